@@ -1,0 +1,49 @@
+# Start-up and platform services: log, arguments, configuration, hashing,
+# strings, crash handling, game settings and the platform layer.
+execute_process(COMMAND git rev-parse --short HEAD WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  OUTPUT_VARIABLE QV_GIT_REV OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(NOT QV_GIT_REV)
+  set(QV_GIT_REV "nogit")
+endif()
+if(QV_SANITIZE)
+  set(QV_BUILD_KIND "test")
+elseif(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(QV_BUILD_KIND "debug")
+else()
+  set(QV_BUILD_KIND "release")
+endif()
+
+qv_library(qv_core APP
+  SOURCES
+    port/src/system.cpp
+    port/src/config.cpp
+    port/src/sha256.cpp
+    port/src/strutil.cpp
+    port/src/crash.cpp
+    port/src/gamesettings.cpp
+    port/src/console.cpp
+    port/src/smoke.cpp
+    port/src/fs.cpp
+    port/src/oscalls.cpp
+    port/src/net/net_role.cpp
+    port/src/platform/platform_posix.cpp
+    port/src/platform/crash_posix.cpp
+  DEPS SDL2::SDL2 Threads::Threads ${CMAKE_DL_LIBS})
+set(QV_VERSION_TEXT "${QV_BUILD_KIND} ${QV_GIT_REV} (${CMAKE_SYSTEM_PROCESSOR}-${CMAKE_SYSTEM_NAME})")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/qv_version.h
+  CONTENT "#define QV_VERSION_TEXT \"@QV_VERSION_TEXT@\"\n" @ONLY)
+target_include_directories(qv_core PRIVATE ${CMAKE_BINARY_DIR}/generated)
+
+qv_test(qv_core_test
+  SOURCES
+    tests/port/src/system_test.cpp
+    tests/port/src/config_test.cpp
+    tests/port/src/sha256_test.cpp
+    tests/port/src/strutil_test.cpp
+    tests/port/src/crash_test.cpp
+    tests/port/src/gamesettings_test.cpp
+  DEPS qv_core LIBS ZLIB::ZLIB)
+
+qv_fuzz(qv_config_fuzz SOURCES tests/fuzz/config_fuzz.cpp DEPS qv_core)
+
+qv_bench(qv_log_bench SOURCES bench/log_bench.cpp DEPS qv_core)

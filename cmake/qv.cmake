@@ -1,0 +1,113 @@
+# Helpers shared by the module files under cmake/modules/.
+#
+#   qv_library(NAME [APP] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+#   qv_test(NAME SOURCES ... DEPS ... [LIBS ...] [LABELS ...] [XVFB] [TIMEOUT s])
+#     DEPS are our own libraries (linked whole), LIBS anything else.
+#   qv_fuzz(NAME SOURCES ... DEPS ...)
+#   qv_bench(NAME SOURCES ... DEPS ...)
+#   qv_program(NAME SOURCES ... DEPS ...)
+include_guard(GLOBAL)
+
+set(QV_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+# The game's own trigonometric and rounding functions replace the C library's
+# everywhere; the compiler must neither inline its builtins nor fuse
+# multiply-adds, or results would differ between call sites.
+set(QV_MATH_FLAGS -ffp-contract=off -fno-builtin-sinf -fno-builtin-cosf
+    -fno-builtin-acosf -fno-builtin-asinf -fno-builtin-atan2f
+    -fno-builtin-floorf -fno-builtin-ceilf -fno-fast-math)
+
+add_compile_options(${QV_MATH_FLAGS})
+if(QV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+set_property(GLOBAL PROPERTY QV_APP_LIBS "")
+
+function(qv_library name)
+  cmake_parse_arguments(A "APP" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC
+    ${CMAKE_SOURCE_DIR}/src/include ${CMAKE_SOURCE_DIR}/port/include)
+  target_compile_options(${name} PRIVATE ${QV_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  if(A_APP)
+    set_property(GLOBAL APPEND PROPERTY QV_APP_LIBS ${name})
+  endif()
+endfunction()
+
+# Links libraries whole, so registration by static constructors survives.
+function(qv_link_whole target)
+  foreach(lib ${ARGN})
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+endfunction()
+
+function(qv_test name)
+  cmake_parse_arguments(A "XVFB" "TIMEOUT" "SOURCES;DEPS;LIBS;LABELS" ${ARGN})
+  if(NOT QV_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_compile_options(${name} PRIVATE ${QV_WARNINGS})
+  qv_link_whole(${name} ${A_DEPS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set(props TIMEOUT ${A_TIMEOUT} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/testrun/${name})
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/testrun/${name})
+  set(envs "QV_HEADLESS=1;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  if(A_XVFB)
+    # Mesa and the X libraries keep allocations until exit.
+    list(APPEND envs "ASAN_OPTIONS=detect_leaks=0")
+  else()
+    list(APPEND envs "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy")
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/testrun/${name}
+    PROPERTIES ${props} LABELS "${A_LABELS}" ENVIRONMENT "${envs}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+function(qv_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT QV_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  qv_link_whole(${name} ${A_DEPS})
+endfunction()
+
+function(qv_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT QV_BENCH)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  qv_link_whole(${name} ${A_DEPS})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+function(qv_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${QV_WARNINGS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src/include ${CMAKE_SOURCE_DIR}/port/include)
+  qv_link_whole(${name} ${A_DEPS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endfunction()
+
+# Called once after every module file was read: the game program links every
+# library marked APP.
+function(qv_finish)
+  get_property(libs GLOBAL PROPERTY QV_APP_LIBS)
+  qv_program(QorvaneVell SOURCES ${CMAKE_SOURCE_DIR}/port/src/main.cpp DEPS ${libs})
+  # Exported data symbols read by hybrid-graphics drivers need the dynamic table.
+  set_target_properties(QorvaneVell PROPERTIES ENABLE_EXPORTS ON)
+endfunction()

@@ -1,0 +1,49 @@
+#ifndef QV_CRASH_H
+#define QV_CRASH_H
+/*
+ * Crash handling: on a fault, a diagnostic line, a backtrace, the character
+ * tick watermark and the latest breadcrumbs are written to the log (or to
+ * "qv.crash.log" when no log exists yet), then the process ends without
+ * running exit handlers, so nothing is saved from a broken state.
+ */
+#include <stdio.h>
+#include "types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define CRASH_BC_COUNT 256
+#define CRASH_BC_TEXT 112
+
+typedef struct CrashBc {
+	u64 timestamp_us;
+	u32 sequence;
+	char text[CRASH_BC_TEXT];
+} CrashBc;
+
+extern s32 g_CrashEnabled;
+/* Character tick state the crash report names (written by the character code). */
+extern s32 g_ChrLastTickedIndex;
+extern u32 g_ChrTickMaxStackUsed;
+extern uintptr_t g_ChrTickStackBase;
+
+void crashInit(void);
+void crashShutdown(void);
+void crashBreadcrumbInit(void);
+void crashBreadcrumbPush(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+u32 crashBreadcrumbCount(void);
+void crashBreadcrumbDump(FILE *f, u32 entriesWanted);
+void crashBreadcrumbLogRecent(u32 count);
+
+/* Console-era hooks kept for their callers; they do nothing. */
+void crashCreateThread(void);
+void crashSetMessage(const char *string);
+void crashReset(void);
+void crashAppendChar(char c);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

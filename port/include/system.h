@@ -1,0 +1,110 @@
+#ifndef QV_SYSTEM_H
+#define QV_SYSTEM_H
+/*
+ * System services: the log, the command-line store, the clock, the
+ * executable and per-user directories, the fatal-error exit, heap wrappers
+ * and a precise sleep. Callable from any thread (the log takes a mutex).
+ */
+#include <stdarg.h>
+#include "types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum LogLevel {
+	LOG_VERBOSE = 0,
+	LOG_NOTE = 1,
+	LOG_WARNING = 2,
+	LOG_ERROR = 3,
+	LOG_CHAT = 4,
+};
+
+#define LOGFLAG_NOCON   0x10 /* no echo to the on-screen console */
+#define LOGFLAG_SHOWMSG 0x20 /* show as a transient on-screen message */
+
+#define LOG_RING_SIZE 2048
+#define LOG_RING_TEXT 256
+
+#define LOGCH_NETWORK   0x1
+#define LOGCH_GAME      0x2
+#define LOGCH_COMBAT    0x4
+#define LOGCH_AUDIO     0x8
+#define LOGCH_MENU      0x10
+#define LOGCH_SAVE      0x20
+#define LOGCH_MODS      0x40
+#define LOGCH_SYSTEM    0x80
+#define LOGCH_MATCH     0x100
+#define LOGCH_CATALOG   0x200
+#define LOGCH_DISTRIB   0x400
+#define LOGCH_RENDER    0x800
+#define LOGCH_BENCHMARK 0x1000
+#define LOGCH_TESTSCEN  0x2000
+#define LOGCH_COUNT     14
+
+typedef struct LogEntry {
+	u32 channel;
+	s32 level;
+	f32 timestamp;
+	u32 sequence;
+	char text[LOG_RING_TEXT];
+} LogEntry;
+
+extern const char *sysLogChannelNames[LOGCH_COUNT];
+extern const u32 sysLogChannelBits[LOGCH_COUNT];
+
+void sysLogPrintf(s32 level, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+void sysLogVPrintf(s32 level, const char *fmt, va_list ap);
+u32 sysLogClassifyMessage(const char *msg);
+void sysLogSetChannelMask(u32 mask);
+u32 sysLogGetChannelMask(void);
+void sysLogSetVerbose(s32 enabled);
+s32 sysLogGetVerbose(void);
+void sysLogSetPath(const char *dir, const char *fname);
+void sysLogSetDefaultPath(void);
+void sysLogRotate(const char *dir, const char *fname);
+void sysLogEnsureDir(const char *dir);
+s32 sysLogIsOpen(void);
+const char *sysLogGetPath(void);
+/* The descriptor lines are appended to, or -1 (read by the crash handler). */
+int sysLogGetFd(void);
+s32 sysLogRingGetCount(void);
+const char *sysLogRingGetLine(s32 idx);
+s32 sysLogEntryGetCount(void);
+const LogEntry *sysLogEntryGet(s32 idx);
+u32 sysLogEntryGetSequence(void);
+s32 sysWeaponDiagLoggingEnabled(void);
+void *sysLogGetMutex(void);
+
+void sysInitArgs(s32 argc, char **argv);
+s32 sysArgCheck(const char *arg);
+const char *sysArgGetString(const char *arg);
+s32 sysArgGetInt(const char *arg, s32 defval);
+s32 sysGetArgc(void);
+char **sysGetArgv(void);
+
+void sysInit(void);
+u64 sysGetMicroseconds(void);
+f32 sysGetSeconds(void);
+void sysGetExecutablePath(char *outPath, u32 outLen);
+void sysGetHomePath(char *outPath, u32 outLen);
+void sysFatalError(const char *fmt, ...) __attribute__((noreturn, format(printf, 1, 2)));
+void *sysMemAlloc(u32 size);
+void *sysMemZeroAlloc(u32 size);
+void *sysMemRealloc(void *ptr, u32 newSize);
+void sysMemFree(void *ptr);
+void sysSleep(s64 hns);
+void sysCpuRelax(void);
+
+/* Version text of this build: kind, short revision and target. */
+const char *sysGetVersionString(void);
+
+/* Exported for hybrid-graphics drivers. */
+extern u32 NvOptimusEnablement;
+extern u32 AmdPowerXpressRequestHighPerformance;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,122 @@
+/*
+ * Breadcrumbs: short notes pushed from the frame loop, characters, bots,
+ * match and server code, kept in a 256-slot ring and written out with a
+ * crash report. Any thread may push: slot and sequence come from two
+ * atomic counters and the sequence is written last, so a dump skips slots
+ * that were overwritten or filled out of order.
+ *
+ * The fault handlers themselves are platform code (crash_posix.cpp).
+ */
+#include "crash.h"
+
+#include <stdarg.h>
+#include <string.h>
+#include <atomic>
+
+#include "system.h"
+
+static CrashBc s_Ring[CRASH_BC_COUNT];
+static std::atomic<u32> s_Head{0};
+static std::atomic<u32> s_Seq{0};
+static std::atomic<s32> s_Inited{0};
+
+void crashBreadcrumbInit(void)
+{
+	s32 expected = 0;
+	if (s_Inited.compare_exchange_strong(expected, 1)) {
+		memset(s_Ring, 0, sizeof(s_Ring));
+	}
+}
+
+void crashBreadcrumbPush(const char *fmt, ...)
+{
+	if (!fmt) {
+		return;
+	}
+	crashBreadcrumbInit();
+	CrashBc *slot = &s_Ring[s_Head.fetch_add(1) % CRASH_BC_COUNT];
+	u32 n = s_Seq.fetch_add(1) + 1;
+	slot->timestamp_us = sysGetMicroseconds();
+	va_list ap;
+	va_start(ap, fmt);
+	vsnprintf(slot->text, sizeof(slot->text), fmt, ap);
+	va_end(ap);
+	__atomic_store_n(&slot->sequence, n, __ATOMIC_RELEASE);
+}
+
+u32 crashBreadcrumbCount(void)
+{
+	return s_Seq.load();
+}
+
+/* Calls emit(s, slot) for each of the newest `wanted` breadcrumbs still intact. */
+template <typename F>
+static void s_forRecent(u32 total, u32 wanted, F emit)
+{
+	for (u32 s = total - wanted + 1; s <= total; s++) {
+		const CrashBc *slot = &s_Ring[(s - 1) % CRASH_BC_COUNT];
+		if (__atomic_load_n(&slot->sequence, __ATOMIC_ACQUIRE) == s) {
+			emit(s, slot);
+		}
+	}
+}
+
+static u32 s_clampWanted(u32 wanted, u32 total)
+{
+	if (wanted == 0 || wanted > CRASH_BC_COUNT) {
+		wanted = CRASH_BC_COUNT;
+	}
+	return wanted > total ? total : wanted;
+}
+
+void crashBreadcrumbDump(FILE *f, u32 entriesWanted)
+{
+	if (!f || !s_Inited.load()) {
+		return;
+	}
+	u32 total = s_Seq.load();
+	if (total == 0) {
+		fputs("[breadcrumb ring is empty]\n", f);
+		return;
+	}
+	u32 wanted = s_clampWanted(entriesWanted, total);
+	fprintf(f, "[breadcrumb ring: total=%u dumping=%u]\n", total, wanted);
+	s_forRecent(total, wanted, [f](u32 s, const CrashBc *slot) {
+		fprintf(f, "  #%u [%u.%06us] %s\n", s, (u32)(slot->timestamp_us / 1000000),
+				(u32)(slot->timestamp_us % 1000000), slot->text);
+	});
+}
+
+void crashBreadcrumbLogRecent(u32 count)
+{
+	u32 total = s_Seq.load();
+	if (total == 0 || !s_Inited.load()) {
+		sysLogPrintf(LOG_NOTE, "CRASH.DIAG: breadcrumb ring empty");
+		return;
+	}
+	u32 wanted = s_clampWanted(count == 0 ? 32 : count, total);
+	sysLogPrintf(LOG_NOTE, "CRASH.DIAG: dumping %u of %u breadcrumbs", wanted, total);
+	s_forRecent(total, wanted, [](u32 s, const CrashBc *slot) {
+		sysLogPrintf(LOG_NOTE, "CRASH.DIAG: #%u %s", s, slot->text);
+	});
+}
+
+/* Walks the ring for the signal-context writer, which may not use stdio. */
+extern "C" u32 crashBreadcrumbSnapshot(u32 wanted, void (*emit)(u32 seq, u64 us, const char *text, void *ctx), void *ctx)
+{
+	if (!s_Inited.load()) {
+		return 0;
+	}
+	u32 total = s_Seq.load();
+	if (total == 0) {
+		return 0;
+	}
+	wanted = s_clampWanted(wanted, total);
+	s_forRecent(total, wanted, [&](u32 s, const CrashBc *slot) { emit(s, slot->timestamp_us, slot->text, ctx); });
+	return total;
+}
+
+void crashCreateThread(void) {}
+void crashSetMessage(const char *string) { (void)string; }
+void crashReset(void) {}
+void crashAppendChar(char c) { (void)c; }

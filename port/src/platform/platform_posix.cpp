@@ -1,0 +1,192 @@
+/*
+ * POSIX form of the platform layer (see platform.h). The Windows build
+ * provides platform_win32.cpp with the same functions.
+ */
+#include "platform.h"
+
+#include <SDL2/SDL.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+#include <atomic>
+#include <thread>
+
+s32 platMkdir(const char *path)
+{
+	if (!path || !*path) {
+		return -1;
+	}
+	if (mkdir(path, 0755) == 0) {
+		return 0;
+	}
+	return (errno == EEXIST && platIsDir(path)) ? 0 : -1;
+}
+
+s32 platRename(const char *from, const char *to)
+{
+	return rename(from, to) == 0 ? 0 : -1;
+}
+
+s32 platRemove(const char *path)
+{
+	return remove(path) == 0 ? 0 : -1;
+}
+
+s32 platIsDir(const char *path)
+{
+	struct stat st;
+	return (path && stat(path, &st) == 0 && S_ISDIR(st.st_mode)) ? 1 : 0;
+}
+
+s64 platFileSize(const char *path)
+{
+	struct stat st;
+	if (!path || stat(path, &st) != 0) {
+		return -1;
+	}
+	return S_ISDIR(st.st_mode) ? 0 : (s64)st.st_size;
+}
+
+s32 platSymlinkCheck(const char *path)
+{
+	struct stat st;
+	return (path && lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) ? 1 : 0;
+}
+
+void platTempNameBeside(const char *path, char *out, size_t outSize)
+{
+	static std::atomic<u32> s_counter{0};
+	snprintf(out, outSize, "%s.tmp%d.%u", path, (int)getpid(), (unsigned)s_counter.fetch_add(1));
+}
+
+s32 platWriteFileAtomic(const char *path, const void *data, size_t len)
+{
+	char tmp[4096];
+	platTempNameBeside(path, tmp, sizeof(tmp));
+	int fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	if (fd < 0) {
+		return -1;
+	}
+	s32 ok = platWriteAll(fd, data, len) == 0 && fsync(fd) == 0;
+	if (close(fd) != 0) {
+		ok = 0;
+	}
+	if (!ok || rename(tmp, path) != 0) {
+		unlink(tmp);
+		return -1;
+	}
+	return 0;
+}
+
+int platOpenAppend(const char *path)
+{
+	return open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+}
+
+int platOpenTruncate(const char *path)
+{
+	return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+s32 platWriteAll(int fd, const void *data, size_t len)
+{
+	const char *p = (const char *)data;
+	while (len > 0) {
+		ssize_t n = write(fd, p, len);
+		if (n < 0) {
+			if (errno == EINTR) {
+				continue;
+			}
+			return -1;
+		}
+		p += n;
+		len -= (size_t)n;
+	}
+	return 0;
+}
+
+void platClose(int fd)
+{
+	if (fd >= 0) {
+		close(fd);
+	}
+}
+
+u64 platWallMicroseconds(void)
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return (u64)ts.tv_sec * 1000000ull + (u64)ts.tv_nsec / 1000ull;
+}
+
+void platLocalTimeString(char *out, size_t outSize, const char *strftimeFmt)
+{
+	time_t now = time(NULL);
+	struct tm tmv;
+	localtime_r(&now, &tmv);
+	if (strftime(out, outSize, strftimeFmt, &tmv) == 0 && outSize) {
+		out[0] = '\0';
+	}
+}
+
+void platSleepHns(s64 hns)
+{
+	if (hns <= 0) {
+		return;
+	}
+	struct timespec ts;
+	ts.tv_sec = (time_t)(hns / 10000000);
+	ts.tv_nsec = (long)((hns % 10000000) * 100);
+	while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+	}
+}
+
+void platCpuRelax(void)
+{
+#if defined(__x86_64__) || defined(__i386__)
+	__builtin_ia32_pause();
+#else
+	std::this_thread::yield();
+#endif
+}
+
+s32 platGetPid(void)
+{
+	return (s32)getpid();
+}
+
+s32 platPhysicalCores(void)
+{
+	// Linux offers no cheap physical-core count; logical CPUs stand in.
+	long n = sysconf(_SC_NPROCESSORS_ONLN);
+	return n > 0 ? (s32)n : 1;
+}
+
+s32 platIsHeadless(void)
+{
+	const char *h = getenv("QV_HEADLESS");
+	if (h && *h && strcmp(h, "0") != 0) {
+		return 1;
+	}
+	const char *drv = getenv("SDL_VIDEODRIVER");
+	if (drv && (strcmp(drv, "dummy") == 0 || strcmp(drv, "offscreen") == 0)) {
+		return 1;
+	}
+	const char *x = getenv("DISPLAY");
+	const char *w = getenv("WAYLAND_DISPLAY");
+	return ((x && *x) || (w && *w)) ? 0 : 1;
+}
+
+void platMessageBox(const char *title, const char *text)
+{
+	if (platIsHeadless() || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, NULL) != 0) {
+		fprintf(stderr, "%s: %s\n", title, text);
+		fflush(stderr);
+	}
+}

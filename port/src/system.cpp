@@ -1,0 +1,573 @@
+/*
+ * System services: the log, the command-line store, the clock, the
+ * executable and per-user directories, the fatal-error exit and heap
+ * wrappers.
+ *
+ * The log. Every line is formatted (2048 bytes at most), filtered (verbose
+ * switch, channel mask, weapon diagnostics), then under one mutex stored in
+ * a 2048-slot ring for the GUI's log viewer, appended to the per-role log
+ * file and written to standard output or standard error. The log file is
+ * chosen once, lazily by the first line, and held open in append mode so
+ * every line reaches the file at once. The on-screen console echo happens
+ * after the mutex is released.
+ *
+ * Channels: a line's leading tag ("NET:", "CATALOG:" ...) selects one of 14
+ * channels; "Debug.LogChannelMask" filters tagged verbose and note lines.
+ */
+#include "system.h"
+
+#include <SDL2/SDL.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <atomic>
+#include <mutex>
+
+#include "config.h"
+#include "console.h"
+#include "platform.h"
+#include "smoke.h"
+#include "strutil.h"
+
+extern "C" s32 g_NetDedicated;
+extern "C" s32 g_NetHostLatch;
+
+extern "C" {
+__attribute__((visibility("default"))) u32 NvOptimusEnablement = 1;
+__attribute__((visibility("default"))) u32 AmdPowerXpressRequestHighPerformance = 1;
+}
+
+#include "qv_version.h"
+
+// [SECTION] state
+
+static LogEntry s_LogRing[LOG_RING_SIZE];
+static s32 s_LogRingHead;
+static s32 s_LogRingCount;
+static u32 s_LogSequence;
+static std::recursive_mutex s_LogMutex;
+static u32 s_LogChannelMask = 0xFFFF;
+static s32 s_LogVerbose;
+static std::atomic<s32> s_WeaponDiagLogging{-1};
+static char s_LogPath[2048];
+static int s_LogFd = -1;
+static u64 s_StartTick;
+static s32 s_SysArgc;
+static char **s_SysArgv;
+
+static const char *const s_ChannelPrefixes[LOGCH_COUNT][13] = {
+	/* Network */ { "NET:", "UPNP:", "SERVER:", "LOBBY:", "MATCHSETUP:" },
+	/* Game */ { "STAGE:", "INTRO:", "LOAD:", "PLAYER:", "SIMULANT:", "SETUP:", "TICK:", "JUMP:", "CAPSULE:" },
+	/* Combat */ { "COMBAT:", "DAMAGE:", "WEAPON:", "AMMO:", "HEALTH:", "PICKUP:" },
+	/* Audio */ { "SND:", "AUDIO:", "AUDIO.", "MUSIC:", "MUSIC.", "SFX:" },
+	/* Menu */ { "MENU:", "HOTSWAP:", "DIALOG:", "FONT" },
+	/* Save */ { "SAVE:", "SAVEMIGRATE:", "CONFIG:" },
+	/* Mods */ { "MOD:", "MODMGR:", "MODLOAD:" },
+	/* System */ { "SYS:", "MEM:", "MEMPC:", "CRASH:", "FS:", "UPDATER:" },
+	/* Match */ { "MATCH:", "MATCHSTART.", "MATCHSTART:", "SPAWN:", "SPAWN.", "CHRSLOTS:", "BOT_ALLOC:" },
+	/* Catalog */ { "CATALOG:", "CATALOG.", "MANIFEST:", "MANIFEST-", "ASSET:", "ASSET.", "LOADER.", "romextract ",
+	                "SCENARIO.SOURCE:", "SCENARIO.GRAPH:", "MISSION.GRAPH:", "MODASSET.COMPILER:" },
+	/* Distrib */ { "DISTRIB:" },
+	/* Render */ { "RENDER:", "GFX:", "TEXTURE:", "RASTREL:", "SCENARIO.RENDER:", "MODASSET.RENDER:",
+	               "MODELDEF.SOURCE:", "VAREKGUN.SOURCE:", "BGUN.ANIM.SOURCE:", "LOG.WPN.DIAG:", "MESHCOL:" },
+	/* Benchmark */ { "BENCHMARK." },
+	/* TestScen */ { "TESTSCEN.", "TESTSCEN:" },
+};
+
+const char *sysLogChannelNames[LOGCH_COUNT] = {
+	"Network", "Game", "Combat", "Audio", "Menu", "Save", "Mods",
+	"System", "Match", "Catalog", "Distrib", "Render", "Benchmark", "TestScen",
+};
+
+const u32 sysLogChannelBits[LOGCH_COUNT] = {
+	LOGCH_NETWORK, LOGCH_GAME, LOGCH_COMBAT, LOGCH_AUDIO, LOGCH_MENU, LOGCH_SAVE, LOGCH_MODS,
+	LOGCH_SYSTEM, LOGCH_MATCH, LOGCH_CATALOG, LOGCH_DISTRIB, LOGCH_RENDER, LOGCH_BENCHMARK, LOGCH_TESTSCEN,
+};
+
+// Channels are tried in this order, not table order: Match early, System late.
+static const s32 s_ClassifyOrder[LOGCH_COUNT] = { 0, 1, 8, 2, 3, 4, 5, 6, 9, 10, 11, 7, 12, 13 };
+
+static const char *s_LevelPrefix[5] = { "VERBOSE: ", "", "WARNING: ", "ERROR: ", "CHAT: " };
+
+// [SECTION] logging
+
+u32 sysLogClassifyMessage(const char *msg)
+{
+	if (!msg) {
+		return 0;
+	}
+	if (strncmp(msg, "WARNING: ", 9) == 0) {
+		msg += 9;
+	} else if (strncmp(msg, "ERROR: ", 7) == 0) {
+		msg += 7;
+	}
+	for (s32 i = 0; i < LOGCH_COUNT; i++) {
+		s32 ch = s_ClassifyOrder[i];
+		for (s32 j = 0; j < 13 && s_ChannelPrefixes[ch][j]; j++) {
+			const char *p = s_ChannelPrefixes[ch][j];
+			if (strncmp(msg, p, strlen(p)) == 0) {
+				return sysLogChannelBits[ch];
+			}
+		}
+	}
+	return 0;
+}
+
+void *sysLogGetMutex(void)
+{
+	return &s_LogMutex;
+}
+
+static void s_logEnsureDirRel(const char *dir)
+{
+	platMkdir(dir);
+}
+
+void sysLogEnsureDir(const char *dir)
+{
+	s_logEnsureDirRel(dir);
+}
+
+void sysLogRotate(const char *dir, const char *fname)
+{
+	char stem[256];
+	char ext[64];
+	const char *dot = strrchr(fname, '.');
+	if (!dot || dot == fname) {
+		snprintf(stem, sizeof(stem), "%s", fname);
+		ext[0] = '\0';
+	} else {
+		size_t n = (size_t)(dot - fname);
+		if (n > sizeof(stem) - 1) {
+			n = sizeof(stem) - 1;
+		}
+		memcpy(stem, fname, n);
+		stem[n] = '\0';
+		snprintf(ext, sizeof(ext), "%s", dot);
+	}
+	char from[4096];
+	char to[4096];
+	snprintf(to, sizeof(to), "%s/%s.%d%s", dir, stem, 4, ext);
+	platRemove(to);
+	for (s32 i = 3; i >= 1; i--) {
+		snprintf(from, sizeof(from), "%s/%s.%d%s", dir, stem, i, ext);
+		snprintf(to, sizeof(to), "%s/%s.%d%s", dir, stem, i + 1, ext);
+		platRename(from, to);
+	}
+	snprintf(from, sizeof(from), "%s/%s", dir, fname);
+	snprintf(to, sizeof(to), "%s/%s.1%s", dir, stem, ext);
+	platRename(from, to);
+}
+
+static void s_logOpen(void)
+{
+	platClose(s_LogFd);
+	s_LogFd = platOpenTruncate(s_LogPath);
+	if (s_LogFd >= 0) {
+		// Reopen in append mode so lines written by anyone else are never overwritten.
+		platClose(s_LogFd);
+		s_LogFd = platOpenAppend(s_LogPath);
+	}
+}
+
+void sysLogSetPath(const char *dir, const char *fname)
+{
+	std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
+	sysLogEnsureDir("logs");
+	sysLogEnsureDir(dir);
+	snprintf(s_LogPath, sizeof(s_LogPath), "./%s/%s", dir, fname);
+	sysLogRotate(dir, fname);
+	s_logOpen();
+	if (s_LogFd >= 0) {
+		return;
+	}
+
+	char home[1024];
+	char buf[2048];
+	sysGetHomePath(home, sizeof(home));
+	snprintf(buf, sizeof(buf), "%s/%s", home, "logs");
+	sysLogEnsureDir(buf);
+	snprintf(buf, sizeof(buf), "%s/%s", home, dir);
+	sysLogEnsureDir(buf);
+	snprintf(s_LogPath, sizeof(s_LogPath), "%s/%s/%s", home, dir, fname);
+	sysLogRotate(buf, fname);
+	s_logOpen();
+}
+
+void sysLogSetDefaultPath(void)
+{
+	std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
+	if (s_LogPath[0]) {
+		return; // another thread chose it first
+	}
+	const char *fname = "qv-client.log";
+	if (g_NetDedicated || sysArgCheck("--dedicated")) {
+		fname = "qv-server.log";
+	} else if (g_NetHostLatch || sysArgCheck("--host")) {
+		fname = "qv-host.log";
+	}
+	sysLogSetPath("logs/game client", fname);
+}
+
+s32 sysLogIsOpen(void)
+{
+	return s_LogPath[0] ? 1 : 0;
+}
+
+const char *sysLogGetPath(void)
+{
+	return s_LogPath;
+}
+
+int sysLogGetFd(void)
+{
+	return s_LogFd;
+}
+
+s32 sysWeaponDiagLoggingEnabled(void)
+{
+	s32 v = s_WeaponDiagLogging.load();
+	if (v < 0) {
+		v = (sysArgCheck("--debug-weapon-diag") || sysArgCheck("--debug-force-first-person")
+				|| sysArgCheck("--debug-generated-mesh-render-audit")) ? 1 : 0;
+		s_WeaponDiagLogging.store(v);
+	}
+	return v;
+}
+
+void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
+{
+	char msg[2048];
+	vsnprintf(msg, sizeof(msg), fmt ? fmt : "", ap);
+
+	if (!s_LogPath[0]) {
+		sysLogSetDefaultPath();
+	}
+
+	const s32 sev = level & 0xF;
+	const char *prefix = sev <= LOG_CHAT ? s_LevelPrefix[sev] : "";
+
+	if (strncmp(msg, "LOG.WPN.DIAG:", 13) == 0 && !sysWeaponDiagLoggingEnabled()) {
+		return;
+	}
+	if (sev == LOG_VERBOSE && !s_LogVerbose) {
+		return;
+	}
+	if (sev <= LOG_NOTE && s_LogChannelMask != 0xFFFF) {
+		u32 ch = sysLogClassifyMessage(msg);
+		if (ch && !(ch & s_LogChannelMask)) {
+			return;
+		}
+	}
+
+	f32 secs = sysGetSeconds();
+	s32 minutes = (s32)(secs / 60.0f);
+	f32 rest = secs - (f32)minutes * 60.0f;
+	char timetext[32];
+	snprintf(timetext, sizeof(timetext), "[%02d:%05.2f]", minutes, rest);
+
+	{
+		std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
+		LogEntry *e = &s_LogRing[s_LogRingHead];
+		e->channel = sysLogClassifyMessage(msg);
+		e->level = sev;
+		e->timestamp = sysGetSeconds();
+		e->sequence = ++s_LogSequence;
+		size_t tlen = strnlen(msg, sizeof(e->text) - 1);
+		memcpy(e->text, msg, tlen);
+		e->text[tlen] = '\0';
+		s_LogRingHead = (s_LogRingHead + 1) % LOG_RING_SIZE;
+		s_LogRingCount++;
+
+		if (s_LogFd >= 0) {
+			char line[2200];
+			int n = snprintf(line, sizeof(line), "%s %s%s\n", timetext, prefix, msg);
+			if (n > (int)sizeof(line) - 1) {
+				n = (int)sizeof(line) - 1;
+			}
+			platWriteAll(s_LogFd, line, (size_t)n);
+		}
+
+		FILE *stream = (sev == LOG_VERBOSE || sev == LOG_NOTE || sev == LOG_CHAT) ? stdout : stderr;
+		fprintf(stream, "%s %s%s\n", timetext, prefix, msg);
+		fflush(stream);
+	}
+
+	if (!(level & LOGFLAG_NOCON)) {
+		conPrintLn((level & LOGFLAG_SHOWMSG) ? 1 : 0, msg);
+	}
+}
+
+void sysLogPrintf(s32 level, const char *fmt, ...)
+{
+	va_list ap;
+	va_start(ap, fmt);
+	sysLogVPrintf(level, fmt, ap);
+	va_end(ap);
+}
+
+void sysLogSetChannelMask(u32 mask)
+{
+	if (mask == s_LogChannelMask) {
+		return;
+	}
+	s_LogChannelMask = mask;
+	if (mask == 0) {
+		sysLogPrintf(LOG_NOTE, "LOG: All log channels deactivated in settings");
+	} else if (mask == 0xFFFF) {
+		sysLogPrintf(LOG_NOTE, "LOG: All log channels active");
+	} else {
+		char names[256] = "";
+		size_t len = 0;
+		for (s32 i = 0; i < LOGCH_COUNT; i++) {
+			if (mask & sysLogChannelBits[i]) {
+				int n = snprintf(names + len, sizeof(names) - len, "%s%s", len ? ", " : "", sysLogChannelNames[i]);
+				if (n < 0 || (size_t)n >= sizeof(names) - len) {
+					break;
+				}
+				len += (size_t)n;
+			}
+		}
+		sysLogPrintf(LOG_NOTE, "LOG: Active channels: %s", names);
+	}
+}
+
+u32 sysLogGetChannelMask(void)
+{
+	return s_LogChannelMask;
+}
+
+void sysLogSetVerbose(s32 enabled)
+{
+	s_LogVerbose = enabled ? 1 : 0;
+	sysLogPrintf(LOG_NOTE, "LOG: Verbose logging %s", s_LogVerbose ? "enabled" : "disabled");
+}
+
+s32 sysLogGetVerbose(void)
+{
+	return s_LogVerbose;
+}
+
+s32 sysLogRingGetCount(void)
+{
+	std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
+	return s_LogRingCount < LOG_RING_SIZE ? s_LogRingCount : LOG_RING_SIZE;
+}
+
+const LogEntry *sysLogEntryGet(s32 idx)
+{
+	std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
+	s32 count = s_LogRingCount < LOG_RING_SIZE ? s_LogRingCount : LOG_RING_SIZE;
+	if (idx < 0 || idx >= count) {
+		return NULL;
+	}
+	s32 oldest = s_LogRingCount < LOG_RING_SIZE ? 0 : s_LogRingHead;
+	return &s_LogRing[(oldest + idx) % LOG_RING_SIZE];
+}
+
+const char *sysLogRingGetLine(s32 idx)
+{
+	const LogEntry *e = sysLogEntryGet(idx);
+	return e ? e->text : "";
+}
+
+s32 sysLogEntryGetCount(void)
+{
+	return sysLogRingGetCount();
+}
+
+u32 sysLogEntryGetSequence(void)
+{
+	std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
+	return s_LogSequence;
+}
+
+// [SECTION] arguments
+
+void sysInitArgs(s32 argc, char **argv)
+{
+	s_SysArgc = argc;
+	s_SysArgv = argv;
+}
+
+s32 sysGetArgc(void)
+{
+	return s_SysArgc;
+}
+
+char **sysGetArgv(void)
+{
+	return s_SysArgv;
+}
+
+s32 sysArgCheck(const char *arg)
+{
+	for (s32 i = 1; i < s_SysArgc; i++) {
+		if (s_SysArgv[i] && strcasecmp(s_SysArgv[i], arg) == 0) {
+			return 1;
+		}
+	}
+	return 0;
+}
+
+const char *sysArgGetString(const char *arg)
+{
+	for (s32 i = 1; i < s_SysArgc; i++) {
+		if (s_SysArgv[i] && strcasecmp(s_SysArgv[i], arg) == 0) {
+			return (i + 1 < s_SysArgc) ? s_SysArgv[i + 1] : NULL;
+		}
+	}
+	return NULL;
+}
+
+s32 sysArgGetInt(const char *arg, s32 defval)
+{
+	const char *v = sysArgGetString(arg);
+	return v ? strToS32(v, NULL) : defval;
+}
+
+// [SECTION] time, paths, process
+
+u64 sysGetMicroseconds(void)
+{
+	return platWallMicroseconds() - s_StartTick;
+}
+
+f32 sysGetSeconds(void)
+{
+	return (f32)((f64)sysGetMicroseconds() / 1000000.0);
+}
+
+const char *sysGetVersionString(void)
+{
+	return QV_VERSION_TEXT;
+}
+
+void sysInit(void)
+{
+	s_StartTick = platWallMicroseconds();
+	if (!s_LogPath[0]) {
+		sysLogSetDefaultPath();
+	}
+	char date[128];
+	platLocalTimeString(date, sizeof(date), "%d %b %Y %H:%M:%S");
+	sysLogPrintf(LOG_NOTE, "version: %s", sysGetVersionString());
+	sysLogPrintf(LOG_NOTE, "startup date: %s", date);
+
+	configRegisterInt("Debug.VerboseLogging", &s_LogVerbose, 0, 1);
+	configRegisterUInt("Debug.LogChannelMask", &s_LogChannelMask, 0, 0xFFFF);
+
+	if (sysArgCheck("--verbose")) {
+		s_LogVerbose = 1;
+	}
+	sysLogPrintf(LOG_NOTE, "LOG: Channel filter mask: 0x%04X (%s), verbose: %s", s_LogChannelMask,
+			s_LogChannelMask == 0xFFFF ? "all channels active" : s_LogChannelMask == 0 ? "all channels disabled" : "partial",
+			s_LogVerbose ? "on" : "off");
+}
+
+static void s_copyPlatformPath(char *platPath, char *outPath, u32 outLen, const char *fallback)
+{
+	if (platPath && platPath[0]) {
+		size_t len = strlen(platPath);
+		if (len > 1 && (platPath[len - 1] == '/' || platPath[len - 1] == '\\')) {
+			len--;
+		}
+		if (len < outLen) {
+			memcpy(outPath, platPath, len);
+			outPath[len] = '\0';
+		}
+	} else if (outLen > 0) {
+		snprintf(outPath, outLen, "%s", fallback);
+	}
+	for (char *p = outPath; *p; p++) {
+		if (*p == '\\') {
+			*p = '/';
+		}
+	}
+}
+
+void sysGetHomePath(char *outPath, u32 outLen)
+{
+	char *p = SDL_GetPrefPath("", "qorvanevell");
+	s_copyPlatformPath(p, outPath, outLen, ".");
+	SDL_free(p);
+}
+
+void sysGetExecutablePath(char *outPath, u32 outLen)
+{
+	char *p = SDL_GetBasePath();
+	if (p && p[0]) {
+		s_copyPlatformPath(p, outPath, outLen, ".");
+	} else {
+		// Derive the directory from the program's first argument.
+		char dir[2048] = ".";
+		if (s_SysArgc > 0 && s_SysArgv && s_SysArgv[0] && s_SysArgv[0][0]) {
+			snprintf(dir, sizeof(dir), "%s", s_SysArgv[0]);
+			char *slash = strrchr(dir, '/');
+			char *bslash = strrchr(dir, '\\');
+			if (bslash && (!slash || bslash > slash)) {
+				slash = bslash;
+			}
+			if (slash && slash != dir) {
+				*slash = '\0';
+			} else if (slash) {
+				slash[1] = '\0';
+			} else {
+				snprintf(dir, sizeof(dir), ".");
+			}
+		}
+		s_copyPlatformPath(NULL, outPath, outLen, dir);
+	}
+	SDL_free(p);
+}
+
+void sysFatalError(const char *fmt, ...)
+{
+	static std::atomic<s32> s_InFatal{0};
+	if (s_InFatal.exchange(1)) {
+		abort();
+	}
+	char msg[2048] = { 0 };
+	va_list ap;
+	va_start(ap, fmt);
+	vsnprintf(msg, sizeof(msg), fmt, ap);
+	va_end(ap);
+
+	sysLogPrintf(LOG_ERROR, "FATAL: %s", msg);
+	fflush(stdout);
+	fflush(stderr);
+	if (!smokeHarnessIsActive()) {
+		platMessageBox("Fatal error", msg);
+	}
+	exit(1);
+}
+
+void *sysMemAlloc(u32 size)
+{
+	return malloc(size);
+}
+
+void *sysMemZeroAlloc(u32 size)
+{
+	return calloc(1, size);
+}
+
+void *sysMemRealloc(void *ptr, u32 newSize)
+{
+	return realloc(ptr, newSize);
+}
+
+void sysMemFree(void *ptr)
+{
+	free(ptr);
+}
+
+void sysSleep(s64 hns)
+{
+	platSleepHns(hns);
+}
+
+void sysCpuRelax(void)
+{
+	platCpuRelax();
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds the test configuration
+# (AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test;
+# GL tests run under Xvfb. Also builds the fuzz targets with clang and
+# gives each a short run. Usage: scripts/test.sh [ctest args...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+JOBS=$(nproc)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
+cmake --build build/test -j "$JOBS"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build/test --output-on-failure -j "$JOBS" "$@"
+
+# Fuzz targets: built with clang's libFuzzer, each run briefly on its own seeds.
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQV_FUZZ=ON -DQV_TESTS=OFF -DQV_BENCH=OFF -DQV_SANITIZE=ON >/dev/null
+cmake --build build/fuzz -j "$JOBS"
+fuzzed=0
+for f in build/fuzz/*_fuzz; do
+  [ -x "$f" ] || continue
+  "$f" -runs=20000 -max_total_time=15 >/dev/null 2>build/fuzz/$(basename "$f").log || {
+    cat build/fuzz/$(basename "$f").log; echo "fuzz target $f failed"; exit 1; }
+  fuzzed=$((fuzzed + 1))
+done
+echo "fuzz targets run: $fuzzed"

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdio.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "config.h"
+#include "system.h"
+
+namespace {
+
+void writeFile(const char *path, const std::string &text)
+{
+	std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readFile(const char *path)
+{
+	std::ifstream f(path, std::ios::binary);
+	std::stringstream ss;
+	ss << f.rdbuf();
+	return ss.str();
+}
+
+class Config : public ::testing::Test {
+protected:
+	void SetUp() override { configResetForTests(); }
+};
+
+TEST_F(Config, UnknownSectionsAndKeysRoundTrip)
+{
+	s32 vsync = 0;
+	configRegisterInt("Video.VSync", &vsync, 0, 1);
+	writeFile("rt.ini",
+		"; hand edited\n"
+		"[Video]\n"
+		"VSync = 1\n"
+		"Unknown=keep me\n"
+		"\n"
+		"[Mystery.Section]\n"
+		"Thing=\"quoted value\"\n"
+		"Other=42 trailing text\n");
+	ASSERT_EQ(1, configLoad("rt.ini"));
+	EXPECT_EQ(vsync, 1);
+	ASSERT_EQ(1, configSave("rt2.ini"));
+	EXPECT_EQ(readFile("rt2.ini"),
+		"[Video]\nVSync=1\nUnknown=keep me\n\n[Mystery.Section]\nThing=quoted value\nOther=42 trailing text\n");
+
+	// A second process reading the saved file registers the key late.
+	configResetForTests();
+	ASSERT_EQ(1, configLoad("rt2.ini"));
+	s32 other = 0;
+	configRegisterInt("mystery.section.other", &other, 0, 10);
+	EXPECT_EQ(other, 10); // applied late and clamped
+}
+
+TEST_F(Config, ClampsOnLoadAndSaveUnlessMinEqualsMax)
+{
+	s32 mem = 64, free = 0;
+	configRegisterInt("Game.MemorySize", &mem, 64, 2048);
+	configRegisterInt("Game.Free", &free, 0, 0);
+	writeFile("clamp.ini", "[Game]\nMemorySize=4096\nFree=-77\n");
+	configLoad("clamp.ini");
+	EXPECT_EQ(mem, 2048);
+	EXPECT_EQ(free, -77);
+	mem = 10;
+	configSave("clamp.ini");
+	EXPECT_EQ(mem, 64); // clamped in memory too
+	EXPECT_NE(readFile("clamp.ini").find("MemorySize=64\n"), std::string::npos);
+}
+
+TEST_F(Config, QuotesAndCaseInsensitiveKeys)
+{
+	char name[32] = "";
+	char other[32] = "";
+	s32 vsync = 5;
+	configRegisterString("UI.Name", name, sizeof(name));
+	configRegisterString("UI.Other", other, sizeof(other));
+	configRegisterInt("Video.VSync", &vsync, 0, 1);
+	writeFile("q.ini", "[ui]\nname = \"spaced\"\nOTHER=\"tight\"\n[video]\nvsync=0\n");
+	configLoad("q.ini");
+	EXPECT_STREQ(name, " \"spaced\"");
+	EXPECT_STREQ(other, "tight");
+	EXPECT_EQ(vsync, 0);
+	configSave("q.ini");
+	std::string saved = readFile("q.ini");
+	EXPECT_NE(saved.find("[UI]\nName="), std::string::npos);
+	EXPECT_NE(saved.find("[Video]\nVSync=0"), std::string::npos);
+}
+
+TEST_F(Config, StringLimitAndControlCharacters)
+{
+	char small[6] = "";
+	configRegisterString("UI.Small", small, sizeof(small));
+	configSetFromString("UI.Small", "abcdefgh");
+	EXPECT_STREQ(small, "abcde");
+	char evil[64] = "";
+	configRegisterString("Net.Name", evil, sizeof(evil));
+	configSetFromString("Net.Name", "x\r\n[Debug]\r\nVerboseLogging=1");
+	configSave("ctl.ini");
+	configResetForTests();
+	configLoad("ctl.ini");
+	EXPECT_EQ(nullptr, configFind("Debug.VerboseLogging"));
+}
+
+TEST_F(Config, NonFiniteFloatsAreRejected)
+{
+	f32 shake = 1.0f, any = 2.0f;
+	configRegisterFloat("Game.Shake", &shake, 0.0f, 10.0f);
+	configRegisterFloat("Game.Any", &any, 0.0f, 0.0f);
+	writeFile("nan.ini", "[Game]\nShake=nan\nAny=inf\n");
+	configLoad("nan.ini");
+	EXPECT_EQ(shake, 1.0f);
+	EXPECT_EQ(any, 2.0f);
+	configSetFromString("Game.Shake", "12.5");
+	EXPECT_EQ(shake, 10.0f);
+}
+
+TEST_F(Config, MalformedLinesAreSkippedAndSectionStillSwitches)
+{
+	s32 a = 0, b = 0;
+	configRegisterInt("Sec.A", &a, 0, 100);
+	configRegisterInt("Other.B", &b, 0, 100);
+	writeFile("bad.ini", "[Sec]\nA 5\nA=6\n[Other\nB=7\n[]\nnokey\n");
+	configLoad("bad.ini");
+	EXPECT_EQ(a, 6);
+	EXPECT_EQ(b, 7);
+	EXPECT_EQ(0, configLoad("missing-file.ini"));
+}
+
+TEST_F(Config, KeysBeforeAnySectionRoundTrip)
+{
+	writeFile("nosec.ini", "loose=1\n[Game]\nX=2\n");
+	configLoad("nosec.ini");
+	configSave("nosec.ini");
+	EXPECT_EQ(readFile("nosec.ini"), "loose=1\n[Game]\nX=2\n");
+	configResetForTests();
+	configLoad("nosec.ini");
+	ASSERT_NE(nullptr, configFind(".loose"));
+	EXPECT_STREQ(configFind(".loose")->pending, "1");
+}
+
+TEST_F(Config, OverflowWarnsOnceAndIgnoresExtraKeys)
+{
+	std::string text = "[K]\n";
+	for (int i = 0; i < CONFIG_MAX_SETTINGS + 5; i++) {
+		text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+	}
+	writeFile("many.ini", text);
+	u32 before = sysLogEntryGetSequence();
+	configLoad("many.ini");
+	EXPECT_EQ(configGetCount(), CONFIG_MAX_SETTINGS);
+	int warnings = 0;
+	for (s32 i = 0; i < sysLogRingGetCount(); i++) {
+		const LogEntry *e = sysLogEntryGet(i);
+		if (e->sequence > before && strstr(e->text, "Maximum number of configuration entries exceeded: 2048")) {
+			warnings++;
+		}
+	}
+	EXPECT_EQ(warnings, 1);
+	s32 late = 3;
+	configRegisterInt("K.late", &late, 0, 9); // table full: no effect
+	EXPECT_EQ(late, 3);
+}
+
+TEST_F(Config, SaveToUnwritablePlaceFailsAndKeepsOldFile)
+{
+	s32 v = 1;
+	configRegisterInt("A.B", &v, 0, 0);
+	EXPECT_EQ(0, configSave("no/such/dir/qv.ini"));
+	writeFile("keep.ini", "[A]\nB=1\n");
+	v = 2;
+	ASSERT_EQ(1, configSave("keep.ini"));
+	EXPECT_EQ(readFile("keep.ini"), "[A]\nB=2\n");
+}
+
+} // namespace

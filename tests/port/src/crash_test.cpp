@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "crash.h"
+#include "platform.h"
+#include "system.h"
+
+namespace {
+
+std::string readFile(const std::string &path)
+{
+	std::ifstream f(path, std::ios::binary);
+	std::stringstream ss;
+	ss << f.rdbuf();
+	return ss.str();
+}
+
+std::string dump(u32 wanted)
+{
+	char *buf = nullptr;
+	size_t len = 0;
+	FILE *f = open_memstream(&buf, &len);
+	crashBreadcrumbDump(f, wanted);
+	fclose(f);
+	std::string s(buf, len);
+	free(buf);
+	return s;
+}
+
+// Runs body in a forked child (in its own directory) and returns its exit status.
+int inChild(const char *dir, void (*body)())
+{
+	platMkdir(dir);
+	pid_t pid = fork();
+	if (pid == 0) {
+		if (chdir(dir) != 0) {
+			_exit(99);
+		}
+		body();
+		_exit(0);
+	}
+	int status = 0;
+	waitpid(pid, &status, 0);
+	return status;
+}
+
+TEST(Breadcrumbs, RingKeepsNewest256)
+{
+	// Runs first in this process: the ring is empty.
+	crashBreadcrumbInit();
+	EXPECT_EQ(dump(0), "[breadcrumb ring is empty]\n");
+	for (int i = 1; i <= 300; i++) {
+		crashBreadcrumbPush("crumb %d", i);
+	}
+	std::string d = dump(0);
+	EXPECT_EQ(d.rfind("[breadcrumb ring: total=300 dumping=256]\n", 0), 0u);
+	EXPECT_EQ(d.find("#44 "), std::string::npos);
+	EXPECT_NE(d.find("  #45 ["), std::string::npos);
+	EXPECT_NE(d.find("] crumb 300\n"), std::string::npos);
+	EXPECT_NE(dump(3).find("dumping=3"), std::string::npos);
+
+	crashBreadcrumbPush("%s", std::string(200, 'q').c_str());
+	std::string last = dump(1);
+	EXPECT_NE(last.find(std::string(111, 'q') + "\n"), std::string::npos);
+	EXPECT_EQ(last.find(std::string(112, 'q')), std::string::npos);
+	crashBreadcrumbPush(nullptr);
+	EXPECT_EQ(crashBreadcrumbCount(), 301u);
+}
+
+TEST(CrashHandler, FaultBeforeAnyLogWritesCrashLog)
+{
+	int status = inChild("crash_nolog", [] {
+		crashInit();
+		crashBreadcrumbPush("before the fault");
+		raise(SIGSEGV);
+	});
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(WEXITSTATUS(status), 1);
+	std::string log = readFile("crash_nolog/logs/game client/qv.crash.log");
+	EXPECT_EQ(log.rfind("Crash!\n\nEXCEPTION: 0xc0000005\nPC: 0x", 0), 0u) << log;
+	EXPECT_NE(log.find("\nBACKTRACE:\n#00: 0x"), std::string::npos);
+	EXPECT_NE(log.find("CRASH.DIAG: breadcrumb ring dump follows:"), std::string::npos);
+	EXPECT_NE(log.find("] before the fault\n"), std::string::npos);
+}
+
+TEST(CrashHandler, FaultWithLogAppendsToIt)
+{
+	int status = inChild("crash_log", [] {
+		sysLogSetPath("logs/game client", "qv-client.log");
+		crashInit();
+		sysLogPrintf(LOG_NOTE, "alive");
+		crashBreadcrumbPush("crumb in log");
+		raise(SIGILL);
+	});
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(WEXITSTATUS(status), 1);
+	std::string log = readFile("crash_log/logs/game client/qv-client.log");
+	EXPECT_NE(log.find("FATAL: EXCEPTION PC="), std::string::npos) << log;
+	EXPECT_NE(log.find("chr_slot=-1"), std::string::npos);
+	EXPECT_NE(log.find("EXCEPTION: 0xc000001d"), std::string::npos);
+	EXPECT_NE(log.find("] crumb in log\n"), std::string::npos);
+	EXPECT_EQ(platFileSize("crash_log/logs/game client/qv.crash.log"), -1);
+}
+
+TEST(CrashHandler, AbortEndsWithStatusThree)
+{
+	int status = inChild("crash_abrt", [] {
+		sysLogSetPath("logs/game client", "qv-client.log");
+		crashInit();
+		abort();
+	});
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(WEXITSTATUS(status), 3);
+	std::string log = readFile("crash_abrt/logs/game client/qv-client.log");
+	EXPECT_NE(log.find("FATAL: SIGABRT caught"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform.h"
+#include "system.h"
+
+namespace {
+
+std::string readFile(const std::string &path)
+{
+	std::ifstream f(path, std::ios::binary);
+	std::stringstream ss;
+	ss << f.rdbuf();
+	return ss.str();
+}
+
+const LogEntry *newest()
+{
+	return sysLogEntryGet(sysLogRingGetCount() - 1);
+}
+
+// Tests run as parallel processes in one folder: each logs into its own.
+class SysLog : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		std::string dir = std::string("log_") + testing::UnitTest::GetInstance()->current_test_info()->name();
+		platMkdir(dir.c_str());
+		sysLogSetPath(dir.c_str(), "qv-client.log");
+	}
+};
+
+TEST_F(SysLog, ClassifiesByTag)
+{
+	struct { const char *text; u32 ch; } cases[] = {
+		{ "NET: hello", LOGCH_NETWORK },
+		{ "WARNING: NET: hi", LOGCH_NETWORK },
+		{ "ERROR: CATALOG: x", LOGCH_CATALOG },
+		{ "FONTS loaded", LOGCH_MENU },
+		{ "romextract done", LOGCH_CATALOG },
+		{ "MATCHSTART.x", LOGCH_MATCH },
+		{ "TESTSCEN: go", LOGCH_TESTSCEN },
+		{ "MESHCOL: x", LOGCH_RENDER },
+		{ "FS: x", LOGCH_SYSTEM },
+		{ "net: lower", 0 },
+		{ "plain text", 0 },
+	};
+	for (auto &c : cases) {
+		EXPECT_EQ(sysLogClassifyMessage(c.text), c.ch) << c.text;
+	}
+}
+
+TEST_F(SysLog, SeverityPrefixesAndStreams)
+{
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	sysLogPrintf(LOG_NOTE, "TEST: note line");
+	sysLogPrintf(LOG_WARNING, "TEST: warn line");
+	sysLogPrintf(7, "TEST: seven");
+	sysLogPrintf(LOG_CHAT, "TEST: chat");
+	std::string out = testing::internal::GetCapturedStdout();
+	std::string err = testing::internal::GetCapturedStderr();
+	EXPECT_NE(out.find("] TEST: note line\n"), std::string::npos);
+	EXPECT_NE(out.find("] CHAT: TEST: chat\n"), std::string::npos);
+	EXPECT_NE(err.find("] WARNING: TEST: warn line\n"), std::string::npos);
+	EXPECT_NE(err.find("] TEST: seven\n"), std::string::npos);
+	EXPECT_EQ(out.find("seven"), std::string::npos);
+	EXPECT_EQ(out[0], '[');
+	EXPECT_EQ(out[3], ':');
+}
+
+TEST_F(SysLog, ChannelMaskFiltersOnlyTaggedNotesAndVerbose)
+{
+	sysLogSetVerbose(1);
+	sysLogSetChannelMask(0);
+	u32 before = sysLogEntryGetSequence();
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	sysLogPrintf(LOG_NOTE, "NET: dropped note");
+	sysLogPrintf(LOG_VERBOSE, "STAGE: dropped verbose");
+	sysLogPrintf(LOG_NOTE, "untagged note kept");
+	sysLogPrintf(LOG_WARNING, "NET: warning kept");
+	sysLogPrintf(LOG_CHAT, "NET: chat kept");
+	std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+	EXPECT_EQ(out.find("dropped"), std::string::npos);
+	EXPECT_NE(out.find("untagged note kept"), std::string::npos);
+	EXPECT_NE(out.find("warning kept"), std::string::npos);
+	EXPECT_NE(out.find("chat kept"), std::string::npos);
+	EXPECT_EQ(sysLogEntryGetSequence(), before + 3);
+	std::string file = readFile(sysLogGetPath());
+	EXPECT_EQ(file.find("dropped"), std::string::npos);
+	EXPECT_NE(file.find("untagged note kept"), std::string::npos);
+
+	sysLogSetChannelMask(LOGCH_NETWORK | LOGCH_GAME);
+	EXPECT_STREQ(newest()->text, "LOG: Active channels: Network, Game");
+	sysLogSetChannelMask(0xFFFF);
+	EXPECT_STREQ(newest()->text, "LOG: All log channels active");
+	sysLogSetVerbose(0);
+	before = sysLogEntryGetSequence();
+	sysLogPrintf(LOG_VERBOSE, "quiet");
+	EXPECT_EQ(sysLogEntryGetSequence(), before);
+}
+
+TEST_F(SysLog, LongLinesAreWholeInFileAndCutInRing)
+{
+	std::string msg = "TEST: " + std::string(294, 'z');
+	testing::internal::CaptureStdout();
+	sysLogPrintf(LOG_NOTE, "%s", msg.c_str());
+	std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_NE(out.find(msg), std::string::npos);
+	EXPECT_EQ(strlen(newest()->text), 255u);
+	EXPECT_NE(readFile(sysLogGetPath()).find(msg + "\n"), std::string::npos);
+}
+
+TEST_F(SysLog, RingKeepsNewest2048)
+{
+	testing::internal::CaptureStdout();
+	u32 start = sysLogEntryGetSequence();
+	for (int i = 0; i < 2049; i++) {
+		sysLogPrintf(LOG_NOTE | LOGFLAG_NOCON, "RING %d", i);
+	}
+	testing::internal::GetCapturedStdout();
+	EXPECT_EQ(sysLogRingGetCount(), 2048);
+	EXPECT_EQ(sysLogEntryGetSequence(), start + 2049);
+	EXPECT_STREQ(sysLogRingGetLine(0), "RING 1");
+	EXPECT_STREQ(sysLogRingGetLine(2047), "RING 2048");
+	EXPECT_EQ(sysLogEntryGet(0)->sequence, start + 2);
+	EXPECT_STREQ(sysLogRingGetLine(2048), "");
+	EXPECT_STREQ(sysLogRingGetLine(-1), "");
+}
+
+TEST_F(SysLog, RotationKeepsFourOlderFiles)
+{
+	platMkdir("rot");
+	for (int run = 0; run < 6; run++) {
+		sysLogSetPath("rot", "qv-client.log");
+		testing::internal::CaptureStdout();
+		sysLogPrintf(LOG_NOTE, "run %d", run);
+		testing::internal::GetCapturedStdout();
+	}
+	EXPECT_NE(readFile("rot/qv-client.log").find("run 5"), std::string::npos);
+	EXPECT_NE(readFile("rot/qv-client.1.log").find("run 4"), std::string::npos);
+	EXPECT_NE(readFile("rot/qv-client.4.log").find("run 1"), std::string::npos);
+	EXPECT_EQ(platFileSize("rot/qv-client.5.log"), -1);
+	EXPECT_EQ(std::string(sysLogGetPath()), "./rot/qv-client.log");
+
+	sysLogRotate("rot", "noext");
+	sysLogRotate("rot", ".hidden");
+}
+
+TEST(SysArgs, LookupRules)
+{
+	char a0[] = "prog", a1[] = "--PORTABLE", a2[] = "--profile", a3[] = "0x10", a4[] = "--x", a5[] = "010",
+	     a6[] = "--bad", a7[] = "zz", a8[] = "--last";
+	char *argv[] = { a0, a1, a2, a3, a4, a5, a6, a7, a8 };
+	sysInitArgs(9, argv);
+	EXPECT_EQ(sysArgCheck("--portable"), 1);
+	EXPECT_EQ(sysArgCheck("prog"), 0);
+	EXPECT_EQ(sysArgGetInt("--profile", -1), 16);
+	EXPECT_EQ(sysArgGetInt("--x", -1), 8);
+	EXPECT_EQ(sysArgGetInt("--bad", -1), 0);
+	EXPECT_EQ(sysArgGetInt("--missing", -1), -1);
+	EXPECT_EQ(sysArgGetString("--last"), nullptr);
+	EXPECT_STREQ(sysArgGetString("--bad"), "zz");
+	sysInitArgs(0, nullptr);
+}
+
+TEST(SysPaths, DirectoriesHaveNoTrailingSlash)
+{
+	char home[1024], exe[1024];
+	sysGetHomePath(home, sizeof(home));
+	sysGetExecutablePath(exe, sizeof(exe));
+	for (const char *p : { home, exe }) {
+		size_t n = strlen(p);
+		ASSERT_GT(n, 0u);
+		EXPECT_NE(p[n - 1], '/');
+		EXPECT_EQ(strchr(p, '\\'), nullptr);
+	}
+}
+
+TEST(SysFatal, LogsAndExitsWithStatusOne)
+{
+	EXPECT_EXIT(sysFatalError("boom %d", 7), testing::ExitedWithCode(1), "FATAL: boom 7");
+}
+
+} // namespace
