@@ -1,6 +1,10 @@
 # Helpers shared by the module files under cmake/modules/.
 #
 #   qv_library(NAME [APP] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+#     A subsystem split over several module files defines its library once
+#     (core.cmake, engine.cmake) and the others add to it with
+#     target_sources(); module files are read in name order, so such files
+#     are named <library-file>_<topic>.cmake.
 #   qv_test(NAME SOURCES ... DEPS ... [LIBS ...] [LABELS ...] [XVFB] [TIMEOUT s])
 #     DEPS are our own libraries (linked whole), LIBS anything else.
 #   qv_fuzz(NAME SOURCES ... DEPS ...)
