@@ -1,6 +1,8 @@
 # Helpers shared by the module files under cmake/modules/.
 #
 #   qv_library(NAME [APP] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+#     DEPS naming our own libraries (qv_*) are documentation only; tests and
+#     programs list every library of ours they need.
 #     A subsystem split over several module files defines its library once
 #     (core.cmake, engine.cmake) and the others add to it with
 #     target_sources(); module files are read in name order, so such files
@@ -35,6 +37,12 @@ function(qv_library name)
   target_include_directories(${name} PUBLIC
     ${CMAKE_SOURCE_DIR}/src/include ${CMAKE_SOURCE_DIR}/port/include)
   target_compile_options(${name} PRIVATE ${QV_WARNINGS})
+  # Our own libraries never link each other: programs and tests name every
+  # one they need and link each whole exactly once, so cycles between
+  # subsystems cannot duplicate or drop objects. Only outside libraries
+  # (SDL2, zlib ...) propagate.
+  list(FILTER A_DEPS EXCLUDE REGEX "^qv_")
+  list(FILTER A_PRIVATE_DEPS EXCLUDE REGEX "^qv_")
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
   if(A_APP)
     set_property(GLOBAL APPEND PROPERTY QV_APP_LIBS ${name})
