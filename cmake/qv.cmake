@@ -71,8 +71,8 @@ function(qv_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set(props TIMEOUT ${A_TIMEOUT} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/testrun/${name})
-  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/testrun/${name})
+  set(testdir ${CMAKE_CURRENT_BINARY_DIR}/testrun/${name})
+  file(MAKE_DIRECTORY ${testdir})
   set(envs "QV_HEADLESS=1;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_BINARY_DIR=${CMAKE_BINARY_DIR}")
   if(A_XVFB)
     # Mesa and the X libraries keep allocations until exit.
@@ -80,9 +80,16 @@ function(qv_test name)
   else()
     list(APPEND envs "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy")
   endif()
+  # The environment travels through an `env` launcher: ctest's ENVIRONMENT
+  # list does not survive test discovery intact.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${envs})
+  set(props TIMEOUT ${A_TIMEOUT})
+  if(A_LABELS)
+    list(APPEND props LABELS "${A_LABELS}")
+  endif()
   gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/testrun/${name}
-    PROPERTIES ${props} LABELS "${A_LABELS}" ENVIRONMENT "${envs}"
+    WORKING_DIRECTORY ${testdir}
+    PROPERTIES ${props}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
