@@ -12,6 +12,7 @@ PACKAGES=(
   libopus-dev zlib1g-dev libstb-dev libmpg123-dev nlohmann-json3-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libgl-dev libegl-dev glslang-tools
   python3 python3-numpy unzip zip dpkg-dev openssl ca-certificates
+  lame mpg123
 )
 
 SUDO=""
