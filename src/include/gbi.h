@@ -13,24 +13,25 @@
  * Host pointers are always even, so bit 0 tells the two kinds apart.
  */
 #include "types.h"
+#include "lib/mathtypes.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-typedef struct {
+typedef struct Gwords {
 	uintptr_t w0;
 	uintptr_t w1;
 } Gwords;
 
-typedef union {
+typedef union Gfx {
 	Gwords words;
 	s64 force_structure_alignment[2];
 } Gfx;
 
 /* One vertex: object coordinates, a byte offset into the colour/normal table
  * (the entry is colour >> 2) and texture coordinates in 1/32 texel units. */
-typedef struct {
+typedef struct Vtx {
 	s16 x;
 	s16 y;
 	s16 z;
@@ -41,47 +42,23 @@ typedef struct {
 } Vtx;
 
 /* A colour-table entry; lit geometry reads r, g, b as a signed normal. */
-typedef struct {
+typedef struct Col {
 	u8 r;
 	u8 g;
 	u8 b;
 	u8 a;
 } Col;
 
-/* The fixed-point matrix display lists carry: words 0..7 hold the integer
- * halves, words 8..15 the fraction halves, two elements per word with the
- * even element in the upper 16 bits. */
-typedef s32 Mtx_t[4][4];
-typedef union {
-	Mtx_t m;
-	s64 force_structure_alignment[8];
-} Mtx;
-
-typedef struct {
-	u8 col[3];
-	s8 pad1;
-	u8 colc[3];
-	s8 pad2;
-	s8 dir[3]; /* 127 stands for 1.0 */
-	s8 pad3;
-} Light_t;
-
-typedef union {
-	Light_t l;
-	s64 force_structure_alignment[2];
-} Light;
-
-typedef struct {
-	Light l[2];
-} LookAt;
+/* Mtx (the fixed-point matrix display lists carry), Light_t, Light and
+ * LookAt are the engine maths' records (lib/mathtypes.h). */
 
 /* Half size and centre in quarter pixels of the native resolution. */
-typedef struct {
+typedef struct Vp_t {
 	s16 vscale[4];
 	s16 vtrans[4];
 } Vp_t;
 
-typedef union {
+typedef union Vp {
 	Vp_t vp;
 	s64 force_structure_alignment[2];
 } Vp;
