@@ -1,0 +1,67 @@
+/*
+ * Frame timing. The clock runs at 46,875,000 counts per second: 781,250
+ * counts are one 60th and 195,312 one 240th (the exact 195,312.5 is absorbed
+ * by the carried remainder). Each frame rounds the counts elapsed, plus what
+ * earlier frames left over, to the nearest whole 60th and 240th; the
+ * remainders stay within half a unit either side, so the sums never go
+ * negative. With a minimum of `mininc60` 60ths ("Game.TickRateDivisor") the
+ * measurement waits until that many have passed.
+ */
+#include "game/timing.h"
+
+#include "gamesettings.h"
+#include "lib/vars.h"
+#include "oslib.h"
+#include "system.h"
+
+#define HALF_60TH  390625
+#define HALF_240TH 97656
+
+void frametimeInit(void)
+{
+	g_Vars.thisframestartt = g_Vars.prevframestartt = (s32)osGetCount();
+}
+
+void frametimeApply(s32 diffframe60, s32 diffframe240, s32 frametime)
+{
+	g_Vars.prevframestartt = g_Vars.thisframestartt;
+	g_Vars.thisframestartt = frametime;
+	g_Vars.diffframe60 = diffframe60;
+	g_Vars.diffframe60f = g_Vars.diffframe60freal = (f32)diffframe60;
+	g_Vars.prevframestart240 = g_Vars.thisframestart240;
+	g_Vars.thisframestart240 += diffframe240;
+	g_Vars.diffframe240 = diffframe240;
+	g_Vars.diffframe240f = g_Vars.diffframe240freal = (f32)diffframe240;
+}
+
+void frametimeCalculate(void)
+{
+	u32 count;
+	u32 d60;
+	u32 d240;
+	do {
+		count = osGetCount();
+		u32 diff = count - (u32)g_Vars.thisframestartt;
+		g_Vars.diffframet = (s32)diff;
+		d60 = (diff + (u32)g_Vars.lostframetime60t + HALF_60TH) / FRAMETIME_COUNTS_PER_60TH;
+		d240 = (diff + (u32)g_Vars.lostframetime240t + HALF_240TH) / FRAMETIME_COUNTS_PER_240TH;
+		if (g_TickExtraSleep) {
+			sysSleep(1000);
+		}
+	} while (g_Vars.mininc60 != 0 && d60 < g_Vars.mininc60);
+
+	g_Vars.lostframetime60t = (s32)((u32)g_Vars.lostframetime60t + (u32)g_Vars.diffframet - d60 * FRAMETIME_COUNTS_PER_60TH);
+	g_Vars.lostframetime240t =
+		(s32)((u32)g_Vars.lostframetime240t + (u32)g_Vars.diffframet - d240 * FRAMETIME_COUNTS_PER_240TH);
+	g_Vars.mininc60 = (u32)g_TickRateDiv;
+
+	frametimeApply((s32)d60, (s32)d240, (s32)count);
+}
+
+void func0f16cf8c(s32 arg0)
+{
+}
+
+void func0f16cf94(void)
+{
+}
