@@ -1,0 +1,29 @@
+# Engine maths and data utilities: the game's own trigonometric and rounding
+# functions (which replace the C library's for the whole program), random
+# numbers, the studio decompression, matrices, graphics utilities,
+# quaternions, game utilities with the zero-run coder and checksums, and the
+# console-era support routines.
+target_sources(qv_engine PRIVATE
+  src/lib/orvix/gu/sinf.cpp
+  src/lib/orvix/gu/cosf.cpp
+  src/lib/orvix/gu/sins.cpp
+  src/game/acosasin.cpp
+  src/game/acosfasinf.cpp
+  src/game/atan2f.cpp
+  src/game/floor.cpp
+  src/game/ceil.cpp)
+
+# The reference model (tests/fixtures/mathref.py) runs under the system
+# python3, which has numpy.
+find_program(QV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT QV_PYTHON3)
+  find_program(QV_PYTHON3 NAMES python3)
+endif()
+
+qv_test(qv_math_test
+  SOURCES
+    tests/src/lib/trig_test.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_math_test)
+  target_compile_definitions(qv_math_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
