@@ -11,7 +11,10 @@ target_sources(qv_engine PRIVATE
   src/game/acosfasinf.cpp
   src/game/atan2f.cpp
   src/game/floor.cpp
-  src/game/ceil.cpp)
+  src/game/ceil.cpp
+  src/lib/rng_c.cpp
+  src/game/rng2_c.cpp
+  src/game/crc.cpp)
 
 # The reference model (tests/fixtures/mathref.py) runs under the system
 # python3, which has numpy.
@@ -23,6 +26,7 @@ endif()
 qv_test(qv_math_test
   SOURCES
     tests/src/lib/trig_test.cpp
+    tests/src/lib/rng_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_math_test)
   target_compile_definitions(qv_math_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
