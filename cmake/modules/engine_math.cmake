@@ -14,7 +14,11 @@ target_sources(qv_engine PRIVATE
   src/game/ceil.cpp
   src/lib/rng_c.cpp
   src/game/rng2_c.cpp
-  src/game/crc.cpp)
+  src/game/crc.cpp
+  src/lib/vzip_c.cpp
+  src/lib/rmon.cpp
+  src/lib/fault.cpp)
+target_link_libraries(qv_engine PUBLIC ZLIB::ZLIB)
 
 # The reference model (tests/fixtures/mathref.py) runs under the system
 # python3, which has numpy.
@@ -27,6 +31,7 @@ qv_test(qv_math_test
   SOURCES
     tests/src/lib/trig_test.cpp
     tests/src/lib/rng_test.cpp
+    tests/src/lib/vzip_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_math_test)
   target_compile_definitions(qv_math_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
