@@ -1,9 +1,14 @@
 # The console-OS call shim (port/src/oscalls.cpp, listed in core.cmake) with
-# the least forms of the input, audio-output and video services it calls.
+# the least forms of the input, audio-output and video services it calls,
+# and the console audio command emulation with its MP3 layer over libmpg123.
 target_sources(qv_core PRIVATE
-  ${CMAKE_SOURCE_DIR}/port/src/oscalls_standins.cpp)
+  ${CMAKE_SOURCE_DIR}/port/src/oscalls_standins.cpp
+  ${CMAKE_SOURCE_DIR}/port/src/audiocmd.cpp
+  ${CMAKE_SOURCE_DIR}/port/src/platform/minimp3_mpg123.cpp)
+target_link_libraries(qv_core PUBLIC PkgConfig::MPG123)
 
 qv_test(qv_oscalls_test
   SOURCES
     tests/port/src/oscalls_test.cpp
+    tests/port/src/audiocmd_test.cpp
   DEPS qv_core qv_engine)
