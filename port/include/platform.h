@@ -52,6 +52,36 @@ s32 platPhysicalCores(void);
 s32 platIsHeadless(void);
 void platMessageBox(const char *title, const char *text);
 
+/*
+ * Folder trees and programs (port/src/platform/tree_posix.cpp). Types come
+ * from the entry itself, never from what a symbolic link points at, so
+ * walks built on these never follow links.
+ */
+#define PLAT_PATH_NONE  0
+#define PLAT_PATH_FILE  1
+#define PLAT_PATH_DIR   2
+#define PLAT_PATH_LINK  3
+#define PLAT_PATH_OTHER 4
+s32 platPathType(const char *path);                  /* PLAT_PATH_*, without following links */
+/* Calls cb for every entry but "." and ".."; a non-zero cb result stops the
+ * walk and is returned. -1 when the folder cannot be opened. */
+typedef s32 (*plat_dir_cb)(const char *name, s32 type, void *user);
+s32 platDirList(const char *path, plat_dir_cb cb, void *user);
+s32 platRmdir(const char *path);                     /* an empty folder */
+/* Copies to a temporary file beside dst, then renames it over dst (a
+ * running program can be replaced); the permission bits come along. */
+s32 platCopyFile(const char *src, const char *dst);
+s32 platSetExecutable(const char *path);            /* adds the execute bits */
+s32 platExecutablePath(char *out, size_t outSize);  /* full path of this program */
+/* Starts a program detached, in its own session, with workDir as its
+ * current folder (the Windows shell's "open" verb). */
+s32 platShellOpen(const char *path, const char *workDir);
+
+typedef struct plat_local_time {
+	u32 year, month, day, hour, minute, second, millisecond;
+} plat_local_time;
+void platLocalTime(plat_local_time *out);
+
 #ifdef __cplusplus
 }
 #endif
