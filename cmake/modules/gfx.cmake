@@ -1,0 +1,43 @@
+# Renderer: the display-list interpreter (command set, vertex pipeline,
+# triangles and rectangles), the colour combiner and its GLSL texts, behind
+# the rendering back-end table GfxRenderingAPI.
+qv_library(qv_gfx APP
+  SOURCES
+    port/rastrel/gfx_pc.cpp
+    port/rastrel/gfx_pc_vertex.cpp
+    port/rastrel/gfx_pc_tri.cpp
+    port/rastrel/gfx_pc_texture.cpp
+    port/rastrel/gfx_pc_frame.cpp
+    port/rastrel/gfx_cc.cpp
+    port/rastrel/gfx_cc_glsl.cpp
+    # Stand-in of the mods subsystem's render-audit switch; moves to the
+    # mods library when that exists.
+    port/src/modasset_compiler.cpp
+  DEPS qv_core qv_engine)
+target_include_directories(qv_gfx PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel)
+
+find_program(QV_GLSLANG_VALIDATOR glslangValidator)
+find_program(QV_PYTHON3_NUMPY NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+
+qv_test(qv_gfx_test
+  SOURCES
+    tests/fixtures/gfx_recording_api.cpp
+    tests/port/rastrel/gfx_pc_test.cpp
+    tests/port/rastrel/gfx_pc_vertex_test.cpp
+    tests/port/rastrel/gfx_pc_tri_test.cpp
+    tests/port/rastrel/gfx_cc_test.cpp
+  DEPS qv_gfx qv_core qv_engine
+  LIBS nlohmann_json::nlohmann_json)
+if(TARGET qv_gfx_test)
+  target_include_directories(qv_gfx_test PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel)
+  target_compile_definitions(qv_gfx_test PRIVATE
+    QV_GLSLANG_VALIDATOR="${QV_GLSLANG_VALIDATOR}"
+    QV_PYTHON3="${QV_PYTHON3_NUMPY}")
+endif()
+
+qv_bench(qv_gfx_bench
+  SOURCES bench/gfx_bench.cpp tests/fixtures/gfx_recording_api.cpp
+  DEPS qv_gfx qv_core qv_engine)
+if(TARGET qv_gfx_bench)
+  target_include_directories(qv_gfx_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel)
+endif()
