@@ -36,3 +36,9 @@ qv_test(qv_math_test
 if(TARGET qv_math_test)
   target_compile_definitions(qv_math_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
+
+qv_fuzz(qv_vzip_fuzz SOURCES tests/fuzz/vzip_fuzz.cpp DEPS qv_engine qv_core)
+if(QV_FUZZ)
+  # Coverage feedback needs the decompressor itself instrumented.
+  set_source_files_properties(src/lib/vzip_c.cpp PROPERTIES COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+endif()
