@@ -28,7 +28,7 @@ TEST(Program, ThreeRunsRotateLogsAndKeepUnknownSettings)
 	ASSERT_EQ(0, system("rm -rf run3 && mkdir -p run3/save"));
 	std::ofstream("run3/save/qv.ini") << "; mine\n[Mystery.Box]\nfoo = bar baz\n[Game]\nMemorySize=4096\n";
 	for (int i = 0; i < 3; i++) {
-		std::string cmd = "cd run3 && '" + program() + "' --savedir save > out.txt 2>&1";
+		std::string cmd = "cd run3 && '" + program() + "' --savedir ./save > out.txt 2>&1";
 		ASSERT_EQ(0, system(cmd.c_str())) << readFile("run3/out.txt");
 	}
 	for (const char *name : { "qv-client.log", "qv-client.1.log", "qv-client.2.log" }) {
@@ -46,7 +46,7 @@ TEST(Program, ThreeRunsRotateLogsAndKeepUnknownSettings)
 TEST(Program, DedicatedServerLogsUnderItsOwnName)
 {
 	ASSERT_EQ(0, system("rm -rf rundedi && mkdir -p rundedi/save"));
-	std::string cmd = "cd rundedi && '" + program() + "' --savedir save --dedicated > out.txt 2>&1";
+	std::string cmd = "cd rundedi && '" + program() + "' --savedir ./save --dedicated > out.txt 2>&1";
 	ASSERT_EQ(0, system(cmd.c_str()));
 	EXPECT_NE(readFile("rundedi/logs/game client/qv-server.log").find("shutdown"), std::string::npos);
 }

@@ -1,0 +1,490 @@
+// The ZIP reader against archives made by python3's zipfile, the zip tool
+// and a raw builder that writes records other tools refuse to write.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "modarchive.h"
+#include "zip_fixture.h"
+
+namespace {
+
+using zipfix::Archive;
+using zipfix::Entry;
+
+std::vector<std::string> listNames(const mod_archive_t *arc)
+{
+	std::vector<std::string> names;
+	for (s32 i = 0; i < modArchiveGetEntryCount(arc); i++) {
+		names.push_back(modArchiveGetEntryName(arc, i));
+	}
+	return names;
+}
+
+std::string extract(mod_archive_t *arc, const char *name)
+{
+	s32 idx = modArchiveFindEntry(arc, name);
+	if (idx < 0) {
+		return "<absent>";
+	}
+	u32 size = 0;
+	char *data = (char *)modArchiveExtractAlloc(arc, idx, &size);
+	if (!data) {
+		return "<error " + std::to_string(modArchiveLastError()) + ">";
+	}
+	std::string s(data, size);
+	free(data);
+	return s;
+}
+
+std::string extractMem(const std::string &bytes, const char *name)
+{
+	u32 size = 0;
+	char *data = (char *)modArchiveExtractMemAlloc(bytes.data(), (u32)bytes.size(), name, &size);
+	if (!data) {
+		return "<error " + std::to_string(modArchiveLastError()) + ">";
+	}
+	std::string s(data, size);
+	free(data);
+	return s;
+}
+
+TEST(ModArchiveReader, ReadsStoredDeflatedAndDirectoryEntriesFromPython)
+{
+	ASSERT_EQ(0, zipfix::python(R"(
+import zipfile
+with zipfile.ZipFile('rd_py.zip', 'w') as z:
+    z.writestr(zipfile.ZipInfo('a.txt'), 'hello stored', compress_type=zipfile.ZIP_STORED)
+    z.writestr('big/b.dat', 'x' * 100000, compress_type=zipfile.ZIP_DEFLATED)
+    z.writestr('dir/', '')
+    z.writestr('dir\\file.txt', 'backslashed', compress_type=zipfile.ZIP_DEFLATED)
+    z.writestr('empty.txt', '')
+)"));
+	mod_archive_t *arc = modArchiveOpen("rd_py.zip");
+	ASSERT_NE(arc, nullptr) << modArchiveLastError();
+	EXPECT_EQ(listNames(arc), (std::vector<std::string>{ "a.txt", "big/b.dat", "dir", "dir/file.txt", "empty.txt" }));
+	EXPECT_EQ(extract(arc, "a.txt"), "hello stored");
+	EXPECT_EQ(extract(arc, "big/b.dat"), std::string(100000, 'x'));
+	EXPECT_EQ(extract(arc, "dir/file.txt"), "backslashed");
+	EXPECT_EQ(extract(arc, "empty.txt"), "");
+	EXPECT_EQ(modArchiveGetEntrySize(arc, modArchiveFindEntry(arc, "dir")), 0u);
+	EXPECT_EQ(modArchiveGetEntryCrc32(arc, 0), zipfix::crc("hello stored"));
+	EXPECT_EQ(modArchiveGetEntrySize(arc, 99), 0u);
+	EXPECT_STREQ(modArchiveGetPath(arc), "rd_py.zip");
+	EXPECT_STREQ(modArchiveGetComment(arc), "");
+	modArchiveClose(arc);
+
+	std::string bytes = zipfix::readFile("rd_py.zip");
+	EXPECT_EQ(extractMem(bytes, "big/b.dat"), std::string(100000, 'x'));
+	EXPECT_EQ(extractMem(bytes, "dir/file.txt"), "backslashed");
+	EXPECT_EQ(extractMem(bytes, "nope"), "<error -3>");
+}
+
+TEST(ModArchiveReader, ReadsZipToolArchivesWithDataDescriptors)
+{
+	// Input from a pipe makes zip write sizes in a data descriptor (flag bit 3).
+	ASSERT_EQ(0, zipfix::shell("rm -rf rd_tool && mkdir -p rd_tool/sub && printf 'one' > rd_tool/sub/one.txt"
+	                           " && cd rd_tool && zip -q -r ../rd_tool.zip sub && cd .."
+	                           " && seq 1 5000 | zip -q rd_pipe.zip -"));
+	mod_archive_t *arc = modArchiveOpen("rd_tool.zip");
+	ASSERT_NE(arc, nullptr);
+	EXPECT_EQ(listNames(arc), (std::vector<std::string>{ "sub", "sub/one.txt" }));
+	EXPECT_EQ(extract(arc, "sub/one.txt"), "one");
+	modArchiveClose(arc);
+
+	std::string expected;
+	for (int i = 1; i <= 5000; i++) {
+		expected += std::to_string(i) + "\n";
+	}
+	arc = modArchiveOpen("rd_pipe.zip");
+	ASSERT_NE(arc, nullptr);
+	EXPECT_EQ(extract(arc, "-"), expected);
+	modArchiveClose(arc);
+}
+
+TEST(ModArchiveReader, LongestCommentOpensButTrailingDataDoesNot)
+{
+	ASSERT_EQ(0, zipfix::python(R"(
+import zipfile
+with zipfile.ZipFile('rd_comment.zip', 'w') as z:
+    z.writestr('mod.json', '{}')
+    z.comment = b'c' * 65535
+with open('rd_comment.zip', 'rb') as f:
+    data = f.read()
+with open('rd_trailing.zip', 'wb') as f:
+    f.write(data + b'!')
+)"));
+	mod_archive_t *arc = modArchiveOpen("rd_comment.zip");
+	ASSERT_NE(arc, nullptr);
+	EXPECT_EQ(std::string(modArchiveGetComment(arc)), std::string(65535, 'c'));
+	modArchiveClose(arc);
+	EXPECT_EQ(modArchiveOpen("rd_trailing.zip"), nullptr);
+	EXPECT_EQ(modArchiveLastError(), MODARCHIVE_ERR_FORMAT);
+	std::string bytes = zipfix::readFile("rd_trailing.zip");
+	EXPECT_EQ(extractMem(bytes, "mod.json"), "<error -2>");
+}
+
+TEST(ModArchiveReader, UnsafeNamesAreLeftOutOfTheIndex)
+{
+	ASSERT_EQ(0, zipfix::python(R"(
+import zipfile
+names = ['../evil', '/abs', 'C:x', 'a//b', './x', 'a/./b', 'a/../b', '\\abs', 'ok/..', '..', 'safe.txt', 'dir\\file.txt', 'c', 'C:']
+with zipfile.ZipFile('rd_unsafe.zip', 'w') as z:
+    for n in names:
+        z.writestr(zipfile.ZipInfo(n), 'data of ' + n)
+)"));
+	mod_archive_t *arc = modArchiveOpen("rd_unsafe.zip");
+	ASSERT_NE(arc, nullptr);
+	EXPECT_EQ(listNames(arc), (std::vector<std::string>{ "safe.txt", "dir/file.txt", "c" }));
+	EXPECT_EQ(extract(arc, "dir/file.txt"), "data of dir\\file.txt");
+	modArchiveClose(arc);
+
+	std::string bytes = zipfix::readFile("rd_unsafe.zip");
+	EXPECT_EQ(extractMem(bytes, "../evil"), "<error -3>");
+	EXPECT_EQ(extractMem(bytes, "abs"), "<error -3>");
+	std::vector<std::string> walked;
+	modArchiveMemForEachEntry(bytes.data(), (u32)bytes.size(), [](const char *name, u32, void *user) -> s32 {
+		((std::vector<std::string> *)user)->push_back(name);
+		return 0;
+	}, &walked);
+	EXPECT_EQ(walked, (std::vector<std::string>{ "safe.txt", "dir/file.txt", "c" }));
+}
+
+TEST(ModArchiveReader, SanitiserTable)
+{
+	struct Case {
+		const char *in;
+		size_t len;
+		const char *out; // null: refused
+	} cases[] = {
+		{ "a/b.txt", 7, "a/b.txt" }, { "dir/", 4, "dir" }, { "a\\b", 3, "a/b" }, { "x", 1, "x" },
+		{ "C", 1, "C" }, { "C:", 2, nullptr }, { "/", 1, nullptr }, { "a//b", 4, nullptr },
+		{ "a/.", 3, nullptr }, { "..\\x", 4, nullptr }, { "a\0../b", 7, nullptr }, { "a\0", 2, "a" },
+		{ "\0a", 2, nullptr }, { "dir//", 5, nullptr }, { "...", 3, "..." }, { ".hidden", 7, ".hidden" },
+	};
+	for (const Case &c : cases) {
+		char buf[64];
+		memcpy(buf, c.in, c.len);
+		s32 ok = sanitiseEntryName(buf, (u32)c.len);
+		if (c.out) {
+			EXPECT_EQ(ok, 1) << std::string(c.in, c.len);
+			EXPECT_STREQ(buf, c.out);
+		} else {
+			EXPECT_EQ(ok, 0) << std::string(c.in, c.len);
+		}
+	}
+}
+
+TEST(ModArchiveReader, EncryptedAndBzip2EntriesAreSkipped)
+{
+	ASSERT_EQ(0, zipfix::shell("printf 'secret' > rd_secret.txt && rm -f rd_enc.zip && zip -q -P pw rd_enc.zip rd_secret.txt"));
+	ASSERT_EQ(0, zipfix::python(R"(
+import zipfile
+with zipfile.ZipFile('rd_enc.zip', 'a') as z:
+    z.writestr('plain.txt', 'plain', compress_type=zipfile.ZIP_DEFLATED)
+    z.writestr('packed.bz2', 'b' * 1000, compress_type=zipfile.ZIP_BZIP2)
+with zipfile.ZipFile('rd_bz2only.zip', 'w') as z:
+    z.writestr('packed.bz2', 'b' * 1000, compress_type=zipfile.ZIP_BZIP2)
+)"));
+	mod_archive_t *arc = modArchiveOpen("rd_enc.zip");
+	ASSERT_NE(arc, nullptr);
+	EXPECT_EQ(listNames(arc), (std::vector<std::string>{ "plain.txt" }));
+	EXPECT_EQ(extract(arc, "plain.txt"), "plain");
+	modArchiveClose(arc);
+
+	std::string bytes = zipfix::readFile("rd_enc.zip");
+	EXPECT_EQ(extractMem(bytes, "rd_secret.txt"), "<error -2>");
+	EXPECT_EQ(extractMem(bytes, "packed.bz2"), "<error -2>");
+
+	EXPECT_EQ(modArchiveOpen("rd_bz2only.zip"), nullptr);
+	EXPECT_EQ(modArchiveLastError(), MODARCHIVE_ERR_FORMAT);
+}
+
+TEST(ModArchiveReader, DamagedEntriesFailWithTheirCodes)
+{
+	Archive a;
+	a.entries.push_back(Entry{ "good.txt", "good data" });
+	Entry sizes{ "sizes.txt", "0123456789" };
+	sizes.overrideSizes = true;
+	sizes.csize = 10;
+	sizes.usize = 9;
+	a.entries.push_back(sizes);
+	Entry crc{ "crc.txt", "crc data" };
+	crc.overrideCrc = true;
+	crc.crc = zipfix::crc("crc data") ^ 0x01000000u;
+	a.entries.push_back(crc);
+	Entry flipped{ "flipped.txt", "stored bytes to flip" };
+	a.entries.push_back(flipped);
+	Entry deflated{ "deflated.txt", std::string(5000, 'z'), 8 };
+	a.entries.push_back(deflated);
+	Entry beyond{ "beyond.txt", "short" };
+	beyond.overrideSizes = true;
+	beyond.csize = 0x7FFFFFF0u;
+	beyond.usize = 0x7FFFFFF0u;
+	a.entries.push_back(beyond);
+	std::string bytes = zipfix::build(a);
+	// One byte of the stored data, and the middle of the deflate stream.
+	size_t at = bytes.find("stored bytes to flip");
+	bytes[at + 3] ^= 0x20;
+	size_t defl = bytes.find("deflated.txt") + strlen("deflated.txt") + 4;
+	bytes[defl] ^= 0x55;
+	zipfix::writeFile("rd_damaged.zip", bytes);
+
+	mod_archive_t *arc = modArchiveOpen("rd_damaged.zip");
+	ASSERT_NE(arc, nullptr);
+	EXPECT_EQ(extract(arc, "good.txt"), "good data");
+	EXPECT_EQ(extract(arc, "sizes.txt"), "<error -2>");
+	EXPECT_EQ(extract(arc, "crc.txt"), "<error -4>");
+	EXPECT_EQ(extract(arc, "flipped.txt"), "<error -4>");
+	EXPECT_EQ(extract(arc, "deflated.txt"), "<error -4>");
+	EXPECT_EQ(extract(arc, "beyond.txt"), "<error -2>");
+	modArchiveClose(arc);
+
+	EXPECT_EQ(extractMem(bytes, "good.txt"), "good data");
+	EXPECT_EQ(extractMem(bytes, "sizes.txt"), "<error -2>");
+	EXPECT_EQ(extractMem(bytes, "crc.txt"), "<error -4>");
+	EXPECT_EQ(extractMem(bytes, "flipped.txt"), "<error -4>");
+	EXPECT_EQ(extractMem(bytes, "deflated.txt"), "<error -4>");
+	EXPECT_EQ(extractMem(bytes, "beyond.txt"), "<error -2>");
+	// The walk passes over the entry whose data runs past the end.
+	s32 count = 0;
+	modArchiveMemForEachEntry(bytes.data(), (u32)bytes.size(), [](const char *, u32, void *user) -> s32 {
+		(*(s32 *)user)++;
+		return 0;
+	}, &count);
+	EXPECT_EQ(count, 5);
+}
+
+TEST(ModArchiveReader, FilesThatAreNoArchives)
+{
+	zipfix::writeFile("rd_empty.zip", "");
+	zipfix::writeFile("rd_short.zip", "PK\x05\x06");
+	zipfix::writeFile("rd_text.zip", std::string(70000, 'q'));
+	struct Case {
+		const char *path;
+		s32 code;
+	} cases[] = {
+		{ "rd_missing.zip", MODARCHIVE_ERR_OPEN },
+		{ "rd_empty.zip", MODARCHIVE_ERR_OPEN },
+		{ "rd_short.zip", MODARCHIVE_ERR_FORMAT },
+		{ "rd_text.zip", MODARCHIVE_ERR_FORMAT },
+		{ "", MODARCHIVE_ERR_OPEN },
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(modArchiveOpen(c.path), nullptr) << c.path;
+		EXPECT_EQ(modArchiveLastError(), c.code) << c.path;
+	}
+	EXPECT_EQ(modArchiveOpen(nullptr), nullptr);
+	modArchiveClose(nullptr);
+	EXPECT_EQ(modArchiveGetEntryCount(nullptr), 0);
+	EXPECT_STREQ(modArchiveGetPath(nullptr), "");
+	EXPECT_EQ(modArchiveExtractAlloc(nullptr, 0, nullptr), nullptr);
+	EXPECT_EQ(modArchiveLastError(), MODARCHIVE_ERR_NOTFOUND);
+}
+
+TEST(ModArchiveReader, Zip64ValuesAreRefused)
+{
+	ASSERT_EQ(0, zipfix::python(R"(
+import zipfile
+with zipfile.ZipFile('rd_65536.zip', 'w') as z:
+    for i in range(65536):
+        z.writestr('e%d' % i, '')
+)"));
+	EXPECT_EQ(modArchiveOpen("rd_65536.zip"), nullptr);
+	EXPECT_EQ(modArchiveLastError(), MODARCHIVE_ERR_ZIP64);
+
+	Archive a;
+	a.entries.push_back(Entry{ "x", "x" });
+	std::string bytes = zipfix::build(a);
+	bytes.replace(bytes.size() - 6, 4, "\xFF\xFF\xFF\xFF", 4); // directory offset
+	zipfix::writeFile("rd_z64off.zip", bytes);
+	EXPECT_EQ(modArchiveOpen("rd_z64off.zip"), nullptr);
+	EXPECT_EQ(modArchiveLastError(), MODARCHIVE_ERR_ZIP64);
+	EXPECT_EQ(extractMem(bytes, "x"), "<error -8>");
+}
+
+TEST(ModArchiveReader, ASixtyFiveThousandFiveHundredThirtyFiveEntryArchiveWithoutZip64Opens)
+{
+	// The writer may write 65535 entries; the count 0xFFFF is only an escape
+	// when a ZIP64 locator comes with it.
+	mod_archive_writer_t *w = modArchiveBegin("rd_65535.zip");
+	ASSERT_NE(w, nullptr);
+	for (int i = 0; i < 65535; i++) {
+		ASSERT_EQ(modArchiveAddFileMem(w, ("e" + std::to_string(i)).c_str(), "", 0), 0);
+	}
+	ASSERT_EQ(modArchiveFinish(w), 0);
+	mod_archive_t *arc = modArchiveOpen("rd_65535.zip");
+	ASSERT_NE(arc, nullptr) << modArchiveLastError();
+	EXPECT_EQ(modArchiveGetEntryCount(arc), 65535);
+	EXPECT_EQ(modArchiveFindEntry(arc, "e65534"), 65534);
+	modArchiveClose(arc);
+}
+
+TEST(ModArchiveReader, LookupIsExactAndCaseSensitive)
+{
+	Archive a;
+	a.entries.push_back(Entry{ "mod.json", "{\"id\":\"x\"}" });
+	a.entries.push_back(Entry{ "Mod.json", "other" });
+	zipfix::writeFile("rd_case.zip", zipfix::build(a));
+	mod_archive_t *arc = modArchiveOpen("rd_case.zip");
+	ASSERT_NE(arc, nullptr);
+	EXPECT_EQ(modArchiveFindEntry(arc, "MOD.JSON"), -1);
+	EXPECT_EQ(modArchiveFindEntry(arc, "Mod.json"), 1);
+	u32 size = 0;
+	char *manifest = (char *)modArchiveReadManifest(arc, &size);
+	ASSERT_NE(manifest, nullptr);
+	EXPECT_EQ(size, 10u);
+	EXPECT_STREQ(manifest, "{\"id\":\"x\"}");
+	free(manifest);
+	modArchiveClose(arc);
+
+	Archive none;
+	none.entries.push_back(Entry{ "readme.txt", "-" });
+	zipfix::writeFile("rd_nomanifest.zip", zipfix::build(none));
+	arc = modArchiveOpen("rd_nomanifest.zip");
+	EXPECT_EQ(modArchiveReadManifest(arc, &size), nullptr);
+	EXPECT_EQ(modArchiveLastError(), MODARCHIVE_ERR_NOTFOUND);
+	modArchiveClose(arc);
+	EXPECT_EQ(modArchiveReadManifest(nullptr, &size), nullptr);
+	EXPECT_EQ(modArchiveLastError(), MODARCHIVE_ERR_NOTFOUND);
+}
+
+TEST(ModArchiveReader, WalkStopsWithTheCallbacksValue)
+{
+	Archive a;
+	for (const char *n : { "one", "two", "three" }) {
+		a.entries.push_back(Entry{ n, n });
+	}
+	std::string bytes = zipfix::build(a);
+	s32 calls = 0;
+	s32 rc = modArchiveMemForEachEntry(bytes.data(), (u32)bytes.size(), [](const char *, u32, void *user) -> s32 {
+		return ++*(s32 *)user == 2 ? 7 : 0;
+	}, &calls);
+	EXPECT_EQ(rc, 7);
+	EXPECT_EQ(calls, 2);
+	EXPECT_EQ(modArchiveMemForEachEntry(bytes.data(), 21, [](const char *, u32, void *) -> s32 { return 0; }, nullptr),
+		MODARCHIVE_ERR_FORMAT);
+	EXPECT_EQ(modArchiveMemForEachEntry(bytes.data(), (u32)bytes.size(), nullptr, nullptr), MODARCHIVE_ERR_FORMAT);
+
+	Archive skipped;
+	Entry bz{ "x.bz2", "data", 12 };
+	skipped.entries.push_back(bz);
+	std::string sb = zipfix::build(skipped);
+	EXPECT_EQ(modArchiveMemForEachEntry(sb.data(), (u32)sb.size(), [](const char *, u32, void *) -> s32 { return 0; }, nullptr),
+		MODARCHIVE_ERR_FORMAT);
+}
+
+TEST(ModArchiveReader, FindsForbiddenBinPayloads)
+{
+	struct Case {
+		const char *name;
+		s32 forbidden;
+	} cases[] = {
+		{ "x.bin", 1 }, { "x.BIN.gz", 1 }, { "a.bin/y", 1 }, { "deep/a.Bin", 1 }, { "x.bins", 0 },
+		{ "xbin", 0 }, { "bin/x.txt", 0 }, { "x.bi", 0 }, { ".bin", 1 },
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(memEntryNameHasForbiddenBinPayload(c.name), c.forbidden) << c.name;
+	}
+	Archive a;
+	a.entries.push_back(Entry{ "ok.txt", "-" });
+	a.entries.push_back(Entry{ "../x.bin", "-" }); // unsafe names are passed over
+	a.entries.push_back(Entry{ "models/m.BIN", "-" });
+	a.entries.push_back(Entry{ "other.bin", "-" });
+	std::string bytes = zipfix::build(a);
+	char name[8] = "junk";
+	EXPECT_EQ(modArchiveMemFindForbiddenBinPayload(bytes.data(), (u32)bytes.size(), name, sizeof(name)), 1);
+	EXPECT_STREQ(name, "models/");
+	Archive clean;
+	clean.entries.push_back(Entry{ "ok.txt", "-" });
+	std::string cb = zipfix::build(clean);
+	EXPECT_EQ(modArchiveMemFindForbiddenBinPayload(cb.data(), (u32)cb.size(), name, sizeof(name)), 0);
+	EXPECT_STREQ(name, "");
+}
+
+TEST(ModArchiveReader, EntriesAboveTheCapAreRefusedBeforeAllocating)
+{
+	// A 300-byte archive announcing nearly 4 GiB must not get that allocation.
+	Archive bomb;
+	Entry e{ "huge.tex", std::string(1000, 'a'), 8 };
+	e.overrideSizes = true;
+	e.csize = (u32)zipfix::deflateRaw(e.data).size();
+	e.usize = 0xFFFFFFF0u;
+	bomb.entries.push_back(e);
+	std::string bytes = zipfix::build(bomb);
+	zipfix::writeFile("rd_bomb.zip", bytes);
+	mod_archive_t *arc = modArchiveOpen("rd_bomb.zip");
+	ASSERT_NE(arc, nullptr);
+	EXPECT_EQ(extract(arc, "huge.tex"), "<error -5>");
+	modArchiveClose(arc);
+	EXPECT_EQ(extractMem(bytes, "huge.tex"), "<error -5>");
+
+	Archive small;
+	small.entries.push_back(Entry{ "k.bin", std::string(2048, 'k'), 8 });
+	std::string sb = zipfix::build(small);
+	zipfix::writeFile("rd_cap.zip", sb);
+	modArchiveSetEntryCapBytes(2047);
+	arc = modArchiveOpen("rd_cap.zip");
+	ASSERT_NE(arc, nullptr);
+	EXPECT_EQ(extract(arc, "k.bin"), "<error -5>");
+	EXPECT_EQ(extractMem(sb, "k.bin"), "<error -5>");
+	modArchiveSetEntryCapBytes(2048);
+	EXPECT_EQ(extract(arc, "k.bin"), std::string(2048, 'k'));
+	modArchiveSetEntryCapBytes(0);
+	EXPECT_EQ(modArchiveGetEntryCapBytes(), 512ull << 20);
+	modArchiveClose(arc);
+}
+
+TEST(ModArchiveReader, OneArchiveServesSeveralThreads)
+{
+	Archive a;
+	for (int i = 0; i < 8; i++) {
+		a.entries.push_back(Entry{ "e" + std::to_string(i), zipfix::noise(40000 + i, i + 1) + std::string(40000, 'r'), 8 });
+	}
+	zipfix::writeFile("rd_threads.zip", zipfix::build(a));
+	mod_archive_t *arc = modArchiveOpen("rd_threads.zip");
+	ASSERT_NE(arc, nullptr);
+	std::vector<std::thread> threads;
+	std::vector<int> bad(8, 0);
+	for (int t = 0; t < 8; t++) {
+		threads.emplace_back([&, t] {
+			for (int round = 0; round < 20; round++) {
+				int i = (t + round) % 8;
+				if (extract(arc, ("e" + std::to_string(i)).c_str()) != a.entries[i].data) {
+					bad[t]++;
+				}
+			}
+		});
+	}
+	for (std::thread &t : threads) {
+		t.join();
+	}
+	EXPECT_EQ(bad, std::vector<int>(8, 0));
+	modArchiveClose(arc);
+}
+
+TEST(ModArchiveReader, LastErrorBelongsToTheThread)
+{
+	EXPECT_EQ(modArchiveOpen("rd_nothing_here.zip"), nullptr);
+	s32 other = 99;
+	std::thread([&] { other = modArchiveLastError(); }).join();
+	EXPECT_EQ(other, 0);
+	EXPECT_EQ(modArchiveLastError(), MODARCHIVE_ERR_OPEN);
+}
+
+TEST(ModArchiveReader, HashesTheWholeFile)
+{
+	zipfix::writeFile("rd_hash.bin", "abc");
+	u8 digest[32];
+	ASSERT_EQ(modArchiveSha256("rd_hash.bin", digest), 0);
+	EXPECT_EQ(digest[0], 0xba);
+	EXPECT_EQ(digest[31], 0xad);
+	EXPECT_EQ(modArchiveSha256(nullptr, digest), -1);
+}
+
+} // namespace
