@@ -12,3 +12,6 @@ qv_test(qv_oscalls_test
     tests/port/src/oscalls_test.cpp
     tests/port/src/audiocmd_test.cpp
   DEPS qv_core qv_engine)
+
+qv_fuzz(qv_minimp3_fuzz SOURCES tests/fuzz/minimp3_fuzz.cpp DEPS qv_core)
+qv_fuzz(qv_audiocmd_fuzz SOURCES tests/fuzz/audiocmd_fuzz.cpp DEPS qv_core)
