@@ -5,12 +5,19 @@ target_sources(qv_core PRIVATE
   port/src/modarchive.cpp
   port/src/modarchive_writer.cpp
   port/src/modvfs.cpp
+  port/src/modarchive_bench.cpp
   # STANDIN: until the asset catalog and the mod manager exist; their
   # libraries take these files over and drop them from this list.
   port/src/assetcatalog_resolve.cpp
   port/src/modmgr.cpp
   port/src/modmigrate.cpp)
 target_link_libraries(qv_core PUBLIC ZLIB::ZLIB)
+
+if(QV_TESTS)
+  # Starts like the game up to the archive modes, so the modes can be run
+  # as processes before the entry function calls them.
+  qv_program(qv_files_driver SOURCES tests/port/src/files_driver.cpp DEPS qv_core)
+endif()
 
 qv_test(qv_files_test
   SOURCES
@@ -19,4 +26,8 @@ qv_test(qv_files_test
     tests/port/src/modarchive_test.cpp
     tests/port/src/modarchive_writer_test.cpp
     tests/port/src/modvfs_test.cpp
+    tests/port/src/modarchive_bench_test.cpp
   DEPS qv_core LIBS ZLIB::ZLIB)
+if(TARGET qv_files_test)
+  add_dependencies(qv_files_test qv_files_driver)
+endif()
