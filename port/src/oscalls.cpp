@@ -336,27 +336,12 @@ s32 osTvpakReadId(OSPfs *pfs, void *id)
 
 // [SECTION] EEPROM
 
-// The path layer's rules 2 and 3: absolute names and names relative to the
-// working directory are used unchanged.
-static s32 s_pathIsAbsolute(const char *p)
-{
-	return p[0] == '/' || (((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z') && p[1] == ':');
-}
-
-static s32 s_pathIsCwdRelative(const char *p)
-{
-	if (p[0] != '.') {
-		return 0;
-	}
-	return p[1] == '\0' || p[1] == '.' || p[1] == '/' || p[1] == '\\';
-}
-
 void osEepromSetPath(void)
 {
 	const char *opt = sysArgGetString("--eeprom-file");
 	if (!opt || !opt[0]) {
 		snprintf(eepromPath, sizeof(eepromPath), "%s", g_NetDedicated ? "$S/eeprom-server.bin" : "$S/eeprom.bin");
-	} else if (opt[0] == '$' || s_pathIsAbsolute(opt) || s_pathIsCwdRelative(opt)) {
+	} else if (opt[0] == '$' || fsPathIsAbsolute(opt) || fsPathIsCwdRelative(opt)) {
 		snprintf(eepromPath, sizeof(eepromPath), "%s", opt);
 	} else {
 		snprintf(eepromPath, sizeof(eepromPath), "$S/%s", opt);
