@@ -22,7 +22,7 @@ struct Scene {
 		configResetForTests();
 		actionmapInit();
 		for (s32 i = 0; i < ACTIONMAP_MAX_ACTIVE; i++) {
-			imcActivate(g_ActionmapAllImcs[i]); // as many as fit
+			imcActivate(s_AllImcs[i]); // as many as fit
 		}
 		inputLayerInit();
 		inputLayerPush(&g_LayerGameplay, NULL);

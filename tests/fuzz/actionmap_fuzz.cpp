@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	std::string text((const char *)data + 1, size - 1);
 	switch (data[0] % 4) {
 	case 0: {
-		InputMappingContext *imc = g_ActionmapAllImcs[data[0] / 4 % ACTIONMAP_NUM_IMCS];
+		InputMappingContext *imc = s_AllImcs[data[0] / 4 % ACTIONMAP_NUM_IMCS];
 		parseBindStr(imc, (data[0] >> 4) & 3, ACTION_JUMP, text.c_str());
 		break;
 	}
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		size_t pos = 0;
 		for (s32 a = 0; a < ACTION_NAMED_COUNT && pos < text.size(); a++) {
 			size_t n = strnlen(text.c_str() + pos, ACTIONMAP_BINDSTR_LEN - 1);
-			memcpy(g_ActionmapBindStr[0][a], text.c_str() + pos, n);
-			g_ActionmapBindStr[0][a][n] = '\0';
+			memcpy(actionmapBindStr(0, a), text.c_str() + pos, n);
+			actionmapBindStr(0, a)[n] = '\0';
 			pos += n + 1;
 		}
 		actionmapLoadBinds();

@@ -135,12 +135,6 @@ InputMappingContext g_ImcPauseMenu;
 InputMappingContext g_ImcDebugOverlay;
 InputMappingContext g_ImcTextInput;
 
-InputMappingContext *const g_ActionmapAllImcs[ACTIONMAP_NUM_IMCS] = {
-	&g_ImcGameplay, &g_ImcCutscene, &g_ImcMission, &g_ImcCombatSim, &g_ImcVehicle,
-	&g_ImcForgeSession, &g_ImcForge, &g_ImcObserver, &g_ImcMenu, &g_ImcPauseMenu,
-	&g_ImcDebugOverlay, &g_ImcTextInput,
-};
-
 static InputMappingContext *s_Active[ACTIONMAP_MAX_ACTIVE];
 static s32 s_NumActive;
 
@@ -497,37 +491,102 @@ static void actionmapApplyDefaults(InputMappingContext *imc, const DefaultBind *
 	}
 }
 
-/* The context's builder; the player-taking builders add nothing for players 1 to 3. */
+// The builders; those that take a player add nothing for players 1 to 3.
+static void setupGameplayDefaults(s32 player)
+{
+	if (player == 0) {
+		actionmapApplyDefaults(&g_ImcGameplay, s_GameplayDefaults, ARRAYCOUNT(s_GameplayDefaults));
+	}
+}
+
+static void setupCombatSimDefaults(s32 player)
+{
+	if (player == 0) {
+		actionmapApplyDefaults(&g_ImcCombatSim, s_CombatSimDefaults, ARRAYCOUNT(s_CombatSimDefaults));
+	}
+}
+
+static void setupCutsceneDefaults(s32 player)
+{
+	if (player == 0) {
+		actionmapApplyDefaults(&g_ImcCutscene, s_CutsceneDefaults, ARRAYCOUNT(s_CutsceneDefaults));
+	}
+}
+
+static void setupVehicleDefaults(s32 player)
+{
+	if (player == 0) {
+		actionmapApplyDefaults(&g_ImcVehicle, s_VehicleDefaults, ARRAYCOUNT(s_VehicleDefaults));
+	}
+}
+
+static void setupForgeSessionDefaults(s32 player)
+{
+	if (player == 0) {
+		actionmapApplyDefaults(&g_ImcForgeSession, s_ForgeSessionDefaults, ARRAYCOUNT(s_ForgeSessionDefaults));
+	}
+}
+
+static void setupForgeDefaults(s32 player)
+{
+	if (player == 0) {
+		actionmapApplyDefaults(&g_ImcForge, s_ForgeDefaults, ARRAYCOUNT(s_ForgeDefaults));
+	}
+}
+
+static void setupObserverDefaults(s32 player)
+{
+	if (player == 0) {
+		actionmapApplyDefaults(&g_ImcObserver, s_ObserverDefaults, ARRAYCOUNT(s_ObserverDefaults));
+	}
+}
+
+static void setupMenuDefaults(void)
+{
+	actionmapApplyDefaults(&g_ImcMenu, s_MenuDefaults, ARRAYCOUNT(s_MenuDefaults));
+}
+
+static void setupPauseMenuDefaults(void)
+{
+	actionmapApplyDefaults(&g_ImcPauseMenu, s_MenuDefaults, MENU_PAUSE_ROWS);
+}
+
+static void setupDebugOverlayDefaults(void)
+{
+	actionmapApplyDefaults(&g_ImcDebugOverlay, s_DebugOverlayDefaults, ARRAYCOUNT(s_DebugOverlayDefaults));
+}
+
+static void setupTextInputDefaults(void)
+{
+	actionmapApplyDefaults(&g_ImcTextInput, s_TextInputDefaults, ARRAYCOUNT(s_TextInputDefaults));
+}
+
+/* Runs the builder of a context (mission has none). */
 static void actionmapBuildDefaults(InputMappingContext *imc, s32 player)
 {
-	struct Builder {
-		InputMappingContext *imc;
-		const DefaultBind *rows;
-		size_t count;
-		bool takesPlayer;
-	};
-	static const Builder builders[] = {
-		{&g_ImcGameplay, s_GameplayDefaults, ARRAYCOUNT(s_GameplayDefaults), true},
-		{&g_ImcCombatSim, s_CombatSimDefaults, ARRAYCOUNT(s_CombatSimDefaults), true},
-		{&g_ImcCutscene, s_CutsceneDefaults, ARRAYCOUNT(s_CutsceneDefaults), true},
-		{&g_ImcVehicle, s_VehicleDefaults, ARRAYCOUNT(s_VehicleDefaults), true},
-		{&g_ImcForgeSession, s_ForgeSessionDefaults, ARRAYCOUNT(s_ForgeSessionDefaults), true},
-		{&g_ImcForge, s_ForgeDefaults, ARRAYCOUNT(s_ForgeDefaults), true},
-		{&g_ImcObserver, s_ObserverDefaults, ARRAYCOUNT(s_ObserverDefaults), true},
-		{&g_ImcMenu, s_MenuDefaults, ARRAYCOUNT(s_MenuDefaults), false},
-		{&g_ImcPauseMenu, s_MenuDefaults, MENU_PAUSE_ROWS, false},
-		{&g_ImcDebugOverlay, s_DebugOverlayDefaults, ARRAYCOUNT(s_DebugOverlayDefaults), false},
-		{&g_ImcTextInput, s_TextInputDefaults, ARRAYCOUNT(s_TextInputDefaults), false},
-	};
-	for (const Builder &b : builders) {
-		if (b.imc == imc) {
-			if (!b.takesPlayer || player == 0) {
-				actionmapApplyDefaults(imc, b.rows, b.count);
-			}
-			return;
-		}
+	if (imc == &g_ImcGameplay) {
+		setupGameplayDefaults(player);
+	} else if (imc == &g_ImcCombatSim) {
+		setupCombatSimDefaults(player);
+	} else if (imc == &g_ImcCutscene) {
+		setupCutsceneDefaults(player);
+	} else if (imc == &g_ImcVehicle) {
+		setupVehicleDefaults(player);
+	} else if (imc == &g_ImcForgeSession) {
+		setupForgeSessionDefaults(player);
+	} else if (imc == &g_ImcForge) {
+		setupForgeDefaults(player);
+	} else if (imc == &g_ImcObserver) {
+		setupObserverDefaults(player);
+	} else if (imc == &g_ImcMenu) {
+		setupMenuDefaults();
+	} else if (imc == &g_ImcPauseMenu) {
+		setupPauseMenuDefaults();
+	} else if (imc == &g_ImcDebugOverlay) {
+		setupDebugOverlayDefaults();
+	} else if (imc == &g_ImcTextInput) {
+		setupTextInputDefaults();
 	}
-	// mission has no defaults
 }
 
 void actionmapSetDefaults(InputMappingContext *imc, s32 player)
@@ -572,7 +631,7 @@ void actionmapInit(void)
 	s_NumActive = 0;
 	actionmapPollReset();
 	actionmapBindsReset();
-	for (InputMappingContext *imc : g_ActionmapAllImcs) {
+	for (InputMappingContext *imc : s_AllImcs) {
 		memset(imc, 0, sizeof(*imc));
 	}
 
@@ -583,13 +642,17 @@ void actionmapInit(void)
 	}
 
 	// 3. Defaults: the player-taking builders for player 0, then the menus.
-	InputMappingContext *const order[] = {
-		&g_ImcGameplay, &g_ImcCombatSim, &g_ImcCutscene, &g_ImcVehicle, &g_ImcForgeSession,
-		&g_ImcForge, &g_ImcObserver, &g_ImcMenu, &g_ImcPauseMenu, &g_ImcDebugOverlay, &g_ImcTextInput,
-	};
-	for (InputMappingContext *imc : order) {
-		actionmapBuildDefaults(imc, 0);
-	}
+	setupGameplayDefaults(0);
+	setupCombatSimDefaults(0);
+	setupCutsceneDefaults(0);
+	setupVehicleDefaults(0);
+	setupForgeSessionDefaults(0);
+	setupForgeDefaults(0);
+	setupObserverDefaults(0);
+	setupMenuDefaults();
+	setupPauseMenuDefaults();
+	setupDebugOverlayDefaults();
+	setupTextInputDefaults();
 
 	// 4. Binding strings from the defaults, then the configuration keys.
 	initDefaultBindStrings();

@@ -5,7 +5,7 @@
  * A binding string ("SPACE,JOY1_A") lists the keys of one player bound to
  * one action, by name. Each player and named action (0 to 104) has one,
  * stored under "ActionMap.P%d.%s" in the configuration file; it describes
- * the first context of g_ActionmapAllImcs that maps the action. An empty
+ * the first context of s_AllImcs that maps the action. An empty
  * string means "keep what the defaults give". Input profiles store player
  * 0's strings of every context, one "context.P0.Action=keys" line each.
  *
@@ -149,7 +149,7 @@ InputMappingContext *actionmapFindContextByName(const char *name)
 	if (!name || !name[0]) {
 		return NULL;
 	}
-	for (InputMappingContext *imc : g_ActionmapAllImcs) {
+	for (InputMappingContext *imc : s_AllImcs) {
 		if (imc->name && strcmp(imc->name, name) == 0) {
 			return imc;
 		}
@@ -172,11 +172,19 @@ s32 actionmapFindActionByName(const char *name)
 
 // [SECTION] binding strings
 
-char g_ActionmapBindStr[ACTIONMAP_MAX_PLAYERS][ACTION_COUNT][ACTIONMAP_BINDSTR_LEN];
+static char s_BindStr[ACTIONMAP_MAX_PLAYERS][ACTION_COUNT][ACTIONMAP_BINDSTR_LEN];
+
+char *actionmapBindStr(s32 player, s32 action)
+{
+	if (player < 0 || player >= ACTIONMAP_MAX_PLAYERS || action < 0 || action >= ACTION_COUNT) {
+		return NULL;
+	}
+	return s_BindStr[player][action];
+}
 
 static InputMappingContext *s_firstContextMapping(s32 action)
 {
-	for (InputMappingContext *imc : g_ActionmapAllImcs) {
+	for (InputMappingContext *imc : s_AllImcs) {
 		if (imc->has_mapping[action]) {
 			return imc;
 		}
@@ -229,7 +237,7 @@ void initDefaultBindStrings(void)
 {
 	for (s32 p = 0; p < ACTIONMAP_MAX_PLAYERS; p++) {
 		for (s32 a = 0; a < ACTION_COUNT; a++) {
-			buildBindStr(p, a, g_ActionmapBindStr[p][a], ACTIONMAP_BINDSTR_LEN);
+			buildBindStr(p, a, s_BindStr[p][a], ACTIONMAP_BINDSTR_LEN);
 		}
 	}
 }
@@ -283,12 +291,12 @@ void parseBindStr(InputMappingContext *imc, s32 player, s32 action, const char *
 static f32 s_SensMoveUi = 4.0f;
 static f32 s_SensAimUi = 4.0f;
 static f32 s_SensAdsUi = 4.0f;
-f32 g_ActionmapStickSensMove = 1.0666667f;
-f32 g_ActionmapStickSensAim = 1.0666667f;
-f32 g_ActionmapStickDzMove = 0.18f;
-f32 g_ActionmapStickDzAim = 0.18f;
-s32 g_ActionmapStickInvertY = 0;
-s32 g_ActionmapSwapSticks = 0;
+static f32 s_StickSensMove = 1.0666667f;
+static f32 s_StickSensAim = 1.0666667f;
+static f32 s_StickDzMove = 0.18f;
+static f32 s_StickDzAim = 0.18f;
+static s32 s_StickInvertY = 0;
+static s32 s_SwapSticks = 0; // 0: movement on the physical left stick
 
 static s32 s_UseHoldThresholdMs = 300;
 static s32 s_InteractHoldExtraTerminalMs = 200;
@@ -297,7 +305,7 @@ static char s_HoldOverridesIniStr[ACTIONMAP_HOLDSTR_LEN];
 
 void actionmapBindsReset(void)
 {
-	memset(g_ActionmapBindStr, 0, sizeof(g_ActionmapBindStr));
+	memset(s_BindStr, 0, sizeof(s_BindStr));
 	for (s32 &ms : s_ActionHoldMsOverride) {
 		ms = -1;
 	}
@@ -309,16 +317,16 @@ void actionmapRegisterConfig(void)
 	for (s32 p = 0; p < ACTIONMAP_MAX_PLAYERS; p++) {
 		for (s32 a = 0; a < ACTION_NAMED_COUNT; a++) {
 			snprintf(key, sizeof(key), "ActionMap.P%d.%s", p, actionmapGetActionName(a));
-			configRegisterString(key, g_ActionmapBindStr[p][a], ACTIONMAP_BINDSTR_LEN);
+			configRegisterString(key, s_BindStr[p][a], ACTIONMAP_BINDSTR_LEN);
 		}
 	}
 	configRegisterFloat("ActionMap.SensMoveUi", &s_SensMoveUi, 1.0f, 10.0f);
 	configRegisterFloat("ActionMap.SensAimUi", &s_SensAimUi, 1.0f, 10.0f);
 	configRegisterFloat("ActionMap.SensAdsUi", &s_SensAdsUi, 1.0f, 10.0f);
-	configRegisterFloat("ActionMap.StickDeadzone", &g_ActionmapStickDzMove, 0.0f, 0.5f);
-	configRegisterFloat("ActionMap.StickDeadzoneAim", &g_ActionmapStickDzAim, 0.0f, 0.5f);
-	configRegisterInt("ActionMap.StickInvertY", &g_ActionmapStickInvertY, 0, 1);
-	configRegisterInt("ActionMap.SwapSticks", &g_ActionmapSwapSticks, 0, 1);
+	configRegisterFloat("ActionMap.StickDeadzone", &s_StickDzMove, 0.0f, 0.5f);
+	configRegisterFloat("ActionMap.StickDeadzoneAim", &s_StickDzAim, 0.0f, 0.5f);
+	configRegisterInt("ActionMap.StickInvertY", &s_StickInvertY, 0, 1);
+	configRegisterInt("ActionMap.SwapSticks", &s_SwapSticks, 0, 1);
 	configRegisterInt("ActionMap.UseHoldThresholdMs", &s_UseHoldThresholdMs, 50, 2000);
 	configRegisterInt("ActionMap.InteractHoldExtraTerminalMs", &s_InteractHoldExtraTerminalMs, 0, 2000);
 	configRegisterString("ActionMap.HoldMsOverrides", s_HoldOverridesIniStr, ACTIONMAP_HOLDSTR_LEN);
@@ -329,8 +337,8 @@ void actionmapLoadBinds(void)
 	actionmapRefreshStickMultFromUi();
 	for (s32 p = 0; p < ACTIONMAP_MAX_PLAYERS; p++) {
 		for (s32 a = 0; a < ACTION_COUNT; a++) {
-			if (g_ActionmapBindStr[p][a][0]) {
-				parseBindStr(s_firstContextMapping(a), p, a, g_ActionmapBindStr[p][a]);
+			if (s_BindStr[p][a][0]) {
+				parseBindStr(s_firstContextMapping(a), p, a, s_BindStr[p][a]);
 			}
 		}
 	}
@@ -363,7 +371,7 @@ void actionmapLoadBinds(void)
 				m->triggers[i].vk = 0;
 			}
 			m->num_triggers = kept;
-			buildBindStr(p, a, g_ActionmapBindStr[p][a], ACTIONMAP_BINDSTR_LEN);
+			buildBindStr(p, a, s_BindStr[p][a], ACTIONMAP_BINDSTR_LEN);
 			sysLogPrintf(LOG_NOTE, "ACTIONMAP: stripped stale LSTICK movement bind from qv.ini (player %d, action %d, %d bind(s) removed)",
 				p, a, removed);
 		}
@@ -376,7 +384,7 @@ void actionmapSaveBinds(void)
 	actionmapSerializeHoldOverridesToIniStr();
 	for (s32 p = 0; p < ACTIONMAP_MAX_PLAYERS; p++) {
 		for (s32 a = 0; a < ACTION_COUNT; a++) {
-			buildBindStr(p, a, g_ActionmapBindStr[p][a], ACTIONMAP_BINDSTR_LEN);
+			buildBindStr(p, a, s_BindStr[p][a], ACTIONMAP_BINDSTR_LEN);
 		}
 	}
 }
@@ -392,7 +400,7 @@ std::string actionmapBuildProfileText(void)
 	std::string out = "# Qorvane Vell 2 input profile\n# Format: context.P0.ActionName=VK,VK\n";
 	char keys[ACTIONMAP_BINDSTR_LEN];
 	char line[PROFILE_LINE_MAX + 2];
-	for (const InputMappingContext *imc : g_ActionmapAllImcs) {
+	for (const InputMappingContext *imc : s_AllImcs) {
 		for (s32 a = 0; a < ACTION_NAMED_COUNT; a++) {
 			if (!imc->has_mapping[a]) {
 				continue;
@@ -463,7 +471,7 @@ static void s_applyProfileLine(char *line)
 
 void actionmapApplyProfileText(const char *text, size_t len)
 {
-	for (InputMappingContext *imc : g_ActionmapAllImcs) {
+	for (InputMappingContext *imc : s_AllImcs) {
 		actionmapSetDefaults(imc, 0);
 	}
 	char line[PROFILE_LINE_MAX + 1];
@@ -683,8 +691,8 @@ f32 actionmapGetSensMoveUi(void)
 f32 actionmapSetSensMoveUi(f32 ui)
 {
 	s_SensMoveUi = actionmapSnapSensUi(ui);
-	g_ActionmapStickSensMove = actionmapSensUiToMult(s_SensMoveUi);
-	return g_ActionmapStickSensMove;
+	s_StickSensMove = actionmapSensUiToMult(s_SensMoveUi);
+	return s_StickSensMove;
 }
 
 f32 actionmapGetSensAimUi(void)
@@ -695,8 +703,8 @@ f32 actionmapGetSensAimUi(void)
 f32 actionmapSetSensAimUi(f32 ui)
 {
 	s_SensAimUi = actionmapSnapSensUi(ui);
-	g_ActionmapStickSensAim = actionmapSensUiToMult(s_SensAimUi);
-	return g_ActionmapStickSensAim;
+	s_StickSensAim = actionmapSensUiToMult(s_SensAimUi);
+	return s_StickSensAim;
 }
 
 f32 actionmapGetSensAdsUi(void)
@@ -720,36 +728,36 @@ void actionmapRefreshStickMultFromUi(void)
 	s_SensMoveUi = actionmapSnapSensUi(s_SensMoveUi);
 	s_SensAimUi = actionmapSnapSensUi(s_SensAimUi);
 	s_SensAdsUi = actionmapSnapSensUi(s_SensAdsUi);
-	g_ActionmapStickSensMove = actionmapSensUiToMult(s_SensMoveUi);
-	g_ActionmapStickSensAim = actionmapSensUiToMult(s_SensAimUi);
+	s_StickSensMove = actionmapSensUiToMult(s_SensMoveUi);
+	s_StickSensAim = actionmapSensUiToMult(s_SensAimUi);
 }
 
 f32 actionmapGetStickSensitivityMove(void)
 {
-	return g_ActionmapStickSensMove;
+	return s_StickSensMove;
 }
 
 f32 actionmapGetStickSensitivityAim(void)
 {
-	return g_ActionmapStickSensAim;
+	return s_StickSensAim;
 }
 
 f32 actionmapGetStickSensitivity(void)
 {
-	return g_ActionmapStickSensMove;
+	return s_StickSensMove;
 }
 
 f32 actionmapSetStickSensitivityMove(f32 v)
 {
-	g_ActionmapStickSensMove = s_clampF32(v, 0.1f, 3.0f);
-	s_SensMoveUi = actionmapMultToSensUi(g_ActionmapStickSensMove);
+	s_StickSensMove = s_clampF32(v, 0.1f, 3.0f);
+	s_SensMoveUi = actionmapMultToSensUi(s_StickSensMove);
 	return s_SensMoveUi;
 }
 
 f32 actionmapSetStickSensitivityAim(f32 v)
 {
-	g_ActionmapStickSensAim = s_clampF32(v, 0.1f, 3.0f);
-	s_SensAimUi = actionmapMultToSensUi(g_ActionmapStickSensAim);
+	s_StickSensAim = s_clampF32(v, 0.1f, 3.0f);
+	s_SensAimUi = actionmapMultToSensUi(s_StickSensAim);
 	return s_SensAimUi;
 }
 
@@ -761,27 +769,27 @@ f32 actionmapSetStickSensitivity(f32 v)
 
 f32 actionmapGetStickDeadzoneMove(void)
 {
-	return g_ActionmapStickDzMove;
+	return s_StickDzMove;
 }
 
 void actionmapSetStickDeadzoneMove(f32 v)
 {
-	g_ActionmapStickDzMove = s_clampF32(v, 0.0f, 0.5f);
+	s_StickDzMove = s_clampF32(v, 0.0f, 0.5f);
 }
 
 f32 actionmapGetStickDeadzoneAim(void)
 {
-	return g_ActionmapStickDzAim;
+	return s_StickDzAim;
 }
 
 void actionmapSetStickDeadzoneAim(f32 v)
 {
-	g_ActionmapStickDzAim = s_clampF32(v, 0.0f, 0.5f);
+	s_StickDzAim = s_clampF32(v, 0.0f, 0.5f);
 }
 
 f32 actionmapGetStickDeadzone(void)
 {
-	return g_ActionmapStickDzMove;
+	return s_StickDzMove;
 }
 
 void actionmapSetStickDeadzone(f32 v)
@@ -792,30 +800,30 @@ void actionmapSetStickDeadzone(f32 v)
 
 s32 actionmapGetStickInvertY(void)
 {
-	return g_ActionmapStickInvertY;
+	return s_StickInvertY;
 }
 
 void actionmapSetStickInvertY(s32 v)
 {
-	g_ActionmapStickInvertY = v ? 1 : 0;
+	s_StickInvertY = v ? 1 : 0;
 }
 
 s32 actionmapGetMoveStickPhysicalLeft(void)
 {
-	return !g_ActionmapSwapSticks;
+	return !s_SwapSticks;
 }
 
 void actionmapSetMoveStickPhysicalLeft(s32 useLeft)
 {
-	g_ActionmapSwapSticks = useLeft ? 0 : 1;
+	s_SwapSticks = useLeft ? 0 : 1;
 }
 
 s32 actionmapGetSwapSticks(void)
 {
-	return g_ActionmapSwapSticks;
+	return s_SwapSticks;
 }
 
 void actionmapSetSwapSticks(s32 swapped)
 {
-	g_ActionmapSwapSticks = swapped ? 1 : 0;
+	s_SwapSticks = swapped ? 1 : 0;
 }

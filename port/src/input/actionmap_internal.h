@@ -15,18 +15,11 @@ extern "C" {
 #endif
 
 /* Every context in the fixed order of configuration strings and profile sections. */
-extern InputMappingContext *const g_ActionmapAllImcs[ACTIONMAP_NUM_IMCS];
-
-/* Binding strings, one per player and action (the ActionMap.P%d.%s values). */
-extern char g_ActionmapBindStr[ACTIONMAP_MAX_PLAYERS][ACTION_COUNT][ACTIONMAP_BINDSTR_LEN];
-
-/* Stick settings read by the poll. */
-extern f32 g_ActionmapStickSensMove;
-extern f32 g_ActionmapStickSensAim;
-extern f32 g_ActionmapStickDzMove;
-extern f32 g_ActionmapStickDzAim;
-extern s32 g_ActionmapStickInvertY;
-extern s32 g_ActionmapSwapSticks;
+static InputMappingContext *const s_AllImcs[ACTIONMAP_NUM_IMCS] = {
+	&g_ImcGameplay, &g_ImcCutscene, &g_ImcMission, &g_ImcCombatSim, &g_ImcVehicle,
+	&g_ImcForgeSession, &g_ImcForge, &g_ImcObserver, &g_ImcMenu, &g_ImcPauseMenu,
+	&g_ImcDebugOverlay, &g_ImcTextInput,
+};
 
 // actionmap.cpp
 const char *actionmapGetActionName(s32 action);     /* profile name, null for 105 to 120 */
@@ -38,6 +31,8 @@ s32 actionmapRemovePlayerKeys(InputMapping *m, s32 player);
 
 // actionmap_binds.cpp
 void actionmapBindsReset(void);
+/* The binding string of a player and action (ACTIONMAP_BINDSTR_LEN bytes), null out of range. */
+char *actionmapBindStr(s32 player, s32 action);
 void initDefaultBindStrings(void);
 void actionmapRegisterConfig(void);
 void buildContextBindStr(const InputMappingContext *ctx, s32 player, s32 action, char *out, size_t outlen);

@@ -463,6 +463,16 @@ static void s_setAxisPair(s32 player, s32 actionX, s32 actionY, f32 x, f32 y)
 	sy->held = sy->value != 0.0f;
 }
 
+static void actionmapZeroGameplayAxes(s32 player, bool move, bool aim)
+{
+	if (move) {
+		s_setAxisPair(player, ACTION_AXIS_MOVE_X, ACTION_AXIS_MOVE_Y, 0.0f, 0.0f);
+	}
+	if (aim) {
+		s_setAxisPair(player, ACTION_AXIS_AIM_X, ACTION_AXIS_AIM_Y, 0.0f, 0.0f);
+	}
+}
+
 static f32 s_axisUnit(SDL_GameController *gc, s32 axis)
 {
 	return (f32)SDL_GameControllerGetAxis(gc, (SDL_GameControllerAxis)axis) / 32767.0f;
@@ -487,6 +497,8 @@ void actionmapPollFrame(void)
 		}
 	}
 
+	bool swap = actionmapGetSwapSticks() != 0;
+	bool invertY = actionmapGetStickInvertY() != 0;
 	bool padFedMove0 = false;
 	for (s32 p = 0; p < ACTIONMAP_MAX_PLAYERS; p++) {
 		SDL_GameController *gc = SDL_GameControllerFromPlayerIndex(p);
@@ -494,20 +506,19 @@ void actionmapPollFrame(void)
 			continue;
 		}
 		if (!moveMay && !aimMay) {
-			s_setAxisPair(p, ACTION_AXIS_MOVE_X, ACTION_AXIS_MOVE_Y, 0.0f, 0.0f);
-			s_setAxisPair(p, ACTION_AXIS_AIM_X, ACTION_AXIS_AIM_Y, 0.0f, 0.0f);
+			actionmapZeroGameplayAxes(p, true, true);
 			continue;
 		}
-		s32 moveAxis = g_ActionmapSwapSticks ? SDL_CONTROLLER_AXIS_RIGHTX : SDL_CONTROLLER_AXIS_LEFTX;
-		s32 aimAxis = g_ActionmapSwapSticks ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX;
+		s32 moveAxis = swap ? SDL_CONTROLLER_AXIS_RIGHTX : SDL_CONTROLLER_AXIS_LEFTX;
+		s32 aimAxis = swap ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX;
 		f32 mx = s_axisUnit(gc, moveAxis);
 		f32 my = -s_axisUnit(gc, moveAxis + 1);
 		f32 ax = s_axisUnit(gc, aimAxis);
 		f32 ay = -s_axisUnit(gc, aimAxis + 1);
 		bool rawNonZero = mx != 0.0f || my != 0.0f || ax != 0.0f || ay != 0.0f;
-		applyRadialStick2D(&mx, &my, g_ActionmapStickDzMove, g_ActionmapStickSensMove);
-		applyRadialStick2D(&ax, &ay, g_ActionmapStickDzAim, g_ActionmapStickSensAim);
-		if (g_ActionmapStickInvertY) {
+		applyRadialStick2D(&mx, &my, actionmapGetStickDeadzoneMove(), actionmapGetStickSensitivityMove());
+		applyRadialStick2D(&ax, &ay, actionmapGetStickDeadzoneAim(), actionmapGetStickSensitivityAim());
+		if (invertY) {
 			ay = -ay;
 		}
 		s_setAxisPair(p, ACTION_AXIS_MOVE_X, ACTION_AXIS_MOVE_Y, moveMay ? mx : 0.0f, moveMay ? my : 0.0f);
@@ -523,11 +534,8 @@ void actionmapPollFrame(void)
 		}
 	}
 
-	if (!aimMay) {
-		s_setAxisPair(0, ACTION_AXIS_AIM_X, ACTION_AXIS_AIM_Y, 0.0f, 0.0f);
-	}
+	actionmapZeroGameplayAxes(0, !moveMay, !aimMay);
 	if (!moveMay) {
-		s_setAxisPair(0, ACTION_AXIS_MOVE_X, ACTION_AXIS_MOVE_Y, 0.0f, 0.0f);
 		return;
 	}
 

@@ -201,7 +201,7 @@ TEST_F(ActionmapBinds, StaleStickMovementIsStrippedOnceAndSavedWithout)
 	EXPECT_EQ(logCount("ACTIONMAP: binds loaded from qv.ini into 12 IMCs", mark), 1);
 	EXPECT_EQ(keyNames(g_ImcGameplay, ACTION_MOVE_FORWARD), Names{"W"});
 	EXPECT_EQ(keyNames(g_ImcGameplay, ACTION_MOVE_RIGHT), Names{"D"});
-	EXPECT_STREQ(g_ActionmapBindStr[0][ACTION_MOVE_LEFT], "A");
+	EXPECT_STREQ(actionmapBindStr(0, ACTION_MOVE_LEFT), "A");
 	// The vehicle keeps its stick steering: only gameplay movement is stripped.
 	EXPECT_EQ(keyNames(g_ImcVehicle, ACTION_VEHICLE_STEER_LEFT), (Names{"A", "JOY1_LSTICK_LEFT"}));
 
@@ -217,7 +217,7 @@ TEST_F(ActionmapBinds, EmptySavedStringMeansDefaultsOnTheNextStart)
 {
 	actionmapRemovePlayerKeys(&g_ImcGameplay.mappings[ACTION_JUMP], 0);
 	actionmapSaveBinds();
-	EXPECT_STREQ(g_ActionmapBindStr[0][ACTION_JUMP], "");
+	EXPECT_STREQ(actionmapBindStr(0, ACTION_JUMP), "");
 	ASSERT_EQ(configSave("am_empty.ini"), 1);
 	EXPECT_NE(readFile("am_empty.ini").find("[ActionMap.P0]\nMoveForward=W,JOY1_LSTICK_UP\n"), std::string::npos);
 	EXPECT_NE(readFile("am_empty.ini").find("\nJump=\n"), std::string::npos);
@@ -401,7 +401,7 @@ TEST_F(ActionmapBinds, ProfileSaveLoadReproducesEveryContextByteForByte)
 	ASSERT_EQ(actionmapSaveProfileFile("$S/input-profiles/profile2.ini"), 1);
 	EXPECT_EQ(readFile(m_SaveDir + "/input-profiles/profile2.ini"), saved);
 	// The configuration strings follow the loaded profile.
-	EXPECT_STREQ(g_ActionmapBindStr[0][ACTION_MOVE_FORWARD], "W");
+	EXPECT_STREQ(actionmapBindStr(0, ACTION_MOVE_FORWARD), "W");
 }
 
 TEST_F(ActionmapBinds, ProfileLinesThatDoNotFitAreIgnored)

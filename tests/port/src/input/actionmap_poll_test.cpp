@@ -566,7 +566,7 @@ TEST_F(ActionmapPoll, FrameWorkAllocatesNothing)
 #else
 	startSdl();
 	VirtualPad pad0(0), pad1(1);
-	for (InputMappingContext *imc : g_ActionmapAllImcs) {
+	for (InputMappingContext *imc : s_AllImcs) {
 		imcActivate(imc); // ten fit
 	}
 	inputLayerInit();

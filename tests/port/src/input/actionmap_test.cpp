@@ -227,7 +227,7 @@ class Actionmap : public ActionmapTest {};
 
 TEST_F(Actionmap, EveryContextHoldsExactlyItsDefaultKeysInSlotOrder)
 {
-	for (InputMappingContext *imc : g_ActionmapAllImcs) {
+	for (InputMappingContext *imc : s_AllImcs) {
 		std::vector<DefaultRow> rows = rowsOf(imc->name);
 		s32 mapped = 0;
 		for (s32 a = 0; a < ACTION_COUNT; a++) {
@@ -247,7 +247,7 @@ TEST_F(Actionmap, EveryContextHoldsExactlyItsDefaultKeysInSlotOrder)
 TEST_F(Actionmap, EveryDefaultKeyFiresItsActionOrTheOneThatShadowsIt)
 {
 	s32 checked = 0;
-	for (InputMappingContext *imc : g_ActionmapAllImcs) {
+	for (InputMappingContext *imc : s_AllImcs) {
 		std::vector<DefaultRow> rows = rowsOf(imc->name);
 		activateOnly(imc);
 		for (const DefaultRow &r : rows) {
