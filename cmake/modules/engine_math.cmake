@@ -17,7 +17,9 @@ target_sources(qv_engine PRIVATE
   src/game/crc.cpp
   src/lib/vzip_c.cpp
   src/lib/rmon.cpp
-  src/lib/fault.cpp)
+  src/lib/fault.cpp
+  src/lib/mtx.cpp
+  src/lib/orvix/gu/gu.cpp)
 target_link_libraries(qv_engine PUBLIC ZLIB::ZLIB)
 
 # The reference model (tests/fixtures/mathref.py) runs under the system
@@ -32,6 +34,8 @@ qv_test(qv_math_test
     tests/src/lib/trig_test.cpp
     tests/src/lib/rng_test.cpp
     tests/src/lib/vzip_test.cpp
+    tests/src/lib/mtx_test.cpp
+    tests/src/lib/gu_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_math_test)
   target_compile_definitions(qv_math_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
