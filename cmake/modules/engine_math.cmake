@@ -19,7 +19,11 @@ target_sources(qv_engine PRIVATE
   src/lib/rmon.cpp
   src/lib/fault.cpp
   src/lib/mtx.cpp
-  src/lib/orvix/gu/gu.cpp)
+  src/lib/orvix/gu/gu.cpp
+  src/game/quaternion.cpp
+  src/game/game_096360.cpp
+  src/game/game_096b20.cpp
+  src/game/game_097aa0.cpp)
 target_link_libraries(qv_engine PUBLIC ZLIB::ZLIB)
 
 # The reference model (tests/fixtures/mathref.py) runs under the system
@@ -36,6 +40,7 @@ qv_test(qv_math_test
     tests/src/lib/vzip_test.cpp
     tests/src/lib/mtx_test.cpp
     tests/src/lib/gu_test.cpp
+    tests/src/game/quaternion_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_math_test)
   target_compile_definitions(qv_math_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
