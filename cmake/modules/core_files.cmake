@@ -31,3 +31,7 @@ qv_test(qv_files_test
 if(TARGET qv_files_test)
   add_dependencies(qv_files_test qv_files_driver)
 endif()
+
+qv_fuzz(qv_modarchive_fuzz SOURCES tests/fuzz/modarchive_fuzz.cpp DEPS qv_core)
+
+qv_bench(qv_modarchive_bench SOURCES bench/modarchive_bench.cpp tests/fixtures/zip_fixture.cpp DEPS qv_core)

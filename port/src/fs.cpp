@@ -123,6 +123,20 @@ static const char *s_prefixDir(char letter)
 
 static s64 s_diskSize(const char *full);
 
+/* a + b + c into out, cut to outSize - 1 characters (callers' buffers may be small on purpose). */
+static void s_concat(char *out, size_t outSize, const char *a, const char *b, const char *c = "")
+{
+	size_t used = 0;
+	for (const char *part : { a, b, c }) {
+		size_t len = strlen(part);
+		size_t room = outSize - 1 - used;
+		size_t n = len < room ? len : room;
+		memcpy(out + used, part, n);
+		used += n;
+	}
+	out[used] = '\0';
+}
+
 static void s_logChoice(const char *relPath, const char *source, const char *out)
 {
 	if (strstr(relPath, "bgdata/")) {
@@ -142,7 +156,7 @@ char *fsFullPath(const char *relPath, char *out, size_t outSize)
 	if (relPath[0] == '$') {
 		const char *dir = s_prefixDir(relPath[1]);
 		if (dir && dir[0]) {
-			snprintf(out, outSize, "%s%s", dir, relPath + 2);
+			s_concat(out, outSize, dir, relPath + 2);
 		} else {
 			snprintf(out, outSize, "%s", relPath);
 		}
@@ -167,14 +181,14 @@ char *fsFullPath(const char *relPath, char *out, size_t outSize)
 	}
 	if (s_ModDir[0]) {
 		char candidate[FS_FULL_MAX];
-		snprintf(candidate, sizeof(candidate), "%s/%s", s_ModDir, relPath);
+		s_concat(candidate, sizeof(candidate), s_ModDir, "/", relPath);
 		if (s_diskSize(candidate) >= 0) {
 			snprintf(out, outSize, "%s", candidate);
 			s_logChoice(relPath, "MODDIR", out);
 			return out;
 		}
 	}
-	snprintf(out, outSize, "%s/%s", s_BaseDir, relPath);
+	s_concat(out, outSize, s_BaseDir, "/", relPath);
 	s_logChoice(relPath, "BASEDIR", out);
 	return out;
 }

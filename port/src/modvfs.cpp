@@ -227,7 +227,7 @@ void modVfsUnmount(const char *mod_id)
 		return;
 	}
 	char id[MODVFS_MOD_ID_MAX + 1];
-	snprintf(id, sizeof(id), "%s", m->mod_id);
+	memcpy(id, m->mod_id, sizeof(id));
 	while (m->entry_count > 0) {
 		vfs_cache_entry_t *e = m->entries[0];
 		s_dropCacheEntry(e);
