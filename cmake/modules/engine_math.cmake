@@ -23,7 +23,8 @@ target_sources(qv_engine PRIVATE
   src/game/quaternion.cpp
   src/game/game_096360.cpp
   src/game/game_096b20.cpp
-  src/game/game_097aa0.cpp)
+  src/game/game_097aa0.cpp
+  src/game/utils.cpp)
 target_link_libraries(qv_engine PUBLIC ZLIB::ZLIB)
 
 # The reference model (tests/fixtures/mathref.py) runs under the system
@@ -41,6 +42,7 @@ qv_test(qv_math_test
     tests/src/lib/mtx_test.cpp
     tests/src/lib/gu_test.cpp
     tests/src/game/quaternion_test.cpp
+    tests/src/game/utils_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_math_test)
   target_compile_definitions(qv_math_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
