@@ -19,6 +19,7 @@
 
 #include "lib/mtx.h"
 #include "lib/trig.h"
+#include "lib/vars.h"
 #include "mtx_internal.h"
 
 f32 var8005ef10[2] = {65536.0f, 65536.0f};
@@ -599,4 +600,15 @@ extern "C" void mtx00016820(const Mtx *src, Mtx *dst)
 extern "C" void mtx00016748(f32 factor)
 {
 	var8005ef10[0] = factor * 65536.0f;
+}
+
+extern "C" void mtx00016760(void)
+{
+	g_Vars.unk000510 = var8005ef10[0];
+	var8005ef10[0] = 65536.0f;
+}
+
+extern "C" void mtx00016784(void)
+{
+	var8005ef10[0] = g_Vars.unk000510;
 }

@@ -298,6 +298,16 @@ TEST(Mtx, GlobalScaleAndBulkConversion)
 	Mtxf back;
 	mtx00016798(&fixed, &back);
 	EXPECT_EQ(back.m[3][0], 1.0f);
+
+	// Unscaled drawing saves the scale and puts it back.
+	mtx00016760();
+	EXPECT_EQ(var8005ef10[0], 65536.0f);
+	mtxF2L(&t, &fixed);
+	mtx00016820(&fixed, &plain);
+	EXPECT_EQ(plain.m[3][0], 0x00010000);
+	mtx00016784();
+	EXPECT_EQ(var8005ef10[0], 2.0f * 65536.0f);
+
 	mtx00016748(1.0f);
 	EXPECT_EQ(var8005ef10[0], 65536.0f);
 	EXPECT_EQ(var8005ef10[1], 65536.0f);
