@@ -106,4 +106,6 @@ endif()
 qv_fuzz(qv_updater_feed_fuzz SOURCES tests/fuzz/updater_feed_fuzz.cpp DEPS qv_updater qv_ed25519 qv_cacert)
 if(TARGET qv_updater_feed_fuzz)
   target_include_directories(qv_updater_feed_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src/updater_standalone)
+  # The fuzzer needs coverage of the library it drives, not only of its own file.
+  target_compile_options(qv_updater PRIVATE -fsanitize=fuzzer-no-link)
 endif()

@@ -118,7 +118,7 @@ static s32 s_fail(const char *partPath, const char *text)
 static s32 s_notHttps(const char *url)
 {
 	char text[UPD_ERROR_MAX];
-	snprintf(text, sizeof(text), "Update rejected: not an HTTPS address: %s", url);
+	snprintf(text, sizeof(text), "Update rejected: not an HTTPS address: %.400s", url);
 	return s_fail(NULL, text);
 }
 

@@ -305,7 +305,20 @@ void updaterFeedDefaults(upd_feed_config *feed)
 
 s32 updaterUrlIsHttps(const char *url)
 {
-	return url && strncasecmp(url, "https://", 8) == 0 && url[8] != '\0';
+	if (!url) {
+		return 0;
+	}
+	static const char scheme[] = "https://";
+	for (s32 i = 0; i < 8; i++) {
+		char c = url[i];
+		if (c >= 'A' && c <= 'Z') {
+			c = (char)(c - 'A' + 'a');
+		}
+		if (c != scheme[i]) {
+			return 0;
+		}
+	}
+	return url[8] != '\0';
 }
 
 typedef struct asset_t {
