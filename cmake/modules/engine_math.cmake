@@ -24,7 +24,16 @@ target_sources(qv_engine PRIVATE
   src/game/game_096360.cpp
   src/game/game_096b20.cpp
   src/game/game_097aa0.cpp
-  src/game/utils.cpp)
+  src/game/utils.cpp
+  src/lib/args.cpp
+  src/lib/dma.cpp
+  src/lib/base.cpp
+  src/lib/debughud.cpp
+  src/lib/profile.cpp
+  src/lib/rdp.cpp
+  src/lib/ailist.cpp
+  src/lib/lib_standins.cpp
+  src/game/stubs/stubs.cpp)
 target_link_libraries(qv_engine PUBLIC ZLIB::ZLIB)
 
 # The reference model (tests/fixtures/mathref.py) runs under the system
@@ -43,6 +52,7 @@ qv_test(qv_math_test
     tests/src/lib/gu_test.cpp
     tests/src/game/quaternion_test.cpp
     tests/src/game/utils_test.cpp
+    tests/src/lib/support_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_math_test)
   target_compile_definitions(qv_math_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
