@@ -63,3 +63,10 @@ if(QV_FUZZ)
   # Coverage feedback needs the decompressor itself instrumented.
   set_source_files_properties(src/lib/vzip_c.cpp PROPERTIES COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
 endif()
+
+# Shared libraries reach the program's maths functions only when the
+# executable exports them, as QorvaneVell does.
+qv_test(qv_math_link_test SOURCES tests/src/lib/trig_link_test.cpp DEPS qv_engine qv_core LIBS SDL2::SDL2 ${CMAKE_DL_LIBS})
+if(TARGET qv_math_link_test)
+  set_target_properties(qv_math_link_test PROPERTIES ENABLE_EXPORTS ON)
+endif()
