@@ -2,9 +2,12 @@
 // list fetched from a local HTTPS feed, and the frame read back shows it.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
 #include <curl/curl.h>
 #include <stb_image_write.h>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "https_fixture.h"
@@ -123,6 +126,53 @@ TEST(UpdaterWindow, DrawsTheReleaseListFromTheFeed)
 	updaterGuiClose();
 	server.stop();
 	curl_global_cleanup();
+}
+
+void pressKey(SDL_Keycode key, SDL_Scancode code)
+{
+	for (Uint32 type : { (Uint32)SDL_KEYDOWN, (Uint32)SDL_KEYUP }) {
+		SDL_Event e;
+		SDL_zero(e);
+		e.type = type;
+		e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+		e.key.keysym.sym = key;
+		e.key.keysym.scancode = code;
+		SDL_PushEvent(&e);
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+}
+
+// A modal box waits for its answer from the keyboard while posted messages
+// keep reaching the window, as a native modal loop lets them.
+TEST(UpdaterWindow, MessageBoxesAnswerFromTheKeyboardAndKeepMessagesFlowing)
+{
+	if (!getenv("DISPLAY")) {
+		GTEST_SKIP() << "needs an X display (the test suite runs under Xvfb)";
+	}
+	const std::string in = qvtest::absPath("window_box");
+	updtest::freshDir(in);
+	ASSERT_TRUE(put(in + "/qv-updater.ini", "releaseApiUrl=https://127.0.0.1:1\n"));
+	updtest::startApp(in);
+	updaterGuiForceBackend(0);
+	ASSERT_EQ(0, updaterGuiOpen()) << updwinLastError();
+	updwinClearMessages(); // no check
+
+	postApplyStatus("Copying new files...");
+	std::thread escape([] {
+		std::this_thread::sleep_for(std::chrono::milliseconds(400));
+		pressKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+	});
+	EXPECT_EQ(UPDWIN_IDNO, updwinMessageBox("Leave?", UPD_CAPTION, UPDWIN_MB_YESNO | UPDWIN_MB_ICONWARNING));
+	escape.join();
+	EXPECT_STREQ("Copying new files...", updwinGetText(UPD_ID_STATUS));
+
+	std::thread enter([] {
+		std::this_thread::sleep_for(std::chrono::milliseconds(400));
+		pressKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+	});
+	EXPECT_EQ(UPDWIN_IDOK, updwinMessageBox("Go?", "Confirm update", UPDWIN_MB_OKCANCEL | UPDWIN_MB_ICONQUESTION));
+	enter.join();
+	updaterGuiClose();
 }
 
 } // namespace
