@@ -70,3 +70,10 @@ qv_test(qv_math_link_test SOURCES tests/src/lib/trig_link_test.cpp DEPS qv_engin
 if(TARGET qv_math_link_test)
   set_target_properties(qv_math_link_test PROPERTIES ENABLE_EXPORTS ON)
 endif()
+
+qv_bench(qv_trig_bench SOURCES bench/trig_bench.cpp DEPS qv_engine qv_core)
+if(TARGET qv_trig_bench)
+  # The C library's versions are looked up past the program's own.
+  set_target_properties(qv_trig_bench PROPERTIES ENABLE_EXPORTS ON)
+  target_link_libraries(qv_trig_bench PRIVATE ${CMAKE_DL_LIBS})
+endif()
