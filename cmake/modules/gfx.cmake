@@ -32,7 +32,8 @@ if(TARGET qv_gfx_test)
   target_include_directories(qv_gfx_test PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel)
   target_compile_definitions(qv_gfx_test PRIVATE
     QV_GLSLANG_VALIDATOR="${QV_GLSLANG_VALIDATOR}"
-    QV_PYTHON3="${QV_PYTHON3_NUMPY}")
+    QV_PYTHON3="${QV_PYTHON3_NUMPY}"
+    QV_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
 
 qv_bench(qv_gfx_bench
