@@ -29,6 +29,11 @@ if(QV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(QV_FUZZ)
+  # Every library a fuzz target drives needs coverage instrumentation too.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 set_property(GLOBAL PROPERTY QV_APP_LIBS "")
 
 function(qv_library name)
