@@ -35,3 +35,9 @@ endif()
 qv_fuzz(qv_modarchive_fuzz SOURCES tests/fuzz/modarchive_fuzz.cpp DEPS qv_core)
 
 qv_bench(qv_modarchive_bench SOURCES bench/modarchive_bench.cpp tests/fixtures/zip_fixture.cpp DEPS qv_core)
+
+# The fuzzers steer by coverage: the library code they reach must carry the
+# coverage instrumentation too, not only the fuzz target's own file.
+if(QV_FUZZ)
+  target_compile_options(qv_core PRIVATE -fsanitize=fuzzer-no-link)
+endif()
