@@ -59,10 +59,6 @@ if(TARGET qv_math_test)
 endif()
 
 qv_fuzz(qv_vzip_fuzz SOURCES tests/fuzz/vzip_fuzz.cpp DEPS qv_engine qv_core)
-if(QV_FUZZ)
-  # Coverage feedback needs the decompressor itself instrumented.
-  set_source_files_properties(src/lib/vzip_c.cpp PROPERTIES COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
-endif()
 
 # Shared libraries reach the program's maths functions only when the
 # executable exports them, as QorvaneVell does.
