@@ -1,0 +1,92 @@
+/*
+ * Stand-ins for the services of other subsystems that the model and
+ * animation code calls (declared in lib/modelsvc.h), and for the fast matrix
+ * walker. Each is the least version of the service: the owning subsystem
+ * replaces it and deletes it here (`git grep STANDIN`).
+ */
+#include "lib/model.h"
+#include "lib/modelsvc.h"
+#include "standin.h"
+#include "system.h"
+
+struct chrdata *g_SurfaceLocoActiveChr = NULL;
+
+f32 bgGetStageTranslationThing(void)
+{
+	STANDIN();
+	return 1.0f;
+}
+
+f32 camGetLodScaleZ(void)
+{
+	STANDIN();
+	return 1.0f;
+}
+
+s32 playerAnyCutsceneInProgress(void)
+{
+	STANDIN();
+	return 0;
+}
+
+s32 chrSurfaceLocoIsEnabled(struct chrdata *chr)
+{
+	STANDIN();
+	return 0;
+}
+
+void chrSurfaceLocoGetRenderUp(struct chrdata *chr, coord *out_up)
+{
+	STANDIN();
+	out_up->x = 0;
+	out_up->y = 1;
+	out_up->z = 0;
+}
+
+void chrSurfaceLocoBuildTiltMtx(const coord *surface_up, Mtxf *out)
+{
+	STANDIN();
+	for (s32 i = 0; i < 4; i++) {
+		for (s32 j = 0; j < 4; j++) {
+			out->m[i][j] = i == j ? 1.0f : 0.0f;
+		}
+	}
+}
+
+u8 *modAnimationLoadData(s32 animnum)
+{
+	STANDIN();
+	sysFatalError("External animation %04x has no data file.\nEnsure that it is placed at %s or delete the descriptor.",
+		animnum, "animations/");
+}
+
+u8 *modAnimationTryCatalogOverride(s32 animnum)
+{
+	STANDIN();
+	return NULL;
+}
+
+s32 modelRodataIsReadable(const void *rodata, size_t bytes)
+{
+	STANDIN();
+	return rodata != NULL && bytes != 0;
+}
+
+void modelRodataLogMiss(const char *site_tag, struct model *model, struct modelnode *node, const void *rodata,
+	size_t bytes, const char *reason)
+{
+	STANDIN();
+	sysLogPrintf(LOG_WARNING, "MODEL.RODATA.MISS: site=%s model=%p node=%p rodata=%p bytes=%zu reason=%s (count=%u)",
+		site_tag ? site_tag : "?", (void *)model, (void *)node, rodata, bytes, reason ? reason : "?", 1u);
+}
+
+void catalogSeedCustomAnimRows(void)
+{
+	STANDIN();
+}
+
+s32 modelasm00018680(modelrenderdata *renderdata, model *model)
+{
+	STANDIN();
+	return 0; // refuse: the general walker computes every matrix
+}

@@ -1,0 +1,155 @@
+/*
+ * Model files from mods and stage packages: promotion must reject every
+ * malformed block without a crash or a hang, and every block it accepts must
+ * survive the walks that follow (rw data, matrices, relations, display-list
+ * iteration).
+ */
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <filesystem>
+#include <stdint.h>
+#include <string.h>
+#include <vector>
+
+#include "../fixtures/model_fixture.h"
+#include "lib/model.h"
+
+#define SEED_TAG "model_promote"
+
+static void s_writeSeed(const char *name, const std::vector<uint8_t> &bytes);
+
+static void s_writeSeeds(void)
+{
+	using qvtest::ModelFileBuilder;
+	using MB = ModelFileBuilder;
+	{
+		MB b;
+		b.setNumMatrices(6);
+		uint32_t root = b.addNode(MB::CHRINFO, b.addChrInfo(0, 0));
+		b.setRoot(root);
+		uint32_t pos = b.addNode(MB::POSITION | MB::HALFROT | MB::HALFYAW, b.addPosition(0, 10, 0, 1, 1, 2, 3));
+		b.link(root, pos);
+		uint32_t dl = b.addNode(MB::DL, b.addDl(b.addGdl(), b.addGdl(), b.addVertices(6), 6, 2, 3));
+		b.link(pos, dl);
+		uint32_t dist = b.addNode(MB::DISTANCE);
+		b.link(root, dist);
+		uint32_t held = b.addNode(MB::POSITIONHELD, b.addPositionHeld(1, 2, 3, 4));
+		b.link(dist, held);
+		b.setRodata(dist, b.addDistance(0, 500, held));
+		uint32_t tog = b.addNode(MB::TOGGLE);
+		b.link(root, tog);
+		uint32_t gun = b.addNode(MB::GUNDL, b.addGundl(b.addGdl(), 0, b.addVertices(3), 3));
+		b.link(tog, gun);
+		b.setRodata(tog, b.addToggle(gun));
+		uint32_t spot = b.addNode(MB::HEADSPOT, b.addHeadspot());
+		b.link(root, spot);
+		b.setParts({{3, dl}, {1, pos}, {2, gun}});
+		s_writeSeed("body.bin", b.bytes());
+	}
+	{
+		MB b;
+		b.setNumMatrices(1);
+		uint32_t root = b.addNode(MB::POSITION, b.addPosition(0, 0, 0, 0, 0));
+		b.setRoot(root);
+		uint32_t ro = b.addNode(MB::REORDER);
+		b.link(root, ro);
+		uint32_t a = b.addNode(MB::BBOX, b.addBbox(1, -1, 1, -1, 1, -1, 1));
+		uint32_t c = b.addNode(MB::STARGUNFIRE, b.addStarGunfire(1, b.addVertices(4), b.addGdl()));
+		b.link(ro, a);
+		b.link(ro, c);
+		b.setRodata(ro, b.addReorder(0, 0, 1, 0, 0, 1, a, c, 0));
+		uint32_t misc = b.addNode(MB::TYPE0B, b.addType0b(b.addColours(2)));
+		b.link(root, misc);
+		b.link(root, b.addNode(MB::CHRGUNFIRE, b.addChrGunfire(b.addTexConfigs(1))));
+		b.link(root, b.addNode(MB::TYPE0D, b.addType0d()));
+		b.link(root, b.addNode(MB::TYPE11, b.addType11()));
+		b.link(root, b.addNode(MB::TYPE19, b.addType19(4)));
+		s_writeSeed("switches.bin", b.bytes());
+	}
+}
+
+static char s_SeedDir[64];
+
+static void s_cleanup(void)
+{
+	std::error_code ec;
+	if (s_SeedDir[0]) {
+		std::filesystem::remove_all(s_SeedDir, ec);
+	}
+}
+
+static void s_writeSeed(const char *name, const std::vector<uint8_t> &bytes)
+{
+	char path[160];
+	snprintf(path, sizeof(path), "%s/%s", s_SeedDir, name);
+	FILE *f = fopen(path, "wb");
+	if (f) {
+		fwrite(bytes.data(), 1, bytes.size(), f);
+		fclose(f);
+	}
+}
+
+/* Run without a corpus folder, it starts from seeds written by the test builders (removed at exit). */
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+	for (int i = 1; i < *argc; i++) {
+		if ((*argv)[i][0] != '-') {
+			return 0; // a corpus was given
+		}
+	}
+	snprintf(s_SeedDir, sizeof(s_SeedDir), "/tmp/qv_%s_seeds_%d", SEED_TAG, (int)getpid());
+	mkdir(s_SeedDir, 0700);
+	atexit(s_cleanup);
+	s_writeSeeds();
+	static std::vector<char *> args;
+	args.assign(*argv, *argv + *argc);
+	args.push_back(s_SeedDir);
+	args.push_back(nullptr);
+	*argv = args.data();
+	*argc += 1;
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	if (size > (1u << 20)) {
+		return 0;
+	}
+
+	std::vector<uint64_t> block(size / 8 + 2, 0);
+	memcpy(block.data(), data, size);
+	modeldef *def = (modeldef *)block.data();
+
+	if (!modelPromoteOffsetsToPointers(def, MODEL_VMA, (uintptr_t)block.data(), (u32)size)) {
+		return 0;
+	}
+
+	modelAllocateRwData(def);
+	std::vector<u32> rw((size_t)(def->rwdatalen > 0 ? def->rwdatalen : 0) + 2, 0);
+	std::vector<Mtxf> mtx((size_t)def->nummatrices + 1);
+	model m;
+	memset(&m, 0, sizeof(m));
+	modelInit(&m, def, rw.data(), 1);
+
+	modelrenderdata rd;
+	memset(&rd, 0, sizeof(rd));
+	rd.unk10 = mtx.data();
+	modelSetMatricesWithAnim(&rd, &m);
+	modelUpdateRelations(&m);
+	if (def->rootnode) {
+		modelUpdateRelationsQuick(&m, def->rootnode);
+	}
+
+	modelnode *node = NULL;
+	Gfx *gdl = NULL;
+	int steps = 0;
+	do {
+		modelIterateDisplayLists(def, &node, &gdl);
+	} while (node && ++steps < 100000);
+
+	for (s32 part = -1; part < 4; part++) {
+		modelGetPart(def, part);
+	}
+	return 0;
+}
