@@ -32,6 +32,7 @@ target_sources(qv_engine PRIVATE
   src/lib/profile.cpp
   src/lib/rdp.cpp
   src/lib/ailist.cpp
+  src/lib/pathblocker.cpp
   src/lib/lib_standins.cpp
   src/game/stubs/stubs.cpp)
 target_link_libraries(qv_engine PUBLIC ZLIB::ZLIB)

@@ -13,6 +13,9 @@ ailist g_GlobalAilists[1] = {{nullptr, 0}};
 s32 g_NumGlobalAilists;
 s32 g_NumLvAilists;
 
+// STANDIN: the stage's blocked paths (props).
+blockedpathobj *g_BlockedPaths;
+
 // STANDIN: the scheduler record and the main loop's message queue (start-up).
 struct OSSched {
 	u32 unused;

@@ -3,12 +3,13 @@
 /*
  * What the console-era support routines call of other subsystems: the
  * stage setup's waypoints and AI lists, the global AI lists and the
- * navigation switches (stage lifecycle and AI), the scheduler and the main
- * loop's message queue (start-up). Declared here so the engine builds before
+ * navigation switches (stage lifecycle and AI), the stage's blocked paths
+ * (props), the scheduler and the main loop's message queue (start-up). Declared here so the engine builds before
  * those subsystems; their owners define them (stand-ins in
  * src/lib/lib_standins.cpp until then) and may move the records into their
  * own headers.
  */
+#include "game/prop.h"
 #include "lib/rdp.h"
 #include "oslib.h"
 #include "types.h"
@@ -44,6 +45,17 @@ extern s32 g_NumLvAilists;     /* index of the stage's terminating row */
 
 void navEnableSegment(waypoint *a, waypoint *b);
 void navDisableSegment(waypoint *a, waypoint *b);
+
+/* A path segment that an object blocks while it stands (a list set up by the stage's objects). */
+typedef struct blockedpathobj {
+	u32 unk00;
+	defaultobj *blocker;
+	s16 waypoint1;
+	s16 waypoint2;
+	struct blockedpathobj *next;
+} blockedpathobj;
+
+extern blockedpathobj *g_BlockedPaths;
 
 struct OSSched;
 extern struct OSSched g_Sched;

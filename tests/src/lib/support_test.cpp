@@ -14,6 +14,7 @@
 #include "lib/fault.h"
 #include "lib/libsvc.h"
 #include "lib/memp.h"
+#include "lib/pathblocker.h"
 #include "lib/rdp.h"
 #include "lib/rmon.h"
 #include "system.h"
@@ -206,6 +207,33 @@ TEST(Ailist, BinarySearchOverSortedRows)
 	EXPECT_EQ(ailistFindById(1500), nullptr);
 	EXPECT_EQ(ailistFindById(9999), nullptr);
 	g_StageSetup.ailists = nullptr;
+}
+
+// The navigation calls are seen through their stand-ins' log lines; the
+// owner of navigation replaces this check with its own graph's state.
+TEST(PathBlocker, SwitchesTheSegmentOfItsBlocker)
+{
+	sysLogSetVerbose(1);
+	static waypoint waypoints[4];
+	defaultobj door = {};
+	defaultobj crate = {};
+	blockedpathobj second = {0, &door, 2, 3, nullptr};
+	blockedpathobj first = {0, &crate, 0, 1, &second};
+	g_StageSetup.waypoints = waypoints;
+	g_BlockedPaths = &first;
+
+	// Not marked as a path blocker: nothing happens.
+	objSetBlockedPathUnblocked(&door, 1);
+	EXPECT_FALSE(logHas("STANDIN: navEnableSegment"));
+
+	door.hidden = 0x02000000;
+	objSetBlockedPathUnblocked(&door, 1);
+	EXPECT_TRUE(logHas("STANDIN: navEnableSegment"));
+	objSetBlockedPathUnblocked(&door, 0);
+	EXPECT_TRUE(logHas("STANDIN: navDisableSegment"));
+
+	g_BlockedPaths = nullptr;
+	g_StageSetup.waypoints = nullptr;
 }
 
 } // namespace
