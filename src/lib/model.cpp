@@ -904,6 +904,27 @@ s32 modelAttachHead(model *bodymodel, modeldef *bodymodeldef, modelnode *headspo
 		return 0;
 	}
 
+	// The head's nodes fill the body instance's matrices: their indexes must fit them.
+	for (modelnode *node = headroot; node; node = s_walkStep(node, headroot->parent)) {
+		s32 kind = NODEKIND(node);
+		modelrodata *rodata = node->rodata;
+		s32 top = -1;
+		if (kind == MODELNODETYPE_CHRINFO) {
+			top = rodata->chrinfo.mtxindex;
+		} else if (kind == MODELNODETYPE_POSITIONHELD) {
+			top = rodata->positionheld.mtxindex;
+		} else if (kind == MODELNODETYPE_POSITION) {
+			top = rodata->position.mtxindexes[0];
+			if (node->type & MODELNODEFLAG_HALFROT) top = std::max<s32>(top, rodata->position.mtxindexes[1]);
+			if (node->type & MODELNODEFLAG_HALFYAW) top = std::max<s32>(top, rodata->position.mtxindexes[2]);
+		}
+		if (top >= bodymodeldef->nummatrices) {
+			sysLogPrintf(LOG_WARNING, "MODEL: head not attached: its matrix %d is past the body's %d matrices",
+				top, bodymodeldef->nummatrices);
+			return 0;
+		}
+	}
+
 	s32 n = modelCalculateRwDataIndexes(headroot);
 	if (bodymodeldef->rwdatalen + n > 0x7fff) {
 		sysLogPrintf(LOG_WARNING, "MODEL: head not attached: body %d and head %d words of instance data exceed 32767",

@@ -63,7 +63,7 @@ struct Loaded {
 		def = block.at<modeldef>(0);
 		EXPECT_EQ(modelPromoteOffsetsToPointers(def, MODEL_VMA, block.addr(), block.len()), 1);
 		modelAllocateRwData(def);
-		rw.assign((size_t)def->rwdatalen + 8, 0);
+		rw.assign((size_t)def->rwdatalen + 64, 0); // room for an attached head
 		mtx.resize((size_t)def->nummatrices + 4);
 		modelInit(&m, def, rw.data(), 1);
 		animInit(&a);
@@ -129,16 +129,17 @@ protected:
 
 /*
  * A character: chr info root (part 0); an arm of two position nodes (part
- * 1 with a half rotation, part 2 with a half yaw) ending in a held point;
- * a second position node (part 3) on the root.
+ * 1 with a half rotation, part 2 with a half yaw) ending in a held point,
+ * and a head spot on the arm; a second position node (part 3) on the root.
+ * Matrix 7 is the attached head's.
  */
 struct Skeleton {
 	MB b;
-	uint32_t root, arm, forearm, held, leg;
+	uint32_t root, arm, forearm, held, leg, headspot;
 
 	Skeleton()
 	{
-		b.setNumMatrices(7);
+		b.setNumMatrices(8);
 		root = b.addNode(MB::CHRINFO, b.addChrInfo(0, 0));
 		b.setRoot(root);
 		arm = b.addNode(MB::POSITION | MB::HALFROT, b.addPosition(0, 30, 0, 1, 1, 2));
@@ -147,6 +148,8 @@ struct Skeleton {
 		b.link(arm, forearm);
 		held = b.addNode(MB::POSITIONHELD, b.addPositionHeld(0, 0, 7, 5));
 		b.link(forearm, held);
+		headspot = b.addNode(MB::HEADSPOT, b.addHeadspot());
+		b.link(arm, headspot);
 		leg = b.addNode(MB::POSITION, b.addPosition(-10, 20, 0, 3, 6));
 		b.link(root, leg);
 	}
@@ -157,6 +160,7 @@ struct Skeleton {
 		       "{\"kind\":\"position\",\"parent\":0,\"part\":1,\"pos\":[0,30,0],\"mtx\":[1,2,-1],\"flags\":256},"
 		       "{\"kind\":\"position\",\"parent\":1,\"part\":2,\"pos\":[10,0,5],\"mtx\":[3,-1,4],\"flags\":512},"
 		       "{\"kind\":\"held\",\"parent\":2,\"part\":0,\"pos\":[0,0,7],\"mtx\":[5],\"flags\":0},"
+		       "{\"kind\":\"position\",\"parent\":1,\"part\":4,\"pos\":[0,8,2],\"mtx\":[7],\"flags\":0},"
 		       "{\"kind\":\"position\",\"parent\":0,\"part\":3,\"pos\":[-10,20,0],\"mtx\":[6],\"flags\":0}]";
 	}
 };
@@ -164,8 +168,10 @@ struct Skeleton {
 AnimSpec walkAnim()
 {
 	AnimSpec s;
-	s.parts = {animPartTR(8, 16), animPartR(16), animPartTR(6, 16), animPartR(16)};
-	AnimPartFrame a[4], b[4];
+	s.parts = {animPartTR(8, 16), animPartR(16), animPartTR(6, 16), animPartR(16), animPartR(12, 0x100)};
+	AnimPartFrame a[5], b[5];
+	a[4].rot[0] = 0x200; a[4].rot[1] = 0xE00; a[4].rot[2] = 0x010;
+	b[4].rot[0] = 0xF00; b[4].rot[1] = 0x100; b[4].rot[2] = 0x020;
 	// Root: rotation crosses the wrap between the frames.
 	a[0].rot[0] = 0xF000; a[0].rot[1] = 0x0800; a[0].rot[2] = 0x0100;
 	b[0].rot[0] = 0x1000; b[0].rot[1] = 0x0C00; b[0].rot[2] = 0xFF00;
@@ -177,21 +183,22 @@ AnimSpec walkAnim()
 	b[2].trans[0] = 20; b[2].trans[1] = 0; b[2].trans[2] = 1;
 	a[3].rot[0] = 0x8000; a[3].rot[1] = 0x0001; a[3].rot[2] = 0xC000;
 	b[3].rot[0] = 0x7000; b[3].rot[1] = 0xFFF0; b[3].rot[2] = 0xC800;
-	s.frames.push_back({a[0], a[1], a[2], a[3]});
-	s.frames.push_back({b[0], b[1], b[2], b[3]});
+	s.frames.push_back({a[0], a[1], a[2], a[3], a[4]});
+	s.frames.push_back({b[0], b[1], b[2], b[3], b[4]});
 	return s;
 }
 
 AnimSpec mergeAnim()
 {
 	AnimSpec s;
-	s.parts = {animPartR(16), animPartR(16), animPartR(16), animPartR(16)};
-	AnimPartFrame f[4];
+	s.parts = {animPartR(16), animPartR(16), animPartR(16), animPartR(16), animPartR(16)};
+	AnimPartFrame f[5];
+	f[4].rot[0] = 0x3000; f[4].rot[1] = 0xF000; f[4].rot[2] = 0x0800;
 	f[0].rot[0] = 0x0400; f[0].rot[1] = 0x1800; f[0].rot[2] = 0xF800;
 	f[1].rot[0] = 0xE000; f[1].rot[1] = 0x0000; f[1].rot[2] = 0x2000;
 	f[2].rot[0] = 0x1000; f[2].rot[1] = 0x6000; f[2].rot[2] = 0x0000;
 	f[3].rot[0] = 0x9000; f[3].rot[1] = 0x0100; f[3].rot[2] = 0xB000;
-	s.frames.push_back({f[0], f[1], f[2], f[3]});
+	s.frames.push_back({f[0], f[1], f[2], f[3], f[4]});
 	return s;
 }
 
@@ -249,6 +256,15 @@ TEST_F(ModelMatrices, AnimatedSkeletonMatchesNumpyReference)
 		SCOPED_TRACE(sc.name);
 		Skeleton sk;
 		Loaded m(sk.b.bytes());
+		// A head: one position node (part 4) using the body's matrix 7.
+		MB hb;
+		hb.setNumMatrices(8);
+		uint32_t hroot = hb.addNode(MB::POSITION, hb.addPosition(0, 8, 2, 4, 7));
+		hb.setRoot(hroot);
+		hb.link(hroot, hb.addNode(MB::DL, hb.addDl(hb.addGdl(), 0, hb.addVertices(3), 3, 1)));
+		Loaded head(hb.bytes());
+		ASSERT_EQ(modelAttachHead(&m.m, m.def, m.at<modelnode>(sk.headspot), head.def), 6);
+		modelInitRwData(&m.m, head.def->rootnode);
 		m.m.anim = &m.a;
 		m.m.scale = sc.scale;
 		m.a.animnum = 1;
@@ -272,7 +288,7 @@ TEST_F(ModelMatrices, AnimatedSkeletonMatchesNumpyReference)
 
 		std::ostringstream js;
 		js << "{\"anims\":{" << animJson(1, walk) << "," << animJson(2, merge) << "},"
-		   << "\"nodes\":" << Skeleton::nodesJson() << ",\"nummatrices\":7,"
+		   << "\"nodes\":" << Skeleton::nodesJson() << ",\"nummatrices\":8,"
 		   << "\"anim\":{\"animnum\":1,\"framea\":0,\"frameb\":1,\"frac\":" << sc.frac
 		   << ",\"animnum2\":2,\"frame2a\":0,\"frame2b\":0,\"frac2\":0,\"fracmerge\":" << sc.fracmerge
 		   << ",\"animscale\":1},"
@@ -282,8 +298,8 @@ TEST_F(ModelMatrices, AnimatedSkeletonMatchesNumpyReference)
 		js << "]}";
 
 		auto ref = runReference(js.str(), sc.name);
-		ASSERT_EQ(ref.size(), 7u) << "python3 with numpy is needed for the reference";
-		for (int k = 0; k < 7; k++) {
+		ASSERT_EQ(ref.size(), 8u) << "python3 with numpy is needed for the reference";
+		for (int k = 0; k < 8; k++) {
 			for (int e = 0; e < 16; e++) {
 				double want = ref[k][e];
 				EXPECT_NEAR(m.mtx[k].m[e / 4][e % 4], want, 1e-3 * (1 + fabs(want))) << "matrix " << k << " element " << e;

@@ -412,6 +412,24 @@ TEST(ModelRwData, OversizedHeadIsNotAttached)
 	EXPECT_EQ(((modelrwdata_headspot *)modelGetNodeRwData(&inst.m, spot))->headmodeldef, nullptr);
 }
 
+TEST(ModelRwData, HeadWithMatricesPastTheBodyIsNotAttached)
+{
+	ChrBody body;
+	MB hb;
+	hb.setNumMatrices(5);
+	uint32_t hroot = hb.addNode(MB::POSITION, hb.addPosition(0, 0, 0, 0, 4));
+	hb.setRoot(hroot);
+	Loaded bm(body.b.bytes());
+	Loaded hm(hb.bytes());
+	ASSERT_EQ(hm.ok, 1);
+	modelAllocateRwData(bm.def);
+	Instance inst(bm.def, 40);
+	s32 since = sysLogRingGetCount();
+	EXPECT_EQ(modelAttachHead(&inst.m, bm.def, bm.at<modelnode>(body.headspot), hm.def), 0);
+	EXPECT_TRUE(logHas("MODEL: head not attached: its matrix 4 is past the body's 2 matrices", since));
+	EXPECT_EQ(bm.def->rwdatalen, 30);
+}
+
 TEST(ModelSearch, MatrixIndexesAndNodes)
 {
 	Body body;
