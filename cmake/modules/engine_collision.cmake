@@ -28,3 +28,7 @@ qv_test(qv_collision_test
     tests/src/lib/collision_shapely_test.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_engine qv_core)
+
+qv_fuzz(qv_collision_fuzz SOURCES tests/fuzz/collision_fuzz.cpp DEPS qv_engine qv_core)
+
+qv_bench(qv_collision_bench SOURCES bench/collision_bench.cpp tests/fixtures/tilebuilder.cpp DEPS qv_engine qv_core)
