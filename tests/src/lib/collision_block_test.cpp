@@ -100,7 +100,9 @@ TEST_F(CollisionTest, BlockOverlapOverRoomsAndProps)
 	props.install();
 	RoomNum rooms[] = {1, -1};
 
-	Bytes door = box(250, 0, 290, 100);
+	GeoList slab;
+	sceneDoor(slab, 270, 0, 270, 100, 40, 0, 100);
+	Bytes door(slab);
 	EXPECT_EQ(cdTestBlockOverlapsAnyProp(door.block(), rooms, CDTYPE_BG | CDTYPE_OBJS), 0);
 	EXPECT_EQ(cdGetObstacleProp(), props.get(n));
 	EXPECT_EQ(cdTestBlockOverlapsAnyProp(door.block(), rooms, CDTYPE_BG), 1);

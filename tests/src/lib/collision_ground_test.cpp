@@ -54,9 +54,7 @@ protected:
 	void SetUp() override
 	{
 		CollisionTest::SetUp();
-		tiles.room();
-		tiles.room().tileF(0x1, squareAt(0), 5, 0x111).tileF(0x2, squareAt(100), 0, 0x333);
-		tiles.room().tileI(0x1, {{0, 50, 0}, {0, 50, 100}, {100, 50, 100}, {100, 50, 0}}, 7, 0x222);
+		sceneStackedFloors(tiles);
 		tiles.install();
 	}
 
@@ -273,10 +271,10 @@ TEST_F(CollisionTest, LiftFloorsReportTheLift)
 	tiles.install();
 	PropWorld props;
 	GeoList platform;
-	platform.tileF(0x21, squareAt(40), 2, 0x55);
+	sceneLiftTile(platform, 50, 50, 50, 40, 2, 0x55);
 	s32 lift228 = props.add(PROPTYPE_OBJ, {50, 40, 50}, {1, -1}, &platform, CDTYPE_OBJS, 228);
 	GeoList other;
-	other.tileF(0x21, squareAt(40, 200, 300), 2, 0x55);
+	sceneLiftTile(other, 250, 50, 50, 40, 2, 0x55);
 	s32 lift12 = props.add(PROPTYPE_OBJ, {250, 40, 50}, {1, -1}, &other, CDTYPE_OBJS, 12);
 	props.install();
 	RoomNum rooms[] = {1, -1};
@@ -301,7 +299,7 @@ TEST_F(CollisionTest, LiftFloorsReportTheLift)
 TEST_F(CollisionTest, LadderNormalFacesTheProbe)
 {
 	TileBuilder tiles;
-	sceneWallI(tiles.room(), 100, 0, 100, 100, 0, 200, 0x40);
+	sceneLadder(tiles.room(), 100, 0, 100, 0, 200);
 	tiles.install();
 	RoomNum rooms[] = {0, -1};
 	coord n = C(7, 7, 7);
