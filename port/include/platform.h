@@ -42,6 +42,8 @@ void platCpuRelax(void);
 
 /* Process. */
 s32 platGetPid(void);
+/* Physical processor cores (hyper-threads of one core count once); 0 when
+ * the system cannot tell. */
 s32 platPhysicalCores(void);
 
 /*

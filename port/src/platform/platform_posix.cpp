@@ -3,8 +3,10 @@
  * provides platform_win32.cpp with the same functions.
  */
 #include "platform.h"
+#include "platform_posix.h"
 
 #include <SDL2/SDL.h>
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -15,6 +17,8 @@
 #include <time.h>
 #include <unistd.h>
 #include <atomic>
+#include <set>
+#include <utility>
 #include <thread>
 
 s32 platMkdir(const char *path)
@@ -161,11 +165,46 @@ s32 platGetPid(void)
 	return (s32)getpid();
 }
 
+static s32 s_readTopologyId(const char *cpuDir, const char *cpu, const char *field, long *out)
+{
+	char path[512];
+	snprintf(path, sizeof(path), "%s/%s/topology/%s", cpuDir, cpu, field);
+	FILE *f = fopen(path, "r");
+	if (!f) {
+		return 0;
+	}
+	s32 ok = fscanf(f, "%ld", out) == 1;
+	fclose(f);
+	return ok;
+}
+
+s32 platPosixCountCores(const char *cpuDir)
+{
+	// A core is one (package, core) pair; its hyper-threads share the pair.
+	// Offline processors have no topology folder and are not counted.
+	DIR *d = opendir(cpuDir);
+	if (!d) {
+		return 0;
+	}
+	std::set<std::pair<long, long>> cores;
+	while (struct dirent *e = readdir(d)) {
+		const char *n = e->d_name;
+		if (strncmp(n, "cpu", 3) != 0 || n[3] < '0' || n[3] > '9' || strspn(n + 3, "0123456789") != strlen(n + 3)) {
+			continue;
+		}
+		long package = 0, core = 0;
+		if (s_readTopologyId(cpuDir, n, "core_id", &core)) {
+			s_readTopologyId(cpuDir, n, "physical_package_id", &package);
+			cores.insert({ package, core });
+		}
+	}
+	closedir(d);
+	return (s32)cores.size();
+}
+
 s32 platPhysicalCores(void)
 {
-	// Linux offers no cheap physical-core count; logical CPUs stand in.
-	long n = sysconf(_SC_NPROCESSORS_ONLN);
-	return n > 0 ? (s32)n : 1;
+	return platPosixCountCores("/sys/devices/system/cpu");
 }
 
 s32 platIsHeadless(void)
