@@ -1,7 +1,47 @@
-# Start-up: the boot worker pool and boot progress.
+# Start-up: the boot worker pool, boot progress, the boot catalog job, the
+# entry's start-up state and first-stage rule, and the command-line catalog
+# probes.
 target_sources(qv_core PRIVATE
   port/src/bootpool.cpp
-  port/src/bootprogress.cpp)
+  port/src/bootprogress.cpp
+  port/src/boot.cpp
+  port/src/bootjob.cpp
+  port/src/bootcli.cpp
+  port/src/bootprobe.cpp
+  # STANDIN: least forms of what start-up calls of modules not built yet.
+  # Whoever builds one takes its file into their own library (or module
+  # list) and drops it from here.
+  port/src/romdata.cpp
+  port/src/romextract.cpp
+  port/src/assetcatalog.cpp
+  port/src/catalog.cpp
+  port/src/loaderwalker.cpp
+  port/src/modsequence.cpp
+  port/src/video.cpp
+  port/src/input/input.cpp
+  port/src/scene.cpp
+  port/src/qvmain.cpp
+  port/src/qvsched.cpp
+  port/src/autocampaign.cpp
+  port/src/audio.cpp
+  port/src/save.cpp
+  port/src/stats.cpp
+  port/src/achievements.cpp
+  port/src/prefs.cpp
+  port/src/net/net.cpp
+  port/src/updater.cpp
+  port/src/identity.cpp
+  port/src/social.cpp
+  port/src/discord.cpp
+  port/rastrel/qvgui_backend.cpp
+  port/rastrel/qvgui_bootoverlay.cpp
+  port/rastrel/qvgui_theme.cpp
+  src/game/stagetable.cpp
+  src/game/gamefile.cpp
+  src/game/chr.cpp
+  src/game/options.cpp
+  src/game/mplayer/mplayer.cpp
+  src/lib/snd.cpp)
 
 # The threaded parts (pool and progress) have their own test program, so a
 # ThreadSanitizer build (label "tsan") needs only this target.
@@ -11,9 +51,21 @@ qv_test(qv_boot_pool_test
     tests/port/src/bootprogress_test.cpp
   DEPS qv_core
   LABELS tsan)
-if(TARGET qv_boot_pool_test)
-  target_include_directories(qv_boot_pool_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+
+qv_test(qv_boot_test
+  SOURCES
+    tests/port/src/boot_test.cpp
+    tests/port/src/bootprobe_test.cpp
+    tests/port/src/platform/platform_cores_test.cpp
+  DEPS qv_core)
+if(TARGET qv_boot_test)
+  add_dependencies(qv_boot_test QorvaneVell)
 endif()
+foreach(t qv_boot_pool_test qv_boot_test)
+  if(TARGET ${t})
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/platform)
+  endif()
+endforeach()
 
 qv_bench(qv_boot_pool_bench SOURCES bench/bootpool_bench.cpp DEPS qv_core)
 if(TARGET qv_boot_pool_bench)

@@ -7,6 +7,7 @@
 extern "C" {
 #endif
 
+void conInit(void);
 void conPrintLn(s32 showmsg, const char *s);
 
 #ifdef __cplusplus

@@ -11,6 +11,27 @@
 extern "C" {
 #endif
 
+union SDL_Event;
+
+/* An owner of raw input on the stack. */
+typedef struct InputContext {
+	const char *name;
+	s32 (*can_consume)(struct InputContext *ctx, const union SDL_Event *ev);
+	s32 (*on_event)(struct InputContext *ctx, const union SDL_Event *ev);
+	void (*on_poll)(struct InputContext *ctx);
+	void (*on_push)(struct InputContext *ctx);
+	void (*on_pop)(struct InputContext *ctx);
+	s32 active;
+	s32 marked_for_removal;
+	u32 push_tick;
+} InputContext;
+
+extern InputContext g_CtxGameplay;
+
+void inputCtxInit(void);
+void inputCtxShutdown(void);
+void inputCtxPush(InputContext *ctx);
+
 /* Window focus changes from the window back end: 0 lost, 1 gained. */
 void inputCtxNotifyFocus(s32 gained);
 s32 inputCtxIsFocusLost(void);

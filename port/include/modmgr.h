@@ -3,7 +3,7 @@
 /*
  * The mod manager: the installed mods, their selection, and the path
  * layer's question whether an enabled mod folder provides a file. Only what
- * the path layer reads exists so far.
+ * the path layer reads and start-up calls exists so far.
  */
 #include "types.h"
 
@@ -24,6 +24,10 @@ modinfo *modmgrGetMod(s32 index);
 /* The first enabled, loaded folder mod holding relPath; per-thread buffer, or null. */
 const char *modmgrResolvePath(const char *relPath);
 const char *modmgrGetModsDir(void);
+void modmgrInit(void);
+void modmgrShutdown(void);
+void modmgrLoadComponentState(void);
+void modmgrCatalogChanged(void);
 
 #ifdef __cplusplus
 }

@@ -8,6 +8,10 @@ extern "C" {
 #endif
 
 s32 smokeHarnessIsActive(void);
+void smokeHarnessInit(void);
+void smokeHarnessTick(void);
+/* Ends the run with the exit code and the reason on the result line. */
+void smokeHarnessExit(s32 code, const char *reason);
 
 #ifdef __cplusplus
 }

@@ -5,6 +5,11 @@
 #include "console.h"
 #include "standin.h"
 
+void conInit(void)
+{
+	STANDIN();
+}
+
 void conPrintLn(s32 showmsg, const char *s)
 {
 	STANDIN(); // logs once; the flag is set before the nested log line arrives

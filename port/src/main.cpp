@@ -1,35 +1,170 @@
 /*
- * Program entry. Start-up order: arguments, crash handler, system services
- * and the log, the path layer, the configuration file; shut-down writes the
- * configuration back. The later stages of start-up (window, boot job, main
- * loop) join this order as their subsystems arrive.
+ * Program entry.
+ *
+ * Start-up runs once, in this fixed order:
+ *   1. arguments; the pending-update installer; the crash handler; the
+ *      main thread's stack guard for character ticking;
+ *   2. command-line latches;
+ *   3. console, system services and the log, the path layer, the archive
+ *      benchmark modes, the action map, the configuration file "$S/qv.ini";
+ *   4. address sanitising, key bindings, input layers, scene events,
+ *      updater, saves, identity and social state, the release check;
+ *   5. unless only extracting assets: window, GUI, statistics,
+ *      achievements, preferences, rich presence, input devices, the input
+ *      context stack and the audio device (a dedicated server mutes it);
+ *   6. boot progress and the boot worker pool; the boot catalog job runs
+ *      on a worker while this thread only pumps the progress overlay;
+ *   7. "--extract-assets-only" ends here with 0, saving nothing;
+ *   8. the exit handler, the scheduler, the game heap, the first stage,
+ *      the command-line fast paths, and the main loop, which never returns.
+ *
+ * Shut-down is the exit handler `cleanup`. It is registered only once the
+ * boot job has completed, so the extract-only path and a process that ends
+ * inside the boot job (a missing or wrong ROM) write nothing back.
+ *
+ * Configuration keys are registered by static constructors before main
+ * runs, so the file read in step 3 finds every key bound to its variable;
+ * the boot pool and progress keys, registered later, receive their file
+ * values from the registry's pending values.
  */
+#include <SDL2/SDL.h>
 #include <stdlib.h>
 
+#include "actionmap.h"
+#include "assetcatalog.h"
+#include "boot.h"
+#include "bootpool.h"
+#include "bootprogress.h"
+#include "bootsvc.h"
 #include "config.h"
+#include "console.h"
 #include "crash.h"
 #include "fs.h"
-#include "standin.h"
+#include "inputctx.h"
+#include "inputlayer.h"
+#include "lib/memp.h"
+#include "modarchive.h"
+#include "modmgr.h"
+#include "smoke.h"
 #include "system.h"
 
-static void s_cleanup(void)
+static void cleanup(void)
 {
 	sysLogPrintf(LOG_NOTE, "shutdown");
+	catalogLoadLogStats();
+	g_AppQuitting = 1;
+	discordShutdown();
+	inputLayerShutdown();
+	sceneShutdown();
+	inputCtxShutdown();
+	updaterShutdown();
+	qvguiShutdown();
+	netDisconnect();
+	modmgrShutdown();
+	actionmapSaveBinds();
 	configSave("$S/qv.ini");
+	statsShutdown();
+	videoShutdown();
 	crashShutdown();
+	mempPCValidate("shutdown");
+	mempPCFreeAll();
+	SDL_Quit();
 }
 
 int main(int argc, char **argv)
 {
 	sysInitArgs(argc, argv);
+	updaterApplyPending();
 	if (!sysArgCheck("--no-crash-handler")) {
 		crashInit();
 	}
+	chrTickStackInit();
+	bootCaptureLatches();
+	const s32 extractOnly = g_BootExtractAssetsOnly;
+
+	conInit();
 	sysInit();
 	fsInit();
+	modArchiveRunBenchmark();
+	actionmapInit();
 	configInit();
 
-	STANDIN(); // the boot job and the main loop come with their subsystems
-	atexit(s_cleanup);
+	netConfigSanitizeLoadedAddresses();
+	actionmapLoadBinds();
+	inputLayerInit();
+	sceneInit();
+	updaterInit();
+	saveMigrateInit();
+	saveInit();
+	identityInit();
+	socialInit();
+	if (!extractOnly && !sysArgCheck("--no-update-check")) {
+		updaterCheckAsync();
+	}
+
+	if (extractOnly) {
+		sysLogPrintf(LOG_NOTE, "BOOT: --extract-assets-only set; window/UI/input startup skipped");
+		sysLogPrintf(LOG_NOTE, "BOOT: --extract-assets-only set; audioInit() skipped");
+	} else {
+		videoInit();
+		qvguiInit(videoGetWindowHandle());
+		statsInit();
+		achievementsInit();
+		prefsAgentInit();
+		discordInit();
+		inputInit();
+		inputCtxInit();
+		inputCtxPush(&g_CtxGameplay);
+		audioInit(); // without a device the game runs silent
+		if (g_NetDedicated) {
+			optionsSetMusicVolume(0);
+			sndSetSfxVolume(0);
+		}
+		smokeHarnessInit();
+	}
+
+	bootProgressInit();
+	bootPoolInit();
+	if (!extractOnly) {
+		qvguiBootOverlayInit();
+	}
+	bootPoolEnqueue(bootRunCatalogWork, NULL);
+	while (!bootProgressIsComplete()) {
+		if (extractOnly) {
+			SDL_Delay(1);
+		} else {
+			qvguiBootOverlayPump();
+			smokeHarnessTick();
+		}
+	}
+	bootPoolWaitIdle();
+	if (!extractOnly) {
+		qvguiBootOverlayShutdown();
+	}
+	bootPoolShutdown();
+	bootProgressShutdown();
+
+	if (extractOnly) {
+		sysLogPrintf(LOG_NOTE, "BOOT: --extract-assets-only complete; exiting before scheduler/stage/gameplay init");
+		sysLogPrintf(LOG_NOTE, "BOOT: --extract-assets-only shutdown; gameplay/window teardown skipped");
+		return 0;
+	}
+
+	atexit(cleanup);
+	bootCreateSched();
+	bootAllocateGameHeap();
+	g_SndDisabled = sysArgCheck("--no-sound");
+	bootChooseFirstStage();
+	for (s32 i = 0; i < 8; i++) {
+		if (g_PlayerConfigsArray[i].options <= 1) {
+			g_PlayerConfigsArray[i].options |= 1;
+		}
+	}
+	romExtractToastDrain();
+	bootApplyCliFastPaths();
+	autocampaignInitFromCli();
+	mainProc();
+	// The main loop ends the process itself; until it exists, leaving here
+	// runs the exit handler like any other exit.
 	return 0;
 }

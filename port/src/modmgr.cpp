@@ -1,4 +1,4 @@
-/* The mod manager (not built yet: no mods are registered). */
+/* The mod manager (not built yet: no mods are registered or loaded). */
 #include "modmgr.h"
 #include "standin.h"
 
@@ -26,4 +26,24 @@ const char *modmgrGetModsDir(void)
 {
 	STANDIN();
 	return nullptr;
+}
+
+void modmgrInit(void)
+{
+	STANDIN();
+}
+
+void modmgrShutdown(void)
+{
+	STANDIN();
+}
+
+void modmgrLoadComponentState(void)
+{
+	STANDIN();
+}
+
+void modmgrCatalogChanged(void)
+{
+	STANDIN();
 }

@@ -16,13 +16,6 @@ s32 g_NumLvAilists;
 // STANDIN: the stage's blocked paths (props).
 blockedpathobj *g_BlockedPaths;
 
-// STANDIN: the scheduler record and the main loop's message queue (start-up).
-struct OSSched {
-	u32 unused;
-};
-struct OSSched g_Sched;
-OSMesgQueue g_MainMesgQueue;
-
 extern "C" void navEnableSegment(waypoint *a, waypoint *b)
 {
 	STANDIN();

@@ -1,6 +1,7 @@
 /*
- * The input context stack, least form: no contexts yet, only window focus.
- * Gameplay is silenced while the window has no focus.
+ * The input context stack, least form: no stack yet, only window focus and
+ * the gameplay context's active flag. Gameplay is silenced while the window
+ * has no focus.
  */
 #include "inputctx.h"
 
@@ -34,4 +35,25 @@ s32 gameplayInputSuppressed(void)
 {
 	STANDIN();
 	return s_WindowFocusLost;
+}
+
+InputContext g_CtxGameplay = { "gameplay", nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0 };
+
+void inputCtxInit(void)
+{
+	STANDIN();
+}
+
+void inputCtxShutdown(void)
+{
+	STANDIN();
+	g_CtxGameplay.active = 0;
+}
+
+void inputCtxPush(InputContext *ctx)
+{
+	STANDIN();
+	if (ctx) {
+		ctx->active = 1;
+	}
 }

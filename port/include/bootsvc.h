@@ -1,0 +1,155 @@
+#ifndef QV_BOOTSVC_H
+#define QV_BOOTSVC_H
+/*
+ * What the program entry and the boot catalog job call of subsystems and
+ * modules that are not built yet. Each block names the file that holds the
+ * least form of its services (marked STANDIN); whoever builds the real
+ * module moves its block into the module's own public header and deletes
+ * it here. The asset catalog, the mod manager, the smoke harness, the
+ * on-screen console and the input context stack declare theirs in their
+ * own headers already.
+ */
+#include "types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// [SECTION] ROM import (port/src/romdata.cpp, port/src/romextract.cpp)
+
+extern const char *g_RomName; /* "qv.ntsc-final.z64" unless "--rom-file" names another */
+extern u8 *g_RomFile;         /* the mapped image; null once released */
+extern u32 g_RomFileSize;
+s32 romdataInit(void);
+s32 romdataReleaseRom(void);
+s32 romdataCheckTvpRom(void);
+s32 romExtractAllFiles(void);
+void romExtractVerifyAll(void);
+s32 romExtractAllSegments(void);
+s32 romExtractVerifyAllSegments(void);
+void romExtractEmitBootIntegrityReport(void);
+void romExtractToastDrain(void);
+s32 romExtractAllQvmesh(s32 forceRewrite);
+s32 romExtractAllQvanim(s32 forceRewrite);
+s32 romExtractAllQvsfx(s32 forceRewrite);
+s32 romExtractAllQvvoice(s32 forceRewrite);
+s32 romExtractAllQvsong(s32 forceRewrite);
+s32 romExtractAllQvweapon(s32 forceRewrite);
+s32 romExtractAllQvhead(s32 forceRewrite);
+s32 romExtractAllQvbody(s32 forceRewrite);
+s32 romExtractAllQvcharacter(s32 forceRewrite);
+s32 romExtractAllQvarena(s32 forceRewrite);
+s32 romExtractAllQvanimChr(s32 forceRewrite);
+s32 romExtractAllQvfont(s32 forceRewrite);
+s32 romExtractAllQvlang(s32 forceRewrite);
+s32 romExtractAllQvtexture(s32 forceRewrite);
+s32 romExtractAllQvui(s32 forceRewrite);
+s32 romExtractAllQvmeta(s32 forceRewrite);
+
+// [SECTION] GUI (port/rastrel/qvgui_backend.cpp, qvgui_bootoverlay.cpp, qvgui_theme.cpp)
+
+void qvguiInit(void *windowHandle);
+void qvguiShutdown(void);
+void qvguiBootOverlayInit(void);
+/* Draws one overlay frame, or sleeps about 16 ms when it cannot draw. */
+void qvguiBootOverlayPump(void);
+void qvguiBootOverlayShutdown(void);
+s32 romExtractAllQvtheme(s32 forceRewrite);
+void qvguiThemeReloadQvuiSourceTextures(void);
+
+// [SECTION] video settings facade (port/src/video.cpp)
+
+s32 videoInit(void);
+void *videoGetWindowHandle(void);
+void videoShutdown(void);
+
+// [SECTION] input devices (port/src/input/input.cpp) and scene events (port/src/scene.cpp)
+
+void inputInit(void);
+void sceneInit(void);
+void sceneShutdown(void);
+
+// [SECTION] main loop (port/src/qvmain.cpp) and scheduler (port/src/qvsched.cpp)
+
+extern s32 g_StageNum;
+/* Initialises the console-era engine and runs the stage loop; never returns. */
+void mainProc(void);
+struct OSSched;
+extern struct OSSched g_Sched;
+void osCreateScheduler(struct OSSched *sc, void *thread, u8 mode, u8 numFields);
+
+// [SECTION] automated campaign driver (port/src/autocampaign.cpp)
+
+void autocampaignInitFromCli(void);
+
+// [SECTION] stage lifecycle (src/game/stagetable.cpp, src/game/gamefile.cpp)
+
+void stageTableInit(void);
+struct gamefile;
+extern struct gamefile g_GameFile;
+void gamefileLoadDefaults(struct gamefile *file);
+
+// [SECTION] characters, player options (src/game/chr.cpp, src/game/options.cpp)
+
+void chrTickStackInit(void);
+void optionsSetMusicVolume(u16 volume);
+
+// [SECTION] audio (port/src/audio.cpp, src/lib/snd.cpp)
+
+extern s32 g_SndDisabled;
+s32 audioInit(void);
+void sndSetSfxVolume(u16 volume);
+struct sndstate;
+struct sndstate *sndStart(s32 arg0, s16 sound, struct sndstate **handle, s32 vol, s32 pan, f32 pitch, s32 fxbus,
+		s32 fxmix);
+
+// [SECTION] front end and saves (port/src/save.cpp, stats.cpp, achievements.cpp, prefs.cpp)
+
+extern s32 g_FileAutoSelect;
+extern s32 g_ValidTvpRomFound;
+void saveMigrateInit(void);
+void saveInit(void);
+void statsInit(void);
+void statsShutdown(void);
+void achievementsInit(void);
+void prefsAgentInit(void);
+
+// [SECTION] multiplayer setup (src/game/mplayer/mplayer.cpp)
+
+/* Least form of the match player configuration: the fields start-up touches. */
+typedef struct mpplayerconfig {
+	u8 controlmode;
+	u16 options;
+} mpplayerconfig;
+#define MAX_MPPLAYERCONFIGS 16
+extern mpplayerconfig g_PlayerConfigsArray[MAX_MPPLAYERCONFIGS];
+
+// [SECTION] networking and online services (port/src/net/net.cpp, port/src/updater.cpp,
+// port/src/identity.cpp, port/src/social.cpp, port/src/discord.cpp)
+
+extern s32 g_NetDedicated;
+extern s32 g_NetHostLatch;
+extern s32 g_NetJoinLatch;
+extern s32 g_NetInit;
+void netInit(void);
+s32 netDisconnect(void);
+void netConfigSanitizeLoadedAddresses(void);
+/* Installs a staged update; the real one verifies the release's signature first. */
+void updaterApplyPending(void);
+void updaterInit(void);
+void updaterCheckAsync(void);
+void updaterShutdown(void);
+void identityInit(void);
+void socialInit(void);
+void discordInit(void);
+void discordShutdown(void);
+
+// [SECTION] mods (port/src/modsequence.cpp)
+
+void *modSequenceLoad(s32 seqnum, u32 *outSize);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,8 @@
+/* Achievements (not built yet: none unlock). */
+#include "bootsvc.h"
+#include "standin.h"
+
+void achievementsInit(void)
+{
+	STANDIN();
+}

@@ -1,0 +1,182 @@
+/*
+ * The boot catalog job: the one job the entry queues on the boot worker
+ * pool. It turns the ROM image and the data directory into a ready asset
+ * catalog, in this order:
+ *
+ *   ROM load and check, file extraction  (extract_files)
+ *   file verification                    (verify_files)
+ *   segment extraction, verification     (extract_segs, verify_segs)
+ *   release of the ROM image             (release_rom)
+ *   networking, companion ROM, game settings
+ *   model catalog, stage table, asset catalog, mods  (catalog_init)
+ *   the per-kind extractors, one phase each          (emit_*)
+ *   the typed archive walker                         (walker)
+ *   runtime caches                                   (build_caches)
+ *
+ * then marks progress complete, which ends the main thread's wait. The
+ * extractors' order is not the order of their phase values; progress sums
+ * the completed phases, so it does not care. The character extractor
+ * reuses the body phase, whose time then covers both.
+ *
+ * The job never looks at the results of extraction and verification: the
+ * ROM import handles its failures itself, and a missing or wrong ROM ends
+ * the process inside romdataInit.
+ */
+#include "boot.h"
+
+#include <atomic>
+
+#include "assetcatalog.h"
+#include "bootprogress.h"
+#include "bootsvc.h"
+#include "fs.h"
+#include "gamesettings.h"
+#include "modmgr.h"
+#include "system.h"
+
+typedef s32 (*boot_extractor_fn)(s32 forceRewrite);
+
+typedef struct boot_emit_step_t {
+	boot_phase_t phase;
+	boot_extractor_fn extract;
+} boot_emit_step_t;
+
+static const boot_emit_step_t s_EmitSteps[] = {
+	{ BOOT_PHASE_EMIT_MESH, romExtractAllQvmesh },
+	{ BOOT_PHASE_EMIT_ANIM, romExtractAllQvanim },
+	{ BOOT_PHASE_EMIT_SFX, romExtractAllQvsfx },
+	{ BOOT_PHASE_EMIT_VOICE, romExtractAllQvvoice },
+	{ BOOT_PHASE_EMIT_SONG, romExtractAllQvsong },
+	{ BOOT_PHASE_EMIT_WPN, romExtractAllQvweapon },
+	{ BOOT_PHASE_EMIT_HEAD, romExtractAllQvhead },
+	{ BOOT_PHASE_EMIT_BODY, romExtractAllQvbody },
+	{ BOOT_PHASE_EMIT_BODY, romExtractAllQvcharacter },
+	{ BOOT_PHASE_EMIT_ARENA, romExtractAllQvarena },
+	{ BOOT_PHASE_EMIT_ANIMCHR, romExtractAllQvanimChr },
+	{ BOOT_PHASE_EMIT_FONT, romExtractAllQvfont },
+	{ BOOT_PHASE_EMIT_LANG, romExtractAllQvlang },
+	{ BOOT_PHASE_EMIT_TEXTURE, romExtractAllQvtexture },
+	{ BOOT_PHASE_EMIT_UI, romExtractAllQvui },
+};
+
+void bootRunCatalogWork(void *unused)
+{
+	(void)unused;
+
+	bootProgressBeginPhase(BOOT_PHASE_EXTRACT_FILES);
+	romdataInit();
+	catalogCacheVerifyRom(g_RomName, NULL);
+	romExtractAllFiles();
+	bootProgressEndPhase();
+
+	bootProgressBeginPhase(BOOT_PHASE_VERIFY_FILES);
+	romExtractVerifyAll();
+	bootProgressEndPhase();
+
+	bootProgressBeginPhase(BOOT_PHASE_EXTRACT_SEGS);
+	romExtractAllSegments();
+	bootProgressEndPhase();
+
+	bootProgressBeginPhase(BOOT_PHASE_VERIFY_SEGS);
+	romExtractVerifyAllSegments();
+	romExtractEmitBootIntegrityReport();
+	bootProgressEndPhase();
+
+	bootProgressBeginPhase(BOOT_PHASE_RELEASE_ROM);
+	romdataReleaseRom();
+	bootProgressEndPhase();
+
+	if (g_BootExtractAssetsOnly) {
+		sysLogPrintf(LOG_NOTE, "BOOT: --extract-assets-only set; netInit() skipped");
+	} else if (g_BootNoNet) {
+		sysLogPrintf(LOG_NOTE, "BOOT: --no-net set; netInit() skipped");
+	} else {
+		netInit();
+	}
+
+	g_ValidTvpRomFound = romdataCheckTvpRom();
+	gameInit();
+
+	bootProgressBeginPhase(BOOT_PHASE_CATALOG_INIT);
+	catalogInit();
+	stageTableInit();
+	assetCatalogInit();
+	assetCatalogRegisterBaseGame();
+	assetCatalogRegisterStageSceneFiles();
+	catalogManagerHeadInit();
+	catalogManagerBodyInit();
+	catalogManagerArenaInit();
+	modmgrInit();
+	const char *modsDir = modmgrGetModsDir();
+	if (modsDir) {
+		assetCatalogScanComponents(modsDir);
+		assetCatalogScanBotVariants(modsDir);
+	}
+	sysLogPrintf(LOG_NOTE, "Asset Catalog: %d entries registered", assetCatalogGetCount());
+	bootArmDebugLoadCatalogAssets();
+	if (bootDebugCatalogProbesCanRunBeforeBaseEmit()) {
+		bootApplyDeferredDebugLoadCatalogAssets();
+	}
+	bootProgressEndPhase();
+
+	for (const boot_emit_step_t &step : s_EmitSteps) {
+		bootProgressBeginPhase(step.phase);
+		step.extract(0);
+		bootProgressEndPhase();
+	}
+	bootProgressBeginPhase(BOOT_PHASE_EMIT_META);
+	romExtractAllQvmeta(0);
+	romExtractAllQvtheme(0);
+	bootProgressEndPhase();
+
+	bootProgressBeginPhase(BOOT_PHASE_WALKER);
+	loader_walker_result_t walked = {};
+	loaderWalkerLoadAll(&walked);
+	if (loaderPoolIsActive()) {
+		assetCatalogRegisterWeaponModelFiles();
+	}
+	bootProgressEndPhase();
+
+	bootProgressBeginPhase(BOOT_PHASE_BUILD_CACHES);
+	catalogBuildRuntimeCaches();
+	catalogLoadInit();
+	modmgrLoadComponentState();
+	modmgrCatalogChanged();
+	bootProgressEndPhase();
+
+	bootProgressMarkComplete();
+}
+
+// [SECTION] UI archives after a texture reset
+
+static std::atomic<s32> s_UiArchivesReady{0};
+
+s32 bootEnsureUiArchivesReadyAfterTextureInit(void)
+{
+	if (s_UiArchivesReady.load()) {
+		return 1;
+	}
+	romExtractAllQvtexture(0);
+	s32 written = romExtractAllQvui(0);
+
+	char dataDir[FS_PATH_MAX + 1];
+	dataDir[0] = '\0';
+	if (!fsDataDir(dataDir, sizeof(dataDir)) || !dataDir[0]) {
+		return 0;
+	}
+	loader_walker_kind_result_t ui = {};
+	loaderWalkerScanUi(dataDir, &ui);
+	if (ui.entries_scanned > 0 || ui.entries_registered > 0 || written > 0) {
+		s_UiArchivesReady.store(1);
+		modmgrCatalogChanged();
+		sysLogPrintf(LOG_NOTE, "BOOT: UI source archives ready after texReset written=%d scanned=%d registered=%d",
+				written, ui.entries_scanned, ui.entries_registered);
+		qvguiThemeReloadQvuiSourceTextures();
+	}
+	return s_UiArchivesReady.load();
+}
+
+s32 bootEnsureUiArchivesReadyForCliSourceLoads(void)
+{
+	return bootEnsureUiArchivesReadyAfterTextureInit();
+}

@@ -1,0 +1,148 @@
+/* First-start extraction and verification (not built yet: nothing is written). */
+#include "bootsvc.h"
+#include "standin.h"
+
+s32 romExtractAllFiles(void)
+{
+	STANDIN();
+	return 0;
+}
+
+void romExtractVerifyAll(void)
+{
+	STANDIN();
+}
+
+s32 romExtractAllSegments(void)
+{
+	STANDIN();
+	return 0;
+}
+
+s32 romExtractVerifyAllSegments(void)
+{
+	STANDIN();
+	return 0;
+}
+
+void romExtractEmitBootIntegrityReport(void)
+{
+	STANDIN();
+}
+
+void romExtractToastDrain(void)
+{
+	STANDIN();
+}
+
+s32 romExtractAllQvmesh(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvanim(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvsfx(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvvoice(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvsong(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvweapon(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvhead(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvbody(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvcharacter(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvarena(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvanimChr(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvfont(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvlang(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvtexture(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvui(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvmeta(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}

@@ -1,0 +1,435 @@
+// Start-up: the command-line latches, the first-stage rule and the stage-id
+// resolver (tables), the boot catalog job in-process, and the program
+// itself started as a process: the boot phases and the exit handler in
+// their order, "--extract-assets-only" saving nothing, boot telemetry, and
+// the named boot workers seen from outside while the boot job runs.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <algorithm>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "args_fixture.h"
+#include "boot.h"
+#include "bootpool.h"
+#include "bootpool_internal.h"
+#include "bootprogress.h"
+#include "bootsvc.h"
+#include "config.h"
+#include "gamesettings.h"
+#include "log_fixture.h"
+#include "system.h"
+
+namespace {
+
+void resetLatches()
+{
+	g_BootLaunchMpScenario = nullptr;
+	g_BootLaunchMpBotCount = 0;
+	g_BootDebugMpOptions = 0;
+	g_BootDebugMpOptionsSet = 0;
+	g_NetDedicated = 0;
+	g_NetHostLatch = 0;
+	g_NetJoinLatch = 0;
+	g_SkipIntro = 0;
+}
+
+std::string str(const char *s)
+{
+	return s ? s : "(null)";
+}
+
+TEST(BootLatches, RoomLaunchTakesItsThreeValuesOrIsCancelled)
+{
+	struct Case {
+		std::initializer_list<const char *> args;
+		const char *arena, *scenario;
+		s32 bots;
+	};
+	const Case cases[] = {
+		{ { "--launch-mp-room", "base:arena", "base:combat", "5" }, "base:arena", "base:combat", 5 },
+		{ { "--launch-mp-room", "base:arena", "base:combat" }, nullptr, nullptr, 0 },
+		{ { "--launch-mp-room" }, nullptr, nullptr, 0 },
+		{ { "--launch-mp-room", "a", "s", "-3" }, "a", "s", 0 },
+		{ { "--launch-mp-room", "a", "s", "40" }, "a", "s", 31 },
+		{ { "--launch-mp-room", "a", "s", "0x10" }, "a", "s", 16 },
+		{ { "--launch-mp-room", "a", "s", "020" }, "a", "s", 16 },
+		// Seen by the latch (any letter case) but not by the exact scan.
+		{ { "--LAUNCH-MP-ROOM", "a", "s", "3" }, nullptr, nullptr, 0 },
+		{ { "--verbose", "--launch-mp-room", "a", "", "7", "--no-net" }, "a", "", 7 },
+	};
+	for (const Case &c : cases) {
+		resetLatches();
+		Args args(c.args);
+		bootCaptureLatches();
+		std::string what = std::to_string(c.args.size()) + " args, first " + *c.args.begin();
+		EXPECT_EQ(str(c.arena), str(g_BootLaunchMpArena)) << what;
+		EXPECT_EQ(str(c.scenario), str(g_BootLaunchMpScenario)) << what;
+		EXPECT_EQ(c.bots, g_BootLaunchMpBotCount) << what;
+	}
+}
+
+TEST(BootLatches, FlagsStringsAndOptionWords)
+{
+	resetLatches();
+	{
+		Args args({ "--no-net", "--EXTRACT-ASSETS-ONLY", "--main-menu", "--launch-scenario", "empty_map",
+				"--launch-mission", "0x1d", "--difficulty", "sa", "--debug-mount-bike", "--debug-force-first-person",
+				"--debug-auto-start-match", "--debug-swarm-map", "base:x", "--debug-install-received-mod", "in.qvmod",
+				"--debug-spawn-weapon", "base:w", "--debug-bot-body", "base:b", "--debug-bot-head", "base:h",
+				"--debug-place-bot-near-player", "--debug-mp-options", "0x20", "--dedicated" });
+		bootCaptureLatches();
+		EXPECT_EQ(1, g_BootNoNet);
+		EXPECT_EQ(1, g_BootExtractAssetsOnly);
+		EXPECT_EQ(1, g_BootMainMenu);
+		EXPECT_EQ("empty_map", str(g_BootLaunchScenario));
+		EXPECT_EQ("0x1d", str(g_BootLaunchMission));
+		EXPECT_EQ("sa", str(g_BootLaunchDifficulty));
+		EXPECT_EQ(1, g_BootMountBike);
+		EXPECT_EQ(1, g_BootDebugForceFirstPerson);
+		EXPECT_EQ(1, g_BootDebugAutoStartMatch);
+		EXPECT_EQ("base:x", str(g_BootDebugSwarmMap));
+		EXPECT_EQ("in.qvmod", str(g_BootDebugInstallReceivedMod));
+		EXPECT_EQ("base:w", str(g_BootDebugSpawnWeapon));
+		EXPECT_EQ("base:b", str(g_BootDebugBotBody));
+		EXPECT_EQ("base:h", str(g_BootDebugBotHead));
+		EXPECT_EQ(1, g_BootDebugPlaceBotNearPlayer);
+		EXPECT_EQ(1, g_BootDebugMpOptionsSet);
+		EXPECT_EQ(0x20u, g_BootDebugMpOptions);
+		EXPECT_EQ(1, g_NetDedicated);
+	}
+	struct Word { const char *value; s32 set; u32 options; };
+	for (const Word &w : { Word{ "010", 1, 8 }, Word{ "17", 1, 17 }, Word{ "", 0, 0 } }) {
+		resetLatches();
+		Args args({ "--debug-mp-options", w.value });
+		bootCaptureLatches();
+		EXPECT_EQ(w.set, g_BootDebugMpOptionsSet) << w.value;
+		EXPECT_EQ(w.options, g_BootDebugMpOptions) << w.value;
+		EXPECT_EQ(0, g_BootNoNet);
+		EXPECT_EQ(0, g_NetDedicated);
+	}
+	resetLatches();
+	Args last({ "--debug-mp-options" }); // no value
+	bootCaptureLatches();
+	EXPECT_EQ(0, g_BootDebugMpOptionsSet);
+}
+
+TEST(BootStage, ResolverTakesHexDecimalOrCatalogIds)
+{
+	struct Case { const char *id; s32 stage; };
+	const Case cases[] = {
+		{ "0x1d", 0x1d }, { "0X1D", 0x1d }, { "29", 29 }, { "010", 10 }, { "255", 255 }, { "0xff", 255 },
+		{ "0x60", 0x60 }, { "0", -1 }, { "256", -1 }, { "0x100", -1 }, { "0x", -1 }, { "1e", -1 }, { "12 ", -1 },
+		{ "0x0x5", -1 }, { "99999999999999999999", -1 }, { "-5", -1 }, { "", -1 }, { nullptr, -1 },
+		{ "base:villa", -1 }, // the catalog knows no stages yet
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(c.stage, bootResolveStageIdToNum(c.id)) << str(c.id);
+	}
+}
+
+TEST(BootStage, FirstStageRule)
+{
+	struct Case {
+		const char *what;
+		std::initializer_list<const char *> args;
+		s32 skipIntroSetting, hostLatch, dedicated;
+		s32 stage, profile;
+		const char *warning; // expected warning, or null for none
+	};
+	const char *unresolved0 = "BOOT: --boot-stage '0' unresolved (try 0xNN, decimal, or base:* catalog ID)";
+	const Case cases[] = {
+		{ "nothing", {}, 0, 0, 0, 0x5a, -1, nullptr },
+		{ "hex stage", { "--boot-stage", "0x1d" }, 0, 0, 0, 0x1d, -1, nullptr },
+		{ "stage 0 is unresolved", { "--boot-stage", "0" }, 0, 0, 0, 0x5a, -1, unresolved0 },
+		{ "0x60 resolves but is no stage", { "--boot-stage", "0x60" }, 0, 0, 0, 0x5a, -1, nullptr },
+		{ "95 is the last stage", { "--boot-stage", "95" }, 0, 0, 0, 95, -1, nullptr },
+		{ "empty value", { "--boot-stage", "" }, 0, 0, 0, 0x5a, -1, nullptr },
+		{ "unknown catalog id", { "--boot-stage", "base:nowhere" }, 0, 0, 0, 0x5a, -1,
+				"BOOT: --boot-stage 'base:nowhere' unresolved (try 0xNN, decimal, or base:* catalog ID)" },
+		{ "skip intro option", { "--skip-intro" }, 0, 0, 0, 0x26, -1, nullptr },
+		{ "skip intro setting", {}, 1, 0, 0, 0x26, -1, nullptr },
+		{ "explicit stage beats skip intro", { "--skip-intro", "--boot-stage", "0x1d" }, 0, 0, 0, 0x1d, -1, nullptr },
+		{ "explicit title with skip intro", { "--skip-intro", "--boot-stage", "0x5a" }, 0, 0, 0, 0x26, -1, nullptr },
+		{ "main menu", { "--main-menu" }, 0, 0, 0, 0x26, -1, nullptr },
+		{ "main menu leaves other stages", { "--main-menu", "--boot-stage", "9" }, 0, 0, 0, 9, -1, nullptr },
+		{ "profile", { "--profile", "2" }, 0, 0, 0, 0x5a, 2, nullptr },
+		{ "host request picks the menu and profile 0", { "--boot-stage", "9" }, 0, 1, 0, 0x26, 0, nullptr },
+		{ "host request keeps a chosen profile", { "--profile", "3" }, 0, 1, 1, 0x26, 3, nullptr },
+	};
+	for (const Case &c : cases) {
+		resetLatches();
+		Args args(c.args);
+		bootCaptureLatches();
+		g_SkipIntro = c.skipIntroSetting;
+		g_NetHostLatch = c.hostLatch;
+		g_NetDedicated = c.dedicated;
+		LogMark mark;
+		EXPECT_EQ(c.stage, bootChooseFirstStage()) << c.what;
+		EXPECT_EQ(c.stage, g_StageNum) << c.what;
+		EXPECT_EQ(c.profile, g_FileAutoSelect) << c.what;
+		std::vector<std::string> warnings = mark.matching("unresolved");
+		if (c.warning) {
+			EXPECT_EQ(std::vector<std::string>{ c.warning }, warnings) << c.what;
+		} else {
+			EXPECT_TRUE(warnings.empty()) << c.what;
+		}
+		char stageLine[64];
+		snprintf(stageLine, sizeof(stageLine), "boot stage set to 0x%02x", c.stage);
+		EXPECT_EQ(c.stage != 0x5a ? 1u : 0u, mark.count(stageLine)) << c.what;
+		EXPECT_EQ(c.profile >= 0 ? 1u : 0u, mark.count("player profile set to")) << c.what;
+	}
+	resetLatches();
+}
+
+TEST(BootHandOver, SchedulerQueueHeapAndStack)
+{
+	bootCreateSched();
+	EXPECT_EQ(32, g_MainMesgQueue.msgCount);
+	EXPECT_EQ(g_MainMesgBuf, g_MainMesgQueue.msg);
+
+	EXPECT_EQ(bootAllocateStack(1, 100), bootAllocateStack(7, 1 << 20));
+
+	osMemSize = 1 << 20;
+	LogMark mark;
+	bootAllocateGameHeap();
+	ASSERT_NE(nullptr, g_MempHeap);
+	EXPECT_EQ(1u << 20, g_MempHeapSize);
+	EXPECT_EQ(1u << 20, bootGetMemSize());
+	u32 nonzero = 0;
+	for (u32 i = 0; i < g_MempHeapSize; i++) {
+		nonzero |= g_MempHeap[i];
+	}
+	EXPECT_EQ(0u, nonzero);
+	EXPECT_EQ(1u, mark.count("memp heap at "));
+	EXPECT_EQ(1u, mark.count("rom  file released (Phase 3 Pass C): runtime reads disk-only"));
+	sysMemFree(g_MempHeap);
+	g_MempHeap = nullptr;
+}
+
+TEST(BootJob, NetworkingLineFollowsTheLatchesAndProgressCompletes)
+{
+	struct Case { s32 extractOnly, noNet; const char *line; };
+	const Case cases[] = {
+		{ 1, 0, "BOOT: --extract-assets-only set; netInit() skipped" },
+		{ 1, 1, "BOOT: --extract-assets-only set; netInit() skipped" },
+		{ 0, 1, "BOOT: --no-net set; netInit() skipped" },
+		{ 0, 0, nullptr },
+	};
+	for (const Case &c : cases) {
+		g_BootExtractAssetsOnly = c.extractOnly;
+		g_BootNoNet = c.noNet;
+		bootProgressInit();
+		LogMark mark;
+		bootRunCatalogWork(nullptr);
+		std::vector<std::string> net = mark.matching("netInit() skipped");
+		EXPECT_EQ(c.line ? std::vector<std::string>{ c.line } : std::vector<std::string>{}, net);
+		EXPECT_EQ(1u, mark.count("Asset Catalog: 0 entries registered"));
+		boot_progress_snapshot_t s;
+		bootProgressSnapshot(&s);
+		EXPECT_EQ(1, s.complete);
+		EXPECT_STREQ("Ready", s.phase_label);
+		bootProgressShutdown();
+	}
+	g_BootExtractAssetsOnly = 0;
+	g_BootNoNet = 0;
+}
+
+TEST(BootJob, UiArchivesAreNotReadyWhileNothingWasExtracted)
+{
+	LogMark mark;
+	EXPECT_EQ(0, bootEnsureUiArchivesReadyAfterTextureInit());
+	EXPECT_EQ(0, bootEnsureUiArchivesReadyForCliSourceLoads());
+	EXPECT_EQ(0u, mark.count("UI source archives ready"));
+}
+
+// [SECTION] the program as a process
+
+std::string readFile(const std::string &path)
+{
+	std::ifstream f(path, std::ios::binary);
+	std::stringstream ss;
+	ss << f.rdbuf();
+	return ss.str();
+}
+
+bool exists(const std::string &path)
+{
+	struct stat st;
+	return stat(path.c_str(), &st) == 0;
+}
+
+std::string program()
+{
+	const char *bin = getenv("QV_BINARY_DIR");
+	return std::string(bin ? bin : ".") + "/bin/QorvaneVell";
+}
+
+// Runs the program in a fresh folder `dir` (with dir/save as save folder);
+// returns the exit status, the output in *out.
+int runProgram(const std::string &dir, const std::string &args, std::string *out, const std::string &ini = "")
+{
+	std::string setup = "rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'";
+	if (system(setup.c_str()) != 0) {
+		return -1;
+	}
+	if (!ini.empty()) {
+		std::ofstream(dir + "/save/qv.ini") << ini;
+	}
+	std::string cmd = "cd '" + dir + "' && '" + program() + "' --savedir ./save " + args + " > out.txt 2>&1";
+	int rc = system(cmd.c_str());
+	*out = readFile(dir + "/out.txt");
+	return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// Each needle must appear, in this order, in text.
+void expectInOrder(const std::string &text, const std::vector<std::string> &needles)
+{
+	size_t at = 0;
+	for (const std::string &n : needles) {
+		size_t found = text.find(n, at);
+		ASSERT_NE(std::string::npos, found) << "missing or out of order: " << n << "\n" << text;
+		at = found + n.size();
+	}
+}
+
+std::vector<std::string> standins(std::initializer_list<const char *> names)
+{
+	std::vector<std::string> out;
+	for (const char *n : names) {
+		out.push_back(std::string("STANDIN: ") + n + "\n");
+	}
+	return out;
+}
+
+TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
+{
+	std::string out;
+	ASSERT_EQ(0, runProgram("extract", "--extract-assets-only --verbose", &out));
+	std::vector<std::string> order = { "BOOT: --extract-assets-only set; window/UI/input startup skipped",
+		"BOOT: --extract-assets-only set; audioInit() skipped", "BOOT_POOL: spawned " };
+	for (const std::string &s : standins({ "romdataInit", "catalogCacheVerifyRom", "romExtractAllFiles",
+				"romExtractVerifyAll", "romExtractAllSegments", "romExtractVerifyAllSegments",
+				"romExtractEmitBootIntegrityReport", "romdataReleaseRom" })) {
+		order.push_back(s);
+	}
+	order.push_back("BOOT: --extract-assets-only set; netInit() skipped");
+	for (const std::string &s : standins({ "romdataCheckTvpRom", "catalogInit", "stageTableInit", "assetCatalogInit",
+				"assetCatalogRegisterBaseGame", "assetCatalogRegisterStageSceneFiles", "catalogManagerHeadInit",
+				"catalogManagerBodyInit", "catalogManagerArenaInit", "modmgrInit" })) {
+		order.push_back(s);
+	}
+	order.push_back("Asset Catalog: 0 entries registered");
+	for (const std::string &s : standins({ "romExtractAllQvmesh", "romExtractAllQvanim", "romExtractAllQvsfx",
+				"romExtractAllQvvoice", "romExtractAllQvsong", "romExtractAllQvweapon", "romExtractAllQvhead",
+				"romExtractAllQvbody", "romExtractAllQvcharacter", "romExtractAllQvarena", "romExtractAllQvanimChr",
+				"romExtractAllQvfont", "romExtractAllQvlang", "romExtractAllQvtexture", "romExtractAllQvui",
+				"romExtractAllQvmeta", "romExtractAllQvtheme", "loaderWalkerLoadAll", "loaderPoolIsActive",
+				"catalogBuildRuntimeCaches", "catalogLoadInit", "modmgrLoadComponentState", "modmgrCatalogChanged" })) {
+		order.push_back(s);
+	}
+	order.push_back("BOOT: --extract-assets-only complete; exiting before scheduler/stage/gameplay init");
+	order.push_back("BOOT: --extract-assets-only shutdown; gameplay/window teardown skipped");
+	expectInOrder(out, order);
+
+	for (const char *absent : { "STANDIN: videoInit", "STANDIN: audioInit", "STANDIN: qvguiBootOverlayInit",
+				"STANDIN: updaterCheckAsync", "STANDIN: mainProc", "STANDIN: netInit", "] shutdown", "memp heap" }) {
+		EXPECT_EQ(std::string::npos, out.find(absent)) << absent;
+	}
+	EXPECT_FALSE(exists("extract/save/qv.ini"));
+	EXPECT_EQ(std::string::npos, out.find("BOOT_TELEMETRY"));
+}
+
+TEST(BootProgram, TelemetryIsLoggedAndTheSettingsFileLeftAlone)
+{
+	const std::string ini = "[Boot]\nTelemetry=1\nWorkerThreads=3\n";
+	std::string out;
+	ASSERT_EQ(0, runProgram("telemetry", "--extract-assets-only", &out, ini));
+	expectInOrder(out, { "BOOT_POOL: spawned 3 worker thread(s) (override=3, physical_cores_detected=",
+			"BOOT_TELEMETRY: total=", "ms workers=3 phases:", "BOOT_TELEMETRY:   ready  " });
+	EXPECT_EQ(ini, readFile("telemetry/save/qv.ini"));
+}
+
+TEST(BootProgram, NormalStartRunsTheOrderAndTheExitHandler)
+{
+	std::string out;
+	ASSERT_EQ(0, runProgram("normal", "--verbose --no-net", &out));
+	expectInOrder(out, standins({ "netConfigSanitizeLoadedAddresses", "sceneInit", "updaterInit", "saveMigrateInit",
+			"saveInit", "identityInit", "socialInit", "updaterCheckAsync", "videoInit", "qvguiInit", "statsInit",
+			"achievementsInit", "prefsAgentInit", "discordInit", "inputInit", "inputCtxInit", "inputCtxPush",
+			"audioInit", "smokeHarnessInit", "qvguiBootOverlayInit", "romdataInit" }));
+	expectInOrder(out, { "BOOT: --no-net set; netInit() skipped", "STANDIN: modmgrCatalogChanged",
+			"STANDIN: qvguiBootOverlayShutdown", "STANDIN: osCreateScheduler", "memp heap at ",
+			"rom  file released", "STANDIN: romExtractToastDrain", "STANDIN: bootApplyCliFastPaths",
+			"STANDIN: autocampaignInitFromCli", "STANDIN: mainProc" });
+	std::vector<std::string> shutdown = { "] shutdown\n" };
+	for (const std::string &s : standins({ "catalogLoadLogStats", "discordShutdown", "sceneShutdown",
+				"inputCtxShutdown", "updaterShutdown", "qvguiShutdown", "netDisconnect", "modmgrShutdown",
+				"statsShutdown", "videoShutdown" })) {
+		shutdown.push_back(s);
+	}
+	expectInOrder(out, shutdown);
+	EXPECT_EQ(std::string::npos, out.find("STANDIN: optionsSetMusicVolume"));
+	// Keys registered after the file was read are saved like any other.
+	std::string ini = readFile("normal/save/qv.ini");
+	EXPECT_NE(std::string::npos, ini.find("\n[Boot.Weight]\nextract_files=0.2")) << ini;
+	EXPECT_NE(std::string::npos, ini.find("\nbuild_caches=0.02")) << ini;
+	EXPECT_NE(std::string::npos, ini.find("\n[Boot]\nTelemetry=0\nWorkerThreads=0\n")) << ini;
+}
+
+TEST(BootProgram, DedicatedServerMutesAudioAfterOpeningIt)
+{
+	std::string out;
+	ASSERT_EQ(0, runProgram("dedicated", "--verbose --dedicated --no-update-check", &out));
+	expectInOrder(out, standins({ "audioInit", "optionsSetMusicVolume", "sndSetSfxVolume", "smokeHarnessInit" }));
+	EXPECT_EQ(std::string::npos, out.find("STANDIN: updaterCheckAsync"));
+}
+
+// The boot workers, seen from outside through /proc while the boot job
+// runs: the program is stopped by a debugger at the job's entry.
+TEST(BootProgram, WorkersAreVisibleWhileTheBootJobRuns)
+{
+	if (system("command -v gdb > /dev/null 2>&1") != 0) {
+		GTEST_SKIP() << "gdb is not installed";
+	}
+	ASSERT_EQ(0, system("rm -rf workers && mkdir -p workers/save"));
+	const char *script =
+			"import gdb, os\n"
+			"pid = gdb.selected_inferior().pid\n"
+			"names = [open('/proc/%d/task/%s/comm' % (pid, t)).read().strip() for t in os.listdir('/proc/%d/task' % pid)]\n"
+			"print('COMM:' + ','.join(sorted(n for n in names if n.startswith('boot_worker_'))))\n";
+	std::ofstream("workers/comm.py") << script;
+	std::string cmd = "cd workers && ASAN_OPTIONS=detect_leaks=0 timeout 120 gdb -nx -batch -ex 'set pagination off' "
+			"-ex 'set startup-with-shell off' -ex 'break bootRunCatalogWork' -ex run -ex 'source comm.py' -ex kill "
+			"--args '" + program() + "' --savedir ./save --extract-assets-only > gdb.txt 2>&1";
+	int rc = system(cmd.c_str());
+	std::string out = readFile("workers/gdb.txt");
+	size_t at = out.find("COMM:");
+	if (at == std::string::npos && out.find("ptrace") != std::string::npos) {
+		GTEST_SKIP() << "the debugger may not trace here:\n" << out;
+	}
+	ASSERT_NE(std::string::npos, at) << rc << "\n" << out;
+	std::string line = out.substr(at + 5, out.find('\n', at) - at - 5);
+
+	const s32 workers = bootPoolComputeWorkerCount(0, bootPoolDetectPhysicalCores());
+	std::vector<std::string> want;
+	for (s32 i = 0; i < workers; i++) {
+		want.push_back("boot_worker_" + std::to_string(i));
+	}
+	std::sort(want.begin(), want.end());
+	std::string joined;
+	for (const std::string &w : want) {
+		joined += (joined.empty() ? "" : ",") + w;
+	}
+	EXPECT_EQ(joined, line);
+}
+
+} // namespace
