@@ -1,6 +1,6 @@
 # Start-up: the boot worker pool, boot progress, the boot catalog job, the
-# entry's start-up state and first-stage rule, and the command-line catalog
-# probes.
+# entry's start-up state and first-stage rule, the command-line catalog
+# probes, screen manifests and the title guard.
 target_sources(qv_core PRIVATE
   port/src/bootpool.cpp
   port/src/bootprogress.cpp
@@ -8,6 +8,7 @@ target_sources(qv_core PRIVATE
   port/src/bootjob.cpp
   port/src/bootcli.cpp
   port/src/bootprobe.cpp
+  port/src/screenmanifest.cpp
   # STANDIN: least forms of what start-up calls of modules not built yet.
   # Whoever builds one takes its file into their own library (or module
   # list) and drops it from here.
@@ -56,6 +57,7 @@ qv_test(qv_boot_test
   SOURCES
     tests/port/src/boot_test.cpp
     tests/port/src/bootprobe_test.cpp
+    tests/port/src/screenmanifest_test.cpp
     tests/port/src/platform/platform_cores_test.cpp
   DEPS qv_core)
 if(TARGET qv_boot_test)
