@@ -53,6 +53,17 @@ s32 platPhysicalCores(void);
  */
 s32 platIsHeadless(void);
 void platMessageBox(const char *title, const char *text);
+/*
+ * An error box with buttons (port/src/platform/desktop_posix.cpp); returns
+ * the index of the button chosen. The return key picks returnDefault, the
+ * escape key and closing the box pick escapeDefault, which is also the
+ * answer of the headless back-end (the text goes to standard error).
+ */
+s32 platMessageBoxChoice(const char *title, const char *text, const char *const *buttons, s32 count,
+		s32 returnDefault, s32 escapeDefault);
+/* Shows a folder in the desktop's file browser. The folder is handed to the
+ * opener as one argument, never through a command interpreter. */
+s32 platOpenFolder(const char *path);
 
 /*
  * Folder trees and programs (port/src/platform/tree_posix.cpp). Types come
