@@ -336,10 +336,14 @@ void aEnvMixerImpl(u8 flags, ENVMIX_STATE *state, s16 rvol)
 		s32 i = n ^ 1; // the two samples of each pair are taken in swapped order
 		s32 v[2];
 		for (s32 j = 0; j < 2; j++) {
-			V[j] = (s32)((u32)V[j] + (u32)R[j]);
-			if ((R[j] <= 0 && V[j] <= T[j]) || (R[j] > 0 && V[j] >= T[j])) {
+			// A step is taken in 64 bits: a ramp towards a target near full
+			// volume would otherwise pass the top of 32 bits and wrap.
+			s64 next = (s64)V[j] + R[j];
+			if ((R[j] <= 0 && next <= T[j]) || (R[j] > 0 && next >= T[j])) {
 				V[j] = T[j];
 				R[j] = 0;
+			} else {
+				V[j] = (s32)next;
 			}
 			v[j] = V[j] >> 16;
 		}

@@ -144,9 +144,11 @@ def envmix(d, rsp, flags, state, rvol):
         i = n ^ 1
         v = [0, 0]
         for j in range(2):
-            V[j] = s32(V[j] + R[j])
-            if (R[j] <= 0 and V[j] <= T[j]) or (R[j] > 0 and V[j] >= T[j]):
+            nxt = V[j] + R[j]
+            if (R[j] <= 0 and nxt <= T[j]) or (R[j] > 0 and nxt >= T[j]):
                 V[j], R[j] = T[j], 0
+            else:
+                V[j] = nxt
             v[j] = V[j] >> 16
         gains = [clamp16((v[0] * dry + 0x4000) >> 15), clamp16((v[1] * dry + 0x4000) >> 15),
                  clamp16((v[0] * wet + 0x4000) >> 15), clamp16((v[1] * wet + 0x4000) >> 15)]

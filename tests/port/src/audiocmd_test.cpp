@@ -153,6 +153,24 @@ TEST(AudioEnvelope, RampReachesTargetAndHolds)
 	EXPECT_EQ(smp(1984), 0) << "no wet gain";
 }
 
+TEST(AudioEnvelope, RampToFullVolumeStopsAtTheTargetWithoutWrapping)
+{
+	resetRspa();
+	for (int i = 0; i < 184; i++) {
+		smp(2 * i) = 0x4000;
+	}
+	// 1 to 32766 over 2208 samples: the last step would pass 2^31 in 16.16.
+	aSetVolumeImpl(A_VOL | A_LEFT, 1, 0x7FFF, 0);
+	aSetVolumeImpl(0, 32766, 118, (s16)0xB6DB);
+	aSetVolumeImpl(A_VOL, 0, 0, 0);
+	ENVMIX_STATE st = {};
+	for (int block = 0; block < 13; block++) {
+		aEnvMixerImpl(block == 0 ? A_INIT : 0, &st, 0);
+	}
+	EXPECT_EQ(st.vol[0], 32766 << 16);
+	EXPECT_EQ(st.rate[0], 0);
+}
+
 TEST(AudioAdpcm, ZeroFrameDecodesToZerosAndKeepsState)
 {
 	resetRspa();
