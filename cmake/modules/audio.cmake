@@ -1,0 +1,48 @@
+# Audio: the console-era wavetable synthesizer (src/lib/naudio) and the game
+# side around it (src/lib): audio manager, sample-fetch cache, speaker modes
+# and the tremolo/vibrato oscillators.
+qv_library(qv_audio APP
+  SOURCES
+    src/lib/naudio/n_heap.cpp
+    src/lib/naudio/n_synthesizer.cpp
+    src/lib/naudio/n_evtq.cpp
+    src/lib/naudio/n_env.cpp
+    src/lib/naudio/n_resample.cpp
+    src/lib/naudio/n_adpcm.cpp
+    src/lib/naudio/n_bus.cpp
+    src/lib/naudio/n_reverb.cpp
+    src/lib/naudio/n_cseq.cpp
+    src/lib/naudio/n_bank.cpp
+    src/lib/audiomgr.cpp
+    src/lib/audiodma.cpp
+    src/lib/speaker.cpp
+    src/lib/osc.cpp
+    # Stand-in of the MP3 voice-line stream's pull until that stream exists.
+    src/lib/mp3.cpp
+  DEPS qv_core qv_engine)
+
+# The offline renderer the tests drive: a script of voice calls and an
+# optional sequence, with the synthetic test bank, to a WAV file.
+if(QV_TESTS)
+  qv_program(qv_synthrender
+    SOURCES
+      tests/tools/synthrender.cpp
+      tests/fixtures/synth_harness.cpp
+      tests/fixtures/synthbank_fixture.cpp
+    DEPS qv_audio qv_engine qv_core)
+  target_include_directories(qv_synthrender PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+qv_test(qv_audio_test
+  SOURCES
+    tests/fixtures/synth_harness.cpp
+    tests/fixtures/synthbank_fixture.cpp
+    tests/src/lib/naudio/n_synthesizer_test.cpp
+    tests/src/lib/naudio/synthrender_test.cpp
+  DEPS qv_audio qv_engine qv_core
+  LIBS nlohmann_json::nlohmann_json)
+if(TARGET qv_audio_test)
+  add_dependencies(qv_audio_test qv_synthrender)
+  target_compile_definitions(qv_audio_test PRIVATE
+    QV_SYNTHRENDER="$<TARGET_FILE:qv_synthrender>")
+endif()
