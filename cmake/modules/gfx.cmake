@@ -10,10 +10,9 @@ qv_library(qv_gfx APP
     port/rastrel/gfx_pc_frame.cpp
     port/rastrel/gfx_cc.cpp
     port/rastrel/gfx_cc_glsl.cpp
-    # Stand-in of the mods subsystem's render-audit switch; moves to the
-    # mods library when that exists.
-    port/src/modasset_compiler.cpp
   DEPS qv_core qv_engine)
+# The mods subsystem's render-audit switch (a stand-in) is built into qv_engine
+# with the model renderer that also calls it (engine_models2.cmake).
 target_include_directories(qv_gfx PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel)
 
 find_program(QV_GLSLANG_VALIDATOR glslangValidator)

@@ -454,6 +454,16 @@ static u8 *s_frame(s16 animnum, u8 frameslot, u32 *len)
 	return g_AnimFrameBytes[frameslot];
 }
 
+u8 *animGetCachedHeader(s16 animnum, u32 *len)
+{
+	return s_header(animnum, len);
+}
+
+u8 *animGetCachedFrame(s16 animnum, u8 frameslot, u32 *len)
+{
+	return s_frame(animnum, frameslot, len);
+}
+
 // [SECTION] cut frames
 
 static u16 s_be16(const u8 *p)

@@ -1,8 +1,8 @@
 /*
  * Stand-ins for the services of other subsystems that the model and
- * animation code calls (declared in lib/modelsvc.h), and for the fast matrix
- * walker. Each is the least version of the service: the owning subsystem
- * replaces it and deletes it here (`git grep STANDIN`).
+ * animation code calls (declared in lib/modelsvc.h and lib/model.h). Each
+ * is the least version of the service: the owning subsystem replaces it and
+ * deletes it here (`git grep STANDIN`).
  */
 #include "lib/model.h"
 #include "lib/modelsvc.h"
@@ -10,6 +10,9 @@
 #include "system.h"
 
 struct chrdata *g_SurfaceLocoActiveChr = NULL;
+
+/* The character code's switch that makes every animation wrap; off until that code sets it. */
+s32 var8005efbc = 0;
 
 f32 bgGetStageTranslationThing(void)
 {
@@ -83,10 +86,4 @@ void modelRodataLogMiss(const char *site_tag, struct model *model, struct modeln
 void catalogSeedCustomAnimRows(void)
 {
 	STANDIN();
-}
-
-s32 modelasm00018680(modelrenderdata *renderdata, model *model)
-{
-	STANDIN();
-	return 0; // refuse: the general walker computes every matrix
 }

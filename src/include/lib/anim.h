@@ -116,6 +116,15 @@ f32 animGetCameraValue(s32 part, s16 animnum, u8 frameslot);
 /* 1 when animnum names a row of the table (custom rows included). */
 s32 animIsValidNum(s32 animnum);
 
+/*
+ * The cached header of an animation and the bytes that may be read from it
+ * (null and 0 when it is not cached); the cached frame in a frame slot and
+ * its readable bytes (null and 0 when the slot holds another animation).
+ * For readers that decode the data themselves, such as the fast matrix walker.
+ */
+u8 *animGetCachedHeader(s16 animnum, u32 *len);
+u8 *animGetCachedFrame(s16 animnum, u8 frameslot, u32 *len);
+
 #ifdef __cplusplus
 }
 #endif

@@ -468,8 +468,77 @@ void modelUpdateRelationsQuick(model *model, modelnode *parent);
 void modelSetDistanceChecksDisabled(s32 disabled);
 void modelSetDistanceScale(f32 scale);
 
-/* The fast matrix walker tried first by modelSetMatrices; 0 when it refuses. */
+/*
+ * The fast matrix walker tried first by modelSetMatrices: 1 when it computed
+ * every matrix, 0 when it refused (the general walker then runs).
+ */
 s32 modelasm00018680(modelrenderdata *renderdata, model *model);
+
+/* [SECTION] animation playback */
+extern s32 g_ModelAnimMergingEnabled;
+/* Owned by the character code: when non-zero every animation wraps as a looping one. */
+extern s32 var8005efbc;
+
+void modelSetAnimMergingEnabled(s32 value);
+s32 modelIsAnimMergingEnabled(void);
+
+s16 modelGetAnimNum(model *model);
+s32 modelIsFlipped(model *model);
+f32 modelGetCurAnimFrame(model *model);
+f32 modelGetAnimEndFrame(model *model);
+s32 modelGetNumAnimFrames(model *model);
+f32 modelGetAnimSpeed(model *model);
+f32 modelGetAbsAnimSpeed(model *model);
+f32 modelGetEffectiveAnimSpeed(model *model);
+s32 modelIsAnimMerging(model *model);
+
+void modelSetAnimLooping(model *model, f32 loopframe, f32 loopmerge);
+void modelSetAnimEndFrame(model *model, f32 endframe);
+void modelSetAnimFlipFunction(model *model, void (*callback)(void));
+void modelSetAnim70(model *model, s32 (*callback)(struct model *model, coord *oldpos, coord *newpos, f32 *ground));
+void modelSetAnimSpeed(model *model, f32 speed, f32 time);
+void modelSetAnimPlaySpeed(model *model, f32 speed, f32 time);
+void modelSetAnimSpeedAuto(model *model, f32 targetframe, f32 time);
+void modelCopyAnimData(model *src, model *dst);
+
+void modelSetAnimation(model *model, s16 animnum, s32 flip, f32 startframe, f32 speed, f32 merge);
+void modelSetAnimationWithMerge(model *model, s16 animnum, s32 flip, f32 startframe, f32 speed, f32 timemerge,
+	s32 domerge);
+void modelCopyAnimForMerge(model *model, f32 merge);
+void modelSetAnimation2(model *model, s16 animnum, s32 flip, f32 fstartframe, f32 speed, f32 merge);
+void modelSetAnimFrame(model *model, f32 frame);
+void modelSetAnimFrame2(model *model, f32 frame1, f32 frame2);
+void modelSetAnimFrame2WithChrStuff(model *model, f32 curframe, f32 endframe, f32 curframe2, f32 endframe2);
+s32 modelConstrainOrWrapAnimFrame(s32 frame, s16 animnum, f32 endframe);
+
+void modelTickAnim(model *model, s32 lvupdate240, s32 chrstuff);
+void modelTickAnimQuarterSpeed(model *model, s32 lvupdate240, s32 chrstuff);
+
+/* [SECTION] drawing and hit tests */
+struct textureconfig;
+
+/* Space for count vertices in the frame's vertex buffer. */
+extern Vtx *(*g_ModelVtxAllocatorFunc)(s32 count);
+/* When set and it answers 0, a gun display-list or dl node is not drawn. */
+extern s32 (*var8005efc4)(model *model, modelnode *node);
+/* Margin added to every side of every hit box. */
+extern f32 var8005efc0;
+
+void modelRender(modelrenderdata *renderdata, model *model);
+void modelRenderNodeGundl(modelrenderdata *renderdata, model *model, modelnode *node);
+void modelRenderNodeDl(modelrenderdata *renderdata, model *model, modelnode *node);
+void modelRenderNodeChrGunfire(modelrenderdata *renderdata, model *model, modelnode *node);
+void modelRenderNodeStarGunfire(modelrenderdata *renderdata, modelnode *node);
+void modelApplyRenderModeType1(modelrenderdata *renderdata);
+void modelApplyRenderModeType2(modelrenderdata *renderdata);
+void modelApplyRenderModeType3(modelrenderdata *renderdata, s32 opaque);
+void modelApplyRenderModeType4(modelrenderdata *renderdata, s32 opaque);
+void modelApplyCullMode(modelrenderdata *renderdata);
+void modelSelectTexture(modelrenderdata *renderdata, struct textureconfig *tconfig, s32 mode);
+void modelSetVtxAllocatorFunc(Vtx *(*fn)(s32 count));
+
+s32 modelTestForHit(model *model, coord *point, coord *direction, modelnode **startnode);
+s32 modelTestBboxNodeForHit(modelrodata_bbox *bbox, Mtxf *mtx, coord *point, coord *direction);
 
 #ifdef __cplusplus
 }

@@ -629,13 +629,25 @@ TEST_F(ModelMatrices, UnanimatedTreeIsTranslationsUnderTheParent)
 	Mtxf parent;
 	mtx4LoadIdentity(&parent);
 	parent.m[3][0] = 100;
-	m.compute(&parent);
+
+	// The general walker (the fast walker computes such models first; see below).
+	modelrenderdata rd{};
+	rd.unk00 = &parent;
+	m.m.matrices = m.mtx.data();
+	modelUpdateMatrices(&rd, &m.m);
 	EXPECT_EQ(m.mtx[0].m[3][0], 101);
 	EXPECT_EQ(m.mtx[1].m[3][0], 101);
 	EXPECT_EQ(m.mtx[2].m[3][0], 111);
 	EXPECT_EQ(m.mtx[3].m[3][0], 111);
 	EXPECT_EQ(m.mtx[3].m[3][1], 7);
 	EXPECT_EQ(m.mtx[3].m[0][0], 1);
+
+	// The fast walker keeps an unanimated root at the origin; other nodes sit at their positions.
+	m.compute(&parent);
+	EXPECT_EQ(m.mtx[0].m[3][0], 100);
+	EXPECT_EQ(m.mtx[1].m[3][0], 100);
+	EXPECT_EQ(m.mtx[2].m[3][0], 110);
+	EXPECT_EQ(m.mtx[3].m[3][1], 5);
 }
 
 } // namespace
