@@ -22,6 +22,7 @@ s32 platRename(const char *from, const char *to);   /* replaces an existing targ
 s32 platRemove(const char *path);
 s32 platIsDir(const char *path);                     /* 1 directory, 0 otherwise */
 s64 platFileSize(const char *path);                  /* -1 when absent; 0 for a directory */
+s64 platFileMTime(const char *path);                 /* seconds since 1970; -1 when absent */
 s32 platSymlinkCheck(const char *path);              /* 1 when path is a symbolic link */
 /* Writes data to a temporary file beside path, then renames it over path. */
 s32 platWriteFileAtomic(const char *path, const void *data, size_t len);
