@@ -1,11 +1,12 @@
-# Asset catalog: typed asset archives (the container policy and the mod
-# utility contract). The catalog, its loaders and the ROM exporters
+# Asset catalog: typed asset archives (the container policy, the writer and
+# the mod utility contract). The catalog, its loaders and the ROM exporters
 # add their sources to qv_assets with target_sources() in their own
 # assets_<topic>.cmake files.
 qv_library(qv_assets APP
   SOURCES
     port/src/asset_archive_policy.cpp
     port/src/asset_archive_policy_refs.cpp
+    port/src/asset_archive_writer.cpp
     port/src/asset_mod_utility_contract.cpp)
 
 qv_test(qv_assetarchive_test
@@ -13,5 +14,6 @@ qv_test(qv_assetarchive_test
     tests/fixtures/zip_fixture.cpp
     tests/fixtures/typed_archive_fixture.cpp
     tests/port/src/asset_archive_policy_test.cpp
+    tests/port/src/asset_archive_writer_test.cpp
     tests/port/src/asset_mod_utility_contract_test.cpp
   DEPS qv_assets qv_core LIBS ZLIB::ZLIB)
