@@ -17,3 +17,6 @@ qv_test(qv_assetarchive_test
     tests/port/src/asset_archive_writer_test.cpp
     tests/port/src/asset_mod_utility_contract_test.cpp
   DEPS qv_assets qv_core LIBS ZLIB::ZLIB)
+
+qv_fuzz(qv_assetarchive_fuzz SOURCES tests/fuzz/assetarchive_fuzz.cpp DEPS qv_assets qv_core)
+
