@@ -39,6 +39,16 @@ qv_test(qv_audio_test
     tests/fixtures/synthbank_fixture.cpp
     tests/src/lib/naudio/n_synthesizer_test.cpp
     tests/src/lib/naudio/synthrender_test.cpp
+    tests/src/lib/naudio/n_evtq_test.cpp
+    tests/src/lib/naudio/n_env_test.cpp
+    tests/src/lib/naudio/n_adpcm_test.cpp
+    tests/src/lib/naudio/n_reverb_test.cpp
+    tests/src/lib/naudio/n_cseq_test.cpp
+    tests/src/lib/naudio/n_bank_test.cpp
+    tests/src/lib/audiomgr_test.cpp
+    tests/src/lib/audiodma_test.cpp
+    tests/src/lib/speaker_test.cpp
+    tests/src/lib/osc_test.cpp
   DEPS qv_audio qv_engine qv_core
   LIBS nlohmann_json::nlohmann_json)
 if(TARGET qv_audio_test)
