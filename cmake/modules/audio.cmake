@@ -56,3 +56,14 @@ if(TARGET qv_audio_test)
   target_compile_definitions(qv_audio_test PRIVATE
     QV_SYNTHRENDER="$<TARGET_FILE:qv_synthrender>")
 endif()
+
+qv_fuzz(qv_audio_load_fuzz
+  SOURCES tests/fuzz/audio_load_fuzz.cpp tests/fixtures/synthbank_fixture.cpp
+  DEPS qv_audio qv_engine qv_core)
+if(TARGET qv_audio_load_fuzz)
+  target_include_directories(qv_audio_load_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+qv_bench(qv_audio_bench
+  SOURCES bench/audio_bench.cpp tests/fixtures/synth_harness.cpp tests/fixtures/synthbank_fixture.cpp
+  DEPS qv_audio qv_engine qv_core)
