@@ -17,7 +17,9 @@
  * samples they would hold are cleared, so an ended voice plays silence.
  *
  * Bounds: the bank loader has checked that the wave lies in the sample data
- * and that its loop lies in the wave, with start before end. A request is
+ * and that its loop lies in the wave, with start before end (a loop that
+ * does not run forward is never taken, whatever made the record), and the
+ * fetch channel reads only registered sample data. A request is
  * at most 368 samples, so the decoder output, loop segments included, stays
  * below the main bus at 1248.
  */
@@ -47,7 +49,9 @@ void n_alLoadParam(N_PVoice *pv, s32 paramID, void *param)
 			const ALADPCMBook *book = w->waveInfo.adpcmWave.book;
 			pv->dc_bookSize = book ? book->order * book->npredictors * 16 : 0;
 			const ALADPCMloop *loop = w->waveInfo.adpcmWave.loop;
-			if (loop) {
+			// A loop that runs nowhere (a record that bypassed the bank
+			// loader's checks) is not taken: it would never fill a request.
+			if (loop && loop->end > loop->start) {
 				pv->dc_loop.start = loop->start;
 				pv->dc_loop.end = loop->end;
 				pv->dc_loop.count = loop->count;
@@ -62,8 +66,10 @@ void n_alLoadParam(N_PVoice *pv, s32 paramID, void *param)
 		pv->dc_sample = 0;
 		if (pv->dc_table) {
 			pv->dc_memin = (uintptr_t)pv->dc_table->base;
-			if (pv->dc_table->type == AL_ADPCM_WAVE && pv->dc_table->waveInfo.adpcmWave.loop) {
-				pv->dc_loop.count = pv->dc_table->waveInfo.adpcmWave.loop->count;
+			const ALADPCMloop *loop =
+				pv->dc_table->type == AL_ADPCM_WAVE ? pv->dc_table->waveInfo.adpcmWave.loop : nullptr;
+			if (loop && loop->end > loop->start) {
+				pv->dc_loop.count = loop->count;
 			}
 		}
 		break;

@@ -52,9 +52,8 @@ s16 leftOf(s16 x)
 	return (s16)v;
 }
 
-void expectPlays(s32 inst, u32 count, s32 blocks)
+void expectPlaysWith(Synth &s, s32 inst, u32 count, s32 blocks)
 {
-	Synth s;
 	ScriptPlayer sp;
 	VoiceStart vs;
 	vs.inst = inst;
@@ -75,6 +74,12 @@ void expectPlays(s32 inst, u32 count, s32 blocks)
 		}
 	}
 	EXPECT_EQ(differ, 0);
+}
+
+void expectPlays(s32 inst, u32 count, s32 blocks)
+{
+	Synth s;
+	expectPlaysWith(s, inst, count, blocks);
 }
 
 } // namespace
@@ -160,4 +165,15 @@ TEST(SynthAdpcm, ALoopShorterThanABlockRestartsWithinOnePull)
 		}
 	}
 	EXPECT_EQ(differ, 0);
+}
+
+TEST(SynthAdpcm, ALoopThatDoesNotRunForwardIsNotTaken)
+{
+	// A record changed after the loader checked it (the sound cache of the
+	// effect bank builds its own): the wave plays through once.
+	Synth s;
+	ALADPCMloop *loop = s.wave(INST_LOOP3)->waveInfo.adpcmWave.loop;
+	loop->start = 600;
+	loop->end = 600;
+	expectPlaysWith(s, INST_LOOP3, 0, 16);
 }
