@@ -25,6 +25,8 @@ qv_test(qv_gfx_test
     tests/port/rastrel/gfx_pc_vertex_test.cpp
     tests/port/rastrel/gfx_pc_tri_test.cpp
     tests/port/rastrel/gfx_pc_texture_test.cpp
+    tests/port/rastrel/gfx_pc_frame_test.cpp
+    tests/port/rastrel/gfx_pacing_test.cpp
     tests/port/rastrel/gfx_cc_test.cpp
   DEPS qv_gfx qv_core qv_engine
   LIBS nlohmann_json::nlohmann_json)

@@ -34,6 +34,10 @@ void inputCtxPush(InputContext *ctx);
 
 /* Window focus changes from the window back end: 0 lost, 1 gained. */
 void inputCtxNotifyFocus(s32 gained);
+/* After every event pump: deferred pops and the stack's checks. */
+void inputCtxEndFrame(void);
+/* Shows the cursor when asked or when a non-gameplay owner is on top. */
+void inputCtxApplyCursorVisibility(s32 visible);
 s32 inputCtxIsFocusLost(void);
 /* 1 while a non-gameplay owner holds input or the window has no focus. */
 s32 gameplayInputSuppressed(void);

@@ -14,6 +14,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <list>
+
 #include "gbi.h"
 #include "gfx_cc.h"
 #include "gfx_pc.h"
@@ -133,11 +135,23 @@ struct RDP {
 	int16_t subpixel_ofs_x, subpixel_ofs_y;
 };
 
-/* A texture-cache entry as the triangles see it (the cache keeps more). */
+/* What names a decoded texture: its texels, its palettes (colour-indexed
+ * formats only), format, size and the tile's palette number. */
+struct TextureCacheKey {
+	const uint8_t *texture_addr;
+	const uint8_t *palette_addrs[2];
+	uint8_t fmt, siz;
+	uint8_t palette_index;
+	bool operator==(const TextureCacheKey &) const = default;
+};
+
+/* A texture-cache entry; the triangles compare and update the sampler state
+ * of the entries bound to the two slots. */
 struct TextureCacheValue {
 	uint32_t texture_id;
 	uint8_t cms, cmt;
 	bool linear_filter;
+	std::list<TextureCacheKey>::iterator lru_location;
 };
 
 /* The GPU state last set through the back-end. */
@@ -232,6 +246,16 @@ void gfx_dp_load_block(uint8_t tile, uint32_t uls, uint32_t ult, uint32_t lrs, u
 void gfx_dp_load_tile(uint8_t tile, uint32_t uls, uint32_t ult, uint32_t lrs, uint32_t lrt);
 void gfx_dp_load_tlut(uint8_t tile, uint32_t uls, uint32_t ult, uint32_t lrs, uint32_t lrt);
 void import_texture(int i, int tile, bool importReplacement);
+bool import_texture_has_valid_dimensions(int tile, const struct LoadedTexture *loaded);
+bool gfx_texture_cache_lookup(int i, const struct TextureCacheKey &key);
+size_t gfx_texture_cache_size(void);
+/* Forgets every entry and every free name: a new rendering back-end starts. */
+void gfx_texture_cache_reset(void);
+void palette_to_rgba32(uint16_t entry, uint8_t out[4]);
+/* The staging buffer: min(maximum texture size, 8192) texels square. */
+#define GFX_TEX_STAGING_MAX_SIDE 8192
+#define GFX_TEXTURE_CACHE_MAX 1024
+void gfx_texture_staging_alloc(void);
 
 // [SECTION] frame driver (gfx_pc_frame.cpp)
 
@@ -242,6 +266,13 @@ void gfx_reset_framebuffer(void);
 void gfx_copy_framebuffer(int fb_dst, int fb_src, int left, int top, bool use_back);
 void gfx_skin_capture_begin_pass(void);
 void gfx_skin_capture_end_pass(void);
+/* Skin capture (gfx_pc_skin.cpp): a capture is requested / the preview's
+ * override skin may replace the first texture of this framebuffer pass. */
+bool gfx_skin_capture_requested(void);
+uint32_t gfx_skin_override_take(void);
+void skinCaptureObserveCandidate(uint32_t tex_id, int32_t width, int32_t height, int32_t fmt, int32_t siz, int32_t tile);
+void skinCaptureResetCandidates(void);
+void gfx_adjust_width_height_for_scale(uint32_t *width, uint32_t *height);
 void gfx_calc_and_set_viewport(const Vp_t *viewport);
 void gfx_dp_set_scissor(uint32_t mode, uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry);
 void gfx_adjust_viewport_or_scissor(XYWidthHeight *area, bool preserve_aspect);

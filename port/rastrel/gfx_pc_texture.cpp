@@ -2,15 +2,11 @@
  * Texture state: the texture image, the eight tile descriptors, the loads
  * into texture memory (one LoadedTexture per tmem value) and the palette.
  * Every tile, load and palette command sets both `textures_changed` flags,
- * so the next triangle imports what it samples.
- *
- * Texture import and the texture cache are not built yet: import_texture and
- * the cache calls are stand-ins until the texture cache lands.
+ * so the next triangle imports what it samples (gfx_pc_texture_import.cpp).
  */
 #include <string.h>
 
 #include "gfx_pc_internal.h"
-#include "standin.h"
 #include "system.h"
 
 // [SECTION] tile and load state
@@ -162,30 +158,4 @@ void gfx_dp_load_tlut(uint8_t tile, uint32_t uls, uint32_t ult, uint32_t lrs, ui
 		}
 	}
 	s_texturesChanged();
-}
-
-// [SECTION] import and cache
-
-void import_texture(int i, int tile, bool importReplacement)
-{
-	STANDIN();
-	(void)i;
-	(void)tile;
-	(void)importReplacement;
-}
-
-void gfx_texture_cache_clear(void)
-{
-	STANDIN();
-	gfx_flush();
-	s_texturesChanged();
-	rendering_state.textures[0] = nullptr;
-	rendering_state.textures[1] = nullptr;
-}
-
-void gfx_texture_cache_delete(const uint8_t *orig_addr)
-{
-	STANDIN();
-	(void)orig_addr;
-	gfx_flush();
 }

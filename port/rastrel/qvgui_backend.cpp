@@ -1,5 +1,6 @@
 /* The immediate-mode GUI back end (not built yet: there is no GUI). */
 #include "bootsvc.h"
+#include "qvgui.h"
 #include "standin.h"
 
 void qvguiInit(void *windowHandle)
@@ -11,4 +12,27 @@ void qvguiInit(void *windowHandle)
 void qvguiShutdown(void)
 {
 	STANDIN();
+}
+
+void qvguiNewFrame(void)
+{
+	STANDIN();
+}
+
+void qvguiRender(void)
+{
+	STANDIN();
+}
+
+s32 qvguiProcessEvent(const union SDL_Event *ev)
+{
+	STANDIN();
+	(void)ev;
+	return 0;
+}
+
+s32 qvguiIsActive(void)
+{
+	STANDIN();
+	return 0;
 }

@@ -57,3 +57,14 @@ void inputCtxPush(InputContext *ctx)
 		ctx->active = 1;
 	}
 }
+
+void inputCtxEndFrame(void)
+{
+	STANDIN();
+}
+
+void inputCtxApplyCursorVisibility(s32 visible)
+{
+	STANDIN();
+	(void)visible;
+}

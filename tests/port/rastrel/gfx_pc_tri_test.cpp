@@ -453,7 +453,6 @@ TEST_F(GfxTri, PartialClampedTilesClampInTheShader)
 {
 	static uint16_t texels[32 * 32];
 	static const Vtx v[3] = {vtx(0, 0, 0, 0, 0, 0), vtx(64, 0, 0, 1, 2048, 0), vtx(0, 64, 0, 2, 0, 1024)};
-	static TextureCacheValue node = {5, 0, 0, false};
 	DisplayList dl = begin();
 	dl.rdpSetOtherMode(GBI_H_TEXT_PERSP, 0).combine1(ccModulateTexel0()).texture(0x8000, 0x8000, 0, 0);
 	// S: clamp on a 16-texel tile of the 32-texel texture; T: clamp, whole.
@@ -461,8 +460,6 @@ TEST_F(GfxTri, PartialClampedTilesClampInTheShader)
 	dl.colors(4, kColors).vertices(0, 3, v).tri1(0, 1, 2);
 	// The next triangle mirrors S too: still clamped in the shader.
 	dl.setTile(0, 2, 8, 0, 0, 0, 2, 5, 0, 3, 5, 0).tri1(0, 1, 2).endDl();
-	rendering_state.textures[0] = &node;
-	rdp.textures_changed[0] = false;
 	run(dl);
 	auto draws = gfxRecorder().draws();
 	ASSERT_GE(draws.size(), 1u);
@@ -470,13 +467,17 @@ TEST_F(GfxTri, PartialClampedTilesClampInTheShader)
 	auto vs = vertsOf(draws[0]);
 	ASSERT_EQ(vs[0].size(), 10u);
 	EXPECT_FLOAT_EQ(vs[0][6], 15.5f / 32); // (tile width - 0.5) / texture width
-	// The sampler keeps T's clamp and drops S's; mirroring stays on S.
+	// The new cache entry starts repeating; the sampler then keeps T's clamp
+	// and drops S's; mirroring stays on S.
 	auto samplers = gfxRecorder().of(GfxRecord::SAMPLER);
-	ASSERT_EQ(samplers.size(), 2u);
+	ASSERT_EQ(samplers.size(), 3u);
 	EXPECT_EQ(samplers[0]->a[2], 0);
-	EXPECT_EQ(samplers[0]->a[3], 2);
-	EXPECT_EQ(samplers[1]->a[2], 1);
-	EXPECT_EQ(node.cms, 1);
+	EXPECT_EQ(samplers[0]->a[3], 0);
+	EXPECT_EQ(samplers[1]->a[2], 0);
+	EXPECT_EQ(samplers[1]->a[3], 2);
+	EXPECT_EQ(samplers[2]->a[2], 1);
+	ASSERT_NE(rendering_state.textures[0], nullptr);
+	EXPECT_EQ(rendering_state.textures[0]->cms, 1);
 }
 
 TEST_F(GfxTri, NewClampMaskOnAKnownCombinerDrawsTheOldBatchFirst)

@@ -1,0 +1,791 @@
+/*
+ * The OpenGL rendering back-end (`gfx_opengl_api`): the only place the
+ * renderer calls OpenGL. It owns every GL object of the renderer: the shader
+ * programs, the textures the texture cache names, one streaming vertex
+ * buffer and the framebuffers (gfx_opengl_fb.cpp).
+ *
+ * Contexts: OpenGL 2.1 and later, core profiles and OpenGL ES 3.0. At start
+ * the entry points are resolved through our loader as the context allows
+ * (desktop or ES, the version, the extensions), the capabilities are
+ * adjusted (depth clamp, mirror-clamp-to-edge, framebuffer objects) and the
+ * GLSL version of the program texts is chosen: "300 es" on ES, the context's
+ * version as "NNN core" on core profiles, else "130".
+ *
+ * Programs are generated from the combiner's shader ids (gfx_cc.h), compiled
+ * once and kept by id pair until clear_shaders. The vertex stream of a
+ * program is the attribute list of gfx_cc_vertex_attributes, interleaved
+ * floats. A failed compile or link ends the program with the log.
+ *
+ * Index:
+ *   [SECTION] state
+ *   [SECTION] start-up
+ *   [SECTION] programs
+ *   [SECTION] textures
+ *   [SECTION] depth, blending and drawing
+ *   [SECTION] frames, overlay and debug switches
+ *   [SECTION] table
+ */
+#include <stdio.h>
+#include <string.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "gfx_cc.h"
+#include "gfx_opengl_internal.h"
+#include "gfx_pc.h"
+#include "gfx_sdl2_gl.h"
+#include "system.h"
+
+// [SECTION] state
+
+struct ShaderProgram {
+	GLuint opengl_program_id;
+	uint8_t num_inputs;
+	bool used_textures[2];
+	uint8_t num_floats;
+	GLint attrib_locations[GFX_MAX_ATTRIBS];
+	uint8_t attrib_sizes[GFX_MAX_ATTRIBS];
+	uint8_t num_attribs;
+	GLint frame_count_location;
+	GLint noise_scale_location;
+	GLint three_point_filter_locations[2];
+};
+
+std::vector<Framebuffer> framebuffers;
+int current_framebuffer;
+float current_noise_scale = 1.0f;
+bool current_depth_mask = true;
+bool current_textures_linear_filter[2];
+bool gl_framebuffer_objects;
+bool gl_es;
+int gl_max_samples = 1;
+
+namespace {
+
+std::map<std::pair<uint64_t, uint32_t>, ShaderProgram> shader_program_pool;
+GLuint opengl_vbo;
+GLuint opengl_vao;
+uint32_t frame_count;
+FilteringMode current_filter_mode = FILTER_LINEAR;
+int gl_glsl_version = 130;
+char gl_glsl_version_str[16] = "130";
+GLenum gl_mirror_clamp = GL_MIRROR_CLAMP_TO_EDGE;
+bool gl_core_profile;
+bool gl_depth_clamp;
+int gl_major, gl_minor;
+int gl_max_texture_size = 64;
+bool s_started;
+
+int s_DebugCullMode;
+bool s_DebugWireframe;
+
+std::set<std::string> s_extensions;
+
+bool s_hasExtension(const char *name)
+{
+	return s_extensions.count(name) != 0;
+}
+
+const char *s_glString(GLenum name)
+{
+	const GLubyte *s = glGetString(name);
+	return s ? (const char *)s : nullptr;
+}
+
+/* The entry point by its name, or with "ARB" or "EXT" appended. */
+void *gl_load_proc(const char *name)
+{
+	void *proc = gfx_sdl_gl_get_proc_address(name);
+	if (!proc) {
+		char buf[256];
+		snprintf(buf, sizeof(buf), "%sARB", name);
+		proc = gfx_sdl_gl_get_proc_address(buf);
+		if (!proc) {
+			snprintf(buf, sizeof(buf), "%sEXT", name);
+			proc = gfx_sdl_gl_get_proc_address(buf);
+		}
+	}
+	if (!proc) {
+		sysLogPrintf(LOG_ERROR, "GL: could not find function: %s", name);
+	}
+	return proc;
+}
+
+void s_readExtensions(void)
+{
+	s_extensions.clear();
+	if (gl_major >= 3 && glGetStringi) {
+		GLint n = 0;
+		glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+		for (GLint i = 0; i < n; i++) {
+			const GLubyte *e = glGetStringi(GL_EXTENSIONS, (GLuint)i);
+			if (e) {
+				s_extensions.insert((const char *)e);
+			}
+		}
+		return;
+	}
+	const char *all = s_glString(GL_EXTENSIONS);
+	while (all && *all) {
+		const char *end = strchr(all, ' ');
+		const size_t len = end ? (size_t)(end - all) : strlen(all);
+		if (len) {
+			s_extensions.insert(std::string(all, len));
+		}
+		all = end ? end + 1 : nullptr;
+	}
+}
+
+/* "4.5 (Core Profile) Mesa", "OpenGL ES 3.2 Mesa": the first number pair. */
+bool s_parseVersion(const char *text, int *major, int *minor)
+{
+	if (!text) {
+		return false;
+	}
+	while (*text && (*text < '0' || *text > '9')) {
+		text++;
+	}
+	return sscanf(text, "%d.%d", major, minor) == 2;
+}
+
+void APIENTRY s_debugCallback(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+	const GLchar *message, const void *user)
+{
+	(void)source;
+	(void)type;
+	(void)severity;
+	(void)length;
+	(void)user;
+	sysLogPrintf(LOG_WARNING, "GL: (%05x) %s", id, message ? message : "");
+}
+
+void s_enableDebugOutput(void)
+{
+	if (!glDebugMessageControl || !glDebugMessageCallback) {
+		return;
+	}
+	glEnable(GL_DEBUG_OUTPUT);
+	glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+	// Buffer placement and usage notes of the driver, one per upload.
+	const GLuint quiet[2] = {0x20061, 0x20071};
+	glDebugMessageControl(GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_OTHER, GL_DONT_CARE, 2, quiet, GL_FALSE);
+	glDebugMessageCallback(s_debugCallback, nullptr);
+}
+
+} // namespace
+
+// [SECTION] start-up
+
+static void gfx_opengl_init(void)
+{
+	// 1. and 2. The context's kind decides which entry points exist.
+	const int profile = gfx_sdl_gl_context_profile();
+	gl_core_profile = profile == GFX_GL_PROFILE_CORE;
+	gl_es = profile == GFX_GL_PROFILE_ES;
+	gfx_gl_unload();
+	gfx_gl_load_group(GFX_GL_BASE, gl_load_proc);
+	if (!glGetString || !glEnable || !glGetIntegerv) {
+		sysFatalError("Could not load OpenGL.\nReported SDL error: %s", gfx_sdl_last_error());
+	}
+	const char *version = s_glString(GL_VERSION);
+	gl_major = gl_minor = 0;
+	s_parseVersion(version, &gl_major, &gl_minor);
+	if (gl_major >= 3) {
+		gfx_gl_load_group(GFX_GL_VERSION3, gl_load_proc);
+	}
+	gfx_gl_load_group(gl_es ? GFX_GL_ES : GFX_GL_DESKTOP, gl_load_proc);
+	s_readExtensions();
+
+	// 3. Capabilities.
+	gl_depth_clamp = s_hasExtension("GL_ARB_depth_clamp") || s_hasExtension("GL_EXT_depth_clamp")
+		|| s_hasExtension("GL_NV_depth_clamp") || (!gl_es && (gl_major > 3 || (gl_major == 3 && gl_minor >= 2)));
+	const bool mirror_clamp_ext = s_hasExtension("GL_ARB_texture_mirror_clamp_to_edge")
+		|| s_hasExtension("GL_EXT_texture_mirror_clamp") || s_hasExtension("GL_EXT_texture_mirror_clamp_to_edge");
+	const bool arb_fbo = s_hasExtension("GL_ARB_framebuffer_object");
+	const bool ext_fbo = s_hasExtension("GL_EXT_framebuffer_object") && s_hasExtension("GL_EXT_framebuffer_blit")
+		&& s_hasExtension("GL_EXT_framebuffer_multisample");
+	// The loader falls back to the EXT names by itself.
+	if (gl_major >= 3 || arb_fbo || ext_fbo) {
+		gfx_gl_load_group(GFX_GL_FRAMEBUFFER, gl_load_proc);
+	}
+	gl_framebuffer_objects = (gl_major >= 3 || arb_fbo || ext_fbo) && glGenFramebuffers && glBindFramebuffer
+		&& glFramebufferTexture2D && glGenRenderbuffers && glRenderbufferStorage;
+
+	// 4.
+	if (sysArgCheck("--debug-gl")) {
+		const bool khr_debug =
+			s_hasExtension("GL_KHR_debug") || (gl_es ? (gl_major > 3 || (gl_major == 3 && gl_minor >= 2))
+													 : (gl_major > 4 || (gl_major == 4 && gl_minor >= 3)));
+		if (khr_debug) {
+			gfx_gl_load_group(GFX_GL_DEBUG, gl_load_proc);
+			s_enableDebugOutput();
+		}
+		const char *glsl = s_glString(GL_SHADING_LANGUAGE_VERSION);
+		const char *vendor = s_glString(GL_VENDOR);
+		const char *renderer = s_glString(GL_RENDERER);
+		sysLogPrintf(LOG_NOTE, "GL: version: %s", version ? version : "unknown");
+		sysLogPrintf(LOG_NOTE, "GL: vendor: %s", vendor ? vendor : "unknown");
+		sysLogPrintf(LOG_NOTE, "GL: renderer: %s", renderer ? renderer : "unknown");
+		sysLogPrintf(LOG_NOTE, "GL: GLSL version: %s", glsl ? glsl : "unknown");
+		sysLogPrintf(LOG_NOTE, "GL: ARB_framebuffer_object: %s", gl_framebuffer_objects ? "yes" : "no");
+		sysLogPrintf(LOG_NOTE, "GL: ARB_depth_clamp: %s", gl_depth_clamp ? "yes" : "no");
+		sysLogPrintf(LOG_NOTE, "GL: ARB_texture_mirror_clamp_to_edge: %s", mirror_clamp_ext ? "yes" : "no");
+	}
+
+	// 5.
+	if (gl_major < 2 || (gl_major == 2 && gl_minor < 1)) {
+		sysFatalError("Could not load OpenGL 2.1.\nReported version: %d.%d (%s)", gl_major, gl_minor,
+			version ? version : "unknown");
+	}
+
+	// 6.
+	bool shaders = gl_major >= 3;
+	if (!shaders) {
+		int glsl_major = 0, glsl_minor = 0;
+		const char *glsl = s_glString(GL_SHADING_LANGUAGE_VERSION);
+		if (glsl && sscanf(glsl, "%d.%d", &glsl_major, &glsl_minor) == 2) {
+			shaders = glsl_major * 100 + glsl_minor > 120;
+		} else {
+			shaders = s_hasExtension("GL_EXT_gpu_shader4");
+		}
+	}
+	if (!shaders) {
+		sysLogPrintf(LOG_WARNING, "GL: GLSL 1.30 may be unsupported");
+	}
+
+	// 7.
+	if (!gfx_framebuffers_enabled) {
+		sysLogPrintf(LOG_WARNING, "GL: framebuffer effects disabled by user");
+	} else if (!gl_framebuffer_objects || !glBlitFramebuffer || !glRenderbufferStorageMultisample) {
+		sysLogPrintf(LOG_WARNING, "GL: GL_ARB_framebuffer_object unsupported, framebuffer effects disabled");
+		gfx_framebuffers_enabled = false;
+	}
+	gl_max_samples = 1;
+	if (gfx_framebuffers_enabled) {
+		glGetIntegerv(GL_MAX_SAMPLES, &gl_max_samples);
+		if (gl_max_samples < 1) {
+			gl_max_samples = 1;
+		}
+	}
+
+	// 8.
+	gl_mirror_clamp = GL_MIRROR_CLAMP_TO_EDGE;
+	if ((gl_major < 4 || gl_minor <= 3) && !mirror_clamp_ext) {
+		gl_mirror_clamp = GL_MIRRORED_REPEAT;
+	}
+
+	// 9. A core context below 3.2 has no "NNN core" language: 3.0 speaks 130, 3.1 speaks 140.
+	if (gl_es) {
+		gl_glsl_version = 300;
+		snprintf(gl_glsl_version_str, sizeof(gl_glsl_version_str), "%d es", gl_glsl_version);
+	} else if (gl_core_profile && (gl_major > 3 || (gl_major == 3 && gl_minor >= 2))) {
+		gl_glsl_version = (gl_major == 3 && gl_minor == 2) ? 150 : gl_major * 100 + gl_minor * 10;
+		snprintf(gl_glsl_version_str, sizeof(gl_glsl_version_str), "%d core", gl_glsl_version);
+	} else if (gl_core_profile && gl_major == 3 && gl_minor == 1) {
+		gl_glsl_version = 140;
+		snprintf(gl_glsl_version_str, sizeof(gl_glsl_version_str), "140");
+	} else {
+		gl_glsl_version = 130;
+		snprintf(gl_glsl_version_str, sizeof(gl_glsl_version_str), "130");
+	}
+	sysLogPrintf(LOG_NOTE, "GL: using GLSL version %s", gl_glsl_version_str);
+
+	// 10.
+	glGenBuffers(1, &opengl_vbo);
+	glBindBuffer(GL_ARRAY_BUFFER, opengl_vbo);
+	if (gl_core_profile || gl_es) {
+		sysLogPrintf(LOG_WARNING, "GL: using core profile or ES, watch out for errors");
+		if (glGenVertexArrays && glBindVertexArray) {
+			glGenVertexArrays(1, &opengl_vao);
+			glBindVertexArray(opengl_vao);
+		}
+	}
+
+	// 11.
+	if (gl_depth_clamp) {
+		glEnable(GL_DEPTH_CLAMP);
+	}
+	glDepthFunc(GL_LEQUAL);
+	glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+	glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_max_texture_size);
+
+	// 12.
+	framebuffers.clear();
+	framebuffers.push_back(Framebuffer{});
+	current_framebuffer = 0;
+	current_depth_mask = true;
+	s_started = true;
+}
+
+// [SECTION] programs
+
+static void gfx_opengl_unload_shader(struct ShaderProgram *old_prg)
+{
+	if (!old_prg) {
+		return;
+	}
+	for (int i = 0; i < old_prg->num_attribs; i++) {
+		if (old_prg->attrib_locations[i] >= 0) {
+			glDisableVertexAttribArray((GLuint)old_prg->attrib_locations[i]);
+		}
+	}
+}
+
+static void gfx_opengl_load_shader(struct ShaderProgram *new_prg)
+{
+	glUseProgram(new_prg->opengl_program_id);
+	glBindBuffer(GL_ARRAY_BUFFER, opengl_vbo);
+	size_t offset = 0;
+	for (int i = 0; i < new_prg->num_attribs; i++) {
+		if (new_prg->attrib_locations[i] >= 0) {
+			const GLuint loc = (GLuint)new_prg->attrib_locations[i];
+			glEnableVertexAttribArray(loc);
+			glVertexAttribPointer(loc, new_prg->attrib_sizes[i], GL_FLOAT, GL_FALSE,
+				(GLsizei)(new_prg->num_floats * sizeof(float)), (const void *)(offset * sizeof(float)));
+		}
+		offset += new_prg->attrib_sizes[i];
+	}
+	if (new_prg->frame_count_location >= 0) {
+		glUniform1i(new_prg->frame_count_location, (GLint)frame_count);
+	}
+	if (new_prg->noise_scale_location >= 0) {
+		glUniform1f(new_prg->noise_scale_location, current_noise_scale);
+	}
+	for (int i = 0; i < 2; i++) {
+		if (new_prg->three_point_filter_locations[i] >= 0) {
+			glUniform1i(new_prg->three_point_filter_locations[i], current_textures_linear_filter[i] ? 1 : 0);
+		}
+	}
+}
+
+namespace {
+
+GLuint s_compile(GLenum kind, const char *text, size_t len, uint64_t id0, uint32_t id1)
+{
+	const bool vertex = kind == GL_VERTEX_SHADER;
+	if (len == 0) {
+		sysFatalError("%s shader compilation failed:\nthe program text does not fit its buffer",
+			vertex ? "Vertex" : "Fragment");
+	}
+	const GLuint shader = glCreateShader(kind);
+	const GLchar *sources[1] = {text};
+	const GLint lengths[1] = {(GLint)len};
+	glShaderSource(shader, 1, sources, lengths);
+	glCompileShader(shader);
+	GLint ok = GL_FALSE;
+	glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+	if (!ok) {
+		char log[1024];
+		GLsizei log_len = 0;
+		glGetShaderInfoLog(shader, sizeof(log), &log_len, log);
+		log[log_len > 0 && log_len < (GLsizei)sizeof(log) ? log_len : (GLsizei)sizeof(log) - 1] = '\0';
+		if (vertex) {
+			sysLogPrintf(LOG_ERROR, "Failed to compile this vertex shader (ID %llx, %x):\n%s", (unsigned long long)id0,
+				id1, text);
+			sysFatalError("Vertex shader compilation failed:\n%s", log);
+		}
+		sysLogPrintf(LOG_ERROR, "Failed to compile this fragment shader (ID %llx, %x):\n%s", (unsigned long long)id0,
+			id1, text);
+		sysFatalError("Fragment shader compilation failed:\n%s", log);
+	}
+	return shader;
+}
+
+} // namespace
+
+static struct ShaderProgram *gfx_opengl_create_and_load_new_shader(uint64_t shader_id0, uint32_t shader_id1)
+{
+	CCFeatures cc;
+	gfx_cc_get_features(shader_id0, shader_id1, &cc);
+	const GfxShaderTarget target = {gl_glsl_version, gl_glsl_version_str, gl_es,
+		current_filter_mode == FILTER_THREE_POINT, gl_depth_clamp};
+	static char vs_buf[GFX_VERTEX_SHADER_MAX];
+	static char fs_buf[GFX_FRAGMENT_SHADER_MAX];
+	const size_t vs_len = gfx_cc_vertex_shader(vs_buf, sizeof(vs_buf), &cc, &target);
+	const size_t fs_len = gfx_cc_fragment_shader(fs_buf, sizeof(fs_buf), &cc, &target);
+
+	const GLuint vs = s_compile(GL_VERTEX_SHADER, vs_buf, vs_len, shader_id0, shader_id1);
+	const GLuint fs = s_compile(GL_FRAGMENT_SHADER, fs_buf, fs_len, shader_id0, shader_id1);
+	const GLuint program = glCreateProgram();
+	glAttachShader(program, vs);
+	glAttachShader(program, fs);
+	glLinkProgram(program);
+	GLint linked = GL_FALSE;
+	glGetProgramiv(program, GL_LINK_STATUS, &linked);
+	if (!linked) {
+		// As fatal as a failed compile: drawing with it would show nothing.
+		char log[1024];
+		GLsizei log_len = 0;
+		glGetProgramInfoLog(program, sizeof(log), &log_len, log);
+		log[log_len > 0 && log_len < (GLsizei)sizeof(log) ? log_len : (GLsizei)sizeof(log) - 1] = '\0';
+		sysLogPrintf(LOG_ERROR, "Failed to link this shader program (ID %llx, %x):\n%s\n%s",
+			(unsigned long long)shader_id0, shader_id1, vs_buf, fs_buf);
+		sysFatalError("Shader program link failed:\n%s", log);
+	}
+	glDetachShader(program, vs);
+	glDetachShader(program, fs);
+	glDeleteShader(vs);
+	glDeleteShader(fs);
+
+	ShaderProgram &prg = shader_program_pool[{shader_id0, shader_id1}];
+	memset(&prg, 0, sizeof(prg));
+	prg.opengl_program_id = program;
+	GfxShaderAttrib attribs[GFX_MAX_ATTRIBS];
+	const int n = gfx_cc_vertex_attributes(&cc, attribs);
+	int floats = 0;
+	for (int i = 0; i < n; i++) {
+		prg.attrib_locations[i] = glGetAttribLocation(program, attribs[i].name);
+		prg.attrib_sizes[i] = attribs[i].size;
+		floats += attribs[i].size;
+	}
+	prg.num_attribs = (uint8_t)n;
+	prg.num_floats = (uint8_t)floats;
+	prg.num_inputs = (uint8_t)cc.num_inputs;
+	prg.used_textures[0] = cc.used_textures[0];
+	prg.used_textures[1] = cc.used_textures[1];
+
+	glUseProgram(program);
+	if (cc.used_textures[0]) {
+		glUniform1i(glGetUniformLocation(program, "uTex0"), 0);
+	}
+	if (cc.used_textures[1]) {
+		glUniform1i(glGetUniformLocation(program, "uTex1"), 1);
+	}
+	prg.frame_count_location = glGetUniformLocation(program, "frame_count");
+	prg.noise_scale_location = glGetUniformLocation(program, "noise_scale");
+	prg.three_point_filter_locations[0] = glGetUniformLocation(program, "three_point_filter0");
+	prg.three_point_filter_locations[1] = glGetUniformLocation(program, "three_point_filter1");
+
+	gfx_opengl_load_shader(&prg);
+	return &prg;
+}
+
+static struct ShaderProgram *gfx_opengl_lookup_shader(uint64_t shader_id0, uint32_t shader_id1)
+{
+	auto it = shader_program_pool.find({shader_id0, shader_id1});
+	return it == shader_program_pool.end() ? nullptr : &it->second;
+}
+
+static void gfx_opengl_shader_get_info(struct ShaderProgram *prg, uint8_t *num_inputs, bool used_textures[2])
+{
+	*num_inputs = prg->num_inputs;
+	used_textures[0] = prg->used_textures[0];
+	used_textures[1] = prg->used_textures[1];
+}
+
+static void gfx_opengl_clear_shaders(void)
+{
+	glUseProgram(0);
+	for (auto &entry : shader_program_pool) {
+		glDeleteProgram(entry.second.opengl_program_id);
+	}
+	shader_program_pool.clear();
+}
+
+// [SECTION] textures
+
+static uint32_t gfx_opengl_new_texture(void)
+{
+	GLuint name = 0;
+	glGenTextures(1, &name);
+	return name;
+}
+
+static void gfx_opengl_select_texture(int unit, uint32_t texture_id, bool linear)
+{
+	glActiveTexture(GL_TEXTURE0 + (GLenum)unit);
+	glBindTexture(GL_TEXTURE_2D, texture_id);
+	current_textures_linear_filter[unit & 1] = linear;
+}
+
+static void gfx_opengl_upload_texture(const uint8_t *rgba32_buf, uint32_t width, uint32_t height)
+{
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, (GLsizei)width, (GLsizei)height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+		rgba32_buf);
+}
+
+namespace {
+
+GLint s_wrapMode(uint32_t cm)
+{
+	switch (cm) {
+	case 1:
+		return GL_MIRRORED_REPEAT;
+	case 2:
+		return GL_CLAMP_TO_EDGE;
+	case 3:
+		return (GLint)gl_mirror_clamp;
+	default:
+		return GL_REPEAT;
+	}
+}
+
+} // namespace
+
+static void gfx_opengl_set_sampler_parameters(int unit, bool linear_filter, uint32_t cms, uint32_t cmt)
+{
+	// Three-point filtering samples the nearest texels and filters in the shader.
+	const GLint filter = (linear_filter && current_filter_mode == FILTER_LINEAR) ? GL_LINEAR : GL_NEAREST;
+	glActiveTexture(GL_TEXTURE0 + (GLenum)unit);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, s_wrapMode(cms));
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, s_wrapMode(cmt));
+}
+
+static void gfx_opengl_delete_texture(uint32_t texture_id)
+{
+	const GLuint name = texture_id;
+	glDeleteTextures(1, &name);
+}
+
+static void gfx_opengl_set_texture_filter(FilteringMode mode)
+{
+	if (mode != current_filter_mode) {
+		current_filter_mode = mode;
+		// The program texts depend on the mode.
+		gfx_opengl_clear_shaders();
+	}
+}
+
+static FilteringMode gfx_opengl_get_texture_filter(void)
+{
+	return current_filter_mode;
+}
+
+static int gfx_opengl_get_max_texture_size(void)
+{
+	return gl_max_texture_size;
+}
+
+// [SECTION] depth, blending and drawing
+
+static void gfx_opengl_set_depth_mode(bool test, bool update, bool compare, bool primitive, uint16_t depth_mode)
+{
+	if (!test) {
+		glDisable(GL_DEPTH_TEST);
+		return;
+	}
+	glEnable(GL_DEPTH_TEST);
+	glDepthMask(update ? GL_TRUE : GL_FALSE);
+	current_depth_mask = update;
+	if (!compare) {
+		glDepthFunc(GL_ALWAYS);
+		glDisable(GL_POLYGON_OFFSET_FILL);
+		glPolygonOffset(0.0f, 0.0f);
+		return;
+	}
+	switch (depth_mode) {
+	case 0x400: // interpenetrating
+		glDepthFunc(GL_LEQUAL);
+		glDisable(GL_POLYGON_OFFSET_FILL);
+		break;
+	case 0xc00: // decal: drawn over the surface it lies on
+		glDepthFunc(GL_LEQUAL);
+		glEnable(GL_POLYGON_OFFSET_FILL);
+		glPolygonOffset(-2.0f, -2.0f);
+		break;
+	default: // opaque and translucent
+		glDepthFunc(primitive ? GL_LEQUAL : GL_LESS);
+		glDisable(GL_POLYGON_OFFSET_FILL);
+		break;
+	}
+}
+
+static void gfx_opengl_set_depth_range(float znear, float zfar)
+{
+	if (glDepthRange) {
+		glDepthRange(znear, zfar);
+	} else if (glDepthRangef) {
+		glDepthRangef(znear, zfar);
+	}
+}
+
+static void gfx_opengl_set_viewport(int x, int y, int width, int height)
+{
+	glViewport(x, y, width, height);
+}
+
+static void gfx_opengl_set_scissor(int x, int y, int width, int height)
+{
+	glScissor(x, y, width, height);
+}
+
+static void gfx_opengl_set_use_alpha(bool use_alpha, bool modulate, bool additive)
+{
+	if (use_alpha) {
+		glEnable(GL_BLEND);
+	} else {
+		glDisable(GL_BLEND);
+	}
+	if (additive) {
+		glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+	} else if (modulate) {
+		glBlendFunc(GL_DST_COLOR, GL_ZERO);
+	} else {
+		glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+	}
+}
+
+static void gfx_opengl_draw_triangles(float buf_vbo[], size_t buf_vbo_len, size_t buf_vbo_num_tris)
+{
+	// The debug views apply to the window only, never to render targets.
+	if (current_framebuffer != 0) {
+		glDisable(GL_CULL_FACE);
+		if (glPolygonMode) {
+			glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+		}
+	} else {
+		if (s_DebugCullMode == 0) {
+			glDisable(GL_CULL_FACE);
+		} else {
+			glEnable(GL_CULL_FACE);
+			glCullFace(s_DebugCullMode == 1 ? GL_BACK : GL_FRONT);
+		}
+		if (glPolygonMode) {
+			glPolygonMode(GL_FRONT_AND_BACK, s_DebugWireframe ? GL_LINE : GL_FILL);
+		}
+	}
+	glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(buf_vbo_len * sizeof(float)), buf_vbo, GL_STREAM_DRAW);
+	glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(3 * buf_vbo_num_tris));
+}
+
+static GfxClipParameters gfx_opengl_get_clip_parameters(void)
+{
+	GfxClipParameters p = {false, false};
+	if (current_framebuffer >= 0 && (size_t)current_framebuffer < framebuffers.size()) {
+		p.invert_y = framebuffers[current_framebuffer].invert_y;
+	}
+	return p;
+}
+
+// [SECTION] frames, overlay and debug switches
+
+static const char *gfx_opengl_get_name(void)
+{
+	return "OpenGL";
+}
+
+static void gfx_opengl_on_resize(void)
+{
+}
+
+static void gfx_opengl_start_frame(void)
+{
+	frame_count++;
+}
+
+static void gfx_opengl_end_frame(void)
+{
+	glFlush();
+}
+
+static void gfx_opengl_finish_render(void)
+{
+}
+
+void gfx_opengl_reset_for_overlay(uint32_t width, uint32_t height)
+{
+	if (!s_started) {
+		return;
+	}
+	if (gl_framebuffer_objects) {
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	}
+	glViewport(0, 0, (GLsizei)width, (GLsizei)height);
+	glScissor(0, 0, (GLsizei)width, (GLsizei)height);
+	glDisable(GL_SCISSOR_TEST);
+	glDisable(GL_DEPTH_TEST);
+	glDisable(GL_CULL_FACE);
+	glDisable(GL_STENCIL_TEST);
+	glDisable(GL_BLEND);
+	glActiveTexture(GL_TEXTURE0);
+	// Errors queue up one per flag; a lost context keeps reporting, so bound it.
+	for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; i++) {
+	}
+}
+
+int gfxDebugCullModeGet(void)
+{
+	return s_DebugCullMode;
+}
+
+void gfxDebugCullModeSet(int mode)
+{
+	s_DebugCullMode = (mode < 0 || mode > 2) ? 0 : mode;
+}
+
+void gfxDebugCullModeCycle(void)
+{
+	s_DebugCullMode = (s_DebugCullMode + 1) % 3;
+}
+
+const char *gfxDebugCullModeName(void)
+{
+	switch (s_DebugCullMode) {
+	case 1:
+		return "Cull Back (default winding)";
+	case 2:
+		return "Cull Front (show backfaces)";
+	default:
+		return "Cull None";
+	}
+}
+
+bool gfxDebugWireframeGet(void)
+{
+	return s_DebugWireframe;
+}
+
+void gfxDebugWireframeSet(int on)
+{
+	s_DebugWireframe = on != 0;
+}
+
+void gfxDebugWireframeToggle(void)
+{
+	s_DebugWireframe = !s_DebugWireframe;
+}
+
+// [SECTION] table
+
+GfxRenderingAPI gfx_opengl_api = {
+	gfx_opengl_get_name,
+	gfx_opengl_get_max_texture_size,
+	gfx_opengl_get_clip_parameters,
+	gfx_opengl_unload_shader,
+	gfx_opengl_load_shader,
+	gfx_opengl_create_and_load_new_shader,
+	gfx_opengl_lookup_shader,
+	gfx_opengl_shader_get_info,
+	gfx_opengl_clear_shaders,
+	gfx_opengl_new_texture,
+	gfx_opengl_select_texture,
+	gfx_opengl_upload_texture,
+	gfx_opengl_set_sampler_parameters,
+	gfx_opengl_set_depth_mode,
+	gfx_opengl_set_depth_range,
+	gfx_opengl_set_viewport,
+	gfx_opengl_set_scissor,
+	gfx_opengl_set_use_alpha,
+	gfx_opengl_draw_triangles,
+	gfx_opengl_init,
+	gfx_opengl_on_resize,
+	gfx_opengl_start_frame,
+	gfx_opengl_end_frame,
+	gfx_opengl_finish_render,
+	gfx_opengl_create_framebuffer,
+	gfx_opengl_update_framebuffer_parameters,
+	gfx_opengl_start_draw_to_framebuffer,
+	gfx_opengl_copy_framebuffer,
+	gfx_opengl_clear_framebuffer,
+	gfx_opengl_resolve_msaa_color_buffer,
+	gfx_opengl_get_framebuffer_texture_id,
+	gfx_opengl_select_texture_fb,
+	gfx_opengl_delete_texture,
+	gfx_opengl_set_texture_filter,
+	gfx_opengl_get_texture_filter,
+};

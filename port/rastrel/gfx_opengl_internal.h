@@ -1,0 +1,46 @@
+#ifndef QV_GFX_OPENGL_INTERNAL_H
+#define QV_GFX_OPENGL_INTERNAL_H
+/*
+ * State of the OpenGL back-end shared by its files:
+ *   gfx_opengl.cpp     start-up, programs, textures, depth, blending, drawing
+ *   gfx_opengl_fb.cpp  framebuffers, clears, copies and multisample resolves
+ */
+#include <stdint.h>
+
+#include <vector>
+
+#include "gfx_gl_loader.h"
+#include "gfx_opengl.h"
+
+/* A render target; entry 0 is the window's default framebuffer. */
+struct Framebuffer {
+	uint32_t width, height;
+	bool has_depth_buffer;
+	uint32_t msaa_level;
+	bool invert_y;
+	GLuint fbo, clrbuf, clrbuf_msaa, rbo;
+};
+
+extern std::vector<Framebuffer> framebuffers;
+extern int current_framebuffer;
+extern float current_noise_scale;
+extern bool current_depth_mask;
+extern bool current_textures_linear_filter[2];
+/* Framebuffer objects with blits and multisampling are available. */
+extern bool gl_framebuffer_objects;
+extern bool gl_es;
+/* GL_MAX_SAMPLES, at least 1. */
+extern int gl_max_samples;
+
+/* Framebuffer operations of the table (gfx_opengl_fb.cpp). */
+int gfx_opengl_create_framebuffer(void);
+void gfx_opengl_update_framebuffer_parameters(int fb_id, uint32_t width, uint32_t height, uint32_t msaa_level,
+	bool invert_y, bool render_target, bool has_depth_buffer, bool can_extract_depth);
+void gfx_opengl_start_draw_to_framebuffer(int fb_id, float noise_scale);
+void gfx_opengl_copy_framebuffer(int fb_dst, int fb_src, int left, int top, bool flip_y, bool use_back);
+void gfx_opengl_clear_framebuffer(bool color, bool depth);
+void gfx_opengl_resolve_msaa_color_buffer(int fb_id_dst, int fb_id_src);
+uint32_t gfx_opengl_get_framebuffer_texture_id(int fb_id);
+void gfx_opengl_select_texture_fb(int fb_id);
+
+#endif

@@ -1,0 +1,529 @@
+/*
+ * Texture import and the texture cache.
+ *
+ * When a triangle samples a tile whose state changed, import_texture finds
+ * the decoded texture in the cache, keyed by the source texels' address, the
+ * palettes (colour-indexed formats only), format, size and the tile's palette
+ * number; on a miss it decodes the console texels (RGBA 16/32, IA 4/8/16,
+ * I 4/8, CI 4/8) into RGBA8 in one preallocated staging buffer and uploads
+ * them into the entry's GPU texture.
+ *
+ * Concepts:
+ * - The cache holds at most 1024 entries; the least recently used one is
+ *   evicted and its GPU texture name is reused. Names are never deleted.
+ * - `rendering_state.textures[slot]` points at the entry bound to a slot;
+ *   whatever removes an entry clears the slots that point at it and marks
+ *   them changed, so no triangle writes through a stale entry.
+ * - Source texels keep the console's layout: 16-bit texels and palette
+ *   entries high byte first (an IA 8+8 texel is intensity, then alpha), a
+ *   32-bit texel is a machine-order word with red in the top byte, 4-bit
+ *   texels are packed left texel in the high nibble.
+ * - A texture larger than the staging buffer, or one without texels, is
+ *   replaced by a transparent 1 x 1 texture: nothing is written out of bounds.
+ *
+ * Index:
+ *   [SECTION] staging buffer
+ *   [SECTION] converters
+ *   [SECTION] cache
+ *   [SECTION] import
+ */
+#include <stdlib.h>
+#include <string.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "gfx_pc_internal.h"
+#include "qvgui.h"
+#include "system.h"
+
+// [SECTION] staging buffer
+
+namespace {
+
+uint8_t *tex_upload_buffer;
+uint32_t s_stagingSide;
+
+/* An all-zero texel: transparent black. */
+const uint8_t s_transparent[4] = {0, 0, 0, 0};
+
+void s_uploadTransparent(void)
+{
+	gfx_rapi->upload_texture(s_transparent, 1, 1);
+}
+
+/* Whether a width x height texture fits the staging buffer; one that does
+ * not gets the transparent texture instead (the caller stops). */
+bool s_fits(int tile, uint32_t width, uint32_t height)
+{
+	gfx_texture_staging_alloc();
+	if (width == 0 || height == 0) {
+		s_uploadTransparent();
+		return false;
+	}
+	if (width > s_stagingSide || height > s_stagingSide) {
+		sysLogPrintf(LOG_WARNING,
+			"RASTREL.TEXTURE: texture of %ux%u in tile %d exceeds the %ux%u staging buffer, import skipped", width,
+			height, tile, s_stagingSide, s_stagingSide);
+		s_uploadTransparent();
+		return false;
+	}
+	return true;
+}
+
+inline void s_put(uint8_t *out, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+	out[0] = r;
+	out[1] = g;
+	out[2] = b;
+	out[3] = a;
+}
+
+inline void s_put5551(uint8_t *out, uint16_t c)
+{
+	s_put(out, (uint8_t)((c >> 11) * 255 / 31), (uint8_t)(((c >> 6) & 0x1f) * 255 / 31),
+		(uint8_t)(((c >> 1) & 0x1f) * 255 / 31), (c & 1) ? 255 : 0);
+}
+
+} // namespace
+
+void gfx_texture_staging_alloc(void)
+{
+	if (tex_upload_buffer) {
+		return;
+	}
+	int max_size = gfx_rapi ? gfx_rapi->get_max_texture_size() : 0;
+	uint32_t side = (max_size <= 0 || max_size > GFX_TEX_STAGING_MAX_SIDE) ? GFX_TEX_STAGING_MAX_SIDE : (uint32_t)max_size;
+	// The pages are only touched as far as the textures reach.
+	while (side >= 64 && !(tex_upload_buffer = (uint8_t *)malloc((size_t)side * side * 4))) {
+		side /= 2;
+	}
+	if (!tex_upload_buffer) {
+		sysFatalError("Could not allocate the texture staging buffer.");
+	}
+	s_stagingSide = side;
+}
+
+// [SECTION] converters
+
+void palette_to_rgba32(uint16_t entry, uint8_t out[4])
+{
+	if (rdp.palette_fmt == 0xc000) {
+		// Intensity-alpha palettes.
+		const uint8_t i = (uint8_t)(entry & 0xff);
+		s_put(out, i, i, i, (uint8_t)(entry >> 8));
+	} else {
+		s_put5551(out, entry);
+	}
+}
+
+namespace {
+
+void import_texture_rgba16(int tile, const struct LoadedTexture *lt, bool importReplacement)
+{
+	(void)importReplacement;
+	const uint32_t line = rdp.texture_tile[tile].line_size_bytes;
+	const uint32_t width = line / 2, height = lt->size_bytes / line;
+	if (!s_fits(tile, width, height)) {
+		return;
+	}
+	const uint8_t *src = lt->addr;
+	for (uint32_t i = 0; i < width * height; i++) {
+		s_put5551(tex_upload_buffer + i * 4, (uint16_t)(src[i * 2] << 8 | src[i * 2 + 1]));
+	}
+	gfx_rapi->upload_texture(tex_upload_buffer, width, height);
+}
+
+void import_texture_rgba32(int tile, const struct LoadedTexture *lt, bool importReplacement)
+{
+	(void)importReplacement;
+	const uint32_t line = rdp.texture_tile[tile].line_size_bytes;
+	const uint32_t width = line / 2, height = (lt->size_bytes / 2) / line;
+	if (!s_fits(tile, width, height)) {
+		return;
+	}
+	const uint8_t *src = lt->addr;
+	for (uint32_t i = 0; i < width * height; i++) {
+		uint32_t word;
+		memcpy(&word, src + i * 4, 4);
+		s_put(tex_upload_buffer + i * 4, (uint8_t)(word >> 24), (uint8_t)(word >> 16), (uint8_t)(word >> 8),
+			(uint8_t)word);
+	}
+	gfx_rapi->upload_texture(tex_upload_buffer, width, height);
+}
+
+/* 4-bit texels: the left texel is the high nibble. */
+inline uint8_t s_nibble(const uint8_t *src, uint32_t i)
+{
+	return (i & 1) ? (src[i / 2] & 0x0f) : (src[i / 2] >> 4);
+}
+
+void import_texture_ia4(int tile, const struct LoadedTexture *lt, bool importReplacement)
+{
+	(void)importReplacement;
+	const uint32_t line = rdp.texture_tile[tile].line_size_bytes;
+	const uint32_t width = line * 2, height = lt->size_bytes / line;
+	if (!s_fits(tile, width, height)) {
+		return;
+	}
+	for (uint32_t i = 0; i < width * height; i++) {
+		const uint8_t n = s_nibble(lt->addr, i);
+		const uint8_t intensity = (uint8_t)((n >> 1) * 36);
+		s_put(tex_upload_buffer + i * 4, intensity, intensity, intensity, (n & 1) ? 255 : 0);
+	}
+	gfx_rapi->upload_texture(tex_upload_buffer, width, height);
+}
+
+void import_texture_ia8(int tile, const struct LoadedTexture *lt, bool importReplacement)
+{
+	(void)importReplacement;
+	const uint32_t line = rdp.texture_tile[tile].line_size_bytes;
+	const uint32_t width = line, height = lt->size_bytes / line;
+	if (!s_fits(tile, width, height)) {
+		return;
+	}
+	for (uint32_t i = 0; i < width * height; i++) {
+		const uint8_t b = lt->addr[i];
+		const uint8_t intensity = (uint8_t)((b >> 4) * 17);
+		s_put(tex_upload_buffer + i * 4, intensity, intensity, intensity, (uint8_t)((b & 0x0f) * 17));
+	}
+	gfx_rapi->upload_texture(tex_upload_buffer, width, height);
+}
+
+void import_texture_ia16(int tile, const struct LoadedTexture *lt, bool importReplacement)
+{
+	(void)importReplacement;
+	const uint32_t line = rdp.texture_tile[tile].line_size_bytes;
+	const uint32_t width = line / 2, height = lt->size_bytes / line;
+	if (!s_fits(tile, width, height)) {
+		return;
+	}
+	for (uint32_t i = 0; i < width * height; i++) {
+		// High byte first: intensity, then alpha.
+		const uint8_t intensity = lt->addr[i * 2];
+		s_put(tex_upload_buffer + i * 4, intensity, intensity, intensity, lt->addr[i * 2 + 1]);
+	}
+	gfx_rapi->upload_texture(tex_upload_buffer, width, height);
+}
+
+void import_texture_i4(int tile, const struct LoadedTexture *lt, bool importReplacement)
+{
+	(void)importReplacement;
+	const uint32_t line = rdp.texture_tile[tile].line_size_bytes;
+	const uint32_t width = line * 2, height = lt->size_bytes / line;
+	if (!s_fits(tile, width, height)) {
+		return;
+	}
+	for (uint32_t i = 0; i < width * height; i++) {
+		const uint8_t v = (uint8_t)(s_nibble(lt->addr, i) * 17);
+		s_put(tex_upload_buffer + i * 4, v, v, v, v);
+	}
+	gfx_rapi->upload_texture(tex_upload_buffer, width, height);
+}
+
+void import_texture_i8(int tile, const struct LoadedTexture *lt, bool importReplacement)
+{
+	(void)importReplacement;
+	const uint32_t line = rdp.texture_tile[tile].line_size_bytes;
+	const uint32_t width = line, height = lt->size_bytes / line;
+	if (!s_fits(tile, width, height)) {
+		return;
+	}
+	for (uint32_t i = 0; i < width * height; i++) {
+		const uint8_t v = lt->addr[i];
+		s_put(tex_upload_buffer + i * 4, v, v, v, v);
+	}
+	gfx_rapi->upload_texture(tex_upload_buffer, width, height);
+}
+
+void import_texture_ci4(int tile, const struct LoadedTexture *lt, bool importReplacement)
+{
+	(void)importReplacement;
+	const struct TextureTile &tt = rdp.texture_tile[tile];
+	const uint32_t line = tt.line_size_bytes;
+	const uint32_t width = line * 2, height = lt->size_bytes / line;
+	if (!s_fits(tile, width, height)) {
+		return;
+	}
+	const uint32_t base = (tt.palette & 0x0f) * 16u;
+	for (uint32_t i = 0; i < width * height; i++) {
+		palette_to_rgba32(rdp.palette[base + s_nibble(lt->addr, i)], tex_upload_buffer + i * 4);
+	}
+	gfx_rapi->upload_texture(tex_upload_buffer, width, height);
+}
+
+void import_texture_ci8(int tile, const struct LoadedTexture *lt, bool importReplacement)
+{
+	(void)importReplacement;
+	const uint32_t line = rdp.texture_tile[tile].line_size_bytes;
+	const uint32_t width = line, height = lt->size_bytes / line;
+	if (!s_fits(tile, width, height)) {
+		return;
+	}
+	// Rows of the load's line are read; the rest of each image row is skipped.
+	const uint32_t row = lt->line_size_bytes;
+	const uint32_t skip = lt->full_image_line_size_bytes > row ? lt->full_image_line_size_bytes - row : 0;
+	const uint8_t *src = lt->addr;
+	uint32_t in_row = 0;
+	for (uint32_t i = 0; i < width * height; i++) {
+		palette_to_rgba32(rdp.palette[*src++], tex_upload_buffer + i * 4);
+		if (++in_row == row) {
+			in_row = 0;
+			src += skip;
+		}
+	}
+	gfx_rapi->upload_texture(tex_upload_buffer, width, height);
+}
+
+} // namespace
+
+// [SECTION] cache
+
+namespace {
+
+struct TextureCacheKeyHash {
+	size_t operator()(const TextureCacheKey &key) const
+	{
+		const uintptr_t a = (uintptr_t)key.texture_addr;
+		return (size_t)(a ^ (a >> 5));
+	}
+};
+
+struct TextureCache {
+	std::unordered_map<TextureCacheKey, TextureCacheValue, TextureCacheKeyHash> map;
+	std::list<TextureCacheKey> lru; /* least recently used first */
+	std::vector<uint32_t> free_texture_ids;
+};
+
+TextureCache gfx_texture_cache;
+
+/* Forgets the slots bound to an entry about to leave the cache. */
+void s_unbindEntry(const TextureCacheValue *value)
+{
+	for (int i = 0; i < 2; i++) {
+		if (rendering_state.textures[i] == value) {
+			rendering_state.textures[i] = nullptr;
+			rdp.textures_changed[i] = true;
+		}
+	}
+}
+
+} // namespace
+
+bool gfx_texture_cache_lookup(int i, const struct TextureCacheKey &key)
+{
+	TextureCache &cache = gfx_texture_cache;
+	auto it = cache.map.find(key);
+	if (it != cache.map.end()) {
+		TextureCacheValue &value = it->second;
+		gfx_rapi->select_texture(i, value.texture_id, value.linear_filter);
+		rendering_state.textures[i] = &value;
+		cache.lru.splice(cache.lru.end(), cache.lru, value.lru_location);
+		return true;
+	}
+
+	if (cache.map.size() >= GFX_TEXTURE_CACHE_MAX) {
+		auto victim = cache.map.find(cache.lru.front());
+		s_unbindEntry(&victim->second);
+		cache.free_texture_ids.push_back(victim->second.texture_id);
+		cache.map.erase(victim);
+		cache.lru.pop_front();
+	}
+
+	uint32_t texture_id;
+	if (!cache.free_texture_ids.empty()) {
+		texture_id = cache.free_texture_ids.back();
+		cache.free_texture_ids.pop_back();
+	} else {
+		texture_id = gfx_rapi->new_texture();
+	}
+	cache.lru.push_back(key);
+	TextureCacheValue &value = cache.map[key];
+	value.texture_id = texture_id;
+	value.cms = 0;
+	value.cmt = 0;
+	value.linear_filter = false;
+	value.lru_location = std::prev(cache.lru.end());
+	gfx_rapi->select_texture(i, texture_id, false);
+	gfx_rapi->set_sampler_parameters(i, false, 0, 0);
+	rendering_state.textures[i] = &value;
+	return false;
+}
+
+size_t gfx_texture_cache_size(void)
+{
+	return gfx_texture_cache.map.size();
+}
+
+void gfx_texture_cache_clear(void)
+{
+	gfx_flush();
+	TextureCache &cache = gfx_texture_cache;
+	for (const auto &entry : cache.map) {
+		cache.free_texture_ids.push_back(entry.second.texture_id);
+	}
+	cache.map.clear();
+	cache.lru.clear();
+	rdp.textures_changed[0] = true;
+	rdp.textures_changed[1] = true;
+	rendering_state.textures[0] = nullptr;
+	rendering_state.textures[1] = nullptr;
+}
+
+void gfx_texture_cache_reset(void)
+{
+	// No flush: the batch and the names belong to the back-end being left.
+	gfx_texture_cache.map.clear();
+	gfx_texture_cache.lru.clear();
+	gfx_texture_cache.free_texture_ids.clear();
+	rdp.textures_changed[0] = true;
+	rdp.textures_changed[1] = true;
+	rendering_state.textures[0] = nullptr;
+	rendering_state.textures[1] = nullptr;
+}
+
+void gfx_texture_cache_delete(const uint8_t *orig_addr)
+{
+	gfx_flush();
+	TextureCache &cache = gfx_texture_cache;
+	for (int i = 0; i < 2; i++) {
+		const TextureCacheValue *node = rendering_state.textures[i];
+		if (node && node->lru_location->texture_addr == orig_addr) {
+			rdp.textures_changed[i] = true;
+			rendering_state.textures[i] = nullptr;
+		}
+	}
+	// Every format and palette made from these texels.
+	for (auto it = cache.map.begin(); it != cache.map.end();) {
+		if (it->first.texture_addr == orig_addr) {
+			cache.free_texture_ids.push_back(it->second.texture_id);
+			cache.lru.erase(it->second.lru_location);
+			it = cache.map.erase(it);
+		} else {
+			++it;
+		}
+	}
+}
+
+// [SECTION] import
+
+bool import_texture_has_valid_dimensions(int tile, const struct LoadedTexture *loaded)
+{
+	const struct TextureTile &tt = rdp.texture_tile[tile & 7];
+	if (loaded->size_bytes != 0 && loaded->line_size_bytes != 0 && tt.line_size_bytes != 0) {
+		return true;
+	}
+	sysLogPrintf(LOG_WARNING,
+		"RASTREL.TEXTURE: zero-sized texture import skipped tile=%d fmt=%u siz=%u loaded_size=%u loaded_line=%u "
+		"tile_line=%u",
+		tile, tt.fmt, tt.siz, loaded->size_bytes, loaded->line_size_bytes, tt.line_size_bytes);
+	return false;
+}
+
+void import_texture(int i, int tile, bool importReplacement)
+{
+	i &= 1;
+	tile &= 7;
+	struct TextureTile &tt = rdp.texture_tile[tile];
+	struct LoadedTexture &lt = rdp.loaded_texture[tt.tmem % 512];
+	const bool had_texels = lt.addr != nullptr;
+
+	// 1. The preview's override skin replaces the first texture of a
+	// framebuffer pass (unless a capture wants to see the real ones).
+	if (fbActive && !gfx_skin_capture_requested()) {
+		const uint32_t override_id = gfx_skin_override_take();
+		if (override_id != 0) {
+			gfx_rapi->select_texture(i, override_id, false);
+			gfx_rapi->set_sampler_parameters(i, false, 2, 2);
+			rendering_state.textures[i] = nullptr;
+			rdp.textures_changed[i] = false;
+			return;
+		}
+	}
+
+	// 2.
+	uint8_t fmt = tt.fmt, siz = tt.siz;
+	gfx_normalize_legacy_texture_tuple(&fmt, &siz);
+
+	// 3. Detail and level-of-detail tiles (and tiles never loaded) read the
+	// texture image directly.
+	if ((rdp.tex_lod && (uint32_t)tile >= rdp.first_tile_index + (rdp.tex_detail ? 1u : 0u)) || !lt.addr) {
+		lt.addr = rdp.texture_to_load.addr;
+		lt.line_size_bytes = tt.line_size_bytes;
+		lt.full_image_line_size_bytes = tt.line_size_bytes;
+		lt.size_bytes = tt.line_size_bytes * tt.height * (siz == 3 ? 2u : 1u);
+		lt.full_size_bytes = lt.size_bytes;
+		lt.orig_size_bytes = lt.size_bytes;
+	}
+
+	// 4.
+	struct TextureCacheKey key = {};
+	key.texture_addr = lt.addr;
+	if (fmt == 2) {
+		key.palette_addrs[0] = rdp.palette_addrs[0];
+		key.palette_addrs[1] = rdp.palette_addrs[1];
+	}
+	key.fmt = fmt;
+	key.siz = siz;
+	key.palette_index = tt.palette;
+
+	if (!gfx_texture_cache_lookup(i, key)) {
+		// 5.
+		if (!import_texture_has_valid_dimensions(tile, &lt)) {
+			s_uploadTransparent();
+		} else if (!lt.addr) {
+			sysLogPrintf(LOG_WARNING, "RASTREL.TEXTURE: texture import without texels skipped tile=%d fmt=%u siz=%u",
+				tile, fmt, siz);
+			s_uploadTransparent();
+		} else {
+			// 6.
+			switch (fmt) {
+			case 0:
+				if (siz == 2) {
+					import_texture_rgba16(tile, &lt, importReplacement);
+				} else if (siz == 3) {
+					import_texture_rgba32(tile, &lt, importReplacement);
+				} else {
+					sysFatalError("Bad size for RGBA texture in tile %d: %02x", tile, siz);
+				}
+				break;
+			case 2:
+				if (siz == 0) {
+					import_texture_ci4(tile, &lt, importReplacement);
+				} else if (siz == 1) {
+					import_texture_ci8(tile, &lt, importReplacement);
+				} else {
+					sysFatalError("Bad size for CI texture in tile %d: %02x", tile, siz);
+				}
+				break;
+			case 3:
+				if (siz == 0) {
+					import_texture_ia4(tile, &lt, importReplacement);
+				} else if (siz == 1) {
+					import_texture_ia8(tile, &lt, importReplacement);
+				} else if (siz == 2) {
+					import_texture_ia16(tile, &lt, importReplacement);
+				} else {
+					sysFatalError("Bad size for IA texture in tile %d: %02x", tile, siz);
+				}
+				break;
+			case 4:
+				if (siz == 0) {
+					import_texture_i4(tile, &lt, importReplacement);
+				} else if (siz == 1) {
+					import_texture_i8(tile, &lt, importReplacement);
+				} else {
+					sysFatalError("Bad size for I texture in tile %d: %02x", tile, siz);
+				}
+				break;
+			default:
+				sysFatalError("Bad texture format in tile %d: %02x %02x", tile, fmt, siz);
+			}
+		}
+	}
+
+	// The capture's candidate is offered once its texels are in place.
+	if (fbActive && had_texels && gfx_skin_capture_requested() && rendering_state.textures[i]) {
+		skinCaptureObserveCandidate(rendering_state.textures[i]->texture_id, tt.width, tt.height, fmt, siz, tile);
+	}
+}
