@@ -39,7 +39,7 @@ if(TARGET qv_gfx_test)
 endif()
 
 qv_bench(qv_gfx_bench
-  SOURCES bench/gfx_bench.cpp tests/fixtures/gfx_recording_api.cpp
+  SOURCES bench/gfx_bench.cpp bench/gfx_texture_bench.cpp tests/fixtures/gfx_recording_api.cpp
   DEPS qv_gfx qv_core qv_engine)
 if(TARGET qv_gfx_bench)
   target_include_directories(qv_gfx_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel)
