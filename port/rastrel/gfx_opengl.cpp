@@ -66,6 +66,8 @@ int gl_max_samples = 1;
 namespace {
 
 std::map<std::pair<uint64_t, uint32_t>, ShaderProgram> shader_program_pool;
+/* The program in use, whose three-point switches follow the units. */
+ShaderProgram *current_program;
 GLuint opengl_vbo;
 GLuint opengl_vao;
 uint32_t frame_count;
@@ -337,6 +339,7 @@ static void gfx_opengl_unload_shader(struct ShaderProgram *old_prg)
 static void gfx_opengl_load_shader(struct ShaderProgram *new_prg)
 {
 	glUseProgram(new_prg->opengl_program_id);
+	current_program = new_prg;
 	glBindBuffer(GL_ARRAY_BUFFER, opengl_vbo);
 	size_t offset = 0;
 	for (int i = 0; i < new_prg->num_attribs; i++) {
@@ -479,6 +482,7 @@ static void gfx_opengl_shader_get_info(struct ShaderProgram *prg, uint8_t *num_i
 static void gfx_opengl_clear_shaders(void)
 {
 	glUseProgram(0);
+	current_program = nullptr;
 	for (auto &entry : shader_program_pool) {
 		glDeleteProgram(entry.second.opengl_program_id);
 	}
@@ -494,11 +498,22 @@ static uint32_t gfx_opengl_new_texture(void)
 	return name;
 }
 
+/* Remembers whether the unit's texture is to be filtered. The program in use
+ * hears of it at once: a texture's filter is often set after its program
+ * was loaded, and three-point filtering happens in the program. */
+void gfx_opengl_remember_linear(int unit, bool linear)
+{
+	current_textures_linear_filter[unit & 1] = linear;
+	if (current_program && current_program->three_point_filter_locations[unit & 1] >= 0) {
+		glUniform1i(current_program->three_point_filter_locations[unit & 1], linear ? 1 : 0);
+	}
+}
+
 static void gfx_opengl_select_texture(int unit, uint32_t texture_id, bool linear)
 {
 	glActiveTexture(GL_TEXTURE0 + (GLenum)unit);
 	glBindTexture(GL_TEXTURE_2D, texture_id);
-	current_textures_linear_filter[unit & 1] = linear;
+	gfx_opengl_remember_linear(unit, linear);
 }
 
 static void gfx_opengl_upload_texture(const uint8_t *rgba32_buf, uint32_t width, uint32_t height)
@@ -534,6 +549,7 @@ static void gfx_opengl_set_sampler_parameters(int unit, bool linear_filter, uint
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, s_wrapMode(cms));
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, s_wrapMode(cmt));
+	gfx_opengl_remember_linear(unit, linear_filter);
 }
 
 static void gfx_opengl_delete_texture(uint32_t texture_id)

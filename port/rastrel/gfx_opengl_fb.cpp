@@ -215,5 +215,5 @@ void gfx_opengl_select_texture_fb(int fb_id)
 	}
 	glActiveTexture(GL_TEXTURE0);
 	glBindTexture(GL_TEXTURE_2D, framebuffers[fb_id].clrbuf);
-	current_textures_linear_filter[0] = true;
+	gfx_opengl_remember_linear(0, true);
 }

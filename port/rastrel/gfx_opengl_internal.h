@@ -32,6 +32,10 @@ extern bool gl_es;
 /* GL_MAX_SAMPLES, at least 1. */
 extern int gl_max_samples;
 
+/* Whether a unit's texture is to be filtered, for three-point filtering in
+ * the program in use (gfx_opengl.cpp). */
+void gfx_opengl_remember_linear(int unit, bool linear);
+
 /* Framebuffer operations of the table (gfx_opengl_fb.cpp). */
 int gfx_opengl_create_framebuffer(void);
 void gfx_opengl_update_framebuffer_parameters(int fb_id, uint32_t width, uint32_t height, uint32_t msaa_level,

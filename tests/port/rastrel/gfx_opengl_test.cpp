@@ -274,6 +274,40 @@ TEST_F(GfxGl, OpaqueTextureKeepsExactTexelColours)
 	EXPECT_TRUE(gfxGlPixelNear(f, 32 + 16, 40, 0, 255, 0));
 }
 
+TEST_F(GfxGl, FilteredTexturesBlendNeighbouringTexelsInEveryFilterMode)
+{
+	// Red | blue, 32 pixels per texel, bilinear filtering asked for.
+	TexImage img(TEX_RGBA, TEX_16B, 4, 2);
+	img.fill(rgba5551(0, 0, 31, 1));
+	img.set(0, 0, rgba5551(31, 0, 0, 1));
+	img.set(0, 1, rgba5551(31, 0, 0, 1));
+	struct Case {
+		FilteringMode mode;
+		const char *name;
+		bool blends;
+	} cases[] = {{FILTER_LINEAR, "linear", true}, {FILTER_THREE_POINT, "three-point", true},
+		{FILTER_NONE, "none", false}};
+	for (const Case &c : cases) {
+		gfx_set_texture_filter(c.mode);
+		DisplayList dl = gfxGlBegin();
+		dl.setOtherModeH(12, 2, 0x2000).setRenderMode(0).combine1(kTexel0).texture(0x8000, 0x8000, 0, 0);
+		loadTexture(dl, img);
+		texRectScaled(dl, 0, 0, 4, 2, 32);
+		const GlFrame &f = gfxGlRunFrame(dl);
+		const GlPixel left = f.at(4, 32), edge = f.at(32, 32), right = f.at(60, 32);
+		EXPECT_GT(left.r, 200) << c.name;
+		EXPECT_GT(right.b, 200) << c.name;
+		if (c.blends) {
+			EXPECT_TRUE(edge.r > 60 && edge.r < 196 && edge.b > 60 && edge.b < 196)
+				<< c.name << ": " << (int)edge.r << "," << (int)edge.b;
+		} else {
+			EXPECT_TRUE(gfxGlPixelNear(f, 31, 32, 255, 0, 0)) << c.name;
+			EXPECT_TRUE(gfxGlPixelNear(f, 32, 32, 0, 0, 255)) << c.name;
+		}
+	}
+	gfx_set_texture_filter(FILTER_NONE);
+}
+
 // [SECTION] blending, fog and combiners
 
 TEST_F(GfxGl, AlphaThresholdTranslucentAndAdditiveOverAKnownBackground)
