@@ -11,3 +11,24 @@ target_sources(qv_engine PRIVATE
   # Stand-in of the mods subsystem (render audit and generated-definition
   # queries); moves to the mods library when that exists.
   ${CMAKE_SOURCE_DIR}/port/src/modasset_compiler.cpp)
+
+qv_test(qv_models2_test
+  SOURCES
+    tests/src/lib/model_anim_test.cpp
+    tests/src/lib/modelasm_test.cpp
+    tests/src/lib/model_render_test.cpp
+    tests/fixtures/gfx_recording_api.cpp
+  DEPS qv_engine qv_core qv_gfx)
+
+# The numpy references run under the system python3, which has numpy.
+if(NOT QV_PYTHON3)
+  find_program(QV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+endif()
+if(TARGET qv_models2_test)
+  target_include_directories(qv_models2_test PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel)
+  target_compile_definitions(qv_models2_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
+
+qv_fuzz(qv_modelasm_fuzz SOURCES tests/fuzz/modelasm_fuzz.cpp DEPS qv_engine qv_core)
+
+qv_bench(qv_models2_bench SOURCES bench/models2_bench.cpp DEPS qv_engine qv_core)

@@ -733,6 +733,12 @@ s32 modelTestBboxNodeForHit(modelrodata_bbox *bbox, Mtxf *mtx, coord *point, coo
 			return 0;
 		}
 
+		// Parallel to this slab and beside it on the low side: the fractions are both
+		// "infinitely late" and the cross-multiplied comparisons below cannot tell.
+		if (s == 0 && a > 0 && b > 0) {
+			return 0;
+		}
+
 		if (a > b) {
 			f32 t = a;
 			a = b;

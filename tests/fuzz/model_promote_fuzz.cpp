@@ -1,8 +1,8 @@
 /*
  * Model files from mods and stage packages: promotion must reject every
  * malformed block without a crash or a hang, and every block it accepts must
- * survive the walks that follow (rw data, matrices, relations, display-list
- * iteration).
+ * survive the walks that follow (rw data, matrices by both walkers,
+ * relations, display-list iteration, drawing and hit tests).
  */
 #include <stdio.h>
 #include <sys/stat.h>
@@ -111,6 +111,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 	return 0;
 }
 
+/* Vertex memory for up to 32767 flash quads, the most a model may hold. */
+static Vtx *s_allocVtx(s32 count)
+{
+	static std::vector<Vtx> vertices((size_t)4 * 0x8000);
+	return count >= 0 && (size_t)count <= vertices.size() ? vertices.data() : NULL;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	if (size > (1u << 20)) {
@@ -136,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	memset(&rd, 0, sizeof(rd));
 	rd.unk10 = mtx.data();
 	modelSetMatricesWithAnim(&rd, &m);
+	modelUpdateMatrices(&rd, &m); // the general walker too, whatever the fast one did
 	modelUpdateRelations(&m);
 	if (def->rootnode) {
 		modelUpdateRelationsQuick(&m, def->rootnode);
@@ -150,6 +158,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
 	for (s32 part = -1; part < 4; part++) {
 		modelGetPart(def, part);
+	}
+
+	// Drawing both passes and the hit search read the same records.
+	std::vector<Gfx> list((size / 48 + 1) * 40 + 16);
+	modelSetVtxAllocatorFunc(s_allocVtx);
+	memset(&rd, 0, sizeof(rd));
+	rd.gdl = list.data();
+	rd.flags = 3;
+	rd.zbufferenabled = 1;
+	rd.unk30 = (s32)(size % 10);
+	rd.envcolour = 0x11223344;
+	rd.cullmode = (u32)(size % 4);
+	modelRender(&rd, &m);
+	if (rd.gdl > list.data() + list.size()) {
+		__builtin_trap();
+	}
+	coord point = {{{0, 0, -1000}}}, direction = {{{0.01f, 0.02f, 1}}};
+	modelnode *start = NULL;
+	for (int hits = 0; hits < 4096 && modelTestForHit(&m, &point, &direction, &start); hits++) {
 	}
 	return 0;
 }
