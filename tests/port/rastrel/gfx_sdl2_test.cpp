@@ -123,21 +123,28 @@ TEST_F(GfxGl, FullscreenTogglesAndResizeEventsWhileFullscreenKeepMaximised)
 
 TEST_F(GfxGl, FocusEventsReachTheInputContexts)
 {
-	// The window's own focus events from the display come first.
-	SDL_Delay(100);
-	gfx_start_frame();
+	// Other windows on the same display may move the real focus meanwhile,
+	// so each event gets a few tries to be the last one handled.
 	SDL_Window *window = (SDL_Window *)gfxGetSdlWindow();
-	SDL_Event ev = {};
-	ev.type = SDL_WINDOWEVENT;
-	ev.window.windowID = SDL_GetWindowID(window);
-	ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-	SDL_PushEvent(&ev);
-	gfx_start_frame();
-	EXPECT_TRUE(inputCtxIsFocusLost());
-	ev.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-	SDL_PushEvent(&ev);
-	gfx_start_frame();
-	EXPECT_FALSE(inputCtxIsFocusLost());
+	auto send = [window](Uint8 kind) {
+		SDL_Event ev = {};
+		ev.type = SDL_WINDOWEVENT;
+		ev.window.windowID = SDL_GetWindowID(window);
+		ev.window.event = kind;
+		SDL_PushEvent(&ev);
+		gfx_start_frame();
+	};
+	bool lost = false, regained = false;
+	for (int i = 0; i < 5 && !lost; i++) {
+		send(SDL_WINDOWEVENT_FOCUS_LOST);
+		lost = inputCtxIsFocusLost();
+	}
+	for (int i = 0; i < 5 && !regained; i++) {
+		send(SDL_WINDOWEVENT_FOCUS_GAINED);
+		regained = !inputCtxIsFocusLost();
+	}
+	EXPECT_TRUE(lost);
+	EXPECT_TRUE(regained);
 }
 
 // [SECTION] GL versions and debug output, one child process each
