@@ -32,3 +32,16 @@ endif()
 qv_fuzz(qv_modelasm_fuzz SOURCES tests/fuzz/modelasm_fuzz.cpp DEPS qv_engine qv_core)
 
 qv_bench(qv_models2_bench SOURCES bench/models2_bench.cpp DEPS qv_engine qv_core)
+
+# A synthetic model drawn by the OpenGL renderer into a real window (Xvfb).
+qv_test(qv_models2_gl_test XVFB
+  SOURCES
+    tests/src/lib/model_render_gl_test.cpp
+    tests/port/rastrel/gfx_gl_fixture.cpp
+  DEPS qv_engine qv_core qv_gfx
+  LIBS qv_stb
+  TIMEOUT 240)
+if(TARGET qv_models2_gl_test)
+  target_include_directories(qv_models2_gl_test PRIVATE
+    ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel)
+endif()
