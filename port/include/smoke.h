@@ -7,10 +7,14 @@
 extern "C" {
 #endif
 
+/* 1 while a script is armed. */
 s32 smokeHarnessIsActive(void);
-void smokeHarnessInit(void);
+/* Arms "--smoke <script.json>": 0 without the option, 1 when armed. A
+ * script that cannot be read or parsed ends the process with code 2. */
+s32 smokeHarnessInit(void);
+/* Fires the events that are due; ends the run at the timeout (code 1). */
 void smokeHarnessTick(void);
-/* Ends the run with the exit code and the reason on the result line. */
+/* Reports the result line (once) and ends the process with the code. */
 void smokeHarnessExit(s32 code, const char *reason);
 
 #ifdef __cplusplus

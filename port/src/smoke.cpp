@@ -1,28 +1,914 @@
-/* The smoke test harness (not built yet: never active). */
+/*
+ * The smoke test harness.
+ *
+ * "--smoke <script.json>" arms a scripted run: the script lists timed
+ * events (key, mouse and action-map input, wait markers and an exit), and
+ * the harness fires them as time passes, then ends the process with an exit
+ * code a test runner reads: 0 the script's exit, 1 the wall-clock timeout,
+ * 2 a script that cannot be read or is not a JSON object. Other callers may
+ * end a run with their own code through `smokeHarnessExit`.
+ *
+ * Time is SDL milliseconds since arming, so the boot job's time counts: the
+ * entry pumps the tick while it waits for the boot job and the main tick
+ * calls it first thing every frame. Events fire in script order; the first
+ * one not yet due stops a pass, so a script must list events by time.
+ *
+ * Keys and mouse buttons become window-system events in SDL's queue, so they
+ * take the road real input takes; actions go straight into the action map.
+ * A tap presses at its time and releases 16 ms later.
+ *
+ * The script is outside input. Its reader is a small scanner of our own: it
+ * takes the text and its length, never recurses, copies strings with bounds
+ * and turns everything it does not understand into a skipped token, so any
+ * file of up to 2 MiB is read to its end or its closing brace.
+ *
+ * Index:
+ *   [SECTION] state
+ *   [SECTION] scanner
+ *   [SECTION] script
+ *   [SECTION] file
+ *   [SECTION] injection
+ *   [SECTION] harness
+ */
 #include "smoke.h"
-#include "standin.h"
+#include "smoke_internal.h"
 
+#include <SDL2/SDL.h>
+#include <limits.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
-s32 smokeHarnessIsActive(void)
+#include "actionmap.h"
+#include "bootsvc.h"
+#include "system.h"
+
+// [SECTION] state
+
+static SmokeState s_State;
+static u32 (*s_Clock)(void) = NULL;
+static void (*s_Exit)(s32 code) = NULL;
+
+struct SmokeKeyEntry {
+	const char *name;
+	s32 scancode;
+};
+
+static const SmokeKeyEntry s_KeyTable[] = {
+	{"Return", 40}, {"Enter", 40}, {"Escape", 41}, {"Esc", 41}, {"Tab", 43},
+	{"Space", 44}, {"Backspace", 42}, {"Up", 82}, {"Down", 81}, {"Left", 80},
+	{"Right", 79}, {"LShift", 225}, {"RShift", 229}, {"LCtrl", 224},
+	{"RCtrl", 228}, {"LAlt", 226}, {"RAlt", 230}, {"F1", 58}, {"F2", 59},
+	{"F3", 60}, {"F4", 61}, {"F5", 62}, {"F6", 63}, {"F7", 64}, {"F8", 65},
+	{"F9", 66}, {"F10", 67}, {"F11", 68}, {"F12", 69},
+};
+
+static u32 smokeNow(void)
 {
-	STANDIN();
+	return s_Clock ? s_Clock() : SDL_GetTicks();
+}
+
+SmokeState *smokeGetState(void)
+{
+	return &s_State;
+}
+
+void smokeSetClockForTest(u32 (*clock)(void))
+{
+	s_Clock = clock;
+}
+
+void smokeSetExitForTest(void (*exitFn)(s32 code))
+{
+	s_Exit = exitFn;
+}
+
+static s32 smokeLower(s32 c)
+{
+	return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+}
+
+static s32 smokeEqualsNoCase(const char *a, const char *b)
+{
+	for (; *a && *b; a++, b++) {
+		if (smokeLower((unsigned char)*a) != smokeLower((unsigned char)*b)) {
+			return 0;
+		}
+	}
+	return *a == *b;
+}
+
+// [SECTION] scanner
+
+enum SmokeTok {
+	TOK_END,
+	TOK_LBRACE,
+	TOK_RBRACE,
+	TOK_LBRACKET,
+	TOK_RBRACKET,
+	TOK_COLON,
+	TOK_COMMA,
+	TOK_STRING,
+	TOK_NUMBER,
+	TOK_TRUE,
+	TOK_FALSE,
+	TOK_NULL,
+	TOK_ERROR,
+};
+
+struct SmokeScanner {
+	const char *text;
+	size_t len;
+	size_t pos;
+	// The last token: strings point into the text (raw, escapes kept).
+	SmokeTok tok;
+	const char *str;
+	size_t strLen;
+	s64 num;
+};
+
+static s32 smokeIsDigit(s32 c)
+{
+	return c >= '0' && c <= '9';
+}
+
+static s32 smokeIsHex(s32 c)
+{
+	return smokeIsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+static void smokeSkipSpace(SmokeScanner *sc)
+{
+	while (sc->pos < sc->len) {
+		char c = sc->text[sc->pos];
+		if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+			sc->pos++;
+		} else if (c == '/' && sc->pos + 1 < sc->len && sc->text[sc->pos + 1] == '/') {
+			while (sc->pos < sc->len && sc->text[sc->pos] != '\n') {
+				sc->pos++;
+			}
+		} else {
+			break;
+		}
+	}
+}
+
+static s32 smokeMatchWord(SmokeScanner *sc, const char *word)
+{
+	size_t n = strlen(word);
+	if (sc->len - sc->pos >= n && memcmp(sc->text + sc->pos, word, n) == 0) {
+		sc->pos += n;
+		return 1;
+	}
 	return 0;
 }
 
-void smokeHarnessInit(void)
+/* Reads the number text at pos the way the original reader did: base from
+ * the prefix (0x hexadecimal, leading 0 octal, else decimal), the fraction
+ * dropped, saturated at the ends of 64 bits. */
+static void smokeScanNumber(SmokeScanner *sc)
 {
-	STANDIN();
+	size_t start = sc->pos;
+	if (sc->text[sc->pos] == '-') {
+		sc->pos++;
+	}
+	if (sc->len - sc->pos >= 2 && sc->text[sc->pos] == '0'
+			&& (sc->text[sc->pos + 1] == 'x' || sc->text[sc->pos + 1] == 'X')
+			&& sc->len - sc->pos >= 3 && smokeIsHex((unsigned char)sc->text[sc->pos + 2])) {
+		sc->pos += 2;
+		while (sc->pos < sc->len && smokeIsHex((unsigned char)sc->text[sc->pos])) {
+			sc->pos++;
+		}
+	} else {
+		while (sc->pos < sc->len && smokeIsDigit((unsigned char)sc->text[sc->pos])) {
+			sc->pos++;
+		}
+	}
+	size_t intEnd = sc->pos;
+	if (sc->pos + 1 < sc->len && sc->text[sc->pos] == '.' && smokeIsDigit((unsigned char)sc->text[sc->pos + 1])) {
+		sc->pos++;
+		while (sc->pos < sc->len && smokeIsDigit((unsigned char)sc->text[sc->pos])) {
+			sc->pos++;
+		}
+	}
+	char buf[64];
+	size_t n = intEnd - start;
+	if (n >= sizeof(buf)) {
+		// Longer than any 64-bit number: it saturates like strtoll would.
+		sc->num = sc->text[start] == '-' ? LLONG_MIN : LLONG_MAX;
+		return;
+	}
+	memcpy(buf, sc->text + start, n);
+	buf[n] = '\0';
+	sc->num = strtoll(buf, NULL, 0);
+}
+
+static SmokeTok smokeNext(SmokeScanner *sc)
+{
+	smokeSkipSpace(sc);
+	sc->str = NULL;
+	sc->strLen = 0;
+	sc->num = 0;
+	if (sc->pos >= sc->len) {
+		return sc->tok = TOK_END;
+	}
+	char c = sc->text[sc->pos];
+	switch (c) {
+	case '{': sc->pos++; return sc->tok = TOK_LBRACE;
+	case '}': sc->pos++; return sc->tok = TOK_RBRACE;
+	case '[': sc->pos++; return sc->tok = TOK_LBRACKET;
+	case ']': sc->pos++; return sc->tok = TOK_RBRACKET;
+	case ':': sc->pos++; return sc->tok = TOK_COLON;
+	case ',': sc->pos++; return sc->tok = TOK_COMMA;
+	case '"': {
+		size_t start = ++sc->pos;
+		while (sc->pos < sc->len && sc->text[sc->pos] != '"') {
+			// A backslash takes the next character into the string as is.
+			sc->pos += (sc->text[sc->pos] == '\\' && sc->pos + 1 < sc->len) ? 2 : 1;
+		}
+		sc->str = sc->text + start;
+		sc->strLen = sc->pos - start;
+		if (sc->pos < sc->len) {
+			sc->pos++; // closing quote; an unterminated string runs to the end
+		}
+		return sc->tok = TOK_STRING;
+	}
+	default:
+		break;
+	}
+	if (smokeIsDigit((unsigned char)c)
+			|| (c == '-' && sc->pos + 1 < sc->len && smokeIsDigit((unsigned char)sc->text[sc->pos + 1]))) {
+		smokeScanNumber(sc);
+		return sc->tok = TOK_NUMBER;
+	}
+	if (smokeMatchWord(sc, "true")) {
+		return sc->tok = TOK_TRUE;
+	}
+	if (smokeMatchWord(sc, "false")) {
+		return sc->tok = TOK_FALSE;
+	}
+	if (smokeMatchWord(sc, "null")) {
+		return sc->tok = TOK_NULL;
+	}
+	sc->pos++;
+	return sc->tok = TOK_ERROR;
+}
+
+/* Skips the rest of a value whose first token was just read: an object or
+ * an array runs to its matching closing bracket (or the end of the text). */
+static void smokeSkipValue(SmokeScanner *sc)
+{
+	if (sc->tok != TOK_LBRACE && sc->tok != TOK_LBRACKET) {
+		return;
+	}
+	s64 depth = 1;
+	while (depth > 0) {
+		SmokeTok t = smokeNext(sc);
+		if (t == TOK_END) {
+			return;
+		}
+		if (t == TOK_LBRACE || t == TOK_LBRACKET) {
+			depth++;
+		} else if (t == TOK_RBRACE || t == TOK_RBRACKET) {
+			depth--;
+		}
+	}
+}
+
+/* Reads the token after a key, stepping over the optional colon. */
+static SmokeTok smokeNextValue(SmokeScanner *sc)
+{
+	if (smokeNext(sc) == TOK_COLON) {
+		smokeNext(sc);
+	}
+	return sc->tok;
+}
+
+/* Copies the current string token into a field, cut to its size less one;
+ * control characters become '?' so names reach the log unharmed. Another
+ * token leaves the field empty (and skips an object or array). */
+static void smokeTakeString(SmokeScanner *sc, char *dst, size_t size)
+{
+	dst[0] = '\0';
+	if (sc->tok != TOK_STRING) {
+		smokeSkipValue(sc);
+		return;
+	}
+	size_t n = sc->strLen < size - 1 ? sc->strLen : size - 1;
+	for (size_t i = 0; i < n; i++) {
+		unsigned char ch = (unsigned char)sc->str[i];
+		dst[i] = (ch < 0x20 || ch == 0x7f) ? '?' : (char)ch;
+	}
+	dst[n] = '\0';
+}
+
+/* A number field: any other token reads 0. */
+static s64 smokeTakeNumber(SmokeScanner *sc)
+{
+	if (sc->tok == TOK_NUMBER) {
+		return sc->num;
+	}
+	smokeSkipValue(sc);
+	return 0;
+}
+
+static s32 smokeClampS32(s64 v)
+{
+	return v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : (s32)v;
+}
+
+static s32 smokeKeyIs(const SmokeScanner *sc, const char *key, size_t keyLen, const char *want)
+{
+	(void)sc;
+	return strlen(want) == keyLen && memcmp(key, want, keyLen) == 0;
+}
+
+// [SECTION] script
+
+s32 smokeResolveKeyName(const char *name)
+{
+	if (!name || !name[0]) {
+		return 0;
+	}
+	if (name[1] == '\0') {
+		char c = (char)smokeLower((unsigned char)name[0]);
+		if (c >= 'a' && c <= 'z') {
+			return SDL_SCANCODE_A + (c - 'a');
+		}
+		if (c >= '1' && c <= '9') {
+			return SDL_SCANCODE_1 + (c - '1');
+		}
+		if (c == '0') {
+			return SDL_SCANCODE_0;
+		}
+	}
+	for (const SmokeKeyEntry &e : s_KeyTable) {
+		if (smokeEqualsNoCase(name, e.name)) {
+			return e.scancode;
+		}
+	}
+	return 0;
+}
+
+u32 smokeParseChannelMaskString(const char *text)
+{
+	if (smokeEqualsNoCase(text, "all")) {
+		return 0xFFFF;
+	}
+	if (smokeEqualsNoCase(text, "none")) {
+		return 0;
+	}
+	if (smokeIsDigit((unsigned char)text[0]) || (text[0] == '-' && smokeIsDigit((unsigned char)text[1]))) {
+		char *end = NULL;
+		long long v = strtoll(text, &end, 0);
+		while (end && *end == ' ') {
+			end++;
+		}
+		if (end && *end == '\0') {
+			return (u32)v;
+		}
+	}
+	u32 mask = 0;
+	const char *p = text;
+	while (*p) {
+		while (*p && strchr(",|+; ", *p)) {
+			p++;
+		}
+		if (!*p) {
+			break;
+		}
+		char token[96];
+		size_t n = 0;
+		while (*p && !strchr(",|+; ", *p)) {
+			if (n < sizeof(token) - 1) {
+				token[n++] = *p;
+			}
+			p++;
+		}
+		token[n] = '\0';
+		u32 bit = 0;
+		for (s32 i = 0; i < LOGCH_COUNT; i++) {
+			if (smokeEqualsNoCase(token, sysLogChannelNames[i])) {
+				bit = sysLogChannelBits[i];
+			}
+		}
+		if (smokeEqualsNoCase(token, "mod")) {
+			bit = LOGCH_MODS;
+		} else if (smokeEqualsNoCase(token, "test")) {
+			bit = LOGCH_TESTSCEN;
+		}
+		if (!bit) {
+			sysLogPrintf(LOG_WARNING, "SMOKE: unknown log_channel_mask token '%s'", token);
+		}
+		mask |= bit;
+	}
+	return mask;
+}
+
+struct SmokeEventFields {
+	s64 atMs;
+	char type[32];
+	char key[32];
+	s64 scancode;
+	char action[16];
+	char name[64];
+	s64 x;
+	s64 y;
+	s32 hasX;
+	s32 hasY;
+	char button[16];
+};
+
+static void smokeReadEventObject(SmokeScanner *sc, SmokeEventFields *f)
+{
+	memset(f, 0, sizeof(*f));
+	for (;;) {
+		SmokeTok t = smokeNext(sc);
+		if (t == TOK_END || t == TOK_RBRACE) {
+			return;
+		}
+		if (t != TOK_STRING) {
+			smokeSkipValue(sc); // a stray token or value where a key belongs
+			continue;
+		}
+		const char *key = sc->str;
+		size_t keyLen = sc->strLen;
+		smokeNextValue(sc);
+		if (sc->tok == TOK_END) {
+			return;
+		}
+		if (sc->tok == TOK_RBRACE) {
+			return; // a key without a value closes the object
+		}
+		if (smokeKeyIs(sc, key, keyLen, "at_ms")) {
+			f->atMs = smokeTakeNumber(sc);
+		} else if (smokeKeyIs(sc, key, keyLen, "type")) {
+			smokeTakeString(sc, f->type, sizeof(f->type));
+		} else if (smokeKeyIs(sc, key, keyLen, "key")) {
+			smokeTakeString(sc, f->key, sizeof(f->key));
+		} else if (smokeKeyIs(sc, key, keyLen, "scancode")) {
+			f->scancode = smokeTakeNumber(sc);
+		} else if (smokeKeyIs(sc, key, keyLen, "action")) {
+			smokeTakeString(sc, f->action, sizeof(f->action));
+		} else if (smokeKeyIs(sc, key, keyLen, "name")) {
+			smokeTakeString(sc, f->name, sizeof(f->name));
+		} else if (smokeKeyIs(sc, key, keyLen, "x")) {
+			f->x = smokeTakeNumber(sc);
+			f->hasX = 1;
+		} else if (smokeKeyIs(sc, key, keyLen, "y")) {
+			f->y = smokeTakeNumber(sc);
+			f->hasY = 1;
+		} else if (smokeKeyIs(sc, key, keyLen, "button")) {
+			smokeTakeString(sc, f->button, sizeof(f->button));
+		} else {
+			smokeSkipValue(sc);
+		}
+	}
+}
+
+/* The phase from "action": 0 press, 1 release, 2 tap. */
+static s32 smokePhase(const char *action)
+{
+	if (strcmp(action, "press") == 0) {
+		return 0;
+	}
+	if (strcmp(action, "release") == 0) {
+		return 1;
+	}
+	return 2;
+}
+
+static s32 smokeMouseButton(const char *name)
+{
+	static const struct {
+		const char *name;
+		s32 button;
+	} buttons[] = {
+		{"left", 1}, {"lmb", 1}, {"middle", 2}, {"mmb", 2}, {"right", 3}, {"rmb", 3},
+		{"x1", 4}, {"side1", 4}, {"x2", 5}, {"side2", 5},
+	};
+	if (!name[0]) {
+		return 1;
+	}
+	for (const auto &b : buttons) {
+		if (smokeEqualsNoCase(name, b.name)) {
+			return b.button;
+		}
+	}
+	return 0;
+}
+
+/* Builds one event from its fields; 0 when it is refused (logged). */
+static s32 smokeBuildEvent(const SmokeEventFields *f, SmokeEvent *ev)
+{
+	memset(ev, 0, sizeof(*ev));
+	ev->at_ms = smokeClampS32(f->atMs);
+	ev->action_id = -1;
+	ev->release_at_ms = -1;
+	s32 phase = smokePhase(f->action);
+
+	if (f->type[0] == '\0' || strcmp(f->type, "wait") == 0) {
+		ev->type = SMOKE_EVENT_WAIT;
+	} else if (strcmp(f->type, "exit") == 0) {
+		ev->type = SMOKE_EVENT_EXIT;
+	} else if (strcmp(f->type, "key") == 0) {
+		s64 sc = f->key[0] ? smokeResolveKeyName(f->key) : f->scancode;
+		// Scancodes past SDL's range would index past the key tables of
+		// whatever reads the event.
+		if (sc <= 0 || sc >= SDL_NUM_SCANCODES) {
+			sysLogPrintf(LOG_ERROR, "SMOKE: key event has unresolved key (key='%s', scancode=%d)",
+				f->key, smokeClampS32(sc));
+			return 0;
+		}
+		ev->scancode = (s32)sc;
+		ev->type = phase == 0 ? SMOKE_EVENT_KEY_PRESS : phase == 1 ? SMOKE_EVENT_KEY_RELEASE : SMOKE_EVENT_KEY_TAP;
+	} else if (strcmp(f->type, "action") == 0) {
+		if (!f->name[0]) {
+			sysLogPrintf(LOG_ERROR, "SMOKE: action event missing 'name' (at_ms=%d)", ev->at_ms);
+			return 0;
+		}
+		s32 id = actionmapResolveByName(f->name);
+		if (id < 0) {
+			sysLogPrintf(LOG_ERROR, "SMOKE: action event has unknown name '%s' (at_ms=%d)", f->name, ev->at_ms);
+			return 0;
+		}
+		ev->action_id = id;
+		ev->type = phase == 0 ? SMOKE_EVENT_ACTION_PRESS : phase == 1 ? SMOKE_EVENT_ACTION_RELEASE : SMOKE_EVENT_ACTION_TAP;
+	} else if (strcmp(f->type, "mouse") == 0) {
+		if (!f->hasX || !f->hasY) {
+			sysLogPrintf(LOG_ERROR, "SMOKE: mouse event missing x/y (at_ms=%d)", ev->at_ms);
+			return 0;
+		}
+		s32 button = smokeMouseButton(f->button);
+		if (!button) {
+			sysLogPrintf(LOG_ERROR, "SMOKE: mouse event has unknown button '%s' (at_ms=%d)", f->button, ev->at_ms);
+			return 0;
+		}
+		ev->mouse_x = smokeClampS32(f->x);
+		ev->mouse_y = smokeClampS32(f->y);
+		ev->mouse_button = button;
+		ev->type = phase == 0 ? SMOKE_EVENT_MOUSE_PRESS : phase == 1 ? SMOKE_EVENT_MOUSE_RELEASE : SMOKE_EVENT_MOUSE_TAP;
+	} else {
+		sysLogPrintf(LOG_ERROR, "SMOKE: unknown event type '%s' (at_ms=%d)", f->type, ev->at_ms);
+		return 0;
+	}
+	if (ev->type == SMOKE_EVENT_KEY_TAP || ev->type == SMOKE_EVENT_ACTION_TAP || ev->type == SMOKE_EVENT_MOUSE_TAP) {
+		ev->release_at_ms = smokeClampS32((s64)ev->at_ms + SMOKE_TAP_MS);
+	}
+	return 1;
+}
+
+static void smokeReadSequence(SmokeScanner *sc, SmokeState *st)
+{
+	if (sc->tok != TOK_LBRACKET) {
+		smokeSkipValue(sc);
+		return;
+	}
+	s32 capLogged = 0;
+	for (;;) {
+		SmokeTok t = smokeNext(sc);
+		if (t == TOK_END || t == TOK_RBRACKET) {
+			return;
+		}
+		if (t != TOK_LBRACE) {
+			smokeSkipValue(sc); // commas, scalars and nested arrays
+			continue;
+		}
+		SmokeEventFields f;
+		smokeReadEventObject(sc, &f);
+		if (st->event_count >= SMOKE_MAX_EVENTS) {
+			// Said once: a large script would otherwise flood the log.
+			if (!capLogged) {
+				sysLogPrintf(LOG_WARNING, "SMOKE: event cap reached (%d), dropping the rest", SMOKE_MAX_EVENTS);
+				capLogged = 1;
+			}
+			continue;
+		}
+		if (smokeBuildEvent(&f, &st->events[st->event_count])) {
+			st->event_count++;
+		}
+	}
+}
+
+s32 smokeParseScript(const char *text, size_t len, SmokeState *st)
+{
+	SmokeScanner sc = {};
+	sc.text = text;
+	sc.len = len;
+	strcpy(st->scenario_name, "(unnamed)");
+	st->channel_mask = 0xFFFF;
+	st->verbose = 0;
+	st->timeout_ms = SMOKE_DEFAULT_TIMEOUT * 1000;
+	st->event_count = 0;
+
+	if (smokeNext(&sc) != TOK_LBRACE) {
+		sysLogPrintf(LOG_ERROR, "SMOKE: test JSON must be an object");
+		return 0;
+	}
+	for (;;) {
+		SmokeTok t = smokeNext(&sc);
+		if (t == TOK_END || t == TOK_RBRACE) {
+			break;
+		}
+		if (t != TOK_STRING) {
+			smokeSkipValue(&sc);
+			continue;
+		}
+		const char *key = sc.str;
+		size_t keyLen = sc.strLen;
+		smokeNextValue(&sc);
+		if (sc.tok == TOK_END || sc.tok == TOK_RBRACE) {
+			break;
+		}
+		if (smokeKeyIs(&sc, key, keyLen, "scenario_name")) {
+			smokeTakeString(&sc, st->scenario_name, sizeof(st->scenario_name));
+		} else if (smokeKeyIs(&sc, key, keyLen, "log_channel_mask")) {
+			if (sc.tok == TOK_NUMBER) {
+				st->channel_mask = (u32)sc.num;
+			} else if (sc.tok == TOK_STRING) {
+				char text[256];
+				smokeTakeString(&sc, text, sizeof(text));
+				st->channel_mask = smokeParseChannelMaskString(text);
+			} else {
+				smokeSkipValue(&sc);
+				st->channel_mask = 0xFFFF;
+			}
+		} else if (smokeKeyIs(&sc, key, keyLen, "verbose")) {
+			st->verbose = smokeTakeNumber(&sc) != 0;
+		} else if (smokeKeyIs(&sc, key, keyLen, "timeout_seconds")) {
+			s64 secs = smokeTakeNumber(&sc);
+			if (secs <= 0) {
+				secs = SMOKE_DEFAULT_TIMEOUT;
+			} else if (secs > SMOKE_MAX_TIMEOUT) {
+				secs = SMOKE_MAX_TIMEOUT;
+			}
+			st->timeout_ms = (s32)secs * 1000;
+		} else if (smokeKeyIs(&sc, key, keyLen, "input_sequence")) {
+			smokeReadSequence(&sc, st);
+		} else {
+			smokeSkipValue(&sc);
+		}
+	}
+	return 1;
+}
+
+// [SECTION] file
+
+/* Reads the whole script; null (logged) when it cannot. */
+static char *smokeReadFile(const char *path, size_t *outLen)
+{
+	FILE *f = fopen(path, "rb");
+	if (!f) {
+		sysLogPrintf(LOG_ERROR, "SMOKE: cannot open test file '%s'", path);
+		return NULL;
+	}
+	long size = -1;
+	if (fseek(f, 0, SEEK_END) == 0) {
+		size = ftell(f);
+	}
+	if (size < 1 || size > SMOKE_MAX_FILE_BYTES || fseek(f, 0, SEEK_SET) != 0) {
+		sysLogPrintf(LOG_ERROR, "SMOKE: test file '%s' size %ld out of range", path, size);
+		fclose(f);
+		return NULL;
+	}
+	char *buf = (char *)malloc((size_t)size + 1);
+	if (!buf) {
+		sysLogPrintf(LOG_ERROR, "SMOKE: cannot alloc %ld bytes for test file", size + 1);
+		fclose(f);
+		return NULL;
+	}
+	size_t got = fread(buf, 1, (size_t)size, f);
+	fclose(f);
+	if (got != (size_t)size) {
+		// A folder opens but does not read; neither does a file cut meanwhile.
+		sysLogPrintf(LOG_ERROR, "SMOKE: cannot open test file '%s'", path);
+		free(buf);
+		return NULL;
+	}
+	buf[size] = '\0';
+	*outLen = (size_t)size;
+	return buf;
+}
+
+// [SECTION] injection
+
+static u32 smokeResolveWindowId(void)
+{
+	SDL_Window *w = (SDL_Window *)videoGetWindowHandle();
+	if (!w) {
+		w = SDL_GetKeyboardFocus();
+	}
+	if (!w) {
+		w = SDL_GetMouseFocus();
+	}
+	return w ? SDL_GetWindowID(w) : 0;
+}
+
+static void smokePushKey(s32 scancode, s32 down)
+{
+	if (scancode <= 0) {
+		return;
+	}
+	SDL_Event ev;
+	memset(&ev, 0, sizeof(ev));
+	ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+	ev.key.timestamp = SDL_GetTicks();
+	ev.key.windowID = smokeResolveWindowId();
+	ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+	ev.key.repeat = 0;
+	ev.key.keysym.scancode = (SDL_Scancode)scancode;
+	ev.key.keysym.sym = SDL_GetKeyFromScancode((SDL_Scancode)scancode);
+	ev.key.keysym.mod = 0;
+	SDL_PushEvent(&ev);
+}
+
+static void smokePushMouse(s32 button, s32 x, s32 y, s32 down)
+{
+	if (button <= 0) {
+		return;
+	}
+	u32 window = smokeResolveWindowId();
+	SDL_Event ev;
+	if (down) {
+		memset(&ev, 0, sizeof(ev));
+		ev.type = SDL_MOUSEMOTION;
+		ev.motion.timestamp = SDL_GetTicks();
+		ev.motion.windowID = window;
+		ev.motion.which = 0;
+		ev.motion.state = 0;
+		ev.motion.x = x;
+		ev.motion.y = y;
+		SDL_PushEvent(&ev);
+	}
+	memset(&ev, 0, sizeof(ev));
+	ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+	ev.button.timestamp = SDL_GetTicks();
+	ev.button.windowID = window;
+	ev.button.which = 0;
+	ev.button.button = (u8)button;
+	ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+	ev.button.clicks = 1;
+	ev.button.x = x;
+	ev.button.y = y;
+	SDL_PushEvent(&ev);
+}
+
+// [SECTION] harness
+
+s32 smokeHarnessIsActive(void)
+{
+	return s_State.active;
+}
+
+s32 smokeHarnessInit(void)
+{
+	memset(&s_State, 0, sizeof(s_State));
+	const char *path = sysArgGetString("--smoke");
+	if (!path || !path[0]) {
+		return 0;
+	}
+	sysLogPrintf(LOG_NOTE, "SMOKE: harness init, test=%s", path);
+	snprintf(s_State.test_path, sizeof(s_State.test_path), "%s", path);
+
+	size_t len = 0;
+	char *text = smokeReadFile(s_State.test_path, &len);
+	if (!text) {
+		sysLogPrintf(LOG_ERROR, "SMOKE: failed to read test file");
+		smokeHarnessExit(2, "bad_script");
+		return 0;
+	}
+	s32 ok = smokeParseScript(text, len, &s_State);
+	free(text);
+	if (!ok) {
+		sysLogPrintf(LOG_ERROR, "SMOKE: failed to parse test file");
+		smokeHarnessExit(2, "bad_script");
+		return 0;
+	}
+
+	sysLogSetChannelMask(s_State.channel_mask);
+	sysLogSetVerbose(s_State.verbose);
+	sysLogPrintf(LOG_NOTE, "SMOKE: scenario=%s timeout_ms=%d events=%d channel_mask=0x%04X verbose=%d",
+		s_State.scenario_name, s_State.timeout_ms, s_State.event_count, s_State.channel_mask, s_State.verbose);
+	s_State.active = 1;
+	s_State.next_event_idx = 0;
+	s_State.events_fired = 0;
+	s_State.start_ticks_ms = smokeNow();
+	return 1;
+}
+
+static void smokeReleaseTaps(s64 now)
+{
+	for (s32 i = 0; i < s_State.next_event_idx; i++) {
+		SmokeEvent *ev = &s_State.events[i];
+		if (ev->released != 1 || ev->release_at_ms > now) {
+			continue;
+		}
+		ev->released = 2;
+		if (ev->type == SMOKE_EVENT_KEY_TAP) {
+			smokePushKey(ev->scancode, 0);
+			sysLogPrintf(LOG_NOTE, "SMOKE: tap-release scancode=%d at_ms=%d", ev->scancode, (s32)now);
+		} else if (ev->type == SMOKE_EVENT_ACTION_TAP) {
+			actionmapInjectStateForSmoke(0, ev->action_id, 0);
+			sysLogPrintf(LOG_NOTE, "SMOKE: action tap-release id=%d at_ms=%d", ev->action_id, (s32)now);
+		} else if (ev->type == SMOKE_EVENT_MOUSE_TAP) {
+			smokePushMouse(ev->mouse_button, ev->mouse_x, ev->mouse_y, 0);
+			sysLogPrintf(LOG_NOTE, "SMOKE: mouse tap-release btn=%d at_ms=%d", ev->mouse_button, (s32)now);
+		}
+	}
+}
+
+/* Fires one event; 0 when it ended the run. */
+static s32 smokeFire(SmokeEvent *ev)
+{
+	switch (ev->type) {
+	case SMOKE_EVENT_WAIT:
+		sysLogPrintf(LOG_NOTE, "SMOKE: wait marker at_ms=%d", ev->at_ms);
+		break;
+	case SMOKE_EVENT_KEY_PRESS:
+	case SMOKE_EVENT_KEY_RELEASE:
+		smokePushKey(ev->scancode, ev->type == SMOKE_EVENT_KEY_PRESS);
+		sysLogPrintf(LOG_NOTE, ev->type == SMOKE_EVENT_KEY_PRESS ? "SMOKE: press scancode=%d at_ms=%d"
+				: "SMOKE: release scancode=%d at_ms=%d", ev->scancode, ev->at_ms);
+		break;
+	case SMOKE_EVENT_KEY_TAP:
+		smokePushKey(ev->scancode, 1);
+		ev->released = 1;
+		sysLogPrintf(LOG_NOTE, "SMOKE: tap-press scancode=%d at_ms=%d", ev->scancode, ev->at_ms);
+		break;
+	case SMOKE_EVENT_ACTION_PRESS:
+	case SMOKE_EVENT_ACTION_RELEASE:
+		actionmapInjectStateForSmoke(0, ev->action_id, ev->type == SMOKE_EVENT_ACTION_PRESS);
+		sysLogPrintf(LOG_NOTE, ev->type == SMOKE_EVENT_ACTION_PRESS ? "SMOKE: action press id=%d at_ms=%d"
+				: "SMOKE: action release id=%d at_ms=%d", ev->action_id, ev->at_ms);
+		break;
+	case SMOKE_EVENT_ACTION_TAP:
+		actionmapInjectStateForSmoke(0, ev->action_id, 1);
+		ev->released = 1;
+		sysLogPrintf(LOG_NOTE, "SMOKE: action tap-press id=%d at_ms=%d", ev->action_id, ev->at_ms);
+		break;
+	case SMOKE_EVENT_MOUSE_PRESS:
+	case SMOKE_EVENT_MOUSE_RELEASE:
+		smokePushMouse(ev->mouse_button, ev->mouse_x, ev->mouse_y, ev->type == SMOKE_EVENT_MOUSE_PRESS);
+		sysLogPrintf(LOG_NOTE, ev->type == SMOKE_EVENT_MOUSE_PRESS ? "SMOKE: mouse press btn=%d xy=(%d,%d) at_ms=%d"
+				: "SMOKE: mouse release btn=%d xy=(%d,%d) at_ms=%d",
+			ev->mouse_button, ev->mouse_x, ev->mouse_y, ev->at_ms);
+		break;
+	case SMOKE_EVENT_MOUSE_TAP:
+		smokePushMouse(ev->mouse_button, ev->mouse_x, ev->mouse_y, 1);
+		ev->released = 1;
+		sysLogPrintf(LOG_NOTE, "SMOKE: mouse tap-press btn=%d xy=(%d,%d) at_ms=%d",
+			ev->mouse_button, ev->mouse_x, ev->mouse_y, ev->at_ms);
+		break;
+	case SMOKE_EVENT_EXIT:
+		sysLogPrintf(LOG_NOTE, "SMOKE: scripted exit at_ms=%d", ev->at_ms);
+		smokeHarnessExit(0, "scripted_exit");
+		return 0;
+	case SMOKE_EVENT_NONE:
+		break;
+	}
+	return 1;
 }
 
 void smokeHarnessTick(void)
 {
-	STANDIN();
+	if (!s_State.active || s_State.exited) {
+		return;
+	}
+	s64 now = (s64)(u32)(smokeNow() - s_State.start_ticks_ms);
+	smokeReleaseTaps(now);
+	while (s_State.next_event_idx < s_State.event_count && !s_State.exited) {
+		SmokeEvent *ev = &s_State.events[s_State.next_event_idx];
+		if (ev->at_ms > now) {
+			break;
+		}
+		s_State.next_event_idx++;
+		s_State.events_fired++;
+		if (!smokeFire(ev)) {
+			return;
+		}
+	}
+	if (!s_State.exited && now >= s_State.timeout_ms) {
+		smokeHarnessExit(1, "timeout");
+	}
 }
 
 void smokeHarnessExit(s32 code, const char *reason)
 {
-	STANDIN();
-	(void)reason;
+	if (s_State.active) {
+		if (s_State.exited) {
+			return;
+		}
+		s_State.exited = 1;
+		s32 elapsed = (s32)(u32)(smokeNow() - s_State.start_ticks_ms);
+		sysLogPrintf(code == 0 ? LOG_NOTE : LOG_WARNING,
+			"SMOKE: result=%s scenario=%s elapsed_ms=%d events_fired=%d/%d code=%d",
+			reason ? reason : "unknown", s_State.scenario_name, elapsed, s_State.events_fired,
+			s_State.event_count, code);
+		fflush(NULL);
+	}
+	if (s_Exit) {
+		s_Exit(code);
+		return;
+	}
 	exit(code);
 }

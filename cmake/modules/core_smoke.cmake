@@ -1,0 +1,15 @@
+# The smoke test harness ("--smoke <script.json>"): port/src/smoke.cpp is in
+# qv_core's own list. Its tests run the program under Xvfb, as CI does.
+qv_test(qv_smoke_test
+  SOURCES tests/port/src/smoke_test.cpp
+  DEPS qv_core
+  XVFB)
+if(TARGET qv_smoke_test)
+  target_include_directories(qv_smoke_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+  add_dependencies(qv_smoke_test QorvaneVell)
+endif()
+
+qv_fuzz(qv_smoke_fuzz SOURCES tests/fuzz/smoke_fuzz.cpp DEPS qv_core)
+if(TARGET qv_smoke_fuzz)
+  target_include_directories(qv_smoke_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+endif()
