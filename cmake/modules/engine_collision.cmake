@@ -1,8 +1,8 @@
 # Room collision: geometry records and the shared result, ground and
 # ceiling queries, line tests and line of sight, cylinder volume and movement
 # tests, block overlap, the plane routines and the portal room tracer; with
-# the least forms of the stage, props, background and mesh-world services
-# they read until those subsystems are built.
+# the least forms of the stage, props and background services they read
+# until those subsystems are built.
 target_sources(qv_engine PRIVATE
   src/lib/collision.cpp
   src/lib/collision_ground.cpp
@@ -13,8 +13,7 @@ target_sources(qv_engine PRIVATE
   src/game/collisionutils.cpp
   src/game/bg.cpp
   src/game/prop.cpp
-  src/game/tiles.cpp
-  src/lib/mesh.cpp)
+  src/game/tiles.cpp)
 
 qv_test(qv_collision_test
   SOURCES

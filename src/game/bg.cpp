@@ -1,7 +1,8 @@
 /*
  * The stage background's room and portal tables, least form: the collision
- * queries read them, the stage world will build them at stage load. Until
- * then whoever loads a stage (the tests) fills them.
+ * queries and the mesh world read them, the stage world will build them at
+ * stage load. Until then whoever loads a stage (the tests) fills them, room
+ * graphics included.
  */
 #include "game/bg.h"
 
@@ -9,6 +10,7 @@
 #include "standin.h"
 
 room *g_Rooms;
+bgroom *g_BgRooms;
 bgportal *g_BgPortals;
 portalmetric *g_PortalMetrics;
 s16 *g_RoomPortals;
@@ -73,4 +75,39 @@ s32 bgRoomContainsCoord(const coord *pos, s32 roomnum)
 	return pos->x >= r->bbmin[0] && pos->x <= r->bbmax[0]
 		&& pos->y >= r->bbmin[1] && pos->y <= r->bbmax[1]
 		&& pos->z >= r->bbmin[2] && pos->z <= r->bbmax[2];
+}
+
+void bgLoadRoom(s32 roomnum)
+{
+	STANDIN();
+
+	if (!g_Rooms || roomnum <= 0 || roomnum >= g_Vars.roomcount) {
+		return;
+	}
+
+	// The graphics are whatever the stage's loader (for now, the tests) put
+	// in gfxdata; loading only marks them.
+	if (g_Rooms[roomnum].gfxdata) {
+		g_Rooms[roomnum].loaded240 = 1;
+	}
+}
+
+void bgFindRoomVtxBatches(s32 roomnum)
+{
+	STANDIN();
+}
+
+Vtx *bgFindVerticesForGdl(s32 roomnum, Gfx *gdl)
+{
+	STANDIN();
+
+	if (!g_Rooms || roomnum <= 0 || roomnum >= g_Vars.roomcount) {
+		return NULL;
+	}
+
+	const room *r = &g_Rooms[roomnum];
+	const uintptr_t at = (uintptr_t)gdl;
+	const uintptr_t base = (uintptr_t)r->gfxdata;
+
+	return r->gfxdata && at >= base && at - base < r->gfxdatalen ? r->standinvertices : NULL;
 }

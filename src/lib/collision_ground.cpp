@@ -595,11 +595,15 @@ f32 cdFindGroundInfoAtCyl(const coord *pos, f32 radius, const RoomNum *rooms, u1
 
 	f32 ground = cdFindGroundFromList(collisions, pos, &chosen, radius);
 
+	s32 meshfloor = 0;
+
 	if (!chosen) {
 		f32 normaly = 1.0f;
-		f32 meshground = meshFindFloor(pos, radius, &normaly);
+		f32 meshground;
 
-		if (meshground > -30000.0f) {
+		meshfloor = meshFindFloorAt(pos, radius, &meshground, &normaly);
+
+		if (meshfloor) {
 			ground = meshground;
 		}
 	}
@@ -617,7 +621,7 @@ f32 cdFindGroundInfoAtCyl(const coord *pos, f32 radius, const RoomNum *rooms, u1
 	if (floorflags) {
 		if (g) {
 			*floorflags = g->flags;
-		} else if (ground > -30000.0f) {
+		} else if (meshfloor) {
 			*floorflags = GEOFLAG_FLOOR;
 		}
 	}

@@ -2,8 +2,8 @@
 #define QV_GAME_BG_H
 /*
  * The stage background's rooms and portals, as far as the collision queries
- * read them. Least form until the stage world is built: the tables are
- * filled by whoever loads a stage (for now, the tests).
+ * and the mesh world read them. Least form until the stage world is built:
+ * the tables are filled by whoever loads a stage (for now, the tests).
  */
 #include "types.h"
 #include "lib/mathtypes.h"
@@ -13,13 +13,40 @@ extern "C" {
 #endif
 
 typedef s16 RoomNum;
+typedef union Gfx Gfx;
+typedef struct Vtx Vtx;
+
+#define VTXBATCHTYPE_OPA 1
+#define VTXBATCHTYPE_XLU 2
+
+/* One vertex load of a room's display lists with the triangles after it. */
+typedef struct vtxbatch {
+	u16 gbicmdindex; /* index of the vertex-load command in gdl */
+	u16 type;        /* VTXBATCHTYPE_* */
+	Gfx *gdl;
+	coord bbmin;
+	coord bbmax;
+} vtxbatch;
 
 typedef struct room {
 	s8 numportals;
 	s16 roomportallistoffset; /* first entry in g_RoomPortals */
 	f32 bbmin[3];
 	f32 bbmax[3];
+	s32 loaded240;            /* non-zero once the graphics are loaded */
+	u8 *gfxdata;              /* the loaded graphics block, null when not loaded */
+	u32 gfxdatalen;           /* its length in bytes, so readers can check their reads */
+	s32 numvtxbatches;
+	vtxbatch *vtxbatches;
+
+	/* Stand-in: the one vertex block of the room's graphics. */
+	Vtx *standinvertices;
 } room;
+
+/* Per room: the offset added to the room's vertex positions. */
+typedef struct bgroom {
+	coord pos;
+} bgroom;
 
 /* 8 bytes; verticesoffset is the byte offset from the start of g_BgPortals
  * to the portal's vertex block. */
@@ -44,6 +71,7 @@ typedef struct portalmetric {
 } portalmetric;
 
 extern room *g_Rooms;
+extern bgroom *g_BgRooms;
 extern bgportal *g_BgPortals;
 extern portalmetric *g_PortalMetrics;
 extern s16 *g_RoomPortals;
@@ -52,6 +80,14 @@ extern f32 var8007fcb4;
 
 s32 bgTestLineIntersectsBbox(const coord *start, const coord *dir, const coord *min, const coord *max);
 s32 bgRoomContainsCoord(const coord *pos, s32 roomnum);
+
+/* Loads the room's graphics when not loaded yet (nothing for room 0 or a
+ * number not below the room count); gfxdata stays null on failure. */
+void bgLoadRoom(s32 roomnum);
+/* Builds the room's vertex batches once. */
+void bgFindRoomVtxBatches(s32 roomnum);
+/* The vertex block of the room's graphics that owns gdl, or null. */
+Vtx *bgFindVerticesForGdl(s32 roomnum, Gfx *gdl);
 
 #ifdef __cplusplus
 }

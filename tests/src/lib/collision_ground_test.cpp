@@ -201,10 +201,40 @@ TEST_F(CollisionTest, GroundFallsBackOnTheMeshWorld)
 	EXPECT_EQ(cdFindGroundInfoAtCyl(&pos, 10, rooms, NULL, NULL, &flags, &floorroom, NULL, NULL), CD_NOFLOOR);
 	EXPECT_EQ(flags, 0) << "left alone without a floor";
 
-	meshStandinSetFloor(100);
+	// A mesh floor at y 100 under the cylinder, 200 units square.
+	colmesh floor;
+	meshInit(&floor);
+	coord a = C(-100, 100, -100), b = C(-100, 100, 100), c = C(100, 100, 100), d = C(100, 100, -100);
+	ASSERT_TRUE(meshAddTriangle(&floor, &a, &b, &c));
+	ASSERT_TRUE(meshAddTriangle(&floor, &a, &c, &d));
+	meshWorldAddMesh(&floor, NULL);
+	meshFree(&floor);
+	meshWorldFinalize();
+
 	EXPECT_EQ(cdFindGroundInfoAtCyl(&pos, 10, rooms, NULL, NULL, &flags, &floorroom, NULL, NULL), 100);
 	EXPECT_EQ(flags, 1);
 	EXPECT_EQ(floorroom, -1);
+
+	// Below the mesh floor there is none; beside it neither.
+	flags = 0;
+	pos = C(0, 99, 0);
+	EXPECT_EQ(cdFindGroundInfoAtCyl(&pos, 10, rooms, NULL, NULL, &flags, &floorroom, NULL, NULL), CD_NOFLOOR);
+	EXPECT_EQ(flags, 0);
+	pos = C(500, 120, 0);
+	EXPECT_EQ(cdFindGroundInfoAtCyl(&pos, 10, rooms, NULL, NULL, &flags, &floorroom, NULL, NULL), CD_NOFLOOR);
+
+	// A mesh floor far below the old -30000 mark is a floor all the same.
+	meshWorldShutdown();
+	meshWorldInit();
+	meshInit(&floor);
+	a = C(-100, -40000, -100), b = C(-100, -40000, 100), c = C(100, -40000, 100);
+	ASSERT_TRUE(meshAddTriangle(&floor, &a, &b, &c));
+	meshWorldAddMesh(&floor, NULL);
+	meshFree(&floor);
+	meshWorldFinalize();
+	pos = C(-50, 120, 0);
+	EXPECT_EQ(cdFindGroundInfoAtCyl(&pos, 10, rooms, NULL, NULL, &flags, &floorroom, NULL, NULL), -40000);
+	EXPECT_EQ(flags, 1);
 }
 
 TEST_F(CollisionTest, OverhangingCylinderTakesTheNearestEdgeBelowIt)

@@ -2,7 +2,7 @@
 #define QV_TESTS_COLLISION_TESTUTIL_H
 /*
  * Shared set-up of the collision tests: every test starts with no stage
- * geometry, no portals, no props, no mesh floor and a cleared result.
+ * geometry, no portals, no props, an empty mesh world and a cleared result.
  */
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ protected:
 		qvtest::TileBuilder::uninstall();
 		qvtest::PortalBuilder::uninstall();
 		qvtest::PropWorld::uninstall();
-		meshStandinSetFloor(-30000.0f);
+		meshWorldShutdown();
+		meshWorldInit();
 		g_Vars.enableslopes = 0;
 		g_Vars.roomcount = 350;
 		g_Vars.mplayerisrunning = 0;
@@ -36,7 +37,7 @@ protected:
 		qvtest::TileBuilder::uninstall();
 		qvtest::PortalBuilder::uninstall();
 		qvtest::PropWorld::uninstall();
-		meshStandinSetFloor(-30000.0f);
+		meshWorldShutdown();
 	}
 };
 
