@@ -1,13 +1,16 @@
 # Triangle-mesh collision: triangle lists, the stage's world mesh with its
-# grid, ray casts and the floor query.
+# grid, ray casts and the floor query, and prop meshes cut from model
+# display lists.
 target_sources(qv_engine PRIVATE
   src/lib/mesh.cpp
-  src/lib/mesh_world.cpp)
+  src/lib/mesh_world.cpp
+  src/lib/mesh_prop.cpp)
 
 qv_test(qv_mesh_test
   SOURCES
     tests/src/lib/mesh_test.cpp
     tests/src/lib/mesh_world_test.cpp
+    tests/src/lib/mesh_prop_test.cpp
     tests/fixtures/tilebuilder.cpp
     tests/fixtures/objmesh.cpp
   DEPS qv_engine qv_core)

@@ -2,8 +2,9 @@
 #define QV_LIB_MESH_H
 /*
  * Triangle-mesh collision: plain triangle lists (colmesh), the stage's world
- * mesh with its horizontal grid (g_WorldMesh), and the ray casts and the
- * floor query against them.
+ * mesh with its horizontal grid (g_WorldMesh), the ray casts and the floor
+ * query against them, and the meshes that solid objects and doors carry,
+ * cut from their models' display lists.
  *
  * A triangle's normal is the normalised (v1 - v0) x (v2 - v0); its flags
  * say what it is by that normal: 1 floor (normal.y above 0.7), 2 ceiling
@@ -28,6 +29,13 @@ extern "C" {
 #endif
 
 typedef s16 RoomNum;
+typedef struct prop prop;
+typedef union Gfx Gfx;
+typedef struct Vtx Vtx;
+struct model;
+struct modelnode;
+struct modelrodata_dl;
+struct modelrodata_gundl;
 
 /* [SECTION] Records */
 
@@ -133,6 +141,33 @@ f32 meshRayCastWorld(const coord *from, const coord *to, const RoomNum *rooms, c
 s32 meshFindFloorAt(const coord *pos, f32 radius, f32 *out_y, f32 *out_normalY);
 /* The same as a height: MESH_NOFLOOR when there is none (normal.y 1.0). */
 f32 meshFindFloor(const coord *pos, f32 radius, f32 *out_normalY);
+
+/* [SECTION] Prop meshes */
+
+/* 1 when the prop is an object or door whose mesh blocks movement. */
+s32 meshPropIsMovementSolid(prop *prop);
+/* Replaces the prop's mesh with one cut from model, when it qualifies. */
+void meshAttachModelToProp(prop *prop, struct model *model);
+void meshDetachFromProp(prop *prop);
+/* Detaches the meshes of the props on the active list. */
+void meshDetachAllStageProps(void);
+/* Fills out (initialised first) with the model's triangles, model-local. */
+void meshExtractFromModel(struct model *model, colmesh *out);
+void extractNodeTreeTris(struct modelnode *node, colmesh *mesh, f32 scale, struct model *model, s32 *skipcount);
+void extractDLNodeTris(const struct modelrodata_dl *rodata, colmesh *mesh, f32 scale, struct model *model,
+		struct modelnode *node, s32 *skipcount);
+void extractGunDLNodeTris(const struct modelrodata_gundl *rodata, colmesh *mesh, f32 scale, struct model *model,
+		struct modelnode *node, s32 *skipcount);
+void extractGfxTris(const Gfx *gdl, const Vtx *vbuf, s32 numverts, colmesh *mesh, f32 scale, struct model *model,
+		struct modelnode *node, s32 *skipcount);
+void meshExtractLogMiss(const char *site, struct model *model, struct modelnode *node, const void *ptr, size_t bytes,
+		const char *reason, s32 *skipcount);
+/* out = the object's rotation rows with the prop's position as row 3. */
+s32 meshBuildPropTransform(prop *prop, Mtxf *out);
+/* 1 when a solid prop mesh in the rooms (other than selfprop) is hit nearer
+ * than *io_best_frac. */
+s32 meshRayCastDynamicProps(const coord *from, const coord *to, const RoomNum *rooms, prop *selfprop,
+		f32 *io_best_frac, coord *out_normal, prop **out_prop);
 
 #ifdef __cplusplus
 }
