@@ -1,7 +1,18 @@
-# The smoke test harness ("--smoke <script.json>"): port/src/smoke.cpp is in
-# qv_core's own list. Its tests run the program under Xvfb, as CI does.
+# The smoke test harness ("--smoke <script.json>"; port/src/smoke.cpp is in
+# qv_core's own list) and the command-line launch options
+# (port/src/bootcli.cpp, in core_boot.cmake). The tests run the program
+# under Xvfb, as CI does.
+target_sources(qv_core PRIVATE
+  # STANDIN: least forms of what the launch options fill (launchsvc.h).
+  # Whoever builds one takes its file and drops it from here.
+  src/game/missionconfig.cpp
+  src/game/mplayer/mpsetup.cpp
+  port/src/net/matchconfig.cpp)
+
 qv_test(qv_smoke_test
-  SOURCES tests/port/src/smoke_test.cpp
+  SOURCES
+    tests/port/src/smoke_test.cpp
+    tests/port/src/bootcli_test.cpp
   DEPS qv_core
   XVFB)
 if(TARGET qv_smoke_test)

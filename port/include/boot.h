@@ -73,8 +73,53 @@ s32 bootEnsureUiArchivesReadyForCliSourceLoads(void);
 
 // [SECTION] command-line launch options (port/src/bootcli.cpp)
 
+/* Latches armed before the main loop; each per-frame tick disarms its own. */
+extern s32 g_BootLaunchScenarioId;
+extern s32 g_BootLaunchScenarioPending;
+extern s32 g_BootLaunchMpMatchPending;
+extern s32 g_BootMountBikePending;
+extern f32 g_BootSpawnAtX;
+extern f32 g_BootSpawnAtY;
+extern f32 g_BootSpawnAtZ;
+extern s32 g_BootSpawnAtRoom;
+extern s32 g_BootSpawnAtPending;
+extern char g_BootLoadAgentName[64];
+extern s32 g_BootLoadAgentArmed;
+extern s32 g_BootListenBindPort;
+extern s32 g_BootListenBindArmed;
+extern char g_BootConnectHostAddr[64];
+extern s32 g_BootConnectHostArmed;
+extern char g_BootDumpSwarmPath[260];
+extern s32 g_BootDumpSwarmArmed;
+extern s32 g_BootDumpSwarmDumpsLeft;
+extern s32 g_BootDumpSwarmTickCounter;
+extern s32 g_BootDebugForceFirstPersonPending;
+extern s32 g_BootDebugForceFirstPersonFrames;
+extern f32 g_BootDebugForceFirstPersonLookVec[3];
+extern s32 g_BootDebugForceFirstPersonLook;
+extern s32 g_BootDebugForceFirstPersonLookLogged;
+extern f32 g_BootDebugForceFirstPersonCamOffsetVec[3];
+extern s32 g_BootDebugForceFirstPersonCamOffset;
+extern s32 g_BootDebugPlaceBotNearPlayerPending;
+extern struct prop *g_BootDebugPlaceBotNearPlayerProp;
+extern s32 g_BootDebugPlaceBotNearPlayerLogged;
+extern s32 g_BootDebugPlaceBotNearPlayerHoldFrames;
+extern s32 g_BootDebugPlaceBotNearPlayerFrames;
+extern u32 g_BootDebugPlaceBotNearPlayerTraceMask;
+extern s32 g_BootDebugPlaceBotNearPlayerTraceBudget;
+
+/* Once, after the first stage was chosen and before the main loop: applies
+ * or arms every launch, automation and debug option in a fixed order. */
 void bootApplyCliFastPaths(void);
 s32 bootResolveStageIdToNum(const char *id);
+/* 0 Agent (also unknown names, with a warning), 1 Special, 2 Velnar. */
+s32 bootResolveDifficulty(const char *name);
+/* The id when it names a catalog entry of the type with a multiplayer
+ * index (stored in *outIndex), else null with a warning; null for no id. */
+const char *bootValidateDebugBotAsset(const char *option, const char *id, s32 expectedType, s32 *outIndex);
+/* 1 once while "--debug-auto-start-match" is still armed. */
+s32 bootConsumeDebugAutoStartMatch(void);
+s32 bootDebugPlaceBotNearPlayerIsAuditProp(const struct prop *prop);
 void bootApplyDebugForceFirstPersonLook(const char *value);
 void bootApplyDebugForceFirstPersonCamOffset(const char *value);
 

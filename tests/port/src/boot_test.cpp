@@ -365,10 +365,10 @@ TEST(BootProgram, NormalStartRunsTheOrderAndTheExitHandler)
 	expectInOrder(out, standins({ "netConfigSanitizeLoadedAddresses", "sceneInit", "updaterInit", "saveMigrateInit",
 			"saveInit", "identityInit", "socialInit", "updaterCheckAsync", "videoInit", "qvguiInit", "statsInit",
 			"achievementsInit", "prefsAgentInit", "discordInit", "inputInit", "inputCtxInit", "inputCtxPush",
-			"audioInit", "smokeHarnessInit", "qvguiBootOverlayInit", "romdataInit" }));
+			"audioInit", "qvguiBootOverlayInit", "romdataInit" }));
 	expectInOrder(out, { "BOOT: --no-net set; netInit() skipped", "STANDIN: modmgrCatalogChanged",
 			"STANDIN: qvguiBootOverlayShutdown", "STANDIN: osCreateScheduler", "memp heap at ",
-			"rom  file released", "STANDIN: romExtractToastDrain", "STANDIN: bootApplyCliFastPaths",
+			"rom  file released", "STANDIN: romExtractToastDrain",
 			"STANDIN: autocampaignInitFromCli", "STANDIN: mainProc" });
 	std::vector<std::string> shutdown = { "] shutdown\n" };
 	for (const std::string &s : standins({ "catalogLoadLogStats", "discordShutdown", "sceneShutdown",
@@ -389,7 +389,7 @@ TEST(BootProgram, DedicatedServerMutesAudioAfterOpeningIt)
 {
 	std::string out;
 	ASSERT_EQ(0, runProgram("dedicated", "--verbose --dedicated --no-update-check", &out));
-	expectInOrder(out, standins({ "audioInit", "optionsSetMusicVolume", "sndSetSfxVolume", "smokeHarnessInit" }));
+	expectInOrder(out, standins({ "audioInit", "optionsSetMusicVolume", "sndSetSfxVolume", "qvguiBootOverlayInit" }));
 	EXPECT_EQ(std::string::npos, out.find("STANDIN: updaterCheckAsync"));
 }
 

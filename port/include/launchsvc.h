@@ -1,0 +1,88 @@
+#ifndef QV_LAUNCHSVC_H
+#define QV_LAUNCHSVC_H
+/*
+ * Least forms of what the launch options fill in modules not built yet:
+ * the solo mission configuration and the post-mission menu view (front
+ * end), the match configuration and the received-mod installer
+ * (networking), and the multiplayer setup. Whoever builds one moves its
+ * block into their own header, keeps the names and drops the file from
+ * cmake/modules/core_smoke.cmake.
+ */
+#include "types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// [SECTION] front end (src/game/missionconfig.cpp)
+
+/* The launch clears the first 88 bytes: everything up to the multipliers. */
+typedef struct missionconfig {
+	u8 difficulty : 7;
+	u8 qvmode : 1;
+	char stage_id[64];
+	u8 stagenum;
+	u8 stageindex;
+	u8 iscoop : 1;
+	u8 isanti : 1;
+	u8 qvmodehealth;
+	u8 qvmodedamage;
+	u8 qvmodeaccuracy;
+	u8 pad[17];
+	f32 qvmodehealthf;
+	f32 qvmodedamagef;
+	f32 qvmodeaccuracyf;
+} missionconfig;
+#define MISSIONCONFIG_LAUNCH_CLEAR 88
+
+extern missionconfig g_MissionConfig;
+extern s32 g_PostExitMainMenuView;
+
+// [SECTION] networking (port/src/net/matchconfig.cpp)
+
+#define MATCHCONFIG_MAX_SLOTS 40
+
+typedef struct matchslot {
+	s32 used;
+	s32 isbot;
+	s32 bottype;
+	s32 botdifficulty;
+	char body_id[64];
+	char head_id[64];
+	s32 bodynum;
+	s32 headnum;
+} matchslot;
+
+typedef struct matchconfig {
+	char scenario_id[64];
+	char stage_id[64];
+	u8 stagenum;
+	u8 timelimit;
+	u8 scorelimit;
+	u16 teamscorelimit;
+	char spawn_weapon_id[64];
+	u8 spawnWeaponMode;
+	u8 spawnWeaponNum;
+	matchslot slots[MATCHCONFIG_MAX_SLOTS];
+} matchconfig;
+
+extern matchconfig g_MatchConfig;
+/* Defaults with the local player in slot 0. */
+void matchConfigInit(void);
+/* Appends a bot; returns its slot or -1 when the slots are full. */
+s32 matchConfigAddBot(s32 bottype, s32 difficulty, const char *body_id, const char *head_id, const char *name);
+/* Installs a received mod archive from the inbox path; 0 on success. */
+s32 fileTransferDebugInstallReceivedModForSmoke(const char *path, s32 accept);
+
+// [SECTION] multiplayer setup (src/game/mplayer/mpsetup.cpp)
+
+typedef struct mpsetup {
+	u32 options;
+} mpsetup;
+extern mpsetup g_MpSetup;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
