@@ -36,7 +36,13 @@ s32 propUpdateGeometry(prop *prop, u8 **start, u8 **end)
 s32 propIsOfCdType(prop *prop, u32 types)
 {
 	STANDIN();
-	return (prop->standincdtypes & types) != 0;
+	return !prop->standinperimoff && (prop->standincdtypes & types) != 0;
+}
+
+void propSetPerimEnabled(prop *prop, s32 enable)
+{
+	STANDIN();
+	prop->standinperimoff = enable ? 0 : 1;
 }
 
 static s32 propRoomsMeet(const RoomNum *proprooms, const RoomNum *rooms)
@@ -116,4 +122,38 @@ void func0f065d1c(const coord *pos, const RoomNum *rooms, const coord *newpos, R
 	}
 
 	newrooms[count] = -1;
+}
+
+void roomsCopy(const RoomNum *src, RoomNum *dst)
+{
+	STANDIN();
+	s32 i = 0;
+
+	for (; src[i] != -1; i++) {
+		dst[i] = src[i];
+	}
+
+	dst[i] = -1;
+}
+
+void func0f065e74(const coord *pos, const RoomNum *rooms, const coord *newpos, RoomNum *newrooms)
+{
+	STANDIN();
+	RoomNum touched[21];
+
+	func0f065d1c(pos, rooms, newpos, newrooms, touched, 20);
+
+	if (newrooms[0] != -1) {
+		return;
+	}
+
+	for (s32 r = 1; g_Rooms && r < g_Vars.roomcount; r++) {
+		if (bgRoomContainsCoord(newpos, r)) {
+			newrooms[0] = (RoomNum)r;
+			newrooms[1] = -1;
+			return;
+		}
+	}
+
+	roomsCopy(rooms, newrooms);
 }

@@ -49,13 +49,25 @@ struct prop {
 	u8 *standingeostart;
 	u8 *standingeoend;
 	u32 standincdtypes;
+	/* Stand-in perimeter: non-zero while turned off (propSetPerimEnabled). */
+	u8 standinperimoff;
 };
 
 s32 propUpdateGeometry(prop *prop, u8 **start, u8 **end);
 s32 propIsOfCdType(prop *prop, u32 types);
 void propStandinSetShape(prop *prop, u8 *start, u8 *end, u32 cdtypes);
 
+/* Turns the prop's collision perimeter on (1) or off (0); collision tests
+ * ignore a prop whose perimeter is off. */
+void propSetPerimEnabled(prop *prop, s32 enable);
+
 void roomGetProps(const RoomNum *rooms, s16 *propnums, s32 len);
+/* Copies the -1-terminated room list src into dst, terminator included. */
+void roomsCopy(const RoomNum *src, RoomNum *dst);
+/* The rooms containing newpos among those met by tracing from pos through
+ * the portals of rooms (at most 7, -1 terminated); when there are none, the
+ * room found at newpos, else a copy of rooms. */
+void func0f065e74(const coord *pos, const RoomNum *rooms, const coord *newpos, RoomNum *newrooms);
 s32 arrayIntersects(const s16 *a, const s16 *b);
 void func0f065d1c(const coord *pos, const RoomNum *rooms, const coord *newpos, RoomNum *newrooms,
 		RoomNum *morerooms, s32 max);

@@ -1,0 +1,24 @@
+#ifndef QV_GAME_CHR_H
+#define QV_GAME_CHR_H
+/*
+ * Characters as far as the engine library's collision code asks them.
+ */
+#include "types.h"
+#include "lib/mathtypes.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef s16 RoomNum;
+typedef struct chrdata chrdata;
+
+/* Writes into rooms (-1 terminated, at most 7) the rooms entered by a box
+ * around pos: 50 units out in x and z, 110 up and down. */
+void chr0f021fa8(chrdata *chr, const coord *pos, RoomNum *rooms);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
