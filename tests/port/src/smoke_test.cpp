@@ -17,6 +17,7 @@
 
 #include "actionmap.h"
 #include "smoke.h"
+#include "smoke_fixture.h"
 #include "smoke_internal.h"
 #include "system.h"
 
@@ -445,30 +446,6 @@ TEST_F(SmokeHarness, UnreadableScriptsEndWithCodeTwo)
 
 namespace {
 
-std::string readAll(const std::string &path)
-{
-	std::ifstream f(path, std::ios::binary);
-	std::stringstream s;
-	s << f.rdbuf();
-	return s.str();
-}
-
-// Runs the program on a script in a fresh folder; returns the exit status.
-int runSmoke(const std::string &dir, const std::string &script, std::string *out)
-{
-	std::string setup = "rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'";
-	if (system(setup.c_str()) != 0) {
-		return -1;
-	}
-	writeFile(dir + "/script.json", script);
-	const char *bin = getenv("QV_BINARY_DIR");
-	std::string cmd = "cd '" + dir + "' && '" + std::string(bin ? bin : ".") +
-		"/bin/QorvaneVell' --savedir ./save --smoke script.json > out.txt 2>&1";
-	int rc = system(cmd.c_str());
-	*out = readAll(dir + "/out.txt");
-	return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
 // The scripted exit and the timeout need frames; until the main loop runs,
 // the program ends after boot (the scripts turn verbose lines on to see it).
 bool mainLoopMissing(const std::string &out)
@@ -482,7 +459,7 @@ TEST(SmokeProgram, BadScriptsExitWithTwo)
 {
 	for (const char *script : { "", "[1, 2]", "not json" }) {
 		std::string out;
-		EXPECT_EQ(2, runSmoke("prog_bad", script, &out)) << script << "\n" << out;
+		EXPECT_EQ(2, smoketest::run("prog_bad", script, &out)) << script << "\n" << out;
 		EXPECT_NE(std::string::npos, out.find("SMOKE: failed to")) << out;
 		EXPECT_EQ(std::string::npos, out.find("BOOT_POOL: spawned")) << out; // ended before the boot job
 	}
@@ -491,7 +468,7 @@ TEST(SmokeProgram, BadScriptsExitWithTwo)
 TEST(SmokeProgram, ScriptedExitEndsWithZero)
 {
 	std::string out;
-	int rc = runSmoke("prog_exit", R"({"scenario_name": "prog", "verbose": 1, "timeout_seconds": 30, "input_sequence": [
+	int rc = smoketest::run("prog_exit", R"({"scenario_name": "prog", "verbose": 1, "timeout_seconds": 30, "input_sequence": [
 		{"at_ms": 0, "type": "key", "key": "Return"},
 		{"at_ms": 200, "type": "mouse", "x": 5, "y": 5},
 		{"at_ms": 400, "type": "exit"}]})", &out);
@@ -506,7 +483,7 @@ TEST(SmokeProgram, ScriptedExitEndsWithZero)
 TEST(SmokeProgram, TimeoutEndsWithOne)
 {
 	std::string out;
-	int rc = runSmoke("prog_timeout", "{\"timeout_seconds\": 1, \"verbose\": 1}", &out);
+	int rc = smoketest::run("prog_timeout", "{\"timeout_seconds\": 1, \"verbose\": 1}", &out);
 	if (mainLoopMissing(out)) {
 		GTEST_SKIP() << "the main loop is not built yet";
 	}
