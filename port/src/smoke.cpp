@@ -317,9 +317,8 @@ static s32 smokeClampS32(s64 v)
 	return v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : (s32)v;
 }
 
-static s32 smokeKeyIs(const SmokeScanner *sc, const char *key, size_t keyLen, const char *want)
+static s32 smokeKeyIs(const char *key, size_t keyLen, const char *want)
 {
-	(void)sc;
 	return strlen(want) == keyLen && memcmp(key, want, keyLen) == 0;
 }
 
@@ -440,25 +439,25 @@ static void smokeReadEventObject(SmokeScanner *sc, SmokeEventFields *f)
 		if (sc->tok == TOK_RBRACE) {
 			return; // a key without a value closes the object
 		}
-		if (smokeKeyIs(sc, key, keyLen, "at_ms")) {
+		if (smokeKeyIs(key, keyLen, "at_ms")) {
 			f->atMs = smokeTakeNumber(sc);
-		} else if (smokeKeyIs(sc, key, keyLen, "type")) {
+		} else if (smokeKeyIs(key, keyLen, "type")) {
 			smokeTakeString(sc, f->type, sizeof(f->type));
-		} else if (smokeKeyIs(sc, key, keyLen, "key")) {
+		} else if (smokeKeyIs(key, keyLen, "key")) {
 			smokeTakeString(sc, f->key, sizeof(f->key));
-		} else if (smokeKeyIs(sc, key, keyLen, "scancode")) {
+		} else if (smokeKeyIs(key, keyLen, "scancode")) {
 			f->scancode = smokeTakeNumber(sc);
-		} else if (smokeKeyIs(sc, key, keyLen, "action")) {
+		} else if (smokeKeyIs(key, keyLen, "action")) {
 			smokeTakeString(sc, f->action, sizeof(f->action));
-		} else if (smokeKeyIs(sc, key, keyLen, "name")) {
+		} else if (smokeKeyIs(key, keyLen, "name")) {
 			smokeTakeString(sc, f->name, sizeof(f->name));
-		} else if (smokeKeyIs(sc, key, keyLen, "x")) {
+		} else if (smokeKeyIs(key, keyLen, "x")) {
 			f->x = smokeTakeNumber(sc);
 			f->hasX = 1;
-		} else if (smokeKeyIs(sc, key, keyLen, "y")) {
+		} else if (smokeKeyIs(key, keyLen, "y")) {
 			f->y = smokeTakeNumber(sc);
 			f->hasY = 1;
-		} else if (smokeKeyIs(sc, key, keyLen, "button")) {
+		} else if (smokeKeyIs(key, keyLen, "button")) {
 			smokeTakeString(sc, f->button, sizeof(f->button));
 		} else {
 			smokeSkipValue(sc);
@@ -620,9 +619,9 @@ s32 smokeParseScript(const char *text, size_t len, SmokeState *st)
 		if (sc.tok == TOK_END || sc.tok == TOK_RBRACE) {
 			break;
 		}
-		if (smokeKeyIs(&sc, key, keyLen, "scenario_name")) {
+		if (smokeKeyIs(key, keyLen, "scenario_name")) {
 			smokeTakeString(&sc, st->scenario_name, sizeof(st->scenario_name));
-		} else if (smokeKeyIs(&sc, key, keyLen, "log_channel_mask")) {
+		} else if (smokeKeyIs(key, keyLen, "log_channel_mask")) {
 			if (sc.tok == TOK_NUMBER) {
 				st->channel_mask = (u32)sc.num;
 			} else if (sc.tok == TOK_STRING) {
@@ -633,9 +632,9 @@ s32 smokeParseScript(const char *text, size_t len, SmokeState *st)
 				smokeSkipValue(&sc);
 				st->channel_mask = 0xFFFF;
 			}
-		} else if (smokeKeyIs(&sc, key, keyLen, "verbose")) {
+		} else if (smokeKeyIs(key, keyLen, "verbose")) {
 			st->verbose = smokeTakeNumber(&sc) != 0;
-		} else if (smokeKeyIs(&sc, key, keyLen, "timeout_seconds")) {
+		} else if (smokeKeyIs(key, keyLen, "timeout_seconds")) {
 			s64 secs = smokeTakeNumber(&sc);
 			if (secs <= 0) {
 				secs = SMOKE_DEFAULT_TIMEOUT;
@@ -643,7 +642,7 @@ s32 smokeParseScript(const char *text, size_t len, SmokeState *st)
 				secs = SMOKE_MAX_TIMEOUT;
 			}
 			st->timeout_ms = (s32)secs * 1000;
-		} else if (smokeKeyIs(&sc, key, keyLen, "input_sequence")) {
+		} else if (smokeKeyIs(key, keyLen, "input_sequence")) {
 			smokeReadSequence(&sc, st);
 		} else {
 			smokeSkipValue(&sc);
