@@ -10,6 +10,9 @@
  * own headers already.
  */
 #include "types.h"
+#include "qvmain.h"
+#include "qvsched.h"
+#include "video.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -57,26 +60,11 @@ void qvguiBootOverlayShutdown(void);
 s32 romExtractAllQvtheme(s32 forceRewrite);
 void qvguiThemeReloadQvuiSourceTextures(void);
 
-// [SECTION] video settings facade (port/src/video.cpp)
-
-s32 videoInit(void);
-void *videoGetWindowHandle(void);
-void videoShutdown(void);
-
 // [SECTION] input devices (port/src/input/input.cpp) and scene events (port/src/scene.cpp)
 
 void inputInit(void);
 void sceneInit(void);
 void sceneShutdown(void);
-
-// [SECTION] main loop (port/src/qvmain.cpp) and scheduler (port/src/qvsched.cpp)
-
-extern s32 g_StageNum;
-/* Initialises the console-era engine and runs the stage loop; never returns. */
-void mainProc(void);
-struct OSSched;
-extern struct OSSched g_Sched;
-void osCreateScheduler(struct OSSched *sc, void *thread, u8 mode, u8 numFields);
 
 // [SECTION] automated campaign driver (port/src/autocampaign.cpp)
 

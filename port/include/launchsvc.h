@@ -78,6 +78,7 @@ s32 fileTransferDebugInstallReceivedModForSmoke(const char *path, s32 accept);
 
 typedef struct mpsetup {
 	u32 options;
+	u8 stagenum; /* the stage a match is set up on (the main loop sets it) */
 } mpsetup;
 extern mpsetup g_MpSetup;
 

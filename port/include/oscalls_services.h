@@ -23,9 +23,6 @@ void inputRumble(s32 idx, f32 strength, f32 time);
 s32 audioGetBytesBuffered(void);
 void audioSetNextBuffer(s16 *samples, u32 nbytes);
 
-/* Video facade. */
-void videoClearScreen(void);
-
 #ifdef __cplusplus
 }
 #endif

@@ -29,6 +29,7 @@
 #include "oscalls_services.h"
 #include "platform.h"
 #include "system.h"
+#include "video.h"
 
 extern "C" s32 g_NetDedicated;
 

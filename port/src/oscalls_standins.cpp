@@ -50,8 +50,3 @@ void audioSetNextBuffer(s16 *samples, u32 nbytes)
 {
 	STANDIN();
 }
-
-void videoClearScreen(void)
-{
-	STANDIN();
-}

@@ -1,7 +1,8 @@
 /*
- * Display-list memory, least form: colour arrays come from one static ring
- * that starts over when it is full. The stage lifecycle replaces it with the
- * frame's double-buffered graphics memory.
+ * Display-list memory, least form: colour arrays and matrices come from
+ * static rings that start over when they are full, and two static master
+ * display lists take turns. The stage lifecycle replaces it with the frame's
+ * double-buffered graphics memory.
  */
 #include "game/gfx.h"
 
@@ -27,4 +28,41 @@ u32 *gfxAllocateColours(s32 count)
 	u32 *colours = &s_Colours[s_Next];
 	s_Next += words;
 	return colours;
+}
+
+#define GFX_STANDIN_MATRICES 512
+#define GFX_STANDIN_COMMANDS 8192
+
+static Mtx s_Matrices[GFX_STANDIN_MATRICES];
+static u32 s_NextMatrix;
+static Gfx s_MasterLists[2][GFX_STANDIN_COMMANDS];
+static s32 s_MasterIndex;
+
+Mtx *gfxAllocateMatrix(void)
+{
+	STANDIN();
+	if (s_NextMatrix >= GFX_STANDIN_MATRICES) {
+		s_NextMatrix = 0;
+	}
+	return &s_Matrices[s_NextMatrix++];
+}
+
+void gfxReset(void)
+{
+	STANDIN();
+	s_MasterIndex = 0;
+	s_NextMatrix = 0;
+	s_Next = 0;
+}
+
+Gfx *gfxGetMasterDisplayList(void)
+{
+	STANDIN();
+	return s_MasterLists[s_MasterIndex];
+}
+
+void gfxSwapBuffers(void)
+{
+	STANDIN();
+	s_MasterIndex ^= 1;
 }

@@ -26,7 +26,3 @@ extern "C" void navDisableSegment(waypoint *a, waypoint *b)
 	STANDIN();
 }
 
-extern "C" void schedSubmitTask(struct OSSched *sc, OSScTask *t)
-{
-	STANDIN();
-}

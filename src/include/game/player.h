@@ -1,10 +1,12 @@
 #ifndef QV_GAME_PLAYER_H
 #define QV_GAME_PLAYER_H
 /*
- * Players as far as the engine library reads them. Least form until the
- * player subsystem is built: a player record holds its prop.
+ * Players as far as the engine library and the frame loop read them. Least
+ * form until the player subsystem is built: a player record holds its prop
+ * and its view.
  */
 #include "types.h"
+#include "gbi.h"
 #include "lib/mathtypes.h"
 
 #ifdef __cplusplus
@@ -16,6 +18,16 @@ typedef struct prop prop;
 
 typedef struct player {
 	prop *prop;
+	/* The view: its rectangle on screen, vertical field of view (degrees)
+	 * and aspect, and one viewport per view-state record of the video
+	 * interface. */
+	s16 viewwidth;
+	s16 viewheight;
+	s16 viewleft;
+	s16 viewtop;
+	f32 fovy;
+	f32 aspect;
+	Vp viewport[2];
 } player;
 
 /* Writes into rooms (-1 terminated, at most 7) the rooms entered by the

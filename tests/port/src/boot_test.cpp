@@ -25,6 +25,7 @@
 #include "bootsvc.h"
 #include "config.h"
 #include "gamesettings.h"
+#include "program_run.h"
 #include "log_fixture.h"
 #include "system.h"
 
@@ -284,10 +285,10 @@ int runProgram(const std::string &dir, const std::string &args, std::string *out
 	if (!ini.empty()) {
 		std::ofstream(dir + "/save/qv.ini") << ini;
 	}
-	std::string cmd = "cd '" + dir + "' && '" + program() + "' --savedir ./save " + args + " > out.txt 2>&1";
-	int rc = system(cmd.c_str());
+	// The main loop never returns: a run that reaches it is asked to quit.
+	const int rc = programrun::run(dir, "--savedir ./save " + args);
 	*out = readFile(dir + "/out.txt");
-	return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+	return rc;
 }
 
 // Each needle must appear, in this order, in text.
@@ -363,25 +364,27 @@ TEST(BootProgram, NormalStartRunsTheOrderAndTheExitHandler)
 	std::string out;
 	ASSERT_EQ(0, runProgram("normal", "--verbose --no-net", &out));
 	expectInOrder(out, standins({ "netConfigSanitizeLoadedAddresses", "sceneInit", "updaterInit", "saveMigrateInit",
-			"saveInit", "identityInit", "socialInit", "updaterCheckAsync", "videoInit", "qvguiInit", "statsInit",
+			"saveInit", "identityInit", "socialInit", "updaterCheckAsync", "qvguiInit", "statsInit",
 			"achievementsInit", "prefsAgentInit", "discordInit", "inputInit", "inputCtxInit", "inputCtxPush",
 			"audioInit", "qvguiBootOverlayInit", "romdataInit" }));
 	expectInOrder(out, { "BOOT: --no-net set; netInit() skipped", "STANDIN: modmgrCatalogChanged",
-			"STANDIN: qvguiBootOverlayShutdown", "STANDIN: osCreateScheduler", "memp heap at ",
-			"rom  file released", "STANDIN: romExtractToastDrain",
-			"STANDIN: autocampaignInitFromCli", "STANDIN: mainProc" });
+			"STANDIN: qvguiBootOverlayShutdown", "memp heap at ", "rom  file released",
+			"STANDIN: romExtractToastDrain", "STANDIN: autocampaignInitFromCli",
+			"INTRO: mainInit complete", "INTRO: mainLoop - entering tick loop" });
 	std::vector<std::string> shutdown = { "] shutdown\n" };
 	for (const std::string &s : standins({ "catalogLoadLogStats", "discordShutdown", "sceneShutdown",
 				"inputCtxShutdown", "updaterShutdown", "qvguiShutdown", "netDisconnect", "modmgrShutdown",
-				"statsShutdown", "videoShutdown" })) {
+				"statsShutdown" })) {
 		shutdown.push_back(s);
 	}
 	expectInOrder(out, shutdown);
 	EXPECT_EQ(std::string::npos, out.find("STANDIN: optionsSetMusicVolume"));
 	// Keys registered after the file was read are saved like any other.
 	std::string ini = readFile("normal/save/qv.ini");
-	EXPECT_NE(std::string::npos, ini.find("\n[Boot.Weight]\nextract_files=0.2")) << ini;
-	EXPECT_NE(std::string::npos, ini.find("\nbuild_caches=0.02")) << ini;
+	// (Their values are this boot's re-learned phase shares, which depend on
+	// timing; a phase that took a millisecond changes them.)
+	EXPECT_NE(std::string::npos, ini.find("\n[Boot.Weight]\nextract_files=")) << ini;
+	EXPECT_NE(std::string::npos, ini.find("\nbuild_caches=")) << ini;
 	EXPECT_NE(std::string::npos, ini.find("\n[Boot]\nTelemetry=0\nWorkerThreads=0\n")) << ini;
 }
 

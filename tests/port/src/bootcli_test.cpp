@@ -18,6 +18,7 @@
 #include "boot.h"
 #include "bootsvc.h"
 #include "launchsvc.h"
+#include "program_run.h"
 #include "system.h"
 
 namespace {
@@ -286,18 +287,16 @@ TEST(BootCli, FlagOptionsArmTheirLatches)
 // The program starts normally whatever the launch values are.
 TEST(BootCliProgram, MalformedLaunchValuesNeverStopTheStart)
 {
-	const char *bin = getenv("QV_BINARY_DIR");
-	std::string cmd = std::string("rm -rf cli_prog && mkdir -p cli_prog/save && cd cli_prog && '") +
-		(bin ? bin : ".") + "/bin/QorvaneVell' --savedir ./save --no-net --listen-bind 65536 "
+	ASSERT_EQ(0, system("rm -rf cli_prog && mkdir -p cli_prog/save"));
+	// The main loop never returns: once it runs, the program is asked to quit.
+	const int rc = programrun::run("cli_prog", "--savedir ./save --no-net --listen-bind 65536 "
 		"--launch-mission base:nowhere --difficulty hard --debug-spawn-at 1,2 --launch-scenario nope "
-		"--debug-force-first-person-look 0,0,0 --connect-host 127.0.0.1:27100 > out.txt 2>&1";
-	int rc = system(cmd.c_str());
+		"--debug-force-first-person-look 0,0,0 --connect-host 127.0.0.1:27100");
 	std::ifstream f("cli_prog/out.txt");
 	std::stringstream s;
 	s << f.rdbuf();
 	std::string out = s.str();
-	ASSERT_TRUE(WIFEXITED(rc));
-	EXPECT_EQ(0, WEXITSTATUS(rc)) << out;
+	EXPECT_EQ(0, rc) << out;
 	for (const char *line : { "WARNING: BOOT: --debug-force-first-person-look ignored zero-length vector: '0,0,0'",
 			"WARNING: BOOT: --launch-scenario 'nope' unknown",
 			"WARNING: BOOT: --launch-mission 'base:nowhere' unresolved",

@@ -1,11 +1,14 @@
 // Runs the built program as a person would: three starts with a hand-edited
-// settings file, then looks at the logs and the settings left behind.
+// settings file, then looks at the logs and the settings left behind. Each
+// run opens the window, reaches the main loop and is asked to quit.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "program_run.h"
 
 namespace {
 
@@ -17,19 +20,12 @@ std::string readFile(const std::string &path)
 	return ss.str();
 }
 
-std::string program()
-{
-	const char *bin = getenv("QV_BINARY_DIR");
-	return std::string(bin ? bin : ".") + "/bin/QorvaneVell";
-}
-
 TEST(Program, ThreeRunsRotateLogsAndKeepUnknownSettings)
 {
 	ASSERT_EQ(0, system("rm -rf run3 && mkdir -p run3/save"));
 	std::ofstream("run3/save/qv.ini") << "; mine\n[Mystery.Box]\nfoo = bar baz\n[Game]\nMemorySize=4096\n";
 	for (int i = 0; i < 3; i++) {
-		std::string cmd = "cd run3 && '" + program() + "' --savedir ./save > out.txt 2>&1";
-		ASSERT_EQ(0, system(cmd.c_str())) << readFile("run3/out.txt");
+		ASSERT_EQ(0, programrun::run("run3", "--savedir ./save")) << readFile("run3/out.txt");
 	}
 	for (const char *name : { "qv-client.log", "qv-client.1.log", "qv-client.2.log" }) {
 		std::string log = readFile(std::string("run3/logs/game client/") + name);
@@ -46,8 +42,7 @@ TEST(Program, ThreeRunsRotateLogsAndKeepUnknownSettings)
 TEST(Program, DedicatedServerLogsUnderItsOwnName)
 {
 	ASSERT_EQ(0, system("rm -rf rundedi && mkdir -p rundedi/save"));
-	std::string cmd = "cd rundedi && '" + program() + "' --savedir ./save --dedicated > out.txt 2>&1";
-	ASSERT_EQ(0, system(cmd.c_str()));
+	ASSERT_EQ(0, programrun::run("rundedi", "--savedir ./save --dedicated")) << readFile("rundedi/out.txt");
 	EXPECT_NE(readFile("rundedi/logs/game client/qv-server.log").find("shutdown"), std::string::npos);
 }
 

@@ -1,0 +1,37 @@
+# Frame loop: the main loop with its stage changes, the scheduler's calls
+# around every frame, the console's drawing and the renderer binding of the
+# video facade. It stands above the engine and the renderer, so it is a
+# library of its own; what core-library code reads of it (the facade, the
+# scheduler record, the first stage) is in core_frame.cmake.
+qv_library(qv_frame APP
+  SOURCES
+    port/src/qvmain.cpp
+    port/src/qvsched_frame.cpp
+    port/src/console_render.cpp
+    port/src/video_gfx.cpp
+    # STANDIN: least forms of the services of subsystems not built yet.
+    port/src/qvmain_standins.cpp
+  DEPS qv_core qv_engine qv_gfx qv_audio)
+target_include_directories(qv_frame PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+
+set(QV_FRAME_DEPS qv_frame qv_gfx qv_audio qv_engine qv_core)
+
+qv_test(qv_frame_test
+  SOURCES
+    tests/port/src/console_test.cpp
+    tests/port/src/video_test.cpp
+    tests/port/src/qvsched_test.cpp
+    tests/port/src/qvmain_test.cpp
+    tests/src/lib/vi_test.cpp
+  DEPS ${QV_FRAME_DEPS})
+if(TARGET qv_frame_test)
+  target_include_directories(qv_frame_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+endif()
+
+# The program in a real window under Xvfb.
+qv_test(qv_frame_xvfb_test
+  SOURCES tests/port/src/frame_program_test.cpp
+  XVFB TIMEOUT 600)
+if(TARGET qv_frame_xvfb_test)
+  add_dependencies(qv_frame_xvfb_test QorvaneVell)
+endif()

@@ -1,0 +1,205 @@
+#ifndef QV_FRAMESVC_H
+#define QV_FRAMESVC_H
+/*
+ * What the main loop, the frame scheduler, the video facade and the
+ * on-screen console call of subsystems and modules that are not built yet.
+ * Their least forms (STANDIN) live in two files:
+ *   - port/src/frame_standins.cpp (core library): what the video facade
+ *     reads of networking;
+ *   - port/src/qvmain_standins.cpp (frame library): everything else.
+ * Whoever builds a module moves its block into the module's own header and
+ * deletes the stand-ins from those files.
+ */
+#include "types.h"
+#include "launchsvc.h" /* g_MissionConfig, g_MpSetup */
+#include "oslib.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef union Gfx Gfx;
+
+// [SECTION] networking (frame_standins.cpp)
+
+extern s32 g_NetMode; /* 0 no session, 1 server, 2 client */
+extern s32 g_NetMaxClients;
+extern s32 g_NetNumClients;
+extern u32 g_NetServerPort;
+s32 netUpnpIsActive(void);
+/* The gateway's external IPv4 address as dotted text ("" while unknown). */
+const char *netUpnpGetExternalIP(void);
+/* Writes the connect code of an IPv4 address (first octet highest);
+ * returns its length, or -1 for a null or short (< 32) buffer. */
+s32 connectCodeEncode(u32 addr, char *buf, s32 bufsize);
+
+// [SECTION] networking and online services, per frame (qvmain_standins.cpp)
+
+extern s32 g_NetDebugDraw;
+void netStartFrame(void);
+void netEndFrame(void);
+Gfx *netDebugRender(Gfx *gdl);
+void netServerStageEnd(void);
+void p2pTick(void);
+void presenceTick(void);
+void groupSessionTick(void);
+void chatTick(void);
+void fileTransferTick(void);
+void spectatorTick(void);
+void theaterTick(void);
+void listeningRoomTick(void);
+void shareTick(void);
+void voiceTick(void);
+void discordTick(void);
+#define PRESENCE_ONLINE_IDLE 2
+#define PRESENCE_IN_MATCH    3
+s32 presenceIsAgentLoaded(void);
+void presenceSetLocalState(s32 state);
+/* Least form of the match-content manifest: its entry count. */
+typedef struct match_manifest_t {
+	s32 num_entries;
+} match_manifest_t;
+extern match_manifest_t g_ClientManifest;
+void manifestClear(match_manifest_t *manifest);
+void manifestMenuTransition(void);
+void manifestMPTransition(void);
+void manifestSPTransition(s32 stagenum);
+
+// [SECTION] scenario graphs
+
+s32 scenarioSourceMissionGraphRecordPhase(const char *phase, const char *source);
+
+// [SECTION] stage lifecycle
+
+/* The stage's 60 Hz frame counter. */
+extern s32 g_lv_frame60;
+void filesInit(void);
+void filesStop(u8 pool);
+void func0f175f98(void);
+void langInit(void);
+void langReset(s32 stagenum);
+void lvInit(void);
+void lvReset(s32 stagenum);
+void lvTick(void);
+void lvTickPlayer(void);
+Gfx *lvRender(Gfx *gdl);
+void lvStop(void);
+void lvSetDifficulty(s32 difficulty);
+void objectivesCheckAll(void);
+void objectivesDisableChecking(void);
+void func0f01b148(s32 value);
+s32 stageSanitizeLoadStagenum(s32 stagenum);
+void titleSetNextStage(s32 stagenum);
+void titleInit(void);
+s32 titleIsKeepingMode(void);
+s32 getNumPlayers(void);
+s32 debugGetProfileMode(void);
+
+// [SECTION] stage world, renderer, weapons and HUD
+
+void smokesInit(void);
+void zbufReset(s32 stagenum);
+void texInit(void);
+void meshDebugToggle(void);
+void textInit(void);
+struct fontchar;
+struct font;
+extern struct fontchar *g_CharsHandelGothicXs;
+extern struct font *g_FontHandelGothicXs;
+Gfx *text0f153628(Gfx *gdl);
+Gfx *text0f153780(Gfx *gdl);
+Gfx *textRenderProjected(Gfx *gdl, s32 *x, s32 *y, char *text, struct fontchar *chars, struct font *font,
+	s32 colour, s32 width, s32 height, s32 arg9, s32 lineheight);
+
+// [SECTION] player, characters
+
+void playermgrInit(void);
+void playermgrReset(void);
+void playermgrAllocatePlayers(s32 count);
+void playermgrShuffle(void);
+s32 playermgrGetPlayerAtOrder(s32 order);
+void setCurrentPlayerNum(s32 playernum);
+s32 optionsGetContpadNum1(s32 playernum);
+void bmoveScheduleTestFire(s32 delay60);
+void racesInit(void);
+void bodiesInit(void);
+
+// [SECTION] audio
+
+void amgrInit(void);
+void sndInit(void);
+void audioNotifyEngineReady(void);
+void audioEndFrame(void);
+void sndHandleRetrace(void);
+void sndStopNosedive(void);
+void musicStartMenu(void);
+
+// [SECTION] front end and saves, multiplayer match
+
+void challengesInit(void);
+void cheatsInit(void);
+void paksInit(void);
+void vheadInit(void);
+void vheadInit2(void);
+void pak0f116994(void);
+void pak0f11c6d0(void);
+void endscreenPrepare(void);
+void endscreenPushCoop(void);
+void endscreenPushAnti(void);
+void menugfxCreateBlur(void);
+/* Least form of the console menu state: the blur capture timer. */
+typedef struct menudata {
+	u8 screenshottimer;
+} menudata;
+extern menudata g_MenuData;
+void mpInit(s32 arg);
+void mpReset(void);
+s32 mpAddParticipantAt(s32 slot, s32 type, s32 team, s32 clientid, s32 localslot);
+void mpEndMatch(void);
+
+// [SECTION] GUI, level editor
+
+void qvguiThemeLateInit(void);
+void qvguiToastTick(void);
+void qvguiConsoleToggle(void);
+void qvguiHotswapToggle(void);
+void qvguiMenuStackOverlayToggle(void);
+void forgeTick(void);
+void forgeCoreTick(void);
+void qvguiForgeEditorTick(void);
+
+// [SECTION] input devices, scene events, controller sampling
+
+void inputUpdate(void);
+#define SCENE_EVENT_STAGE_READY    2
+#define SCENE_EVENT_CUTSCENE_END   5
+#define SCENE_EVENT_STAGE_TEARDOWN 12
+s32 sceneFire(s32 event, void *payload);
+extern OSMesgQueue g_PiMesgQueue;
+void joyInit(void);
+void joyReset(void);
+void joyDebugJoy(void);
+void joyStartReadData(OSMesgQueue *queue);
+void joyReadData(void);
+void joy00014238(void);
+void joyDisableTemporarily(void);
+
+// [SECTION] automation and launch latches
+
+void autocampaignTick(void);
+void bootLaunchScenarioTick(void);
+void bootLaunchMpMatchTick(void);
+void bootDebugMountBikeTick(void);
+void bootDebugSpawnAtTick(void);
+void bootLaunchLoadAgentTick(void);
+void bootListenBindTick(void);
+void bootConnectHostTick(void);
+void bootDumpSwarmStateTick(void);
+void bootDebugForceFirstPersonPreRenderTick(void);
+void swarmTestTick(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,706 @@
+/*
+ * Least forms of what the main loop and the frame scheduler call of
+ * subsystems not built yet (declared in framesvc.h).
+ *
+ * The stand-in stage has one or more players with the default view
+ * (320 x 220 at the top left, 60 degrees) and no world; its frame counter
+ * advances with the frame time, and it draws nothing. The calls that shape
+ * a stage pass log a verbose "FRAME.STANDIN:" line every time, so the order
+ * of a stage change can be followed in the log. No audio frames run until
+ * the audio manager exists.
+ */
+#include <string.h>
+
+#include "bootsvc.h"
+#include "framesvc.h"
+#include "game/player.h"
+#include "game/utils.h"
+#include "lib/anim.h"
+#include "lib/memp.h"
+#include "lib/vars.h"
+#include "qvsched.h"
+#include "standin.h"
+#include "system.h"
+
+#define TRACE(...) sysLogPrintf(LOG_VERBOSE, "FRAME.STANDIN: " __VA_ARGS__)
+
+extern "C" {
+
+s32 g_lv_frame60;
+s32 g_NetDebugDraw;
+match_manifest_t g_ClientManifest;
+menudata g_MenuData;
+struct fontchar *g_CharsHandelGothicXs;
+struct font *g_FontHandelGothicXs;
+OSMesgQueue g_PiMesgQueue;
+
+// [SECTION] networking and online services
+
+void netStartFrame(void)
+{
+	STANDIN();
+}
+
+void netEndFrame(void)
+{
+	STANDIN();
+}
+
+Gfx *netDebugRender(Gfx *gdl)
+{
+	STANDIN();
+	return gdl;
+}
+
+void netServerStageEnd(void)
+{
+	STANDIN();
+}
+
+void p2pTick(void)
+{
+	STANDIN();
+}
+
+void presenceTick(void)
+{
+	STANDIN();
+}
+
+void groupSessionTick(void)
+{
+	STANDIN();
+}
+
+void chatTick(void)
+{
+	STANDIN();
+}
+
+void fileTransferTick(void)
+{
+	STANDIN();
+}
+
+void spectatorTick(void)
+{
+	STANDIN();
+}
+
+void theaterTick(void)
+{
+	STANDIN();
+}
+
+void listeningRoomTick(void)
+{
+	STANDIN();
+}
+
+void shareTick(void)
+{
+	STANDIN();
+}
+
+void voiceTick(void)
+{
+	STANDIN();
+}
+
+void discordTick(void)
+{
+	STANDIN();
+}
+
+s32 presenceIsAgentLoaded(void)
+{
+	STANDIN();
+	return 0;
+}
+
+void presenceSetLocalState(s32 state)
+{
+	STANDIN();
+	(void)state;
+}
+
+void manifestClear(match_manifest_t *manifest)
+{
+	STANDIN();
+	manifest->num_entries = 0;
+}
+
+void manifestMenuTransition(void)
+{
+	STANDIN();
+}
+
+void manifestMPTransition(void)
+{
+	STANDIN();
+}
+
+void manifestSPTransition(s32 stagenum)
+{
+	STANDIN();
+	(void)stagenum;
+}
+
+// [SECTION] scenario graphs
+
+s32 scenarioSourceMissionGraphRecordPhase(const char *phase, const char *source)
+{
+	STANDIN();
+	TRACE("scenarioSourceMissionGraphRecordPhase %s %s", phase, source);
+	return 0;
+}
+
+// [SECTION] stage lifecycle
+
+void filesInit(void)
+{
+	STANDIN();
+}
+
+void filesStop(u8 pool)
+{
+	STANDIN();
+	TRACE("filesStop %d", pool);
+}
+
+void func0f175f98(void)
+{
+	STANDIN();
+}
+
+void langInit(void)
+{
+	STANDIN();
+}
+
+void langReset(s32 stagenum)
+{
+	STANDIN();
+	(void)stagenum;
+}
+
+void lvInit(void)
+{
+	STANDIN();
+}
+
+void lvReset(s32 stagenum)
+{
+	STANDIN();
+	TRACE("lvReset 0x%02x", stagenum);
+	// What the stage load resets of the engine.
+	g_Vars.stagenum = stagenum;
+	utilsReset();
+	animsReset();
+	schedResetArtifacts();
+}
+
+void lvTick(void)
+{
+	STANDIN();
+	g_lv_frame60 += g_Vars.diffframe60;
+	g_Vars.lvframe60 = g_lv_frame60;
+}
+
+void lvTickPlayer(void)
+{
+	STANDIN();
+}
+
+Gfx *lvRender(Gfx *gdl)
+{
+	STANDIN();
+	return gdl;
+}
+
+void lvStop(void)
+{
+	STANDIN();
+	TRACE("lvStop 0x%02x", g_Vars.stagenum);
+}
+
+void lvSetDifficulty(s32 difficulty)
+{
+	STANDIN();
+	(void)difficulty;
+}
+
+void objectivesCheckAll(void)
+{
+	STANDIN();
+}
+
+void objectivesDisableChecking(void)
+{
+	STANDIN();
+}
+
+void func0f01b148(s32 value)
+{
+	STANDIN();
+	(void)value;
+}
+
+s32 stageSanitizeLoadStagenum(s32 stagenum)
+{
+	STANDIN();
+	if (stagenum == 0) {
+		sysLogPrintf(LOG_NOTE, "STAGE: load of stage 0 goes to the menu stage 0x%02x", STAGE_CITRAINING);
+		return STAGE_CITRAINING;
+	}
+	return stagenum;
+}
+
+void titleSetNextStage(s32 stagenum)
+{
+	STANDIN();
+	sysLogPrintf(LOG_NOTE, "STAGE: titleSetNextStage(0x%02x)", stagenum);
+}
+
+void titleInit(void)
+{
+	STANDIN();
+}
+
+s32 titleIsKeepingMode(void)
+{
+	STANDIN();
+	return 0;
+}
+
+s32 getNumPlayers(void)
+{
+	STANDIN();
+	return 1;
+}
+
+s32 debugGetProfileMode(void)
+{
+	STANDIN();
+	return 0;
+}
+
+// [SECTION] stage world, renderer, weapons and HUD
+
+void smokesInit(void)
+{
+	STANDIN();
+}
+
+void zbufReset(s32 stagenum)
+{
+	STANDIN();
+	(void)stagenum;
+}
+
+void texInit(void)
+{
+	STANDIN();
+}
+
+void meshDebugToggle(void)
+{
+	STANDIN();
+}
+
+void textInit(void)
+{
+	STANDIN();
+}
+
+Gfx *text0f153628(Gfx *gdl)
+{
+	STANDIN();
+	return gdl;
+}
+
+Gfx *text0f153780(Gfx *gdl)
+{
+	STANDIN();
+	return gdl;
+}
+
+Gfx *textRenderProjected(Gfx *gdl, s32 *x, s32 *y, char *text, struct fontchar *chars, struct font *font,
+	s32 colour, s32 width, s32 height, s32 arg9, s32 lineheight)
+{
+	STANDIN();
+	(void)x;
+	(void)y;
+	(void)text;
+	(void)chars;
+	(void)font;
+	(void)colour;
+	(void)width;
+	(void)height;
+	(void)arg9;
+	(void)lineheight;
+	return gdl;
+}
+
+// [SECTION] player, characters
+
+void playermgrInit(void)
+{
+	STANDIN();
+}
+
+void playermgrReset(void)
+{
+	STANDIN();
+	memset(g_Vars.players, 0, sizeof(g_Vars.players));
+	g_Vars.currentplayer = nullptr;
+	g_Vars.currentplayerstats = nullptr;
+	g_Vars.currentplayernum = 0;
+	g_Vars.currentplayerindex = 0;
+}
+
+void playermgrAllocatePlayers(s32 count)
+{
+	STANDIN();
+	if (count < 1) {
+		count = 1;
+	}
+	if (count > 4) {
+		count = 4;
+	}
+	for (s32 i = 0; i < count; i++) {
+		player *p = (player *)mempAlloc(sizeof(player), MEMPOOL_STAGE);
+		if (!p) {
+			break;
+		}
+		memset(p, 0, sizeof(*p));
+		p->viewwidth = 320;
+		p->viewheight = 220;
+		p->fovy = 60.0f;
+		p->aspect = 320.0f / 220.0f;
+		g_Vars.players[i] = p;
+		g_Vars.playerorder[i] = (u32)i;
+	}
+	setCurrentPlayerNum(0);
+}
+
+void playermgrShuffle(void)
+{
+	STANDIN();
+}
+
+s32 playermgrGetPlayerAtOrder(s32 order)
+{
+	STANDIN();
+	return order >= 0 && order < 8 ? (s32)g_Vars.playerorder[order] : 0;
+}
+
+void setCurrentPlayerNum(s32 playernum)
+{
+	STANDIN();
+	if (playernum < 0 || playernum >= 8) {
+		return;
+	}
+	g_Vars.currentplayernum = playernum;
+	g_Vars.currentplayer = g_Vars.players[playernum];
+	g_Vars.currentplayerstats = &g_Vars.playerstats[playernum];
+	g_Vars.currentplayerindex = playernum;
+}
+
+s32 optionsGetContpadNum1(s32 playernum)
+{
+	STANDIN();
+	return playernum;
+}
+
+void bmoveScheduleTestFire(s32 delay60)
+{
+	STANDIN();
+	(void)delay60;
+}
+
+void racesInit(void)
+{
+	STANDIN();
+}
+
+void bodiesInit(void)
+{
+	STANDIN();
+}
+
+// [SECTION] audio
+
+void amgrInit(void)
+{
+	STANDIN();
+	// Nothing synthesizes until the audio manager is created here.
+	g_SndDisabled = 1;
+}
+
+void sndInit(void)
+{
+	STANDIN();
+}
+
+void audioNotifyEngineReady(void)
+{
+	STANDIN();
+}
+
+void audioEndFrame(void)
+{
+	STANDIN();
+}
+
+void sndHandleRetrace(void)
+{
+	STANDIN();
+}
+
+void sndStopNosedive(void)
+{
+	STANDIN();
+}
+
+void musicStartMenu(void)
+{
+	STANDIN();
+}
+
+// [SECTION] front end and saves, multiplayer match
+
+void challengesInit(void)
+{
+	STANDIN();
+}
+
+void cheatsInit(void)
+{
+	STANDIN();
+}
+
+void paksInit(void)
+{
+	STANDIN();
+}
+
+void vheadInit(void)
+{
+	STANDIN();
+}
+
+void vheadInit2(void)
+{
+	STANDIN();
+}
+
+void pak0f116994(void)
+{
+	STANDIN();
+	TRACE("pak0f116994");
+}
+
+void pak0f11c6d0(void)
+{
+	STANDIN();
+}
+
+void endscreenPrepare(void)
+{
+	STANDIN();
+	TRACE("endscreenPrepare");
+}
+
+void endscreenPushCoop(void)
+{
+	STANDIN();
+}
+
+void endscreenPushAnti(void)
+{
+	STANDIN();
+}
+
+void menugfxCreateBlur(void)
+{
+	STANDIN();
+}
+
+void mpInit(s32 arg)
+{
+	STANDIN();
+	(void)arg;
+}
+
+void mpReset(void)
+{
+	STANDIN();
+}
+
+s32 mpAddParticipantAt(s32 slot, s32 type, s32 team, s32 clientid, s32 localslot)
+{
+	STANDIN();
+	(void)type;
+	(void)team;
+	(void)clientid;
+	(void)localslot;
+	return slot;
+}
+
+void mpEndMatch(void)
+{
+	STANDIN();
+}
+
+// [SECTION] GUI, level editor
+
+void qvguiThemeLateInit(void)
+{
+	STANDIN();
+}
+
+void qvguiToastTick(void)
+{
+	STANDIN();
+}
+
+void qvguiConsoleToggle(void)
+{
+	STANDIN();
+}
+
+void qvguiHotswapToggle(void)
+{
+	STANDIN();
+}
+
+void qvguiMenuStackOverlayToggle(void)
+{
+	STANDIN();
+}
+
+void forgeTick(void)
+{
+	STANDIN();
+}
+
+void forgeCoreTick(void)
+{
+	STANDIN();
+}
+
+void qvguiForgeEditorTick(void)
+{
+	STANDIN();
+}
+
+// [SECTION] input devices, scene events, controller sampling
+
+void inputUpdate(void)
+{
+	STANDIN();
+}
+
+s32 sceneFire(s32 event, void *payload)
+{
+	STANDIN();
+	(void)payload;
+	TRACE("sceneFire %d", event);
+	return 0;
+}
+
+void joyInit(void)
+{
+	STANDIN();
+}
+
+void joyReset(void)
+{
+	STANDIN();
+}
+
+void joyDebugJoy(void)
+{
+	STANDIN();
+}
+
+void joyStartReadData(OSMesgQueue *queue)
+{
+	STANDIN();
+	(void)queue;
+}
+
+void joyReadData(void)
+{
+	STANDIN();
+}
+
+void joy00014238(void)
+{
+	STANDIN();
+}
+
+void joyDisableTemporarily(void)
+{
+	STANDIN();
+}
+
+// [SECTION] automation and launch latches
+
+void autocampaignTick(void)
+{
+	STANDIN();
+}
+
+void bootLaunchScenarioTick(void)
+{
+	STANDIN();
+}
+
+void bootLaunchMpMatchTick(void)
+{
+	STANDIN();
+}
+
+void bootDebugMountBikeTick(void)
+{
+	STANDIN();
+}
+
+void bootDebugSpawnAtTick(void)
+{
+	STANDIN();
+}
+
+void bootLaunchLoadAgentTick(void)
+{
+	STANDIN();
+}
+
+void bootListenBindTick(void)
+{
+	STANDIN();
+}
+
+void bootConnectHostTick(void)
+{
+	STANDIN();
+}
+
+void bootDumpSwarmStateTick(void)
+{
+	STANDIN();
+}
+
+void bootDebugForceFirstPersonPreRenderTick(void)
+{
+	STANDIN();
+}
+
+void swarmTestTick(void)
+{
+	STANDIN();
+}
+
+}

@@ -1,0 +1,86 @@
+// The program in a real window: its title, the paced loop at about 60
+// frames a second on the stand-in stage, the dedicated server's title, and
+// a clean quit that saves the Video.* settings.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "program_run.h"
+
+namespace {
+
+std::string readFile(const std::string &path)
+{
+	std::ifstream f(path, std::ios::binary);
+	std::stringstream ss;
+	ss << f.rdbuf();
+	return ss.str();
+}
+
+void freshDir(const std::string &dir)
+{
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+}
+
+// Seconds since start of the first log line containing needle, or -1.
+double logTime(const std::string &log, const std::string &needle)
+{
+	const size_t at = log.find(needle);
+	if (at == std::string::npos) {
+		return -1.0;
+	}
+	const size_t line = log.rfind('\n', at);
+	int minutes = 0;
+	double seconds = 0.0;
+	if (sscanf(log.c_str() + (line == std::string::npos ? 0 : line + 1), "[%d:%lf]", &minutes, &seconds) != 2) {
+		return -1.0;
+	}
+	return minutes * 60.0 + seconds;
+}
+
+TEST(FrameProgram, WindowCarriesTheTitleAndTheLoopRunsAtSixtyFramesASecond)
+{
+	freshDir("client");
+	const int rc = programrun::run("client", "--savedir ./save --verbose", "DIAG poll: frame=241",
+		"xwininfo -root -tree > tree.txt");
+	const std::string out = readFile("client/out.txt");
+	ASSERT_EQ(0, rc) << out;
+	EXPECT_NE(std::string::npos, readFile("client/tree.txt").find("\"Qorvane Vell 2.0 - v0.1.102\""))
+		<< readFile("client/tree.txt");
+
+	// The action map reports every 120th frame: 120 frames should take two
+	// seconds. Loose bounds: unpaced it would take a few milliseconds.
+	const double t1 = logTime(out, "DIAG poll: frame=121 ");
+	const double t2 = logTime(out, "DIAG poll: frame=241 ");
+	ASSERT_GE(t1, 0.0) << out;
+	ASSERT_GE(t2, 0.0) << out;
+	EXPECT_GT(t2 - t1, 1.6) << "faster than about 75 frames a second";
+	EXPECT_LT(t2 - t1, 8.0) << "slower than 15 frames a second";
+
+	// The quit ran the exit handler, which saved the window's settings.
+	EXPECT_NE(std::string::npos, out.find("] shutdown\n")) << out;
+	const std::string ini = readFile("client/save/qv.ini");
+	EXPECT_NE(std::string::npos, ini.find("[Video]\nDefaultFullscreen=")) << ini;
+	EXPECT_NE(std::string::npos, ini.find("\nUIScaleMult=1.000000\n")) << ini;
+}
+
+TEST(FrameProgram, DedicatedServerShowsItsTitle)
+{
+	freshDir("server");
+	const int rc = programrun::run("server", "--savedir ./save --dedicated --verbose", "DIAG poll: frame=121",
+		"xwininfo -root -tree > tree.txt");
+	const std::string out = readFile("server/out.txt");
+	ASSERT_EQ(0, rc) << out;
+	const std::string tree = readFile("server/tree.txt");
+	const size_t at = tree.find("\"QV2 Server v0.1.102 - port ");
+	ASSERT_NE(std::string::npos, at) << tree;
+	const std::string line = tree.substr(at, tree.find('\n', at) - at);
+	EXPECT_NE(std::string::npos, line.find(" - 0/0 connected\"")) << line;
+	EXPECT_NE(std::string::npos, line.find("800x500")) << line;
+}
+
+} // namespace
