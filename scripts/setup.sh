@@ -12,7 +12,7 @@ PACKAGES=(
   libopus-dev zlib1g-dev libstb-dev libmpg123-dev nlohmann-json3-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libgl-dev libegl-dev glslang-tools
   python3 python3-numpy python3-shapely unzip zip dpkg-dev openssl ca-certificates
-  lame mpg123 sox gdb
+  lame mpg123 sox gdb xdotool
 )
 
 SUDO=""

@@ -1,13 +1,12 @@
 # Input I: the action map (actions, mapping contexts, default bindings,
 # binding strings, profiles, tuning, per-frame polling and queries) and the
-# input layers, with the least forms of the input context stack and the
-# level editor's free-fly query until their subsystems arrive.
+# input layers, with the least form of the level editor's free-fly query
+# until its subsystem arrives.
 target_sources(qv_core PRIVATE
   port/src/input/actionmap.cpp
   port/src/input/actionmap_binds.cpp
   port/src/input/actionmap_poll.cpp
   port/src/input/inputlayer.cpp
-  port/src/input/inputctx.cpp
   port/src/forge/forge.cpp)
 
 qv_test(qv_actionmap_test

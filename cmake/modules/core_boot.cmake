@@ -18,8 +18,6 @@ target_sources(qv_core PRIVATE
   port/src/catalog.cpp
   port/src/loaderwalker.cpp
   port/src/modsequence.cpp
-  port/src/input/input.cpp
-  port/src/scene.cpp
   port/src/autocampaign.cpp
   port/src/audio.cpp
   port/src/save.cpp

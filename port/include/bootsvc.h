@@ -60,12 +60,6 @@ void qvguiBootOverlayShutdown(void);
 s32 romExtractAllQvtheme(s32 forceRewrite);
 void qvguiThemeReloadQvuiSourceTextures(void);
 
-// [SECTION] input devices (port/src/input/input.cpp) and scene events (port/src/scene.cpp)
-
-void inputInit(void);
-void sceneInit(void);
-void sceneShutdown(void);
-
 // [SECTION] automated campaign driver (port/src/autocampaign.cpp)
 
 void autocampaignInitFromCli(void);

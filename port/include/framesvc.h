@@ -13,6 +13,10 @@
 #include "types.h"
 #include "launchsvc.h" /* g_MissionConfig, g_MpSetup */
 #include "oslib.h"
+/* Input devices, scene events and controller sampling have their own headers. */
+#include "input.h"
+#include "lib/joy.h"
+#include "scene.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -167,22 +171,6 @@ void qvguiMenuStackOverlayToggle(void);
 void forgeTick(void);
 void forgeCoreTick(void);
 void qvguiForgeEditorTick(void);
-
-// [SECTION] input devices, scene events, controller sampling
-
-void inputUpdate(void);
-#define SCENE_EVENT_STAGE_READY    2
-#define SCENE_EVENT_CUTSCENE_END   5
-#define SCENE_EVENT_STAGE_TEARDOWN 12
-s32 sceneFire(s32 event, void *payload);
-extern OSMesgQueue g_PiMesgQueue;
-void joyInit(void);
-void joyReset(void);
-void joyDebugJoy(void);
-void joyStartReadData(OSMesgQueue *queue);
-void joyReadData(void);
-void joy00014238(void);
-void joyDisableTemporarily(void);
 
 // [SECTION] automation and launch latches
 

@@ -21,6 +21,8 @@ void qvguiRender(void);
 s32 qvguiProcessEvent(const union SDL_Event *ev);
 /* Non-zero while a GUI menu owns input. */
 s32 qvguiIsActive(void);
+/* Clears the GUI's focused window and active item; nothing before the GUI starts. */
+void qvguiClearImGuiFocusAndNav(void);
 
 /* The character preview's skin override: set, and its GL texture name. */
 s32 qvguiCharPreviewHasSkinOverride(void);

@@ -1,5 +1,6 @@
 /* The immediate-mode GUI back end (not built yet: there is no GUI). */
 #include "bootsvc.h"
+#include "inputctx.h"
 #include "qvgui.h"
 #include "standin.h"
 
@@ -31,8 +32,15 @@ s32 qvguiProcessEvent(const union SDL_Event *ev)
 	return 0;
 }
 
+/* A GUI owner holds input whenever the input context stack's owner is not gameplay. */
 s32 qvguiIsActive(void)
 {
 	STANDIN();
-	return 0;
+	const InputContext *top = inputCtxGetTop();
+	return top && top != &g_CtxGameplay ? 1 : 0;
+}
+
+void qvguiClearImGuiFocusAndNav(void)
+{
+	STANDIN();
 }

@@ -26,6 +26,7 @@
 #include <string.h>
 
 #include "fs.h"
+#include "input.h"
 #include "oscalls_services.h"
 #include "platform.h"
 #include "system.h"

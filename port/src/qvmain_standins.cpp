@@ -32,7 +32,6 @@ match_manifest_t g_ClientManifest;
 menudata g_MenuData;
 struct fontchar *g_CharsHandelGothicXs;
 struct font *g_FontHandelGothicXs;
-OSMesgQueue g_PiMesgQueue;
 
 // [SECTION] networking and online services
 
@@ -591,57 +590,6 @@ void forgeCoreTick(void)
 }
 
 void qvguiForgeEditorTick(void)
-{
-	STANDIN();
-}
-
-// [SECTION] input devices, scene events, controller sampling
-
-void inputUpdate(void)
-{
-	STANDIN();
-}
-
-s32 sceneFire(s32 event, void *payload)
-{
-	STANDIN();
-	(void)payload;
-	TRACE("sceneFire %d", event);
-	return 0;
-}
-
-void joyInit(void)
-{
-	STANDIN();
-}
-
-void joyReset(void)
-{
-	STANDIN();
-}
-
-void joyDebugJoy(void)
-{
-	STANDIN();
-}
-
-void joyStartReadData(OSMesgQueue *queue)
-{
-	STANDIN();
-	(void)queue;
-}
-
-void joyReadData(void)
-{
-	STANDIN();
-}
-
-void joy00014238(void)
-{
-	STANDIN();
-}
-
-void joyDisableTemporarily(void)
 {
 	STANDIN();
 }

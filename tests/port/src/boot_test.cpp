@@ -363,17 +363,25 @@ TEST(BootProgram, NormalStartRunsTheOrderAndTheExitHandler)
 {
 	std::string out;
 	ASSERT_EQ(0, runProgram("normal", "--verbose --no-net", &out));
-	expectInOrder(out, standins({ "netConfigSanitizeLoadedAddresses", "sceneInit", "updaterInit", "saveMigrateInit",
-			"saveInit", "identityInit", "socialInit", "updaterCheckAsync", "qvguiInit", "statsInit",
-			"achievementsInit", "prefsAgentInit", "discordInit", "inputInit", "inputCtxInit", "inputCtxPush",
-			"audioInit", "qvguiBootOverlayInit", "romdataInit" }));
+	std::vector<std::string> startup = standins({ "netConfigSanitizeLoadedAddresses", "updaterInit",
+		"saveMigrateInit", "saveInit", "identityInit", "socialInit", "updaterCheckAsync", "qvguiInit", "statsInit",
+		"achievementsInit", "prefsAgentInit", "discordInit" });
+	startup.push_back("INPUTCTX: initialized");
+	startup.push_back("INPUTCTX: pushed 'gameplay' (depth now 1)");
+	for (const std::string &s : standins({ "audioInit", "qvguiBootOverlayInit", "romdataInit" })) {
+		startup.push_back(s);
+	}
+	expectInOrder(out, startup);
 	expectInOrder(out, { "BOOT: --no-net set; netInit() skipped", "STANDIN: modmgrCatalogChanged",
 			"STANDIN: qvguiBootOverlayShutdown", "memp heap at ", "rom  file released",
 			"STANDIN: romExtractToastDrain", "STANDIN: autocampaignInitFromCli",
 			"INTRO: mainInit complete", "INTRO: mainLoop - entering tick loop" });
 	std::vector<std::string> shutdown = { "] shutdown\n" };
-	for (const std::string &s : standins({ "catalogLoadLogStats", "discordShutdown", "sceneShutdown",
-				"inputCtxShutdown", "updaterShutdown", "qvguiShutdown", "netDisconnect", "modmgrShutdown",
+	for (const std::string &s : standins({ "catalogLoadLogStats", "discordShutdown" })) {
+		shutdown.push_back(s);
+	}
+	shutdown.push_back("INPUTCTX: shutdown");
+	for (const std::string &s : standins({ "updaterShutdown", "qvguiShutdown", "netDisconnect", "modmgrShutdown",
 				"statsShutdown" })) {
 		shutdown.push_back(s);
 	}

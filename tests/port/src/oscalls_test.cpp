@@ -279,15 +279,17 @@ TEST(OsCalls, FixedAnswers)
 	EXPECT_LT(bcmp("\x01", "\xff", 1), 0);
 }
 
-TEST(OsControllers, NoControllerAnswersNoResponse)
+TEST(OsControllers, WithoutControllersOnlyTheKeyboardPlayerAnswers)
 {
 	u8 pattern = 0xFF;
 	OSContStatus status[4];
 	EXPECT_EQ(osContInit(nullptr, &pattern, status), 0);
-	EXPECT_EQ(pattern, 0);
-	for (const auto &s : status) {
-		EXPECT_EQ(s.type, 0);
-		EXPECT_EQ(s.errnum, CONT_NO_RESPONSE_ERROR);
+	EXPECT_EQ(pattern, 1); // slot 0 is the keyboard and mouse player
+	EXPECT_EQ(status[0].type, 1);
+	EXPECT_EQ(status[0].errnum, 0);
+	for (s32 ch = 1; ch < 4; ch++) {
+		EXPECT_EQ(status[ch].type, 0);
+		EXPECT_EQ(status[ch].errnum, CONT_NO_RESPONSE_ERROR);
 	}
 	OSContPad pads[4];
 	memset(pads, 0x7F, sizeof(pads));

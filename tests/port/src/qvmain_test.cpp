@@ -191,17 +191,22 @@ TEST_F(MainLoop, StageChangeStopsTheStageThenLoadsTheNextInOrder)
 {
 	runFrame();
 	const u32 from = sysLogEntryGetSequence();
+	SceneFireCounts fired;
+	sceneInstrumentReset(NULL);
 	mainChangeToStage(0x1d);
 	EXPECT_EQ(0x5a, g_StageNum) << "the change waits for the end of the frame";
 	changeStage();
 	const std::string log = logSince(from);
-	expectInOrder(log, {"GAMELOOP.MANIFEST: SP transition to 0x1d (coop=0 anti=0)", "FRAME.STANDIN: sceneFire 12",
+	expectInOrder(log, {"GAMELOOP.MANIFEST: SP transition to 0x1d (coop=0 anti=0)",
 		"FRAME.STANDIN: lvStop 0x5a", "FRAME.STANDIN: filesStop 4", "FRAME.STANDIN: pak0f116994",
 		"LOAD: 8Mb alloc index=", "stagenum_in_table=0x1d string=\"-ml0 -me0 -mgfx110 -mgfxtra80 -mvtx100 -ma700\"",
 		"FRAME.STANDIN: filesStop 4", "LOAD: memaHeapSize=716800 bytes, calling memaReset",
 		"LOAD: calling langReset(0x1d)", "LOAD: playermgrReset done", "FRAME.STANDIN: lvReset 0x1d",
 		"INTRO: mainLoop - entering tick loop with g_StageNum=0x1d, g_Vars.stagenum=0x1d",
-		"ACTIONMAP: scene -> Mission", "FRAME.STANDIN: sceneFire 2"});
+		"ACTIONMAP: scene -> Mission"});
+	sceneInstrumentReset(&fired);
+	EXPECT_EQ(1, fired.fire_count[SCENE_EVENT_STAGE_TEARDOWN]) << "the old stage stops";
+	EXPECT_EQ(1, fired.fire_count[SCENE_EVENT_STAGE_READY]) << "the new one is ready";
 	EXPECT_EQ(0x1d, g_StageNum);
 	EXPECT_EQ(-1, g_MainChangeToStageNum);
 	EXPECT_EQ(1, g_MainGameLogicEnabled);
@@ -214,7 +219,10 @@ TEST_F(MainLoop, StageChangeStopsTheStageThenLoadsTheNextInOrder)
 	mainChangeToStage(0x5b);
 	changeStage();
 	expectInOrder(logSince(from2), {"GAMELOOP.MANIFEST: menu transition to 0x5b", "clearing manifest (0 entries)",
-		"FRAME.STANDIN: lvStop 0x1d", "stagenum_in_table=0x00", "FRAME.STANDIN: sceneFire 12"});
+		"FRAME.STANDIN: lvStop 0x1d", "stagenum_in_table=0x00"});
+	sceneInstrumentReset(&fired);
+	EXPECT_EQ(2, fired.fire_count[SCENE_EVENT_STAGE_TEARDOWN]) << "the stop, and teardown instead of ready";
+	EXPECT_EQ(0, fired.fire_count[SCENE_EVENT_STAGE_READY]);
 }
 
 TEST_F(MainLoop, TheLastStageRequestOfAFrameWins)
@@ -250,11 +258,12 @@ TEST_F(MainLoop, EndScreenWorkRunsOncePerStage)
 	mainChangeToStage(0x1d);
 	changeStage();
 	const u32 from = sysLogEntryGetSequence();
+	sceneInstrumentReset(NULL);
 	mainEndStage();
 	mainEndStage();
 	const std::string log = logSince(from);
 	EXPECT_EQ(2u, count(log, "scenarioSourceMissionGraphRecordPhase end mainEndStage"));
-	EXPECT_EQ(2u, count(log, "FRAME.STANDIN: sceneFire 5"));
+	EXPECT_EQ(2, sceneInstrumentGet()->fire_count[SCENE_EVENT_CUTSCENE_END]);
 	EXPECT_EQ(1u, count(log, "FRAME.STANDIN: endscreenPrepare"));
 	EXPECT_EQ(1, g_MainIsEndscreen);
 

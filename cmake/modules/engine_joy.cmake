@@ -1,0 +1,14 @@
+# Controller sampling: the console game's controller module over the
+# console-OS shim, with the least form of the front end's pak records.
+target_sources(qv_engine PRIVATE
+  src/lib/joy.cpp
+  # STANDIN: the pak devices of the front end and saves.
+  src/game/pak.cpp)
+
+qv_test(qv_joy_test
+  SOURCES tests/src/lib/joy_test.cpp
+  DEPS qv_core qv_engine)
+if(TARGET qv_joy_test)
+  # The shim reads held actions: the test sets them through the action map's test accessors.
+  target_include_directories(qv_joy_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/input)
+endif()
