@@ -4,6 +4,7 @@
 #include <string.h>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
 
 #include "platform.h"
@@ -70,8 +71,8 @@ TEST_F(SysLog, SeverityPrefixesAndStreams)
 	EXPECT_NE(err.find("] WARNING: TEST: warn line\n"), std::string::npos);
 	EXPECT_NE(err.find("] TEST: seven\n"), std::string::npos);
 	EXPECT_EQ(out.find("seven"), std::string::npos);
-	EXPECT_EQ(out[0], '[');
-	EXPECT_EQ(out[3], ':');
+	// Minutes are at least two digits (more once a process runs past 99 minutes).
+	EXPECT_TRUE(std::regex_search(out, std::regex("^\\[[0-9]{2,}:[0-9]{2}\\.[0-9]{2}\\] TEST: note line\n"))) << out;
 }
 
 TEST_F(SysLog, ChannelMaskFiltersOnlyTaggedNotesAndVerbose)
