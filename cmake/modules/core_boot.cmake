@@ -12,8 +12,6 @@ target_sources(qv_core PRIVATE
   # STANDIN: least forms of what start-up calls of modules not built yet.
   # Whoever builds one takes its file into their own library (or module
   # list) and drops it from here.
-  port/src/romdata.cpp
-  port/src/romextract.cpp
   port/src/assetcatalog.cpp
   port/src/catalog.cpp
   port/src/loaderwalker.cpp

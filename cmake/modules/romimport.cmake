@@ -2,6 +2,27 @@
 # loading, conversion of console data, first-start extraction with
 # verification and the fast-cache stamps. The fixture ROM (tests/fixtures)
 # is the project's own image for tests, benchmarks and fuzz seeds.
+qv_library(qv_romimport APP
+  SOURCES
+    port/src/romdata.cpp
+    port/src/romdata_files.cpp
+    port/src/romextract.cpp
+    port/src/romextract_qv_cache.cpp
+    port/src/preprocess/common.cpp
+    port/src/preprocess/gbi.cpp
+    port/src/preprocess/filelang.cpp
+    port/src/preprocess/segfonts.cpp
+    port/src/preprocess/segaudio.cpp
+    port/src/preprocess/misc.cpp
+    # STANDIN: converters and exporters of later issues, and the services of
+    # subsystems not built yet (romimport_svc.h).
+    port/src/preprocess/filetiles.cpp
+    port/src/preprocess/filesetup.cpp
+    port/src/preprocess/filepads.cpp
+    port/src/preprocess/filemodel.cpp
+    port/src/romextract_qv_standins.cpp
+    port/src/romimport_standins.cpp
+  DEPS OpenSSL::Crypto)
 
 # The fixture ROM: a support library, and a tool that writes the image.
 if(QV_TESTS OR QV_BENCH OR QV_FUZZ)
@@ -12,4 +33,52 @@ if(QV_TESTS OR QV_BENCH OR QV_FUZZ)
   add_executable(qv_romfixture_tool tests/fixtures/rom_fixture_tool.cpp)
   target_link_libraries(qv_romfixture_tool PRIVATE qv_romfixture)
   set_target_properties(qv_romfixture_tool PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endif()
+
+if(NOT QV_PYTHON3)
+  find_program(QV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+endif()
+
+qv_test(qv_romimport_test
+  SOURCES
+    tests/port/src/romdata_test.cpp
+    tests/port/src/romdata_files_test.cpp
+    tests/port/src/romextract_test.cpp
+    tests/port/src/romextract_qv_cache_test.cpp
+    tests/port/src/preprocess/preprocess_test.cpp
+    tests/port/src/platform/desktop_posix_test.cpp
+  DEPS qv_romimport qv_core qv_engine
+  LIBS qv_romfixture ZLIB::ZLIB)
+if(TARGET qv_romimport_test)
+  target_include_directories(qv_romimport_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src)
+  target_compile_definitions(qv_romimport_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
+
+# The program itself with a fixture ROM.
+qv_test(qv_romimport_program_test
+  SOURCES tests/port/src/romimport_program_test.cpp
+  LIBS qv_romfixture
+  TIMEOUT 600)
+if(TARGET qv_romimport_program_test)
+  target_include_directories(qv_romimport_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src
+    ${CMAKE_SOURCE_DIR}/port/include ${CMAKE_SOURCE_DIR}/src/include)
+  add_dependencies(qv_romimport_program_test QorvaneVell)
+endif()
+
+# One fuzz target per converter, and one for the file and name tables.
+set(_qv_pp_fuzz lang font anim mpconfigs textures albank sequences midihdr gbi filetable)
+list(LENGTH _qv_pp_fuzz _n)
+math(EXPR _last "${_n} - 1")
+foreach(i RANGE ${_last})
+  list(GET _qv_pp_fuzz ${i} kind)
+  qv_fuzz(qv_preprocess_${kind}_fuzz SOURCES tests/fuzz/preprocess_fuzz.cpp DEPS qv_romimport qv_core qv_engine)
+  if(TARGET qv_preprocess_${kind}_fuzz)
+    target_compile_definitions(qv_preprocess_${kind}_fuzz PRIVATE QV_PP_FUZZ=${i})
+    target_link_libraries(qv_preprocess_${kind}_fuzz PRIVATE qv_romfixture)
+  endif()
+endforeach()
+
+qv_bench(qv_romextract_bench SOURCES bench/romextract_bench.cpp DEPS qv_romimport qv_core qv_engine)
+if(TARGET qv_romextract_bench)
+  target_link_libraries(qv_romextract_bench PRIVATE qv_romfixture)
 endif()

@@ -10,6 +10,8 @@
  * own headers already.
  */
 #include "types.h"
+#include "romdata.h"
+#include "romextract.h"
 #include "qvmain.h"
 #include "qvsched.h"
 #include "video.h"
@@ -18,36 +20,7 @@
 extern "C" {
 #endif
 
-// [SECTION] ROM import (port/src/romdata.cpp, port/src/romextract.cpp)
-
-extern const char *g_RomName; /* "qv.ntsc-final.z64" unless "--rom-file" names another */
-extern u8 *g_RomFile;         /* the mapped image; null once released */
-extern u32 g_RomFileSize;
-s32 romdataInit(void);
-s32 romdataReleaseRom(void);
-s32 romdataCheckTvpRom(void);
-s32 romExtractAllFiles(void);
-void romExtractVerifyAll(void);
-s32 romExtractAllSegments(void);
-s32 romExtractVerifyAllSegments(void);
-void romExtractEmitBootIntegrityReport(void);
-void romExtractToastDrain(void);
-s32 romExtractAllQvmesh(s32 forceRewrite);
-s32 romExtractAllQvanim(s32 forceRewrite);
-s32 romExtractAllQvsfx(s32 forceRewrite);
-s32 romExtractAllQvvoice(s32 forceRewrite);
-s32 romExtractAllQvsong(s32 forceRewrite);
-s32 romExtractAllQvweapon(s32 forceRewrite);
-s32 romExtractAllQvhead(s32 forceRewrite);
-s32 romExtractAllQvbody(s32 forceRewrite);
-s32 romExtractAllQvcharacter(s32 forceRewrite);
-s32 romExtractAllQvarena(s32 forceRewrite);
-s32 romExtractAllQvanimChr(s32 forceRewrite);
-s32 romExtractAllQvfont(s32 forceRewrite);
-s32 romExtractAllQvlang(s32 forceRewrite);
-s32 romExtractAllQvtexture(s32 forceRewrite);
-s32 romExtractAllQvui(s32 forceRewrite);
-s32 romExtractAllQvmeta(s32 forceRewrite);
+// [SECTION] ROM import: see romdata.h and romextract.h (library qv_romimport)
 
 // [SECTION] GUI (port/rastrel/qvgui_backend.cpp, qvgui_bootoverlay.cpp, qvgui_theme.cpp)
 

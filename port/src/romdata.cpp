@@ -1,25 +1,536 @@
-/* The ROM image (not built yet: no image is loaded, so nothing is checked). */
-#include "bootsvc.h"
-#include "standin.h"
+/*
+ * The ROM image and its segment table.
+ *
+ * The player supplies the console ROM image ("qv.ntsc-final.z64" under the
+ * base directory, or the name after "--rom-file"). At boot, on the boot
+ * catalog job's thread, romdataInit:
+ *   1. reads the image whole and refuses anything but the one supported
+ *      release (archive, size, header, data-segment checks; each refusal
+ *      ends the process with "Wrong ROM file." and exit code 1),
+ *   2. logs its SHA-256 and inflates the studio-compressed data segment,
+ *      which carries the file table (romdata_files.cpp),
+ *   3. places the 27 segments in table order: an override file under
+ *      "ntsc-final/segs" or "segs", else the image's bytes in place; then
+ *      runs each segment's converter once and publishes the segment's start
+ *      and end pointers, which is all the game code ever reads.
+ * After extraction has written every segment and file to disk,
+ * romdataReleaseRom moves each segment still inside the image onto its
+ * extracted copy, detaches the file slots from the image and frees it.
+ *
+ * The image is outside data: every offset read from it is checked against
+ * its size before use.
+ *
+ * Index:
+ *   [SECTION] the segment table
+ *   [SECTION] loading and checking the image
+ *   [SECTION] the missing-ROM dialog
+ *   [SECTION] placing segments
+ *   [SECTION] segment queries
+ *   [SECTION] releasing the image
+ *   [SECTION] the companion ROM
+ */
+#include "romdata.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "fs.h"
+#include "lib/anim.h"
+#include "lib/vzip.h"
+#include "platform.h"
+#include "preprocess.h"
+#include "romextract.h"
+#include "sha256.h"
+#include "system.h"
 
 const char *g_RomName = "qv.ntsc-final.z64";
 u8 *g_RomFile = nullptr;
 u32 g_RomFileSize = 0;
+u8 *romDataSeg = nullptr;
+u32 romDataSegSize = 0;
+
+#define ROM_TITLE_OFFSET 0x20
+#define ROM_GAMECODE_OFFSET 0x3B
+#define ROM_RELEASE_PAD 64 /* zero bytes after every buffer the release reads */
+
+// [SECTION] the segment table
+
+#define ROMSEG_DEFINE(n) u8 *_##n##SegmentRomStart = nullptr; u8 *_##n##SegmentRomEnd = nullptr;
+ROMSEG_DEFINE(fontjpnsingle)
+ROMSEG_DEFINE(fontjpnmulti)
+u8 *_animationsSegmentRomEnd = nullptr; // the start is defined with the animation table
+ROMSEG_DEFINE(mpconfigs)
+ROMSEG_DEFINE(mpstringsE)
+ROMSEG_DEFINE(mpstringsJ)
+ROMSEG_DEFINE(mpstringsP)
+ROMSEG_DEFINE(mpstringsG)
+ROMSEG_DEFINE(mpstringsF)
+ROMSEG_DEFINE(mpstringsS)
+ROMSEG_DEFINE(mpstringsI)
+ROMSEG_DEFINE(firingrange)
+ROMSEG_DEFINE(fonttahoma)
+ROMSEG_DEFINE(fontnumeric)
+ROMSEG_DEFINE(fonthandelgothicsm)
+ROMSEG_DEFINE(fonthandelgothicxs)
+ROMSEG_DEFINE(fonthandelgothicmd)
+ROMSEG_DEFINE(fonthandelgothiclg)
+ROMSEG_DEFINE(sfxctl)
+ROMSEG_DEFINE(sfxtbl)
+ROMSEG_DEFINE(seqctl)
+ROMSEG_DEFINE(seqtbl)
+ROMSEG_DEFINE(sequences)
+ROMSEG_DEFINE(texturesdata)
+ROMSEG_DEFINE(textureslist)
+ROMSEG_DEFINE(copyright)
+ROMSEG_DEFINE(fontjpn)
+#undef ROMSEG_DEFINE
+
+#define SEG(n, ofs, len, fn) \
+	{ &_##n##SegmentRomStart, &_##n##SegmentRomEnd, #n, nullptr, len, fn, SRC_UNLOADED, 0, nullptr, 0, ofs, 0 }
+
+romfile romSegs[ROM_NUM_SEGMENTS + 1] = {
+	SEG(fontjpnsingle, 0x194B20, 0, preprocessJpnFont),
+	SEG(fontjpnmulti, 0x19FB40, 0, preprocessJpnFont),
+	SEG(animations, 0x1A15C0, 0, preprocessAnimations),
+	SEG(mpconfigs, 0x7D0A40, 0x11E0, preprocessMpConfigs),
+	SEG(mpstringsE, 0x7D1C20, 0x3700, nullptr),
+	SEG(mpstringsJ, 0x7D5320, 0x3700, nullptr),
+	SEG(mpstringsP, 0x7D8A20, 0x3700, nullptr),
+	SEG(mpstringsG, 0x7DC120, 0x3700, nullptr),
+	SEG(mpstringsF, 0x7DF820, 0x3700, nullptr),
+	SEG(mpstringsS, 0x7E2F20, 0x3700, nullptr),
+	SEG(mpstringsI, 0x7E6620, 0x3700, nullptr),
+	SEG(firingrange, 0x7E9D20, 0x1550, nullptr),
+	SEG(fonttahoma, 0x7F7860, 0, preprocessFont),
+	SEG(fontnumeric, 0x7F8B20, 0, preprocessFont),
+	SEG(fonthandelgothicsm, 0x7F9D30, 0, preprocessFont),
+	SEG(fonthandelgothicxs, 0x7FBFB0, 0, preprocessFont),
+	SEG(fonthandelgothicmd, 0x7FDD80, 0, preprocessFont),
+	SEG(fonthandelgothiclg, 0x8008E0, 0, preprocessFont),
+	SEG(sfxctl, 0x80A250, 0x2FB80, preprocessALBankFile),
+	SEG(sfxtbl, 0x839DD0, 0x4C2160, nullptr),
+	SEG(seqctl, 0xCFBF30, 0xA060, preprocessALBankFile),
+	SEG(seqtbl, 0xD05F90, 0x17C070, nullptr),
+	SEG(sequences, 0xE82000, 0x563A0, preprocessSequences),
+	SEG(texturesdata, 0x1D65F40, 0, nullptr),
+	SEG(textureslist, 0x1FF7CA0, 0, preprocessTexturesList),
+	SEG(copyright, 0x1FFEA20, 0xB30, nullptr),
+	SEG(fontjpn, 0, 0x17920, preprocessJpnFont),
+	{ nullptr, nullptr, nullptr, nullptr, 0, nullptr, SRC_UNLOADED, 0, nullptr, 0, 0, 0 },
+};
+#undef SEG
+
+// [SECTION] loading and checking the image
+
+void romdataWrongRomError(const char *fmt, ...)
+{
+	char reason[1024];
+	va_list ap;
+	va_start(ap, fmt);
+	vsnprintf(reason, sizeof(reason), fmt, ap);
+	va_end(ap);
+	sysFatalError("Wrong ROM file.\n%s\nEnsure that you have the correct NTSC v1.1 ROM in z64 format.", reason);
+}
+
+void romdataVerifyRomHash(void)
+{
+	u8 digest[32];
+	char hex[65];
+	sha256Hash(g_RomFile, g_RomFileSize, digest);
+	sha256ToHex(digest, hex);
+	sysLogPrintf(LOG_NOTE, "ROM: SHA-256 %s", hex);
+}
+
+/* The folder named in the missing-ROM messages (and given a README). */
+static std::string s_dataFolder(void)
+{
+	const char *base = fsGetBaseDir();
+	if (base && base[0]) {
+		return base;
+	}
+	char exe[FS_PATH_MAX];
+	sysGetExecutablePath(exe, sizeof(exe));
+	return std::string(exe) + "/data";
+}
+
+void romdataLoadRom(void)
+{
+	sysLogPrintf(LOG_NOTE, "ROM file: %s", g_RomName);
+	u32 size = 0;
+	g_RomFile = (u8 *)fsFileLoad(g_RomName, &size);
+	g_RomFileSize = g_RomFile ? size : 0;
+	if (!g_RomFile) {
+		const std::string folder = s_dataFolder();
+		sysLogPrintf(LOG_ERROR, "ROM: Could not open %s in %s", g_RomName, folder.c_str());
+		romdataShowMissingRomDialog(g_RomName, folder.c_str());
+	}
+
+	// An archive is named as such even at the right size.
+	if (g_RomFileSize >= 3 && (memcmp(g_RomFile, "PK", 2) == 0 || memcmp(g_RomFile, "Rar", 3) == 0 ||
+			memcmp(g_RomFile, "7z", 2) == 0)) {
+		romdataWrongRomError("Your ROM is in an archive file. Please extract it.");
+	}
+	if (g_RomFileSize != ROM_SIZE) {
+		romdataWrongRomError("ROM size does not match: expected: %u, got: %u.", (u32)ROM_SIZE, g_RomFileSize);
+	}
+	// Big-endian as stored: a byte- or word-swapped dump fails here.
+	if (memcmp(g_RomFile + ROM_GAMECODE_OFFSET, "NQVE", 4) != 0 ||
+			memcmp(g_RomFile + ROM_TITLE_OFFSET, "Qorvane Vell", 12) != 0) {
+		romdataWrongRomError("ROM header does not match.");
+	}
+
+	romdataVerifyRomHash();
+
+	const u8 *seg = g_RomFile + ROM_DATASEG_OFFSET;
+	if (seg[0] != 0x11 || seg[1] != 0x73) {
+		romdataWrongRomError("Data segment is not 1173-compressed.");
+	}
+	const u32 len = (u32)seg[2] << 16 | (u32)seg[3] << 8 | seg[4];
+	if (len < ROM_FILETABLE_OFFSET) {
+		romdataWrongRomError("Data segment too small (%u), need at least %u.", len, (u32)ROM_FILETABLE_OFFSET);
+	}
+	u8 *buf = (u8 *)sysMemZeroAlloc(len);
+	if (!buf) {
+		sysFatalError("Could not allocate %u bytes for data segment.", len);
+	}
+	// Bounded by the image's end and by the announced length.
+	if (vzipInflate(seg, g_RomFileSize - ROM_DATASEG_OFFSET, buf, len, nullptr) <= 0) {
+		sysMemFree(buf);
+		sysFatalError("Could not inflate data segment.");
+	}
+	romDataSeg = buf;
+	romDataSegSize = len;
+}
 
 s32 romdataInit(void)
 {
-	STANDIN();
+	const char *name = sysArgGetString("--rom-file");
+	if (name) {
+		g_RomName = name;
+	}
+	romdataLoadRom();
+	for (romfile *seg = romSegs; seg->name; seg++) {
+		romdataInitSegment(seg);
+	}
+	romdataInitFiles();
+	sysLogPrintf(LOG_NOTE, "romdataInit: loaded rom, size = %u", g_RomFileSize);
 	return 0;
+}
+
+// [SECTION] the missing-ROM dialog
+
+void romdataEnsureDataDir(const char *dataDir, const char *romName)
+{
+	if (!dataDir || !dataDir[0]) {
+		return;
+	}
+	platMkdir(dataDir); // one level; a failure shows when the README cannot be written
+	std::string text = "Qorvane Vell 2 - Data Directory\n"
+					   "===============================\n"
+					   "\n"
+					   "Place your Qorvane Vell Tovan ROM in this folder with the exact name:\n"
+					   "\n";
+	text += std::string("    ") + (romName ? romName : "") + "\n";
+	text += "\n"
+			"Requirements:\n"
+			"  - Must be the NTSC v1.0 (final) ROM\n"
+			"  - Must be in uncompressed z64 format\n"
+			"  - File size must be exactly 32 MB (33,554,432 bytes)\n"
+			"  - Do NOT use .v64 or .tovan format\n"
+			"  - Do NOT leave it in a zip/rar/7z archive\n";
+	const std::string path = std::string(dataDir) + "/README.txt";
+	platWriteFileAtomic(path.c_str(), text.data(), text.size());
+}
+
+void romdataShowMissingRomDialog(const char *romName, const char *dataDir)
+{
+	romdataEnsureDataDir(dataDir, romName);
+	char msg[1024];
+	snprintf(msg, sizeof(msg),
+			"Qorvane Vell Tovan ROM not found.\n\nPlease place your ROM file in the data folder with this exact "
+			"name:\n\n    %s\n\nData folder:\n    %s\n\nThe ROM must be in uncompressed z64 format (32 MB).\nDo not "
+			"rename the extension or use .v64 / .tovan format.",
+			romName, dataDir);
+	static const char *const buttons[] = { "Open Folder", "Exit" };
+	if (platMessageBoxChoice("ROM File Missing", msg, buttons, 2, 0, 1) == 0) {
+		platOpenFolder(dataDir);
+	}
+	exit(1);
+}
+
+// [SECTION] placing segments
+
+void romdataUpdateSegStartEnd(romfile *seg)
+{
+	if (seg->segstart) {
+		*seg->segstart = seg->data;
+	}
+	if (seg->segend) {
+		*seg->segend = seg->data ? seg->data + seg->size : nullptr;
+	}
+}
+
+/* An override file for a segment; null unless it has bytes. */
+static u8 *s_loadSegFile(const char *path, u32 *outSize)
+{
+	if (fsFileSize(path) <= 0) {
+		return nullptr;
+	}
+	u32 size = 0;
+	u8 *buf = (u8 *)fsFileLoad(path, &size);
+	if (buf && size == 0) {
+		sysMemFree(buf);
+		return nullptr;
+	}
+	*outSize = size;
+	return buf;
+}
+
+void romdataInitSegment(romfile *seg)
+{
+	if (seg->romofs == 0) {
+		sysLogPrintf(LOG_NOTE, "skipping segment %s", seg->name);
+		seg->data = nullptr;
+		seg->size = 0;
+		return;
+	}
+	if (seg->size == 0) {
+		// Rows are placed in order, so the next row still holds its ROM offset.
+		const romfile *next = seg + 1;
+		const u32 end = next->name ? next->romofs : g_RomFileSize;
+		seg->size = end > seg->romofs ? end - seg->romofs : 0;
+	}
+
+	char path[FS_PATH_MAX];
+	u32 size = 0;
+	u8 *buf = nullptr;
+	snprintf(path, sizeof(path), "%s/segs/%s.bin", ROM_VERSION_DIR, seg->name);
+	buf = s_loadSegFile(path, &size);
+	if (!buf) {
+		snprintf(path, sizeof(path), "segs/%s", seg->name);
+		buf = s_loadSegFile(path, &size);
+	}
+	if (buf) {
+		seg->data = buf;
+		seg->size = size;
+		seg->source = SRC_EXTERNAL;
+		sysLogPrintf(LOG_NOTE, "loading segment %s from file (pointer %p)", seg->name, (void *)seg->data);
+	} else if (g_RomFile && seg->romofs < g_RomFileSize && seg->size <= g_RomFileSize - seg->romofs) {
+		seg->data = g_RomFile + seg->romofs;
+		seg->source = SRC_ROM;
+		sysLogPrintf(LOG_NOTE, "loading segment %s from ROM (offset %08x pointer %p)", seg->name, seg->romofs,
+				(void *)seg->data);
+	} else {
+		sysLogPrintf(LOG_WARNING, "segment %s (offset %08x, size %u) lies outside the ROM image", seg->name,
+				seg->romofs, seg->size);
+		seg->data = nullptr;
+		seg->size = 0;
+	}
+	romdataUpdateSegStartEnd(seg);
+
+	if (seg->preprocess && !seg->preprocessed && seg->data) {
+		u8 *converted = seg->preprocess(seg->data, seg->size, &seg->size);
+		if (converted) {
+			if (seg->source == SRC_EXTERNAL) {
+				sysMemFree(seg->data);
+			}
+			seg->data = converted;
+			seg->source = SRC_EXTERNAL;
+		}
+		romdataUpdateSegStartEnd(seg);
+		seg->preprocessed = 1;
+	}
+}
+
+// [SECTION] segment queries
+
+romfile *romdataGetSeg(const char *name)
+{
+	romfile *seg = romSegs;
+	for (; seg->name; seg++) {
+		if (name && strcmp(seg->name, name) == 0) {
+			break;
+		}
+	}
+	return seg;
+}
+
+u8 *romdataSegGetData(const char *name)
+{
+	return romdataGetSeg(name)->data;
+}
+
+u8 *romdataSegGetDataEnd(const char *name)
+{
+	romfile *seg = romdataGetSeg(name);
+	return seg->data ? seg->data + seg->size : nullptr;
+}
+
+u32 romdataSegGetSize(const char *name)
+{
+	return romdataGetSeg(name)->size;
+}
+
+s32 romdataSegmentCount(void)
+{
+	return ROM_NUM_SEGMENTS;
+}
+
+u8 *romdataSegmentGetData(s32 idx)
+{
+	return idx >= 0 && idx < ROM_NUM_SEGMENTS ? romSegs[idx].data : nullptr;
+}
+
+u32 romdataSegmentGetSize(s32 idx)
+{
+	return idx >= 0 && idx < ROM_NUM_SEGMENTS ? romSegs[idx].size : 0;
+}
+
+const char *romdataSegmentGetName(s32 idx)
+{
+	return idx >= 0 && idx < ROM_NUM_SEGMENTS ? romSegs[idx].name : "";
+}
+
+bool romdataPtrInRom(const void *p)
+{
+	const u8 *b = (const u8 *)p;
+	return g_RomFile && g_RomFileSize && b && b >= g_RomFile && b < g_RomFile + g_RomFileSize;
+}
+
+// [SECTION] releasing the image
+
+/* Moves one segment onto its extracted copy; fatal when the copy is missing. */
+static void s_migrateSegment(romfile *seg)
+{
+	char rel[FS_PATH_MAX];
+	char full[FS_PATH_MAX];
+	if (romExtractSegmentRelPath(seg->name, rel, sizeof(rel)) <= 0) {
+		sysFatalError("LOAD.PASSC: segment \"%s\" path build failed", seg->name);
+	}
+	if (!fsFullPath(rel, full, sizeof(full)) || !full[0]) {
+		sysFatalError("LOAD.PASSC: segment \"%s\" path resolution failed", seg->name);
+	}
+	const s64 diskSize = platFileSize(full);
+	if (diskSize <= 0 || diskSize > 0x7FFFFFFF - ROM_RELEASE_PAD) {
+		sysFatalError("LOAD.PASSC: segment \"%s\" cannot stat \"%s\" -- first-launch extraction did not produce this "
+					  "file. Reinstall data/%s/segs/.",
+				seg->name, full, ROM_VERSION_DIR);
+	}
+	const u32 size = (u32)diskSize;
+	u8 *buf = (u8 *)sysMemAlloc(size + ROM_RELEASE_PAD);
+	if (!buf) {
+		sysFatalError("LOAD.PASSC: out of memory allocating %u bytes for segment \"%s\"", size + ROM_RELEASE_PAD,
+				seg->name);
+	}
+	FILE *f = fopen(full, "rb");
+	if (!f) {
+		sysFatalError("LOAD.PASSC: segment \"%s\" cannot open \"%s\"", seg->name, full);
+	}
+	const size_t got = fread(buf, 1, size, f);
+	fclose(f);
+	if (got != size) {
+		sysFatalError("LOAD.PASSC: segment \"%s\" short read (got=%zu, expected=%u)", seg->name, got, size);
+	}
+	memset(buf + size, 0, ROM_RELEASE_PAD);
+	if (size != seg->size) {
+		sysLogPrintf(LOG_NOTE,
+				"ROMRELEASE: segment \"%s\" disk size=%u differs from in-memory size=%u; adopting disk size",
+				seg->name, size, seg->size);
+	}
+	seg->data = buf;
+	seg->size = size;
+	seg->source = SRC_EXTERNAL;
+	romdataUpdateSegStartEnd(seg);
+	if (strcmp(seg->name, "animations") == 0) {
+		_animationsTableRomStart = size >= ROM_ANIMTABLE_LEN ? buf + size - ROM_ANIMTABLE_LEN : buf;
+		_animationsTableRomEnd = buf + size;
+		sysLogPrintf(LOG_VERBOSE, "ROMRELEASE: animations table externs remapped (start=%p, end=%p)",
+				(void *)_animationsTableRomStart, (void *)_animationsTableRomEnd);
+	}
+	sysLogPrintf(LOG_VERBOSE, "ROMRELEASE: segment \"%s\" migrated to disk (size=%u, ptr=%p)", seg->name, size,
+			(void *)buf);
 }
 
 s32 romdataReleaseRom(void)
 {
-	STANDIN();
-	return 0;
+	if (!g_RomFile) {
+		sysLogPrintf(LOG_NOTE, "ROMRELEASE: g_RomFile already NULL (server build); skipping.");
+		return 0;
+	}
+	s32 migrated = 0, normalised = 0, skipped = 0;
+	for (romfile *seg = romSegs; seg->name; seg++) {
+		if (!seg->data) {
+			skipped++;
+		} else if (seg->source == SRC_EXTERNAL) {
+			// already off the image
+		} else if (romdataPtrInRom(seg->data)) {
+			s_migrateSegment(seg);
+			migrated++;
+		} else {
+			seg->source = SRC_EXTERNAL; // a converter's buffer
+			normalised++;
+		}
+	}
+
+	s32 cleared = 0, names = 0;
+	for (s32 i = 1; i < ROM_NUM_FILESLOTS; i++) {
+		romfile *slot = &fileSlots[i];
+		if (slot->source != SRC_EXTERNAL && (romdataPtrInRom(slot->data) || slot->source == SRC_ROM)) {
+			slot->data = nullptr;
+			slot->source = SRC_UNLOADED;
+			cleared++;
+		}
+		if (slot->name && romdataPtrInRom(slot->name)) {
+			char *copy = strdup(slot->name);
+			if (!copy) {
+				sysFatalError("ROMRELEASE: out of memory migrating name for fileSlots[%d] (\"%.32s\")", i, slot->name);
+			}
+			slot->name = copy;
+			slot->nameOwned = 1;
+			names++;
+		}
+	}
+
+	sysMemFree(g_RomFile);
+	g_RomFile = nullptr;
+	g_RomFileSize = 0;
+	sysLogPrintf(LOG_NOTE,
+			"ROMRELEASE: g_RomFile released. segs migrated=%d normalised=%d skipped=%d, fileSlots cleared=%d, names "
+			"migrated=%d",
+			migrated, normalised, skipped, cleared, names);
+	return migrated;
+}
+
+// [SECTION] the companion ROM
+
+#define TVP_SIZE 0x400000
+/* The supported release's licensee code and checksums. */
+static const u8 s_TvpLicensee[2] = { 0x51, 0x56 };
+static const u8 s_TvpHeaderChecksum = 0x2A;
+static const u8 s_TvpGlobalChecksum[2] = { 0x7E, 0x11 };
+
+bool romdataCheckTvpRomContents(const u8 *data, u32 size)
+{
+	return data && size == TVP_SIZE && memcmp(data + 0x134, "Qorvanex   VQVE", 15) == 0 &&
+			memcmp(data + 0x144, s_TvpLicensee, 2) == 0 && data[0x14D] == s_TvpHeaderChecksum &&
+			memcmp(data + 0x14E, s_TvpGlobalChecksum, 2) == 0;
 }
 
 s32 romdataCheckTvpRom(void)
 {
-	STANDIN();
-	return 0;
+	if (fsFileSize("qv.tvp") <= 0) {
+		return 0;
+	}
+	u32 size = 0;
+	u8 *data = (u8 *)fsFileLoad("qv.tvp", &size);
+	const bool ok = romdataCheckTvpRomContents(data, size);
+	sysMemFree(data);
+	if (ok) {
+		sysLogPrintf(LOG_NOTE, "romdataCheckTvpRom: valid TVP rom found");
+	}
+	return ok ? 1 : 0;
 }

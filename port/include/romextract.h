@@ -1,0 +1,97 @@
+#ifndef QV_ROMEXTRACT_H
+#define QV_ROMEXTRACT_H
+/*
+ * First-start extraction and verification: every ROM file and segment is
+ * written under the data directory ("data/ntsc-final/files", ".../segs")
+ * with a SHA-256 sidecar; every start verifies the copies, quarantines a
+ * copy that no longer matches and writes it again, sums the outcome into
+ * the boot integrity report and queues toasts for the GUI. Also the
+ * fast-cache stamps the per-kind exporters use to skip unchanged output.
+ */
+#include "types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define ROMEXTRACT_SIDECAR_LEN 65       /* 64 hex digits and a line feed */
+#define ROMEXTRACT_MAX_BOOT_TOASTS 16
+#define ROMEXTRACT_MAX_FILE_TOASTS 5
+#define ROMEXTRACT_TOAST_CATEGORY 4
+
+typedef struct verify_event_t {
+	char kind[16];
+	char name[96];
+	int recovered;
+} verify_event_t;
+
+typedef struct romextract_deferred_toast_t {
+	u32 category;
+	char title[96];
+	char body[192];
+} romextract_deferred_toast_t;
+
+// [SECTION] extraction and verification (port/src/romextract.cpp)
+
+s32 romExtractAllFiles(void);
+s32 romExtractVerifyAll(void);
+s32 romExtractAllSegments(void);
+s32 romExtractVerifyAllSegments(void);
+void romExtractEmitBootIntegrityReport(void);
+void romExtractToastDrain(void);
+
+s32 romExtractRelPathForFilenum(s32 fileNum, char *out, s32 outLen);
+s32 romExtractSegmentRelPath(const char *segName, char *out, s32 outLen);
+s32 romExtractBuildRelPath(s32 fileNum, char *out, s32 outLen);
+s32 romExtractBuildSegRelPath(const char *segName, char *out, s32 outLen);
+void romExtractSanitizeName(const char *name, char *out, s32 outLen);
+const char *romExtractBasename(const char *path);
+s32 romExtractIsBootstrapping(void);
+s32 romExtractWriteSidecar(const char *relPath, const void *data, u32 size);
+s32 romExtractReadSidecar(const char *relPath, char *outHex);
+void romExtractQuarantine(const char *relPath, const char *fullPath);
+s32 romExtractFileMatchesSize(const char *fullPath, u32 size);
+
+/* The deferred toast queue: boot work queues toasts until the GUI runs (16 at most, oldest dropped). */
+void romExtractDeferBootToast(u32 category, const char *title, const char *body);
+s32 romExtractBootToastCount(void);
+const romextract_deferred_toast_t *romExtractBootToastGet(s32 idx);
+
+// [SECTION] fast-cache stamps (port/src/romextract_qv_cache.cpp)
+
+#define QVEXTRACT_CACHE_NAME ".qvextract-cache"
+#define QVEXTRACT_CACHE_SCHEMA "qvasset-fast-v1-20260521"
+
+typedef struct qvextract_dir_fingerprint_t {
+	s32 count;
+	u64 total_bytes;
+	u64 latest_mtime;
+} qvextract_dir_fingerprint_t;
+
+s32 romExtractQvFastCacheCanSkip(const char *kind, const char *outDir, const char *ext, s32 forceRewrite);
+void romExtractQvFastCacheWrite(const char *kind, const char *outDir, const char *ext);
+
+// [SECTION] per-kind exporters (stand-ins until their issues land: romextract_qv_standins.cpp)
+
+s32 romExtractAllQvmesh(s32 forceRewrite);
+s32 romExtractAllQvanim(s32 forceRewrite);
+s32 romExtractAllQvsfx(s32 forceRewrite);
+s32 romExtractAllQvvoice(s32 forceRewrite);
+s32 romExtractAllQvsong(s32 forceRewrite);
+s32 romExtractAllQvweapon(s32 forceRewrite);
+s32 romExtractAllQvhead(s32 forceRewrite);
+s32 romExtractAllQvbody(s32 forceRewrite);
+s32 romExtractAllQvcharacter(s32 forceRewrite);
+s32 romExtractAllQvarena(s32 forceRewrite);
+s32 romExtractAllQvanimChr(s32 forceRewrite);
+s32 romExtractAllQvfont(s32 forceRewrite);
+s32 romExtractAllQvlang(s32 forceRewrite);
+s32 romExtractAllQvtexture(s32 forceRewrite);
+s32 romExtractAllQvui(s32 forceRewrite);
+s32 romExtractAllQvmeta(s32 forceRewrite);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,115 @@
+/* The per-kind exporters of typed asset archives (not built yet: they write nothing). */
+#include "romextract.h"
+#include "standin.h"
+
+s32 romExtractAllQvmesh(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvanim(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvsfx(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvvoice(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvsong(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvweapon(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvhead(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvbody(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvcharacter(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvarena(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvanimChr(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvfont(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvlang(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvtexture(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvui(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}
+
+s32 romExtractAllQvmeta(s32 forceRewrite)
+{
+	STANDIN();
+	(void)forceRewrite;
+	return 0;
+}

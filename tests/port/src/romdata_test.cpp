@@ -1,0 +1,297 @@
+// The ROM image: refusals with their exact messages (death tests over the
+// fixture's knobs), the missing-ROM README, segment placement, lengths,
+// overrides and conversion, the accessors, the release onto disk copies and
+// the companion ROM check.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "lib/anim.h"
+#include "log_fixture.h"
+#include "romdata.h"
+#include "romextract.h"
+#include "romimport_test_util.h"
+
+using namespace qvtest;
+using romtest::startBase;
+using romtest::startWithRom;
+
+namespace {
+
+std::string regexEscape(const std::string &s)
+{
+	std::string out;
+	for (char c : s) {
+		if (strchr(".[]()*+?{}|^$\\", c)) {
+			out += '\\';
+		}
+		out += c == '\n' ? '.' : c;
+	}
+	return out;
+}
+
+std::string wrongRom(const std::string &reason)
+{
+	return "Wrong ROM file.\n" + reason + "\nEnsure that you have the correct NTSC v1.1 ROM in z64 format.";
+}
+
+struct RefusalCase {
+	RomKnob knob;
+	std::string message;
+};
+
+class RomImage : public ::testing::Test {
+protected:
+	void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(RomImage, RefusesEachWrongImageWithItsMessageAndExitCode1)
+{
+	const std::string archive = wrongRom("Your ROM is in an archive file. Please extract it.");
+	const std::string header = wrongRom("ROM header does not match.");
+	const std::vector<RefusalCase> cases = {
+		{ RomKnob::ArchivePK, archive },
+		{ RomKnob::ArchiveRar, archive },
+		{ RomKnob::Archive7z, archive },
+		{ RomKnob::WrongSize, wrongRom("ROM size does not match: expected: 33554432, got: 33554431.") },
+		{ RomKnob::WrongTitle, header },
+		{ RomKnob::WrongGameCode, header },
+		{ RomKnob::ByteSwapped, header },
+		{ RomKnob::WrongCompressionTag, wrongRom("Data segment is not 1173-compressed.") },
+		{ RomKnob::DataSegmentTooSmall, wrongRom("Data segment too small (163840), need at least 163968.") },
+		{ RomKnob::CorruptDeflate, "Could not inflate data segment." },
+	};
+	RomImageBuilder b;
+	b.addFile("one", noiseBytes(100, 1));
+	for (const RefusalCase &c : cases) {
+		const char *name = "";
+		for (const RomKnobInfo &k : romKnobs()) {
+			if (k.knob == c.knob) {
+				name = k.name;
+			}
+		}
+		SCOPED_TRACE(name);
+		startWithRom(std::string("refuse_") + name, b.build(c.knob));
+		EXPECT_EXIT(romdataInit(), ::testing::ExitedWithCode(1), "FATAL: " + regexEscape(c.message));
+	}
+}
+
+TEST_F(RomImage, TinyFileGetsTheSizeMessage)
+{
+	std::string base = startBase("tiny");
+	writeBytes(base + "/qv.ntsc-final.z64", Bytes({ 'P', 'K' })); // too short for the archive test
+	EXPECT_EXIT(romdataInit(), ::testing::ExitedWithCode(1),
+			regexEscape(wrongRom("ROM size does not match: expected: 33554432, got: 2.")));
+}
+
+TEST_F(RomImage, MissingRomWritesReadmeShowsTheBoxAndExits)
+{
+	std::string base = startBase("missing");
+	writeBytes(base + "/README.txt", Bytes({ 'o', 'l', 'd' }));
+	EXPECT_EXIT(romdataInit(), ::testing::ExitedWithCode(1),
+			"ROM File Missing: Qorvane Vell Tovan ROM not found\\..*qv\\.ntsc-final\\.z64.*Data folder:\n    " +
+					regexEscape(base));
+	const std::string expected = "Qorvane Vell 2 - Data Directory\n"
+								 "===============================\n"
+								 "\n"
+								 "Place your Qorvane Vell Tovan ROM in this folder with the exact name:\n"
+								 "\n"
+								 "    qv.ntsc-final.z64\n"
+								 "\n"
+								 "Requirements:\n"
+								 "  - Must be the NTSC v1.0 (final) ROM\n"
+								 "  - Must be in uncompressed z64 format\n"
+								 "  - File size must be exactly 32 MB (33,554,432 bytes)\n"
+								 "  - Do NOT use .v64 or .tovan format\n"
+								 "  - Do NOT leave it in a zip/rar/7z archive\n";
+	EXPECT_EQ(expected, romtest::readText(base + "/README.txt"));
+}
+
+TEST_F(RomImage, RomFileOptionNamesTheImage)
+{
+	std::string base = startBase("romfile", { "--ROM-FILE", "other.z64" });
+	Bytes image = romStandardImage().build();
+	writeBytes(base + "/other.z64", image);
+	LogMark mark;
+	EXPECT_EQ(0, romdataInit());
+	EXPECT_STREQ("other.z64", g_RomName);
+	EXPECT_EQ(1u, mark.count("ROM file: other.z64"));
+	EXPECT_EQ(1u, mark.count(("ROM: SHA-256 " + sha256Hex(image)).c_str()));
+	EXPECT_EQ(1u, mark.count("romdataInit: loaded rom, size = 33554432"));
+	EXPECT_EQ((u32)ROMFIX_FILETABLE_OFFSET + 43 * 4, romDataSegSize);
+}
+
+TEST_F(RomImage, SegmentsArePlacedWithTheirLengthsAndConverted)
+{
+	RomImageBuilder b = romStandardImage();
+	startWithRom("segments", b.build());
+	LogMark mark;
+	romdataInit();
+	ASSERT_EQ(27, romdataSegmentCount());
+	for (s32 i = 0; i < 27; i++) {
+		const RomSegmentInfo &info = romSegments()[(size_t)i];
+		SCOPED_TRACE(info.name);
+		EXPECT_STREQ(info.name, romdataSegmentGetName(i));
+		const std::string name = info.name;
+		u32 expected = info.length;
+		if (name.rfind("font", 0) == 0 && name.find("jpn") == std::string::npos) {
+			expected = (info.length + 380 + 15) & ~15u; // native font header
+		}
+		if (name == "fontjpn") {
+			EXPECT_EQ(nullptr, romdataSegmentGetData(i));
+			EXPECT_EQ(0u, romdataSegmentGetSize(i));
+			continue;
+		}
+		if (name == "sfxctl" || name == "seqctl") {
+			continue; // rebuilt bank files (checked with the converter)
+		}
+		EXPECT_EQ(expected, romdataSegmentGetSize(i));
+		EXPECT_EQ(romdataSegGetSize(info.name), romdataSegmentGetSize(i));
+		EXPECT_EQ(romdataSegGetData(info.name) + romdataSegGetSize(info.name), romdataSegGetDataEnd(info.name));
+	}
+	EXPECT_EQ(1u, mark.count("skipping segment fontjpn"));
+	EXPECT_EQ(1u, mark.count("loading segment copyright from ROM (offset 01ffea20 pointer"));
+	// Unconverted segments stay in the image; converted fonts left it.
+	EXPECT_TRUE(romdataPtrInRom(romdataSegGetData("copyright")));
+	EXPECT_EQ(0, memcmp(romdataSegGetData("copyright"), "QV test", 7));
+	EXPECT_FALSE(romdataPtrInRom(romdataSegGetData("fonttahoma")));
+	// Published pointers.
+	EXPECT_EQ(romdataSegGetData("fonttahoma"), _fonttahomaSegmentRomStart);
+	EXPECT_EQ(romdataSegGetDataEnd("sfxctl"), _sfxctlSegmentRomEnd);
+	EXPECT_EQ(romdataSegGetData("animations"), _animationsSegmentRomStart);
+	EXPECT_EQ(_animationsSegmentRomEnd - ROM_ANIMTABLE_LEN, _animationsTableRomStart);
+	EXPECT_EQ(_animationsSegmentRomEnd, _animationsTableRomEnd);
+	u32 count;
+	memcpy(&count, _animationsTableRomStart, 4);
+	EXPECT_EQ(3u, count); // swapped in place
+}
+
+TEST_F(RomImage, AccessorsOutsideTheTable)
+{
+	startWithRom("accessors", romStandardImage().build());
+	romdataInit();
+	EXPECT_STREQ("", romdataSegmentGetName(-1));
+	EXPECT_STREQ("", romdataSegmentGetName(27));
+	EXPECT_STREQ("fontjpn", romdataSegmentGetName(26));
+	EXPECT_EQ(nullptr, romdataSegmentGetData(27));
+	EXPECT_EQ(0u, romdataSegmentGetSize(-1));
+	EXPECT_EQ(nullptr, romdataSegGetData("nosuch"));
+	EXPECT_EQ(0u, romdataSegGetSize("Copyright")); // names are case-sensitive
+	EXPECT_EQ(nullptr, romdataGetSeg("nosuch")->name);
+	EXPECT_FALSE(romdataPtrInRom(nullptr));
+	EXPECT_TRUE(romdataPtrInRom(g_RomFile));
+	EXPECT_TRUE(romdataPtrInRom(g_RomFile + g_RomFileSize - 1));
+	EXPECT_FALSE(romdataPtrInRom(g_RomFile + g_RomFileSize));
+}
+
+TEST_F(RomImage, SegsFolderFilesReplaceTheRomBytes)
+{
+	std::string base = startWithRom("segsdir", romStandardImage().build());
+	romtest::sh("mkdir -p '" + base + "/segs' '" + base + "/ntsc-final/segs'");
+	FontSpec f = sampleFont(99);
+	f.chars[5].pixeldata = FONT_CONSOLE_HEADER;
+	writeBytes(base + "/segs/fonttahoma", buildFont(f));
+	writeBytes(base + "/segs/copyright", Bytes({ 'l', 'o', 's', 'e', 'r' }));
+	writeBytes(base + "/ntsc-final/segs/copyright.bin", Bytes({ 'w', 'i', 'n' }));
+	LogMark mark;
+	romdataInit();
+	EXPECT_EQ(1u, mark.count("loading segment fonttahoma from file"));
+	// Converted like ROM data: the character's offset grew with the header.
+	const u8 *font = romdataSegGetData("fonttahoma");
+	u64 pix;
+	memcpy(&pix, font + 680 + 5 * 16 + 8, 8);
+	EXPECT_EQ((u64)FONT_CONSOLE_HEADER + 380, pix);
+	EXPECT_EQ(3u, romdataSegGetSize("copyright"));
+	EXPECT_EQ(0, memcmp(romdataSegGetData("copyright"), "win", 3));
+}
+
+TEST_F(RomImage, ReleaseMovesSegmentsOntoTheirDiskCopies)
+{
+	std::string base = startWithRom("release", romStandardImage().build());
+	romdataInit();
+	ASSERT_GT(romExtractAllSegments(), 0);
+	// A disk copy larger than the segment: the disk size is adopted.
+	const std::string animPath = base + "/data/ntsc-final/segs/animations.bin";
+	Bytes anim = readBytes(animPath);
+	anim.resize(anim.size() + 32, 0xAB);
+	writeBytes(animPath, anim);
+
+	sysLogSetVerbose(1);
+	LogMark mark;
+	const s32 migrated = romdataReleaseRom();
+	EXPECT_EQ(nullptr, g_RomFile);
+	EXPECT_EQ(0u, g_RomFileSize);
+	s32 expectMigrated = 0;
+	for (s32 i = 0; i < 27; i++) {
+		SCOPED_TRACE(romdataSegmentGetName(i));
+		const romfile &seg = romSegs[i];
+		if (!seg.data) {
+			continue;
+		}
+		EXPECT_EQ(SRC_EXTERNAL, seg.source);
+		const Bytes disk = readBytes(base + "/data/ntsc-final/segs/" + seg.name + ".bin");
+		ASSERT_EQ(disk.size(), seg.size);
+		EXPECT_EQ(0, memcmp(disk.data(), seg.data, seg.size));
+		if (mark.count((std::string("segment \"") + seg.name + "\" migrated").c_str())) {
+			expectMigrated++;
+			for (int k = 0; k < 64; k++) {
+				ASSERT_EQ(0, seg.data[seg.size + k]);
+			}
+		}
+	}
+	EXPECT_EQ(expectMigrated, migrated);
+	EXPECT_EQ(1u, mark.count("ROMRELEASE: segment \"animations\" disk size=6485152 differs from in-memory size=6485120; "
+							 "adopting disk size"));
+	EXPECT_EQ(_animationsSegmentRomEnd - ROM_ANIMTABLE_LEN, _animationsTableRomStart);
+	EXPECT_EQ(romdataSegGetDataEnd("animations"), _animationsTableRomEnd);
+	EXPECT_EQ(1u, mark.count("ROMRELEASE: g_RomFile released. segs migrated="));
+
+	LogMark again;
+	EXPECT_EQ(0, romdataReleaseRom());
+	EXPECT_EQ(1u, again.count("ROMRELEASE: g_RomFile already NULL (server build); skipping."));
+}
+
+TEST_F(RomImage, ReleaseWithoutTheExtractedSegmentEndsTheProcess)
+{
+	startWithRom("release_missing", romStandardImage().build());
+	romdataInit();
+	EXPECT_EXIT(romdataReleaseRom(), ::testing::ExitedWithCode(1),
+			"LOAD\\.PASSC: segment \"fontjpnsingle\" cannot stat \".*/data/ntsc-final/segs/fontjpnsingle\\.bin\" -- "
+			"first-launch extraction did not produce this file\\. Reinstall data/ntsc-final/segs/\\.");
+}
+
+TEST_F(RomImage, CompanionRomContentTest)
+{
+	Bytes good(0x400000, 0);
+	memcpy(&good[0x134], "Qorvanex   VQVE", 15);
+	good[0x144] = 0x51;
+	good[0x145] = 0x56;
+	good[0x14D] = 0x2A;
+	good[0x14E] = 0x7E;
+	good[0x14F] = 0x11;
+	EXPECT_TRUE(romdataCheckTvpRomContents(good.data(), (u32)good.size()));
+	struct Case {
+		const char *what;
+		size_t at;
+		u8 value;
+	} cases[] = { { "title", 0x134, 'X' }, { "game code", 0x142, 'X' }, { "licensee", 0x144, 0 },
+		{ "header checksum", 0x14D, 0 }, { "global checksum", 0x14F, 0 } };
+	for (const Case &c : cases) {
+		Bytes bad = good;
+		bad[c.at] = c.value;
+		EXPECT_FALSE(romdataCheckTvpRomContents(bad.data(), (u32)bad.size())) << c.what;
+	}
+	EXPECT_FALSE(romdataCheckTvpRomContents(good.data(), (u32)good.size() - 1));
+	EXPECT_FALSE(romdataCheckTvpRomContents(nullptr, 0));
+
+	std::string base = startBase("tvp");
+	EXPECT_EQ(0, romdataCheckTvpRom());
+	writeBytes(base + "/qv.tvp", good);
+	LogMark mark;
+	EXPECT_EQ(1, romdataCheckTvpRom());
+	EXPECT_EQ(1u, mark.count("romdataCheckTvpRom: valid TVP rom found"));
+}
+
+} // namespace

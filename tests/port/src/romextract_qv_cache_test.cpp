@@ -1,0 +1,126 @@
+// Fast-cache stamps: the stamp written after a run, and every reason the
+// next run may or may not skip.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <string>
+
+#include "log_fixture.h"
+#include "romextract.h"
+#include "romimport_test_util.h"
+
+using qvtest::Bytes;
+using qvtest::writeBytes;
+
+namespace {
+
+std::string freshDir(const std::string &tag)
+{
+	const std::string dir = romtest::cwd() + "/" + tag;
+	romtest::sh("rm -rf '" + dir + "' && mkdir -p '" + dir + "'");
+	return dir;
+}
+
+void setMtime(const std::string &path, time_t t)
+{
+	struct utimbuf u = { t, t };
+	ASSERT_EQ(0, utime(path.c_str(), &u));
+}
+
+TEST(RomExtractCache, StampWrittenAfterARunLetsTheNextRunSkip)
+{
+	const std::string dir = freshDir("cache_ok");
+	writeBytes(dir + "/a.qvlang", Bytes(10, 1));
+	writeBytes(dir + "/b.qvlang", Bytes(20, 2));
+	writeBytes(dir + "/.qvlang", Bytes(5, 3)); // begins with "." : never counted
+	writeBytes(dir + "/c.txt", Bytes(7, 3));
+	setMtime(dir + "/a.qvlang", 1000);
+	setMtime(dir + "/b.qvlang", 2000);
+	EXPECT_EQ(0, romExtractQvFastCacheCanSkip("lang-v3", dir.c_str(), ".qvlang", 0)); // no stamp yet
+	romExtractQvFastCacheWrite("lang-v3", dir.c_str(), ".qvlang");
+	EXPECT_EQ("schema=qvasset-fast-v1-20260521\nkind=lang-v3\ncount=2\ntotal_bytes=30\nlatest_mtime=2000\n",
+			romtest::readText(dir + "/.qvextract-cache"));
+	LogMark mark;
+	EXPECT_EQ(1, romExtractQvFastCacheCanSkip("lang-v3", dir.c_str(), ".qvlang", 0));
+	EXPECT_EQ(1u, mark.count("romextract lang-v3: fast-cache valid count=2 bytes=30"));
+	// Another extension is not looked at; force_rewrite never reads the stamp.
+	writeBytes(dir + "/d.txt", Bytes(9, 4));
+	EXPECT_EQ(1, romExtractQvFastCacheCanSkip("lang-v3", dir.c_str(), ".qvlang", 0));
+	EXPECT_EQ(0, romExtractQvFastCacheCanSkip("lang-v3", dir.c_str(), ".qvlang", 1));
+	EXPECT_EQ(0, romExtractQvFastCacheCanSkip(nullptr, dir.c_str(), ".qvlang", 0));
+}
+
+TEST(RomExtractCache, ChangesMakeTheStampStale)
+{
+	struct Case {
+		const char *what;
+		void (*change)(const std::string &dir);
+	};
+	const Case cases[] = {
+		{ "touched", [](const std::string &d) { setMtime(d + "/a.qvx", 5000); } },
+		{ "added", [](const std::string &d) { writeBytes(d + "/new.qvx", Bytes(1, 0)); setMtime(d + "/new.qvx", 100); } },
+		{ "removed", [](const std::string &d) { remove((d + "/a.qvx").c_str()); } },
+		{ "resized", [](const std::string &d) { writeBytes(d + "/a.qvx", Bytes(11, 0)); setMtime(d + "/a.qvx", 3000); } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const std::string dir = freshDir(std::string("cache_") + c.what);
+		writeBytes(dir + "/a.qvx", Bytes(10, 1));
+		writeBytes(dir + "/b.qvx", Bytes(10, 1));
+		setMtime(dir + "/a.qvx", 3000);
+		setMtime(dir + "/b.qvx", 3000);
+		romExtractQvFastCacheWrite("k", dir.c_str(), ".qvx");
+		c.change(dir);
+		LogMark mark;
+		EXPECT_EQ(0, romExtractQvFastCacheCanSkip("k", dir.c_str(), ".qvx", 0));
+		EXPECT_EQ(1u, mark.count("romextract k: fast-cache stale (stamp count=2 bytes=20 mtime=3000; live count="));
+	}
+}
+
+TEST(RomExtractCache, StampsThatNeverSkip)
+{
+	// An empty folder never skips, even with a stamp of count 0.
+	const std::string empty = freshDir("cache_empty");
+	romExtractQvFastCacheWrite("k", empty.c_str(), ".qvx");
+	EXPECT_FALSE(romtest::exists(empty + "/.qvextract-cache")); // nothing to record
+	const std::string zero = "schema=qvasset-fast-v1-20260521\nkind=k\ncount=0\ntotal_bytes=0\nlatest_mtime=0\n";
+	writeBytes(empty + "/.qvextract-cache", Bytes(zero.begin(), zero.end()));
+	LogMark mark;
+	EXPECT_EQ(0, romExtractQvFastCacheCanSkip("k", empty.c_str(), ".qvx", 0));
+	EXPECT_EQ(1u, mark.count("fast-cache stale"));
+
+	// Another kind (or an older label), another schema, a truncated stamp: silently no skip.
+	const std::string dir = freshDir("cache_kind");
+	writeBytes(dir + "/a.qvx", Bytes(4, 1));
+	romExtractQvFastCacheWrite("mesh-v2", dir.c_str(), ".qvx");
+	LogMark quiet;
+	EXPECT_EQ(0, romExtractQvFastCacheCanSkip("mesh-v3", dir.c_str(), ".qvx", 0));
+	const std::string stamp = romtest::readText(dir + "/.qvextract-cache");
+	std::string other = stamp;
+	other.replace(other.find("20260521"), 8, "20250101");
+	writeBytes(dir + "/.qvextract-cache", Bytes(other.begin(), other.end()));
+	EXPECT_EQ(0, romExtractQvFastCacheCanSkip("mesh-v2", dir.c_str(), ".qvx", 0));
+	const std::string cut = stamp.substr(0, stamp.find("total_bytes"));
+	writeBytes(dir + "/.qvextract-cache", Bytes(cut.begin(), cut.end()));
+	EXPECT_EQ(0, romExtractQvFastCacheCanSkip("mesh-v2", dir.c_str(), ".qvx", 0));
+	EXPECT_EQ(0u, quiet.lines().size());
+	// A missing folder: no skip, nothing written.
+	EXPECT_EQ(0, romExtractQvFastCacheCanSkip("mesh-v2", (dir + "/nope").c_str(), ".qvx", 0));
+	romExtractQvFastCacheWrite("mesh-v2", (dir + "/nope").c_str(), ".qvx");
+}
+
+TEST(RomExtractCache, AnEntryNamedLikeTheExtensionCounts)
+{
+	const std::string dir = freshDir("cache_bare");
+	writeBytes(dir + "/qvx", Bytes(3, 1)); // does not end with ".qvx"
+	writeBytes(dir + "/x.QVX", Bytes(3, 1)); // case-sensitive
+	romExtractQvFastCacheWrite("k", dir.c_str(), ".qvx");
+	EXPECT_FALSE(romtest::exists(dir + "/.qvextract-cache"));
+	writeBytes(dir + "/z.qvx", Bytes(3, 1));
+	romExtractQvFastCacheWrite("k", dir.c_str(), "qvx"); // the bare "qvx" entry counts now
+	EXPECT_NE(std::string::npos, romtest::readText(dir + "/.qvextract-cache").find("count=2\ntotal_bytes=6\n"));
+}
+
+} // namespace
