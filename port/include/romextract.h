@@ -51,6 +51,8 @@ s32 romExtractWriteSidecar(const char *relPath, const void *data, u32 size);
 s32 romExtractReadSidecar(const char *relPath, char *outHex);
 void romExtractQuarantine(const char *relPath, const char *fullPath);
 s32 romExtractFileMatchesSize(const char *fullPath, u32 size);
+/* SHA-256 of a block as 64 lower-case hex digits (hex holds 65 bytes); OpenSSL's, for speed at boot. */
+void romExtractSha256Hex(const void *data, u64 len, char *hex);
 
 /* The deferred toast queue: boot work queues toasts until the GUI runs (16 at most, oldest dropped). */
 void romExtractDeferBootToast(u32 category, const char *title, const char *body);

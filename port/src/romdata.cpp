@@ -44,7 +44,6 @@
 #include "platform.h"
 #include "preprocess.h"
 #include "romextract.h"
-#include "sha256.h"
 #include "system.h"
 
 const char *g_RomName = "qv.ntsc-final.z64";
@@ -138,10 +137,8 @@ void romdataWrongRomError(const char *fmt, ...)
 
 void romdataVerifyRomHash(void)
 {
-	u8 digest[32];
 	char hex[65];
-	sha256Hash(g_RomFile, g_RomFileSize, digest);
-	sha256ToHex(digest, hex);
+	romExtractSha256Hex(g_RomFile, g_RomFileSize, hex);
 	sysLogPrintf(LOG_NOTE, "ROM: SHA-256 %s", hex);
 }
 

@@ -166,11 +166,11 @@ s32 romExtractFileMatchesSize(const char *fullPath, u32 size)
 // [SECTION] hashing, writing and sidecars
 
 /* SHA-256 through OpenSSL: boot hashes the whole image's worth of files. */
-static void s_sha256Hex(const void *data, size_t len, char *hex)
+void romExtractSha256Hex(const void *data, u64 len, char *hex)
 {
 	u8 md[EVP_MAX_MD_SIZE];
 	unsigned int mdlen = 0;
-	EVP_Digest(data, len, md, &mdlen, EVP_sha256(), nullptr);
+	EVP_Digest(data, (size_t)len, md, &mdlen, EVP_sha256(), nullptr);
 	static const char digits[] = "0123456789abcdef";
 	for (s32 i = 0; i < 32; i++) {
 		hex[i * 2] = digits[md[i] >> 4];
@@ -281,7 +281,7 @@ static s32 s_writeSidecarHex(const char *relPath, const char *hex)
 s32 romExtractWriteSidecar(const char *relPath, const void *data, u32 size)
 {
 	char hex[65];
-	s_sha256Hex(data, size, hex);
+	romExtractSha256Hex(data, size, hex);
 	return s_writeSidecarHex(relPath, hex);
 }
 
