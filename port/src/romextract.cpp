@@ -540,7 +540,6 @@ const verify_msgs_t s_SegMsgs = {
 
 enum verify_outcome_t {
 	VERIFY_SKIPPED_EMPTY,
-	VERIFY_FAILED_NO_EVENT,
 	VERIFY_VERIFIED,
 	VERIFY_BASELINED,
 	VERIFY_CORRECTED,
@@ -615,9 +614,6 @@ static void s_verifyFile(s32 n, verify_thread_state_t *st)
 	switch (s_verifyCopy(bytes, len, rel, full, &s_FileMsgs)) {
 	case VERIFY_SKIPPED_EMPTY:
 		st->skippedEmpty++;
-		break;
-	case VERIFY_FAILED_NO_EVENT:
-		st->failed++;
 		break;
 	case VERIFY_VERIFIED:
 		st->verified++;
@@ -799,9 +795,6 @@ s32 romExtractVerifyAllSegments(void)
 		switch (s_verifyCopy(data, size, rel, full, &s_SegMsgs)) {
 		case VERIFY_SKIPPED_EMPTY:
 			skippedEmpty++;
-			break;
-		case VERIFY_FAILED_NO_EVENT:
-			failed++;
 			break;
 		case VERIFY_VERIFIED:
 			verified++;
