@@ -123,6 +123,28 @@ s32 bootDebugPlaceBotNearPlayerIsAuditProp(const struct prop *prop);
 void bootApplyDebugForceFirstPersonLook(const char *value);
 void bootApplyDebugForceFirstPersonCamOffset(const char *value);
 
+// [SECTION] launch latch ticks (port/src/bootcli_tick.cpp, frame library)
+
+/* Each fires its armed latch once the game reaches the state it waits for;
+ * 1 when it acted or is holding, else 0. mainTick calls them in this
+ * order; the first-person hold runs after the per-player ticks and the bot
+ * placement from the stage render. */
+s32 bootLaunchScenarioTick(void);
+s32 bootLaunchMpMatchTick(void);
+s32 bootDebugMountBikeTick(void);
+s32 bootDebugSpawnAtTick(void);
+s32 bootLaunchLoadAgentTick(void);
+s32 bootListenBindTick(void);
+s32 bootConnectHostTick(void);
+s32 bootDumpSwarmStateTick(void);
+s32 bootDebugForceFirstPersonPreRenderTick(void);
+s32 bootDebugPlaceBotNearPlayerPreRenderTick(void);
+/* One "BOT.RENDER.AUDIT" line for the placed bot (a null prop means it)
+ * while the generated-model render audit is on; once bits 0..31 log once
+ * each, higher bits draw from the trace budget. */
+void bootDebugPlaceBotNearPlayerTrace(const char *stage, struct prop *prop, u32 onceBit, s32 a, s32 b, s32 c,
+		s32 d);
+
 // [SECTION] command-line catalog probes (port/src/bootprobe.cpp)
 
 extern const char *g_BootDebugLoadCatalogAssetsArg;

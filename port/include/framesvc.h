@@ -172,19 +172,46 @@ void forgeTick(void);
 void forgeCoreTick(void);
 void qvguiForgeEditorTick(void);
 
-// [SECTION] automation and launch latches
+// [SECTION] automation drivers (the launch latch ticks are in boot.h)
 
 void autocampaignTick(void);
-void bootLaunchScenarioTick(void);
-void bootLaunchMpMatchTick(void);
-void bootDebugMountBikeTick(void);
-void bootDebugSpawnAtTick(void);
-void bootLaunchLoadAgentTick(void);
-void bootListenBindTick(void);
-void bootConnectHostTick(void);
-void bootDumpSwarmStateTick(void);
-void bootDebugForceFirstPersonPreRenderTick(void);
 void swarmTestTick(void);
+
+// [SECTION] what the launch latch ticks call
+
+/* Test scenarios: 1 when the session was started. */
+s32 testScenarioLaunch(s32 scenario, const char *mapId);
+/* Match start from g_MatchConfig: 0 when started. */
+s32 matchStart(void);
+/* Loads the agent profile of name: 0 on success, -1 on failure. */
+s32 saveLoadAgent(const char *name);
+void socialRebindToActiveAgent(const char *name);
+void socialHubBringOnline(void);
+void presenceMarkAgentLoaded(void);
+/* 0 on success, negative when the host cannot start or connect. */
+s32 netStartServer(u32 port, s32 maxclients);
+s32 netStartClient(const char *addr);
+/* Copies numRows rows (4096 RGBA32F texels each, 5 rows in all) of the GPU
+ * swarm state from firstRow into out (capacity in floats); returns the
+ * texels copied, 0 when unavailable or out of range. */
+s32 swarmGpuReadbackTextureRows(s32 firstRow, s32 numRows, f32 *out, s32 capacity);
+struct prop;
+struct chrdata;
+struct coord;
+/* Places the character at a free spot near pos (rooms -1 terminated),
+ * forced when force is set; non-zero on success. */
+s32 chrMoveToPos(struct chrdata *chr, struct coord *pos, s16 *rooms, f32 angle, s32 force);
+/* 1 when the current player has just mounted the hoverbike prop. */
+s32 currentPlayerTryMountHoverbike(struct prop *prop);
+void propActivateThisFrame(struct prop *prop);
+/* Returns the current player to normal play. */
+void player0f0b9a20(void);
+void playerSetCameraMode(s32 mode);
+void playerSetCamProperties(struct coord *pos, struct coord *up, struct coord *look, s32 room);
+void bgunEquipWeapon2(s32 handnum, s32 weaponnum);
+/* The multiplayer bot characters, null where there is none. */
+#define MAX_MPBOTS 32
+extern struct chrdata *g_MpBotChrPtrs[MAX_MPBOTS];
 
 #ifdef __cplusplus
 }

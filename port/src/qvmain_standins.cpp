@@ -11,6 +11,7 @@
  */
 #include <string.h>
 
+#include "boot.h"
 #include "bootsvc.h"
 #include "framesvc.h"
 #include "game/player.h"
@@ -214,6 +215,8 @@ void lvTickPlayer(void)
 Gfx *lvRender(Gfx *gdl)
 {
 	STANDIN();
+	// The stage render places the debug bot before it sorts the props.
+	bootDebugPlaceBotNearPlayerPreRenderTick();
 	return gdl;
 }
 
@@ -594,54 +597,9 @@ void qvguiForgeEditorTick(void)
 	STANDIN();
 }
 
-// [SECTION] automation and launch latches
+// [SECTION] automation drivers
 
 void autocampaignTick(void)
-{
-	STANDIN();
-}
-
-void bootLaunchScenarioTick(void)
-{
-	STANDIN();
-}
-
-void bootLaunchMpMatchTick(void)
-{
-	STANDIN();
-}
-
-void bootDebugMountBikeTick(void)
-{
-	STANDIN();
-}
-
-void bootDebugSpawnAtTick(void)
-{
-	STANDIN();
-}
-
-void bootLaunchLoadAgentTick(void)
-{
-	STANDIN();
-}
-
-void bootListenBindTick(void)
-{
-	STANDIN();
-}
-
-void bootConnectHostTick(void)
-{
-	STANDIN();
-}
-
-void bootDumpSwarmStateTick(void)
-{
-	STANDIN();
-}
-
-void bootDebugForceFirstPersonPreRenderTick(void)
 {
 	STANDIN();
 }
@@ -650,5 +608,127 @@ void swarmTestTick(void)
 {
 	STANDIN();
 }
+
+// [SECTION] what the launch latch ticks call
+
+s32 testScenarioLaunch(s32 scenario, const char *mapId)
+{
+	STANDIN();
+	(void)scenario;
+	(void)mapId;
+	return 0;
+}
+
+s32 matchStart(void)
+{
+	STANDIN();
+	return -1;
+}
+
+s32 saveLoadAgent(const char *name)
+{
+	STANDIN();
+	(void)name;
+	return -1;
+}
+
+void socialRebindToActiveAgent(const char *name)
+{
+	STANDIN();
+	(void)name;
+}
+
+void socialHubBringOnline(void)
+{
+	STANDIN();
+}
+
+void presenceMarkAgentLoaded(void)
+{
+	STANDIN();
+}
+
+s32 netStartServer(u32 port, s32 maxclients)
+{
+	STANDIN();
+	(void)port;
+	(void)maxclients;
+	return -1;
+}
+
+s32 netStartClient(const char *addr)
+{
+	STANDIN();
+	(void)addr;
+	return -1;
+}
+
+s32 swarmGpuReadbackTextureRows(s32 firstRow, s32 numRows, f32 *out, s32 capacity)
+{
+	STANDIN();
+	(void)firstRow;
+	(void)numRows;
+	(void)out;
+	(void)capacity;
+	return 0;
+}
+
+s32 chrMoveToPos(struct chrdata *chr, struct coord *pos, s16 *rooms, f32 angle, s32 force)
+{
+	STANDIN();
+	(void)chr;
+	(void)pos;
+	(void)rooms;
+	(void)angle;
+	(void)force;
+	return 0;
+}
+
+s32 currentPlayerTryMountHoverbike(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return 0;
+}
+
+void propActivateThisFrame(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+void player0f0b9a20(void)
+{
+	STANDIN();
+}
+
+void playerSetCameraMode(s32 mode)
+{
+	STANDIN();
+	if (g_Vars.currentplayer) {
+		g_Vars.currentplayer->cameramode = mode;
+	}
+}
+
+void playerSetCamProperties(struct coord *pos, struct coord *up, struct coord *look, s32 room)
+{
+	STANDIN();
+	player *p = g_Vars.currentplayer;
+	if (p) {
+		p->cam_pos = *pos;
+		p->cam_up = *up;
+		p->cam_look = *look;
+		p->cam_room = room;
+	}
+}
+
+void bgunEquipWeapon2(s32 handnum, s32 weaponnum)
+{
+	STANDIN();
+	(void)handnum;
+	(void)weaponnum;
+}
+
+struct chrdata *g_MpBotChrPtrs[MAX_MPBOTS];
 
 }

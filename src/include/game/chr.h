@@ -12,6 +12,19 @@ extern "C" {
 
 typedef s16 RoomNum;
 typedef struct chrdata chrdata;
+typedef struct prop prop;
+struct model;
+
+/* Least form until the character subsystem is built: what the launch
+ * latches read and move. */
+struct chrdata {
+	s16 chrnum;
+	s16 bodynum;
+	s16 headnum;
+	u32 hidden;
+	prop *prop;
+	struct model *model;
+};
 
 /* Writes into rooms (-1 terminated, at most 7) the rooms entered by a box
  * around pos: 50 units out in x and z, 110 up and down. */

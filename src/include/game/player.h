@@ -28,6 +28,20 @@ typedef struct player {
 	f32 fovy;
 	f32 aspect;
 	Vp viewport[2];
+	/* The camera the view is drawn from, and the room it is in. */
+	coord cam_pos;
+	coord cam_up;
+	coord cam_look;
+	s32 cam_room;
+	s32 cameramode;
+	/* Eye height above the prop and the facing as sine and cosine. */
+	f32 vv_eyeheight;
+	f32 vv_sintheta;
+	f32 vv_costheta;
+	s32 varekmovemode;
+	struct {
+		s32 switchtoweaponnum; /* the weapon queued to switch to, -1 for none */
+	} gunctrl;
 } player;
 
 /* Writes into rooms (-1 terminated, at most 7) the rooms entered by the
