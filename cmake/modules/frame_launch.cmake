@@ -5,7 +5,11 @@ target_sources(qv_frame PRIVATE port/src/bootcli_tick.cpp)
 
 qv_test(qv_launch_tick_test
   SOURCES tests/port/src/bootcli_tick_test.cpp
-  DEPS ${QV_FRAME_DEPS})
+  DEPS ${QV_FRAME_DEPS}
+  LIBS qv_romfixture
+  XVFB)
 if(TARGET qv_launch_tick_test)
+  # One case runs the program through the smoke harness.
+  add_dependencies(qv_launch_tick_test QorvaneVell)
   target_include_directories(qv_launch_tick_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
 endif()

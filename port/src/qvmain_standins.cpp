@@ -195,6 +195,7 @@ void lvReset(s32 stagenum)
 	TRACE("lvReset 0x%02x", stagenum);
 	// What the stage load resets of the engine.
 	g_Vars.stagenum = stagenum;
+	g_Vars.lvframenum = 0;
 	utilsReset();
 	animsReset();
 	schedResetArtifacts();
@@ -205,6 +206,7 @@ void lvTick(void)
 	STANDIN();
 	g_lv_frame60 += g_Vars.diffframe60;
 	g_Vars.lvframe60 = g_lv_frame60;
+	g_Vars.lvframenum++;
 }
 
 void lvTickPlayer(void)

@@ -7,6 +7,7 @@
  */
 #include <gtest/gtest.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -24,6 +25,8 @@
 #include "lib/model.h"
 #include "lib/vars.h"
 #include "platform.h"
+#include "rom_fixture.h"
+#include "smoke_fixture.h"
 #include "system.h"
 
 namespace {
@@ -729,4 +732,29 @@ TEST_F(LaunchTick, RenderAuditTraceKeepsItsOnceBitsAndBudget)
 	g_Calls.audit = 0;
 	bootDebugPlaceBotNearPlayerTrace("bg", nullptr, 7, 0, 0, 0, 0);
 	EXPECT_EQ(0u, countOf(off.text(), "BOT.RENDER.AUDIT"));
+}
+
+// [SECTION] the program
+
+TEST(LaunchTickProgram, LatchesWhoseServicesAreMissingLogAndTheRunEndsNormally)
+{
+	// The program needs a ROM: a synthetic one in a base folder of its own.
+	ASSERT_EQ(0, system("rm -rf launch_tick_base && mkdir -p launch_tick_base"));
+	qvtest::writeBytes("launch_tick_base/qv.ntsc-final.z64", qvtest::romStandardImage().build());
+	char cwd[4096];
+	ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
+	std::string out;
+	const int rc = smoketest::run("launch_tick_prog", R"({"scenario_name": "latches", "timeout_seconds": 60,
+		"input_sequence": [{"at_ms": 1500, "type": "exit"}]})", &out,
+		"--no-net --launch-scenario SWARM-GPU --listen-bind 27140 --connect-host 127.0.0.1 "
+		"--launch-load-agent Nobody --dump-swarm-state swarm.bin --debug-mount-bike --debug-force-first-person "
+		"--debug-place-bot-near-player --basedir '" + std::string(cwd) + "/launch_tick_base'");
+	EXPECT_EQ(0, rc) << out;
+	EXPECT_LOGGED(out, "BOOT: --launch-scenario consuming latch: testScenarioLaunch(3) at lvframenum=4 map_override=(null)");
+	EXPECT_LOGGED(out, "BOOT: --launch-scenario deferred dispatch failed; falling back to default boot stage");
+	EXPECT_LOGGED(out, "BOOT: --launch-load-agent consumed: name='Nobody' result=FAILED");
+	EXPECT_EQ(1u, countOf(out, "BOOT: --connect-host cannot fire: g_NetInit is false"));
+	EXPECT_EQ(1u, countOf(out, "BOOT: --listen-bind cannot fire: g_NetInit is false"));
+	EXPECT_EQ(0u, countOf(out, "--dump-swarm-state dump")); // the readback has no swarm yet
+	EXPECT_EQ(-1, platFileSize("launch_tick_prog/swarm.bin"));
 }
