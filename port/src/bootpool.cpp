@@ -67,7 +67,10 @@ typedef struct boot_range_batch_t {
 	void *user_ctx;
 } boot_range_batch_t;
 
-static boot_pool_t s_Pool;
+// Never destroyed: exit() may run on the boot job's own thread (a refused
+// ROM ends the process there) while workers still wait on the pool's
+// condition variables, and destroying those would block forever.
+static boot_pool_t &s_Pool = *new boot_pool_t;
 static s32 s_CfgWorkerOverride = 0;
 static s32 s_CfgRegistered = 0;
 static s32 s_LastPhysicalCores = 0;

@@ -317,13 +317,12 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	ASSERT_EQ(0, runProgram("extract", "--extract-assets-only --verbose", &out));
 	std::vector<std::string> order = { "BOOT: --extract-assets-only set; window/UI/input startup skipped",
 		"BOOT: --extract-assets-only set; audioInit() skipped", "BOOT_POOL: spawned " };
-	for (const std::string &s : standins({ "romdataInit", "catalogCacheVerifyRom", "romExtractAllFiles",
-				"romExtractVerifyAll", "romExtractAllSegments", "romExtractVerifyAllSegments",
-				"romExtractEmitBootIntegrityReport", "romdataReleaseRom" })) {
+	for (const char *s : { "ROM file: qv.ntsc-final.z64", "STANDIN: catalogCacheVerifyRom", "ROMEXTRACT: complete.",
+				"ROMEXTRACT.SEGS: complete.", "DATA INTEGRITY: ", "ROMRELEASE: g_RomFile released." }) {
 		order.push_back(s);
 	}
 	order.push_back("BOOT: --extract-assets-only set; netInit() skipped");
-	for (const std::string &s : standins({ "romdataCheckTvpRom", "catalogInit", "stageTableInit", "assetCatalogInit",
+	for (const std::string &s : standins({ "catalogInit", "stageTableInit", "assetCatalogInit",
 				"assetCatalogRegisterBaseGame", "assetCatalogRegisterStageSceneFiles", "catalogManagerHeadInit",
 				"catalogManagerBodyInit", "catalogManagerArenaInit", "modmgrInit" })) {
 		order.push_back(s);
@@ -368,13 +367,14 @@ TEST(BootProgram, NormalStartRunsTheOrderAndTheExitHandler)
 		"achievementsInit", "prefsAgentInit", "discordInit" });
 	startup.push_back("INPUTCTX: initialized");
 	startup.push_back("INPUTCTX: pushed 'gameplay' (depth now 1)");
-	for (const std::string &s : standins({ "audioInit", "qvguiBootOverlayInit", "romdataInit" })) {
+	for (const std::string &s : standins({ "audioInit", "qvguiBootOverlayInit" })) {
 		startup.push_back(s);
 	}
+	startup.push_back("ROM file: qv.ntsc-final.z64");
 	expectInOrder(out, startup);
 	expectInOrder(out, { "BOOT: --no-net set; netInit() skipped", "STANDIN: modmgrCatalogChanged",
 			"STANDIN: qvguiBootOverlayShutdown", "memp heap at ", "rom  file released",
-			"STANDIN: romExtractToastDrain", "STANDIN: autocampaignInitFromCli",
+			"STANDIN: autocampaignInitFromCli",
 			"INTRO: mainInit complete", "INTRO: mainLoop - entering tick loop" });
 	std::vector<std::string> shutdown = { "] shutdown\n" };
 	for (const std::string &s : standins({ "catalogLoadLogStats", "discordShutdown" })) {
