@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../fixtures/model_fixture.h"
+#include "../fixtures/fuzz_seeds.h"
 #include "lib/model.h"
 
 #define SEED_TAG "model_promote"
@@ -69,46 +70,15 @@ static void s_writeSeeds(void)
 	}
 }
 
-static char s_SeedDir[64];
-
-static void s_cleanup(void)
-{
-	std::error_code ec;
-	if (s_SeedDir[0]) {
-		std::filesystem::remove_all(s_SeedDir, ec);
-	}
-}
-
 static void s_writeSeed(const char *name, const std::vector<uint8_t> &bytes)
 {
-	char path[160];
-	snprintf(path, sizeof(path), "%s/%s", s_SeedDir, name);
-	FILE *f = fopen(path, "wb");
-	if (f) {
-		fwrite(bytes.data(), 1, bytes.size(), f);
-		fclose(f);
-	}
+	fuzzseeds::writeSeed(name, bytes);
 }
 
 /* Run without a corpus folder, it starts from seeds written by the test builders (removed at exit). */
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-	for (int i = 1; i < *argc; i++) {
-		if ((*argv)[i][0] != '-') {
-			return 0; // a corpus was given
-		}
-	}
-	snprintf(s_SeedDir, sizeof(s_SeedDir), "/tmp/qv_%s_seeds_%d", SEED_TAG, (int)getpid());
-	mkdir(s_SeedDir, 0700);
-	atexit(s_cleanup);
-	s_writeSeeds();
-	static std::vector<char *> args;
-	args.assign(*argv, *argv + *argc);
-	args.push_back(s_SeedDir);
-	args.push_back(nullptr);
-	*argv = args.data();
-	*argc += 1;
-	return 0;
+	return fuzzseeds::initialize(argc, argv, SEED_TAG, s_writeSeeds);
 }
 
 /* Vertex memory for up to 32767 flash quads, the most a model may hold. */

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../fixtures/model_env.h"
+#include "../fixtures/fuzz_seeds.h"
 #include "lib/anim.h"
 #include "lib/memp.h"
 #include "lib/model.h"
@@ -26,17 +27,9 @@
 using namespace qvtest;
 using MB = ModelFileBuilder;
 
-static char s_SeedDir[64];
-
 static void s_writeSeed(const char *name, const std::vector<uint8_t> &bytes)
 {
-	char path[160];
-	snprintf(path, sizeof(path), "%s/%s", s_SeedDir, name);
-	FILE *f = fopen(path, "wb");
-	if (f) {
-		fwrite(bytes.data(), 1, bytes.size(), f);
-		fclose(f);
-	}
+	fuzzseeds::writeSeed(name, bytes);
 }
 
 static void s_writeSeeds(void)
@@ -77,33 +70,10 @@ static void s_writeSeeds(void)
 	s_writeSeed("segment.bin", input);
 }
 
-static void s_cleanup(void)
-{
-	std::error_code ec;
-	if (s_SeedDir[0]) {
-		std::filesystem::remove_all(s_SeedDir, ec);
-	}
-}
-
 /* Run without a corpus folder, it starts from seeds written by the test builders (removed at exit). */
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-	for (int i = 1; i < *argc; i++) {
-		if ((*argv)[i][0] != '-') {
-			return 0; // a corpus was given
-		}
-	}
-	snprintf(s_SeedDir, sizeof(s_SeedDir), "/tmp/qv_%s_seeds_%d", SEED_TAG, (int)getpid());
-	mkdir(s_SeedDir, 0700);
-	atexit(s_cleanup);
-	s_writeSeeds();
-	static std::vector<char *> args;
-	args.assign(*argv, *argv + *argc);
-	args.push_back(s_SeedDir);
-	args.push_back(nullptr);
-	*argv = args.data();
-	*argc += 1;
-	return 0;
+	return fuzzseeds::initialize(argc, argv, SEED_TAG, s_writeSeeds);
 }
 
 /* A character: chr info root (part 0), a chain of joints (parts 1 to 4, one with a half rotation), a held point. */
