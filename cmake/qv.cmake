@@ -7,7 +7,7 @@
 #     (core.cmake, engine.cmake) and the others add to it with
 #     target_sources(); module files are read in name order, so such files
 #     are named <library-file>_<topic>.cmake.
-#   qv_test(NAME SOURCES ... DEPS ... [LIBS ...] [LABELS ...] [XVFB] [TIMEOUT s])
+#   qv_test(NAME SOURCES ... DEPS ... [LIBS ...] [LABELS ...] [XVFB] [SERIAL] [TIMEOUT s])
 #     DEPS are our own libraries (linked whole), LIBS anything else.
 #   qv_fuzz(NAME SOURCES ... DEPS ...)
 #   qv_bench(NAME SOURCES ... DEPS ...)
@@ -64,7 +64,7 @@ function(qv_link_whole target)
 endfunction()
 
 function(qv_test name)
-  cmake_parse_arguments(A "XVFB" "TIMEOUT" "SOURCES;DEPS;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "XVFB;SERIAL" "TIMEOUT" "SOURCES;DEPS;LIBS;LABELS" ${ARGN})
   if(NOT QV_TESTS)
     return()
   endif()
@@ -91,6 +91,10 @@ function(qv_test name)
   set(props TIMEOUT ${A_TIMEOUT})
   if(A_LABELS)
     list(APPEND props LABELS "${A_LABELS}")
+  endif()
+  if(A_SERIAL)
+    # Alone on the display: typed keys go to whichever window has the focus.
+    list(APPEND props RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${testdir}

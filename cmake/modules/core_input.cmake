@@ -22,7 +22,7 @@ qv_test(qv_input_test
 qv_test(qv_input_x11_test
   SOURCES tests/port/src/input/input_x11_test.cpp
   DEPS qv_core
-  XVFB)
+  XVFB SERIAL)
 
 foreach(t qv_input_test qv_input_x11_test)
   if(TARGET ${t})
