@@ -108,13 +108,13 @@ protected:
 		animsInit();
 	}
 
-	std::string animJson(int n, const AnimSpec &spec)
+	std::string animJson(int n, const AnimSpec &anim)
 	{
 		const AnimRow &row = m_seg.rows[n];
 		std::ostringstream o;
-		o << "\"" << n << "\":{\"framelen\":" << (int)row.framelen << ",\"numparts\":" << spec.parts.size()
+		o << "\"" << n << "\":{\"framelen\":" << (int)row.framelen << ",\"numparts\":" << anim.parts.size()
 		  << ",\"header\":\"" << hex(&m_seg.bytes[row.data], row.headerlen) << "\",\"frames\":[";
-		for (size_t f = 0; f < spec.frames.size(); f++) {
+		for (size_t f = 0; f < anim.frames.size(); f++) {
 			o << (f ? "," : "") << "\"" << hex(&m_seg.bytes[row.data + row.headerlen + f * row.bytesperframe], row.bytesperframe) << "\"";
 		}
 		o << "]}";

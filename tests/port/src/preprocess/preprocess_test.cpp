@@ -373,8 +373,8 @@ TEST(PreprocessAudio, SequenceTableAndMidiHeader)
 
 TEST(PreprocessAudio, BankFileRecordsAndASharedInstrumentStoredOnce)
 {
-	SoundBankSpec spec = sampleSoundBank();
-	Bytes in = buildSoundBank(spec);
+	SoundBankSpec bank = sampleSoundBank();
+	Bytes in = buildSoundBank(bank);
 	u32 size = 0;
 	u8 *out = preprocessALBankFile(in.data(), (u32)in.size(), &size);
 	ASSERT_NE(nullptr, out);
@@ -398,7 +398,7 @@ TEST(PreprocessAudio, BankFileRecordsAndASharedInstrumentStoredOnce)
 	EXPECT_EQ(le64(b1, 8), le64(b1, 24)); // the percussion instrument is instrument 1
 	EXPECT_NE(le64(b1, 16), le64(b1, 24));
 	const u8 *inst = at(le64(b1, 16), 16 + 16);
-	EXPECT_EQ(0, memcmp(inst, spec.instruments[0].settings, 12));
+	EXPECT_EQ(0, memcmp(inst, bank.instruments[0].settings, 12));
 	EXPECT_EQ(200, (s16)le16(inst, 12));
 	EXPECT_EQ(2, le16(inst, 14));
 	const u8 *snd0 = at(le64(inst, 16), 32);
@@ -413,7 +413,7 @@ TEST(PreprocessAudio, BankFileRecordsAndASharedInstrumentStoredOnce)
 	const u8 *env1 = at(le64(snd1, 0), 16);
 	EXPECT_EQ(0xFFFFFFFFu, le32(env1, 4)); // decay -1
 	const u8 *km = at(le64(snd1, 8), 6);
-	EXPECT_EQ(0, memcmp(km, spec.keymaps[1].b, 6));
+	EXPECT_EQ(0, memcmp(km, bank.keymaps[1].b, 6));
 	const u8 *wav = at(le64(snd0, 16), 32);
 	EXPECT_EQ(0u, le64(wav, 0));
 	EXPECT_EQ(0x480u, le32(wav, 8));

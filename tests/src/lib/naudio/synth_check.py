@@ -25,11 +25,11 @@ def load(path):
 def peak_hz(x, rate):
     if len(x) < 16 or not np.any(x):
         return 0.0
-    spec = np.abs(np.fft.rfft(x * np.hanning(len(x))))
-    k = int(np.argmax(spec[1:])) + 1
+    spectrum = np.abs(np.fft.rfft(x * np.hanning(len(x))))
+    k = int(np.argmax(spectrum[1:])) + 1
     # Parabolic interpolation of the log spectrum around the peak.
-    if 1 <= k < len(spec) - 1 and spec[k - 1] > 0 and spec[k + 1] > 0:
-        a, b, c = np.log(spec[k - 1]), np.log(spec[k]), np.log(spec[k + 1])
+    if 1 <= k < len(spectrum) - 1 and spectrum[k - 1] > 0 and spectrum[k + 1] > 0:
+        a, b, c = np.log(spectrum[k - 1]), np.log(spectrum[k]), np.log(spectrum[k + 1])
         k = k + 0.5 * (a - c) / (a - 2 * b + c)
     return float(k * rate / len(x))
 
