@@ -30,7 +30,7 @@ PFNGLTEXIMAGE2DPROC qvgl_glTexImage2D;
 PFNGLTEXPARAMETERIPROC qvgl_glTexParameteri;
 PFNGLREADPIXELSPROC qvgl_glReadPixels;
 PFNGLPIXELSTOREIPROC qvgl_glPixelStorei;
-PFNGLDRAWARRAYSPROC qvgl_glDrawArrays;
+PFNGLDRAWELEMENTSPROC qvgl_glDrawElements;
 PFNGLREADBUFFERPROC qvgl_glReadBuffer;
 PFNGLACTIVETEXTUREPROC qvgl_glActiveTexture;
 PFNGLGENBUFFERSPROC qvgl_glGenBuffers;
@@ -55,6 +55,9 @@ PFNGLGETATTRIBLOCATIONPROC qvgl_glGetAttribLocation;
 PFNGLGETUNIFORMLOCATIONPROC qvgl_glGetUniformLocation;
 PFNGLUNIFORM1IPROC qvgl_glUniform1i;
 PFNGLUNIFORM1FPROC qvgl_glUniform1f;
+PFNGLUNIFORMMATRIX4FVPROC qvgl_glUniformMatrix4fv;
+PFNGLBINDATTRIBLOCATIONPROC qvgl_glBindAttribLocation;
+PFNGLDRAWARRAYSPROC qvgl_glDrawArrays;
 PFNGLENABLEVERTEXATTRIBARRAYPROC qvgl_glEnableVertexAttribArray;
 PFNGLDISABLEVERTEXATTRIBARRAYPROC qvgl_glDisableVertexAttribArray;
 PFNGLVERTEXATTRIBPOINTERPROC qvgl_glVertexAttribPointer;
@@ -112,7 +115,7 @@ const GlEntry s_base[] = {
 	{"glTexParameteri", (void **)&qvgl_glTexParameteri},
 	{"glReadPixels", (void **)&qvgl_glReadPixels},
 	{"glPixelStorei", (void **)&qvgl_glPixelStorei},
-	{"glDrawArrays", (void **)&qvgl_glDrawArrays},
+	{"glDrawElements", (void **)&qvgl_glDrawElements},
 	{"glReadBuffer", (void **)&qvgl_glReadBuffer},
 	{"glActiveTexture", (void **)&qvgl_glActiveTexture},
 	{"glGenBuffers", (void **)&qvgl_glGenBuffers},
@@ -137,6 +140,9 @@ const GlEntry s_base[] = {
 	{"glGetUniformLocation", (void **)&qvgl_glGetUniformLocation},
 	{"glUniform1i", (void **)&qvgl_glUniform1i},
 	{"glUniform1f", (void **)&qvgl_glUniform1f},
+	{"glUniformMatrix4fv", (void **)&qvgl_glUniformMatrix4fv},
+	{"glBindAttribLocation", (void **)&qvgl_glBindAttribLocation},
+	{"glDrawArrays", (void **)&qvgl_glDrawArrays},
 	{"glEnableVertexAttribArray", (void **)&qvgl_glEnableVertexAttribArray},
 	{"glDisableVertexAttribArray", (void **)&qvgl_glDisableVertexAttribArray},
 	{"glVertexAttribPointer", (void **)&qvgl_glVertexAttribPointer},

@@ -64,7 +64,7 @@ extern PFNGLTEXIMAGE2DPROC qvgl_glTexImage2D;
 extern PFNGLTEXPARAMETERIPROC qvgl_glTexParameteri;
 extern PFNGLREADPIXELSPROC qvgl_glReadPixels;
 extern PFNGLPIXELSTOREIPROC qvgl_glPixelStorei;
-extern PFNGLDRAWARRAYSPROC qvgl_glDrawArrays;
+extern PFNGLDRAWELEMENTSPROC qvgl_glDrawElements;
 extern PFNGLREADBUFFERPROC qvgl_glReadBuffer;
 extern PFNGLACTIVETEXTUREPROC qvgl_glActiveTexture;
 extern PFNGLGENBUFFERSPROC qvgl_glGenBuffers;
@@ -89,6 +89,9 @@ extern PFNGLGETATTRIBLOCATIONPROC qvgl_glGetAttribLocation;
 extern PFNGLGETUNIFORMLOCATIONPROC qvgl_glGetUniformLocation;
 extern PFNGLUNIFORM1IPROC qvgl_glUniform1i;
 extern PFNGLUNIFORM1FPROC qvgl_glUniform1f;
+extern PFNGLUNIFORMMATRIX4FVPROC qvgl_glUniformMatrix4fv;
+extern PFNGLBINDATTRIBLOCATIONPROC qvgl_glBindAttribLocation;
+extern PFNGLDRAWARRAYSPROC qvgl_glDrawArrays;
 extern PFNGLENABLEVERTEXATTRIBARRAYPROC qvgl_glEnableVertexAttribArray;
 extern PFNGLDISABLEVERTEXATTRIBARRAYPROC qvgl_glDisableVertexAttribArray;
 extern PFNGLVERTEXATTRIBPOINTERPROC qvgl_glVertexAttribPointer;
@@ -148,7 +151,7 @@ extern PFNGLDEBUGMESSAGECALLBACKPROC qvgl_glDebugMessageCallback;
 #define glTexParameteri qvgl_glTexParameteri
 #define glReadPixels qvgl_glReadPixels
 #define glPixelStorei qvgl_glPixelStorei
-#define glDrawArrays qvgl_glDrawArrays
+#define glDrawElements qvgl_glDrawElements
 #define glReadBuffer qvgl_glReadBuffer
 #define glActiveTexture qvgl_glActiveTexture
 #define glGenBuffers qvgl_glGenBuffers
@@ -173,6 +176,9 @@ extern PFNGLDEBUGMESSAGECALLBACKPROC qvgl_glDebugMessageCallback;
 #define glGetUniformLocation qvgl_glGetUniformLocation
 #define glUniform1i qvgl_glUniform1i
 #define glUniform1f qvgl_glUniform1f
+#define glUniformMatrix4fv qvgl_glUniformMatrix4fv
+#define glBindAttribLocation qvgl_glBindAttribLocation
+#define glDrawArrays qvgl_glDrawArrays
 #define glEnableVertexAttribArray qvgl_glEnableVertexAttribArray
 #define glDisableVertexAttribArray qvgl_glDisableVertexAttribArray
 #define glVertexAttribPointer qvgl_glVertexAttribPointer

@@ -1,0 +1,318 @@
+/*
+ * Least forms of what the catalog's queries and load lifecycle call of
+ * subsystems not built yet (declared in assetcatalog_svc.h). They are weak:
+ * a test program that links its own definitions drives them, and each goes
+ * when its owner brings the real one. The tables are the project's own
+ * placeholders (copied from nothing): empty multiplayer selections, no
+ * stages, no solo stages.
+ */
+#include <stdio.h>
+#include <string.h>
+
+#include "assetcatalog_svc.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+// [SECTION] session catalog (nothing is shared before a session exists)
+
+QV_WEAK const asset_entry *sessionCatalogLocalResolve(u16 wireId)
+{
+	STANDIN();
+	(void)wireId;
+	return nullptr;
+}
+
+QV_WEAK const session_catalog_entry_t *sessionCatalogLookupEntry(u16 wireId)
+{
+	STANDIN();
+	(void)wireId;
+	return nullptr;
+}
+
+QV_WEAK u16 sessionCatalogLookupWireId(const char *catalogId)
+{
+	STANDIN();
+	(void)catalogId;
+	return 0;
+}
+
+// [SECTION] front end
+
+/* Feature 0 is always unlocked; the unlock table does not exist yet. */
+QV_WEAK s32 challengeIsFeatureUnlocked(s32 feature)
+{
+	STANDIN();
+	return feature == 0 ? 1 : 0;
+}
+
+/* Placeholder: no solo stage is known yet. */
+QV_WEAK solostage g_SoloStages[NUM_SOLOSTAGES];
+
+// [SECTION] multiplayer tables (placeholders: nothing selectable until the base rows exist)
+
+QV_WEAK mpbody g_MpBodies[NUM_MPBODIES];
+QV_WEAK mphead g_MpHeads[NUM_MPHEADS];
+
+// [SECTION] stage lifecycle
+
+QV_WEAK stagetableentry *g_Stages = nullptr;
+QV_WEAK s32 g_NumStages = 0;
+
+QV_WEAK struct modeldef *modeldefLoadToNewFromHandle(asset_data_handle_t h, s32 filenum)
+{
+	STANDIN();
+	(void)h;
+	(void)filenum;
+	return nullptr;
+}
+
+// [SECTION] catalog managers (no records yet)
+
+QV_WEAK body_data_t *catalogManagerGetBodyByIndex(s32 bodynum)
+{
+	STANDIN();
+	(void)bodynum;
+	return nullptr;
+}
+
+QV_WEAK head_data_t *catalogManagerGetHeadByIndex(s32 headnum)
+{
+	STANDIN();
+	(void)headnum;
+	return nullptr;
+}
+
+QV_WEAK struct modeldef *catalogGetBodyModeldef(s32 bodynum)
+{
+	STANDIN();
+	body_data_t *b = catalogManagerGetBodyByIndex(bodynum);
+	return b ? b->modeldef : nullptr;
+}
+
+QV_WEAK struct modeldef *catalogGetHeadModeldef(s32 headnum)
+{
+	STANDIN();
+	head_data_t *h = catalogManagerGetHeadByIndex(headnum);
+	return h ? h->modeldef : nullptr;
+}
+
+QV_WEAK void catalogResetBodyModeldef(s32 bodynum)
+{
+	STANDIN();
+	if (body_data_t *b = catalogManagerGetBodyByIndex(bodynum)) {
+		b->modeldef = nullptr;
+	}
+}
+
+QV_WEAK void catalogResetHeadModeldef(s32 headnum)
+{
+	STANDIN();
+	if (head_data_t *h = catalogManagerGetHeadByIndex(headnum)) {
+		h->modeldef = nullptr;
+	}
+}
+
+QV_WEAK void catalogResetAllModeldefs(void)
+{
+	STANDIN();
+	for (s32 i = 0; i < 184; i++) {
+		catalogResetHeadModeldef(i);
+	}
+	for (s32 i = 0; i < 184; i++) {
+		catalogResetBodyModeldef(i);
+	}
+}
+
+QV_WEAK s32 catalogHealthShouldFatal(s32 failure, s32 enforce)
+{
+	STANDIN();
+	return failure && enforce ? 1 : 0;
+}
+
+// [SECTION] tables base registration reads (placeholders of the documented sizes, copied from nothing)
+
+QV_WEAK mptrack g_MpTracks[NUM_MPTRACKS];
+QV_WEAK mpscenariooverview g_MpScenarioOverviews[NUM_MPSCENARIOOVERVIEWS];
+QV_WEAK botprofile g_BotProfiles[NUM_BOTPROFILES];
+QV_WEAK audiohaldomapping *g_AudioHaldoMappings = nullptr;
+QV_WEAK s32 g_NumAudioHaldoMappings = 0;
+QV_WEAK modelstate g_ModelStates[NUM_MODELSTATES];
+QV_WEAK u16 g_CartFileNums[4] = {89, 90, 88, 91};
+
+/* The weapon manager holds no records until the weapon pool exists. */
+QV_WEAK s32 catalogManagerWeaponCount(void)
+{
+	STANDIN();
+	return 96;
+}
+
+QV_WEAK struct weapon *catalogManagerGetWeaponByIndex(s32 weaponId)
+{
+	STANDIN();
+	(void)weaponId;
+	return nullptr;
+}
+
+// [SECTION] mods
+
+namespace {
+
+bool s_endsWithNoCase(const char *path, const char *ext)
+{
+	if (!path) {
+		return false;
+	}
+	const size_t n = strlen(path), m = strlen(ext);
+	return n >= m && strcasecmp(path + n - m, ext) == 0;
+}
+
+} // namespace
+
+QV_WEAK s32 modAssetCompilerIsExternalSource(const char *path)
+{
+	return s_endsWithNoCase(path, ".gltf") || s_endsWithNoCase(path, ".glb") || s_endsWithNoCase(path, ".obj");
+}
+
+QV_WEAK s32 modAssetCompilerIsAnimationSource(const char *path)
+{
+	return s_endsWithNoCase(path, ".gltf") || s_endsWithNoCase(path, ".glb");
+}
+
+/* Nothing compiles until the compiler exists: external sources are refused. */
+QV_WEAK s32 modAssetCompilerCompileReadable(const asset_entry *entry, const char *kind, const char *sourcePath,
+		modasset_compiled_result *out)
+{
+	STANDIN();
+	(void)entry;
+	(void)kind;
+	(void)sourcePath;
+	if (out) {
+		memset(out, 0, sizeof(*out));
+	}
+	return -1;
+}
+
+QV_WEAK s32 modAssetCompilerBuildModeldef(const asset_entry *entry, const char *sourcePath, struct modeldef **out)
+{
+	STANDIN();
+	(void)entry;
+	(void)sourcePath;
+	if (out) {
+		*out = nullptr;
+	}
+	return -1;
+}
+
+QV_WEAK void modAssetCompilerFreeModeldef(struct modeldef *def)
+{
+	STANDIN();
+	(void)def;
+}
+
+QV_WEAK s32 modAssetCompilerBuildColmesh(const char *sourcePath, struct colmesh *out)
+{
+	STANDIN();
+	(void)sourcePath;
+	(void)out;
+	return 0;
+}
+
+QV_WEAK s32 modAssetCompilerBuildAnimationClip(const asset_entry *entry, const char *sourcePath,
+		struct animtableentry *outRow, void **outData, u32 *outSize)
+{
+	STANDIN();
+	(void)entry;
+	(void)sourcePath;
+	(void)outRow;
+	if (outData) {
+		*outData = nullptr;
+	}
+	if (outSize) {
+		*outSize = 0;
+	}
+	return -1;
+}
+
+QV_WEAK void modAssetCompilerFreeAnimationClip(void *data)
+{
+	STANDIN();
+	(void)data;
+}
+
+QV_WEAK const char *modSequenceVirtualTrackId(s32 track)
+{
+	STANDIN();
+	(void)track;
+	return nullptr;
+}
+
+// [SECTION] graph runtimes (nothing registers yet)
+
+static s32 s_noRuntime(char *err, s32 errSize)
+{
+	if (err && errSize > 0) {
+		snprintf(err, (size_t)errSize, "graph runtime not available");
+	}
+	return -1;
+}
+
+QV_WEAK s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponSlot, const char *archivePath, char *err, s32 errSize)
+{
+	STANDIN();
+	(void)weaponSlot;
+	(void)archivePath;
+	return s_noRuntime(err, errSize);
+}
+
+QV_WEAK s32 weaponGraphRuntimeRegisterWeaponSourceJson(s32 weaponSlot, const char *assetId, const char *primary,
+		u32 primaryLen, const char *secondary, u32 secondaryLen, const char *shared, u32 sharedLen,
+		const char *settings, u32 settingsLen, const char *variables, u32 variablesLen, const char *presentation,
+		u32 presentationLen, char *err, s32 errSize)
+{
+	STANDIN();
+	(void)weaponSlot, (void)assetId, (void)primary, (void)primaryLen, (void)secondary, (void)secondaryLen;
+	(void)shared, (void)sharedLen, (void)settings, (void)settingsLen, (void)variables, (void)variablesLen;
+	(void)presentation, (void)presentationLen;
+	return s_noRuntime(err, errSize);
+}
+
+QV_WEAK s32 weaponGraphRuntimeRegisterBehaviorGraphJson(s32 type, const char *assetId, const char *json, u32 len,
+		char *err, s32 errSize)
+{
+	STANDIN();
+	(void)type, (void)assetId, (void)json, (void)len;
+	return s_noRuntime(err, errSize);
+}
+
+QV_WEAK void weaponGraphRuntimeClearWeapon(s32 weaponSlot)
+{
+	STANDIN();
+	(void)weaponSlot;
+}
+
+QV_WEAK void weaponGraphRuntimeClearAsset(const char *assetId)
+{
+	STANDIN();
+	(void)assetId;
+}
+
+QV_WEAK s32 effectGraphRuntimeRegisterGraphJson(const char *assetId, const char *json, u32 len, char *err, s32 errSize)
+{
+	STANDIN();
+	(void)assetId, (void)json, (void)len;
+	return s_noRuntime(err, errSize);
+}
+
+QV_WEAK s32 effectGraphRuntimeRegisterArchive(const char *archivePath, char *err, s32 errSize)
+{
+	STANDIN();
+	(void)archivePath;
+	return s_noRuntime(err, errSize);
+}
+
+QV_WEAK void effectGraphRuntimeClearAsset(const char *assetId)
+{
+	STANDIN();
+	(void)assetId;
+}
