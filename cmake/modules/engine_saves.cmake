@@ -1,0 +1,52 @@
+# The console save layer: the save buffer, the pak devices with the note
+# file system inside the EEPROM image, its creation and repair, the boss
+# file and the captured-head state.
+target_sources(qv_engine PRIVATE
+  src/game/savebuffer.cpp
+  src/game/pak.cpp
+  src/game/pak_repair.cpp
+  src/game/pak_init.cpp
+  src/game/bossfile.cpp
+  src/game/camdraw.cpp
+  # STANDIN: the title flags and the multiplayer track selection.
+  src/game/saves_standins.cpp)
+
+find_program(QV_SAVES_PYTHON3 NAMES python3)
+
+qv_test(qv_saves_test
+  SOURCES
+    tests/src/game/savebuffer_test.cpp
+    tests/src/game/pak_test.cpp
+    tests/src/game/bossfile_test.cpp
+    tests/src/game/camdraw_test.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_saves_test)
+  target_compile_definitions(qv_saves_test PRIVATE QV_PYTHON3="${QV_SAVES_PYTHON3}")
+endif()
+
+# The program writes, keeps and recreates its save image (python lister).
+qv_test(qv_saves_program_test
+  SOURCES tests/src/game/pak_program_test.cpp
+  DEPS qv_core
+  XVFB)
+if(TARGET qv_saves_program_test)
+  target_compile_definitions(qv_saves_program_test PRIVATE QV_PYTHON3="${QV_SAVES_PYTHON3}")
+  add_dependencies(qv_saves_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# A save stopped at each EEPROM transfer: the transfers are counted through
+# the linker's wrapping of the EEPROM write.
+qv_test(qv_saves_crash_test
+  SOURCES tests/src/game/pak_crash_test.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_saves_crash_test)
+  target_link_options(qv_saves_crash_test PRIVATE -Wl,--wrap=osEepromLongWrite)
+  target_compile_definitions(qv_saves_crash_test PRIVATE QV_PYTHON3="${QV_SAVES_PYTHON3}")
+endif()
+
+qv_fuzz(qv_pak_fuzz SOURCES tests/fuzz/pak_fuzz.cpp DEPS qv_engine qv_core)
+if(TARGET qv_pak_fuzz)
+  target_include_directories(qv_pak_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+qv_bench(qv_saves_bench SOURCES bench/saves_bench.cpp DEPS qv_engine qv_core)

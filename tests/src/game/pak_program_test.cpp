@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pak_fixture.h"
+#include "program_run.h"
+
+namespace {
+
+using pakfix::at;
+
+/* Starts the program on the fixture ROM in dir with dir/save as its save
+ * folder (kept between runs) and asks it to quit once its tick loop runs, by
+ * which time the saves are set up. A fixed smoke exit could land while a slow
+ * first start is still booting, before the image exists. */
+int runGame(const std::string &dir, const std::string &extra, std::string *out)
+{
+	if (system(("mkdir -p '" + dir + "/save'").c_str()) != 0) {
+		return -1;
+	}
+	const std::string args = programrun::withFixtureRom(dir, extra);
+	// The earlier run's output goes first, or the wait could find its line.
+	const std::string cmd = "cd '" + dir + "' && rm -f out.txt && { '" + programrun::program() + "' --savedir ./save " + args
+		+ " > out.txt 2>&1 & pid=$!; i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null"
+		  " && ! grep -q 'entering tick loop' out.txt; do sleep 0.1; i=$((i+1)); done;"
+		  " kill -TERM $pid 2>/dev/null; wait $pid; }";
+	const int rc = system(cmd.c_str());
+	*out = pakfix::readFile(dir + "/out.txt");
+	return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+std::string sha256(const std::string &path)
+{
+	std::string sum;
+	FILE *p = popen(("sha256sum '" + path + "'").c_str(), "r");
+	if (p) {
+		char buf[128] = {};
+		if (fgets(buf, sizeof(buf), p)) {
+			sum.assign(buf, strnlen(buf, 64));
+		}
+		pclose(p);
+	}
+	return sum;
+}
+
+TEST(SavesProgram, FirstStartWritesTheImageASecondKeepsItAndScrubRecreatesIt)
+{
+	const std::string dir = "saves_prog";
+	ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+	std::string out;
+	ASSERT_EQ(runGame(dir, "", &out), 0) << out;
+	const std::string image = dir + "/save/eeprom.bin";
+	ASSERT_EQ(pakfix::readFile(image).size(), 2048u) << out;
+
+	const std::vector<std::string> listing = pakfix::tool(QV_PYTHON3, "list '" + image + "'");
+	pakfix::expectFreshLayout(listing, 6842); // serial 0x1ABA
+	// The boss defaults: tracknum 255 and all 48 track bits from bit 665, the rest zero.
+	const std::string boss = at(listing, 0);
+	EXPECT_NE(boss.find(" occupied=1 "), std::string::npos) << boss;
+	EXPECT_NE(boss.find("bodysum=ok body=" + std::string(166, '0') + "7fffffffffffff80"),
+		std::string::npos)
+		<< boss;
+
+	const std::string first = sha256(image);
+	ASSERT_EQ(first.size(), 64u);
+	ASSERT_EQ(system(("cp '" + image + "' '" + dir + "/first.bin'").c_str()), 0);
+	ASSERT_EQ(runGame(dir, "", &out), 0) << out;
+	EXPECT_EQ(system(("cmp -s '" + image + "' '" + dir + "/first.bin'").c_str()), 0);
+	EXPECT_EQ(sha256(image), first) << "a second start leaves the image byte for byte";
+
+	ASSERT_EQ(system(("cp '" + image + "' '" + dir + "/before-scrub.bin'").c_str()), 0);
+	ASSERT_EQ(runGame(dir, "-scrub", &out), 0) << out;
+	const std::vector<std::string> scrubbed = pakfix::tool(QV_PYTHON3, "list '" + image + "'");
+	pakfix::expectFreshLayout(scrubbed, 2986);
+	EXPECT_NE(out.find("the previous image was copied to `"), std::string::npos) << out;
+	EXPECT_EQ(system(("cmp -s " + dir + "/save/eeprom.bin.bak-* '" + dir + "/before-scrub.bin'").c_str()), 0)
+		<< "the backup holds the image from before";
+}
+
+} // namespace
