@@ -13,6 +13,7 @@
  * first frame hands over nothing.
  */
 #include "lib/audiomgr.h"
+#include "framesvc.h"
 #include "lib/audiodma.h"
 #include "lib/osc.h"
 
@@ -74,6 +75,12 @@ void amgrCreate(ALSynConfig *config)
 	func00030bfc(hp, 60);
 }
 
+/* The console took the audio thread's stack here; the synthesizer itself is
+ * created by the sound start-up (amgrCreate), so nothing is left to do. */
+void amgrInit(void)
+{
+}
+
 void amgrStartThread(void)
 {
 	osStartThread(&g_AudioManager.thread);
@@ -94,6 +101,10 @@ s32 amgrFrameSize(u32 queuedFrames)
 
 void amgrFrame(void)
 {
+	// Nothing to synthesize before the sound start-up built the synthesizer.
+	if (!g_AudioManager.audioInfo[0]) {
+		return;
+	}
 	AudioInfo *info = g_AudioManager.audioInfo[g_AdmaCurFrame % AMGR_NUM_BUFFERS];
 	admaBeginFrame();
 

@@ -1,7 +1,7 @@
 // qv_synthrender: renders a script of synthesizer voice calls, and
-// optionally a compact-MIDI sequence, with the standard test bank to a
-// stereo 16-bit WAV file at 22020 samples per second, through the audio
-// manager's frames.
+// optionally a compact-MIDI sequence played by the game's sequence player,
+// with the standard test bank to a stereo 16-bit WAV file at 22020 samples
+// per second, through the audio manager's frames.
 //
 //   qv_synthrender SCRIPT OUT.wav
 //
@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/osc.h"
+#include "lib/seqplayer.h"
 #include "lib/speaker.h"
 #include "synth_harness.h"
 
@@ -115,7 +117,6 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	ScriptPlayer script;
-	SeqPlayer seqPlayer;
 	s32 length = SYNTHFIX_RATE;
 	std::vector<u8> seqBytes;
 
@@ -209,9 +210,26 @@ int main(int argc, char **argv)
 	}
 
 	script.attach();
-	if (!seqBytes.empty() && !seqPlayer.start(seqBytes, synth.bank)) {
-		fprintf(stderr, "synthrender: the sequence was refused\n");
-		return 1;
+	// The sequence player as the music start-up builds it.
+	N_ALCSPlayer seqp;
+	ALCSeq seq;
+	std::vector<u32> seqData(seqBytes.size() / 4 + 1, 0);
+	if (!seqBytes.empty()) {
+		memcpy(seqData.data(), seqBytes.data(), seqBytes.size());
+		ALSeqpConfig c = {};
+		c.maxVoices = 44;
+		c.maxEvents = 64;
+		c.maxChannels = 16;
+		c.heap = &synth.heap;
+		func00030c98(&c);
+		n_alCSPNew(&seqp, &c);
+		n_alCSPSetBank(&seqp, synth.bank);
+		if (!n_alCSeqNew(&seq, (u8 *)seqData.data(), (u32)seqBytes.size())) {
+			fprintf(stderr, "synthrender: the sequence was refused\n");
+			return 1;
+		}
+		n_alCSPSetSeq(&seqp, &seq);
+		n_alCSPPlay(&seqp);
 	}
 
 	while ((s32)synth.out.size() / 2 < length) {

@@ -126,7 +126,9 @@ bool s_checkBook(BankCheck &c, u64 off)
 	}
 	s32 order = c.field<s32>(off + offsetof(ALADPCMBook, order));
 	s32 npred = c.field<s32>(off + offsetof(ALADPCMBook, npredictors));
-	if (order < 0 || npred < 0 || (s64)order * npred * 16 > (s64)sizeof(((ALADPCMBook *)0)->book)) {
+	// Compared as order x npred against the table's 16-byte rows: with both
+	// near 2^31 the product times 16 would not fit in 64 bits.
+	if (order < 0 || npred < 0 || (u64)order * (u64)npred > sizeof(((ALADPCMBook *)0)->book) / 16) {
 		return c.fail("codebook larger than the decoder's table", off, KIND_BOOK);
 	}
 	return true;

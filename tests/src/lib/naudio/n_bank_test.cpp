@@ -114,6 +114,10 @@ TEST(SynthBank, MalformedImagesAreRefusedUntouched)
 		{"unknown wave type", [](Small &s) { s.b.put<u8>(s.wave + 12, 7); }},
 		{"codebook too large", [](Small &s) { s.b.put<s32>(s.book + 4, 9); }},
 		{"negative codebook order", [](Small &s) { s.b.put<s32>(s.book, -2); }},
+		{"codebook sizes whose product overflows", [](Small &s) {
+			s.b.put<s32>(s.book, 0x7FFFFFFF);
+			s.b.put<s32>(s.book + 4, 0x7FFFFFFF);
+		}},
 		{"inverted loop", [](Small &s) { s.b.put<u32>(s.loop, 200); }},
 		{"empty loop", [](Small &s) { s.b.put<u32>(s.loop + 4, 16); }},
 		{"loop past the wave", [](Small &s) { s.b.put<u32>(s.loop + 4, 161); }},

@@ -1,0 +1,118 @@
+/*
+ * Least forms of what the audio output calls of subsystems not built yet:
+ * the mod music player and the music-sequence sources (mods), the game
+ * music's volume and temporary track, the music-advance message (network),
+ * and the sound player's group volumes (for programs built without it). They are weak, so
+ * the module that lands (and a test's fake) takes their place without an
+ * edit here.
+ *
+ * The nine volume groups start at full.
+ */
+#include "audio.h"
+#include "lib/sndplayer.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+// [SECTION] mod music
+
+QV_WEAK s32 modMusicPlay(const char *path)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK void modMusicStop(void)
+{
+	STANDIN();
+}
+
+QV_WEAK s32 modMusicIsPlaying(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK void modMusicSetRate(f32 rate)
+{
+	STANDIN();
+}
+
+QV_WEAK f32 modMusicGetRate(void)
+{
+	STANDIN();
+	return 1.0f;
+}
+
+QV_WEAK u32 modMusicGetPositionMs(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK void modMusicSetPositionMs(u32 ms)
+{
+	STANDIN();
+}
+
+QV_WEAK void modMusicMixInto(s16 *out, u32 frames)
+{
+	STANDIN();
+}
+
+QV_WEAK s16 *modMusicLoadAudioPcm22050(const char *path, u32 *out_samples, s32 *out_rate)
+{
+	STANDIN();
+	if (out_samples) {
+		*out_samples = 0;
+	}
+	if (out_rate) {
+		*out_rate = 22050;
+	}
+	return nullptr;
+}
+
+QV_WEAK s32 modSequenceVirtualTrackForCatalogId(const char *id)
+{
+	STANDIN();
+	return -1;
+}
+
+// [SECTION] game music and network
+
+QV_WEAK void musicStartTemporaryPrimary(s32 tracknum)
+{
+	STANDIN();
+}
+
+QV_WEAK void musicSetVolume(u16 volume)
+{
+	STANDIN();
+}
+
+QV_WEAK u8 g_LocalRoomId = 255;
+
+QV_WEAK void netMusicBroadcastAdvance(const char *track_id, u8 room_id, u32 match_clock_offset_ms)
+{
+	STANDIN();
+}
+
+// [SECTION] sound player
+
+static s16 s_GroupVolumes[SNDP_NUM_GROUPS] = {
+	0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF,
+};
+
+QV_WEAK s16 func00033ec4(u8 group)
+{
+	STANDIN();
+	return group < SNDP_NUM_GROUPS ? s_GroupVolumes[group] : 0;
+}
+
+QV_WEAK void func00033f44(u8 group, s16 volume)
+{
+	STANDIN();
+	if (group < SNDP_NUM_GROUPS) {
+		s_GroupVolumes[group] = volume;
+	}
+}

@@ -1,0 +1,391 @@
+// Music: the event queue over the three sequence players (cancellation,
+// retries and failure counts), volumes and loudness, the saved interval,
+// the locked match track, death music and action music's cross-fade.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "alloc_count.h"
+#include "bootsvc.h"
+#include "gamesettings.h"
+#include "log_fixture.h"
+#include "seqtable_fixture.h"
+#include "snd_services_fake.h"
+#include "synth_harness.h"
+#include "lib/music.h"
+#include "lib/seqplayer.h"
+#include "lib/snd.h"
+#include "lib/snd_init.h"
+#include "lib/vars.h"
+
+using namespace synthfix;
+using namespace seqfix;
+
+namespace {
+
+// Three sequence players built as the start-up builds them over a table
+// of long sequences (tracks 0..29: one note each, about thirty seconds).
+struct Music {
+	Synth s;
+	SeqTable table;
+
+	Music()
+	{
+		alHeapInit(&g_SndHeap, (u8 *)s.heapMem.get() + SYNTHFIX_HEAP_SIZE / 2, SYNTHFIX_HEAP_SIZE / 2);
+		var80095204 = s.bank;
+		for (seqinstance &i : g_SeqInstances) {
+			i = {};
+			seqInit(&i);
+		}
+		std::vector<std::pair<std::vector<u8>, s32>> seqs;
+		for (s32 t = 0; t < 30; t++) {
+			seqs.push_back({romSequence(0, 60000), 0});
+		}
+		table.build(seqs);
+		g_SeqTableBase = table.bytes.data();
+		g_SeqTableCount = 30;
+		g_SeqTableSize = (u32)table.bytes.size();
+		reset();
+	}
+	~Music()
+	{
+		for (seqinstance &i : g_SeqInstances) {
+			i = {};
+		}
+		reset();
+		g_SeqTableBase = nullptr;
+		g_SeqTableCount = 0;
+		g_SeqTableSize = 0;
+		var80095204 = nullptr;
+		sndfake::reset();
+	}
+	static void reset()
+	{
+		g_MusicEventQueueLength = 0;
+		memset(g_SeqChannels, 0, sizeof(g_SeqChannels));
+		g_MusicInterval240 = 15;
+		g_MusicSavedInterval240 = -1;
+		g_MusicSleepRemaining240 = 0;
+		g_MusicVolume = MUSIC_MAX_VOLUME;
+		g_MusicStageNum = 0;
+		g_TemporaryPrimaryTrack = g_TemporaryAmbientTrack = g_MenuTrack = -1;
+		g_MusicNrgIsActive = g_MusicMpDeathIsPlaying = g_MusicSoloDeathIsPlaying = 0;
+		g_MusicDeathTimer240 = 0;
+		g_MusicDisableMpDeath = 0;
+		memset(g_AudioXReasonsActive, 0, sizeof(g_AudioXReasonsActive));
+		memset(g_MusicXReasonMinDurations, 0, sizeof(g_MusicXReasonMinDurations));
+		memset(g_MusicXReasonMaxDurations, 0, sizeof(g_MusicXReasonMaxDurations));
+		g_Vars.normmplayerisrunning = 0;
+		g_Vars.dontplaynrg = 0;
+		g_Vars.diffframe240 = 4;
+		g_Vars.lvupdate240 = 4;
+	}
+	// One queue round with the synthesizer frames of a game tick after it.
+	void round()
+	{
+		musicTickEvents();
+		s.render(184 * 4);
+	}
+	s32 state(s32 i) const { return n_alCSPGetState(g_SeqInstances[i].seqp); }
+	s32 boundTo(s32 type) const
+	{
+		for (s32 i = 0; i < 3; i++) {
+			if (g_SeqChannels[i].tracktype == type) {
+				return i;
+			}
+		}
+		return -1;
+	}
+	std::vector<u16> queueTypes() const
+	{
+		std::vector<u16> out;
+		for (s32 i = 0; i < g_MusicEventQueueLength; i++) {
+			out.push_back((u16)(g_MusicEventQueue[i].eventtype * 10 + g_MusicEventQueue[i].tracktype));
+		}
+		return out;
+	}
+};
+
+} // namespace
+
+TEST(Music, NewerEventsCancelTheOlderOnesOfTheirTrackType)
+{
+	Music m;
+	// Entries read eventtype * 10 + tracktype: 11 start primary, 21 stop
+	// primary, 31 fade primary, 12 start action.
+	struct Case {
+		std::vector<u16> queued;
+		std::vector<u16> left;
+	} cases[] = {
+		{{11, 31, 11}, {11}},
+		{{11, 21}, {21}},
+		{{31, 31, 11}, {11}},
+		{{11, 12, 31}, {11, 12, 31}}, // a fade leaves starts alone
+		{{31, 12, 11, 32}, {12, 11, 32}},
+		{{21, 11}, {21, 11}}, // a start leaves older stops
+	};
+	for (const Case &c : cases) {
+		Music::reset();
+		for (u16 q : c.queued) {
+			const s32 type = q % 10;
+			switch (q / 10) {
+			case 1: musicQueueStartEvent(type, 1, 1000); break;
+			case 2: musicQueueStopEvent(type); break;
+			case 3: musicQueueFadeEvent(type, 0); break;
+			}
+		}
+		g_MusicSleepRemaining240 = 1000; // cancel without running
+		musicTickEvents();
+		EXPECT_EQ(m.queueTypes(), c.left);
+	}
+	Music::reset();
+
+	// Start, fade, start within one interval: only the last start runs.
+	musicQueueStartEvent(TRACKTYPE_PRIMARY, 1, 1000);
+	musicQueueFadeEvent(TRACKTYPE_PRIMARY, 0);
+	musicQueueStartEvent(TRACKTYPE_PRIMARY, 2, 1000);
+	m.round();
+	EXPECT_EQ(g_MusicEventQueueLength, 0);
+	ASSERT_EQ(m.boundTo(TRACKTYPE_PRIMARY), 0);
+	EXPECT_EQ(g_SeqInstances[0].tracknum, 2);
+	EXPECT_EQ(m.state(0), 1);
+	EXPECT_EQ(m.state(1), 0);
+}
+
+TEST(Music, StopAllClearsEveryEarlierEventAndThePendingInterval)
+{
+	Music m;
+	g_MusicInterval240 = 0;
+	musicQueueStartEvent(TRACKTYPE_PRIMARY, 1, 1000);
+	m.round();
+	ASSERT_EQ(m.state(0), 1);
+	g_MusicInterval240 = 15;
+	musicSaveInterval();
+	musicQueueStartEvent(TRACKTYPE_AMBIENT, 3, 1000);
+	musicRestoreInterval();
+	musicQueueStopAllEvent();
+	EXPECT_EQ(g_MusicEventQueueLength, 0);
+	EXPECT_EQ(g_MusicInterval240, 0) << "the set-interval event went with the rest";
+	EXPECT_EQ(m.boundTo(TRACKTYPE_PRIMARY), -1);
+	m.s.render(184 * 40);
+	EXPECT_EQ(m.state(0), 0);
+}
+
+TEST(Music, AStartWithoutAPlayerStopsTheAmbientOneAfterThreeFailuresElseIsDroppedOnTheSixth)
+{
+	for (bool ambient : {true, false}) {
+		Music m;
+		g_MusicInterval240 = 0;
+		for (s32 type : {TRACKTYPE_PRIMARY, TRACKTYPE_NRG, ambient ? TRACKTYPE_AMBIENT : TRACKTYPE_DEATH}) {
+			musicQueueStartEvent(type, (u32)type, 1000);
+			m.round();
+		}
+		ASSERT_EQ(m.state(2), 1);
+		musicQueueStartEvent(TRACKTYPE_MENU, 7, 1000);
+		LogMark mark;
+		for (s32 r = 1; r <= 3; r++) {
+			m.round();
+			EXPECT_EQ(g_MusicEventQueue[0].failcount, r);
+		}
+		if (ambient) {
+			m.round(); // stops the ambient player
+			EXPECT_EQ(g_MusicEventQueue[0].failcount, 3);
+			EXPECT_EQ(m.boundTo(TRACKTYPE_AMBIENT), -1);
+			for (s32 r = 0; r < 40 && g_MusicEventQueueLength; r++) {
+				m.round();
+			}
+			EXPECT_EQ(g_MusicEventQueueLength, 0);
+			ASSERT_EQ(m.boundTo(TRACKTYPE_MENU), 2);
+			EXPECT_EQ(g_SeqInstances[2].tracknum, 7);
+		} else {
+			m.round();
+			m.round();
+			EXPECT_EQ(g_MusicEventQueue[0].failcount, 5);
+			m.round();
+			EXPECT_EQ(g_MusicEventQueueLength, 0) << "dropped on the sixth failure";
+			EXPECT_EQ(mark.count("MUSIC: no player for track 7 of type 3 after 6 tries; dropped"), 1u);
+			EXPECT_EQ(m.boundTo(TRACKTYPE_MENU), -1);
+		}
+	}
+}
+
+TEST(Music, VolumesAreCappedAndScaledByEachTracksLoudness)
+{
+	Music m;
+	musicSetVolume(30000);
+	EXPECT_EQ(g_MusicVolume, MUSIC_MAX_VOLUME);
+	musicSetVolume(10000);
+	EXPECT_EQ(musicGetVolume(), 10000);
+	musicSetStage(0x5C);
+	EXPECT_EQ(musicGetVolume(), MUSIC_MAX_VOLUME);
+	musicSetStage(0x30);
+
+	struct Case {
+		s32 track;
+		u16 volume;
+		s16 want;
+	} cases[] = {
+		{5, 20480, (s16)((20480 * 11468) >> 15)},
+		{0, 32767, (s16)((32767 * 26213) >> 15)},
+		{120, 20480, (s16)((20480 * 0x5FFF) >> 15)}, // -1 in the table
+		{-1, 20480, (s16)((20480 * 0x5FFF) >> 15)},
+		{500, 20480, (s16)((20480 * 0x5FFF) >> 15)},
+		{103, 65535, 0x7FFF}, // the product reaches 2^30
+	};
+	seqinstance &inst = g_SeqInstances[0];
+	for (const Case &c : cases) {
+		inst.tracknum = c.track;
+		seqSetVolume(&inst, c.volume);
+		m.s.render(184 * 4);
+		EXPECT_EQ(inst.seqp->vol, c.want) << c.track;
+		EXPECT_EQ(seqGetVolume(&inst), c.volume);
+	}
+
+	// Ambient players keep the volume they started with.
+	g_MusicInterval240 = 0;
+	musicQueueStartEvent(TRACKTYPE_PRIMARY, 1, 1000);
+	m.round();
+	musicQueueStartEvent(TRACKTYPE_AMBIENT, 1, 1000);
+	m.round();
+	musicSetVolume(4000);
+	EXPECT_EQ(g_SeqInstances[m.boundTo(TRACKTYPE_PRIMARY)].volume, 4000);
+	EXPECT_EQ(g_SeqInstances[m.boundTo(TRACKTYPE_AMBIENT)].volume, 1000);
+}
+
+TEST(Music, SavedIntervalsDeathMusicAndTheLockedMatchTrack)
+{
+	Music m;
+	musicSaveInterval();
+	EXPECT_EQ(g_MusicInterval240, 0);
+	musicRestoreInterval();
+	ASSERT_EQ(g_MusicEventQueueLength, 1);
+	EXPECT_EQ(g_MusicEventQueue[0].tracknum, 15);
+	m.round();
+	EXPECT_EQ(g_MusicInterval240, 15);
+
+	// Death music saves twice, so both restores carry 0.
+	musicStartMpDeath();
+	std::vector<s32> intervals;
+	for (s32 i = 0; i < g_MusicEventQueueLength; i++) {
+		if (g_MusicEventQueue[i].eventtype == MUSICEVENTTYPE_SETINTERVAL) {
+			intervals.push_back(g_MusicEventQueue[i].tracknum);
+		}
+	}
+	EXPECT_EQ(intervals, (std::vector<s32>{0, 0}));
+	EXPECT_EQ(g_MusicDeathTimer240, 1200);
+	EXPECT_EQ(g_MusicMpDeathIsPlaying, 1);
+	Music::reset();
+	g_MusicDisableMpDeath = 1;
+	musicStartMpDeath();
+	EXPECT_EQ(g_MusicEventQueueLength, 0) << "the option turns death music off";
+	EXPECT_EQ(g_MusicMpDeathIsPlaying, 0);
+	g_MusicDisableMpDeath = 0;
+
+	// A match locks its first track for the stage; a reset forgets it.
+	g_Vars.normmplayerisrunning = 1;
+	sndfake::g.matchTrack = 3;
+	musicSetStage(0x30);
+	{
+		LogMark mark;
+		musicStartPrimary();
+		EXPECT_EQ(mark.count("MUSIC: match track locked = 3 (cleared on stage change)"), 1u);
+	}
+	sndfake::g.matchTrack = 4;
+	musicStartPrimary();
+	EXPECT_EQ(g_MusicEventQueue[g_MusicEventQueueLength - 1].tracknum, 3);
+	musicReset();
+	EXPECT_EQ(g_TemporaryPrimaryTrack, -1);
+	g_Vars.normmplayerisrunning = 0;
+}
+
+TEST(Music, ActionMusicCrossFadesAudiblyAndEndsWithItsReason)
+{
+	Music m;
+	musicSetStage(0x30); // primary 9, X track 16
+	musicStartPrimary();
+	for (s32 r = 0; r < 30 && m.boundTo(TRACKTYPE_PRIMARY) < 0; r++) {
+		m.round();
+	}
+	ASSERT_EQ(m.boundTo(TRACKTYPE_PRIMARY), 0);
+	m.s.render(184 * 30);
+
+	auto rms = [&](size_t from) {
+		double sum = 0;
+		for (size_t i = from; i < m.s.out.size(); i++) {
+			sum += (double)m.s.out[i] * m.s.out[i];
+		}
+		return std::sqrt(sum / (double)(m.s.out.size() - from));
+	};
+	size_t mark = m.s.out.size();
+	m.s.render(184 * 20);
+	const double primaryAlone = rms(mark);
+	EXPECT_GT(primaryAlone, 100.0);
+
+	musicSetXReason(0, 1, 30);
+	g_Vars.lvupdate240 = 24;
+	g_Vars.diffframe240 = 24;
+	for (s32 r = 0; r < 60; r++) {
+		musicTick();
+		m.s.render(184 * 2);
+	}
+	EXPECT_EQ(g_MusicNrgIsActive, 1);
+	const s32 nrg = m.boundTo(TRACKTYPE_NRG);
+	ASSERT_GE(nrg, 0);
+	EXPECT_EQ(g_SeqInstances[nrg].tracknum, 16);
+	EXPECT_EQ(g_SeqInstances[0].seqp->chanState[0].unk0d, 0) << "the primary faded out";
+	EXPECT_EQ(m.state(0), 1) << "and keeps playing, kept for the way back";
+	EXPECT_EQ(musicGetTrackState(TRACKTYPE_PRIMARY), 2);
+	mark = m.s.out.size();
+	m.s.render(184 * 20);
+	EXPECT_GT(rms(mark), 100.0) << "the action track sounds";
+
+	// The reason ends: the action track fades away and the primary comes back.
+	musicUnsetXReason(0);
+	g_MusicXReasonMinDurations[0] = 0;
+	for (s32 r = 0; r < 60; r++) {
+		musicTick();
+		m.s.render(184 * 2);
+	}
+	EXPECT_EQ(g_MusicNrgIsActive, 0);
+	EXPECT_EQ(m.boundTo(TRACKTYPE_NRG), -1);
+	EXPECT_EQ(g_SeqInstances[0].seqp->chanState[0].unk0d, 255);
+	EXPECT_EQ(musicGetTrackState(TRACKTYPE_PRIMARY), 1);
+}
+
+TEST(Music, NothingAllocatesWhileTracksStartCrossFadeAndStop)
+{
+	if (!alloccount::available()) {
+		GTEST_SKIP() << "allocation hooks need the sanitizer build";
+	}
+	Music m;
+	sndfake::startSoundPlayer(&g_SndHeap);
+	m.s.out.reserve(184 * 2 * 2000);
+	musicSetStage(0x30);
+	g_Vars.lvupdate240 = 24;
+	g_Vars.diffframe240 = 24;
+	auto tick = [&](s32 n) {
+		for (s32 i = 0; i < n; i++) {
+			musicTick();
+			sndTick();
+			m.s.render(184 * 2);
+		}
+	};
+	// The log layer learns a tag the first time it sees one.
+	sysLogPrintf(LOG_NOTE, "MUSIC: counting allocations");
+	sysLogPrintf(LOG_WARNING, "MUSIC: counting allocations");
+	alloccount::start();
+	musicStartPrimary(); // loads and inflates the sequence
+	tick(20);
+	musicSetXReason(0, 1, 30);
+	tick(60);
+	musicUnsetXReason(-1);
+	musicStartMpDeath();
+	tick(40);
+	musicStop();
+	tick(40);
+	EXPECT_EQ(alloccount::stop(), 0);
+	EXPECT_EQ(g_SeqInstances[0].tracknum, 9) << "the primary track played";
+	EXPECT_EQ(g_SeqInstances[1].tracknum, 16) << "then the action track";
+	EXPECT_EQ(g_SeqInstances[2].tracknum, 25) << "then the death music";
+}
