@@ -1,20 +1,20 @@
-/* The boot progress overlay (not built yet: it cannot draw, so it waits a frame). */
+/* The boot progress overlay for programs without the GUI library: it cannot draw, so it waits a frame. */
 #include "bootsvc.h"
 #include <SDL2/SDL.h>
 #include "standin.h"
 
-void qvguiBootOverlayInit(void)
+__attribute__((weak)) void qvguiBootOverlayInit(void)
 {
 	STANDIN();
 }
 
-void qvguiBootOverlayPump(void)
+__attribute__((weak)) void qvguiBootOverlayPump(void)
 {
 	STANDIN();
 	SDL_Delay(16);
 }
 
-void qvguiBootOverlayShutdown(void)
+__attribute__((weak)) void qvguiBootOverlayShutdown(void)
 {
 	STANDIN();
 }

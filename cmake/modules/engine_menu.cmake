@@ -1,0 +1,34 @@
+# Menu engine I: menu records and the handler protocol, the dialog stack
+# with its save queue and pool watchdog, dialog layout, item sizes and focus.
+target_sources(qv_engine PRIVATE
+  src/game/menu.cpp
+  src/game/menustack.cpp
+  src/game/menulayout.cpp
+  # STANDIN (weak): the services the menu engine calls of subsystems not built yet.
+  src/game/menu_standins.cpp)
+
+# The test stands in for the engine's neighbours through the linker's
+# wrapping: a recording dialog pool with a refusal knob, test text banks, a
+# fixed-metric measurer, recorded sounds and saves, and fake players.
+set(QV_MENU_TEST_WRAPS
+  langGet textMeasure sndStart audioPostEvent musicStartMenu
+  menupoolAcquireDialog menupoolReleaseDialog menupoolIsDialogActive menupoolCountActive
+  menupoolReleaseAll menupoolCountLegacyStackLeaks menupoolDumpLegacyStackLeaks
+  menupoolReleaseLegacyStackLeaks menupoolTypeForDialogdef menupoolTypeName
+  filemgrSaveOrLoad menuPlayerConfigFileGuid menuitemInit menuSetBackground menuUnsetModel
+  getNumPlayers optionsGetScreenSplit optionsGetEffectiveScreenSize mpIsPlayerLockedOut
+  lvGetDifficulty menuBriefingObjectiveName menuBriefingObjectiveDifficulties
+  playerDisplayHealth lvSetPaused mainChangeToStage inputAutoLockMouse actionPressed)
+
+qv_test(qv_menu_test
+  SOURCES
+    tests/src/game/menu_test.cpp
+    tests/src/game/menustack_test.cpp
+    tests/src/game/menulayout_test.cpp
+    tests/src/game/menu_fixture.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_menu_test)
+  foreach(sym ${QV_MENU_TEST_WRAPS})
+    target_link_options(qv_menu_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()

@@ -1,0 +1,95 @@
+# GUI I: Dear ImGui inside the game window (start, frame gate, overlays'
+# order, event filter, console window, safe area), the hot-swap registry of
+# GUI render functions for console dialogs, menu navigation input and debug
+# shortcuts, and the menu graph. The menu pool is in the core library
+# (core_input.cmake): the input-context layer starts it.
+find_file(QV_GUI_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH)
+if(NOT QV_GUI_FONT)
+  message(FATAL_ERROR "DejaVuSans.ttf missing: run scripts/setup.sh (fonts-dejavu-core)")
+endif()
+
+qv_library(qv_gui APP
+  SOURCES
+    port/src/qvgui.cpp
+    port/src/qvgui_console.cpp
+    port/src/qvgui_font.cpp
+    port/src/qvgui_hotswap.cpp
+    port/src/qvgui_nav.cpp
+    port/src/menugraph.cpp
+    port/src/qvgui_bootoverlay.cpp
+    port/src/qvgui_chrome.cpp
+    port/src/qvgui_filebrowser.cpp
+    port/src/qvgui_prompts.cpp
+    port/src/qvgui_style.cpp
+    port/src/qvgui_theme.cpp
+    port/src/qvgui_widgets.cpp
+    # STANDIN (weak): the frame-gate reasons, start-up and overlays of GUI
+    # modules not built yet.
+    port/src/qvgui_modules_standins.cpp
+  DEPS imgui SDL2::SDL2 OpenGL::GL)
+target_include_directories(qv_gui PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+set_source_files_properties(port/src/qvgui_font.cpp PROPERTIES
+  COMPILE_DEFINITIONS "QVGUI_FONT_PATH=\"${QV_GUI_FONT}\""
+  OBJECT_DEPENDS ${QV_GUI_FONT})
+
+set(QV_GUI_DEPS qv_gui ${QV_FRAME_DEPS})
+
+# The GUI on its headless back-end (ImGui's window and item queries), the
+# pool and the graph over the real input stack and menu engine.
+qv_test(qv_gui_test
+  SOURCES
+    tests/port/src/qvgui_test.cpp
+    tests/port/src/qvgui_hotswap_test.cpp
+    tests/port/src/qvgui_nav_test.cpp
+    tests/port/src/menugraph_engine_test.cpp
+    tests/port/src/menupool_test.cpp
+  DEPS ${QV_GUI_DEPS})
+if(TARGET qv_gui_test)
+  target_include_directories(qv_gui_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
+endif()
+
+# The look and the shared widgets on the headless context; menu sounds are
+# recorded through the linker's wrapping of the menu engine's player.
+qv_test(qv_gui_look_test
+  SOURCES tests/port/src/qvgui_look_test.cpp
+  DEPS ${QV_GUI_DEPS})
+if(TARGET qv_gui_look_test)
+  target_include_directories(qv_gui_look_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
+  target_link_options(qv_gui_look_test PRIVATE -Wl,--wrap=menuPlaySound)
+endif()
+
+# Real pixels under Xvfb, and the built program's smoke run (alone on the
+# display: a window opened beside it takes the focus, and the game ignores
+# keys while its window has none).
+qv_test(qv_gui_xvfb_test XVFB SERIAL
+  SOURCES tests/port/src/qvgui_xvfb_test.cpp tests/port/src/qvgui_look_xvfb_test.cpp
+  DEPS ${QV_GUI_DEPS}
+  TIMEOUT 240)
+if(TARGET qv_gui_xvfb_test)
+  target_include_directories(qv_gui_xvfb_test PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel)
+  add_dependencies(qv_gui_xvfb_test QorvaneVell qv_romfixture_tool)
+endif()
+
+qv_bench(qv_gui_bench SOURCES bench/qvgui_bench.cpp DEPS ${QV_GUI_DEPS})
+
+# The menu graph over the real pool; the menu engine's stack calls are
+# recorded through the linker's wrapping.
+qv_test(qv_menugraph_test
+  SOURCES tests/port/src/menugraph_test.cpp
+  DEPS ${QV_GUI_DEPS})
+if(TARGET qv_menugraph_test)
+  target_include_directories(qv_menugraph_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/input)
+  foreach(sym menuPushDialog menuPopDialog func0f0f8120 menuSwitchToDialog)
+    target_link_options(qv_menugraph_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# The menu render pass's hand-over of the open dialogs to the GUI belongs to
+# the menu engine's library.
+target_sources(qv_engine PRIVATE src/game/menurender.cpp)
+
+# The chrome manifest reader over arbitrary bytes.
+qv_fuzz(qv_gui_chrome_fuzz SOURCES tests/fuzz/qvgui_chrome_fuzz.cpp DEPS ${QV_GUI_DEPS})
+
+# The look's share of a 60 Hz frame on the headless back-end.
+qv_bench(qv_gui_look_bench SOURCES bench/qvgui_look_bench.cpp DEPS ${QV_GUI_DEPS})

@@ -1,0 +1,60 @@
+#ifndef QV_QVGUI_INTERNAL_H
+#define QV_QVGUI_INTERNAL_H
+/* Shared between the GUI modules (port/src/qvgui*.cpp); not for other subsystems. */
+#include "qvgui.h"
+#include "types.h"
+
+// [SECTION] integration core (qvgui.cpp)
+/* The GUI's millisecond clock (SDL's ticks unless a test set one). */
+u32 qvguiNowMs(void);
+s32 qvguiIsInitialized(void);
+/* 1 when the SDL2 and OpenGL 3 back-ends run (0: headless, nothing drawn). */
+s32 qvguiBackendsRunning(void);
+/* The font loading of start-up and of the atlas rebuild. */
+void qvguiLoadFonts(void);
+
+// [SECTION] look (qvgui_style.cpp)
+/* Re-activates a palette remembered with qvguiGetPalette (-1 = the custom one, as it is now). */
+void qvguiStylePaletteRestore(s32 index);
+
+// [SECTION] console window (qvgui_console.cpp)
+void qvguiConsoleDraw(void);
+void qvguiConsoleSetVisible(s32 visible);
+
+// [SECTION] the embedded face (qvgui_font.cpp)
+const u8 *qvguiEmbeddedFontData(u32 *outSize);
+
+// [SECTION] what the core calls of later GUI modules (weak least forms in qvgui_modules_standins.cpp)
+extern "C" {
+s32 qvguiMenuStackOverlayGetOpen(void);
+s32 qvguiPauseMenuIsOpen(void);
+s32 qvguiScorecardIsVisible(void);
+s32 qvguiModdingHubIsVisible(void);
+s32 qvguiInteractPromptLabelPending(void);
+s32 qvguiCiIntroBlocksInteractPrompt(void);
+s32 qvguiForgeIsFreeFly(void);
+s32 qvguiCutsceneSkipPromptShouldRender(void);
+s32 qvguiThemeScanlinesEnabled(void);
+s32 qvguiActiveMenuIsOpen(void);
+s32 qvguiMpMatchHudIsUp(void);
+s32 qvguiFriendsAnySurfaceIsOpen(void);
+s32 qvguiUpdaterScreenIsActive(void);
+s32 qvguiToastIsActive(void);
+s32 qvguiSpectatorIsActive(void);
+s32 modAssetCompilerNeedlerRenderAuditWitnessActive(void);
+const char *qvguiFontModGetActiveId(void);
+const char *qvguiFontModGetActivePath(void);
+void qvguiFontModInit(void);
+void qvguiApplyQvStyle(void);
+void qvguiMenusRegisterAll(void);
+void qvguiThemePendingExtractionCheck(void);
+void qvguiPopupBackdropBeginFrame(void);
+void qvguiPopupBackdropFlush(void);
+}
+/* The start-up and shut-down of the later modules, in the GUI's order. */
+void qvguiLaterModulesInit(void);
+void qvguiLaterModulesShutdown(void);
+/* Every overlay of the GUI pass after the hot-swap dialogs, in drawing order. */
+void qvguiOverlaysRender(s32 width, s32 height);
+
+#endif

@@ -1,0 +1,142 @@
+/*
+ * What the GUI core calls of GUI modules that are not built yet: the
+ * frame-gate reasons they own (none holds), their start-up and shut-down,
+ * and the overlays of the GUI pass (nothing drawn). Weak, so each module's
+ * own definitions replace them when it lands; the core's drawing order
+ * (qvguiOverlaysRender) stays here until then.
+ */
+#include "qvgui_internal.h"
+#include "standin.h"
+
+#define QVGUI_GATE_STANDIN(fn)                 \
+	extern "C" __attribute__((weak)) s32 fn(void) \
+	{                                          \
+		STANDIN();                             \
+		return 0;                              \
+	}
+#define QVGUI_VOID_STANDIN(fn)                  \
+	extern "C" __attribute__((weak)) void fn(void) \
+	{                                           \
+		STANDIN();                              \
+	}
+#define QVGUI_OVERLAY_STANDIN(fn)                             \
+	extern "C" __attribute__((weak)) void fn(s32 w, s32 h)       \
+	{                                                         \
+		STANDIN();                                            \
+		(void)w;                                              \
+		(void)h;                                              \
+	}
+
+// [SECTION] frame-gate reasons
+QVGUI_GATE_STANDIN(qvguiMenuStackOverlayGetOpen)
+QVGUI_GATE_STANDIN(qvguiPauseMenuIsOpen)
+QVGUI_GATE_STANDIN(qvguiScorecardIsVisible)
+QVGUI_GATE_STANDIN(qvguiModdingHubIsVisible)
+QVGUI_GATE_STANDIN(qvguiInteractPromptLabelPending)
+QVGUI_GATE_STANDIN(qvguiCiIntroBlocksInteractPrompt)
+QVGUI_GATE_STANDIN(qvguiForgeIsFreeFly)
+QVGUI_GATE_STANDIN(qvguiCutsceneSkipPromptShouldRender)
+QVGUI_GATE_STANDIN(qvguiActiveMenuIsOpen)
+QVGUI_GATE_STANDIN(qvguiMpMatchHudIsUp)
+QVGUI_GATE_STANDIN(qvguiFriendsAnySurfaceIsOpen)
+QVGUI_GATE_STANDIN(qvguiUpdaterScreenIsActive)
+QVGUI_GATE_STANDIN(qvguiToastIsActive)
+QVGUI_GATE_STANDIN(qvguiSpectatorIsActive)
+QVGUI_GATE_STANDIN(modAssetCompilerNeedlerRenderAuditWitnessActive)
+
+// [SECTION] fonts, style and screens
+extern "C" __attribute__((weak)) const char *qvguiFontModGetActiveId(void)
+{
+	STANDIN();
+	return "";
+}
+
+extern "C" __attribute__((weak)) const char *qvguiFontModGetActivePath(void)
+{
+	STANDIN();
+	return nullptr;
+}
+
+QVGUI_VOID_STANDIN(qvguiFontModInit)
+QVGUI_VOID_STANDIN(qvguiMenusRegisterAll)
+QVGUI_VOID_STANDIN(qvguiThemePendingExtractionCheck)
+
+// [SECTION] later modules' start and stop
+extern "C" void qvguiThemeRuntimeInit(void);
+QVGUI_VOID_STANDIN(qvguiCharPreviewInit)
+QVGUI_VOID_STANDIN(qvguiThemeLoaderInit)
+QVGUI_VOID_STANDIN(qvguiNineSliceInit)
+QVGUI_VOID_STANDIN(qvguiEffectsInit)
+QVGUI_VOID_STANDIN(qvguiFontManagerInit)
+QVGUI_VOID_STANDIN(qvguiWeaponGraphNodeEditorInit)
+QVGUI_VOID_STANDIN(qvguiFontManagerShutdown)
+QVGUI_VOID_STANDIN(qvguiWeaponGraphNodeEditorShutdown)
+QVGUI_VOID_STANDIN(qvguiEffectsShutdown)
+QVGUI_VOID_STANDIN(qvguiNineSliceShutdown)
+QVGUI_VOID_STANDIN(qvguiThemeRuntimeShutdown)
+
+void qvguiLaterModulesInit(void)
+{
+	qvguiCharPreviewInit();
+	qvguiThemeRuntimeInit();
+	qvguiThemeLoaderInit();
+	qvguiNineSliceInit();
+	qvguiEffectsInit();
+	qvguiFontManagerInit();
+	qvguiWeaponGraphNodeEditorInit();
+}
+
+void qvguiLaterModulesShutdown(void)
+{
+	qvguiFontManagerShutdown();
+	qvguiWeaponGraphNodeEditorShutdown();
+	qvguiEffectsShutdown();
+	qvguiNineSliceShutdown();
+	qvguiThemeRuntimeShutdown();
+}
+
+// [SECTION] overlays of the GUI pass
+QVGUI_OVERLAY_STANDIN(qvguiModdingHubRender)
+QVGUI_OVERLAY_STANDIN(qvguiThemeEditorRender)
+QVGUI_OVERLAY_STANDIN(qvguiLobbyServerOverlaysRender)
+QVGUI_OVERLAY_STANDIN(qvguiMatchCountdownRender)
+QVGUI_OVERLAY_STANDIN(qvguiUpdaterScreenRender)
+QVGUI_OVERLAY_STANDIN(qvguiPauseMenuRender)
+QVGUI_OVERLAY_STANDIN(qvguiScorecardRender)
+QVGUI_OVERLAY_STANDIN(qvguiFriendsRender)
+QVGUI_OVERLAY_STANDIN(qvguiToastRender)
+QVGUI_OVERLAY_STANDIN(qvguiSpectatorOverlayRender)
+QVGUI_OVERLAY_STANDIN(qvguiHudRender)
+QVGUI_OVERLAY_STANDIN(qvguiActiveMenuRadialRender)
+QVGUI_OVERLAY_STANDIN(qvguiSubtitlesRender)
+QVGUI_OVERLAY_STANDIN(qvguiCutsceneSkipPromptRender)
+QVGUI_OVERLAY_STANDIN(qvguiInteractPromptRender)
+QVGUI_OVERLAY_STANDIN(qvguiInteractCastDebugRender)
+QVGUI_OVERLAY_STANDIN(qvguiAchievementToastRender)
+QVGUI_OVERLAY_STANDIN(qvguiMpIngameRender)
+QVGUI_OVERLAY_STANDIN(qvguiGameOverRender)
+QVGUI_OVERLAY_STANDIN(qvguiForgeHudRender)
+QVGUI_OVERLAY_STANDIN(qvguiForgeEditorRender)
+QVGUI_VOID_STANDIN(qvguiMenuStackOverlayRender)
+extern "C" void qvguiWindowShimmersRender(s32 w, s32 h);
+extern "C" void qvguiThemeScanlineRender(s32 w, s32 h);
+
+
+void qvguiOverlaysRender(s32 w, s32 h)
+{
+	static void (*const overlays[])(s32, s32) = {
+		qvguiModdingHubRender, qvguiThemeEditorRender, qvguiLobbyServerOverlaysRender, qvguiMatchCountdownRender,
+		qvguiUpdaterScreenRender, qvguiPauseMenuRender, qvguiScorecardRender, qvguiFriendsRender, qvguiToastRender,
+		qvguiSpectatorOverlayRender, qvguiHudRender, qvguiActiveMenuRadialRender, qvguiSubtitlesRender,
+		qvguiCutsceneSkipPromptRender, qvguiInteractPromptRender, qvguiInteractCastDebugRender,
+		qvguiAchievementToastRender, qvguiMpIngameRender, qvguiGameOverRender, qvguiForgeHudRender,
+		qvguiForgeEditorRender, qvguiWindowShimmersRender,
+	};
+	for (auto draw : overlays) {
+		draw(w, h);
+	}
+	if (qvguiThemeScanlinesEnabled()) {
+		qvguiThemeScanlineRender(w, h);
+	}
+	qvguiMenuStackOverlayRender();
+}

@@ -1,0 +1,170 @@
+/*
+ * Least forms of what the menu engine calls of subsystems not built yet
+ * (declared in game/menusvc.h). All are weak: the real service replaces
+ * its stand-in wherever it is linked.
+ *
+ * The fonts are absent and the measurer is
+ * fixed-metric: 6 pixels per character (5 per space) and 11 per line
+ * break, so layouts have sensible sizes before the text module exists.
+ * Saves queued by the menus are logged and dropped.
+ */
+#include "game/menu.h"
+#include "game/menusvc.h"
+#include "standin.h"
+#include "system.h"
+
+#define WEAK __attribute__((weak))
+
+extern "C" {
+
+WEAK struct fontchar *g_CharsHandelGothicSm;
+WEAK struct font *g_FontHandelGothicSm;
+WEAK struct fontchar *g_CharsHandelGothicMd;
+WEAK struct font *g_FontHandelGothicMd;
+WEAK struct fontchar *g_CharsHandelGothicXs;
+WEAK struct font *g_FontHandelGothicXs;
+
+// [SECTION] fonts
+
+WEAK void textMeasure(s32 *textheight, s32 *textwidth, const char *text, struct fontchar *chars, struct font *font,
+	s32 lineheight)
+{
+	STANDIN();
+	(void)chars;
+	(void)font;
+	s32 lh = lineheight > 0 ? lineheight : 11;
+	s32 width = 0;
+	s32 longest = 0;
+	s32 height = 0;
+	for (const char *p = text; p && *p; p++) {
+		if (*p == '\n') {
+			longest = width > longest ? width : longest;
+			width = 0;
+			height += lh;
+		} else {
+			width += *p == ' ' ? 5 : 6;
+		}
+	}
+	*textheight = height;
+	*textwidth = width > longest ? width : longest;
+}
+
+// [SECTION] audio
+
+WEAK void audioPostEvent(struct sndstate *state, s16 type, s32 data)
+{
+	STANDIN();
+	(void)state;
+	(void)type;
+	(void)data;
+}
+
+WEAK void musicStartMenu(void)
+{
+	STANDIN();
+}
+
+// [SECTION] player, stage and match
+
+WEAK s32 getNumPlayers(void)
+{
+	STANDIN();
+	return 1;
+}
+
+WEAK void playerDisplayHealth(void)
+{
+	STANDIN();
+}
+
+WEAK s32 optionsGetEffectiveScreenSize(void)
+{
+	STANDIN();
+	return 0;
+}
+
+WEAK void lvSetPaused(s32 paused)
+{
+	STANDIN();
+	(void)paused;
+}
+
+WEAK s32 lvGetDifficulty(void)
+{
+	STANDIN();
+	return 0;
+}
+
+WEAK s32 mpIsPlayerLockedOut(s32 playernum)
+{
+	STANDIN();
+	(void)playernum;
+	return 0;
+}
+
+WEAK void mainChangeToStage(s32 stagenum)
+{
+	STANDIN();
+	(void)stagenum;
+}
+
+WEAK u16 menuBriefingObjectiveName(s32 index)
+{
+	STANDIN();
+	(void)index;
+	return 0;
+}
+
+WEAK u16 menuBriefingObjectiveDifficulties(s32 index)
+{
+	STANDIN();
+	(void)index;
+	return 0;
+}
+
+WEAK s32 menuProjectWorldPoint(struct coord *pos, f32 *screenx, f32 *screeny)
+{
+	STANDIN();
+	(void)pos;
+	*screenx = 0.0f;
+	*screeny = 0.0f;
+	return 0;
+}
+
+// [SECTION] front end not built yet
+
+WEAK void menuitemInit(struct menuitem *item, union menuitemdata *data)
+{
+	STANDIN();
+	(void)item;
+	(void)data;
+}
+
+WEAK void menuUnsetModel(struct menumodel *menumodel)
+{
+	STANDIN();
+	(void)menumodel;
+}
+
+WEAK void menuSetBackground(s32 bg)
+{
+	STANDIN();
+	(void)bg;
+}
+
+WEAK s32 filemgrSaveOrLoad(struct fileguid *guid, s32 fdop, s32 playernum)
+{
+	STANDIN();
+	(void)guid;
+	sysLogPrintf(LOG_NOTE, "MENU: save %d of player %d dropped (no file manager yet)", fdop, playernum);
+	return 0;
+}
+
+WEAK struct fileguid *menuPlayerConfigFileGuid(s32 playernum)
+{
+	STANDIN();
+	(void)playernum;
+	return nullptr;
+}
+
+}
