@@ -1,37 +1,72 @@
 // Reading a many-entry archive: opening (indexing the central directory),
 // looking every entry up, and extracting every entry, for archives of 1,000
-// and 10,000 small deflated entries written by the archive writer. The
-// same archive's python3 zipfile figures are printed beside them for scale.
+// and 10,000 small deflated entries written by the archive writer; and how
+// fast an archive whose records share one stream is refused. Each row
+// prints its reference beside it and the ratio (ours / reference):
+//
+//   BM_FindEveryEntry   modArchiveFindEntry of every name against a
+//                       std::unordered_map<std::string, int> of the same
+//                       names looked up in the same iterations. Goal: ratio
+//                       <= 3 at 1 k and 10 k entries.
+//   BM_RefuseSharedStream  opening a 115 KB archive whose 80 records read one
+//                       stream that inflates to 100 MiB each, and walking it
+//                       in memory, against the 10 ms limit. Goal: ratio <= 1.
+//   BM_PythonZipfileOpenAndReadAll  python3's zipfile on the same archives,
+//                       for scale (a peer, not a goal).
+//
+// The archives are written below a fresh temporary folder each run (a
+// stale file from an older writer would hide its changes), removed at exit.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <chrono>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "bench_temp.h"
 #include "modarchive.h"
 #include "zip_fixture.h"
 
-static std::string s_archiveWith(int entries)
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string &s_tempDir()
 {
-	std::string path = "/tmp/qv_modarchive_bench_" + std::to_string(entries) + ".zip";
-	FILE *probe = fopen(path.c_str(), "rb");
-	if (probe) {
-		fclose(probe);
-		return path;
+	return benchtemp::dir("modarchive_bench");
+}
+
+std::string s_archiveWith(int entries)
+{
+	static std::unordered_map<int, std::string> s_Written;
+	auto it = s_Written.find(entries);
+	if (it != s_Written.end()) {
+		return it->second;
 	}
+	std::string path = s_tempDir() + "/entries_" + std::to_string(entries) + ".zip";
 	mod_archive_writer_t *w = modArchiveBegin(path.c_str());
 	for (int i = 0; i < entries; i++) {
 		std::string name = "assets/group" + std::to_string(i % 50) + "/entry_" + std::to_string(i) + ".dat";
 		std::string data = "entry " + std::to_string(i) + " " + std::string(200 + i % 300, (char)('a' + i % 26));
 		modArchiveAddFileMem(w, name.c_str(), data.data(), (u32)data.size());
 	}
-	modArchiveFinish(w);
+	if (modArchiveFinish(w) != 0) {
+		abort();
+	}
+	s_Written[entries] = path;
 	return path;
 }
 
-static void BM_OpenClose(benchmark::State &state)
+double s_since(Clock::time_point t0)
+{
+	return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_OpenClose(benchmark::State &state)
 {
 	std::string path = s_archiveWith((int)state.range(0));
 	for (auto _ : state) {
@@ -43,25 +78,38 @@ static void BM_OpenClose(benchmark::State &state)
 }
 BENCHMARK(BM_OpenClose)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-static void BM_FindEveryEntry(benchmark::State &state)
+void BM_FindEveryEntry(benchmark::State &state)
 {
 	std::string path = s_archiveWith((int)state.range(0));
 	mod_archive_t *arc = modArchiveOpen(path.c_str());
 	std::vector<std::string> names;
+	std::unordered_map<std::string, int> map;
 	for (s32 i = 0; i < modArchiveGetEntryCount(arc); i++) {
 		names.push_back(modArchiveGetEntryName(arc, i));
+		map.emplace(names.back(), i);
 	}
+	double ours = 0, ref = 0;
 	for (auto _ : state) {
+		Clock::time_point t0 = Clock::now();
 		for (const std::string &n : names) {
 			benchmark::DoNotOptimize(modArchiveFindEntry(arc, n.c_str()));
 		}
+		ours += s_since(t0);
+		t0 = Clock::now();
+		for (const std::string &n : names) {
+			benchmark::DoNotOptimize(map.find(n)->second);
+		}
+		ref += s_since(t0);
 	}
 	modArchiveClose(arc);
+	state.counters["ours_us"] = ours * 1e6 / (double)state.iterations();
+	state.counters["ref_us"] = ref * 1e6 / (double)state.iterations();
+	state.counters["ratio"] = ours / ref;
 	state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FindEveryEntry)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-static void BM_ExtractEveryEntry(benchmark::State &state)
+void BM_ExtractEveryEntry(benchmark::State &state)
 {
 	std::string path = s_archiveWith((int)state.range(0));
 	for (auto _ : state) {
@@ -76,8 +124,39 @@ static void BM_ExtractEveryEntry(benchmark::State &state)
 }
 BENCHMARK(BM_ExtractEveryEntry)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+void BM_RefuseSharedStream(benchmark::State &state)
+{
+	std::vector<std::string> twins;
+	for (int i = 1; i < 80; i++) {
+		twins.push_back("payload" + std::to_string(i) + ".dat");
+	}
+	std::string bytes = zipfix::sharedStream("payload0.dat", std::string(100u << 20, '\0'), twins);
+	std::string path = s_tempDir() + "/shared.zip";
+	zipfix::writeFile(path, bytes);
+	double worst = 0;
+	for (auto _ : state) {
+		Clock::time_point t0 = Clock::now();
+		mod_archive_t *arc = modArchiveOpen(path.c_str());
+		s32 walk = modArchiveMemForEachEntry(bytes.data(), (u32)bytes.size(),
+			[](const char *, u32, void *) -> s32 { return 0; }, nullptr);
+		double t = s_since(t0);
+		worst = t > worst ? t : worst;
+		if (arc || walk != MODARCHIVE_ERR_FORMAT) {
+			state.SkipWithError("the archive was not refused");
+			modArchiveClose(arc);
+			return;
+		}
+	}
+	state.counters["archive_kb"] = (double)bytes.size() / 1000.0;
+	state.counters["inflates_gib"] = 80.0 * 100.0 / 1024.0;
+	state.counters["worst_ms"] = worst * 1e3;
+	state.counters["ref_ms"] = 10.0;
+	state.counters["ratio"] = worst * 1e3 / 10.0;
+}
+BENCHMARK(BM_RefuseSharedStream)->Iterations(20)->Unit(benchmark::kMillisecond);
+
 // python3's zipfile on the same archives, for comparison (not a benchmark of ours).
-static void BM_PythonZipfileOpenAndReadAll(benchmark::State &state)
+void BM_PythonZipfileOpenAndReadAll(benchmark::State &state)
 {
 	std::string path = s_archiveWith((int)state.range(0));
 	std::string out;
@@ -94,3 +173,5 @@ static void BM_PythonZipfileOpenAndReadAll(benchmark::State &state)
 	state.counters["py_read_all_us"] = (double)readUs;
 }
 BENCHMARK(BM_PythonZipfileOpenAndReadAll)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -18,5 +18,16 @@ qv_test(qv_assetarchive_test
     tests/port/src/asset_mod_utility_contract_test.cpp
   DEPS qv_assets qv_core LIBS ZLIB::ZLIB)
 
-qv_fuzz(qv_assetarchive_fuzz SOURCES tests/fuzz/assetarchive_fuzz.cpp DEPS qv_assets qv_core)
+# Archives and the VFS from several threads, as the boot workers use them;
+# also built in the ThreadSanitizer run (label tsan).
+qv_test(qv_archive_thread_test
+  SOURCES
+    tests/fixtures/zip_fixture.cpp
+    tests/port/src/modarchive_thread_test.cpp
+  DEPS qv_assets qv_core LIBS ZLIB::ZLIB
+  LABELS tsan)
 
+qv_fuzz(qv_assetarchive_fuzz SOURCES tests/fuzz/assetarchive_fuzz.cpp tests/fixtures/zip_fixture.cpp DEPS qv_assets qv_core)
+
+
+qv_bench(qv_assetarchive_bench SOURCES bench/asset_archive_bench.cpp tests/fixtures/zip_fixture.cpp DEPS qv_assets qv_core)

@@ -44,6 +44,9 @@ qv_test(qv_core_test
     tests/port/src/gamesettings_test.cpp
   DEPS qv_core LIBS ZLIB::ZLIB)
 
+# The log from many threads; ThreadSanitizer builds it too (label tsan).
+qv_test(qv_log_thread_test SOURCES tests/port/src/system_thread_test.cpp DEPS qv_core LABELS tsan)
+
 qv_fuzz(qv_config_fuzz SOURCES tests/fuzz/config_fuzz.cpp DEPS qv_core)
 
 qv_bench(qv_log_bench SOURCES bench/log_bench.cpp DEPS qv_core)

@@ -9,29 +9,21 @@ target_sources(qv_core PRIVATE
   port/src/bootcli.cpp
   port/src/bootprobe.cpp
   port/src/screenmanifest.cpp
+  # What the core calls of the GUI when linked without it (qv_gui).
+  port/src/qvgui_weak.cpp
   # STANDIN: least forms of what start-up calls of modules not built yet.
   # Whoever builds one takes its file into their own library (or module
   # list) and drops it from here.
-  port/src/assetcatalog.cpp
   port/src/catalog.cpp
-  port/src/loaderwalker.cpp
   port/src/modsequence.cpp
   port/src/autocampaign.cpp
-  port/src/audio.cpp
-  port/src/save.cpp
-  port/src/stats.cpp
-  port/src/achievements.cpp
-  port/src/prefs.cpp
   port/src/net/net.cpp
   port/src/updater.cpp
   port/src/identity.cpp
   port/src/social.cpp
   port/src/discord.cpp
-  port/rastrel/qvgui_backend.cpp
   port/rastrel/qvgui_bootoverlay.cpp
   port/rastrel/qvgui_theme.cpp
-  src/game/stagetable.cpp
-  src/game/gamefile.cpp
   src/game/chr.cpp
   src/game/options.cpp
   src/game/mplayer/mplayer.cpp
@@ -65,4 +57,7 @@ endforeach()
 qv_bench(qv_boot_pool_bench SOURCES bench/bootpool_bench.cpp DEPS qv_core)
 if(TARGET qv_boot_pool_bench)
   target_include_directories(qv_boot_pool_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+  # OpenMP's chunked loop is the benchmark's reference, not a dependency of the game.
+  find_package(OpenMP REQUIRED COMPONENTS CXX)
+  target_link_libraries(qv_boot_pool_bench PRIVATE OpenMP::OpenMP_CXX)
 endif()

@@ -6,12 +6,15 @@ target_sources(qv_core PRIVATE
   port/src/modarchive_writer.cpp
   port/src/modvfs.cpp
   port/src/modarchive_bench.cpp
-  # STANDIN: until the asset catalog and the mod manager exist; their
-  # libraries take these files over and drop them from this list.
+  # STANDIN: until the asset catalog exists; its library takes this file
+  # over and drops it from this list.
   port/src/assetcatalog_resolve.cpp
-  port/src/modmgr.cpp
-  port/src/modmigrate.cpp)
-target_link_libraries(qv_core PUBLIC ZLIB::ZLIB)
+  # Weak null forms; the mods library (mods.cmake) carries the migration
+  # and the mod manager.
+  port/src/modmigrate_weak.cpp
+  port/src/modmgr_weak.cpp)
+# SHA-256 (port/src/sha256.cpp) is computed by OpenSSL.
+target_link_libraries(qv_core PUBLIC ZLIB::ZLIB OpenSSL::Crypto)
 
 if(QV_TESTS)
   # Starts like the game up to the archive modes, so the modes can be run
@@ -32,9 +35,10 @@ if(TARGET qv_files_test)
   add_dependencies(qv_files_test qv_files_driver)
 endif()
 
-qv_fuzz(qv_modarchive_fuzz SOURCES tests/fuzz/modarchive_fuzz.cpp DEPS qv_core)
+qv_fuzz(qv_modarchive_fuzz SOURCES tests/fuzz/modarchive_fuzz.cpp tests/fixtures/zip_fixture.cpp DEPS qv_core)
 
 qv_bench(qv_modarchive_bench SOURCES bench/modarchive_bench.cpp tests/fixtures/zip_fixture.cpp DEPS qv_core)
+qv_bench(qv_sha256_bench SOURCES bench/sha256_bench.cpp DEPS qv_core)
 
 # The fuzzers steer by coverage: the library code they reach must carry the
 # coverage instrumentation too, not only the fuzz target's own file.

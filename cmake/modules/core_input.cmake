@@ -1,14 +1,16 @@
 # Input II: the input devices (controllers, joysticks, keyboard, mouse and
 # text entry), the input context stack and scene events (their
-# stage-transition half is in frame_scene.cmake), with the least form of the
-# GUI's menu pool until its subsystem arrives.
+# stage-transition half is in frame_scene.cmake), and the GUI's menu pool
+# (one live instance per menu type, owning the contexts it pushed).
 target_sources(qv_core PRIVATE
   port/src/input/input.cpp
   port/src/input/input_kbm.cpp
+  port/src/input/input_event.cpp
   port/src/input/inputctx.cpp
   port/src/scene.cpp
-  # STANDIN: the GUI's menu pool.
-  port/src/menupool.cpp)
+  port/src/menupool.cpp
+  # STANDIN: empty dialog tables the pool registers until their screens exist.
+  port/src/menupool_standins.cpp)
 
 qv_test(qv_input_test
   SOURCES
@@ -23,6 +25,15 @@ qv_test(qv_input_x11_test
   SOURCES tests/port/src/input/input_x11_test.cpp
   DEPS qv_core
   XVFB SERIAL)
+
+# The built program's event path, from outside: smoke key taps and xdotool
+# keys (one at a time on the display: the window needs the keyboard focus).
+qv_test(qv_input_program_test
+  SOURCES tests/port/src/input/input_program_test.cpp
+  XVFB SERIAL)
+if(TARGET qv_input_program_test)
+  add_dependencies(qv_input_program_test QorvaneVell)
+endif()
 
 foreach(t qv_input_test qv_input_x11_test)
   if(TARGET ${t})

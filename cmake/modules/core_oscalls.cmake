@@ -1,8 +1,6 @@
-# The console-OS call shim (port/src/oscalls.cpp, listed in core.cmake) with
-# the least forms of the input, audio-output and video services it calls,
-# and the console audio command emulation with its MP3 layer over libmpg123.
+# The console-OS call shim (port/src/oscalls.cpp, listed in core.cmake): the
+# console audio command emulation with its MP3 layer over libmpg123.
 target_sources(qv_core PRIVATE
-  ${CMAKE_SOURCE_DIR}/port/src/oscalls_standins.cpp
   ${CMAKE_SOURCE_DIR}/port/src/audiocmd.cpp
   ${CMAKE_SOURCE_DIR}/port/src/platform/minimp3_mpg123.cpp)
 target_link_libraries(qv_core PUBLIC PkgConfig::MPG123)

@@ -1,9 +1,7 @@
 # Controller sampling: the console game's controller module over the
-# console-OS shim, with the least form of the front end's pak records.
+# console-OS shim; the pak records come with the saves (engine_saves.cmake).
 target_sources(qv_engine PRIVATE
-  src/lib/joy.cpp
-  # STANDIN: the pak devices of the front end and saves.
-  src/game/pak.cpp)
+  src/lib/joy.cpp)
 
 qv_test(qv_joy_test
   SOURCES tests/src/lib/joy_test.cpp

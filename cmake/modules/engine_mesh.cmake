@@ -18,7 +18,7 @@ qv_test(qv_mesh_test
     tests/src/lib/capsule_test.cpp
     tests/fixtures/tilebuilder.cpp
     tests/fixtures/objmesh.cpp
-  DEPS qv_engine qv_core)
+  DEPS qv_modasset qv_engine qv_core)
 
 # The ray-cast reference runs under the system python3, which has numpy.
 if(NOT QV_PYTHON3)
@@ -37,3 +37,7 @@ if(TARGET qv_mesh_fuzz)
 endif()
 
 qv_bench(qv_mesh_bench SOURCES bench/mesh_bench.cpp DEPS qv_engine qv_core)
+if(TARGET qv_mesh_bench)
+  # The benchmark turns the world cast's grid off for its reference.
+  target_include_directories(qv_mesh_bench PRIVATE ${CMAKE_SOURCE_DIR}/src/lib)
+endif()

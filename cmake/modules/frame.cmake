@@ -35,3 +35,10 @@ qv_test(qv_frame_xvfb_test
 if(TARGET qv_frame_xvfb_test)
   add_dependencies(qv_frame_xvfb_test QorvaneVell)
 endif()
+
+# The program's frame beside a bare SDL+GL window (runs the built program
+# and the fixture ROM tool from the same build folder).
+qv_bench(qv_frame_bench SOURCES bench/frame_bench.cpp DEPS qv_core)
+if(TARGET qv_frame_bench)
+  add_dependencies(qv_frame_bench QorvaneVell qv_romfixture_tool)
+endif()

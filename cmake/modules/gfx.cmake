@@ -44,3 +44,12 @@ qv_bench(qv_gfx_bench
 if(TARGET qv_gfx_bench)
   target_include_directories(qv_gfx_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel)
 endif()
+
+# Arbitrary command streams through the interpreter and the recording
+# back-end (addresses turned into the target's own, unknown opcodes counted).
+qv_fuzz(qv_gfx_dl_fuzz
+  SOURCES tests/fuzz/gfx_dl_fuzz.cpp tests/fixtures/gfx_recording_api.cpp
+  DEPS qv_gfx qv_core qv_engine)
+if(TARGET qv_gfx_dl_fuzz)
+  target_include_directories(qv_gfx_dl_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()

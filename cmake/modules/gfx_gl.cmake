@@ -11,9 +11,8 @@ target_sources(qv_gfx PRIVATE
   port/rastrel/gfx_opengl_fb.cpp
   port/rastrel/gfx_sdl2.cpp
   port/rastrel/gfx_headless.cpp
-  # STANDIN: least forms of the stage scene background and the GUI's
-  # character preview until their modules exist.
-  port/rastrel/scenario_scene_renderer.cpp
+  # STANDIN: least form of the GUI's character preview until its module
+  # exists.
   port/rastrel/qvgui_charpreview.cpp)
 target_link_libraries(qv_gfx PUBLIC SDL2::SDL2)
 

@@ -43,16 +43,28 @@ qv_test(qv_romimport_test
   SOURCES
     tests/port/src/romdata_test.cpp
     tests/port/src/romdata_files_test.cpp
-    tests/port/src/romextract_test.cpp
     tests/port/src/romextract_qv_cache_test.cpp
     tests/port/src/preprocess/preprocess_test.cpp
     tests/port/src/platform/desktop_posix_test.cpp
   DEPS qv_romimport qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB)
-if(TARGET qv_romimport_test)
-  target_include_directories(qv_romimport_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src)
-  target_compile_definitions(qv_romimport_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
-endif()
+
+# Extraction and verification fan out on the boot pool, so their tests run
+# with the pool started and also in the ThreadSanitizer build (label tsan),
+# beside the once-per-site stand-in log that boot workers reach.
+qv_test(qv_romextract_test
+  SOURCES
+    tests/port/src/romextract_test.cpp
+    tests/port/src/standin_test.cpp
+  DEPS qv_romimport qv_core qv_engine
+  LIBS qv_romfixture ZLIB::ZLIB
+  LABELS tsan)
+foreach(t qv_romimport_test qv_romextract_test)
+  if(TARGET ${t})
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src)
+    target_compile_definitions(${t} PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+  endif()
+endforeach()
 
 # The program itself with a fixture ROM.
 qv_test(qv_romimport_program_test
@@ -81,4 +93,7 @@ endforeach()
 qv_bench(qv_romextract_bench SOURCES bench/romextract_bench.cpp DEPS qv_romimport qv_core qv_engine)
 if(TARGET qv_romextract_bench)
   target_link_libraries(qv_romextract_bench PRIVATE qv_romfixture)
+  # The whole-process rows start the program itself.
+  target_compile_definitions(qv_romextract_bench PRIVATE QV_PROGRAM="$<TARGET_FILE:QorvaneVell>")
+  add_dependencies(qv_romextract_bench QorvaneVell)
 endif()

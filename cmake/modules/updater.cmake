@@ -61,6 +61,7 @@ qv_library(qv_updater
     port/src/modarchive.cpp
     port/src/platform/platform_posix.cpp
     port/src/platform/tree_posix.cpp
+    port/src/platform/fileio_posix.cpp
   DEPS imgui CURL::libcurl OpenSSL::Crypto ZLIB::ZLIB SDL2::SDL2 OpenGL::GL Threads::Threads)
 target_compile_definitions(qv_updater PRIVATE
   "QV_RELEASE_API_URL=\"${QV_RELEASE_API_URL}\""
@@ -69,6 +70,15 @@ target_compile_definitions(qv_updater PRIVATE
   "QV_RELEASE_REPO=\"${QV_RELEASE_REPO}\""
   "QV_RELEASES_PAGE_URL=\"${QV_RELEASE_DOWNLOAD_URL}/${QV_RELEASE_OWNER}/${QV_RELEASE_REPO}/releases\"")
 target_compile_definitions(qv_updater PRIVATE "QV_UPDATER_PUBKEY_BYTES=${_qv_pubkey_bytes}")
+
+# The test channel: a build with tests may take the release feed, the
+# certificate authority and the release key from the file named by
+# QV_UPDATER_TEST_SETTINGS (tests point it at a local server). Release builds
+# (QV_TESTS=OFF) have none: nothing outside the program can redirect it.
+option(QV_UPDATER_TEST_CHANNEL "Updater reads QV_UPDATER_TEST_SETTINGS (test builds only)" ${QV_TESTS})
+if(QV_UPDATER_TEST_CHANNEL)
+  target_compile_definitions(qv_updater PRIVATE QV_UPDATER_TEST_CHANNEL=1)
+endif()
 
 qv_program(updater
   SOURCES port/src/updater_standalone/updater_main.cpp
@@ -101,6 +111,12 @@ qv_test(qv_updater_window_test XVFB
   TIMEOUT 120)
 if(TARGET qv_updater_window_test)
   target_include_directories(qv_updater_window_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/updater_standalone)
+endif()
+
+qv_bench(qv_updater_bench SOURCES bench/updater_bench.cpp DEPS qv_updater qv_ed25519 qv_cacert)
+if(TARGET qv_updater_bench)
+  target_include_directories(qv_updater_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src/updater_standalone)
+  target_link_libraries(qv_updater_bench PRIVATE CURL::libcurl)
 endif()
 
 qv_fuzz(qv_updater_feed_fuzz SOURCES tests/fuzz/updater_feed_fuzz.cpp DEPS qv_updater qv_ed25519 qv_cacert)

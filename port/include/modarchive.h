@@ -50,6 +50,7 @@ typedef struct mod_archive_entry {
 	u32 crc32;
 	u32 lfh_offset;        /* offset of the local header in the file */
 	u16 method;            /* 0 stored, 8 deflate */
+	u32 data_limit;        /* the entry's data must end here: the next local header, the directory or the end */
 } mod_archive_entry;
 
 /* The result of a lookup in an archive held in memory. */
@@ -76,10 +77,17 @@ typedef struct mod_archive_t {
 	u32 names_pool_used;
 	char *comment;         /* zero-terminated; "" when there is none */
 	void *lock;            /* guards the file position */
+	void *name_index;      /* hash index of the entry names, built at open */
 } mod_archive_t;
 
 /* Returns non-zero to stop the walk; that value becomes the walk's result. */
 typedef s32 (*mod_archive_mem_entry_cb)(const char *entryName, u32 uncompressedSize, void *user);
+/*
+ * The same walk with the whole record: every record with a safe name, usable
+ * or not (usable: the records modArchiveMemForEachEntry delivers).
+ */
+typedef s32 (*mod_archive_mem_record_cb)(const char *entryName, const mod_archive_mem_entry *entry, s32 usable,
+	void *user);
 
 mod_archive_t *modArchiveOpen(const char *path);
 void modArchiveClose(mod_archive_t *arc);
@@ -102,6 +110,11 @@ s32 modArchiveLastError(void);
 void *modArchiveExtractMemAlloc(const void *archiveBytes, u32 archiveSize, const char *entryName, u32 *outSize);
 s32 modArchiveMemForEachEntry(const void *archiveBytes, u32 archiveSize, mod_archive_mem_entry_cb cb, void *user);
 s32 modArchiveMemFindForbiddenBinPayload(const void *archiveBytes, u32 archiveSize, char *outName, u32 outNameCap);
+/* Walks every safe-named record (for callers that index the archive once). */
+s32 modArchiveMemForEachRecord(const void *archiveBytes, u32 archiveSize, mod_archive_mem_record_cb cb, void *user);
+/* Extracts one record found by a walk of the same bytes; the checks of modArchiveExtractMemAlloc. */
+void *modArchiveExtractMemEntryAlloc(const void *archiveBytes, u32 archiveSize, const mod_archive_mem_entry *entry,
+	u32 *outSize);
 
 /*
  * The largest entry the reader inflates or copies, checked before anything

@@ -1,11 +1,16 @@
 #ifndef QV_MODASSET_COMPILER_H
 #define QV_MODASSET_COMPILER_H
 /*
- * The mod asset compiler: turns external meshes into model definitions.
- * Only the switch of its render audit and the queries the model renderer
- * makes exist so far.
+ * The mod asset compiler: turns external mesh sources (OBJ, glTF, GLB)
+ * into readable cache files, collision meshes and model definitions. The
+ * catalog's entry points (external-source tests, the readable compile, the
+ * collision build) are declared with the catalog's services in
+ * assetcatalog_svc.h; the rest is here.
  */
+#include <stddef.h>
+
 #include "types.h"
+#include "assetcatalog_svc.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -13,6 +18,26 @@ extern "C" {
 
 struct modeldef;
 struct modelnode;
+struct colmesh;
+
+/* Kinds whose compile builds a model definition ("model", "head", "body", "weapon", "prop"). */
+s32 assetKindUsesGeneratedModeldef(const char *kind);
+s32 assetKindUsesGeneratedAnimationClip(const char *kind); /* "animation" */
+/* Zeroes the record, sets ready and copies the texts cut to their fields. */
+void fillCompileResult(modasset_compiled_result *out, const char *descriptorPath, const char *normalizedPath,
+	const char *sha256, u32 sourceSize, s32 vertexCount, s32 triangleCount, const char *validation);
+/* Loads a source of at most 64 MiB (heap block, free()); null when missing, empty or too large. */
+void *modAssetCompilerLoadSource(const char *path, u32 *outSize);
+/* The readable compile with a record of its own; a positive result copies the descriptor path to out. */
+s32 modAssetCompilerEnsureCache(const asset_entry *entry, const char *kind, const char *sourcePath, char *out,
+	size_t outSize);
+/* The collision build over source bytes already loaded (the path gives the format and the log name). */
+s32 modAssetCompilerBuildColmeshFromBytes(const char *sourcePath, const void *bytes, size_t size, struct colmesh *out);
+/* Writes v as printf's "%.9g" would, without the locale, and "null" for a
+ * non-finite value (JSON has no NaN); at most 15 characters. Returns the end. */
+char *modAssetFormatFloat(char *out, f32 v);
+/* The collision build under its second name. */
+s32 modAssetCompilerBuildObjColmesh(const char *sourcePath, struct colmesh *out);
 
 /* Switches the render audit of generated model definitions (off by default). */
 void modAssetCompilerSetGeneratedModeldefRenderAudit(s32 enabled);

@@ -18,7 +18,16 @@
  *
  * Sizes read from the archive are checked against the data before use, and
  * an entry's uncompressed size against the entry cap before anything is
- * allocated. Each archive carries a lock around its file position, so the
+ * allocated. Every entry owns its stretch of the file: records that share a
+ * local header, or whose header-to-data-end ranges overlap, would let a tiny
+ * archive inflate one compressed stream again and again, so such archives
+ * are refused (-2). Opening checks the ranges the central directory proves
+ * (header plus compressed size); extraction, which reads the local header,
+ * checks that the data ends before the next entry's header. The in-memory
+ * walk has every byte at hand and checks the exact ranges first.
+ *
+ * Names are looked up through a hash index built at open (first entry of a
+ * name wins), so resolving every entry costs what a hash map does. Each archive carries a lock around its file position, so the
  * VFS may serve one mounted archive to several threads; the last error is
  * per thread.
  *
@@ -26,6 +35,8 @@
  *   [SECTION] errors and the entry cap
  *   [SECTION] little-endian fields and names
  *   [SECTION] end record
+ *   [SECTION] entry ranges
+ *   [SECTION] name index
  *   [SECTION] archives on disk
  *   [SECTION] archives in memory
  */
@@ -35,8 +46,10 @@
 #include <string.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "config.h"
 #include "modarchive_internal.h"
@@ -239,6 +252,119 @@ static s32 findEocdOffsetMem(const u8 *bytes, u32 size, s_Eocd *out)
 	return s_findEocdInTail(bytes + (size - tailLen), tailLen, size - tailLen, out);
 }
 
+// [SECTION] entry ranges
+
+struct s_Range {
+	u32 start; // the local header
+	u64 end;   // the data's end (or what the central directory proves of it)
+};
+
+/* Sorts the ranges; false when two share a start or overlap. */
+static bool s_rangesDisjoint(std::vector<s_Range> &ranges)
+{
+	std::sort(ranges.begin(), ranges.end(), [](const s_Range &a, const s_Range &b) { return a.start < b.start; });
+	for (size_t i = 1; i < ranges.size(); i++) {
+		if (ranges[i].start == ranges[i - 1].start || ranges[i - 1].end > ranges[i].start) {
+			return false;
+		}
+	}
+	return true;
+}
+
+/* The first local header after start, or limit when none lies before it (ranges sorted). */
+static u32 s_nextStart(const std::vector<s_Range> &sorted, u32 start, u32 limit)
+{
+	auto it = std::upper_bound(sorted.begin(), sorted.end(), start,
+		[](u32 v, const s_Range &r) { return v < r.start; });
+	return (it != sorted.end() && it->start < limit) ? it->start : limit;
+}
+
+// [SECTION] name index
+
+/*
+ * Open addressing over a power-of-two table at most half full; each slot
+ * keeps the name's hash beside the entry index so a probe compares strings
+ * only on a hash match.
+ */
+struct s_NameIndex {
+	u32 mask;
+	struct Slot {
+		u32 hash;
+		s32 idx; // -1 empty
+	} *slots;
+};
+
+/* FNV-1a over the name's bytes. */
+static u32 s_nameHash(const char *name)
+{
+	u32 h = 2166136261u;
+	for (const u8 *p = (const u8 *)name; *p; p++) {
+		h = (h ^ *p) * 16777619u;
+	}
+	return h;
+}
+
+static void s_indexFree(void *index)
+{
+	s_NameIndex *ix = (s_NameIndex *)index;
+	if (ix) {
+		free(ix->slots);
+		free(ix);
+	}
+}
+
+static s_NameIndex *s_indexBuild(const mod_archive_entry *entries, s32 count)
+{
+	u32 cap = 16;
+	while (cap < (u32)count * 2u) {
+		cap <<= 1;
+	}
+	s_NameIndex *ix = (s_NameIndex *)malloc(sizeof(s_NameIndex));
+	if (!ix) {
+		return nullptr;
+	}
+	ix->mask = cap - 1;
+	ix->slots = (s_NameIndex::Slot *)malloc(sizeof(s_NameIndex::Slot) * cap);
+	if (!ix->slots) {
+		free(ix);
+		return nullptr;
+	}
+	for (u32 i = 0; i < cap; i++) {
+		ix->slots[i] = { 0, -1 };
+	}
+	for (s32 i = 0; i < count; i++) {
+		u32 h = s_nameHash(entries[i].name);
+		u32 at = h & ix->mask;
+		bool dup = false;
+		while (ix->slots[at].idx >= 0) {
+			const s_NameIndex::Slot &sl = ix->slots[at];
+			if (sl.hash == h && strcmp(entries[sl.idx].name, entries[i].name) == 0) {
+				dup = true; // the first entry of a name answers lookups
+				break;
+			}
+			at = (at + 1) & ix->mask;
+		}
+		if (!dup) {
+			ix->slots[at] = { h, i };
+		}
+	}
+	return ix;
+}
+
+static s32 s_indexFind(const s_NameIndex *ix, const mod_archive_entry *entries, const char *name)
+{
+	u32 h = s_nameHash(name);
+	for (u32 at = h & ix->mask;; at = (at + 1) & ix->mask) {
+		const s_NameIndex::Slot &sl = ix->slots[at];
+		if (sl.idx < 0) {
+			return -1;
+		}
+		if (sl.hash == h && strcmp(entries[sl.idx].name, name) == 0) {
+			return sl.idx;
+		}
+	}
+}
+
 // [SECTION] archives on disk
 
 static bool s_readAt(FILE *fp, u32 offset, void *dst, u32 len)
@@ -295,6 +421,7 @@ static void s_freeArchive(mod_archive_t *arc)
 	free(arc->entries);
 	free(arc->names_pool);
 	free(arc->comment);
+	s_indexFree(arc->name_index);
 	delete (std::mutex *)arc->lock;
 	free(arc);
 }
@@ -382,7 +509,10 @@ mod_archive_t *modArchiveOpen(const char *path)
 		return s_failOpen(arc, cd, MODARCHIVE_ERR_NOMEM);
 	}
 
-	// Second pass: index the usable entries.
+	// Second pass: index the usable entries and note what every record's
+	// stretch of the file is at least (its header and compressed data).
+	std::vector<s_Range> ranges;
+	ranges.reserve(records);
 	u32 pos = 0;
 	for (u32 r = 0; r < records; r++) {
 		const u8 *p = cd + pos;
@@ -396,6 +526,9 @@ mod_archive_t *modArchiveOpen(const char *path)
 		const u8 *name = p + CDH_SIZE;
 		pos += CDH_SIZE + nlen + readU16LE(p + 30) + readU16LE(p + 32);
 
+		if (lfh < arc->file_size) {
+			ranges.push_back({ lfh, (u64)lfh + LFH_SIZE + (csize == 0xFFFFFFFFu ? 0 : csize) });
+		}
 		if ((flags & 1) || csize == 0xFFFFFFFFu || usize == 0xFFFFFFFFu || lfh == 0xFFFFFFFFu
 				|| (method != 0 && method != 8) || lfh >= arc->file_size) {
 			continue;
@@ -415,11 +548,18 @@ mod_archive_t *modArchiveOpen(const char *path)
 		arc->names_pool_used += (u32)strlen(dst) + 1;
 	}
 	free(cd);
-	if (arc->entry_count == 0) {
+	if (arc->entry_count == 0 || !s_rangesDisjoint(ranges)) {
 		return s_failOpen(arc, nullptr, MODARCHIVE_ERR_FORMAT);
 	}
+	// Data lies before the central directory when the header does.
+	for (s32 i = 0; i < arc->entry_count; i++) {
+		mod_archive_entry *e = &arc->entries[i];
+		u32 limit = e->lfh_offset < eocd.cdOffset ? eocd.cdOffset : arc->file_size;
+		e->data_limit = s_nextStart(ranges, e->lfh_offset, limit);
+	}
+	arc->name_index = s_indexBuild(arc->entries, arc->entry_count);
 	arc->lock = new (std::nothrow) std::mutex();
-	if (!arc->lock) {
+	if (!arc->lock || !arc->name_index) {
 		return s_failOpen(arc, nullptr, MODARCHIVE_ERR_NOMEM);
 	}
 	setError(MODARCHIVE_OK);
@@ -471,15 +611,10 @@ const char *modArchiveGetComment(const mod_archive_t *arc)
 
 s32 modArchiveFindEntry(const mod_archive_t *arc, const char *name)
 {
-	if (!arc || !name) {
+	if (!arc || !name || !arc->name_index) {
 		return -1;
 	}
-	for (s32 i = 0; i < arc->entry_count; i++) {
-		if (strcmp(arc->entries[i].name, name) == 0) {
-			return i;
-		}
-	}
-	return -1;
+	return s_indexFind((const s_NameIndex *)arc->name_index, arc->entries, name);
 }
 
 /* Streams a deflated entry through a 16 KiB input block; returns an error code. */
@@ -556,8 +691,8 @@ void *modArchiveExtractAlloc(mod_archive_t *arc, s32 idx, u32 *outSize)
 	if (data < 0) {
 		return nullptr;
 	}
-	if ((u64)data + e->size_compressed > arc->file_size) {
-		setError(MODARCHIVE_ERR_FORMAT);
+	if ((u64)data + e->size_compressed > e->data_limit) {
+		setError(MODARCHIVE_ERR_FORMAT); // beyond the file, or into the next entry's stretch
 		return nullptr;
 	}
 	if (e->method == 0 && e->size_compressed != e->size_uncompressed) {
@@ -647,6 +782,37 @@ struct s_MemRecord {
  * with a safe name to fn (which returns non-zero to stop; that value is
  * returned). Returns 0 after the last record, or an error code.
  */
+static s64 lfhDataOffsetMem(const u8 *bytes, u32 size, u32 lfhOffset);
+
+/*
+ * Every record's stretch, from its local header to the end of its data
+ * (the header alone when it is unreadable), must be its own.
+ */
+static bool s_memRangesDisjoint(const u8 *bytes, u32 size, const u8 *cd, u32 cdSize)
+{
+	std::vector<s_Range> ranges;
+	for (u32 pos = 0; (u64)pos + CDH_SIZE <= cdSize;) {
+		const u8 *p = cd + pos;
+		if (readU32LE(p) != SIG_CDH) {
+			break;
+		}
+		u64 reclen = (u64)CDH_SIZE + readU16LE(p + 28) + readU16LE(p + 30) + readU16LE(p + 32);
+		if (pos + reclen > cdSize) {
+			break;
+		}
+		pos += (u32)reclen;
+		u32 lfh = readU32LE(p + 42);
+		u32 csize = readU32LE(p + 20);
+		if (lfh >= size) {
+			continue;
+		}
+		s64 data = lfhDataOffsetMem(bytes, size, lfh);
+		u64 end = data < 0 ? (u64)lfh + LFH_SIZE : (u64)data + (csize == 0xFFFFFFFFu ? 0 : csize);
+		ranges.push_back({ lfh, end });
+	}
+	return s_rangesDisjoint(ranges);
+}
+
 template <typename Fn>
 static s32 s_walkMem(const u8 *bytes, u32 size, Fn fn)
 {
@@ -659,6 +825,9 @@ static s32 s_walkMem(const u8 *bytes, u32 size, Fn fn)
 		return MODARCHIVE_ERR_FORMAT;
 	}
 	const u8 *cd = bytes + eocd.cdOffset;
+	if (!s_memRangesDisjoint(bytes, size, cd, eocd.cdSize)) {
+		return MODARCHIVE_ERR_FORMAT;
+	}
 	char name[65536];
 	for (u32 pos = 0; (u64)pos + CDH_SIZE <= eocd.cdSize;) {
 		const u8 *p = cd + pos;
@@ -756,13 +925,30 @@ void *modArchiveExtractMemAlloc(const void *archiveBytes, u32 archiveSize, const
 		setError(MODARCHIVE_ERR_NOTFOUND);
 		return nullptr;
 	}
-	const u8 *b = (const u8 *)archiveBytes;
 	mod_archive_mem_entry e;
-	s32 rc = walkMemCentralDirectory(b, archiveSize, entryName, &e, nullptr, 0);
+	s32 rc = walkMemCentralDirectory(archiveBytes, archiveSize, entryName, &e, nullptr, 0);
 	if (rc != MODARCHIVE_OK) {
 		setError(rc);
 		return nullptr;
 	}
+	return modArchiveExtractMemEntryAlloc(archiveBytes, archiveSize, &e, outSize);
+}
+
+void *modArchiveExtractMemEntryAlloc(const void *archiveBytes, u32 archiveSize, const mod_archive_mem_entry *entry,
+	u32 *outSize)
+{
+	if (!archiveBytes || !entry) {
+		setError(MODARCHIVE_ERR_NOTFOUND);
+		return nullptr;
+	}
+	const u8 *b = (const u8 *)archiveBytes;
+	const mod_archive_mem_entry &e = *entry;
+	if ((e.method != 0 && e.method != 8) || e.size_compressed == 0xFFFFFFFFu || e.size_uncompressed == 0xFFFFFFFFu
+			|| e.lfh_offset >= archiveSize) {
+		setError(MODARCHIVE_ERR_FORMAT);
+		return nullptr;
+	}
+	s32 rc;
 	if (e.size_uncompressed == 0) {
 		return s_emptyEntry(outSize);
 	}
@@ -847,6 +1033,25 @@ s32 modArchiveMemForEachEntry(const void *archiveBytes, u32 archiveSize, mod_arc
 	rc = delivered ? MODARCHIVE_OK : MODARCHIVE_ERR_FORMAT;
 	setError(rc);
 	return rc;
+}
+
+s32 modArchiveMemForEachRecord(const void *archiveBytes, u32 archiveSize, mod_archive_mem_record_cb cb, void *user)
+{
+	if (!archiveBytes || archiveSize < EOCD_SIZE || !cb) {
+		setError(MODARCHIVE_ERR_FORMAT);
+		return MODARCHIVE_ERR_FORMAT;
+	}
+	const u8 *b = (const u8 *)archiveBytes;
+	s32 result = 0;
+	s32 rc = s_walkMem(b, archiveSize, [&](const s_MemRecord &r) -> s32 {
+		mod_archive_mem_entry e = { r.csize, r.usize, r.crc, r.lfh, r.method };
+		s32 usable = s_recordUsable(r, archiveSize) && s_dataInside(b, archiveSize, r) ? 1 : 0;
+		result = cb(r.name, &e, usable, user);
+		return result ? 1 : 0;
+	});
+	rc = rc < 0 ? rc : MODARCHIVE_OK;
+	setError(rc);
+	return rc < 0 ? rc : result;
 }
 
 s32 modArchiveMemFindForbiddenBinPayload(const void *archiveBytes, u32 archiveSize, char *outName, u32 outNameCap)

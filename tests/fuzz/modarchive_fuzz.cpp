@@ -3,7 +3,7 @@
 // as a file on disk (open, index, extraction of every entry).
 //
 // Run without a corpus folder, it writes a few seed archives with the
-// archive writer and starts from them, so a short run in CI already
+// archive writer (and one whose records share a stream) and starts from them, so a short run in CI already
 // reaches entry extraction instead of searching for the ZIP signatures.
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,6 +17,7 @@
 
 #include "fs.h"
 #include "modarchive.h"
+#include "../fixtures/zip_fixture.h"
 
 static void s_writeSeed(const char *path, bool nested, bool comment)
 {
@@ -80,6 +81,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 	s_writeSeed(path, false, false);
 	snprintf(path, sizeof(path), "%s/nested.zip", dir);
 	s_writeSeed(path, true, true);
+	// Records that share one stream or overlap must be refused, not inflated twice.
+	snprintf(path, sizeof(path), "%s/shared.zip", dir);
+	zipfix::writeFile(path, zipfix::sharedStream("mod.json", std::string(5000, 'z'), { "a.zip", "b.txt" },
+		{ zipfix::Entry{ "stored.txt", "stored" } }));
 	static std::vector<char *> args;
 	args.assign(*argv, *argv + *argc);
 	args.push_back(dir);

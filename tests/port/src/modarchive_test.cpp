@@ -6,16 +6,17 @@
 #include <string.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "modarchive.h"
+#include "modarchive_test_util.h"
 #include "zip_fixture.h"
 
 namespace {
 
 using zipfix::Archive;
 using zipfix::Entry;
+using archtest::extract;
 
 std::vector<std::string> listNames(const mod_archive_t *arc)
 {
@@ -24,22 +25,6 @@ std::vector<std::string> listNames(const mod_archive_t *arc)
 		names.push_back(modArchiveGetEntryName(arc, i));
 	}
 	return names;
-}
-
-std::string extract(mod_archive_t *arc, const char *name)
-{
-	s32 idx = modArchiveFindEntry(arc, name);
-	if (idx < 0) {
-		return "<absent>";
-	}
-	u32 size = 0;
-	char *data = (char *)modArchiveExtractAlloc(arc, idx, &size);
-	if (!data) {
-		return "<error " + std::to_string(modArchiveLastError()) + ">";
-	}
-	std::string s(data, size);
-	free(data);
-	return s;
 }
 
 std::string extractMem(const std::string &bytes, const char *name)
@@ -325,6 +310,113 @@ TEST(ModArchiveReader, ASixtyFiveThousandFiveHundredThirtyFiveEntryArchiveWithou
 	modArchiveClose(arc);
 }
 
+// One compressed stream read through many records is how a tiny archive
+// inflates gigabytes: every record must own its stretch of the file.
+TEST(ModArchiveReader, RecordsSharingOrOverlappingDataAreRefused)
+{
+	const std::string zeros(1 << 20, '\0');
+	struct Case {
+		const char *what;
+		int64_t secondOffset; // where the second record's local header is claimed to be
+	};
+	const Case cases[] = {
+		{ "shared local header", 0 },
+		{ "header inside the first entry's data", 40 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Archive a;
+		a.entries.push_back(Entry{ "a", zeros, 8 });
+		Entry second{ "b", zeros, 8 };
+		second.noLocal = true;
+		second.lfhOverride = c.secondOffset;
+		a.entries.push_back(second);
+		std::string bytes = zipfix::build(a);
+		zipfix::writeFile("rd_overlap.zip", bytes);
+		EXPECT_EQ(modArchiveOpen("rd_overlap.zip"), nullptr);
+		EXPECT_EQ(modArchiveLastError(), MODARCHIVE_ERR_FORMAT);
+		EXPECT_EQ(extractMem(bytes, "a"), "<error -2>");
+		EXPECT_EQ(modArchiveMemForEachEntry(bytes.data(), (u32)bytes.size(),
+			[](const char *, u32, void *) -> s32 { return 0; }, nullptr), MODARCHIVE_ERR_FORMAT);
+		char bin[16];
+		EXPECT_EQ(modArchiveMemFindForbiddenBinPayload(bytes.data(), (u32)bytes.size(), bin, sizeof(bin)), 0);
+	}
+}
+
+// The central directory only proves a record's header and compressed size;
+// a local extra field can still slide one entry's data under the next
+// header. Extraction, which reads the header, refuses that entry.
+TEST(ModArchiveReader, OverlapHiddenInALocalExtraFieldFailsExtraction)
+{
+	const std::string data(4000, 'q');
+	const u32 c = (u32)zipfix::deflateRaw(data).size();
+	Entry inner{ "b", data, 8 };
+	Entry first{ "a", data, 8 };
+	first.localExtra = std::string(c, '\0') + zipfix::localHeader(inner); // b's header inside a's extra field
+	inner.noLocal = true;
+	inner.lfhOverride = 31 + c;
+	Archive a;
+	a.entries.push_back(first);
+	a.entries.push_back(inner);
+	std::string bytes = zipfix::build(a);
+	zipfix::writeFile("rd_hidden.zip", bytes);
+	mod_archive_t *arc = modArchiveOpen("rd_hidden.zip");
+	ASSERT_NE(arc, nullptr) << modArchiveLastError();
+	EXPECT_EQ(extract(arc, "a"), "<error -2>");
+	EXPECT_EQ(extract(arc, "b"), data);
+	modArchiveClose(arc);
+	EXPECT_EQ(extractMem(bytes, "b"), "<error -2>");
+}
+
+TEST(ModArchiveReader, IndexAnswersEveryNameWithItsFirstEntry)
+{
+	Archive a;
+	for (int i = 0; i < 3000; i++) {
+		a.entries.push_back(Entry{ "dir" + std::to_string(i % 7) + "/n" + std::to_string(i), "" });
+	}
+	a.entries.push_back(Entry{ "dir0/n0", "later twin" });
+	zipfix::writeFile("rd_index.zip", zipfix::build(a));
+	mod_archive_t *arc = modArchiveOpen("rd_index.zip");
+	ASSERT_NE(arc, nullptr);
+	int wrong = 0;
+	for (int i = 0; i < 3000; i++) {
+		wrong += modArchiveFindEntry(arc, a.entries[i].name.c_str()) != i;
+	}
+	EXPECT_EQ(wrong, 0);
+	EXPECT_EQ(modArchiveFindEntry(arc, "dir0/n"), -1);
+	EXPECT_EQ(modArchiveFindEntry(arc, ""), -1);
+	modArchiveClose(arc);
+}
+
+TEST(ModArchiveReader, RecordWalkHandsOutEntriesThatExtractAlone)
+{
+	Archive a;
+	a.entries.push_back(Entry{ "plain.txt", std::string(3000, 'p'), 8 });
+	a.entries.push_back(Entry{ "locked.txt", "secret", 0, 1 });
+	a.entries.push_back(Entry{ "../evil", "x" });
+	std::string bytes = zipfix::build(a);
+	struct Seen {
+		std::vector<std::string> names;
+		std::vector<int> usable;
+		std::vector<mod_archive_mem_entry> entries;
+	} seen;
+	ASSERT_EQ(modArchiveMemForEachRecord(bytes.data(), (u32)bytes.size(),
+		[](const char *name, const mod_archive_mem_entry *e, s32 usable, void *user) -> s32 {
+			Seen *s = (Seen *)user;
+			s->names.push_back(name);
+			s->usable.push_back(usable);
+			s->entries.push_back(*e);
+			return 0;
+		}, &seen), 0);
+	EXPECT_EQ(seen.names, (std::vector<std::string>{ "plain.txt", "locked.txt" }));
+	EXPECT_EQ(seen.usable, (std::vector<int>{ 1, 0 }));
+	u32 size = 0;
+	char *data = (char *)modArchiveExtractMemEntryAlloc(bytes.data(), (u32)bytes.size(), &seen.entries[0], &size);
+	ASSERT_NE(data, nullptr);
+	EXPECT_EQ(std::string(data, size), a.entries[0].data);
+	free(data);
+}
+
 TEST(ModArchiveReader, LookupIsExactAndCaseSensitive)
 {
 	Archive a;
@@ -438,43 +530,6 @@ TEST(ModArchiveReader, EntriesAboveTheCapAreRefusedBeforeAllocating)
 	modArchiveSetEntryCapBytes(0);
 	EXPECT_EQ(modArchiveGetEntryCapBytes(), 512ull << 20);
 	modArchiveClose(arc);
-}
-
-TEST(ModArchiveReader, OneArchiveServesSeveralThreads)
-{
-	Archive a;
-	for (int i = 0; i < 8; i++) {
-		a.entries.push_back(Entry{ "e" + std::to_string(i), zipfix::noise(40000 + i, i + 1) + std::string(40000, 'r'), 8 });
-	}
-	zipfix::writeFile("rd_threads.zip", zipfix::build(a));
-	mod_archive_t *arc = modArchiveOpen("rd_threads.zip");
-	ASSERT_NE(arc, nullptr);
-	std::vector<std::thread> threads;
-	std::vector<int> bad(8, 0);
-	for (int t = 0; t < 8; t++) {
-		threads.emplace_back([&, t] {
-			for (int round = 0; round < 20; round++) {
-				int i = (t + round) % 8;
-				if (extract(arc, ("e" + std::to_string(i)).c_str()) != a.entries[i].data) {
-					bad[t]++;
-				}
-			}
-		});
-	}
-	for (std::thread &t : threads) {
-		t.join();
-	}
-	EXPECT_EQ(bad, std::vector<int>(8, 0));
-	modArchiveClose(arc);
-}
-
-TEST(ModArchiveReader, LastErrorBelongsToTheThread)
-{
-	EXPECT_EQ(modArchiveOpen("rd_nothing_here.zip"), nullptr);
-	s32 other = 99;
-	std::thread([&] { other = modArchiveLastError(); }).join();
-	EXPECT_EQ(other, 0);
-	EXPECT_EQ(modArchiveLastError(), MODARCHIVE_ERR_OPEN);
 }
 
 TEST(ModArchiveReader, HashesTheWholeFile)

@@ -1,32 +1,22 @@
 // The archive VFS: mount order, the shared LRU cache and its counters,
-// nested paths inside a mount, and use from several threads.
+// nested paths inside a mount (use from several threads: modarchive_thread_test.cpp).
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 #include <string.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "modvfs.h"
+#include "modarchive_test_util.h"
 #include "zip_fixture.h"
 
 namespace {
 
 using zipfix::Archive;
 using zipfix::Entry;
-
-mod_archive_t *makeArchive(const std::string &path, const std::vector<Entry> &entries)
-{
-	Archive a;
-	a.entries = entries;
-	zipfix::writeFile(path, zipfix::build(a));
-	mod_archive_t *arc = modArchiveOpen(path.c_str());
-	EXPECT_NE(arc, nullptr) << path;
-	return arc;
-}
+using archtest::makeArchive;
 
 std::string resolve(const char *path, std::string *modId = nullptr)
 {
@@ -174,50 +164,6 @@ TEST(ModVfs, NestedPathResolvesOneLevelFromTheCachedOuterArchive)
 	EXPECT_EQ(modVfsResolveAllocFromMount("other.mod", "x.zip::y.txt", &size), nullptr);
 	modVfsUnmountAll();
 	modArchiveClose(arc);
-}
-
-TEST(ModVfs, ServesWorkersWhileTheMainThreadMounts)
-{
-	std::vector<Entry> entries;
-	for (int i = 0; i < 16; i++) {
-		entries.push_back(Entry{ "e" + std::to_string(i), zipfix::noise(20000 + i * 100, i + 1), (u16)(i % 2 ? 8 : 0) });
-	}
-	mod_archive_t *stay = makeArchive("vfs_threads.zip", entries);
-	mod_archive_t *churn = makeArchive("vfs_churn.zip", { Entry{ "c", "c" } });
-	ASSERT_EQ(modVfsMount("stay", stay), 1);
-	modVfsSetCacheCapMB(0); // constant eviction
-	std::atomic<int> bad{0};
-	std::atomic<bool> stop{false};
-	std::vector<std::thread> workers;
-	for (int t = 0; t < 6; t++) {
-		workers.emplace_back([&, t] {
-			for (int round = 0; round < 200; round++) {
-				int i = (t * 7 + round) % 16;
-				if (resolve(("e" + std::to_string(i)).c_str()) != entries[i].data) {
-					bad++;
-				}
-				mod_vfs_stats_t st;
-				modVfsGetStats(&st);
-			}
-		});
-	}
-	std::thread mounter([&] {
-		while (!stop) {
-			modVfsMount("churn", churn);
-			modVfsSetCacheCapMB(1);
-			modVfsUnmount("churn");
-			modVfsSetCacheCapMB(0);
-		}
-	});
-	for (std::thread &w : workers) {
-		w.join();
-	}
-	stop = true;
-	mounter.join();
-	EXPECT_EQ(bad.load(), 0);
-	modVfsUnmountAll();
-	modArchiveClose(stay);
-	modArchiveClose(churn);
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+# Stage world: residency and portal visibility of the stage background's
+# rooms, room lighting, waypoint route finding; with the stand-ins of the
+# camera and the weak null forms of the scene renderer and scenario runtime
+# for executables that link neither. The room and portal tables themselves
+# (src/game/bg.cpp) build with the collision library that reads them.
+target_sources(qv_engine PRIVATE
+  src/game/bgvis.cpp
+  src/game/bg_standins.cpp
+  src/game/roomlight.cpp
+  src/game/nav.cpp
+  src/game/bghit.cpp
+  src/game/bgrender.cpp)
+
+qv_test(qv_stageworld_test
+  SOURCES
+    tests/src/game/bg_tables_test.cpp
+    tests/src/game/bg_vis_test.cpp
+    tests/src/game/roomlight_test.cpp
+    tests/src/game/nav_test.cpp
+    tests/src/game/bg_hit_test.cpp
+    tests/src/game/bg_render_test.cpp
+    tests/fixtures/stage_world.cpp
+  DEPS qv_scenario qv_engine qv_core)
+if(TARGET qv_stageworld_test)
+  target_link_libraries(qv_stageworld_test PRIVATE nlohmann_json::nlohmann_json)
+  target_compile_definitions(qv_stageworld_test PRIVATE QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
+
+# The goggle sounds start and stop sounds: they build with the sound library.
+if(TARGET qv_audio)
+  target_sources(qv_audio PRIVATE src/game/roomlight_sound.cpp)
+endif()
+
+qv_fuzz(qv_bg_portals_fuzz SOURCES tests/fuzz/bg_portals_fuzz.cpp DEPS qv_engine qv_core)
+qv_fuzz(qv_bg_hits_fuzz SOURCES tests/fuzz/bg_hits_fuzz.cpp DEPS qv_engine qv_core)
+qv_fuzz(qv_nav_fuzz SOURCES tests/fuzz/nav_fuzz.cpp DEPS qv_engine qv_core)
+
+qv_bench(qv_stageworld_bench SOURCES bench/stageworld_bench.cpp tests/fixtures/stage_world.cpp DEPS qv_engine qv_core)
+if(TARGET qv_stageworld_bench)
+  target_link_libraries(qv_stageworld_bench PRIVATE nlohmann_json::nlohmann_json)
+endif()
+if(TARGET qv_stageworld_test)
+  target_compile_definitions(qv_stageworld_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()

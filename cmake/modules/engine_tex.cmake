@@ -1,0 +1,56 @@
+# Engine library, game textures: the texture format and its decoders, the
+# texture pools and loading, the stage texture tables, the display-list
+# rewrite of texture references and the animated-texture answer. Texture
+# selection (src/game/tex.cpp) is built with the models.
+target_sources(qv_engine PRIVATE
+  ${CMAKE_SOURCE_DIR}/src/game/texdecomp.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/texload.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/texstage.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/texgdl.cpp
+  # Stand-in of the mods subsystem's texture sources.
+  ${CMAKE_SOURCE_DIR}/src/game/texsource_standins.cpp)
+
+if(NOT QV_PYTHON3)
+  find_program(QV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+endif()
+
+qv_test(qv_tex_test
+  SOURCES
+    tests/src/game/texdecomp_test.cpp
+    tests/src/game/texload_test.cpp
+    tests/src/game/texgdl_test.cpp
+    tests/src/game/tex_test.cpp
+  DEPS qv_engine qv_core qv_romimport
+  LIBS qv_romfixture)
+if(TARGET qv_tex_test)
+  target_compile_definitions(qv_tex_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
+
+# Encoded textures rewritten and drawn by the OpenGL renderer (Xvfb).
+qv_test(qv_tex_gl_test XVFB
+  SOURCES
+    tests/src/game/tex_gl_test.cpp
+    tests/port/rastrel/gfx_gl_fixture.cpp
+  DEPS qv_engine qv_core qv_gfx
+  LIBS qv_stb
+  TIMEOUT 240)
+if(TARGET qv_tex_gl_test)
+  target_include_directories(qv_tex_gl_test PRIVATE
+    ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel)
+  target_compile_definitions(qv_tex_gl_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
+
+# Both decoders with random capacities, and the rewrite over random lists.
+qv_fuzz(qv_tex_decode_fuzz SOURCES tests/fuzz/tex_decode_fuzz.cpp DEPS qv_engine qv_core)
+qv_fuzz(qv_tex_gdl_fuzz SOURCES tests/fuzz/tex_gdl_fuzz.cpp DEPS qv_engine qv_core)
+foreach(_t qv_tex_decode_fuzz qv_tex_gdl_fuzz)
+  if(TARGET ${_t})
+    target_include_directories(${_t} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  endif()
+endforeach()
+
+# A stage's worth of blobs decoded beside zlib inflating the same bytes.
+qv_bench(qv_tex_bench SOURCES bench/tex_bench.cpp DEPS qv_engine qv_core)
+if(TARGET qv_tex_bench)
+  target_compile_definitions(qv_tex_bench PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()

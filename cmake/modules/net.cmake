@@ -1,0 +1,89 @@
+# Networking: the message buffer, the ENet session core, the message
+# catalogue with its dispatchers and the connection messages, address text
+# and recent servers, and the UPnP port mapping. The core library carries
+# weak null forms of the entry points it names (port/src/net/net.cpp), so
+# executables without this library still link.
+qv_library(qv_net APP
+  SOURCES
+    port/src/net/netbuf.cpp
+    port/src/net/net_session.cpp
+    port/src/net/netmsg.cpp
+    port/src/net/netmsg_conn.cpp
+    port/src/net/netaddr.cpp
+    port/src/net/netupnp.cpp
+    port/src/platform/net_posix.cpp
+    # STANDIN: lobby and rooms, preserved players, the send schedule,
+    # distribution, bans, STUN, the hole punch, the session catalog and the
+    # identity name, until their pieces are built.
+    port/src/net/net_standins.cpp
+  DEPS PkgConfig::ENET PkgConfig::MINIUPNPC Threads::Threads)
+target_include_directories(qv_net PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+
+set(QV_NET_DEPS qv_net ${QV_FRAME_DEPS})
+
+if(QV_TESTS OR QV_BENCH)
+  # The harness: the network library at 60 Hz with the real options and a
+  # short action script, printing its log (tests start it as a process).
+  add_executable(qv_net_harness tests/tools/net_harness.cpp)
+  target_compile_options(qv_net_harness PRIVATE ${QV_WARNINGS})
+  target_include_directories(qv_net_harness PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+  qv_link_whole(qv_net_harness ${QV_NET_DEPS})
+  set_target_properties(qv_net_harness PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endif()
+
+# In-process cases: a real server or client of ours against raw ENet peers
+# on loopback, and the buffer, catalogue and address tables.
+qv_test(qv_net_test
+  SOURCES
+    tests/port/src/net/netbuf_test.cpp
+    tests/port/src/net/netmsg_test.cpp
+    tests/port/src/net/netaddr_test.cpp
+    tests/port/src/net/net_session_test.cpp
+  DEPS ${QV_NET_DEPS}
+  LIBS PkgConfig::ENET)
+if(TARGET qv_net_test)
+  target_include_directories(qv_net_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+endif()
+
+# Harness processes: joins, chat, full server, killed client and server.
+qv_test(qv_net_harness_test
+  SOURCES tests/port/src/net/net_harness_test.cpp
+  TIMEOUT 120)
+if(TARGET qv_net_harness_test)
+  add_dependencies(qv_net_harness_test qv_net_harness)
+endif()
+
+# The game program as dedicated server and clients on the fixture ROM.
+qv_test(qv_net_program_test
+  SOURCES tests/port/src/net/net_program_test.cpp
+  TIMEOUT 300)
+if(TARGET qv_net_program_test)
+  add_dependencies(qv_net_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# A frame's messages through the buffer and the dispatcher beside an
+# unchecked reader and writer of the same fields.
+qv_bench(qv_net_bench SOURCES bench/net_bench.cpp DEPS ${QV_NET_DEPS})
+
+# Arbitrary packets to both dispatchers in every sender state, and
+# arbitrary text to the address parsers.
+qv_fuzz(qv_net_dispatch_fuzz SOURCES tests/fuzz/net_dispatch_fuzz.cpp DEPS ${QV_NET_DEPS})
+qv_fuzz(qv_net_addr_fuzz SOURCES tests/fuzz/net_addr_fuzz.cpp DEPS ${QV_NET_DEPS})
+foreach(t qv_net_dispatch_fuzz qv_net_addr_fuzz)
+  if(TARGET ${t})
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  endif()
+endforeach()
+
+# The 60 s chat load of 32 harness clients (the harness test runs it short).
+qv_bench(qv_net_load_bench SOURCES bench/net_load_bench.cpp)
+if(TARGET qv_net_load_bench)
+  target_include_directories(qv_net_load_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src/net)
+  add_dependencies(qv_net_load_bench qv_net_harness)
+endif()
+
+# The UPnP worker thread, also built and run under ThreadSanitizer.
+qv_test(qv_net_upnp_test
+  SOURCES tests/port/src/net/netupnp_test.cpp
+  DEPS ${QV_NET_DEPS}
+  LABELS tsan)

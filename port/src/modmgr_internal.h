@@ -1,0 +1,19 @@
+#ifndef QV_MODMGR_INTERNAL_H
+#define QV_MODMGR_INTERNAL_H
+/* What the manager's files share beyond the public header. */
+#include <string>
+
+#include "types.h"
+
+/* Outside text for a log line: control characters replaced. */
+std::string modmgrLogText(const char *s);
+/* The mods directory of the last scan; "" when none. */
+const char *modmgrInternalModsDir(void);
+
+extern s32 g_ModSizeThresholdMB;
+
+/* Writes text atomically unless the file already holds exactly these bytes; 1 on success. */
+/* Replaces the file atomically unless it already holds text; `synced` waits for the disk. */
+s32 modmgrWriteFileIfChanged(const char *path, const std::string &text, bool synced = true);
+
+#endif

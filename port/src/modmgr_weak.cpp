@@ -1,0 +1,45 @@
+/*
+ * Weak null forms of the mod manager for programs that link the core
+ * library without the mods library (the core's tests and tools): the path
+ * layer and start-up find no mods there. The game links qv_mods and gets
+ * the real manager.
+ */
+#include "modmgr.h"
+
+__attribute__((weak)) s32 modmgrGetCount(void)
+{
+	return 0;
+}
+
+__attribute__((weak)) modinfo *modmgrGetMod(s32 index)
+{
+	(void)index;
+	return nullptr;
+}
+
+__attribute__((weak)) const char *modmgrResolvePath(const char *relPath)
+{
+	(void)relPath;
+	return nullptr;
+}
+
+__attribute__((weak)) const char *modmgrGetModsDir(void)
+{
+	return nullptr;
+}
+
+__attribute__((weak)) void modmgrInit(void)
+{
+}
+
+__attribute__((weak)) void modmgrShutdown(void)
+{
+}
+
+__attribute__((weak)) void modmgrLoadComponentState(void)
+{
+}
+
+__attribute__((weak)) void modmgrCatalogChanged(void)
+{
+}

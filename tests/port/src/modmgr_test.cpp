@@ -1,0 +1,780 @@
+// The mod manager: discovery, the selection, apply, path lookup, the merged tables,
+// archive validation and installation, the component state.
+#include <gtest/gtest.h>
+
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assetcatalog.h"
+#include "assetcatalog_svc.h"
+#include "config.h"
+#include "fs.h"
+#include "log_fixture.h"
+#include "modmgr.h"
+#include "modmigrate.h"
+#include "modvfs.h"
+#include "program_run.h"
+#include "system.h"
+#include "zip_fixture.h"
+
+namespace {
+
+std::string canonical(const std::string &p)
+{
+	char buf[PATH_MAX];
+	return realpath(p.c_str(), buf) ? std::string(buf) : p;
+}
+
+/* A mods tree in a fresh folder that is also the current directory, so "./mods" is its mods folder. */
+struct ModTree {
+	std::string root, oldCwd;
+	std::vector<std::string> args;
+	std::vector<char *> argv;
+
+	ModTree()
+	{
+		char t[] = "/tmp/qv_modmgr_XXXXXX";
+		root = mkdtemp(t);
+		char cwd[PATH_MAX];
+		oldCwd = getcwd(cwd, sizeof(cwd)) ? cwd : ".";
+		EXPECT_EQ(0, chdir(root.c_str()));
+		zipfix::shell("mkdir -p '" + mods() + "' '" + root + "/save'");
+		// The one-shot migration has run for this folder: folder mods stay folders.
+		write(modMigrateSentinelName(), "done\n");
+		args = { "qv_mods_test", "--savedir", root + "/save", "--basedir", root };
+		for (std::string &s : args) {
+			argv.push_back(s.data());
+		}
+		argv.push_back(nullptr);
+		sysInitArgs((s32)args.size(), argv.data());
+		fsInit();
+		modmgrShutdown();
+		configSetFromString("Mods.EnabledMods", "");
+		modmgrSetSizeThresholdMB(50);
+		assetCatalogInit();
+	}
+	~ModTree()
+	{
+		modmgrShutdown();
+		EXPECT_EQ(0, chdir(oldCwd.c_str()));
+		zipfix::shell("rm -rf '" + root + "'");
+	}
+	std::string mods() const { return root + "/mods"; }
+	/* The mods folder as the manager names it (the current directory's "./mods"). */
+	static std::string chosen() { return modmgrGetModsDir() ? modmgrGetModsDir() : "(none)"; }
+	std::string save() const { return root + "/save"; }
+	void write(const std::string &rel, const std::string &bytes) const
+	{
+		std::string full = mods() + "/" + rel;
+		zipfix::shell("mkdir -p \"$(dirname '" + full + "')\"");
+		std::ofstream(full, std::ios::binary) << bytes;
+	}
+	/* A folder mod: mod.json with the id and name, plus files. */
+	void folderMod(const std::string &rel, const std::string &json, const std::map<std::string, std::string> &files = {}) const
+	{
+		write(rel + "/mod.json", json);
+		for (const auto &f : files) {
+			write(rel + "/" + f.first, f.second);
+		}
+	}
+	/* A ZIP archive written by python3 zipfile; entries in the given order. */
+	void zip(const std::string &rel, const std::vector<std::pair<std::string, std::string>> &entries,
+		const std::string &dir = "") const
+	{
+		std::string full = (dir.empty() ? mods() : dir) + "/" + rel;
+		zipfix::shell("mkdir -p \"$(dirname '" + full + "')\"");
+		std::string py = "import zipfile\nz = zipfile.ZipFile(r'''" + full + "''', 'w')\n";
+		for (const auto &e : entries) {
+			py += "z.writestr(r'''" + e.first + "''', bytes.fromhex('" + hex(e.second) + "'))\n";
+		}
+		py += "z.close()\n";
+		EXPECT_EQ(0, zipfix::python(py));
+	}
+	static std::string hex(const std::string &s)
+	{
+		static const char k[] = "0123456789abcdef";
+		std::string out;
+		for (unsigned char c : s) {
+			out += k[c >> 4];
+			out += k[c & 15];
+		}
+		return out;
+	}
+	void start() const
+	{
+		modmgrShutdown();
+		modmgrInit();
+		ASSERT_NE(modmgrGetModsDir(), nullptr);
+		ASSERT_EQ(canonical(modmgrGetModsDir()), canonical(mods()))
+			<< "another mods folder is in the way (the program's ../mods or mods)";
+	}
+	std::vector<std::string> ids() const
+	{
+		std::vector<std::string> out;
+		for (s32 i = 0; i < modmgrGetCount(); i++) {
+			out.push_back(modmgrGetModId(i));
+		}
+		return out;
+	}
+	std::vector<std::string> enabledIds() const
+	{
+		std::vector<std::string> out;
+		for (s32 i = 0; i < modmgrGetCount(); i++) {
+			if (modmgrGetModEnabled(i)) {
+				out.push_back(modmgrGetModId(i));
+			}
+		}
+		return out;
+	}
+	s32 indexOf(const char *id) const
+	{
+		for (s32 i = 0; i < modmgrGetCount(); i++) {
+			if (!strcmp(modmgrGetModId(i), id)) {
+				return i;
+			}
+		}
+		return -1;
+	}
+};
+
+std::string json(const std::string &id, const std::string &name, const std::string &extra = "")
+{
+	return "{\"id\":\"" + id + "\",\"name\":\"" + name + "\"" + extra + "}";
+}
+
+TEST(ModMgrDiscovery, RegistersFoldersCategoriesAndArchivesButNothingReservedOrBackedUp)
+{
+	ModTree t;
+	t.folderMod("Beta", json("beta", "Beta"));
+	t.folderMod("Alpha", json("alpha", "Alpha"), { { "data/x.txt", "alpha" } });
+	t.write("Broken/mod.json", "not json");
+	t.write("Sound/audio.ini", "[audio]\nname = Boom\ncategory = sfx\nfile_path = boom.wav\n");
+	t.folderMod("Cat/Inner", json("inner", "Inner"));
+	t.folderMod("Cat/shared", json("catshared", "CatShared"));
+	t.folderMod("Cat/Old.legacy_backup", json("oldcat", "OldCat"));
+	t.folderMod("X.legacy_backup", json("oldx", "OldX"));
+	t.folderMod("shared/f", json("sharedfolder", "SharedFolder"));
+	t.zip("shared/f/x.qvmod", { { "mod.json", json("sharedarc", "SharedArc") } });
+	t.folderMod("inbox/y", json("inboxy", "InboxY"));
+	t.folderMod("untrusted/z", json("untrustedz", "UntrustedZ"));
+	t.folderMod(".hidden", json("hidden", "Hidden"));
+	t.zip("pack.qvmod", { { "mod.json", json("pack", "Pack") }, { "data/y.txt", "packed" } });
+	t.zip("Other.ZIP", { { "mod.json", json("other", "Other") } });
+	t.zip("nomanifest.qvmod", { { "readme.txt", "hi" } });
+	t.write("garbage.qvmod", "this is no zip");
+	t.zip("tracks.qvmod", { { "mod.json", json("tracks", "Tracks") }, { "music/tracks.tsv", "a\tb\n" } });
+	// Exactly 1 MiB on disk: a stored noise entry and a comment that fills the rest.
+	std::string big = t.mods() + "/big.qvmod";
+	ASSERT_EQ(0, zipfix::python("import zipfile, os, random\nr = random.Random(7)\np = r'''" + big + "'''\n"
+		"def make(c):\n  z = zipfile.ZipFile(p, 'w')\n  z.writestr('mod.json', '{\"id\":\"big\",\"name\":\"Big\"}')\n"
+		"  z.writestr('noise.bin2', bytes(r.getrandbits(8) for _ in range(1000000)))\n  z.comment = c\n  z.close()\n"
+		"make(b'')\nmake(b'x' * (1048576 - os.path.getsize(p)))\nassert os.path.getsize(p) == 1048576\n"));
+
+	LogMark log;
+	t.start();
+
+	// Sorted by name; the category's "shared" is scanned like any folder.
+	// "Sound" is named by its audio.ini ("Boom"); "Broken" by its folder.
+	EXPECT_EQ(t.ids(), (std::vector<std::string>{ "alpha", "beta", "big", "Sound", "Broken", "catshared", "inner",
+		"other", "pack", "tracks" }));
+	std::vector<std::string> names;
+	for (s32 i = 0; i < modmgrGetCount(); i++) {
+		names.push_back(modmgrGetModName(i));
+	}
+	EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << ::testing::PrintToString(names);
+	for (s32 i = 0; i < modmgrGetCount(); i++) {
+		const modinfo *m = modmgrGetMod(i);
+		std::string where = std::string(m->dirpath) + m->archive_path;
+		EXPECT_EQ(where.find("legacy_backup"), std::string::npos) << where;
+		EXPECT_EQ(where.find(t.mods() + "/shared"), std::string::npos) << where;
+		EXPECT_EQ(where.find("/inbox"), std::string::npos) << where;
+		EXPECT_EQ(m->enabled, 0);
+	}
+	const modinfo *broken = modmgrFindMod("Broken");
+	ASSERT_NE(broken, nullptr);
+	EXPECT_EQ(broken->valid, 0);
+	EXPECT_STREQ(broken->validation_error, "Malformed mod.json \xE2\x80\x94 failed to parse");
+	const modinfo *tracks = modmgrFindMod("tracks");
+	ASSERT_NE(tracks, nullptr);
+	EXPECT_EQ(tracks->valid, 0);
+	EXPECT_STREQ(tracks->validation_error, "External-format archives cannot contain public .tsv payloads: music/tracks.tsv");
+	const modinfo *sound = modmgrFindMod("Sound");
+	ASSERT_NE(sound, nullptr);
+	EXPECT_EQ(sound->has_audioini, 1);
+	EXPECT_EQ(modmgrFindMod("big")->size_bytes, 1048576u);
+	EXPECT_EQ(modmgrFindMod("alpha")->size_bytes, 5u + (u32)json("alpha", "Alpha").size());
+	EXPECT_EQ(modmgrFindMod("inner")->is_archive, 0);
+
+	EXPECT_EQ(log.count("modmgr: skipping reserved top-level 'shared' (read-only inbox)"), 1u);
+	EXPECT_EQ(log.count("modmgr: skipping reserved top-level 'inbox' (read-only inbox)"), 1u);
+	EXPECT_EQ(log.count("modmgr: entering category folder 'Cat'"), 1u);
+	EXPECT_EQ(log.count("modmgr: discovered mod ["), 10u);
+	EXPECT_EQ(log.count("' (CatShared) [mod.json] from 'Cat'"), 1u);
+	EXPECT_EQ(log.count("has no root mod.json -- not a mod"), 1u);
+	EXPECT_EQ(log.count("garbage.qvmod' could not be opened (err="), 1u);
+	EXPECT_EQ(log.count("modmgr: shared inbox present -- 1 friend folder(s), 1 archive(s) (browse-only, never auto-mounted)"), 1u);
+	EXPECT_EQ(log.count("modmgr: initialized \xE2\x80\x94 10 mods, 0 enabled"), 1u);
+	EXPECT_EQ(log.count("[.qvmod] file="), 4u);
+}
+
+TEST(ModMgrDiscovery, KeepsTheFirst32ByNameWhateverTheDirectoryOrder)
+{
+	ModTree t;
+	for (int i = 40; i > 0; i--) {
+		char n[16];
+		snprintf(n, sizeof(n), "m%02d", i);
+		t.folderMod(n, json(n, n));
+	}
+	t.start();
+	ASSERT_EQ(modmgrGetCount(), 32);
+	EXPECT_STREQ(modmgrGetModId(0), "m01");
+	EXPECT_STREQ(modmgrGetModId(31), "m32");
+	// Out-of-range getters give their empty values.
+	EXPECT_STREQ(modmgrGetModId(32), "");
+	EXPECT_STREQ(modmgrGetModId(-1), "");
+	EXPECT_EQ(modmgrGetMod(32), nullptr);
+	EXPECT_EQ(modmgrGetModTag(0, 0), nullptr);
+	EXPECT_STREQ(modmgrGetModDep(0, 0), "");
+}
+
+TEST(ModMgrSelection, SavedFileThenTheSettingDecideWhatIsEnabled)
+{
+	struct Case {
+		const char *file;    // null: no file
+		const char *setting; // Mods.EnabledMods
+		std::vector<std::string> enabled;
+		const char *warning; // expected warning text, or null
+	} cases[] = {
+		{ "[\"beta\", \"ghost\", 5, {\"a\":[1]}, \"Inv\"]", "", { "beta", "Inv" },
+			"modmgr: mods-enabled.json references unknown mod 'ghost'" },
+		{ "{}", "alpha", { "alpha" }, nullptr },
+		{ "{}", "", {}, nullptr },
+		{ nullptr, " alpha , ,beta ,, nobody", { "alpha", "beta" }, "modmgr: config references unknown mod 'nobody'" },
+		{ "[]", "alpha", {}, nullptr },
+		{ "", "beta", { "beta" }, nullptr },
+		{ "[} \"beta\"", "alpha", { "beta" }, nullptr }, // a stray brace and no end: read what is there
+	};
+	ModTree t;
+	t.folderMod("A", json("alpha", "A"));
+	t.folderMod("B", json("beta", "B"));
+	t.write("C/mod.json", json("gamma", "C"));
+	t.write("Inv/mod.json", "[]"); // invalid, yet the saved file enables it (loading skips it)
+	for (const Case &c : cases) {
+		std::string path = t.save() + "/mods-enabled.json";
+		unlink(path.c_str());
+		if (c.file) {
+			std::ofstream(path) << c.file;
+		}
+		configSetFromString("Mods.EnabledMods", c.setting);
+		LogMark log;
+		t.start();
+		EXPECT_EQ(t.enabledIds(), c.enabled) << (c.file ? c.file : "(no file)") << " / " << c.setting;
+		if (c.warning) {
+			EXPECT_EQ(log.count(c.warning), 1u) << c.warning;
+		}
+	}
+}
+
+TEST(ModMgrSelection, SetEnabledRefusesInvalidModsAndDependenciesAreListed)
+{
+	ModTree t;
+	t.folderMod("A", json("alpha", "A"));
+	t.folderMod("B", json("beta", "B", ",\"dependencies\":[\"alpha\",\"zeta\",\"\"]"));
+	t.write("C/mod.json", "[]");
+	t.start();
+	s32 a = t.indexOf("alpha"), b = t.indexOf("beta"), c = t.indexOf("C");
+	ASSERT_GE(c, 0);
+	modmgrSetEnabled(c, 1);
+	EXPECT_EQ(modmgrGetModEnabled(c), 0);
+	EXPECT_EQ(modmgrIsDirty(), 0);
+
+	char missing[64] = "untouched";
+	EXPECT_EQ(modmgrCheckDependencies(b, missing, sizeof(missing)), 2);
+	EXPECT_STREQ(missing, "alpha, zeta");
+	modmgrSetEnabled(a, 1);
+	EXPECT_EQ(modmgrIsDirty(), 1);
+	EXPECT_EQ(modmgrCheckDependencies(b, missing, sizeof(missing)), 1);
+	EXPECT_STREQ(missing, "zeta");
+	char small[5] = "x";
+	modmgrSetEnabled(a, 0);
+	EXPECT_EQ(modmgrCheckDependencies(b, small, sizeof(small)), 2); // counted, not listed
+	EXPECT_STREQ(small, "");
+	strcpy(missing, "kept");
+	EXPECT_EQ(modmgrCheckDependencies(a, missing, sizeof(missing)), 0);
+	EXPECT_STREQ(missing, "kept");
+	EXPECT_EQ(modmgrCheckDependencies(99, missing, sizeof(missing)), 0);
+}
+
+TEST(ModMgrPaths, EarlierFolderModWinsUntilSwappedAndArchivesAreServedByTheirMount)
+{
+	ModTree t;
+	t.folderMod("One", json("one", "Aaa"), { { "data/x.txt", "one" } });
+	t.folderMod("Two", json("two", "Bbb"), { { "data/x.txt", "two" }, { "data/only2.txt", "2" } });
+	t.folderMod("Off", json("off", "Ccc"), { { "data/off.txt", "off" } });
+	t.zip("arc.qvmod", { { "mod.json", json("arc", "Ddd") }, { "data/y.txt", "from archive" } });
+	// A folder link inside a mod never leads the lookup out of the mod's folder.
+	zipfix::shell("mkdir -p '" + t.root + "/outside' && echo secret > '" + t.root + "/outside/s.txt' && ln -s '" + t.root +
+		"/outside' '" + t.mods() + "/One/linked'");
+	std::ofstream(t.save() + "/mods-enabled.json") << "[\"one\",\"two\",\"arc\"]";
+	t.start();
+	EXPECT_EQ(t.enabledIds(), (std::vector<std::string>{ "one", "two", "arc" }));
+	const char *p = modmgrResolvePath("data/x.txt");
+	ASSERT_NE(p, nullptr);
+	EXPECT_EQ(std::string(p), t.chosen() + "/One/data/x.txt");
+	EXPECT_EQ(std::string(modmgrResolvePath("data/only2.txt")), t.chosen() + "/Two/data/only2.txt");
+	for (const char *bad : { "data/off.txt", "data/y.txt", "a/../../x", "/etc/passwd", "../mods/One/data/x.txt", "linked/s.txt",
+			"data", "" }) {
+		EXPECT_EQ(modmgrResolvePath(bad), nullptr) << bad;
+	}
+	EXPECT_TRUE(modmgrFindMod("arc")->loaded);
+	EXPECT_TRUE(modVfsCanResolve("data/y.txt"));
+	u32 size = 0;
+	char *bytes = (char *)fsFileLoad("data/y.txt", &size);
+	ASSERT_NE(bytes, nullptr);
+	EXPECT_EQ(std::string(bytes, size), "from archive");
+	free(bytes);
+
+	modmgrSwapOrder(t.indexOf("one"), t.indexOf("two"));
+	EXPECT_EQ(modmgrIsDirty(), 1);
+	EXPECT_EQ(std::string(modmgrResolvePath("data/x.txt")), t.chosen() + "/Two/data/x.txt");
+	modmgrRescanDirectory(); // sorted by name again; flags kept
+	EXPECT_EQ(std::string(modmgrResolvePath("data/x.txt")), t.chosen() + "/One/data/x.txt");
+	EXPECT_EQ(t.enabledIds(), (std::vector<std::string>{ "one", "two", "arc" }));
+	EXPECT_EQ(modmgrFindMod("arc")->loaded, 0);
+}
+
+TEST(ModMgrApply, WritesTheSelectionAndDefersRestartMods)
+{
+	ModTree t;
+	t.folderMod("A", json("alpha", "A"), { { "data/a.txt", "a" } });
+	t.folderMod("B", json("beta", "B", ",\"requires_restart\":true"), { { "data/b.txt", "b" } });
+	t.folderMod("C", json("gamma", "C"));
+	t.folderMod("D", json("delta", "D", ",\"requires_restart\":true"));
+	configSetFromString("Mods.EnabledMods", "beta");
+	t.start();
+	s32 a = t.indexOf("alpha"), b = t.indexOf("beta"), c = t.indexOf("gamma"), d = t.indexOf("delta");
+	ASSERT_EQ(modmgrFindMod("beta")->loaded, 1);
+	modmgrSetEnabled(b, 0);
+	modmgrSetEnabled(c, 1);
+	modmgrSetEnabled(a, 1);
+	modmgrSetEnabled(d, 1);
+	LogMark log;
+	modmgrApplyChanges();
+	EXPECT_EQ(modmgrIsDirty(), 0);
+	// The restart mods keep their running state but show the user's choice.
+	EXPECT_EQ(modmgrGetModEnabled(b), 0);
+	EXPECT_EQ(modmgrFindMod("beta")->loaded, 1);
+	EXPECT_EQ(modmgrGetModPendingRestart(b), 1);
+	EXPECT_EQ(modmgrGetModEnabled(d), 1);
+	EXPECT_EQ(modmgrFindMod("delta")->loaded, 0);
+	EXPECT_EQ(modmgrGetModPendingRestart(d), 1);
+	EXPECT_EQ(modmgrGetPendingRestartCount(), 2);
+	EXPECT_EQ(modmgrFindMod("alpha")->loaded, 1);
+	EXPECT_EQ(modmgrGetModPendingRestart(a), 0);
+	EXPECT_EQ(log.count("modmgr: 'beta' requires_restart=true -- disable deferred until next launch"), 1u);
+	EXPECT_EQ(log.count("modmgr: 'delta' requires_restart=true -- enable deferred until next launch"), 1u);
+	EXPECT_EQ(log.count("modmgr: apply complete -- 2 mod(s) require restart to take effect"), 1u);
+
+	std::string saved = zipfix::readFile(t.save() + "/mods-enabled.json");
+	EXPECT_EQ(saved, "[\n  \"alpha\",\n  \"gamma\",\n  \"delta\"\n]\n");
+	EXPECT_EQ(0, zipfix::shell("python3 -m json.tool '" + t.save() + "/mods-enabled.json' > /dev/null"));
+	EXPECT_NE(zipfix::readFile(t.save() + "/qv.ini").find("alpha,gamma,delta"), std::string::npos);
+	std::string state = zipfix::readFile(t.mods() + "/.modstate");
+	EXPECT_EQ(state.rfind("# mods/.modstate -- disabled component IDs\n# Written by Mod Manager. One ID per line. # = comment.\n", 0), 0u);
+
+	// The next launch takes the saved choice.
+	t.start();
+	EXPECT_EQ(t.enabledIds(), (std::vector<std::string>{ "alpha", "gamma", "delta" }));
+	EXPECT_EQ(modmgrFindMod("beta")->loaded, 0);
+	modmgrSetEnabled(t.indexOf("alpha"), 0);
+	modmgrSetEnabled(t.indexOf("gamma"), 0);
+	LogMark none;
+	modmgrApplyChanges();
+	EXPECT_EQ(zipfix::readFile(t.save() + "/mods-enabled.json"), "[\n  \"delta\"\n]\n");
+	EXPECT_EQ(none.count("modmgr: apply complete -- no stage restart"), 1u);
+}
+
+// The selection file is replaced without waiting for the disk, after the
+// settings were saved synced: what a crash can leave of it (the old list,
+// an empty file, a block of zeros) still starts with the saved selection
+// or the one before, never with a lost or mixed one.
+TEST(ModMgrApply, ACrashAfterApplyStartsWithTheNewOrTheOldSelection)
+{
+	ModTree t;
+	t.folderMod("A", json("alpha", "A"));
+	t.folderMod("B", json("beta", "B"));
+	t.folderMod("C", json("gamma", "C"));
+	t.start();
+	modmgrSetEnabled(t.indexOf("beta"), 1);
+	modmgrApplyChanges();
+	const std::string before = zipfix::readFile(t.save() + "/mods-enabled.json");
+	modmgrSetEnabled(t.indexOf("alpha"), 1);
+	modmgrSetEnabled(t.indexOf("gamma"), 1);
+	modmgrSetEnabled(t.indexOf("beta"), 0);
+	modmgrApplyChanges();
+	const std::vector<std::string> saved{ "alpha", "gamma" };
+	const struct {
+		const char *what;
+		std::string list;
+		std::vector<std::string> expected;
+	} cases[] = {
+		{ "new list", zipfix::readFile(t.save() + "/mods-enabled.json"), saved },
+		{ "old list", before, { "beta" } },
+		{ "empty file", "", saved },
+		{ "zeros", std::string(64, '\0'), saved },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		zipfix::writeFile(t.save() + "/mods-enabled.json", c.list);
+		// A fresh launch: the settings come from the file alone.
+		configSetFromString("Mods.EnabledMods", "");
+		ASSERT_EQ(configLoad((t.save() + "/qv.ini").c_str()), 1);
+		t.start();
+		EXPECT_EQ(t.enabledIds(), c.expected);
+	}
+}
+
+TEST(ModMgrTables, EmptyTablesReportTheBaseCountsAndBadIndicesGiveRowZero)
+{
+	ModTree t;
+	t.start();
+	modmgrCatalogChanged();
+	EXPECT_EQ(modmgrGetTotalBodies(), 63);
+	EXPECT_EQ(modmgrGetTotalHeads(), 76);
+	EXPECT_EQ(modmgrGetTotalArenas(), 75);
+	EXPECT_EQ(modmgrGetBody(5), modmgrGetBody(0));
+	EXPECT_EQ(modmgrGetHead(-1), modmgrGetHead(0));
+
+	assetCatalogRegisterBody("b:one", 10, 100, 3, 0);
+	assetCatalogRegisterBody("b:two", 11, 101, 4, 2);
+	assetCatalogRegisterHead("h:one", 7, 0);
+	asset_entry *arena = assetCatalogRegisterArena("a:one", 40, 1, 55);
+	ASSERT_NE(arena, nullptr);
+	arena->runtime_index = 4;
+	asset_entry *far = assetCatalogRegisterArena("a:far", 41, 0, 56);
+	far->runtime_index = 300;
+	LogMark log;
+	modmgrCatalogChanged();
+	EXPECT_EQ(modmgrGetTotalBodies(), 2);
+	EXPECT_EQ(modmgrGetBody(1)->bodynum, 11);
+	EXPECT_EQ(modmgrGetBody(1)->headnum, 4);
+	EXPECT_EQ(modmgrGetBody(1)->requirefeature, 2);
+	EXPECT_EQ(modmgrGetBody(2), modmgrGetBody(0));
+	EXPECT_EQ(assetCatalogResolve("b:two")->mp_index, 1);
+	EXPECT_EQ(modmgrGetTotalHeads(), 1);
+	EXPECT_EQ(modmgrGetTotalArenas(), 5);
+	EXPECT_EQ(modmgrGetArena(4)->stagenum, 40);
+	EXPECT_EQ(modmgrGetArena(4)->name, 55);
+	EXPECT_EQ(log.count("modmgr: arena \"a:far\" runtime_index 300 out of cache range"), 1u);
+	EXPECT_EQ(log.count("modmgr: rebuilt catalog caches \xE2\x80\x94 bodies=2 heads=1 arenas=5"), 1u);
+	assetCatalogInit();
+}
+
+// [SECTION] archives
+
+TEST(ModMgrArchives, NamesExtensionsTrustAndThreshold)
+{
+	struct Ext {
+		const char *name;
+		s32 qvmod, archive;
+	} exts[] = { { "Mod.QVMOD", 1, 1 }, { "mod.zip", 0, 1 }, { ".qvmod", 1, 1 }, { "a.qvmodx", 0, 0 },
+		{ ".zip", 0, 1 }, { "x.Zip", 0, 1 } };
+	for (const Ext &e : exts) {
+		EXPECT_EQ(modmgrHasQvmodExtension(e.name), e.qvmod) << e.name;
+		EXPECT_EQ(modmgrHasArchiveExtension(e.name), e.archive) << e.name;
+	}
+	EXPECT_TRUE(modmgrArchiveEntryIsTypedQvAssetArchive("w/Rifle.QVWEAPON"));
+	EXPECT_FALSE(modmgrArchiveEntryIsTypedQvAssetArchive("w/rifle.qvweapons"));
+
+	struct Trust {
+		const char *path, *root;
+		s32 trusted;
+	} trust[] = {
+		{ "mods/shared/f/x.qvmod", "mods", 0 },
+		{ "mods/./shared/f/x.qvmod", "mods", 0 },
+		{ "mods//shared/f/x.qvmod", "./mods", 0 },
+		{ "mods\\inbox\\x.qvmod", "mods", 0 },
+		{ "mods/a/../untrusted/x.qvmod", "mods", 0 },
+		{ "mods/shared.qvmod", "mods", 1 },
+		{ "mods/installed/x.qvmod", "mods", 1 },
+		{ "mods/Shared/f/x.qvmod", "mods", 1 },
+		{ "modsX/shared/f/x.qvmod", "mods", 1 },
+		{ "/elsewhere/shared/x.qvmod", "mods", 1 },
+		{ "mods/shared/x.qvmod", "", 1 },
+	};
+	for (const Trust &c : trust) {
+		EXPECT_EQ(modmgrArchivePathIsTrusted(c.path, c.root), c.trusted) << c.path << " in " << c.root;
+	}
+	EXPECT_EQ(modmgrArchivePathIsTrusted(nullptr, "mods"), 1);
+
+	struct Name {
+		const char *src, *out;
+	} names[] = {
+		{ "/tmp/in/a|b.qvmod", "a_b.qvmod" },
+		{ "C:\\x\\q\"*:<>?.qvmod", "q______.qvmod" },
+		{ "/tmp/in/", "imported.qvmod" },
+		{ "", "imported.qvmod" },
+		{ "/tmp/plain", "plain.qvmod" },
+		{ "/tmp/.hidden.qvmod", "_hidden.qvmod" },
+	};
+	for (const Name &n : names) {
+		char out[96];
+		modmgrSanitizeInstallFilename(n.src, out, sizeof(out));
+		EXPECT_STREQ(out, n.out) << n.src;
+	}
+	char out[96];
+	modmgrSanitizeInstallFilename((std::string(120, 'n') + ".QvMod").c_str(), out, sizeof(out));
+	EXPECT_EQ(std::string(out), std::string(89, 'n') + ".QvMod");
+	EXPECT_STREQ(modmgrPathLeaf("a/b\\c.qvmod"), "c.qvmod");
+	EXPECT_STREQ(modmgrPathLeaf(nullptr), "");
+	EXPECT_EQ(modmgrPathEqualsNoCase("Mods\\Installed\\A.qvmod", "mods/installed/a.QVMOD"), 1);
+	EXPECT_EQ(modmgrPathEqualsNoCase("mods/a", "mods/ab"), 0);
+
+	ModTree t;
+	t.zip("a.qvmod", { { "mod.json", json("a", "A") } });
+	t.zip("b.qvmod", { { "mod.json", json("b", "B") } });
+	// The records' sizes are set directly here; the folder test below sizes sparse files from disk.
+	t.start();
+	modinfo *a = modmgrFindMod("a"), *b = modmgrFindMod("b");
+	a->size_bytes = 52428800u;
+	b->size_bytes = 52428801u;
+	struct Limit {
+		s32 mb;
+		s32 a, b;
+	} limits[] = { { 50, 0, 1 }, { 0, 0, 0 }, { -5, 0, 0 }, { 4096, 0, 0 }, { 10000, 0, 0 } };
+	for (const Limit &l : limits) {
+		modmgrSetSizeThresholdMB(l.mb);
+		EXPECT_EQ(modmgrExceedsThreshold(t.indexOf("a")), l.a) << l.mb;
+		EXPECT_EQ(modmgrExceedsThreshold(t.indexOf("b")), l.b) << l.mb;
+	}
+	EXPECT_EQ(modmgrGetSizeThresholdMB(), 10000);
+	a->size_bytes = 0xffffffffu;
+	modmgrSetSizeThresholdMB(4096);
+	EXPECT_EQ(modmgrExceedsThreshold(t.indexOf("a")), 0);
+	modmgrSetSizeThresholdMB(4095);
+	EXPECT_EQ(modmgrExceedsThreshold(t.indexOf("a")), 1);
+	EXPECT_EQ(modmgrExceedsThreshold(99), 0);
+}
+
+TEST(ModMgrArchives, FolderSizesOfSparseFilesCrossTheThreshold)
+{
+	ModTree t;
+	t.folderMod("Exact", json("exact", "Exact"));
+	t.folderMod("Over", json("over", "Over"));
+	std::string j = json("exact", "Exact"), k = json("over", "Over");
+	// The manifests count too: the padding makes each folder the wanted size.
+	ASSERT_EQ(0, zipfix::shell("truncate -s " + std::to_string(52428800 - j.size()) + " '" + t.mods() + "/Exact/pad' && "
+		"truncate -s " + std::to_string(52428801 - k.size()) + " '" + t.mods() + "/Over/pad'"));
+	t.start();
+	EXPECT_EQ(modmgrFindMod("exact")->size_bytes, 52428800u);
+	EXPECT_EQ(modmgrFindMod("over")->size_bytes, 52428801u);
+	modmgrSetSizeThresholdMB(50);
+	EXPECT_EQ(modmgrExceedsThreshold(t.indexOf("exact")), 0);
+	EXPECT_EQ(modmgrExceedsThreshold(t.indexOf("over")), 1);
+}
+
+TEST(ModMgrArchives, ValidationRefusesEachFaultWithItsMessage)
+{
+	ModTree t;
+	std::string in = t.root + "/in";
+	t.zip("ok.qvmod", { { "mod.json", json("ok", "Ok") }, { "data/level.binary", "x" } }, in);
+	t.zip("mod.zip", { { "mod.json", json("z", "Z") } }, in);
+	t.zip("nomani.qvmod", { { "data/mod.json", "{}" } }, in);
+	t.zip("bin.qvmod", { { "mod.json", "{}" }, { "data/level.bin", "x" } }, in);
+	t.zip("binslash.qvmod", { { "mod.json", "{}" }, { "DATA/Level.BIN/x", "x" } }, in);
+	t.zip("tsv.qvmod", { { "mod.json", "{}" }, { "tracks.tsv", "a\tb" } }, in);
+	// A nested weapon archive holding an authored ".bin".
+	std::string nested = t.root + "/nested.qvweapon";
+	t.zip("nested.qvweapon", { { "weapon.ini", "[weapon]\nname = rifle\n" }, { "model.bin", "x" } }, t.root);
+	t.zip("weapon.qvmod", { { "mod.json", "{}" }, { "weapons/rifle.qvweapon", zipfix::readFile(nested) } }, in);
+	t.zip("junkweapon.qvmod", { { "mod.json", "{}" }, { "weapons/bad.qvweapon", "junk" } }, in);
+	zipfix::writeFile(in + "/garbage.qvmod", "PK not really");
+	struct Case {
+		std::string path;
+		s32 ok;
+		std::string error; // prefix
+	} cases[] = {
+		{ in + "/ok.qvmod", 1, "" },
+		{ "", 0, "No .qvmod archive path was provided" },
+		{ in + "/missing.qvmod", 0, "No .qvmod archive path was provided" },
+		{ in + "/mod.zip", 0, "Expected a .qvmod archive" },
+		{ in + "/garbage.qvmod", 0, "Archive could not be opened (err=-" },
+		{ in + "/nomani.qvmod", 0, "Archive is missing root mod.json" },
+		{ in + "/bin.qvmod", 0, "External-format archives cannot contain authored .bin payloads: data/level.bin" },
+		{ in + "/binslash.qvmod", 0, "External-format archives cannot contain authored .bin payloads: DATA/Level.BIN/x" },
+		{ in + "/tsv.qvmod", 0, "External-format archives cannot contain public .tsv payloads: tracks.tsv" },
+		{ in + "/weapon.qvmod", 0, "External-format archives cannot contain " },
+		{ in + "/junkweapon.qvmod", 0,
+			"External-format archives cannot contain invalid typed archive payloads: weapons/bad.qvweapon: " },
+	};
+	for (const Case &c : cases) {
+		char err[256] = "stale";
+		EXPECT_EQ(modmgrValidateArchiveFile(c.path.c_str(), err, sizeof(err)), c.ok) << c.path;
+		EXPECT_EQ(std::string(err).rfind(c.error, 0), 0u) << c.path << ": " << err;
+	}
+	// The archive policy already refuses a nested ".bin" and names it; its message is kept whole.
+	char err[256];
+	modmgrValidateArchiveFile((in + "/weapon.qvmod").c_str(), err, sizeof(err));
+	EXPECT_STREQ(err, "External-format archives cannot contain invalid typed archive payloads: weapons/rifle.qvweapon: "
+		"weapons/rifle.qvweapon contains forbidden authored .bin payload: model.bin");
+	// No buffer: still answers.
+	EXPECT_EQ(modmgrValidateArchiveFile((in + "/bin.qvmod").c_str(), nullptr, 0), 0);
+	char tiny[8];
+	EXPECT_EQ(modmgrValidateArchiveFile((in + "/tsv.qvmod").c_str(), tiny, sizeof(tiny)), 0);
+	EXPECT_STREQ(tiny, "Externa");
+}
+
+TEST(ModMgrArchives, InstallCopiesRescansAndEnables)
+{
+	ModTree t;
+	std::string in = t.root + "/in";
+	t.zip("a|b.qvmod", { { "mod.json", json("ab", "AB") }, { "data/z.txt", "zz" } }, in);
+	t.zip("dep.qvmod", { { "mod.json", json("dep", "Dep", ",\"dependencies\":[\"nowhere\"]") } }, in);
+	t.zip("bad.qvmod", { { "mod.json", "{\"id\":\"b,c\"}" } }, in);
+	t.zip(std::string(110, 'L') + ".qvmod", { { "mod.json", json("long", "Long") } }, in);
+	t.folderMod("F", json("f", "F"));
+	std::ofstream(t.save() + "/mods-enabled.json") << "[\"f\"]";
+	t.start();
+	char err[256];
+	LogMark log;
+	s32 idx = modmgrInstallArchiveFile((in + "/a|b.qvmod").c_str(), 1, err, sizeof(err));
+	ASSERT_GE(idx, 0) << err;
+	std::string dst = t.chosen() + "/installed/a_b.qvmod";
+	EXPECT_EQ(0, zipfix::shell("cmp '" + in + "/a|b.qvmod' '" + dst + "'"));
+	EXPECT_STREQ(modmgrGetModId(idx), "ab");
+	EXPECT_EQ(modmgrGetModEnabled(idx), 1);
+	EXPECT_EQ(modmgrGetMod(idx)->loaded, 1);
+	EXPECT_EQ(modmgrGetModEnabled(t.indexOf("f")), 1); // the rescan kept the selection
+	EXPECT_EQ(log.count(("modmgr: installed .qvmod archive -> " + dst + " and applied").c_str()), 1u);
+	EXPECT_NE(zipfix::readFile(t.save() + "/mods-enabled.json").find("\"ab\""), std::string::npos);
+	EXPECT_TRUE(modVfsCanResolve("data/z.txt"));
+	// Installing again replaces the file and finds the same mod, already enabled.
+	EXPECT_EQ(modmgrInstallArchiveFile((in + "/a|b.qvmod").c_str(), 1, err, sizeof(err)), t.indexOf("ab")) << err;
+	EXPECT_EQ(access((dst + ".tmp").c_str(), F_OK), -1);
+
+	EXPECT_EQ(modmgrInstallArchiveFile((in + "/dep.qvmod").c_str(), 1, err, sizeof(err)), -1);
+	EXPECT_STREQ(err, "Installed archive is missing dependencies: nowhere");
+	EXPECT_EQ(modmgrInstallArchiveFile((in + "/dep.qvmod").c_str(), 0, err, sizeof(err)), t.indexOf("dep"));
+	EXPECT_EQ(modmgrInstallArchiveFile((in + "/bad.qvmod").c_str(), 0, err, sizeof(err)), -1);
+	EXPECT_STREQ(err, "Invalid characters in mod id");
+	s32 longIdx = modmgrInstallArchiveFile((in + "/" + std::string(110, 'L') + ".qvmod").c_str(), 0, err, sizeof(err));
+	ASSERT_GE(longIdx, 0) << err;
+	EXPECT_EQ(std::string(modmgrPathLeaf(modmgrGetModArchivePath(longIdx))), std::string(89, 'L') + ".qvmod");
+
+	// A copy that cannot be written keeps the old file and leaves no temporary.
+	ASSERT_EQ(0, zipfix::shell("chmod a-w '" + t.mods() + "/installed'"));
+	if (access((t.mods() + "/installed").c_str(), W_OK) != 0) {
+		EXPECT_EQ(modmgrInstallArchiveFile((in + "/a|b.qvmod").c_str(), 0, err, sizeof(err)), -1);
+		EXPECT_EQ(std::string(err), "Archive could not be installed to " + dst);
+		EXPECT_EQ(0, zipfix::shell("cmp '" + in + "/a|b.qvmod' '" + dst + "'"));
+	}
+	zipfix::shell("chmod u+w '" + t.mods() + "/installed'");
+}
+
+TEST(ModMgrComponentState, CommentsChangeNothingAndListedIdsAreDisabled)
+{
+	ModTree t;
+	t.start();
+	assetCatalogRegister("m:one", ASSET_WEAPON)->bundled = 0;
+	assetCatalogRegister("m:two", ASSET_SKIN)->bundled = 0;
+	assetCatalogRegister("base:three", ASSET_WEAPON)->bundled = 1;
+	t.write(".modstate", "# only\n#comments\r\n\n");
+	LogMark quiet;
+	modmgrLoadComponentState();
+	EXPECT_EQ(quiet.count("modmgr:"), 0u);
+	EXPECT_EQ(assetCatalogIsEnabled("m:one"), 1);
+
+	t.write(".modstate", "# header\nm:two\r\nnobody\nbase:three\n");
+	LogMark log;
+	modmgrLoadComponentState();
+	EXPECT_EQ(log.count("modmgr: loaded component state (3 disabled from .modstate)"), 1u);
+	EXPECT_EQ(assetCatalogIsEnabled("m:two"), 0);
+	EXPECT_EQ(assetCatalogIsEnabled("m:one"), 1);
+
+	// Saved in the type order (skins before weapons); base entries are never written.
+	assetCatalogSetEnabled("m:one", 0);
+	modmgrSaveComponentState();
+	EXPECT_EQ(zipfix::readFile(t.mods() + "/.modstate"),
+		"# mods/.modstate -- disabled component IDs\n# Written by Mod Manager. One ID per line. # = comment.\n"
+		"m:two\nm:one\n");
+	// Long lines are read in pieces of 67 characters.
+	std::vector<std::string> got;
+	static std::vector<std::string> *s_got;
+	s_got = &got;
+	std::string text = std::string(70, 'x') + "\nshort\n";
+	EXPECT_EQ(modmgrParseComponentState(text.data(), (u32)text.size(), [](const char *id) { s_got->push_back(id); }), 3);
+	EXPECT_EQ(got, (std::vector<std::string>{ std::string(67, 'x'), "xxx", "short" }));
+	assetCatalogInit();
+}
+
+} // namespace
+
+// [SECTION] the program
+
+namespace {
+
+TEST(ModMgrProgram, StartsWithTheModsTreeAndTheSavedSelection)
+{
+	const std::string dir = "modmgr_program";
+	ASSERT_EQ(0, zipfix::shell("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save' '" + dir + "/mods'"));
+	char cwd[PATH_MAX];
+	ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+	const std::string mods = std::string(cwd) + "/" + dir + "/mods";
+	auto write = [&](const std::string &rel, const std::string &bytes) {
+		zipfix::shell("mkdir -p \"$(dirname '" + mods + "/" + rel + "')\"");
+		std::ofstream(mods + "/" + rel, std::ios::binary) << bytes;
+	};
+	auto zip = [&](const std::string &rel, const std::string &manifest) {
+		zipfix::shell("mkdir -p \"$(dirname '" + mods + "/" + rel + "')\"");
+		ASSERT_EQ(0, zipfix::python("import zipfile\nz = zipfile.ZipFile(r'''" + mods + "/" + rel + "''', 'w')\n"
+			"z.writestr('mod.json', r'''" + manifest + "''')\nz.close()\n"));
+	};
+	// The first start migrates "Legacy" into an archive and keeps the folder as a backup.
+	write("Legacy/mod.json", json("legacy", "Legacy"));
+	write("Cat/Inner/mod.json", json("inner", "Inner"));
+	write("Cat/shared/mod.json", json("catshared", "CatShared"));
+	write("Cat/Old.legacy_backup/mod.json", json("oldcat", "OldCat"));
+	write("Sound/audio.ini", "[audio]\nname = Boom\nfile_path = boom.wav\n");
+	write("X.legacy_backup/mod.json", json("oldx", "OldX"));
+	write("shared/f2/readme.txt", "friend");
+	zip("shared/f/x.qvmod", json("friend", "Friend"));
+	zip("pack.qvmod", json("pack", "Pack"));
+	std::ofstream(dir + "/save/mods-enabled.json") << "[\"inner\", \"pack\", \"legacy\"]\n";
+
+	EXPECT_EQ(0, programrun::run(dir, "--savedir ./save"));
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	for (const char *line : { "modmgr: skipping reserved top-level 'shared' (read-only inbox)",
+			"modmgr: entering category folder 'Cat'", "modmgr: loaded mods-enabled.json",
+			"modmgr: loading mod 'inner' from ./mods/Cat/Inner", "modmgr: loading mod 'pack' from archive './mods/pack.qvmod'",
+			"modmgr: loading mod 'legacy' from archive './mods/Legacy.qvmod'",
+			"modmgr: loading mod 'Sound' from ./mods/Sound",
+			"modmgr: shared inbox present -- 2 friend folder(s), 1 archive(s) (browse-only, never auto-mounted)",
+			"modmgr: initialized \xE2\x80\x94 5 mods, 3 enabled", "modmgr: shutdown" }) {
+		EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+	}
+	size_t discovered = 0;
+	for (size_t at = out.find("modmgr: discovered mod ["); at != std::string::npos;
+			at = out.find("modmgr: discovered mod [", at + 1)) {
+		std::string line = out.substr(at, out.find('\n', at) - at);
+		EXPECT_EQ(line.find("legacy_backup"), std::string::npos) << line;
+		EXPECT_EQ(line.find("/shared/"), std::string::npos) << line;
+		EXPECT_EQ(line.find("friend"), std::string::npos) << line;
+		discovered++;
+	}
+	EXPECT_EQ(discovered, 5u) << out;
+	struct stat st;
+	EXPECT_EQ(0, stat((mods + "/Legacy.qvmod").c_str(), &st));
+	EXPECT_EQ(0, stat((mods + "/Legacy.legacy_backup/mod.json").c_str(), &st));
+	zipfix::shell("rm -rf '" + dir + "'");
+}
+
+} // namespace
