@@ -24,7 +24,6 @@ void matchConfigInit(void)
 s32 matchConfigAddBot(s32 bottype, s32 difficulty, const char *body_id, const char *head_id, const char *name)
 {
 	STANDIN();
-	(void)name;
 	for (s32 i = 0; i < MATCHCONFIG_MAX_SLOTS; i++) {
 		matchslot *s = &g_MatchConfig.slots[i];
 		if (!s->used) {
@@ -35,6 +34,7 @@ s32 matchConfigAddBot(s32 bottype, s32 difficulty, const char *body_id, const ch
 			s->botdifficulty = difficulty;
 			snprintf(s->body_id, sizeof(s->body_id), "%s", body_id ? body_id : "");
 			snprintf(s->head_id, sizeof(s->head_id), "%s", head_id ? head_id : "");
+			snprintf(s->name, sizeof(s->name), "%s", name ? name : "");
 			s->bodynum = -1;
 			s->headnum = -1;
 			return i;

@@ -1,21 +1,28 @@
-/* Networking (not built yet: it never starts). */
+/*
+ * Null forms of the network entry points the core library names, for
+ * executables that link the core without the network library (the core's
+ * tests and tools). They are weak, so the game program gets the real ones;
+ * here networking never starts.
+ */
 #include "bootsvc.h"
-#include "standin.h"
 
-s32 g_NetInit = 0;
+#define QV_WEAK __attribute__((weak))
 
-void netInit(void)
+extern "C" {
+
+QV_WEAK s32 g_NetInit = 0;
+
+QV_WEAK void netInit(void)
 {
-	STANDIN();
 }
 
-s32 netDisconnect(void)
+QV_WEAK s32 netDisconnect(void)
 {
-	STANDIN();
 	return -1;
 }
 
-void netConfigSanitizeLoadedAddresses(void)
+QV_WEAK void netConfigSanitizeLoadedAddresses(void)
 {
-	STANDIN();
+}
+
 }

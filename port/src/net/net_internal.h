@@ -1,0 +1,76 @@
+#ifndef QV_NET_INTERNAL_H
+#define QV_NET_INTERNAL_H
+/*
+ * Inside the network library: what its files share, and the services of
+ * later network pieces it calls (their least forms are in net_standins.cpp).
+ */
+#include "net.h"
+#include "netmsg.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The millisecond clock of the chat rate limit; tests may replace it. */
+extern u32 (*g_NetMsClock)(void);
+/* Host-name resolution of address parsing (platResolveIPv4); fuzzing
+ * replaces it so no name ever reaches the system resolver. */
+extern s32 (*g_NetResolveIPv4)(const char *host, u32 *out);
+
+/* Runs the dispatcher of the session's mode over one received packet for
+ * the record, and leaves no buffer pointing into it. */
+void netDispatchPacket(netclient *cl, u8 *data, u32 size);
+
+/* The client's own side of a disconnect reason (logs, then netDisconnect). */
+void netClientEvDisconnect(u32 reason);
+
+/* Name of the active mod directory ("" for none). */
+const char *netActiveModDirName(void);
+/* Copies text without control characters (for log lines of outside text). */
+void netSanitizeText(char *out, size_t outsize, const char *in);
+/* 16 fresh bytes for a reconnect cookie. */
+void netServerIssueCookie(u8 *out);
+
+// [SECTION] services of later network pieces (least forms)
+
+void lobbyInit(void);
+void lobbyUpdate(void);
+u8 lobbyGetLeader(void); /* NET_NULL_CLIENT when none */
+void netBroadcastRoomList(void);
+void roomLeave(netclient *cl);
+void netDistribInit(void);
+void netDistribServerSendCatalogInfo(netclient *cl);
+void netDistribTick(void);
+void netReadyGateTick(void);
+void netRoomListFlush(void);
+void netSendSchedule(void);
+s32 serverBansIsBanned(const char *addr);
+void stunInit(void);
+s32 stunDiscoverAsync(u16 localport);
+void stunCancel(void);
+void netHolePunchClientTick(void);
+void netHolePunchOnConnect(void);
+s32 netHolePunchHandleTimeout(void); /* 1 when it took the timeout over */
+void netHolePunchReset(void);
+void netServerPreservePlayer(netclient *cl);
+s32 netServerHasPreserved(void);
+void *netServerFindPreserved(const char *name);
+void *netServerFindPreservedByCookie(const char *name, const u8 *cookie);
+void netServerRestorePreserved(netclient *cl, void *entry);
+void netSyncIdsClear(void);
+u16 sessionCatalogRefFor(const char *id);
+const char *sessionCatalogResolve(u16 ref);
+const char *identityGetActiveName(void);
+const char *saveGetAgentName(void);
+void menuStop(void);
+void qvguiMainMenuReset(void);
+/* The intercept for raw datagrams on the server's port (queries, hole punch). */
+int netServerConnectionlessIntercept(struct _ENetHost *host, struct _ENetEvent *event);
+/* The per-message readers of later pieces: refuse with a log line. */
+u32 netmsgStandinRead(netbuf *src, netclient *cl, const netmsginfo *info);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,140 @@
+/*
+ * Least forms of what the session core calls of later network pieces:
+ * lobby and rooms, preserved players, the send schedule, distribution,
+ * bans, STUN, the hole punch, the session catalog, the identity and save
+ * names, the console menus and the connectionless query intercept. None of
+ * them sends anything; a query datagram is left to ENet.
+ */
+#include "net_internal.h"
+#include "standin.h"
+
+void lobbyInit(void) { STANDIN(); }
+void lobbyUpdate(void) { STANDIN(); }
+
+u8 lobbyGetLeader(void)
+{
+	STANDIN();
+	return NET_NULL_CLIENT;
+}
+
+void netBroadcastRoomList(void) { STANDIN(); }
+
+void roomLeave(netclient *cl)
+{
+	STANDIN();
+	cl->room_id = 0xFF;
+}
+
+void netDistribInit(void) { STANDIN(); }
+
+void netDistribServerSendCatalogInfo(netclient *cl)
+{
+	STANDIN();
+	(void)cl;
+}
+
+void netDistribTick(void) { STANDIN(); }
+void netReadyGateTick(void) { STANDIN(); }
+void netRoomListFlush(void) { STANDIN(); }
+void netSendSchedule(void) { STANDIN(); }
+
+s32 serverBansIsBanned(const char *addr)
+{
+	STANDIN();
+	(void)addr;
+	return 0;
+}
+
+void stunInit(void) { STANDIN(); }
+
+s32 stunDiscoverAsync(u16 localport)
+{
+	STANDIN();
+	(void)localport;
+	return 0;
+}
+
+void stunCancel(void) { STANDIN(); }
+void netHolePunchClientTick(void) { STANDIN(); }
+void netHolePunchOnConnect(void) { STANDIN(); }
+
+s32 netHolePunchHandleTimeout(void)
+{
+	STANDIN();
+	return 0;
+}
+
+void netHolePunchReset(void) { STANDIN(); }
+
+void netServerPreservePlayer(netclient *cl)
+{
+	STANDIN();
+	(void)cl;
+}
+
+s32 netServerHasPreserved(void)
+{
+	STANDIN();
+	return 0;
+}
+
+void *netServerFindPreserved(const char *name)
+{
+	STANDIN();
+	(void)name;
+	return nullptr;
+}
+
+void *netServerFindPreservedByCookie(const char *name, const u8 *cookie)
+{
+	STANDIN();
+	(void)name;
+	(void)cookie;
+	return nullptr;
+}
+
+void netServerRestorePreserved(netclient *cl, void *entry)
+{
+	STANDIN();
+	(void)cl;
+	(void)entry;
+}
+
+void netSyncIdsClear(void) { STANDIN(); }
+
+u16 sessionCatalogRefFor(const char *id)
+{
+	STANDIN();
+	(void)id;
+	return 0;
+}
+
+const char *sessionCatalogResolve(u16 ref)
+{
+	STANDIN();
+	(void)ref;
+	return nullptr;
+}
+
+const char *identityGetActiveName(void)
+{
+	STANDIN();
+	return "";
+}
+
+const char *saveGetAgentName(void)
+{
+	STANDIN();
+	return "";
+}
+
+void menuStop(void) { STANDIN(); }
+void qvguiMainMenuReset(void) { STANDIN(); }
+
+int netServerConnectionlessIntercept(struct _ENetHost *host, struct _ENetEvent *event)
+{
+	STANDIN();
+	(void)host;
+	(void)event;
+	return 0;
+}

@@ -1,0 +1,569 @@
+// The session core on loopback: a real server or client of ours in this
+// process against conformance peers on raw libenet (second hosts in the
+// same process), each test on its own port.
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config.h"
+#include "fs.h"
+#include "system.h"
+#include "log_fixture.h"
+#include "net_internal.h"
+#include "romdata.h"
+#include "strutil.h"
+
+namespace {
+
+struct NetEnv : testing::Environment {
+	void SetUp() override
+	{
+		/* Gateway discovery stays on the loopback interface. */
+		configSetFromString("Net.Upnp.MulticastIf", "127.0.0.1");
+		netInit();
+	}
+};
+const testing::Environment *const s_Env = testing::AddGlobalTestEnvironment(new NetEnv);
+
+struct RawEvent {
+	ENetEventType type;
+	u32 data;
+	u8 chan;
+	std::vector<u8> bytes;
+};
+
+/* A conformance peer: a raw ENet host with one connection to our server,
+ * or a raw server our client connects to. */
+struct RawPeer {
+	ENetHost *host = nullptr;
+	ENetPeer *peer = nullptr;
+	std::vector<RawEvent> events;
+
+	static std::unique_ptr<RawPeer> client(u16 port, u32 data)
+	{
+		auto r = std::make_unique<RawPeer>();
+		r->host = enet_host_create(nullptr, 1, 3, 0, 0);
+		ENetAddress a;
+		enet_address_set_host_ip(&a, "127.0.0.1");
+		a.port = port;
+		r->peer = enet_host_connect(r->host, &a, 3, data);
+		return r;
+	}
+	static std::unique_ptr<RawPeer> server(u16 port)
+	{
+		auto r = std::make_unique<RawPeer>();
+		ENetAddress a;
+		enet_address_set_host_ip(&a, "127.0.0.1");
+		a.port = port;
+		r->host = enet_host_create(&a, 4, 3, 0, 0);
+		return r;
+	}
+	~RawPeer()
+	{
+		if (host) {
+			enet_host_destroy(host);
+		}
+	}
+	void pump()
+	{
+		ENetEvent ev;
+		while (host && enet_host_service(host, &ev, 0) > 0) {
+			RawEvent r{ev.type, ev.data, ev.channelID, {}};
+			if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+				peer = ev.peer;
+			}
+			if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+				r.bytes.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+				enet_packet_destroy(ev.packet);
+			}
+			events.push_back(std::move(r));
+		}
+	}
+	void send(const std::vector<u8> &bytes, u8 chan = 1)
+	{
+		ENetPacket *p = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+		enet_peer_send(peer, chan, p);
+		enet_host_flush(host);
+	}
+	const RawEvent *find(ENetEventType type, u8 firstByte = 0) const
+	{
+		for (const RawEvent &e : events) {
+			if (e.type == type && (type != ENET_EVENT_TYPE_RECEIVE || (!e.bytes.empty() && e.bytes[0] == firstByte))) {
+				return &e;
+			}
+		}
+		return nullptr;
+	}
+	bool connected() const { return find(ENET_EVENT_TYPE_CONNECT) != nullptr; }
+	const RawEvent *disconnected() const { return find(ENET_EVENT_TYPE_DISCONNECT); }
+};
+
+/* Runs our frames and every raw peer until cond holds or 5 s pass. */
+bool runUntil(std::vector<std::unique_ptr<RawPeer>> &peers, const std::function<bool()> &cond, int ms = 5000)
+{
+	const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+	while (std::chrono::steady_clock::now() < end) {
+		netStartFrame();
+		netEndFrame();
+		for (auto &p : peers) {
+			p->pump();
+		}
+		if (cond()) {
+			return true;
+		}
+	}
+	return false;
+}
+
+struct AuthFields {
+	std::string name = "raw";
+	u32 romcrc = 0; /* 0: ours */
+	std::string mod;
+	u8 locals = 1;
+	bool cutName = false;
+};
+
+std::vector<u8> clcAuth(const AuthFields &f)
+{
+	std::vector<u8> mem(600);
+	netbuf b = {mem.data(), (u32)mem.size(), 0, 0, 0};
+	netbufWriteU8(&b, CLC_AUTH);
+	if (f.cutName) {
+		netbufWriteU16(&b, 40);
+		netbufWriteData(&b, "abc", 3);
+		mem.resize(b.wp);
+		return mem;
+	}
+	netbufWriteStr(&b, f.name.c_str());
+	netbufWriteU32(&b, f.romcrc ? f.romcrc : utilCrc32(g_RomName));
+	netbufWriteStr(&b, f.mod.c_str());
+	netbufWriteU8(&b, f.locals);
+	u8 cookie[16] = {};
+	netbufWriteData(&b, cookie, 16);
+	mem.resize(b.wp);
+	return mem;
+}
+
+struct ServerSession {
+	ServerSession(u16 port, s32 maxclients, s32 dedicated)
+	{
+		g_NetDedicated = dedicated;
+		EXPECT_EQ(netStartServer(port, maxclients), 0);
+	}
+	~ServerSession()
+	{
+		netDisconnect();
+		g_NetDedicated = 0;
+	}
+};
+
+TEST(NetSession, ConnectDataOtherThanTheProtocolIsRefusedWithReasonTwo)
+{
+	ServerSession srv(41101, 4, 1);
+	std::vector<std::unique_ptr<RawPeer>> peers;
+	peers.push_back(RawPeer::client(41101, 50));
+	LogMark mark;
+	ASSERT_TRUE(runUntil(peers, [&] { return peers[0]->disconnected() != nullptr; }));
+	EXPECT_EQ(peers[0]->disconnected()->data, (u32)DISCONNECT_VERSION);
+	EXPECT_EQ(mark.count("NET: connection rejected: protocol mismatch (got 50, expected 51)"), 1u);
+	EXPECT_EQ(g_NetNumClients, 0);
+}
+
+TEST(NetSession, SlotsOfListenAndDedicatedServersThenFull)
+{
+	struct Case {
+		s32 dedicated;
+		s32 accepted;
+		u8 firstSlot;
+		u16 port;
+	};
+	for (const Case c : {Case{0, 31, 1, 41102}, Case{1, 32, 0, 41103}}) {
+		ServerSession srv(c.port, 32, c.dedicated);
+		std::vector<std::unique_ptr<RawPeer>> peers;
+		for (s32 i = 0; i <= c.accepted; i++) {
+			peers.push_back(RawPeer::client(c.port, NET_PROTOCOL_VER));
+		}
+		std::vector<bool> sent(peers.size(), false);
+		LogMark mark;
+		const bool done = runUntil(peers, [&] {
+			s32 settled = 0;
+			for (size_t i = 0; i < peers.size(); i++) {
+				if (peers[i]->connected() && !sent[i]) {
+					peers[i]->send(clcAuth({}));
+					sent[i] = true;
+				}
+				settled += peers[i]->find(ENET_EVENT_TYPE_RECEIVE, SVC_AUTH) || peers[i]->disconnected();
+			}
+			return settled == (s32)peers.size();
+		}, 15000);
+		ASSERT_TRUE(done) << "dedicated=" << c.dedicated;
+		s32 authed = 0, full = 0;
+		std::vector<bool> slotSeen(32, false);
+		for (auto &p : peers) {
+			if (const RawEvent *e = p->find(ENET_EVENT_TYPE_RECEIVE, SVC_AUTH)) {
+				authed++;
+				ASSERT_GE(e->bytes.size(), 23u);
+				EXPECT_GE(e->bytes[1], c.firstSlot);
+				EXPECT_FALSE(slotSeen[e->bytes[1]]) << "slot given twice";
+				slotSeen[e->bytes[1]] = true;
+				EXPECT_EQ(e->bytes[2], 32);
+				EXPECT_EQ(e->chan, 1);
+			} else if (p->disconnected() && p->disconnected()->data == DISCONNECT_FULL) {
+				full++;
+			}
+		}
+		EXPECT_EQ(authed, c.accepted) << "dedicated=" << c.dedicated;
+		EXPECT_EQ(full, 1) << "dedicated=" << c.dedicated;
+		EXPECT_EQ(g_NetNumClients, 32);
+		EXPECT_EQ(mark.count("NET: connection rejected: server full"), 1u);
+		EXPECT_EQ(mark.count("NET: raw ("), (size_t)c.accepted);
+	}
+}
+
+TEST(NetSession, AuthenticationChecks)
+{
+	struct Case {
+		const char *what;
+		s32 dedicated;
+		AuthFields auth;
+		u32 reason; /* 0: accepted */
+		const char *logged;
+	};
+	const Case cases[] = {
+		{"wrong ROM on a listen server", 0, {"rom", 0x12345678}, DISCONNECT_FILES, "has wrong ROM (crc 12345678"},
+		{"wrong ROM on a dedicated server", 1, {"rom", 0x12345678}, 0, "NET: rom (0) joined"},
+		{"a mod the server does not run", 0, {"mod", 0, "somemod"}, DISCONNECT_FILES,
+			"NET: CLC_AUTH: client 1 has the wrong mod, disconnecting"},
+		{"no local players", 1, {"zero", 0, "", 0}, DISCONNECT_KICKED, "invalid local player count 0"},
+		{"nine local players", 1, {"nine", 0, "", 9}, DISCONNECT_KICKED, "invalid local player count 9"},
+		{"cut name", 1, {"", 0, "", 1, true}, DISCONNECT_KICKED, "NET: malformed CLC_AUTH from client 0"},
+		{"no name", 1, {"", 0, "", 1}, 0, "NET: Player (0) joined"},
+		{"control characters in the name", 1, {"a\x1b[31mb", 0, "", 1}, 0, "NET: a[31mb (0) joined"},
+	};
+	u16 port = 41110;
+	for (const Case &c : cases) {
+		ServerSession srv(port, 8, c.dedicated);
+		std::vector<std::unique_ptr<RawPeer>> peers;
+		peers.push_back(RawPeer::client(port, NET_PROTOCOL_VER));
+		port++;
+		bool sent = false;
+		LogMark mark;
+		ASSERT_TRUE(runUntil(peers, [&] {
+			if (peers[0]->connected() && !sent) {
+				peers[0]->send(clcAuth(c.auth));
+				sent = true;
+			}
+			return peers[0]->find(ENET_EVENT_TYPE_RECEIVE, SVC_AUTH) || peers[0]->disconnected();
+		})) << c.what;
+		if (c.reason) {
+			ASSERT_NE(peers[0]->disconnected(), nullptr) << c.what;
+			EXPECT_EQ(peers[0]->disconnected()->data, c.reason) << c.what;
+			EXPECT_EQ(peers[0]->find(ENET_EVENT_TYPE_RECEIVE, SVC_AUTH), nullptr) << c.what;
+		} else {
+			EXPECT_NE(peers[0]->find(ENET_EVENT_TYPE_RECEIVE, SVC_AUTH), nullptr) << c.what;
+		}
+		EXPECT_EQ(mark.count(c.logged), 1u) << c.what << ": " << c.logged;
+	}
+}
+
+/* Raw clients authenticated on a dedicated server one after the other, so
+ * peer i holds slot i and the name "p<i>". */
+struct Joined {
+	ServerSession srv;
+	std::vector<std::unique_ptr<RawPeer>> peers;
+	Joined(u16 port, s32 n) : srv(port, 8, 1)
+	{
+		for (s32 i = 0; i < n; i++) {
+			peers.push_back(RawPeer::client(port, NET_PROTOCOL_VER));
+			bool sent = false;
+			EXPECT_TRUE(runUntil(peers, [&] {
+				if (peers[i]->connected() && !sent) {
+					AuthFields f;
+					f.name = "p" + std::to_string(i);
+					peers[i]->send(clcAuth(f));
+					sent = true;
+				}
+				return peers[i]->find(ENET_EVENT_TYPE_RECEIVE, SVC_AUTH) != nullptr;
+			}));
+			EXPECT_EQ(peers[i]->find(ENET_EVENT_TYPE_RECEIVE, SVC_AUTH)->bytes[1], i);
+		}
+	}
+};
+
+TEST(NetSession, ChatReachesEveryClientAndOversizedOrUnknownPacketsAreRefusedWithoutHarm)
+{
+	Joined j(41120, 3);
+	const std::string line = "p1: hey";
+	std::vector<u8> chat = {CLC_CHAT, (u8)(line.size() + 1), 0};
+	chat.insert(chat.end(), line.begin(), line.end());
+	chat.push_back(0);
+	LogMark mark;
+	std::vector<u8> huge(300 * 1024, CLC_NOP);
+	j.peers[0]->send(huge, 2);
+	j.peers[2]->send({12, 1, 2});
+	j.peers[1]->send(chat);
+	ASSERT_TRUE(runUntil(j.peers, [&] {
+		s32 got = 0;
+		for (auto &p : j.peers) {
+			got += p->find(ENET_EVENT_TYPE_RECEIVE, SVC_CHAT) != nullptr;
+		}
+		return got == 3 && mark.count("NET: dropped a packet of");
+	}));
+	for (auto &p : j.peers) {
+		const RawEvent *e = p->find(ENET_EVENT_TYPE_RECEIVE, SVC_CHAT);
+		EXPECT_EQ(e->bytes, chat) << "SVC_CHAT carries the same line (same id, same string)";
+		EXPECT_EQ(e->chan, 0);
+		EXPECT_EQ(p->disconnected(), nullptr);
+	}
+	EXPECT_EQ(mark.count("NET: dropped a packet of 307200 bytes from client 0"), 1u);
+	EXPECT_EQ(mark.count("NET: malformed or unknown message 0x0c from client 2"), 1u);
+	EXPECT_EQ(g_NetNumClients, 3);
+}
+
+TEST(NetSession, KickWithReasonZeroGoesOutAsThreeAndUnauthenticatedLeaveKeepsTheCount)
+{
+	Joined j(41121, 2);
+	j.peers.push_back(RawPeer::client(41121, NET_PROTOCOL_VER));
+	ASSERT_TRUE(runUntil(j.peers, [&] { return j.peers[2]->connected() && g_NetClients[2].state == CLSTATE_AUTH; }));
+	LogMark mark;
+	netServerKick(&g_NetClients[0], 0);
+	enet_peer_disconnect(j.peers[2]->peer, 0);
+	ASSERT_TRUE(runUntil(j.peers, [&] { return j.peers[0]->disconnected() && mark.count("NET: client 2 disconnected"); }));
+	EXPECT_EQ(j.peers[0]->disconnected()->data, (u32)DISCONNECT_KICKED);
+	EXPECT_EQ(mark.count("NET: client 0 (p0) disconnected"), 1u);
+	EXPECT_EQ(g_NetNumClients, 1) << "only the authenticated client counted";
+	EXPECT_EQ(g_NetClients[2].state, (u32)CLSTATE_DISCONNECTED);
+}
+
+TEST(NetSession, OurClientAgainstARawServer)
+{
+	struct Case {
+		u32 reason;
+		const char *line;
+	};
+	const Case cases[] = {
+		{DISCONNECT_FULL, "NET: disconnected from server: Server is full (6)"},
+		{12, "NET: disconnected from server: Unknown (12)"},
+	};
+	u16 port = 41130;
+	for (const Case &c : cases) {
+		std::vector<std::unique_ptr<RawPeer>> peers;
+		peers.push_back(RawPeer::server(port));
+		strcpy(g_NetLastJoinAddr, "");
+		ASSERT_EQ(netStartClient(("127.0.0.1:" + std::to_string(port)).c_str()), 0);
+		EXPECT_STREQ(g_NetLastJoinAddr, ("127.0.0.1:" + std::to_string(port)).c_str());
+		EXPECT_EQ(netStartServer(port + 50, 4), -1) << "one mode at a time";
+		port++;
+		LogMark mark;
+		RawPeer &srv = *peers[0];
+		ASSERT_TRUE(runUntil(peers, [&] { return srv.find(ENET_EVENT_TYPE_RECEIVE, CLC_AUTH) != nullptr; }));
+		EXPECT_EQ(srv.find(ENET_EVENT_TYPE_CONNECT)->data, (u32)NET_PROTOCOL_VER);
+		const RawEvent *auth = srv.find(ENET_EVENT_TYPE_RECEIVE, CLC_AUTH);
+		EXPECT_EQ(auth->chan, 1);
+		/* CLC_AUTH and CLC_SETTINGS travel together. */
+		netbuf b{};
+		std::vector<u8> bytes = auth->bytes;
+		netbufStartReadData(&b, bytes.data(), (u32)bytes.size());
+		netbufReadU8(&b);
+		netbufReadStr(&b);
+		EXPECT_EQ(netbufReadU32(&b), utilCrc32(g_RomName));
+		netbufReadStr(&b);
+		EXPECT_EQ(netbufReadU8(&b), 1);
+		netbufReadSkip(&b, 16);
+		EXPECT_EQ(netbufReadU8(&b), CLC_SETTINGS);
+		std::vector<u8> svcauth = {SVC_AUTH, 4, 16, 0, 0, 0, 0};
+		svcauth.resize(svcauth.size() + 16, 0x5A);
+		srv.send(svcauth);
+		ASSERT_TRUE(runUntil(peers, [&] { return mark.count("NET: SVC_AUTH from server, our ID is 4") == 1; }));
+		EXPECT_EQ(g_NetLocalClient, &g_NetClients[4]);
+		enet_peer_disconnect(srv.peer, c.reason);
+		ASSERT_TRUE(runUntil(peers, [&] { return g_NetMode == NETMODE_NONE; }));
+		EXPECT_EQ(mark.count(c.line), 1u) << c.line;
+		EXPECT_EQ(mark.count("NET: disconnected"), 2u);
+		EXPECT_EQ(netDisconnect(), -1);
+	}
+}
+
+TEST(NetSession, StartRefusalsLeaveNothingBehind)
+{
+	LogMark mark;
+	EXPECT_EQ(netStartClient("[::1]:27100"), -2);
+	EXPECT_EQ(mark.count("NET: `[::1]:27100` is an IPv6 address; only IPv4 is supported"), 1u);
+	EXPECT_EQ(mark.count("NET: `[::1]:27100` is not a valid address"), 1u);
+	EXPECT_EQ(g_NetMode, NETMODE_NONE);
+	EXPECT_EQ(g_NetHost, nullptr);
+	EXPECT_EQ(netStartClient("10.0.0.1:0"), -2);
+	ServerSession a(41140, 4, 1);
+	g_NetMode = NETMODE_NONE; /* pretend, to try the port twice */
+	ENetHost *first = g_NetHost;
+	EXPECT_EQ(netStartServer(41140, 4), -2);
+	EXPECT_EQ(mark.count("NET: could not create ENet host on port 41140"), 1u);
+	g_NetHost = first;
+	g_NetMode = NETMODE_SERVER;
+}
+
+TEST(NetSession, ServerStartRunsTheGatewayMappingWhichFailsQuietly)
+{
+	/* A worker started by an earlier server of this process ends first. */
+	for (s32 i = 0; i < 400 && netUpnpGetStatus() == 1; i++) {
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	}
+	LogMark mark;
+	{
+		ServerSession srv(41141, 4, 1);
+		EXPECT_EQ(mark.count("UPNP: Starting async discovery for port 41141..."), 1u);
+		/* The worker waits 2 s for a gateway; allow for a loaded machine. */
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+		while (netUpnpGetStatus() == 1 && std::chrono::steady_clock::now() < end) {
+			netStartFrame();
+			netEndFrame();
+		}
+		EXPECT_EQ(netUpnpGetStatus(), 3);
+		EXPECT_EQ(mark.count("UPNP: [thread] No devices found (error") + mark.count("UPNP: [thread] No valid IGD found"),
+			1u);
+		EXPECT_EQ(netUpnpIsActive(), 0);
+		EXPECT_EQ(g_NetMode, NETMODE_SERVER) << "the server runs on";
+	}
+	EXPECT_EQ(mark.count("UPNP: Removing"), 0u) << "teardown without a mapping does nothing";
+}
+
+TEST(NetSession, ListenServerAnnouncesJoinsChatsAndRefusesLateJoinsWithReasonSeven)
+{
+	ServerSession srv(41160, 8, 0);
+	strcpy(g_NetLocalClient->settings.name, "Host");
+	std::vector<std::unique_ptr<RawPeer>> peers;
+	peers.push_back(RawPeer::client(41160, NET_PROTOCOL_VER));
+	bool sent = false;
+	LogMark mark;
+	ASSERT_TRUE(runUntil(peers, [&] {
+		if (peers[0]->connected() && !sent) {
+			peers[0]->send(clcAuth({}));
+			sent = true;
+		}
+		return peers[0]->find(ENET_EVENT_TYPE_RECEIVE, SVC_CHAT) != nullptr;
+	}));
+	EXPECT_EQ(mark.count("raw joined"), 1u) << "the host logs its own announcement";
+	EXPECT_EQ(g_NetNumClients, 2);
+	netChat(nullptr, "welcome");
+	ASSERT_TRUE(runUntil(peers, [&] {
+		s32 chats = 0;
+		for (const RawEvent &e : peers[0]->events) {
+			chats += e.type == ENET_EVENT_TYPE_RECEIVE && !e.bytes.empty() && e.bytes[0] == SVC_CHAT;
+		}
+		return chats == 2;
+	}));
+	std::vector<std::string> lines;
+	for (const RawEvent &e : peers[0]->events) {
+		if (e.type == ENET_EVENT_TYPE_RECEIVE && e.bytes.size() > 3 && e.bytes[0] == SVC_CHAT) {
+			lines.emplace_back((const char *)e.bytes.data() + 3);
+			EXPECT_EQ(e.chan, 1);
+		}
+	}
+	EXPECT_EQ(lines, (std::vector<std::string>{"raw joined", "Host: welcome"}));
+
+	/* A running stage with nobody to reconnect takes no one new. */
+	g_NetLocalClient->state = CLSTATE_GAME;
+	peers.push_back(RawPeer::client(41160, NET_PROTOCOL_VER));
+	ASSERT_TRUE(runUntil(peers, [&] { return peers[1]->disconnected() != nullptr; }));
+	EXPECT_EQ(peers[1]->disconnected()->data, (u32)DISCONNECT_LATEJOIN);
+	EXPECT_EQ(mark.count("NET: connection rejected: game in progress, no preserved slots"), 1u);
+	g_NetLocalClient->state = CLSTATE_LOBBY;
+}
+
+TEST(NetSession, SharedBuffersFlushAsTheyStandAndRoomsGetTheirCopies)
+{
+	Joined j(41170, 2);
+	LogMark mark;
+	/* One frame overflows the reliable buffer: it still goes out, cut. */
+	netStartFrame();
+	while (netbufWriteU32(&g_NetMsgRel, 0x01010101)) {
+	}
+	netbufWriteU8(&g_NetMsg, SVC_NOP);
+	netEndFrame();
+	EXPECT_EQ(mark.count("NET: reliable out buffer overflow"), 1u);
+	ASSERT_TRUE(runUntil(j.peers, [&] {
+		for (auto &p : j.peers) {
+			bool big = false;
+			for (const RawEvent &e : p->events) {
+				big |= e.type == ENET_EVENT_TYPE_RECEIVE && e.bytes.size() == NET_MSGREL_SIZE && e.chan == 0;
+			}
+			if (!big) {
+				return false;
+			}
+		}
+		return true;
+	}));
+	/* A room's copy goes only to its clients; an empty buffer sends nothing. */
+	const size_t member = 1, other = 0;
+	for (auto &p : j.peers) {
+		p->events.clear();
+	}
+	g_NetClients[1].room_id = 5;
+	u8 mem[8];
+	netbuf b = {mem, sizeof(mem), 0, 0, 0};
+	netSendToRoom(5, &b, 1, 1);
+	netbufWriteU8(&b, SVC_NOP);
+	netbufWriteU8(&b, SVC_NOP);
+	netSendToRoom(5, &b, 1, 1);
+	EXPECT_EQ(b.wp, 0u) << "the buffer is rewound";
+	ASSERT_TRUE(runUntil(j.peers, [&] { return j.peers[member]->find(ENET_EVENT_TYPE_RECEIVE, SVC_NOP) != nullptr; }));
+	runUntil(j.peers, [] { return false; }, 200);
+	EXPECT_EQ(j.peers[other]->find(ENET_EVENT_TYPE_RECEIVE, SVC_NOP), nullptr);
+	s32 copies = 0;
+	for (const RawEvent &e : j.peers[member]->events) {
+		copies += e.type == ENET_EVENT_TYPE_RECEIVE;
+	}
+	EXPECT_EQ(copies, 1);
+	EXPECT_EQ(j.peers[member]->find(ENET_EVENT_TYPE_RECEIVE, SVC_NOP)->bytes, (std::vector<u8>{SVC_NOP, SVC_NOP}));
+}
+
+TEST(NetSession, ModNamesCompareWithoutCaseAndAMissingModIsRefused)
+{
+	/* This server runs the mod folder "MyMod". */
+	mkdir("MyMod", 0755);
+	const char *argv[] = {"test", "--moddir", "./MyMod"};
+	sysInitArgs(3, (char **)argv);
+	fsInit();
+	ASSERT_STREQ(netActiveModDirName(), "MyMod");
+	struct Case {
+		const char *mod;
+		u32 reason;
+	};
+	u16 port = 41150;
+	for (const Case c : {Case{"mymod", 0}, Case{"MYMOD", 0}, Case{"", DISCONNECT_FILES}, Case{"other", DISCONNECT_FILES}}) {
+		ServerSession srv(port, 4, 0);
+		std::vector<std::unique_ptr<RawPeer>> peers;
+		peers.push_back(RawPeer::client(port, NET_PROTOCOL_VER));
+		port++;
+		bool sent = false;
+		ASSERT_TRUE(runUntil(peers, [&] {
+			if (peers[0]->connected() && !sent) {
+				AuthFields f;
+				f.mod = c.mod;
+				peers[0]->send(clcAuth(f));
+				sent = true;
+			}
+			return peers[0]->find(ENET_EVENT_TYPE_RECEIVE, SVC_AUTH) || peers[0]->disconnected();
+		})) << c.mod;
+		if (c.reason) {
+			ASSERT_NE(peers[0]->disconnected(), nullptr) << c.mod;
+			EXPECT_EQ(peers[0]->disconnected()->data, c.reason) << c.mod;
+		} else {
+			EXPECT_NE(peers[0]->find(ENET_EVENT_TYPE_RECEIVE, SVC_AUTH), nullptr) << c.mod;
+		}
+	}
+	const char *none[] = {"test"};
+	sysInitArgs(1, (char **)none);
+	fsInit();
+}
+
+} // namespace
