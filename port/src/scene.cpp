@@ -5,7 +5,9 @@
  * events rebuild "boot, gameplay" from it. Cutscene, pause, vehicle and
  * observer layers are pushed by their start events, at most one of each
  * kind, and this module keeps each returned handle so the end event pops
- * exactly that layer. A layer that is no longer on top when its end event
+ * exactly that layer. A kept handle whose layer is gone (the stage events
+ * and the menu bridge's repair abort layers without telling this module)
+ * counts as free. A layer that is no longer on top when its end event
  * comes takes everything pushed above it along (an abort from the top), and
  * the handles of those layers are forgotten, so their own end events later
  * do nothing. Teardown and disconnect forget every handle and cut the stack
@@ -37,6 +39,13 @@ static void s_clearHandle(LayerHandle *h)
 static bool s_held(const LayerHandle *h)
 {
 	return h->generation != 0;
+}
+
+/* A tracked handle whose layer the stack no longer holds (an abort or a
+ * repair took it) is free: the next start event pushes a fresh layer. */
+static bool s_live(const LayerHandle *h)
+{
+	return s_held(h) && handleIsValid(h);
 }
 
 static void s_resetObserver(void)
@@ -134,7 +143,7 @@ static void s_abortAboveBottom(void)
 /* Pushes a tracked layer once; 0, or `code` when the stack refused it. */
 static s32 s_pushTracked(LayerHandle *slot, const LayerDef *def, void *payload, SceneEvent event, s32 code)
 {
-	if (s_held(slot)) {
+	if (s_live(slot)) {
 		return 0;
 	}
 	*slot = inputLayerPush(def, payload);
@@ -188,7 +197,7 @@ s32 sceneFire(SceneEvent event, const void *payload)
 		return s_pushTracked(&s_VehicleHandle, def, NULL, event, -6);
 	}
 	case SCENE_EVENT_OBSERVER_ENTER: {
-		if (s_held(&s_ObserverHandle)) {
+		if (s_live(&s_ObserverHandle)) {
 			return 0;
 		}
 		s_ObserverSource = s_payloadValue(payload, -1);

@@ -1,12 +1,27 @@
 /*
- * The stage's room collision geometry, least form: the stage loader will
- * load or build the tile block and call stageParseTiles once; until then
- * whoever loads a stage (the tests) sets the block and its length.
+ * The stage's room collision geometry.
+ *
+ * tilesReset has the current stage's public package compiled into a tile
+ * block (a room count, count + 1 room offsets, then the records), installs
+ * it and prepares it with stageParseTiles: every integer tile's six vertex
+ * indices become byte offsets of the coordinate inside the record, so the
+ * collision code reads extremes without a multiplication. The walk stays
+ * inside the block; a record of an unknown type, one that does not fit, or
+ * an index that names no vertex or cannot be held in a byte ends its room's
+ * list (the rest of the block is left alone).
+ *
+ * A stage without a tile block cannot run: the scenario runtime ends the
+ * process with its fall-back error for "tiles".
  */
 #include "game/tiles.h"
 
+#include "assetcatalog.h"
+#include "game/file.h"
+#include "game/stagetable.h"
 #include "lib/collision.h"
-#include "standin.h"
+#include "lib/vars.h"
+#include "romdata.h"
+#include "scenario_source_runtime.h"
 #include "system.h"
 
 u8 *g_TileFileData;
@@ -71,8 +86,6 @@ static void tilesRewriteList(s32 room, u8 *p, u8 *end)
 
 void stageParseTiles(void)
 {
-	STANDIN();
-
 	if (!g_TileFileData) {
 		g_TileRooms = NULL;
 		g_TileNumRooms = 0;
@@ -85,4 +98,32 @@ void stageParseTiles(void)
 	for (s32 r = 0; r < g_TileNumRooms; r++) {
 		tilesRewriteList(r, g_TileFileData + g_TileRooms[r], g_TileFileData + g_TileRooms[r + 1]);
 	}
+}
+
+void tilesReset(void)
+{
+	s32 index = 0;
+	for (s32 i = 0; g_Stages && i < g_NumStages; i++) {
+		if (g_Stages[i].id == g_Vars.stagenum) {
+			index = i;
+			break;
+		}
+	}
+	catalog_stage_result_t stage = {};
+	catalogGetStageResultByIndex(index, &stage);
+	const s32 mp = g_Vars.normmplayerisrunning ? 1 : 0;
+
+	g_LoadType = LOADTYPE_TILES;
+	u32 size = 0;
+	s32 rooms = 0, tiles = 0;
+	u8 *block = (u8 *)scenarioSourceLoadTilesForStage(&stage, mp, &size, &rooms, &tiles);
+	g_LoadType = LOADTYPE_NONE;
+	if (!block) {
+		scenarioSourceFatalRuntimeFallbackForStage(&stage, mp, "tiles", stage.tilefileid, "tile source compile failed");
+	}
+	g_TileFileData = block;
+	g_TileFileSize = size;
+	sysLogPrintf(LOG_NOTE, "TILES: using scenario source scene-derived tile cache rooms=%d tiles=%d bytes=%d", rooms, tiles,
+			(s32)size);
+	stageParseTiles();
 }

@@ -22,6 +22,8 @@ extern u32 g_TileFileSize;
  * rewrites the locators of every integer tile from vertex indices into byte
  * offsets. */
 void stageParseTiles(void);
+/* Builds, installs and prepares the current stage's tile block (the process ends when there is none). */
+void tilesReset(void);
 
 #ifdef __cplusplus
 }

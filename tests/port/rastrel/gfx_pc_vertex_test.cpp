@@ -233,6 +233,83 @@ TEST_F(GfxVertex, ClipCodes)
 	EXPECT_EQ(lv(0).w, 10.0f);
 }
 
+/* Loads of many vertices take their positions four at a time; a vertex
+ * loaded alone takes the single-vertex form. Both give the same bits for
+ * positions, screen coordinates and clip codes, also at w = 0, behind the
+ * eye, on the clip planes and with the aspect correction on. */
+TEST_F(GfxVertex, FourAtATimeMatchesOneAtATime)
+{
+	std::mt19937 rng(77);
+	auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+	const float matrices[][4][4] = {
+		{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 10}},              // the clip planes at 10
+		{{0.01f, 0, 0, 0}, {0, 0.02f, 0, 0}, {0, 0, -0.003f, -1}, {3, -2, 1, 0}}, // w from z: zero, negative
+		{{0.5f, 0.25f, 0, 0.001f}, {-0.3f, 0.7f, 0.1f, 0.002f}, {0.2f, -0.1f, 0.9f, -0.004f}, {7, 1, -3, 0.5f}},
+	};
+	// Colours, or normals when lit: some facing each light, some away.
+	static Col c[8];
+	static Light lights[4];
+	static Vtx v[11];
+	for (int round = 0; round < 24; round++) {
+		gfxTestResetRenderer();
+		fbActive = round % 2 == 1; // the aspect correction on for even rounds
+		gfxTestSetDimensions(1920, 1080, 320, 240);
+		gfx_sp_extra_geometry_mode(0x70, round % 3 == 0 ? 0x10 : 0);
+		Mtx m = mtxFromFloat(matrices[round % 3]), id = mtxIdentity();
+		for (Col &e : c) {
+			e = col((uint8_t)r(0, 255), (uint8_t)r(0, 255), (uint8_t)r(0, 255), (uint8_t)r(0, 255));
+		}
+		for (Light &l : lights) {
+			l = light((uint8_t)r(0, 255), (uint8_t)r(0, 255), (uint8_t)r(0, 255), (int8_t)r(-127, 127),
+				(int8_t)r(-127, 127), (int8_t)r(-127, 127));
+		}
+		for (int i = 0; i < 11; i++) {
+			const uint8_t entry = (uint8_t)r(0, 7);
+			const int16_t s = (int16_t)r(-32768, 32767), t = (int16_t)r(-32768, 32767);
+			v[i] = round % 3 == 0 && i < 6
+				? vtx((int16_t)(10 * r(-1, 1)), (int16_t)(10 * r(-1, 1)), (int16_t)(10 * r(-1, 1)), entry, s, t)
+				: vtx((int16_t)r(-2000, 2000), (int16_t)r(-2000, 2000), (int16_t)r(-2000, 2000), entry, s, t);
+		}
+		if (round % 3 == 1) {
+			v[1] = vtx(0, 0, 0); // w = 0
+		}
+		// Lighting with one to three lights, fog, or neither, under changing
+		// texture scales (up to 0xffff, whose products need all 32 bits).
+		const bool lit = round / 6 % 2 == 1, fog = round / 3 % 2 == 1;
+		DisplayList dl;
+		dl.mtx(&m, GBI_MTX_PROJECTION | GBI_MTX_LOAD)
+			.mtx(&id, GBI_MTX_LOAD)
+			.clearGeometryMode(GBI_G_LIGHTING | GBI_G_FOG)
+			.setGeometryMode((lit ? GBI_G_LIGHTING : 0) | (fog ? GBI_G_FOG : 0))
+			.lightAt(0, &lights[0])
+			.lightAt(1, &lights[1])
+			.lightAt(2, &lights[2])
+			.lightAt(3, &lights[3])
+			.numLights((uint32_t)(1 + round % 3))
+			.fogFactor((int16_t)r(-3000, 3000), (int16_t)r(-3000, 3000))
+			.setFogColor(0, 0, 0, (uint8_t)r(0, 255))
+			.texture((uint16_t)r(0, 0xffff), round % 4 == 0 ? 0xffff : (uint16_t)r(0, 0xffff), 0, 0)
+			.colors(8, c)
+			.vertices(0, 11, v)
+			.endDl();
+		run(dl);
+		for (int i = 0; i < 11; i++) {
+			gfx_sp_vertex(1, (size_t)(40 + i), &v[i]);
+		}
+		for (int i = 0; i < 11; i++) {
+			const LoadedVertex &a = lv(i), &b = lv(40 + i);
+			const float fa[8] = {a.x, a.y, a.z, a.w, a.sx, a.sy, a.u, a.v},
+						fb[8] = {b.x, b.y, b.z, b.w, b.sx, b.sy, b.u, b.v};
+			EXPECT_EQ(memcmp(fa, fb, sizeof(fa)), 0) << "round " << round << " vertex " << i << ": " << a.x << " "
+													  << b.x << " " << a.sx << " " << b.sx << " " << a.u << " " << b.u;
+			EXPECT_EQ(a.clip_rej, b.clip_rej) << "round " << round << " vertex " << i;
+			EXPECT_EQ(memcmp(&a.color, &b.color, sizeof(a.color)), 0) << "round " << round << " vertex " << i;
+			EXPECT_EQ(a.fog, b.fog) << "round " << round << " vertex " << i;
+		}
+	}
+	fbActive = false;
+}
+
 TEST_F(GfxVertex, FogNearZeroAndBehindTheEye)
 {
 	// z = vz / 8192; w from the matrix's corner.

@@ -144,6 +144,31 @@ TEST_F(Scene, StageReadyOverACutsceneLeavesAStaleHandleThatLaterCountsARejection
 	EXPECT_EQ(inputLayerDepth(), 2);
 }
 
+TEST_F(Scene, AStartAfterAStageRebuildPushesAFreshLayer)
+{
+	struct Row {
+		SceneEvent start, rebuild, end;
+		LayerType type;
+	} rows[] = {
+		{ SCENE_EVENT_CUTSCENE_START, SCENE_EVENT_STAGE_READY, SCENE_EVENT_CUTSCENE_END, LAYER_CUTSCENE },
+		{ SCENE_EVENT_PAUSE_OPEN, SCENE_EVENT_GAMEPLAY_START, SCENE_EVENT_PAUSE_CLOSE, LAYER_MENU },
+		{ SCENE_EVENT_VEHICLE_BOARD, SCENE_EVENT_STAGE_READY, SCENE_EVENT_VEHICLE_DISMOUNT, LAYER_VEHICLE_DRIVER },
+		{ SCENE_EVENT_OBSERVER_ENTER, SCENE_EVENT_GAMEPLAY_START, SCENE_EVENT_OBSERVER_EXIT, LAYER_OBSERVER },
+	};
+	for (const Row &r : rows) {
+		ASSERT_EQ(sceneFire(r.start, NULL), 0);
+		ASSERT_EQ(sceneFire(r.rebuild, NULL), 0); // aborts the start's layer behind the module's back
+		ASSERT_EQ(sceneCurrentLayer(), LAYER_GAMEPLAY);
+		EXPECT_EQ(sceneFire(r.start, NULL), 0) << r.start;
+		EXPECT_EQ(sceneCurrentLayer(), r.type) << r.start;
+		EXPECT_EQ(inputLayerDepth(), 3);
+		EXPECT_EQ(sceneFire(r.start, NULL), 0); // the fresh layer is tracked again: no second push
+		EXPECT_EQ(inputLayerDepth(), 3);
+		EXPECT_EQ(sceneFire(r.end, NULL), 0); // its end pops it cleanly
+		EXPECT_EQ(sceneCurrentLayer(), LAYER_GAMEPLAY) << r.start;
+	}
+}
+
 TEST_F(Scene, TeardownAndDisconnectForgetEverything)
 {
 	for (SceneEvent end : { SCENE_EVENT_STAGE_TEARDOWN, SCENE_EVENT_DISCONNECT }) {

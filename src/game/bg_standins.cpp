@@ -1,0 +1,266 @@
+/*
+ * Stand-ins for what the stage background calls of subsystems not built
+ * yet (the camera's projection and the portal outline in camera space, the
+ * room-matrix, wall-hit and portal-module resets), and weak null forms of
+ * the scene renderer and the scenario runtime for executables that link
+ * neither: no stage has a scenario background there.
+ */
+#include <math.h>
+#include <string.h>
+
+#include "assetcatalog.h"
+#include "game/bg.h"
+#include "game/bgsvc.h"
+#include "gbi.h"
+#include "lib/vars.h"
+#include "scenario_source_runtime.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+QV_WEAK int scenarioSceneRendererActivate(const char *scenario_id, const char *scene_path)
+{
+	(void)scenario_id;
+	(void)scene_path;
+	return 0;
+}
+
+QV_WEAK void scenarioSceneRendererDeactivate(void)
+{
+}
+
+QV_WEAK void scenarioSceneRendererSetCameraFrame(const float *position, const float *look, const float *up,
+		float fovy_degrees, float aspect, float znear, float zfar)
+{
+	(void)position;
+	(void)look;
+	(void)up;
+	(void)fovy_degrees;
+	(void)aspect;
+	(void)znear;
+	(void)zfar;
+}
+
+QV_WEAK const asset_entry *scenarioSourceFindEntryForStage(const catalog_stage_result_t *stage, s32 prefer_mp)
+{
+	(void)stage;
+	(void)prefer_mp;
+	return nullptr;
+}
+
+QV_WEAK s32 scenarioSourceValidateBackgroundGeometryForStage(const catalog_stage_result_t *stage, s32 prefer_mp)
+{
+	(void)stage;
+	(void)prefer_mp;
+	return 0;
+}
+
+QV_WEAK void *scenarioSourceLoadPortalsForStage(const catalog_stage_result_t *stage, s32 prefer_mp, s32 *out_count)
+{
+	(void)stage;
+	(void)prefer_mp;
+	*out_count = 0;
+	return nullptr;
+}
+
+void roomsReset(void)
+{
+	STANDIN();
+
+	for (s32 i = 0; g_Rooms && i < g_Vars.roomcount; i++) {
+		g_Rooms[i].roommtxindex = -1;
+	}
+}
+
+void wallhitReset(void)
+{
+	STANDIN();
+}
+
+void portal0f0b65a8(s32 numportals)
+{
+	STANDIN();
+	(void)numportals;
+}
+
+// [SECTION] pinhole camera
+
+static struct {
+	coord pos, right, up, fwd;
+	f32 focal, cx, cy;
+} s_Cam = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, -1}}, 120.0f, 160.0f, 120.0f};
+
+static void camNormalise(coord *v)
+{
+	const f32 len = sqrtf(v->x * v->x + v->y * v->y + v->z * v->z);
+
+	if (len > 0.0f) {
+		v->x /= len;
+		v->y /= len;
+		v->z /= len;
+	}
+}
+
+static coord camCross(const coord *a, const coord *b)
+{
+	return {{a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x}};
+}
+
+void bgStandinSetPinholeCamera(const coord *pos, const coord *look, const coord *up, f32 fovy, f32 left, f32 top,
+		f32 width, f32 height)
+{
+	s_Cam.pos = *pos;
+	s_Cam.fwd = *look;
+	camNormalise(&s_Cam.fwd);
+	s_Cam.right = camCross(&s_Cam.fwd, up);
+	camNormalise(&s_Cam.right);
+	s_Cam.up = camCross(&s_Cam.right, &s_Cam.fwd);
+	s_Cam.focal = (height * 0.5f) / tanf(fovy * 0.5f * (f32)M_PI / 180.0f);
+	s_Cam.cx = left + width * 0.5f;
+	s_Cam.cy = top + height * 0.5f;
+}
+
+void bgCameraTransform(const coord *world, coord *cam)
+{
+	STANDIN();
+	const coord d = {{world->x - s_Cam.pos.x, world->y - s_Cam.pos.y, world->z - s_Cam.pos.z}};
+	const coord out = {{d.x * s_Cam.right.x + d.y * s_Cam.right.y + d.z * s_Cam.right.z,
+			d.x * s_Cam.up.x + d.y * s_Cam.up.y + d.z * s_Cam.up.z,
+			-(d.x * s_Cam.fwd.x + d.y * s_Cam.fwd.y + d.z * s_Cam.fwd.z)}};
+	*cam = out;
+}
+
+void cam0f0b4d68(const coord *in, f32 out[2])
+{
+	STANDIN();
+	f32 depth = -in->z;
+
+	if (fabsf(depth) < 1e-6f) {
+		depth = depth < 0.0f ? -1e-6f : 1e-6f;
+	}
+
+	out[0] = s_Cam.cx + in->x * s_Cam.focal / depth;
+	out[1] = s_Cam.cy - in->y * s_Cam.focal / depth;
+}
+
+/* Clips at z = -0.01 so clipped points project to finite positions. */
+void portalConvertCoordinates(s32 portalnum, s32 *numpoints, coord *out)
+{
+	STANDIN();
+	const portalvertices *pv = bgGetPortalVertices(portalnum);
+	*numpoints = 0;
+
+	if (!pv || pv->count == 0) {
+		return;
+	}
+
+	const f32 plane = -0.01f;
+	const s32 n = pv->count;
+	s32 k = 0;
+	coord prev;
+	bgCameraTransform(&pv->vertices[n - 1], &prev);
+
+	for (s32 i = 0; i < n; i++) {
+		coord cur;
+		bgCameraTransform(&pv->vertices[i], &cur);
+		const bool curin = cur.z <= plane;
+		const bool previn = prev.z <= plane;
+
+		if (curin != previn) {
+			const f32 t = (plane - prev.z) / (cur.z - prev.z);
+			out[k++] = {{prev.x + (cur.x - prev.x) * t, prev.y + (cur.y - prev.y) * t, plane}};
+		}
+
+		if (curin) {
+			out[k++] = cur;
+		}
+
+		prev = cur;
+	}
+
+	*numpoints = k;
+}
+
+// [SECTION] the background pass's neighbours
+
+QV_WEAK int scenarioSceneRendererFillView(gfxsceneview *view)
+{
+	(void)view;
+	return 0;
+}
+
+Gfx *envStartFog(Gfx *gdl, s32 xlupass)
+{
+	STANDIN();
+	(void)xlupass;
+	return gdl;
+}
+
+Gfx *envStopFog(Gfx *gdl)
+{
+	STANDIN();
+	return gdl;
+}
+
+Gfx *skyRenderSuns(Gfx *gdl, s32 xray)
+{
+	STANDIN();
+	(void)xray;
+	return gdl;
+}
+
+Gfx *skyRenderArtifacts(Gfx *gdl)
+{
+	STANDIN();
+	return gdl;
+}
+
+Gfx *propsRender(Gfx *gdl, s16 roomnum, s32 renderpass, const s16 *roomnumsbyprop)
+{
+	STANDIN();
+	(void)roomnum;
+	(void)renderpass;
+	(void)roomnumsbyprop;
+	return gdl;
+}
+
+Gfx *wallhitRenderBgHits(s32 roomnum, Gfx *gdl)
+{
+	STANDIN();
+	(void)roomnum;
+	return gdl;
+}
+
+static Mtx s_PerspectiveMtx;
+static Mtx s_OrthogonalMtx;
+static LookAt s_LookAt[2];
+
+Mtx *camGetPerspectiveMtxL(void)
+{
+	STANDIN();
+	return &s_PerspectiveMtx;
+}
+
+Mtx *camGetOrthogonalMtxL(void)
+{
+	STANDIN();
+	return &s_OrthogonalMtx;
+}
+
+LookAt *camGetLookAt(void)
+{
+	STANDIN();
+	return s_LookAt;
+}
+
+Gfx *playerLoadMatrix(Gfx *gdl)
+{
+	STANDIN();
+	return gdl;
+}
+
+s32 getVar80084040(void)
+{
+	STANDIN();
+	return 1;
+}

@@ -1,0 +1,166 @@
+/*
+ * The stage's texture tables and the per-stage texture reset.
+ *
+ * Twenty tables (three display lists, the explosion texture pairs and
+ * sixteen tables of texture configurations) are copied at every stage reset
+ * into one block of the stage pool, so loading can rewrite their texture
+ * words in place and the next stage starts again from the sources. The
+ * configuration tables lie back to back from g_TexWallhitConfigs, and
+ * g_TexWords caches, per configuration, the texture record selection finds.
+ *
+ * The rows of these tables are game data this system does not carry. The
+ * built-in sources are placeholders of our own (zero-filled: every
+ * configuration names texture 0, the lists hold no reference); a source can
+ * be replaced with texSetStageTableSource (tests install their own rows).
+ */
+#include <string.h>
+
+#include "game/tex.h"
+#include "lib/memp.h"
+#include "boot.h"
+#include "qvsched.h"
+#include "video.h"
+
+Gfx *g_TexGdl1;
+Gfx *g_TexGdl2;
+Gfx *g_TexGdl3;
+texturepair *g_ExplosionTexturePairs;
+textureconfig *g_TexWallhitConfigs;
+textureconfig *g_TexBeamConfigs;
+textureconfig *g_TexLaserConfigs;
+textureconfig *g_TexGroup03Configs;
+textureconfig *g_TexAxCrosshairConfigs;
+textureconfig *g_TexRedLinesConfigs;
+textureconfig *g_TexShadowConfigs;
+textureconfig *g_TexShieldConfigs;
+textureconfig *g_TexShardConfigs;
+textureconfig *g_TexScreenConfigs;
+textureconfig *g_TexSkyWaterConfigs;
+textureconfig *g_TexGroup11Configs;
+textureconfig *g_TexLightGlareConfigs;
+textureconfig *g_TexSparkConfigs;
+textureconfig *g_TexGeneralConfigs;
+textureconfig *g_TexRadarConfigs;
+
+u8 *g_TextureConfigSegment;
+s32 g_TexBase;
+s32 g_TexNumConfigs;
+tex **g_TexWords;
+
+// Placeholder rows (see the top of the file).
+static const Gfx g_TcGdl1[14] = {};
+static const Gfx g_TcGdl2[13] = {};
+static const Gfx g_TcGdl3[14] = {};
+static const texturepair g_TcExplosionTexturePairs[15] = {};
+static const textureconfig g_TcWallhitConfigs[18] = {};
+static const textureconfig g_TcBeamConfigs[5] = {};
+static const textureconfig g_TcLaserConfigs[1] = {};
+static const textureconfig g_TcGroup03Configs[1] = {};
+static const textureconfig g_TcAxCrosshairConfigs[1] = {};
+static const textureconfig g_TcRedLineConfigs[1] = {};
+static const textureconfig g_TcShadowConfigs[1] = {};
+static const textureconfig g_TcShieldConfigs[1] = {};
+static const textureconfig g_TcShardConfigs[2] = {};
+static const textureconfig g_TcScreenConfigs[96] = {};
+static const textureconfig g_TcSkyWaterConfigs[3] = {};
+static const textureconfig g_TcGroup11Configs[6] = {};
+static const textureconfig g_TcLightGlareConfigs[10] = {};
+static const textureconfig g_TcSparkConfigs[1] = {};
+static const textureconfig g_TcGeneralConfigs[56] = {};
+static const textureconfig g_TcRadarConfigs[1] = {};
+
+#define TEX_TABLE(global, source) \
+	{ (void **)&global, source, sizeof(source), sizeof(source) / sizeof(source[0]) }
+
+texstagetable g_TexStageTables[TEX_NUM_STAGE_TABLES] = {
+	TEX_TABLE(g_TexGdl1, g_TcGdl1),
+	TEX_TABLE(g_TexGdl2, g_TcGdl2),
+	TEX_TABLE(g_TexGdl3, g_TcGdl3),
+	TEX_TABLE(g_ExplosionTexturePairs, g_TcExplosionTexturePairs),
+	TEX_TABLE(g_TexWallhitConfigs, g_TcWallhitConfigs),
+	TEX_TABLE(g_TexBeamConfigs, g_TcBeamConfigs),
+	TEX_TABLE(g_TexLaserConfigs, g_TcLaserConfigs),
+	TEX_TABLE(g_TexGroup03Configs, g_TcGroup03Configs),
+	TEX_TABLE(g_TexAxCrosshairConfigs, g_TcAxCrosshairConfigs),
+	TEX_TABLE(g_TexRedLinesConfigs, g_TcRedLineConfigs),
+	TEX_TABLE(g_TexShadowConfigs, g_TcShadowConfigs),
+	TEX_TABLE(g_TexShieldConfigs, g_TcShieldConfigs),
+	TEX_TABLE(g_TexShardConfigs, g_TcShardConfigs),
+	TEX_TABLE(g_TexScreenConfigs, g_TcScreenConfigs),
+	TEX_TABLE(g_TexSkyWaterConfigs, g_TcSkyWaterConfigs),
+	TEX_TABLE(g_TexGroup11Configs, g_TcGroup11Configs),
+	TEX_TABLE(g_TexLightGlareConfigs, g_TcLightGlareConfigs),
+	TEX_TABLE(g_TexSparkConfigs, g_TcSparkConfigs),
+	TEX_TABLE(g_TexGeneralConfigs, g_TcGeneralConfigs),
+	TEX_TABLE(g_TexRadarConfigs, g_TcRadarConfigs),
+};
+#undef TEX_TABLE
+
+static const void *const s_BuiltinSources[TEX_NUM_STAGE_TABLES] = {
+	g_TcGdl1, g_TcGdl2, g_TcGdl3, g_TcExplosionTexturePairs, g_TcWallhitConfigs, g_TcBeamConfigs,
+	g_TcLaserConfigs, g_TcGroup03Configs, g_TcAxCrosshairConfigs, g_TcRedLineConfigs, g_TcShadowConfigs,
+	g_TcShieldConfigs, g_TcShardConfigs, g_TcScreenConfigs, g_TcSkyWaterConfigs, g_TcGroup11Configs,
+	g_TcLightGlareConfigs, g_TcSparkConfigs, g_TcGeneralConfigs, g_TcRadarConfigs,
+};
+
+#define TEX_FIRST_CONFIG_TABLE 4
+
+extern "C" void texSetStageTableSource(s32 index, const void *source)
+{
+	if (index < 0 || index >= TEX_NUM_STAGE_TABLES) {
+		return;
+	}
+	g_TexStageTables[index].source = source ? source : s_BuiltinSources[index];
+}
+
+extern "C" void surfaceReset(void)
+{
+	g_TexCacheCount = 0;
+	g_TexSharedPool.start = nullptr;
+	g_TexSharedPool.end = nullptr;
+	g_TexSharedPool.rightpos = nullptr;
+}
+
+extern "C" void texReset(void)
+{
+	u32 total = 0;
+	for (const texstagetable &t : g_TexStageTables) {
+		total += t.size;
+	}
+	g_TextureConfigSegment = (u8 *)mempAlloc(total, MEMPOOL_STAGE);
+	g_TexBase = 0;
+	g_TexNumConfigs = 0;
+	g_TexWords = nullptr;
+	if (!g_TextureConfigSegment) {
+		return;
+	}
+	u8 *at = g_TextureConfigSegment;
+	for (s32 i = 0; i < TEX_NUM_STAGE_TABLES; i++) {
+		const texstagetable &t = g_TexStageTables[i];
+		memcpy(at, t.source, t.size);
+		*t.global = at;
+		at += t.size;
+		if (i >= TEX_FIRST_CONFIG_TABLE) {
+			g_TexNumConfigs += (s32)t.count;
+		}
+	}
+
+	videoResetTextureCache();
+	g_TexFilter2D = videoGetTextureFilter2D() ? 0x2000 : 0;
+	g_BlurFbDirty = 1;
+
+	u32 wordsbytes = ((u32)g_TexNumConfigs * 8 + 15) & ~15u;
+	g_TexWords = (tex **)mempAlloc(wordsbytes, MEMPOOL_STAGE);
+	if (g_TexWords) {
+		memset((void *)g_TexWords, 0, wordsbytes);
+	}
+
+	bootEnsureUiArchivesReadyAfterTextureInit();
+
+	for (s32 i = 0; i < (s32)g_TexStageTables[3].count; i++) {
+		texLoad(&g_ExplosionTexturePairs[i].texturenum1, nullptr, 0);
+		texLoad(&g_ExplosionTexturePairs[i].texturenum2, nullptr, 0);
+	}
+	texLoadFromDisplayList(g_TexGdl1, (s32)g_TexStageTables[0].size, nullptr, 0);
+	texLoadFromDisplayList(g_TexGdl3, (s32)g_TexStageTables[2].size, nullptr, 0);
+}

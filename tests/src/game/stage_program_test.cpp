@@ -1,0 +1,45 @@
+// The program on the fixture ROM: the first start exports the text banks
+// every stage loads, the stage table starts with its built-in rows, and the
+// first stage's start loads the banks through the language manifest before
+// the tick loop runs frames on the stage's display-list memory.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+void expectInOrder(const std::string &text, const std::vector<std::string> &lines)
+{
+	size_t at = 0;
+	for (const std::string &l : lines) {
+		const size_t found = text.find(l, at);
+		ASSERT_NE(std::string::npos, found) << "missing or out of order: " << l << "\n" << text;
+		at = found + l.size();
+	}
+}
+
+TEST(StageProgram, FirstStageLoadsTheStageBanksAndRunsFrames)
+{
+	const std::string dir = "stage_prog";
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()));
+	// Frames run for a second after the tick loop starts.
+	const int rc = programrun::run(dir, "--verbose --no-update-check", "entering tick loop", "sleep 1");
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	EXPECT_EQ(0, rc) << out;
+	std::vector<std::string> order = { "STAGE: table init, 87 entries", "romextract qvlang: written=7 ",
+		"LOAD: calling langReset(0x" };
+	for (int bank : { 38, 40, 41, 42, 43, 44 }) {
+		order.push_back("LANG-MANIFEST: loaded JSON bank " + std::to_string(bank) + " ");
+	}
+	order.push_back("INTRO: mainLoop - entering tick loop");
+	expectInOrder(out, order);
+	EXPECT_EQ(std::string::npos, out.find("ASSET.CHAIN:"));
+	EXPECT_EQ(std::string::npos, out.find("GFX: no stage memory"));
+	EXPECT_EQ(std::string::npos, out.find("FRAME.STANDIN: filesStop"));
+}
+
+} // namespace
