@@ -1,13 +1,27 @@
-// Line-of-sight and cylinder-move queries per second on a synthetic stage of
-// 200 rooms (20 by 10, each with a floor, a ceiling, a pillar, a post and
-// walls with doorways; the doorways are the portals). Lines run from a
-// random point of a random room to a point up to 1500 units away, so most
-// cross a few rooms and many end at a wall.
+// Line-of-sight and cylinder-move queries on synthetic stages of 50, 200
+// and 512 rooms (10 by 5, 20 by 10 and 32 by 16; each room 1000 square with
+// a floor, a ceiling, a pillar, a post and walls with doorways, the
+// doorways being the portals). Lines run from a random point of a random
+// room to a point up to `reach` units away (500, 1500 or 3000), so they
+// cross about one, two or three rooms and many end at a wall.
+//
+// A query's cost must follow the rooms it crosses, not the stage's size:
+// each row gives the mean number of rooms its lines cross ("rooms") and the
+// time per room crossed ("ns/room"), which should stay about the same down
+// a column of stage sizes. Each row also gives one query's share of a 60 Hz
+// frame.
 #include <benchmark/benchmark.h>
 
+#include <math.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "frame_budget.h"
 #include "lib/collision.h"
 #include "lib/vars.h"
 #include "tilebuilder.h"
@@ -16,8 +30,7 @@ using namespace qvtest;
 
 namespace {
 
-constexpr s32 kNx = 20;
-constexpr s32 kNz = 10;
+constexpr f32 kRoom = 1000.0f;
 
 struct Query {
 	coord from;
@@ -25,107 +38,178 @@ struct Query {
 	RoomNum rooms[2];
 };
 
+/* The room cells a segment's x-z projection passes through (a grid walk). */
+s32 roomsCrossed(const coord &from, const coord &to)
+{
+	s32 ix = (s32)floorf(from.x / kRoom), iz = (s32)floorf(from.z / kRoom);
+	const s32 ex = (s32)floorf(to.x / kRoom), ez = (s32)floorf(to.z / kRoom);
+	const f32 dx = to.x - from.x, dz = to.z - from.z;
+	const s32 sx = dx > 0 ? 1 : -1, sz = dz > 0 ? 1 : -1;
+	f32 tx = dx != 0 ? ((ix + (sx > 0)) * kRoom - from.x) / dx : INFINITY;
+	f32 tz = dz != 0 ? ((iz + (sz > 0)) * kRoom - from.z) / dz : INFINITY;
+	const f32 stepx = dx != 0 ? kRoom / fabsf(dx) : INFINITY, stepz = dz != 0 ? kRoom / fabsf(dz) : INFINITY;
+	s32 n = 1;
+
+	while ((ix != ex || iz != ez) && n < 1000) {
+		if (tx < tz) {
+			ix += sx;
+			tx += stepx;
+		} else {
+			iz += sz;
+			tz += stepz;
+		}
+		n++;
+	}
+
+	return n;
+}
+
 struct Stage {
+	s32 nx, nz;
 	TileBuilder tiles;
 	PortalBuilder portals;
-	std::vector<Query> queries;
 
-	Stage()
+	Stage(s32 nx_, s32 nz_) : nx(nx_), nz(nz_) { sceneGrid(tiles, portals, nx, nz); }
+
+	/* 4096 queries of the given reach, and the mean rooms crossed by the
+	 * first `along` of their lines (the part a query tests). */
+	std::vector<Query> queries(f32 reach, f32 along, f64 *meanrooms) const
 	{
-		sceneGrid(tiles, portals, kNx, kNz);
-		tiles.install();
-		portals.install();
-
 		std::mt19937 rng(1234);
-		std::uniform_real_distribution<f32> in(20, 980), off(-1500, 1500);
-		std::uniform_int_distribution<s32> rx(0, kNx - 1), rz(0, kNz - 1);
+		std::uniform_real_distribution<f32> in(20, 980), off(-reach, reach);
+		std::uniform_int_distribution<s32> rx(0, nx - 1), rz(0, nz - 1);
+		std::vector<Query> out;
+		s64 rooms = 0;
 
 		for (s32 i = 0; i < 4096; i++) {
 			Query q;
 			s32 ix = rx(rng), iz = rz(rng);
-			q.from.x = ix * 1000 + in(rng);
+			q.from.x = ix * kRoom + in(rng);
 			q.from.y = 100;
-			q.from.z = iz * 1000 + in(rng);
-			q.to.x = std::min(std::max(q.from.x + off(rng), 1.0f), kNx * 1000 - 1.0f);
+			q.from.z = iz * kRoom + in(rng);
+			q.to.x = std::min(std::max(q.from.x + off(rng), 1.0f), nx * kRoom - 1.0f);
 			q.to.y = 100;
-			q.to.z = std::min(std::max(q.from.z + off(rng), 1.0f), kNz * 1000 - 1.0f);
-			q.rooms[0] = (RoomNum)(1 + iz * kNx + ix);
+			q.to.z = std::min(std::max(q.from.z + off(rng), 1.0f), nz * kRoom - 1.0f);
+			q.rooms[0] = (RoomNum)(1 + iz * nx + ix);
 			q.rooms[1] = -1;
-			queries.push_back(q);
+			coord end = q.from;
+			end.x += (q.to.x - q.from.x) * along;
+			end.z += (q.to.z - q.from.z) * along;
+			rooms += roomsCrossed(q.from, end);
+			out.push_back(q);
 		}
+
+		*meanrooms = (f64)rooms / out.size();
+		return out;
 	}
 };
 
-Stage &stage()
+/* The stage of `rooms` rooms, installed as the current stage. */
+const Stage &stage(s32 rooms)
 {
-	static Stage s;
-	return s;
+	static std::map<s32, std::unique_ptr<Stage>> stages;
+	static const Stage *installed = nullptr;
+	std::unique_ptr<Stage> &s = stages[rooms];
+
+	if (!s) {
+		const s32 nx = rooms == 50 ? 10 : rooms == 200 ? 20 : 32;
+		s = std::make_unique<Stage>(nx, rooms / nx);
+	}
+
+	if (installed != s.get()) {
+		Stage *mut = s.get();
+		mut->tiles.install();
+		mut->portals.install();
+		installed = s.get();
+	}
+
+	return *s;
+}
+
+/* Runs one query kind on the stage and reach of the row's arguments; the
+ * query tests the first `along` of each line, and with countclear its
+ * result counts the lines found clear. */
+template <typename Fn>
+void runQueries(benchmark::State &state, const char *what, f32 along, bool countclear, Fn query)
+{
+	const s32 rooms = (s32)state.range(0);
+	const f32 reach = (f32)state.range(1);
+	f64 meanrooms;
+	const std::vector<Query> qs = stage(rooms).queries(reach, along, &meanrooms);
+	size_t i = 0;
+	s64 clear = 0;
+
+	const auto t0 = std::chrono::steady_clock::now();
+	for (auto _ : state) {
+		const s32 result = query(qs[i++ & 4095]);
+		benchmark::DoNotOptimize(result);
+		clear += result != 0;
+	}
+	const f64 seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - t0).count()
+		/ (f64)state.iterations();
+
+	state.SetItemsProcessed(state.iterations());
+	if (countclear) {
+		state.counters["clear%"] = 100.0 * clear / (f64)state.iterations();
+	}
+	state.counters["rooms"] = meanrooms;
+	state.counters["ns/room"] = seconds * 1e9 / meanrooms;
+	framebudget::share(state,
+		std::string(what) + ", " + std::to_string(rooms) + " rooms, reach " + std::to_string((s32)reach), seconds);
 }
 
 void BM_LineOfSight(benchmark::State &state)
 {
-	Stage &s = stage();
-	size_t i = 0;
-	s64 clear = 0;
-
-	for (auto _ : state) {
-		const Query &q = s.queries[i++ & 4095];
-		clear += cdTestLos04(&q.from, q.rooms, &q.to, CDTYPE_ALL);
-	}
-
-	state.SetItemsProcessed(state.iterations());
-	state.counters["clear%"] = 100.0 * clear / (f64)state.iterations();
+	runQueries(state, "line of sight", 1.0f, true,
+		[](const Query &q) { return cdTestLos04(&q.from, q.rooms, &q.to, CDTYPE_ALL); });
 }
-BENCHMARK(BM_LineOfSight);
 
 void BM_LineOfSightExam(benchmark::State &state)
 {
-	Stage &s = stage();
-	size_t i = 0;
-
-	for (auto _ : state) {
-		const Query &q = s.queries[i++ & 4095];
-		benchmark::DoNotOptimize(cdExamLos09(&q.from, q.rooms, &q.to, CDTYPE_ALL));
-	}
-
-	state.SetItemsProcessed(state.iterations());
+	runQueries(state, "line of sight with its hit", 1.0f, false,
+		[](const Query &q) { return cdExamLos09(&q.from, q.rooms, &q.to, CDTYPE_ALL); });
 }
-BENCHMARK(BM_LineOfSightExam);
+
+/* A step of a walking character: a fifth of the query's line. */
+constexpr f32 kStep = 0.2f;
+
+coord stepOf(const Query &q)
+{
+	coord to = q.from;
+	to.x += (q.to.x - q.from.x) * kStep;
+	to.z += (q.to.z - q.from.z) * kStep;
+	return to;
+}
 
 void BM_CylinderMove(benchmark::State &state)
 {
-	Stage &s = stage();
-	size_t i = 0;
-	RoomNum end[8];
-
-	for (auto _ : state) {
-		const Query &q = s.queries[i++ & 4095];
-		// A step of a walking character: a fifth of the query's line.
-		coord to = q.from;
-		to.x += (q.to.x - q.from.x) * 0.2f;
-		to.z += (q.to.z - q.from.z) * 0.2f;
-		benchmark::DoNotOptimize(cdExamCylMove08(&q.from, q.rooms, &to, end, 30, CDTYPE_ALL, 1, 150, -30));
-	}
-
-	state.SetItemsProcessed(state.iterations());
+	runQueries(state, "cylinder move", kStep, false, [](const Query &q) {
+		RoomNum end[8];
+		coord to = stepOf(q);
+		return cdExamCylMove08(&q.from, q.rooms, &to, end, 30, CDTYPE_ALL, 1, 150, -30);
+	});
 }
-BENCHMARK(BM_CylinderMove);
 
 void BM_CylinderFootprint(benchmark::State &state)
 {
-	Stage &s = stage();
-	size_t i = 0;
-
-	for (auto _ : state) {
-		const Query &q = s.queries[i++ & 4095];
-		coord to = q.from;
-		to.x += (q.to.x - q.from.x) * 0.2f;
-		to.z += (q.to.z - q.from.z) * 0.2f;
-		benchmark::DoNotOptimize(cdExamCylMove02(&q.from, &to, 30, q.rooms, CDTYPE_ALL, 1, 150, -30));
-	}
-
-	state.SetItemsProcessed(state.iterations());
+	runQueries(state, "cylinder footprint", kStep, false, [](const Query &q) {
+		coord to = stepOf(q);
+		return cdExamCylMove02(&q.from, &to, 30, q.rooms, CDTYPE_ALL, 1, 150, -30);
+	});
 }
-BENCHMARK(BM_CylinderFootprint);
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+	for (s64 rooms : {50, 200, 512}) {
+		for (s64 reach : {500, 1500, 3000}) {
+			b->Args({rooms, reach});
+		}
+	}
+}
 
 } // namespace
+
+BENCHMARK(BM_LineOfSight)->Apply(sizes)->ArgNames({"rooms", "reach"});
+BENCHMARK(BM_LineOfSightExam)->Apply(sizes)->ArgNames({"rooms", "reach"});
+BENCHMARK(BM_CylinderMove)->Apply(sizes)->ArgNames({"rooms", "reach"});
+BENCHMARK(BM_CylinderFootprint)->Apply(sizes)->ArgNames({"rooms", "reach"});

@@ -3,19 +3,25 @@
  * frame (a few hundred room lists of textured, partly lit and fogged
  * geometry, tens of thousands of triangles) drawn through a back-end that
  * does no GPU work, so the figure is the interpreter's own cost: vertex
- * transforms, lighting, state comparison and batching.
+ * transforms, lighting, state comparison and batching. Each case reports
+ * its frame as a share of a 60 Hz frame, the budget it must fit.
  */
 #include <benchmark/benchmark.h>
 
+#include <stdio.h>
+#include <string.h>
+
+#include <chrono>
 #include <map>
-#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "gbi_builder.h"
 #include "gfx_pc_internal.h"
+#include "gfx_opengl.h"
 #include "gfx_recording_api.h"
+#include "gfx_sdl.h"
 
 using namespace gbi;
 
@@ -23,42 +29,23 @@ namespace {
 
 // [SECTION] a back-end that draws nothing
 
-struct NullProgram {
-	uint8_t num_inputs;
-	bool used_textures[2];
-};
-
-std::map<std::pair<uint64_t, uint32_t>, std::unique_ptr<NullProgram>> s_programs;
+std::map<std::pair<uint64_t, uint32_t>, GfxProgramLayout> s_programs;
 size_t s_trianglesDrawn;
 
 struct ShaderProgram *s_lookup(uint64_t id0, uint32_t id1)
 {
 	auto it = s_programs.find({id0, id1});
-	return it == s_programs.end() ? nullptr : reinterpret_cast<struct ShaderProgram *>(it->second.get());
+	return it == s_programs.end() ? nullptr : reinterpret_cast<struct ShaderProgram *>(&it->second);
 }
 
 struct ShaderProgram *s_create(uint64_t id0, uint32_t id1)
 {
-	CCFeatures cc;
-	gfx_cc_get_features(id0, id1, &cc);
-	auto p = std::make_unique<NullProgram>();
-	p->num_inputs = (uint8_t)cc.num_inputs;
-	p->used_textures[0] = cc.used_textures[0];
-	p->used_textures[1] = cc.used_textures[1];
-	NullProgram *raw = p.get();
-	s_programs[{id0, id1}] = std::move(p);
-	return reinterpret_cast<struct ShaderProgram *>(raw);
+	GfxProgramLayout &p = s_programs[{id0, id1}];
+	gfx_program_layout_init(&p, id0, id1);
+	return reinterpret_cast<struct ShaderProgram *>(&p);
 }
 
-void s_info(struct ShaderProgram *prg, uint8_t *n, bool used[2])
-{
-	const NullProgram *p = reinterpret_cast<const NullProgram *>(prg);
-	*n = p->num_inputs;
-	used[0] = p->used_textures[0];
-	used[1] = p->used_textures[1];
-}
-
-void s_draw(float *, size_t, size_t tris)
+void s_draw(float *, size_t, size_t, const uint16_t *, size_t tris)
 {
 	s_trianglesDrawn += tris;
 }
@@ -70,7 +57,7 @@ GfxRenderingAPI makeNullApi()
 	api.load_shader = [](struct ShaderProgram *) {};
 	api.create_and_load_new_shader = s_create;
 	api.lookup_shader = s_lookup;
-	api.shader_get_info = s_info;
+	api.shader_get_info = gfx_program_layout_info;
 	api.set_sampler_parameters = [](int, bool, uint32_t, uint32_t) {};
 	api.set_depth_mode = [](bool, bool, bool, bool, uint16_t) {};
 	api.set_viewport = [](int, int, int, int) {};
@@ -181,12 +168,22 @@ void BM_InterpretStageFrame(benchmark::State &state)
 	buildFrame(frame, (int)state.range(0));
 	s_trianglesDrawn = 0;
 	size_t frames = 0;
+	const auto start = std::chrono::steady_clock::now();
 	for (auto _ : state) {
 		gfx_sp_reset();
 		gfx_run_dl(frame.root.data());
 		gfx_flush();
 		frames++;
 	}
+	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	// The budget it is measured against: one frame at 60 Hz.
+	const double perFrameMs = frames ? seconds * 1000.0 / (double)frames : 0.0;
+	const double frameMs = 1000.0 / 60.0;
+	char label[96];
+	snprintf(label, sizeof(label), "stage frame interpretation: %.1f %% of %.1f ms", perFrameMs / frameMs * 100.0,
+		frameMs);
+	state.SetLabel(label);
+	state.counters["share_of_60Hz_%"] = perFrameMs / frameMs * 100.0;
 	state.counters["commands"] =
 		benchmark::Counter((double)(frame.commands * frames), benchmark::Counter::kIsRate);
 	state.counters["triangles"] = benchmark::Counter((double)s_trianglesDrawn, benchmark::Counter::kIsRate);
@@ -196,4 +193,71 @@ void BM_InterpretStageFrame(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_InterpretStageFrame)->Arg(150)->Arg(400)->Unit(benchmark::kMillisecond);
+/* The same 45-room view through the OpenGL back-end on an SDL window (Mesa
+ * under Xvfb in CI), whole frames with the window's buffer swap: the GPU
+ * driver's share beside the interpreter's own, which the null back-end
+ * measures in the same run (the reference printed with the ratio). */
+void BM_InterpretViewFrameGl(benchmark::State &state)
+{
+	if (!gfx_sdl_display_available()) {
+		state.SkipWithError("no display: run under xvfb-run");
+		return;
+	}
+	static bool opened = false;
+	if (!opened) {
+		opened = true;
+		gfxTestResetRenderer();
+		gfx_msaa_level = 1;
+		gfx_framebuffers_enabled = false;
+		GfxInitSettings settings = {&gfx_sdl, &gfx_opengl_api,
+			{"qv_gfx_bench", 1280, 960, 100, 100, false, false, false, false, false}};
+		gfx_init(&settings);
+		gfx_wapi->set_swap_interval(0);
+		gfx_set_target_fps(0);
+		gfx_set_texture_filter(FILTER_LINEAR);
+	}
+	Frame frame;
+	buildFrame(frame, (int)state.range(0));
+
+	// The reference: the same frame through the null back-end.
+	static GfxRenderingAPI nullApi = makeNullApi();
+	GfxRenderingAPI *gl = gfx_rapi;
+	gfx_rapi = &nullApi;
+	gfx_texture_cache_reset();
+	memset(&rendering_state, 0, sizeof(rendering_state));
+	const int refFrames = 50;
+	const auto refStart = std::chrono::steady_clock::now();
+	for (int i = 0; i < refFrames; i++) {
+		gfx_sp_reset();
+		gfx_run_dl(frame.root.data());
+		gfx_flush();
+	}
+	const double refMs =
+		std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - refStart).count() / refFrames;
+	gfx_rapi = gl;
+	gfx_texture_cache_reset();
+	memset(&rendering_state, 0, sizeof(rendering_state));
+	gfx_set_texture_filter(FILTER_LINEAR);
+
+	size_t frames = 0;
+	const auto start = std::chrono::steady_clock::now();
+	for (auto _ : state) {
+		gfx_start_frame();
+		gfx_run(frame.root.data());
+		gfx_end_frame();
+		frames++;
+	}
+	const double ms = frames
+		? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames
+		: 0.0;
+	char label[160];
+	snprintf(label, sizeof(label), "GL frame: %.1f %% of 16.7 ms; null back-end %.2f ms, ratio %.1f",
+		ms / (1000.0 / 60.0) * 100.0, refMs, refMs > 0 ? ms / refMs : 0.0);
+	state.SetLabel(label);
+	state.counters["share_of_60Hz_%"] = ms / (1000.0 / 60.0) * 100.0;
+}
+
+// 45 rooms: what a view of a real stage draws; 150 and 400: stress cases,
+// the last the size of a whole stage (20.8 k commands, 33.7 k triangles).
+BENCHMARK(BM_InterpretStageFrame)->Arg(45)->Arg(150)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterpretViewFrameGl)->Arg(45)->Unit(benchmark::kMillisecond);

@@ -2,10 +2,16 @@
  * Texture import costs: a cache hit (a hash lookup and a bind) against an
  * import (a miss: eviction, decoding into the staging buffer, the upload
  * call), through the headless back-end so only the renderer's own work is
- * measured. 64 x 64 texels in a 16-bit and a palette format.
+ * measured. 64 x 64 texels in a 16-bit and a palette format. Each import
+ * case also times, in the same run, a plain table-driven decode of the same
+ * texels (the reference) and prints the ratio.
  */
 #include <benchmark/benchmark.h>
 
+#include <stdio.h>
+#include <string.h>
+
+#include <chrono>
 #include <vector>
 
 #include "gfx_pc_internal.h"
@@ -65,18 +71,76 @@ void BM_TextureCacheHit(benchmark::State &state)
 }
 BENCHMARK(BM_TextureCacheHit);
 
-/* More distinct textures than the cache holds: every import misses. */
+// [SECTION] the table-driven reference
+
+/* RGBA 5551 to RGBA8 by the channel formula, tabulated once. */
+const std::vector<uint32_t> &s_refTable5551()
+{
+	static const std::vector<uint32_t> table = [] {
+		std::vector<uint32_t> t(65536);
+		for (uint32_t c = 0; c < 65536; c++) {
+			const uint8_t px[4] = {(uint8_t)((c >> 11) * 255 / 31), (uint8_t)(((c >> 6) & 0x1f) * 255 / 31),
+				(uint8_t)(((c >> 1) & 0x1f) * 255 / 31), (uint8_t)((c & 1) ? 255 : 0)};
+			memcpy(&t[c], px, 4);
+		}
+		return t;
+	}();
+	return table;
+}
+
+/* The reference: decode the texels into an RGBA8 buffer with a table (a
+ * palette format first expands its 256 entries through it). */
+void s_refDecode(const std::vector<uint8_t> &texels, bool palette, uint32_t *out)
+{
+	const std::vector<uint32_t> &table = s_refTable5551();
+	if (palette) {
+		uint32_t colours[256];
+		for (int e = 0; e < 256; e++) {
+			colours[e] = table[rdp.palette[e]];
+		}
+		for (size_t i = 0; i < texels.size(); i++) {
+			out[i] = colours[texels[i]];
+		}
+	} else {
+		for (size_t i = 0; i < texels.size() / 2; i++) {
+			out[i] = table[texels[i * 2] << 8 | texels[i * 2 + 1]];
+		}
+	}
+}
+
+/* Every import misses (more distinct textures than the cache holds); the
+ * same number of reference decodes is timed after it. */
+void s_importCase(benchmark::State &state, const Texels &t, bool palette)
+{
+	size_t i = 0;
+	const auto start = std::chrono::steady_clock::now();
+	for (auto _ : state) {
+		s_load(t.images[i++ % t.images.size()]);
+		import_texture(0, 0, false);
+	}
+	const double importSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	std::vector<uint32_t> out(64 * 64);
+	const auto refStart = std::chrono::steady_clock::now();
+	for (size_t k = 0; k < (size_t)state.iterations(); k++) {
+		s_refDecode(t.images[k % t.images.size()], palette, out.data());
+		benchmark::DoNotOptimize(out.data());
+	}
+	const double refSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - refStart).count();
+	const double n = (double)state.iterations();
+	char label[128];
+	snprintf(label, sizeof(label), "import %.2f us, table reference %.2f us, ratio %.2f", importSeconds / n * 1e6,
+		refSeconds / n * 1e6, refSeconds > 0 ? importSeconds / refSeconds : 0.0);
+	state.SetLabel(label);
+	state.counters["ratio_to_reference"] = refSeconds > 0 ? importSeconds / refSeconds : 0.0;
+	state.SetItemsProcessed(state.iterations());
+	state.SetBytesProcessed(state.iterations() * 64 * 64 * 4);
+}
+
 void BM_TextureImportRgba16(benchmark::State &state)
 {
 	Texels t(1100, 64 * 64 * 2);
 	s_setTile(0, 2, 128);
-	size_t i = 0;
-	for (auto _ : state) {
-		s_load(t.images[i++ % 1100]);
-		import_texture(0, 0, false);
-	}
-	state.SetItemsProcessed(state.iterations());
-	state.SetBytesProcessed(state.iterations() * 64 * 64 * 4);
+	s_importCase(state, t, false);
 }
 BENCHMARK(BM_TextureImportRgba16);
 
@@ -84,13 +148,10 @@ void BM_TextureImportCi8(benchmark::State &state)
 {
 	Texels t(1100, 64 * 64);
 	s_setTile(2, 1, 64);
-	size_t i = 0;
-	for (auto _ : state) {
-		s_load(t.images[i++ % 1100]);
-		import_texture(0, 0, false);
+	for (int e = 0; e < 256; e++) {
+		rdp.palette[e] = (uint16_t)(e * 257);
 	}
-	state.SetItemsProcessed(state.iterations());
-	state.SetBytesProcessed(state.iterations() * 64 * 64 * 4);
+	s_importCase(state, t, true);
 }
 BENCHMARK(BM_TextureImportCi8);
 

@@ -4,16 +4,26 @@
 // sweep is a player-sized capsule (radius 20, 0 to 90 above its feet) moving
 // 12 units from a random point just above the terrain; no room geometry, so
 // all sixteen volume samples are clear and all fifteen mesh rays run.
+//
+// The sweep is measured beside the same sweeps with the world cast testing
+// every triangle (the linear cast the grid replaced), timed in the same run
+// and checked to give the same results; the sweep's time is also given as
+// a share of a 60 Hz frame.
 #include <benchmark/benchmark.h>
 
 #include <math.h>
+#include <string.h>
 
+#include <chrono>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "frame_budget.h"
 #include "lib/capsule.h"
 #include "lib/mesh.h"
 #include "lib/vars.h"
+#include "mesh_internal.h"
 
 namespace {
 
@@ -81,28 +91,80 @@ struct World {
 	}
 };
 
+capsulecast sweepRequest(const World &world, size_t k)
+{
+	capsulecast c = {};
+	c.start = world.starts[k % world.starts.size()];
+	c.move = world.moves[k % world.moves.size()];
+	c.radius = 20;
+	c.ymin_offset = -30;
+	c.ymax_offset = 60;
+	c.rooms[0] = 1;
+	c.rooms[1] = -1;
+	c.cdtypes = 0x3f;
+	return c;
+}
+
+bool sameResult(const capsulecast &a, const capsulecast &b)
+{
+	return a.hittype == b.hittype && memcmp(&a.hitfrac, &b.hitfrac, sizeof(f32)) == 0
+			&& memcmp(&a.hitpos, &b.hitpos, sizeof(coord)) == 0
+			&& memcmp(&a.hitnormal, &b.hitnormal, sizeof(coord)) == 0 && a.hitprop == b.hitprop;
+}
+
 void BM_CapsuleSweep(benchmark::State &state)
 {
 	World world((s32)state.range(0));
 	g_Vars.roomcount = 2;
 	size_t k = 0;
 
+	const auto elapsed = [](auto t0) {
+		return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+	};
+
+	auto t0 = std::chrono::steady_clock::now();
 	for (auto _ : state) {
-		capsulecast c = {};
-		c.start = world.starts[k % world.starts.size()];
-		c.move = world.moves[k % world.moves.size()];
-		c.radius = 20;
-		c.ymin_offset = -30;
-		c.ymax_offset = 60;
-		c.rooms[0] = 1;
-		c.rooms[1] = -1;
-		c.cdtypes = 0x3f;
+		capsulecast c = sweepRequest(world, k);
 		benchmark::DoNotOptimize(capsuleSweep(&c));
 		k++;
 	}
+	const double sweeptime = elapsed(t0) / (double)state.iterations();
+
+	// The reference: the first 48 sweeps again through the grid and through
+	// the linear cast, the latter timed, results compared.
+	constexpr size_t kRef = 48;
+	std::vector<capsulecast> grid(kRef), linear(kRef);
+	for (size_t i = 0; i < kRef; i++) {
+		grid[i] = sweepRequest(world, i);
+		capsuleSweep(&grid[i]);
+	}
+
+	meshRayIndexUseGrid(0);
+	t0 = std::chrono::steady_clock::now();
+	for (size_t i = 0; i < kRef; i++) {
+		linear[i] = sweepRequest(world, i);
+		capsuleSweep(&linear[i]);
+	}
+	const double lineartime = elapsed(t0) / kRef;
+	meshRayIndexUseGrid(1);
+
+	s32 same = 1, hits = 0;
+	for (size_t i = 0; i < kRef; i++) {
+		same &= sameResult(grid[i], linear[i]);
+		hits += grid[i].hitfrac < 1.0f;
+	}
 
 	state.counters["tris"] = g_WorldMesh.numtris;
+	state.counters["same"] = same;
+	state.counters["hit%"] = 100.0 * hits / kRef;
 	state.SetItemsProcessed((s64)state.iterations());
+	framebudget::shareBeside(state, "capsule sweep, " + std::to_string(state.range(0) / 1000) + "k triangles",
+			sweeptime, "linear cast", lineartime);
+
+	if (!same) {
+		state.SkipWithError("the grid's sweeps differ from the linear cast's");
+	}
+
 	meshWorldShutdown();
 }
 

@@ -5,13 +5,25 @@
  * (frame decoding into fixed-point slots) and by the general walker (per
  * part frame reads and float tweening). The frames are in the cache, as
  * they are after the first model drawn in a frame.
+ *
+ * Reference: a plain loop doing each matrix's arithmetic and nothing else
+ * (the two frames' angles given already decoded): blend the three angles
+ * in fixed point, three sine and cosine pairs with the game's sinf, the
+ * rotation, the node's offset and the parent multiply. Each walker's row
+ * gives the plain loop's time per matrix measured in the same run, its own
+ * ratio to it, and a character's share of a 60 Hz frame.
  */
 #include <benchmark/benchmark.h>
 
+#include <math.h>
+
+#include <chrono>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "anim_fixture.h"
+#include "frame_budget.h"
 #include "lib/model.h"
 #include "lib/mtx.h"
 #include "model_env.h"
@@ -24,9 +36,9 @@ namespace {
 
 const int kParts = 40;
 
-AnimSpec randomAnim(std::mt19937 &rng)
+AnimDesc randomAnim(std::mt19937 &rng)
 {
-	AnimSpec s;
+	AnimDesc s;
 	s.framelen = 14;
 	for (int p = 0; p < kParts; p++) {
 		s.parts.push_back(p < 3 ? animPartTR(8, 14) : animPartR(14));
@@ -55,7 +67,7 @@ struct Scene {
 	{
 		std::mt19937 rng(7);
 		AnimSegmentBuilder ab;
-		ab.add(AnimSpec{});
+		ab.add(AnimDesc{});
 		ab.add(randomAnim(rng));
 		ab.add(randomAnim(rng));
 		anims.install(ab);
@@ -111,6 +123,105 @@ void setUp(LoadedModel &lm, bool merge)
 	lm.m.matrices = lm.mtx.data();
 }
 
+/* The plain loop's input: per matrix its parent matrix (-1: the root) and
+ * the two frames' decoded angles. */
+struct PlainJob {
+	std::vector<s32> parent;
+	std::vector<u16> a, b;
+	std::vector<Mtxf> out;
+
+	explicit PlainJob(s32 n) : parent((size_t)n), a((size_t)n * 3), b((size_t)n * 3), out((size_t)n)
+	{
+		std::mt19937 rng(11);
+		for (s32 i = 0; i < n; i++) {
+			parent[(size_t)i] = i == 0 ? -1 : (s32)(rng() % (u32)i);
+			for (s32 k = 0; k < 3; k++) {
+				a[(size_t)i * 3 + k] = (u16)rng();
+				b[(size_t)i * 3 + k] = (u16)rng();
+			}
+		}
+	}
+};
+
+u16 plainBlend(u16 a, u16 b, s32 w)
+{
+	const u32 d = (u16)(b - a);
+	return d <= 0x7fff ? (u16)(a + (((s32)d * w) >> 12)) : (u16)(a - (((s32)(0x10000 - d) * w) >> 12));
+}
+
+void plainMatrices(PlainJob &job, s32 w)
+{
+	const s32 n = (s32)job.parent.size();
+
+	for (s32 i = 0; i < n; i++) {
+		f32 c[3], sn[3];
+		for (s32 k = 0; k < 3; k++) {
+			const f32 x = plainBlend(job.a[(size_t)i * 3 + k], job.b[(size_t)i * 3 + k], w) * 9.58738e-05f;
+			c[k] = sinf(x + 1.5707963f);
+			sn[k] = sinf(x);
+		}
+		const f32 local[4][3] = {
+			{c[2] * c[1], sn[2] * c[1], -sn[1]},
+			{sn[1] * sn[0] * c[2] - c[0] * sn[2], sn[1] * sn[0] * sn[2] + c[0] * c[2], sn[0] * c[1]},
+			{c[0] * c[2] * sn[1] + sn[0] * sn[2], sn[1] * c[0] * sn[2] - sn[0] * c[2], c[0] * c[1]},
+			{1, 10, 2},
+		};
+		Mtxf &dst = job.out[(size_t)i];
+		const s32 p = job.parent[(size_t)i];
+		for (s32 r = 0; r < 4; r++) {
+			for (s32 col = 0; col < 3; col++) {
+				dst.m[r][col] = p < 0 ? local[r][col]
+					: local[r][0] * job.out[(size_t)p].m[0][col] + local[r][1] * job.out[(size_t)p].m[1][col]
+						+ local[r][2] * job.out[(size_t)p].m[2][col] + (r == 3 ? job.out[(size_t)p].m[3][col] : 0);
+			}
+			dst.m[r][3] = r == 3 ? 1 : 0;
+		}
+	}
+}
+
+/* Seconds per call of fn: the best of five runs of 2000 calls, as the run
+ * least disturbed by other work on the machine. */
+template <typename Fn> double bestSeconds(Fn fn)
+{
+	const s32 reps = 2000;
+	double best = 1e9;
+	for (s32 run = 0; run < 5; run++) {
+		const auto t0 = std::chrono::steady_clock::now();
+		for (s32 r = 0; r < reps; r++) {
+			fn(r);
+		}
+		const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+		best = t < best ? t : best;
+	}
+	return best / reps;
+}
+
+/* Counters and the frame line of a walker's row: its time per matrix beside
+ * the plain loop's, both taken as the best of five runs the same way. */
+template <typename Walk> void report(benchmark::State &state, const char *walker, Walk walk, s32 nummatrices)
+{
+	state.counters["matrices/s"] = benchmark::Counter((double)state.iterations() * nummatrices,
+		benchmark::Counter::kIsRate);
+	const double seconds = bestSeconds([&](s32) { walk(); });
+	PlainJob job(nummatrices);
+	const double plain = bestSeconds([&](s32 r) {
+		plainMatrices(job, 1638 + (r & 7));
+		benchmark::DoNotOptimize(job.out.data());
+	}) / nummatrices;
+	const double permatrix = seconds / nummatrices;
+	state.counters["ns/matrix"] = permatrix * 1e9;
+	state.counters["plain_ns"] = plain * 1e9;
+	state.counters["x_plain"] = permatrix / plain;
+	framebudget::share(state,
+		std::string(walker) + (state.range(0) ? ", merged" : "") + ", one " + std::to_string(nummatrices)
+			+ "-matrix character",
+		seconds);
+	char ratio[96];
+	snprintf(ratio, sizeof(ratio), "; plain loop %.1f ns a matrix, %.2fx", plain * 1e9, permatrix / plain);
+	framebudget::lines()[std::string(walker) + (state.range(0) ? ", merged" : "") + ", one "
+		+ std::to_string(nummatrices) + "-matrix character"] += ratio;
+}
+
 void BM_FastWalker(benchmark::State &state)
 {
 	Scene &sc = scene();
@@ -120,15 +231,18 @@ void BM_FastWalker(benchmark::State &state)
 	mtx4LoadIdentity(&camera);
 	modelrenderdata rd = lm.renderdata(&camera);
 
-	for (auto _ : state) {
-		if (!modelasm00018680(&rd, &lm.m)) {
-			state.SkipWithError("the fast walker refused the model");
-			break;
-		}
+	auto walk = [&] {
+		const s32 ok = modelasm00018680(&rd, &lm.m);
 		benchmark::DoNotOptimize(lm.mtx.data());
+		return ok;
+	};
+	for (auto _ : state) {
+		if (!walk()) {
+			state.SkipWithError("the fast walker refused the model");
+			return;
+		}
 	}
-	state.counters["matrices/s"] = benchmark::Counter((double)state.iterations() * sc.nummatrices,
-		benchmark::Counter::kIsRate);
+	report(state, "fast walker", walk, sc.nummatrices);
 }
 
 void BM_GeneralWalker(benchmark::State &state)
@@ -140,12 +254,14 @@ void BM_GeneralWalker(benchmark::State &state)
 	mtx4LoadIdentity(&camera);
 	modelrenderdata rd = lm.renderdata(&camera);
 
-	for (auto _ : state) {
+	auto walk = [&] {
 		modelUpdateMatrices(&rd, &lm.m);
 		benchmark::DoNotOptimize(lm.mtx.data());
+	};
+	for (auto _ : state) {
+		walk();
 	}
-	state.counters["matrices/s"] = benchmark::Counter((double)state.iterations() * sc.nummatrices,
-		benchmark::Counter::kIsRate);
+	report(state, "general walker", walk, sc.nummatrices);
 }
 
 } // namespace

@@ -1,26 +1,53 @@
 /*
- * First-start extraction plus verification of a full 32 MiB fixture ROM
- * (about 1,940 files and 26 segments) on the boot worker pool, next to the
- * physical limit of that work: one pass of SHA-256 over 32 MiB with
- * OpenSSL, and writing the same files (same names and sizes, no hashing,
- * no sidecars). Goal: extraction plus verification within twice the sum of
- * those two.
+ * ROM import on the full 32 MiB fixture image (about 1,940 files and 26
+ * segments), each measured beside its limit in the same iterations, so a
+ * busy machine slows both alike. Every row prints ref_ms (the limit) and
+ * ratio (ours / limit):
  *
- * Each iteration starts from an empty data folder (the deletion is not
- * timed). Runs in <working folder>/romextract_bench.
+ *   BM_RomLoad       reading, checking, hashing the image and inflating its
+ *                    data segment (romdataLoadRom) against one read() of the
+ *                    file, OpenSSL's SHA-256 of 32 MiB and zlib inflating
+ *                    the same deflate stream.
+ *   BM_FirstStart    extraction of every file and segment into an empty
+ *                    data folder (romExtractAllFiles, romExtractAllSegments)
+ *                    against the same files and their 65-byte sidecars
+ *                    written and hashed by as many plain threads as the
+ *                    boot pool has participants. Goal: ratio <= 2.
+ *   BM_FirstStartAndVerify  the same plus the verification a first start
+ *                    runs next (which reads and hashes every copy again).
+ *   BM_VerifyOnly    a later start: every copy present, verification hashes
+ *                    them all, against OpenSSL hashing the same bytes in
+ *                    memory on that many threads. Goal: ratio <= 3.
+ *   BM_ProcessFirstStart, BM_ProcessSecondStart  the whole program with
+ *                    --extract-assets-only under /usr/bin/time -v: wall time
+ *                    against the in-process limits of the work it must do
+ *                    (load + write/hash, or load + hash), and its peak
+ *                    resident memory against the 32 MiB image it holds.
+ *
+ * Everything is written below a temporary folder that is removed at exit.
  */
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench_temp.h"
 #include "bootpool.h"
 #include "fs.h"
+#include "lib/vzip.h"
 #include "rom_fixture.h"
 #include "romdata.h"
 #include "romextract.h"
@@ -28,21 +55,36 @@
 
 namespace {
 
-std::string s_Base;
+using Clock = std::chrono::steady_clock;
+
+std::string s_Tmp;  // the run's temporary folder, removed at exit
+std::string s_Base; // the base folder of the in-process runs
+std::string s_Rom;  // the image on disk
 std::vector<std::pair<std::string, qvtest::Bytes>> s_Copies; // what extraction writes, by relative path
+
+double s_secondsSince(Clock::time_point t0)
+{
+	return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void s_shell(const std::string &cmd)
+{
+	if (system(cmd.c_str()) != 0) {
+		fprintf(stderr, "failed: %s\n", cmd.c_str());
+		abort();
+	}
+}
 
 void s_setUp()
 {
 	if (!s_Base.empty()) {
 		return;
 	}
-	char cwd[2048];
-	s_Base = std::string(getcwd(cwd, sizeof(cwd)) ? cwd : ".") + "/romextract_bench";
-	std::string cmd = "rm -rf '" + s_Base + "' && mkdir -p '" + s_Base + "'";
-	if (system(cmd.c_str()) != 0) {
-		abort();
-	}
-	qvtest::writeBytes(s_Base + "/qv.ntsc-final.z64", qvtest::romFullImage().build());
+	s_Tmp = benchtemp::dir("romextract_bench");
+	s_Base = s_Tmp + "/base";
+	s_shell("mkdir -p '" + s_Base + "/save'");
+	s_Rom = s_Base + "/qv.ntsc-final.z64";
+	qvtest::writeBytes(s_Rom, qvtest::romFullImage().build());
 	static std::string a0 = "qv_romextract_bench", a1 = "--basedir", a2 = s_Base;
 	static char *argv[] = { a0.data(), a1.data(), a2.data(), nullptr };
 	sysInitArgs(3, argv);
@@ -53,25 +95,26 @@ void s_setUp()
 		u32 len = 0;
 		const u8 *p = romdataFileGetRomData(n, &len);
 		char rel[1024];
-		if (p && romExtractRelPathForFilenum(n, rel, sizeof(rel)) > 0) {
+		if (p && len > 0 && romExtractRelPathForFilenum(n, rel, sizeof(rel)) > 0) {
 			s_Copies.push_back({ rel, qvtest::Bytes(p, p + len) });
 		}
 	}
 	for (s32 i = 0; i < romdataSegmentCount(); i++) {
 		char rel[1024];
 		const u8 *p = romdataSegmentGetData(i);
-		if (p && romExtractSegmentRelPath(romdataSegmentGetName(i), rel, sizeof(rel)) > 0) {
+		if (p && romdataSegmentGetSize(i) > 0 && romExtractSegmentRelPath(romdataSegmentGetName(i), rel, sizeof(rel)) > 0) {
 			s_Copies.push_back({ rel, qvtest::Bytes(p, p + romdataSegmentGetSize(i)) });
 		}
 	}
 }
 
-void s_clearData(const char *sub)
+/* Removes a tree and lets the file system finish the deletions, so their
+ * journal work does not land in whichever timed phase comes next. */
+void s_clear(const std::string &dir)
 {
-	std::string cmd = "rm -rf '" + s_Base + "/" + sub + "'";
-	if (system(cmd.c_str()) != 0) {
-		abort();
-	}
+	std::error_code ec;
+	std::filesystem::remove_all(dir, ec);
+	sync();
 }
 
 size_t s_totalBytes()
@@ -83,76 +126,272 @@ size_t s_totalBytes()
 	return n;
 }
 
-void BM_ExtractAndVerify(benchmark::State &state)
+/* As many threads as a pool range has participants. */
+s32 s_threads()
+{
+	const s32 w = bootPoolGetWorkerCount();
+	return w > 1 ? w : 1;
+}
+
+/* Runs fn(i) for every copy on s_threads() plain threads. */
+template <typename Fn> void s_onThreads(Fn fn)
+{
+	std::atomic<size_t> next{0};
+	auto loop = [&] {
+		for (size_t i; (i = next++) < s_Copies.size();) {
+			fn(i);
+		}
+	};
+	std::vector<std::thread> threads;
+	for (s32 t = 1; t < s_threads(); t++) {
+		threads.emplace_back(loop);
+	}
+	loop();
+	for (std::thread &t : threads) {
+		t.join();
+	}
+}
+
+void s_hexSha256(const void *data, size_t len, char *hex)
+{
+	unsigned char md[EVP_MAX_MD_SIZE];
+	unsigned int mdlen = 0;
+	EVP_Digest(data, len, md, &mdlen, EVP_sha256(), nullptr);
+	for (unsigned i = 0; i < 32; i++) {
+		snprintf(hex + i * 2, 3, "%02x", md[i]);
+	}
+	hex[64] = '\n';
+}
+
+void s_writeFile(const std::string &path, const void *data, size_t len)
+{
+	const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	if (fd < 0 || write(fd, data, len) != (ssize_t)len) {
+		abort();
+	}
+	close(fd);
+}
+
+/* The write+hash limit: every copy and its sidecar into <root>, on s_threads() threads. */
+double s_limitWriteHash(const std::string &root)
+{
+	s_clear(root);
+	s_shell("mkdir -p '" + root + "/data/ntsc-final/files' '" + root + "/data/ntsc-final/segs'");
+	const Clock::time_point t0 = Clock::now();
+	s_onThreads([&](size_t i) {
+		const auto &c = s_Copies[i];
+		const std::string path = root + "/" + c.first;
+		s_writeFile(path, c.second.data(), c.second.size());
+		char hex[65];
+		s_hexSha256(c.second.data(), c.second.size(), hex);
+		s_writeFile(path + ".sha256", hex, 65);
+	});
+	return s_secondsSince(t0);
+}
+
+/* The hashing limit: the same bytes hashed in memory on s_threads() threads. */
+double s_limitHash()
+{
+	const Clock::time_point t0 = Clock::now();
+	s_onThreads([&](size_t i) {
+		char hex[65];
+		s_hexSha256(s_Copies[i].second.data(), s_Copies[i].second.size(), hex);
+		benchmark::DoNotOptimize(hex);
+	});
+	return s_secondsSince(t0);
+}
+
+/* The image load limit: one read of the file, one SHA-256, zlib inflating the data segment. */
+double s_limitLoad(double *readS, double *hashS, double *inflateS)
+{
+	Clock::time_point t0 = Clock::now();
+	std::vector<unsigned char> img(ROM_SIZE);
+	const int fd = open(s_Rom.c_str(), O_RDONLY | O_CLOEXEC);
+	size_t got = 0;
+	for (ssize_t n; fd >= 0 && got < img.size() && (n = read(fd, img.data() + got, img.size() - got)) > 0;) {
+		got += (size_t)n;
+	}
+	close(fd);
+	*readS = s_secondsSince(t0);
+	t0 = Clock::now();
+	char hex[65];
+	s_hexSha256(img.data(), img.size(), hex);
+	benchmark::DoNotOptimize(hex);
+	*hashS = s_secondsSince(t0);
+	t0 = Clock::now();
+	const unsigned char *seg = img.data() + ROM_DATASEG_OFFSET;
+	const u32 len = (u32)seg[2] << 16 | (u32)seg[3] << 8 | seg[4];
+	std::vector<unsigned char> out(len);
+	z_stream zs = {};
+	inflateInit2(&zs, -15);
+	zs.next_in = (Bytef *)seg + 5;
+	zs.avail_in = (uInt)(img.size() - ROM_DATASEG_OFFSET - 5);
+	zs.next_out = out.data();
+	zs.avail_out = len;
+	inflate(&zs, Z_FINISH);
+	inflateEnd(&zs);
+	benchmark::DoNotOptimize(out.data());
+	*inflateS = s_secondsSince(t0);
+	return *readS + *hashS + *inflateS;
+}
+
+void s_report(benchmark::State &state, double oursTotal, double refTotal)
+{
+	const double n = (double)state.iterations();
+	state.counters["ref_ms"] = refTotal / n * 1e3;
+	state.counters["ratio"] = refTotal > 0 ? oursTotal / refTotal : 0;
+	state.counters["threads"] = s_threads();
+	state.counters["files"] = (double)s_Copies.size();
+	state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)s_totalBytes());
+}
+
+void BM_RomLoad(benchmark::State &state)
 {
 	s_setUp();
+	double ours = 0, ref = 0, r = 0, h = 0, z = 0, sumR = 0, sumH = 0, sumZ = 0;
 	for (auto _ : state) {
-		state.PauseTiming();
-		s_clearData("data");
-		state.ResumeTiming();
-		romExtractAllFiles();
-		romExtractVerifyAll();
-		romExtractAllSegments();
-		romExtractVerifyAllSegments();
+		ref += s_limitLoad(&r, &h, &z);
+		sumR += r;
+		sumH += h;
+		sumZ += z;
+		u8 *keepFile = g_RomFile;
+		const u32 keepSize = g_RomFileSize;
+		u8 *keepSeg = romDataSeg;
+		const u32 keepSegSize = romDataSegSize;
+		const Clock::time_point t0 = Clock::now();
+		romdataLoadRom();
+		const double s = s_secondsSince(t0);
+		ours += s;
+		state.SetIterationTime(s);
+		sysMemFree(g_RomFile);
+		sysMemFree(romDataSeg);
+		g_RomFile = keepFile;
+		g_RomFileSize = keepSize;
+		romDataSeg = keepSeg;
+		romDataSegSize = keepSegSize;
 	}
-	state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)s_totalBytes());
-	state.counters["workers"] = bootPoolGetWorkerCount();
-	state.counters["files"] = (double)s_Copies.size();
+	s_report(state, ours, ref);
+	const double n = (double)state.iterations();
+	state.counters["ref_read_ms"] = sumR / n * 1e3;
+	state.counters["ref_sha256_ms"] = sumH / n * 1e3;
+	state.counters["ref_inflate_ms"] = sumZ / n * 1e3;
+	state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)ROM_SIZE);
 }
-BENCHMARK(BM_ExtractAndVerify)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RomLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 
-/* A later start: every copy present, verification only hashes. */
+void s_firstStart(benchmark::State &state, bool verify)
+{
+	s_setUp();
+	double ours = 0, ref = 0;
+	for (auto _ : state) {
+		ref += s_limitWriteHash(s_Tmp + "/limit");
+		s_clear(s_Base + "/data");
+		const Clock::time_point t0 = Clock::now();
+		romExtractAllFiles();
+		if (verify) {
+			romExtractVerifyAll();
+		}
+		romExtractAllSegments();
+		if (verify) {
+			romExtractVerifyAllSegments();
+		}
+		const double s = s_secondsSince(t0);
+		ours += s;
+		state.SetIterationTime(s);
+	}
+	s_report(state, ours, ref);
+}
+
+void BM_FirstStart(benchmark::State &state)
+{
+	s_firstStart(state, false);
+}
+BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+void BM_FirstStartAndVerify(benchmark::State &state)
+{
+	s_firstStart(state, true);
+}
+BENCHMARK(BM_FirstStartAndVerify)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
 void BM_VerifyOnly(benchmark::State &state)
 {
 	s_setUp();
-	s_clearData("data");
+	s_clear(s_Base + "/data");
 	romExtractAllFiles();
 	romExtractAllSegments();
+	double ours = 0, ref = 0;
 	for (auto _ : state) {
+		ref += s_limitHash();
+		const Clock::time_point t0 = Clock::now();
 		romExtractAllFiles();
 		romExtractVerifyAll();
 		romExtractAllSegments();
 		romExtractVerifyAllSegments();
+		const double s = s_secondsSince(t0);
+		ours += s;
+		state.SetIterationTime(s);
 	}
-	state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)s_totalBytes());
+	s_report(state, ours, ref);
 }
-BENCHMARK(BM_VerifyOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_VerifyOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
-void BM_LimitSha256OpenSSL32MiB(benchmark::State &state)
+/* Runs the program once; its wall seconds and peak resident KiB. */
+double s_runProgram(const std::string &dir, long *peakKiB)
 {
-	std::vector<unsigned char> data = qvtest::noiseBytes(32u << 20, 9);
-	unsigned char md[EVP_MAX_MD_SIZE];
-	unsigned int len = 0;
-	for (auto _ : state) {
-		EVP_Digest(data.data(), data.size(), md, &len, EVP_sha256(), nullptr);
-		benchmark::DoNotOptimize(md);
-	}
-	state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)data.size());
+	const std::string cmd = "cd '" + dir + "' && QV_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+			"/usr/bin/time -v -o time.txt '" QV_PROGRAM "' --basedir '" + dir + "' --savedir ./save "
+			"--extract-assets-only > out.txt 2>&1";
+	const Clock::time_point t0 = Clock::now();
+	s_shell(cmd);
+	const double s = s_secondsSince(t0);
+	std::ifstream f(dir + "/time.txt");
+	std::stringstream ss;
+	ss << f.rdbuf();
+	const std::string t = ss.str();
+	const std::string key = "Maximum resident set size (kbytes): ";
+	const size_t at = t.find(key);
+	*peakKiB = at == std::string::npos ? 0 : atol(t.c_str() + at + key.size());
+	return s;
 }
-BENCHMARK(BM_LimitSha256OpenSSL32MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_LimitWriteSameFiles(benchmark::State &state)
+void s_processStart(benchmark::State &state, bool first)
 {
 	s_setUp();
-	for (auto _ : state) {
-		state.PauseTiming();
-		s_clearData("plain");
-		std::string mk = "mkdir -p '" + s_Base + "/plain/data/ntsc-final/files' '" + s_Base + "/plain/data/ntsc-final/segs'";
-		if (system(mk.c_str()) != 0) {
-			abort();
-		}
-		state.ResumeTiming();
-		for (const auto &c : s_Copies) {
-			FILE *f = fopen((s_Base + "/plain/" + c.first).c_str(), "wb");
-			if (!f || fwrite(c.second.data(), 1, c.second.size(), f) != c.second.size()) {
-				abort();
-			}
-			fclose(f);
-		}
+	const std::string dir = s_Tmp + "/program";
+	s_clear(dir);
+	s_shell("mkdir -p '" + dir + "/save' && cp '" + s_Rom + "' '" + dir + "/'");
+	long peak = 0, maxPeak = 0;
+	if (!first) {
+		s_runProgram(dir, &peak);
 	}
-	state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)s_totalBytes());
+	double ours = 0, ref = 0, r, h, z;
+	for (auto _ : state) {
+		ref += s_limitLoad(&r, &h, &z) + (first ? s_limitWriteHash(s_Tmp + "/limit") : s_limitHash());
+		if (first) {
+			s_clear(dir + "/data");
+		}
+		const double s = s_runProgram(dir, &peak);
+		maxPeak = peak > maxPeak ? peak : maxPeak;
+		ours += s;
+		state.SetIterationTime(s);
+	}
+	s_report(state, ours, ref);
+	state.counters["peak_rss_mib"] = (double)maxPeak / 1024.0;
+	state.counters["rss_ratio_to_image"] = (double)maxPeak * 1024.0 / (double)ROM_SIZE;
 }
-BENCHMARK(BM_LimitWriteSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_ProcessFirstStart(benchmark::State &state)
+{
+	s_processStart(state, true);
+}
+BENCHMARK(BM_ProcessFirstStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_ProcessSecondStart(benchmark::State &state)
+{
+	s_processStart(state, false);
+}
+BENCHMARK(BM_ProcessSecondStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 

@@ -11,8 +11,11 @@ PACKAGES=(
   libsdl2-dev libenet-dev libminiupnpc-dev libcurl4-openssl-dev libssl-dev
   libopus-dev zlib1g-dev libstb-dev libmpg123-dev nlohmann-json3-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libgl-dev libegl-dev glslang-tools
-  python3 python3-numpy python3-shapely unzip zip dpkg-dev openssl ca-certificates
-  lame mpg123 sox gdb xdotool
+  python3 python3-numpy python3-shapely python3-pil python3-networkx unzip zip dpkg-dev openssl ca-certificates
+  fonts-dejavu-core
+  lame mpg123 sox gdb xdotool libvorbis-dev vorbis-tools time netpbm
+  assimp-utils nodejs
+  python3-mido
 )
 
 SUDO=""
@@ -53,4 +56,17 @@ SRC
   mv "$work/src" "$IMGUI_DIR"
   rm -rf "$work"
   echo "setup: imgui $(grep -m1 'define IMGUI_VERSION ' $IMGUI_DIR/imgui.h)"
+fi
+
+# The Khronos glTF validator (npm "gltf-validator") checks the glTF and GLB
+# files the tests write; installed into third_party/ (git-ignored).
+GLTFV_DIR=third_party/gltf-validator
+if [ ! -f "$GLTFV_DIR/node_modules/gltf-validator/index.js" ]; then
+  # Some Node.js builds carry their own npm, which Debian's npm package conflicts with.
+  if ! command -v npm >/dev/null 2>&1; then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends npm >/dev/null
+  fi
+  mkdir -p "$GLTFV_DIR"
+  npm install --silent --no-audit --no-fund --prefix "$GLTFV_DIR" gltf-validator >/dev/null
+  echo "setup: gltf-validator $(node -p "require('./$GLTFV_DIR/node_modules/gltf-validator/package.json').version")"
 fi

@@ -18,11 +18,21 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build/test --output-on-failure -j "$JOBS" "$@"
 
-# ThreadSanitizer: the boot pool and progress tests (label tsan) in their own build.
+# ThreadSanitizer: the boot pool and progress tests and the threaded log test (label tsan) in their own build.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=OFF \
   -DCMAKE_C_FLAGS="-fsanitize=thread" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-cmake --build build/tsan -j "$JOBS" --target qv_boot_pool_test
+cmake --build build/tsan -j "$JOBS" --target qv_boot_pool_test qv_log_thread_test
+# Extraction and verification fan out on the boot pool: their tests too.
+cmake --build build/tsan -j "$JOBS" --target qv_romextract_test qv_romextract_audio_thread_test
+# Archives and the archive VFS are read from boot workers: their thread tests too.
+cmake --build build/tsan -j "$JOBS" --target qv_archive_thread_test
+# The catalog is used from boot workers: its thread test too.
+cmake --build build/tsan -j "$JOBS" --target qv_catalog_thread_test
+# The path layer reads the mod table from boot workers.
+cmake --build build/tsan -j "$JOBS" --target qv_modmgr_thread_test
+# The UPnP port mapping runs on a worker thread of its own.
+cmake --build build/tsan -j "$JOBS" --target qv_net_upnp_test
 ctest --test-dir build/tsan -L tsan --output-on-failure -j "$JOBS"
 
 # Fuzz targets: built with clang's libFuzzer, each run briefly on its own seeds.

@@ -100,6 +100,15 @@ s32 assetArchiveValidateBytes(const void *bytes, u32 size, const char *archiveNa
 u64 assetArchiveGetNestedCapBytes(void);
 void assetArchiveSetNestedCapBytes(u64 bytes); /* 0 restores the default */
 
+/*
+ * The text members scanned for references during one validation (nested
+ * archives included) may together inflate to at most this much. Past it
+ * validation fails with "%s text members exceed validation size budget: %s".
+ */
+#define ASSET_ARCHIVE_TEXT_BUDGET_DEFAULT (256ull * 1024 * 1024)
+u64 assetArchiveGetTextBudgetBytes(void);
+void assetArchiveSetTextBudgetBytes(u64 bytes); /* 0 restores the default */
+
 // [SECTION] mod utility contract
 
 typedef enum asset_mod_utility_op {

@@ -21,6 +21,13 @@ typedef void (*boot_range_fn)(s32 index, void *ctx);
 
 void bootPoolInit(void);
 void bootPoolShutdown(void);
+/* For a thread about to end the process while the pool may be busy: asks
+ * every job and range to stop, drops queued jobs not yet started and joins
+ * the workers, so no worker runs while exit handlers run. From a worker it
+ * only asks (a thread cannot join itself). Nothing when not running. */
+void bootPoolStopAndJoin(void);
+/* 1 once a stop was asked; long jobs check it between their steps. */
+s32 bootPoolStopRequested(void);
 /* Queues one job; dropped (with a log line) when the queue is full or the
  * pool is not running. With no worker thread alive the job runs at once on
  * the caller. */

@@ -75,6 +75,16 @@ void prefsAgentInit(void);
 typedef struct mpplayerconfig {
 	u8 controlmode;
 	u16 options;
+	/* The player file's fields (name, look and career). */
+	char name[15];
+	char head_id[64];
+	char body_id[64];
+	u8 mpheadnum;
+	u8 mpbodynum;
+	u8 team;
+	u32 displayoptions;
+	u32 kills, deaths, gamesplayed, gameswon, gameslost, distance, accuracy, headshots;
+	u32 damagedealt, painreceived, ammoused, accuracymedals, headshotmedals, killmastermedals, survivormedals;
 } mpplayerconfig;
 #define MAX_MPPLAYERCONFIGS 16
 extern mpplayerconfig g_PlayerConfigsArray[MAX_MPPLAYERCONFIGS];

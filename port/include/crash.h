@@ -30,6 +30,19 @@ extern uintptr_t g_ChrTickStackBase;
 
 void crashInit(void);
 void crashShutdown(void);
+/* Gives the calling thread its own alternate signal stack, so a stack
+ * overflow on it still writes the crash report. Every thread the program
+ * starts calls it first (crashCreateSdlThread does it for SDL threads); a
+ * thread SDL starts by itself (an audio callback) calls it on its first
+ * callback. Once per thread; later calls return at once. 1 when the thread
+ * has its stack. */
+s32 crashThreadInit(void);
+/* 1 when the calling thread's alternate stack is large enough for the report. */
+s32 crashThreadHasAltStack(void);
+typedef int (*crash_thread_fn)(void *data);
+/* SDL_CreateThread for the program's own threads: the thread runs
+ * crashThreadInit before fn. Returns the SDL_Thread, or null. */
+struct SDL_Thread *crashCreateSdlThread(crash_thread_fn fn, const char *name, void *data);
 void crashBreadcrumbInit(void);
 void crashBreadcrumbPush(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 u32 crashBreadcrumbCount(void);

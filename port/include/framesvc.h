@@ -17,6 +17,8 @@
 #include "input.h"
 #include "lib/joy.h"
 #include "scene.h"
+/* The menu state (g_MenuData) the scheduler reads. */
+#include "game/menu.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -151,11 +153,6 @@ void endscreenPrepare(void);
 void endscreenPushCoop(void);
 void endscreenPushAnti(void);
 void menugfxCreateBlur(void);
-/* Least form of the console menu state: the blur capture timer. */
-typedef struct menudata {
-	u8 screenshottimer;
-} menudata;
-extern menudata g_MenuData;
 void mpInit(s32 arg);
 void mpReset(void);
 s32 mpAddParticipantAt(s32 slot, s32 type, s32 team, s32 clientid, s32 localslot);

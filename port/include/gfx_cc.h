@@ -126,6 +126,24 @@ struct GfxShaderAttrib {
 #define GFX_MAX_ATTRIBS 16
 int gfx_cc_vertex_attributes(const struct CCFeatures *cc, struct GfxShaderAttrib out[GFX_MAX_ATTRIBS]);
 
+// [SECTION] program layouts for back-ends that compile nothing
+
+/* A program as a back-end without a GPU keeps it (the headless back-end,
+ * the test recorder, the benchmark's null back-end): its ids, the decoded
+ * features and the floats each vertex of its stream carries. Its address
+ * serves as the ShaderProgram handle. */
+struct GfxProgramLayout {
+	uint64_t id0;
+	uint32_t id1;
+	struct CCFeatures cc;
+	int num_floats;
+};
+void gfx_program_layout_init(struct GfxProgramLayout *layout, uint64_t id0, uint32_t id1);
+/* Floats per vertex of the stream the triangles write for the ids. */
+int gfx_program_layout_floats(uint64_t id0, uint32_t id1);
+/* shader_get_info of such a back-end: prg is a GfxProgramLayout. */
+void gfx_program_layout_info(struct ShaderProgram *prg, uint8_t *num_inputs, bool used_textures[2]);
+
 /* Building blocks of the fragment text. */
 const char *shader_item_to_str(uint32_t item, bool with_alpha, bool only_alpha, bool inputs_have_alpha,
 	bool hint_single_element);

@@ -20,6 +20,9 @@ extern GfxRenderingAPI gfx_opengl_api;
  * pending. Does nothing until the back-end has started. */
 void gfx_opengl_reset_for_overlay(uint32_t width, uint32_t height);
 
+/* The GLSL version the programs are written for: "130", "330 core", "300 es". */
+const char *gfx_opengl_glsl_version(void);
+
 /* Debug culling of the window's drawing: 0 none, 1 back faces, 2 front. */
 int gfxDebugCullModeGet(void);
 void gfxDebugCullModeSet(int mode);

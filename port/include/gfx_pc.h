@@ -65,8 +65,8 @@ typedef struct GfxInitSettings {
 } GfxInitSettings;
 
 /* Opens the window and the rendering back-end and readies the interpreter.
- * Asked for the SDL2 window without a display (no X or Wayland display, or
- * SDL's dummy or offscreen video driver), it runs headless instead. */
+ * Asked for the SDL2 window while a headless run is requested
+ * (gfx_sdl_headless_request), it runs the headless pair instead. */
 void gfx_init(const GfxInitSettings *settings);
 /* Window events and sizes at the start of a frame. */
 void gfx_start_frame(void);

@@ -52,7 +52,10 @@ typedef struct GfxRenderingAPI {
 	void (*set_viewport)(int x, int y, int width, int height);
 	void (*set_scissor)(int x, int y, int width, int height);
 	void (*set_use_alpha)(bool use_alpha, bool modulate, bool additive);
-	void (*draw_triangles)(float buf_vbo[], size_t buf_vbo_len, size_t buf_vbo_num_tris);
+	/* buf_vbo_num_verts vertices of buf_vbo_len floats in all, in the
+	 * current program's layout; each triangle is three indices into them. */
+	void (*draw_triangles)(float buf_vbo[], size_t buf_vbo_len, size_t buf_vbo_num_verts, const uint16_t buf_idx[],
+		size_t buf_vbo_num_tris);
 	void (*init)(void);
 	void (*on_resize)(void);
 	void (*start_frame)(void);

@@ -5,7 +5,7 @@
  * operating system's window, its OpenGL context, events and clock. The frame
  * driver and the video layer call it; the SDL2 back-end (gfx_sdl.h) is the
  * real implementation, the headless one (no window) is chosen at start when
- * there is no display. Every operation runs on the main thread.
+ * a headless run is requested. Every operation runs on the main thread.
  */
 #include <stdint.h>
 #include <stdbool.h>

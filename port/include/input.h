@@ -25,6 +25,8 @@
 extern "C" {
 #endif
 
+union SDL_Event;
+
 #define INPUT_MAX_PLAYERS 4
 #define INPUT_MAX_RAW_JOYSTICKS 8
 #define INPUT_MAX_PROFILES 6
@@ -54,6 +56,11 @@ void inputConfigInit(void);
 s32 inputInit(void);
 /* Once per frame at the scheduler's frame end: controllers, then the mouse. */
 void inputUpdate(void);
+/* The program's event path (input_event.cpp): the opening-key check, the
+ * GUI, the action map, then the input context stack. The window back-end
+ * passes every polled event; non-zero when the event was consumed, and the
+ * back-end then skips its own window handling of it. */
+s32 inputRouteEvent(const union SDL_Event *ev);
 
 // [SECTION] slots and devices (ids are SDL joystick instance ids)
 

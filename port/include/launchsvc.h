@@ -51,6 +51,7 @@ typedef struct matchslot {
 	char head_id[64];
 	s32 bodynum;
 	s32 headnum;
+	char name[32]; /* a bot's name (31 characters) */
 } matchslot;
 
 typedef struct matchconfig {
@@ -64,6 +65,13 @@ typedef struct matchconfig {
 	u8 spawnWeaponMode;
 	u8 spawnWeaponNum;
 	matchslot slots[MATCHCONFIG_MAX_SLOTS];
+	/* What a saved match scenario keeps besides the above. */
+	u8 scenario;
+	u32 options;
+	u32 options_engine_forced;
+	s32 weaponSetIndex;
+	char weapon_ids[6][64];
+	u8 weapons[6];
 } matchconfig;
 
 extern matchconfig g_MatchConfig;
@@ -79,6 +87,13 @@ s32 fileTransferDebugInstallReceivedModForSmoke(const char *path, s32 accept);
 typedef struct mpsetup {
 	u32 options;
 	u8 stagenum; /* the stage a match is set up on (the main loop sets it) */
+	/* The setup file's fields. */
+	u8 scenario;
+	u8 timelimit;
+	u8 scorelimit;
+	u16 teamscorelimit;
+	u8 weapons[6];
+	char stage_id[64];
 } mpsetup;
 extern mpsetup g_MpSetup;
 

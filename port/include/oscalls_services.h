@@ -1,9 +1,8 @@
 #ifndef QV_OSCALLS_SERVICES_H
 #define QV_OSCALLS_SERVICES_H
 /*
- * What the console-OS shim calls of the audio output. Declared here until
- * that module brings its own header; port/src/oscalls_standins.cpp holds
- * the least forms meanwhile. (The input devices are input.h.)
+ * What the console-OS shim calls of the audio output (port/src/audio.cpp,
+ * whose header audio.h declares them too). (The input devices are input.h.)
  */
 #include "oslib.h"
 

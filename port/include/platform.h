@@ -24,8 +24,21 @@ s32 platIsDir(const char *path);                     /* 1 directory, 0 otherwise
 s64 platFileSize(const char *path);                  /* -1 when absent; 0 for a directory */
 s64 platFileMTime(const char *path);                 /* seconds since 1970; -1 when absent */
 s32 platSymlinkCheck(const char *path);              /* 1 when path is a symbolic link */
-/* Writes data to a temporary file beside path, then renames it over path. */
+/* The canonical absolute path (links and ".." resolved); 0 when it does not exist. */
+s32 platRealPath(const char *path, char *out, size_t outSize);
+/* Writes data to a temporary file beside path, then renames it over path.
+ * A symbolic link is written through (its target is replaced, the link
+ * stays); a file without write permission is left unchanged (-1). */
 s32 platWriteFileAtomic(const char *path, const void *data, size_t len);
+/* The same replacement without waiting for the disk: a crash soon after can
+ * leave the old file, the new one or an empty one (never a mix), so only for
+ * files whose reader falls back to a copy that was saved synced before. */
+s32 platWriteFileAtomicUnsynced(const char *path, const void *data, size_t len);
+/* platWriteFileAtomic (synced 1) or platWriteFileAtomicUnsynced (0) of a
+ * text made while it is written: next gives each piece in turn (1 with data
+ * and len set, 0 after the last, -1 to give up and leave the file as it was). */
+typedef s32 (*plat_piece_fn)(void *ctx, const void **data, size_t *len);
+s32 platWriteFileAtomicStream(const char *path, plat_piece_fn next, void *ctx, s32 synced);
 /* A unique temporary name beside path (same folder), for atomic replacement. */
 void platTempNameBeside(const char *path, char *out, size_t outSize);
 
@@ -34,15 +47,27 @@ int platOpenAppend(const char *path);                /* creates; -1 on failure *
 int platOpenTruncate(const char *path);              /* creates or empties; -1 on failure */
 s32 platWriteAll(int fd, const void *data, size_t len);
 void platClose(int fd);
+/* Descriptor reads and counted writes without stream locks
+ * (port/src/platform/fileio_posix.cpp), for parallel hashing and writing. */
+int platOpenRead(const char *path);                  /* -1 on failure */
+s64 platRead(int fd, void *buf, size_t len);         /* bytes read, 0 at the end, -1 on error */
+s64 platWriteCount(int fd, const void *data, size_t len); /* bytes written before the first error */
+s32 platCloseChecked(int fd);                        /* 0, or -1 when closing reported an error */
 
 /* Time. */
 u64 platWallMicroseconds(void);
 void platLocalTimeString(char *out, size_t outSize, const char *strftimeFmt);
 void platSleepHns(s64 hns);
+/* CPU time the calling thread has used, in microseconds. */
+u64 platThreadCpuMicroseconds(void);
 void platCpuRelax(void);
 
 /* Process. */
 s32 platGetPid(void);
+/* Calls onQuit when the process is asked to end (SIGTERM, SIGINT; the
+ * console's close and log-off events on Windows). It runs in a signal
+ * handler, so it may only set a flag. */
+void platInstallQuitHandler(void (*onQuit)(void));
 /* Physical processor cores (hyper-threads of one core count once); 0 when
  * the system cannot tell. */
 s32 platPhysicalCores(void);
@@ -53,6 +78,7 @@ s32 platPhysicalCores(void);
  * nothing ever waits for a click there.
  */
 s32 platIsHeadless(void);
+const char *platGetEnv(const char *name);          /* the variable's value, or null */
 void platMessageBox(const char *title, const char *text);
 /*
  * An error box with buttons (port/src/platform/desktop_posix.cpp); returns

@@ -7,24 +7,12 @@
  * own public header, and deletes the stand-in and its line here.
  */
 #include "types.h"
+#include "asset_source_debug.h" /* assetFallbackRecord */
+#include "assetcatalog_load.h" /* catalogResolveFile, catalogEntryIdAt */
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-// [SECTION] asset catalog: ROM-number interception and fallback telemetry
-
-typedef struct CatalogResolveResult {
-	const char *path;        /* file to read instead of the console data, or null */
-	s32 catalog_id;          /* pool index of the claiming entry, -1 when none */
-	s32 is_mod_override;     /* 1 when path is set */
-	s32 source_only_blocked; /* 1 when no fall-back to console data is allowed */
-} CatalogResolveResult;
-
-CatalogResolveResult catalogResolveFile(s32 fileNum);
-/* The id of the entry at a pool position, or null. */
-const char *catalogEntryIdAt(s32 poolIndex);
-void assetFallbackRecord(s32 family, s32 number, const char *reason);
 
 // [SECTION] front end: the solo flag
 

@@ -16,6 +16,10 @@ s32 smokeHarnessInit(void);
 void smokeHarnessTick(void);
 /* Reports the result line (once) and ends the process with the code. */
 void smokeHarnessExit(s32 code, const char *reason);
+/* The main loop's CPU time for one tick (microseconds of the main thread);
+ * kept while a script runs and reported with the result as median and 99th
+ * percentile, so a smoke run measures the program's frame. */
+void smokeRecordFrameCpu(u32 us);
 
 #ifdef __cplusplus
 }

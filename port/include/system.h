@@ -89,6 +89,17 @@ f32 sysGetSeconds(void);
 void sysGetExecutablePath(char *outPath, u32 outLen);
 void sysGetHomePath(char *outPath, u32 outLen);
 void sysFatalError(const char *fmt, ...) __attribute__((noreturn, format(printf, 1, 2)));
+/* Ends the process with code, running exit handlers, after the boot pool's
+ * workers are stopped and joined and the log streams flushed. Every
+ * deliberate end of the process goes through here. */
+void sysExit(s32 code) __attribute__((noreturn));
+/* SIGTERM and SIGINT (and sysRequestQuit) only ask to quit; the boot wait
+ * and the main loop see sysQuitRequested and shut down in order. */
+void sysInstallQuitHandler(void);
+void sysRequestQuit(void);
+s32 sysQuitRequested(void);
+/* Writes out the buffered standard-output copy of the log. */
+void sysLogFlush(void);
 void *sysMemAlloc(u32 size);
 void *sysMemZeroAlloc(u32 size);
 void *sysMemRealloc(void *ptr, u32 newSize);

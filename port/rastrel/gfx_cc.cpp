@@ -278,6 +278,7 @@ struct ColorCombiner *gfx_lookup_or_create_color_combiner(const ColorCombinerKey
 
 void gfx_cc_pool_clear(void)
 {
+	gfx_tri_state_forget();
 	s_colorCombinerPool.clear();
 	s_prevCombiner = nullptr;
 	s_prevKey = {};

@@ -205,6 +205,34 @@ int gfx_cc_vertex_attributes(const struct CCFeatures *cc, struct GfxShaderAttrib
 	return n;
 }
 
+void gfx_program_layout_init(struct GfxProgramLayout *layout, uint64_t id0, uint32_t id1)
+{
+	layout->id0 = id0;
+	layout->id1 = id1;
+	gfx_cc_get_features(id0, id1, &layout->cc);
+	GfxShaderAttrib attribs[GFX_MAX_ATTRIBS];
+	const int n = gfx_cc_vertex_attributes(&layout->cc, attribs);
+	layout->num_floats = 0;
+	for (int i = 0; i < n; i++) {
+		layout->num_floats += attribs[i].size;
+	}
+}
+
+int gfx_program_layout_floats(uint64_t id0, uint32_t id1)
+{
+	GfxProgramLayout layout;
+	gfx_program_layout_init(&layout, id0, id1);
+	return layout.num_floats;
+}
+
+void gfx_program_layout_info(struct ShaderProgram *prg, uint8_t *num_inputs, bool used_textures[2])
+{
+	const GfxProgramLayout *p = reinterpret_cast<const GfxProgramLayout *>(prg);
+	*num_inputs = (uint8_t)p->cc.num_inputs;
+	used_textures[0] = p->cc.used_textures[0];
+	used_textures[1] = p->cc.used_textures[1];
+}
+
 size_t gfx_cc_vertex_shader(char *buf, size_t size, const struct CCFeatures *cc, const struct GfxShaderTarget *target)
 {
 	if (!buf || size == 0) {

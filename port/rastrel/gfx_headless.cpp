@@ -1,17 +1,19 @@
 /*
- * The headless back-ends, chosen at start when there is no display: a window
- * back-end without a window (the settings' size, no events but the input
- * layer's end of frame, frames paced on the system clock) and a rendering
+ * The headless back-ends, chosen at start on request: a window
+ * back-end without a window (the settings' size, SDL's events through the
+ * program's event path, frames paced on the system clock) and a rendering
  * back-end that draws nothing but answers like a GPU would (program layouts
  * from the combiner's features, texture and framebuffer names), so the frame
  * driver and the interpreter run unchanged.
  */
+#include <SDL2/SDL.h>
 #include <map>
 #include <utility>
 
 #include "gfx_cc.h"
 #include "gfx_pacing.h"
 #include "gfx_sdl.h"
+#include "input.h"
 #include "inputctx.h"
 #include "system.h"
 
@@ -165,6 +167,14 @@ void w_getCenteredPositions(int32_t width, int32_t height, int32_t *x, int32_t *
 
 void w_handleEvents(void)
 {
+	// No window, but the program's event path still runs: controllers and
+	// the smoke harness's injected keys and mouse buttons arrive as SDL events.
+	SDL_Event event;
+	while (SDL_WasInit(SDL_INIT_EVENTS) && SDL_PollEvent(&event)) {
+		if (!inputRouteEvent(&event) && event.type == SDL_QUIT) {
+			sysExit(0);
+		}
+	}
 	inputCtxEndFrame();
 }
 
@@ -268,17 +278,12 @@ struct ShaderProgram;
 
 namespace {
 
-struct HeadlessProgram {
-	uint8_t num_inputs;
-	bool used_textures[2];
-};
-
-std::map<std::pair<uint64_t, uint32_t>, HeadlessProgram> s_programs;
+std::map<std::pair<uint64_t, uint32_t>, GfxProgramLayout> s_programs;
 uint32_t s_nextTexture = 1;
 int s_nextFramebuffer = 1;
 FilteringMode s_filter = FILTER_LINEAR;
 
-struct ShaderProgram *s_handle(HeadlessProgram *p)
+struct ShaderProgram *s_handle(GfxProgramLayout *p)
 {
 	return reinterpret_cast<struct ShaderProgram *>(p);
 }
@@ -311,12 +316,8 @@ void r_loadShader(struct ShaderProgram *p)
 
 struct ShaderProgram *r_createAndLoadNewShader(uint64_t id0, uint32_t id1)
 {
-	CCFeatures cc;
-	gfx_cc_get_features(id0, id1, &cc);
-	HeadlessProgram &p = s_programs[{id0, id1}];
-	p.num_inputs = (uint8_t)cc.num_inputs;
-	p.used_textures[0] = cc.used_textures[0];
-	p.used_textures[1] = cc.used_textures[1];
+	GfxProgramLayout &p = s_programs[{id0, id1}];
+	gfx_program_layout_init(&p, id0, id1);
 	return s_handle(&p);
 }
 
@@ -324,14 +325,6 @@ struct ShaderProgram *r_lookupShader(uint64_t id0, uint32_t id1)
 {
 	auto it = s_programs.find({id0, id1});
 	return it == s_programs.end() ? nullptr : s_handle(&it->second);
-}
-
-void r_shaderGetInfo(struct ShaderProgram *prg, uint8_t *num_inputs, bool used_textures[2])
-{
-	const HeadlessProgram *p = reinterpret_cast<const HeadlessProgram *>(prg);
-	*num_inputs = p->num_inputs;
-	used_textures[0] = p->used_textures[0];
-	used_textures[1] = p->used_textures[1];
 }
 
 void r_clearShaders(void)
@@ -396,10 +389,12 @@ void r_setUseAlpha(bool alpha, bool modulate, bool additive)
 	(void)additive;
 }
 
-void r_drawTriangles(float buf[], size_t len, size_t tris)
+void r_drawTriangles(float buf[], size_t len, size_t verts, const uint16_t idx[], size_t tris)
 {
 	(void)buf;
 	(void)len;
+	(void)verts;
+	(void)idx;
 	(void)tris;
 }
 
@@ -492,7 +487,7 @@ GfxRenderingAPI gfx_headless_rapi = {
 	r_loadShader,
 	r_createAndLoadNewShader,
 	r_lookupShader,
-	r_shaderGetInfo,
+	gfx_program_layout_info,
 	r_clearShaders,
 	r_newTexture,
 	r_selectTexture,

@@ -69,6 +69,8 @@ std::map<std::pair<uint64_t, uint32_t>, ShaderProgram> shader_program_pool;
 /* The program in use, whose three-point switches follow the units. */
 ShaderProgram *current_program;
 GLuint opengl_vbo;
+/* The batch's triangles as vertex indices. */
+GLuint opengl_ibo;
 GLuint opengl_vao;
 uint32_t frame_count;
 FilteringMode current_filter_mode = FILTER_LINEAR;
@@ -298,6 +300,7 @@ static void gfx_opengl_init(void)
 	// 10.
 	glGenBuffers(1, &opengl_vbo);
 	glBindBuffer(GL_ARRAY_BUFFER, opengl_vbo);
+	glGenBuffers(1, &opengl_ibo);
 	if (gl_core_profile || gl_es) {
 		sysLogPrintf(LOG_WARNING, "GL: using core profile or ES, watch out for errors");
 		if (glGenVertexArrays && glBindVertexArray) {
@@ -646,7 +649,8 @@ static void gfx_opengl_set_use_alpha(bool use_alpha, bool modulate, bool additiv
 	}
 }
 
-static void gfx_opengl_draw_triangles(float buf_vbo[], size_t buf_vbo_len, size_t buf_vbo_num_tris)
+static void gfx_opengl_draw_triangles(float buf_vbo[], size_t buf_vbo_len, size_t buf_vbo_num_verts,
+	const uint16_t buf_idx[], size_t buf_vbo_num_tris)
 {
 	// The debug views apply to the window only, never to render targets.
 	if (current_framebuffer != 0) {
@@ -665,8 +669,14 @@ static void gfx_opengl_draw_triangles(float buf_vbo[], size_t buf_vbo_len, size_
 			glPolygonMode(GL_FRONT_AND_BACK, s_DebugWireframe ? GL_LINE : GL_FILL);
 		}
 	}
+	(void)buf_vbo_num_verts;
 	glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(buf_vbo_len * sizeof(float)), buf_vbo, GL_STREAM_DRAW);
-	glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(3 * buf_vbo_num_tris));
+	// Bound at each draw: the binding belongs to whichever vertex array is
+	// current, and overlays drawing between batches bind their own.
+	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, opengl_ibo);
+	glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(3 * buf_vbo_num_tris * sizeof(uint16_t)), buf_idx,
+		GL_STREAM_DRAW);
+	glDrawElements(GL_TRIANGLES, (GLsizei)(3 * buf_vbo_num_tris), GL_UNSIGNED_SHORT, nullptr);
 }
 
 static GfxClipParameters gfx_opengl_get_clip_parameters(void)
@@ -722,6 +732,11 @@ void gfx_opengl_reset_for_overlay(uint32_t width, uint32_t height)
 	// Errors queue up one per flag; a lost context keeps reporting, so bound it.
 	for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; i++) {
 	}
+}
+
+const char *gfx_opengl_glsl_version(void)
+{
+	return gl_glsl_version_str;
 }
 
 int gfxDebugCullModeGet(void)

@@ -27,6 +27,13 @@
  * An opcode outside the command set ends the program: display lists come
  * from the game and from model loaders that reject unknown opcodes first.
  *
+ * Guards for what the game builds at run time (outside data is refused
+ * where it enters): a segmented address whose segment has no base resolves
+ * to no data, and the command naming it is skipped with a warning; and each
+ * root list may spend `gfx_dl_command_budget` commands and calls, after
+ * which the rest of it is abandoned, so a list that branches to itself or a
+ * call tree that doubles at every level still ends within the frame.
+ *
  * Index:
  *   [SECTION] state
  *   [SECTION] addresses
@@ -44,10 +51,26 @@ struct RSP rsp;
 struct RDP rdp;
 struct RenderingState rendering_state;
 uint64_t segmentPointers[16];
+uint32_t gfx_dl_command_budget = GFX_DL_COMMAND_BUDGET;
+bool gfx_bad_commands_fatal = true;
+uint32_t gfx_unknown_opcodes;
+
+namespace {
+
+uint32_t s_depthWarnings;
+uint32_t s_segmentWarnings;
+uint32_t s_budgetWarnings;
+uint32_t s_unknownWarnings;
+
+} // namespace
 
 void gfx_state_init(void)
 {
 	memset(segmentPointers, 0, sizeof(segmentPointers));
+	s_depthWarnings = 0;
+	s_segmentWarnings = 0;
+	s_budgetWarnings = 0;
+	s_unknownWarnings = 0;
 
 	// Texture generation looks along X and Y until the game loads its own.
 	memset(rsp.lookat, 0, sizeof(rsp.lookat));
@@ -81,11 +104,16 @@ void gfx_sp_reset(void)
 
 void *seg_addr(uintptr_t w1)
 {
+	if (!(w1 & 1)) {
+		return (void *)w1;
+	}
+	// Host pointers are even: an odd value that no segment base resolves
+	// names nothing.
 	uint32_t segment = (w1 >> 24) & 0x0f;
-	if ((w1 & 1) && segment != 0 && segmentPointers[segment] != 0) {
+	if (segment != 0 && segmentPointers[segment] != 0) {
 		return (void *)(uintptr_t)(segmentPointers[segment] + (w1 & 0xfffffe));
 	}
-	return (void *)w1;
+	return nullptr;
 }
 
 // [SECTION] state handlers
@@ -245,6 +273,7 @@ void s_setCombine(const Gwords &w)
 void s_setFramebuffer(uintptr_t fb)
 {
 	gfx_flush();
+	gfx_tri_state_forget();
 	if (fb != 0) {
 		gfx_set_framebuffer((int)fb, 1.0f);
 		fbActive = true;
@@ -256,34 +285,77 @@ void s_setFramebuffer(uintptr_t fb)
 	}
 }
 
-uint32_t s_depthWarnings;
+/* Commands and calls the current root list may still spend. */
+uint32_t s_budgetLeft;
+/* The root list ran out of budget (or met an unknown opcode in a build
+ * that reports those): every level returns. */
+bool s_abandoned;
+
+/* The data a command's address names, or null. A segmented address whose
+ * segment has no base is reported (a few times per run) and names nothing. */
+const void *s_data(const Gfx *cmd, uintptr_t w1)
+{
+	void *p = seg_addr(w1);
+	if (!p && w1 != 0 && s_segmentWarnings < 5) {
+		s_segmentWarnings++;
+		sysLogPrintf(LOG_WARNING, "R3D: command 0x%02x at %p names segment %u, which has no base; skipped",
+			(unsigned)((cmd->words.w0 >> 24) & 0xff), (const void *)cmd, (unsigned)((w1 >> 24) & 0x0f));
+	}
+	return p;
+}
+
+void s_abandon(const Gfx *cmd, const char *why)
+{
+	s_abandoned = true;
+	if (s_budgetWarnings < 5) {
+		s_budgetWarnings++;
+		sysLogPrintf(LOG_WARNING, "R3D: display list abandoned at %p: %s", (const void *)cmd, why);
+	}
+}
 
 void s_runDl(Gfx *cmd, uint32_t depth)
 {
+	// Triangles checked the state, and only vertex loads and four-triangle
+	// commands ran since: nothing the triangle state comes from changed.
+	bool triStateCurrent = false;
 	for (;;) {
+		if (s_budgetLeft == 0) {
+			s_abandon(cmd, "command budget of the frame spent");
+			return;
+		}
+		s_budgetLeft--;
 		const Gwords w = cmd->words;
 		const uint32_t opcode = (uint32_t)(w.w0 >> 24) & 0xff;
+		if (opcode != GBI_TRI4 && opcode != GBI_VTX) {
+			triStateCurrent = false;
+		}
 
 		switch (opcode) {
 		case GBI_POPMTX:
 			gfx_sp_pop_matrix(1);
 			break;
 		case GBI_MTX:
-			gfx_sp_matrix((uint8_t)s_bits(w.w0, 16, 8), seg_addr(w.w1));
+			if (const void *m = s_data(cmd, w.w1)) {
+				gfx_sp_matrix((uint8_t)s_bits(w.w0, 16, 8), m);
+			}
 			break;
 		case GBI_MOVEMEM:
-			gfx_sp_movemem((uint8_t)s_bits(w.w0, 16, 8), 0, seg_addr(w.w1));
+			if (const void *m = s_data(cmd, w.w1)) {
+				gfx_sp_movemem((uint8_t)s_bits(w.w0, 16, 8), 0, m);
+			}
 			break;
 		case GBI_VTX: {
-			size_t count = (w.w0 & 0xffff) / sizeof(Vtx);
-			size_t first = s_bits(w.w0, 16, 4);
-			const Vtx *vertices = (const Vtx *)seg_addr(w.w1);
-			gfx_audit_generated_mesh_vertices(w.w1, count, first, vertices);
-			gfx_sp_vertex(count, first, vertices);
+			const Vtx *vertices = (const Vtx *)s_data(cmd, w.w1);
+			if (vertices) {
+				size_t count = (w.w0 & 0xffff) / sizeof(Vtx);
+				size_t first = s_bits(w.w0, 16, 4);
+				gfx_audit_generated_mesh_vertices(w.w1, count, first, vertices);
+				gfx_sp_vertex(count, first, vertices);
+			}
 			break;
 		}
 		case GBI_DL: {
-			Gfx *target = (Gfx *)seg_addr(w.w1);
+			Gfx *target = (Gfx *)s_data(cmd, w.w1);
 			if (w.w0 & 0x10000) {
 				// A branch replaces the rest of this list; one to nowhere ends it.
 				if (!target) {
@@ -293,6 +365,13 @@ void s_runDl(Gfx *cmd, uint32_t depth)
 				continue;
 			}
 			if (target) {
+				// A call costs as much as a command, so a tree of calls that
+				// reach the depth limit still spends the budget.
+				if (s_budgetLeft == 0) {
+					s_abandon(cmd, "command budget of the frame spent");
+					return;
+				}
+				s_budgetLeft--;
 				if (depth >= GFX_DL_MAX_DEPTH) {
 					if (s_depthWarnings < 5) {
 						s_depthWarnings++;
@@ -301,12 +380,18 @@ void s_runDl(Gfx *cmd, uint32_t depth)
 					}
 				} else {
 					s_runDl(target, depth + 1);
+					if (s_abandoned) {
+						return;
+					}
 				}
 			}
 			break;
 		}
 		case GBI_COL:
-			gfx_sp_set_vertex_colors(s_bits(w.w0, 2, 14), seg_addr(w.w1));
+			// A table that names nothing leaves the current one in place.
+			if (const void *colors = s_data(cmd, w.w1)) {
+				gfx_sp_set_vertex_colors(s_bits(w.w0, 2, 14), colors);
+			}
 			break;
 		case GBI_SETFRAMEBUFFER_EXT:
 			s_setFramebuffer(w.w1);
@@ -314,12 +399,15 @@ void s_runDl(Gfx *cmd, uint32_t depth)
 		case GBI_SETFBTEXTURE_EXT:
 			gfx_flush();
 			gfx_rapi->select_texture_fb((int)(uint32_t)w.w1);
+			gfx_tri_state_forget();
 			rdp.textures_changed[0] = false;
 			rdp.textures_changed[1] = false;
 			break;
 		case GBI_INVALTEXCACHE_EXT:
 			if (w.w1 != 0) {
-				gfx_texture_cache_delete((const uint8_t *)seg_addr(w.w1));
+				if (const void *tex = s_data(cmd, w.w1)) {
+					gfx_texture_cache_delete((const uint8_t *)tex);
+				}
 			} else {
 				gfx_texture_cache_clear();
 			}
@@ -372,9 +460,17 @@ void s_runDl(Gfx *cmd, uint32_t depth)
 			rdp.subpixel_ofs_x = s_s16(w.w0);
 			rdp.subpixel_ofs_y = s_s16(w.w1);
 			break;
-		case GBI_TRI4:
-			gfx_sp_tri4(cmd);
+		case GBI_DRAWSCENE_EXT:
+			gfx_dp_draw_scene(w.w1);
 			break;
+		case GBI_TRI4: {
+			// This command and the four-triangle commands right after it,
+			// each paid from the budget as if dispatched one by one.
+			const uint32_t more = (uint32_t)gfx_sp_tri4_listed(cmd, (size_t)s_budgetLeft + 1, &triStateCurrent) - 1;
+			s_budgetLeft -= more;
+			cmd += more;
+			break;
+		}
 		case 0xb2:
 		case 0xb3:
 		case 0xb4:
@@ -474,18 +570,32 @@ void s_runDl(Gfx *cmd, uint32_t depth)
 			s_setCombine(w);
 			break;
 		case GBI_SETTIMG:
-			gfx_dp_set_texture_image(s_bits(w.w0, 21, 3), s_bits(w.w0, 19, 2), s_bits(w.w0, 0, 10), 0,
-				seg_addr(w.w1));
+			if (const void *img = s_data(cmd, w.w1)) {
+				gfx_dp_set_texture_image(s_bits(w.w0, 21, 3), s_bits(w.w0, 19, 2), s_bits(w.w0, 0, 10), 0, img);
+			}
 			break;
 		case GBI_SETZIMG:
-			rdp.z_buf_address = seg_addr(w.w1);
+			if (void *img = (void *)s_data(cmd, w.w1); img || w.w1 == 0) {
+				rdp.z_buf_address = img;
+			}
 			break;
 		case GBI_SETCIMG:
-			rdp.color_image_address = seg_addr(w.w1);
+			if (void *img = (void *)s_data(cmd, w.w1); img || w.w1 == 0) {
+				rdp.color_image_address = img;
+			}
 			break;
 		default:
-			sysFatalError("Unknown GBI opcode 0x%02x at %p.\nw0 %08llx\nw1 %08llx", opcode, (void *)cmd,
-				(unsigned long long)w.w0, (unsigned long long)w.w1);
+			if (gfx_bad_commands_fatal) {
+				sysFatalError("Unknown GBI opcode 0x%02x at %p.\nw0 %08llx\nw1 %08llx", opcode, (void *)cmd,
+					(unsigned long long)w.w0, (unsigned long long)w.w1);
+			}
+			gfx_unknown_opcodes++;
+			if (s_unknownWarnings < 5) {
+				s_unknownWarnings++;
+				sysLogPrintf(LOG_WARNING, "R3D: unknown GBI opcode 0x%02x at %p", opcode, (void *)cmd);
+			}
+			s_abandon(cmd, "unknown opcode");
+			return;
 		}
 		++cmd;
 	}
@@ -495,5 +605,8 @@ void s_runDl(Gfx *cmd, uint32_t depth)
 
 void gfx_run_dl(Gfx *cmd)
 {
+	s_budgetLeft = gfx_dl_command_budget;
+	s_abandoned = false;
+	gfx_tri_state_forget();
 	s_runDl(cmd, 0);
 }

@@ -26,6 +26,7 @@
  *   [SECTION] render targets
  */
 #include <math.h>
+#include <stdint.h>
 #include <string.h>
 
 #include <map>
@@ -110,12 +111,15 @@ void gfx_init(const GfxInitSettings *settings)
 {
 	GfxWindowManagerAPI *wapi = settings->wapi;
 	GfxRenderingAPI *rapi = settings->rapi;
-	// Without a display there is no window to open: the headless pair runs
-	// the same frames without drawing.
-	if (wapi == &gfx_sdl && !gfx_sdl_display_available()) {
-		sysLogPrintf(LOG_NOTE, "R3D: no display available, window and renderer run headless");
-		wapi = &gfx_headless_wapi;
-		rapi = &gfx_headless_rapi;
+	// Only on request does the headless pair run the same frames without
+	// drawing; a missing display otherwise ends start-up with the window's
+	// fatal message rather than an invisible game.
+	if (wapi == &gfx_sdl) {
+		if (const char *why = gfx_sdl_headless_request()) {
+			sysLogPrintf(LOG_NOTE, "R3D: headless run requested (%s), window and renderer run headless", why);
+			wapi = &gfx_headless_wapi;
+			rapi = &gfx_headless_rapi;
+		}
 	}
 
 	// 1.
@@ -151,6 +155,7 @@ void gfx_init(const GfxInitSettings *settings)
 
 void gfx_set_texture_filter(FilteringMode mode)
 {
+	gfx_tri_state_forget();
 	gfx_texture_cache_clear();
 	gfx_rapi->unload_shader(rendering_state.shader_program);
 	rendering_state.shader_program = nullptr;
@@ -258,8 +263,7 @@ void gfx_run(Gfx *commands)
 	rendering_state.depth_mode = kDepthModeUnknown;
 	gfx_rapi->set_use_alpha(rendering_state.alpha_blend, rendering_state.modulate, rendering_state.additive_blend);
 
-	// 6.
-	scenarioSceneRendererRender((int)gfx_current_dimensions.width, (int)gfx_current_dimensions.height);
+	// 6. The stage scene is drawn per view, by GBI_DRAWSCENE_EXT in the display list.
 
 	// 7.
 	gfx_run_dl(commands);
@@ -314,6 +318,16 @@ void gfx_run_boot_overlay_frame(void (*draw)(void *user), void *user)
 
 // [SECTION] viewport and scissor
 
+/* Float to int, saturating: a width built from a negative viewport scale
+ * reads as a huge unsigned size, and the conversion must still be defined. */
+static int32_t s_toInt(float f)
+{
+	if (!(f > -2147483648.0f)) {
+		return f != f ? 0 : INT32_MIN;
+	}
+	return f < 2147483648.0f ? (int32_t)f : INT32_MAX;
+}
+
 void gfx_adjust_viewport_or_scissor(XYWidthHeight *area, bool preserve_aspect)
 {
 	const float render_w = (float)gfx_current_dimensions.width;
@@ -323,25 +337,25 @@ void gfx_adjust_viewport_or_scissor(XYWidthHeight *area, bool preserve_aspect)
 	const float sx = render_w / native_w;
 	const float sy = render_h / native_h;
 
-	int32_t x = (int32_t)(area->x * sx);
-	int32_t y = (int32_t)((native_h - area->y) * sy);
-	int32_t width = (int32_t)(area->width * sx);
-	int32_t height = (int32_t)(area->height * sy);
+	int32_t x = s_toInt(area->x * sx);
+	int32_t y = s_toInt((native_h - area->y) * sy);
+	int32_t width = s_toInt(area->width * sx);
+	int32_t height = s_toInt(area->height * sy);
 
 	if (preserve_aspect) {
 		const float squeeze = gfx_current_native_aspect / gfx_current_dimensions.aspect_ratio;
-		x = (int32_t)((x - render_w * 0.5f) * squeeze + render_w * 0.5f);
-		x = (int32_t)(x + render_w * rsp.aspect_ofs * 0.5f);
-		width = (int32_t)(width * squeeze);
+		x = s_toInt((x - render_w * 0.5f) * squeeze + render_w * 0.5f);
+		x = s_toInt(x + render_w * rsp.aspect_ofs * 0.5f);
+		width = s_toInt(width * squeeze);
 	}
 
 	// GL's y runs upward from the window's bottom edge.
-	x += gfx_current_game_window_viewport.x;
-	y += (int32_t)gfx_current_window_dimensions.height
-		- ((int32_t)gfx_current_game_window_viewport.height + gfx_current_game_window_viewport.y);
+	const int64_t wx = (int64_t)x + gfx_current_game_window_viewport.x;
+	const int64_t wy = (int64_t)y + (int64_t)gfx_current_window_dimensions.height
+		- ((int64_t)gfx_current_game_window_viewport.height + gfx_current_game_window_viewport.y);
 
-	area->x = (int16_t)x;
-	area->y = (int16_t)y;
+	area->x = (int16_t)wx;
+	area->y = (int16_t)wy;
 	area->width = (uint32_t)width;
 	area->height = (uint32_t)height;
 }

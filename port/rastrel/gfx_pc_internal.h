@@ -39,6 +39,7 @@ union NormalColor {
 
 struct LoadedVertex {
 	float x, y, z, w; /* clip space, x aspect-corrected */
+	float sx, sy;     /* x / w and y / w, for culling (vertex loads only) */
 	float u, v;       /* 10.5 texel units after the texture scale */
 	struct RGBA color;
 	uint8_t fog;
@@ -167,6 +168,17 @@ struct RenderingState {
 
 extern struct RSP rsp;
 extern struct RDP rdp;
+/* Whether a vertex load ever wrote each slot below 128: only those slots
+ * share their vertex among the triangles of a batch. */
+extern bool gfx_vertex_loaded[GFX_VTX_SLOTS];
+/* The slots below 16 (those a four-triangle command names) whose last
+ * vertex load gave a clip code, slot s in bit s. Only vertex loads give
+ * one, so a set bit whose record was cleared since merely costs a test. */
+extern uint32_t gfx_vertex_clipped_slots;
+/* Each slot's vertex index in the batch under the current triangle state
+ * plus one, 0 when it has none there. A vertex load clears the slots it
+ * writes; a new triangle state or a drawn batch clears them all. */
+extern uint16_t gfx_vertex_batch_index[GFX_VTX_SLOTS];
 extern struct RenderingState rendering_state;
 extern uint64_t segmentPointers[16];
 
@@ -176,17 +188,32 @@ extern uint64_t segmentPointers[16];
 #define GFX_MAX_FLOATS_PER_VERTEX 48
 #define GFX_VBO_FLOATS (GFX_MAX_TRIS_PER_BATCH * 3 * GFX_MAX_FLOATS_PER_VERTEX)
 extern float buf_vbo[GFX_VBO_FLOATS];
-extern uint64_t buf_vbo_len;
+/* Three vertex indices per triangle of the batch, and room for one more:
+ * four-triangle commands write every triangle and count the kept ones. */
+extern uint16_t buf_idx[GFX_MAX_TRIS_PER_BATCH * 3 + 3];
+extern uint64_t buf_vbo_len; /* floats */
+extern uint64_t buf_vbo_num_verts;
 extern uint64_t buf_vbo_num_tris;
 
 /* Display-list call nesting allowed below the root list. */
 #define GFX_DL_MAX_DEPTH 32
+/* Commands and calls one root list may spend (a stage frame takes some
+ * 20 thousand); tests and the fuzz target may lower it. */
+#define GFX_DL_COMMAND_BUDGET (4u * 1024 * 1024)
+extern uint32_t gfx_dl_command_budget;
+/* An opcode outside the command set, or a texture format without a
+ * decoder, ends the program; the fuzz build counts an unknown opcode and
+ * abandons the list, and imports a bad format as a transparent texel. */
+extern bool gfx_bad_commands_fatal;
+extern uint32_t gfx_unknown_opcodes;
 
 // [SECTION] interpreter (gfx_pc.cpp)
 
 void gfx_state_init(void);
 void gfx_run_dl(Gfx *cmd);
 void *seg_addr(uintptr_t w1);
+/* GBI_DRAWSCENE_EXT: the stage scene for the current view (gfx_pc_drawscene.cpp). */
+void gfx_dp_draw_scene(uintptr_t w1);
 void gfx_sp_reset(void);
 void gfx_sp_moveword(uint8_t index, uint16_t offset, uintptr_t data);
 void gfx_sp_movemem(uint8_t index, uint8_t offset, const void *data);
@@ -217,7 +244,18 @@ void gfx_matrix_from_fixed(float out[4][4], const void *addr);
 // [SECTION] triangles and rectangles (gfx_pc_tri.cpp)
 
 void gfx_sp_tri1(uint8_t vtx1_idx, uint8_t vtx2_idx, uint8_t vtx3_idx, bool is_rect);
+/* Triangles reuse the GPU state derived for the one before while the modes
+ * it came from are unchanged; whatever changes tiles, combiners, programs
+ * or bound textures other than through the handlers forgets it. */
+void gfx_tri_state_forget(void);
 void gfx_sp_tri4(const Gfx *cmd);
+/* A four-triangle command met by the interpreter, and the four-triangle
+ * commands right after it, at most max commands in all; returns how many
+ * it drew. *state_current tells that a triangle checked the state and the
+ * list has run only vertex loads and four-triangle commands since, which
+ * change nothing the state is derived from: the check is skipped. Set once
+ * a triangle of these commands checks. */
+size_t gfx_sp_tri4_listed(const Gfx *cmd, size_t max, bool *state_current);
 void gfx_flush(void);
 void gfx_draw_rectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
 void gfx_dp_fill_rectangle(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);

@@ -107,7 +107,8 @@ void gfx_dp_load_tile(uint8_t tile, uint32_t uls, uint32_t ult, uint32_t lrs, ui
 
 	struct TextureTile &tt = rdp.texture_tile[tile & 7];
 	struct LoadedTexture &lt = rdp.loaded_texture[tt.tmem % 512];
-	s_setLoaded(lt, rdp.texture_to_load.addr + start);
+	// Without an image there is nothing to offset into.
+	s_setLoaded(lt, rdp.texture_to_load.addr ? rdp.texture_to_load.addr + start : nullptr);
 	lt.orig_size_bytes = tile_height * tile_line;
 	lt.size_bytes = lt.orig_size_bytes;
 	lt.full_size_bytes = tile_height * full_line;
@@ -134,13 +135,15 @@ void gfx_dp_load_tlut(uint8_t tile, uint32_t uls, uint32_t ult, uint32_t lrs, ui
 	tt.lrs = (uint16_t)lrs;
 	tt.lrt = (uint16_t)lrt;
 
-	const uint8_t *src = rdp.texture_to_load.addr + ult * (rdp.texture_to_load.width + 1) * 2 + uls * 2;
+	const uint8_t *src = rdp.texture_to_load.addr
+		? rdp.texture_to_load.addr + ult * (rdp.texture_to_load.width + 1) * 2 + uls * 2
+		: nullptr;
 	int32_t count = ((int32_t)lrs - (int32_t)uls + 1) * ((int32_t)lrt - (int32_t)ult + 1);
 	const uint32_t first = tt.tmem - 256;
 	if (tt.tmem == 256) {
 		rdp.palette_addrs[0] = src;
 		if (count >= 256) {
-			rdp.palette_addrs[1] = src + 256;
+			rdp.palette_addrs[1] = src ? src + 256 : nullptr;
 		}
 	} else {
 		rdp.palette_addrs[1] = src;

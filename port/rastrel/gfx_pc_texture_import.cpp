@@ -28,6 +28,8 @@
  *   [SECTION] import
  */
 #include <stdlib.h>
+#include <stdarg.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <unordered_map>
@@ -50,6 +52,23 @@ const uint8_t s_transparent[4] = {0, 0, 0, 0};
 void s_uploadTransparent(void)
 {
 	gfx_rapi->upload_texture(s_transparent, 1, 1);
+}
+
+/* A format and size without a decoder: the end of the program, like an
+ * unknown opcode, unless bad commands are only reported. */
+void s_badTexture(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void s_badTexture(const char *format, ...)
+{
+	char text[96];
+	va_list ap;
+	va_start(ap, format);
+	vsnprintf(text, sizeof(text), format, ap);
+	va_end(ap);
+	if (gfx_bad_commands_fatal) {
+		sysFatalError("%s", text);
+	}
+	sysLogPrintf(LOG_WARNING, "RASTREL.TEXTURE: %s", text);
+	s_uploadTransparent();
 }
 
 /* Whether a width x height texture fits the staging buffer; one that does
@@ -85,6 +104,27 @@ inline void s_put5551(uint8_t *out, uint16_t c)
 		(uint8_t)(((c >> 1) & 0x1f) * 255 / 31), (c & 1) ? 255 : 0);
 }
 
+/* Every 16-bit texel (high byte first) as the four RGBA bytes s_put5551
+ * writes, in memory order: one load per texel instead of three divisions. */
+const uint32_t *s_rgba5551Table(void)
+{
+	static const uint32_t *const table = [] {
+		uint32_t *t = new uint32_t[65536];
+		for (uint32_t c = 0; c < 65536; c++) {
+			uint8_t px[4];
+			s_put5551(px, (uint16_t)c);
+			memcpy(&t[c], px, sizeof(px));
+		}
+		return t;
+	}();
+	return table;
+}
+
+inline void s_putWord(uint8_t *out, uint32_t px)
+{
+	memcpy(out, &px, sizeof(px));
+}
+
 } // namespace
 
 void gfx_texture_staging_alloc(void)
@@ -109,11 +149,13 @@ void gfx_texture_staging_alloc(void)
 void palette_to_rgba32(uint16_t entry, uint8_t out[4])
 {
 	if (rdp.palette_fmt == 0xc000) {
-		// Intensity-alpha palettes.
-		const uint8_t i = (uint8_t)(entry & 0xff);
-		s_put(out, i, i, i, (uint8_t)(entry >> 8));
+		// Intensity-alpha palettes: intensity in the high byte (the byte
+		// stored first), as for IA 16 texels and as the texture decoder
+		// writes its palettes.
+		const uint8_t i = (uint8_t)(entry >> 8);
+		s_put(out, i, i, i, (uint8_t)(entry & 0xff));
 	} else {
-		s_put5551(out, entry);
+		s_putWord(out, s_rgba5551Table()[entry]);
 	}
 }
 
@@ -127,9 +169,13 @@ void import_texture_rgba16(int tile, const struct LoadedTexture *lt, bool import
 	if (!s_fits(tile, width, height)) {
 		return;
 	}
-	const uint8_t *src = lt->addr;
-	for (uint32_t i = 0; i < width * height; i++) {
-		s_put5551(tex_upload_buffer + i * 4, (uint16_t)(src[i * 2] << 8 | src[i * 2 + 1]));
+	// Locals throughout: stores through the byte buffer could alias globals.
+	const uint8_t *const src = lt->addr;
+	const uint32_t *const table = s_rgba5551Table();
+	uint8_t *const out = tex_upload_buffer;
+	const uint32_t count = width * height;
+	for (uint32_t i = 0; i < count; i++) {
+		s_putWord(out + (size_t)i * 4, table[src[i * 2] << 8 | src[i * 2 + 1]]);
 	}
 	gfx_rapi->upload_texture(tex_upload_buffer, width, height);
 }
@@ -150,6 +196,23 @@ void import_texture_rgba32(int tile, const struct LoadedTexture *lt, bool import
 			(uint8_t)word);
 	}
 	gfx_rapi->upload_texture(tex_upload_buffer, width, height);
+}
+
+/* Palette entries first .. first + count - 1 as RGBA words, as
+ * palette_to_rgba32 gives them. */
+void s_expandPalette(uint32_t *out, uint32_t first, uint32_t count)
+{
+	const uint16_t *entries = rdp.palette + first;
+	if (rdp.palette_fmt == 0xc000) {
+		for (uint32_t e = 0; e < count; e++) {
+			palette_to_rgba32(entries[e], (uint8_t *)&out[e]);
+		}
+		return;
+	}
+	const uint32_t *table = s_rgba5551Table();
+	for (uint32_t e = 0; e < count; e++) {
+		out[e] = table[entries[e]];
+	}
 }
 
 /* 4-bit texels: the left texel is the high nibble. */
@@ -246,8 +309,19 @@ void import_texture_ci4(int tile, const struct LoadedTexture *lt, bool importRep
 		return;
 	}
 	const uint32_t base = (tt.palette & 0x0f) * 16u;
-	for (uint32_t i = 0; i < width * height; i++) {
-		palette_to_rgba32(rdp.palette[base + s_nibble(lt->addr, i)], tex_upload_buffer + i * 4);
+	// The sixteen colours expanded once, not per texel.
+	uint32_t colours[16];
+	s_expandPalette(colours, base, 16);
+	const uint8_t *const src = lt->addr;
+	uint8_t *const out = tex_upload_buffer;
+	const uint32_t count = width * height;
+	for (uint32_t i = 0; i + 1 < count; i += 2) {
+		const uint8_t b = src[i / 2];
+		s_putWord(out + (size_t)i * 4, colours[b >> 4]);
+		s_putWord(out + (size_t)i * 4 + 4, colours[b & 0x0f]);
+	}
+	if (count & 1) {
+		s_putWord(out + (size_t)(count - 1) * 4, colours[s_nibble(src, count - 1)]);
 	}
 	gfx_rapi->upload_texture(tex_upload_buffer, width, height);
 }
@@ -264,13 +338,21 @@ void import_texture_ci8(int tile, const struct LoadedTexture *lt, bool importRep
 	const uint32_t row = lt->line_size_bytes;
 	const uint32_t skip = lt->full_image_line_size_bytes > row ? lt->full_image_line_size_bytes - row : 0;
 	const uint8_t *src = lt->addr;
-	uint32_t in_row = 0;
-	for (uint32_t i = 0; i < width * height; i++) {
-		palette_to_rgba32(rdp.palette[*src++], tex_upload_buffer + i * 4);
-		if (++in_row == row) {
-			in_row = 0;
-			src += skip;
+	// The palette expanded once, not per texel.
+	uint32_t colours[256];
+	s_expandPalette(colours, 0, 256);
+	// Whole rows at a time; a partial last row ends with the texels.
+	const uint32_t count = width * height;
+	uint8_t *out = tex_upload_buffer;
+	for (uint32_t done = 0; done < count;) {
+		const uint32_t step = row ? row : count;
+		const uint32_t n = step < count - done ? step : count - done;
+		for (uint32_t j = 0; j < n; j++) {
+			s_putWord(out + (size_t)j * 4, colours[src[j]]);
 		}
+		out += (size_t)n * 4;
+		src += n + skip;
+		done += n;
 	}
 	gfx_rapi->upload_texture(tex_upload_buffer, width, height);
 }
@@ -357,6 +439,7 @@ size_t gfx_texture_cache_size(void)
 
 void gfx_texture_cache_clear(void)
 {
+	gfx_tri_state_forget();
 	gfx_flush();
 	TextureCache &cache = gfx_texture_cache;
 	for (const auto &entry : cache.map) {
@@ -372,6 +455,7 @@ void gfx_texture_cache_clear(void)
 
 void gfx_texture_cache_reset(void)
 {
+	gfx_tri_state_forget();
 	// No flush: the batch and the names belong to the back-end being left.
 	gfx_texture_cache.map.clear();
 	gfx_texture_cache.lru.clear();
@@ -384,6 +468,7 @@ void gfx_texture_cache_reset(void)
 
 void gfx_texture_cache_delete(const uint8_t *orig_addr)
 {
+	gfx_tri_state_forget();
 	gfx_flush();
 	TextureCache &cache = gfx_texture_cache;
 	for (int i = 0; i < 2; i++) {
@@ -484,7 +569,7 @@ void import_texture(int i, int tile, bool importReplacement)
 				} else if (siz == 3) {
 					import_texture_rgba32(tile, &lt, importReplacement);
 				} else {
-					sysFatalError("Bad size for RGBA texture in tile %d: %02x", tile, siz);
+					s_badTexture("Bad size for RGBA texture in tile %d: %02x", tile, siz);
 				}
 				break;
 			case 2:
@@ -493,7 +578,7 @@ void import_texture(int i, int tile, bool importReplacement)
 				} else if (siz == 1) {
 					import_texture_ci8(tile, &lt, importReplacement);
 				} else {
-					sysFatalError("Bad size for CI texture in tile %d: %02x", tile, siz);
+					s_badTexture("Bad size for CI texture in tile %d: %02x", tile, siz);
 				}
 				break;
 			case 3:
@@ -504,7 +589,7 @@ void import_texture(int i, int tile, bool importReplacement)
 				} else if (siz == 2) {
 					import_texture_ia16(tile, &lt, importReplacement);
 				} else {
-					sysFatalError("Bad size for IA texture in tile %d: %02x", tile, siz);
+					s_badTexture("Bad size for IA texture in tile %d: %02x", tile, siz);
 				}
 				break;
 			case 4:
@@ -513,11 +598,11 @@ void import_texture(int i, int tile, bool importReplacement)
 				} else if (siz == 1) {
 					import_texture_i8(tile, &lt, importReplacement);
 				} else {
-					sysFatalError("Bad size for I texture in tile %d: %02x", tile, siz);
+					s_badTexture("Bad size for I texture in tile %d: %02x", tile, siz);
 				}
 				break;
 			default:
-				sysFatalError("Bad texture format in tile %d: %02x %02x", tile, fmt, siz);
+				s_badTexture("Bad texture format in tile %d: %02x %02x", tile, fmt, siz);
 			}
 		}
 	}

@@ -29,9 +29,13 @@
 #include "gfx_pacing.h"
 #include "gfx_sdl.h"
 #include "gfx_sdl2_gl.h"
+#include "input.h"
 #include "inputctx.h"
 #include "qvgui.h"
 #include "system.h"
+
+/* Set by the command line before the window opens (bootsvc.h). */
+extern "C" s32 g_NetDedicated;
 
 // [SECTION] state
 
@@ -136,6 +140,24 @@ bool gfx_sdl_display_available(void)
 	return true;
 }
 
+const char *gfx_sdl_headless_request(void)
+{
+	const char *driver = SDL_getenv("SDL_VIDEODRIVER");
+	if (driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0)) {
+		return "SDL video driver";
+	}
+	const char *headless = SDL_getenv("QV_HEADLESS");
+	if (headless && *headless && SDL_strcmp(headless, "0") != 0) {
+		return "QV_HEADLESS";
+	}
+	// A dedicated server has no one to show a window to when there is no
+	// display; with one it keeps its status window.
+	if (g_NetDedicated && !gfx_sdl_display_available()) {
+		return "dedicated server";
+	}
+	return nullptr;
+}
+
 // [SECTION] start-up
 
 static void gfx_sdl_init(const GfxWindowInitSettings *settings)
@@ -150,7 +172,14 @@ static void gfx_sdl_init(const GfxWindowInitSettings *settings)
 		SDL_SetHint("SDL_WINDOWS_DPI_AWARENESS", "permonitor");
 	}
 
-	// 3.
+	// 3. Without a display SDL would fall back to its offscreen driver and
+	// the game would run where no one sees it; that driver is used only
+	// when asked for (and then the headless pair runs instead of this).
+	const char *driver = SDL_getenv("SDL_VIDEODRIVER");
+	if ((!driver || !*driver) && !gfx_sdl_display_available()) {
+		sysFatalError("Could not init SDL:\n%s",
+			"no display (DISPLAY and WAYLAND_DISPLAY are unset); QV_HEADLESS=1 runs without a window");
+	}
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
 		sysFatalError("Could not init SDL:\n%s", SDL_GetError());
 	}
@@ -252,13 +281,14 @@ static void gfx_sdl_handle_events(void)
 {
 	SDL_Event event;
 	while (SDL_PollEvent(&event)) {
-		// The GUI sees every event first and may keep it.
-		if (qvguiProcessEvent(&event)) {
+		// The program's event path (opening-key check, GUI, action map,
+		// input contexts) sees every event first and may keep it.
+		if (inputRouteEvent(&event)) {
 			continue;
 		}
 		switch (event.type) {
 		case SDL_QUIT:
-			exit(0);
+			sysExit(0);
 		case SDL_WINDOWEVENT:
 			switch (event.window.event) {
 			case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -275,7 +305,7 @@ static void gfx_sdl_handle_events(void)
 				break;
 			case SDL_WINDOWEVENT_CLOSE:
 				if (wnd && event.window.windowID == SDL_GetWindowID(wnd)) {
-					exit(0);
+					sysExit(0);
 				}
 				break;
 			default:

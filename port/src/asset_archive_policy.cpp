@@ -28,6 +28,10 @@
  *
  * Nested archives are read whole, so validation caps their size: each one
  * and all of one validation together (see assetArchiveSetNestedCapBytes).
+ * The text members it scans count against a budget of their own, so many
+ * small members cannot add up to gigabytes of inflating and scanning.
+ * Archives in memory are indexed by one walk; every lookup after it is a
+ * hash probe, so validation time follows the member count.
  *
  * Index:
  *   [SECTION] family rules
@@ -406,13 +410,35 @@ bool aapListEntries(const aap_source *src, std::vector<aap_entry> *out)
 	return modArchiveMemForEachEntry(src->bytes, src->size, s_collectEntry, out) == 0;
 }
 
+static s32 s_indexRecord(const char *name, const mod_archive_mem_entry *e, s32 usable, void *user)
+{
+	auto *index = (std::unordered_map<std::string, aap_source::mem_record> *)user;
+	index->emplace(name, aap_source::mem_record { *e, usable != 0 }); // the first record of a name wins
+	return 0;
+}
+
+/* One walk indexes an archive in memory, so each lookup costs a hash probe, not a walk. */
+static const aap_source::mem_record *s_memRecord(const aap_source *src, const char *name)
+{
+	if (!src->memIndexed) {
+		src->memIndexed = true;
+		src->memIndexFailed = modArchiveMemForEachRecord(src->bytes, src->size, s_indexRecord, &src->memIndex) < 0;
+	}
+	auto it = src->memIndex.find(name);
+	return (src->memIndexFailed || it == src->memIndex.end()) ? nullptr : &it->second;
+}
+
 void *aapExtract(const aap_source *src, const char *name, u32 *outSize)
 {
 	if (src->arc) {
 		s32 idx = modArchiveFindEntry(src->arc, name);
 		return idx >= 0 ? modArchiveExtractAlloc(src->arc, idx, outSize) : nullptr;
 	}
-	return modArchiveExtractMemAlloc(src->bytes, src->size, name, outSize);
+	const aap_source::mem_record *r = s_memRecord(src, name);
+	if (!r || !r->usable) {
+		return nullptr;
+	}
+	return modArchiveExtractMemEntryAlloc(src->bytes, src->size, &r->entry, outSize);
 }
 
 bool aapHasMember(const aap_source *src, const char *name)
@@ -426,7 +452,7 @@ bool aapHasMember(const aap_source *src, const char *name)
 		present = modArchiveFindEntry(src->arc, name) >= 0;
 	} else {
 		u32 size = 0;
-		void *data = modArchiveExtractMemAlloc(src->bytes, src->size, name, &size);
+		void *data = aapExtract(src, name, &size);
 		present = data != nullptr;
 		free(data);
 	}
@@ -448,6 +474,18 @@ void assetArchiveSetNestedCapBytes(u64 bytes)
 	s_NestedCapBytes.store(bytes ? bytes : ASSET_ARCHIVE_NESTED_CAP_DEFAULT);
 }
 
+static std::atomic<u64> s_TextBudgetBytes { ASSET_ARCHIVE_TEXT_BUDGET_DEFAULT };
+
+u64 assetArchiveGetTextBudgetBytes(void)
+{
+	return s_TextBudgetBytes.load();
+}
+
+void assetArchiveSetTextBudgetBytes(u64 bytes)
+{
+	s_TextBudgetBytes.store(bytes ? bytes : ASSET_ARCHIVE_TEXT_BUDGET_DEFAULT);
+}
+
 static void s_contextInit(aap_context *ctx, asset_archive_validation_mode mode, char *err, u32 errCap)
 {
 	ctx->mode = mode;
@@ -455,6 +493,7 @@ static void s_contextInit(aap_context *ctx, asset_archive_validation_mode mode, 
 	ctx->errCap = errCap;
 	ctx->nestedCap = assetArchiveGetNestedCapBytes();
 	ctx->nestedBudget = ctx->nestedCap * 4;
+	ctx->textBudget = assetArchiveGetTextBudgetBytes();
 	if (err && errCap > 0) {
 		err[0] = '\0';
 	}

@@ -25,15 +25,24 @@ struct aap_source {
 	const char *name; /* path or member name, for messages */
 	/* Members already looked up: a text may name one member many times. */
 	mutable std::unordered_map<std::string, bool> known;
+	/* In memory: the first record of each name, from one walk (usable or not). */
+	struct mem_record {
+		mod_archive_mem_entry entry;
+		bool usable;
+	};
+	mutable std::unordered_map<std::string, mem_record> memIndex;
+	mutable bool memIndexed = false;
+	mutable bool memIndexFailed = false;
 };
 
-/* One validation call: the mode, the error buffer and the nested-size budget. */
+/* One validation call: the mode, the error buffer and the size budgets. */
 struct aap_context {
 	asset_archive_validation_mode mode;
 	char *err;
 	u32 errCap;
 	u64 nestedCap;    /* largest nested archive read whole */
 	u64 nestedBudget; /* what all nested archives of this call may still take */
+	u64 textBudget;   /* what all text members scanned by this call may still take */
 };
 
 /* Formats the first problem into the error buffer; always -1. */

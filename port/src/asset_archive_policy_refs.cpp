@@ -457,6 +457,11 @@ s32 aapCheckReferences(aap_context *ctx, const aap_source *src, s32 depth)
 		const char *en = e.name.c_str();
 		s_TextKind kind = strncmp(en, "_meta/", 6) == 0 ? TEXT_NONE : s_textKind(en);
 		if (kind != TEXT_NONE && e.size <= ASSET_ARCHIVE_TEXT_SCAN_MAX) {
+			// The recorded size is what extraction proves, so it is charged first.
+			if (e.size > ctx->textBudget) {
+				return aapFail(ctx, "%s text members exceed validation size budget: %s", an, en);
+			}
+			ctx->textBudget -= e.size;
 			u32 size = 0;
 			void *data = aapExtract(src, en, &size);
 			if (data) {

@@ -332,12 +332,12 @@ s32 assetArchiveWriterAddPublicDisk(asset_archive_writer *w, const char *path, c
 	}
 	bool readFailed = ferror(fp) != 0 || total != (u64)end;
 	fclose(fp);
+	u8 digest[32];
+	sha256Final(&ctx, digest); // also on failure: it releases the context
 	if (readFailed) {
 		return W_ERR_IO;
 	}
-	u8 digest[32];
 	char hex[65];
-	sha256Final(&ctx, digest);
 	sha256ToHex(digest, hex);
 	rc = s_canTrack(w, path);
 	if (rc != 0) {

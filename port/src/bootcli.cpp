@@ -132,6 +132,9 @@ static s32 bootParseInt(const char *text, s32 *out)
 
 /* Splits the first 127 characters of value at commas into exactly count
  * decimals (the last `intLast` token an integer with base prefix). */
+/* 1 when value holds `count` comma-separated numbers (the last an integer
+ * when intLast is given); 0 for another number of tokens; -n when token n
+ * (from 1) is not a number. */
 static s32 bootParseVector(const char *value, f32 *out, s32 count, s32 *intLast)
 {
 	char buf[128];
@@ -157,10 +160,10 @@ static s32 bootParseVector(const char *value, f32 *out, s32 count, s32 *intLast)
 	for (s32 i = 0; i < count; i++) {
 		if (intLast && i == count - 1) {
 			if (!bootParseInt(tokens[i], intLast)) {
-				return 0;
+				return -(i + 1);
 			}
 		} else if (!bootParseFloat(tokens[i], &out[i])) {
-			return 0;
+			return -(i + 1);
 		}
 	}
 	return 1;
@@ -423,7 +426,7 @@ static void bootApplyDebugSpawnAt(const char *value)
 	}
 	f32 v[4];
 	s32 room = -1;
-	if (!bootParseVector(value, v, 4, &room)) {
+	if (bootParseVector(value, v, 4, &room) <= 0) {
 		sysLogPrintf(LOG_WARNING, "BOOT: --debug-spawn-at expects 4 comma-separated tokens (x,y,z,room); got: '%s'",
 			value);
 		return;
@@ -555,12 +558,25 @@ void bootApplyCliFastPaths(void)
 
 // [SECTION] first-person view options
 
+/* Three numbers x,y,z of a first-person option; 0 after the warning that
+ * says what is wrong with them. */
+static s32 bootVectorOption(const char *option, const char *value, f32 *v)
+{
+	const s32 parsed = value ? bootParseVector(value, v, 3, NULL) : 0;
+	if (parsed < 0) {
+		sysLogPrintf(LOG_WARNING, "BOOT: %s expects 3 comma-separated tokens (x,y,z) that are numbers; token %d is "
+			"not: '%s'", option, -parsed, value);
+	} else if (parsed == 0) {
+		sysLogPrintf(LOG_WARNING, "BOOT: %s expects 3 comma-separated tokens (x,y,z); got: '%s'", option,
+			value ? value : "");
+	}
+	return parsed > 0;
+}
+
 void bootApplyDebugForceFirstPersonLook(const char *value)
 {
 	f32 v[3];
-	if (!value || !bootParseVector(value, v, 3, NULL)) {
-		sysLogPrintf(LOG_WARNING, "BOOT: --debug-force-first-person-look expects 3 comma-separated tokens (x,y,z); "
-			"got: '%s'", value ? value : "");
+	if (!bootVectorOption("--debug-force-first-person-look", value, v)) {
 		return;
 	}
 	f32 len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
@@ -582,9 +598,7 @@ void bootApplyDebugForceFirstPersonLook(const char *value)
 void bootApplyDebugForceFirstPersonCamOffset(const char *value)
 {
 	f32 v[3];
-	if (!value || !bootParseVector(value, v, 3, NULL)) {
-		sysLogPrintf(LOG_WARNING, "BOOT: --debug-force-first-person-cam-offset expects 3 comma-separated tokens "
-			"(x,y,z); got: '%s'", value ? value : "");
+	if (!bootVectorOption("--debug-force-first-person-cam-offset", value, v)) {
 		return;
 	}
 	for (s32 i = 0; i < 3; i++) {

@@ -18,6 +18,9 @@
  * the completed phases, so it does not care. The character extractor
  * reuses the body phase, whose time then covers both.
  *
+ * A process that must end during boot asks the pool to stop; the job then
+ * returns after the phase it is in, without marking progress complete.
+ *
  * The job never looks at the results of extraction and verification: the
  * ROM import handles its failures itself, and a missing or wrong ROM ends
  * the process inside romdataInit.
@@ -27,6 +30,7 @@
 #include <atomic>
 
 #include "assetcatalog.h"
+#include "bootpool.h"
 #include "bootprogress.h"
 #include "bootsvc.h"
 #include "fs.h"
@@ -68,23 +72,38 @@ void bootRunCatalogWork(void *unused)
 	catalogCacheVerifyRom(g_RomName, NULL);
 	romExtractAllFiles();
 	bootProgressEndPhase();
+	if (bootPoolStopRequested()) {
+		return;
+	}
 
 	bootProgressBeginPhase(BOOT_PHASE_VERIFY_FILES);
 	romExtractVerifyAll();
 	bootProgressEndPhase();
+	if (bootPoolStopRequested()) {
+		return;
+	}
 
 	bootProgressBeginPhase(BOOT_PHASE_EXTRACT_SEGS);
 	romExtractAllSegments();
 	bootProgressEndPhase();
+	if (bootPoolStopRequested()) {
+		return;
+	}
 
 	bootProgressBeginPhase(BOOT_PHASE_VERIFY_SEGS);
 	romExtractVerifyAllSegments();
 	romExtractEmitBootIntegrityReport();
 	bootProgressEndPhase();
+	if (bootPoolStopRequested()) {
+		return;
+	}
 
 	bootProgressBeginPhase(BOOT_PHASE_RELEASE_ROM);
 	romdataReleaseRom();
 	bootProgressEndPhase();
+	if (bootPoolStopRequested()) {
+		return;
+	}
 
 	if (g_BootExtractAssetsOnly) {
 		sysLogPrintf(LOG_NOTE, "BOOT: --extract-assets-only set; netInit() skipped");
@@ -118,16 +137,28 @@ void bootRunCatalogWork(void *unused)
 		bootApplyDeferredDebugLoadCatalogAssets();
 	}
 	bootProgressEndPhase();
+	if (bootPoolStopRequested()) {
+		return;
+	}
 
 	for (const boot_emit_step_t &step : s_EmitSteps) {
 		bootProgressBeginPhase(step.phase);
 		step.extract(0);
 		bootProgressEndPhase();
+		if (bootPoolStopRequested()) {
+			return;
+		}
+	if (bootPoolStopRequested()) {
+		return;
+	}
 	}
 	bootProgressBeginPhase(BOOT_PHASE_EMIT_META);
 	romExtractAllQvmeta(0);
 	romExtractAllQvtheme(0);
 	bootProgressEndPhase();
+	if (bootPoolStopRequested()) {
+		return;
+	}
 
 	bootProgressBeginPhase(BOOT_PHASE_WALKER);
 	loader_walker_result_t walked = {};
@@ -136,6 +167,9 @@ void bootRunCatalogWork(void *unused)
 		assetCatalogRegisterWeaponModelFiles();
 	}
 	bootProgressEndPhase();
+	if (bootPoolStopRequested()) {
+		return;
+	}
 
 	bootProgressBeginPhase(BOOT_PHASE_BUILD_CACHES);
 	catalogBuildRuntimeCaches();
@@ -143,6 +177,9 @@ void bootRunCatalogWork(void *unused)
 	modmgrLoadComponentState();
 	modmgrCatalogChanged();
 	bootProgressEndPhase();
+	if (bootPoolStopRequested()) {
+		return;
+	}
 
 	bootProgressMarkComplete();
 }

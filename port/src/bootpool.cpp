@@ -11,12 +11,23 @@
  *  - bootPoolForRangeBlocking runs its range loop on the calling thread as
  *    well, so a job that fans out never waits for a worker it occupies;
  *  - a range participant that cannot be queued (queue full, no worker
- *    alive) runs inline on the caller;
- *  - while waiting for its participants the caller takes queued jobs and
- *    runs them itself, so nested ranges whose participants sit behind busy
- *    workers still make progress;
+ *    alive) leaves its share to the caller's own loop;
+ *  - a range waits only for participants that joined it while it still
+ *    had work, never for one still queued behind busy workers, so nested
+ *    ranges make progress;
  *  - with no worker thread alive, bootPoolEnqueue runs the job on the
  *    caller, so the boot job runs even when no thread could be started.
+ *
+ * A range hands out chunks of indices (about span / (participants x 8),
+ * at least one) with one atomic increment each, so tiny items do not
+ * serialise on the counter while the tail still balances across threads.
+ *
+ * Stopping: bootPoolStopAndJoin (from the thread that must end the process)
+ * asks everything to stop: ranges hand out no further chunks, queued jobs
+ * that have not started are dropped (range participants still run and
+ * find nothing left), the boot job returns at its next
+ * check of bootPoolStopRequested, and the workers are joined. Afterwards no
+ * worker runs code that exit handlers could pull the ground from under.
  *
  * Lock order: a range batch's mutex is never held while the pool mutex is
  * taken, and no job runs with either held.
@@ -28,9 +39,11 @@
 #include <stdio.h>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "config.h"
+#include "crash.h"
 #include "platform.h"
 #include "system.h"
 
@@ -53,16 +66,27 @@ typedef struct boot_pool_t {
 	s32 worker_count;
 	s32 live_workers; /* threads actually created */
 	s32 started;      /* workers that reached their loop (and carry their name) */
+	s32 sleeping;     /* workers blocked on cv_work */
+	std::atomic<s32> pending; /* count, readable without the mutex by spinning workers */
 	SDL_Thread *workers[BOOT_POOL_MAX_WORKERS];
 } boot_pool_t;
 
 /* Lives on the stack of the thread that called bootPoolForRangeBlocking. */
+/* Shared by a range's caller and the participants it queued; the last
+ * holder frees it, so a participant that a worker takes only after the
+ * range returned still finds it. */
 typedef struct boot_range_batch_t {
 	std::mutex mutex;
 	std::condition_variable cv_done;
-	std::atomic<s64> next_index; /* handed out one at a time, ascending; wide so overshoot cannot wrap */
+	/* Handed out a chunk at a time, ascending; wide so overshoot cannot wrap.
+	 * On its own cache line: every participant increments it. */
+	alignas(64) std::atomic<s64> next_index;
+	alignas(64) char after_next_index;
 	s32 end_index;
-	s32 workers_remaining;
+	s32 grain;
+	std::atomic<s32> active; /* participants inside their loop (joined and left under mutex) */
+	u32 gen;                 /* this range's number, so a worker joins it once */
+	bool closed; /* the caller finished its loop: late participants do nothing (under mutex) */
 	boot_range_fn fn;
 	void *user_ctx;
 } boot_range_batch_t;
@@ -71,10 +95,58 @@ typedef struct boot_range_batch_t {
 // ROM ends the process there) while workers still wait on the pool's
 // condition variables, and destroying those would block forever.
 static boot_pool_t &s_Pool = *new boot_pool_t;
+/* Pause instructions a worker spins through (some tens of microseconds)
+ * before it sleeps. */
+#define BOOT_POOL_SPIN 2000
 static s32 s_CfgWorkerOverride = 0;
 static s32 s_CfgRegistered = 0;
 static s32 s_LastPhysicalCores = 0;
 static std::atomic<s32> s_TestFailThreads{0};
+static std::atomic<s32> s_StopRequested{0};
+static thread_local s32 t_IsWorker = 0;
+
+static void s_rangeJob(void *arg);
+
+/* The board: the one open range that awake workers join without a queued
+ * job (a queued job per participant costs the range's caller a wake-up and
+ * the workers a fight over the queue's mutex). Readers of the pointer are
+ * counted, so its owner knows when nobody can still be about to join. */
+static std::atomic<boot_range_batch_t *> s_Board{nullptr};
+static std::atomic<u32> s_BoardGen{0};
+static std::atomic<u32> s_NextRangeGen{0};
+static std::atomic<s32> s_BoardReaders{0};
+static thread_local u32 t_LastGen = 0;
+
+static bool s_boardJoinable(void)
+{
+	return s_Board.load(std::memory_order_acquire) && s_BoardGen.load(std::memory_order_acquire) != t_LastGen;
+}
+
+static void s_rangeLoop(boot_range_batch_t *b);
+static void s_rangeLeave(boot_range_batch_t *b);
+
+/* Joins the board's range once and runs its share; 1 when it did. */
+static s32 s_boardJoin(void)
+{
+	s_BoardReaders.fetch_add(1);
+	boot_range_batch_t *b = s_Board.load();
+	bool joined = false;
+	if (b && b->gen != t_LastGen) {
+		t_LastGen = b->gen;
+		std::lock_guard<std::mutex> lock(b->mutex);
+		if (!b->closed) {
+			b->active.fetch_add(1, std::memory_order_relaxed);
+			joined = true;
+		}
+	}
+	s_BoardReaders.fetch_sub(1);
+	if (joined) {
+		// The owner waits for `active`, so the range outlives this share.
+		s_rangeLoop(b);
+		s_rangeLeave(b);
+	}
+	return joined ? 1 : 0;
+}
 
 // [SECTION] worker count
 
@@ -118,12 +190,15 @@ static void s_takeLocked(boot_job_t *job)
 	*job = s_Pool.queue[s_Pool.head];
 	s_Pool.head = (s_Pool.head + 1) % BOOT_POOL_QUEUE_CAP;
 	s_Pool.count--;
+	s_Pool.pending.store(s_Pool.count, std::memory_order_relaxed);
 	s_Pool.in_flight++;
 }
 
 static void s_runAndFinish(const boot_job_t &job)
 {
-	if (job.fn) {
+	// Once stopping, only range participants run: they return at once and
+	// the range that queued them is waiting for them to count out.
+	if (job.fn && (job.fn == s_rangeJob || !s_StopRequested.load())) {
 		job.fn(job.arg);
 	}
 	std::lock_guard<std::mutex> lock(s_Pool.mutex);
@@ -133,36 +208,38 @@ static void s_runAndFinish(const boot_job_t &job)
 	}
 }
 
-/* 1 when a queued job was taken and run. */
-static s32 s_helpOnce(void)
-{
-	boot_job_t job;
-	{
-		std::lock_guard<std::mutex> lock(s_Pool.mutex);
-		if (!s_Pool.initialized.load() || s_Pool.count == 0) {
-			return 0;
-		}
-		s_takeLocked(&job);
-	}
-	s_runAndFinish(job);
-	return 1;
-}
-
-static int SDLCALL s_workerLoop(void *unused)
+static int s_workerLoop(void *unused)
 {
 	(void)unused;
+	t_IsWorker = 1;
 	{
 		std::lock_guard<std::mutex> lock(s_Pool.mutex);
 		s_Pool.started++;
 		s_Pool.cv_idle.notify_all();
 	}
 	for (;;) {
+		// A short spin before sleeping: ranges come in quick succession
+		// during boot, and a worker still awake joins without a wake-up.
+		for (s32 spin = 0; spin < BOOT_POOL_SPIN && s_Pool.pending.load(std::memory_order_relaxed) == 0
+				&& !s_boardJoinable(); spin++) {
+			platCpuRelax();
+		}
+		if (s_boardJoinable() && s_boardJoin()) {
+			continue;
+		}
 		boot_job_t job;
 		{
 			std::unique_lock<std::mutex> lock(s_Pool.mutex);
-			s_Pool.cv_work.wait(lock, [] { return s_Pool.stop || s_Pool.count > 0; });
+			while (!s_Pool.stop && s_Pool.count == 0 && !s_boardJoinable()) {
+				s_Pool.sleeping++;
+				s_Pool.cv_work.wait(lock);
+				s_Pool.sleeping--;
+			}
 			if (s_Pool.count == 0) {
-				return 0; /* stop requested and nothing left to run */
+				if (s_Pool.stop) {
+					return 0; /* stop requested and nothing left to run */
+				}
+				continue; /* a range was put on the board */
 			}
 			s_takeLocked(&job);
 		}
@@ -170,23 +247,37 @@ static int SDLCALL s_workerLoop(void *unused)
 	}
 }
 
-/* 1 queued; 0 not queued (not running, no worker alive, queue full) and *full set when full. */
-static s32 s_tryEnqueue(boot_job_fn fn, void *arg, s32 *full)
+/* Queues fn once for each of args[0..count) under one lock, waking only
+ * sleeping workers (a range's caller must not pay a wake-up for each of its
+ * participants); returns how many were queued, and *full is set when the
+ * queue refused the rest. */
+static s32 s_enqueueMany(boot_job_fn fn, void *const *args, s32 count, s32 *full)
 {
 	*full = 0;
 	std::lock_guard<std::mutex> lock(s_Pool.mutex);
 	if (!s_Pool.initialized.load() || s_Pool.live_workers == 0) {
 		return 0;
 	}
-	if (s_Pool.count >= BOOT_POOL_QUEUE_CAP) {
-		*full = 1;
-		return 0;
+	s32 queued = 0;
+	while (queued < count && s_Pool.count < BOOT_POOL_QUEUE_CAP) {
+		s_Pool.queue[s_Pool.tail] = { fn, args[queued++] };
+		s_Pool.tail = (s_Pool.tail + 1) % BOOT_POOL_QUEUE_CAP;
+		s_Pool.count++;
 	}
-	s_Pool.queue[s_Pool.tail] = { fn, arg };
-	s_Pool.tail = (s_Pool.tail + 1) % BOOT_POOL_QUEUE_CAP;
-	s_Pool.count++;
-	s_Pool.cv_work.notify_one();
-	return 1;
+	*full = queued < count;
+	s_Pool.pending.store(s_Pool.count, std::memory_order_relaxed);
+	if (queued == 1 && s_Pool.sleeping > 0) {
+		s_Pool.cv_work.notify_one();
+	} else if (queued > 1 && s_Pool.sleeping > 0) {
+		s_Pool.cv_work.notify_all();
+	}
+	return queued;
+}
+
+/* 1 queued; 0 not queued (not running, no worker alive, queue full) and *full set when full. */
+static s32 s_tryEnqueue(boot_job_fn fn, void *arg, s32 *full)
+{
+	return s_enqueueMany(fn, &arg, 1, full);
 }
 
 // [SECTION] life cycle
@@ -208,6 +299,9 @@ void bootPoolInit(void)
 		std::lock_guard<std::mutex> lock(s_Pool.mutex);
 		s_Pool.head = s_Pool.tail = s_Pool.count = s_Pool.in_flight = 0;
 		s_Pool.stop = 0;
+		s_Pool.sleeping = 0;
+		s_Pool.pending.store(0);
+		s_StopRequested.store(0);
 		s_Pool.worker_count = count;
 		s_Pool.live_workers = 0;
 		s_Pool.started = 0;
@@ -225,7 +319,7 @@ void bootPoolInit(void)
 		if (i < failFirst) {
 			SDL_SetError("thread creation refused for the test");
 		} else {
-			t = SDL_CreateThread(s_workerLoop, name, NULL);
+			t = crashCreateSdlThread(s_workerLoop, name, NULL);
 		}
 		if (!t) {
 			sysLogPrintf(LOG_ERROR, "BOOT_POOL: SDL_CreateThread failed for worker %d: %s", i, SDL_GetError());
@@ -270,6 +364,23 @@ void bootPoolShutdown(void)
 	s_Pool.live_workers = 0;
 }
 
+void bootPoolStopAndJoin(void)
+{
+	if (!s_Pool.initialized.load()) {
+		return;
+	}
+	s_StopRequested.store(1);
+	if (t_IsWorker) {
+		return; // a worker cannot join itself; the others still stop taking work
+	}
+	bootPoolShutdown();
+}
+
+s32 bootPoolStopRequested(void)
+{
+	return s_StopRequested.load();
+}
+
 void bootPoolEnqueue(boot_job_fn fn, void *arg)
 {
 	if (!fn || !s_Pool.initialized.load()) {
@@ -311,26 +422,73 @@ s32 bootPoolGetThreadCount(void)
 
 // [SECTION] blocking parallel range
 
+s32 bootPoolRangeGrain(s64 span, s32 participants)
+{
+	if (participants < 1) {
+		participants = 1;
+	}
+	s64 grain = span / ((s64)participants * 8);
+	return grain < 1 ? 1 : grain > 0x7fffffff ? 0x7fffffff : (s32)grain;
+}
+
+/* Takes chunks until the range is used up (or a stop was asked). */
 static void s_rangeLoop(boot_range_batch_t *b)
 {
-	for (;;) {
-		s64 index = b->next_index.fetch_add(1);
-		if (index >= b->end_index) {
+	// Locals: the items may not reload them from the counter's neighbours.
+	const boot_range_fn fn = b->fn;
+	void *const ctx = b->user_ctx;
+	const s64 end = b->end_index;
+	const s64 grain = b->grain;
+	while (!s_StopRequested.load(std::memory_order_relaxed)) {
+		const s64 first = b->next_index.fetch_add(grain, std::memory_order_relaxed);
+		if (first >= end) {
 			break;
 		}
-		b->fn((s32)index, b->user_ctx);
+		const s64 last = first + grain < end ? first + grain : end;
+		for (s64 i = first; i < last && !s_StopRequested.load(std::memory_order_relaxed); i++) {
+			fn((s32)i, ctx);
+		}
 	}
+}
+
+/* A queued participant: joins unless the caller already finished, then
+ * counts itself out. */
+static void s_rangeJob(void *arg)
+{
+	std::shared_ptr<boot_range_batch_t> *held = (std::shared_ptr<boot_range_batch_t> *)arg;
+	boot_range_batch_t *b = held->get();
+	bool join;
+	{
+		std::lock_guard<std::mutex> lock(b->mutex);
+		join = !b->closed;
+		if (join) {
+			b->active.fetch_add(1, std::memory_order_relaxed);
+		}
+	}
+	if (join) {
+		s_rangeLoop(b);
+		s_rangeLeave(b);
+	}
+	delete held;
+}
+
+/* Counts a participant out; under the mutex, so the owner, who takes it
+ * before returning, knows the participant no longer touches the range. */
+static void s_rangeLeave(boot_range_batch_t *b)
+{
 	std::lock_guard<std::mutex> lock(b->mutex);
-	if (--b->workers_remaining == 0) {
+	if (b->active.fetch_sub(1, std::memory_order_acq_rel) == 1) {
 		b->cv_done.notify_all();
 	}
 }
 
-static void s_rangeJob(void *arg)
-{
-	s_rangeLoop((boot_range_batch_t *)arg);
-}
-
+/*
+ * The caller takes part and, once every chunk is handed out, closes the
+ * batch and waits only for participants that joined (they are running and
+ * finish their chunks); participants still queued or just woken join
+ * nothing. So a range never waits for a thread to be scheduled, and nested
+ * ranges cannot wait on one another.
+ */
 void bootPoolForRangeBlocking(s32 begin, s32 end, boot_range_fn fn, void *ctx)
 {
 	if (begin >= end || !fn) {
@@ -343,37 +501,58 @@ void bootPoolForRangeBlocking(s32 begin, s32 end, boot_range_fn fn, void *ctx)
 		participants = (s32)span;
 	}
 
-	boot_range_batch_t batch;
-	batch.next_index.store(begin);
-	batch.end_index = end;
-	batch.workers_remaining = participants;
-	batch.fn = fn;
-	batch.user_ctx = ctx;
+	std::shared_ptr<boot_range_batch_t> batch = std::make_shared<boot_range_batch_t>();
+	batch->next_index.store(begin);
+	batch->end_index = end;
+	batch->grain = bootPoolRangeGrain(span, participants);
+	batch->active.store(0);
+	batch->closed = false;
+	batch->fn = fn;
+	batch->user_ctx = ctx;
+	batch->gen = s_NextRangeGen.fetch_add(1) + 1;
 
-	for (s32 i = 1; i < participants; i++) {
+	// The board when it is free (workers that are awake join at once,
+	// sleeping ones get one wake-up); else, for a range nested in another
+	// range's items, one queued job per participant.
+	boot_range_batch_t *none = nullptr;
+	const bool onBoard = participants > 1 && s_Pool.initialized.load()
+		&& s_Board.compare_exchange_strong(none, batch.get());
+	if (onBoard) {
+		s_BoardGen.store(batch->gen, std::memory_order_release);
+		std::lock_guard<std::mutex> lock(s_Pool.mutex);
+		if (s_Pool.sleeping > 0) {
+			s_Pool.cv_work.notify_all();
+		}
+	} else {
+		void *held[BOOT_POOL_MAX_WORKERS];
+		const s32 others = participants - 1 < BOOT_POOL_MAX_WORKERS ? participants - 1 : BOOT_POOL_MAX_WORKERS;
+		for (s32 i = 0; i < others; i++) {
+			held[i] = new std::shared_ptr<boot_range_batch_t>(batch);
+		}
 		s32 full;
-		if (!s_tryEnqueue(s_rangeJob, &batch, &full)) {
-			s_rangeLoop(&batch); /* takes whatever is left and counts itself out */
+		const s32 queued = s_enqueueMany(s_rangeJob, held, others, &full);
+		for (s32 i = queued; i < others; i++) {
+			delete (std::shared_ptr<boot_range_batch_t> *)held[i]; /* not queued: the caller's loop covers their share */
 		}
 	}
-	s_rangeLoop(&batch);
+	s_rangeLoop(batch.get());
 
-	// Wait for the participants on other threads; while any job is queued
-	// run it here, so participants stuck behind busy workers still run.
-	for (;;) {
-		{
-			std::lock_guard<std::mutex> lock(batch.mutex);
-			if (batch.workers_remaining == 0) {
-				break;
-			}
+	if (onBoard) {
+		// Off the board, then wait out anyone who read the pointer: each
+		// has joined (and is counted in `active`) or given up.
+		s_Board.store(nullptr);
+		while (s_BoardReaders.load() != 0) {
+			platCpuRelax();
 		}
-		if (s_helpOnce()) {
-			continue;
-		}
-		// The queue was empty, so every participant of this batch has been
-		// taken by some thread and will count itself out.
-		std::unique_lock<std::mutex> lock(batch.mutex);
-		batch.cv_done.wait(lock, [&] { return batch.workers_remaining == 0; });
-		break;
 	}
+	std::unique_lock<std::mutex> lock(batch->mutex);
+	batch->closed = true;
+	lock.unlock();
+	// Joined participants are busy with their last chunk: a short spin
+	// usually sees them out without a sleep and a wake-up.
+	for (s32 spin = 0; spin < BOOT_POOL_SPIN && batch->active.load(std::memory_order_acquire) != 0; spin++) {
+		platCpuRelax();
+	}
+	lock.lock();
+	batch->cv_done.wait(lock, [&] { return batch->active.load(std::memory_order_acquire) == 0; });
 }

@@ -14,6 +14,8 @@ s32 bootPoolComputeWorkerCount(s32 override, s32 physicalCores);
 s32 bootPoolDetectPhysicalCores(void);
 /* Worker threads actually running (failed creations excluded). */
 s32 bootPoolGetLiveWorkerCount(void);
+/* Indices one range participant takes per step: span / (participants x 8), at least 1. */
+s32 bootPoolRangeGrain(s64 span, s32 participants);
 /* Makes the creation of the first `count` workers fail (tests only). */
 void bootPoolTestFailThreadCreation(s32 count);
 

@@ -245,12 +245,11 @@ static void s_logTypedPayload(s32 type, const char *id, s32 ok)
 				(void *)catalogGetLoadedColmesh(id));
 		break;
 	case ASSET_ANIMATION: {
-		// Room for the animation-table row the catalog fills (12 bytes).
-		alignas(8) u8 row[32] = {};
+		const struct animtableentry *row = nullptr;
 		u32 bytes = 0;
-		const asset_entry *clip = catalogGetLoadedAnimationClip(id, (struct animtableentry *)row, &bytes);
+		const void *clip = catalogGetLoadedAnimationClip(id, &row, &bytes);
 		sysLogPrintf(LOG_NOTE, "BOOT: --debug-load-catalog-assets animation id='%s' clip=%p entry=%p bytes=%u", id,
-				(const void *)clip, (const void *)e, bytes);
+				clip, (const void *)row, bytes);
 		break;
 	}
 	default:

@@ -79,6 +79,9 @@ static std::mutex s_Mutex;
 static std::atomic<s32> s_HaveMutex{0};
 static boot_progress_state_t s_State;
 static u64 s_PhaseStartMs[BOOT_PHASE_COUNT];
+/* Whether a phase is running: apart from its start tick, which may be 0
+ * (a clock that starts with the boot). */
+static bool s_PhaseRunning[BOOT_PHASE_COUNT];
 static u64 s_PhaseElapsedMs[BOOT_PHASE_COUNT];
 static f32 s_PhaseWeights[BOOT_PHASE_COUNT];
 static s32 s_TelemetryEnabled = 0;
@@ -143,6 +146,7 @@ void bootProgressInit(void)
 	s_State.current_phase = BOOT_PHASE_EXTRACT_FILES;
 	s_copyLabel(s_State.phase_label, s_PhaseInfo[BOOT_PHASE_EXTRACT_FILES].label);
 	memset(s_PhaseStartMs, 0, sizeof(s_PhaseStartMs));
+	memset(s_PhaseRunning, 0, sizeof(s_PhaseRunning));
 	memset(s_PhaseElapsedMs, 0, sizeof(s_PhaseElapsedMs));
 	s_HaveMutex.store(1);
 }
@@ -184,6 +188,7 @@ void bootProgressBeginPhase(boot_phase_t phase)
 	s_copyLabel(s_State.phase_label, s_PhaseInfo[phase].label);
 	s_State.status_label[0] = '\0';
 	s_PhaseStartMs[phase] = s_nowMs();
+	s_PhaseRunning[phase] = true;
 }
 
 void bootProgressUpdate(s32 current, s32 total)
@@ -213,12 +218,13 @@ void bootProgressEndPhase(void)
 	}
 	boot_phase_t phase = s_State.current_phase;
 	if (s_validPhase(phase)) {
-		if (s_PhaseStartMs[phase]) {
+		if (s_PhaseRunning[phase]) {
 			u64 now = s_nowMs();
 			if (now > s_PhaseStartMs[phase]) {
 				s_PhaseElapsedMs[phase] += now - s_PhaseStartMs[phase];
 			}
 			s_PhaseStartMs[phase] = 0;
+			s_PhaseRunning[phase] = false;
 		}
 		s_State.completed_mask |= 1u << phase;
 	}
@@ -286,7 +292,7 @@ static f32 s_overallLocked(void)
 			f = f < 0.0f ? 0.0f : f > 1.0f ? 1.0f : f;
 		}
 		f32 expected = s_PhaseInfo[phase].expected_ms;
-		if (s_PhaseStartMs[phase] && expected > 1.0f) {
+		if (s_PhaseRunning[phase] && expected > 1.0f) {
 			u64 now = s_nowMs();
 			f32 t = now > s_PhaseStartMs[phase] ? (f32)(now - s_PhaseStartMs[phase]) / expected : 0.0f;
 			t = t > 0.985f ? 0.985f : t;

@@ -289,6 +289,15 @@ static bool s_isSectionless(const configentry *e)
 	return e->key[0] == '.' && e->seclen == 0;
 }
 
+/* A text value is written as it is, unless it begins with a double quote:
+ * reading drops a leading quote and then a trailing one, so such a value
+ * gets one more pair around it and reads back unchanged. */
+static void s_textLine(char *buf, size_t size, const char *name, const char *v)
+{
+	const char *q = v[0] == '"' ? "\"" : "";
+	snprintf(buf, size, "%s=%s%s%s\n", name, q, v, q);
+}
+
 static bool configSaveEntry(configentry *e, std::string &out)
 {
 	const char *dot = strrchr(e->key, '.');
@@ -322,14 +331,14 @@ static bool configSaveEntry(configentry *e, std::string &out)
 	case CFG_STR: {
 		char *v = (char *)e->ptr;
 		strStripControl(v);
-		snprintf(buf, sizeof(buf), "%s=%s\n", name, v);
+		s_textLine(buf, sizeof(buf), name, v);
 		break;
 	}
 	case CFG_NONE:
 		if (!e->has_pending) {
 			return false;
 		}
-		snprintf(buf, sizeof(buf), "%s=%s\n", name, e->pending);
+		s_textLine(buf, sizeof(buf), name, e->pending);
 		break;
 	}
 	out += buf;
@@ -367,7 +376,8 @@ s32 configSave(const char *fname)
 	char path[4096];
 	fsFullPath(fname, path, sizeof(path));
 	if (platWriteFileAtomic(path, out.data(), out.size()) != 0) {
-		sysLogPrintf(LOG_ERROR, "CONFIG: could not write %s", path);
+		// A read-only file is the user's way to keep it as it is.
+		sysLogPrintf(LOG_WARNING, "CONFIG: could not write %s; settings not saved", path);
 		return 0;
 	}
 	return 1;

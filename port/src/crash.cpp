@@ -9,7 +9,9 @@
  */
 #include "crash.h"
 
+#include <SDL2/SDL.h>
 #include <stdarg.h>
+#include <stdlib.h>
 #include <string.h>
 #include <atomic>
 
@@ -114,6 +116,38 @@ extern "C" u32 crashBreadcrumbSnapshot(u32 wanted, void (*emit)(u32 seq, u64 us,
 	wanted = s_clampWanted(wanted, total);
 	s_forRecent(total, wanted, [&](u32 s, const CrashBc *slot) { emit(s, slot->timestamp_us, slot->text, ctx); });
 	return total;
+}
+
+namespace {
+
+struct CrashThreadStart {
+	crash_thread_fn fn;
+	void *data;
+};
+
+int SDLCALL s_threadEntry(void *arg)
+{
+	CrashThreadStart start = *(CrashThreadStart *)arg;
+	free(arg);
+	crashThreadInit();
+	return start.fn(start.data);
+}
+
+} // namespace
+
+struct SDL_Thread *crashCreateSdlThread(crash_thread_fn fn, const char *name, void *data)
+{
+	CrashThreadStart *start = (CrashThreadStart *)malloc(sizeof(CrashThreadStart));
+	if (!start) {
+		return NULL;
+	}
+	start->fn = fn;
+	start->data = data;
+	SDL_Thread *t = SDL_CreateThread(s_threadEntry, name, start);
+	if (!t) {
+		free(start);
+	}
+	return t;
 }
 
 void crashCreateThread(void) {}

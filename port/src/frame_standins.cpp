@@ -1,6 +1,8 @@
 /*
  * Least forms of what the video facade reads of networking (declared in
- * framesvc.h): no session, no gateway mapping, no connect code.
+ * framesvc.h): no session, no gateway mapping, no connect code. The session
+ * globals and the gateway getters are weak: the network library's real ones
+ * replace them wherever it is linked.
  */
 #include <string.h>
 
@@ -9,18 +11,18 @@
 
 extern "C" {
 
-s32 g_NetMode;
-s32 g_NetMaxClients;
-s32 g_NetNumClients;
-u32 g_NetServerPort = 27100;
+__attribute__((weak)) s32 g_NetMode;
+__attribute__((weak)) s32 g_NetMaxClients;
+__attribute__((weak)) s32 g_NetNumClients;
+__attribute__((weak)) u32 g_NetServerPort = 27100;
 
-s32 netUpnpIsActive(void)
+__attribute__((weak)) s32 netUpnpIsActive(void)
 {
 	STANDIN();
 	return 0;
 }
 
-const char *netUpnpGetExternalIP(void)
+__attribute__((weak)) const char *netUpnpGetExternalIP(void)
 {
 	STANDIN();
 	return "";

@@ -18,6 +18,10 @@
  *   8. the exit handler, the scheduler, the game heap, the first stage,
  *      the command-line fast paths, and the main loop, which never returns.
  *
+ * A quit request (SIGTERM, SIGINT) during boot stops and joins the boot
+ * job and exits with 0; in the main loop it runs the same shut-down as
+ * closing the window.
+ *
  * Shut-down is the exit handler `cleanup`. It is registered only once the
  * boot job has completed, so the extract-only path and a process that ends
  * inside the boot job (a missing or wrong ROM) write nothing back.
@@ -80,6 +84,7 @@ int main(int argc, char **argv)
 	if (!sysArgCheck("--no-crash-handler")) {
 		crashInit();
 	}
+	sysInstallQuitHandler();
 	chrTickStackInit();
 	bootCaptureLatches();
 	const s32 extractOnly = g_BootExtractAssetsOnly;
@@ -132,6 +137,11 @@ int main(int argc, char **argv)
 	}
 	bootPoolEnqueue(bootRunCatalogWork, NULL);
 	while (!bootProgressIsComplete()) {
+		if (sysQuitRequested()) {
+			sysLogPrintf(LOG_NOTE, "BOOT: quit requested; stopping the boot job");
+			sysExit(0);
+		}
+		sysLogFlush();
 		if (extractOnly) {
 			SDL_Delay(1);
 		} else {
@@ -149,6 +159,7 @@ int main(int argc, char **argv)
 	if (extractOnly) {
 		sysLogPrintf(LOG_NOTE, "BOOT: --extract-assets-only complete; exiting before scheduler/stage/gameplay init");
 		sysLogPrintf(LOG_NOTE, "BOOT: --extract-assets-only shutdown; gameplay/window teardown skipped");
+		catalogLoadLogStats(); // the interception's counters, as at every shut-down
 		return 0;
 	}
 

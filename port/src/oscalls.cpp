@@ -12,8 +12,9 @@
  * - The save EEPROM is a 2048-byte image in memory, read from its file once
  *   per run at the first transfer and rewritten whole on every write, always
  *   through a temporary file renamed over the old one, so a crash mid-save
- *   leaves the previous image readable. A transfer reaching past the image
- *   is refused.
+ *   leaves the previous image readable. A write whose file could not be
+ *   saved returns -1 and its bytes are undone in memory, so memory always
+ *   equals the file. A transfer reaching past the image is refused.
  * - Paks the port does not offer (memory pak, handheld adapter) give fixed
  *   answers.
  *
@@ -379,7 +380,7 @@ s32 osEeepromSave(const char *path)
 	if (platWriteFileAtomic(full, eeprom, sizeof(eeprom)) == 0) {
 		return 0;
 	}
-	// The game expects the write to succeed; the player is told once.
+	// The caller hears of the failure; the player is told once.
 	s32 level = LOG_ERROR;
 	if (!s_EepromSaveFailShown) {
 		s_EepromSaveFailShown = 1;
@@ -431,10 +432,20 @@ s32 osEepromLongWrite(OSMesgQueue *queue, u8 address, u8 *buffer, s32 nbytes)
 		return -1;
 	}
 	s_eepromPrepare();
+	u8 *at = eeprom + address * EEPROM_BLOCK_SIZE;
+	u8 before[EEPROM_IMAGE_SIZE];
 	if (nbytes > 0) {
-		memcpy(eeprom + address * EEPROM_BLOCK_SIZE, buffer, (size_t)nbytes);
+		memcpy(before, at, (size_t)nbytes);
+		memcpy(at, buffer, (size_t)nbytes);
 	}
-	osEeepromSave(eepromPath);
+	if (osEeepromSave(eepromPath) != 0) {
+		// The transfer failed: memory keeps what the file holds, so no later
+		// write can carry these bytes to disk as if they had been saved.
+		if (nbytes > 0) {
+			memcpy(at, before, (size_t)nbytes);
+		}
+		return -1;
+	}
 	return 0;
 }
 

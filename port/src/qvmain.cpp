@@ -65,11 +65,16 @@
 #include "lib/vars.h"
 #include "lib/vi.h"
 #include "oslib.h"
+#include "platform.h"
 #include "qvsched.h"
+#include "scenario_source_runtime.h"
 #include "smoke.h"
 #include "boot.h"
 #include "strutil.h"
 #include "system.h"
+
+// Programs without the scenario library (the frame tests) have no compiled stage tables to forget.
+#pragma weak scenarioSourceStageReset
 
 // [SECTION] state and the memory table
 
@@ -298,6 +303,9 @@ extern "C" void mainStageStart(void)
 	meshDetachAllStageProps();
 	mempResetPool(MEMPOOL_7);
 	mempResetPool(MEMPOOL_STAGE);
+	if (scenarioSourceStageReset) {
+		scenarioSourceStageReset();
+	}
 	filesStop(MEMPOOL_STAGE);
 
 	// 4.
@@ -407,9 +415,12 @@ extern "C" s32 mainTickLoopPass(void)
 	const u32 elapsed = now - (u32)g_Vars.thisframestartt;
 	s32 ran = 0;
 	if (div == 0 || elapsed >= div * COUNTS_PER_60TH - COUNTS_HALF_60TH) {
+		const u64 cpu0 = platThreadCpuMicroseconds();
 		schedStartFrame(&g_Sched);
 		mainTick();
 		schedEndFrame(&g_Sched);
+		sysLogFlush();
+		smokeRecordFrameCpu((u32)(platThreadCpuMicroseconds() - cpu0));
 		ran = 1;
 	}
 	if (g_TickExtraSleep) {
@@ -433,6 +444,16 @@ extern "C" void mainStageStop(void)
 	s_B193FirstRenderDiagPending = 1;
 }
 
+/* A quit request (SIGTERM, SIGINT) ends the run like closing the window:
+ * the exit handler shuts everything down in order. */
+extern "C" void mainHonourQuitRequest(void)
+{
+	if (sysQuitRequested()) {
+		sysLogPrintf(LOG_NOTE, "SYS: quit requested");
+		sysExit(0);
+	}
+}
+
 extern "C" void mainLoop(void)
 {
 	mainLoopEnter();
@@ -440,6 +461,7 @@ extern "C" void mainLoop(void)
 		mainStageStart();
 		while (g_MainChangeToStageNum < 0) {
 			mainTickLoopPass();
+			mainHonourQuitRequest();
 		}
 		mainStageStop();
 	}

@@ -16,6 +16,8 @@ void mainLoopEnter(void);
 void mainStageStart(void);
 /* One pass of the paced tick loop; returns 1 when a frame ran. */
 s32 mainTickLoopPass(void);
+/* Ends the process in order when a quit was requested (SIGTERM, SIGINT). */
+void mainHonourQuitRequest(void);
 /* The stage stop after the tick loop; loads the pending stage number. */
 void mainStageStop(void);
 /* The row of g_StageAllocations8Mb used for a stage (the end row when none matches). */

@@ -9,11 +9,13 @@
  * of a stage change can be followed in the log. No audio frames run until
  * the audio manager exists.
  */
+#include "qvgui_chrome.h"
 #include <string.h>
 
 #include "boot.h"
 #include "bootsvc.h"
 #include "framesvc.h"
+#include "game/menurender.h"
 #include "game/player.h"
 #include "game/utils.h"
 #include "lib/anim.h"
@@ -28,25 +30,26 @@
 extern "C" {
 
 s32 g_lv_frame60;
-s32 g_NetDebugDraw;
+__attribute__((weak)) s32 g_NetDebugDraw;
 match_manifest_t g_ClientManifest;
-menudata g_MenuData;
 struct fontchar *g_CharsHandelGothicXs;
 struct font *g_FontHandelGothicXs;
 
 // [SECTION] networking and online services
+// The session calls are weak: the network library's real ones replace them
+// wherever it is linked.
 
-void netStartFrame(void)
+__attribute__((weak)) void netStartFrame(void)
 {
 	STANDIN();
 }
 
-void netEndFrame(void)
+__attribute__((weak)) void netEndFrame(void)
 {
 	STANDIN();
 }
 
-Gfx *netDebugRender(Gfx *gdl)
+__attribute__((weak)) Gfx *netDebugRender(Gfx *gdl)
 {
 	STANDIN();
 	return gdl;
@@ -157,33 +160,6 @@ s32 scenarioSourceMissionGraphRecordPhase(const char *phase, const char *source)
 
 // [SECTION] stage lifecycle
 
-void filesInit(void)
-{
-	STANDIN();
-}
-
-void filesStop(u8 pool)
-{
-	STANDIN();
-	TRACE("filesStop %d", pool);
-}
-
-void func0f175f98(void)
-{
-	STANDIN();
-}
-
-void langInit(void)
-{
-	STANDIN();
-}
-
-void langReset(s32 stagenum)
-{
-	STANDIN();
-	(void)stagenum;
-}
-
 void lvInit(void)
 {
 	STANDIN();
@@ -219,6 +195,10 @@ Gfx *lvRender(Gfx *gdl)
 	STANDIN();
 	// The stage render places the debug bot before it sorts the props.
 	bootDebugPlaceBotNearPlayerPreRenderTick();
+	// Menus are drawn after the world: their dialogs go to the GUI.
+	if (g_MenuData.count > 0) {
+		gdl = menuRender(gdl);
+	}
 	return gdl;
 }
 
@@ -244,28 +224,6 @@ void objectivesDisableChecking(void)
 	STANDIN();
 }
 
-void func0f01b148(s32 value)
-{
-	STANDIN();
-	(void)value;
-}
-
-s32 stageSanitizeLoadStagenum(s32 stagenum)
-{
-	STANDIN();
-	if (stagenum == 0) {
-		sysLogPrintf(LOG_NOTE, "STAGE: load of stage 0 goes to the menu stage 0x%02x", STAGE_CITRAINING);
-		return STAGE_CITRAINING;
-	}
-	return stagenum;
-}
-
-void titleSetNextStage(s32 stagenum)
-{
-	STANDIN();
-	sysLogPrintf(LOG_NOTE, "STAGE: titleSetNextStage(0x%02x)", stagenum);
-}
-
 void titleInit(void)
 {
 	STANDIN();
@@ -283,12 +241,6 @@ s32 getNumPlayers(void)
 	return 1;
 }
 
-s32 debugGetProfileMode(void)
-{
-	STANDIN();
-	return 0;
-}
-
 // [SECTION] stage world, renderer, weapons and HUD
 
 void smokesInit(void)
@@ -300,11 +252,6 @@ void zbufReset(s32 stagenum)
 {
 	STANDIN();
 	(void)stagenum;
-}
-
-void texInit(void)
-{
-	STANDIN();
 }
 
 void meshDebugToggle(void)
@@ -433,45 +380,6 @@ void bodiesInit(void)
 	STANDIN();
 }
 
-// [SECTION] audio
-
-void amgrInit(void)
-{
-	STANDIN();
-	// Nothing synthesizes until the audio manager is created here.
-	g_SndDisabled = 1;
-}
-
-void sndInit(void)
-{
-	STANDIN();
-}
-
-void audioNotifyEngineReady(void)
-{
-	STANDIN();
-}
-
-void audioEndFrame(void)
-{
-	STANDIN();
-}
-
-void sndHandleRetrace(void)
-{
-	STANDIN();
-}
-
-void sndStopNosedive(void)
-{
-	STANDIN();
-}
-
-void musicStartMenu(void)
-{
-	STANDIN();
-}
-
 // [SECTION] front end and saves, multiplayer match
 
 void challengesInit(void)
@@ -480,21 +388,6 @@ void challengesInit(void)
 }
 
 void cheatsInit(void)
-{
-	STANDIN();
-}
-
-void paksInit(void)
-{
-	STANDIN();
-}
-
-void vheadInit(void)
-{
-	STANDIN();
-}
-
-void vheadInit2(void)
 {
 	STANDIN();
 }
@@ -562,19 +455,11 @@ void mpEndMatch(void)
 void qvguiThemeLateInit(void)
 {
 	STANDIN();
+	// Until the UI textures exist, the chrome styles are set up here, once.
+	qvguiChromeInitializeBaseMod();
 }
 
 void qvguiToastTick(void)
-{
-	STANDIN();
-}
-
-void qvguiConsoleToggle(void)
-{
-	STANDIN();
-}
-
-void qvguiHotswapToggle(void)
 {
 	STANDIN();
 }
@@ -627,13 +512,6 @@ s32 matchStart(void)
 	return -1;
 }
 
-s32 saveLoadAgent(const char *name)
-{
-	STANDIN();
-	(void)name;
-	return -1;
-}
-
 void socialRebindToActiveAgent(const char *name)
 {
 	STANDIN();
@@ -650,7 +528,7 @@ void presenceMarkAgentLoaded(void)
 	STANDIN();
 }
 
-s32 netStartServer(u32 port, s32 maxclients)
+__attribute__((weak)) s32 netStartServer(u32 port, s32 maxclients)
 {
 	STANDIN();
 	(void)port;
@@ -658,7 +536,7 @@ s32 netStartServer(u32 port, s32 maxclients)
 	return -1;
 }
 
-s32 netStartClient(const char *addr)
+__attribute__((weak)) s32 netStartClient(const char *addr)
 {
 	STANDIN();
 	(void)addr;

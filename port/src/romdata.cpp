@@ -154,12 +154,58 @@ static std::string s_dataFolder(void)
 	return std::string(exe) + "/data";
 }
 
+/*
+ * The ROM's size as the path layer resolves it; -1 when there is none. The
+ * path layer caps sizes at 2 GiB - 1, so a capped answer asks the disk for
+ * the true one (the size message names it).
+ */
+static s64 s_romSize(const char *name)
+{
+	s64 size = fsFileSize(name);
+	if (size >= 0x7FFFFFFF) {
+		char full[FS_PATH_MAX];
+		const s64 disk = platFileSize(fsFullPath(name, full, sizeof(full)));
+		if (disk > size) {
+			size = disk;
+		}
+	}
+	return size;
+}
+
+/* The first bytes of the ROM file, for the archive test; how many were read. */
+static u32 s_romHead(const char *name, u8 *out, u32 want)
+{
+	FILE *f = fsFileOpenRead(name);
+	if (!f) {
+		return 0;
+	}
+	const size_t got = fread(out, 1, want, f);
+	fsFileFree(f);
+	return (u32)got;
+}
+
+static bool s_isArchive(const u8 *head, u64 len)
+{
+	return len >= 3 && (memcmp(head, "PK", 2) == 0 || memcmp(head, "Rar", 3) == 0 || memcmp(head, "7z", 2) == 0);
+}
+
 void romdataLoadRom(void)
 {
 	sysLogPrintf(LOG_NOTE, "ROM file: %s", g_RomName);
-	u32 size = 0;
-	g_RomFile = (u8 *)fsFileLoad(g_RomName, &size);
-	g_RomFileSize = g_RomFile ? size : 0;
+	// The size decides before anything is read: a file of the wrong size
+	// gives up only its first bytes, for the archive test.
+	const s64 size = s_romSize(g_RomName);
+	if (size > 0 && size != ROM_SIZE) {
+		u8 head[3];
+		if (s_isArchive(head, s_romHead(g_RomName, head, sizeof(head)))) {
+			romdataWrongRomError("Your ROM is in an archive file. Please extract it.");
+		}
+		romdataWrongRomError("ROM size does not match: expected: %u, got: %llu.", (u32)ROM_SIZE,
+				(unsigned long long)size);
+	}
+	u32 loaded = 0;
+	g_RomFile = size > 0 ? (u8 *)fsFileLoad(g_RomName, &loaded) : nullptr;
+	g_RomFileSize = g_RomFile ? loaded : 0;
 	if (!g_RomFile) {
 		const std::string folder = s_dataFolder();
 		sysLogPrintf(LOG_ERROR, "ROM: Could not open %s in %s", g_RomName, folder.c_str());
@@ -167,11 +213,10 @@ void romdataLoadRom(void)
 	}
 
 	// An archive is named as such even at the right size.
-	if (g_RomFileSize >= 3 && (memcmp(g_RomFile, "PK", 2) == 0 || memcmp(g_RomFile, "Rar", 3) == 0 ||
-			memcmp(g_RomFile, "7z", 2) == 0)) {
+	if (s_isArchive(g_RomFile, g_RomFileSize)) {
 		romdataWrongRomError("Your ROM is in an archive file. Please extract it.");
 	}
-	if (g_RomFileSize != ROM_SIZE) {
+	if (g_RomFileSize != ROM_SIZE) { // changed since its size was read
 		romdataWrongRomError("ROM size does not match: expected: %u, got: %u.", (u32)ROM_SIZE, g_RomFileSize);
 	}
 	// Big-endian as stored: a byte- or word-swapped dump fails here.

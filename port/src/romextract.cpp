@@ -11,17 +11,24 @@
  * Files are written from the image's own bytes (never from a loose override
  * or a mod), so what is on disk always describes the ROM. A copy that
  * already exists with the right size is not rewritten; verification, on
- * every start, hashes each copy: a copy without a sidecar gets one computed
- * from the disk file, a copy that no longer matches its sidecar is moved to
- * quarantine and written again from the image. Only a rewrite of the whole
- * file counts as corrected. Outcomes are summed into the boot integrity
- * report; toasts for the GUI are queued and handed over once it runs.
+ * every start, hashes each copy: a copy that no longer matches its sidecar
+ * is moved to quarantine and written again from the image. A copy without
+ * a valid sidecar is compared with the image's bytes, never trusted: equal,
+ * it gets its sidecar (baselined); different, it is quarantined and
+ * rewritten like any mismatch. Only a rewrite of the whole file counts as
+ * corrected. Quarantine names carry the time and a counter, so two copies
+ * of one base name set aside in the same second both survive. Outcomes are
+ * summed into the boot integrity report; toasts for the GUI are queued and
+ * handed over once it runs.
  *
- * Order on the boot job: romExtractAllFiles, romExtractVerifyAll (files
- * fanned out on the boot pool, each number to exactly one worker),
+ * Order on the boot job: romExtractAllFiles, romExtractVerifyAll,
  * romExtractAllSegments, romExtractVerifyAllSegments,
  * romExtractEmitBootIntegrityReport; romExtractToastDrain later runs on the
- * main thread.
+ * main thread. Each pass fans its files or segments out on the boot pool,
+ * every number or segment to exactly one thread; existence checks, reads
+ * (plain descriptors, no stream locks), hashing and writes all happen on
+ * the workers. Outcomes that must appear in order (segment toasts) are
+ * gathered per index and emitted after the pass.
  *
  * A copy that replaces an existing file is written to a temporary name and
  * renamed into place; a first copy goes straight to its name (a partial one
@@ -40,7 +47,6 @@
  */
 #include "romextract.h"
 
-#include <openssl/evp.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -48,6 +54,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "bootpool.h"
 #include "bootprogress.h"
@@ -55,6 +63,7 @@
 #include "platform.h"
 #include "romdata.h"
 #include "romimport_svc.h"
+#include "sha256.h"
 #include "system.h"
 
 #define ROMEXTRACT_MAX_FILES 2048
@@ -62,12 +71,21 @@
 #define ROMEXTRACT_THREAD_EVENTS 32
 #define ROMEXTRACT_BATCH_EVENTS 256
 #define ROMEXTRACT_NAME_MAX 127
+#define ROMEXTRACT_QUARANTINE_TRIES 10000
 
 static std::atomic<s32> s_BootstrapDepth{0};
 static std::atomic<s32> s_AggValidated{0};
 static std::atomic<s32> s_AggRecovered{0};
 static std::atomic<s32> s_AggUnrecoverable{0};
 static std::atomic<s32> s_AggReportEmitted{0};
+static std::atomic<u32> s_QuarantineSeq{0};
+
+/* A folder's entries and their types, read once before a pass. */
+struct dir_listing_t {
+	bool listed = false;
+	std::string dirFull;
+	std::unordered_map<std::string, s32> types;
+};
 
 static std::mutex s_ToastMutex;
 static romextract_deferred_toast_t s_BootToasts[ROMEXTRACT_MAX_BOOT_TOASTS];
@@ -165,54 +183,23 @@ s32 romExtractFileMatchesSize(const char *fullPath, u32 size)
 
 // [SECTION] hashing, writing and sidecars
 
-/* SHA-256 through OpenSSL: boot hashes the whole image's worth of files. */
+/* SHA-256 through the program's one hashing path (OpenSSL underneath). */
 void romExtractSha256Hex(const void *data, u64 len, char *hex)
 {
-	u8 md[EVP_MAX_MD_SIZE];
-	unsigned int mdlen = 0;
-	EVP_Digest(data, (size_t)len, md, &mdlen, EVP_sha256(), nullptr);
-	static const char digits[] = "0123456789abcdef";
-	for (s32 i = 0; i < 32; i++) {
-		hex[i * 2] = digits[md[i] >> 4];
-		hex[i * 2 + 1] = digits[md[i] & 15];
-	}
-	hex[64] = '\0';
+	u8 md[32];
+	sha256Hash(data, (size_t)len, md);
+	sha256ToHex(md, hex);
 }
 
 /* 0, or -1 when the file cannot be opened or read. */
 static s32 s_sha256FileHex(const char *fullPath, char *hex)
 {
-	FILE *f = fopen(fullPath, "rb");
-	if (!f) {
+	u8 md[32];
+	if (sha256HashFile(fullPath, md) != 0) {
 		return -1;
 	}
-	EVP_MD_CTX *ctx = EVP_MD_CTX_new();
-	s32 rc = ctx && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1 ? 0 : -1;
-	static thread_local u8 buf[1 << 16];
-	size_t n;
-	while (rc == 0 && (n = fread(buf, 1, sizeof(buf), f)) > 0) {
-		if (EVP_DigestUpdate(ctx, buf, n) != 1) {
-			rc = -1;
-		}
-	}
-	if (ferror(f)) {
-		rc = -1;
-	}
-	fclose(f);
-	u8 md[EVP_MAX_MD_SIZE];
-	unsigned int mdlen = 0;
-	if (rc == 0 && EVP_DigestFinal_ex(ctx, md, &mdlen) == 1) {
-		static const char digits[] = "0123456789abcdef";
-		for (s32 i = 0; i < 32; i++) {
-			hex[i * 2] = digits[md[i] >> 4];
-			hex[i * 2 + 1] = digits[md[i] & 15];
-		}
-		hex[64] = '\0';
-	} else {
-		rc = -1;
-	}
-	EVP_MD_CTX_free(ctx);
-	return rc;
+	sha256ToHex(md, hex);
+	return 0;
 }
 
 enum { WRITE_OK = 0, WRITE_OPEN_FAILED = -1, WRITE_SHORT = -2 };
@@ -233,12 +220,12 @@ static s32 s_writeWhole(const char *fullPath, const void *data, u32 size, size_t
 		target = tmp;
 	}
 	*written = 0;
-	FILE *f = fopen(target, "wb");
-	if (!f) {
+	const int fd = platOpenTruncate(target);
+	if (fd < 0) {
 		return WRITE_OPEN_FAILED;
 	}
-	*written = size ? fwrite(data, 1, size, f) : 0;
-	const bool closed = fclose(f) == 0;
+	*written = (size_t)platWriteCount(fd, data, size);
+	const bool closed = platCloseChecked(fd) == 0;
 	if (*written != size || !closed) {
 		platRemove(target);
 		if (*written == size) {
@@ -253,7 +240,8 @@ static s32 s_writeWhole(const char *fullPath, const void *data, u32 size, size_t
 	return WRITE_OK;
 }
 
-static s32 s_writeSidecarHex(const char *relPath, const char *hex)
+/* fresh: its data file was just created, so no sidecar worth keeping is there. */
+static s32 s_writeSidecarHex(const char *relPath, const char *hex, bool fresh)
 {
 	char rel[FS_PATH_MAX + 16];
 	char full[FS_PATH_MAX + 16];
@@ -266,7 +254,7 @@ static s32 s_writeSidecarHex(const char *relPath, const char *hex)
 	memcpy(text, hex, 64);
 	text[64] = '\n';
 	size_t written = 0;
-	const s32 rc = s_writeWhole(full, text, sizeof(text), &written, platFileSize(full) >= 0);
+	const s32 rc = s_writeWhole(full, text, sizeof(text), &written, !fresh && platFileSize(full) >= 0);
 	if (rc == WRITE_OPEN_FAILED) {
 		sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: fsFileOpenWrite failed for sidecar \"%s\"", rel);
 		return 0;
@@ -282,7 +270,7 @@ s32 romExtractWriteSidecar(const char *relPath, const void *data, u32 size)
 {
 	char hex[65];
 	romExtractSha256Hex(data, size, hex);
-	return s_writeSidecarHex(relPath, hex);
+	return s_writeSidecarHex(relPath, hex, false);
 }
 
 static bool s_isHexDigit(char c)
@@ -302,13 +290,20 @@ s32 romExtractReadSidecar(const char *relPath, char *outHex)
 	if (!fsFullPath(rel, full, sizeof(full)) || !full[0]) {
 		return 0;
 	}
-	FILE *f = fopen(full, "rb");
-	if (!f) {
+	const int fd = platOpenRead(full);
+	if (fd < 0) {
 		return 0;
 	}
 	char text[64];
-	const size_t n = fread(text, 1, sizeof(text), f);
-	fclose(f);
+	size_t n = 0;
+	while (n < sizeof(text)) {
+		const s64 got = platRead(fd, text + n, sizeof(text) - n);
+		if (got <= 0) {
+			break;
+		}
+		n += (size_t)got;
+	}
+	platClose(fd);
 	if (n < 64) {
 		return 0;
 	}
@@ -322,6 +317,43 @@ s32 romExtractReadSidecar(const char *relPath, char *outHex)
 	return 1;
 }
 
+// [SECTION] folder listings
+
+/*
+ * A pass lists its folder once, so the thousands of copies need no look-up
+ * each: on a first start the folder is empty, later starts learn every
+ * copy's type from one read of the folder. Creating files holds the
+ * folder's lock, so every look-up saved is one wait less.
+ */
+static s32 s_addListed(const char *name, s32 type, void *user)
+{
+	((std::unordered_map<std::string, s32> *)user)->emplace(name, type);
+	return 0;
+}
+
+static void s_listDir(const char *relDir, dir_listing_t *listing)
+{
+	char full[FS_PATH_MAX];
+	if (fsFullPath(relDir, full, sizeof(full)) && full[0]) {
+		listing->dirFull = full;
+		listing->listed = platDirList(full, s_addListed, &listing->types) == 0;
+	}
+}
+
+/* The PLAT_PATH_* type of a full path: from the listing when the path lies
+ * in the listed folder, else from the file system. */
+static s32 s_listedType(const dir_listing_t *listing, const char *full)
+{
+	const char *base = romExtractBasename(full);
+	const size_t dirLen = base > full ? (size_t)(base - full) - 1 : 0;
+	if (!listing->listed || base == full || dirLen != listing->dirFull.size() ||
+			strncmp(full, listing->dirFull.c_str(), dirLen) != 0) {
+		return platPathType(full);
+	}
+	const auto it = listing->types.find(base);
+	return it == listing->types.end() ? PLAT_PATH_NONE : it->second;
+}
+
 // [SECTION] quarantine
 
 void romExtractQuarantine(const char *relPath, const char *fullPath)
@@ -332,11 +364,19 @@ void romExtractQuarantine(const char *relPath, const char *fullPath)
 	fsCreateDir(dir);
 	char qrel[FS_PATH_MAX + 64];
 	char qfull[FS_PATH_MAX + 64];
-	snprintf(qrel, sizeof(qrel), "data/_quarantine/%s/%lld_%s", ROM_VERSION_DIR, (long long)time(nullptr),
-			romExtractBasename(relPath));
-	if (!fsFullPath(qrel, qfull, sizeof(qfull)) || !qfull[0]) {
-		sysLogPrintf(LOG_WARNING, "LOUDFAIL.LOAD: quarantine path resolution failed for \"%s\"", relPath);
-		return;
+	// The counter keeps names of one second apart within this process; a
+	// name left by an earlier start is stepped over, never replaced.
+	const long long now = (long long)time(nullptr);
+	for (s32 tries = 0;; tries++) {
+		snprintf(qrel, sizeof(qrel), "data/_quarantine/%s/%lld-%u_%s", ROM_VERSION_DIR, now,
+				(unsigned)s_QuarantineSeq.fetch_add(1), romExtractBasename(relPath));
+		if (!fsFullPath(qrel, qfull, sizeof(qfull)) || !qfull[0] || tries >= ROMEXTRACT_QUARANTINE_TRIES) {
+			sysLogPrintf(LOG_WARNING, "LOUDFAIL.LOAD: quarantine path resolution failed for \"%s\"", relPath);
+			return;
+		}
+		if (platPathType(qfull) == PLAT_PATH_NONE) {
+			break;
+		}
 	}
 	if (platRename(fullPath, qfull) != 0) {
 		sysLogPrintf(LOG_WARNING, "LOUDFAIL.LOAD: rename(\"%s\" -> \"%s\") failed; deleting in place instead", fullPath,
@@ -417,6 +457,82 @@ void romExtractToastDrain(void)
 
 // [SECTION] writing files
 
+namespace {
+
+/* Counters of one extraction pass, shared by the threads that run it. */
+struct extract_batch_t {
+	std::atomic<s32> wrote{0};
+	std::atomic<s32> skippedExisting{0};
+	std::atomic<s32> skippedEmpty{0};
+	std::atomic<s32> failed{0};
+	std::atomic<s32> done{0};
+	s32 total = 0; // progress denominator
+	dir_listing_t listing;
+};
+
+} // namespace
+
+/*
+ * Writes one copy and its sidecar unless a file of that size is already
+ * there. WRITE_OK with *existing set when nothing had to be written.
+ */
+static s32 s_extractCopy(const extract_batch_t *batch, const u8 *bytes, u32 len, const char *rel, const char *full,
+		size_t *written, bool *existing)
+{
+	const s64 have = s_listedType(&batch->listing, full) == PLAT_PATH_NONE ? -1 : platFileSize(full);
+	*existing = have == (s64)len;
+	if (*existing) {
+		return WRITE_OK;
+	}
+	const s32 rc = s_writeWhole(full, bytes, len, written, have >= 0);
+	if (rc == WRITE_OK) {
+		char hex[65];
+		romExtractSha256Hex(bytes, len, hex);
+		s_writeSidecarHex(rel, hex, have < 0);
+	}
+	return rc;
+}
+
+static void s_extractFile(s32 n, void *ctx)
+{
+	extract_batch_t *batch = (extract_batch_t *)ctx;
+	u32 len = 0;
+	const u8 *bytes = romdataFileGetRomData(n, &len);
+	char rel[FS_PATH_MAX];
+	char full[FS_PATH_MAX];
+	s32 relLen = 0;
+	size_t written = 0;
+	bool existing = false;
+	if (!bytes || (s32)len <= 0) {
+		batch->skippedEmpty++;
+	} else if ((relLen = romExtractBuildRelPath(n, rel, sizeof(rel))) < 1 || relLen > (s32)sizeof(rel) - 1) {
+		sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: path build failed for fileNum=%d (relLen=%d)", n, relLen);
+		batch->failed++;
+	} else if (!fsFullPath(rel, full, sizeof(full)) || !full[0]) {
+		sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: fsFullPath returned empty for \"%s\"", rel);
+		batch->failed++;
+	} else {
+		const s32 rc = s_extractCopy(batch, bytes, len, rel, full, &written, &existing);
+		if (rc == WRITE_OPEN_FAILED) {
+			sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: fsFileOpenWrite failed for \"%s\" (fileNum=%d size=%d)", rel,
+					n, (s32)len);
+			batch->failed++;
+		} else if (rc == WRITE_SHORT) {
+			sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: short write for \"%s\" (wrote=%zu, expected=%d)", rel,
+					written, (s32)len);
+			batch->failed++;
+		} else if (existing) {
+			batch->skippedExisting++;
+		} else {
+			batch->wrote++;
+		}
+	}
+	const s32 done = ++batch->done;
+	if (done % ROMEXTRACT_PROGRESS_STEP == 0) {
+		bootProgressUpdate(done, batch->total);
+	}
+}
+
 s32 romExtractAllFiles(void)
 {
 	if (!g_RomFile || g_RomFileSize == 0) {
@@ -435,57 +551,15 @@ s32 romExtractAllFiles(void)
 	s_BootstrapDepth++;
 	bootProgressUpdate(0, ROMEXTRACT_MAX_FILES);
 
-	s32 wrote = 0, skippedExisting = 0, skippedEmpty = 0, failed = 0;
-	for (s32 n = 1; n < ROMEXTRACT_MAX_FILES; n++) {
-		if (n % ROMEXTRACT_PROGRESS_STEP == 0) {
-			bootProgressUpdate(n, ROMEXTRACT_MAX_FILES);
-		}
-		u32 len = 0;
-		const u8 *bytes = romdataFileGetRomData(n, &len);
-		if (!bytes || (s32)len <= 0) {
-			skippedEmpty++;
-			continue;
-		}
-		char rel[FS_PATH_MAX];
-		char full[FS_PATH_MAX];
-		const s32 relLen = romExtractBuildRelPath(n, rel, sizeof(rel));
-		if (relLen < 1 || relLen > (s32)sizeof(rel) - 1) {
-			sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: path build failed for fileNum=%d (relLen=%d)", n, relLen);
-			failed++;
-			continue;
-		}
-		if (!fsFullPath(rel, full, sizeof(full)) || !full[0]) {
-			sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: fsFullPath returned empty for \"%s\"", rel);
-			failed++;
-			continue;
-		}
-		const s64 have = platFileSize(full);
-		if (have == (s64)len) {
-			skippedExisting++;
-			continue;
-		}
-		size_t written = 0;
-		const s32 rc = s_writeWhole(full, bytes, len, &written, have >= 0);
-		if (rc == WRITE_OPEN_FAILED) {
-			sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: fsFileOpenWrite failed for \"%s\" (fileNum=%d size=%d)", rel, n,
-					(s32)len);
-			failed++;
-			continue;
-		}
-		if (rc == WRITE_SHORT) {
-			sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: short write for \"%s\" (wrote=%zu, expected=%d)", rel, written,
-					(s32)len);
-			failed++;
-			continue;
-		}
-		romExtractWriteSidecar(rel, bytes, len);
-		wrote++;
-	}
+	extract_batch_t batch;
+	batch.total = ROMEXTRACT_MAX_FILES;
+	s_listDir(dir, &batch.listing);
+	bootPoolForRangeBlocking(1, ROMEXTRACT_MAX_FILES, s_extractFile, &batch);
 
 	s_BootstrapDepth--;
-	sysLogPrintf(LOG_NOTE, "ROMEXTRACT: complete. wrote=%d, skipped_existing=%d, skipped_empty=%d, failed=%d", wrote,
-			skippedExisting, skippedEmpty, failed);
-	return wrote;
+	sysLogPrintf(LOG_NOTE, "ROMEXTRACT: complete. wrote=%d, skipped_existing=%d, skipped_empty=%d, failed=%d",
+			batch.wrote.load(), batch.skippedExisting.load(), batch.skippedEmpty.load(), batch.failed.load());
+	return batch.wrote.load();
 }
 
 // [SECTION] verifying files
@@ -514,6 +588,7 @@ struct verify_batch_t {
 	verify_event_t events[ROMEXTRACT_BATCH_EVENTS];
 	int event_count = 0;
 	std::atomic<int> files_done{0};
+	dir_listing_t listing;
 };
 
 /* Messages of the two verification passes (files and segments). */
@@ -544,6 +619,7 @@ enum verify_outcome_t {
 	VERIFY_BASELINED,
 	VERIFY_CORRECTED,
 	VERIFY_UNRECOVERED,
+	VERIFY_FAILED_PATH, // no path to verify: failed, without a toast
 };
 
 } // namespace
@@ -552,10 +628,10 @@ enum verify_outcome_t {
  * Verifies one disk copy against its sidecar and the bytes it must hold;
  * quarantines and rewrites a copy that does not match.
  */
-static verify_outcome_t s_verifyCopy(const u8 *bytes, u32 len, const char *rel, const char *full,
-		const verify_msgs_t *msgs)
+static verify_outcome_t s_verifyCopy(const dir_listing_t *listing, const u8 *bytes, u32 len, const char *rel,
+		const char *full, const verify_msgs_t *msgs)
 {
-	if (platPathType(full) != PLAT_PATH_FILE) {
+	if (s_listedType(listing, full) != PLAT_PATH_FILE) {
 		return VERIFY_SKIPPED_EMPTY; // not extracted (a missing copy is not written here)
 	}
 	char disk[65];
@@ -563,9 +639,14 @@ static verify_outcome_t s_verifyCopy(const u8 *bytes, u32 len, const char *rel, 
 	if (s_sha256FileHex(full, disk) != 0) {
 		sysLogPrintf(LOG_WARNING, msgs->hashFailed, rel);
 	} else if (!romExtractReadSidecar(rel, want)) {
-		// A lost sidecar describes the copy on disk.
-		s_writeSidecarHex(rel, disk);
-		return VERIFY_BASELINED;
+		// Without a sidecar the image's own bytes are the reference: a copy
+		// that differs is corrupted, whatever it holds.
+		romExtractSha256Hex(bytes, len, want);
+		if (strcmp(want, disk) == 0) {
+			s_writeSidecarHex(rel, want, false);
+			return VERIFY_BASELINED;
+		}
+		sysLogPrintf(LOG_WARNING, msgs->mismatch, rel, want, disk);
 	} else if (strcmp(want, disk) == 0) {
 		return VERIFY_VERIFIED;
 	} else {
@@ -597,7 +678,7 @@ static void s_recordEvent(verify_thread_state_t *st, const char *rel, bool recov
 	e->recovered = recovered ? 1 : 0;
 }
 
-static void s_verifyFile(s32 n, verify_thread_state_t *st)
+static void s_verifyFile(const dir_listing_t *listing, s32 n, verify_thread_state_t *st)
 {
 	u32 len = 0;
 	const u8 *bytes = romdataFileGetRomData(n, &len);
@@ -611,7 +692,7 @@ static void s_verifyFile(s32 n, verify_thread_state_t *st)
 		st->failed++;
 		return;
 	}
-	switch (s_verifyCopy(bytes, len, rel, full, &s_FileMsgs)) {
+	switch (s_verifyCopy(listing, bytes, len, rel, full, &s_FileMsgs)) {
 	case VERIFY_SKIPPED_EMPTY:
 		st->skippedEmpty++;
 		break;
@@ -628,6 +709,9 @@ static void s_verifyFile(s32 n, verify_thread_state_t *st)
 	case VERIFY_UNRECOVERED:
 		st->failed++;
 		s_recordEvent(st, rel, false);
+		break;
+	case VERIFY_FAILED_PATH:
+		st->failed++;
 		break;
 	}
 }
@@ -646,7 +730,7 @@ static void s_verifyWorker(s32 index, void *ctx)
 			}
 			n = batch->next_file_num++;
 		}
-		s_verifyFile(n, &st);
+		s_verifyFile(&batch->listing, n, &st);
 		const s32 done = ++batch->files_done;
 		if (done % ROMEXTRACT_PROGRESS_STEP == 0) {
 			bootProgressUpdate(done, ROMEXTRACT_MAX_FILES);
@@ -678,6 +762,9 @@ s32 romExtractVerifyAll(void)
 		workers = 1;
 	}
 	verify_batch_t *batch = new verify_batch_t;
+	char dir[64];
+	snprintf(dir, sizeof(dir), "data/%s/files", ROM_VERSION_DIR);
+	s_listDir(dir, &batch->listing);
 	// Each worker loop takes file numbers one at a time under the batch
 	// mutex, so every number goes to exactly one thread.
 	bootPoolForRangeBlocking(0, workers, s_verifyWorker, batch);
@@ -699,6 +786,43 @@ s32 romExtractVerifyAll(void)
 
 // [SECTION] segments
 
+static void s_extractSegment(s32 i, void *ctx)
+{
+	extract_batch_t *batch = (extract_batch_t *)ctx;
+	const u8 *data = romdataSegmentGetData(i);
+	const u32 size = romdataSegmentGetSize(i);
+	const char *name = romdataSegmentGetName(i);
+	char rel[FS_PATH_MAX];
+	char full[FS_PATH_MAX];
+	s32 relLen = 0;
+	size_t written = 0;
+	bool existing = false;
+	if (!data || size == 0 || !name || !name[0]) {
+		batch->skippedEmpty++;
+	} else if ((relLen = romExtractSegmentRelPath(name, rel, sizeof(rel))) <= 0) {
+		sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: seg path build failed for \"%s\" (relLen=%d)", name, relLen);
+		batch->failed++;
+	} else if (!fsFullPath(rel, full, sizeof(full)) || !full[0]) {
+		sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: fsFullPath returned empty for seg \"%s\"", name);
+		batch->failed++;
+	} else {
+		const s32 rc = s_extractCopy(batch, data, size, rel, full, &written, &existing);
+		if (rc == WRITE_OPEN_FAILED) {
+			sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: fsFileOpenWrite failed for seg \"%s\" (size=%u)", name, size);
+			batch->failed++;
+		} else if (rc == WRITE_SHORT) {
+			sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: short write for seg \"%s\" (wrote=%zu, expected=%u)", name,
+					written, size);
+			batch->failed++;
+		} else if (existing) {
+			batch->skippedExisting++;
+		} else {
+			batch->wrote++;
+		}
+	}
+	bootProgressUpdate(++batch->done, batch->total);
+}
+
 s32 romExtractAllSegments(void)
 {
 	if (!g_RomFile || g_RomFileSize == 0) {
@@ -717,53 +841,48 @@ s32 romExtractAllSegments(void)
 			count, ROM_VERSION_DIR);
 	bootProgressUpdate(0, count);
 
-	s32 wrote = 0, skippedExisting = 0, skippedEmpty = 0, failed = 0;
-	for (s32 i = 0; i < count; i++) {
-		bootProgressUpdate(i, count);
-		const u8 *data = romdataSegmentGetData(i);
-		const u32 size = romdataSegmentGetSize(i);
-		const char *name = romdataSegmentGetName(i);
-		if (!data || size == 0 || !name || !name[0]) {
-			skippedEmpty++;
-			continue;
-		}
-		char rel[FS_PATH_MAX];
-		char full[FS_PATH_MAX];
-		const s32 relLen = romExtractSegmentRelPath(name, rel, sizeof(rel));
-		if (relLen <= 0) {
-			sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: seg path build failed for \"%s\" (relLen=%d)", name, relLen);
-			failed++;
-			continue;
-		}
-		if (!fsFullPath(rel, full, sizeof(full)) || !full[0]) {
-			sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: fsFullPath returned empty for seg \"%s\"", name);
-			failed++;
-			continue;
-		}
-		const s64 have = platFileSize(full);
-		if (have == (s64)size) {
-			skippedExisting++;
-			continue;
-		}
-		size_t written = 0;
-		const s32 rc = s_writeWhole(full, data, size, &written, have >= 0);
-		if (rc == WRITE_OPEN_FAILED) {
-			sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: fsFileOpenWrite failed for seg \"%s\" (size=%u)", name, size);
-			failed++;
-			continue;
-		}
-		if (rc == WRITE_SHORT) {
-			sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: short write for seg \"%s\" (wrote=%zu, expected=%u)", name,
-					written, size);
-			failed++;
-			continue;
-		}
-		romExtractWriteSidecar(rel, data, size);
-		wrote++;
-	}
+	extract_batch_t batch;
+	batch.total = count;
+	s_listDir(dir, &batch.listing);
+	bootPoolForRangeBlocking(0, count, s_extractSegment, &batch);
+
 	sysLogPrintf(LOG_NOTE, "ROMEXTRACT.SEGS: complete. wrote=%d, skipped_existing=%d, skipped_empty=%d, failed=%d",
-			wrote, skippedExisting, skippedEmpty, failed);
-	return wrote;
+			batch.wrote.load(), batch.skippedExisting.load(), batch.skippedEmpty.load(), batch.failed.load());
+	return batch.wrote.load();
+}
+
+namespace {
+
+/* One segment verification pass: an outcome per index, toasts after the pass. */
+struct seg_verify_batch_t {
+	verify_outcome_t outcome[ROM_NUM_SEGMENTS + 1];
+	char base[ROM_NUM_SEGMENTS + 1][96];
+	std::atomic<s32> done{0};
+	s32 count = 0;
+	dir_listing_t listing;
+};
+
+} // namespace
+
+static void s_verifySegment(s32 i, void *ctx)
+{
+	seg_verify_batch_t *batch = (seg_verify_batch_t *)ctx;
+	const u8 *data = romdataSegmentGetData(i);
+	const u32 size = romdataSegmentGetSize(i);
+	const char *name = romdataSegmentGetName(i);
+	char rel[FS_PATH_MAX];
+	char full[FS_PATH_MAX];
+	batch->base[i][0] = '\0';
+	if (!data || size == 0 || !name || !name[0]) {
+		batch->outcome[i] = VERIFY_SKIPPED_EMPTY;
+	} else if (romExtractSegmentRelPath(name, rel, sizeof(rel)) <= 0 || !fsFullPath(rel, full, sizeof(full)) ||
+			!full[0]) {
+		batch->outcome[i] = VERIFY_FAILED_PATH;
+	} else {
+		batch->outcome[i] = s_verifyCopy(&batch->listing, data, size, rel, full, &s_SegMsgs);
+		snprintf(batch->base[i], sizeof(batch->base[i]), "%.95s", romExtractBasename(rel));
+	}
+	bootProgressUpdate(++batch->done, batch->count);
 }
 
 s32 romExtractVerifyAllSegments(void)
@@ -773,26 +892,20 @@ s32 romExtractVerifyAllSegments(void)
 		return 0;
 	}
 	sysLogPrintf(LOG_NOTE, "ROMEXTRACT.SEGS.VERIFY: scanning data/%s/segs/", ROM_VERSION_DIR);
-	const s32 count = romdataSegmentCount();
-	bootProgressUpdate(0, count);
+	seg_verify_batch_t *batch = new seg_verify_batch_t;
+	char dir[64];
+	snprintf(dir, sizeof(dir), "data/%s/segs", ROM_VERSION_DIR);
+	s_listDir(dir, &batch->listing);
+	batch->count = romdataSegmentCount();
+	if (batch->count > ROM_NUM_SEGMENTS + 1) {
+		batch->count = ROM_NUM_SEGMENTS + 1;
+	}
+	bootProgressUpdate(0, batch->count);
+	bootPoolForRangeBlocking(0, batch->count, s_verifySegment, batch);
+
 	s32 verified = 0, corrected = 0, baselined = 0, skippedEmpty = 0, failed = 0;
-	for (s32 i = 0; i < count; i++) {
-		bootProgressUpdate(i, count);
-		const u8 *data = romdataSegmentGetData(i);
-		const u32 size = romdataSegmentGetSize(i);
-		const char *name = romdataSegmentGetName(i);
-		if (!data || size == 0 || !name || !name[0]) {
-			skippedEmpty++;
-			continue;
-		}
-		char rel[FS_PATH_MAX];
-		char full[FS_PATH_MAX];
-		if (romExtractSegmentRelPath(name, rel, sizeof(rel)) <= 0 || !fsFullPath(rel, full, sizeof(full)) ||
-				!full[0]) {
-			failed++;
-			continue;
-		}
-		switch (s_verifyCopy(data, size, rel, full, &s_SegMsgs)) {
+	for (s32 i = 0; i < batch->count; i++) {
+		switch (batch->outcome[i]) {
 		case VERIFY_SKIPPED_EMPTY:
 			skippedEmpty++;
 			break;
@@ -804,14 +917,18 @@ s32 romExtractVerifyAllSegments(void)
 			break;
 		case VERIFY_CORRECTED:
 			corrected++;
-			s_emitPerFileToast("Segment", romExtractBasename(rel), true);
+			s_emitPerFileToast("Segment", batch->base[i], true);
 			break;
 		case VERIFY_UNRECOVERED:
 			failed++;
-			s_emitPerFileToast("Segment", romExtractBasename(rel), false);
+			s_emitPerFileToast("Segment", batch->base[i], false);
+			break;
+		case VERIFY_FAILED_PATH:
+			failed++;
 			break;
 		}
 	}
+	delete batch;
 	sysLogPrintf(LOG_NOTE,
 			"ROMEXTRACT.SEGS.VERIFY: verified=%d, corrected=%d, baselined=%d, skipped_empty=%d, failed=%d", verified,
 			corrected, baselined, skippedEmpty, failed);

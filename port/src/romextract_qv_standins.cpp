@@ -16,27 +16,6 @@ s32 romExtractAllQvanim(s32 forceRewrite)
 	return 0;
 }
 
-s32 romExtractAllQvsfx(s32 forceRewrite)
-{
-	STANDIN();
-	(void)forceRewrite;
-	return 0;
-}
-
-s32 romExtractAllQvvoice(s32 forceRewrite)
-{
-	STANDIN();
-	(void)forceRewrite;
-	return 0;
-}
-
-s32 romExtractAllQvsong(s32 forceRewrite)
-{
-	STANDIN();
-	(void)forceRewrite;
-	return 0;
-}
-
 s32 romExtractAllQvweapon(s32 forceRewrite)
 {
 	STANDIN();
@@ -73,20 +52,6 @@ s32 romExtractAllQvarena(s32 forceRewrite)
 }
 
 s32 romExtractAllQvanimChr(s32 forceRewrite)
-{
-	STANDIN();
-	(void)forceRewrite;
-	return 0;
-}
-
-s32 romExtractAllQvfont(s32 forceRewrite)
-{
-	STANDIN();
-	(void)forceRewrite;
-	return 0;
-}
-
-s32 romExtractAllQvlang(s32 forceRewrite)
 {
 	STANDIN();
 	(void)forceRewrite;

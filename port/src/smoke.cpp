@@ -39,6 +39,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "actionmap.h"
 #include "bootsvc.h"
 #include "system.h"
@@ -46,6 +48,12 @@
 // [SECTION] state
 
 static SmokeState s_State;
+/* Main-loop tick CPU times of this run, the newest SMOKE_FRAME_SAMPLES. */
+#define SMOKE_FRAME_SAMPLES 8192
+static u32 s_FrameCpuUs[SMOKE_FRAME_SAMPLES];
+static s32 s_FrameCount;
+/* Frames finished when the last key, mouse or action event was fired; -1 none. */
+static s32 s_LastInputFrame = -1;
 static u32 (*s_Clock)(void) = NULL;
 static void (*s_Exit)(s32 code) = NULL;
 
@@ -762,6 +770,8 @@ s32 smokeHarnessIsActive(void)
 s32 smokeHarnessInit(void)
 {
 	memset(&s_State, 0, sizeof(s_State));
+	s_FrameCount = 0;
+	s_LastInputFrame = -1;
 	const char *path = sysArgGetString("--smoke");
 	if (!path || !path[0]) {
 		return 0;
@@ -880,6 +890,15 @@ void smokeHarnessTick(void)
 		if (ev->at_ms > now) {
 			break;
 		}
+		// Input reaches the game at the next frame's start and is read at its
+		// end; a late exit (a stalled frame, a slow boot) waits for that frame
+		// so an earlier key always takes effect before the run ends.
+		if (ev->type == SMOKE_EVENT_EXIT && s_LastInputFrame >= 0 && s_FrameCount < s_LastInputFrame + 2) {
+			break;
+		}
+		if (ev->type != SMOKE_EVENT_EXIT && ev->type != SMOKE_EVENT_WAIT && ev->type != SMOKE_EVENT_NONE) {
+			s_LastInputFrame = s_FrameCount;
+		}
 		s_State.next_event_idx++;
 		s_State.events_fired++;
 		if (!smokeFire(ev)) {
@@ -891,6 +910,29 @@ void smokeHarnessTick(void)
 	}
 }
 
+void smokeRecordFrameCpu(u32 us)
+{
+	if (s_State.active && !s_State.exited) {
+		s_FrameCpuUs[s_FrameCount % SMOKE_FRAME_SAMPLES] = us;
+		s_FrameCount++;
+	}
+}
+
+/* "SMOKE: frame cpu_us ..." with the median and 99th percentile of the kept ticks. */
+static void smokeReportFrames(void)
+{
+	const s32 n = s_FrameCount < SMOKE_FRAME_SAMPLES ? s_FrameCount : SMOKE_FRAME_SAMPLES;
+	if (n == 0) {
+		return;
+	}
+	static u32 sorted[SMOKE_FRAME_SAMPLES];
+	memcpy(sorted, s_FrameCpuUs, (size_t)n * sizeof(u32));
+	std::sort(sorted, sorted + n);
+	const s32 p99 = (s32)(((s64)n * 99 + 99) / 100) - 1; // nearest rank
+	sysLogPrintf(LOG_NOTE, "SMOKE: frame cpu_us median=%u p99=%u max=%u ticks=%d", sorted[(n - 1) / 2],
+		sorted[p99 < 0 ? 0 : p99], sorted[n - 1], s_FrameCount);
+}
+
 void smokeHarnessExit(s32 code, const char *reason)
 {
 	if (s_State.active) {
@@ -898,6 +940,7 @@ void smokeHarnessExit(s32 code, const char *reason)
 			return;
 		}
 		s_State.exited = 1;
+		smokeReportFrames();
 		s32 elapsed = (s32)(u32)(smokeNow() - s_State.start_ticks_ms);
 		sysLogPrintf(code == 0 ? LOG_NOTE : LOG_WARNING,
 			"SMOKE: result=%s scenario=%s elapsed_ms=%d events_fired=%d/%d code=%d",
@@ -909,5 +952,5 @@ void smokeHarnessExit(s32 code, const char *reason)
 		s_Exit(code);
 		return;
 	}
-	exit(code);
+	sysExit(code); // during boot this first stops the boot job
 }

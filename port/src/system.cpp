@@ -3,13 +3,26 @@
  * executable and per-user directories, the fatal-error exit and heap
  * wrappers.
  *
- * The log. Every line is formatted (2048 bytes at most), filtered (verbose
- * switch, channel mask, weapon diagnostics), then under one mutex stored in
- * a 2048-slot ring for the GUI's log viewer, appended to the per-role log
- * file and written to standard output or standard error. The log file is
- * chosen once, lazily by the first line, and held open in append mode so
- * every line reaches the file at once. The on-screen console echo happens
- * after the mutex is released.
+ * The log. Every line is filtered (verbose switch, channel mask, weapon
+ * diagnostics) before anything else: a dropped line costs a level test, or
+ * a prefix test on the format when its tag is literal text; only lines whose
+ * tag comes from an argument are formatted to be classified. A kept line is
+ * formatted (2048 bytes at most), then under one mutex stored in a
+ * 2048-slot ring for the GUI's log viewer, appended to the per-role log
+ * file with one write (held open in append mode, so every line reaches the
+ * file at once, even when the process dies next) and copied to standard
+ * output or standard error. The standard-output copy is buffered: it is
+ * flushed before anything goes to standard error (so the two keep their
+ * order), once per frame and boot wait (sysLogFlush) and at exit. The log
+ * file is chosen once, lazily by the first line. The on-screen console
+ * echo happens after the mutex is released.
+ *
+ * Ending the process. sysExit is the one way out for code that ends the
+ * process on purpose (fatal errors, the smoke harness, the window's quit,
+ * a quit request): it stops and joins the boot pool first, so no worker
+ * runs while exit handlers run. SIGTERM and SIGINT only set the quit
+ * request (sysQuitRequested), which the boot wait and the main loop honour
+ * with the same orderly shut-down as closing the window.
  *
  * Channels: a line's leading tag ("NET:", "CATALOG:" ...) selects one of 14
  * channels; "Debug.LogChannelMask" filters tagged verbose and note lines.
@@ -22,7 +35,9 @@
 #include <string.h>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
+#include "bootpool.h"
 #include "config.h"
 #include "console.h"
 #include "platform.h"
@@ -50,7 +65,10 @@ static u32 s_LogChannelMask = 0xFFFF;
 static s32 s_LogVerbose;
 static std::atomic<s32> s_WeaponDiagLogging{-1};
 static char s_LogPath[2048];
+/* Set once s_LogPath holds a path: read without the lock by every line. */
+static std::atomic<s32> s_LogPathSet{0};
 static int s_LogFd = -1;
+static std::atomic<s32> s_QuitRequested{0};
 static u64 s_StartTick;
 static s32 s_SysArgc;
 static char **s_SysArgv;
@@ -91,6 +109,30 @@ static const char *s_LevelPrefix[5] = { "VERBOSE: ", "", "WARNING: ", "ERROR: ",
 
 // [SECTION] logging
 
+/* The tags in classification order with their lengths, built once: every
+ * kept line is classified, so a tag is compared only when its first
+ * character matches. */
+struct LogTag {
+	const char *text;
+	size_t len;
+	u32 bit;
+};
+
+static const std::vector<LogTag> &s_tagsInOrder(void)
+{
+	static const std::vector<LogTag> tags = [] {
+		std::vector<LogTag> out;
+		for (s32 i = 0; i < LOGCH_COUNT; i++) {
+			s32 ch = s_ClassifyOrder[i];
+			for (s32 j = 0; j < 13 && s_ChannelPrefixes[ch][j]; j++) {
+				out.push_back({ s_ChannelPrefixes[ch][j], strlen(s_ChannelPrefixes[ch][j]), sysLogChannelBits[ch] });
+			}
+		}
+		return out;
+	}();
+	return tags;
+}
+
 u32 sysLogClassifyMessage(const char *msg)
 {
 	if (!msg) {
@@ -101,13 +143,9 @@ u32 sysLogClassifyMessage(const char *msg)
 	} else if (strncmp(msg, "ERROR: ", 7) == 0) {
 		msg += 7;
 	}
-	for (s32 i = 0; i < LOGCH_COUNT; i++) {
-		s32 ch = s_ClassifyOrder[i];
-		for (s32 j = 0; j < 13 && s_ChannelPrefixes[ch][j]; j++) {
-			const char *p = s_ChannelPrefixes[ch][j];
-			if (strncmp(msg, p, strlen(p)) == 0) {
-				return sysLogChannelBits[ch];
-			}
+	for (const LogTag &t : s_tagsInOrder()) {
+		if (t.text[0] == msg[0] && strncmp(msg, t.text, t.len) == 0) {
+			return t.bit;
 		}
 	}
 	return 0;
@@ -176,6 +214,7 @@ void sysLogSetPath(const char *dir, const char *fname)
 	sysLogEnsureDir("logs");
 	sysLogEnsureDir(dir);
 	snprintf(s_LogPath, sizeof(s_LogPath), "./%s/%s", dir, fname);
+	s_LogPathSet.store(1);
 	sysLogRotate(dir, fname);
 	s_logOpen();
 	if (s_LogFd >= 0) {
@@ -197,7 +236,7 @@ void sysLogSetPath(const char *dir, const char *fname)
 void sysLogSetDefaultPath(void)
 {
 	std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
-	if (s_LogPath[0]) {
+	if (s_LogPathSet.load()) {
 		return; // another thread chose it first
 	}
 	const char *fname = "qv-client.log";
@@ -211,7 +250,7 @@ void sysLogSetDefaultPath(void)
 
 s32 sysLogIsOpen(void)
 {
-	return s_LogPath[0] ? 1 : 0;
+	return s_LogPathSet.load() ? 1 : 0;
 }
 
 const char *sysLogGetPath(void)
@@ -235,30 +274,106 @@ s32 sysWeaponDiagLoggingEnabled(void)
 	return v;
 }
 
+/* Longest text the channel filter looks at: "WARNING: " and the longest tag. */
+#define LOG_TAG_SCAN 32
+
+/* Characters of fmt before its first conversion, counted up to LOG_TAG_SCAN. */
+static s32 s_literalHead(const char *fmt)
+{
+	s32 i = 0;
+	while (i < LOG_TAG_SCAN && fmt[i] && fmt[i] != '%') {
+		i++;
+	}
+	return fmt[i] == '\0' ? LOG_TAG_SCAN : i;
+}
+
+/* 1 when no tag is a proper prefix of another: then at most one tag can
+ * match a text, and a tag found in a format's literal head is the tag of
+ * every line formatted from it. */
+static bool s_tagsPrefixFree(void)
+{
+	static const bool free = [] {
+		for (s32 a = 0; a < LOGCH_COUNT; a++) {
+			for (s32 i = 0; i < 13 && s_ChannelPrefixes[a][i]; i++) {
+				for (s32 b = 0; b < LOGCH_COUNT; b++) {
+					for (s32 j = 0; j < 13 && s_ChannelPrefixes[b][j]; j++) {
+						const char *p = s_ChannelPrefixes[a][i];
+						const char *q = s_ChannelPrefixes[b][j];
+						if (p != q && strncmp(q, p, strlen(p)) == 0) {
+							return false;
+						}
+					}
+				}
+			}
+		}
+		return true;
+	}();
+	return free;
+}
+
+/* What the filters make of a line from its format alone: 1 dropped, 0 kept,
+ * -1 when only the formatted text can tell (a tag may come from an argument). */
+static s32 s_logDropsFormat(s32 sev, const char *fmt)
+{
+	const s32 literal = s_literalHead(fmt);
+	s32 unknown = 0;
+	if (strncmp(fmt, "LOG.WPN.DIAG:", 13) == 0) {
+		if (!sysWeaponDiagLoggingEnabled()) {
+			return 1;
+		}
+	} else if (literal < 13 && !sysWeaponDiagLoggingEnabled()) {
+		unknown = 1;
+	}
+	if (sev <= LOG_NOTE && s_LogChannelMask != 0xFFFF) {
+		u32 ch = sysLogClassifyMessage(fmt);
+		if (ch && (literal >= LOG_TAG_SCAN || s_tagsPrefixFree())) {
+			return (ch & s_LogChannelMask) ? 0 : 1;
+		}
+		if (literal < LOG_TAG_SCAN) {
+			unknown = 1;
+		}
+	}
+	return unknown ? -1 : 0;
+}
+
+/* The same decision on the formatted text. */
+static s32 s_logDropsText(s32 sev, const char *text)
+{
+	if (strncmp(text, "LOG.WPN.DIAG:", 13) == 0 && !sysWeaponDiagLoggingEnabled()) {
+		return 1;
+	}
+	if (sev <= LOG_NOTE && s_LogChannelMask != 0xFFFF) {
+		u32 ch = sysLogClassifyMessage(text);
+		if (ch && !(ch & s_LogChannelMask)) {
+			return 1;
+		}
+	}
+	return 0;
+}
+
 void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
 {
-	char msg[2048];
-	vsnprintf(msg, sizeof(msg), fmt ? fmt : "", ap);
-
-	if (!s_LogPath[0]) {
+	if (!s_LogPathSet.load(std::memory_order_acquire)) {
 		sysLogSetDefaultPath();
 	}
-
-	const s32 sev = level & 0xF;
-	const char *prefix = sev <= LOG_CHAT ? s_LevelPrefix[sev] : "";
-
-	if (strncmp(msg, "LOG.WPN.DIAG:", 13) == 0 && !sysWeaponDiagLoggingEnabled()) {
-		return;
+	if (!fmt) {
+		fmt = "";
 	}
+	const s32 sev = level & 0xF;
 	if (sev == LOG_VERBOSE && !s_LogVerbose) {
 		return;
 	}
-	if (sev <= LOG_NOTE && s_LogChannelMask != 0xFFFF) {
-		u32 ch = sysLogClassifyMessage(msg);
-		if (ch && !(ch & s_LogChannelMask)) {
-			return;
-		}
+	const s32 verdict = s_logDropsFormat(sev, fmt);
+	if (verdict == 1) {
+		return;
 	}
+
+	char msg[2048];
+	vsnprintf(msg, sizeof(msg), fmt, ap);
+	if (verdict < 0 && s_logDropsText(sev, msg)) {
+		return;
+	}
+	const char *prefix = sev <= LOG_CHAT ? s_LevelPrefix[sev] : "";
 
 	f32 secs = sysGetSeconds();
 	s32 minutes = (s32)(secs / 60.0f);
@@ -266,10 +381,18 @@ void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
 	char timetext[32];
 	snprintf(timetext, sizeof(timetext), "[%02d:%05.2f]", minutes, rest);
 
+	char line[2200];
+	int n = snprintf(line, sizeof(line), "%s %s%s\n", timetext, prefix, msg);
+	if (n > (int)sizeof(line) - 1) {
+		n = (int)sizeof(line) - 1;
+		line[n - 1] = '\n';
+	}
+
+	const u32 channel = sysLogClassifyMessage(msg);
 	{
 		std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
 		LogEntry *e = &s_LogRing[s_LogRingHead];
-		e->channel = sysLogClassifyMessage(msg);
+		e->channel = channel;
 		e->level = sev;
 		e->timestamp = sysGetSeconds();
 		e->sequence = ++s_LogSequence;
@@ -280,17 +403,16 @@ void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
 		s_LogRingCount++;
 
 		if (s_LogFd >= 0) {
-			char line[2200];
-			int n = snprintf(line, sizeof(line), "%s %s%s\n", timetext, prefix, msg);
-			if (n > (int)sizeof(line) - 1) {
-				n = (int)sizeof(line) - 1;
-			}
 			platWriteAll(s_LogFd, line, (size_t)n);
 		}
 
-		FILE *stream = (sev == LOG_VERBOSE || sev == LOG_NOTE || sev == LOG_CHAT) ? stdout : stderr;
-		fprintf(stream, "%s %s%s\n", timetext, prefix, msg);
-		fflush(stream);
+		if (sev == LOG_VERBOSE || sev == LOG_NOTE || sev == LOG_CHAT) {
+			fwrite(line, 1, (size_t)n, stdout);
+		} else {
+			fflush(stdout);
+			fwrite(line, 1, (size_t)n, stderr);
+			fflush(stderr);
+		}
 	}
 
 	if (!(level & LOGFLAG_NOCON)) {
@@ -298,8 +420,20 @@ void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
 	}
 }
 
+void sysLogFlush(void)
+{
+	std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
+	fflush(stdout);
+	fflush(stderr);
+}
+
 void sysLogPrintf(s32 level, const char *fmt, ...)
 {
+	// The commonest drop first, before any argument is touched (once the
+	// first line has chosen the log file).
+	if ((level & 0xF) == LOG_VERBOSE && !s_LogVerbose && s_LogPathSet.load(std::memory_order_relaxed)) {
+		return;
+	}
 	va_list ap;
 	va_start(ap, fmt);
 	sysLogVPrintf(level, fmt, ap);
@@ -465,8 +599,13 @@ void sysInit(void)
 			s_LogVerbose ? "on" : "off");
 }
 
-static void s_copyPlatformPath(char *platPath, char *outPath, u32 outLen, const char *fallback)
+/* A platform path that does not fit the caller's buffer gives the working
+ * folder (with a warning naming what), never a cut or untouched buffer. */
+static void s_copyPlatformPath(char *platPath, char *outPath, u32 outLen, const char *fallback, const char *what)
 {
+	if (!outPath || outLen == 0) {
+		return;
+	}
 	if (platPath && platPath[0]) {
 		size_t len = strlen(platPath);
 		if (len > 1 && (platPath[len - 1] == '/' || platPath[len - 1] == '\\')) {
@@ -475,8 +614,12 @@ static void s_copyPlatformPath(char *platPath, char *outPath, u32 outLen, const 
 		if (len < outLen) {
 			memcpy(outPath, platPath, len);
 			outPath[len] = '\0';
+		} else {
+			snprintf(outPath, outLen, ".");
+			sysLogPrintf(LOG_WARNING, "SYS: the %s path is %zu characters, more than %u; using the working folder",
+					what, len, outLen - 1);
 		}
-	} else if (outLen > 0) {
+	} else {
 		snprintf(outPath, outLen, "%s", fallback);
 	}
 	for (char *p = outPath; *p; p++) {
@@ -489,7 +632,7 @@ static void s_copyPlatformPath(char *platPath, char *outPath, u32 outLen, const 
 void sysGetHomePath(char *outPath, u32 outLen)
 {
 	char *p = SDL_GetPrefPath("", "qorvanevell");
-	s_copyPlatformPath(p, outPath, outLen, ".");
+	s_copyPlatformPath(p, outPath, outLen, ".", "per-user folder");
 	SDL_free(p);
 }
 
@@ -497,7 +640,7 @@ void sysGetExecutablePath(char *outPath, u32 outLen)
 {
 	char *p = SDL_GetBasePath();
 	if (p && p[0]) {
-		s_copyPlatformPath(p, outPath, outLen, ".");
+		s_copyPlatformPath(p, outPath, outLen, ".", "executable folder");
 	} else {
 		// Derive the directory from the program's first argument.
 		char dir[2048] = ".";
@@ -516,7 +659,7 @@ void sysGetExecutablePath(char *outPath, u32 outLen)
 				snprintf(dir, sizeof(dir), ".");
 			}
 		}
-		s_copyPlatformPath(NULL, outPath, outLen, dir);
+		s_copyPlatformPath(NULL, outPath, outLen, dir, "executable folder");
 	}
 	SDL_free(p);
 }
@@ -539,7 +682,37 @@ void sysFatalError(const char *fmt, ...)
 	if (!smokeHarnessIsActive()) {
 		platMessageBox("Fatal error", msg);
 	}
-	exit(1);
+	sysExit(1);
+}
+
+void sysExit(s32 code)
+{
+	bootPoolStopAndJoin();
+	sysLogFlush();
+	exit(code);
+}
+
+static void s_onQuitSignal(void)
+{
+	s_QuitRequested.store(1);
+}
+
+void sysInstallQuitHandler(void)
+{
+	// SDL would turn the signals into a quit event that only a window pumps;
+	// a headless run or a dedicated server never reads it.
+	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+	platInstallQuitHandler(s_onQuitSignal);
+}
+
+void sysRequestQuit(void)
+{
+	s_QuitRequested.store(1);
+}
+
+s32 sysQuitRequested(void)
+{
+	return s_QuitRequested.load(std::memory_order_relaxed);
 }
 
 void *sysMemAlloc(u32 size)

@@ -209,7 +209,7 @@ extern "C" s32 videoInit(void)
 	win.centered = vidCenter != 0;
 	win.allow_hidpi = vidAllowHiDpi != 0;
 
-	// 5. Without a display the renderer runs headless; follow the
+	// 5. On request the renderer runs headless; follow the
 	// window back-end it chose.
 	r->init(&set);
 	if (r->activeWapi && *r->activeWapi) {

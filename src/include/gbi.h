@@ -84,6 +84,7 @@ typedef union Vp {
 #define GBI_FLUSH_EXT              0x43
 #define GBI_CLEARDEPTH_EXT         0x44
 #define GBI_SETSUBPIXELOFS_EXT     0x45
+#define GBI_DRAWSCENE_EXT          0x46
 #define GBI_TRI4                   0xb1
 #define GBI_CLEARGEOMETRYMODE      0xb6
 #define GBI_SETGEOMETRYMODE        0xb7
@@ -115,6 +116,30 @@ typedef union Vp {
 #define GBI_SETTIMG                0xfd
 #define GBI_SETZIMG                0xfe
 #define GBI_SETCIMG                0xff
+
+/* Commands an opcode occupies: the wide and textured rectangles carry their
+ * extra words in the commands that follow, which are never opcodes. */
+static inline u32 gbiCommandSpan(u32 op)
+{
+	switch (op) {
+	case GBI_TEXRECT:
+	case GBI_TEXRECTFLIP:
+	case GBI_TEXRECTWIDE_EXT:
+	case GBI_IMAGERECT_EXT:
+		return 3;
+	case GBI_FILLRECTWIDE_EXT:
+		return 2;
+	}
+	return 1;
+}
+
+/* Whether a command ends the list it is in: an end, or a branch (a list
+ * call with bit 16 set, which never returns). */
+static inline int gbiEndsList(u32 w0)
+{
+	const u32 op = (w0 >> 24) & 0xff;
+	return op == GBI_ENDDL || (op == GBI_DL && (w0 & 0x10000));
+}
 
 /* GBI_MTX parameters */
 #define GBI_MTX_PROJECTION 0x01

@@ -21,9 +21,10 @@
  *
  * Outside data is read within bounds: each cache slot records how many bytes
  * of header or frame may be read from it, copies from the segment must lie
- * inside it and fit the slot's buffer, and a read that would leave them
- * yields nothing (zero bits, an empty header) with a warning. Animation
- * numbers outside the table are refused.
+ * inside it and fit the slot's buffer, a replacement block comes with its
+ * length and must hold its row's header and every frame, and a read that
+ * would leave them yields nothing (zero bits, an empty header) with a
+ * warning. Animation numbers outside the table are refused.
  *
  * Index:
  *   [SECTION] state
@@ -53,6 +54,7 @@ s16 g_NumAnimations = 0;
 animtableentry *g_RomAnims = NULL;
 s16 g_NumRomAnimations = 0;
 u8 **g_AnimReplacements = NULL;
+u32 *g_AnimReplacementLens = NULL;
 
 u8 *g_AnimToHeaderSlot = NULL;
 s16 *g_AnimHeaderAnimNums = NULL;
@@ -74,6 +76,16 @@ s16 *var8005f014 = NULL;
 
 u8 *g_AnimHostSegment = NULL;
 s32 g_AnimHostEnabled = 0;
+
+/* Where the first parts' records and frame fields start in each cached
+ * header, as far as they have been walked (s_findPart). */
+#define ANIM_INDEXED_PARTS 128
+typedef struct partindex {
+	u32 pos; /* the record's offset in the header */
+	u32 bit; /* its fields' bit offset in a frame */
+} partindex;
+static partindex s_PartIndex[ANIM_NUM_HEADERSLOTS][ANIM_INDEXED_PARTS + 1];
+static u32 s_PartsIndexed[ANIM_NUM_HEADERSLOTS];
 
 /* Bytes that may be read from each cached header and frame. */
 static u32 s_HeaderLimit[ANIM_NUM_HEADERSLOTS];
@@ -132,6 +144,7 @@ void animsInitTables(void)
 		g_AnimHeaderBirths[i] = -2;
 		g_AnimHeaderBytes[i] = g_AnimHeaderByteSlots[i];
 		s_HeaderLimit[i] = 0;
+		s_PartsIndexed[i] = 0;
 	}
 
 	g_NextAnimHeaderIndex = 0;
@@ -212,6 +225,7 @@ void animsInit(void)
 	g_AnimHeaderAnimNums = (s16 *)s_alloc(128);
 	g_AnimHeaderBirths = (s32 *)s_alloc(192);
 	g_AnimReplacements = (u8 **)s_alloc(rows * sizeof(u8 *));
+	g_AnimReplacementLens = (u32 *)s_alloc(rows * sizeof(u32));
 
 	animsInitTables();
 
@@ -267,36 +281,49 @@ u8 *animDma(u8 *dst, u32 segoffset, u32 len)
 /*
  * Whether a copy of len bytes at segoffset stays inside the segment (which
  * ends with the table block) and, with the copy's alignment slack, inside a
- * cache buffer of bufsize bytes.
+ * cache buffer of bufsize bytes. Without a known end (no table block after
+ * the segment's start, or the in-memory host segment, whose length nobody
+ * gives) nothing is copied.
  */
 static bool s_copyFits(u64 segoffset, u64 len, u32 bufsize)
 {
-	if (!_animationsSegmentRomStart || len + 31 > bufsize) {
+	if (!_animationsSegmentRomStart || len + 31 > bufsize || (g_AnimHostEnabled && g_AnimHostSegment)
+			|| _animationsTableRomEnd <= _animationsSegmentRomStart) {
 		return false;
 	}
 
 	u64 first = segoffset & ~(u64)1;
 	u64 copied = ((segoffset & 1) + len + 15) & ~(u64)15;
-	if (_animationsTableRomEnd > _animationsSegmentRomStart) {
-		u64 seglen = (u64)(_animationsTableRomEnd - _animationsSegmentRomStart);
-		return first + copied <= seglen;
-	}
-
-	return true;
+	u64 seglen = (u64)(_animationsTableRomEnd - _animationsSegmentRomStart);
+	return first + copied <= seglen;
 }
 
-/* The replacement block of an animation: a mod file for mod-only rows, else the catalog's override if any. */
+/*
+ * The replacement block of an animation: a mod file for mod-only rows, else
+ * the catalog's override if any. A block shorter than its row's header and
+ * frames is refused (null, with a warning): a mod-only row then has no data,
+ * an overridden row keeps the console's.
+ */
 static u8 *s_replacement(s16 animnum)
 {
-	if (g_Anims[animnum].data == ANIM_DATA_EXTERNAL) {
-		if (!g_AnimReplacements[animnum]) {
-			g_AnimReplacements[animnum] = modAnimationLoadData(animnum);
-		}
-	} else if (!g_AnimReplacements[animnum]) {
-		g_AnimReplacements[animnum] = modAnimationTryCatalogOverride(animnum);
+	if (!g_AnimReplacements[animnum]) {
+		u32 len = 0;
+		u8 *block = g_Anims[animnum].data == ANIM_DATA_EXTERNAL ? modAnimationLoadData(animnum, &len)
+			: modAnimationTryCatalogOverride(animnum, &len);
+		g_AnimReplacements[animnum] = block;
+		g_AnimReplacementLens[animnum] = block ? len : 0;
 	}
 
-	return g_AnimReplacements[animnum];
+	u8 *block = g_AnimReplacements[animnum];
+	const animtableentry *row = &g_Anims[animnum];
+
+	if (block && (u64)row->headerlen + (u64)row->numframes * row->bytesperframe > g_AnimReplacementLens[animnum]) {
+		s_warn("replacement block shorter than its header and frames, refused", animnum,
+			(s32)g_AnimReplacementLens[animnum]);
+		return NULL;
+	}
+
+	return block;
 }
 
 void animLoadHeader(s16 animnum)
@@ -343,6 +370,7 @@ void animLoadHeader(s16 animnum)
 
 	g_AnimToHeaderSlot[animnum] = (u8)c;
 	g_AnimHeaderAnimNums[c] = animnum;
+	s_PartsIndexed[c] = 0;
 	g_AnimHeaderBirths[c] = g_Vars.thisframestart240;
 	g_NextAnimHeaderIndex = (c + 1) % ANIM_NUM_HEADERSLOTS;
 }
@@ -572,14 +600,24 @@ s32 animIsFrameCutSkipped(s16 animnum, s32 frame)
 
 s32 animReadBits(u8 *ptr, u8 count, u32 bitoffset)
 {
-	u32 value = 0;
+	const u32 n = count < 32 ? count : 32;
 
-	for (u32 i = 0; i < count && i < 32; i++) {
-		u32 bit = bitoffset + i;
-		value = (value << 1) | ((ptr[bit >> 3] >> (7 - (bit & 7))) & 1);
+	if (n == 0) {
+		return 0;
 	}
 
-	return (s32)value;
+	// The bytes holding the bits, at most five, read whole (and no others).
+	const u8 *p = ptr + (bitoffset >> 3);
+	const u32 skip = bitoffset & 7;
+	const u32 nbytes = (skip + n + 7) >> 3;
+	u64 bits = 0;
+
+	for (u32 i = 0; i < nbytes; i++) {
+		bits = (bits << 8) | p[i];
+	}
+
+	bits >>= nbytes * 8 - skip - n;
+	return (s32)(u32)(bits & ((1ull << n) - 1));
 }
 
 s32 animReadSignedShort(u8 *ptr, u8 count, s32 bitoffset)
@@ -691,22 +729,47 @@ static s32 s_flipPart(s32 part, s32 flip, skeleton *skel)
 	return part;
 }
 
-/* Finds the record of a part and the frame bit offset of its fields; false when the header ends first. */
-static bool s_findPart(u8 *header, u32 len, s32 part, u32 *pos, u32 *bitoffset)
+/*
+ * Finds the record of a part of a cached header and the frame bit offset of
+ * its fields; false when the header ends first. Where each part's record
+ * starts is remembered per header slot as the records are first walked, so
+ * a model's parts are found without walking the records before each one
+ * again.
+ */
+static bool s_findPart(s16 animnum, u8 *header, u32 len, s32 part, u32 *pos, u32 *bitoffset)
 {
-	partrecord rec;
-	*pos = 0;
-	*bitoffset = 0;
-
-	for (s32 i = 0; i < part; i++) {
-		if (!s_record(header, len, *pos, &rec)) {
-			return false;
-		}
-		*pos += rec.size;
-		*bitoffset += rec.transbits + rec.rotbits + rec.cambits + rec.scalebits;
+	if (part < 0) {
+		return false;
 	}
 
-	return part >= 0;
+	const u8 slot = g_AnimToHeaderSlot[animnum];
+	partindex *index = s_PartIndex[slot];
+	u32 &known = s_PartsIndexed[slot];
+
+	if (known == 0) {
+		index[0] = {0, 0};
+		known = 1;
+	}
+
+	s32 i = part < (s32)known ? part : (s32)known - 1;
+	u32 p = index[i].pos, o = index[i].bit;
+	partrecord rec;
+
+	for (; i < part; i++) {
+		if (!s_record(header, len, p, &rec)) {
+			return false;
+		}
+		p += rec.size;
+		o += rec.transbits + rec.rotbits + rec.cambits + rec.scalebits;
+
+		if ((u32)i + 1 == known && known <= ANIM_INDEXED_PARTS) {
+			index[known++] = {p, o};
+		}
+	}
+
+	*pos = p;
+	*bitoffset = o;
+	return true;
 }
 
 static f32 s_float(u8 *frame, u32 framelen, u32 bitoffset)
@@ -731,7 +794,7 @@ void animGetRotTranslateScale(s32 part, s32 flip, skeleton *skel, s16 animnum, u
 
 	part = s_flipPart(part, flip, skel);
 
-	if (!header || !s_findPart(header, hlen, part, &pos, &o) || !s_record(header, hlen, pos, &rec)) {
+	if (!header || !s_findPart(animnum, header, hlen, part, &pos, &o) || !s_record(header, hlen, pos, &rec)) {
 		return;
 	}
 
@@ -829,7 +892,7 @@ static u16 s_posAngle(s32 part, s32 flip, skeleton *skel, s16 animnum, s32 frame
 	u8 *frame = s_frame(animnum, slot, &flen);
 	part = s_flipPart(part, flip, skel);
 
-	if (!header || !s_findPart(header, hlen, part, &pos, &o) || pos + 13 > hlen) {
+	if (!header || !s_findPart(animnum, header, hlen, part, &pos, &o) || pos + 13 > hlen) {
 		return 0;
 	}
 
@@ -885,7 +948,7 @@ f32 animGetCameraValue(s32 part, s16 animnum, u8 frameslot)
 	u8 *header = s_header(animnum, &hlen);
 	u8 *frame = s_frame(animnum, frameslot, &flen);
 
-	if (!header || !s_findPart(header, hlen, part, &pos, &o) || !s_record(header, hlen, pos, &rec)
+	if (!header || !s_findPart(animnum, header, hlen, part, &pos, &o) || !s_record(header, hlen, pos, &rec)
 			|| !(rec.flags & 0x40)) {
 		return 0;
 	}

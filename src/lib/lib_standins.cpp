@@ -16,13 +16,4 @@ s32 g_NumLvAilists;
 // STANDIN: the stage's blocked paths (props).
 blockedpathobj *g_BlockedPaths;
 
-extern "C" void navEnableSegment(waypoint *a, waypoint *b)
-{
-	STANDIN();
-}
-
-extern "C" void navDisableSegment(waypoint *a, waypoint *b)
-{
-	STANDIN();
-}
 

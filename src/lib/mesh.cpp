@@ -9,11 +9,14 @@
  * cells over x and z, at most 128 along each axis.
  *
  * Queries:
- *   - ray casts test every triangle in index order (the world's too, not
- *     through the grid) and keep the nearest hit; a later triangle replaces
- *     the best only when strictly nearer, so ties go to the lower index.
- *     The world keeps its triangles' edges in columns for a four-wide form
- *     of the same test with the same answers (World ray index);
+ *   - ray casts test every triangle in index order and keep the nearest
+ *     hit; a later triangle replaces the best only when strictly nearer, so
+ *     ties go to the lower index. A hit counts only where its point lies
+ *     near the triangle (meshHitNearTri): a segment lying in a far
+ *     triangle's plane touches nothing. The world cast gives exactly that answer
+ *     through its own ray grid: it tests only the triangles listed in the
+ *     cells the segment crosses, with the same arithmetic, and breaks ties
+ *     by index (World ray index);
  *   - the floor query visits the 3 x 3 grid cells around the position and
  *     keeps the highest upward-facing triangle at or below it.
  * Nothing is found in a world that is not finalised.
@@ -311,6 +314,71 @@ void meshWorldAddMesh(const colmesh *mesh, const Mtxf *transform)
 
 // [SECTION] Ray casts
 
+/*
+ * The triangle's box widened by the hit margin: 1 unit, 1 % of the
+ * triangle's size and 1e-4 of its farthest coordinate, which covers the
+ * test's tolerance of 0.001 on each barycentric coordinate and the rounding
+ * of the hit point. 0 when a coordinate is not finite (no box).
+ */
+static s32 meshTriHitBox(const meshtri *t, f32 lo[3], f32 hi[3])
+{
+	const coord *vs[3] = {&t->v0, &t->v1, &t->v2};
+	f32 size = 0, far = 0;
+
+	for (s32 a = 0; a < 3; a++) {
+		lo[a] = hi[a] = vs[0]->f[a];
+
+		for (s32 v = 0; v < 3; v++) {
+			const f32 f = vs[v]->f[a];
+
+			if (!isfinite(f)) {
+				return 0;
+			}
+
+			lo[a] = fminf(lo[a], f);
+			hi[a] = fmaxf(hi[a], f);
+			far = fmaxf(far, fabsf(f));
+		}
+
+		size += hi[a] - lo[a];
+	}
+
+	const f32 margin = 1.0f + 0.01f * size + 1e-4f * far;
+
+	for (s32 a = 0; a < 3; a++) {
+		lo[a] -= margin;
+		hi[a] += margin;
+	}
+
+	return 1;
+}
+
+/*
+ * Whether the hit point from + d * t lies in the triangle's widened box.
+ * When the segment lies almost in the triangle's plane, the determinant and
+ * the numerators are rounding noise and their quotients can pass the test
+ * anywhere along the segment, far from the triangle; such a point is no
+ * contact with it. A triangle without a box keeps every hit.
+ */
+static s32 meshHitNearTri(const meshtri *tri, const coord *from, const coord *d, f32 t)
+{
+	f32 lo[3], hi[3];
+
+	if (!meshTriHitBox(tri, lo, hi)) {
+		return 1;
+	}
+
+	for (s32 a = 0; a < 3; a++) {
+		const f32 at = from->f[a] + d->f[a] * t;
+
+		if (!(at >= lo[a] && at <= hi[a])) {
+			return 0;
+		}
+	}
+
+	return 1;
+}
+
 s32 meshRayVsTriangle(const coord *from, const coord *to, const meshtri *tri, f32 *out_frac, coord *out_normal)
 {
 	coord d, e1, e2, p, s, q;
@@ -344,7 +412,7 @@ s32 meshRayVsTriangle(const coord *from, const coord *to, const meshtri *tri, f3
 
 	f32 t = vec3Dot(&e2, &q) / det;
 
-	if (t < 0.0f || t > 1.0f) {
+	if (t < 0.0f || t > 1.0f || !meshHitNearTri(tri, from, &d, t)) {
 		return 0;
 	}
 
@@ -426,12 +494,27 @@ f32 meshRayCastWorld(const coord *from, const coord *to, const RoomNum *rooms, c
 /*
  * The world's triangles again as nine float columns: v0 and the edges
  * e1 = v1 - v0 and e2 = v2 - v0, computed once by the same subtraction
- * meshRayVsTriangle does. The world cast then runs meshRayVsTriangle's
- * arithmetic on four triangles at a time: every operation is the same
- * correctly rounded IEEE operation in the same order, lane by lane, and
- * lanes are taken in index order with the same strict comparison, so the
- * fraction, the triangle and its tie-break are exactly those of the plain
- * loop. It is a faster form of the linear cast, not a spatial index.
+ * meshRayVsTriangle does. Every cast below runs meshRayVsTriangle's
+ * arithmetic on these columns: the same correctly rounded IEEE operations
+ * in the same order, so a triangle's fraction is bit for bit the plain
+ * loop's.
+ *
+ * Ray grid: cells over x and z (256 units, wider when the world is larger
+ * than 128 cells), each listing in ascending order the triangles whose
+ * widened hit box (meshTriHitBox) meets the cell, and keeping the vertical
+ * extent of those boxes. A hit counts only when its point lies in that box
+ * (meshHitNearTri), so it lies in a cell the triangle is listed in; a cast
+ * visits, column by column, every cell the segment passes through (a unit
+ * wider, for the rounding of the clipping) whose vertical extent it meets,
+ * and so tests every triangle that can count a hit. Triangles with a
+ * coordinate that is not finite or beyond 1e6, or that would span more
+ * than 64 cells, are tested by every cast. A triangle listed in several cells may be tested more than
+ * once; the cast keeps the smallest fraction and, among equal fractions,
+ * the lowest index, which is the plain loop's nearest hit and tie-break.
+ *
+ * Without the grid (no memory, or turned off) the cast runs over all the
+ * columns four triangles at a time, lanes taken in index order with the
+ * same strict comparison.
  */
 enum { RI_V0X, RI_V0Y, RI_V0Z, RI_E1X, RI_E1Y, RI_E1Z, RI_E2X, RI_E2Y, RI_E2Z, RI_COLUMNS };
 
@@ -439,12 +522,179 @@ static f32 *s_RayIndex;
 static s32 s_RayIndexCount;
 static const meshtri *s_RayIndexTris;
 
+/* Cells a triangle may span before every cast tests it instead. */
+#define RAYGRID_MAX_SPAN 64
+/* Beyond this a coordinate is no stage's: such triangles are not gridded. */
+#define RAYGRID_MAX_COORD 1e6f
+
+typedef struct raygrid {
+	f32 originx, originz; /* lowest x and z of the widened boxes */
+	f32 cellsize;
+	s32 cellsx, cellsz;
+	s32 *first; /* cell c lists list[first[c]] .. list[first[c + 1] - 1] */
+	s32 *list;
+	f32 *ylo, *yhi; /* per cell: vertical extent of its widened boxes */
+	s32 *always; /* triangles every cast tests, ascending */
+	s32 numalways;
+} raygrid;
+
+static raygrid s_RayGrid;
+static s32 s_RayGridEnabled = 1;
+
+static void meshRayGridFree(void)
+{
+	sysMemFree(s_RayGrid.first);
+	sysMemFree(s_RayGrid.list);
+	sysMemFree(s_RayGrid.ylo);
+	sysMemFree(s_RayGrid.yhi);
+	sysMemFree(s_RayGrid.always);
+	memset(&s_RayGrid, 0, sizeof(s_RayGrid));
+}
+
 void meshRayIndexFree(void)
 {
 	sysMemFree(s_RayIndex);
 	s_RayIndex = NULL;
 	s_RayIndexCount = 0;
 	s_RayIndexTris = NULL;
+	meshRayGridFree();
+}
+
+void meshRayIndexUseGrid(s32 enabled)
+{
+	s_RayGridEnabled = enabled;
+}
+
+/* The triangle's widened hit box; 0 when it is not to be gridded (no box,
+ * or a coordinate beyond RAYGRID_MAX_COORD). */
+static s32 meshRayGridBox(const meshtri *t, f32 lo[3], f32 hi[3])
+{
+	const coord *vs[3] = {&t->v0, &t->v1, &t->v2};
+
+	for (s32 v = 0; v < 3; v++) {
+		for (s32 a = 0; a < 3; a++) {
+			if (!(fabsf(vs[v]->f[a]) <= RAYGRID_MAX_COORD)) {
+				return 0;
+			}
+		}
+	}
+
+	return meshTriHitBox(t, lo, hi);
+}
+
+/* The cell range [*c0, *c1] of [lo, hi] along one grid axis. */
+static void meshRayGridSpan(f32 lo, f32 hi, f32 origin, s32 cells, s32 *c0, s32 *c1)
+{
+	const f32 inv = 1.0f / s_RayGrid.cellsize;
+	*c0 = meshTruncClamped((lo - origin) * inv, 0, cells - 1);
+	*c1 = meshTruncClamped((hi - origin) * inv, 0, cells - 1);
+}
+
+/* Builds the grid over the world's triangles; 0 when out of memory. */
+static s32 meshRayGridBuild(void)
+{
+	const s32 n = g_WorldMesh.numtris;
+	raygrid *g = &s_RayGrid;
+	f32 wlo[3] = {0, 0, 0}, whi[3] = {0, 0, 0};
+	s32 gridded = 0;
+
+	for (s32 i = 0; i < n; i++) {
+		f32 lo[3], hi[3];
+
+		if (!meshRayGridBox(&g_WorldMesh.tris[i], lo, hi)) {
+			continue;
+		}
+
+		for (s32 a = 0; a < 3; a++) {
+			wlo[a] = gridded ? fminf(wlo[a], lo[a]) : lo[a];
+			whi[a] = gridded ? fmaxf(whi[a], hi[a]) : hi[a];
+		}
+
+		gridded++;
+	}
+
+	const f32 extent = fmaxf(whi[0] - wlo[0], whi[2] - wlo[2]);
+	g->cellsize = fmaxf(MESH_CELL_SIZE, extent / MESH_MAX_CELLS);
+	g->originx = wlo[0];
+	g->originz = wlo[2];
+	g->cellsx = meshTruncClamped((whi[0] - wlo[0]) / g->cellsize, 0, MESH_MAX_CELLS - 1) + 1;
+	g->cellsz = meshTruncClamped((whi[2] - wlo[2]) / g->cellsize, 0, MESH_MAX_CELLS - 1) + 1;
+
+	const s32 numcells = g->cellsx * g->cellsz;
+	g->first = (s32 *)sysMemZeroAlloc((u32)(numcells + 1) * sizeof(s32));
+	g->ylo = (f32 *)sysMemAlloc((u32)numcells * sizeof(f32));
+	g->yhi = (f32 *)sysMemAlloc((u32)numcells * sizeof(f32));
+	g->always = (s32 *)sysMemAlloc((u32)(n + 1) * sizeof(s32));
+
+	if (!g->first || !g->ylo || !g->yhi || !g->always) {
+		return 0;
+	}
+
+	for (s32 c = 0; c < numcells; c++) {
+		g->ylo[c] = INFINITY;
+		g->yhi[c] = -INFINITY;
+	}
+
+	// Two passes: count each cell's entries, then fill them in index order.
+	u64 total = 0;
+
+	for (s32 pass = 0; pass < 2; pass++) {
+		for (s32 i = 0; i < n; i++) {
+			f32 lo[3], hi[3];
+			s32 x0 = 0, x1 = -1, z0 = 0, z1 = -1;
+
+			if (meshRayGridBox(&g_WorldMesh.tris[i], lo, hi)) {
+				meshRayGridSpan(lo[0], hi[0], g->originx, g->cellsx, &x0, &x1);
+				meshRayGridSpan(lo[2], hi[2], g->originz, g->cellsz, &z0, &z1);
+			}
+
+			if (x1 < x0 || (s64)(x1 - x0 + 1) * (z1 - z0 + 1) > RAYGRID_MAX_SPAN) {
+				if (pass == 0) {
+					g->always[g->numalways++] = i;
+				}
+
+				continue;
+			}
+
+			for (s32 z = z0; z <= z1; z++) {
+				for (s32 x = x0; x <= x1; x++) {
+					const s32 c = x + z * g->cellsx;
+
+					if (pass == 0) {
+						g->first[c + 1]++;
+						total++;
+						g->ylo[c] = fminf(g->ylo[c], lo[1]);
+						g->yhi[c] = fmaxf(g->yhi[c], hi[1]);
+					} else {
+						g->list[g->first[c + 1]++] = i;
+					}
+				}
+			}
+		}
+
+		if (pass == 0) {
+			if (total * sizeof(s32) > 0x7fffffffu) {
+				return 0;
+			}
+
+			g->list = (s32 *)sysMemAlloc((u32)(total + 1) * sizeof(s32));
+
+			if (!g->list) {
+				return 0;
+			}
+
+			// first[c + 1] becomes where cell c's entries start; the second
+			// pass advances it to where they end, which is cell c + 1's start.
+			for (s32 c = 1; c <= numcells; c++) {
+				g->first[c] += g->first[c - 1];
+			}
+
+			memmove(g->first + 1, g->first, (size_t)numcells * sizeof(s32));
+			g->first[0] = 0;
+		}
+	}
+
+	return 1;
 }
 
 void meshRayIndexBuild(void)
@@ -483,6 +733,11 @@ void meshRayIndexBuild(void)
 
 	s_RayIndexCount = n;
 	s_RayIndexTris = g_WorldMesh.tris;
+
+	if (!meshRayGridBuild()) {
+		sysLogPrintf(LOG_WARNING, "MESHCOL: no memory for the world ray grid (%d tris), casts test every triangle", n);
+		meshRayGridFree();
+	}
 }
 
 s32 meshRayIndexIsCurrent(void)
@@ -531,7 +786,7 @@ static s32 meshRayIndexTest(const coord *from, const coord *d, s32 i, f32 *out_t
 
 	const f32 t = vec3Dot(&e2, &q) / det;
 
-	if (t < 0.0f || t > 1.0f) {
+	if (t < 0.0f || t > 1.0f || !meshHitNearTri(&s_RayIndexTris[i], from, d, t)) {
 		return 0;
 	}
 
@@ -539,7 +794,8 @@ static s32 meshRayIndexTest(const coord *from, const coord *d, s32 i, f32 *out_t
 	return 1;
 }
 
-s32 meshRayIndexCast(const coord *from, const coord *to, f32 *io_best_frac)
+/* The cast over every column, four triangles at a time. */
+static s32 meshRayIndexCastAll(const coord *from, const coord *to, f32 *io_best_frac)
 {
 	const s32 n = s_RayIndexCount;
 	const f32 *c = s_RayIndex;
@@ -614,7 +870,8 @@ s32 meshRayIndexCast(const coord *from, const coord *to, f32 *io_best_frac)
 		_mm_storeu_ps(ts, t);
 
 		for (s32 k = 0; k < 4; k++) {
-			if (((lanes >> k) & 1) && ts[k] < *io_best_frac) {
+			if (((lanes >> k) & 1) && meshHitNearTri(&s_RayIndexTris[i + k], from, &d, ts[k])
+					&& ts[k] < *io_best_frac) {
 				*io_best_frac = ts[k];
 				best = i + k;
 			}
@@ -632,6 +889,96 @@ s32 meshRayIndexCast(const coord *from, const coord *to, f32 *io_best_frac)
 	}
 
 	return best;
+}
+
+/* Keeps triangle i's hit at t when it is nearer than the best, or as near
+ * and lower in index than a triangle already kept. */
+static inline void meshRayKeep(s32 i, f32 t, f32 *best, s32 *bestindex)
+{
+	if (t < *best || (t == *best && *bestindex >= 0 && i < *bestindex)) {
+		*best = t;
+		*bestindex = i;
+	}
+}
+
+static void meshRayGridTest(const coord *from, const coord *d, const s32 *list, s32 count, f32 *best,
+		s32 *bestindex)
+{
+	for (s32 k = 0; k < count; k++) {
+		f32 t;
+
+		if (meshRayIndexTest(from, d, list[k], &t)) {
+			meshRayKeep(list[k], t, best, bestindex);
+		}
+	}
+}
+
+s32 meshRayIndexCast(const coord *from, const coord *to, f32 *io_best_frac)
+{
+	const raygrid *g = &s_RayGrid;
+	coord d;
+
+	vec3Sub(to, from, &d);
+
+	if (!s_RayGridEnabled || !g->first || !isfinite(d.x) || !isfinite(d.y) || !isfinite(d.z)
+			|| !(fabsf(from->x) <= RAYGRID_MAX_COORD) || !(fabsf(from->y) <= RAYGRID_MAX_COORD)
+			|| !(fabsf(from->z) <= RAYGRID_MAX_COORD) || !(fabsf(to->x) <= RAYGRID_MAX_COORD)
+			|| !(fabsf(to->y) <= RAYGRID_MAX_COORD) || !(fabsf(to->z) <= RAYGRID_MAX_COORD)) {
+		return meshRayIndexCastAll(from, to, io_best_frac);
+	}
+
+	f32 best = *io_best_frac;
+	s32 bestindex = -1;
+
+	meshRayGridTest(from, &d, g->always, g->numalways, &best, &bestindex);
+
+	// The segment's pieces column by column, each widened by a unit for the
+	// rounding of the clipping here.
+	const f32 pad = 1.0f;
+	s32 cx0, cx1;
+	meshRayGridSpan(fminf(from->x, to->x) - pad, fmaxf(from->x, to->x) + pad, g->originx, g->cellsx, &cx0, &cx1);
+
+	for (s32 cx = cx0; cx <= cx1; cx++) {
+		f32 ta = 0.0f, tb = 1.0f;
+
+		if (d.x != 0.0f) {
+			const f32 xa = g->originx + cx * g->cellsize - pad;
+			const f32 xb = g->originx + (cx + 1) * g->cellsize + pad;
+			f32 t0 = (xa - from->x) / d.x, t1 = (xb - from->x) / d.x;
+
+			if (t0 > t1) {
+				const f32 swap = t0;
+				t0 = t1;
+				t1 = swap;
+			}
+
+			ta = fmaxf(ta, t0);
+			tb = fminf(tb, t1);
+
+			if (ta > tb) {
+				continue;
+			}
+		}
+
+		const f32 za = from->z + d.z * ta, zb = from->z + d.z * tb;
+		const f32 ya = from->y + d.y * ta, yb = from->y + d.y * tb;
+		const f32 ylo = fminf(ya, yb) - pad, yhi = fmaxf(ya, yb) + pad;
+		s32 cz0, cz1;
+		meshRayGridSpan(fminf(za, zb) - pad, fmaxf(za, zb) + pad, g->originz, g->cellsz, &cz0, &cz1);
+
+		for (s32 cz = cz0; cz <= cz1; cz++) {
+			const s32 c = cx + cz * g->cellsx;
+
+			if (g->yhi[c] < ylo || g->ylo[c] > yhi) {
+				continue;
+			}
+
+			meshRayGridTest(from, &d, g->list + g->first[c], g->first[c + 1] - g->first[c], &best, &bestindex);
+		}
+	}
+
+	*io_best_frac = best;
+	return bestindex;
 }
 
 // [SECTION] Floor

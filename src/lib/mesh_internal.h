@@ -49,14 +49,17 @@ static inline s32 meshGfxTri4(const Gfx *g, s32 k, s32 slots[3])
  * malformed stage data (mesh_world.cpp). */
 void meshWorldResetDataWarnings(void);
 
-/* The world's triangles in columns for the world ray cast (mesh.cpp):
- * built by meshWorldFinalize, current while the world is unchanged. The
- * cast returns the nearest triangle's index (-1 when none nearer than
- * *io_best_frac) with exactly meshRayCastMesh's answer. */
+/* The world's triangles in columns and their ray grid for the world ray
+ * cast (mesh.cpp): built by meshWorldFinalize, current while the world is
+ * unchanged. The cast returns the nearest triangle's index (-1 when none
+ * nearer than *io_best_frac) with exactly meshRayCastMesh's answer. */
 void meshRayIndexBuild(void);
 void meshRayIndexFree(void);
 s32 meshRayIndexIsCurrent(void);
 s32 meshRayIndexCast(const coord *from, const coord *to, f32 *io_best_frac);
+/* 0 makes the cast test every triangle (for measuring the grid against the
+ * linear cast); 1, the default, uses the grid. */
+void meshRayIndexUseGrid(s32 enabled);
 
 /* The grid cell index along one axis for q = (v - origin) / 256, truncated
  * towards zero as a plain conversion would be, but clamped first to

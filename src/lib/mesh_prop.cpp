@@ -7,10 +7,12 @@
  * Extraction walks the model's node tree depth first (a node, its children,
  * then its following siblings) and reads the display list of every dl and
  * gun-dl node with a 64-slot vertex cache, the way the renderer would. Model
- * data may come from mods, so every record, command and vertex array is
- * checked readable before it is read; an unreadable one is reported once per
- * site (modelRodataLogMiss) and skipped. A list is read for at most 4096
- * commands and a tree for at most MODEL_MAX_NODES nodes.
+ * data may come from mods, so every record and vertex array is checked
+ * readable before it is read, and a list is read only within its byte
+ * bound: the rest of the block its definition was promoted in (where the
+ * promotion found its end), or 4096 commands for lists the game built
+ * itself. A miss is reported once per site (modelRodataLogMiss) and skipped.
+ * A tree is walked for at most MODEL_MAX_NODES nodes.
  *
  * Index:
  *   [SECTION] Solidity, attach and detach
@@ -212,11 +214,21 @@ void extractNodeTreeTris(struct modelnode *node, colmesh *mesh, f32 scale, struc
 	}
 }
 
+/* The bytes a model's list may be read in: the rest of its definition's
+ * block, or MESH_GFX_MAX_COMMANDS commands for a list outside any promoted
+ * block (built by the game, not read from a file). */
+static size_t meshModelListBytes(const struct model *model, const Gfx *gdl)
+{
+	const size_t bytes = model && model->definition ? modelDefBlockBytesFrom(model->definition, gdl) : 0;
+	return bytes ? bytes : MESH_GFX_MAX_COMMANDS * sizeof(Gfx);
+}
+
 void extractDLNodeTris(const struct modelrodata_dl *rodata, colmesh *mesh, f32 scale, struct model *model,
 		struct modelnode *node, s32 *skipcount)
 {
 	if (rodata) {
-		extractGfxTris(rodata->opagdl, rodata->vertices, rodata->numvertices, mesh, scale, model, node, skipcount);
+		extractGfxTris(rodata->opagdl, meshModelListBytes(model, rodata->opagdl), rodata->vertices,
+				rodata->numvertices, mesh, scale, model, node, skipcount);
 	}
 }
 
@@ -224,7 +236,8 @@ void extractGunDLNodeTris(const struct modelrodata_gundl *rodata, colmesh *mesh,
 		struct modelnode *node, s32 *skipcount)
 {
 	if (rodata) {
-		extractGfxTris(rodata->opagdl, rodata->vertices, rodata->numvertices, mesh, scale, model, node, skipcount);
+		extractGfxTris(rodata->opagdl, meshModelListBytes(model, rodata->opagdl), rodata->vertices,
+				rodata->numvertices, mesh, scale, model, node, skipcount);
 	}
 }
 
@@ -236,15 +249,15 @@ static void meshAddSlotTri(colmesh *mesh, const coord *cache, s32 numslots, cons
 	}
 }
 
-void extractGfxTris(const Gfx *gdl, const Vtx *vbuf, s32 numverts, colmesh *mesh, f32 scale, struct model *model,
-		struct modelnode *node, s32 *skipcount)
+void extractGfxTris(const Gfx *gdl, size_t gdlbytes, const Vtx *vbuf, s32 numverts, colmesh *mesh, f32 scale,
+		struct model *model, struct modelnode *node, s32 *skipcount)
 {
 	if (!gdl || !vbuf || numverts <= 0) {
 		return;
 	}
 
-	if (!modelRodataIsReadable(gdl, sizeof(Gfx))) {
-		meshExtractLogMiss("MeshExtract.Gfx", model, node, gdl, sizeof(Gfx), "page-unmapped", skipcount);
+	if (gdlbytes < sizeof(Gfx)) {
+		meshExtractLogMiss("MeshExtract.Gfx", model, node, gdl, sizeof(Gfx), "outside-block", skipcount);
 		return;
 	}
 
@@ -262,18 +275,20 @@ void extractGfxTris(const Gfx *gdl, const Vtx *vbuf, s32 numverts, colmesh *mesh
 
 	const uintptr_t vstart = (uintptr_t)vbuf;
 
-	for (s32 i = 0; i < MESH_GFX_MAX_COMMANDS; i++) {
-		const Gfx *cmd = gdl + i;
+	const size_t numcmds = gdlbytes / sizeof(Gfx);
 
-		if (!modelRodataIsReadable(cmd, sizeof(Gfx))) {
-			meshExtractLogMiss("MeshExtract.GfxCmd", model, node, cmd, sizeof(Gfx), "page-unmapped", skipcount);
+	for (size_t i = 0; i < MESH_GFX_MAX_COMMANDS; i += gbiCommandSpan(meshGfxOp(gdl + i))) {
+		if (i >= numcmds) {
+			meshExtractLogMiss("MeshExtract.GfxCmd", model, node, gdl + i, sizeof(Gfx), "list-runs-past-block",
+					skipcount);
 			return;
 		}
 
+		const Gfx *cmd = gdl + i;
 		const u32 op = meshGfxOp(cmd);
 		s32 s[3];
 
-		if (op == GBI_ENDDL) {
+		if (gbiEndsList((u32)cmd->words.w0)) {
 			return;
 		}
 

@@ -9,8 +9,9 @@
  * place. Model files come from mods and stage packages, so the block is
  * checked whole against its length before anything is rewritten: a pointer
  * that leaves the block or is misaligned, a record or array that overruns
- * it, records overlapping each other, a matrix index outside the
- * definition's matrices, a node graph that is not a tree (repeated nodes,
+ * it, records overlapping each other, a display list that does not end
+ * inside the block, a vertex whose colour index lies past its node's colour
+ * table, a matrix index outside the definition's matrices, a node graph that is not a tree (repeated nodes,
  * links that disagree with the parent links, switch targets that are not
  * the switch's own children) or a tree over 4096 nodes rejects the whole
  * model with a warning and leaves the block as stored. A malformed model is
@@ -33,12 +34,14 @@
 #include <vector>
 
 #include "lib/model.h"
+#include "model_internal.h"
 #include "system.h"
 
 static_assert(sizeof(modeldef) == 48, "stored modeldef layout");
 static_assert(offsetof(modeldef, parts) == 16 && offsetof(modeldef, numparts) == 24, "stored modeldef layout");
 static_assert(offsetof(modeldef, nummatrices) == 26 && offsetof(modeldef, scale) == 28, "stored modeldef layout");
 static_assert(offsetof(modeldef, rwdatalen) == 32 && offsetof(modeldef, numtexconfigs) == 34, "stored modeldef layout");
+static_assert(offsetof(modeldef, blocklen) == 36, "the stored layout's padding");
 static_assert(offsetof(modeldef, texconfigs) == 40, "stored modeldef layout");
 static_assert(sizeof(modelnode) == 48 && offsetof(modelnode, rodata) == 8, "stored node layout");
 static_assert(offsetof(modelnode, parent) == 16 && offsetof(modelnode, next) == 24, "stored node layout");
@@ -70,36 +73,7 @@ static_assert(sizeof(modelrwdata_headspot) == MODEL_RWWORDS_HEADSPOT * 4, "rw da
 static_assert(sizeof(modelrwdata_dl) == MODEL_RWWORDS_DL * 4, "rw data layout");
 static_assert(sizeof(Vtx) == MODEL_VTX_SIZE, "vertex size");
 
-#define NODEKIND(node) ((node)->type & 0xff)
-
 // [SECTION] walks
-
-/*
- * One preorder step: the child if any, else the next sibling of the node or
- * of its nearest ancestor that has one. The walk ends (null) when the climb
- * reaches `end` (a subtree walk passes its start's parent) or runs out of
- * parents (a whole-tree walk passes the root).
- */
-static modelnode *s_walkStep(modelnode *node, modelnode *end)
-{
-	if (node->child) {
-		return node->child;
-	}
-
-	while (node) {
-		if (node == end) {
-			return NULL;
-		}
-
-		if (node->next) {
-			return node->next;
-		}
-
-		node = node->parent;
-	}
-
-	return NULL;
-}
 
 static bool s_isMtxNode(modelnode *node)
 {
@@ -232,13 +206,45 @@ private:
 		return true;
 	}
 
+	/* A display list: it must end (an end command or a branch) inside the
+	 * block, stepping over the extra commands of wide opcodes as the
+	 * interpreter does. Each command's end is remembered, so lists sharing
+	 * a tail are read once and the check stays linear in the block. */
 	bool gdl(u32 field)
 	{
 		u32 off;
 		if (!ptr(field, sizeof(Gfx), 8, &off)) {
 			return false;
 		}
-		span(off, off ? sizeof(Gfx) : 0, false);
+		if (off == 0) {
+			return true;
+		}
+		if (m_listEnd.empty()) {
+			m_listEnd.assign(m_len / 8 + 1, 0);
+		}
+		std::vector<u32> path;
+		u64 pos = off;
+		u32 end = 0; // offset of the ending command + 1
+		while (!end) {
+			if (pos + sizeof(Gfx) > m_len) {
+				return fail("display list without an end in the block", field);
+			}
+			if (m_listEnd[pos / 8]) {
+				end = m_listEnd[pos / 8];
+				break;
+			}
+			path.push_back((u32)pos);
+			const u64 w0 = rd<u64>((u32)pos);
+			if (gbiEndsList((u32)w0)) {
+				end = (u32)pos + 1;
+				break;
+			}
+			pos += (u64)gbiCommandSpan((u32)(w0 >> 24) & 0xff) * sizeof(Gfx);
+		}
+		for (u32 p : path) {
+			m_listEnd[p / 8] = end;
+		}
+		span(off, (u64)end - 1 + sizeof(Gfx) - off, false);
 		return true;
 	}
 
@@ -281,6 +287,7 @@ private:
 	std::vector<u8> m_visited;
 	std::vector<u32> m_nodes;
 	std::vector<Span> m_spans;
+	std::vector<u32> m_listEnd;
 	u32 m_rwwords = 0;
 };
 
@@ -320,6 +327,12 @@ bool StoredModelCheck::checkRodata(u32 node, u32 kind, u32 r)
 		}
 		if (vtx == 0) {
 			return (numvertices == 0 && numcolours == 0) ? true : fail("display-list node without vertices", r);
+		}
+		// The renderer looks a vertex's colour up in this node's table.
+		for (s32 i = 0; i < numvertices; i++) {
+			if ((u32)(m_base[vtx + (u32)i * MODEL_VTX_SIZE + offsetof(Vtx, colour)] >> 2) >= numcolours) {
+				return fail("vertex colour index past the colour table", vtx + (u32)i * MODEL_VTX_SIZE);
+			}
 		}
 		// The instance colour array follows the vertices at the next 8-byte boundary.
 		u64 colours = ((u64)vtx + (u64)numvertices * MODEL_VTX_SIZE + 7) & ~(u64)7;
@@ -627,6 +640,13 @@ void modelPromoteNodeOffsetsToPointers(modelnode *basenode, u32 vma, uintptr_t f
 	}
 }
 
+size_t modelDefBlockBytesFrom(const modeldef *modeldef, const void *p)
+{
+	const uintptr_t start = (uintptr_t)modeldef, at = (uintptr_t)p;
+	const u32 len = modeldef ? modeldef->blocklen : 0;
+	return at >= start && at - start < len ? len - (at - start) : 0;
+}
+
 s32 modelPromoteOffsetsToPointers(modeldef *modeldef, u32 vma, uintptr_t fileramaddr, u32 len)
 {
 	if (!modeldef || (uintptr_t)modeldef != fileramaddr || (fileramaddr & 7)) {
@@ -640,6 +660,9 @@ s32 modelPromoteOffsetsToPointers(modeldef *modeldef, u32 vma, uintptr_t fileram
 			check.reason(), check.where(), len);
 		return 0;
 	}
+
+	// Readers of the display lists bound their reads by the block.
+	modeldef->blocklen = len;
 
 	intptr_t diff = (intptr_t)(fileramaddr - vma);
 	PROMOTE(modeldef->rootnode);
@@ -725,7 +748,7 @@ s32 modelCalculateRwDataIndexes(modelnode *basenode)
 			break;
 		}
 
-		node = s_walkStep(node, end);
+		node = modelWalkStep(node, end);
 	}
 
 	return len;
@@ -842,7 +865,7 @@ void modelInitRwData(model *model, modelnode *startnode)
 			break;
 		}
 
-		node = s_walkStep(node, end);
+		node = modelWalkStep(node, end);
 	}
 }
 
@@ -856,7 +879,7 @@ void modelInit(model *model, modeldef *modeldef, u32 *rwdatas, s32 resetanim)
 	model->attachedtomodel = NULL;
 	model->attachedtonode = NULL;
 
-	for (modelnode *node = modeldef->rootnode; node; node = s_walkStep(node, NULL)) {
+	for (modelnode *node = modeldef->rootnode; node; node = modelWalkStep(node, NULL)) {
 		if (NODEKIND(node) == MODELNODETYPE_HEADSPOT) {
 			model->unk00 |= 1;
 		}
@@ -905,7 +928,7 @@ s32 modelAttachHead(model *bodymodel, modeldef *bodymodeldef, modelnode *headspo
 	}
 
 	// The head's nodes fill the body instance's matrices: their indexes must fit them.
-	for (modelnode *node = headroot; node; node = s_walkStep(node, headroot->parent)) {
+	for (modelnode *node = headroot; node; node = modelWalkStep(node, headroot->parent)) {
 		s32 kind = NODEKIND(node);
 		modelrodata *rodata = node->rodata;
 		s32 top = -1;
@@ -1067,7 +1090,7 @@ modelnode *modelNodeFindChildOrParentMtxNode(modelnode *basenode)
 
 modelnode *modelFindNodeByMtxIndex(model *model, s32 mtxindex)
 {
-	for (modelnode *node = model->definition->rootnode; node; node = s_walkStep(node, NULL)) {
+	for (modelnode *node = model->definition->rootnode; node; node = modelWalkStep(node, NULL)) {
 		modelrodata *rodata = node->rodata;
 
 		if (!rodata) {
@@ -1179,7 +1202,7 @@ void modelIterateDisplayLists(modeldef *modeldef, modelnode **nodeptr, Gfx **gdl
 			break;
 		}
 
-		node = s_walkStep(node, NULL);
+		node = modelWalkStep(node, NULL);
 	}
 
 	*gdlptr = gdl;

@@ -38,11 +38,10 @@
 #include <string.h>
 
 #include "lib/model.h"
+#include "model_internal.h"
 #include "lib/modelsvc.h"
 #include "lib/trig.h"
 
-#define MODEL_TURN 6.282185f
-#define NODEKIND(node) ((node)->type & 0xff)
 
 s32 g_ModelAnimMergingEnabled = 1;
 

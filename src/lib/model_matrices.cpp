@@ -29,15 +29,14 @@
 #include <string.h>
 
 #include "lib/model.h"
+#include "model_internal.h"
 #include "lib/modelsvc.h"
 #include "lib/mtx.h"
 #include "lib/vars.h"
 #include "game/quaternion.h"
 #include "game/game_096360.h"
 
-#define MODEL_TURN 6.282185f
 #define MODEL_HALFTURN 3.1415927f
-#define NODEKIND(node) ((node)->type & 0xff)
 
 s32 g_ModelDistanceDisabled = 0;
 f32 g_ModelDistanceScale = 1.0f;
@@ -51,23 +50,6 @@ static u8 s_animFlags(s16 animnum)
 static modelrwdata_chrinfo *s_chrRw(model *model, modelnode *node)
 {
 	return (modelrwdata_chrinfo *)modelGetNodeRwData(model, node);
-}
-
-static modelnode *s_walkStep(modelnode *node, modelnode *end)
-{
-	if (node->child) {
-		return node->child;
-	}
-	while (node) {
-		if (node == end) {
-			return NULL;
-		}
-		if (node->next) {
-			return node->next;
-		}
-		node = node->parent;
-	}
-	return NULL;
 }
 
 // [SECTION] positions, facing and scale
@@ -631,7 +613,7 @@ void modelUpdatePositionHeldNodeMtx(modelrenderdata *renderdata, model *model, m
 
 void modelUpdateMatrices(modelrenderdata *renderdata, model *model)
 {
-	for (modelnode *node = model->definition->rootnode; node; node = s_walkStep(node, NULL)) {
+	for (modelnode *node = model->definition->rootnode; node; node = modelWalkStep(node, NULL)) {
 		switch (NODEKIND(node)) {
 		case MODELNODETYPE_CHRINFO:
 			modelUpdateChrNodeMtx(renderdata, model, node);
@@ -878,7 +860,7 @@ void modelUpdateReorderRelations(model *model, modelnode *node)
 
 void modelUpdateRelations(model *model)
 {
-	for (modelnode *node = model->definition->rootnode; node; node = s_walkStep(node, NULL)) {
+	for (modelnode *node = model->definition->rootnode; node; node = modelWalkStep(node, NULL)) {
 		switch (NODEKIND(node)) {
 		case MODELNODETYPE_DISTANCE:
 			modelUpdateDistanceRelations(model, node);

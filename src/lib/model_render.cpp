@@ -34,6 +34,7 @@
 #include <string.h>
 
 #include "lib/model.h"
+#include "model_internal.h"
 #include "lib/mtx.h"
 #include "lib/rng.h"
 #include "lib/trig.h"
@@ -43,8 +44,6 @@
 #include "oslib.h"
 #include "system.h"
 
-#define MODEL_TURN 6.282185f
-#define NODEKIND(node) ((node)->type & 0xff)
 
 Vtx *(*g_ModelVtxAllocatorFunc)(s32 count) = NULL;
 s32 (*var8005efc4)(model *model, modelnode *node) = NULL;
@@ -637,21 +636,6 @@ static void s_auditRender(model *model)
 	}
 }
 
-/* The next node of a preorder walk; with skipchildren the node's own subtree is stepped over. */
-static modelnode *s_walkStep(modelnode *node, bool skipchildren)
-{
-	if (!skipchildren && node->child) {
-		return node->child;
-	}
-	while (node) {
-		if (node->next) {
-			return node->next;
-		}
-		node = node->parent;
-	}
-	return NULL;
-}
-
 /* Distance and toggle switches follow the instance's visible flag (no record guard on these walks). */
 static void s_applySwitch(model *model, modelnode *node)
 {
@@ -668,7 +652,7 @@ void modelRender(modelrenderdata *renderdata, model *model)
 
 	s_segment(renderdata, 3, model->matrices);
 
-	for (modelnode *node = model->definition->rootnode; node; node = s_walkStep(node, false)) {
+	for (modelnode *node = model->definition->rootnode; node; node = modelWalkStep(node, NULL)) {
 		switch (NODEKIND(node)) {
 		case MODELNODETYPE_GUNDL:
 			modelRenderNodeGundl(renderdata, model, node);
@@ -794,7 +778,7 @@ s32 modelTestForHit(model *model, coord *point, coord *direction, modelnode **st
 		return 0;
 	}
 
-	node = s_walkStep(node, false);
+	node = modelWalkStep(node, NULL);
 
 	while (node) {
 		bool skip = false;
@@ -820,7 +804,7 @@ s32 modelTestForHit(model *model, coord *point, coord *direction, modelnode **st
 		}
 		}
 
-		node = s_walkStep(node, skip);
+		node = modelWalkStep(node, NULL, skip);
 	}
 
 	return 0;

@@ -33,8 +33,8 @@
  * Distance, toggle and head-spot switches are applied as the walk passes.
  *
  * Reads of the header and frame stay within their cached lengths (bits past
- * a frame's end read as zero). The state lives in file-scope variables, as
- * in the walker's original form: main thread only, no allocation.
+ * a frame's end read as zero). The state lives in file-scope variables:
+ * the walker runs on the main thread only and allocates nothing.
  *
  * Index:
  *   [SECTION] state
@@ -47,10 +47,10 @@
 #include <string.h>
 
 #include "lib/model.h"
+#include "model_internal.h"
 #include "lib/modelsvc.h"
 #include "lib/trig.h"
 
-#define NODEKIND(node) ((node)->type & 0xff)
 #define MODELASM_TURN 6.2831855f
 #define MODELASM_HALFTURN 3.1415927f
 #define MODELASM_PARTS 60
@@ -807,24 +807,10 @@ static void s_headSpot(model *model, modelnode *node)
 
 // [SECTION] the walker
 
-static modelnode *s_walkStep(modelnode *node)
-{
-	if (node->child) {
-		return node->child;
-	}
-	while (node) {
-		if (node->next) {
-			return node->next;
-		}
-		node = node->parent;
-	}
-	return NULL;
-}
-
 /* Whether the tree as currently linked holds a half-yaw node (those go to the general walker). */
 static bool s_hasHalfYaw(model *model)
 {
-	for (modelnode *node = model->definition->rootnode; node; node = s_walkStep(node)) {
+	for (modelnode *node = model->definition->rootnode; node; node = modelWalkStep(node, NULL)) {
 		if (NODEKIND(node) == MODELNODETYPE_POSITION && (node->type & MODELNODEFLAG_HALFYAW)) {
 			return true;
 		}
@@ -857,7 +843,7 @@ s32 modelasm00018680(modelrenderdata *renderdata, model *model)
 		}
 	}
 
-	for (modelnode *node = model->definition->rootnode; node; node = s_walkStep(node)) {
+	for (modelnode *node = model->definition->rootnode; node; node = modelWalkStep(node, NULL)) {
 		switch (NODEKIND(node)) {
 		case MODELNODETYPE_CHRINFO:
 			if (!s_chrInfo(renderdata, model, node)) {

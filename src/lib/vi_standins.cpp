@@ -85,6 +85,8 @@ extern "C" Gfx *zbufConfigureRdp(Gfx *gdl)
 
 extern "C" Gfx *zbufClear(Gfx *gdl)
 {
-	STANDIN();
-	return gdl;
+	// The renderer flushes and clears its depth buffer on this one command.
+	gdl->words.w0 = 0x44000000;
+	gdl->words.w1 = 0;
+	return gdl + 1;
 }

@@ -26,8 +26,8 @@ static void s_writeSeeds(void)
 {
 	using namespace qvtest;
 	AnimSegmentBuilder b;
-	b.add(AnimSpec{});
-	AnimSpec s;
+	b.add(AnimDesc{});
+	AnimDesc s;
 	s.framelen = 12;
 	s.parts = {animPartTR(6, 12), animPartR(10)};
 	AnimPartHeader wide;
@@ -45,7 +45,7 @@ static void s_writeSeeds(void)
 	s.cutRanges = {{1, 2}};
 	s.skippedFrames = {4};
 	b.add(s);
-	AnimSpec plain;
+	AnimDesc plain;
 	plain.parts = {animPartR(16)};
 	plain.frames = {{AnimPartFrame{}}};
 	b.add(plain);
@@ -94,6 +94,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	u8 things[8][2] = {{1, 7}, {0, 6}, {2, 5}, {3, 4}, {4, 3}, {5, 2}, {6, 1}, {7, 0}};
 	skeleton skel = {0, 8, things};
 	s32 count = animGetTotalCount();
+	// Mod rows get a replacement block: the input's tail from an offset the
+	// row picks, in storage of exactly its length, so a read past the length
+	// the block comes with is caught.
+	std::vector<std::vector<u8>> blocks((size_t)count);
+	for (s32 n = 0; n < count && n < 12; n++) {
+		if (g_Anims[n].data == 0xFFFFFFFFu) {
+			const size_t off = size > 2 ? ((size_t)n * 131) % (size - 2) : 0;
+			blocks[(size_t)n].assign(data + 2 + off, data + size);
+			g_AnimReplacements[n] = blocks[(size_t)n].data();
+			g_AnimReplacementLens[n] = (u32)blocks[(size_t)n].size();
+		}
+	}
 	for (s32 n = -1; n < count && n < 12; n++) {
 		if (animIsValidNum(n) && g_Anims[n].data == 0xFFFFFFFFu && !g_AnimReplacements[n]) {
 			continue; // the mods layer ends the program for a missing mod file

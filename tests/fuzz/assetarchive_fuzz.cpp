@@ -18,6 +18,7 @@
 #include "asset_archive_policy.h"
 #include "asset_archive_writer.h"
 #include "modarchive.h"
+#include "../fixtures/zip_fixture.h"
 
 static char s_SeedDir[64];
 static char s_WorkFile[64];
@@ -86,6 +87,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 	snprintf(outer, sizeof(outer), "%s/outer.qvmesh", s_SeedDir);
 	s_writeSeed(inner, "mesh", "mesh.ini", nullptr);
 	s_writeSeed(outer, "mesh", "mesh.ini", inner);
+	// Text members that all read one stream: refused before any is scanned.
+	char shared[128];
+	snprintf(shared, sizeof(shared), "%s/shared.qvmesh", s_SeedDir);
+	zipfix::writeFile(shared, zipfix::sharedStream("a.json", "{\"file\": \"model.obj\"}", { "b.json", "c.json" },
+		{ zipfix::Entry{ "mesh.ini", "[mesh]\nobj_file = model.obj\n" }, zipfix::Entry{ "model.obj", "v 0 0 0\n" } }));
 	static std::vector<char *> args;
 	args.assign(*argv, *argv + *argc);
 	args.push_back(s_SeedDir);

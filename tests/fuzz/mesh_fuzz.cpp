@@ -76,7 +76,6 @@ void addRoomGraphics(const uint8_t *data, size_t size)
 	std::vector<bgroom> bg(2);
 	rooms[1].gfxdata = len ? block : NULL;
 	rooms[1].gfxdatalen = (u32)len;
-	rooms[1].standinvertices = reinterpret_cast<Vtx *>(block);
 	rooms[1].vtxbatches = batches.data();
 	rooms[1].numvtxbatches = numbatches;
 	bg[1].pos.x = 100;
@@ -97,13 +96,16 @@ void addRoomGraphics(const uint8_t *data, size_t size)
 
 void addModelList(const uint8_t *data, size_t size)
 {
-	// Commands first (a readable 4097-command buffer, zero beyond the
-	// input), then the vertices.
+	// Commands first, exactly as many as the input holds (the list need not
+	// end: its byte bound must stop the walk), then the vertices.
 	Reader in{data, size};
-	const size_t numcmds = (in.take<u16>() % 64) + 1;
-	std::vector<Gfx> cmds(4097);
-	const size_t cmdbytes = numcmds * sizeof(Gfx) < in.n ? numcmds * sizeof(Gfx) : in.n;
-	memcpy(cmds.data(), in.p, cmdbytes);
+	const size_t wanted = (in.take<u16>() % 64) + 1;
+	const size_t numcmds = wanted * sizeof(Gfx) < in.n ? wanted : in.n / sizeof(Gfx);
+	std::vector<Gfx> cmds(numcmds);
+	const size_t cmdbytes = numcmds * sizeof(Gfx);
+	if (cmdbytes) {
+		memcpy(cmds.data(), in.p, cmdbytes);
+	}
 	in.p += cmdbytes;
 	in.n -= cmdbytes;
 
@@ -121,7 +123,7 @@ void addModelList(const uint8_t *data, size_t size)
 	colmesh mesh;
 	meshInit(&mesh);
 	s32 skipped = 0;
-	extractGfxTris(cmds.data(), verts.data(), (s32)numverts, &mesh, 1.5f, NULL, NULL, &skipped);
+	extractGfxTris(cmds.data(), cmdbytes, verts.data(), (s32)numverts, &mesh, 1.5f, NULL, NULL, &skipped);
 	meshWorldAddMesh(&mesh, NULL);
 	meshFree(&mesh);
 }

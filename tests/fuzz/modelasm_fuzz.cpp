@@ -35,8 +35,8 @@ static void s_writeSeed(const char *name, const std::vector<uint8_t> &bytes)
 static void s_writeSeeds(void)
 {
 	AnimSegmentBuilder b;
-	b.add(AnimSpec{});
-	AnimSpec walk;
+	b.add(AnimDesc{});
+	AnimDesc walk;
 	walk.framelen = 13;
 	walk.flags = ANIMFLAG_LOOP;
 	walk.parts = {animPartTR(8, 13), animPartR(13), animPartTR(5, 13), animPartR(9, 0x40)};
@@ -55,10 +55,10 @@ static void s_writeSeeds(void)
 		walk.frames.push_back(frame);
 	}
 	b.add(walk);
-	AnimSpec abs = walk;
+	AnimDesc abs = walk;
 	abs.flags = ANIMFLAG_ABSOLUTETRANSLATION;
 	b.add(abs);
-	AnimSpec wide;
+	AnimDesc wide;
 	wide.parts = {animPartR(16)};
 	wide.parts[0].flags = 0x31;
 	wide.parts[0].trans32[1] = {6, 1000};
@@ -127,12 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	skeleton skel = {0, 8, things};
 	s32 count = animGetTotalCount();
 
-	for (s32 n = 1; n < count && n < 6; n++) {
+	// One of the first five animations and one of the four set-ups per input
+	// (chosen by its length), so an input costs a twentieth of the work of
+	// all of them and the fuzzer still reaches every pair.
+	const s32 first = count > 1 ? 1 + (s32)((size >> 2) % (size_t)(count - 1 < 5 ? count - 1 : 5)) : count;
+	for (s32 n = first; n < count && n == first; n++) {
 		s32 other = n + 1 < count ? n + 1 : 1;
 		if (!s_playable(n) || !s_playable(other)) {
 			continue;
 		}
-		for (s32 variant = 0; variant < 4; variant++) {
+		for (s32 variant = (s32)(size & 3); variant == (s32)(size & 3); variant++) {
 			LoadedModel lm(s_character());
 			if (lm.ok != 1) {
 				return 0;

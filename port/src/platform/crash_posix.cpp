@@ -1,7 +1,11 @@
 /*
  * Fault handlers, POSIX form. A fault (SIGSEGV, SIGBUS, SIGILL, SIGFPE)
- * runs on an alternate stack, so a stack overflow can still be reported.
- * The handler writes with async-signal-safe calls only: a first-chance line
+ * runs on an alternate stack, so a stack overflow can still be reported;
+ * every thread the program starts gets its own (crashThreadInit), since an
+ * alternate stack belongs to one thread only.
+ * The handler writes with async-signal-safe calls only (backtrace() is
+ * loaded before any fault, and modules are looked up in a table made
+ * outside the handler): a first-chance line
  * with the faulting address, the crash text with a backtrace of at most 32
  * frames and the latest breadcrumbs go to the open log file (or, when no log
  * exists yet, to "logs/game client/qv.crash.log") and to standard error,
@@ -11,14 +15,16 @@
  */
 #include "crash.h"
 
-#include <dlfcn.h>
 #include <execinfo.h>
+#include <link.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/ucontext.h>
 #include <unistd.h>
 #include <atomic>
+#include <mutex>
 
 #include "platform.h"
 #include "system.h"
@@ -36,7 +42,10 @@ static struct sigaction s_PrevActions[ARRAYCOUNT(s_FaultSignals)];
 static std::atomic<s32> s_FaultFired{0};
 static std::atomic<s32> s_AbrtFired{0};
 static void *s_MainModuleBase;
-static char *s_AltStack;
+
+/* The handler's own frames (three 8 KiB texts, the backtrace) need room of
+ * their own, on every thread. */
+#define CRASH_ALTSTACK_SIZE (256 * 1024)
 
 // [SECTION] signal-safe text
 
@@ -105,34 +114,97 @@ struct SafeText {
 	}
 };
 
+/* One breadcrumb per write, so a long ring is never cut at a buffer's end:
+ * the newest breadcrumbs come last and must reach the file. */
 static void s_emitBreadcrumb(u32 seq, u64 us, const char *text, void *ctx)
 {
-	SafeText *t = (SafeText *)ctx;
-	t->str("  #");
-	t->dec(seq);
-	t->str(" [");
-	t->dec((s64)(us / 1000000));
-	t->str(".");
-	t->dec((s64)(us % 1000000), 6);
-	t->str("s] ");
-	t->str(text);
-	t->str("\n");
+	SafeText t;
+	t.str("  #");
+	t.dec(seq);
+	t.str(" [");
+	t.dec((s64)(us / 1000000));
+	t.str(".");
+	t.dec((s64)(us % 1000000), 6);
+	t.str("s] ");
+	t.str(text);
+	t.str("\n");
+	t.writeTo(*(const int *)ctx);
 }
 
 static void s_writeBreadcrumbs(int fd, u32 wanted)
 {
-	SafeText t;
-	t.str("CRASH.DIAG: breadcrumb ring dump follows:\n");
-	if (crashBreadcrumbSnapshot(wanted, s_emitBreadcrumb, &t) == 0) {
-		t.str("[breadcrumb ring is empty]\n");
+	static const char head[] = "CRASH.DIAG: breadcrumb ring dump follows:\n";
+	static const char empty[] = "[breadcrumb ring is empty]\n";
+	if (fd < 0) {
+		return;
 	}
-	t.writeTo(fd);
+	platWriteAll(fd, head, sizeof(head) - 1);
+	if (crashBreadcrumbSnapshot(wanted, s_emitBreadcrumb, &fd) == 0) {
+		platWriteAll(fd, empty, sizeof(empty) - 1);
+	}
 }
 
+// [SECTION] module table
+
+/*
+ * The loaded modules' address ranges, read outside any handler (at start-up
+ * and whenever a thread starts, after the libraries a window loads), so a
+ * handler finds an address's module without the dynamic loader and its
+ * lock. Two buffers: a refresh fills the one not published, then publishes
+ * it. Frames are written as module base and offset, for offline
+ * symbolisation (addr2line), since no symbol lookup is safe in a handler.
+ */
+struct ModuleRange {
+	uintptr_t start, end, base;
+};
+
+#define CRASH_MAX_MODULE_RANGES 1024
+static ModuleRange s_Modules[2][CRASH_MAX_MODULE_RANGES];
+static std::atomic<s32> s_ModuleCount[2];
+static std::atomic<s32> s_ModuleCurrent{0};
+static std::mutex s_ModuleMutex;
+
+struct ModuleFill {
+	ModuleRange *out;
+	s32 count;
+};
+
+static int s_addModule(struct dl_phdr_info *info, size_t size, void *data)
+{
+	(void)size;
+	ModuleFill *fill = (ModuleFill *)data;
+	for (s32 i = 0; i < info->dlpi_phnum && fill->count < CRASH_MAX_MODULE_RANGES; i++) {
+		const ElfW(Phdr) *ph = &info->dlpi_phdr[i];
+		if (ph->p_type == PT_LOAD) {
+			const uintptr_t start = (uintptr_t)info->dlpi_addr + ph->p_vaddr;
+			fill->out[fill->count++] = { start, start + ph->p_memsz, (uintptr_t)info->dlpi_addr };
+		}
+	}
+	return 0;
+}
+
+static void s_refreshModules(void)
+{
+	std::lock_guard<std::mutex> lock(s_ModuleMutex);
+	const s32 next = 1 - s_ModuleCurrent.load();
+	ModuleFill fill = { s_Modules[next], 0 };
+	dl_iterate_phdr(s_addModule, &fill);
+	s_ModuleCount[next].store(fill.count);
+	s_ModuleCurrent.store(next, std::memory_order_release);
+}
+
+/* Base of the module holding addr, from the table; null when none holds it. */
 static void *s_moduleBase(const void *addr)
 {
-	Dl_info info;
-	return dladdr(addr, &info) ? info.dli_fbase : NULL;
+	const s32 cur = s_ModuleCurrent.load(std::memory_order_acquire);
+	const s32 n = s_ModuleCount[cur].load(std::memory_order_acquire);
+	for (s32 i = 0; i < n; i++) {
+		const ModuleRange &m = s_Modules[cur][i];
+		if ((uintptr_t)addr >= m.start && (uintptr_t)addr < m.end) {
+			return (void *)m.base;
+		}
+	}
+	return NULL;
 }
 
 // [SECTION] the crash text
@@ -156,17 +228,11 @@ static void s_crashStackTrace(SafeText &t, u32 code, void *pc)
 		t.dec(i, 2);
 		t.str(": ");
 		t.ptr(frames[i]);
-		Dl_info info;
-		if (dladdr(frames[i], &info) && info.dli_sname) {
-			t.str(": ");
-			t.str(info.dli_sname);
-			t.str("+");
-			t.dec((s64)((uintptr_t)frames[i] - (uintptr_t)info.dli_saddr));
-		} else if (dladdr(frames[i], &info)) {
+		if (void *base = s_moduleBase(frames[i])) {
 			t.str(": [");
-			t.ptr(info.dli_fbase);
+			t.ptr(base);
 			t.str("]+0x");
-			t.hex((u64)((uintptr_t)frames[i] - (uintptr_t)info.dli_fbase), 1);
+			t.hex((u64)((uintptr_t)frames[i] - (uintptr_t)base), 1);
 		}
 		t.str("\n");
 	}
@@ -313,25 +379,75 @@ static void s_sigabrtHandler(int sig)
 	_exit(3);
 }
 
+// [SECTION] per-thread alternate stacks
+
+namespace {
+
+/* A thread's alternate signal stack, switched off and unmapped when the thread ends. */
+struct ThreadAltStack {
+	void *mem = nullptr;
+	~ThreadAltStack()
+	{
+		if (!mem) {
+			return;
+		}
+		stack_t ss;
+		memset(&ss, 0, sizeof(ss));
+		ss.ss_flags = SS_DISABLE;
+		sigaltstack(&ss, NULL);
+		munmap(mem, CRASH_ALTSTACK_SIZE);
+	}
+};
+
+thread_local ThreadAltStack t_AltStack;
+
+} // namespace
+
+s32 crashThreadInit(void)
+{
+	if (t_AltStack.mem) {
+		return 1;
+	}
+	s_refreshModules(); // libraries loaded since the last thread started
+	stack_t cur;
+	if (sigaltstack(NULL, &cur) == 0 && (cur.ss_flags & SS_ONSTACK)) {
+		return 0; // never swap the stack a handler runs on
+	}
+	void *mem = mmap(NULL, CRASH_ALTSTACK_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+	if (mem == MAP_FAILED) {
+		return 0;
+	}
+	stack_t ss;
+	memset(&ss, 0, sizeof(ss));
+	ss.ss_sp = mem;
+	ss.ss_size = CRASH_ALTSTACK_SIZE;
+	if (sigaltstack(&ss, NULL) != 0) {
+		munmap(mem, CRASH_ALTSTACK_SIZE);
+		return 0;
+	}
+	t_AltStack.mem = mem;
+	return 1;
+}
+
+s32 crashThreadHasAltStack(void)
+{
+	stack_t cur;
+	return sigaltstack(NULL, &cur) == 0 && !(cur.ss_flags & SS_DISABLE) && cur.ss_size >= CRASH_ALTSTACK_SIZE;
+}
+
+// [SECTION] install
+
 void crashInit(void)
 {
 	crashBreadcrumbInit();
+	s_refreshModules();
 	s_MainModuleBase = s_moduleBase((void *)&crashInit);
 
 	// backtrace() loads its unwinder on first use; do that now, not in the handler.
 	void *warm[2];
 	backtrace(warm, 2);
 
-	if (!s_AltStack) {
-		s_AltStack = (char *)malloc(256 * 1024);
-	}
-	if (s_AltStack) {
-		stack_t ss;
-		memset(&ss, 0, sizeof(ss));
-		ss.ss_sp = s_AltStack;
-		ss.ss_size = 256 * 1024;
-		sigaltstack(&ss, NULL);
-	}
+	crashThreadInit();
 
 	struct sigaction sa;
 	memset(&sa, 0, sizeof(sa));

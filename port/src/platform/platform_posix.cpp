@@ -9,6 +9,8 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -69,15 +71,55 @@ void platTempNameBeside(const char *path, char *out, size_t outSize)
 	snprintf(out, outSize, "%s.tmp%d.%u", path, (int)getpid(), (unsigned)s_counter.fetch_add(1));
 }
 
-s32 platWriteFileAtomic(const char *path, const void *data, size_t len)
+s32 platRealPath(const char *path, char *out, size_t outSize)
 {
+	char buf[PATH_MAX];
+	if (!path || !out || outSize == 0 || !realpath(path, buf) || strlen(buf) >= outSize) {
+		return 0;
+	}
+	memcpy(out, buf, strlen(buf) + 1);
+	return 1;
+}
+
+static s32 s_writeFileAtomic(const char *path, plat_piece_fn next, void *ctx, bool synced)
+{
+	// A symbolic link is written through: the file it names is replaced
+	// (the temporary file beside it) and the link stays a link.
+	char target[PATH_MAX];
+	struct stat st;
+	if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+		if (!realpath(path, target)) {
+			return -1; // a dangling link names no file to replace
+		}
+		path = target;
+	}
+	// A file without write permission stays as it is, even for a user who
+	// could replace it anyway.
+	if (stat(path, &st) == 0 && !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+		errno = EACCES;
+		return -1;
+	}
 	char tmp[4096];
 	platTempNameBeside(path, tmp, sizeof(tmp));
 	int fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 	if (fd < 0) {
 		return -1;
 	}
-	s32 ok = platWriteAll(fd, data, len) == 0 && fsync(fd) == 0;
+	s32 ok = 1;
+	for (;;) {
+		const void *data = nullptr;
+		size_t len = 0;
+		const s32 more = next(ctx, &data, &len);
+		if (more <= 0) {
+			ok = more == 0;
+			break;
+		}
+		if (platWriteAll(fd, data, len) != 0) {
+			ok = 0;
+			break;
+		}
+	}
+	ok = ok && (!synced || fsync(fd) == 0);
 	if (close(fd) != 0) {
 		ok = 0;
 	}
@@ -86,6 +128,45 @@ s32 platWriteFileAtomic(const char *path, const void *data, size_t len)
 		return -1;
 	}
 	return 0;
+}
+
+namespace {
+
+struct OnePiece {
+	const void *data;
+	size_t len;
+	bool given;
+};
+
+s32 s_onePiece(void *ctx, const void **data, size_t *len)
+{
+	OnePiece *p = (OnePiece *)ctx;
+	if (p->given) {
+		return 0;
+	}
+	p->given = true;
+	*data = p->data;
+	*len = p->len;
+	return 1;
+}
+
+} // namespace
+
+s32 platWriteFileAtomic(const char *path, const void *data, size_t len)
+{
+	OnePiece piece = { data, len, false };
+	return s_writeFileAtomic(path, s_onePiece, &piece, true);
+}
+
+s32 platWriteFileAtomicUnsynced(const char *path, const void *data, size_t len)
+{
+	OnePiece piece = { data, len, false };
+	return s_writeFileAtomic(path, s_onePiece, &piece, false);
+}
+
+s32 platWriteFileAtomicStream(const char *path, plat_piece_fn next, void *ctx, s32 synced)
+{
+	return s_writeFileAtomic(path, next, ctx, synced != 0);
 }
 
 int platOpenAppend(const char *path)
@@ -151,6 +232,15 @@ void platSleepHns(s64 hns)
 	}
 }
 
+u64 platThreadCpuMicroseconds(void)
+{
+	struct timespec ts;
+	if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) {
+		return 0;
+	}
+	return (u64)ts.tv_sec * 1000000u + (u64)ts.tv_nsec / 1000u;
+}
+
 void platCpuRelax(void)
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -163,6 +253,28 @@ void platCpuRelax(void)
 s32 platGetPid(void)
 {
 	return (s32)getpid();
+}
+
+static void (*volatile s_OnQuit)(void);
+
+static void s_quitSignal(int sig)
+{
+	(void)sig;
+	if (s_OnQuit) {
+		s_OnQuit();
+	}
+}
+
+void platInstallQuitHandler(void (*onQuit)(void))
+{
+	s_OnQuit = onQuit;
+	struct sigaction sa;
+	memset(&sa, 0, sizeof(sa));
+	sa.sa_handler = s_quitSignal;
+	sa.sa_flags = SA_RESTART;
+	sigemptyset(&sa.sa_mask);
+	sigaction(SIGTERM, &sa, NULL);
+	sigaction(SIGINT, &sa, NULL);
 }
 
 static s32 s_readTopologyId(const char *cpuDir, const char *cpu, const char *field, long *out)
@@ -205,6 +317,11 @@ s32 platPosixCountCores(const char *cpuDir)
 s32 platPhysicalCores(void)
 {
 	return platPosixCountCores("/sys/devices/system/cpu");
+}
+
+const char *platGetEnv(const char *name)
+{
+	return name ? getenv(name) : NULL;
 }
 
 s32 platIsHeadless(void)

@@ -97,7 +97,7 @@ typedef struct jparse_t {
 } jparse_t;
 
 // Where releases come from: the release API and the release host, with the
-// repository's owner and name. Defaults are the build's; "qv-updater.ini"
+// repository's owner and name. Built in; only a test build's test channel
 // may point them elsewhere (a test server), HTTPS only.
 typedef struct upd_feed_config {
 	char apiUrl[512];
@@ -145,7 +145,15 @@ typedef struct app_state_t {
 	// Set once the user chose to quit: no further message boxes, and the
 	// window ends as soon as no worker runs.
 	s32 closing;
+	// What the test channel replaced ("" in a release build): named in the
+	// status line and every confirmation box.
+	std::string overrideNote;
+	char verifiedTag[64];                /* the tag of the verified archive */
+	char incompleteTag[64];              /* an interrupted install found at start; "" when none */
 } app_state_t;
+
+// Written before the install copies and removed once it is done.
+#define UPD_INSTALLING_MARKER "qv.update.installing"
 
 extern app_state_t g_App;
 
@@ -162,6 +170,10 @@ void updaterLog(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void setError(const char *text);
 void postApplyStatus(const char *text);
 void setStatus(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+/* A question box; names the test channel's replacements when any are in force. */
+s32 updaterConfirm(const char *text, const char *caption, u32 flags);
+/* Start-up: removes what an interrupted update left and notes an unfinished install. */
+void updaterStartupRecover(void);
 void showProgress(s32 visible);
 void updaterStartWorker(void (*fn)(void *), void *arg);
 void updaterJoinWorker(void);
@@ -226,5 +238,7 @@ void buildProtectedList(const char *text);
 s32 isProtectedRelPath(const char *rel);
 s32 isProtectedRootRomRelPath(const char *normalised);
 s32 cleanupStaleFiles(const char *installDir, const char *stagingDir, const char *relBase);
+/* Removes temporary files of interrupted copies below installDir (protected paths spared); the count. */
+s32 removeTempLeftovers(const char *installDir);
 
 #endif

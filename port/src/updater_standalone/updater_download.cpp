@@ -45,12 +45,17 @@ void onUpdate(void)
 	const release_t *r = &g_App.releases[g_App.selectedIndex];
 	char ver[48];
 	versionFmt(&r->version, ver, sizeof(ver));
-	char text[768];
+	// Installing an older release is allowed, but never by surprise.
+	char older[96] = "";
+	if (versionCmp(&r->version, &g_App.currentVersion) < 0) {
+		snprintf(older, sizeof(older), "\n\nThis is older than the installed v%s.", g_App.versionStr);
+	}
+	char text[896];
 	snprintf(text, sizeof(text),
-		"Download and install v%s (%s) now?\n\nFiles in mods/, data/, extracted/, saves/, qv.ini, and root ROM files "
-		"(*.z64/*.v64/*.tovan) are preserved.\nAll other files in this folder are replaced.",
-		ver, r->isPrerelease ? "Dev" : "Stable");
-	if (updwinMessageBox(text, "Confirm update", UPDWIN_MB_OKCANCEL | UPDWIN_MB_ICONQUESTION) != UPDWIN_IDOK) {
+		"Download and install v%s (%s) now?%s\n\nFiles in mods/, data/, extracted/, saves/, qv.ini, and root ROM "
+		"files (*.z64/*.v64/*.tovan) are preserved.\nAll other files in this folder are replaced.",
+		ver, r->isPrerelease ? "Dev" : "Stable", older);
+	if (updaterConfirm(text, "Confirm update", UPDWIN_MB_OKCANCEL | UPDWIN_MB_ICONQUESTION) != UPDWIN_IDOK) {
 		g_App.workerBusy = 0;
 		return;
 	}
@@ -276,6 +281,7 @@ static s32 s_download(release_t *r)
 		return s_fail(part, "Could not open update zip for writing.");
 	}
 	memcpy(g_App.verifiedDigest, digest, sizeof(digest));
+	snprintf(g_App.verifiedTag, sizeof(g_App.verifiedTag), "%s", r->tag);
 	g_App.verifiedArchive = 1;
 	updaterLog("Verified release %s (sha256 %s)", r->tag, hex);
 	updwinPostMessage(UPD_WM_APP + 5, 0, 0);

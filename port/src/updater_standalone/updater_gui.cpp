@@ -19,6 +19,20 @@
  * ".ver" file, the folder "qv_update_staging", and this program's own path
  * with ".old" appended after it replaced itself.
  *
+ * Where releases come from and who signs them is built in: "qv-updater.ini"
+ * lies in the install folder, and a file anyone can write there must not
+ * take over every future update. Only a build with the test channel
+ * (QV_UPDATER_TEST_CHANNEL, never a release build) reads the feed, the
+ * certificate authority and the release key from the file named by the
+ * environment variable QV_UPDATER_TEST_SETTINGS; while any of them is in
+ * force the status line and every confirmation box say so.
+ *
+ * An interrupted update leaves "qv.update.zip.part", the staging folder or
+ * temporary files of a copy behind; start-up removes them. The install
+ * writes "qv.update.installing" (the release's tag) before it copies and
+ * removes it once done: found at start, the window says the last install is
+ * incomplete and offers that release again (the copy is repeatable).
+ *
  * Index
  *   [SECTION] state
  *   [SECTION] log and status
@@ -85,6 +99,9 @@ void updaterAppReset(void)
 	g_App.verifiedArchive = 0;
 	memset(g_App.verifiedDigest, 0, sizeof(g_App.verifiedDigest));
 	g_App.closing = 0;
+	g_App.overrideNote.clear();
+	g_App.verifiedTag[0] = '\0';
+	g_App.incompleteTag[0] = '\0';
 	s_FirstCheckDone = 0;
 }
 
@@ -151,7 +168,21 @@ void setStatus(const char *fmt, ...)
 	va_start(ap, fmt);
 	vsnprintf(text, sizeof(text), fmt, ap);
 	va_end(ap);
-	updwinSetText(UPD_ID_STATUS, text);
+	if (g_App.overrideNote.empty()) {
+		updwinSetText(UPD_ID_STATUS, text);
+		return;
+	}
+	std::string withNote = std::string(text) + "  [" + g_App.overrideNote + "]";
+	updwinSetText(UPD_ID_STATUS, withNote.c_str());
+}
+
+s32 updaterConfirm(const char *text, const char *caption, u32 flags)
+{
+	if (g_App.overrideNote.empty()) {
+		return updwinMessageBox(text, caption, flags);
+	}
+	std::string withNote = std::string(text) + "\n\n" + g_App.overrideNote + ".";
+	return updwinMessageBox(withNote.c_str(), caption, flags);
 }
 
 void showProgress(s32 visible)
@@ -272,47 +303,52 @@ static s32 s_hexNibble(char c)
 }
 
 // A setting's text, refused (and logged) rather than cut when it does not fit.
-static void s_setText(char *dst, size_t size, const char *value, const char *key)
+static s32 s_setText(char *dst, size_t size, const char *value, const char *key)
 {
 	size_t n = strlen(value);
 	if (n >= size) {
-		updaterLog("ERROR: %s in qv-updater.ini is too long; ignored", key);
-		return;
+		updaterLog("ERROR: %s in the test settings is too long; ignored", key);
+		return 0;
 	}
 	memcpy(dst, value, n + 1);
+	return 1;
 }
 
-static void s_setUrl(char *dst, size_t size, const char *value, const char *key)
+static s32 s_setUrl(char *dst, size_t size, const char *value, const char *key)
 {
-	s_setText(dst, size, value, key);
+	if (!s_setText(dst, size, value, key)) {
+		return 0;
+	}
 	size_t n = strlen(dst);
 	while (n > 0 && dst[n - 1] == '/') {
 		dst[--n] = '\0';
 	}
+	return 1;
 }
 
 // The certificate authority named by "caBundle=": read whole (PEM, 4 MiB at
 // most). A file that cannot be read leaves the built-in bundle in force.
-static void s_loadCaBundle(const char *path)
+static s32 s_loadCaBundle(const char *path)
 {
 	s64 size = platFileSize(path);
 	FILE *f = size > 0 && size <= 4 * 1024 * 1024 ? fopen(path, "rb") : NULL;
 	if (!f) {
 		updaterLog("ERROR: could not read the certificate authority file '%s'; using the built-in bundle", path);
-		return;
+		return 0;
 	}
 	std::string data((size_t)size, '\0');
 	size_t got = fread(&data[0], 1, data.size(), f);
 	fclose(f);
 	if (got != data.size()) {
 		updaterLog("ERROR: could not read the certificate authority file '%s'; using the built-in bundle", path);
-		return;
+		return 0;
 	}
 	g_App.caBundle = data;
 	updaterLog("Certificate authority from '%s'", path);
+	return 1;
 }
 
-static void s_loadPubKey(const char *hex)
+static s32 s_loadPubKey(const char *hex)
 {
 	u8 key[32];
 	size_t n = strlen(hex);
@@ -324,39 +360,93 @@ static void s_loadPubKey(const char *hex)
 		key[i] = (u8)(hi << 4 | lo);
 	}
 	if (!ok) {
-		updaterLog("ERROR: releasePublicKey in qv-updater.ini is not 64 hexadecimal digits; using the built-in key");
-		return;
+		updaterLog("ERROR: releasePublicKey in the test settings is not 64 hexadecimal digits; using the built-in key");
+		return 0;
 	}
 	memcpy(g_App.releasePubKey, key, sizeof(key));
-	updaterLog("Release public key from qv-updater.ini");
+	updaterLog("Release public key from the test settings");
+	return 1;
 }
 
-void settingsLoad(void)
+static const char *const s_OverrideKeys[] = {
+	"releaseApiUrl=", "releaseDownloadUrl=", "releaseOwner=", "releaseRepo=", "caBundle=", "releasePublicKey=",
+};
+
+static s32 s_isOverrideKey(const char *line)
 {
-	FILE *f = fopen(g_App.settingsPath, "r");
+	for (const char *key : s_OverrideKeys) {
+		if (strncmp(line, key, strlen(key)) == 0) {
+			return 1;
+		}
+	}
+	return 0;
+}
+
+#ifdef QV_UPDATER_TEST_CHANNEL
+// The test channel: what the file names replaces the built-in value, and the
+// note lists what was replaced.
+static void s_loadTestSettings(const char *path)
+{
+	FILE *f = fopen(path, "r");
 	if (!f) {
+		updaterLog("ERROR: could not read the test settings '%s'", path);
 		return;
 	}
+	s32 feed = 0, ca = 0, key = 0;
 	char line[UPD_PATH_MAX + 64];
 	while (fgets(line, sizeof(line), f)) {
 		s_stripEol(line);
-		if (strncmp(line, "showDevReleases=", 16) == 0) {
-			g_App.showDevReleases = s_flagValue(line + 16);
-		} else if (strncmp(line, "releaseApiUrl=", 14) == 0) {
-			s_setUrl(g_App.feed.apiUrl, sizeof(g_App.feed.apiUrl), line + 14, "releaseApiUrl");
+		if (strncmp(line, "releaseApiUrl=", 14) == 0) {
+			feed |= s_setUrl(g_App.feed.apiUrl, sizeof(g_App.feed.apiUrl), line + 14, "releaseApiUrl");
 		} else if (strncmp(line, "releaseDownloadUrl=", 19) == 0) {
-			s_setUrl(g_App.feed.downloadUrl, sizeof(g_App.feed.downloadUrl), line + 19, "releaseDownloadUrl");
+			feed |= s_setUrl(g_App.feed.downloadUrl, sizeof(g_App.feed.downloadUrl), line + 19, "releaseDownloadUrl");
 		} else if (strncmp(line, "releaseOwner=", 13) == 0) {
-			s_setText(g_App.feed.owner, sizeof(g_App.feed.owner), line + 13, "releaseOwner");
+			feed |= s_setText(g_App.feed.owner, sizeof(g_App.feed.owner), line + 13, "releaseOwner");
 		} else if (strncmp(line, "releaseRepo=", 12) == 0) {
-			s_setText(g_App.feed.repo, sizeof(g_App.feed.repo), line + 12, "releaseRepo");
+			feed |= s_setText(g_App.feed.repo, sizeof(g_App.feed.repo), line + 12, "releaseRepo");
 		} else if (strncmp(line, "caBundle=", 9) == 0 && line[9]) {
-			s_loadCaBundle(line + 9);
+			ca |= s_loadCaBundle(line + 9);
 		} else if (strncmp(line, "releasePublicKey=", 17) == 0 && line[17]) {
-			s_loadPubKey(line + 17);
+			key |= s_loadPubKey(line + 17);
 		}
 	}
 	fclose(f);
+	std::string what;
+	for (const char *part : { feed ? "release feed" : "", ca ? "certificate authority" : "", key ? "release key" : "" }) {
+		if (part[0]) {
+			what += (what.empty() ? "" : ", ") + std::string(part);
+		}
+	}
+	if (!what.empty()) {
+		g_App.overrideNote = "Test settings replace the built-in " + what;
+		updaterLog("%s", g_App.overrideNote.c_str());
+	}
+}
+#endif
+
+void settingsLoad(void)
+{
+	if (FILE *f = fopen(g_App.settingsPath, "r")) {
+		char line[UPD_PATH_MAX + 64];
+		while (fgets(line, sizeof(line), f)) {
+			s_stripEol(line);
+			if (strncmp(line, "showDevReleases=", 16) == 0) {
+				g_App.showDevReleases = s_flagValue(line + 16);
+			} else if (s_isOverrideKey(line)) {
+				// The install folder cannot choose where updates come from.
+				char key[32];
+				snprintf(key, sizeof(key), "%.*s", (int)(strchr(line, '=') - line), line);
+				updaterLog("Ignored %s in qv-updater.ini: the release feed, authority and key are built in", key);
+			}
+		}
+		fclose(f);
+	}
+#ifdef QV_UPDATER_TEST_CHANNEL
+	const char *testSettings = platGetEnv("QV_UPDATER_TEST_SETTINGS");
+	if (testSettings && testSettings[0]) {
+		s_loadTestSettings(testSettings);
+	}
+#endif
 }
 
 // Rewrites the switch's line and keeps every other line of the file (the
@@ -384,6 +474,39 @@ void settingsSave(void)
 void cleanupSelfOld(void)
 {
 	platRemove(g_App.selfOldPath);
+}
+
+void updaterStartupRecover(void)
+{
+	char path[UPD_PATH_MAX + 16];
+	snprintf(path, sizeof(path), "%s.part", g_App.updateZipPath);
+	if (platRemove(path) == 0) {
+		updaterLog("Removed an unfinished download: %s", path);
+	}
+	if (platPathType(g_App.stagingDir) != PLAT_PATH_NONE) {
+		removeDirRecursive(g_App.stagingDir, g_App.installDir);
+		updaterLog("Removed a stale staging folder: %s", g_App.stagingDir);
+	}
+	char marker[UPD_PATH_MAX];
+	if (s_join(marker, g_App.installDir, UPD_INSTALLING_MARKER) != 0 || platPathType(marker) != PLAT_PATH_FILE) {
+		return;
+	}
+	// Only an interrupted install leaves copies half-written beside their targets.
+	s32 removed = removeTempLeftovers(g_App.installDir);
+	char tag[64] = "";
+	if (FILE *f = fopen(marker, "r")) {
+		if (fgets(tag, sizeof(tag), f)) {
+			s_stripEol(tag);
+		}
+		fclose(f);
+	}
+	for (char *p = tag; *p; p++) {
+		if ((unsigned char)*p < 0x20 || *p == 0x7f) {
+			*p = '?';
+		}
+	}
+	snprintf(g_App.incompleteTag, sizeof(g_App.incompleteTag), "%s", tag[0] ? tag : "unknown release");
+	updaterLog("The last install (%s) is incomplete; %d temporary files removed", g_App.incompleteTag, removed);
 }
 
 // [SECTION] workers
@@ -434,6 +557,19 @@ static void s_onCheckDone(s32 count)
 	filterReleases();
 	populateList();
 	updwinEnable(UPD_ID_CHECK, 1);
+	if (g_App.incompleteTag[0]) {
+		// The interrupted install is offered again: its row is selected.
+		for (s32 i = 0; i < g_App.releaseCount; i++) {
+			if (strcmp(g_App.releases[i].tag, g_App.incompleteTag) == 0) {
+				updwinListSelect(i);
+				g_App.selectedIndex = i;
+				updwinSetText(UPD_ID_NOTES, g_App.releases[i].body);
+				break;
+			}
+		}
+		setStatus("The last install (%s) is incomplete. Press Update to install it again.", g_App.incompleteTag);
+		return;
+	}
 	if (g_App.releaseCount > 0 && versionCmp(&g_App.releases[0].version, &g_App.currentVersion) > 0) {
 		char ver[48];
 		versionFmt(&g_App.releases[0].version, ver, sizeof(ver));
@@ -497,7 +633,7 @@ static void s_onInstalled(void)
 	if (g_App.closing) {
 		return;
 	}
-	if (updwinMessageBox("Update installed successfully.\n\nLaunch Qorvane Vell now?", "Update complete",
+	if (updaterConfirm("Update installed successfully.\n\nLaunch Qorvane Vell now?", "Update complete",
 			UPDWIN_MB_YESNO | UPDWIN_MB_ICONINFO) == UPDWIN_IDYES) {
 		char game[UPD_PATH_MAX];
 		if (s_join(game, g_App.installDir, updaterGameExeName()) == 0 && platShellOpen(game, g_App.installDir) != 0) {
@@ -588,7 +724,7 @@ void onClose(void)
 		return;
 	}
 	if (g_App.workerBusy.load()) {
-		if (updwinMessageBox("An update is in progress. Cancel and quit?", UPD_CAPTION,
+		if (updaterConfirm("An update is in progress. Cancel and quit?", UPD_CAPTION,
 				UPDWIN_MB_YESNO | UPDWIN_MB_ICONWARNING) != UPDWIN_IDYES) {
 			return;
 		}
@@ -706,6 +842,7 @@ s32 updaterMain(void)
 	showDevReleasesFromQvIni();
 	settingsLoad();
 	cleanupSelfOld();
+	updaterStartupRecover();
 	if (ed25519SelfTest() != 1) {
 		platMessageBox(UPD_CAPTION,
 			"Ed25519 self-test failed in this Updater.exe build.\n\n"

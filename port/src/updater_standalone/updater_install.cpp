@@ -206,6 +206,21 @@ s32 removeDirRecursive(const char *dir, const char *within)
 	return s_removeTree(dir, 0);
 }
 
+// A test build can slow the copy down (QV_UPDATER_TEST_COPY_PAUSE_MS per
+// file), so a test can stop the process in the middle of an install.
+static void s_testCopyPause(void)
+{
+#ifdef QV_UPDATER_TEST_CHANNEL
+	static const long pauseMs = [] {
+		const char *v = platGetEnv("QV_UPDATER_TEST_COPY_PAUSE_MS");
+		return v ? strtol(v, NULL, 10) : 0L;
+	}();
+	if (pauseMs > 0) {
+		platSleepHns((s64)pauseMs * 10000);
+	}
+#endif
+}
+
 static s32 s_copyTree(const char *src, const char *dst, s32 depth)
 {
 	if (depth > UPD_WALK_DEPTH_MAX) {
@@ -233,6 +248,7 @@ static s32 s_copyTree(const char *src, const char *dst, s32 depth)
 			}
 			failures += s_copyTree(from, to, depth + 1);
 		} else if (e.type == PLAT_PATH_FILE) {
+			s_testCopyPause();
 			if (platCopyFile(from, to) != 0) {
 				updaterLog("ERROR: could not copy %s", to);
 				failures++;
@@ -253,7 +269,7 @@ s32 copyDirRecursive(const char *src, const char *dst)
 static s32 s_skippedName(const char *name)
 {
 	size_t n = strlen(name);
-	if (strcmp(name, "qv_update_staging") == 0) {
+	if (strcmp(name, "qv_update_staging") == 0 || strcmp(name, UPD_INSTALLING_MARKER) == 0) {
 		return 1;
 	}
 	return n > 4 && (str_ends_with(name, ".old") || str_ends_with(name, ".zip") || str_ends_with(name, ".ver"));
@@ -313,6 +329,64 @@ static s32 s_cleanup(const char *installDir, const char *stagingDir, const char 
 s32 cleanupStaleFiles(const char *installDir, const char *stagingDir, const char *relBase)
 {
 	return s_cleanup(installDir, stagingDir, relBase ? relBase : "", 0);
+}
+
+// "<target>.tmp<pid>.<n>": the name a copy writes before it renames.
+static s32 s_isTempLeftover(const char *name)
+{
+	const char *t = strstr(name, ".tmp");
+	for (; t; t = strstr(t + 1, ".tmp")) {
+		const char *p = t + 4;
+		const char *digits = p;
+		while (*p >= '0' && *p <= '9') {
+			p++;
+		}
+		if (p == digits || *p != '.') {
+			continue;
+		}
+		digits = ++p;
+		while (*p >= '0' && *p <= '9') {
+			p++;
+		}
+		if (p != digits && *p == '\0' && t != name) {
+			return 1;
+		}
+	}
+	return 0;
+}
+
+static s32 s_removeTemps(const char *installDir, const char *relBase, s32 depth)
+{
+	char dir[UPD_PATH_MAX];
+	dir_list_t entries;
+	if (depth > UPD_WALK_DEPTH_MAX
+		|| (relBase[0] ? s_join(dir, installDir, relBase) != 0 : snprintf(dir, sizeof(dir), "%s", installDir) >= UPD_PATH_MAX)
+		|| s_list(dir, &entries) != 0) {
+		return 0;
+	}
+	s32 removed = 0;
+	for (const dir_entry_t &e : entries) {
+		char rel[UPD_PATH_MAX], path[UPD_PATH_MAX];
+		s32 relOk = relBase[0] ? s_join(rel, relBase, e.name.c_str()) == 0
+		                       : snprintf(rel, sizeof(rel), "%s", e.name.c_str()) < UPD_PATH_MAX;
+		if (!relOk || s_join(path, installDir, rel) != 0 || isProtectedRelPath(rel)
+			|| strcmp(e.name.c_str(), "qv_update_staging") == 0) {
+			continue; // the user's data keeps whatever the game left there
+		}
+		if (e.type == PLAT_PATH_DIR) {
+			removed += s_removeTemps(installDir, rel, depth + 1);
+		} else if (e.type == PLAT_PATH_FILE && s_isTempLeftover(e.name.c_str()) && platRemove(path) == 0) {
+			updaterLog("Removed temporary leftover: %s", rel);
+			removed++;
+		}
+	}
+	return removed;
+}
+
+s32 removeTempLeftovers(const char *installDir)
+{
+	buildProtectedList("mods,data,extracted,saves,logs");
+	return s_removeTemps(installDir, "", 0);
 }
 
 // [SECTION] extraction
@@ -545,6 +619,15 @@ static s32 s_apply(void)
 	char installedExe[UPD_PATH_MAX];
 	s32 hadGame = s_join(installedExe, g_App.installDir, gameExe) == 0 && platPathType(installedExe) == PLAT_PATH_FILE;
 
+	// From here on the install folder is half old, half new until the end:
+	// the marker tells the next start so.
+	char marker[UPD_PATH_MAX];
+	if (s_join(marker, g_App.installDir, UPD_INSTALLING_MARKER) != 0
+		|| platWriteFileAtomic(marker, g_App.verifiedTag, strlen(g_App.verifiedTag)) != 0) {
+		removeDirRecursive(g_App.stagingDir, g_App.installDir);
+		return s_applyFail("Could not write the install marker; nothing was changed.");
+	}
+
 	const char *self = s_baseName(g_App.exePath);
 	char stagedSelf[UPD_PATH_MAX];
 	if (s_join(stagedSelf, g_App.stagingDir, self) == 0 && platPathType(stagedSelf) == PLAT_PATH_FILE) {
@@ -553,6 +636,10 @@ static s32 s_apply(void)
 		platSetExecutable(stagedSelf);
 		if (platRename(g_App.exePath, g_App.selfOldPath) != 0) {
 			updaterLog("ERROR: could not move '%s' aside", g_App.exePath);
+		} else if (platCopyFile(stagedSelf, g_App.exePath) != 0) {
+			// Put in place at once, so an install stopped half-way still
+			// leaves an updater that can finish it.
+			updaterLog("ERROR: could not put the new '%s' in place yet", g_App.exePath);
 		}
 	}
 
@@ -580,6 +667,8 @@ static s32 s_apply(void)
 			"(see logs/updater/qv-updater.log).", failures);
 		return s_applyFail(text);
 	}
+	platRemove(marker);
+	g_App.incompleteTag[0] = '\0';
 	updaterLog("Update installed");
 	updwinPostMessage(UPD_WM_APP + 8, 0, 0);
 	g_App.workerBusy.exchange(0);

@@ -16,7 +16,8 @@ typedef struct prop prop;
 struct model;
 
 /* Least form until the character subsystem is built: what the launch
- * latches read and move. */
+ * latches read and move, and what the stage's slot table and background
+ * characters set up. */
 struct chrdata {
 	s16 chrnum;
 	s16 bodynum;
@@ -24,7 +25,15 @@ struct chrdata {
 	u32 hidden;
 	prop *prop;
 	struct model *model;
+	u8 *ailist;
+	u16 aioffset;
+	s16 aireturnlist;
+	u8 actiontype;
+	u32 hidden2;
 };
+
+#define ACT_BOT_ATTACKSTAND_BG 26 /* the action of characters that only run AI lists */
+#define CHRH2FLAG_BACKGROUND 0x10
 
 /* Writes into rooms (-1 terminated, at most 7) the rooms entered by a box
  * around pos: 50 units out in x and z, 110 up and down. */

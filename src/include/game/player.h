@@ -42,6 +42,32 @@ typedef struct player {
 	struct {
 		s32 switchtoweaponnum; /* the weapon queued to switch to, -1 for none */
 	} gunctrl;
+	/* Menus: buttons to ignore until released (all ones when a menu
+	 * closes), the pause state and the pause menu's mode. */
+	u32 joybutinhibit;
+	s32 pausemode;
+	s32 activemenumode;
+	/* The background's view of the player: vision mode (1 x-ray), the view
+	 * rectangle clamped to the frame, the zoomed field of view and the
+	 * x-ray eraser. */
+	s32 visionmode;
+	f32 screenxminf;
+	f32 screenyminf;
+	f32 screenxmaxf;
+	f32 screenymaxf;
+	f32 zoominfovy;
+	f32 eraserdepth;
+	coord eraserpos;
+	s32 eraserpropdist;
+	s32 eraserbgdist;
+	/* Night vision (0x01) and the infra-red scanner (0x08) switched on and
+	 * held off, and whether the player is dead: room lighting's goggle view. */
+	s32 isdead;
+	u32 devicesactive;
+	u32 devicesinhibit;
+	/* The night-vision hum and overload whine while they play. */
+	struct sndstate *nvhum;
+	struct sndstate *nvoverload;
 } player;
 
 /* Writes into rooms (-1 terminated, at most 7) the rooms entered by the

@@ -62,6 +62,8 @@ extern s16 g_NumAnimations;
 extern animtableentry *g_RomAnims;
 extern s16 g_NumRomAnimations;
 extern u8 **g_AnimReplacements;
+/* Bytes of each replacement block; a row reads only within its block. */
+extern u32 *g_AnimReplacementLens;
 
 extern u8 *g_AnimToHeaderSlot;
 extern s16 *g_AnimHeaderAnimNums;

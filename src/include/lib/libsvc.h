@@ -26,6 +26,13 @@ typedef struct waypoint {
 	s32 step;
 } waypoint;
 
+/* One cluster of waypoints: its group links and its waypoints (-1 ended). */
+typedef struct waygroup {
+	s32 *neighbours;
+	s32 *waypoints;
+	s32 step;
+} waygroup;
+
 /* One AI command list: rows are sorted by id and end with a null list. */
 typedef struct ailist {
 	u8 *list;
@@ -36,6 +43,7 @@ typedef struct ailist {
 typedef struct stagesetup {
 	waypoint *waypoints;
 	ailist *ailists; /* null when the stage has none */
+	waygroup *waygroups; /* ends with a group whose neighbours is null */
 } stagesetup;
 
 extern stagesetup g_StageSetup;

@@ -158,8 +158,11 @@ void extractDLNodeTris(const struct modelrodata_dl *rodata, colmesh *mesh, f32 s
 		struct modelnode *node, s32 *skipcount);
 void extractGunDLNodeTris(const struct modelrodata_gundl *rodata, colmesh *mesh, f32 scale, struct model *model,
 		struct modelnode *node, s32 *skipcount);
-void extractGfxTris(const Gfx *gdl, const Vtx *vbuf, s32 numverts, colmesh *mesh, f32 scale, struct model *model,
-		struct modelnode *node, s32 *skipcount);
+/* Reads gdl within its first gdlbytes bytes (at most 4096 commands); a list
+ * that does not end inside them keeps the triangles before that point and
+ * is reported as a miss. */
+void extractGfxTris(const Gfx *gdl, size_t gdlbytes, const Vtx *vbuf, s32 numverts, colmesh *mesh, f32 scale,
+		struct model *model, struct modelnode *node, s32 *skipcount);
 void meshExtractLogMiss(const char *site, struct model *model, struct modelnode *node, const void *ptr, size_t bytes,
 		const char *reason, s32 *skipcount);
 /* out = the object's rotation rows with the prop's position as row 3. */

@@ -240,6 +240,7 @@ typedef struct modeldef {
 	f32 scale;
 	s16 rwdatalen;
 	s16 numtexconfigs;
+	u32 blocklen; /* the block's length, set by promotion (stored files leave these bytes unused) */
 	struct textureconfig *texconfigs;
 } modeldef;
 
@@ -394,6 +395,10 @@ typedef struct modelrenderdata {
 /* [SECTION] definitions, instances and the node tree */
 s32 modelPromoteOffsetsToPointers(modeldef *modeldef, u32 vma, uintptr_t fileramaddr, u32 len);
 void modelPromoteNodeOffsetsToPointers(modelnode *node, u32 vma, uintptr_t fileramaddr);
+/* Bytes from p to the end of the block the definition was promoted in (its
+ * display lists end inside it); 0 when p lies outside it or the definition
+ * was not promoted from a block. */
+size_t modelDefBlockBytesFrom(const modeldef *modeldef, const void *p);
 s32 modelCalculateRwDataIndexes(modelnode *basenode);
 void modelAllocateRwData(modeldef *modeldef);
 void modelInit(model *model, modeldef *modeldef, u32 *rwdatas, s32 resetanim);

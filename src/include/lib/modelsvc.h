@@ -32,9 +32,10 @@ s32 chrSurfaceLocoIsEnabled(struct chrdata *chr);
 void chrSurfaceLocoGetRenderUp(struct chrdata *chr, coord *out_up);
 void chrSurfaceLocoBuildTiltMtx(const coord *surface_up, Mtxf *out);
 
-/* Mods: animation data blocks (header then frames) and the read-only data guard. */
-u8 *modAnimationLoadData(s32 animnum);
-u8 *modAnimationTryCatalogOverride(s32 animnum);
+/* Mods: animation data blocks (header then frames), each with its length in
+ * bytes, and the read-only data guard. */
+u8 *modAnimationLoadData(s32 animnum, u32 *out_len);
+u8 *modAnimationTryCatalogOverride(s32 animnum, u32 *out_len);
 s32 modelRodataIsReadable(const void *rodata, size_t bytes);
 void modelRodataLogMiss(const char *site_tag, struct model *model, struct modelnode *node, const void *rodata,
 	size_t bytes, const char *reason);

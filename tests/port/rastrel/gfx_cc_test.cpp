@@ -514,6 +514,8 @@ TEST_P(GfxCcGlsl, EveryGeneratedProgramCompiles)
 const TargetCase kTargets[] = {
 	{{130, "130", false, false, true}, "130"},
 	{{130, "130", false, true, true}, "130_three_point"},
+	{{140, "140", false, false, true}, "140"}, // 3.1 core contexts
+	{{140, "140", false, true, true}, "140_three_point"},
 	{{150, "150 core", false, false, true}, "150"},
 	{{330, "330 core", false, true, true}, "330_three_point"},
 	{{400, "400 core", false, false, true}, "400"},

@@ -161,7 +161,7 @@ GlPixel reference(const TexCase &c, uint32_t v)
 	};
 	auto pal = [&](uint32_t i) {
 		const uint16_t e = paletteEntry(i);
-		return c.tlut == 0xc000 ? GlPixel{(uint8_t)e, (uint8_t)e, (uint8_t)e, (uint8_t)(e >> 8)} : c5551(e);
+		return c.tlut == 0xc000 ? GlPixel{(uint8_t)(e >> 8), (uint8_t)(e >> 8), (uint8_t)(e >> 8), (uint8_t)e} : c5551(e);
 	};
 	switch (c.fmt * 4 + c.siz) {
 	case TEX_RGBA * 4 + TEX_16B:

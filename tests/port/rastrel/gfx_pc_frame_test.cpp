@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gbi_builder.h"
@@ -11,6 +15,9 @@
 #include "gfx_sdl.h"
 #include "gfx_texture_fixture.h"
 #include "log_fixture.h"
+#include "types.h"
+
+extern "C" s32 g_NetDedicated;
 
 using namespace gbi;
 
@@ -433,16 +440,101 @@ TEST_F(GfxFrame, SkinCaptureCandidatesKeepTheirLargestSize)
 
 // [SECTION] headless
 
-TEST_F(GfxFrame, WithoutADisplayTheWindowRunsHeadless)
+/* Sets or removes environment variables for one scope. */
+struct EnvScope {
+	std::vector<std::pair<std::string, std::string>> saved;
+	std::vector<std::string> unset;
+
+	void set(const char *name, const char *value)
+	{
+		const char *old = getenv(name);
+		if (old) {
+			saved.emplace_back(name, old);
+		} else {
+			unset.emplace_back(name);
+		}
+		if (value) {
+			setenv(name, value, 1);
+		} else {
+			unsetenv(name);
+		}
+	}
+
+	~EnvScope()
+	{
+		for (const auto &kv : saved) {
+			setenv(kv.first.c_str(), kv.second.c_str(), 1);
+		}
+		for (const std::string &n : unset) {
+			unsetenv(n.c_str());
+		}
+	}
+};
+
+TEST_F(GfxFrame, HeadlessRunsOnlyOnRequest)
+{
+	struct Case {
+		const char *driver, *headless, *display;
+		int dedicated;
+		const char *request; // null: the window opens (or fails with its fatal message)
+	} cases[] = {
+		{"dummy", nullptr, ":0", 0, "SDL video driver"},
+		{"offscreen", nullptr, nullptr, 0, "SDL video driver"},
+		{nullptr, "1", ":0", 0, "QV_HEADLESS"},
+		{"x11", "1", nullptr, 0, "QV_HEADLESS"},
+		{nullptr, "0", ":0", 0, nullptr},
+		{nullptr, "", nullptr, 0, nullptr}, // no display and no request: the window's fatal error
+		{nullptr, nullptr, nullptr, 0, nullptr},
+		{nullptr, nullptr, nullptr, 1, "dedicated server"},
+		{nullptr, nullptr, ":0", 1, nullptr}, // a server with a display keeps its window
+	};
+	const s32 savedDedicated = g_NetDedicated;
+	for (const Case &c : cases) {
+		EnvScope env;
+		env.set("SDL_VIDEODRIVER", c.driver);
+		env.set("QV_HEADLESS", c.headless);
+		env.set("DISPLAY", c.display);
+		env.set("WAYLAND_DISPLAY", nullptr);
+		g_NetDedicated = c.dedicated;
+		const char *why = gfx_sdl_headless_request();
+		EXPECT_STREQ(why, c.request) << (c.driver ? c.driver : "-") << " " << (c.headless ? c.headless : "-") << " "
+									 << (c.display ? c.display : "-") << " " << c.dedicated;
+	}
+	g_NetDedicated = savedDedicated;
+}
+
+TEST_F(GfxFrame, ProgramWithoutDisplayOrRequestEndsWithTheWindowError)
+{
+	// The program users run, started with nothing that asks for headless.
+	// The window opens before the ROM is looked for, so none is needed.
+	const char *bin = getenv("QV_BINARY_DIR");
+	ASSERT_EQ(system("rm -rf nodisplay && mkdir -p nodisplay/save"), 0);
+	const std::string cmd = std::string("cd nodisplay && env -u DISPLAY -u WAYLAND_DISPLAY -u QV_HEADLESS ")
+		+ "-u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 timeout 60 '" + (bin ? bin : ".")
+		+ "/bin/QorvaneVell' --basedir . --savedir ./save 2>&1";
+	std::string out;
+	FILE *p = popen(cmd.c_str(), "r");
+	ASSERT_NE(p, nullptr);
+	char buf[512];
+	while (fgets(buf, sizeof(buf), p)) {
+		out += buf;
+	}
+	const int rc = pclose(p);
+	EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << rc << "\n" << out;
+	EXPECT_NE(out.find("Could not init SDL:"), std::string::npos) << out;
+	EXPECT_EQ(out.find("run headless"), std::string::npos) << out;
+}
+
+TEST_F(GfxFrame, RequestedHeadlessRunsFramesWithoutAWindow)
 {
 	// The tests run with SDL's dummy video driver.
-	ASSERT_FALSE(gfx_sdl_display_available());
+	ASSERT_NE(gfx_sdl_headless_request(), nullptr);
 	LogMark mark;
 	GfxInitSettings settings = {&gfx_sdl, &gfx_recording_api, {"headless", 400, 300, 100, 100}};
 	gfx_init(&settings);
 	EXPECT_EQ(gfx_wapi, &gfx_headless_wapi);
 	EXPECT_EQ(gfx_rapi, &gfx_headless_rapi);
-	EXPECT_EQ(mark.matching("R3D: no display available, window and renderer run headless").size(), 1u);
+	EXPECT_EQ(mark.matching("R3D: headless run requested (SDL video driver), window and renderer run headless").size(), 1u);
 	gfx_set_target_fps(0);
 	gfx_set_texture_filter(FILTER_LINEAR);
 	// Frames run through the whole interpreter without a GPU.

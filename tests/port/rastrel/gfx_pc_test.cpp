@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <unistd.h>
 
+#include <functional>
 #include <vector>
 
 #include "gbi_builder.h"
 #include "gfx_pc_internal.h"
 #include "gfx_recording_api.h"
+#include "log_fixture.h"
 
 using namespace gbi;
 
@@ -48,13 +51,132 @@ TEST_F(GfxPc, SegmentedAddressesResolveOnlyWithTagAndBase)
 	} cases[] = {
 		{0x05000011, (uintptr_t)base + 0x10},     // tag bit, segment 5, offset without the tag
 		{0x05000010, 0x05000010},                 // no tag: a host pointer
-		{0x00000011, 0x00000011},                 // segment 0 is never resolved
-		{0x06000011, 0x06000011},                 // segment without a base: unchanged
+		{0x00000011, 0},                          // segment 0 is never resolved: odd names nothing
+		{0x06000011, 0},                          // segment without a base names nothing
+		{0x06000010, 0x06000010},                 // even: a host pointer, whatever its bits
 		{0x15000021, (uintptr_t)base + 0x20},     // bits above 27 do not choose the segment
 	};
 	for (const auto &c : cases) {
 		EXPECT_EQ((uintptr_t)seg_addr(c.in), c.out) << std::hex << c.in;
 	}
+}
+
+/* Runs a probe in a child process that must end within a second and
+ * report success: a crash, a hang or a failed check fails the test. */
+void probe(const std::function<bool()> &body)
+{
+	EXPECT_EXIT(
+		{
+			alarm(1);
+			_exit(body() ? 0 : 3);
+		},
+		testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GfxPc, UnsetSegmentNamesNoDataInEveryHandler)
+{
+	// Segment 9 never gets a base; each command naming it is skipped with a
+	// warning and the triangles after it still draw from the state before.
+	static const Vtx v[3] = {vtx(0, 0, 0, 0), vtx(64, 0, 0, 0), vtx(0, 64, 0, 0)};
+	static Col colours[1] = {col(10, 20, 30, 255)};
+	static uint16_t texels[16];
+	static uint8_t zimg[4], cimg[4];
+	const uintptr_t unset = segAddr(9, 0x40);
+	struct Case {
+		const char *name;
+		std::function<void(DisplayList &)> add;
+		std::function<bool()> check;
+	};
+	const Case cases[] = {
+		{"matrix", [&](DisplayList &dl) { dl.mtxAt(unset, GBI_MTX_LOAD | GBI_MTX_PUSH); },
+			[] { return rsp.modelview_matrix_stack_size == 1 && rsp.modelview_matrix_stack[0][0][0] == 1.0f; }},
+		{"vertices", [&](DisplayList &dl) { dl.vtxAt(0, 3, unset); },
+			[] { return rsp.loaded_vertices[1].x != 0.0f; }},
+		{"call", [&](DisplayList &dl) { dl.callAt(unset); }, [] { return true; }},
+		// A branch to nowhere ends the list, as one to null does.
+		{"branch", [&](DisplayList &dl) { dl.branchAt(unset).setEnvColor(99, 0, 0, 0); },
+			[] { return rdp.env_color.r != 99 && gfxRecorder().count(GfxRecord::DRAW) == 0; }},
+		{"move memory", [&](DisplayList &dl) { dl.moveMemAt(GBI_MV_L0, unset); }, [] { return true; }},
+		{"colours", [&](DisplayList &dl) { dl.colAt(1, unset); },
+			[] { return (const void *)rsp.vertex_colors == (const void *)colours; }},
+		{"texture image", [&](DisplayList &dl) { dl.setTImgAt(0, 2, 1, unset).loadBlock(7, 0, 0, 15, 0); },
+			[] { return rdp.texture_to_load.addr == (const uint8_t *)texels; }},
+		{"texture cache", [&](DisplayList &dl) { dl.invalTexCacheAt(unset); }, [] { return true; }},
+		{"depth image", [&](DisplayList &dl) { dl.setZImgAt(unset); },
+			[] { return rdp.z_buf_address == (void *)zimg; }},
+		{"colour image", [&](DisplayList &dl) { dl.setCImgAt(0, 2, 320, unset); },
+			[] { return rdp.color_image_address == (void *)cimg; }},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		probe([&] {
+			LogMark mark;
+			DisplayList dl;
+			dl.setZImg(zimg).setCImg(0, 2, 320, cimg).colors(1, colours).setTImg(0, 2, 1, texels)
+				.combine1(ccShade()).vertices(0, 3, v);
+			c.add(dl);
+			dl.tri1(0, 1, 2).endDl();
+			gfx_run_dl(dl.data());
+			gfx_flush();
+			const bool branch = strcmp(c.name, "branch") == 0;
+			return c.check() && (branch || gfxRecorder().count(GfxRecord::DRAW) == 1)
+				&& mark.matching("names segment 9, which has no base; skipped").size() == 1;
+		});
+	}
+}
+
+TEST_F(GfxPc, RunawayListsSpendTheBudgetAndEnd)
+{
+	struct Case {
+		const char *name;
+		std::function<void(DisplayList &)> build;
+	};
+	const Case cases[] = {
+		// Branches back to its own start for ever.
+		{"self-branch", [](DisplayList &dl) { dl.setEnvColor(1, 2, 3, 4).branchAt(0).endDl(); }},
+		// Calls itself twice: about 2^32 calls within the depth limit.
+		{"doubly recursive calls", [](DisplayList &dl) { dl.callAt(0).callAt(0).endDl(); }},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		probe([&] {
+			LogMark mark;
+			DisplayList dl;
+			c.build(dl);
+			for (Gfx &g : dl.cmds) {
+				if (((g.words.w0 >> 24) & 0xff) == GBI_DL) {
+					g.words.w1 = ptr(dl.data());
+				}
+			}
+			DisplayList root;
+			root.call(dl.data()).setPrimColor(9, 9, 9, 9).endDl();
+			gfx_run_dl(root.data());
+			const bool abandoned = rdp.prim_color.r != 9
+				&& mark.matching("command budget of the frame spent").size() == 1;
+			// The next frame has its own budget.
+			DisplayList next;
+			next.setPrimColor(7, 7, 7, 7).endDl();
+			gfx_run_dl(next.data());
+			return abandoned && rdp.prim_color.r == 7;
+		});
+	}
+}
+
+TEST_F(GfxPc, BudgetCountsEveryCommandOfTheRootList)
+{
+	DisplayList sub;
+	sub.setEnvColor(1, 1, 1, 1).setEnvColor(2, 2, 2, 2).endDl();
+	DisplayList root;
+	root.call(sub.data()).setPrimColor(3, 3, 3, 3).endDl();
+	// call (1 + 1 for the call), three in the sub-list, then the colour.
+	const uint32_t saved = gfx_dl_command_budget;
+	for (uint32_t budget : {5u, 6u}) {
+		gfx_dl_command_budget = budget;
+		rdp.prim_color = {};
+		run(root);
+		EXPECT_EQ(rdp.prim_color.r, budget == 6 ? 3 : 0) << budget;
+	}
+	gfx_dl_command_budget = saved;
 }
 
 TEST_F(GfxPc, MoveWordSetsSegmentsAndIgnoresNumbersAbove15)
@@ -163,11 +285,27 @@ TEST_F(GfxPc, IgnoredOpcodesChangeNothing)
 	EXPECT_TRUE(gfxRecorder().events.empty());
 }
 
-TEST_F(GfxPc, UnknownOpcodeIsFatal)
+TEST_F(GfxPc, UnknownOpcodeIsFatalOrReported)
 {
 	DisplayList dl;
 	dl.raw(op(0x02) | 0x1234, 0xabcd).endDl();
 	EXPECT_EXIT(run(dl), testing::ExitedWithCode(1), "FATAL: Unknown GBI opcode 0x02 at 0x[0-9a-f]+\\.\nw0 02001234\nw1 0000abcd");
+
+	// Where bad commands are only reported (the fuzz build), the rest of the
+	// frame's list is abandoned.
+	DisplayList sub;
+	sub.raw(op(0x02), 0).setEnvColor(9, 9, 9, 9).endDl();
+	DisplayList root;
+	root.call(sub.data()).setPrimColor(9, 9, 9, 9).endDl();
+	gfx_bad_commands_fatal = false;
+	const uint32_t before = gfx_unknown_opcodes;
+	LogMark mark;
+	run(root);
+	gfx_bad_commands_fatal = true;
+	EXPECT_EQ(gfx_unknown_opcodes, before + 1);
+	EXPECT_EQ(rdp.env_color.r, 0);
+	EXPECT_EQ(rdp.prim_color.r, 0);
+	EXPECT_EQ(mark.matching("R3D: unknown GBI opcode 0x02").size(), 1u);
 }
 
 // [SECTION] state commands

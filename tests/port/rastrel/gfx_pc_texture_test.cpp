@@ -102,6 +102,19 @@ TEST_F(GfxTexture, TileLoadsTakeARectangleOfTheImage)
 	EXPECT_EQ(rdp.texture_tile[3].lrs, 76);
 }
 
+TEST_F(GfxTexture, LoadsWithoutAnImageNameNothing)
+{
+	// No texture image yet: the loads record no source and offset nothing.
+	DisplayList dl;
+	dl.setTile(0, 0, 0, 256, 7, 0, 0, 0, 0, 0, 0, 0).loadTlut(7, 4, 2, 255, 3)
+		.setTile(0, 2, 8, 0, 6, 0, 0, 0, 0, 0, 0, 0).loadTile(6, 8, 8, 60, 60).endDl();
+	rdp.palette_addrs[0] = rdp.palette_addrs[1] = (const uint8_t *)&dl;
+	run(dl);
+	EXPECT_EQ(rdp.palette_addrs[0], nullptr);
+	EXPECT_EQ(rdp.palette_addrs[1], nullptr);
+	EXPECT_EQ(rdp.loaded_texture[0].addr, nullptr);
+}
+
 TEST_F(GfxTexture, PaletteLoads)
 {
 	static uint8_t pal[512 + 64];
@@ -207,7 +220,7 @@ TEST_F(GfxTexture, ConvertersDecodeEveryFormat)
 			std::vector<uint16_t>(48, 0), 2},
 		{"ci8 rgba palette", TEX_CI, TEX_8B, 8, 2, {0, 200}, {{0, 255, 0, 255}, {255, 255, 255, 0}}, 0x8000,
 			std::vector<uint16_t>(256, 0), 0},
-		{"ci8 ia palette", TEX_CI, TEX_8B, 8, 2, {3, 4}, {{0x34, 0x34, 0x34, 0x12}, {0xff, 0xff, 0xff, 0}}, 0xc000,
+		{"ci8 ia palette", TEX_CI, TEX_8B, 8, 2, {3, 4}, {{0x12, 0x12, 0x12, 0x34}, {0, 0, 0, 0xff}}, 0xc000,
 			std::vector<uint16_t>(256, 0), 0},
 	};
 	// Palette colours the CI cases look up.
@@ -215,7 +228,7 @@ TEST_F(GfxTexture, ConvertersDecodeEveryFormat)
 	cases[8].pal[47] = rgba5551(0, 0, 31, 1);
 	cases[9].pal[0] = rgba5551(0, 31, 0, 1);
 	cases[9].pal[200] = rgba5551(31, 31, 31, 0);
-	cases[10].pal[3] = 0x1234; // intensity-alpha palettes: low byte intensity, high byte alpha
+	cases[10].pal[3] = 0x1234; // intensity-alpha palettes: high byte intensity, low byte alpha
 	cases[10].pal[4] = 0x00ff;
 
 	for (const Case &c : cases) {
@@ -248,7 +261,7 @@ TEST_F(GfxTexture, Ci8TileLoadSkipsTheRestOfEachImageRow)
 	}
 	std::vector<uint16_t> entries(256);
 	for (int i = 0; i < 256; i++) {
-		entries[i] = (uint16_t)(i << 8 | 0x80); // intensity-alpha: alpha = index
+		entries[i] = (uint16_t)(0x80 << 8 | i); // intensity-alpha: alpha = index
 	}
 	std::vector<uint8_t> pal = paletteBytes(entries);
 	DisplayList dl;
@@ -405,7 +418,7 @@ TEST_F(GfxTexture, UnloadedDetailTilesReadTheTextureImage)
 	EXPECT_EQ(u.at(3, 1), (Rgba{0x10, 0x20, 0x30, 0x40}));
 }
 
-TEST_F(GfxTexture, SizesOutsideTheConverterTableAreFatal)
+TEST_F(GfxTexture, SizesOutsideTheConverterTableAreFatalOrReported)
 {
 	struct Case {
 		uint8_t fmt, siz;
@@ -416,18 +429,28 @@ TEST_F(GfxTexture, SizesOutsideTheConverterTableAreFatal)
 		{1, TEX_16B, "Bad texture format in tile 0: 01 02"},
 	};
 	static uint8_t texels[64];
+	auto import = [](const Case &c) {
+		rdp.texture_tile[0].fmt = c.fmt;
+		rdp.texture_tile[0].siz = c.siz;
+		rdp.texture_tile[0].line_size_bytes = 8;
+		rdp.loaded_texture[0].addr = texels;
+		rdp.loaded_texture[0].line_size_bytes = 8;
+		rdp.loaded_texture[0].size_bytes = 64;
+		import_texture(0, 0, false);
+	};
 	for (const Case &c : cases) {
-		EXPECT_EXIT(
-			{
-				rdp.texture_tile[0].fmt = c.fmt;
-				rdp.texture_tile[0].siz = c.siz;
-				rdp.texture_tile[0].line_size_bytes = 8;
-				rdp.loaded_texture[0].addr = texels;
-				rdp.loaded_texture[0].line_size_bytes = 8;
-				rdp.loaded_texture[0].size_bytes = 64;
-				import_texture(0, 0, false);
-			},
-			testing::ExitedWithCode(1), c.message);
+		EXPECT_EXIT(import(c), testing::ExitedWithCode(1), c.message);
+
+		// Where bad commands are only reported (the fuzz build), the texture
+		// is one transparent texel and the message a warning.
+		gfx_bad_commands_fatal = false;
+		LogMark mark;
+		import(c);
+		gfx_bad_commands_fatal = true;
+		EXPECT_EQ(mark.matching((std::string("RASTREL.TEXTURE: ") + c.message).c_str()).size(), 1u) << c.message;
+		Upload u = lastUpload();
+		EXPECT_EQ(u.width, 1);
+		EXPECT_EQ(u.height, 1);
 	}
 }
 

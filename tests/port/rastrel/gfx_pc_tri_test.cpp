@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string.h>
 
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,6 +101,215 @@ TEST_F(GfxTri, GouraudTriangleStreamsPositionsAndShade)
 		for (int k = 0; k < 7; k++) {
 			EXPECT_FLOAT_EQ(v[i][k], expected[i][k]) << "vertex " << i << " float " << k;
 		}
+	}
+}
+
+TEST_F(GfxTri, ReusedVerticesFollowColourAndVertexChanges)
+{
+	// Triangles reuse the state and the per-vertex floats of the ones
+	// before; each change in between must still reach the stream.
+	static const Vtx moved[3] = {vtx(8, 0, 0, 3), vtx(72, 0, 0, 3), vtx(8, 64, 0, 3)};
+	DisplayList dl = begin();
+	dl.setRenderMode(blender(0, 0, 1, 0, 0, 0, 1, 0)).combine1({CC_PRIMITIVE, CC_0, CC_SHADE, CC_D_0, AC_PRIMITIVE, AC_0, AC_SHADE, AC_0})
+		.setPrimColor(10, 20, 30, 40).colors(4, kColors).vertices(0, 3, kCcw)
+		.tri1(0, 1, 2)
+		.setPrimColor(200, 100, 50, 25).tri1(0, 1, 2)   // new constant colour
+		.vertices(0, 3, moved).tri1(0, 1, 2)           // new vertices in the same slots
+		.tri4({{0, 1, 2}, {0, 1, 2}, {0, 0, 0}, {0, 0, 0}})
+		.endDl();
+	run(dl);
+	auto draws = gfxRecorder().draws();
+	std::vector<std::vector<float>> v;
+	for (const GfxRecord *d : draws) {
+		auto part = vertsOf(d);
+		v.insert(v.end(), part.begin(), part.end());
+	}
+	ASSERT_EQ(v.size(), 15u);
+	ASSERT_EQ(v[0].size(), 12u); // position, primitive and shade inputs with alpha
+	EXPECT_FLOAT_EQ(v[0][4], 10 / 255.0f);
+	EXPECT_FLOAT_EQ(v[3][4], 200 / 255.0f);
+	EXPECT_FLOAT_EQ(v[3][7], 25 / 255.0f);
+	EXPECT_FLOAT_EQ(v[1][8], 0.0f);          // shade of kCcw[1]: colour 1 is green
+	EXPECT_FLOAT_EQ(v[1][9], 1.0f);
+	EXPECT_FLOAT_EQ(v[7][8], 51 / 255.0f);   // moved[1] uses colour 3
+	EXPECT_NE(v[6][0], v[3][0]);             // moved position
+	for (int i = 9; i < 15; i++) {           // the four-triangle command repeats the last triangle
+		EXPECT_EQ(v[i], v[6 + i % 3]) << i;
+	}
+}
+
+TEST_F(GfxTri, FourTriangleCommandsSeeEveryChangeBetweenThem)
+{
+	// Four-triangle commands separated only by vertex loads keep the state
+	// checked before; any other command in between, a called list too, and
+	// commands whose triangles were all culled leave it to be checked again.
+	DisplayList sub;
+	sub.setPrimColor(40, 0, 0, 255).endDl();
+	DisplayList dl = begin();
+	dl.combine1({CC_PRIMITIVE, CC_0, CC_SHADE, CC_D_0, AC_PRIMITIVE, AC_0, AC_SHADE, AC_0})
+		.setGeometryMode(GBI_G_CULL_BACK).setPrimColor(10, 0, 0, 255).colors(4, kColors).vertices(0, 3, kCcw)
+		.tri4({{0, 2, 1}}).setPrimColor(20, 0, 0, 255).tri4({{0, 2, 1}})
+		.vertices(0, 3, kCcw).tri4({{0, 1, 2}}).vertices(0, 3, kCcw).tri4({{0, 1, 2}})
+		.setPrimColor(30, 0, 0, 255).tri4({{0, 1, 2}})
+		.call(sub.data()).vertices(0, 3, kCcw).tri4({{0, 1, 2}})
+		.endDl();
+	run(dl);
+	std::vector<std::vector<float>> v;
+	for (const GfxRecord *d : gfxRecorder().draws()) {
+		auto part = vertsOf(d);
+		v.insert(v.end(), part.begin(), part.end());
+	}
+	ASSERT_EQ(v.size(), 12u);
+	const float expected[4] = {20, 20, 30, 40};
+	for (int t = 0; t < 4; t++) {
+		EXPECT_FLOAT_EQ(v[3 * t][4], expected[t] / 255.0f) << "triangle " << t;
+	}
+}
+
+void loadTexture32(DisplayList &dl, const void *texels, uint32_t cms, uint32_t cmt, uint32_t shifts, uint32_t lrs);
+
+TEST_F(GfxTri, FourTriangleCommandsDrawWhatSingleTrianglesDraw)
+{
+	// Random meshes through four-triangle commands against the same
+	// triangles one command each, under every culling mode, with unused
+	// triangles, vertices outside the view, partial loads at any slot and
+	// batches that fill up inside a command: the same draws with the same
+	// streams. Then the same meshes in other vertex layouts: textured with
+	// and without perspective, point and bilinear; fog with two cycles and
+	// a constant input after the shade; shade alpha blended.
+	std::mt19937 rng(5), partialRng(9), coordRng(13);
+	auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+	auto pr = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(partialRng); };
+	static Vtx blocks[3][16];
+	for (auto &block : blocks) {
+		for (Vtx &x : block) {
+			x = vtx((int16_t)r(-200, 200), (int16_t)r(-200, 200), (int16_t)r(-100, 100), (uint8_t)r(0, 3));
+		}
+	}
+	for (auto &block : blocks) {
+		for (Vtx &x : block) {
+			x.s = (int16_t)std::uniform_int_distribution<int>(-4096, 4096)(coordRng);
+			x.t = (int16_t)std::uniform_int_distribution<int>(-4096, 4096)(coordRng);
+		}
+	}
+	static uint16_t texels[32 * 32];
+	using Layout = void (*)(DisplayList &);
+	const Layout layouts[] = {
+		[](DisplayList &) {},
+		[](DisplayList &dl) {
+			dl.rdpSetOtherMode(0, 0).combine1(ccModulateTexel0()).texture(0x8000, 0x8000, 0, 0);
+			loadTexture32(dl, texels, 0, 0, 0, 31 << 2);
+		},
+		[](DisplayList &dl) {
+			dl.rdpSetOtherMode(GBI_H_TEXT_PERSP | 0x2000, 0).combine1(ccModulateTexel0()).texture(0x8000, 0x4000, 0, 0);
+			loadTexture32(dl, texels, 0, 0, 1, 31 << 2);
+		},
+		[](DisplayList &dl) {
+			const Cycle c2 = {CC_COMBINED, CC_0, CC_PRIMITIVE, CC_D_0, AC_COMBINED, AC_0, AC_PRIMITIVE, AC_0};
+			dl.setCycleType(GBI_H_CYC_2CYCLE).combine(ccModulateTexel0(), c2).setPrimColor(0, 51, 102, 255)
+				.setRenderMode(blender(3, 0, 0, 1, 0, 0, 0, 1)).setGeometryMode(GBI_G_FOG).fogFactor(128, 64)
+				.setFogColor(255, 51, 0, 200).texture(0x8000, 0x8000, 0, 0);
+			loadTexture32(dl, texels, 0, 0, 0, 31 << 2);
+		},
+		[](DisplayList &dl) { dl.setRenderMode(blender(0, 0, 1, 0, 0, 0, 1, 0)); },
+	};
+	struct Draw {
+		size_t tris;
+		std::vector<float> floats;
+		bool operator==(const Draw &) const = default;
+	};
+	auto drawsOf = [](DisplayList &dl) {
+		gfxTestResetRenderer();
+		gfx_run_dl(dl.data());
+		gfx_flush();
+		std::vector<Draw> out;
+		for (const GfxRecord *d : gfxRecorder().draws()) {
+			out.push_back({d->tris, d->floats});
+		}
+		return out;
+	};
+	const uint32_t culls[] = {0u, (uint32_t)GBI_G_CULL_BACK, (uint32_t)GBI_G_CULL_FRONT, (uint32_t)GBI_G_CULL_BOTH};
+	for (size_t l = 0; l < sizeof(layouts) / sizeof(layouts[0]); l++) {
+		for (const uint32_t cull : culls) {
+			DisplayList four = begin(), one = begin();
+			for (DisplayList *dl : {&four, &one}) {
+				layouts[l](*dl);
+				dl->clearGeometryMode(GBI_G_CULL_BOTH).setGeometryMode(cull).colors(4, kColors);
+			}
+			size_t listed = 0;
+			for (int command = 0; command < 150; command++) {
+				if (command % 5 == 0) {
+					four.vertices(0, 16, blocks[command % 3]);
+					one.vertices(0, 16, blocks[command % 3]);
+				} else if (command % 5 == 3) {
+					// A few slots from another block (some inside the view,
+					// some outside), loaded one at a time or four at a time.
+					const int first = pr(0, 15), count = pr(1, 16 - first);
+					const Vtx *from = &blocks[(command + 1) % 3][pr(0, 16 - count)];
+					four.vertices((uint32_t)first, (uint32_t)count, from);
+					one.vertices((uint32_t)first, (uint32_t)count, from);
+				}
+				uint32_t t[4][3];
+				for (auto &tri : t) {
+					for (uint32_t &slot : tri) {
+						slot = (uint32_t)r(0, 15);
+					}
+					if (r(0, 5) == 0) {
+						tri[0] = tri[1] = tri[2] = 0; // unused
+					}
+				}
+				four.tri4({{t[0][0], t[0][1], t[0][2]}, {t[1][0], t[1][1], t[1][2]}, {t[2][0], t[2][1], t[2][2]},
+					{t[3][0], t[3][1], t[3][2]}});
+				for (auto &tri : t) {
+					if (tri[0] | tri[1] | tri[2]) {
+						one.tri1(tri[0], tri[1], tri[2]);
+						listed++;
+					}
+				}
+			}
+			four.endDl();
+			one.endDl();
+			const std::vector<Draw> expected = drawsOf(one), got = drawsOf(four);
+			size_t drawn = 0;
+			for (const Draw &d : expected) {
+				drawn += d.tris;
+			}
+			if (cull == 0) {
+				EXPECT_GT(drawn, 256u); // more than one batch
+				EXPECT_LT(drawn, listed); // some wholly outside the view
+			} else if (cull == GBI_G_CULL_BOTH) {
+				EXPECT_EQ(drawn, 0u);
+			}
+			EXPECT_EQ(expected.size(), got.size()) << "layout " << l << " cull " << cull;
+			EXPECT_TRUE(expected == got) << "layout " << l << " cull " << cull;
+		}
+	}
+}
+
+TEST_F(GfxTri, RunsOfFourTriangleCommandsSpendTheBudgetOneByOne)
+{
+	// Colours and vertices (two commands), then six four-triangle commands
+	// of one triangle each: the budget ends the run where it runs out.
+	DisplayList dl;
+	dl.colors(4, kColors).vertices(0, 3, kCcw);
+	for (int i = 0; i < 6; i++) {
+		dl.tri4({{0, 1, 2}});
+	}
+	dl.endDl();
+	const uint32_t saved = gfx_dl_command_budget;
+	const struct {
+		uint32_t budget;
+		size_t tris;
+	} cases[] = {{2, 0}, {3, 1}, {7, 5}, {8, 6}, {9, 6}};
+	for (const auto &c : cases) {
+		gfxTestResetRenderer();
+		DisplayList setup = begin();
+		setup.endDl();
+		run(setup);
+		gfx_dl_command_budget = c.budget;
+		run(dl);
+		gfx_dl_command_budget = saved;
+		EXPECT_EQ(drawnTriangles(), c.tris) << "budget " << c.budget;
 	}
 }
 
@@ -244,6 +457,50 @@ TEST_F(GfxTri, TrianglesWhollyOutsideOneClipPlane)
 	keep.extraGeometryMode(0, GBI_X_KEEP_CLIPPED).colors(4, kColors).vertices(0, 3, left).tri1(0, 1, 2).endDl();
 	run(keep);
 	EXPECT_EQ(drawnTriangles(), 1u);
+}
+
+TEST_F(GfxTri, FourTriangleCommandsClipAfterPartialLoads)
+{
+	// Slots reloaded in part (one at a time, four at a time or both, from
+	// any slot) with vertices right of the right plane or inside the view:
+	// the commands drop exactly the triangles {s, s + 1, s + 2} whose three
+	// vertices are all outside.
+	static Vtx inside[16], outside[16];
+	for (int i = 0; i < 16; i++) {
+		const int16_t x = (int16_t)(i * 37 % 100 - 50), y = (int16_t)(i * 53 % 100 - 50);
+		inside[i] = vtx(x, y, 0, (uint8_t)(i % 4));
+		outside[i] = vtx((int16_t)(x + 250), y, 0, (uint8_t)(i % 4));
+	}
+	struct Case {
+		int first, count;
+		bool outsideFirst;
+	};
+	const Case cases[] = {{0, 1, false}, {3, 2, false}, {5, 7, false}, {13, 3, false}, {12, 4, false},
+		{1, 14, false}, {0, 16, false}, {6, 3, true}, {0, 5, true}, {9, 7, true}, {2, 12, true}};
+	for (const Case &c : cases) {
+		const Vtx *base = c.outsideFirst ? outside : inside, *part = c.outsideFirst ? inside : outside;
+		gfxTestResetRenderer();
+		DisplayList dl = begin();
+		dl.clearGeometryMode(GBI_G_CULL_BOTH).colors(4, kColors).vertices(0, 16, base);
+		dl.vertices((uint32_t)c.first, (uint32_t)c.count, part + c.first);
+		for (uint32_t s = 0; s < 16; s += 4) {
+			auto tri = [](uint32_t t) { return std::array<uint32_t, 3>{t % 16, (t + 1) % 16, (t + 2) % 16}; };
+			const auto a = tri(s), b = tri(s + 1), d = tri(s + 2), e = tri(s + 3);
+			dl.tri4({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, {d[0], d[1], d[2]}, {e[0], e[1], e[2]}});
+		}
+		dl.endDl();
+		run(dl);
+		size_t expected = 0;
+		for (int s = 0; s < 16; s++) {
+			int out = 0;
+			for (int j = 0; j < 3; j++) {
+				const int slot = (s + j) % 16;
+				out += (slot >= c.first && slot < c.first + c.count) != c.outsideFirst;
+			}
+			expected += out < 3;
+		}
+		EXPECT_EQ(drawnTriangles(), expected) << "slots " << c.first << " +" << c.count;
+	}
 }
 
 // [SECTION] GPU state
@@ -447,6 +704,28 @@ TEST_F(GfxTri, TexturedTriangleCoordinates)
 		EXPECT_FLOAT_EQ(vs[2][5], c.v2) << c.name;
 		EXPECT_EQ(draws[0]->id1 & 0xf00, 0u) << c.name; // a whole wrapped tile needs no shader clamp
 	}
+}
+
+TEST_F(GfxTri, TexturesOfOtherSizesDivideByTheirSize)
+{
+	// 24 x 20 texels: no reciprocal is exact, so coordinates are divided.
+	static uint16_t texels[24 * 20];
+	static const Vtx v[3] = {vtx(0, 0, 0, 0, 0, 0), vtx(64, 0, 0, 1, 2048, 0), vtx(0, 64, 0, 2, 0, 1024)};
+	DisplayList dl = begin();
+	dl.rdpSetOtherMode(GBI_H_TEXT_PERSP, 0).combine1(ccModulateTexel0()).texture(0x8000, 0x8000, 0, 0)
+		.setTImg(0, 2, 1, texels).setTile(0, 2, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0).loadSync()
+		.loadBlock(7, 0, 0, 24 * 20 - 1, 0).setTile(0, 2, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+		.setTileSize(0, 0, 0, 23 << 2, 19 << 2)
+		.colors(4, kColors).vertices(0, 3, v).tri1(0, 1, 2).endDl();
+	run(dl);
+	auto draws = gfxRecorder().draws();
+	ASSERT_EQ(draws.size(), 1u);
+	auto vs = vertsOf(draws[0]);
+	ASSERT_EQ(vs[0].size(), 9u);
+	const volatile float width = 24.0f, height = 20.0f;
+	EXPECT_EQ(vs[1][4], 32.0f / width); // s 2048 x 0.5 = 1024 -> 32 texels
+	EXPECT_EQ(vs[2][5], 16.0f / height);
+	EXPECT_EQ(vs[0][4], 0.0f);
 }
 
 TEST_F(GfxTri, PartialClampedTilesClampInTheShader)
@@ -674,6 +953,26 @@ TEST_F(GfxTri, FlippedAndWideTextureRectangles)
 	// Wide: negative coordinates reach left of the screen.
 	EXPECT_FLOAT_EQ(v[6][0], -64 / 640.0f - 1.0f);
 	EXPECT_FLOAT_EQ(v[6][4], 1.0f / 32);
+}
+
+TEST_F(GfxTri, ExtremeRectanglesAndViewportsStayDefined)
+{
+	// Found by the interpreter's fuzz target; under the sanitizers any
+	// overflow here ends the test.
+	static uint16_t texels[32 * 32];
+	static const Vp inverted = viewport(-32768, -32768, 0, 0); // negative scale: a huge unsigned size
+	DisplayList dl = begin();
+	loadTexture32(dl, texels, 0, 0);
+	dl.setOtherModeH(19, 1, GBI_H_TEXT_PERSP).combine1(ccModulateTexel0())
+		// 24-bit corners with the largest steps: the far texel is 2^40 / 128 away.
+		.texRectWide(-0x800000, -0x800000, 0x7fffff, 0x7fffff, 0, -32768, -32768, 32767, 32767)
+		.viewportAt(&inverted).colors(4, kColors).vertices(0, 3, kCcw).tri1(0, 1, 2).endDl();
+	run(dl);
+	auto v = vertsOf(gfxRecorder().draws()[0]);
+	ASSERT_GE(v.size(), 6u);
+	const double lrs = std::floor((-32768.0 * 128 + 32767.0 * (double)(0x7fffff + 0x800000)) / 128.0);
+	EXPECT_FLOAT_EQ(v[4][4] * 32, (float)lrs / 32.0f); // lower-right s, in texels of the 32-wide image
+	EXPECT_EQ(gfxRecorder().count(GfxRecord::VIEWPORT), 2u);
 }
 
 TEST_F(GfxTri, ImageRectangleDescribesTheWholeImage)

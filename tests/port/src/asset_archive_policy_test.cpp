@@ -481,6 +481,70 @@ TEST(AssetArchivePolicy, NestedArchivesAreReadUnderASizeCap)
 	EXPECT_EQ(v.rc, 0) << v.err;
 }
 
+// A thousand members that read one shared compressed stream would make
+// validation inflate and scan the same text a thousand times.
+TEST(AssetArchivePolicy, MembersSharingOneStreamAreRefused)
+{
+	std::string json = "{\"file\": \"model.obj\"}\n" + std::string(200000, ' ');
+	zipfix::Archive a;
+	a.entries.push_back(zipfix::Entry{ "p/0.json", json, 8 }); // its local header lies at 0
+	a.entries.push_back(zipfix::Entry{ "mesh.ini", "[mesh]\n" });
+	a.entries.push_back(zipfix::Entry{ "model.obj", "v 0 0 0\n" });
+	for (int i = 1; i < 50; i++) {
+		zipfix::Entry twin{ "p/" + std::to_string(i) + ".json", json, 8 };
+		twin.noLocal = true;
+		twin.lfhOverride = 0;
+		a.entries.push_back(twin);
+	}
+	std::string bytes = zipfix::build(a);
+	zipfix::writeFile("pol_shared.qvmesh", bytes);
+	for (asset_archive_validation_mode mode : { ASSET_ARCHIVE_VALIDATE_MIGRATION, ASSET_ARCHIVE_VALIDATE_RELEASE }) {
+		EXPECT_EQ(validateFile("pol_shared.qvmesh", mode).err, "pol_shared.qvmesh is not a zip-openable typed archive");
+		EXPECT_EQ(validateBytes(bytes, "pol_shared.qvmesh", mode).err, "pol_shared.qvmesh is not a zip-openable typed archive");
+	}
+}
+
+TEST(AssetArchivePolicy, ScannedTextIsChargedAgainstABudget)
+{
+	std::vector<Member> texts;
+	for (int i = 0; i < 4; i++) {
+		texts.push_back({ "t" + std::to_string(i) + ".json", "{\"a\": 1}" + std::string(1000, ' ') });
+	}
+	ASSERT_TRUE(typedfix::pythonZip("pol_text.qvmesh", validMesh(texts)));
+	std::string bytes = zipfix::readFile("pol_text.qvmesh");
+	// The descriptor, the OBJ and the MTL come first (80 bytes); then four texts of 1008.
+	assetArchiveSetTextBudgetBytes(kMesh.size() + kObj.data.size() + kMtl.data.size() + 3 * 1008);
+	EXPECT_EQ(validateFile("pol_text.qvmesh", ASSET_ARCHIVE_VALIDATE_RELEASE).err,
+		"pol_text.qvmesh text members exceed validation size budget: t3.json");
+	EXPECT_EQ(validateBytes(bytes, "pol_text.qvmesh", ASSET_ARCHIVE_VALIDATE_MIGRATION).err,
+		"pol_text.qvmesh text members exceed validation size budget: t3.json");
+	assetArchiveSetTextBudgetBytes(kMesh.size() + kObj.data.size() + kMtl.data.size() + 4 * 1008);
+	Validated v = validateBytes(bytes, "pol_text.qvmesh", ASSET_ARCHIVE_VALIDATE_RELEASE);
+	EXPECT_EQ(v.rc, 0) << v.err;
+	assetArchiveSetTextBudgetBytes(0);
+	EXPECT_EQ(assetArchiveGetTextBudgetBytes(), ASSET_ARCHIVE_TEXT_BUDGET_DEFAULT);
+}
+
+TEST(AssetArchivePolicy, ManyMemberArchivesValidateThroughOneIndex)
+{
+	// Each text names the next member, so every reference is looked up.
+	std::vector<Member> members = validMesh();
+	for (int i = 0; i < 3000; i++) {
+		members.push_back({ "p/" + std::to_string(i) + ".json",
+			"{\"file\": \"" + std::to_string((i + 1) % 3000) + ".json\"}" });
+	}
+	ASSERT_TRUE(typedfix::pythonZip("pol_many.qvmesh", members));
+	std::string bytes = zipfix::readFile("pol_many.qvmesh");
+	Validated v = validateFile("pol_many.qvmesh", ASSET_ARCHIVE_VALIDATE_RELEASE);
+	EXPECT_EQ(v.rc, 0) << v.err;
+	v = validateBytes(bytes, "pol_many.qvmesh", ASSET_ARCHIVE_VALIDATE_RELEASE);
+	EXPECT_EQ(v.rc, 0) << v.err;
+	members.push_back({ "p/broken.json", "{\"file\": \"nowhere.json\"}" });
+	bytes = typedfix::pythonZipBytes("pol_many2.qvmesh", members);
+	EXPECT_EQ(validateBytes(bytes, "pol_many2.qvmesh", ASSET_ARCHIVE_VALIDATE_RELEASE).err,
+		"pol_many2.qvmesh references missing internal file in p/broken.json: nowhere.json");
+}
+
 TEST(AssetArchivePolicy, PathsNamesAndUnreadableArchives)
 {
 	EXPECT_EQ(validateFile("", ASSET_ARCHIVE_VALIDATE_RELEASE).err, "typed archive path is empty");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "args_fixture.h"
+#include "assetcatalog.h"
 #include "boot.h"
 #include "bootpool.h"
 #include "bootpool_internal.h"
@@ -233,7 +234,7 @@ TEST(BootJob, NetworkingLineFollowsTheLatchesAndProgressCompletes)
 		bootRunCatalogWork(nullptr);
 		std::vector<std::string> net = mark.matching("netInit() skipped");
 		EXPECT_EQ(c.line ? std::vector<std::string>{ c.line } : std::vector<std::string>{}, net);
-		EXPECT_EQ(1u, mark.count("Asset Catalog: 0 entries registered"));
+		EXPECT_EQ(1u, mark.count(("Asset Catalog: " + std::to_string(assetCatalogGetCount()) + " entries registered").c_str()));
 		boot_progress_snapshot_t s;
 		bootProgressSnapshot(&s);
 		EXPECT_EQ(1, s.complete);
@@ -317,30 +318,51 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	ASSERT_EQ(0, runProgram("extract", "--extract-assets-only --verbose", &out));
 	std::vector<std::string> order = { "BOOT: --extract-assets-only set; window/UI/input startup skipped",
 		"BOOT: --extract-assets-only set; audioInit() skipped", "BOOT_POOL: spawned " };
-	for (const char *s : { "ROM file: qv.ntsc-final.z64", "STANDIN: catalogCacheVerifyRom", "ROMEXTRACT: complete.",
+	for (const char *s : { "ROM file: qv.ntsc-final.z64", "CATALOG: ROM hash cached (", "ROMEXTRACT: complete.",
 				"ROMEXTRACT.SEGS: complete.", "DATA INTEGRITY: ", "ROMRELEASE: g_RomFile released." }) {
 		order.push_back(s);
 	}
 	order.push_back("BOOT: --extract-assets-only set; netInit() skipped");
-	for (const std::string &s : standins({ "catalogInit", "stageTableInit", "assetCatalogInit",
-				"assetCatalogRegisterBaseGame", "assetCatalogRegisterStageSceneFiles", "catalogManagerHeadInit",
-				"catalogManagerBodyInit", "catalogManagerArenaInit", "modmgrInit" })) {
+	for (const std::string &s : standins({ "catalogInit" })) {
 		order.push_back(s);
 	}
-	order.push_back("Asset Catalog: 0 entries registered");
-	for (const std::string &s : standins({ "romExtractAllQvmesh", "romExtractAllQvanim", "romExtractAllQvsfx",
-				"romExtractAllQvvoice", "romExtractAllQvsong", "romExtractAllQvweapon", "romExtractAllQvhead",
-				"romExtractAllQvbody", "romExtractAllQvcharacter", "romExtractAllQvarena", "romExtractAllQvanimChr",
-				"romExtractAllQvfont", "romExtractAllQvlang", "romExtractAllQvtexture", "romExtractAllQvui",
-				"romExtractAllQvmeta", "romExtractAllQvtheme", "loaderWalkerLoadAll", "loaderPoolIsActive",
-				"catalogBuildRuntimeCaches", "catalogLoadInit", "modmgrLoadComponentState", "modmgrCatalogChanged" })) {
+	order.push_back("STAGE: table init, 87 entries");
+	order.push_back("assetcatalog: base game registration complete (");
+	order.push_back("assetcatalog: registered 282 stage scene files across 87 stages (ASSET_MODEL); skipped 153 already-registered, 0 zero filenums");
+	for (const std::string &s : standins({ "catalogManagerHeadInit", "catalogManagerBodyInit", "catalogManagerArenaInit" })) {
+		order.push_back(s);
+	}
+	order.push_back("modmgr: initialized \xE2\x80\x94 0 mods, 0 enabled");
+	order.push_back("Asset Catalog: ");
+	for (const std::string &s : standins({ "romExtractAllQvmesh", "romExtractAllQvanim" })) {
+		order.push_back(s);
+	}
+	order.push_back("romextract qvsfx: written=");
+	order.push_back("romextract qvvoice: written=");
+	order.push_back("romextract qvsong: written=");
+	for (const std::string &s : standins({ "romExtractAllQvweapon", "romExtractAllQvhead", "romExtractAllQvbody",
+				"romExtractAllQvcharacter", "romExtractAllQvarena", "romExtractAllQvanimChr" })) {
+		order.push_back(s);
+	}
+	order.push_back("romextract qvfont: written=");
+	order.push_back("romextract qvlang: written=");
+	for (const std::string &s : standins({ "romExtractAllQvtexture", "romExtractAllQvui", "romExtractAllQvmeta",
+				"romExtractAllQvtheme" })) {
+		order.push_back(s);
+	}
+	order.push_back("LOADER.UNIVERSAL.OK: walking ");
+	order.push_back("LOADER.UNIVERSAL.SUMMARY: scanned=");
+	order.push_back("LOADER.UNIVERSAL.SUMMARY: per-kind weapons=");
+	order.push_back("[CATALOG] Runtime caches built: ");
+	order.push_back("catalogLoadInit: ");
+	for (const std::string &s : standins({ "qvguiGridArenasInvalidate" })) {
 		order.push_back(s);
 	}
 	order.push_back("BOOT: --extract-assets-only complete; exiting before scheduler/stage/gameplay init");
 	order.push_back("BOOT: --extract-assets-only shutdown; gameplay/window teardown skipped");
 	expectInOrder(out, order);
 
-	for (const char *absent : { "STANDIN: videoInit", "STANDIN: audioInit", "STANDIN: qvguiBootOverlayInit",
+	for (const char *absent : { "STANDIN: videoInit", "AUDIO.DIAG: init", "STANDIN: qvguiBootOverlayInit",
 				"STANDIN: updaterCheckAsync", "STANDIN: mainProc", "STANDIN: netInit", "] shutdown", "memp heap" }) {
 		EXPECT_EQ(std::string::npos, out.find(absent)) << absent;
 	}
@@ -356,37 +378,70 @@ TEST(BootProgram, TelemetryIsLoggedAndTheSettingsFileLeftAlone)
 	expectInOrder(out, { "BOOT_POOL: spawned 3 worker thread(s) (override=3, physical_cores_detected=",
 			"BOOT_TELEMETRY: total=", "ms workers=3 phases:", "BOOT_TELEMETRY:   ready  " });
 	EXPECT_EQ(ini, readFile("telemetry/save/qv.ini"));
+
+	// The phases listed add up to the total, the first one (which may start
+	// at the clock's tick 0 in an extract-only run) included.
+	const size_t head = out.find("BOOT_TELEMETRY: total=");
+	ASSERT_NE(std::string::npos, head);
+	const unsigned long total = strtoul(out.c_str() + head + strlen("BOOT_TELEMETRY: total="), nullptr, 10);
+	unsigned long sum = 0;
+	std::istringstream lines(out.substr(head));
+	std::string line;
+	std::getline(lines, line);
+	while (std::getline(lines, line) && line.find("BOOT_TELEMETRY:   ") != std::string::npos) {
+		char key[32];
+		unsigned long ms = 0;
+		ASSERT_EQ(2, sscanf(line.c_str() + line.find("BOOT_TELEMETRY:   ") + 18, "%31s %lums", key, &ms)) << line;
+		sum += ms;
+	}
+	EXPECT_EQ(total, sum) << out.substr(head);
+	EXPECT_NE(std::string::npos, out.find("BOOT_TELEMETRY:   extract_files ")) << out.substr(head);
 }
 
 TEST(BootProgram, NormalStartRunsTheOrderAndTheExitHandler)
 {
 	std::string out;
 	ASSERT_EQ(0, runProgram("normal", "--verbose --no-net", &out));
-	std::vector<std::string> startup = standins({ "netConfigSanitizeLoadedAddresses", "updaterInit",
-		"saveMigrateInit", "saveInit", "identityInit", "socialInit", "updaterCheckAsync", "qvguiInit", "statsInit",
-		"achievementsInit", "prefsAgentInit", "discordInit" });
-	startup.push_back("INPUTCTX: initialized");
-	startup.push_back("INPUTCTX: pushed 'gameplay' (depth now 1)");
-	for (const std::string &s : standins({ "audioInit", "qvguiBootOverlayInit" })) {
+	std::vector<std::string> startup = { "NET: stored addresses checked, " };
+	for (const std::string &s : standins({ "updaterInit" })) {
 		startup.push_back(s);
 	}
+	startup.push_back("SAVEMIGRATE: Initialized (0 migrations registered, current save version: 2)");
+	startup.push_back("SAVE: initialized \xE2\x80\x94 save dir: ./save\n");
+	for (const std::string &s : standins({ "identityInit", "socialInit", "updaterCheckAsync", "qvguiFontModInit" })) {
+		startup.push_back(s);
+	}
+	startup.push_back("STATS: no save file found, starting fresh");
+	startup.push_back("STATS: initialized (0 entries)");
+	startup.push_back("ACHIEVEMENTS: initialized \xE2\x80\x94 0/16 unlocked");
+	startup.push_back("PREFS.AGENT: initialised (baselines captured, theme='");
+	for (const std::string &s : standins({ "discordInit" })) {
+		startup.push_back(s);
+	}
+	startup.push_back("INPUTCTX: initialized");
+	startup.push_back("INPUTCTX: pushed 'gameplay' (depth now 1)");
+	startup.push_back("AUDIO.DIAG: init dev=");
+	startup.push_back("BOOT_OVERLAY: ready\n");
 	startup.push_back("ROM file: qv.ntsc-final.z64");
 	expectInOrder(out, startup);
-	expectInOrder(out, { "BOOT: --no-net set; netInit() skipped", "STANDIN: modmgrCatalogChanged",
-			"STANDIN: qvguiBootOverlayShutdown", "memp heap at ", "rom  file released",
+	expectInOrder(out, { "BOOT: --no-net set; netInit() skipped", "modmgr: initialized \xE2\x80\x94 0 mods, 0 enabled",
+			"STANDIN: qvguiGridArenasInvalidate",
+			"BOOT_OVERLAY: dismissed (visible for ", "memp heap at ", "rom  file released",
 			"STANDIN: autocampaignInitFromCli",
 			"INTRO: mainInit complete", "INTRO: mainLoop - entering tick loop" });
-	std::vector<std::string> shutdown = { "] shutdown\n" };
-	for (const std::string &s : standins({ "catalogLoadLogStats", "discordShutdown" })) {
+	std::vector<std::string> shutdown = { "] shutdown\n", "CATALOG: intercept stats: file=" };
+	for (const std::string &s : standins({ "discordShutdown" })) {
 		shutdown.push_back(s);
 	}
 	shutdown.push_back("INPUTCTX: shutdown");
-	for (const std::string &s : standins({ "updaterShutdown", "qvguiShutdown", "netDisconnect", "modmgrShutdown",
-				"statsShutdown" })) {
+	for (const std::string &s : standins({ "updaterShutdown", "qvguiThemeRuntimeShutdown" })) {
 		shutdown.push_back(s);
 	}
+	shutdown.push_back("NET: netDisconnect: no session");
+	shutdown.push_back("modmgr: shutdown");
+	shutdown.push_back("STATS: shutdown");
 	expectInOrder(out, shutdown);
-	EXPECT_EQ(std::string::npos, out.find("STANDIN: optionsSetMusicVolume"));
+	EXPECT_EQ(std::string::npos, out.find("OPTIONS.STANDIN: music volume 0\n")) << "a normal start never mutes music";
 	// Keys registered after the file was read are saved like any other.
 	std::string ini = readFile("normal/save/qv.ini");
 	// (Their values are this boot's re-learned phase shares, which depend on
@@ -400,7 +455,10 @@ TEST(BootProgram, DedicatedServerMutesAudioAfterOpeningIt)
 {
 	std::string out;
 	ASSERT_EQ(0, runProgram("dedicated", "--verbose --dedicated --no-update-check", &out));
-	expectInOrder(out, standins({ "audioInit", "optionsSetMusicVolume", "sndSetSfxVolume", "qvguiBootOverlayInit" }));
+	std::vector<std::string> order = { "AUDIO.DIAG: init dev=" };
+	order.push_back("OPTIONS.STANDIN: music volume 0\n");
+	order.push_back("BOOT_OVERLAY: ready\n");
+	expectInOrder(out, order);
 	EXPECT_EQ(std::string::npos, out.find("STANDIN: updaterCheckAsync"));
 }
 

@@ -211,6 +211,14 @@ TEST(BootCli, VectorOptionsNeedTheirTokenCount)
 	log = launch({ "--debug-force-first-person-look", "1,nan,0" });
 	EXPECT_EQ(0, g_BootDebugForceFirstPersonLook);
 	EXPECT_LOGGED(log, "WARNING: BOOT: --debug-force-first-person-look expects 3 comma-separated tokens");
+	// Three tokens that are not numbers: the warning says so, not that tokens are missing.
+	log = launch({ "--debug-force-first-person-look", "a,b,c", "--debug-force-first-person-cam-offset", "1,2,z" });
+	EXPECT_EQ(0, g_BootDebugForceFirstPersonLook);
+	EXPECT_EQ(0, g_BootDebugForceFirstPersonCamOffset);
+	EXPECT_LOGGED(log, "WARNING: BOOT: --debug-force-first-person-look expects 3 comma-separated tokens (x,y,z) that are "
+		"numbers; token 1 is not: 'a,b,c'");
+	EXPECT_LOGGED(log, "WARNING: BOOT: --debug-force-first-person-cam-offset expects 3 comma-separated tokens (x,y,z) "
+		"that are numbers; token 3 is not: '1,2,z'");
 }
 
 TEST(BootCli, RoomLaunchSeedsTheMatchAndArmsTheDirectStart)

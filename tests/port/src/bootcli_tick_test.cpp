@@ -740,12 +740,15 @@ TEST(LaunchTickProgram, LatchesWhoseServicesAreMissingLogAndTheRunEndsNormally)
 {
 	// The program needs a ROM: a synthetic one in a base folder of its own.
 	ASSERT_EQ(0, system("rm -rf launch_tick_base && mkdir -p launch_tick_base"));
-	qvtest::writeBytes("launch_tick_base/qv.ntsc-final.z64", qvtest::romStandardImage().build());
+	qvtest::RomImageBuilder image = qvtest::romStandardImage();
+	qvtest::romAddStageTextBanks(image); // every stage loads them
+	qvtest::writeBytes("launch_tick_base/qv.ntsc-final.z64", image.build());
 	char cwd[4096];
 	ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
 	std::string out;
+	// The latches fire a few frames after the first start's exports: the exit waits well past them.
 	const int rc = smoketest::run("launch_tick_prog", R"({"scenario_name": "latches", "timeout_seconds": 60,
-		"input_sequence": [{"at_ms": 1500, "type": "exit"}]})", &out,
+		"input_sequence": [{"at_ms": 6000, "type": "exit"}]})", &out,
 		"--no-net --launch-scenario SWARM-GPU --listen-bind 27140 --connect-host 127.0.0.1 "
 		"--launch-load-agent Nobody --dump-swarm-state swarm.bin --debug-mount-bike --debug-force-first-person "
 		"--debug-place-bot-near-player --basedir '" + std::string(cwd) + "/launch_tick_base'");

@@ -359,3 +359,75 @@ TEST(BootPool, WaitIdleWaitsForRunningJobs)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BootPool, RangeGrainIsAboutAnEighthOfEachParticipantsShare)
+{
+	struct Case { s64 span; s32 participants, grain; };
+	const Case cases[] = {
+		{ 100000, 15, 833 }, { 100000, 1, 12500 }, { 256, 15, 2 }, { 100, 15, 1 },
+		{ 7, 4, 1 }, { 0, 4, 1 }, { 64, 0, 8 }, { (s64)1 << 40, 1, 0x7fffffff },
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(c.grain, bootPoolRangeGrain(c.span, c.participants)) << c.span << " / " << c.participants;
+	}
+}
+
+TEST(BootPool, StopAndJoinEndsRunningWorkAndDropsWhatHasNotStarted)
+{
+	static std::atomic<s32> itemsDone{0};
+	static std::atomic<s32> queuedRan{0};
+	itemsDone = 0;
+	queuedRan = 0;
+	Pool pool(2);
+	Gate started;
+	struct Job {
+		static void longRange(void *p)
+		{
+			Gate::hold(p); // counts itself in; never blocks: the gate is open
+			bootPoolForRangeBlocking(0, 1000000, [](s32, void *) {
+				std::this_thread::sleep_for(std::chrono::microseconds(100));
+				itemsDone++;
+			}, nullptr);
+		}
+		static void untilStopped(void *p)
+		{
+			Gate::hold(p);
+			while (!bootPoolStopRequested()) {
+				std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			}
+		}
+	};
+	started.release();
+	bootPoolEnqueue(Job::untilStopped, &started);
+	started.waitFor(1); // one worker holds this job, so the range's participant stays queued
+	bootPoolEnqueue(Job::longRange, &started);
+	started.waitFor(2); // both workers are busy
+	for (s32 i = 0; i < 20; i++) {
+		bootPoolEnqueue([](void *) { queuedRan++; }, nullptr);
+	}
+	finishesInTime([] { bootPoolStopAndJoin(); });
+	EXPECT_EQ(0, bootPoolGetThreadCount());
+	EXPECT_EQ(0, queuedRan.load());
+	EXPECT_LT(itemsDone.load(), 1000000);
+	EXPECT_EQ(1, bootPoolStopRequested());
+
+	// A fresh start clears the request.
+	Pool again(1);
+	EXPECT_EQ(0, bootPoolStopRequested());
+	Counts counts(50);
+	bootPoolForRangeBlocking(0, 50, Counts::bump, &counts);
+	EXPECT_TRUE(counts.eachOnce(0, 50));
+}
+
+TEST(BootPool, StopAndJoinFromAWorkerOnlyAsks)
+{
+	Pool pool(2);
+	bootPoolEnqueue([](void *) { bootPoolStopAndJoin(); }, nullptr);
+	finishesInTime([] { bootPoolWaitIdle(); });
+	EXPECT_EQ(1, bootPoolStopRequested());
+	EXPECT_EQ(3, bootPoolGetThreadCount()); // still running until its owner shuts it down
+}
+
+} // namespace

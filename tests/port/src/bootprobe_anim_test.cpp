@@ -19,9 +19,9 @@ namespace {
 
 // Part 0 moves in x between the frames; part 1 stands still away from the
 // origin; part 2 is stored but stays at the identity.
-AnimSpec twoFrames(bool second)
+AnimDesc twoFrames(bool second)
 {
-	AnimSpec s;
+	AnimDesc s;
 	for (s32 p = 0; p < 3; p++) {
 		AnimPartHeader h;
 		h.flags = 0x02;

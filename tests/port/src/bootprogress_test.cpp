@@ -262,6 +262,25 @@ TEST_F(BootProgress, TelemetryLinesOnlyWhenEnabled)
 	EXPECT_EQ(want, mark.matching("BOOT_TELEMETRY"));
 }
 
+TEST_F(BootProgress, APhaseStartingAtTickZeroIsTimedAndListed)
+{
+	s_NowMs = 0; // a clock that starts with the boot
+	bootProgressInit();
+	configSetFromString("Boot.Telemetry", "1");
+	timedPhase(BOOT_PHASE_EXTRACT_FILES, 250);
+	timedPhase(BOOT_PHASE_VERIFY_FILES, 50);
+	LogMark mark;
+	bootProgressMarkComplete();
+	EXPECT_EQ(250u, bootProgressGetElapsedMs(BOOT_PHASE_EXTRACT_FILES));
+	std::vector<std::string> want = {
+		"BOOT_TELEMETRY: total=300ms workers=0 phases:",
+		"BOOT_TELEMETRY:   extract_files     250ms (83.3%)",
+		"BOOT_TELEMETRY:   verify_files       50ms (16.7%)",
+		"BOOT_TELEMETRY:   ready               0ms ( 0.0%)",
+	};
+	EXPECT_EQ(want, mark.matching("BOOT_TELEMETRY"));
+}
+
 TEST(BootProgressLifecycle, CountsAsCompleteWithoutInitAndAfterShutdown)
 {
 	EXPECT_EQ(1, bootProgressIsComplete());

@@ -6,7 +6,11 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "config.h"
+#include "platform.h"
 #include "system.h"
 
 namespace {
@@ -163,6 +167,44 @@ TEST_F(Config, OverflowWarnsOnceAndIgnoresExtraKeys)
 	s32 late = 3;
 	configRegisterInt("K.late", &late, 0, 9); // table full: no effect
 	EXPECT_EQ(late, 3);
+}
+
+TEST_F(Config, QuotedValuesSurviveEverySaveAndLoad)
+{
+	char text[32] = "";
+	configRegisterString("UI.Text", text, sizeof(text));
+	const char *values[] = { "\"both\"", "\"lead", "tail\"", "\"", "\"\"", "plain" };
+	for (const char *v : values) {
+		snprintf(text, sizeof(text), "%s", v);
+		for (int cycle = 0; cycle < 3; cycle++) {
+			ASSERT_EQ(1, configSave("quoted.ini"));
+			text[0] = '\0';
+			ASSERT_EQ(1, configLoad("quoted.ini"));
+			EXPECT_STREQ(text, v) << "cycle " << cycle;
+		}
+	}
+}
+
+TEST_F(Config, SaveWritesThroughALinkAndLeavesAReadOnlyFileAlone)
+{
+	s32 v = 7;
+	configRegisterInt("A.B", &v, 0, 0);
+	ASSERT_EQ(0, system("rm -rf cfglink && mkdir -p cfglink/real cfglink/save"));
+	writeFile("cfglink/real/qv.ini", "[A]\nB=1\n");
+	ASSERT_EQ(0, symlink("../real/qv.ini", "cfglink/save/qv.ini"));
+	ASSERT_EQ(1, configSave("cfglink/save/qv.ini"));
+	EXPECT_EQ(1, platSymlinkCheck("cfglink/save/qv.ini"));
+	EXPECT_EQ(readFile("cfglink/real/qv.ini"), "[A]\nB=7\n");
+	EXPECT_EQ(0, system("test -z \"$(ls cfglink/save | grep -v '^qv.ini$')$(ls cfglink/real | grep -v '^qv.ini$')\""));
+
+	writeFile("cfglink/ro.ini", "[A]\nB=1\n");
+	ASSERT_EQ(0, chmod("cfglink/ro.ini", 0444));
+	u32 before = sysLogEntryGetSequence();
+	EXPECT_EQ(0, configSave("cfglink/ro.ini"));
+	EXPECT_EQ(readFile("cfglink/ro.ini"), "[A]\nB=1\n");
+	EXPECT_EQ(sysLogEntryGetSequence(), before + 1);
+	EXPECT_STREQ(sysLogRingGetLine(sysLogRingGetCount() - 1), "CONFIG: could not write cfglink/ro.ini; settings not saved");
+	EXPECT_EQ(sysLogEntryGet(sysLogRingGetCount() - 1)->level, LOG_WARNING);
 }
 
 TEST_F(Config, SaveToUnwritablePlaceFailsAndKeepsOldFile)

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -87,6 +89,10 @@ TEST(CrashHandler, FaultBeforeAnyLogWritesCrashLog)
 	std::string log = readFile("crash_nolog/logs/game client/qv.crash.log");
 	EXPECT_EQ(log.rfind("Crash!\n\nEXCEPTION: 0xc0000005\nPC: 0x", 0), 0u) << log;
 	EXPECT_NE(log.find("\nBACKTRACE:\n#00: 0x"), std::string::npos);
+	// Frames name their module's base and the offset in it (for addr2line).
+	EXPECT_TRUE(std::regex_search(log, std::regex("\n#0[0-9]: 0x[0-9a-f]{16}: \\[0x[0-9a-f]{16}\\]\\+0x[0-9a-f]+\n")))
+		<< log;
+	EXPECT_EQ(log.find("MODULE: [0x0000000000000000]"), std::string::npos) << log;
 	EXPECT_NE(log.find("CRASH.DIAG: breadcrumb ring dump follows:"), std::string::npos);
 	EXPECT_NE(log.find("] before the fault\n"), std::string::npos);
 }
@@ -108,6 +114,47 @@ TEST(CrashHandler, FaultWithLogAppendsToIt)
 	EXPECT_NE(log.find("EXCEPTION: 0xc000001d"), std::string::npos);
 	EXPECT_NE(log.find("] crumb in log\n"), std::string::npos);
 	EXPECT_EQ(platFileSize("crash_log/logs/game client/qv.crash.log"), -1);
+}
+
+__attribute__((noinline)) int overflowStack(void *depth)
+{
+	volatile char pad[4096];
+	pad[0] = (char)(uintptr_t)depth;
+	return overflowStack((char *)depth + 1) + pad[0]; // not a tail call: every level keeps its frame
+}
+
+TEST(CrashHandler, StackOverflowOnAProgramThreadWritesTheReportWithTheNewestBreadcrumbs)
+{
+	int status = inChild("crash_thread", [] {
+		crashInit();
+		// Long breadcrumbs: the newest must survive however long the dump gets.
+		for (int i = 1; i <= 200; i++) {
+			crashBreadcrumbPush("crumb %03d %s", i, std::string(100, 'x').c_str());
+		}
+		SDL_Thread *t = crashCreateSdlThread(overflowStack, "overflow", nullptr);
+		SDL_WaitThread(t, nullptr);
+		_exit(98); // not reached: the overflow ends the process
+	});
+	ASSERT_TRUE(WIFEXITED(status)) << status;
+	EXPECT_EQ(WEXITSTATUS(status), 1);
+	std::string log = readFile("crash_thread/logs/game client/qv.crash.log");
+	EXPECT_EQ(log.rfind("Crash!\n\nEXCEPTION: 0xc0000005\n", 0), 0u) << log.substr(0, 400);
+	EXPECT_NE(log.find("CRASH.DIAG: breadcrumb ring dump follows:\n"), std::string::npos);
+	EXPECT_EQ(log.find("  #72 ["), std::string::npos);
+	EXPECT_NE(log.find("  #73 ["), std::string::npos);
+	EXPECT_NE(log.find("] crumb 200 " + std::string(100, 'x') + "\n"), std::string::npos) << log.size();
+}
+
+TEST(CrashHandler, ProgramThreadsGetTheirOwnAlternateStack)
+{
+	int has = -1;
+	SDL_Thread *t = crashCreateSdlThread([](void *out) {
+		*(int *)out = crashThreadHasAltStack();
+		return 0;
+	}, "altstack", &has);
+	ASSERT_NE(t, nullptr);
+	SDL_WaitThread(t, nullptr);
+	EXPECT_EQ(has, 1);
 }
 
 TEST(CrashHandler, AbortEndsWithStatusThree)

@@ -80,7 +80,8 @@ TEST(FrameProgram, DedicatedServerShowsItsTitle)
 	const size_t at = tree.find("\"QV2 Server v0.1.102 - port ");
 	ASSERT_NE(std::string::npos, at) << tree;
 	const std::string line = tree.substr(at, tree.find('\n', at) - at);
-	EXPECT_NE(std::string::npos, line.find(" - 0/0 connected\"")) << line;
+	// No session yet: nobody connected of the default 32 slots.
+	EXPECT_NE(std::string::npos, line.find(" - 0/32 connected\"")) << line;
 	EXPECT_NE(std::string::npos, line.find("800x500")) << line;
 }
 

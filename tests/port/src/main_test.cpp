@@ -4,21 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "program_run.h"
+#include "slow_rom_open.h"
 
 namespace {
 
-std::string readFile(const std::string &path)
-{
-	std::ifstream f(path, std::ios::binary);
-	std::stringstream ss;
-	ss << f.rdbuf();
-	return ss.str();
-}
+using programrun::readFile;
 
 TEST(Program, ThreeRunsRotateLogsAndKeepUnknownSettings)
 {
@@ -44,6 +41,77 @@ TEST(Program, DedicatedServerLogsUnderItsOwnName)
 	ASSERT_EQ(0, system("rm -rf rundedi && mkdir -p rundedi/save"));
 	ASSERT_EQ(0, programrun::run("rundedi", "--savedir ./save --dedicated")) << readFile("rundedi/out.txt");
 	EXPECT_NE(readFile("rundedi/logs/game client/qv-server.log").find("shutdown"), std::string::npos);
+}
+
+// Headless (this test's environment asks for it: no window pumps events),
+// SIGTERM must still end the run as closing the window does.
+TEST(Program, SigtermEndsAHeadlessRunAndADedicatedServerWithinASecond)
+{
+	for (const char *args : { "", "--dedicated" }) {
+		const std::string dir = std::string("runterm") + (args[0] ? "_dedi" : "");
+		ASSERT_EQ(0, system(("rm -rf " + dir + " && mkdir -p " + dir + "/save").c_str()));
+		// The leak scan at exit is the sanitizer's work, not the program's: left out of the timed run.
+		const std::string run = "cd " + dir + " && { ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" '" + programrun::program() + "' --savedir ./save " + args + " "
+			+ programrun::withFixtureRom(dir, "") + " > out.txt 2>&1 & pid=$!; i=0; "
+			"while [ $i -lt 600 ] && ! grep -q 'entering tick loop' out.txt; do sleep 0.1; i=$((i+1)); done; "
+			"t0=$(date +%s%N); kill -TERM $pid; wait $pid; rc=$?; echo $(( ($(date +%s%N) - t0) / 1000000 )) > ms.txt; "
+			"exit $rc; }";
+		const int rc = system(run.c_str());
+		const std::string out = readFile(dir + "/out.txt");
+		ASSERT_TRUE(WIFEXITED(rc)) << out;
+		EXPECT_EQ(0, WEXITSTATUS(rc)) << args << "\n" << out;
+		EXPECT_LT(atoi(readFile(dir + "/ms.txt").c_str()), 1000) << args;
+		const size_t quit = out.find("SYS: quit requested");
+		ASSERT_NE(std::string::npos, quit) << out;
+		EXPECT_NE(std::string::npos, out.find("] shutdown\n", quit)) << out;
+		EXPECT_NE(std::string::npos, out.find("MEMPC [shutdown]", quit)) << out; // the last step before SDL
+	}
+}
+
+// SIGTERM while the boot job still runs (a first start slowed at the ROM's
+// opening): the job is stopped and joined, and the run ends with 0 without
+// a crash.
+TEST(Program, SigtermDuringBootStopsTheBootJobAndEndsWithZero)
+{
+	ASSERT_EQ(0, system("rm -rf runtermboot && mkdir -p runtermboot/save"));
+	int rc;
+	{
+		slowrom::SlowRomOpen slow("runtermboot");
+		ASSERT_TRUE(slow.ok);
+		const std::string run = "cd runtermboot && { '" + programrun::program() + "' --savedir ./save "
+			+ programrun::withFixtureRom("runtermboot", "") + " > out.txt 2>&1 & pid=$!; i=0; "
+			"while [ $i -lt 300 ] && ! grep -q 'BOOT_POOL: spawned' out.txt; do sleep 0.1; i=$((i+1)); done; "
+			"sleep 0.5; kill -TERM $pid; wait $pid; }";
+		rc = system(run.c_str());
+	}
+	const std::string out = readFile("runtermboot/out.txt");
+	ASSERT_TRUE(WIFEXITED(rc)) << out;
+	EXPECT_EQ(0, WEXITSTATUS(rc)) << out;
+	EXPECT_NE(std::string::npos, out.find("BOOT: quit requested; stopping the boot job")) << out;
+	EXPECT_EQ(std::string::npos, out.find("entering tick loop")) << out;
+	EXPECT_EQ(std::string::npos, out.find("FATAL")) << out;
+}
+
+// The per-user folder of a home path too long for the path buffers: the
+// program falls back to the working folder and saves its settings there.
+TEST(Program, AnOverlongHomeGivesAUsableSaveFolder)
+{
+	ASSERT_EQ(0, system("rm -rf runhome && mkdir -p runhome"));
+	char cwd[4096];
+	ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
+	std::string home = std::string(cwd) + "/runhome/xdg";
+	while (home.size() < 1200) {
+		home += "/" + std::string(150, 'h');
+	}
+	home.resize(1200);
+	setenv("XDG_DATA_HOME", home.c_str(), 1);
+	const int rc = programrun::run("runhome", "");
+	unsetenv("XDG_DATA_HOME");
+	const std::string out = readFile("runhome/out.txt");
+	EXPECT_EQ(0, rc) << out;
+	EXPECT_NE(std::string::npos, out.find("using the working folder")) << out;
+	EXPECT_NE(std::string::npos, out.find("save dir: .\n")) << out;
+	EXPECT_NE(std::string::npos, readFile("runhome/qv.ini").find("[Debug]")) << out;
 }
 
 } // namespace

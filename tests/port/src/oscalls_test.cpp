@@ -178,14 +178,15 @@ TEST_F(Eeprom, CrashMidSaveKeepsTheOldImage)
 	EXPECT_EQ(std::string((char *)buf, EEPROM_IMAGE_SIZE), std::string(EEPROM_IMAGE_SIZE, 'o'));
 }
 
-TEST_F(Eeprom, FailedSaveIsLoggedAndStillReturnsSuccess)
+TEST_F(Eeprom, FailedSaveIsLoggedAndReportedAndMemoryKeepsTheFile)
 {
 	useArgs({ "--eeprom-file", dir + "/missing-folder/eeprom.bin" });
 	u8 buf[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
-	EXPECT_EQ(osEepromLongWrite(nullptr, 0, buf, 8), 0);
-	EXPECT_EQ(osEepromLongWrite(nullptr, 1, buf, 8), 0);
+	EXPECT_EQ(osEepromLongWrite(nullptr, 0, buf, 8), -1);
+	EXPECT_EQ(osEepromLongWrite(nullptr, 1, buf, 8), -1);
 	EXPECT_EQ(countLog("could not save EEPROM to `"), 2);
-	EXPECT_EQ(memcmp(eeprom + 8, buf, 8), 0) << "the image in memory holds the new bytes";
+	const u8 zeros[16] = {};
+	EXPECT_EQ(memcmp(eeprom, zeros, 16), 0) << "the failed transfers' bytes are restored in memory";
 }
 
 TEST_F(Eeprom, PathChoice)

@@ -10,7 +10,10 @@
 #include "boot.h"
 #include "frame_fixture.h"
 #include "framesvc.h"
+#include "game/file.h"
+#include "game/gfx.h"
 #include "gamesettings.h"
+#include "lang_fixture.h"
 #include "lib/memp.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
@@ -67,6 +70,7 @@ protected:
 		openFakeVideo();
 		bootCreateSched();
 		mainInit();
+		qvtest::registerStageTextBanks("mainloop_lang_" + std::to_string(getpid()));
 		mainLoopEnter();
 		mainStageStart();
 	}
@@ -171,6 +175,8 @@ TEST_F(MainLoop, DisplayListStartsAndEndsWithTheFixedCommands)
 	runFrame();
 	ASSERT_EQ(2u, g_ren.lists.size());
 	EXPECT_NE(g_ren.lists[0], g_ren.lists[1]) << "two display-list buffers take turns";
+	EXPECT_EQ((Gfx *)g_GfxBuffers[0], g_ren.lists[0] == (Gfx *)g_GfxBuffers[0] ? g_ren.lists[0] : g_ren.lists[1])
+			<< "the lists lie in the stage's command area";
 	for (Gfx *list : g_ren.lists) {
 		EXPECT_EQ(0xf5100000u, list[0].words.w0);
 		EXPECT_EQ(0x07000000u, list[0].words.w1);
@@ -195,12 +201,17 @@ TEST_F(MainLoop, StageChangeStopsTheStageThenLoadsTheNextInOrder)
 	sceneInstrumentReset(NULL);
 	mainChangeToStage(0x1d);
 	EXPECT_EQ(0x5a, g_StageNum) << "the change waits for the end of the frame";
+	g_FileInfo[7].loadedsize = 64;
 	changeStage();
+	EXPECT_EQ(0u, g_FileInfo[7].loadedsize) << "the stage pool's files are forgotten";
+	// The display-list areas are sized by the stage's options for one player.
+	EXPECT_EQ(2 * 110 * 1024, g_GfxBuffers[1] - g_GfxBuffers[0]);
+	EXPECT_EQ(100 * 1024, g_VtxBuffers[1] - g_VtxBuffers[0]);
 	const std::string log = logSince(from);
 	expectInOrder(log, {"GAMELOOP.MANIFEST: SP transition to 0x1d (coop=0 anti=0)",
-		"FRAME.STANDIN: lvStop 0x5a", "FRAME.STANDIN: filesStop 4", "FRAME.STANDIN: pak0f116994",
+		"FRAME.STANDIN: lvStop 0x5a", "FRAME.STANDIN: pak0f116994",
 		"LOAD: 8Mb alloc index=", "stagenum_in_table=0x1d string=\"-ml0 -me0 -mgfx110 -mgfxtra80 -mvtx100 -ma700\"",
-		"FRAME.STANDIN: filesStop 4", "LOAD: memaHeapSize=716800 bytes, calling memaReset",
+		"LOAD: memaHeapSize=716800 bytes, calling memaReset",
 		"LOAD: calling langReset(0x1d)", "LOAD: playermgrReset done", "FRAME.STANDIN: lvReset 0x1d",
 		"INTRO: mainLoop - entering tick loop with g_StageNum=0x1d, g_Vars.stagenum=0x1d",
 		"ACTIONMAP: scene -> Mission"});
@@ -307,6 +318,7 @@ TEST(MainLoopStart, FirstStageOfStartUpLogsNoDiagnostics)
 	g_StageNum = 0x1d;
 	const u32 from = sysLogEntryGetSequence();
 	mainInit();
+	qvtest::registerStageTextBanks("mainloop_lang_" + std::to_string(getpid()));
 	mainLoopEnter();
 	mainStageStart();
 	for (int i = 0; i < 40; i++) {

@@ -86,6 +86,31 @@ TEST_F(RomImage, TinyFileGetsTheSizeMessage)
 			regexEscape(wrongRom("ROM size does not match: expected: 33554432, got: 2.")));
 }
 
+/* Sparse files: the size alone refuses them; only an archive's first bytes are looked at. */
+TEST_F(RomImage, OversizedFilesAreRefusedByTheirSize)
+{
+	const struct {
+		const char *size;
+		const char *head;
+		std::string message;
+	} cases[] = {
+		{ "1536M", "", wrongRom("ROM size does not match: expected: 33554432, got: 1610612736.") },
+		{ "3G", "", wrongRom("ROM size does not match: expected: 33554432, got: 3221225472.") },
+		{ "5G", "", wrongRom("ROM size does not match: expected: 33554432, got: 5368709120.") },
+		{ "3G", "Rar", wrongRom("Your ROM is in an archive file. Please extract it.") },
+		{ "40M", "PK", wrongRom("Your ROM is in an archive file. Please extract it.") },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::string(c.size) + " " + c.head);
+		std::string base = startBase("oversized");
+		const std::string rom = base + "/qv.ntsc-final.z64";
+		ASSERT_EQ(0, romtest::sh("printf '" + std::string(c.head) + "' > '" + rom + "' && truncate -s " + c.size + " '" +
+				rom + "'"));
+		EXPECT_EXIT(romdataInit(), ::testing::ExitedWithCode(1), "FATAL: " + regexEscape(c.message));
+		remove(rom.c_str());
+	}
+}
+
 TEST_F(RomImage, MissingRomWritesReadmeShowsTheBoxAndExits)
 {
 	std::string base = startBase("missing");
@@ -190,7 +215,7 @@ TEST_F(RomImage, SegsFolderFilesReplaceTheRomBytes)
 {
 	std::string base = startWithRom("segsdir", romStandardImage().build());
 	romtest::sh("mkdir -p '" + base + "/segs' '" + base + "/ntsc-final/segs'");
-	FontSpec f = sampleFont(99);
+	FontDesc f = sampleFont(99);
 	f.chars[5].pixeldata = FONT_CONSOLE_HEADER;
 	writeBytes(base + "/segs/fonttahoma", buildFont(f));
 	writeBytes(base + "/segs/copyright", Bytes({ 'l', 'o', 's', 'e', 'r' }));

@@ -2,17 +2,20 @@
 // sha256sum and the independent lister, sidecars, a second run writing
 // nothing, quarantine and repair of corrupted copies, sidecar edge cases,
 // short rewrites, toasts and the integrity report, segments, and loads
-// from disk after the release.
+// from disk after the release. Every test runs with the boot pool started.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <time.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "bootpool.h"
 #include "log_fixture.h"
 #include "romdata.h"
 #include "romextract.h"
@@ -24,6 +27,14 @@ using romtest::readText;
 using romtest::startWithRom;
 
 namespace {
+
+/* Extraction and verification run on the boot pool, as at boot. */
+class BootPoolEnvironment : public ::testing::Environment {
+public:
+	void SetUp() override { bootPoolInit(); }
+	void TearDown() override { bootPoolShutdown(); }
+};
+const ::testing::Environment *const s_PoolEnv = ::testing::AddGlobalTestEnvironment(new BootPoolEnvironment);
 
 const std::string kFiles = "/data/ntsc-final/files/";
 const std::string kSegs = "/data/ntsc-final/segs/";
@@ -187,6 +198,112 @@ TEST(RomExtract, SidecarCasesUpperCaseAndMissing)
 	EXPECT_EQ(lower, readText(upper)); // rewritten in lower case
 	EXPECT_EQ(want, readText(missing));
 	EXPECT_EQ(1u, listDir(base + "/data/_quarantine/ntsc-final").size());
+}
+
+/* A copy without a valid sidecar is compared with the image, never trusted. */
+TEST(RomExtract, ACopyWithoutAValidSidecarIsComparedWithTheImage)
+{
+	std::string base = extracted("nosidecar");
+	ASSERT_EQ(26, romExtractAllSegments());
+	const struct {
+		std::string rel;
+		bool corrupted;
+		const char *sidecar; // nullptr: deleted
+		bool segment;
+	} cases[] = {
+		{ kFiles + "Zfile24.bin", true, nullptr, false },   // corrupted, sidecar deleted
+		{ kFiles + "Zfile25.bin", true, "xyz", false },     // corrupted, sidecar unreadable
+		{ kFiles + "Zfile26.bin", false, nullptr, false },  // intact, sidecar deleted
+		{ kSegs + "copyright.bin", true, nullptr, true },
+		{ kSegs + "mpstringsE.bin", false, "", true },
+	};
+	std::map<std::string, Bytes> good, bad;
+	for (const auto &c : cases) {
+		const std::string path = base + c.rel;
+		good[c.rel] = readBytes(path);
+		if (c.corrupted) {
+			corrupt(path);
+		}
+		bad[c.rel] = readBytes(path);
+		if (c.sidecar) {
+			writeBytes(path + ".sha256", Bytes(c.sidecar, c.sidecar + strlen(c.sidecar)));
+		} else {
+			ASSERT_EQ(0, remove((path + ".sha256").c_str()));
+		}
+	}
+
+	LogMark mark;
+	EXPECT_EQ(2, romExtractVerifyAll());
+	EXPECT_EQ(1u, mark.count("ROMEXTRACT.VERIFY: verified=36, corrected=2, baselined=1, skipped_empty=2008, failed=0"));
+	EXPECT_EQ(1, romExtractVerifyAllSegments());
+	EXPECT_EQ(1u, mark.count("ROMEXTRACT.SEGS.VERIFY: verified=24, corrected=1, baselined=1, skipped_empty=1, failed=0"));
+	EXPECT_EQ(1u, mark.count(("LOUDFAIL.LOAD: SHA-256 mismatch on seg \"data/ntsc-final/segs/copyright.bin\" (expected " +
+			sha256Hex(good[kSegs + "copyright.bin"]) + ", got " + sha256Hex(bad[kSegs + "copyright.bin"]) + ")").c_str()));
+
+	std::vector<Bytes> quarantined;
+	for (const std::string &n : listDir(base + "/data/_quarantine/ntsc-final")) {
+		quarantined.push_back(readBytes(base + "/data/_quarantine/ntsc-final/" + n));
+	}
+	for (const auto &c : cases) {
+		const std::string path = base + c.rel;
+		EXPECT_EQ(good[c.rel], readBytes(path)) << c.rel; // the image's bytes, whatever happened
+		EXPECT_EQ(sha256Hex(good[c.rel]) + "\n", readText(path + ".sha256")) << c.rel;
+		EXPECT_EQ(c.corrupted ? 1 : 0, std::count(quarantined.begin(), quarantined.end(), bad[c.rel])) << c.rel;
+	}
+	EXPECT_EQ(3u, quarantined.size());
+
+	// The next start verifies them all.
+	LogMark again;
+	EXPECT_EQ(0, romExtractVerifyAll());
+	EXPECT_EQ(0, romExtractVerifyAllSegments());
+	EXPECT_EQ(1u, again.count("ROMEXTRACT.VERIFY: verified=39, corrected=0, baselined=0"));
+	EXPECT_EQ(1u, again.count("ROMEXTRACT.SEGS.VERIFY: verified=26, corrected=0, baselined=0"));
+}
+
+/* Verification skips what is not a file there; the next extraction writes what is missing. */
+TEST(RomExtract, MissingOrNonFileCopiesAreSkippedByVerification)
+{
+	std::string base = extracted("missing");
+	ASSERT_EQ(0, remove((base + kFiles + "Zfile27.bin").c_str()));
+	ASSERT_EQ(0, remove((base + kFiles + "Zfile28.bin").c_str()));
+	ASSERT_EQ(0, romtest::sh("mkdir '" + base + kFiles + "Zfile28.bin' && ln -s Zfile30.bin '" + base + kFiles +
+			"Zfile29.bin.lnk' && mv '" + base + kFiles + "Zfile29.bin.lnk' '" + base + kFiles + "Zfile29.bin'"));
+	LogMark mark;
+	EXPECT_EQ(0, romExtractVerifyAll());
+	EXPECT_EQ(1u, mark.count("ROMEXTRACT.VERIFY: verified=36, corrected=0, baselined=0, skipped_empty=2011, failed=0"));
+	EXPECT_FALSE(exists(base + kFiles + "Zfile27.bin"));
+	EXPECT_TRUE(romtest::sh("test -d '" + base + kFiles + "Zfile28.bin'") == 0);
+	EXPECT_TRUE(romtest::sh("test -L '" + base + kFiles + "Zfile29.bin'") == 0);
+	// The link is replaced by a real copy; a folder in the way is a failure.
+	EXPECT_EQ(2, romExtractAllFiles());
+	EXPECT_EQ(1u, mark.count("ROMEXTRACT: complete. wrote=2, skipped_existing=36, skipped_empty=2008, failed=1"));
+	EXPECT_TRUE(exists(base + kFiles + "Zfile27.bin"));
+	EXPECT_TRUE(romtest::sh("test -f '" + base + kFiles + "Zfile29.bin' && test ! -L '" + base + kFiles +
+			"Zfile29.bin'") == 0);
+}
+
+TEST(RomExtract, QuarantineNamesNeverCollide)
+{
+	std::string base = romtest::startBase("qnames");
+	romtest::sh("mkdir -p '" + base + kFiles + "' '" + base + kSegs + "' '" + base + "/data/_quarantine/ntsc-final'");
+	// A name an earlier start may have left for this very second is kept.
+	const long long now = (long long)time(nullptr);
+	for (long long t = now; t <= now + 2; t++) {
+		writeBytes(base + "/data/_quarantine/ntsc-final/" + std::to_string(t) + "-0_copyright.bin", Bytes{ 'o' });
+	}
+	writeBytes(base + kFiles + "copyright.bin", Bytes{ 'f' });
+	writeBytes(base + kSegs + "copyright.bin", Bytes{ 's' });
+	romExtractQuarantine("data/ntsc-final/files/copyright.bin", (base + kFiles + "copyright.bin").c_str());
+	romExtractQuarantine("data/ntsc-final/segs/copyright.bin", (base + kSegs + "copyright.bin").c_str());
+	EXPECT_FALSE(exists(base + kFiles + "copyright.bin"));
+	EXPECT_FALSE(exists(base + kSegs + "copyright.bin"));
+	std::string all;
+	for (const std::string &n : listDir(base + "/data/_quarantine/ntsc-final")) {
+		EXPECT_NE(std::string::npos, n.find("_copyright.bin")) << n;
+		all += readText(base + "/data/_quarantine/ntsc-final/" + n);
+	}
+	std::sort(all.begin(), all.end());
+	EXPECT_EQ("fooos", all);
 }
 
 TEST(RomExtract, SixCorruptedFilesGiveFiveToastsThenTheReport)

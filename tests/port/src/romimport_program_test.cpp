@@ -1,9 +1,12 @@
 // The program with a fixture ROM, as a player starts it: "--extract-assets-only"
 // writes and verifies every file and segment, a second start writes nothing,
-// a corrupted copy is quarantined and repaired; wrong and missing images end
-// the program with exit code 1.
+// a corrupted copy is quarantined and repaired (also without its sidecar);
+// wrong, missing and oversized images end the program with exit code 1; the
+// program links the real import, not the core's null forms.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "rom_fixture.h"
@@ -19,11 +22,13 @@ std::string program()
 }
 
 /* Runs the program in <cwd>/<dir> with that folder as its base; returns the exit code. */
-int run(const std::string &dir, const std::string &args, std::string *log, int seconds = 120)
+int run(const std::string &dir, const std::string &args, std::string *log, int seconds = 120,
+		const std::string &wrapper = "")
 {
 	const std::string base = romtest::cwd() + "/" + dir;
 	// The console gets every log line and, without a display, the message boxes.
-	const std::string cmd = "cd '" + base + "' && timeout " + std::to_string(seconds) + " '" + program() + "' --basedir '" + base +
+	const std::string cmd = "cd '" + base + "' && timeout " + std::to_string(seconds) + " " + wrapper + "'" + program() +
+			"' --basedir '" + base +
 			"' --savedir ./save " + args + " > out.txt 2>&1";
 	const int rc = romtest::sh(cmd);
 	*log = romtest::readText(base + "/out.txt");
@@ -81,6 +86,99 @@ TEST(RomImportProgram, ExtractAssetsOnlyWritesVerifiesAndRepairs)
 	EXPECT_NE(std::string::npos, q.find("_Zfile30.bin")) << q;
 	EXPECT_EQ(b.size(), readBytes(base + "/data/ntsc-final/files/Zfile30.bin").size());
 	EXPECT_NE(b, readBytes(base + "/data/ntsc-final/files/Zfile30.bin"));
+}
+
+/* Copies corrupted and stripped of their sidecars come back as the ROM's bytes. */
+TEST(RomImportProgram, ACorruptedCopyWithoutItsSidecarIsRepairedOnTheNextStart)
+{
+	const std::string base = romtest::cwd() + "/prog_nosidecar";
+	romtest::sh("rm -rf '" + base + "' && mkdir -p '" + base + "/save'");
+	RomImageBuilder img = romStandardImage();
+	img.addFile("copyright", noiseBytes(3000, 7)); // a file with a segment's base name
+	writeBytes(base + "/qv.ntsc-final.z64", img.build());
+	std::string log;
+	ASSERT_EQ(0, run("prog_nosidecar", "--extract-assets-only", &log)) << log;
+
+	const std::string file = base + "/data/ntsc-final/files/copyright.bin";
+	const std::string seg = base + "/data/ntsc-final/segs/copyright.bin";
+	const Bytes goodFile = readBytes(file), goodSeg = readBytes(seg);
+	ASSERT_FALSE(goodFile.empty());
+	ASSERT_FALSE(goodSeg.empty());
+	Bytes badFile = goodFile, badSeg = goodSeg;
+	badFile[100] ^= 1;
+	badSeg[1] ^= 1;
+	writeBytes(file, badFile);
+	writeBytes(seg, badSeg);
+	ASSERT_EQ(0, romtest::sh("rm '" + file + ".sha256' '" + seg + ".sha256'"));
+
+	ASSERT_EQ(0, run("prog_nosidecar", "--extract-assets-only", &log)) << log;
+	EXPECT_EQ(1u, count(log, "ROMEXTRACT.VERIFY: verified=39, corrected=1, baselined=0, skipped_empty=2007, failed=0"))
+			<< log;
+	EXPECT_EQ(1u, count(log, "ROMEXTRACT.SEGS.VERIFY: verified=25, corrected=1, baselined=0, skipped_empty=1, failed=0"));
+	EXPECT_EQ(1u, count(log, "DATA INTEGRITY: 64 validated, 2 re-extracted, 0 unrecoverable"));
+	EXPECT_EQ(goodFile, readBytes(file));
+	EXPECT_EQ(goodSeg, readBytes(seg));
+	EXPECT_EQ(sha256Hex(goodFile) + "\n", romtest::readText(file + ".sha256"));
+	EXPECT_EQ(sha256Hex(goodSeg) + "\n", romtest::readText(seg + ".sha256"));
+	// Both corrupted copies are kept, though they share a base name.
+	std::string q;
+	romtest::sh("cd '" + base + "/data/_quarantine/ntsc-final' && ls | grep -c '_copyright.bin$' && cat * | sha256sum", &q);
+	Bytes both = badFile;
+	both.insert(both.end(), badSeg.begin(), badSeg.end());
+	Bytes swapped = badSeg;
+	swapped.insert(swapped.end(), badFile.begin(), badFile.end());
+	EXPECT_TRUE(q == "2\n" + sha256Hex(both) + "  -\n" || q == "2\n" + sha256Hex(swapped) + "  -\n") << q;
+
+	ASSERT_EQ(0, run("prog_nosidecar", "--extract-assets-only", &log)) << log;
+	EXPECT_EQ(1u, count(log, "DATA INTEGRITY: 66 validated, 0 re-extracted, 0 unrecoverable"));
+}
+
+/* Sparse files named as the ROM: refused by their size, with little memory. */
+TEST(RomImportProgram, OversizedRomFilesAreRefusedWithoutReadingThem)
+{
+	const std::string base = romtest::cwd() + "/prog_oversized";
+	for (const char *size : { "1536M", "3G" }) {
+		SCOPED_TRACE(size);
+		romtest::sh("rm -rf '" + base + "' && mkdir -p '" + base + "/save'");
+		ASSERT_EQ(0, romtest::sh(std::string("truncate -s ") + size + " '" + base + "/qv.ntsc-final.z64'"));
+		std::string log;
+		EXPECT_EQ(1, run("prog_oversized", "--extract-assets-only", &log, 60, "/usr/bin/time -v -o time.txt "));
+		const std::string got = std::string(size) == "3G" ? "3221225472" : "1610612736";
+		EXPECT_EQ(1u, count(log, "FATAL: Wrong ROM file.\nROM size does not match: expected: 33554432, got: " + got + "."))
+				<< log;
+		EXPECT_EQ(0u, count(log, "ROM File Missing"));
+		const std::string t = romtest::readText(base + "/time.txt");
+		const size_t at = t.find("Maximum resident set size (kbytes): ");
+		ASSERT_NE(std::string::npos, at) << t;
+		const long kb = std::stol(t.substr(at + 36));
+		EXPECT_LT(kb, 256L * 1024) << "peak memory in KiB";
+	}
+}
+
+/* Every weak null form of the core has its real definition in the program. */
+TEST(RomImportProgram, TheProgramLinksTheRealImportNotTheNullForms)
+{
+	std::string weak;
+	ASSERT_EQ(0, romtest::sh("nm -A '" + romtest::binaryDir() + "/libqv_core.a' 2>/dev/null | grep 'romimport_null.cpp.o:' | "
+			"awk '$2 ~ /^[WV]$/ {print $3}' | sort", &weak));
+	ASSERT_NE(std::string::npos, weak.find("romdataInit\n")) << weak;
+	std::string program_syms;
+	ASSERT_EQ(0, romtest::sh("nm '" + program() + "' | awk 'NF == 3 {print $3, $2}' | sort", &program_syms));
+	std::map<std::string, std::string> kind;
+	std::istringstream ps(program_syms);
+	std::string name, type;
+	while (ps >> name >> type) {
+		kind[name] = type;
+	}
+	std::istringstream ws(weak);
+	int checked = 0;
+	while (ws >> name) {
+		const std::string &k = kind[name];
+		EXPECT_TRUE(k.size() == 1 && std::string("TDBR").find(k) != std::string::npos) << name << " is '" << k << "'";
+		checked++;
+	}
+	EXPECT_GE(checked, 20);
+	EXPECT_EQ("T", kind["romdataInit"]);
 }
 
 TEST(RomImportProgram, WrongAndMissingImagesEndWithExitCode1)

@@ -18,6 +18,7 @@
 #include "actionmap.h"
 #include "smoke.h"
 #include "smoke_fixture.h"
+#include "slow_rom_open.h"
 #include "smoke_internal.h"
 #include "system.h"
 
@@ -108,6 +109,7 @@ protected:
 	{
 		g_Now = 5000 + ms;
 		smokeHarnessTick();
+		smokeRecordFrameCpu(0); // a tick is one frame of the main loop
 	}
 
 	// The key and button events in SDL's queue, as "down:40", "up:40",
@@ -490,3 +492,71 @@ TEST(SmokeProgram, TimeoutEndsWithOne)
 	EXPECT_EQ(1, rc) << out;
 	EXPECT_NE(std::string::npos, out.find("SMOKE: result=timeout scenario=(unnamed)")) << out;
 }
+
+namespace {
+
+// Every run is a first start (a fresh folder): the exit lands while boot
+// workers hash and extract the ROM.
+TEST(SmokeProgram, AnExitAtZeroDuringBootEndsWithZeroEveryTime)
+{
+	for (int i = 0; i < 20; i++) {
+		std::string out;
+		ASSERT_EQ(0, smoketest::run("prog_exit0", R"({"input_sequence": [{"at_ms": 0, "type": "exit"}]})", &out))
+			<< "run " << i << "\n" << out;
+		EXPECT_NE(std::string::npos, out.find("SMOKE: result=scripted_exit")) << out;
+		EXPECT_EQ(std::string::npos, out.find("FATAL")) << out;
+	}
+}
+
+// A first start slowed down at the ROM's opening (a preloaded library makes
+// that open take two seconds): the one-second timeout comes while the boot
+// job still runs; the exit waits for it to stop and reports nothing broken.
+TEST(SmokeProgram, ATimeoutDuringASlowFirstStartEndsWithOneAndNoCrash)
+{
+	ASSERT_EQ(0, system("rm -rf prog_slow && mkdir -p prog_slow"));
+	std::string out;
+	int rc;
+	{
+		slowrom::SlowRomOpen slow("prog_slow");
+		ASSERT_TRUE(slow.ok);
+		rc = smoketest::run("prog_slow/run", "{\"timeout_seconds\": 1}", &out);
+	}
+	EXPECT_EQ(1, rc) << out;
+	EXPECT_NE(std::string::npos, out.find("SMOKE: result=timeout")) << out;
+	EXPECT_EQ(std::string::npos, out.find("entering tick loop")) << out; // it ended inside the boot
+	EXPECT_EQ(std::string::npos, out.find("FATAL")) << out;
+	EXPECT_EQ(std::string::npos, out.find("ERROR: AddressSanitizer")) << out;
+	std::ifstream crash("prog_slow/run/logs/game client/qv.crash.log");
+	EXPECT_FALSE(crash.good());
+}
+
+} // namespace
+
+namespace {
+
+// Headless (the test environment asks for it): no window, yet scripted keys
+// take the program's event path and act as in a window.
+TEST(SmokeProgram, AHeadlessRunTakesScriptedKeysThroughTheEventPath)
+{
+	std::string out;
+	ASSERT_EQ(0, smoketest::run("prog_headless_keys", R"({"verbose": 1, "timeout_seconds": 60, "input_sequence": [
+		{"at_ms": 1000, "type": "key", "key": "F9"},
+		{"at_ms": 2000, "type": "exit"}]})", &out)) << out;
+	EXPECT_NE(std::string::npos, out.find("STANDIN: qvguiMenuStackOverlayToggle")) << out;
+}
+
+// A key and an exit due at the same moment (here both during boot, as on a
+// stalled machine): the key still takes effect before the run ends.
+TEST(SmokeProgram, AnExitDueWithAKeyWaitsUntilTheKeyHasTakenEffect)
+{
+	std::string out;
+	ASSERT_EQ(0, smoketest::run("prog_key_and_exit", R"({"verbose": 1, "timeout_seconds": 60, "input_sequence": [
+		{"at_ms": 0, "type": "key", "key": "F9"},
+		{"at_ms": 0, "type": "exit"}]})", &out)) << out;
+	const size_t toggle = out.find("STANDIN: qvguiMenuStackOverlayToggle");
+	ASSERT_NE(std::string::npos, toggle) << out;
+	EXPECT_LT(toggle, out.find("SMOKE: scripted exit")) << out;
+	EXPECT_NE(std::string::npos, out.find("events_fired=2/2")) << out;
+}
+
+} // namespace

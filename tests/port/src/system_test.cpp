@@ -107,6 +107,60 @@ TEST_F(SysLog, ChannelMaskFiltersOnlyTaggedNotesAndVerbose)
 	EXPECT_EQ(sysLogEntryGetSequence(), before);
 }
 
+TEST_F(SysLog, FiltersDecideAlikeWhetherTheTagIsInTheFormatOrAnArgument)
+{
+	sysLogSetVerbose(1);
+	sysLogSetChannelMask(LOGCH_GAME | LOGCH_SAVE);
+	struct Case {
+		s32 level;
+		const char *fmt;
+		const char *arg;
+		bool kept;
+	} cases[] = {
+		{ LOG_NOTE, "NET: %s", "literal tag", false },
+		{ LOG_NOTE, "%s: tag from an argument", "NET", false },
+		{ LOG_NOTE, "%sNET: tag after an empty argument", "", false },
+		{ LOG_NOTE, "WARNING: NET: %s", "skipped prefix", false },
+		{ LOG_VERBOSE, "FONTS%s", " have no colon", false },
+		{ LOG_NOTE, "STAGE: %s", "kept channel", true },
+		{ LOG_NOTE, "%s: kept channel from an argument", "CONFIG", true },
+		{ LOG_NOTE, "%s apples", "untagged", true },
+		{ LOG_WARNING, "NET: %s", "warnings are never masked", true },
+		{ LOG_NOTE, "LOG.WPN.DIAG: %s", "weapon diagnostics off", false },
+		{ LOG_NOTE, "%s", "LOG.WPN.DIAG: from an argument", false },
+		{ LOG_NOTE, "A long untagged format with no conversion near its start, then %s", "kept", true },
+	};
+	for (const Case &c : cases) {
+		u32 before = sysLogEntryGetSequence();
+		testing::internal::CaptureStdout();
+		testing::internal::CaptureStderr();
+		sysLogPrintf(c.level, c.fmt, c.arg);
+		std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+		EXPECT_EQ(sysLogEntryGetSequence() - before, c.kept ? 1u : 0u) << c.fmt;
+		const std::string marker = c.arg[0] ? c.arg : c.fmt + 2; // the text after an empty "%s"
+		EXPECT_EQ(out.find(marker) != std::string::npos, c.kept) << c.fmt;
+	}
+	sysLogSetChannelMask(0xFFFF);
+	sysLogSetVerbose(0);
+}
+
+TEST_F(SysLog, StandardOutputCopyIsBufferedUntilAFlushOrAnErrorLine)
+{
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	sysLogPrintf(LOG_NOTE, "TEST: first note");
+	// The file has the line at once, whatever stdout does.
+	EXPECT_NE(readFile(sysLogGetPath()).find("] TEST: first note\n"), std::string::npos);
+	sysLogPrintf(LOG_ERROR, "TEST: an error");
+	sysLogPrintf(LOG_NOTE, "TEST: second note");
+	sysLogFlush();
+	std::string out = testing::internal::GetCapturedStdout();
+	std::string err = testing::internal::GetCapturedStderr();
+	EXPECT_NE(out.find("] TEST: first note\n"), std::string::npos);
+	EXPECT_NE(out.find("] TEST: second note\n"), std::string::npos);
+	EXPECT_NE(err.find("] ERROR: TEST: an error\n"), std::string::npos);
+}
+
 TEST_F(SysLog, LongLinesAreWholeInFileAndCutInRing)
 {
 	std::string msg = "TEST: " + std::string(294, 'z');
@@ -182,6 +236,36 @@ TEST(SysPaths, DirectoriesHaveNoTrailingSlash)
 		EXPECT_NE(p[n - 1], '/');
 		EXPECT_EQ(strchr(p, '\\'), nullptr);
 	}
+}
+
+TEST(SysPaths, APathLongerThanTheBufferGivesTheWorkingFolder)
+{
+	// SDL builds the per-user folder under XDG_DATA_HOME and creates it.
+	std::string root = std::string(testing::TempDir()) + "qv_longhome";
+	std::string deep = root;
+	while (deep.size() < 1200) {
+		deep += "/" + std::string(200, 'd');
+	}
+	const char *old = getenv("XDG_DATA_HOME");
+	std::string saved = old ? old : "";
+	setenv("XDG_DATA_HOME", deep.c_str(), 1);
+	char home[1025];
+	memset(home, 'z', sizeof(home));
+	sysGetHomePath(home, sizeof(home));
+	EXPECT_STREQ(home, ".");
+	const std::string want = "SYS: the per-user folder path is " + std::to_string(deep.size() + strlen("/qorvanevell"))
+		+ " characters, more than 1024; using the working folder";
+	EXPECT_EQ(want, sysLogRingGetLine(sysLogRingGetCount() - 1));
+	char roomy[4096];
+	sysGetHomePath(roomy, sizeof(roomy));
+	EXPECT_EQ(std::string(roomy), deep + "/qorvanevell");
+	if (old) {
+		setenv("XDG_DATA_HOME", saved.c_str(), 1);
+	} else {
+		unsetenv("XDG_DATA_HOME");
+	}
+	std::string rm = "rm -rf '" + root + "'";
+	EXPECT_EQ(system(rm.c_str()), 0);
 }
 
 TEST(SysFatal, LogsAndExitsWithStatusOne)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <unistd.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,14 @@ bool logHas(const char *needle, s32 since)
 		}
 	}
 	return false;
+}
+
+/* Runs body in this (child) process with a one-second alarm and exits 0
+ * when it holds: a crash, a hang or a failed check fails the test. */
+[[noreturn]] void probe(const std::function<bool()> &body)
+{
+	alarm(1);
+	_exit(body() ? 0 : 3);
 }
 
 std::vector<u8> &heap()
@@ -58,23 +68,26 @@ protected:
 		for (size_t i = 0; i < m_seg.external.size(); i++) {
 			if (!m_seg.external[i].empty()) {
 				g_AnimReplacements[i] = m_seg.external[i].data();
+				g_AnimReplacementLens[i] = (u32)m_seg.external[i].size();
 			}
 		}
 	}
+
+	void installExternalDecodeAnim();
 
 	AnimSegment m_seg;
 	std::vector<u8> m_bytes;
 };
 
-AnimSpec emptyAnim()
+AnimDesc emptyAnim()
 {
-	return AnimSpec{};
+	return AnimDesc{};
 }
 
 /* One part: 16-bit translation (x 3 bits at base 0x10, y 8 bits, z 16 bits) and rotation (framelen 12). */
-AnimSpec decodeAnim()
+AnimDesc decodeAnim()
 {
-	AnimSpec s;
+	AnimDesc s;
 	s.framelen = 12;
 	AnimPartHeader p;
 	p.flags = 0x03;
@@ -99,7 +112,7 @@ TEST_F(Anims, CacheSizesFromTheLargestRows)
 {
 	AnimSegmentBuilder b;
 	b.add(emptyAnim());
-	AnimSpec big = decodeAnim();
+	AnimDesc big = decodeAnim();
 	big.headerLenOverride = 50;
 	big.bytesPerFrameOverride = 30;
 	big.frames.clear();
@@ -145,7 +158,7 @@ TEST_F(Anims, DecodesFieldsOfOneFrame)
 
 TEST_F(Anims, DecodesWideAndFloatFieldsAndCameraValues)
 {
-	AnimSpec s;
+	AnimDesc s;
 	AnimPartHeader p0;
 	p0.flags = 0x20 | 0x10 | 0x80 | 0x40;
 	p0.trans32[0] = {10, 1000};
@@ -252,7 +265,7 @@ TEST_F(Anims, LeastRecentlyUsedHeaderIsEvicted)
 
 TEST_F(Anims, FullFrameCacheReusesTheOldestSlot)
 {
-	AnimSpec s = decodeAnim();
+	AnimDesc s = decodeAnim();
 	s.frames.assign(40, s.frames[0]);
 	AnimSegmentBuilder b;
 	b.add(emptyAnim());
@@ -270,7 +283,7 @@ TEST_F(Anims, FullFrameCacheReusesTheOldestSlot)
 
 TEST_F(Anims, CutFramesRemapAndSkip)
 {
-	AnimSpec s = decodeAnim();
+	AnimDesc s = decodeAnim();
 	s.frames.assign(10, s.frames[0]);
 	for (int i = 0; i < 10; i++) s.frames[i][0].rot[1] = (uint32_t)i;
 	s.cutRanges = {{5, 7}, {12, 12}};
@@ -308,7 +321,7 @@ TEST_F(Anims, CutFramesRemapAndSkip)
 
 TEST_F(Anims, SkippedListWithoutRanges)
 {
-	AnimSpec s = decodeAnim();
+	AnimDesc s = decodeAnim();
 	s.skippedFrames = {3};
 	AnimSegmentBuilder b;
 	b.add(emptyAnim());
@@ -352,14 +365,30 @@ TEST_F(Anims, PositionAndAngleAsIntegers)
 	EXPECT_EQ(ft.y, -128);
 }
 
-TEST_F(Anims, ReplacementDataAndCustomRows)
+/* Part 0's translation in a frame of an animation, header and frame loaded. */
+coord translationAt(s16 animnum, s32 framenum)
 {
-	AnimSpec s = decodeAnim();
+	animLoadHeader(animnum);
+	u8 slot = animLoadFrame(animnum, framenum);
+	coord rot, t, sc;
+	animGetRotTranslateScale(0, 0, NULL, animnum, slot, &rot, &t, &sc);
+	return t;
+}
+
+/* Animation 1 decodes from a replacement block, as a mod's does. */
+void Anims::installExternalDecodeAnim()
+{
+	AnimDesc s = decodeAnim();
 	s.external = true;
 	AnimSegmentBuilder b;
 	b.add(emptyAnim());
 	b.add(s);
 	install(b);
+}
+
+TEST_F(Anims, ReplacementDataAndCustomRows)
+{
+	installExternalDecodeAnim();
 	ASSERT_EQ(g_Anims[1].data, 0xFFFFFFFFu);
 
 	animLoadHeader(1);
@@ -373,16 +402,64 @@ TEST_F(Anims, ReplacementDataAndCustomRows)
 	s16 custom = (s16)(animGetNumAnimations() + 3);
 	g_Anims[custom] = g_Anims[1];
 	g_AnimReplacements[custom] = m_seg.external[1].data();
+	g_AnimReplacementLens[custom] = (u32)m_seg.external[1].size();
 	EXPECT_EQ(animHasFrames(custom), 1);
-	animLoadHeader(custom);
-	slot = animLoadFrame(custom, 0);
-	animGetRotTranslateScale(0, 0, NULL, custom, slot, &rot, &t, &sc);
-	EXPECT_EQ(t.x, 15);
+	EXPECT_EQ(translationAt(custom, 0).x, 15);
+}
+
+TEST(AnimBits, ReadsEveryWidthAtEveryOffsetMostSignificantBitFirst)
+{
+	// Against a bit-by-bit reading of the same bytes; the storage ends right
+	// after the last bit read, so a read of a byte too many is caught.
+	std::vector<u8> bytes(16);
+	for (size_t i = 0; i < bytes.size(); i++) {
+		bytes[i] = (u8)(i * 0x9d + 0x3b);
+	}
+	for (u32 count = 0; count <= 40; count++) {
+		for (u32 offset = 0; offset + (count < 32 ? count : 32) <= 96; offset++) {
+			const u32 n = count < 32 ? count : 32;
+			std::vector<u8> exact(bytes.begin(), bytes.begin() + (offset + n + 7) / 8);
+			u32 want = 0;
+			for (u32 i = 0; i < n; i++) {
+				const u32 bit = offset + i;
+				want = (want << 1) | ((bytes[bit >> 3] >> (7 - (bit & 7))) & 1);
+			}
+			ASSERT_EQ((u32)animReadBits(exact.data(), (u8)count, offset), want) << count << " bits at " << offset;
+		}
+	}
+}
+
+TEST_F(Anims, ShortReplacementBlockIsRefused)
+{
+	// A replacement block shorter than its row's header and frames: the row
+	// reads nothing from it (one warning), in a child that must end within
+	// a second; a block of the full length still plays.
+	installExternalDecodeAnim();
+	const std::vector<u8> full = m_seg.external[1];
+	ASSERT_EQ(full.size(), g_Anims[1].headerlen + (size_t)g_Anims[1].numframes * g_Anims[1].bytesperframe);
+
+	for (size_t cut : {full.size() - 1, (size_t)g_Anims[1].headerlen, (size_t)1}) {
+		auto body = [&] {
+			// Exactly the short bytes, so a read past them is caught.
+			std::vector<u8> shortblock(full.begin(), full.begin() + (long)cut);
+			g_AnimReplacements[1] = shortblock.data();
+			g_AnimReplacementLens[1] = (u32)cut;
+			s32 since = sysLogRingGetCount();
+			return translationAt(1, g_Anims[1].numframes - 1).z == 0
+				&& logHas("ANIM: replacement block shorter than its header and frames, refused (anim 1", since);
+		};
+		EXPECT_EXIT(probe(body), ::testing::ExitedWithCode(0), "")
+			<< cut << " bytes";
+	}
+
+	g_AnimReplacements[1] = m_seg.external[1].data();
+	g_AnimReplacementLens[1] = (u32)full.size();
+	EXPECT_EQ(translationAt(1, 0).z, 0x1234);
 }
 
 TEST_F(Anims, OutsideNumbersAndDataAreRefused)
 {
-	AnimSpec bad = decodeAnim();
+	AnimDesc bad = decodeAnim();
 	bad.dataOverride = 0x00F00000; // far past the segment
 	AnimSegmentBuilder b;
 	b.add(emptyAnim());
@@ -420,7 +497,7 @@ TEST_F(Anims, OutsideNumbersAndDataAreRefused)
 
 TEST_F(Anims, TruncatedHeaderStopsTheWalk)
 {
-	AnimSpec s = decodeAnim();
+	AnimDesc s = decodeAnim();
 	s.parts.push_back(animPartTR(4, 4));
 	s.frames[0].push_back(AnimPartFrame{});
 	s.headerLenOverride = 22; // the second record (19 bytes) does not fit

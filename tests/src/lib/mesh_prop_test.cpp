@@ -3,6 +3,7 @@
 #include "mesh_testutil.h"
 
 #include <string.h>
+#include <unistd.h>
 
 #include <deque>
 #include <memory>
@@ -250,7 +251,7 @@ TEST_F(MeshTest, VertexLoadAddressesInsideTheArrayOrAsOffsets)
 		colmesh mesh;
 		meshInit(&mesh);
 		s32 skipped = 0;
-		extractGfxTris(dl.data(), v.data(), (s32)v.size(), &mesh, 2.0f, NULL, NULL, &skipped);
+		extractGfxTris(dl.data(), dl.size() * sizeof(Gfx), v.data(), (s32)v.size(), &mesh, 2.0f, NULL, NULL, &skipped);
 		ASSERT_EQ(mesh.numtris, k.tris) << k.what;
 		EXPECT_EQ(skipped, 0) << k.what;
 		if (k.tris) {
@@ -264,16 +265,16 @@ TEST_F(MeshTest, VertexLoadAddressesInsideTheArrayOrAsOffsets)
 	dl.vtxAt(0, 3, gbi::segAddr(0x5, 3 * sizeof(Vtx))).tri1(0, 1, 2).endDl();
 	colmesh mesh;
 	meshInit(&mesh);
-	extractGfxTris(dl.data(), verts.data(), (s32)verts.size(), &mesh, 1.0f, NULL, NULL, NULL);
+	extractGfxTris(dl.data(), dl.size() * sizeof(Gfx), verts.data(), (s32)verts.size(), &mesh, 1.0f, NULL, NULL, NULL);
 	ASSERT_EQ(mesh.numtris, 1);
 	EXPECT_NEAR3(mesh.tris[0].v2, 0, 0, 0, 0);
 	meshFree(&mesh);
 
 	// Nothing for a missing list, missing vertices or no vertices.
 	meshInit(&mesh);
-	extractGfxTris(NULL, verts.data(), 5, &mesh, 1, NULL, NULL, NULL);
-	extractGfxTris(dl.data(), NULL, 5, &mesh, 1, NULL, NULL, NULL);
-	extractGfxTris(dl.data(), verts.data(), 0, &mesh, 1, NULL, NULL, NULL);
+	extractGfxTris(NULL, 0, verts.data(), 5, &mesh, 1, NULL, NULL, NULL);
+	extractGfxTris(dl.data(), dl.size() * sizeof(Gfx), NULL, 5, &mesh, 1, NULL, NULL, NULL);
+	extractGfxTris(dl.data(), dl.size() * sizeof(Gfx), verts.data(), 0, &mesh, 1, NULL, NULL, NULL);
 	extractDLNodeTris(NULL, &mesh, 1, NULL, NULL, NULL);
 	EXPECT_EQ(mesh.numtris, 0);
 }
@@ -317,9 +318,41 @@ TEST_F(MeshTest, ListWithoutAnEndStopsAfter4096Commands)
 
 	colmesh mesh;
 	meshInit(&mesh);
-	extractGfxTris(dl.data(), verts.data(), 4, &mesh, 1.0f, NULL, NULL, NULL);
+	extractGfxTris(dl.data(), dl.size() * sizeof(Gfx), verts.data(), 4, &mesh, 1.0f, NULL, NULL, NULL);
 	EXPECT_EQ(mesh.numtris, 4095) << "4096 commands, the first a vertex load";
 	meshFree(&mesh);
+}
+
+TEST_F(MeshTest, ListWithoutAnEndAtTheEndOfItsStorageStopsThere)
+{
+	// The list's storage ends after its last triangle, with no end command:
+	// the walk stops at its byte bound with a miss report, keeping the
+	// triangles before it, in a child that must end within a second.
+	auto body = [] {
+		std::vector<Vtx> verts = squareVerts(0);
+		std::vector<Gfx> list;
+		{
+			gbi::DisplayList dl;
+			dl.vtxAt(0, 4, gbi::segAddr(0x5, 0)).tri1(0, 1, 2).tri1(0, 2, 3);
+			list.assign(dl.data(), dl.data() + dl.size());
+		}
+		LogSince log;
+		colmesh mesh;
+		meshInit(&mesh);
+		s32 skipped = 0;
+		extractGfxTris(list.data(), list.size() * sizeof(Gfx), verts.data(), 4, &mesh, 1.0f, NULL, NULL, &skipped);
+		const bool ok = mesh.numtris == 2 && skipped == 1
+			&& log.matching("site=MeshExtract.GfxCmd", LOG_WARNING).size() == 1
+			&& log.matching("reason=list-runs-past-block").size() == 1;
+		meshFree(&mesh);
+		return ok;
+	};
+	EXPECT_EXIT(
+		{
+			alarm(1);
+			_exit(body() ? 0 : 3);
+		},
+		testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MeshTest, TreeWithACycleStopsAtTheNodeLimit)

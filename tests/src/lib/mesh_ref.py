@@ -11,8 +11,10 @@ Computed in float32 with the same operations in the same order as the
 engine (no fused multiply-adds), so results agree exactly: edges e1 = v1 -
 v0, e2 = v2 - v0, p = d x e2, det = e1 . p (|det| < 1e-4: parallel, no
 hit), u = (s . p) / det in [-0.001, 1.001], q = s x e1, v = (d . q) / det
-with v >= -0.001 and u + v <= 1.001, t = (e2 . q) / det in [0, 1]. The
-nearest hit is the smallest t, ties to the lower index.
+with v >= -0.001 and u + v <= 1.001, t = (e2 . q) / det in [0, 1], and the
+hit point from + d * t inside the triangle's box widened by 1 + 0.01 * size
++ 1e-4 * farthest coordinate (size: the sum of the box's x, y and z
+extents). The nearest hit is the smallest t, ties to the lower index.
 """
 import struct
 import sys
@@ -60,6 +62,15 @@ def main():
         hit &= ~((u < f32(-0.001)) | (u > f32(1.001)))
         hit &= ~((v < f32(-0.001)) | ((u + v) > f32(1.001)))
         hit &= ~((t < f32(0)) | (t > f32(1)))
+
+        lo = tris.min(axis=1)
+        hi = tris.max(axis=1)
+        ext = hi - lo
+        size = (ext[:, 0] + ext[:, 1]) + ext[:, 2]
+        far = np.abs(tris).max(axis=(1, 2))
+        margin = (f32(1.0) + f32(0.01) * size) + f32(1e-4) * far
+        point = frm + d * t[..., None]
+        hit &= np.all((point >= (lo - margin[:, None])[None]) & (point <= (hi + margin[:, None])[None]), axis=-1)
 
     out = []
     for r in range(nrays):

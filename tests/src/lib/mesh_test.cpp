@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "modasset_compiler.h"
 #include "objmesh.h"
 
 namespace {
@@ -313,6 +314,58 @@ TEST_F(MeshTest, RayCastsAgreeWithANumpyReference)
 	meshFree(&mesh);
 }
 
+TEST_F(MeshTest, SegmentInAFarTrianglesPlaneTouchesNothing)
+{
+	// Segments lying in a tilted triangle's plane, hundreds of units from
+	// it: the bare test's determinant and numerators are rounding noise
+	// there, and their quotients pass it for some of these segments. Such a
+	// "hit" is no contact: neither the single test, the mesh cast nor the
+	// world cast reports one.
+	auto plane = [](f32 x, f32 z) { return C(x, 0.3f * x + 0.7f * z, z); };
+	colmesh mesh;
+	meshInit(&mesh);
+	coord a = plane(0, 0), b = plane(37, 11), c = plane(5, 41);
+	ASSERT_TRUE(meshAddTriangle(&mesh, &a, &b, &c));
+	meshWorldAddMesh(&mesh, NULL);
+	meshWorldFinalize();
+	const meshtri &tri = mesh.tris[0];
+
+	// The test's arithmetic without the check of where the hit lies.
+	auto bare = [&](const coord &from, const coord &to) {
+		coord d, e1, e2, p, sv, q;
+		vec3Sub(&to, &from, &d);
+		vec3Sub(&tri.v1, &tri.v0, &e1);
+		vec3Sub(&tri.v2, &tri.v0, &e2);
+		vec3Cross(&d, &e2, &p);
+		const f32 det = vec3Dot(&e1, &p);
+		if (fabsf(det) < 1e-4f) return false;
+		vec3Sub(&from, &tri.v0, &sv);
+		const f32 u = vec3Dot(&sv, &p) / det;
+		if (u < -0.001f || u > 1.001f) return false;
+		vec3Cross(&sv, &e1, &q);
+		const f32 v = vec3Dot(&d, &q) / det;
+		if (v < -0.001f || u + v > 1.001f) return false;
+		const f32 t = vec3Dot(&e2, &q) / det;
+		return !(t < 0.0f || t > 1.0f);
+	};
+
+	std::mt19937 rng(5);
+	std::uniform_real_distribution<f32> pos(300, 900), sign(-1, 1);
+	s32 noise = 0;
+	for (s32 r = 0; r < 20000; r++) {
+		const f32 sx = sign(rng) < 0 ? -1.0f : 1.0f, sz = sign(rng) < 0 ? -1.0f : 1.0f;
+		coord from = plane(sx * pos(rng), sz * pos(rng)), to = plane(sx * pos(rng), sz * pos(rng));
+		noise += bare(from, to);
+		f32 frac = 1.0f;
+		coord n;
+		ASSERT_EQ(meshRayVsTriangle(&from, &to, &tri, &frac, &n), 0) << "segment " << r;
+		ASSERT_EQ(meshRayCastMesh(&from, &to, &mesh, NULL, &frac, &n), 0) << "segment " << r;
+		ASSERT_EQ(meshRayCastWorld(&from, &to, NULL, &n), 1.0f) << "segment " << r;
+	}
+	EXPECT_GT(noise, 0) << "rounding noise passes the bare test for some segments";
+	meshFree(&mesh);
+}
+
 TEST_F(MeshTest, WorldCastGivesExactlyThePlainLoopsAnswer)
 {
 	// The world cast runs four triangles at a time; it must answer exactly as
@@ -578,9 +631,11 @@ TEST_F(MeshTest, WorldBuiltFromATestWrittenObjFile)
 	std::ifstream f(path, std::ios::binary);
 	std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 
+	// read by the mod asset compiler's collision build, as a stage package's collision OBJ is
 	colmesh mesh;
 	meshInit(&mesh);
-	ASSERT_EQ(qvtest::objReadIntoMesh(text.data(), text.size(), &mesh), 5);
+	ASSERT_EQ(modAssetCompilerBuildColmeshFromBytes(path, text.data(), text.size(), &mesh), 1);
+	ASSERT_EQ(mesh.numtris, 5);
 
 	LogSince log;
 	meshWorldInit();

@@ -77,7 +77,6 @@ public:
 			memcpy(base + vbytes, rm.dl.data(), rm.dl.size() * sizeof(Gfx));
 			rec.gfxdata = base;
 			rec.gfxdatalen = (u32)len;
-			rec.standinvertices = reinterpret_cast<Vtx *>(base);
 			for (vtxbatch &b : rm.batches) {
 				b.gdl = reinterpret_cast<Gfx *>(base + vbytes);
 			}

@@ -22,18 +22,18 @@ enum {
 	ANIM_THIRTY,     // 30 frames
 };
 
-AnimSpec frameless(uint16_t numframes, uint8_t flags)
+AnimDesc frameless(uint16_t numframes, uint8_t flags)
 {
-	AnimSpec s;
+	AnimDesc s;
 	s.numframes = numframes;
 	s.flags = flags;
 	return s;
 }
 
 /* Ten frames of a root part (translation and rotation) with the given translation per frame. */
-AnimSpec rootAnim(uint8_t flags, int (*x)(int), int (*z)(int))
+AnimDesc rootAnim(uint8_t flags, int (*x)(int), int (*z)(int))
 {
-	AnimSpec s;
+	AnimDesc s;
 	s.flags = flags;
 	s.parts = {animPartTR(10, 16)};
 	for (int f = 0; f < 10; f++) {
@@ -52,7 +52,7 @@ protected:
 	void SetUp() override
 	{
 		AnimSegmentBuilder b;
-		b.add(AnimSpec{});
+		b.add(AnimDesc{});
 		b.add(frameless(10, 0));
 		b.add(frameless(10, ANIMFLAG_LOOP));
 		b.add(frameless(30, ANIMFLAG_LOOP));

@@ -108,7 +108,7 @@ protected:
 		animsInit();
 	}
 
-	std::string animJson(int n, const AnimSpec &anim)
+	std::string animJson(int n, const AnimDesc &anim)
 	{
 		const AnimRow &row = m_seg.rows[n];
 		std::ostringstream o;
@@ -165,9 +165,9 @@ struct Skeleton {
 	}
 };
 
-AnimSpec walkAnim()
+AnimDesc walkAnim()
 {
-	AnimSpec s;
+	AnimDesc s;
 	s.parts = {animPartTR(8, 16), animPartR(16), animPartTR(6, 16), animPartR(16), animPartR(12, 0x100)};
 	AnimPartFrame a[5], b[5];
 	a[4].rot[0] = 0x200; a[4].rot[1] = 0xE00; a[4].rot[2] = 0x010;
@@ -188,9 +188,9 @@ AnimSpec walkAnim()
 	return s;
 }
 
-AnimSpec mergeAnim()
+AnimDesc mergeAnim()
 {
-	AnimSpec s;
+	AnimDesc s;
 	s.parts = {animPartR(16), animPartR(16), animPartR(16), animPartR(16), animPartR(16)};
 	AnimPartFrame f[5];
 	f[4].rot[0] = 0x3000; f[4].rot[1] = 0xF000; f[4].rot[2] = 0x0800;
@@ -228,8 +228,8 @@ std::vector<std::vector<double>> runReference(const std::string &json, const cha
 TEST_F(ModelMatrices, AnimatedSkeletonMatchesNumpyReference)
 {
 	AnimSegmentBuilder ab;
-	ab.add(AnimSpec{});
-	AnimSpec walk = walkAnim(), merge = mergeAnim();
+	ab.add(AnimDesc{});
+	AnimDesc walk = walkAnim(), merge = mergeAnim();
 	ab.add(walk);
 	ab.add(merge);
 	install(ab);
@@ -501,6 +501,20 @@ TEST_F(ModelMatrices, UnreadableSwitchRecordsAreLoggedAndSwitchedOff)
 	EXPECT_TRUE(logHas("site=ApplyReorderByArg model=(nil)", since));
 	EXPECT_TRUE(logHas("site=UpdateDistance", since));
 	EXPECT_TRUE(logHas("reason=NULL", since));
+
+	// A bad record met every frame logs its first eight misses per site only.
+	since = sysLogRingGetCount();
+	for (s32 frame = 0; frame < 100; frame++) {
+		modelApplyToggleRelations(&m.m, toggle);
+	}
+	s32 lines = 0;
+	for (s32 i = since; i < sysLogRingGetCount(); i++) {
+		lines += strstr(sysLogRingGetLine(i), "MODEL.RODATA.MISS: site=ApplyToggle") != nullptr;
+	}
+	EXPECT_EQ(lines, 7) << "one logged above, seven more";
+	EXPECT_TRUE(logHas("site=ApplyToggle model=", since));
+	EXPECT_TRUE(logHas("reason=NULL (count=8)", since));
+	EXPECT_FALSE(logHas("(count=9)", since));
 }
 
 TEST_F(ModelMatrices, HalfYawRowFactor)
@@ -534,7 +548,7 @@ TEST_F(ModelMatrices, HalfYawRowFactor)
 TEST_F(ModelMatrices, SplitScreenDrawsFastAnimationsWithoutBlending)
 {
 	AnimSegmentBuilder ab;
-	ab.add(AnimSpec{});
+	ab.add(AnimDesc{});
 	ab.add(walkAnim());
 	install(ab);
 

@@ -40,8 +40,8 @@ TEST_F(GfxGl, AnimatedModelShowsOnScreen)
 	// The animation turns the joint (part 1) a quarter turn about z.
 	InstalledAnims anims;
 	AnimSegmentBuilder ab;
-	ab.add(AnimSpec{});
-	AnimSpec turn;
+	ab.add(AnimDesc{});
+	AnimDesc turn;
 	turn.parts = {animPartR(16), animPartR(16)};
 	AnimPartFrame still, quarter;
 	quarter.rot[2] = 0x4000;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <unistd.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,14 @@ bool logHas(const char *needle, s32 since = 0)
 		}
 	}
 	return false;
+}
+
+/* Runs body in this (child) process with a one-second alarm and exits 0
+ * when it holds: a crash, a hang or a failed check fails the test. */
+[[noreturn]] void probe(const std::function<bool()> &body)
+{
+	alarm(1);
+	_exit(body() ? 0 : 3);
 }
 
 /*
@@ -207,6 +216,21 @@ TEST(ModelPromotion, RejectsMalformedModelsWithoutTouchingThem)
 		{"records overlap", [](Body &x) { x.b.setRodata(x.bbox, x.b.get64(x.dl + 8) - MB::VMA); }},
 		{"rodata inside a vertex array", [](Body &x) { x.b.setRodata(x.bbox, x.dlVerts + 4); }},
 		{"pointer with high bits", [](Body &x) { x.b.put64(x.dl + 24, (1ull << 40) + MB::ptr(x.distance)); }},
+		{"display list without an end", [](Body &x) {
+			uint32_t list = x.b.addGdl(3);
+			x.b.put32(list + 32, 0xBF000000u); // a triangle where the end was, the block's last bytes
+			x.b.putPtr((uint32_t)(x.b.get64(x.gundl + 8) - MB::VMA) + 8, list);
+		}},
+		{"display list ending only inside a rectangle's words", [](Body &x) {
+			uint32_t list = x.b.addGdl(3);
+			x.b.put32(list, 0xE4000000u); // a textured rectangle: the next two commands are its words
+			x.b.put32(list + 16, 0xB8000000u);
+			x.b.put32(list + 32, 0xB8000000u);
+			x.b.putPtr((uint32_t)(x.b.get64(x.dl + 8) - MB::VMA), list);
+		}},
+		{"vertex colour index past the colour table", [](Body &x) {
+			x.b.put8(x.dlVerts + 9 * 12 + 7, 3 << 2); // the node has three colours
+		}},
 	};
 
 	for (BadCase &c : cases) {
@@ -219,6 +243,61 @@ TEST(ModelPromotion, RejectsMalformedModelsWithoutTouchingThem)
 		EXPECT_EQ(m.ok, 0);
 		EXPECT_EQ(memcmp(m.block.data(), stored.data(), stored.size()), 0);
 		EXPECT_TRUE(logHas("MODELDEF: model rejected", since));
+	}
+}
+
+TEST(ModelPromotion, ListsEndInsideTheBlock)
+{
+	// A list whose end follows a rectangle's extra words, and one ending in
+	// a branch, load; the colour index of the last colour is in the table.
+	Body body;
+	uint32_t rect = body.b.addGdl(4);
+	body.b.put32(rect, 0xE4000000u);
+	body.b.put32(rect + 16, 0xBF000000u);
+	uint32_t branch = body.b.addGdl(2);
+	body.b.put32(branch + 16, 0x06010000u);
+	uint32_t r = (uint32_t)(body.b.get64(body.dl + 8) - MB::VMA);
+	body.b.putPtr(r, rect);
+	body.b.putPtr(r + 8, branch);
+	body.b.put8(body.dlVerts + 9 * 12 + 7, 2 << 2);
+	Loaded m(body.b.bytes());
+	ASSERT_EQ(m.ok, 1);
+
+	// The block's length is known for the lists' readers (once the loader
+	// has turned the lists' stored addresses into pointers into the block).
+	EXPECT_EQ(modelDefBlockBytesFrom(m.def, m.block.data() + rect), m.block.len() - rect);
+	EXPECT_EQ(modelDefBlockBytesFrom(m.def, m.block.data() + m.block.len()), 0u);
+	modeldef other = {};
+	EXPECT_EQ(modelDefBlockBytesFrom(&other, &other), 0u) << "never promoted";
+}
+
+TEST(ModelPromotion, MalformedListsAndColoursEndQuicklyInAChild)
+{
+	// Each refusal happens in a child that must finish within a second and
+	// without a fault; the list without an end is the last thing stored.
+	const std::pair<const char *, std::function<void(Body &)>> cases[] = {
+		{"display list without an end", [](Body &x) {
+			uint32_t list = x.b.addGdl(1);
+			x.b.put32(list, 0xBF000000u);
+			x.b.putPtr((uint32_t)(x.b.get64(x.dl + 8) - MB::VMA), list);
+		}},
+		{"vertex colour index past the colour table", [](Body &x) { x.b.put8(x.dlVerts + 7, 63 << 2); }},
+	};
+	for (const auto &c : cases) {
+		Body body;
+		c.second(body);
+		const std::vector<uint8_t> bytes = body.b.bytes();
+		auto check = [&] {
+			// Exactly the stored bytes, so a read past them is caught.
+			std::vector<uint64_t> words((bytes.size() + 7) / 8);
+			memcpy(words.data(), bytes.data(), bytes.size());
+			s32 since = sysLogRingGetCount();
+			s32 ok = modelPromoteOffsetsToPointers((modeldef *)words.data(), MODEL_VMA, (uintptr_t)words.data(),
+				(u32)bytes.size());
+			return ok == 0 && logHas(c.first, since);
+		};
+		EXPECT_EXIT(probe(check), testing::ExitedWithCode(0), "")
+			<< c.first;
 	}
 }
 

@@ -108,11 +108,11 @@ protected:
 		g_ModelDistanceScale = 1;
 	}
 
-	void install(const std::vector<AnimSpec> &specs)
+	void install(const std::vector<AnimDesc> &descs)
 	{
 		AnimSegmentBuilder b;
-		b.add(AnimSpec{});
-		for (const AnimSpec &s : specs) {
+		b.add(AnimDesc{});
+		for (const AnimDesc &s : descs) {
 			b.add(s);
 		}
 		anims.install(b);
@@ -123,7 +123,7 @@ protected:
 
 TEST_F(ModelAsm, DecodesFieldsAsStored)
 {
-	AnimSpec s;
+	AnimDesc s;
 	s.framelen = 12;
 	AnimPartHeader p;
 	p.flags = 0x03;
@@ -167,7 +167,7 @@ TEST_F(ModelAsm, DecodesFieldsAsStored)
 
 TEST_F(ModelAsm, FlippedPartsAreMirrored)
 {
-	AnimSpec s;
+	AnimDesc s;
 	s.parts = {rotPart(16), rotPart(16), rotPart(16)};
 	s.frames = {{rotFrame(0, 0, 0), rotFrame(0x1000, 0x2000, 0x0300), rotFrame(0x0400, 0x0500, 0x0600)}};
 	install({s});
@@ -196,7 +196,7 @@ TEST_F(ModelAsm, FlippedPartsAreMirrored)
 
 TEST_F(ModelAsm, BlendsFramesTheShorterWay)
 {
-	AnimSpec s;
+	AnimDesc s;
 	s.parts = {rotPart(16), rotPart(16)};
 	AnimPartFrame zero = rotFrame(0, 0, 0);
 	s.frames = {
@@ -278,14 +278,14 @@ TEST_F(ModelAsm, ChrRootYawWrapsAtTwoPi)
 
 TEST_F(ModelAsm, RefusedModelsGetTheGeneralWalker)
 {
-	AnimSpec wide; // third part uses a 32-bit translation
+	AnimDesc wide; // third part uses a 32-bit translation
 	wide.parts = {rotPart(16), rotPart(16), rotPart(16)};
 	wide.parts[2].flags = 0x21;
 	wide.parts[2].trans32[0] = {4, 100};
 	wide.frames = {{rotFrame(0, 0, 0), rotFrame(0x1000, 0, 0), rotFrame(0, 0x100, 0)}};
 	wide.frames[0][2].trans[0] = 3;
 
-	AnimSpec parts60, parts61;
+	AnimDesc parts60, parts61;
 	for (int i = 0; i < 61; i++) {
 		(i < 60 ? parts60 : parts61).parts.push_back(rotPart(16));
 	}
@@ -293,12 +293,12 @@ TEST_F(ModelAsm, RefusedModelsGetTheGeneralWalker)
 	parts60.frames = {std::vector<AnimPartFrame>(60, rotFrame(0x100, 0x200, 0x300))};
 	parts61.frames = {std::vector<AnimPartFrame>(61, rotFrame(0x100, 0x200, 0x300))};
 
-	AnimSpec truncated;
+	AnimDesc truncated;
 	truncated.parts = {rotPart(16), rotPart(16)};
 	truncated.frames = {{rotFrame(0x100, 0, 0), rotFrame(0x200, 0, 0)}};
 	truncated.headerLenOverride = 15; // the second record stops short
 
-	AnimSpec plain;
+	AnimDesc plain;
 	plain.parts = {rotPart(16), rotPart(16)};
 	plain.frames = {{rotFrame(0x100, 0, 0), rotFrame(0x2000, 0x300, 0)}};
 
@@ -356,7 +356,7 @@ TEST_F(ModelAsm, RefusedModelsGetTheGeneralWalker)
  */
 struct RandomScene {
 	std::mt19937 rng;
-	std::vector<AnimSpec> specs;
+	std::vector<AnimDesc> descs;
 	std::vector<uint8_t> body, head;
 	u8 things[24][2];
 	skeleton skel = {0, 24, things};
@@ -368,17 +368,17 @@ struct RandomScene {
 			things[p][0] = (u8)p;
 			things[p][1] = (u8)(p == 0 ? 0 : (p % 2 ? p + 1 : p - 1) % 24);
 		}
-		specs.push_back(randomAnim());
-		specs.push_back(nearbyAnim(specs[0]));
+		descs.push_back(randomAnim());
+		descs.push_back(nearbyAnim(descs[0]));
 		buildModels();
 	}
 
 	int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
 	float real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
 
-	AnimSpec randomAnim()
+	AnimDesc randomAnim()
 	{
-		AnimSpec s;
+		AnimDesc s;
 		s.framelen = (uint8_t)uniform(12, 16);
 		int shift = 16 - s.framelen;
 		std::vector<int> kinds;
@@ -425,9 +425,9 @@ struct RandomScene {
 	 * rounding may send the two walkers' slerps opposite ways (a real
 	 * ambiguity of the data, not a disagreement of the walkers).
 	 */
-	AnimSpec nearbyAnim(const AnimSpec &from)
+	AnimDesc nearbyAnim(const AnimDesc &from)
 	{
-		AnimSpec s = from;
+		AnimDesc s = from;
 		int shift = 16 - s.framelen;
 		for (auto &frame : s.frames) {
 			for (auto &part : frame) {
@@ -441,7 +441,7 @@ struct RandomScene {
 		return s;
 	}
 
-	void avoidHalfTurns(AnimSpec &s)
+	void avoidHalfTurns(AnimDesc &s)
 	{
 		int shift = 16 - s.framelen;
 		for (int p = 0; p < 24; p++) {
@@ -515,7 +515,7 @@ TEST_F(ModelAsm, AgreesWithTheGeneralWalkerOnRandomAnimations)
 	for (unsigned seed = 1; seed <= 200; seed++) {
 		SCOPED_TRACE(seed);
 		RandomScene sc(seed);
-		install(sc.specs);
+		install(sc.descs);
 
 		LoadedModel body(sc.body);
 		LoadedModel head(sc.head, false);

@@ -209,31 +209,41 @@ TEST(Ailist, BinarySearchOverSortedRows)
 	g_StageSetup.ailists = nullptr;
 }
 
-// The navigation calls are seen through their stand-ins' log lines; the
-// owner of navigation replaces this check with its own graph's state.
+// The blocker switches its segment in the stage's navigation graph: waypoints
+// 2 and 3 lose their link to each other and get it back.
 TEST(PathBlocker, SwitchesTheSegmentOfItsBlocker)
 {
-	sysLogSetVerbose(1);
-	static waypoint waypoints[4];
+	static s32 links[4][3] = {{1, -1, -1}, {0, -1, -1}, {3, -1, -1}, {2, -1, -1}};
+	static s32 members[] = {0, 1, 2, 3, -1};
+	static s32 grouplinks[] = {-1};
+	static waypoint waypoints[5] = {
+		{0, links[0], 0, 0}, {1, links[1], 0, 0}, {2, links[2], 0, 0}, {3, links[3], 0, 0}, {-1, nullptr, 0, 0}};
+	static waygroup groups[2] = {{grouplinks, members, 0}, {nullptr, nullptr, 0}};
 	defaultobj door = {};
 	defaultobj crate = {};
 	blockedpathobj second = {0, &door, 2, 3, nullptr};
 	blockedpathobj first = {0, &crate, 0, 1, &second};
 	g_StageSetup.waypoints = waypoints;
+	g_StageSetup.waygroups = groups;
 	g_BlockedPaths = &first;
 
 	// Not marked as a path blocker: nothing happens.
-	objSetBlockedPathUnblocked(&door, 1);
-	EXPECT_FALSE(logHas("STANDIN: navEnableSegment"));
+	objSetBlockedPathUnblocked(&door, 0);
+	EXPECT_EQ(links[2][0], 3);
 
 	door.hidden = 0x02000000;
-	objSetBlockedPathUnblocked(&door, 1);
-	EXPECT_TRUE(logHas("STANDIN: navEnableSegment"));
 	objSetBlockedPathUnblocked(&door, 0);
-	EXPECT_TRUE(logHas("STANDIN: navDisableSegment"));
+	EXPECT_EQ(links[2][0], -1);
+	EXPECT_EQ(links[3][0], -1);
+	EXPECT_EQ(links[0][0], 1) << "the crate's segment stays";
+	objSetBlockedPathUnblocked(&door, 1);
+	EXPECT_EQ(links[2][0], 3);
+	EXPECT_EQ(links[3][0], 2);
+	EXPECT_EQ(links[2][1], -1);
 
 	g_BlockedPaths = nullptr;
 	g_StageSetup.waypoints = nullptr;
+	g_StageSetup.waygroups = nullptr;
 }
 
 } // namespace

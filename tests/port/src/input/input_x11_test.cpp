@@ -1,5 +1,5 @@
 // Real input under Xvfb: xdotool types into an SDL window and an SDL virtual controller presses buttons; the events
-// go the way the GUI's event processing takes them (the opening-key check, the action map, the context stack).
+// go through the program's event path (the opening-key check, the GUI, the action map, the context stack).
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -80,7 +80,7 @@ protected:
 	{
 		return system(("xdotool windowfocus --sync " + m_Xid + " " + args + " >/dev/null 2>&1").c_str());
 	}
-	/* One frame of event processing, in the order the GUI's event loop runs it. */
+	/* One frame: every polled event goes through the program's event path. */
 	void pumpFrame()
 	{
 		actionmapPollFrame();
@@ -88,11 +88,7 @@ protected:
 		// Focus changes are left out: windows of other tests on the shared display may take the focus for a
 		// moment, and each key is sent after focusing this window again.
 		while (SDL_PollEvent(&ev)) {
-			if (inputCtxShouldSuppressKey(&ev)) {
-				continue;
-			}
-			actionmapDispatch(&ev);
-			inputCtxDispatch(&ev);
+			inputRouteEvent(&ev);
 		}
 		inputCtxEndFrame();
 		inputUpdate();

@@ -215,7 +215,7 @@ TEST(PreprocessLang, RefusesTablesAndStringsOutsideTheBank)
 
 TEST(PreprocessFont, HeaderGrowsBy380)
 {
-	FontSpec f = sampleFont(3);
+	FontDesc f = sampleFont(3);
 	f.kerning[0] = -7;
 	f.kerning[168] = 0x01020304;
 	f.chars[1].pixeldata = FONT_CONSOLE_HEADER;
@@ -277,7 +277,7 @@ TEST(PreprocessMisc, AnimationTableRowsAndModReplacements)
 	EXPECT_EQ(0x0B, e.framelen);
 	EXPECT_EQ(0x0C, e.flags);
 	memcpy(&e, t + 4 + 24, 12);
-	EXPECT_EQ(0xFFFFFFFFu, e.data); // a mod replaces animation 2
+	EXPECT_EQ(0x05060708u, e.data); // a descriptor file replaces nothing until descriptors are read
 
 	// A count the table cannot hold, or a segment shorter than the table: refused untouched.
 	Bytes bad = buildAnimationsSegment(Bytes(), {}, 0x8000);
@@ -373,7 +373,7 @@ TEST(PreprocessAudio, SequenceTableAndMidiHeader)
 
 TEST(PreprocessAudio, BankFileRecordsAndASharedInstrumentStoredOnce)
 {
-	SoundBankSpec bank = sampleSoundBank();
+	SoundBankDesc bank = sampleSoundBank();
 	Bytes in = buildSoundBank(bank);
 	u32 size = 0;
 	u8 *out = preprocessALBankFile(in.data(), (u32)in.size(), &size);

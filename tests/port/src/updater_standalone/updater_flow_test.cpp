@@ -6,7 +6,10 @@
 
 #include <curl/curl.h>
 #include <string.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -43,7 +46,7 @@ struct PublishOptions {
 };
 
 class UpdaterFlow : public ::testing::Test {
-protected:
+public:
 	std::string base, srv, in;
 	qvtest::TestCa ca;
 	qvtest::LocalHttpsServer server;
@@ -73,14 +76,19 @@ protected:
 		updaterGuiClose();
 		server.stop();
 		curl_global_cleanup();
+		unsetenv("QV_UPDATER_TEST_SETTINGS");
 	}
 
+	// The install folder's settings keep the switch; the local server, its
+	// authority and the release key come through the test channel.
 	void writeSettings(const std::string &extra = "", const std::string &api = "")
 	{
-		ASSERT_TRUE(put(in + "/qv-updater.ini",
-			"showDevReleases=0\nreleaseApiUrl=" + (api.empty() ? server.url("/api") : api)
+		ASSERT_TRUE(put(in + "/qv-updater.ini", "showDevReleases=0\n"));
+		ASSERT_TRUE(put(base + "/test-channel.ini",
+			"releaseApiUrl=" + (api.empty() ? server.url("/api") : api)
 				+ "\nreleaseDownloadUrl=" + server.url("/dl") + "/\nreleaseOwner=own\nreleaseRepo=rep\ncaBundle="
 				+ ca.cert + "\nreleasePublicKey=" + qvtest::hexBytes(key.pub) + "\n" + extra));
+		setenv("QV_UPDATER_TEST_SETTINGS", (base + "/test-channel.ini").c_str(), 1);
 	}
 
 	std::string releaseDir(const std::string &tag) { return srv + "/dl/own/rep/releases/download/" + tag; }
@@ -144,7 +152,16 @@ protected:
 		ASSERT_TRUE(put(srv + "/api/repos/own/rep/releases", all + "]"));
 	}
 
-	std::string status() { return updwinGetText(UPD_ID_STATUS); }
+	// Every status names the test channel's replacements; the rest is the status proper.
+	static constexpr const char *kNote = "  [Test settings replace the built-in release feed, certificate authority, "
+										 "release key]";
+	std::string status()
+	{
+		std::string text = updwinGetText(UPD_ID_STATUS);
+		size_t at = text.rfind(kNote);
+		EXPECT_EQ(text.size() - strlen(kNote), at) << text;
+		return at == std::string::npos ? text : text.substr(0, at);
+	}
 
 	// Starts the window (headless) and waits for the first check.
 	void open()
@@ -218,7 +235,8 @@ TEST_F(UpdaterFlow, ListsDownloadsVerifiesAndInstallsKeepingUserData)
 	ASSERT_EQ(2, updwinBoxCount());
 	EXPECT_STREQ("Confirm update", updwinBoxCaption(0));
 	EXPECT_STREQ("Update complete", updwinBoxCaption(1));
-	EXPECT_STREQ("Update installed successfully.\n\nLaunch Qorvane Vell now?", updwinBoxText(1));
+	EXPECT_STREQ("Update installed successfully.\n\nLaunch Qorvane Vell now?\n\nTest settings replace the built-in "
+				 "release feed, certificate authority, release key.", updwinBoxText(1));
 	EXPECT_FALSE(updwinIsEnabled(UPD_ID_UPDATE));
 	EXPECT_TRUE(updwinIsEnabled(UPD_ID_CHECK));
 
@@ -401,6 +419,93 @@ TEST_F(UpdaterFlow, ClosingDuringADownloadCancelsItAndWaits)
 	EXPECT_EQ("old game", get(in + "/QorvaneVell"));
 }
 
+// The window in a child process, pressing Update on the row titled title;
+// the parent kills it with SIGKILL once stopAt exists.
+static void s_killDuring(UpdaterFlow *t, const std::string &title, const std::string &stopAt, const char *copyPauseMs)
+{
+	pid_t pid = fork();
+	ASSERT_GE(pid, 0);
+	if (pid == 0) {
+		if (copyPauseMs) {
+			setenv("QV_UPDATER_TEST_COPY_PAUSE_MS", copyPauseMs, 1);
+		}
+		updtest::startApp(t->in);
+		updaterGuiForceBackend(1);
+		updaterGuiOpen();
+		updtest::pumpUntil([] { return updtest::idle() && updwinListCount() > 0; }, 30);
+		updwinClickRow(t->rowOf(title));
+		updwinHeadlessQueueAnswer(UPDWIN_IDOK);
+		updwinClick(UPD_ID_UPDATE);
+		updtest::pumpUntil([] { return false; }, 60);
+		_exit(3); // never reached in time: the parent kills first
+	}
+	bool seen = false;
+	for (int i = 0; i < 6000 && !seen; i++) { // no window in this process: plain polling
+		seen = exists(stopAt) && updtest::get(stopAt).size() > 0;
+		usleep(10 * 1000);
+	}
+	if (seen && copyPauseMs) {
+		usleep(400 * 1000); // some files are new, most are not
+	}
+	kill(pid, SIGKILL);
+	int status = 0;
+	waitpid(pid, &status, 0);
+	ASSERT_TRUE(seen) << stopAt;
+	ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+TEST_F(UpdaterFlow, KilledDownloadsAndInstallsRecoverOnTheNextStart)
+{
+	std::string noise(3 * 1048576, '\0');
+	u32 seed = 777;
+	for (char &c : noise) {
+		seed = seed * 1664525u + 1013904223u;
+		c = (char)(seed >> 24);
+	}
+	PublishOptions slow;
+	slow.slow = true;
+	slow.name = "slow";
+	publish("v0.2.0", { { "QorvaneVell", qvtest::fakeGameProgram() }, { "noise.bin", noise } }, slow);
+	std::vector<ZipEntry> many = { { "QorvaneVell", qvtest::fakeGameProgram() } };
+	for (int i = 0; i < 300; i++) {
+		many.push_back({ "data2/f" + std::to_string(i) + ".txt", "new " + std::to_string(i) });
+	}
+	PublishOptions wide;
+	wide.name = "wide";
+	publish("v0.2.1", many, wide);
+
+	// Killed while downloading: the next start removes the unfinished file.
+	s_killDuring(this, "slow", in + "/qv.update.zip.part", nullptr);
+	ASSERT_TRUE(exists(in + "/qv.update.zip.part"));
+	open();
+	EXPECT_FALSE(exists(in + "/qv.update.zip.part"));
+	EXPECT_EQ("Update available: v0.2.1 (you have v0.1.102).", status());
+	updaterGuiClose();
+
+	// Killed while copying: half the files are new; the next start says so
+	// and offers the same release, whose second install completes it.
+	s_killDuring(this, "wide", in + "/" UPD_INSTALLING_MARKER, "20");
+	ASSERT_TRUE(exists(in + "/qv_update_staging"));
+	EXPECT_EQ("v0.2.1", get(in + "/" UPD_INSTALLING_MARKER));
+	open();
+	EXPECT_FALSE(exists(in + "/qv_update_staging"));
+	EXPECT_FALSE(exists(in + "/qv.update.zip.part"));
+	EXPECT_EQ("The last install (v0.2.1) is incomplete. Press Update to install it again.", status());
+	ASSERT_EQ(rowOf("wide"), g_App.selectedIndex);
+	updwinHeadlessQueueAnswer(UPDWIN_IDOK);
+	updwinHeadlessQueueAnswer(UPDWIN_IDNO); // do not start the game
+	updwinClick(UPD_ID_UPDATE);
+	ASSERT_TRUE(updtest::pumpUntil([this] { return updtest::idle() && status().rfind("Update installed", 0) == 0; }))
+		<< status();
+	for (int i = 0; i < 300; i++) {
+		ASSERT_EQ("new " + std::to_string(i), get(in + "/data2/f" + std::to_string(i) + ".txt")) << i;
+	}
+	EXPECT_FALSE(exists(in + "/" UPD_INSTALLING_MARKER));
+	EXPECT_EQ(qvtest::fakeGameProgram(), get(in + "/QorvaneVell"));
+	qvtest::runCommand("find '" + in + "' -name '*.tmp*' > '" + base + "/tmps.txt'");
+	EXPECT_EQ("", get(base + "/tmps.txt"));
+}
+
 TEST_F(UpdaterFlow, TheProgramListsReleasesWithoutADisplay)
 {
 	publish("v0.2.0", { { "QorvaneVell", qvtest::fakeGameProgram() } });
@@ -410,11 +515,38 @@ TEST_F(UpdaterFlow, TheProgramListsReleasesWithoutADisplay)
 	std::string cmd = "cd '" + in + "' && QV_HEADLESS=1 ./updater > out.txt 2>&1";
 	ASSERT_EQ(0, system(cmd.c_str())) << get(in + "/out.txt");
 	std::string out = get(in + "/out.txt");
-	EXPECT_NE(std::string::npos, out.find("Update available: v0.2.0 (you have v0.1.102).\n  0.2.0  Stable  v0.2.0\n"))
+	EXPECT_NE(std::string::npos, out.find(std::string("Update available: v0.2.0 (you have v0.1.102).") + kNote
+									  + "\n  0.2.0  Stable  v0.2.0\n"))
 		<< out;
 	std::string log = get(in + "/logs/updater/qv-updater.log");
 	EXPECT_NE(std::string::npos, log.find("] Updater start exe='" + in + "/updater' install='" + in + "'\n")) << log;
-	EXPECT_NE(std::string::npos, log.find("] Release public key from qv-updater.ini\n")) << log;
+	EXPECT_NE(std::string::npos, log.find("] Release public key from the test settings\n")) << log;
+}
+
+// The built program with the local server named only in its own folder's
+// settings: it never asks that server (the test channel points at a closed
+// port instead), and its log says what it ignored.
+TEST_F(UpdaterFlow, TheProgramIgnoresRedirectsInItsFolder)
+{
+	publish("v0.2.0", { { "QorvaneVell", qvtest::fakeGameProgram() } });
+	ASSERT_TRUE(put(in + "/qv-updater.ini", "showDevReleases=0\nreleaseApiUrl=" + server.url("/api")
+		+ "\nreleaseDownloadUrl=" + server.url("/dl") + "\nreleaseOwner=own\nreleaseRepo=rep\ncaBundle=" + ca.cert
+		+ "\nreleasePublicKey=" + qvtest::hexBytes(key.pub) + "\n"));
+	ASSERT_TRUE(put(base + "/closed.ini", "releaseApiUrl=https://127.0.0.1:1\n"));
+	const char *bin = getenv("QV_BINARY_DIR");
+	ASSERT_NE(nullptr, bin);
+	ASSERT_EQ(0, qvtest::runCommand(std::string("cp '") + bin + "/bin/updater' '" + in + "/updater'"));
+	std::string cmd = "cd '" + in + "' && QV_HEADLESS=1 QV_UPDATER_TEST_SETTINGS='" + base
+		+ "/closed.ini' ./updater > out.txt 2>&1";
+	ASSERT_EQ(0, system(cmd.c_str())) << get(in + "/out.txt");
+	std::string out = get(in + "/out.txt");
+	EXPECT_EQ(0u, out.find("Network error: ")) << out;
+	EXPECT_NE(std::string::npos, out.find("  [Test settings replace the built-in release feed]\n")) << out;
+	EXPECT_FALSE(exists(srv + "/requests.log"));
+	std::string log = get(in + "/logs/updater/qv-updater.log");
+	for (const char *key : { "releaseApiUrl", "caBundle", "releasePublicKey" }) {
+		EXPECT_NE(std::string::npos, log.find(std::string("] Ignored ") + key + " in qv-updater.ini")) << log;
+	}
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "updater.h"
+#include "updater_pubkey.h"
 #include "updater_test_util.h"
 #include "updater_window.h"
 
@@ -192,6 +193,78 @@ TEST_F(UpdaterGui, UpdateAsksForASelectionAndConfirmation)
 	EXPECT_TRUE(updtest::idle());
 	EXPECT_TRUE(updwinIsEnabled(UPD_ID_UPDATE));
 	EXPECT_TRUE(updwinIsEnabled(UPD_ID_CHECK));
+}
+
+// One write to the install folder must not take over every future update.
+TEST_F(UpdaterGui, InstallFolderSettingsCannotRedirectUpdates)
+{
+	unsetenv("QV_UPDATER_TEST_SETTINGS");
+	open("redirect", "showDevReleases=1\nreleaseApiUrl=https://elsewhere.example\nreleaseDownloadUrl=https://"
+		"elsewhere.example\nreleaseOwner=x\nreleaseRepo=y\ncaBundle=/etc/hostname\nreleasePublicKey="
+		+ std::string(64, '1') + "\n");
+	EXPECT_EQ(1, g_App.showDevReleases);
+	upd_feed_config builtIn;
+	updaterFeedDefaults(&builtIn);
+	EXPECT_STREQ(builtIn.apiUrl, g_App.feed.apiUrl);
+	EXPECT_STREQ(builtIn.downloadUrl, g_App.feed.downloadUrl);
+	EXPECT_STREQ(builtIn.owner, g_App.feed.owner);
+	EXPECT_STREQ(builtIn.repo, g_App.feed.repo);
+	EXPECT_TRUE(g_App.caBundle.empty());
+	EXPECT_EQ(0, memcmp(UPDATER_PUBKEY, g_App.releasePubKey, 32));
+	EXPECT_TRUE(g_App.overrideNote.empty());
+	setStatus("plain");
+	EXPECT_EQ("plain", status());
+	std::string log = get(in + "/logs/updater/qv-updater.log");
+	for (const char *key : { "releaseApiUrl", "releaseDownloadUrl", "releaseOwner", "releaseRepo", "caBundle",
+			 "releasePublicKey" }) {
+		EXPECT_NE(std::string::npos, log.find(std::string("] Ignored ") + key + " in qv-updater.ini")) << key;
+	}
+}
+
+TEST_F(UpdaterGui, OlderReleasesCarryTheDowngradeLine)
+{
+	open("downgrade");
+	checkDone({ { "v0.2.0", false }, { "v0.1.0", false }, { "v0.1.102", false } });
+	EXPECT_EQ("Update available: v0.2.0 (you have v0.1.102).", status());
+	const char *older = "\n\nThis is older than the installed v0.1.102.";
+	for (s32 row : { 0, 1, 2 }) {
+		updwinClickRow(row);
+		updtest::pumpUntil([] { return !updwinHasMessages(); });
+		updwinHeadlessQueueAnswer(UPDWIN_IDCANCEL); // the default answer is unchanged: nothing starts
+		updwinClick(UPD_ID_UPDATE);
+		updtest::pumpUntil([] { return !updwinHasMessages(); });
+		std::string text = updwinBoxText(updwinBoxCount() - 1);
+		EXPECT_EQ(row == 1, text.find(older) != std::string::npos) << text;
+		EXPECT_TRUE(updtest::idle());
+	}
+	EXPECT_STREQ("Download and install v0.1.0 (Stable) now?\n\nThis is older than the installed v0.1.102.\n\nFiles in "
+				 "mods/, data/, extracted/, saves/, qv.ini, and root ROM files (*.z64/*.v64/*.tovan) are preserved.\n"
+				 "All other files in this folder are replaced.", updwinBoxText(1));
+}
+
+TEST_F(UpdaterGui, StartAfterAnInterruptedUpdateCleansUpAndNamesIt)
+{
+	in = qvtest::absPath("gui_interrupted");
+	updtest::freshDir(in);
+	for (const char *f : { "qv.update.zip.part", "qv_update_staging/QorvaneVell", "lib/x.so.tmp123.4",
+			 "saves/profile.json.tmp55.0", "notes.tmpl", "a.tmp1.2.txt" }) {
+		ASSERT_TRUE(put(in + "/" + f, "x"));
+	}
+	ASSERT_TRUE(put(in + "/" UPD_INSTALLING_MARKER, "v0.1.0"));
+	updtest::startApp(in);
+	updaterGuiForceBackend(1);
+	ASSERT_EQ(0, updaterGuiOpen());
+	updwinClearMessages();
+	for (const char *gone : { "qv.update.zip.part", "qv_update_staging", "lib/x.so.tmp123.4" }) {
+		EXPECT_FALSE(updtest::exists(in + "/" + gone)) << gone;
+	}
+	for (const char *kept : { "saves/profile.json.tmp55.0", "notes.tmpl", "a.tmp1.2.txt", UPD_INSTALLING_MARKER }) {
+		EXPECT_TRUE(updtest::exists(in + "/" + kept)) << kept;
+	}
+	checkDone({ { "v0.2.0", false }, { "v0.1.0", false } });
+	EXPECT_EQ("The last install (v0.1.0) is incomplete. Press Update to install it again.", status());
+	EXPECT_EQ(1, g_App.selectedIndex);
+	EXPECT_EQ(1, updwinListSelected());
 }
 
 std::atomic<int> s_FakeWorkerRelease;

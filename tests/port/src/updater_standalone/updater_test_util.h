@@ -50,6 +50,7 @@ inline void startApp(const std::string &installDir)
 	updaterPathsSet(exe.c_str());
 	showDevReleasesFromQvIni();
 	settingsLoad();
+	updaterStartupRecover();
 }
 
 // Pumps the window until pred holds or the time is up.

@@ -82,8 +82,9 @@ TEST(UpdaterWindow, DrawsTheReleaseListFromTheFeed)
 			+ "\",\"body\":\"What changed in " + tags[i] + "\"}";
 	}
 	ASSERT_TRUE(put(srv + "/api/repos/own/rep/releases", feed + "]"));
-	ASSERT_TRUE(put(in + "/qv-updater.ini", "releaseApiUrl=" + server.url("/api") + "\nreleaseOwner=own\n"
+	ASSERT_TRUE(put(base + "/test-channel.ini", "releaseApiUrl=" + server.url("/api") + "\nreleaseOwner=own\n"
 		"releaseRepo=rep\ncaBundle=" + ca.cert + "\n"));
+	setenv("QV_UPDATER_TEST_SETTINGS", (base + "/test-channel.ini").c_str(), 1);
 
 	curl_global_init(CURL_GLOBAL_ALL);
 	updtest::startApp(in);
@@ -98,7 +99,8 @@ TEST(UpdaterWindow, DrawsTheReleaseListFromTheFeed)
 	EXPECT_TRUE(empty.is(4, 4, 18, 20, 24)); // the window's background
 
 	ASSERT_TRUE(updtest::pumpUntil([] { return updwinListCount() == 3 && updtest::idle(); }, 60));
-	EXPECT_EQ("Update available: v0.3.0 (you have v0.1.102).", std::string(updwinGetText(UPD_ID_STATUS)));
+	EXPECT_EQ("Update available: v0.3.0 (you have v0.1.102).  [Test settings replace the built-in release feed, "
+			  "certificate authority]", std::string(updwinGetText(UPD_ID_STATUS)));
 	Frame listed = capture();
 	stbi_write_png("updater_window.png", listed.w, listed.h, 4, listed.rgba.data(), listed.w * 4);
 
@@ -126,6 +128,7 @@ TEST(UpdaterWindow, DrawsTheReleaseListFromTheFeed)
 	updaterGuiClose();
 	server.stop();
 	curl_global_cleanup();
+	unsetenv("QV_UPDATER_TEST_SETTINGS");
 }
 
 void pressKey(SDL_Keycode key, SDL_Scancode code)
@@ -151,7 +154,7 @@ TEST(UpdaterWindow, MessageBoxesAnswerFromTheKeyboardAndKeepMessagesFlowing)
 	}
 	const std::string in = qvtest::absPath("window_box");
 	updtest::freshDir(in);
-	ASSERT_TRUE(put(in + "/qv-updater.ini", "releaseApiUrl=https://127.0.0.1:1\n"));
+	unsetenv("QV_UPDATER_TEST_SETTINGS");
 	updtest::startApp(in);
 	updaterGuiForceBackend(0);
 	ASSERT_EQ(0, updaterGuiOpen()) << updwinLastError();

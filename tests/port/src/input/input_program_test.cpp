@@ -1,0 +1,83 @@
+// The program's own event path, driven from outside the built program in a
+// real window under Xvfb: smoke-script key taps and keys typed with xdotool
+// act exactly as injecting their actions does. Nothing here pumps events:
+// the program does.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "program_run.h"
+#include "smoke_fixture.h"
+
+namespace {
+
+using programrun::readFile;
+
+// The real window, not the headless back-end the test environment asks for.
+class InputProgram : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		unsetenv("QV_HEADLESS");
+		unsetenv("SDL_VIDEODRIVER");
+	}
+};
+
+// A script that fires `events` once the game runs (1.5 s in) and exits at 3 s
+// (or at `exitMs`).
+std::string script(const std::string &events, int exitMs = 3000)
+{
+	return "{\"scenario_name\":\"keys\",\"verbose\":1,\"timeout_seconds\":60,\"input_sequence\":[" + events
+		+ ",{\"at_ms\":" + std::to_string(exitMs) + ",\"type\":\"exit\"}]}";
+}
+
+TEST_F(InputProgram, SmokeKeyTapsOfF9AndGraveActLikeTheirActions)
+{
+	// F9 toggles the debug overlay (a stand-in that logs its name the first
+	// time it runs) and GRAVE the console, whose window makes the GUI draw a
+	// frame: its overlay pass runs stand-ins that log their names.
+	struct Run {
+		const char *dir;
+		std::string events;
+	} runs[] = {
+		{ "keys_tap", "{\"at_ms\":1500,\"type\":\"key\",\"key\":\"F9\"},{\"at_ms\":1500,\"type\":\"key\",\"scancode\":53}" },
+		{ "keys_action", "{\"at_ms\":1500,\"type\":\"action\",\"name\":\"DebugToggle\"},"
+			"{\"at_ms\":1500,\"type\":\"action\",\"name\":\"ConsoleToggle\"}" },
+	};
+	for (const Run &r : runs) {
+		std::string out;
+		ASSERT_EQ(0, smoketest::run(r.dir, script(r.events), &out)) << out;
+		EXPECT_NE(out.find("tap-release"), std::string::npos) << r.dir;
+		EXPECT_NE(out.find("STANDIN: qvguiMenuStackOverlayToggle"), std::string::npos) << r.dir << "\n" << out;
+		EXPECT_NE(out.find("STANDIN: qvguiModdingHubRender"), std::string::npos) << r.dir;
+		// The run reports the main loop's tick CPU times with its result.
+		EXPECT_NE(out.find("SMOKE: frame cpu_us median="), std::string::npos) << r.dir;
+	}
+}
+
+TEST_F(InputProgram, AKeyHeldWithXdotoolMovesLikeTheHeldAction)
+{
+	// With verbose logging the action map reports the move pair every 120th
+	// frame while it is not zero: W held forward gives (0, 1).
+	const std::string want = "DIAG axis: move=0.000,1.000 aim=0.000,0.000 fwd=1 back=0 left=0 right=0";
+
+	std::string out;
+	// Held long enough for a reporting frame even when a loaded machine runs well below 60 frames a second.
+	ASSERT_EQ(0, smoketest::run("hold_action",
+		script("{\"at_ms\":1000,\"type\":\"action\",\"name\":\"MoveForward\",\"action\":\"press\"}", 7000), &out)) << out;
+	EXPECT_NE(out.find(want), std::string::npos) << out;
+
+	ASSERT_EQ(0, system("rm -rf hold_key && mkdir -p hold_key/save"));
+	// The window takes the focus, then W stays down for five seconds (a reporting
+	// frame comes every 120 frames, well over two seconds on a loaded machine).
+	const std::string type = "w=$(xdotool search --sync --pid $pid | head -n 1); xdotool windowfocus --sync $w; "
+		"xdotool keydown w; sleep 5; xdotool keyup w";
+	ASSERT_EQ(0, programrun::run("hold_key", "--savedir ./save --verbose", "entering tick loop", type))
+		<< readFile("hold_key/out.txt");
+	EXPECT_NE(readFile("hold_key/out.txt").find(want), std::string::npos) << readFile("hold_key/out.txt");
+}
+
+} // namespace
