@@ -23,6 +23,30 @@ u8 *preprocessPadsFile(u8 *data, u32 size, u32 *outSize);
 u8 *preprocessModelFile(u8 *data, u32 size, u32 *outSize);
 u8 *preprocessGunFile(u8 *data, u32 size, u32 *outSize);
 
+/*
+ * Model file conversion into dst (dstCap bytes, zeroed first): the
+ * converted size, or 0 when the file is refused (a "MODELDEF:" line says
+ * why). Not locked: one conversion at a time.
+ */
+u32 convertModel(u8 *dst, u32 dstCap, const u8 *src, u32 srcLen);
+/* Content markers of the last conversion (tests). */
+s32 preprocessModelMarkerCount(void);
+/*
+ * Checks a converted, not yet promoted model block (segment-5 addresses):
+ * header, node tree and records inside the block, every display list of
+ * its nodes (known opcodes, allowed segments, vertex loads inside the
+ * vertex cache and the node's vertices, colour indices inside the colour
+ * table, sub-list calls inside the block and without cycles, an end inside
+ * the block). 1 when it passes; else 0 after one "MODELDEF:" warning naming
+ * the check and fileNum.
+ */
+s32 modelValidateConverted(const u8 *block, u32 size, s32 fileNum);
+/* The same check: null when it passes, else the check's name (*where: the offset). */
+const char *modelValidateConvertedWhy(const u8 *block, u32 size, u32 *where);
+/* The file number converters name in their log lines (per thread; -1 when unknown). */
+void preprocessSetFileNum(s32 fileNum);
+s32 preprocessGetFileNum(void);
+
 /* Text bank conversion into dst (dstCap bytes); the converted size, or 0 when refused. */
 u32 convertLangFile(u8 *dst, u32 dstCap, const u8 *src, u32 srcSize);
 

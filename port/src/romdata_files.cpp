@@ -421,7 +421,10 @@ void romdataFilePreprocess(s32 fileNum, s32 loadType, u8 *data, u32 size, u32 *o
 			sysLogPrintf(LOG_NOTE, "file %d (%s) patched at offset 0x%x", fileNum, s_nameOr(slot->name, "?"), p->ofs);
 		}
 	}
+	// Converters name the file in their refusals.
+	preprocessSetFileNum(fileNum);
 	filePreprocFuncs[loadType](data, size, outSize);
+	preprocessSetFileNum(-1);
 }
 
 // [SECTION] freeing and resetting

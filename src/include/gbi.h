@@ -133,6 +133,27 @@ static inline u32 gbiCommandSpan(u32 op)
 	return 1;
 }
 
+/* Whether the display-list interpreter knows an opcode (every other one is refused in model data). */
+static inline int gbiOpcodeIsKnown(u32 op)
+{
+	switch (op) {
+	case GBI_POPMTX: case GBI_MTX: case GBI_MOVEMEM: case GBI_VTX: case GBI_DL: case GBI_COL:
+	case GBI_SETFRAMEBUFFER_EXT: case GBI_SETFBTEXTURE_EXT: case GBI_INVALTEXCACHE_EXT:
+	case GBI_TEXRECTWIDE_EXT: case GBI_FILLRECTWIDE_EXT: case GBI_SETGRAYSCALE_EXT:
+	case GBI_EXTRAGEOMETRYMODE_EXT: case GBI_SETGRAYSCALECOLOR_EXT: case GBI_COPYFB_EXT:
+	case GBI_IMAGERECT_EXT: case GBI_FLUSH_EXT: case GBI_CLEARDEPTH_EXT: case GBI_SETSUBPIXELOFS_EXT:
+	case GBI_TRI4: case GBI_CLEARGEOMETRYMODE: case GBI_SETGEOMETRYMODE: case GBI_ENDDL:
+	case GBI_SETOTHERMODE_L: case GBI_SETOTHERMODE_H: case GBI_TEXTURE: case GBI_MOVEWORD: case GBI_TRI1:
+	case GBI_SETTEXNUM: case GBI_TEXRECT: case GBI_TEXRECTFLIP: case GBI_RDPLOADSYNC: case GBI_RDPPIPESYNC:
+	case GBI_RDPTILESYNC: case GBI_SETSCISSOR: case GBI_RDPSETOTHERMODE: case GBI_LOADTLUT:
+	case GBI_SETTILESIZE: case GBI_LOADBLOCK: case GBI_LOADTILE: case GBI_SETTILE: case GBI_FILLRECT:
+	case GBI_SETFILLCOLOR: case GBI_SETFOGCOLOR: case GBI_SETPRIMCOLOR: case GBI_SETENVCOLOR:
+	case GBI_SETCOMBINE: case GBI_SETTIMG: case GBI_SETZIMG: case GBI_SETCIMG:
+		return 1;
+	}
+	return 0;
+}
+
 /* Whether a command ends the list it is in: an end, or a branch (a list
  * call with bit 16 set, which never returns). */
 static inline int gbiEndsList(u32 w0)

@@ -166,9 +166,13 @@ private:
 	}
 
 	/* A stored pointer field at `field`: 0 (none) or the offset of a `size`-byte target. */
-	bool ptr(u32 field, u64 size, u32 align, u32 *out, bool allowNull = true)
+	bool ptr(u32 field, u64 size, u32 align, u32 *out, bool allowNull = true, bool flagged = false)
 	{
 		u64 v = rd<u64>(field);
+		if (flagged) {
+			// Converted display-list references carry the segment flag in bit 0.
+			v &= ~(u64)1;
+		}
 		*out = 0;
 		if (v == 0) {
 			return allowNull ? true : fail("required pointer is null", field);
@@ -213,7 +217,7 @@ private:
 	bool gdl(u32 field)
 	{
 		u32 off;
-		if (!ptr(field, sizeof(Gfx), 8, &off)) {
+		if (!ptr(field, sizeof(Gfx), 8, &off, true, true)) {
 			return false;
 		}
 		if (off == 0) {
