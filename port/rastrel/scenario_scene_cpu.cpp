@@ -12,6 +12,14 @@
  */
 #include <math.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
@@ -138,6 +146,40 @@ int wrapMode(long long v)
 	return v == 33071 || v == 33648 ? (int)v : 10497;
 }
 
+/* Copies len bytes (a multiple of 16) from the 16-byte aligned src to the
+ * 16-byte aligned dst, bypassing the caches where the processor can. */
+inline void streamStore(void *dst, const void *src, size_t len)
+{
+#if defined(__SSE2__)
+	__m128i *d = (__m128i *)dst;
+	const __m128i *s = (const __m128i *)src;
+	for (size_t i = 0; i < len / 16; i++) {
+		_mm_stream_si128(d + i, _mm_load_si128(s + i));
+	}
+#else
+	memcpy(dst, src, len);
+#endif
+}
+
+/* Orders the streaming stores before anything that follows. */
+inline void streamFence()
+{
+#if defined(__SSE2__)
+	_mm_sfence();
+#endif
+}
+
+/* How many slices fill cuts n vertices into: one below a size where starting
+ * threads pays, else up to eight (beyond that memory, not the cores, limits). */
+uint32_t fillSlices(uint32_t n)
+{
+	constexpr uint32_t kMinSlice = 1u << 16;
+	const unsigned cores = std::thread::hardware_concurrency();
+	uint32_t slices = n / kMinSlice;
+	slices = slices > 8 ? 8 : slices;
+	return cores && slices > cores ? cores : (slices ? slices : 1);
+}
+
 struct Reader {
 	const uint8_t *bin = nullptr;
 	uint32_t binLen = 0;
@@ -199,16 +241,6 @@ struct Reader {
 		return true;
 	}
 
-	static uint32_t index(const Stream &s, uint32_t k)
-	{
-		const uint8_t *p = s.base + s.stride * k;
-		switch (s.component_type) {
-		case 5121: return p[0];
-		case 5123: return (uint32_t)p[0] | (uint32_t)p[1] << 8;
-		default: return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-		}
-	}
-
 	/* A material's texture binding; true when it named an image. */
 	bool bindTexture(long long index, int *image, int *wrapS, int *wrapT) const
 	{
@@ -235,30 +267,122 @@ struct Reader {
 		bool has0, has1, hasCol;
 	};
 
-	/* Element e of every stream into a new vertex (e was checked against the count). */
-	void vertex(const Streams &st, uint32_t e)
+	/* Element e of every stream into v (e was checked against the count).
+	 * Every field is written: the array grows without zeroing. */
+	[[gnu::always_inline]] static inline void vertex(const Streams &st, uint32_t e, Vertex *v)
 	{
-		Vertex v{};
-		memcpy(&v.x, st.pos.base + st.pos.stride * e, 12);
+		memcpy(&v->x, st.pos.base + st.pos.stride * e, 12);
 		if (st.has0) {
-			memcpy(&v.u0, st.tc0.base + st.tc0.stride * e, 8);
+			memcpy(&v->u0, st.tc0.base + st.tc0.stride * e, 8);
 		}
 		if (st.has1) {
-			memcpy(&v.u1, st.tc1.base + st.tc1.stride * e, 8);
+			memcpy(&v->u1, st.tc1.base + st.tc1.stride * e, 8);
 		}
 		if (!st.has0) {
-			v.u0 = v.u1;
-			v.v0 = v.v1;
+			v->u0 = v->u1;
+			v->v0 = v->v1;
 		}
 		if (!st.has1) {
-			v.u1 = v.u0;
-			v.v1 = v.v0;
+			v->u1 = v->u0;
+			v->v1 = v->v0;
 		}
-		v.r = v.g = v.b = v.a = 1.0f;
 		if (st.hasCol) {
-			memcpy(&v.r, st.col.base + st.col.stride * e, 16);
+			memcpy(&v->r, st.col.base + st.col.stride * e, 16);
+		} else {
+			v->r = v->g = v->b = v->a = 1.0f;
 		}
-		scene->vertices.push_back(v);
+	}
+
+	/* Vertex k of out, for k in [k, end), from element elementOf(k) of the
+	 * streams; false when elementOf refuses an element (out is then partly
+	 * written). Millions of vertices go to memory no cache holds: whole chunks
+	 * built in a small buffer are written with streaming stores, which skip
+	 * reading every destination line before overwriting it. */
+	template <typename ElementOf>
+	static bool fillRange(const Streams &st, uint32_t k, uint32_t end, Vertex *out, const ElementOf &elementOf)
+	{
+		uint32_t e = 0;
+		for (; k < end && ((uintptr_t)(out + k) & 15) != 0; k++) {
+			if (!elementOf(k, &e)) {
+				return false;
+			}
+			vertex(st, e, out + k);
+		}
+		constexpr uint32_t kChunk = 64; // a multiple of 4 vertices keeps the 16-byte alignment
+		alignas(16) Vertex chunk[kChunk];
+		for (; end - k >= kChunk; k += kChunk) {
+			for (uint32_t j = 0; j < kChunk; j++) {
+				if (!elementOf(k + j, &e)) {
+					streamFence();
+					return false;
+				}
+				vertex(st, e, chunk + j);
+			}
+			streamStore(out + k, chunk, sizeof chunk);
+		}
+		streamFence();
+		for (; k < end; k++) {
+			if (!elementOf(k, &e)) {
+				return false;
+			}
+			vertex(st, e, out + k);
+		}
+		return true;
+	}
+
+	/* out[0..n) as fillRange builds it. One core cannot write a large scene
+	 * as fast as memory takes it, so a large one is cut into slices that a
+	 * few helper threads build beside the caller; a helper that cannot be
+	 * started leaves its slice to the caller. */
+	template <typename ElementOf> static bool fill(const Streams &st, uint32_t n, Vertex *out, const ElementOf &elementOf)
+	{
+		const uint32_t slices = fillSlices(n);
+		if (slices <= 1) {
+			return fillRange(st, 0, n, out, elementOf);
+		}
+		std::atomic<bool> ok{true};
+		auto slice = [&](uint32_t s) {
+			const uint32_t a = (uint32_t)((uint64_t)n * s / slices), b = (uint32_t)((uint64_t)n * (s + 1) / slices);
+			if (!fillRange(st, a, b, out, elementOf)) {
+				ok.store(false, std::memory_order_relaxed);
+			}
+		};
+		std::vector<std::thread> helpers;
+		helpers.reserve(slices - 1);
+		std::vector<uint32_t> inline_slices;
+		for (uint32_t s = 1; s < slices; s++) {
+			try {
+				helpers.emplace_back(slice, s);
+			} catch (const std::system_error &) {
+				inline_slices.push_back(s);
+			}
+		}
+		slice(0);
+		for (uint32_t s : inline_slices) {
+			slice(s);
+		}
+		for (std::thread &t : helpers) {
+			t.join();
+		}
+		return ok.load();
+	}
+
+	/* The vertices of an indexed primitive, one per index; false when an
+	 * index is not below count. */
+	template <typename Index>
+	static bool expand(const Streams &st, const Stream &is, uint32_t count, Vertex *out)
+	{
+		return fill(st, is.count, out, [&](uint32_t k, uint32_t *e) {
+			const uint8_t *p = is.base + is.stride * k;
+			if constexpr (sizeof(Index) == 1) {
+				*e = p[0];
+			} else if constexpr (sizeof(Index) == 2) {
+				*e = (uint32_t)p[0] | (uint32_t)p[1] << 8;
+			} else {
+				*e = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+			}
+			return *e < count;
+		});
 	}
 
 	static int attr(const json &attrs, const char *key)
@@ -310,10 +434,11 @@ struct Reader {
 			if (count % 3 || before + count > kMaxVertices) {
 				return false;
 			}
-			scene->vertices.reserve(before + count);
-			for (uint32_t i = 0; i < count; i++) {
-				vertex(st, i);
-			}
+			scene->vertices.resize(before + count);
+			fill(st, count, scene->vertices.data() + before, [](uint32_t k, uint32_t *e) {
+				*e = k;
+				return true;
+			});
 		} else {
 			if (idx >= n || accessors[(size_t)idx].count % 3) {
 				return false;
@@ -324,13 +449,14 @@ struct Reader {
 				before + is.count > kMaxVertices) {
 				return false;
 			}
-			scene->vertices.reserve(before + is.count);
-			for (uint32_t k = 0; k < is.count; k++) {
-				const uint32_t e = index(is, k);
-				if (e >= count) {
-					return false;
-				}
-				vertex(st, e);
+			scene->vertices.resize(before + is.count);
+			Vertex *out = scene->vertices.data() + before;
+			const bool expanded = ct == 5121 ? expand<uint8_t>(st, is, count, out)
+				: ct == 5123                 ? expand<uint16_t>(st, is, count, out)
+											 : expand<uint32_t>(st, is, count, out);
+			if (!expanded) {
+				scene->vertices.resize(before);
+				return false;
 			}
 		}
 		const size_t added = scene->vertices.size() - before;
@@ -353,6 +479,106 @@ bool s_probe()
 u32 le32(const uint8_t *p)
 {
 	return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
+}
+
+constexpr uint64_t kDecodeHelperMinBin = 1u << 20;
+
+/* Decodes a scene's images to RGBA, on a helper thread or on the caller.
+ * Whatever way the reading ends, the helper is joined before the file's
+ * buffer is released, and a refused file loses every decoded pixel. */
+struct ImageDecoder {
+	Scene &scene;
+	std::vector<bool> decodable; // the image's header was read
+	std::thread helper;
+	bool done = false, succeeded = false;
+
+	explicit ImageDecoder(Scene &s) : scene(s) {}
+	ImageDecoder(const ImageDecoder &) = delete;
+	ImageDecoder &operator=(const ImageDecoder &) = delete;
+	~ImageDecoder()
+	{
+		if (helper.joinable()) {
+			helper.join();
+		}
+		if (!succeeded) {
+			releaseImagePixels(scene);
+		}
+	}
+
+	void decodeAll()
+	{
+		for (size_t i = 0; i < scene.images.size(); i++) {
+			decode(i);
+		}
+	}
+
+	void decode(size_t i)
+	{
+		Image &img = scene.images[i];
+		if (s_probe()) {
+			sysLogPrintf(LOG_NOTE, "SCENARIO.RENDER.CPU_PROBE: decode image index=%zu name='%s' bytes=%u", i,
+				img.name.c_str(), img.size);
+		}
+		int w = 0, h = 0, comp = 0;
+		img.rgba = decodable[i] ? stbi_load_from_memory(img.bytes, (int)img.size, &w, &h, &comp, 4) : nullptr;
+		if (img.rgba) {
+			img.width = w;
+			img.height = h;
+			// Every alpha byte ANDed together: a loop without an exit vectorises.
+			uint8_t alphas = 255;
+			for (size_t p = 0; p < (size_t)w * (size_t)h; p++) {
+				alphas &= img.rgba[p * 4 + 3];
+			}
+			img.has_nonopaque_alpha = alphas != 255;
+		}
+		if (s_probe()) {
+			sysLogPrintf(LOG_NOTE, "SCENARIO.RENDER.CPU_PROBE: decoded image index=%zu name='%s' size=%dx%d ok=%d", i,
+				img.name.c_str(), img.width, img.height, img.rgba ? 1 : 0);
+		}
+	}
+
+	/* Starts decoding; inline is for the trace lines, and a helper that
+	 * cannot be started leaves the work to finish. */
+	void start(bool inlineDecode)
+	{
+		if (inlineDecode || scene.images.empty()) {
+			return;
+		}
+		try {
+			helper = std::thread([this] { decodeAll(); });
+		} catch (const std::system_error &) {
+		}
+	}
+
+	void finish()
+	{
+		if (done) {
+			return;
+		}
+		done = true;
+		if (helper.joinable()) {
+			helper.join();
+		} else {
+			decodeAll();
+		}
+	}
+};
+
+/* The counts of images and materials with transparent texels (for the
+ * activation line only). */
+void materialAlpha(Scene &out)
+{
+	for (const Image &img : out.images) {
+		out.alpha_texture_count += img.has_nonopaque_alpha ? 1 : 0;
+	}
+	auto alphaOf = [&](int index) {
+		return index >= 0 && (size_t)index < out.images.size() && out.images[(size_t)index].has_nonopaque_alpha;
+	};
+	for (Material &m : out.materials) {
+		m.uses_alpha = alphaOf(m.image) || alphaOf(m.secondary_image);
+		out.alpha_material_count += m.uses_alpha ? 1 : 0;
+		out.secondary_material_count += m.has_secondary ? 1 : 0;
+	}
 }
 
 bool s_build(const char *scenario_id, const char *path, const uint8_t *data, size_t size, Scene &out)
@@ -464,7 +690,11 @@ bool s_build(const char *scenario_id, const char *path, const uint8_t *data, siz
 		sysLogPrintf(LOG_NOTE, "SCENARIO.RENDER.CPU_PROBE: end materials count=%zu begin images", out.materials.size());
 	}
 
-	// Images.
+	// Images: every size is checked first (one too large refuses the file
+	// before anything is decoded); the decoding then runs beside the meshes
+	// on a helper thread, except with the trace lines on, which keep their
+	// order on this thread.
+	ImageDecoder decoder(out);
 	if (const json *imgs = arrMember(root, "images")) {
 		for (size_t i = 0; i < imgs->size(); i++) {
 			const json &e = (*imgs)[i];
@@ -476,55 +706,24 @@ bool s_build(const char *scenario_id, const char *path, const uint8_t *data, siz
 				img.bytes = r.bin + r.views[(size_t)view].offset;
 				img.size = r.views[(size_t)view].length;
 			}
-			if (s_probe()) {
-				sysLogPrintf(LOG_NOTE, "SCENARIO.RENDER.CPU_PROBE: decode image index=%zu name='%s' bytes=%u", i,
-					img.name.c_str(), img.size);
-			}
 			int w = 0, h = 0, comp = 0;
-			if (img.bytes && img.size > 0 && img.size <= 0x7fffffffu &&
-				stbi_info_from_memory(img.bytes, (int)img.size, &w, &h, &comp)) {
-				if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {
-					sysLogPrintf(LOG_WARNING, "SCENARIO.RENDER: image %zu of %s is %dx%d, above %d a side -- refused", i,
-						out.source_path.c_str(), w, h, kMaxImageSide);
-					releaseImagePixels(out);
-					return false;
-				}
-				img.rgba = stbi_load_from_memory(img.bytes, (int)img.size, &w, &h, &comp, 4);
-				if (img.rgba) {
-					img.width = w;
-					img.height = h;
-					for (size_t p = 0; p < (size_t)w * (size_t)h; p++) {
-						if (img.rgba[p * 4 + 3] != 255) {
-							img.has_nonopaque_alpha = true;
-							break;
-						}
-					}
-				}
+			const bool known = img.bytes && img.size > 0 && img.size <= 0x7fffffffu &&
+				stbi_info_from_memory(img.bytes, (int)img.size, &w, &h, &comp);
+			if (known && (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide)) {
+				sysLogPrintf(LOG_WARNING, "SCENARIO.RENDER: image %zu of %s is %dx%d, above %d a side -- refused", i,
+					out.source_path.c_str(), w, h, kMaxImageSide);
+				return false;
 			}
-			if (s_probe()) {
-				sysLogPrintf(LOG_NOTE, "SCENARIO.RENDER.CPU_PROBE: decoded image index=%zu name='%s' size=%dx%d ok=%d", i,
-					img.name.c_str(), img.width, img.height, img.rgba ? 1 : 0);
-			}
+			decoder.decodable.push_back(known);
 			out.images.push_back(std::move(img));
 		}
 	}
+	// A helper pays only beside a scene large enough to take a while.
+	decoder.start(s_probe() || B < kDecodeHelperMinBin);
 	if (s_probe()) {
+		decoder.finish();
 		sysLogPrintf(LOG_NOTE, "SCENARIO.RENDER.CPU_PROBE: end images count=%zu begin material alpha", out.images.size());
-	}
-
-	// Material alpha (for the activation line only).
-	for (const Image &img : out.images) {
-		out.alpha_texture_count += img.has_nonopaque_alpha ? 1 : 0;
-	}
-	auto alphaOf = [&](int index) {
-		return index >= 0 && (size_t)index < out.images.size() && out.images[(size_t)index].has_nonopaque_alpha;
-	};
-	for (Material &m : out.materials) {
-		m.uses_alpha = alphaOf(m.image) || alphaOf(m.secondary_image);
-		out.alpha_material_count += m.uses_alpha ? 1 : 0;
-		out.secondary_material_count += m.has_secondary ? 1 : 0;
-	}
-	if (s_probe()) {
+		materialAlpha(out);
 		sysLogPrintf(LOG_NOTE, "SCENARIO.RENDER.CPU_PROBE: end material alpha begin meshes");
 	}
 
@@ -538,18 +737,22 @@ bool s_build(const char *scenario_id, const char *path, const uint8_t *data, siz
 			ok = intMember(prim, "mode", 4) == 4 && r.primitive(prim);
 		}
 	}
+	decoder.finish();
+	if (!s_probe()) {
+		materialAlpha(out);
+	}
 	if (s_probe()) {
 		sysLogPrintf(LOG_NOTE, "SCENARIO.RENDER.CPU_PROBE: built vertices=%zu groups=%zu materials=%zu images=%zu",
 			out.vertices.size(), out.groups.size(), out.materials.size(), out.images.size());
 	}
 	if (!ok || out.vertices.empty() || out.groups.empty()) {
-		releaseImagePixels(out);
 		return false;
 	}
 	// Encoded bytes live only while the file is read.
 	for (Image &img : out.images) {
 		img.bytes = nullptr;
 	}
+	decoder.succeeded = true;
 	return true;
 }
 

@@ -7,7 +7,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qvscene {
@@ -19,6 +21,22 @@ struct Vertex {
 	float r, g, b, a;
 };
 static_assert(sizeof(Vertex) == 44, "uploaded unchanged");
+
+/* Grows a vector without zeroing the new elements: the loader writes every
+ * field of every vertex it adds, and a scene holds millions of them. */
+template <typename T> struct UninitAllocator : std::allocator<T> {
+	template <typename U> struct rebind {
+		using other = UninitAllocator<U>;
+	};
+	UninitAllocator() = default;
+	template <typename U> UninitAllocator(const UninitAllocator<U> &) noexcept {}
+	template <typename U> void construct(U *p) noexcept { ::new ((void *)p) U; }
+	template <typename U, typename... Args> void construct(U *p, Args &&...args)
+	{
+		::new ((void *)p) U(std::forward<Args>(args)...);
+	}
+};
+using VertexArray = std::vector<Vertex, UninitAllocator<Vertex>>;
 
 struct DrawGroup {
 	int material = -1;
@@ -55,7 +73,7 @@ constexpr int kMaxJsonDepth = 64;
 struct Scene {
 	std::string scenario_id;
 	std::string source_path;
-	std::vector<Vertex> vertices;
+	VertexArray vertices;
 	std::vector<DrawGroup> groups;
 	std::vector<Material> materials;
 	std::vector<Image> images;

@@ -1,14 +1,18 @@
 /*
  * The stage scene loader over the GLB fixtures of scene_glb.py: what each
  * well-formed file reads into (vertices, groups, materials, images, alpha
- * counts), that those files pass the Khronos validator and assimp, and a
- * table of malformed files, each refused with the scene left empty.
+ * counts), a large scene expanded in slices, that those files pass the
+ * Khronos validator and assimp, and a table of malformed files, each refused
+ * with the scene left empty.
  */
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -106,6 +110,67 @@ TEST_F(SceneCpuTest, WellFormedFilesReadAsWritten)
 	ASSERT_TRUE(qvscene::buildCpuScene("b", path("corrupt").c_str(), bad));
 	EXPECT_EQ(bad.images[0].rgba, nullptr) << "kept without pixels";
 	EXPECT_EQ(bad.materials[0].image, 0);
+}
+
+/* A scene large enough to be expanded in slices by helper threads (with its
+ * images decoded beside them): every vertex equals the element its index
+ * names, read here straight from the file; a bad index in the last slice
+ * refuses the whole file. */
+TEST_F(SceneCpuTest, LargeSceneExpandedInSlicesMatchesItsIndices)
+{
+	const std::string dir = "scene_glb_big";
+	const std::string cmd = "SCENE_GLB_TRIS=100001 " + std::string(QV_PYTHON3) + " " + getenv("QV_SOURCE_DIR") +
+		"/tests/fixtures/scene_glb.py " + dir + " > /dev/null";
+	ASSERT_EQ(system(cmd.c_str()), 0);
+	FILE *f = fopen((dir + "/big.glb").c_str(), "rb");
+	ASSERT_NE(f, nullptr);
+	std::vector<uint8_t> file;
+	for (int c; (c = fgetc(f)) != EOF;) {
+		file.push_back((uint8_t)c);
+	}
+	fclose(f);
+	uint32_t jlen;
+	memcpy(&jlen, file.data() + 12, 4);
+	const nlohmann::json j = nlohmann::json::parse(file.begin() + 20, file.begin() + 20 + jlen);
+	const uint8_t *bin = file.data() + 28 + jlen;
+	auto viewOf = [&](const char *attr) {
+		const auto &prim = j["meshes"][0]["primitives"][0];
+		const int acc = attr ? prim["attributes"][attr].get<int>() : prim["indices"].get<int>();
+		const auto &v = j["bufferViews"][j["accessors"][acc]["bufferView"].get<int>()];
+		return bin + v["byteOffset"].get<size_t>();
+	};
+	const uint8_t *idx = viewOf(nullptr), *pos = viewOf("POSITION"), *uv = viewOf("TEXCOORD_0");
+
+	Scene s;
+	ASSERT_TRUE(qvscene::buildCpuSceneFromBytes("big", "big.glb", file.data(), file.size(), s));
+	ASSERT_EQ(s.vertices.size(), 300003u);
+	ASSERT_EQ(s.groups.size(), 1u);
+	size_t mismatches = 0;
+	for (size_t k = 0; k < s.vertices.size(); k++) {
+		uint32_t e;
+		memcpy(&e, idx + 4 * k, 4);
+		float p[3], t[2];
+		memcpy(p, pos + 12 * e, 12);
+		memcpy(t, uv + 8 * e, 8);
+		const qvscene::Vertex &v = s.vertices[k];
+		mismatches += v.x != p[0] || v.y != p[1] || v.z != p[2] || v.u0 != t[0] || v.v0 != t[1] || v.u1 != t[0] ||
+			v.v1 != t[1] || v.r != 1.0f || v.a != 1.0f;
+	}
+	EXPECT_EQ(mismatches, 0u);
+	ASSERT_EQ(s.images.size(), 4u);
+	for (const qvscene::Image &img : s.images) {
+		EXPECT_EQ(img.width, 256);
+		EXPECT_NE(img.rgba, nullptr);
+		EXPECT_FALSE(img.has_nonopaque_alpha);
+	}
+	qvscene::releaseImagePixels(s);
+
+	const uint32_t bad = 0xffffffffu;
+	memcpy(file.data() + (idx - file.data()) + 4 * 300002, &bad, 4);
+	Scene r;
+	EXPECT_FALSE(qvscene::buildCpuSceneFromBytes("big", "big.glb", file.data(), file.size(), r));
+	EXPECT_TRUE(r.vertices.empty());
+	EXPECT_TRUE(r.images.empty());
 }
 
 TEST_F(SceneCpuTest, WellFormedFilesPassTheValidatorAndAssimp)
