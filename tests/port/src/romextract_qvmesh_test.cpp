@@ -155,3 +155,62 @@ TEST(QvmeshJobs, UniqueByIdFirstKeptAndCapped)
 }
 
 } // namespace
+
+#include "asset_archive_policy.h"
+#include "fs.h"
+#include "modarchive.h"
+#include "romextract.h"
+#include "romimport_test_util.h"
+
+namespace {
+
+/* One job exported from an extracted copy: the archive passes release validation, python's zipfile and the
+ * typed-archive checker; a current archive is skipped, one with an older version line rewritten. */
+TEST(QvmeshArchive, WrittenCheckedSkippedAndRewrittenWhenOlder)
+{
+	const SampleModel s = sampleConsoleModel();
+	char rel[512], full[1024];
+	ASSERT_GT(romExtractRelPathForFilenum(0x0123, rel, sizeof(rel)), 0);
+	ASSERT_TRUE(fsFullPath(rel, full, sizeof(full)) && full[0]);
+	const std::string src = full;
+	romtest::sh("mkdir -p \"$(dirname '" + src + "')\"");
+	qvtest::writeBytes(src, s.bytes);
+	const std::string out = romtest::cwd() + "/qvmesh_out";
+	romtest::sh("rm -rf '" + out + "' && mkdir -p '" + out + "'");
+
+	EXPECT_EQ(romExtractQvmeshEmitOne(0x0123, "", nullptr, out.c_str(), 0), 1);
+	std::string listing;
+	romtest::sh("ls '" + out + "'", &listing);
+	ASSERT_NE(listing.find(".qvmesh"), std::string::npos) << listing;
+	const std::string archive = out + "/" + listing.substr(0, listing.find('\n'));
+	char err[256] = "";
+	EXPECT_EQ(assetArchiveValidateFile(archive.c_str(), ASSET_ARCHIVE_VALIDATE_RELEASE, err, sizeof(err)), 0) << err;
+	EXPECT_STREQ(err, "");
+	std::string check;
+	EXPECT_EQ(romtest::sh(romtest::python3() + " '" + romtest::sourceDir() + "/tests/fixtures/typed_archive_check.py' '" +
+					  archive + "'",
+					  &check),
+			0)
+			<< check;
+	EXPECT_EQ(romtest::sh("unzip -tq '" + archive + "'"), 0);
+	std::string py;
+	romtest::sh(romtest::python3() + " -c \"import json,sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
+								   "m=json.loads(z.read('_meta/manifest.json')); n=json.loads(z.read('model.nodes.json')); "
+								   "print(m['qv_kind'], m['triangle_count'], len(n['nodes']), "
+								   "z.read('export_version.txt').decode().strip()==m['obj_export_version'])\" '" +
+					archive + "'",
+			&py);
+	EXPECT_EQ(py, "mesh " + std::to_string(2 * s.triangles + 1) + " 7 True\n");
+
+	EXPECT_EQ(romExtractQvmeshEmitOne(0x0123, "", nullptr, out.c_str(), 0), 0);
+	// An older version line: rewritten.
+	romtest::sh(romtest::python3() + " -c \"import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
+								   "items=[(i, z.read(i)) for i in z.infolist()]; z.close(); "
+								   "w=zipfile.ZipFile(sys.argv[1], 'w');\n"
+								   "for i, d in items: w.writestr(i, b'model_obj_mtx_v19\\n' if i.filename=='export_version.txt' else d)\n"
+								   "w.close()\" '" +
+			archive + "'");
+	EXPECT_EQ(romExtractQvmeshEmitOne(0x0123, "", nullptr, out.c_str(), 0), 1);
+}
+
+} // namespace
