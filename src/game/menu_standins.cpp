@@ -108,20 +108,6 @@ WEAK void mainChangeToStage(s32 stagenum)
 	(void)stagenum;
 }
 
-WEAK u16 menuBriefingObjectiveName(s32 index)
-{
-	STANDIN();
-	(void)index;
-	return 0;
-}
-
-WEAK u16 menuBriefingObjectiveDifficulties(s32 index)
-{
-	STANDIN();
-	(void)index;
-	return 0;
-}
-
 WEAK s32 menuProjectWorldPoint(struct coord *pos, f32 *screenx, f32 *screeny)
 {
 	STANDIN();
@@ -132,13 +118,6 @@ WEAK s32 menuProjectWorldPoint(struct coord *pos, f32 *screenx, f32 *screeny)
 }
 
 // [SECTION] front end not built yet
-
-WEAK void menuitemInit(struct menuitem *item, union menuitemdata *data)
-{
-	STANDIN();
-	(void)item;
-	(void)data;
-}
 
 WEAK void menuUnsetModel(struct menumodel *menumodel)
 {

@@ -429,6 +429,12 @@ typedef struct menu {
 		struct {
 			u8 flags; /* MENUMPPAUSEFLAG_* */
 		} mppause;
+		struct {
+			/* The control style the controller item shows (0..8). */
+			u8 controlmode;
+			/* The player configuration whose options the controller item reads. */
+			s32 mpindex;
+		} main;
 		u8 raw[64];
 	} scratch;
 } menu;

@@ -50,7 +50,8 @@ void lvSetPaused(s32 paused);
 s32 lvGetDifficulty(void);
 s32 mpIsPlayerLockedOut(s32 playernum);
 /* The mission's objectives as the layout counts them: name ids and
- * difficulty bits of the (at most 6) briefing objectives. */
+ * difficulty bits of the (at most 6) briefing objectives (g_Briefing,
+ * game/menuitem.h). */
 u16 menuBriefingObjectiveName(s32 index);
 u16 menuBriefingObjectiveDifficulties(s32 index);
 /* Projects a world position to screen x and y through the current camera;
@@ -62,7 +63,8 @@ s32 menuProjectWorldPoint(struct coord *pos, f32 *screenx, f32 *screeny);
 struct menumodel;
 struct menuitem;
 union menuitemdata;
-/* The item type's initialiser of an opening dialog (data null when the item has no state). */
+/* The item type's initialiser of an opening dialog (data null when the item
+ * has no state); the item types' own (game/menuitem.h). */
 void menuitemInit(struct menuitem *item, union menuitemdata *data);
 void menuUnsetModel(struct menumodel *menumodel);
 void menuSetBackground(s32 bg);

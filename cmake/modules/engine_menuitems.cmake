@@ -1,0 +1,43 @@
+# Menu engine II: the item types and the item contract, option lists and
+# dropdowns, the keyboard item, the display items and the bounded formatter
+# of bank texts.
+target_sources(qv_engine PRIVATE
+  src/game/menuitem.cpp
+  src/game/menuitemlist.cpp
+  src/game/menuitemkeyboard.cpp
+  src/game/menuitemdisplay.cpp
+  src/game/menuformat.cpp
+  # STANDIN (weak): text wrapping, objectives, participants and rankings,
+  # the weapon-set check and the challenge and training texts.
+  src/game/menuitem_standins.cpp)
+
+# The real engine (stack, layout, items) over the menu tests' neighbours,
+# wrapped as in qv_menu_test but with the items' own initialisation, and the
+# real input module under SDL's dummy video driver for physical typing.
+set(QV_MENUITEM_TEST_WRAPS
+  langGet textMeasure sndStart audioPostEvent musicStartMenu
+  menupoolAcquireDialog menupoolReleaseDialog menupoolIsDialogActive menupoolCountActive
+  menupoolReleaseAll menupoolCountLegacyStackLeaks menupoolDumpLegacyStackLeaks
+  menupoolReleaseLegacyStackLeaks menupoolTypeForDialogdef menupoolTypeName
+  filemgrSaveOrLoad menuPlayerConfigFileGuid menuSetBackground menuUnsetModel
+  getNumPlayers optionsGetScreenSplit optionsGetEffectiveScreenSize mpIsPlayerLockedOut
+  lvGetDifficulty playerDisplayHealth lvSetPaused mainChangeToStage inputAutoLockMouse actionPressed
+  menuPlaySound)
+
+qv_test(qv_menuitem_test
+  SOURCES
+    tests/src/game/menuitem_test.cpp
+    tests/src/game/menuitemlist_test.cpp
+    tests/src/game/menuitemkeyboard_test.cpp
+    tests/src/game/menuitemdisplay_test.cpp
+    tests/src/game/menuformat_test.cpp
+    tests/src/game/menuitem_fixture.cpp
+    tests/src/game/menu_fixture.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_menuitem_test)
+  foreach(sym ${QV_MENUITEM_TEST_WRAPS})
+    target_link_options(qv_menuitem_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+qv_fuzz(qv_menuformat_fuzz SOURCES tests/fuzz/menuformat_fuzz.cpp DEPS qv_engine qv_core)

@@ -1,0 +1,150 @@
+/*
+ * Least forms of what the menu items call of subsystems not built yet
+ * (declared in game/menuitemsvc.h). All are weak: the real service
+ * replaces its stand-in wherever it is linked.
+ *
+ * Text wrapping breaks at spaces by the measurer's widths; objectives are
+ * incomplete; there are no participants, rankings or challenge and
+ * training texts; the weapon set always matches.
+ */
+#include <string.h>
+
+#include "game/menuitemsvc.h"
+#include "game/menusvc.h"
+#include "standin.h"
+
+#define WEAK __attribute__((weak))
+
+extern "C" {
+
+/* STANDIN (data): the objectives' statuses as a server announced them. */
+WEAK u32 g_ObjectiveStatuses[10];
+/* STANDIN (data): the session's role and game mode without the network library. */
+WEAK s32 g_NetMode;
+WEAK u8 g_NetGameMode;
+
+WEAK void textWrap(s32 wrapwidth, const char *src, char *dst, u32 dstsize, struct fontchar *chars, struct font *font)
+{
+	STANDIN();
+	if (!dst || dstsize == 0) {
+		return;
+	}
+	u32 len = 0;
+	u32 linestart = 0;
+	u32 lastspace = (u32)-1;
+	for (const char *p = src; p && *p && len + 1 < dstsize; p++) {
+		dst[len] = *p;
+		dst[len + 1] = '\0';
+		if (*p == '\n') {
+			linestart = len + 1;
+			lastspace = (u32)-1;
+		} else {
+			if (*p == ' ') {
+				lastspace = len;
+			}
+			s32 h = 0;
+			s32 w = 0;
+			textMeasure(&h, &w, dst + linestart, chars, font, 0);
+			if (w > wrapwidth && lastspace != (u32)-1 && lastspace >= linestart) {
+				dst[lastspace] = '\n';
+				linestart = lastspace + 1;
+				lastspace = (u32)-1;
+			}
+		}
+		len++;
+	}
+	dst[len] = '\0';
+}
+
+WEAK s32 objectiveCheck(s32 index)
+{
+	STANDIN();
+	(void)index;
+	return 0;
+}
+
+WEAK s32 mpGetPlayerRankings(ranking *rankings)
+{
+	STANDIN();
+	(void)rankings;
+	return 0;
+}
+
+WEAK s32 mpGetTeamRankings(ranking *rankings)
+{
+	STANDIN();
+	(void)rankings;
+	return 0;
+}
+
+WEAK s32 mpGetNumChrs(void)
+{
+	STANDIN();
+	return 0;
+}
+
+WEAK s32 mpIsParticipantActive(s32 index)
+{
+	STANDIN();
+	(void)index;
+	return 0;
+}
+
+WEAK mpchrconfig *mpParticipantConfig(s32 slot)
+{
+	STANDIN();
+	(void)slot;
+	return nullptr;
+}
+
+WEAK s32 mpWeaponSetMatches(void)
+{
+	STANDIN();
+	return 1;
+}
+
+WEAK char *challengeGetConfigDescription(void *mpconfig)
+{
+	STANDIN();
+	(void)mpconfig;
+	return nullptr;
+}
+
+WEAK char *challengeGetCurrentDescription(void)
+{
+	STANDIN();
+	return nullptr;
+}
+
+WEAK s32 challengeIsLoaded(void)
+{
+	STANDIN();
+	return 1;
+}
+
+WEAK void challengeLoadAndStoreCurrent(void *allocstart, u32 alloclen)
+{
+	STANDIN();
+	(void)allocstart;
+	(void)alloclen;
+}
+
+#define QV_NULL_TEXT(name)    \
+	WEAK char *name(void)     \
+	{                         \
+		STANDIN();            \
+		return nullptr;       \
+	}
+
+QV_NULL_TEXT(ciGetChrBioDescription)
+QV_NULL_TEXT(ciGetMiscBioDescription)
+QV_NULL_TEXT(ciGetHangarBioDescription)
+QV_NULL_TEXT(dtGetDescription)
+QV_NULL_TEXT(dtGetTip1)
+QV_NULL_TEXT(dtGetTip2)
+QV_NULL_TEXT(frGetWeaponDescription)
+QV_NULL_TEXT(htGetDescription)
+QV_NULL_TEXT(htGetTip1)
+QV_NULL_TEXT(htGetTip2)
+
+}
