@@ -24,3 +24,17 @@ endif()
 
 qv_fuzz(qv_pad_fuzz SOURCES tests/fuzz/pad_fuzz.cpp DEPS qv_engine qv_core)
 qv_fuzz(qv_modeldef_fuzz SOURCES tests/fuzz/modeldef_fuzz.cpp DEPS qv_stagedata qv_engine qv_core)
+
+# A loaded model definition drawn into a real window (Xvfb, Mesa) and read back.
+qv_test(qv_stagedata2_gl_test XVFB
+  SOURCES
+    tests/src/game/modeldef_gl_test.cpp
+    tests/port/rastrel/gfx_gl_fixture.cpp
+    tests/fixtures/zip_fixture.cpp
+  DEPS qv_stagedata qv_romimport qv_assets qv_audio qv_engine qv_core qv_gfx
+  LIBS qv_romfixture qv_stb nlohmann_json::nlohmann_json ZLIB::ZLIB
+  TIMEOUT 240)
+if(TARGET qv_stagedata2_gl_test)
+  target_include_directories(qv_stagedata2_gl_test PRIVATE
+    ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel)
+endif()
