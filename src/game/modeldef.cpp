@@ -195,6 +195,32 @@ void modeldefSetSkeletons(skeleton *skeletons, s32 count)
 	g_NumSkeletons = count > 0 ? count : 0;
 }
 
+// [SECTION] model table
+
+/*
+ * The model table's file numbers and scales are game data the program does
+ * not carry: the built-in rows are project placeholders (copied from
+ * nothing) -- no definition, no file, scale 4096 (1.0) so an object keeps
+ * its authored size -- until a real table is installed.
+ */
+modelstate g_ModelStates[NUM_MODELSTATES];
+
+void modeldefSetModelStates(const modelstate *rows, s32 count)
+{
+	const s32 n = !rows || count < 0 ? 0 : count > NUM_MODELSTATES ? NUM_MODELSTATES : count;
+	for (s32 i = 0; i < NUM_MODELSTATES; i++) {
+		g_ModelStates[i] = i < n ? rows[i] : modelstate{nullptr, 0, MODELDEF_PLACEHOLDER_SCALE};
+	}
+}
+
+} // extern "C"
+
+namespace {
+[[maybe_unused]] const bool s_modelStatesReady = (modeldefSetModelStates(nullptr, 0), true);
+} // namespace
+
+extern "C" {
+
 // [SECTION] promotion
 
 void modelPromoteTypeToPointer(modeldef *def)

@@ -20,6 +20,7 @@ extern "C" {
 #endif
 
 struct modeldef;
+struct modelstate;
 struct texpool;
 struct asset_entry;
 
@@ -31,6 +32,13 @@ extern skeleton *g_Skeletons;
 extern s32 g_NumSkeletons;
 /* Installs a skeleton table (the caller keeps it alive); null restores the built-in one. */
 void modeldefSetSkeletons(skeleton *skeletons, s32 count);
+
+/* The model table g_ModelStates (473 rows by model number): copies the first
+ * count rows (at most 473) and fills the rest with the built-in placeholder
+ * row (no definition, no file, scale MODELDEF_PLACEHOLDER_SCALE); null
+ * restores the built-in table. */
+#define MODELDEF_PLACEHOLDER_SCALE 4096
+void modeldefSetModelStates(const struct modelstate *rows, s32 count);
 
 struct modeldef *modeldefLoad(u32 fileid, u8 *dst, s32 size, struct texpool *pool);
 struct modeldef *modeldefLoadToNew(u32 fileid);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "assetcatalog.h"
+#include "assetcatalog_svc.h"
 #include "assetprovider.h"
 #include "game/file.h"
 #include "game/modeldef.h"
@@ -231,6 +232,36 @@ TEST_F(ModeldefTest, PartCountScaleAndSkeletonRules)
 	ASSERT_NE(def, nullptr);
 	EXPECT_EQ(def->skel, nullptr) << "an unknown id never stays an integer in the pointer field";
 	EXPECT_EQ(mark.matching("MODELDEF: skeleton id 4 matches no skeleton").size(), 1u);
+}
+
+TEST(ModeldefTableTest, ModelTableIsInstallableOverPlaceholderRows)
+{
+	auto placeholder = [](int i) {
+		return g_ModelStates[i].modeldef == nullptr && g_ModelStates[i].fileid == 0 &&
+			g_ModelStates[i].scale == MODELDEF_PLACEHOLDER_SCALE;
+	};
+	for (int i = 0; i < NUM_MODELSTATES; i++) {
+		ASSERT_TRUE(placeholder(i)) << "built-in row " << i;
+	}
+	const modelstate rows[2] = {{nullptr, 1400, 0x800}, {nullptr, 700, 0x1000}};
+	modeldefSetModelStates(rows, 2);
+	EXPECT_EQ(g_ModelStates[0].fileid, 1400);
+	EXPECT_EQ(g_ModelStates[0].scale, 0x800);
+	EXPECT_EQ(g_ModelStates[1].fileid, 700);
+	EXPECT_TRUE(placeholder(2));
+	EXPECT_TRUE(placeholder(NUM_MODELSTATES - 1));
+
+	// More rows than the table holds: the first 473 are taken, nothing past the table is written.
+	std::vector<modelstate> many(NUM_MODELSTATES + 10, modelstate{nullptr, 9, 3});
+	modeldefSetModelStates(many.data(), (s32)many.size());
+	EXPECT_EQ(g_ModelStates[NUM_MODELSTATES - 1].fileid, 9);
+	modeldefSetModelStates(rows, -1);
+	EXPECT_TRUE(placeholder(0)) << "a negative count installs no row";
+	modeldefSetModelStates(many.data(), 5);
+	modeldefSetModelStates(nullptr, 0);
+	for (int i = 0; i < NUM_MODELSTATES; i++) {
+		ASSERT_TRUE(placeholder(i)) << "restored row " << i;
+	}
 }
 
 TEST_F(ModeldefTest, MalformedModelsAreRefusedWithTheirLine)
