@@ -22,3 +22,17 @@ if(TARGET qv_romexport_model_test)
   target_include_directories(qv_romexport_model_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/port/src)
   target_compile_definitions(qv_romexport_model_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
+
+# Model files from outside: the converter with the validator, and the OBJ
+# conversion of every model that passes.
+set(_qv_model_fuzz convert obj)
+foreach(i RANGE 1)
+  list(GET _qv_model_fuzz ${i} kind)
+  qv_fuzz(qv_model_${kind}_fuzz SOURCES tests/fuzz/model_fuzz.cpp
+    DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine)
+  if(TARGET qv_model_${kind}_fuzz)
+    target_compile_definitions(qv_model_${kind}_fuzz PRIVATE QV_MODEL_FUZZ=${i})
+    target_include_directories(qv_model_${kind}_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+    target_link_libraries(qv_model_${kind}_fuzz PRIVATE qv_romfixture)
+  endif()
+endforeach()

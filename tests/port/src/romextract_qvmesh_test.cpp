@@ -9,6 +9,7 @@
 
 #include "assetcatalog_svc.h"
 #include "console_model.h"
+#include "lib/model.h"
 #include "log_fixture.h"
 #include "preprocess.h"
 #include "romdata.h"
@@ -211,6 +212,232 @@ TEST(QvmeshArchive, WrittenCheckedSkippedAndRewrittenWhenOlder)
 								   "w.close()\" '" +
 			archive + "'");
 	EXPECT_EQ(romExtractQvmeshEmitOne(0x0123, "", nullptr, out.c_str(), 0), 1);
+}
+
+} // namespace
+
+namespace {
+
+/*
+ * A gun-style model: a position root (part 1, matrix 0) over
+ *   A  gun display list, vertices near the origin
+ *   B  gun display list, part 65
+ *   T  toggle, part 46, whose child and target is the gun list C
+ *   U  toggle, part 90
+ *   D  gun display list whose vertices all lie at x above 200
+ * Each gun list draws one triangle.
+ */
+Bytes gunModel()
+{
+	Builder m;
+	const uint32_t def = m.reserve(28, 16);
+	const uint32_t root = m.node(2);
+	const uint32_t rootData = m.reserve(24);
+	m.u16(rootData + 12, 1);
+	m.u16(rootData + 14, 0);
+	m.u16(rootData + 16, 0xFFFF);
+	m.u16(rootData + 18, 0xFFFF);
+	const uint32_t gdl = m.append(buildConsoleGdl({cmdVtx(3), {0xBF000000u, 0x00000A14}, {0xB8000000u, 0}}), 8);
+	auto gun = [&](int16_t x0) {
+		const uint32_t n = m.node(4);
+		const uint32_t d = m.reserve(20);
+		const uint32_t v = m.reserve(36, 8);
+		for (int i = 0; i < 3; i++) {
+			m.vtx(v + 12 * (uint32_t)i, (int16_t)(x0 + i * 5), (int16_t)(i * 7), 0, 0, 0, 0);
+		}
+		m.ptr(d, gdl);
+		m.ptr(d + 12, v);
+		m.u16(d + 16, 3);
+		m.u16(d + 18, 1);
+		return std::pair<uint32_t, uint32_t>(n, d);
+	};
+	const auto a = gun(0), b = gun(10);
+	const uint32_t t = m.node(18), tData = m.reserve(8);
+	const auto c = gun(20);
+	const uint32_t u = m.node(18), uData = m.reserve(8);
+	const auto d = gun(300);
+	const uint32_t parts = m.reserve(4 * 4 + 4 * 2);
+	const uint32_t partNodes[4] = {root, b.first, t, u};
+	const uint16_t partNums[4] = {1, 65, 46, 90};
+	for (uint32_t i = 0; i < 4; i++) {
+		m.ptr(parts + 4 * i, partNodes[i]);
+		m.u16(parts + 16 + 2 * i, partNums[i]);
+	}
+	m.ptr(def, root);
+	m.ptr(def + 8, parts);
+	m.u16(def + 12, 4);
+	m.u16(def + 14, 1);
+	m.f32(def + 16, 1.0f);
+	m.link(root, rootData, 0, 0, 0, a.first);
+	m.link(a.first, a.second, root, b.first, 0, 0);
+	m.link(b.first, b.second, root, t, a.first, 0);
+	m.link(t, tData, root, u, b.first, c.first);
+	m.ptr(tData, c.first);
+	m.link(c.first, c.second, t, 0, 0, 0);
+	m.link(u, uData, root, d.first, t, 0);
+	m.link(d.first, d.second, root, 0, u, 0);
+	m.reserve(512, 8);
+	return m.b;
+}
+
+TEST(QvmeshObj, GunPartsAndCullingByFileAndLoadType)
+{
+	const Bytes gun = gunModel();
+	struct Case {
+		u32 loadType;
+		u16 filenum;
+		std::vector<const char *> groups;
+	} cases[] = {
+		{LOADTYPE_MODEL, 0x123, {"g node_1_gundl", "g node_2_gundl", "g node_4_gundl", "g node_6_gundl"}},
+		{LOADTYPE_GUN, 0x123, {"g node_1_gundl", "g node_6_gundl"}},
+		{LOADTYPE_GUN, 887, {"g node_1_gundl"}},
+		{LOADTYPE_GUN, 924, {"g node_1_gundl"}},
+		{LOADTYPE_GUN, 925, {"g node_1_gundl", "g node_6_gundl"}},
+	};
+	for (const Case &c : cases) {
+		Built b = build(gun, c.loadType, c.filenum);
+		ASSERT_EQ(b.rc, 0) << c.filenum;
+		EXPECT_EQ(countLines(b.t.obj, "g "), c.groups.size()) << c.loadType << " " << c.filenum << "\n" << b.t.obj;
+		for (const char *g : c.groups) {
+			EXPECT_NE(b.t.obj.find(std::string(g) + "\n"), std::string::npos) << g;
+		}
+		EXPECT_EQ(b.s.triangle_count, c.groups.size());
+		EXPECT_EQ(json::parse(b.t.faces)["faces"].size(), c.groups.size());
+		EXPECT_EQ(json::parse(b.t.render)["commands"].size(), b.s.render_cmd_count);
+	}
+}
+
+/* A model of one display-list node under a position node (matrix 0 at (10,20,30)), drawing the given commands. */
+Bytes oneListModel(const std::vector<std::pair<uint32_t, uint32_t>> &cmds)
+{
+	Builder m;
+	const uint32_t def = m.reserve(28, 16);
+	const uint32_t root = m.node(2);
+	const uint32_t rootData = m.reserve(24);
+	m.f32(rootData, 10);
+	m.f32(rootData + 4, 20);
+	m.f32(rootData + 8, 30);
+	m.u16(rootData + 16, 0xFFFF);
+	m.u16(rootData + 18, 0xFFFF);
+	const uint32_t n = m.node(24);
+	const uint32_t d = m.reserve(24);
+	const uint32_t v = m.reserve(48, 8);
+	for (int i = 0; i < 4; i++) {
+		m.vtx(v + 12 * (uint32_t)i, (int16_t)(i * 8), (int16_t)(i & 1), 2, 0, 16, 16);
+	}
+	const uint32_t col = m.reserve(8, 8);
+	const uint32_t gdl = m.append(buildConsoleGdl(cmds), 8);
+	m.ptr(def, root);
+	m.u16(def + 14, 1);
+	m.f32(def + 16, 1.0f);
+	m.link(root, rootData, 0, 0, 0, n);
+	m.link(n, d, root, 0, 0, 0);
+	m.ptr(d, gdl);
+	m.ptr(d + 8, col);
+	m.ptr(d + 12, v);
+	m.u16(d + 16, 4);
+	m.u16(d + 18, 1);
+	m.u16(d + 22, 2);
+	m.reserve(512, 8);
+	return m.b;
+}
+
+TEST(QvmeshObj, DisplayListEdgeCases)
+{
+	const std::pair<uint32_t, uint32_t> end{0xB8000000u, 0}, tri{0xBF000000u, 0x00000A14};
+	struct Case {
+		const char *name;
+		std::vector<std::pair<uint32_t, uint32_t>> cmds;
+		u32 tris, missing, materials, switches;
+	} cases[] = {
+		{"a slot past the loaded ones", {cmdVtx(2), tri, end}, 0, 1, 1, 0},
+		{"texture 3503 changes nothing", {{0xC0000000u, 3503}, cmdVtx(3), tri, end}, 1, 0, 1, 1},
+		{"texture 3502 makes a material", {{0xC0000000u, 3502}, cmdVtx(3), tri, end}, 1, 0, 2, 1},
+		{"two identical texture commands share one material",
+				{{0xC0000000u, 7}, cmdVtx(3), tri, {0xC0000000u, 7}, tri, end}, 2, 0, 2, 1},
+		{"four-triangle entries (0,0,0) are empty", {cmdVtx(4), {0xB1000000u, 0x00000010}, end}, 1, 0, 1, 1},
+	};
+	for (const Case &c : cases) {
+		Built b = build(oneListModel(c.cmds));
+		ASSERT_EQ(b.rc, 0) << c.name;
+		EXPECT_EQ(b.s.triangle_count, c.tris) << c.name;
+		EXPECT_EQ(b.s.tri_missing_slot_count, c.missing) << c.name;
+		EXPECT_EQ(b.s.material_count, c.materials) << c.name;
+		EXPECT_EQ(b.s.material_switch_count, c.switches) << c.name;
+	}
+}
+
+TEST(QvmeshObj, ModelMatricesKeepPositionsAndTagFaces)
+{
+	// Load model matrix 0 (the node's own), then multiply by it: the product is mapped back into matrix 0's space.
+	const std::pair<uint32_t, uint32_t> end{0xB8000000u, 0}, tri{0xBF000000u, 0x00000A14};
+	const uint32_t mtx0 = 0x03000001u; // segment 3, index 0, flagged
+	Built b = build(oneListModel({cmdVtx(3), {0x01020000u, mtx0}, tri, {0x01000000u, mtx0}, tri, {0x00000000u, 0}, end}));
+	ASSERT_EQ(b.rc, 0);
+	EXPECT_EQ(b.s.mtx_cmd_count, 2u);
+	EXPECT_EQ(b.s.mtx_model_ref_count, 2u);
+	EXPECT_EQ(b.s.popmtx_cmd_count, 1u);
+	const json faces = json::parse(b.t.faces)["faces"];
+	ASSERT_EQ(faces.size(), 2u);
+	EXPECT_EQ(faces[0]["matrix_index"], 0);
+	EXPECT_EQ(faces[1]["matrix_index"], 0);
+	// Untransformed for the loaded table matrix; the product (translation twice) mapped back by one inverse.
+	EXPECT_NE(b.t.obj.find("v 8.000000 1.000000 2.000000\n"), std::string::npos) << b.t.obj;
+	EXPECT_NE(b.t.obj.find("v 18.000000 21.000000 32.000000\n"), std::string::npos) << b.t.obj;
+	const json render = json::parse(b.t.render)["commands"];
+	EXPECT_EQ(render[0]["command"], "mtx");
+	EXPECT_EQ(render[0]["matrix_mode"]["load"], true);
+	EXPECT_EQ(render[2]["command"], "mtx");
+	EXPECT_EQ(render[2]["matrix_index"], 0); // the table matrix the command named
+	EXPECT_EQ(render[2]["matrix_mode"]["load"], false);
+}
+
+/*
+ * More nodes than a console file's 1,024 items can carry reach the OBJ
+ * conversion from other converters (mods): a converted block of a root
+ * with 2,049 children, the part table naming the last one.
+ */
+TEST(QvmeshObj, TwoThousandFortyNineNodesListTheFirst2048)
+{
+	const u32 count = 2050, parts = 48 + 48 * count, size = parts + 16;
+	std::vector<u8> blk(size, 0);
+	auto put = [&](u32 at, u64 v) { memcpy(blk.data() + at, &v, 8); };
+	auto node = [](u32 i) { return 48 + 48 * i; };
+	put(0, MODEL_VMA | node(0));
+	put(16, MODEL_VMA | parts);
+	const s16 one = 1, nine = 9;
+	memcpy(blk.data() + 24, &one, 2);
+	for (u32 i = 1; i < count; i++) {
+		put(node(i) + 16, MODEL_VMA | node(0));
+		put(node(i) + 24, i + 1 < count ? MODEL_VMA | node(i + 1) : 0);
+		put(node(i) + 32, i > 1 ? MODEL_VMA | node(i - 1) : 0);
+	}
+	put(node(0) + 40, MODEL_VMA | node(1));
+	put(parts, MODEL_VMA | node(count - 1));
+	memcpy(blk.data() + parts + 8, &nine, 2);
+	Built b;
+	b.rc = romExtractQvmeshBuildObj(blk.data(), size, LOADTYPE_MODEL, 0x55, &b.t, &b.s);
+	ASSERT_EQ(b.rc, 0);
+	const json nodes = json::parse(b.t.nodes)["nodes"];
+	EXPECT_EQ(nodes.size(), 2048u);
+	EXPECT_EQ(nodes[2047]["parent"], 0);
+	const json table = json::parse(b.t.parts)["parts"];
+	ASSERT_EQ(table.size(), 1u);
+	EXPECT_EQ(table[0]["partnum"], 9);
+	EXPECT_EQ(table[0]["node"], -1);
+	EXPECT_EQ(table[0]["node_unresolved"], true);
+}
+
+TEST(QvmeshJobs, HiAndPlainHintsAreTwoJobsWithTheirLoadTypes)
+{
+	qvmesh_work_t plain{}, hi{};
+	plain.filenum = hi.filenum = 0x321;
+	snprintf(hi.hint, sizeof(hi.hint), "hi");
+	char a[128], b[128];
+	romExtractQvmeshJobId(&plain, a, sizeof(a));
+	romExtractQvmeshJobId(&hi, b, sizeof(b));
+	EXPECT_STRNE(a, b);
+	EXPECT_NE(std::string(b).find("_hi"), std::string::npos) << b;
 }
 
 } // namespace
