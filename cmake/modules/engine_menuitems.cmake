@@ -14,15 +14,9 @@ target_sources(qv_engine PRIVATE
 # The real engine (stack, layout, items) over the menu tests' neighbours,
 # wrapped as in qv_menu_test but with the items' own initialisation, and the
 # real input module under SDL's dummy video driver for physical typing.
-set(QV_MENUITEM_TEST_WRAPS
-  langGet textMeasure sndStart audioPostEvent musicStartMenu
-  menupoolAcquireDialog menupoolReleaseDialog menupoolIsDialogActive menupoolCountActive
-  menupoolReleaseAll menupoolCountLegacyStackLeaks menupoolDumpLegacyStackLeaks
-  menupoolReleaseLegacyStackLeaks menupoolTypeForDialogdef menupoolTypeName
-  filemgrSaveOrLoad menuPlayerConfigFileGuid menuSetBackground menuUnsetModel
-  getNumPlayers optionsGetScreenSplit optionsGetEffectiveScreenSize mpIsPlayerLockedOut
-  lvGetDifficulty playerDisplayHealth lvSetPaused mainChangeToStage inputAutoLockMouse actionPressed
-  menuPlaySound)
+# (engine_menu.cmake is read before this module.)
+set(QV_MENUITEM_TEST_WRAPS ${QV_MENU_TEST_WRAPS} menuPlaySound)
+list(REMOVE_ITEM QV_MENUITEM_TEST_WRAPS menuitemInit menuBriefingObjectiveName menuBriefingObjectiveDifficulties)
 
 qv_test(qv_menuitem_test
   SOURCES
@@ -38,6 +32,8 @@ if(TARGET qv_menuitem_test)
   foreach(sym ${QV_MENUITEM_TEST_WRAPS})
     target_link_options(qv_menuitem_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
+  # The input module's test helpers (SDL events through its event watch).
+  target_include_directories(qv_menuitem_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/input)
 endif()
 
 qv_fuzz(qv_menuformat_fuzz SOURCES tests/fuzz/menuformat_fuzz.cpp DEPS qv_engine qv_core)

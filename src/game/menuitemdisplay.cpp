@@ -113,6 +113,40 @@ char *menuitemScrollableGetText(u32 kind)
 	}
 }
 
+s32 menuitemScrollableSpans(const char *text, menutextspan *spans, s32 max)
+{
+	s32 count = 0;
+	auto flush = [&](u32 start, u32 end, bool heading) {
+		if (end <= start) {
+			return;
+		}
+		if (count < max) {
+			spans[count] = menutextspan{start, end - start, heading ? 1 : 0};
+		}
+		count++;
+	};
+	if (!text) {
+		return 0;
+	}
+	bool heading = false;
+	u32 start = 0;
+	u32 i = 0;
+	for (; text[i]; i++) {
+		if (text[i] == '|') {
+			flush(start, i, heading);
+			heading = true;
+			start = i + 1;
+		} else if (heading && text[i] == '\n' && text[i + 1] == '\n') {
+			// The heading keeps its own line break; the empty line is body.
+			flush(start, i + 1, true);
+			heading = false;
+			start = i + 1;
+		}
+	}
+	flush(start, i, heading);
+	return count;
+}
+
 s32 menuitemScrollableTick(menuitem *item, menudialog *dialog, menuinputs *inputs, u32 tickflags, menuitemdata *data)
 {
 	if (!dialog) {

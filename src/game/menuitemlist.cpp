@@ -124,6 +124,12 @@ s32 menuitem0f0e5d2c(s32 offset, menuitem *item)
 	return count > 0 ? count - 1 : 0;
 }
 
+s32 menuitemListGetViewTop(menuitem *item, menuitemdata *data)
+{
+	const s32 lh = menuitemListGetLineHeight(item);
+	return data->list.curoffsety - lh * ((data->list.viewheight / 2) / lh);
+}
+
 void menuitemDropdownInit(menuitem *item, menuitemdata *data)
 {
 	data->list.curoffsety = 0;

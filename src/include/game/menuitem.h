@@ -160,6 +160,9 @@ s32 menuitemListGetLineHeight(struct menuitem *item);
 s16 menuitemListGetOffsetY(s16 index, struct menuitem *item);
 /* The option at a content offset (the inverse of menuitemListGetOffsetY). */
 s32 menuitem0f0e5d2c(s32 offset, struct menuitem *item);
+/* The content offset at the top of a list's view: curoffsety sits half a
+ * view (whole lines) below it, so the highlight stays in the middle. */
+s32 menuitemListGetViewTop(struct menuitem *item, union menuitemdata *data);
 void menuitemDropdownInit(struct menuitem *item, union menuitemdata *data);
 s32 menuitemListTick(struct menuitem *item, struct menuinputs *inputs, u32 tickflags, union menuitemdata *data);
 s32 menuitemDropdownTick(struct menuitem *item, menudialog *dialog, struct menuinputs *inputs, u32 tickflags,
@@ -193,6 +196,21 @@ s32 menuitemScrollableTick(struct menuitem *item, menudialog *dialog, struct men
 	union menuitemdata *data);
 /* The text of a text kind; null when its getter has none. */
 char *menuitemScrollableGetText(u32 kind);
+
+/* Headings of a scrolling text: red over a black shadow one pixel down and right. */
+#define MENUITEM_HEADING_COLOUR 0xff4444ff
+
+/* A run of a (wrapped) scrolling text drawn in one colour. */
+typedef struct menutextspan {
+	u32 start;
+	u32 len;
+	s32 heading;
+} menutextspan;
+
+/* Splits a text into body and heading runs: a "|" is not shown and starts
+ * a heading that lasts up to the next empty line; line breaks stay in the
+ * runs. Fills up to max spans; returns how many there are in all. */
+s32 menuitemScrollableSpans(const char *text, menutextspan *spans, s32 max);
 
 /* One objective row as the drawing side shows it. */
 typedef struct menuobjectiverow {

@@ -145,6 +145,24 @@ TEST_F(MenuDisplay, ScrollableMeasuresOnHeightChangeAndClampsItsScroll)
 	EXPECT_STREQ(longtext.c_str(), menuitemScrollableGetText(13)) << "above 12: the briefing";
 }
 
+TEST_F(MenuDisplay, HeadingsRunFromTheBarToTheNextEmptyLine)
+{
+	const char *text = "Intro\n|Head\nmore\n\nBody|Tail";
+	struct Want {
+		const char *run;
+		s32 heading;
+	} want[] = {{"Intro\n", 0}, {"Head\nmore\n", 1}, {"\nBody", 0}, {"Tail", 1}};
+	menutextspan spans[8];
+	ASSERT_EQ(4, menuitemScrollableSpans(text, spans, 8));
+	for (s32 i = 0; i < 4; i++) {
+		EXPECT_EQ(want[i].run, std::string(text + spans[i].start, spans[i].len)) << i;
+		EXPECT_EQ(want[i].heading, spans[i].heading) << i;
+	}
+	EXPECT_EQ(4, menuitemScrollableSpans(text, spans, 2)) << "counts past the room, fills only it";
+	EXPECT_EQ(0, menuitemScrollableSpans("|", spans, 8));
+	EXPECT_EQ(0, menuitemScrollableSpans(nullptr, spans, 8));
+}
+
 TEST_F(MenuDisplay, ObjectivesOfTheDifficultyAreNumberedWithTheirStatus)
 {
 	g_MenuFakes.difficulty = 1;

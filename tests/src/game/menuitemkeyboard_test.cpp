@@ -8,10 +8,8 @@
 #include "console.h"
 #include "game/menuitem.h"
 #include "input.h"
+#include "input_fixture.h"
 #include "menuitem_fixture.h"
-
-/* The input module's own reset for tests (port/src/input/input_internal.h). */
-void inputResetForTests(void);
 
 namespace {
 
@@ -268,27 +266,18 @@ protected:
 		inputResetForTests();
 		SDL_QuitSubSystem(SDL_INIT_VIDEO);
 	}
-	static void push(SDL_Event ev)
-	{
-		SDL_PushEvent(&ev);
-		SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-	}
 	static void type(char c)
 	{
 		SDL_Event ev;
 		SDL_zero(ev);
 		ev.type = SDL_TEXTINPUT;
 		ev.text.text[0] = c;
-		push(ev);
+		intest::push(ev);
 	}
 	static void press(SDL_Scancode sc)
 	{
-		SDL_Event ev;
-		SDL_zero(ev);
-		ev.type = SDL_KEYDOWN;
-		ev.key.keysym.scancode = sc;
 		inputClearLastKey();
-		push(ev);
+		intest::push(intest::keyEvent(sc));
 	}
 	void startTyping()
 	{

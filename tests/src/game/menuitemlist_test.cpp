@@ -230,6 +230,17 @@ TEST_F(MenuList, OpenDropdownClampsItsTargetToTheView)
 	}
 }
 
+TEST_F(MenuList, ViewTopKeepsTheOffsetHalfAViewOfWholeLinesDown)
+{
+	g_FakeItems[list].count = 10;
+	open();
+	data(list)->list.curoffsety = 55;
+	data(list)->list.viewheight = 50; // half is 25: two whole lines
+	EXPECT_EQ(33, menuitemListGetViewTop(list, data(list)));
+	data(list)->list.curoffsety = 0;
+	EXPECT_EQ(-22, menuitemListGetViewTop(list, data(list))) << "a plain list leaves the space above empty";
+}
+
 TEST_F(MenuList, LockedOutPlayerLosesTheOpenDropdown)
 {
 	g_FakeItems[drop].count = 4;
