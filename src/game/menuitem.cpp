@@ -321,7 +321,9 @@ s32 menuitemSliderTick(menuitem *item, menudialog *dialog, menuinputs *inputs, u
 	if (!(tickflags & MENUTICKFLAG_ITEMISFOCUSED) || !dialog) {
 		return 1;
 	}
-	const s32 max = (s32)item->param3.num() < 0 ? 0 : (s32)item->param3.num();
+	// The value travels as a signed 16-bit number, so no range exceeds that.
+	const intptr_t range = item->param3.num();
+	const s32 max = range < 0 ? 0 : range > 0x7fff ? 0x7fff : (s32)range;
 	const bool deferred = (item->flags & MENUITEMFLAG_SLIDER_DEFERRED) != 0;
 	const bool fast = (item->flags & MENUITEMFLAG_SLIDER_FAST) != 0;
 	const bool pointerdown = (inputs->select || inputs->mouseheld) && g_AllowMouseHeld && g_MenuUsingMouse;
@@ -360,14 +362,14 @@ s32 menuitemSliderTick(menuitem *item, menudialog *dialog, menuinputs *inputs, u
 	const s32 elapsed = g_Vars.diffframe60;
 	if (fast || g_Menus[g_MpPlayerNum].xrepeatmode) {
 		if (inputs->leftrightheld) {
-			value += s_sliderCarry(data, inputs->leftrightheld * max * 0.01f * elapsed);
+			value += s_sliderCarry(data, (f32)inputs->leftrightheld * (f32)max * (f32)elapsed / 100.0f);
 		}
 	} else {
 		value += inputs->leftright;
 	}
 	const s32 deflection = inputs->xaxis < 0 ? -inputs->xaxis : inputs->xaxis;
 	if ((deflection >= 40 || (fast && deflection)) && deflection > 20) {
-		f32 amount = (deflection - 20) * 0.0625f * 0.01f * max * elapsed;
+		f32 amount = (deflection - 20) * 0.0625f * (f32)max * (f32)elapsed / 100.0f;
 		value += s_sliderCarry(data, inputs->xaxis < 0 ? -amount : amount);
 	}
 	value = s_clamp(value, 0, max);

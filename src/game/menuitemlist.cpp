@@ -98,11 +98,11 @@ s32 menuitem0f0e5d2c(s32 offset, menuitem *item)
 	s32 y = 0;
 	s32 option = 0;
 	for (s32 g = 0; g < groups; g++) {
+		// Group starts are kept within the options so the sums stay small.
 		s32 start = s_groupStart(item, g);
 		s32 end = g + 1 < groups ? s_groupStart(item, g + 1) : count;
-		if (start < option) {
-			start = option;
-		}
+		start = start < option ? option : start > count ? count : start;
+		end = end > count ? count : end;
 		// Options before this group's heading (only before the first).
 		if (offset < y + (start - option) * lh) {
 			return option + (offset - y) / lh;

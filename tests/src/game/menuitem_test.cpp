@@ -318,6 +318,26 @@ TEST_F(MenuSlider, HeldFastMovementCarriesTheFraction)
 	EXPECT_EQ((std::vector<s32>{0, 1, 1, 2}), values);
 }
 
+TEST_F(MenuSlider, StickMovesPastItsDeadZone)
+{
+	items[0].param3 = 100;
+	g_FakeItems[&items[0]].slider = 50;
+	menuitemFixtureDialog()->dimmed = 1;
+	// (60 - 20) x 0.0625 % of 100 per 60th: 2.5 units, the half carried.
+	menuitemFixtureTick(&items[0], Inputs().stick(60, 0));
+	EXPECT_EQ(52, lastSet());
+	menuitemFixtureTick(&items[0], Inputs().stick(60, 0));
+	EXPECT_EQ(55, lastSet());
+	menuitemFixtureTick(&items[0], Inputs().stick(-39, 0));
+	EXPECT_EQ(55, lastSet()) << "below 40 a plain slider ignores the stick";
+	items[0].flags |= MENUITEMFLAG_SLIDER_FAST;
+	menuitemFixtureTick(&items[0], Inputs().stick(-20, 0));
+	EXPECT_EQ(55, lastSet()) << "no movement up to 20";
+	menuitemFixtureSetElapsed(4);
+	menuitemFixtureTick(&items[0], Inputs().stick(-36, 0));
+	EXPECT_EQ(51, lastSet()) << "a fast slider follows any deflection past 20";
+}
+
 TEST_F(MenuSlider, DeferredSliderSendsOnlyWhenEditingEnds)
 {
 	items[0].param3 = 10;
