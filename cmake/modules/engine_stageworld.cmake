@@ -31,6 +31,16 @@ if(TARGET qv_audio)
   target_sources(qv_audio PRIVATE src/game/roomlight_sound.cpp)
 endif()
 
+# The goggle sounds over the real sound player and synthesizer.
+qv_test(qv_stageworld_audio_test
+  SOURCES
+    tests/src/game/roomlight_sound_test.cpp
+    tests/fixtures/synth_harness.cpp
+    tests/fixtures/synthbank_fixture.cpp
+    tests/fixtures/snd_services_fake.cpp
+  DEPS qv_audio qv_engine qv_core
+  LIBS nlohmann_json::nlohmann_json qv_romfixture)
+
 qv_fuzz(qv_bg_portals_fuzz SOURCES tests/fuzz/bg_portals_fuzz.cpp DEPS qv_engine qv_core)
 qv_fuzz(qv_bg_hits_fuzz SOURCES tests/fuzz/bg_hits_fuzz.cpp DEPS qv_engine qv_core)
 qv_fuzz(qv_nav_fuzz SOURCES tests/fuzz/nav_fuzz.cpp DEPS qv_engine qv_core)
