@@ -7,7 +7,7 @@
  * head managers, the language manifest and text banks, the tables base
  * registration reads (tracks, scenarios, bot profiles, the sound mapping,
  * model states, cartridge models, the weapon manager), the mod asset
- * compiler, the game's model loader and the graph runtimes. The least forms
+ * compiler and the game's model loader. The least forms
  * live in port/src/assetcatalog_svc_standins.cpp (marked STANDIN, linked
  * weak so a test program can put its own in their place); whoever builds a
  * real service defines it in its own module, declares it in its own public
@@ -15,6 +15,8 @@
  */
 #include "types.h"
 #include "assetcatalog.h"
+/* The graph runtimes the catalog registers into and clears (weak null forms in the core). */
+#include "weapon_graph_registry.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -199,21 +201,6 @@ s32 modAssetCompilerBuildAnimationClip(const asset_entry *entry, const char *sou
 		void **outData, u32 *outSize);
 void modAssetCompilerFreeAnimationClip(void *data);
 const char *modSequenceVirtualTrackId(s32 track);
-
-// [SECTION] graph runtimes
-
-s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponSlot, const char *archivePath, char *err, s32 errSize);
-s32 weaponGraphRuntimeRegisterWeaponSourceJson(s32 weaponSlot, const char *assetId, const char *primary, u32 primaryLen,
-		const char *secondary, u32 secondaryLen, const char *shared, u32 sharedLen, const char *settings,
-		u32 settingsLen, const char *variables, u32 variablesLen, const char *presentation, u32 presentationLen,
-		char *err, s32 errSize);
-s32 weaponGraphRuntimeRegisterBehaviorGraphJson(s32 type, const char *assetId, const char *json, u32 len, char *err,
-		s32 errSize);
-void weaponGraphRuntimeClearWeapon(s32 weaponSlot);
-void weaponGraphRuntimeClearAsset(const char *assetId);
-s32 effectGraphRuntimeRegisterGraphJson(const char *assetId, const char *json, u32 len, char *err, s32 errSize);
-s32 effectGraphRuntimeRegisterArchive(const char *archivePath, char *err, s32 errSize);
-void effectGraphRuntimeClearAsset(const char *assetId);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,50 @@
+# Runtime tables of behaviour graphs: held functions, projectile and entity
+# runtimes with shared slots, the effect runtime and the registry the
+# catalog and the weapon walker register into. The core keeps weak null
+# forms of the catalog-facing entry points for executables without it.
+qv_library(qv_weapongraph_runtime APP
+  SOURCES
+    port/src/weapon_graph_runtime_held.cpp
+    port/src/weapon_graph_runtime_projectile.cpp
+    port/src/weapon_graph_runtime_entity.cpp
+    port/src/weapon_graph_runtime_effect.cpp
+    port/src/weapon_graph_runtime_registry.cpp
+    # STANDIN (weak): the world's custom tinted spark registry.
+    port/src/weapon_graph_runtime_sparks_weak.cpp)
+target_include_directories(qv_weapongraph_runtime PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+target_sources(qv_core PRIVATE port/src/weapon_graph_runtime_null.cpp)
+
+qv_test(qv_weapongraph_runtime_test
+  SOURCES
+    tests/fixtures/zip_fixture.cpp
+    tests/port/src/weapon_graph_runtime_test.cpp
+  DEPS qv_weapongraph_runtime qv_weapongraph qv_core LIBS ZLIB::ZLIB)
+if(TARGET qv_weapongraph_runtime_test)
+  target_include_directories(qv_weapongraph_runtime_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+endif()
+
+qv_fuzz(qv_weapongraph_runtime_json_fuzz SOURCES tests/fuzz/weapongraph_runtime_json_fuzz.cpp
+  DEPS qv_weapongraph_runtime qv_weapongraph qv_core)
+qv_fuzz(qv_weapongraph_runtime_archive_fuzz
+  SOURCES tests/fuzz/weapongraph_runtime_archive_fuzz.cpp tests/fixtures/zip_fixture.cpp
+  DEPS qv_weapongraph_runtime qv_weapongraph qv_core)
+foreach(t qv_weapongraph_runtime_json_fuzz qv_weapongraph_runtime_archive_fuzz)
+  if(TARGET ${t})
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  endif()
+endforeach()
+if(TARGET qv_weapongraph_runtime_archive_fuzz)
+  target_link_libraries(qv_weapongraph_runtime_archive_fuzz PRIVATE ZLIB::ZLIB)
+endif()
+
+qv_bench(qv_weapongraph_runtime_bench
+  SOURCES bench/weapon_graph_runtime_bench.cpp tests/fixtures/zip_fixture.cpp
+  DEPS qv_weapongraph_runtime qv_weapongraph qv_core)
+if(TARGET qv_weapongraph_runtime_bench)
+  target_link_libraries(qv_weapongraph_runtime_bench PRIVATE ZLIB::ZLIB)
+endif()
+
+qv_test(qv_weapongraph_runtime_thread_test
+  SOURCES tests/fixtures/zip_fixture.cpp tests/port/src/weapon_graph_runtime_thread_test.cpp
+  DEPS qv_weapongraph_runtime qv_weapongraph qv_core LIBS ZLIB::ZLIB
+  LABELS tsan)

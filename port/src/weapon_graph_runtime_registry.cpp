@@ -1,0 +1,702 @@
+/*
+ * The front door of the behaviour graph runtimes.
+ *
+ * The catalog registers a weapon, projectile, entity or effect when it
+ * loads the asset and clears it when it unloads it; the weapon walker
+ * registers every weapon archive found at start-up (on the boot workers);
+ * gameplay asks for the compiled records.
+ *
+ * Registering a weapon: compile its graph, turn its exported functions into
+ * held functions, store its settings (filling what the graph left unset),
+ * then register what its archive carries as dependencies owned by the
+ * weapon: nested projectile, entity and effect payloads, embedded meshes
+ * (bound to private model slots) and effects embedded in payloads. A failed
+ * dependency rolls back the ids that call registered and clears the weapon.
+ *
+ * Every register and clear entry point takes the one registry lock
+ * (recursive: a weapon registration re-enters the projectile, entity and
+ * effect entry points). Working storage (IRs, settings, the inventory) is
+ * on the heap, so boot workers with small stacks can register. Lookups take
+ * no lock: registration happens at boot and stage load, not in play.
+ *
+ * Index:
+ *   [SECTION] held functions of a weapon IR
+ *   [SECTION] weapons
+ *   [SECTION] behaviour graphs
+ *   [SECTION] embedded meshes and effects
+ *   [SECTION] dependencies of a weapon archive
+ *   [SECTION] clearing
+ *   [SECTION] lookups
+ */
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assetcatalog.h"
+#include "modarchive.h"
+#include "strutil.h"
+#include "system.h"
+#include "weapon_graph_archive.h"
+#include "weapon_graph_internal.h"
+#include "weapon_graph_runtime_internal.h"
+
+using namespace wgruntime;
+
+using lock_t = std::lock_guard<std::recursive_mutex>;
+
+static u32 s_cap(s32 err_cap)
+{
+	return err_cap > 0 ? (u32)err_cap : 0;
+}
+
+/* Text from outside data, safe to put into a log line. */
+struct shown_t {
+	char text[1100];
+	explicit shown_t(const char *s)
+	{
+		copyStr(text, sizeof(text), s ? s : "");
+		strStripControl(text);
+	}
+};
+#define SHOWN(s) (shown_t(s).text)
+
+// [SECTION] held functions of a weapon IR
+
+s32 weaponGraphRuntimeRegisterHeldIr(s32 weaponnum, const weapon_graph_ir_t *ir, char *err, u32 err_cap)
+{
+	if (!ir || !heldIndexValid(weaponnum, 0)) {
+		setErr(err, err_cap, "held IR registration called with invalid input");
+		return -1;
+	}
+	if (ir->asset_type != ASSET_WEAPON) {
+		setErr(err, err_cap, "held IR registration requires a weapon graph");
+		return -1;
+	}
+	lock_t hold(registryLock());
+	weaponGraphRuntimeClearWeapon(weaponnum);
+	weapon_graph_held_function_t *row = heldTableRow(weaponnum);
+	const s32 nodes = ir->node_count < WEAPON_GRAPH_MAX_NODES ? ir->node_count : WEAPON_GRAPH_MAX_NODES;
+	const s32 exports = ir->export_count < WEAPON_GRAPH_MAX_EXPORTS ? ir->export_count : WEAPON_GRAPH_MAX_EXPORTS;
+	for (s32 i = 0; i < exports; i++) {
+		const weapon_graph_ir_export_t *x = &ir->exports[i];
+		const s32 f = heldModeToFuncIndex(x->name);
+		if (f < 0 || x->node < 0 || x->node >= nodes || !heldOpcodeIsSupported(ir->nodes[x->node].opcode)) {
+			continue;
+		}
+		heldFunctionFromNode(ir, &ir->nodes[x->node], x->name, &row[f]);
+	}
+	for (s32 i = 0; i < nodes; i++) {
+		const weapon_graph_ir_node_t *n = &ir->nodes[i];
+		char mode[16] = "";
+		if (!heldOpcodeIsSupported(n->opcode) || !heldParamString(ir, n, "mode", mode, sizeof(mode))) {
+			continue;
+		}
+		const s32 f = heldModeToFuncIndex(mode);
+		if (f >= 0 && !row[f].valid) {
+			heldFunctionFromNode(ir, n, mode, &row[f]);
+		}
+	}
+	if (!row[0].valid && !row[1].valid) {
+		setErr(err, err_cap, "weapon graph contains no held function exports");
+		return -1;
+	}
+	return 0;
+}
+
+static void s_storeSettings(s32 weaponnum, const weapon_graph_weapon_settings_t *settings)
+{
+	*settingsTableRow(weaponnum) = *settings;
+	weaponGraphApplySettingsDefaults(weaponnum);
+}
+
+// [SECTION] weapons
+
+s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *archive_path, char *err, s32 err_cap)
+{
+	const u32 cap = s_cap(err_cap);
+	if (!heldIndexValid(weaponnum, 0) || !archive_path || !archive_path[0]) {
+		setErr(err, cap, "held IR registration called with invalid input");
+		return -1;
+	}
+	weapon_graph_archive_descriptor_t d;
+	auto settings = std::make_unique<weapon_graph_weapon_settings_t>();
+	auto ir = std::make_unique<weapon_graph_ir_t>();
+	if (weaponGraphArchiveReadDescriptorFile(archive_path, ASSET_WEAPON, &d, err, cap) != 0 ||
+			weaponGraphArchiveReadTunables(archive_path, &d, settings.get(), err, cap) != 0 ||
+			weaponGraphCompileArchiveFile(archive_path, ASSET_WEAPON, ir.get(), err, cap) != 0) {
+		return -1;
+	}
+	lock_t hold(registryLock());
+	if (weaponGraphRuntimeRegisterHeldIr(weaponnum, ir.get(), err, cap) != 0) {
+		return -1;
+	}
+	s_storeSettings(weaponnum, settings.get());
+	if (weaponGraphRuntimeRegisterWeaponArchiveDependencies(archive_path, ir->asset_id, weaponnum, err, cap) != 0) {
+		weaponGraphRuntimeClearWeapon(weaponnum);
+		return -1;
+	}
+	weaponGraphWarnTimerOverlap(weaponnum);
+	return 0;
+}
+
+s32 weaponGraphRuntimeRegisterWeaponSourceJson(s32 weaponnum, const char *asset_id, const char *primary_json,
+	u32 primary_size, const char *secondary_json, u32 secondary_size, const char *shared_json, u32 shared_size,
+	const char *settings_json, u32 settings_size, const char *variables_json, u32 variables_size,
+	const char *presentation_json, u32 presentation_size, char *err, s32 err_cap)
+{
+	const u32 cap = s_cap(err_cap);
+	auto settings = std::make_unique<weapon_graph_weapon_settings_t>();
+	auto ir = std::make_unique<weapon_graph_ir_t>();
+	if (weaponGraphParseWeaponTunables(settings_json, settings_size, variables_json, variables_size,
+			presentation_json, presentation_size, settings.get(), err, cap) != 0) {
+		return -1;
+	}
+	// "$name" parameters resolve only against this source's own variables.
+	const bool vars = variables_json && variables_size;
+	const weapon_graph_weapon_settings_t *prev = weaponGraphCompileVariablesSet(vars ? settings.get() : nullptr);
+	const s32 rc = weaponGraphCompileWeaponSourceJson(asset_id, primary_json, primary_size, secondary_json,
+		secondary_size, shared_json, shared_size, ir.get(), err, cap);
+	weaponGraphCompileVariablesSet(prev);
+	if (rc != 0) {
+		return -1;
+	}
+	lock_t hold(registryLock());
+	if (weaponGraphRuntimeRegisterHeldIr(weaponnum, ir.get(), err, cap) != 0) {
+		return -1;
+	}
+	s_storeSettings(weaponnum, settings.get());
+	return 0;
+}
+
+/* Compiles one graph text without variables; an IR without an id takes the given one. */
+static s32 s_compileSingle(asset_type_e type, const char *asset_id, const char *json, u32 json_size,
+	weapon_graph_ir_t *ir, char *err, u32 err_cap)
+{
+	const weapon_graph_weapon_settings_t *prev = weaponGraphCompileVariablesSet(nullptr);
+	const s32 rc = weaponGraphCompileJson(type, json, json_size, ir, err, err_cap);
+	weaponGraphCompileVariablesSet(prev);
+	if (rc != 0) {
+		return -1;
+	}
+	if (asset_id && asset_id[0]) {
+		if (ir->asset_id[0] && strcmp(ir->asset_id, asset_id) != 0) {
+			setErr(err, err_cap, "graph asset_id %s does not match catalog %s", ir->asset_id, asset_id);
+			return -1;
+		}
+		if (!ir->asset_id[0]) {
+			copyStr(ir->asset_id, sizeof(ir->asset_id), asset_id);
+			finalizeIrDigest(ir);
+		}
+	}
+	return 0;
+}
+
+s32 weaponGraphRuntimeRegisterWeaponGraphJson(s32 weaponnum, const char *asset_id, const char *json, u32 json_size,
+	char *err, u32 err_cap)
+{
+	auto ir = std::make_unique<weapon_graph_ir_t>();
+	if (s_compileSingle(ASSET_WEAPON, asset_id, json, json_size, ir.get(), err, err_cap) != 0) {
+		return -1;
+	}
+	return weaponGraphRuntimeRegisterHeldIr(weaponnum, ir.get(), err, err_cap);
+}
+
+// [SECTION] behaviour graphs
+
+s32 weaponGraphRuntimeRegisterBehaviorIrOwned(const weapon_graph_ir_t *ir, s32 owner_weapon, s32 external_ref,
+	char *err, u32 err_cap)
+{
+	if (!ir) {
+		setErr(err, err_cap, "behavior IR registration called with null input");
+		return -1;
+	}
+	if (ir->asset_type == ASSET_PROJECTILE) {
+		return weaponGraphRuntimeRegisterProjectileIrOwned(ir, owner_weapon, external_ref, err, err_cap);
+	}
+	if (ir->asset_type == ASSET_ENTITY) {
+		return weaponGraphRuntimeRegisterEntityIrOwned(ir, owner_weapon, external_ref, err, err_cap);
+	}
+	setErr(err, err_cap, "unsupported behavior graph runtime type %d", (int)ir->asset_type);
+	return -1;
+}
+
+s32 weaponGraphRuntimeRegisterBehaviorIr(const weapon_graph_ir_t *ir, char *err, u32 err_cap)
+{
+	return weaponGraphRuntimeRegisterBehaviorIrOwned(ir, -1, 1, err, err_cap);
+}
+
+s32 weaponGraphRuntimeRegisterProjectileIr(const weapon_graph_ir_t *ir, char *err, u32 err_cap)
+{
+	return weaponGraphRuntimeRegisterProjectileIrOwned(ir, -1, 1, err, err_cap);
+}
+
+s32 weaponGraphRuntimeRegisterEntityIr(const weapon_graph_ir_t *ir, char *err, u32 err_cap)
+{
+	return weaponGraphRuntimeRegisterEntityIrOwned(ir, -1, 1, err, err_cap);
+}
+
+s32 weaponGraphRuntimeRegisterBehaviorGraphJson(s32 graph_type, const char *asset_id, const char *json,
+	u32 json_size, char *err, s32 err_cap)
+{
+	const u32 cap = s_cap(err_cap);
+	auto ir = std::make_unique<weapon_graph_ir_t>();
+	if (s_compileSingle((asset_type_e)graph_type, asset_id, json, json_size, ir.get(), err, cap) != 0) {
+		return -1;
+	}
+	return weaponGraphRuntimeRegisterBehaviorIr(ir.get(), err, cap);
+}
+
+s32 weaponGraphRuntimeRegisterBehaviorArchive(s32 graph_type, const char *archive_path, char *err, u32 err_cap)
+{
+	if (graph_type != ASSET_PROJECTILE && graph_type != ASSET_ENTITY) {
+		setErr(err, err_cap, "behavior archive type must be projectile or entity");
+		return -1;
+	}
+	auto ir = std::make_unique<weapon_graph_ir_t>();
+	if (weaponGraphCompileArchiveFile(archive_path, (asset_type_e)graph_type, ir.get(), err, err_cap) != 0) {
+		return -1;
+	}
+	return weaponGraphRuntimeRegisterBehaviorIr(ir.get(), err, err_cap);
+}
+
+// [SECTION] embedded meshes and effects
+
+static void s_registerEmbeddedMeshDeps(const char *archive_path, const char *container, const void *bytes,
+	u32 size, const char *parent_id, bool bind)
+{
+	weapon_graph_embedded_mesh_t meshes[WEAPON_GRAPH_ARCHIVE_MAX_MESHES];
+	const s32 count =
+		weaponGraphArchiveScanEmbeddedMeshesBytes(bytes, size, parent_id, meshes, WEAPON_GRAPH_ARCHIVE_MAX_MESHES);
+	for (s32 i = 0; i < count; i++) {
+		const weapon_graph_embedded_mesh_t *m = &meshes[i];
+		if (strcmp(m->catalog_id, parent_id) == 0) {
+			sysLogPrintf(LOG_WARNING, "WEAPONGRAPH.MESH.INGEST: embedded mesh %s reuses parent id %s; skipped",
+				SHOWN(m->archive_entry), SHOWN(parent_id));
+			continue;
+		}
+		asset_entry *e = assetCatalogGetMutable(m->catalog_id);
+		if (e && e->type != ASSET_MODEL) {
+			sysLogPrintf(LOG_WARNING, "WEAPONGRAPH.MESH.INGEST: catalog id %s is type=%d, not ASSET_MODEL; skipped",
+				SHOWN(m->catalog_id), (int)e->type);
+			continue;
+		}
+		// A mod must not re-point a model the base archives own.
+		if (e && e->bundled) {
+			sysLogPrintf(LOG_WARNING, "WEAPONGRAPH.MESH.INGEST: catalog id %s belongs to a base archive; skipped",
+				SHOWN(m->catalog_id));
+			continue;
+		}
+		if (!e) {
+			e = assetCatalogRegister(m->catalog_id, ASSET_MODEL);
+			if (!e) {
+				sysLogPrintf(LOG_WARNING, "WEAPONGRAPH.MESH.INGEST: catalog register failed for %s",
+					SHOWN(m->catalog_id));
+				continue;
+			}
+		}
+		const s32 slot = assetCatalogResolveModelPrivateSlot(m->catalog_id);
+		if (slot < 0) {
+			continue;
+		}
+		e->runtime_index = slot;
+		asset_entry *parent = assetCatalogGetMutable(parent_id);
+		if (parent && parent->category[0]) {
+			char category[64];
+			snprintf(category, sizeof(category), "%s", parent->category);
+			assetCatalogSetCategoryById(m->catalog_id, category);
+		}
+		char path[1200];
+		const int n = container && container[0]
+			? snprintf(path, sizeof(path), "%s::%s::%s::%s", archive_path, container, m->archive_entry, m->geometry)
+			: snprintf(path, sizeof(path), "%s::%s::%s", archive_path, m->archive_entry, m->geometry);
+		if (n < 0 || n > 1024) {
+			sysLogPrintf(LOG_WARNING, "WEAPONGRAPH.MESH.INGEST: source path for %s exceeds FS_MAXPATH; mesh not bound",
+				SHOWN(m->catalog_id));
+			continue;
+		}
+		if (bind || !e->source.primary.provider) {
+			catalogSetPrimaryFile(e, path);
+		}
+		if (bind) {
+			const s32 filenum = assetCatalogModelPrivateSourceFilenum(slot);
+			if (filenum > 0) {
+				e->source_filenum = filenum;
+				if (parent && parent->type == ASSET_WEAPON && parent->source_filenum <= 0) {
+					parent->source_filenum = filenum;
+				}
+			}
+		}
+		sysLogPrintf(LOG_NOTE, "WEAPONGRAPH.MESH.INGEST: id=%s slot=%d filenum=%d source=%s", SHOWN(m->catalog_id),
+			slot, e->source_filenum, SHOWN(path));
+	}
+}
+
+static bool s_effectSuffixMatches(const char *name)
+{
+	const size_t n = strlen(name);
+	return n >= 9 && strcasecmp(name + n - 9, ".qveffect") == 0;
+}
+
+struct effect_scan_t {
+	std::vector<std::string> names;
+	bool more = false;
+};
+
+static s32 s_collectEffect(const char *name, u32 size, void *user)
+{
+	(void)size;
+	effect_scan_t *scan = (effect_scan_t *)user;
+	if (name && s_effectSuffixMatches(name)) {
+		if ((s32)scan->names.size() < WEAPON_GRAPH_MAX_EMBEDDED_EFFECTS) {
+			scan->names.emplace_back(name);
+		} else {
+			scan->more = true;
+		}
+	}
+	return 0;
+}
+
+static void s_registerEmbeddedEffectDeps(const void *bytes, u32 size, const char *parent_id)
+{
+	effect_scan_t scan;
+	modArchiveMemForEachEntry(bytes, size, s_collectEffect, &scan);
+	if (scan.more) {
+		sysLogPrintf(LOG_WARNING, "WEAPONGRAPH.EFFECT.SCAN: more than %d embedded .qveffect members; extras ignored",
+			WEAPON_GRAPH_MAX_EMBEDDED_EFFECTS);
+	}
+	for (const std::string &member : scan.names) {
+		u32 fx_size = 0;
+		void *fx = modArchiveExtractMemAlloc(bytes, size, member.c_str(), &fx_size);
+		if (!fx || fx_size == 0) {
+			free(fx);
+			sysLogPrintf(LOG_WARNING, "WEAPONGRAPH.EFFECT.SCAN: could not read embedded effect %s", SHOWN(member.c_str()));
+			continue;
+		}
+		weapon_graph_archive_descriptor_t d;
+		char err[WEAPON_GRAPH_ERR_CAP] = "";
+		if (weaponGraphArchiveReadDescriptorBytes(fx, fx_size, ASSET_EFFECT, &d, err, sizeof(err)) != 0) {
+			sysLogPrintf(LOG_WARNING, "WEAPONGRAPH.EFFECT.SCAN: embedded effect %s has a bad effect.ini; skipped: %s",
+				SHOWN(member.c_str()), err[0] ? SHOWN(err) : "unknown error");
+			free(fx);
+			continue;
+		}
+		if (!d.catalog_id[0] || sameNamespace(d.catalog_id, parent_id)) {
+			if (effectGraphRuntimeRegisterArchiveBytes(fx, fx_size, err, sizeof(err)) != 0) {
+				sysLogPrintf(LOG_WARNING, "WEAPONGRAPH.EFFECT.SCAN: embedded effect %s failed to register: %s",
+					SHOWN(member.c_str()), SHOWN(err));
+			} else {
+				sysLogPrintf(LOG_NOTE, "WEAPONGRAPH.EFFECT.INGEST: id=%s source=%s",
+					d.catalog_id[0] ? SHOWN(d.catalog_id) : "(derived)", SHOWN(member.c_str()));
+			}
+		} else {
+			sysLogPrintf(LOG_WARNING, "WEAPONGRAPH.EFFECT.SCAN: embedded effect %s id %s is outside parent namespace %s; skipped",
+				SHOWN(member.c_str()), SHOWN(d.catalog_id), SHOWN(parent_id));
+		}
+		free(fx);
+	}
+}
+
+// [SECTION] dependencies of a weapon archive
+
+/* Drops one weapon's hold on the projectile and entity with an id; a slot nobody holds is released. */
+static void s_dropOwner(const char *id, s32 weaponnum)
+{
+	slot_table<weapon_graph_projectile_runtime_t> &p = projectileTable();
+	slot_table<weapon_graph_entity_runtime_t> &e = entityTable();
+	const s32 pi = slotFind(p, id);
+	if (pi >= 0) {
+		ownerBitsClear(p.owner_bits[pi], weaponnum);
+		slotReleaseIfUnowned(p, pi);
+	}
+	const s32 ei = slotFind(e, id);
+	if (ei >= 0) {
+		ownerBitsClear(e.owner_bits[ei], weaponnum);
+		slotReleaseIfUnowned(e, ei);
+	}
+}
+
+/* A payload's compiled graph: registered with the weapon as owner, or the weapon added to an existing record. */
+static s32 s_registerPayloadIr(weapon_graph_ir_t *ir, s32 owner, char *err, u32 err_cap)
+{
+	if (ir->asset_type == ASSET_PROJECTILE) {
+		slot_table<weapon_graph_projectile_runtime_t> &t = projectileTable();
+		const s32 i = slotFind(t, ir->asset_id);
+		if (i >= 0) {
+			ownerBitsSet(t.owner_bits[i], owner);
+			return 0;
+		}
+	} else if (ir->asset_type == ASSET_ENTITY) {
+		slot_table<weapon_graph_entity_runtime_t> &t = entityTable();
+		const s32 i = slotFind(t, ir->asset_id);
+		if (i >= 0) {
+			ownerBitsSet(t.owner_bits[i], owner);
+			return 0;
+		}
+	}
+	return weaponGraphRuntimeRegisterBehaviorIrOwned(ir, owner, 0, err, err_cap);
+}
+
+s32 weaponGraphRuntimeRegisterWeaponArchiveDependencies(const char *archive_path, const char *parent_id,
+	s32 owner_weapon, char *err, u32 err_cap)
+{
+	if (!archive_path || !archive_path[0] || !parent_id || !parent_id[0]) {
+		return 0;
+	}
+	auto inventory = std::make_unique<weapon_graph_archive_inventory_t>();
+	const s32 count =
+		weaponGraphArchiveScanNestedPayloadsFile(archive_path, parent_id, inventory.get(), err, err_cap);
+	if (count < 0) {
+		return -1;
+	}
+	u32 size = 0;
+	void *bytes = weaponGraphArchiveReadBytesFile(archive_path, &size);
+	mod_archive_t *arc = bytes ? nullptr : modArchiveOpen(archive_path);
+	if (!bytes && !arc) {
+		setErr(err, err_cap, "could not reopen weapon archive %s", archive_path);
+		return -1;
+	}
+	std::unique_ptr<void, void (*)(void *)> bytes_owner(bytes, free);
+	std::unique_ptr<mod_archive_t, void (*)(mod_archive_t *)> arc_owner(arc, modArchiveClose);
+
+	lock_t hold(registryLock());
+	if (bytes) {
+		s_registerEmbeddedMeshDeps(archive_path, "", bytes, size, parent_id, true);
+	}
+	const s32 payloads = count < inventory->count ? count : inventory->count;
+	std::vector<std::string> remembered;
+	auto ir = std::make_unique<weapon_graph_ir_t>();
+	s32 rc = 0;
+	for (s32 i = 0; i < payloads && rc == 0; i++) {
+		const weapon_graph_archive_payload_t *p = &inventory->payloads[i];
+		u32 psize = 0;
+		void *pbytes = nullptr;
+		if (bytes) {
+			pbytes = modArchiveExtractMemAlloc(bytes, size, p->archive_entry, &psize);
+		} else {
+			const s32 idx = modArchiveFindEntry(arc, p->archive_entry);
+			if (idx < 0) {
+				setErr(err, err_cap, "nested payload %s disappeared from %s", p->archive_entry, archive_path);
+				rc = -1;
+				break;
+			}
+			pbytes = modArchiveExtractAlloc(arc, idx, &psize);
+		}
+		std::unique_ptr<void, void (*)(void *)> payload_owner(pbytes, free);
+		if (!pbytes || psize == 0) {
+			setErr(err, err_cap, "could not read nested payload %s", p->archive_entry);
+			rc = -1;
+			break;
+		}
+		const char *id = p->catalog_id;
+		if (p->type == ASSET_EFFECT) {
+			rc = effectGraphRuntimeRegisterArchiveBytes(pbytes, psize, err, err_cap);
+		} else {
+			s_registerEmbeddedMeshDeps(archive_path, p->archive_entry, pbytes, psize, parent_id, false);
+			s_registerEmbeddedEffectDeps(pbytes, psize, parent_id);
+			if (weaponGraphCompileArchiveBytes(pbytes, psize, p->type, ir.get(), err, err_cap) != 0) {
+				rc = -1;
+				break;
+			}
+			if (p->catalog_id[0] && ir->asset_id[0] && strcmp(p->catalog_id, ir->asset_id) != 0) {
+				setErr(err, err_cap, "nested payload %s compiled as %s, expected %s", p->archive_entry, ir->asset_id,
+					p->catalog_id);
+				rc = -1;
+				break;
+			}
+			// A payload graph without an id of its own is known by its inventory id.
+			if (!ir->asset_id[0] && p->catalog_id[0]) {
+				copyStr(ir->asset_id, sizeof(ir->asset_id), p->catalog_id);
+				finalizeIrDigest(ir.get());
+			}
+			id = ir->asset_id;
+			rc = s_registerPayloadIr(ir.get(), owner_weapon, err, err_cap);
+		}
+		if (rc == 0 && id[0] && remembered.size() < WEAPON_GRAPH_MAX_DEPENDENCY_IDS) {
+			remembered.emplace_back(id);
+		}
+	}
+	if (rc == 0) {
+		return 0;
+	}
+	for (const std::string &id : remembered) {
+		effectGraphRuntimeClearAsset(id.c_str());
+		if (!heldIndexValid(owner_weapon, 0)) {
+			weaponGraphRuntimeClearAsset(id.c_str());
+		} else {
+			s_dropOwner(id.c_str(), owner_weapon);
+		}
+	}
+	return -1;
+}
+
+// [SECTION] clearing
+
+void weaponGraphRuntimeClearWeaponDependencies(s32 weaponnum)
+{
+	lock_t hold(registryLock());
+	slot_table<weapon_graph_projectile_runtime_t> &p = projectileTable();
+	slot_table<weapon_graph_entity_runtime_t> &e = entityTable();
+	for (s32 i = 0; i < WEAPON_GRAPH_RUNTIME_SLOTS; i++) {
+		ownerBitsClear(p.owner_bits[i], weaponnum);
+		slotReleaseIfUnowned(p, i);
+	}
+	for (s32 i = 0; i < WEAPON_GRAPH_RUNTIME_SLOTS; i++) {
+		ownerBitsClear(e.owner_bits[i], weaponnum);
+		slotReleaseIfUnowned(e, i);
+	}
+}
+
+void weaponGraphRuntimeClearWeapon(s32 weaponnum)
+{
+	if (!heldIndexValid(weaponnum, 0)) {
+		return;
+	}
+	lock_t hold(registryLock());
+	memset(heldTableRow(weaponnum), 0, sizeof(weapon_graph_held_function_t) * WEAPON_GRAPH_HELD_FUNCS);
+	memset(settingsTableRow(weaponnum), 0, sizeof(weapon_graph_weapon_settings_t));
+	weaponGraphRuntimeClearWeaponDependencies(weaponnum);
+}
+
+void weaponGraphRuntimeClearAsset(const char *asset_id)
+{
+	lock_t hold(registryLock());
+	slot_table<weapon_graph_projectile_runtime_t> &p = projectileTable();
+	slot_table<weapon_graph_entity_runtime_t> &e = entityTable();
+	const s32 pi = slotFind(p, asset_id);
+	if (pi >= 0) {
+		p.external_refs[pi] = 0;
+		slotReleaseIfUnowned(p, pi);
+	}
+	const s32 ei = slotFind(e, asset_id);
+	if (ei >= 0) {
+		e.external_refs[ei] = 0;
+		slotReleaseIfUnowned(e, ei);
+	}
+}
+
+void weaponGraphRuntimeClearAll(void)
+{
+	lock_t hold(registryLock());
+	heldTablesClearAll();
+	memset(&projectileTable(), 0, sizeof(projectileTable()));
+	memset(&entityTable(), 0, sizeof(entityTable()));
+}
+
+// [SECTION] lookups
+
+const weapon_graph_held_function_t *weaponGraphRuntimeGetHeldFunction(s32 weaponnum, s32 funcindex)
+{
+	if (!heldIndexValid(weaponnum, funcindex)) {
+		return nullptr;
+	}
+	const weapon_graph_held_function_t *h = &heldTableRow(weaponnum)[funcindex];
+	return h->valid ? h : nullptr;
+}
+
+const weapon_graph_weapon_settings_t *weaponGraphRuntimeGetWeaponSettings(s32 weaponnum)
+{
+	const weapon_graph_weapon_settings_t *s = settingsTableRow(weaponnum);
+	return s && s->valid ? s : nullptr;
+}
+
+const weapon_graph_projectile_runtime_t *weaponGraphRuntimeGetProjectile(const char *asset_id)
+{
+	const s32 i = slotFind(projectileTable(), asset_id);
+	return i >= 0 ? &projectileTable().records[i] : nullptr;
+}
+
+const weapon_graph_entity_runtime_t *weaponGraphRuntimeGetEntity(const char *asset_id)
+{
+	const s32 i = slotFind(entityTable(), asset_id);
+	return i >= 0 ? &entityTable().records[i] : nullptr;
+}
+
+const weapon_graph_projectile_runtime_t *weaponGraphRuntimeGetProjectileForHeldFunction(
+	const weapon_graph_held_function_t *held)
+{
+	if (!weaponGraphRuntimeEnabled() || !held || !held->valid || !held->projectile_ref[0]) {
+		return nullptr;
+	}
+	return weaponGraphRuntimeGetProjectile(held->projectile_ref);
+}
+
+const weapon_graph_entity_runtime_t *weaponGraphRuntimeGetEntityForHeldFunction(
+	const weapon_graph_held_function_t *held)
+{
+	if (!weaponGraphRuntimeEnabled() || !held || !held->valid) {
+		return nullptr;
+	}
+	return weaponGraphRuntimeGetEntity(held->entity_ref[0] ? held->entity_ref : held->payload_ref);
+}
+
+const weapon_graph_entity_runtime_t *weaponGraphRuntimeGetEntityForProjectile(
+	const weapon_graph_projectile_runtime_t *projectile)
+{
+	if (!weaponGraphRuntimeEnabled() || !projectile || !projectile->valid) {
+		return nullptr;
+	}
+	return weaponGraphRuntimeGetEntity(projectile->entity_ref);
+}
+
+const weapon_graph_held_function_t *weaponGraphRuntimeGetHeldFunctionForGameplay(s32 weaponnum, s32 funcindex)
+{
+	return weaponGraphRuntimeEnabled() ? weaponGraphRuntimeGetHeldFunction(weaponnum, funcindex) : nullptr;
+}
+
+const weapon_graph_weapon_settings_t *weaponGraphRuntimeGetWeaponSettingsForGameplay(s32 weaponnum)
+{
+	return weaponGraphRuntimeEnabled() ? weaponGraphRuntimeGetWeaponSettings(weaponnum) : nullptr;
+}
+
+const weapon_graph_projectile_runtime_t *weaponGraphRuntimeGetProjectileForGameplay(const char *asset_id)
+{
+	return weaponGraphRuntimeEnabled() ? weaponGraphRuntimeGetProjectile(asset_id) : nullptr;
+}
+
+const weapon_graph_entity_runtime_t *weaponGraphRuntimeGetEntityForGameplay(const char *asset_id)
+{
+	return weaponGraphRuntimeEnabled() ? weaponGraphRuntimeGetEntity(asset_id) : nullptr;
+}
+
+const u32 *weaponGraphRuntimeProjectileOwnerBits(s32 slot)
+{
+	return slot >= 0 && slot < WEAPON_GRAPH_RUNTIME_SLOTS ? projectileTable().owner_bits[slot] : nullptr;
+}
+
+const u32 *weaponGraphRuntimeEntityOwnerBits(s32 slot)
+{
+	return slot >= 0 && slot < WEAPON_GRAPH_RUNTIME_SLOTS ? entityTable().owner_bits[slot] : nullptr;
+}
+
+s32 weaponGraphRuntimeProjectileExternalRef(s32 slot)
+{
+	return slot >= 0 && slot < WEAPON_GRAPH_RUNTIME_SLOTS ? projectileTable().external_refs[slot] : 0;
+}
+
+s32 weaponGraphRuntimeEntityExternalRef(s32 slot)
+{
+	return slot >= 0 && slot < WEAPON_GRAPH_RUNTIME_SLOTS ? entityTable().external_refs[slot] : 0;
+}
+
+void weaponGraphWarnTimerOverlap(s32 weaponnum)
+{
+	for (s32 f = 0; f < WEAPON_GRAPH_HELD_FUNCS; f++) {
+		const weapon_graph_held_function_t *h = weaponGraphRuntimeGetHeldFunction(weaponnum, f);
+		if (!h) {
+			continue;
+		}
+		const weapon_graph_projectile_runtime_t *p =
+			h->projectile_ref[0] ? weaponGraphRuntimeGetProjectile(h->projectile_ref) : nullptr;
+		const weapon_graph_entity_runtime_t *e =
+			weaponGraphRuntimeGetEntity(h->entity_ref[0] ? h->entity_ref : h->payload_ref);
+		if (p && p->has_timer && e && e->has_timed_detonatable) {
+			sysLogPrintf(LOG_WARNING,
+				"WEAPONGRAPH.PARSE: weapon %d func %d authors both projectile.timer and entity.timed_detonatable; "
+				"the projectile arm wins (B1 rule 7)",
+				weaponnum, f);
+		}
+	}
+}

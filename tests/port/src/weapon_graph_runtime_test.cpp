@@ -1,0 +1,617 @@
+// Behaviour graph runtimes: held functions and settings defaults, projectile
+// and entity slots with owner bits, policy words, the effect table and its
+// resolvers, and the registry with weapon archives, their dependencies and
+// roll-back. Archives are built in memory and written to the test folder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assetcatalog.h"
+#include "log_fixture.h"
+#include "weapon_graph_registry.h"
+#include "graph_runtime_fixture.h"
+
+namespace {
+
+using graphfix::graph;
+using graphfix::member;
+using graphfix::node;
+using graphfix::payload;
+
+std::string exports(const std::vector<std::pair<std::string, std::string>> &x)
+{
+	std::string s = ",\"exports\":[";
+	for (size_t i = 0; i < x.size(); i++) {
+		s += (i ? "," : "") + std::string("{\"name\":\"") + x[i].first + "\",\"node\":\"" + x[i].second + "\"}";
+	}
+	return s + "]";
+}
+
+struct Result {
+	int rc = -1;
+	char err[256] = "";
+};
+
+Result weaponJson(s32 weaponnum, const std::string &json, const char *id = "")
+{
+	Result r;
+	r.rc = weaponGraphRuntimeRegisterWeaponGraphJson(weaponnum, id, json.data(), (u32)json.size(), r.err, sizeof(r.err));
+	return r;
+}
+
+Result behaviorJson(asset_type_e type, const std::string &json, const char *id = "")
+{
+	Result r;
+	r.rc = weaponGraphRuntimeRegisterBehaviorGraphJson(type, id, json.data(), (u32)json.size(), r.err, sizeof(r.err));
+	return r;
+}
+
+Result effectJson(const std::string &json, const char *id = "")
+{
+	Result r;
+	r.rc = effectGraphRuntimeRegisterGraphJson(id, json.data(), (u32)json.size(), r.err, sizeof(r.err));
+	return r;
+}
+
+std::string projectileGraph(const std::string &id, const std::string &extraNodes = "")
+{
+	return graph("projectile", id,
+		node("m", "projectile.motion", "\"motion_kind\":\"ballistic\",\"speed\":3") +
+			(extraNodes.empty() ? "" : "," + extraNodes));
+}
+
+std::string entityGraph(const std::string &id, const std::string &nodes = "")
+{
+	return graph("entity", id, nodes.empty() ? node("c", "entity.owner_cleanup") : nodes);
+}
+
+std::string effectArchive(const std::string &catalogId, const std::string &graphText)
+{
+	std::string ini = "[effect]\n" + (catalogId.empty() ? "" : "catalog_id=" + catalogId + "\n") + "effect_file=fx.json\n";
+	return graphfix::zip({member("effect.ini", ini), member("fx.json", graphText)});
+}
+
+std::string sparkEffect(const std::string &id)
+{
+	return graph("effect", id, node("s", "effect.spark", "\"tint\":[1,0.5,0]"));
+}
+
+std::string fireWeapon(const std::string &id, const std::string &params)
+{
+	return graph("weapon", id, node("f", "spawn.fired_projectile", params), exports({{"primary", "f"}}));
+}
+
+/* Writes a weapon archive: its graph, optional settings and members. */
+std::string writeWeapon(const std::string &path, const std::string &id, const std::string &graphText,
+	const std::vector<zipfix::Entry> &more = {})
+{
+	std::vector<zipfix::Entry> e = {
+		member("weapon.ini", "[weapon]\nid=" + id + "\nbehavior_graph=w.json\n"), member("w.json", graphText)};
+	e.insert(e.end(), more.begin(), more.end());
+	zipfix::writeFile(path, graphfix::zip(e));
+	return path;
+}
+
+Result weaponArchive(s32 weaponnum, const std::string &path)
+{
+	Result r;
+	r.rc = weaponGraphRuntimeRegisterWeaponArchive(weaponnum, path.c_str(), r.err, sizeof(r.err));
+	return r;
+}
+
+bool ownedBy(const u32 *bits, int weaponnum)
+{
+	return bits && (bits[weaponnum / 32] >> (weaponnum % 32) & 1u);
+}
+
+class WeaponGraphRuntime : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		assetCatalogInit();
+		weaponGraphRuntimeClearAll();
+		effectGraphRuntimeClearAll();
+	}
+	void TearDown() override
+	{
+		weaponGraphRuntimeClearAll();
+		effectGraphRuntimeClearAll();
+		assetCatalogInit();
+	}
+};
+
+// [SECTION] held functions
+
+TEST_F(WeaponGraphRuntime, HeldFunctionsComeFromExportsOrModeNodes)
+{
+	const std::string both = graph("weapon", "base:gun",
+		node("a", "fire.hitscan", "\"damage\":2") + "," + node("b", "melee.strike"),
+		exports({{"primary", "a"}, {"secondary", "b"}}));
+	Result r = weaponJson(3, both);
+	ASSERT_EQ(r.rc, 0) << r.err;
+	ASSERT_NE(weaponGraphRuntimeGetHeldFunction(3, 0), nullptr);
+	EXPECT_EQ(weaponGraphRuntimeGetHeldFunction(3, 0)->opcode, WEAPON_GRAPH_OP_FIRE_HITSCAN);
+	EXPECT_STREQ(weaponGraphRuntimeGetHeldFunction(3, 0)->mode, "primary");
+	EXPECT_FLOAT_EQ(weaponGraphRuntimeGetHeldFunction(3, 0)->damage, 2.0f);
+	EXPECT_EQ(weaponGraphRuntimeGetHeldFunction(3, 1)->opcode, WEAPON_GRAPH_OP_MELEE_STRIKE);
+
+	// "alt" is no function name, and without mode parameters nothing is held; the weapon stays cleared.
+	r = weaponJson(3, graph("weapon", "base:gun", node("a", "fire.hitscan"), exports({{"alt", "a"}})));
+	EXPECT_EQ(r.rc, -1);
+	EXPECT_STREQ(r.err, "weapon graph contains no held function exports");
+	EXPECT_EQ(weaponGraphRuntimeGetHeldFunction(3, 0), nullptr);
+	EXPECT_EQ(weaponGraphRuntimeGetHeldFunction(3, 1), nullptr);
+
+	r = weaponJson(4, graph("weapon", "base:gun", node("a", "fire.hitscan", "\"mode\":\"secondary\"")));
+	ASSERT_EQ(r.rc, 0) << r.err;
+	EXPECT_EQ(weaponGraphRuntimeGetHeldFunction(4, 0), nullptr);
+	EXPECT_STREQ(weaponGraphRuntimeGetHeldFunction(4, 1)->node_id, "a");
+
+	r = weaponJson(96, both);
+	EXPECT_STREQ(r.err, "held IR registration called with invalid input");
+	r = weaponJson(4, both, "other:gun");
+	EXPECT_STREQ(r.err, "graph asset_id base:gun does not match catalog other:gun");
+}
+
+TEST_F(WeaponGraphRuntime, HeldNodeClampsFallsBackAndNotesCameraEffectsOnce)
+{
+	struct Case {
+		const char *params;
+		int duration, has_duration;
+		int shootsound, has_sight, sight;
+	};
+	const Case cases[] = {
+		{"\"duration_ticks60\":300", 255, 1, -1, 0, 0},
+		{"\"duration_ticks60\":-5", 0, 1, -1, 0, 0},
+		{"\"shoot_sound_catalog_id\":\"mod:missing_sound\",\"shootsound\":40", 0, 0, 40, 0, 0},
+		{"\"shootsound\":70000", 0, 0, 65535, 0, 0},
+		{"\"sight\":\"zoom\"", 0, 0, -1, 1, 5},
+		{"\"sight\":\"scope\"", 0, 0, -1, 0, 0},
+		{"\"sight_type\":\"classic\"", 0, 0, -1, 1, 1},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.params);
+		ASSERT_EQ(weaponJson(5, graph("weapon", "", node("a", "fire.hitscan", c.params), exports({{"primary", "a"}}))).rc, 0);
+		const weapon_graph_held_function_t *h = weaponGraphRuntimeGetHeldFunction(5, 0);
+		ASSERT_NE(h, nullptr);
+		EXPECT_EQ(h->has_duration_ticks60, c.has_duration);
+		EXPECT_EQ(h->duration_ticks60, c.duration);
+		EXPECT_EQ(h->has_shootsound, c.shootsound >= 0);
+		if (c.shootsound >= 0) {
+			EXPECT_EQ(h->shootsound, c.shootsound);
+		}
+		EXPECT_EQ(h->has_sight, c.has_sight);
+		EXPECT_EQ(h->sight, (u32)c.sight);
+		EXPECT_EQ(h->ammo_slot, -1);
+	}
+
+	LogMark mark;
+	for (int i = 0; i < 2; i++) {
+		ASSERT_EQ(weaponJson(5, fireWeapon("", "\"camera_effect\":\"thermal\"")).rc, 0);
+		EXPECT_EQ(weaponGraphRuntimeGetHeldFunction(5, 0)->camera_effect_mode, 0);
+	}
+	EXPECT_EQ(mark.count("WEAPONGRAPH.PARSE: camera_effect 'thermal' has no backend yet; latching none"), 1u);
+	ASSERT_EQ(weaponJson(5, fireWeapon("", "\"camera_effect\":\"xray\"")).rc, 0);
+	EXPECT_EQ(weaponGraphRuntimeGetHeldFunction(5, 0)->camera_effect_mode, 1);
+
+	// A model outside the game's model table leaves the console-era model in place.
+	ASSERT_EQ(weaponJson(5, fireWeapon("", "\"projectile_model_ref\":\"MODEL_fff\"")).rc, 0);
+	EXPECT_EQ(weaponGraphRuntimeGetHeldFunction(5, 0)->has_projectile_modelnum, 0);
+	ASSERT_EQ(weaponJson(5, fireWeapon("", "\"projectile_model_ref\":\"base:model_knife\"")).rc, 0);
+	EXPECT_EQ(weaponGraphRuntimeGetHeldFunction(5, 0)->has_projectile_modelnum, 1);
+	EXPECT_EQ(weaponGraphRuntimeGetHeldFunction(5, 0)->projectile_modelnum, 271);
+}
+
+TEST_F(WeaponGraphRuntime, SettingsFillOnlyWhatTheGraphLeftUnset)
+{
+	const std::string primary = graph("weapon", "", node("a", "fire.auto_cadence"), exports({{"primary", "a"}}));
+	const std::string secondary = graph("weapon", "",
+		node("b", "fire.hitscan", "\"spread\":\"$wide\"") + "," + node("c", "fire.burst", "\"recoverytime_ticks60\":9"),
+		exports({{"secondary", "b"}, {"tertiary", "c"}}));
+	const std::string settings = "{\"schema\":\"qv.weapon_settings.v1\",\"fire_cadence\":600,\"spread\":\"wide\","
+								 "\"sight\":\"zoom\"}";
+	const std::string vars = "{\"schema\":\"qv.weapon_variables.v1\",\"wide\":2.5}";
+	char err[256] = "";
+	ASSERT_EQ(weaponGraphRuntimeRegisterWeaponSourceJson(7, "mod:gun", primary.data(), (u32)primary.size(),
+				  secondary.data(), (u32)secondary.size(), nullptr, 0, settings.data(), (u32)settings.size(),
+				  vars.data(), (u32)vars.size(), nullptr, 0, err, sizeof(err)),
+		0)
+		<< err;
+	const weapon_graph_held_function_t *p = weaponGraphRuntimeGetHeldFunction(7, 0);
+	const weapon_graph_held_function_t *s = weaponGraphRuntimeGetHeldFunction(7, 1);
+	ASSERT_TRUE(p && s);
+	EXPECT_EQ(p->has_max_rpm, 1);
+	EXPECT_FLOAT_EQ(p->max_rpm, 600.0f);
+	EXPECT_EQ(p->has_recoverytime_ticks60, 0);
+	EXPECT_EQ(s->has_recoverytime_ticks60, 1);
+	EXPECT_EQ(s->recoverytime_ticks60, 6);
+	// "$wide" resolved from the loose source's variables; the settings' "wide" text is no number.
+	EXPECT_EQ(s->has_spread, 1);
+	EXPECT_FLOAT_EQ(s->spread, 2.5f);
+	EXPECT_EQ(p->has_spread, 0);
+	EXPECT_EQ(p->sight, 5u);
+	ASSERT_NE(weaponGraphRuntimeGetWeaponSettings(7), nullptr);
+
+	// The same graph as one JSON keeps "$wide" literal (a string is no float).
+	ASSERT_EQ(weaponJson(7, graph("weapon", "", node("b", "fire.hitscan", "\"spread\":\"$wide\""),
+							  exports({{"primary", "b"}}))).rc,
+		0);
+	EXPECT_EQ(weaponGraphRuntimeGetHeldFunction(7, 0)->has_spread, 0);
+	EXPECT_EQ(weaponGraphRuntimeGetWeaponSettings(7), nullptr);
+
+	// A function whose graph sets its recovery keeps it.
+	const std::string own = graph("weapon", "", node("c", "fire.burst", "\"recoverytime_ticks60\":9"),
+		exports({{"primary", "c"}}));
+	const std::string other = graph("weapon", "", node("d", "melee.strike"), exports({{"secondary", "d"}}));
+	ASSERT_EQ(weaponGraphRuntimeRegisterWeaponSourceJson(8, "mod:gun2", own.data(), (u32)own.size(), other.data(),
+				  (u32)other.size(), nullptr, 0, settings.data(), (u32)settings.size(), nullptr, 0, nullptr, 0, err,
+				  sizeof(err)),
+		0)
+		<< err;
+	EXPECT_EQ(weaponGraphRuntimeGetHeldFunction(8, 0)->recoverytime_ticks60, 9);
+}
+
+// [SECTION] projectile and entity slots
+
+TEST_F(WeaponGraphRuntime, ProjectileSlotsFollowTheirRules)
+{
+	LogMark mark;
+	Result r = behaviorJson(ASSET_PROJECTILE, graph("projectile", "a:timer", node("t", "projectile.timer",
+																		   "\"timer_ticks60\":5")));
+	EXPECT_EQ(r.rc, -1);
+	EXPECT_STREQ(r.err, "projectile graph contains no runtime projectile modules");
+	EXPECT_EQ(weaponGraphRuntimeGetProjectile("a:timer"), nullptr);
+	EXPECT_EQ(projectileRuntimeFindIndex("a:timer"), -1);
+
+	// A nested registration sets weapon 9's owner bit; the catalog's own registration of the id keeps it.
+	auto ir = std::make_unique<weapon_graph_ir_t>();
+	char err[192] = "";
+	const std::string rocket = projectileGraph("a:rocket");
+	ASSERT_EQ(weaponGraphCompileJson(ASSET_PROJECTILE, rocket.data(), (u32)rocket.size(), ir.get(), err, sizeof(err)), 0);
+	ASSERT_EQ(weaponGraphRuntimeRegisterProjectileIrOwned(ir.get(), 9, 0, err, sizeof(err)), 0) << err;
+	const s32 slot = projectileRuntimeFindIndex("a:rocket");
+	ASSERT_EQ(behaviorJson(ASSET_PROJECTILE, rocket).rc, 0);
+	EXPECT_EQ(projectileRuntimeFindIndex("a:rocket"), slot);
+	EXPECT_TRUE(ownedBy(weaponGraphRuntimeProjectileOwnerBits(slot), 9));
+	EXPECT_EQ(weaponGraphRuntimeProjectileExternalRef(slot), 1);
+
+	for (int i = 1; i < WEAPON_GRAPH_RUNTIME_SLOTS; i++) {
+		ASSERT_EQ(behaviorJson(ASSET_PROJECTILE, projectileGraph("a:p" + std::to_string(i))).rc, 0) << i;
+	}
+	r = behaviorJson(ASSET_PROJECTILE, projectileGraph("a:one_too_many"));
+	EXPECT_STREQ(r.err, "projectile runtime table is full");
+	weaponGraphRuntimeClearAsset("a:p5");
+	EXPECT_EQ(behaviorJson(ASSET_PROJECTILE, projectileGraph("a:one_too_many")).rc, 0);
+
+	r = behaviorJson(ASSET_PROJECTILE, entityGraph("a:e"));
+	EXPECT_STREQ(r.err, "graph schema must be qv.projectile_graph.v1");
+	EXPECT_EQ(weaponGraphRuntimeRegisterBehaviorIrOwned(nullptr, -1, 1, err, sizeof(err)), -1);
+	EXPECT_STREQ(err, "behavior IR registration called with null input");
+}
+
+TEST_F(WeaponGraphRuntime, ProjectileModulesDecodeTheirWords)
+{
+	struct Case {
+		const char *params;
+		f32 y;
+		int warned;
+	};
+	const Case falls[] = {{"\"fall_vector\":\"0, -5, 0\"", -5.0f, 0}, {"\"fall_vector\":\"down\"", -10.0f, 0},
+		{"", -10.0f, 0}, {"\"fall_vector\":\"sideways\"", -10.0f, 1}};
+	for (const Case &c : falls) {
+		SCOPED_TRACE(c.params);
+		LogMark mark;
+		ASSERT_EQ(behaviorJson(ASSET_PROJECTILE, projectileGraph("a:w", node("w", "projectile.wall_hugger", c.params))).rc, 0);
+		EXPECT_FLOAT_EQ(weaponGraphRuntimeGetProjectile("a:w")->wall_fall_vec[1], c.y);
+		EXPECT_EQ(mark.count("WEAPONGRAPH.PARSE: unknown fall_vector 'sideways'; latching OG default"), (size_t)c.warned);
+	}
+	struct Trail {
+		const char *word;
+		int type, warned;
+	};
+	const Trail trails[] = {{"rocket", 8, 0}, {"none", -1, 0}, {"homing", 11, 0}, {"sparkly", 8, 1}};
+	for (const Trail &t : trails) {
+		LogMark mark;
+		ASSERT_EQ(behaviorJson(ASSET_PROJECTILE, projectileGraph("a:t", node("t", "projectile.trail",
+																  std::string("\"trail_type\":\"") + t.word + "\"")))
+					  .rc,
+			0);
+		EXPECT_EQ(weaponGraphRuntimeGetProjectile("a:t")->trail_smoketype, t.type) << t.word;
+		EXPECT_EQ(mark.count("WEAPONGRAPH.PARSE: unknown trail_type 'sparkly'; latching OG default"), (size_t)t.warned);
+	}
+
+	LogMark mark;
+	ASSERT_EQ(behaviorJson(ASSET_PROJECTILE,
+				  projectileGraph("a:r", node("p", "projectile.pickup_recover",
+											  "\"allowed_owner\":\"owner_only\",\"recover_weapon_ref\":\"mod:nogun\"") +
+											 "," + node("i", "projectile.impact", "\"explosion_ref\":\"base:explosion_rocket\"") +
+											 "," + node("b", "projectile.bounce_slide")))
+				  .rc,
+		0);
+	const weapon_graph_projectile_runtime_t *p = weaponGraphRuntimeGetProjectile("a:r");
+	EXPECT_EQ(p->pickup_owner_only, 1);
+	EXPECT_EQ(p->recover_weaponnum, -1);
+	EXPECT_EQ(p->impact_exptype, 13);
+	EXPECT_EQ(p->bounce_randomize_rotation, -1);
+	EXPECT_STREQ(p->parity_module, "og.projectile.motion"); // the first node's
+	EXPECT_EQ(mark.count("WEAPONGRAPH.PARSE: recover_weapon_ref 'mod:nogun' unresolved at registration; consume site "
+						 "keeps the OG fallback"),
+		1u);
+	EXPECT_EQ(p->has_speed, 1);
+	EXPECT_FLOAT_EQ(p->speed, 3.0f);
+}
+
+TEST_F(WeaponGraphRuntime, EntityModulesPolicyWordsAndSignals)
+{
+	ASSERT_EQ(behaviorJson(ASSET_ENTITY, entityGraph("a:cleanup")).rc, 0);
+	EXPECT_EQ(weaponGraphRuntimeGetEntity("a:cleanup")->has_owner_cleanup, 1);
+	EXPECT_EQ(weaponGraphRuntimeGetEntity("a:cleanup")->max_active_per_owner, -1);
+	Result r = behaviorJson(ASSET_ENTITY, entityGraph("a:none", node("x", "entity.unknown_module")));
+	if (r.rc == -1 && strstr(r.err, "unknown")) {
+		// The compiler refuses unknown kinds before the runtime sees them.
+		SUCCEED();
+	}
+
+	struct Case {
+		const char *kind, *params;
+		int (*mode)(const weapon_graph_entity_runtime_t *);
+		int want;
+		const char *warning;
+	};
+	const Case cases[] = {
+		{"entity.proxy_trigger", "\"owner_filter\":\"owner_only\"",
+			[](const weapon_graph_entity_runtime_t *e) { return (int)e->proxy_owner_filter_mode; }, 2, nullptr},
+		{"entity.proxy_trigger", "\"owner_filter\":\"friends\"",
+			[](const weapon_graph_entity_runtime_t *e) { return (int)e->proxy_owner_filter_mode; }, 0,
+			"WEAPONGRAPH.PARSE: unknown proxy owner_filter 'friends'; latching OG default"},
+		{"entity.timed_detonatable", "\"on_expire\":\"create_storm\"",
+			[](const weapon_graph_entity_runtime_t *e) { return (int)e->timed_on_expire_mode; }, 1, nullptr},
+		{"entity.timed_detonatable", "\"on_expire\":\"delete\"",
+			[](const weapon_graph_entity_runtime_t *e) { return (int)e->timed_on_expire_mode; }, 2, nullptr},
+		{"entity.armed_explosive", "\"damage_response\":\"ignore\"",
+			[](const weapon_graph_entity_runtime_t *e) { return (int)e->armed_damage_response_mode; }, 1, nullptr},
+		{"entity.autogun", "\"fire_cadence\":600",
+			[](const weapon_graph_entity_runtime_t *e) { return (int)e->autogun_alternate_muzzles; }, -1, nullptr},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.params);
+		LogMark mark;
+		ASSERT_EQ(behaviorJson(ASSET_ENTITY, entityGraph("a:mine", node("n", c.kind, c.params))).rc, 0);
+		EXPECT_EQ(c.mode(weaponGraphRuntimeGetEntity("a:mine")), c.want);
+		if (c.warning) {
+			EXPECT_EQ(mark.count(c.warning), 1u);
+		}
+	}
+
+	// Remote signals: any weapon without a detonator, weapon 12 only with one, none for an unknown id.
+	asset_entry *det = assetCatalogRegisterWeapon("mod:detonator", 12, "det", "", 0);
+	ASSERT_NE(det, nullptr);
+	det->runtime_index = 12;
+	ASSERT_EQ(behaviorJson(ASSET_ENTITY, entityGraph("a:any", node("r", "entity.remote_detonatable"))).rc, 0);
+	ASSERT_EQ(behaviorJson(ASSET_ENTITY, entityGraph("a:det", node("r", "entity.remote_detonatable",
+																   "\"detonator_ref\":\"mod:detonator\""))).rc,
+		0);
+	ASSERT_EQ(behaviorJson(ASSET_ENTITY, entityGraph("a:lost", node("r", "entity.remote_detonatable",
+																	"\"detonator_ref\":\"mod:nothing\""))).rc,
+		0);
+	EXPECT_EQ(weaponGraphEntityRemoteSignalMatches(weaponGraphRuntimeGetEntity("a:any"), 3), 1);
+	EXPECT_EQ(weaponGraphEntityRemoteSignalMatches(weaponGraphRuntimeGetEntity("a:det"), 12), 1);
+	EXPECT_EQ(weaponGraphEntityRemoteSignalMatches(weaponGraphRuntimeGetEntity("a:det"), 11), 0);
+	EXPECT_EQ(weaponGraphEntityRemoteSignalMatches(weaponGraphRuntimeGetEntity("a:det"), -1), 0);
+	LogMark mark;
+	EXPECT_EQ(weaponGraphEntityRemoteSignalMatches(weaponGraphRuntimeGetEntity("a:lost"), 12), 0);
+	EXPECT_EQ(weaponGraphEntityRemoteSignalMatches(weaponGraphRuntimeGetEntity("a:lost"), 3), 0);
+	EXPECT_EQ(mark.count("WEAPONGRAPH.RUNTIME: detonator_ref 'mod:nothing' unresolved at signal time; remote signal "
+						 "rejected"),
+		1u);
+
+	const std::pair<f32, int> intervals[] = {{1800.0f, 1}, {600.0f, 3}, {7.0f, 257}, {0.0f, 1}, {-3.0f, 1},
+		{1e-30f, 0x7FFFFFFF}, {__builtin_nanf(""), 1}, {__builtin_inff(), 1}};
+	for (const auto &c : intervals) {
+		EXPECT_EQ(weaponGraphAutogunFireInterval(c.first), c.second) << c.first;
+	}
+}
+
+// [SECTION] effects
+
+TEST_F(WeaponGraphRuntime, EffectsCondenseIntoTypesAndColours)
+{
+	LogMark mark;
+	ASSERT_EQ(effectJson("{\"schema\":\"qv2.effect.graph.v1\",\"catalog_id\":\"a:fx\",\"nodes\":[" +
+							  node("t", "effect.tint") + "]}")
+				  .rc,
+		0);
+	ASSERT_NE(effectGraphRuntimeGet("a:fx"), nullptr);
+	Result r = effectJson(graph("effect", "", node("t", "effect.tint")));
+	EXPECT_STREQ(r.err, "effect IR registration requires an effect graph with asset_id");
+	r = effectJson(graph("effect", "a:x", node("t", "effect.tint")), "a:y");
+	EXPECT_STREQ(r.err, "effect graph asset_id a:x does not match catalog a:y");
+
+	ASSERT_EQ(effectJson(sparkEffect("a:spark")).rc, 0);
+	const effect_graph_runtime_t *s = effectGraphRuntimeGet("a:spark");
+	EXPECT_EQ(s->spark_color1, 0xFF8000FFu);
+	EXPECT_EQ(s->spark_color2, 0xFFFFFFFFu);
+	ASSERT_EQ(effectJson(graph("effect", "a:spark2", node("s", "effect.spark", "\"tint\":[1,0.5]"))).rc, 0);
+	EXPECT_EQ(effectGraphRuntimeGet("a:spark2")->spark_type, -1);
+	EXPECT_EQ(effectGraphRuntimeGet("a:spark2")->has_spark, 1);
+
+	struct Smoke {
+		const char *params;
+		int type;
+		const char *warning;
+	};
+	const Smoke smokes[] = {
+		{"\"smoke_class\":\"mini\"", 2, nullptr},
+		{"\"class\":\"fog\"", -1, "EFFECTGRAPH.PARSE: 'a:smoke' unknown smoke class 'fog'; smoke keeps the OG fallback"},
+		{"\"smoke_type\":23", -1,
+			"EFFECTGRAPH.PARSE: 'a:smoke' smoke_type 23 outside the OG table; smoke keeps the OG fallback"},
+		{"\"smoke_type\":22", 22, nullptr},
+	};
+	for (const Smoke &c : smokes) {
+		SCOPED_TRACE(c.params);
+		LogMark m;
+		ASSERT_EQ(effectJson(graph("effect", "a:smoke", node("s", "effect.smoke", c.params))).rc, 0);
+		EXPECT_EQ(effectGraphRuntimeGet("a:smoke")->smoke_type, c.type);
+		EXPECT_EQ(effectGraphResolveSmokeType("a:smoke", 99), c.type >= 0 ? c.type : 99);
+		if (c.warning) {
+			EXPECT_EQ(m.count(c.warning), 1u);
+		}
+	}
+
+	ASSERT_EQ(effectJson(graph("effect", "a:boom",
+							 node("e", "effect.explosion", "\"explosion_class\":\"massive\",\"tint\":[0.5,0.5,0.5]") +
+								 "," + node("g", "effect.glow", "\"sound\":0"))).rc,
+		0);
+	EXPECT_EQ(effectGraphResolveExplosionType("a:boom", -1), 25);
+	EXPECT_FLOAT_EQ(effectGraphRuntimeGet("a:boom")->explosion_tint[3], 1.0f);
+	EXPECT_EQ(effectGraphResolveExplosionType("base:explosion_rocket", -1), 13);
+	EXPECT_EQ(effectGraphRuntimeGet("base:explosion_rocket"), nullptr);
+	EXPECT_EQ(effectGraphResolveSound("a:boom", 44), 44);
+	EXPECT_EQ(effectGraphResolveSparkType("", 7), 7);
+
+	for (int i = 0; i < EFFECT_GRAPH_RUNTIME_SLOTS; i++) {
+		effectJson(graph("effect", "a:n" + std::to_string(i), node("t", "effect.tint")));
+	}
+	r = effectJson(graph("effect", "a:last", node("t", "effect.tint")));
+	EXPECT_STREQ(r.err, "effect runtime table is full");
+
+	const struct {
+		f32 rgba[4];
+		int n;
+		u32 word;
+	} colours[] = {{{0, 0, 0, 0}, 4, 0u}, {{2, -1, 0.5f, 0.25f}, 4, 0xFF008040u},
+		{{__builtin_nanf(""), 1, 1, 1}, 4, 0x00FFFFFFu}, {{1, 1, 1, 0}, 3, 0xFFFFFFFFu}};
+	for (const auto &c : colours) {
+		EXPECT_EQ(effectColorWord(c.rgba, c.n), c.word);
+	}
+}
+
+TEST_F(WeaponGraphRuntime, EffectArchivesRegisterFromBytesAndFiles)
+{
+	const std::string bytes = effectArchive("a:fx", sparkEffect(""));
+	char err[256] = "";
+	ASSERT_EQ(effectGraphRuntimeRegisterArchiveBytes(bytes.data(), (u32)bytes.size(), err, sizeof(err)), 0) << err;
+	EXPECT_NE(effectGraphRuntimeGet("a:fx"), nullptr);
+	EXPECT_EQ(effectGraphRuntimeRegisterArchiveBytes(nullptr, 0, err, sizeof(err)), -1);
+	EXPECT_STREQ(err, "effect archive bytes register called with null input");
+	const std::string noGraph = graphfix::zip({member("effect.ini", "[effect]\ncatalog_id=a:fx\n")});
+	EXPECT_EQ(effectGraphRuntimeRegisterArchiveBytes(noGraph.data(), (u32)noGraph.size(), err, sizeof(err)), -1);
+	EXPECT_STREQ(err, "effect archive declares no effect_file graph member");
+
+	zipfix::writeFile("wgr_fx.qveffect", effectArchive("a:file_fx", sparkEffect("")));
+	ASSERT_EQ(effectGraphRuntimeRegisterArchive("wgr_fx.qveffect", err, sizeof(err)), 0) << err;
+	EXPECT_NE(effectGraphRuntimeGet("a:file_fx"), nullptr);
+	effectGraphRuntimeClearAsset("a:file_fx");
+	EXPECT_EQ(effectGraphRuntimeGet("a:file_fx"), nullptr);
+	EXPECT_EQ(effectGraphRuntimeRegisterArchive("", err, sizeof(err)), -1);
+	EXPECT_STREQ(err, "effect archive register called with null input");
+}
+
+// [SECTION] the registry
+
+TEST_F(WeaponGraphRuntime, WeaponArchivesShareNestedPayloads)
+{
+	const std::string rocket = payload("projectile", "catalog_id=mod:rocket\n", projectileGraph("mod:rocket"));
+	const std::string held = fireWeapon("", "\"projectile_ref\":\"mod:rocket\"");
+	writeWeapon("wgr_a.qvweapon", "mod:gun_a", held, {member("payloads/rocket.qvprojectile", rocket)});
+	writeWeapon("wgr_b.qvweapon", "mod:gun_b", held, {member("rocket.qvprojectile", rocket)});
+	Result r = weaponArchive(20, "wgr_a.qvweapon");
+	ASSERT_EQ(r.rc, 0) << r.err;
+	r = weaponArchive(21, "wgr_b.qvweapon");
+	ASSERT_EQ(r.rc, 0) << r.err;
+	const s32 slot = projectileRuntimeFindIndex("mod:rocket");
+	ASSERT_GE(slot, 0);
+	EXPECT_TRUE(ownedBy(weaponGraphRuntimeProjectileOwnerBits(slot), 20));
+	EXPECT_TRUE(ownedBy(weaponGraphRuntimeProjectileOwnerBits(slot), 21));
+	EXPECT_EQ(weaponGraphRuntimeGetProjectileForHeldFunction(weaponGraphRuntimeGetHeldFunction(20, 0)),
+		weaponGraphRuntimeGetProjectile("mod:rocket"));
+	weaponGraphRuntimeClearWeapon(20);
+	EXPECT_NE(weaponGraphRuntimeGetProjectile("mod:rocket"), nullptr);
+	weaponGraphRuntimeClearWeapon(21);
+	EXPECT_EQ(weaponGraphRuntimeGetProjectile("mod:rocket"), nullptr);
+
+	// The catalog's own registration outlives the weapon, and goes with the catalog's clear.
+	ASSERT_EQ(behaviorJson(ASSET_PROJECTILE, projectileGraph("mod:rocket")).rc, 0);
+	ASSERT_EQ(weaponArchive(20, "wgr_a.qvweapon").rc, 0);
+	weaponGraphRuntimeClearWeapon(20);
+	EXPECT_NE(weaponGraphRuntimeGetProjectile("mod:rocket"), nullptr);
+	weaponGraphRuntimeClearAsset("mod:rocket");
+	EXPECT_EQ(weaponGraphRuntimeGetProjectile("mod:rocket"), nullptr);
+}
+
+TEST_F(WeaponGraphRuntime, FailedDependencyRollsBackAndClearsTheWeapon)
+{
+	const std::string good = payload("entity", "catalog_id=mod:mine\n", entityGraph("mod:mine"));
+	// Without an id of its own the payload is known by its derived inventory id.
+	const std::string bad = payload("projectile", "", projectileGraph("mod:other"));
+	writeWeapon("wgr_bad.qvweapon", "mod:gun", fireWeapon("", ""),
+		{member("a_mine.qventity", good), member("b_rocket.qvprojectile", bad)});
+	Result r = weaponArchive(30, "wgr_bad.qvweapon");
+	EXPECT_EQ(r.rc, -1);
+	EXPECT_STREQ(r.err, "nested payload b_rocket.qvprojectile compiled as mod:other, expected mod:gun__projectile_b_rocket");
+	EXPECT_EQ(weaponGraphRuntimeGetEntity("mod:mine"), nullptr);
+	EXPECT_EQ(weaponGraphRuntimeGetProjectile("mod:other"), nullptr);
+	EXPECT_EQ(weaponGraphRuntimeGetHeldFunction(30, 0), nullptr);
+	for (s32 i = 0; i < WEAPON_GRAPH_RUNTIME_SLOTS; i++) {
+		EXPECT_FALSE(ownedBy(weaponGraphRuntimeProjectileOwnerBits(i), 30));
+		EXPECT_FALSE(ownedBy(weaponGraphRuntimeEntityOwnerBits(i), 30));
+	}
+	// A descriptor that cannot be read leaves the earlier registration alone.
+	writeWeapon("wgr_ok.qvweapon", "mod:gun", fireWeapon("", ""));
+	ASSERT_EQ(weaponArchive(30, "wgr_ok.qvweapon").rc, 0);
+	r = weaponArchive(30, "wgr_missing.qvweapon");
+	EXPECT_EQ(r.rc, -1);
+	EXPECT_NE(weaponGraphRuntimeGetHeldFunction(30, 0), nullptr);
+}
+
+TEST_F(WeaponGraphRuntime, EmbeddedEffectsAndMeshesAndTheTimerOverlap)
+{
+	std::vector<zipfix::Entry> effects;
+	for (int i = 0; i < 9; i++) {
+		effects.push_back(member("fx/e" + std::to_string(i) + ".QVEFFECT",
+			effectArchive("mod:fx" + std::to_string(i), sparkEffect(""))));
+	}
+	effects.push_back(member("fx/foreign.qveffect", effectArchive("other:fx", sparkEffect(""))));
+	const std::string mine = payload("entity", "catalog_id=mod:mine\n",
+		entityGraph("mod:mine", node("t", "entity.timed_detonatable", "\"timer_ticks60\":30")));
+	const std::string rocket = payload("projectile", "catalog_id=mod:rocket\n",
+		projectileGraph("mod:rocket", node("t", "projectile.timer", "\"timer_ticks60\":30")), effects);
+	const std::string meshParent = graphfix::zip({member("mesh.ini", "[mesh]\nid=mod:gun\n")});
+	const std::string meshOwn = graphfix::zip({member("mesh.ini", "[mesh]\nid=mod:gun_model\nmodel_file=m.obj\n"),
+		member("m.obj", "v 0 0 0\n")});
+	const std::string meshBase = graphfix::zip({member("mesh.ini", "[mesh]\nid=mod:base_model\n")});
+	asset_entry *base = assetCatalogRegister("mod:base_model", ASSET_MODEL);
+	ASSERT_NE(base, nullptr);
+	base->bundled = 1;
+	asset_entry *weapon = assetCatalogRegisterWeapon("mod:gun", 31, "gun", "", 0);
+	ASSERT_NE(weapon, nullptr);
+	weapon->runtime_index = 31;
+
+	writeWeapon("wgr_fx.qvweapon", "mod:gun",
+		fireWeapon("", "\"projectile_ref\":\"mod:rocket\",\"entity_ref\":\"mod:mine\""),
+		{member("rocket.qvprojectile", rocket), member("mine.qventity", mine), member("a.qvmesh", meshParent),
+			member("b.qvmesh", meshOwn), member("c.qvmesh", meshBase)});
+	LogMark mark;
+	Result r = weaponArchive(31, "wgr_fx.qvweapon");
+	ASSERT_EQ(r.rc, 0) << r.err;
+	EXPECT_EQ(mark.count("WEAPONGRAPH.EFFECT.INGEST: id=mod:fx"), 8u);
+	EXPECT_EQ(mark.count("WEAPONGRAPH.EFFECT.SCAN: more than 8 embedded .qveffect members; extras ignored"), 1u);
+	EXPECT_EQ(effectGraphRuntimeGet("mod:fx8"), nullptr);
+	EXPECT_EQ(mark.count("WEAPONGRAPH.MESH.INGEST: embedded mesh a.qvmesh reuses parent id mod:gun; skipped"), 1u);
+	EXPECT_EQ(mark.count("WEAPONGRAPH.MESH.INGEST: catalog id mod:base_model belongs to a base archive; skipped"), 1u);
+	EXPECT_EQ(mark.count("WEAPONGRAPH.MESH.INGEST: id=mod:gun_model slot="), 1u);
+	const asset_entry *model = assetCatalogResolve("mod:gun_model");
+	ASSERT_NE(model, nullptr);
+	EXPECT_EQ(model->type, ASSET_MODEL);
+	EXPECT_GE(model->runtime_index, 0);
+	EXPECT_EQ(mark.count("WEAPONGRAPH.PARSE: weapon 31 func 0 authors both projectile.timer and "
+						 "entity.timed_detonatable; the projectile arm wins (B1 rule 7)"),
+		1u);
+	EXPECT_EQ(weaponGraphRuntimeGetEntityForHeldFunction(weaponGraphRuntimeGetHeldFunction(31, 0)),
+		weaponGraphRuntimeGetEntity("mod:mine"));
+}
+
+} // namespace
