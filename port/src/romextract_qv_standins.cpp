@@ -51,20 +51,6 @@ s32 romExtractAllQvanimChr(s32 forceRewrite)
 	return 0;
 }
 
-s32 romExtractAllQvtexture(s32 forceRewrite)
-{
-	STANDIN();
-	(void)forceRewrite;
-	return 0;
-}
-
-s32 romExtractAllQvui(s32 forceRewrite)
-{
-	STANDIN();
-	(void)forceRewrite;
-	return 0;
-}
-
 s32 romExtractAllQvmeta(s32 forceRewrite)
 {
 	STANDIN();

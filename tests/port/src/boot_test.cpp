@@ -334,7 +334,7 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	}
 	order.push_back("modmgr: initialized \xE2\x80\x94 0 mods, 0 enabled");
 	order.push_back("Asset Catalog: ");
-	for (const std::string &s : standins({ "romExtractAllQvmesh", "romExtractAllQvanim" })) {
+	for (const std::string &s : standins({ "romExtractAllQvanim" })) {
 		order.push_back(s);
 	}
 	order.push_back("romextract qvsfx: written=");
@@ -346,8 +346,9 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	}
 	order.push_back("romextract qvfont: written=");
 	order.push_back("romextract qvlang: written=");
-	for (const std::string &s : standins({ "romExtractAllQvtexture", "romExtractAllQvui", "romExtractAllQvmeta",
-				"romExtractAllQvtheme" })) {
+	order.push_back("romextract qvtexture: written=");
+	order.push_back("TEXTURE.BIND: 0 missing of 3503");
+	for (const std::string &s : standins({ "qvguiThemeEmitQvuiZips", "romExtractAllQvmeta", "romExtractAllQvtheme" })) {
 		order.push_back(s);
 	}
 	order.push_back("LOADER.UNIVERSAL.OK: walking ");

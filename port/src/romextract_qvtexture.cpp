@@ -1,0 +1,218 @@
+/*
+ * Texture archives: every bundled texture entry of the catalog as a typed
+ * asset archive "<data>/textures/<slug>.qvtexture" holding "texture.ini",
+ * "_meta/manifest.json" and level 0 as "texture.png" (8-bit RGBA). A
+ * texture whose ROM slot holds no data exports one transparent pixel.
+ *
+ * Runs on the boot job's thread (or the main thread during a stage reset),
+ * one texture after another: the game's decompressor keeps shared state.
+ * An archive is replaced only through the ZIP writer's temporary file, so a
+ * failed texture keeps its old archive; the fast-cache stamp is written
+ * only when no texture failed. After every run each handled texture's bound
+ * source archive is checked ("TEXTURE.BIND:"); the check only reports.
+ *
+ * Index:
+ *   [SECTION] one texture
+ *   [SECTION] bindings
+ *   [SECTION] the run
+ */
+#include "romextract_qvtexture.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "assetcatalog.h"
+#include "bootprogress.h"
+#include "catalog_readable_ids.h"
+#include "fs.h"
+#include "modarchive.h"
+#include "platform.h"
+#include "romextract.h"
+#include "romextract_qv_internal.h"
+#include "system.h"
+
+#define QVTEXTURE_TAG "LOUDFAIL.EXTRACT.QVTEXTURE"
+#define QVTEXTURE_TEXT_MAX 1023 /* descriptor and manifest */
+
+namespace {
+
+bool s_handled(const asset_entry *e)
+{
+	return e && e->occupied && e->bundled && e->type == ASSET_TEXTURE;
+}
+
+/* The handled entries in catalog index order. */
+std::vector<const asset_entry *> s_textures(void)
+{
+	std::vector<const asset_entry *> out;
+	const s32 size = assetCatalogGetPoolSize();
+	for (s32 i = 0; i < size; i++) {
+		const asset_entry *e = assetCatalogGetByIndex(i);
+		if (s_handled(e)) {
+			out.push_back(e);
+		}
+	}
+	return out;
+}
+
+/* Up to date: the archive exists with a size above 0 and holds both entries. */
+bool s_archiveComplete(const char *full)
+{
+	if (platFileSize(full) <= 0) {
+		return false;
+	}
+	mod_archive_t *arc = modArchiveOpen(full);
+	if (!arc) {
+		return false;
+	}
+	const bool ok = modArchiveFindEntry(arc, "texture.ini") >= 0 && modArchiveFindEntry(arc, "texture.png") >= 0;
+	modArchiveClose(arc);
+	return ok;
+}
+
+} // namespace
+
+// [SECTION] one texture
+
+s32 romExtractQvtextureEmit(const asset_entry *e, const char *folder, s32 forceRewrite)
+{
+	if (!e || !folder) {
+		return -1;
+	}
+	char slug[ASSET_ID_MAX];
+	if (!catalogIdToFilenameSlug(e->id, slug, sizeof(slug))) {
+		return -1;
+	}
+	char rel[FS_PATH_MAX + ASSET_ID_MAX + 16], full[FS_PATH_MAX + ASSET_ID_MAX + 16];
+	snprintf(rel, sizeof(rel), "%s/%s%s", folder, slug, ".qvtexture");
+	if (!fsFullPath(rel, full, sizeof(full)) || !full[0]) {
+		sysLogPrintf(LOG_WARNING, QVTEXTURE_TAG ": fsFullPath failed for \"%s\"", rel);
+		return -1;
+	}
+	if (!forceRewrite && s_archiveComplete(full)) {
+		return 0;
+	}
+	const s32 texnum = e->ext.texture.texture_id;
+	u8 *tga = nullptr, *png = nullptr;
+	u32 tgaSize = 0, pngSize = 0;
+	s32 width = 0, height = 0, alpha = 0;
+	const bool inRange = texnum >= 0 && texnum <= 0xffff;
+	const s32 decoded = inRange ? romExtractDecodeTextureImages((u16)texnum, &tga, &tgaSize, &png, &pngSize, &width,
+											   &height, &alpha)
+								: -1;
+	free(tga); // the archive keeps the PNG alone
+	const char *state = "decoded_rom_texture";
+	const u8 *image = png;
+	u32 imageSize = pngSize;
+	if (decoded != 0 || !png || pngSize == 0) {
+		free(png);
+		png = nullptr;
+		if (!inRange || !romExtractTextureSlotIsEmpty((u16)texnum)) {
+			sysLogPrintf(LOG_WARNING, "romextract qvtexture: failed to decode %s (texture_id=%d)", e->id, texnum);
+			return -1;
+		}
+		sysLogPrintf(LOG_NOTE, "romextract qvtexture: emitted transparent source for empty ROM slot %s", e->id);
+		state = "empty_rom_slot";
+		image = g_QvTextureEmptyPng;
+		imageSize = QVTEXTURE_EMPTY_PNG_LEN;
+		width = height = 1;
+	}
+
+	const std::string iniId = romExtractQvIniText(e->id), jsonId = romExtractQvJsonText(e->id);
+	char ini[QVTEXTURE_TEXT_MAX + 1], manifest[QVTEXTURE_TEXT_MAX + 1];
+	const int in = snprintf(ini, sizeof(ini),
+			"[texture]\ncatalog_id = %s\nname = %s\nwidth = %u\nheight = %u\ntexture_file = texture.png\n", iniId.c_str(),
+			iniId.c_str(), (unsigned)width, (unsigned)height);
+	const int mn = snprintf(manifest, sizeof(manifest),
+			"{\n  \"qv_kind\": \"texture\",\n  \"qv_schema_version\": 1,\n  \"id\": \"%s\",\n  \"texture_file\": "
+			"\"texture.png\",\n  \"source_state\": \"%s\",\n  \"size\": { \"width\": %u, \"height\": %u }\n}\n",
+			jsonId.c_str(), state, (unsigned)width, (unsigned)height);
+	s32 result = -1;
+	if (in > 0 && in < (int)sizeof(ini) && mn > 0 && mn < (int)sizeof(manifest)) {
+		const QvArchiveMember member = {"texture.png", image, imageSize, "texture"};
+		char who[ASSET_ID_MAX + 16];
+		snprintf(who, sizeof(who), "id=\"%s\"", e->id);
+		result = romExtractQvWriteArchive(QVTEXTURE_TAG, full, "texture", e->id, "romextract_qvtexture",
+				"textureslist/texturesdata", texnum, e->id, "texture.ini", ini, (u32)in, manifest, (u32)mn, &member, 1, who);
+	}
+	free(png);
+	return result;
+}
+
+// [SECTION] bindings
+
+s32 romExtractQvtextureVerifyBinds(void)
+{
+	const std::vector<const asset_entry *> textures = s_textures();
+	s32 missing = 0;
+	for (const asset_entry *e : textures) {
+		const char *bound = fileProviderPath(e->source.primary);
+		if (!bound || !bound[0]) {
+			sysLogPrintf(LOG_WARNING, "TEXTURE.BIND: %s has no FileProvider primary bound", e->id);
+			missing++;
+			continue;
+		}
+		// A nested path names its archive first, then "::" and the entry.
+		std::string archive(bound);
+		const size_t sep = archive.find("::");
+		if (sep != std::string::npos) {
+			archive.resize(sep);
+		}
+		if (platFileSize(archive.c_str()) <= 0) {
+			sysLogPrintf(LOG_WARNING, "TEXTURE.BIND: %s missing archive \"%s\" (bound primary \"%s\")", e->id,
+					archive.c_str(), bound);
+			missing++;
+		}
+	}
+	const s32 total = (s32)textures.size();
+	if (missing == 0) {
+		sysLogPrintf(LOG_NOTE, "TEXTURE.BIND: 0 missing of %d", total);
+	} else {
+		sysLogPrintf(LOG_WARNING,
+				"TEXTURE.BIND: %d missing of %d -- first texLoad of any missing texture is fatal (mod_texture_source)",
+				missing, total);
+	}
+	return missing;
+}
+
+// [SECTION] the run
+
+s32 romExtractAllQvtexture(s32 forceRewrite)
+{
+	char rel[FS_PATH_MAX], full[FS_PATH_MAX];
+	if (!romExtractQvOutputDir(QVTEXTURE_TAG, "textures", rel, sizeof(rel), full, sizeof(full))) {
+		return -1;
+	}
+	const std::vector<const asset_entry *> textures = s_textures();
+	const s32 total = (s32)textures.size();
+	if (romExtractQvFastCacheCanSkip(QVTEXTURE_CACHE_KIND, full, ".qvtexture", forceRewrite)) {
+		bootProgressUpdate(total, total);
+		sysLogPrintf(LOG_NOTE, "romextract qvtexture: written=0 skipped=%d failed=0 total=%d (out=%s, fast-cache)", total,
+				total, rel);
+		romExtractQvtextureVerifyBinds();
+		return 0;
+	}
+	bootProgressUpdate(0, total);
+	s32 written = 0, skipped = 0, failed = 0;
+	for (s32 i = 0; i < total; i++) {
+		const s32 r = romExtractQvtextureEmit(textures[(size_t)i], rel, forceRewrite);
+		(r > 0 ? written : r == 0 ? skipped : failed)++;
+		if ((i + 1) % 32 == 0) {
+			bootProgressUpdate(i + 1, total);
+		}
+	}
+	bootProgressUpdate(total, total);
+	sysLogPrintf(LOG_NOTE, "romextract qvtexture: written=%d skipped=%d failed=%d total=%d (out=%s)", written, skipped,
+			failed, total, rel);
+	s32 result = -1;
+	if (failed == 0) {
+		romExtractQvFastCacheWrite(QVTEXTURE_CACHE_KIND, full, ".qvtexture");
+		result = written;
+	}
+	romExtractQvtextureVerifyBinds();
+	return result;
+}
