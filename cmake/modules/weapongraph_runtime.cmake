@@ -48,3 +48,14 @@ qv_test(qv_weapongraph_runtime_thread_test
   SOURCES tests/fixtures/zip_fixture.cpp tests/port/src/weapon_graph_runtime_thread_test.cpp
   DEPS qv_weapongraph_runtime qv_weapongraph qv_core LIBS ZLIB::ZLIB
   LABELS tsan)
+
+# The program itself: graph weapons of the data folder registered at start-up.
+qv_test(qv_weapongraph_runtime_program_test
+  SOURCES tests/port/src/weapon_graph_runtime_program_test.cpp tests/fixtures/zip_fixture.cpp
+  LIBS qv_romfixture ZLIB::ZLIB
+  TIMEOUT 600)
+if(TARGET qv_weapongraph_runtime_program_test)
+  target_include_directories(qv_weapongraph_runtime_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src
+    ${CMAKE_SOURCE_DIR}/port/include ${CMAKE_SOURCE_DIR}/src/include)
+  add_dependencies(qv_weapongraph_runtime_program_test QorvaneVell)
+endif()
