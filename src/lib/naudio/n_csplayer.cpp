@@ -130,7 +130,7 @@ static u8 s_vsPan(N_ALCSPlayer *p, N_ALVoiceState *vs)
 
 static ALMicroTime s_vsDelta(N_ALCSPlayer *p, N_ALVoiceState *vs)
 {
-	ALMicroTime d = vs->envEndTime - p->curTime;
+	ALMicroTime d = alTimeSub(vs->envEndTime, p->curTime);
 	return d < 0 ? 1000 : d;
 }
 
@@ -221,7 +221,7 @@ static void s_releaseVoice(N_ALCSPlayer *p, N_ALVoiceState *vs, ALMicroTime t)
 	vs->velocity = 0;
 	vs->envPhase = 3;
 	vs->envGain = 0;
-	vs->envEndTime = p->curTime + t;
+	vs->envEndTime = alTimeAdd(p->curTime, t);
 	n_alSynSetPriority(&vs->voice, 0);
 	n_alSynSetVol(&vs->voice, 0, t);
 	SeqpMsg m = {vs, 0, 0, nullptr};
@@ -389,7 +389,7 @@ static void s_noteOn(N_ALCSPlayer *p, u8 c, u8 key, u8 vel, u32 duration)
 		ALEnvelope *env = sound->envelope;
 		ALMicroTime attack = cs->unk24 ? cs->attackTime : env->attackTime;
 		vs->envGain = cs->unk24 ? cs->attackVolume : env->attackVolume;
-		vs->envEndTime = p->curTime + attack;
+		vs->envEndTime = alTimeAdd(p->curTime, attack);
 		vs->flags = 0;
 
 		ALInstrument *inst = cs->instrument;
@@ -783,7 +783,7 @@ static void s_handle(N_ALCSPlayer *p, N_ALEvent *e)
 		if (m.vs->envPhase == 0) {
 			m.vs->envPhase = 1;
 		}
-		m.vs->envEndTime = p->curTime + m.a;
+		m.vs->envEndTime = alTimeAdd(p->curTime, m.a);
 		m.vs->envGain = (u8)m.b;
 		n_alSynSetVol(&m.vs->voice, s_vsVol(p, m.vs), m.a);
 		break;
@@ -858,7 +858,7 @@ static ALMicroTime s_voiceHandler(void *node)
 		s_handle(p, &p->nextEvent);
 		p->nextDelta = n_alEvtqNextEvent(&p->evtq, &p->nextEvent);
 	} while (p->nextDelta == 0);
-	p->curTime += p->nextDelta;
+	p->curTime = alTimeAdd(p->curTime, p->nextDelta);
 	return p->nextDelta;
 }
 

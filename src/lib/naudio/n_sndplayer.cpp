@@ -213,7 +213,7 @@ static void s_decay(sndstate *s)
 		return;
 	}
 	s->envvol = env->decayVolume;
-	s->endtime = g_SndPlayer->curTime + d;
+	s->endtime = alTimeAdd(g_SndPlayer->curTime, d);
 	n_alSynSetVol(&s->voice, s_vol(s), d);
 	s_post(s, AL_SNDP_STOP_EVT, 0, 0, d);
 	if (s->flags & 0x20) {
@@ -248,7 +248,7 @@ static void s_start(sndstate *s)
 		}
 		s->flags |= 0x04;
 		s->envvol = env->attackVolume;
-		s->endtime = p->curTime + a;
+		s->endtime = alTimeAdd(p->curTime, a);
 		n_alSynStartVoiceParams(&s->voice, s->sound->wavetable, s->pitch * s->basepitch, s_vol(s), s_pan(s),
 			s_fxmix(s), 0, 0.0f, 0, a);
 		s->state = 1;
@@ -340,7 +340,7 @@ static void s_event(sndstate *s, s16 type, s32 data, s32 data2)
 	case AL_SNDP_VOL_EVT:
 		s->vol = (s16)data;
 		if (s->state == 1) {
-			ALMicroTime t = s->endtime - p->curTime;
+			ALMicroTime t = alTimeSub(s->endtime, p->curTime);
 			n_alSynSetVol(&s->voice, s_vol(s), t > 1000 ? t : 1000);
 		}
 		break;
@@ -430,7 +430,7 @@ static ALMicroTime s_voiceHandler(void *node)
 		}
 		p->nextDelta = n_alEvtqNextEvent(&p->evtq, &p->nextEvent);
 	} while (p->nextDelta == 0);
-	p->curTime += p->nextDelta;
+	p->curTime = alTimeAdd(p->curTime, p->nextDelta);
 	return p->nextDelta;
 }
 

@@ -32,6 +32,18 @@ extern "C" {
 
 typedef s32 ALMicroTime;
 
+// Player clocks run for hours and wrap like the console's 32-bit counters;
+// adding and subtracting through unsigned keeps that wrap defined.
+static inline ALMicroTime alTimeAdd(ALMicroTime a, ALMicroTime b)
+{
+	return (ALMicroTime)((u32)a + (u32)b);
+}
+
+static inline ALMicroTime alTimeSub(ALMicroTime a, ALMicroTime b)
+{
+	return (ALMicroTime)((u32)a - (u32)b);
+}
+
 /* One 8-byte command of the console design's command lists (they stay empty). */
 typedef union {
 	u64 force_align;
