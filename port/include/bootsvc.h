@@ -74,6 +74,9 @@ void prefsAgentInit(void);
 /* Least form of the match player configuration: the fields start-up touches. */
 typedef struct mpplayerconfig {
 	u8 controlmode;
+	s8 contpad1; /* controller numbers of the player, read as signed */
+	s8 contpad2;
+	u8 gunfuncs;
 	u16 options;
 	/* The player file's fields (name, look and career). */
 	char name[15];

@@ -2,8 +2,8 @@
  * Least forms of what the main loop and the frame scheduler call of
  * subsystems not built yet (declared in framesvc.h).
  *
- * The stand-in stage has one or more players with the default view
- * (320 x 220 at the top left, 60 degrees) and no world; its frame counter
+ * The stand-in stage ticks each player by setting up its view (the
+ * player's share of the screen and field of view) and has no world; its frame counter
  * advances with the frame time, and it draws nothing. The calls that shape
  * a stage pass log a verbose "FRAME.STANDIN:" line every time, so the order
  * of a stage change can be followed in the log. No audio frames run until
@@ -15,6 +15,7 @@
 #include "boot.h"
 #include "bootsvc.h"
 #include "framesvc.h"
+#include "game/camera.h"
 #include "game/menurender.h"
 #include "game/player.h"
 #include "game/utils.h"
@@ -188,6 +189,8 @@ void lvTick(void)
 void lvTickPlayer(void)
 {
 	STANDIN();
+	// The player tick's view set-up, the one step of it that exists.
+	playerConfigureVi();
 }
 
 Gfx *lvRender(Gfx *gdl)
@@ -294,75 +297,6 @@ Gfx *textRenderProjected(Gfx *gdl, s32 *x, s32 *y, char *text, struct fontchar *
 }
 
 // [SECTION] player, characters
-
-void playermgrInit(void)
-{
-	STANDIN();
-}
-
-void playermgrReset(void)
-{
-	STANDIN();
-	memset(g_Vars.players, 0, sizeof(g_Vars.players));
-	g_Vars.currentplayer = nullptr;
-	g_Vars.currentplayerstats = nullptr;
-	g_Vars.currentplayernum = 0;
-	g_Vars.currentplayerindex = 0;
-}
-
-void playermgrAllocatePlayers(s32 count)
-{
-	STANDIN();
-	if (count < 1) {
-		count = 1;
-	}
-	if (count > 4) {
-		count = 4;
-	}
-	for (s32 i = 0; i < count; i++) {
-		player *p = (player *)mempAlloc(sizeof(player), MEMPOOL_STAGE);
-		if (!p) {
-			break;
-		}
-		memset(p, 0, sizeof(*p));
-		p->viewwidth = 320;
-		p->viewheight = 220;
-		p->fovy = 60.0f;
-		p->aspect = 320.0f / 220.0f;
-		g_Vars.players[i] = p;
-		g_Vars.playerorder[i] = (u32)i;
-	}
-	setCurrentPlayerNum(0);
-}
-
-void playermgrShuffle(void)
-{
-	STANDIN();
-}
-
-s32 playermgrGetPlayerAtOrder(s32 order)
-{
-	STANDIN();
-	return order >= 0 && order < 8 ? (s32)g_Vars.playerorder[order] : 0;
-}
-
-void setCurrentPlayerNum(s32 playernum)
-{
-	STANDIN();
-	if (playernum < 0 || playernum >= 8) {
-		return;
-	}
-	g_Vars.currentplayernum = playernum;
-	g_Vars.currentplayer = g_Vars.players[playernum];
-	g_Vars.currentplayerstats = &g_Vars.playerstats[playernum];
-	g_Vars.currentplayerindex = playernum;
-}
-
-s32 optionsGetContpadNum1(s32 playernum)
-{
-	STANDIN();
-	return playernum;
-}
 
 void bmoveScheduleTestFire(s32 delay60)
 {

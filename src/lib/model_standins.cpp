@@ -18,18 +18,6 @@ struct chrdata *g_SurfaceLocoActiveChr = NULL;
 /* The character code's switch that makes every animation wrap; off until that code sets it. */
 s32 var8005efbc = 0;
 
-f32 camGetLodScaleZ(void)
-{
-	STANDIN();
-	return 1.0f;
-}
-
-s32 playerAnyCutsceneInProgress(void)
-{
-	STANDIN();
-	return 0;
-}
-
 s32 chrSurfaceLocoIsEnabled(struct chrdata *chr)
 {
 	STANDIN();

@@ -30,6 +30,8 @@ struct chrdata {
 	s16 aireturnlist;
 	u8 actiontype;
 	u32 hidden2;
+	struct prop *weapons_held[3]; /* right, left, hat */
+	u8 cutscene_protect;           /* set while the owning player is in a cutscene */
 };
 
 #define ACT_BOT_ATTACKSTAND_BG 26 /* the action of characters that only run AI lists */

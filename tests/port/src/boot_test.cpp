@@ -442,7 +442,7 @@ TEST(BootProgram, NormalStartRunsTheOrderAndTheExitHandler)
 	shutdown.push_back("modmgr: shutdown");
 	shutdown.push_back("STATS: shutdown");
 	expectInOrder(out, shutdown);
-	EXPECT_EQ(std::string::npos, out.find("OPTIONS.STANDIN: music volume 0\n")) << "a normal start never mutes music";
+	EXPECT_EQ(std::string::npos, out.find("OPTIONS: music volume 0\n")) << "a normal start never mutes music";
 	// Keys registered after the file was read are saved like any other.
 	std::string ini = readFile("normal/save/qv.ini");
 	// (Their values are this boot's re-learned phase shares, which depend on
@@ -457,7 +457,7 @@ TEST(BootProgram, DedicatedServerMutesAudioAfterOpeningIt)
 	std::string out;
 	ASSERT_EQ(0, runProgram("dedicated", "--verbose --dedicated --no-update-check", &out));
 	std::vector<std::string> order = { "AUDIO.DIAG: init dev=" };
-	order.push_back("OPTIONS.STANDIN: music volume 0\n");
+	order.push_back("OPTIONS: music volume 0\n");
 	order.push_back("BOOT_OVERLAY: ready\n");
 	expectInOrder(out, order);
 	EXPECT_EQ(std::string::npos, out.find("STANDIN: updaterCheckAsync"));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "anim_fixture.h"
+#include "game/player.h"
 #include "lib/model.h"
 #include "lib/memp.h"
 #include "lib/mtx.h"
@@ -561,9 +562,10 @@ TEST_F(ModelMatrices, SplitScreenDrawsFastAnimationsWithoutBlending)
 		m.a.frameb = 1;
 		m.a.frac = 0.5f;
 		m.a.speed = speed;
-		static player *fake[2] = {(player *)1, (player *)2};
-		g_Vars.players[0] = fake[0];
-		g_Vars.players[1] = fake[1];
+		// Two player records, neither in a cutscene: the count is what matters.
+		static player two[2] = {};
+		g_Vars.players[0] = &two[0];
+		g_Vars.players[1] = &two[1];
 		m.compute(NULL);
 		Mtxf blended = m.mtx[6];
 		EXPECT_EQ(m.a.frac, 0.5f); // put back after the computation

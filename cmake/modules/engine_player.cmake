@@ -1,0 +1,25 @@
+# Player I: the player record and manager, cutscene state, camera, view
+# geometry and zoom (player options are in the core, core_boot.cmake, and
+# the network half of the cutscene state with the network library,
+# player_net.cmake); weak stand-ins for what they call of later subsystems.
+target_sources(qv_engine PRIVATE
+  src/game/playermgr.cpp
+  src/game/player_cutscene.cpp
+  src/game/player_camera.cpp
+  src/game/player_view.cpp
+  # STANDIN: cheats, network players, held weapon models, aim, teleport,
+  # room origins and the menu and cutscene-tween flags.
+  src/game/player_standins.cpp)
+
+qv_test(qv_player_test
+  SOURCES
+    tests/src/game/playermgr_test.cpp
+    tests/src/game/player_cutscene_test.cpp
+    tests/src/game/options_test.cpp
+    tests/src/game/player_camera_test.cpp
+    tests/src/game/player_view_test.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_player_test)
+  # The camera reference needs numpy: the system python3 has it.
+  target_compile_definitions(qv_player_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
