@@ -1,9 +1,10 @@
 /*
  * Stand-ins for what the stage background calls of subsystems not built
- * yet (the camera's projection and the portal outline in camera space, the
- * room-matrix, wall-hit and portal-module resets), and weak null forms of
- * the scene renderer and the scenario runtime for executables that link
- * neither: no stage has a scenario background there.
+ * yet (the camera's projection, view rays and the portal outline in camera
+ * space, the shot's line of sight, the room-matrix, wall-hit and
+ * portal-module resets), and weak null forms of the scene renderer and the
+ * scenario runtime for executables that link neither: no stage has a
+ * scenario background there.
  */
 #include <math.h>
 #include <string.h>
@@ -141,6 +142,50 @@ void cam0f0b4d68(const coord *in, f32 out[2])
 
 	out[0] = s_Cam.cx + in->x * s_Cam.focal / depth;
 	out[1] = s_Cam.cy - in->y * s_Cam.focal / depth;
+}
+
+/* Weak: the camera module, where it is linked, has the real view. */
+QV_WEAK f32 cam0f0b4c3c(const f32 *pos2d, coord *dir, f32 length)
+{
+	STANDIN();
+	const f32 a = (pos2d[0] - s_Cam.cx) / s_Cam.focal;
+	const f32 b = (s_Cam.cy - pos2d[1]) / s_Cam.focal;
+	const f32 len = sqrtf(a * a + b * b + 1.0f);
+	const f32 f = length / len;
+	dir->x = a * f;
+	dir->y = b * f;
+	dir->z = -f;
+	return len;
+}
+
+/* Camera x, y and z (the camera looks along -z) in world space, and its position. */
+QV_WEAK Mtxf *camGetProjectionMtxF(void)
+{
+	STANDIN();
+	static Mtxf m;
+	const coord *axes[3] = {&s_Cam.right, &s_Cam.up, &s_Cam.fwd};
+	for (s32 c = 0; c < 3; c++) {
+		const f32 sign = c == 2 ? -1.0f : 1.0f;
+		for (s32 r = 0; r < 3; r++) {
+			m.m[c][r] = sign * axes[c]->f[r];
+		}
+		m.m[c][3] = 0.0f;
+		m.m[3][c] = s_Cam.pos.f[c];
+	}
+	m.m[3][3] = 1.0f;
+	return &m;
+}
+
+/* Nothing blocks until props and their hits exist. */
+QV_WEAK s32 shotTestLos(coord *gunpos2d, coord *gundir2d, coord *gunpos3d, coord *gundir3d, coord *endpos3d)
+{
+	STANDIN();
+	(void)gunpos2d;
+	(void)gundir2d;
+	(void)gunpos3d;
+	(void)gundir3d;
+	(void)endpos3d;
+	return 1;
 }
 
 /* Clips at z = -0.01 so clipped points project to finite positions. */

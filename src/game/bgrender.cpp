@@ -19,6 +19,7 @@
 #include "game/stagetable.h"
 #include "game/tex.h"
 #include "gbi.h"
+#include "lib/mtx.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
 #include "video.h"
@@ -288,6 +289,27 @@ void artifactsTick(void)
 {
 	g_ArtifactsWriteIndex = (g_ArtifactsWriteIndex + 1) % 3;
 	g_ArtifactsFrontIndex = (g_ArtifactsFrontIndex + 1) % 3;
+}
+
+s32 artifactTestLos(coord *spec, coord *roompos, s32 xi, s32 yi)
+{
+	player *p = g_Vars.currentplayer;
+
+	if (!p) {
+		return 0;
+	}
+
+	coord target = {{spec->x + roompos->x, spec->y + roompos->y, spec->z + roompos->z}};
+	const f32 screen[2] = {(f32)xi, (f32)yi};
+	coord camdir;
+	cam0f0b4c3c(screen, &camdir, 1.0f);
+	coord worlddir = camdir;
+	if (const Mtxf *proj = camGetProjectionMtxF()) {
+		mtx4RotateVec(proj, &camdir, &worlddir);
+	}
+	coord zero = {{0, 0, 0}};
+
+	return shotTestLos(&zero, &camdir, &p->cam_pos, &worlddir, &target);
 }
 
 void artifactsCalculateGlaresForRoom(s32 roomnum)

@@ -3,7 +3,8 @@
 /*
  * What the stage background calls of other subsystems: the scene
  * renderer (its own header), the room-matrix, wall-hit and portal
- * module resets, and the camera's projection used by visibility. Declared
+ * module resets, the camera's projection used by visibility and the shot's
+ * line-of-sight test the light artifacts use. Declared
  * here so the background builds before those subsystems; weak stand-ins in
  * src/game/bg_standins.cpp serve executables without them.
  */
@@ -29,6 +30,13 @@ void portalConvertCoordinates(s32 portalnum, s32 *numpoints, coord *out);
 void cam0f0b4d68(const coord *in, f32 out[2]);
 /* World to camera space. */
 void bgCameraTransform(const coord *world, coord *cam);
+
+/* The view ray through a screen point in camera space, scaled to length
+ * (z negative); the camera-to-world matrix of the current view. */
+f32 cam0f0b4c3c(const f32 *pos2d, coord *dir, f32 length);
+Mtxf *camGetProjectionMtxF(void);
+/* Whether nothing solid lies between start and end (the shot's test). */
+s32 shotTestLos(coord *gunpos2d, coord *gundir2d, coord *gunpos3d, coord *gundir3d, coord *endpos3d);
 
 /* A pinhole camera for the stand-ins above: position, look and up vectors,
  * vertical field of view in degrees and the view rectangle in pixels. */

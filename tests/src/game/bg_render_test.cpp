@@ -5,11 +5,14 @@
  */
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include <vector>
 
 #include "game/bgrender.h"
 #include "game/roomlight.h"
 #include "gbi.h"
+#include "lib/mtx.h"
 #include "stage_world_env.h"
 #include "gfx_pc.h"
 #include "video.h"
@@ -37,6 +40,28 @@ extern "C" int scenarioSceneRendererFillView(gfxsceneview *view)
 {
 	memset(view, 0x5a, sizeof(*view));
 	return 1;
+}
+
+namespace {
+
+/* The shot's line-of-sight test as the light artifacts call it: what it was given and what it answers. */
+struct LosCall {
+	int calls = 0;
+	coord pos2d, dir2d, pos3d, dir3d, end;
+	s32 result = 1;
+} s_Los;
+
+} // namespace
+
+extern "C" s32 shotTestLos(coord *gunpos2d, coord *gundir2d, coord *gunpos3d, coord *gundir3d, coord *endpos3d)
+{
+	s_Los.calls++;
+	s_Los.pos2d = *gunpos2d;
+	s_Los.dir2d = *gundir2d;
+	s_Los.pos3d = *gunpos3d;
+	s_Los.dir3d = *gundir3d;
+	s_Los.end = *endpos3d;
+	return s_Los.result;
 }
 
 namespace {
@@ -276,6 +301,45 @@ TEST(BgRender, GlarePassAndArtifactBuffers)
 	artifactsTick();
 	EXPECT_EQ(g_ArtifactsWriteIndex, 1);
 	EXPECT_EQ(g_ArtifactsFrontIndex, 2);
+}
+
+TEST(BgRender, ArtifactLineOfSightRunsFromTheCameraAlongTheViewRay)
+{
+	RenderEnv env;
+	coord spec = {{100, 50, -20}}, roompos = {{-30, 10, 5}};
+	s_Los = {};
+	g_Vars.currentplayer = nullptr;
+	EXPECT_EQ(artifactTestLos(&spec, &roompos, 160, 120), 0) << "no current player";
+	EXPECT_EQ(s_Los.calls, 0);
+	g_Vars.currentplayer = &env.pl;
+
+	auto near = [](const coord &a, const coord &b) {
+		return fabsf(a.x - b.x) < 1e-5f && fabsf(a.y - b.y) < 1e-5f && fabsf(a.z - b.z) < 1e-5f;
+	};
+	const struct {
+		s32 xi, yi, result;
+	} cases[] = {{160, 120, 1}, {10, 200, 0}, {300, 5, 1}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.xi);
+		s_Los.result = c.result;
+		const int before = s_Los.calls;
+		EXPECT_EQ(artifactTestLos(&spec, &roompos, c.xi, c.yi), c.result);
+		ASSERT_EQ(s_Los.calls, before + 1);
+		EXPECT_TRUE(near(s_Los.pos2d, coord{{0, 0, 0}})) << "a zero screen position";
+		EXPECT_TRUE(near(s_Los.pos3d, env.pl.cam_pos)) << "from the camera";
+		EXPECT_TRUE(near(s_Los.end, coord{{70, 60, -15}})) << "to spec + roompos";
+		// The camera's ray through the screen point, of length 1, and the same ray in world space.
+		const f32 screen[2] = {(f32)c.xi, (f32)c.yi};
+		coord cam, world;
+		cam0f0b4c3c(screen, &cam, 1.0f);
+		world = cam;
+		if (const Mtxf *m = camGetProjectionMtxF()) {
+			mtx4RotateVec(m, &cam, &world);
+		}
+		EXPECT_TRUE(near(s_Los.dir2d, cam));
+		EXPECT_TRUE(near(s_Los.dir3d, world));
+		EXPECT_NEAR(sqrtf(world.x * world.x + world.y * world.y + world.z * world.z), 1.0f, 1e-5f);
+	}
 }
 
 TEST(BgRender, ModelLightsForARoom)
