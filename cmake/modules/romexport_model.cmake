@@ -36,3 +36,24 @@ foreach(i RANGE 1)
     target_link_libraries(qv_model_${kind}_fuzz PRIVATE qv_romfixture)
   endif()
 endforeach()
+
+# The program itself on a fixture image with a model at every file number.
+qv_test(qv_romextract_mesh_program_test
+  SOURCES tests/port/src/romextract_qvmesh_program_test.cpp
+  LIBS qv_romfixture ZLIB::ZLIB
+  TIMEOUT 1800)
+if(TARGET qv_romextract_mesh_program_test)
+  target_include_directories(qv_romextract_mesh_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src
+    ${CMAKE_SOURCE_DIR}/port/include ${CMAKE_SOURCE_DIR}/src/include)
+  target_compile_definitions(qv_romextract_mesh_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+  add_dependencies(qv_romextract_mesh_program_test QorvaneVell)
+endif()
+
+# First-start export of a full-size model set against the single-pass limit
+# of the same archives (each member deflated, hashed, written once).
+qv_bench(qv_qvmesh_bench SOURCES bench/qvmesh_bench.cpp
+  DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine)
+if(TARGET qv_qvmesh_bench)
+  target_include_directories(qv_qvmesh_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+  target_link_libraries(qv_qvmesh_bench PRIVATE qv_romfixture ZLIB::ZLIB OpenSSL::Crypto)
+endif()

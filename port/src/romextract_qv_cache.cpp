@@ -86,10 +86,10 @@ bool s_readStamp(const char *path, const char *kind, qvextract_dir_fingerprint_t
 		return false;
 	}
 	char schema[128] = "";
-	char stampKind[64] = "";
+	char stampKind[192] = ""; // schema tags run past 128 characters (meshes)
 	int count = 0;
 	unsigned long long bytes = 0, mtime = 0;
-	const int got = fscanf(f, "schema=%127s kind=%63s count=%d total_bytes=%llu latest_mtime=%llu", schema, stampKind,
+	const int got = fscanf(f, "schema=%127s kind=%191s count=%d total_bytes=%llu latest_mtime=%llu", schema, stampKind,
 			&count, &bytes, &mtime);
 	fclose(f);
 	if (got < 5 || strcmp(schema, QVEXTRACT_CACHE_SCHEMA) != 0 || strcmp(stampKind, kind) != 0) {
