@@ -119,6 +119,12 @@ TEST(MeshExportProgram, FirstStartWritesEveryMeshALaterStartSkipsOlderOnesAreRew
 			<< log;
 	EXPECT_EQ("checked " + std::to_string(jobs) + " problems 0\n", check(dir));
 	EXPECT_TRUE(romtest::exists(dir + "/base_model_cartridge_blue.qvmesh"));
+	// An independent OBJ reader counts the same faces.
+	std::string info;
+	romtest::sh("cd '" + base + "' && rm -rf objcheck && mkdir objcheck && cd objcheck && unzip -q '" + dir +
+			"/base_model_cartridge_blue.qvmesh' model.obj model.mtl && assimp info model.obj | grep '^Faces:'", &info);
+	EXPECT_EQ(info.substr(0, 6), "Faces:") << info;
+	EXPECT_EQ(atoi(info.c_str() + 6), 7) << info;
 
 	// A later start: the fast-cache line, nothing written.
 	const std::string before = listing(dir);
