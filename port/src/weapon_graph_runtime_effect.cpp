@@ -258,7 +258,7 @@ s32 effectGraphRuntimeRegisterGraphJson(const char *asset_id, const char *json, 
 	s32 err_cap)
 {
 	const u32 cap = err_cap > 0 ? (u32)err_cap : 0;
-	auto ir = std::make_unique<weapon_graph_ir_t>();
+	auto ir = std::make_unique_for_overwrite<weapon_graph_ir_t>();
 	if (weaponGraphCompileJson(ASSET_EFFECT, json, json_size, ir.get(), err, cap) != 0) {
 		return -1;
 	}

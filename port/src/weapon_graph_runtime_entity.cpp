@@ -256,7 +256,7 @@ s32 weaponGraphRuntimeRegisterEntityIrOwned(const weapon_graph_ir_t *ir, s32 own
 		setErr(err, err_cap, "entity graph contains no runtime entity modules");
 		return -1;
 	}
-	s_entities.id_hash[slot] = idHash(r->asset_id);
+	slotIndexAdd(s_entities, slot);
 	if (external_ref) {
 		s_entities.external_refs[slot] = 1;
 	}

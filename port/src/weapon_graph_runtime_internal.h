@@ -17,16 +17,22 @@ namespace wgruntime {
 std::recursive_mutex &registryLock();
 
 /*
- * A table of shared slots. The id hash beside each record is the lookup's
- * index: a scan compares hashes and reads a record's id only on a match,
- * so the first valid slot with the id still wins.
+ * A table of shared slots with a hash index of its registered ids: 256
+ * buckets chaining slot numbers (stored + 1, so a zeroed table is an empty
+ * index). Ids are unique among valid slots (allocation reuses an id's
+ * slot); a lookup still takes the lowest matching slot, so the first valid
+ * slot with the id wins whatever the chain order.
  */
+#define WEAPON_GRAPH_INDEX_BUCKETS 256
+
 template <typename Record>
 struct slot_table {
 	Record records[WEAPON_GRAPH_RUNTIME_SLOTS];
 	u32 owner_bits[WEAPON_GRAPH_RUNTIME_SLOTS][WEAPON_GRAPH_OWNER_WORDS];
 	s32 external_refs[WEAPON_GRAPH_RUNTIME_SLOTS];
-	u32 id_hash[WEAPON_GRAPH_RUNTIME_SLOTS];
+	u32 id_hash[WEAPON_GRAPH_RUNTIME_SLOTS]; /* 0 while not indexed */
+	u8 bucket_head[WEAPON_GRAPH_INDEX_BUCKETS];
+	u8 chain_next[WEAPON_GRAPH_RUNTIME_SLOTS];
 };
 
 u32 idHash(const char *id);
@@ -38,20 +44,42 @@ s32 slotFind(const slot_table<Record> &t, const char *id)
 		return -1;
 	}
 	const u32 h = idHash(id);
-	for (s32 i = 0; i < WEAPON_GRAPH_RUNTIME_SLOTS; i++) {
-		if (t.id_hash[i] == h && t.records[i].valid && strcmp(t.records[i].asset_id, id) == 0) {
-			return i;
+	s32 found = -1;
+	for (s32 i = (s32)t.bucket_head[h % WEAPON_GRAPH_INDEX_BUCKETS] - 1; i >= 0; i = (s32)t.chain_next[i] - 1) {
+		if (t.id_hash[i] == h && t.records[i].valid && (found < 0 || i < found) &&
+				strcmp(t.records[i].asset_id, id) == 0) {
+			found = i;
 		}
 	}
-	return -1;
+	return found;
 }
 
-/* Zeroes a record and its index entry, keeping its owner bits and external flag. */
+template <typename Record>
+void slotIndexAdd(slot_table<Record> &t, s32 i)
+{
+	const u32 h = idHash(t.records[i].asset_id);
+	t.id_hash[i] = h;
+	u8 &head = t.bucket_head[h % WEAPON_GRAPH_INDEX_BUCKETS];
+	t.chain_next[i] = head;
+	head = (u8)(i + 1);
+}
+
+/* Zeroes a record and drops it from the index, keeping its owner bits and external flag. */
 template <typename Record>
 void slotZeroRecord(slot_table<Record> &t, s32 i)
 {
+	if (t.id_hash[i]) {
+		u8 *link = &t.bucket_head[t.id_hash[i] % WEAPON_GRAPH_INDEX_BUCKETS];
+		while (*link && *link != i + 1) {
+			link = &t.chain_next[*link - 1];
+		}
+		if (*link) {
+			*link = t.chain_next[i];
+		}
+	}
 	memset(&t.records[i], 0, sizeof(Record));
 	t.id_hash[i] = 0;
+	t.chain_next[i] = 0;
 }
 
 template <typename Record>

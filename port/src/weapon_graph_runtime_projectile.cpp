@@ -33,11 +33,21 @@ std::recursive_mutex &wgruntime::registryLock()
 
 u32 wgruntime::idHash(const char *id)
 {
-	u32 h = 2166136261u;
-	for (const unsigned char *p = (const unsigned char *)id; *p; p++) {
-		h = (h ^ *p) * 16777619u;
+	// Eight bytes a step: ids are long and share prefixes ("mod:pack_projectile_12").
+	const size_t n = strlen(id);
+	u64 h = 0x9E3779B97F4A7C15ull ^ n;
+	size_t i = 0;
+	for (; i + 8 <= n; i += 8) {
+		u64 w;
+		memcpy(&w, id + i, 8);
+		h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+		h ^= h >> 32;
 	}
-	return h | 1u; // never 0, the hash of a free slot
+	u64 tail = 0;
+	memcpy(&tail, id + i, n - i);
+	h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+	h ^= h >> 29;
+	return (u32)h | 1u; // never 0, the hash of a free slot
 }
 
 s32 wgruntime::policyParse(const char *field, const char *text, const policy_word *words, s32 count,
@@ -337,7 +347,7 @@ s32 weaponGraphRuntimeRegisterProjectileIrOwned(const weapon_graph_ir_t *ir, s32
 		setErr(err, err_cap, "projectile graph contains no runtime projectile modules");
 		return -1;
 	}
-	s_projectiles.id_hash[slot] = idHash(r->asset_id);
+	slotIndexAdd(s_projectiles, slot);
 	if (external_ref) {
 		s_projectiles.external_refs[slot] = 1;
 	}

@@ -122,8 +122,8 @@ s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *archive_p
 		return -1;
 	}
 	weapon_graph_archive_descriptor_t d;
-	auto settings = std::make_unique<weapon_graph_weapon_settings_t>();
-	auto ir = std::make_unique<weapon_graph_ir_t>();
+	auto settings = std::make_unique_for_overwrite<weapon_graph_weapon_settings_t>();
+	auto ir = std::make_unique_for_overwrite<weapon_graph_ir_t>();
 	if (weaponGraphArchiveReadDescriptorFile(archive_path, ASSET_WEAPON, &d, err, cap) != 0 ||
 			weaponGraphArchiveReadTunables(archive_path, &d, settings.get(), err, cap) != 0 ||
 			weaponGraphCompileArchiveFile(archive_path, ASSET_WEAPON, ir.get(), err, cap) != 0) {
@@ -148,8 +148,8 @@ s32 weaponGraphRuntimeRegisterWeaponSourceJson(s32 weaponnum, const char *asset_
 	const char *presentation_json, u32 presentation_size, char *err, s32 err_cap)
 {
 	const u32 cap = s_cap(err_cap);
-	auto settings = std::make_unique<weapon_graph_weapon_settings_t>();
-	auto ir = std::make_unique<weapon_graph_ir_t>();
+	auto settings = std::make_unique_for_overwrite<weapon_graph_weapon_settings_t>();
+	auto ir = std::make_unique_for_overwrite<weapon_graph_ir_t>();
 	if (weaponGraphParseWeaponTunables(settings_json, settings_size, variables_json, variables_size,
 			presentation_json, presentation_size, settings.get(), err, cap) != 0) {
 		return -1;
@@ -197,7 +197,7 @@ static s32 s_compileSingle(asset_type_e type, const char *asset_id, const char *
 s32 weaponGraphRuntimeRegisterWeaponGraphJson(s32 weaponnum, const char *asset_id, const char *json, u32 json_size,
 	char *err, u32 err_cap)
 {
-	auto ir = std::make_unique<weapon_graph_ir_t>();
+	auto ir = std::make_unique_for_overwrite<weapon_graph_ir_t>();
 	if (s_compileSingle(ASSET_WEAPON, asset_id, json, json_size, ir.get(), err, err_cap) != 0) {
 		return -1;
 	}
@@ -242,7 +242,7 @@ s32 weaponGraphRuntimeRegisterBehaviorGraphJson(s32 graph_type, const char *asse
 	u32 json_size, char *err, s32 err_cap)
 {
 	const u32 cap = s_cap(err_cap);
-	auto ir = std::make_unique<weapon_graph_ir_t>();
+	auto ir = std::make_unique_for_overwrite<weapon_graph_ir_t>();
 	if (s_compileSingle((asset_type_e)graph_type, asset_id, json, json_size, ir.get(), err, cap) != 0) {
 		return -1;
 	}
@@ -255,7 +255,7 @@ s32 weaponGraphRuntimeRegisterBehaviorArchive(s32 graph_type, const char *archiv
 		setErr(err, err_cap, "behavior archive type must be projectile or entity");
 		return -1;
 	}
-	auto ir = std::make_unique<weapon_graph_ir_t>();
+	auto ir = std::make_unique_for_overwrite<weapon_graph_ir_t>();
 	if (weaponGraphCompileArchiveFile(archive_path, (asset_type_e)graph_type, ir.get(), err, err_cap) != 0) {
 		return -1;
 	}
@@ -445,7 +445,7 @@ s32 weaponGraphRuntimeRegisterWeaponArchiveDependencies(const char *archive_path
 	if (!archive_path || !archive_path[0] || !parent_id || !parent_id[0]) {
 		return 0;
 	}
-	auto inventory = std::make_unique<weapon_graph_archive_inventory_t>();
+	auto inventory = std::make_unique_for_overwrite<weapon_graph_archive_inventory_t>();
 	const s32 count =
 		weaponGraphArchiveScanNestedPayloadsFile(archive_path, parent_id, inventory.get(), err, err_cap);
 	if (count < 0) {
@@ -467,7 +467,7 @@ s32 weaponGraphRuntimeRegisterWeaponArchiveDependencies(const char *archive_path
 	}
 	const s32 payloads = count < inventory->count ? count : inventory->count;
 	std::vector<std::string> remembered;
-	auto ir = std::make_unique<weapon_graph_ir_t>();
+	auto ir = std::make_unique_for_overwrite<weapon_graph_ir_t>();
 	s32 rc = 0;
 	for (s32 i = 0; i < payloads && rc == 0; i++) {
 		const weapon_graph_archive_payload_t *p = &inventory->payloads[i];

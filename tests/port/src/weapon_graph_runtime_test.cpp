@@ -285,6 +285,16 @@ TEST_F(WeaponGraphRuntime, ProjectileSlotsFollowTheirRules)
 	EXPECT_STREQ(r.err, "projectile runtime table is full");
 	weaponGraphRuntimeClearAsset("a:p5");
 	EXPECT_EQ(behaviorJson(ASSET_PROJECTILE, projectileGraph("a:one_too_many")).rc, 0);
+	// The id index follows every release and reuse: each id is found in its own slot.
+	EXPECT_EQ(projectileRuntimeFindIndex("a:one_too_many"), slot + 5);
+	EXPECT_EQ(projectileRuntimeFindIndex("a:p5"), -1);
+	for (int i = 1; i < WEAPON_GRAPH_RUNTIME_SLOTS; i++) {
+		const std::string id = "a:p" + std::to_string(i);
+		if (i != 5) {
+			ASSERT_NE(weaponGraphRuntimeGetProjectile(id.c_str()), nullptr) << id;
+			EXPECT_STREQ(weaponGraphRuntimeGetProjectile(id.c_str())->asset_id, id.c_str());
+		}
+	}
 
 	r = behaviorJson(ASSET_PROJECTILE, entityGraph("a:e"));
 	EXPECT_STREQ(r.err, "graph schema must be qv.projectile_graph.v1");
