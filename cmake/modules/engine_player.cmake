@@ -23,3 +23,18 @@ if(TARGET qv_player_test)
   # The camera reference needs numpy: the system python3 has it.
   target_compile_definitions(qv_player_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
+
+qv_bench(qv_player_camera_bench SOURCES bench/player_camera_bench.cpp DEPS qv_engine qv_core)
+
+# The views on real pixels: the renderer in an SDL2 window under Xvfb.
+qv_test(qv_player_gl_test XVFB
+  SOURCES
+    tests/src/game/player_view_gl_test.cpp
+    tests/port/rastrel/gfx_gl_fixture.cpp
+  DEPS qv_gfx qv_engine qv_core
+  LIBS qv_stb
+  TIMEOUT 240)
+if(TARGET qv_player_gl_test)
+  target_include_directories(qv_player_gl_test PRIVATE
+    ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel)
+endif()

@@ -1,0 +1,219 @@
+// Viewports on real pixels: under Xvfb, each player's view set-up followed
+// by a fill of its full view in the player's colour, through the renderer
+// (the 320 by 220 screen stretched over the 256 by 256 test window). The
+// picture's rectangles match the layout table, the one unfilled column and
+// row between views included; the cutscene letterbox and its return tween
+// show the same way.
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "../game/player_local.h"
+#include "game/camera.h"
+#include "game/options.h"
+#include "game/player.h"
+#include "gfx_gl_fixture.h"
+#include "gfx_pc.h"
+#include "lib/memp.h"
+#include "lib/vars.h"
+#include "player_table.h"
+
+using namespace gbi;
+
+namespace {
+
+constexpr int kNativeW = 320;
+constexpr int kNativeH = 220;
+
+struct Rgb {
+	uint8_t r, g, b;
+};
+const Rgb kColours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+
+struct Rect {
+	int left, top, width, height;
+};
+
+class PlayerViewGl : public GfxGl {
+protected:
+	static inline u8 *s_Heap;
+	static constexpr u32 HEAP_SIZE = 64u * 1024 * 1024;
+
+	static void SetUpTestSuite()
+	{
+		s_Heap = (u8 *)calloc(1, HEAP_SIZE);
+	}
+	static void TearDownTestSuite()
+	{
+		free(s_Heap);
+	}
+
+	void SetUp() override
+	{
+		GfxGl::SetUp();
+		g_MempHeap = s_Heap;
+		g_MempHeapSize = HEAP_SIZE;
+		mempInit();
+		mempSetHeap(g_MempHeap, g_MempHeapSize);
+		mempResetPool(MEMPOOL_STAGE);
+		playermgrInit();
+		// The game's screen, stretched over the square window.
+		gfx_current_native_viewport.width = kNativeW;
+		gfx_current_native_viewport.height = kNativeH;
+		gfx_current_native_aspect = 1.0f;
+	}
+
+	void TearDown() override
+	{
+		gfx_current_native_viewport.width = GFX_GL_SIZE;
+		gfx_current_native_viewport.height = GFX_GL_SIZE;
+		optionsSetScreenSplit(0);
+		optionsSetCutsceneSubtitles(0);
+		g_CutsceneTweenDuration60 = 0;
+		g_CutsceneTweenFrac = 0;
+		playermgrReset();
+		GfxGl::TearDown();
+	}
+
+	/* Sets up every player's view and fills it; returns the views. */
+	std::vector<Rect> drawViews(const GlFrame **frame)
+	{
+		DisplayList dl = gfxGlBegin();
+		dl.setScissor(0, 0, 0, kNativeW << 2, kNativeH << 2);
+		dl.combine1(ccPrimitive()).setPrimColor(0, 0, 0, 255).fillRect(0, 0, kNativeW << 2, kNativeH << 2);
+		std::vector<Rect> views;
+		for (s32 i = 0; i < playerGetCount(); i++) {
+			setCurrentPlayerNum(i);
+			playerConfigureVi();
+			const player *p = g_Vars.currentplayer;
+			views.push_back({p->viewleft, p->viewtop, p->viewwidth, p->viewheight});
+			const Rgb c = kColours[i];
+			dl.setPrimColor(c.r, c.g, c.b, 255)
+				.fillRect((u32)p->viewleft << 2, (u32)p->viewtop << 2, (u32)(p->viewleft + p->viewwidth) << 2,
+					(u32)(p->viewtop + p->viewheight) << 2);
+		}
+		*frame = &gfxGlRunFrame(dl);
+		return views;
+	}
+
+	/* Every window pixel more than a pixel away from a view's edges has
+	 * that view's colour or the black background. */
+	static void expectPicture(const GlFrame &frame, const std::vector<Rect> &views, const char *what)
+	{
+		ASSERT_EQ((uint32_t)GFX_GL_SIZE, frame.width) << what;
+		s32 checked = 0;
+		s32 wrong = 0;
+		for (int y = 0; y < GFX_GL_SIZE; y++) {
+			for (int x = 0; x < GFX_GL_SIZE; x++) {
+				const double nx = (x + 0.5) * kNativeW / GFX_GL_SIZE;
+				const double ny = (y + 0.5) * kNativeH / GFX_GL_SIZE;
+				Rgb want = {0, 0, 0};
+				bool clear = true;
+				for (size_t i = 0; i < views.size(); i++) {
+					const Rect &v = views[i];
+					const double dx = std::min(nx - v.left, v.left + v.width - nx);
+					const double dy = std::min(ny - v.top, v.top + v.height - ny);
+					// Within a window pixel of an edge the renderer's rounding decides.
+					const double mx = (double)kNativeW / GFX_GL_SIZE;
+					const double my = (double)kNativeH / GFX_GL_SIZE;
+					if ((fabs(dx) < mx && dy > -my) || (fabs(dy) < my && dx > -mx)) {
+						clear = false; // on an edge
+					}
+					if (dx > 0 && dy > 0) {
+						want = kColours[i];
+					}
+				}
+				if (!clear) {
+					continue;
+				}
+				checked++;
+				if (!gfxGlPixelNear(frame, x, y, want.r, want.g, want.b, 8)) {
+					if (wrong++ < 5) {
+						ADD_FAILURE() << what << ": " << gfxGlPixelNear(frame, x, y, want.r, want.g, want.b, 8).message();
+					}
+				}
+			}
+		}
+		EXPECT_EQ(0, wrong) << what;
+		EXPECT_GT(checked, GFX_GL_SIZE * GFX_GL_SIZE * 8 / 10) << what;
+	}
+};
+
+} // namespace
+
+TEST_F(PlayerViewGl, SplitScreenLayouts)
+{
+	struct Case {
+		const char *what;
+		s32 count;
+		u8 split;
+		std::vector<Rect> want;
+	} cases[] = {
+		{"one player", 1, 0, {{0, 0, 320, 220}}},
+		{"two side by side", 2, 1, {{0, 0, 159, 220}, {160, 0, 160, 220}}},
+		{"two stacked", 2, 0, {{0, 0, 320, 109}, {0, 110, 320, 110}}},
+		{"four", 4, 0, {{0, 0, 159, 109}, {160, 0, 160, 109}, {0, 110, 159, 110}, {160, 110, 160, 110}}},
+	};
+	for (const Case &c : cases) {
+		playermgrReset();
+		mempResetPool(MEMPOOL_STAGE);
+		g_Vars.coopplayernum = -1;
+		g_Vars.antiplayernum = -1;
+		playermgrAllocatePlayers(c.count);
+		optionsSetScreenSplit(c.split);
+		const GlFrame *frame = nullptr;
+		const std::vector<Rect> views = drawViews(&frame);
+		ASSERT_EQ(c.want.size(), views.size()) << c.what;
+		for (size_t i = 0; i < views.size(); i++) {
+			EXPECT_EQ(c.want[i].left, views[i].left) << c.what << " player " << i;
+			EXPECT_EQ(c.want[i].top, views[i].top) << c.what << " player " << i;
+			EXPECT_EQ(c.want[i].width, views[i].width) << c.what << " player " << i;
+			EXPECT_EQ(c.want[i].height, views[i].height) << c.what << " player " << i;
+		}
+		expectPicture(*frame, views, c.what);
+		if (c.count >= 2) {
+			// The window column or row over native column 159 / row 109 stays black.
+			const int x = c.split == 1 || c.count == 4 ? 127 : 64;
+			const int y = c.split == 1 ? 64 : 127;
+			EXPECT_TRUE(gfxGlPixelNear(*frame, x, y, 0, 0, 0, 8)) << c.what;
+		}
+		gfxGlSavePng(*frame, std::string("player_view_") + std::to_string(c.count) + "_" + std::to_string(c.split) +
+			".png");
+	}
+}
+
+TEST_F(PlayerViewGl, CutsceneLetterboxAndReturnTween)
+{
+	struct Case {
+		const char *what;
+		bool subtitles;
+		s32 tween60;
+		f32 t;
+		Rect want;
+	} cases[] = {
+		{"letterbox", false, 0, 0, {0, 20, 320, 180}},
+		{"letterbox with subtitles", true, 0, 0, {0, 0, 320, 180}},
+		{"return tween at 0.5", false, 30, 0.5f, {0, 10, 320, 200}},
+	};
+	for (const Case &c : cases) {
+		playermgrReset();
+		mempResetPool(MEMPOOL_STAGE);
+		g_Vars.stagenum = 0x1d;
+		playermgrAllocatePlayers(1);
+		playerSetCutsceneActive(0, 1);
+		optionsSetCutsceneSubtitles(c.subtitles);
+		g_CutsceneTweenDuration60 = c.tween60;
+		g_CutsceneTweenFrac = c.t;
+		const GlFrame *frame = nullptr;
+		const std::vector<Rect> views = drawViews(&frame);
+		ASSERT_EQ(1u, views.size());
+		EXPECT_EQ(c.want.top, views[0].top) << c.what;
+		EXPECT_EQ(c.want.height, views[0].height) << c.what;
+		expectPicture(*frame, views, c.what);
+		playerSetCutsceneActive(0, 0);
+	}
+}
