@@ -69,6 +69,11 @@ s32 s_numPlayers(void)
 	return n;
 }
 
+u32 s_align16(u32 n)
+{
+	return (n + 15) & ~15u;
+}
+
 void s_clearBgChr(chrdata *chr)
 {
 	memset(chr, 0, sizeof(*chr));
@@ -135,9 +140,10 @@ void chrmgrConfigure(s32 numchrs)
 			"CHRSLOTS: chrmgrConfigure numchrs=%d PLAYERCOUNT=%d => g_NumChrSlots=%d (sizeof chrdata=%d, total=%d bytes)",
 			numchrs, players, g_NumChrSlots, (s32)sizeof(chrdata), (s32)bytes);
 
-	g_ChrSlots = (chrdata *)mempAlloc(bytes, MEMPOOL_STAGE);
-	g_Chrnums = (s16 *)mempAlloc(sizeof(s16) * (u32)g_NumChrSlots, MEMPOOL_STAGE);
-	g_ChrIndexes = (s16 *)mempAlloc(sizeof(s16) * (u32)g_NumChrSlots, MEMPOOL_STAGE);
+	// The stage pool hands out blocks back to back: sizes are rounded to 16 so the next block stays aligned.
+	g_ChrSlots = (chrdata *)mempAlloc(s_align16(bytes), MEMPOOL_STAGE);
+	g_Chrnums = (s16 *)mempAlloc(s_align16(sizeof(s16) * (u32)g_NumChrSlots), MEMPOOL_STAGE);
+	g_ChrIndexes = (s16 *)mempAlloc(s_align16(sizeof(s16) * (u32)g_NumChrSlots), MEMPOOL_STAGE);
 	g_NumChrs = 0;
 	if (!g_ChrSlots || !g_Chrnums || !g_ChrIndexes) {
 		sysLogPrintf(LOG_ERROR, "CHRSLOTS: no stage memory for %d character slots", g_NumChrSlots);
@@ -186,8 +192,8 @@ void stageAllocateBgChrs(void)
 		count += lists[i].id >= AILIST_BG_FIRST;
 	}
 	const s32 n = count + 1;
-	g_BgChrs = (chrdata *)mempAlloc(sizeof(chrdata) * (u32)n, MEMPOOL_STAGE);
-	g_BgChrnums = (s16 *)mempAlloc(sizeof(s16) * (u32)n, MEMPOOL_STAGE);
+	g_BgChrs = (chrdata *)mempAlloc(s_align16(sizeof(chrdata) * (u32)n), MEMPOOL_STAGE);
+	g_BgChrnums = (s16 *)mempAlloc(s_align16(sizeof(s16) * (u32)n), MEMPOOL_STAGE);
 	if (!g_BgChrs || !g_BgChrnums) {
 		sysLogPrintf(LOG_ERROR, "CHRSLOTS: no stage memory for %d background characters", n);
 		g_BgChrs = nullptr;

@@ -30,6 +30,7 @@ struct chrdata {
 	s16 aireturnlist;
 	u8 actiontype;
 	u32 hidden2;
+	u8 grenadeprob; /* chance of throwing a grenade, from the stage setup */
 	struct prop *weapons_held[3]; /* right, left, hat */
 	u8 cutscene_protect;           /* set while the owning player is in a cutscene */
 };

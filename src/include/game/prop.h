@@ -24,14 +24,43 @@ struct model;
 #define PROPTYPE_WEAPON 4
 #define PROPTYPE_PLAYER 6
 
+/* The object header: the first 112 bytes of every object command of the
+ * stage setup, built in place (offsets checked in src/game/setup_records.cpp).
+ * Commands are word-aligned, so the record is packed to 4 bytes with its
+ * 8-byte padding written out. */
+#pragma pack(push, 4)
 typedef struct defaultobj {
+	u16 extrascale; /* model scale in 1/256 */
+	u8 hidden2;
 	u8 type;
+	s16 modelnum;
+	s16 pad; /* pad, carrier's literal number (flags 0x4000) or relative owner index (flags 0x8000) */
+	u32 flags;
+	u32 flags2;
 	u32 flags3;
+	u32 : 32;
+	struct prop *prop;
 	struct model *model;
 	f32 realrot[3][3];
-	s16 modelnum;
 	u32 hidden;
+	union {
+		struct geotilef *geotilef;
+		struct geoblock *geoblock;
+		struct geocyl *geocyl;
+	};
+	union {
+		struct projectile *projectile;
+		struct embedment *embedment;
+	};
+	s16 damage;
+	s16 maxdamage;
+	u8 shadecol[4];
+	u8 nextcol[4];
+	u16 floorcol;
+	s8 geocount;
+	u8 : 8;
 } defaultobj;
+#pragma pack(pop)
 
 struct prop {
 	u8 type;

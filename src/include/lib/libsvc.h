@@ -34,16 +34,25 @@ typedef struct waygroup {
 } waygroup;
 
 /* One AI command list: rows are sorted by id and end with a null list. */
+#pragma pack(push, 4) /* rows of the word-aligned setup block */
 typedef struct ailist {
 	u8 *list;
 	s32 id;
+	u32 : 32;
 } ailist;
+#pragma pack(pop)
 
 /* The loaded setup of the current stage, as far as the engine reads it. */
 typedef struct stagesetup {
 	waypoint *waypoints;
 	ailist *ailists; /* null when the stage has none */
 	waygroup *waygroups; /* ends with a group whose neighbours is null */
+	/* The rest of the loaded setup (game/setup.h). */
+	void *cover;
+	s32 *intro;
+	u32 *props;
+	struct path *paths;
+	u8 *padfiledata;
 } stagesetup;
 
 extern stagesetup g_StageSetup;
@@ -55,13 +64,17 @@ void navEnableSegment(waypoint *a, waypoint *b);
 void navDisableSegment(waypoint *a, waypoint *b);
 
 /* A path segment that an object blocks while it stands (a list set up by the stage's objects). */
+#pragma pack(push, 4) /* a record of the word-aligned setup stream */
 typedef struct blockedpathobj {
 	u32 unk00;
+	u32 : 32;
 	defaultobj *blocker;
 	s16 waypoint1;
 	s16 waypoint2;
+	u32 : 32;
 	struct blockedpathobj *next;
 } blockedpathobj;
+#pragma pack(pop)
 
 extern blockedpathobj *g_BlockedPaths;
 

@@ -1,0 +1,34 @@
+# Stage setup: the compiled setup block and pads file of a stage, the setup
+# command stream with its two passes, object construction and the
+# per-stage object pools.
+target_sources(qv_engine PRIVATE
+  ${CMAKE_SOURCE_DIR}/src/game/setup.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/setup_props.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/setup_objects.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/setup_records.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/propsreset.cpp
+  # STANDIN: what the setup calls of props, characters, inventory, objectives, the match and the scenario graphs.
+  ${CMAKE_SOURCE_DIR}/src/game/setup_standins.cpp)
+
+find_program(QV_SETUP_PYTHON3 NAMES python3)
+
+# The setup against recording fakes of the services it calls, the fixture stage world for portals, and the
+# python writer of the block.
+qv_test(qv_setup_test
+  SOURCES
+    tests/src/game/setup_test.cpp
+    tests/src/game/setup_fakes.cpp
+    tests/src/game/setup_fakes_pads.cpp
+    tests/fixtures/stage_world.cpp
+  DEPS qv_engine qv_core
+  LIBS nlohmann_json::nlohmann_json)
+if(TARGET qv_setup_test)
+  target_compile_definitions(qv_setup_test PRIVATE QV_PYTHON3="${QV_SETUP_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
+
+# Missing sources end the process through the real scenario runtime.
+qv_test(qv_setup_death_test
+  SOURCES
+    tests/src/game/setup_death_test.cpp
+    tests/src/game/setup_fakes.cpp
+  DEPS qv_scenario qv_engine qv_core)

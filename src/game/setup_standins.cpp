@@ -1,0 +1,411 @@
+/*
+ * Weak least forms of what the stage setup calls of subsystems not built
+ * yet (declared in game/setupsvc.h): nothing is created, found or
+ * allocated, and every scenario graph link is accepted. The owners replace
+ * them; the tests put recording fakes in their place.
+ */
+#include "game/pad.h"
+#include "game/setupsvc.h"
+#include "scenario_source_runtime.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+QV_WEAK s32 g_BotCount;
+/* The front end's briefing record, which the setup fills (front end). */
+QV_WEAK briefing g_Briefing;
+
+/* Null form for executables without the scenario library: no stage has a pads source there. */
+QV_WEAK void *scenarioSourceLoadPadsForStage(const catalog_stage_result_t *stage, s32 prefer_mp, u32 *out_size)
+{
+	(void)stage;
+	(void)prefer_mp;
+	*out_size = 0;
+	return nullptr;
+}
+
+QV_WEAK struct prop *doorInit(doorobj *door, coord *pos, Mtxf *mtx, RoomNum *rooms, coord *slide, coord *centre)
+{
+	STANDIN();
+	(void)door;
+	(void)pos;
+	(void)mtx;
+	(void)rooms;
+	(void)slide;
+	(void)centre;
+	return {};
+}
+
+QV_WEAK void doorDeactivatePortal(doorobj *door)
+{
+	STANDIN();
+	(void)door;
+}
+
+QV_WEAK struct prop *objInitWithAutoModel(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+	return {};
+}
+
+QV_WEAK struct prop *objInitWithModelDef(defaultobj *obj, struct modeldef *def)
+{
+	STANDIN();
+	(void)obj;
+	(void)def;
+	return {};
+}
+
+QV_WEAK struct prop *func0f08ae0c(weaponobj *weapon, struct modeldef *def)
+{
+	STANDIN();
+	(void)weapon;
+	(void)def;
+	return {};
+}
+
+QV_WEAK void func0f08b25c(weaponobj *weapon, struct chrdata *chr)
+{
+	STANDIN();
+	(void)weapon;
+	(void)chr;
+}
+
+QV_WEAK void func0f06a730(defaultobj *obj, coord *pos, Mtxf *mtx, RoomNum *rooms, coord *pos2)
+{
+	STANDIN();
+	(void)obj;
+	(void)pos;
+	(void)mtx;
+	(void)rooms;
+	(void)pos2;
+}
+
+QV_WEAK void func0f06ab60(defaultobj *obj, coord *pos, Mtxf *mtx, RoomNum *rooms, coord *surfacepos)
+{
+	STANDIN();
+	(void)obj;
+	(void)pos;
+	(void)mtx;
+	(void)rooms;
+	(void)surfacepos;
+}
+
+QV_WEAK void propActivate(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void propActivateThisFrame(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void propEnable(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void propReparent(struct prop *mover, struct prop *adopter)
+{
+	STANDIN();
+	(void)mover;
+	(void)adopter;
+}
+
+QV_WEAK void propweaponSetDual(weaponobj *weapon1, weaponobj *weapon2)
+{
+	STANDIN();
+	(void)weapon1;
+	(void)weapon2;
+}
+
+QV_WEAK struct modelrodata_bbox *objFindBboxRodata(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+	return {};
+}
+
+QV_WEAK struct modelrodata_bbox *modeldefFindBboxRodata(struct modeldef *def)
+{
+	STANDIN();
+	(void)def;
+	return {};
+}
+
+QV_WEAK void hatAssignToChr(hatobj *hat, struct chrdata *chr)
+{
+	STANDIN();
+	(void)hat;
+	(void)chr;
+}
+
+QV_WEAK void liftActivate(struct prop *prop, u8 liftnum)
+{
+	STANDIN();
+	(void)prop;
+	(void)liftnum;
+}
+
+QV_WEAK void liftUpdateTiles(liftobj *lift, s32 stationary)
+{
+	STANDIN();
+	(void)lift;
+	(void)stationary;
+}
+
+QV_WEAK embedment *embedmentAllocate(void)
+{
+	STANDIN();
+	return {};
+}
+
+QV_WEAK void tvscreenSetImageByNum(tvscreen *screen, s32 imagenum)
+{
+	STANDIN();
+	(void)screen;
+	(void)imagenum;
+}
+
+QV_WEAK void thrownLaptopLatchResetAll(void)
+{
+	STANDIN();
+}
+
+QV_WEAK struct chrdata *bodyAllocateChr(s32 stagenum, packedchr *packed, s32 cmdindex)
+{
+	STANDIN();
+	(void)stagenum;
+	(void)packed;
+	(void)cmdindex;
+	return {};
+}
+
+QV_WEAK s32 bodyTinyModeExtraChrCountForPacked(const packedchr *packed)
+{
+	STANDIN();
+	(void)packed;
+	return {};
+}
+
+QV_WEAK struct chrdata *chrFindByLiteralId(s32 chrnum)
+{
+	STANDIN();
+	(void)chrnum;
+	return {};
+}
+
+QV_WEAK s32 chrsGetNextUnusedChrnum(void)
+{
+	STANDIN();
+	return {};
+}
+
+QV_WEAK f32 chrGetInverseTheta(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return {};
+}
+
+QV_WEAK s32 chrSetPos(struct chrdata *chr, coord *pos, RoomNum *rooms, f32 facingdeg, s32 findground)
+{
+	STANDIN();
+	(void)chr;
+	(void)pos;
+	(void)rooms;
+	(void)facingdeg;
+	(void)findground;
+	return {};
+}
+
+QV_WEAK void propGetBbox(struct prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
+{
+	STANDIN();
+	(void)prop;
+	*radius = 0;
+	*ymax = 0;
+	*ymin = 0;
+}
+
+QV_WEAK void invInit(s32 numdoubles)
+{
+	STANDIN();
+	(void)numdoubles;
+}
+
+QV_WEAK void invInsertTextOverride(textoverride *override)
+{
+	STANDIN();
+	(void)override;
+}
+
+QV_WEAK void tagInsert(tag *tag)
+{
+	STANDIN();
+	(void)tag;
+}
+
+QV_WEAK void objectiveInsert(objective *objective)
+{
+	STANDIN();
+	(void)objective;
+}
+
+QV_WEAK void objectiveAddHolographCriteria(criteria_holograph *criteria)
+{
+	STANDIN();
+	(void)criteria;
+}
+
+QV_WEAK void objectiveAddRoomEnteredCriteria(criteria_roomentered *criteria)
+{
+	STANDIN();
+	(void)criteria;
+}
+
+QV_WEAK void objectiveAddThrowInRoomCriteria(criteria_throwinroom *criteria)
+{
+	STANDIN();
+	(void)criteria;
+}
+
+QV_WEAK void briefingInsert(briefingobj *obj)
+{
+	STANDIN();
+	(void)obj;
+}
+
+QV_WEAK void botmgrRemoveAll(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void botmgrAllocateBot(s32 chrnum, s32 aibotnum)
+{
+	STANDIN();
+	(void)chrnum;
+	(void)aibotnum;
+}
+
+QV_WEAK s32 mpHasSimulants(void)
+{
+	STANDIN();
+	return {};
+}
+
+QV_WEAK s32 mpGetActiveBotCount(void)
+{
+	STANDIN();
+	return {};
+}
+
+QV_WEAK s32 mpIsParticipantActive(s32 index)
+{
+	STANDIN();
+	(void)index;
+	return {};
+}
+
+QV_WEAK s32 mpIsSimSlotEnabled(s32 slot)
+{
+	STANDIN();
+	(void)slot;
+	return {};
+}
+
+QV_WEAK mpweapon *mpGetMpWeaponByLocation(s32 locationindex)
+{
+	STANDIN();
+	(void)locationindex;
+	return {};
+}
+
+QV_WEAK void scenarioInitProps(void)
+{
+	STANDIN();
+}
+
+QV_WEAK s32 scenarioNumProps(void)
+{
+	STANDIN();
+	return {};
+}
+
+QV_WEAK void spawnPoolComputeAABB(coord *min, coord *max, s32 *valid)
+{
+	STANDIN();
+	(void)min;
+	(void)max;
+	*valid = 0;
+}
+
+QV_WEAK void matchOptionsForceBit(u32 *options, u32 *engineforced, u32 bit)
+{
+	STANDIN();
+	*options |= bit;
+	*engineforced |= bit;
+}
+
+QV_WEAK s32 testScenarioGetSwarmMaxCount(void)
+{
+	STANDIN();
+	return {};
+}
+
+QV_WEAK s32 forgeIsCanvasMode(void)
+{
+	STANDIN();
+	return {};
+}
+
+QV_WEAK s32 scenarioSourceActivateGraphsForStage(const catalog_stage_result_t *stage, s32 prefer_mp)
+{
+	STANDIN();
+	(void)stage;
+	(void)prefer_mp;
+	return 1;
+}
+
+QV_WEAK void *scenarioSourceLoadSetupForStage(const catalog_stage_result_t *stage, s32 prefer_mp, u32 *out_size)
+{
+	STANDIN();
+	(void)stage;
+	(void)prefer_mp;
+	*out_size = 0;
+	return nullptr;
+}
+
+QV_WEAK s32 scenarioSourceSetupGraphRecordBehaviorLink(s32 type, s32 record_index, s32 target0, s32 target1, s32 target2, s32 aux0, s32 aux1)
+{
+	STANDIN();
+	(void)type;
+	(void)record_index;
+	(void)target0;
+	(void)target1;
+	(void)target2;
+	(void)aux0;
+	(void)aux1;
+	return 1;
+}
+
+/* Least form: the pads file is handed to the pad reader as it is. */
+QV_WEAK void setupPreparePads(void)
+{
+	STANDIN();
+	padsSetFile(g_StageSetup.padfiledata, (u32)setupGetPadFileDataSize());
+}
+
+QV_WEAK void setupLoadWaypoints(void)
+{
+	STANDIN();
+}
+
+} // extern "C"
