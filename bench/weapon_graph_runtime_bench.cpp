@@ -3,7 +3,9 @@
 //
 //   BM_RegisterWeaponArchive  a weapon archive with three nested payloads
 //                             (projectile, entity, effect) and two embedded
-//                             meshes registered from its file.
+//                             meshes registered from its file; each of the
+//                             four graphs has sixteen nodes of eight
+//                             parameters.
 //   BM_RefCompileFourGraphs   compiling the same four graphs from text.
 //                             Goal: register <= 1.5x.
 //   BM_LookupFullTable        a projectile looked up by id in a full table of
@@ -54,19 +56,25 @@ const Fixture &fixture()
 {
 	static const Fixture f = [] {
 		Fixture x;
-		std::vector<std::string> fire(8, "fire.hitscan");
+		std::vector<std::string> fire(16, "fire.hitscan");
 		fire[0] = "spawn.fired_projectile";
 		const std::string weapon = graphText("weapon", "", fire, ",\"exports\":[{\"name\":\"primary\",\"node\":\"n0\"},"
 																 "{\"name\":\"secondary\",\"node\":\"n1\"}]");
+		// Each module twice: sixteen nodes a graph, a quarter of the limit.
+		auto twice = [](std::vector<std::string> v) {
+			std::vector<std::string> out = v;
+			out.insert(out.end(), v.begin(), v.end());
+			return out;
+		};
 		const std::string projectile = graphText("projectile", "",
-			{"projectile.spawn_state", "projectile.motion", "projectile.homing", "projectile.impact",
-				"projectile.trail", "projectile.timer", "projectile.bounce_slide", "projectile.sticky_attach"});
+			twice({"projectile.spawn_state", "projectile.motion", "projectile.homing", "projectile.impact",
+				"projectile.trail", "projectile.timer", "projectile.bounce_slide", "projectile.sticky_attach"}));
 		const std::string entity = graphText("entity", "",
-			{"entity.armed_explosive", "entity.proxy_trigger", "entity.remote_detonatable", "entity.owner_cleanup",
-				"entity.autogun", "entity.interaction", "entity.nbomb_storm", "entity.timed_detonatable"});
+			twice({"entity.armed_explosive", "entity.proxy_trigger", "entity.remote_detonatable", "entity.owner_cleanup",
+				"entity.autogun", "entity.interaction", "entity.nbomb_storm", "entity.timed_detonatable"}));
 		const std::string effect = graphText("effect", "",
-			{"effect.tint", "effect.glow", "effect.spark", "effect.smoke", "effect.explosion", "effect.particle",
-				"effect.screen", "effect.darken"});
+			twice({"effect.tint", "effect.glow", "effect.spark", "effect.smoke", "effect.explosion", "effect.particle",
+				"effect.screen", "effect.darken"}));
 		x.graphs = {weapon, projectile, entity, effect};
 		auto nested = [](const char *kind, const std::string &g) {
 			return zip({member(std::string(kind) + ".ini", std::string("[") + kind + "]\nbehavior_graph=g.json\n"),

@@ -445,20 +445,22 @@ s32 weaponGraphRuntimeRegisterWeaponArchiveDependencies(const char *archive_path
 	if (!archive_path || !archive_path[0] || !parent_id || !parent_id[0]) {
 		return 0;
 	}
+	// One read serves the payload scan and the payloads (the file scan would read the archive again).
+	u32 size = 0;
+	void *bytes = weaponGraphArchiveReadBytesFile(archive_path, &size);
+	std::unique_ptr<void, void (*)(void *)> bytes_owner(bytes, free);
 	auto inventory = std::make_unique_for_overwrite<weapon_graph_archive_inventory_t>();
-	const s32 count =
-		weaponGraphArchiveScanNestedPayloadsFile(archive_path, parent_id, inventory.get(), err, err_cap);
+	const s32 count = bytes
+		? weaponGraphArchiveScanNestedPayloadsBytes(bytes, size, archive_path, parent_id, inventory.get(), err, err_cap)
+		: weaponGraphArchiveScanNestedPayloadsFile(archive_path, parent_id, inventory.get(), err, err_cap);
 	if (count < 0) {
 		return -1;
 	}
-	u32 size = 0;
-	void *bytes = weaponGraphArchiveReadBytesFile(archive_path, &size);
 	mod_archive_t *arc = bytes ? nullptr : modArchiveOpen(archive_path);
 	if (!bytes && !arc) {
 		setErr(err, err_cap, "could not reopen weapon archive %s", archive_path);
 		return -1;
 	}
-	std::unique_ptr<void, void (*)(void *)> bytes_owner(bytes, free);
 	std::unique_ptr<mod_archive_t, void (*)(mod_archive_t *)> arc_owner(arc, modArchiveClose);
 
 	lock_t hold(registryLock());
