@@ -52,3 +52,9 @@ endif()
 if(TARGET qv_stageworld_test)
   target_compile_definitions(qv_stageworld_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
+
+# The program on the fixture ROM with the fixture stage packaged in its data folder.
+qv_test(qv_stageworld_program_test SOURCES tests/src/game/stage_world_program_test.cpp XVFB TIMEOUT 240)
+if(TARGET qv_stageworld_program_test)
+  add_dependencies(qv_stageworld_program_test QorvaneVell qv_romfixture_tool)
+endif()
