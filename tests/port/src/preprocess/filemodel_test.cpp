@@ -107,6 +107,20 @@ TEST(FileModel, EdgeCasesOfTheLayout)
 	EXPECT_EQ(star->rodata->stargunfire.unk00, 1);
 	EXPECT_EQ(star->rodata->stargunfire.vertices[3].y, 12);
 	EXPECT_GT(preprocessModelMarkerCount(), 20);
+
+	// A node kind without data (11) keeps a data pointer of 0.
+	Builder m;
+	const uint32_t d = m.reserve(28, 16);
+	const uint32_t root = m.node(11);
+	const uint32_t junk = m.reserve(16);
+	m.ptr(d, root);
+	m.link(root, junk, 0, 0, 0, 0);
+	m.reserve(64, 8);
+	Converted k = convert(m.b);
+	ASSERT_GT(k.size, 0u);
+	const u32 node = (u32)field(k.bytes(), 0) & 0xFFFFFF;
+	EXPECT_EQ(field(k.bytes(), node) & 0xFFFF, 11u);
+	EXPECT_EQ(field(k.bytes(), node + 8), 0u);
 }
 
 Bytes s_zeroNodeModel(int parts, bool pastEnd)
