@@ -4,6 +4,7 @@
 // hands it over. Seeds are archives built by the ZIP fixture.
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
@@ -45,11 +46,20 @@ void writeSeeds(void)
 	seed("effect", 1, fx);
 }
 
+char g_Path[64];
+
+void removeArchive(void)
+{
+	remove(g_Path);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
 	assetCatalogInit();
+	snprintf(g_Path, sizeof(g_Path), "/tmp/qv_wgr_fuzz_%d.qvweapon", (int)getpid());
+	atexit(removeArchive);
 	return fuzzseeds::initialize(argc, argv, "weapongraph_runtime_archive", writeSeeds);
 }
 
@@ -68,16 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		effectGraphRuntimeRegisterArchiveBytes(data + 1, (u32)(size - 1), err, sizeof(err));
 		return 0;
 	}
-	static char path[64];
-	if (!path[0]) {
-		snprintf(path, sizeof(path), "/tmp/qv_wgr_fuzz_%d.qvweapon", (int)getpid());
-	}
-	FILE *f = fopen(path, "wb");
+	FILE *f = fopen(g_Path, "wb");
 	if (!f) {
 		return 0;
 	}
 	fwrite(data + 1, 1, size - 1, f);
 	fclose(f);
-	weaponGraphRuntimeRegisterWeaponArchive((data[0] >> 1) % 96, path, err, sizeof(err));
+	weaponGraphRuntimeRegisterWeaponArchive((data[0] >> 1) % 96, g_Path, err, sizeof(err));
 	return 0;
 }
