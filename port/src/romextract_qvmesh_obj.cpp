@@ -454,7 +454,9 @@ void s_textureCommand(Exporter &e, u32 w0, u32 w1)
 		char ord[16], slug[48];
 		catalogReadableAlphaOrdinal((s32)e.materials.size(), ord, sizeof(ord));
 		s_slug(m.tex, slug, sizeof(slug));
-		snprintf(m.name, sizeof(m.name), "mat_%s_%s", ord, slug);
+		char name[sizeof(ord) + sizeof(slug) + 8];
+		snprintf(name, sizeof(name), "mat_%s_%s", ord, slug);
+		snprintf(m.name, sizeof(m.name), "%.63s", name); // names hold at most 63 characters
 		e.materials.push_back(m);
 		found = (s32)e.materials.size() - 1;
 	}
