@@ -107,6 +107,22 @@ bool ownedBy(const u32 *bits, int weaponnum)
 	return bits && (bits[weaponnum / 32] >> (weaponnum % 32) & 1u);
 }
 
+/* The recovery a settings cadence of rpm gives a function without one (3600 / rpm, the held-function rule). */
+int ticksOf3600(f32 rpm)
+{
+	const std::string g = graph("weapon", "", node("a", "fire.hitscan"), exports({{"primary", "a"}}));
+	const std::string g2 = graph("weapon", "", node("b", "melee.strike"), exports({{"secondary", "b"}}));
+	char settings[160];
+	snprintf(settings, sizeof(settings), "{\"schema\":\"qv.weapon_settings.v1\",\"fire_cadence\":%.9g}", rpm);
+	char err[256] = "";
+	if (weaponGraphRuntimeRegisterWeaponSourceJson(60, "mod:cadence", g.data(), (u32)g.size(), g2.data(), (u32)g2.size(),
+			nullptr, 0, settings, (u32)strlen(settings), nullptr, 0, nullptr, 0, err, sizeof(err)) != 0) {
+		return -1;
+	}
+	const weapon_graph_held_function_t *h = weaponGraphRuntimeGetHeldFunction(60, 0);
+	return h && h->has_recoverytime_ticks60 ? h->recoverytime_ticks60 : 1;
+}
+
 class WeaponGraphRuntime : public ::testing::Test {
 protected:
 	void SetUp() override
@@ -435,6 +451,11 @@ TEST_F(WeaponGraphRuntime, EffectsCondenseIntoTypesAndColours)
 				  .rc,
 		0);
 	ASSERT_NE(effectGraphRuntimeGet("a:fx"), nullptr);
+	ASSERT_EQ(effectJson("{\"schema\":\"qv2.effect.graph.v1\",\"catalog_id\":\"a:fx2\",\"nodes\":[" +
+							  node("t", "effect.tint") + "]}")
+				  .rc,
+		0);
+	EXPECT_EQ(mark.count("EFFECTGRAPH.PARSE: schema 'qv2.effect.graph.v1' is deprecated"), 1u);
 	Result r = effectJson(graph("effect", "", node("t", "effect.tint")));
 	EXPECT_STREQ(r.err, "effect IR registration requires an effect graph with asset_id");
 	r = effectJson(graph("effect", "a:x", node("t", "effect.tint")), "a:y");
@@ -497,6 +518,49 @@ TEST_F(WeaponGraphRuntime, EffectsCondenseIntoTypesAndColours)
 	for (const auto &c : colours) {
 		EXPECT_EQ(effectColorWord(c.rgba, c.n), c.word);
 	}
+}
+
+// Colour words and shot intervals against python's arithmetic on the same float inputs.
+TEST_F(WeaponGraphRuntime, ColourWordsAndIntervalsMatchPython)
+{
+	std::string inputs;
+	std::vector<std::string> ours;
+	uint32_t seed = 12345;
+	auto next = [&seed] {
+		seed = seed * 1664525u + 1013904223u;
+		return (f32)(seed >> 8) / (f32)(1u << 24) * 1.4f - 0.2f; // -0.2 .. 1.2: both clamps and the middle
+	};
+	char line[160];
+	for (int i = 0; i < 200; i++) {
+		const f32 rgba[4] = {next(), next(), next(), next()};
+		const f32 rpm = (next() + 0.2f) * 2000.0f;
+		snprintf(line, sizeof(line), "%.9g %.9g %.9g %.9g %.9g\n", rgba[0], rgba[1], rgba[2], rgba[3], rpm);
+		inputs += line;
+		snprintf(line, sizeof(line), "%08X %d %d", effectColorWord(rgba, 4), weaponGraphAutogunFireInterval(rpm),
+			ticksOf3600(rpm));
+		ours.push_back(line);
+	}
+	zipfix::writeFile("wgr_colours.txt", inputs);
+	std::string out;
+	ASSERT_EQ(zipfix::shell("python3 -c '\n"
+							"import sys\n"
+							"def b(c):\n"
+							"    return 0 if c < 0 else 255 if c > 1 else int(c * 255.0 + 0.5)\n"
+							"def t(n, r):\n"
+							"    return 1 if r <= 0 else max(1, min(2147483647, int(n / r + 0.5)))\n"
+							"for l in open(\"wgr_colours.txt\"):\n"
+							"    r, g, bl, a, rpm = map(float, l.split())\n"
+							"    print(\"%08X %d %d\" % (b(r) << 24 | b(g) << 16 | b(bl) << 8 | b(a), t(1800.0, rpm), t(3600.0, rpm)))\n"
+							"'",
+				  &out),
+		0)
+		<< out;
+	std::vector<std::string> theirs;
+	size_t at = 0;
+	for (size_t nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1) {
+		theirs.push_back(out.substr(at, nl - at));
+	}
+	EXPECT_EQ(ours, theirs);
 }
 
 TEST_F(WeaponGraphRuntime, EffectArchivesRegisterFromBytesAndFiles)
