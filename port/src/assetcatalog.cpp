@@ -10,7 +10,9 @@
  *     assetCatalogInit runs again, and a position names the same entry until
  *     assetCatalogClear.
  *   - the index: open addressing with linear probing from the id's FNV-1a,
- *     a power of two of slots holding pool positions (-1 empty). It doubles
+ *     a power of two of slots holding pool positions (-1 empty) beside
+ *     their ids' hashes, so a probe compares the ids of other entries only
+ *     when the hashes match. It doubles
  *     once more than 70 % of its slots are used; the used slots are counted
  *     as they are filled rather than rescanned after every id. Entries
  *     leave the index only when the whole index is cleared or rebuilt, so
@@ -121,7 +123,12 @@ asset_entry *s_Chunks[kMaxChunks];
 s32 s_NumChunks;
 s32 s_EntryPoolCapacity;
 s32 s_EntryPoolSize;
-s32 *s_HashTable;
+struct IndexSlot {
+	s32 pos; // -1 empty
+	u32 hash; // the entry's id_hash
+};
+
+IndexSlot *s_HashTable;
 s32 s_HashTableSize;
 s32 s_HashTableUsed;
 
@@ -161,12 +168,12 @@ s32 findSlot(const char *id, u32 hash, s32 *freeSlot)
 	const u32 mask = (u32)s_HashTableSize - 1;
 	u32 slot = hash & mask;
 	for (s32 i = 0; i < s_HashTableSize; i++) {
-		const s32 v = s_HashTable[slot];
+		const s32 v = s_HashTable[slot].pos;
 		if (v == -1) {
 			*freeSlot = (s32)slot;
 			return -1;
 		}
-		if (v >= 0 && v < s_EntryPoolSize && strcmp(entryAt(v)->id, id) == 0) {
+		if (s_HashTable[slot].hash == hash && v >= 0 && v < s_EntryPoolSize && strcmp(entryAt(v)->id, id) == 0) {
 			return v;
 		}
 		slot = (slot + 1) & mask;
@@ -174,7 +181,7 @@ s32 findSlot(const char *id, u32 hash, s32 *freeSlot)
 	return -1;
 }
 
-void insertAll(s32 *table, s32 size)
+void insertAll(IndexSlot *table, s32 size)
 {
 	const u32 mask = (u32)size - 1;
 	s32 used = 0;
@@ -184,11 +191,11 @@ void insertAll(s32 *table, s32 size)
 			continue;
 		}
 		u32 slot = e->id_hash & mask;
-		for (s32 i = 0; i < size && table[slot] != -1; i++) {
+		for (s32 i = 0; i < size && table[slot].pos != -1; i++) {
 			slot = (slot + 1) & mask;
 		}
-		if (table[slot] == -1) {
-			table[slot] = pos;
+		if (table[slot].pos == -1) {
+			table[slot] = {pos, e->id_hash};
 			used++;
 		}
 	}
@@ -201,11 +208,11 @@ void rehashTable()
 		return;
 	}
 	const s32 size = s_HashTableSize * 2;
-	s32 *table = (s32 *)malloc((size_t)size * sizeof(s32));
+	IndexSlot *table = (IndexSlot *)malloc((size_t)size * sizeof(IndexSlot));
 	if (!table) {
 		return; // the old index stays in use
 	}
-	memset(table, 0xFF, (size_t)size * sizeof(s32));
+	memset(table, 0xFF, (size_t)size * sizeof(IndexSlot));
 	free(s_HashTable);
 	s_HashTable = table;
 	s_HashTableSize = size;
@@ -274,14 +281,14 @@ asset_entry *catalogPoolAtLocked(s32 pos)
 void assetCatalogInit(void)
 {
 	std::lock_guard<std::recursive_mutex> lock(s_CatalogMutex);
-	s32 *table = (s32 *)malloc(kIndexStart * sizeof(s32));
+	IndexSlot *table = (IndexSlot *)malloc(kIndexStart * sizeof(IndexSlot));
 	if (!table) {
 		s_HashTableSize = 0; // the old pool stays; the catalog reads as empty
 		return;
 	}
 	free(s_HashTable);
 	s_HashTable = table;
-	memset(s_HashTable, 0xFF, kIndexStart * sizeof(s32));
+	memset(s_HashTable, 0xFF, kIndexStart * sizeof(IndexSlot));
 	s_HashTableSize = kIndexStart;
 	s_HashTableUsed = 0;
 	s_CatalogGeneration++, g_CatalogChangeCount++; // every entry pointer handed out so far goes
@@ -302,7 +309,7 @@ void assetCatalogClear(void)
 	{
 		std::lock_guard<std::recursive_mutex> lock(s_CatalogMutex);
 		if (s_HashTable) {
-			memset(s_HashTable, 0xFF, (size_t)s_HashTableSize * sizeof(s32));
+			memset(s_HashTable, 0xFF, (size_t)s_HashTableSize * sizeof(IndexSlot));
 		}
 		s_HashTableUsed = 0;
 		// Positions past the size were never handed out and are still zero.
@@ -328,7 +335,7 @@ void assetCatalogClearMods(void)
 					e->occupied = 0;
 				}
 			}
-			memset(s_HashTable, 0xFF, (size_t)s_HashTableSize * sizeof(s32));
+			memset(s_HashTable, 0xFF, (size_t)s_HashTableSize * sizeof(IndexSlot));
 			insertAll(s_HashTable, s_HashTableSize);
 			s_CatalogGeneration++, g_CatalogChangeCount++;
 		}
@@ -382,7 +389,7 @@ asset_entry *s_registerLocked(const char *id, asset_type_e type)
 		// assetCatalogClear zeroes what it takes back), so a new entry needs no clearing.
 		pos = s_EntryPoolSize++;
 		e = entryAt(pos);
-		s_HashTable[freeSlot] = pos;
+		s_HashTable[freeSlot] = {pos, hash};
 		s_HashTableUsed++;
 		if ((s64)s_HashTableUsed * 100 / s_HashTableSize > 70) {
 			// The new entry is inserted by the rebuild only once it is occupied.

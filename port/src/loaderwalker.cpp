@@ -28,13 +28,17 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <stdint.h>
+
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "asset_archive_policy.h"
+#include "assetcatalog_internal.h"
 #include "bootpool.h"
 #include "bootprogress.h"
 #include "fs.h"
@@ -80,6 +84,7 @@ struct KeyIndex {
 	};
 	const char *text = nullptr;
 	u32 length = 0;
+	u64 present = 0; // bit (hash & 63) of every key: most lookups are for absent keys
 	std::vector<Key> keys;
 };
 
@@ -96,6 +101,7 @@ void buildKeyIndex(KeyIndex &ix, const char *text, u32 length)
 {
 	ix.text = text;
 	ix.length = length;
+	ix.present = 0;
 	ix.keys.clear();
 	const char *end = text + length;
 	const char *p = (const char *)memchr(text, '"', length);
@@ -124,6 +130,7 @@ void buildKeyIndex(KeyIndex &ix, const char *text, u32 length)
 			}
 			if (!seen) {
 				ix.keys.push_back({h, (u32)(p + 1 - text), (u32)n, (u32)(v - text)});
+				ix.present |= (u64)1 << (h & 63);
 			}
 		}
 		p = q;
@@ -140,17 +147,29 @@ const char *envelopeValueStart(const char *text, u32 length, const char *key)
 	if (!text || !key) {
 		return nullptr;
 	}
-	size_t klen = strlen(key);
 	const KeyIndex *ix = t_KeyIndex;
-	if (ix && ix->text == text && ix->length == length && klen > 0 && !memchr(key, '"', klen)) {
-		const u32 h = keyHash(key, klen);
-		for (const KeyIndex::Key &k : ix->keys) {
-			if (k.hash == h && k.nameLength == klen && !memcmp(text + k.nameOffset, key, klen)) {
-				return text + k.valueOffset;
-			}
+	if (ix && ix->text == text && ix->length == length) {
+		// Length, hash and the quote check in one pass over the key.
+		u32 h = 2166136261u;
+		size_t klen = 0;
+		bool quote = false;
+		for (; key[klen]; klen++) {
+			h = (h ^ (u8)key[klen]) * 16777619u;
+			quote |= key[klen] == '"';
 		}
-		return nullptr;
+		if (klen > 0 && !quote) {
+			if (!(ix->present & ((u64)1 << (h & 63)))) {
+				return nullptr;
+			}
+			for (const KeyIndex::Key &k : ix->keys) {
+				if (k.hash == h && k.nameLength == klen && !memcmp(text + k.nameOffset, key, klen)) {
+					return text + k.valueOffset;
+				}
+			}
+			return nullptr;
+		}
 	}
+	const size_t klen = strlen(key);
 	const char *end = text + length;
 	for (const char *p = text; p + klen + 2 <= end; p++) {
 		if (p[0] != '"' || memcmp(p + 1, key, klen) != 0 || p[1 + klen] != '"') {
@@ -255,7 +274,7 @@ s32 loaderWalkerArchiveMemberPath(const char *archivePath, const char *member, c
 		return 0;
 	}
 	if (!member || !member[0]) {
-		snprintf(out, outN, "%s", archivePath);
+		catalogCopyText(out, outN, archivePath, SIZE_MAX);
 		return out[0] != '\0';
 	}
 	while (*member == '/' || *member == '\\') {
@@ -269,7 +288,17 @@ s32 loaderWalkerArchiveMemberPath(const char *archivePath, const char *member, c
 	if (!fsOutsideNameCheck(member, FSNAME_NESTED, nullptr)) {
 		return 0;
 	}
-	snprintf(out, outN, "%s::%s", archivePath, member);
+	// "archive::member", cut to fit like the formatted join it replaces
+	// (registration builds many of these; a plain copy is far cheaper).
+	const size_t a = strnlen(archivePath, outN - 1);
+	memcpy(out, archivePath, a);
+	size_t n = a;
+	for (const char *part : {"::", member}) {
+		const size_t k = strnlen(part, outN - 1 - n);
+		memcpy(out + n, part, k);
+		n += k;
+	}
+	out[n] = '\0';
 	return out[0] != '\0';
 }
 
@@ -279,7 +308,7 @@ void loaderWalkerMarkBaseArchiveEntry(asset_entry *e)
 		return;
 	}
 	memset(e->category, 0, sizeof(e->category));
-	snprintf(e->category, sizeof(e->category), "base");
+	memcpy(e->category, "base", 4);
 	e->bundled = 1;
 	e->enabled = 1;
 	if (e->load_state < ASSET_STATE_LOADED) {
@@ -318,6 +347,7 @@ struct ScanCtx {
 	std::vector<StepItems> ranges;
 	std::unique_ptr<WalkItem[]> items;
 	s32 count = 0;
+	std::atomic<s32> nextLoad{0}; // the first item no loading thread has looked at
 	bool registered = false; // registerInOrder ran
 };
 
@@ -488,16 +518,26 @@ void registerInOrder(ScanCtx *ctx)
 	}
 }
 
-// Index 0 registers; index i > 0 loads item i - 1. Indices go out in
-// ascending chunks, so loading starts at the front of the listing, where
-// registration waits.
+// Index 0 registers; every other index loads items in listing order, each
+// the first nobody has taken yet, until none is left. The pool hands
+// indices out in chunks, one thread per chunk: were an item tied to its
+// index, registration would wait at the front for one thread working
+// through its chunk, and the items sharing registration's own chunk would
+// wait for registration itself. The shared cursor keeps every loading
+// thread just ahead of registration.
 void scanStep(s32 index, void *p)
 {
 	ScanCtx *ctx = (ScanCtx *)p;
 	if (index == 0) {
 		registerInOrder(ctx);
-	} else if (index > 0 && index <= ctx->count) {
-		claimAndLoad(ctx, ctx->items[(size_t)index - 1]);
+		return;
+	}
+	for (;;) {
+		const s32 k = ctx->nextLoad.fetch_add(1, std::memory_order_relaxed);
+		if (k >= ctx->count) {
+			return;
+		}
+		claimAndLoad(ctx, ctx->items[(size_t)k]);
 	}
 }
 
@@ -516,6 +556,44 @@ s32 listOne(const char *name, s32 type, void *p)
 	}
 	l->names.emplace_back(name);
 	return 0;
+}
+
+// One kind's folder: its archive names in byte order.
+struct StepListing {
+	bool done = false; // listStep ran for it
+	bool listed = false; // the folder exists and could be read
+	std::string prefix;
+	std::vector<std::string> names;
+};
+
+struct ListJob {
+	const char *tierDir;
+	const loader_walker_step_t *steps;
+	StepListing *out;
+};
+
+void listStep(s32 k, void *p)
+{
+	ListJob *job = (ListJob *)p;
+	const loader_walker_step_t &step = job->steps[k];
+	StepListing &out = job->out[k];
+	out.done = true;
+	const loader_walker_kind_desc_t &desc = step.desc;
+	if (!desc.subdir || !desc.extension || !step.fn) {
+		return;
+	}
+	out.prefix = std::string(job->tierDir) + "/" + desc.subdir;
+	char full[FS_PATH_MAX + 1];
+	if (!fsFullPath(out.prefix.c_str(), full, sizeof(full)) || platPathType(full) != PLAT_PATH_DIR) {
+		return;
+	}
+	ListCtx list{desc.extension, strlen(desc.extension), {}};
+	if (platDirList(full, listOne, &list) < 0) {
+		return;
+	}
+	out.listed = true;
+	std::sort(list.names.begin(), list.names.end()); // byte order
+	out.names = std::move(list.names);
 }
 
 } // namespace
@@ -543,6 +621,11 @@ void loaderWalkerRunSteps(const char *tierDir, loader_walker_step_t *steps, s32 
 	ScanCtx ctx;
 	ctx.steps = steps;
 	ctx.ranges.resize((size_t)count);
+	// The folders are listed (and sorted) in parallel, each kind on its own;
+	// one a stopping pool left out is listed here.
+	std::unique_ptr<StepListing[]> listings(new StepListing[(size_t)count]);
+	ListJob job{tierDir, steps, listings.get()};
+	bootPoolForRangeBlocking(0, count, listStep, &job);
 	std::vector<std::string> paths;
 	std::vector<s32> pathSteps;
 	for (s32 k = 0; k < count; k++) {
@@ -550,23 +633,16 @@ void loaderWalkerRunSteps(const char *tierDir, loader_walker_step_t *steps, s32 
 		step.result = {};
 		StepItems &range = ctx.ranges[(size_t)k];
 		range.first = (s32)paths.size();
-		const loader_walker_kind_desc_t &desc = step.desc;
-		if (!desc.subdir || !desc.extension || !step.fn) {
-			continue;
+		StepListing &list = listings[(size_t)k];
+		if (!list.done) {
+			listStep(k, &job);
 		}
-		std::string prefix = std::string(tierDir) + "/" + desc.subdir;
-		char full[FS_PATH_MAX + 1];
-		if (!fsFullPath(prefix.c_str(), full, sizeof(full)) || platPathType(full) != PLAT_PATH_DIR) {
-			continue;
-		}
-		ListCtx list{desc.extension, strlen(desc.extension), {}};
-		if (platDirList(full, listOne, &list) < 0) {
+		if (!list.listed) {
 			continue;
 		}
 		range.listed = true;
-		std::sort(list.names.begin(), list.names.end()); // byte order
 		for (const std::string &name : list.names) {
-			std::string p = prefix + "/" + name;
+			std::string p = list.prefix + "/" + name;
 			paths.push_back(p.size() > 1023 ? p.substr(0, 1023) : p);
 			pathSteps.push_back(k);
 		}

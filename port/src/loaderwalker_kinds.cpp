@@ -20,6 +20,7 @@
 #include <string>
 
 #include "assetcatalog.h"
+#include "assetcatalog_internal.h"
 #include "assetcatalog_svc.h"
 #include "catalog_readable_ids.h"
 #include "fs.h"
@@ -75,20 +76,29 @@ bool modOwned(const char *id)
 template <size_t N>
 void setField(char (&field)[N], const char *value)
 {
-	snprintf(field, N, "%s", value ? value : "");
+	catalogCopyText(field, N, value, SIZE_MAX);
 }
 
 // The first of model.obj, model.gltf, model.glb inside a mesh archive that has bytes.
+// The mesh archive is read once for all three names rather than once per name.
 std::string sourceModelPath(const char *meshArchive)
 {
 	static const char *const k_Members[] = {"model.obj", "model.gltf", "model.glb"};
+	u32 meshSize = 0;
+	void *mesh = fsLoadNestedArchiveEntry(meshArchive, &meshSize);
+	const char *found = nullptr;
 	for (const char *m : k_Members) {
-		std::string p = std::string(meshArchive) + "::" + m;
-		if (fsFileSize(p.c_str()) > 0) {
-			return p;
+		u32 n = 0;
+		void *model = mesh ? fsExtractNestedArchiveChain(mesh, meshSize, m, &n) : nullptr;
+		const bool hasBytes = model && n > 0;
+		free(model);
+		if (hasBytes) {
+			found = m;
+			break;
 		}
 	}
-	return std::string(meshArchive) + "::model.obj";
+	free(mesh);
+	return std::string(meshArchive) + "::" + (found ? found : "model.obj");
 }
 
 // [SECTION] meshes and animations
@@ -239,7 +249,7 @@ s32 registerWeapon(const char *text, u32 len, const char *kind, const char *id, 
 				char p[1100];
 				f.field[0] = '\0';
 				if (m.member(path, f.keys, nullptr, p, sizeof(p))) {
-					snprintf(f.field, f.size, "%s", p);
+					catalogCopyText(f.field, f.size, p, SIZE_MAX);
 				}
 			}
 		}
@@ -466,7 +476,7 @@ s32 registerScenario(const char *text, u32 len, const char *kind, const char *id
 		} else {
 			loaderWalkerArchiveMemberPath(path, f.def, p, sizeof(p));
 		}
-		snprintf(f.field, 1024, "%.1023s", p);
+		catalogCopyText(f.field, 1024, p, 1023);
 	}
 	return 1;
 }

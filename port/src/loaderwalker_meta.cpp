@@ -16,6 +16,7 @@
 #include <initializer_list>
 
 #include "assetcatalog.h"
+#include "assetcatalog_internal.h"
 #include "loaderwalker_internal.h"
 #include "system.h"
 
@@ -98,7 +99,7 @@ struct Meta {
 		char p[1100];
 		for (const char *k : {k1, k2, k3}) {
 			if (k && memberOf(k, p, sizeof(p))) {
-				snprintf(field, size, "%s", p);
+				catalogCopyText(field, size, p, SIZE_MAX);
 				return;
 			}
 		}

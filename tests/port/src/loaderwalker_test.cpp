@@ -407,7 +407,7 @@ TEST_F(LoaderWalker, ProgressEvery16AndKeyLookups)
 		R"("x\"y":4,"value":"\\","n":18446744073709551621)",
 	};
 	for (int i = 0; i < 17; i++) {
-		char name[16];
+		char name[24];
 		snprintf(name, sizeof(name), "p%02d.qvsfx", i);
 		bare("audio/sfx", name,
 				std::string(R"({"qv_kind":"sfx","id":"base:p)") + std::to_string(i) + "\"," + bodies[i % 5] + "}");
