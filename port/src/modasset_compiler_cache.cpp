@@ -95,6 +95,15 @@ bool s_ensureCacheDirs(const char *root, const char *mod, const char *asset)
 	return fsCreateDir(path) != 0;
 }
 
+/* True when the asset's cache folder exists under root (it may still hold nothing current). */
+bool s_cacheFolderExists(const char *root, const char *mod, const char *asset)
+{
+	char path[1024], full[4096];
+	snprintf(path, sizeof(path), "%s/%s/%s", root, mod, asset);
+	const char *resolved = fsFullPath(path, full, sizeof(full));
+	return resolved && resolved[0] && platPathType(resolved) == PLAT_PATH_DIR;
+}
+
 /*
  * A cache file that was written whole: every one ends with its closing
  * "}\n", which no shorter piece of it does. Cache files are renamed into
@@ -751,11 +760,35 @@ s32 modAssetCompilerCompileReadable(const asset_entry *entry, const char *kind, 
 		return -1;
 	}
 	const char *kindText = kind && kind[0] ? kind : "asset";
-	// A plain file is hashed as it is read, so a cache hit never copies the source.
+	char modPart[96], assetPart[96], kindPart[48];
+	s_sanitizePathPart(entry->category[0] ? entry->category : "mod", modPart, sizeof(modPart));
+	s_sanitizePathPart(entry->id, assetPart, sizeof(assetPart));
+	s_sanitizePathPart(kindText, kindPart, sizeof(kindPart));
+	// A plain file is hashed as it is read, so a cache hit never copies the
+	// source. Without a cache folder for the asset under either root nothing
+	// can be hit: the source is then loaded once and hashed while it is
+	// parsed, instead of hashed, loaded and hashed again.
+	const bool noCache = !s_cacheFolderExists("$S/mod-cache", modPart, assetPart)
+		&& !s_cacheFolderExists("$B/mod-cache", modPart, assetPart);
 	u32 size = 0;
 	u8 *bytes = nullptr;
 	char sha[65];
-	if (!s_hashPlainSource(sourcePath, sha, &size)) {
+	sha[0] = '\0';
+	std::thread hasher;
+	bool hashing = false;
+	if (noCache) {
+		bytes = (u8 *)modAssetCompilerLoadSource(sourcePath, &size);
+		if (bytes) {
+			try {
+				hasher = std::thread([&] { s_hexDigest(bytes, size, sha); });
+				hashing = true;
+			} catch (const std::system_error &) {
+				s_hexDigest(bytes, size, sha);
+			}
+		} else {
+			size = 0;
+		}
+	} else if (!s_hashPlainSource(sourcePath, sha, &size)) {
 		bytes = (u8 *)modAssetCompilerLoadSource(sourcePath, &size);
 		if (bytes) {
 			s_hexDigest(bytes, size, sha);
@@ -769,14 +802,18 @@ s32 modAssetCompilerCompileReadable(const asset_entry *entry, const char *kind, 
 		return -1;
 	}
 
-	char modPart[96], assetPart[96], kindPart[48];
-	s_sanitizePathPart(entry->category[0] ? entry->category : "mod", modPart, sizeof(modPart));
-	s_sanitizePathPart(entry->id, assetPart, sizeof(assetPart));
-	s_sanitizePathPart(kindText, kindPart, sizeof(kindPart));
+	// Joins the hasher before the bytes go (a no-op when nothing hashes on the side).
+	auto finishHash = [&]() {
+		if (hashing) {
+			hasher.join();
+			hashing = false;
+		}
+	};
 	const char *root = "$S/mod-cache";
 	if (!s_ensureCacheDirs(root, modPart, assetPart)) {
 		root = "$B/mod-cache";
 		if (!s_ensureCacheDirs(root, modPart, assetPart)) {
+			finishHash();
 			free(bytes);
 			sysLogPrintf(LOG_WARNING, "MODASSET.COMPILER: could not create private cache dirs for '%s'", entry->id);
 			return -1;
@@ -809,9 +846,11 @@ s32 modAssetCompilerCompileReadable(const asset_entry *entry, const char *kind, 
 				kindPart, kMeshVersion, key32);
 		}
 	};
-	cachePaths();
+	if (!noCache) {
+		cachePaths();
+	}
 
-	if (s_cacheFileComplete(descriptor) && s_cacheFileComplete(normalized)) {
+	if (!noCache && s_cacheFileComplete(descriptor) && s_cacheFileComplete(normalized)) {
 		free(bytes);
 		fillCompileResult(out, descriptor, normalized, sha, size, 0, 0, "cache_hit");
 		sysLogPrintf(LOG_NOTE, "MODASSET.COMPILER: cache hit for external %s '%s' source=%s cache=%s", kindText,
@@ -872,7 +911,11 @@ s32 modAssetCompilerCompileReadable(const asset_entry *entry, const char *kind, 
 				mesh.error[0] ? mesh.error : "parse_failed");
 		}
 	}
+	finishHash();
 	free(bytes);
+	if (noCache) {
+		cachePaths(); // the digest is complete only now
+	}
 	if (!ok) {
 		sysLogPrintf(LOG_WARNING, warning, entry->id, sourcePath, validation);
 		objMeshFree(&mesh);
