@@ -751,8 +751,8 @@ s32 bgTestLineIntersectsBbox(const coord *start, const coord *dir, const coord *
 
 s32 bgTestLineIntersectsIntBbox(const coord *start, const coord *dir, const s32 *bbmin, const s32 *bbmax)
 {
-	const coord min = {{(f32)bbmin[0], (f32)bbmin[1], (f32)bbmin[2]}};
-	const coord max = {{(f32)bbmax[0], (f32)bbmax[1], (f32)bbmax[2]}};
+	const coord min = {{{(f32)bbmin[0], (f32)bbmin[1], (f32)bbmin[2]}}};
+	const coord max = {{{(f32)bbmax[0], (f32)bbmax[1], (f32)bbmax[2]}}};
 	return bgTestLineIntersectsBbox(start, dir, &min, &max);
 }
 

@@ -89,7 +89,7 @@ void portal0f0b65a8(s32 numportals)
 static struct {
 	coord pos, right, up, fwd;
 	f32 focal, cx, cy;
-} s_Cam = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, -1}}, 120.0f, 160.0f, 120.0f};
+} s_Cam = {{{{0, 0, 0}}}, {{{1, 0, 0}}}, {{{0, 1, 0}}}, {{{0, 0, -1}}}, 120.0f, 160.0f, 120.0f};
 
 static void camNormalise(coord *v)
 {
@@ -104,7 +104,7 @@ static void camNormalise(coord *v)
 
 static coord camCross(const coord *a, const coord *b)
 {
-	return {{a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x}};
+	return {{{a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x}}};
 }
 
 void bgStandinSetPinholeCamera(const coord *pos, const coord *look, const coord *up, f32 fovy, f32 left, f32 top,
@@ -124,10 +124,10 @@ void bgStandinSetPinholeCamera(const coord *pos, const coord *look, const coord 
 void bgCameraTransform(const coord *world, coord *cam)
 {
 	STANDIN();
-	const coord d = {{world->x - s_Cam.pos.x, world->y - s_Cam.pos.y, world->z - s_Cam.pos.z}};
-	const coord out = {{d.x * s_Cam.right.x + d.y * s_Cam.right.y + d.z * s_Cam.right.z,
+	const coord d = {{{world->x - s_Cam.pos.x, world->y - s_Cam.pos.y, world->z - s_Cam.pos.z}}};
+	const coord out = {{{d.x * s_Cam.right.x + d.y * s_Cam.right.y + d.z * s_Cam.right.z,
 			d.x * s_Cam.up.x + d.y * s_Cam.up.y + d.z * s_Cam.up.z,
-			-(d.x * s_Cam.fwd.x + d.y * s_Cam.fwd.y + d.z * s_Cam.fwd.z)}};
+			-(d.x * s_Cam.fwd.x + d.y * s_Cam.fwd.y + d.z * s_Cam.fwd.z)}}};
 	*cam = out;
 }
 
@@ -213,7 +213,7 @@ void portalConvertCoordinates(s32 portalnum, s32 *numpoints, coord *out)
 
 		if (curin != previn) {
 			const f32 t = (plane - prev.z) / (cur.z - prev.z);
-			out[k++] = {{prev.x + (cur.x - prev.x) * t, prev.y + (cur.y - prev.y) * t, plane}};
+			out[k++] = {{{prev.x + (cur.x - prev.x) * t, prev.y + (cur.y - prev.y) * t, plane}}};
 		}
 
 		if (curin) {

@@ -142,7 +142,7 @@ void vertexLoad(HitWalk &w, const Gfx *cmd)
 
 	for (s32 i = 0; i < n; i++) {
 		const Vtx *v = &w.vertices[index + i];
-		coord p = {{(f32)v->x, (f32)v->y, (f32)v->z}};
+		coord p = {{{(f32)v->x, (f32)v->y, (f32)v->z}}};
 
 		if (w.chr) {
 			const Mtxf *m = w.matrix;

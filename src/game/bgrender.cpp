@@ -299,7 +299,7 @@ s32 artifactTestLos(coord *spec, coord *roompos, s32 xi, s32 yi)
 		return 0;
 	}
 
-	coord target = {{spec->x + roompos->x, spec->y + roompos->y, spec->z + roompos->z}};
+	coord target = {{{spec->x + roompos->x, spec->y + roompos->y, spec->z + roompos->z}}};
 	const f32 screen[2] = {(f32)xi, (f32)yi};
 	coord camdir;
 	cam0f0b4c3c(screen, &camdir, 1.0f);
@@ -307,7 +307,7 @@ s32 artifactTestLos(coord *spec, coord *roompos, s32 xi, s32 yi)
 	if (const Mtxf *proj = camGetProjectionMtxF()) {
 		mtx4RotateVec(proj, &camdir, &worlddir);
 	}
-	coord zero = {{0, 0, 0}};
+	coord zero = {{{0, 0, 0}}};
 
 	return shotTestLos(&zero, &camdir, &p->cam_pos, &worlddir, &target);
 }
