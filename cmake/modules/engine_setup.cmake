@@ -32,3 +32,11 @@ qv_test(qv_setup_death_test
     tests/src/game/setup_death_test.cpp
     tests/src/game/setup_fakes.cpp
   DEPS qv_scenario qv_engine qv_core)
+
+# Block resolution and both passes over arbitrary blocks, with the recording fakes.
+qv_fuzz(qv_setup_fuzz
+  SOURCES tests/fuzz/setup_fuzz.cpp tests/src/game/setup_fakes.cpp tests/src/game/setup_fakes_pads.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_setup_fuzz)
+  target_include_directories(qv_setup_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/tests/src/game)
+endif()

@@ -138,6 +138,19 @@ void s_fitToPad(const defaultobj *obj, const padbbox &padbox, const modelrodata_
 	out[3] = big;
 }
 
+/* The vehicle's AI list from the id its slot holds in the stream; the record is reached directly, as its
+ * pointer slots are only 4-byte aligned. */
+template <typename T> void setupResetVehicleAi(T *v)
+{
+	s32 id;
+	memcpy(&id, (const u8 *)v + offsetof(T, ailist), sizeof(id));
+	v->ailist = ailistFindById(id);
+	v->aioffset = 0;
+	v->aireturnlist = -1;
+	v->path = nullptr;
+	v->nextstep = 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -580,17 +593,6 @@ void setupCreateMultiMonitor(multimonitorobj *monitor, s32 cmdindex)
 	setupCreateObject(&monitor->base, cmdindex);
 }
 
-static void setupResetVehicleAi(u8 **ailist, u16 *aioffset, s16 *aireturnlist, path **path, s32 *nextstep)
-{
-	s32 id;
-	memcpy(&id, ailist, sizeof(id));
-	*ailist = ailistFindById(id);
-	*aioffset = 0;
-	*aireturnlist = -1;
-	*path = nullptr;
-	*nextstep = 0;
-}
-
 void setupCreateHov(defaultobj *obj, hov *h)
 {
 	h->bobycur = h->bobytarget = h->bobyspeed = 0;
@@ -610,12 +612,13 @@ void setupCreateLift(liftobj *lift, s32 cmdindex)
 	lift->speed = 0;
 	lift->levelcur = 0;
 	lift->levelaim = 0;
-	for (doorobj *&slot : lift->doors) {
-		const s32 rel = (s32)(uintptr_t)slot;
-		slot = nullptr;
+	// Indexed, not by reference: the record's pointer slots are only 4-byte aligned.
+	for (s32 i = 0; i < 4; i++) {
+		const s32 rel = (s32)(uintptr_t)lift->doors[i];
+		lift->doors[i] = nullptr;
 		if (rel) {
 			const s32 target = setupResolveRelativeIndex(cmdindex, rel, "a lift door");
-			slot = target >= 0 ? (doorobj *)setupGetObjByCmdIndex(target) : nullptr;
+			lift->doors[i] = target >= 0 ? (doorobj *)setupGetObjByCmdIndex(target) : nullptr;
 		}
 	}
 	obj->geocount = 1;
@@ -697,7 +700,7 @@ void setupPrepareCommand(u32 *cmd, s32 cmdindex)
 		truck->speed = truck->wheelxrot = truck->wheelyrot = truck->speedaim = 0;
 		truck->speedtime60 = -1;
 		truck->turnrot60 = truck->roty = 0;
-		setupResetVehicleAi(&truck->ailist, &truck->aioffset, &truck->aireturnlist, &truck->path, &truck->nextstep);
+		setupResetVehicleAi(truck);
 		break;
 	}
 	case OBJTYPE_HELI: {
@@ -706,7 +709,7 @@ void setupPrepareCommand(u32 *cmd, s32 cmdindex)
 		heli->speed = heli->speedaim = heli->rotoryrot = heli->rotoryspeed = heli->rotoryspeedaim = heli->yrot = 0;
 		heli->speedtime60 = -1;
 		heli->rotoryspeedtime = -1;
-		setupResetVehicleAi(&heli->ailist, &heli->aioffset, &heli->aireturnlist, &heli->path, &heli->nextstep);
+		setupResetVehicleAi(heli);
 		break;
 	}
 	case OBJTYPE_HOVERCAR: {
@@ -715,7 +718,7 @@ void setupPrepareCommand(u32 *cmd, s32 cmdindex)
 		if (obj->prop) {
 			car->speed = car->speedaim = car->turnrot60 = car->roty = car->rotx = 0;
 			car->speedtime60 = -1;
-			setupResetVehicleAi(&car->ailist, &car->aioffset, &car->aireturnlist, &car->path, &car->nextstep);
+			setupResetVehicleAi(car);
 			if (obj->flags & 0x80000000u) {
 				u16 floorcol = 0;
 				u8 floortype = 0;
@@ -733,8 +736,7 @@ void setupPrepareCommand(u32 *cmd, s32 cmdindex)
 		chopper->roty = chopper->rotx = chopper->rotz = 0;
 		chopper->gunturnyspeed60 = chopper->gunturnxspeed60 = chopper->gunroty = chopper->gunrotx = 0;
 		chopper->barrelrotspeed = chopper->barrelrot = 0;
-		setupResetVehicleAi(&chopper->ailist, &chopper->aioffset, &chopper->aireturnlist, &chopper->path,
-				&chopper->nextstep);
+		setupResetVehicleAi(chopper);
 		chopper->target = -1;
 		chopper->targetvisible = 0;
 		chopper->attackmode = 0;
