@@ -35,6 +35,7 @@ qv_test(qv_player_gl_test XVFB
   LIBS qv_stb
   TIMEOUT 240)
 if(TARGET qv_player_gl_test)
+  target_compile_definitions(qv_player_gl_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
   target_include_directories(qv_player_gl_test PRIVATE
     ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel)
 endif()

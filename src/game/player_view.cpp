@@ -127,83 +127,58 @@ extern "C" s32 playerHasSharedViewport(void)
 	return g_MenuData.root == MENUROOT_COOPCONTINUE;
 }
 
-extern "C" s16 playerGetViewportWidth(void)
-{
-	const vimode &m = s_mode();
-	const s32 n = playerGetCount();
-	const s32 num = s_playernum();
+namespace {
 
-	if (playerHasSharedViewport() || n < 2) {
-		return (s16)m.width;
-	}
-	if (n >= 3) {
-		return (s16)(m.width / 2 - (num == 0 || num == 2 ? 1 : 0));
-	}
-	if (optionsGetScreenSplit() == 1) {
-		return (s16)(m.width / 2 - (num == 0 ? 1 : 0));
-	}
-	return (s16)m.width;
-}
+struct viewrect {
+	s32 width, height, left, top;
+};
 
-extern "C" s16 playerGetViewportHeight(void)
-{
-	const vimode &m = s_mode();
-	const s32 n = playerGetCount();
-	const s32 num = s_playernum();
-
-	if (playerHasSharedViewport() || n < 2) {
-		s32 height;
-		s32 top;
-		s_singleView(&height, &top);
-		return (s16)height;
-	}
-	if (n >= 3) {
-		return (s16)(m.fullheight / 2 - (num == 0 || num == 1 ? 1 : 0));
-	}
-	if (optionsGetScreenSplit() == 1) {
-		return (s16)m.fullheight;
-	}
-	return (s16)(m.fullheight / 2 - (num == 0 ? 1 : 0));
-}
-
-extern "C" s16 playerGetViewportLeft(void)
+/* The current player's view by player count, split and screen size. */
+viewrect s_viewRect(void)
 {
 	const vimode &m = s_mode();
 	const s32 n = playerGetCount();
 	const s32 num = s_playernum();
 	const s32 left = m.fbwidth - m.width;
+	viewrect r = {m.width, m.fullheight, left, m.fulltop};
 
 	if (playerHasSharedViewport() || n < 2) {
-		return (s16)left;
+		s_singleView(&r.height, &r.top);
+	} else if (n >= 3) {
+		r.width = m.width / 2 - (num == 0 || num == 2 ? 1 : 0);
+		r.height = m.fullheight / 2 - (num == 0 || num == 1 ? 1 : 0);
+		r.left = left + (num == 1 || num == 3 ? m.width / 2 : 0);
+		r.top = m.fulltop + (num == 2 || num == 3 ? m.fullheight / 2 : 0);
+	} else if (optionsGetScreenSplit() == 1) {
+		r.width = m.width / 2 - (num == 0 ? 1 : 0);
+		r.left = left + (num == 1 ? m.width / 2 : 0);
+	} else {
+		r.height = m.fullheight / 2 - (num == 0 ? 1 : 0);
+		r.top = m.fulltop + (num == 1 ? m.fullheight / 2 : 0);
 	}
-	if (n >= 3) {
-		return (s16)(left + (num == 1 || num == 3 ? m.width / 2 : 0));
-	}
-	if (optionsGetScreenSplit() == 1 && num == 1) {
-		return (s16)(left + m.width / 2);
-	}
-	return (s16)left;
+	return r;
+}
+
+} // namespace
+
+extern "C" s16 playerGetViewportWidth(void)
+{
+	return (s16)s_viewRect().width;
+}
+
+extern "C" s16 playerGetViewportHeight(void)
+{
+	return (s16)s_viewRect().height;
+}
+
+extern "C" s16 playerGetViewportLeft(void)
+{
+	return (s16)s_viewRect().left;
 }
 
 extern "C" s16 playerGetViewportTop(void)
 {
-	const vimode &m = s_mode();
-	const s32 n = playerGetCount();
-	const s32 num = s_playernum();
-
-	if (playerHasSharedViewport() || n < 2) {
-		s32 height;
-		s32 top;
-		s_singleView(&height, &top);
-		return (s16)top;
-	}
-	if (n >= 3) {
-		return (s16)(m.fulltop + (num == 2 || num == 3 ? m.fullheight / 2 : 0));
-	}
-	if (optionsGetScreenSplit() != 1 && num == 1) {
-		return (s16)(m.fulltop + m.fullheight / 2);
-	}
-	return (s16)m.fulltop;
+	return (s16)s_viewRect().top;
 }
 
 extern "C" f32 player0f0bd358(void)

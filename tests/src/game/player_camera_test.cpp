@@ -22,65 +22,9 @@
 #include "lib/vars.h"
 #include "player_table.h"
 
-#ifndef QV_PYTHON3
-#define QV_PYTHON3 "python3"
-#endif
+#include "camref.h"
 
-namespace {
-
-/* Runs the reference over the cases, one result line each; empty when
- * python3 or numpy is missing. */
-std::vector<std::vector<double>> camRef(const std::vector<std::string> &cases)
-{
-	const char *src = getenv("QV_SOURCE_DIR");
-	const std::string in = "camref_in_" + std::to_string(getpid()) + ".txt";
-	FILE *f = fopen(in.c_str(), "w");
-	if (!f) {
-		return {};
-	}
-	for (const std::string &c : cases) {
-		fprintf(f, "%s\n", c.c_str());
-	}
-	fclose(f);
-	const std::string cmd = std::string(QV_PYTHON3) + " '" + (src ? src : ".") + "/tests/fixtures/camref.py' < " + in;
-	FILE *p = popen(cmd.c_str(), "r");
-	std::vector<std::vector<double>> out;
-	if (p) {
-		char line[4096];
-		while (fgets(line, sizeof(line), p)) {
-			std::istringstream words(line);
-			std::vector<double> v;
-			double d;
-			while (words >> d) {
-				v.push_back(d);
-			}
-			out.push_back(v);
-		}
-		pclose(p);
-	}
-	unlink(in.c_str());
-	if (out.size() != cases.size()) {
-		out.clear();
-	}
-	return out;
-}
-
-std::string fmt(std::initializer_list<double> values)
-{
-	std::ostringstream s;
-	s.precision(9);
-	for (double v : values) {
-		s << ' ' << v;
-	}
-	return s.str();
-}
-
-std::string fmtCoord(const coord &c)
-{
-	return fmt({c.x, c.y, c.z});
-}
-
-} // namespace
+using namespace camref;
 
 class PlayerCameraTest : public qvtest::PlayerTableTest {
 protected:

@@ -3,7 +3,8 @@
 // (the 320 by 220 screen stretched over the 256 by 256 test window). The
 // picture's rectangles match the layout table, the one unfilled column and
 // row between views included; the cutscene letterbox and its return tween
-// show the same way.
+// show the same way. A marker drawn with the frame's matrices lands where
+// the numpy reference projects it.
 #include <gtest/gtest.h>
 #include <math.h>
 
@@ -13,6 +14,10 @@
 #include <vector>
 
 #include "../game/player_local.h"
+#include "camref.h"
+#include "game/bg.h"
+#include "game/gfx.h"
+#include "lib/vi.h"
 #include "game/camera.h"
 #include "game/options.h"
 #include "game/player.h"
@@ -215,5 +220,106 @@ TEST_F(PlayerViewGl, CutsceneLetterboxAndReturnTween)
 		EXPECT_EQ(c.want.height, views[0].height) << c.what;
 		expectPicture(*frame, views, c.what);
 		playerSetCutsceneActive(0, 0);
+	}
+}
+
+TEST_F(PlayerViewGl, MarkerLandsWhereTheReferenceProjectsIt)
+{
+	struct Case {
+		const char *what;
+		s32 count, player;
+	} cases[] = {{"full view", 1, 0}, {"player 3's quarter", 4, 3}};
+	coord pos = {{40, 30, 20}};
+	coord look = {{0.2f, -0.1f, -1}};
+	coord up = {{0, 1, 0}};
+	const coord marker = {{150, 20, -500}};
+
+	for (const Case &c : cases) {
+		playermgrReset();
+		mempResetPool(MEMPOOL_STAGE);
+		g_Vars.coopplayernum = -1;
+		g_Vars.antiplayernum = -1;
+		playermgrAllocatePlayers(c.count);
+		gfxReset();
+		for (s32 i = 0; i < c.count; i++) {
+			g_Vars.playerorder[i] = (u32)i;
+		}
+		setCurrentPlayerNum(c.player);
+		bgSetScaleBg2Gfx(1.0f);
+		playerConfigureVi();
+		player *p = g_Vars.currentplayer;
+
+		// The video interface's viewport and perspective, then the camera's matrices.
+		Gfx vi[16];
+		Gfx *end = vi0000af00(vi, p->viewport);
+		playerAllocateMatrices(&pos, &look, &up);
+
+		DisplayList dl = gfxGlBegin();
+		dl.setScissor(0, 0, 0, kNativeW << 2, kNativeH << 2);
+		dl.combine1(ccPrimitive()).setPrimColor(0, 0, 0, 255).fillRect(0, 0, kNativeW << 2, kNativeH << 2);
+		// The view in grey: where the renderer puts it measures its own rounding.
+		dl.setPrimColor(64, 64, 64, 255)
+			.fillRect((u32)p->viewleft << 2, (u32)p->viewtop << 2, (u32)(p->viewleft + p->viewwidth) << 2,
+				(u32)(p->viewtop + p->viewheight) << 2);
+		for (Gfx *g = vi; g < end; g++) {
+			dl.add(*g);
+		}
+		dl.mtx(p->mtxl005c, GBI_MTX_LOAD);
+		// A small square around the marker, facing the camera.
+		static Vtx square[4];
+		const s16 mx = (s16)marker.x, my = (s16)marker.y, mz = (s16)marker.z;
+		square[0] = vtx(mx - 6, my - 6, mz);
+		square[1] = vtx(mx + 6, my - 6, mz);
+		square[2] = vtx(mx + 6, my + 6, mz);
+		square[3] = vtx(mx - 6, my + 6, mz);
+		static const Col white[1] = {col(255, 255, 255)};
+		dl.setPrimColor(255, 255, 255, 255).colors(1, white).vertices(0, 4, square).tri1(0, 1, 2).tri1(0, 2, 3);
+		const GlFrame &frame = gfxGlRunFrame(dl);
+
+		double sx = 0, sy = 0, vx = 0, vy = 0;
+		s32 n = 0;
+		s32 nv = 0;
+		for (int y = 0; y < GFX_GL_SIZE; y++) {
+			for (int x = 0; x < GFX_GL_SIZE; x++) {
+				const GlPixel px = frame.at(x, y);
+				if (px.r > 160 && px.g > 160 && px.b > 160) {
+					sx += x + 0.5;
+					sy += y + 0.5;
+					n++;
+				}
+				if (px.r > 32) {
+					vx += x + 0.5;
+					vy += y + 0.5;
+					nv++;
+				}
+			}
+		}
+		gfxGlSavePng(frame, std::string("player_marker_") + std::to_string(c.count) + ".png");
+		ASSERT_GT(n, 0) << c.what << ": the marker is on screen";
+
+		const std::string cam = "lookat" + camref::fmtCoord(pos) + camref::fmtCoord(look) + camref::fmtCoord(up);
+		const auto view = camref::camRef({cam});
+		if (view.empty()) {
+			GTEST_SKIP() << "python3 with numpy is missing";
+		}
+		coord inCam;
+		for (s32 k = 0; k < 3; k++) {
+			inCam.f[k] = (f32)(marker.x * view[0][0 * 4 + k] + marker.y * view[0][1 * 4 + k] +
+				marker.z * view[0][2 * 4 + k] + view[0][3 * 4 + k]);
+		}
+		const auto ref = camref::camRef({"project" +
+			camref::fmt({p->viewwidth / 2.0, p->viewheight / 2.0, (double)p->viewleft, (double)p->viewtop, p->fovy,
+				p->aspect}) + camref::fmtCoord(inCam)});
+		ASSERT_FALSE(ref.empty());
+		// The renderer's rounding of native rows and columns to the window,
+		// from the view's centre as drawn against where it should be.
+		const double biasx = vx / nv - (p->viewleft + p->viewwidth / 2.0) * GFX_GL_SIZE / kNativeW;
+		const double biasy = vy / nv - (p->viewtop + p->viewheight / 2.0) * GFX_GL_SIZE / kNativeH;
+		EXPECT_LT(fabs(biasx) + fabs(biasy), 2.0) << c.what;
+		const double wantx = ref[0][0] * GFX_GL_SIZE / kNativeW + biasx;
+		const double wanty = ref[0][1] * GFX_GL_SIZE / kNativeH + biasy;
+		EXPECT_NEAR(wantx, sx / n, 1.0) << c.what;
+		EXPECT_NEAR(wanty, sy / n, 1.0) << c.what;
+		gfxGlSavePng(frame, std::string("player_marker_") + std::to_string(c.count) + ".png");
 	}
 }
