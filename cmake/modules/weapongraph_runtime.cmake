@@ -23,6 +23,17 @@ if(TARGET qv_weapongraph_runtime_test)
   target_include_directories(qv_weapongraph_runtime_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
 endif()
 
+if(QV_TESTS OR QV_BENCH)
+  # Registers weapon archives and prints the runtime tables as JSON (the tests run it as a process).
+  add_executable(qv_weapongraph_runtime_dump tests/tools/weapongraph_runtime_dump.cpp)
+  target_compile_options(qv_weapongraph_runtime_dump PRIVATE ${QV_WARNINGS})
+  qv_link_whole(qv_weapongraph_runtime_dump qv_weapongraph_runtime qv_weapongraph qv_core)
+  set_target_properties(qv_weapongraph_runtime_dump PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  if(TARGET qv_weapongraph_runtime_test)
+    add_dependencies(qv_weapongraph_runtime_test qv_weapongraph_runtime_dump)
+  endif()
+endif()
+
 qv_fuzz(qv_weapongraph_runtime_json_fuzz SOURCES tests/fuzz/weapongraph_runtime_json_fuzz.cpp
   DEPS qv_weapongraph_runtime qv_weapongraph qv_core)
 qv_fuzz(qv_weapongraph_runtime_archive_fuzz

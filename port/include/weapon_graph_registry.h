@@ -379,6 +379,10 @@ const weapon_graph_weapon_settings_t *weaponGraphRuntimeGetWeaponSettingsForGame
 const weapon_graph_projectile_runtime_t *weaponGraphRuntimeGetProjectileForGameplay(const char *asset_id);
 const weapon_graph_entity_runtime_t *weaponGraphRuntimeGetEntityForGameplay(const char *asset_id);
 
+/* The records by slot (valid or not), for diagnostics and tests; null outside the table. */
+const weapon_graph_projectile_runtime_t *weaponGraphRuntimeProjectileSlot(s32 slot);
+const weapon_graph_entity_runtime_t *weaponGraphRuntimeEntitySlot(s32 slot);
+const effect_graph_runtime_t *effectGraphRuntimeSlot(s32 slot);
 /* Owner bits and external flag of a slot, for diagnostics and tests (null outside 0..127). */
 const u32 *weaponGraphRuntimeProjectileOwnerBits(s32 slot);
 const u32 *weaponGraphRuntimeEntityOwnerBits(s32 slot);

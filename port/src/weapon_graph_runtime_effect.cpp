@@ -352,6 +352,11 @@ const effect_graph_runtime_t *effectGraphRuntimeGet(const char *asset_id)
 	return i >= 0 ? &s_effect_runtimes[i] : nullptr;
 }
 
+const effect_graph_runtime_t *effectGraphRuntimeSlot(s32 slot)
+{
+	return slot >= 0 && slot < EFFECT_GRAPH_RUNTIME_SLOTS ? &s_effect_runtimes[slot] : nullptr;
+}
+
 const effect_graph_runtime_t *effectGraphRuntimeGetForGameplay(const char *asset_id)
 {
 	return weaponGraphRuntimeEnabled() ? effectGraphRuntimeGet(asset_id) : nullptr;

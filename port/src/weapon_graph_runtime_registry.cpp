@@ -663,6 +663,16 @@ const weapon_graph_entity_runtime_t *weaponGraphRuntimeGetEntityForGameplay(cons
 	return weaponGraphRuntimeEnabled() ? weaponGraphRuntimeGetEntity(asset_id) : nullptr;
 }
 
+const weapon_graph_projectile_runtime_t *weaponGraphRuntimeProjectileSlot(s32 slot)
+{
+	return slot >= 0 && slot < WEAPON_GRAPH_RUNTIME_SLOTS ? &projectileTable().records[slot] : nullptr;
+}
+
+const weapon_graph_entity_runtime_t *weaponGraphRuntimeEntitySlot(s32 slot)
+{
+	return slot >= 0 && slot < WEAPON_GRAPH_RUNTIME_SLOTS ? &entityTable().records[slot] : nullptr;
+}
+
 const u32 *weaponGraphRuntimeProjectileOwnerBits(s32 slot)
 {
 	return slot >= 0 && slot < WEAPON_GRAPH_RUNTIME_SLOTS ? projectileTable().owner_bits[slot] : nullptr;

@@ -688,4 +688,37 @@ TEST_F(WeaponGraphRuntime, EmbeddedEffectsAndMeshesAndTheTimerOverlap)
 		weaponGraphRuntimeGetEntity("mod:mine"));
 }
 
+// [SECTION] the dump tool
+
+// The tool's JSON of two weapons sharing a nested projectile, read by python's json module.
+TEST_F(WeaponGraphRuntime, DumpToolPrintsTheRegisteredTablesAsJson)
+{
+	const std::string rocket = payload("projectile", "catalog_id=mod:rocket\n",
+		projectileGraph("mod:rocket", node("t", "projectile.trail", "\"trail_type\":\"homing\"")),
+		{member("fx.qveffect", effectArchive("mod:fx", sparkEffect("")))});
+	const std::string turret = payload("entity", "catalog_id=mod:turret\n",
+		entityGraph("mod:turret", node("a", "entity.autogun", "\"fire_cadence\":600")));
+	const std::string held = fireWeapon("", "\"projectile_ref\":\"mod:rocket\",\"max_rpm\":450");
+	writeWeapon("wgr_dump_a.qvweapon", "mod:gun_a", held, {member("rocket.qvprojectile", rocket)});
+	writeWeapon("wgr_dump_b.qvweapon", "mod:gun_b", held,
+		{member("rocket.qvprojectile", rocket), member("turret.qventity", turret)});
+	const char *bin = getenv("QV_BINARY_DIR");
+	std::string out;
+	ASSERT_EQ(zipfix::shell(std::string(bin ? bin : ".") +
+					  "/bin/qv_weapongraph_runtime_dump 40 wgr_dump_a.qvweapon wgr_dump_b.qvweapon 2>/dev/null | tail -n 1 | "
+					  "python3 -c 'import json,sys\n"
+					  "d = json.load(sys.stdin)\n"
+					  "p = {x[\"asset_id\"]: x for x in d[\"projectiles\"]}\n"
+					  "e = {x[\"asset_id\"]: x for x in d[\"entities\"]}\n"
+					  "f = {x[\"asset_id\"]: x for x in d[\"effects\"]}\n"
+					  "print(p[\"mod:rocket\"][\"owners\"], p[\"mod:rocket\"][\"external\"], p[\"mod:rocket\"][\"trail_smoketype\"],"
+					  " e[\"mod:turret\"][\"owners\"], e[\"mod:turret\"][\"autogun_interval\"],"
+					  " \"%08X\" % f[\"mod:fx\"][\"spark_color1\"], [h[\"max_rpm\"] for h in d[\"held\"]],"
+					  " [r[\"error\"] for r in d[\"registrations\"]])'",
+				  &out),
+		0)
+		<< out;
+	EXPECT_EQ(out, "[40, 41] 0 11 [41] 3 FF8000FF [450, 450] [None, None]\n");
+}
+
 } // namespace
