@@ -40,3 +40,11 @@ qv_fuzz(qv_setup_fuzz
 if(TARGET qv_setup_fuzz)
   target_include_directories(qv_setup_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/tests/src/game)
 endif()
+
+# Loading and creating a 5,000-command stream against its 10 ms limit.
+qv_bench(qv_setup_bench
+  SOURCES bench/setup_bench.cpp tests/src/game/setup_fakes.cpp tests/src/game/setup_fakes_pads.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_setup_bench)
+  target_include_directories(qv_setup_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/src/game)
+endif()
