@@ -198,6 +198,16 @@ Gfx *lvRender(Gfx *gdl)
 	STANDIN();
 	// The stage render places the debug bot before it sorts the props.
 	bootDebugPlaceBotNearPlayerPreRenderTick();
+	// Each player's camera matrices for the frame, in the draw order; the
+	// world itself is not drawn yet.
+	if (g_Vars.currentplayer) {
+		const s32 prev = g_Vars.currentplayernum;
+		for (s32 i = 0; i < playerGetCount(); i++) {
+			setCurrentPlayerNum(playermgrGetPlayerAtOrder(i));
+			gdl = playerUpdateShootRot(gdl);
+		}
+		setCurrentPlayerNum(prev);
+	}
 	// Menus are drawn after the world: their dialogs go to the GUI.
 	if (g_MenuData.count > 0) {
 		gdl = menuRender(gdl);
