@@ -12,16 +12,6 @@
 
 namespace {
 
-void expectInOrder(const std::string &text, const std::vector<std::string> &lines)
-{
-	size_t at = 0;
-	for (const std::string &l : lines) {
-		const size_t found = text.find(l, at);
-		ASSERT_NE(std::string::npos, found) << "missing or out of order: " << l << "\n" << text;
-		at = found + l.size();
-	}
-}
-
 TEST(StageProgram, FirstStageLoadsTheStageBanksAndRunsFrames)
 {
 	const std::string dir = "stage_prog";
@@ -36,7 +26,7 @@ TEST(StageProgram, FirstStageLoadsTheStageBanksAndRunsFrames)
 		order.push_back("LANG-MANIFEST: loaded JSON bank " + std::to_string(bank) + " ");
 	}
 	order.push_back("INTRO: mainLoop - entering tick loop");
-	expectInOrder(out, order);
+	EXPECT_TRUE(programrun::inOrder(out, order));
 	EXPECT_EQ(std::string::npos, out.find("ASSET.CHAIN:"));
 	EXPECT_EQ(std::string::npos, out.find("GFX: no stage memory"));
 	EXPECT_EQ(std::string::npos, out.find("FRAME.STANDIN: filesStop"));

@@ -12,16 +12,6 @@
 
 namespace {
 
-void expectInOrder(const std::string &text, const std::vector<std::string> &lines)
-{
-	size_t at = 0;
-	for (const std::string &l : lines) {
-		const size_t found = text.find(l, at);
-		ASSERT_NE(std::string::npos, found) << "missing or out of order: " << l << "\n" << text;
-		at = found + l.size();
-	}
-}
-
 TEST(StageWorldProgram, PackagedFixtureStageIsRegisteredAndLoaded)
 {
 	const std::string dir = "stage_world_prog";
@@ -38,7 +28,7 @@ TEST(StageWorldProgram, PackagedFixtureStageIsRegisteredAndLoaded)
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << out;
 	const std::string archive = "data/ntsc-final/scenarios/fixture_world.qvscenario";
-	expectInOrder(out, {
+	EXPECT_TRUE(programrun::inOrder(out, {
 		"LOADER.UNIVERSAL.OK: kind=scenario scanned=1 registered=1 envelope_failures=0 register_failures=0",
 		"BOOT: --debug-load-catalog-assets request type=scenario id='base:fixture_world'",
 		// Five boxes of six faces, two triangles each, every one tagged with its room.
@@ -48,7 +38,7 @@ TEST(StageWorldProgram, PackagedFixtureStageIsRegisteredAndLoaded)
 			"::collision.obj tris=60",
 		"BOOT: --debug-load-catalog-assets result type=scenario id='base:fixture_world' result=OK",
 		"BOOT: --debug-load-catalog-assets colmesh type=scenario id='base:fixture_world' ptr=0x",
-	});
+	}));
 	EXPECT_EQ(std::string::npos, out.find("LOUDFAIL.LOAD")) << out;
 	EXPECT_EQ(std::string::npos, out.find("SCENARIO.SOURCE")) << "nothing of the package refused";
 }
