@@ -616,6 +616,30 @@ TEST_F(WeaponGraphRuntime, WeaponArchivesShareNestedPayloads)
 	EXPECT_EQ(weaponGraphRuntimeGetProjectile("mod:rocket"), nullptr);
 }
 
+// An archive as python's zipfile writes it (deflated members, nested archive written from memory).
+TEST_F(WeaponGraphRuntime, ArchivesWrittenByPythonRegister)
+{
+	zipfix::writeFile("wgr_py_graph.json", fireWeapon("", "\"projectile_ref\":\"mod:py_rocket\""));
+	zipfix::writeFile("wgr_py_rocket.json", projectileGraph("mod:py_rocket"));
+	ASSERT_EQ(zipfix::python("import io, zipfile\n"
+							 "inner = io.BytesIO()\n"
+							 "with zipfile.ZipFile(inner, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+							 "    z.writestr('projectile.ini', '[projectile]\\ncatalog_id=mod:py_rocket\\nbehavior_graph=g.json\\n')\n"
+							 "    z.write('wgr_py_rocket.json', 'g.json')\n"
+							 "with zipfile.ZipFile('wgr_py.qvweapon', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+							 "    z.writestr('weapon.ini', '[weapon]\\nid=mod:py_gun\\nbehavior_graph=graphs/w.json\\n')\n"
+							 "    z.write('wgr_py_graph.json', 'graphs/w.json')\n"
+							 "    z.writestr('payloads/rocket.qvprojectile', inner.getvalue())\n"),
+		0);
+	Result r = weaponArchive(50, "wgr_py.qvweapon");
+	ASSERT_EQ(r.rc, 0) << r.err;
+	const weapon_graph_projectile_runtime_t *p =
+		weaponGraphRuntimeGetProjectileForHeldFunction(weaponGraphRuntimeGetHeldFunction(50, 0));
+	ASSERT_NE(p, nullptr);
+	EXPECT_STREQ(p->asset_id, "mod:py_rocket");
+	EXPECT_TRUE(ownedBy(weaponGraphRuntimeProjectileOwnerBits(projectileRuntimeFindIndex("mod:py_rocket")), 50));
+}
+
 TEST_F(WeaponGraphRuntime, FailedDependencyRollsBackAndClearsTheWeapon)
 {
 	const std::string good = payload("entity", "catalog_id=mod:mine\n", entityGraph("mod:mine"));
