@@ -14,6 +14,7 @@
 #include "preprocess.h"
 #include "romdata.h"
 #include "romextract_qvmesh.h"
+#include "romimport_test_util.h"
 
 using namespace consolemodel;
 using nlohmann::json;
@@ -161,7 +162,6 @@ TEST(QvmeshJobs, UniqueByIdFirstKeptAndCapped)
 #include "fs.h"
 #include "modarchive.h"
 #include "romextract.h"
-#include "romimport_test_util.h"
 
 namespace {
 
@@ -384,6 +384,15 @@ TEST(QvmeshObj, ModelMatricesKeepPositionsAndTagFaces)
 	// Untransformed for the loaded table matrix; the product (translation twice) mapped back by one inverse.
 	EXPECT_NE(b.t.obj.find("v 8.000000 1.000000 2.000000\n"), std::string::npos) << b.t.obj;
 	EXPECT_NE(b.t.obj.find("v 18.000000 21.000000 32.000000\n"), std::string::npos) << b.t.obj;
+	// The same product and mapping in numpy: row vector times (T x T), then the node matrix's inverse.
+	std::string np;
+	romtest::sh(romtest::python3() + " -c \"import numpy as n\n"
+									 "T=n.eye(4); T[3,:3]=[10,20,30]\n"
+									 "q=n.array([8,1,2,1.0]) @ (T @ T)\n"
+									 "r=(q[:3]-T[3,:3]) @ n.linalg.inv(T[:3,:3])\n"
+									 "print('v %.6f %.6f %.6f' % tuple(r))\"",
+			&np);
+	EXPECT_NE(b.t.obj.find(np), std::string::npos) << np;
 	const json render = json::parse(b.t.render)["commands"];
 	EXPECT_EQ(render[0]["command"], "mtx");
 	EXPECT_EQ(render[0]["matrix_mode"]["load"], true);
