@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -696,6 +697,67 @@ TEST_F(SetupTest, SoloLiftOverlayAddsLiftsAndStopsAtItsGuards)
 	run(mp, 0x26);
 	EXPECT_EQ(mark2.count("SP setup ended before OBJTYPE_END"), 1u);
 	EXPECT_EQ(mark2.count("lifts=1 escasteps=0"), 1u);
+}
+
+TEST_F(SetupTest, ContainedObjectsMoveIntoTheirOwnerAndCarriedOnesOntoTheirCharacter)
+{
+	SetupBlockBuilder b;
+	const int crate = b.add("prop", {{"modelnum", 7}, {"pad", 0}});
+	const int inside = b.add("key", {{"modelnum", 8}, {"pad", -1}, {"flags", OBJFLAG_INSIDEANOTHEROBJ}});
+	const int orphan = b.add("key", {{"modelnum", 8}, {"pad", 40}, {"flags", OBJFLAG_INSIDEANOTHEROBJ}});
+	b.add("character_spawn", {{"chrnum", 12}, {"padnum", 1}});
+	const int hat = b.add("hat", {{"modelnum", 9}, {"pad", 12}, {"flags", OBJFLAG_ASSIGNEDTOCHR}});
+	const int gun = b.add("weapon_pickup", {{"weaponnum", 5}, {"modelnum", 3}, {"pad", 12}, {"flags", OBJFLAG_ASSIGNEDTOCHR}});
+	LogMark mark;
+	run(b);
+	EXPECT_EQ(objAt(inside)->hidden & OBJHFLAG_HASOWNER, OBJHFLAG_HASOWNER);
+	EXPECT_EQ(objAt(orphan)->hidden & OBJHFLAG_HASOWNER, 0u) << "its owner index lies outside the stream";
+	EXPECT_EQ(mark.count("names an owner at relative index 40 outside the stream"), 1u);
+	EXPECT_EQ(setupFakesCount("hatAssignToChr"), 1);
+	EXPECT_EQ(val(objAt(hat)->prop), nullptr) << "a hat on a character is the character's to build";
+	ASSERT_EQ(setupFakes().reparents.size(), 2u);
+	EXPECT_EQ(setupFakes().reparents[0].second, setupFakes().chrs[12]->prop) << "the gun goes to its character";
+	EXPECT_EQ(setupFakes().reparents[1].first, val(objAt(inside)->prop));
+	EXPECT_EQ(setupFakes().reparents[1].second, val(objAt(crate)->prop));
+	EXPECT_EQ(setupFakesCount("func0f08b25c"), 1);
+	(void)gun;
+}
+
+TEST_F(SetupTest, SimulantsTakeTheActiveEnabledSlotsInDrawOrder)
+{
+	g_Vars.normmplayerisrunning = 1;
+	g_Vars.mplayerisrunning = 1;
+	setupFakes().simulants = true;
+	setupFakes().activeParticipants = {8, 10, 39};
+	SetupBlockBuilder b;
+	b.add("prop", {{"modelnum", 7}, {"pad", 0}});
+	LogMark mark;
+	run(b);
+	std::vector<s32> slots = setupFakes().bots;
+	std::sort(slots.begin(), slots.end());
+	EXPECT_EQ(slots, (std::vector<s32>{0, 2, 31}));
+	EXPECT_EQ(mark.count("SIMULANT: spawning done total=3"), 1u);
+	EXPECT_EQ(mark.count("SIMULANT: SKIP slot="), 29u);
+	EXPECT_EQ(setupFakesCount("scenarioInitProps"), 1);
+}
+
+TEST_F(SetupTest, OverlayStopsAtARecordRunningPastItsBlock)
+{
+	g_Vars.normmplayerisrunning = 1;
+	g_Vars.mplayerisrunning = 1;
+	SetupBlockBuilder solo;
+	solo.add("lift", {{"modelnum", 25}, {"pad", 3}});
+	solo.withEnd = false;
+	std::vector<u8> cut = solo.build();
+	cut.resize(solo.propsAt + 20 * 4);
+	setupFakes().soloBlock = cut;
+	SetupBlockBuilder mp;
+	mp.add("prop", {{"modelnum", 7}, {"pad", 1}});
+	LogMark mark;
+	run(mp, 0x2c);
+	EXPECT_EQ(mark.count("SETUP.LIFT: SP-in-MP stagenum=0x2c -- invalid SP setup command type=48 index=0 len=46"), 1u);
+	EXPECT_EQ(mark.count("SETUP.LIFT: SP-in-MP stagenum=0x2c lifts=0 escasteps=0"), 1u);
+	EXPECT_EQ(mark.count("relaxing LIFT/ESCASTEP exclude filter"), 1u);
 }
 
 // [SECTION] malformed streams
