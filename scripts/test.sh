@@ -33,6 +33,8 @@ cmake --build build/tsan -j "$JOBS" --target qv_catalog_thread_test
 cmake --build build/tsan -j "$JOBS" --target qv_modmgr_thread_test
 # The UPnP port mapping runs on a worker thread of its own.
 cmake --build build/tsan -j "$JOBS" --target qv_net_upnp_test
+# Weapon archives register from boot workers into the graph runtimes.
+cmake --build build/tsan -j "$JOBS" --target qv_weapongraph_runtime_thread_test
 ctest --test-dir build/tsan -L tsan --output-on-failure -j "$JOBS"
 
 # Fuzz targets: built with clang's libFuzzer, each run briefly on its own seeds.
