@@ -10,16 +10,12 @@
  */
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
-#include <openssl/sha.h>
-#include <stdio.h>
 #include <stdlib.h>
-#include <zlib.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "archive_export_limit.h"
 #include "assetcatalog_svc.h"
 #include "bootpool.h"
 #include "config.h"
@@ -91,16 +87,7 @@ Setup &setup()
 	if (s.ctl) {
 		return s;
 	}
-	char cwd[4096];
-	s.base = std::string(getcwd(cwd, sizeof(cwd)) ? cwd : ".") + "/audioexport_bench";
-	(void)!system(("rm -rf '" + s.base + "' && mkdir -p '" + s.base + "'").c_str());
-	static std::vector<std::string> args = { "bench", "--basedir", s.base };
-	static std::vector<char *> argv;
-	for (std::string &a : args) {
-		argv.push_back(a.data());
-	}
-	sysInitArgs((s32)args.size(), argv.data());
-	fsInit();
+	s.base = archivelimit::startBase("audioexport_bench");
 	fsDataDirEnsure();
 	char dataDir[FS_PATH_MAX];
 	fsDataDir(dataDir, sizeof(dataDir));
@@ -124,102 +111,21 @@ Setup &setup()
 	return s;
 }
 
-double exportOnce(Setup &s)
+void exportOnce(Setup &s)
 {
-	const auto t0 = std::chrono::steady_clock::now();
 	s32 w, k, f;
 	romExtractQvaudioWalkSegments(s.ctl, s.ctlSize, s.tbl.data(), (u32)s.tbl.size(), QVAUDIO_MODE_SFX, s.sfx.c_str(), 1, &w, &k,
 			&f);
 	romExtractQvaudioWalkSegments(s.ctl, s.ctlSize, s.tbl.data(), (u32)s.tbl.size(), QVAUDIO_MODE_VOICE, s.voice.c_str(), 1,
 			&w, &k, &f);
 	romExtractQvsongWalkTable(s.songs.data(), (u32)s.songs.size(), s.music.c_str(), 1, &w, &k, &f);
-	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-/* Every member of every archive in the output folders. */
-std::vector<std::vector<u8>> members(const Setup &s)
-{
-	std::vector<std::vector<u8>> out;
-	for (const std::string &rel : { s.sfx, s.voice, s.music }) {
-		const std::string dir = s.base + "/" + rel;
-		DIR *d = opendir(dir.c_str());
-		for (dirent *e; d && (e = readdir(d));) {
-			if (e->d_name[0] == '.') {
-				continue;
-			}
-			mod_archive_t *a = modArchiveOpen((dir + "/" + e->d_name).c_str());
-			for (s32 i = 0; a && i < modArchiveGetEntryCount(a); i++) {
-				u32 size = 0;
-				u8 *data = (u8 *)modArchiveExtractAlloc(a, i, &size);
-				out.emplace_back(data, data + (data ? size : 0));
-				free(data);
-			}
-			if (a) {
-				modArchiveClose(a);
-			}
-		}
-		if (d) {
-			closedir(d);
-		}
-	}
-	return out;
-}
-
-struct RefCtx {
-	const std::vector<std::vector<u8>> *members;
-	std::string dir;
-};
-
-void refItem(s32 i, void *arg)
-{
-	RefCtx *c = (RefCtx *)arg;
-	const std::vector<u8> &m = (*c->members)[(size_t)i];
-	uLongf len = compressBound(m.size());
-	std::vector<u8> z(len);
-	compress2(z.data(), &len, m.data(), m.size(), Z_DEFAULT_COMPRESSION);
-	u8 digest[SHA256_DIGEST_LENGTH];
-	SHA256(m.data(), m.size(), digest);
-	const std::string path = c->dir + "/m" + std::to_string(i);
-	FILE *f = fopen(path.c_str(), "wb");
-	if (f) {
-		fwrite(z.data(), 1, len, f);
-		fwrite(digest, 1, sizeof(digest), f);
-		fclose(f);
-	}
-}
-
-double referenceOnce(const Setup &s, const std::vector<std::vector<u8>> &all)
-{
-	RefCtx c{ &all, s.base + "/reference" };
-	(void)!system(("rm -rf '" + c.dir + "' && mkdir -p '" + c.dir + "'").c_str());
-	const auto t0 = std::chrono::steady_clock::now();
-	bootPoolForRangeBlocking(0, (s32)all.size(), refItem, &c);
-	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void BM_FirstStartAudioExport(benchmark::State &state)
 {
 	Setup &s = setup();
-	exportOnce(s); // warm: folders and files exist as after a first start
-	const std::vector<std::vector<u8>> all = members(s);
-	double exportSum = 0, refSum = 0;
-	int n = 0;
-	for (auto _ : state) {
-		const double e = exportOnce(s);
-		const double r = referenceOnce(s, all);
-		state.SetIterationTime(e);
-		exportSum += e;
-		refSum += r;
-		n++;
-	}
-	const double ratio = exportSum / refSum;
-	state.counters["members"] = (double)all.size();
-	state.counters["export_s"] = exportSum / n;
-	state.counters["reference_s"] = refSum / n;
-	state.counters["ratio"] = ratio;
-	state.counters["limit"] = 3.0;
-	printf("audio export %.4f s, single-pass reference %.4f s (%zu members), ratio %.2f (limit 3)\n", exportSum / n,
-			refSum / n, all.size(), ratio);
+	archivelimit::run(state, "audio", [&s] { exportOnce(s); },
+			{ s.base + "/" + s.sfx, s.base + "/" + s.voice, s.base + "/" + s.music }, s.base + "/reference", true);
 }
 BENCHMARK(BM_FirstStartAudioExport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

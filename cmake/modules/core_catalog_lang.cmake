@@ -10,7 +10,7 @@ qv_test(qv_lang_test
   SOURCES
     tests/port/src/langmanifest_test.cpp
     tests/port/src/fontcatalog_test.cpp
-  DEPS qv_romexport qv_romimport qv_assets qv_core qv_engine
+  DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB)
 if(TARGET qv_lang_test)
   target_include_directories(qv_lang_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/port/src)

@@ -15,7 +15,7 @@ qv_test(qv_romextract_lang_test
   SOURCES
     tests/port/src/romextract_qvlang_test.cpp
     tests/port/src/romextract_qvfont_test.cpp
-  DEPS qv_romexport qv_romimport qv_assets qv_core qv_engine
+  DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB)
 if(TARGET qv_romextract_lang_test)
   target_include_directories(qv_romextract_lang_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src)
@@ -25,7 +25,7 @@ endif()
 # The program itself on the fixture image with every text bank and font.
 qv_test(qv_romextract_langfont_program_test
   SOURCES tests/port/src/romextract_langfont_program_test.cpp
-  DEPS qv_romexport qv_romimport qv_assets qv_core qv_engine
+  DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB
   TIMEOUT 600)
 if(TARGET qv_romextract_langfont_program_test)
@@ -40,14 +40,14 @@ endif()
 set(_qv_langfont_fuzz strings fontmembers textbank fontexport)
 foreach(i RANGE 3)
   list(GET _qv_langfont_fuzz ${i} kind)
-  qv_fuzz(qv_langfont_${kind}_fuzz SOURCES tests/fuzz/langfont_fuzz.cpp DEPS qv_romexport qv_romimport qv_assets qv_core qv_engine)
+  qv_fuzz(qv_langfont_${kind}_fuzz SOURCES tests/fuzz/langfont_fuzz.cpp DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine)
   if(TARGET qv_langfont_${kind}_fuzz)
     target_compile_definitions(qv_langfont_${kind}_fuzz PRIVATE QV_LANGFONT_FUZZ=${i})
     target_link_libraries(qv_langfont_${kind}_fuzz PRIVATE qv_romfixture)
   endif()
 endforeach()
 
-qv_bench(qv_langmanifest_bench SOURCES bench/langmanifest_bench.cpp DEPS qv_romexport qv_romimport qv_assets qv_core qv_engine)
+qv_bench(qv_langmanifest_bench SOURCES bench/langmanifest_bench.cpp DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine)
 if(TARGET qv_langmanifest_bench)
   target_link_libraries(qv_langmanifest_bench PRIVATE qv_romfixture)
 endif()
@@ -55,7 +55,7 @@ endif()
 # Sound and voice archives: decoder, WAV and the bank walk in process.
 qv_test(qv_romextract_audio_test
   SOURCES tests/port/src/romextract_qvaudio_test.cpp tests/port/src/romextract_qvsong_test.cpp
-  DEPS qv_romexport qv_romimport qv_assets qv_core qv_engine
+  DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB)
 if(TARGET qv_romextract_audio_test)
   target_include_directories(qv_romextract_audio_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src)
@@ -65,7 +65,7 @@ endif()
 # The program itself on the fixture image with a sound at every alias leaf.
 qv_test(qv_romextract_audio_program_test
   SOURCES tests/port/src/romextract_audio_program_test.cpp
-  DEPS qv_romexport qv_romimport qv_assets qv_core qv_engine
+  DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB
   TIMEOUT 900)
 if(TARGET qv_romextract_audio_program_test)
@@ -79,7 +79,7 @@ endif()
 set(_qv_audioexport_fuzz bank sequence)
 foreach(i RANGE 1)
   list(GET _qv_audioexport_fuzz ${i} kind)
-  qv_fuzz(qv_audioexport_${kind}_fuzz SOURCES tests/fuzz/audioexport_fuzz.cpp DEPS qv_romexport qv_romimport qv_assets qv_core qv_engine)
+  qv_fuzz(qv_audioexport_${kind}_fuzz SOURCES tests/fuzz/audioexport_fuzz.cpp DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine)
   if(TARGET qv_audioexport_${kind}_fuzz)
     target_compile_definitions(qv_audioexport_${kind}_fuzz PRIVATE QV_AUDIOEXPORT_FUZZ=${i})
     target_link_libraries(qv_audioexport_${kind}_fuzz PRIVATE qv_romfixture)
@@ -89,7 +89,7 @@ endforeach()
 # The sound and song walks on 16 boot workers; also in the ThreadSanitizer build (label tsan).
 qv_test(qv_romextract_audio_thread_test
   SOURCES tests/port/src/romextract_audio_thread_test.cpp
-  DEPS qv_romexport qv_romimport qv_assets qv_core qv_engine
+  DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB
   LABELS tsan)
 if(TARGET qv_romextract_audio_thread_test)
@@ -98,7 +98,7 @@ endif()
 
 # First-start export of sounds, voices and songs against the single-pass
 # limit of the same archives (each member deflated, hashed, written once).
-qv_bench(qv_audioexport_bench SOURCES bench/audioexport_bench.cpp DEPS qv_romexport qv_romimport qv_assets qv_core qv_engine)
+qv_bench(qv_audioexport_bench SOURCES bench/audioexport_bench.cpp DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine)
 if(TARGET qv_audioexport_bench)
   target_link_libraries(qv_audioexport_bench PRIVATE qv_romfixture ZLIB::ZLIB OpenSSL::Crypto)
 endif()

@@ -33,3 +33,15 @@ if(TARGET qv_romextract_texture_program_test)
   add_dependencies(qv_romextract_texture_program_test QorvaneVell)
 endif()
 
+# The decoder for export over random texture segments.
+qv_fuzz(qv_texexport_fuzz SOURCES tests/fuzz/texexport_fuzz.cpp DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine)
+if(TARGET qv_texexport_fuzz)
+  target_link_libraries(qv_texexport_fuzz PRIVATE qv_romfixture)
+endif()
+
+# First-start export of every texture against the single-pass limit of the
+# same archives (each member deflated, hashed, written once; one thread).
+qv_bench(qv_texexport_bench SOURCES bench/texexport_bench.cpp DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine)
+if(TARGET qv_texexport_bench)
+  target_link_libraries(qv_texexport_bench PRIVATE qv_romfixture ZLIB::ZLIB OpenSSL::Crypto)
+endif()

@@ -144,11 +144,7 @@ for f in sorted(os.listdir(d)):
 
 int run(const std::string &base, std::string *log)
 {
-	const std::string cmd = "cd '" + base + "' && timeout 500 '" + romtest::binaryDir() + "/bin/QorvaneVell' --basedir '" +
-			base + "' --savedir ./save --extract-assets-only > out.txt 2>&1";
-	const int rc = romtest::sh(cmd);
-	*log = romtest::readText(base + "/out.txt");
-	return rc;
+	return romtest::runExtractOnly(base, log, 500);
 }
 
 bool has(const std::string &log, const std::string &text)
@@ -280,13 +276,6 @@ std::string songs(const std::string &dir)
 	return out;
 }
 
-std::string listing(const std::string &dir)
-{
-	std::string out;
-	romtest::sh("cd '" + dir + "' && ls -l --time-style=+%s.%N . | md5sum", &out);
-	return out;
-}
-
 TEST(AudioExportProgram, FirstStartWritesEverySoundAndVoiceArchiveALaterStartSkipsAndADeletedOneIsRewritten)
 {
 	const std::string base = romtest::cwd() + "/audio_export_prog";
@@ -361,7 +350,7 @@ TEST(AudioExportProgram, FirstStartWritesEverySoundAndVoiceArchiveALaterStartSki
 			<< ini;
 
 	// A later start: both walks skip through the fast cache and no file changes.
-	const std::string sfxBefore = listing(sfxDir), voiceBefore = listing(voiceDir);
+	const std::string sfxBefore = romtest::folderListing(sfxDir), voiceBefore = romtest::folderListing(voiceDir);
 	ASSERT_EQ(0, run(base, &log)) << log;
 	EXPECT_TRUE(has(log, "romextract qvsfx: fast-cache valid count=1910")) << log;
 	EXPECT_TRUE(has(log, "romextract qvvoice: fast-cache valid count=1")) << log;
@@ -375,8 +364,8 @@ TEST(AudioExportProgram, FirstStartWritesEverySoundAndVoiceArchiveALaterStartSki
 	EXPECT_TRUE(has(log, "romextract qvsong: written=0 skipped=3 failed=0 total=3 (out=data/ntsc-final/audio/music, "
 						 "fast-cache)"))
 			<< log;
-	EXPECT_EQ(sfxBefore, listing(sfxDir));
-	EXPECT_EQ(voiceBefore, listing(voiceDir));
+	EXPECT_EQ(sfxBefore, romtest::folderListing(sfxDir));
+	EXPECT_EQ(voiceBefore, romtest::folderListing(voiceDir));
 
 	// One deleted sound archive: the next start writes it alone.
 	ASSERT_EQ(0, remove((sfxDir + "/base_sfx_argh_female_000d.qvsfx").c_str()));

@@ -2,7 +2,8 @@
 // export format to RGBA, the palette behind the kept levels, the TGA file,
 // ROM slots (the last number, past the list, empty and broken ones), and the
 // exporter's archives, skips, rewrites, fast cache, failure and binding
-// check. Archives are read back with unzip and python's zipfile.
+// check. Archives pass release validation and are read back with unzip and
+// python's zipfile.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_archive_policy.h"
 #include "assetcatalog.h"
 #include "fs.h"
 #include "game/tex.h"
@@ -312,6 +314,10 @@ TEST(QvtextureExport, ArchivesSkipsRewritesFastCacheFailureAndBindings)
 	EXPECT_EQ(std::string((const char *)g_QvTextureEmptyPng, QVTEXTURE_EMPTY_PNG_LEN), unzipText(blank, "texture.png"));
 	EXPECT_NE(std::string::npos, unzipText(one, "_meta/manifest.json").find("\"source_state\": \"decoded_rom_texture\",\n"
 																			 "  \"size\": { \"width\": 8, \"height\": 8 }"));
+	for (const std::string &archive : { one, blank }) {
+		char err[256] = "";
+		EXPECT_EQ(0, assetArchiveValidateFile(archive.c_str(), ASSET_ARCHIVE_VALIDATE_RELEASE, err, sizeof(err))) << err;
+	}
 	std::string checked;
 	romtest::sh(romtest::python3() + " '" + romtest::sourceDir() + "/tests/fixtures/typed_archive_check.py' '" + one +
 					"' '" + blank + "' && unzip -tq '" + one + "' && echo ok",

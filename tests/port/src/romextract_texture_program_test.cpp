@@ -1,33 +1,27 @@
 // The program's texture archives, as a player's first and later starts
 // write them with "--extract-assets-only" on the standard fixture image
 // (3,504 list records, the encoder's blobs at some numbers, empty slots
-// elsewhere): every archive on disk (typed archive checker, unzip -t,
-// python's zipfile and json), every PNG read by a PNG reader written here
-// (chunks, CRCs, IHDR, the five filters) and by PIL, against the pixels
-// tex_rom_blobs.py derives from the encoder, empty slots the 68-byte image;
-// the binding check; the fast-cache skip of a later start changing no
-// file; and an undecodable texture failing the run without a stamp.
+// elsewhere): every archive on disk (release validation, the typed archive
+// checker, unzip -t, python's zipfile and json), every PNG read by a PNG
+// reader written here (chunks, CRCs, IHDR, the five filters) and by PIL,
+// against the pixels tex_rom_blobs.py derives from the encoder, empty slots
+// the 68-byte image; the binding check; the fast-cache skip of a later
+// start changing no file; and an undecodable texture failing the run
+// without a stamp.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <stdio.h>
 
 #include <string>
 
+#include "asset_archive_policy.h"
 #include "rom_fixture.h"
 #include "romimport_test_util.h"
 
 using namespace qvtest;
 
 namespace {
-
-int run(const std::string &base, std::string *log)
-{
-	const std::string cmd = "cd '" + base + "' && timeout 600 '" + romtest::binaryDir() + "/bin/QorvaneVell' --basedir '" +
-			base + "' --savedir ./save --extract-assets-only > out.txt 2>&1";
-	const int rc = romtest::sh(cmd);
-	*log = romtest::readText(base + "/out.txt");
-	return rc;
-}
 
 bool has(const std::string &log, const std::string &text)
 {
@@ -121,6 +115,29 @@ for f in sorted(os.listdir(d)):
 print('checked decoded', counts['decoded'], 'empty', counts['empty'], 'problems', problems)
 )PY";
 
+/* Archives of the folder that fail release validation, with the reason; "" when none does. */
+std::string releaseProblems(const std::string &dir, int *count)
+{
+	std::string out;
+	*count = 0;
+	DIR *d = opendir(dir.c_str());
+	for (dirent *e; d && (e = readdir(d));) {
+		const std::string name = e->d_name;
+		if (name.size() < 10 || name.compare(name.size() - 10, 10, ".qvtexture") != 0) {
+			continue;
+		}
+		char err[256] = "";
+		if (assetArchiveValidateFile((dir + "/" + name).c_str(), ASSET_ARCHIVE_VALIDATE_RELEASE, err, sizeof(err)) != 0) {
+			out += name + ": " + err + "\n";
+		}
+		(*count)++;
+	}
+	if (d) {
+		closedir(d);
+	}
+	return out;
+}
+
 std::string check(const std::string &base)
 {
 	const std::string script = base + "/check_textures.py";
@@ -137,13 +154,6 @@ std::string check(const std::string &base)
 	return out;
 }
 
-std::string listing(const std::string &dir)
-{
-	std::string out;
-	romtest::sh("cd '" + dir + "' && ls -la --time-style=+%s.%N . | md5sum", &out);
-	return out;
-}
-
 TEST(TextureExportProgram, FirstStartWritesEveryTextureArchiveALaterStartSkipsThemAll)
 {
 	const std::string base = romtest::cwd() + "/texture_export_prog";
@@ -152,7 +162,7 @@ TEST(TextureExportProgram, FirstStartWritesEveryTextureArchiveALaterStartSkipsTh
 	const std::string dir = base + "/data/ntsc-final/textures";
 
 	std::string log;
-	ASSERT_EQ(0, run(base, &log)) << log;
+	ASSERT_EQ(0, romtest::runExtractOnly(base, &log)) << log;
 	EXPECT_TRUE(has(log, "romextract qvtexture: written=3503 skipped=0 failed=0 total=3503 (out=data/ntsc-final/textures)"))
 			<< log;
 	EXPECT_TRUE(has(log, "TEXTURE.BIND: 0 missing of 3503")) << log;
@@ -160,18 +170,21 @@ TEST(TextureExportProgram, FirstStartWritesEveryTextureArchiveALaterStartSkipsTh
 	EXPECT_FALSE(has(log, "romextract qvtexture: failed to decode")) << log;
 	EXPECT_TRUE(has(log, "romextract qvtexture: emitted transparent source for empty ROM slot base:texture_unlabeled_")) << log;
 	EXPECT_EQ("checked decoded 23 empty 3480 problems 0\n", check(base));
+	int validated = 0;
+	EXPECT_EQ("", releaseProblems(dir, &validated));
+	EXPECT_EQ(3503, validated);
 	EXPECT_TRUE(romtest::exists(dir + "/.qvextract-cache"));
 
 	// A later start: the fast cache skips the run and no file changes.
-	const std::string before = listing(dir);
-	ASSERT_EQ(0, run(base, &log)) << log;
+	const std::string before = romtest::folderListing(dir);
+	ASSERT_EQ(0, romtest::runExtractOnly(base, &log)) << log;
 	EXPECT_TRUE(has(log, "romextract qvtexture_png_v1_decoded_rom_rgba_manifest_texture_file: fast-cache valid count=3503"))
 			<< log;
 	EXPECT_TRUE(has(log, "romextract qvtexture: written=0 skipped=3503 failed=0 total=3503 (out=data/ntsc-final/textures, "
 						 "fast-cache)"))
 			<< log;
 	EXPECT_TRUE(has(log, "TEXTURE.BIND: 0 missing of 3503")) << log;
-	EXPECT_EQ(before, listing(dir));
+	EXPECT_EQ(before, romtest::folderListing(dir));
 }
 
 TEST(TextureExportProgram, AnUndecodableTextureFailsTheRunTheOthersAreWrittenAndNoStampIs)
@@ -190,7 +203,7 @@ TEST(TextureExportProgram, AnUndecodableTextureFailsTheRunTheOthersAreWrittenAnd
 	const std::string dir = base + "/data/ntsc-final/textures";
 
 	std::string log;
-	run(base, &log);
+	romtest::runExtractOnly(base, &log);
 	EXPECT_TRUE(has(log, "romextract qvtexture: failed to decode base:texture_unlabeled_g (texture_id=6)")) << log;
 	EXPECT_TRUE(has(log, "romextract qvtexture: written=3502 skipped=0 failed=1 total=3503 (out=data/ntsc-final/textures)"))
 			<< log;
@@ -202,7 +215,7 @@ TEST(TextureExportProgram, AnUndecodableTextureFailsTheRunTheOthersAreWrittenAnd
 	EXPECT_FALSE(romtest::exists(dir + "/base_texture_unlabeled_g.qvtexture"));
 
 	// The next start checks every archive again: only the broken one is tried.
-	run(base, &log);
+	romtest::runExtractOnly(base, &log);
 	EXPECT_TRUE(has(log, "romextract qvtexture: written=0 skipped=3502 failed=1 total=3503")) << log;
 }
 

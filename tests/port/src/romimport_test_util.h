@@ -104,6 +104,24 @@ inline std::string binaryDir()
 	return s ? s : ".";
 }
 
+/* Runs the built program with "--extract-assets-only" in base (output in base/out.txt, read into log): its exit code. */
+inline int runExtractOnly(const std::string &base, std::string *log, int timeoutSeconds = 600)
+{
+	const std::string cmd = "cd '" + base + "' && timeout " + std::to_string(timeoutSeconds) + " '" + binaryDir() +
+			"/bin/QorvaneVell' --basedir '" + base + "' --savedir ./save --extract-assets-only > out.txt 2>&1";
+	const int rc = sh(cmd);
+	*log = readText(base + "/out.txt");
+	return rc;
+}
+
+/* A digest of the folder's files (not those beginning with "."), their sizes and modification times (in nanoseconds). */
+inline std::string folderListing(const std::string &dir)
+{
+	std::string out;
+	sh("cd '" + dir + "' && ls -l --time-style=+%s.%N . | md5sum", &out);
+	return out;
+}
+
 } // namespace romtest
 
 #endif
