@@ -88,13 +88,22 @@ struct KeyIndex {
 	std::vector<Key> keys;
 };
 
+// Eight bytes at a time: registration hashes every key it asks for.
 u32 keyHash(const char *s, size_t n)
 {
-	u32 h = 2166136261u;
-	for (size_t i = 0; i < n; i++) {
-		h = (h ^ (u8)s[i]) * 16777619u;
+	u64 h = 0x9E3779B97F4A7C15ull ^ (u64)n;
+	size_t i = 0;
+	for (; i + 8 <= n; i += 8) {
+		u64 w;
+		memcpy(&w, s + i, 8);
+		h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+		h ^= h >> 32;
 	}
-	return h;
+	u64 w = 0;
+	memcpy(&w, s + i, n - i);
+	h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+	h ^= h >> 29;
+	return (u32)h;
 }
 
 void buildKeyIndex(KeyIndex &ix, const char *text, u32 length)
@@ -147,29 +156,20 @@ const char *envelopeValueStart(const char *text, u32 length, const char *key)
 	if (!text || !key) {
 		return nullptr;
 	}
+	const size_t klen = strlen(key);
 	const KeyIndex *ix = t_KeyIndex;
-	if (ix && ix->text == text && ix->length == length) {
-		// Length, hash and the quote check in one pass over the key.
-		u32 h = 2166136261u;
-		size_t klen = 0;
-		bool quote = false;
-		for (; key[klen]; klen++) {
-			h = (h ^ (u8)key[klen]) * 16777619u;
-			quote |= key[klen] == '"';
-		}
-		if (klen > 0 && !quote) {
-			if (!(ix->present & ((u64)1 << (h & 63)))) {
-				return nullptr;
-			}
-			for (const KeyIndex::Key &k : ix->keys) {
-				if (k.hash == h && k.nameLength == klen && !memcmp(text + k.nameOffset, key, klen)) {
-					return text + k.valueOffset;
-				}
-			}
+	if (ix && ix->text == text && ix->length == length && klen > 0 && !memchr(key, '"', klen)) {
+		const u32 h = keyHash(key, klen);
+		if (!(ix->present & ((u64)1 << (h & 63)))) {
 			return nullptr;
 		}
+		for (const KeyIndex::Key &k : ix->keys) {
+			if (k.hash == h && k.nameLength == klen && !memcmp(text + k.nameOffset, key, klen)) {
+				return text + k.valueOffset;
+			}
+		}
+		return nullptr;
 	}
-	const size_t klen = strlen(key);
 	const char *end = text + length;
 	for (const char *p = text; p + klen + 2 <= end; p++) {
 		if (p[0] != '"' || memcmp(p + 1, key, klen) != 0 || p[1 + klen] != '"') {
