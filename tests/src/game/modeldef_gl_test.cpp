@@ -1,7 +1,7 @@
 /*
  * A model definition drawn for real: a synthetic model file with a
  * display-list node whose list names a texture of the fixture ROM is loaded
- * through a file-provider handle, promoted, its list rewritten with the
+ * by its file number through the catalog's source handle, promoted, its list rewritten with the
  * texture's load commands and validated; the rewritten list is then drawn by
  * the OpenGL renderer into a window (Mesa under Xvfb) and read back.
  */
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "assetcatalog.h"
 #include "assetprovider.h"
 #include "game/file.h"
 #include "game/modeldef.h"
@@ -101,9 +102,14 @@ TEST_F(ModeldefGl, LoadedModelDrawsWithItsRomTexture)
 {
 	const std::vector<uint8_t> bytes = texturedQuadModel(64, 64, 128, 128);
 	zipfix::writeFile("gl_model.bin", std::string(bytes.begin(), bytes.end()));
+	// The catalog names the file as the source of model file 321.
+	assetCatalogInit();
+	asset_entry *entry = assetCatalogRegister("mod:gl_model", ASSET_MODEL);
+	ASSERT_NE(entry, nullptr);
+	entry->source_filenum = 321;
+	catalogSetPrimaryFile(entry, "gl_model.bin");
 	LogMark mark;
-	asset_data_handle_t h = fileProviderHandle("gl_model.bin");
-	modeldef *def = modeldefLoadFromHandle(&h, 321, nullptr, 0, &pool);
+	modeldef *def = modeldefLoad(321, nullptr, 0, &pool);
 	ASSERT_NE(def, nullptr);
 	EXPECT_TRUE(mark.matching("MODELDEF:").empty());
 	ASSERT_NE(texFindInPool(TEX_GREEN, &pool), nullptr) << "the list's texture came from the ROM into the pool";
