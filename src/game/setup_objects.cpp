@@ -824,6 +824,97 @@ void setupPrepareCommand(u32 *cmd, s32 cmdindex)
 	}
 }
 
+// [SECTION] reuse and boxes
+
+defaultobj *setupFindObjForReuse(s32 wantedtype, defaultobj **offscreenobj, defaultobj **anyobj, s32 musthaveprop,
+		s32 musthavemodel, struct modeldef *def)
+{
+	*offscreenobj = nullptr;
+	*anyobj = nullptr;
+	const s32 n = setupGetNumCmds();
+	for (s32 i = 0; i < n; i++) {
+		defaultobj *obj = setupGetObjByCmdIndex(i);
+		if (!obj || obj->type != wantedtype) {
+			continue;
+		}
+		if (!obj->prop) {
+			if (!musthaveprop && !musthavemodel) {
+				return obj;
+			}
+			continue;
+		}
+		if (obj->type == OBJTYPE_WEAPON || (obj->hidden & 0x80) || (obj->hidden2 & 0x04) || (obj->flags & 0x800000)
+				|| propIsParented(obj->prop)) {
+			continue;
+		}
+		if (musthavemodel && (!obj->model || !modelmgrCanSlotFitRwdata(obj->model, def))) {
+			continue;
+		}
+		if (!*offscreenobj && !(obj->prop->flags & 0xc2)) {
+			*offscreenobj = obj;
+		}
+		if (!*anyobj) {
+			*anyobj = obj;
+		}
+	}
+	return nullptr;
+}
+
+s32 setupGetObjBbox(defaultobj *obj, const coord *pos, f32 rot[3][3], coord *min, coord *max)
+{
+	modelrodata_bbox *box = objFindBboxRodata(obj);
+	if (!box) {
+		return 0;
+	}
+	const f32 scale = obj->model ? obj->model->scale : 1.0f;
+	for (s32 axis = 0; axis < 3; axis++) {
+		min->f[axis] = max->f[axis] = pos->f[axis];
+	}
+	// Each axis of the rotated box reaches as far as its corners: the sum of the larger products per row.
+	const f32 lo[3] = {box->xmin * scale, box->ymin * scale, box->zmin * scale};
+	const f32 hi[3] = {box->xmax * scale, box->ymax * scale, box->zmax * scale};
+	for (s32 axis = 0; axis < 3; axis++) {
+		for (s32 row = 0; row < 3; row++) {
+			const f32 a = lo[row] * rot[row][axis], b = hi[row] * rot[row][axis];
+			min->f[axis] += a < b ? a : b;
+			max->f[axis] += a < b ? b : a;
+		}
+	}
+	return 1;
+}
+
+s32 setup0f092304(defaultobj *obj, coord *min, coord *max)
+{
+	if (!obj->prop) {
+		return 0;
+	}
+	return setupGetObjBbox(obj, &obj->prop->pos, obj->realrot, min, max);
+}
+
+void setup0f09233c(defaultobj *obj, const coord *pos, f32 rot[3][3], RoomNum *rooms)
+{
+	coord min, max;
+	if (!setupGetObjBbox(obj, pos, rot, &min, &max)) {
+		return;
+	}
+	for (s32 axis = 0; axis < 3; axis++) {
+		min.f[axis] -= 1.0f;
+		max.f[axis] += 1.0f;
+	}
+	bgFindEnteredRooms(&min, &max, rooms, 7, 0);
+}
+
+void setup0f0923d4(defaultobj *obj)
+{
+	prop *p = obj->prop;
+	if (!p) {
+		return;
+	}
+	propDeregisterRooms(p);
+	setup0f09233c(obj, &p->pos, obj->realrot, p->rooms);
+	propRegisterRooms(p);
+}
+
 // [SECTION] links
 
 void setupCreateLiftDoor(linkliftdoorobj *link)

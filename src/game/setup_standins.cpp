@@ -26,6 +26,26 @@ QV_WEAK void *scenarioSourceLoadPadsForStage(const catalog_stage_result_t *stage
 	return nullptr;
 }
 
+/* No prop has a parent until the props subsystem links them. */
+QV_WEAK s32 propIsParented(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return 0;
+}
+
+QV_WEAK void propDeregisterRooms(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void propRegisterRooms(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
 QV_WEAK struct prop *doorInit(doorobj *door, coord *pos, Mtxf *mtx, RoomNum *rooms, coord *slide, coord *centre)
 {
 	STANDIN();

@@ -760,6 +760,18 @@ void setupCreateSafeItem(safeitemobj *link);
 void setupCreateConditionalScenery(linksceneryobj *link);
 void setupCreateBlockedPath(blockedpathobj *link);
 s32 setupGetPortalByPad(s32 padnum);
+/* Walks the stream for objects of a type to reuse: one without a prop is returned at once unless a prop or a model
+ * is required; otherwise null, with the first off-screen and the first of all candidates in the two outputs. */
+defaultobj *setupFindObjForReuse(s32 wantedtype, defaultobj **offscreenobj, defaultobj **anyobj, s32 musthaveprop,
+		s32 musthavemodel, struct modeldef *def);
+/* The world box of the object's model box at a position and rotation; 0 without a model box. */
+s32 setupGetObjBbox(defaultobj *obj, const coord *pos, f32 rot[3][3], coord *min, coord *max);
+/* The same at the object's own position and rotation. */
+s32 setup0f092304(defaultobj *obj, coord *min, coord *max);
+/* Adds to rooms (at most 7, -1 ended) the rooms the object's box, widened by 1, enters. */
+void setup0f09233c(defaultobj *obj, const coord *pos, f32 rot[3][3], RoomNum *rooms);
+/* Recomputes the rooms of the object's prop and registers it in them again. */
+void setup0f0923d4(defaultobj *obj);
 s32 setupGetPortalByDoorPad(s32 padnum);
 void setupCreateTinyModeExtraChrs(s32 stagenum, packedchr *packed, s32 cmdindex, struct chrdata *chr);
 /* Prepares one command of the first pass (types with a creator of their own); used by the solo-lift overlay too. */

@@ -45,6 +45,9 @@ void liftUpdateTiles(liftobj *lift, s32 stationary);
 embedment *embedmentAllocate(void);
 void tvscreenSetImageByNum(tvscreen *screen, s32 imagenum);
 void thrownLaptopLatchResetAll(void);
+s32 propIsParented(struct prop *prop);
+void propDeregisterRooms(struct prop *prop);
+void propRegisterRooms(struct prop *prop);
 
 // [SECTION] characters
 

@@ -760,6 +760,56 @@ TEST_F(SetupTest, OverlayStopsAtARecordRunningPastItsBlock)
 	EXPECT_EQ(mark.count("relaxing LIFT/ESCASTEP exclude filter"), 1u);
 }
 
+TEST_F(SetupTest, ReuseTakesAPropLessObjectFirstElseNamesCandidates)
+{
+	setupFakesSetDifficulty(2);
+	SetupBlockBuilder b;
+	const int unbuilt = b.add("prop", {{"modelnum", 7}, {"pad", 0}, {"flags2", 0x40}});
+	const int shown = b.add("prop", {{"modelnum", 7}, {"pad", 1}});
+	const int hidden = b.add("prop", {{"modelnum", 7}, {"pad", 2}});
+	b.add("weapon_pickup", {{"weaponnum", 5}, {"modelnum", 3}, {"pad", 3}});
+	run(b);
+	objAt(shown)->prop->flags = 0x02; // on screen
+	defaultobj *off = nullptr, *any = nullptr;
+	EXPECT_EQ(setupFindObjForReuse(OBJTYPE_BASIC, &off, &any, 0, 0, nullptr), objAt(unbuilt));
+	EXPECT_EQ(setupFindObjForReuse(OBJTYPE_BASIC, &off, &any, 1, 0, nullptr), nullptr);
+	EXPECT_EQ(any, objAt(shown));
+	EXPECT_EQ(off, objAt(hidden));
+	EXPECT_EQ(setupFindObjForReuse(OBJTYPE_WEAPON, &off, &any, 1, 0, nullptr), nullptr);
+	EXPECT_EQ(any, nullptr) << "weapons with props are never reused";
+}
+
+TEST_F(SetupTest, ObjectBoxesFollowTheirRotationAndEnterRoomsThroughPortals)
+{
+	setupFakes().boxes[7] = {0, -10, 30, 0, 100, -50, 50};
+	SetupBlockBuilder b;
+	const int idx = b.add("prop", {{"modelnum", 7}, {"pad", 0}, {"extrascale", 256}});
+	run(b);
+	defaultobj *obj = objAt(idx);
+	f32 turn[3][3] = {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}; // model x along world z
+	const coord pos = {{{100, 0, 0}}};
+	coord min, max;
+	ASSERT_EQ(setupGetObjBbox(obj, &pos, turn, &min, &max), 1);
+	EXPECT_FLOAT_EQ(min.x, 50);
+	EXPECT_FLOAT_EQ(max.x, 150);
+	EXPECT_FLOAT_EQ(min.z, -10);
+	EXPECT_FLOAT_EQ(max.z, 30);
+	EXPECT_FLOAT_EQ(max.y, 100);
+
+	// Standing across the doorway at x = 1000, the box enters room 2 as well.
+	obj->prop->pos = {{{990, 50, 0}}};
+	const f32 identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+	memcpy(obj->realrot, identity, sizeof(identity));
+	obj->prop->rooms[0] = 1;
+	obj->prop->rooms[1] = -1;
+	setup0f0923d4(obj);
+	EXPECT_EQ(obj->prop->rooms[0], 1);
+	EXPECT_EQ(obj->prop->rooms[1], 2);
+	EXPECT_EQ(obj->prop->rooms[2], -1);
+	setupFakes().boxes.erase(7);
+	EXPECT_EQ(setup0f092304(obj, &min, &max), 0) << "no model box";
+}
+
 // [SECTION] malformed streams
 
 TEST_F(SetupTest, MalformedStreamsAreRefusedWithTheirLines)
