@@ -810,6 +810,42 @@ TEST_F(SetupTest, ObjectBoxesFollowTheirRotationAndEnterRoomsThroughPortals)
 	EXPECT_EQ(setup0f092304(obj, &min, &max), 0) << "no model box";
 }
 
+TEST_F(SetupTest, TinyModeClonesStandBesideTheirSource)
+{
+	setupFakes().tinyExtras = 2;
+	SetupBlockBuilder b;
+	b.add("character_spawn", {{"chrnum", 12}, {"padnum", 0}, {"chrindex", 3}});
+	run(b);
+	// The source and two clones with fresh numbers; the first open spot is one side step (48 units) away, the
+	// second clone's mirrored.
+	ASSERT_EQ(setupFakes().chrAllocs.size(), 3u);
+	EXPECT_EQ(setupFakesCount("chrSetPos"), 2);
+	ASSERT_EQ(setupFakes().chrs.size(), 3u);
+	std::vector<f32> xs;
+	for (auto &[num, chr] : setupFakes().chrs) {
+		if (num != 12) {
+			EXPECT_GE(num, 5000);
+			xs.push_back(chr->prop->pos.x);
+		}
+	}
+	std::sort(xs.begin(), xs.end());
+	EXPECT_EQ(xs, (std::vector<f32>{-48, 48}));
+	EXPECT_EQ(g_ModelNumChrs, 3) << "the clones were counted for the model pools";
+}
+
+TEST_F(SetupTest, BriefingOfAStageWithoutSetupSourceLogsTheFailure)
+{
+	std::vector<u8> buffer(4096);
+	briefing out = {};
+	out.briefingtextnum = 7;
+	LogMark mark;
+	setupLoadBriefing(0x20, buffer.data(), (s32)buffer.size(), &out);
+	EXPECT_EQ(mark.count("SETUP: failed to load briefing setup fileid="), 1u);
+	EXPECT_EQ(out.briefingtextnum, 7) << "nothing else happens";
+	setupLoadBriefing(0x5b, buffer.data(), (s32)buffer.size(), &out);
+	EXPECT_EQ(mark.count("SETUP: failed to load briefing"), 1u) << "stages without setup have no briefing";
+}
+
 // [SECTION] malformed streams
 
 TEST_F(SetupTest, MalformedStreamsAreRefusedWithTheirLines)
