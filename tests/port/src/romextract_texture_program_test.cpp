@@ -107,8 +107,6 @@ for f in sorted(os.listdir(d)):
         found = []
         checker.check(f, p, found)
         assert not found, 'checker %r' % found
-        if num in expect or num % 500 == 0:
-            assert subprocess.run(['unzip', '-tq', p], capture_output=True).returncode == 0, 'unzip'
     except Exception as e:
         print('PROBLEM', f, e)
         problems += 1
@@ -170,6 +168,9 @@ TEST(TextureExportProgram, FirstStartWritesEveryTextureArchiveALaterStartSkipsTh
 	EXPECT_FALSE(has(log, "romextract qvtexture: failed to decode")) << log;
 	EXPECT_TRUE(has(log, "romextract qvtexture: emitted transparent source for empty ROM slot base:texture_unlabeled_")) << log;
 	EXPECT_EQ("checked decoded 23 empty 3480 problems 0\n", check(base));
+	std::string unzip;
+	EXPECT_EQ(0, romtest::sh("cd '" + dir + "' && unzip -tq '*.qvtexture' | grep -c '^No errors detected'", &unzip));
+	EXPECT_EQ("3503\n", unzip);
 	int validated = 0;
 	EXPECT_EQ("", releaseProblems(dir, &validated));
 	EXPECT_EQ(3503, validated);
