@@ -248,32 +248,14 @@ print('checked', counts.get('.qvsfx', 0), counts.get('.qvvoice', 0), 'problems',
 
 std::string check(const std::string &base)
 {
-	const std::string script = base + "/check_audio.py";
-	FILE *f = fopen(script.c_str(), "w");
-	if (!f) {
-		return "";
-	}
-	fputs(k_CheckPy, f);
-	fclose(f);
-	std::string out;
-	romtest::sh(romtest::python3() + " '" + script + "' '" + base + "' '" + romtest::sourceDir() +
-			"/tests/fixtures/typed_archive_check.py'", &out);
-	return out;
+	return romtest::runPythonScript(base + "/check_audio.py", k_CheckPy,
+			{ base, romtest::sourceDir() + "/tests/fixtures/typed_archive_check.py" });
 }
 
 std::string songs(const std::string &dir)
 {
-	const std::string script = dir + "/../check_songs.py";
-	FILE *f = fopen(script.c_str(), "w");
-	if (!f) {
-		return "";
-	}
-	fputs(k_SongPy, f);
-	fclose(f);
-	std::string out;
-	romtest::sh(romtest::python3() + " '" + script + "' '" + dir + "' '" + romtest::sourceDir() +
-			"/tests/fixtures/typed_archive_check.py'", &out);
-	return out;
+	return romtest::runPythonScript(dir + "/../check_songs.py", k_SongPy,
+			{ dir, romtest::sourceDir() + "/tests/fixtures/typed_archive_check.py" });
 }
 
 TEST(AudioExportProgram, FirstStartWritesEverySoundAndVoiceArchiveALaterStartSkipsAndADeletedOneIsRewritten)

@@ -138,18 +138,8 @@ std::string releaseProblems(const std::string &dir, int *count)
 
 std::string check(const std::string &base)
 {
-	const std::string script = base + "/check_textures.py";
-	FILE *f = fopen(script.c_str(), "w");
-	if (!f) {
-		return "";
-	}
-	fputs(k_CheckPy, f);
-	fclose(f);
-	std::string out;
-	romtest::sh(romtest::python3() + " '" + script + "' '" + base + "/data/ntsc-final/textures' '" +
-					romtest::sourceDir() + "/tests/fixtures'",
-			&out);
-	return out;
+	return romtest::runPythonScript(base + "/check_textures.py", k_CheckPy,
+			{ base + "/data/ntsc-final/textures", romtest::sourceDir() + "/tests/fixtures" });
 }
 
 TEST(TextureExportProgram, FirstStartWritesEveryTextureArchiveALaterStartSkipsThemAll)

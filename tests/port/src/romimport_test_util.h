@@ -114,6 +114,24 @@ inline int runExtractOnly(const std::string &base, std::string *log, int timeout
 	return rc;
 }
 
+/* Writes a python script to path and runs it with the arguments (each quoted): its output, "" when it cannot be written. */
+inline std::string runPythonScript(const std::string &path, const char *text, const std::vector<std::string> &args)
+{
+	FILE *f = fopen(path.c_str(), "w");
+	if (!f) {
+		return "";
+	}
+	fputs(text, f);
+	fclose(f);
+	std::string cmd = python3() + " '" + path + "'";
+	for (const std::string &a : args) {
+		cmd += " '" + a + "'";
+	}
+	std::string out;
+	sh(cmd, &out);
+	return out;
+}
+
 /* A digest of the folder's files (not those beginning with "."), their sizes and modification times (in nanoseconds). */
 inline std::string folderListing(const std::string &dir)
 {
