@@ -17,6 +17,7 @@
  * Directions: `leftright` +1 is right, `updown` +1 is down (towards later
  * options and rows); the stick's `yaxis` is positive up.
  */
+#include "game/briefing.h"
 #include "game/menu.h"
 #include "types.h"
 
@@ -177,17 +178,6 @@ s32 menuitemKeyboardIsStringEmptyOrSpaces(const char *text);
 // [SECTION] display items (menuitemdisplay.cpp)
 
 #define MENUITEM_OBJECTIVES_MAX 6
-
-/* The mission's briefing as the stage setup fills it; the stage setup's
- * header declares the same record. */
-#ifndef QV_GAME_SETUP_H
-typedef struct briefing {
-	u16 briefingtextnum;
-	u16 objectivenames[MENUITEM_OBJECTIVES_MAX];
-	u16 objectivedifficulties[MENUITEM_OBJECTIVES_MAX];
-	u16 langbank;
-} briefing;
-#endif
 
 extern briefing g_Briefing;
 

@@ -22,6 +22,7 @@
 #include "lib/libsvc.h"
 #include "game/guntypes.h" /* gset, beam */
 #include "game/prop.h"
+#include "game/briefing.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -672,13 +673,6 @@ typedef defaultobj hatobj;
 #define SETUP_HEADER_SLOT_PROPS   4
 #define SETUP_HEADER_SLOT_PATHS   5
 #define SETUP_HEADER_SLOT_AILISTS 6
-
-typedef struct briefing {
-	u16 briefingtextnum;
-	u16 objectivenames[6];
-	u16 objectivedifficulties[6];
-	u16 langbank;
-} briefing;
 
 extern u8 *g_AxCreditsData;
 extern u32 g_SetupBlockSize;
