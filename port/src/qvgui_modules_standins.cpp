@@ -58,7 +58,6 @@ extern "C" __attribute__((weak)) const char *qvguiFontModGetActivePath(void)
 }
 
 QVGUI_VOID_STANDIN(qvguiFontModInit)
-QVGUI_VOID_STANDIN(qvguiMenusRegisterAll)
 QVGUI_VOID_STANDIN(qvguiThemePendingExtractionCheck)
 
 // [SECTION] later modules' start and stop

@@ -178,12 +178,18 @@ void lvReset(s32 stagenum)
 	schedResetArtifacts();
 }
 
+/* The menu engine's tick, where it is linked (the GUI's stand-in for now). */
+__attribute__((weak)) void menuTick(void);
+
 void lvTick(void)
 {
 	STANDIN();
 	g_lv_frame60 += g_Vars.diffframe60;
 	g_Vars.lvframe60 = g_lv_frame60;
 	g_Vars.lvframenum++;
+	if (menuTick) {
+		menuTick();
+	}
 }
 
 void lvTickPlayer(void)

@@ -145,6 +145,8 @@ TEST_F(Hotswap, NinthDialogOfAFrameIsReportedButNotDrawnWarnedOnce)
 
 TEST_F(Hotswap, FullRegistryRefusesThe257thAndItFallsBackByType)
 {
+	// The GUI start binds the screens' dialogs: count from an empty registry.
+	qvguiHotswapInit();
 	static menudialogdef defs[QVGUI_HOTSWAP_MAX_ENTRIES + 1];
 	for (s32 i = 0; i < QVGUI_HOTSWAP_MAX_ENTRIES; i++) {
 		defs[i].type = 2;

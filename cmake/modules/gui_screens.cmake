@@ -1,0 +1,38 @@
+# GUI III: the main menu and its views, the unified settings view with its
+# redirect window, the Video, Audio, Game and Input tabs (profiles, device
+# rules, bindings with capture and conflicts, control tuning), and the
+# ordered menu registration. Stand-ins (weak) for
+# the screens and services these call that are not built yet.
+target_sources(qv_gui PRIVATE
+  port/src/qvgui_menus.cpp
+  port/src/qvgui_mainmenu.cpp
+  port/src/qvgui_settings.cpp
+  port/src/qvgui_settings_input.cpp
+  port/src/qvgui_settings_bindings.cpp
+  # STANDIN (weak): social panel, solo room, modding hub, level editor,
+  # statistics panel, grid, cinema list, the other settings tabs, the
+  # solo menus' handlers and the menu tick.
+  port/src/qvgui_mainmenu_standins.cpp)
+
+# The screens on the headless GUI context over the real menu engine.
+qv_test(qv_gui_screens_test
+  SOURCES tests/port/src/qvgui_mainmenu_test.cpp
+  DEPS ${QV_GUI_DEPS})
+if(TARGET qv_gui_screens_test)
+  target_include_directories(qv_gui_screens_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
+  # Menu sounds are recorded through the linker's wrapping of the engine's player.
+  target_link_options(qv_gui_screens_test PRIVATE -Wl,--wrap=menuPlaySound)
+endif()
+
+# The built program walked by smoke scripts (alone on the display: the game
+# ignores keys while its window has no focus).
+qv_test(qv_gui_screens_program_test XVFB SERIAL
+  SOURCES tests/port/src/qvgui_mainmenu_program_test.cpp
+  DEPS ${QV_GUI_DEPS}
+  TIMEOUT 400)
+if(TARGET qv_gui_screens_program_test)
+  add_dependencies(qv_gui_screens_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The input profile-state reader over arbitrary bytes.
+qv_fuzz(qv_gui_inputprofiles_fuzz SOURCES tests/fuzz/qvgui_inputprofiles_fuzz.cpp DEPS ${QV_GUI_DEPS})

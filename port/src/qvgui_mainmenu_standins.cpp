@@ -1,0 +1,175 @@
+/*
+ * What the main menu and its settings view call of screens and services
+ * not built yet: the social panel, solo room, modding hub and level editor
+ * answer "closed"; the statistics panel, grid submenu, cinema list and the
+ * Interface, Updates and Catalog tabs draw nothing; the solo menus'
+ * handlers only record their call. All are weak: the real screens replace
+ * them wherever they are linked.
+ *
+ * The menu tick's deferred main menu is here too, least form: once the
+ * training stage has run a few frames it opens the menu at the view the
+ * start or the last stage asked for.
+ */
+#include "qvgui_mainmenu.h"
+#include "qvgui_mainmenu_internal.h"
+
+#include "boot.h"
+#include "launchsvc.h"
+#include "lib/vars.h"
+#include "standin.h"
+#include "system.h"
+
+#define WEAK __attribute__((weak))
+
+extern "C" {
+
+// [SECTION] surfaces that stay closed
+
+WEAK s32 qvguiSoloRoomIsActive(void)
+{
+	STANDIN();
+	return 0;
+}
+
+WEAK s32 forgeIsActive(void)
+{
+	STANDIN();
+	return 0;
+}
+
+WEAK s32 qvguiFriendsSocialIsOpen(void)
+{
+	STANDIN();
+	return 0;
+}
+
+WEAK void qvguiFriendsSocialOpen(void)
+{
+	STANDIN();
+	sysLogPrintf(LOG_NOTE, "MENU_IMGUI: social panel is closed in this build");
+}
+
+WEAK void qvguiFriendsSocialOpenPublicMods(void)
+{
+	STANDIN();
+	sysLogPrintf(LOG_NOTE, "MENU_IMGUI: social panel is closed in this build");
+}
+
+WEAK void qvguiModdingHubShow(void)
+{
+	STANDIN();
+}
+
+WEAK void qvguiModdingHubHide(void)
+{
+	STANDIN();
+}
+
+// [SECTION] panels and tabs that draw nothing
+
+WEAK void qvguiStatsPanelShow(void)
+{
+	STANDIN();
+}
+
+WEAK void qvguiStatsPanelHide(void)
+{
+	STANDIN();
+}
+
+WEAK s32 qvguiStatsPanelRender(f32 scale)
+{
+	STANDIN();
+	(void)scale;
+	return 1;
+}
+
+WEAK void renderGridSubmenu(f32 scale, f32 contentW, f32 buttonH, f32 spacing)
+{
+	STANDIN();
+	(void)scale;
+	(void)contentW;
+	(void)buttonH;
+	(void)spacing;
+}
+
+WEAK s32 renderCinemaList(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
+{
+	STANDIN();
+	(void)dialog;
+	(void)menu;
+	(void)winW;
+	(void)winH;
+	return 1;
+}
+
+WEAK void renderSettingsInterface(f32 scale)
+{
+	STANDIN();
+	(void)scale;
+}
+
+WEAK void renderSettingsUpdates(f32 scale)
+{
+	STANDIN();
+	(void)scale;
+}
+
+WEAK void renderSettingsCatalog(f32 scale)
+{
+	STANDIN();
+	(void)scale;
+}
+
+// [SECTION] solo menus and player
+
+WEAK void qvguiSoloMissionReset(void)
+{
+	STANDIN();
+}
+
+WEAK MenuItemHandlerResult menuhandlerMainMenuSoloMissions(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	STANDIN();
+	(void)item;
+	(void)data;
+	sysLogPrintf(LOG_NOTE, "MENU_IMGUI: solo missions handler (op %d) not built yet", operation);
+	return 0;
+}
+
+WEAK MenuItemHandlerResult menuhandlerMainMenuCombatSimulator(s32 operation, struct menuitem *item,
+	union handlerdata *data)
+{
+	STANDIN();
+	(void)item;
+	(void)data;
+	sysLogPrintf(LOG_NOTE, "MENU_IMGUI: combat simulator handler (op %d) not built yet", operation);
+	return 0;
+}
+
+WEAK void playerUnpause(void)
+{
+	STANDIN();
+}
+
+WEAK void playerPause(s32 root)
+{
+	STANDIN();
+	(void)root;
+}
+
+// [SECTION] the menu tick's deferred main menu
+
+WEAK void menuTick(void)
+{
+	STANDIN();
+	if (g_PostExitMainMenuView < 0 || g_Vars.stagenum != STAGE_CITRAINING || g_Vars.lvframenum <= 3) {
+		return;
+	}
+	const s32 view = g_PostExitMainMenuView;
+	g_PostExitMainMenuView = -1;
+	qvguiMainMenuOpenAtView(view, "post-exit");
+	playerPause(MENUROOT_MAINMENU);
+}
+
+}

@@ -1,0 +1,57 @@
+/*
+ * Menu registration: every screen module binds its console dialog
+ * definitions once, in this fixed order (a later binding for the same
+ * definition replaces an earlier one). Modules not built yet register
+ * nothing through weak stand-ins that their real registration replaces.
+ */
+#include "qvgui_internal.h"
+#include "qvgui_mainmenu.h"
+#include "standin.h"
+
+#define QVGUI_REGISTER_STANDIN(fn)                 \
+	extern "C" __attribute__((weak)) void fn(void) \
+	{                                              \
+		STANDIN();                                 \
+	}
+
+QVGUI_REGISTER_STANDIN(qvguiMenuAgentSelectRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuAgentCreateRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuWarningsRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuNetworkRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuSoloMissionRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuTeamSetupRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuMpSettingsRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuChallengesRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuMpIngameRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuEndscreenRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuTrainingRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuCheatsRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuMpSetupRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuSimulantSetupRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuMpAdvancedRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuMpPauseRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuPlayerConfigRegister)
+QVGUI_REGISTER_STANDIN(qvguiMenuControlDiagramRegister)
+
+void qvguiMenusRegisterAll(void)
+{
+	qvguiMenuAgentSelectRegister();
+	qvguiMenuMainMenuRegister();
+	qvguiMenuAgentCreateRegister();
+	qvguiMenuWarningsRegister();
+	qvguiMenuNetworkRegister();
+	qvguiMenuSoloMissionRegister();
+	qvguiMenuTeamSetupRegister();
+	qvguiMenuMpSettingsRegister();
+	qvguiMenuChallengesRegister();
+	qvguiMenuMpIngameRegister();
+	qvguiMenuEndscreenRegister();
+	qvguiMenuTrainingRegister();
+	qvguiMenuCheatsRegister();
+	qvguiMenuMpSetupRegister();
+	qvguiMenuSimulantSetupRegister();
+	qvguiMenuMpAdvancedRegister();
+	qvguiMenuMpPauseRegister();
+	qvguiMenuPlayerConfigRegister();
+	qvguiMenuControlDiagramRegister();
+}

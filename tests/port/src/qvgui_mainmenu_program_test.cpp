@@ -1,0 +1,141 @@
+// The main menu in the built program on the fixture image with the default
+// stage: "--main-menu" opens it, a smoke script walks it by keys (Settings,
+// VSync to Adaptive on the Video tab, Skip Intro on the Game tab, Escape,
+// the Quit confirmation) and the process exits through its quit path; the
+// settings file is read back with python's configparser. A second script
+// saves input profile 1 from the Input tab.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "smoke_fixture.h"
+
+namespace {
+
+/* A script of timed key and action taps, in order, from `start` ms. */
+class Script {
+public:
+	explicit Script(int start) : m_At(start) {}
+	Script &key(const char *name, int times = 1, int step = 400)
+	{
+		for (int i = 0; i < times; i++) {
+			add("{\"at_ms\":" + std::to_string(m_At) + ",\"type\":\"key\",\"key\":\"" + name + "\"}", step);
+		}
+		return *this;
+	}
+	Script &scancode(int code, int step = 400)
+	{
+		add("{\"at_ms\":" + std::to_string(m_At) + ",\"type\":\"key\",\"scancode\":" + std::to_string(code) + "}",
+			step);
+		return *this;
+	}
+	Script &action(const char *name, int times = 1, int step = 400)
+	{
+		for (int i = 0; i < times; i++) {
+			add("{\"at_ms\":" + std::to_string(m_At) + ",\"type\":\"action\",\"name\":\"" + name + "\"}", step);
+		}
+		return *this;
+	}
+	Script &wait(int ms)
+	{
+		m_At += ms;
+		return *this;
+	}
+	// No exit event: only the program's own quit path ends the run with 0.
+	std::string json(int timeoutSeconds) const
+	{
+		std::string s = "{\"scenario_name\":\"main menu\",\"verbose\":1,\"timeout_seconds\":" +
+			std::to_string(timeoutSeconds) + ",\"input_sequence\":[";
+		for (size_t i = 0; i < m_Events.size(); i++) {
+			s += (i ? "," : "") + m_Events[i];
+		}
+		return s + "]}";
+	}
+
+private:
+	void add(const std::string &ev, int step)
+	{
+		m_Events.push_back(ev);
+		m_At += step;
+	}
+	int m_At;
+	std::vector<std::string> m_Events;
+};
+
+// Windowed, so the Video tab's rows are the same on every display.
+const char *const kSettings = "[Video]\nDefaultFullscreen=0\nScanlines=0\n";
+// The menu opens a few frames into the hub stage; the script waits well past that.
+constexpr int kStartMs = 15000;
+
+std::string configValue(const std::string &ini, const char *section, const char *key)
+{
+	const std::string cmd = "python3 -c \"import configparser,sys; c=configparser.ConfigParser(strict=False, "
+		"interpolation=None); c.optionxform=str; c.read(sys.argv[1]); print(c['" + std::string(section) + "']['" + key +
+		"'])\" '" + ini + "' > '" + ini + ".value' 2>&1";
+	if (system(cmd.c_str()) != 0) {
+		return "(unreadable)";
+	}
+	std::string v = programrun::readFile(ini + ".value");
+	while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) {
+		v.pop_back();
+	}
+	return v;
+}
+
+TEST(MainMenuProgram, SettingsByKeysThenQuitThroughTheConfirmation)
+{
+	unsetenv("QV_HEADLESS");
+	unsetenv("SDL_VIDEODRIVER");
+	Script s(kStartMs);
+	s.key("Down", 3).key("Return").wait(600);                     // Play, Social, Change Agent, Settings
+	// Video tab: VSync, its list, Home (the list wraps, so Up counts would
+	// depend on what the driver reports), Adaptive.
+	s.key("Down", 5).key("Return").scancode(74).key("Return");
+	s.action("ACTION_MENU_TAB_NEXT", 4).wait(600);                 // Video -> Game
+	s.key("Down", 6).key("Return").wait(600);                      // Skip Intro
+	s.key("Escape").wait(600);                                     // Settings -> top level
+	s.key("Down", 8).key("Return").wait(600).key("Return");        // Quit Game, Quit
+	std::string out;
+	ASSERT_EQ(0, smoketest::runWithSettings("mainmenu_smoke", kSettings, s.json(110), &out, "--main-menu")) << out;
+	EXPECT_TRUE(programrun::inOrder(out,
+		{ "qvgui_menu_mainmenu: Registered (PC + Pause + 9 CI redirects + Cinema)", "boot stage set to 0x26",
+			"MENU_IMGUI: main menu OPEN", "MENU_STACK: settings OPEN (s_MenuView=2)",
+			"MENU_IMGUI: main menu ESC — settings CLOSE (view 2->0)",
+			"MENU_GRAPH: main menu view 2 -> 0 (close-subview)",
+			"MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }));
+	const std::string ini = "mainmenu_smoke/save/qv.ini";
+	// The video layer keeps what the driver accepted: a GL without adaptive
+	// swap control (Mesa under Xvfb) refuses -1 and the layer stores 0.
+	const std::string vsync = configValue(ini, "Video", "VSync");
+	if (out.find("SDL: failed to set vsync -1") == std::string::npos) {
+		EXPECT_EQ("-1", vsync);
+	} else {
+		EXPECT_EQ("0", vsync);
+	}
+	EXPECT_EQ("1", configValue(ini, "Game", "SkipIntro"));
+}
+
+TEST(MainMenuProgram, InputTabSavesProfileOne)
+{
+	unsetenv("QV_HEADLESS");
+	unsetenv("SDL_VIDEODRIVER");
+	Script s(kStartMs);
+	s.key("Down", 3).key("Return").wait(600);            // Settings
+	s.action("ACTION_MENU_TAB_NEXT", 3).wait(600);       // Video -> Input
+	s.key("Right", 2).key("Return").wait(600);           // Active Profile, Load, Save
+	s.key("Escape").wait(600);                           // Settings -> top level
+	s.key("Down", 8).key("Return").wait(600).key("Return");
+	std::string out;
+	ASSERT_EQ(0, smoketest::runWithSettings("mainmenu_profile", kSettings, s.json(110), &out, "--main-menu")) << out;
+	EXPECT_NE(out.find("ACTIONMAP: saved input profile '$S/input-profiles/profile1.ini'"), std::string::npos) << out;
+	const std::string text = programrun::readFile("mainmenu_profile/save/input-profiles/profile1.ini");
+	EXPECT_NE(text.find("# Qorvane Vell 2 input profile\n"), std::string::npos) << text;
+	EXPECT_NE(text.find("# Format: context.P0.ActionName=VK,VK\n"), std::string::npos) << text;
+	EXPECT_NE(text.find(".P0."), std::string::npos) << text;
+}
+
+} // namespace
