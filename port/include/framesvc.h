@@ -114,8 +114,8 @@ extern struct fontchar *g_CharsHandelGothicXs;
 extern struct font *g_FontHandelGothicXs;
 Gfx *text0f153628(Gfx *gdl);
 Gfx *text0f153780(Gfx *gdl);
-Gfx *textRenderProjected(Gfx *gdl, s32 *x, s32 *y, char *text, struct fontchar *chars, struct font *font,
-	s32 colour, s32 width, s32 height, s32 arg9, s32 lineheight);
+Gfx *textRenderProjected(Gfx *gdl, s32 *x, s32 *y, const char *text, struct fontchar *chars, struct font *font,
+	u32 colour, s32 width, s32 height, s32 yoffset, s32 lineheight);
 
 // [SECTION] player, characters
 

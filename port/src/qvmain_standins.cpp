@@ -33,8 +33,6 @@ extern "C" {
 s32 g_lv_frame60;
 __attribute__((weak)) s32 g_NetDebugDraw;
 match_manifest_t g_ClientManifest;
-struct fontchar *g_CharsHandelGothicXs;
-struct font *g_FontHandelGothicXs;
 
 // [SECTION] networking and online services
 // The session calls are weak: the network library's real ones replace them
@@ -276,40 +274,6 @@ void zbufReset(s32 stagenum)
 void meshDebugToggle(void)
 {
 	STANDIN();
-}
-
-void textInit(void)
-{
-	STANDIN();
-}
-
-Gfx *text0f153628(Gfx *gdl)
-{
-	STANDIN();
-	return gdl;
-}
-
-Gfx *text0f153780(Gfx *gdl)
-{
-	STANDIN();
-	return gdl;
-}
-
-Gfx *textRenderProjected(Gfx *gdl, s32 *x, s32 *y, char *text, struct fontchar *chars, struct font *font,
-	s32 colour, s32 width, s32 height, s32 arg9, s32 lineheight)
-{
-	STANDIN();
-	(void)x;
-	(void)y;
-	(void)text;
-	(void)chars;
-	(void)font;
-	(void)colour;
-	(void)width;
-	(void)height;
-	(void)arg9;
-	(void)lineheight;
-	return gdl;
 }
 
 // [SECTION] player, characters

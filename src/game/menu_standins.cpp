@@ -3,9 +3,6 @@
  * (declared in game/menusvc.h). All are weak: the real service replaces
  * its stand-in wherever it is linked.
  *
- * The fonts are absent and the measurer is
- * fixed-metric: 6 pixels per character (5 per space) and 11 per line
- * break, so layouts have sensible sizes before the text module exists.
  * Saves queued by the menus are logged and dropped.
  */
 #include "game/menu.h"
@@ -16,38 +13,6 @@
 #define WEAK __attribute__((weak))
 
 extern "C" {
-
-WEAK struct fontchar *g_CharsHandelGothicSm;
-WEAK struct font *g_FontHandelGothicSm;
-WEAK struct fontchar *g_CharsHandelGothicMd;
-WEAK struct font *g_FontHandelGothicMd;
-WEAK struct fontchar *g_CharsHandelGothicXs;
-WEAK struct font *g_FontHandelGothicXs;
-
-// [SECTION] fonts
-
-WEAK void textMeasure(s32 *textheight, s32 *textwidth, const char *text, struct fontchar *chars, struct font *font,
-	s32 lineheight)
-{
-	STANDIN();
-	(void)chars;
-	(void)font;
-	s32 lh = lineheight > 0 ? lineheight : 11;
-	s32 width = 0;
-	s32 longest = 0;
-	s32 height = 0;
-	for (const char *p = text; p && *p; p++) {
-		if (*p == '\n') {
-			longest = width > longest ? width : longest;
-			width = 0;
-			height += lh;
-		} else {
-			width += *p == ' ' ? 5 : 6;
-		}
-	}
-	*textheight = height;
-	*textwidth = width > longest ? width : longest;
-}
 
 // [SECTION] audio
 

@@ -23,39 +23,6 @@ WEAK u32 g_ObjectiveStatuses[10];
 WEAK s32 g_NetMode;
 WEAK u8 g_NetGameMode;
 
-WEAK void textWrap(s32 wrapwidth, const char *src, char *dst, u32 dstsize, struct fontchar *chars, struct font *font)
-{
-	STANDIN();
-	if (!dst || dstsize == 0) {
-		return;
-	}
-	u32 len = 0;
-	u32 linestart = 0;
-	u32 lastspace = (u32)-1;
-	for (const char *p = src; p && *p && len + 1 < dstsize; p++) {
-		dst[len] = *p;
-		dst[len + 1] = '\0';
-		if (*p == '\n') {
-			linestart = len + 1;
-			lastspace = (u32)-1;
-		} else {
-			if (*p == ' ') {
-				lastspace = len;
-			}
-			s32 h = 0;
-			s32 w = 0;
-			textMeasure(&h, &w, dst + linestart, chars, font, 0);
-			if (w > wrapwidth && lastspace != (u32)-1 && lastspace >= linestart) {
-				dst[lastspace] = '\n';
-				linestart = lastspace + 1;
-				lastspace = (u32)-1;
-			}
-		}
-		len++;
-	}
-	dst[len] = '\0';
-}
-
 WEAK s32 objectiveCheck(s32 index)
 {
 	STANDIN();

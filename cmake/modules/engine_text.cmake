@@ -1,0 +1,23 @@
+# Player VI: fonts and their cache, text layout, the 2D overlay primitives,
+# the glyph renderers, the overlay projection with the menus' planes and the
+# text colour effects.
+target_sources(qv_engine PRIVATE
+  src/game/textfont.cpp
+  src/game/textwrap.cpp
+  src/game/text2d.cpp
+  src/game/textrender.cpp)
+
+# The catalog's face builder is wrapped so the tests serve their own
+# payloads (shorter, longer and hostile ones) through the loader's path.
+qv_test(qv_text_test
+  SOURCES
+    tests/src/game/text_test.cpp
+    tests/src/game/text_draw_test.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_text_test)
+  target_link_options(qv_text_test PRIVATE -Wl,--wrap=fontCatalogBuildFace)
+  # The letter colour is checked against a numpy model (engine_math finds python3).
+  target_compile_definitions(qv_text_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
+
+qv_fuzz(qv_text_fuzz SOURCES tests/fuzz/text_fuzz.cpp DEPS qv_engine qv_core)
