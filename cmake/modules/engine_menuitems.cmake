@@ -17,6 +17,8 @@ target_sources(qv_engine PRIVATE
 # (engine_menu.cmake is read before this module.)
 set(QV_MENUITEM_TEST_WRAPS ${QV_MENU_TEST_WRAPS} menuPlaySound)
 list(REMOVE_ITEM QV_MENUITEM_TEST_WRAPS menuitemInit menuBriefingObjectiveName menuBriefingObjectiveDifficulties)
+# The objectives' statuses answer from the display tests' fake table.
+list(APPEND QV_MENUITEM_TEST_WRAPS objectiveCheck)
 
 qv_test(qv_menuitem_test
   SOURCES

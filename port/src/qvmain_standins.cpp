@@ -231,16 +231,6 @@ void lvSetDifficulty(s32 difficulty)
 	(void)difficulty;
 }
 
-void objectivesCheckAll(void)
-{
-	STANDIN();
-}
-
-void objectivesDisableChecking(void)
-{
-	STANDIN();
-}
-
 void titleInit(void)
 {
 	STANDIN();

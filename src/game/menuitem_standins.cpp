@@ -3,8 +3,8 @@
  * (declared in game/menuitemsvc.h). All are weak: the real service
  * replaces its stand-in wherever it is linked.
  *
- * Text wrapping breaks at spaces by the measurer's widths; objectives are
- * incomplete; there are no participants, rankings or challenge and
+ * Text wrapping breaks at spaces by the measurer's widths; there are no
+ * participants, rankings or challenge and
  * training texts; the weapon set always matches.
  */
 #include <string.h>
@@ -17,18 +17,9 @@
 
 extern "C" {
 
-/* STANDIN (data): the objectives' statuses as a server announced them. */
-WEAK u32 g_ObjectiveStatuses[10];
 /* STANDIN (data): the session's role and game mode without the network library. */
 WEAK s32 g_NetMode;
 WEAK u8 g_NetGameMode;
-
-WEAK s32 objectiveCheck(s32 index)
-{
-	STANDIN();
-	(void)index;
-	return 0;
-}
 
 WEAK s32 mpGetPlayerRankings(ranking *rankings)
 {

@@ -267,42 +267,6 @@ QV_WEAK void invInsertTextOverride(textoverride *override)
 	(void)override;
 }
 
-QV_WEAK void tagInsert(tag *tag)
-{
-	STANDIN();
-	(void)tag;
-}
-
-QV_WEAK void objectiveInsert(objective *objective)
-{
-	STANDIN();
-	(void)objective;
-}
-
-QV_WEAK void objectiveAddHolographCriteria(criteria_holograph *criteria)
-{
-	STANDIN();
-	(void)criteria;
-}
-
-QV_WEAK void objectiveAddRoomEnteredCriteria(criteria_roomentered *criteria)
-{
-	STANDIN();
-	(void)criteria;
-}
-
-QV_WEAK void objectiveAddThrowInRoomCriteria(criteria_throwinroom *criteria)
-{
-	STANDIN();
-	(void)criteria;
-}
-
-QV_WEAK void briefingInsert(briefingobj *obj)
-{
-	STANDIN();
-	(void)obj;
-}
-
 QV_WEAK void botmgrRemoveAll(void)
 {
 	STANDIN();
@@ -414,18 +378,6 @@ QV_WEAK s32 scenarioSourceSetupGraphRecordBehaviorLink(s32 type, s32 record_inde
 	(void)aux0;
 	(void)aux1;
 	return 1;
-}
-
-/* Least form: the pads file is handed to the pad reader as it is. */
-QV_WEAK void setupPreparePads(void)
-{
-	STANDIN();
-	padsSetFile(g_StageSetup.padfiledata, (u32)setupGetPadFileDataSize());
-}
-
-QV_WEAK void setupLoadWaypoints(void)
-{
-	STANDIN();
 }
 
 } // extern "C"

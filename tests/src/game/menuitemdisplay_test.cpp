@@ -57,7 +57,7 @@ mpchrconfig *mpParticipantConfig(s32 slot)
 	return slot >= 0 && slot < MENU_MAX_PARTICIPANTS && s_Match.active.count(slot) ? &s_Match.configs[slot] : nullptr;
 }
 
-s32 objectiveCheck(s32 index)
+s32 __wrap_objectiveCheck(s32 index)
 {
 	return index >= 0 && index < 6 ? s_Match.statuses[index] : 0;
 }

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "assetcatalog_svc.h"
+#include "game/objectives.h"
 #include "game/setupsvc.h"
 #include "lib/vars.h"
 
@@ -65,6 +66,8 @@ void setupFakesReset()
 	for (modelstate &state : g_ModelStates) {
 		state.modeldef = nullptr;
 	}
+	// The real registries of tags, objectives and criteria take the setup's records: start them empty.
+	objectivesReset();
 }
 
 int setupFakesCount(const std::string &name)
@@ -332,42 +335,6 @@ void invInsertTextOverride(textoverride *override)
 	(void)override;
 }
 
-void tagInsert(tag *t)
-{
-	s_call("tagInsert");
-	s_Fakes.tags.push_back(t);
-}
-
-void objectiveInsert(objective *o)
-{
-	s_call("objectiveInsert");
-	s_Fakes.objectives.push_back(o);
-}
-
-void objectiveAddHolographCriteria(criteria_holograph *c)
-{
-	s_call("objectiveAddHolographCriteria");
-	(void)c;
-}
-
-void objectiveAddRoomEnteredCriteria(criteria_roomentered *c)
-{
-	s_call("objectiveAddRoomEnteredCriteria");
-	(void)c;
-}
-
-void objectiveAddThrowInRoomCriteria(criteria_throwinroom *c)
-{
-	s_call("objectiveAddThrowInRoomCriteria");
-	(void)c;
-}
-
-void briefingInsert(briefingobj *obj)
-{
-	s_call("briefingInsert");
-	(void)obj;
-}
-
 void botmgrRemoveAll(void)
 {
 	s_call("botmgrRemoveAll");
@@ -472,11 +439,6 @@ s32 scenarioSourceSetupGraphRecordBehaviorLink(s32 type, s32 index, s32 t0, s32 
 {
 	s_Fakes.links.push_back({type, index, t0, t1, t2, aux0, aux1});
 	return s_Fakes.acceptLinks;
-}
-
-void setupLoadWaypoints(void)
-{
-	s_call("setupLoadWaypoints");
 }
 
 } // extern "C"

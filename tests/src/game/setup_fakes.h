@@ -57,8 +57,6 @@ struct SetupFakes {
 	std::vector<std::pair<prop *, prop *>> reparents;
 	std::vector<defaultobj *> inits;
 	std::vector<s32> invInits;
-	std::vector<tag *> tags;
-	std::vector<objective *> objectives;
 	std::vector<std::pair<weaponobj *, weaponobj *>> duals;
 	std::vector<s32> chrAllocs;   // command indexes
 	std::vector<s32> bots;        // allocated bot slots

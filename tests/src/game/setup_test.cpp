@@ -22,6 +22,7 @@
 #include "lang_fixture.h"
 #include "log_fixture.h"
 #include "pad_fixture.h"
+#include "game/objectives.h"
 #include "setup_block.h"
 #include "setup_fakes.h"
 #include "stage_world_env.h"
@@ -430,11 +431,13 @@ TEST_F(SetupTest, RichStreamCreatesObjectsAndLinks)
 
 	// The tag names the fitted object; the objective went in with its briefing entry.
 	EXPECT_EQ(objAt(fitted)->hidden & OBJHFLAG_TAGGED, OBJHFLAG_TAGGED);
-	ASSERT_EQ(setupFakes().tags.size(), 1u);
-	EXPECT_EQ(val(setupFakes().tags[0]->obj), val(objAt(fitted)));
-	EXPECT_EQ(setupGetCmdIndexByTag(setupFakes().tags[0]), tagIdx);
+	ASSERT_NE(g_TagsLinkedList, nullptr);
+	EXPECT_EQ(g_TagsLinkedList->next, nullptr);
+	EXPECT_EQ(val(g_TagsLinkedList->obj), val(objAt(fitted)));
+	EXPECT_EQ(setupGetCmdIndexByTag(g_TagsLinkedList), tagIdx);
 	EXPECT_EQ(val(setupGetCmdIndexByProp(objAt(safe)->prop)), val(safe));
-	ASSERT_EQ(setupFakes().objectives.size(), 1u);
+	ASSERT_NE(g_Objectives[1], nullptr);
+	EXPECT_EQ(objectiveGetCount(), 2);
 	EXPECT_EQ(g_Briefing.objectivenames[1], 0x5830);
 	EXPECT_EQ(g_Briefing.objectivedifficulties[1], 3);
 

@@ -1,0 +1,24 @@
+# Stage setup II: pads-file preparation, cover, waypoints sorted by room,
+# objectives, tags, briefings and criteria.
+target_sources(qv_engine PRIVATE
+  ${CMAKE_SOURCE_DIR}/src/game/setup_pads.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/setup_waypoints.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/objectives.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/objectives_state.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/tags.cpp
+  # STANDIN: what the objectives call of the graphs, HUD, inventory, objects, network and training.
+  ${CMAKE_SOURCE_DIR}/src/game/objectives_standins.cpp)
+
+# Pads-file preparation and waypoint order on the fixture stage world.
+qv_test(qv_setup_pads_test
+  SOURCES tests/src/game/setup_pads_test.cpp tests/fixtures/stage_world.cpp
+  DEPS qv_engine qv_core
+  LIBS nlohmann_json::nlohmann_json)
+
+# Objectives and tags over built setup streams, with recording fakes of the graph, HUD, inventory and health.
+qv_test(qv_objectives_test
+  SOURCES tests/src/game/objectives_test.cpp tests/src/game/objectives_fakes.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_objectives_test)
+  target_include_directories(qv_objectives_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/src/game)
+endif()

@@ -1,0 +1,187 @@
+/*
+ * Weak least forms of what the objectives and the pads preparation call of
+ * subsystems not built yet (declared in game/objectivesvc.h): no objective
+ * graph is active, no level graph answers, HUD messages and network
+ * messages go nowhere, nobody carries anything, an object with a prop is
+ * healthy, and no prop has an on-screen box. The owners replace them; the
+ * tests put recording fakes in their place.
+ */
+#include "game/objectivesvc.h"
+#include "game/pad.h"
+#include "game/prop.h"
+#include "scenario_source_runtime.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+/* Null form for executables without the scenario library: every pads file is native. */
+QV_WEAK const u32 *scenarioSourcePadsGetWideOffsets(const void *padfiledata, s32 *out_count)
+{
+	(void)padfiledata;
+	if (out_count) {
+		*out_count = 0;
+	}
+	return nullptr;
+}
+
+QV_WEAK s32 scenarioSourceObjectiveGraphIsActive(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceObjectiveGraphGetCriterionCount(s32 objective)
+{
+	STANDIN();
+	(void)objective;
+	return -1;
+}
+
+QV_WEAK s32 scenarioSourceObjectiveGraphGetCriterionType(s32 objective, s32 criterion, s32 *out_type)
+{
+	STANDIN();
+	(void)objective;
+	(void)criterion;
+	(void)out_type;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceObjectiveGraphGetCriterionOperand(s32 objective, s32 criterion, objective_graph_operand *out)
+{
+	STANDIN();
+	(void)objective;
+	(void)criterion;
+	(void)out;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceObjectiveGraphHasStageFlag(u32 mask, s32 *out_set)
+{
+	STANDIN();
+	(void)mask;
+	(void)out_set;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceObjectiveGraphRecordCheck(s32 objective, s32 status)
+{
+	STANDIN();
+	(void)objective;
+	return status;
+}
+
+QV_WEAK s32 scenarioSourceObjectiveGraphRecordCriterionStatus(void *criterion, u32 status)
+{
+	STANDIN();
+	(void)criterion;
+	(void)status;
+	return 1;
+}
+
+QV_WEAK s32 scenarioSourceObjectiveGraphRecordEvaluate(s32 objective, s32 numcriteria)
+{
+	STANDIN();
+	(void)objective;
+	(void)numcriteria;
+	return 0;
+}
+
+QV_WEAK void scenarioSourceObjectiveGraphRecordInsert(struct objective *objective)
+{
+	STANDIN();
+	(void)objective;
+}
+
+QV_WEAK void scenarioSourceObjectiveGraphRecordObjectState(s32 tagid, s32 present, s32 healthy, s32 heldbyplayer)
+{
+	STANDIN();
+	(void)tagid;
+	(void)present;
+	(void)healthy;
+	(void)heldbyplayer;
+}
+
+QV_WEAK void scenarioSourceObjectiveGraphReportRuntimeMismatch(s32 objective, const char *action, const char *reason)
+{
+	STANDIN();
+	(void)objective;
+	(void)action;
+	(void)reason;
+}
+
+QV_WEAK s32 scenarioSourceMissionGraphRecordPhase(const char *phase, const char *source)
+{
+	STANDIN();
+	(void)phase;
+	(void)source;
+	return 1;
+}
+
+QV_WEAK s32 scenarioSourceLevelGraphCheckPadRoom(s32 pad, s32 room, const char *reason, s32 *out_match)
+{
+	STANDIN();
+	(void)pad;
+	(void)room;
+	(void)reason;
+	(void)out_match;
+	return 0;
+}
+
+QV_WEAK void hudmsgCreateWithFlags(const char *text, s32 type, u32 flags)
+{
+	STANDIN();
+	(void)text;
+	(void)type;
+	(void)flags;
+}
+
+QV_WEAK s32 invHasProp(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return 0;
+}
+
+QV_WEAK s32 objIsHealthy(struct defaultobj *obj)
+{
+	STANDIN();
+	return obj && obj->prop ? 1 : 0;
+}
+
+/* The pad's own room until the characters' look-up exists. */
+QV_WEAK s32 chrGetPadRoom(struct chrdata *chr, s32 padnum)
+{
+	STANDIN();
+	(void)chr;
+	pad p;
+	padUnpack(padnum, PADFIELD_ROOM, &p);
+	return p.room;
+}
+
+QV_WEAK void netmsgSvcObjectiveStatusQueue(s32 index, s32 status)
+{
+	STANDIN();
+	(void)index;
+	(void)status;
+}
+
+QV_WEAK s32 propGetScreenExtent(struct prop *prop, f32 *z, f32 *x1, f32 *y1, f32 *x2, f32 *y2)
+{
+	STANDIN();
+	(void)prop;
+	(void)z;
+	(void)x1;
+	(void)y1;
+	(void)x2;
+	(void)y2;
+	return 0;
+}
+
+QV_WEAK void trainingSetHolographDone(void)
+{
+	STANDIN();
+}
+
+} // extern "C"
