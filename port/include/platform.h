@@ -61,6 +61,11 @@ void platSleepHns(s64 hns);
 /* CPU time the calling thread has used, in microseconds. */
 u64 platThreadCpuMicroseconds(void);
 void platCpuRelax(void);
+/* Maps the pages of [p, p + size) writable ahead of their first write, their
+ * contents unchanged, so that their page faults are taken on the calling
+ * thread now rather than by whoever writes them first. 1 when done, 0 when
+ * the system cannot (harmless: the first write then maps them). */
+s32 platMemPrefault(void *p, size_t size);
 
 /* Process. */
 s32 platGetPid(void);

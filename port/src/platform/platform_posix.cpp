@@ -11,9 +11,11 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <time.h>
@@ -247,6 +249,23 @@ void platCpuRelax(void)
 	__builtin_ia32_pause();
 #else
 	std::this_thread::yield();
+#endif
+}
+
+s32 platMemPrefault(void *p, size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+	if (!p || size == 0) {
+		return 0;
+	}
+	static const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+	const uintptr_t first = (uintptr_t)p & ~(page - 1);
+	const uintptr_t end = ((uintptr_t)p + size + page - 1) & ~(page - 1);
+	return madvise((void *)first, end - first, MADV_POPULATE_WRITE) == 0 ? 1 : 0;
+#else
+	(void)p;
+	(void)size;
+	return 0;
 #endif
 }
 
