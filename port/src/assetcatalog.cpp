@@ -30,6 +30,7 @@
  * [SECTION] lookup and iteration
  * [SECTION] setters and data sources
  */
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -37,6 +38,7 @@
 #include <atomic>
 
 #include "assetcatalog_internal.h"
+#include "platform.h"
 #include "system.h"
 
 // [SECTION] hashes
@@ -131,6 +133,7 @@ struct IndexSlot {
 IndexSlot *s_HashTable;
 s32 s_HashTableSize;
 s32 s_HashTableUsed;
+s32 s_PrefaultEnd; /* positions below it were prefaulted (or used) since the pool was made */
 
 inline asset_entry *entryAt(s32 pos)
 {
@@ -276,6 +279,76 @@ asset_entry *catalogPoolAtLocked(s32 pos)
 	return pos >= 0 && pos < catalogPoolSizeLocked() ? entryAt(pos) : nullptr;
 }
 
+s32 catalogPrepareAhead(s32 ahead)
+{
+	// Registration writes an entry's leading fields, the start of its type's
+	// fields and its trailing fields; the pages between stay untouched.
+	constexpr size_t kLead = offsetof(asset_entry, ext) + 512;
+	constexpr size_t kTrail = sizeof(asset_entry) - offsetof(asset_entry, source_filenum);
+	constexpr s32 kBatch = 8;
+	struct Range {
+		u8 *p;
+		size_t n;
+	} ranges[2 * kBatch];
+	s32 count = 0;
+	s32 mapped = 0;
+	for (;;) {
+		s32 index = -1;
+		s32 capacity = 0;
+		{
+			std::lock_guard<std::recursive_mutex> lock(s_CatalogMutex);
+			if (!poolReady() || ahead <= 0) {
+				return 0;
+			}
+			if ((s64)s_EntryPoolSize + ahead > s_EntryPoolCapacity && s_NumChunks < kMaxChunks) {
+				index = s_NumChunks;
+				capacity = s_EntryPoolCapacity;
+			} else {
+				const s32 from = s_PrefaultEnd > s_EntryPoolSize ? s_PrefaultEnd : s_EntryPoolSize;
+				s32 to = s_EntryPoolSize + ahead;
+				to = to < s_EntryPoolCapacity ? to : s_EntryPoolCapacity;
+				to = to < from + kBatch ? to : from + kBatch;
+				// An entry's leading part goes with the trailing part of the one
+				// before it, unless a chunk starts with it.
+				auto chunkStart = [](s32 pos) { return pos == 0 || (pos >= kPoolStart && (pos & (pos - 1)) == 0); };
+				for (s32 pos = from; pos < to; pos++, mapped++) {
+					u8 *e = (u8 *)entryAt(pos);
+					ranges[count++] = chunkStart(pos) ? Range{e, kLead} : Range{e - kTrail, kTrail + kLead};
+					if (chunkStart(pos + 1)) {
+						ranges[count++] = {e + sizeof(asset_entry) - kTrail, kTrail};
+					}
+				}
+				if (to > s_PrefaultEnd) {
+					s_PrefaultEnd = to;
+				}
+				break;
+			}
+		}
+		// The chunk registration would add next (same size, same place in the
+		// order), allocated and cleared outside the lock; dropped when the
+		// pool grew meanwhile.
+		asset_entry *chunk = (asset_entry *)calloc((size_t)capacity, sizeof(asset_entry));
+		if (!chunk) {
+			return 0;
+		}
+		{
+			std::lock_guard<std::recursive_mutex> lock(s_CatalogMutex);
+			if (s_NumChunks == index && s_EntryPoolCapacity == capacity) {
+				s_Chunks[s_NumChunks++] = chunk;
+				s_EntryPoolCapacity *= 2;
+				chunk = nullptr;
+			}
+		}
+		free(chunk);
+	}
+	// Outside the lock: chunks stay until assetCatalogInit, and mapping a
+	// page already in use changes nothing.
+	for (s32 i = 0; i < count; i++) {
+		platMemPrefault(ranges[i].p, ranges[i].n);
+	}
+	return mapped;
+}
+
 // [SECTION] lifecycle
 
 void assetCatalogInit(void)
@@ -291,6 +364,7 @@ void assetCatalogInit(void)
 	memset(s_HashTable, 0xFF, kIndexStart * sizeof(IndexSlot));
 	s_HashTableSize = kIndexStart;
 	s_HashTableUsed = 0;
+	s_PrefaultEnd = 0;
 	s_CatalogGeneration++, g_CatalogChangeCount++; // every entry pointer handed out so far goes
 	for (s32 pos = 0; pos < s_EntryPoolSize; pos++) {
 		catalogLifecycleDropPayload(entryAt(pos));

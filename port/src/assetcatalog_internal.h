@@ -16,6 +16,17 @@ std::recursive_mutex &catalogRegistryLock(void);
  */
 bool catalogIdFits(const char *id, const char *what);
 
+/*
+ * Makes room for the next `ahead` new entries on the calling thread: the
+ * pool gains its next chunk when they would not fit (allocated outside the
+ * registry lock, the very chunk registration would add), and their pages
+ * are mapped ahead of their first write (platMemPrefault; their contents
+ * are never touched). A thread registering many entries in a row can so
+ * leave allocation and page faults to another one. Does a bounded batch
+ * per call; returns how many entries it mapped, 0 once `ahead` are ready.
+ */
+s32 catalogPrepareAhead(s32 ahead);
+
 /* Copies at most `max` bytes of src (none for null) and terminates. */
 void catalogCopyText(char *dst, size_t dstSize, const char *src, size_t max);
 

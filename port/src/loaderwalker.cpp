@@ -21,8 +21,10 @@
  * order or on timing, and registration overlaps the loading instead of
  * waiting for it. Registration is the walk's serial part, so what needs
  * no catalog state is done while loading: each manifest's keys are
- * indexed once, and a kind may look files up in a prepare step. The pools
- * are reset before the kinds and finalised after them.
+ * indexed once, and a kind may look files up in a prepare step; and one
+ * participant keeps the catalog's room (pool chunks, mapped pages) ahead
+ * of registration. The pools are reset before the kinds and finalised
+ * after them.
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -35,6 +37,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "asset_archive_policy.h"
@@ -88,22 +91,11 @@ struct KeyIndex {
 	std::vector<Key> keys;
 };
 
-// Eight bytes at a time: registration hashes every key it asks for.
+// The library's byte hash takes eight bytes at a time: registration hashes
+// every key it asks for.
 u32 keyHash(const char *s, size_t n)
 {
-	u64 h = 0x9E3779B97F4A7C15ull ^ (u64)n;
-	size_t i = 0;
-	for (; i + 8 <= n; i += 8) {
-		u64 w;
-		memcpy(&w, s + i, 8);
-		h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-		h ^= h >> 32;
-	}
-	u64 w = 0;
-	memcpy(&w, s + i, n - i);
-	h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-	h ^= h >> 29;
-	return (u32)h;
+	return (u32)std::hash<std::string_view>{}(std::string_view(s, n));
 }
 
 void buildKeyIndex(KeyIndex &ix, const char *text, u32 length)
@@ -348,6 +340,9 @@ struct ScanCtx {
 	std::unique_ptr<WalkItem[]> items;
 	s32 count = 0;
 	std::atomic<s32> nextLoad{0}; // the first item no loading thread has looked at
+	std::atomic<s32> registering{0}; // 0 before registration, 1 while it runs, 2 once it ran
+	bool roomMaker = false; // one loading thread makes registration's room (makeRoom)
+	std::atomic<bool> roomTaken{false};
 	bool registered = false; // registerInOrder ran
 };
 
@@ -461,6 +456,7 @@ bool claimAndLoad(ScanCtx *ctx, WalkItem &it)
 void registerInOrder(ScanCtx *ctx)
 {
 	ctx->registered = true;
+	ctx->registering.store(1, std::memory_order_release);
 	for (size_t s = 0; s < ctx->ranges.size(); s++) {
 		loader_walker_step_t &step = ctx->steps[s];
 		const StepItems &range = ctx->ranges[s];
@@ -516,6 +512,21 @@ void registerInOrder(ScanCtx *ctx)
 		sysLogPrintf(LOG_NOTE, "LOADER.UNIVERSAL.OK: kind=%s scanned=%d registered=%d envelope_failures=%d register_failures=%d",
 				step.desc.kind_str, r.entries_scanned, r.entries_registered, r.envelope_failures, r.register_failures);
 	}
+	ctx->registering.store(2, std::memory_order_release);
+}
+
+// One thread keeps the catalog's room ahead of registration, the walk's
+// serial part: the entry pool's next chunk allocated before registration
+// needs it, and the pages of the entries it is about to fill mapped ahead.
+// A fresh page costs a fault on its first write, and registration writes
+// thousands of new entries in a row. This thread loads nothing.
+void makeRoom(ScanCtx *ctx)
+{
+	while (ctx->registering.load(std::memory_order_acquire) != 2 && !bootPoolStopRequested()) {
+		if (catalogPrepareAhead(512) == 0) {
+			platSleepHns(200); // 20 us: far enough ahead for now
+		}
+	}
 }
 
 // Index 0 registers; every other index loads items in listing order, each
@@ -530,6 +541,10 @@ void scanStep(s32 index, void *p)
 	ScanCtx *ctx = (ScanCtx *)p;
 	if (index == 0) {
 		registerInOrder(ctx);
+		return;
+	}
+	if (ctx->roomMaker && !ctx->roomTaken.exchange(true)) {
+		makeRoom(ctx);
 		return;
 	}
 	for (;;) {
@@ -649,6 +664,7 @@ void loaderWalkerRunSteps(const char *tierDir, loader_walker_step_t *steps, s32 
 		range.count = (s32)paths.size() - range.first;
 	}
 	ctx.count = (s32)paths.size();
+	ctx.roomMaker = ctx.count >= 64 && bootPoolGetWorkerCount() >= 4;
 	ctx.items.reset(new WalkItem[paths.size()]);
 	for (size_t i = 0; i < paths.size(); i++) {
 		ctx.items[i].path = std::move(paths[i]);
