@@ -21,3 +21,16 @@ if(TARGET qv_text_test)
 endif()
 
 qv_fuzz(qv_text_fuzz SOURCES tests/fuzz/text_fuzz.cpp DEPS qv_engine qv_core)
+
+# Both renderers on real pixels: the renderer in an SDL2 window under Xvfb.
+qv_test(qv_text_gl_test XVFB
+  SOURCES
+    tests/src/game/text_gl_test.cpp
+    tests/port/rastrel/gfx_gl_fixture.cpp
+  DEPS qv_gfx qv_engine qv_core
+  LIBS qv_stb
+  TIMEOUT 240)
+if(TARGET qv_text_gl_test)
+  target_include_directories(qv_text_gl_test PRIVATE
+    ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel)
+endif()

@@ -37,16 +37,36 @@ s32 var8007fba4 = -1;
 
 namespace {
 
-/* Palettes: the high byte intensity, the low byte alpha. */
-alignas(16) u16 s_GlowPalette[32] = {
+/* Palettes: the high byte intensity, the low byte alpha; stored as the
+ * renderer reads them, high byte first. */
+constexpr u16 kGlowValues[32] = {
 	0xFF00, 0xFF58, 0xFF74, 0xFF90, 0xFFAC, 0xFFC8, 0xFFE4, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
 	0xFFFF, 0xFFFF, 0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF18, 0xFF30, 0xFF5C,
 	0xFF88, 0xFFB4, 0xFFD8, 0xFFFF,
 };
-alignas(16) u16 s_PlainPalette[16] = {
+constexpr u16 kPlainValues[16] = {
 	0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF24, 0xFF48, 0xFF6C, 0xFF90, 0xFFB4,
 	0xFFD8, 0xFFFF,
 };
+
+template <size_t N>
+struct Palette {
+	alignas(16) u8 bytes[2 * N];
+};
+
+template <size_t N>
+constexpr Palette<N> bigEndian(const u16 (&v)[N])
+{
+	Palette<N> p{};
+	for (size_t i = 0; i < N; i++) {
+		p.bytes[2 * i] = (u8)(v[i] >> 8);
+		p.bytes[2 * i + 1] = (u8)v[i];
+	}
+	return p;
+}
+
+constexpr Palette<32> s_GlowPalette = bigEndian(kGlowValues);
+constexpr Palette<16> s_PlainPalette = bigEndian(kPlainValues);
 
 bool s_DiagLogged;
 bool s_PlaneDropWarned;
@@ -201,7 +221,7 @@ Gfx *textRender(Gfx *gdl, s32 *x, s32 *y, const char *text, struct fontchar *cha
 	s32 lh = lineheight ? lineheight : textDefaultLineHeight(chars);
 	gdl = emit(gdl, 0xE7000000, 0);
 	gdl = emit(gdl, 0xBA000E02, 0x0000C000);
-	gdl = emitPtr(gdl, 0xFD100000, s_GlowPalette);
+	gdl = emitPtr(gdl, 0xFD100000, s_GlowPalette.bytes);
 	gdl = emit(gdl, 0xE6000000, 0);
 	gdl = emit(gdl, 0xF0000000, 0x0607C000);
 	gdl = emit(gdl, 0xF5400200, 0);
@@ -309,7 +329,7 @@ Gfx *textRenderProjected(Gfx *gdl, s32 *x, s32 *y, const char *text, struct font
 	s32 lh = lineheight ? lineheight : textDefaultLineHeight(chars);
 	gdl = emit(gdl, 0xE7000000, 0);
 	gdl = emit(gdl, 0xBA000E02, 0x0000C000);
-	gdl = emitPtr(gdl, 0xFD100000, s_PlainPalette);
+	gdl = emitPtr(gdl, 0xFD100000, s_PlainPalette.bytes);
 	gdl = emit(gdl, 0xE6000000, 0);
 	gdl = emit(gdl, 0xF0000000, 0x0603C000);
 	gdl = emit(gdl, 0xF5400200, 0);
@@ -387,7 +407,7 @@ Gfx *text0f1552d4(Gfx *gdl, f32 x, f32 y, f32 widthscale, f32 heightscale, const
 	textMeasure(&th, &tw, text, chars, font, lh);
 	gdl = emit(gdl, 0xE7000000, 0);
 	gdl = emit(gdl, 0xBA000E02, 0x0000C000);
-	gdl = emitPtr(gdl, 0xFD100000, s_PlainPalette);
+	gdl = emitPtr(gdl, 0xFD100000, s_PlainPalette.bytes);
 	gdl = emit(gdl, 0xE6000000, 0);
 	gdl = emit(gdl, 0xF0000000, 0x0603C000);
 	gdl = emit(gdl, 0xF5400200, 0);
