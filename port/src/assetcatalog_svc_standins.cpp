@@ -67,21 +67,7 @@ QV_WEAK struct modeldef *modeldefLoadToNewFromHandle(asset_data_handle_t h, s32 
 	return nullptr;
 }
 
-// [SECTION] catalog managers (no records yet)
-
-QV_WEAK body_data_t *catalogManagerGetBodyByIndex(s32 bodynum)
-{
-	STANDIN();
-	(void)bodynum;
-	return nullptr;
-}
-
-QV_WEAK head_data_t *catalogManagerGetHeadByIndex(s32 headnum)
-{
-	STANDIN();
-	(void)headnum;
-	return nullptr;
-}
+// [SECTION] catalog model accessors over the managers
 
 QV_WEAK struct modeldef *catalogGetBodyModeldef(s32 bodynum)
 {
@@ -124,12 +110,6 @@ QV_WEAK void catalogResetAllModeldefs(void)
 	}
 }
 
-QV_WEAK s32 catalogHealthShouldFatal(s32 failure, s32 enforce)
-{
-	STANDIN();
-	return failure && enforce ? 1 : 0;
-}
-
 // [SECTION] tables base registration reads (placeholders of the documented sizes, copied from nothing)
 
 QV_WEAK mptrack g_MpTracks[NUM_MPTRACKS];
@@ -139,20 +119,6 @@ QV_WEAK audiohaldomapping *g_AudioHaldoMappings = nullptr;
 QV_WEAK s32 g_NumAudioHaldoMappings = 0;
 QV_WEAK modelstate g_ModelStates[NUM_MODELSTATES];
 QV_WEAK u16 g_CartFileNums[4] = {89, 90, 88, 91};
-
-/* The weapon manager holds no records until the weapon pool exists. */
-QV_WEAK s32 catalogManagerWeaponCount(void)
-{
-	STANDIN();
-	return 96;
-}
-
-QV_WEAK struct weapon *catalogManagerGetWeaponByIndex(s32 weaponId)
-{
-	STANDIN();
-	(void)weaponId;
-	return nullptr;
-}
 
 // [SECTION] mods
 

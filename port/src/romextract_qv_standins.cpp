@@ -16,27 +16,6 @@ s32 romExtractAllQvweapon(s32 forceRewrite)
 	return 0;
 }
 
-s32 romExtractAllQvhead(s32 forceRewrite)
-{
-	STANDIN();
-	(void)forceRewrite;
-	return 0;
-}
-
-s32 romExtractAllQvbody(s32 forceRewrite)
-{
-	STANDIN();
-	(void)forceRewrite;
-	return 0;
-}
-
-s32 romExtractAllQvcharacter(s32 forceRewrite)
-{
-	STANDIN();
-	(void)forceRewrite;
-	return 0;
-}
-
 s32 romExtractAllQvarena(s32 forceRewrite)
 {
 	STANDIN();

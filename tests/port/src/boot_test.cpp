@@ -329,7 +329,9 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	order.push_back("STAGE: table init, 87 entries");
 	order.push_back("assetcatalog: base game registration complete (");
 	order.push_back("assetcatalog: registered 282 stage scene files across 87 stages (ASSET_MODEL); skipped 153 already-registered, 0 zero filenums");
-	for (const std::string &s : standins({ "catalogManagerHeadInit", "catalogManagerBodyInit", "catalogManagerArenaInit" })) {
+	for (const char *s : { "CATALOG.MGR.HEAD.LOAD: init complete count=152 (parity-period bridge)",
+				"CATALOG.MGR.BODY.LOAD: init complete count=152 (parity-period bridge)",
+				"CATALOG.MGR.ARENA.LOAD: init complete count=47 (parity-period bridge)" }) {
 		order.push_back(s);
 	}
 	order.push_back("modmgr: initialized \xE2\x80\x94 0 mods, 0 enabled");
@@ -340,8 +342,13 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	order.push_back("romextract qvsfx: written=");
 	order.push_back("romextract qvvoice: written=");
 	order.push_back("romextract qvsong: written=");
-	for (const std::string &s : standins({ "romExtractAllQvweapon", "romExtractAllQvhead", "romExtractAllQvbody",
-				"romExtractAllQvcharacter", "romExtractAllQvarena", "romExtractAllQvanimChr" })) {
+	for (const std::string &s : standins({ "romExtractAllQvweapon" })) {
+		order.push_back(s);
+	}
+	order.push_back("romextract qvhead: written=");
+	order.push_back("romextract qvbody: written=");
+	order.push_back("romextract qvcharacter: written=");
+	for (const std::string &s : standins({ "romExtractAllQvarena", "romExtractAllQvanimChr" })) {
 		order.push_back(s);
 	}
 	order.push_back("romextract qvfont: written=");

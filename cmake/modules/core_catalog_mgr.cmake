@@ -1,0 +1,16 @@
+# The catalog managers: arena, body and head tables, the weapon manager over
+# the loader pools, eye-spy variants and checked access. One file per family
+# so a test program can keep its own form of one family beside the others.
+target_sources(qv_core PRIVATE
+  port/src/catalog_checked.cpp
+  port/src/catalog_mgr_arena.cpp
+  port/src/catalog_mgr_chars.cpp
+  port/src/catalog_mgr_weapon.cpp)
+
+qv_test(qv_catalog_mgr_test
+  SOURCES tests/port/src/catalog_mgr_test.cpp
+  DEPS qv_core)
+if(TARGET qv_catalog_mgr_test)
+  target_include_directories(qv_catalog_mgr_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/port/src
+    ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()

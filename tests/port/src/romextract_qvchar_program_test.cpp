@@ -1,0 +1,141 @@
+// The program's head, body and character archives as a player's first and
+// later starts write them with "--extract-assets-only" on a fixture image
+// holding the sample console model at every file number from 41 on (so
+// every head, body and hand file has a model): one archive per head and body
+// row and per multiplayer slot with an id, each checked with the typed
+// archive checker and unzip -t, the embedded archives compared with the
+// files under meshes/, bodies/ and heads/ by python's zipfile; the walker
+// counting them; the fast-cache lines of a later start and an unchanged
+// listing.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <string>
+
+#include "console_model.h"
+#include "rom_fixture.h"
+#include "romimport_test_util.h"
+
+using namespace qvtest;
+
+namespace {
+
+int run(const std::string &base, std::string *log)
+{
+	const std::string cmd = "cd '" + base + "' && timeout 900 '" + romtest::binaryDir() + "/bin/QorvaneVell' --basedir '" +
+			base + "' --savedir ./save --extract-assets-only > out.txt 2>&1";
+	const int rc = romtest::sh(cmd);
+	*log = romtest::readText(base + "/out.txt");
+	return rc;
+}
+
+bool has(const std::string &log, const std::string &text)
+{
+	return log.find(text) != std::string::npos;
+}
+
+const char *const k_CheckPy = R"PY(
+import json, os, subprocess, sys, zipfile
+data, checker = sys.argv[1], sys.argv[2]
+def path_of(folder, ini_id, ext):
+    return os.path.join(data, folder, ini_id.replace(':', '_') + ext)
+counts = {}
+problems = 0
+for folder, ext in (('heads', '.qvhead'), ('bodies', '.qvbody'), ('characters', '.qvcharacter')):
+    n = 0
+    for f in sorted(os.listdir(os.path.join(data, folder))):
+        if not f.endswith(ext):
+            continue
+        n += 1
+        p = os.path.join(data, folder, f)
+        ok = subprocess.run([sys.executable, checker, p], capture_output=True).returncode == 0
+        ok = ok and subprocess.run(['unzip', '-tq', p], capture_output=True).returncode == 0
+        z = zipfile.ZipFile(p)
+        m = json.loads(z.read('_meta/manifest.json'))
+        ok = ok and f == m['id'].replace(':', '_') + ext
+        ini = z.read([x for x in z.namelist() if x.endswith('.ini')][0]).decode()
+        kv = dict(l.split(' = ', 1) for l in ini.splitlines() if ' = ' in l)
+        emb = []
+        if folder != 'characters':
+            if kv.get('mesh_archive'):
+                emb.append(('mesh.qvmesh', path_of('meshes', kv['mesh_catalog_id'], '.qvmesh')))
+            if kv.get('hand_archive'):
+                emb.append(('hand.qvmesh', path_of('meshes', kv['hand_catalog_id'], '.qvmesh')))
+        else:
+            emb.append(('body.qvbody', path_of('bodies', kv['body_asset'], '.qvbody')))
+            if kv.get('head_asset'):
+                emb.append(('head.qvhead', path_of('heads', kv['head_asset'], '.qvhead')))
+        for member, src in emb:
+            ok = ok and os.path.exists(src) and z.read(member) == open(src, 'rb').read()
+            inner = os.path.join(data, 'inner.zip')
+            open(inner, 'wb').write(z.read(member))
+            ok = ok and subprocess.run([sys.executable, checker, inner], capture_output=True).returncode == 0
+        if not ok:
+            problems += 1
+            print('problem', f)
+    counts[folder] = n
+print('heads', counts['heads'], 'bodies', counts['bodies'], 'characters', counts['characters'], 'problems', problems)
+)PY";
+
+std::string check(const std::string &data)
+{
+	const std::string script = data + "/../check_chars.py";
+	FILE *f = fopen(script.c_str(), "w");
+	if (!f) {
+		return "";
+	}
+	fputs(k_CheckPy, f);
+	fclose(f);
+	std::string out;
+	romtest::sh(romtest::python3() + " '" + script + "' '" + data + "' '" + romtest::sourceDir() +
+			"/tests/fixtures/typed_archive_check.py'", &out);
+	return out;
+}
+
+std::string listing(const std::string &data)
+{
+	std::string out;
+	romtest::sh("cd '" + data + "' && ls -l --time-style=+%s.%N heads bodies characters | md5sum", &out);
+	return out;
+}
+
+TEST(CharExportProgram, FirstStartWritesEveryHeadBodyAndCharacterALaterStartSkips)
+{
+	const std::string base = romtest::cwd() + "/char_export_prog";
+	romtest::sh("rm -rf '" + base + "' && mkdir -p '" + base + "'");
+	RomImageBuilder b = romStandardImage();
+	const Bytes model = consolemodel::sampleConsoleModel().bytes;
+	while ((int)b.files().size() < 1940) { // past the highest head, body and hand files
+		b.addFile("", model);
+	}
+	writeBytes(base + "/qv.ntsc-final.z64", b.build());
+	const std::string data = base + "/data/ntsc-final";
+
+	std::string log;
+	ASSERT_EQ(0, run(base, &log)) << log;
+	EXPECT_TRUE(has(log, "romextract qvhead: written=84 skipped=0 failed=0 total=84")) << log;
+	EXPECT_TRUE(has(log, "romextract qvbody: written=68 skipped=0 failed=0 total=68")) << log;
+	// The placeholder multiplayer table gives every slot one body: the first slot owns its character.
+	EXPECT_TRUE(has(log, "romextract qvcharacter: written=1 skipped=62 failed=0 total=63")) << log;
+	for (const char *k : { "QVHEAD", "QVBODY", "QVCHARACTER" }) {
+		EXPECT_FALSE(has(log, std::string("LOUDFAIL.EXTRACT.") + k)) << log;
+	}
+	const size_t heads = log.find("romextract qvhead: written="), bodies = log.find("romextract qvbody: written="),
+				 chars = log.find("romextract qvcharacter: written=");
+	EXPECT_TRUE(heads < bodies && bodies < chars) << log;
+	EXPECT_EQ("heads 84 bodies 68 characters 1 problems 0\n", check(data));
+	EXPECT_TRUE(has(log, "kind=head scanned=84 registered=84")) << log;
+	EXPECT_TRUE(has(log, "kind=body scanned=68 registered=68")) << log;
+	EXPECT_TRUE(has(log, "kind=character scanned=1 registered=1")) << log;
+
+	// A later start: the three fast-cache lines, nothing written.
+	const std::string before = listing(data);
+	ASSERT_EQ(0, run(base, &log)) << log;
+	EXPECT_TRUE(has(log, "romextract qvhead: written=0 skipped=84 failed=0 total=84 (fast-cache)")) << log;
+	EXPECT_TRUE(has(log, "romextract qvbody: written=0 skipped=68 failed=0 total=68 (fast-cache)")) << log;
+	EXPECT_TRUE(has(log, "romextract qvcharacter: written=0 skipped=63 failed=0 total=63 (fast-cache)")) << log;
+	EXPECT_EQ(before, listing(data));
+}
+
+} // namespace
