@@ -36,3 +36,6 @@ endif()
 
 # The input profile-state reader over arbitrary bytes.
 qv_fuzz(qv_gui_inputprofiles_fuzz SOURCES tests/fuzz/qvgui_inputprofiles_fuzz.cpp DEPS ${QV_GUI_DEPS})
+
+# The main menu's share of a 60 Hz frame on the headless back-end.
+qv_bench(qv_gui_screens_bench SOURCES bench/qvgui_mainmenu_bench.cpp DEPS ${QV_GUI_DEPS})

@@ -30,6 +30,13 @@ using namespace guitest;
 
 static std::vector<s32> s_Sounds;
 
+/* The social panel as a later screen would report it. */
+static s32 s_SocialOpen = 0;
+extern "C" s32 qvguiFriendsSocialIsOpen(void)
+{
+	return s_SocialOpen;
+}
+
 extern "C" void __real_menuPlaySound(s32 menusound);
 extern "C" void __wrap_menuPlaySound(s32 menusound)
 {
@@ -221,6 +228,37 @@ TEST_F(MainMenu, EscapeReturnsSubviewsToTheTopAndClosesTheTop)
 	EXPECT_EQ(1, logCount("MENU_IMGUI: game state restored -- lvIsPaused=0", since));
 	EXPECT_EQ(1, g_PlayersWithControl[0]);
 	EXPECT_EQ(0, g_MenuData.count);
+}
+
+TEST_F(MainMenu, AnOpenSocialSurfaceKeepsEscape)
+{
+	open(0);
+	qvguiMainMenuSetView(2, "test");
+	tick();
+	s_SocialOpen = 1;
+	const u32 since = sysLogEntryGetSequence();
+	tapKey(SDL_SCANCODE_ESCAPE);
+	s_SocialOpen = 0;
+	EXPECT_EQ(2, qvguiMainMenuGetView());
+	EXPECT_EQ(0, logCount("MENU_IMGUI: main menu ESC", since));
+}
+
+TEST_F(MainMenu, ANewControllerGetsARuleWithTheActiveProfile)
+{
+	useFreshSaveDir("device_rule");
+	inputUiProfileStateReset();
+	inputProfilesSetActive(2);
+	intest::VirtualPad &pad = addPad("Rule Pad");
+	inputInit();
+	open(0);
+	qvguiMainMenuSetView(2, "test");
+	qvguiSettingsSelectTab(QVGUI_SETTINGS_TAB_INPUT);
+	tick();
+	tick();
+	const std::string want = std::string("2~0: Rule Pad~") + inputGetConnectedInputDeviceStableKey(pad.id());
+	EXPECT_EQ(want, inputProfilesGetDeviceRulesIni());
+	EXPECT_NE(readFile("mainmenu_fx/device_rule/qv.ini").find("DeviceProfiles=" + want), std::string::npos);
+	inputProfilesSetActive(0);
 }
 
 TEST_F(MainMenu, BumpersWrapTheTabsBothWays)
