@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "game/text.h"
+#include "textgbi.h"
 #include "game/bgsvc.h"
 #include "game/gfx.h"
 #include "game/menu.h"
@@ -29,19 +30,8 @@ __attribute__((weak)) s32 g_MenuProjectFromY;
 
 namespace {
 
-inline Gfx *emit(Gfx *gdl, u32 w0, u32 w1)
-{
-	gdl->words.w0 = w0;
-	gdl->words.w1 = w1;
-	return gdl + 1;
-}
-
-inline Gfx *emitPtr(Gfx *gdl, u32 w0, const void *p)
-{
-	gdl->words.w0 = w0;
-	gdl->words.w1 = (uintptr_t)p;
-	return gdl + 1;
-}
+using textgbi::emit;
+using textgbi::emitPtr;
 
 Gfx *fill10(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2)
 {

@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include "game/text.h"
+#include "textgbi.h"
 #include "game/gfx.h"
 #include "game/menu.h"
 #include "lib/vi.h"
@@ -72,19 +73,8 @@ bool s_DiagLogged;
 bool s_PlaneDropWarned;
 u32 s_PlaneDropFrame;
 
-inline Gfx *emit(Gfx *gdl, u32 w0, u32 w1)
-{
-	gdl->words.w0 = w0;
-	gdl->words.w1 = w1;
-	return gdl + 1;
-}
-
-inline Gfx *emitPtr(Gfx *gdl, u32 w0, const void *p)
-{
-	gdl->words.w0 = w0;
-	gdl->words.w1 = (uintptr_t)p;
-	return gdl + 1;
-}
+using textgbi::emit;
+using textgbi::emitPtr;
 
 Gfx *glyphLoad(Gfx *gdl, const struct fontchar *fc)
 {
@@ -94,6 +84,22 @@ Gfx *glyphLoad(Gfx *gdl, const struct fontchar *fc)
 	gdl = emit(gdl, 0xE6000000, 0);
 	gdl = emit(gdl, 0xF3000000, 0x07000000u | lrs << 12 | 0x800);
 	return emit(gdl, 0xE7000000, 0);
+}
+
+/* The plain letters' set-up: palette, tile 0 and the colour of the run. */
+Gfx *plainSetup(Gfx *gdl, u32 colour)
+{
+	gdl = emit(gdl, 0xE7000000, 0);
+	gdl = emit(gdl, 0xBA000E02, 0x0000C000);
+	gdl = emitPtr(gdl, 0xFD100000, s_PlainPalette.bytes);
+	gdl = emit(gdl, 0xE6000000, 0);
+	gdl = emit(gdl, 0xF0000000, 0x0603C000);
+	gdl = emit(gdl, 0xF5400200, 0);
+	gdl = emit(gdl, 0xF2000000, 0x0007C07C);
+	gdl = emit(gdl, 0xFA000000, colour);
+	gdl = emit(gdl, 0xE7000000, 0);
+	g_Blend.colour04 = g_Blend.colour44 = colour;
+	return gdl;
 }
 
 /* The wide texture rectangle (three commands), coordinates in pixels. */
@@ -327,16 +333,7 @@ Gfx *textRenderProjected(Gfx *gdl, s32 *x, s32 *y, const char *text, struct font
 	}
 	s32 sx = *x, sy = *y;
 	s32 lh = lineheight ? lineheight : textDefaultLineHeight(chars);
-	gdl = emit(gdl, 0xE7000000, 0);
-	gdl = emit(gdl, 0xBA000E02, 0x0000C000);
-	gdl = emitPtr(gdl, 0xFD100000, s_PlainPalette.bytes);
-	gdl = emit(gdl, 0xE6000000, 0);
-	gdl = emit(gdl, 0xF0000000, 0x0603C000);
-	gdl = emit(gdl, 0xF5400200, 0);
-	gdl = emit(gdl, 0xF2000000, 0x0007C07C);
-	gdl = emit(gdl, 0xFA000000, colour);
-	gdl = emit(gdl, 0xE7000000, 0);
-	g_Blend.colour04 = g_Blend.colour44 = colour;
+	gdl = plainSetup(gdl, colour);
 
 	s32 px = *x, py = *y;
 	s32 sw = viGetWidth(), sh = viGetHeight();
@@ -405,16 +402,7 @@ Gfx *text0f1552d4(Gfx *gdl, f32 x, f32 y, f32 widthscale, f32 heightscale, const
 	s32 lh = textDefaultLineHeight(chars);
 	s32 th = 0, tw = 0;
 	textMeasure(&th, &tw, text, chars, font, lh);
-	gdl = emit(gdl, 0xE7000000, 0);
-	gdl = emit(gdl, 0xBA000E02, 0x0000C000);
-	gdl = emitPtr(gdl, 0xFD100000, s_PlainPalette.bytes);
-	gdl = emit(gdl, 0xE6000000, 0);
-	gdl = emit(gdl, 0xF0000000, 0x0603C000);
-	gdl = emit(gdl, 0xF5400200, 0);
-	gdl = emit(gdl, 0xF2000000, 0x0007C07C);
-	gdl = emit(gdl, 0xFA000000, colour);
-	gdl = emit(gdl, 0xE7000000, 0);
-	g_Blend.colour04 = g_Blend.colour44 = colour;
+	gdl = plainSetup(gdl, colour);
 	if (!text) {
 		return gdl;
 	}
