@@ -573,8 +573,7 @@ s32 renderMainMenu(struct menudialog *dialog, struct menu *menu, s32 winW, s32 w
 	L.h = 0.8f * disp.y;
 	ImGui::SetNextWindowPos(ImVec2(L.x, L.y));
 	ImGui::SetNextWindowSize(ImVec2(L.w, L.h));
-	const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-		ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings;
+	const ImGuiWindowFlags flags = QVGUI_MENU_WINDOW_FLAGS;
 	const bool open = ImGui::Begin("##main_menu", nullptr, flags);
 	struct menudialogdef *def = dialog->definition;
 	if (open) {
@@ -675,8 +674,7 @@ s32 renderCiDeadPlayer2(struct menudialog *dialog, struct menu *menu, s32 winW, 
 	qvguiCenterPos(w, h, &x, &y);
 	ImGui::SetNextWindowPos(ImVec2(x, y));
 	ImGui::SetNextWindowSize(ImVec2(w, h));
-	const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-		ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings;
+	const ImGuiWindowFlags flags = QVGUI_MENU_WINDOW_FLAGS;
 	if (ImGui::Begin("##ci_dead_p2", nullptr, flags)) {
 		menupoolAcquireDialog(dialog->definition, &g_CtxImGuiMenu);
 	}

@@ -9,6 +9,14 @@ extern s32 s_SettingsSubTab;
 extern bool s_NeedsFocus;
 extern bool s_ControlsNeedsInit;
 
+/* The menu window's flags, shared by the main menu, the redirect and the dead dialog. */
+#define QVGUI_MENU_WINDOW_FLAGS                                                                                \
+	(ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |                        \
+		ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings)
+
+/* A settings-row checkbox over an integer flag; *out is set on a change. */
+bool qvguiSettingsCheck(const char *label, s32 value, s32 *out);
+
 extern "C" {
 /* A key capture of the bindings table: running, and its silent end. */
 bool qvguiSettingsCaptureActive(void);

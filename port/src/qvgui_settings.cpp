@@ -94,7 +94,7 @@ static void s_group(const char *caption, bool first)
 	ImGui::Separator();
 }
 
-static bool s_check(const char *label, s32 value, s32 *out)
+bool qvguiSettingsCheck(const char *label, s32 value, s32 *out)
 {
 	bool v = value != 0;
 	if (qvguiCheckbox(label, &v)) {
@@ -205,8 +205,7 @@ s32 renderCiSettingsRedirect(struct menudialog *dialog, struct menu *menu, s32 w
 	const f32 h = 0.8f * ImGui::GetIO().DisplaySize.y;
 	ImGui::SetNextWindowPos(ImVec2(x, y));
 	ImGui::SetNextWindowSize(ImVec2(w, h));
-	const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-		ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings;
+	const ImGuiWindowFlags flags = QVGUI_MENU_WINDOW_FLAGS;
 	if (!ImGui::Begin("##ci_settings_redirect", nullptr, flags)) {
 		menupoolReleaseDialog(def);
 		ImGui::End();
@@ -322,7 +321,7 @@ void renderSettingsVideo(f32 scale)
 	(void)scale;
 	s32 v;
 	s_group("Display", true);
-	if (s_check("Fullscreen", videoGetFullscreen(), &v)) {
+	if (qvguiSettingsCheck("Fullscreen", videoGetFullscreen(), &v)) {
 		videoSetFullscreen(v);
 	}
 	if (videoGetFullscreen()) {
@@ -336,10 +335,10 @@ void renderSettingsVideo(f32 scale)
 	if (qvguiSliderFloat("UI Scale", &ui, 50.0f, 200.0f, "%.0f%%")) {
 		videoSetUiScaleMult(ui / 100.0f);
 	}
-	if (s_check("Center Window", videoGetCenterWindow(), &v)) {
+	if (qvguiSettingsCheck("Center Window", videoGetCenterWindow(), &v)) {
 		videoSetCenterWindow(v);
 	}
-	if (!videoGetFullscreen() && s_check("Maximize Window", videoGetMaximizeWindow(), &v)) {
+	if (!videoGetFullscreen() && qvguiSettingsCheck("Maximize Window", videoGetMaximizeWindow(), &v)) {
 		videoSetMaximizeWindow(v);
 	}
 
@@ -352,10 +351,10 @@ void renderSettingsVideo(f32 scale)
 	if (qvguiSliderInt("Framerate Limit", &fps, 0, 480, fps == 0 ? "Off" : "%d FPS")) {
 		videoSetFramerateLimit(fps);
 	}
-	if (s_check("Uncap Tickrate", g_TickRateDiv == 0, &v)) {
+	if (qvguiSettingsCheck("Uncap Tickrate", g_TickRateDiv == 0, &v)) {
 		g_TickRateDiv = v ? 0 : 1;
 	}
-	if (s_check("Display FPS", videoGetDisplayFPS(), &v)) {
+	if (qvguiSettingsCheck("Display FPS", videoGetDisplayFPS(), &v)) {
 		videoSetDisplayFPS(v);
 	}
 
@@ -370,13 +369,13 @@ void renderSettingsVideo(f32 scale)
 	if (s_combo("Texture Filtering", videoGetTextureFilter(), filters, 3, 1, &v)) {
 		videoSetTextureFilter((u32)v);
 	}
-	if (s_check("GUI Texture Filtering", videoGetTextureFilter2D(), &v)) {
+	if (qvguiSettingsCheck("GUI Texture Filtering", videoGetTextureFilter2D(), &v)) {
 		videoSetTextureFilter2D(v);
 	}
-	if (s_check("Detail Textures", videoGetDetailTextures(), &v)) {
+	if (qvguiSettingsCheck("Detail Textures", videoGetDetailTextures(), &v)) {
 		videoSetDetailTextures(v);
 	}
-	if (s_check("CRT Filter", qvguiThemeGetScanlineEnabled(), &v)) {
+	if (qvguiSettingsCheck("CRT Filter", qvguiThemeGetScanlineEnabled(), &v)) {
 		qvguiThemeSetScanlineEnabled(v);
 	}
 	if (qvguiThemeGetScanlineEnabled()) {
@@ -397,7 +396,7 @@ void renderSettingsVideo(f32 scale)
 	if (s_combo("HUD Centering", g_HudCenter, hud, 3, 0, &v)) {
 		g_HudCenter = v;
 	}
-	if (s_check("AX64-style Muzzle Flashes", g_BgunAxMuzzleFlashes, &v)) {
+	if (qvguiSettingsCheck("AX64-style Muzzle Flashes", g_BgunAxMuzzleFlashes, &v)) {
 		g_BgunAxMuzzleFlashes = v;
 	}
 	f32 shake = g_ViShakeIntensityMult;
@@ -448,7 +447,7 @@ void renderSettingsAudio(f32 scale)
 		sndSetSoundMode(v);
 	}
 	ImGui::Spacing();
-	if (s_check("Disable MP Death Music", g_MusicDisableMpDeath, &v)) {
+	if (qvguiSettingsCheck("Disable MP Death Music", g_MusicDisableMpDeath, &v)) {
 		g_MusicDisableMpDeath = v;
 	}
 }
@@ -474,7 +473,7 @@ static void s_saveNow(void)
 static void s_options(const char *label, s32 (*get)(s32), void (*set)(s32, s32))
 {
 	s32 v;
-	if (s_check(label, get(0), &v)) {
+	if (qvguiSettingsCheck(label, get(0), &v)) {
 		set(0, v);
 	}
 }
@@ -519,21 +518,21 @@ void renderSettingsGame(f32 scale)
 	}
 
 	ImGui::Separator();
-	if (s_check("Skip Intro", g_SkipIntro, &v)) {
+	if (qvguiSettingsCheck("Skip Intro", g_SkipIntro, &v)) {
 		g_SkipIntro = v;
 		s_saveNow();
 	}
 	if (s_SaveStatus[0]) {
 		ImGui::TextDisabled("%s", s_SaveStatus);
 	}
-	if (s_check("Use Key Reloads", p->usereloads, &v)) {
+	if (qvguiSettingsCheck("Use Key Reloads", p->usereloads, &v)) {
 		p->usereloads = v;
 	}
 	f = p->jumpheight;
 	if (qvguiSliderFloat("Jump Height", &f, 0.0f, 20.0f, qvguiSettingsJumpHeightFormat(f))) {
 		p->jumpheight = f;
 	}
-	if (s_check("Show Dev Releases", updaterGetShowDevReleases(), &v)) {
+	if (qvguiSettingsCheck("Show Dev Releases", updaterGetShowDevReleases(), &v)) {
 		updaterSetShowDevReleases(v);
 		updaterCheckAsync();
 	}
@@ -549,10 +548,10 @@ void renderSettingsGame(f32 scale)
 	s_options("Head Roll", optionsGetHeadRoll, optionsSetHeadRoll);
 
 	s_group("Subtitles", false);
-	if (s_check("In-Game Subtitles", optionsGetInGameSubtitles(), &v)) {
+	if (qvguiSettingsCheck("In-Game Subtitles", optionsGetInGameSubtitles(), &v)) {
 		optionsSetInGameSubtitles(v);
 	}
-	if (s_check("Cutscene Subtitles", optionsGetCutsceneSubtitles(), &v)) {
+	if (qvguiSettingsCheck("Cutscene Subtitles", optionsGetCutsceneSubtitles(), &v)) {
 		optionsSetCutsceneSubtitles(v);
 	}
 

@@ -704,16 +704,6 @@ static bool QvSliderSensUi(const char *label, f32 *value)
 	return true;
 }
 
-static bool s_checkRow(const char *label, s32 value, s32 *out)
-{
-	bool v = value != 0;
-	if (qvguiCheckbox(label, &v)) {
-		*out = v ? 1 : 0;
-		return true;
-	}
-	return false;
-}
-
 static void renderControlsGlobalMouse(void)
 {
 	if (!ImGui::CollapsingHeader("Mouse (global)")) {
@@ -731,10 +721,10 @@ static void renderControlsGlobalMouse(void)
 	qvguiSliderFloat("Crosshair Speed X", &p->mouseaimspeedx, 0.0f, 10.0f, "%.2f");
 	qvguiSliderFloat("Crosshair Speed Y", &p->mouseaimspeedy, 0.0f, 10.0f, "%.2f");
 	s32 v;
-	if (s_checkRow("Invert Y (mouse)", !optionsGetForwardPitch(0), &v)) {
+	if (qvguiSettingsCheck("Invert Y (mouse)", !optionsGetForwardPitch(0), &v)) {
 		optionsSetForwardPitch(0, !v);
 	}
-	if (s_checkRow("Mouse Aim Lock", p->mouseaimmode, &v)) {
+	if (qvguiSettingsCheck("Mouse Aim Lock", p->mouseaimmode, &v)) {
 		p->mouseaimmode = v;
 	}
 	static const char *const locks[] = { "Always Off", "Always On", "Auto" };
@@ -743,10 +733,10 @@ static void renderControlsGlobalMouse(void)
 	if (qvguiCombo("Mouse Lock Mode", &lock, locks, 3)) {
 		inputSetMouseLockMode(lock);
 	}
-	if (s_checkRow("Mouse Enabled", inputMouseIsEnabled(), &v)) {
+	if (qvguiSettingsCheck("Mouse Enabled", inputMouseIsEnabled(), &v)) {
 		inputMouseEnable(v);
 	}
-	if (s_checkRow("Mouse Menu Navigation", g_MenuMouseControl, &v)) {
+	if (qvguiSettingsCheck("Mouse Menu Navigation", g_MenuMouseControl, &v)) {
 		g_MenuMouseControl = v;
 	}
 }
@@ -806,7 +796,7 @@ static void renderControlsGlobalSticks(void)
 		configSave("$S/qv.ini");
 	}
 	s32 inv;
-	if (s_checkRow("Invert look (Y axis)", actionmapGetStickInvertY(), &inv)) {
+	if (qvguiSettingsCheck("Invert look (Y axis)", actionmapGetStickInvertY(), &inv)) {
 		actionmapSetStickInvertY(inv);
 		configSave("$S/qv.ini");
 	}
