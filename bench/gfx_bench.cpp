@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gbi_builder.h"
+#include "gfx_null_api.h"
 #include "gfx_pc_internal.h"
 #include "gfx_opengl.h"
 #include "gfx_recording_api.h"
@@ -27,45 +28,8 @@ using namespace gbi;
 
 namespace {
 
-// [SECTION] a back-end that draws nothing
-
-std::map<std::pair<uint64_t, uint32_t>, GfxProgramLayout> s_programs;
-size_t s_trianglesDrawn;
-
-struct ShaderProgram *s_lookup(uint64_t id0, uint32_t id1)
-{
-	auto it = s_programs.find({id0, id1});
-	return it == s_programs.end() ? nullptr : reinterpret_cast<struct ShaderProgram *>(&it->second);
-}
-
-struct ShaderProgram *s_create(uint64_t id0, uint32_t id1)
-{
-	GfxProgramLayout &p = s_programs[{id0, id1}];
-	gfx_program_layout_init(&p, id0, id1);
-	return reinterpret_cast<struct ShaderProgram *>(&p);
-}
-
-void s_draw(float *, size_t, size_t, const uint16_t *, size_t tris)
-{
-	s_trianglesDrawn += tris;
-}
-
-GfxRenderingAPI makeNullApi()
-{
-	GfxRenderingAPI api = gfx_recording_api;
-	api.unload_shader = [](struct ShaderProgram *) {};
-	api.load_shader = [](struct ShaderProgram *) {};
-	api.create_and_load_new_shader = s_create;
-	api.lookup_shader = s_lookup;
-	api.shader_get_info = gfx_program_layout_info;
-	api.set_sampler_parameters = [](int, bool, uint32_t, uint32_t) {};
-	api.set_depth_mode = [](bool, bool, bool, bool, uint16_t) {};
-	api.set_viewport = [](int, int, int, int) {};
-	api.set_scissor = [](int, int, int, int) {};
-	api.set_use_alpha = [](bool, bool, bool) {};
-	api.draw_triangles = s_draw;
-	return api;
-}
+using gfxnull::makeNullApi;
+using gfxnull::s_trianglesDrawn;
 
 // [SECTION] a stage-sized frame
 

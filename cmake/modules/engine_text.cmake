@@ -34,3 +34,11 @@ if(TARGET qv_text_gl_test)
   target_include_directories(qv_text_gl_test PRIVATE
     ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel)
 endif()
+
+# A full screen of text per frame: building and interpreting, beside their limits.
+qv_bench(qv_text_bench
+  SOURCES bench/text_bench.cpp tests/fixtures/gfx_recording_api.cpp
+  DEPS qv_gfx qv_engine qv_core)
+if(TARGET qv_text_bench)
+  target_include_directories(qv_text_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel)
+endif()
