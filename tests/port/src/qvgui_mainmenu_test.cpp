@@ -261,6 +261,30 @@ TEST_F(MainMenu, ANewControllerGetsARuleWithTheActiveProfile)
 	inputProfilesSetActive(0);
 }
 
+TEST_F(MainMenu, EscapeDuringACaptureEndsOnlyTheCapture)
+{
+	open(0);
+	qvguiMainMenuSetView(2, "test");
+	qvguiSettingsSelectTab(QVGUI_SETTINGS_TAB_INPUT);
+	tick();
+	tick();
+	const InputMapping before = g_ImcGameplay.mappings[ACTION_JUMP];
+	qvguiBindStartCapture(&g_ImcGameplay, ACTION_JUMP, "Jump", 0, 0, -1, 0);
+	const u32 since = sysLogEntryGetSequence();
+	SDL_Event esc = intest::keyEvent(SDL_SCANCODE_ESCAPE);
+	inputEventFilter(nullptr, &esc); // the input layer's last key
+	tapKey(SDL_SCANCODE_ESCAPE);
+	EXPECT_FALSE(qvguiSettingsCaptureActive());
+	EXPECT_EQ(2, qvguiMainMenuGetView()) << "the view ignores the capture's Escape";
+	EXPECT_EQ(0, logCount("MENU_IMGUI: main menu ESC", since));
+	EXPECT_EQ(0, memcmp(&before, &g_ImcGameplay.mappings[ACTION_JUMP], sizeof(before)));
+	// Leaving the view cancels a capture silently.
+	qvguiBindStartCapture(&g_ImcGameplay, ACTION_JUMP, "Jump", 0, 0, -1, 0);
+	qvguiMainMenuSetView(0, "test");
+	tick();
+	EXPECT_FALSE(qvguiSettingsCaptureActive());
+}
+
 TEST_F(MainMenu, BumpersWrapTheTabsBothWays)
 {
 	open(0);
