@@ -234,6 +234,36 @@ TEST_F(TextLoad, FullCacheWarnsAndStillLoads)
 	EXPECT_EQ(mark.count("MEMPC: font cache full -- 'FontUnknown' won't be cached"), 1u);
 }
 
+TEST_F(TextLoad, ResetLoadsTheStagesFacesAndClearsRotation)
+{
+	std::vector<uint8_t> seg = textfix::blockFont();
+	u8 *start = keepSegment(seg);
+	_fonthandelgothicsmSegmentRomStart = start;
+	_fonthandelgothicsmSegmentRomEnd = start + seg.size();
+	struct Case {
+		s32 stage;
+		size_t missing; /* faces without a segment in this test: logged, left null */
+	} cases[] = {{0x5A, 2}, {0x5C, 3}, {0x26, 4}, {0x4E, 5}};
+	for (const Case &c : cases) {
+		textSetRotation90(1);
+		g_Vars.stagenum = c.stage;
+		LogMark mark;
+		textReset();
+		EXPECT_EQ(g_TextRotated90, 0);
+		EXPECT_NE(g_FontHandelGothicSm, nullptr) << c.stage;
+		EXPECT_EQ((u8 *)g_CharsHandelGothicSm, (u8 *)g_FontHandelGothicSm + 680);
+		EXPECT_EQ(g_FontTahoma2, nullptr);
+		EXPECT_EQ(mark.count("has no usable ROM segment"), c.missing) << c.stage;
+	}
+	/* The second stage found the small face in the cache. */
+	g_Vars.stagenum = 0x26;
+	LogMark again;
+	textReset();
+	EXPECT_EQ(again.count("MEMPC: font cache hit"), 1u);
+	_fonthandelgothicsmSegmentRomStart = nullptr;
+	_fonthandelgothicsmSegmentRomEnd = nullptr;
+}
+
 // [SECTION] layout
 
 class TextLayout : public ::testing::Test {
