@@ -509,8 +509,10 @@ extern "C" void playerAllocateMatrices(coord *cam_pos, coord *cam_look, coord *c
 	p->mtxf0064 = mtxf0064;
 	p->mtxf0068 = mtxf0068;
 
-	const coord e = {{(cam_pos->x - p->globaldrawworldoffset.x) * s, (cam_pos->y - p->globaldrawworldoffset.y) * s,
-		(cam_pos->z - p->globaldrawworldoffset.z) * s}};
+	coord e;
+	e.x = (cam_pos->x - p->globaldrawworldoffset.x) * s;
+	e.y = (cam_pos->y - p->globaldrawworldoffset.y) * s;
+	e.z = (cam_pos->z - p->globaldrawworldoffset.z) * s;
 	Mtxf view;
 	mtx00016874(&view, e.x, e.y, e.z, cam_look->x, cam_look->y, cam_look->z, cam_up->x, cam_up->y, cam_up->z);
 	Mtx lookatmtx;

@@ -20,11 +20,15 @@ struct modeldef;
 
 #define MAX_MPCHRS 40
 
-/* Least form of a match character's configuration: the team is all the
- * team-mate walk reads. */
+#if __has_include("game/mplayer.h")
+#include "game/mplayer.h"
+#else
+/* Least form of a match character's configuration until the match module
+ * brings its own: the team is all the team-mate walk reads. */
 typedef struct mpchrconfig {
 	u8 team;
 } mpchrconfig;
+#endif
 
 /* Characters of the match: the players first, then the simulants. */
 extern s32 g_MpNumChrs;

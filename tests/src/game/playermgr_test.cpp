@@ -334,8 +334,10 @@ TEST_F(PlayerMgrTest, BodyWeaponModelsPerHand)
 TEST_F(PlayerMgrTest, AiBuddiesAreTheSimulantsOfTheTeam)
 {
 	allocate({.count = 2});
-	mpchrconfig configs[6] = {{1}, {2}, {1}, {2}, {1}, {3}};
+	const u8 teams[6] = {1, 2, 1, 2, 1, 3};
+	mpchrconfig configs[6] = {};
 	for (s32 i = 0; i < 6; i++) {
+		configs[i].team = teams[i];
 		g_MpAllChrConfigPtrs[i] = &configs[i];
 	}
 	g_MpNumChrs = 6;
