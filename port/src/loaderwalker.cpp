@@ -341,6 +341,7 @@ struct ScanCtx {
 	s32 count = 0;
 	std::atomic<s32> nextLoad{0}; // the first item no loading thread has looked at
 	std::atomic<s32> registering{0}; // 0 before registration, 1 while it runs, 2 once it ran
+	std::atomic<s32> registeredItems{0}; // items registration is done with
 	bool roomMaker = false; // one loading thread makes registration's room (makeRoom)
 	std::atomic<bool> roomTaken{false};
 	bool registered = false; // registerInOrder ran
@@ -504,6 +505,7 @@ void registerInOrder(ScanCtx *ctx)
 			free(it.manifest);
 			it.manifest = nullptr;
 			it.keys = KeyIndex();
+			ctx->registeredItems.store(range.first + i + 1, std::memory_order_relaxed);
 			// Progress every 16 files, counted where they complete in order.
 			if ((i + 1) % 16 == 0 || i + 1 == range.count) {
 				bootProgressUpdate(i + 1, range.count);
@@ -519,11 +521,13 @@ void registerInOrder(ScanCtx *ctx)
 // serial part: the entry pool's next chunk allocated before registration
 // needs it, and the pages of the entries it is about to fill mapped ahead.
 // A fresh page costs a fault on its first write, and registration writes
-// thousands of new entries in a row. This thread loads nothing.
+// thousands of new entries in a row. It stays no further ahead than the
+// items left could need, and loads nothing.
 void makeRoom(ScanCtx *ctx)
 {
 	while (ctx->registering.load(std::memory_order_acquire) != 2 && !bootPoolStopRequested()) {
-		if (catalogPrepareAhead(512) == 0) {
+		const s32 left = ctx->count - ctx->registeredItems.load(std::memory_order_relaxed);
+		if (catalogPrepareAhead(left < 512 ? left : 512) == 0) {
 			platSleepHns(200); // 20 us: far enough ahead for now
 		}
 	}
@@ -664,7 +668,7 @@ void loaderWalkerRunSteps(const char *tierDir, loader_walker_step_t *steps, s32 
 		range.count = (s32)paths.size() - range.first;
 	}
 	ctx.count = (s32)paths.size();
-	ctx.roomMaker = ctx.count >= 64 && bootPoolGetWorkerCount() >= 4;
+	ctx.roomMaker = ctx.count >= 32 && bootPoolGetWorkerCount() >= 4;
 	ctx.items.reset(new WalkItem[paths.size()]);
 	for (size_t i = 0; i < paths.size(); i++) {
 		ctx.items[i].path = std::move(paths[i]);
