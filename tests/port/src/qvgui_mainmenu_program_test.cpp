@@ -8,6 +8,8 @@
 
 #include <stdlib.h>
 
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -136,6 +138,25 @@ TEST(MainMenuProgram, InputTabSavesProfileOne)
 	EXPECT_NE(text.find("# Qorvane Vell 2 input profile\n"), std::string::npos) << text;
 	EXPECT_NE(text.find("# Format: context.P0.ActionName=VK,VK\n"), std::string::npos) << text;
 	EXPECT_NE(text.find(".P0."), std::string::npos) << text;
+}
+
+TEST(MainMenuProgram, SkipIntroIsWrittenAtOnce)
+{
+	unsetenv("QV_HEADLESS");
+	unsetenv("SDL_VIDEODRIVER");
+	Script s(kStartMs);
+	s.key("Down", 3).key("Return").wait(600);         // Settings
+	s.action("ACTION_MENU_TAB_NEXT", 4).wait(600);    // Video -> Game
+	s.key("Down", 6).key("Return").wait(1000);        // Skip Intro
+	s.key("Escape");
+	const std::string dir = "mainmenu_skipintro";
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+	std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
+	std::ofstream(dir + "/script.json", std::ios::binary) << s.json(110);
+	// The file is copied while the program still runs, before any save at exit.
+	programrun::run(dir, "--savedir ./save --smoke script.json --main-menu",
+		"MENU_GRAPH: main menu view 2 -> 0 (close-subview)", "cp save/qv.ini during.ini");
+	EXPECT_EQ("1", configValue(dir + "/during.ini", "Game", "SkipIntro")) << programrun::readFile(dir + "/out.txt");
 }
 
 } // namespace
