@@ -22,3 +22,15 @@ qv_test(qv_objectives_test
 if(TARGET qv_objectives_test)
   target_include_directories(qv_objectives_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/src/game)
 endif()
+
+# Pads-file preparation and the waypoint order over arbitrary pads files.
+qv_fuzz(qv_setup_pads_fuzz SOURCES tests/fuzz/setup_pads_fuzz.cpp DEPS qv_engine qv_core)
+if(TARGET qv_setup_pads_fuzz)
+  target_include_directories(qv_setup_pads_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+# Waypoints sorted by room at 8,192 waypoints against 2% of a 60 Hz frame and the insertion scan.
+qv_bench(qv_setup_waypoints_bench SOURCES bench/setup_waypoints_bench.cpp DEPS qv_engine qv_core)
+if(TARGET qv_setup_waypoints_bench)
+  target_include_directories(qv_setup_waypoints_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()

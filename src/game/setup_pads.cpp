@@ -226,50 +226,82 @@ s32 setupPromoteWaygroupOffsets(void)
 /*
  * Route finding indexes the tables by the numbers in these lists, so a link
  * naming a waypoint or group outside its table disables waypoints (and with
- * them waygroups and random routes).
+ * them waygroups and random routes). Tables and lists may overlap in a
+ * broken file, so promotion can overwrite an end row or a terminator: the
+ * walk here is bounded by the file again and refuses what no longer ends.
  */
 s32 setupCheckWaypointLinks(void)
 {
-	const waypoint *wps = g_StageSetup.waypoints;
-	if (!wps) {
+	if (!g_StageSetup.waypoints) {
 		return 1;
 	}
-	s32 numwps = 0;
-	while (wps[numwps].padnum >= 0) {
-		numwps++;
-	}
-	s32 numgroups = 0;
-	const waygroup *groups = g_StageSetup.waygroups;
-	while (groups && groups[numgroups].neighbours) {
-		numgroups++;
-	}
-	auto bad = [](const char *what, s32 index, s32 link, s32 count) {
-		sysLogPrintf(LOG_WARNING, "SETUP.PADS: invalid %s index=%d link=%d count=%d -- disabling waypoints", what, index,
-				link, count);
+	const u8 *file = s_file();
+	auto bad = [](const char *what, s32 index, s64 link, s32 count) {
+		sysLogPrintf(LOG_WARNING, "SETUP.PADS: invalid %s index=%d link=%lld count=%d -- disabling waypoints", what,
+				index, (long long)link, count);
 		g_StageSetup.waypoints = nullptr;
 		g_StageSetup.waygroups = nullptr;
 		return 0;
 	};
-	for (s32 i = 0; i < numwps; i++) {
-		for (const s32 *l = wps[i].neighbours; *l >= 0; l++) {
-			if ((*l & 0x3fff) >= numwps) {
-				return bad("waypoint link", i, *l, numwps);
+	// Rows up to the end row, all inside the file; -1 when the end row is gone.
+	auto rows = [&](const void *table, bool groups) {
+		const u64 base = (u64)((const u8 *)table - file);
+		for (s32 n = 0;; n++) {
+			const u64 at = base + (u64)n * kRowBytes;
+			if (!setupPadFileContains(at, kRowBytes)) {
+				return -1;
 			}
+			if (groups ? s_readU64(at) == 0 : s_readS32(at) < 0) {
+				return n;
+			}
+		}
+	};
+	const s32 numwps = rows(g_StageSetup.waypoints, false);
+	if (numwps < 0) {
+		return bad("waypoint table end", 0, -1, 0);
+	}
+	const s32 numgroups = g_StageSetup.waygroups ? rows(g_StageSetup.waygroups, true) : 0;
+	if (numgroups < 0) {
+		return bad("waygroup table end", 0, -1, 0);
+	}
+	const waypoint *wps = g_StageSetup.waypoints;
+	const waygroup *groups = g_StageSetup.waygroups;
+	// Every entry of a list below limit (masked), the list ended inside the file; else the bad entry (or -1).
+	auto check = [&](const s32 *list, s32 limit, s32 mask, s64 *badlink) {
+		const u8 *p = (const u8 *)list;
+		if (p < file || !setupPadFileListHasTerminator((u64)(p - file))) {
+			*badlink = -1;
+			return false;
+		}
+		for (u64 at = (u64)(p - file);; at += 4) {
+			const s32 v = s_readS32(at);
+			if (v < 0) {
+				return true;
+			}
+			if ((v & mask) >= limit) {
+				*badlink = v;
+				return false;
+			}
+		}
+	};
+	s64 link = 0;
+	for (s32 i = 0; i < numwps; i++) {
+		if (wps[i].padnum >= g_PadsFile->numpads) {
+			return bad("waypoint padnum", i, wps[i].padnum, g_PadsFile->numpads);
+		}
+		if (!check(wps[i].neighbours, numwps, 0x3fff, &link)) {
+			return bad("waypoint link", i, link, numwps);
 		}
 		if (groups && (wps[i].groupnum < 0 || wps[i].groupnum >= numgroups)) {
 			return bad("waypoint group", i, wps[i].groupnum, numgroups);
 		}
 	}
 	for (s32 i = 0; i < numgroups; i++) {
-		for (const s32 *l = groups[i].neighbours; *l >= 0; l++) {
-			if ((*l & 0x3fff) >= numgroups) {
-				return bad("waygroup link", i, *l, numgroups);
-			}
+		if (!check(groups[i].neighbours, numgroups, 0x3fff, &link)) {
+			return bad("waygroup link", i, link, numgroups);
 		}
-		for (const s32 *m = groups[i].waypoints; *m >= 0; m++) {
-			if (*m >= numwps) {
-				return bad("waygroup member", i, *m, numwps);
-			}
+		if (!check(groups[i].waypoints, numwps, ~0, &link)) {
+			return bad("waygroup member", i, link, numwps);
 		}
 	}
 	return 1;
@@ -412,7 +444,6 @@ void setupPreparePads(void)
 
 	if (setupPromoteWaypointOffsets()) {
 		setupPromoteWaygroupOffsets();
-		setupCheckWaypointLinks();
 	}
 
 	const u64 covers = h->coversoffset;
@@ -434,6 +465,8 @@ void setupPreparePads(void)
 					(unsigned long long)covers, s_fileSize());
 		}
 	}
+	// Last, once nothing more is written into the file (covers may share its bytes in a broken one).
+	setupCheckWaypointLinks();
 }
 
 } // extern "C"

@@ -5,16 +5,20 @@
  * number, in table order. Each room records where its run starts and how
  * many of its waypoints are not flagged.
  *
- * Placing each waypoint by a scan of the list so far is quadratic; since
- * the list stays ordered by room and, inside a room, the run before its
- * first flagged waypoint stays ordered by pad number, the place is found by
- * a binary search in that run of the waypoint's own room. The order is the
- * same (the tests compare it with the scan).
+ * Placing each waypoint by a scan of the list so far is quadratic. The
+ * same order is computed here in n log n: inside a room, the waypoints
+ * before the first flagged one stay ordered by pad number, and placing a
+ * flagged waypoint freezes it together with every waypoint of higher pad
+ * number before it, in front of what was frozen before. So an unflagged
+ * waypoint ends in the chunk of the first later flagged waypoint with a
+ * lower pad number (found with a Fenwick tree of prefix minima over pad
+ * numbers, walking the room backwards), or in the open run at the front;
+ * chunks run newest first, each led by its flagged waypoint and ordered by
+ * pad number, then table order. The tests compare it with the scan.
  */
 #include <string.h>
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "game/bg.h"
@@ -27,12 +31,34 @@
 namespace {
 
 constexpr u32 kPadFlagNoCount = 0x2000;
+constexpr s32 kRoomBias = 512; // rooms are 10-bit signed in the pad header
+constexpr s32 kRoomBuckets = 1024;
+constexpr s32 kMaxPadForKeys = 1 << 23;
 
-struct Entry {
-	s16 index;
+struct Info {
+	s32 room;
 	s32 padnum;
 	bool flagged;
 };
+
+/* The order by the definition: each waypoint placed by a scan of the list so far. */
+void s_scanOrder(const std::vector<Info> &info, s16 *out)
+{
+	s32 n = 0;
+	for (s32 i = 0; i < (s32)info.size(); i++) {
+		s32 j = 0;
+		for (; j < n; j++) {
+			const Info &o = info[(size_t)out[j]];
+			if (info[(size_t)i].room < o.room
+					|| (info[(size_t)i].room == o.room && (o.flagged || info[(size_t)i].padnum < o.padnum))) {
+				break;
+			}
+		}
+		memmove(&out[j + 1], &out[j], (size_t)(n - j) * sizeof(s16));
+		out[j] = (s16)i;
+		n++;
+	}
+}
 
 } // namespace
 
@@ -61,45 +87,95 @@ void setupLoadWaypoints(void)
 		return;
 	}
 
-	std::vector<s32> rooms((size_t)count);
-	std::map<s32, std::vector<Entry>> byroom;
-	std::map<s32, size_t> firstflag;
+	std::vector<Info> info((size_t)count);
+	s32 maxpad = 0;
 	for (s32 i = 0; i < count; i++) {
 		pad p;
 		padUnpack(wps[i].padnum, PADFIELD_ROOM | PADFIELD_FLAGS, &p);
-		rooms[(size_t)i] = p.room;
-		const Entry e{(s16)i, wps[i].padnum, (p.flags & kPadFlagNoCount) != 0};
-		std::vector<Entry> &list = byroom[p.room];
-		size_t &ff = firstflag.try_emplace(p.room, 0).first->second;
-		auto at = std::upper_bound(list.begin(), list.begin() + (ptrdiff_t)ff, e.padnum,
-				[](s32 padnum, const Entry &other) { return padnum < other.padnum; });
-		const size_t pos = (size_t)(at - list.begin());
-		list.insert(at, e);
-		ff = e.flagged ? pos : ff + 1;
+		info[(size_t)i] = {p.room, wps[i].padnum, (p.flags & kPadFlagNoCount) != 0};
+		maxpad = std::max(maxpad, wps[i].padnum);
 	}
 
-	s32 k = 0;
-	for (const auto &[room, list] : byroom) {
-		for (const Entry &e : list) {
-			nums[k++] = e.index;
+	if (maxpad >= kMaxPadForKeys) {
+		s_scanOrder(info, nums);
+	} else {
+		// Waypoints by room, in table order (a counting sort over the 10-bit rooms).
+		std::vector<s32> start(kRoomBuckets + 1, 0);
+		for (const Info &in : info) {
+			start[(size_t)(std::clamp(in.room, -kRoomBias, kRoomBias - 1) + kRoomBias) + 1]++;
+		}
+		for (s32 r = 0; r < kRoomBuckets; r++) {
+			start[(size_t)r + 1] += start[(size_t)r];
+		}
+		std::vector<s32> byroom((size_t)count);
+		std::vector<s32> fill(start.begin(), start.end() - 1);
+		for (s32 i = 0; i < count; i++) {
+			byroom[(size_t)fill[(size_t)(std::clamp(info[(size_t)i].room, -kRoomBias, kRoomBias - 1) + kRoomBias)]++] = i;
+		}
+
+		constexpr s32 kNone = 0x7fffffff;
+		std::vector<s32> tree((size_t)maxpad + 2, kNone); // prefix minima of chunk numbers by pad number + 1
+		std::vector<s32> chunk((size_t)count);
+		std::vector<u64> keys((size_t)count);
+		for (s32 r = 0; r < kRoomBuckets; r++) {
+			const s32 lo = start[(size_t)r], hi = start[(size_t)r + 1];
+			if (lo == hi) {
+				continue;
+			}
+			s32 flagged = 0;
+			for (s32 k = lo; k < hi; k++) {
+				flagged += info[(size_t)byroom[(size_t)k]].flagged;
+			}
+			s32 k = flagged;
+			for (s32 at = hi - 1; at >= lo; at--) {
+				const s32 i = byroom[(size_t)at];
+				const Info &in = info[(size_t)i];
+				if (in.flagged) {
+					chunk[(size_t)i] = --k;
+					for (s32 x = in.padnum + 1; x < (s32)tree.size(); x += x & -x) {
+						tree[(size_t)x] = std::min(tree[(size_t)x], k);
+					}
+				} else {
+					s32 best = kNone;
+					for (s32 x = in.padnum; x > 0; x -= x & -x) {
+						best = std::min(best, tree[(size_t)x]);
+					}
+					chunk[(size_t)i] = best;
+				}
+			}
+			for (s32 at = lo; at < hi; at++) {
+				const s32 i = byroom[(size_t)at];
+				const Info &in = info[(size_t)i];
+				if (in.flagged) {
+					for (s32 x = in.padnum + 1; x < (s32)tree.size(); x += x & -x) {
+						tree[(size_t)x] = kNone;
+					}
+				}
+				// Open run first, then chunks newest first; a chunk's flagged waypoint leads it.
+				const u64 group = chunk[(size_t)i] == kNone ? 0 : (u64)(flagged - chunk[(size_t)i]);
+				keys[(size_t)at] = ((u64)r << 54) | (group << 39) | ((u64)(in.flagged ? 0 : 1) << 38)
+						| ((u64)in.padnum << 15) | (u64)i;
+			}
+		}
+		std::sort(keys.begin(), keys.end());
+		for (s32 k = 0; k < count; k++) {
+			nums[k] = (s16)(keys[(size_t)k] & 0x7fff);
 		}
 	}
 
 	s32 prevroom = -1;
 	bool first = true;
-	for (k = 0; k < count; k++) {
-		const s32 room = rooms[(size_t)nums[k]];
-		const bool inrange = g_Rooms && room >= 0 && room < g_Vars.roomcount;
-		if ((first || room != prevroom) && inrange) {
-			g_Rooms[room].firstwaypoint = (u16)k;
+	for (s32 k = 0; k < count; k++) {
+		const Info &in = info[(size_t)nums[k]];
+		const bool inrange = g_Rooms && in.room >= 0 && in.room < g_Vars.roomcount;
+		if ((first || in.room != prevroom) && inrange) {
+			g_Rooms[in.room].firstwaypoint = (u16)k;
 		}
 		first = false;
-		prevroom = room;
-		pad p;
-		padUnpack(wps[nums[k]].padnum, PADFIELD_FLAGS, &p);
+		prevroom = in.room;
 		// The per-room count is one byte; it stops at 255 rather than wrapping to a wrong small count.
-		if (inrange && !(p.flags & kPadFlagNoCount) && g_Rooms[room].numwaypoints < 0xff) {
-			g_Rooms[room].numwaypoints++;
+		if (inrange && !in.flagged && g_Rooms[in.room].numwaypoints < 0xff) {
+			g_Rooms[in.room].numwaypoints++;
 		}
 	}
 	g_Vars.waypointnums = nums;
