@@ -1,8 +1,6 @@
-/* The model catalog (not built yet). */
+/* An executable without the model catalog (port/src/modelcatalog.cpp) builds no metadata. */
 #include "assetcatalog.h"
-#include "standin.h"
 
-void catalogInit(void)
+__attribute__((weak)) void catalogInit(void)
 {
-	STANDIN();
 }

@@ -323,9 +323,7 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 		order.push_back(s);
 	}
 	order.push_back("BOOT: --extract-assets-only set; netInit() skipped");
-	for (const std::string &s : standins({ "catalogInit" })) {
-		order.push_back(s);
-	}
+	order.push_back("CATALOG: head+body authoring tables: heads=84 bodies=68");
 	order.push_back("STAGE: table init, 87 entries");
 	order.push_back("assetcatalog: base game registration complete (");
 	order.push_back("assetcatalog: registered 282 stage scene files across 87 stages (ASSET_MODEL); skipped 153 already-registered, 0 zero filenums");
