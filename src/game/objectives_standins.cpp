@@ -1,12 +1,14 @@
 /*
- * Weak least forms of what the objectives and the pads preparation call of
- * subsystems not built yet (declared in game/objectivesvc.h): no objective
+ * Weak least forms of what the objectives, the pads preparation and the
+ * setup's model loading call of subsystems not built yet (declared in
+ * game/objectivesvc.h and game/setup_modeldef.h): no objective
  * graph is active, no level graph answers, HUD messages and network
  * messages go nowhere, nobody carries anything, an object with a prop is
  * healthy, and no prop has an on-screen box. The owners replace them; the
  * tests put recording fakes in their place.
  */
 #include "game/objectivesvc.h"
+#include "game/setup_modeldef.h"
 #include "game/pad.h"
 #include "game/prop.h"
 #include "scenario_source_runtime.h"
@@ -182,6 +184,14 @@ QV_WEAK s32 propGetScreenExtent(struct prop *prop, f32 *z, f32 *x1, f32 *y1, f32
 QV_WEAK void trainingSetHolographDone(void)
 {
 	STANDIN();
+}
+
+/* The match manifest loads catalog assets on demand; until it exists every asset counts as loaded. */
+QV_WEAK void manifestEnsureLoaded(s32 kind, const char *id)
+{
+	STANDIN();
+	(void)kind;
+	(void)id;
 }
 
 } // extern "C"
