@@ -352,15 +352,24 @@ s32 textKernStep(struct font *font, const struct fontchar *prev, const struct fo
 	/* Classes are checked at load; the clamp keeps hand-made faces in the table. */
 	u32 a = (u32)prev->kerningindex <= 12 ? (u32)prev->kerningindex : 0;
 	u32 b = (u32)cur->kerningindex <= 12 ? (u32)cur->kerningindex : 0;
-	return 1 - font->kerning[a * 13 + b];
+	return 1 - textKernValue(font, a * 13 + b);
+}
+
+s32 textKernValue(struct font *font, u32 index)
+{
+	/* Payloads come from outside: values past any sensible kerning are held
+	 * to +-1024 so pens and widths never overflow. */
+	s32 k = font->kerning[index < 169 ? index : 0];
+	return k > 1024 ? 1024 : k < -1024 ? -1024 : k;
 }
 
 void textMeasure(s32 *textheight, s32 *textwidth, const char *text, struct fontchar *chars, struct font *font,
 	s32 lineheight)
 {
-	s32 height = 0;
-	s32 width = 0;
-	s32 longest = 0;
+	/* Wide sums, clamped on the way out: texts and line heights come from outside. */
+	s64 height = 0;
+	s64 width = 0;
+	s64 longest = 0;
 	if (text && chars && font) {
 		s32 lh = lineheight ? lineheight : textDefaultLineHeight(chars);
 		const struct fontchar *prev = textGlyphFor(chars, 'H');
@@ -382,7 +391,7 @@ void textMeasure(s32 *textheight, s32 *textwidth, const char *text, struct fontc
 				if (!p[1]) {
 					break; /* a lead byte without its second byte ends the text */
 				}
-				width += (c < 0xC0 ? 12 : 16) - font->kerning[0];
+				width += (c < 0xC0 ? 12 : 16) - textKernValue(font, 0);
 				p += 2;
 			} else {
 				const struct fontchar *cur = textGlyphFor(chars, c);
@@ -395,11 +404,12 @@ void textMeasure(s32 *textheight, s32 *textwidth, const char *text, struct fontc
 			width *= var8007fad0;
 		}
 	}
+	auto clamp32 = [](s64 v) { return (s32)(v > 0x7FFFFFFF ? 0x7FFFFFFF : v < -0x7FFFFFFF ? -0x7FFFFFFF : v); };
 	if (textheight) {
-		*textheight = height;
+		*textheight = clamp32(height);
 	}
 	if (textwidth) {
-		*textwidth = width > longest ? width : longest;
+		*textwidth = clamp32(width > longest ? width : longest);
 	}
 }
 

@@ -184,8 +184,8 @@ void walk(const char *text, struct fontchar *chars, struct font *font, Glyph gly
 			if (!p[1]) {
 				break;
 			}
-			glyph(prev, cur, (c < 0xC0 ? 12 : 16) - font->kerning[0]);
-			prev = cur;
+			/* The predecessor stays, as in measuring. */
+			glyph(prev, cur, (c < 0xC0 ? 12 : 16) - textKernValue(font, 0));
 			p += 2;
 		} else {
 			const struct fontchar *cur = textGlyphFor(chars, c);

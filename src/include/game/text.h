@@ -131,6 +131,8 @@ struct fontchar *textGlyphFor(struct fontchar *chars, u8 byte);
 s32 textDefaultLineHeight(struct fontchar *chars);
 /* 1 - kerning(prev, cur): the pen step before cur is placed. */
 s32 textKernStep(struct font *font, const struct fontchar *prev, const struct fontchar *cur);
+/* A kerning table value, held to +-1024. */
+s32 textKernValue(struct font *font, u32 index);
 
 // [SECTION] 2D primitives
 
