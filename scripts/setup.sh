@@ -13,7 +13,7 @@ PACKAGES=(
   xvfb xauth mesa-utils libgl1-mesa-dri libgl-dev libegl-dev glslang-tools
   python3 python3-numpy python3-shapely python3-pil python3-networkx unzip zip dpkg-dev openssl ca-certificates
   fonts-dejavu-core
-  lame mpg123 sox gdb xdotool libvorbis-dev vorbis-tools time netpbm
+  lame mpg123 sox gdb xdotool libvorbis-dev vorbis-tools time netpbm x11-apps
   assimp-utils nodejs
   python3-mido
 )
