@@ -5,7 +5,9 @@ target_sources(qv_core PRIVATE
   port/src/catalog_checked.cpp
   port/src/catalog_mgr_arena.cpp
   port/src/catalog_mgr_chars.cpp
-  port/src/catalog_mgr_weapon.cpp)
+  port/src/catalog_mgr_weapon.cpp
+  # The mod manager's multiplayer lists for executables without qv_mods.
+  port/src/modmgr_lists_weak.cpp)
 
 qv_test(qv_catalog_mgr_test
   SOURCES tests/port/src/catalog_mgr_test.cpp

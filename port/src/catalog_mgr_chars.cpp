@@ -229,6 +229,35 @@ struct modeldef *s_modeldef(T &t, s32 n, const char *id, s32 fallbackFilenum, as
 	return slot.modeldef;
 }
 
+template <typename T>
+struct modeldef *s_cachedOrLoad(T &t, s32 n, const char *id, s32 fallbackFilenum, asset_data_handle_t (*handleOf)(s32),
+		const char *context)
+{
+	return t.slots[n].modeldef ? t.slots[n].modeldef : s_modeldef(t, n, id, fallbackFilenum, handleOf, context);
+}
+
+template <typename T>
+s32 s_isLoaded(const T &t, s32 n)
+{
+	return s_inRange(n) && t.inited && t.slots[n].modeldef ? 1 : 0;
+}
+
+template <typename T>
+void s_reset(T &t, s32 n)
+{
+	if (s_inRange(n)) {
+		t.slots[n].modeldef = nullptr;
+	}
+}
+
+template <typename T>
+void s_resetAll(T &t)
+{
+	for (auto &slot : t.slots) {
+		slot.modeldef = nullptr;
+	}
+}
+
 } // namespace
 
 extern "C" {
@@ -267,32 +296,25 @@ struct modeldef *catalogManagerGetBodyModeldef(s32 bodynum)
 		return nullptr;
 	}
 	s_ensure(s_Bodies);
-	if (s_Bodies.slots[bodynum].modeldef) {
-		return s_Bodies.slots[bodynum].modeldef;
-	}
-	const char *id = catalogBodyIdByBodynum(bodynum);
+	const char *id = s_Bodies.slots[bodynum].modeldef ? nullptr : catalogBodyIdByBodynum(bodynum);
 	const asset_entry *e = id && id[0] ? assetCatalogResolve(id) : nullptr;
-	return s_modeldef(s_Bodies, bodynum, id, e ? e->source_filenum : -1, catalogGetBodyHandle,
+	return s_cachedOrLoad(s_Bodies, bodynum, id, e ? e->source_filenum : -1, catalogGetBodyHandle,
 			"body manager modeldef fallback");
 }
 
 s32 catalogManagerBodyIsModeldefLoaded(s32 bodynum)
 {
-	return s_inRange(bodynum) && s_Bodies.inited && s_Bodies.slots[bodynum].modeldef ? 1 : 0;
+	return s_isLoaded(s_Bodies, bodynum);
 }
 
 void catalogManagerResetBodyModeldef(s32 bodynum)
 {
-	if (s_inRange(bodynum)) {
-		s_Bodies.slots[bodynum].modeldef = nullptr;
-	}
+	s_reset(s_Bodies, bodynum);
 }
 
 void catalogManagerResetAllBodyModeldefs(void)
 {
-	for (body_data_t &b : s_Bodies.slots) {
-		b.modeldef = nullptr;
-	}
+	s_resetAll(s_Bodies);
 }
 
 void catalogManagerRegisterBody(const char *catalogId, const body_data_t *record)
@@ -363,28 +385,23 @@ struct modeldef *catalogManagerGetHeadModeldef(s32 headnum)
 	if (s_Heads.slots[headnum].modeldef) {
 		return s_Heads.slots[headnum].modeldef;
 	}
-	const char *id = catalogHeadIdByHeadnum(headnum);
-	return s_modeldef(s_Heads, headnum, id, (u16)catalogGetHeadFilenumByIndex(headnum), catalogGetHeadHandle,
-			"head manager modeldef fallback");
+	return s_cachedOrLoad(s_Heads, headnum, catalogHeadIdByHeadnum(headnum), (u16)catalogGetHeadFilenumByIndex(headnum),
+			catalogGetHeadHandle, "head manager modeldef fallback");
 }
 
 s32 catalogManagerHeadIsModeldefLoaded(s32 headnum)
 {
-	return s_inRange(headnum) && s_Heads.inited && s_Heads.slots[headnum].modeldef ? 1 : 0;
+	return s_isLoaded(s_Heads, headnum);
 }
 
 void catalogManagerResetHeadModeldef(s32 headnum)
 {
-	if (s_inRange(headnum)) {
-		s_Heads.slots[headnum].modeldef = nullptr;
-	}
+	s_reset(s_Heads, headnum);
 }
 
 void catalogManagerResetAllHeadModeldefs(void)
 {
-	for (head_data_t &h : s_Heads.slots) {
-		h.modeldef = nullptr;
-	}
+	s_resetAll(s_Heads);
 }
 
 void catalogManagerRegisterHead(const char *catalogId, const head_data_t *record)

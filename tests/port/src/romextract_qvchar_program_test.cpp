@@ -9,8 +9,6 @@
 // listing.
 #include <gtest/gtest.h>
 
-#include <stdio.h>
-
 #include <string>
 
 #include "console_model.h"
@@ -20,15 +18,6 @@
 using namespace qvtest;
 
 namespace {
-
-int run(const std::string &base, std::string *log)
-{
-	const std::string cmd = "cd '" + base + "' && timeout 900 '" + romtest::binaryDir() + "/bin/QorvaneVell' --basedir '" +
-			base + "' --savedir ./save --extract-assets-only > out.txt 2>&1";
-	const int rc = romtest::sh(cmd);
-	*log = romtest::readText(base + "/out.txt");
-	return rc;
-}
 
 bool has(const std::string &log, const std::string &text)
 {
@@ -80,24 +69,14 @@ print('heads', counts['heads'], 'bodies', counts['bodies'], 'characters', counts
 
 std::string check(const std::string &data)
 {
-	const std::string script = data + "/../check_chars.py";
-	FILE *f = fopen(script.c_str(), "w");
-	if (!f) {
-		return "";
-	}
-	fputs(k_CheckPy, f);
-	fclose(f);
-	std::string out;
-	romtest::sh(romtest::python3() + " '" + script + "' '" + data + "' '" + romtest::sourceDir() +
-			"/tests/fixtures/typed_archive_check.py'", &out);
-	return out;
+	return romtest::runPythonScript(data + "/../check_chars.py", k_CheckPy,
+			{data, romtest::sourceDir() + "/tests/fixtures/typed_archive_check.py"});
 }
 
 std::string listing(const std::string &data)
 {
-	std::string out;
-	romtest::sh("cd '" + data + "' && ls -l --time-style=+%s.%N heads bodies characters | md5sum", &out);
-	return out;
+	return romtest::folderListing(data + "/heads") + romtest::folderListing(data + "/bodies") +
+			romtest::folderListing(data + "/characters");
 }
 
 TEST(CharExportProgram, FirstStartWritesEveryHeadBodyAndCharacterALaterStartSkips)
@@ -113,7 +92,7 @@ TEST(CharExportProgram, FirstStartWritesEveryHeadBodyAndCharacterALaterStartSkip
 	const std::string data = base + "/data/ntsc-final";
 
 	std::string log;
-	ASSERT_EQ(0, run(base, &log)) << log;
+	ASSERT_EQ(0, romtest::runExtractOnly(base, &log, 900)) << log;
 	EXPECT_TRUE(has(log, "romextract qvhead: written=84 skipped=0 failed=0 total=84")) << log;
 	EXPECT_TRUE(has(log, "romextract qvbody: written=68 skipped=0 failed=0 total=68")) << log;
 	// The placeholder multiplayer table gives every slot one body: the first slot owns its character.
@@ -131,7 +110,7 @@ TEST(CharExportProgram, FirstStartWritesEveryHeadBodyAndCharacterALaterStartSkip
 
 	// A later start: the three fast-cache lines, nothing written.
 	const std::string before = listing(data);
-	ASSERT_EQ(0, run(base, &log)) << log;
+	ASSERT_EQ(0, romtest::runExtractOnly(base, &log, 900)) << log;
 	EXPECT_TRUE(has(log, "romextract qvhead: written=0 skipped=84 failed=0 total=84 (fast-cache)")) << log;
 	EXPECT_TRUE(has(log, "romextract qvbody: written=0 skipped=68 failed=0 total=68 (fast-cache)")) << log;
 	EXPECT_TRUE(has(log, "romextract qvcharacter: written=0 skipped=63 failed=0 total=63 (fast-cache)")) << log;
