@@ -34,3 +34,17 @@ qv_bench(qv_setup_waypoints_bench SOURCES bench/setup_waypoints_bench.cpp DEPS q
 if(TARGET qv_setup_waypoints_bench)
   target_include_directories(qv_setup_waypoints_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
 endif()
+
+# The fixture stage's setup and pads loaded and created with the setup's recording fakes.
+qv_test(qv_setup_fixture_stage_test
+  SOURCES
+    tests/src/game/setup_fixture_stage_test.cpp
+    tests/src/game/setup_fakes.cpp
+    tests/src/game/setup_fakes_pads.cpp
+    tests/fixtures/stage_world.cpp
+  DEPS qv_engine qv_core
+  LIBS nlohmann_json::nlohmann_json)
+if(TARGET qv_setup_fixture_stage_test)
+  target_compile_definitions(qv_setup_fixture_stage_test PRIVATE QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_include_directories(qv_setup_fixture_stage_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/src/game)
+endif()
