@@ -7,7 +7,7 @@ target_sources(qv_engine PRIVATE
   src/game/menuitemkeyboard.cpp
   src/game/menuitemdisplay.cpp
   src/game/menuformat.cpp
-  # STANDIN (weak): text wrapping, objectives, participants and rankings,
+  # STANDIN (weak): text wrapping, objectives,
   # the weapon-set check and the challenge and training texts.
   src/game/menuitem_standins.cpp)
 
@@ -15,7 +15,9 @@ target_sources(qv_engine PRIVATE
 # wrapped as in qv_menu_test but with the items' own initialisation, and the
 # real input module under SDL's dummy video driver for physical typing.
 # (engine_menu.cmake is read before this module.)
-set(QV_MENUITEM_TEST_WRAPS ${QV_MENU_TEST_WRAPS} menuPlaySound)
+# The match's rankings and participants answer from the display tests' fake match.
+set(QV_MENUITEM_TEST_WRAPS ${QV_MENU_TEST_WRAPS} menuPlaySound
+  mpGetPlayerRankings mpGetTeamRankings mpGetNumChrs mpIsParticipantActive mpParticipantConfig)
 list(REMOVE_ITEM QV_MENUITEM_TEST_WRAPS menuitemInit menuBriefingObjectiveName menuBriefingObjectiveDifficulties)
 # The objectives' statuses answer from the display tests' fake table.
 list(APPEND QV_MENUITEM_TEST_WRAPS objectiveCheck)

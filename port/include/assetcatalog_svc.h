@@ -134,6 +134,9 @@ s32 langIsBankLoaded(s32 bank);
 // [SECTION] tables base registration reads: multiplayer, audio, models, weapons
 
 typedef struct mptrack {
+	u8 musicnum;
+	u16 duration; /* seconds */
+	s16 name;     /* language text id */
 	s16 unlockstage; /* solo stage whose completion unlocks the track, negative for always */
 } mptrack;
 typedef struct mpscenariooverview {

@@ -15,6 +15,7 @@
 #include "qvmain.h"
 #include "qvsched.h"
 #include "video.h"
+#include "game/mplayer.h" /* mpchrconfig */
 
 #ifdef __cplusplus
 extern "C" {
@@ -71,23 +72,23 @@ void prefsAgentInit(void);
 
 // [SECTION] multiplayer setup (src/game/mplayer/mplayer.cpp)
 
-/* Least form of the match player configuration: the fields start-up touches. */
+/* A human player's match configuration: the common head (name, look, team,
+ * kill counts), controls, career counters and the last match's medals. */
 typedef struct mpplayerconfig {
+	mpchrconfig base;
 	u8 controlmode;
 	s8 contpad1; /* controller numbers of the player, read as signed */
 	s8 contpad2;
-	u8 gunfuncs;
 	u16 options;
-	/* The player file's fields (name, look and career). */
-	char name[15];
-	char head_id[64];
-	char body_id[64];
-	u8 mpheadnum;
-	u8 mpbodynum;
-	u8 team;
-	u32 displayoptions;
-	u32 kills, deaths, gamesplayed, gameswon, gameslost, distance, accuracy, headshots;
-	u32 damagedealt, painreceived, ammoused, accuracymedals, headshotmedals, killmastermedals, survivormedals;
+	u32 kills, deaths, gamesplayed, gameswon, gameslost, time, distance, accuracy;
+	u32 damagedealt, painreceived, headshots, ammoused, accuracymedals, headshotmedals, killmastermedals,
+		survivormedals;
+	u8 medals; /* last match: 1 kill master, 2 headshot, 4 accuracy, 8 survivor */
+	u8 title;  /* 0..20 */
+	u8 newtitle;
+	u8 gunfuncs[6];
+	u8 handicap; /* 128 neutral */
+	void *client; /* the network client of a remote player */
 } mpplayerconfig;
 #define MAX_MPPLAYERCONFIGS 16
 extern mpplayerconfig g_PlayerConfigsArray[MAX_MPPLAYERCONFIGS];

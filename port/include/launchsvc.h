@@ -94,6 +94,8 @@ typedef struct mpsetup {
 	u16 teamscorelimit;
 	u8 weapons[6];
 	char stage_id[64];
+	char name[18];
+	u8 paused; /* 0 running, 1 paused, 2 ended */
 } mpsetup;
 extern mpsetup g_MpSetup;
 

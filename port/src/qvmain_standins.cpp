@@ -328,32 +328,6 @@ void menugfxCreateBlur(void)
 	STANDIN();
 }
 
-void mpInit(s32 arg)
-{
-	STANDIN();
-	(void)arg;
-}
-
-void mpReset(void)
-{
-	STANDIN();
-}
-
-s32 mpAddParticipantAt(s32 slot, s32 type, s32 team, s32 clientid, s32 localslot)
-{
-	STANDIN();
-	(void)type;
-	(void)team;
-	(void)clientid;
-	(void)localslot;
-	return slot;
-}
-
-void mpEndMatch(void)
-{
-	STANDIN();
-}
-
 // [SECTION] GUI, level editor
 
 void qvguiThemeLateInit(void)

@@ -37,7 +37,7 @@ static u32 *s_playerCounter(mpplayerconfig *c, const char *key)
 		const char *key;
 		u32 *field;
 	} counters[] = {
-		{"displayoptions", &c->displayoptions}, {"kills", &c->kills}, {"deaths", &c->deaths},
+		{"displayoptions", &c->base.displayoptions}, {"kills", &c->kills}, {"deaths", &c->deaths},
 		{"gamesplayed", &c->gamesplayed}, {"gameswon", &c->gameswon}, {"gameslost", &c->gameslost},
 		{"distance", &c->distance}, {"accuracy", &c->accuracy}, {"headshots", &c->headshots},
 		{"damagedealt", &c->damagedealt}, {"painreceived", &c->painreceived}, {"ammoused", &c->ammoused},
@@ -68,25 +68,25 @@ static s32 s_playerKey(sparse_t *p, const char *key, void *ctx)
 		return saveCheckFileVersion(s_tok_int(&v), "player", w->path);
 	}
 	if (strcmp(key, "name") == 0) {
-		s_tok_str(&v, c->name, sizeof(c->name));
+		s_tok_str(&v, c->base.name, sizeof(c->base.name));
 	} else if (strcmp(key, "head_id") == 0) {
-		s_tok_str(&v, c->head_id, sizeof(c->head_id));
-		const s32 index = s_mpIndexOf(c->head_id, ASSET_HEAD);
+		s_tok_str(&v, c->base.head_id, sizeof(c->base.head_id));
+		const s32 index = s_mpIndexOf(c->base.head_id, ASSET_HEAD);
 		if (index >= 0) {
-			c->mpheadnum = (u8)index;
+			c->base.mpheadnum = (u8)index;
 		}
 	} else if (strcmp(key, "body_id") == 0) {
-		s_tok_str(&v, c->body_id, sizeof(c->body_id));
-		const s32 index = s_mpIndexOf(c->body_id, ASSET_BODY);
+		s_tok_str(&v, c->base.body_id, sizeof(c->base.body_id));
+		const s32 index = s_mpIndexOf(c->base.body_id, ASSET_BODY);
 		if (index >= 0) {
-			c->mpbodynum = (u8)index;
+			c->base.mpbodynum = (u8)index;
 		}
 	} else if (strcmp(key, "mpheadnum") == 0) {
 		mpchrSetHeadByIndex(c, s_tok_int(&v));
 	} else if (strcmp(key, "mpbodynum") == 0) {
 		mpchrSetBodyByIndex(c, s_tok_int(&v));
 	} else if (strcmp(key, "team") == 0) {
-		c->team = (u8)s_tok_uint(&v);
+		c->base.team = (u8)s_tok_uint(&v);
 	} else if (strcmp(key, "controlmode") == 0) {
 		c->controlmode = (u8)s_tok_uint(&v);
 	} else if (strcmp(key, "options") == 0) {
@@ -134,13 +134,13 @@ s32 saveSaveMpPlayer(const char *name, s32 playernum)
 	writeJsonString(out, "name", player);
 	out += ",\n";
 	char id[64];
-	snprintf(id, sizeof(id), "%s", c->head_id);
+	snprintf(id, sizeof(id), "%s", c->base.head_id);
 	writeJsonString(out, "head_id", id);
 	out += ",\n";
-	snprintf(id, sizeof(id), "%s", c->body_id);
+	snprintf(id, sizeof(id), "%s", c->base.body_id);
 	writeJsonString(out, "body_id", id);
 	out += ",\n";
-	saveAppendf(out, "  \"team\": %u,\n", (u32)c->team);
+	saveAppendf(out, "  \"team\": %u,\n", (u32)c->base.team);
 	const char *counters[] = {"displayoptions", "kills", "deaths", "gamesplayed", "gameswon", "gameslost", "distance",
 		"accuracy", "headshots", "damagedealt", "painreceived", "ammoused", "accuracymedals", "headshotmedals",
 		"killmastermedals", "survivormedals"};
@@ -302,7 +302,7 @@ s32 saveSaveMpSetup(const char *name)
 	snprintf(id, sizeof(id), "%s", g_MatchConfig.scenario_id[0] ? g_MatchConfig.scenario_id : mode ? mode : "");
 	writeJsonString(out, "scenario_id", id);
 	out += ",\n";
-	snprintf(id, sizeof(id), "%s", s.stage_id);
+	snprintf(id, sizeof(id), "%.63s", s.stage_id);
 	writeJsonString(out, "stage_id", id);
 	out += ",\n";
 	saveAppendf(out, "  \"timelimit\": %u,\n", (u32)s.timelimit);

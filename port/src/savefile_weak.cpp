@@ -38,11 +38,11 @@ static void s_setByIndex(char *id, size_t idSize, u8 *num, s32 index, asset_type
 QV_WEAK void mpchrSetHeadByIndex(struct mpplayerconfig *config, s32 index)
 {
 	STANDIN();
-	s_setByIndex(config->head_id, sizeof(config->head_id), &config->mpheadnum, index, ASSET_HEAD);
+	s_setByIndex(config->base.head_id, sizeof(config->base.head_id), &config->base.mpheadnum, index, ASSET_HEAD);
 }
 
 QV_WEAK void mpchrSetBodyByIndex(struct mpplayerconfig *config, s32 index)
 {
 	STANDIN();
-	s_setByIndex(config->body_id, sizeof(config->body_id), &config->mpbodynum, index, ASSET_BODY);
+	s_setByIndex(config->base.body_id, sizeof(config->base.body_id), &config->base.mpbodynum, index, ASSET_BODY);
 }

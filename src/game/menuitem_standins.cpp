@@ -3,9 +3,8 @@
  * (declared in game/menuitemsvc.h). All are weak: the real service
  * replaces its stand-in wherever it is linked.
  *
- * Text wrapping breaks at spaces by the measurer's widths; there are no
- * participants, rankings or challenge and
- * training texts; the weapon set always matches.
+ * There are no challenge and training texts; the weapon set
+ * always matches.
  */
 #include <string.h>
 
@@ -20,40 +19,6 @@ extern "C" {
 /* STANDIN (data): the session's role and game mode without the network library. */
 WEAK s32 g_NetMode;
 WEAK u8 g_NetGameMode;
-
-WEAK s32 mpGetPlayerRankings(ranking *rankings)
-{
-	STANDIN();
-	(void)rankings;
-	return 0;
-}
-
-WEAK s32 mpGetTeamRankings(ranking *rankings)
-{
-	STANDIN();
-	(void)rankings;
-	return 0;
-}
-
-WEAK s32 mpGetNumChrs(void)
-{
-	STANDIN();
-	return 0;
-}
-
-WEAK s32 mpIsParticipantActive(s32 index)
-{
-	STANDIN();
-	(void)index;
-	return 0;
-}
-
-WEAK mpchrconfig *mpParticipantConfig(s32 slot)
-{
-	STANDIN();
-	(void)slot;
-	return nullptr;
-}
 
 WEAK s32 mpWeaponSetMatches(void)
 {

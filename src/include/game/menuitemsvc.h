@@ -8,6 +8,7 @@
  * src/game/menuitem_standins.cpp; the real service replaces them.
  */
 #include "types.h"
+#include "game/mplayer.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -25,42 +26,9 @@ s32 objectiveCheck(s32 index);
 /* The last status the server announced per objective (network clients). */
 extern u32 g_ObjectiveStatuses[10];
 
-/* Common head of a player's or simulant's match configuration. */
-typedef struct mpchrconfig {
-	char name[15];
-	char head_id[64];
-	char body_id[64];
-	u8 mpheadnum;
-	u8 mpbodynum;
-	u8 team;
-	u32 displayoptions;
-	u16 unk18;
-	u16 unk1a;
-	u16 unk1c;
-	s8 placement;
-	s32 rankablescore;
-	s16 killcounts[40];
-	s16 numdeaths;
-	s16 numpoints;
-	s16 unk40;
-} mpchrconfig;
+/* mpchrconfig, ranking, the rankings and the participant lookups are in
+ * game/mplayer.h. */
 
-typedef struct ranking {
-	mpchrconfig *mpchr;
-	u32 teamnum;
-	u32 positionindex;
-	u8 unk0c;
-	s32 score;
-} ranking;
-
-/* Fill up to 40 player rows or 8 team rows; the number of rows. */
-s32 mpGetPlayerRankings(ranking *rankings);
-s32 mpGetTeamRankings(ranking *rankings);
-s32 mpGetNumChrs(void);
-s32 mpIsParticipantActive(s32 index);
-/* The configuration of participant slot n (players 0..7, simulants 8 + n);
- * null when there is none. */
-mpchrconfig *mpParticipantConfig(s32 slot);
 /* 1 while the chosen weapon set is the active one (weapon-slot items). */
 s32 mpWeaponSetMatches(void);
 

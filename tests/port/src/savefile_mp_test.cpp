@@ -50,11 +50,11 @@ struct SaveMp : ::testing::Test {
 TEST_F(SaveMp, PlayerRoundTripWithCatalogIds)
 {
 	mpplayerconfig &c = g_PlayerConfigsArray[2];
-	strcpy(c.head_id, "mod:head_a");
-	strcpy(c.body_id, "mod:body_a");
-	c.mpheadnum = 7;
-	c.mpbodynum = 5;
-	c.team = 3;
+	strcpy(c.base.head_id, "mod:head_a");
+	strcpy(c.base.body_id, "mod:body_a");
+	c.base.mpheadnum = 7;
+	c.base.mpbodynum = 5;
+	c.base.team = 3;
 	c.kills = 4000000000u;
 	c.survivormedals = 9;
 	c.controlmode = 2;
@@ -66,8 +66,8 @@ TEST_F(SaveMp, PlayerRoundTripWithCatalogIds)
 		python(file, "d[\"name\"], d[\"head_id\"], d[\"kills\"], d[\"options\"], list(d)[-1]"));
 	memset(&c, 0, sizeof(c));
 	ASSERT_EQ(0, saveLoadMpPlayer("Long Player Name 123", 2));
-	EXPECT_STREQ("Long Player Na", c.name);
-	memcpy(c.name, want.name, sizeof(c.name));
+	EXPECT_STREQ("Long Player Na", c.base.name);
+	memcpy(c.base.name, want.base.name, sizeof(c.base.name));
 	EXPECT_EQ(0, memcmp(&want, &c, sizeof(want)));
 
 	EXPECT_EQ(-1, saveSaveMpPlayer("x", 8));
@@ -78,18 +78,18 @@ TEST_F(SaveMp, PlayerRoundTripWithCatalogIds)
 TEST_F(SaveMp, PlayerIdsThatNameNothingKeepTheirNumbers)
 {
 	mpplayerconfig &c = g_PlayerConfigsArray[0];
-	c.mpheadnum = 11;
-	c.mpbodynum = 12;
+	c.base.mpheadnum = 11;
+	c.base.mpbodynum = 12;
 	writeText(dir + "/player_P.json", "{\"version\": 1, \"head_id\": \"mod:not_installed\", \"body_id\": \"base:head_b\"}");
 	ASSERT_EQ(0, saveLoadMpPlayer("P", 0));
-	EXPECT_STREQ("mod:not_installed", c.head_id);
-	EXPECT_EQ(11, c.mpheadnum);
-	EXPECT_EQ(12, c.mpbodynum); // a head's id is not a body
+	EXPECT_STREQ("mod:not_installed", c.base.head_id);
+	EXPECT_EQ(11, c.base.mpheadnum);
+	EXPECT_EQ(12, c.base.mpbodynum); // a head's id is not a body
 	// A later list index wins and overwrites the id.
 	writeText(dir + "/player_P.json", "{\"head_id\": \"mod:head_a\", \"mpheadnum\": 3}");
 	ASSERT_EQ(0, saveLoadMpPlayer("P", 0));
-	EXPECT_EQ(3, c.mpheadnum);
-	EXPECT_STREQ("base:head_b", c.head_id);
+	EXPECT_EQ(3, c.base.mpheadnum);
+	EXPECT_STREQ("base:head_b", c.base.head_id);
 	// Refused or cut files change nothing.
 	const mpplayerconfig before = c;
 	for (const char *text : {"{\"team\": 9, \"version\": 3}", "{\"team\": 9, \"kills\": 5", ""}) {

@@ -24,9 +24,10 @@ struct FakeMatch {
 
 } // namespace
 
-/* The match's answers for these tests (they replace the weak stand-ins). */
+/* The match's answers for these tests: the link wraps the match module's
+ * rankings and participant lookups (engine_menuitems.cmake). */
 extern "C" {
-s32 mpGetPlayerRankings(ranking *rankings)
+s32 __wrap_mpGetPlayerRankings(ranking *rankings)
 {
 	for (size_t i = 0; i < s_Match.players.size(); i++) {
 		rankings[i] = s_Match.players[i];
@@ -34,7 +35,7 @@ s32 mpGetPlayerRankings(ranking *rankings)
 	return (s32)s_Match.players.size();
 }
 
-s32 mpGetTeamRankings(ranking *rankings)
+s32 __wrap_mpGetTeamRankings(ranking *rankings)
 {
 	for (size_t i = 0; i < s_Match.teams.size(); i++) {
 		rankings[i] = s_Match.teams[i];
@@ -42,17 +43,17 @@ s32 mpGetTeamRankings(ranking *rankings)
 	return (s32)s_Match.teams.size();
 }
 
-s32 mpGetNumChrs(void)
+s32 __wrap_mpGetNumChrs(void)
 {
 	return (s32)s_Match.active.size();
 }
 
-s32 mpIsParticipantActive(s32 index)
+s32 __wrap_mpIsParticipantActive(s32 index)
 {
 	return s_Match.active.count(index) ? 1 : 0;
 }
 
-mpchrconfig *mpParticipantConfig(s32 slot)
+mpchrconfig *__wrap_mpParticipantConfig(s32 slot)
 {
 	return slot >= 0 && slot < MENU_MAX_PARTICIPANTS && s_Match.active.count(slot) ? &s_Match.configs[slot] : nullptr;
 }

@@ -351,12 +351,12 @@ s32 mpHasSimulants(void)
 	return s_Fakes.simulants;
 }
 
-s32 mpGetActiveBotCount(void)
+s32 __wrap_mpGetActiveBotCount(void)
 {
 	return (s32)s_Fakes.activeParticipants.size();
 }
 
-s32 mpIsParticipantActive(s32 index)
+s32 __wrap_mpIsParticipantActive(s32 index)
 {
 	return s_Fakes.activeParticipants.count(index) ? 1 : 0;
 }
@@ -367,7 +367,7 @@ s32 mpIsSimSlotEnabled(s32 slot)
 	return 1;
 }
 
-mpweapon *mpGetMpWeaponByLocation(s32 location)
+mpweapon *__wrap_mpGetMpWeaponByLocation(s32 location)
 {
 	auto it = s_Fakes.locations.find(location);
 	if (it == s_Fakes.locations.end()) {

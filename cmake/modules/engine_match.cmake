@@ -1,0 +1,35 @@
+# The combat-simulator match: the participant pool with the participants'
+# configurations, the weapon sets, and the rankings, titles, lock, handicap and limits. They
+# sit in the core library beside the player configurations (mplayer.cpp)
+# that start-up, the saves and the network already read there.
+target_sources(qv_core PRIVATE
+  src/game/mplayer/mppool.cpp
+  src/game/mplayer/mprank.cpp
+  src/game/mplayer/mpweaponset.cpp)
+
+qv_test(qv_match_test
+  SOURCES
+    tests/src/game/mplayer/mppool_test.cpp
+    tests/src/game/mplayer/mprank_test.cpp
+    tests/src/game/mplayer/mpweaponset_test.cpp
+  DEPS qv_mods qv_assets qv_engine qv_core)
+
+qv_bench(qv_match_bench SOURCES bench/mprank_bench.cpp DEPS qv_mods qv_assets qv_engine qv_core)
+
+# Match defaults, start, reset, end and awards, the simulants' setup and the music: they read the stage's variables and
+# language texts of the engine library.
+target_sources(qv_engine PRIVATE
+  src/game/mplayer/mpmatch.cpp
+  src/game/mplayer/mpsimulant.cpp
+  src/game/mplayer/mptrack.cpp
+  # STANDIN (weak): cheats, looping sounds, menu music, challenge check,
+  # end-screen menus, simulant characters, network clients, quick team,
+  # random arena, surface patches, manifest, mod names and tracks.
+  src/game/mplayer/mpmatch_standins.cpp)
+
+qv_test(qv_match_engine_test
+  SOURCES
+    tests/src/game/mplayer/mpmatch_test.cpp
+    tests/src/game/mplayer/mpsimulant_test.cpp
+    tests/src/game/mplayer/mptrack_test.cpp
+  DEPS qv_mods qv_assets qv_engine qv_core)

@@ -1,0 +1,56 @@
+#ifndef QV_GAME_MPMATCH_LOCAL_H
+#define QV_GAME_MPMATCH_LOCAL_H
+/*
+ * What the match's reset and end call of subsystems not built yet. Weak
+ * least forms (STANDIN) are in mpmatch_standins.cpp; the owners' real ones
+ * replace them wherever they are linked.
+ */
+#include "types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+extern s32 g_MpEnableMusicSwitching;
+
+/* Nonzero when a cheat was active during the match. */
+s32 mpCheatsActive(void);
+/* Stops every looping sound before the awards are computed. */
+void mpStopLoopingSounds(void);
+void mpStartMenuMusic(void);
+/* The challenge completion check after a challenge match. */
+void mpCheckChallengeCompletion(void);
+/* Closes all players' menus and remembers the end-screen root. */
+void mpCloseMenusForEndScreens(void);
+/* The network session's client records: how many, and the state of one
+ * (above 2: connected and past the handshake). */
+s32 mpNetMaxClients(void);
+s32 mpNetClientState(s32 client);
+/* The setup menus' quick-team simulant configuration. */
+void mpQuickTeamApply(void);
+/* A concrete arena for the random choices 1 (any), 2 (multiplayer), 3 (solo). */
+s32 mpChooseRandomArena(s32 kind);
+/* The arena's sound and surface classes of its patched textures. */
+void mpApplySurfacePatches(const char *stage_id);
+/* The local match content manifest; its entry count and hash. */
+s32 mpBuildLocalManifest(u32 *hash);
+void mpSetNumPlayers(s32 numplayers);
+/* The title code's play mode (5). */
+void mpSetTitleModePlay(void);
+/* The mod manager's name of simulant profile n; null or empty when it has none. */
+const char *mpBotProfileModName(s32 profilenum);
+/* A mod track first (the playlist's next, else the configured one): nonzero
+ * with *result set when it answered. */
+s32 mpChooseModTrack(s32 *result);
+/* Nonzero when solo stage n has a best time on any difficulty. */
+s32 mpSoloStageHasBestTime(s32 stage);
+/* How long the chosen track plays before the next choice, in frames. */
+void mpSetMusicLife(s32 frames);
+/* Removes all simulant characters of the match. */
+void mpRemoveAllSimulantChrs(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,129 @@
+/*
+ * Least forms of what the match's reset and end call of subsystems not built
+ * yet (declared in mpmatch_local.h). All are weak: the owner's real one
+ * replaces its stand-in wherever it is linked.
+ *
+ * No cheat is active; no mod track plays and no solo stage has a best time; sounds, music, menus and simulant characters are left
+ * alone; challenges complete nothing.
+ */
+#include "mpmatch_local.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+/* STANDIN (data): the music's switch flag without the audio library. */
+QV_WEAK s32 g_MpEnableMusicSwitching;
+
+QV_WEAK s32 mpCheatsActive(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK void mpStopLoopingSounds(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void mpStartMenuMusic(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void mpCheckChallengeCompletion(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void mpCloseMenusForEndScreens(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void mpRemoveAllSimulantChrs(void)
+{
+	STANDIN();
+}
+
+QV_WEAK const char *mpBotProfileModName(s32 profilenum)
+{
+	STANDIN();
+	(void)profilenum;
+	return nullptr;
+}
+
+QV_WEAK s32 mpChooseModTrack(s32 *result)
+{
+	STANDIN();
+	(void)result;
+	return 0;
+}
+
+QV_WEAK s32 mpSoloStageHasBestTime(s32 stage)
+{
+	STANDIN();
+	(void)stage;
+	return 0;
+}
+
+QV_WEAK void mpSetMusicLife(s32 frames)
+{
+	STANDIN();
+	(void)frames;
+}
+
+QV_WEAK s32 mpNetMaxClients(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK s32 mpNetClientState(s32 client)
+{
+	STANDIN();
+	(void)client;
+	return 0;
+}
+
+QV_WEAK void mpQuickTeamApply(void)
+{
+	STANDIN();
+}
+
+/* The first multiplayer arena stands in for every random choice. */
+QV_WEAK s32 mpChooseRandomArena(s32 kind)
+{
+	STANDIN();
+	(void)kind;
+	return 0x32;
+}
+
+QV_WEAK void mpApplySurfacePatches(const char *stage_id)
+{
+	STANDIN();
+	(void)stage_id;
+}
+
+QV_WEAK s32 mpBuildLocalManifest(u32 *hash)
+{
+	STANDIN();
+	*hash = 0;
+	return 0;
+}
+
+QV_WEAK void mpSetNumPlayers(s32 numplayers)
+{
+	STANDIN();
+	(void)numplayers;
+}
+
+QV_WEAK void mpSetTitleModePlay(void)
+{
+	STANDIN();
+}
+
+/* STANDIN (data): the dedicated-server role without the network library. */
+QV_WEAK s32 g_NetDedicated;
+}

@@ -1,0 +1,360 @@
+/*
+ * Rankings and titles of the match, and the setup values they lean on
+ * (scenario safe index, lock player, handicap, team score limit).
+ *
+ * A participant's standing is its rankable value: the score (clamped to
+ * -32768..32767) in the high half, 65535 - deaths (deaths clamped to
+ * 0..65535) in the low half, compared unsigned: higher score first, then
+ * fewer deaths. Teams rank the same way over the sums of their members;
+ * equal teams rank the lower team number first. Ties between players keep
+ * slot order.
+ *
+ * Scenarios other than Combat keep their own scoring in their own modules;
+ * until those exist every scenario scores as Combat.
+ */
+#include "bootsvc.h"
+#include "framesvc.h"
+#include "game/bossfile.h"
+#include "game/mplayer.h"
+#include "lib/rng.h"
+#include "system.h"
+
+/* The session role when the network library is not linked: offline. */
+__attribute__((weak)) s32 g_NetMode;
+
+mplockinfo g_MpLockInfo = {0, -1, -1, -1, -1};
+
+#define MPOPTION_TEAMSENABLED 0x00000002
+
+static bool s_teamsOn(void)
+{
+	return (g_MpSetup.options & MPOPTION_TEAMSENABLED) != 0;
+}
+
+/* Team numbers from files and peers are read as the HUD reads them: above 7 is 7. */
+static s32 s_team(const mpchrconfig *c)
+{
+	return c->team < MP_MAX_TEAMS ? c->team : MP_MAX_TEAMS - 1;
+}
+
+// [SECTION] scenario index and score
+
+s32 scenarioIndexIsValid(s32 n)
+{
+	return n >= 0 && n < MPSCENARIO_COUNT;
+}
+
+s32 scenarioGetSafeIndex(const char *caller)
+{
+	const s32 scenario = g_MpSetup.scenario;
+	if (scenarioIndexIsValid(scenario)) {
+		return scenario;
+	}
+	sysLogPrintf(LOG_WARNING, "SCENARIO.MISS: %s invalid scenario=%d; using Combat", caller ? caller : "(unknown)",
+		scenario);
+	return MPSCENARIO_COMBAT;
+}
+
+void scenarioCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths)
+{
+	scenarioGetSafeIndex("scenarioCalculatePlayerScore");
+	s32 total = 0;
+	const bool teams = s_teamsOn();
+	for (s32 i = 0; i < MP_MAX_PARTICIPANTS; i++) {
+		const s32 kills = mpchr->killcounts[i];
+		const mpchrconfig *victim = mpIsParticipantActive(i) ? mpParticipantConfig(i) : nullptr;
+		if (i == slot || (teams && victim && s_team(victim) == s_team(mpchr))) {
+			total -= kills;
+		} else {
+			total += kills;
+		}
+	}
+	*score = total;
+	*deaths = mpchr->numdeaths;
+}
+
+s32 scenarioGetMaxTeams(void)
+{
+	scenarioGetSafeIndex("scenarioGetMaxTeams");
+	return MP_MAX_TEAMS;
+}
+
+// [SECTION] rankings
+
+u32 mpRankableValue(s32 score, s32 deaths)
+{
+	const s32 s = score < -32768 ? -32768 : score > 32767 ? 32767 : score;
+	const s32 d = deaths < 0 ? 0 : deaths > 65535 ? 65535 : deaths;
+	return ((u32)(s + 32768) << 16) | (u32)(65535 - d);
+}
+
+s32 mpCalculateTeamScore(s32 teamnum, s32 *score)
+{
+	s32 sum = 0;
+	s32 deaths = 0;
+	bool any = false;
+	for (s32 i = mpParticipantFirst(); i >= 0; i = mpParticipantNext(i)) {
+		mpchrconfig *c = mpParticipantConfig(i);
+		if (!c || s_team(c) != teamnum) {
+			continue;
+		}
+		s32 s = 0;
+		s32 d = 0;
+		scenarioCalculatePlayerScore(c, i, &s, &d);
+		sum += s;
+		deaths += d;
+		any = true;
+	}
+	if (!any) {
+		return 0;
+	}
+	*score = sum;
+	return (s32)mpRankableValue(sum, deaths);
+}
+
+s32 mpGetTeamRankings(ranking *rankings)
+{
+	u32 values[MP_MAX_TEAMS];
+	s32 scores[MP_MAX_TEAMS];
+	bool present[MP_MAX_TEAMS];
+	for (s32 t = 0; t < MP_MAX_TEAMS; t++) {
+		scores[t] = 0;
+		bool member = false;
+		for (s32 i = mpParticipantFirst(); i >= 0 && !member; i = mpParticipantNext(i)) {
+			const mpchrconfig *c = mpParticipantConfig(i);
+			member = c && s_team(c) == t;
+		}
+		present[t] = member;
+		values[t] = member ? (u32)mpCalculateTeamScore(t, &scores[t]) : 0;
+	}
+	s32 count = 0;
+	for (;;) {
+		s32 best = -1;
+		// From 7 down with >=: a tie goes to the lower team number.
+		for (s32 t = MP_MAX_TEAMS - 1; t >= 0; t--) {
+			if (present[t] && (best < 0 || values[t] >= values[best])) {
+				best = t;
+			}
+		}
+		if (best < 0) {
+			break;
+		}
+		ranking &r = rankings[count++];
+		r.mpchr = nullptr;
+		r.teamnum = (u32)best;
+		r.positionindex = (u32)count;
+		r.unk0c = 0;
+		r.score = scores[best];
+		present[best] = false;
+	}
+	return count;
+}
+
+s32 mpGetPlayerRankings(ranking *rankings)
+{
+	ranking teamrankings[MP_MAX_TEAMS];
+	const bool teams = s_teamsOn();
+	const s32 numteams = teams ? mpGetTeamRankings(teamrankings) : 0;
+
+	struct Row {
+		s32 slot;
+		s32 score;
+		u32 value;
+	} rows[MP_MAX_PARTICIPANTS];
+	s32 count = 0;
+	for (s32 i = mpParticipantFirst(); i >= 0 && count < MP_MAX_PARTICIPANTS; i = mpParticipantNext(i)) {
+		mpchrconfig *c = mpParticipantConfig(i);
+		if (!c) {
+			continue;
+		}
+		s32 score = 0;
+		s32 deaths = 0;
+		scenarioCalculatePlayerScore(c, i, &score, &deaths);
+		const u32 value = mpRankableValue(score, deaths);
+		// A new entry goes after the existing equal ones.
+		s32 at = count;
+		while (at > 0 && rows[at - 1].value < value) {
+			rows[at] = rows[at - 1];
+			at--;
+		}
+		rows[at] = {i, score, value};
+		count++;
+	}
+
+	s32 winner = -1;
+	s32 loser = -1;
+	for (s32 j = 0; j < count; j++) {
+		mpchrconfig *c = mpParticipantConfig(rows[j].slot);
+		ranking &r = rankings[j];
+		r.mpchr = c;
+		r.teamnum = (u32)rows[j].slot;
+		r.positionindex = (u32)j;
+		r.unk0c = 0;
+		r.score = rows[j].score;
+		if (teams) {
+			s32 k = 0;
+			while (k < numteams && (s32)teamrankings[k].teamnum != s_team(c)) {
+				k++;
+			}
+			if (k >= numteams) {
+				k = numteams > 0 ? numteams - 1 : 0;
+			}
+			c->placement = (s8)k;
+			c->rankablescore = 255 - k;
+		} else {
+			c->placement = (s8)j;
+			c->rankablescore = (s32)rows[j].value;
+		}
+		if (rows[j].slot < 4) {
+			if (winner < 0) {
+				winner = rows[j].slot;
+			}
+			loser = rows[j].slot;
+		}
+	}
+	g_MpLockInfo.lastwinner = (s8)winner;
+	g_MpLockInfo.lastloser = (s8)loser;
+	if (mpGetLockType() == 3) {
+		mpChooseRandomLockPlayer();
+	}
+	return count;
+}
+
+// [SECTION] best of four
+
+/* The first n values (n at most 4); ties are settled by a coin per comparison,
+ * drawn in order, as peers and replays draw them. */
+template <typename T, typename Better>
+static s32 s_bestOf(s32 count, const T (&v)[4], Better better)
+{
+	if (count < 2) {
+		return 0;
+	}
+	const s32 n = count > 4 ? 4 : count;
+	s32 best = 0;
+	for (s32 i = 1; i < n; i++) {
+		if (better(v[i], v[best])) {
+			best = i;
+		} else if (v[i] == v[best] && (rngRandom() % 2) == 0) {
+			best = i;
+		}
+	}
+	return best;
+}
+
+s32 mpFindMaxInt(s32 count, s32 v0, s32 v1, s32 v2, s32 v3)
+{
+	const s32 v[4] = {v0, v1, v2, v3};
+	return s_bestOf(count, v, [](s32 a, s32 b) { return a > b; });
+}
+
+s32 mpFindMinInt(s32 count, s32 v0, s32 v1, s32 v2, s32 v3)
+{
+	const s32 v[4] = {v0, v1, v2, v3};
+	return s_bestOf(count, v, [](s32 a, s32 b) { return a < b; });
+}
+
+s32 mpFindMaxFloat(s32 count, f32 v0, f32 v1, f32 v2, f32 v3)
+{
+	const f32 v[4] = {v0, v1, v2, v3};
+	return s_bestOf(count, v, [](f32 a, f32 b) { return a > b; });
+}
+
+s32 mpFindMinFloat(s32 count, f32 v0, f32 v1, f32 v2, f32 v3)
+{
+	const f32 v[4] = {v0, v1, v2, v3};
+	return s_bestOf(count, v, [](f32 a, f32 b) { return a < b; });
+}
+
+// [SECTION] titles
+
+void mpCalculatePlayerTitle(struct mpplayerconfig *config)
+{
+	static const u32 tiers[] = {2, 4, 8, 16, 28, 60, 100, 150, 210, 300};
+	const struct {
+		u32 value;
+		u32 factor;
+	} counters[] = {
+		{config->kills, 60},
+		{config->gameswon, 3},
+		{config->accuracymedals, 3},
+		{config->headshotmedals, 3},
+		{config->killmastermedals, 3},
+		{config->time, 3600},
+		{config->distance, 300},
+		{config->damagedealt, 3},
+		{config->ammoused, 1500},
+		{config->survivormedals, 3},
+	};
+	u32 points = 0;
+	for (const auto &c : counters) {
+		for (u32 tier : tiers) {
+			if ((u64)c.value < (u64)tier * c.factor) {
+				break;
+			}
+			points++;
+		}
+	}
+	const u32 capped = points < 100 ? points : 100;
+	config->title = (u8)(capped / 5 < 20 ? capped / 5 : 20);
+}
+
+// [SECTION] lock, handicap, limits
+
+s32 mpGetLockType(void)
+{
+	return g_BossFile.locktype;
+}
+
+void mpSetLockType(s32 type)
+{
+	g_BossFile.locktype = (u8)type;
+}
+
+s32 mpChooseRandomLockPlayer(void)
+{
+	const u32 r = rngRandom();
+	s32 i = (s32)((r + 1) % 4);
+	while (i != (s32)(r % 4) && !mpIsParticipantActive(i)) {
+		i = (i + 1) % 4;
+	}
+	g_MpLockInfo.lockedplayernum = (s8)i;
+	return i;
+}
+
+f32 mpHandicapToDamageScale(u8 h)
+{
+	if (g_NetMode != 0) {
+		return 1.0f;
+	}
+	if (h < 127) {
+		const f32 f = h / 127.0f;
+		return f * f * 0.9f + 0.1f;
+	}
+	if (h == 127) {
+		return 1.0f;
+	}
+	const f32 f = (h - 128) / 127.0f + 1.0f;
+	return f * f * 3.0f - 2.0f;
+}
+
+s32 mpCalculateTeamScoreLimit(void)
+{
+	const s32 value = g_MpSetup.teamscorelimit;
+	const s32 scenario = g_MpSetup.scenario;
+	if (mpGetLockType() != 5 || value == 400
+		|| (scenario != MPSCENARIO_COMBAT && scenario != MPSCENARIO_KINGOFTHEHILL)) {
+		return value;
+	}
+	// The effective limit (value + 1) grows with the players: x2, x2.5, x3.
+	switch (mpGetActivePlayerCount()) {
+	case 2:
+		return value * 2 + 1;
+	case 3:
+		return (value * 5 + 5) / 2 - 1;
+	case 4:
+		return value * 3 + 2;
+	default:
+		return value;
+	}
+}

@@ -1,0 +1,272 @@
+#ifndef QV_GAME_MPLAYER_H
+#define QV_GAME_MPLAYER_H
+/*
+ * The combat-simulator match: who takes part (the participant pool), the
+ * per-participant configurations, the scenario dispatch's safe index and
+ * the rankings, titles and limits read by the menus, the HUD and the end
+ * screens.
+ *
+ * Participant slots: 0..7 are human players (player configurations 0..7),
+ * 8..39 simulants (simulant configurations 0..31). The network carries the
+ * used slots as a 64-bit mask, bit i for slot i.
+ *
+ * Main thread only.
+ */
+#include "types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define MP_MAX_PARTICIPANTS 40
+#define MP_MAX_PLAYERS 8
+#define MP_MAX_SIMULANTS 32
+#define MP_MAX_TEAMS 8
+#define MP_NUM_WEAPONS 51
+/* Award bits that count with a single human player. */
+#define MP_SOLO_AWARD_MASK 0x1C670u
+
+// [SECTION] configurations
+
+/* Common head of a player's or simulant's match configuration. */
+typedef struct mpchrconfig {
+	char name[15]; /* ends with a newline before the terminator */
+	char head_id[64];
+	char body_id[64];
+	u8 mpheadnum;
+	u8 mpbodynum;
+	u8 team;
+	u32 displayoptions;
+	u16 unk18;
+	u16 unk1a;
+	u16 unk1c;
+	s8 placement;
+	s32 rankablescore;
+	s16 killcounts[MP_MAX_PARTICIPANTS]; /* own slot: suicides */
+	s16 numdeaths;
+	s16 numpoints;
+	s16 unk40;
+} mpchrconfig;
+
+typedef struct mpbotconfig {
+	mpchrconfig base;
+	u8 unk44[3];
+	u8 type;
+	u8 difficulty; /* 0..5 levels, 6 empty slot */
+} mpbotconfig;
+
+#define MP_BOTDIFF_DISABLED 6
+
+extern mpbotconfig g_BotConfigsArray[MP_MAX_SIMULANTS];
+
+// [SECTION] participant pool
+
+typedef enum ParticipantType {
+	PARTICIPANT_NONE = 0,
+	PARTICIPANT_LOCAL = 1,
+	PARTICIPANT_REMOTE = 2,
+	PARTICIPANT_BOT = 3,
+} ParticipantType;
+
+struct chrdata;
+
+typedef struct mpparticipant {
+	s32 type; /* ParticipantType; 0 = free */
+	u8 team;
+	u8 localslot; /* 255 for simulants */
+	s8 client_id; /* -1 for simulants */
+	mpchrconfig *config;
+	struct chrdata *chr;
+} MpParticipant;
+
+typedef struct mpparticipantpool {
+	MpParticipant *slots;
+	s32 count;
+	s32 capacity;
+} MpParticipantPool;
+
+extern MpParticipantPool g_MpParticipants;
+
+void mpParticipantPoolInit(s32 initial_capacity);
+void mpParticipantPoolFree(void);
+s32 mpParticipantPoolResize(s32 new_capacity);
+s32 mpAddParticipantAt(s32 slot, s32 type, s32 team, s32 client_id, s32 localslot);
+s32 mpAddParticipant(s32 type, s32 team, s32 client_id, s32 localslot);
+void mpRemoveParticipant(s32 index);
+void mpRemoveClientParticipants(s32 client_id);
+void mpClearAllParticipants(void);
+s32 mpIsParticipantActive(s32 index);
+MpParticipant *mpGetParticipant(s32 index);
+s32 mpGetActiveParticipantCount(void);
+s32 mpGetActiveBotCount(void);
+s32 mpGetActivePlayerCount(void);
+s32 mpGetActiveLocalPlayerCount(void);
+s32 mpGetActiveRemotePlayerCount(void);
+s32 mpGetFirstEmptySlot(void);
+s32 mpParticipantFirst(void);
+s32 mpParticipantNext(s32 current);
+s32 mpParticipantFirstOfType(s32 type);
+s32 mpParticipantNextOfType(s32 current, s32 type);
+u64 mpParticipantsEncodeActiveMask(void);
+void mpParticipantsDecodeActiveMask(u64 mask);
+
+/* The configuration of participant slot n (players 0..7, simulants 8 + n);
+ * null outside 0..39. */
+mpchrconfig *mpParticipantConfig(s32 slot);
+/* Active participants. */
+s32 mpGetNumChrs(void);
+/* The n-th active participant in slot order: its configuration (null past
+ * the end) and its slot (0 past the end). */
+mpchrconfig *mpGetChrConfigBySlotNum(s32 n);
+s32 mpGetChrIndexBySlotNum(s32 n);
+
+// [SECTION] scenarios
+
+enum {
+	MPSCENARIO_COMBAT = 0,
+	MPSCENARIO_HOLDTHEBRIEFCASE = 1,
+	MPSCENARIO_HACKERCENTRAL = 2,
+	MPSCENARIO_DEVIVIV = 3,
+	MPSCENARIO_KINGOFTHEHILL = 4,
+	MPSCENARIO_CAPTURETHECASE = 5,
+	MPSCENARIO_COUNT = 6,
+};
+
+s32 scenarioIndexIsValid(s32 n);
+/* The setup's scenario when valid, else 0 with "SCENARIO.MISS: <caller>
+ * invalid scenario=<n>; using Combat" (caller "(unknown)" when null). */
+s32 scenarioGetSafeIndex(const char *caller);
+/* Combat's score when the scenario has none: kills +1, suicides and (teams
+ * on) team kills -1; deaths = numdeaths. */
+void scenarioCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths);
+s32 scenarioGetMaxTeams(void);
+
+// [SECTION] rankings, awards and titles
+
+typedef struct ranking {
+	mpchrconfig *mpchr;
+	u32 teamnum; /* team row: team number; player row: participant slot */
+	u32 positionindex;
+	u8 unk0c;
+	s32 score;
+} ranking;
+
+/* Higher score first, then fewer deaths (score clamped to s16, deaths to u16). */
+u32 mpRankableValue(s32 score, s32 deaths);
+s32 mpCalculateTeamScore(s32 teamnum, s32 *score);
+/* Up to 8 team rows / 40 player rows; the number of rows. */
+s32 mpGetTeamRankings(ranking *rankings);
+s32 mpGetPlayerRankings(ranking *rankings);
+s32 mpFindMaxInt(s32 count, s32 v0, s32 v1, s32 v2, s32 v3);
+s32 mpFindMinInt(s32 count, s32 v0, s32 v1, s32 v2, s32 v3);
+s32 mpFindMaxFloat(s32 count, f32 v0, f32 v1, f32 v2, f32 v3);
+s32 mpFindMinFloat(s32 count, f32 v0, f32 v1, f32 v2, f32 v3);
+struct mpplayerconfig;
+void mpCalculatePlayerTitle(struct mpplayerconfig *config);
+
+/* End of match: two award texts per human player (null when none), medals,
+ * career counters, statistics and titles. */
+void mpCalculateAwards(void);
+const char *mpGetAwardText(s32 playernum, s32 which);
+
+// [SECTION] match lifecycle
+
+struct chrdata;
+extern s32 g_MpNumChrs;
+extern struct chrdata *g_MpAllChrPtrs[MP_MAX_PARTICIPANTS];
+extern mpchrconfig *g_MpAllChrConfigPtrs[MP_MAX_PARTICIPANTS];
+/* The simulant commands of the active menu, per scenario. */
+extern u8 g_AmBotCommands[9];
+/* 0..11 predefined, 12 and 13 random, 14 custom. */
+extern s32 g_MpWeaponSetNum;
+extern u8 g_MpWeaponSetRandomFilters[MP_NUM_WEAPONS];
+
+void mpInit(s32 resetplayers);
+/* Fixes participants and options, resolves the arena and asks for the stage. */
+void mpStartMatch(void);
+void mpPlayerSetDefaults(s32 playernum, s32 autonames);
+void mpSetDefaultNamesIfEmpty(void);
+void mpReset(void);
+void mpEndMatch(void);
+void mpClearRuntimeChrState(void);
+
+// [SECTION] simulants
+
+#define MP_NUM_BOTPROFILES 18
+
+/* The 18 profiles (g_BotProfiles) and 43 tracks (g_MpTracks) are declared in
+ * assetcatalog_svc.h, whose base registration reads them. */
+/* A simulant's difficulty per number of human players (every setter writes all eight). */
+extern u8 g_MpSimulantDifficultiesPerNumPlayers[MP_MAX_SIMULANTS][MP_MAX_PLAYERS];
+
+/* Type != 0: the first profile of that type; type 0: the first of that difficulty; -1 none. */
+s32 mpFindBotProfile(s32 type, s32 difficulty);
+s32 mpFindUnusedTeamNum(void);
+s32 mpGetSlotForNewBot(void);
+void mpSetBotDifficulty(s32 botnum, s32 difficulty);
+void mpBotSetDefaults(s32 botnum);
+void mpGenerateBotNames(void);
+void mpCreateBotFromProfile(s32 botnum, s32 profilenum);
+void mpRemoveSimulant(s32 botnum);
+/* The new simulant's number, -1 when every slot is taken. */
+s32 mpCopySimulant(s32 botnum);
+
+// [SECTION] music
+
+#define MP_NUM_TRACKS 43
+
+s32 mpIsTrackUnlocked(s32 tracknum);
+s32 mpGetNumUnlockedTracks(void);
+/* The track at a position among the unlocked ones; 43 when absent. */
+s32 mpGetTrackNumAtSlotIndex(s32 slot);
+s32 mpIsMultiTrackSlotEnabled(s32 tracknum);
+void mpSetMultiTrackSlotEnabled(s32 tracknum, s32 on);
+/* The music number of the next match track (-2: a mod file plays; -1: none). */
+s32 mpChooseTrack(void);
+
+// [SECTION] weapon sets
+
+#define MP_NUM_PREDEFINED_WEAPONSETS 12
+
+struct mpweapon;
+extern s32 g_MpWeaponRandomFilterNum;
+/* Unlocked MP weapons; the row at a position of that list (-1 past the end). */
+s32 mpGetNumWeaponOptions(void);
+s32 mpGetWeaponRowAtPosition(s32 pos);
+s32 mpGetWeaponSetNameId(s32 setnum);
+s32 mpWeaponSetIsAvailable(s32 setnum);
+/* Fills the setup's six slots from g_MpWeaponSetNum (12, 13 draw at random). */
+void mpApplyWeaponSet(void);
+/* g_MpWeaponSetNum = the first available predefined set equal to the slots, else 14. */
+void mpFindMatchingWeaponSet(void);
+/* The row for weapon-spawn location i: the (i+1)-th enabled slot, cyclically;
+ * row 0 when all six are disabled. */
+struct mpweapon *mpGetMpWeaponByLocation(s32 location);
+
+// [SECTION] setup values
+
+typedef struct mplockinfo {
+	s8 lockedplayernum;
+	s8 lastwinner;
+	s8 lastloser;
+	s8 unk03;
+	s32 unk04; /* last track played, -1 none */
+} mplockinfo;
+
+extern mplockinfo g_MpLockInfo;
+
+/* Lock types: 0 none, 1 last winner, 2 last loser, 3 random, 5 challenge. */
+s32 mpGetLockType(void);
+void mpSetLockType(s32 type);
+s32 mpChooseRandomLockPlayer(void);
+
+/* Damage scale of a handicap byte (128 neutral): 0.1 at 0, 1 at 127/128,
+ * 10 at 255; always 1 in network play. */
+f32 mpHandicapToDamageScale(u8 h);
+s32 mpCalculateTeamScoreLimit(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
