@@ -46,6 +46,13 @@ extern "C" struct prop *weaponCreateForChr(struct chrdata *chr, s32 modelnum, s3
 	return nullptr;
 }
 
+// The cheats, as switches: all off unless a test turns one on.
+static u32 s_Cheats;
+extern "C" s32 cheatIsActive(s32 cheat_id)
+{
+	return cheat_id >= 0 && cheat_id < 32 && (s_Cheats >> cheat_id & 1);
+}
+
 using qvtest::PlayerRoles;
 
 class PlayerMgrTest : public qvtest::PlayerTableTest {};
@@ -362,4 +369,15 @@ TEST_F(PlayerMgrTest, InitSetsDamageScaleAndRoles)
 	EXPECT_EQ(0, g_Vars.varekplayernum);
 	EXPECT_EQ(-1, g_Vars.coopplayernum);
 	EXPECT_EQ(-1, g_Vars.antiplayernum);
+}
+
+TEST_F(PlayerMgrTest, InvincibilityFollowsCheatTwo)
+{
+	s_Cheats = 1u << 2;
+	allocate({.count = 2});
+	s_Cheats = 0;
+	EXPECT_EQ(1, g_Vars.players[0]->invincible);
+	EXPECT_EQ(1, g_Vars.players[1]->invincible);
+	allocate({.count = 1});
+	EXPECT_EQ(0, g_Vars.players[0]->invincible);
 }
