@@ -342,6 +342,7 @@ struct ScanCtx {
 	std::atomic<s32> nextLoad{0}; // the first item no loading thread has looked at
 	std::atomic<s32> registering{0}; // 0 before registration, 1 while it runs, 2 once it ran
 	std::atomic<s32> registeredItems{0}; // items registration is done with
+	s32 releasedItems = 0; // the room maker freed the manifests of the items before it
 	bool roomMaker = false; // one loading thread makes registration's room (makeRoom)
 	std::atomic<bool> roomTaken{false};
 	bool registered = false; // registerInOrder ran
@@ -430,6 +431,14 @@ void loadItem(ScanCtx *ctx, WalkItem &it)
 	it.state.store(2, std::memory_order_release);
 }
 
+// The item's manifest text and key index, once registration is done with it.
+void releaseItem(WalkItem &it)
+{
+	free(it.manifest);
+	it.manifest = nullptr;
+	it.keys = KeyIndex();
+}
+
 // What the kind's prepare step gave the item being registered on this thread.
 thread_local const char *t_Prepared = nullptr;
 
@@ -502,10 +511,11 @@ void registerInOrder(ScanCtx *ctx)
 					r.register_failures++;
 				}
 			}
-			free(it.manifest);
-			it.manifest = nullptr;
-			it.keys = KeyIndex();
-			ctx->registeredItems.store(range.first + i + 1, std::memory_order_relaxed);
+			if (!ctx->roomMaker) {
+				releaseItem(it);
+			}
+			// Done with the item: the room maker may free it from now on.
+			ctx->registeredItems.store(range.first + i + 1, std::memory_order_release);
 			// Progress every 16 files, counted where they complete in order.
 			if ((i + 1) % 16 == 0 || i + 1 == range.count) {
 				bootProgressUpdate(i + 1, range.count);
@@ -526,7 +536,13 @@ void registerInOrder(ScanCtx *ctx)
 void makeRoom(ScanCtx *ctx)
 {
 	while (ctx->registering.load(std::memory_order_acquire) != 2 && !bootPoolStopRequested()) {
-		const s32 left = ctx->count - ctx->registeredItems.load(std::memory_order_relaxed);
+		// Registration leaves its items' manifests for this thread to free:
+		// they come from the loading threads' heaps, and freeing there costs.
+		const s32 done = ctx->registeredItems.load(std::memory_order_acquire);
+		for (; ctx->releasedItems < done; ctx->releasedItems++) {
+			releaseItem(ctx->items[(size_t)ctx->releasedItems]);
+		}
+		const s32 left = ctx->count - done;
 		if (catalogPrepareAhead(left < 512 ? left : 512) == 0) {
 			platSleepHns(200); // 20 us: far enough ahead for now
 		}
@@ -678,6 +694,9 @@ void loaderWalkerRunSteps(const char *tierDir, loader_walker_step_t *steps, s32 
 	bootPoolForRangeBlocking(0, ctx.count + 1, scanStep, &ctx);
 	if (!ctx.registered) {
 		registerInOrder(&ctx); // a stopping pool handed index 0 to nobody
+	}
+	for (s32 i = ctx.releasedItems; i < ctx.count; i++) {
+		releaseItem(ctx.items[(size_t)i]); // what the room maker left (all when it did not run)
 	}
 }
 
