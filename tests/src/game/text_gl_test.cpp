@@ -13,6 +13,7 @@
 #include "game/text.h"
 #include "gfx_gl_fixture.h"
 #include "lib/vi.h"
+#include "screen_capture.h"
 #include "text_font_fixture.h"
 
 namespace {
@@ -140,6 +141,39 @@ TEST_F(TextGl, TopClippedKeepsVisibleRowsAndRotatedTurns)
 	EXPECT_GT(cores, 0);
 	EXPECT_EQ(maxx - minx + 1, 9);
 	EXPECT_EQ(maxy - miny + 1, 7);
+}
+
+/* The screen as the user sees it: the Xvfb root window grabbed with xwd,
+ * the number read back from its seven-segment cores. */
+TEST_F(TextGl, ScreenCaptureReadsTheDrawnNumber)
+{
+	const GlFrame &f = frame([&](Gfx *g) {
+		s32 x = 27, y = 13;
+		return textRender(g, &x, &y, "1047", face.chars(), face.fnt(), 0xFF0000FF, 0x006000FF, 200, 200, 0, 0);
+	});
+	screencap::Image own;
+	own.width = (int)f.width;
+	own.height = (int)f.height;
+	for (size_t i = 0; i < f.rgba.size(); i += 4) {
+		own.rgb.insert(own.rgb.end(), {f.rgba[i], f.rgba[i + 1], f.rgba[i + 2]});
+	}
+	auto core = [](screencap::Rgb p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+	EXPECT_EQ(screencap::readSevenSegment(own, core), 1047);
+	screencap::Box box = screencap::find(own, core);
+	EXPECT_EQ(box.x0, 28 + 7); /* the 1's segments stand in its column 7 */
+	EXPECT_EQ(box.y0, 14);
+
+	screencap::Image screen;
+	if (!screencap::capture(&screen)) {
+		GTEST_SKIP() << "xwd or xwdtopnm missing";
+	}
+	EXPECT_EQ(screencap::readSevenSegment(screen, core), 1047);
+	/* The edge is darker than the cores around each segment. */
+	screencap::Box onScreen = screencap::find(screen, core);
+	ASSERT_FALSE(onScreen.empty());
+	screencap::Rgb edge = screen.at(onScreen.x0 + 1, onScreen.y0);
+	EXPECT_LT(edge.r, 80);
+	EXPECT_GT(edge.g, 40);
 }
 
 } // namespace
