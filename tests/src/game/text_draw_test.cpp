@@ -429,4 +429,22 @@ TEST_F(TextDraw, CaptureListDropsPlanesThatDoNotFit)
 	textResetBlends();
 }
 
+TEST_F(TextDraw, FontDiagOncePerProcessWithControlBytesEscaped)
+{
+	/* Whichever test drew first logged it; a fresh text never logs again. */
+	LogMark mark;
+	s32 x = 10, y = 20;
+	textRenderProjected(start(), &x, &y, "A\x1b[2J", face.chars(), face.fnt(), 0xFF, 300, 200, 0, 0);
+	textRenderProjected(start(), &x, &y, "B", face.chars(), face.fnt(), 0xFF, 300, 200, 0, 0);
+	size_t diag = mark.count("FONT_DIAG: chars=");
+	EXPECT_LE(diag, 1u);
+	for (const std::string &l : mark.matching("FONT_DIAG")) {
+		EXPECT_EQ(l.find('\x1b'), std::string::npos) << l;
+	}
+	if (diag == 1) {
+		EXPECT_EQ(mark.count("text='A\\x1b[2J'"), 1u);
+		EXPECT_EQ(mark.count("FONT_DIAG: char 'A' idx=32 baseline=1 h=9 w=4"), 1u);
+	}
+}
+
 } // namespace
