@@ -22,6 +22,7 @@ target_sources(qv_engine PRIVATE
   src/game/mplayer/mpmatch.cpp
   src/game/mplayer/mpsimulant.cpp
   src/game/mplayer/mptrack.cpp
+  src/game/mplayer/mpscenario.cpp
   # STANDIN (weak): cheats, looping sounds, menu music, challenge check,
   # end-screen menus, simulant characters, network clients, quick team,
   # random arena, surface patches, manifest, mod names and tracks.
@@ -32,4 +33,5 @@ qv_test(qv_match_engine_test
     tests/src/game/mplayer/mpmatch_test.cpp
     tests/src/game/mplayer/mpsimulant_test.cpp
     tests/src/game/mplayer/mptrack_test.cpp
+    tests/src/game/mplayer/mpscenario_test.cpp
   DEPS qv_mods qv_assets qv_engine qv_core)

@@ -1,9 +1,10 @@
 #ifndef QV_GAME_MPMATCH_LOCAL_H
 #define QV_GAME_MPMATCH_LOCAL_H
 /*
- * What the match's reset and end call of subsystems not built yet. Weak
- * least forms (STANDIN) are in mpmatch_standins.cpp; the owners' real ones
- * replace them wherever they are linked.
+ * What the match's start, reset, end and scenario dispatch call of
+ * subsystems not built yet. Weak least forms (STANDIN) are in
+ * mpmatch_standins.cpp; the owners' real ones replace them wherever they
+ * are linked.
  */
 #include "types.h"
 
@@ -46,6 +47,19 @@ s32 mpChooseModTrack(s32 *result);
 s32 mpSoloStageHasBestTime(s32 stage);
 /* How long the chosen track plays before the next choice, in frames. */
 void mpSetMusicLife(s32 frames);
+/* The current challenge's name (lock type 5). */
+const char *mpCurrentChallengeName(void);
+/* A subtitle-style HUD message to human player n. */
+void mpHudmsgCreate(s32 playernum, const char *text);
+/* The scenario modules' stage-load state and the pads the intro names. */
+void mpScenarioResetState(s32 scenario);
+void mpScenarioBasePad(const s32 *command);
+void mpScenarioAddPad(s32 pad);
+void mpScenarioAddHillPad(s32 pad);
+/* The stage setup's intro command stream and its length in words. */
+const s32 *mpStageIntroStream(s32 *numwords);
+/* The stage loop's limits: 0 means none. */
+void mpSetStageLimits(s32 time60, s32 score, s32 teamscore);
 /* Removes all simulant characters of the match. */
 void mpRemoveAllSimulantChrs(void);
 

@@ -1,10 +1,12 @@
 /*
- * Least forms of what the match's reset and end call of subsystems not built
+ * Least forms of what the match's start, reset, end and scenario dispatch call of subsystems not built
  * yet (declared in mpmatch_local.h). All are weak: the owner's real one
  * replaces its stand-in wherever it is linked.
  *
- * No cheat is active; no mod track plays and no solo stage has a best time; sounds, music, menus and simulant characters are left
- * alone; challenges complete nothing.
+ * No cheat is active; no mod track plays and no solo stage has a best
+ * time; sounds, music, menus and simulant characters are left alone;
+ * challenges complete nothing; HUD messages, scenario pads and stage limits
+ * go nowhere; the stage has no intro stream; there are no network clients.
  */
 #include "mpmatch_local.h"
 #include "standin.h"
@@ -72,6 +74,58 @@ QV_WEAK void mpSetMusicLife(s32 frames)
 {
 	STANDIN();
 	(void)frames;
+}
+
+QV_WEAK const char *mpCurrentChallengeName(void)
+{
+	STANDIN();
+	return nullptr;
+}
+
+QV_WEAK void mpHudmsgCreate(s32 playernum, const char *text)
+{
+	STANDIN();
+	(void)playernum;
+	(void)text;
+}
+
+QV_WEAK void mpScenarioResetState(s32 scenario)
+{
+	STANDIN();
+	(void)scenario;
+}
+
+QV_WEAK void mpScenarioBasePad(const s32 *command)
+{
+	STANDIN();
+	(void)command;
+}
+
+QV_WEAK void mpScenarioAddPad(s32 pad)
+{
+	STANDIN();
+	(void)pad;
+}
+
+QV_WEAK void mpScenarioAddHillPad(s32 pad)
+{
+	STANDIN();
+	(void)pad;
+}
+
+QV_WEAK const s32 *mpStageIntroStream(s32 *numwords)
+{
+	STANDIN();
+	*numwords = 0;
+	return nullptr;
+}
+
+QV_WEAK void mpSetStageLimits(s32 time60, s32 score, s32 teamscore)
+{
+	STANDIN();
+	(void)time60;
+	(void)score;
+	(void)teamscore;
 }
 
 QV_WEAK s32 mpNetMaxClients(void)

@@ -140,6 +140,18 @@ s32 scenarioGetSafeIndex(const char *caller);
  * on) team kills -1; deaths = numdeaths. */
 void scenarioCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths);
 s32 scenarioGetMaxTeams(void);
+/* Per frame: in a normal match, on the stage's fifth frame, the match-start
+ * messages to every human player. */
+void scenarioTick(void);
+/* Words of intro command n (unknown commands: 1). */
+s32 scenarioIntroCommandLength(s32 command);
+/* Reads the scenario pads of an intro stream of numwords words; stops at
+ * command 12, after 9999 commands or at the end. The commands read. */
+s32 scenarioWalkIntro(const s32 *intro, s32 numwords);
+/* The scenario's reset when stagenum is the match's stage, else a log line. */
+void scenarioResetForStageLoad(s32 stagenum);
+/* Time, score and team score limits to the stage loop (normal match only). */
+void mpApplyLimits(void);
 
 // [SECTION] rankings, awards and titles
 
