@@ -42,3 +42,9 @@ qv_bench(qv_text_bench
 if(TARGET qv_text_bench)
   target_include_directories(qv_text_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel)
 endif()
+
+# The block font's console form through the ROM import's converter.
+qv_test(qv_text_rom_test
+  SOURCES tests/src/game/text_rom_test.cpp
+  DEPS qv_romimport qv_core qv_engine
+  LIBS qv_romfixture ZLIB::ZLIB)
