@@ -97,6 +97,31 @@ s32 s_roomsAt(const coord *pos, RoomNum *rooms)
 	return floor > 0 ? floor : rooms[0];
 }
 
+/*
+ * Walks a table of 24-byte rows at table (what: "waypoint" or "waygroup"):
+ * row(at, index) gives 1 for the end row, 0 to go on, -1 for a refused row
+ * (it has warned). The number of rows before the end row, or -1.
+ */
+template <typename Row> s32 s_checkRows(u64 table, const char *what, Row row)
+{
+	const s32 size = s_fileSize();
+	if (!s_tableOffsetValid(table)) {
+		sysLogPrintf(LOG_WARNING, "SETUP.PADS: invalid %s table offset=%llu size=%d -- disabling %ss", what,
+				(unsigned long long)table, size, what);
+		return -1;
+	}
+	s32 rows = 0;
+	for (u64 at = table; setupPadFileContains(at, kRowBytes); at += kRowBytes, rows++) {
+		const s32 r = row(at, rows);
+		if (r != 0) {
+			return r > 0 ? rows : -1;
+		}
+	}
+	sysLogPrintf(LOG_WARNING, "SETUP.PADS: %s table reached file bounds offset=%llu size=%d -- disabling %ss", what,
+			(unsigned long long)table, size, what);
+	return -1;
+}
+
 } // namespace
 
 extern "C" {
@@ -131,43 +156,33 @@ s32 setupPadFileListHasTerminator(u64 offset)
 
 s32 setupPromoteWaypointOffsets(void)
 {
-	padsfileheader *h = g_PadsFile;
-	const s32 size = s_fileSize();
+	const s32 numpads = g_PadsFile->numpads;
+	const u64 table = g_PadsFile->waypointsoffset;
 	g_StageSetup.waypoints = nullptr;
-	const u64 table = h->waypointsoffset;
 	if (table == 0) {
 		return 0; // the file has no waypoint table
 	}
-	if (!s_tableOffsetValid(table)) {
-		sysLogPrintf(LOG_WARNING, "SETUP.PADS: invalid waypoint table offset=%llu size=%d -- disabling waypoints",
-				(unsigned long long)table, size);
-		return 0;
-	}
-	s32 rows = 0;
-	bool ended = false;
-	for (u64 at = table; setupPadFileContains(at, kRowBytes); at += kRowBytes, rows++) {
+	const s32 rows = s_checkRows(table, "waypoint", [numpads](u64 at, s32 index) {
 		const s32 padnum = s_readS32(at + offsetof(waypoint, padnum));
 		if (padnum < 0) {
-			ended = true;
-			break;
+			return 1;
 		}
-		if (padnum >= h->numpads) {
+		if (padnum >= numpads) {
 			sysLogPrintf(LOG_WARNING,
-					"SETUP.PADS: invalid waypoint padnum index=%d padnum=%d numpads=%d -- disabling waypoints", rows,
-					padnum, h->numpads);
-			return 0;
+					"SETUP.PADS: invalid waypoint padnum index=%d padnum=%d numpads=%d -- disabling waypoints", index,
+					padnum, numpads);
+			return -1;
 		}
 		const u64 list = s_readU64(at + offsetof(waypoint, neighbours));
 		if (!setupPadFileListHasTerminator(list)) {
 			sysLogPrintf(LOG_WARNING,
-					"SETUP.PADS: invalid waypoint neighbours index=%d offset=%llu size=%d -- disabling waypoints", rows,
-					(unsigned long long)list, size);
-			return 0;
+					"SETUP.PADS: invalid waypoint neighbours index=%d offset=%llu size=%d -- disabling waypoints", index,
+					(unsigned long long)list, s_fileSize());
+			return -1;
 		}
-	}
-	if (!ended) {
-		sysLogPrintf(LOG_WARNING, "SETUP.PADS: waypoint table reached file bounds offset=%llu size=%d -- disabling waypoints",
-				(unsigned long long)table, size);
+		return 0;
+	});
+	if (rows < 0) {
 		return 0;
 	}
 	waypoint *wps = (waypoint *)(s_file() + table);
@@ -180,37 +195,26 @@ s32 setupPromoteWaypointOffsets(void)
 
 s32 setupPromoteWaygroupOffsets(void)
 {
-	padsfileheader *h = g_PadsFile;
-	const s32 size = s_fileSize();
+	const u64 table = g_PadsFile->waygroupsoffset;
 	g_StageSetup.waygroups = nullptr;
-	const u64 table = h->waygroupsoffset;
 	if (table == 0) {
 		return 0; // the file has no waygroup table
 	}
-	if (!s_tableOffsetValid(table)) {
-		sysLogPrintf(LOG_WARNING, "SETUP.PADS: invalid waygroup table offset=%llu size=%d -- disabling waygroups",
-				(unsigned long long)table, size);
-		return 0;
-	}
-	s32 rows = 0;
-	bool ended = false;
-	for (u64 at = table; setupPadFileContains(at, kRowBytes); at += kRowBytes, rows++) {
+	const s32 rows = s_checkRows(table, "waygroup", [](u64 at, s32 index) {
 		const u64 neighbours = s_readU64(at + offsetof(waygroup, neighbours));
 		if (neighbours == 0) {
-			ended = true;
-			break;
+			return 1;
 		}
 		const u64 members = s_readU64(at + offsetof(waygroup, waypoints));
 		if (!setupPadFileListHasTerminator(neighbours) || !setupPadFileListHasTerminator(members)) {
 			sysLogPrintf(LOG_WARNING,
 					"SETUP.PADS: invalid waygroup lists index=%d neighbours=%llu waypoints=%llu size=%d -- disabling waygroups",
-					rows, (unsigned long long)neighbours, (unsigned long long)members, size);
-			return 0;
+					index, (unsigned long long)neighbours, (unsigned long long)members, s_fileSize());
+			return -1;
 		}
-	}
-	if (!ended) {
-		sysLogPrintf(LOG_WARNING, "SETUP.PADS: waygroup table reached file bounds offset=%llu size=%d -- disabling waygroups",
-				(unsigned long long)table, size);
+		return 0;
+	});
+	if (rows < 0) {
 		return 0;
 	}
 	waygroup *groups = (waygroup *)(s_file() + table);
@@ -381,7 +385,7 @@ void setupPrepareCover(void)
 		if (g_CoverFlags[i] & 0x10) {
 			continue;
 		}
-		coord aim = {pos.x + look.x * 600.0f, pos.y, pos.z + look.z * 600.0f};
+		coord aim = {{{pos.x + look.x * 600.0f, pos.y, pos.z + look.z * 600.0f}}};
 		RoomNum aimrooms[kMaxRooms + 1];
 		s32 aimroom = s_roomsAt(&aim, aimrooms);
 		if (aimroom < 0) {

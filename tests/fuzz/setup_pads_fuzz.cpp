@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	setupLoadWaypoints();
 
 	// Route finding's walk: every link and member names a row of its table.
-	volatile s64 sum = 0;
+	s64 sum = 0;
 	s32 numwps = 0;
 	for (const waypoint *w = g_StageSetup.waypoints; w && w->padnum >= 0; w++) {
 		numwps++;
@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	for (s32 i = 0; i < getNumSpecialCovers(); i++) {
 		sum += coverGetNumBySpecialNum(i);
 	}
-	(void)sum;
+	static volatile s64 s_Sink;
+	s_Sink = sum;
 	padsSetFile(nullptr, 0);
 	g_StageSetup = {};
 	g_Vars.waypointnums = nullptr;
