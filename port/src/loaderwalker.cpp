@@ -532,7 +532,8 @@ void registerInOrder(ScanCtx *ctx)
 // needs it, and the pages of the entries it is about to fill mapped ahead.
 // A fresh page costs a fault on its first write, and registration writes
 // thousands of new entries in a row. It stays no further ahead than the
-// items left could need, and loads nothing.
+// items left could need; once that far ahead it loads the next item nobody
+// has taken, so the walk loses no loading thread to it.
 void makeRoom(ScanCtx *ctx)
 {
 	while (ctx->registering.load(std::memory_order_acquire) != 2 && !bootPoolStopRequested()) {
@@ -543,8 +544,16 @@ void makeRoom(ScanCtx *ctx)
 			releaseItem(ctx->items[(size_t)ctx->releasedItems]);
 		}
 		const s32 left = ctx->count - done;
-		if (catalogPrepareAhead(left < 512 ? left : 512) == 0) {
-			platSleepHns(200); // 20 us: far enough ahead for now
+		if (catalogPrepareAhead(left < 512 ? left : 512) > 0) {
+			continue;
+		}
+		if (ctx->nextLoad.load(std::memory_order_relaxed) < ctx->count) {
+			const s32 k = ctx->nextLoad.fetch_add(1, std::memory_order_relaxed);
+			if (k < ctx->count) {
+				claimAndLoad(ctx, ctx->items[(size_t)k]);
+			}
+		} else {
+			platSleepHns(200); // 20 us: everything is loaded or being loaded
 		}
 	}
 }
