@@ -55,22 +55,66 @@ s32 scenarioGetSafeIndex(const char *caller)
 	return MPSCENARIO_COMBAT;
 }
 
+/* Team of each participant slot for the score, -1 for a free slot. */
+static void s_victimTeams(s32 teams[MP_MAX_PARTICIPANTS])
+{
+	for (s32 i = 0; i < MP_MAX_PARTICIPANTS; i++) {
+		const mpchrconfig *c = mpIsParticipantActive(i) ? mpParticipantConfig(i) : nullptr;
+		teams[i] = c ? s_team(c) : -1;
+	}
+}
+
+/* Combat's score with the victims' teams already read (teams null: teams off). */
+static s32 s_combatScore(const mpchrconfig *mpchr, s32 slot, const s32 *teams)
+{
+	s32 total = 0;
+	const s32 own = s_team(mpchr);
+	for (s32 i = 0; i < MP_MAX_PARTICIPANTS; i++) {
+		const s32 kills = mpchr->killcounts[i];
+		total += (i == slot || (teams && teams[i] == own)) ? -kills : kills;
+	}
+	return total;
+}
+
 void scenarioCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths)
 {
 	scenarioGetSafeIndex("scenarioCalculatePlayerScore");
-	s32 total = 0;
-	const bool teams = s_teamsOn();
-	for (s32 i = 0; i < MP_MAX_PARTICIPANTS; i++) {
-		const s32 kills = mpchr->killcounts[i];
-		const mpchrconfig *victim = mpIsParticipantActive(i) ? mpParticipantConfig(i) : nullptr;
-		if (i == slot || (teams && victim && s_team(victim) == s_team(mpchr))) {
-			total -= kills;
-		} else {
-			total += kills;
-		}
+	s32 teams[MP_MAX_PARTICIPANTS];
+	if (s_teamsOn()) {
+		s_victimTeams(teams);
 	}
-	*score = total;
+	*score = s_combatScore(mpchr, slot, s_teamsOn() ? teams : nullptr);
 	*deaths = mpchr->numdeaths;
+}
+
+/* Every active participant's score and deaths in one pass (the rankings ask
+ * for all of them each frame). */
+struct Scores {
+	s32 count;
+	s32 slots[MP_MAX_PARTICIPANTS];
+	s32 score[MP_MAX_PARTICIPANTS];
+	s32 deaths[MP_MAX_PARTICIPANTS];
+	s32 team[MP_MAX_PARTICIPANTS];
+};
+
+static void s_scoreAll(Scores *out)
+{
+	scenarioGetSafeIndex("scenarioCalculatePlayerScore");
+	s32 teams[MP_MAX_PARTICIPANTS];
+	s_victimTeams(teams);
+	const bool teamsOn = s_teamsOn();
+	out->count = 0;
+	for (s32 i = 0; i < MP_MAX_PARTICIPANTS; i++) {
+		if (teams[i] < 0) {
+			continue;
+		}
+		const mpchrconfig *c = mpParticipantConfig(i);
+		const s32 n = out->count++;
+		out->slots[n] = i;
+		out->score[n] = s_combatScore(c, i, teamsOn ? teams : nullptr);
+		out->deaths[n] = c->numdeaths;
+		out->team[n] = teams[i];
+	}
 }
 
 s32 scenarioGetMaxTeams(void)
@@ -88,22 +132,17 @@ u32 mpRankableValue(s32 score, s32 deaths)
 	return ((u32)(s + 32768) << 16) | (u32)(65535 - d);
 }
 
-s32 mpCalculateTeamScore(s32 teamnum, s32 *score)
+static s32 s_teamScore(const Scores &sc, s32 teamnum, s32 *score)
 {
 	s32 sum = 0;
 	s32 deaths = 0;
 	bool any = false;
-	for (s32 i = mpParticipantFirst(); i >= 0; i = mpParticipantNext(i)) {
-		mpchrconfig *c = mpParticipantConfig(i);
-		if (!c || s_team(c) != teamnum) {
-			continue;
+	for (s32 n = 0; n < sc.count; n++) {
+		if (sc.team[n] == teamnum) {
+			sum += sc.score[n];
+			deaths += sc.deaths[n];
+			any = true;
 		}
-		s32 s = 0;
-		s32 d = 0;
-		scenarioCalculatePlayerScore(c, i, &s, &d);
-		sum += s;
-		deaths += d;
-		any = true;
 	}
 	if (!any) {
 		return 0;
@@ -112,20 +151,24 @@ s32 mpCalculateTeamScore(s32 teamnum, s32 *score)
 	return (s32)mpRankableValue(sum, deaths);
 }
 
-s32 mpGetTeamRankings(ranking *rankings)
+s32 mpCalculateTeamScore(s32 teamnum, s32 *score)
+{
+	Scores sc;
+	s_scoreAll(&sc);
+	return s_teamScore(sc, teamnum, score);
+}
+
+static s32 s_teamRankings(const Scores &sc, ranking *rankings)
 {
 	u32 values[MP_MAX_TEAMS];
 	s32 scores[MP_MAX_TEAMS];
-	bool present[MP_MAX_TEAMS];
+	bool present[MP_MAX_TEAMS] = {};
+	for (s32 n = 0; n < sc.count; n++) {
+		present[sc.team[n]] = true;
+	}
 	for (s32 t = 0; t < MP_MAX_TEAMS; t++) {
 		scores[t] = 0;
-		bool member = false;
-		for (s32 i = mpParticipantFirst(); i >= 0 && !member; i = mpParticipantNext(i)) {
-			const mpchrconfig *c = mpParticipantConfig(i);
-			member = c && s_team(c) == t;
-		}
-		present[t] = member;
-		values[t] = member ? (u32)mpCalculateTeamScore(t, &scores[t]) : 0;
+		values[t] = present[t] ? (u32)s_teamScore(sc, t, &scores[t]) : 0;
 	}
 	s32 count = 0;
 	for (;;) {
@@ -150,11 +193,20 @@ s32 mpGetTeamRankings(ranking *rankings)
 	return count;
 }
 
+s32 mpGetTeamRankings(ranking *rankings)
+{
+	Scores sc;
+	s_scoreAll(&sc);
+	return s_teamRankings(sc, rankings);
+}
+
 s32 mpGetPlayerRankings(ranking *rankings)
 {
+	Scores sc;
+	s_scoreAll(&sc);
 	ranking teamrankings[MP_MAX_TEAMS];
 	const bool teams = s_teamsOn();
-	const s32 numteams = teams ? mpGetTeamRankings(teamrankings) : 0;
+	const s32 numteams = teams ? s_teamRankings(sc, teamrankings) : 0;
 
 	struct Row {
 		s32 slot;
@@ -162,22 +214,15 @@ s32 mpGetPlayerRankings(ranking *rankings)
 		u32 value;
 	} rows[MP_MAX_PARTICIPANTS];
 	s32 count = 0;
-	for (s32 i = mpParticipantFirst(); i >= 0 && count < MP_MAX_PARTICIPANTS; i = mpParticipantNext(i)) {
-		mpchrconfig *c = mpParticipantConfig(i);
-		if (!c) {
-			continue;
-		}
-		s32 score = 0;
-		s32 deaths = 0;
-		scenarioCalculatePlayerScore(c, i, &score, &deaths);
-		const u32 value = mpRankableValue(score, deaths);
+	for (s32 n = 0; n < sc.count; n++) {
+		const u32 value = mpRankableValue(sc.score[n], sc.deaths[n]);
 		// A new entry goes after the existing equal ones.
 		s32 at = count;
 		while (at > 0 && rows[at - 1].value < value) {
 			rows[at] = rows[at - 1];
 			at--;
 		}
-		rows[at] = {i, score, value};
+		rows[at] = {sc.slots[n], sc.score[n], value};
 		count++;
 	}
 

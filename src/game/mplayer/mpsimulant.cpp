@@ -141,7 +141,7 @@ void mpGenerateBotNames(void)
 		}
 		char *name = g_BotConfigsArray[i].base.name;
 		memset(name, 0, sizeof(g_BotConfigsArray[i].base.name));
-		strncpy(name, text, 14);
+		memcpy(name, text, strnlen(text, 14)); // at most 14 characters, terminated
 	}
 }
 
