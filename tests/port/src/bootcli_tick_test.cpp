@@ -745,13 +745,20 @@ TEST(LaunchTickProgram, LatchesWhoseServicesAreMissingLogAndTheRunEndsNormally)
 	qvtest::writeBytes("launch_tick_base/qv.ntsc-final.z64", image.build());
 	char cwd[4096];
 	ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
+	const std::string base = std::string(cwd) + "/launch_tick_base";
+	// The first start's exports take long under sanitizers on a loaded machine; done in a run of
+	// their own, the latches' run starts from the fast cache and reaches its frames in time.
+	const char *bin = getenv("QV_BINARY_DIR");
+	const std::string extract = "cd '" + base + "' && '" + std::string(bin ? bin : ".") +
+		"/bin/QorvaneVell' --basedir '" + base + "' --savedir ./save --extract-assets-only > extract.txt 2>&1";
+	ASSERT_EQ(0, system(extract.c_str()));
 	std::string out;
-	// The latches fire a few frames after the first start's exports: the exit waits well past them.
+	// The latches fire a few frames after the boot job: the exit waits well past them.
 	const int rc = smoketest::run("launch_tick_prog", R"({"scenario_name": "latches", "timeout_seconds": 60,
 		"input_sequence": [{"at_ms": 6000, "type": "exit"}]})", &out,
 		"--no-net --launch-scenario SWARM-GPU --listen-bind 27140 --connect-host 127.0.0.1 "
 		"--launch-load-agent Nobody --dump-swarm-state swarm.bin --debug-mount-bike --debug-force-first-person "
-		"--debug-place-bot-near-player --basedir '" + std::string(cwd) + "/launch_tick_base'");
+		"--debug-place-bot-near-player --basedir '" + base + "'");
 	EXPECT_EQ(0, rc) << out;
 	EXPECT_LOGGED(out, "BOOT: --launch-scenario consuming latch: testScenarioLaunch(3) at lvframenum=4 map_override=(null)");
 	EXPECT_LOGGED(out, "BOOT: --launch-scenario deferred dispatch failed; falling back to default boot stage");
