@@ -12,6 +12,7 @@
 #include "console_internal.h"
 #include "framesvc.h"
 #include "gbi.h"
+#include "text_font_fixture.h"
 
 namespace {
 
@@ -167,24 +168,24 @@ TEST_F(Console, WorkerThreadsAppendWhileTheMainThreadDraws)
 
 TEST_F(Console, DrawsNothingUntilTheSmallFontIsLoaded)
 {
-	Gfx list[8] = {};
+	std::vector<Gfx> list(4096);
 	conPrintLn(1, "shown");
-	EXPECT_EQ(list, conRender(list));
+	EXPECT_EQ(list.data(), conRender(list.data()));
 
-	static int fontStandIn;
-	g_CharsHandelGothicXs = reinterpret_cast<struct fontchar *>(&fontStandIn);
-	g_FontHandelGothicXs = reinterpret_cast<struct font *>(&fontStandIn);
-	Gfx *end = conRender(list);
-	// The rows sit between the two mode commands (the text set-up and the
-	// rows themselves come from the HUD text code).
-	ASSERT_EQ(2, end - list);
-	EXPECT_EQ(0x3affff8fu, list[0].words.w0);
-	EXPECT_EQ(16u, list[0].words.w1);
-	EXPECT_EQ(0x3affff8fu, list[1].words.w0);
-	EXPECT_EQ(0u, list[1].words.w1);
+	textfix::Face face{textfix::blockFont()};
+	g_CharsHandelGothicXs = face.chars();
+	g_FontHandelGothicXs = face.fnt();
+	Gfx *end = conRender(list.data());
+	// The rows sit between the two mode commands, inside the overlay state
+	// (12 commands in, 4 out) of the HUD text code.
+	ASSERT_GT(end - list.data(), 12 + 2 + 4);
+	EXPECT_EQ(0x3affff8fu, list[12].words.w0);
+	EXPECT_EQ(16u, list[12].words.w1);
+	EXPECT_EQ(0x3affff8fu, (end - 5)->words.w0);
+	EXPECT_EQ(0u, (end - 5)->words.w1);
 
 	conInit();
-	EXPECT_EQ(list, conRender(list)) << "no rows shown";
+	EXPECT_EQ(list.data(), conRender(list.data())) << "no rows shown";
 	g_CharsHandelGothicXs = nullptr;
 	g_FontHandelGothicXs = nullptr;
 }
