@@ -356,6 +356,42 @@ void mpSetLockType(s32 type)
 	g_BossFile.locktype = (u8)type;
 }
 
+s32 mpSetLock(s32 type, s32 playernum)
+{
+	mpSetLockType(type);
+	if (type == 3) {
+		mpChooseRandomLockPlayer();
+	} else {
+		g_MpLockInfo.lockedplayernum = (s8)playernum;
+	}
+	return 1;
+}
+
+s32 mpGetLockPlayerNum(void)
+{
+	return g_MpLockInfo.lockedplayernum;
+}
+
+s32 mpIsPlayerLockedOut(s32 playernum)
+{
+	return mpGetLockType() != 0 && playernum != g_MpLockInfo.lockedplayernum ? 1 : 0;
+}
+
+void mpCalculateLockIfLastWinnerOrLoser(void)
+{
+	const s32 type = mpGetLockType();
+	if (type == 1 && g_MpLockInfo.lastwinner >= 0) {
+		g_MpLockInfo.lockedplayernum = g_MpLockInfo.lastwinner;
+	} else if (type == 2 && g_MpLockInfo.lastloser >= 0) {
+		g_MpLockInfo.lockedplayernum = g_MpLockInfo.lastloser;
+	}
+	if (type != 0 && type != 5 && !mpIsParticipantActive(g_MpLockInfo.lockedplayernum)) {
+		g_MpLockInfo.lastwinner = -1;
+		g_MpLockInfo.lastloser = -1;
+		mpChooseRandomLockPlayer();
+	}
+}
+
 s32 mpChooseRandomLockPlayer(void)
 {
 	const u32 r = rngRandom();

@@ -271,6 +271,14 @@ extern mplockinfo g_MpLockInfo;
 s32 mpGetLockType(void);
 void mpSetLockType(s32 type);
 s32 mpChooseRandomLockPlayer(void);
+/* Sets the lock (type 3 draws the lock player); returns 1. */
+s32 mpSetLock(s32 type, s32 playernum);
+s32 mpGetLockPlayerNum(void);
+/* A lock is set and playernum is not the lock player. */
+s32 mpIsPlayerLockedOut(s32 playernum);
+/* After a match: types 1 and 2 take the last winner or loser; an absent lock
+ * player (not in a challenge) forgets both and draws one at random. */
+void mpCalculateLockIfLastWinnerOrLoser(void);
 
 /* Damage scale of a handicap byte (128 neutral): 0.1 at 0, 1 at 127/128,
  * 10 at 255; always 1 in network play. */

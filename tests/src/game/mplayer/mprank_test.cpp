@@ -262,3 +262,31 @@ TEST_F(Match, ChallengeTeamLimitGrowsWithThePlayers)
 	g_MpSetup.teamscorelimit = 400;
 	EXPECT_EQ(400, mpCalculateTeamScoreLimit()) << "400 means no limit, even in a challenge";
 }
+
+TEST_F(Match, LockFollowsTheLastWinnerOrLoserWhilePresent)
+{
+	join(1, 0);
+	join(3, 0);
+	EXPECT_EQ(1, mpSetLock(1, 0));
+	EXPECT_EQ(0, mpGetLockPlayerNum());
+	EXPECT_TRUE(mpIsPlayerLockedOut(1));
+	EXPECT_FALSE(mpIsPlayerLockedOut(0));
+	g_MpLockInfo.lastwinner = 3;
+	g_MpLockInfo.lastloser = 1;
+	mpCalculateLockIfLastWinnerOrLoser();
+	EXPECT_EQ(3, mpGetLockPlayerNum());
+	mpSetLockType(2);
+	mpCalculateLockIfLastWinnerOrLoser();
+	EXPECT_EQ(1, mpGetLockPlayerNum());
+
+	// The lock player left: both are forgotten and an active one is drawn.
+	g_MpLockInfo.lastloser = 2;
+	mpCalculateLockIfLastWinnerOrLoser();
+	EXPECT_EQ(-1, g_MpLockInfo.lastwinner);
+	EXPECT_EQ(-1, g_MpLockInfo.lastloser);
+	const s32 p = mpGetLockPlayerNum();
+	EXPECT_TRUE(p == 1 || p == 3) << p;
+
+	mpSetLock(0, 0);
+	EXPECT_FALSE(mpIsPlayerLockedOut(2)) << "no lock";
+}
