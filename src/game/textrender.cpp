@@ -145,6 +145,16 @@ u32 grey4(s32 v)
 	return b << 24 | b << 16 | b << 8 | b;
 }
 
+/* A colour command only when the colour differs from the one last sent. */
+Gfx *sendOnChange(Gfx *gdl, u32 op, u32 colour, u32 *last)
+{
+	if (colour != *last) {
+		gdl = emit(gdl, op, colour);
+		*last = colour;
+	}
+	return gdl;
+}
+
 void addPlane(s32 e, s32 top, s32 bottom)
 {
 	if (!var800a4634 || !var800a4638) {
@@ -636,27 +646,14 @@ u32 textApplyProjectionColour(s32 x, s32 y, u32 colour)
 
 Gfx *text0f154ecc(Gfx *gdl, s32 x, s32 y)
 {
-	u32 c = text0f1543ac(x, y, g_Blend.colour04);
-	if (c != g_Blend.colour44) {
-		gdl = emit(gdl, 0xFA000000, c);
-		g_Blend.colour44 = c;
-	}
-	return gdl;
+	return sendOnChange(gdl, 0xFA000000, text0f1543ac(x, y, g_Blend.colour04), &g_Blend.colour44);
 }
 
 Gfx *text0f1566cc(Gfx *gdl, s32 x, s32 y)
 {
-	u32 c = text0f1543ac(x, y, g_Blend.colour04);
-	if (c != g_Blend.colour44) {
-		gdl = emit(gdl, 0xFB000000, c);
-		g_Blend.colour44 = c;
-	}
+	gdl = sendOnChange(gdl, 0xFB000000, text0f1543ac(x, y, g_Blend.colour04), &g_Blend.colour44);
 	u32 c2 = (g_Blend.colour08 & 0xFFFFFF00) | (text0f1543ac(x, y, g_Blend.colour08) & 0xFF);
-	if (c2 != g_Blend.colour48) {
-		gdl = emit(gdl, 0xFA000000, c2);
-		g_Blend.colour48 = c2;
-	}
-	return gdl;
+	return sendOnChange(gdl, 0xFA000000, c2, &g_Blend.colour48);
 }
 
 // [SECTION] plane capture
