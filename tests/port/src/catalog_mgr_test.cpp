@@ -14,6 +14,7 @@
 
 #include "assetcatalog.h"
 #include "assetcatalog_base.h"
+#include "catalog_readable_ids.h"
 #include "catalogmgr.h"
 #include "game/weapontypes.h"
 #include "loaderpool.h"
@@ -300,6 +301,30 @@ TEST_F(CatalogMgr, WeaponManagerRangesAndEyespy)
 	// Without the pool's weapon 38 nothing changes and nothing is logged.
 	catalogManagerWeaponSetEyespyForStage(19);
 	EXPECT_TRUE(mark.matching("CATALOG.MGR.WEAPON.MUTATE").empty());
+}
+
+} // namespace
+
+namespace {
+
+/* Step W of the base registration reads the weapons' model files through the manager from the pools. */
+TEST_F(CatalogMgr, WeaponModelFilesAreRegisteredFromThePools)
+{
+	const std::string text = R"({"id":"base:gun","weapon_id":12,"hi_model":1205,"lo_model":1206})";
+	ASSERT_EQ(1, loaderPoolParseWeaponJson(text.c_str(), (s32)text.size()));
+	loaderPoolFinalize();
+	ASSERT_NE(catalogManagerGetWeaponByIndex(12), nullptr);
+	EXPECT_EQ(catalogManagerGetWeaponById("base:none"), nullptr);
+	EXPECT_GE(assetCatalogRegisterWeaponModelFiles(), 2);
+	char hi[128], lo[128];
+	catalogReadableModelIdForFile(1205, "hi", "weapon", hi, sizeof(hi));
+	catalogReadableModelIdForFile(1206, "lo", "weapon", lo, sizeof(lo));
+	const asset_entry *h = assetCatalogResolve(hi), *l = assetCatalogResolve(lo);
+	ASSERT_NE(h, nullptr) << hi;
+	ASSERT_NE(l, nullptr) << lo;
+	EXPECT_EQ(h->runtime_index, -1205 - 100000);
+	EXPECT_EQ(l->source_filenum, 1206);
+	loaderPoolReset();
 }
 
 } // namespace
