@@ -18,34 +18,33 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build/test --output-on-failure -j "$JOBS" "$@"
 
-# ThreadSanitizer: the boot pool and progress tests and the threaded log test (label tsan) in their own build.
+# ThreadSanitizer: every test labelled tsan (boot pool, logging, extraction, archives, catalog, mods,
+# UPnP worker, graph runtimes) is built and run in a build of its own; the targets are the tests the
+# modules label tsan, so a new threaded test joins without editing this script.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=OFF \
   -DCMAKE_C_FLAGS="-fsanitize=thread" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-cmake --build build/tsan -j "$JOBS" --target qv_boot_pool_test qv_log_thread_test
-# Extraction and verification fan out on the boot pool: their tests too.
-cmake --build build/tsan -j "$JOBS" --target qv_romextract_test qv_romextract_audio_thread_test
-# Archives and the archive VFS are read from boot workers: their thread tests too.
-cmake --build build/tsan -j "$JOBS" --target qv_archive_thread_test
-# The catalog is used from boot workers: its thread test too.
-cmake --build build/tsan -j "$JOBS" --target qv_catalog_thread_test
-# The path layer reads the mod table from boot workers.
-cmake --build build/tsan -j "$JOBS" --target qv_modmgr_thread_test
-# The UPnP port mapping runs on a worker thread of its own.
-cmake --build build/tsan -j "$JOBS" --target qv_net_upnp_test
-# Weapon archives register from boot workers into the graph runtimes.
-cmake --build build/tsan -j "$JOBS" --target qv_weapongraph_runtime_thread_test
+mapfile -t tsan_targets < <(python3 - <<'PY'
+import glob, re
+names = set()
+for path in glob.glob("cmake/modules/*.cmake"):
+    text = re.sub(r"#[^\n]*", "", open(path).read())
+    for m in re.finditer(r"qv_test\(\s*(\w+)([^)]*)\)", text):
+        if re.search(r"LABELS[^A-Z]*\btsan\b", m.group(2)):
+            names.add(m.group(1))
+print("\n".join(sorted(names)))
+PY
+)
+cmake --build build/tsan -j "$JOBS" --target "${tsan_targets[@]}"
 ctest --test-dir build/tsan -L tsan --output-on-failure -j "$JOBS"
 
 # Fuzz targets: built with clang's libFuzzer, each run briefly on its own seeds.
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQV_FUZZ=ON -DQV_TESTS=OFF -DQV_BENCH=OFF -DQV_SANITIZE=ON >/dev/null
 cmake --build build/fuzz -j "$JOBS"
-fuzzed=0
-for f in build/fuzz/*_fuzz; do
-  [ -x "$f" ] || continue
-  "$f" -runs=20000 -max_total_time=15 >/dev/null 2>build/fuzz/$(basename "$f").log || {
-    cat build/fuzz/$(basename "$f").log; echo "fuzz target $f failed"; exit 1; }
-  fuzzed=$((fuzzed + 1))
-done
-echo "fuzz targets run: $fuzzed"
+# Each target runs single-threaded, so several run side by side; the first failure prints its log.
+ls build/fuzz/*_fuzz | xargs -P "$JOBS" -I{} sh -c \
+  '"$1" -runs=20000 -max_total_time=15 >/dev/null 2>"$1.log" || { echo "fuzz target $1 failed"; exit 255; }' _ {} || {
+  for l in build/fuzz/*_fuzz.log; do grep -q "ERROR\|runtime error\|Test unit written" "$l" && cat "$l"; done
+  exit 1; }
+echo "fuzz targets run: $(ls build/fuzz/*_fuzz | wc -l)"
