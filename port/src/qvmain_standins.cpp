@@ -159,11 +159,6 @@ s32 scenarioSourceMissionGraphRecordPhase(const char *phase, const char *source)
 
 // [SECTION] stage lifecycle
 
-void lvInit(void)
-{
-	STANDIN();
-}
-
 void lvReset(s32 stagenum)
 {
 	STANDIN();
@@ -223,12 +218,6 @@ void lvStop(void)
 {
 	STANDIN();
 	TRACE("lvStop 0x%02x", g_Vars.stagenum);
-}
-
-void lvSetDifficulty(s32 difficulty)
-{
-	STANDIN();
-	(void)difficulty;
 }
 
 void titleInit(void)

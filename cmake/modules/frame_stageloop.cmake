@@ -1,0 +1,23 @@
+# Stage loop: the state the stage's tick and render keep between frames
+# (difficulty, match limits, stage clock, fade), the tick's rules (slow
+# motion, handicaps) and the misc sound slots. The main loop drives it, so
+# it is built with the frame loop; the engine's own tests keep their fakes
+# of what it answers (the difficulty).
+target_sources(qv_frame PRIVATE
+  src/game/lv.cpp
+  src/game/lv_tick.cpp
+  src/game/lv_sfx.cpp
+  # STANDIN (weak): what the stage loop reads of the player not built yet.
+  src/game/lv_standins.cpp)
+
+# The sound player is wrapped by a recorder, so the test sees which sounds
+# the slots start and stop without a synthesizer; the cheat, the debug
+# switch and the player's health are wrapped by knobs.
+qv_test(qv_stageloop_test
+  SOURCES tests/src/game/lv_test.cpp
+  DEPS ${QV_FRAME_DEPS})
+if(TARGET qv_stageloop_test)
+  foreach(sym sndStart audioStop cheatIsActive debugGetSlowMotion playerGetHealthFrac playerGetShieldFrac)
+    target_link_options(qv_stageloop_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()

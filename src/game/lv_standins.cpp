@@ -1,0 +1,26 @@
+/*
+ * Least forms of what the stage loop reads of subsystems not built yet.
+ * All are weak: the real service replaces its stand-in wherever it is
+ * linked.
+ */
+#include "lv_local.h"
+#include "standin.h"
+
+#define WEAK __attribute__((weak))
+
+extern "C" {
+
+/* A player at full health and no shield until the player's health exists. */
+WEAK f32 playerGetHealthFrac(void)
+{
+	STANDIN();
+	return 1.0f;
+}
+
+WEAK f32 playerGetShieldFrac(void)
+{
+	STANDIN();
+	return 0.0f;
+}
+
+}

@@ -1,0 +1,80 @@
+/*
+ * The stage loop's own state: difficulty, match limits, the stage clock,
+ * the screen fade and the three misc sound slots. The reset, tick and
+ * render of a stage (lvReset, lvTick, lvRender, lvStop) are declared in
+ * framesvc.h beside the main loop that calls them.
+ */
+#ifndef QV_GAME_LV_H
+#define QV_GAME_LV_H
+
+#include "types.h"
+
+struct sndstate;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// [SECTION] state read by the tick and the render
+
+extern s32 g_Difficulty;
+extern s32 g_StageTimeElapsed60;
+extern f32 g_StageTimeElapsed1f;
+extern u32 g_MpTimeLimit60;
+extern u32 g_MpScoreLimit;
+extern u32 g_MpTeamScoreLimit;
+/* The match-countdown sound; the audio layer clears it when the sound ends. */
+extern struct sndstate *g_MiscAudioHandle;
+
+// [SECTION] fade (colour RGBA, alpha in the low byte)
+
+extern u32 g_FadePrevColour;
+extern u32 g_FadeColour;
+extern s32 g_FadeNumFrames;
+extern s32 g_FadeDelay;
+/* −1 while no fade runs; 0..1 while one does. */
+extern f32 g_FadeFrac;
+
+void lvFadeReset(void);
+void lvConfigureFade(u32 colour, s32 num_frames);
+s32 lvIsFadeActive(void);
+
+// [SECTION] difficulty, limits, clock
+
+s32 lvGetDifficulty(void);
+void lvSetDifficulty(s32 difficulty);
+void lvSetMpTimeLimit60(u32 limit);
+void lvSetMpScoreLimit(u32 limit);
+void lvSetMpTeamScoreLimit(u32 limit);
+s32 lvGetStageTime60(void);
+f32 lvGetStageTimeInSeconds(void);
+
+// [SECTION] tick rules (lv_tick.cpp)
+
+#define SLOWMOTION_OFF 0
+#define SLOWMOTION_ON 1
+#define SLOWMOTION_SMART 2
+
+/* The handicap scales not kept by the props or the characters. */
+extern f32 g_ExplosionDamageTxScale;
+extern f32 g_AutoAimScale;
+
+s32 lvGetSlowMotionType(void);
+void lvUpdateSoloHandicaps(void);
+
+// [SECTION] misc sound slots (lv_sfx.cpp, beside the sound player)
+
+#define LV_NUM_MISC_SFX 3
+extern s32 g_MiscSfxActiveTypes[LV_NUM_MISC_SFX];
+extern struct sndstate *g_MiscSfxAudioHandles[LV_NUM_MISC_SFX];
+extern s32 g_MiscSfxSounds[LV_NUM_MISC_SFX];
+
+void lvResetMiscSfx(void);
+s32 lvGetMiscSfxIndex(u32 type);
+void lvSetMiscSfxState(u32 type, s32 play);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

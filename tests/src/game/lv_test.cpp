@@ -1,0 +1,316 @@
+// Stage loop state: fade, difficulty, clock and the misc sound slots. The
+// sound player is wrapped by a recorder (see engine_stageloop.cmake).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framesvc.h"
+#include "game/chrmgr.h"
+#include "game/lang.h"
+#include "game/setup.h"
+#include "launchsvc.h"
+#include "game/lv.h"
+#include "lib/vars.h"
+
+namespace {
+
+struct SoundCall {
+	bool start;
+	s16 sound;
+	sndstate *handle;
+};
+
+std::vector<SoundCall> g_calls;
+// Distinct addresses handed out as sound states; never dereferenced.
+char g_states[8];
+int g_nextState;
+
+} // namespace
+
+extern "C" sndstate *__wrap_sndStart(s32, s16 sound, sndstate **handle, s32, s32, f32, s32, s32)
+{
+	sndstate *state = reinterpret_cast<sndstate *>(&g_states[g_nextState++ % 8]);
+	if (handle) {
+		*handle = state;
+	}
+	g_calls.push_back({true, sound, state});
+	return state;
+}
+
+s32 g_cheatSlowMotion;
+s32 g_debugSlowMotion;
+f32 g_health = 1.0f;
+f32 g_shield;
+
+extern "C" s32 __wrap_cheatIsActive(s32 cheat)
+{
+	return cheat == 6 ? g_cheatSlowMotion : 0;
+}
+
+extern "C" s32 __wrap_debugGetSlowMotion(void)
+{
+	return g_debugSlowMotion;
+}
+
+extern "C" f32 __wrap_playerGetHealthFrac(void)
+{
+	return g_health;
+}
+
+extern "C" f32 __wrap_playerGetShieldFrac(void)
+{
+	return g_shield;
+}
+
+extern "C" void __wrap_audioStop(sndstate *state)
+{
+	g_calls.push_back({false, 0, state});
+}
+
+namespace {
+
+class LvState : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		g_calls.clear();
+		g_nextState = 0;
+		lvResetMiscSfx();
+		lvFadeReset();
+	}
+};
+
+TEST_F(LvState, InitLeavesLockScreenOffAndControllerCountdownDone)
+{
+	g_Vars.lockscreen = 1;
+	g_Vars.joydisableframestogo = 10;
+	lvInit();
+	EXPECT_EQ(0, g_Vars.lockscreen);
+	EXPECT_EQ(-1, g_Vars.joydisableframestogo);
+}
+
+TEST_F(LvState, DifficultyOutsideRangeIsStoredAsZero)
+{
+	const struct {
+		s32 in, stored;
+	} cases[] = {{0, 0}, {3, 3}, {2, 2}, {7, 0}, {4, 0}, {-1, 0}};
+	for (const auto &c : cases) {
+		lvSetDifficulty(1);
+		lvSetDifficulty(c.in);
+		EXPECT_EQ(c.stored, lvGetDifficulty()) << c.in;
+	}
+}
+
+TEST_F(LvState, FadeWithFramesStartsAfterDelayFromPreviousTarget)
+{
+	lvConfigureFade(0x000000ff, 0);
+	lvConfigureFade(0xff000080, 30);
+	EXPECT_TRUE(lvIsFadeActive());
+	EXPECT_EQ(0.0f, g_FadeFrac);
+	EXPECT_EQ(2, g_FadeDelay);
+	EXPECT_EQ(30, g_FadeNumFrames);
+	EXPECT_EQ(0x000000ffu, g_FadePrevColour);
+	EXPECT_EQ(0xff000080u, g_FadeColour);
+}
+
+TEST_F(LvState, FadeOfZeroFramesShowsItsColourAtOnce)
+{
+	// Only the low 16 bits count as frames: 0x10000 frames is no fade.
+	for (s32 frames : {0, 0x10000}) {
+		lvConfigureFade(0x11223344, frames);
+		EXPECT_FALSE(lvIsFadeActive()) << frames;
+		EXPECT_EQ(0x11223344u, g_FadeColour);
+	}
+	lvFadeReset();
+	EXPECT_EQ(0u, g_FadeColour);
+	EXPECT_EQ(0u, g_FadePrevColour);
+	EXPECT_FALSE(lvIsFadeActive());
+}
+
+TEST_F(LvState, ClockAndLimitsReadBack)
+{
+	g_StageTimeElapsed60 = 3600;
+	g_StageTimeElapsed1f = 60.0f;
+	EXPECT_EQ(3600, lvGetStageTime60());
+	EXPECT_EQ(60.0f, lvGetStageTimeInSeconds());
+	lvSetMpTimeLimit60(36000);
+	lvSetMpScoreLimit(10);
+	lvSetMpTeamScoreLimit(20);
+	EXPECT_EQ(36000u, g_MpTimeLimit60);
+	EXPECT_EQ(10u, g_MpScoreLimit);
+	EXPECT_EQ(20u, g_MpTeamScoreLimit);
+}
+
+TEST_F(LvState, MiscSfxStartsTypeSoundOnceInFirstFreeSlot)
+{
+	lvSetMiscSfxState(0, 1);
+	lvSetMiscSfxState(0, 1);
+	lvSetMiscSfxState(1, 1);
+	ASSERT_EQ(2u, g_calls.size());
+	EXPECT_EQ(0x05c8, g_calls[0].sound);
+	EXPECT_EQ((s16)0x8068, g_calls[1].sound);
+	EXPECT_EQ(0, lvGetMiscSfxIndex(0));
+	EXPECT_EQ(1, lvGetMiscSfxIndex(1));
+	EXPECT_EQ(2, lvGetMiscSfxIndex((u32)-1));
+	EXPECT_EQ(g_calls[0].handle, g_MiscSfxAudioHandles[0]);
+}
+
+TEST_F(LvState, MiscSfxStopFreesSlotButKeepsItUntilSoundEnds)
+{
+	lvSetMiscSfxState(2, 1);
+	lvSetMiscSfxState(2, 0);
+	ASSERT_EQ(2u, g_calls.size());
+	EXPECT_FALSE(g_calls[1].start);
+	EXPECT_EQ(g_calls[0].handle, g_calls[1].handle);
+	EXPECT_EQ(-1, lvGetMiscSfxIndex(2));
+
+	// The handle is still set (the sound is fading out): nothing starts.
+	lvSetMiscSfxState(0, 1);
+	EXPECT_EQ(2u, g_calls.size());
+	EXPECT_EQ(-1, lvGetMiscSfxIndex(0));
+
+	// Once the player has cleared the handle, the slot is taken again.
+	g_MiscSfxAudioHandles[0] = nullptr;
+	lvSetMiscSfxState(0, 1);
+	ASSERT_EQ(3u, g_calls.size());
+	EXPECT_EQ(0, lvGetMiscSfxIndex(0));
+}
+
+TEST_F(LvState, MiscSfxIgnoresStopOfIdleTypeAndFullSlotsAndUnknownTypes)
+{
+	lvSetMiscSfxState(1, 0);
+	EXPECT_TRUE(g_calls.empty());
+
+	for (u32 t = 0; t < 3; t++) {
+		lvSetMiscSfxState(t, 1);
+	}
+	ASSERT_EQ(3u, g_calls.size());
+	EXPECT_EQ(-1, lvGetMiscSfxIndex((u32)-1));
+
+	lvResetMiscSfx();
+	lvSetMiscSfxState(3, 1);
+	EXPECT_EQ(3u, g_calls.size());
+	for (s32 i = 0; i < LV_NUM_MISC_SFX; i++) {
+		EXPECT_EQ(-1, g_MiscSfxActiveTypes[i]);
+		EXPECT_EQ(nullptr, g_MiscSfxAudioHandles[i]);
+	}
+}
+
+TEST_F(LvState, SlowMotionTypeFromMatchOptionsOrCheatOrDebugSwitch)
+{
+	const struct {
+		u32 normmplay, options;
+		s32 cheat, debug, type;
+	} cases[] = {
+		{1, 0x40, 1, 2, SLOWMOTION_ON},
+		{1, 0xc0, 0, 0, SLOWMOTION_ON},
+		{1, 0x80, 0, 0, SLOWMOTION_SMART},
+		{1, 0x00, 1, 1, SLOWMOTION_OFF},
+		{0, 0x40, 0, 0, SLOWMOTION_OFF},
+		{0, 0x00, 1, 2, SLOWMOTION_ON},
+		{0, 0x00, 0, 2, SLOWMOTION_SMART},
+		{0, 0x00, 0, 1, SLOWMOTION_ON},
+		{0, 0x00, 0, 3, SLOWMOTION_OFF},
+	};
+	for (const auto &c : cases) {
+		g_Vars.normmplayerisrunning = c.normmplay;
+		g_MpSetup.options = c.options;
+		g_cheatSlowMotion = c.cheat;
+		g_debugSlowMotion = c.debug;
+		EXPECT_EQ(c.type, lvGetSlowMotionType()) << c.normmplay << " " << c.options << " " << c.cheat << " " << c.debug;
+	}
+	g_Vars.normmplayerisrunning = 0;
+	g_MpSetup.options = 0;
+	g_cheatSlowMotion = 0;
+	g_debugSlowMotion = 0;
+}
+
+struct Scales {
+	f32 cctvWait, cctvDamageRx, autogunAccuracy, autogunDamageTx, autogunDamageRx, enemyAccuracy, playerDamageRx,
+		playerDamageTx, explosionDamageTx, autoAim, ammoQuantity, attackWalkDuration;
+};
+
+Scales readScales()
+{
+	return {g_CctvWaitScale, g_CctvDamageRxScale, g_AutogunAccuracyScale, g_AutogunDamageTxScale,
+		g_AutogunDamageRxScale, g_EnemyAccuracyScale, g_PlayerDamageRxScale, g_PlayerDamageTxScale,
+		g_ExplosionDamageTxScale, g_AutoAimScale, g_AmmoQuantityScale, g_AttackWalkDurationScale};
+}
+
+void expectScales(const Scales &want, const char *what)
+{
+	const Scales got = readScales();
+	const f32 *w = &want.cctvWait;
+	const f32 *g = &got.cctvWait;
+	for (int i = 0; i < 12; i++) {
+		EXPECT_FLOAT_EQ(w[i], g[i]) << what << " column " << i;
+	}
+}
+
+TEST_F(LvState, HandicapsFollowModeDifficultyAndTextSwitch)
+{
+	const struct {
+		const char *what;
+		s32 anti, coop, difficulty, jpn;
+		Scales want;
+	} cases[] = {
+		{"anti 0", 1, -1, 0, 0, {2, 2, 0.5f, 0.5f, 2, 0.5f, 0.35f, 4, 0.25f, 1.5f, 3, 0.2f}},
+		{"anti 3", 1, 0, 3, 0, {2, 1, 0.5f, 0.5f, 1, 0.7f, 0.65f, 2, 0.25f, 0.75f, 2, 1}},
+		{"solo 1", -1, -1, 1, 0, {1, 1, 0.75f, 0.75f, 1, 0.8f, 0.6f, 1, 0.75f, 0.75f, 1.5f, 0.5f}},
+		{"solo 1 jpn", -1, -1, 1, 1, {1, 1, 0.75f, 0.75f, 1, 0.8f, 0.6f, 1, 0.75f, 1.1f, 1.5f, 0.5f}},
+		{"solo 2", -1, -1, 2, 0, {1, 1, 1, 1, 1, 1.175f, 1, 1, 1, 0.2f, 1, 1}},
+		{"solo 3", -1, -1, 3, 1, {1, 1, 1, 1, 1, 1.1f, 1, 1, 1, 1, 1, 1}},
+		{"coop 1", -1, 1, 1, 0, {1, 1, 0.75f, 1, 1, 0.75f, 1, 1, 1, 0.75f, 1.5f, 0.5f}},
+		{"coop 2 jpn", -1, 1, 2, 1, {1, 1, 1, 1.5f, 1, 1.5f, 1.5f, 1, 1.5f, 0.75f, 1, 1}},
+	};
+	for (const auto &c : cases) {
+		g_Vars.antiplayernum = c.anti;
+		g_Vars.coopplayernum = c.coop;
+		g_Difficulty = c.difficulty;
+		g_Jpn = c.jpn;
+		lvUpdateSoloHandicaps();
+		expectScales(c.want, c.what);
+	}
+	g_Jpn = 0;
+}
+
+TEST_F(LvState, EasySoloHandicapsShrinkWithHealthAndShield)
+{
+	g_Vars.antiplayernum = -1;
+	g_Vars.coopplayernum = -1;
+	g_Difficulty = 0;
+	const struct {
+		f32 health, shield, f;
+	} cases[] = {{1, 0, 1}, {0.3f, 0.3f, 1}, {0.1f, 0, 0.5f}, {0.125f, 0, 0.5f}, {0.2f, 0.1625f, 0.75f}};
+	for (const auto &c : cases) {
+		g_health = c.health;
+		g_shield = c.shield;
+		lvUpdateSoloHandicaps();
+		expectScales({2, 2, c.f * 0.5f, c.f * 0.5f, 2, 0.6f, c.f * 0.5f, 2, c.f * 0.25f, 1.5f, 2, 0.2f}, "solo 0");
+	}
+	g_health = 1;
+	g_shield = 0;
+}
+
+TEST_F(LvState, SoloDifficultyOutsideRangeLeavesScalesUnchanged)
+{
+	g_Vars.antiplayernum = -1;
+	g_Vars.coopplayernum = -1;
+	g_Difficulty = 2;
+	lvUpdateSoloHandicaps();
+	const Scales before = readScales();
+	g_Difficulty = 5;
+	lvUpdateSoloHandicaps();
+	expectScales(before, "solo 5");
+
+	// Counter-operative outside the range still takes the mode's defaults.
+	g_Vars.antiplayernum = 1;
+	lvUpdateSoloHandicaps();
+	EXPECT_FLOAT_EQ(0.2f, g_AttackWalkDurationScale);
+	EXPECT_FLOAT_EQ(2.0f, g_AmmoQuantityScale);
+	EXPECT_FLOAT_EQ(1.5f, g_AutoAimScale);
+	g_Vars.antiplayernum = -1;
+	g_Difficulty = 0;
+}
+
+} // namespace
