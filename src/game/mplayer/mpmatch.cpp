@@ -296,6 +296,28 @@ void mpStartMatch(void)
 	g_Vars.velnarbuddynum = 1;
 }
 
+// [SECTION] pause
+
+void mpSetPaused(u8 mode)
+{
+	g_MpSetup.paused = mode;
+}
+
+s32 mpIsPaused(void)
+{
+	// A lone human player's open menu pauses the match by itself.
+	if (mpGetActivePlayerCount() == 1 && g_Vars.normmplayerisrunning) {
+		s32 p = -1;
+		for (s32 i = 0; i < MP_MAX_PLAYERS && p < 0; i++) {
+			p = mpIsParticipantActive(i) ? i : -1;
+		}
+		if (p >= 0 && mpPlayerMenuIsOpen(p)) {
+			return 1;
+		}
+	}
+	return g_MpSetup.paused != 0;
+}
+
 // [SECTION] reset
 
 void mpReset(void)

@@ -60,6 +60,8 @@ void mpScenarioAddHillPad(s32 pad);
 const s32 *mpStageIntroStream(s32 *numwords);
 /* The stage loop's limits: 0 means none. */
 void mpSetStageLimits(s32 time60, s32 score, s32 teamscore);
+/* Nonzero while human player n's menu has a dialog open. */
+s32 mpPlayerMenuIsOpen(s32 playernum);
 /* Removes all simulant characters of the match. */
 void mpRemoveAllSimulantChrs(void);
 

@@ -6,7 +6,8 @@
  * No cheat is active; no mod track plays and no solo stage has a best
  * time; sounds, music, menus and simulant characters are left alone;
  * challenges complete nothing; HUD messages, scenario pads and stage limits
- * go nowhere; the stage has no intro stream; there are no network clients.
+ * go nowhere; the stage has no intro stream; there are no network clients
+ * and no menu is open.
  */
 #include "mpmatch_local.h"
 #include "standin.h"
@@ -126,6 +127,13 @@ QV_WEAK void mpSetStageLimits(s32 time60, s32 score, s32 teamscore)
 	(void)time60;
 	(void)score;
 	(void)teamscore;
+}
+
+QV_WEAK s32 mpPlayerMenuIsOpen(s32 playernum)
+{
+	STANDIN();
+	(void)playernum;
+	return 0;
 }
 
 QV_WEAK s32 mpNetMaxClients(void)

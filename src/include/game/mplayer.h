@@ -201,6 +201,10 @@ void mpSetDefaultNamesIfEmpty(void);
 void mpReset(void);
 void mpEndMatch(void);
 void mpClearRuntimeChrState(void);
+/* paused: 0 running, 1 paused (pause menu), 2 ended. */
+void mpSetPaused(u8 mode);
+/* A lone human player's open menu, else any non-zero paused value. */
+s32 mpIsPaused(void);
 
 // [SECTION] simulants
 

@@ -255,6 +255,31 @@ TEST_F(MatchEnd, EmptyNamesGetDefaults)
 	EXPECT_EQ(" 8\n", p7.substr(p7.size() - 3));
 }
 
+static s32 s_MenuOpen[8];
+
+/* The menus answer whether a player's dialog is open: the test decides. */
+extern "C" s32 mpPlayerMenuIsOpen(s32 playernum)
+{
+	return playernum >= 0 && playernum < 8 ? s_MenuOpen[playernum] : 0;
+}
+
+TEST_F(MatchEnd, ALonePlayersMenuPausesTheMatch)
+{
+	players(1);
+	mpAddParticipantAt(8, PARTICIPANT_BOT, 0, -1, 255);
+	g_Vars.normmplayerisrunning = 1;
+	EXPECT_FALSE(mpIsPaused());
+	s_MenuOpen[0] = 1;
+	EXPECT_TRUE(mpIsPaused()) << "one human: an open menu pauses";
+	players(2);
+	EXPECT_FALSE(mpIsPaused()) << "two humans: only the paused value counts";
+	mpSetPaused(1);
+	EXPECT_TRUE(mpIsPaused());
+	mpSetPaused(0);
+	s_MenuOpen[0] = 0;
+	g_Vars.normmplayerisrunning = 0;
+}
+
 static s32 s_ClientStates[4];
 
 /* The session's client records: the test decides who is past the handshake. */
