@@ -12,12 +12,15 @@ target_sources(qv_frame PRIVATE
 
 # The sound player is wrapped by a recorder, so the test sees which sounds
 # the slots start and stop without a synthesizer; the cheat, the debug
-# switch and the player's health are wrapped by knobs.
+# switch, the player's health, the match pause, cutscenes and the rooms on
+# screen are wrapped by knobs; rumble and MP3 pausing are recorded.
 qv_test(qv_stageloop_test
   SOURCES tests/src/game/lv_test.cpp
   DEPS ${QV_FRAME_DEPS})
 if(TARGET qv_stageloop_test)
-  foreach(sym sndStart audioStop cheatIsActive debugGetSlowMotion playerGetHealthFrac playerGetShieldFrac)
+  foreach(sym sndStart audioStop cheatIsActive debugGetSlowMotion playerGetHealthFrac playerGetShieldFrac
+      mpIsPaused playerAnyCutsceneInProgress bgRoomIsOnPlayerScreen pakDisableRumbleForAllPlayers
+      pakEnableRumbleForAllPlayers func00037e38 func00037e68)
     target_link_options(qv_stageloop_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

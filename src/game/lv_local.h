@@ -1,4 +1,4 @@
-/* What the stage loop reads of the player that the player's header does not declare yet. */
+/* What the stage loop calls of the player and the paks that their headers do not declare yet. */
 #ifndef QV_GAME_LV_LOCAL_H
 #define QV_GAME_LV_LOCAL_H
 #include "types.h"
@@ -7,6 +7,9 @@ extern "C" {
 /* The current player's health and shield, each 0..1. */
 f32 playerGetHealthFrac(void);
 f32 playerGetShieldFrac(void);
+/* Rumble of every player's controller pak, held off while the stage is paused. */
+void pakDisableRumbleForAllPlayers(void);
+void pakEnableRumbleForAllPlayers(void);
 }
 
 #endif

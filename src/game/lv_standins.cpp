@@ -23,4 +23,14 @@ WEAK f32 playerGetShieldFrac(void)
 	return 0.0f;
 }
 
+WEAK void pakDisableRumbleForAllPlayers(void)
+{
+	STANDIN();
+}
+
+WEAK void pakEnableRumbleForAllPlayers(void)
+{
+	STANDIN();
+}
+
 }

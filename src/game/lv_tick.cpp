@@ -11,23 +11,35 @@
  * hurt player is helped more: four scales shrink with the player's health
  * and shield down to half.
  *
+ * The time step: a paused stage or match stands still (step 0); otherwise
+ * the frame's sub-frames (1/240 s) are halved by slow motion and capped at
+ * 8, so one slow frame never moves the world more than two 60 Hz frames.
+ *
  * Index:
+ *   [SECTION] pause
  *   [SECTION] slow motion
  *   [SECTION] handicaps
+ *   [SECTION] time step
  */
+#include "game/bg.h"
 #include "game/chrmgr.h"
 #include "game/debug.h"
 #include "game/lang.h"
 #include "game/lv.h"
-#include "lv_local.h"
+#include "game/mplayer.h"
+#include "game/player.h"
 #include "game/setup.h"
 #include "launchsvc.h"
+#include "lib/mp3.h"
 #include "lib/vars.h"
+#include "lv_local.h"
 
 extern "C" {
 
 f32 g_ExplosionDamageTxScale = 1.0f;
 f32 g_AutoAimScale = 1.0f;
+s32 var80084014;
+s32 var80084010;
 
 s32 cheatIsActive(s32 cheat_id);
 
@@ -36,6 +48,40 @@ s32 cheatIsActive(s32 cheat_id);
 #define MPOPTION_SLOWMOTION_ON 0x40
 #define MPOPTION_SLOWMOTION_SMART 0x80
 #define CHEAT_SLOWMOTION 6
+
+// [SECTION] pause
+
+s32 lvIsPaused(void)
+{
+	return var80084014;
+}
+
+void lvSetPaused(s32 paused)
+{
+	if (paused) {
+		pakDisableRumbleForAllPlayers();
+		func00037e38();
+	} else {
+		func00037e68();
+		pakEnableRumbleForAllPlayers();
+	}
+
+	var80084014 = paused;
+}
+
+void lvCheckPauseStateChanged(void)
+{
+	const s32 paused = mpIsPaused();
+
+	if (paused != var80084010) {
+		if (paused) {
+			pakDisableRumbleForAllPlayers();
+		} else {
+			pakEnableRumbleForAllPlayers();
+		}
+		var80084010 = paused;
+	}
+}
 
 // [SECTION] slow motion
 
@@ -164,4 +210,121 @@ void lvUpdateSoloHandicaps(void)
 	}
 
 	s_applyRow(kSoloRows[difficulty], difficulty == 0 ? s_healthFactor() : 1.0f);
+}
+
+// [SECTION] time step
+
+namespace {
+
+/* The loops over players run below the count of present players and skip empty entries. */
+s32 s_playerCount(void)
+{
+	s32 count = 0;
+	for (s32 i = 0; i < 8; i++) {
+		if (g_Vars.players[i]) {
+			count++;
+		}
+	}
+	return count;
+}
+
+bool s_isLiving(const player *p)
+{
+	return p && p->prop && !p->isdead;
+}
+
+/* Whether any living player stands in a room that another living player sees. */
+bool s_anyPlayerSeesAnother(void)
+{
+	const s32 count = s_playerCount();
+
+	for (s32 i = 0; i < count; i++) {
+		const player *p = g_Vars.players[i];
+		if (!s_isLiving(p)) {
+			continue;
+		}
+		for (s32 j = 0; j < count; j++) {
+			if (j == i || !s_isLiving(g_Vars.players[j])) {
+				continue;
+			}
+			for (s32 r = 0; r < 8 && p->prop->rooms[r] != -1; r++) {
+				if (bgRoomIsOnPlayerScreen(p->prop->rooms[r], (u32)j)) {
+					return true;
+				}
+			}
+		}
+	}
+
+	return false;
+}
+
+void s_halve(void)
+{
+	if (g_Vars.lvupdate240 > 1) {
+		g_Vars.lvupdate240 /= 2;
+	}
+}
+
+} // namespace
+
+void lvUpdateTimeStep(void)
+{
+	const s32 count = s_playerCount();
+
+	if (lvIsPaused()) {
+		g_Vars.lvupdate240 = 0;
+	} else if (mpIsPaused()) {
+		g_Vars.lvupdate240 = 0;
+		for (s32 i = 0; i < count; i++) {
+			if (g_Vars.players[i]) {
+				g_Vars.players[i]->joybutinhibit = 0xffffefff;
+			}
+		}
+	} else {
+		// Capped before slow motion too, so a long frame in slow motion
+		// moves half as far as the same frame at full speed (20 gives 8, or 4).
+		g_Vars.lvupdate240 = g_Vars.diffframe240 > 8 ? 8 : g_Vars.diffframe240;
+
+		const bool boost = g_Vars.speedpillon && !playerAnyCutsceneInProgress();
+
+		switch (lvGetSlowMotionType()) {
+		case SLOWMOTION_OFF:
+			if (boost) {
+				s_halve();
+			}
+			break;
+		case SLOWMOTION_ON:
+			if (!boost) {
+				s_halve();
+			}
+			break;
+		case SLOWMOTION_SMART:
+			if (!boost) {
+				if (!g_Vars.normmplayerisrunning || s_anyPlayerSeesAnother()) {
+					s_halve();
+				} else if (g_Vars.lvupdate240 > 8) {
+					g_Vars.lvupdate240 = 8;
+				}
+			}
+			break;
+		}
+	}
+
+	if (g_Vars.lvupdate240 > 8) {
+		g_Vars.lvupdate240 = 8;
+	}
+
+	const s32 sub = g_Vars.lvupdate240 + g_Vars.lvupdate240rem;
+	g_Vars.lvupdate60 = sub / 4;
+	g_Vars.lvupdate240rem = sub % 4;
+
+	if (g_Vars.lvupdate240 > 0) {
+		g_Vars.lvframenum++;
+	}
+
+	g_Vars.lvupdate60f = g_Vars.lvupdate240 * 0.25f;
+	g_Vars.lvframe60 += g_Vars.lvupdate60;
+	g_Vars.lvframe240 += g_Vars.lvupdate240;
+	g_Vars.lvupdate60frealprev = g_Vars.lvupdate60freal;
+	g_Vars.lvupdate60freal = g_Vars.lvupdate60f;
 }

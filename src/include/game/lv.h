@@ -58,8 +58,16 @@ f32 lvGetStageTimeInSeconds(void);
 /* The handicap scales not kept by the props or the characters. */
 extern f32 g_ExplosionDamageTxScale;
 extern f32 g_AutoAimScale;
+/* The stage loop's paused flag and the last match-pause state it saw. */
+extern s32 var80084014;
+extern s32 var80084010;
 
 s32 lvGetSlowMotionType(void);
+s32 lvIsPaused(void);
+void lvSetPaused(s32 paused);
+void lvCheckPauseStateChanged(void);
+/* The frame's time step (lvupdate240 and what follows from it), the first part of lvTick. */
+void lvUpdateTimeStep(void);
 void lvUpdateSoloHandicaps(void);
 
 // [SECTION] misc sound slots (lv_sfx.cpp, beside the sound player)

@@ -2,11 +2,14 @@
 // sound player is wrapped by a recorder (see engine_stageloop.cmake).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "framesvc.h"
 #include "game/chrmgr.h"
 #include "game/lang.h"
+#include "game/player.h"
+#include "game/prop.h"
 #include "game/setup.h"
 #include "launchsvc.h"
 #include "game/lv.h"
@@ -60,6 +63,52 @@ extern "C" f32 __wrap_playerGetHealthFrac(void)
 extern "C" f32 __wrap_playerGetShieldFrac(void)
 {
 	return g_shield;
+}
+
+s32 g_mpPaused;
+s32 g_cutscene;
+// (room, playernum): that room is on that player's screen.
+std::vector<std::pair<s32, u32>> g_roomsOnScreen;
+std::vector<std::string> g_pauseCalls;
+
+extern "C" s32 __wrap_mpIsPaused(void)
+{
+	return g_mpPaused;
+}
+
+extern "C" s32 __wrap_playerAnyCutsceneInProgress(void)
+{
+	return g_cutscene;
+}
+
+extern "C" s32 __wrap_bgRoomIsOnPlayerScreen(s32 room, u32 playernum)
+{
+	for (const auto &r : g_roomsOnScreen) {
+		if (r.first == room && r.second == playernum) {
+			return 1;
+		}
+	}
+	return 0;
+}
+
+extern "C" void __wrap_pakDisableRumbleForAllPlayers(void)
+{
+	g_pauseCalls.push_back("rumble off");
+}
+
+extern "C" void __wrap_pakEnableRumbleForAllPlayers(void)
+{
+	g_pauseCalls.push_back("rumble on");
+}
+
+extern "C" void __wrap_func00037e38(void)
+{
+	g_pauseCalls.push_back("mp3 pause");
+}
+
+extern "C" void __wrap_func00037e68(void)
+{
+	g_pauseCalls.push_back("mp3 resume");
 }
 
 extern "C" void __wrap_audioStop(sndstate *state)
@@ -311,6 +360,165 @@ TEST_F(LvState, SoloDifficultyOutsideRangeLeavesScalesUnchanged)
 	EXPECT_FLOAT_EQ(1.5f, g_AutoAimScale);
 	g_Vars.antiplayernum = -1;
 	g_Difficulty = 0;
+}
+
+TEST_F(LvState, PauseHoldsRumbleAndMp3AndMatchPauseOnlyRumble)
+{
+	g_pauseCalls.clear();
+	lvSetPaused(1);
+	EXPECT_EQ(1, lvIsPaused());
+	lvSetPaused(0);
+	EXPECT_EQ(0, lvIsPaused());
+	EXPECT_EQ((std::vector<std::string>{"rumble off", "mp3 pause", "mp3 resume", "rumble on"}), g_pauseCalls);
+
+	g_pauseCalls.clear();
+	var80084010 = 0;
+	g_mpPaused = 1;
+	lvCheckPauseStateChanged();
+	lvCheckPauseStateChanged();
+	g_mpPaused = 0;
+	lvCheckPauseStateChanged();
+	EXPECT_EQ((std::vector<std::string>{"rumble off", "rumble on"}), g_pauseCalls);
+}
+
+class LvTimeStep : public LvState {
+protected:
+	player m_players[2] = {};
+	prop m_props[2] = {};
+
+	void SetUp() override
+	{
+		LvState::SetUp();
+		g_Vars.lvupdate240rem = 0;
+		g_Vars.lvframenum = 0;
+		g_Vars.lvframe60 = 0;
+		g_Vars.lvframe240 = 0;
+		g_Vars.speedpillon = 0;
+		g_Vars.normmplayerisrunning = 0;
+		g_MpSetup.options = 0;
+		for (auto &pl : g_Vars.players) {
+			pl = nullptr;
+		}
+		for (int i = 0; i < 2; i++) {
+			m_props[i].rooms[0] = (RoomNum)(10 + i);
+			for (int r = 1; r < 8; r++) {
+				m_props[i].rooms[r] = -1;
+			}
+			m_players[i].prop = &m_props[i];
+		}
+	}
+
+	void TearDown() override
+	{
+		for (auto &pl : g_Vars.players) {
+			pl = nullptr;
+		}
+		lvSetPaused(0);
+		g_mpPaused = 0;
+		g_cutscene = 0;
+		g_cheatSlowMotion = 0;
+		g_roomsOnScreen.clear();
+		g_Vars.normmplayerisrunning = 0;
+		g_MpSetup.options = 0;
+		g_Vars.speedpillon = 0;
+	}
+
+	s32 step(s32 diffframe240)
+	{
+		g_Vars.diffframe240 = diffframe240;
+		lvUpdateTimeStep();
+		return g_Vars.lvupdate240;
+	}
+};
+
+TEST_F(LvTimeStep, PausedStageOrMatchStandsStill)
+{
+	lvSetPaused(1);
+	EXPECT_EQ(0, step(4));
+	EXPECT_EQ(0, g_Vars.lvframenum);
+	EXPECT_EQ(0, g_Vars.lvupdate60);
+	lvSetPaused(0);
+
+	g_Vars.players[0] = &m_players[0];
+	g_mpPaused = 1;
+	EXPECT_EQ(0, step(4));
+	EXPECT_EQ(0xffffefffu, m_players[0].joybutinhibit);
+	EXPECT_EQ(0, g_Vars.lvframenum);
+}
+
+TEST_F(LvTimeStep, LongFramesAreCappedAndSlowMotionHalves)
+{
+	const struct {
+		s32 diff, cheat, speedpill, cutscene, want;
+	} cases[] = {
+		{20, 0, 0, 0, 8},
+		{20, 1, 0, 0, 4},
+		{4, 1, 0, 0, 2},
+		{1, 1, 0, 0, 1},
+		{4, 0, 1, 0, 2}, // the boost pill slows the world down
+		{4, 0, 1, 1, 4}, // but not during a cutscene
+		{4, 1, 1, 0, 4}, // slow motion and the boost pill cancel out
+		{4, 1, 1, 1, 2},
+		{3, 1, 0, 0, 1},
+	};
+	for (const auto &c : cases) {
+		g_cheatSlowMotion = c.cheat;
+		g_Vars.speedpillon = c.speedpill;
+		g_cutscene = c.cutscene;
+		EXPECT_EQ(c.want, step(c.diff)) << c.diff << " " << c.cheat << " " << c.speedpill << " " << c.cutscene;
+	}
+}
+
+TEST_F(LvTimeStep, SmartSlowMotionInMatchHalvesOnlyWhenAPlayerSeesAnother)
+{
+	g_Vars.normmplayerisrunning = 1;
+	g_MpSetup.options = 0x80;
+	g_Vars.players[0] = &m_players[0];
+	g_Vars.players[1] = &m_players[1];
+
+	EXPECT_EQ(8, step(20));
+	EXPECT_EQ(4, step(4));
+
+	// Player 1 sees player 0's room.
+	g_roomsOnScreen = {{10, 1}};
+	EXPECT_EQ(2, step(4));
+
+	// A dead player's room does not count, nor does a dead watcher.
+	m_players[0].isdead = 1;
+	EXPECT_EQ(4, step(4));
+	m_players[0].isdead = 0;
+	m_players[1].isdead = 1;
+	EXPECT_EQ(4, step(4));
+	m_players[1].isdead = 0;
+
+	// A player seeing its own room is not another player.
+	g_roomsOnScreen = {{10, 0}};
+	EXPECT_EQ(4, step(4));
+
+	// Outside a match, smart slow motion always halves.
+	g_Vars.normmplayerisrunning = 0;
+	g_debugSlowMotion = 2;
+	EXPECT_EQ(2, step(4));
+	g_debugSlowMotion = 0;
+}
+
+TEST_F(LvTimeStep, SubFramesCarryIntoSixtiethsAndCounters)
+{
+	g_Vars.lvupdate60freal = 0.5f;
+	EXPECT_EQ(3, step(3));
+	EXPECT_EQ(0, g_Vars.lvupdate60);
+	EXPECT_EQ(3, g_Vars.lvupdate240rem);
+	EXPECT_EQ(1, g_Vars.lvframenum);
+	EXPECT_FLOAT_EQ(0.75f, g_Vars.lvupdate60f);
+	EXPECT_FLOAT_EQ(0.5f, g_Vars.lvupdate60frealprev);
+	EXPECT_FLOAT_EQ(0.75f, g_Vars.lvupdate60freal);
+
+	EXPECT_EQ(5, step(5));
+	EXPECT_EQ(2, g_Vars.lvupdate60);
+	EXPECT_EQ(0, g_Vars.lvupdate240rem);
+	EXPECT_EQ(2, g_Vars.lvframe60);
+	EXPECT_EQ(8, g_Vars.lvframe240);
+	EXPECT_EQ(2, g_Vars.lvframenum);
 }
 
 } // namespace
