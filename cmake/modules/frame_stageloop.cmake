@@ -20,7 +20,7 @@ qv_test(qv_stageloop_test
 if(TARGET qv_stageloop_test)
   foreach(sym sndStart audioStop cheatIsActive debugGetSlowMotion playerGetHealthFrac playerGetShieldFrac
       mpIsPaused playerAnyCutsceneInProgress bgRoomIsOnPlayerScreen pakDisableRumbleForAllPlayers
-      pakEnableRumbleForAllPlayers func00037e38 func00037e68)
+      pakEnableRumbleForAllPlayers func00037e38 func00037e68 sndGetState)
     target_link_options(qv_stageloop_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -5,11 +5,18 @@
  * sound ends, so a freed slot whose sound is still fading out is not
  * reused until it has. Built with the sound library, whose player it
  * starts and stops.
+ *
+ * Each frame the slots follow the game: the boost loop while the boost
+ * pill is in effect at normal speed outside cutscenes, the rocket pair
+ * while any player steers a rocket. A frame that stands still (paused)
+ * silences them and the match countdown.
  */
 #include "bootsvc.h"
 #include "game/lv.h"
+#include "game/player.h"
 #include "lib/snd_init.h"
 #include "lib/sndplayer.h"
+#include "lib/vars.h"
 
 extern "C" {
 
@@ -62,6 +69,37 @@ void lvSetMiscSfxState(u32 type, s32 play)
 	sndStart(var80095200, (s16)(g_MiscSfxSounds[type] & 0xffff), &g_MiscSfxAudioHandles[index], -1, -1, -1.0f, -1,
 		-1);
 	g_MiscSfxActiveTypes[index] = (s32)type;
+}
+
+void lvUpdateMiscSfx(void)
+{
+	if (g_Vars.lvupdate240 == 0) {
+		for (u32 type = 0; type < LV_NUM_MISC_SFX; type++) {
+			lvSetMiscSfxState(type, 0);
+		}
+		if (g_MiscAudioHandle && sndGetState(g_MiscAudioHandle)) {
+			audioStop(g_MiscAudioHandle);
+		}
+		return;
+	}
+
+	const s32 boost = g_Vars.speedpillon && lvGetSlowMotionType() == SLOWMOTION_OFF && !playerAnyCutsceneInProgress();
+	lvSetMiscSfxState(0, boost);
+
+	s32 rocket = 0;
+	s32 count = 0;
+	for (s32 i = 0; i < 8; i++) {
+		if (g_Vars.players[i]) {
+			count++;
+		}
+	}
+	for (s32 i = 0; i < count; i++) {
+		if (g_Vars.players[i] && g_Vars.players[i]->visionmode == 2) {
+			rocket = 1;
+		}
+	}
+	lvSetMiscSfxState(1, rocket);
+	lvSetMiscSfxState(2, rocket);
 }
 
 }

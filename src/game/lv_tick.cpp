@@ -40,6 +40,7 @@ f32 g_ExplosionDamageTxScale = 1.0f;
 f32 g_AutoAimScale = 1.0f;
 s32 var80084014;
 s32 var80084010;
+s32 g_CutsceneTime240_60;
 
 s32 cheatIsActive(s32 cheat_id);
 
@@ -327,4 +328,13 @@ void lvUpdateTimeStep(void)
 	g_Vars.lvframe240 += g_Vars.lvupdate240;
 	g_Vars.lvupdate60frealprev = g_Vars.lvupdate60freal;
 	g_Vars.lvupdate60freal = g_Vars.lvupdate60f;
+}
+
+void lvUpdateCutsceneTime(void)
+{
+	if (playerAnyCutsceneInProgress()) {
+		g_CutsceneTime240_60 += g_Vars.lvupdate60;
+	} else {
+		g_CutsceneTime240_60 = 0;
+	}
 }

@@ -68,6 +68,9 @@ void lvSetPaused(s32 paused);
 void lvCheckPauseStateChanged(void);
 /* The frame's time step (lvupdate240 and what follows from it), the first part of lvTick. */
 void lvUpdateTimeStep(void);
+/* Time spent in cutscenes, in 1/60 s; 0 outside them. */
+extern s32 g_CutsceneTime240_60;
+void lvUpdateCutsceneTime(void);
 void lvUpdateSoloHandicaps(void);
 
 // [SECTION] misc sound slots (lv_sfx.cpp, beside the sound player)
@@ -80,6 +83,7 @@ extern s32 g_MiscSfxSounds[LV_NUM_MISC_SFX];
 void lvResetMiscSfx(void);
 s32 lvGetMiscSfxIndex(u32 type);
 void lvSetMiscSfxState(u32 type, s32 play);
+void lvUpdateMiscSfx(void);
 
 #ifdef __cplusplus
 }

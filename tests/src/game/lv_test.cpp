@@ -111,6 +111,14 @@ extern "C" void __wrap_func00037e68(void)
 	g_pauseCalls.push_back("mp3 resume");
 }
 
+// States the recorder has handed out and not yet seen stopped.
+s32 g_playingStates;
+
+extern "C" s32 __wrap_sndGetState(sndstate *state)
+{
+	return state && g_playingStates ? 1 : 0;
+}
+
 extern "C" void __wrap_audioStop(sndstate *state)
 {
 	g_calls.push_back({false, 0, state});
@@ -519,6 +527,74 @@ TEST_F(LvTimeStep, SubFramesCarryIntoSixtiethsAndCounters)
 	EXPECT_EQ(2, g_Vars.lvframe60);
 	EXPECT_EQ(8, g_Vars.lvframe240);
 	EXPECT_EQ(2, g_Vars.lvframenum);
+}
+
+TEST_F(LvTimeStep, MiscSfxFollowBoostPillAndRocketView)
+{
+	g_Vars.players[0] = &m_players[0];
+	g_Vars.players[1] = &m_players[1];
+	g_Vars.lvupdate240 = 4;
+
+	g_Vars.speedpillon = 1;
+	lvUpdateMiscSfx();
+	ASSERT_EQ(1u, g_calls.size());
+	EXPECT_EQ(0x05c8, g_calls[0].sound);
+
+	// Slow motion or a cutscene silences the boost loop.
+	g_cheatSlowMotion = 1;
+	lvUpdateMiscSfx();
+	EXPECT_EQ(-1, lvGetMiscSfxIndex(0));
+	g_cheatSlowMotion = 0;
+	g_MiscSfxAudioHandles[0] = nullptr;
+
+	m_players[1].visionmode = 2;
+	g_Vars.speedpillon = 0;
+	lvUpdateMiscSfx();
+	EXPECT_NE(-1, lvGetMiscSfxIndex(1));
+	EXPECT_NE(-1, lvGetMiscSfxIndex(2));
+	m_players[1].visionmode = 3;
+}
+
+TEST_F(LvTimeStep, StandingFrameStopsEveryMiscSoundAndTheCountdown)
+{
+	g_Vars.players[0] = &m_players[0];
+	m_players[0].visionmode = 2;
+	g_Vars.speedpillon = 1;
+	g_Vars.lvupdate240 = 4;
+	lvUpdateMiscSfx();
+	ASSERT_EQ(3u, g_calls.size());
+
+	sndstate *countdown = reinterpret_cast<sndstate *>(&g_states[7]);
+	g_MiscAudioHandle = countdown;
+	g_playingStates = 1;
+	g_Vars.lvupdate240 = 0;
+	lvUpdateMiscSfx();
+	for (u32 t = 0; t < 3; t++) {
+		EXPECT_EQ(-1, lvGetMiscSfxIndex(t));
+	}
+	ASSERT_EQ(7u, g_calls.size());
+	EXPECT_EQ(countdown, g_calls.back().handle);
+	EXPECT_FALSE(g_calls.back().start);
+
+	// A countdown that has already ended is not stopped again.
+	g_playingStates = 0;
+	lvUpdateMiscSfx();
+	EXPECT_EQ(7u, g_calls.size());
+	g_MiscAudioHandle = nullptr;
+	m_players[0].visionmode = 0;
+}
+
+TEST_F(LvTimeStep, CutsceneTimeRunsOnlyDuringCutscenes)
+{
+	g_CutsceneTime240_60 = 0;
+	g_cutscene = 1;
+	EXPECT_EQ(8, step(16));
+	lvUpdateCutsceneTime();
+	lvUpdateCutsceneTime();
+	EXPECT_EQ(4, g_CutsceneTime240_60);
+	g_cutscene = 0;
+	lvUpdateCutsceneTime();
+	EXPECT_EQ(0, g_CutsceneTime240_60);
 }
 
 } // namespace
