@@ -10,6 +10,8 @@ f32 playerGetShieldFrac(void);
 /* Rumble of every player's controller pak, held off while the stage is paused. */
 void pakDisableRumbleForAllPlayers(void);
 void pakEnableRumbleForAllPlayers(void);
+/* A HUD message for the current player. */
+void hudmsgCreate(const char *text, s32 type);
 }
 
 #endif

@@ -33,4 +33,11 @@ WEAK void pakEnableRumbleForAllPlayers(void)
 	STANDIN();
 }
 
+WEAK void hudmsgCreate(const char *text, s32 type)
+{
+	STANDIN();
+	(void)text;
+	(void)type;
+}
+
 }

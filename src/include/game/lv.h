@@ -71,6 +71,14 @@ void lvUpdateTimeStep(void);
 /* Time spent in cutscenes, in 1/60 s; 0 outside them. */
 extern s32 g_CutsceneTime240_60;
 void lvUpdateCutsceneTime(void);
+
+// [SECTION] match limits and stage clock (lv_match.cpp)
+
+/* Why the match should end this frame (reached scores); cleared every tick. */
+extern s32 g_NumReasonsToEndMpMatch;
+/* The time and score limits of a normal multiplayer match, after the time step. */
+void lvTickMatchLimits(void);
+void lvAdvanceStageClock(void);
 void lvUpdateSoloHandicaps(void);
 
 // [SECTION] misc sound slots (lv_sfx.cpp, beside the sound player)

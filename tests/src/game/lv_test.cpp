@@ -7,7 +7,9 @@
 
 #include "framesvc.h"
 #include "game/chrmgr.h"
+#include "game/chr.h"
 #include "game/lang.h"
+#include "game/mplayer.h"
 #include "game/player.h"
 #include "game/prop.h"
 #include "game/setup.h"
@@ -117,6 +119,60 @@ s32 g_playingStates;
 extern "C" s32 __wrap_sndGetState(sndstate *state)
 {
 	return state && g_playingStates ? 1 : 0;
+}
+
+std::vector<std::string> g_matchCalls;
+std::vector<s32> g_playerScores;
+std::vector<s32> g_teamScores;
+char g_minuteText[] = "one minute";
+
+extern "C" char *__wrap_langGet(s32 textid)
+{
+	return textid == 0x5844 ? g_minuteText : nullptr;
+}
+
+extern "C" void __wrap_hudmsgCreate(const char *text, s32 type)
+{
+	g_matchCalls.push_back(std::string("hudmsg ") + std::to_string(g_Vars.currentplayernum) + " " + (text ? text : "") +
+		" " + std::to_string(type));
+}
+
+extern "C" void __wrap_setCurrentPlayerNum(s32 playernum)
+{
+	g_Vars.currentplayernum = playernum;
+}
+
+extern "C" void __wrap_mainEndStage(void)
+{
+	g_matchCalls.push_back("end");
+}
+
+extern "C" sndstate *__wrap_snd00010718(sndstate **handle, s32 flags, s32 volume, s32 pan, s32 soundnum, f32 pitch,
+	s32 fxbus, s32 fxmix, s32 forcefxmix)
+{
+	sndstate *state = reinterpret_cast<sndstate *>(&g_states[6]);
+	*handle = state;
+	g_matchCalls.push_back("countdown " + std::to_string(soundnum) + " " + std::to_string(volume) + " " +
+		std::to_string(pan) + " " + std::to_string(fxbus) + " " + std::to_string(forcefxmix));
+	return state;
+}
+
+static s32 s_fillRankings(ranking *rankings, const std::vector<s32> &scores)
+{
+	for (size_t i = 0; i < scores.size(); i++) {
+		rankings[i].score = scores[i];
+	}
+	return (s32)scores.size();
+}
+
+extern "C" s32 __wrap_mpGetPlayerRankings(ranking *rankings)
+{
+	return s_fillRankings(rankings, g_playerScores);
+}
+
+extern "C" s32 __wrap_mpGetTeamRankings(ranking *rankings)
+{
+	return s_fillRankings(rankings, g_teamScores);
 }
 
 extern "C" void __wrap_audioStop(sndstate *state)
@@ -595,6 +651,141 @@ TEST_F(LvTimeStep, CutsceneTimeRunsOnlyDuringCutscenes)
 	g_cutscene = 0;
 	lvUpdateCutsceneTime();
 	EXPECT_EQ(0, g_CutsceneTime240_60);
+}
+
+class LvMatch : public LvTimeStep {
+protected:
+	void SetUp() override
+	{
+		LvTimeStep::SetUp();
+		g_matchCalls.clear();
+		g_playerScores.clear();
+		g_teamScores.clear();
+		g_Vars.normmplayerisrunning = 1;
+		g_Vars.stagenum = 0x1f;
+		g_Vars.players[0] = &m_players[0];
+		g_Vars.players[1] = &m_players[1];
+		g_Vars.currentplayernum = 1;
+		g_MiscAudioHandle = nullptr;
+		g_StageTimeElapsed60 = 0;
+		g_NetMode = 0;
+		g_MpNumChrs = 0;
+		lvSetMpTimeLimit60(0);
+		lvSetMpScoreLimit(0);
+		lvSetMpTeamScoreLimit(0);
+	}
+
+	void TearDown() override
+	{
+		g_MiscAudioHandle = nullptr;
+		g_NetMode = 0;
+		g_MpNumChrs = 0;
+		g_StageTimeElapsed60 = 0;
+		g_StageTimeElapsed1f = 0;
+		lvSetMpTimeLimit60(0);
+		lvSetMpScoreLimit(0);
+		lvSetMpTeamScoreLimit(0);
+		LvTimeStep::TearDown();
+	}
+
+	/* One tick of the limits and the clock at a step of 4 sub-frames (one 60th). */
+	void tickTo(s32 elapsed)
+	{
+		g_StageTimeElapsed60 = elapsed - 1;
+		g_Vars.lvupdate240 = 4;
+		g_Vars.lvupdate60 = 1;
+		lvTickMatchLimits();
+		lvAdvanceStageClock();
+	}
+};
+
+TEST_F(LvMatch, TimeLimitWarnsAtOneMinuteCountsDownAndEndsAtTheLimit)
+{
+	lvSetMpTimeLimit60(36000);
+
+	tickTo(32399);
+	EXPECT_TRUE(g_matchCalls.empty());
+	tickTo(32400);
+	EXPECT_EQ((std::vector<std::string>{"hudmsg 0 one minute 0", "hudmsg 1 one minute 0"}), g_matchCalls);
+	EXPECT_EQ(1, g_Vars.currentplayernum);
+
+	g_matchCalls.clear();
+	tickTo(35399);
+	EXPECT_TRUE(g_matchCalls.empty());
+	tickTo(35400);
+	EXPECT_EQ((std::vector<std::string>{"countdown 163 32767 64 1 1"}), g_matchCalls);
+	tickTo(35401);
+	EXPECT_EQ(1u, g_matchCalls.size());
+
+	g_matchCalls.clear();
+	g_MiscAudioHandle = nullptr;
+	tickTo(36000);
+	EXPECT_EQ((std::vector<std::string>{"end"}), g_matchCalls);
+	EXPECT_EQ(36000, lvGetStageTime60());
+	EXPECT_FLOAT_EQ(600.0f, lvGetStageTimeInSeconds());
+}
+
+TEST_F(LvMatch, ClientNeverEndsAndPausedStageStartsNoCountdown)
+{
+	lvSetMpTimeLimit60(36000);
+	g_NetMode = 2;
+	tickTo(36000);
+	EXPECT_TRUE(g_matchCalls.empty());
+
+	g_NetMode = 0;
+	lvSetPaused(1);
+	tickTo(35500);
+	EXPECT_TRUE(g_matchCalls.empty());
+}
+
+TEST_F(LvMatch, ReachedScoreWaitsUntilNobodyIsDying)
+{
+	lvSetMpScoreLimit(10);
+	g_playerScores = {10, 3};
+	m_players[1].isdead = 1;
+	m_players[1].redbloodfinished = 1;
+	m_players[1].deathanimfinished = 0;
+	m_players[1].colourfadetimemax60 = -1;
+	tickTo(100);
+	EXPECT_TRUE(g_matchCalls.empty());
+	EXPECT_EQ(1, g_NumReasonsToEndMpMatch);
+
+	m_players[1].deathanimfinished = 1;
+	tickTo(101);
+	EXPECT_EQ((std::vector<std::string>{"end"}), g_matchCalls);
+
+	// A dying character of the match holds it back too.
+	g_matchCalls.clear();
+	chrdata chr = {};
+	chr.actiontype = 4;
+	g_MpAllChrPtrs[0] = &chr;
+	g_MpNumChrs = 1;
+	tickTo(102);
+	EXPECT_TRUE(g_matchCalls.empty());
+	g_MpAllChrPtrs[0] = nullptr;
+	m_players[1].isdead = 0;
+}
+
+TEST_F(LvMatch, LimitsAreLeftAloneOutsideNormalMatchesAndOnMenuStages)
+{
+	lvSetMpScoreLimit(1);
+	lvSetMpTeamScoreLimit(5);
+	g_playerScores = {0};
+	g_teamScores = {5, 7};
+	tickTo(10);
+	EXPECT_EQ(2, g_NumReasonsToEndMpMatch);
+	EXPECT_EQ((std::vector<std::string>{"end"}), g_matchCalls);
+
+	g_matchCalls.clear();
+	for (s32 stage : {0x5a, 0x5b, 0x5c}) {
+		g_Vars.stagenum = stage;
+		tickTo(20);
+	}
+	g_Vars.stagenum = 0x1f;
+	g_Vars.normmplayerisrunning = 0;
+	tickTo(30);
+	EXPECT_TRUE(g_matchCalls.empty());
+	EXPECT_EQ(0, g_NumReasonsToEndMpMatch);
 }
 
 } // namespace
