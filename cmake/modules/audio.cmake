@@ -104,3 +104,8 @@ endif()
 qv_bench(qv_audio_bench
   SOURCES bench/audio_bench.cpp tests/fixtures/synth_harness.cpp tests/fixtures/synthbank_fixture.cpp
   DEPS qv_audio qv_engine qv_core)
+
+# The sound fakes answer the match's track choice.
+if(TARGET qv_audio_test)
+  target_link_options(qv_audio_test PRIVATE -Wl,--wrap=mpChooseTrack)
+endif()

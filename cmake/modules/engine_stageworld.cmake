@@ -58,3 +58,8 @@ qv_test(qv_stageworld_program_test SOURCES tests/src/game/stage_world_program_te
 if(TARGET qv_stageworld_program_test)
   add_dependencies(qv_stageworld_program_test QorvaneVell qv_romfixture_tool)
 endif()
+
+# The sound fakes answer the match's track choice.
+if(TARGET qv_stageworld_audio_test)
+  target_link_options(qv_stageworld_audio_test PRIVATE -Wl,--wrap=mpChooseTrack)
+endif()
