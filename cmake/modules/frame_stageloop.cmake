@@ -8,6 +8,7 @@ target_sources(qv_frame PRIVATE
   src/game/lv_tick.cpp
   src/game/lv_sfx.cpp
   src/game/lv_match.cpp
+  src/game/lv_catalog.cpp
   # STANDIN (weak): what the stage loop reads of the player not built yet.
   src/game/lv_standins.cpp)
 
@@ -22,7 +23,9 @@ if(TARGET qv_stageloop_test)
   foreach(sym sndStart audioStop cheatIsActive debugGetSlowMotion playerGetHealthFrac playerGetShieldFrac
       mpIsPaused playerAnyCutsceneInProgress bgRoomIsOnPlayerScreen pakDisableRumbleForAllPlayers
       pakEnableRumbleForAllPlayers func00037e38 func00037e68 sndGetState
-      hudmsgCreate langGet setCurrentPlayerNum mainEndStage snd00010718 mpGetPlayerRankings mpGetTeamRankings)
+      hudmsgCreate langGet setCurrentPlayerNum mainEndStage snd00010718 mpGetPlayerRankings mpGetTeamRankings
+      assetCatalogActivateStage assetCatalogFindModMapByStagenum catalogComputeStageDiff
+      catalogReleaseTypedAsset catalogLoadTypedAsset assetCatalogResolve catalogStageIdByStagenum catalogResolveStage)
     target_link_options(qv_stageloop_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

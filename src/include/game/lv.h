@@ -8,6 +8,7 @@
 #define QV_GAME_LV_H
 
 #include "types.h"
+#include "assetcatalog.h"
 
 struct sndstate;
 
@@ -80,6 +81,14 @@ extern s32 g_NumReasonsToEndMpMatch;
 void lvTickMatchLimits(void);
 void lvAdvanceStageClock(void);
 void lvUpdateSoloHandicaps(void);
+
+// [SECTION] catalog (lv_catalog.cpp)
+
+asset_type_e lvCatalogAssetTypeForId(const char *id);
+/* 1 when the stage's catalog record was resolved into out. */
+s32 lvResolveStageForScenarioSource(s32 stagenum, catalog_stage_result_t *out);
+/* Makes the stage's map the active stage source and switches the loaded assets; returns the stage category or null. */
+const char *lvSwitchStageCatalog(s32 stagenum);
 
 // [SECTION] misc sound slots (lv_sfx.cpp, beside the sound player)
 

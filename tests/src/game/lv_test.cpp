@@ -2,9 +2,11 @@
 // sound player is wrapped by a recorder (see engine_stageloop.cmake).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "assetcatalog_load.h"
 #include "framesvc.h"
 #include "game/chrmgr.h"
 #include "game/chr.h"
@@ -173,6 +175,68 @@ extern "C" s32 __wrap_mpGetPlayerRankings(ranking *rankings)
 extern "C" s32 __wrap_mpGetTeamRankings(ranking *rankings)
 {
 	return s_fillRankings(rankings, g_teamScores);
+}
+
+// The catalog: one map entry, a table of registered ids and their types,
+// a fixed diff; every call is recorded in order.
+std::vector<std::string> g_catalogCalls;
+asset_entry g_mapEntry;
+asset_entry g_typedEntry;
+bool g_haveMap;
+std::vector<const char *> g_diffLoad, g_diffUnload;
+const char *g_defaultStageId = "base:stage_26";
+
+extern "C" void __wrap_assetCatalogActivateStage(s32 stagenum)
+{
+	g_catalogCalls.push_back("activate " + std::to_string(stagenum));
+}
+
+extern "C" asset_entry *__wrap_assetCatalogFindModMapByStagenum(s32)
+{
+	return g_haveMap ? &g_mapEntry : nullptr;
+}
+
+extern "C" s32 __wrap_catalogComputeStageDiff(const char *id, const char **load, s32 *nload, const char **unload,
+	s32 *nunload, s32 max)
+{
+	g_catalogCalls.push_back(std::string("diff ") + (id ? id : "(null)") + " " + std::to_string(max));
+	*nload = (s32)g_diffLoad.size();
+	*nunload = (s32)g_diffUnload.size();
+	for (size_t i = 0; i < g_diffLoad.size(); i++) {
+		load[i] = g_diffLoad[i];
+	}
+	for (size_t i = 0; i < g_diffUnload.size(); i++) {
+		unload[i] = g_diffUnload[i];
+	}
+	return *nload + *nunload;
+}
+
+extern "C" void __wrap_catalogReleaseTypedAsset(s32 type, const char *id)
+{
+	g_catalogCalls.push_back("release " + std::to_string(type) + " " + id);
+}
+
+extern "C" s32 __wrap_catalogLoadTypedAsset(s32 type, const char *id)
+{
+	g_catalogCalls.push_back("load " + std::to_string(type) + " " + id);
+	return 0;
+}
+
+extern "C" const asset_entry *__wrap_assetCatalogResolve(const char *id)
+{
+	return std::string(id) == g_typedEntry.id ? &g_typedEntry : nullptr;
+}
+
+extern "C" const char *__wrap_catalogStageIdByStagenum(s32)
+{
+	return g_defaultStageId;
+}
+
+extern "C" s32 __wrap_catalogResolveStage(const char *id, catalog_stage_result_t *out)
+{
+	g_catalogCalls.push_back(std::string("resolve ") + id);
+	out->stagenum = 0x26;
+	return 1;
 }
 
 extern "C" void __wrap_audioStop(sndstate *state)
@@ -786,6 +850,81 @@ TEST_F(LvMatch, LimitsAreLeftAloneOutsideNormalMatchesAndOnMenuStages)
 	tickTo(30);
 	EXPECT_TRUE(g_matchCalls.empty());
 	EXPECT_EQ(0, g_NumReasonsToEndMpMatch);
+}
+
+class LvCatalog : public LvState {
+protected:
+	void SetUp() override
+	{
+		LvState::SetUp();
+		g_catalogCalls.clear();
+		g_mapEntry = {};
+		g_typedEntry = {};
+		snprintf(g_mapEntry.id, sizeof(g_mapEntry.id), "mod:map_x");
+		snprintf(g_mapEntry.category, sizeof(g_mapEntry.category), "mapx");
+		g_mapEntry.enabled = 1;
+		snprintf(g_typedEntry.id, sizeof(g_typedEntry.id), "mod:crate");
+		g_typedEntry.type = (asset_type_e)5;
+		g_haveMap = true;
+		g_diffLoad = {"mod:crate", "mod:unknown"};
+		g_diffUnload = {"mod:crate"};
+		g_ClientManifest.num_entries = 0;
+		g_defaultStageId = "base:stage_26";
+	}
+
+	void TearDown() override
+	{
+		g_ClientManifest.num_entries = 0;
+		g_haveMap = false;
+	}
+};
+
+TEST_F(LvCatalog, SwitchReleasesEverythingBeforeLoadingAndReturnsTheCategory)
+{
+	EXPECT_STREQ("mapx", lvSwitchStageCatalog(0x30));
+	EXPECT_EQ((std::vector<std::string>{"activate 48", "diff mod:map_x 64", "release 5 mod:crate", "load 5 mod:crate",
+				  "load 0 mod:unknown"}),
+		g_catalogCalls);
+}
+
+TEST_F(LvCatalog, ClientManifestSkipsTheSwitchAndNoMapAsksForTheBaseSet)
+{
+	g_ClientManifest.num_entries = 3;
+	EXPECT_STREQ("mapx", lvSwitchStageCatalog(0x30));
+	EXPECT_EQ((std::vector<std::string>{"activate 48"}), g_catalogCalls);
+
+	g_ClientManifest.num_entries = 0;
+	g_catalogCalls.clear();
+	g_haveMap = false;
+	g_diffLoad.clear();
+	g_diffUnload.clear();
+	EXPECT_EQ(nullptr, lvSwitchStageCatalog(0x26));
+	EXPECT_EQ((std::vector<std::string>{"activate 38", "diff (null) 64"}), g_catalogCalls);
+
+	// An empty category is no category.
+	g_haveMap = true;
+	g_mapEntry.category[0] = '\0';
+	EXPECT_EQ(nullptr, lvSwitchStageCatalog(0x30));
+}
+
+TEST_F(LvCatalog, ScenarioSourceStageResolvesTheEnabledMapOrTheBaseStage)
+{
+	catalog_stage_result_t out = {};
+	EXPECT_EQ(1, lvResolveStageForScenarioSource(0x30, &out));
+	g_mapEntry.enabled = 0;
+	EXPECT_EQ(1, lvResolveStageForScenarioSource(0x26, &out));
+	EXPECT_EQ((std::vector<std::string>{"resolve mod:map_x", "resolve base:stage_26"}), g_catalogCalls);
+
+	g_catalogCalls.clear();
+	g_defaultStageId = "";
+	EXPECT_EQ(0, lvResolveStageForScenarioSource(0x26, &out));
+	g_defaultStageId = nullptr;
+	EXPECT_EQ(0, lvResolveStageForScenarioSource(0x26, &out));
+	EXPECT_EQ(0, lvResolveStageForScenarioSource(0x26, nullptr));
+	EXPECT_TRUE(g_catalogCalls.empty());
+
+	EXPECT_EQ((asset_type_e)5, lvCatalogAssetTypeForId("mod:crate"));
+	EXPECT_EQ((asset_type_e)0, lvCatalogAssetTypeForId("mod:none"));
 }
 
 } // namespace
