@@ -87,12 +87,8 @@ void lvUpdateMiscSfx(void)
 	lvSetMiscSfxState(0, boost);
 
 	s32 rocket = 0;
-	s32 count = 0;
-	for (s32 i = 0; i < 8; i++) {
-		if (g_Vars.players[i]) {
-			count++;
-		}
-	}
+	// Players are counted, not slots: the loop stops below the count and skips empty entries.
+	const s32 count = playerGetCount();
 	for (s32 i = 0; i < count; i++) {
 		if (g_Vars.players[i] && g_Vars.players[i]->visionmode == 2) {
 			rocket = 1;

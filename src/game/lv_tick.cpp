@@ -217,18 +217,6 @@ void lvUpdateSoloHandicaps(void)
 
 namespace {
 
-/* The loops over players run below the count of present players and skip empty entries. */
-s32 s_playerCount(void)
-{
-	s32 count = 0;
-	for (s32 i = 0; i < 8; i++) {
-		if (g_Vars.players[i]) {
-			count++;
-		}
-	}
-	return count;
-}
-
 bool s_isLiving(const player *p)
 {
 	return p && p->prop && !p->isdead;
@@ -237,7 +225,7 @@ bool s_isLiving(const player *p)
 /* Whether any living player stands in a room that another living player sees. */
 bool s_anyPlayerSeesAnother(void)
 {
-	const s32 count = s_playerCount();
+	const s32 count = playerGetCount();
 
 	for (s32 i = 0; i < count; i++) {
 		const player *p = g_Vars.players[i];
@@ -270,7 +258,7 @@ void s_halve(void)
 
 void lvUpdateTimeStep(void)
 {
-	const s32 count = s_playerCount();
+	const s32 count = playerGetCount();
 
 	if (lvIsPaused()) {
 		g_Vars.lvupdate240 = 0;
