@@ -9,6 +9,7 @@ target_sources(qv_frame PRIVATE
   src/game/lv_sfx.cpp
   src/game/lv_match.cpp
   src/game/lv_catalog.cpp
+  src/game/lv_reset.cpp
   # STANDIN (weak): what the stage loop reads of the player not built yet.
   src/game/lv_standins.cpp)
 

@@ -82,6 +82,17 @@ void lvTickMatchLimits(void);
 void lvAdvanceStageClock(void);
 void lvUpdateSoloHandicaps(void);
 
+// [SECTION] reset of the stage loop and the statistics (lv_reset.cpp)
+
+/* The world drawing switch (0 draws no props, opaque rooms or wall hits); 1 at every reset. */
+extern s32 var80084040;
+/* Frames on which the lock screen was forced at stage start. */
+extern s32 var80084050;
+/* The stage loop's state and the g_Vars counters and flags a stage starts with. */
+void lvResetStageState(s32 stagenum);
+/* Every player's statistics record to its start (the match slot kept); outside a match the first player's controllers. */
+void lvResetPlayerStats(void);
+
 // [SECTION] catalog (lv_catalog.cpp)
 
 asset_type_e lvCatalogAssetTypeForId(const char *id);

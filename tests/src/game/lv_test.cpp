@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assetcatalog_load.h"
+#include "bootsvc.h"
 #include "framesvc.h"
 #include "game/chrmgr.h"
 #include "game/chr.h"
@@ -925,6 +926,72 @@ TEST_F(LvCatalog, ScenarioSourceStageResolvesTheEnabledMapOrTheBaseStage)
 
 	EXPECT_EQ((asset_type_e)5, lvCatalogAssetTypeForId("mod:crate"));
 	EXPECT_EQ((asset_type_e)0, lvCatalogAssetTypeForId("mod:none"));
+}
+
+TEST_F(LvState, StageResetStartsTheClockAndFlagsAfresh)
+{
+	var80084014 = 1;
+	var80084040 = 0;
+	g_Vars.lvframenum = 99;
+	g_Vars.lvupdate240 = 0;
+	g_Vars.antiheadnum = 3;
+	g_Vars.speedpillon = 1;
+	g_Vars.paksneededforgame = 0x1f;
+	g_StageTimeElapsed60 = 500;
+	g_MiscAudioHandle = reinterpret_cast<sndstate *>(&g_states[0]);
+
+	lvResetStageState(0x26);
+
+	EXPECT_EQ(0, lvIsPaused());
+	EXPECT_EQ(1, var80084040);
+	EXPECT_EQ(0x26, g_Vars.stagenum);
+	EXPECT_EQ(10, g_Vars.joydisableframestogo);
+	EXPECT_EQ(0, g_Vars.paksneededforgame);
+	EXPECT_EQ(0, g_Vars.lvframenum);
+	EXPECT_EQ(4, g_Vars.lvupdate240);
+	EXPECT_FLOAT_EQ(1.0f, g_Vars.lvupdate60frealprev);
+	EXPECT_EQ(-1, g_Vars.antiheadnum);
+	EXPECT_EQ(-1, g_Vars.antibodynum);
+	EXPECT_EQ(0, g_Vars.speedpillon);
+	EXPECT_EQ(0, lvGetStageTime60());
+	EXPECT_EQ(nullptr, g_MiscAudioHandle);
+}
+
+TEST_F(LvState, PlayerStatsStartAfreshKeepingTheMatchSlot)
+{
+	for (s32 i = 0; i < 8; i++) {
+		g_Vars.playerstats[i].mpindex = i + 2;
+		g_Vars.playerstats[i].killcount = 5;
+		g_Vars.playerstats[i].kills[7] = 1;
+		g_Vars.playerstats[i].distance = 100.0f;
+		g_Vars.playerstats[i].damtransmitted = 3.0f;
+	}
+	g_PlayerConfigsArray[0].contpad1 = 3;
+	g_PlayerConfigsArray[0].contpad2 = 3;
+
+	g_Vars.mplayerisrunning = 1;
+	lvResetPlayerStats();
+	EXPECT_EQ(2, g_Vars.playerstats[0].mpindex);
+	EXPECT_EQ(3, g_PlayerConfigsArray[0].contpad1);
+	for (s32 i = 0; i < 8; i++) {
+		const playerstats &s = g_Vars.playerstats[i];
+		EXPECT_EQ(i + 2, s.mpindex);
+		EXPECT_EQ(0, s.killcount);
+		EXPECT_EQ(0, s.kills[7]);
+		EXPECT_EQ(0.0f, s.distance);
+		EXPECT_EQ(0.0f, s.damtransmitted);
+		EXPECT_EQ(0x7fffffff, s.fastest2kills);
+		EXPECT_EQ(0x7fffffff, s.shortestlife);
+		EXPECT_EQ(1.0f, s.damagescale);
+	}
+
+	// Outside a match the first player is the solo player on controllers 0 and 1.
+	g_Vars.mplayerisrunning = 0;
+	lvResetPlayerStats();
+	EXPECT_EQ(0, g_Vars.playerstats[0].mpindex);
+	EXPECT_EQ(0, g_PlayerConfigsArray[0].contpad1);
+	EXPECT_EQ(1, g_PlayerConfigsArray[0].contpad2);
+	EXPECT_EQ(3, g_Vars.playerstats[1].mpindex);
 }
 
 } // namespace
