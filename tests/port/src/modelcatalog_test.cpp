@@ -8,6 +8,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -111,7 +112,8 @@ protected:
 		s_Defs[4].numparts = 600;
 
 		assetCatalogInit();
-		m_file = ::testing::TempDir() + "modelcatalog_model.bin";
+		// Each test runs in a process of its own, side by side: one file each, never rewritten under a reader.
+		m_file = ::testing::TempDir() + "modelcatalog_model_" + std::to_string(getpid()) + ".bin";
 		FILE *f = fopen(m_file.c_str(), "wb");
 		ASSERT_NE(f, nullptr);
 		fputs("model bytes", f);
@@ -131,6 +133,7 @@ protected:
 	}
 	void TearDown() override
 	{
+		remove(m_file.c_str());
 		g_HeadData = m_heads;
 		g_HeadDataCount = m_headCount;
 		g_BodyData = m_bodies;
