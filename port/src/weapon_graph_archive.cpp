@@ -103,6 +103,33 @@ static bool s_memberNameOk(const char *name)
 	return name && name[0] && fsOutsideNameCheck(name, 0, nullptr);
 }
 
+static thread_local const held_archive_scope *t_heldArchive = nullptr;
+
+const void *weapongraph::heldArchiveBytes(const char *archive_path, u32 *out_size)
+{
+	for (const held_archive_scope *h = t_heldArchive; h && archive_path; h = h->m_prev) {
+		if (h->m_bytes && strcmp(h->m_path, archive_path) == 0) {
+			*out_size = h->m_size;
+			return h->m_bytes;
+		}
+	}
+	return nullptr;
+}
+
+/* Reads before the scope is published, so the read itself goes to the file. */
+weapongraph::held_archive_scope::held_archive_scope(const char *archive_path)
+	: m_path(archive_path), m_prev(t_heldArchive)
+{
+	m_bytes = weaponGraphArchiveReadBytesFile(archive_path, &m_size);
+	t_heldArchive = this;
+}
+
+weapongraph::held_archive_scope::~held_archive_scope()
+{
+	t_heldArchive = m_prev;
+	free(m_bytes);
+}
+
 void *weaponGraphArchiveReadBytesFile(const char *archive_path, u32 *out_size)
 {
 	if (out_size) {
@@ -110,6 +137,17 @@ void *weaponGraphArchiveReadBytesFile(const char *archive_path, u32 *out_size)
 	}
 	if (!archive_path || !archive_path[0]) {
 		return nullptr;
+	}
+	u32 held_size = 0;
+	if (const void *held = heldArchiveBytes(archive_path, &held_size)) {
+		void *copy = malloc(held_size);
+		if (copy) {
+			memcpy(copy, held, held_size);
+			if (out_size) {
+				*out_size = held_size;
+			}
+		}
+		return copy;
 	}
 	u64 cap = modArchiveGetEntryCapBytes();
 	u32 size = 0;
@@ -144,6 +182,9 @@ void *weaponGraphArchiveExtractBinaryFile(const char *archive_path, const char *
 		return nullptr;
 	}
 	u32 size = 0;
+	if (const void *held = heldArchiveBytes(archive_path, &size)) {
+		return modArchiveExtractMemAlloc(held, size, entry_name, out_size);
+	}
 	void *bytes = weaponGraphArchiveReadBytesFile(archive_path, &size);
 	if (!bytes) {
 		return nullptr;
@@ -675,6 +716,16 @@ static s32 s_addNestedPayload(const char *label, const char *name, const void *d
 s32 weaponGraphArchiveScanNestedPayloadsBytes(const void *archive_bytes, u32 archive_size, const char *label,
 	const char *parent_id, weapon_graph_archive_inventory_t *out, char *err, u32 err_cap)
 {
+	return scanNestedPayloadsKeep(archive_bytes, archive_size, label, parent_id, out, nullptr, err, err_cap);
+}
+
+s32 weapongraph::scanNestedPayloadsKeep(const void *archive_bytes, u32 archive_size, const char *label,
+	const char *parent_id, weapon_graph_archive_inventory_t *out, std::vector<kept_payload_t> *kept, char *err,
+	u32 err_cap)
+{
+	if (kept) {
+		kept->clear();
+	}
 	if (!archive_bytes || !archive_size || !parent_id || !out) {
 		setErr(err, err_cap, "nested payload scan called with null input");
 		return -1;
@@ -695,7 +746,12 @@ s32 weaponGraphArchiveScanNestedPayloadsBytes(const void *archive_bytes, u32 arc
 		}
 		u32 size = 0;
 		void *data = m.usable ? modArchiveExtractMemEntryAlloc(archive_bytes, archive_size, &m.entry, &size) : nullptr;
+		const s32 before = out->count;
 		s32 rc = s_addNestedPayload(name, m.name.c_str(), data, size, type, parent_id, out, err, err_cap);
+		if (rc == 0 && kept && out->count > before) {
+			kept->push_back({kept_bytes_t(data, free), size});
+			data = nullptr;
+		}
 		free(data);
 		if (rc != 0) {
 			return -1;

@@ -672,6 +672,19 @@ const char *weaponGraphParityModuleNameForOpcode(s32 opcode)
 // [SECTION] helpers
 
 static thread_local const weapon_graph_weapon_settings_t *s_compile_variables = nullptr;
+static thread_local const char *s_compile_fallback_id = nullptr;
+
+weapongraph::compile_fallback_id_scope::compile_fallback_id_scope(const char *id) : m_prev(s_compile_fallback_id)
+{
+	if (id && id[0]) {
+		s_compile_fallback_id = id;
+	}
+}
+
+weapongraph::compile_fallback_id_scope::~compile_fallback_id_scope()
+{
+	s_compile_fallback_id = m_prev;
+}
 static std::atomic<bool> s_warned_legacy_effect_schema{false};
 
 const weapon_graph_weapon_settings_t *weaponGraphCompileVariablesSet(const weapon_graph_weapon_settings_t *table)
@@ -1405,6 +1418,9 @@ s32 weaponGraphCompileJson(asset_type_e graph_type, const char *json, u32 json_s
 	}
 	if (compileExports(index, out, err, err_cap) != 0) {
 		return -1;
+	}
+	if (!out->asset_id[0] && s_compile_fallback_id) {
+		copyStr(out->asset_id, sizeof(out->asset_id), s_compile_fallback_id);
 	}
 	finalizeIrDigest(out);
 	return 0;

@@ -7,6 +7,9 @@
  * from; unbalanced brackets end an iteration instead of reading on.
  */
 #include <stdarg.h>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 #include "weapon_graph_archive.h"
 #include "weapon_graph_runtime.h"
 
@@ -67,6 +70,61 @@ s32 sanitizeSlug(const char *text, char *out, u32 out_cap);
 s32 sameNamespace(const char *a, const char *b);
 s32 readDescriptorFromText(const char *label, const char *text, u32 text_size, asset_type_e expected_type,
 	weapon_graph_archive_descriptor_t *out, char *err, u32 err_cap);
+
+/* A nested payload's bytes, owned (free()). */
+using kept_bytes_t = std::unique_ptr<void, void (*)(void *)>;
+struct kept_payload_t {
+	kept_bytes_t bytes;
+	u32 size;
+};
+/*
+ * weaponGraphArchiveScanNestedPayloadsBytes that also keeps each listed
+ * payload's bytes (kept[i] belongs to out->payloads[i]), so a caller that
+ * goes on to read the payloads need not extract them again.
+ */
+s32 scanNestedPayloadsKeep(const void *archive_bytes, u32 archive_size, const char *label, const char *parent_id,
+	weapon_graph_archive_inventory_t *out, std::vector<kept_payload_t> *kept, char *err, u32 err_cap);
+
+/*
+ * While a scope is alive on this thread, a graph compiled without an id of
+ * its own takes this one just before its digest: what its caller would copy
+ * in and digest again afterwards, digested once. An empty id sets nothing.
+ */
+class compile_fallback_id_scope {
+public:
+	explicit compile_fallback_id_scope(const char *id);
+	~compile_fallback_id_scope();
+	compile_fallback_id_scope(const compile_fallback_id_scope &) = delete;
+	compile_fallback_id_scope &operator=(const compile_fallback_id_scope &) = delete;
+
+private:
+	const char *m_prev;
+};
+
+/*
+ * Holds one archive's bytes for this thread while a caller makes several
+ * path-based reads of it: the readers by path take them from here instead
+ * of reading the file again. No bytes (unreadable, over the cap) leave the
+ * readers on their own paths. Scopes nest; each is undone when it ends.
+ */
+class held_archive_scope {
+public:
+	explicit held_archive_scope(const char *archive_path);
+	~held_archive_scope();
+	held_archive_scope(const held_archive_scope &) = delete;
+	held_archive_scope &operator=(const held_archive_scope &) = delete;
+	const void *bytes() const { return m_bytes; }
+	u32 size() const { return m_size; }
+
+private:
+	friend const void *heldArchiveBytes(const char *archive_path, u32 *out_size);
+	const char *m_path = nullptr;
+	void *m_bytes = nullptr;
+	u32 m_size = 0;
+	const held_archive_scope *m_prev = nullptr;
+};
+/* The bytes a scope on this thread holds for that path, or null. */
+const void *heldArchiveBytes(const char *archive_path, u32 *out_size);
 
 } // namespace weapongraph
 

@@ -259,6 +259,7 @@ s32 effectGraphRuntimeRegisterGraphJson(const char *asset_id, const char *json, 
 {
 	const u32 cap = err_cap > 0 ? (u32)err_cap : 0;
 	auto ir = std::make_unique_for_overwrite<weapon_graph_ir_t>();
+	const compile_fallback_id_scope fallback(asset_id);
 	if (weaponGraphCompileJson(ASSET_EFFECT, json, json_size, ir.get(), err, cap) != 0) {
 		return -1;
 	}

@@ -121,6 +121,8 @@ s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *archive_p
 		setErr(err, cap, "held IR registration called with invalid input");
 		return -1;
 	}
+	// The readers below each take the archive by path; one read serves them all.
+	const held_archive_scope held(archive_path);
 	weapon_graph_archive_descriptor_t d;
 	auto settings = std::make_unique_for_overwrite<weapon_graph_weapon_settings_t>();
 	auto ir = std::make_unique_for_overwrite<weapon_graph_ir_t>();
@@ -176,6 +178,7 @@ static s32 s_compileSingle(asset_type_e type, const char *asset_id, const char *
 	weapon_graph_ir_t *ir, char *err, u32 err_cap)
 {
 	const weapon_graph_weapon_settings_t *prev = weaponGraphCompileVariablesSet(nullptr);
+	const compile_fallback_id_scope fallback(asset_id);
 	const s32 rc = weaponGraphCompileJson(type, json, json_size, ir, err, err_cap);
 	weaponGraphCompileVariablesSet(prev);
 	if (rc != 0) {
@@ -446,12 +449,14 @@ s32 weaponGraphRuntimeRegisterWeaponArchiveDependencies(const char *archive_path
 		return 0;
 	}
 	// One read serves the payload scan and the payloads (the file scan would read the archive again).
-	u32 size = 0;
-	void *bytes = weaponGraphArchiveReadBytesFile(archive_path, &size);
-	std::unique_ptr<void, void (*)(void *)> bytes_owner(bytes, free);
+	const held_archive_scope held(archive_path);
+	const u32 size = held.size();
+	const void *bytes = held.bytes();
 	auto inventory = std::make_unique_for_overwrite<weapon_graph_archive_inventory_t>();
+	// The scan extracts every payload; they are kept for the registration below.
+	std::vector<kept_payload_t> kept;
 	const s32 count = bytes
-		? weaponGraphArchiveScanNestedPayloadsBytes(bytes, size, archive_path, parent_id, inventory.get(), err, err_cap)
+		? scanNestedPayloadsKeep(bytes, size, archive_path, parent_id, inventory.get(), &kept, err, err_cap)
 		: weaponGraphArchiveScanNestedPayloadsFile(archive_path, parent_id, inventory.get(), err, err_cap);
 	if (count < 0) {
 		return -1;
@@ -475,7 +480,10 @@ s32 weaponGraphRuntimeRegisterWeaponArchiveDependencies(const char *archive_path
 		const weapon_graph_archive_payload_t *p = &inventory->payloads[i];
 		u32 psize = 0;
 		void *pbytes = nullptr;
-		if (bytes) {
+		if (bytes && (size_t)i < kept.size()) {
+			psize = kept[(size_t)i].size;
+			pbytes = kept[(size_t)i].bytes.release();
+		} else if (bytes) {
 			pbytes = modArchiveExtractMemAlloc(bytes, size, p->archive_entry, &psize);
 		} else {
 			const s32 idx = modArchiveFindEntry(arc, p->archive_entry);
@@ -498,6 +506,7 @@ s32 weaponGraphRuntimeRegisterWeaponArchiveDependencies(const char *archive_path
 		} else {
 			s_registerEmbeddedMeshDeps(archive_path, p->archive_entry, pbytes, psize, parent_id, false);
 			s_registerEmbeddedEffectDeps(pbytes, psize, parent_id);
+			const compile_fallback_id_scope fallback(p->catalog_id);
 			if (weaponGraphCompileArchiveBytes(pbytes, psize, p->type, ir.get(), err, err_cap) != 0) {
 				rc = -1;
 				break;

@@ -605,6 +605,7 @@ s32 weaponGraphCompileArchiveFile(const char *archive_path, asset_type_e graph_t
 	if (rc == 0) {
 		// The variables travel with this thread's compile only, and are gone when it returns.
 		const weapon_graph_weapon_settings_t *prev = weaponGraphCompileVariablesSet(vars);
+		const compile_fallback_id_scope fallback(d.catalog_id);
 		rc = weaponGraphCompileJson(graph_type, graph, graphSize, out, err, err_cap);
 		weaponGraphCompileVariablesSet(prev);
 	}
@@ -637,6 +638,7 @@ s32 weaponGraphCompileArchiveBytes(const void *archive_bytes, u32 archive_size, 
 	}
 	// Nested payloads never see the weapon's variables, whatever the caller has set.
 	const weapon_graph_weapon_settings_t *prev = weaponGraphCompileVariablesSet(nullptr);
+	const compile_fallback_id_scope fallback(d.catalog_id);
 	s32 rc = weaponGraphCompileJson(graph_type, graph, size, out, err, err_cap);
 	weaponGraphCompileVariablesSet(prev);
 	free(graph);
