@@ -2,13 +2,6 @@
 #include "romextract.h"
 #include "standin.h"
 
-s32 romExtractAllQvanim(s32 forceRewrite)
-{
-	STANDIN();
-	(void)forceRewrite;
-	return 0;
-}
-
 s32 romExtractAllQvweapon(s32 forceRewrite)
 {
 	STANDIN();

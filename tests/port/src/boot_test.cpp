@@ -334,9 +334,7 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	}
 	order.push_back("modmgr: initialized \xE2\x80\x94 0 mods, 0 enabled");
 	order.push_back("Asset Catalog: ");
-	for (const std::string &s : standins({ "romExtractAllQvanim" })) {
-		order.push_back(s);
-	}
+	order.push_back("romextract qvanim: written=");
 	order.push_back("romextract qvsfx: written=");
 	order.push_back("romextract qvvoice: written=");
 	order.push_back("romextract qvsong: written=");
