@@ -27,3 +27,10 @@ if(TARGET qv_romextract_anims_program_test)
   target_compile_definitions(qv_romextract_anims_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
   add_dependencies(qv_romextract_anims_program_test QorvaneVell)
 endif()
+
+# The command builder on random command arrays.
+qv_fuzz(qv_qvanim_cmds_fuzz SOURCES tests/fuzz/qvanim_cmds_fuzz.cpp DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine)
+if(TARGET qv_qvanim_cmds_fuzz)
+  target_include_directories(qv_qvanim_cmds_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+  target_link_libraries(qv_qvanim_cmds_fuzz PRIVATE nlohmann_json::nlohmann_json)
+endif()
