@@ -18,6 +18,7 @@
 #include <string.h>
 
 #include <string>
+#include <string_view>
 
 #include "assetcatalog.h"
 #include "assetcatalog_internal.h"
@@ -149,7 +150,18 @@ s32 registerAnimation(const char *text, u32 len, const char *kind, const char *i
 	char member[1100];
 	static const char *const k_WeaponKeys[] = {"animation", "command_source", "commands_file", nullptr};
 	static const char *const k_OtherKeys[] = {"animation", "runtime_source", nullptr};
-	m.member(path, weaponAnim ? k_WeaponKeys : k_OtherKeys, weaponAnim ? "commands.json" : "animation.gltf", member,
+	// A weapon animation's manifest is its command document: include and play rows under "commands" carry an
+	// "animation" key of their own, which the first-occurrence scan would take for the member. The member
+	// keys are read from the envelope ahead of the rows.
+	Manifest head = m;
+	if (weaponAnim) {
+		const std::string_view all(text, len);
+		const size_t rows = all.find("\"commands\"");
+		if (rows != std::string_view::npos) {
+			head.len = (u32)rows;
+		}
+	}
+	head.member(path, weaponAnim ? k_WeaponKeys : k_OtherKeys, weaponAnim ? "commands.json" : "animation.gltf", member,
 			sizeof(member));
 	if (!modOwned(id)) {
 		if (!assetCatalogResolve(id)) {
