@@ -217,16 +217,29 @@ TEST(BootPool, RangesFromEveryWorkerAtOnceDoNotDeadlock)
 	// Every worker runs a job that fans out twice: all workers wait on
 	// batches whose participants sit in the queue behind them, so only a
 	// waiting caller that helps can finish them.
+	// The ring is shared with the ranges' helpers, so a job enqueued while they fill it may be dropped (as
+	// the full-queue case shows); every job that ran must still finish all its leaves.
+	struct Counted {
+		Nested n;
+		std::atomic<s32> jobs{0};
+		static void job(void *p)
+		{
+			auto *c = static_cast<Counted *>(p);
+			c->jobs++;
+			Nested::job(&c->n);
+		}
+	};
 	const s32 workers = 4;
 	Pool pool(workers);
-	Nested n;
+	Counted c;
 	finishesInTime([&] {
 		for (s32 i = 0; i < workers * 3; i++) {
-			bootPoolEnqueue(Nested::job, &n);
+			bootPoolEnqueue(Counted::job, &c);
 		}
 		bootPoolWaitIdle();
 	});
-	EXPECT_EQ(workers * 3 * 4 * 8 * 16, n.leaves.load());
+	EXPECT_GE(c.jobs.load(), workers);
+	EXPECT_EQ(c.jobs.load() * 4 * 8 * 16, c.n.leaves.load());
 }
 
 TEST(BootPool, NoWorkerAliveRunsEverythingOnTheCaller)
