@@ -94,11 +94,11 @@ typedef enum eyespy_variant_pure_e {
 	EYESPY_VARIANT_PURE_BOMBSPY = 2,
 } eyespy_variant_pure_e;
 
-typedef struct eyespy_variant_spec_pure_t {
+typedef struct eyespy_variant_rule_t {
 	s32 name_langid;
 	u32 set_flags;
 	u32 clear_flags;
-} eyespy_variant_spec_pure_t;
+} eyespy_variant_rule_t;
 
 struct weapon *catalogManagerGetWeaponAt(s32 weaponId);
 struct weapon *catalogManagerGetWeaponById(const char *catalogId);
@@ -109,8 +109,8 @@ void catalogManagerWeaponSetEyespyVariant(s32 variant);
 void catalogManagerWeaponSetEyespyForStage(s32 stageIndex);
 s32 catalogMgrWeaponIsInRangePure(s32 weaponId);
 s32 catalogMgrWeaponEyespyFromStageIndexPure(s32 stageIndex, s32 airbaseIndex, s32 chicagoIndex, s32 mbrIndex);
-s32 catalogMgrWeaponEyespyVariantSpecPure(s32 variant, s32 camspyNameId, s32 drugspyNameId, s32 bombspyNameId,
-		u32 determinerMask, eyespy_variant_spec_pure_t *out);
+s32 catalogMgrWeaponEyespyVariantRule(s32 variant, s32 camspyNameId, s32 drugspyNameId, s32 bombspyNameId,
+		u32 determinerMask, eyespy_variant_rule_t *out);
 
 #ifdef __cplusplus
 }

@@ -100,8 +100,8 @@ s32 catalogMgrWeaponEyespyFromStageIndexPure(s32 stageIndex, s32 airbaseIndex, s
 	return EYESPY_VARIANT_PURE_CAMSPY;
 }
 
-s32 catalogMgrWeaponEyespyVariantSpecPure(s32 variant, s32 camspyNameId, s32 drugspyNameId, s32 bombspyNameId,
-		u32 determinerMask, eyespy_variant_spec_pure_t *out)
+s32 catalogMgrWeaponEyespyVariantRule(s32 variant, s32 camspyNameId, s32 drugspyNameId, s32 bombspyNameId,
+		u32 determinerMask, eyespy_variant_rule_t *out)
 {
 	if (!out) {
 		return 0;
@@ -120,17 +120,17 @@ void catalogManagerWeaponSetEyespyVariant(s32 variant)
 	if (!w) {
 		return;
 	}
-	eyespy_variant_spec_pure_t spec;
-	if (!catalogMgrWeaponEyespyVariantSpecPure(variant, k_CamspyName, k_DrugspyName, k_BombspyName, k_DeterminerMask,
-				&spec)) {
+	eyespy_variant_rule_t rule;
+	if (!catalogMgrWeaponEyespyVariantRule(variant, k_CamspyName, k_DrugspyName, k_BombspyName, k_DeterminerMask,
+				&rule)) {
 		sysLogPrintf(LOG_WARNING, "CATALOG.MGR.WEAPON.MUTATE: eyespy unknown variant=%d", variant);
 		return;
 	}
-	w->name = (u16)spec.name_langid;
-	w->shortname = (u16)spec.name_langid;
-	w->flags = (w->flags & ~spec.clear_flags) | spec.set_flags;
+	w->name = (u16)rule.name_langid;
+	w->shortname = (u16)rule.name_langid;
+	w->flags = (w->flags & ~rule.clear_flags) | rule.set_flags;
 	sysLogPrintf(LOG_NOTE, "CATALOG.MGR.WEAPON.MUTATE: eyespy variant=%d langid=%d flags=0x%08x", variant,
-			spec.name_langid, w->flags);
+			rule.name_langid, w->flags);
 }
 
 void catalogManagerWeaponSetEyespyForStage(s32 stageIndex)

@@ -291,7 +291,7 @@ void artifactsTick(void)
 	g_ArtifactsFrontIndex = (g_ArtifactsFrontIndex + 1) % 3;
 }
 
-s32 artifactTestLos(coord *spec, coord *roompos, s32 xi, s32 yi)
+s32 artifactTestLos(coord *point, coord *roompos, s32 xi, s32 yi)
 {
 	player *p = g_Vars.currentplayer;
 
@@ -299,7 +299,7 @@ s32 artifactTestLos(coord *spec, coord *roompos, s32 xi, s32 yi)
 		return 0;
 	}
 
-	coord target = {{{spec->x + roompos->x, spec->y + roompos->y, spec->z + roompos->z}}};
+	coord target = {{{point->x + roompos->x, point->y + roompos->y, point->z + roompos->z}}};
 	const f32 screen[2] = {(f32)xi, (f32)yi};
 	coord camdir;
 	cam0f0b4c3c(screen, &camdir, 1.0f);

@@ -100,30 +100,30 @@ u32 menuFormat(char *dst, u32 dstsize, const char *text, const menufmtarg *args,
 		}
 		// The form is at most "%" + flags + 2 + "." + 2 + letter; flags are
 		// collapsed to one of each so the copy always fits.
-		char spec[16];
+		char conv[16];
 		u32 n = 0;
-		spec[n++] = '%';
+		conv[n++] = '%';
 		bool minus = false, zero = false;
 		const char *r = p + 1;
 		for (; *r == '-' || *r == '0'; r++) {
 			(*r == '-' ? minus : zero) = true;
 		}
 		if (minus) {
-			spec[n++] = '-';
+			conv[n++] = '-';
 		}
 		// A zero flag on a string has no defined meaning: dropped.
 		if (zero && kind == MENUFMT_INT) {
-			spec[n++] = '0';
+			conv[n++] = '0';
 		}
-		for (; r <= q && n < sizeof(spec) - 1; r++) {
-			spec[n++] = *r;
+		for (; r <= q && n < sizeof(conv) - 1; r++) {
+			conv[n++] = *r;
 		}
-		spec[n] = '\0';
+		conv[n] = '\0';
 		char buf[160];
 		s32 w;
 		const menufmtarg &a = args[next++];
 		if (kind == MENUFMT_INT) {
-			w = snprintf(buf, sizeof(buf), spec, a.i);
+			w = snprintf(buf, sizeof(buf), conv, a.i);
 			if (w > 0) {
 				out.putn(buf, (u32)w < sizeof(buf) ? (u32)w : (u32)sizeof(buf) - 1);
 			}
@@ -131,7 +131,7 @@ u32 menuFormat(char *dst, u32 dstsize, const char *text, const menufmtarg *args,
 			// Strings may be long: print straight into the room left.
 			const char *s = a.s ? a.s : "";
 			if (dstsize > 0 && out.len + 1 < dstsize) {
-				w = snprintf(dst + out.len, dstsize - out.len, spec, s);
+				w = snprintf(dst + out.len, dstsize - out.len, conv, s);
 				if (w > 0) {
 					u32 room = dstsize - out.len - 1;
 					out.len += (u32)w < room ? (u32)w : room;

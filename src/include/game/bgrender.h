@@ -53,9 +53,9 @@ Gfx *bgScissorToViewport(Gfx *gdl);
 Gfx *bgRenderArtifacts(Gfx *gdl);
 artifact *artifactsClear(void);
 void artifactsTick(void);
-/* Line of sight from the current player's camera to spec + roompos along the
+/* Line of sight from the current player's camera to point + roompos along the
  * view ray through screen point (xi, yi); 0 without a current player. */
-s32 artifactTestLos(coord *spec, coord *roompos, s32 xi, s32 yi);
+s32 artifactTestLos(coord *point, coord *roompos, s32 xi, s32 yi);
 void bgCalculateGlaresForVisibleRooms(void);
 Gfx *artifactsConfigureForGlares(Gfx *gdl);
 Gfx *artifactsUnconfigureForGlares(Gfx *gdl);

@@ -291,13 +291,13 @@ TEST_F(CatalogMgr, WeaponManagerRangesAndEyespy)
 	} specs[] = {{0, 1, 10, 0x600000, 0}, {1, 1, 11, 0, 0x600000}, {2, 1, 12, 0, 0x600000}, {3, 0, 0, 0, 0},
 			{-1, 0, 0, 0, 0}};
 	for (const auto &s : specs) {
-		eyespy_variant_spec_pure_t out{};
-		EXPECT_EQ(catalogMgrWeaponEyespyVariantSpecPure(s.variant, 10, 11, 12, 0x600000, &out), s.ok) << s.variant;
+		eyespy_variant_rule_t out{};
+		EXPECT_EQ(catalogMgrWeaponEyespyVariantRule(s.variant, 10, 11, 12, 0x600000, &out), s.ok) << s.variant;
 		EXPECT_EQ(out.name_langid, s.name);
 		EXPECT_EQ(out.set_flags, s.set);
 		EXPECT_EQ(out.clear_flags, s.clear);
 	}
-	EXPECT_EQ(catalogMgrWeaponEyespyVariantSpecPure(0, 1, 2, 3, 4, nullptr), 0);
+	EXPECT_EQ(catalogMgrWeaponEyespyVariantRule(0, 1, 2, 3, 4, nullptr), 0);
 	// Without the pool's weapon 38 nothing changes and nothing is logged.
 	catalogManagerWeaponSetEyespyForStage(19);
 	EXPECT_TRUE(mark.matching("CATALOG.MGR.WEAPON.MUTATE").empty());

@@ -306,10 +306,10 @@ TEST(BgRender, GlarePassAndArtifactBuffers)
 TEST(BgRender, ArtifactLineOfSightRunsFromTheCameraAlongTheViewRay)
 {
 	RenderEnv env;
-	coord spec = {{100, 50, -20}}, roompos = {{-30, 10, 5}};
+	coord point = {{100, 50, -20}}, roompos = {{-30, 10, 5}};
 	s_Los = {};
 	g_Vars.currentplayer = nullptr;
-	EXPECT_EQ(artifactTestLos(&spec, &roompos, 160, 120), 0) << "no current player";
+	EXPECT_EQ(artifactTestLos(&point, &roompos, 160, 120), 0) << "no current player";
 	EXPECT_EQ(s_Los.calls, 0);
 	g_Vars.currentplayer = &env.pl;
 
@@ -323,11 +323,11 @@ TEST(BgRender, ArtifactLineOfSightRunsFromTheCameraAlongTheViewRay)
 		SCOPED_TRACE(c.xi);
 		s_Los.result = c.result;
 		const int before = s_Los.calls;
-		EXPECT_EQ(artifactTestLos(&spec, &roompos, c.xi, c.yi), c.result);
+		EXPECT_EQ(artifactTestLos(&point, &roompos, c.xi, c.yi), c.result);
 		ASSERT_EQ(s_Los.calls, before + 1);
 		EXPECT_TRUE(near(s_Los.pos2d, coord{{0, 0, 0}})) << "a zero screen position";
 		EXPECT_TRUE(near(s_Los.pos3d, env.pl.cam_pos)) << "from the camera";
-		EXPECT_TRUE(near(s_Los.end, coord{{70, 60, -15}})) << "to spec + roompos";
+		EXPECT_TRUE(near(s_Los.end, coord{{70, 60, -15}})) << "to point + roompos";
 		// The camera's ray through the screen point, of length 1, and the same ray in world space.
 		const f32 screen[2] = {(f32)c.xi, (f32)c.yi};
 		coord cam, world;
