@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_export_limit.h"
 #include "assetcatalog_svc.h"
 #include "console_model.h"
 #include "fs.h"
@@ -132,31 +133,6 @@ double exportOnce()
 	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-std::vector<std::vector<u8>> members(const Setup &s)
-{
-	std::vector<std::vector<u8>> out;
-	DIR *d = opendir(s.meshes.c_str());
-	for (dirent *e; d && (e = readdir(d));) {
-		if (e->d_name[0] == '.') {
-			continue;
-		}
-		mod_archive_t *a = modArchiveOpen((s.meshes + "/" + e->d_name).c_str());
-		for (s32 i = 0; a && i < modArchiveGetEntryCount(a); i++) {
-			u32 size = 0;
-			u8 *data = (u8 *)modArchiveExtractAlloc(a, i, &size);
-			out.emplace_back(data, data + (data ? size : 0));
-			free(data);
-		}
-		if (a) {
-			modArchiveClose(a);
-		}
-	}
-	if (d) {
-		closedir(d);
-	}
-	return out;
-}
-
 double referenceOnce(const Setup &s, const std::vector<std::vector<u8>> &all)
 {
 	const std::string dir = s.base + "/reference";
@@ -183,7 +159,7 @@ void BM_FirstStartMeshExport(benchmark::State &state)
 {
 	Setup &s = setup();
 	exportOnce(); // warm: folders and files exist as after a first start
-	const std::vector<std::vector<u8>> all = members(s);
+	const std::vector<std::vector<u8>> all = archivelimit::members({s.meshes});
 	double exportSum = 0, refSum = 0;
 	int n = 0;
 	for (auto _ : state) {
