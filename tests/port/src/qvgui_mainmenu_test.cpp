@@ -421,7 +421,9 @@ protected:
 	void SetUp() override
 	{
 		GuiTest::SetUp();
-		useFreshSaveDir("bindings");
+		// Each test runs in its own process, in parallel: one folder per test.
+		const std::string name = std::string("bindings_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+		useFreshSaveDir(name.c_str());
 		inputUiCancelCapture();
 		s_Sounds.clear();
 	}
