@@ -158,8 +158,10 @@ s32 scenarioSourceMissionGraphRecordPhase(const char *phase, const char *source)
 }
 
 // [SECTION] stage lifecycle
+// Weak: the stage loop (library qv_stage) replaces them where it is linked,
+// as in the fixture game.
 
-void lvReset(s32 stagenum)
+__attribute__((weak)) void lvReset(s32 stagenum)
 {
 	STANDIN();
 	TRACE("lvReset 0x%02x", stagenum);
@@ -174,7 +176,7 @@ void lvReset(s32 stagenum)
 /* The menu engine's tick, where it is linked (the GUI's stand-in for now). */
 __attribute__((weak)) void menuTick(void);
 
-void lvTick(void)
+__attribute__((weak)) void lvTick(void)
 {
 	STANDIN();
 	g_lv_frame60 += g_Vars.diffframe60;
@@ -185,14 +187,14 @@ void lvTick(void)
 	}
 }
 
-void lvTickPlayer(void)
+__attribute__((weak)) void lvTickPlayer(void)
 {
 	STANDIN();
 	// The player tick's view set-up, the one step of it that exists.
 	playerConfigureVi();
 }
 
-Gfx *lvRender(Gfx *gdl)
+__attribute__((weak)) Gfx *lvRender(Gfx *gdl)
 {
 	STANDIN();
 	// The stage render places the debug bot before it sorts the props.
@@ -214,7 +216,7 @@ Gfx *lvRender(Gfx *gdl)
 	return gdl;
 }
 
-void lvStop(void)
+__attribute__((weak)) void lvStop(void)
 {
 	STANDIN();
 	TRACE("lvStop 0x%02x", g_Vars.stagenum);
