@@ -31,7 +31,7 @@ target_sources(qv_core PRIVATE
   port/src/loaderwalker.cpp
   port/src/loaderwalker_kinds.cpp
   port/src/loaderwalker_meta.cpp
-  # STANDIN: the scans and the game's file table.
+  # The scans' null forms for programs without qv_mods.
   port/src/assetcatalog_standins.cpp
   # STANDIN (weak): services of subsystems the queries and the lifecycle call.
   port/src/assetcatalog_svc_standins.cpp)

@@ -13,8 +13,7 @@ qv_library(qv_mods APP
     port/src/modmgr.cpp
     port/src/modmgr_install.cpp
     # STANDIN: weak forms of services the manager calls that are not built yet.
-    port/src/qvgui_standins.cpp
-    port/src/assetcatalog_scan_standins.cpp)
+    port/src/qvgui_standins.cpp)
 
 qv_test(qv_mods_test
   SOURCES

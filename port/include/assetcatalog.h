@@ -363,7 +363,7 @@ s32 catalogCacheVerifyRom(const char *romPath, char *outHexDigest);
 /* The 64 digits of a cache file's text (at most its first 255 bytes), or 0 when it holds none. */
 s32 catalogCacheParse(const char *text, size_t len, char *outHash65);
 
-// [SECTION] registration of scanned content (stand-ins: port/src/assetcatalog_standins.cpp)
+// [SECTION] registration of scanned content (port/src/modscan.cpp, port/src/modcomp_botvariant.cpp)
 // Base-game registration: assetcatalog_base.h (included at the end).
 
 s32 assetCatalogScanComponents(const char *modsDir);

@@ -1,23 +1,21 @@
 /*
- * Least forms of what the catalog calls that is not built yet: the
- * component and bot-variant scans. Each goes when its owner brings the
- * real one.
+ * Weak null forms of the component and bot-variant scans for programs that
+ * link the core library without the mods library (the core's tests and
+ * tools): there no mod component is found. The game links qv_mods and gets
+ * the real scans (port/src/modscan.cpp, port/src/modcomp_botvariant.cpp).
  */
 #include "assetcatalog.h"
-#include "standin.h"
 
 // [SECTION] scans
 
-s32 assetCatalogScanComponents(const char *modsDir)
+__attribute__((weak)) s32 assetCatalogScanComponents(const char *modsDir)
 {
-	STANDIN();
 	(void)modsDir;
 	return 0;
 }
 
-s32 assetCatalogScanBotVariants(const char *modsDir)
+__attribute__((weak)) s32 assetCatalogScanBotVariants(const char *modsDir)
 {
-	STANDIN();
 	(void)modsDir;
 	return 0;
 }
