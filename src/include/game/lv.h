@@ -101,6 +101,13 @@ s32 lvResolveStageForScenarioSource(s32 stagenum, catalog_stage_result_t *out);
 /* Makes the stage's map the active stage source and switches the loaded assets; returns the stage category or null. */
 const char *lvSwitchStageCatalog(s32 stagenum);
 
+// [SECTION] world collision mesh (lv_stage.cpp)
+
+/* 1 when the mesh of the stage's scenario source was added to the world; its id goes to out_id. */
+s32 lvAddScenarioSourceColmesh(s32 stagenum, s32 prefer_mp, char *out_id, size_t out_len);
+/* The loaded collision meshes of the category's catalog entries (not exclude_id); returns how many added triangles. */
+s32 lvAddLoadedCatalogColmeshes(const char *category, const char *exclude_id);
+
 // [SECTION] misc sound slots (lv_sfx.cpp, beside the sound player)
 
 #define LV_NUM_MISC_SFX 3

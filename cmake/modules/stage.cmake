@@ -1,0 +1,46 @@
+# Stage lifecycle: the stage's reset, stop, tick, per-player tick and
+# render over every per-stage subsystem. The released program keeps the
+# stand-in stage until the stage data compilers exist; the fixture game and
+# the tests link this library, whose definitions replace those weak
+# stand-ins.
+qv_library(qv_stage
+  SOURCES
+    src/game/lv_stage.cpp
+    src/game/lv_stagetick.cpp
+    src/game/lv_render.cpp
+    # STANDIN (weak): the per-stage subsystems not built yet, each recording its call.
+    src/game/lv_stage_standins.cpp)
+
+# Everything the game program links, plus the stage loop.
+set(QV_STAGE_GAME_DEPS qv_stage qv_frame qv_gui qv_net qv_scenario qv_stagedata qv_assets qv_modasset qv_mods
+  qv_romimport qv_romexport qv_weapongraph qv_weapongraph_runtime qv_gfx qv_audio qv_engine qv_core)
+
+# The services a stage load drives that need a built stage (files, rooms,
+# props) are wrapped by recorders; the subsystems not built yet record
+# themselves.
+qv_test(qv_stageload_test
+  SOURCES tests/src/game/lv_stage_test.cpp
+  DEPS ${QV_STAGE_GAME_DEPS})
+if(TARGET qv_stageload_test)
+  foreach(sym stageSanitizeLoadStagenum joyLockCyclicPolling joyUnlockCyclicPolling assetCatalogActivateStage
+      catalogComputeStageDiff catalogLoadTypedAsset catalogReleaseTypedAsset assetCatalogResolve
+      playerResetAllCutsceneStates musicReset modMusicStop modelmgrSetLvResetting surfaceReset texReset textReset
+      catalogAssertHealthy assetFallbackReportAndReset tilesReset bgReset bgBuildTables
+      meshWorldAddRenderedRoom meshWorldAddRoomGeo meshWorldFinalize scenarioSourceFindEntryForStage
+      catalogResolveStage catalogGetLoadedColmesh
+      musicSetStageAndStartMusic musicSetStage mpApplyLimits mpSetDefaultNamesIfEmpty animsReset objectivesReset
+      modelmgrReset setupLoadFiles scenarioResetForStageLoad propsReset chrmgrReset setupCreateProps tagsReset
+      utilsReset lightsReset sndResetCurMp3 vheadReset schedResetArtifacts langClearBank chrmgrStop
+      objectivesStop musicStop bgStop func00033dd8 menuStop catalogStageIdByStagenum menuPlaySound menuTick musicTick langTick sndTick lightingTick
+      modelmgrPrintCounts scenarioTick statIncrement mainGetStageNum viSetUseZBuf netHeartbeatLog
+      scenarioSourceMissionGraphRecordPhase mpIsPaused)
+    target_link_options(qv_stageload_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# The fixture game: the game program with the stage loop linked, a program
+# of the test build.
+if(QV_TESTS)
+  qv_program(qv_fixture_game SOURCES ${CMAKE_SOURCE_DIR}/port/src/main.cpp DEPS ${QV_STAGE_GAME_DEPS})
+  set_target_properties(qv_fixture_game PROPERTIES ENABLE_EXPORTS ON)
+endif()

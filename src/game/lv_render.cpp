@@ -1,0 +1,404 @@
+/*
+ * The stage's frame: lvRender builds the display list of every local view
+ * in turn (title, menu and credits stages have their own short paths),
+ * then the cinema chain's step, the GUI's direct preview pass and the FPS
+ * counter. Besides drawing it runs what must happen once per view: the
+ * background tick, the props' per-player tick and sort, interaction and
+ * respawn.
+ *
+ * A stage's first views show the frozen previous frame while the stage
+ * settles (at most six); views beyond four (or beyond the first in a
+ * network game) are ticked but their commands dropped.
+ *
+ * Index:
+ *   [SECTION] display-list helpers and state lists
+ *   [SECTION] fade and FPS counter
+ *   [SECTION] views
+ *   [SECTION] frame
+ */
+#include <stdio.h>
+
+#include "framesvc.h"
+#include "gamesettings.h"
+#include "game/bg.h"
+#include "boot.h"
+#include "game/bgrender.h"
+#include "game/camera.h"
+#include "game/debug.h"
+#include "game/lv.h"
+#include "game/menu.h"
+#include "game/menurender.h"
+#include "game/mplayer.h"
+#include "game/player.h"
+#include "game/roomlight.h"
+#include "game/text.h"
+#include "launchsvc.h"
+#include "qvmain.h"
+#include "lib/vars.h"
+#include "lib/vi.h"
+#include "lib/mtx.h"
+#include "lv_render_local.h"
+#include "video.h"
+
+#define STAGE_TRAINING 0x26
+#define STAGE_TITLEHOST 0x4e
+#define STAGE_TITLE 0x5a
+#define STAGE_BOOTMENU 0x5b
+#define STAGE_CREDITS 0x5c
+
+/* Views of the stage start shown frozen, at most. */
+#define LV_FROZEN_VIEWS 6
+#define LV_MAX_LOCAL_VIEWS 4
+/* Rows left free at top and bottom by the title host stage's letterbox. */
+#define LV_LETTERBOX_ROWS 61
+
+// [SECTION] display-list helpers and state lists
+
+extern "C" {
+
+/* Other-mode defaults of every view. */
+Gfx var800613a0[] = {
+	{{0xBA001402, 0}}, {{0xBA001701, 0x800000}}, {{0xBA001001, 0}}, {{0xBA000E02, 0}}, {{0xBA001102, 0}},
+	{{0xBA001301, 0x80000}}, {{0xBA000C02, 0x2000}}, {{0xBA000903, 0xC00}}, {{0xBA000801, 0}},
+	{{0xFCFFFFFF, 0xFFFE793C}}, {{0xB9000002, 0}}, {{0xB900031D, 0x0F0A4000}}, {{0xBA000602, 0}},
+	{{0xBA000402, 0}}, {{0xE7000000, 0}}, {{0xB8000000, 0}},
+};
+/* Geometry modes with the z-buffer on. */
+Gfx var80061380[] = {
+	{{0xB6000000, 0x1F3204}}, {{0xBB000000, 0}}, {{0xB7000000, 0x205}}, {{0xB8000000, 0}},
+};
+/* The same with the z-buffer off. */
+Gfx var80061360[] = {
+	{{0xB6000000, 0x1F3204}}, {{0xBB000000, 0}}, {{0xB7000000, 0x204}}, {{0xB8000000, 0}},
+};
+
+}
+
+namespace {
+
+Gfx *s_cmd(Gfx *gdl, u32 w0, u32 w1)
+{
+	gdl->words.w0 = w0;
+	gdl->words.w1 = w1;
+	return gdl + 1;
+}
+
+Gfx *s_callList(Gfx *gdl, const Gfx *list)
+{
+	gdl->words.w0 = 0x06000000;
+	gdl->words.w1 = (uintptr_t)list;
+	return gdl + 1;
+}
+
+u32 s_coord(s32 v)
+{
+	return (u32)(v * 4) & 0xfff;
+}
+
+Gfx *s_scissor(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2)
+{
+	return s_cmd(gdl, 0xed000000 | s_coord(x1) << 12 | s_coord(y1), s_coord(x2) << 12 | s_coord(y2));
+}
+
+/* A fill rectangle in pixels, drawn with the primitive colour. */
+Gfx *s_fill(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2, u32 colour)
+{
+	gdl = s_cmd(gdl, 0xe7000000, 0);
+	gdl = s_cmd(gdl, 0xb900031d, 0x00504340);
+	gdl = s_cmd(gdl, 0xfcffffff, 0xfffdf6fb);
+	gdl = s_cmd(gdl, 0xfa000000, colour);
+	gdl = s_cmd(gdl, 0xf6000000 | s_coord(x2) << 12 | s_coord(y2), s_coord(x1) << 12 | s_coord(y1));
+	return text0f153838(gdl);
+}
+
+Gfx *s_clipRatios(Gfx *gdl)
+{
+	gdl = s_cmd(gdl, 0xbc000404, 2);
+	gdl = s_cmd(gdl, 0xbc000c04, 2);
+	gdl = s_cmd(gdl, 0xbc001404, 0xfffe);
+	return s_cmd(gdl, 0xbc001c04, 0xfffe);
+}
+
+void s_viewFromPlayer(const player *p)
+{
+	viSetViewPosition(p->viewleft, p->viewtop);
+	viSetFovAspectAndSize(p->fovy, p->aspect, p->viewwidth, p->viewheight);
+}
+
+bool s_isCoopOrAnti(void)
+{
+	return g_Vars.coopplayernum >= 0 || g_Vars.antiplayernum >= 0;
+}
+
+} // namespace
+
+// [SECTION] fade and FPS counter
+
+Gfx *lvRenderFade(Gfx *gdl)
+{
+	u32 colour = g_FadeColour;
+
+	if (g_FadeFrac >= 0.0f) {
+		if (g_FadeDelay > 0) {
+			g_FadeDelay--;
+		} else {
+			// A zero length would divide by zero: such a fade ends at once.
+			g_FadeFrac = g_FadeNumFrames > 0 ? g_FadeFrac + g_Vars.diffframe60f / g_FadeNumFrames : 1.0f;
+			if (g_FadeFrac >= 1.0f) {
+				g_FadeFrac = -1.0f;
+			}
+		}
+		if (g_FadeFrac >= 0.0f) {
+			colour = colourBlend(g_FadeColour, g_FadePrevColour, (u32)(g_FadeFrac * 255.0f));
+		}
+	}
+
+	if ((colour & 0xff) == 0) {
+		return gdl;
+	}
+
+	const s32 m = g_Vars.stagenum == STAGE_TITLEHOST ? LV_LETTERBOX_ROWS : 0;
+	const s32 left = viGetViewLeft();
+	const s32 top = viGetViewTop();
+	return s_fill(gdl, left, top + m, left + viGetViewWidth() + 1, top + viGetViewHeight() - m + 2, colour);
+}
+
+u32 lvFpsColour(f32 fps)
+{
+	u32 r = 0;
+	u32 g = 0;
+	u32 b = 0;
+	if (!(fps > 30.0f)) {
+		r = 255;
+		g = fps > 0.0f ? (u32)(fps / 30.0f * 255.0f) : 0;
+	} else if (fps <= 60.0f) {
+		r = (u32)((1.0f - (fps - 30.0f) / 30.0f) * 255.0f);
+		g = 255;
+	} else if (fps <= 90.0f) {
+		g = 255;
+		b = (u32)((fps - 60.0f) / 30.0f * 255.0f);
+	} else {
+		return 0x00ffffa0;
+	}
+	return r << 24 | g << 16 | b << 8 | 0xa0;
+}
+
+Gfx *lvRenderFPS(Gfx *gdl)
+{
+	const f32 fps = videoGetAverageFPS();
+
+	if (!g_FontNumeric || !g_CharsNumeric) {
+		return gdl;
+	}
+
+	char text[16];
+	snprintf(text, sizeof(text), "%.2f", fps);
+	s32 x = 27;
+	s32 y = 13;
+
+	gdl = s_cmd(gdl, 0x3a000000 | 0xffffff, (u32)g_HudAlignModeL);
+	gdl = text0f153628(gdl);
+	gdl = textRender(gdl, &x, &y, text, g_CharsNumeric, g_FontNumeric, lvFpsColour(fps), 0xa0, viGetWidth(),
+		viGetHeight(), 0, 0);
+	gdl = text0f153780(gdl);
+	return s_cmd(gdl, 0x3a000000 | (~(u32)g_HudAlignModeL & 0xffffff), 0);
+}
+
+// [SECTION] views
+
+namespace {
+
+/* Whether the stage start is over for this view (then the guns may load). */
+bool s_pastStart(void)
+{
+	return (g_Vars.stagenum == STAGE_TRAINING && (var80087260 > 0 || g_MenuData.root == 3)) ||
+		g_Vars.lvframenum > 5 || g_Vars.normmplayerisrunning || g_Vars.tickmode == 6;
+}
+
+Gfx *s_renderWorld(Gfx *gdl, bool lastplayer)
+{
+	player *p = g_Vars.currentplayer;
+
+	gdl = playerUpdateShootRot(gdl);
+	gdl = viRenderViewportEdges(gdl);
+	gdl = s_cmd(gdl, 0xe7000000, 0);
+	gdl = s_cmd(gdl, 0xb900031d, 0x0f0a4000);
+	gdl = s_cmd(gdl, 0xfb000000, 0xffffffff);
+	gdl = s_cmd(gdl, 0xfa000000, 0xffffffff);
+	gdl = s_cmd(gdl, 0xf8000000, 0);
+	gdl = s_cmd(gdl, 0xb6000000, 1);
+	gdl = skyRender(gdl);
+	gdl = s_cmd(gdl, 0xb7000000, 1);
+
+	bgTick();
+	lightsTick();
+	propsTickPlayer(lastplayer);
+	scenarioTickChr(nullptr);
+	bootDebugPlaceBotNearPlayerPreRenderTick();
+	propsSort();
+	autoaimTick();
+	handsTickAttack();
+	bgCalculateGlaresForVisibleRooms();
+
+	propFindForInteract(0);
+	propsTestForPickup();
+	gdl = bgRender(gdl);
+	gdl = propsRenderBeams(gdl);
+	gdl = playerRenderHud(gdl);
+	gdl = lvRenderFade(gdl);
+
+	if (p->menuisactive) {
+		mtx00016748(1.0f);
+		gdl = menuRender(gdl);
+		mtx00016748(g_Vars.currentplayerstats ? g_Vars.currentplayerstats->scale_bg2gfx : 1.0f);
+	}
+	if (p->dostartnewlife && g_NetMode != 2) {
+		playerStartNewLife();
+	}
+	return gdl;
+}
+
+Gfx *s_renderView(Gfx *gdl, bool lastplayer)
+{
+	player *p = g_Vars.currentplayer;
+
+	gdl = s_callList(gdl, var800613a0);
+	gdl = s_callList(gdl, debugIsZBufferDisabled() ? var80061360 : var80061380);
+	s_viewFromPlayer(p);
+	mtx00016748(g_Vars.currentplayerstats ? g_Vars.currentplayerstats->scale_bg2gfx : 1.0f);
+	gdl = viPrepareZbuf(gdl);
+	gdl = vi0000b1d0(gdl);
+	gdl = bgScissorToViewport(gdl);
+	artifactsClear();
+
+	if (s_pastStart()) {
+		if (p->gunctrl.loadall && p->cameramode != 1 && p->cameramode != 2 && var8009dfc0 == 0) {
+			p->gunctrl.loadall = bgunLoadAll() & 1;
+		}
+	} else if (var80084050++ <= LV_FROZEN_VIEWS - 1) {
+		g_Vars.lockscreen = 1;
+	}
+
+	if (g_Vars.lockscreen) {
+		gdl = bviewDrawMotionBlur(gdl, 0xffffffff, 255);
+		g_Vars.lockscreen--;
+	} else if (var8009dfc0) {
+		gdl = viRenderViewportEdges(gdl);
+		gdl = bgScissorToViewport(gdl);
+		mtx00016748(1.0f);
+		gdl = p->menuisactive ? menuRender(gdl) : qvguiCharPreviewRenderGBI(gdl, nullptr);
+	} else {
+		gdl = s_renderWorld(gdl, lastplayer);
+	}
+
+	artifactsTick();
+	return gdl;
+}
+
+Gfx *s_renderGame(Gfx *gdl)
+{
+	const bool shared = s_isCoopOrAnti() && playerHasSharedViewport() && g_NetMode == 0;
+	const s32 count = shared ? 1 : playerGetCount();
+
+	gdl = s_clipRatios(gdl);
+
+	for (s32 i = 0; i < count; i++) {
+		if (shared) {
+			setCurrentPlayerNum(0);
+			g_Vars.currentplayerindex = 0;
+		} else {
+			setCurrentPlayerNum(playermgrGetPlayerAtOrder(i));
+		}
+		if (!g_Vars.currentplayer) {
+			continue;
+		}
+
+		Gfx *viewstart = gdl;
+		gdl = s_renderView(gdl, shared || i == count - 1);
+
+		const bool drop = (g_NetMode != 0 && i > 0) || (g_NetMode == 0 && i >= LV_MAX_LOCAL_VIEWS) ||
+			(shared && g_Vars.currentplayernum != 0);
+		if (drop) {
+			gdl = viewstart;
+		}
+	}
+	return gdl;
+}
+
+/* The cinema menu's chain: a finished cutscene ends the group when it was skipped or was the last;
+ * then the title stage is requested. */
+void s_tickCinemaChain(void)
+{
+	if (g_Vars.autocutplaying && g_Vars.autocutfinished) {
+		g_Vars.autocutplaying = 0;
+		g_Vars.autocutfinished = 0;
+		if (g_Vars.autocutgroupskip) {
+			g_Vars.autocutgroupcur = -1;
+			g_Vars.autocutgroupleft = 0;
+		}
+		if (g_Vars.autocutgroupcur < 0 && g_Vars.autocutgroupleft <= 0) {
+			mainChangeToStage(STAGE_TITLE);
+		}
+	}
+}
+
+} // namespace
+
+// [SECTION] frame
+
+Gfx *lvRender(Gfx *gdl)
+{
+	const s32 stage = g_Vars.stagenum;
+
+	// 1.
+	gdl = s_cmd(gdl, 0xbc000006, 0);
+	func0f0d5a7c();
+
+	if (stage == STAGE_TITLE || (stage == STAGE_TITLEHOST && titleIsKeepingMode())) {
+		// 2.
+		gdl = s_callList(gdl, var800613a0);
+		gdl = s_callList(gdl, debugIsZBufferDisabled() ? var80061360 : var80061380);
+		gdl = viPrepareZbuf(gdl);
+		gdl = vi0000b1d0(gdl);
+		const s32 left = viGetViewLeft();
+		const s32 top = viGetViewTop();
+		gdl = s_scissor(gdl, left, top, left + viGetViewWidth(), top + viGetViewHeight());
+		if (titleRender) {
+			gdl = titleRender(gdl);
+		}
+		gdl = lvRenderFade(gdl);
+	} else if (stage == STAGE_BOOTMENU || stage == STAGE_CREDITS) {
+		// 3.
+		gdl = s_clipRatios(gdl);
+		gdl = s_callList(gdl, var800613a0);
+		gdl = s_callList(gdl, var80061380);
+		setCurrentPlayerNum(0);
+		if (g_Vars.currentplayer) {
+			s_viewFromPlayer(g_Vars.currentplayer);
+		}
+		mtx00016748(1.0f);
+		if (stage == STAGE_BOOTMENU) {
+			gdl = vi0000b1d0(gdl);
+			gdl = viRenderViewportEdges(gdl);
+			gdl = bgScissorToViewport(gdl);
+			gdl = menuRender(gdl);
+		} else {
+			gdl = vi0000b1a8(gdl);
+			gdl = vi0000b1d0(gdl);
+			gdl = viRenderViewportEdges(gdl);
+			gdl = creditsDraw(gdl);
+		}
+	} else {
+		// 4.
+		gdl = s_renderGame(gdl);
+	}
+
+	// 5, 6.
+	s_tickCinemaChain();
+	gdl = qvguiCharPreviewRenderDirect(gdl);
+	gdl = s_scissor(gdl, 0, 0, viGetWidth(), viGetHeight());
+	if (videoGetDisplayFPS()) {
+		gdl = lvRenderFPS(gdl);
+	}
+	return gdl;
+}

@@ -1,0 +1,46 @@
+/*
+ * What the stage render calls of subsystems whose headers do not declare
+ * it yet; weak least forms are in lv_stage_standins.cpp.
+ */
+#ifndef QV_GAME_LV_RENDER_LOCAL_H
+#define QV_GAME_LV_RENDER_LOCAL_H
+#include "types.h"
+#include "gbi.h"
+
+struct menu;
+
+extern "C" {
+
+/* Nonzero while a menu owns the views. */
+extern s32 var8009dfc0;
+/* The training stage's menu-return state. */
+extern s32 var80087260;
+
+Gfx *lvRenderFade(Gfx *gdl);
+Gfx *lvRenderFPS(Gfx *gdl);
+/* The FPS counter's colour for a rate (RGBA). */
+u32 lvFpsColour(f32 fps);
+
+Gfx *skyRender(Gfx *gdl);
+void propsTickPlayer(s32 islastplayer);
+void scenarioTickChr(struct chrdata *chr);
+void propsSort(void);
+void autoaimTick(void);
+void handsTickAttack(void);
+void propFindForInteract(s32 eyespy);
+void propsTestForPickup(void);
+Gfx *propsRenderBeams(Gfx *gdl);
+Gfx *playerRenderHud(Gfx *gdl);
+void playerStartNewLife(void);
+Gfx *bviewDrawMotionBlur(Gfx *gdl, u32 colour, u32 alpha);
+s32 bgunLoadAll(void);
+Gfx *creditsDraw(Gfx *gdl);
+Gfx *qvguiCharPreviewRenderDirect(Gfx *gdl);
+Gfx *qvguiCharPreviewRenderGBI(Gfx *gdl, struct menu *menu);
+
+/* The title's drawing and its hold on stage 0x4e, where the title sequence is linked. */
+__attribute__((weak)) Gfx *titleRender(Gfx *gdl);
+s32 titleIsKeepingMode(void);
+}
+
+#endif

@@ -1,0 +1,270 @@
+/*
+ * Least forms of what the stage's reset, stop and tick call of subsystems
+ * not built yet. All are weak: the real service replaces its stand-in
+ * wherever it is linked. Each records its name (g_LvStandinRecorder), so
+ * the order of a stage load can be checked before those subsystems exist.
+ */
+#include "game/camera.h"
+#include "game/pad.h"
+#include "game/player.h"
+#include "lib/vars.h"
+#include "lv_stage_local.h"
+#include "standin.h"
+
+#define WEAK __attribute__((weak))
+
+#define LV_STANDIN()                                                          \
+	do {                                                                      \
+		STANDIN();                                                            \
+		lvStandinRecord(__func__);                                            \
+	} while (0)
+
+#define LV_STANDIN_VOID(name)                                                 \
+	WEAK void name(void)                                                      \
+	{                                                                         \
+		LV_STANDIN();                                                         \
+	}
+
+#define LV_STANDIN_STAGE(name)                                                \
+	WEAK void name(s32 stagenum)                                              \
+	{                                                                         \
+		LV_STANDIN();                                                         \
+		(void)stagenum;                                                       \
+	}
+
+extern "C" {
+
+void (*g_LvStandinRecorder)(const char *name);
+
+void lvStandinRecord(const char *name)
+{
+	if (g_LvStandinRecorder) {
+		g_LvStandinRecorder(name);
+	}
+}
+
+WEAK s32 g_WeatherActive;
+WEAK s32 g_NbombsActive;
+WEAK s32 g_FileState;
+
+// [SECTION] reset
+
+LV_STANDIN_VOID(cheatsReset)
+LV_STANDIN_VOID(hudmsgsReset)
+LV_STANDIN_VOID(netServerStageStart)
+LV_STANDIN_VOID(netClientSyncRng)
+LV_STANDIN_STAGE(skyReset)
+LV_STANDIN_VOID(vtxstoreReset)
+LV_STANDIN_VOID(psReset)
+LV_STANDIN_STAGE(manifestSPRescanSetup)
+LV_STANDIN_VOID(varsReset)
+LV_STANDIN_STAGE(bodiesReset)
+LV_STANDIN_VOID(explosionsReset)
+LV_STANDIN_VOID(smokeReset)
+LV_STANDIN_VOID(sparksReset)
+LV_STANDIN_VOID(weatherReset)
+LV_STANDIN_VOID(starsReset)
+LV_STANDIN_VOID(func0f0099a4)
+LV_STANDIN_VOID(boltbeamsReset)
+LV_STANDIN_VOID(lasersightsReset)
+LV_STANDIN_VOID(shardsReset)
+LV_STANDIN_VOID(frReset)
+LV_STANDIN_VOID(menuReset)
+LV_STANDIN_VOID(creditsReset)
+LV_STANDIN_VOID(casingsReset)
+LV_STANDIN_VOID(amReset)
+LV_STANDIN_VOID(invReset)
+LV_STANDIN_VOID(bgunReset)
+LV_STANDIN_VOID(playerLoadDefaults)
+LV_STANDIN_VOID(playerReset)
+LV_STANDIN_VOID(mpOrchestrateMatchStartSpawns)
+LV_STANDIN_VOID(bheadReset)
+LV_STANDIN_VOID(acousticReset)
+LV_STANDIN_VOID(portalsReset)
+LV_STANDIN_VOID(mpCalculateTeamIsOnlyAi)
+LV_STANDIN_VOID(paksReset)
+LV_STANDIN_VOID(bootmenuReset)
+LV_STANDIN_VOID(netSyncIdsAllocate)
+
+/* No spawn pool until the match's spawns exist. */
+WEAK s32 spawnPoolIsReady(void)
+{
+	LV_STANDIN();
+	return 0;
+}
+
+/*
+ * The current player's camera goes to pad 0 of the stage (position, look,
+ * up, room), so a stage is seen from a defined place until the player's
+ * own spawn exists. A stage without pads leaves the camera where it is.
+ */
+WEAK void playerSpawn(void)
+{
+	LV_STANDIN();
+	player *p = g_Vars.currentplayer;
+	if (!p || !g_PadsFile || g_PadsFile->numpads <= 0) {
+		return;
+	}
+
+	pad pad0 = {};
+	padUnpack(0, PADFIELD_POS | PADFIELD_LOOK | PADFIELD_UP | PADFIELD_ROOM, &pad0);
+	p->cam_pos = pad0.pos;
+	p->cam_look = pad0.look;
+	p->cam_up = pad0.up;
+	p->cam_room = pad0.room;
+}
+
+// [SECTION] stop
+
+WEAK void paksStop(s32 disablepolling)
+{
+	LV_STANDIN();
+	(void)disablepolling;
+}
+
+LV_STANDIN_VOID(explosionsStop)
+LV_STANDIN_VOID(smokeStop)
+LV_STANDIN_VOID(shardsStop)
+LV_STANDIN_VOID(propsStop)
+LV_STANDIN_VOID(objsStop)
+LV_STANDIN_VOID(weatherStop)
+LV_STANDIN_VOID(bgunStop)
+LV_STANDIN_VOID(psStop)
+LV_STANDIN_VOID(hudmsgsStop)
+LV_STANDIN_VOID(menuStop)
+
+// [SECTION] tick
+
+WEAK s32 scenarioSourceLevelGraphRecordTick(const char *reason)
+{
+	LV_STANDIN();
+	(void)reason;
+	return 0;
+}
+
+LV_STANDIN_VOID(paksTick)
+LV_STANDIN_VOID(bgunTickBoost)
+LV_STANDIN_VOID(hudmsgsTick)
+LV_STANDIN_VOID(pakExecuteDebugOperations)
+LV_STANDIN_VOID(vtxstoreTick)
+LV_STANDIN_VOID(roomsTick)
+LV_STANDIN_VOID(skyTick)
+LV_STANDIN_VOID(casingsTick)
+LV_STANDIN_VOID(shardsTick)
+LV_STANDIN_VOID(sparksTick)
+LV_STANDIN_VOID(wallhitsTick)
+LV_STANDIN_VOID(splatsTick)
+LV_STANDIN_VOID(weatherTick)
+LV_STANDIN_VOID(nbombsTick)
+LV_STANDIN_VOID(boltbeamsTick)
+LV_STANDIN_VOID(amTick)
+LV_STANDIN_VOID(propsTick)
+LV_STANDIN_VOID(propsTickPadEffects)
+LV_STANDIN_VOID(frTick)
+LV_STANDIN_VOID(dtTick)
+LV_STANDIN_VOID(htTick)
+
+WEAK void chrUnsetStageFlag(struct chrdata *chr, u32 flag)
+{
+	LV_STANDIN();
+	(void)chr;
+	(void)flag;
+}
+
+/* No training runs: a zero flags byte. */
+WEAK struct trainingdata *dtGetData(void)
+{
+	LV_STANDIN();
+	static u8 s_none[4];
+	return (struct trainingdata *)s_none;
+}
+
+/* The player tick's view set-up, the one step of it that exists. */
+WEAK void playerTick(s32 arg0)
+{
+	LV_STANDIN();
+	(void)arg0;
+	playerConfigureVi();
+}
+
+}
+
+// [SECTION] render
+
+extern "C" {
+
+WEAK s32 var8009dfc0;
+WEAK s32 var80087260;
+
+/* No sky yet: the world's clear colour shows. */
+WEAK Gfx *skyRender(Gfx *gdl)
+{
+	LV_STANDIN();
+	return gdl;
+}
+
+WEAK void propsTickPlayer(s32 islastplayer)
+{
+	LV_STANDIN();
+	(void)islastplayer;
+}
+
+WEAK void scenarioTickChr(struct chrdata *chr)
+{
+	LV_STANDIN();
+	(void)chr;
+}
+
+LV_STANDIN_VOID(propsSort)
+LV_STANDIN_VOID(autoaimTick)
+LV_STANDIN_VOID(handsTickAttack)
+LV_STANDIN_VOID(propsTestForPickup)
+LV_STANDIN_VOID(playerStartNewLife)
+
+WEAK void propFindForInteract(s32 eyespy)
+{
+	LV_STANDIN();
+	(void)eyespy;
+}
+
+WEAK Gfx *propsRenderBeams(Gfx *gdl)
+{
+	LV_STANDIN();
+	return gdl;
+}
+
+WEAK Gfx *playerRenderHud(Gfx *gdl)
+{
+	LV_STANDIN();
+	return gdl;
+}
+
+/* The frozen frame: nothing drawn, so the previous frame's pixels stay. */
+WEAK Gfx *bviewDrawMotionBlur(Gfx *gdl, u32 colour, u32 alpha)
+{
+	LV_STANDIN();
+	(void)colour;
+	(void)alpha;
+	return gdl;
+}
+
+/* Nothing to load: the guns count as loaded. */
+WEAK s32 bgunLoadAll(void)
+{
+	LV_STANDIN();
+	return 0;
+}
+
+WEAK Gfx *creditsDraw(Gfx *gdl)
+{
+	LV_STANDIN();
+	return gdl;
+}
+
+WEAK Gfx *qvguiCharPreviewRenderDirect(Gfx *gdl)
+{
+	LV_STANDIN();
+	return gdl;
+}
+
+}

@@ -1,0 +1,555 @@
+// Stage reset, stop and tick: the order of the calls into every per-stage
+// subsystem. Services that need a built stage are wrapped by recorders (see
+// stage.cmake); the subsystems not built yet record themselves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "assetcatalog.h"
+#include "assetcatalog_load.h"
+#include "framesvc.h"
+#include "game/lv.h"
+#include "game/pad.h"
+#include "game/player.h"
+#include "game/prop.h"
+#include "lib/mesh.h"
+#include "lib/vars.h"
+#include "log_fixture.h"
+#include "pad_fixture.h"
+
+extern "C" {
+extern void (*g_LvStandinRecorder)(const char *name);
+extern s32 g_FileState;
+extern s32 s_LvTickLastStage;
+extern f32 s_StatDistanceAccum[8];
+void lvReset(s32 stagenum);
+void lvStop(void);
+void lvTick(void);
+void lvTickPlayer(void);
+s32 __real_stageSanitizeLoadStagenum(s32 stagenum);
+}
+
+namespace {
+
+std::vector<std::string> g_trace;
+s32 g_renderedRoomTris;       // triangles each room's display lists add
+s32 g_sourceMeshTris;         // triangles of the stage's scenario source mesh (0: no source)
+s32 g_stageNum = 0x26;        // what mainGetStageNum answers
+std::vector<std::pair<std::string, u64>> g_stats;
+colmesh g_mesh;
+asset_entry g_sourceEntry;
+asset_entry g_modEntry;
+
+void record(const char *name)
+{
+	g_trace.emplace_back(name);
+}
+
+/* A mesh of n triangles for the world to take. */
+void fillMesh(colmesh *m, s32 n)
+{
+	meshFree(m);
+	meshInit(m);
+	for (s32 i = 0; i < n; i++) {
+		addTriToMesh(m, 0, 0, (f32)i, 10, 0, (f32)i, 0, 0, (f32)i + 10, 0);
+	}
+}
+
+void addWorldTris(s32 n)
+{
+	colmesh m = {};
+	fillMesh(&m, n);
+	meshWorldAddMesh(&m, nullptr);
+	meshFree(&m);
+}
+
+} // namespace
+
+#define RECORD_VOID(name)                                                     \
+	extern "C" void __wrap_##name(void) { record(#name); }
+#define RECORD_STAGE(name)                                                    \
+	extern "C" void __wrap_##name(s32) { record(#name); }
+
+extern "C" s32 __wrap_stageSanitizeLoadStagenum(s32 stagenum)
+{
+	record("stageSanitizeLoadStagenum");
+	return __real_stageSanitizeLoadStagenum(stagenum);
+}
+RECORD_VOID(joyLockCyclicPolling)
+RECORD_VOID(joyUnlockCyclicPolling)
+RECORD_STAGE(assetCatalogActivateStage)
+extern "C" s32 __wrap_catalogComputeStageDiff(const char *, const char **, s32 *, const char **, s32 *, s32)
+{
+	record("catalogComputeStageDiff");
+	return 0;
+}
+extern "C" s32 __wrap_catalogLoadTypedAsset(s32 type, const char *id)
+{
+	record(type == ASSET_SCENARIO ? "catalogLoadTypedAsset(scenario)" : "catalogLoadTypedAsset");
+	(void)id;
+	return 1;
+}
+extern "C" void __wrap_catalogReleaseTypedAsset(s32, const char *)
+{
+	record("catalogReleaseTypedAsset");
+}
+extern "C" const asset_entry *__wrap_assetCatalogResolve(const char *)
+{
+	return nullptr;
+}
+RECORD_VOID(playerResetAllCutsceneStates)
+RECORD_VOID(musicReset)
+RECORD_VOID(modMusicStop)
+extern "C" void __wrap_modelmgrSetLvResetting(s32 v)
+{
+	record(v ? "modelmgrSetLvResetting(1)" : "modelmgrSetLvResetting(0)");
+}
+RECORD_VOID(surfaceReset)
+RECORD_VOID(texReset)
+RECORD_VOID(textReset)
+extern "C" s32 __wrap_catalogAssertHealthy(const char *)
+{
+	record("catalogAssertHealthy");
+	return 1;
+}
+extern "C" s32 __wrap_assetFallbackReportAndReset(const char *)
+{
+	record("assetFallbackReportAndReset");
+	return 0;
+}
+RECORD_VOID(tilesReset)
+RECORD_STAGE(bgReset)
+RECORD_STAGE(bgBuildTables)
+extern "C" s32 __wrap_meshWorldAddRenderedRoom(s32)
+{
+	record("meshWorldAddRenderedRoom");
+	addWorldTris(g_renderedRoomTris);
+	return g_renderedRoomTris;
+}
+extern "C" void __wrap_meshWorldAddRoomGeo(s32)
+{
+	record("meshWorldAddRoomGeo");
+}
+RECORD_VOID(meshWorldFinalize)
+extern "C" s32 __wrap_catalogResolveStage(const char *, catalog_stage_result_t *)
+{
+	return 1;
+}
+extern "C" const char *__wrap_catalogStageIdByStagenum(s32)
+{
+	return "base:stage";
+}
+extern "C" const asset_entry *__wrap_scenarioSourceFindEntryForStage(const catalog_stage_result_t *, s32)
+{
+	return g_sourceMeshTris > 0 ? &g_sourceEntry : nullptr;
+}
+extern "C" colmesh *__wrap_catalogGetLoadedColmesh(const char *id)
+{
+	if (strcmp(id, g_sourceEntry.id) == 0) {
+		fillMesh(&g_mesh, g_sourceMeshTris);
+		return &g_mesh;
+	}
+	if (strcmp(id, g_modEntry.id) == 0) {
+		fillMesh(&g_mesh, 3);
+		return &g_mesh;
+	}
+	return nullptr;
+}
+RECORD_STAGE(musicSetStageAndStartMusic)
+RECORD_STAGE(musicSetStage)
+RECORD_VOID(mpApplyLimits)
+RECORD_VOID(mpSetDefaultNamesIfEmpty)
+RECORD_VOID(animsReset)
+RECORD_VOID(objectivesReset)
+RECORD_VOID(modelmgrReset)
+RECORD_STAGE(setupLoadFiles)
+RECORD_STAGE(scenarioResetForStageLoad)
+RECORD_VOID(propsReset)
+RECORD_VOID(chrmgrReset)
+RECORD_STAGE(setupCreateProps)
+RECORD_VOID(tagsReset)
+RECORD_VOID(utilsReset)
+RECORD_VOID(lightsReset)
+RECORD_VOID(sndResetCurMp3)
+RECORD_VOID(vheadReset)
+RECORD_VOID(schedResetArtifacts)
+RECORD_STAGE(langClearBank)
+RECORD_VOID(chrmgrStop)
+RECORD_VOID(objectivesStop)
+RECORD_VOID(musicStop)
+RECORD_VOID(bgStop)
+RECORD_VOID(func00033dd8)
+RECORD_VOID(menuStop)
+extern "C" void __wrap_menuPlaySound(s32 sound)
+{
+	record(("menuPlaySound(" + std::to_string(sound) + ")").c_str());
+}
+RECORD_VOID(menuTick)
+RECORD_VOID(musicTick)
+RECORD_VOID(langTick)
+RECORD_VOID(sndTick)
+RECORD_VOID(lightingTick)
+RECORD_VOID(modelmgrPrintCounts)
+RECORD_VOID(scenarioTick)
+RECORD_VOID(netHeartbeatLog)
+extern "C" void __wrap_viSetUseZBuf(s32)
+{
+	record("viSetUseZBuf");
+}
+extern "C" s32 __wrap_scenarioSourceMissionGraphRecordPhase(const char *, const char *)
+{
+	record("scenarioSourceMissionGraphRecordPhase");
+	return 0;
+}
+extern "C" s32 __wrap_mpIsPaused(void)
+{
+	return 0;
+}
+extern "C" s32 __wrap_mainGetStageNum(void)
+{
+	return g_stageNum;
+}
+extern "C" void __wrap_statIncrement(const char *key, u64 amount)
+{
+	g_stats.emplace_back(key, amount);
+}
+
+namespace {
+
+/* Positions of the names in the trace; -1 for a name not recorded. */
+s32 at(const std::string &name)
+{
+	auto it = std::find(g_trace.begin(), g_trace.end(), name);
+	return it == g_trace.end() ? -1 : (s32)(it - g_trace.begin());
+}
+
+bool has(const std::string &name)
+{
+	return at(name) >= 0;
+}
+
+/* Each name recorded, in this order. */
+void expectInOrder(const std::vector<std::string> &names)
+{
+	s32 prev = -1;
+	std::string prevName = "(start)";
+	for (const std::string &n : names) {
+		auto it = std::find(g_trace.begin() + (prev + 1), g_trace.end(), n);
+		ASSERT_NE(it, g_trace.end()) << n << " not recorded after " << prevName;
+		prev = (s32)(it - g_trace.begin());
+		prevName = n;
+	}
+}
+
+class LvStage : public ::testing::Test {
+protected:
+	player m_players[2] = {};
+	prop m_props[2] = {};
+
+	void SetUp() override
+	{
+		g_trace.clear();
+		g_stats.clear();
+		g_LvStandinRecorder = record;
+		g_renderedRoomTris = 0;
+		g_sourceMeshTris = 0;
+		g_stageNum = 0x26;
+		strcpy(g_sourceEntry.id, "stage_source");
+		strcpy(g_sourceEntry.ext.scenario.collision_file, "world.obj");
+		g_ClientManifest.num_entries = 0;
+		g_NetMode = 0;
+		g_Vars.roomcount = 4;
+		g_Vars.mplayerisrunning = 0;
+		g_Vars.normmplayerisrunning = 0;
+		g_Vars.lvmpbotlevel = 0;
+		for (auto &p : g_Vars.players) {
+			p = nullptr;
+		}
+		setPlayers(1);
+	}
+
+	void TearDown() override
+	{
+		g_LvStandinRecorder = nullptr;
+		for (auto &p : g_Vars.players) {
+			p = nullptr;
+		}
+		g_Vars.currentplayer = nullptr;
+		padsSetFile(nullptr, 0);
+	}
+
+	void setPlayers(s32 n)
+	{
+		for (s32 i = 0; i < n; i++) {
+			m_props[i].rooms[0] = -1;
+			m_players[i].prop = &m_props[i];
+			g_Vars.players[i] = &m_players[i];
+		}
+		setCurrentPlayerNum(0);
+	}
+};
+
+TEST_F(LvStage, ResetOfStageZeroLoadsTrainingInStepOrder)
+{
+	LogMark mark;
+	lvReset(0);
+
+	EXPECT_EQ(0x26, g_Vars.stagenum);
+	expectInOrder({"stageSanitizeLoadStagenum", "joyLockCyclicPolling", "assetCatalogActivateStage",
+		"catalogComputeStageDiff", "cheatsReset", "playerResetAllCutsceneStates", "musicReset", "modMusicStop",
+		"modelmgrSetLvResetting(1)", "surfaceReset", "texReset", "textReset", "hudmsgsReset", "catalogAssertHealthy",
+		"assetFallbackReportAndReset", "tilesReset", "bgReset", "bgBuildTables", "meshWorldAddRenderedRoom",
+		"meshWorldFinalize", "skyReset", "musicSetStage", "mpSetDefaultNamesIfEmpty", "animsReset", "objectivesReset",
+		"vtxstoreReset", "modelmgrReset", "psReset", "setupLoadFiles", "manifestSPRescanSetup",
+		"scenarioResetForStageLoad", "varsReset", "propsReset", "chrmgrReset", "bodiesReset", "setupCreateProps",
+		"tagsReset", "explosionsReset", "smokeReset", "sparksReset", "weatherReset", "func0f0099a4",
+		"boltbeamsReset", "lasersightsReset", "shardsReset", "frReset", "utilsReset", "casingsReset", "menuReset",
+		"amReset", "invReset", "bgunReset", "playerLoadDefaults", "playerReset", "playerSpawn", "bheadReset",
+		"acousticReset", "portalsReset", "lightsReset", "paksReset", "sndResetCurMp3", "vheadReset",
+		"modelmgrSetLvResetting(0)", "schedResetArtifacts"});
+	// Outside a match neither the match limits nor its spawns nor the network run.
+	for (const char *absent : {"mpApplyLimits", "musicSetStageAndStartMusic", "spawnPoolIsReady", "starsReset",
+			 "netServerStageStart", "netClientSyncRng", "netSyncIdsAllocate", "bootmenuReset", "creditsReset"}) {
+		EXPECT_FALSE(has(absent)) << absent;
+	}
+
+	const char *notes[] = {"LOAD: lv entering stage load sequence for stagenum=0x26", "LOAD: bgReset done",
+		"LOAD: bgBuildTables done", "MESHCOL: ENABLED -- source=0 rooms=0 tris=0", "LOAD: skyReset done",
+		"LOAD: music init normmplay=0 stagenum=0x26 players=1/0/0/0", "LOAD: music set done normmplay=0",
+		"LOAD: mpApplyLimits done", "LOAD: player stats init done", "LOAD: mpSetDefaultNamesIfEmpty done",
+		"LOAD: animsReset done", "LOAD: objectivesReset done", "LOAD: vtxstoreReset done",
+		"LOAD: modelmgrReset done", "LOAD: psReset done", "LOAD: about to call setupLoadFiles(0x26)",
+		"LOAD: setupLoadFiles done", "LOAD: calling scenarioResetForStageLoad", "LOAD: calling varsReset",
+		"LOAD: calling propsReset", "LOAD: calling chrmgrReset", "LOAD: calling bodiesReset stagenum=0x26",
+		"LOAD: calling setupCreateProps stagenum=0x26 normmplayerisrunning=0",
+		"LOAD: setupCreateProps done, calling reset functions",
+		"LOAD: playerLoadDefaults done for player 0, calling playerReset", "LOAD: playerReset done for player 0",
+		"LOAD: calling playerSpawn for player 0", "LOAD: playerSpawn done for player 0, calling bheadReset",
+		"LOAD: player init loop complete"};
+	const std::vector<std::string> lines = mark.lines();
+	size_t from = 0;
+	for (const char *note : notes) {
+		auto it = std::find_if(lines.begin() + (ptrdiff_t)from, lines.end(),
+			[&](const std::string &l) { return l.find(note) != std::string::npos; });
+		ASSERT_NE(it, lines.end()) << note;
+		from = (size_t)(it - lines.begin()) + 1;
+	}
+
+	// The load leaves the stage unpaused, the slots free and player 0 current.
+	EXPECT_FALSE(lvIsPaused());
+	EXPECT_EQ(0, g_Vars.currentplayernum);
+	EXPECT_EQ(-1, g_MiscSfxActiveTypes[0]);
+}
+
+TEST_F(LvStage, StageBranchesChooseWhatLoads)
+{
+	const struct {
+		s32 stage;
+		bool world;   // background, collision mesh and music set-up
+		bool players; // the per-player set-up
+		const char *own;
+	} cases[] = {
+		{0x5a, false, false, nullptr},
+		{0x5b, false, false, "bootmenuReset"},
+		{0x5c, false, false, "creditsReset"},
+		{0x4e, true, true, "starsReset"},
+		{0x09, true, true, nullptr},
+	};
+	for (const auto &c : cases) {
+		g_trace.clear();
+		lvReset(c.stage);
+		EXPECT_EQ(c.world, has("bgReset")) << std::hex << c.stage;
+		EXPECT_EQ(c.world, has("musicSetStage")) << std::hex << c.stage;
+		EXPECT_EQ(c.world, has("meshWorldFinalize")) << std::hex << c.stage;
+		EXPECT_EQ(c.players, has("playerSpawn")) << std::hex << c.stage;
+		// Steps 12 to 19 run for every stage, with an empty setup on the title.
+		EXPECT_TRUE(has("setupLoadFiles") && has("setupCreateProps") && has("shardsReset")) << std::hex << c.stage;
+		if (c.own) {
+			EXPECT_TRUE(has(c.own)) << c.own;
+		}
+		EXPECT_EQ(c.stage == 0x5b, has("menuReset") && !has("playerSpawn")) << std::hex << c.stage;
+	}
+}
+
+TEST_F(LvStage, MatchLoadRunsLimitsSpawnsAndNetworkSteps)
+{
+	g_Vars.mplayerisrunning = 1;
+	g_Vars.normmplayerisrunning = 1;
+	g_Vars.lvmpbotlevel = 1;
+	g_NetMode = 1;
+	lvReset(0x1f);
+	g_NetMode = 0;
+	expectInOrder({"netServerStageStart", "catalogAssertHealthy", "musicSetStageAndStartMusic", "mpApplyLimits",
+		"playerReset", "spawnPoolIsReady", "playerSpawn", "mpCalculateTeamIsOnlyAi", "paksReset",
+		"netSyncIdsAllocate", "schedResetArtifacts"});
+	EXPECT_FALSE(has("musicSetStage"));
+}
+
+TEST_F(LvStage, WorldMeshComesFromSourceOrRoomsAndModMeshesOfCategory)
+{
+	LogMark mark;
+	// Without a scenario source every room but room 0 is added from its display lists.
+	g_renderedRoomTris = 2;
+	lvReset(0x26);
+	EXPECT_EQ(3, std::count(g_trace.begin(), g_trace.end(), "meshWorldAddRenderedRoom"));
+	EXPECT_EQ(1u, mark.count("MESHCOL: ENABLED -- source=0 rooms=3 tris=6"));
+
+	// A source mesh takes the place of the rooms.
+	g_trace.clear();
+	g_sourceMeshTris = 5;
+	lvReset(0x26);
+	EXPECT_TRUE(has("catalogLoadTypedAsset(scenario)"));
+	EXPECT_FALSE(has("meshWorldAddRenderedRoom"));
+	EXPECT_EQ(1u, mark.count("SCENARIO.SOURCE: added scene colmesh 'stage_source' tris=5 source=world.obj"));
+	EXPECT_EQ(1u, mark.count("MESHCOL: ENABLED -- source=1 rooms=0 tris=5"));
+}
+
+TEST_F(LvStage, CatalogMeshesOfTheCategoryAreAddedExceptTheSource)
+{
+	// The catalog's own entries: a loaded mod mesh of the category, and the
+	// source itself under the same category, which must not count twice.
+	assetCatalogClear();
+	assetCatalogInit();
+	asset_entry *mod = assetCatalogRegister("mod:lvmesh", ASSET_PROP);
+	ASSERT_NE(nullptr, mod);
+	strcpy(mod->category, "lvtest_cat");
+	mod->bundled = 0;
+	strcpy(g_modEntry.id, "mod:lvmesh");
+	meshWorldShutdown();
+	meshWorldInit();
+	LogMark mark;
+	EXPECT_EQ(1, lvAddLoadedCatalogColmeshes("lvtest_cat", ""));
+	EXPECT_EQ(0, lvAddLoadedCatalogColmeshes("lvtest_cat", "mod:lvmesh"));
+	EXPECT_EQ(0, lvAddLoadedCatalogColmeshes("", ""));
+	EXPECT_EQ(0, lvAddLoadedCatalogColmeshes(nullptr, ""));
+	EXPECT_EQ(1u, mark.count("MESHCOL: added catalog OBJ mesh 'mod:lvmesh' tris=3"));
+	meshWorldShutdown();
+	assetCatalogClear();
+}
+
+TEST_F(LvStage, SpawnPutsTheCameraAtPadZero)
+{
+	qvtest::PadFileBuilder b;
+	qvtest::PadRecord pad0;
+	pad0.header = 7u << 4; // room 7
+	pad0.pos = {100, 20, -300};
+	pad0.look = {1, 0, 0};
+	b.pads.push_back(pad0);
+	std::vector<uint8_t> file = b.build();
+	padsSetFile(file.data(), (u32)file.size());
+
+	lvReset(0x26);
+	EXPECT_EQ(100.0f, m_players[0].cam_pos.x);
+	EXPECT_EQ(20.0f, m_players[0].cam_pos.y);
+	EXPECT_EQ(-300.0f, m_players[0].cam_pos.z);
+	EXPECT_EQ(1.0f, m_players[0].cam_look.x);
+	EXPECT_EQ(1.0f, m_players[0].cam_up.y);
+	EXPECT_EQ(7, m_players[0].cam_room);
+}
+
+TEST_F(LvStage, StopOrderAndTitleRangeSkips)
+{
+	for (s32 stage : {0x26, 0x5a}) {
+		g_trace.clear();
+		g_Vars.stagenum = stage;
+		g_FileState = 2;
+		lvStop();
+		const bool full = stage == 0x26;
+		if (full) {
+			expectInOrder({"paksStop", "langClearBank", "chrmgrStop", "explosionsStop", "smokeStop", "shardsStop",
+				"propsStop", "objsStop", "weatherStop", "objectivesStop", "bgunStop", "psStop", "musicStop",
+				"hudmsgsStop", "bgStop", "func00033dd8", "menuPlaySound(5)", "menuStop"});
+		} else {
+			EXPECT_FALSE(has("langClearBank"));
+			EXPECT_FALSE(has("bgStop"));
+			expectInOrder({"paksStop", "chrmgrStop", "hudmsgsStop", "func00033dd8", "menuPlaySound(5)", "menuStop"});
+		}
+		EXPECT_EQ(0, g_FileState);
+	}
+	// Without a finished save no menu sound plays.
+	g_trace.clear();
+	lvStop();
+	EXPECT_FALSE(has("menuPlaySound(5)"));
+}
+
+TEST_F(LvStage, TickRunsTheStageSubsystemsInOrder)
+{
+	LogMark mark;
+	lvReset(0x26);
+	g_Vars.diffframe240 = 4;
+	g_Vars.joydisableframestogo = 0;
+	g_trace.clear();
+	s_LvTickLastStage = -1;
+	lvTick();
+	expectInOrder({"scenarioSourceMissionGraphRecordPhase", "scenarioSourceLevelGraphRecordTick",
+		"joyUnlockCyclicPolling", "bgunTickBoost", "hudmsgsTick", "viSetUseZBuf", "vtxstoreTick", "roomsTick",
+		"skyTick", "casingsTick", "shardsTick", "sparksTick", "wallhitsTick", "splatsTick", "sndTick",
+		"pakExecuteDebugOperations", "lightingTick", "modelmgrPrintCounts", "boltbeamsTick", "amTick", "menuTick",
+		"scenarioTick", "propsTick", "musicTick", "langTick", "propsTickPadEffects", "chrUnsetStageFlag", "frTick",
+		"dtTick", "htTick"});
+	EXPECT_EQ(0x1f, g_Vars.paksneededforgame);
+	EXPECT_EQ(-1, g_Vars.joydisableframestogo);
+	EXPECT_EQ(1, g_Vars.lvframenum);
+	EXPECT_EQ(1, g_StageTimeElapsed60);
+	EXPECT_FALSE(has("weatherTick") || has("nbombsTick") || has("titleTick"));
+
+	// The first tick of a stage is noted once.
+	g_trace.clear();
+	lvTick();
+	EXPECT_FALSE(has("scenarioSourceMissionGraphRecordPhase"));
+	EXPECT_EQ(1u, mark.count("TICK: lvTick enter tick=0 stagenum=0x26"));
+
+	// In training room 10 the training's stage flag stays.
+	g_trace.clear();
+	m_props[0].rooms[0] = 10;
+	lvTick();
+	EXPECT_FALSE(has("chrUnsetStageFlag"));
+	EXPECT_TRUE(has("frTick"));
+}
+
+TEST_F(LvStage, MenuAndCreditsStagesTickOnlyTheirOwn)
+{
+	const struct {
+		s32 stage;
+		std::vector<std::string> order;
+	} cases[] = {
+		{0x5b, {"menuTick", "musicTick", "langTick", "pakExecuteDebugOperations"}},
+		{0x5c, {"musicTick", "langTick"}},
+		{0x5a, {"langTick", "musicTick"}},
+	};
+	for (const auto &c : cases) {
+		g_Vars.stagenum = c.stage;
+		g_Vars.joydisableframestogo = 0;
+		g_trace.clear();
+		lvTick();
+		expectInOrder(c.order);
+		EXPECT_FALSE(has("propsTick") || has("roomsTick")) << std::hex << c.stage;
+		// Menus need no controller paks.
+		EXPECT_EQ(0, g_Vars.paksneededforgame) << std::hex << c.stage;
+	}
+}
+
+TEST_F(LvStage, PlayerTickCreditsWalkedDistanceInWholeUnits)
+{
+	g_Vars.stagenum = 0x26;
+	g_Vars.playerstats[0].distance = 0;
+	s_StatDistanceAccum[0] = 0;
+	m_players[0].varekprevpos = {0, 50, 0};
+	m_props[0].pos = {15000, 0, 20000}; // 25000 across, height ignored
+	lvTickPlayer();
+	EXPECT_FLOAT_EQ(25000.0f, g_Vars.playerstats[0].distance);
+	ASSERT_EQ(1u, g_stats.size());
+	EXPECT_EQ("solo.distance_units", g_stats[0].first);
+	EXPECT_EQ(2u, g_stats[0].second);
+	EXPECT_FLOAT_EQ(5000.0f, s_StatDistanceAccum[0]);
+
+	// A position off every map credits nothing and never loops.
+	m_props[0].pos = {INFINITY, 0, 0};
+	lvTickPlayer();
+	EXPECT_EQ(1u, g_stats.size());
+}
+
+} // namespace
