@@ -30,3 +30,13 @@ qv_bench(qv_modscan_bench SOURCES bench/modscan_bench.cpp tests/fixtures/zip_fix
 if(TARGET qv_modscan_bench)
   target_include_directories(qv_modscan_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
 endif()
+# The program with a mods folder of components: their registration lines and the catalog counts.
+qv_test(qv_modcomp_program_test
+  SOURCES tests/port/src/modcomp_program_test.cpp tests/fixtures/zip_fixture.cpp
+  LIBS ZLIB::ZLIB
+  TIMEOUT 600)
+if(TARGET qv_modcomp_program_test)
+  target_include_directories(qv_modcomp_program_test PRIVATE ${CMAKE_SOURCE_DIR}/port/include)
+  add_dependencies(qv_modcomp_program_test QorvaneVell)
+endif()
+
