@@ -314,11 +314,6 @@ void endscreenPushAnti(void)
 	STANDIN();
 }
 
-void menugfxCreateBlur(void)
-{
-	STANDIN();
-}
-
 // [SECTION] GUI, level editor
 
 void qvguiThemeLateInit(void)

@@ -84,18 +84,6 @@ WEAK s32 menuProjectWorldPoint(struct coord *pos, f32 *screenx, f32 *screeny)
 
 // [SECTION] front end not built yet
 
-WEAK void menuUnsetModel(struct menumodel *menumodel)
-{
-	STANDIN();
-	(void)menumodel;
-}
-
-WEAK void menuSetBackground(s32 bg)
-{
-	STANDIN();
-	(void)bg;
-}
-
 WEAK s32 filemgrSaveOrLoad(struct fileguid *guid, s32 fdop, s32 playernum)
 {
 	STANDIN();

@@ -26,6 +26,9 @@
 #include <type_traits>
 
 #include "types.h"
+#include "assetprovider.h"
+#include "lib/mathtypes.h"
+#include "lib/model.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -192,14 +195,16 @@ struct coord;
 #define MENUSOUND_CANCEL         13
 
 /* Background kinds (the menu render pass draws them). */
+#define MENUBG_NONE        0
 #define MENUBG_BLUR        1
-#define MENUBG_BLACK8      2
-#define MENUBG_SUCCESS     3
-#define MENUBG_FAILURE     4
-#define MENUBG_CONE        5
-#define MENUBG_GRADIENT    6
-#define MENUBG_GRADIENT2   7
-#define MENUBG_ENDSEQUENCE 8
+#define MENUBG_BLACK       2
+#define MENUBG_FAILURE     3
+#define MENUBG_CONE        4
+#define MENUBG_GRADIENT    5
+#define MENUBG_ENDSEQUENCE 6
+#define MENUBG_SUCCESS     7
+#define MENUBG_BLACK8      8
+#define MENUBG_GRADIENT2   9
 
 /* Bits of menu.scratch.mppause.flags the engine uses. */
 #define MENUMPPAUSEFLAG_PICKTARGET 0x01
@@ -391,10 +396,52 @@ typedef struct menudfc {
 } menudfc;
 
 /* A 3D preview model; least form, with what the engine reads of it. */
+/* A 3D model preview: one model loaded into its own memory area and drawn
+ * once per frame (game/menumodel.h has its operations). */
+#define MENUMODELPARAMS_CHALLENGE 0x4fac5ace
+
 typedef struct menumodel {
-	u8 reverseanim;
-	void *allocstart;
+	u8 loaddelay;
+	s16 headnum;
+	u8 *allocstart;
 	u32 alloclen;
+	u32 newparams;
+	u32 curparams;
+	Mtxf mtx;
+	struct modeldef *bodymodeldef;
+	struct modeldef *headmodeldef;
+	s16 newanimnum;
+	s16 curanimnum;
+	struct model bodymodel;
+	struct anim bodyanim;
+	u32 rwdata[384];
+	f32 curposx, curposy, curposz, curscale;
+	f32 currotx, curroty, currotz;
+	f32 displacex, displacey, displacez;
+	f32 newposx, newposy, newposz, newscale;
+	f32 newrotx, newroty, newrotz;
+	f32 zoom;
+	f32 configurefrac;
+	u8 flags;
+	s16 bodynum;
+	s32 zoomtimer60;
+	s32 rottimer60;
+	s32 removingpiece;
+	u8 velnarheadnum;
+	u8 isvelnarhead : 1;
+	u8 reverseanim : 1;
+	u8 configuring : 1;
+	u8 drawbehinddialog : 1;
+	/* (part, visible) pairs ended by part 255 (game/weapontypes.h). */
+	struct modelpartvisibility *partvisibility;
+	asset_data_handle_t newhandle;
+	asset_data_handle_t curhandle;
+	asset_data_handle_t bodyhandle;
+	asset_data_handle_t headhandle;
+	s32 newhandle_filenum;
+	s32 curhandle_filenum;
+	s32 bodyhandle_filenum;
+	s32 headhandle_filenum;
 } menumodel;
 
 typedef struct menu {
@@ -456,6 +503,8 @@ typedef struct menudata {
 	u8 hasprojectedpoint : 1;
 	u8 hudpieceopening : 1;
 	u8 isdialogopen : 1;
+	/* The next menu model preview clears the z-buffer first. */
+	u8 usezbuf : 1;
 	u8 savequeue[MENU_SAVEQUEUE_LEN];
 	s8 savequeuelen;
 	u8 savequeuetimer;

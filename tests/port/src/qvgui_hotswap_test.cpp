@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/menurender.h"
+#include "gbi.h"
 
 using namespace guitest;
 
@@ -176,7 +177,8 @@ TEST_F(Hotswap, DialogPushedThroughTheMenuEngineIsDrawnInTheSameFrame)
 	g_MenuData.count = 1; // as the menu tick counts the players with an open menu
 
 	// The stage render's menu pass, then the GUI pass of the same frame.
-	menuRender(nullptr);
+	static Gfx s_List[4096]; /* the pass draws backgrounds before the hand-over */
+	menuRender(s_List);
 	frame();
 	ASSERT_EQ(1u, g_Draws.size());
 	EXPECT_EQ("A", g_Draws[0].fn);

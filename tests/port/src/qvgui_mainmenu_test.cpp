@@ -16,6 +16,7 @@
 #include "config.h"
 #include "fs.h"
 #include "game/menurender.h"
+#include "gbi.h"
 #include "gamesettings.h"
 #include "input.h"
 #include "menupool.h"
@@ -102,7 +103,8 @@ protected:
 	void tick(void)
 	{
 		if (g_MenuData.count > 0) {
-			menuRender(nullptr);
+			static Gfx s_List[4096]; /* the pass draws backgrounds before the hand-over */
+			menuRender(s_List);
 		}
 		frame();
 	}

@@ -1,0 +1,41 @@
+# Menu drawing: the graphics primitives (blur capture, gradients, shimmer,
+# the animated backgrounds with their particles), the menu model previews'
+# requests and scissor, and the render pass (backgrounds, HUD piece, health
+# bar, dialog hand-over, banners, join prompts, menu music).
+target_sources(qv_engine PRIVATE
+  src/game/menugfx.cpp
+  src/game/menumodel.cpp
+  src/game/menurender_state.cpp
+  # STANDIN (weak): the view effects' static state, the gun memory, the
+  # health bar, the eye-spy, the GUI preview, challenges and model drawing.
+  src/game/menugfx_standins.cpp
+  src/game/menurender_standins.cpp)
+
+# Display lists decoded word by word; the test owns the gun memory (its own
+# strong bgunGetGunMem), the clock and the GUI's hand-over (wrapped).
+qv_test(qv_menudraw_test
+  SOURCES
+    tests/src/game/menugfx_test.cpp
+    tests/src/game/menurender_test.cpp
+  DEPS ${QV_GUI_DEPS})
+if(TARGET qv_menudraw_test)
+  foreach(sym qvguiHotswapCheck qvguiIsActive langGet textMeasure textRenderProjected getNumPlayers
+      joyGetConnectedControllers
+      mpIsParticipantActive)
+    target_link_options(qv_menudraw_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# The blur and the gradient on real pixels: the renderer in an SDL2 window
+# under Xvfb; alone on the display.
+qv_test(qv_menudraw_gl_test XVFB SERIAL
+  SOURCES
+    tests/src/game/menugfx_gl_test.cpp
+    tests/port/rastrel/gfx_gl_fixture.cpp
+  DEPS qv_gfx qv_engine qv_core
+  LIBS qv_stb
+  TIMEOUT 240)
+if(TARGET qv_menudraw_gl_test)
+  target_include_directories(qv_menudraw_gl_test PRIVATE
+    ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel)
+endif()

@@ -1,0 +1,72 @@
+/*
+ * Least forms of what the menu render pass and the menu model previews call
+ * of subsystems not built yet (declared in game/menurender.h and
+ * game/menumodel.h). All are weak: the real service replaces its stand-in
+ * wherever it is linked.
+ */
+#include "game/menu.h"
+#include "game/menumodel.h"
+#include "game/menurender.h"
+#include "net.h"
+#include "standin.h"
+
+#define WEAK __attribute__((weak))
+
+extern "C" {
+
+/* STANDIN (data): the network session's local client, for programs and
+ * tests linked without the network library. */
+WEAK netclient *g_NetLocalClient;
+
+WEAK Gfx *playerRenderHealthBar(Gfx *gdl)
+{
+	STANDIN();
+	return gdl;
+}
+
+WEAK void playerUnpause(void)
+{
+	STANDIN();
+}
+
+WEAK s32 eyespyIsActive(struct eyespy *eyespy)
+{
+	STANDIN();
+	(void)eyespy;
+	return 0;
+}
+
+WEAK Gfx *qvguiCharPreviewRenderGBI(Gfx *gdl, struct menu *menu)
+{
+	STANDIN();
+	(void)menu;
+	return gdl;
+}
+
+WEAK s32 qvguiCharPreviewNeedsMenuModel(void)
+{
+	STANDIN();
+	return 0;
+}
+
+WEAK void challengeUnsetCurrent(void)
+{
+	STANDIN();
+}
+
+/* Until previews load models, a request is absorbed and an animation plays
+ * out at once, so the HUD piece still opens and retracts; nothing is drawn. */
+WEAK Gfx *menuRenderModel(Gfx *gdl, struct menumodel *menumodel, s32 modeltype)
+{
+	STANDIN();
+	(void)modeltype;
+	if (menumodel->newparams) {
+		menumodel->curparams = menumodel->newparams;
+		menumodel->newparams = 0;
+	}
+	menumodel->newanimnum = 0;
+	menumodel->curanimnum = 0;
+	return gdl;
+}
+
+}
