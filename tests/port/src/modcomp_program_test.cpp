@@ -90,3 +90,37 @@ TEST(ModCompProgram, ScansRegisterTheModsComponentsAtStart)
 }
 
 } // namespace
+
+// A mod component whose mesh the asset compiler reads: the first start
+// compiles it into the private cache under the save folder, the second
+// finds the cache and leaves its files as they were.
+TEST(ModCompProgram, ComponentMeshCompilesOnceThenHitsTheCache)
+{
+	const std::string dir = "modcomp_cache_program";
+	ASSERT_EQ(0, zipfix::shell("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save' '" + dir + "/mods'"));
+	const std::string crate = dir + "/mods/mod_x/_components/props/crate";
+	ASSERT_EQ(0, zipfix::shell("mkdir -p '" + crate + "'"));
+	zipfix::writeFile(crate + "/crate.ini", "[prop]\ncatalog_id = mod:crate\nmodel_file = model.obj\n");
+	zipfix::writeFile(crate + "/model.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3\nf 2 4 3\n");
+	const std::string args = "--savedir ./save --extract-assets-only --debug-load-catalog-assets prop=mod:crate "
+		"--debug-load-catalog-assets-source-only";
+	const std::string source = "source=./mods/mod_x/_components/props/crate/model.obj cache=$S/mod-cache/mod_x/mod_crate/";
+
+	ASSERT_EQ(0, programrun::run(dir, args, "extract-assets-only shutdown"));
+	std::string out = programrun::readFile(dir + "/out.txt");
+	EXPECT_TRUE(programrun::inOrder(out, {"assetcatalog_scanner: mod_x/props: 1 components",
+		"MODASSET.COMPILER: cached external prop 'mod:crate' " + source,
+		"CATALOG.LIFECYCLE.ACTIVATE: activated prop metadata payload 'mod:crate'"}));
+	std::string listing;
+	ASSERT_EQ(0, zipfix::shell("cd '" + dir + "/save/mod-cache' && find . -type f | sort | xargs sha256sum", &listing));
+	EXPECT_NE(std::string::npos, listing.find("./mod_x/mod_crate/prop-")) << listing;
+
+	ASSERT_EQ(0, programrun::run(dir, args, "extract-assets-only shutdown"));
+	out = programrun::readFile(dir + "/out.txt");
+	EXPECT_TRUE(programrun::inOrder(out, {"MODASSET.COMPILER: cache hit for external prop 'mod:crate' " + source,
+		"CATALOG.LIFECYCLE.ACTIVATE: activated prop metadata payload 'mod:crate'"}));
+	EXPECT_EQ(std::string::npos, out.find("MODASSET.COMPILER: cached external")) << out;
+	std::string again;
+	zipfix::shell("cd '" + dir + "/save/mod-cache' && find . -type f | sort | xargs sha256sum", &again);
+	EXPECT_EQ(listing, again);
+}
