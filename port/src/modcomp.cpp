@@ -167,6 +167,24 @@ std::string trimmed(const std::string &t)
 	return t.substr(a, b - a);
 }
 
+/* Each trimmed part of text between the separators, empty parts included. */
+template <class Fn>
+void forEachPart(const char *text, const char *seps, Fn fn)
+{
+	std::string part;
+	for (const char *p = text;; p++) {
+		if (!*p || strchr(seps, *p)) {
+			fn(trimmed(part));
+			part.clear();
+			if (!*p) {
+				break;
+			}
+		} else {
+			part += *p;
+		}
+	}
+}
+
 bool driveLetter(const char *v)
 {
 	return ((v[0] >= 'A' && v[0] <= 'Z') || (v[0] >= 'a' && v[0] <= 'z')) && v[1] == ':';
@@ -728,21 +746,11 @@ void dependencies(const asset_entry *e, const ini_section &s)
 {
 	char deps[512];
 	copyText(deps, sizeof(deps), text(s, {"deps"}));
-	std::string part;
-	for (const char *p = deps;; p++) {
-		if (*p == ',' || *p == '|' || !*p) {
-			const std::string t = trimmed(part);
-			if (!t.empty()) {
-				catalogDepRegister(e->id, t.c_str(), e->bundled);
-			}
-			part.clear();
-			if (!*p) {
-				break;
-			}
-		} else {
-			part += *p;
+	forEachPart(deps, ",|", [e](const std::string &t) {
+		if (!t.empty()) {
+			catalogDepRegister(e->id, t.c_str(), e->bundled);
 		}
-	}
+	});
 	if (e->type == ASSET_PROJECTILE && e->ext.projectile.entity_ref[0]) {
 		catalogDepRegister(e->id, e->ext.projectile.entity_ref, e->bundled);
 	}
@@ -848,19 +856,9 @@ s32 modcompModeBits(const char *value)
 	char buf[64];
 	copyText(buf, sizeof(buf), value);
 	s32 bits = 0;
-	std::string part;
-	for (const char *p = buf;; p++) {
-		if (*p == '|' || !*p) {
-			const std::string t = trimmed(part);
-			bits |= t == "mp" ? 1 : t == "solo" ? 2 : t == "coop" ? 4 : 0;
-			part.clear();
-			if (!*p) {
-				break;
-			}
-		} else {
-			part += *p;
-		}
-	}
+	forEachPart(buf, "|", [&bits](const std::string &t) {
+		bits |= t == "mp" ? 1 : t == "solo" ? 2 : t == "coop" ? 4 : 0;
+	});
 	return bits;
 }
 

@@ -12,6 +12,7 @@
 #include "assetcatalog.h"
 #include "modarchive.h"
 #include "modcomp_internal.h"
+#include "modmgr.h"
 #include "../fixtures/fuzz_seeds.h"
 #include "../fixtures/zip_fixture.h"
 
