@@ -506,7 +506,7 @@ static s32 setupLinkPass(void)
 			u32 *wa = a >= 0 ? setupGetCmdByIndex(a) : nullptr;
 			u32 *wb = b >= 0 ? setupGetCmdByIndex(b) : nullptr;
 			if (wa && wb && wa[0] >> 24 == OBJTYPE_WEAPON && wb[0] >> 24 == OBJTYPE_WEAPON
-					&& scenarioSourceSetupGraphRecordBehaviorLink(SETUP_LINK_LINKGUNS, i, a, b, -1, 0, 0)) {
+					&& scenarioSourceSetupGraphRecordBehaviorLink(SETUP_LINK_LINKGUNS, i, a, b, -1, -1, -1)) {
 				propweaponSetDual((weaponobj *)wa, (weaponobj *)wb);
 			}
 			break;
@@ -518,7 +518,7 @@ static s32 setupLinkPass(void)
 			defaultobj *door = d >= 0 ? setupGetObjByCmdIndex(d) : nullptr;
 			defaultobj *lift = l >= 0 ? setupGetObjByCmdIndex(l) : nullptr;
 			if (setupHasProp(door) && setupHasProp(lift)
-					&& scenarioSourceSetupGraphRecordBehaviorLink(SETUP_LINK_LIFTDOOR, i, d, l, -1, link->stopnum, 0)) {
+					&& scenarioSourceSetupGraphRecordBehaviorLink(SETUP_LINK_LIFTDOOR, i, d, l, -1, link->stopnum, -1)) {
 				link->door = door->prop;
 				link->lift = lift->prop;
 				setupCreateLiftDoor(link);
@@ -533,7 +533,7 @@ static s32 setupLinkPass(void)
 			defaultobj *door = d >= 0 ? setupGetObjByCmdIndex(d) : nullptr;
 			defaultobj *lock = l >= 0 ? setupGetObjByCmdIndex(l) : nullptr;
 			if (setupHasProp(door) && door->type == OBJTYPE_DOOR && setupHasProp(lock)
-					&& scenarioSourceSetupGraphRecordBehaviorLink(SETUP_LINK_PADLOCKEDDOOR, i, d, l, -1, 0, 0)) {
+					&& scenarioSourceSetupGraphRecordBehaviorLink(SETUP_LINK_PADLOCKEDDOOR, i, d, l, -1, -1, -1)) {
 				link->door = (doorobj *)door;
 				link->lock = lock;
 				setupCreatePadlockedDoor(link);
@@ -551,7 +551,7 @@ static s32 setupLinkPass(void)
 			defaultobj *door = d >= 0 ? setupGetObjByCmdIndex(d) : nullptr;
 			if (setupHasProp(item) && setupHasProp(safe) && safe->type == OBJTYPE_SAFE && setupHasProp(door)
 					&& door->type == OBJTYPE_DOOR
-					&& scenarioSourceSetupGraphRecordBehaviorLink(SETUP_LINK_SAFEITEM, i, it, sf, d, 0, 0)) {
+					&& scenarioSourceSetupGraphRecordBehaviorLink(SETUP_LINK_SAFEITEM, i, it, sf, d, -1, -1)) {
 				link->item = item;
 				link->safe = safe;
 				link->door = (doorobj *)door;
@@ -573,7 +573,7 @@ static s32 setupLinkPass(void)
 			if (!setupHasProp(trigger) || (rawUnexp && !setupHasProp(unexp)) || (rawExp && !setupHasProp(exp))) {
 				break;
 			}
-			if (!scenarioSourceSetupGraphRecordBehaviorLink(SETUP_LINK_CONDITIONAL, i, t, u, e, 0, 0)) {
+			if (!scenarioSourceSetupGraphRecordBehaviorLink(SETUP_LINK_CONDITIONAL, i, t, u, e, -1, -1)) {
 				break;
 			}
 			link->trigger = trigger;

@@ -420,7 +420,9 @@ s32 scenarioSourceActivateGraphsForStage(const catalog_stage_result_t *stage, s3
 	return s_Fakes.graphsActivate;
 }
 
-void *scenarioSourceLoadSetupForStage(const catalog_stage_result_t *stage, s32 prefer_mp, u32 *out_size)
+// Weak: a program that links the scenario setup compiler gets the real compile and link check.
+__attribute__((weak)) void *scenarioSourceLoadSetupForStage(const catalog_stage_result_t *stage, s32 prefer_mp,
+		u32 *out_size)
 {
 	(void)stage;
 	// The match's own block, or the solo one the lift overlay asks for.
@@ -435,7 +437,8 @@ void *scenarioSourceLoadSetupForStage(const catalog_stage_result_t *stage, s32 p
 	return copy.data();
 }
 
-s32 scenarioSourceSetupGraphRecordBehaviorLink(s32 type, s32 index, s32 t0, s32 t1, s32 t2, s32 aux0, s32 aux1)
+__attribute__((weak)) s32 scenarioSourceSetupGraphRecordBehaviorLink(s32 type, s32 index, s32 t0, s32 t1, s32 t2,
+		s32 aux0, s32 aux1)
 {
 	s_Fakes.links.push_back({type, index, t0, t1, t2, aux0, aux1});
 	return s_Fakes.acceptLinks;
