@@ -19,6 +19,7 @@
 #include "game/stagetable.h"
 #include "loaderpool.h"
 #include "modmgr.h"
+#include "modmgr_internal.h"
 #include "romdata.h"
 #include "system.h"
 
@@ -814,13 +815,9 @@ s32 modcompDropUnsafeSources(ini_section *rec, const char *label)
 		if (fsOutsideNameCheck(v.c_str(), FSNAME_NESTED, &reason)) {
 			continue;
 		}
-		// The value itself may carry control characters: the log shows only printable bytes.
-		std::string shown;
-		for (char c : v) {
-			shown += (unsigned char)c < 0x20 || c == 0x7f ? '?' : c;
-		}
-		sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: unsafe %s '%s' dropped in %s (%s)", p.key, shown.c_str(),
-			label ? label : "(null)", reason ? reason : "refused");
+		sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: unsafe %s '%s' dropped in %s (%s)", p.key,
+			modmgrLogText(v.c_str()).c_str(), modmgrLogText(label ? label : "(null)").c_str(),
+			reason ? reason : "refused");
 		p.value[0] = '\0';
 		dropped++;
 	}
@@ -887,8 +884,8 @@ s32 registerComponentEx(const ini_section *rec, const char *componentPath, const
 	}
 	const asset_type_e type = modcompTypeForSection(s.type);
 	if (type == ASSET_NONE) {
-		sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: unknown section type '%s' in %s", s.type,
-			componentPath ? componentPath : "(null)");
+		sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: unknown section type '%s' in %s", modmgrLogText(s.type).c_str(),
+			modmgrLogText(componentPath ? componentPath : "(null)").c_str());
 		return 0;
 	}
 	const char *category = text(s, {"category"}, nullptr);

@@ -23,6 +23,7 @@
 #include "modarchive.h"
 #include "modfiles_internal.h"
 #include "modmgr.h"
+#include "modmgr_internal.h"
 #include "platform.h"
 #include "system.h"
 
@@ -171,9 +172,16 @@ void qualifyPlain(ini_section *rec, const std::string &folder)
 	}
 }
 
+/* Names from mod folders and archives, with control characters shown as '?'. */
+std::string shown(const std::string &t)
+{
+	return modmgrLogText(t.c_str());
+}
+
 void logMismatch(const char *fmt, const std::string &where, asset_type_e expected, const ini_section &rec)
 {
-	sysLogPrintf(LOG_WARNING, fmt, where.c_str(), (s32)expected, rec.type, (s32)modcompTypeForSection(rec.type));
+	sysLogPrintf(LOG_WARNING, fmt, shown(where).c_str(), (s32)expected, shown(rec.type).c_str(),
+		(s32)modcompTypeForSection(rec.type));
 }
 
 // [SECTION] mods directory
@@ -192,7 +200,7 @@ s32 scanMod(const std::string &modDir, const std::string &modId)
 		}
 		const asset_type_e type = modcompTypeForCategory(cat.name.c_str());
 		if (type == ASSET_NONE) {
-			sysLogPrintf(LOG_NOTE, "assetcatalog_scanner: skipping unknown category '%s'", cat.name.c_str());
+			sysLogPrintf(LOG_NOTE, "assetcatalog_scanner: skipping unknown category '%s'", shown(cat.name).c_str());
 			continue;
 		}
 		std::vector<ModDirEntry> items;
@@ -205,8 +213,8 @@ s32 scanMod(const std::string &modDir, const std::string &modId)
 			const std::string path = comps + "/" + cat.name + "/" + item.name;
 			ini_section rec;
 			if (!modcompFindDescriptor(path.c_str(), &rec)) {
-				sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: no valid .ini in component '%s/%s'", cat.name.c_str(),
-					item.name.c_str());
+				sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: no valid .ini in component '%s/%s'", shown(cat.name).c_str(),
+					shown(item.name).c_str());
 				continue;
 			}
 			if (modcompTypeForSection(rec.type) != type) {
@@ -265,7 +273,7 @@ s32 registerTypedFile(const std::string &path, const char *modId)
 		free(data);
 		if (!parsed) {
 			sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: invalid typed archive descriptor '%s' in '%s'", descName,
-				path.c_str());
+				shown(path).c_str());
 			return 0;
 		}
 		modcompDropUnsafeSources(&rec, path.c_str());
@@ -306,11 +314,11 @@ s32 walkTyped(const std::string &root, const std::string &rel, s32 depth, const 
 		}
 		if (e.type == PLAT_PATH_LINK) {
 			sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: symbolic link '%s' in mod '%s' not followed",
-				childRel.c_str(), modId);
+				shown(childRel).c_str(), shown(modId).c_str());
 		} else if (e.type == PLAT_PATH_DIR) {
 			if (depth + 1 >= MODFILES_WALK_DEPTH_MAX) {
 				sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: folder '%s' in mod '%s' is deeper than %d levels; not walked",
-					childRel.c_str(), modId, MODFILES_WALK_DEPTH_MAX);
+					shown(childRel).c_str(), shown(modId).c_str(), MODFILES_WALK_DEPTH_MAX);
 				continue;
 			}
 			count += walkTyped(root, childRel, depth + 1, modId);
@@ -349,7 +357,7 @@ s32 runProbe(const std::string &dir, const Probe &probe, const char *modId)
 		const std::string file = comp + "/" + desc->name;
 		ini_section rec;
 		if (!iniParse(file.c_str(), &rec)) {
-			sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: invalid external-layout INI '%s'", file.c_str());
+			sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: invalid external-layout INI '%s'", shown(file).c_str());
 			continue;
 		}
 		modcompDropUnsafeSources(&rec, file.c_str());
@@ -435,7 +443,8 @@ s32 registerMember(mod_archive_t *arc, s32 idx, const char *modId)
 	u32 size = 0;
 	char *data = modArchiveGetEntrySize(arc, idx) <= cap ? (char *)modArchiveExtractAlloc(arc, idx, &size) : nullptr;
 	if (!data) {
-		sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: could not read archive INI '%s' for '%s'", name, modId);
+		sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: could not read archive INI '%s' for '%s'", shown(name).c_str(),
+			shown(modId).c_str());
 		return 0;
 	}
 	ini_section rec;
@@ -457,7 +466,8 @@ s32 registerMember(mod_archive_t *arc, s32 idx, const char *modId)
 	}
 	free(data);
 	if (!parsed) {
-		sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: invalid archive descriptor '%s' for '%s'", name, modId);
+		sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: invalid archive descriptor '%s' for '%s'", shown(name).c_str(),
+			shown(modId).c_str());
 		return 0;
 	}
 	const asset_type_e expected = expectedForMember(name);
