@@ -11,13 +11,21 @@ target_sources(qv_engine PRIVATE
   src/game/menugfx_standins.cpp
   src/game/menurender_standins.cpp)
 
+# The previews' model loading and drawing read model files through the
+# stage data's loader: a library of their own, linked whole into the program,
+# where its menuRenderModel replaces the engine's least form.
+qv_library(qv_menudraw APP
+  SOURCES src/game/menumodel_render.cpp
+  DEPS qv_stagedata qv_engine qv_core)
+
 # Display lists decoded word by word; the test owns the gun memory (its own
 # strong bgunGetGunMem), the clock and the GUI's hand-over (wrapped).
 qv_test(qv_menudraw_test
   SOURCES
     tests/src/game/menugfx_test.cpp
     tests/src/game/menurender_test.cpp
-  DEPS ${QV_GUI_DEPS})
+    tests/src/game/menumodel_test.cpp
+  DEPS qv_menudraw qv_stagedata qv_romimport qv_assets ${QV_GUI_DEPS})
 if(TARGET qv_menudraw_test)
   foreach(sym qvguiHotswapCheck qvguiIsActive langGet textMeasure textRenderProjected getNumPlayers
       joyGetConnectedControllers

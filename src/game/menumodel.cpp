@@ -6,6 +6,7 @@
  * requests); the preview's draw absorbs it. Unsetting clears the request
  * and what is loaded but keeps the memory area; resetting gives the record
  * its area (claimed now from the stage pool, or later from the gun memory).
+ * The loading and drawing are in menumodel_render.cpp.
  */
 #include "game/menumodel.h"
 
@@ -16,6 +17,8 @@
 #include "lib/vi.h"
 
 extern "C" {
+
+// [SECTION] requests
 
 s32 g_MenuScissorX1, g_MenuScissorX2, g_MenuScissorY1, g_MenuScissorY2;
 s32 g_ScissorX1, g_ScissorX2, g_ScissorY1, g_ScissorY2;
@@ -127,6 +130,8 @@ void menuResetModel(menumodel *m, u32 allocationlen, s32 allocate)
 	m->bodynum = -1;
 }
 
+// [SECTION] scissor
+
 Gfx *menuApplyScissor(Gfx *gdl)
 {
 	const s32 w = viGetBufWidth(), h = viGetBufHeight();
@@ -148,5 +153,6 @@ Gfx *menuApplyScissor(Gfx *gdl)
 	gdl->words.w1 = (u32)x2 << 14 | (u32)y2 << 2;
 	return gdl + 1;
 }
+
 
 }

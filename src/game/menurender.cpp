@@ -437,7 +437,7 @@ Gfx *menuRender(Gfx *gdl)
 				piece.curanimnum = 0;
 				piece.newanimnum = 0x40D;
 				piece.removingpiece = 1;
-			} else if (piece.curanimnum == 0 && piece.newanimnum == 0) {
+			} else if (piece.curanimnum == 0) {
 				piece.removingpiece = 0;
 				d.hudpiecepending = 0;
 			}

@@ -6,6 +6,7 @@
  */
 #include "game/menu.h"
 #include "game/menumodel.h"
+#include "game/menugfx.h"
 #include "game/menurender.h"
 #include "net.h"
 #include "standin.h"
@@ -54,8 +55,81 @@ WEAK void challengeUnsetCurrent(void)
 	STANDIN();
 }
 
-/* Until previews load models, a request is absorbed and an animation plays
- * out at once, so the HUD piece still opens and retracts; nothing is drawn. */
+WEAK s32 bgunChangeGunMem(s32 owner)
+{
+	STANDIN();
+	(void)owner;
+	return 1;
+}
+
+WEAK u32 bgunCalculateGunMemCapacity(void)
+{
+	STANDIN();
+	return MENUGFX_PARTICLE_ARRAY_SIZE;
+}
+
+WEAK s32 mpGetBodyId(s32 index)
+{
+	STANDIN();
+	return index;
+}
+
+WEAK s32 mpGetHeadId(s32 index)
+{
+	STANDIN();
+	return index;
+}
+
+WEAK s32 mpGetNumHeads2(void)
+{
+	STANDIN();
+	return 256;
+}
+
+WEAK s32 mpGetKelnHeadId(s32 index)
+{
+	STANDIN();
+	return index;
+}
+
+WEAK void bodyCalculateHeadOffset(struct modeldef *headmodeldef, s32 headnum, s32 bodynum)
+{
+	STANDIN();
+	(void)headmodeldef;
+	(void)headnum;
+	(void)bodynum;
+}
+
+/* Until the characters attach heads, the body alone. */
+WEAK struct model *body0f02ce8c(s32 bodynum, s32 headnum, struct modeldef *bodymodeldef,
+	struct modeldef *headmodeldef, s32 sunglasses, struct model *model, s32 isplayer, s32 varyheight)
+{
+	STANDIN();
+	(void)bodynum;
+	(void)headnum;
+	(void)bodymodeldef;
+	(void)headmodeldef;
+	(void)sunglasses;
+	(void)isplayer;
+	(void)varyheight;
+	return model;
+}
+
+WEAK struct modelrodata_bbox *modelFindBboxRodata(struct model *model)
+{
+	STANDIN();
+	(void)model;
+	return nullptr;
+}
+
+/* STANDIN (data): the skeleton records, until the characters and the
+ * models name them. */
+WEAK struct skeleton *g_SkelChr;
+WEAK struct skeleton *g_SkelHudPiece;
+
+/* Programs and tests linked without the model loader: a request is absorbed
+ * and an animation plays out at once, so the HUD piece still opens and
+ * retracts; nothing is drawn. */
 WEAK Gfx *menuRenderModel(Gfx *gdl, struct menumodel *menumodel, s32 modeltype)
 {
 	STANDIN();

@@ -26,6 +26,13 @@ extern s32 g_MenuScissorX1, g_MenuScissorX2, g_MenuScissorY1, g_MenuScissorY2;
 extern s32 g_ScissorX1, g_ScissorX2, g_ScissorY1, g_ScissorY2;
 
 asset_data_handle_t menuNullModelHandle(void);
+/* The catalog's handle for a source file number (model, body, head, weapon,
+ * prop, vehicle in that order); 1 when one was found. */
+s32 menuResolveModelHandleByFilenum(s32 source_filenum, asset_data_handle_t *handle);
+/* The asset-source debug check (fatal in its debug mode); 0 when the handle
+ * must come from a public file. */
+s32 menuModelHandlePassesSourceOnlyCheck(s32 type, const char *context, const char *asset_id,
+	asset_data_handle_t handle);
 void menuClearPendingModelHandle(struct menumodel *menumodel);
 void menuClearCurrentModelHandles(struct menumodel *menumodel);
 void menuConfigureModel(struct menumodel *menumodel, f32 x, f32 y, f32 z, f32 rotx, f32 roty, f32 rotz, f32 scale,
@@ -38,8 +45,33 @@ Gfx *menuApplyScissor(Gfx *gdl);
 /* Draws the preview (type 0 in the scissor box, 1 freely placed, 4 in the caller's view). */
 Gfx *menuRenderModel(Gfx *gdl, struct menumodel *menumodel, s32 modeltype);
 
+// [SECTION] neighbours' services (weak least forms in menurender_standins.cpp)
+
+struct modeldef;
+struct model;
+struct skeleton;
+struct modelrodata_bbox;
+
 /* The challenge loader's hold on the per-player model memory. */
 void challengeUnsetCurrent(void);
+/* The weapon code's gun memory: hand it to owner (1: the menus); its size. */
+s32 bgunChangeGunMem(s32 owner);
+u32 bgunCalculateGunMemCapacity(void);
+/* The multiplayer body and head lists; heads at or above mpGetNumHeads2
+ * are captured heads. */
+s32 mpGetBodyId(s32 index);
+s32 mpGetHeadId(s32 index);
+s32 mpGetNumHeads2(void);
+s32 mpGetKelnHeadId(s32 index);
+/* Characters: a head placed on a body of another type; the model built. */
+void bodyCalculateHeadOffset(struct modeldef *headmodeldef, s32 headnum, s32 bodynum);
+struct model *body0f02ce8c(s32 bodynum, s32 headnum, struct modeldef *bodymodeldef, struct modeldef *headmodeldef,
+	s32 sunglasses, struct model *model, s32 isplayer, s32 varyheight);
+/* The first bounding box of a definition, or null. */
+struct modelrodata_bbox *modelFindBboxRodata(struct model *model);
+/* The standard character skeleton and the HUD piece's. */
+extern struct skeleton *g_SkelChr;
+extern struct skeleton *g_SkelHudPiece;
 
 #ifdef __cplusplus
 }

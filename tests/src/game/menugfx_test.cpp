@@ -103,7 +103,12 @@ protected:
 		menugfxFreeParticles();
 		rngSetSeed(1234);
 	}
-	void TearDown() override { memset(&g_Blend, 0, sizeof(g_Blend)); }
+	void TearDown() override
+	{
+		memset(&g_Blend, 0, sizeof(g_Blend));
+		s_GunMemPtr = s_GunMem;
+		menugfxFreeParticles();
+	}
 	Gfx *start() { return buf.data(); }
 };
 
