@@ -11,7 +11,10 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "assetcatalog_svc.h"
 #include "catalogmgr.h"
@@ -786,12 +789,9 @@ asset_type_e modcompTypeForCategory(const char *category)
 
 s32 modcompIsSourceKey(const char *key)
 {
-	for (const char *k : k_SourceKeys) {
-		if (!strcmp(k, key)) {
-			return 1;
-		}
-	}
-	return 0;
+	// Asked for every pair of every descriptor a scan reads.
+	static const std::unordered_set<std::string_view> keys(std::begin(k_SourceKeys), std::end(k_SourceKeys));
+	return key && keys.count(key) ? 1 : 0;
 }
 
 s32 modcompIsBareFileName(const char *v)

@@ -240,26 +240,16 @@ s32 registerTypedFile(const std::string &path, const char *modId)
 {
 	const asset_type_e family = assetArchiveTypeForPath(path.c_str());
 	ini_section rec;
-	bool parsed = false;
 	// A loose descriptor saved under an archive extension is read as it is. A ZIP
-	// never parses as INI (its header holds zero bytes), so only other files are tried.
-	char head[4] = {};
-	const int fd = platOpenRead(path.c_str());
-	if (fd >= 0) {
-		platRead(fd, head, sizeof(head));
-		platClose(fd);
-	}
-	if (memcmp(head, "PK\x03\x04", 4) != 0) {
-		parsed = iniParse(path.c_str(), &rec) != 0;
-		if (parsed) {
-			modcompDropUnsafeSources(&rec, path.c_str());
-		}
-	}
-	if (!parsed) {
-		mod_archive_t *arc = modArchiveOpen(path.c_str());
-		if (!arc) {
+	// never parses as INI (its local header holds zero bytes, which end the text),
+	// so only a file that does not open as an archive is read as INI.
+	mod_archive_t *arc = modArchiveOpen(path.c_str());
+	if (!arc) {
+		if (!iniParse(path.c_str(), &rec)) {
 			return 0;
 		}
+		modcompDropUnsafeSources(&rec, path.c_str());
+	} else {
 		const char *descName = nullptr;
 		const s32 idx = assetArchiveFindDescriptorEntry(arc, path.c_str(), ASSET_ARCHIVE_VALIDATE_MIGRATION, &descName);
 		u32 size = 0;
@@ -269,7 +259,7 @@ s32 registerTypedFile(const std::string &path, const char *modId)
 		if (!data) {
 			return 0;
 		}
-		parsed = iniParseBuffer(descName, data, size, &rec) != 0;
+		const bool parsed = iniParseBuffer(descName, data, size, &rec) != 0;
 		free(data);
 		if (!parsed) {
 			sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: invalid typed archive descriptor '%s' in '%s'", descName,
