@@ -222,18 +222,19 @@ __attribute__((weak)) void lvStop(void)
 	TRACE("lvStop 0x%02x", g_Vars.stagenum);
 }
 
-void titleInit(void)
+// Weak: the title library's real ones replace them wherever it is linked.
+__attribute__((weak)) void titleInit(void)
 {
 	STANDIN();
 }
 
-s32 titleIsKeepingMode(void)
+__attribute__((weak)) s32 titleIsKeepingMode(void)
 {
 	STANDIN();
 	return 0;
 }
 
-s32 getNumPlayers(void)
+__attribute__((weak)) s32 getNumPlayers(void)
 {
 	STANDIN();
 	return 1;

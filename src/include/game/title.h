@@ -52,6 +52,8 @@ extern s32 g_TitleFastForward;
 extern s32 g_TitleButtonPressed;
 extern s16 g_TitleViewHeight;
 extern u8 *var8009cca0;
+/* The number of local players. */
+extern s32 g_NumPlayers;
 
 // [SECTION] the mode machine
 
