@@ -34,6 +34,7 @@
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
+#include "textgbi.h"
 #include "video.h"
 
 extern "C" {
@@ -48,19 +49,8 @@ f32 *g_MenuParticles;
 
 namespace {
 
-Gfx *emit(Gfx *gdl, u32 w0, u32 w1)
-{
-	gdl->words.w0 = w0;
-	gdl->words.w1 = w1;
-	return gdl + 1;
-}
-
-Gfx *emitPtr(Gfx *gdl, u32 w0, const void *p)
-{
-	gdl->words.w0 = w0;
-	gdl->words.w1 = (uintptr_t)p;
-	return gdl + 1;
-}
+using textgbi::emit;
+using textgbi::emitPtr;
 
 /* A packed RGBA colour (red in the top byte) as a colour-table entry. */
 u32 tableColour(u32 c)

@@ -5,19 +5,11 @@
  */
 #include "game/menugfx.h"
 #include "standin.h"
+#include "textgbi.h"
 
 #define WEAK __attribute__((weak))
 
-namespace {
-
-Gfx *emit(Gfx *gdl, u32 w0, u32 w1)
-{
-	gdl->words.w0 = w0;
-	gdl->words.w1 = w1;
-	return gdl + 1;
-}
-
-} // namespace
+using textgbi::emit;
 
 extern "C" {
 

@@ -35,6 +35,7 @@
 #include "lib/vars.h"
 #include "lib/vi.h"
 #include "system.h"
+#include "textgbi.h"
 #include "video.h"
 
 // [SECTION] loading
@@ -268,12 +269,8 @@ bool load(menumodel *m)
 	return true;
 }
 
-Gfx *emit(Gfx *gdl, u32 w0, uintptr_t w1)
-{
-	gdl->words.w0 = w0;
-	gdl->words.w1 = w1;
-	return gdl + 1;
-}
+using textgbi::emit;
+using textgbi::emitPtr;
 
 } // namespace
 
@@ -411,8 +408,8 @@ extern "C" Gfx *menuRenderModel(Gfx *gdl, menumodel *m, s32 modeltype)
 		gdl = menuApplyScissor(gdl);
 		gdl = emit(gdl, 0xB7000000, 1);
 	}
-	gdl = emit(gdl, 0x06000000, (uintptr_t)var80061380);
-	gdl = emit(gdl, 0x06000000, (uintptr_t)var800613a0);
+	gdl = emitPtr(gdl, 0x06000000, var80061380);
+	gdl = emitPtr(gdl, 0x06000000, var800613a0);
 
 	// 6. Zoom.
 	bool zooming = false;
@@ -556,11 +553,11 @@ extern "C" Gfx *menuRenderModel(Gfx *gdl, menumodel *m, s32 modeltype)
 		{{{150, 150, 150}, 0, {150, 150, 150}, 0, {0, 0, 0}, 0}},
 	};
 	gdl = emit(gdl, 0xBC000002, 0x80000040);
-	gdl = emit(gdl, 0x03860010, (uintptr_t)&s_Lights[0]);
-	gdl = emit(gdl, 0x03880010, (uintptr_t)&s_Lights[1]);
+	gdl = emitPtr(gdl, 0x03860010, &s_Lights[0]);
+	gdl = emitPtr(gdl, 0x03880010, &s_Lights[1]);
 	if (LookAt *lookat = camGetLookAt()) {
-		gdl = emit(gdl, 0x03840010, (uintptr_t)lookat);
-		gdl = emit(gdl, 0x03820010, (uintptr_t)lookat + 16);
+		gdl = emitPtr(gdl, 0x03840010, lookat);
+		gdl = emitPtr(gdl, 0x03820010, (const u8 *)lookat + 16);
 	}
 
 	// 14. Draw.
@@ -596,5 +593,5 @@ extern "C" Gfx *menuRenderModel(Gfx *gdl, menumodel *m, s32 modeltype)
 	texSelect(&gdl, nullptr, 2, 0, 2, 1, nullptr);
 	gdl = emit(gdl, 0xB900031D, 0x504240);
 	texSelect(&gdl, nullptr, 2, 0, 2, 1, nullptr);
-	return emit(gdl, 0x06000000, (uintptr_t)var800613a0);
+	return emitPtr(gdl, 0x06000000, var800613a0);
 }

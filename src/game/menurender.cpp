@@ -42,6 +42,7 @@
 #include "net.h"
 #include "qvgui.h"
 #include "qvgui_hotswap.h"
+#include "textgbi.h"
 
 extern "C" {
 
@@ -52,18 +53,11 @@ s32 g_MenuProjectFromY;
 
 namespace {
 
-Gfx *emit(Gfx *gdl, u32 w0, u32 w1)
-{
-	gdl->words.w0 = w0;
-	gdl->words.w1 = w1;
-	return gdl + 1;
-}
+using textgbi::emit;
 
 Gfx *callList(Gfx *gdl, const Gfx *list)
 {
-	gdl->words.w0 = 0x06000000;
-	gdl->words.w1 = (uintptr_t)list;
-	return gdl + 1;
+	return textgbi::emitPtr(gdl, 0x06000000, list);
 }
 
 u32 alphaOf(f32 frac)
@@ -477,9 +471,7 @@ Gfx *menuRender(Gfx *gdl)
 			}
 		}
 		g_MpPlayerNum = 0;
-		gdl->words.w0 = 0x01030040;
-		gdl->words.w1 = (uintptr_t)camGetPerspectiveMtxL();
-		gdl++;
+		gdl = textgbi::emitPtr(gdl, 0x01030040, camGetPerspectiveMtxL());
 		gdl = callList(gdl, var800613a0);
 		text0f153b40();
 		if (d.root == MENUROOT_MPSETUP || d.root == MENUROOT_4MBMAINMENU) {
