@@ -23,6 +23,7 @@
 #include "game/text.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
+#include "alloc_count.h"
 #include "stage_heap_fixture.h"
 
 namespace {
@@ -331,6 +332,31 @@ TEST_F(MenuRender, NetworkLineReplacesTheJoinPrompts)
 	g_MenuData.count = 0;
 	func0f0f8300();
 	EXPECT_EQ(g_MenuData.playerjoinalpha[0], 0);
+}
+
+TEST_F(MenuRender, SixHundredFramesAllocateNothing)
+{
+	if (!alloccount::available()) {
+		GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+	}
+	openTwo(MENUROOT_MAINMENU);
+	g_MenuData.bg = MENUBG_SUCCESS;
+	g_MenuData.hudpieceopening = 1;
+	g_Vars.diffframe240f = 4.0f;
+	g_Menus[0].menumodel.newparams = 0x80000000u | 2u << 10 | 1u; /* the character preview's request */
+	for (int i = 0; i < 3; i++) {
+		frame(); /* the request is dropped once, with its warning, before counting */
+		menuRenderModel(buf.data(), &g_Menus[0].menumodel, 0);
+	}
+	s_HandedOver.reserve(s_HandedOver.size() + 2 * 600 + 8);
+	alloccount::start();
+	for (int i = 0; i < 600; i++) {
+		gfxSwapBuffers();
+		Gfx *g = menuRender(buf.data());
+		menuRenderModel(g, &g_Menus[0].menumodel, 0);
+	}
+	EXPECT_EQ(alloccount::stop(), 0);
+	EXPECT_NE(g_MenuParticles, nullptr) << "the success background drew its particles";
 }
 
 TEST_F(MenuRender, MusicByRoot)
