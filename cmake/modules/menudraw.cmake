@@ -47,3 +47,9 @@ if(TARGET qv_menudraw_gl_test)
   target_include_directories(qv_menudraw_gl_test PRIVATE
     ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel)
 endif()
+
+# One frame's display-list building beside a plain loop writing the same
+# commands and vertices.
+qv_bench(qv_menudraw_bench
+  SOURCES bench/menudraw_bench.cpp
+  DEPS qv_menudraw qv_stagedata qv_romimport qv_assets ${QV_GUI_DEPS})
