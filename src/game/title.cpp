@@ -106,6 +106,17 @@ static s32 titleAnyButtonPressed(void)
 	return 0;
 }
 
+/* The title's view, 576 wide at (0, 0), for the video layer and the player manager. */
+static void titleSetView(s16 height)
+{
+	viSetSize(TITLE_VIEW_WIDTH, height);
+	viSetBufSize(TITLE_VIEW_WIDTH, height);
+	viSetViewSize(TITLE_VIEW_WIDTH, height);
+	viSetViewPosition(0, 0);
+	playermgrSetViewSize(TITLE_VIEW_WIDTH, height);
+	playermgrSetViewPosition(0, 0);
+}
+
 static void titleSetLogoProjection(f32 fovy)
 {
 	viSetFovY(fovy);
@@ -209,13 +220,8 @@ void titleTick(void)
 {
 	const f32 aspect = videoGetAspect();
 	viSetAspect(aspect);
-	viSetSize(TITLE_VIEW_WIDTH, g_TitleViewHeight);
-	viSetBufSize(TITLE_VIEW_WIDTH, g_TitleViewHeight);
-	viSetViewSize(TITLE_VIEW_WIDTH, g_TitleViewHeight);
-	viSetViewPosition(0, 0);
 	playermgrSetAspectRatio(aspect);
-	playermgrSetViewSize(TITLE_VIEW_WIDTH, g_TitleViewHeight);
-	playermgrSetViewPosition(0, 0);
+	titleSetView(g_TitleViewHeight);
 
 	if (g_TitleNextMode >= 0) {
 		g_TitleDelayedTimer = 3;
@@ -517,6 +523,12 @@ static void titleInitVossikPresents(void)
 void titleInitFromAiCmd(u32 value)
 {
 	g_TitleNextMode = TITLEMODE_NONE;
+	if (value >= 1 && value <= 5) {
+		// At once: the gap the stage reset left would otherwise hold the
+		// screen forever, as nothing in stage 0x4e counts it down.
+		g_TitleDelayedTimer = 0;
+		g_TitleDelayedMode = TITLEMODE_NONE;
+	}
 	switch (value) {
 	case 1:
 		g_TitleMode = TITLEMODE_VOSSIKPRESENTS1;
@@ -551,12 +563,7 @@ s32 func0f01ad5c(void)
 void func0f01adb8(void)
 {
 	viSetMode(2);
-	viSetSize(TITLE_VIEW_WIDTH, 480);
-	viSetBufSize(TITLE_VIEW_WIDTH, 480);
-	viSetViewSize(TITLE_VIEW_WIDTH, 480);
-	viSetViewPosition(0, 0);
-	playermgrSetViewSize(TITLE_VIEW_WIDTH, 480);
-	playermgrSetViewPosition(0, 0);
+	titleSetView(480);
 }
 
 // [SECTION] local players and weapon names

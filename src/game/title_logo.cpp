@@ -114,17 +114,34 @@ s32 titleQvLogoExitTriggered(void)
 
 // [SECTION] init, exit and end state
 
-void titleSkipToQvTitle(void)
+/* The values that tell the first frame from the end state; every phase timer
+ * and flag not listed here is 0 in both. */
+struct qvlogostate {
+	f32 yrot, yrotspeed, xrot, frac;
+	s32 combined;
+	f32 ambient;
+	s32 blacktimer, presenting, step;
+	f32 stepfrac;
+	s32 lightmoving;
+	f32 lightfrac;
+};
+
+static const qvlogostate s_QvLogoFirstFrame = {
+	4.240475f, 0.018846555f, 0.47116387f, 0, 0, 1, 1, 0, -1, 0, 0, 0,
+};
+static const qvlogostate s_QvLogoEndState = {0, 0, 0, 1, 1, 0, 0, 1, 1, 0.63f, 1, 0.19975f};
+
+static void titleQvLogoSetState(const qvlogostate &st)
 {
-	g_QvLogoYRotCur = 0;
-	g_QvLogoYRotSpeed = 0;
-	g_QvLogoXRotCur = 0;
+	g_QvLogoYRotCur = st.yrot;
+	g_QvLogoYRotSpeed = st.yrotspeed;
+	g_QvLogoXRotCur = st.xrot;
 	g_QvLogoXRotSpeed = 0;
 	g_QvLogoScale = 0.35f;
-	g_QvLogoFrac = 1;
-	g_QvLogoUseCombinedModel = 1;
-	g_QvLogoAmbientLightFrac = 0;
-	g_QvLogoBlackTimer = 0;
+	g_QvLogoFrac = st.frac;
+	g_QvLogoUseCombinedModel = st.combined;
+	g_QvLogoAmbientLightFrac = st.ambient;
+	g_QvLogoBlackTimer = st.blacktimer;
 	g_QvLogoYRotEnabled = 0;
 	g_QvLogoYRotStopping = 0;
 	g_QvLogoEndYRot = 0;
@@ -135,46 +152,21 @@ void titleSkipToQvTitle(void)
 	g_QvLogoPreTitleTimer = 0;
 	g_QvLogoPointlessTimerEnabled = 0;
 	g_QvLogoPointlessTimer = 0;
-	g_QvLogoTitlePresenting = 1;
-	g_QvLogoTitleStep = 1;
-	g_QvLogoTitleStepFrac = 0.63f;
-	g_QvLogoLightMoving = 1;
-	g_QvLogoLightDirFrac = 0.19975f;
+	g_QvLogoTitlePresenting = st.presenting;
+	g_QvLogoTitleStep = st.step;
+	g_QvLogoTitleStepFrac = st.stepfrac;
+	g_QvLogoLightMoving = st.lightmoving;
+	g_QvLogoLightDirFrac = st.lightfrac;
 	g_QvLogoExitTimer = 0;
 	g_QvLogoTriggerExit = 0;
+}
+
+void titleSkipToQvTitle(void)
+{
+	titleQvLogoSetState(s_QvLogoEndState);
 	g_TitleTimer = 549;
 	g_QvLogoIsFirstTick = 0;
 	musicStartTemporaryPrimary(1);
-}
-
-static void titleQvLogoFirstFrame(void)
-{
-	g_QvLogoYRotCur = 4.240475f;
-	g_QvLogoYRotSpeed = 0.018846555f;
-	g_QvLogoXRotCur = 0.47116387f;
-	g_QvLogoXRotSpeed = 0;
-	g_QvLogoScale = 0.35f;
-	g_QvLogoFrac = 0;
-	g_QvLogoUseCombinedModel = 0;
-	g_QvLogoAmbientLightFrac = 1;
-	g_QvLogoBlackTimer = 1;
-	g_QvLogoYRotEnabled = 0;
-	g_QvLogoYRotStopping = 0;
-	g_QvLogoEndYRot = 0;
-	g_QvLogoPreMorphTimer = 0;
-	g_QvLogoMorphing = 0;
-	g_QvLogoMorphEndTimer = 0;
-	g_QvLogoDarkenEnabled = 0;
-	g_QvLogoPreTitleTimer = 0;
-	g_QvLogoPointlessTimerEnabled = 0;
-	g_QvLogoPointlessTimer = 0;
-	g_QvLogoTitlePresenting = 0;
-	g_QvLogoTitleStep = -1;
-	g_QvLogoTitleStepFrac = 0;
-	g_QvLogoLightMoving = 0;
-	g_QvLogoLightDirFrac = 0;
-	g_QvLogoExitTimer = 0;
-	g_QvLogoTriggerExit = 0;
 }
 
 /* Loads one model at the buffer's offset; returns its instance or null (logging why). */
@@ -294,7 +286,7 @@ static void titleQvLogoAnimate(void)
 	const s32 ticks = g_Vars.lvupdate60;
 
 	if (g_QvLogoIsFirstTick) {
-		titleQvLogoFirstFrame();
+		titleQvLogoSetState(s_QvLogoFirstFrame);
 		g_QvLogoIsFirstTick = 0;
 	}
 

@@ -34,6 +34,7 @@
 #include "lib/model.h"
 #include "lib/mtx.h"
 #include "lib/music.h"
+#include "lib/snd_init.h"
 #include "lib/sndplayer.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
@@ -328,30 +329,41 @@ Gfx *titleRenderNoController(Gfx *gdl)
 
 // [SECTION] studio and publisher logos
 
-void titleInitVossikLogo(void)
+/* Loads a logo model into the title buffer; without it the screen asks for the next one. */
+static void titleLoadLogo(s32 modelnum, const char *failline, s32 nextmode)
 {
-	sysLogPrintf(LOG_NOTE, "INTRO: titleInitVossikLogo()");
-	g_TitleTimer = -3;
 	g_TitleModel = nullptr;
-	modeldef *def = var8009cca0 ? titleLoadModeldefToAddr(384, var8009cca0, TITLE_MODEL_BUFFER_SIZE) : nullptr;
+	modeldef *def = var8009cca0 ? titleLoadModeldefToAddr(modelnum, var8009cca0, TITLE_MODEL_BUFFER_SIZE) : nullptr;
 	if (def) {
 		g_TitleModel = modelmgrInstantiateModelWithoutAnim(def);
 	}
-	musicQueueStopAllEvent();
 	joy00014810(0);
 	if (!g_TitleModel) {
-		sysLogPrintf(LOG_WARNING, "INTRO: Vossik logo modeldef load failed -- skipping mode");
-		titleSetNextMode(TITLEMODE_MARIVOLOGO);
+		sysLogPrintf(LOG_WARNING, "%s", failline);
+		titleSetNextMode(nextmode);
 	}
 }
 
-void titleExitVossikLogo(void)
+static void titleFreeLogo(void)
 {
 	if (g_TitleModel) {
 		modelmgrFreeModel(g_TitleModel);
 		g_TitleModel = nullptr;
 	}
 	joy00014810(1);
+}
+
+void titleInitVossikLogo(void)
+{
+	sysLogPrintf(LOG_NOTE, "INTRO: titleInitVossikLogo()");
+	g_TitleTimer = -3;
+	musicQueueStopAllEvent();
+	titleLoadLogo(384, "INTRO: Vossik logo modeldef load failed -- skipping mode", TITLEMODE_MARIVOLOGO);
+}
+
+void titleExitVossikLogo(void)
+{
+	titleFreeLogo();
 }
 
 Gfx *titleRenderVossikLogo(Gfx *gdl)
@@ -389,25 +401,12 @@ void titleInitMarivoLogo(void)
 	sysLogPrintf(LOG_NOTE, "INTRO: titleInitMarivoLogo()");
 	g_TitleFastForward = 0;
 	g_TitleTimer = g_TitleButtonPressed ? 180 : 0;
-	g_TitleModel = nullptr;
-	modeldef *def = var8009cca0 ? titleLoadModeldefToAddr(20, var8009cca0, TITLE_MODEL_BUFFER_SIZE) : nullptr;
-	if (def) {
-		g_TitleModel = modelmgrInstantiateModelWithoutAnim(def);
-	}
-	joy00014810(0);
-	if (!g_TitleModel) {
-		sysLogPrintf(LOG_WARNING, "INTRO: Marivo logo modeldef load failed -- skipping mode");
-		titleSetNextMode(TITLEMODE_QVLOGO);
-	}
+	titleLoadLogo(20, "INTRO: Marivo logo modeldef load failed -- skipping mode", TITLEMODE_QVLOGO);
 }
 
 void titleExitMarivoLogo(void)
 {
-	if (g_TitleModel) {
-		modelmgrFreeModel(g_TitleModel);
-		g_TitleModel = nullptr;
-	}
-	joy00014810(1);
+	titleFreeLogo();
 }
 
 Gfx *titleRenderMarivoLogo(Gfx *gdl)
@@ -502,7 +501,7 @@ Gfx *titleRenderVossikPresents(Gfx *gdl)
 	}
 	if (typing) {
 		if (!s_TitleTypingSound) {
-			sndStart(0, 62, &s_TitleTypingSound, -1, -1, -1, -1, -1);
+			sndStart(var80095200, 62, &s_TitleTypingSound, -1, -1, -1.0f, -1, -1);
 		}
 	} else if (s_TitleTypingSound) {
 		audioStop(s_TitleTypingSound);

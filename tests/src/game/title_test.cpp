@@ -19,6 +19,7 @@
 #include "game/lv.h"
 #include "game/modeldef.h"
 #include "game/modelmgr.h"
+#include "game/player.h"
 #include "game/stagetable.h"
 #include "game/title.h"
 #include "lib/joy.h"
@@ -74,6 +75,7 @@ struct TextCall {
 	u32 colour;
 };
 std::vector<TextCall> s_TextCalls;
+std::vector<std::string> s_Sounds;
 
 const asset_provider_t s_FakeProvider = {};
 
@@ -161,6 +163,36 @@ char *__wrap_langGet(s32 textid)
 		it = s_Texts.find(textid);
 	}
 	return it->second.data();
+}
+
+struct sndstate *__wrap_sndStart(s32 arg0, s16 sound, struct sndstate **handle, s32 vol, s32 pan, f32 pitch,
+	s32 fxbus, s32 fxmix)
+{
+	static u8 fake[16];
+	s_Sounds.push_back("start " + std::to_string(sound));
+	if (handle) {
+		*handle = (struct sndstate *)fake;
+	}
+	return (struct sndstate *)fake;
+}
+
+void __wrap_audioStop(struct sndstate *state)
+{
+	s_Sounds.push_back("stop");
+}
+
+/* The weapons of choice of the player current at the call, and their names. */
+void invGetWeaponOfChoice(s32 *weapon1, s32 *weapon2)
+{
+	*weapon1 = 10 + g_Vars.currentplayernum;
+	*weapon2 = 20 + g_Vars.currentplayernum;
+}
+
+const char *bgunGetName(s32 weaponnum)
+{
+	static std::string name;
+	name = "gun" + std::to_string(weaponnum);
+	return name.c_str();
 }
 
 Gfx *__wrap_textRenderProjected(Gfx *gdl, s32 *x, s32 *y, const char *text, struct fontchar *chars,
@@ -505,7 +537,7 @@ TEST_F(TitleRun, AiCommandsStartScreensAtOnce)
 
 TEST_F(TitleRun, PresentsScreenInStage4eAsksForTheLogoAfter300)
 {
-	g_TitleDelayedTimer = 0;
+	// Straight after the stage reset: the screen starts without waiting out the reset's gap.
 	g_Vars.lvupdate60 = 1;
 	titleInitFromAiCmd(1);
 	tickUs = 100000;
@@ -604,6 +636,46 @@ TEST(TitleTypewriter, TypesOneCharacterEveryThreeTicksAndSettlesAfter60)
 			EXPECT_EQ(s_TextCalls.back().colour, 0x7f7f00ffu | ((u32)c.lastcomponent << 8)) << c.timer;
 		}
 	}
+}
+
+TEST_F(TitleRun, PresentsTypingSoundRunsWhileCharactersFlash)
+{
+	s_Texts[22021] = "ABCDEFGHI";
+	titleInitFromAiCmd(1);
+	s_Sounds.clear();
+	const struct {
+		s32 timer;
+		std::vector<std::string> sounds;
+	} cases[] = {
+		{2, {}},          // nothing typed yet
+		{10, {"start 62"}}, // the third character at r = 4
+		{20, {}},         // still typing: the sound keeps playing
+		{60, {"stop"}},   // the last character at r = 36: settled
+		{61, {}},
+	};
+	for (const auto &c : cases) {
+		s_Sounds.clear();
+		g_TitleTimer = c.timer;
+		titleRender(m_gdl);
+		EXPECT_EQ(s_Sounds, c.sounds) << c.timer;
+	}
+	g_TitleTimer = 10;
+	titleRender(m_gdl);
+	s_Sounds.clear();
+	titleExit();
+	EXPECT_EQ(s_Sounds, std::vector<std::string>{"stop"});
+}
+
+TEST(TitlePlayers, WeaponOfChoiceNameIsTheGivenPlayersAndTheCurrentOneComesBack)
+{
+	setNumPlayers(3);
+	EXPECT_EQ(getNumPlayers(), 3);
+	setCurrentPlayerNum(2);
+	EXPECT_STREQ(mpPlayerGetWeaponOfChoiceName(1, 0), "gun11");
+	EXPECT_STREQ(mpPlayerGetWeaponOfChoiceName(1, 1), "gun21");
+	EXPECT_STREQ(mpPlayerGetWeaponOfChoiceName(0, 1), "gun20");
+	EXPECT_EQ(g_Vars.currentplayernum, 2);
+	setNumPlayers(1);
 }
 
 TEST_F(TitleRun, EndStateValues)
