@@ -53,3 +53,13 @@ endif()
 qv_bench(qv_menudraw_bench
   SOURCES bench/menudraw_bench.cpp
   DEPS qv_menudraw qv_stagedata qv_romimport qv_assets ${QV_GUI_DEPS})
+
+# The built program on the fixture image: the main menu's backgrounds drawn
+# until the scripted exit.
+qv_test(qv_menudraw_program_test XVFB SERIAL
+  SOURCES tests/port/src/menudraw_program_test.cpp
+  DEPS qv_core
+  TIMEOUT 300)
+if(TARGET qv_menudraw_program_test)
+  add_dependencies(qv_menudraw_program_test QorvaneVell qv_romfixture_tool)
+endif()
