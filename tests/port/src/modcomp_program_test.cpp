@@ -68,6 +68,7 @@ TEST(ModCompProgram, ScansRegisterTheModsComponentsAtStart)
 	pack.entries.push_back({"weapons/rifle/weapon.ini", "[weapon]\ncatalog_id = mod:rifle\nmodel_file = model.gltf\n"});
 	write("arcmod.qvmod", zipfix::build(pack));
 	zipfix::writeFile(dir + "/save/mods-enabled.json", "[\"extmod\", \"arcmod\"]\n");
+	write("bot_variants/sly/bot.ini", "[bot_variant]\nname = Sly\nbase_type = HardSim\naccuracy = 0.900\n");
 
 	ASSERT_EQ(0, programrun::run(dir, "--savedir ./save --extract-assets-only", "extract-assets-only shutdown"));
 	const std::string out = programrun::readFile(dir + "/out.txt");
@@ -83,10 +84,25 @@ TEST(ModCompProgram, ScansRegisterTheModsComponentsAtStart)
 		"assetcatalog_scanner: mod_x/weapons: 1 components",
 		"assetcatalog_scanner: mod_x: 1 total components",
 		"assetcatalog_scanner: scan complete, 1 mod components registered",
-		"Asset Catalog: " + std::to_string(baseEntries + 4) + " entries registered",
+		"assetcatalog_scanner: bot_variants: 1 variant(s) registered",
+		"Asset Catalog: " + std::to_string(baseEntries + 5) + " entries registered",
 	}));
 	// The walk after the scans resets the pools but keeps the mod's body.
 	EXPECT_EQ(baseBodies + 1, lastNumberAfter(out, "LOADER.POOL.BODY.OK:", " bodies=")) << out;
+
+	// A scripted start through the frame loop registers the same components.
+	zipfix::writeFile(dir + "/script.json", R"({"scenario_name":"mods","timeout_seconds":120,"input_sequence":[)"
+		R"({"at_ms":100,"type":"key","scancode":104},{"at_ms":200,"type":"exit"}]})");
+	ASSERT_EQ(0, zipfix::shell("cd '" + dir + "' && timeout 300 '" + programrun::program() + "' --savedir ./save --smoke "
+		"script.json " + programrun::withFixtureRom(dir, "") + " > smoke.txt 2>&1"));
+	const std::string smoke = programrun::readFile(dir + "/smoke.txt");
+	EXPECT_TRUE(programrun::inOrder(smoke, {
+		"assetcatalog_scanner: archive arcmod: 1 component descriptors registered",
+		"assetcatalog_scanner: folder extmod: 2 external-layout/.qv* descriptors registered",
+		"assetcatalog_scanner: scan complete, 1 mod components registered",
+		"assetcatalog_scanner: bot_variants: 1 variant(s) registered",
+		"Asset Catalog: " + std::to_string(baseEntries + 5) + " entries registered",
+	}));
 }
 
 } // namespace
