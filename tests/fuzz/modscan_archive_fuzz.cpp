@@ -3,9 +3,11 @@
 // entries are cleared after each input.
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,14 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
 	assetCatalogInit();
 	char tmpl[] = "/tmp/qv_modscan_fuzz_XXXXXX";
-	s_dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+	if (!mkdtemp(tmpl)) {
+		abort();
+	}
+	s_dir = tmpl;
+	atexit([] {
+		std::error_code ec;
+		std::filesystem::remove_all(s_dir, ec);
+	});
 	mkdir((s_dir + "/weapons").c_str(), 0755);
 	return fuzzseeds::initialize(argc, argv, "modscan_archive", s_writeSeeds);
 }
