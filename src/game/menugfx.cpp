@@ -517,24 +517,31 @@ Gfx *menugfxRenderBgSuccess(Gfx *gdl)
 	}
 	gdl = colours(gdl, cols, 20);
 
+	// Particles in groups of 15 share their spin; positions stay within
+	// [-5000, 5000) and depths within [-8500, 0], so the conversions below
+	// need no clamping.
+	f32 s = 0.0f, c = 1.0f;
+	s32 group = -1;
 	for (s32 i = MENUGFX_NUM_PARTICLES - 1; i >= 0; i--) {
 		const f32 *p = &g_MenuParticles[i * 3];
 		const f32 z = p[2];
-		const s32 level = z >= -6600.0f ? 0 : toInt(-(z + 6600.0f) / 1400.0f * 5.0f);
+		const s32 level = z >= -6600.0f ? 0 : (s32)(-(z + 6600.0f) / 1400.0f * 5.0f);
 		if (!(z < 0.0f) || level > 4) {
 			continue;
 		}
-		const f32 angle = spin * 6.282185f + (f32)i / 15.0f * 6.282185f;
-		const f32 s = sinf(angle), c = cosf(angle);
+		if (i / 15 != group) {
+			group = i / 15;
+			sincosf(spin * 6.282185f + (f32)group * 6.282185f, &s, &c);
+		}
 		const f32 u = (s + c) * 25.0f, w = (c - s) * 25.0f;
-		const s32 x = toInt(p[0]), y = toInt(p[1]), zi = toInt(z);
+		const s32 zi = (s32)z;
 		const u8 base = (u8)((level * 4 + (i & 1) * 2) * 4);
 		Vtx *q = &v[i * 5];
-		setVtx(&q[0], x, y, zi, base);
-		setVtx(&q[1], toInt(p[0] + u), toInt(p[1] + w), zi, (u8)(base + 4));
-		setVtx(&q[2], toInt(p[0] - w), toInt(p[1] + u), zi, (u8)(base + 4));
-		setVtx(&q[3], toInt(p[0] - u), toInt(p[1] - w), zi, (u8)(base + 4));
-		setVtx(&q[4], toInt(p[0] + w), toInt(p[1] - u), zi, (u8)(base + 4));
+		setVtx(&q[0], (s32)p[0], (s32)p[1], zi, base);
+		setVtx(&q[1], (s32)(p[0] + u), (s32)(p[1] + w), zi, (u8)(base + 4));
+		setVtx(&q[2], (s32)(p[0] - w), (s32)(p[1] + u), zi, (u8)(base + 4));
+		setVtx(&q[3], (s32)(p[0] - u), (s32)(p[1] - w), zi, (u8)(base + 4));
+		setVtx(&q[4], (s32)(p[0] + w), (s32)(p[1] - u), zi, (u8)(base + 4));
 		gdl = vertices(gdl, q, 5);
 		gdl = emit(gdl, 0xB1001432, 0x40302010);
 	}
