@@ -2,7 +2,9 @@
 // and a test provider: the one-frame delay, requests that are absorbed,
 // drops that warn once and are not retried, handle requests resolved through
 // their handle, models larger than their area, and the memory hold-back
-// after the menus have given the gun memory back.
+// after the menus have given the gun memory back. A synthetic HUD-piece model
+// placed in a record as a load leaves it: the surface scroll with its wrap,
+// the lights and the list that restores the 2D state, decoded word by word.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -17,6 +19,11 @@
 #include "lib/vars.h"
 #include "lib/vi.h"
 #include "log_fixture.h"
+#include "model_env.h"
+#include "model_fixture.h"
+#include "game/tex.h"
+#include "game/menurender.h"
+#include "game/player.h"
 #include "stage_heap_fixture.h"
 
 namespace {
@@ -124,6 +131,91 @@ TEST_F(MenuModel, ReleasedGunMemoryHoldsBackTheMenuPreviewButNotTheHudPiece)
 	EXPECT_EQ(m.allocstart, bgunGetGunMem());
 	EXPECT_EQ(m.alloclen, bgunCalculateGunMemCapacity());
 	EXPECT_EQ(m.loaddelay, 1);
+}
+
+struct Cmd {
+	u32 w0;
+	uintptr_t w1;
+	bool operator==(const Cmd &o) const { return w0 == o.w0 && w1 == o.w1; }
+};
+
+TEST_F(MenuModel, HudPieceScrollsItsSurfaceAndDrawsBetweenTheLightsAndTheRestoreList)
+{
+	using MB = qvtest::ModelFileBuilder;
+	// Part 0: a display list of two vertices; parts 1 and 2: positions.
+	MB b;
+	b.setNumMatrices(1);
+	const uint32_t root = b.addNode(MB::POSITION, b.addPosition(0, 0, 0, 1, 0));
+	b.setRoot(root);
+	const uint32_t verts = b.addVertices(2);
+	const uint32_t surface = b.addNode(MB::DL, b.addDl(b.addGdl(), 0, verts, 2, 1, 0));
+	b.link(root, surface);
+	const uint32_t turning = b.addNode(MB::POSITION, b.addPosition(0, 10, 0, 2, 0));
+	b.link(root, turning);
+	b.setParts({{0, surface}, {1, root}, {2, turning}});
+	qvtest::LoadedModel lm(b.bytes(), false);
+	ASSERT_EQ(lm.ok, 1);
+	static skeleton s_Skel{};
+	lm.def->skel = &s_Skel;
+	g_SkelHudPiece = &s_Skel;
+
+	Vtx *v = (Vtx *)lm.def->parts[0]->rodata->dl.vertices;
+	v[0].s = -24500;
+	v[1].s = -10;
+	m.bodymodeldef = lm.def;
+	modelInit(&m.bodymodel, lm.def, m.rwdata, 1);
+	animInit(&m.bodyanim);
+	m.bodymodel.anim = &m.bodyanim;
+	m.curscale = m.newscale = 1.0f;
+	g_Vars.diffframe60 = 1;
+	g_MenuData.root = MENUROOT_MPPAUSE; /* no projected point */
+	static player s_Player;
+	memset(&s_Player, 0, sizeof(s_Player));
+	player *const prevplayer = g_Vars.currentplayer;
+	g_Vars.currentplayer = &s_Player;
+
+	Gfx *end = draw(1);
+	g_SkelHudPiece = nullptr;
+	g_Vars.currentplayer = prevplayer;
+	// One step of 100: the first vertex passes -24576, so both move up by 8192.
+	EXPECT_EQ(v[0].s, -24600 + 8192);
+	EXPECT_EQ(v[1].s, -110 + 8192);
+
+	std::vector<Cmd> c;
+	for (Gfx *g = buf.data(); g < end; g++) {
+		c.push_back({(u32)g->words.w0, g->words.w1});
+	}
+	size_t lights = 0;
+	while (lights < c.size() && !(c[lights] == Cmd{0xBC000002, 0x80000040})) {
+		lights++;
+	}
+	ASSERT_LT(lights + 2, c.size());
+	ASSERT_EQ(c[lights + 1].w0, 0x03860010u);
+	ASSERT_EQ(c[lights + 2].w0, 0x03880010u);
+	const Light *dir = (const Light *)c[lights + 1].w1;
+	const Light *amb = (const Light *)c[lights + 2].w1;
+	EXPECT_EQ(dir->l.col[0], 255);
+	EXPECT_EQ(dir->l.dir[0], -78);
+	EXPECT_EQ(dir->l.dir[1], 77);
+	EXPECT_EQ(dir->l.dir[2], 46);
+	EXPECT_EQ(amb->l.col[1], 150);
+
+	// The restore list closes the draw.
+	Gfx tex[16];
+	Gfx *t = tex;
+	texSelect(&t, nullptr, 2, 0, 2, 1, nullptr);
+	std::vector<Cmd> want = {{0xE7000000, 0}, {0xBA001402, 0}, {0xB9000002, 0}, {0xFC127E24, 0xFFFFF9FC},
+		{0xB6000000, 0x3000}, {0xBA000C02, 0x2000}};
+	for (Gfx *g = tex; g < t; g++) {
+		want.push_back({(u32)g->words.w0, g->words.w1});
+	}
+	want.push_back({0xB900031D, 0x504240});
+	for (Gfx *g = tex; g < t; g++) {
+		want.push_back({(u32)g->words.w0, g->words.w1});
+	}
+	want.push_back({0x06000000, (uintptr_t)var800613a0});
+	ASSERT_GE(c.size(), want.size());
+	EXPECT_EQ(std::vector<Cmd>(c.end() - (long)want.size(), c.end()), want);
 }
 
 } // namespace
