@@ -218,4 +218,45 @@ TEST_F(MenuModel, HudPieceScrollsItsSurfaceAndDrawsBetweenTheLightsAndTheRestore
 	EXPECT_EQ(std::vector<Cmd>(c.end() - (long)want.size(), c.end()), want);
 }
 
+TEST_F(MenuModel, CharacterZoomOscillatesEvery480Ticks)
+{
+	using MB = qvtest::ModelFileBuilder;
+	// A character skeleton's model with its part 6 at height 76.
+	MB b;
+	b.setNumMatrices(1);
+	const uint32_t root = b.addNode(MB::POSITION, b.addPosition(0, 0, 0, 0, 0));
+	b.setRoot(root);
+	const uint32_t head = b.addNode(MB::POSITION, b.addPosition(0, 76, 0, 6, 0));
+	b.link(root, head);
+	b.setParts({{0, root}, {6, head}});
+	qvtest::LoadedModel lm(b.bytes(), false);
+	ASSERT_EQ(lm.ok, 1);
+	static skeleton s_Skel{};
+	lm.def->skel = &s_Skel;
+	skeleton *const prevskel = g_SkelChr;
+	g_SkelChr = &s_Skel;
+	static player s_Player;
+	memset(&s_Player, 0, sizeof(s_Player));
+	player *const prevplayer = g_Vars.currentplayer;
+	g_Vars.currentplayer = &s_Player;
+
+	m.bodymodeldef = lm.def;
+	modelInit(&m.bodymodel, lm.def, m.rwdata, 1);
+	animInit(&m.bodyanim);
+	m.bodymodel.anim = &m.bodyanim;
+	struct Case {
+		s32 timer;
+		f32 zoom;
+	} cases[] = {{0, 370.0f}, {60, 235.0f}, {120, 100.0f}, {240, 100.0f}, {300, 235.0f}, {480, 370.0f}, {540, 235.0f}};
+	for (const Case &k : cases) {
+		m.zoom = 1.0f;
+		m.zoomtimer60 = k.timer;
+		gfxSwapBuffers();
+		draw(4);
+		EXPECT_NEAR(m.zoom, k.zoom, 0.01f) << k.timer;
+	}
+	g_SkelChr = prevskel;
+	g_Vars.currentplayer = prevplayer;
+}
+
 } // namespace
