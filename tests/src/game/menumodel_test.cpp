@@ -259,4 +259,65 @@ TEST_F(MenuModel, CharacterZoomOscillatesEvery480Ticks)
 	g_Vars.currentplayer = prevplayer;
 }
 
+TEST_F(MenuModel, AnimationsRunForwardsOrFromTheLastFrameBackwards)
+{
+	using MB = qvtest::ModelFileBuilder;
+	qvtest::InstalledAnims anims;
+	qvtest::AnimSegmentBuilder ab;
+	ab.add(qvtest::AnimDesc{});
+	qvtest::AnimDesc still;
+	still.parts = {qvtest::animPartR(16)};
+	still.frames.assign(12, {qvtest::AnimPartFrame{}});
+	ab.add(still);
+	anims.install(ab);
+	const s32 count = animGetNumFrames(1);
+	ASSERT_GT(count, 2);
+
+	MB b;
+	b.setNumMatrices(1);
+	const uint32_t root = b.addNode(MB::POSITION, b.addPosition(0, 0, 0, 0, 0));
+	b.setRoot(root);
+	b.setParts({{0, root}});
+	qvtest::LoadedModel lm(b.bytes(), false);
+	ASSERT_EQ(lm.ok, 1);
+	static skeleton s_Skel{};
+	lm.def->skel = &s_Skel;
+	static player s_Player;
+	memset(&s_Player, 0, sizeof(s_Player));
+	player *const prevplayer = g_Vars.currentplayer;
+	g_Vars.currentplayer = &s_Player;
+
+	for (int reverse = 0; reverse < 2; reverse++) {
+		m.bodymodeldef = lm.def;
+		modelInit(&m.bodymodel, lm.def, m.rwdata, 1);
+		animInit(&m.bodyanim);
+		m.bodymodel.anim = &m.bodyanim;
+		m.reverseanim = reverse;
+		m.newanimnum = 1;
+		g_Vars.diffframe240 = 0;
+		draw(4);
+		EXPECT_EQ(m.curanimnum, 1);
+		EXPECT_EQ(m.newanimnum, 0);
+		f32 frame = modelGetCurAnimFrame(&m.bodymodel);
+		EXPECT_NEAR(frame, reverse ? (f32)count : 0.0f, 1.0f) << reverse;
+
+		g_Vars.diffframe240 = 4;
+		int steps = 0;
+		while (m.curanimnum != 0 && steps < 1000) {
+			gfxSwapBuffers();
+			draw(4);
+			const f32 now = modelGetCurAnimFrame(&m.bodymodel);
+			if (m.curanimnum != 0) {
+				EXPECT_TRUE(reverse ? now <= frame : now >= frame) << reverse << " step " << steps;
+			}
+			frame = now;
+			steps++;
+		}
+		EXPECT_EQ(m.curanimnum, 0) << "the animation ends " << reverse;
+		EXPECT_GT(steps, 2) << reverse;
+		EXPECT_NEAR(frame, reverse ? 1.0f : (f32)(count - 1), 1.0f) << reverse;
+	}
+	g_Vars.currentplayer = prevplayer;
+}
+
 } // namespace
