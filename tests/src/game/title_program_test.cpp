@@ -1,5 +1,7 @@
-// The program on the fixture ROM sets the title sequence up at start: the
-// legal screen is the first mode asked for, before the tick loop runs.
+// The programs on the fixture ROM: the released one sets the title sequence
+// up at start; the fixture game, whose stage loop runs the title stage,
+// goes through the whole sequence on its own (the fixture ROM has no logo
+// models, so each logo skips itself) and hands over to the training stage.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -22,6 +24,41 @@ TEST(TitleProgram, StartAsksForTheLegalScreenBeforeTheTickLoop)
 			"INTRO: titleInit() - g_TitleNextMode set to TITLEMODE_LEGAL (0)",
 			"INTRO: mainInit - titleInit() done, g_StageNum=0x5a", "INTRO: mainLoop - entering tick loop"}));
 	EXPECT_EQ(std::string::npos, out.find("STANDIN: titleInit"));
+}
+
+TEST(TitleProgram, FixtureGameRunsTheSequenceAndHandsOverToTraining)
+{
+	const std::string dir = "title_fixture_game";
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+	// The released program's run, with the fixture game in its place.
+	std::string cmd = programrun::command(dir,
+		programrun::withFixtureRom(dir, "--savedir ./save --verbose --no-update-check"),
+		"LOAD: calling langReset(0x26)", ":", 120);
+	const std::string released = "/bin/QorvaneVell'";
+	const size_t at = cmd.find(released);
+	ASSERT_NE(std::string::npos, at);
+	cmd.replace(at, released.size(), "/bin/qv_fixture_game'");
+	// The training stage's data are not packaged here, so how the run ends is not the point.
+	(void)system(cmd.c_str());
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	EXPECT_TRUE(programrun::inOrder(out,
+		{"INTRO: mainLoop - entering tick loop with g_StageNum=0x5a", "INTRO: Applying mode transition: -1 -> 0",
+			"INTRO: -> titleInitLegal", "INTRO: Legal done -> CHECKCONTROLLERS (timer=211)",
+			"INTRO: Applying mode transition: 0 -> 1", "INTRO: titleTickCheckControllers timer=7 controllers=0x",
+			"INTRO: Applying mode transition: 1 -> 4", "INTRO: titleInitVossikLogo()",
+			"INTRO: Vossik logo modeldef load failed -- skipping mode", "INTRO: Applying mode transition: 4 -> 3",
+			"INTRO: Marivo logo modeldef load failed -- skipping mode", "INTRO: Applying mode transition: 3 -> 2",
+			"INTRO: QvLogo sequence cannot init (QVTWO missing or no FRONTSIDE part) -- skipping to main menu",
+			"INTRO: Applying mode transition: 2 -> 5", "INTRO: -> titleInitSkip (will call mainChangeToStage)",
+			"INTRO: titleInitSkip() - transitioning out of title sequence",
+			"INTRO: titleInitSkip - calling mainChangeToStage(0x26)", "LOAD: calling langReset(0x26)"}));
+	// Each change waits out the black gap: one transition line per mode.
+	size_t transitions = 0;
+	for (size_t p = out.find("INTRO: Applying mode transition"); p != std::string::npos;
+		 p = out.find("INTRO: Applying mode transition", p + 1)) {
+		transitions++;
+	}
+	EXPECT_EQ(6u, transitions) << out;
 }
 
 } // namespace
