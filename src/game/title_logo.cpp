@@ -27,6 +27,7 @@
 
 #include "game/gfx.h"
 #include "game/modelmgr.h"
+#include "lib/gu.h"
 #include "lib/joy.h"
 #include "lib/model.h"
 #include "lib/mtx.h"
@@ -523,6 +524,14 @@ Gfx *titleRenderQvLogo(Gfx *gdl)
 	gdl = titleClear(gdl);
 	if (g_QvLogoBlackTimer) {
 		return gdl;
+	}
+
+	// The reflection look-at of the logos' camera.
+	if (LookAt *lookat = gfxAllocateLookAt(1)) {
+		Mtx unused;
+		guLookAtReflect(&unused, lookat, 0, 0, 4000, 0, 0, 0, 0, 1, 0);
+		gdl = emitPtr(gdl, 0x03840010, lookat);
+		gdl = emitPtr(gdl, 0x03820010, (const u8 *)lookat + 16);
 	}
 
 	const f32 a = (f32)M_PI * g_QvLogoLightDirFrac;

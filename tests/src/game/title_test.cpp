@@ -772,4 +772,40 @@ TEST_F(TitleRun, MorphMovesTowardsTheTargetPartAndUsesTheSmallerCount)
 	EXPECT_EQ(c[0].a, (u8)(sf * 256));
 }
 
+TEST_F(TitleRun, LogoSidesVanishOnceTheSideLightIsOut)
+{
+	g_TitleButtonPressed = 1; // the end state: the side light is out
+	titleInitFromAiCmd(5);
+	ASSERT_NE(g_TitleModel, nullptr);
+	g_Vars.lvupdate60 = 1;
+	g_Vars.lvupdate60freal = 1;
+	auto partList = [](s32 partnum) {
+		modelnode *node = modelGetPart(g_TitleModel->definition, partnum);
+		return ((modelrwdata_dl *)modelGetNodeRwData(g_TitleModel, node))->gdl;
+	};
+	auto opaList = [](s32 partnum) { return modelGetPart(g_TitleModel->definition, partnum)->rodata->dl.opagdl; };
+	// Each side's own list: the light (count word and two loads), then a branch to the part's list.
+	auto drawsThrough = [&](s32 partnum) {
+		const Gfx *g = partList(partnum);
+		return (g[0].words.w0 >> 24) == GBI_MOVEWORD && (g[3].words.w0 >> 24) == GBI_DL
+			&& (g[3].words.w0 & 0x10000) && (const Gfx *)g[3].words.w1 == opaList(partnum);
+	};
+	const struct {
+		f32 sidelight;
+		bool sides;
+	} cases[] = {{0, false}, {0.5f, true}};
+	for (const auto &c : cases) {
+		g_QvLogoAmbientLightFrac = c.sidelight;
+		titleRenderQvLogo(m_gdl);
+		EXPECT_TRUE(drawsThrough(2)) << c.sidelight;
+		for (s32 side : {4, 6, 8}) {
+			EXPECT_EQ(drawsThrough(side), c.sides) << side;
+			if (!c.sides) {
+				EXPECT_EQ(partList(side)[0].words.w0 >> 24, (uintptr_t)GBI_ENDDL) << side;
+			}
+		}
+	}
+	titleExit();
+}
+
 } // namespace
