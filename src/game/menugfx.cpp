@@ -217,6 +217,14 @@ Gfx *menugfx0f0e2498(Gfx *gdl)
 	return stateTail2d(gdl, false);
 }
 
+Gfx *menugfxAppendFiltered2dState(Gfx *gdl)
+{
+	gdl = emit(gdl, 0xE7000000, 0);
+	gdl = emit(gdl, 0xBA001402, 0);
+	gdl = emit(gdl, 0xB9000002, 0);
+	return stateTail2d(gdl, true);
+}
+
 Gfx *menugfxDrawTri2(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2, u32 colour1, u32 colour2, s32 vertical)
 {
 	u32 *cols = gfxAllocateColours(2);
@@ -240,10 +248,7 @@ Gfx *menugfxDrawTri2(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2, u32 colour1, u32 
 
 Gfx *menugfxRenderGradient(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2, u32 colourstart, u32 colourmid, u32 colourend)
 {
-	gdl = emit(gdl, 0xE7000000, 0);
-	gdl = emit(gdl, 0xBA001402, 0);
-	gdl = emit(gdl, 0xB9000002, 0);
-	gdl = stateTail2d(gdl, true);
+	gdl = menugfxAppendFiltered2dState(gdl);
 
 	u32 *cols = gfxAllocateColours(3);
 	Vtx *v = gfxAllocateVertices(6);

@@ -584,14 +584,7 @@ extern "C" Gfx *menuRenderModel(Gfx *gdl, menumodel *m, s32 modeltype)
 	if (modeltype < 3) {
 		gdl = func0f0d479c(gdl);
 	}
-	gdl = emit(gdl, 0xE7000000, 0);
-	gdl = emit(gdl, 0xBA001402, 0);
-	gdl = emit(gdl, 0xB9000002, 0);
-	gdl = emit(gdl, 0xFC127E24, 0xFFFFF9FC);
-	gdl = emit(gdl, 0xB6000000, 0x3000);
-	gdl = emit(gdl, 0xBA000C02, 0x2000);
-	texSelect(&gdl, nullptr, 2, 0, 2, 1, nullptr);
-	gdl = emit(gdl, 0xB900031D, 0x504240);
+	gdl = menugfxAppendFiltered2dState(gdl);
 	texSelect(&gdl, nullptr, 2, 0, 2, 1, nullptr);
 	return emitPtr(gdl, 0x06000000, var800613a0);
 }

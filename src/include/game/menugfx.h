@@ -36,6 +36,9 @@ Gfx *menugfxRenderGradient(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2, u32 colours
 Gfx *menugfx0f0e2348(Gfx *gdl);
 /* The 2D vertex-colour state. */
 Gfx *menugfx0f0e2498(Gfx *gdl);
+/* The 2D state with the texture filter set before the texture selection
+ * (the gradient's, and the start of the model preview's way back). */
+Gfx *menugfxAppendFiltered2dState(Gfx *gdl);
 Gfx *menugfxDrawTri2(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2, u32 colour1, u32 colour2, s32 vertical);
 Gfx *menugfxDrawProjectedLine(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2, u32 colour1, u32 colour2);
 Gfx *menugfxDrawShimmer(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2, u32 colour, s32 setstate, s32 width,

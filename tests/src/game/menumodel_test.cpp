@@ -57,7 +57,33 @@ protected:
 		m.newparams = 0;
 		s_ProviderSize = 0;
 	}
+	skeleton m_Skel{};
+	player m_Player{};
+	player *m_PrevPlayer = nullptr;
+	bool m_Placed = false;
+
+	void TearDown() override
+	{
+		if (m_Placed) {
+			g_Vars.currentplayer = m_PrevPlayer;
+		}
+	}
 	Gfx *draw(s32 type = 0) { return menuRenderModel(buf.data(), &m, type); }
+	/* The model as a load leaves the record, on its own skeleton, with a
+	 * current player for the camera. */
+	void place(qvtest::LoadedModel &lm)
+	{
+		lm.def->skel = &m_Skel;
+		if (!m_Placed) {
+			m_Placed = true;
+			m_PrevPlayer = g_Vars.currentplayer;
+			g_Vars.currentplayer = &m_Player;
+		}
+		m.bodymodeldef = lm.def;
+		modelInit(&m.bodymodel, lm.def, m.rwdata, 1);
+		animInit(&m.bodyanim);
+		m.bodymodel.anim = &m.bodyanim;
+	}
 	asset_data_handle_t handle()
 	{
 		asset_data_handle_t h = menuNullModelHandle();
@@ -155,28 +181,18 @@ TEST_F(MenuModel, HudPieceScrollsItsSurfaceAndDrawsBetweenTheLightsAndTheRestore
 	b.setParts({{0, surface}, {1, root}, {2, turning}});
 	qvtest::LoadedModel lm(b.bytes(), false);
 	ASSERT_EQ(lm.ok, 1);
-	static skeleton s_Skel{};
-	lm.def->skel = &s_Skel;
-	g_SkelHudPiece = &s_Skel;
+	place(lm);
+	g_SkelHudPiece = &m_Skel;
 
 	Vtx *v = (Vtx *)lm.def->parts[0]->rodata->dl.vertices;
 	v[0].s = -24500;
 	v[1].s = -10;
-	m.bodymodeldef = lm.def;
-	modelInit(&m.bodymodel, lm.def, m.rwdata, 1);
-	animInit(&m.bodyanim);
-	m.bodymodel.anim = &m.bodyanim;
 	m.curscale = m.newscale = 1.0f;
 	g_Vars.diffframe60 = 1;
 	g_MenuData.root = MENUROOT_MPPAUSE; /* no projected point */
-	static player s_Player;
-	memset(&s_Player, 0, sizeof(s_Player));
-	player *const prevplayer = g_Vars.currentplayer;
-	g_Vars.currentplayer = &s_Player;
 
 	Gfx *end = draw(1);
 	g_SkelHudPiece = nullptr;
-	g_Vars.currentplayer = prevplayer;
 	// One step of 100: the first vertex passes -24576, so both move up by 8192.
 	EXPECT_EQ(v[0].s, -24600 + 8192);
 	EXPECT_EQ(v[1].s, -110 + 8192);
@@ -231,19 +247,9 @@ TEST_F(MenuModel, CharacterZoomOscillatesEvery480Ticks)
 	b.setParts({{0, root}, {6, head}});
 	qvtest::LoadedModel lm(b.bytes(), false);
 	ASSERT_EQ(lm.ok, 1);
-	static skeleton s_Skel{};
-	lm.def->skel = &s_Skel;
+	place(lm);
 	skeleton *const prevskel = g_SkelChr;
-	g_SkelChr = &s_Skel;
-	static player s_Player;
-	memset(&s_Player, 0, sizeof(s_Player));
-	player *const prevplayer = g_Vars.currentplayer;
-	g_Vars.currentplayer = &s_Player;
-
-	m.bodymodeldef = lm.def;
-	modelInit(&m.bodymodel, lm.def, m.rwdata, 1);
-	animInit(&m.bodyanim);
-	m.bodymodel.anim = &m.bodyanim;
+	g_SkelChr = &m_Skel;
 	struct Case {
 		s32 timer;
 		f32 zoom;
@@ -256,7 +262,6 @@ TEST_F(MenuModel, CharacterZoomOscillatesEvery480Ticks)
 		EXPECT_NEAR(m.zoom, k.zoom, 0.01f) << k.timer;
 	}
 	g_SkelChr = prevskel;
-	g_Vars.currentplayer = prevplayer;
 }
 
 TEST_F(MenuModel, AnimationsRunForwardsOrFromTheLastFrameBackwards)
@@ -280,18 +285,8 @@ TEST_F(MenuModel, AnimationsRunForwardsOrFromTheLastFrameBackwards)
 	b.setParts({{0, root}});
 	qvtest::LoadedModel lm(b.bytes(), false);
 	ASSERT_EQ(lm.ok, 1);
-	static skeleton s_Skel{};
-	lm.def->skel = &s_Skel;
-	static player s_Player;
-	memset(&s_Player, 0, sizeof(s_Player));
-	player *const prevplayer = g_Vars.currentplayer;
-	g_Vars.currentplayer = &s_Player;
-
 	for (int reverse = 0; reverse < 2; reverse++) {
-		m.bodymodeldef = lm.def;
-		modelInit(&m.bodymodel, lm.def, m.rwdata, 1);
-		animInit(&m.bodyanim);
-		m.bodymodel.anim = &m.bodyanim;
+		place(lm);
 		m.reverseanim = reverse;
 		m.newanimnum = 1;
 		g_Vars.diffframe240 = 0;
@@ -317,7 +312,6 @@ TEST_F(MenuModel, AnimationsRunForwardsOrFromTheLastFrameBackwards)
 		EXPECT_GT(steps, 2) << reverse;
 		EXPECT_NEAR(frame, reverse ? 1.0f : (f32)(count - 1), 1.0f) << reverse;
 	}
-	g_Vars.currentplayer = prevplayer;
 }
 
 } // namespace
