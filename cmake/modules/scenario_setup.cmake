@@ -43,3 +43,25 @@ if(TARGET qv_scenario_setup_stage_test)
   target_link_options(qv_scenario_setup_stage_test PRIVATE -Wl,--allow-multiple-definition -Wl,--wrap=mpGetActiveBotCount
     -Wl,--wrap=mpIsParticipantActive -Wl,--wrap=mpGetMpWeaponByLocation)
 endif()
+
+# Both setup readers into one table, the AI list reader, and the whole compile over in-memory members.
+qv_fuzz(qv_scenario_setup_fuzz SOURCES tests/fuzz/scenario_setup_fuzz.cpp DEPS qv_scenario_setup qv_scenario qv_core qv_engine)
+if(TARGET qv_scenario_setup_fuzz)
+  target_include_directories(qv_scenario_setup_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+# A large stage's setup compiled beside nlohmann-json parsing the same member texts.
+qv_bench(qv_scenario_setup_bench SOURCES bench/scenario_setup_bench.cpp DEPS qv_scenario_setup qv_scenario qv_core qv_engine)
+if(TARGET qv_scenario_setup_bench)
+  target_include_directories(qv_scenario_setup_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/bench)
+  target_link_libraries(qv_scenario_setup_bench PRIVATE nlohmann_json::nlohmann_json)
+endif()
+
+# The fixture game compiles its stage's setup from the stage package like the game program (its fixture setup
+# source is weak). Deferred: the fixture game is defined by a module read after this one.
+function(qv_scenario_setup_link_fixture_game)
+  if(TARGET qv_fixture_game)
+    qv_link_whole(qv_fixture_game qv_scenario_setup)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_scenario_setup_link_fixture_game)

@@ -46,13 +46,9 @@ extern "C" {
 
 void s_aiTableSetError(scenario_source_ai_table *table, const char *format, const char *a, const char *b)
 {
-	if (!table || table->error[0] || !format) {
-		return;
+	if (table) {
+		s_setFirstError(table->error, sizeof(table->error), format, a, b);
 	}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-	snprintf(table->error, sizeof(table->error), format, a ? a : "", b ? b : "");
-#pragma GCC diagnostic pop
 }
 
 void s_aiFreeTable(scenario_source_ai_table *table)
@@ -238,13 +234,9 @@ s32 s_loadAiListSourceJson(const char *text, scenario_source_ai_table *table)
 	if (!text || !table) {
 		return 0;
 	}
-	const char *end = text + strlen(text);
-	if (!scnsrc::s_schemaIs(text, end, "qv2.scenario.ai.lists.v1")) {
-		s_aiTableSetError(table, "bad AI list schema '%s'", "", "");
-		return 0;
-	}
-	if (!scnsrc::s_rowsArrayStarts(text, end)) {
-		s_aiTableSetError(table, "missing AI list rows '%s'", "", "");
+	const char *end;
+	if (const s32 bad = s_sourceTableOpens(text, "qv2.scenario.ai.lists.v1", &end)) {
+		s_aiTableSetError(table, bad == 1 ? "bad AI list schema '%s'" : "missing AI list rows '%s'", "", "");
 		return 0;
 	}
 	s32 ok = 1;

@@ -109,15 +109,32 @@ s32 s_setupObjTypeHasDefaultBase(u8 type)
 	return k ? k->base : 0;
 }
 
-void s_setupTableSetError(scenario_source_setup_table *table, const char *format, const char *a, const char *b)
+void s_setFirstError(char *error, size_t n, const char *format, const char *a, const char *b)
 {
-	if (!table || table->error[0] || !format) {
+	if (!error || error[0] || !format) {
 		return;
 	}
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-	snprintf(table->error, sizeof(table->error), format, a ? a : "", b ? b : "");
+	snprintf(error, n, format, a ? a : "", b ? b : "");
 #pragma GCC diagnostic pop
+}
+
+s32 s_sourceTableOpens(const char *text, const char *schema, const char **out_end)
+{
+	const char *end = text + strlen(text);
+	*out_end = end;
+	if (!scnsrc::s_schemaIs(text, end, schema)) {
+		return 1;
+	}
+	return scnsrc::s_rowsArrayStarts(text, end) ? 0 : 2;
+}
+
+void s_setupTableSetError(scenario_source_setup_table *table, const char *format, const char *a, const char *b)
+{
+	if (table) {
+		s_setFirstError(table->error, sizeof(table->error), format, a, b);
+	}
 }
 
 void s_setupInitRecordBytes(scenario_source_setup_record *record)
@@ -345,13 +362,9 @@ s32 s_setupParseFieldsJson(const char *text, scenario_source_setup_table *table)
 	if (!text || !table) {
 		return 0;
 	}
-	const char *end = text + strlen(text);
-	if (!scnsrc::s_schemaIs(text, end, "qv2.scenario.setup.fields.v1")) {
-		s_setupTableSetError(table, "missing qv2.scenario.setup.fields.v1 schema", "", "");
-		return 0;
-	}
-	if (!scnsrc::s_rowsArrayStarts(text, end)) {
-		s_setupTableSetError(table, "missing setup field rows", "", "");
+	const char *end;
+	if (const s32 bad = s_sourceTableOpens(text, "qv2.scenario.setup.fields.v1", &end)) {
+		s_setupTableSetError(table, bad == 1 ? "missing qv2.scenario.setup.fields.v1 schema" : "missing setup field rows", "", "");
 		return 0;
 	}
 	s32 ok = 1;

@@ -18,6 +18,12 @@ extern "C" {
 
 // [SECTION] setup records and the setup table (scenario_source_setup.cpp)
 
+/* Formats into error (n bytes, cut) only while it is empty: the first error wins; null arguments print empty. */
+void s_setFirstError(char *error, size_t n, const char *format, const char *a, const char *b);
+/* Checks a member's opening: 0 when its "schema" is schema and its "rows" an array (*out_end the text's end),
+ * 1 for a bad schema, 2 for missing rows. */
+s32 s_sourceTableOpens(const char *text, const char *schema, const char **out_end);
+
 typedef struct scenario_source_setup_record {
 	char id[SETUP_RECORD_ID_MAX];
 	char kind[64];

@@ -11,6 +11,7 @@
 
 #include "asset_source_debug.h"
 #include "lib/memp.h"
+#include "lib/vars.h"
 #include "system.h"
 
 namespace {
@@ -150,13 +151,9 @@ s32 s_setupApplyObjectsJson(const char *text, scenario_source_setup_table *table
 	if (!text || !table) {
 		return 1;
 	}
-	const char *end = text + strlen(text);
-	if (!scnsrc::s_schemaIs(text, end, "qv2.scenario.objects.v1")) {
-		s_setupTableSetError(table, "missing qv2.scenario.objects.v1 schema", "", "");
-		return 0;
-	}
-	if (!scnsrc::s_rowsArrayStarts(text, end)) {
-		s_setupTableSetError(table, "missing object rows", "", "");
+	const char *end;
+	if (const s32 bad = s_sourceTableOpens(text, "qv2.scenario.objects.v1", &end)) {
+		s_setupTableSetError(table, bad == 1 ? "missing qv2.scenario.objects.v1 schema" : "missing object rows", "", "");
 		return 0;
 	}
 	s32 ok = 1, index = 0;
@@ -405,7 +402,10 @@ void *s_scenarioSourceCompileSetup(const catalog_stage_result_t *stage, s32 pref
 
 void *scenarioSourceLoadSetupForStage(const catalog_stage_result_t *stage, s32 prefer_mp, u32 *out_size)
 {
-	return s_scenarioSourceCompileSetup(stage, prefer_mp, out_size, 1);
+	// The stage load asks with prefer_mp set whenever a match runs; a solo compile during a match is the prop
+	// creation's lift overlay, which must not replace the match setup's links and references mid-creation.
+	const s32 overlay = !prefer_mp && g_Vars.normmplayerisrunning;
+	return s_scenarioSourceCompileSetup(stage, prefer_mp, out_size, !overlay);
 }
 
 } // extern "C"

@@ -8,6 +8,7 @@
  */
 #include "scenario_source_setup.h"
 
+#include <float.h>
 #include <math.h>
 #include <stddef.h>
 #include <stdio.h>
@@ -690,7 +691,7 @@ s32 s_parseFloat(const char *value, f32 *out)
 	const double v = strtod(value, &endp);
 	// Not-a-number and infinities fail like text that does not convert: the loader would carry them into
 	// positions and speeds.
-	if (endp == value || !isfinite(v) || !isfinite((f32)v)) {
+	if (endp == value || !isfinite(v) || fabs(v) > FLT_MAX) {
 		return 0;
 	}
 	*out = (f32)v;

@@ -295,4 +295,21 @@ TEST_F(SourceStage, WrongRuntimeTargetIsAWarningAndNoLink)
 			1u);
 }
 
+TEST_F(SourceStage, SoloCompileDuringAMatchLeavesTheGraphStateAlone)
+{
+	makeStage();
+	activateGraph();
+	u32 size = 0;
+	ASSERT_NE(scenarioSourceLoadSetupForStage(&stage, 0, &size), nullptr);
+	ASSERT_EQ(s_ActiveScenarioGraphs.setup_link_count, 6);
+	const scenario_source_setup_link *links = s_ActiveScenarioGraphs.setup_links;
+	s_ActiveScenarioGraphs.source_setup_record_count = 99;
+	g_Vars.normmplayerisrunning = 1;
+	EXPECT_NE(scenarioSourceLoadSetupForStage(&stage, 0, &size), nullptr);
+	g_Vars.normmplayerisrunning = 0;
+	EXPECT_EQ(s_ActiveScenarioGraphs.setup_links, links);
+	EXPECT_EQ(s_ActiveScenarioGraphs.setup_link_count, 6);
+	EXPECT_EQ(s_ActiveScenarioGraphs.source_setup_record_count, 99);
+}
+
 } // namespace
