@@ -837,3 +837,76 @@ TEST_F(ScenarioSetupLinks, SourceOnlyPolicyEndsTheProgram)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScenarioSetupObjects, RowsWriteTheirPlacesByType)
+{
+	registerCatalog();
+	auto text = [](const std::string &row) {
+		return "{\"schema\": \"qv2.scenario.objects.v1\", \"rows\": [" + row + "]}";
+	};
+	const struct {
+		std::string row;
+		s32 ok;
+		const char *error;
+		u32 offset;
+		const char *bytes;
+	} cases[] = {
+		{"{\"record_id\": \"c_0\", \"kind\": \"character_spawn\", \"pad_ref\": \"pad_9\"}", 1, "", 10, "0900"},
+		{"{\"record_id\": \"d_0\", \"kind\": \"door\", \"pad_ref\": \"pad_9\"}", 1, "", 6, "0900"},
+		{"{\"record_id\": \"c_0\", \"kind\": \"character_spawn\", \"body_catalog_id\": \"mod:guard\", \"head_catalog_id\": \"mod:face\"}", 1, "", 12, "0507"},
+		{"{\"record_id\": \"c_0\", \"kind\": \"character_spawn\", \"ailist_ref\": \"list_1025\", \"flags\": \"0x10\", \"flags2\": \"7\"}", 1, "", 14, "0104"},
+		{"{\"record_id\": \"c_0\", \"kind\": \"character_spawn\", \"flags\": \"0x10\", \"flags2\": \"7\"}", 1, "", 24, "1000000007000000"},
+		{"{\"record_id\": \"w_0\", \"kind\": \"mine\", \"weapon_catalog_id\": \"mod:pistol\", \"secondary_weapon_catalog_id\": \"mod:pistol\"}", 1, "", 112, "0200000000020000"},
+		{"{\"record_id\": \"h_0\", \"kind\": \"heli\", \"ailist_ref\": \"list_1026\", \"flags3\": \"3\", \"model_catalog_id\": \"mod:crate\"}", 1, "", 112, "0204000000000000"},
+		{"{\"record_id\": \"h_0\", \"kind\": \"heli\", \"flags3\": \"3\", \"flags\": \"x\"}", 1, "", 8, "0000000000000000"
+																												   "03000000"},
+		{"{\"record_id\": \"t_0\", \"kind\": \"tank\", \"model_catalog_id\": \"mod:nothing\", \"pad_ref\": \"pad_3\"}", 1, "", 4, "00000000"},
+		{"{\"record_id\": \"d_0\", \"kind\": \"door\", \"model_catalog_id\": \"mod:nothing\"}", 0, "unknown model catalog id 'mod:nothing' on 'd_0'", 4, "0000"},
+		{"{\"record_id\": \"w_0\", \"kind\": \"weapon_pickup\", \"secondary_weapon_catalog_id\": \"mod:none\"}", 0,
+			"unknown secondary weapon catalog id 'mod:none' on 'w_0'", 117, "00"},
+		{"{\"record_id\": \"c_0\", \"kind\": \"character_spawn\", \"head_catalog_id\": \"mod:none\"}", 0, "unknown head catalog id 'mod:none' on 'c_0'", 13, "00"},
+		{"{\"record_id\": \"c_0\"}", 0, "object row missing record_id/kind", 0, ""},
+		{"{\"record_id\": \"abcdefghijklmnopqrstuvwxyz_012345\", \"kind\": \"door\"}", 0,
+			"setup record id 'abcdefghijklmnopqrstuvwxyz_012345' is longer than 31 characters", 0, ""},
+	};
+	for (const auto &c : cases) {
+		SetupTable t;
+		EXPECT_EQ(s_setupApplyObjectsJson(text(c.row).c_str(), &t.t), c.ok) << c.row;
+		EXPECT_STREQ(t.t.error, c.error) << c.row;
+		if (t.t.count == 1 && c.bytes[0]) {
+			EXPECT_EQ(hex(t.t.records[0].bytes + c.offset, strlen(c.bytes) / 2), c.bytes) << c.row;
+		}
+	}
+	// Objects rows replace what setup rows gave the same places; a missing text or table changes nothing.
+	SetupTable t;
+	ASSERT_EQ(s_setupParseFieldsJson("{\"schema\": \"qv2.scenario.setup.fields.v1\", \"rows\": [{\"record_id\": \"d_0\", "
+									 "\"kind\": \"door\", \"field\": \"base.flags\", \"type\": \"\", \"value\": \"1\"}]}",
+					  &t.t),
+			1);
+	ASSERT_EQ(s_setupApplyObjectsJson(text("{\"record_id\": \"d_0\", \"kind\": \"prop\", \"flags\": \"2\"}").c_str(), &t.t), 1);
+	EXPECT_EQ(hex(t.t.records[0].bytes + 8, 4), "02000000");
+	EXPECT_EQ(s_setupApplyObjectsJson(nullptr, &t.t), 1);
+}
+
+TEST(ScenarioSetupBlock, APoolTooSmallFailsWithItsLine)
+{
+	std::vector<u8> small(64);
+	mempInitRegion(&g_MempOnboardPools[MEMPOOL_STAGE], small.data(), (u32)small.size());
+	g_MempOnboardPools[MEMPOOL_STAGE].leftpos = small.data();
+	SetupTable t;
+	s_setupFindOrAddRecord(&t.t, "d_0", "door", 0);
+	LogMark mark;
+	u32 size = 5;
+	EXPECT_EQ(s_setupBuildStageBlock(&t.t, nullptr, nullptr, nullptr, "mod:tiny", &size), nullptr);
+	EXPECT_EQ(size, 0u);
+	EXPECT_EQ(mark.count("SCENARIO.SOURCE: setup allocation failed for 'mod:tiny' bytes=344"), 1u);
+	mempInitRegion(&g_MempOnboardPools[MEMPOOL_STAGE], nullptr, 0);
+	SetupTable none;
+	none.t.count = -1;
+	EXPECT_EQ(s_setupBuildStageBlock(&none.t, nullptr, nullptr, nullptr, "", &size), nullptr);
+	none.t.count = 0;
+}
+
+} // namespace
