@@ -6,6 +6,7 @@
 #include "boot.h"
 #include "frame_fixture.h"
 #include "framesvc.h"
+#include "game/menugfx.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
 #include "qvmain.h"
@@ -111,16 +112,19 @@ TEST(Sched, BlurCaptureCountsDownAndSkipsWhileBooting)
 	schedConsiderScreenshot();
 	EXPECT_EQ(0, g_MenuData.screenshottimer) << "timer 1: the blur is made and the timer cleared";
 	EXPECT_EQ(1, g_BlurFbDirty) << "idle capture timer";
+	// The menu blur's capture of the screen into its small framebuffer.
+	ASSERT_EQ(2u, g_ren.copies.size());
+	EXPECT_EQ((std::vector<int> {g_MenuBlurFb, 0, -1, -1, 0}), g_ren.copies[1]);
 
 	// While booting the end of frame captures nothing.
 	g_BlurFbCapTimer = 0;
 	g_MainIsBooting = 1;
 	schedEndFrame(&g_Sched);
-	EXPECT_EQ(1u, g_ren.copies.size());
+	EXPECT_EQ(2u, g_ren.copies.size());
 	EXPECT_EQ(1u, g_Sched.frameCount);
 	g_MainIsBooting = 0;
 	schedEndFrame(&g_Sched);
-	EXPECT_EQ(2u, g_ren.copies.size());
+	EXPECT_EQ(3u, g_ren.copies.size());
 }
 
 TEST(Sched, AFrameOfModeOneOrTwoReportsItsBufferSizeOnce)
