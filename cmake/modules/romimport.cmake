@@ -16,11 +16,11 @@ qv_library(qv_romimport APP
     port/src/preprocess/misc.cpp
     port/src/preprocess/filemodel.cpp
     port/src/preprocess/filemodel_check.cpp
-    # STANDIN: converters and exporters of later issues, and the services of
-    # subsystems not built yet (romimport_svc.h).
     port/src/preprocess/filetiles.cpp
     port/src/preprocess/filesetup.cpp
     port/src/preprocess/filepads.cpp
+    # STANDIN: converters and exporters of later issues, and the services of
+    # subsystems not built yet (romimport_svc.h).
     port/src/romextract_qv_standins.cpp
     port/src/romimport_standins.cpp
   DEPS OpenSSL::Crypto)

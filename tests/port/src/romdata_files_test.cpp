@@ -211,7 +211,8 @@ TEST(RomFiles, PatchesApplyToRomBytesButNotToLooseFiles)
 		memcpy(buf.data(), src, size);
 		u32 out = 0;
 		romdataFilePreprocess(315, LOADTYPE_SETUP, buf.data(), size, &out);
-		EXPECT_EQ(size, out);
+		// Noise is no setup file: the converter refuses it and leaves the patched bytes in place.
+		EXPECT_EQ(0u, out);
 		return buf;
 	};
 	LogMark mark;
