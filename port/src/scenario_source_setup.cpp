@@ -97,6 +97,12 @@ s32 s_setupKindToObjType(const char *kind, u8 *out_type)
 	return 0;
 }
 
+const char *s_setupKindForType(u8 type)
+{
+	const SetupKindDef *k = s_kindForType(type);
+	return k ? k->kind : nullptr;
+}
+
 u32 s_setupCommandLengthBytesForType(u8 type)
 {
 	const SetupKindDef *k = s_kindForType(type);

@@ -43,6 +43,8 @@ typedef struct scenario_source_setup_table {
 } scenario_source_setup_table;
 
 s32 s_setupKindToObjType(const char *kind, u8 *out_type);
+/* The kind of a type, or null. */
+const char *s_setupKindForType(u8 type);
 u32 s_setupCommandLengthBytesForType(u8 type);
 s32 s_setupObjTypeHasDefaultBase(u8 type);
 scenario_source_setup_record *s_setupFindOrAddRecord(scenario_source_setup_table *table, const char *record_id,
@@ -84,6 +86,21 @@ s32 s_setupApplyDefaultField(scenario_source_setup_record *record, const char *f
 		const char *value, const char *catalog_id);
 s32 s_setupApplyCharacterField(scenario_source_setup_record *record, const char *field, const char *type,
 		const char *value, const char *catalog_id);
+
+/* One row of the field table, for walking every place: its type (0 for the object header fields), name, reader
+ * (0 integer, 1 unsigned, 2 float, 3 reference, 4 record reference, 5 tag, 6 holograph object, 7 stage flag),
+ * place and width, and shape (0 the name, 1 "[i]" below count, 2 "[r][c]", 3 ".x" to ".z"). */
+typedef struct scenario_source_field_place {
+	u8 type;
+	const char *name;
+	s32 reader;
+	u32 offset, size;
+	s32 shape;
+	u32 count;
+} scenario_source_field_place;
+
+s32 s_setupFieldPlaceCount(void);
+s32 s_setupFieldPlaceAt(s32 index, scenario_source_field_place *out);
 
 // [SECTION] AI lists (scenario_source_ailists.cpp)
 

@@ -790,6 +790,14 @@ s32 s_setupApplyDefaultField(scenario_source_setup_record *record, const char *f
 s32 s_setupApplyCharacterField(scenario_source_setup_record *record, const char *field, const char *type,
 		const char *value, const char *catalog_id)
 {
+	if (strcmp(field, "character.kind") == 0) {
+		// The kind is the command's type byte: another value would make the loader walk the stream by another
+		// command's length.
+		s32 kind;
+		if (!s_parseInteger(value, &kind) || kind != 9) {
+			return 0;
+		}
+	}
 	if (strcmp(field, "character.body") == 0) {
 		return s_writeResolved(record, W_U8, 12, s_setupResolveBodyNum, catalog_id);
 	}
@@ -811,6 +819,21 @@ s32 s_setupApplyCharacterField(scenario_source_setup_record *record, const char 
 		}
 	}
 	return 0;
+}
+
+s32 s_setupFieldPlaceCount(void)
+{
+	return (s32)(sizeof(s_Fields) / sizeof(s_Fields[0]));
+}
+
+s32 s_setupFieldPlaceAt(s32 index, scenario_source_field_place *out)
+{
+	if (index < 0 || index >= s_setupFieldPlaceCount() || !out) {
+		return 0;
+	}
+	const FieldRow &r = s_Fields[index];
+	*out = {r.type, r.name, (s32)r.reader, r.offset, s_widthSize(r.width), (s32)r.shape, r.count};
+	return 1;
 }
 
 s32 s_setupApplyKnownField(scenario_source_setup_table *table, scenario_source_setup_record *record, const char *field,

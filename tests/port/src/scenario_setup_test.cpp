@@ -222,6 +222,7 @@ TEST(ScenarioSetupFields, RefusedRowsStoreNothing)
 		{"lift", "lift.stops[4].pad", "", "pad_1", "", "", ""},
 		{"multi_ammo_crate", "multi_ammo_crate.slots[19].quantity", "", "1", "", "", ""},
 		{"door", "command.order", "", "x", "", "", ""},
+		{"character_spawn", "character.kind", "", "5", "", "", ""},
 	};
 	for (const auto &c : cases) {
 		SetupTable t;
@@ -907,6 +908,96 @@ TEST(ScenarioSetupBlock, APoolTooSmallFailsWithItsLine)
 	none.t.count = -1;
 	EXPECT_EQ(s_setupBuildStageBlock(&none.t, nullptr, nullptr, nullptr, "", &size), nullptr);
 	none.t.count = 0;
+}
+
+} // namespace
+
+namespace {
+
+/* Every row of the field table as a setup row on a record of its kind: the name at its last index or member,
+ * a value its reader takes, and the place it must land in. */
+struct PlaceRow {
+	std::string kind, field, type, value, ref;
+	u32 offset, size;
+};
+
+std::vector<PlaceRow> allPlaces()
+{
+	std::vector<PlaceRow> out;
+	for (s32 i = 0; i < s_setupFieldPlaceCount(); i++) {
+		scenario_source_field_place p;
+		EXPECT_TRUE(s_setupFieldPlaceAt(i, &p));
+		// The object header's fields on every kind that has the header.
+		std::vector<std::string> kinds;
+		for (u32 type = p.type; type <= (p.type ? p.type : 255u); type++) {
+			if (p.type || s_setupObjTypeHasDefaultBase((u8)type)) {
+				kinds.push_back(s_setupKindForType((u8)type));
+			}
+		}
+		for (const std::string &kind : kinds) {
+		PlaceRow r = {kind, p.name, "", "", "", p.offset, p.size};
+		switch (p.shape) {
+		case 1:
+			r.field += "[" + std::to_string(p.count - 1) + "]";
+			r.offset += p.size * (p.count - 1);
+			break;
+		case 2:
+			r.field += "[2][1]";
+			r.offset += 28;
+			break;
+		case 3:
+			r.field += ".z";
+			r.offset += 8;
+			break;
+		}
+		static const char *const values[] = {"5", "5", "1.5", "pad_5", "", "tag_5", "obj_5", "0x5"};
+		r.value = r.field == "character.kind" ? "9" : values[p.reader];
+		if (p.reader == 4) {
+			r.type = "record_ref";
+			r.ref = "r_" + std::to_string(out.size() + 1);
+		}
+		out.push_back(r);
+		}
+	}
+	return out;
+}
+
+TEST_F(ScenarioSetupCompile, EveryTablePlaceTakesAValueReadBackFromTheBlock)
+{
+	const std::vector<PlaceRow> places = allPlaces();
+	ASSERT_GT(places.size(), 650u);
+	std::vector<json> rows;
+	std::vector<std::string> expected;
+	for (size_t i = 0; i < places.size(); i++) {
+		const PlaceRow &p = places[i];
+		SetupTable t;
+		const std::string id = "r_" + std::to_string(i);
+		scenario_source_setup_record *r = s_setupFindOrAddRecord(&t.t, id.c_str(), p.kind.c_str(), (s32)i);
+		ASSERT_NE(r, nullptr) << p.kind;
+		ASSERT_LE(p.offset + p.size, r->len) << p.kind << " " << p.field;
+		const std::vector<u8> before(r->bytes, r->bytes + r->len);
+		ASSERT_EQ(1, s_setupApplyKnownField(&t.t, r, p.field.c_str(), p.type.c_str(), p.value.c_str(), "", p.ref.c_str()))
+				<< p.kind << " " << p.field;
+		bool changed = false;
+		for (u32 b = 0; b < r->len; b++) {
+			const bool inside = b >= p.offset && b < p.offset + p.size;
+			EXPECT_TRUE(inside || r->bytes[b] == before[b]) << p.kind << " " << p.field << " byte " << b;
+			changed |= inside && r->bytes[b] != before[b];
+		}
+		// The character's kind is its command's type byte, which takes no other value.
+		EXPECT_TRUE(changed || p.field == "character.kind") << p.kind << " " << p.field;
+		expected.push_back(hex(r->bytes + p.offset, p.size));
+		rows.push_back(fieldRow(id, p.kind, p.field, p.type, p.value, "", p.ref));
+	}
+	u32 size = 0;
+	u8 *block = compile({{"members", packageMembers(rows)}}, &size);
+	ASSERT_NE(block, nullptr);
+	const json j = decodeBlock(block, size);
+	ASSERT_EQ(j["commands"].size(), places.size());
+	for (size_t i = 0; i < places.size(); i++) {
+		const std::string bytes = j["commands"][i]["hex"];
+		EXPECT_EQ(bytes.substr(2 * places[i].offset, 2 * places[i].size), expected[i]) << places[i].field;
+	}
 }
 
 } // namespace
