@@ -63,3 +63,11 @@ qv_test(qv_menudraw_program_test XVFB SERIAL
 if(TARGET qv_menudraw_program_test)
   add_dependencies(qv_menudraw_program_test QorvaneVell qv_romfixture_tool)
 endif()
+
+# The sound tests answer the menus' track choice from their fake (the render
+# pass's choice is a real definition now).
+foreach(t qv_audio_test qv_stageworld_audio_test)
+  if(TARGET ${t})
+    target_link_options(${t} PRIVATE -Wl,--wrap=menuChooseMusic)
+  endif()
+endforeach()
