@@ -1302,26 +1302,42 @@ static void s_ensureCaches(void)
 	}
 }
 
+/*
+ * Before the manager starts (the model catalog reads the lists first, ahead
+ * of base registration) the body and head lists are the base lists.
+ */
 s32 modmgrGetTotalBodies(void)
 {
+	if (!g_ModManagerInitialized) {
+		return NUM_MPBODIES;
+	}
 	s_ensureCaches();
 	return s_CatalogBodyCount ? s_CatalogBodyCount : NUM_MPBODIES;
 }
 
 mpbody *modmgrGetBody(s32 index)
 {
+	if (!g_ModManagerInitialized) {
+		return &g_MpBodies[index >= 0 && index < NUM_MPBODIES ? index : 0];
+	}
 	s_ensureCaches();
 	return &s_CatalogBodies[index >= 0 && index < s_CatalogBodyCount ? index : 0];
 }
 
 s32 modmgrGetTotalHeads(void)
 {
+	if (!g_ModManagerInitialized) {
+		return NUM_MPHEADS;
+	}
 	s_ensureCaches();
 	return s_CatalogHeadCount ? s_CatalogHeadCount : NUM_MPHEADS;
 }
 
 mphead *modmgrGetHead(s32 index)
 {
+	if (!g_ModManagerInitialized) {
+		return &g_MpHeads[index >= 0 && index < NUM_MPHEADS ? index : 0];
+	}
 	s_ensureCaches();
 	return &s_CatalogHeads[index >= 0 && index < s_CatalogHeadCount ? index : 0];
 }

@@ -38,6 +38,8 @@ u32 romExtractQvJsonEscapeByte(u8 c, char *out);
 std::string romExtractQvIniText(const char *text);
 /* A text as it goes into a JSON string (without the quotes). */
 std::string romExtractQvJsonText(const char *text);
+/* printf-style text appended to out, whatever its length. */
+void romExtractQvAppendf(std::string &out, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
 /*
  * The up-to-date test of an existing archive (full path): it exists with a

@@ -16,13 +16,6 @@ s32 romExtractAllQvarena(s32 forceRewrite)
 	return 0;
 }
 
-s32 romExtractAllQvanimChr(s32 forceRewrite)
-{
-	STANDIN();
-	(void)forceRewrite;
-	return 0;
-}
-
 s32 romExtractAllQvmeta(s32 forceRewrite)
 {
 	STANDIN();

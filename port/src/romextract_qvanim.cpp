@@ -16,7 +16,6 @@
  */
 #include "romextract_qvanim.h"
 
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -72,19 +71,6 @@ const opcode_meta_t k_Opcodes[] = {
 
 // [SECTION] the command document
 
-void s_appendf(std::string &out, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
-void s_appendf(std::string &out, const char *fmt, ...)
-{
-	char buf[256];
-	va_list ap;
-	va_start(ap, fmt);
-	const int n = vsnprintf(buf, sizeof(buf), fmt, ap);
-	va_end(ap);
-	if (n > 0) {
-		out.append(buf, (size_t)n < sizeof(buf) ? (size_t)n : sizeof(buf) - 1);
-	}
-}
-
 /* A JSON string with its quotes; control bytes are escaped too so the document stays valid JSON. */
 void s_appendJsonString(std::string &out, const char *text)
 {
@@ -119,24 +105,24 @@ void s_emitCommandObject(std::string &out, const guncmd &c, bool last)
 		if (c.type == 3) {
 			out += ", \"trigger\": \"z\"";
 			if (c.unk02 != 0) {
-				s_appendf(out, ", \"slot\": %u", (unsigned)c.unk02);
+				romExtractQvAppendf(out, ", \"slot\": %u", (unsigned)c.unk02);
 			}
 		} else {
-			s_appendf(out, ", \"slot\": %u", (unsigned)c.unk02);
+			romExtractQvAppendf(out, ", \"slot\": %u", (unsigned)c.unk02);
 		}
 		break;
 	case OPFMT_U16_INT:
-		s_appendf(out, c.type == 4 ? ", \"slot\": %u, \"ticks\": %lld" : ", \"part\": %u, \"value\": %lld",
+		romExtractQvAppendf(out, c.type == 4 ? ", \"slot\": %u, \"ticks\": %lld" : ", \"part\": %u, \"value\": %lld",
 				(unsigned)c.unk02, (long long)c.unk04);
 		break;
 	case OPFMT_U16_ANIMNAME:
-		s_appendf(out, ", \"weight\": %u, \"animation\": ", (unsigned)c.unk02);
+		romExtractQvAppendf(out, ", \"weight\": %u, \"animation\": ", (unsigned)c.unk02);
 		s_appendJsonString(out, s_listIdFor(c.unk04).c_str());
 		break;
 	case OPFMT_U16_SFX: {
 		char sound[128];
 		catalogReadableSoundRefId((s32)low, sound, sizeof(sound));
-		s_appendf(out, ", \"slot\": %u, \"sound\": ", (unsigned)c.unk02);
+		romExtractQvAppendf(out, ", \"slot\": %u, \"sound\": ", (unsigned)c.unk02);
 		s_appendJsonString(out, sound);
 		break;
 	}
@@ -145,18 +131,18 @@ void s_emitCommandObject(std::string &out, const guncmd &c, bool last)
 		catalogReadableAnimationId((s32)c.unk02, "character", anim, sizeof(anim));
 		out += ", \"animation\": ";
 		s_appendJsonString(out, anim);
-		s_appendf(out, ", \"direction\": %d, \"speed\": %d", hi16, lo16);
+		romExtractQvAppendf(out, ", \"direction\": %d, \"speed\": %d", hi16, lo16);
 		break;
 	}
 	case OPFMT_REPEATFULL:
-		s_appendf(out, ", \"slot\": %u, \"dont_loop\": %d, \"goto_trigger\": %d", (unsigned)c.unk02, hi16, lo16);
+		romExtractQvAppendf(out, ", \"slot\": %u, \"dont_loop\": %d, \"goto_trigger\": %d", (unsigned)c.unk02, hi16, lo16);
 		break;
 	case OPFMT_INCLUDE:
-		s_appendf(out, ", \"slot\": %u, \"animation\": ", (unsigned)c.unk01);
+		romExtractQvAppendf(out, ", \"slot\": %u, \"animation\": ", (unsigned)c.unk01);
 		s_appendJsonString(out, s_listIdFor(c.unk04).c_str());
 		break;
 	case OPFMT_SETSPEED:
-		s_appendf(out, ", \"slot\": %u, \"speed\": %lld", (unsigned)c.unk02, (long long)c.unk04);
+		romExtractQvAppendf(out, ", \"slot\": %u, \"speed\": %lld", (unsigned)c.unk02, (long long)c.unk04);
 		break;
 	}
 	out += last ? " }\n" : " },\n";
@@ -199,7 +185,7 @@ s32 romExtractQvanimBuildCommandJson(const char *id, const char *name, const gun
 	out += "  \"name\": ";
 	s_appendJsonString(out, name);
 	out += ",\n";
-	s_appendf(out, "  \"command_count\": %d,\n", count);
+	romExtractQvAppendf(out, "  \"command_count\": %d,\n", count);
 	out += "  \"commands\": [\n";
 	for (s32 i = 0; i < count; i++) {
 		s_emitCommandObject(out, cmds[i], i == count - 1);

@@ -26,6 +26,7 @@
  */
 #include "romextract_qvlang.h"
 
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -87,6 +88,28 @@ std::string romExtractQvJsonText(const char *text)
 		out.append(esc, romExtractQvJsonEscapeByte((u8)*p, esc));
 	}
 	return out;
+}
+
+void romExtractQvAppendf(std::string &out, const char *fmt, ...)
+{
+	char buf[256];
+	va_list ap;
+	va_start(ap, fmt);
+	const int n = vsnprintf(buf, sizeof(buf), fmt, ap);
+	va_end(ap);
+	if (n <= 0) {
+		return;
+	}
+	if ((size_t)n < sizeof(buf)) {
+		out.append(buf, (size_t)n);
+		return;
+	}
+	const size_t at = out.size();
+	out.resize(at + (size_t)n + 1);
+	va_start(ap, fmt);
+	vsnprintf(&out[at], (size_t)n + 1, fmt, ap);
+	va_end(ap);
+	out.resize(at + (size_t)n);
 }
 
 bool romExtractQvArchiveIsCurrent(const char *fullPath, const char *const *members, const char *checkMember,

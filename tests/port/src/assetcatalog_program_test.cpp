@@ -81,9 +81,10 @@ TEST(CatalogProgram, ExtractAssetsOnlyIndexesTheCatalogAndReportsInterceptStatsA
 	const int entries = atoi(log.c_str() + at + 15);
 	EXPECT_GT(entries, 7000);
 	// The six font archives the exporter writes from the image's font segments, its two song archives and the
-	// 110 weapon animation archives register after the count (the sound archives take the ids of base entries
-	// already counted).
-	const size_t init = log.find("mod override(s) indexed from " + std::to_string(entries + 118) + " catalog entries");
+	// 110 weapon animation archives register after the count, and five of the image's six character animations
+	// (the sound archives and the character animation with a named symbol take the ids of base entries already
+	// counted).
+	const size_t init = log.find("mod override(s) indexed from " + std::to_string(entries + 123) + " catalog entries");
 	const size_t down = log.find("BOOT: --extract-assets-only shutdown");
 	const size_t stats = log.find("CATALOG: intercept stats: file=0 tex=0 anim=0 snd=0 queries");
 	ASSERT_NE(std::string::npos, init) << log;
@@ -161,8 +162,9 @@ TEST(WalkerProgram, ExtractAssetsOnlyWalksTheDataFolder)
 	ASSERT_EQ(0, run(base, "--extract-assets-only", &log)) << log;
 	const char *lines[] = {
 		"LOADER.UNIVERSAL.OK: walking data/ntsc-final/<kind>/*.qv<ext> for public typed archive kinds",
-		// Every weapon animation list registers, those that include or play another list among them.
-		"LOADER.UNIVERSAL.OK: kind=animation scanned=110 registered=110 envelope_failures=0 register_failures=0",
+		// Every weapon animation list registers, those that include or play another list among them, and the
+		// image's six character animations.
+		"LOADER.UNIVERSAL.OK: kind=animation scanned=116 registered=116 envelope_failures=0 register_failures=0",
 		"LOADER.UNIVERSAL.OK: kind=weapon scanned=1 registered=1 envelope_failures=0 register_failures=0",
 		"LOUDFAIL.LOAD.SCHEMA.KIND_MISMATCH: expected qv_kind=\"head\" got \"body\" in \"data/ntsc-final/heads/body.qvhead\"",
 		"LOADER.UNIVERSAL.OK: kind=head scanned=1 registered=0 envelope_failures=1 register_failures=0",
@@ -172,9 +174,9 @@ TEST(WalkerProgram, ExtractAssetsOnlyWalksTheDataFolder)
 		"LOADER.POOL.WEAPON.OK: active=1 weapons=1",
 		// The sound exporter's archives of the image's six-sound bank: five sounds and 443 of the built-in
 		// alias rows (the first names leaf 1466), and sound 0, a voice line; the image's two songs; the 110
-		// weapon animation lists (walked before the weapons above).
-		"LOADER.UNIVERSAL.SUMMARY: scanned=572 registered=570 envelope_failures=2 register_failures=0 active=1",
-		"LOADER.UNIVERSAL.SUMMARY: per-kind weapons=1 heads=0 bodies=0 arenas=0 meshes=0 anims=110 sfx=448 voices=1 "
+		// weapon animation lists and six character animations (walked before the weapons above).
+		"LOADER.UNIVERSAL.SUMMARY: scanned=578 registered=576 envelope_failures=2 register_failures=0 active=1",
+		"LOADER.UNIVERSAL.SUMMARY: per-kind weapons=1 heads=0 bodies=0 arenas=0 meshes=0 anims=116 sfx=448 voices=1 "
 		"songs=2 scenarios=0 metadata=1 ui=0 fonts=7 lang=0",
 	};
 	size_t at = 0;

@@ -344,9 +344,10 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	order.push_back("romextract qvhead: written=");
 	order.push_back("romextract qvbody: written=");
 	order.push_back("romextract qvcharacter: written=");
-	for (const std::string &s : standins({ "romExtractAllQvarena", "romExtractAllQvanimChr" })) {
+	for (const std::string &s : standins({ "romExtractAllQvarena" })) {
 		order.push_back(s);
 	}
+	order.push_back("romextract qvanim_chr: written=");
 	order.push_back("romextract qvfont: written=");
 	order.push_back("romextract qvlang: written=");
 	order.push_back("romextract qvtexture: written=");

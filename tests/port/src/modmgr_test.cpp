@@ -443,6 +443,29 @@ TEST(ModMgrApply, ACrashAfterApplyStartsWithTheNewOrTheOldSelection)
 	}
 }
 
+// The model catalog reads the lists before the manager starts and before
+// base registration: they are the base lists then, whatever the catalog holds.
+TEST(ModMgrTables, ListsBeforeStartAreTheBaseLists)
+{
+	ModTree t;
+	assetCatalogRegisterBody("b:early", 10, 100, 3, 0);
+	modmgrCatalogChanged();
+	EXPECT_EQ(modmgrGetTotalBodies(), NUM_MPBODIES);
+	EXPECT_EQ(modmgrGetTotalHeads(), NUM_MPHEADS);
+	struct Row {
+		s32 index, want;
+	} const rows[] = { { 0, 0 }, { 5, 5 }, { NUM_MPBODIES - 1, NUM_MPBODIES - 1 }, { NUM_MPBODIES, 0 }, { -1, 0 } };
+	for (const Row &r : rows) {
+		EXPECT_EQ(modmgrGetBody(r.index), &g_MpBodies[r.want]) << r.index;
+	}
+	EXPECT_EQ(modmgrGetHead(NUM_MPHEADS - 1), &g_MpHeads[NUM_MPHEADS - 1]);
+	EXPECT_EQ(modmgrGetHead(NUM_MPHEADS), &g_MpHeads[0]);
+	// Once started, the catalog's rows.
+	t.start();
+	EXPECT_EQ(modmgrGetTotalBodies(), 1);
+	EXPECT_EQ(modmgrGetBody(0)->bodynum, 10);
+}
+
 TEST(ModMgrTables, EmptyTablesReportTheBaseCountsAndBadIndicesGiveRowZero)
 {
 	ModTree t;

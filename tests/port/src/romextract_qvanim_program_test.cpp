@@ -52,7 +52,8 @@ TEST(AnimExportProgram, FirstStartWritesEveryListALaterStartWritesNone)
 	EXPECT_TRUE(has(log, "romextract qvanim: written=110 skipped=0 failed=0 total=110")) << log;
 	EXPECT_FALSE(has(log, "LOUDFAIL.EXTRACT.QVANIM:")) << log;
 	// Lists that include or play another list name it in their rows; every archive still registers.
-	EXPECT_TRUE(has(log, "kind=animation scanned=110 registered=110")) << log;
+	// The character animations of the image share the folder: six more archives.
+	EXPECT_TRUE(has(log, "kind=animation scanned=116 registered=116")) << log;
 	EXPECT_FALSE(has(log, "LOADER.POOL.ANIMATION.SOURCE_FAIL")) << log;
 	EXPECT_EQ("lists 110 problems 0\n",
 			romtest::runPythonScript(base + "/check_anims.py", k_CheckPy,
