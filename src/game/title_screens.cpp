@@ -38,6 +38,7 @@
 #include "lib/sndplayer.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
+#include "standin.h"
 #include "system.h"
 #include "textgbi.h"
 
@@ -54,6 +55,7 @@ struct model *g_TitleModelQvThree;
 /* Weak: the player view module draws the intro text overlay when built. */
 __attribute__((weak)) Gfx *bviewDrawIntroText(Gfx *gdl)
 {
+	STANDIN();
 	return gdl;
 }
 
