@@ -6,6 +6,7 @@
 // saves input profile 1 from the Input tab.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -47,6 +48,8 @@ public:
 		m_At += ms;
 		return *this;
 	}
+	// When the next event fires, in ms from the start.
+	int at() const { return m_At; }
 	// No exit event: only the program's own quit path ends the run with 0.
 	std::string json(int timeoutSeconds) const
 	{
@@ -70,8 +73,32 @@ private:
 
 // Windowed, so the Video tab's rows are the same on every display.
 const char *const kSettings = "[Video]\nDefaultFullscreen=0\nScanlines=0\n";
-// The menu opens a few frames into the hub stage; the script waits well past that.
-constexpr int kStartMs = 15000;
+// The menu opens a few frames into the hub stage, which a loaded machine
+// may take many seconds to reach. A run counts only when the menu was open
+// before the script's first key; otherwise it runs again, starting later.
+constexpr int kStartsMs[] = { 15000, 30000, 60000 };
+
+bool menuOpenBeforeFirstKey(const std::string &out, int start)
+{
+	const size_t open = out.find("MENU_IMGUI: main menu OPEN");
+	const size_t first = out.find(" at_ms=" + std::to_string(start) + "\n");
+	return open != std::string::npos && (first == std::string::npos || open < first);
+}
+
+/* Runs `run(start)` (a script from `start` ms; it returns the program's
+ * output) from the first start at which the menu was open in time. */
+template <class Run> std::string runOnOpenMenu(Run run)
+{
+	std::string out;
+	for (int start : kStartsMs) {
+		out = run(start);
+		if (menuOpenBeforeFirstKey(out, start)) {
+			break;
+		}
+		fprintf(stderr, "menu opened after the script's first key at %d ms; running again later\n", start);
+	}
+	return out;
+}
 
 std::string configValue(const std::string &ini, const char *section, const char *key)
 {
@@ -92,17 +119,22 @@ TEST(MainMenuProgram, SettingsByKeysThenQuitThroughTheConfirmation)
 {
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
-	Script s(kStartMs);
-	s.key("Down", 3).key("Return").wait(600);                     // Play, Social, Change Agent, Settings
-	// Video tab: VSync, its list, Home (the list wraps, so Up counts would
-	// depend on what the driver reports), Adaptive.
-	s.key("Down", 5).key("Return").scancode(74).key("Return");
-	s.action("ACTION_MENU_TAB_NEXT", 4).wait(600);                 // Video -> Game
-	s.key("Down", 6).key("Return").wait(600);                      // Skip Intro
-	s.key("Escape").wait(600);                                     // Settings -> top level
-	s.key("Down", 8).key("Return").wait(600).key("Return");        // Quit Game, Quit
-	std::string out;
-	ASSERT_EQ(0, smoketest::runWithSettings("mainmenu_smoke", kSettings, s.json(110), &out, "--main-menu")) << out;
+	int rc = -1;
+	const std::string out = runOnOpenMenu([&rc](int start) {
+		Script s(start);
+		s.key("Down", 3).key("Return").wait(600);                 // Play, Social, Change Agent, Settings
+		// Video tab: VSync, its list, Home (the list wraps, so Up counts
+		// would depend on what the driver reports), Adaptive.
+		s.key("Down", 5).key("Return").scancode(74).key("Return");
+		s.action("ACTION_MENU_TAB_NEXT", 4).wait(600);             // Video -> Game
+		s.key("Down", 6).key("Return").wait(600);                  // Skip Intro
+		s.key("Escape").wait(600);                                 // Settings -> top level
+		s.key("Down", 8).key("Return").wait(600).key("Return");    // Quit Game, Quit
+		std::string text;
+		rc = smoketest::runWithSettings("mainmenu_smoke", kSettings, s.json(start / 1000 + 100), &text, "--main-menu");
+		return text;
+	});
+	ASSERT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
 		{ "qvgui_menu_mainmenu: Registered (PC + Pause + 9 CI redirects + Cinema)", "boot stage set to 0x26",
 			"MENU_IMGUI: main menu OPEN", "MENU_STACK: settings OPEN (s_MenuView=2)",
@@ -125,14 +157,19 @@ TEST(MainMenuProgram, InputTabSavesProfileOne)
 {
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
-	Script s(kStartMs);
-	s.key("Down", 3).key("Return").wait(600);            // Settings
-	s.action("ACTION_MENU_TAB_NEXT", 3).wait(600);       // Video -> Input
-	s.key("Right", 2).key("Return").wait(600);           // Active Profile, Load, Save
-	s.key("Escape").wait(600);                           // Settings -> top level
-	s.key("Down", 8).key("Return").wait(600).key("Return");
-	std::string out;
-	ASSERT_EQ(0, smoketest::runWithSettings("mainmenu_profile", kSettings, s.json(110), &out, "--main-menu")) << out;
+	int rc = -1;
+	const std::string out = runOnOpenMenu([&rc](int start) {
+		Script s(start);
+		s.key("Down", 3).key("Return").wait(600);            // Settings
+		s.action("ACTION_MENU_TAB_NEXT", 3).wait(600);       // Video -> Input
+		s.key("Right", 2).key("Return").wait(600);           // Active Profile, Load, Save
+		s.key("Escape").wait(600);                           // Settings -> top level
+		s.key("Down", 8).key("Return").wait(600).key("Return");
+		std::string text;
+		rc = smoketest::runWithSettings("mainmenu_profile", kSettings, s.json(start / 1000 + 100), &text, "--main-menu");
+		return text;
+	});
+	ASSERT_EQ(0, rc) << out;
 	EXPECT_NE(out.find("ACTIONMAP: saved input profile '$S/input-profiles/profile1.ini'"), std::string::npos) << out;
 	const std::string text = programrun::readFile("mainmenu_profile/save/input-profiles/profile1.ini");
 	EXPECT_NE(text.find("# Qorvane Vell 2 input profile\n"), std::string::npos) << text;
@@ -144,19 +181,32 @@ TEST(MainMenuProgram, SkipIntroIsWrittenAtOnce)
 {
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
-	Script s(kStartMs);
-	s.key("Down", 3).key("Return").wait(600);         // Settings
-	s.action("ACTION_MENU_TAB_NEXT", 4).wait(600);    // Video -> Game
-	s.key("Down", 6).key("Return").wait(1000);        // Skip Intro
-	s.key("Escape");
 	const std::string dir = "mainmenu_skipintro";
-	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
-	std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
-	std::ofstream(dir + "/script.json", std::ios::binary) << s.json(110);
-	// The file is copied while the program still runs, before any save at exit.
-	programrun::run(dir, "--savedir ./save --smoke script.json --main-menu",
-		"MENU_GRAPH: main menu view 2 -> 0 (close-subview)", "cp save/qv.ini during.ini");
-	EXPECT_EQ("1", configValue(dir + "/during.ini", "Game", "SkipIntro")) << programrun::readFile(dir + "/out.txt");
+	int rc = -1;
+	const std::string out = runOnOpenMenu([&rc, &dir](int start) {
+		Script s(start);
+		s.key("Down", 3).key("Return").wait(600);         // Settings
+		s.action("ACTION_MENU_TAB_NEXT", 4).wait(600);    // Video -> Game
+		s.key("Down", 6);
+		const int toggleAt = s.at();
+		s.key("Return");                                  // Skip Intro
+		EXPECT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+		std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
+		std::ofstream(dir + "/script.json", std::ios::binary) << s.json(start / 1000 + 100);
+		// The settings view stays open and the program keeps running: the
+		// file is copied once it holds the setting, well before the script's
+		// timeout, and the program is asked to quit (its exit save) only
+		// after that. A loaded machine may take seconds per frame, so the
+		// copy waits for the file, not for a later log line.
+		const std::string copyWhenWritten = "i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null && "
+			"! grep -Eq '^SkipIntro *= *1' save/qv.ini; do sleep 0.1; i=$((i+1)); done; cp save/qv.ini during.ini";
+		rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu",
+			"SMOKE: tap-press scancode=40 at_ms=" + std::to_string(toggleAt), copyWhenWritten);
+		return programrun::readFile(dir + "/out.txt");
+	});
+	// 1 would be the script's timeout, which ends the run with its own save.
+	EXPECT_EQ(0, rc) << out;
+	EXPECT_EQ("1", configValue(dir + "/during.ini", "Game", "SkipIntro")) << out;
 }
 
 } // namespace
