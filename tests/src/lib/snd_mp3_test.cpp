@@ -67,11 +67,18 @@ struct Voice {
 		}
 		sndfake::reset();
 	}
+	// The test's own voice file for a ROM file number: tests run side by
+	// side in one folder and each removes its files at its end.
+	static std::string path(s32 n)
+	{
+		return std::string("./snd_voice_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+			std::to_string(n) + ".bin";
+	}
 	// A catalog voice file for each ROM file number given.
 	void sources(std::initializer_list<s32> filenums)
 	{
 		for (s32 n : filenums) {
-			std::string path = "./snd_voice_" + std::to_string(n) + ".bin";
+			const std::string path = Voice::path(n);
 			FILE *f = fopen(path.c_str(), "wb");
 			std::vector<u8> bytes(600, (u8)n);
 			fwrite(bytes.data(), 1, bytes.size(), f);
@@ -173,7 +180,8 @@ TEST(SndVoice, BytesComeFromTheCatalogElseTheRomAndALineWithoutAnyIsSkipped)
 		EXPECT_EQ(g_SndCurMp3.playing, 1u);
 		EXPECT_EQ(g_SndCurMp3.romsize, 600u);
 		EXPECT_EQ(*(const u8 *)g_SndCurMp3.romaddr, 100);
-		EXPECT_EQ(mark.count("CATALOG: MP3 file 100 -> typed public source \"./snd_voice_100.bin\" (600 bytes)"), 1u);
+		EXPECT_EQ(mark.count(("CATALOG: MP3 file 100 -> typed public source \"" + Voice::path(100) + "\" (600 bytes)").c_str()),
+			1u);
 	}
 	v.end();
 	sndTick();
