@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <random>
@@ -181,8 +182,10 @@ TEST(ReadableIds, SlugRulesMatchAnIndependentReference)
 	catalogReadableSymbolSlug(nullptr, "stage", 400, out, sizeof(out));
 	rows.push_back({"symbol\t\\N\t" + hex("stage") + "\t400", out});
 
-	const std::string in = ::testing::TempDir() + "readable_ids_in.txt";
-	const std::string res = ::testing::TempDir() + "readable_ids_out.txt";
+	// The shared temporary folder: names of this process's own.
+	const std::string tag = std::to_string(getpid());
+	const std::string in = ::testing::TempDir() + "readable_ids_in_" + tag + ".txt";
+	const std::string res = ::testing::TempDir() + "readable_ids_out_" + tag + ".txt";
 	{
 		std::ofstream f(in);
 		for (const Row &r : rows) {
@@ -203,6 +206,8 @@ TEST(ReadableIds, SlugRulesMatchAnIndependentReference)
 		}
 		i++;
 	}
+	remove(in.c_str());
+	remove(res.c_str());
 	EXPECT_EQ(rows.size(), i);
 	EXPECT_EQ(0u, mismatches);
 }

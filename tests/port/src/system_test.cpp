@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <regex>
@@ -241,7 +242,8 @@ TEST(SysPaths, DirectoriesHaveNoTrailingSlash)
 TEST(SysPaths, APathLongerThanTheBufferGivesTheWorkingFolder)
 {
 	// SDL builds the per-user folder under XDG_DATA_HOME and creates it.
-	std::string root = std::string(testing::TempDir()) + "qv_longhome";
+	// The shared temporary folder: a name of this process's own.
+	std::string root = std::string(testing::TempDir()) + "qv_longhome_" + std::to_string(getpid());
 	std::string deep = root;
 	while (deep.size() < 1200) {
 		deep += "/" + std::string(200, 'd');
