@@ -41,6 +41,16 @@ endif()
 # The fixture game: the game program with the stage loop linked, a program
 # of the test build.
 if(QV_TESTS)
-  qv_program(qv_fixture_game SOURCES ${CMAKE_SOURCE_DIR}/port/src/main.cpp DEPS ${QV_STAGE_GAME_DEPS})
+  qv_program(qv_fixture_game
+    SOURCES ${CMAKE_SOURCE_DIR}/tests/src/game/lv_fixture_stage_source.cpp ${CMAKE_SOURCE_DIR}/port/src/main.cpp
+    DEPS ${QV_STAGE_GAME_DEPS})
   set_target_properties(qv_fixture_game PROPERTIES ENABLE_EXPORTS ON)
+endif()
+
+# The fixture game on the fixture ROM in a real window.
+qv_test(qv_stageloop_program_test
+  SOURCES tests/src/game/lv_program_test.cpp
+  XVFB TIMEOUT 600)
+if(TARGET qv_stageloop_program_test)
+  add_dependencies(qv_stageloop_program_test qv_fixture_game qv_romfixture_tool)
 endif()

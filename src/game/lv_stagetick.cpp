@@ -170,8 +170,9 @@ void lvTick(void)
 		}
 	}
 
-	// 7, 8.
+	// 7, 8. The main loop's clock (its stage diagnostics) runs with the stage's.
 	lvUpdateTimeStep();
+	g_lv_frame60 += g_Vars.lvupdate60;
 
 	// 9 to 11 (the match limits clear the frame's reasons first).
 	bgunTickBoost();
