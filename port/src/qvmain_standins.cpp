@@ -266,12 +266,13 @@ void bmoveScheduleTestFire(s32 delay60)
 	(void)delay60;
 }
 
-void racesInit(void)
+// Weak: the character library's real ones replace them wherever it is linked.
+__attribute__((weak)) void racesInit(void)
 {
 	STANDIN();
 }
 
-void bodiesInit(void)
+__attribute__((weak)) void bodiesInit(void)
 {
 	STANDIN();
 }

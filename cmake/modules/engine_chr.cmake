@@ -1,0 +1,40 @@
+# Characters: the character record and its number index, bodies, heads and
+# races, creation and removal, and model upkeep. A library of its own so the
+# stage setup's tests keep their recording fakes of these calls.
+qv_library(qv_chr APP
+  SOURCES
+    src/game/chrindex.cpp
+    src/game/chr_create.cpp
+    src/game/chr_upkeep.cpp
+    src/game/body.cpp
+    src/game/race.cpp
+    # STANDIN: what creation, removal and upkeep call of props, objects, splats and teams.
+    src/game/chr_standins.cpp
+  DEPS qv_engine qv_core)
+target_include_directories(qv_chr PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
+
+# Characters on a small tile stage, with the catalog's body and head records served by the fixture.
+qv_test(qv_chr_test
+  SOURCES
+    tests/src/game/chr_test.cpp
+    tests/fixtures/chrstage.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_chr qv_engine qv_core)
+if(TARGET qv_chr_test)
+  find_program(QV_CHR_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  target_compile_definitions(qv_chr_test PRIVATE QV_PYTHON3="${QV_CHR_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
+
+# Random character commands through bodyAllocateChr on the fixture stage.
+qv_fuzz(qv_chr_fuzz
+  SOURCES tests/fuzz/chr_fuzz.cpp tests/fixtures/chrstage.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_chr qv_engine qv_core)
+if(TARGET qv_chr_fuzz)
+  target_include_directories(qv_chr_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+# The built program's start-up takes the real race and body steps.
+qv_test(qv_chr_program_test SOURCES tests/src/game/chr_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_chr_program_test)
+  add_dependencies(qv_chr_program_test QorvaneVell qv_romfixture_tool)
+endif()

@@ -1,0 +1,205 @@
+/*
+ * Weak least forms of what character creation, removal and upkeep call of
+ * subsystems built later (declared in chr_local.h). Props come from the
+ * stage's prop array; nothing else is tracked. Each goes when its owner
+ * brings the real one.
+ */
+#include <string.h>
+
+#include "chr_local.h"
+#include "game/chr.h"
+#include "game/prop.h"
+#include "lib/vars.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+namespace {
+// Props for stages that have no prop array yet.
+constexpr s32 STANDIN_NUM_PROPS = 256;
+prop s_Props[STANDIN_NUM_PROPS];
+} // namespace
+
+extern "C" {
+
+QV_WEAK prop *propAllocate(void)
+{
+	STANDIN();
+	if (!g_Vars.props) {
+		memset(s_Props, 0, sizeof(s_Props));
+		g_Vars.props = s_Props;
+		g_Vars.maxprops = STANDIN_NUM_PROPS;
+	}
+	for (s32 i = 0; i < g_Vars.maxprops; i++) {
+		prop *p = &g_Vars.props[i];
+		if (p->type == 0 && !p->chr) {
+			memset(p, 0, sizeof(*p));
+			p->rooms[0] = -1;
+			return p;
+		}
+	}
+	return nullptr;
+}
+
+QV_WEAK void propFree(prop *prop)
+{
+	STANDIN();
+	memset(prop, 0, sizeof(*prop));
+	prop->rooms[0] = -1;
+}
+
+QV_WEAK void propCalculateShadeColour(prop *prop, u8 *nextcol, u16 floorcol)
+{
+	STANDIN();
+	(void)prop;
+	(void)floorcol;
+	memset(nextcol, 255, 4);
+}
+
+QV_WEAK prop *propGetFirstChild(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return nullptr;
+}
+
+QV_WEAK prop *propGetNextSibling(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return nullptr;
+}
+
+QV_WEAK void chrSurfaceLocoInit(chrdata *chr)
+{
+	STANDIN();
+	chr->surface_up[0] = chr->surface_up_prev[0] = 0;
+	chr->surface_up[1] = chr->surface_up_prev[1] = 1;
+	chr->surface_up[2] = chr->surface_up_prev[2] = 0;
+	chr->surface_blend_frames = 0;
+	chr->surface_loco_flags = 0;
+}
+
+QV_WEAK void splatResetChr(chrdata *chr)
+{
+	STANDIN();
+	chr->bulletstaken = 0;
+	chr->woundedsplatsadded = 0;
+	chr->tickssincesplat = 0;
+	chr->splatsdroppedhere = 0;
+	chr->stdsplatsadded = 0;
+	chr->deaddropsplatsadded = 0;
+	chr->lastdroppos = {};
+}
+
+QV_WEAK s32 chr0f01f378(struct model *model, coord *oldpos, coord *newpos, f32 *ground)
+{
+	STANDIN();
+	(void)model;
+	(void)oldpos;
+	(void)newpos;
+	(void)ground;
+	return 0;
+}
+
+QV_WEAK void bgunFreeFireslotWrapper(s32 fireslot)
+{
+	STANDIN();
+	(void)fireslot;
+}
+
+QV_WEAK void wallhitFadeSplatsForRemovedChr(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void psStopSound(prop *prop, s32 type, u16 channel)
+{
+	STANDIN();
+	(void)prop;
+	(void)type;
+	(void)channel;
+}
+
+QV_WEAK void shieldhitsRemoveByProp(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void modelFreeVertices(s32 vtxstoretype, struct model *model)
+{
+	STANDIN();
+	(void)vtxstoretype;
+	(void)model;
+}
+
+QV_WEAK void objDetach(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void objFreePermanently(defaultobj *obj, s32 freeprop)
+{
+	STANDIN();
+	(void)obj;
+	(void)freeprop;
+}
+
+QV_WEAK void objFree(defaultobj *obj, s32 freeprop, s32 canregen)
+{
+	STANDIN();
+	(void)obj;
+	(void)freeprop;
+	(void)canregen;
+}
+
+QV_WEAK void projectilesUnrefOwner(prop *owner)
+{
+	STANDIN();
+	(void)owner;
+}
+
+QV_WEAK void rebuildTeams(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void rebuildSquadrons(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void func0f07063c(prop *prop, s32 fulltick)
+{
+	STANDIN();
+	(void)prop;
+	(void)fulltick;
+}
+
+QV_WEAK void func0f0706f8(prop *prop, s32 fulltick)
+{
+	STANDIN();
+	(void)prop;
+	(void)fulltick;
+}
+
+QV_WEAK struct modeldef *func0f18e57c(s32 index, s32 *headnum)
+{
+	STANDIN();
+	(void)index;
+	*headnum = -1;
+	return nullptr;
+}
+
+QV_WEAK s32 weaponHasFlag(s32 weaponnum, u32 flag)
+{
+	STANDIN();
+	(void)weaponnum;
+	(void)flag;
+	return 0;
+}
+
+} // extern "C"

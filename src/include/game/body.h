@@ -1,0 +1,127 @@
+#ifndef QV_GAME_BODY_H
+#define QV_GAME_BODY_H
+/*
+ * Bodies, heads and races: which player body and guard faces a stage uses,
+ * building a body model with its head, creating the setup's characters and
+ * the camera drone's, and the race tables prepared at start-up.
+ */
+#include "types.h"
+#include "game/chr.h"
+#include "game/pad.h"
+#include "game/setup.h"
+#include "lib/anim.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct modeldef;
+struct model;
+
+#define BODY_MAX_ACTIVE_HEADS 8
+#define BODY_HEAD_NONE        1000
+
+extern s32 g_VarekBodies[];
+extern s32 g_MaleGuardHeads[];
+extern s32 g_MaleGuardTeamHeads[];
+extern s32 g_FemaleGuardHeads[];
+extern s32 g_FemaleGuardTeamHeads[];
+extern s32 g_FemGuardHeads[3];
+extern s32 g_NumVarekBodies, g_NumMaleGuardHeads, g_NumFemaleGuardHeads;
+extern s32 g_NumMaleGuardTeamHeads, g_NumFemaleGuardTeamHeads;
+
+extern s32 g_VarekBodyIndex;
+extern s32 g_NumActiveHeadsPerGender;
+extern s32 g_ActiveMaleHeads[BODY_MAX_ACTIVE_HEADS];
+extern s32 g_ActiveFemaleHeads[BODY_MAX_ACTIVE_HEADS];
+extern s32 g_ActiveMaleHeadsIndex, g_ActiveFemaleHeadsIndex;
+
+/* The standard human skeleton record; a body wears a separate head only on it. */
+extern skeleton *g_SkelChr;
+
+void bodiesInit(void);
+void bodiesReset(s32 stagenum);
+s32 body0f02d3f8(void);
+s32 bodyChooseHead(s32 bodynum);
+u32 bodyGetRace(s32 bodynum);
+s32 bodyLoad(s32 bodynum);
+void bodyFatalSourceOnlyCharacterAssetFailure(s32 type, const char *asset_id, s32 runtime_index, const char *context);
+void bodyCalculateHeadOffset(struct modeldef *headmodeldef, s32 headnum, s32 bodynum);
+struct model *body0f02ce8c(s32 bodynum, s32 headnum, struct modeldef *bodymodeldef, struct modeldef *headmodeldef,
+		s32 sunglasses, struct model *model, s32 isplayer, s32 varyheight);
+struct model *body0f02d338(s32 bodynum, s32 headnum, struct modeldef *bodymodeldef, struct modeldef *headmodeldef,
+		s32 sunglasses, s32 varyheight);
+struct model *bodyAllocateModel(s32 bodynum, s32 headnum, u32 spawnflags);
+chrdata *bodyAllocateChr(s32 stagenum, packedchr *packed, s32 cmdindex);
+prop *bodyAllocateEyespy(pad *pad, RoomNum room);
+void bodyInitChrBeams(chrdata *chr, s32 bodynum);
+
+s32 bodyTinyModeCheatActive(void);
+s32 bodyTinyModeIsUniqueBody(s32 bodynum);
+s32 bodyTinyModeIsGenericEnemy(const packedchr *packed, s32 bodynum);
+s32 bodyTinyModeExtraChrCountForPacked(const packedchr *packed);
+void bodyTinyModeScaleGenericEnemy(chrdata *chr, const packedchr *packed, s32 bodynum);
+
+// [SECTION] races
+
+typedef struct animtablerow {
+	s16 animnum;
+	s8 flip;
+	f32 endframe;
+	f32 speed;
+	s16 unk0c;
+	f32 thudframe1;
+	f32 thudframe2;
+} animtablerow;
+
+typedef struct animtable {
+	s32 hitpart;
+	animtablerow *deathanims;
+	animtablerow *injuryanims;
+	s32 deathanimcount;
+	s32 injuryanimcount;
+} animtable;
+
+typedef struct raceanimspeed {
+	s16 animnum;
+	f32 value;
+} raceanimspeed;
+
+typedef struct attackanimconfig {
+	s16 animnum;
+	f32 unk04;
+	f32 unk08;
+	f32 rest[16]; /* unk0c .. unk44, the firing code's */
+} attackanimconfig;
+
+typedef struct attackanimgroup {
+	attackanimconfig *animcfg;
+	s32 len;
+} attackanimgroup;
+
+#define NUM_RACES 5
+
+extern animtable *g_AnimTablesByRace[NUM_RACES];
+extern raceanimspeed *g_RaceRunAnims[NUM_RACES];
+extern attackanimgroup *g_StandHeavyAttackAnims[2][32];
+extern attackanimgroup *g_StandLightAttackAnims[2][32];
+extern attackanimgroup *g_StandDualAttackAnims[2][32];
+extern attackanimgroup *g_KneelHeavyAttackAnims[2][32];
+extern attackanimgroup *g_KneelLightAttackAnims[2][32];
+extern attackanimgroup *g_KneelDualAttackAnims[2][32];
+extern attackanimconfig *g_RollAttackAnims;
+extern attackanimconfig *g_WalkAttackAnims;
+
+void racesInit(void);
+void raceInitAnims(void);
+s32 raceCountAnims(const animtablerow *rows);
+/* The integer root translation z / root rotation of one frame of an animation. */
+s32 raceGetAnimSumForwardAsInt(s16 animnum, s32 frame);
+s32 raceGetAnimSumAngleAsInt(s16 animnum, s32 frame);
+void animSetCachedForwardSpeed(s16 animnum, s32 speed);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
