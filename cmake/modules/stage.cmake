@@ -31,9 +31,24 @@ if(TARGET qv_stageload_test)
       musicSetStageAndStartMusic musicSetStage mpApplyLimits mpSetDefaultNamesIfEmpty animsReset objectivesReset
       modelmgrReset setupLoadFiles scenarioResetForStageLoad propsReset chrmgrReset setupCreateProps tagsReset
       utilsReset lightsReset sndResetCurMp3 vheadReset schedResetArtifacts langClearBank chrmgrStop
-      objectivesStop musicStop bgStop func00033dd8 menuStop catalogStageIdByStagenum menuPlaySound menuTick musicTick langTick sndTick lightingTick
+      objectivesStop musicStop bgStop func00033dd8 catalogStageIdByStagenum menuPlaySound menuTick musicTick langTick sndTick lightingTick
       modelmgrPrintCounts scenarioTick statIncrement mainGetStageNum viSetUseZBuf netHeartbeatLog
-      scenarioSourceMissionGraphRecordPhase mpIsPaused)
+      scenarioSourceMissionGraphRecordPhase mpIsPaused
+      bgTick lightsTick bgCalculateGlaresForVisibleRooms artifactsTick bgRender playerUpdateShootRot menuRender)
+    target_link_options(qv_stageload_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+  # The services not built yet, whichever form (stand-in or real) is linked.
+  foreach(sym cheatsReset hudmsgsReset netServerStageStart netClientSyncRng vtxstoreReset psReset varsReset
+      explosionsReset smokeReset sparksReset weatherReset starsReset func0f0099a4 boltbeamsReset
+      lasersightsReset shardsReset frReset menuReset creditsReset casingsReset amReset invReset bgunReset
+      playerLoadDefaults playerReset mpOrchestrateMatchStartSpawns bheadReset acousticReset portalsReset
+      mpCalculateTeamIsOnlyAi paksReset bootmenuReset netSyncIdsAllocate explosionsStop smokeStop shardsStop
+      propsStop objsStop weatherStop bgunStop psStop hudmsgsStop menuStop paksTick bgunTickBoost hudmsgsTick
+      pakExecuteDebugOperations vtxstoreTick roomsTick skyTick casingsTick shardsTick sparksTick wallhitsTick
+      splatsTick weatherTick nbombsTick boltbeamsTick amTick propsTick propsTickPadEffects frTick dtTick
+      htTick propsSort autoaimTick handsTickAttack propsTestForPickup playerStartNewLife skyReset
+      manifestSPRescanSetup bodiesReset paksStop spawnPoolIsReady scenarioSourceLevelGraphRecordTick
+      chrUnsetStageFlag)
     target_link_options(qv_stageload_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

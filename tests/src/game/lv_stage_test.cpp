@@ -17,11 +17,15 @@
 #include "game/prop.h"
 #include "lib/mesh.h"
 #include "lib/vars.h"
+#include "lib/vi.h"
 #include "log_fixture.h"
 #include "pad_fixture.h"
 
 extern "C" {
 extern void (*g_LvStandinRecorder)(const char *name);
+Gfx *lvRender(Gfx *gdl);
+Gfx *lvRenderFade(Gfx *gdl);
+u32 lvFpsColour(f32 fps);
 extern s32 g_FileState;
 extern s32 s_LvTickLastStage;
 extern f32 s_StatDistanceAccum[8];
@@ -72,6 +76,99 @@ void addWorldTris(s32 n)
 	extern "C" void __wrap_##name(void) { record(#name); }
 #define RECORD_STAGE(name)                                                    \
 	extern "C" void __wrap_##name(s32) { record(#name); }
+
+// Every service the stage loop reaches that is not built yet (or only just
+// built) records its call, whichever form is linked.
+RECORD_VOID(cheatsReset)
+RECORD_VOID(hudmsgsReset)
+RECORD_VOID(netServerStageStart)
+RECORD_VOID(netClientSyncRng)
+RECORD_VOID(vtxstoreReset)
+RECORD_VOID(psReset)
+RECORD_VOID(varsReset)
+RECORD_VOID(explosionsReset)
+RECORD_VOID(smokeReset)
+RECORD_VOID(sparksReset)
+RECORD_VOID(weatherReset)
+RECORD_VOID(starsReset)
+RECORD_VOID(func0f0099a4)
+RECORD_VOID(boltbeamsReset)
+RECORD_VOID(lasersightsReset)
+RECORD_VOID(shardsReset)
+RECORD_VOID(frReset)
+RECORD_VOID(menuReset)
+RECORD_VOID(creditsReset)
+RECORD_VOID(casingsReset)
+RECORD_VOID(amReset)
+RECORD_VOID(invReset)
+RECORD_VOID(bgunReset)
+RECORD_VOID(playerLoadDefaults)
+RECORD_VOID(playerReset)
+RECORD_VOID(mpOrchestrateMatchStartSpawns)
+RECORD_VOID(bheadReset)
+RECORD_VOID(acousticReset)
+RECORD_VOID(portalsReset)
+RECORD_VOID(mpCalculateTeamIsOnlyAi)
+RECORD_VOID(paksReset)
+RECORD_VOID(bootmenuReset)
+RECORD_VOID(netSyncIdsAllocate)
+RECORD_VOID(explosionsStop)
+RECORD_VOID(smokeStop)
+RECORD_VOID(shardsStop)
+RECORD_VOID(propsStop)
+RECORD_VOID(objsStop)
+RECORD_VOID(weatherStop)
+RECORD_VOID(bgunStop)
+RECORD_VOID(psStop)
+RECORD_VOID(hudmsgsStop)
+RECORD_VOID(menuStop)
+RECORD_VOID(paksTick)
+RECORD_VOID(bgunTickBoost)
+RECORD_VOID(hudmsgsTick)
+RECORD_VOID(pakExecuteDebugOperations)
+RECORD_VOID(vtxstoreTick)
+RECORD_VOID(roomsTick)
+RECORD_VOID(skyTick)
+RECORD_VOID(casingsTick)
+RECORD_VOID(shardsTick)
+RECORD_VOID(sparksTick)
+RECORD_VOID(wallhitsTick)
+RECORD_VOID(splatsTick)
+RECORD_VOID(weatherTick)
+RECORD_VOID(nbombsTick)
+RECORD_VOID(boltbeamsTick)
+RECORD_VOID(amTick)
+RECORD_VOID(propsTick)
+RECORD_VOID(propsTickPadEffects)
+RECORD_VOID(frTick)
+RECORD_VOID(dtTick)
+RECORD_VOID(htTick)
+RECORD_VOID(propsSort)
+RECORD_VOID(autoaimTick)
+RECORD_VOID(handsTickAttack)
+RECORD_VOID(propsTestForPickup)
+RECORD_VOID(playerStartNewLife)
+RECORD_STAGE(skyReset)
+RECORD_STAGE(manifestSPRescanSetup)
+RECORD_STAGE(bodiesReset)
+extern "C" void __wrap_paksStop(s32)
+{
+	record("paksStop");
+}
+extern "C" s32 __wrap_spawnPoolIsReady(void)
+{
+	record("spawnPoolIsReady");
+	return 0;
+}
+extern "C" s32 __wrap_scenarioSourceLevelGraphRecordTick(const char *)
+{
+	record("scenarioSourceLevelGraphRecordTick");
+	return 0;
+}
+extern "C" void __wrap_chrUnsetStageFlag(struct chrdata *, u32)
+{
+	record("chrUnsetStageFlag");
+}
 
 extern "C" s32 __wrap_stageSanitizeLoadStagenum(s32 stagenum)
 {
@@ -182,7 +279,6 @@ RECORD_VOID(objectivesStop)
 RECORD_VOID(musicStop)
 RECORD_VOID(bgStop)
 RECORD_VOID(func00033dd8)
-RECORD_VOID(menuStop)
 extern "C" void __wrap_menuPlaySound(s32 sound)
 {
 	record(("menuPlaySound(" + std::to_string(sound) + ")").c_str());
@@ -211,6 +307,24 @@ extern "C" s32 __wrap_mpIsPaused(void)
 extern "C" s32 __wrap_mainGetStageNum(void)
 {
 	return g_stageNum;
+}
+RECORD_VOID(bgTick)
+RECORD_VOID(lightsTick)
+RECORD_VOID(bgCalculateGlaresForVisibleRooms)
+RECORD_VOID(artifactsTick)
+extern "C" Gfx *__wrap_bgRender(Gfx *gdl)
+{
+	record("bgRender");
+	return gdl;
+}
+extern "C" Gfx *__wrap_playerUpdateShootRot(Gfx *gdl)
+{
+	return gdl;
+}
+extern "C" Gfx *__wrap_menuRender(Gfx *gdl)
+{
+	record("menuRender");
+	return gdl;
 }
 extern "C" void __wrap_statIncrement(const char *key, u64 amount)
 {
@@ -246,8 +360,8 @@ void expectInOrder(const std::vector<std::string> &names)
 
 class LvStage : public ::testing::Test {
 protected:
-	player m_players[2] = {};
-	prop m_props[2] = {};
+	player m_players[8] = {};
+	prop m_props[8] = {};
 
 	void SetUp() override
 	{
@@ -550,6 +664,164 @@ TEST_F(LvStage, PlayerTickCreditsWalkedDistanceInWholeUnits)
 	m_props[0].pos = {INFINITY, 0, 0};
 	lvTickPlayer();
 	EXPECT_EQ(1u, g_stats.size());
+}
+
+class LvRender : public LvStage {
+protected:
+	Gfx m_list[4096];
+
+	void SetUp() override
+	{
+		LvStage::SetUp();
+		for (player &p : m_players) {
+			p.viewleft = 0;
+			p.viewtop = 0;
+			p.viewwidth = 320;
+			p.viewheight = 220;
+			p.fovy = 60;
+			p.aspect = 320.0f / 220.0f;
+		}
+		for (s32 i = 0; i < 8; i++) {
+			g_Vars.playerorder[i] = i;
+		}
+		g_Vars.coopplayernum = -1;
+		g_Vars.antiplayernum = -1;
+	}
+
+	/* The commands of one frame. */
+	std::vector<Gfx> frame()
+	{
+		Gfx *end = lvRender(m_list);
+		return std::vector<Gfx>(m_list, end);
+	}
+
+	/* The fill rectangles (0xf6) among the commands and their primitive colours. */
+	static std::vector<std::pair<Gfx, u32>> fills(const std::vector<Gfx> &cmds)
+	{
+		std::vector<std::pair<Gfx, u32>> out;
+		u32 prim = 0;
+		for (const Gfx &g : cmds) {
+			const u32 op = (u32)(g.words.w0 >> 24) & 0xff;
+			if (op == 0xfa) {
+				prim = (u32)g.words.w1;
+			} else if (op == 0xf6) {
+				out.emplace_back(g, prim);
+			}
+		}
+		return out;
+	}
+};
+
+TEST_F(LvRender, FirstSixViewsOfAStageShowTheFrozenFrame)
+{
+	lvReset(0x26);
+	g_Vars.lvframenum = 0;
+	for (s32 view = 1; view <= 8; view++) {
+		g_trace.clear();
+		frame();
+		const bool frozen = view <= 6;
+		EXPECT_EQ(frozen, has("bviewDrawMotionBlur")) << view;
+		EXPECT_EQ(!frozen, has("bgRender")) << view;
+		EXPECT_TRUE(has("artifactsTick")) << view;
+	}
+	EXPECT_EQ(0, g_Vars.lockscreen);
+
+	// Past the start (frame 6 on) the world is drawn at once.
+	lvReset(0x26);
+	g_Vars.lvframenum = 6;
+	g_trace.clear();
+	frame();
+	EXPECT_TRUE(has("bgRender"));
+}
+
+TEST_F(LvRender, ViewsBeyondFourAreTickedButNotDrawn)
+{
+	std::vector<size_t> sizes;
+	for (s32 n : {4, 5}) {
+		setPlayers(n);
+		lvReset(0x26);
+		g_Vars.lvframenum = 6;
+		g_trace.clear();
+		sizes.push_back(frame().size());
+		EXPECT_EQ(n, std::count(g_trace.begin(), g_trace.end(), "bgTick")) << n;
+	}
+	EXPECT_EQ(sizes[0], sizes[1]);
+}
+
+TEST_F(LvRender, FadeFillsTheViewWithItsColourAndLetterboxesStage4e)
+{
+	viSetViewPosition(10, 20);
+	viSetFovAspectAndSize(60, 1.5f, 300, 200);
+	const struct {
+		s32 stage;
+		u32 colour;
+		s32 y1, y2; // -1: nothing drawn
+	} cases[] = {
+		{0x26, 0xff000080, 20, 222},
+		{0x4e, 0x000000ff, 81, 161},
+		{0x26, 0x12345600, -1, -1},
+	};
+	for (const auto &c : cases) {
+		g_Vars.stagenum = c.stage;
+		lvConfigureFade(c.colour, 0);
+		const std::vector<Gfx> cmds(m_list, lvRenderFade(m_list));
+		const auto f = fills(cmds);
+		if (c.y1 < 0) {
+			EXPECT_TRUE(f.empty()) << "a fully transparent colour draws nothing";
+			continue;
+		}
+		ASSERT_EQ(1u, f.size()) << std::hex << c.stage;
+		const u32 w0 = (u32)f[0].first.words.w0;
+		const u32 w1 = (u32)f[0].first.words.w1;
+		EXPECT_EQ(c.colour, f[0].second);
+		EXPECT_EQ(10u * 4, (w1 >> 12) & 0xfff);
+		EXPECT_EQ((u32)c.y1 * 4, w1 & 0xfff);
+		EXPECT_EQ(311u * 4, (w0 >> 12) & 0xfff);
+		EXPECT_EQ((u32)c.y2 * 4, w0 & 0xfff) << std::hex << c.stage;
+	}
+}
+
+TEST_F(LvRender, FadeWaitsItsDelayThenBlendsToTheTargetAndEnds)
+{
+	g_Vars.stagenum = 0x26;
+	g_Vars.diffframe60f = 1.0f;
+	lvConfigureFade(0x000000ff, 0);
+	lvConfigureFade(0xffffffff, 4);
+	lvRenderFade(m_list);
+	lvRenderFade(m_list);
+	EXPECT_EQ(0.0f, g_FadeFrac) << "two frames of delay";
+	auto f = fills(std::vector<Gfx>(m_list, lvRenderFade(m_list)));
+	ASSERT_EQ(1u, f.size());
+	EXPECT_EQ(0.25f, g_FadeFrac);
+	EXPECT_EQ(colourBlend(0xffffffff, 0x000000ff, 63), f[0].second);
+	for (s32 i = 0; i < 3; i++) {
+		lvRenderFade(m_list);
+	}
+	EXPECT_FALSE(lvIsFadeActive());
+	f = fills(std::vector<Gfx>(m_list, lvRenderFade(m_list)));
+	ASSERT_EQ(1u, f.size());
+	EXPECT_EQ(0xffffffffu, f[0].second) << "the target stays as an overlay";
+
+	// A length without frames in its low 16 bits applies at once; a negative one ends at once.
+	lvConfigureFade(0x000000ff, -3);
+	lvRenderFade(m_list);
+	lvRenderFade(m_list);
+	lvRenderFade(m_list);
+	EXPECT_FALSE(lvIsFadeActive());
+}
+
+TEST_F(LvRender, FpsCounterColourFollowsTheRate)
+{
+	const struct {
+		f32 fps;
+		u32 rgba;
+	} cases[] = {
+		{0.0f, 0xff0000a0}, {15.0f, 0xff7f00a0}, {30.0f, 0xffff00a0}, {45.0f, 0x7fff00a0},
+		{60.0f, 0x00ff00a0}, {75.0f, 0x00ff7fa0}, {90.0f, 0x00ffffa0}, {144.0f, 0x00ffffa0},
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(c.rgba, lvFpsColour(c.fps)) << c.fps;
+	}
 }
 
 } // namespace
