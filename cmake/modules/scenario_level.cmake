@@ -1,0 +1,38 @@
+# Scenario sources IV: the level graph of a stage's scenario package (the
+# activation with its census, table bindings and generated navigation
+# binding), the trigger volume rows and decisions, and the level tick.
+# Its own library: stage programs whose packages carry no level graph yet keep
+# the stand-in activation by not linking it.
+qv_library(qv_scenario_level
+  SOURCES
+    port/src/scenario_source_level.cpp
+    port/src/scenario_source_navbind.cpp
+    port/src/scenario_source_level_weak.cpp
+  DEPS qv_scenario)
+if(TARGET qv_scenario_level)
+  target_include_directories(qv_scenario_level PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+endif()
+
+# Activation over generated packages, the volumes reader, the pad-room decision and the level tick.
+qv_test(qv_scenario_level_test
+  SOURCES
+    tests/port/src/scenario_level_test.cpp
+    tests/port/src/catalog_svc_fake.cpp
+  DEPS qv_scenario_level qv_scenario qv_romimport qv_core qv_engine
+  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
+if(TARGET qv_scenario_level_test)
+  target_include_directories(qv_scenario_level_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/port/src)
+  target_compile_definitions(qv_scenario_level_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
+
+# The volumes reader, and the census against one substring search per kind, over random texts.
+qv_fuzz(qv_scenario_level_fuzz SOURCES tests/fuzz/scenario_level_fuzz.cpp DEPS qv_scenario_level qv_scenario qv_core qv_engine)
+if(TARGET qv_scenario_level_fuzz)
+  target_include_directories(qv_scenario_level_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+# The census of a 2 MB level graph against its 50 ms limit.
+qv_bench(qv_scenario_level_bench SOURCES bench/scenario_level_bench.cpp DEPS qv_scenario_level qv_scenario qv_core qv_engine)
+if(TARGET qv_scenario_level_bench)
+  target_include_directories(qv_scenario_level_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/bench)
+endif()
