@@ -15,9 +15,10 @@ namespace {
 TEST(StageProgram, FirstStageLoadsTheStageBanksAndRunsFrames)
 {
 	const std::string dir = "stage_prog";
-	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()));
-	// Frames run for a second after the tick loop starts.
-	const int rc = programrun::run(dir, "--verbose --no-update-check", "entering tick loop", "sleep 1");
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+	// Frames run for a second after the tick loop starts. The run's own save
+	// folder: the per-user one is shared with every other run on the machine.
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --no-update-check", "entering tick loop", "sleep 1");
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << out;
 	std::vector<std::string> order = { "STAGE: table init, 87 entries", "romextract qvlang: written=7 ",

@@ -16,14 +16,15 @@ TEST(StageWorldProgram, PackagedFixtureStageIsRegisteredAndLoaded)
 {
 	const std::string dir = "stage_world_prog";
 	const std::string scenarios = dir + "/data/ntsc-final/scenarios";
-	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + scenarios + "'").c_str()));
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + scenarios + "' '" + dir + "/save'").c_str()));
 	const std::string src = getenv("QV_SOURCE_DIR");
 	const std::string pack = "/usr/bin/python3 '" + src + "/tests/fixtures/stage_world_package.py' '" + src +
 		"/tests/fixtures/stage_world.json' '" + scenarios + "/fixture_world.qvscenario' > /dev/null";
 	ASSERT_EQ(0, system(pack.c_str()));
 
+	// The run's own save folder: the per-user one is shared with every other run on the machine.
 	const int rc = programrun::run(dir,
-		"--verbose --no-update-check --debug-load-catalog-assets scenario=base:fixture_world",
+		"--savedir ./save --verbose --no-update-check --debug-load-catalog-assets scenario=base:fixture_world",
 		"colmesh type=scenario");
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << out;
