@@ -7,3 +7,46 @@ qv_test(qv_stagefiles_test
 if(TARGET qv_stagefiles_test)
   target_include_directories(qv_stagefiles_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
 endif()
+
+# One fuzz target per converter (the load type selects it).
+foreach(kind setup:4 pads:5 tiles:2)
+  string(REPLACE ":" ";" _kv ${kind})
+  list(GET _kv 0 _name)
+  list(GET _kv 1 _type)
+  qv_fuzz(qv_stagefiles_${_name}_fuzz SOURCES tests/fuzz/stagefiles_fuzz.cpp DEPS qv_romimport qv_core qv_engine)
+  if(TARGET qv_stagefiles_${_name}_fuzz)
+    target_compile_definitions(qv_stagefiles_${_name}_fuzz PRIVATE QV_STAGE_FUZZ=${_type})
+    target_include_directories(qv_stagefiles_${_name}_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+    target_link_libraries(qv_stagefiles_${_name}_fuzz PRIVATE qv_romfixture)
+  endif()
+endforeach()
+
+# Stage package members built from converted stage files: objects.json,
+# objectives.json and setup.fields.json in one walk of the setup, and
+# collision.obj from the tiles. The kind table is the
+# scenario compiler's (qv_scenario_setup), which reads the members back.
+qv_library(qv_stagepkg APP
+  SOURCES
+    port/src/romextract_qvarena_setup.cpp
+    port/src/romextract_qvarena_fields.cpp
+    port/src/romextract_qvarena_tiles.cpp)
+
+qv_test(qv_stagepkg_test
+  SOURCES
+    tests/port/src/romextract_qvarena_test.cpp
+    tests/port/src/catalog_svc_fake.cpp
+  DEPS qv_stagepkg qv_scenario_setup qv_scenario qv_romimport qv_core qv_engine
+  LIBS qv_romfixture nlohmann_json::nlohmann_json)
+if(TARGET qv_stagepkg_test)
+  target_include_directories(qv_stagepkg_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/port/src
+    ${CMAKE_SOURCE_DIR}/tests/port/src)
+endif()
+
+# The setup members built from arbitrary converted setup files.
+qv_fuzz(qv_stagepkg_setup_fuzz SOURCES tests/fuzz/stagefiles_fuzz.cpp
+  DEPS qv_stagepkg qv_scenario_setup qv_scenario qv_romimport qv_core qv_engine)
+if(TARGET qv_stagepkg_setup_fuzz)
+  target_compile_definitions(qv_stagepkg_setup_fuzz PRIVATE QV_STAGE_FUZZ=0)
+  target_include_directories(qv_stagepkg_setup_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/port/src)
+  target_link_libraries(qv_stagepkg_setup_fuzz PRIVATE qv_romfixture)
+endif()

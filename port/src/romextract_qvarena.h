@@ -1,0 +1,64 @@
+#ifndef QV_ROMEXTRACT_QVARENA_H
+#define QV_ROMEXTRACT_QVARENA_H
+/*
+ * Stage package members built from a stage's converted setup file: the walk
+ * of its command stream that writes "objects.json", "objectives.json" and
+ * "setup.fields.json" in one pass, the growable text buffers they are
+ * written into, and the reference strings every member shares.
+ */
+#include <stddef.h>
+#include "types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Growable NUL-terminated text; every append reports failure. */
+typedef struct qvscenario_textbuf_t {
+	char *data;
+	size_t len;
+	size_t cap;
+} qvscenario_textbuf_t;
+
+void s_textbufFree(qvscenario_textbuf_t *buf);
+/* 0, or -1 when the text cannot be measured, reserved or formatted to the measured length. */
+s32 s_textbufAppendf(qvscenario_textbuf_t *buf, const char *format, ...) __attribute__((format(printf, 2, 3)));
+s32 s_textbufAppend(qvscenario_textbuf_t *buf, const char *text);
+/* A JSON string in quotes: null as "", quote and backslash escaped, \b \f \n \r \t, other bytes below 0x20 as \u. */
+s32 s_textbufAppendJsonString(qvscenario_textbuf_t *buf, const char *text);
+
+/* One tag record's target. */
+typedef struct qvscenario_tag_target_t {
+	u32 tag_id;
+	s32 target_index;
+} qvscenario_tag_target_t;
+
+/* The target index of the first entry with that tag number, or -1. */
+s32 s_findTagTarget(const qvscenario_tag_target_t *targets, s32 count, u32 tag_id);
+
+/*
+ * The three setup members of one converted setup file (native order, 64-bit
+ * offset slots). 0, or -1 with the buffers partly written: a file under 64
+ * bytes, props past the file, a record of no length or crossing the file
+ * end, 16,384 records before the end record, a failed append.
+ */
+s32 s_buildSetupTables(const u8 *setup, u32 size, qvscenario_textbuf_t *objects, qvscenario_textbuf_t *objectives,
+		qvscenario_textbuf_t *fields, s32 *out_object_count, s32 *out_objective_count);
+
+/* The field rows of one record (after its objects.json row); 0, or -1 when a row fails. */
+s32 s_setupAppendCommandFields(qvscenario_textbuf_t *fields, const char *record_id, const char *kind, const u8 *record,
+		u8 type, s32 record_index, s32 record_count, const qvscenario_tag_target_t *targets, s32 target_count);
+
+/* "collision.obj" of a converted tiles file: 0, or -1 for a bad header or room table or a failed append. */
+s32 s_buildTilesExports(const u8 *tiles, u32 size, qvscenario_textbuf_t *obj, s32 *out_rooms, s32 *out_geos,
+		s32 *out_triangles);
+/* A geometry record's length by its type and vertex count, or -1. */
+s32 s_tilesGeoStride(const u8 *record);
+/* A triangle's planar texture coordinates (nine coordinates in, six out). */
+void s_triUvs(const f32 *p, f32 *uv);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,445 @@
+/*
+ * The setup members of a stage package, built from a stored setup file
+ * converted by the file layer, checked as JSON against the values the
+ * builder put in, and read back by the scenario compiler's readers into the
+ * same records.
+ */
+#include <gtest/gtest.h>
+#include <stddef.h>
+#include <string.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "assetcatalog.h"
+#include "game/setup.h"
+#include "preprocess.h"
+#include "romextract_qvarena.h"
+#include "scenario_source_setup.h"
+#include "stage_console.h"
+
+using namespace qvtest;
+using nlohmann::json;
+
+namespace {
+
+Bytes convertSetup(const ConsoleSetup &s)
+{
+	const Bytes stored = s.build();
+	Bytes buf(stored);
+	buf.resize(romdataFileGetEstimatedSize((u32)stored.size(), LOADTYPE_SETUP), 0);
+	u32 size = 0;
+	romdataFilePreprocess(30, LOADTYPE_SETUP, buf.data(), (u32)stored.size(), &size);
+	buf.resize(size);
+	return buf;
+}
+
+struct Members {
+	qvscenario_textbuf_t objects{}, objectives{}, fields{};
+	s32 objectCount = -1, objectiveCount = -1;
+	s32 rc = 0;
+	explicit Members(const Bytes &setup)
+	{
+		rc = s_buildSetupTables(setup.data(), (u32)setup.size(), &objects, &objectives, &fields, &objectCount,
+				&objectiveCount);
+	}
+	~Members()
+	{
+		s_textbufFree(&objects);
+		s_textbufFree(&objectives);
+		s_textbufFree(&fields);
+	}
+	static json parse(const qvscenario_textbuf_t &b) { return json::parse(b.data ? b.data : "null"); }
+};
+
+/* The field rows of one record, by field name. */
+std::map<std::string, json> fieldsOf(const json &fields, const std::string &id, size_t *rows = nullptr)
+{
+	std::map<std::string, json> out;
+	size_t n = 0;
+	for (const json &r : fields["rows"]) {
+		if (r["record_id"] == id) {
+			out[r["field"].get<std::string>()] = r;
+			n++;
+		}
+	}
+	if (rows) {
+		*rows = n;
+	}
+	return out;
+}
+
+/* The catalog entries the sample names: the door's model and the character's body. */
+void registerCatalog()
+{
+	assetCatalogInit();
+	asset_entry *model = assetCatalogRegister("mod:crate", ASSET_MODEL);
+	asset_entry *body = assetCatalogRegister("mod:guard", ASSET_BODY);
+	ASSERT_TRUE(model && body);
+	model->runtime_index = 0x121;
+	body->runtime_index = 5;
+}
+
+/* A stream holding one record of each kind the tests look at. */
+ConsoleSetup sampleSetup()
+{
+	ConsoleSetup s;
+	Bytes door = consoleCommand(OBJTYPE_DOOR);
+	putBE16(door, 4, 0x121);          // modelnum
+	putBE16(door, 6, 12);             // pad
+	putBE32(door, 8, 0x00000400);     // flags
+	putBE32(door, 92, 0x3F000000);    // maxfrac 0.5
+	putBE16(door, 114, 3);            // doortype
+	Bytes weapon = consoleCommand(OBJTYPE_WEAPON);
+	putBE16(weapon, 6, 0xFFFF);       // pad -1
+	weapon[92] = 245;                 // weaponnum: multiplayer location 5
+	weapon[97] = 0xFF;                // dualweaponnum -1
+	Bytes chr = consoleCommand(OBJTYPE_CHR);
+	putBE16(chr, 0, 7);               // chrindex
+	putBE16(chr, 10, 33);             // padnum
+	chr[13] = 0xFF;                   // head -1
+	putBE16(chr, 14, 0x0401);         // ailistnum
+	chr[12] = 5;                      // bodynum
+	chr[32] = 3;                      // team
+	Bytes tag = consoleCommand(OBJTYPE_TAG);
+	putBE16(tag, 4, 258);             // tagnum
+	putBE16(tag, 6, 0xFFFD);          // cmdoffset -3: the door
+	Bytes linked = consoleCommand(OBJTYPE_LINKGUNS);
+	putBE16(linked, 4, 0xFFFB);       // offset1 -5: before record 0
+	putBE16(linked, 6, 0xFFFF);       // offset2 -1: the tag
+	Bytes objective = consoleCommand(OBJTYPE_BEGINOBJECTIVE);
+	putBE32(objective, 4, 2);
+	objective[15] = 0x87;
+	Bytes step = consoleCommand(OBJECTIVETYPE_DESTROYOBJ);
+	putBE32(step, 4, 0x02010000);     // stored so that the word, reversed, is tag 258
+	Bytes flags = consoleCommand(OBJECTIVETYPE_COMPFLAGS);
+	putBE32(flags, 4, 0x10000000);
+	s.commands = { door, weapon, chr, tag, linked, objective, step, flags, consoleCommand(OBJTYPE_ENDOBJECTIVE) };
+	return s;
+}
+
+} // namespace
+
+TEST(StagePackageSetup, MembersCarryTheBuildersValues)
+{
+	registerCatalog();
+	const Bytes setup = convertSetup(sampleSetup());
+	ASSERT_FALSE(setup.empty());
+	Members m(setup);
+	ASSERT_EQ(0, m.rc);
+	EXPECT_EQ(9, m.objectCount);
+	EXPECT_EQ(3, m.objectiveCount);
+	const json objects = Members::parse(m.objects), objectives = Members::parse(m.objectives),
+			   fields = Members::parse(m.fields);
+	EXPECT_EQ("qv2.scenario.objects.v1", objects["schema"]);
+	EXPECT_EQ("qv2.scenario.objectives.v1", objectives["schema"]);
+	EXPECT_EQ("qv2.scenario.setup.fields.v1", fields["schema"]);
+	ASSERT_EQ(9u, objects["rows"].size());
+
+	const json &door = objects["rows"][0];
+	EXPECT_EQ("setup_0000", door["record_id"]);
+	EXPECT_EQ("door", door["kind"]);
+	EXPECT_EQ("pad_0012", door["pad_ref"]);
+	EXPECT_EQ("mod:crate", door["model_catalog_id"]);
+	EXPECT_EQ("mod:guard", objects["rows"][2]["body_catalog_id"]);
+	EXPECT_EQ("0x00000400", door["flags"]);
+	EXPECT_EQ(12u, door.size());
+	EXPECT_EQ("", objects["rows"][1]["pad_ref"]); // pad -1
+	EXPECT_EQ("ailist_1025", objects["rows"][2]["ailist_ref"]);
+	EXPECT_EQ("pad_0033", objects["rows"][2]["pad_ref"]);
+	EXPECT_EQ("", objects["rows"][3]["flags"]); // no base: id and kind only
+
+	size_t doorRows = 0;
+	const auto doorFields = fieldsOf(fields, "setup_0000", &doorRows);
+	EXPECT_EQ(76u, doorRows);
+	EXPECT_EQ("0.5", doorFields.at("door.maxfrac")["value"]);
+	EXPECT_EQ("f32", doorFields.at("base.rotation[2][1]")["type"]);
+	EXPECT_EQ("3", doorFields.at("door.doortype")["value"]);
+
+	const auto pickup = fieldsOf(fields, "setup_0001");
+	EXPECT_EQ("weapon_selector", pickup.at("pickup.weapon")["type"]);
+	EXPECT_EQ("mp_location_05", pickup.at("pickup.weapon")["value"]);
+	EXPECT_EQ("none", pickup.at("pickup.dual_weapon")["value"]);
+
+	const auto character = fieldsOf(fields, "setup_0002");
+	EXPECT_EQ("head_selector", character.at("character.head")["type"]);
+	EXPECT_EQ("random", character.at("character.head")["value"]);
+	EXPECT_EQ("3", character.at("character.team")["value"]);
+	EXPECT_EQ("7", character.at("character.index")["value"]);
+
+	const auto tagFields = fieldsOf(fields, "setup_0003");
+	EXPECT_EQ("setup_0000", tagFields.at("tag.target")["ref_record_id"]);
+	const auto linked = fieldsOf(fields, "setup_0004");
+	EXPECT_EQ("record_ref", linked.at("linked_guns.weapon_1")["type"]);
+	EXPECT_EQ("", linked.at("linked_guns.weapon_1")["ref_record_id"]);
+	EXPECT_EQ("setup_0003", linked.at("linked_guns.weapon_2")["ref_record_id"]);
+
+	ASSERT_EQ(3u, objectives["rows"].size());
+	const json &obj = objectives["rows"][0];
+	EXPECT_EQ("objective_0000", obj["objective_id"]);
+	EXPECT_EQ("objective_text_0002", obj["text_token"]);
+	EXPECT_EQ("0xffffff87", obj["difficulty_mask"]);
+	const json &destroy = objectives["rows"][1];
+	EXPECT_EQ("objective_step_0001", destroy["objective_id"]);
+	EXPECT_EQ("objective_destroy_object", destroy["kind"]);
+	EXPECT_EQ("tag_0258", destroy["target_ref"]);
+	EXPECT_EQ("setup_0000", destroy["target_record_ref"]);
+	EXPECT_EQ("0", destroy["match_value"]);
+	EXPECT_EQ("-1", destroy["initial_status"]);
+	EXPECT_EQ("stage_flag_0x00000010", objectives["rows"][2]["state_ref"]);
+}
+
+TEST(StagePackageSetup, TheScenarioReadersRebuildTheSameRecords)
+{
+	registerCatalog();
+	const Bytes setup = convertSetup(sampleSetup());
+	Members m(setup);
+	ASSERT_EQ(0, m.rc);
+	struct Table {
+		scenario_source_setup_table t{};
+		~Table() { s_setupFreeTable(&t); }
+	} owned;
+	scenario_source_setup_table &table = owned.t;
+	ASSERT_TRUE(s_setupParseFieldsJson(m.fields.data, &table)) << table.error;
+	ASSERT_TRUE(s_setupApplyObjectsJson(m.objects.data, &table)) << table.error;
+	ASSERT_TRUE(s_setupSortTable(&table)) << table.error;
+	ASSERT_EQ(9, table.count);
+	u32 off = 64;
+	for (s32 i = 0; i < table.count; i++) {
+		const scenario_source_setup_record &r = table.records[i];
+		SCOPED_TRACE(r.id);
+		const u32 word = (u32)setup[off + 3] << 24;
+		const u32 len = 4 * (u32)setupGetCmdLength(&word);
+		ASSERT_EQ(len, r.len);
+		Bytes want(setup.begin() + off, setup.begin() + off + len);
+		if (r.type == OBJTYPE_LINKGUNS) {
+			want[4] = want[5] = 0; // a reference before record 0 has no target to carry back
+		}
+		EXPECT_EQ(0, memcmp(want.data(), r.bytes, len));
+		off += len;
+	}
+}
+
+TEST(StagePackageSetup, EdgeStreams)
+{
+	struct Case {
+		const char *name;
+		ConsoleSetup setup;
+		s32 rc, objects;
+	};
+	ConsoleSetup empty;
+	ConsoleSetup twoTags;
+	{
+		Bytes a = consoleCommand(OBJTYPE_TAG), b = consoleCommand(OBJTYPE_TAG);
+		putBE16(a, 4, 9);
+		putBE16(a, 6, 2);
+		putBE16(b, 4, 9);
+		putBE16(b, 6, 0xFFFF);
+		twoTags.commands = { a, b, consoleCommand(OBJTYPE_BASIC) };
+	}
+	std::vector<Case> cases = { { "end first", empty, 0, 0 }, { "two tags", twoTags, 0, 3 } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const Bytes setup = convertSetup(c.setup);
+		Members m(setup);
+		EXPECT_EQ(c.rc, m.rc);
+		EXPECT_EQ(c.objects, m.objectCount);
+		if (c.objects == 0) {
+			EXPECT_STREQ("{\n  \"schema\": \"qv2.scenario.objects.v1\",\n  \"rows\": [\n\n  ]\n}\n", m.objects.data);
+		}
+	}
+	// The earlier tag of a number wins: tag 9 at record 0 points at record 2.
+	Members m(convertSetup(twoTags));
+	const json fields = Members::parse(m.fields);
+	EXPECT_EQ("setup_0002", fieldsOf(fields, "setup_0000").at("tag.target")["ref_record_id"]);
+
+	// Refusals: too short, props past the file, a record crossing the end, 16,384 records.
+	Bytes shortFile(63, 0);
+	Members a(shortFile);
+	EXPECT_EQ(-1, a.rc);
+	Bytes past(64, 0);
+	past[32] = 64;
+	Members b(past);
+	EXPECT_EQ(-1, b.rc);
+	Bytes crossing(64 + 100, 0);
+	crossing[32] = 64;
+	crossing[64 + 3] = OBJTYPE_DOOR;
+	Members c(crossing);
+	EXPECT_EQ(-1, c.rc);
+	Bytes many(64 + 4 * 16384, 0);
+	many[32] = 64;
+	for (u32 i = 0; i < 16384; i++) {
+		many[64 + 4 * i + 3] = 16;
+	}
+	Members d(many);
+	EXPECT_EQ(-1, d.rc);
+	EXPECT_EQ(0, d.objectCount);
+}
+
+TEST(StagePackageSetup, JsonStringsAreEscaped)
+{
+	qvscenario_textbuf_t b{};
+	ASSERT_EQ(0, s_textbufAppendJsonString(&b, "a\"b\\c\b\f\n\r\t\x01\xe9"));
+	EXPECT_STREQ("\"a\\\"b\\\\c\\b\\f\\n\\r\\t\\u0001\xe9\"", b.data);
+	ASSERT_EQ(0, s_textbufAppendJsonString(&b, nullptr));
+	EXPECT_EQ(std::string("\"\""), std::string(b.data + b.len - 2));
+	s_textbufFree(&b);
+}
+
+// [SECTION] collision.obj
+
+namespace {
+
+template <typename T>
+void putLE(Bytes &b, T v)
+{
+	const size_t at = b.size();
+	b.resize(at + sizeof v);
+	memcpy(b.data() + at, &v, sizeof v);
+}
+
+/* A converted tiles file: each room's records as given (native order). */
+Bytes nativeTiles(const std::vector<std::vector<Bytes>> &rooms)
+{
+	Bytes b;
+	putLE<u32>(b, (u32)rooms.size());
+	b.resize(4 + 4 * (rooms.size() + 1), 0);
+	for (size_t r = 0; r < rooms.size(); r++) {
+		const u32 at = (u32)b.size();
+		memcpy(b.data() + 4 + 4 * r, &at, 4);
+		for (const Bytes &rec : rooms[r]) {
+			b.insert(b.end(), rec.begin(), rec.end());
+		}
+	}
+	const u32 end = (u32)b.size();
+	memcpy(b.data() + 4 + 4 * rooms.size(), &end, 4);
+	return b;
+}
+
+Bytes tileI(u32 n)
+{
+	Bytes b = { 0, (u8)n, 0, 0 };
+	b.resize(14, 0);
+	for (u32 k = 0; k < n; k++) {
+		putLE<s16>(b, (s16)(k * 10));
+		putLE<s16>(b, 0);
+		putLE<s16>(b, (s16)(k * k));
+	}
+	return b;
+}
+
+Bytes tileF(u32 n)
+{
+	Bytes b = { 1, (u8)n, 0, 0 };
+	b.resize(16, 0);
+	for (u32 k = 0; k < n; k++) {
+		putLE<f32>(b, (f32)k);
+		putLE<f32>(b, 1.0f);
+		putLE<f32>(b, (f32)(k % 2));
+	}
+	return b;
+}
+
+Bytes block(u32 n)
+{
+	Bytes b = { 2, (u8)n, 0, 0 };
+	putLE<f32>(b, 100.0f); // ymax
+	putLE<f32>(b, 0.0f);   // ymin
+	for (u32 k = 0; k < 8; k++) {
+		putLE<f32>(b, k < n ? (f32)(k % 2 ? 50 : 0) : 0.0f);
+		putLE<f32>(b, k < n ? (f32)(k / 2 ? 50 : 0) : 0.0f);
+	}
+	return b;
+}
+
+Bytes cylinder()
+{
+	Bytes b = { 3, 0, 0, 0 };
+	for (f32 v : { 80.0f, 0.0f, 10.0f, 20.0f, 30.0f }) {
+		putLE<f32>(b, v);
+	}
+	return b;
+}
+
+} // namespace
+
+TEST(StagePackageCollision, RecordsBecomeTrianglesAndAssimpCountsThem)
+{
+	struct Case {
+		const char *name;
+		std::vector<std::vector<Bytes>> rooms;
+		s32 geos, triangles;
+	};
+	const std::vector<Case> cases = {
+		{ "one empty room", { {} }, 0, 0 },
+		{ "3 vertices", { { tileI(3) } }, 1, 1 },
+		{ "64 vertices", { { tileI(64) } }, 1, 62 },
+		{ "float tile", { { tileF(5) } }, 1, 3 },
+		{ "4-point block", { { block(4) } }, 1, 10 },
+		{ "cylinder", { { cylinder() } }, 1, 16 },
+		{ "65 vertices end their room only", { { tileI(3), tileI(65), tileI(3) }, { tileI(4) } }, 2, 3 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const Bytes tiles = nativeTiles(c.rooms);
+		qvscenario_textbuf_t obj{};
+		s32 rooms = -1, geos = -1, tris = -1;
+		ASSERT_EQ(0, s_buildTilesExports(tiles.data(), (u32)tiles.size(), &obj, &rooms, &geos, &tris));
+		EXPECT_EQ((s32)c.rooms.size(), rooms);
+		EXPECT_EQ(c.geos, geos);
+		EXPECT_EQ(c.triangles, tris);
+		const std::string text(obj.data);
+		s_textbufFree(&obj);
+		EXPECT_EQ(0u, text.find("# Qorvane Vell 2 base scenario collision export\nusemtl collision\ng room_0\n"));
+		EXPECT_EQ(std::string::npos, text.find("mtllib"));
+		if (c.triangles == 0) {
+			continue;
+		}
+		const std::string path = "stagepkg_collision_" + std::to_string(c.triangles) + ".obj";
+		writeBytes(path, Bytes(text.begin(), text.end()));
+		FILE *p = popen(("assimp info " + path + " 2>&1").c_str(), "r");
+		ASSERT_NE(nullptr, p);
+		std::string out;
+		char line[512];
+		while (fgets(line, sizeof line, p)) {
+			out += line;
+		}
+		pclose(p);
+		remove(path.c_str());
+		EXPECT_NE(std::string::npos, out.find("Faces:              " + std::to_string(c.triangles) + "\n")) << out;
+	}
+	// The second triangle of a file names 4, 5 and 6; a wall facing x takes (z, y), a floor (x, z).
+	const Bytes two = nativeTiles({ { tileI(4) } });
+	qvscenario_textbuf_t obj{};
+	ASSERT_EQ(0, s_buildTilesExports(two.data(), (u32)two.size(), &obj, nullptr, nullptr, nullptr));
+	EXPECT_NE(nullptr, strstr(obj.data, "f 4/4 5/5 6/6\n"));
+	s_textbufFree(&obj);
+	const f32 wall[9] = { 5, 0, 0, 5, 256, 0, 5, 0, 512 }, floor[9] = { 0, 7, 0, 256, 7, 0, 0, 7, 512 };
+	f32 uv[6];
+	s_triUvs(wall, uv);
+	EXPECT_EQ(2.0f, uv[4]);
+	EXPECT_EQ(0.0f, uv[5]);
+	EXPECT_EQ(1.0f, uv[3]);
+	s_triUvs(floor, uv);
+	EXPECT_EQ(1.0f, uv[2]);
+	EXPECT_EQ(2.0f, uv[5]);
+}
+
+TEST(StagePackageCollision, BadHeadersAreRefused)
+{
+	Bytes zero(12, 0);
+	Bytes many(12, 0);
+	many[1] = 0x20; // 8,192 rooms
+	Bytes backwards = nativeTiles({ { tileI(3) }, {} });
+	const u32 late = (u32)backwards.size() + 4;
+	memcpy(backwards.data() + 8, &late, 4);
+	for (const Bytes *b : { &zero, &many, &backwards }) {
+		qvscenario_textbuf_t obj{};
+		s32 rooms = 7;
+		EXPECT_EQ(-1, s_buildTilesExports(b->data(), (u32)b->size(), &obj, &rooms, nullptr, nullptr));
+		EXPECT_EQ(0, rooms);
+		EXPECT_EQ(nullptr, obj.data);
+	}
+}
