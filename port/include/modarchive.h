@@ -101,6 +101,12 @@ const char *modArchiveGetComment(const mod_archive_t *arc);
 s32 modArchiveFindEntry(const mod_archive_t *arc, const char *name);
 /* Exactly the entry's bytes (no terminator); a size-0 entry gives one zero byte. */
 void *modArchiveExtractAlloc(mod_archive_t *arc, s32 idx, u32 *outSize);
+/*
+ * The first maxBytes bytes of an entry (all of it, checked like the whole
+ * extraction, when it is not longer); a partial read skips the CRC, so it
+ * suits up-to-date probes, not integrity checks.
+ */
+void *modArchiveExtractPrefixAlloc(mod_archive_t *arc, s32 idx, u32 maxBytes, u32 *outSize);
 /* "mod.json", zero-terminated; outSize excludes the terminator. */
 void *modArchiveReadManifest(mod_archive_t *arc, u32 *outSize);
 s32 modArchiveSha256(const char *path, u8 *digest);

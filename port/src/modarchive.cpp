@@ -731,6 +731,52 @@ void *modArchiveExtractAlloc(mod_archive_t *arc, s32 idx, u32 *outSize)
 	return out;
 }
 
+void *modArchiveExtractPrefixAlloc(mod_archive_t *arc, s32 idx, u32 maxBytes, u32 *outSize)
+{
+	const mod_archive_entry *e = s_entryAt(arc, idx);
+	if (!e) {
+		setError(MODARCHIVE_ERR_NOTFOUND);
+		return nullptr;
+	}
+	if (maxBytes == 0 || maxBytes >= e->size_uncompressed) {
+		return maxBytes == 0 ? s_emptyEntry(outSize) : modArchiveExtractAlloc(arc, idx, outSize);
+	}
+	std::lock_guard<std::mutex> guard(*(std::mutex *)arc->lock);
+	s64 data = lfhDataOffset(arc->fp, arc->file_size, e->lfh_offset);
+	if (data < 0) {
+		return nullptr;
+	}
+	if ((u64)data + e->size_compressed > e->data_limit ||
+			(e->method == 0 && e->size_compressed != e->size_uncompressed)) {
+		setError(MODARCHIVE_ERR_FORMAT);
+		return nullptr;
+	}
+	u8 *out = (u8 *)malloc(maxBytes);
+	if (!out) {
+		setError(MODARCHIVE_ERR_NOMEM);
+		return nullptr;
+	}
+	s32 rc;
+	if (fseek(arc->fp, (long)data, SEEK_SET) != 0) {
+		rc = MODARCHIVE_ERR_IO;
+	} else if (e->method == 0) {
+		rc = fread(out, 1, maxBytes, arc->fp) == maxBytes ? MODARCHIVE_OK : MODARCHIVE_ERR_IO;
+	} else {
+		// Inflation stops once the output is full.
+		rc = s_inflateFromFile(arc->fp, e->size_compressed, out, maxBytes);
+	}
+	if (rc != MODARCHIVE_OK) {
+		free(out);
+		setError(rc);
+		return nullptr;
+	}
+	if (outSize) {
+		*outSize = maxBytes;
+	}
+	setError(MODARCHIVE_OK);
+	return out;
+}
+
 void *modArchiveReadManifest(mod_archive_t *arc, u32 *outSize)
 {
 	s32 idx = modArchiveFindEntry(arc, "mod.json");

@@ -621,7 +621,8 @@ bool s_archiveIsCurrent(const char *fullPath)
 	}
 	if (ok) {
 		u32 size = 0;
-		char *text = (char *)modArchiveExtractAlloc(arc, gltf, &size);
+		// The generator stands in the document's first lines: its start is enough.
+		char *text = (char *)modArchiveExtractPrefixAlloc(arc, gltf, 256, &size);
 		static const char k_Generator[] = "\"generator\": \"" QVANIM_CHR_GENERATOR "\"";
 		ok = text && memmem(text, size, k_Generator, sizeof(k_Generator) - 1);
 		free(text);

@@ -70,6 +70,47 @@ with zipfile.ZipFile('rd_py.zip', 'w') as z:
 	EXPECT_EQ(extractMem(bytes, "nope"), "<error -3>");
 }
 
+TEST(ModArchiveReader, PrefixesOfStoredAndDeflatedEntries)
+{
+	ASSERT_EQ(0, zipfix::python(R"(
+import zipfile
+body = bytes(range(256)) * 400
+with zipfile.ZipFile('rd_prefix.zip', 'w') as z:
+    z.writestr(zipfile.ZipInfo('stored.bin'), body, compress_type=zipfile.ZIP_STORED)
+    z.writestr('deflated.bin', body, compress_type=zipfile.ZIP_DEFLATED)
+    z.writestr('short.txt', 'short', compress_type=zipfile.ZIP_DEFLATED)
+)"));
+	std::string body;
+	for (int i = 0; i < 400; i++) {
+		for (int b = 0; b < 256; b++) {
+			body += (char)b;
+		}
+	}
+	mod_archive_t *arc = modArchiveOpen("rd_prefix.zip");
+	ASSERT_NE(arc, nullptr);
+	struct Case {
+		const char *name;
+		u32 max;
+		std::string want;
+	} const cases[] = {
+		{ "stored.bin", 300, body.substr(0, 300) },
+		{ "deflated.bin", 1, body.substr(0, 1) },
+		{ "deflated.bin", 70000, body.substr(0, 70000) },
+		{ "deflated.bin", 200000, body },
+		{ "short.txt", 256, "short" },
+		{ "short.txt", 0, "" },
+	};
+	for (const Case &c : cases) {
+		u32 size = 7;
+		char *data = (char *)modArchiveExtractPrefixAlloc(arc, modArchiveFindEntry(arc, c.name), c.max, &size);
+		ASSERT_NE(data, nullptr) << c.name << " " << c.max;
+		EXPECT_EQ(std::string(data, size), c.want) << c.name << " " << c.max;
+		free(data);
+	}
+	EXPECT_EQ(modArchiveExtractPrefixAlloc(arc, 9, 16, nullptr), nullptr);
+	modArchiveClose(arc);
+}
+
 TEST(ModArchiveReader, ReadsZipToolArchivesWithDataDescriptors)
 {
 	// Input from a pipe makes zip write sizes in a data descriptor (flag bit 3).
