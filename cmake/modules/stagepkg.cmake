@@ -42,11 +42,17 @@ if(TARGET qv_stagepkg_test)
     ${CMAKE_SOURCE_DIR}/tests/port/src)
 endif()
 
-# The setup members built from arbitrary converted setup files.
-qv_fuzz(qv_stagepkg_setup_fuzz SOURCES tests/fuzz/stagefiles_fuzz.cpp
-  DEPS qv_stagepkg qv_scenario_setup qv_scenario qv_romimport qv_core qv_engine)
-if(TARGET qv_stagepkg_setup_fuzz)
-  target_compile_definitions(qv_stagepkg_setup_fuzz PRIVATE QV_STAGE_FUZZ=0)
-  target_include_directories(qv_stagepkg_setup_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/port/src)
-  target_link_libraries(qv_stagepkg_setup_fuzz PRIVATE qv_romfixture)
-endif()
+# The setup members and collision.obj built from arbitrary converted files.
+foreach(kind setup:0 collision:1)
+  string(REPLACE ":" ";" _kv ${kind})
+  list(GET _kv 0 _name)
+  list(GET _kv 1 _mode)
+  qv_fuzz(qv_stagepkg_${_name}_fuzz SOURCES tests/fuzz/stagefiles_fuzz.cpp
+    DEPS qv_stagepkg qv_scenario_setup qv_scenario qv_romimport qv_core qv_engine)
+  if(TARGET qv_stagepkg_${_name}_fuzz)
+    target_compile_definitions(qv_stagepkg_${_name}_fuzz PRIVATE QV_STAGE_FUZZ=${_mode})
+    target_include_directories(qv_stagepkg_${_name}_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures
+      ${CMAKE_SOURCE_DIR}/port/src)
+    target_link_libraries(qv_stagepkg_${_name}_fuzz PRIVATE qv_romfixture)
+  endif()
+endforeach()

@@ -427,9 +427,7 @@ s32 s_setupFieldHeadRef(const Ctx &c, const char *field, s32 body, s32 head)
 template <typename T>
 T s_at(const u8 *rec, u32 off)
 {
-	T v;
-	memcpy(&v, rec + off, sizeof v);
-	return v;
+	return readAt<T>(rec + off);
 }
 
 s32 s_appendDefs(const Ctx &c, const FieldDef *defs, u32 n, const char *prefix = nullptr);

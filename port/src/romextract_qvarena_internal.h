@@ -2,6 +2,7 @@
 #define QV_ROMEXTRACT_QVARENA_INTERNAL_H
 /* The stage package builders' shared reference formatters and record readers. */
 #include <stddef.h>
+#include <string.h>
 
 #include "romextract_qvarena.h"
 
@@ -17,6 +18,14 @@ const char *tagTargetRef(char *out, size_t n, const qvscenario_tag_target_t *tar
 const char *catalogId(const char *id);
 const char *kindName(u8 type);
 u32 lengthBytes(u8 type);
+/* A native value at any alignment. */
+template <typename T>
+T readAt(const u8 *p)
+{
+	T v;
+	memcpy(&v, p, sizeof v);
+	return v;
+}
 u32 readU32(const u8 *p);
 u16 readU16(const u8 *p);
 

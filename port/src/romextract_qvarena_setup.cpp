@@ -195,16 +195,12 @@ u32 lengthBytes(u8 type)
 
 u32 readU32(const u8 *p)
 {
-	u32 v;
-	memcpy(&v, p, 4);
-	return v;
+	return readAt<u32>(p);
 }
 
 u16 readU16(const u8 *p)
 {
-	u16 v;
-	memcpy(&v, p, 2);
-	return v;
+	return readAt<u16>(p);
 }
 
 } // namespace qvarena

@@ -31,20 +31,6 @@ struct P3 {
 	f32 x, y, z;
 };
 
-f32 s_f32At(const u8 *p)
-{
-	f32 v;
-	memcpy(&v, p, 4);
-	return v;
-}
-
-s16 s_s16At(const u8 *p)
-{
-	s16 v;
-	memcpy(&v, p, 2);
-	return v;
-}
-
 struct Emitter {
 	qvscenario_textbuf_t *buf;
 	u32 next = 1;
@@ -99,10 +85,10 @@ s32 s_emitRecord(Emitter &e, const u8 *r)
 		auto vertex = [&](u32 k) {
 			if (type == 0) {
 				const u8 *v = r + 14 + 6 * k;
-				return P3{ (f32)s_s16At(v), (f32)s_s16At(v + 2), (f32)s_s16At(v + 4) };
+				return P3{ (f32)readAt<s16>(v), (f32)readAt<s16>(v + 2), (f32)readAt<s16>(v + 4) };
 			}
 			const u8 *v = r + 16 + 12 * k;
-			return P3{ s_f32At(v), s_f32At(v + 4), s_f32At(v + 8) };
+			return P3{ readAt<f32>(v), readAt<f32>(v + 4), readAt<f32>(v + 8) };
 		};
 		for (u32 k = 1; k + 1 < n; k++) {
 			if (e.tri(vertex(0), vertex(k), vertex(k + 1)) != 0) {
@@ -114,21 +100,21 @@ s32 s_emitRecord(Emitter &e, const u8 *r)
 	case 2: {
 		f32 q[8][2];
 		for (u32 k = 0; k < n; k++) {
-			q[k][0] = s_f32At(r + 12 + 8 * k);
-			q[k][1] = s_f32At(r + 16 + 8 * k);
+			q[k][0] = readAt<f32>(r + 12 + 8 * k);
+			q[k][1] = readAt<f32>(r + 16 + 8 * k);
 		}
-		return e.prism(q, n, s_f32At(r + 8), s_f32At(r + 4), true);
+		return e.prism(q, n, readAt<f32>(r + 8), readAt<f32>(r + 4), true);
 	}
 	default: {
 		static const f32 c[8] = { 1, 0.707107f, 0, -0.707107f, -1, -0.707107f, 0, 0.707107f };
 		static const f32 s[8] = { 0, 0.707107f, 1, 0.707107f, 0, -0.707107f, -1, -0.707107f };
-		const f32 x = s_f32At(r + 12), z = s_f32At(r + 16), radius = s_f32At(r + 20);
+		const f32 x = readAt<f32>(r + 12), z = readAt<f32>(r + 16), radius = readAt<f32>(r + 20);
 		f32 q[8][2];
 		for (u32 k = 0; k < 8; k++) {
 			q[k][0] = x + radius * c[k];
 			q[k][1] = z + radius * s[k];
 		}
-		return e.prism(q, 8, s_f32At(r + 8), s_f32At(r + 4), false);
+		return e.prism(q, 8, readAt<f32>(r + 8), readAt<f32>(r + 4), false);
 	}
 	}
 }

@@ -3,8 +3,9 @@
  * stay inside its input and the caller's buffer of the estimated size, and
  * report a size no larger than that buffer. QV_STAGE_FUZZ selects the load
  * type (4 setup, 5 pads, 2 tiles), or 0: the stage package's setup members
- * built from arbitrary converted setup files. Seeds come from the console
- * builders (converted first for the members).
+ * built from arbitrary converted setup files, or 1: its collision.obj built
+ * from arbitrary converted tiles files. Seeds come from the console builders
+ * (converted first for the members).
  */
 #include <stdlib.h>
 #include <string.h>
@@ -12,7 +13,7 @@
 #include "fuzz_seeds.h"
 #include "preprocess.h"
 #include "romdata.h"
-#if QV_STAGE_FUZZ == 0
+#if QV_STAGE_FUZZ <= 1
 #include "romextract_qvarena.h"
 #endif
 #include "stage_console.h"
@@ -55,7 +56,15 @@ static void s_writeSeeds(void)
 		ConsoleTiles t;
 		ConsoleTile a{ 0, 1, 2, 3, { 1, 2, 3, 4, 5, 6 }, { 1, 2, 3, 4, 5, 6, 7, 8, 9 } };
 		t.rooms = { { a }, {}, { a, a } };
-		fuzzseeds::writeSeed("tiles", t.build());
+		Bytes b = t.build();
+		if (QV_STAGE_FUZZ == 1) {
+			const u32 stored = (u32)b.size();
+			b.resize(romdataFileGetEstimatedSize(stored, LOADTYPE_TILES) + 16);
+			u32 out = 0;
+			preprocessTilesFile(b.data(), stored, &out);
+			b.resize(out);
+		}
+		fuzzseeds::writeSeed("tiles", b);
 	}
 }
 
@@ -69,13 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (size == 0 || size > (1u << 20)) {
 		return 0;
 	}
-#if QV_STAGE_FUZZ == 0
+#if QV_STAGE_FUZZ <= 1
 	{
 		u8 *copy = (u8 *)malloc(size);
 		memcpy(copy, data, size);
 		qvscenario_textbuf_t a{}, b{}, c{};
 		s32 objects = 0, objectives = 0;
-		s_buildSetupTables(copy, (u32)size, &a, &b, &c, &objects, &objectives);
+		if (QV_STAGE_FUZZ == 0) {
+			s_buildSetupTables(copy, (u32)size, &a, &b, &c, &objects, &objectives);
+		} else {
+			s_buildTilesExports(copy, (u32)size, &a, &objects, &objectives, &objects);
+		}
 		s_textbufFree(&a);
 		s_textbufFree(&b);
 		s_textbufFree(&c);
