@@ -94,4 +94,29 @@ TEST(LvProgram, FixtureGameLoadsTicksAndRendersTheTrainingStage)
 	}
 }
 
+// The stage load chooses the player body and the guard faces with the character library: one player on a stage
+// outside the head-count map takes eight faces of each kind.
+TEST(LvProgram, FixtureGameStageLoadChoosesThePlayerBodyAndFaces)
+{
+	const std::string dir = "lv_fixture_game_bodies";
+	prepareStageFolder(dir);
+	if (HasFatalFailure()) {
+		return;
+	}
+	const int rc = runFixtureGame(dir, "--savedir ./save --verbose --boot-stage 0x26", "LOAD: setupCreateProps done");
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	EXPECT_EQ(0, rc) << out;
+	EXPECT_TRUE(programrun::inOrder(out, {
+		"LOAD: calling bodiesReset stagenum=0x26",
+		"BODIES: enter stagenum=0x26 normmplay=0 NumVarekBodies=4 MaleHeads=42 FemaleHeads=4",
+		"BODIES: modeldef clear done",
+		"BODIES: rng varek body select NumVarekBodies=4",
+		"BODIES: selecting male heads NumActivePerGender=8",
+		"BODIES: selecting female heads headsavailablelen=4",
+		"BODIES: bodiesReset complete",
+		"LOAD: calling setupCreateProps stagenum=0x26",
+	}));
+	EXPECT_EQ(std::string::npos, out.find("STANDIN: bodiesReset"));
+}
+
 } // namespace
