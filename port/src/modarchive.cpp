@@ -676,16 +676,9 @@ static void *s_emptyEntry(u32 *outSize)
 	return one;
 }
 
-void *modArchiveExtractAlloc(mod_archive_t *arc, s32 idx, u32 *outSize)
+/* The first len bytes of an entry (len at most its size); the CRC is checked when that is all of it. */
+static void *s_extractBytes(mod_archive_t *arc, const mod_archive_entry *e, u32 len, u32 *outSize)
 {
-	const mod_archive_entry *e = s_entryAt(arc, idx);
-	if (!e) {
-		setError(MODARCHIVE_ERR_NOTFOUND);
-		return nullptr;
-	}
-	if (e->size_uncompressed == 0) {
-		return s_emptyEntry(outSize);
-	}
 	std::lock_guard<std::mutex> guard(*(std::mutex *)arc->lock);
 	s64 data = lfhDataOffset(arc->fp, arc->file_size, e->lfh_offset);
 	if (data < 0) {
@@ -699,11 +692,11 @@ void *modArchiveExtractAlloc(mod_archive_t *arc, s32 idx, u32 *outSize)
 		setError(MODARCHIVE_ERR_FORMAT);
 		return nullptr;
 	}
-	if (s_entryTooLarge(e->size_uncompressed)) {
+	if (s_entryTooLarge(len)) {
 		setError(MODARCHIVE_ERR_NOMEM);
 		return nullptr;
 	}
-	u8 *out = (u8 *)malloc(e->size_uncompressed);
+	u8 *out = (u8 *)malloc(len);
 	if (!out) {
 		setError(MODARCHIVE_ERR_NOMEM);
 		return nullptr;
@@ -712,11 +705,11 @@ void *modArchiveExtractAlloc(mod_archive_t *arc, s32 idx, u32 *outSize)
 	if (fseek(arc->fp, (long)data, SEEK_SET) != 0) {
 		rc = MODARCHIVE_ERR_IO;
 	} else if (e->method == 0) {
-		rc = fread(out, 1, e->size_uncompressed, arc->fp) == e->size_uncompressed ? MODARCHIVE_OK : MODARCHIVE_ERR_IO;
+		rc = fread(out, 1, len, arc->fp) == len ? MODARCHIVE_OK : MODARCHIVE_ERR_IO;
 	} else {
-		rc = s_inflateFromFile(arc->fp, e->size_compressed, out, e->size_uncompressed);
+		rc = s_inflateFromFile(arc->fp, e->size_compressed, out, len); // stops once the output is full
 	}
-	if (rc == MODARCHIVE_OK && crc32(0L, out, e->size_uncompressed) != e->crc32) {
+	if (rc == MODARCHIVE_OK && len == e->size_uncompressed && crc32(0L, out, len) != e->crc32) {
 		rc = MODARCHIVE_ERR_INFLATE;
 	}
 	if (rc != MODARCHIVE_OK) {
@@ -725,10 +718,23 @@ void *modArchiveExtractAlloc(mod_archive_t *arc, s32 idx, u32 *outSize)
 		return nullptr;
 	}
 	if (outSize) {
-		*outSize = e->size_uncompressed;
+		*outSize = len;
 	}
 	setError(MODARCHIVE_OK);
 	return out;
+}
+
+void *modArchiveExtractAlloc(mod_archive_t *arc, s32 idx, u32 *outSize)
+{
+	const mod_archive_entry *e = s_entryAt(arc, idx);
+	if (!e) {
+		setError(MODARCHIVE_ERR_NOTFOUND);
+		return nullptr;
+	}
+	if (e->size_uncompressed == 0) {
+		return s_emptyEntry(outSize);
+	}
+	return s_extractBytes(arc, e, e->size_uncompressed, outSize);
 }
 
 void *modArchiveExtractPrefixAlloc(mod_archive_t *arc, s32 idx, u32 maxBytes, u32 *outSize)
@@ -738,43 +744,8 @@ void *modArchiveExtractPrefixAlloc(mod_archive_t *arc, s32 idx, u32 maxBytes, u3
 		setError(MODARCHIVE_ERR_NOTFOUND);
 		return nullptr;
 	}
-	if (maxBytes == 0 || maxBytes >= e->size_uncompressed) {
-		return maxBytes == 0 ? s_emptyEntry(outSize) : modArchiveExtractAlloc(arc, idx, outSize);
-	}
-	std::lock_guard<std::mutex> guard(*(std::mutex *)arc->lock);
-	s64 data = lfhDataOffset(arc->fp, arc->file_size, e->lfh_offset);
-	if (data < 0) {
-		return nullptr;
-	}
-	if ((u64)data + e->size_compressed > e->data_limit ||
-			(e->method == 0 && e->size_compressed != e->size_uncompressed)) {
-		setError(MODARCHIVE_ERR_FORMAT);
-		return nullptr;
-	}
-	u8 *out = (u8 *)malloc(maxBytes);
-	if (!out) {
-		setError(MODARCHIVE_ERR_NOMEM);
-		return nullptr;
-	}
-	s32 rc;
-	if (fseek(arc->fp, (long)data, SEEK_SET) != 0) {
-		rc = MODARCHIVE_ERR_IO;
-	} else if (e->method == 0) {
-		rc = fread(out, 1, maxBytes, arc->fp) == maxBytes ? MODARCHIVE_OK : MODARCHIVE_ERR_IO;
-	} else {
-		// Inflation stops once the output is full.
-		rc = s_inflateFromFile(arc->fp, e->size_compressed, out, maxBytes);
-	}
-	if (rc != MODARCHIVE_OK) {
-		free(out);
-		setError(rc);
-		return nullptr;
-	}
-	if (outSize) {
-		*outSize = maxBytes;
-	}
-	setError(MODARCHIVE_OK);
-	return out;
+	const u32 len = maxBytes < e->size_uncompressed ? maxBytes : e->size_uncompressed;
+	return len == 0 ? s_emptyEntry(outSize) : s_extractBytes(arc, e, len, outSize);
 }
 
 void *modArchiveReadManifest(mod_archive_t *arc, u32 *outSize)
