@@ -6,6 +6,8 @@ target_sources(qv_engine PRIVATE
   src/game/pak.cpp
   src/game/pak_repair.cpp
   src/game/pak_init.cpp
+  src/game/pak_state.cpp
+  src/game/pakerror.cpp
   src/game/bossfile.cpp
   src/game/camdraw.cpp
   # STANDIN: the title flags and the multiplayer track selection.
@@ -50,3 +52,18 @@ if(TARGET qv_pak_fuzz)
 endif()
 
 qv_bench(qv_saves_bench SOURCES bench/saves_bench.cpp DEPS qv_engine qv_core)
+
+# The pak state machine over a temp save folder and SDL virtual controllers,
+# rumble, and the pak dialogs through the menu engine with its test neighbours.
+qv_test(qv_pakstate_test
+  SOURCES
+    tests/src/game/pak_state_test.cpp
+    tests/src/game/menu_fixture.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_pakstate_test)
+  target_compile_definitions(qv_pakstate_test PRIVATE QV_PYTHON3="${QV_SAVES_PYTHON3}")
+  target_include_directories(qv_pakstate_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/port/src/input)
+  foreach(sym ${QV_MENU_TEST_WRAPS})
+    target_link_options(qv_pakstate_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()

@@ -289,17 +289,6 @@ void cheatsInit(void)
 	STANDIN();
 }
 
-void pak0f116994(void)
-{
-	STANDIN();
-	TRACE("pak0f116994");
-}
-
-void pak0f11c6d0(void)
-{
-	STANDIN();
-}
-
 void endscreenPrepare(void)
 {
 	STANDIN();

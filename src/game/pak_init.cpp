@@ -1,10 +1,5 @@
 /*
- * Pak start-up, least form: until the device state machine is built,
- * paksInit prepares the EEPROM (device 4) directly: probe, "-scrub",
- * preparation with repair, recreation when repair gives up, the initial
- * slots and the boss file. The controller slots stay idle.
- *
- * Recreating the file system loses every file, so an existing image file is
+ * The EEPROM image's backup. Recreating the file system loses every file, so an existing image file is
  * first copied beside itself as "<name>.bak-<UTC time>" and a warning names
  * the copy.
  */
@@ -14,11 +9,9 @@
 
 #include "bootsvc.h"
 #include "fs.h"
-#include "game/bossfile.h"
 #include "pak_local.h"
 #include "oscalls.h"
 #include "platform.h"
-#include "standin.h"
 #include "system.h"
 
 namespace {
@@ -39,55 +32,6 @@ void s_utcStamp(s64 secs, char *out, size_t outsize)
 	const s64 year = yoe + era * 400 + (month <= 2 ? 1 : 0);
 	snprintf(out, outsize, "%04d%02d%02dT%02d%02d%02dZ", (int)(year % 10000), (int)month, (int)day, (int)(rem / 3600),
 		(int)(rem / 60 % 60), (int)(rem % 60));
-}
-
-/* Recreates device 4's file system after backing up the image file; the new serial or -1. */
-s32 s_recreate(s8 device)
-{
-	if (device == PAK_EEPROM) {
-		pakBackupEepromImage();
-	}
-	return pakCreateFilesystem(device);
-}
-
-/* Prepares a memory device: geometry, repair (recreating when it gives up), ids and initial slots. */
-s32 s_mempakPrepare(s8 device)
-{
-	pak *p = &g_Paks[device];
-	p->type = PAKTYPE_MEMORY;
-	p->flags |= PAKFLAG_USAGESTALE;
-	pakQueryTotalUsage(device);
-	s32 note = 0;
-	if (pakFindNote(device, 0, 0, g_PakNoteGameName, g_PakNoteExtName, &note) != PAKERR_OK) {
-		p->state = PAKSTATE_FAILED;
-		return 0;
-	}
-	p->qvnoteindex = note;
-	pakQueryQvSize(device);
-	p->flags &= (u8)~PAKFLAG_SHOWDATALOST;
-	pakEmptyHeaderCache(device);
-	p->state = PAKSTATE_READY;
-
-	if (pakRepairFilesystem(device) == -1) {
-		sysLogPrintf(LOG_WARNING, "SAVE: the save file system could not be repaired; creating a new one");
-		const s32 serial = s_recreate(device);
-		if (serial == -1) {
-			p->state = PAKSTATE_FAILED;
-			return 0;
-		}
-		p->serial = (u32)serial;
-	}
-	const s32 maxid = pakFindMaxFileId(device);
-	u32 fslen = 0;
-	if (maxid >= 0 && pakGetFilesystemLength(device, &fslen) == 0 && fslen != 0) {
-		p->maxfileid = (u32)maxid;
-		if (pakCreateInitialFiles(device) == 1) {
-			p->state = PAKSTATE_READY;
-			return 1;
-		}
-	}
-	p->state = PAKSTATE_FAILED;
-	return 0;
 }
 
 } // namespace
@@ -120,31 +64,4 @@ extern "C" s32 pakBackupEepromImage(void)
 	sysLogPrintf(LOG_WARNING, "SAVE: the save file system is recreated; the previous image was copied to `%s`",
 		copy);
 	return 1;
-}
-
-extern "C" void paksInit(void)
-{
-	for (s8 d = 0; d < PAK_NUM_DEVICES; d++) {
-		pakSetDefaults(d);
-		pakSetFeatures(d, PAKFEATURE_MEMORY | PAKFEATURE_RUMBLE | PAKFEATURE_TVPAK);
-	}
-
-	g_PakHasEeprom = osEepromProbe(nullptr) == EEPROM_TYPE_16K;
-	if (!g_PakHasEeprom) {
-		sysLogPrintf(LOG_WARNING, "SAVE: no EEPROM answered; nothing is saved this run");
-		return;
-	}
-	pakQueryQvSize(PAK_EEPROM);
-	if (pakArgPresent("-scrub")) {
-		sysLogPrintf(LOG_NOTE, "SAVE: -scrub: recreating the EEPROM file system");
-		if (s_recreate(PAK_EEPROM) != -1) {
-			g_Paks[PAK_EEPROM].serial = 2986;
-		}
-	}
-	// The device state machine will prepare device 4 through its probe.
-	STANDIN();
-	s_mempakPrepare(PAK_EEPROM);
-
-	bossfileLoad();
-	gamefileLoadDefaults(&g_GameFile);
 }

@@ -44,6 +44,8 @@ extern "C" {
 #define PAKSTATE_PREPARED 6
 #define PAKSTATE_UNWANTED 7
 #define PAKSTATE_TVPAK_WAIT 8
+#define PAKSTATE_TVPAK_9 9
+#define PAKSTATE_TVPAK_10 10
 #define PAKSTATE_READY 11
 #define PAKSTATE_BUSY 12
 #define PAKSTATE_JOYREADY 13
@@ -57,6 +59,10 @@ extern "C" {
 #define PAKSTATE_ERROR_CORRUPT_SHOWN 20
 #define PAKSTATE_ERROR_FULL_SHOWN 21
 #define PAKSTATE_FAILED 22
+#define PAKSTATE_TVPAK_24 24
+#define PAKSTATE_TVPAK_25 25
+#define PAKSTATE_TVPAK_BADGAME 26
+#define PAKSTATE_TVPAK_BADGAME_SHOWN 27
 
 /* Rumble states (`rumblestate`). */
 enum {
@@ -274,8 +280,33 @@ s32 pakHasBitflag(u32 flagnum, const u8 *bytes);
 void pakClearAllBitflags(u8 *bytes);
 void pakTovanFontCodeToAscii(const u8 *src, char *dst, s32 len);
 
-// [SECTION] start-up (least form until the device state machine)
+// [SECTION] device state machine and rumble
+/* Bit d: device d was last seen plugged. */
+extern u8 g_PaksPlugged;
+/* The state steps may clear the pak banner (off while the deferred check shows it). */
+extern s32 var80075d14;
 void paksInit(void);
+void paksTick(void);
+void pakExecuteDebugOperations(void);
+void pakTickState(s8 device);
+s32 pakProbe(s8 device);
+void pakCheckPlugged(void);
+s32 mempakPrepare(s8 device);
+void pakProbeEeprom(void);
+void pak0f1169c8(s8 device, s32 tick);
+void pak0f11c6d0(void);
+void pak0f116994(void);
+void paksReset(void);
+/* numsecs of rumble; onduration -1 is continuous, else frames on then offduration frames off. */
+void pakRumble(s8 device, f32 numsecs, s32 onduration, s32 offduration);
+void paksStop(s32 disablepolling);
+void pakDisableRumbleForPlayer(s8 playernum);
+void pakEnableRumbleForPlayer(s8 playernum);
+void pakDisableRumbleForAllPlayers(void);
+void pakEnableRumbleForAllPlayers(void);
+s32 tvpakIsAnyQorvaneVell(void);
+/* The file lists forget what they read of the device. */
+void filelistInvalidatePak(s8 device);
 /* Copies the EEPROM image file beside itself as "<name>.bak-<UTC time>"; 1 when a copy was made. */
 s32 pakBackupEepromImage(void);
 

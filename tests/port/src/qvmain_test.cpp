@@ -209,7 +209,7 @@ TEST_F(MainLoop, StageChangeStopsTheStageThenLoadsTheNextInOrder)
 	EXPECT_EQ(100 * 1024, g_VtxBuffers[1] - g_VtxBuffers[0]);
 	const std::string log = logSince(from);
 	expectInOrder(log, {"GAMELOOP.MANIFEST: SP transition to 0x1d (coop=0 anti=0)",
-		"FRAME.STANDIN: lvStop 0x5a", "FRAME.STANDIN: pak0f116994",
+		"FRAME.STANDIN: lvStop 0x5a",
 		"LOAD: 8Mb alloc index=", "stagenum_in_table=0x1d string=\"-ml0 -me0 -mgfx110 -mgfxtra80 -mvtx100 -ma700\"",
 		"LOAD: memaHeapSize=716800 bytes, calling memaReset",
 		"LOAD: calling langReset(0x1d)", "LOAD: playermgrReset done", "FRAME.STANDIN: lvReset 0x1d",
