@@ -25,6 +25,19 @@ if(TARGET qv_chr_test)
   target_compile_definitions(qv_chr_test PRIVATE QV_PYTHON3="${QV_CHR_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
 
+# The stage setup creating a compiled block's characters on the fixture stage.
+qv_test(qv_chr_setup_test
+  SOURCES
+    tests/src/game/chr_setup_test.cpp
+    tests/fixtures/chrstage.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_chr qv_engine qv_core
+  LIBS nlohmann_json::nlohmann_json)
+if(TARGET qv_chr_setup_test)
+  target_link_options(qv_chr_setup_test PRIVATE -Wl,--wrap=langLoad -Wl,--wrap=langManifestRecordBank
+    -Wl,--wrap=catalogGetStageResultByIndex)
+endif()
+
 # Random character commands through bodyAllocateChr on the fixture stage.
 qv_fuzz(qv_chr_fuzz
   SOURCES tests/fuzz/chr_fuzz.cpp tests/fixtures/chrstage.cpp tests/fixtures/tilebuilder.cpp
