@@ -25,8 +25,10 @@ if(TARGET qv_scenario_level_test)
   target_compile_definitions(qv_scenario_level_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
 
-# The volumes reader, and the census against one substring search per kind, over random texts.
-qv_fuzz(qv_scenario_level_fuzz SOURCES tests/fuzz/scenario_level_fuzz.cpp DEPS qv_scenario_level qv_scenario qv_core qv_engine)
+# The volumes reader, the census against one substring search per kind, and the activation over random level graphs
+# and random navmesh caches.
+qv_fuzz(qv_scenario_level_fuzz SOURCES tests/fuzz/scenario_level_fuzz.cpp tests/fixtures/zip_fixture.cpp
+  DEPS qv_scenario_level qv_scenario qv_core qv_engine)
 if(TARGET qv_scenario_level_fuzz)
   target_include_directories(qv_scenario_level_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
 endif()

@@ -4,15 +4,23 @@
 //      level tick of an active graph
 //   1  the census, compared kind by kind with one substring search per kind
 //      (a difference aborts)
+//   2  the activation of a stage whose level graph is the rest, over a
+//      package that is otherwise whole (the graph is a plain file)
+//   3  the activation of a whole package whose navmesh cache is the rest
+//      (the generated navigation binding over random caches)
+// After an activation the state is either active or wholly reset.
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "fuzz_seeds.h"
 #include "scenario_source_level.h"
+#include "zip_fixture.h"
 
 namespace {
 
@@ -66,6 +74,157 @@ void census(const std::string &text)
 	}
 }
 
+// [SECTION] a whole package
+
+struct Package {
+	std::string dir;
+	std::string archive;
+	std::string graphFile;
+	std::vector<zipfix::Entry> members; // the navmesh cache last
+	asset_entry *scenario = nullptr;
+	catalog_stage_result_t stage = {};
+};
+
+Package g_Pkg;
+
+std::string table(const char *name, int rows, const char *row = "{\"id\": \"r\"}")
+{
+	std::string t = std::string("{\"schema\": \"qv2.scenario.") + name + ".v1\", \"rows\": [";
+	for (int i = 0; i < rows; i++) {
+		t += (i ? ", " : "") + std::string(row);
+	}
+	return t + "]}\n";
+}
+
+std::string hashOf(const std::string &text)
+{
+	char hex[65];
+	s_hashSourceTextHex(text.data(), text.size(), hex);
+	return hex;
+}
+
+std::string goodGraph()
+{
+	s32 n = 0;
+	const scenario_source_node_kind *kinds = scenarioSourceNodeKinds(&n);
+	std::string t = "{\"schema\": \"qv2.level.graph.v1\", \"scenario\": \"fuzz:scenario\", \"kind\": \"any\", "
+					"\"tables\": {\"portals\": \"portals.json\", \"pads\": \"pads.json\", \"spawns\": \"spawns.json\", "
+					"\"objects\": \"objects.json\", \"setup_fields\": \"setup.fields.json\", \"ai_lists\": "
+					"\"ai/ailists.json\", \"volumes\": \"volumes.json\", \"objectives\": \"objectives.json\", "
+					"\"waypoints\": \"navigation/waypoints.json\", \"waygroups\": \"navigation/waygroups.json\", "
+					"\"covers\": \"navigation/covers.json\", \"paths\": \"navigation/paths.json\"}, \"nodes\": [\n";
+	for (s32 i = 0; i < n; i++) {
+		t += std::string("{\"id\": \"n") + std::to_string(i) + "\", \"kind\": \"" + kinds[i].kind + "\"},\n";
+	}
+	return t + "{\"id\": \"navigation.generate\", \"source\": \"navigation.ini\", \"cache\": "
+			   "\"_meta/generated-navmesh.json\"}], \"links\": []}\n";
+}
+
+void writePackage(const std::string &cache)
+{
+	zipfix::Archive a;
+	a.entries = g_Pkg.members;
+	a.entries.push_back(zipfix::Entry{ "_meta/generated-navmesh.json", cache });
+	zipfix::writeFile(g_Pkg.archive, zipfix::build(a));
+}
+
+std::string goodCache()
+{
+	auto member = [](const char *name) {
+		for (const zipfix::Entry &e : g_Pkg.members) {
+			if (e.name == name) {
+				return hashOf(e.data);
+			}
+		}
+		return std::string();
+	};
+	return "{\"schema\": \"qv2.generated.navmesh.v1\", \"generator\": \"deterministic.surface_graph.v1\", "
+		   "\"capabilities\": [\"walk\", \"jump\", \"drop\", \"wall\", \"ceiling\"], \"cache_only\": true,\n"
+		   "\"source_counts\": { \"pads\": 2, \"volumes\": 1, \"waypoints\": 0, \"waygroups\": 0, \"covers\": 0, "
+		   "\"paths\": 1 },\n\"source_hashes\": { \"scene.glb\": \""
+			+ member("scene.glb") + "\", \"collision.obj\": \"" + member("collision.obj") + "\", \"navigation.ini\": \""
+			+ member("navigation.ini") + "\", \"portals.json\": \"" + member("portals.json") + "\", \"pads.json\": \""
+			+ member("pads.json") + "\", \"spawns.json\": \"" + member("spawns.json") + "\", \"volumes.json\": \""
+			+ member("volumes.json") + "\", \"navigation/waypoints.json\": \"" + member("navigation/waypoints.json")
+			+ "\", \"navigation/waygroups.json\": \"" + member("navigation/waygroups.json")
+			+ "\", \"navigation/covers.json\": \"" + member("navigation/covers.json") + "\", \"navigation/paths.json\": \""
+			+ member("navigation/paths.json") + "\" }\n}\n";
+}
+
+void removePackage()
+{
+	remove(g_Pkg.archive.c_str());
+	remove(g_Pkg.graphFile.c_str());
+	rmdir(g_Pkg.dir.c_str());
+}
+
+void makePackage()
+{
+	char dir[] = "/tmp/qv_level_fuzz_XXXXXX";
+	check(mkdtemp(dir) != nullptr);
+	g_Pkg.dir = dir;
+	g_Pkg.archive = g_Pkg.dir + "/stage.qvscenario";
+	g_Pkg.graphFile = g_Pkg.dir + "/level.graph.json";
+	atexit(removePackage);
+	const char *volume = "{\"volume_id\": \"v\", \"pad_ref\": \"pad_1\", \"kind\": \"k\", \"room_ref\": \"room_2\", "
+						 "\"shape\": \"aabb\", \"min\": [0, 0, 0], \"max\": [1, 1, 1]}";
+	g_Pkg.members = {
+		{ "level.graph.json", goodGraph() },
+		{ "scene.glb", "glTF" },
+		{ "collision.obj", "v 0 0 0\n" },
+		{ "navigation.ini",
+				"generator = deterministic.surface_graph.v1\nsource = scene.glb\ncollision_source = collision.obj\n"
+				"supports_walk = true\nsupports_jump = true\nsupports_drop = true\nsupports_wall = true\n"
+				"supports_ceiling = true\ngenerated_cache = _meta/generated-navmesh.json\n" },
+		{ "portals.json", table("portals", 1) },
+		{ "pads.json", table("pads", 2) },
+		{ "spawns.json", table("spawns", 0) },
+		{ "volumes.json", table("volumes", 1, volume) },
+		{ "navigation/waypoints.json", table("waypoints", 0) },
+		{ "navigation/waygroups.json", table("waygroups", 0) },
+		{ "navigation/covers.json", table("covers", 0) },
+		{ "navigation/paths.json", table("paths", 1) },
+	};
+	assetCatalogInit();
+	asset_entry *map = assetCatalogRegisterMap("fuzz:stage", 0x26, "maps");
+	g_Pkg.scenario = assetCatalogRegister("fuzz:scenario", ASSET_SCENARIO);
+	check(map && g_Pkg.scenario);
+	g_Pkg.scenario->ext.scenario.stagenum = 0x26;
+	snprintf(g_Pkg.scenario->ext.scenario.pads_file, sizeof(g_Pkg.scenario->ext.scenario.pads_file), "%s::pads.json",
+			g_Pkg.archive.c_str());
+	g_Pkg.stage.entry = map;
+	g_Pkg.stage.stagenum = 0x26;
+	// The whole package activates: the fuzzed inputs start from a package that works.
+	writePackage(goodCache());
+	check(scenarioSourceActivateGraphsForStage(&g_Pkg.stage, 1) == 1);
+	s_resetActiveScenarioGraphs();
+}
+
+void activate(const std::string &graph, const std::string *cache)
+{
+	if (!g_Pkg.scenario) {
+		makePackage();
+	}
+	char *declared = g_Pkg.scenario->ext.scenario.level_graph_file;
+	declared[0] = '\0';
+	if (cache) {
+		writePackage(*cache);
+	} else {
+		writePackage(goodCache());
+		zipfix::writeFile(g_Pkg.graphFile, graph);
+		snprintf(declared, sizeof(g_Pkg.scenario->ext.scenario.level_graph_file), "%s", g_Pkg.graphFile.c_str());
+	}
+	const s32 ok = scenarioSourceActivateGraphsForStage(&g_Pkg.stage, 1);
+	const scenario_source_graph_state *s = &s_ActiveScenarioGraphs;
+	check(ok == s->level_graph_active);
+	if (!ok) {
+		check(!s->pads_path[0] && !s->level_volumes && s->level_ai_stop_node_count == 0);
+	} else {
+		check(s->level_global_settings_node_count == 1 && s->level_volume_count == s->level_volume_node_count);
+	}
+	s_resetActiveScenarioGraphs();
+}
+
 void writeSeeds()
 {
 	const char *const seeds[] = {
@@ -74,6 +233,14 @@ void writeSeeds()
 		"\x01{\"nodes\": [{\"kind\": \"scenario.ai.action.stop\"kind\": \"scenario.ai.action.stop\"}, "
 		"{\"kind\": \"scenario.pads.source\"}, {\"kind\": \"kind\": \"scenario.ai.action.kneel\"}]}",
 	};
+	makePackage();
+	auto withTarget = [](char target, const std::string &text) {
+		std::vector<uint8_t> bytes(1, (uint8_t)target);
+		bytes.insert(bytes.end(), text.begin(), text.end());
+		return bytes;
+	};
+	fuzzseeds::writeSeed("seed_graph", withTarget(2, goodGraph()));
+	fuzzseeds::writeSeed("seed_cache", withTarget(3, goodCache()));
 	int i = 0;
 	for (const char *seed : seeds) {
 		const size_t len = 1 + strlen(seed + 1);
@@ -90,15 +257,24 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	if (size < 1 || size > 8192) {
+	if (size < 1 || size > 65536) {
 		return 0;
 	}
 	// The readers take NUL-terminated texts: an embedded NUL ends the text early, as it would in a loaded member.
 	const std::string text((const char *)data + 1, size - 1);
-	if (data[0] % 2 == 0) {
-		volumes(text);
-	} else {
-		census(text);
+	switch (data[0] % 4) {
+	case 0:
+		volumes(text.substr(0, 8192));
+		break;
+	case 1:
+		census(text.substr(0, 8192));
+		break;
+	case 2:
+		activate(text, nullptr);
+		break;
+	default:
+		activate(std::string(), &text);
+		break;
 	}
 	return 0;
 }
