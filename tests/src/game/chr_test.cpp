@@ -349,6 +349,74 @@ TEST_F(ChrTest, RemovingACharacterClearsTargetsAndPresetsThatNamedIt)
 	EXPECT_NE(e, c);
 }
 
+TEST_F(ChrTest, SpecialIdsResolveThroughPlayersAndTheReferringCharacter)
+{
+	ChrStage stage;
+	bodiesReset(0);
+	// Two players in co-operative play, each with a body character.
+	std::vector<player> players(2);
+	for (player &p : players) {
+		memset((void *)&p, 0, sizeof(p));
+	}
+	chrdata *bodies[2];
+	for (s32 i = 0; i < 2; i++) {
+		bodies[i] = create(ChrStage::command(300 + i, i == 0 ? 0 : 2, 10));
+		ASSERT_NE(bodies[i], nullptr);
+		bodies[i]->prop->type = PROPTYPE_PLAYER;
+		players[i].prop = bodies[i]->prop;
+		g_Vars.players[i] = &players[i];
+	}
+	g_Vars.varek = &players[0];
+	g_Vars.coop = &players[1];
+	g_Vars.varekplayernum = 0;
+	g_Vars.coopplayernum = 1;
+
+	chrdata *guard = create(ChrStage::command(7, 3, 10));
+	ASSERT_NE(guard, nullptr);
+	guard->p1p2 = 1;
+	guard->chrdup = 300;
+	guard->chrseeshot = 301;
+	guard->chrseedie = 300;
+	guard->chrpreset1 = 301;
+	struct Case {
+		s32 id;
+		chrdata *ref;
+		s32 expect;
+	};
+	const Case cases[] = {
+		{CHRREF_OTHERPLAYER, guard, 300}, {CHRREF_TRACKEDPLAYER, guard, 301}, {CHRREF_COOP, guard, 301},
+		{CHRREF_VAREK, guard, 300}, {CHRREF_ANTI, guard, CHRREF_ANTI}, {CHRREF_DUP, guard, 300},
+		{CHRREF_SEESHOT, guard, 301}, {CHRREF_SEEDIE, guard, 300}, {CHRREF_PRESET, guard, 301},
+		{CHRREF_SELF, guard, 7}, {CHRREF_OTHERPLAYER, nullptr, 301}, {CHRREF_TRACKEDPLAYER, nullptr, 300},
+		{CHRREF_SELF, nullptr, CHRREF_SELF}, {42, guard, 42},
+	};
+	for (const Case &k : cases) {
+		EXPECT_EQ(chrResolveId(k.ref, k.id), k.expect) << "id " << k.id << (k.ref ? "" : " without a character");
+	}
+	EXPECT_EQ(propGetIndexByChrId(nullptr, CHRREF_VAREK), (s32)(bodies[0]->prop - g_Vars.props));
+	guard->target = -1;
+	EXPECT_EQ(chrGetTargetProp(guard), bodies[1]->prop) << "-1 is the tracked player's prop";
+	guard->target = -2;
+	EXPECT_EQ(chrGetTargetProp(guard), nullptr);
+
+	// The partner leaves: characters tracking it follow the main player and lose it as a target.
+	guard->target = (s16)(bodies[1]->prop - g_Vars.props);
+	chrsClearRefsToPlayer(1);
+	EXPECT_EQ(guard->p1p2, 0u);
+	EXPECT_EQ(guard->target, -1);
+
+	// Removing a character drops it from every player's looked-at and tracked props.
+	players[0].lookingatprop.prop = guard->prop;
+	players[0].trackedprops[2].prop = guard->prop;
+	chrRemove(guard->prop, 1);
+	EXPECT_EQ(players[0].lookingatprop.prop, nullptr);
+	EXPECT_EQ(players[0].trackedprops[2].prop, nullptr);
+
+	memset(g_Vars.players, 0, sizeof(g_Vars.players));
+	g_Vars.varek = g_Vars.coop = nullptr;
+	g_Vars.coopplayernum = -1;
+}
+
 // [SECTION] heads, sizes, heights
 
 TEST_F(ChrTest, HeadOffsetFitsAHeadOfAnotherTypeToTheBody)
