@@ -15,8 +15,9 @@ namespace {
 TEST(TitleProgram, StartAsksForTheLegalScreenBeforeTheTickLoop)
 {
 	const std::string dir = "title_prog";
-	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()));
-	const int rc = programrun::run(dir, "--verbose --no-update-check", "entering tick loop", "sleep 1");
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+	// The run's own save folder: the per-user one is shared with every other run on the machine.
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --no-update-check", "entering tick loop", "sleep 1");
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
