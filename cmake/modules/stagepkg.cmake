@@ -16,20 +16,23 @@ foreach(kind setup:4 pads:5 tiles:2)
   qv_fuzz(qv_stagefiles_${_name}_fuzz SOURCES tests/fuzz/stagefiles_fuzz.cpp DEPS qv_romimport qv_core qv_engine)
   if(TARGET qv_stagefiles_${_name}_fuzz)
     target_compile_definitions(qv_stagefiles_${_name}_fuzz PRIVATE QV_STAGE_FUZZ=${_type})
-    target_include_directories(qv_stagefiles_${_name}_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+    target_include_directories(qv_stagefiles_${_name}_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures
+      ${CMAKE_SOURCE_DIR}/port/src)
     target_link_libraries(qv_stagefiles_${_name}_fuzz PRIVATE qv_romfixture)
   endif()
 endforeach()
 
 # Stage package members built from converted stage files: objects.json,
-# objectives.json and setup.fields.json in one walk of the setup, and
-# collision.obj from the tiles. The kind table is the
+# objectives.json and setup.fields.json in one walk of the setup, its paths
+# and intro spawns, pads, volumes and the navigation tables from the pads,
+# and collision.obj from the tiles. The kind table is the
 # scenario compiler's (qv_scenario_setup), which reads the members back.
 qv_library(qv_stagepkg APP
   SOURCES
     port/src/romextract_qvarena_setup.cpp
     port/src/romextract_qvarena_fields.cpp
-    port/src/romextract_qvarena_tiles.cpp)
+    port/src/romextract_qvarena_tiles.cpp
+    port/src/romextract_qvarena_pads.cpp)
 
 qv_test(qv_stagepkg_test
   SOURCES
@@ -42,8 +45,8 @@ if(TARGET qv_stagepkg_test)
     ${CMAKE_SOURCE_DIR}/tests/port/src)
 endif()
 
-# The setup members and collision.obj built from arbitrary converted files.
-foreach(kind setup:0 collision:1)
+# The package builders on arbitrary converted files.
+foreach(kind setup:10 collision:11 pads:12)
   string(REPLACE ":" ";" _kv ${kind})
   list(GET _kv 0 _name)
   list(GET _kv 1 _mode)

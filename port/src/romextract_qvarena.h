@@ -57,6 +57,20 @@ s32 s_tilesGeoStride(const u8 *record);
 /* A triangle's planar texture coordinates (nine coordinates in, six out). */
 void s_triUvs(const f32 *p, f32 *uv);
 
+/* "pads.json" and (volumes non-null) "volumes.json" of a converted pads file; spawns is not written. */
+s32 s_buildPadsJson(const u8 *pads, u32 size, qvscenario_textbuf_t *out, qvscenario_textbuf_t *spawns,
+		qvscenario_textbuf_t *volumes, s32 *out_count);
+/* The waypoint, waygroup and cover tables of a converted pads file. */
+s32 s_buildNavigationJson(const u8 *pads, u32 size, qvscenario_textbuf_t *waypoints, qvscenario_textbuf_t *waygroups,
+		qvscenario_textbuf_t *covers, s32 *out_waypoints, s32 *out_waygroups, s32 *out_covers);
+/* "navigation/paths.json" and "spawns.json" of a converted setup file. */
+s32 s_buildPathsJson(const u8 *setup, u32 size, qvscenario_textbuf_t *paths, s32 *out_count);
+s32 s_buildIntroSpawnsTable(const u8 *setup, u32 size, qvscenario_textbuf_t *spawns, s32 *out_count);
+/* One -1 ended segment list as a JSON array of "<prefix>_%04u[|outward][|inward]"; offset 0 gives []. */
+s32 s_appendSegmentListJson(qvscenario_textbuf_t *buf, const u8 *data, u32 size, u64 offset, const char *prefix);
+s32 s_appendSegmentRef(qvscenario_textbuf_t *buf, s32 entry, const char *prefix);
+s32 s_offsetRangeValid(u32 size, u64 offset, u64 length);
+
 #ifdef __cplusplus
 }
 #endif

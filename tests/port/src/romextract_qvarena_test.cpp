@@ -16,7 +16,9 @@
 #include "assetcatalog.h"
 #include "game/setup.h"
 #include "preprocess.h"
+#include "romdata.h"
 #include "romextract_qvarena.h"
+#include "romimport_test_util.h"
 #include "scenario_source_setup.h"
 #include "stage_console.h"
 
@@ -442,4 +444,194 @@ TEST(StagePackageCollision, BadHeadersAreRefused)
 		EXPECT_EQ(0, rooms);
 		EXPECT_EQ(nullptr, obj.data);
 	}
+}
+
+// [SECTION] pads, navigation, paths and spawns
+
+namespace {
+
+Bytes convertPads(const ConsolePads &p)
+{
+	const Bytes stored = p.build();
+	Bytes buf(stored);
+	buf.resize(romdataFileGetEstimatedSize((u32)stored.size(), LOADTYPE_PADS), 0);
+	u32 size = 0;
+	romdataFilePreprocess(30, LOADTYPE_PADS, buf.data(), (u32)stored.size(), &size);
+	buf.resize(size);
+	return buf;
+}
+
+struct Buf {
+	qvscenario_textbuf_t b{};
+	~Buf() { s_textbufFree(&b); }
+	json parse() const { return json::parse(b.data ? b.data : "null"); }
+};
+
+} // namespace
+
+TEST(StagePackageNavigation, PadsVolumesAndTablesCarryTheBuildersValues)
+{
+	ConsolePads p;
+	ConsolePad plain; // no box: -100..100
+	plain.header = (5u << 4) | 2;
+	plain.pos[0] = 10;
+	plain.pos[1] = 20;
+	plain.pos[2] = 30;
+	ConsolePad axes; // up along y (both y and z bits set), inverted; look along x; room bits all ones
+	axes.header = (0x3FFu << 4) | ((0x4u | 0x8u | 0x10u | 0x20u) << 14);
+	ConsolePad boxed;
+	boxed.header = (0x200u << 14) | (1u << 14); // box and short position
+	boxed.pos[0] = -4;
+	for (int i = 0; i < 6; i++) {
+		boxed.bbox[i] = (float)(i % 2 ? i : -i);
+	}
+	p.pads = { plain, axes, boxed };
+	p.waypoints = { { 0, { 0xC00C, 1 }, 3 }, { 2, {}, -1 } };
+	p.waygroups = { { { 1 }, { 0, 0x4001 } } };
+	p.covers = { { { 1, 2, 3 }, { 0, 0, -1 }, 7 } };
+	const Bytes pads = convertPads(p);
+	ASSERT_FALSE(pads.empty());
+
+	Buf padsJson, volumes;
+	s32 count = -1;
+	ASSERT_EQ(0, s_buildPadsJson(pads.data(), (u32)pads.size(), &padsJson.b, nullptr, &volumes.b, &count));
+	EXPECT_EQ(3, count);
+	const json pj = padsJson.parse(), vj = volumes.parse();
+	EXPECT_EQ("qv2.scenario.pads.v1", pj["schema"]);
+	ASSERT_EQ(3u, pj["rows"].size());
+	EXPECT_EQ("pad_0000", pj["rows"][0]["pad_ref"]);
+	EXPECT_EQ("room_0005", pj["rows"][0]["room_ref"]);
+	EXPECT_EQ(2, pj["rows"][0]["liftnum"]);
+	EXPECT_EQ(-100.0, pj["rows"][0]["bbox"]["min"][1]);
+	EXPECT_EQ("", pj["rows"][1]["room_ref"]);
+	EXPECT_EQ(json::array({ 0.0, -1.0, 0.0 }), pj["rows"][1]["up"]);
+	EXPECT_EQ(json::array({ 1.0, 0.0, 0.0 }), pj["rows"][1]["look"]);
+	EXPECT_EQ(json::array({ -4.0, 0.0, 0.0 }), pj["rows"][2]["position"]);
+	EXPECT_EQ(json::array({ 0.0, -2.0, -4.0 }), pj["rows"][2]["bbox"]["min"]);
+	EXPECT_EQ("qv2.scenario.volumes.v1", vj["schema"]);
+	EXPECT_EQ("volume_pad_0000", vj["rows"][0]["volume_id"]);
+	EXPECT_EQ(json::array({ -90.0, -80.0, -70.0 }), vj["rows"][0]["min"]);
+	EXPECT_EQ(json::array({ -3.0, 3.0, 5.0 }), vj["rows"][2]["max"]);
+
+	Buf wp, wg, cv;
+	s32 nw = -1, ng = -1, nc = -1;
+	ASSERT_EQ(0, s_buildNavigationJson(pads.data(), (u32)pads.size(), &wp.b, &wg.b, &cv.b, &nw, &ng, &nc));
+	EXPECT_EQ(2, nw);
+	EXPECT_EQ(1, ng);
+	EXPECT_EQ(1, nc);
+	const json wpj = wp.parse(), wgj = wg.parse(), cvj = cv.parse();
+	EXPECT_EQ(json::array({ "waypoint_0012|outward|inward", "waypoint_0001" }), wpj["rows"][0]["neighbours"]);
+	EXPECT_EQ("waygroup_0003", wpj["rows"][0]["group_ref"]);
+	EXPECT_EQ("", wpj["rows"][1]["group_ref"]);
+	EXPECT_EQ(json::array(), wpj["rows"][1]["neighbours"]);
+	EXPECT_EQ(json::array({ "waypoint_0000", "waypoint_0001|outward" }), wgj["rows"][0]["waypoints"]);
+	EXPECT_EQ(json::array({ "waygroup_0001" }), wgj["rows"][0]["neighbours"]);
+	EXPECT_EQ(7, cvj["rows"][0]["flags"]);
+	EXPECT_EQ(json::array({ 1.0, 2.0, 3.0 }), cvj["rows"][0]["position"]);
+}
+
+TEST(StagePackageNavigation, PathsAndSpawnsFromTheSetup)
+{
+	ConsoleSetup s;
+	s.intro = { { 5, 0 }, { 0, 4, 3 }, { 4, 0 }, { 8, 1 }, { 0, 9, 0 } };
+	s.paths = { { { 0, 5, -1 }, 2, 0x81, 2 } };
+	const Bytes setup = convertSetup(s);
+	Buf paths, spawns;
+	s32 np = -1, ns = -1;
+	ASSERT_EQ(0, s_buildPathsJson(setup.data(), (u32)setup.size(), &paths.b, &np));
+	ASSERT_EQ(0, s_buildIntroSpawnsTable(setup.data(), (u32)setup.size(), &spawns.b, &ns));
+	EXPECT_EQ(1, np);
+	EXPECT_EQ(2, ns);
+	const json pj = paths.parse(), sj = spawns.parse();
+	EXPECT_EQ("path_0002", pj["rows"][0]["path_ref"]);
+	EXPECT_EQ("0x81", pj["rows"][0]["flags"]);
+	EXPECT_EQ(json::array({ "pad_0000", "pad_0005" }), pj["rows"][0]["pads"]);
+	EXPECT_EQ("team_3", sj["rows"][0]["team"]);
+	EXPECT_EQ("pad_0004", sj["rows"][0]["pad_ref"]);
+	EXPECT_EQ("spawn_0001", sj["rows"][1]["spawn_id"]);
+	EXPECT_EQ("any", sj["rows"][1]["team"]);
+	EXPECT_TRUE(sj["rows"][1]["position"].is_null());
+
+	// No path slot: the header and the footer directly; an empty table: the empty line between.
+	Bytes none(setup);
+	memset(none.data() + 40, 0, 8);
+	Buf noPaths;
+	ASSERT_EQ(0, s_buildPathsJson(none.data(), (u32)none.size(), &noPaths.b, &np));
+	EXPECT_STREQ("{\n  \"schema\": \"qv2.scenario.paths.v1\",\n  \"rows\": [\n  ]\n}\n", noPaths.b.data);
+	const Bytes empty = convertSetup(ConsoleSetup{});
+	Buf emptyPaths, emptySpawns;
+	ASSERT_EQ(0, s_buildPathsJson(empty.data(), (u32)empty.size(), &emptyPaths.b, &np));
+	EXPECT_STREQ("{\n  \"schema\": \"qv2.scenario.paths.v1\",\n  \"rows\": [\n\n  ]\n}\n", emptyPaths.b.data);
+	ASSERT_EQ(0, s_buildIntroSpawnsTable(empty.data(), (u32)empty.size(), &emptySpawns.b, &ns));
+	EXPECT_EQ(0, ns);
+	EXPECT_STREQ("{\n  \"schema\": \"qv2.scenario.spawns.v1\",\n  \"rows\": [\n\n  ]\n}\n", emptySpawns.b.data);
+
+	// An intro type 13 fails.
+	Bytes bad(setup);
+	u64 intro;
+	memcpy(&intro, bad.data() + 24, 8);
+	const u32 thirteen = 13;
+	memcpy(bad.data() + intro, &thirteen, 4);
+	Buf badSpawns;
+	EXPECT_EQ(-1, s_buildIntroSpawnsTable(bad.data(), (u32)bad.size(), &badSpawns.b, &ns));
+}
+
+// [SECTION] from the image
+
+TEST(StagePackageFromRom, StageFilesLoadedFromTheImageConvertAndBuildTheirMembers)
+{
+	registerCatalog();
+	RomImageBuilder image = romStandardImage();
+	const int setupNum = image.addFile("Ustagesetup", sampleSetup().build());
+	ConsolePads pads;
+	pads.pads.resize(2);
+	pads.pads[0].header = 0x4000;
+	pads.waypoints = { { 1, { 0xC00C }, 0 } };
+	const int padsNum = image.addFile("bgdata/stage_padsZ", pads.build());
+	ConsoleTiles tiles;
+	tiles.rooms = { { ConsoleTile{ 0, 0, 0, 0, {}, { 0, 0, 0, 100, 0, 0, 0, 0, 100 } } }, {} };
+	const int tilesNum = image.addFile("bgdata/stage_tilesZ", tiles.build());
+	romtest::startWithRom("stagepkg_rom", image.build());
+	romdataInit();
+
+	struct Case {
+		int num;
+		s32 loadType;
+	};
+	std::map<s32, Bytes> converted;
+	for (const Case &c : { Case{ setupNum, LOADTYPE_SETUP }, Case{ padsNum, LOADTYPE_PADS }, Case{ tilesNum, LOADTYPE_TILES } }) {
+		SCOPED_TRACE(c.num);
+		u32 size = 0;
+		const u8 *stored = romdataFileLoad(c.num, &size);
+		ASSERT_NE(nullptr, stored);
+		Bytes buf(stored, stored + size);
+		buf.resize(romdataFileGetEstimatedSize(size, (u32)c.loadType) + 16, 0);
+		u32 out = 0;
+		romdataFilePreprocess(c.num, c.loadType, buf.data(), size, &out);
+		ASSERT_NE(0u, out);
+		buf.resize(out);
+		converted[c.loadType] = buf;
+	}
+
+	const Bytes &setup = converted[LOADTYPE_SETUP];
+	Members m(setup);
+	ASSERT_EQ(0, m.rc);
+	EXPECT_EQ(9, m.objectCount);
+	size_t doorRows = 0;
+	fieldsOf(Members::parse(m.fields), "setup_0000", &doorRows);
+	EXPECT_EQ(76u, doorRows);
+
+	const Bytes &padFile = converted[LOADTYPE_PADS];
+	Buf wp, wg, cv;
+	s32 nw = 0, ng = 0, nc = 0;
+	ASSERT_EQ(0, s_buildNavigationJson(padFile.data(), (u32)padFile.size(), &wp.b, &wg.b, &cv.b, &nw, &ng, &nc));
+	EXPECT_EQ(json::array({ "waypoint_0012|outward|inward" }), wp.parse()["rows"][0]["neighbours"]);
+
+	const Bytes &tileFile = converted[LOADTYPE_TILES];
+	qvscenario_textbuf_t obj{};
+	s32 rooms = 0, geos = 0, tris = 0;
+	ASSERT_EQ(0, s_buildTilesExports(tileFile.data(), (u32)tileFile.size(), &obj, &rooms, &geos, &tris));
+	s_textbufFree(&obj);
+	EXPECT_EQ(2, rooms);
+	EXPECT_EQ(1, tris);
 }
