@@ -24,7 +24,8 @@ endforeach()
 
 # Stage package members built from converted stage files: objects.json,
 # objectives.json and setup.fields.json in one walk of the setup, its paths
-# and intro spawns, pads, volumes and the navigation tables from the pads,
+# and intro spawns and its AI lists, pads, volumes and the navigation tables
+# from the pads,
 # and collision.obj from the tiles. The kind table is the
 # scenario compiler's (qv_scenario_setup), which reads the members back.
 qv_library(qv_stagepkg APP
@@ -32,7 +33,8 @@ qv_library(qv_stagepkg APP
     port/src/romextract_qvarena_setup.cpp
     port/src/romextract_qvarena_fields.cpp
     port/src/romextract_qvarena_tiles.cpp
-    port/src/romextract_qvarena_pads.cpp)
+    port/src/romextract_qvarena_pads.cpp
+    port/src/romextract_qvarena_ailists.cpp)
 
 qv_test(qv_stagepkg_test
   SOURCES

@@ -66,6 +66,15 @@ s32 s_buildNavigationJson(const u8 *pads, u32 size, qvscenario_textbuf_t *waypoi
 /* "navigation/paths.json" and "spawns.json" of a converted setup file. */
 s32 s_buildPathsJson(const u8 *setup, u32 size, qvscenario_textbuf_t *paths, s32 *out_count);
 s32 s_buildIntroSpawnsTable(const u8 *setup, u32 size, qvscenario_textbuf_t *spawns, s32 *out_count);
+/*
+ * "ai/ailists.json" (one row per AI command) with one level-graph command
+ * node and one link per command, each fragment starting ",\n".
+ */
+s32 s_buildAiListsTable(const u8 *setup, u32 size, qvscenario_textbuf_t *ailists, qvscenario_textbuf_t *nodes,
+		qvscenario_textbuf_t *links, s32 *out_lists, s32 *out_commands);
+const char *s_aiOpcodeName(u16 opcode);
+void s_aiOpcodeSemanticKind(u16 opcode, const char *name, char *out, size_t n);
+s32 s_appendAiOperandsJsonArray(qvscenario_textbuf_t *buf, const u8 *cmd, u32 len);
 /* One -1 ended segment list as a JSON array of "<prefix>_%04u[|outward][|inward]"; offset 0 gives []. */
 s32 s_appendSegmentListJson(qvscenario_textbuf_t *buf, const u8 *data, u32 size, u64 offset, const char *prefix);
 s32 s_appendSegmentRef(qvscenario_textbuf_t *buf, s32 entry, const char *prefix);

@@ -3,7 +3,7 @@
  * stay inside its input and the caller's buffer of the estimated size, and
  * report a size no larger than that buffer. QV_STAGE_FUZZ selects the load
  * type (4 setup, 5 pads, 2 tiles), or a stage package builder on arbitrary
- * converted files: 10 the setup members, paths and spawns, 11 collision.obj,
+ * converted files: 10 the setup members, paths, spawns and AI lists, 11 collision.obj,
  * 12 pads, volumes and the navigation tables. Seeds come from the console
  * builders (converted first for the builders).
  */
@@ -96,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 			s_textbufFree(&b);
 			s_buildPathsJson(copy, (u32)size, &a, &n1);
 			s_buildIntroSpawnsTable(copy, (u32)size, &b, &n2);
+			s_textbufFree(&a);
+			s_textbufFree(&b);
+			s_buildAiListsTable(copy, (u32)size, &a, &b, &c, &n1, &n2);
 		} else if (QV_STAGE_FUZZ == 11) {
 			s_buildTilesExports(copy, (u32)size, &a, &n1, &n2, &n3);
 		} else {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assetcatalog.h"
+#include "game/ailist_bytecode.h"
 #include "game/setup.h"
 #include "preprocess.h"
 #include "romdata.h"
@@ -634,4 +635,117 @@ TEST(StagePackageFromRom, StageFilesLoadedFromTheImageConvertAndBuildTheirMember
 	s_textbufFree(&obj);
 	EXPECT_EQ(2, rooms);
 	EXPECT_EQ(1, tris);
+}
+
+// [SECTION] ai/ailists.json
+
+TEST(StagePackageAiLists, RowsNodesAndLinksPerCommandReadBackByTheCompiler)
+{
+	registerCatalog();
+	ConsoleSetup s;
+	s.lists = { {}, { 0x00, 0x04 } };
+	s.ailists = { { 0, 0x10401 }, { 1, 0x0402 }, { 1, 0x0402 } };
+	// The first list: a print, spawn_chr_at_pad with body 5 and head -1, end.
+	Bytes firstList = { 0x00, 0xB5, 'h', 'i', 0x00 };
+	const u32 spawnLen = chraiCommandLengthForOpcode(0x00c6);
+	ASSERT_GT(spawnLen, 3u);
+	Bytes spawnCmd(spawnLen, 0);
+	spawnCmd[1] = 0xC6;
+	spawnCmd[2] = 5;
+	spawnCmd[3] = 0xFF;
+	firstList.insert(firstList.end(), spawnCmd.begin(), spawnCmd.end());
+	firstList.push_back(0x00);
+	firstList.push_back(0x04);
+	s.lists[0] = firstList;
+	const Bytes setup = convertSetup(s);
+	ASSERT_FALSE(setup.empty());
+
+	Buf lists, nodes, links;
+	s32 nl = -1, nc = -1;
+	ASSERT_EQ(0, s_buildAiListsTable(setup.data(), (u32)setup.size(), &lists.b, &nodes.b, &links.b, &nl, &nc));
+	EXPECT_EQ(3, nl);
+	EXPECT_EQ(5, nc); // 3 + 1 + 1: the shared list is exported under both positions
+	const json lj = lists.parse();
+	EXPECT_EQ("qv2.scenario.ai.lists.v1", lj["schema"]);
+	ASSERT_EQ(5u, lj["rows"].size());
+	EXPECT_EQ("0x0401", lj["rows"][0]["list_id"]);
+	EXPECT_EQ("print", lj["rows"][0]["opcode_name"].get<std::string>().substr(0, 5));
+	EXPECT_EQ(json::array({ "0x68", "0x69", "0x00" }), lj["rows"][0]["operands"]);
+	EXPECT_EQ("mod:guard", lj["rows"][1]["body_catalog_id"]);
+	EXPECT_EQ(5u, lj["rows"][1]["offset"]);
+	EXPECT_EQ("end", lj["rows"][2]["opcode_name"]);
+	EXPECT_EQ("ailist_0002", lj["rows"][4]["ailist_ref"]);
+	EXPECT_EQ(json::array(), lj["rows"][4]["operands"]);
+	const json nj = json::parse("[{}" + std::string(nodes.b.data) + "]"), kj = json::parse("[{}" + std::string(links.b.data) + "]");
+	ASSERT_EQ(6u, nj.size());
+	EXPECT_EQ("scenario.ai.ailist_0000.command.0001", nj[2]["id"]);
+	EXPECT_EQ("scenario.ai.action.spawn_chr_at_pad", nj[2]["semantic_kind"]);
+	EXPECT_EQ("scenario.ai.control.end", nj[3]["semantic_kind"]);
+	EXPECT_EQ("scenario.ai.lists", kj[5]["from"]);
+
+	// The compiler's reader rebuilds the same commands.
+	struct Table {
+		scenario_source_ai_table t{};
+		~Table() { s_aiFreeTable(&t); }
+	} read;
+	ASSERT_TRUE(s_loadAiListSourceJson(lists.b.data, &read.t)) << read.t.error;
+	ASSERT_EQ(3, read.t.count);
+	ASSERT_EQ(3, read.t.lists[0].count);
+	EXPECT_EQ(0x00c6, read.t.lists[0].commands[1].opcode);
+	ASSERT_EQ(spawnLen - 2, read.t.lists[0].commands[1].operand_count);
+	EXPECT_EQ(5, read.t.lists[0].commands[1].operands[0]);
+}
+
+TEST(StagePackageAiLists, NamesKindsAndRefusals)
+{
+	struct Kind {
+		u16 opcode;
+		const char *name, *kind;
+	};
+	for (const Kind &k : { Kind{ 0x0004, "end", "scenario.ai.control.end" },
+				 Kind{ 0x0019, "ai_0019", "scenario.ai.action.apply_gset_damage" },
+				 Kind{ 0x00ac, "if_obj_has_flag", "scenario.ai.condition.if_obj_has_flag" },
+				 Kind{ 0x00af, nullptr, "scenario.ai.action.if_obj_has_flag" },
+				 Kind{ 0x0064, "command", "scenario.ai.action.command" },
+				 Kind{ 0x01e1, "command", "scenario.ai.action.command" } }) {
+		SCOPED_TRACE(k.opcode);
+		if (k.name) {
+			EXPECT_STREQ(k.name, s_aiOpcodeName(k.opcode));
+		}
+		char kind[128];
+		s_aiOpcodeSemanticKind(k.opcode, s_aiOpcodeName(k.opcode), kind, sizeof kind);
+		EXPECT_STREQ(k.kind, kind);
+	}
+	int named = 0;
+	for (u16 op = 0; op < 481; op++) {
+		named += strcmp(s_aiOpcodeName(op), "command") != 0;
+	}
+	EXPECT_EQ(441, named);
+
+	// No lists: the header and the footer directly, empty fragments.
+	const Bytes none = convertSetup(ConsoleSetup{});
+	Bytes noTable(none);
+	memset(noTable.data() + 48, 0, 8);
+	Buf lists, nodes, links;
+	s32 nl = -1, nc = -1;
+	ASSERT_EQ(0, s_buildAiListsTable(noTable.data(), (u32)noTable.size(), &lists.b, &nodes.b, &links.b, &nl, &nc));
+	EXPECT_STREQ("{\n  \"schema\": \"qv2.scenario.ai.lists.v1\",\n  \"rows\": [\n  ]\n}\n", lists.b.data);
+	EXPECT_EQ(nullptr, nodes.b.data);
+	// An unnamed opcode (length 1) and a list offset past the file fail. The converter refuses such a list
+	// itself, so a converted file is patched.
+	ConsoleSetup good;
+	good.lists = { { 0x00, 0x04, 0x00, 0x04 } };
+	good.ailists = { { 0, 1 } };
+	Bytes setup = convertSetup(good);
+	u64 table;
+	memcpy(&table, setup.data() + 48, 8);
+	u64 list;
+	memcpy(&list, setup.data() + table, 8);
+	setup[list + 1] = 0x64;
+	Buf l2, n2, k2;
+	EXPECT_EQ(-1, s_buildAiListsTable(setup.data(), (u32)setup.size(), &l2.b, &n2.b, &k2.b, &nl, &nc));
+	const u64 past = setup.size();
+	memcpy(setup.data() + table, &past, 8);
+	Buf l3, n3, k3;
+	EXPECT_EQ(-1, s_buildAiListsTable(setup.data(), (u32)setup.size(), &l3.b, &n3.b, &k3.b, &nl, &nc));
 }
