@@ -33,8 +33,12 @@ if(TARGET qv_scenario_level_fuzz)
   target_include_directories(qv_scenario_level_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
 endif()
 
-# The census of a 2 MB level graph against its 50 ms limit.
-qv_bench(qv_scenario_level_bench SOURCES bench/scenario_level_bench.cpp DEPS qv_scenario_level qv_scenario qv_core qv_engine)
+# The census of a 2 MB level graph against its 50 ms limit; a large stage loaded from its package against
+# nlohmann-json parsing its JSON members.
+qv_bench(qv_scenario_level_bench SOURCES bench/scenario_level_bench.cpp tests/fixtures/zip_fixture.cpp
+  DEPS qv_scenario_level qv_scenario_setup qv_scenario qv_core qv_engine)
 if(TARGET qv_scenario_level_bench)
-  target_include_directories(qv_scenario_level_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/bench)
+  target_include_directories(qv_scenario_level_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/bench
+    ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_link_libraries(qv_scenario_level_bench PRIVATE nlohmann_json::nlohmann_json ZLIB::ZLIB)
 endif()

@@ -20,7 +20,7 @@
 
 #include "fuzz_seeds.h"
 #include "scenario_source_level.h"
-#include "zip_fixture.h"
+#include "level_package.h"
 
 namespace {
 
@@ -87,68 +87,19 @@ struct Package {
 
 Package g_Pkg;
 
-std::string table(const char *name, int rows, const char *row = "{\"id\": \"r\"}")
+std::string table(const char *name, int n, const char *row = "{\"id\": \"r\"}")
 {
-	std::string t = std::string("{\"schema\": \"qv2.scenario.") + name + ".v1\", \"rows\": [";
-	for (int i = 0; i < rows; i++) {
-		t += (i ? ", " : "") + std::string(row);
-	}
-	return t + "]}\n";
-}
-
-std::string hashOf(const std::string &text)
-{
-	char hex[65];
-	s_hashSourceTextHex(text.data(), text.size(), hex);
-	return hex;
-}
-
-std::string goodGraph()
-{
-	s32 n = 0;
-	const scenario_source_node_kind *kinds = scenarioSourceNodeKinds(&n);
-	std::string t = "{\"schema\": \"qv2.level.graph.v1\", \"scenario\": \"fuzz:scenario\", \"kind\": \"any\", "
-					"\"tables\": {\"portals\": \"portals.json\", \"pads\": \"pads.json\", \"spawns\": \"spawns.json\", "
-					"\"objects\": \"objects.json\", \"setup_fields\": \"setup.fields.json\", \"ai_lists\": "
-					"\"ai/ailists.json\", \"volumes\": \"volumes.json\", \"objectives\": \"objectives.json\", "
-					"\"waypoints\": \"navigation/waypoints.json\", \"waygroups\": \"navigation/waygroups.json\", "
-					"\"covers\": \"navigation/covers.json\", \"paths\": \"navigation/paths.json\"}, \"nodes\": [\n";
-	for (s32 i = 0; i < n; i++) {
-		t += std::string("{\"id\": \"n") + std::to_string(i) + "\", \"kind\": \"" + kinds[i].kind + "\"},\n";
-	}
-	return t + "{\"id\": \"navigation.generate\", \"source\": \"navigation.ini\", \"cache\": "
-			   "\"_meta/generated-navmesh.json\"}], \"links\": []}\n";
-}
-
-void writePackage(const std::string &cache)
-{
-	zipfix::Archive a;
-	a.entries = g_Pkg.members;
-	a.entries.push_back(zipfix::Entry{ "_meta/generated-navmesh.json", cache });
-	zipfix::writeFile(g_Pkg.archive, zipfix::build(a));
+	return levelpkg::table(name, std::vector<std::string>((size_t)n, row));
 }
 
 std::string goodCache()
 {
-	auto member = [](const char *name) {
-		for (const zipfix::Entry &e : g_Pkg.members) {
-			if (e.name == name) {
-				return hashOf(e.data);
-			}
-		}
-		return std::string();
-	};
-	return "{\"schema\": \"qv2.generated.navmesh.v1\", \"generator\": \"deterministic.surface_graph.v1\", "
-		   "\"capabilities\": [\"walk\", \"jump\", \"drop\", \"wall\", \"ceiling\"], \"cache_only\": true,\n"
-		   "\"source_counts\": { \"pads\": 2, \"volumes\": 1, \"waypoints\": 0, \"waygroups\": 0, \"covers\": 0, "
-		   "\"paths\": 1 },\n\"source_hashes\": { \"scene.glb\": \""
-			+ member("scene.glb") + "\", \"collision.obj\": \"" + member("collision.obj") + "\", \"navigation.ini\": \""
-			+ member("navigation.ini") + "\", \"portals.json\": \"" + member("portals.json") + "\", \"pads.json\": \""
-			+ member("pads.json") + "\", \"spawns.json\": \"" + member("spawns.json") + "\", \"volumes.json\": \""
-			+ member("volumes.json") + "\", \"navigation/waypoints.json\": \"" + member("navigation/waypoints.json")
-			+ "\", \"navigation/waygroups.json\": \"" + member("navigation/waygroups.json")
-			+ "\", \"navigation/covers.json\": \"" + member("navigation/covers.json") + "\", \"navigation/paths.json\": \""
-			+ member("navigation/paths.json") + "\" }\n}\n";
+	return levelpkg::cache(g_Pkg.members, { 2, 1, 0, 0, 0, 1 });
+}
+
+void writePackage(const std::string &cache)
+{
+	levelpkg::write(g_Pkg.archive, g_Pkg.members, cache);
 }
 
 void removePackage()
@@ -169,13 +120,10 @@ void makePackage()
 	const char *volume = "{\"volume_id\": \"v\", \"pad_ref\": \"pad_1\", \"kind\": \"k\", \"room_ref\": \"room_2\", "
 						 "\"shape\": \"aabb\", \"min\": [0, 0, 0], \"max\": [1, 1, 1]}";
 	g_Pkg.members = {
-		{ "level.graph.json", goodGraph() },
+		{ "level.graph.json", levelpkg::graph("fuzz:scenario") },
 		{ "scene.glb", "glTF" },
 		{ "collision.obj", "v 0 0 0\n" },
-		{ "navigation.ini",
-				"generator = deterministic.surface_graph.v1\nsource = scene.glb\ncollision_source = collision.obj\n"
-				"supports_walk = true\nsupports_jump = true\nsupports_drop = true\nsupports_wall = true\n"
-				"supports_ceiling = true\ngenerated_cache = _meta/generated-navmesh.json\n" },
+		{ "navigation.ini", levelpkg::contract() },
 		{ "portals.json", table("portals", 1) },
 		{ "pads.json", table("pads", 2) },
 		{ "spawns.json", table("spawns", 0) },
@@ -186,14 +134,8 @@ void makePackage()
 		{ "navigation/paths.json", table("paths", 1) },
 	};
 	assetCatalogInit();
-	asset_entry *map = assetCatalogRegisterMap("fuzz:stage", 0x26, "maps");
-	g_Pkg.scenario = assetCatalogRegister("fuzz:scenario", ASSET_SCENARIO);
-	check(map && g_Pkg.scenario);
-	g_Pkg.scenario->ext.scenario.stagenum = 0x26;
-	snprintf(g_Pkg.scenario->ext.scenario.pads_file, sizeof(g_Pkg.scenario->ext.scenario.pads_file), "%s::pads.json",
-			g_Pkg.archive.c_str());
-	g_Pkg.stage.entry = map;
-	g_Pkg.stage.stagenum = 0x26;
+	g_Pkg.stage = levelpkg::registerStage("fuzz:scenario", g_Pkg.archive, &g_Pkg.scenario);
+	check(g_Pkg.scenario != nullptr);
 	// The whole package activates: the fuzzed inputs start from a package that works.
 	writePackage(goodCache());
 	check(scenarioSourceActivateGraphsForStage(&g_Pkg.stage, 1) == 1);
@@ -239,7 +181,7 @@ void writeSeeds()
 		bytes.insert(bytes.end(), text.begin(), text.end());
 		return bytes;
 	};
-	fuzzseeds::writeSeed("seed_graph", withTarget(2, goodGraph()));
+	fuzzseeds::writeSeed("seed_graph", withTarget(2, levelpkg::graph("fuzz:scenario")));
 	fuzzseeds::writeSeed("seed_cache", withTarget(3, goodCache()));
 	int i = 0;
 	for (const char *seed : seeds) {
