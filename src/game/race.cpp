@@ -11,7 +11,6 @@
 #include "game/gfx.h"
 #include "lib/anim.h"
 #include "lib/model.h"
-#include "standin.h"
 
 namespace {
 
@@ -26,20 +25,6 @@ Vtx *s_allocateVertices(s32 numvertices)
 	return numvertices > 0 ? (Vtx *)gfxAllocate((u32)numvertices * 12) : nullptr;
 }
 
-/* The summed integer forward root translation over frames 0 .. count-2. */
-s32 s_sumForward(s16 animnum)
-{
-	if (!g_Anims || animnum <= 0 || animnum >= g_NumAnimations) {
-		return 0;
-	}
-	const s32 frames = g_Anims[animnum].numframes;
-	s32 sum = 0;
-	for (s32 f = 0; f < frames - 1; f++) {
-		sum += raceGetAnimSumForwardAsInt(animnum, f);
-	}
-	return sum;
-}
-
 void s_initAttackConfigs(attackanimconfig *list, s32 len)
 {
 	for (s32 i = 0; list && (len < 0 ? list[i].animnum != 0 : i < len); i++) {
@@ -48,16 +33,13 @@ void s_initAttackConfigs(attackanimconfig *list, s32 len)
 			cfg->unk08 = 0;
 			continue;
 		}
-		f32 sum = 0;
-		const s32 end = (s32)cfg->unk04;
-		for (s32 f = 0; f < end; f++) {
-			f32 a = (f32)(u16)raceGetAnimSumAngleAsInt(cfg->animnum, f) * (FULL_TURN / 65536.0f);
-			if (a >= FULL_TURN / 2) {
-				a -= FULL_TURN;
-			}
-			sum += a;
+		const s32 end = cfg->unk04 < 10000 ? (s32)cfg->unk04 : 10000;
+		const u16 sum = raceGetAnimSumAngleAsInt(cfg->animnum, end);
+		f32 angle = (f32)sum * (FULL_TURN / 65536.0f);
+		if (sum >= 0x8000) {
+			angle -= FULL_TURN;
 		}
-		cfg->unk08 = sum / cfg->unk04;
+		cfg->unk08 = angle / cfg->unk04;
 	}
 }
 
@@ -85,28 +67,32 @@ void s_initGroups(attackanimgroup *(*table)[32])
 
 extern "C" {
 
-/* Root motion of one frame, read through the animation library's frame sampler once it offers it. */
-__attribute__((weak)) s32 raceGetAnimSumForwardAsInt(s16 animnum, s32 frame)
+s32 raceGetAnimSumForwardAsInt(s16 animnum, s32 endframe)
 {
-	STANDIN();
-	(void)animnum;
-	(void)frame;
-	return 0;
+	s32 sum = 0;
+	for (s32 f = 0; animIsValidNum(animnum) && f < endframe; f++) {
+		s16 translate[3] = {0, 0, 0};
+		animGetPosAngleAsInt(0, 0, g_SkelChr, animnum, f, translate, 0);
+		sum += translate[2];
+	}
+	return sum;
 }
 
-__attribute__((weak)) s32 raceGetAnimSumAngleAsInt(s16 animnum, s32 frame)
+u16 raceGetAnimSumAngleAsInt(s16 animnum, s32 endframe)
 {
-	STANDIN();
-	(void)animnum;
-	(void)frame;
-	return 0;
+	u32 sum = 0;
+	for (s32 f = 0; animIsValidNum(animnum) && f < endframe; f++) {
+		s16 translate[3];
+		sum += animGetPosAngleAsInt(0, 0, g_SkelChr, animnum, f, translate, 0);
+	}
+	return (u16)sum;
 }
 
-__attribute__((weak)) void animSetCachedForwardSpeed(s16 animnum, s32 speed)
+void animSetCachedForwardSpeed(s16 animnum, s32 speed)
 {
-	STANDIN();
-	(void)animnum;
-	(void)speed;
+	if (var8005f014 && animIsValidNum(animnum)) {
+		var8005f014[animnum] = (s16)(speed < -32768 ? -32768 : speed > 32767 ? 32767 : speed);
+	}
 }
 
 animtable *g_AnimTablesByRace[NUM_RACES] = {s_emptyAnimTable, s_emptyAnimTable, s_emptyAnimTable, s_emptyAnimTable,
@@ -142,9 +128,10 @@ void raceInitAnims(void)
 	for (raceanimspeed *list : g_RaceRunAnims) {
 		for (s32 i = 0; list && list[i].animnum >= 0; i++) {
 			const s16 animnum = list[i].animnum;
-			const s32 frames = g_Anims && animnum > 0 && animnum < g_NumAnimations ? g_Anims[animnum].numframes : 0;
-			const s32 avg = frames > 0 ? s_sumForward(animnum) / frames : 0;
-			list[i].value = frames > 0 ? (f32)s_sumForward(animnum) / (f32)frames * 0.10000001f : 0;
+			const s32 frames = animnum > 0 && animIsValidNum(animnum) ? animGetNumFrames(animnum) : 0;
+			const s32 sum = frames > 0 ? raceGetAnimSumForwardAsInt(animnum, frames - 1) : 0;
+			const s32 avg = frames > 0 ? sum / frames : 0;
+			list[i].value = frames > 0 ? (f32)sum / (f32)frames * 0.10000001f : 0;
 			animSetCachedForwardSpeed(animnum, avg);
 		}
 	}

@@ -115,9 +115,10 @@ extern attackanimconfig *g_WalkAttackAnims;
 void racesInit(void);
 void raceInitAnims(void);
 s32 raceCountAnims(const animtablerow *rows);
-/* The integer root translation z / root rotation of one frame of an animation. */
-s32 raceGetAnimSumForwardAsInt(s16 animnum, s32 frame);
-s32 raceGetAnimSumAngleAsInt(s16 animnum, s32 frame);
+/* The root part's integer translation z, and its 16-bit rotation (wrapping), summed over frames 0 .. endframe-1. */
+s32 raceGetAnimSumForwardAsInt(s16 animnum, s32 endframe);
+u16 raceGetAnimSumAngleAsInt(s16 animnum, s32 endframe);
+/* Stores an animation's average forward movement per frame for the animation library's averaged reads. */
 void animSetCachedForwardSpeed(s16 animnum, s32 speed);
 
 #ifdef __cplusplus

@@ -20,6 +20,7 @@
 #include "lib/mtx.h"
 #include "game/player.h"
 #include "log_fixture.h"
+#include "model_env.h"
 #include "system.h"
 
 using namespace qvtest;
@@ -638,6 +639,55 @@ TEST_F(ChrTest, ACarriedGunSitsOnItsHandNodeTurnedForTheLeftHand)
 	obj.hidden |= 0x800;
 	chr0f022214(chr, &gun, 1);
 	EXPECT_EQ(gun.flags & 0x02, 0);
+}
+
+// [SECTION] races
+
+TEST(Races, RunningSpeedsAndAttackTurnsComeFromTheRootMotion)
+{
+	// Animation 1: ten frames stepping 10 forward and turning by raw angle `turn` per frame.
+	auto anim = [](uint32_t turn) {
+		AnimDesc d;
+		d.parts = {animPartTR(10, 16)};
+		for (int f = 0; f < 10; f++) {
+			AnimPartFrame p;
+			p.trans[2] = 10;
+			p.rot[0] = turn;
+			d.frames.push_back({p});
+		}
+		return d;
+	};
+	InstalledAnims anims;
+	AnimSegmentBuilder b;
+	b.add(AnimDesc{});
+	b.add(anim(0x400));
+	b.add(anim(0xf000));
+	anims.install(b);
+
+	raceanimspeed run[] = {{1, 0}, {-1, 0}};
+	attackanimconfig turns[] = {{1, 4, 0, {}}, {2, 4, 0, {}}, {1, 0, 0, {}}, {0, 0, 0, {}}};
+	attackanimconfig walk[] = {{2, 2, 0, {}}, {0, 0, 0, {}}};
+	attackanimgroup group = {turns, -1};
+	raceanimspeed *savedrun = g_RaceRunAnims[RACE_HUMAN];
+	attackanimconfig *savedwalk = g_WalkAttackAnims;
+	g_RaceRunAnims[RACE_HUMAN] = run;
+	g_StandHeavyAttackAnims[1][5] = &group;
+	g_WalkAttackAnims = walk;
+
+	raceInitAnims();
+	// Frames 0..8 step 10 each: 90 over 10 frames.
+	EXPECT_FLOAT_EQ(run[0].value, 9 * 0.10000001f);
+	EXPECT_EQ(var8005f014[1], 9) << "the cached forward speed";
+	EXPECT_EQ(group.len, 3) << "counted up to the zero animation";
+	const f32 k = 6.282185f / 65536.0f;
+	EXPECT_FLOAT_EQ(turns[0].unk08, 4 * 0x400 * k / 4);
+	EXPECT_FLOAT_EQ(turns[1].unk08, (4 * 0xf000 % 65536 * k - 6.282185f) / 4) << "a sum past 0x8000 turns the other way";
+	EXPECT_FLOAT_EQ(turns[2].unk08, 0) << "no frames to turn over";
+	EXPECT_FLOAT_EQ(walk[0].unk08, (2 * 0xf000 % 65536 * k - 6.282185f) / 2);
+
+	g_RaceRunAnims[RACE_HUMAN] = savedrun;
+	g_StandHeavyAttackAnims[1][5] = nullptr;
+	g_WalkAttackAnims = savedwalk;
 }
 
 // [SECTION] the strictness setting
