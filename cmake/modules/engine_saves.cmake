@@ -8,6 +8,8 @@ target_sources(qv_engine PRIVATE
   src/game/pak_init.cpp
   src/game/pak_state.cpp
   src/game/pakerror.cpp
+  src/game/filemgr.cpp
+  src/game/filelist.cpp
   src/game/bossfile.cpp
   src/game/camdraw.cpp
   # STANDIN: the title flags and the multiplayer track selection.
@@ -54,16 +56,21 @@ endif()
 qv_bench(qv_saves_bench SOURCES bench/saves_bench.cpp DEPS qv_engine qv_core)
 
 # The pak state machine over a temp save folder and SDL virtual controllers,
-# rumble, and the pak dialogs through the menu engine with its test neighbours.
+# rumble, the pak dialogs, and the file manager with its lists over a real
+# image, dialogs going through the menu engine with its test neighbours.
 qv_test(qv_pakstate_test
   SOURCES
     tests/src/game/pak_state_test.cpp
+    tests/src/game/filemgr_test.cpp
     tests/src/game/menu_fixture.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_pakstate_test)
   target_compile_definitions(qv_pakstate_test PRIVATE QV_PYTHON3="${QV_SAVES_PYTHON3}")
   target_include_directories(qv_pakstate_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/port/src/input)
-  foreach(sym ${QV_MENU_TEST_WRAPS})
+  # The file manager here is the real one.
+  set(qv_pakstate_wraps ${QV_MENU_TEST_WRAPS})
+  list(REMOVE_ITEM qv_pakstate_wraps filemgrSaveOrLoad)
+  foreach(sym ${qv_pakstate_wraps})
     target_link_options(qv_pakstate_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -84,14 +84,6 @@ WEAK s32 menuProjectWorldPoint(struct coord *pos, f32 *screenx, f32 *screeny)
 
 // [SECTION] front end not built yet
 
-WEAK s32 filemgrSaveOrLoad(struct fileguid *guid, s32 fdop, s32 playernum)
-{
-	STANDIN();
-	(void)guid;
-	sysLogPrintf(LOG_NOTE, "MENU: save %d of player %d dropped (no file manager yet)", fdop, playernum);
-	return 0;
-}
-
 WEAK struct fileguid *menuPlayerConfigFileGuid(s32 playernum)
 {
 	STANDIN();

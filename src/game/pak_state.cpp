@@ -32,12 +32,6 @@ extern "C" {
 u8 g_PaksPlugged;
 s32 var80075d14 = 1; /* the state steps may clear the pak banner */
 
-/* Weak: the file lists replace it where they are linked. */
-__attribute__((weak)) void filelistInvalidatePak(s8 device)
-{
-	(void)device;
-}
-
 } // extern "C"
 
 namespace {

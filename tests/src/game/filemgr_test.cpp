@@ -1,0 +1,262 @@
+/*
+ * The file manager over a real EEPROM image in a temp save folder: file
+ * lists, saving and loading an agent, the failure dialogs, deletion and
+ * the list texts; dialogs go through the menu engine with its test
+ * neighbours.
+ */
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "game/bossfile.h"
+#include "game/filemgr.h"
+#include "game/gamefile.h"
+#include "game/menu.h"
+#include "game/pak.h"
+#include "lib/vars.h"
+#include "log_fixture.h"
+#include "menu_fixture.h"
+#include "oscalls.h"
+#include "pak_fixture.h"
+
+namespace {
+
+class Filemgr : public pakfix::PakTest {
+protected:
+	void SetUp() override
+	{
+		pakfix::PakTest::SetUp();
+		memset(&g_Vars, 0, sizeof(g_Vars));
+		func0f110bf8();
+		restart();
+		menuFixtureReset();
+		memset(filemgrData(), 0, sizeof(filemgrdata));
+	}
+	void TearDown() override
+	{
+		func0f110bf8();
+		pakfix::PakTest::TearDown();
+	}
+	/* List 0 of game files, refreshed. */
+	filelist *gameList()
+	{
+		const s32 n = filelistFindOrCreate(FILETYPE_GAME);
+		EXPECT_GE(n, 0);
+		g_FileLists[n]->timeuntilupdate = 1;
+		filelistsTick();
+		return g_FileLists[n];
+	}
+	/* Saves a new agent of that name into device 4's offered slot. */
+	fileguid saveAgent(const char *name)
+	{
+		gamefileLoadDefaults(&g_GameFile);
+		strncpy(g_GameFile.name, name, sizeof(g_GameFile.name) - 1);
+		filemgrPushSelectLocationDialog(0, FILETYPE_GAME);
+		return g_GameFileGuid;
+	}
+	const menudialogdef *current() const
+	{
+		return g_Menus[0].curdialog ? g_Menus[0].curdialog->definition : nullptr;
+	}
+	static std::string nameOf(const filelistfile &f)
+	{
+		char name[11] = {};
+		gamefileGetOverview((const u8 *)f.name, name, nullptr, nullptr, nullptr);
+		return name;
+	}
+};
+
+TEST_F(Filemgr, AFreshPakOffersItsSecondFreeSlotAndNeverTheFirst)
+{
+	filelist *l = gameList();
+	EXPECT_EQ(l->numfiles, 0);
+	EXPECT_EQ(l->numdevices, 0);
+	EXPECT_EQ(l->spacesfree[PAK_EEPROM], 4) << "five game slots, the swap slot not offered";
+	EXPECT_EQ(l->deviceguids[PAK_EEPROM].deviceserial, pakGetSerial(PAK_EEPROM));
+	u32 ids[PAK_MAX_FILEIDS];
+	ASSERT_EQ(pakGetFileIdsByType(PAK_EEPROM, PAKFILETYPE_GAM, ids), PAKERR_OK);
+	EXPECT_EQ((u32)l->deviceguids[PAK_EEPROM].fileid, ids[1]);
+	for (s32 d = 0; d < 4; d++) {
+		EXPECT_EQ(l->spacesfree[d], -1) << "controller " << d << " holds no files";
+	}
+	EXPECT_EQ(l->updatedthisframe, 1);
+	filelistsTick();
+	EXPECT_EQ(l->updatedthisframe, 0) << "nothing asked for another refresh";
+
+	// A device still starting: that list is read again five ticks later.
+	g_Paks[PAK_EEPROM].state = PAKSTATE_PROBED;
+	filelistUpdate(l);
+	EXPECT_EQ(l->spacesfree[PAK_EEPROM], -1);
+	EXPECT_EQ(l->timeuntilupdate, 5);
+	g_Paks[PAK_EEPROM].state = PAKSTATE_READY;
+	for (s32 t = 1; t <= 5; t++) {
+		filelistsTick();
+		EXPECT_EQ(l->updatedthisframe, t == 5 ? 1 : 0) << t;
+	}
+	EXPECT_EQ(l->spacesfree[PAK_EEPROM], 4);
+}
+
+TEST_F(Filemgr, ANewAgentIsSavedListedLoadedAndRecordedInTheBossFile)
+{
+	const fileguid guid = saveAgent("BOB");
+	EXPECT_EQ(current(), nullptr) << "a first-time success shows nothing";
+	EXPECT_NE(guid.fileid, 0);
+	EXPECT_EQ(guid.deviceserial, pakGetSerial(PAK_EEPROM));
+
+	filelist *l = gameList();
+	ASSERT_EQ(l->numfiles, 1);
+	EXPECT_EQ(l->files[0].fileid, guid.fileid);
+	EXPECT_EQ(nameOf(l->files[0]), "BOB");
+	EXPECT_EQ(l->numdevices, 1);
+	EXPECT_EQ(l->devicestartindexes[0], 0) << "the game pak shows first";
+	EXPECT_EQ(l->spacesfree[PAK_EEPROM], 3);
+
+	// The python lister reads one stored game file.
+	s32 stored = 0;
+	for (const std::string &line : list()) {
+		stored += line.find(" type=128 ") != std::string::npos && line.find(" occupied=1 ") != std::string::npos;
+	}
+	EXPECT_EQ(stored, 1);
+
+	// A new start: choosing BOB loads it, records it in the boss file and asks for the main menu.
+	restart();
+	menuFixtureReset();
+	g_GameFileGuid = guid;
+	memset(g_GameFile.name, 0, sizeof(g_GameFile.name));
+	ASSERT_EQ(filemgrSaveOrLoad(&g_GameFileGuid, FILEOP_LOAD_GAME, 0), 1);
+	EXPECT_STREQ(g_GameFile.name, "BOB");
+	EXPECT_EQ(g_MenuData.prevmenuroot, MENUROOT_MAINMENU);
+	EXPECT_EQ(g_MenuData.prevmenudialog, &g_CiMenuViaPcMenuDialog);
+	g_Vars.bossfileid = 0;
+	g_Vars.bossdeviceserial = 0;
+	bossfileLoad();
+	EXPECT_EQ(g_Vars.bossfileid, guid.fileid);
+	EXPECT_EQ(g_Vars.bossdeviceserial, guid.deviceserial);
+}
+
+TEST_F(Filemgr, FailedLoadsDeleteOnlyDamagedFiles)
+{
+	const fileguid guid = saveAgent("BOB");
+	pakfileheader h = {};
+	const s32 offset = pakFindFile(PAK_EEPROM, (u32)guid.fileid, &h);
+	ASSERT_GE(offset, 0);
+
+	// A result that does not blame the file (a slot without data): nothing is deleted.
+	{
+		LogMark mark;
+		g_GameFileGuid = gameList()->deviceguids[PAK_EEPROM];
+		EXPECT_EQ(filemgrSaveOrLoad(&g_GameFileGuid, FILEOP_LOAD_GAME, 0), 0);
+		EXPECT_EQ(current(), &g_FilemgrErrorMenuDialog);
+		EXPECT_EQ(filemgrData()->errnum, 2);
+		EXPECT_EQ(mark.count("could not be loaded (result 10); it is kept"), 1u);
+		EXPECT_EQ(gameList()->numfiles, 1);
+		EXPECT_EQ(gameList()->spacesfree[PAK_EEPROM], 3);
+	}
+
+	// A body that fails its checksum: deleted, reported lost.
+	menuFixtureReset();
+	eeprom[offset + PAK_HEADER_SIZE] ^= 0xff;
+	LogMark mark;
+	g_GameFileGuid = guid;
+	EXPECT_EQ(filemgrSaveOrLoad(&g_GameFileGuid, FILEOP_LOAD_GAME, 0), 0);
+	EXPECT_EQ(current(), &g_FilemgrFileLostMenuDialog);
+	EXPECT_EQ(filemgrData()->device1, PAK_EEPROM);
+	EXPECT_EQ(mark.count("is damaged (result 8) and was deleted"), 1u);
+	EXPECT_EQ(gameList()->numfiles, 0);
+
+	// A serial no device carries.
+	menuFixtureReset();
+	fileguid foreign = {guid.fileid, (u16)(guid.deviceserial ^ 0x55)};
+	EXPECT_EQ(filemgrSaveOrLoad(&foreign, FILEOP_LOAD_GAME, 0), 0);
+	EXPECT_EQ(current(), &g_PakNotOriginalMenuDialog);
+	EXPECT_EQ(filemgrData()->isretryingsave & 1, 1);
+}
+
+TEST_F(Filemgr, AFailedSaveOffersRetryAndTheRetryShowsTheSavedDialog)
+{
+	gamefileLoadDefaults(&g_GameFile);
+	strcpy(g_GameFile.name, "ANN");
+	// The image file cannot be written: a folder stands in its place.
+	ASSERT_EQ(platRemove(imagePath().c_str()), 0);
+	platMkdir(imagePath().c_str());
+	LogMark mark;
+	filemgrPushSelectLocationDialog(0, FILETYPE_GAME);
+	EXPECT_EQ(current(), &g_FilemgrSaveErrorMenuDialog);
+	EXPECT_EQ(mark.count("failed with result 130"), 1u) << "the failure is not a success";
+
+	// Retried while still failing: error 1 on top.
+	filemgrRetrySave(2);
+	EXPECT_EQ(current(), &g_FilemgrErrorMenuDialog);
+	EXPECT_EQ(filemgrData()->errnum, 1);
+	menuPopDialog();
+
+	ASSERT_EQ(platRmdir(imagePath().c_str()), 0);
+	filemgrRetrySave(2);
+	EXPECT_EQ(current(), &g_FilemgrFileSavedMenuDialog);
+	EXPECT_EQ(gameList()->numfiles, 1);
+	s32 stored = 0;
+	for (const std::string &line : list()) {
+		stored += line.find(" type=128 ") != std::string::npos && line.find(" occupied=1 ") != std::string::npos;
+	}
+	EXPECT_EQ(stored, 1) << "the image file holds the agent";
+}
+
+TEST_F(Filemgr, DeletingBlanksTheSlotAndAFailureShowsError3)
+{
+	const fileguid guid = saveAgent("BOB");
+	filemgrData()->listnum = (u8)filelistFindOrCreate(FILETYPE_GAME);
+	g_FilemgrFileToDelete = guid;
+	filemgrDeleteCurrentFile();
+	EXPECT_EQ(current(), nullptr);
+	EXPECT_EQ(gameList()->numfiles, 0);
+
+	g_FilemgrFileToDelete.deviceserial ^= 0x55;
+	filemgrDeleteCurrentFile();
+	EXPECT_EQ(current(), &g_FilemgrErrorMenuDialog);
+	EXPECT_EQ(filemgrData()->errnum, 3);
+	EXPECT_EQ(filemgrData()->device1, 5) << "no device named";
+}
+
+TEST_F(Filemgr, EightListsAtMostAndASaveIsRefusedWithoutOne)
+{
+	for (s32 i = 0; i < FILELIST_MAX; i++) {
+		filelistCreate(i, FILETYPE_CAMERA);
+	}
+	EXPECT_EQ(filelistFindOrCreate(FILETYPE_CAMERA), 0);
+	EXPECT_EQ(filelistFindOrCreate(FILETYPE_GAME), -1);
+	const std::string before = image();
+	filemgrPushSelectLocationDialog(0, FILETYPE_GAME);
+	EXPECT_EQ(current(), &g_FilemgrSaveErrorMenuDialog);
+	EXPECT_EQ(image(), before) << "nothing written";
+}
+
+TEST_F(Filemgr, Texts)
+{
+	g_MenuFakes.texts[22127] = "Game Pak\n";
+	g_MenuFakes.texts[22128] = "Controller Pak 1\n";
+	g_MenuFakes.texts[21724] = "None\n";
+	g_MenuFakes.texts[22379] = "Insert the pak holding this %s %d %n%s";
+	g_MenuFakes.texts[22119] = "game file\n";
+	g_MenuFakes.texts[22121] = "player file\n";
+	EXPECT_STREQ(filemgrGetDeviceName(4), "Game Pak\n");
+	EXPECT_STREQ(filemgrGetDeviceName(0), "Controller Pak 1\n");
+	EXPECT_STREQ(filemgrGetDeviceName(5), "None\n");
+	EXPECT_EQ(filemgrGetDeviceName(6), nullptr);
+
+	struct Case {
+		u8 op;
+		const char *text;
+	};
+	const Case cases[] = {
+		{0, "Insert the pak holding this game file %d %n%s"},
+		{101, "Insert the pak holding this player file %d %n%s"},
+	};
+	for (const Case &c : cases) {
+		filemgrData()->fileop = c.op;
+		EXPECT_STREQ(filemgrMenuTextInsertOriginalPak(nullptr), c.text);
+	}
+}
+
+} // namespace
