@@ -83,4 +83,26 @@ TEST(SavesProgram, FirstStartWritesTheImageASecondKeepsItAndScrubRecreatesIt)
 		<< "the backup holds the image from before";
 }
 
+TEST(SavesProgram, AnImageWhoseRepairFailsIsBackedUpRecreatedAndTheLossIsTold)
+{
+	const std::string dir = "saves_prog_lost";
+	ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+	std::string out;
+	ASSERT_EQ(runGame(dir, "", &out), 0) << out;
+	const std::string image = dir + "/save/eeprom.bin";
+	// A header of length 0 cannot be walked past: the repair gives up.
+	pakfix::tool(QV_PYTHON3, "set '" + image + "' '" + image + "' 704 filelen=0");
+	ASSERT_EQ(system(("cp '" + image + "' '" + dir + "/damaged.bin'").c_str()), 0);
+
+	ASSERT_EQ(runGame(dir, "", &out), 0) << out;
+	EXPECT_NE(out.find("SAVE: the save file system of pak 4 could not be repaired; creating a new one"),
+		std::string::npos) << out;
+	EXPECT_NE(out.find("the previous image was copied to `"), std::string::npos) << out;
+	EXPECT_NE(out.find("SAVE: the saved data of pak 4 was lost and a new save file system was made"),
+		std::string::npos) << out;
+	pakfix::expectFreshLayout(pakfix::tool(QV_PYTHON3, "list '" + image + "'"), 2986);
+	EXPECT_EQ(system(("cmp -s " + dir + "/save/eeprom.bin.bak-* '" + dir + "/damaged.bin'").c_str()), 0)
+		<< "the backup holds the damaged image";
+}
+
 } // namespace
