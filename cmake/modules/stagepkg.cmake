@@ -61,3 +61,11 @@ foreach(kind setup:10 collision:11 pads:12)
     target_link_libraries(qv_stagepkg_${_name}_fuzz PRIVATE qv_romfixture)
   endif()
 endforeach()
+
+# The builders over a full-size stage beside nlohmann-json dumping the same rows.
+qv_bench(qv_stagepkg_bench SOURCES bench/stagepkg_bench.cpp
+  DEPS qv_stagepkg qv_scenario_setup qv_scenario qv_romimport qv_core qv_engine)
+if(TARGET qv_stagepkg_bench)
+  target_include_directories(qv_stagepkg_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+  target_link_libraries(qv_stagepkg_bench PRIVATE qv_romfixture nlohmann_json::nlohmann_json)
+endif()

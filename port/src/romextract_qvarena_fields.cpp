@@ -335,6 +335,15 @@ s32 s_setupFieldAppend(const Ctx &c, const char *field, const char *type, const 
 	}
 	const char *keys[] = { "kind", "field", "type", "value", "catalog_id", "ref_record_id" };
 	const char *values[] = { c.kind, field, type, value, catalog, ref };
+	if (jsonPlain(c.id) && jsonPlain(c.kind) && jsonPlain(field) && jsonPlain(type) && jsonPlain(value) &&
+			jsonPlain(catalog) && jsonPlain(ref)) {
+		// Nothing to escape (the usual row): one formatted append.
+		return s_textbufAppendf(b,
+				"    {\n      \"record_id\": \"%s\",\n      \"kind\": \"%s\",\n      \"field\": \"%s\",\n      "
+				"\"type\": \"%s\",\n      \"value\": \"%s\",\n      \"catalog_id\": \"%s\",\n      "
+				"\"ref_record_id\": \"%s\"\n    }",
+				c.id, c.kind, field, type, value ? value : "", catalog ? catalog : "", ref ? ref : "");
+	}
 	if (s_textbufAppend(b, "    {\n      \"record_id\": ") != 0 || s_textbufAppendJsonString(b, c.id) != 0) {
 		return -1;
 	}

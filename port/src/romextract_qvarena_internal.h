@@ -18,6 +18,17 @@ const char *tagTargetRef(char *out, size_t n, const qvscenario_tag_target_t *tar
 const char *catalogId(const char *id);
 const char *kindName(u8 type);
 u32 lengthBytes(u8 type);
+/* True when a JSON string of the text needs no escape (null counts as ""). */
+inline bool jsonPlain(const char *text)
+{
+	for (const unsigned char *p = (const unsigned char *)(text ? text : ""); *p; p++) {
+		if (*p < 0x20 || *p == '"' || *p == '\\') {
+			return false;
+		}
+	}
+	return true;
+}
+
 /* A native value at any alignment. */
 template <typename T>
 T readAt(const u8 *p)

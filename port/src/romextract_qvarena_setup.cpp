@@ -70,11 +70,26 @@ s32 s_textbufAppendf(qvscenario_textbuf_t *buf, const char *format, ...)
 	if (!buf || !format) {
 		return -1;
 	}
+	// Most rows fit the room already reserved: format there first and measure only when they do not.
+	const size_t room = buf->cap > buf->len ? buf->cap - buf->len : 0;
 	va_list ap;
 	va_start(ap, format);
-	const int n = vsnprintf(nullptr, 0, format, ap);
+	const int n = vsnprintf(room ? buf->data + buf->len : nullptr, room, format, ap);
 	va_end(ap);
-	if (n < 0 || s_textbufReserve(buf, (size_t)n) != 0) {
+	if (n < 0) {
+		if (room) {
+			buf->data[buf->len] = '\0';
+		}
+		return -1;
+	}
+	if ((size_t)n < room) {
+		buf->len += (size_t)n;
+		return 0;
+	}
+	if (room) {
+		buf->data[buf->len] = '\0';
+	}
+	if (s_textbufReserve(buf, (size_t)n) != 0) {
 		return -1;
 	}
 	va_start(ap, format);
@@ -88,25 +103,41 @@ s32 s_textbufAppendf(qvscenario_textbuf_t *buf, const char *format, ...)
 	return 0;
 }
 
-s32 s_textbufAppend(qvscenario_textbuf_t *buf, const char *text)
+static s32 s_textbufAppendBytes(qvscenario_textbuf_t *buf, const char *text, size_t n)
 {
-	const size_t n = text ? strlen(text) : 0;
 	if (s_textbufReserve(buf, n) != 0) {
 		return -1;
 	}
-	memcpy(buf->data + buf->len, text ? text : "", n);
+	memcpy(buf->data + buf->len, text, n);
 	buf->len += n;
 	buf->data[buf->len] = '\0';
 	return 0;
 }
 
+s32 s_textbufAppend(qvscenario_textbuf_t *buf, const char *text)
+{
+	return s_textbufAppendBytes(buf, text ? text : "", text ? strlen(text) : 0);
+}
+
 s32 s_textbufAppendJsonString(qvscenario_textbuf_t *buf, const char *text)
 {
-	if (s_textbufAppend(buf, "\"") != 0) {
+	if (s_textbufAppendBytes(buf, "\"", 1) != 0) {
 		return -1;
 	}
-	for (const unsigned char *p = (const unsigned char *)(text ? text : ""); *p; p++) {
-		char esc[8] = { (char)*p, 0 };
+	const unsigned char *p = (const unsigned char *)(text ? text : "");
+	for (;;) {
+		// Runs of plain bytes are copied whole; only the bytes that need an escape are written one by one.
+		const unsigned char *run = p;
+		while (*p && *p >= 0x20 && *p != '"' && *p != '\\') {
+			p++;
+		}
+		if (p > run && s_textbufAppendBytes(buf, (const char *)run, (size_t)(p - run)) != 0) {
+			return -1;
+		}
+		if (!*p) {
+			break;
+		}
+		char esc[8];
 		switch (*p) {
 		case '"': strcpy(esc, "\\\""); break;
 		case '\\': strcpy(esc, "\\\\"); break;
@@ -115,17 +146,14 @@ s32 s_textbufAppendJsonString(qvscenario_textbuf_t *buf, const char *text)
 		case '\n': strcpy(esc, "\\n"); break;
 		case '\r': strcpy(esc, "\\r"); break;
 		case '\t': strcpy(esc, "\\t"); break;
-		default:
-			if (*p < 0x20) {
-				snprintf(esc, sizeof esc, "\\u%04x", *p);
-			}
-			break;
+		default: snprintf(esc, sizeof esc, "\\u%04x", *p); break;
 		}
 		if (s_textbufAppend(buf, esc) != 0) {
 			return -1;
 		}
+		p++;
 	}
-	return s_textbufAppend(buf, "\"");
+	return s_textbufAppendBytes(buf, "\"", 1);
 }
 
 // [SECTION] references
@@ -219,10 +247,19 @@ s32 s_appendRow(qvscenario_textbuf_t *buf, s32 rowIndex, const char *const *keys
 	if (rowIndex > 0 && s_textbufAppend(buf, ",\n") != 0) {
 		return -1;
 	}
+	bool plain = true;
+	for (int i = 0; i < n && plain; i++) {
+		plain = jsonPlain(values[i]);
+	}
 	if (s_textbufAppend(buf, "    {\n") != 0) {
 		return -1;
 	}
-	for (int i = 0; i < n; i++) {
+	for (int i = 0; plain && i < n; i++) {
+		if (s_textbufAppendf(buf, "%s      \"%s\": \"%s\"", i ? ",\n" : "", keys[i], values[i] ? values[i] : "") != 0) {
+			return -1;
+		}
+	}
+	for (int i = 0; !plain && i < n; i++) {
 		if ((i && s_textbufAppend(buf, ",\n") != 0) || s_textbufAppendf(buf, "      \"%s\": ", keys[i]) != 0 ||
 				s_textbufAppendJsonString(buf, values[i]) != 0) {
 			return -1;
