@@ -74,3 +74,8 @@ if(TARGET qv_pakstate_test)
     target_link_options(qv_pakstate_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+qv_fuzz(qv_filelist_fuzz SOURCES tests/fuzz/filelist_fuzz.cpp DEPS qv_engine qv_core)
+if(TARGET qv_filelist_fuzz)
+  target_include_directories(qv_filelist_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()

@@ -534,15 +534,11 @@ MenuItemHandlerResult filemgrCancelSave2MenuHandler(s32 operation, struct menuit
 	return 0;
 }
 
+/* Acknowledging a lost file ends the operation as cancelling does. */
 MenuItemHandlerResult filemgrAcknowledgeFileLostMenuHandler(s32 operation, struct menuitem *item,
 	union handlerdata *data)
 {
-	(void)item;
-	(void)data;
-	if (operation == MENUOP_SET) {
-		s_closeAndRelease();
-	}
-	return 0;
+	return filemgrCancelSave2MenuHandler(operation, item, data);
 }
 
 // The multiplayer player file is not built yet: its least forms fail, so no save reads as done.
