@@ -75,6 +75,20 @@ s32 s_buildAiListsTable(const u8 *setup, u32 size, qvscenario_textbuf_t *ailists
 const char *s_aiOpcodeName(u16 opcode);
 void s_aiOpcodeSemanticKind(u16 opcode, const char *name, char *out, size_t n);
 s32 s_appendAiOperandsJsonArray(qvscenario_textbuf_t *buf, const u8 *cmd, u32 len);
+/*
+ * "navigation.ini", "_meta/generated-collision.json" and
+ * "_meta/generated-navmesh.json". inputs: collision.obj, (ignored: this
+ * call's navigation.ini), portals.json, pads.json, spawns.json,
+ * volumes.json, waypoints, waygroups, covers and paths buffers (null or
+ * never written: "" as the hash); counts: pads, waypoints, waygroups,
+ * covers, paths. scene may be null (no scene bytes).
+ */
+#define QV_NAVMESH_TEXT_INPUTS 10
+#define QV_NAVMESH_COUNTS 5
+extern const char *const g_QvNavigationIni;
+s32 s_buildNavigationSources(const char *scenario_id, const u8 *scene, u32 scene_size,
+		const qvscenario_textbuf_t *const inputs[QV_NAVMESH_TEXT_INPUTS], const s32 counts[QV_NAVMESH_COUNTS],
+		qvscenario_textbuf_t *navigation_ini, qvscenario_textbuf_t *collision_meta, qvscenario_textbuf_t *navmesh_meta);
 /* One -1 ended segment list as a JSON array of "<prefix>_%04u[|outward][|inward]"; offset 0 gives []. */
 s32 s_appendSegmentListJson(qvscenario_textbuf_t *buf, const u8 *data, u32 size, u64 offset, const char *prefix);
 s32 s_appendSegmentRef(qvscenario_textbuf_t *buf, s32 entry, const char *prefix);

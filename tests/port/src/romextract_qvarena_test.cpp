@@ -749,3 +749,52 @@ TEST(StagePackageAiLists, NamesKindsAndRefusals)
 	Buf l3, n3, k3;
 	EXPECT_EQ(-1, s_buildAiListsTable(setup.data(), (u32)setup.size(), &l3.b, &n3.b, &k3.b, &nl, &nc));
 }
+
+// [SECTION] navigation sources
+
+TEST(StagePackageNavigationSources, DescriptorsHashTheWrittenMembers)
+{
+	ConsolePads p;
+	p.pads.resize(3);
+	p.waypoints = { { 0, { 1 }, 0 }, { 1, { 0 }, 0 } };
+	const Bytes pads = convertPads(p);
+	const Bytes tiles = nativeTiles({ { tileI(4) } });
+	Buf collision, padsJson, volumes, wp, wg, cv, paths, spawns;
+	s32 n = 0, nw = 0, ng = 0, nc = 0, np = 0;
+	ASSERT_EQ(0, s_buildTilesExports(tiles.data(), (u32)tiles.size(), &collision.b, &n, &n, &n));
+	ASSERT_EQ(0, s_buildPadsJson(pads.data(), (u32)pads.size(), &padsJson.b, nullptr, &volumes.b, &n));
+	ASSERT_EQ(0, s_buildNavigationJson(pads.data(), (u32)pads.size(), &wp.b, &wg.b, &cv.b, &nw, &ng, &nc));
+	const Bytes setup = convertSetup(sampleSetup());
+	ASSERT_EQ(0, s_buildPathsJson(setup.data(), (u32)setup.size(), &paths.b, &np));
+	ASSERT_EQ(0, s_buildIntroSpawnsTable(setup.data(), (u32)setup.size(), &spawns.b, &n));
+	// No portals member was written: its hash is "".
+	const qvscenario_textbuf_t *inputs[QV_NAVMESH_TEXT_INPUTS] = { &collision.b, nullptr, nullptr, &padsJson.b,
+		&spawns.b, &volumes.b, &wp.b, &wg.b, &cv.b, &paths.b };
+	const s32 counts[QV_NAVMESH_COUNTS] = { 3, nw, ng, nc, np };
+	Buf ini, collisionMeta, navmeshMeta;
+	ASSERT_EQ(0, s_buildNavigationSources("mod:\"quoted\"", nullptr, 0, inputs, counts, &ini.b, &collisionMeta.b,
+			&navmeshMeta.b));
+	EXPECT_EQ(0u, std::string(ini.b.data).find("[navigation]\nsource = scene.glb\ncollision_source = collision.obj\n"));
+	const json cm = collisionMeta.parse(), nm = navmeshMeta.parse();
+	EXPECT_EQ("mod:\"quoted\"", cm["scenario"]);
+	EXPECT_EQ("qv2.generated.navmesh.v1", nm["schema"]);
+	EXPECT_EQ(3, nm["source_counts"]["volumes"]);
+	EXPECT_EQ(2, nm["source_counts"]["waypoints"]);
+	EXPECT_EQ("", nm["source_hashes"]["scene.glb"]);
+	EXPECT_EQ("", nm["source_hashes"]["portals.json"]);
+	EXPECT_EQ(11u, nm["inputs"].size());
+
+	// sha256sum of each member written to disk gives the descriptor's hash.
+	const std::map<std::string, const qvscenario_textbuf_t *> members = { { "collision.obj", &collision.b },
+		{ "navigation.ini", &ini.b }, { "pads.json", &padsJson.b }, { "navigation/paths.json", &paths.b },
+		{ "navigation/waypoints.json", &wp.b } };
+	for (const auto &m : members) {
+		SCOPED_TRACE(m.first);
+		const std::string path = "stagepkg_member.txt";
+		writeBytes(path, Bytes(m.second->data, m.second->data + m.second->len));
+		std::string out;
+		ASSERT_EQ(0, romtest::sh("sha256sum " + path, &out));
+		remove(path.c_str());
+		EXPECT_EQ(out.substr(0, 64), nm["source_hashes"][m.first]);
+	}
+}
