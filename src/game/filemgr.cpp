@@ -231,6 +231,14 @@ void filemgrHandleSuccess(void)
 	filemgrdata *fm = filemgrData();
 	menuSetBanner(-1, 0);
 	switch (fm->fileop) {
+	case FILEOP_SAVE_GAME_000:
+	case FILEOP_SAVE_GAME_001:
+	case FILEOP_SAVE_GAME_002:
+	case FILEOP_SAVE_MPPLAYER:
+		// The saved file took the offered slot: a list still offering it would let the
+		// next new file overwrite this one.
+		g_FilelistRefreshRequests[fm->fileop == FILEOP_SAVE_MPPLAYER ? FILETYPE_MPPLAYER : FILETYPE_GAME] = 1;
+		break;
 	case FILEOP_LOAD_GAME: {
 		g_Vars.bossfileid = g_GameFileGuid.fileid;
 		g_Vars.bossdeviceserial = g_GameFileGuid.deviceserial;

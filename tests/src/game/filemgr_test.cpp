@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,30 @@ TEST_F(Filemgr, DeletingBlanksTheSlotAndAFailureShowsError3)
 	EXPECT_EQ(current(), &g_FilemgrErrorMenuDialog);
 	EXPECT_EQ(filemgrData()->errnum, 3);
 	EXPECT_EQ(filemgrData()->device1, 5) << "no device named";
+}
+
+TEST_F(Filemgr, WhenOnlyTheSwapSlotIsLeftNoSpaceIsOfferedAndASaveFails)
+{
+	const char *names[] = {"ANN", "BOB", "CAT", "DAN"};
+	for (const char *name : names) {
+		saveAgent(name);
+		ASSERT_EQ(current(), nullptr) << name;
+	}
+	filelist *l = gameList();
+	EXPECT_EQ(l->numfiles, 4);
+	EXPECT_EQ(l->spacesfree[PAK_EEPROM], 0);
+	EXPECT_EQ(l->deviceguids[PAK_EEPROM].fileid, 0) << "the swap slot is never offered";
+	std::vector<std::string> shown;
+	for (s32 i = 0; i < l->numfiles; i++) {
+		shown.push_back(nameOf(l->files[i]));
+	}
+	std::sort(shown.begin(), shown.end());
+	EXPECT_EQ(shown, (std::vector<std::string>{"ANN", "BOB", "CAT", "DAN"}));
+
+	const std::string before = image();
+	saveAgent("EVE");
+	EXPECT_EQ(current(), &g_FilemgrSaveErrorMenuDialog);
+	EXPECT_EQ(image(), before) << "nothing written";
 }
 
 TEST_F(Filemgr, EightListsAtMostAndASaveIsRefusedWithoutOne)
