@@ -10,6 +10,7 @@ target_sources(qv_engine PRIVATE
   src/game/pakerror.cpp
   src/game/filemgr.cpp
   src/game/filelist.cpp
+  src/game/filemgr_select.cpp
   src/game/bossfile.cpp
   src/game/camdraw.cpp
   # STANDIN: the title flags and the multiplayer track selection.

@@ -90,6 +90,8 @@ extern struct menudialogdef g_FilemgrFileLostMenuDialog;
 extern struct menudialogdef g_PakNotOriginalMenuDialog;
 extern struct menudialogdef g_FilemgrErrorMenuDialog;
 extern struct menudialogdef g_FilemgrFileSavedMenuDialog;
+extern struct menudialogdef g_FilemgrFileSelectMenuDialog;
+extern struct menudialogdef g_FilemgrEnterNameMenuDialog;
 
 /* The current menu player's file-manager data (player 0 outside 0..7). */
 filemgrdata *filemgrData(void);
@@ -130,6 +132,14 @@ MenuItemHandlerResult filemgrSaveElsewhereYesMenuHandler(s32 operation, struct m
 	union handlerdata *data);
 MenuItemHandlerResult filemgrCancelSave2MenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
 MenuItemHandlerResult filemgrAcknowledgeFileLostMenuHandler(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+
+// The console file-select dialog: agent list (file list 0 and "new agent"), name keyboard, dialog.
+MenuItemHandlerResult filemgrChooseAgentListMenuHandler(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult filemgrAgentNameKeyboardMenuHandler(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuDialogHandlerResult filemgrMainMenuDialog(s32 operation, struct menudialogdef *dialogdef,
 	union handlerdata *data);
 
 // The multiplayer player file (not built yet: weak least forms that fail).

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bootsvc.h"
 #include "game/bossfile.h"
 #include "game/filemgr.h"
 #include "game/gamefile.h"
@@ -255,6 +256,57 @@ TEST_F(Filemgr, EightListsAtMostAndASaveIsRefusedWithoutOne)
 	filemgrPushSelectLocationDialog(0, FILETYPE_GAME);
 	EXPECT_EQ(current(), &g_FilemgrSaveErrorMenuDialog);
 	EXPECT_EQ(image(), before) << "nothing written";
+}
+
+TEST_F(Filemgr, AgentListNewAgentBobThenChoosingItAndTheAutoSelect)
+{
+	// Opening the file-select dialog keeps list 0 of game files.
+	filemgrMainMenuDialog(MENUOP_DIALOGOPEN, nullptr, nullptr);
+	filelistsTick();
+	handlerdata d = {};
+	filemgrChooseAgentListMenuHandler(MENUOP_GETOPTIONCOUNT, nullptr, &d);
+	EXPECT_EQ(d.list.value, 1u) << "only new agent";
+
+	// New agent, "BOB", OK: the keyboard's order is SETTEXT then SET.
+	d = {};
+	d.list.value = 0;
+	filemgrChooseAgentListMenuHandler(MENUOP_SET, nullptr, &d);
+	char typed[20] = "BOBBYBOBBYBOB";
+	d = {};
+	d.keyboard.string = typed;
+	filemgrAgentNameKeyboardMenuHandler(MENUOP_SETTEXT, nullptr, &d);
+	EXPECT_STREQ(g_GameFile.name, "BOBBYBOBBY") << "at most 10 characters";
+	strcpy(typed, "BOB");
+	filemgrAgentNameKeyboardMenuHandler(MENUOP_SETTEXT, nullptr, &d);
+	filemgrAgentNameKeyboardMenuHandler(MENUOP_SET, nullptr, &d);
+	const fileguid bob = g_GameFileGuid;
+	filelistsTick();
+	filelist *l = g_FileLists[0];
+	ASSERT_EQ(l->numfiles, 1);
+	EXPECT_EQ(nameOf(l->files[0]), "BOB");
+	d = {};
+	d.list.value = 1;
+	filemgrChooseAgentListMenuHandler(MENUOP_UPDATESELECTION, nullptr, &d);
+	EXPECT_EQ(d.list.value, 0u) << "the new agent is selected";
+	filemgrMainMenuDialog(MENUOP_DIALOGCLOSE, nullptr, nullptr);
+	EXPECT_EQ(g_FileLists[0], nullptr);
+
+	// A new start with the auto-select at 0: the first refresh loads BOB and records it.
+	restart();
+	menuFixtureReset();
+	g_Vars.bossfileid = 0;
+	g_FileAutoSelect = 0;
+	filemgrMainMenuDialog(MENUOP_DIALOGOPEN, nullptr, nullptr);
+	d = {};
+	filemgrChooseAgentListMenuHandler(MENUOP_UPDATESELECTION, nullptr, &d);
+	EXPECT_EQ(g_Vars.bossfileid, 0) << "nothing read yet";
+	filelistsTick();
+	filemgrChooseAgentListMenuHandler(MENUOP_UPDATESELECTION, nullptr, &d);
+	EXPECT_EQ(g_FileAutoSelect, -1);
+	EXPECT_EQ(g_Vars.bossfileid, bob.fileid);
+	EXPECT_EQ(g_Vars.bossdeviceserial, bob.deviceserial);
+	EXPECT_EQ(g_MenuData.prevmenuroot, MENUROOT_MAINMENU);
+	filemgrMainMenuDialog(MENUOP_DIALOGCLOSE, nullptr, nullptr);
 }
 
 TEST_F(Filemgr, Texts)
