@@ -11,6 +11,7 @@
 #include "game/gamefile.h"
 #include "game/lang.h"
 #include "game/pak.h"
+#include "game/pakerror.h"
 #include "lib/vars.h"
 
 #define AGENT_NAME_MAX 10
@@ -162,6 +163,25 @@ MenuDialogHandlerResult filemgrMainMenuDialog(s32 operation, struct menudialogde
 		func0f110bf8();
 	}
 	return 0;
+}
+
+s32 filemgrConsiderPushingFileSelectDialog(void)
+{
+	menu *m = &g_Menus[g_MpPlayerNum >= 0 && g_MpPlayerNum < MAX_MENUS ? g_MpPlayerNum : 0];
+	if (m->openinhibit) {
+		return 0;
+	}
+	m->playernum = 0;
+	menuPushRootDialog(&g_FilemgrFileSelectMenuDialog, MENUROOT_FILEMGR);
+	return 1;
+}
+
+void bootmenuReset(void)
+{
+	const s32 prev = g_MpPlayerNum;
+	g_MpPlayerNum = 0;
+	menuPushRootDialog(&g_PakChoosePakMenuDialog, MENUROOT_BOOTPAKMGR);
+	g_MpPlayerNum = prev;
 }
 
 } // extern "C"

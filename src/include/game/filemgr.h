@@ -141,6 +141,10 @@ MenuItemHandlerResult filemgrAgentNameKeyboardMenuHandler(s32 operation, struct 
 	union handlerdata *data);
 MenuDialogHandlerResult filemgrMainMenuDialog(s32 operation, struct menudialogdef *dialogdef,
 	union handlerdata *data);
+/* Unless the player's menu may not open: file select as the file-manager root; 1 when pushed. */
+s32 filemgrConsiderPushingFileSelectDialog(void);
+/* The boot pak stage's root: the pak chooser, as menu player 0. */
+void bootmenuReset(void);
 
 // The multiplayer player file (not built yet: weak least forms that fail).
 s32 mpplayerfileSave(s32 playernum, s32 device, s32 fileid, u16 deviceserial);

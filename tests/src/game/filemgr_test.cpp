@@ -17,6 +17,7 @@
 #include "game/gamefile.h"
 #include "game/menu.h"
 #include "game/pak.h"
+#include "game/pakerror.h"
 #include "lib/vars.h"
 #include "log_fixture.h"
 #include "menu_fixture.h"
@@ -307,6 +308,26 @@ TEST_F(Filemgr, AgentListNewAgentBobThenChoosingItAndTheAutoSelect)
 	EXPECT_EQ(g_Vars.bossdeviceserial, bob.deviceserial);
 	EXPECT_EQ(g_MenuData.prevmenuroot, MENUROOT_MAINMENU);
 	filemgrMainMenuDialog(MENUOP_DIALOGCLOSE, nullptr, nullptr);
+}
+
+TEST_F(Filemgr, RootsOfTheFileSelectAndTheBootPakStage)
+{
+	g_Menus[0].openinhibit = 1;
+	EXPECT_EQ(filemgrConsiderPushingFileSelectDialog(), 0);
+	EXPECT_EQ(current(), nullptr);
+	g_Menus[0].openinhibit = 0;
+	g_Menus[0].playernum = 3;
+	EXPECT_EQ(filemgrConsiderPushingFileSelectDialog(), 1);
+	EXPECT_EQ(current(), &g_FilemgrFileSelectMenuDialog);
+	EXPECT_EQ(g_MenuData.root, MENUROOT_FILEMGR);
+	EXPECT_EQ(g_Menus[0].playernum, 0);
+
+	menuFixtureReset();
+	g_MpPlayerNum = 1;
+	bootmenuReset();
+	EXPECT_EQ(g_MpPlayerNum, 1) << "restored";
+	EXPECT_EQ(current(), &g_PakChoosePakMenuDialog);
+	EXPECT_EQ(g_MenuData.root, MENUROOT_BOOTPAKMGR);
 }
 
 TEST_F(Filemgr, Texts)
