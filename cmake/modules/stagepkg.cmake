@@ -35,7 +35,8 @@ qv_library(qv_stagepkg APP
     port/src/romextract_qvarena_tiles.cpp
     port/src/romextract_qvarena_pads.cpp
     port/src/romextract_qvarena_ailists.cpp
-    port/src/romextract_qvarena_sources.cpp)
+    port/src/romextract_qvarena_sources.cpp
+    port/src/romextract_qvarena_graph.cpp)
 
 qv_test(qv_stagepkg_test
   SOURCES

@@ -89,6 +89,19 @@ extern const char *const g_QvNavigationIni;
 s32 s_buildNavigationSources(const char *scenario_id, const u8 *scene, u32 scene_size,
 		const qvscenario_textbuf_t *const inputs[QV_NAVMESH_TEXT_INPUTS], const s32 counts[QV_NAVMESH_COUNTS],
 		qvscenario_textbuf_t *navigation_ini, qvscenario_textbuf_t *collision_meta, qvscenario_textbuf_t *navmesh_meta);
+/* The counts a level graph names. */
+typedef struct qvscenario_graph_counts_t {
+	s32 rooms, triangles, portals, pads, objects, objectives, ai_lists, ai_commands, waypoints, waygroups, covers, paths;
+} qvscenario_graph_counts_t;
+
+/*
+ * "level.graph.json": tables, fixed nodes, the 420 AI catalog nodes, a
+ * trigger node per pad, the AI command nodes (s_buildAiListsTable's
+ * fragment), then the fixed and catalog links (546), the trigger links, the
+ * command links and the counts. kind null gives "scenario".
+ */
+s32 s_buildLevelGraph(const char *scenario_id, const char *kind, const qvscenario_graph_counts_t *counts,
+		const qvscenario_textbuf_t *command_nodes, const qvscenario_textbuf_t *command_links, qvscenario_textbuf_t *graph);
 /* One -1 ended segment list as a JSON array of "<prefix>_%04u[|outward][|inward]"; offset 0 gives []. */
 s32 s_appendSegmentListJson(qvscenario_textbuf_t *buf, const u8 *data, u32 size, u64 offset, const char *prefix);
 s32 s_appendSegmentRef(qvscenario_textbuf_t *buf, s32 entry, const char *prefix);

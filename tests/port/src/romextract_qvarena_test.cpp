@@ -798,3 +798,78 @@ TEST(StagePackageNavigationSources, DescriptorsHashTheWrittenMembers)
 		EXPECT_EQ(out.substr(0, 64), nm["source_hashes"][m.first]);
 	}
 }
+
+// [SECTION] level graph
+
+TEST(StagePackageLevelGraph, CatalogNodesAndLinksWhateverTheListsHold)
+{
+	ConsoleSetup s;
+	s.lists = { { 0x00, 0x04 } };
+	s.ailists = { { 0, 1 }, { 0, 2 } };
+	const Bytes setup = convertSetup(s);
+	Buf lists, nodes, links;
+	s32 nl = 0, nc = 0;
+	ASSERT_EQ(0, s_buildAiListsTable(setup.data(), (u32)setup.size(), &lists.b, &nodes.b, &links.b, &nl, &nc));
+	Buf noCommands, noLinks;
+	struct Case {
+		s32 pads;
+		const qvscenario_textbuf_t *nodes, *links;
+		s32 commands;
+	};
+	for (const Case &c : { Case{ 0, &noCommands.b, &noLinks.b, 0 }, Case{ 3, &nodes.b, &links.b, nc } }) {
+		SCOPED_TRACE(c.pads);
+		qvscenario_graph_counts_t counts{};
+		counts.pads = c.pads;
+		counts.rooms = 2;
+		counts.ai_lists = nl;
+		counts.ai_commands = c.commands;
+		Buf graph;
+		ASSERT_EQ(0, s_buildLevelGraph("base:stage \"x\"", nullptr, &counts, c.nodes, c.links, &graph.b));
+		const json gj = graph.parse();
+		EXPECT_EQ("qv2.level.graph.v1", gj["schema"]);
+		EXPECT_EQ("base:stage \"x\"", gj["scenario"]);
+		EXPECT_EQ("scenario", gj["kind"]);
+		EXPECT_EQ(12u, gj["tables"].size());
+		std::map<std::string, int> kinds;
+		int catalog = 0;
+		for (const json &n : gj["nodes"]) {
+			kinds[n["kind"].get<std::string>()]++;
+			catalog += n.value("source", "") == "ai/ailists.json" && n["kind"] == n["id"];
+		}
+		EXPECT_EQ(420, catalog);
+		EXPECT_EQ(c.pads, kinds["scenario.trigger.volume.source"]);
+		EXPECT_EQ(c.commands, kinds["scenario.ai.command"]);
+		EXPECT_EQ((size_t)(10 + 420 + c.pads + c.commands), gj["nodes"].size());
+		EXPECT_EQ((size_t)(546 + c.pads + c.commands), gj["links"].size());
+		EXPECT_EQ(c.pads, gj["counts"]["volumes"]);
+		std::map<std::string, int> from;
+		for (const json &l : gj["links"]) {
+			from[l["from"].get<std::string>()]++;
+		}
+		EXPECT_EQ(418 + c.commands, from["scenario.ai.lists"]);
+		EXPECT_EQ(54 + 1, from["setup.tables"]);
+		EXPECT_EQ(35 + 0, from["scenario.pads"]);
+		EXPECT_EQ(14 + 1, from["source.scene"]);
+		EXPECT_EQ(10 + 1, from["navigation.generate"]);
+		EXPECT_EQ(4, from["navigation.paths"]);
+		EXPECT_EQ(3, from["scenario.global.settings"]);
+	}
+	// Shared kinds carry an opcode list; the movement nodes their speed.
+	Buf graph;
+	qvscenario_graph_counts_t counts{};
+	ASSERT_EQ(0, s_buildLevelGraph("s", "k", &counts, &noCommands.b, &noLinks.b, &graph.b));
+	const json shared = graph.parse();
+	for (const json &n : shared["nodes"]) {
+		if (n["id"] == "scenario.ai.action.noop") {
+			EXPECT_EQ(9u, n["opcodes"].size());
+		}
+		if (n["id"] == "scenario.ai.action.walk_to_pad") {
+			EXPECT_EQ("walk", n["speed"]);
+			EXPECT_FALSE(n.contains("target"));
+		}
+		if (n["id"] == "scenario.ai.action.set_return_list") {
+			EXPECT_EQ("chr.aireturnlist", n["target"]);
+			EXPECT_EQ("0x0006", n["opcode"]);
+		}
+	}
+}
