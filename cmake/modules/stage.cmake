@@ -34,7 +34,8 @@ if(TARGET qv_stageload_test)
       objectivesStop musicStop bgStop func00033dd8 catalogStageIdByStagenum menuPlaySound menuTick musicTick langTick sndTick lightingTick
       modelmgrPrintCounts scenarioTick statIncrement mainGetStageNum viSetUseZBuf netHeartbeatLog
       scenarioSourceMissionGraphRecordPhase mpIsPaused
-      bgTick lightsTick bgCalculateGlaresForVisibleRooms artifactsTick bgRender playerUpdateShootRot menuRender)
+      bgTick lightsTick bgCalculateGlaresForVisibleRooms artifactsTick bgRender playerUpdateShootRot menuRender
+      lvGetSlowMotionType sndStart)
     target_link_options(qv_stageload_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
   # The services not built yet, whichever form (stand-in or real) is linked.

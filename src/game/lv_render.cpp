@@ -33,6 +33,7 @@
 #include "game/roomlight.h"
 #include "game/text.h"
 #include "launchsvc.h"
+#include "lib/snd_init.h"
 #include "qvmain.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
@@ -215,6 +216,67 @@ bool s_pastStart(void)
 		g_Vars.lvframenum > 5 || g_Vars.normmplayerisrunning || g_Vars.tickmode == 6;
 }
 
+/* The boost pill's way in and out: a zoom blur and a white wash over 30 steps. */
+Gfx *s_renderBoostTransition(Gfx *gdl)
+{
+	const s32 c = g_Vars.speedpillchange < 0 ? 0 : (g_Vars.speedpillchange > 30 ? 30 : g_Vars.speedpillchange);
+	const bool want = g_Vars.speedpillwant != 0;
+
+	if ((c >= 1 && c <= 29) || want != (g_Vars.speedpillon != 0)) {
+		if (c == 30 && !want) {
+			sndStart(var80095200, lvGetSlowMotionType() ? 0x5c9 : 0x2ad, nullptr, -1, -1, -1.0f, -1, -1);
+		}
+
+		const s32 alpha = c > 14 ? (5400 - 180 * c) / 15 : 180 * c / 15;
+		const f32 scale = (c > 14 ? 30 - c : c) * 0.02f + 1.1f;
+		const f32 frac = (c > 14 ? 30 - c : c) / 150.0f;
+		gdl = bviewDrawZoomBlur(gdl, 0xffffffff, alpha, scale, scale);
+		const s32 left = viGetViewLeft();
+		const s32 top = viGetViewTop();
+		gdl = s_fill(gdl, left, top, left + viGetViewWidth(), top + viGetViewHeight(),
+			0xffffff00 | (u32)(frac * 255.0f));
+
+		if (g_Vars.currentplayernum == 0) {
+			const s32 next = want ? c + 1 : c - 1;
+			g_Vars.speedpillchange = next < 0 ? 0 : (next > 30 ? 30 : next);
+		}
+	}
+
+	g_Vars.speedpillon = g_Vars.speedpillchange > 15;
+	return gdl;
+}
+
+/* The teleport's white flash over the view. */
+Gfx *s_renderTeleport(Gfx *gdl, const player *p)
+{
+	s32 alpha = 0;
+	if (p->teleportstate == 3) {
+		alpha = 255;
+	} else if (p->teleportstate == 4 && p->teleporttime <= 15) {
+		alpha = (15 - p->teleporttime) * 16;
+	} else if (p->teleportstate == 2 && p->teleporttime > 32) {
+		alpha = p->teleporttime == 48 ? 255 : (p->teleporttime - 32) * 16;
+	}
+	if (alpha == 0) {
+		return gdl;
+	}
+	const s32 left = viGetViewLeft();
+	const s32 top = viGetViewTop();
+	gdl = text0f153628(gdl);
+	gdl = text0f153a34(gdl, left, top, left + viGetViewWidth(), top + viGetViewHeight(), 0xffffff00 | (u32)alpha);
+	return text0f153780(gdl);
+}
+
+/* The view's screen effects; a debug screenshot frame shows none of them. */
+Gfx *s_renderScreenEffects(Gfx *gdl, const player *p)
+{
+	if (g_DebugScreenshotRgb > 0) {
+		return gdl;
+	}
+	gdl = s_renderBoostTransition(gdl);
+	return s_renderTeleport(gdl, p);
+}
+
 Gfx *s_renderWorld(Gfx *gdl, bool lastplayer)
 {
 	player *p = g_Vars.currentplayer;
@@ -245,6 +307,7 @@ Gfx *s_renderWorld(Gfx *gdl, bool lastplayer)
 	gdl = bgRender(gdl);
 	gdl = propsRenderBeams(gdl);
 	gdl = playerRenderHud(gdl);
+	gdl = s_renderScreenEffects(gdl, p);
 	gdl = lvRenderFade(gdl);
 
 	if (p->menuisactive) {

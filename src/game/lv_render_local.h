@@ -33,6 +33,11 @@ Gfx *propsRenderBeams(Gfx *gdl);
 Gfx *playerRenderHud(Gfx *gdl);
 void playerStartNewLife(void);
 Gfx *bviewDrawMotionBlur(Gfx *gdl, u32 colour, u32 alpha);
+struct sndstate *sndStart(s32 arg0, s16 sound, struct sndstate **handle, s32 vol, s32 pan, f32 pitch, s32 fxbus,
+		s32 fxmix);
+Gfx *bviewDrawZoomBlur(Gfx *gdl, u32 colour, s32 alpha, f32 scalex, f32 scaley);
+/* Nonzero while a debug screenshot is taken: no screen effects. */
+extern s32 g_DebugScreenshotRgb;
 s32 bgunLoadAll(void);
 Gfx *creditsDraw(Gfx *gdl);
 Gfx *qvguiCharPreviewRenderDirect(Gfx *gdl);

@@ -248,6 +248,18 @@ WEAK Gfx *bviewDrawMotionBlur(Gfx *gdl, u32 colour, u32 alpha)
 	return gdl;
 }
 
+WEAK s32 g_DebugScreenshotRgb;
+
+WEAK Gfx *bviewDrawZoomBlur(Gfx *gdl, u32 colour, s32 alpha, f32 scalex, f32 scaley)
+{
+	LV_STANDIN();
+	(void)colour;
+	(void)alpha;
+	(void)scalex;
+	(void)scaley;
+	return gdl;
+}
+
 /* Nothing to load: the guns count as loaded. */
 WEAK s32 bgunLoadAll(void)
 {

@@ -27,6 +27,7 @@ Gfx *lvRender(Gfx *gdl);
 Gfx *lvRenderFade(Gfx *gdl);
 u32 lvFpsColour(f32 fps);
 extern s32 g_FileState;
+extern s32 g_DebugScreenshotRgb;
 extern s32 s_LvTickLastStage;
 extern f32 s_StatDistanceAccum[8];
 void lvReset(s32 stagenum);
@@ -325,6 +326,16 @@ extern "C" Gfx *__wrap_menuRender(Gfx *gdl)
 {
 	record("menuRender");
 	return gdl;
+}
+s32 g_slowMotion;
+extern "C" s32 __wrap_lvGetSlowMotionType(void)
+{
+	return g_slowMotion;
+}
+extern "C" sndstate *__wrap_sndStart(s32, s16 sound, sndstate **, s32, s32, f32, s32, s32)
+{
+	record(("sndStart(" + std::to_string(sound) + ")").c_str());
+	return nullptr;
 }
 extern "C" void __wrap_statIncrement(const char *key, u64 amount)
 {
@@ -822,6 +833,44 @@ TEST_F(LvRender, FpsCounterColourFollowsTheRate)
 	for (const auto &c : cases) {
 		EXPECT_EQ(c.rgba, lvFpsColour(c.fps)) << c.fps;
 	}
+}
+
+TEST_F(LvRender, BoostPillWayOutPlaysItsSoundAndScreenshotFramesDrawNoEffects)
+{
+	lvReset(0x26);
+	g_Vars.lvframenum = 6;
+	const struct {
+		s32 slowmo;
+		const char *sound;
+	} cases[] = {{1, "sndStart(1481)"}, {0, "sndStart(685)"}};
+	for (const auto &c : cases) {
+		g_slowMotion = c.slowmo;
+		g_Vars.speedpillchange = 30;
+		g_Vars.speedpillon = 1;
+		g_Vars.speedpillwant = 0;
+		g_trace.clear();
+		frame();
+		EXPECT_TRUE(has(c.sound)) << c.sound;
+		EXPECT_TRUE(has("bviewDrawZoomBlur"));
+		EXPECT_EQ(29, g_Vars.speedpillchange) << "player 0 steps toward off";
+		EXPECT_EQ(1, g_Vars.speedpillon);
+	}
+	g_slowMotion = 0;
+
+	// A screenshot frame: neither the boost's blur nor the teleport's flash,
+	// but the stage fade still shows.
+	g_DebugScreenshotRgb = 1;
+	m_players[0].teleportstate = 3;
+	lvConfigureFade(0x000000ff, 0);
+	g_trace.clear();
+	const std::vector<Gfx> cmds = frame();
+	g_DebugScreenshotRgb = 0;
+	EXPECT_FALSE(has("bviewDrawZoomBlur") || has("sndStart(685)"));
+	const auto f = fills(cmds);
+	ASSERT_EQ(1u, f.size());
+	EXPECT_EQ(0x000000ffu, f[0].second);
+	m_players[0].teleportstate = 0;
+	lvFadeReset();
 }
 
 } // namespace
