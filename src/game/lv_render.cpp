@@ -24,6 +24,8 @@
 #include "boot.h"
 #include "game/bgrender.h"
 #include "game/camera.h"
+#include "game/chr.h"
+#include "game/prop.h"
 #include "game/debug.h"
 #include "game/lv.h"
 #include "game/menu.h"
@@ -216,6 +218,31 @@ bool s_pastStart(void)
 		g_Vars.lvframenum > 5 || g_Vars.normmplayerisrunning || g_Vars.tickmode == 6;
 }
 
+/* The drug's blur for this view (0 for none); the drug wears off with every view. */
+s32 s_tickDrugBlur(player *p)
+{
+	chrdata *chr = p->prop && p->prop->chr ? p->prop->chr : nullptr;
+	if (g_Vars.tickmode == 6 || !chr || chr->blurdrugamount <= 0 || p->invincible || p->training) {
+		return 0;
+	}
+
+	s32 blur = chr->blurdrugamount * 130 / 5000 + 100;
+	blur = blur > 230 ? 230 : blur;
+
+	s32 amount = chr->blurdrugamount > 5000 ? 5000 : chr->blurdrugamount;
+	amount -= (chr->blurnumtimesdied + 1) * g_Vars.lvupdate60;
+	if (amount <= 0) {
+		amount = 0;
+		chr->blurnumtimesdied = 0;
+	}
+	chr->blurdrugamount = (s16)amount;
+
+	if (g_Vars.normmplayerisrunning && (g_MpSetup.options & 0x00400000)) {
+		blur = 0;
+	}
+	return blur;
+}
+
 /* The boost pill's way in and out: a zoom blur and a white wash over 30 steps. */
 Gfx *s_renderBoostTransition(Gfx *gdl)
 {
@@ -268,16 +295,20 @@ Gfx *s_renderTeleport(Gfx *gdl, const player *p)
 }
 
 /* The view's screen effects; a debug screenshot frame shows none of them. */
-Gfx *s_renderScreenEffects(Gfx *gdl, const player *p)
+Gfx *s_renderScreenEffects(Gfx *gdl, const player *p, s32 blur)
 {
 	if (g_DebugScreenshotRgb > 0) {
 		return gdl;
 	}
 	gdl = s_renderBoostTransition(gdl);
+	if (blur) {
+		bviewClearMotionBlur();
+		gdl = bviewDrawMotionBlur(gdl, 0xffffffff, (u32)blur);
+	}
 	return s_renderTeleport(gdl, p);
 }
 
-Gfx *s_renderWorld(Gfx *gdl, bool lastplayer)
+Gfx *s_renderWorld(Gfx *gdl, bool lastplayer, s32 blur)
 {
 	player *p = g_Vars.currentplayer;
 
@@ -307,7 +338,7 @@ Gfx *s_renderWorld(Gfx *gdl, bool lastplayer)
 	gdl = bgRender(gdl);
 	gdl = propsRenderBeams(gdl);
 	gdl = playerRenderHud(gdl);
-	gdl = s_renderScreenEffects(gdl, p);
+	gdl = s_renderScreenEffects(gdl, p, blur);
 	gdl = lvRenderFade(gdl);
 
 	if (p->menuisactive) {
@@ -324,6 +355,9 @@ Gfx *s_renderWorld(Gfx *gdl, bool lastplayer)
 Gfx *s_renderView(Gfx *gdl, bool lastplayer)
 {
 	player *p = g_Vars.currentplayer;
+
+	const s32 blur = s_tickDrugBlur(p);
+	bviewSetMotionBlur((u32)blur);
 
 	gdl = s_callList(gdl, var800613a0);
 	gdl = s_callList(gdl, debugIsZBufferDisabled() ? var80061360 : var80061380);
@@ -351,7 +385,7 @@ Gfx *s_renderView(Gfx *gdl, bool lastplayer)
 		mtx00016748(1.0f);
 		gdl = p->menuisactive ? menuRender(gdl) : qvguiCharPreviewRenderGBI(gdl, nullptr);
 	} else {
-		gdl = s_renderWorld(gdl, lastplayer);
+		gdl = s_renderWorld(gdl, lastplayer, blur);
 	}
 
 	artifactsTick();

@@ -250,6 +250,14 @@ WEAK Gfx *bviewDrawMotionBlur(Gfx *gdl, u32 colour, u32 alpha)
 
 WEAK s32 g_DebugScreenshotRgb;
 
+WEAK void bviewSetMotionBlur(u32 blur)
+{
+	LV_STANDIN();
+	(void)blur;
+}
+
+LV_STANDIN_VOID(bviewClearMotionBlur)
+
 WEAK Gfx *bviewDrawZoomBlur(Gfx *gdl, u32 colour, s32 alpha, f32 scalex, f32 scaley)
 {
 	LV_STANDIN();

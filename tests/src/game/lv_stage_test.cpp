@@ -12,6 +12,7 @@
 #include "assetcatalog_load.h"
 #include "framesvc.h"
 #include "game/lv.h"
+#include "game/chr.h"
 #include "game/pad.h"
 #include "game/player.h"
 #include "game/prop.h"
@@ -326,6 +327,11 @@ extern "C" Gfx *__wrap_menuRender(Gfx *gdl)
 {
 	record("menuRender");
 	return gdl;
+}
+u32 g_blur;
+extern "C" void __wrap_bviewSetMotionBlur(u32 blur)
+{
+	g_blur = blur;
 }
 s32 g_slowMotion;
 extern "C" s32 __wrap_lvGetSlowMotionType(void)
@@ -871,6 +877,42 @@ TEST_F(LvRender, BoostPillWayOutPlaysItsSoundAndScreenshotFramesDrawNoEffects)
 	EXPECT_EQ(0x000000ffu, f[0].second);
 	m_players[0].teleportstate = 0;
 	lvFadeReset();
+}
+
+TEST_F(LvRender, DrugBlurFollowsTheAmountAndWearsOff)
+{
+	lvReset(0x26);
+	g_Vars.lvframenum = 6;
+	g_Vars.lvupdate60 = 2;
+	static chrdata chr;
+	m_props[0].chr = &chr;
+	const struct {
+		s16 amount;
+		u8 died;
+		u8 invincible;
+		u32 blur;
+		s16 left;
+	} cases[] = {
+		{2500, 1, 0, 165, 2496}, // 2500 * 130 / 5000 + 100; wears off by (died + 1) * step
+		{9000, 0, 0, 230, 4998}, // capped at 230, the amount at 5000 first
+		{3, 1, 0, 100, 0},       // used up: the deaths count is cleared too
+		{2500, 0, 1, 0, 2500},   // an invincible player sees no blur
+	};
+	for (const auto &c : cases) {
+		chr.blurdrugamount = c.amount;
+		chr.blurnumtimesdied = c.died;
+		m_players[0].invincible = c.invincible;
+		g_trace.clear();
+		frame();
+		EXPECT_EQ(c.blur, g_blur) << c.amount;
+		EXPECT_EQ(c.left, chr.blurdrugamount) << c.amount;
+		EXPECT_EQ(c.blur != 0, has("bviewClearMotionBlur")) << c.amount;
+		if (c.left == 0) {
+			EXPECT_EQ(0, chr.blurnumtimesdied);
+		}
+	}
+	m_players[0].invincible = 0;
+	m_props[0].chr = nullptr;
 }
 
 } // namespace
