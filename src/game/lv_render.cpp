@@ -294,12 +294,34 @@ Gfx *s_renderTeleport(Gfx *gdl, const player *p)
 	return text0f153780(gdl);
 }
 
+/* The rocket view's interlace and static, the x-ray's zoom blur; a mode 3 request shows one frame of static. */
+Gfx *s_renderVision(Gfx *gdl, player *p)
+{
+	const bool cutscene = g_Vars.tickmode == 6;
+
+	if (p->visionmode == 2 && !cutscene) {
+		gdl = bviewDrawRocketInterlace(gdl, 0xffffffff, 0xffffffff);
+		if (p->badrockettime > 0) {
+			const s32 alpha = p->badrockettime * 255 / 90;
+			gdl = bviewDrawStatic(gdl, 0x4fffffff, alpha > 255 ? 255 : alpha);
+		}
+	} else if (p->visionmode == 3) {
+		gdl = bviewDrawStatic(gdl, 0x4fffffff, 255);
+		p->visionmode = 0;
+	} else if (p->visionmode == 1 && !cutscene) {
+		const s32 alpha = p->erasertime > 199 ? 99 : 249 - (3 * p->erasertime) / 4;
+		gdl = bviewDrawZoomBlur(gdl, 0xffffffff, alpha, 1.05f, 1.05f);
+	}
+	return gdl;
+}
+
 /* The view's screen effects; a debug screenshot frame shows none of them. */
-Gfx *s_renderScreenEffects(Gfx *gdl, const player *p, s32 blur)
+Gfx *s_renderScreenEffects(Gfx *gdl, player *p, s32 blur)
 {
 	if (g_DebugScreenshotRgb > 0) {
 		return gdl;
 	}
+	gdl = s_renderVision(gdl, p);
 	gdl = s_renderBoostTransition(gdl);
 	if (blur) {
 		bviewClearMotionBlur();

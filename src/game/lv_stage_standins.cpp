@@ -258,6 +258,22 @@ WEAK void bviewSetMotionBlur(u32 blur)
 
 LV_STANDIN_VOID(bviewClearMotionBlur)
 
+WEAK Gfx *bviewDrawRocketInterlace(Gfx *gdl, u32 colour, u32 alpha)
+{
+	LV_STANDIN();
+	(void)colour;
+	(void)alpha;
+	return gdl;
+}
+
+WEAK Gfx *bviewDrawStatic(Gfx *gdl, u32 colour, s32 alpha)
+{
+	LV_STANDIN();
+	(void)colour;
+	(void)alpha;
+	return gdl;
+}
+
 WEAK Gfx *bviewDrawZoomBlur(Gfx *gdl, u32 colour, s32 alpha, f32 scalex, f32 scaley)
 {
 	LV_STANDIN();

@@ -328,6 +328,23 @@ extern "C" Gfx *__wrap_menuRender(Gfx *gdl)
 	record("menuRender");
 	return gdl;
 }
+std::vector<std::pair<std::string, s32>> g_effects; // effect and its alpha
+extern "C" Gfx *__wrap_bviewDrawStatic(Gfx *gdl, u32, s32 alpha)
+{
+	g_effects.emplace_back("static", alpha);
+	return gdl;
+}
+extern "C" Gfx *__wrap_bviewDrawZoomBlur(Gfx *gdl, u32, s32 alpha, f32, f32)
+{
+	record("bviewDrawZoomBlur");
+	g_effects.emplace_back("zoom", alpha);
+	return gdl;
+}
+extern "C" Gfx *__wrap_bviewDrawRocketInterlace(Gfx *gdl, u32, u32)
+{
+	g_effects.emplace_back("interlace", 0);
+	return gdl;
+}
 u32 g_blur;
 extern "C" void __wrap_bviewSetMotionBlur(u32 blur)
 {
@@ -913,6 +930,35 @@ TEST_F(LvRender, DrugBlurFollowsTheAmountAndWearsOff)
 	}
 	m_players[0].invincible = 0;
 	m_props[0].chr = nullptr;
+}
+
+TEST_F(LvRender, VisionModesDrawTheirEffects)
+{
+	lvReset(0x26);
+	g_Vars.lvframenum = 6;
+	using Effects = std::vector<std::pair<std::string, s32>>;
+	const struct {
+		u16 mode;
+		s32 badrocket, eraser;
+		Effects effects;
+		u16 modeAfter;
+	} cases[] = {
+		{2, 45, 0, {{"interlace", 0}, {"static", 127}}, 2},
+		{2, 200, 0, {{"interlace", 0}, {"static", 255}}, 2},
+		{3, 0, 0, {{"static", 255}}, 0},
+		{1, 0, 100, {{"zoom", 174}}, 1},
+		{1, 0, 250, {{"zoom", 99}}, 1},
+	};
+	for (const auto &c : cases) {
+		m_players[0].visionmode = c.mode;
+		m_players[0].badrockettime = c.badrocket;
+		m_players[0].erasertime = c.eraser;
+		g_effects.clear();
+		frame();
+		EXPECT_EQ(c.effects, g_effects) << c.mode;
+		EXPECT_EQ(c.modeAfter, m_players[0].visionmode);
+	}
+	m_players[0].visionmode = 0;
 }
 
 } // namespace
