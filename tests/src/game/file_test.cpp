@@ -61,6 +61,10 @@ protected:
 	}
 };
 
+/* Backgrounds load unconverted (the stage loader converts their sections), so a
+   loaded buffer holds the stored bytes and its size follows the 1.1 estimate. */
+constexpr u32 kUnconverted = 1;
+
 FileImage FileTable::s_Image;
 u8 *FileTable::s_Heap;
 
@@ -73,12 +77,12 @@ TEST_F(FileTable, EstimateAndNewBuffersFollowTheHeaderAndMethod)
 	struct Case {
 		u32 method;
 		u32 alloc;
-	} cases[] = { { FILELOADMETHOD_DEFAULT, 1520 }, { FILELOADMETHOD_EXTRAMEM, 34288 } };
+	} cases[] = { { FILELOADMETHOD_DEFAULT, 1120 }, { FILELOADMETHOD_EXTRAMEM, 33888 } };
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.method);
 		mempResetPool(MEMPOOL_STAGE);
 		const u32 before = mempGetStageFree();
-		const u8 *buf = (const u8 *)fileLoadRomToNew(s_Image.est, c.method, 4);
+		const u8 *buf = (const u8 *)fileLoadRomToNew(s_Image.est, c.method, kUnconverted);
 		ASSERT_NE(nullptr, buf);
 		EXPECT_EQ(c.alloc, fileGetAllocationSize(s_Image.est));
 		EXPECT_EQ(1008, fileGetLoadedSize(s_Image.est)) << "1000 rounded up to 16";
@@ -177,7 +181,7 @@ TEST_F(FileTable, RefusesNumbersOutsideTheTableAndOtherMethods)
 
 TEST_F(FileTable, PoolReleaseClearsLoadedSizesOnlyForTheStagePool)
 {
-	ASSERT_NE(nullptr, fileLoadRomToNew(s_Image.est, FILELOADMETHOD_DEFAULT, 4));
+	ASSERT_NE(nullptr, fileLoadRomToNew(s_Image.est, FILELOADMETHOD_DEFAULT, kUnconverted));
 	ASSERT_NE(nullptr, fileLoadRomToNew(s_Image.raw, FILELOADMETHOD_EXTRAMEM, 0));
 	filesStop(5);
 	func0f167330();
@@ -186,22 +190,22 @@ TEST_F(FileTable, PoolReleaseClearsLoadedSizesOnlyForTheStagePool)
 	filesStop(MEMPOOL_STAGE);
 	EXPECT_EQ(0, fileGetLoadedSize(s_Image.est));
 	EXPECT_EQ(0, fileGetLoadedSize(s_Image.raw));
-	EXPECT_EQ(1520u, fileGetAllocationSize(s_Image.est)) << "the allocation size stays";
+	EXPECT_EQ(1120u, fileGetAllocationSize(s_Image.est)) << "the allocation size stays";
 	filesInit();
 	EXPECT_EQ(0u, fileGetAllocationSize(s_Image.est));
 }
 
 TEST_F(FileTable, SetSizeRecordsAndResizesTheLatestBlock)
 {
-	u8 *buf = (u8 *)fileLoadRomToNew(s_Image.est, FILELOADMETHOD_EXTRAMEM, 4);
+	u8 *buf = (u8 *)fileLoadRomToNew(s_Image.est, FILELOADMETHOD_EXTRAMEM, kUnconverted);
 	ASSERT_NE(nullptr, buf);
 	const u32 free0 = mempGetStageFree();
 	fileSetSize(s_Image.est, buf, 2048, 1);
 	EXPECT_EQ(2048, fileGetLoadedSize(s_Image.est));
 	EXPECT_EQ(2048u, fileGetAllocationSize(s_Image.est));
-	EXPECT_EQ(free0 + 34288 - 2048, mempGetStageFree());
+	EXPECT_EQ(free0 + 33888 - 2048, mempGetStageFree());
 	fileSetSize(s_Image.est, buf, 4096, 0);
-	EXPECT_EQ(free0 + 34288 - 2048, mempGetStageFree()) << "no reallocation asked";
+	EXPECT_EQ(free0 + 33888 - 2048, mempGetStageFree()) << "no reallocation asked";
 
 	EXPECT_NE(nullptr, fileGetRomAddress(s_Image.noise));
 	EXPECT_EQ((s32)s_Image.noiseStored.size(), fileGetRomSize(s_Image.noise));
