@@ -35,7 +35,8 @@ if(TARGET qv_stageload_test)
       modelmgrPrintCounts scenarioTick statIncrement mainGetStageNum viSetUseZBuf netHeartbeatLog
       scenarioSourceMissionGraphRecordPhase mpIsPaused
       bgTick lightsTick bgCalculateGlaresForVisibleRooms artifactsTick bgRender playerUpdateShootRot menuRender
-      lvGetSlowMotionType sndStart bviewSetMotionBlur bviewDrawStatic bviewDrawZoomBlur bviewDrawRocketInterlace)
+      lvGetSlowMotionType sndStart bviewSetMotionBlur bviewDrawStatic bviewDrawZoomBlur bviewDrawRocketInterlace
+      currentPlayerInteract bgunReloadIfPossible)
     target_link_options(qv_stageload_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
   # The services not built yet, whichever form (stand-in or real) is linked.

@@ -330,6 +330,34 @@ Gfx *s_renderScreenEffects(Gfx *gdl, player *p, s32 blur)
 	return s_renderTeleport(gdl, p);
 }
 
+/* Use and reload requests: a use that did something clears the reload
+ * request, except for a player who reloads only by its own button. */
+void s_tickInteraction(player *p)
+{
+	propFindForInteract(0);
+
+	if (p->varekactivateorreload & 0x01) {
+		if (currentPlayerInteract(0) == 0) {
+			const s32 stats = g_Vars.currentplayerstats ? g_Vars.currentplayerstats->mpindex : 0;
+			const extplayerconfig *cfg = &g_PlayerExtCfg[((stats % 4) + 4) % 4];
+			if (!(cfg->extcontrols && !cfg->usereloads)) {
+				p->varekactivateorreload &= ~0x02;
+			}
+		}
+	}
+
+	if (p->varekactivateorreload & 0x02) {
+		for (s32 hand = 0; hand < 2; hand++) {
+			if (p->hands[hand].state != 1) {
+				bgunReloadIfPossible(hand);
+			}
+		}
+		p->varekactivateorreload &= ~0x02;
+	}
+
+	propsTestForPickup();
+}
+
 Gfx *s_renderWorld(Gfx *gdl, bool lastplayer, s32 blur)
 {
 	player *p = g_Vars.currentplayer;
@@ -355,8 +383,7 @@ Gfx *s_renderWorld(Gfx *gdl, bool lastplayer, s32 blur)
 	handsTickAttack();
 	bgCalculateGlaresForVisibleRooms();
 
-	propFindForInteract(0);
-	propsTestForPickup();
+	s_tickInteraction(p);
 	gdl = bgRender(gdl);
 	gdl = propsRenderBeams(gdl);
 	gdl = playerRenderHud(gdl);

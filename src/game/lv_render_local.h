@@ -29,6 +29,9 @@ void autoaimTick(void);
 void handsTickAttack(void);
 void propFindForInteract(s32 eyespy);
 void propsTestForPickup(void);
+/* 0 when the player used something. */
+s32 currentPlayerInteract(s32 eyespy);
+void bgunReloadIfPossible(s32 handnum);
 Gfx *propsRenderBeams(Gfx *gdl);
 Gfx *playerRenderHud(Gfx *gdl);
 void playerStartNewLife(void);

@@ -258,6 +258,20 @@ WEAK void bviewSetMotionBlur(u32 blur)
 
 LV_STANDIN_VOID(bviewClearMotionBlur)
 
+/* Nothing to use until the props' interaction exists. */
+WEAK s32 currentPlayerInteract(s32 eyespy)
+{
+	LV_STANDIN();
+	(void)eyespy;
+	return 1;
+}
+
+WEAK void bgunReloadIfPossible(s32 handnum)
+{
+	LV_STANDIN();
+	(void)handnum;
+}
+
 WEAK Gfx *bviewDrawRocketInterlace(Gfx *gdl, u32 colour, u32 alpha)
 {
 	LV_STANDIN();

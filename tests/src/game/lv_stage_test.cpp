@@ -11,6 +11,7 @@
 #include "assetcatalog.h"
 #include "assetcatalog_load.h"
 #include "framesvc.h"
+#include "gamesettings.h"
 #include "game/lv.h"
 #include "game/chr.h"
 #include "game/pad.h"
@@ -344,6 +345,17 @@ extern "C" Gfx *__wrap_bviewDrawRocketInterlace(Gfx *gdl, u32, u32)
 {
 	g_effects.emplace_back("interlace", 0);
 	return gdl;
+}
+s32 g_interactResult = 1;
+std::vector<s32> g_reloads;
+extern "C" s32 __wrap_currentPlayerInteract(s32)
+{
+	record("currentPlayerInteract");
+	return g_interactResult;
+}
+extern "C" void __wrap_bgunReloadIfPossible(s32 hand)
+{
+	g_reloads.push_back(hand);
 }
 u32 g_blur;
 extern "C" void __wrap_bviewSetMotionBlur(u32 blur)
@@ -959,6 +971,42 @@ TEST_F(LvRender, VisionModesDrawTheirEffects)
 		EXPECT_EQ(c.modeAfter, m_players[0].visionmode);
 	}
 	m_players[0].visionmode = 0;
+}
+
+TEST_F(LvRender, UseAndReloadRequests)
+{
+	lvReset(0x26);
+	g_Vars.lvframenum = 6;
+	const struct {
+		s32 bits;
+		s32 used;           // what the interaction answers: 0 when something was used
+		s32 ownReloadsOnly; // extended controls on, reload on use off
+		s32 leftBits;
+		std::vector<s32> reloads;
+	} cases[] = {
+		{0x03, 0, 0, 0x01, {}},        // a use cancels the reload
+		{0x03, 1, 0, 0x01, {0}},       // nothing used: reload the hands not in state 1
+		{0x03, 0, 1, 0x01, {0}},       // reloads by its own button: the reload stays
+		{0x02, 0, 0, 0x00, {0}},       // reload alone, no use tried
+	};
+	m_players[0].hands[0].state = 0;
+	m_players[0].hands[1].state = 1;
+	for (const auto &c : cases) {
+		g_PlayerExtCfg[0].extcontrols = c.ownReloadsOnly;
+		g_PlayerExtCfg[0].usereloads = 0;
+		g_Vars.playerstats[0].mpindex = 0;
+		g_interactResult = c.used;
+		m_players[0].varekactivateorreload = c.bits;
+		g_reloads.clear();
+		g_trace.clear();
+		frame();
+		EXPECT_EQ(c.leftBits, m_players[0].varekactivateorreload) << c.bits << " " << c.used;
+		EXPECT_EQ(c.reloads, g_reloads) << c.bits << " " << c.used;
+		EXPECT_EQ((c.bits & 1) != 0, has("currentPlayerInteract"));
+	}
+	g_PlayerExtCfg[0].extcontrols = 0;
+	g_interactResult = 1;
+	m_players[0].varekactivateorreload = 0;
 }
 
 } // namespace
