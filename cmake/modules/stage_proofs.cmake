@@ -1,6 +1,10 @@
 # The fixture game on the running training stage, shown from outside: the
-# text it draws read back from the screen.
+# text it draws read back from the screen, and the setup records its
+# package gives compiled and walked by the stage load.
 qv_test(qv_text_program_test SOURCES tests/src/game/text_program_test.cpp XVFB TIMEOUT 900)
-if(TARGET qv_text_program_test)
-  add_dependencies(qv_text_program_test qv_fixture_game qv_romfixture_tool)
-endif()
+qv_test(qv_setup_program_test SOURCES tests/src/game/setup_program_test.cpp XVFB TIMEOUT 600)
+foreach(t qv_text_program_test qv_setup_program_test)
+  if(TARGET ${t})
+    add_dependencies(${t} qv_fixture_game qv_romfixture_tool)
+  endif()
+endforeach()
