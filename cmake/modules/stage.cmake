@@ -36,7 +36,9 @@ if(TARGET qv_stageload_test)
       scenarioSourceMissionGraphRecordPhase mpIsPaused
       bgTick lightsTick bgCalculateGlaresForVisibleRooms artifactsTick bgRender playerUpdateShootRot menuRender
       lvGetSlowMotionType sndStart bviewSetMotionBlur bviewDrawStatic bviewDrawZoomBlur bviewDrawRocketInterlace
-      currentPlayerInteract bgunReloadIfPossible)
+      currentPlayerInteract bgunReloadIfPossible shardsRender sparksRender weatherRender nbombsRender
+      scenarioRenderHud frRenderHud skyRenderOverexposure amRender mpRenderModalText propsRenderBeams
+      playerRenderHud chr0f028498)
     target_link_options(qv_stageload_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
   # The services not built yet, whichever form (stand-in or real) is linked.

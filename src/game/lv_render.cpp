@@ -38,9 +38,12 @@
 #include "lib/snd_init.h"
 #include "qvmain.h"
 #include "lib/vars.h"
+#include "lib/anim.h"
 #include "lib/vi.h"
 #include "lib/mtx.h"
 #include "lv_render_local.h"
+#include "lv_stage_local.h"
+#include "system.h"
 #include "video.h"
 
 #define STAGE_TRAINING 0x26
@@ -385,15 +388,37 @@ Gfx *s_renderWorld(Gfx *gdl, bool lastplayer, s32 blur)
 
 	s_tickInteraction(p);
 	gdl = bgRender(gdl);
+	chr0f028498(g_AnimHostEnabled ? 1 : 0);
 	gdl = propsRenderBeams(gdl);
+	gdl = shardsRender(gdl);
+	gdl = sparksRender(gdl);
+	gdl = weatherRender(gdl);
+	if (g_NbombsActive) {
+		gdl = nbombsRender(gdl);
+	}
+	if (g_Vars.currentplayernum == 0 && g_Vars.lvframenum % 60 == 17) {
+		sysLogPrintf(LOG_NOTE,
+			"LOG.WPN.DIAG: lvRender cascade=normal (playerRenderHud about to fire) var80075d60=%d lockscreen=%d "
+			"var8009dfc0=%d frame=%d",
+			var80075d60, g_Vars.lockscreen, var8009dfc0, g_Vars.lvframenum);
+	}
 	gdl = playerRenderHud(gdl);
 	gdl = s_renderScreenEffects(gdl, p, blur);
+	gdl = scenarioRenderHud(gdl);
 	gdl = lvRenderFade(gdl);
+	if (g_FrIsValidWeapon) {
+		gdl = frRenderHud(gdl);
+	}
+	gdl = skyRenderOverexposure(gdl);
+	gdl = amRender(gdl);
 
+	mtx00016748(1.0f);
 	if (p->menuisactive) {
-		mtx00016748(1.0f);
 		gdl = menuRender(gdl);
-		mtx00016748(g_Vars.currentplayerstats ? g_Vars.currentplayerstats->scale_bg2gfx : 1.0f);
+	}
+	mtx00016748(g_Vars.currentplayerstats ? g_Vars.currentplayerstats->scale_bg2gfx : 1.0f);
+	if (g_Vars.mplayerisrunning) {
+		gdl = mpRenderModalText(gdl);
 	}
 	if (p->dostartnewlife && g_NetMode != 2) {
 		playerStartNewLife();

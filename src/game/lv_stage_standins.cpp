@@ -256,6 +256,32 @@ WEAK void bviewSetMotionBlur(u32 blur)
 	(void)blur;
 }
 
+WEAK s32 g_FrIsValidWeapon;
+WEAK s32 var80075d60;
+
+#define LV_STANDIN_GFX(name)                                                  \
+	WEAK Gfx *name(Gfx *gdl)                                                  \
+	{                                                                         \
+		LV_STANDIN();                                                         \
+		return gdl;                                                           \
+	}
+
+LV_STANDIN_GFX(shardsRender)
+LV_STANDIN_GFX(sparksRender)
+LV_STANDIN_GFX(weatherRender)
+LV_STANDIN_GFX(nbombsRender)
+LV_STANDIN_GFX(scenarioRenderHud)
+LV_STANDIN_GFX(frRenderHud)
+LV_STANDIN_GFX(skyRenderOverexposure)
+LV_STANDIN_GFX(amRender)
+LV_STANDIN_GFX(mpRenderModalText)
+
+WEAK void chr0f028498(s32 animhost)
+{
+	LV_STANDIN();
+	(void)animhost;
+}
+
 LV_STANDIN_VOID(bviewClearMotionBlur)
 
 /* Nothing to use until the props' interaction exists. */

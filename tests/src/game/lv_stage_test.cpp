@@ -357,6 +357,23 @@ extern "C" void __wrap_bgunReloadIfPossible(s32 hand)
 {
 	g_reloads.push_back(hand);
 }
+#define RECORD_GFX(name)                                                      \
+	extern "C" Gfx *__wrap_##name(Gfx *gdl) { record(#name); return gdl; }
+RECORD_GFX(shardsRender)
+RECORD_GFX(sparksRender)
+RECORD_GFX(weatherRender)
+RECORD_GFX(nbombsRender)
+RECORD_GFX(scenarioRenderHud)
+RECORD_GFX(frRenderHud)
+RECORD_GFX(skyRenderOverexposure)
+RECORD_GFX(amRender)
+RECORD_GFX(mpRenderModalText)
+RECORD_GFX(propsRenderBeams)
+RECORD_GFX(playerRenderHud)
+extern "C" void __wrap_chr0f028498(s32)
+{
+	record("chr0f028498");
+}
 u32 g_blur;
 extern "C" void __wrap_bviewSetMotionBlur(u32 blur)
 {
@@ -1007,6 +1024,24 @@ TEST_F(LvRender, UseAndReloadRequests)
 	g_PlayerExtCfg[0].extcontrols = 0;
 	g_interactResult = 1;
 	m_players[0].varekactivateorreload = 0;
+}
+
+TEST_F(LvRender, WorldViewDrawsItsLayersInOrder)
+{
+	lvReset(0x26);
+	g_Vars.lvframenum = 17;
+	g_Vars.mplayerisrunning = 1;
+	m_players[0].menuisactive = 1;
+	g_trace.clear();
+	frame();
+	m_players[0].menuisactive = 0;
+	g_Vars.mplayerisrunning = 0;
+	expectInOrder({"bgTick", "lightsTick", "propsTickPlayer", "scenarioTickChr", "propsSort", "autoaimTick",
+		"handsTickAttack", "bgCalculateGlaresForVisibleRooms", "propFindForInteract", "propsTestForPickup",
+		"bgRender", "chr0f028498", "propsRenderBeams", "shardsRender", "sparksRender", "weatherRender",
+		"playerRenderHud", "scenarioRenderHud", "skyRenderOverexposure", "amRender", "menuRender",
+		"mpRenderModalText", "artifactsTick"});
+	EXPECT_FALSE(has("nbombsRender") || has("frRenderHud"));
 }
 
 } // namespace
