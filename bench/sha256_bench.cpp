@@ -1,17 +1,23 @@
-// SHA-256 of the program (sha256Hash, sha256HashFile) against OpenSSL's own
-// figure on this machine: `openssl speed -evp sha256` at 16 KiB blocks on one
-// core, run once before the rows. Each row prints ours and the reference in
-// MB/s and the ratio (reference rate / ours, so higher is slower). Goal:
-// ratio <= 1.2.
+// SHA-256 of the program (sha256Hash, sha256HashFile) against two
+// references on this machine, both on one core:
+//
+//   ref_MBps    `openssl speed -evp sha256` at 16 KiB blocks, run once
+//               before the rows (the goal's reference); ratio = its rate /
+//               ours, so higher is slower. Goal: ratio <= 1.2.
+//   evp_MBps    OpenSSL's EVP_Digest over the same bytes in memory, timed in
+//               the same iterations as ours (interleaved, so a busy machine
+//               slows both alike); ratio_evp = our time / its time.
 //
 //   BM_Sha256Hash       64 MiB in memory, in one call.
 //   BM_Sha256Update     the same through sha256Init/Update/Final in 16 KiB
 //                       pieces.
 //   BM_Sha256HashFile   a 256 MiB file (in the page cache after the first
 //                       pass), written below a temporary folder removed at
-//                       exit.
+//                       exit; its EVP peer hashes the bytes already in
+//                       memory, so the ratio includes the reads.
 #include <benchmark/benchmark.h>
 
+#include <openssl/evp.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -58,34 +64,57 @@ std::vector<u8> s_data(size_t n)
 
 using Clock = std::chrono::steady_clock;
 
-void s_report(benchmark::State &state, size_t bytes, double seconds)
+double s_since(Clock::time_point t0)
 {
-	state.SetBytesProcessed((int64_t)(state.iterations() * bytes));
-	double ours = (double)state.iterations() * (double)bytes / 1e6 / seconds;
-	state.counters["ours_MBps"] = ours;
+	return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The peer: OpenSSL's one-shot digest, the way a caller without our layer would hash.
+double s_evpSeconds(const std::vector<u8> &data)
+{
+	u8 digest[EVP_MAX_MD_SIZE];
+	unsigned int len = 0;
+	Clock::time_point t0 = Clock::now();
+	EVP_Digest(data.data(), data.size(), digest, &len, EVP_sha256(), nullptr);
+	benchmark::DoNotOptimize(digest);
+	return s_since(t0);
+}
+
+void s_report(benchmark::State &state, size_t bytes, double ours, double evp)
+{
+	// No bytes_per_second: each iteration's time includes the peer's run.
+	double n = (double)state.iterations() * (double)bytes / 1e6;
+	state.counters["ours_MBps"] = n / ours;
 	state.counters["ref_MBps"] = s_opensslRate();
-	state.counters["ratio"] = s_opensslRate() / ours;
+	state.counters["ratio"] = s_opensslRate() / (n / ours);
+	state.counters["evp_MBps"] = n / evp;
+	state.counters["ratio_evp"] = ours / evp;
 }
 
 void BM_Sha256Hash(benchmark::State &state)
 {
 	std::vector<u8> data = s_data(64u << 20);
+	s_opensslRate();
 	u8 digest[32];
-	Clock::time_point t0 = Clock::now();
+	double ours = 0, evp = 0;
 	for (auto _ : state) {
+		Clock::time_point t0 = Clock::now();
 		sha256Hash(data.data(), data.size(), digest);
 		benchmark::DoNotOptimize(digest);
+		ours += s_since(t0);
+		evp += s_evpSeconds(data);
 	}
-	s_report(state, data.size(), std::chrono::duration<double>(Clock::now() - t0).count());
+	s_report(state, data.size(), ours, evp);
 }
-BENCHMARK(BM_Sha256Hash)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sha256Hash)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Sha256Update(benchmark::State &state)
 {
 	std::vector<u8> data = s_data(64u << 20);
 	u8 digest[32];
-	Clock::time_point t0 = Clock::now();
+	double ours = 0, evp = 0;
 	for (auto _ : state) {
+		Clock::time_point t0 = Clock::now();
 		sha256_ctx ctx;
 		sha256Init(&ctx);
 		for (size_t at = 0; at < data.size(); at += 16384) {
@@ -93,18 +122,23 @@ void BM_Sha256Update(benchmark::State &state)
 		}
 		sha256Final(&ctx, digest);
 		benchmark::DoNotOptimize(digest);
+		ours += s_since(t0);
+		evp += s_evpSeconds(data);
 	}
-	s_report(state, data.size(), std::chrono::duration<double>(Clock::now() - t0).count());
+	s_report(state, data.size(), ours, evp);
 }
-BENCHMARK(BM_Sha256Update)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sha256Update)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Sha256HashFile(benchmark::State &state)
 {
 	std::string path = benchtemp::dir("sha256_bench") + "/data.bin";
 	std::vector<u8> chunk = s_data(16u << 20);
+	std::vector<u8> whole;
+	whole.reserve(256u << 20);
 	FILE *f = fopen(path.c_str(), "wb");
 	for (int i = 0; i < 16 && f; i++) {
 		fwrite(chunk.data(), 1, chunk.size(), f);
+		whole.insert(whole.end(), chunk.begin(), chunk.end());
 	}
 	if (f) {
 		fclose(f);
@@ -114,15 +148,18 @@ void BM_Sha256HashFile(benchmark::State &state)
 		state.SkipWithError("could not hash the file");
 		return;
 	}
-	Clock::time_point t0 = Clock::now();
+	double ours = 0, evp = 0;
 	for (auto _ : state) {
+		Clock::time_point t0 = Clock::now();
 		if (sha256HashFile(path.c_str(), digest) != 0) {
 			state.SkipWithError("could not hash the file");
 			return;
 		}
+		ours += s_since(t0);
+		evp += s_evpSeconds(whole);
 	}
-	s_report(state, 256u << 20, std::chrono::duration<double>(Clock::now() - t0).count());
+	s_report(state, whole.size(), ours, evp);
 }
-BENCHMARK(BM_Sha256HashFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sha256HashFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
