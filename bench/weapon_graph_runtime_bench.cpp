@@ -13,6 +13,9 @@
 //                             last slot's id).
 //   BM_RefHashMapLookup       std::unordered_map<std::string, int> finding the
 //                             same id. Goal: lookup <= 4x.
+//
+// The archive is written below a fresh temporary folder each run (a stale
+// file from an older writer would hide its changes), removed at exit.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,6 +25,7 @@
 
 #include "../bench/bench_pairs.h"
 #include "assetcatalog.h"
+#include "bench_temp.h"
 #include "weapon_graph_registry.h"
 #include "graph_runtime_fixture.h"
 
@@ -46,7 +50,7 @@ std::string graphText(const char *kind, const std::string &id, const std::vector
 
 struct Fixture {
 	std::vector<std::string> graphs; // the four graph texts, weapon first
-	std::string path = "wgr_bench.qvweapon";
+	std::string path = benchtemp::dir("wgr_bench") + "/bench.qvweapon";
 };
 
 using graphfix::member;
