@@ -6,11 +6,17 @@
 //                           page cache) against OpenSSL's SHA-256 of the same
 //                           bytes already in memory: the hashing limit.
 //   BM_UnpackReleaseArchive extractZipToStaging into a fresh staging folder
-//                           against Info-ZIP's `unzip -q` of the same archive
-//                           into another (python3's zipfile extractall is
-//                           printed as a second peer).
+//                           against the zlib limit: the same entries inflated
+//                           by zlib straight from the archive bytes in memory,
+//                           CRC-checked and written to the same file names in
+//                           another fresh folder, one thread like ours.
+//                           Info-ZIP's `unzip -q` (ratio_unzip) and python3's
+//                           zipfile extractall are printed as peers.
 //   BM_Ed25519Verify        ed25519Verify of a release signature (digest and
-//                           tag) against `openssl speed ed25519`'s verify rate.
+//                           tag) against OpenSSL's own EVP verify of the same
+//                           signature with the key parsed once, timed in the
+//                           same iterations; `openssl speed ed25519`'s verify
+//                           rate is printed as a second peer (ratio_speed).
 //
 // Everything is written below a temporary folder removed at exit.
 #include <benchmark/benchmark.h>
@@ -19,11 +25,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <zlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench_temp.h"
 #include "ed25519.h"
@@ -102,15 +112,86 @@ void BM_HashReleaseArchive(benchmark::State &state)
 }
 BENCHMARK(BM_HashReleaseArchive)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+u32 s_le32(const u8 *p)
+{
+	return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
+}
+
+u16 s_le16(const u8 *p)
+{
+	return (u16)(p[0] | p[1] << 8);
+}
+
+// The zlib limit: every entry of the archive (held in memory, as python
+// wrote it: no comment, no ZIP64) inflated, CRC-checked and written. Returns
+// false when the archive is not what this reference understands.
+bool s_zlibUnpack(const std::string &zip, const std::string &outDir)
+{
+	const u8 *z = (const u8 *)zip.data();
+	if (zip.size() < 22 || s_le32(z + zip.size() - 22) != 0x06054b50u) {
+		return false;
+	}
+	const u8 *eocd = z + zip.size() - 22;
+	u32 count = s_le16(eocd + 10);
+	const u8 *cd = z + s_le32(eocd + 16);
+	std::set<std::string> made;
+	std::vector<u8> out;
+	for (u32 i = 0; i < count; i++) {
+		if (s_le32(cd) != 0x02014b50u) {
+			return false;
+		}
+		u16 method = s_le16(cd + 10);
+		u32 crc = s_le32(cd + 16), csize = s_le32(cd + 20), usize = s_le32(cd + 24);
+		u16 nlen = s_le16(cd + 28);
+		std::string name((const char *)cd + 46, nlen);
+		const u8 *lfh = z + s_le32(cd + 42);
+		const u8 *data = lfh + 30 + s_le16(lfh + 26) + s_le16(lfh + 28);
+		cd += 46 + nlen + s_le16(cd + 30) + s_le16(cd + 32);
+		out.resize(usize ? usize : 1);
+		if (method == 0) {
+			memcpy(out.data(), data, usize);
+		} else {
+			z_stream zs{};
+			if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) {
+				return false;
+			}
+			zs.next_in = (Bytef *)data;
+			zs.avail_in = csize;
+			zs.next_out = out.data();
+			zs.avail_out = usize;
+			int rc = inflate(&zs, Z_FINISH);
+			inflateEnd(&zs);
+			if (rc != Z_STREAM_END || zs.total_out != usize) {
+				return false;
+			}
+		}
+		if (crc32(0, out.data(), usize) != crc) {
+			return false;
+		}
+		std::string path = outDir + "/" + name;
+		std::string parent = path.substr(0, path.rfind('/'));
+		if (made.insert(parent).second) {
+			std::filesystem::create_directories(parent);
+		}
+		FILE *f = fopen(path.c_str(), "wb");
+		if (!f || fwrite(out.data(), 1, usize, f) != usize || fclose(f) != 0) {
+			return false;
+		}
+	}
+	return true;
+}
+
 void BM_UnpackReleaseArchive(benchmark::State &state)
 {
 	const std::string &zip = s_archive();
-	double ours = 0, ref = 0;
+	std::string bytes = s_read(zip);
+	double ours = 0, ref = 0, unzip = 0;
 	int n = 0;
 	for (auto _ : state) {
 		std::string staging = s_Dir + "/staging";
+		std::string limit = s_Dir + "/limit";
 		std::string other = s_Dir + "/unzipped";
-		s_shell("rm -rf '" + staging + "' '" + other + "'");
+		s_shell("rm -rf '" + staging + "' '" + limit + "' '" + other + "'");
 		char err[256];
 		Clock::time_point t0 = Clock::now();
 		if (extractZipToStaging(zip.c_str(), staging.c_str(), err, sizeof(err)) != 0) {
@@ -119,8 +200,14 @@ void BM_UnpackReleaseArchive(benchmark::State &state)
 		}
 		ours += s_since(t0);
 		t0 = Clock::now();
-		s_shell("unzip -q -o '" + zip + "' -d '" + other + "'");
+		if (!s_zlibUnpack(bytes, limit)) {
+			state.SkipWithError("the zlib reference could not unpack the archive");
+			return;
+		}
 		ref += s_since(t0);
+		t0 = Clock::now();
+		s_shell("unzip -q -o '" + zip + "' -d '" + other + "'");
+		unzip += s_since(t0);
 		n++;
 	}
 	FILE *p = popen(("python3 -c \"import zipfile,time\nt=time.perf_counter()\nzipfile.ZipFile('" + zip
@@ -132,9 +219,12 @@ void BM_UnpackReleaseArchive(benchmark::State &state)
 		}
 		pclose(p);
 	}
+	s_shell("rm -rf '" + s_Dir + "/py'");
 	state.counters["ours_ms"] = ours * 1e3 / n;
 	state.counters["ref_ms"] = ref * 1e3 / n;
 	state.counters["ratio"] = ours / ref;
+	state.counters["unzip_ms"] = unzip * 1e3 / n;
+	state.counters["ratio_unzip"] = ours / unzip;
 	state.counters["python_ms"] = py * 1e3;
 }
 BENCHMARK(BM_UnpackReleaseArchive)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -168,18 +258,44 @@ void BM_Ed25519Verify(benchmark::State &state)
 	sha256Hash("release", 7, msg);
 	memcpy(msg + 32, "v0.2.0", 6);
 	ed25519Sign(priv, msg, 38, sig);
-	Clock::time_point t0 = Clock::now();
-	for (auto _ : state) {
-		if (ed25519Verify(sig, msg, 38, pub) != 1) {
-			state.SkipWithError("the signature did not verify");
-			return;
-		}
+	// The peer keeps its parsed key and context across calls, as
+	// `openssl speed` does; ours takes the raw key on every call.
+	EVP_PKEY *pkey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, pub, 32);
+	EVP_MD_CTX *md = EVP_MD_CTX_new();
+	if (!pkey || !md || EVP_DigestVerifyInit(md, nullptr, nullptr, nullptr, pkey) != 1) {
+		state.SkipWithError("OpenSSL has no Ed25519 key");
+		EVP_MD_CTX_free(md);
+		EVP_PKEY_free(pkey);
+		return;
 	}
-	double ours = s_since(t0) / (double)state.iterations();
-	double refRate = s_opensslVerifyRate();
-	state.counters["ours_us"] = ours * 1e6;
-	state.counters["ref_us"] = refRate > 0 ? 1e6 / refRate : 0;
-	state.counters["ratio"] = refRate > 0 ? ours * refRate : 0;
+	double ours = 0, ref = 0;
+	for (auto _ : state) {
+		Clock::time_point t0 = Clock::now();
+		for (int i = 0; i < 16; i++) {
+			if (ed25519Verify(sig, msg, 38, pub) != 1) {
+				state.SkipWithError("the signature did not verify");
+				break;
+			}
+		}
+		ours += s_since(t0);
+		t0 = Clock::now();
+		for (int i = 0; i < 16; i++) {
+			if (EVP_DigestVerify(md, sig, 64, msg, 38) != 1) {
+				state.SkipWithError("OpenSSL did not verify the signature");
+				break;
+			}
+		}
+		ref += s_since(t0);
+	}
+	EVP_MD_CTX_free(md);
+	EVP_PKEY_free(pkey);
+	double calls = 16.0 * (double)state.iterations();
+	double speedRate = s_opensslVerifyRate();
+	state.counters["ours_us"] = ours * 1e6 / calls;
+	state.counters["ref_us"] = ref * 1e6 / calls;
+	state.counters["ratio"] = ours / ref;
+	state.counters["speed_us"] = speedRate > 0 ? 1e6 / speedRate : 0;
+	state.counters["ratio_speed"] = speedRate > 0 ? ours / calls * speedRate : 0;
 }
 BENCHMARK(BM_Ed25519Verify)->Unit(benchmark::kMicrosecond);
 

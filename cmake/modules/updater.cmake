@@ -116,7 +116,7 @@ endif()
 qv_bench(qv_updater_bench SOURCES bench/updater_bench.cpp DEPS qv_updater qv_ed25519 qv_cacert)
 if(TARGET qv_updater_bench)
   target_include_directories(qv_updater_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src/updater_standalone)
-  target_link_libraries(qv_updater_bench PRIVATE CURL::libcurl)
+  target_link_libraries(qv_updater_bench PRIVATE CURL::libcurl ZLIB::ZLIB OpenSSL::Crypto)
 endif()
 
 qv_fuzz(qv_updater_feed_fuzz SOURCES tests/fuzz/updater_feed_fuzz.cpp DEPS qv_updater qv_ed25519 qv_cacert)
