@@ -362,7 +362,9 @@ struct RandomScene {
 	skeleton skel = {0, 24, things};
 	int nummatrices = 0;
 
-	explicit RandomScene(unsigned seed) : rng(seed)
+	/* extended: the playing animation absolute and every half-rotation joint
+	 * also a half-yaw joint (general walker only); the same draws either way. */
+	explicit RandomScene(unsigned seed, bool extended = false) : rng(seed), extended(extended)
 	{
 		for (int p = 0; p < 24; p++) {
 			things[p][0] = (u8)p;
@@ -370,8 +372,13 @@ struct RandomScene {
 		}
 		descs.push_back(randomAnim());
 		descs.push_back(nearbyAnim(descs[0]));
+		if (extended) {
+			descs[0].flags |= 0x02;
+		}
 		buildModels();
 	}
+
+	bool extended;
 
 	int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
 	float real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
@@ -468,8 +475,10 @@ struct RandomScene {
 			bool halfrot = uniform(0, 2) == 0;
 			int16_t m0 = (int16_t)nummatrices++;
 			int16_t m1 = halfrot ? (int16_t)nummatrices++ : -1;
-			uint32_t node = b.addNode((uint16_t)(MB::POSITION | (halfrot ? MB::HALFROT : 0)),
-				b.addPosition(real(-20, 20), real(-20, 20), real(-20, 20), (uint16_t)part++, m0, m1));
+			int16_t m2 = halfrot && extended ? (int16_t)nummatrices++ : -1;
+			uint16_t flags = halfrot ? (uint16_t)(MB::HALFROT | (extended ? MB::HALFYAW : 0)) : 0;
+			uint32_t node = b.addNode((uint16_t)(MB::POSITION | flags),
+				b.addPosition(real(-20, 20), real(-20, 20), real(-20, 20), (uint16_t)part++, m0, m1, m2));
 			b.link(parent, node);
 			joints.push_back(node);
 			if (i == 5) {
@@ -507,6 +516,44 @@ struct RandomScene {
 	uint32_t headspotOffset = 0;
 };
 
+/* Attaches the head and draws the scene's pose: frames, fractions, flips,
+ * merge, scale, the character's place and yaw, and the camera. */
+void poseScene(RandomScene &sc, LoadedModel &body, LoadedModel &head, Mtxf &camera)
+{
+	ASSERT_EQ(body.ok, 1);
+	ASSERT_EQ(head.ok, 1);
+	body.def->skel = &sc.skel;
+	ASSERT_EQ(modelAttachHead(&body.m, body.def, body.node(sc.headspotOffset), head.def), 6);
+	modelInitRwData(&body.m, head.def->rootnode);
+
+	anim &a = body.a;
+	a.animnum = 1;
+	a.framea = 0;
+	a.frameb = 1;
+	a.frac = sc.uniform(0, 3) == 0 ? 0 : sc.real(-0.9f, 0.95f);
+	a.flip = (s8)sc.uniform(0, 1);
+	a.animscale = sc.uniform(0, 1) ? 1 : sc.real(0.5f, 2);
+	if (sc.uniform(0, 1)) {
+		a.animnum2 = 2;
+		a.frame2a = 1;
+		a.frame2b = 0;
+		a.frac2 = sc.uniform(0, 1) ? 0 : sc.real(0, 0.95f);
+		a.fracmerge = sc.real(0.05f, 1);
+		a.flip2 = a.flip;
+	}
+	body.m.scale = sc.uniform(0, 1) ? 1 : sc.real(0.5f, 1.5f);
+	modelrwdata_chrinfo *chr = body.chr();
+	chr->pos = {{{sc.real(-100, 100), sc.real(-20, 20), sc.real(-100, 100)}}};
+	chr->yrot = sc.real(0, 6.28f);
+	if (sc.uniform(0, 1)) {
+		chr->unk18 = sc.real(0, 1);
+		chr->unk1c = sc.real(0, 6.28f);
+	}
+
+	coord eye = {{{sc.real(-50, 50), 30, 400}}}, at = {{{0, 0, 0}}}, up = {{{0, 1, 0}}};
+	mtx00016874(&camera, eye.x, eye.y, eye.z, at.x, at.y, at.z, up.x, up.y, up.z);
+}
+
 TEST_F(ModelAsm, AgreesWithTheGeneralWalkerOnRandomAnimations)
 {
 	double worstRot = 0, worstPos = 0;
@@ -519,39 +566,9 @@ TEST_F(ModelAsm, AgreesWithTheGeneralWalkerOnRandomAnimations)
 
 		LoadedModel body(sc.body);
 		LoadedModel head(sc.head, false);
-		ASSERT_EQ(body.ok, 1);
-		ASSERT_EQ(head.ok, 1);
-		body.def->skel = &sc.skel;
-		ASSERT_EQ(modelAttachHead(&body.m, body.def, body.node(sc.headspotOffset), head.def), 6);
-		modelInitRwData(&body.m, head.def->rootnode);
-
-		anim &a = body.a;
-		a.animnum = 1;
-		a.framea = 0;
-		a.frameb = 1;
-		a.frac = sc.uniform(0, 3) == 0 ? 0 : sc.real(-0.9f, 0.95f);
-		a.flip = (s8)sc.uniform(0, 1);
-		a.animscale = sc.uniform(0, 1) ? 1 : sc.real(0.5f, 2);
-		if (sc.uniform(0, 1)) {
-			a.animnum2 = 2;
-			a.frame2a = 1;
-			a.frame2b = 0;
-			a.frac2 = sc.uniform(0, 1) ? 0 : sc.real(0, 0.95f);
-			a.fracmerge = sc.real(0.05f, 1);
-			a.flip2 = a.flip;
-		}
-		body.m.scale = sc.uniform(0, 1) ? 1 : sc.real(0.5f, 1.5f);
-		modelrwdata_chrinfo *chr = body.chr();
-		chr->pos = {{{sc.real(-100, 100), sc.real(-20, 20), sc.real(-100, 100)}}};
-		chr->yrot = sc.real(0, 6.28f);
-		if (sc.uniform(0, 1)) {
-			chr->unk18 = sc.real(0, 1);
-			chr->unk1c = sc.real(0, 6.28f);
-		}
-
 		Mtxf camera;
-		coord eye = {{{sc.real(-50, 50), 30, 400}}}, at = {{{0, 0, 0}}}, up = {{{0, 1, 0}}};
-		mtx00016874(&camera, eye.x, eye.y, eye.z, at.x, at.y, at.z, up.x, up.y, up.z);
+		ASSERT_NO_FATAL_FAILURE(poseScene(sc, body, head, camera));
+		anim &a = body.a;
 
 		loadFrames(a);
 		std::vector<Mtxf> fast;
@@ -579,6 +596,55 @@ TEST_F(ModelAsm, AgreesWithTheGeneralWalkerOnRandomAnimations)
 	EXPECT_GT(compared, 200 * 18);
 	RecordProperty("worst_rotation_difference", std::to_string(worstRot));
 	RecordProperty("worst_translation_difference", std::to_string(worstPos));
+}
+
+/* FNV-1a over the bytes of the first count matrices, folded into h. */
+u64 digest(u64 h, const std::vector<Mtxf> &m, int count)
+{
+	const u8 *p = (const u8 *)m.data();
+	for (size_t i = 0; i < (size_t)count * sizeof(Mtxf); i++) {
+		h = (h ^ p[i]) * 0x100000001b3ull;
+	}
+	return h;
+}
+
+/*
+ * Both walkers' matrices stay bit for bit what they were when these digests
+ * were recorded: speed work on either walker must not move a single bit.
+ * The random scenes as above (merges, flips, blends, scales, yaw blends, a
+ * head), and for the general walker the same scenes with an absolute
+ * playing animation and half-yaw joints. A change that is meant to alter
+ * the matrices records new digests and says why.
+ */
+TEST_F(ModelAsm, WalkersKeepTheirMatricesBitForBit)
+{
+	u64 fastDigest = 0xcbf29ce484222325ull, generalDigest = fastDigest, extendedDigest = fastDigest;
+
+	for (unsigned seed = 1; seed <= 60; seed++) {
+		SCOPED_TRACE(seed);
+		for (bool extended : {false, true}) {
+			RandomScene sc(seed, extended);
+			install(sc.descs);
+			LoadedModel body(sc.body);
+			LoadedModel head(sc.head, false);
+			Mtxf camera;
+			ASSERT_NO_FATAL_FAILURE(poseScene(sc, body, head, camera));
+			loadFrames(body.a);
+
+			if (!extended) {
+				std::vector<Mtxf> fast;
+				ASSERT_EQ(runFast(body, &camera, &fast), 1);
+				fastDigest = digest(fastDigest, fast, sc.nummatrices);
+				generalDigest = digest(generalDigest, runGeneral(body, &camera), sc.nummatrices);
+			} else {
+				extendedDigest = digest(extendedDigest, runGeneral(body, &camera), sc.nummatrices);
+			}
+		}
+	}
+
+	EXPECT_EQ(fastDigest, 0xe1ebc68926bbf0f9ull) << std::hex << fastDigest;
+	EXPECT_EQ(generalDigest, 0x597ca0bf7bd24a6aull) << std::hex << generalDigest;
+	EXPECT_EQ(extendedDigest, 0x09a06cba01ab1f4aull) << std::hex << extendedDigest;
 }
 
 } // namespace
