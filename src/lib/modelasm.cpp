@@ -72,10 +72,8 @@ static t0slot s_slots[MODELASM_NUMSLOTS];
 static u8 *t2ptr8;       /* header cursor */
 static u8 *t3ptr8;       /* header end */
 static u8 *t6ptr8;       /* frame data */
-static u32 s_t6off;      /* next frame byte to load */
+static u64 s_bitpos;     /* next frame bit to read (the bit buffer: see modelasmReadFrameData) */
 static u32 s_t6len;      /* readable frame bytes */
-static u32 sr8;          /* bit buffer */
-static u32 gp;           /* bits left in sr8 */
 static u32 v1;           /* bits requested */
 static u32 t4;           /* rotation precision of the animation */
 static t0slot *t0slotcur;
@@ -89,44 +87,45 @@ static f32 f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23;
 
 // [SECTION] bit reader and decoder
 
-/* The next v1 (at most 32) bits of the frame, most significant first. */
+/*
+ * The next v1 (at most 32) bits of the frame, most significant first. The
+ * frame is one big-endian bit stream; bits past its readable length read as
+ * zero. The bit buffer is the 8 bytes at the read position, loaded whole:
+ * a field starts at most 7 bits into its first byte, so they hold every bit
+ * asked for, and no refill loop runs per byte.
+ */
 static u32 modelasmReadFrameData(void)
 {
-	u64 result = 0;
-	u32 need = v1;
+	const u32 n = v1;
 
-	if (need == 0) {
+	if (n == 0) {
 		return 0;
 	}
 
-	while (need > gp) {
-		result = (result << gp) | (sr8 & (u32)((1ull << gp) - 1));
-		need -= gp;
+	const u64 byte = s_bitpos >> 3;
+	const u32 skip = (u32)(s_bitpos & 7);
+	u64 word = 0;
 
-		// Refill with the bytes up to the next 4-byte boundary of the frame address.
-		u32 n = 4 - (u32)(((uintptr_t)t6ptr8 + s_t6off) & 3);
-		sr8 = 0;
-		for (u32 i = 0; i < n; i++) {
-			u32 byte = s_t6off < s_t6len ? t6ptr8[s_t6off] : 0;
-			sr8 = (sr8 << 8) | byte;
-			s_t6off++;
+	if (byte + 8 <= s_t6len) {
+		memcpy(&word, t6ptr8 + byte, 8);
+		word = __builtin_bswap64(word);
+	} else {
+		for (u64 i = 0; i < 8; i++) {
+			word = (word << 8) | (byte + i < s_t6len ? t6ptr8[byte + i] : 0);
 		}
-		gp = 8 * n;
 	}
 
-	result = (result << need) | ((sr8 >> (gp - need)) & (u32)((1ull << need) - 1));
-	gp -= need;
-
-	return (u32)result;
+	s_bitpos += n;
+	return (u32)((word << skip) >> (64 - n));
 }
 
 /* Reads a field of nbits bits (any width: only its low 32 bits are kept). */
 static u32 s_readField(u32 nbits)
 {
-	while (nbits > 32) {
-		v1 = nbits - 32 > 32 ? 32 : nbits - 32;
-		modelasmReadFrameData();
-		nbits -= v1;
+	// Skipping bits only moves the read position.
+	if (nbits > 32) {
+		s_bitpos += nbits - 32;
+		nbits = 32;
 	}
 
 	v1 = nbits;
@@ -183,7 +182,6 @@ static void s_skipFourFields(void)
 static s32 modelasmIterateThings1(void)
 {
 	t0slot *base = t0slotcur;
-	gp = 0;
 
 	while (t2ptr8 < t3ptr8) {
 		if (t0slotcur - base >= MODELASM_PARTS) {
@@ -248,7 +246,6 @@ static u16 s_blendAngle(u16 a, u16 b)
 static s32 modelasmIterateThings2(void)
 {
 	t0slot *base = t0slotcur;
-	gp = 0;
 
 	while (t2ptr8 < t3ptr8) {
 		if (t0slotcur - base >= MODELASM_PARTS) {
@@ -311,7 +308,7 @@ static bool s_setup(s16 animnum, u8 frameslot, t0slot *slots)
 	t3ptr8 = header + hlen;
 	t4 = g_Anims[animnum].framelen;
 	t6ptr8 = animGetCachedFrame(animnum, frameslot, &flen);
-	s_t6off = 0;
+	s_bitpos = 0;
 	s_t6len = t6ptr8 ? flen : 0;
 	if (!t6ptr8) {
 		t6ptr8 = header; // nothing is read from it: every bit is zero
