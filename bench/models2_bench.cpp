@@ -9,9 +9,15 @@
  * Reference: a plain loop doing each matrix's arithmetic and nothing else
  * (the two frames' angles given already decoded): blend the three angles
  * in fixed point, three sine and cosine pairs with the game's sinf, the
- * rotation, the node's offset and the parent multiply. Each walker's row
- * gives the plain loop's time per matrix measured in the same run, its own
- * ratio to it, and a character's share of a 60 Hz frame.
+ * rotation, the node's offset and the parent multiply. With a merge source
+ * the plain loop does what a merge needs per joint instead: both
+ * animations' blends, the half-angle sines and cosines of both poses, their
+ * quaternions, the slerp between them (arccosine and three sines), the
+ * rotation of the result and the parent multiply, and the half rotation's
+ * matrix where the joint has one. Each walker's row gives the plain loop's
+ * time per matrix measured in the same run, its own ratio to it, the goal
+ * (fast walker within 2x, general within 4x) and a character's share of a
+ * 60 Hz frame.
  */
 #include <benchmark/benchmark.h>
 
@@ -179,6 +185,119 @@ void plainMatrices(PlainJob &job, s32 w)
 	}
 }
 
+/* The merged plain loop's input: per joint its parent joint (-1: the root),
+ * whether it has a half rotation, and four frames' decoded angles (frames a
+ * and b of the playing animation and of the merge source). */
+struct PlainMergeJob {
+	std::vector<s32> parent;
+	std::vector<u8> halfrot;
+	std::vector<u16> a, b, c, d;
+	std::vector<Mtxf> out;
+	std::vector<Mtxf> half;
+
+	explicit PlainMergeJob(s32 joints)
+		: parent((size_t)joints), halfrot((size_t)joints), a((size_t)joints * 3), b((size_t)joints * 3),
+		  c((size_t)joints * 3), d((size_t)joints * 3), out((size_t)joints), half((size_t)joints)
+	{
+		std::mt19937 rng(13);
+		for (s32 i = 0; i < joints; i++) {
+			parent[(size_t)i] = i == 0 ? -1 : (s32)(rng() % (u32)i);
+			halfrot[(size_t)i] = i > 0 && i % 3 == 0;
+			for (s32 k = 0; k < 3; k++) {
+				a[(size_t)i * 3 + k] = (u16)rng();
+				b[(size_t)i * 3 + k] = (u16)(a[(size_t)i * 3 + k] + (rng() & 0x1fff));
+				c[(size_t)i * 3 + k] = (u16)(a[(size_t)i * 3 + k] + (rng() & 0x1fff));
+				d[(size_t)i * 3 + k] = (u16)(c[(size_t)i * 3 + k] + (rng() & 0x1fff));
+			}
+		}
+	}
+
+	s32 matrices() const
+	{
+		s32 n = (s32)parent.size();
+		for (u8 h : halfrot) {
+			n += h;
+		}
+		return n;
+	}
+};
+
+/* The quaternion (w, x, y, z) of three 16-bit angles from their half-angle sines and cosines. */
+void plainQuat(const u16 ang[3], f32 q[4])
+{
+	f32 c[3], sn[3];
+	for (s32 k = 0; k < 3; k++) {
+		const f32 x = ang[k] * 4.79369e-05f;
+		c[k] = sinf(x + 1.5707964f);
+		sn[k] = sinf(x);
+	}
+	q[0] = c[2] * c[0] * c[1] + sn[2] * sn[0] * sn[1];
+	q[1] = c[2] * c[1] * sn[0] - sn[2] * c[0] * sn[1];
+	q[2] = c[0] * sn[1] * c[2] + c[1] * sn[0] * sn[2];
+	q[3] = sn[2] * c[0] * c[1] - c[2] * sn[0] * sn[1];
+}
+
+/* dst = the rotation of quaternion q, normalised, at offset (1, 10, 2), placed under parent (if any). */
+void plainPlace(const f32 q[4], const Mtxf *parent, Mtxf &dst)
+{
+	const f32 w = q[0], x = q[1], y = q[2], z = q[3];
+	const f32 e = 2 / (w * w + x * x + y * y + z * z);
+	const f32 local[4][3] = {
+		{1 - e * (y * y + z * z), e * (w * z + x * y), e * (x * z - w * y)},
+		{e * (x * y - w * z), 1 - e * (z * z + x * x), e * (w * x + y * z)},
+		{e * (w * y + x * z), e * (y * z - w * x), 1 - e * (x * x + y * y)},
+		{1, 10, 2},
+	};
+	for (s32 r = 0; r < 4; r++) {
+		for (s32 col = 0; col < 3; col++) {
+			dst.m[r][col] = !parent ? local[r][col]
+				: local[r][0] * parent->m[0][col] + local[r][1] * parent->m[1][col] + local[r][2] * parent->m[2][col]
+					+ (r == 3 ? parent->m[3][col] : 0);
+		}
+		dst.m[r][3] = r == 3 ? 1 : 0;
+	}
+}
+
+void plainMergedMatrices(PlainMergeJob &job, s32 w, s32 w2, f32 fracmerge)
+{
+	const s32 n = (s32)job.parent.size();
+
+	for (s32 i = 0; i < n; i++) {
+		u16 pa[3], pb[3];
+		for (s32 k = 0; k < 3; k++) {
+			const size_t at = (size_t)i * 3 + k;
+			pa[k] = plainBlend(job.a[at], job.b[at], w);
+			pb[k] = plainBlend(job.c[at], job.d[at], w2);
+		}
+		f32 qa[4], qb[4], q[4];
+		plainQuat(pa, qa);
+		plainQuat(pb, qb);
+		f32 dot = qa[0] * qb[0] + qa[1] * qb[1] + qa[2] * qb[2] + qa[3] * qb[3];
+		if (dot < 0) {
+			dot = -dot;
+			for (f32 &v : qb) {
+				v = -v;
+			}
+		}
+		f32 wa = 1 - fracmerge, wb = fracmerge;
+		if (dot <= 0.99995f) {
+			const f32 angle = acosf(dot), s = sinf(angle);
+			wa = sinf((1 - fracmerge) * angle) / s;
+			wb = sinf(fracmerge * angle) / s;
+		}
+		for (s32 k = 0; k < 4; k++) {
+			q[k] = qa[k] * wa + qb[k] * wb;
+		}
+		const s32 p = job.parent[(size_t)i];
+		const Mtxf *parent = p < 0 ? nullptr : &job.out[(size_t)p];
+		plainPlace(q, parent, job.out[(size_t)i]);
+		if (job.halfrot[(size_t)i]) {
+			const f32 h[4] = {q[0] + (q[0] < 0 ? -1.0f : 1.0f), q[1], q[2], q[3]};
+			plainPlace(h, parent, job.half[(size_t)i]);
+		}
+	}
+}
+
 /* Seconds per call of fn: the best of five runs of 2000 calls, as the run
  * least disturbed by other work on the machine. */
 template <typename Fn> double bestSeconds(Fn fn)
@@ -198,16 +317,27 @@ template <typename Fn> double bestSeconds(Fn fn)
 
 /* Counters and the frame line of a walker's row: its time per matrix beside
  * the plain loop's, both taken as the best of five runs the same way. */
-template <typename Walk> void report(benchmark::State &state, const char *walker, Walk walk, s32 nummatrices)
+template <typename Walk>
+void report(benchmark::State &state, const char *walker, Walk walk, s32 nummatrices, double goal)
 {
 	state.counters["matrices/s"] = benchmark::Counter((double)state.iterations() * nummatrices,
 		benchmark::Counter::kIsRate);
 	const double seconds = bestSeconds([&](s32) { walk(); });
-	PlainJob job(nummatrices);
-	const double plain = bestSeconds([&](s32 r) {
-		plainMatrices(job, 1638 + (r & 7));
-		benchmark::DoNotOptimize(job.out.data());
-	}) / nummatrices;
+	double plain;
+	if (state.range(0)) {
+		PlainMergeJob job(kParts);
+		plain = bestSeconds([&](s32 r) {
+			plainMergedMatrices(job, 1638 + (r & 7), 2867, 0.6f);
+			benchmark::DoNotOptimize(job.out.data());
+			benchmark::DoNotOptimize(job.half.data());
+		}) / job.matrices();
+	} else {
+		PlainJob job(nummatrices);
+		plain = bestSeconds([&](s32 r) {
+			plainMatrices(job, 1638 + (r & 7));
+			benchmark::DoNotOptimize(job.out.data());
+		}) / nummatrices;
+	}
 	const double permatrix = seconds / nummatrices;
 	state.counters["ns/matrix"] = permatrix * 1e9;
 	state.counters["plain_ns"] = plain * 1e9;
@@ -216,8 +346,9 @@ template <typename Walk> void report(benchmark::State &state, const char *walker
 		std::string(walker) + (state.range(0) ? ", merged" : "") + ", one " + std::to_string(nummatrices)
 			+ "-matrix character",
 		seconds);
-	char ratio[96];
-	snprintf(ratio, sizeof(ratio), "; plain loop %.1f ns a matrix, %.2fx", plain * 1e9, permatrix / plain);
+	char ratio[128];
+	snprintf(ratio, sizeof(ratio), "; plain loop %.1f ns a matrix, %.2fx (goal %.0fx, %s)", plain * 1e9,
+		permatrix / plain, goal, permatrix / plain <= goal ? "met" : "MISSED");
 	framebudget::lines()[std::string(walker) + (state.range(0) ? ", merged" : "") + ", one "
 		+ std::to_string(nummatrices) + "-matrix character"] += ratio;
 }
@@ -242,7 +373,7 @@ void BM_FastWalker(benchmark::State &state)
 			return;
 		}
 	}
-	report(state, "fast walker", walk, sc.nummatrices);
+	report(state, "fast walker", walk, sc.nummatrices, 2);
 }
 
 void BM_GeneralWalker(benchmark::State &state)
@@ -261,7 +392,7 @@ void BM_GeneralWalker(benchmark::State &state)
 	for (auto _ : state) {
 		walk();
 	}
-	report(state, "general walker", walk, sc.nummatrices);
+	report(state, "general walker", walk, sc.nummatrices, 4);
 }
 
 } // namespace
