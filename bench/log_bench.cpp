@@ -1,5 +1,6 @@
 // The log's cost per line beside its limits, measured in one run:
-//  - a filtered-out verbose line against the bare level test it needs;
+//  - a filtered-out verbose line against the bare level test it needs, made
+//    where the line is, as the log's own inline filter makes it;
 //  - a line dropped by the channel mask against classifying its text;
 //  - a kept line (ring, file, standard-output copy) against formatting the
 //    same line and writing it to a file with one write, the least a line
@@ -41,14 +42,22 @@ struct QuietStdout {
 	}
 };
 
-volatile s32 g_Verbose = 0;
+s32 g_Verbose = 0;
 
-__attribute__((noinline)) void bareLevelTest(s32 level, const char *fmt, ...)
+__attribute__((noinline)) void bareLine(s32 level, const char *fmt, ...)
 {
-	if ((level & 0xF) == LOG_VERBOSE && !g_Verbose) {
+	benchmark::DoNotOptimize(fmt);
+}
+
+/* The least a dropped line can cost at its call site: one load of the
+ * verbose switch (which the compiler may not keep in a register, as it can
+ * change on another thread) and a branch. */
+inline void bareLevelTest(s32 level, const char *fmt, s32 a, const char *b)
+{
+	if ((level & 0xF) == LOG_VERBOSE && !__atomic_load_n(&g_Verbose, __ATOMIC_RELAXED)) {
 		return;
 	}
-	benchmark::DoNotOptimize(fmt);
+	bareLine(level, fmt, a, b);
 }
 
 void BM_LogFilteredVerbose(benchmark::State &state)

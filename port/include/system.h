@@ -54,6 +54,27 @@ extern const char *sysLogChannelNames[LOGCH_COUNT];
 extern const u32 sysLogChannelBits[LOGCH_COUNT];
 
 void sysLogPrintf(s32 level, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+/* The verbose switch and "the log file is chosen", owned by the log and
+ * read by the inline filter below. */
+extern s32 g_SysLogVerbose;
+extern s32 g_SysLogPathSet;
+#if defined(__GNUC__) && !defined(__clang__)
+/* With GCC a dropped verbose line costs its caller two loads and a branch:
+ * the level test runs inline at the call site, before any call is made,
+ * and kept lines go on to sysLogPrintf itself (the same symbol, reached
+ * through sysLogPrintfOutOfLine) with their arguments passed on unchanged.
+ * The arguments are evaluated either way, as for any call. Other compilers
+ * make the same test at the top of sysLogPrintf. */
+void sysLogPrintfOutOfLine(s32 level, const char *fmt, ...) __asm__("sysLogPrintf") __attribute__((format(printf, 2, 3)));
+extern __inline__ __attribute__((always_inline, gnu_inline, format(printf, 2, 3))) void sysLogPrintf(s32 level, const char *fmt, ...)
+{
+	if ((level & 0xF) == LOG_VERBOSE && !__atomic_load_n(&g_SysLogVerbose, __ATOMIC_RELAXED)
+			&& __atomic_load_n(&g_SysLogPathSet, __ATOMIC_RELAXED)) {
+		return;
+	}
+	sysLogPrintfOutOfLine(level, fmt, __builtin_va_arg_pack());
+}
+#endif
 void sysLogVPrintf(s32 level, const char *fmt, va_list ap);
 u32 sysLogClassifyMessage(const char *msg);
 void sysLogSetChannelMask(u32 mask);

@@ -4,16 +4,19 @@
  * wrappers.
  *
  * The log. Every line is filtered (verbose switch, channel mask, weapon
- * diagnostics) before anything else: a dropped line costs a level test, or
- * a prefix test on the format when its tag is literal text; only lines whose
- * tag comes from an argument are formatted to be classified. A kept line is
- * formatted (2048 bytes at most), then under one mutex stored in a
- * 2048-slot ring for the GUI's log viewer, appended to the per-role log
- * file with one write (held open in append mode, so every line reaches the
- * file at once, even when the process dies next) and copied to standard
- * output or standard error. The standard-output copy is buffered: it is
- * flushed before anything goes to standard error (so the two keep their
- * order), once per frame and boot wait (sysLogFlush) and at exit. The log
+ * diagnostics) before anything else: a dropped line costs a level test
+ * (made at the call site by system.h's inline filter, so a dropped verbose
+ * line makes no call), or a prefix test on the format when its tag is
+ * literal text; only lines whose tag comes from an argument are formatted
+ * to be classified. A kept line is formatted (2048 bytes at most), then
+ * under one mutex stored in a 2048-slot ring for the GUI's log viewer,
+ * appended to the per-role log file with one write (held open in append
+ * mode, so every line reaches the file at once, even when the process dies
+ * next) and copied to standard output or standard error. The
+ * standard-output copy is buffered: it is flushed before anything goes to
+ * standard error (so the two keep their order), once per frame and boot
+ * wait (sysLogFlush), at exit and on a fatal error; the crash handler
+ * writes out what is still buffered. The log
  * file is chosen once, lazily by the first line. The on-screen console
  * echo happens after the mutex is released.
  *
@@ -62,11 +65,12 @@ static s32 s_LogRingCount;
 static u32 s_LogSequence;
 static std::recursive_mutex s_LogMutex;
 static u32 s_LogChannelMask = 0xFFFF;
-static s32 s_LogVerbose;
+s32 g_SysLogVerbose;
 static std::atomic<s32> s_WeaponDiagLogging{-1};
 static char s_LogPath[2048];
-/* Set once s_LogPath holds a path: read without the lock by every line. */
-static std::atomic<s32> s_LogPathSet{0};
+/* Set once s_LogPath holds a path: read without the lock by every line
+ * (through the __atomic builtins: the header's inline filter reads it too). */
+s32 g_SysLogPathSet;
 static int s_LogFd = -1;
 static std::atomic<s32> s_QuitRequested{0};
 static u64 s_StartTick;
@@ -214,7 +218,7 @@ void sysLogSetPath(const char *dir, const char *fname)
 	sysLogEnsureDir("logs");
 	sysLogEnsureDir(dir);
 	snprintf(s_LogPath, sizeof(s_LogPath), "./%s/%s", dir, fname);
-	s_LogPathSet.store(1);
+	__atomic_store_n(&g_SysLogPathSet, 1, __ATOMIC_RELEASE);
 	sysLogRotate(dir, fname);
 	s_logOpen();
 	if (s_LogFd >= 0) {
@@ -236,7 +240,7 @@ void sysLogSetPath(const char *dir, const char *fname)
 void sysLogSetDefaultPath(void)
 {
 	std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
-	if (s_LogPathSet.load()) {
+	if (__atomic_load_n(&g_SysLogPathSet, __ATOMIC_ACQUIRE)) {
 		return; // another thread chose it first
 	}
 	const char *fname = "qv-client.log";
@@ -250,7 +254,7 @@ void sysLogSetDefaultPath(void)
 
 s32 sysLogIsOpen(void)
 {
-	return s_LogPathSet.load() ? 1 : 0;
+	return __atomic_load_n(&g_SysLogPathSet, __ATOMIC_ACQUIRE) ? 1 : 0;
 }
 
 const char *sysLogGetPath(void)
@@ -353,14 +357,14 @@ static s32 s_logDropsText(s32 sev, const char *text)
 
 void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
 {
-	if (!s_LogPathSet.load(std::memory_order_acquire)) {
+	if (!__atomic_load_n(&g_SysLogPathSet, __ATOMIC_ACQUIRE)) {
 		sysLogSetDefaultPath();
 	}
 	if (!fmt) {
 		fmt = "";
 	}
 	const s32 sev = level & 0xF;
-	if (sev == LOG_VERBOSE && !s_LogVerbose) {
+	if (sev == LOG_VERBOSE && !g_SysLogVerbose) {
 		return;
 	}
 	const s32 verdict = s_logDropsFormat(sev, fmt);
@@ -430,8 +434,9 @@ void sysLogFlush(void)
 void sysLogPrintf(s32 level, const char *fmt, ...)
 {
 	// The commonest drop first, before any argument is touched (once the
-	// first line has chosen the log file).
-	if ((level & 0xF) == LOG_VERBOSE && !s_LogVerbose && s_LogPathSet.load(std::memory_order_relaxed)) {
+	// first line has chosen the log file); GCC callers made this test inline.
+	if ((level & 0xF) == LOG_VERBOSE && !__atomic_load_n(&g_SysLogVerbose, __ATOMIC_RELAXED)
+			&& __atomic_load_n(&g_SysLogPathSet, __ATOMIC_RELAXED)) {
 		return;
 	}
 	va_list ap;
@@ -473,13 +478,13 @@ u32 sysLogGetChannelMask(void)
 
 void sysLogSetVerbose(s32 enabled)
 {
-	s_LogVerbose = enabled ? 1 : 0;
-	sysLogPrintf(LOG_NOTE, "LOG: Verbose logging %s", s_LogVerbose ? "enabled" : "disabled");
+	g_SysLogVerbose = enabled ? 1 : 0;
+	sysLogPrintf(LOG_NOTE, "LOG: Verbose logging %s", g_SysLogVerbose ? "enabled" : "disabled");
 }
 
 s32 sysLogGetVerbose(void)
 {
-	return s_LogVerbose;
+	return g_SysLogVerbose;
 }
 
 s32 sysLogRingGetCount(void)
@@ -588,15 +593,15 @@ void sysInit(void)
 	sysLogPrintf(LOG_NOTE, "version: %s", sysGetVersionString());
 	sysLogPrintf(LOG_NOTE, "startup date: %s", date);
 
-	configRegisterInt("Debug.VerboseLogging", &s_LogVerbose, 0, 1);
+	configRegisterInt("Debug.VerboseLogging", &g_SysLogVerbose, 0, 1);
 	configRegisterUInt("Debug.LogChannelMask", &s_LogChannelMask, 0, 0xFFFF);
 
 	if (sysArgCheck("--verbose")) {
-		s_LogVerbose = 1;
+		g_SysLogVerbose = 1;
 	}
 	sysLogPrintf(LOG_NOTE, "LOG: Channel filter mask: 0x%04X (%s), verbose: %s", s_LogChannelMask,
 			s_LogChannelMask == 0xFFFF ? "all channels active" : s_LogChannelMask == 0 ? "all channels disabled" : "partial",
-			s_LogVerbose ? "on" : "off");
+			g_SysLogVerbose ? "on" : "off");
 }
 
 /* A platform path that does not fit the caller's buffer gives the working

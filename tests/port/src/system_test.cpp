@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "config.h"
 #include "platform.h"
 #include "system.h"
 
@@ -106,6 +107,36 @@ TEST_F(SysLog, ChannelMaskFiltersOnlyTaggedNotesAndVerbose)
 	before = sysLogEntryGetSequence();
 	sysLogPrintf(LOG_VERBOSE, "quiet");
 	EXPECT_EQ(sysLogEntryGetSequence(), before);
+}
+
+// The verbose test runs where the line is; it must follow the setting as
+// the configuration writes it, and arguments are evaluated as for any call.
+TEST_F(SysLog, VerboseLinesFollowTheSettingAndEvaluateTheirArguments)
+{
+	sysInit(); // registers "Debug.VerboseLogging"
+	const struct {
+		const char *setting;
+		s32 level;
+		bool kept;
+	} cases[] = {
+		{ "0", LOG_VERBOSE, false },
+		{ "0", LOG_VERBOSE | LOGFLAG_NOCON, false },
+		{ "0", LOG_NOTE, true },
+		{ "1", LOG_VERBOSE, true },
+		{ "1", LOG_VERBOSE | LOGFLAG_NOCON, true },
+		{ "0", LOG_VERBOSE, false },
+	};
+	testing::internal::CaptureStdout();
+	for (const auto &c : cases) {
+		configSetFromString("Debug.VerboseLogging", c.setting);
+		const u32 before = sysLogEntryGetSequence();
+		s32 evaluated = 0;
+		sysLogPrintf(c.level, "TEST: verbose %s level %d line %d", c.setting, c.level, ++evaluated);
+		EXPECT_EQ(evaluated, 1) << c.setting << " " << c.level;
+		EXPECT_EQ(sysLogEntryGetSequence(), before + (c.kept ? 1 : 0)) << c.setting << " " << c.level;
+	}
+	configSetFromString("Debug.VerboseLogging", "0");
+	testing::internal::GetCapturedStdout();
 }
 
 TEST_F(SysLog, FiltersDecideAlikeWhetherTheTagIsInTheFormatOrAnArgument)
