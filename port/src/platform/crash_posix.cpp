@@ -11,6 +11,8 @@
  * exists yet, to "logs/game client/qv.crash.log") and to standard error,
  * then the process ends with _exit(1): no exit handler runs, so no setting
  * is saved from a broken state and no message box waits for a click.
+ * The log lines still waiting in standard output's buffer are written out
+ * first.
  * SIGABRT (a failed stack-protector check, most often) ends with status 3.
  */
 #include "crash.h"
@@ -18,6 +20,7 @@
 #include <execinfo.h>
 #include <link.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -129,6 +132,22 @@ static void s_emitBreadcrumb(u32 seq, u64 us, const char *text, void *ctx)
 	t.str(text);
 	t.str("\n");
 	t.writeTo(*(const int *)ctx);
+}
+
+/* The log's standard-output copy is buffered by stdio, and _exit drops the
+ * buffer: its pending bytes are written out with write(). fflush could
+ * block for good on the stream's lock if the fault came while a thread held
+ * it; reading the buffer's bounds never blocks (a line being appended at
+ * that moment may come out cut, the log file has it whole). */
+static void s_writePendingStdout(void)
+{
+#ifdef __GLIBC__
+	const char *base = stdout->_IO_write_base;
+	const char *ptr = stdout->_IO_write_ptr;
+	if (base && ptr > base && ptr - base <= 1024 * 1024) {
+		platWriteAll(1, base, (size_t)(ptr - base));
+	}
+#endif
 }
 
 static void s_writeBreadcrumbs(int fd, u32 wanted)
@@ -286,6 +305,7 @@ static void s_faultHandler(int sig, siginfo_t *info, void *uctx)
 	default: code = 0xC0000005; name = "ACCESS_VIOLATION"; break;
 	}
 	(void)info;
+	s_writePendingStdout(); // before the report, which stderr may share a terminal with
 
 	int logfd = sysLogGetFd();
 
@@ -354,6 +374,7 @@ static void s_sigabrtHandler(int sig)
 	if (!s_AbrtFired.compare_exchange_strong(expected, 1)) {
 		_exit(3);
 	}
+	s_writePendingStdout();
 	SafeText t;
 	t.str("FATAL: SIGABRT caught \xe2\x80\x94 likely __stack_chk_fail (stack canary smashed)\n");
 	t.str("  chr_slot_index=");

@@ -170,4 +170,37 @@ TEST(CrashHandler, AbortEndsWithStatusThree)
 	EXPECT_NE(log.find("FATAL: SIGABRT caught"), std::string::npos);
 }
 
+// The log's standard-output copy is buffered; a crash must not drop the
+// lines still in the buffer.
+TEST(CrashHandler, BufferedStandardOutputLinesSurviveTheCrash)
+{
+	static int s_Signal;
+	const struct {
+		const char *dir;
+		int sig;
+		int status;
+	} cases[] = {
+		{ "crash_out_fault", SIGSEGV, 1 },
+		{ "crash_out_abort", SIGABRT, 3 },
+	};
+	for (const auto &c : cases) {
+		s_Signal = c.sig;
+		int status = inChild(c.dir, [] {
+			FILE *out = freopen("stdout.txt", "w", stdout);
+			if (!out || setvbuf(stdout, nullptr, _IOFBF, 1 << 16) != 0) {
+				_exit(97);
+			}
+			sysLogSetPath("logs/game client", "qv-client.log");
+			crashInit();
+			sysLogPrintf(LOG_NOTE, "TEST: note before the crash");
+			raise(s_Signal);
+			_exit(98);
+		});
+		ASSERT_TRUE(WIFEXITED(status)) << c.dir;
+		EXPECT_EQ(WEXITSTATUS(status), c.status) << c.dir;
+		const std::string out = readFile(std::string(c.dir) + "/stdout.txt");
+		EXPECT_NE(out.find("] TEST: note before the crash\n"), std::string::npos) << c.dir << ": " << out;
+	}
+}
+
 } // namespace
