@@ -10,6 +10,14 @@
 // time per room crossed ("ns/room"), which should stay about the same down
 // a column of stage sizes. Each row also gives one query's share of a 60 Hz
 // frame.
+//
+// Reference: the same query kind and reach on the 50-room stage, measured
+// in the same run. Both stages' 4096 queries are timed in alternating
+// rounds (the best round of each kept, as the one least disturbed by other
+// work on the machine); the row prints both times per room crossed and
+// their ratio ("x_50rooms"), with the goal that ten times the stage costs
+// at most 1.5x per room crossed. On the 50-room rows the ratio is the
+// stage against itself: the measurement's own spread.
 #include <benchmark/benchmark.h>
 
 #include <math.h>
@@ -126,6 +134,38 @@ const Stage &stage(s32 rooms)
 	return *s;
 }
 
+/* The smallest stage, the reference of every row. */
+constexpr s32 kRefRooms = 50;
+
+/* Nanoseconds per room crossed of the stage's queries, and the same of the
+ * 50-room stage's, each the best of alternating rounds over all queries. */
+template <typename Fn>
+void perRoomBeside(s32 rooms, f32 reach, f32 along, Fn query, f64 *here, f64 *ref)
+{
+	f64 roomsHere, roomsRef;
+	const std::vector<Query> qsHere = stage(rooms).queries(reach, along, &roomsHere);
+	const std::vector<Query> qsRef = stage(kRefRooms).queries(reach, along, &roomsRef);
+	f64 best[2] = {1e30, 1e30};
+
+	for (s32 round = 0; round < 14; round++) {
+		const bool isref = round & 1;
+		const std::vector<Query> &qs = isref ? qsRef : qsHere;
+		stage(isref ? kRefRooms : rooms);
+		s32 sum = 0;
+		const auto t0 = std::chrono::steady_clock::now();
+		for (const Query &q : qs) {
+			sum += query(q);
+		}
+		const f64 t = std::chrono::duration<f64>(std::chrono::steady_clock::now() - t0).count();
+		benchmark::DoNotOptimize(sum);
+		best[isref] = t < best[isref] ? t : best[isref];
+	}
+
+	stage(rooms);
+	*here = best[0] * 1e9 / (f64)qsHere.size() / roomsHere;
+	*ref = best[1] * 1e9 / (f64)qsRef.size() / roomsRef;
+}
+
 /* Runs one query kind on the stage and reach of the row's arguments; the
  * query tests the first `along` of each line, and with countclear its
  * result counts the lines found clear. */
@@ -154,8 +194,20 @@ void runQueries(benchmark::State &state, const char *what, f32 along, bool count
 	}
 	state.counters["rooms"] = meanrooms;
 	state.counters["ns/room"] = seconds * 1e9 / meanrooms;
-	framebudget::share(state,
-		std::string(what) + ", " + std::to_string(rooms) + " rooms, reach " + std::to_string((s32)reach), seconds);
+	const std::string label =
+		std::string(what) + ", " + std::to_string(rooms) + " rooms, reach " + std::to_string((s32)reach);
+	framebudget::share(state, label, seconds);
+
+	f64 here, ref;
+	perRoomBeside(rooms, reach, along, query, &here, &ref);
+	const f64 ratio = here / ref;
+	const f64 goal = 1.5;
+	state.counters["ref_ns/room"] = ref;
+	state.counters["x_50rooms"] = ratio;
+	char text[160];
+	snprintf(text, sizeof(text), "; %.0f ns a room crossed, %d-room stage %.0f ns, %.2fx (goal %.1fx, %s)", here,
+		kRefRooms, ref, ratio, goal, ratio <= goal ? "met" : "MISSED");
+	framebudget::lines()[label] += text;
 }
 
 void BM_LineOfSight(benchmark::State &state)
