@@ -5,9 +5,11 @@
  * neighbours.
  */
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,16 @@ protected:
 	{
 		func0f110bf8();
 		pakfix::PakTest::TearDown();
+		std::error_code ec;
+		std::filesystem::remove_all(dir, ec);
+	}
+	/* A folder of the test's own under the temp folder, removed at the end:
+	 * nothing lands in the working folder of a run by hand. */
+	std::string saveFolder(const std::string &name) override
+	{
+		const char *tmp = getenv("TMPDIR");
+		std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qv_" + name + "_XXXXXX";
+		return mkdtemp(&pattern[0]) ? pattern : "";
 	}
 	/* List 0 of game files, refreshed. */
 	filelist *gameList()
