@@ -4,10 +4,20 @@
 // fast an archive whose records share one stream is refused. Each row
 // prints its reference beside it and the ratio (ours / reference):
 //
+//   BM_OpenClose        modArchiveOpen and modArchiveClose (reading and
+//                       checking the central directory, building the name
+//                       index) against reading the same central directory
+//                       from the file and putting every name into a
+//                       std::unordered_map<std::string, int>, timed in the
+//                       same iterations (a peer, not a goal).
 //   BM_FindEveryEntry   modArchiveFindEntry of every name against a
 //                       std::unordered_map<std::string, int> of the same
 //                       names looked up in the same iterations. Goal: ratio
 //                       <= 3 at 1 k and 10 k entries.
+//   BM_ExtractEveryEntry  opening the archive and extracting every entry
+//                       against the zlib limit: the same entries inflated
+//                       and CRC-checked from the archive bytes in memory
+//                       (a limit, not a goal).
 //   BM_RefuseSharedStream  opening a 115 KB archive whose 80 records read one
 //                       stream that inflates to 100 MiB each, and walking it
 //                       in memory, against the 10 ms limit. Goal: ratio <= 1.
@@ -21,6 +31,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <zlib.h>
 
 #include <chrono>
 #include <string>
@@ -66,14 +78,77 @@ double s_since(Clock::time_point t0)
 	return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+u32 s_le32(const u8 *p)
+{
+	return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
+}
+
+u16 s_le16(const u8 *p)
+{
+	return (u16)(p[0] | p[1] << 8);
+}
+
+// A central directory as the writer leaves it (no comment): its bytes and entry count.
+struct CentralDir {
+	std::vector<u8> bytes;
+	u32 count = 0;
+};
+
+bool s_readCentralDir(const std::string &path, CentralDir *out)
+{
+	FILE *f = fopen(path.c_str(), "rb");
+	u8 eocd[22];
+	bool ok = f && fseek(f, -22, SEEK_END) == 0 && fread(eocd, 1, 22, f) == 22 && s_le32(eocd) == 0x06054b50u;
+	if (ok) {
+		out->count = s_le16(eocd + 10);
+		out->bytes.resize(s_le32(eocd + 12));
+		ok = fseek(f, (long)s_le32(eocd + 16), SEEK_SET) == 0
+			&& fread(out->bytes.data(), 1, out->bytes.size(), f) == out->bytes.size();
+	}
+	if (f) {
+		fclose(f);
+	}
+	return ok;
+}
+
+/* Calls fn(name, nameLen, record) for each central record. */
+template <class Fn>
+void s_forEachRecord(const CentralDir &cd, Fn fn)
+{
+	const u8 *p = cd.bytes.data();
+	for (u32 i = 0; i < cd.count; i++) {
+		u16 nlen = s_le16(p + 28);
+		fn((const char *)p + 46, nlen, p);
+		p += 46 + nlen + s_le16(p + 30) + s_le16(p + 32);
+	}
+}
+
 void BM_OpenClose(benchmark::State &state)
 {
 	std::string path = s_archiveWith((int)state.range(0));
+	double ours = 0, ref = 0;
 	for (auto _ : state) {
+		Clock::time_point t0 = Clock::now();
 		mod_archive_t *arc = modArchiveOpen(path.c_str());
 		benchmark::DoNotOptimize(arc);
 		modArchiveClose(arc);
+		ours += s_since(t0);
+		t0 = Clock::now();
+		CentralDir cd;
+		if (!s_readCentralDir(path, &cd)) {
+			state.SkipWithError("the reference could not read the central directory");
+			return;
+		}
+		std::unordered_map<std::string, int> map;
+		map.reserve(cd.count);
+		int i = 0;
+		s_forEachRecord(cd, [&](const char *name, u16 len, const u8 *) { map.emplace(std::string(name, len), i++); });
+		benchmark::DoNotOptimize(map.size());
+		ref += s_since(t0);
 	}
+	state.counters["ours_us"] = ours * 1e6 / (double)state.iterations();
+	state.counters["ref_us"] = ref * 1e6 / (double)state.iterations();
+	state.counters["ratio"] = ours / ref;
 	state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_OpenClose)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -109,17 +184,63 @@ void BM_FindEveryEntry(benchmark::State &state)
 }
 BENCHMARK(BM_FindEveryEntry)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The zlib limit: every entry inflated (raw deflate) and CRC-checked from the bytes in memory.
+bool s_zlibExtractAll(const std::string &zip, const CentralDir &cd)
+{
+	const u8 *z = (const u8 *)zip.data();
+	std::vector<u8> out;
+	bool ok = true;
+	s_forEachRecord(cd, [&](const char *, u16, const u8 *r) {
+		u32 usize = s_le32(r + 24);
+		const u8 *lfh = z + s_le32(r + 42);
+		const u8 *data = lfh + 30 + s_le16(lfh + 26) + s_le16(lfh + 28);
+		out.resize(usize ? usize : 1);
+		if (s_le16(r + 10) == 0) {
+			memcpy(out.data(), data, usize);
+		} else {
+			z_stream zs{};
+			inflateInit2(&zs, -MAX_WBITS);
+			zs.next_in = (Bytef *)data;
+			zs.avail_in = s_le32(r + 20);
+			zs.next_out = out.data();
+			zs.avail_out = usize;
+			ok = ok && inflate(&zs, Z_FINISH) == Z_STREAM_END;
+			inflateEnd(&zs);
+		}
+		ok = ok && crc32(0, out.data(), usize) == s_le32(r + 16);
+	});
+	return ok;
+}
+
 void BM_ExtractEveryEntry(benchmark::State &state)
 {
 	std::string path = s_archiveWith((int)state.range(0));
+	std::string bytes = zipfix::readFile(path);
+	CentralDir cd;
+	if (!s_readCentralDir(path, &cd)) {
+		state.SkipWithError("the reference could not read the central directory");
+		return;
+	}
+	double ours = 0, ref = 0;
 	for (auto _ : state) {
+		Clock::time_point t0 = Clock::now();
 		mod_archive_t *arc = modArchiveOpen(path.c_str());
 		for (s32 i = 0; i < modArchiveGetEntryCount(arc); i++) {
 			u32 size = 0;
 			free(modArchiveExtractAlloc(arc, i, &size));
 		}
 		modArchiveClose(arc);
+		ours += s_since(t0);
+		t0 = Clock::now();
+		if (!s_zlibExtractAll(bytes, cd)) {
+			state.SkipWithError("the zlib reference could not extract the archive");
+			return;
+		}
+		ref += s_since(t0);
 	}
+	state.counters["ours_ms"] = ours * 1e3 / (double)state.iterations();
+	state.counters["ref_ms"] = ref * 1e3 / (double)state.iterations();
+	state.counters["ratio"] = ours / ref;
 	state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ExtractEveryEntry)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
