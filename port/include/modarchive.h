@@ -78,6 +78,7 @@ typedef struct mod_archive_t {
 	char *comment;         /* zero-terminated; "" when there is none */
 	void *lock;            /* guards the file position */
 	void *name_index;      /* hash index of the entry names, built at open */
+	s64 pos;               /* the stream's file position when known, else -1; under the lock */
 } mod_archive_t;
 
 /* Returns non-zero to stop the walk; that value becomes the walk's result. */

@@ -27,9 +27,15 @@
  * walk has every byte at hand and checks the exact ranges first.
  *
  * Names are looked up through a hash index built at open (first entry of a
- * name wins), so resolving every entry costs what a hash map does. Each archive carries a lock around its file position, so the
- * VFS may serve one mounted archive to several threads; the last error is
- * per thread.
+ * name wins), so resolving every entry costs what a hash map does. Each
+ * archive carries a lock around its file position, so the VFS may serve one
+ * mounted archive to several threads; the last error is per thread.
+ *
+ * Extraction remembers where the stream stands: a seek costs a system call
+ * even inside the stream's buffer, so a read that starts where the last one
+ * ended (entries read in file order) or a few bytes after it does not seek.
+ * Each thread keeps one inflate stream and resets it per entry rather than
+ * allocating its 40 KiB of state and window every time.
  *
  * Index:
  *   [SECTION] errors and the entry cap
@@ -65,6 +71,7 @@
 #define SIG_Z64_LOCATOR_SIZE 20u
 #define EOCD_SEARCH_MAX (EOCD_SIZE + 65535u)
 #define EXTRACT_CHUNK 16384u
+#define SKIP_BY_READ_MAX 1024u /* a forward gap this small is read past, not sought */
 
 // [SECTION] errors and the entry cap
 
@@ -391,15 +398,41 @@ static s32 findEocdOffset(FILE *fp, u32 fileSize, s_Eocd *out)
 	return rc;
 }
 
+/*
+ * Reads len bytes at offset through the archive's stream, seeking only when
+ * the stream stands elsewhere (or further back than a short skip). The
+ * caller holds the archive's lock.
+ */
+static bool s_arcReadAt(mod_archive_t *arc, u32 offset, void *dst, u32 len)
+{
+	s64 gap = arc->pos < 0 ? -1 : (s64)offset - arc->pos;
+	if (gap > 0 && gap <= (s64)SKIP_BY_READ_MAX) {
+		u8 skip[SKIP_BY_READ_MAX];
+		if (fread(skip, 1, (size_t)gap, arc->fp) != (size_t)gap) {
+			arc->pos = -1;
+			return false;
+		}
+	} else if (gap != 0 && fseek(arc->fp, (long)offset, SEEK_SET) != 0) {
+		arc->pos = -1;
+		return false;
+	}
+	if (len > 0 && fread(dst, 1, len, arc->fp) != len) {
+		arc->pos = -1; // a short read leaves the stream somewhere unknown
+		return false;
+	}
+	arc->pos = (s64)offset + len;
+	return true;
+}
+
 /* Offset of an entry's data behind its local header, or -1 (error set). */
-static s64 lfhDataOffset(FILE *fp, u32 fileSize, u32 lfhOffset)
+static s64 lfhDataOffset(mod_archive_t *arc, u32 lfhOffset)
 {
 	u8 lfh[LFH_SIZE];
-	if ((u64)lfhOffset + LFH_SIZE > fileSize) {
+	if ((u64)lfhOffset + LFH_SIZE > arc->file_size) {
 		setError(MODARCHIVE_ERR_FORMAT);
 		return -1;
 	}
-	if (!s_readAt(fp, lfhOffset, lfh, LFH_SIZE)) {
+	if (!s_arcReadAt(arc, lfhOffset, lfh, LFH_SIZE)) {
 		setError(MODARCHIVE_ERR_IO);
 		return -1;
 	}
@@ -558,6 +591,7 @@ mod_archive_t *modArchiveOpen(const char *path)
 		e->data_limit = s_nextStart(ranges, e->lfh_offset, limit);
 	}
 	arc->name_index = s_indexBuild(arc->entries, arc->entry_count);
+	arc->pos = -1; // the reads above went through s_readAt
 	arc->lock = new (std::nothrow) std::mutex();
 	if (!arc->lock || !arc->name_index) {
 		return s_failOpen(arc, nullptr, MODARCHIVE_ERR_NOMEM);
@@ -617,31 +651,55 @@ s32 modArchiveFindEntry(const mod_archive_t *arc, const char *name)
 	return s_indexFind((const s_NameIndex *)arc->name_index, arc->entries, name);
 }
 
-/* Streams a deflated entry through a 16 KiB input block; returns an error code. */
-static s32 s_inflateFromFile(FILE *fp, u32 csize, u8 *out, u32 usize)
+/* The calling thread's raw-deflate stream, reset for a new entry; null when zlib has no memory. */
+struct s_Inflater {
+	z_stream zs;
+	bool ready = false;
+	~s_Inflater()
+	{
+		if (ready) {
+			inflateEnd(&zs);
+		}
+	}
+};
+
+static z_stream *s_inflater(void)
+{
+	static thread_local s_Inflater t;
+	if (t.ready) {
+		return inflateReset(&t.zs) == Z_OK ? &t.zs : nullptr;
+	}
+	memset(&t.zs, 0, sizeof(t.zs));
+	t.ready = inflateInit2(&t.zs, -MAX_WBITS) == Z_OK;
+	return t.ready ? &t.zs : nullptr;
+}
+
+/* Streams a deflated entry at offset through a 16 KiB input block; returns an error code. */
+static s32 s_inflateFromFile(mod_archive_t *arc, u32 offset, u32 csize, u8 *out, u32 usize)
 {
 	u8 in[EXTRACT_CHUNK];
-	z_stream zs;
-	memset(&zs, 0, sizeof(zs));
-	if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) {
+	z_stream *zs = s_inflater();
+	if (!zs) {
 		return MODARCHIVE_ERR_INFLATE;
 	}
-	zs.next_out = out;
-	zs.avail_out = usize;
+	zs->next_out = out;
+	zs->avail_out = usize;
+	u32 at = offset;
 	u32 remaining = csize;
 	int ret = Z_OK;
 	s32 rc = MODARCHIVE_OK;
-	while (ret != Z_STREAM_END && remaining > 0 && zs.avail_out > 0) {
+	while (ret != Z_STREAM_END && remaining > 0 && zs->avail_out > 0) {
 		u32 n = remaining < EXTRACT_CHUNK ? remaining : EXTRACT_CHUNK;
-		if (fread(in, 1, n, fp) != n) {
+		if (!s_arcReadAt(arc, at, in, n)) {
 			rc = MODARCHIVE_ERR_IO;
 			break;
 		}
+		at += n;
 		remaining -= n;
-		zs.next_in = in;
-		zs.avail_in = n;
-		while (zs.avail_in > 0 && zs.avail_out > 0) {
-			ret = inflate(&zs, Z_NO_FLUSH);
+		zs->next_in = in;
+		zs->avail_in = n;
+		while (zs->avail_in > 0 && zs->avail_out > 0) {
+			ret = inflate(zs, Z_NO_FLUSH);
 			if (ret == Z_STREAM_END || ret == Z_BUF_ERROR) {
 				break;
 			}
@@ -654,10 +712,9 @@ static s32 s_inflateFromFile(FILE *fp, u32 csize, u8 *out, u32 usize)
 			break;
 		}
 	}
-	if (rc == MODARCHIVE_OK && zs.total_out != usize) {
+	if (rc == MODARCHIVE_OK && zs->total_out != usize) {
 		rc = MODARCHIVE_ERR_INFLATE;
 	}
-	inflateEnd(&zs);
 	return rc;
 }
 
@@ -680,7 +737,7 @@ static void *s_emptyEntry(u32 *outSize)
 static void *s_extractBytes(mod_archive_t *arc, const mod_archive_entry *e, u32 len, u32 *outSize)
 {
 	std::lock_guard<std::mutex> guard(*(std::mutex *)arc->lock);
-	s64 data = lfhDataOffset(arc->fp, arc->file_size, e->lfh_offset);
+	s64 data = lfhDataOffset(arc, e->lfh_offset);
 	if (data < 0) {
 		return nullptr;
 	}
@@ -702,12 +759,10 @@ static void *s_extractBytes(mod_archive_t *arc, const mod_archive_entry *e, u32 
 		return nullptr;
 	}
 	s32 rc;
-	if (fseek(arc->fp, (long)data, SEEK_SET) != 0) {
-		rc = MODARCHIVE_ERR_IO;
-	} else if (e->method == 0) {
-		rc = fread(out, 1, len, arc->fp) == len ? MODARCHIVE_OK : MODARCHIVE_ERR_IO;
+	if (e->method == 0) {
+		rc = s_arcReadAt(arc, (u32)data, out, len) ? MODARCHIVE_OK : MODARCHIVE_ERR_IO;
 	} else {
-		rc = s_inflateFromFile(arc->fp, e->size_compressed, out, len); // stops once the output is full
+		rc = s_inflateFromFile(arc, (u32)data, e->size_compressed, out, len); // stops once the output is full
 	}
 	if (rc == MODARCHIVE_OK && len == e->size_uncompressed && crc32(0L, out, len) != e->crc32) {
 		rc = MODARCHIVE_ERR_INFLATE;
@@ -991,20 +1046,18 @@ void *modArchiveExtractMemEntryAlloc(const void *archiveBytes, u32 archiveSize, 
 	if (e.method == 0) {
 		memcpy(out, b + data, e.size_uncompressed);
 	} else {
-		z_stream zs;
-		memset(&zs, 0, sizeof(zs));
-		if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) {
+		z_stream *zs = s_inflater();
+		if (!zs) {
 			rc = MODARCHIVE_ERR_INFLATE;
 		} else {
-			zs.next_in = (Bytef *)(b + data);
-			zs.avail_in = e.size_compressed;
-			zs.next_out = out;
-			zs.avail_out = e.size_uncompressed;
-			int ret = inflate(&zs, Z_FINISH);
-			if (ret != Z_STREAM_END || zs.total_out != e.size_uncompressed) {
+			zs->next_in = (Bytef *)(b + data);
+			zs->avail_in = e.size_compressed;
+			zs->next_out = out;
+			zs->avail_out = e.size_uncompressed;
+			int ret = inflate(zs, Z_FINISH);
+			if (ret != Z_STREAM_END || zs->total_out != e.size_uncompressed) {
 				rc = MODARCHIVE_ERR_INFLATE;
 			}
-			inflateEnd(&zs);
 		}
 	}
 	if (rc == MODARCHIVE_OK && crc32(0L, out, e.size_uncompressed) != e.crc32) {

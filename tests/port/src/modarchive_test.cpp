@@ -429,6 +429,59 @@ TEST(ModArchiveReader, IndexAnswersEveryNameWithItsFirstEntry)
 	modArchiveClose(arc);
 }
 
+// Extraction skips seeks when the stream already stands at (or just short
+// of) the next read: every order of reads, partial reads and failed entries
+// must still land on the right bytes.
+TEST(ModArchiveReader, ExtractsInAnyOrderAfterPartialAndFailedReads)
+{
+	std::string text;
+	for (int i = 0; i < 3000; i++) {
+		text += "line " + std::to_string(i) + "\n";
+	}
+	Entry small{ "s.txt", "stored bytes" };
+	Entry big{ "big.bin", zipfix::noise(40000, 3) + text, 8 }; // several 16 KiB input blocks
+	Entry nearGap{ "near.txt", text, 8 };
+	nearGap.localExtra = std::string(600, 'e'); // read past
+	Entry farGap{ "far.txt", "far stored" };
+	farGap.localExtra = std::string(3000, 'f'); // sought
+	Entry damaged{ "damaged.txt", text, 8 };
+	damaged.overrideCrc = true;
+	damaged.crc = 1;
+	Entry last{ "last.txt", "the end", 8 };
+	mod_archive_t *arc = archtest::makeArchive("rd_order.zip", { small, big, nearGap, farGap, damaged, last });
+	ASSERT_NE(arc, nullptr);
+	struct Step {
+		const char *name;
+		u32 prefix; // 0: the whole entry
+		std::string want;
+	};
+	const Step steps[] = {
+		{ "s.txt", 0, small.data }, { "big.bin", 0, big.data }, { "near.txt", 0, text }, { "far.txt", 0, farGap.data },
+		{ "damaged.txt", 0, "<error -4>" }, { "last.txt", 0, last.data },
+		{ "last.txt", 0, last.data }, { "far.txt", 0, farGap.data }, { "near.txt", 0, text },
+		{ "big.bin", 0, big.data }, { "s.txt", 0, small.data },
+		{ "big.bin", 10, big.data.substr(0, 10) }, { "near.txt", 0, text },
+		{ "big.bin", 20000, big.data.substr(0, 20000) }, { "big.bin", 0, big.data },
+		{ "damaged.txt", 0, "<error -4>" }, { "damaged.txt", 5, text.substr(0, 5) }, { "last.txt", 0, last.data },
+		{ "s.txt", 3, "sto" }, { "s.txt", 0, small.data },
+	};
+	int at = 0;
+	for (const Step &st : steps) {
+		std::string got;
+		if (st.prefix == 0) {
+			got = extract(arc, st.name);
+		} else {
+			u32 size = 0;
+			char *data = (char *)modArchiveExtractPrefixAlloc(arc, modArchiveFindEntry(arc, st.name), st.prefix, &size);
+			got = data ? std::string(data, size) : "<error " + std::to_string(modArchiveLastError()) + ">";
+			free(data);
+		}
+		EXPECT_TRUE(got == st.want) << "step " << at << " " << st.name << ": " << got.substr(0, 40);
+		at++;
+	}
+	modArchiveClose(arc);
+}
+
 TEST(ModArchiveReader, RecordWalkHandsOutEntriesThatExtractAlone)
 {
 	Archive a;
