@@ -55,6 +55,10 @@ MenuItemHandlerResult filemgrChooseAgentListMenuHandler(s32 operation, struct me
 	union handlerdata *data)
 {
 	(void)item;
+	// Every answer goes into the record: a call by name without one has nothing to ask.
+	if (!data) {
+		return 0;
+	}
 	filelist *l = s_agents();
 	const s32 numfiles = l ? l->numfiles : 0;
 	switch (operation) {
@@ -129,13 +133,13 @@ MenuItemHandlerResult filemgrAgentNameKeyboardMenuHandler(s32 operation, struct 
 	(void)item;
 	switch (operation) {
 	case MENUOP_GETTEXT:
-		if (data->keyboard.string) {
+		if (data && data->keyboard.string) {
 			memcpy(data->keyboard.string, g_GameFile.name, AGENT_NAME_MAX);
 			data->keyboard.string[AGENT_NAME_MAX] = '\0';
 		}
 		break;
 	case MENUOP_SETTEXT:
-		if (data->keyboard.string) {
+		if (data && data->keyboard.string) {
 			// At most 10 characters, terminated inside the name's field.
 			memset(g_GameFile.name, 0, sizeof(g_GameFile.name));
 			strncpy(g_GameFile.name, data->keyboard.string, AGENT_NAME_MAX);

@@ -322,6 +322,91 @@ TEST_F(Filemgr, AgentListNewAgentBobThenChoosingItAndTheAutoSelect)
 	filemgrMainMenuDialog(MENUOP_DIALOGCLOSE, nullptr, nullptr);
 }
 
+TEST_F(Filemgr, HandlersAnswerTheSameWhicheverWayTheyAreReached)
+{
+	// One stored agent, so the agent list has a name, a group and new agent to answer with.
+	saveAgent("BOB");
+	filemgrMainMenuDialog(MENUOP_DIALOGOPEN, nullptr, nullptr);
+	filelistsTick();
+
+	const MenuItemHandler handlers[] = {filemgrChooseAgentListMenuHandler, filemgrAgentNameKeyboardMenuHandler,
+		filemgrRetrySaveMenuHandler, filemgrReinsertedOkMenuHandler, filemgrReinsertedCancelMenuHandler,
+		filemgrSaveElsewhereYesMenuHandler, filemgrCancelSave2MenuHandler, filemgrAcknowledgeFileLostMenuHandler,
+		menuhandlerWarnRepairPak, menuhandlerRepairPak, menuhandlerRetrySavePak, menuhandler000fcc34};
+	struct Case {
+		s32 op;
+		s32 index;       // the record's list index
+		bool recordless; // also reached by name with a null record
+	};
+	// The operations that ask and change nothing (the SETs act, and are the dialog tests' part).
+	const Case cases[] = {
+		{MENUOP_GETOPTIONCOUNT, 0, true},
+		{MENUOP_GETOPTGROUPCOUNT, 0, true},
+		{MENUOP_GETOPTIONTEXT, 0, false},
+		{MENUOP_GETOPTIONTEXT, 1, false},
+		{MENUOP_GETGROUPSTARTINDEX, 0, false},
+		{MENUOP_GETGROUPSTARTINDEX, 1, false},
+		{MENUOP_GETLINEHEIGHT, 0, false},
+		{MENUOP_GETSELECTEDINDEX, 0, true},
+		{MENUOP_GET, 0, true},
+		{MENUOP_CHECKDISABLED, 0, true},
+		{MENUOP_FOCUS, 0, true},
+		{MENUOP_CHECKPREFOCUSED, 0, true},
+		{MENUOP_CHECKHIDDEN, 0, true},
+		{MENUOP_GETTEXT, 0, false},
+	};
+	struct Answer {
+		std::string result; // a text answer as its text
+		std::string record;
+	};
+	auto ask = [](MenuItemHandler h, const Case &tc, menuitem *item) {
+		char text[20] = {};
+		handlerdata d;
+		memset(&d, 0, sizeof(d));
+		d.list.value = (uintptr_t)tc.index;
+		if (tc.op == MENUOP_GETTEXT) {
+			d.keyboard.string = text;
+		}
+		const MenuItemHandlerResult r = h(tc.op, item, &d);
+		Answer a;
+		a.result = tc.op == MENUOP_GETOPTIONTEXT && r ? std::string((const char *)r) : std::to_string(r);
+		if (tc.op == MENUOP_GETTEXT) {
+			a.record = text;
+		} else {
+			a.record = std::to_string(d.list.value) + "/" + std::to_string(d.list.groupstartindex);
+		}
+		return a;
+	};
+	for (size_t n = 0; n < sizeof(handlers) / sizeof(handlers[0]); n++) {
+		const MenuItemHandler h = handlers[n];
+		// The table's item, and the GUI's temporary one carrying only param and param3.
+		menuitem real(MENUITEMTYPE_LIST, 0, 0, 0, 0, h);
+		menuitem temp;
+		temp.param = real.param;
+		temp.param3 = real.param3;
+		for (const Case &tc : cases) {
+			SCOPED_TRACE(testing::Message() << "handler " << n << " op " << tc.op << " index " << tc.index);
+			const Answer viaTable = ask(h, tc, &real);
+			const Answer viaTemp = ask(h, tc, &temp);
+			const Answer viaNull = ask(h, tc, nullptr);
+			EXPECT_EQ(viaTable.result, viaTemp.result);
+			EXPECT_EQ(viaTable.record, viaTemp.record);
+			EXPECT_EQ(viaTable.result, viaNull.result);
+			EXPECT_EQ(viaTable.record, viaNull.record);
+			if (tc.recordless) {
+				EXPECT_EQ(std::to_string(h(tc.op, &real, nullptr)), std::to_string(h(tc.op, nullptr, nullptr)));
+			}
+		}
+	}
+	// The answers themselves: BOB, then new agent; line height 40; the typed name's start.
+	handlerdata d = {};
+	filemgrChooseAgentListMenuHandler(MENUOP_GETOPTIONCOUNT, nullptr, &d);
+	EXPECT_EQ(d.list.value, 2u);
+	d = {};
+	EXPECT_STREQ((const char *)filemgrChooseAgentListMenuHandler(MENUOP_GETOPTIONTEXT, nullptr, &d), "BOB");
+	filemgrMainMenuDialog(MENUOP_DIALOGCLOSE, nullptr, nullptr);
+}
+
 TEST_F(Filemgr, RootsOfTheFileSelectAndTheBootPakStage)
 {
 	g_Menus[0].openinhibit = 1;
