@@ -9,7 +9,9 @@
 //     previous result (argument + result x 0, which keeps the argument).
 // The same loops around an identity function give the harness's floor (the
 // call and the loop), and every figure is given net of it, in nanoseconds
-// per call, with the game's net time over the C library's ("x_libm").
+// per call, with the game's net time over the C library's ("x_libm") and,
+// for functions as cheap as the floor, the ratio of the whole calls
+// ("x_libm_gross"). The identity rows show the floor itself.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <math.h>
@@ -135,6 +137,22 @@ void report(benchmark::State &state, const Pass &game, const Pass &libm, const P
 	state.counters["game_ns"] = g;
 	state.counters["libm_ns"] = l;
 	state.counters["x_libm"] = l > 0 ? g / l : 0;
+	// A function as cheap as the floor (floorf is one instruction) leaves a
+	// net time within the noise: the ratio of the whole calls is given too.
+	state.counters["x_libm_gross"] = (g + f) / (l + f);
+}
+
+/* The floor's own row: the identity function in the same loops, what every
+ * other row's figures are net of. */
+void BM_Identity(benchmark::State &state, bool binary, Mode mode)
+{
+	const std::vector<f32> a = angles();
+	for (auto _ : state) {
+		benchmark::DoNotOptimize(binary ? pass2(&identity2, a, mode) : pass1(&identity1, a, mode));
+	}
+	state.SetItemsProcessed(state.iterations() * (s64)a.size());
+	state.counters["floor_ns"] = nsPerCall([&] { return binary ? pass2(&identity2, a, mode) : pass1(&identity1, a, mode); },
+		a.size());
 }
 
 void BM_Unary(benchmark::State &state, Fn1 game, const char *libmname, bool unitargs, Mode mode)
@@ -165,6 +183,10 @@ void BM_Binary(benchmark::State &state, Fn2 game, const char *libmname, Mode mod
 
 } // namespace
 
+BENCHMARK_CAPTURE(BM_Identity, identity_throughput, false, kThroughput);
+BENCHMARK_CAPTURE(BM_Identity, identity_latency, false, kLatency);
+BENCHMARK_CAPTURE(BM_Identity, identity2_throughput, true, kThroughput);
+BENCHMARK_CAPTURE(BM_Identity, identity2_latency, true, kLatency);
 BENCHMARK_CAPTURE(BM_Unary, sinf_throughput, &sinf, "sinf", false, kThroughput);
 BENCHMARK_CAPTURE(BM_Unary, sinf_latency, &sinf, "sinf", false, kLatency);
 BENCHMARK_CAPTURE(BM_Unary, cosf_throughput, &cosf, "cosf", false, kThroughput);
