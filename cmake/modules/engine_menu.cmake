@@ -32,3 +32,14 @@ if(TARGET qv_menu_test)
     target_link_options(qv_menu_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# The built program on the fixture image: Change Agent, chosen by keys,
+# pushes the file-select dialog onto the engine's stack. Alone on the
+# display: typed keys go to whichever window has the focus.
+qv_test(qv_menu_program_test XVFB SERIAL
+  SOURCES tests/src/game/menu_program_test.cpp
+  DEPS qv_core
+  TIMEOUT 400)
+if(TARGET qv_menu_program_test)
+  add_dependencies(qv_menu_program_test QorvaneVell qv_romfixture_tool)
+endif()
