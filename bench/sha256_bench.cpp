@@ -8,6 +8,11 @@
 //               the same iterations as ours (interleaved, so a busy machine
 //               slows both alike); ratio_evp = our time / its time.
 //
+// Ours and the EVP peer are timed in the thread's CPU time (system time
+// included, so the file row still pays for its reads), as `openssl speed`
+// divides by CPU time: on a shared machine wall time counts the waits for a
+// core as well.
+//
 //   BM_Sha256Hash       64 MiB in memory, in one call.
 //   BM_Sha256Update     the same through sha256Init/Update/Final in 16 KiB
 //                       pieces.
@@ -21,11 +26,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "bench_temp.h"
+#include "platform.h"
 #include "sha256.h"
 
 namespace {
@@ -62,11 +67,10 @@ std::vector<u8> s_data(size_t n)
 	return d;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double s_since(Clock::time_point t0)
+// CPU seconds the calling thread has used.
+double s_cpu()
 {
-	return std::chrono::duration<double>(Clock::now() - t0).count();
+	return (double)platThreadCpuMicroseconds() / 1e6;
 }
 
 // The peer: OpenSSL's one-shot digest, the way a caller without our layer would hash.
@@ -74,10 +78,10 @@ double s_evpSeconds(const std::vector<u8> &data)
 {
 	u8 digest[EVP_MAX_MD_SIZE];
 	unsigned int len = 0;
-	Clock::time_point t0 = Clock::now();
+	double t0 = s_cpu();
 	EVP_Digest(data.data(), data.size(), digest, &len, EVP_sha256(), nullptr);
 	benchmark::DoNotOptimize(digest);
-	return s_since(t0);
+	return s_cpu() - t0;
 }
 
 void s_report(benchmark::State &state, size_t bytes, double ours, double evp)
@@ -98,10 +102,10 @@ void BM_Sha256Hash(benchmark::State &state)
 	u8 digest[32];
 	double ours = 0, evp = 0;
 	for (auto _ : state) {
-		Clock::time_point t0 = Clock::now();
+		double t0 = s_cpu();
 		sha256Hash(data.data(), data.size(), digest);
 		benchmark::DoNotOptimize(digest);
-		ours += s_since(t0);
+		ours += s_cpu() - t0;
 		evp += s_evpSeconds(data);
 	}
 	s_report(state, data.size(), ours, evp);
@@ -114,7 +118,7 @@ void BM_Sha256Update(benchmark::State &state)
 	u8 digest[32];
 	double ours = 0, evp = 0;
 	for (auto _ : state) {
-		Clock::time_point t0 = Clock::now();
+		double t0 = s_cpu();
 		sha256_ctx ctx;
 		sha256Init(&ctx);
 		for (size_t at = 0; at < data.size(); at += 16384) {
@@ -122,7 +126,7 @@ void BM_Sha256Update(benchmark::State &state)
 		}
 		sha256Final(&ctx, digest);
 		benchmark::DoNotOptimize(digest);
-		ours += s_since(t0);
+		ours += s_cpu() - t0;
 		evp += s_evpSeconds(data);
 	}
 	s_report(state, data.size(), ours, evp);
@@ -150,12 +154,12 @@ void BM_Sha256HashFile(benchmark::State &state)
 	}
 	double ours = 0, evp = 0;
 	for (auto _ : state) {
-		Clock::time_point t0 = Clock::now();
+		double t0 = s_cpu();
 		if (sha256HashFile(path.c_str(), digest) != 0) {
 			state.SkipWithError("could not hash the file");
 			return;
 		}
-		ours += s_since(t0);
+		ours += s_cpu() - t0;
 		evp += s_evpSeconds(whole);
 	}
 	s_report(state, whole.size(), ours, evp);

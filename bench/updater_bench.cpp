@@ -18,6 +18,9 @@
 //                           same iterations; `openssl speed ed25519`'s verify
 //                           rate is printed as a second peer (ratio_speed).
 //
+// Hashing and verifying are timed in the thread's CPU time, as `openssl
+// speed` counts (on a shared machine wall time counts the waits for a core
+// as well); unpacking, which waits for the file system, in wall time.
 // Everything is written below a temporary folder removed at exit.
 #include <benchmark/benchmark.h>
 
@@ -37,6 +40,7 @@
 
 #include "bench_temp.h"
 #include "ed25519.h"
+#include "platform.h"
 #include "sha256.h"
 #include "updater.h"
 
@@ -50,6 +54,12 @@ std::string s_Zip;
 double s_since(Clock::time_point t0)
 {
 	return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// CPU seconds the calling thread has used.
+double s_cpu()
+{
+	return (double)platThreadCpuMicroseconds() / 1e6;
 }
 
 void s_shell(const std::string &cmd)
@@ -94,16 +104,16 @@ void BM_HashReleaseArchive(benchmark::State &state)
 	u8 digest[32];
 	double ours = 0, ref = 0;
 	for (auto _ : state) {
-		Clock::time_point t0 = Clock::now();
+		double t0 = s_cpu();
 		if (sha256HashFile(zip.c_str(), digest) != 0) {
 			state.SkipWithError("could not hash the archive");
 			return;
 		}
-		ours += s_since(t0);
-		t0 = Clock::now();
+		ours += s_cpu() - t0;
+		t0 = s_cpu();
 		unsigned int len = 0;
 		EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_sha256(), nullptr);
-		ref += s_since(t0);
+		ref += s_cpu() - t0;
 	}
 	state.counters["archive_MB"] = (double)bytes.size() / 1e6;
 	state.counters["ours_ms"] = ours * 1e3 / (double)state.iterations();
@@ -270,22 +280,22 @@ void BM_Ed25519Verify(benchmark::State &state)
 	}
 	double ours = 0, ref = 0;
 	for (auto _ : state) {
-		Clock::time_point t0 = Clock::now();
+		double t0 = s_cpu();
 		for (int i = 0; i < 16; i++) {
 			if (ed25519Verify(sig, msg, 38, pub) != 1) {
 				state.SkipWithError("the signature did not verify");
 				break;
 			}
 		}
-		ours += s_since(t0);
-		t0 = Clock::now();
+		ours += s_cpu() - t0;
+		t0 = s_cpu();
 		for (int i = 0; i < 16; i++) {
 			if (EVP_DigestVerify(md, sig, 64, msg, 38) != 1) {
 				state.SkipWithError("OpenSSL did not verify the signature");
 				break;
 			}
 		}
-		ref += s_since(t0);
+		ref += s_cpu() - t0;
 	}
 	EVP_MD_CTX_free(md);
 	EVP_PKEY_free(pkey);
