@@ -68,17 +68,14 @@ typedef struct t0slot {
 
 static t0slot s_slots[MODELASM_NUMSLOTS];
 
-/* Decoder state. */
+/* Decoder state, between frames: where the next frame's decoding starts. */
 static u8 *t2ptr8;       /* header cursor */
 static u8 *t3ptr8;       /* header end */
 static u8 *t6ptr8;       /* frame data */
-static u64 s_bitpos;     /* next frame bit to read (the bit buffer: see modelasmReadFrameData) */
 static u32 s_t6len;      /* readable frame bytes */
-static u32 v1;           /* bits requested */
 static u32 t4;           /* rotation precision of the animation */
 static t0slot *t0slotcur;
 static s32 f0int;        /* blend weight x 4096 */
-static u32 s0, s1, s2;   /* values of the part being decoded */
 
 /* Float working values: cosines and sines (f0 to f5), then a quaternion (w, x, y, z) in f0 to f3. */
 static f32 f0, f1, f2, f3, f4, f5;
@@ -88,68 +85,74 @@ static f32 f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23;
 // [SECTION] bit reader and decoder
 
 /*
- * The next v1 (at most 32) bits of the frame, most significant first. The
- * frame is one big-endian bit stream; bits past its readable length read as
- * zero. The bit buffer is the 8 bytes at the read position, loaded whole:
- * a field starts at most 7 bits into its first byte, so they hold every bit
- * asked for, and no refill loop runs per byte.
+ * While one frame is decoded its cursors live in locals (the compiler keeps
+ * them in registers), taken from the state above: the header cursor and end,
+ * the frame bytes and the read position in bits. The bit buffer is the 8
+ * bytes at the read position, loaded whole: a field starts at most 7 bits
+ * into its first byte, so they hold every bit asked for.
  */
-static u32 modelasmReadFrameData(void)
-{
-	const u32 n = v1;
+typedef struct frameCursor {
+	const u8 *hdr;     /* header cursor */
+	const u8 *hdrend;  /* header end */
+	const u8 *frame;   /* frame data */
+	u32 framelen;      /* readable frame bytes */
+	u32 rotshift;      /* 16 - the rotation precision, or 0 */
+	u64 bitpos;        /* next frame bit to read */
+} frameCursor;
 
-	if (n == 0) {
+/* The next v1 (at most 32) bits of the frame, most significant first; bits past its readable length read as zero. */
+static inline u32 modelasmReadFrameData(frameCursor &c, u32 v1)
+{
+	if (v1 == 0) {
 		return 0;
 	}
 
-	const u64 byte = s_bitpos >> 3;
-	const u32 skip = (u32)(s_bitpos & 7);
+	const u64 byte = c.bitpos >> 3;
+	const u32 skip = (u32)(c.bitpos & 7);
 	u64 word = 0;
 
-	if (byte + 8 <= s_t6len) {
-		memcpy(&word, t6ptr8 + byte, 8);
+	if (byte + 8 <= c.framelen) {
+		memcpy(&word, c.frame + byte, 8);
 		word = __builtin_bswap64(word);
 	} else {
 		for (u64 i = 0; i < 8; i++) {
-			word = (word << 8) | (byte + i < s_t6len ? t6ptr8[byte + i] : 0);
+			word = (word << 8) | (byte + i < c.framelen ? c.frame[byte + i] : 0);
 		}
 	}
 
-	s_bitpos += n;
-	return (u32)((word << skip) >> (64 - n));
+	c.bitpos += v1;
+	return (u32)((word << skip) >> (64 - v1));
 }
 
-/* Reads a field of nbits bits (any width: only its low 32 bits are kept). */
-static u32 s_readField(u32 nbits)
+/* Reads a field of nbits bits (any width: only its low 32 bits are kept; skipping only moves the position). */
+static inline u32 s_readField(frameCursor &c, u32 nbits)
 {
-	// Skipping bits only moves the read position.
 	if (nbits > 32) {
-		s_bitpos += nbits - 32;
+		c.bitpos += nbits - 32;
 		nbits = 32;
 	}
 
-	v1 = nbits;
-	return modelasmReadFrameData();
+	return modelasmReadFrameData(c, nbits);
 }
 
-static bool s_headerHas(u32 bytes)
+static inline bool s_headerHas(const frameCursor &c, u32 bytes)
 {
-	return (size_t)(t3ptr8 - t2ptr8) >= bytes;
+	return (size_t)(c.hdrend - c.hdr) >= bytes;
 }
 
-static u16 s_be16(const u8 *p)
+static inline u16 s_be16(const u8 *p)
 {
 	return (u16)((p[0] << 8) | p[1]);
 }
 
 /* A 16-bit translation field: sign-extended bits added to the base. */
-static u32 s_decodeTranslation(void)
+static inline u32 s_decodeTranslation(frameCursor &c)
 {
-	u16 base = s_be16(t2ptr8);
-	u32 nbits = t2ptr8[2];
-	u32 bits = s_readField(nbits);
+	u16 base = s_be16(c.hdr);
+	u32 nbits = c.hdr[2];
+	u32 bits = s_readField(c, nbits);
 
-	t2ptr8 += 3;
+	c.hdr += 3;
 
 	if (nbits > 0 && nbits <= 15 && (bits & (1u << (nbits - 1)))) {
 		bits |= 0xffffu << nbits;
@@ -159,79 +162,38 @@ static u32 s_decodeTranslation(void)
 }
 
 /* A rotation field: unsigned bits added to the base, raised to 16 bits of precision. */
-static u32 s_decodeRotation(void)
+static inline u32 s_decodeRotation(frameCursor &c)
 {
-	u16 base = s_be16(t2ptr8);
-	u32 bits = s_readField(t2ptr8[2]);
-	u32 shift = t4 < 16 ? 16 - t4 : 0;
+	u16 base = s_be16(c.hdr);
+	u32 bits = s_readField(c, c.hdr[2]);
 
-	t2ptr8 += 3;
+	c.hdr += 3;
 
-	return (u16)((base + bits) << shift);
+	return (u16)((base + bits) << c.rotshift);
 }
 
-static void s_skipFourFields(void)
+static inline void s_skipFields(frameCursor &c, s32 count)
 {
-	for (s32 i = 0; i < 4; i++) {
-		s_readField(t2ptr8[2]);
-		t2ptr8 += 3;
+	for (s32 i = 0; i < count; i++) {
+		s_readField(c, c.hdr[2]);
+		c.hdr += 3;
 	}
 }
 
-/* Decodes frame a of one header into the slots from t0slotcur; 0 to refuse. */
-static s32 modelasmIterateThings1(void)
+static frameCursor s_cursor(void)
 {
-	t0slot *base = t0slotcur;
-
-	while (t2ptr8 < t3ptr8) {
-		if (t0slotcur - base >= MODELASM_PARTS) {
-			return 0;
-		}
-
-		u8 flags = *t2ptr8++;
-		t0slotcur->unk00 = flags;
-
-		if (flags > 15) {
-			return 0;
-		}
-
-		if (flags & 0x02) {
-			if (!s_headerHas(9)) {
-				return 0;
-			}
-			t0slot *trans = t0slotcur + MODELASM_PARTS;
-			trans->unk00 = (u16)s_decodeTranslation();
-			trans->unk02 = (u16)s_decodeTranslation();
-			trans->unk04 = (u16)s_decodeTranslation();
-		} else if (flags & 0x08) {
-			if (!s_headerHas(12)) {
-				return 0;
-			}
-			s_skipFourFields();
-		}
-
-		if (flags & 0x01) {
-			if (!s_headerHas(9)) {
-				return 0;
-			}
-			s0 = s_decodeRotation();
-			s1 = s_decodeRotation();
-			s2 = s_decodeRotation();
-		} else {
-			s0 = s1 = s2 = 0;
-		}
-
-		t0slotcur->unk02 = (u16)s0;
-		t0slotcur->unk04 = (u16)s1;
-		t0slotcur->unk06 = (u16)s2;
-		t0slotcur++;
-	}
-
-	return 1;
+	frameCursor c;
+	c.hdr = t2ptr8;
+	c.hdrend = t3ptr8;
+	c.frame = t6ptr8;
+	c.framelen = s_t6len;
+	c.rotshift = t4 < 16 ? 16 - t4 : 0;
+	c.bitpos = 0;
+	return c;
 }
 
 /* a moved towards b by f0int / 4096 the shorter way round the circle. */
-static u16 s_blendAngle(u16 a, u16 b)
+static inline u16 s_blendAngle(u16 a, u16 b)
 {
 	u32 d = (u16)(b - a);
 
@@ -242,56 +204,94 @@ static u16 s_blendAngle(u16 a, u16 b)
 	return (u16)(a - (((s32)(0x10000 - d) * f0int) >> 12));
 }
 
+/*
+ * Decodes one frame of one header into the slots from t0slotcur; 0 to
+ * refuse. Frame a (blend false) stores each part's flags, rotation and
+ * translation; frame b (blend true) skips its translation and blends its
+ * rotation into the slot's by f0int.
+ */
+template <bool blend> static s32 s_iterate(void)
+{
+	frameCursor c = s_cursor();
+	t0slot *const base = t0slotcur;
+	t0slot *cur = base;
+	s32 ok = 1;
+
+	while (c.hdr < c.hdrend) {
+		if (cur - base >= MODELASM_PARTS) {
+			ok = 0;
+			break;
+		}
+
+		u8 flags = *c.hdr++;
+		if (!blend) {
+			cur->unk00 = flags;
+		}
+
+		if (flags > 15) {
+			ok = 0;
+			break;
+		}
+
+		if (flags & 0x02) {
+			if (!s_headerHas(c, 9)) {
+				ok = 0;
+				break;
+			}
+			if (blend) {
+				s_skipFields(c, 3); // frame b's translation is not used
+			} else {
+				t0slot *trans = cur + MODELASM_PARTS;
+				trans->unk00 = (u16)s_decodeTranslation(c);
+				trans->unk02 = (u16)s_decodeTranslation(c);
+				trans->unk04 = (u16)s_decodeTranslation(c);
+			}
+		} else if (flags & 0x08) {
+			if (!s_headerHas(c, 12)) {
+				ok = 0;
+				break;
+			}
+			s_skipFields(c, 4);
+		}
+
+		u32 s0 = 0, s1 = 0, s2 = 0;
+		if (flags & 0x01) {
+			if (!s_headerHas(c, 9)) {
+				ok = 0;
+				break;
+			}
+			s0 = s_decodeRotation(c);
+			s1 = s_decodeRotation(c);
+			s2 = s_decodeRotation(c);
+		}
+
+		if (blend) {
+			cur->unk02 = s_blendAngle(cur->unk02, (u16)s0);
+			cur->unk04 = s_blendAngle(cur->unk04, (u16)s1);
+			cur->unk06 = s_blendAngle(cur->unk06, (u16)s2);
+		} else {
+			cur->unk02 = (u16)s0;
+			cur->unk04 = (u16)s1;
+			cur->unk06 = (u16)s2;
+		}
+		cur++;
+	}
+
+	t2ptr8 = (u8 *)c.hdr;
+	t0slotcur = cur;
+	return ok;
+}
+
+/* Decodes frame a of one header into the slots from t0slotcur; 0 to refuse. */
+static s32 modelasmIterateThings1(void)
+{
+	return s_iterate<false>();
+}
+
 /* Decodes frame b of one header and blends its rotations into the slots; 0 to refuse. */
 static s32 modelasmIterateThings2(void)
 {
-	t0slot *base = t0slotcur;
-
-	while (t2ptr8 < t3ptr8) {
-		if (t0slotcur - base >= MODELASM_PARTS) {
-			return 0;
-		}
-
-		u8 flags = *t2ptr8++;
-
-		if (flags > 15) {
-			return 0;
-		}
-
-		// Frame b's translation is not used.
-		if (flags & 0x02) {
-			if (!s_headerHas(9)) {
-				return 0;
-			}
-			for (s32 i = 0; i < 3; i++) {
-				s_readField(t2ptr8[2]);
-				t2ptr8 += 3;
-			}
-		} else if (flags & 0x08) {
-			if (!s_headerHas(12)) {
-				return 0;
-			}
-			s_skipFourFields();
-		}
-
-		if (flags & 0x01) {
-			if (!s_headerHas(9)) {
-				return 0;
-			}
-			s0 = s_decodeRotation();
-			s1 = s_decodeRotation();
-			s2 = s_decodeRotation();
-		} else {
-			s0 = s1 = s2 = 0;
-		}
-
-		t0slotcur->unk02 = s_blendAngle(t0slotcur->unk02, (u16)s0);
-		t0slotcur->unk04 = s_blendAngle(t0slotcur->unk04, (u16)s1);
-		t0slotcur->unk06 = s_blendAngle(t0slotcur->unk06, (u16)s2);
-		t0slotcur++;
-	}
-
-	return 1;
+	return s_iterate<true>();
 }
 
 /* Points the decoder at an animation's cached header and one cached frame; false when the header is empty. */
@@ -308,7 +308,6 @@ static bool s_setup(s16 animnum, u8 frameslot, t0slot *slots)
 	t3ptr8 = header + hlen;
 	t4 = g_Anims[animnum].framelen;
 	t6ptr8 = animGetCachedFrame(animnum, frameslot, &flen);
-	s_bitpos = 0;
 	s_t6len = t6ptr8 ? flen : 0;
 	if (!t6ptr8) {
 		t6ptr8 = header; // nothing is read from it: every bit is zero
@@ -479,12 +478,29 @@ static void modelasmMtxMultiply(const Mtxf *src, Mtxf *dst)
 {
 	const f32 local[4][3] = {{f12, f13, f14}, {f15, f16, f17}, {f18, f19, f20}, {f21, f22, f23}};
 
+	if (!src) {
+		for (s32 r = 0; r < 4; r++) {
+			dst->m[r][0] = local[r][0];
+			dst->m[r][1] = local[r][1];
+			dst->m[r][2] = local[r][2];
+			dst->m[r][3] = r == 3 ? 1 : 0;
+		}
+		return;
+	}
+
+	// A copy of the parent unless it is dst itself (a model whose node shares its
+	// parent's matrix), where each element must read what the rows before wrote.
+	Mtxf copy;
+	const Mtxf *p = src;
+	if (src != dst) {
+		copy = *src;
+		p = &copy;
+	}
+
 	for (s32 r = 0; r < 4; r++) {
 		for (s32 c = 0; c < 3; c++) {
-			dst->m[r][c] = src
-				? local[r][0] * src->m[0][c] + local[r][1] * src->m[1][c] + local[r][2] * src->m[2][c]
-					+ (r == 3 ? src->m[3][c] : 0)
-				: local[r][c];
+			dst->m[r][c] = local[r][0] * p->m[0][c] + local[r][1] * p->m[1][c] + local[r][2] * p->m[2][c]
+				+ (r == 3 ? p->m[3][c] : 0);
 		}
 		dst->m[r][3] = r == 3 ? 1 : 0;
 	}
