@@ -640,6 +640,14 @@ static u32 s_bits(u8 *frame, u32 framelen, u32 count, u32 bitoffset)
 	if (count > 32) {
 		count = 32;
 	}
+	// Away from the end the 8 bytes at the field's first byte hold it whole
+	// (it starts at most 7 bits in): one load in place of a loop per byte.
+	if ((u64)(bitoffset >> 3) + 8 <= framelen) {
+		u64 word;
+		memcpy(&word, frame + (bitoffset >> 3), 8);
+		word = __builtin_bswap64(word);
+		return (u32)((word << (bitoffset & 7)) >> (64 - count));
+	}
 	if ((u64)bitoffset + count > (u64)framelen * 8) {
 		u32 value = 0;
 		for (u32 i = 0; i < count; i++) {
