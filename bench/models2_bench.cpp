@@ -298,45 +298,57 @@ void plainMergedMatrices(PlainMergeJob &job, s32 w, s32 w2, f32 fracmerge)
 	}
 }
 
-/* Seconds per call of fn: the best of five runs of 2000 calls, as the run
- * least disturbed by other work on the machine. */
-template <typename Fn> double bestSeconds(Fn fn)
+/* Seconds per call of a and of b, timed in alternating runs of 500 calls
+ * (eight of each) and each the best of its runs: the runs least disturbed by
+ * other work on the machine, and both sides seeing the same machine. */
+template <typename A, typename B> void bestSecondsBeside(A a, B b, double *sa, double *sb)
 {
-	const s32 reps = 2000;
-	double best = 1e9;
-	for (s32 run = 0; run < 5; run++) {
+	const s32 reps = 500;
+	double best[2] = {1e9, 1e9};
+	for (s32 run = 0; run < 16; run++) {
+		const bool isb = run & 1;
 		const auto t0 = std::chrono::steady_clock::now();
 		for (s32 r = 0; r < reps; r++) {
-			fn(r);
+			if (isb) {
+				b(r);
+			} else {
+				a(r);
+			}
 		}
 		const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-		best = t < best ? t : best;
+		best[isb] = t < best[isb] ? t : best[isb];
 	}
-	return best / reps;
+	*sa = best[0] / reps;
+	*sb = best[1] / reps;
 }
 
 /* Counters and the frame line of a walker's row: its time per matrix beside
- * the plain loop's, both taken as the best of five runs the same way. */
+ * the plain loop's, both timed together the same way. */
 template <typename Walk>
 void report(benchmark::State &state, const char *walker, Walk walk, s32 nummatrices, double goal)
 {
 	state.counters["matrices/s"] = benchmark::Counter((double)state.iterations() * nummatrices,
 		benchmark::Counter::kIsRate);
-	const double seconds = bestSeconds([&](s32) { walk(); });
-	double plain;
+	double seconds, plain;
 	if (state.range(0)) {
 		PlainMergeJob job(kParts);
-		plain = bestSeconds([&](s32 r) {
-			plainMergedMatrices(job, 1638 + (r & 7), 2867, 0.6f);
-			benchmark::DoNotOptimize(job.out.data());
-			benchmark::DoNotOptimize(job.half.data());
-		}) / job.matrices();
+		bestSecondsBeside([&](s32) { walk(); },
+			[&](s32 r) {
+				plainMergedMatrices(job, 1638 + (r & 7), 2867, 0.6f);
+				benchmark::DoNotOptimize(job.out.data());
+				benchmark::DoNotOptimize(job.half.data());
+			},
+			&seconds, &plain);
+		plain /= job.matrices();
 	} else {
 		PlainJob job(nummatrices);
-		plain = bestSeconds([&](s32 r) {
-			plainMatrices(job, 1638 + (r & 7));
-			benchmark::DoNotOptimize(job.out.data());
-		}) / nummatrices;
+		bestSecondsBeside([&](s32) { walk(); },
+			[&](s32 r) {
+				plainMatrices(job, 1638 + (r & 7));
+				benchmark::DoNotOptimize(job.out.data());
+			},
+			&seconds, &plain);
+		plain /= nummatrices;
 	}
 	const double permatrix = seconds / nummatrices;
 	state.counters["ns/matrix"] = permatrix * 1e9;
