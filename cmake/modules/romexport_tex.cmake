@@ -45,3 +45,7 @@ qv_bench(qv_texexport_bench SOURCES bench/texexport_bench.cpp DEPS qv_romexport 
 if(TARGET qv_texexport_bench)
   target_link_libraries(qv_texexport_bench PRIVATE qv_romfixture ZLIB::ZLIB OpenSSL::Crypto)
 endif()
+
+# Texels of the common export formats to RGBA against a plain table-driven
+# decoder of the same texels.
+qv_bench(qv_texdecode_bench SOURCES bench/romextract_texdecode_bench.cpp DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine)

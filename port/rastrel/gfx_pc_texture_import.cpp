@@ -18,6 +18,9 @@
  *   entries high byte first (an IA 8+8 texel is intensity, then alpha), a
  *   32-bit texel is a machine-order word with red in the top byte, 4-bit
  *   texels are packed left texel in the high nibble.
+ * - 16-bit texels and palette entries become RGBA through the table shared
+ *   with the texture export (texel.h), so both give the same colours; a
+ *   texture's palette is expanded once, not per texel.
  * - A texture larger than the staging buffer, or one without texels, is
  *   replaced by a transparent 1 x 1 texture: nothing is written out of bounds.
  *
@@ -38,6 +41,7 @@
 #include "gfx_pc_internal.h"
 #include "qvgui.h"
 #include "system.h"
+#include "texel.h"
 
 // [SECTION] staging buffer
 
@@ -98,33 +102,6 @@ inline void s_put(uint8_t *out, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 	out[3] = a;
 }
 
-inline void s_put5551(uint8_t *out, uint16_t c)
-{
-	s_put(out, (uint8_t)((c >> 11) * 255 / 31), (uint8_t)(((c >> 6) & 0x1f) * 255 / 31),
-		(uint8_t)(((c >> 1) & 0x1f) * 255 / 31), (c & 1) ? 255 : 0);
-}
-
-/* Every 16-bit texel (high byte first) as the four RGBA bytes s_put5551
- * writes, in memory order: one load per texel instead of three divisions. */
-const uint32_t *s_rgba5551Table(void)
-{
-	static const uint32_t *const table = [] {
-		uint32_t *t = new uint32_t[65536];
-		for (uint32_t c = 0; c < 65536; c++) {
-			uint8_t px[4];
-			s_put5551(px, (uint16_t)c);
-			memcpy(&t[c], px, sizeof(px));
-		}
-		return t;
-	}();
-	return table;
-}
-
-inline void s_putWord(uint8_t *out, uint32_t px)
-{
-	memcpy(out, &px, sizeof(px));
-}
-
 } // namespace
 
 void gfx_texture_staging_alloc(void)
@@ -152,10 +129,9 @@ void palette_to_rgba32(uint16_t entry, uint8_t out[4])
 		// Intensity-alpha palettes: intensity in the high byte (the byte
 		// stored first), as for IA 16 texels and as the texture decoder
 		// writes its palettes.
-		const uint8_t i = (uint8_t)(entry >> 8);
-		s_put(out, i, i, i, (uint8_t)(entry & 0xff));
+		texelStore(out, texelIa88Word(entry));
 	} else {
-		s_putWord(out, s_rgba5551Table()[entry]);
+		texelStore(out, texelRgba5551Table()[entry]);
 	}
 }
 
@@ -171,11 +147,11 @@ void import_texture_rgba16(int tile, const struct LoadedTexture *lt, bool import
 	}
 	// Locals throughout: stores through the byte buffer could alias globals.
 	const uint8_t *const src = lt->addr;
-	const uint32_t *const table = s_rgba5551Table();
+	const uint32_t *const table = texelRgba5551Table();
 	uint8_t *const out = tex_upload_buffer;
 	const uint32_t count = width * height;
 	for (uint32_t i = 0; i < count; i++) {
-		s_putWord(out + (size_t)i * 4, table[src[i * 2] << 8 | src[i * 2 + 1]]);
+		texelStore(out + (size_t)i * 4, table[src[i * 2] << 8 | src[i * 2 + 1]]);
 	}
 	gfx_rapi->upload_texture(tex_upload_buffer, width, height);
 }
@@ -205,11 +181,11 @@ void s_expandPalette(uint32_t *out, uint32_t first, uint32_t count)
 	const uint16_t *entries = rdp.palette + first;
 	if (rdp.palette_fmt == 0xc000) {
 		for (uint32_t e = 0; e < count; e++) {
-			palette_to_rgba32(entries[e], (uint8_t *)&out[e]);
+			out[e] = texelIa88Word(entries[e]);
 		}
 		return;
 	}
-	const uint32_t *table = s_rgba5551Table();
+	const uint32_t *table = texelRgba5551Table();
 	for (uint32_t e = 0; e < count; e++) {
 		out[e] = table[entries[e]];
 	}
@@ -317,11 +293,11 @@ void import_texture_ci4(int tile, const struct LoadedTexture *lt, bool importRep
 	const uint32_t count = width * height;
 	for (uint32_t i = 0; i + 1 < count; i += 2) {
 		const uint8_t b = src[i / 2];
-		s_putWord(out + (size_t)i * 4, colours[b >> 4]);
-		s_putWord(out + (size_t)i * 4 + 4, colours[b & 0x0f]);
+		texelStore(out + (size_t)i * 4, colours[b >> 4]);
+		texelStore(out + (size_t)i * 4 + 4, colours[b & 0x0f]);
 	}
 	if (count & 1) {
-		s_putWord(out + (size_t)(count - 1) * 4, colours[s_nibble(src, count - 1)]);
+		texelStore(out + (size_t)(count - 1) * 4, colours[s_nibble(src, count - 1)]);
 	}
 	gfx_rapi->upload_texture(tex_upload_buffer, width, height);
 }
@@ -348,7 +324,7 @@ void import_texture_ci8(int tile, const struct LoadedTexture *lt, bool importRep
 		const uint32_t step = row ? row : count;
 		const uint32_t n = step < count - done ? step : count - done;
 		for (uint32_t j = 0; j < n; j++) {
-			s_putWord(out + (size_t)j * 4, colours[src[j]]);
+			texelStore(out + (size_t)j * 4, colours[src[j]]);
 		}
 		out += (size_t)n * 4;
 		src += n + skip;

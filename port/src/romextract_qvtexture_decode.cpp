@@ -13,7 +13,10 @@
  *   0 RGBA 8888   1 RGBA 5551   4 IA 88   5 IA 44   6 IA 31   7 I 8
  *   8 I 4   9/10 8/4-bit indices into RGBA 5551   11/12 into IA 88
  * (2 and 3 unused). Anything else (YUV, colour indices without a palette
- * mode) cannot be exported.
+ * mode) cannot be exported. Texels become RGBA through tables shared with
+ * the renderer's texture import (texel.h): 16-bit texels index the 5551
+ * table, and the 8- and 4-bit formats, palettes included, are expanded into
+ * a table of their values once per texture.
  *
  * The texture list and data are outside data: every offset is checked
  * against both segments, and no texel or palette read goes past the bytes
@@ -26,6 +29,7 @@
 
 #include "game/tex.h"
 #include "romdata.h"
+#include "texel.h"
 
 /* Debian's stb library carries the PNG writer; its header declares it only with the implementation. */
 extern "C" unsigned char *stbi_write_png_to_mem(const unsigned char *pixels, int stride_bytes, int x, int y, int n,
@@ -53,18 +57,48 @@ u32 s_be16(const u8 *p)
 	return (u32)p[0] << 8 | p[1];
 }
 
-/* 5-5-5-1 to RGBA (divisions truncate). */
-void s_rgba16ToRgba(u32 p, u8 *out)
-{
-	out[0] = (u8)(((p >> 11) & 31) * 255 / 31);
-	out[1] = (u8)(((p >> 6) & 31) * 255 / 31);
-	out[2] = (u8)(((p >> 1) & 31) * 255 / 31);
-	out[3] = (p & 1) ? 255 : 0;
-}
-
 bool s_isPaletted(s32 format)
 {
 	return format >= 9 && format <= 12;
+}
+
+/* Formats of one texel per nibble (the left texel in the high bits). */
+bool s_isNibbles(s32 format)
+{
+	return format == 6 || format == 8 || format == 10 || format == 12;
+}
+
+/* What each byte (or nibble) value of an 8- or 4-bit format gives, as RGBA
+ * words: the format's rule, or the palette entry it indexes, worked out once
+ * per texture instead of per texel. An index past the palette is magenta. */
+void s_expandSmallFormat(s32 format, const u8 *palette, u32 numColours, u32 lut[256])
+{
+	const u32 *rgba5551 = texelRgba5551Table();
+	const u32 count = s_isNibbles(format) ? 16 : 256;
+	for (u32 v = 0; v < count; v++) {
+		switch (format) {
+		case 5: {
+			const u8 i = (u8)((v >> 4) * 17);
+			lut[v] = texelWord(i, i, i, (u8)((v & 15) * 17));
+			break;
+		}
+		case 6: {
+			const u8 i = (u8)((v >> 1) * 255 / 7);
+			lut[v] = texelWord(i, i, i, (v & 1) ? 255 : 0);
+			break;
+		}
+		case 7: lut[v] = texelWord((u8)v, (u8)v, (u8)v, 255); break;
+		case 8: lut[v] = texelWord((u8)(v * 17), (u8)(v * 17), (u8)(v * 17), 255); break;
+		default:
+			if (v >= numColours) {
+				lut[v] = texelWord(255, 0, 255, 255);
+			} else {
+				const u32 p = s_be16(palette + v * 2);
+				lut[v] = (format == 9 || format == 10) ? rgba5551[p] : texelIa88Word(p);
+			}
+			break;
+		}
+	}
 }
 
 /* The data offset (bits 8..31 of the first native word) of list record n. */
@@ -158,53 +192,52 @@ u8 *romExtractTexToRgba(const tex *t, u32 avail)
 	if (!out) {
 		return nullptr;
 	}
+	// One table load per texel: 16-bit texels through the 5551 table, the
+	// 8- and 4-bit formats through their values expanded here.
+	const u32 *rgba5551 = texelRgba5551Table();
+	u32 lut[256];
+	if (format >= 5) {
+		s_expandSmallFormat(format, palette, numColours, lut);
+	}
 	for (u32 y = 0; y < h; y++) {
 		const u8 *row = t->data + (size_t)y * stride;
-		for (u32 x = 0; x < w; x++) {
-			u8 *px = out + ((size_t)y * w + x) * 4;
-			u32 i = 0, a = 255;
-			switch (format) {
-			case 0: {
+		u8 *o = out + (size_t)y * w * 4;
+		switch (format) {
+		case 0:
+			for (u32 x = 0; x < w; x++) {
 				u32 q;
 				memcpy(&q, row + x * 4, 4);
-				px[0] = (u8)(q >> 24), px[1] = (u8)(q >> 16), px[2] = (u8)(q >> 8), px[3] = (u8)q;
-				continue;
+				texelStore(o + x * 4, texelWord((u8)(q >> 24), (u8)(q >> 16), (u8)(q >> 8), (u8)q));
 			}
-			case 1:
-				s_rgba16ToRgba(s_be16(row + x * 2), px);
-				continue;
-			case 4: {
-				// Intensity, then alpha: the decoder stores 16-bit texels high byte first.
-				const u32 q = s_be16(row + x * 2);
-				i = q >> 8, a = q & 255;
-				break;
+			break;
+		case 1:
+			for (u32 x = 0; x < w; x++) {
+				texelStore(o + x * 4, rgba5551[s_be16(row + x * 2)]);
 			}
-			case 5: i = (row[x] >> 4) * 17u, a = (row[x] & 15) * 17u; break;
-			case 6: {
-				const u32 k = (x & 1) ? row[x / 2] & 15u : row[x / 2] >> 4;
-				i = (k >> 1) * 255 / 7, a = (k & 1) ? 255 : 0;
-				break;
+			break;
+		case 4:
+			// Intensity, then alpha: the decoder stores 16-bit texels high byte first.
+			for (u32 x = 0; x < w; x++) {
+				texelStore(o + x * 4, texelIa88Word(s_be16(row + x * 2)));
 			}
-			case 7: i = row[x]; break;
-			case 8: i = ((x & 1) ? row[x / 2] & 15u : row[x / 2] >> 4) * 17u; break;
-			default: {
-				const u32 index = (format == 9 || format == 11) ? row[x]
-						: (x & 1) ? row[x / 2] & 15u : row[x / 2] >> 4u;
-				if (index >= numColours) {
-					px[0] = 255, px[1] = 0, px[2] = 255, px[3] = 255;
-					continue;
-				}
-				const u32 p = s_be16(palette + index * 2);
-				if (format == 9 || format == 10) {
-					s_rgba16ToRgba(p, px);
-					continue;
-				}
-				i = p >> 8, a = p & 255;
-				break;
+			break;
+		case 5:
+		case 7:
+		case 9:
+		case 11:
+			for (u32 x = 0; x < w; x++) {
+				texelStore(o + x * 4, lut[row[x]]);
 			}
+			break;
+		default:
+			for (u32 x = 0; x + 1 < w; x += 2) {
+				texelStore(o + x * 4, lut[row[x / 2] >> 4]);
+				texelStore(o + x * 4 + 4, lut[row[x / 2] & 15]);
 			}
-			px[0] = px[1] = px[2] = (u8)i;
-			px[3] = (u8)a;
+			if (w & 1) {
+				texelStore(o + (w - 1) * 4, lut[row[w / 2] >> 4]);
+			}
+			break;
 		}
 	}
 	return out;

@@ -152,6 +152,91 @@ TEST(QvtextureDecode, PaletteFollowsEveryKeptLevel)
 	EXPECT_EQ((Px{ 0, 255, 0, 255 }), px[1023]);
 }
 
+/* Texel x of row y by the conversion rules, one texel at a time: the
+ * measure of the table-driven decoder. */
+Px ruleTexel(s32 format, const u8 *row, u32 x, const u8 *palette, u32 numColours)
+{
+	auto be16 = [](const u8 *p) { return (u32)p[0] << 8 | p[1]; };
+	auto rgba5551 = [](u32 p) {
+		return Px{ (int)(((p >> 11) & 31) * 255 / 31), (int)(((p >> 6) & 31) * 255 / 31),
+			(int)(((p >> 1) & 31) * 255 / 31), (p & 1) ? 255 : 0 };
+	};
+	auto grey = [](u32 i, u32 a) { return Px{ (int)i, (int)i, (int)i, (int)a }; };
+	const u32 nibble = (x & 1) ? row[x / 2] & 15u : row[x / 2] >> 4u;
+	switch (format) {
+	case 0: {
+		u32 q;
+		memcpy(&q, row + x * 4, 4);
+		return Px{ (int)(q >> 24), (int)((q >> 16) & 255), (int)((q >> 8) & 255), (int)(q & 255) };
+	}
+	case 1: return rgba5551(be16(row + x * 2));
+	case 4: return grey(be16(row + x * 2) >> 8, be16(row + x * 2) & 255);
+	case 5: return grey((row[x] >> 4) * 17u, (row[x] & 15) * 17u);
+	case 6: return grey((nibble >> 1) * 255 / 7, (nibble & 1) ? 255 : 0);
+	case 7: return grey(row[x], 255);
+	case 8: return grey(nibble * 17, 255);
+	default: {
+		const u32 index = (format == 9 || format == 11) ? row[x] : nibble;
+		if (index >= numColours) {
+			return Px{ 255, 0, 255, 255 };
+		}
+		const u32 p = be16(palette + index * 2);
+		return (format == 9 || format == 10) ? rgba5551(p) : grey(p >> 8, p & 255);
+	}
+	}
+}
+
+TEST(QvtextureDecode, EveryTexelValueMatchesTheRules)
+{
+	// Every value of each format's texels (all 65,536 16-bit values over two
+	// images), at odd widths so rows end inside their padding and a 4-bit
+	// row ends on a high nibble; palettes shorter than the indices reach.
+	struct F { int lut, gbi, depth, w, h, unk0a; };
+	const std::vector<F> formats = { { 0, 0, 3, 255, 9, 0 }, { 0, 0, 1, 255, 129, 0 }, { 0, 3, 2, 255, 129, 0 },
+		{ 0, 3, 1, 17, 16, 0 }, { 0, 3, 0, 17, 3, 0 }, { 0, 4, 1, 17, 16, 0 }, { 0, 4, 0, 17, 3, 0 },
+		{ 2, 2, 1, 17, 16, 199 }, { 2, 2, 0, 17, 3, 11 }, { 3, 2, 1, 17, 16, 255 }, { 1, 2, 0, 17, 3, 9 } };
+	u32 seed = 7;
+	for (const F &f : formats) {
+		for (u32 part = 0; part < 2; part++) {
+			tex t = record(nullptr, f.lut, f.gbi, f.depth, f.w, f.h, f.unk0a);
+			const s32 format = romExtractTexExportFormat(&t);
+			SCOPED_TRACE(testing::Message() << "format " << format << " part " << part);
+			const u32 stride = romExtractTexStrideBytes(format, (u32)f.w);
+			const u32 numColours = f.lut ? (u32)f.unk0a + 1 : 0;
+			const u32 paletteBytes = ((numColours * 2 + 7) / 8) * 8;
+			std::vector<u8> data((size_t)stride * f.h + paletteBytes);
+			for (u8 &b : data) {
+				seed = seed * 1664525u + 1013904223u;
+				b = (u8)(seed >> 24);
+			}
+			// Texel k of the image holds value k (plus 32,768 in the second
+			// part) wherever a texel is a whole byte or two.
+			const u32 bytesPer = format == 1 || format == 4 ? 2 : format == 0 || format == 6 || format == 8
+					|| format == 10 || format == 12 ? 0 : 1;
+			for (u32 y = 0; y < (u32)f.h; y++) {
+				for (u32 x = 0; x < (u32)f.w; x++) {
+					const u32 k = y * (u32)f.w + x + part * 32768;
+					if (bytesPer == 2) {
+						data[y * stride + x * 2] = (u8)(k >> 8), data[y * stride + x * 2 + 1] = (u8)k;
+					} else if (bytesPer == 1) {
+						data[y * stride + x] = (u8)k;
+					}
+				}
+			}
+			t.data = data.data();
+			const u8 *palette = data.data() + data.size() - paletteBytes;
+			const std::vector<Px> got = rgbaOf(t, (u32)data.size());
+			ASSERT_EQ((size_t)f.w * f.h, got.size());
+			for (u32 y = 0; y < (u32)f.h; y++) {
+				for (u32 x = 0; x < (u32)f.w; x++) {
+					ASSERT_EQ(ruleTexel(format, data.data() + y * stride, x, palette, numColours), got[y * f.w + x])
+						<< "texel " << x << ", " << y;
+				}
+			}
+		}
+	}
+}
+
 TEST(QvtextureDecode, TgaOfAFiveByThreeImage)
 {
 	std::vector<u8> rgba(5 * 3 * 4);
