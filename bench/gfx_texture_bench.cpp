@@ -108,28 +108,31 @@ void s_refDecode(const std::vector<uint8_t> &texels, bool palette, uint32_t *out
 	}
 }
 
-/* Every import misses (more distinct textures than the cache holds); the
- * same number of reference decodes is timed after it. */
+/* Every import misses (more distinct textures than the cache holds). Each
+ * import is followed by a timed reference decode, so a busy machine slows
+ * both alike; the reference takes the image half the set away, as long out
+ * of the caches as the one just imported. */
 void s_importCase(benchmark::State &state, const Texels &t, bool palette)
 {
-	size_t i = 0;
-	const auto start = std::chrono::steady_clock::now();
-	for (auto _ : state) {
-		s_load(t.images[i++ % t.images.size()]);
-		import_texture(0, 0, false);
-	}
-	const double importSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 	std::vector<uint32_t> out(64 * 64);
-	const auto refStart = std::chrono::steady_clock::now();
-	for (size_t k = 0; k < (size_t)state.iterations(); k++) {
-		s_refDecode(t.images[k % t.images.size()], palette, out.data());
+	double importSeconds = 0, refSeconds = 0;
+	size_t i = 0;
+	for (auto _ : state) {
+		const std::vector<uint8_t> &img = t.images[i++ % t.images.size()];
+		const auto start = std::chrono::steady_clock::now();
+		s_load(img);
+		import_texture(0, 0, false);
+		const auto mid = std::chrono::steady_clock::now();
+		s_refDecode(t.images[(i + t.images.size() / 2) % t.images.size()], palette, out.data());
 		benchmark::DoNotOptimize(out.data());
+		const auto end = std::chrono::steady_clock::now();
+		importSeconds += std::chrono::duration<double>(mid - start).count();
+		refSeconds += std::chrono::duration<double>(end - mid).count();
 	}
-	const double refSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - refStart).count();
 	const double n = (double)state.iterations();
 	char label[128];
-	snprintf(label, sizeof(label), "import %.2f us, table reference %.2f us, ratio %.2f", importSeconds / n * 1e6,
-		refSeconds / n * 1e6, refSeconds > 0 ? importSeconds / refSeconds : 0.0);
+	snprintf(label, sizeof(label), "import %.2f us, table reference %.2f us, ratio %.2f (goal <= 1.5)",
+		importSeconds / n * 1e6, refSeconds / n * 1e6, refSeconds > 0 ? importSeconds / refSeconds : 0.0);
 	state.SetLabel(label);
 	state.counters["ratio_to_reference"] = refSeconds > 0 ? importSeconds / refSeconds : 0.0;
 	state.SetItemsProcessed(state.iterations());
