@@ -1,26 +1,55 @@
 // The sound start-up on the built program: the fixture ROM's banks and
 // sequence table become the sound system, its audio frames reach the
 // device (SDL's disk driver), "-nomp3" turns voice lines off and
-// "--no-sound" builds nothing.
+// "--no-sound" builds nothing. A sound started through the catalog is
+// heard in the captured output at its own length.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "program_run.h"
 
 namespace {
 
-std::string runProgram(const std::string &dir, const std::string &args)
+std::string runProgram(const std::string &dir, const std::string &args, const std::string &then = "sleep 1")
 {
 	system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str());
 	setenv("SDL_AUDIODRIVER", "disk", 1);
 	setenv("SDL_DISKAUDIOFILE", "audio.raw", 1);
-	// Run a second past the start of the tick loop so frames are queued.
-	programrun::run(dir, "--savedir ./save --verbose --no-net " + args, "entering tick loop", "sleep 1");
+	// Run past the start of the tick loop so frames are queued.
+	programrun::run(dir, "--savedir ./save --verbose --no-net " + args, "entering tick loop", then);
 	unsetenv("SDL_DISKAUDIOFILE");
 	return programrun::readFile(dir + "/out.txt");
+}
+
+/* The device's stream as the disk driver wrote it: 22050 Hz, S16LSB, stereo. */
+std::vector<int16_t> readCapture(const std::string &path)
+{
+	const std::string bytes = programrun::readFile(path);
+	std::vector<int16_t> s(bytes.size() / 2);
+	memcpy(s.data(), bytes.data(), s.size() * 2);
+	return s;
+}
+
+/* What a shell command prints. */
+std::string shellOutput(const std::string &cmd)
+{
+	std::string out;
+	if (FILE *p = popen(cmd.c_str(), "r")) {
+		char buf[4096];
+		size_t n;
+		while ((n = fread(buf, 1, sizeof(buf), p)) > 0) {
+			out.append(buf, n);
+		}
+		pclose(p);
+	}
+	return out;
 }
 
 } // namespace
@@ -33,10 +62,63 @@ TEST(SndProgram, BuildsTheSoundSystemFromTheRomBanksAndItsFramesReachTheDevice)
 	// 22050 frames of 4 bytes a second: well over a tenth of a second made it.
 	EXPECT_GT(programrun::readFile("prog_snd/audio.raw").size(), 22050u * 4 / 10);
 
-	out = runProgram("prog_snd_nomp3", "-nomp3");
+}
+
+TEST(SndProgram, NoMp3TurnsVoiceLinesOffAndNoSoundBuildsNothing)
+{
+	std::string out = runProgram("prog_snd_nomp3", "-nomp3");
 	EXPECT_NE(std::string::npos, out.find("SND: sound system ready: 7 sounds, 2 sequences, voice lines off")) << out;
 
-	out = runProgram("prog_snd_off", "--no-sound");
+	// A sound asked for at start-up opens no device either.
+	out = runProgram("prog_snd_off", "--no-sound --debug-play-catalog-audio sfx=base:sfx_unlabeled_d");
 	EXPECT_EQ(std::string::npos, out.find("SND: sound system ready")) << out;
 	EXPECT_TRUE(programrun::readFile("prog_snd_off/audio.raw").empty());
+}
+
+TEST(SndProgram, ACatalogSoundIsHeardInTheDeviceOutputAtItsLength)
+{
+	// Sound 3 of the fixture's effect bank, as the first start extracts it:
+	// its WAV (22020 Hz) plays through the file-sound mixer.
+	const std::string dir = "prog_snd_play";
+	const std::string out = runProgram(dir, "--debug-play-catalog-audio sfx=base:sfx_unlabeled_d", "sleep 2");
+	ASSERT_NE(std::string::npos, out.find("--debug-play-catalog-audio result kind=sfx id='base:sfx_unlabeled_d' result=OK sound=3"))
+		<< out;
+
+	const std::string ini = shellOutput("unzip -p '" + dir + "/data/ntsc-final/audio/sfx/base_sfx_unlabeled_d.qvsfx' sound.ini");
+	const size_t at = ini.find("decoded_sample_count = ");
+	ASSERT_NE(std::string::npos, at) << ini;
+	const long samples = strtol(ini.c_str() + at + strlen("decoded_sample_count = "), nullptr, 10);
+	ASSERT_NE(std::string::npos, ini.find("sample_rate_hz = 22020\n")) << ini;
+	ASSERT_GT(samples, 1000);
+
+	const std::vector<int16_t> s = readCapture(dir + "/audio.raw");
+	ASSERT_GE(s.size(), 4u);
+	// Frames from the first to the last sounding one, less the silent runs
+	// between them long enough to be a starved device rather than the
+	// sound's own zero crossings.
+	size_t first = s.size(), last = 0, gaps = 0, run = 0;
+	int peakL = 0, peakR = 0;
+	for (size_t f = 0; 2 * f + 1 < s.size(); f++) {
+		if (s[2 * f] || s[2 * f + 1]) {
+			if (first == s.size()) {
+				first = f;
+			} else if (run >= 64) {
+				gaps += run;
+			}
+			last = f;
+			run = 0;
+		} else {
+			run++;
+		}
+		peakL = std::max(peakL, abs(s[2 * f]));
+		peakR = std::max(peakR, abs(s[2 * f + 1]));
+	}
+	ASSERT_LT(first, s.size()) << "the captured output is silent";
+	// One sound, once, converted from 22020 to 22050 Hz: played unconverted
+	// it would be 15 frames short, cut or repeated far off. Heard on both
+	// sides, well above noise.
+	const double want = (double)samples * 22050.0 / 22020.0;
+	EXPECT_NEAR(want, (double)(last - first + 1 - gaps), 5.0) << first << ".." << last << " gaps " << gaps;
+	EXPECT_GT(peakL, 4000);
+	EXPECT_GT(peakR, 4000);
 }
