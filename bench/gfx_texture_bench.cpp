@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -88,6 +89,15 @@ const std::vector<uint32_t> &s_refTable5551()
 	return table;
 }
 
+double s_median(std::vector<double> &v)
+{
+	if (v.empty()) {
+		return 0.0;
+	}
+	std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+	return v[v.size() / 2];
+}
+
 /* The reference: decode the texels into an RGBA8 buffer with a table (a
  * palette format first expands its 256 entries through it). */
 void s_refDecode(const std::vector<uint8_t> &texels, bool palette, uint32_t *out)
@@ -109,13 +119,14 @@ void s_refDecode(const std::vector<uint8_t> &texels, bool palette, uint32_t *out
 }
 
 /* Every import misses (more distinct textures than the cache holds). Each
- * import is followed by a timed reference decode, so a busy machine slows
- * both alike; the reference takes the image half the set away, as long out
- * of the caches as the one just imported. */
+ * import is followed by a timed reference decode, and the medians are
+ * compared, so a busy machine (other processes, preemption) slows both
+ * alike; the reference takes the image half the set away, as long out of
+ * the caches as the one just imported. */
 void s_importCase(benchmark::State &state, const Texels &t, bool palette)
 {
 	std::vector<uint32_t> out(64 * 64);
-	double importSeconds = 0, refSeconds = 0;
+	std::vector<double> importUs, refUs;
 	size_t i = 0;
 	for (auto _ : state) {
 		const std::vector<uint8_t> &img = t.images[i++ % t.images.size()];
@@ -126,15 +137,16 @@ void s_importCase(benchmark::State &state, const Texels &t, bool palette)
 		s_refDecode(t.images[(i + t.images.size() / 2) % t.images.size()], palette, out.data());
 		benchmark::DoNotOptimize(out.data());
 		const auto end = std::chrono::steady_clock::now();
-		importSeconds += std::chrono::duration<double>(mid - start).count();
-		refSeconds += std::chrono::duration<double>(end - mid).count();
+		importUs.push_back(std::chrono::duration<double, std::micro>(mid - start).count());
+		refUs.push_back(std::chrono::duration<double, std::micro>(end - mid).count());
 	}
-	const double n = (double)state.iterations();
+	const double importMedian = s_median(importUs), refMedian = s_median(refUs);
+	const double ratio = refMedian > 0 ? importMedian / refMedian : 0.0;
 	char label[128];
-	snprintf(label, sizeof(label), "import %.2f us, table reference %.2f us, ratio %.2f (goal <= 1.5)",
-		importSeconds / n * 1e6, refSeconds / n * 1e6, refSeconds > 0 ? importSeconds / refSeconds : 0.0);
+	snprintf(label, sizeof(label), "median import %.2f us, table reference %.2f us, ratio %.2f (goal <= 1.5)",
+		importMedian, refMedian, ratio);
 	state.SetLabel(label);
-	state.counters["ratio_to_reference"] = refSeconds > 0 ? importSeconds / refSeconds : 0.0;
+	state.counters["ratio_to_reference"] = ratio;
 	state.SetItemsProcessed(state.iterations());
 	state.SetBytesProcessed(state.iterations() * 64 * 64 * 4);
 }

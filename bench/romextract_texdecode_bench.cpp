@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -147,6 +148,15 @@ u8 *refDecode(const tex &t, s32 format, u32 avail)
 	return (u8 *)out;
 }
 
+double median(std::vector<double> &v)
+{
+	if (v.empty()) {
+		return 0.0;
+	}
+	std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+	return v[v.size() / 2];
+}
+
 void BM_ExportTexelsToRgba(benchmark::State &state)
 {
 	const Case &c = k_Cases[state.range(0)];
@@ -163,10 +173,11 @@ void BM_ExportTexelsToRgba(benchmark::State &state)
 			return;
 		}
 	}
-	// Each decode is followed by a timed reference decode, so a busy machine
-	// slows both alike; the reference takes the image half the set away, as
-	// long out of the caches as the one just decoded.
-	double project = 0, reference = 0;
+	// Each decode is followed by a timed reference decode and the medians
+	// are compared, so a busy machine (other processes, preemption) slows
+	// both alike; the reference takes the image half the set away, as long
+	// out of the caches as the one just decoded.
+	std::vector<double> projectUs, referenceUs;
 	size_t n = 0;
 	for (auto _ : state) {
 		const tex &t = im.records[n % k_Images];
@@ -181,16 +192,17 @@ void BM_ExportTexelsToRgba(benchmark::State &state)
 		benchmark::DoNotOptimize(b);
 		free(b);
 		auto end = std::chrono::steady_clock::now();
-		project += std::chrono::duration<double>(mid - start).count();
-		reference += std::chrono::duration<double>(end - mid).count();
+		projectUs.push_back(std::chrono::duration<double, std::micro>(mid - start).count());
+		referenceUs.push_back(std::chrono::duration<double, std::micro>(end - mid).count());
 	}
+	const double project = median(projectUs), reference = median(referenceUs);
 	const double ratio = reference > 0 ? project / reference : 0.0;
 	char label[160];
-	snprintf(label, sizeof(label), "%s %dx%d: decode %.2f us, table reference %.2f us, ratio %.2f (goal <= 1.5)",
-		c.name, k_Side, k_Side, project / (double)n * 1e6, reference / (double)n * 1e6, ratio);
+	snprintf(label, sizeof(label), "%s %dx%d: median decode %.2f us, table reference %.2f us, ratio %.2f (goal <= 1.5)",
+		c.name, k_Side, k_Side, project, reference, ratio);
 	state.SetLabel(label);
-	state.counters["decode_us"] = project / (double)n * 1e6;
-	state.counters["reference_us"] = reference / (double)n * 1e6;
+	state.counters["decode_us"] = project;
+	state.counters["reference_us"] = reference;
 	state.counters["ratio_to_reference"] = ratio;
 	state.SetBytesProcessed(state.iterations() * (int64_t)k_Side * k_Side * 4);
 }
