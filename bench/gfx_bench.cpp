@@ -1,10 +1,13 @@
 /*
- * Display-list interpretation speed: commands per second for a stage-sized
- * frame (a few hundred room lists of textured, partly lit and fogged
- * geometry, tens of thousands of triangles) drawn through a back-end that
+ * Display-list interpretation speed: commands per second for frames of
+ * textured, partly lit and fogged room lists drawn through a back-end that
  * does no GPU work, so the figure is the interpreter's own cost: vertex
- * transforms, lighting, state comparison and batching. Each case reports
- * its frame as a share of a 60 Hz frame, the budget it must fit.
+ * transforms, lighting, state comparison and batching. Views of 30 to 60
+ * rooms are what a stage's camera draws; 150 and 400 rooms are stress
+ * cases, the last a whole stage at once. Each case reports its frame as a
+ * share of a 60 Hz frame, the budget it must fit. The view also runs
+ * through the OpenGL back-end when there is a display
+ * (BM_InterpretViewFrameGl, 45 rooms).
  */
 #include <benchmark/benchmark.h>
 
@@ -46,8 +49,17 @@ struct Frame {
 	size_t commands = 0; // commands interpreted per frame
 };
 
-void buildFrame(Frame &f, int roomCount)
+/* How the rooms lie. A stress frame piles every room's triangles, each
+ * spanning a good part of the screen, on the middle of it; a view spreads
+ * rooms of small triangles (some 1,000 pixels each at 1280 x 960) over the
+ * whole screen, three or so layers deep, as a stage's camera sees them. */
+enum class Layout { Stress, View };
+
+void buildFrame(Frame &f, int roomCount, Layout layout = Layout::Stress)
 {
+	const bool view = layout == Layout::View;
+	const int roomX = view ? 900 : 200, roomY = view ? 650 : 200;
+	const int spreadX = view ? 90 : 400, spreadY = view ? 90 : 300, spreadZ = view ? 90 : 300;
 	std::mt19937 rng(1234);
 	auto inti = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
 	const float p[4][4] = {{1.0f / 1024, 0, 0, 0}, {0, 1.0f / 1024, 0, 0}, {0, 0, -1.0f / 2048, 0}, {0, 0, 0, 1}};
@@ -73,7 +85,7 @@ void buildFrame(Frame &f, int roomCount)
 	f.matrices.resize(roomCount);
 	for (int r = 0; r < roomCount; r++) {
 		const float t[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0},
-			{(float)inti(-200, 200), (float)inti(-200, 200), (float)inti(-600, -100), 1}};
+			{(float)inti(-roomX, roomX), (float)inti(-roomY, roomY), (float)inti(-600, -100), 1}};
 		f.matrices[r] = mtxFromFloat(t);
 		DisplayList &dl = f.rooms[r];
 		const bool lit = r % 4 == 3;
@@ -94,8 +106,9 @@ void buildFrame(Frame &f, int roomCount)
 			std::vector<Vtx> &v = f.vertices[r * 4 + b];
 			v.resize(16);
 			for (Vtx &x : v) {
-				x = vtx((int16_t)inti(-400, 400), (int16_t)inti(-300, 300), (int16_t)inti(-300, 300),
-					(uint8_t)inti(0, 15), (int16_t)inti(0, 2047), (int16_t)inti(0, 2047));
+				x = vtx((int16_t)inti(-spreadX, spreadX), (int16_t)inti(-spreadY, spreadY),
+					(int16_t)inti(-spreadZ, spreadZ), (uint8_t)inti(0, 15), (int16_t)inti(0, 2047),
+					(int16_t)inti(0, 2047));
 			}
 			dl.vertices(0, 16, v.data());
 			for (int k = 0; k < 7; k++) {
@@ -121,7 +134,7 @@ void buildFrame(Frame &f, int roomCount)
 	}
 }
 
-void BM_InterpretStageFrame(benchmark::State &state)
+void s_interpretCase(benchmark::State &state, Layout layout)
 {
 	gfxTestResetRenderer();
 	static GfxRenderingAPI api = makeNullApi();
@@ -129,7 +142,7 @@ void BM_InterpretStageFrame(benchmark::State &state)
 	gfxTestSetDimensions(1920, 1080, 320, 240);
 
 	Frame frame;
-	buildFrame(frame, (int)state.range(0));
+	buildFrame(frame, (int)state.range(0), layout);
 	s_trianglesDrawn = 0;
 	size_t frames = 0;
 	const auto start = std::chrono::steady_clock::now();
@@ -144,8 +157,8 @@ void BM_InterpretStageFrame(benchmark::State &state)
 	const double perFrameMs = frames ? seconds * 1000.0 / (double)frames : 0.0;
 	const double frameMs = 1000.0 / 60.0;
 	char label[96];
-	snprintf(label, sizeof(label), "stage frame interpretation: %.1f %% of %.1f ms", perFrameMs / frameMs * 100.0,
-		frameMs);
+	snprintf(label, sizeof(label), "%s frame interpretation: %.1f %% of %.1f ms",
+		layout == Layout::View ? "view" : "stress", perFrameMs / frameMs * 100.0, frameMs);
 	state.SetLabel(label);
 	state.counters["share_of_60Hz_%"] = perFrameMs / frameMs * 100.0;
 	state.counters["commands"] =
@@ -155,18 +168,31 @@ void BM_InterpretStageFrame(benchmark::State &state)
 	state.counters["tris/frame"] = frames ? (double)(s_trianglesDrawn / frames) : 0.0;
 }
 
+void BM_InterpretViewFrame(benchmark::State &state)
+{
+	s_interpretCase(state, Layout::View);
+}
+
+void BM_InterpretStageFrame(benchmark::State &state)
+{
+	s_interpretCase(state, Layout::Stress);
+}
+
 } // namespace
 
-/* The same 45-room view through the OpenGL back-end on an SDL window (Mesa
- * under Xvfb in CI), whole frames with the window's buffer swap: the GPU
- * driver's share beside the interpreter's own, which the null back-end
- * measures in the same run (the reference printed with the ratio). */
+/* The same view through the OpenGL back-end on an SDL window (Mesa under
+ * Xvfb), whole frames with the window's buffer swap: what the GPU driver
+ * adds to the interpreter's own cost. Measured in the same run beside it:
+ * the null back-end on the same frame (the interpreter alone) and an empty
+ * frame through the same window (clear, finish and swap: the floor any
+ * frame pays). The ratio is the frame's cost net of that floor over the
+ * interpreter's.
+ *
+ * It needs a display and is only registered when there is one; run it as
+ *   xvfb-run -a -s "-screen 0 1280x1024x24" build/<dir>/qv_gfx_bench
+ */
 void BM_InterpretViewFrameGl(benchmark::State &state)
 {
-	if (!gfx_sdl_display_available()) {
-		state.SkipWithError("no display: run under xvfb-run");
-		return;
-	}
 	static bool opened = false;
 	if (!opened) {
 		opened = true;
@@ -181,9 +207,11 @@ void BM_InterpretViewFrameGl(benchmark::State &state)
 		gfx_set_texture_filter(FILTER_LINEAR);
 	}
 	Frame frame;
-	buildFrame(frame, (int)state.range(0));
+	buildFrame(frame, (int)state.range(0), Layout::View);
+	DisplayList empty;
+	empty.endDl();
 
-	// The reference: the same frame through the null back-end.
+	// The interpreter alone: the same frame through the null back-end.
 	static GfxRenderingAPI nullApi = makeNullApi();
 	GfxRenderingAPI *gl = gfx_rapi;
 	gfx_rapi = &nullApi;
@@ -196,12 +224,25 @@ void BM_InterpretViewFrameGl(benchmark::State &state)
 		gfx_run_dl(frame.root.data());
 		gfx_flush();
 	}
-	const double refMs =
+	const double nullMs =
 		std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - refStart).count() / refFrames;
 	gfx_rapi = gl;
 	gfx_texture_cache_reset();
 	memset(&rendering_state, 0, sizeof(rendering_state));
 	gfx_set_texture_filter(FILTER_LINEAR);
+
+	auto glFrames = [](Gfx *dl, int count) {
+		const auto start = std::chrono::steady_clock::now();
+		for (int i = 0; i < count; i++) {
+			gfx_start_frame();
+			gfx_run(dl);
+			gfx_end_frame();
+		}
+		return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / count;
+	};
+	// Shaders compile and textures upload on the first frames: not timed.
+	glFrames(frame.root.data(), 5);
+	const double emptyMs = glFrames(empty.data(), 20);
 
 	size_t frames = 0;
 	const auto start = std::chrono::steady_clock::now();
@@ -214,14 +255,34 @@ void BM_InterpretViewFrameGl(benchmark::State &state)
 	const double ms = frames
 		? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames
 		: 0.0;
-	char label[160];
-	snprintf(label, sizeof(label), "GL frame: %.1f %% of 16.7 ms; null back-end %.2f ms, ratio %.1f",
-		ms / (1000.0 / 60.0) * 100.0, refMs, refMs > 0 ? ms / refMs : 0.0);
+	const double netMs = ms > emptyMs ? ms - emptyMs : 0.0;
+	const double ratio = nullMs > 0 ? netMs / nullMs : 0.0;
+	char label[200];
+	snprintf(label, sizeof(label),
+		"GL frame %.2f ms (%.1f %% of 16.7 ms); empty frame %.2f ms, null back-end %.2f ms, net ratio %.1f",
+		ms, ms / (1000.0 / 60.0) * 100.0, emptyMs, nullMs, ratio);
 	state.SetLabel(label);
 	state.counters["share_of_60Hz_%"] = ms / (1000.0 / 60.0) * 100.0;
+	state.counters["empty_frame_ms"] = emptyMs;
+	state.counters["null_backend_ms"] = nullMs;
+	state.counters["net_ratio_to_null"] = ratio;
 }
 
-// 45 rooms: what a view of a real stage draws; 150 and 400: stress cases,
-// the last the size of a whole stage (20.8 k commands, 33.7 k triangles).
-BENCHMARK(BM_InterpretStageFrame)->Arg(45)->Arg(150)->Arg(400)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InterpretViewFrameGl)->Arg(45)->Unit(benchmark::kMillisecond);
+// 30 to 60 rooms: what a view of a real stage draws; 150 and 400 piled
+// rooms: stress cases, the last the size of a whole stage (20.8 k commands,
+// 33.7 k triangles).
+BENCHMARK(BM_InterpretViewFrame)->Arg(30)->Arg(45)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterpretStageFrame)->Arg(150)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// Without a display the GL case is left out with a note, not failed.
+const bool s_glCaseRegistered = [] {
+	if (!gfx_sdl_display_available()) {
+		fprintf(stderr, "qv_gfx_bench: no display, BM_InterpretViewFrameGl left out (run under xvfb-run -a)\n");
+		return false;
+	}
+	benchmark::RegisterBenchmark("BM_InterpretViewFrameGl", BM_InterpretViewFrameGl)
+		->Arg(45)
+		->Unit(benchmark::kMillisecond)
+		->MinTime(2.0);
+	return true;
+}();
