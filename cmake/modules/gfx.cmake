@@ -38,6 +38,9 @@ if(TARGET qv_gfx_test)
     QV_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
 
+# The display-list interpreter and texture import through the null and
+# headless back-ends; the OpenGL view case runs only with a display:
+#   xvfb-run -a -s "-screen 0 1280x1024x24" build/<dir>/qv_gfx_bench
 qv_bench(qv_gfx_bench
   SOURCES bench/gfx_bench.cpp bench/gfx_texture_bench.cpp tests/fixtures/gfx_recording_api.cpp
   DEPS qv_gfx qv_core qv_engine)
