@@ -1,10 +1,13 @@
 // The program's frame: CPU time of the main thread per main-loop tick
 // (median and 99th percentile) of the built QorvaneVell running on the
 // fixture ROM in a window under Xvfb, as its own --smoke run reports it
-// ("SMOKE: frame cpu_us ..."), beside the same figures of a bare SDL window
-// with an OpenGL context that only clears and swaps, measured in this run
-// on the same display. Without a display the program re-runs itself under
-// xvfb-run.
+// ("SMOKE: frame cpu_us ..."), against the frame budget of 16.7 ms at 60 Hz
+// and beside the same figures of a bare SDL window with an OpenGL context
+// that only clears and swaps, measured in this run on the same display.
+// Where the build has the fixture game (the program with the stage loop and
+// the fixture stage linked, a program of the test build), the same is
+// measured on the fixture stage (0x26) loaded from a packaged stage.
+// Without a display the program re-runs itself under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -31,7 +34,16 @@ struct FrameCpu {
 	bool ok = false;
 };
 
-FrameCpu g_Program, g_Bare;
+FrameCpu g_Program, g_Stage, g_Bare;
+// The main loop's first line names the stage it runs.
+const char *const kTitleLine = "entering tick loop with g_StageNum=0x5a";
+const char *const kStageLine = "entering tick loop with g_StageNum=0x26";
+constexpr long kMinTicks = 120;
+std::string g_StageSkipped;
+
+#ifndef QV_SOURCE_DIR_DEFAULT
+#define QV_SOURCE_DIR_DEFAULT "."
+#endif
 
 std::string binDir(void)
 {
@@ -56,37 +68,112 @@ FrameCpu summarise(std::vector<double> us)
 	return f;
 }
 
+std::string readText(const std::string &path)
+{
+	std::ifstream f(path);
+	std::stringstream ss;
+	ss << f.rdbuf();
+	return ss.str();
+}
+
+/* Runs `program` (a file under bin/) in dir on a 20-second smoke script
+ * (boot included) with `args` and reads its frame report; an error text, or
+ * "" with *out set. A loaded machine that boots too slowly to leave
+ * kMinTicks frames gives an error rather than a figure of a few ticks. */
+std::string smokeFrames(const std::string &dir, const char *program, const std::string &args, const char *stageLine,
+	FrameCpu *out)
+{
+	std::ofstream(dir + "/script.json") << R"({"scenario_name": "frame", "timeout_seconds": 120,
+		"input_sequence": [{"at_ms": 20000, "type": "exit"}]})";
+	const std::string cmd = "cd '" + dir + "' && env -u QV_HEADLESS -u SDL_VIDEODRIVER '" + binDir() + "/bin/"
+		+ program + "' --savedir ./save --basedir '" + dir + "' " + args + " --smoke script.json > out.txt 2>&1";
+	const int rc = system(cmd.c_str());
+	const std::string text = readText(dir + "/out.txt");
+	const size_t at = text.find("SMOKE: frame cpu_us ");
+	unsigned median = 0, p99 = 0, max = 0;
+	long ticks = 0;
+	if (rc != 0 || at == std::string::npos
+		|| sscanf(text.c_str() + at, "SMOKE: frame cpu_us median=%u p99=%u max=%u ticks=%ld", &median, &p99, &max,
+			&ticks) != 4) {
+		fprintf(stderr, "%s\n", text.c_str());
+		return "the program's smoke run gave no frame report";
+	}
+	if (ticks < kMinTicks) {
+		return "too few ticks (" + std::to_string(ticks) + ") after boot";
+	}
+	if (text.find(stageLine) == std::string::npos) {
+		fprintf(stderr, "%s\n", text.c_str());
+		return std::string("the run never reached its stage (") + stageLine + ")";
+	}
+	*out = { (double)median, (double)p99, ticks, true };
+	return "";
+}
+
 void BM_ProgramFrameCpu(benchmark::State &state)
 {
 	for (auto _ : state) {
-		const std::string d = benchtemp::dir("frame_bench"), bin = binDir();
-		std::ofstream(d + "/script.json") << R"({"scenario_name": "frame", "timeout_seconds": 120,
-			"input_sequence": [{"at_ms": 8000, "type": "exit"}]})";
-		const std::string cmd = "cd '" + d + "' && mkdir -p save && '" + bin + "/bin/qv_romfixture_tool' qv.ntsc-final.z64 "
-			">/dev/null && env -u QV_HEADLESS -u SDL_VIDEODRIVER '" + bin + "/bin/QorvaneVell' --savedir ./save --basedir '"
-			+ d + "' --smoke script.json > out.txt 2>&1";
-		const int rc = system(cmd.c_str());
-		std::ifstream f(d + "/out.txt");
-		std::stringstream ss;
-		ss << f.rdbuf();
-		const std::string out = ss.str();
-		const size_t at = out.find("SMOKE: frame cpu_us ");
-		unsigned median = 0, p99 = 0, max = 0;
-		long ticks = 0;
-		if (rc != 0 || at == std::string::npos
-			|| sscanf(out.c_str() + at, "SMOKE: frame cpu_us median=%u p99=%u max=%u ticks=%ld", &median, &p99, &max,
-				&ticks) != 4) {
-			state.SkipWithError("the program's smoke run gave no frame report");
-			fprintf(stderr, "%s\n", out.c_str());
+		const std::string d = benchtemp::dir("frame_bench") + "/title";
+		// The first start extracts the ROM; the measured one is a later start.
+		const std::string make = "mkdir -p '" + d + "/save' && '" + binDir() + "/bin/qv_romfixture_tool' '" + d
+			+ "/qv.ntsc-final.z64' > /dev/null && cd '" + d + "' && env -u QV_HEADLESS -u SDL_VIDEODRIVER '" + binDir()
+			+ "/bin/QorvaneVell' --savedir ./save --basedir '" + d + "' --extract-assets-only > first.txt 2>&1";
+		const std::string error = system(make.c_str()) == 0 ? smokeFrames(d, "QorvaneVell", "", kTitleLine, &g_Program)
+																: "the fixture ROM could not be extracted";
+		if (!error.empty()) {
+			state.SkipWithError(error.c_str());
 			return;
 		}
-		g_Program = { (double)median, (double)p99, ticks, true };
 	}
 	state.counters["median_us"] = g_Program.median;
 	state.counters["p99_us"] = g_Program.p99;
 	state.counters["ticks"] = (double)g_Program.ticks;
 }
 BENCHMARK(BM_ProgramFrameCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/*
+ * The fixture stage: a first start of the fixture game extracts the ROM,
+ * then the packaged fixture stage and text bank 14 are added to the data
+ * (the project's own fixture builders) and a second start boots into 0x26.
+ */
+void BM_FixtureStageFrameCpu(benchmark::State &state)
+{
+	for (auto _ : state) {
+		const std::string bin = binDir();
+		if (!std::filesystem::exists(bin + "/bin/qv_fixture_game")) {
+			g_StageSkipped = "the fixture game is built only with the tests (QV_TESTS=ON)";
+			state.SkipWithError(g_StageSkipped.c_str());
+			return;
+		}
+		const std::string d = benchtemp::dir("frame_bench") + "/stage";
+		const std::string src = getenv("QV_SOURCE_DIR") ? getenv("QV_SOURCE_DIR") : QV_SOURCE_DIR_DEFAULT;
+		const std::string data = d + "/data/ntsc-final";
+		const std::string scenario = data + "/scenarios/fixture_world.qvscenario";
+		const std::string first = "mkdir -p '" + d + "/save' && '" + bin + "/bin/qv_romfixture_tool' '" + d
+			+ "/qv.ntsc-final.z64' > /dev/null && cd '" + d + "' && env -u QV_HEADLESS -u SDL_VIDEODRIVER '" + bin
+			+ "/bin/qv_fixture_game' --savedir ./save --basedir '" + d + "' --extract-assets-only > first.txt 2>&1";
+		const std::string package = "mkdir -p '" + data + "/scenarios' && /usr/bin/python3 '" + src
+			+ "/tests/fixtures/stage_world_package.py' '" + src + "/tests/fixtures/stage_world.json' '" + scenario
+			+ "' > /dev/null && /usr/bin/python3 -c \"import json, sys, zipfile\n"
+			"z = zipfile.ZipFile(sys.argv[1], 'a')\n"
+			"for t in ('waypoints', 'waygroups', 'covers'):\n"
+			"    z.writestr('navigation/%s.json' % t, json.dumps({'schema': 'qv2.scenario.%s.v1' % t, 'rows': []}))\n"
+			"z.close()\" '" + scenario + "' && /usr/bin/python3 '" + src + "/tests/src/game/lv_text_bank.py' '" + data
+			+ "/lang/base_lang_title_en.qvlang' '" + data + "/lang/base_lang_fixture14_en.qvlang' 14 fixture14 8";
+		if (system(first.c_str()) != 0 || system(package.c_str()) != 0) {
+			state.SkipWithError("the fixture stage could not be prepared");
+			return;
+		}
+		const std::string error = smokeFrames(d, "qv_fixture_game", "--boot-stage 0x26", kStageLine, &g_Stage);
+		if (!error.empty()) {
+			state.SkipWithError(error.c_str());
+			return;
+		}
+	}
+	state.counters["median_us"] = g_Stage.median;
+	state.counters["p99_us"] = g_Stage.p99;
+	state.counters["ticks"] = (double)g_Stage.ticks;
+}
+BENCHMARK(BM_FixtureStageFrameCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_RefBareWindowFrameCpu(benchmark::State &state)
 {
@@ -146,17 +233,27 @@ int main(int argc, char **argv)
 	}
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
-	printf("\nFrame: main-thread CPU per tick, this run (Xvfb, Mesa):\n");
+	const double budgetUs = 1e6 / 60.0;
+	printf("\nFrame: main-thread CPU per tick, this run (Xvfb, Mesa); reference: the frame budget %.1f ms at 60 Hz\n",
+		budgetUs / 1e3);
+	const auto row = [&](const char *name, const FrameCpu &f, const char *unit) {
+		printf("  %-42s median %8.0f us (%.3f of budget)   p99 %8.0f us (%.3f of budget)   (%ld %s)\n", name,
+			f.median, f.median / budgetUs, f.p99, f.p99 / budgetUs, f.ticks, unit);
+	};
 	if (g_Program.ok) {
-		printf("  QorvaneVell (fixture ROM, title stage)  median %8.0f us   p99 %8.0f us   (%ld ticks)\n",
-			g_Program.median, g_Program.p99, g_Program.ticks);
+		row("QorvaneVell (fixture ROM, title stage)", g_Program, "ticks");
+	}
+	if (g_Stage.ok) {
+		row("fixture game (fixture stage 0x26)", g_Stage, "ticks");
+	} else if (!g_StageSkipped.empty()) {
+		printf("  fixture stage: not measured, %s\n", g_StageSkipped.c_str());
 	}
 	if (g_Bare.ok) {
-		printf("  reference: bare SDL+GL window            median %8.0f us   p99 %8.0f us   (%ld frames)\n",
-			g_Bare.median, g_Bare.p99, g_Bare.ticks);
+		row("peer: bare SDL+GL window", g_Bare, "frames");
 	}
 	if (g_Program.ok && g_Bare.ok && g_Bare.median > 0 && g_Bare.p99 > 0) {
-		printf("  ratio: median %.2f   p99 %.2f\n", g_Program.median / g_Bare.median, g_Program.p99 / g_Bare.p99);
+		printf("  QorvaneVell over the bare window: median %.2f   p99 %.2f\n", g_Program.median / g_Bare.median,
+			g_Program.p99 / g_Bare.p99);
 	}
 	benchmark::Shutdown();
 	return 0;

@@ -41,4 +41,10 @@ endif()
 qv_bench(qv_frame_bench SOURCES bench/frame_bench.cpp DEPS qv_core)
 if(TARGET qv_frame_bench)
   add_dependencies(qv_frame_bench QorvaneVell qv_romfixture_tool)
+  # The fixture stage's packaging scripts live in the source tree.
+  target_compile_definitions(qv_frame_bench PRIVATE QV_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}")
+  # The fixture stage runs on the fixture game, a program of the test build.
+  if(QV_TESTS)
+    add_dependencies(qv_frame_bench qv_fixture_game)
+  endif()
 endif()
