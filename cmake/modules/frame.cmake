@@ -48,3 +48,10 @@ if(TARGET qv_frame_bench)
     add_dependencies(qv_frame_bench qv_fixture_game)
   endif()
 endif()
+
+# Start-up to the first frame beside a minimal SDL+GL window (starts the
+# built program and itself as the reference, alternately).
+qv_bench(qv_startup_bench SOURCES bench/startup_bench.cpp DEPS qv_core)
+if(TARGET qv_startup_bench)
+  add_dependencies(qv_startup_bench QorvaneVell qv_romfixture_tool)
+endif()

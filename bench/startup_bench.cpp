@@ -1,0 +1,197 @@
+// Start-up: wall time from starting the built QorvaneVell on the fixture ROM
+// (a later start: the data already extracted) to its first main-loop frame,
+// beside a minimal SDL program that opens a window with an OpenGL context,
+// clears and swaps once, both started as processes on the same Xvfb display
+// in this run, alternately. The program's mark is its log line "entering
+// tick loop", which reaches the output once the first tick has flushed the
+// log; the reference's is its line after the swap. Each figure is the
+// median of several starts. Without a display the program re-runs itself
+// under xvfb-run.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_temp.h"
+#include "platform.h"
+
+namespace {
+
+constexpr int kStarts = 7;
+constexpr double kGoal = 1.5;
+const char *const kChildFlag = "--startup-bench-child";
+
+std::vector<double> g_Program, g_Bare;
+double g_FirstStart = 0;
+
+std::string binDir(void)
+{
+	char exe[4096];
+	if (platExecutablePath(exe, sizeof(exe)) != 0) {
+		return ".";
+	}
+	return std::filesystem::path(exe).parent_path().string();
+}
+
+double now(void)
+{
+	timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
+double median(std::vector<double> v)
+{
+	if (v.empty()) {
+		return 0;
+	}
+	std::sort(v.begin(), v.end());
+	return v[(v.size() - 1) / 2];
+}
+
+/*
+ * Starts `command` through the shell, which prints its pid and then execs
+ * the program in its place; returns the seconds until a line holding `mark`
+ * arrived (negative when the output ended first), then stops the program.
+ */
+double timeToMark(const std::string &command, const char *mark)
+{
+	const double t0 = now();
+	FILE *p = popen(("echo $$; exec " + command + " 2>&1").c_str(), "r");
+	if (!p) {
+		return -1;
+	}
+	char line[4096];
+	long pid = 0;
+	if (fgets(line, sizeof(line), p)) {
+		pid = strtol(line, nullptr, 10);
+	}
+	double seconds = -1;
+	while (fgets(line, sizeof(line), p)) {
+		if (strstr(line, mark)) {
+			seconds = now() - t0;
+			break;
+		}
+	}
+	if (pid > 0) {
+		kill((pid_t)pid, SIGTERM);
+	}
+	while (fgets(line, sizeof(line), p)) {
+	}
+	pclose(p);
+	return seconds;
+}
+
+std::string programCommand(const std::string &dir)
+{
+	return "env -u QV_HEADLESS -u SDL_VIDEODRIVER '" + binDir() + "/bin/QorvaneVell' --savedir '" + dir
+		+ "/save' --basedir '" + dir + "' --no-update-check";
+}
+
+void BM_StartupToFirstFrame(benchmark::State &state)
+{
+	for (auto _ : state) {
+		const std::string d = benchtemp::dir("startup_bench");
+		const std::string make = "mkdir -p '" + d + "/save' && '" + binDir() + "/bin/qv_romfixture_tool' '" + d
+			+ "/qv.ntsc-final.z64' > /dev/null";
+		if (system(make.c_str()) != 0) {
+			state.SkipWithError("no fixture ROM");
+			return;
+		}
+		// The first start extracts the ROM; the starts measured find it done.
+		g_FirstStart = timeToMark(programCommand(d), "entering tick loop");
+		if (g_FirstStart < 0) {
+			state.SkipWithError("the program never reached its main loop");
+			return;
+		}
+		const std::string bare = "'" + binDir() + "/qv_startup_bench' " + kChildFlag;
+		for (int i = 0; i < kStarts; i++) {
+			const double prog = timeToMark(programCommand(d), "entering tick loop");
+			const double ref = timeToMark(bare, "swapped");
+			if (prog < 0 || ref < 0) {
+				state.SkipWithError("a start did not reach its first frame");
+				return;
+			}
+			g_Program.push_back(prog);
+			g_Bare.push_back(ref);
+		}
+	}
+	const double prog = median(g_Program), ref = median(g_Bare);
+	state.counters["program_ms"] = prog * 1e3;
+	state.counters["ref_ms"] = ref * 1e3;
+	state.counters["x_ref"] = ref > 0 ? prog / ref : 0;
+}
+BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/* The reference: a window, a GL context, one cleared frame swapped. */
+int bareWindowChild(void)
+{
+	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+		return 1;
+	}
+	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+	SDL_Window *w = SDL_CreateWindow("bare", 100, 100, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+	SDL_GLContext ctx = w ? SDL_GL_CreateContext(w) : nullptr;
+	typedef void (*ClearFn)(unsigned);
+	ClearFn clear = (ClearFn)SDL_GL_GetProcAddress("glClear");
+	if (!ctx || !clear) {
+		return 1;
+	}
+	SDL_Event ev;
+	while (SDL_PollEvent(&ev)) {
+	}
+	clear(0x00004000 | 0x00000100); // colour and depth
+	SDL_GL_SwapWindow(w);
+	printf("swapped\n");
+	fflush(stdout);
+	SDL_GL_DeleteContext(ctx);
+	SDL_DestroyWindow(w);
+	SDL_Quit();
+	return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	if (argc > 1 && strcmp(argv[1], kChildFlag) == 0) {
+		return bareWindowChild();
+	}
+	const char *display = getenv("DISPLAY");
+	if ((!display || !*display) && !getenv("QV_STARTUP_BENCH_XVFB")) {
+		setenv("QV_STARTUP_BENCH_XVFB", "1", 1);
+		std::vector<char *> args = { (char *)"xvfb-run", (char *)"-a", (char *)"-s", (char *)"-screen 0 1280x1024x24" };
+		for (int i = 0; i < argc; i++) {
+			args.push_back(argv[i]);
+		}
+		args.push_back(nullptr);
+		execvp("xvfb-run", args.data());
+		perror("xvfb-run");
+		return 1;
+	}
+	benchmark::Initialize(&argc, argv);
+	benchmark::RunSpecifiedBenchmarks();
+	if (!g_Program.empty()) {
+		const double prog = median(g_Program), ref = median(g_Bare);
+		printf("\nStart-up to the first frame, this run (Xvfb, Mesa), median of %zu alternate starts:\n",
+			g_Program.size());
+		printf("  QorvaneVell (fixture ROM, later start)   %7.0f ms   (first start, extracting: %.0f ms)\n",
+			prog * 1e3, g_FirstStart * 1e3);
+		printf("  reference: minimal SDL+GL window, 1 swap %7.0f ms\n", ref * 1e3);
+		printf("  ratio %.2fx (goal: within %.1fx)\n", ref > 0 ? prog / ref : 0, kGoal);
+	}
+	benchmark::Shutdown();
+	return 0;
+}
