@@ -1,7 +1,8 @@
 // The sound start-up on the built program: the fixture ROM's banks and
 // sequence table become the sound system, its audio frames reach the
 // device (SDL's disk driver), "-nomp3" turns voice lines off and
-// "--no-sound" builds nothing. A sound started through the catalog is
+// "--no-sound" builds nothing; "--extract-assets-only" opens no device
+// either. A sound started through the catalog is
 // heard in the captured output at its own length.
 #include <gtest/gtest.h>
 
@@ -73,6 +74,23 @@ TEST(SndProgram, NoMp3TurnsVoiceLinesOffAndNoSoundBuildsNothing)
 	out = runProgram("prog_snd_off", "--no-sound --debug-play-catalog-audio sfx=base:sfx_unlabeled_d");
 	EXPECT_EQ(std::string::npos, out.find("SND: sound system ready")) << out;
 	EXPECT_TRUE(programrun::readFile("prog_snd_off/audio.raw").empty());
+}
+
+TEST(SndProgram, ExtractAssetsOnlyOpensNoDevice)
+{
+	const std::string dir = "prog_snd_extract";
+	system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str());
+	setenv("SDL_AUDIODRIVER", "disk", 1);
+	setenv("SDL_DISKAUDIOFILE", "audio.raw", 1);
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --no-net --extract-assets-only", "extract-assets-only shutdown");
+	unsetenv("SDL_DISKAUDIOFILE");
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	EXPECT_EQ(0, rc) << out;
+	EXPECT_NE(std::string::npos, out.find("BOOT: --extract-assets-only set; audioInit() skipped")) << out;
+	EXPECT_EQ(std::string::npos, out.find("AUDIO.DIAG: init")) << out;
+	EXPECT_EQ(std::string::npos, out.find("SND: sound system ready")) << out;
+	EXPECT_TRUE(programrun::readFile(dir + "/audio.raw").empty());
 }
 
 TEST(SndProgram, ACatalogSoundIsHeardInTheDeviceOutputAtItsLength)
