@@ -153,6 +153,30 @@ TEST(Music, NewerEventsCancelTheOlderOnesOfTheirTrackType)
 	EXPECT_EQ(m.state(1), 0);
 }
 
+TEST(Music, AFullQueueDropsTheNewEventWithALineAndKeepsTheOthers)
+{
+	Music m;
+	for (s32 i = 0; i < MUSIC_QUEUE_SIZE; i++) {
+		musicQueueStartEvent(TRACKTYPE_PRIMARY, (u32)(i % 30), 1000); // the table holds tracks 0..29
+	}
+	ASSERT_EQ(g_MusicEventQueueLength, MUSIC_QUEUE_SIZE);
+	const s16 lastId = g_MusicEventQueue[MUSIC_QUEUE_SIZE - 1].id;
+	// Each kind of request meets the full queue the same way.
+	LogMark mark;
+	musicQueueStartEvent(TRACKTYPE_AMBIENT, 99, 1000);
+	musicQueueFadeEvent(TRACKTYPE_PRIMARY, 1);
+	musicQueueStopEvent(TRACKTYPE_NRG);
+	EXPECT_EQ(g_MusicEventQueueLength, MUSIC_QUEUE_SIZE);
+	EXPECT_EQ(mark.count("MUSIC: event queue full (40 events)"), 3u);
+	EXPECT_EQ(g_MusicEventQueue[MUSIC_QUEUE_SIZE - 1].id, lastId);
+	EXPECT_EQ(g_MusicEventQueue[MUSIC_QUEUE_SIZE - 1].tracknum, (MUSIC_QUEUE_SIZE - 1) % 30);
+	// The queue still runs: the newest start wins and the rest are cancelled.
+	m.round();
+	EXPECT_EQ(g_MusicEventQueueLength, 0);
+	ASSERT_EQ(m.boundTo(TRACKTYPE_PRIMARY), 0);
+	EXPECT_EQ(g_SeqInstances[0].tracknum, (MUSIC_QUEUE_SIZE - 1) % 30);
+}
+
 TEST(Music, StopAllClearsEveryEarlierEventAndThePendingInterval)
 {
 	Music m;
