@@ -1,5 +1,6 @@
 // The compact-MIDI sequence player: channel enable and fades, pitch bend,
-// tempo changes against pending note-offs, releases during attack.
+// tempo changes against pending note-offs, releases during attack, a bank
+// without instruments.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,6 +82,31 @@ TEST(SeqPlayer, NoteOnADisabledChannelStartsNothingAndItsNoteOffIsHarmless)
 	EXPECT_EQ(pl.queued(AL_CSP_NOTEOFF_EVT), 0) << "the note-off of the disabled note ran and found nothing";
 	pl.runUs(50000);
 	EXPECT_EQ(pl.voices(3), 0);
+}
+
+TEST(SeqPlayer, ABankWithoutInstrumentsIgnoresNoteOnsAndProgramChanges)
+{
+	for (bool empty : {false, true}) {
+		SCOPED_TRACE(empty ? "no instruments" : "the test bank");
+		Player pl;
+		ALBank none = {}; // no instruments and no percussion
+		none.sampleRate = 22020;
+		if (empty) {
+			n_alCSPSetBank(&pl.p, &none);
+		}
+		SeqWriter w;
+		w.bytes(0, {0x00, 0xC0, 2}); // program change on channel 0
+		w.noteOn(0, 10, 60, 100, 200);
+		w.noteOn(9, 10, 36, 100, 200); // the percussion channel
+		w.end(0, 400);
+		w.end(9, 400);
+		pl.play(w.build());
+		pl.runUs(100 * 488);
+		EXPECT_EQ(pl.voices(0), empty ? 0 : 1);
+		EXPECT_EQ(pl.voices(9), empty ? 0 : 1);
+		pl.runUs(400 * 488 + 100000);
+		EXPECT_EQ(n_alCSPGetState(&pl.p), 0) << "the sequence still plays to its end";
+	}
 }
 
 TEST(SeqPlayer, FadesRiseInOneStepFallBySixteenAndTheCurrentTargetDoesNothing)
