@@ -17,14 +17,19 @@
  *                    runs next (which reads and hashes every copy again).
  *   BM_VerifyOnly    a later start: every copy present, verification hashes
  *                    them all, against OpenSSL hashing the same bytes in
- *                    memory on that many threads. Goal: ratio <= 3.
+ *                    memory on that many threads. Goal: ratio <= 3. Also
+ *                    prints one_core_ms (the same hashing on one thread),
+ *                    speedup_vs_one_core, how far verification scales, and
+ *                    largest_copy_ms, the largest copy's hash alone: the
+ *                    floor for any thread count.
  *   BM_ProcessFirstStart, BM_ProcessSecondStart  the whole program with
  *                    --extract-assets-only under /usr/bin/time -v: wall time
  *                    against the in-process limits of the work it must do
  *                    (load + write/hash, or load + hash), and its peak
  *                    resident memory against the 32 MiB image it holds.
  *
- * Everything is written below a temporary folder that is removed at exit.
+ * Everything is written below a temporary folder that is removed at exit,
+ * which is also the working folder (the log's) and holds the save folder.
  */
 #include <benchmark/benchmark.h>
 
@@ -81,13 +86,17 @@ void s_setUp()
 		return;
 	}
 	s_Tmp = benchtemp::dir("romextract_bench");
+	// The log picks "logs/game client" below the working folder and the
+	// save folder defaults to the user's own: both stay inside the run's folder.
+	std::filesystem::current_path(s_Tmp);
 	s_Base = s_Tmp + "/base";
 	s_shell("mkdir -p '" + s_Base + "/save'");
 	s_Rom = s_Base + "/qv.ntsc-final.z64";
 	qvtest::writeBytes(s_Rom, qvtest::romFullImage().build());
-	static std::string a0 = "qv_romextract_bench", a1 = "--basedir", a2 = s_Base;
-	static char *argv[] = { a0.data(), a1.data(), a2.data(), nullptr };
-	sysInitArgs(3, argv);
+	static std::string a0 = "qv_romextract_bench", a1 = "--basedir", a2 = s_Base, a3 = "--savedir",
+			a4 = s_Base + "/save";
+	static char *argv[] = { a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), nullptr };
+	sysInitArgs(5, argv);
 	fsInit();
 	bootPoolInit();
 	romdataInit();
@@ -198,6 +207,24 @@ double s_limitHash()
 		s_hexSha256(s_Copies[i].second.data(), s_Copies[i].second.size(), hex);
 		benchmark::DoNotOptimize(hex);
 	});
+	return s_secondsSince(t0);
+}
+
+/* The same hashing on one thread: how far verification scales past one
+ * core. *largestS gets the time of the largest copy alone, the floor no
+ * thread count goes below (one file's SHA-256 is one sequential chain). */
+double s_oneCoreHash(double *largestS)
+{
+	*largestS = 0;
+	const Clock::time_point t0 = Clock::now();
+	for (const auto &c : s_Copies) {
+		const Clock::time_point t1 = Clock::now();
+		char hex[65];
+		s_hexSha256(c.second.data(), c.second.size(), hex);
+		benchmark::DoNotOptimize(hex);
+		const double s = s_secondsSince(t1);
+		*largestS = s > *largestS ? s : *largestS;
+	}
 	return s_secondsSince(t0);
 }
 
@@ -320,9 +347,11 @@ void BM_VerifyOnly(benchmark::State &state)
 	s_clear(s_Base + "/data");
 	romExtractAllFiles();
 	romExtractAllSegments();
-	double ours = 0, ref = 0;
+	double ours = 0, ref = 0, oneCore = 0, largest = 0, l = 0;
 	for (auto _ : state) {
 		ref += s_limitHash();
+		oneCore += s_oneCoreHash(&l);
+		largest += l;
 		const Clock::time_point t0 = Clock::now();
 		romExtractAllFiles();
 		romExtractVerifyAll();
@@ -333,6 +362,9 @@ void BM_VerifyOnly(benchmark::State &state)
 		state.SetIterationTime(s);
 	}
 	s_report(state, ours, ref);
+	state.counters["one_core_ms"] = oneCore / (double)state.iterations() * 1e3;
+	state.counters["speedup_vs_one_core"] = ours > 0 ? oneCore / ours : 0;
+	state.counters["largest_copy_ms"] = largest / (double)state.iterations() * 1e3;
 }
 BENCHMARK(BM_VerifyOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
