@@ -1,5 +1,6 @@
 // The sound-effect layer's plain start and effects volume over the sound
-// player, and the rule that nothing allocates while sounds and music play.
+// player, the rule that nothing allocates while sounds and music play, and
+// the start-up's audio heap that must be had.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "seqtable_fixture.h"
 #include "snd_services_fake.h"
 #include "game/prop.h"
+#include "lib/memp.h"
 #include "lib/mp3.h"
 #include "lib/osc.h"
 #include "lib/snd.h"
@@ -159,6 +161,17 @@ TEST(SndLayer, NothingAllocatesWhileSoundsAndMusicPlay)
 	l.s.render(184 * 20);
 	EXPECT_EQ(alloccount::stop(), 0);
 	EXPECT_GT(var8005f130, 0);
+}
+
+TEST(SndInit, AnAudioHeapThePoolCannotGiveIsFatalAndNamed)
+{
+	EXPECT_EXIT(
+		{
+			g_SndDisabled = 0;
+			mempDisablePool(MEMPOOL_PERMANENT);
+			sndInit();
+		},
+		::testing::ExitedWithCode(1), "SND: cannot allocate the audio heap \\(762880 bytes from the permanent pool\\)");
 }
 
 TEST(SeqPlay, LoadsCompressedSequencesAndRefusesOversizedAndOutsideEntries)
