@@ -2,8 +2,8 @@
 // sequence table become the sound system, its audio frames reach the
 // device (SDL's disk driver), "-nomp3" turns voice lines off and
 // "--no-sound" builds nothing; "--extract-assets-only" opens no device
-// either. A sound started through the catalog is
-// heard in the captured output at its own length.
+// either. A sound started through the catalog is heard in the captured
+// output at its own length.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
