@@ -470,7 +470,9 @@ TEST(SmokeProgram, BadScriptsExitWithTwo)
 TEST(SmokeProgram, ScriptedExitEndsWithZero)
 {
 	std::string out;
-	int rc = smoketest::run("prog_exit", R"({"scenario_name": "prog", "verbose": 1, "timeout_seconds": 30, "input_sequence": [
+	// A first start extracts the whole fixture image before the key can take
+	// effect; under the sanitizers on a busy machine that takes over a minute.
+	int rc = smoketest::run("prog_exit", R"({"scenario_name": "prog", "verbose": 1, "timeout_seconds": 240, "input_sequence": [
 		{"at_ms": 0, "type": "key", "key": "Return"},
 		{"at_ms": 200, "type": "mouse", "x": 5, "y": 5},
 		{"at_ms": 400, "type": "exit"}]})", &out);
@@ -539,7 +541,8 @@ namespace {
 TEST(SmokeProgram, AHeadlessRunTakesScriptedKeysThroughTheEventPath)
 {
 	std::string out;
-	ASSERT_EQ(0, smoketest::run("prog_headless_keys", R"({"verbose": 1, "timeout_seconds": 60, "input_sequence": [
+	// A first start: see ScriptedExitEndsWithZero.
+	ASSERT_EQ(0, smoketest::run("prog_headless_keys", R"({"verbose": 1, "timeout_seconds": 240, "input_sequence": [
 		{"at_ms": 1000, "type": "key", "key": "F9"},
 		{"at_ms": 2000, "type": "exit"}]})", &out)) << out;
 	EXPECT_NE(std::string::npos, out.find("STANDIN: qvguiMenuStackOverlayToggle")) << out;
@@ -550,7 +553,8 @@ TEST(SmokeProgram, AHeadlessRunTakesScriptedKeysThroughTheEventPath)
 TEST(SmokeProgram, AnExitDueWithAKeyWaitsUntilTheKeyHasTakenEffect)
 {
 	std::string out;
-	ASSERT_EQ(0, smoketest::run("prog_key_and_exit", R"({"verbose": 1, "timeout_seconds": 60, "input_sequence": [
+	// A first start: see ScriptedExitEndsWithZero.
+	ASSERT_EQ(0, smoketest::run("prog_key_and_exit", R"({"verbose": 1, "timeout_seconds": 240, "input_sequence": [
 		{"at_ms": 0, "type": "key", "key": "F9"},
 		{"at_ms": 0, "type": "exit"}]})", &out)) << out;
 	const size_t toggle = out.find("STANDIN: qvguiMenuStackOverlayToggle");
