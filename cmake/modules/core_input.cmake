@@ -32,7 +32,14 @@ qv_test(qv_input_program_test
   SOURCES tests/port/src/input/input_program_test.cpp
   XVFB SERIAL)
 if(TARGET qv_input_program_test)
-  add_dependencies(qv_input_program_test QorvaneVell)
+  # A virtual pad preloaded into the program; plain code, since the test's
+  # shell tools load it as well.
+  add_library(qv_virtual_pad_preload SHARED tests/fixtures/virtual_pad_preload.cpp)
+  set_target_properties(qv_virtual_pad_preload PROPERTIES COMPILE_OPTIONS "" LINK_OPTIONS ""
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+  target_include_directories(qv_virtual_pad_preload PRIVATE ${SDL2_INCLUDE_DIRS})
+  target_link_libraries(qv_virtual_pad_preload PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+  add_dependencies(qv_input_program_test QorvaneVell qv_virtual_pad_preload)
 endif()
 
 foreach(t qv_input_test qv_input_x11_test)

@@ -4,6 +4,7 @@
 // the program does.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -78,6 +79,35 @@ TEST_F(InputProgram, AKeyHeldWithXdotoolMovesLikeTheHeldAction)
 	ASSERT_EQ(0, programrun::run("hold_key", "--savedir ./save --verbose", "entering tick loop", type))
 		<< readFile("hold_key/out.txt");
 	EXPECT_NE(readFile("hold_key/out.txt").find(want), std::string::npos) << readFile("hold_key/out.txt");
+}
+
+TEST_F(InputProgram, AVirtualControllerButtonFiresItsAction)
+{
+	// A virtual pad preloaded into the program appears once the tick loop
+	// runs and holds button A; the program opens it as its pad and its own
+	// event pump turns the press into the action the active context binds.
+	const char *bin = getenv("QV_BINARY_DIR");
+	const std::string lib = std::string(bin ? bin : ".") + "/lib/libqv_virtual_pad_preload.so";
+	ASSERT_FALSE(readFile(lib).empty()) << lib;
+	const char *asan = getenv("ASAN_OPTIONS");
+	const std::string oldAsan = asan ? asan : "";
+	ASSERT_EQ(0, system("rm -rf pad_press && mkdir -p pad_press/save"));
+	char cwd[4096];
+	ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
+	setenv("QV_TEST_PAD_TRIGGER", (std::string(cwd) + "/pad_press/press").c_str(), 1);
+	setenv("LD_PRELOAD", lib.c_str(), 1);
+	// The preloaded library comes before the sanitizer's runtime.
+	setenv("ASAN_OPTIONS", (oldAsan + ":verify_asan_link_order=0").c_str(), 1);
+	const int rc = programrun::run("pad_press", "--savedir ./save --verbose", "entering tick loop",
+		"touch press; i=0; while [ $i -lt 150 ] && ! grep -q 'DIAG btn: SDL btn=0 .* UP' out.txt; do sleep 0.1; i=$((i+1)); done");
+	unsetenv("LD_PRELOAD");
+	unsetenv("QV_TEST_PAD_TRIGGER");
+	setenv("ASAN_OPTIONS", oldAsan.c_str(), 1);
+	const std::string out = readFile("pad_press/out.txt");
+	ASSERT_EQ(0, rc) << out;
+	EXPECT_TRUE(programrun::inOrder(out, { "entering tick loop", "input: assigned controller", "(QV test pad)",
+		"DIAG btn: SDL btn=0 player=0", "DOWN", "DIAG fireVk: vk=", "player=0 -> IMC '", ") DOWN",
+		"DIAG btn: SDL btn=0 player=0", "UP" }));
 }
 
 } // namespace
