@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include "game/chr.h"
 #include "game/player.h"
 #include "lib/capsule.h"
 
@@ -331,15 +332,26 @@ TEST_F(MeshTest, RoomsAtAPositionFollowTheMoverKind)
 	EXPECT_EQ(out[0], 2);
 	EXPECT_EQ(out[1], -1);
 
-	// A character with its record: its box enters rooms 1 and 2 from x 60.
+	// A character with its record: the plain lookup, then the rooms the
+	// character code finds its box entering (through portals; this stage has
+	// none, so the answer is the character code's own for the same start).
 	prop chrprop = {};
+	chrdata chr = {};
 	chrprop.type = PROPTYPE_CHR;
-	chrprop.chr = (chrdata *)&chrprop;
+	chrprop.chr = &chr;
+	chr.prop = &chrprop;
 	pos = C(60, 0, 0);
+	RoomNum want[8];
+	capsuleFindRoomsForPos(NULL, &from, start, &pos, want);
+	chr0f021fa8(&chr, &pos, want);
 	capsuleFindRoomsForPos(&chrprop, &from, start, &pos, out);
 	EXPECT_EQ(out[0], 1);
-	EXPECT_EQ(out[1], 2);
-	EXPECT_EQ(out[2], -1);
+	for (s32 i = 0; i < 8; i++) {
+		EXPECT_EQ(out[i], want[i]) << i;
+		if (want[i] == -1) {
+			break;
+		}
+	}
 
 	g_Vars.currentplayer = NULL;
 	EXPECT_EQ(capsuleCurrentPlayerProp(), nullptr);
