@@ -27,6 +27,10 @@
  *                    against the in-process limits of the work it must do
  *                    (load + write/hash, or load + hash), and its peak
  *                    resident memory against the 32 MiB image it holds.
+ *                    import_ms and import_ratio: the program's own time
+ *                    until it releases the image (load, extraction and
+ *                    verification, from its log) against the same limits;
+ *                    the rest of the wall time is the exporters and loaders.
  *
  * Everything is written below a temporary folder that is removed at exit,
  * which is also the working folder (the log's) and holds the save folder.
@@ -368,8 +372,32 @@ void BM_VerifyOnly(benchmark::State &state)
 }
 BENCHMARK(BM_VerifyOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
-/* Runs the program once; its wall seconds and peak resident KiB. */
-double s_runProgram(const std::string &dir, long *peakKiB)
+std::string s_readText(const std::string &path)
+{
+	std::ifstream f(path);
+	std::stringstream ss;
+	ss << f.rdbuf();
+	return ss.str();
+}
+
+/* Seconds from the program's start to its log line holding key (the log
+ * stamps "[MM:SS.cc]" from the start); 0 when the line is missing. */
+double s_logSecondsAt(const std::string &log, const char *key)
+{
+	const size_t at = log.find(key);
+	const size_t open = at == std::string::npos ? at : log.rfind('[', at);
+	int mm = 0;
+	double ss = 0;
+	if (open == std::string::npos || sscanf(log.c_str() + open, "[%d:%lf]", &mm, &ss) != 2) {
+		return 0;
+	}
+	return mm * 60.0 + ss;
+}
+
+/* Runs the program once; its wall seconds and peak resident KiB, and in
+ * *importS the seconds until the image was released: loading, extraction
+ * and verification, the part the in-process limits describe. */
+double s_runProgram(const std::string &dir, long *peakKiB, double *importS)
 {
 	const std::string cmd = "cd '" + dir + "' && QV_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
 			"/usr/bin/time -v -o time.txt '" QV_PROGRAM "' --basedir '" + dir + "' --savedir ./save "
@@ -377,13 +405,11 @@ double s_runProgram(const std::string &dir, long *peakKiB)
 	const Clock::time_point t0 = Clock::now();
 	s_shell(cmd);
 	const double s = s_secondsSince(t0);
-	std::ifstream f(dir + "/time.txt");
-	std::stringstream ss;
-	ss << f.rdbuf();
-	const std::string t = ss.str();
+	const std::string t = s_readText(dir + "/time.txt");
 	const std::string key = "Maximum resident set size (kbytes): ";
 	const size_t at = t.find(key);
 	*peakKiB = at == std::string::npos ? 0 : atol(t.c_str() + at + key.size());
+	*importS = s_logSecondsAt(s_readText(dir + "/out.txt"), "ROMRELEASE: g_RomFile released");
 	return s;
 }
 
@@ -394,8 +420,9 @@ void s_processStart(benchmark::State &state, bool first)
 	s_clear(dir);
 	s_shell("mkdir -p '" + dir + "/save' && cp '" + s_Rom + "' '" + dir + "/'");
 	long peak = 0, maxPeak = 0;
+	double import = 0, imports = 0;
 	if (!first) {
-		s_runProgram(dir, &peak);
+		s_runProgram(dir, &peak, &import);
 	}
 	double ours = 0, ref = 0, r, h, z;
 	for (auto _ : state) {
@@ -403,7 +430,8 @@ void s_processStart(benchmark::State &state, bool first)
 		if (first) {
 			s_clear(dir + "/data");
 		}
-		const double s = s_runProgram(dir, &peak);
+		const double s = s_runProgram(dir, &peak, &import);
+		imports += import;
 		maxPeak = peak > maxPeak ? peak : maxPeak;
 		ours += s;
 		state.SetIterationTime(s);
@@ -411,6 +439,8 @@ void s_processStart(benchmark::State &state, bool first)
 	s_report(state, ours, ref);
 	state.counters["peak_rss_mib"] = (double)maxPeak / 1024.0;
 	state.counters["rss_ratio_to_image"] = (double)maxPeak * 1024.0 / (double)ROM_SIZE;
+	state.counters["import_ms"] = imports / (double)state.iterations() * 1e3;
+	state.counters["import_ratio"] = ref > 0 ? imports / ref : 0;
 }
 
 void BM_ProcessFirstStart(benchmark::State &state)
