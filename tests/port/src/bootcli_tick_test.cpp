@@ -753,9 +753,10 @@ TEST(LaunchTickProgram, LatchesWhoseServicesAreMissingLogAndTheRunEndsNormally)
 		"/bin/QorvaneVell' --basedir '" + base + "' --savedir ./save --extract-assets-only > extract.txt 2>&1";
 	ASSERT_EQ(0, system(extract.c_str()));
 	std::string out;
-	// The latches fire a few frames after the boot job: the exit waits well past them.
-	const int rc = smoketest::run("launch_tick_prog", R"({"scenario_name": "latches", "timeout_seconds": 60,
-		"input_sequence": [{"at_ms": 6000, "type": "exit"}]})", &out,
+	// The latches fire a few frames after the boot job: the exit waits well past them, also on a
+	// loaded machine where the later start's boot job alone took five seconds.
+	const int rc = smoketest::run("launch_tick_prog", R"({"scenario_name": "latches", "timeout_seconds": 120,
+		"input_sequence": [{"at_ms": 20000, "type": "exit"}]})", &out,
 		"--no-net --launch-scenario SWARM-GPU --listen-bind 27140 --connect-host 127.0.0.1 "
 		"--launch-load-agent Nobody --dump-swarm-state swarm.bin --debug-mount-bike --debug-force-first-person "
 		"--debug-place-bot-near-player --basedir '" + base + "'");

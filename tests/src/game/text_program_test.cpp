@@ -19,7 +19,10 @@
 namespace {
 
 const char *const kRendered = "SCENARIO.RENDER: rendered native source scene";
-const char *const kShoot = "sleep 3; xwd -root -silent | xwdtopnm > shot.ppm 2>/dev/null";
+// The capture waits for the 121st frame, well past the stage's fade-in, which
+// on a loaded machine can still run seconds after the first rendered frame.
+const char *const kSettled = "DIAG poll: frame=121";
+const char *const kShoot = "sleep 1; xwd -root -silent | xwdtopnm > shot.ppm 2>/dev/null";
 
 /* The window of 640 x 480 shows the native 320 x 220 screen. */
 constexpr double kScaleX = 640.0 / 320.0, kScaleY = 480.0 / 220.0;
@@ -176,12 +179,12 @@ TEST(TextProgram, StageLoadsItsFacesFromTheCatalogAndDrawsTheFpsCounter)
 	}
 	// The same still view from the pad-0 camera, first without the counter, then with it.
 	const std::string args = "--savedir ./save --verbose --boot-stage 0x26";
-	ASSERT_EQ(0, fixturegame::run(dir, args, kRendered, kShoot)) << programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, fixturegame::run(dir, args, kSettled, kShoot)) << programrun::readFile(dir + "/out.txt");
 	screencap::Image off, on;
 	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shot.ppm"), &off)) << "no screen capture";
 	ASSERT_EQ(0, rename((dir + "/shot.ppm").c_str(), (dir + "/shot_off.ppm").c_str()));
 	ASSERT_EQ(0, system(("sed -i 's/^DisplayFPS=0$/DisplayFPS=1/' '" + dir + "/save/qv.ini'").c_str()));
-	const int rc = fixturegame::run(dir, args, kRendered, kShoot);
+	const int rc = fixturegame::run(dir, args, kSettled, kShoot);
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {

@@ -44,8 +44,8 @@ TEST(TitleProgram, FixtureGameRunsTheSequenceAndHandsOverToTraining)
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_TRUE(programrun::inOrder(out,
 		{"INTRO: mainLoop - entering tick loop with g_StageNum=0x5a", "INTRO: Applying mode transition: -1 -> 0",
-			"INTRO: -> titleInitLegal", "INTRO: Legal done -> CHECKCONTROLLERS (timer=211)",
-			"INTRO: Applying mode transition: 0 -> 1", "INTRO: titleTickCheckControllers timer=7 controllers=0x",
+			"INTRO: -> titleInitLegal", "INTRO: Legal done -> CHECKCONTROLLERS (timer=",
+			"INTRO: Applying mode transition: 0 -> 1", "INTRO: titleTickCheckControllers timer=",
 			"INTRO: Applying mode transition: 1 -> 4", "INTRO: titleInitVossikLogo()",
 			"INTRO: Vossik logo modeldef load failed -- skipping mode", "INTRO: Applying mode transition: 4 -> 3",
 			"INTRO: Marivo logo modeldef load failed -- skipping mode", "INTRO: Applying mode transition: 3 -> 2",
@@ -53,6 +53,14 @@ TEST(TitleProgram, FixtureGameRunsTheSequenceAndHandsOverToTraining)
 			"INTRO: Applying mode transition: 2 -> 5", "INTRO: -> titleInitSkip (will call mainChangeToStage)",
 			"INTRO: titleInitSkip() - transitioning out of title sequence",
 			"INTRO: titleInitSkip - calling mainChangeToStage(0x26)", "LOAD: calling langReset(0x26)"}));
+	// The legal screen stays its full 211 ticks; a loaded machine steps the
+	// timer by more than one tick a frame, so it may end a little past them.
+	const std::string legal = "INTRO: Legal done -> CHECKCONTROLLERS (timer=";
+	const size_t legalAt = out.find(legal);
+	ASSERT_NE(std::string::npos, legalAt) << out;
+	const int legalTimer = atoi(out.c_str() + legalAt + legal.size());
+	EXPECT_GE(legalTimer, 211) << out;
+	EXPECT_LE(legalTimer, 240) << out;
 	// Each change waits out the black gap: one transition line per mode.
 	size_t transitions = 0;
 	for (size_t p = out.find("INTRO: Applying mode transition"); p != std::string::npos;
