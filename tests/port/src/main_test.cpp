@@ -50,10 +50,15 @@ TEST(Program, SigtermEndsAHeadlessRunAndADedicatedServerWithinASecond)
 	for (const char *args : { "", "--dedicated" }) {
 		const std::string dir = std::string("runterm") + (args[0] ? "_dedi" : "");
 		ASSERT_EQ(0, system(("rm -rf " + dir + " && mkdir -p " + dir + "/save").c_str()));
+		// The first start's extraction runs on its own beforehand: on a loaded machine it can outlast the
+		// wait for the tick loop, and the signal would land in the boot job instead (a case of its own below).
+		const std::string extract = "cd " + dir + " && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" '" + programrun::program()
+			+ "' --savedir ./save --extract-assets-only " + programrun::withFixtureRom(dir, "") + " > extract.txt 2>&1";
+		ASSERT_EQ(0, system(extract.c_str())) << readFile(dir + "/extract.txt");
 		// The leak scan at exit is the sanitizer's work, not the program's: left out of the timed run.
 		const std::string run = "cd " + dir + " && { ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" '" + programrun::program() + "' --savedir ./save " + args + " "
 			+ programrun::withFixtureRom(dir, "") + " > out.txt 2>&1 & pid=$!; i=0; "
-			"while [ $i -lt 600 ] && ! grep -q 'entering tick loop' out.txt; do sleep 0.1; i=$((i+1)); done; "
+			"while [ $i -lt 2400 ] && ! grep -qs 'entering tick loop' out.txt; do sleep 0.1; i=$((i+1)); done; "
 			"t0=$(date +%s%N); kill -TERM $pid; wait $pid; rc=$?; echo $(( ($(date +%s%N) - t0) / 1000000 )) > ms.txt; "
 			"exit $rc; }";
 		const int rc = system(run.c_str());
