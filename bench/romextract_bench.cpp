@@ -14,7 +14,8 @@
  *                    written and hashed by as many plain threads as the
  *                    boot pool has participants. Goal: ratio <= 2.
  *   BM_FirstStartAndVerify  the same plus the verification a first start
- *                    runs next (which reads and hashes every copy again).
+ *                    runs next (which reads and hashes every copy again),
+ *                    against that limit plus the hashing limit below.
  *   BM_VerifyOnly    a later start: every copy present, verification hashes
  *                    them all, against OpenSSL hashing the same bytes in
  *                    memory on that many threads. Goal: ratio <= 3. Also
@@ -316,6 +317,9 @@ void s_firstStart(benchmark::State &state, bool verify)
 	double ours = 0, ref = 0;
 	for (auto _ : state) {
 		ref += s_limitWriteHash(s_Tmp + "/limit");
+		if (verify) {
+			ref += s_limitHash(); // verification hashes every copy once more
+		}
 		s_clear(s_Base + "/data");
 		const Clock::time_point t0 = Clock::now();
 		romExtractAllFiles();
@@ -337,13 +341,15 @@ void BM_FirstStart(benchmark::State &state)
 {
 	s_firstStart(state, false);
 }
-BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+// Fixed iterations: one slow write burst on a shared disk must not leave a
+// single pair deciding the ratio.
+BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_FirstStartAndVerify(benchmark::State &state)
 {
 	s_firstStart(state, true);
 }
-BENCHMARK(BM_FirstStartAndVerify)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_FirstStartAndVerify)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_VerifyOnly(benchmark::State &state)
 {
