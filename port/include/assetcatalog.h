@@ -360,6 +360,8 @@ void catalogDepClear(void);
 s32 catalogDepCount(void);
 /* 1 matched or newly cached, 0 changed (cache rewritten), -1 the ROM cannot be hashed. */
 s32 catalogCacheVerifyRom(const char *romPath, char *outHexDigest);
+/* The same check for a digest already computed (64 hex digits): 1, 0 or -1 as above. */
+s32 catalogCacheCheckRomHash(const char *hex);
 /* The 64 digits of a cache file's text (at most its first 255 bytes), or 0 when it holds none. */
 s32 catalogCacheParse(const char *text, size_t len, char *outHash65);
 

@@ -92,6 +92,8 @@ void romdataWrongRomError(const char *fmt, ...) __attribute__((noreturn, format(
 void romdataShowMissingRomDialog(const char *romName, const char *dataDir) __attribute__((noreturn));
 void romdataEnsureDataDir(const char *dataDir, const char *romName);
 void romdataVerifyRomHash(void);
+/* The SHA-256 of the image romdataInit loaded, as 64 hex digits and a zero; 0 when none was loaded. */
+s32 romdataRomSha256Hex(char *out65);
 
 /* Segment pointers the game reads (the animations start lives in lib/anim). */
 #define ROMSEG_EXTERN(n) extern u8 *_##n##SegmentRomStart; extern u8 *_##n##SegmentRomEnd;

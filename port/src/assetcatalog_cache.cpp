@@ -118,6 +118,14 @@ s32 catalogCacheVerifyRom(const char *romPath, char *outHexDigest)
 	if (outHexDigest) {
 		memcpy(outHexDigest, hex, sizeof(hex));
 	}
+	return catalogCacheCheckRomHash(hex);
+}
+
+s32 catalogCacheCheckRomHash(const char *hex)
+{
+	if (!hex || strlen(hex) != 64) {
+		return -1;
+	}
 	char cached[65];
 	if (s_cacheRead(cached)) {
 		if (memcmp(cached, hex, 64) != 0) {

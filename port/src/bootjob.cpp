@@ -69,7 +69,14 @@ void bootRunCatalogWork(void *unused)
 
 	bootProgressBeginPhase(BOOT_PHASE_EXTRACT_FILES);
 	romdataInit();
-	catalogCacheVerifyRom(g_RomName, NULL);
+	// romdataInit hashed the image it loaded from this very file: check that
+	// digest instead of reading and hashing 32 MiB again.
+	char romHex[65];
+	if (romdataRomSha256Hex(romHex)) {
+		catalogCacheCheckRomHash(romHex);
+	} else {
+		catalogCacheVerifyRom(g_RomName, NULL);
+	}
 	romExtractAllFiles();
 	bootProgressEndPhase();
 	if (bootPoolStopRequested()) {
@@ -148,9 +155,6 @@ void bootRunCatalogWork(void *unused)
 		if (bootPoolStopRequested()) {
 			return;
 		}
-	if (bootPoolStopRequested()) {
-		return;
-	}
 	}
 	bootProgressBeginPhase(BOOT_PHASE_EMIT_META);
 	romExtractAllQvmeta(0);

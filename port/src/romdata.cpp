@@ -135,11 +135,25 @@ void romdataWrongRomError(const char *fmt, ...)
 	sysFatalError("Wrong ROM file.\n%s\nEnsure that you have the correct NTSC v1.1 ROM in z64 format.", reason);
 }
 
+// The digest of the image as loaded, kept so the boot job's hash cache check
+// need not read and hash the 32 MiB file a second time.
+static char s_RomSha256Hex[65];
+
 void romdataVerifyRomHash(void)
 {
 	char hex[65];
 	romExtractSha256Hex(g_RomFile, g_RomFileSize, hex);
+	memcpy(s_RomSha256Hex, hex, sizeof(hex));
 	sysLogPrintf(LOG_NOTE, "ROM: SHA-256 %s", hex);
+}
+
+s32 romdataRomSha256Hex(char *out65)
+{
+	if (!out65 || !s_RomSha256Hex[0]) {
+		return 0;
+	}
+	memcpy(out65, s_RomSha256Hex, sizeof(s_RomSha256Hex));
+	return 1;
 }
 
 /* The folder named in the missing-ROM messages (and given a README). */

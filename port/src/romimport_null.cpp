@@ -21,6 +21,13 @@ QV_WEAK s32 romdataInit(void)
 	return 0;
 }
 
+/* No image is ever loaded here, so there is no digest to give. */
+QV_WEAK s32 romdataRomSha256Hex(char *out65)
+{
+	(void)out65;
+	return 0;
+}
+
 QV_WEAK s32 romdataReleaseRom(void)
 {
 	STANDIN();

@@ -1,8 +1,9 @@
 // Start-up: the command-line latches, the first-stage rule and the stage-id
 // resolver (tables), the boot catalog job in-process, and the program
 // itself started as a process: the boot phases and the exit handler in
-// their order, "--extract-assets-only" saving nothing, boot telemetry, and
-// the named boot workers seen from outside while the boot job runs.
+// their order, "--extract-assets-only" saving nothing, the ROM file read
+// once, boot telemetry, and the named boot workers seen from outside while
+// the boot job runs.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -454,6 +455,44 @@ TEST(BootProgram, NormalStartRunsTheOrderAndTheExitHandler)
 	EXPECT_NE(std::string::npos, ini.find("\n[Boot.Weight]\nextract_files=")) << ini;
 	EXPECT_NE(std::string::npos, ini.find("\nbuild_caches=")) << ini;
 	EXPECT_NE(std::string::npos, ini.find("\n[Boot]\nTelemetry=0\nWorkerThreads=0\n")) << ini;
+}
+
+// The boot job's ROM hash cache check takes the digest of the image romdataInit
+// already loaded: a start opens the 32 MiB file once, not a second time to
+// hash it, and the cache still holds the digest the log names.
+TEST(BootProgram, AStartReadsTheRomFileOnceAndCachesItsLoggedHash)
+{
+	if (system("command -v strace > /dev/null 2>&1") != 0) {
+		GTEST_SKIP() << "strace is not installed";
+	}
+	const char *bin = getenv("QV_BINARY_DIR");
+	const std::string dir = "romread";
+	const std::string setup = "rm -rf " + dir + " && mkdir -p " + dir + "/save && '" + std::string(bin ? bin : ".") +
+			"/bin/qv_romfixture_tool' " + dir + "/qv.ntsc-final.z64 > /dev/null";
+	ASSERT_EQ(0, system(setup.c_str()));
+	for (const char *start : { "first", "later" }) {
+		// LeakSanitizer cannot run under a tracer.
+		const std::string cmd = "cd " + dir + " && ASAN_OPTIONS=detect_leaks=0 timeout 600 strace -f -qq -e trace=openat,open -o " + start +
+				".trace '" + program() + "' --basedir \"$PWD\" --savedir ./save --extract-assets-only > " + start +
+				".txt 2>&1";
+		ASSERT_EQ(0, system(cmd.c_str())) << start << "\n" << readFile(dir + "/" + start + ".txt");
+		std::istringstream trace(readFile(dir + "/" + start + ".trace"));
+		s32 opened = 0;
+		for (std::string line; std::getline(trace, line);) {
+			if (line.find("/qv.ntsc-final.z64\"") != std::string::npos && line.find("= -1") == std::string::npos) {
+				opened++;
+			}
+		}
+		EXPECT_EQ(1, opened) << start;
+		const std::string out = readFile(dir + "/" + start + ".txt");
+		const size_t at = out.find("ROM: SHA-256 ");
+		ASSERT_NE(std::string::npos, at) << out;
+		const std::string hex = out.substr(at + 13, 64);
+		EXPECT_EQ("{\"version\":1,\"rom_hash\":\"" + hex + "\"}\n", readFile(dir + "/save/catalog-hash-cache.json"));
+		EXPECT_NE(std::string::npos,
+				out.find(std::string(start) == "first" ? "CATALOG: ROM hash cached (" + hex + ")" : "CATALOG: ROM hash verified"))
+				<< out;
+	}
 }
 
 TEST(BootProgram, DedicatedServerMutesAudioAfterOpeningIt)
