@@ -536,6 +536,8 @@ const char *catalogMpBodyId(s32 mpIdx);
 const char *catalogMpHeadId(s32 mpIdx);
 const char *catalogFindMpIndexedAssetId(asset_type_e type, s32 mpIdx);
 const char *catalogIdByRuntime(asset_type_e type, s32 runtimeIndex);
+/* catalogIdByRuntime for the numbers 0..count-1 at once, into out[count]; how many were found. */
+s32 catalogIdsByRuntime(asset_type_e type, const char **out, s32 count);
 const char *catalogStageIdByStageTableIndex(s32 stageTableIndex);
 const char *catalogModelIdByModelnum(s32 modelnum);
 const char *catalogBodyIdByBodynum(s32 bodynum);

@@ -185,6 +185,40 @@ const char *catalogIdByRuntime(asset_type_e type, s32 runtimeIndex)
 	return found;
 }
 
+s32 catalogIdsByRuntime(asset_type_e type, const char **out, s32 count)
+{
+	if (!out || count <= 0) {
+		return 0;
+	}
+	for (s32 i = 0; i < count; i++) {
+		out[i] = nullptr;
+	}
+	if ((u32)type >= (u32)kTypes) {
+		return 0;
+	}
+	const s32 n = count < kNumbers ? count : kNumbers;
+	// One walk of the pool answers every number; asking number by number
+	// walks the whole pool each time.
+	Lock lock(catalogRegistryLock());
+	const s32 size = catalogPoolSizeLocked();
+	for (s32 pos = 0; pos < size; pos++) {
+		const asset_entry *e = catalogPoolAtLocked(pos);
+		if (e->occupied && e->type == type && (u32)e->runtime_index < (u32)n) {
+			out[e->runtime_index] = e->id; // the last one in pool order
+		}
+	}
+	s32 found = 0;
+	for (s32 i = 0; i < n; i++) {
+		if (s_CachesBuilt) {
+			if (const char *id = s_idAt(s_RuntimeCache[type][i])) {
+				out[i] = id;
+			}
+		}
+		found += out[i] ? 1 : 0;
+	}
+	return found;
+}
+
 const char *catalogStageIdByStageTableIndex(s32 stageTableIndex)
 {
 	return catalogIdByRuntime(ASSET_MAP, stageTableIndex);

@@ -24,6 +24,7 @@
 #include <string.h>
 
 #include <string>
+#include <unordered_set>
 
 #include "assetcatalog.h"
 #include "assetcatalog_base.h"
@@ -51,6 +52,8 @@ struct JobList {
 	qvmesh_work_t *jobs;
 	s32 count;
 	s32 cap;
+	std::unordered_set<std::string> ids; // the effective ids taken so far
+	const char *modelIds[441];           // registered ids of model numbers 0..440
 };
 
 s32 s_qvmeshAddWorkWithId(JobList &l, u16 filenum, const char *hint, const char *catalogId)
@@ -62,13 +65,10 @@ s32 s_qvmeshAddWorkWithId(JobList &l, u16 filenum, const char *hint, const char 
 	job.filenum = filenum;
 	snprintf(job.hint, sizeof(job.hint), "%s", hint ? hint : "");
 	snprintf(job.catalog_id, sizeof(job.catalog_id), "%s", catalogId ? catalogId : "");
-	char id[128], other[128];
+	char id[128];
 	romExtractQvmeshJobId(&job, id, sizeof(id));
-	for (s32 i = 0; i < l.count; i++) {
-		romExtractQvmeshJobId(&l.jobs[i], other, sizeof(other));
-		if (strcmp(id, other) == 0) {
-			return 0;
-		}
+	if (!l.ids.insert(id).second) {
+		return 0;
 	}
 	l.jobs[l.count++] = job;
 	return 1;
@@ -85,7 +85,7 @@ s32 s_qvmeshAddModelnumWork(JobList &l, s32 modelnum)
 		return 0;
 	}
 	const u16 filenum = g_ModelStates[modelnum].fileid;
-	const char *registered = catalogModelIdByModelnum(modelnum);
+	const char *registered = l.modelIds[modelnum];
 	char id[128];
 	if (registered && registered[0]) {
 		snprintf(id, sizeof(id), "%s", registered);
@@ -122,7 +122,10 @@ void romExtractQvmeshJobId(const qvmesh_work_t *job, char *out, s32 outSize)
 
 s32 romExtractQvmeshBuildJobs(qvmesh_work_t *jobs, s32 cap)
 {
-	JobList l{jobs, 0, cap < QVMESH_MAX_JOBS ? cap : QVMESH_MAX_JOBS};
+	JobList l{jobs, 0, cap < QVMESH_MAX_JOBS ? cap : QVMESH_MAX_JOBS, {}, {}};
+	// Every later start builds this list: one catalog walk for all model
+	// numbers, not one per number.
+	catalogIdsByRuntime(ASSET_MODEL, l.modelIds, 441);
 	for (s32 m = 0; m <= 440; m++) {
 		s_qvmeshAddModelnumWork(l, m);
 	}

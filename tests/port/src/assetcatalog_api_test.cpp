@@ -291,6 +291,43 @@ TEST_F(CatalogCaches, RuntimeTableAnswersOnlyInsideItsBoundsAndTheLaterEntryWins
 	EXPECT_STREQ("mod:again", catalogBodyIdByBodynum(61));
 }
 
+// The whole-range lookup the mesh export uses gives, number for number, what
+// the single lookup gives: before the tables exist, from them, past a dropped entry.
+TEST_F(CatalogCaches, RuntimeRangeLookupAnswersAsTheSingleLookupDoes)
+{
+	assetCatalogRegisterBody("mod:b_first", 60, 0, 0, 0);
+	assetCatalogRegisterBody("mod:b_second", 60, 0, 0, 0);
+	assetCatalogRegisterBody("mod:late", 61, 0, 0, 0);
+	assetCatalogRegisterBody("mod:edge", 62, 0, 0, 0)->runtime_index = 1023; // the table's last number
+	const char *ids[1030];
+	auto expectSame = [&](const char *when) {
+		for (s32 i = 0; i < 1030; i++) {
+			ids[i] = (const char *)&ids; // never a valid answer
+		}
+		s32 found = catalogIdsByRuntime(ASSET_BODY, ids, 1030);
+		s32 expected = 0;
+		for (s32 i = 0; i < 1030; i++) {
+			const char *one = catalogIdByRuntime(ASSET_BODY, i);
+			expected += one ? 1 : 0;
+			EXPECT_EQ(one ? std::string(one) : "(none)", ids[i] ? std::string(ids[i]) : "(none)") << when << " " << i;
+		}
+		EXPECT_EQ(expected, found) << when;
+	};
+	expectSame("scan");
+	EXPECT_STREQ("mod:b_second", ids[60]);
+	EXPECT_STREQ("mod:edge", ids[1023]);
+	EXPECT_EQ(nullptr, ids[1024]); // past the table: nothing, like the single lookup
+	catalogBuildRuntimeCaches();
+	expectSame("tables");
+	assetCatalogClearMods();
+	assetCatalogRegisterBody("mod:again", 61, 0, 0, 0);
+	expectSame("dropped");
+	EXPECT_STREQ("mod:again", ids[61]);
+	EXPECT_EQ(0, catalogIdsByRuntime((asset_type_e)32, ids, 4));
+	EXPECT_EQ(nullptr, ids[0]);
+	EXPECT_EQ(0, catalogIdsByRuntime(ASSET_BODY, nullptr, 4));
+}
+
 TEST_F(CatalogCaches, SelectorsTakeTheMultiplayerRowsThenEveryEnabledBodyUpTo256)
 {
 	g_MpBodies[0].bodynum = 5;
