@@ -18,10 +18,12 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench_temp.h"
 #include "bootpool.h"
 #include "fs.h"
 #include "modarchive.h"
@@ -31,16 +33,21 @@ namespace archivelimit {
 
 using Member = std::vector<u8>;
 
-/* A fresh base folder "<working folder>/<tag>" with the path layer started on it; its full path. */
+/*
+ * A fresh temporary base folder for this run, removed at exit (nothing lands
+ * in the working folder, and no archive of an older build is found there),
+ * with the path layer started on it; its full path. It is also the working
+ * folder, where the log goes, and holds the save folder.
+ */
 inline std::string startBase(const char *tag)
 {
-	char cwd[4096];
 	static std::string base;
-	base = std::string(getcwd(cwd, sizeof(cwd)) ? cwd : ".") + "/" + tag;
-	(void)!system(("rm -rf '" + base + "' && mkdir -p '" + base + "'").c_str());
+	base = benchtemp::dir(tag);
+	std::error_code ec;
+	std::filesystem::current_path(base, ec);
 	static std::vector<std::string> args;
 	static std::vector<char *> argv;
-	args = { "bench", "--basedir", base };
+	args = { "bench", "--basedir", base, "--savedir", base + "/save" };
 	argv.clear();
 	for (std::string &a : args) {
 		argv.push_back(a.data());

@@ -93,16 +93,7 @@ Setup &setup()
 	if (!s.base.empty()) {
 		return s;
 	}
-	char cwd[4096];
-	s.base = std::string(getcwd(cwd, sizeof(cwd)) ? cwd : ".") + "/qvmesh_bench";
-	(void)!system(("rm -rf '" + s.base + "' && mkdir -p '" + s.base + "'").c_str());
-	static std::vector<std::string> args = {"bench", "--basedir", s.base};
-	static std::vector<char *> argv;
-	for (std::string &a : args) {
-		argv.push_back(a.data());
-	}
-	sysInitArgs((s32)args.size(), argv.data());
-	fsInit();
+	s.base = archivelimit::startBase("qvmesh_bench");
 	fsDataDirEnsure();
 	for (s32 m = 0; m <= 440; m++) {
 		g_ModelStates[m].fileid = (u16)(100 + m);
