@@ -546,8 +546,10 @@ s32 registerSound(const char *text, u32 len, const char *id, const char *path, s
 		return -1;
 	}
 	loaderWalkerMarkBaseArchiveEntry(e);
-	e->source_soundnum = sound;
 	if (category != 1) {
+		// A song's number is a music track, resolved by track; as a sound number it would stand in
+		// for the bank sound of the same number.
+		e->source_soundnum = sound;
 		if (category == 2) {
 			e->source_filenum = m.integer("source_filenum", -1);
 		}
