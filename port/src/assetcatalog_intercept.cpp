@@ -9,7 +9,8 @@
  * animation and sound loaders then ask catalogResolve* and get the claiming
  * entry's pool index and, when it has one, the file to read instead of the
  * console data. A bundled entry bound to the ROM claims its number without
- * a path, and the console data is used.
+ * a path, and the console data is used. Sound number 0 (no sound) is never
+ * claimed.
  *
  * The tables also keep each claiming entry's pointer beside its position,
  * valid while the catalog's generation is the one they were built in;
@@ -43,6 +44,10 @@ constexpr s32 kFileSlots = 2048;
 constexpr s32 kTexSlots = 4096;
 constexpr s32 kAnimSlots = 2048;
 constexpr s32 kSoundSlots = 4096;
+/* Sound number 0 is no sound: the sound player starts nothing for it, bank sounds count from 1, and
+ * the mapping table's placeholder rows name it to start nothing. No entry stands in for it, else
+ * every such start would play that entry's file. */
+constexpr s32 kNoSound = 0;
 
 /* A claim: the entry's position, with what a resolve answers from it (its path and type) taken when
  * the tables were built, so the load paths read no entry while the registry is unchanged. */
@@ -160,7 +165,9 @@ void catalogLoadInit(void)
 			s32 hits = s_index(s_FilenumOverride, kFileSlots, e->source_filenum, pos, e);
 			hits += s_index(s_TexnumOverride, kTexSlots, e->source_texnum, pos, e);
 			hits += s_index(s_AnimnumOverride, kAnimSlots, e->source_animnum, pos, e);
-			hits += s_index(s_SoundnumOverride, kSoundSlots, e->source_soundnum, pos, e);
+			if (e->source_soundnum != kNoSound) {
+				hits += s_index(s_SoundnumOverride, kSoundSlots, e->source_soundnum, pos, e);
+			}
 			(e->bundled ? baseHits : modHits) += hits;
 		}
 		s_TablesChange = catalogRegistryChangeCount();

@@ -1,7 +1,8 @@
 // ROM-number interception: the file loader reading a mod override, base
 // entries bound to the ROM, the highest pool index winning, bounds and
-// counters, rebuilds after ClearMods, custom animation rows, music tracks
-// and the override getters under the source policy.
+// counters, rebuilds after ClearMods, custom animation rows, music tracks,
+// sound 0 and songs claiming no sound number, and the override getters
+// under the source policy.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -14,6 +15,7 @@
 #include "catalog_svc_fake.h"
 #include "lib/anim.h"
 #include "log_fixture.h"
+#include "loaderwalker.h"
 #include "romdata.h"
 #include "romimport_test_util.h"
 
@@ -159,6 +161,55 @@ TEST_F(CatalogIntercept, MusicAndCustomAnimationRows)
 	EXPECT_EQ(0, live[3].numframes); // console rows are never seeded
 	EXPECT_EQ(3, catalogResolveAnim(4).catalog_id); // its pool position
 	g_Anims = oldAnims, g_NumAnimations = oldNum;
+}
+
+TEST_F(CatalogIntercept, SoundNumbersOfWalkedArchivesLeaveNoSoundAndMusicTracksToTheBank)
+{
+	// As a first start leaves them: the bank's sound 0 written as a voice line and under the alias of
+	// a placeholder row, sound 3 as an effect, and songs numbered by music track (0, 3 and 5),
+	// walked last so that any claim of theirs would win.
+	struct File {
+		const char *folder, *name, *json;
+	};
+	const File files[] = {
+		{ "audio/voice", "v.qvvoice", R"({"qv_kind":"voice","id":"base:voice_line_a","source_index":0})" },
+		{ "audio/sfx", "alias.qvsfx", R"({"qv_kind":"sfx","id":"base:sfx_alias_row1","source_index":0})" },
+		{ "audio/sfx", "d.qvsfx", R"({"qv_kind":"sfx","id":"base:sfx_d","source_index":3})" },
+		{ "audio/music", "a.qvsong", R"({"qv_kind":"song","id":"base:song_a","source_index":0})" },
+		{ "audio/music", "b.qvsong", R"({"qv_kind":"song","id":"base:song_b","source_index":3})" },
+		{ "audio/music", "c.qvsong", R"({"qv_kind":"song","id":"base:song_c","source_index":5})" },
+	};
+	const std::string tier = base + "/tier";
+	for (const File &f : files) {
+		ASSERT_EQ(0, romtest::sh("mkdir -p '" + tier + "/" + f.folder + "'"));
+		const std::string json = f.json;
+		qvtest::writeBytes(tier + "/" + f.folder + "/" + f.name, Bytes(json.begin(), json.end()));
+	}
+	loader_walker_kind_result_t r;
+	loaderWalkerScanSfx(tier.c_str(), &r);
+	loaderWalkerScanVoices(tier.c_str(), &r);
+	loaderWalkerScanSongs(tier.c_str(), &r);
+	ASSERT_EQ(3, r.entries_registered);
+	catalogLoadInit();
+
+	struct Case {
+		s32 sound;
+		const char *entry; // null: the number keeps its bank sound
+		const char *what;
+	} cases[] = {
+		{ 0, nullptr, "no sound, as placeholder mapping rows name it: not the voice line, alias or song" },
+		{ 3, "base:sfx_d", "a real sound keeps its effect; the song of track 3 does not replace it" },
+		{ 5, nullptr, "a music track number alone claims no sound" },
+	};
+	for (const Case &c : cases) {
+		const CatalogResolveResult res = catalogResolveSound(c.sound);
+		EXPECT_STREQ(c.entry, res.catalog_id < 0 ? nullptr : catalogEntryIdAt(res.catalog_id)) << c.what;
+		EXPECT_EQ(c.entry != nullptr, catalogGetSoundOverride(c.sound) != nullptr) << c.what;
+	}
+	// The songs answer by track.
+	EXPECT_STREQ("base:song_a", catalogEntryIdAt(catalogResolveMusicSequence(0).catalog_id));
+	EXPECT_STREQ("base:song_b", catalogEntryIdAt(catalogResolveMusicSequence(3).catalog_id));
+	EXPECT_STREQ("base:song_c", catalogEntryIdAt(catalogResolveMusicSequence(5).catalog_id));
 }
 
 TEST_F(CatalogIntercept, OverrideGetterStopsUnderTheSourcePolicy)
