@@ -161,6 +161,11 @@ void bootArmDebugLoadCatalogAssets(void);
 s32 bootDebugCatalogProbesCanRunBeforeBaseEmit(void);
 s32 bootDebugCatalogProbesNeedCompletedBaseEmit(void);
 s32 bootDebugCatalogProbesNeedAnimationTable(void);
+/* 1 while an armed audio list waits for the sound system. */
+s32 bootDebugCatalogProbesNeedSoundSystem(void);
+/* Called once the sound system has started (or was left out by "--no-sound"); runs the probes that
+ * waited for it. */
+void bootDebugCatalogProbesSoundSystemStarted(void);
 /* Runs the armed probes once their prerequisites hold; 1 when they ran. */
 s32 bootApplyDeferredDebugLoadCatalogAssets(void);
 void bootExitAfterCatalogProbesIfRequested(void);

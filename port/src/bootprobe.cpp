@@ -14,8 +14,10 @@
  *
  * The probes are armed at the end of the boot job's catalog phase and run
  * once, as soon as what they need exists: at once when they ask only for
- * source-only mod ids, after boot when they need the base archives, and
- * only once the animation table is loaded when they sample animations.
+ * source-only mod ids, after boot when they need the base archives, only
+ * once the animation table is loaded when they sample animations, and only
+ * once the sound system has started when they start sounds (before it, a
+ * bank sound has nothing to play from).
  *
  * The animation table belongs to the engine library; its part of the
  * animation probe is reached through bootDebugSetAnimationProbe, which the
@@ -49,6 +51,7 @@ s32 g_BootDebugLoadCatalogAssetsPending = 0;
 s32 g_BootDebugLoadCatalogAssetsApplied = 0;
 
 static const boot_anim_probe_ops *s_AnimOps = NULL;
+static s32 s_SoundSystemStarted = 0;
 
 void bootDebugSetAnimationProbe(const boot_anim_probe_ops *ops)
 {
@@ -71,6 +74,7 @@ void bootDebugResetProbesForTests(void)
 	g_BootDebugPlayCatalogAudioSourceOnly = 0;
 	g_BootDebugLoadCatalogAssetsPending = 0;
 	g_BootDebugLoadCatalogAssetsApplied = 0;
+	s_SoundSystemStarted = 0;
 }
 
 // [SECTION] names
@@ -510,6 +514,17 @@ s32 bootDebugCatalogProbesNeedAnimationTable(void)
 			|| (g_BootDebugLoadCatalogAssetsArg && strstr(g_BootDebugLoadCatalogAssetsArg, "animation="));
 }
 
+s32 bootDebugCatalogProbesNeedSoundSystem(void)
+{
+	return g_BootDebugLoadCatalogAssetsPending && s_given(g_BootDebugPlayCatalogAudioArg) && !s_SoundSystemStarted;
+}
+
+void bootDebugCatalogProbesSoundSystemStarted(void)
+{
+	s_SoundSystemStarted = 1;
+	bootApplyDeferredDebugLoadCatalogAssets();
+}
+
 s32 bootApplyDeferredDebugLoadCatalogAssets(void)
 {
 	if (!g_BootDebugLoadCatalogAssetsPending) {
@@ -519,6 +534,9 @@ s32 bootApplyDeferredDebugLoadCatalogAssets(void)
 		return 0;
 	}
 	if (bootDebugCatalogProbesNeedAnimationTable()) {
+		return 0;
+	}
+	if (bootDebugCatalogProbesNeedSoundSystem()) {
 		return 0;
 	}
 	g_BootDebugLoadCatalogAssetsPending = 0;

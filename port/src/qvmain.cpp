@@ -241,6 +241,8 @@ extern "C" void mainProc(void)
 	rdpInit();
 	sndInit();
 	audioNotifyEngineReady();
+	// Catalog sounds asked for on the command line start only now: before, bank sounds do not exist.
+	bootDebugCatalogProbesSoundSystemStarted();
 	mainLoop();
 }
 

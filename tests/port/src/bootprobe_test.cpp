@@ -154,7 +154,8 @@ TEST_F(BootProbe, AudioTokens)
 	Args args({ "--debug-play-catalog-audio", "sfx=base:shot,organ=base:x,song=,voice" });
 	bootArmDebugLoadCatalogAssets();
 	LogMark mark;
-	EXPECT_EQ(1, bootApplyDeferredDebugLoadCatalogAssets());
+	bootDebugCatalogProbesSoundSystemStarted();
+	EXPECT_EQ(1, g_BootDebugLoadCatalogAssetsApplied);
 	std::vector<std::string> want = {
 		"BOOT: --debug-play-catalog-audio request kind=sfx id='base:shot' source_only=0",
 		"BOOT: --debug-play-catalog-audio result kind=sfx id='base:shot' result=MISSING",
@@ -165,10 +166,37 @@ TEST_F(BootProbe, AudioTokens)
 	EXPECT_EQ(want, mark.matching("BOOT: --debug-play-catalog-audio"));
 }
 
+TEST_F(BootProbe, AnAudioListWaitsForTheSoundSystemAndTakesTheWholeBatchWithIt)
+{
+	Args args({ "--debug-load-catalog-assets", "model=base:gun", "--debug-play-catalog-audio", "sfx=base:shot" });
+	bootArmDebugLoadCatalogAssets();
+	LogMark mark;
+	// The start-up's fast paths come before the sound system: nothing runs there.
+	EXPECT_EQ(1, bootDebugCatalogProbesNeedSoundSystem());
+	EXPECT_EQ(0, bootApplyDeferredDebugLoadCatalogAssets());
+	EXPECT_EQ(0u, mark.count("request"));
+	EXPECT_EQ(1, g_BootDebugLoadCatalogAssetsPending);
+
+	bootDebugCatalogProbesSoundSystemStarted();
+	EXPECT_EQ((std::vector<std::string>{ "BOOT: --debug-load-catalog-assets request type=model id='base:gun' source_only=0",
+				  "BOOT: --debug-play-catalog-audio request kind=sfx id='base:shot' source_only=0" }),
+			mark.matching("request"));
+	EXPECT_EQ(0, bootDebugCatalogProbesNeedSoundSystem());
+	EXPECT_EQ(1, g_BootDebugLoadCatalogAssetsApplied);
+
+	// Without an audio list nothing waits for it.
+	bootDebugResetProbesForTests();
+	Args loads({ "--debug-load-catalog-assets", "model=base:gun" });
+	bootArmDebugLoadCatalogAssets();
+	EXPECT_EQ(0, bootDebugCatalogProbesNeedSoundSystem());
+	EXPECT_EQ(1, bootApplyDeferredDebugLoadCatalogAssets());
+}
+
 TEST_F(BootProbe, OverlongListsAreRefusedWhole)
 {
 	std::string list = "model=base:a," + std::string(2100, 'x');
 	Args args({ "--debug-load-catalog-assets", list.c_str(), "--debug-play-catalog-audio", list.c_str() });
+	bootDebugCatalogProbesSoundSystemStarted(); // nothing armed yet: it only notes the sound system
 	bootArmDebugLoadCatalogAssets();
 	LogMark mark;
 	EXPECT_EQ(1, bootApplyDeferredDebugLoadCatalogAssets());

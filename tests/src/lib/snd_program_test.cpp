@@ -3,7 +3,8 @@
 // device (SDL's disk driver), "-nomp3" turns voice lines off and
 // "--no-sound" builds nothing; "--extract-assets-only" opens no device
 // either. A sound started through the catalog is heard in the captured
-// output at its own length.
+// output at its own length; one whose file cannot play is heard from the
+// bank, since the request waits for the sound system; sound 0 is no sound.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -18,9 +19,13 @@
 
 namespace {
 
-std::string runProgram(const std::string &dir, const std::string &args, const std::string &then = "sleep 1")
+/* `fresh`: the run starts from an empty folder; otherwise it keeps what an earlier run left. */
+std::string runProgram(const std::string &dir, const std::string &args, const std::string &then = "sleep 1",
+	bool fresh = true)
 {
-	system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str());
+	if (fresh) {
+		system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str());
+	}
 	setenv("SDL_AUDIODRIVER", "disk", 1);
 	setenv("SDL_DISKAUDIOFILE", "audio.raw", 1);
 	// Run past the start of the tick loop so frames are queued.
@@ -137,6 +142,60 @@ TEST(SndProgram, ACatalogSoundIsHeardInTheDeviceOutputAtItsLength)
 	// sides, well above noise.
 	const double want = (double)samples * 22050.0 / 22020.0;
 	EXPECT_NEAR(want, (double)(last - first + 1 - gaps), 5.0) << first << ".." << last << " gaps " << gaps;
+	EXPECT_GT(peakL, 4000);
+	EXPECT_GT(peakR, 4000);
+}
+
+TEST(SndProgram, ACatalogSoundWhoseFileCannotPlayIsHeardFromTheBankAndSound0IsNoSound)
+{
+	// The first start extracts the sounds. Then sound 3's WAV is spoilt inside its archive (the
+	// archive keeps its members, so later starts leave it): its catalog file cannot play and the
+	// sound layer falls back to the bank sound, which exists only once the sound system has started.
+	const std::string dir = "prog_snd_bank";
+	runProgram(dir, "");
+	const std::string archive = dir + "/data/ntsc-final/audio/sfx/base_sfx_unlabeled_d.qvsfx";
+	const std::string spoil = "python3 - '" + archive + "' <<'EOF'\n"
+		"import sys, zipfile\n"
+		"p = sys.argv[1]\n"
+		"with zipfile.ZipFile(p) as z:\n"
+		"    items = [(i, z.read(i.filename)) for i in z.infolist()]\n"
+		"with zipfile.ZipFile(p, 'w') as z:\n"
+		"    for i, d in items:\n"
+		"        z.writestr(i, b'not a wave' if i.filename == 'sample.wav' else d)\n"
+		"EOF";
+	ASSERT_EQ(0, system(spoil.c_str()));
+
+	// Sound 0 twice: the voice line the first start made of the bank's first record, and the alias
+	// of a placeholder mapping row, which names sound 0 to start nothing.
+	const std::string out = runProgram(dir,
+		"--debug-play-catalog-audio sfx=base:sfx_unlabeled_d,voice=base:voice_line_a,sfx=base:sfx_door_8001", "sleep 2",
+		false);
+	EXPECT_NE(std::string::npos,
+		out.find("MOD: sound 3 catalog override failed (data/ntsc-final/audio/sfx/base_sfx_unlabeled_d.qvsfx::sample.wav), "
+				 "falling back to ROM"))
+		<< out;
+	EXPECT_TRUE(programrun::inOrder(out, { "SND: sound system ready",
+		"BOOT: --debug-play-catalog-audio request kind=sfx id='base:sfx_unlabeled_d'",
+		"BOOT: --debug-play-catalog-audio result kind=sfx id='base:sfx_unlabeled_d' result=OK sound=3 handle=0x" }));
+	// Started, not merely registered.
+	const size_t line = out.find("id='base:sfx_unlabeled_d' result=OK sound=3");
+	ASSERT_NE(std::string::npos, line);
+	EXPECT_EQ(std::string::npos, out.substr(line, out.find('\n', line) - line).find("state=registered")) << out;
+
+	EXPECT_EQ(std::string::npos, out.find("CATALOG: sound 0 \xe2\x86\x92 mod override")) << out;
+	size_t notCataloged = 0;
+	for (size_t at = 0; (at = out.find("CATALOG: sound 0 \xe2\x86\x92 ROM (not cataloged)", at)) != std::string::npos; at++) {
+		notCataloged++;
+	}
+	EXPECT_EQ(2u, notCataloged) << out;
+
+	// The bank sound reaches the device, on both sides.
+	const std::vector<int16_t> s = readCapture(dir + "/audio.raw");
+	int peakL = 0, peakR = 0;
+	for (size_t f = 0; 2 * f + 1 < s.size(); f++) {
+		peakL = std::max(peakL, abs(s[2 * f]));
+		peakR = std::max(peakR, abs(s[2 * f + 1]));
+	}
 	EXPECT_GT(peakL, 4000);
 	EXPECT_GT(peakR, 4000);
 }
