@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench_temp.h"
+#include "bench_xvfb.h"
 #include "platform.h"
 
 namespace {
@@ -169,16 +170,7 @@ int main(int argc, char **argv)
 	if (argc > 1 && strcmp(argv[1], kChildFlag) == 0) {
 		return bareWindowChild();
 	}
-	const char *display = getenv("DISPLAY");
-	if ((!display || !*display) && !getenv("QV_STARTUP_BENCH_XVFB")) {
-		setenv("QV_STARTUP_BENCH_XVFB", "1", 1);
-		std::vector<char *> args = { (char *)"xvfb-run", (char *)"-a", (char *)"-s", (char *)"-screen 0 1280x1024x24" };
-		for (int i = 0; i < argc; i++) {
-			args.push_back(argv[i]);
-		}
-		args.push_back(nullptr);
-		execvp("xvfb-run", args.data());
-		perror("xvfb-run");
+	if (benchxvfb::reexecUnderXvfbIfNoDisplay(argc, argv, "QV_STARTUP_BENCH_XVFB") != 0) {
 		return 1;
 	}
 	benchmark::Initialize(&argc, argv);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_fixture.h"
 #include "program_run.h"
 
 namespace {
@@ -41,21 +42,6 @@ std::vector<int16_t> readCapture(const std::string &path)
 	std::vector<int16_t> s(bytes.size() / 2);
 	memcpy(s.data(), bytes.data(), s.size() * 2);
 	return s;
-}
-
-/* What a shell command prints. */
-std::string shellOutput(const std::string &cmd)
-{
-	std::string out;
-	if (FILE *p = popen(cmd.c_str(), "r")) {
-		char buf[4096];
-		size_t n;
-		while ((n = fread(buf, 1, sizeof(buf), p)) > 0) {
-			out.append(buf, n);
-		}
-		pclose(p);
-	}
-	return out;
 }
 
 } // namespace
@@ -107,7 +93,7 @@ TEST(SndProgram, ACatalogSoundIsHeardInTheDeviceOutputAtItsLength)
 	ASSERT_NE(std::string::npos, out.find("--debug-play-catalog-audio result kind=sfx id='base:sfx_unlabeled_d' result=OK sound=3"))
 		<< out;
 
-	const std::string ini = shellOutput("unzip -p '" + dir + "/data/ntsc-final/audio/sfx/base_sfx_unlabeled_d.qvsfx' sound.ini");
+	const std::string ini = audiofix::run("unzip -p '" + dir + "/data/ntsc-final/audio/sfx/base_sfx_unlabeled_d.qvsfx' sound.ini");
 	const size_t at = ini.find("decoded_sample_count = ");
 	ASSERT_NE(std::string::npos, at) << ini;
 	const long samples = strtol(ini.c_str() + at + strlen("decoded_sample_count = "), nullptr, 10);
