@@ -18,29 +18,13 @@
 #include <filesystem>
 
 #include "bench_pairs.h"
+#include "bench_quiet.h"
 #include "bench_temp.h"
 #include "system.h"
 
 namespace {
 
-/* Standard output to /dev/null for the lifetime of the object. */
-struct QuietStdout {
-	int saved;
-	QuietStdout()
-	{
-		fflush(stdout);
-		saved = dup(1);
-		int null = open("/dev/null", O_WRONLY);
-		dup2(null, 1);
-		close(null);
-	}
-	~QuietStdout()
-	{
-		sysLogFlush();
-		dup2(saved, 1);
-		close(saved);
-	}
-};
+using benchquiet::QuietStdout;
 
 s32 g_Verbose = 0;
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "assetcatalog.h"
+#include "bench_quiet.h"
 #include "bench_temp.h"
 #include "fs.h"
 #include "modarchive.h"
@@ -161,22 +162,7 @@ double s_since(Clock::time_point t0)
 	return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-struct Quiet {
-	int saved = dup(1);
-	Quiet()
-	{
-		fflush(stdout);
-		int devnull = open("/dev/null", O_WRONLY);
-		dup2(devnull, 1);
-		close(devnull);
-	}
-	~Quiet()
-	{
-		fflush(stdout);
-		dup2(saved, 1);
-		close(saved);
-	}
-};
+using Quiet = benchquiet::QuietStdout;
 
 /*
  * Each round: prepare (not measured), the measured call, then the reference

@@ -18,6 +18,7 @@
 
 #include "asset_archive_policy.h"
 #include "assetcatalog.h"
+#include "bench_quiet.h"
 #include "bench_temp.h"
 #include "modarchive.h"
 #include "modcomp_internal.h"
@@ -109,22 +110,7 @@ u64 s_bareWalk(const Tree &t)
 	return sum;
 }
 
-struct Quiet {
-	int saved = dup(1);
-	Quiet()
-	{
-		fflush(stdout);
-		int devnull = open("/dev/null", O_WRONLY);
-		dup2(devnull, 1);
-		close(devnull);
-	}
-	~Quiet()
-	{
-		fflush(stdout);
-		dup2(saved, 1);
-		close(saved);
-	}
-};
+using Quiet = benchquiet::QuietStdout;
 
 double s_since(Clock::time_point t0)
 {
