@@ -306,7 +306,7 @@ Gfx *menugfxDrawShimmer(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2, u32 colour, s3
 		return gdl;
 	}
 	const f32 t = g_20SecIntervalFrac;
-	const s32 o = reverse ? menugfxToS32(t * 6.0f * 600.0f) : menugfxToS32((1.0f - t) * 6.0f * 600.0f);
+	const s32 o = reverse ? utilsF32ToS32(t * 6.0f * 600.0f) : utilsF32ToS32((1.0f - t) * 6.0f * 600.0f);
 	const bool horizontal = x2 - x1 > y2 - y1;
 	const s32 start = horizontal ? x1 : y1;
 	const s32 end = horizontal ? x2 : y2;
@@ -357,12 +357,12 @@ constexpr f32 kPi = 3.1415927f;
 
 s32 px(f32 a)
 {
-	return menugfxToS32(sinf(a) * 600.0f) + 160;
+	return utilsF32ToS32(sinf(a) * 600.0f) + 160;
 }
 
 s32 py(f32 a)
 {
-	return menugfxToS32(cosf(a) * 600.0f) + 120;
+	return utilsF32ToS32(cosf(a) * 600.0f) + 120;
 }
 
 Gfx *plane(Gfx *gdl, f32 a, f32 b, u32 c1, u32 c2, s32 type)
@@ -390,13 +390,13 @@ Gfx *menugfxRenderBgFailure(Gfx *gdl)
 		const f32 b = i * kTau / 3.0f - 2.0f * kTau * t;
 		const f32 b1 = b + 0.17453294f;
 		const f32 b2 = b1 + 0.0997331f;
-		u32 c2 = 0xFFFF0000 | (u32)menugfxToS32(55.0f * q);
-		u32 c1 = 0xFFFF0000 | (u32)menugfxToS32(127.0f * q);
+		u32 c2 = 0xFFFF0000 | (u32)utilsF32ToS32(55.0f * q);
+		u32 c1 = 0xFFFF0000 | (u32)utilsF32ToS32(127.0f * q);
 		gdl = plane(gdl, b, b1, c2, c1, 2);
 		gdl = plane(gdl, b1, b2, c1, c2, 3);
 
-		c2 = 0xFFFFFF00 | (u32)menugfxToS32(33.0f * (1.0f - q));
-		c1 = 0xFFFFFF00 | (u32)menugfxToS32(99.0f * (1.0f - q));
+		c2 = 0xFFFFFF00 | (u32)utilsF32ToS32(33.0f * (1.0f - q));
+		c1 = 0xFFFFFF00 | (u32)utilsF32ToS32(99.0f * (1.0f - q));
 		gdl = plane(gdl, b + kPi, b1 + kPi, c2, c1, 2);
 		gdl = plane(gdl, b1 + kPi, b2 + kPi, c1, c2, 3);
 	}
@@ -407,13 +407,13 @@ Gfx *menugfxRenderBgCone(Gfx *gdl)
 {
 	const f32 t = g_20SecIntervalFrac;
 	gdl = planeBegin(gdl);
-	const u32 g1 = (u32)menugfxToS32(255.0f * menuGetSinOscFrac(1.0f)) & 0xFF;
+	const u32 g1 = (u32)utilsF32ToS32(255.0f * menuGetSinOscFrac(1.0f)) & 0xFF;
 	for (s32 k = 0; k < 8; k++) {
 		const f32 a = k * kTau * 0.125f + kTau * 2.0f * t;
 		const u32 c = 0xFF00007F | g1 << 16;
 		gdl = plane(gdl, a, a + kPi / 4.0f, c, c, 8);
 	}
-	const u32 g2 = (u32)menugfxToS32(255.0f - 255.0f * menuGetCosOscFrac(1.0f)) & 0xFF;
+	const u32 g2 = (u32)utilsF32ToS32(255.0f - 255.0f * menuGetCosOscFrac(1.0f)) & 0xFF;
 	for (s32 k = 0; k < 8; k++) {
 		const f32 a = k * kTau * 0.125f - kTau * t;
 		const u32 c = 0xFF00007F | g2 << 16;

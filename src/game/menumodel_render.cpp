@@ -330,8 +330,8 @@ void hudpiece(menumodel *m, modeldef *def)
 				coord pos = {{mtx->m[3][0], mtx->m[3][1], mtx->m[3][2]}};
 				f32 screen[2] = {0, 0};
 				cam0f0b4d04(&pos, screen);
-				g_MenuProjectFromX = (menugfxToS32(screen[0]) - viGetWidth() / 2) / g_ScaleX;
-				g_MenuProjectFromY = menugfxToS32(screen[1]) - viGetHeight() / 2;
+				g_MenuProjectFromX = (utilsF32ToS32(screen[0]) - viGetWidth() / 2) / g_ScaleX;
+				g_MenuProjectFromY = utilsF32ToS32(screen[1]) - viGetHeight() / 2;
 			}
 		}
 	}
@@ -489,7 +489,7 @@ extern "C" Gfx *menuRenderModel(Gfx *gdl, menumodel *m, s32 modeltype)
 		const f32 cx = (g_MenuScissorX1 + g_MenuScissorX2) * 0.5f;
 		const f32 half = (g_MenuScissorX2 - g_MenuScissorX1) * aspectscale * 0.5f;
 		const f32 c = (cx - 160.0f) * aspectscale + 160.0f;
-		const s32 left = menugfxToS32(c - half), right = menugfxToS32(c + half);
+		const s32 left = utilsF32ToS32(c - half), right = utilsF32ToS32(c + half);
 		const s32 width = right - left;
 		const s32 height = g_MenuScissorY2 - g_MenuScissorY1;
 		gdl = func0f0d49c8(gdl);

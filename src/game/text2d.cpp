@@ -13,6 +13,7 @@
 #include "game/gfx.h"
 #include "game/menu.h"
 #include "game/tex.h"
+#include "game/utils.h"
 #include "lib/gu.h"
 #include "lib/mtx.h"
 #include "lib/vi.h"
@@ -37,21 +38,6 @@ Gfx *fill10(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2)
 {
 	return emit(gdl, 0xF6000000u + (((u32)x2 & 0x3FF) << 14) + (((u32)y2 & 0x3FF) << 2),
 		(((u32)x1 & 0x3FF) << 14) + (((u32)y1 & 0x3FF) << 2));
-}
-
-/* A float to an integer with the value clamped into s32 first. */
-s32 truncClamp(f32 v)
-{
-	if (!(v == v)) {
-		return 0;
-	}
-	if (v >= 2147483520.0f) {
-		return 2147483520;
-	}
-	if (v <= -2147483520.0f) {
-		return -2147483520;
-	}
-	return (s32)v;
 }
 
 } // namespace
@@ -166,7 +152,7 @@ void func0f0b2150(Gfx **gdlptr, f32 *pos, f32 *size, s32 twidth, s32 theight, s3
 	/* Edges are clamped well outside the 24-bit range before conversion. */
 	auto q = [](f32 v) {
 		f32 c = 4.0f * v;
-		return truncClamp(c > 1e8f ? 1e8f : c < -1e8f ? -1e8f : c);
+		return utilsF32ToS32(c > 1e8f ? 1e8f : c < -1e8f ? -1e8f : c);
 	};
 	s32 xl = q(x - w), yl = q(y - h), xh = q(x + w), yh = q(y + h);
 	s32 fx = 0, fy = 0;
@@ -199,8 +185,8 @@ void func0f0b2150(Gfx **gdlptr, f32 *pos, f32 *size, s32 twidth, s32 theight, s3
 		xh = xh > maxx ? maxx : xh;
 		yh = yh > maxy ? maxy : yh;
 		f32 along = flip ? h : w, across = flip ? w : h;
-		s32 dsdx = truncClamp((f32)tw / (2.0f * along) * 1024.0f);
-		s32 dtdy = truncClamp((f32)th / (2.0f * across) * 1024.0f);
+		s32 dsdx = utilsF32ToS32((f32)tw / (2.0f * along) * 1024.0f);
+		s32 dtdy = utilsF32ToS32((f32)th / (2.0f * across) * 1024.0f);
 		if (snap) {
 			s -= ((s64)fx * dsdx) >> 7;
 			t -= ((s64)fy * dtdy) >> 7;
@@ -400,16 +386,16 @@ Gfx *menugfxDrawPlane(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2, u32 colour1, u32
 	planedef d = type >= 0 && type < 12 ? defs[type] : defs[0];
 	s16 s1 = d.s1 >= 0 ? (s16)d.s1 : (s16)((x1 + y1) * 20);
 	s16 s2 = d.s2 >= 0 ? (s16)d.s2 : (s16)((x2 + y2) * 20);
-	s32 dx = truncClamp((f32)g_MenuProjectFromX * d.depth / 10.0f);
-	s32 dy = truncClamp((f32)g_MenuProjectFromY * d.depth / 10.0f);
+	s32 dx = utilsF32ToS32((f32)g_MenuProjectFromX * d.depth / 10.0f);
+	s32 dy = utilsF32ToS32((f32)g_MenuProjectFromY * d.depth / 10.0f);
 	f32 f = g_20SecIntervalFrac;
 	s32 ss, st;
 	if (type == 10) {
-		ss = truncClamp(f * d.a * 2048.0f);
-		st = truncClamp((f - 0.5f) * d.b * 2048.0f);
+		ss = utilsF32ToS32(f * d.a * 2048.0f);
+		st = utilsF32ToS32((f - 0.5f) * d.b * 2048.0f);
 	} else {
-		ss = truncClamp((f - 0.5f) * d.a * 2048.0f);
-		st = truncClamp(f * d.b * 2048.0f);
+		ss = utilsF32ToS32((f - 0.5f) * d.a * 2048.0f);
+		st = utilsF32ToS32(f * d.b * 2048.0f);
 	}
 	s16 z0 = -10, z1 = (s16)(-10 - d.depth);
 	auto set = [](Vtx *p, s32 x, s32 y, s16 z, u8 colour, s32 s, s32 t) {

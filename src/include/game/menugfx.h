@@ -10,6 +10,7 @@
  */
 #include "types.h"
 #include "gbi.h"
+#include "game/utils.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -50,21 +51,6 @@ Gfx *menugfxRenderBgSuccess(Gfx *gdl);
 void menugfxFreeParticles(void);
 u32 menugfxGetParticleArraySize(void);
 
-/* A float to an integer, clamped into s32 first (NaN gives 0): projections
- * and oscillators may yield values no integer holds. */
-static inline s32 menugfxToS32(f32 v)
-{
-	if (!(v == v)) {
-		return 0;
-	}
-	if (v >= 2147483520.0f) {
-		return 2147483520;
-	}
-	if (v <= -2147483520.0f) {
-		return -2147483520;
-	}
-	return (s32)v;
-}
 
 // [SECTION] neighbours' services (weak least forms in menugfx_standins.cpp)
 

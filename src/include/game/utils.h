@@ -27,6 +27,22 @@ u32 align16(u32 value);
 uintptr_t align32(uintptr_t value);
 s32 func0f176eb0(s32 a, s32 b);
 
+/* A float to an integer, clamped into s32 first (NaN gives 0): projections
+ * and oscillators may yield values no integer holds. */
+static inline s32 utilsF32ToS32(f32 v)
+{
+	if (!(v == v)) {
+		return 0;
+	}
+	if (v >= 2147483520.0f) {
+		return 2147483520;
+	}
+	if (v <= -2147483520.0f) {
+		return -2147483520;
+	}
+	return (s32)v;
+}
+
 /* [SECTION] Work buffers (pool 8) */
 extern u8 *var800ac0d0;          /* 10000 bytes */
 extern u8 *var800ac0e8[4];       /* 1600 bytes each, inside one 14592-byte block */
