@@ -179,14 +179,25 @@ TEST(TextProgram, StageLoadsItsFacesFromTheCatalogAndDrawsTheFpsCounter)
 	}
 	// The same still view from the pad-0 camera, first without the counter, then with it.
 	const std::string args = "--savedir ./save --verbose --boot-stage 0x26";
-	ASSERT_EQ(0, fixturegame::run(dir, args, kSettled, kShoot)) << programrun::readFile(dir + "/out.txt");
 	screencap::Image off, on;
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shot.ppm"), &off)) << "no screen capture";
-	ASSERT_EQ(0, rename((dir + "/shot.ppm").c_str(), (dir + "/shot_off.ppm").c_str()));
-	ASSERT_EQ(0, system(("sed -i 's/^DisplayFPS=0$/DisplayFPS=1/' '" + dir + "/save/qv.ini'").c_str()));
-	const int rc = fixturegame::run(dir, args, kSettled, kShoot);
-	const std::string out = programrun::readFile(dir + "/out.txt");
-	ASSERT_EQ(0, rc) << out;
+	std::string out;
+	// A capture can catch the window while the X server is still drawing a frame: when the two captures
+	// differ far beyond a line of text, the pair is taken again (at most three times).
+	for (int attempt = 0; attempt < 3; attempt++) {
+		ASSERT_EQ(0, system(("sed -i 's/^DisplayFPS=1$/DisplayFPS=0/' '" + dir + "/save/qv.ini'").c_str()));
+		ASSERT_EQ(0, fixturegame::run(dir, args, kSettled, kShoot)) << programrun::readFile(dir + "/out.txt");
+		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shot.ppm"), &off)) << "no screen capture";
+		ASSERT_EQ(0, rename((dir + "/shot.ppm").c_str(), (dir + "/shot_off.ppm").c_str()));
+		ASSERT_EQ(0, system(("sed -i 's/^DisplayFPS=0$/DisplayFPS=1/' '" + dir + "/save/qv.ini'").c_str()));
+		const int rc = fixturegame::run(dir, args, kSettled, kShoot);
+		out = programrun::readFile(dir + "/out.txt");
+		ASSERT_EQ(0, rc) << out;
+		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shot.ppm"), &on)) << "no screen capture";
+		const Counter trial(on, off);
+		if (!trial.box.empty() && trial.box.y1 - trial.box.y0 < 20 * kScaleY) {
+			break;
+		}
+	}
 	EXPECT_TRUE(programrun::inOrder(out, {
 		"LOAD: calling langReset(0x26)",
 		"FONT: face tahoma source=catalog",
@@ -199,7 +210,6 @@ TEST(TextProgram, StageLoadsItsFacesFromTheCatalogAndDrawsTheFpsCounter)
 		kRendered,
 	}));
 	EXPECT_EQ(std::string::npos, out.find("public source unavailable")) << out;
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shot.ppm"), &on)) << "no screen capture";
 
 	const Counter counter(on, off);
 	ASSERT_FALSE(counter.box.empty()) << "no counter on the screen";
