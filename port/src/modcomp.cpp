@@ -133,7 +133,19 @@ const char *text(const ini_section &s, std::initializer_list<const char *> keys,
 
 void field(char *dst, size_t size, const ini_section &s, std::initializer_list<const char *> keys)
 {
-	copyText(dst, size, text(s, keys));
+	const char *v = text(s, keys);
+	// A cut-short file name would point at some other file: such a value is dropped.
+	if (strlen(v) >= size) {
+		for (const char *k : keys) {
+			if (modcompIsSourceKey(k)) {
+				sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: file value of '%s' is %zu bytes, longer than the %zu "
+					"its field holds; dropped: %s", k, strlen(v), size - 1, modmgrLogText(v).c_str());
+				dst[0] = '\0';
+				return;
+			}
+		}
+	}
+	copyText(dst, size, v);
 }
 
 s32 integer(const ini_section &s, const char *key, s32 def)

@@ -143,15 +143,32 @@ bool safeInnerPath(const char *v)
 	return true;
 }
 
+/* Names from mod folders and archives, with control characters shown as '?'. */
+std::string shown(const std::string &t)
+{
+	return modmgrLogText(t.c_str());
+}
+
+/* A qualified name that did not fit would point at some other file: it is dropped. */
+void keepQualified(ini_pair &p, const char *out, int len)
+{
+	if (len < 0 || (size_t)len >= sizeof(p.value)) {
+		sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: file value of '%s' is longer than %zu bytes once joined "
+			"to its archive or folder; dropped: %s", p.key, sizeof(p.value) - 1, shown(p.value).c_str());
+		p.value[0] = '\0';
+		return;
+	}
+	memcpy(p.value, out, (size_t)len + 1);
+}
+
 /* Values of a typed archive's descriptor become "archive::inner" references. */
 void qualifyTyped(ini_section *rec, const std::string &archive)
 {
 	for (s32 i = 0; i < rec->count; i++) {
 		ini_pair &p = rec->pairs[i];
 		if (modcompIsSourceKey(p.key) && safeInnerPath(p.value)) {
-			char out[256];
-			snprintf(out, sizeof(out), "%s::%s", archive.c_str(), p.value);
-			memcpy(p.value, out, sizeof(out));
+			char out[sizeof(p.value)];
+			keepQualified(p, out, snprintf(out, sizeof(out), "%s::%s", archive.c_str(), p.value));
 		}
 	}
 }
@@ -165,17 +182,10 @@ void qualifyPlain(ini_section *rec, const std::string &folder)
 	for (s32 i = 0; i < rec->count; i++) {
 		ini_pair &p = rec->pairs[i];
 		if ((modcompIsSourceKey(p.key) || !strcmp(p.key, "material")) && modcompIsBareFileName(p.value)) {
-			char out[256];
-			snprintf(out, sizeof(out), "%s/%s", folder.c_str(), p.value);
-			memcpy(p.value, out, sizeof(out));
+			char out[sizeof(p.value)];
+			keepQualified(p, out, snprintf(out, sizeof(out), "%s/%s", folder.c_str(), p.value));
 		}
 	}
-}
-
-/* Names from mod folders and archives, with control characters shown as '?'. */
-std::string shown(const std::string &t)
-{
-	return modmgrLogText(t.c_str());
 }
 
 void logMismatch(const char *fmt, const std::string &where, asset_type_e expected, const ini_section &rec)

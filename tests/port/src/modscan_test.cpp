@@ -27,10 +27,18 @@ protected:
 	{
 		assetCatalogClear();
 		assetCatalogInit();
-		char cwd[1024];
-		ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
-		root = std::string(cwd) + "/scan_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-		ASSERT_EQ(0, zipfix::shell("rm -rf '" + root + "' && mkdir -p '" + root + "'"));
+		// A short root of fixed length: names joined to it must fit the catalog's
+		// 128-byte file fields wherever the checkout lives.
+		char tmpl[] = "/tmp/qvms-XXXXXX";
+		ASSERT_NE(nullptr, mkdtemp(tmpl));
+		root = tmpl;
+	}
+
+	void TearDown() override
+	{
+		if (!root.empty()) {
+			zipfix::shell("rm -rf '" + root + "'");
+		}
 	}
 
 	void write(const std::string &rel, const std::string &bytes)
@@ -152,6 +160,33 @@ TEST_F(ModScan, ExternalLayoutProbesAndTypedArchives)
 		"assetcatalog_scanner: folder ext: 10 external-layout/.qv* descriptors registered"}) {
 		EXPECT_EQ(1u, mark.count(line)) << line;
 	}
+}
+
+TEST_F(ModScan, FileValuesTooLongForTheirFieldsAreDroppedNotCut)
+{
+	// root (16) + "/ext/" + folder + "/w.qvweapon::model.gltf": 144 bytes
+	// overflow the 128-byte model field, 284 the 256-byte descriptor value.
+	const std::string mid(100, 'm'), big(240, 'b');
+	ASSERT_TRUE(zip("ext/" + mid + "/w.qvweapon",
+		{{"weapon.ini", "[weapon]\ncatalog_id = mod:mid\nname = Mid\nmodel_file = model.gltf\n"}}));
+	ASSERT_TRUE(zip("ext/" + big + "/w.qvweapon",
+		{{"weapon.ini", "[weapon]\ncatalog_id = mod:big\nname = Big\nmodel_file = model.gltf\n"}}));
+	ASSERT_TRUE(zip("ext/short/w.qvweapon",
+		{{"weapon.ini", "[weapon]\ncatalog_id = mod:short\nname = Short\nmodel_file = model.gltf\n"}}));
+
+	LogMark mark;
+	EXPECT_EQ(3, assetCatalogScanExternalLayoutFolder((root + "/ext").c_str(), "ext"));
+	for (const char *id : {"mod:mid", "mod:big"}) {
+		const asset_entry *e = assetCatalogResolve(id);
+		ASSERT_NE(nullptr, e) << id;
+		EXPECT_STREQ("", e->ext.weapon.model_file) << id;
+	}
+	EXPECT_STREQ("Mid", assetCatalogResolve("mod:mid")->ext.weapon.name);
+	const asset_entry *fits = assetCatalogResolve("mod:short");
+	ASSERT_NE(nullptr, fits);
+	EXPECT_EQ(root + "/ext/short/w.qvweapon::model.gltf", fits->ext.weapon.model_file);
+	EXPECT_EQ(1u, mark.count("file value of 'model_file' is 144 bytes, longer than the 127 its field holds; dropped"));
+	EXPECT_EQ(1u, mark.count("file value of 'model_file' is longer than 255 bytes once joined to its archive or folder"));
 }
 
 TEST_F(ModScan, ModArchiveMembers)
