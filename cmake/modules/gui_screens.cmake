@@ -1,7 +1,7 @@
 # GUI III: the main menu and its views, the unified settings view with its
 # redirect window, the Video, Audio, Game and Input tabs (profiles, device
-# rules, bindings with capture and conflicts, control tuning), and the
-# ordered menu registration. Stand-ins (weak) for
+# rules, bindings with capture and conflicts, control tuning), the agent
+# select screen, and the ordered menu registration. Stand-ins (weak) for
 # the screens and services these call that are not built yet.
 target_sources(qv_gui PRIVATE
   port/src/qvgui_menus.cpp
@@ -9,10 +9,13 @@ target_sources(qv_gui PRIVATE
   port/src/qvgui_settings.cpp
   port/src/qvgui_settings_input.cpp
   port/src/qvgui_settings_bindings.cpp
+  port/rastrel/qvgui_menu_agentselect.cpp
   # STANDIN (weak): social panel, solo room, modding hub, level editor,
   # statistics panel, grid, cinema list, the other settings tabs, the
   # solo menus' handlers and the menu tick.
-  port/src/qvgui_mainmenu_standins.cpp)
+  port/src/qvgui_mainmenu_standins.cpp
+  # STANDIN (weak): the GUI bridge's player-configuration getters.
+  port/src/qvgui_bridge_standins.cpp)
 
 # The screens on the headless GUI context over the real menu engine.
 qv_test(qv_gui_screens_test
@@ -22,6 +25,16 @@ if(TARGET qv_gui_screens_test)
   target_include_directories(qv_gui_screens_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
   # Menu sounds are recorded through the linker's wrapping of the engine's player.
   target_link_options(qv_gui_screens_test PRIVATE -Wl,--wrap=menuPlaySound)
+endif()
+
+# The agent select screen on the headless GUI context over the real menu
+# engine; menu sounds and language texts through the linker's wrapping.
+qv_test(qv_gui_agentselect_test
+  SOURCES tests/port/rastrel/qvgui_menu_agentselect_test.cpp
+  DEPS ${QV_GUI_DEPS})
+if(TARGET qv_gui_agentselect_test)
+  target_include_directories(qv_gui_agentselect_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
+  target_link_options(qv_gui_agentselect_test PRIVATE -Wl,--wrap=menuPlaySound -Wl,--wrap=langGet)
 endif()
 
 # The built program walked by smoke scripts (alone on the display: the game

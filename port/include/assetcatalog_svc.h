@@ -48,8 +48,12 @@ s32 challengeIsFeatureUnlocked(s32 feature);
 /* Best time of a solo stage (0..20) on a difficulty (0..2), 0 when not completed. */
 u16 gamefileGetBestTime(s32 stage, s32 difficulty);
 
+/* A solo stage row; the names are language text ids (the lists show name1 then name2). */
 typedef struct solostage {
 	u32 stagenum;
+	u16 name1;
+	u16 name2;
+	u16 name3;
 } solostage;
 #define NUM_SOLOSTAGES 21
 extern solostage g_SoloStages[NUM_SOLOSTAGES];

@@ -62,6 +62,8 @@ f32 qvguiGetScale(void);
 /* The character preview's skin override: set, and its GL texture name. */
 s32 qvguiCharPreviewHasSkinOverride(void);
 u32 qvguiCharPreviewGetSkinOverrideTexId(void);
+/* The finished preview's texture (rows bottom-up), 0 while there is none. */
+u32 qvguiCharPreviewGetTextureId(void);
 
 /* Tests: a millisecond clock in place of SDL's ticks (null = SDL's). */
 void qvguiSetClock(u32 (*clock)(void));

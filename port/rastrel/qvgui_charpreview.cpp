@@ -1,4 +1,4 @@
-/* The GUI's character preview (not built yet: it never has an override skin). */
+/* The GUI's character preview (not built yet: it never has an override skin or a finished texture). */
 #include "qvgui.h"
 
 #include "standin.h"
@@ -10,6 +10,12 @@ s32 qvguiCharPreviewHasSkinOverride(void)
 }
 
 u32 qvguiCharPreviewGetSkinOverrideTexId(void)
+{
+	STANDIN();
+	return 0;
+}
+
+u32 qvguiCharPreviewGetTextureId(void)
 {
 	STANDIN();
 	return 0;

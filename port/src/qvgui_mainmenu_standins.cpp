@@ -8,12 +8,14 @@
  *
  * The menu tick's deferred main menu is here too, least form: once the
  * training stage has run a few frames it opens the menu at the view the
- * start or the last stage asked for.
+ * start or the last stage asked for. So are its file-list refresh while a
+ * menu is open and its push of a pending root once every menu has closed.
  */
 #include "qvgui_mainmenu.h"
 #include "qvgui_mainmenu_internal.h"
 
 #include "boot.h"
+#include "game/filemgr.h"
 #include "launchsvc.h"
 #include "lib/vars.h"
 #include "standin.h"
@@ -160,9 +162,48 @@ WEAK void playerPause(s32 root)
 
 // [SECTION] the menu tick's deferred main menu
 
+/* The file lists while a menu is open: the agent screen draws list 0,
+ * which only this refresh fills (and fills again after a delete or save). */
+static void s_tickFileLists(void)
+{
+	bool anyOpen = false;
+	for (const menu &m : g_Menus) {
+		anyOpen |= m.curdialog != nullptr;
+	}
+	bool anyList = false;
+	for (const filelist *l : g_FileLists) {
+		anyList |= l != nullptr;
+	}
+	if (anyOpen && anyList) {
+		filelistsTick();
+	}
+}
+
+/* A root change asked for while menus were open (a loaded agent returns
+ * to the main menu): pushed once every menu has closed. */
+static void s_pushPendingRoot(void)
+{
+	if (g_MenuData.prevmenuroot < 1 || g_MenuData.prevmenuroot > 13 || !g_MenuData.prevmenudialog) {
+		return;
+	}
+	for (const menu &m : g_Menus) {
+		if (m.curdialog) {
+			return;
+		}
+	}
+	const s32 prev = g_MpPlayerNum;
+	g_MpPlayerNum = 0;
+	menuPushRootDialog(g_MenuData.prevmenudialog, g_MenuData.prevmenuroot);
+	g_MpPlayerNum = prev;
+	g_MenuData.prevmenudialog = nullptr;
+	g_MenuData.prevmenuroot = -1;
+}
+
 WEAK void menuTick(void)
 {
 	STANDIN();
+	s_tickFileLists();
+	s_pushPendingRoot();
 	if (g_PostExitMainMenuView < 0 || g_Vars.stagenum != STAGE_CITRAINING || g_Vars.lvframenum <= 3) {
 		return;
 	}

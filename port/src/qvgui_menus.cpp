@@ -5,6 +5,7 @@
  * nothing through weak stand-ins that their real registration replaces.
  */
 #include "qvgui_internal.h"
+#include "qvgui_agentselect.h"
 #include "qvgui_mainmenu.h"
 #include "standin.h"
 
@@ -14,7 +15,6 @@
 		STANDIN();                                 \
 	}
 
-QVGUI_REGISTER_STANDIN(qvguiMenuAgentSelectRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuAgentCreateRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuWarningsRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuNetworkRegister)

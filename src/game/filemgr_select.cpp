@@ -169,6 +169,19 @@ MenuDialogHandlerResult filemgrMainMenuDialog(s32 operation, struct menudialogde
 	return 0;
 }
 
+/* The agent list dialog. Its handler keeps list 0 while it is open, which
+ * is all the GUI's agent screen needs of it. The console's next sibling,
+ * the file operations dialog, has no part here: the GUI screen copies and
+ * deletes agents itself. */
+static menuitem s_FileSelectItems[] = {
+	menuitem(MENUITEMTYPE_LABEL, 0, 0, 22112, 0, nullptr),
+	menuitem(MENUITEMTYPE_LIST, 0, 0, 0, 245, filemgrChooseAgentListMenuHandler),
+	menuitem(MENUITEMTYPE_END, 0, 0, 0, 0, nullptr),
+};
+
+menudialogdef g_FilemgrFileSelectMenuDialog = {MENUDIALOGTYPE_DEFAULT, 22111, s_FileSelectItems, filemgrMainMenuDialog,
+	MENUDIALOGFLAG_IGNOREBACK, nullptr};
+
 s32 filemgrConsiderPushingFileSelectDialog(void)
 {
 	menu *m = &g_Menus[g_MpPlayerNum >= 0 && g_MpPlayerNum < MAX_MENUS ? g_MpPlayerNum : 0];
