@@ -1,0 +1,348 @@
+/*
+ * Scenario and arena archives from stage files in a fixture image (the
+ * stage scene is a stand-in scene of the test's own), read back by python's
+ * zipfile and json, unzip -t and the typed archive checker; the checks of
+ * archives on disk and the row counter.
+ */
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "assetcatalog.h"
+#include "fs.h"
+#include "game/stagetable.h"
+#include "modarchive.h"
+#include "romdata.h"
+#include "romextract.h"
+#include "romextract_qvarena_archive.h"
+#include "romimport_test_util.h"
+#include "stage_console.h"
+
+using namespace qvtest;
+
+namespace {
+
+// [SECTION] a scene of the test's own
+
+bool g_textured = true;
+struct TestScene {
+	std::string glb;
+};
+
+qvscenario_bgscene_t *testSceneNew(void)
+{
+	return reinterpret_cast<qvscenario_bgscene_t *>(new TestScene());
+}
+
+s32 testSceneBuild(const u8 *bg, u32 size, qvscenario_bgscene_t *scene, qvscenario_scene_summary_t *out)
+{
+	TestScene *s = reinterpret_cast<TestScene *>(scene);
+	s->glb = std::string("glTF\x02\0\0\0", 8) + "{\"asset\":{\"generator\":\"" QVSCENARIO_SCENE_VERSION_TAG "\"},"
+			+ (g_textured ? "\"baseColorTexture\":{\"index\":0,\"texCoord\":0}," : "")
+			+ "\"attributes\":{\"TEXCOORD_1\":1,\"COLOR_0\":2}}" + std::string((const char *)bg, size);
+	*out = qvscenario_scene_summary_t{};
+	out->glb = (const u8 *)s->glb.data();
+	out->glb_size = (u32)s->glb.size();
+	out->room_count = 1;
+	out->tri_count = 2;
+	return 0;
+}
+
+void testSceneFree(qvscenario_bgscene_t *scene)
+{
+	delete reinterpret_cast<TestScene *>(scene);
+}
+
+s32 testPortals(const u8 *, u32, qvscenario_textbuf_t *out, s32 *count)
+{
+	*count = 0;
+	return s_textbufAppend(out, "{\n  \"schema\": \"qv2.scenario.portals.v1\",\n  \"rows\": [\n  ]\n}\n");
+}
+
+const qvscenario_scene_ops_t k_testScene = { testSceneNew, testSceneBuild, testSceneFree, testPortals };
+
+// [SECTION] the fixture stage
+
+struct Stage {
+	std::string base, scenarios;
+	s32 full = -1, noTiles = -1, noSetup = -1, noBg = -1; /* stage table indexes */
+};
+
+Stage startStage(const std::string &tag)
+{
+	Stage st;
+	RomImageBuilder image = romStandardImage();
+	ConsolePads pads;
+	pads.pads.resize(2);
+	pads.pads[0].header = 0x4000;
+	const int padsNum = image.addFile("bgdata/stage_padsZ", pads.build());
+	ConsoleTiles tiles;
+	tiles.rooms = { { ConsoleTile{ 0, 0, 0, 0, {}, { 0, 0, 0, 100, 0, 0, 0, 0, 100 } } }, {} };
+	const int tilesNum = image.addFile("bgdata/stage_tilesZ", tiles.build());
+	const int setupNum = image.addFile("Ustagesetup", ConsoleSetup{}.build());
+	const int bgNum = image.addFile("bgdata/bg_stage.seg", Bytes(64, 0x5A));
+	st.base = romtest::startWithRom(tag, image.build());
+	EXPECT_EQ(0, romdataInit());
+	EXPECT_GT(romExtractAllFiles(), 0);
+	stageTableInit();
+	const auto add = [](s16 id, int bg, int tl, int pd, int su) {
+		stagetableentry row{};
+		row.id = id;
+		row.bgfileid = (u16)bg;
+		row.tilefileid = (u16)tl;
+		row.padsfileid = (u16)pd;
+		row.setupfileid = (u16)su;
+		return stageTableAppend(&row);
+	};
+	st.full = add(0x5A, bgNum, tilesNum, padsNum, setupNum);
+	st.noTiles = add(0x5B, bgNum, 0, padsNum, setupNum);
+	st.noSetup = add(0x5C, bgNum, tilesNum, padsNum, 0);
+	st.noBg = add(0x5D, 0, tilesNum, padsNum, setupNum);
+	EXPECT_TRUE(fsDataDirEnsure());
+	char dataDir[FS_PATH_MAX];
+	fsDataDir(dataDir, sizeof(dataDir));
+	st.scenarios = std::string(dataDir) + "/scenarios";
+	EXPECT_TRUE(fsCreateDir(st.scenarios.c_str()));
+	return st;
+}
+
+qvscenario_emit_spec_t specFor(s32 stageIdx, const char *id, const char *slug)
+{
+	qvscenario_emit_spec_t spec{};
+	snprintf(spec.scenario_id, sizeof(spec.scenario_id), "%s", id);
+	snprintf(spec.slug, sizeof(spec.slug), "%s", slug);
+	spec.stagenum = 0x5A;
+	spec.stage_idx = stageIdx;
+	spec.provenance_index = stageIdx;
+	return spec;
+}
+
+std::string fullOf(const std::string &rel)
+{
+	char full[FS_PATH_MAX];
+	fsFullPath(rel.c_str(), full, sizeof(full));
+	return full;
+}
+
+/* Member names in order, then the manifest and scenario.ini as python read them. */
+const char *k_readBack = R"PY(
+import json, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+names = z.namelist()
+print("MEMBERS " + " ".join(names))
+m = json.loads(z.read("_meta/manifest.json"))
+print("MANIFEST " + json.dumps(m, sort_keys=True))
+print("INI " + z.read("scenario.ini").decode().replace("\n", "|"))
+for n in ("objects.json", "setup.fields.json", "ai/ailists.json", "navigation/paths.json", "objectives.json"):
+    if n in names:
+        print("ROWS %s %d" % (n, len(json.loads(z.read(n))["rows"])))
+)PY";
+
+std::string readBack(const std::string &archive)
+{
+	return romtest::runPythonScript(romtest::cwd() + "/qvarena_readback.py", k_readBack, { archive });
+}
+
+bool passesChecks(const std::string &archive, std::string *out)
+{
+	std::string unzip, typed;
+	const int u = romtest::sh("unzip -tq '" + archive + "'", &unzip);
+	const int t = romtest::sh(romtest::python3() + " '" + romtest::sourceDir() + "/tests/fixtures/typed_archive_check.py' '" +
+			archive + "' 2>&1", &typed);
+	*out = unzip + typed;
+	return u == 0 && t == 0;
+}
+
+/* Rewrites one member of an archive with other bytes (python), keeping every other member. */
+void replaceMember(const std::string &archive, const std::string &member, const std::string &text)
+{
+	const char *py = R"PY(
+import sys, zipfile
+src, member, text = sys.argv[1], sys.argv[2], sys.argv[3]
+items = [(i, zipfile.ZipFile(src).read(i.filename)) for i in zipfile.ZipFile(src).infolist()]
+with zipfile.ZipFile(src, "w", zipfile.ZIP_DEFLATED) as z:
+    for info, data in items:
+        z.writestr(info.filename, text.encode() if info.filename == member else data)
+    if member not in [i.filename for i, _ in items]:
+        z.writestr(member, text.encode())
+)PY";
+	romtest::runPythonScript(romtest::cwd() + "/qvarena_replace.py", py, { archive, member, text });
+}
+
+const std::vector<std::string> k_fullOrder = { "scene.glb", "collision.obj", "portals.json", "pads.json", "spawns.json",
+	"volumes.json", "navigation/waypoints.json", "navigation/waygroups.json", "navigation/covers.json", "objects.json",
+	"setup.fields.json", "ai/ailists.json", "navigation/paths.json", "objectives.json", "navigation.ini",
+	"level.graph.json", "_meta/generated-collision.json", "_meta/generated-navmesh.json", "scenario.ini",
+	"_meta/manifest.json" };
+
+/* The payload members in written order (sidecars and writer documents left out). */
+std::vector<std::string> payloadOrder(const std::string &listing)
+{
+	std::vector<std::string> out;
+	const size_t at = listing.find("MEMBERS ");
+	const std::string line = listing.substr(at + 8, listing.find('\n', at) - at - 8);
+	size_t p = 0;
+	while (p < line.size()) {
+		size_t e = line.find(' ', p);
+		e = e == std::string::npos ? line.size() : e;
+		const std::string n = line.substr(p, e - p);
+		for (const std::string &k : k_fullOrder) {
+			if (k == n) {
+				out.push_back(n);
+			}
+		}
+		p = e + 1;
+	}
+	return out;
+}
+
+bool has(const std::string &text, const std::string &needle)
+{
+	return text.find(needle) != std::string::npos;
+}
+
+} // namespace
+
+// [SECTION] row count
+
+TEST(QvarenaRowCount, TopLevelObjectsOfTheRowsArray)
+{
+	struct Case {
+		const char *text;
+		const char *schema;
+		s32 rows;
+	};
+	const Case cases[] = {
+		// A nested object in the first row and a closing brace inside a string in the second.
+		{ R"({"schema": "s.v1", "rows" : [ {"a": {"b": 1}}, {"c": "x}]y"} ]})", "s.v1", 2 },
+		{ R"({"schema": "s.v1", "rows": [ {"q": "a\"}"}, {} ]})", "s.v1", 2 },
+		{ R"({"schema": "s.v1", "rows": [ {"list": [1, 2, {"d": []}]} ]})", "s.v1", 1 },
+		{ R"({"schema": "s.v1", "rows": [ ]})", "s.v1", 0 },
+		{ R"({"schema": "s.v1", "rows": [ {"a": 1}, )", "s.v1", -1 },   // ends inside the array
+		{ R"({"schema": "s.v1", "rows": [ } ]})", "s.v1", -1 },          // closing brace at depth 0
+		{ R"({"schema": "s.v1", "rows": {}})", "s.v1", -1 },             // not an array
+		{ R"({"schema": "s.v1", "rowz": []})", "s.v1", -1 },             // no rows key
+		{ R"({"schema": "s.v1", "rows": []})", "other.v1", -1 },         // schema absent
+		{ R"({"schema": "s.v1", "rows": []})", "", -1 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.text);
+		EXPECT_EQ(c.rows, s_countExistingArchiveJsonRows(c.text, (u32)strlen(c.text), c.schema));
+	}
+	// Only the first size bytes count.
+	const char *text = R"({"schema": "s.v1", "rows": [ {}, {} ]})";
+	EXPECT_EQ(-1, s_countExistingArchiveJsonRows(text, (u32)strlen(text) - 5, "s.v1"));
+	EXPECT_EQ(-1, s_countExistingArchiveJsonRows(nullptr, 10, "s.v1"));
+}
+
+// [SECTION] scenario archive
+
+TEST(QvarenaScenarioArchive, MembersInOrderManifestAndCleanCheck)
+{
+	const Stage st = startStage("qvarena_scenario");
+	s_qvscenarioSetSceneOps(&k_testScene);
+	g_textured = true;
+	const qvscenario_emit_spec_t spec = specFor(st.full, "base:scenario_test", "te\"st\\slug");
+	ASSERT_EQ(1, s_emitOneQvscenarioSpec(&spec, st.scenarios.c_str(), 0));
+	const std::string rel = st.scenarios + "/base_scenario_test.qvscenario";
+	const std::string archive = fullOf(rel);
+	const std::string listing = readBack(archive);
+	EXPECT_EQ(k_fullOrder, payloadOrder(listing)) << listing;
+	// The slug's quote and backslash are escaped in the manifest (python parsed it) and kept in the descriptor.
+	EXPECT_TRUE(has(listing, "\"display_name\": \"te\\\"st\\\\slug\"")) << listing;
+	EXPECT_TRUE(has(listing, "\"pad_count\": 2")) << listing;
+	EXPECT_TRUE(has(listing, "\"visual_triangle_count\": 2")) << listing;
+	EXPECT_TRUE(has(listing, "\"scene_export_version\": \"" QVSCENARIO_SCENE_VERSION_TAG "\"")) << listing;
+	EXPECT_TRUE(has(listing, "INI [scenario]|catalog_id = base:scenario_test|kind = solo|")) << listing;
+	EXPECT_TRUE(has(listing, "|collision_source = collision.obj|")) << listing;
+	std::string out;
+	EXPECT_TRUE(passesChecks(archive, &out)) << out;
+
+	// Current: the check holds and a second call loads nothing and writes nothing.
+	EXPECT_EQ(1, s_existingQvscenarioArchiveIsClean(rel.c_str()));
+	EXPECT_EQ(1, s_existingQvscenarioGeneratedNavmeshIsCurrent(rel.c_str()));
+	const std::string before = sha256Hex(readBytes(archive));
+	EXPECT_EQ(0, s_emitOneQvscenarioSpec(&spec, st.scenarios.c_str(), 0));
+	EXPECT_EQ(before, sha256Hex(readBytes(archive)));
+	// force_rewrite writes it again.
+	EXPECT_EQ(1, s_emitOneQvscenarioSpec(&spec, st.scenarios.c_str(), 1));
+
+	// Each of these edits makes the archive unclean; the next call rewrites it clean.
+	struct Edit {
+		const char *member;
+		const char *text;
+	};
+	const Edit edits[] = {
+		{ "pads.json", "{\"schema\": \"qv2.scenario.pads.v1\", \"rows\": [ {}, {} ]}" }, // same count, other bytes
+		{ "visual/tex_0001.tga", "x" },
+		{ "rooms.obj", "v 0 0 0\n" },
+		{ "setup.fields.json", "{\"schema\": \"qv2.scenario.setup.fields.v1\", \"x\": \"objective_step.argument\"}" },
+		{ "scene.glb", "glTF without the tag" },
+		{ "_meta/generated-navmesh.json", "{}" },
+	};
+	for (const Edit &e : edits) {
+		SCOPED_TRACE(e.member);
+		replaceMember(archive, e.member, e.text);
+		EXPECT_EQ(0, s_existingQvscenarioArchiveIsClean(rel.c_str()));
+		EXPECT_EQ(1, s_emitOneQvscenarioSpec(&spec, st.scenarios.c_str(), 0));
+		EXPECT_EQ(1, s_existingQvscenarioArchiveIsClean(rel.c_str()));
+	}
+	s_qvscenarioSetSceneOps(nullptr);
+}
+
+TEST(QvarenaScenarioArchive, AbsentGroupsAndNeverCleanArchives)
+{
+	const Stage st = startStage("qvarena_groups");
+	s_qvscenarioSetSceneOps(&k_testScene);
+
+	// No tile file: no collision.obj, yet both texts still name it; never clean.
+	g_textured = true;
+	const qvscenario_emit_spec_t noTiles = specFor(st.noTiles, "base:scenario_notiles", "notiles");
+	ASSERT_EQ(1, s_emitOneQvscenarioSpec(&noTiles, st.scenarios.c_str(), 0));
+	const std::string noTilesRel = st.scenarios + "/base_scenario_notiles.qvscenario";
+	std::string listing = readBack(fullOf(noTilesRel));
+	const std::vector<std::string> order = payloadOrder(listing);
+	EXPECT_EQ(order.end(), std::find(order.begin(), order.end(), "collision.obj")) << listing;
+	EXPECT_TRUE(has(listing, "\"collision_source\": \"collision.obj\"")) << listing;
+	EXPECT_FALSE(has(listing, "\"room_count\"")) << listing;
+	EXPECT_EQ(0, s_existingQvscenarioArchiveIsClean(noTilesRel.c_str()));
+	EXPECT_EQ(1, s_emitOneQvscenarioSpec(&noTiles, st.scenarios.c_str(), 0));
+
+	// No setup file: the five setup members hold empty tables; spawns.json still comes with the pads.
+	const qvscenario_emit_spec_t noSetup = specFor(st.noSetup, "base:scenario_nosetup", "nosetup");
+	ASSERT_EQ(1, s_emitOneQvscenarioSpec(&noSetup, st.scenarios.c_str(), 0));
+	listing = readBack(fullOf(st.scenarios + "/base_scenario_nosetup.qvscenario"));
+	for (const char *m : { "objects.json", "setup.fields.json", "ai/ailists.json", "navigation/paths.json", "objectives.json" }) {
+		EXPECT_TRUE(has(listing, std::string("ROWS ") + m + " 0")) << listing;
+	}
+	EXPECT_TRUE(has(listing, " spawns.json")) << listing;
+
+	// A scene without a textured material is written but never clean.
+	g_textured = false;
+	const qvscenario_emit_spec_t plain = specFor(st.full, "base:scenario_plain", "plain");
+	ASSERT_EQ(1, s_emitOneQvscenarioSpec(&plain, st.scenarios.c_str(), 0));
+	EXPECT_EQ(0, s_existingQvscenarioArchiveIsClean((st.scenarios + "/base_scenario_plain.qvscenario").c_str()));
+	EXPECT_EQ(1, s_emitOneQvscenarioSpec(&plain, st.scenarios.c_str(), 0));
+	g_textured = true;
+
+	// No background: the archive fails and nothing is written.
+	const qvscenario_emit_spec_t noBg = specFor(st.noBg, "base:scenario_nobg", "nobg");
+	EXPECT_EQ(-1, s_emitOneQvscenarioSpec(&noBg, st.scenarios.c_str(), 0));
+	EXPECT_FALSE(romtest::exists(fullOf(st.scenarios + "/base_scenario_nobg.qvscenario")));
+	// No stage row, a negative index: skipped.
+	const qvscenario_emit_spec_t noRow = specFor(9999, "base:scenario_norow", "norow");
+	EXPECT_EQ(0, s_emitOneQvscenarioSpec(&noRow, st.scenarios.c_str(), 0));
+	const qvscenario_emit_spec_t negative = specFor(-1, "base:scenario_neg", "neg");
+	EXPECT_EQ(0, s_emitOneQvscenarioSpec(&negative, st.scenarios.c_str(), 0));
+
+	// With the exporter's own scene form linked: either a written archive or a failure, never a partial one.
+	s_qvscenarioSetSceneOps(nullptr);
+	const qvscenario_emit_spec_t real = specFor(st.full, "base:scenario_real", "real");
+	const s32 r = s_emitOneQvscenarioSpec(&real, st.scenarios.c_str(), 0);
+	EXPECT_TRUE(r == 1 || r == -1);
+	EXPECT_EQ(r == 1, romtest::exists(fullOf(st.scenarios + "/base_scenario_real.qvscenario")));
+}
