@@ -3,17 +3,26 @@
 // VSync to Adaptive on the Video tab, Skip Intro on the Game tab, Escape,
 // the Quit confirmation) and the process exits through its quit path; the
 // settings file is read back with python's configparser. A second script
-// saves input profile 1 from the Input tab.
+// saves input profile 1 from the Input tab; two go to the agent select
+// screen, one back again, one loading an agent from an image the test wrote.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
 
 #include <fstream>
 
 #include <string>
 #include <vector>
 
+#include "args_fixture.h"
+#include "fs.h"
+#include "game/filemgr.h"
+#include "game/gamefile.h"
+#include "game/pak.h"
+#include "oscalls.h"
 #include "program_run.h"
 #include "smoke_fixture.h"
 
@@ -85,19 +94,41 @@ bool menuOpenBeforeFirstKey(const std::string &out, int start)
 	return open != std::string::npos && (first == std::string::npos || open < first);
 }
 
+/* The nth (1-based) appearance of line comes before the tap fired at `at` ms. */
+bool shownBeforeTap(const std::string &out, const std::string &line, int nth, int at)
+{
+	size_t pos = std::string::npos;
+	for (int n = 0; n < nth; n++) {
+		pos = out.find(line, pos == std::string::npos ? 0 : pos + 1);
+		if (pos == std::string::npos) {
+			return false;
+		}
+	}
+	const size_t tap = out.find(" at_ms=" + std::to_string(at) + "\n");
+	return tap == std::string::npos || pos < tap;
+}
+
 /* Runs `run(start)` (a script from `start` ms; it returns the program's
- * output) from the first start at which the menu was open in time. */
-template <class Run> std::string runOnOpenMenu(Run run)
+ * output) from the first start at which the menu was open in time and
+ * `inTime(output)` holds. */
+template <class Run, class InTime> std::string runOnOpenMenu(Run run, InTime inTime)
 {
 	std::string out;
 	for (int start : kStartsMs) {
 		out = run(start);
-		if (menuOpenBeforeFirstKey(out, start)) {
+		if (menuOpenBeforeFirstKey(out, start) && inTime(out)) {
 			break;
 		}
-		fprintf(stderr, "menu opened after the script's first key at %d ms; running again later\n", start);
+		fprintf(stderr, "a screen opened after the script's key for it at %d ms; running again later\n", start);
 	}
 	return out;
+}
+
+/* Runs `run(start)` (a script from `start` ms; it returns the program's
+ * output) from the first start at which the menu was open in time. */
+template <class Run> std::string runOnOpenMenu(Run run)
+{
+	return runOnOpenMenu(run, [](const std::string &) { return true; });
 }
 
 std::string configValue(const std::string &ini, const char *section, const char *key)
@@ -151,6 +182,101 @@ TEST(MainMenuProgram, SettingsByKeysThenQuitThroughTheConfirmation)
 		EXPECT_EQ("0", vsync);
 	}
 	EXPECT_EQ("1", configValue(ini, "Game", "SkipIntro"));
+}
+
+// "Change Agent" opens the agent select screen over the main menu (its list
+// made by the file-select dialog's own handler), and Escape there goes back:
+// the main menu opens again and its quit path ends the run.
+TEST(MainMenuProgram, ChangeAgentOpensAgentSelectAndEscapeReturnsToTheMainMenu)
+{
+	unsetenv("QV_HEADLESS");
+	unsetenv("SDL_VIDEODRIVER");
+	int rc = -1;
+	int firstAgentKey = 0, firstMenuKey = 0;
+	const std::string out = runOnOpenMenu(
+		[&](int start) {
+			Script s(start);
+			s.key("Down", 2).key("Return").wait(3000);            // Play, Social, Change Agent
+			firstAgentKey = s.at();
+			s.key("Down").key("Up").wait(600);                     // the New Agent row and back
+			s.key("Escape").wait(3000);                            // back to the main menu
+			firstMenuKey = s.at();
+			s.key("Down", 8).key("Return").wait(600).key("Return"); // Quit Game, Quit
+			std::string text;
+			rc = smoketest::runWithSettings("mainmenu_agentselect", kSettings, s.json(start / 1000 + 100), &text,
+				"--main-menu");
+			return text;
+		},
+		[&](const std::string &text) {
+			return shownBeforeTap(text, "(Agent Select open)", 1, firstAgentKey) &&
+				shownBeforeTap(text, "MENU_IMGUI: main menu OPEN", 2, firstMenuKey);
+		});
+	ASSERT_EQ(0, rc) << out;
+	EXPECT_TRUE(programrun::inOrder(out,
+		{ "qvgui_menu_agentselect: Registered", "MENU_IMGUI: main menu OPEN",
+			"MENU.GRAPH.FIRE source=main_menu edge=change_agent", "PREFS.AGENT: prefs reset to defaults (Agent Select open)",
+			"MENU.GRAPH.FIRE source=agent_select edge=back", "MENU_IMGUI: main menu OPEN",
+			"MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }))
+		<< out;
+}
+
+/* Writes "<saveDir>/eeprom.bin" holding one agent of that name through the
+ * game's own pak layer and file manager, as saving a new agent does. */
+void writeImageWithAgent(const std::string &saveDir, const char *name)
+{
+	// The folder is taken from the working folder, as the program takes "./save" from its own.
+	char cwd[4096];
+	ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
+	const std::string abs = std::string(cwd) + "/" + saveDir;
+	Args args({ "--savedir", abs.c_str() });
+	fsInit();
+	memset(eeprom, 0, sizeof(eeprom));
+	eepromPath[0] = '\0';
+	eepromLoaded = 0;
+	paksInit();
+	gamefileLoadDefaults(&g_GameFile);
+	strncpy(g_GameFile.name, name, sizeof(g_GameFile.name) - 1);
+	filemgrPushSelectLocationDialog(0, FILETYPE_GAME);
+	func0f110bf8();
+}
+
+// An agent on the EEPROM image shows in the list and Return loads it: its
+// preferences are read and the menus come back at the main menu, whose quit
+// path ends the run.
+TEST(MainMenuProgram, ChangeAgentLoadsTheChosenAgentAndReturnsToTheMainMenu)
+{
+	const std::string dir = "mainmenu_agentload";
+	int rc = -1;
+	int loadKey = 0, firstMenuKey = 0;
+	const std::string out = runOnOpenMenu(
+		[&](int start) {
+			Script s(start);
+			s.key("Down", 2).key("Return").wait(3000);              // Change Agent
+			loadKey = s.at();
+			s.key("Return").wait(3000);                              // the first agent
+			firstMenuKey = s.at();
+			s.key("Down", 8).key("Return").wait(600).key("Return");  // Quit Game, Quit
+			EXPECT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+			writeImageWithAgent(dir + "/save", "BOB");
+			std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
+			const int timeout = start / 1000 + 100;
+			std::ofstream(dir + "/script.json", std::ios::binary) << s.json(timeout);
+			// No line ends the wait: the run ends through the script's quit (or its timeout).
+			rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "(never printed)", ":",
+				timeout + 60);
+			return programrun::readFile(dir + "/out.txt");
+		},
+		[&](const std::string &text) {
+			return shownBeforeTap(text, "(Agent Select open)", 1, loadKey) &&
+				shownBeforeTap(text, "MENU_IMGUI: main menu OPEN", 2, firstMenuKey);
+		});
+	ASSERT_EQ(0, rc) << out;
+	EXPECT_TRUE(programrun::inOrder(out,
+		{ "MENU.GRAPH.FIRE source=main_menu edge=change_agent", "PREFS.AGENT: prefs reset to defaults (Agent Select open)",
+			"MENU.GRAPH.FIRE source=agent_select edge=load", "/prefs_BOB.ini", "MENU_IMGUI: main menu OPEN",
+			"MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }))
+		<< out;
+	EXPECT_EQ(std::string::npos, out.find("SAVE: operation 100")) << "the load succeeded";
 }
 
 TEST(MainMenuProgram, InputTabSavesProfileOne)
