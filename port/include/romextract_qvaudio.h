@@ -10,6 +10,10 @@
  * the MP3. romExtractAllQvsfx / romExtractAllQvvoice (romextract.h) run the
  * two walks; the pieces below are exposed for tests and fuzzing.
  *
+ * Archives are named and numbered by the game's sound number, which counts
+ * from 1: sound n is the instrument's record n - 1, the one the sound layer
+ * plays for n.
+ *
  * The bank is the ROM import's native form: little-endian numbers, every
  * pointer a 64-bit offset from the segment's start (0 = none).
  */

@@ -10,6 +10,12 @@
  * aliases follow, on the pool as well. The fast-cache stamp is written only
  * when nothing failed (and the run was not cut short).
  *
+ * Sound numbers count from 1: the game's sound n is the instrument's record
+ * n - 1, as the sound layer plays it, and sound 0 is no sound. Everything an
+ * archive says of its sound (catalog id, symbol, source index) is by sound
+ * number, so the catalog's file for sound n holds the bytes the bank would
+ * play for n. Alias rows and the voice set name sounds by number too.
+ *
  * The bank is outside data: every offset is checked against the segment,
  * in 64 bits so no sum wraps.
  *
@@ -85,7 +91,8 @@ struct BankView {
 	u64 soundArray = 0;
 	s32 sampleRate = 22050;
 
-	u64 soundOffset(s32 i) const { return s_le64(ctl, soundArray + 8ull * (u32)i); }
+	/* The record of sound number n (1..soundCount). */
+	u64 soundOffset(s32 n) const { return s_le64(ctl, soundArray + 8ull * (u32)(n - 1)); }
 };
 
 /* Checks the bank file down to the sound array; false after the step's warning. */
@@ -364,7 +371,7 @@ SoundFacts s_readFacts(const u8 *ctl, u32 size, u64 sound, u64 wave, u8 type)
 	return f;
 }
 
-s32 s_emitOneSound(s32 index, const BankView &bank, u64 sound, s32 mode, const char *folder, s32 force,
+s32 s_emitOneSound(s32 soundnum, const BankView &bank, u64 sound, s32 mode, const char *folder, s32 force,
 		const char *channel, const char *idOverride, const char *symbolOverride)
 {
 	const u8 *ctl = bank.ctl;
@@ -377,8 +384,8 @@ s32 s_emitOneSound(s32 index, const BankView &bank, u64 sound, s32 mode, const c
 		return 0;
 	}
 	if (!s_inside(wave, WAVETABLE_SIZE, size)) {
-		sysLogPrintf(LOG_WARNING, "LOUDFAIL.%s: sfx_idx=%d wavetable offset 0x%llx + sizeof past ctl size 0x%x", channel, index,
-				(unsigned long long)wave, size);
+		sysLogPrintf(LOG_WARNING, "LOUDFAIL.%s: sfx_idx=%d wavetable offset 0x%llx + sizeof past ctl size 0x%x", channel,
+				soundnum, (unsigned long long)wave, size);
 		return -1;
 	}
 	const u64 base = s_le64(ctl, wave);
@@ -388,8 +395,8 @@ s32 s_emitOneSound(s32 index, const BankView &bank, u64 sound, s32 mode, const c
 		return 0;
 	}
 	if (!s_inside(base, len, bank.tblSize)) {
-		sysLogPrintf(LOG_WARNING, "LOUDFAIL.%s: sfx_idx=%d sample range 0x%llx..0x%llx past tbl size 0x%x", channel, index,
-				(unsigned long long)base, (unsigned long long)(base + len), bank.tblSize);
+		sysLogPrintf(LOG_WARNING, "LOUDFAIL.%s: sfx_idx=%d sample range 0x%llx..0x%llx past tbl size 0x%x", channel,
+				soundnum, (unsigned long long)base, (unsigned long long)(base + len), bank.tblSize);
 		return -1;
 	}
 	const SoundFacts f = s_readFacts(ctl, size, sound, wave, type);
@@ -398,14 +405,14 @@ s32 s_emitOneSound(s32 index, const BankView &bank, u64 sound, s32 mode, const c
 	if (idOverride) {
 		snprintf(catalogId, sizeof(catalogId), "%s", idOverride);
 	} else if (mode == QVAUDIO_MODE_VOICE) {
-		catalogReadableVoiceId(index, catalogId, sizeof(catalogId));
+		catalogReadableVoiceId(soundnum, catalogId, sizeof(catalogId));
 	} else {
-		catalogReadableSfxId(index, catalogId, sizeof(catalogId));
+		catalogReadableSfxId(soundnum, catalogId, sizeof(catalogId));
 	}
 	const char *ext = mode == QVAUDIO_MODE_VOICE ? "qvvoice" : "qvsfx";
 	char rel[FS_PATH_MAX + 200] = "", full[FS_PATH_MAX + 200] = "";
 	if (folder && !s_archivePath(folder, catalogId, ext, rel, sizeof(rel), full, sizeof(full))) {
-		sysLogPrintf(LOG_WARNING, "LOUDFAIL.%s: no file name for catalog id of sfx_idx=%d", channel, index);
+		sysLogPrintf(LOG_WARNING, "LOUDFAIL.%s: no file name for catalog id of sfx_idx=%d", channel, soundnum);
 		return -1;
 	}
 	if (!force && full[0] && s_soundArchiveIsCurrent(full, mode)) {
@@ -416,10 +423,10 @@ s32 s_emitOneSound(s32 index, const BankView &bank, u64 sound, s32 mode, const c
 	u32 wavLen = 0, samples = 0;
 	u8 *wav = romExtractQvaudioBuildWav(ctl, size, bank.tbl, bank.tblSize, wave, bank.sampleRate, &wavLen, &samples);
 	if (!wav) {
-		sysLogPrintf(LOG_WARNING, "LOUDFAIL.%s: sfx_idx=%d could not decode %s sample to WAV", channel, index, sourceFormat);
+		sysLogPrintf(LOG_WARNING, "LOUDFAIL.%s: sfx_idx=%d could not decode %s sample to WAV", channel, soundnum, sourceFormat);
 		return -1;
 	}
-	const char *symbol = symbolOverride ? symbolOverride : loaderEnumNameForSfxEnum(index);
+	const char *symbol = symbolOverride ? symbolOverride : loaderEnumNameForSfxEnum(soundnum);
 	const bool voice = mode == QVAUDIO_MODE_VOICE;
 	const char *kind = voice ? "voice" : "sfx";
 	const std::string jId = romExtractQvJsonText(catalogId), jSym = romExtractQvJsonText(symbol ? symbol : "");
@@ -436,11 +443,11 @@ s32 s_emitOneSound(s32 index, const BankView &bank, u64 sound, s32 mode, const c
 			kind, jId.c_str(), "WAV_PCM16", sourceFormat, bank.sampleRate, wavLen, len, samples,
 			voice ? "  \"actor\": \"unknown\",\n  \"transcript\": \"\",\n  \"language\": \"\",\n  \"context\": \"\",\n" : "",
 			f.loopStart, f.loopEnd, f.loopCount, f.hasLoop ? "true" : "false", ctl[sound + 24], ctl[sound + 25],
-			ctl[sound + 26], index, (u32)base, f.keyMin, f.keyMax, f.keyBase, f.detune, f.velMin, f.velMax,
+			ctl[sound + 26], soundnum, (u32)base, f.keyMin, f.keyMax, f.keyBase, f.detune, f.velMin, f.velMax,
 			f.hasEnvelope ? "true" : "false", f.attack, f.decay, f.release, f.attackVol, f.decayVol, jSym.c_str());
 	if (n < 0 || n >= (int)sizeof(manifest)) {
 		free(wav);
-		sysLogPrintf(LOG_WARNING, "LOUDFAIL.%s: manifest.json snprintf truncated for sfx_idx=%d", channel, index);
+		sysLogPrintf(LOG_WARNING, "LOUDFAIL.%s: manifest.json snprintf truncated for sfx_idx=%d", channel, soundnum);
 		return -1;
 	}
 	const u32 manifestLen = (u32)n;
@@ -457,11 +464,11 @@ s32 s_emitOneSound(s32 index, const BankView &bank, u64 sound, s32 mode, const c
 			kind, iId.c_str(), "WAV_PCM16", sourceFormat, bank.sampleRate, wavLen, len, samples, f.loopStart, f.loopEnd,
 			f.loopCount, f.hasLoop ? "true" : "false", ctl[sound + 24], ctl[sound + 25], f.keyMin, f.keyMax, f.keyBase,
 			f.detune, f.velMin, f.velMax, f.hasEnvelope ? "true" : "false", f.attack, f.decay, f.release, f.attackVol,
-			f.decayVol, ctl[sound + 26], index, (u32)base, iSym.c_str(),
+			f.decayVol, ctl[sound + 26], soundnum, (u32)base, iSym.c_str(),
 			voice ? "actor = unknown\ntranscript = \nlanguage = \ncontext = \n" : "");
 	if (n < 0 || n >= (int)sizeof(desc)) {
 		free(wav);
-		sysLogPrintf(LOG_WARNING, "LOUDFAIL.%s: %s snprintf truncated for sfx_idx=%d", channel, descName, index);
+		sysLogPrintf(LOG_WARNING, "LOUDFAIL.%s: %s snprintf truncated for sfx_idx=%d", channel, descName, soundnum);
 		return -1;
 	}
 	if (!folder) {
@@ -475,10 +482,10 @@ s32 s_emitOneSound(s32 index, const BankView &bank, u64 sound, s32 mode, const c
 	}
 	char tag[48], who[64];
 	snprintf(tag, sizeof(tag), "LOUDFAIL.%s", channel);
-	snprintf(who, sizeof(who), "sfx_idx=%d len=%u", index, len);
+	snprintf(who, sizeof(who), "sfx_idx=%d len=%u", soundnum, len);
 	const QvArchiveMember sample = {"sample.wav", wav, wavLen, "sample"};
 	const s32 r = romExtractQvWriteArchive(tag, full, kind, catalogId, voice ? "romextract_qvvoice" : "romextract_qvsfx",
-			"sfxctl/sfxtbl", index, symbol ? symbol : "", descName, desc, (u32)n, manifest, manifestLen, &sample, 1, who);
+			"sfxctl/sfxtbl", soundnum, symbol ? symbol : "", descName, desc, (u32)n, manifest, manifestLen, &sample, 1, who);
 	free(wav);
 	return r;
 }
@@ -592,23 +599,25 @@ struct qvaudio_walk_ctx_t {
 	std::atomic<s32> mp3Handled{0};
 };
 
+/* Record index of the bank: the archive of sound number index + 1. */
 void s_soundItem(s32 index, void *arg)
 {
 	qvaudio_walk_ctx_t *ctx = (qvaudio_walk_ctx_t *)arg;
 	const BankView &bank = *ctx->bank;
 	const char *channel = s_channel(ctx->mode);
+	const s32 soundnum = index + 1;
 	s32 r = 0;
-	const bool isVoice = ctx->voiceSet && ctx->voiceSet[index];
+	const bool isVoice = ctx->voiceSet && ctx->voiceSet[soundnum];
 	if (isVoice != (ctx->mode == QVAUDIO_MODE_VOICE)) {
 		r = 0;
 	} else {
-		const u64 sound = bank.soundOffset(index);
+		const u64 sound = bank.soundOffset(soundnum);
 		if (sound != 0 && !s_inside(sound, SOUND_SIZE, bank.ctlSize)) {
 			sysLogPrintf(LOG_WARNING, "LOUDFAIL.%s: sound[%d] offset 0x%llx past ctl size 0x%x", channel, index,
 					(unsigned long long)sound, bank.ctlSize);
 			r = -1;
 		} else {
-			r = s_emitOneSound(index, bank, sound, ctx->mode, ctx->folder, ctx->force, channel, nullptr, nullptr);
+			r = s_emitOneSound(soundnum, bank, sound, ctx->mode, ctx->folder, ctx->force, channel, nullptr, nullptr);
 		}
 	}
 	const s32 done = ctx->n.record(r);
@@ -617,16 +626,16 @@ void s_soundItem(s32 index, void *arg)
 	}
 }
 
-/* One byte per bank sound: 1 when a voice-configured alias row names it. */
+/* One byte per sound number 0..soundCount: 1 when a voice-configured alias row names it. */
 u8 *s_buildVoiceCache(s32 soundCount)
 {
-	u8 *set = (u8 *)calloc((size_t)soundCount, 1);
+	u8 *set = (u8 *)calloc((size_t)soundCount + 1, 1);
 	if (!set) {
 		return nullptr;
 	}
 	for (s32 i = 0; g_AudioHaldoMappings && i < g_NumAudioHaldoMappings; i++) {
 		const s32 leaf = (u16)g_AudioHaldoMappings[i].soundnum & 0x7FF;
-		if (leaf < soundCount && catalogReadableIsVoiceConfig(g_AudioHaldoMappings[i].audioconfig_index)) {
+		if (leaf <= soundCount && catalogReadableIsVoiceConfig(g_AudioHaldoMappings[i].audioconfig_index)) {
 			set[leaf] = 1;
 		}
 	}
@@ -653,7 +662,7 @@ bool s_aliasesComplete(s32 mode, const char *folder)
 							!s_mp3AliasIsCurrent(full))) {
 				return false;
 			}
-		} else if (mode == QVAUDIO_MODE_SFX) {
+		} else if (mode == QVAUDIO_MODE_SFX && (mapped & 0x7FF) != 0) {
 			catalogReadableSoundRefId(i | 0x8000, catalogId, sizeof(catalogId));
 			if (!s_archivePath(folder, catalogId, "qvsfx", rel, sizeof(rel), full, sizeof(full)) || platFileSize(full) <= 0) {
 				return false;
@@ -686,8 +695,13 @@ void s_aliasItem(s32 i, void *arg)
 	if (ctx->mode != QVAUDIO_MODE_SFX) {
 		return;
 	}
+	// The leaf is a sound number: 0 (a placeholder row) names no sound and has nothing to write.
 	const s32 leaf = mapped & 0x7FF;
-	if (leaf >= bank.soundCount) {
+	if (leaf == 0) {
+		ctx->n.record(0);
+		return;
+	}
+	if (leaf > bank.soundCount) {
 		sysLogPrintf(LOG_WARNING, "LOUDFAIL.%s: configured alias %s maps outside sound bank (leaf=%d)", channel, name, leaf);
 		ctx->n.record(-1);
 		return;
@@ -695,7 +709,7 @@ void s_aliasItem(s32 i, void *arg)
 	const u64 sound = bank.soundOffset(leaf);
 	if (sound != 0 && !s_inside(sound, SOUND_SIZE, bank.ctlSize)) {
 		sysLogPrintf(LOG_WARNING, "LOUDFAIL.%s: configured alias %s sound[%d] offset 0x%llx past ctl size 0x%x", channel, name,
-				leaf, (unsigned long long)sound, bank.ctlSize);
+				leaf - 1, (unsigned long long)sound, bank.ctlSize);
 		ctx->n.record(-1);
 		return;
 	}

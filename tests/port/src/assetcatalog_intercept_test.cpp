@@ -165,9 +165,9 @@ TEST_F(CatalogIntercept, MusicAndCustomAnimationRows)
 
 TEST_F(CatalogIntercept, SoundNumbersOfWalkedArchivesLeaveNoSoundAndMusicTracksToTheBank)
 {
-	// As a first start leaves them: the bank's sound 0 written as a voice line and under the alias of
-	// a placeholder row, sound 3 as an effect, and songs numbered by music track (0, 3 and 5),
-	// walked last so that any claim of theirs would win.
+	// Archives claiming sound 0 (a voice line and the alias of a placeholder row; the exporter writes
+	// none, as sounds count from 1, but a mod may), sound 3 as an effect, and songs numbered by music
+	// track (0, 3 and 5), walked last so that any claim of theirs would win.
 	struct File {
 		const char *folder, *name, *json;
 	};

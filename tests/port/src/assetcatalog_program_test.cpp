@@ -172,11 +172,12 @@ TEST(WalkerProgram, ExtractAssetsOnlyWalksTheDataFolder)
 		// The hand-made font beside the six the exporter writes from the image's font segments.
 		"LOADER.UNIVERSAL.OK: kind=font scanned=7 registered=7 envelope_failures=0 register_failures=0",
 		"LOADER.POOL.WEAPON.OK: active=1 weapons=1",
-		// The sound exporter's archives of the image's six-sound bank: five sounds and 443 of the built-in
-		// alias rows (the first names leaf 1466), and sound 0, a voice line; the image's two songs; the 110
-		// weapon animation lists and six character animations (walked before the weapons above).
-		"LOADER.UNIVERSAL.SUMMARY: scanned=578 registered=576 envelope_failures=2 register_failures=0 active=1",
-		"LOADER.UNIVERSAL.SUMMARY: per-kind weapons=1 heads=0 bodies=0 arenas=0 meshes=0 anims=116 sfx=448 voices=1 "
+		// The sound exporter's archives of the image's six-sound bank: its sounds 1 to 6 (records 0 to 5)
+		// as effects; the built-in alias rows add none (the first names sound 1466, past the bank, the
+		// others are placeholders naming sound 0, no sound); the image's two songs; the 110 weapon
+		// animation lists and six character animations (walked before the weapons above).
+		"LOADER.UNIVERSAL.SUMMARY: scanned=135 registered=133 envelope_failures=2 register_failures=0 active=1",
+		"LOADER.UNIVERSAL.SUMMARY: per-kind weapons=1 heads=0 bodies=0 arenas=0 meshes=0 anims=116 sfx=6 voices=0 "
 		"songs=2 scenarios=0 metadata=1 ui=0 fonts=7 lang=0",
 	};
 	size_t at = 0;

@@ -5,15 +5,20 @@
 // and wave, soxi), every WAV of the varied sounds against a python VADPCM
 // and raw decoder written from the bank format alone, the walker
 // registering them, the fast-cache skip of a later start and the rewrite of
-// one deleted archive.
+// one deleted archive. And, on an image whose sounds are tones of distinct
+// periods, the game's sound heard from its exported file and from the bank
+// is the same record: the one the sound layer plays for that number.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "program_run.h"
 #include "rom_fixture.h"
 #include "romimport_test_util.h"
 
@@ -21,8 +26,8 @@ using namespace qvtest;
 
 namespace {
 
-constexpr int k_Varied = 16;   // sounds 0..15 use the varied waves; the rest one tiny raw wave
-constexpr int k_Sounds = 1467; // leaf 1466 is the highest a built-in alias row names
+constexpr int k_Varied = 16;   // records 0..15 (sounds 1..16) use the varied waves; the rest one tiny raw wave
+constexpr int k_Sounds = 1467; // records; sound 1466 (record 1465) is the highest a built-in alias row names
 constexpr int32_t k_Rate = 16000;
 
 SbBook book(int order, int npred, int seed)
@@ -82,7 +87,7 @@ SoundBankDesc programBank()
 	return s;
 }
 
-/* What the python decoder needs of sounds 0..15, as JSON. */
+/* What the python decoder needs of records 0..15, as JSON. */
 std::string soundsJson(const SoundBankDesc &s)
 {
 	std::string j = "[";
@@ -223,7 +228,7 @@ for folder, ext in (('audio/sfx', '.qvsfx'), ('audio/voice', '.qvvoice')):
             frames = w.readframes(w.getnframes())
             if (w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes()) != (1, 2, m['sample_rate_hz'], m['decoded_sample_count']):
                 print('WAVE', f, w.getparams()); problems += 1
-        idx = m['source_index']
+        idx = m['source_index'] - 1  # sound n is record n - 1
         s = sounds[idx] if idx < len(sounds) else tiny
         got = list(struct.unpack('<%dh' % (len(frames) // 2), frames))
         if got != expected(s):
@@ -276,18 +281,18 @@ TEST(AudioExportProgram, FirstStartWritesEverySoundAndVoiceArchiveALaterStartSki
 
 	std::string log;
 	ASSERT_EQ(0, run(base, &log)) << log;
-	// Sound 0 is a voice line (placeholder rows with voice configurations name it); the 444 named
-	// alias rows add sound-effect archives under their own ids.
-	EXPECT_TRUE(has(log, "romextract qvsfx: written=1910 skipped=1 failed=0 sound_count=1467 sample_rate=16000 "
+	// Sounds count from 1, and the built-in table's voice rows are placeholders naming sound 0 (no
+	// sound): every record is a sound effect. Alias row 0 adds sound 1466 under its own id; the 443
+	// other named rows are placeholders that name no sound and have nothing to write.
+	EXPECT_TRUE(has(log, "romextract qvsfx: written=1468 skipped=443 failed=0 sound_count=1467 sample_rate=16000 "
 						 "(out=data/ntsc-final/audio/sfx)"))
 			<< log;
-	EXPECT_TRUE(has(log, "romextract qvvoice: written=1 skipped=1466 failed=0 sound_count=1467 sample_rate=16000 "
+	EXPECT_TRUE(has(log, "romextract qvvoice: written=0 skipped=1467 failed=0 sound_count=1467 sample_rate=16000 "
 						 "(out=data/ntsc-final/audio/voice)"))
 			<< log;
 	EXPECT_FALSE(has(log, "LOUDFAIL.EXTRACT.QVSFX")) << log;
-	EXPECT_TRUE(has(log, "LOADER.UNIVERSAL.OK: kind=sfx scanned=1910 registered=1910")) << log;
-	EXPECT_TRUE(has(log, "LOADER.UNIVERSAL.OK: kind=voice scanned=1 registered=1")) << log;
-	EXPECT_EQ("checked 1910 1 problems 0\n", check(base));
+	EXPECT_TRUE(has(log, "LOADER.UNIVERSAL.OK: kind=sfx scanned=1468 registered=1468")) << log;
+	EXPECT_EQ("checked 1468 0 problems 0\n", check(base));
 	EXPECT_TRUE(has(log, "romextract qvsong: written=2 skipped=1 failed=0 total=3 (out=data/ntsc-final/audio/music)")) << log;
 	EXPECT_EQ("base_song_sequence_a.qvsong 0 0 TOVAN_CMIDI False 7 7 0 96\n"
 			  "  0 MetaMessage('set_tempo', tempo=500000, time=0)\n"
@@ -307,40 +312,34 @@ TEST(AudioExportProgram, FirstStartWritesEverySoundAndVoiceArchiveALaterStartSki
 			  "  64 MetaMessage('end_of_track', time=0)\n",
 			songs(base + "/data/ntsc-final/audio/music"));
 
-	// One manifest to the byte: sound 13 (raw, looped, key map, envelope).
-	std::string manifest, ini;
-	romtest::sh("cd '" + sfxDir + "' && unzip -p base_sfx_argh_female_000d.qvsfx _meta/manifest.json", &manifest);
-	EXPECT_EQ("{\n  \"qv_kind\": \"sfx\",\n  \"qv_schema_version\": 1,\n  \"id\": \"base:sfx_argh_female_000d\",\n"
+	// One manifest to the byte: sound 14, record 13 (raw, looped, key map, envelope).
+	std::string manifest, voices;
+	romtest::sh("cd '" + sfxDir + "' && unzip -p base_sfx_argh_female_000e.qvsfx _meta/manifest.json", &manifest);
+	EXPECT_EQ("{\n  \"qv_kind\": \"sfx\",\n  \"qv_schema_version\": 1,\n  \"id\": \"base:sfx_argh_female_000e\",\n"
 			  "  \"format\": \"WAV_PCM16\",\n  \"source_format\": \"PCM16\",\n  \"sample_rate_hz\": 16000,\n"
 			  "  \"data\": \"sample.wav\",\n  \"data_size\": 244,\n  \"source_data_size\": 200,\n"
 			  "  \"decoded_sample_count\": 100,\n  \"loop_start_samples\": 8,\n  \"loop_end_samples\": 90,\n"
 			  "  \"loop_count\": 2,\n  \"has_loop\": true,\n  \"sample_pan\": 23,\n  \"sample_volume\": 113,\n"
-			  "  \"sound_flags\": 1,\n  \"source_index\": 13,\n  \"source_offset\": 1536,\n  \"key_min\": 12,\n"
+			  "  \"sound_flags\": 1,\n  \"source_index\": 14,\n  \"source_offset\": 1536,\n  \"key_min\": 12,\n"
 			  "  \"key_max\": 96,\n  \"key_base\": 60,\n  \"key_detune\": -3,\n  \"velocity_min\": 1,\n"
 			  "  \"velocity_max\": 126,\n  \"has_envelope\": true,\n  \"attack_time_us\": 1000,\n"
 			  "  \"decay_time_us\": 250000,\n  \"release_time_us\": 40000,\n  \"attack_volume\": 120,\n"
-			  "  \"decay_volume\": 90,\n  \"source_symbol\": \"SFX_ARGH_FEMALE_000D\"\n}\n",
+			  "  \"decay_volume\": 90,\n  \"source_symbol\": \"SFX_ARGH_FEMALE_000E\"\n}\n",
 			manifest);
-	romtest::sh("cd '" + voiceDir + "' && ls && unzip -p *.qvvoice voice.ini", &ini);
-	EXPECT_NE(std::string::npos, ini.find("[voice]\ncatalog_id = base:voice_")) << ini;
-	EXPECT_NE(std::string::npos, ini.find("\nkey_min = 0\nkey_max = 127\nkey_base = 60\nkey_detune = 0\nvelocity_min = 0\n"
-										  "velocity_max = 0\nhas_envelope = false\nattack_time_us = 0\ndecay_time_us = 0\n"
-										  "release_time_us = 0\nattack_volume = 127\ndecay_volume = 127\n"))
-			<< ini;
-	EXPECT_NE(std::string::npos, ini.find("source_index = 0\nsource_offset = 0\nsource_symbol = SFX_0000\n"
-										  "actor = unknown\ntranscript = \nlanguage = \ncontext = \n"))
-			<< ini;
+	// No voice row names a bank sound, so no record became a voice line.
+	romtest::sh("ls '" + voiceDir + "' | grep -c qvvoice", &voices);
+	EXPECT_EQ("0\n", voices);
 
-	// A later start: both walks skip through the fast cache and no file changes.
+	// A later start: the effect walk skips through the fast cache (the empty voice folder has no
+	// stamp: its walk runs again and finds nothing to write) and no file changes.
 	const std::string sfxBefore = romtest::folderListing(sfxDir), voiceBefore = romtest::folderListing(voiceDir);
 	ASSERT_EQ(0, run(base, &log)) << log;
-	EXPECT_TRUE(has(log, "romextract qvsfx: fast-cache valid count=1910")) << log;
-	EXPECT_TRUE(has(log, "romextract qvvoice: fast-cache valid count=1")) << log;
+	EXPECT_TRUE(has(log, "romextract qvsfx: fast-cache valid count=1468")) << log;
 	EXPECT_TRUE(has(log, "romextract qvsfx: written=0 skipped=1467 failed=0 sound_count=1467 sample_rate=16000 "
 						 "(out=data/ntsc-final/audio/sfx, fast-cache)"))
 			<< log;
 	EXPECT_TRUE(has(log, "romextract qvvoice: written=0 skipped=1467 failed=0 sound_count=1467 sample_rate=16000 "
-						 "(out=data/ntsc-final/audio/voice, fast-cache)"))
+						 "(out=data/ntsc-final/audio/voice)"))
 			<< log;
 	EXPECT_TRUE(has(log, "romextract qvsong_sequence_json_v1: fast-cache valid count=2")) << log;
 	EXPECT_TRUE(has(log, "romextract qvsong: written=0 skipped=3 failed=0 total=3 (out=data/ntsc-final/audio/music, "
@@ -350,10 +349,136 @@ TEST(AudioExportProgram, FirstStartWritesEverySoundAndVoiceArchiveALaterStartSki
 	EXPECT_EQ(voiceBefore, romtest::folderListing(voiceDir));
 
 	// One deleted sound archive: the next start writes it alone.
-	ASSERT_EQ(0, remove((sfxDir + "/base_sfx_argh_female_000d.qvsfx").c_str()));
+	ASSERT_EQ(0, remove((sfxDir + "/base_sfx_argh_female_000e.qvsfx").c_str()));
 	ASSERT_EQ(0, run(base, &log)) << log;
 	EXPECT_TRUE(has(log, "romextract qvsfx: written=1 skipped=1910 failed=0 sound_count=1467")) << log;
-	EXPECT_TRUE(romtest::exists(sfxDir + "/base_sfx_argh_female_000d.qvsfx"));
+	EXPECT_TRUE(romtest::exists(sfxDir + "/base_sfx_argh_female_000e.qvsfx"));
+}
+
+// The tone image: record k of the effect bank is a square wave of period k_TonePeriods[k] samples, at
+// the device's rate, so the period heard names the record that played. The waves are VADPCM (the
+// synthesizer plays no other kind) with a book of zeros, so each sample is its 4-bit value scaled.
+constexpr int k_TonePeriods[] = { 20, 32, 52, 86 };
+constexpr int k_ToneFrames = 690; // 11,040 samples, half a second
+constexpr uint32_t k_ToneStride = 0x2000;
+
+SoundBankDesc toneBank()
+{
+	SoundBankDesc s;
+	SbBook zeros;
+	zeros.order = 2;
+	zeros.npredictors = 1;
+	zeros.entries.assign(16, 0);
+	s.books = { zeros };
+	s.envelopes = { { 0, 2000000, 20000, 127, 127 } };
+	s.keymaps = { { { 0, 0, 0, 0, 60, 0 } } }; // no chain, group 0, ratio 1.0
+	SbInstrument inst;
+	inst.settings[0] = 127;
+	inst.settings[1] = 64;
+	for (int k = 0; k < 4; k++) {
+		s.waves.push_back({ (uint32_t)k * k_ToneStride, 9 * k_ToneFrames, 0, 0, -1, 0 });
+		s.sounds.push_back({ 0, 0, k, 64, 127, 0 });
+		inst.sounds.push_back(k);
+	}
+	s.instruments = { inst };
+	SbBank b;
+	b.sampleRate = 22050;
+	b.instruments = { 0 };
+	s.banks = { b };
+	return s;
+}
+
+Bytes toneSamples()
+{
+	Bytes tbl(4 * k_ToneStride, 0);
+	for (int k = 0; k < 4; k++) {
+		for (int f = 0; f < k_ToneFrames; f++) {
+			uint8_t *frame = &tbl[(size_t)k * k_ToneStride + 9u * (size_t)f];
+			frame[0] = 0xB0; // scale 11, predictor 0: 6 << 11 = 12288
+			for (int j = 0; j < 16; j++) {
+				const int i = 16 * f + j;
+				const uint8_t nibble = i % k_TonePeriods[k] < k_TonePeriods[k] / 2 ? 0x6 : 0xA; // +6 or -6
+				frame[1 + j / 2] |= (uint8_t)(j % 2 ? nibble : nibble << 4);
+			}
+		}
+	}
+	return tbl;
+}
+
+/* The median distance in frames between rising zero crossings of the left channel of the device's
+ * stream (22050 Hz, S16LSB, stereo, as SDL's disk driver writes it); 0 when it is silent. */
+int heardPeriod(const std::string &path)
+{
+	const std::string bytes = programrun::readFile(path);
+	std::vector<int16_t> s(bytes.size() / 2);
+	memcpy(s.data(), bytes.data(), s.size() * 2);
+	std::vector<int> gaps;
+	long last = -1;
+	for (size_t f = 1; 2 * f < s.size(); f++) {
+		if (s[2 * (f - 1)] < 0 && s[2 * f] >= 0) {
+			if (last >= 0) {
+				gaps.push_back((int)((long)f - last));
+			}
+			last = (long)f;
+		}
+	}
+	if (gaps.size() < 20) {
+		return 0;
+	}
+	std::nth_element(gaps.begin(), gaps.begin() + (long)gaps.size() / 2, gaps.end());
+	return gaps[gaps.size() / 2];
+}
+
+/* The program in base (its ROM there), with SDL's disk audio driver, until a while after its tick loop starts. */
+std::string playRun(const std::string &base, const std::string &args)
+{
+	setenv("SDL_AUDIODRIVER", "disk", 1);
+	setenv("SDL_DISKAUDIOFILE", "audio.raw", 1);
+	programrun::run(base, "--basedir '" + base + "' --savedir ./save --verbose --no-net " + args, "entering tick loop",
+			"sleep 2");
+	unsetenv("SDL_DISKAUDIOFILE");
+	unsetenv("SDL_AUDIODRIVER");
+	return programrun::readFile(base + "/out.txt");
+}
+
+TEST(AudioExportProgram, TheSoundTheGameAsksForIsTheRecordExportedForItFromFileAndFromBank)
+{
+	const std::string base = romtest::cwd() + "/audio_export_tones";
+	romtest::sh("rm -rf '" + base + "' && mkdir -p '" + base + "/save'");
+	// The program's default image (with the text banks a stage loads) but for the effect bank.
+	RomImageBuilder b = romStandardImage();
+	romAddStageTextBanks(b);
+	b.setSegment("sfxctl", buildSoundBank(toneBank()));
+	b.setSegment("sfxtbl", toneSamples());
+	writeBytes(base + "/qv.ntsc-final.z64", b.build());
+
+	// The game asks for sound 3 by its catalog id: the first start exports the bank and plays the
+	// sound from its archive. Sound 3 is record 2, as the sound layer plays it from the bank.
+	const std::string id = "base:sfx_unlabeled_d";
+	std::string out = playRun(base, "--debug-play-catalog-audio sfx=" + id);
+	ASSERT_TRUE(has(out, "--debug-play-catalog-audio result kind=sfx id='" + id + "' result=OK sound=3")) << out;
+	EXPECT_TRUE(has(out, "CATALOG: sound 3 \xe2\x86\x92 mod override \"data/ntsc-final/audio/sfx/base_sfx_unlabeled_d.qvsfx"))
+			<< out;
+	std::string ini;
+	romtest::sh("unzip -p '" + base + "/data/ntsc-final/audio/sfx/base_sfx_unlabeled_d.qvsfx' sound.ini", &ini);
+	EXPECT_TRUE(has(ini, "source_index = 3\nsource_offset = " + std::to_string(2 * k_ToneStride) + "\n")) << ini;
+	EXPECT_NEAR(k_TonePeriods[2], heardPeriod(base + "/audio.raw"), 1);
+
+	// The same request with the archive's sample spoilt falls back to the bank: the same record.
+	const std::string spoil = "import sys, zipfile\n"
+			"p = sys.argv[1]\n"
+			"with zipfile.ZipFile(p) as z:\n"
+			"    items = [(i, z.read(i.filename)) for i in z.infolist()]\n"
+			"with zipfile.ZipFile(p, 'w') as z:\n"
+			"    for i, d in items:\n"
+			"        z.writestr(i, b'not a wave' if i.filename == 'sample.wav' else d)\n";
+	ASSERT_EQ(0, romtest::sh(romtest::python3() + " -c \"$(cat <<'EOF'\n" + spoil + "EOF\n)\" '" + base +
+			"/data/ntsc-final/audio/sfx/base_sfx_unlabeled_d.qvsfx'"));
+	romtest::sh("rm -f '" + base + "/audio.raw'");
+	out = playRun(base, "--debug-play-catalog-audio sfx=" + id);
+	ASSERT_TRUE(has(out, "MOD: sound 3 catalog override failed")) << out;
+	ASSERT_TRUE(has(out, "--debug-play-catalog-audio result kind=sfx id='" + id + "' result=OK sound=3")) << out;
+	EXPECT_NEAR(k_TonePeriods[2], heardPeriod(base + "/audio.raw"), 1);
 }
 
 } // namespace

@@ -96,9 +96,9 @@ WalkResult walk(s32 workers, const std::string &tag)
 
 TEST(AudioExportThreads, SixteenWorkersWriteWhatOneWorkerWrites)
 {
-	// Every fifth sound is a voice line.
+	// Every fifth sound is a voice line (sound numbers 1..96 are the records 0..95).
 	std::vector<audiohaldomapping> rows;
-	for (int i = 0; i < 96; i += 5) {
+	for (int i = 1; i <= 96; i += 5) {
 		rows.push_back({ (s16)i, 2 });
 	}
 	audiohaldomapping *const savedRows = g_AudioHaldoMappings;

@@ -243,7 +243,7 @@ TEST(QvaudioWalk, TwoWalksSplitVoicesFromEffectsAndRewriteOlderArchives)
 	const std::string sfxRel = std::string(dataDir) + "/sfx", voiceRel = std::string(dataDir) + "/voice";
 	ASSERT_TRUE(fsCreateDir(sfxRel.c_str()) && fsCreateDir(voiceRel.c_str()));
 
-	// Sound 1 is a voice line (config 47); sound 2 only through a non-voice row.
+	// Sound 1 (record 0) is a voice line (config 47); sound 2 (record 1) only through a non-voice row.
 	audiohaldomapping rows[] = { { 1, 47 }, { 2, 5 } };
 	audiohaldomapping *const savedRows = g_AudioHaldoMappings;
 	const s32 savedCount = g_NumAudioHaldoMappings;
@@ -265,10 +265,12 @@ TEST(QvaudioWalk, TwoWalksSplitVoicesFromEffectsAndRewriteOlderArchives)
 	EXPECT_EQ(0, f);
 
 	const std::string sfxDir = base + "/" + sfxRel, voiceDir = base + "/" + voiceRel;
-	EXPECT_EQ("base_sfx_equip_horizonscanner.qvsfx sfx 2 22050 32 False 48 120 True 80 108 False\n"
-			  "base_sfx_unlabeled_a.qvsfx sfx 0 22050 160 True 48 120 True 80 364 False\n",
+	// Sound n is record n - 1 and every name and number says n: record 1 (raw, 1 sample) is sound 2,
+	// record 2 (ADPCM, 32 samples) sound 3, record 0 (ADPCM, 160 samples) the voice line sound 1.
+	EXPECT_EQ("base_sfx_equip_horizonscanner.qvsfx sfx 2 22050 1 True 60 0 False 127 46 False\n"
+			  "base_sfx_unlabeled_d.qvsfx sfx 3 22050 32 False 48 120 True 80 108 False\n",
 			describe(sfxDir));
-	EXPECT_EQ("base_voice_launch_rocket.qvvoice voice 1 22050 1 True 60 0 False 127 46 True\n", describe(voiceDir));
+	EXPECT_EQ("base_voice_launch_rocket.qvvoice voice 1 22050 160 True 48 120 True 80 364 True\n", describe(voiceDir));
 
 	// A later run skips current archives; one without "velocity_max" is rewritten; force rewrites all.
 	EXPECT_EQ(0, romExtractQvaudioWalkSegments(ctl.data(), (u32)ctl.size(), tbl.data(), (u32)tbl.size(), QVAUDIO_MODE_SFX,
@@ -280,7 +282,7 @@ TEST(QvaudioWalk, TwoWalksSplitVoicesFromEffectsAndRewriteOlderArchives)
 			"    for i, d in items:\n"
 			"        o.writestr(i, d.replace(b'velocity_max', b'velocity_top') if i.filename == '_meta/manifest.json' else d)\n";
 	ASSERT_EQ(0, romtest::sh(romtest::python3() + " -c \"$(cat <<'EOF'\n" + strip + "EOF\n)\" '" + sfxDir +
-			"/base_sfx_unlabeled_a.qvsfx'"));
+			"/base_sfx_unlabeled_d.qvsfx'"));
 	EXPECT_EQ(1, romExtractQvaudioWalkSegments(ctl.data(), (u32)ctl.size(), tbl.data(), (u32)tbl.size(), QVAUDIO_MODE_SFX,
 						 sfxRel.c_str(), 0, &w, &s, &f));
 	EXPECT_EQ(2, romExtractQvaudioWalkSegments(ctl.data(), (u32)ctl.size(), tbl.data(), (u32)tbl.size(), QVAUDIO_MODE_SFX,
@@ -339,8 +341,10 @@ TEST(QvaudioAliases, BankAliasesInTheEffectWalkMp3AliasesInTheVoiceWalkAndTheCac
 	const std::string sfxDir = base + "/data/ntsc-final/audio/sfx", voiceDir = base + "/data/ntsc-final/audio/voice";
 	const std::string sfx = manifests(sfxDir), voice = manifests(voiceDir);
 	EXPECT_EQ(5u, lineCount(sfx)) << sfx;
-	// The aliases carry their own ids and symbols over the leaf's sound.
-	EXPECT_NE(std::string::npos, sfx.find(" 2 SFX_")) << sfx;
+	// The aliases carry their own ids and symbols over the leaf's sound: leaf 2 is record 1 (raw,
+	// a 48-byte WAV), leaf 1 record 0 (ADPCM, 364 bytes).
+	EXPECT_NE(std::string::npos, sfx.find("base:sfx_door_8001 2 SFX_DOOR_8001 None None None 48\n")) << sfx;
+	EXPECT_NE(std::string::npos, sfx.find("base:sfx_door_8002 1 SFX_DOOR_8002 None None None 364\n")) << sfx;
 	EXPECT_EQ(2u, lineCount(voice)) << voice;
 	EXPECT_NE(std::string::npos, voice.find("base:voice_launch_rocket 1 SFX_")) << voice;
 	EXPECT_NE(std::string::npos, voice.find(" 32768 SFX_")) << voice;

@@ -151,8 +151,9 @@ TEST(SndProgram, ACatalogSoundWhoseFileCannotPlayIsHeardFromTheBankAndSound0IsNo
 		"EOF";
 	ASSERT_EQ(0, system(spoil.c_str()));
 
-	// Sound 0 twice: the voice line the first start made of the bank's first record, and the alias
-	// of a placeholder mapping row, which names sound 0 to start nothing.
+	// Sound 0 twice: the voice line of the placeholder rows' voice configurations, and the alias of
+	// a placeholder mapping row, which names sound 0 to start nothing. Sounds count from 1 (sound 3
+	// is the bank's record 2), so the first start exported nothing for either.
 	const std::string out = runProgram(dir,
 		"--debug-play-catalog-audio sfx=base:sfx_unlabeled_d,voice=base:voice_line_a,sfx=base:sfx_door_8001", "sleep 2",
 		false);
@@ -169,11 +170,12 @@ TEST(SndProgram, ACatalogSoundWhoseFileCannotPlayIsHeardFromTheBankAndSound0IsNo
 	EXPECT_EQ(std::string::npos, out.substr(line, out.find('\n', line) - line).find("state=registered")) << out;
 
 	EXPECT_EQ(std::string::npos, out.find("CATALOG: sound 0 \xe2\x86\x92 mod override")) << out;
-	size_t notCataloged = 0;
-	for (size_t at = 0; (at = out.find("CATALOG: sound 0 \xe2\x86\x92 ROM (not cataloged)", at)) != std::string::npos; at++) {
-		notCataloged++;
-	}
-	EXPECT_EQ(2u, notCataloged) << out;
+	EXPECT_FALSE(programrun::readFile(dir + "/data/ntsc-final/audio/voice/base_voice_line_a.qvvoice").size());
+	EXPECT_FALSE(programrun::readFile(dir + "/data/ntsc-final/audio/sfx/base_sfx_door_8001.qvsfx").size());
+	EXPECT_NE(std::string::npos, out.find("--debug-play-catalog-audio playback kind=voice id='base:voice_line_a' result=FAIL"))
+		<< out;
+	EXPECT_NE(std::string::npos, out.find("--debug-play-catalog-audio playback kind=sfx id='base:sfx_door_8001' result=FAIL"))
+		<< out;
 
 	// The bank sound reaches the device, on both sides.
 	const std::vector<int16_t> s = readCapture(dir + "/audio.raw");
