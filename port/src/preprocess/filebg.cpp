@@ -466,7 +466,7 @@ u32 s_convertRoomGfxData(BgConv &c, u32 base)
 		}
 		const u32 after = gbiConvertGdl(c.dst, dst, c.cap, c.src, (u32)at, size, 1);
 		if (after == 0) {
-			c.room(dst, c.cap); // records the size it wanted
+			c.room(c.cap, 1); // the list passes the buffer: at least one byte more than it holds
 			c.fail("result too large", dst);
 			break;
 		}
