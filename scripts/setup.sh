@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsdl2-dev libenet-dev libminiupnpc-dev libcurl4-openssl-dev libssl-dev
+  libsdl2-dev libx11-dev libenet-dev libminiupnpc-dev libcurl4-openssl-dev libssl-dev
   libopus-dev zlib1g-dev libstb-dev libmpg123-dev nlohmann-json3-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libgl-dev libegl-dev glslang-tools
   python3 python3-numpy python3-shapely python3-pil python3-networkx unzip zip dpkg-dev openssl ca-certificates

@@ -52,4 +52,4 @@ qv_fuzz(qv_config_fuzz SOURCES tests/fuzz/config_fuzz.cpp DEPS qv_core)
 qv_bench(qv_log_bench SOURCES bench/log_bench.cpp DEPS qv_core)
 
 # Starts the built program itself.
-qv_test(qv_program_test SOURCES tests/port/src/main_test.cpp)
+qv_test(qv_program_test SOURCES tests/port/src/main_test.cpp TIMEOUT 600)

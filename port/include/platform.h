@@ -73,6 +73,12 @@ s32 platGetPid(void);
  * console's close and log-off events on Windows). It runs in a signal
  * handler, so it may only set a flag. */
 void platInstallQuitHandler(void (*onQuit)(void));
+/* Calls onLost, with the display's name, when the connection to the window
+ * system breaks under a running window (the X server ends or is killed;
+ * port/src/platform/display_x11.cpp). It runs on the thread that noticed,
+ * inside the window system's library, and must end the process without
+ * touching the window again; should it return, the process ends with 1. */
+void platWatchDisplayLoss(void (*onLost)(const char *display));
 /* Physical processor cores (hyper-threads of one core count once); 0 when
  * the system cannot tell. */
 s32 platPhysicalCores(void);

@@ -119,6 +119,13 @@ void sysExit(s32 code) __attribute__((noreturn));
 void sysInstallQuitHandler(void);
 void sysRequestQuit(void);
 s32 sysQuitRequested(void);
+/* The window's display went away under the running program (the platform
+ * layer's report, platWatchDisplayLoss): logs it and ends the run with 1
+ * through sysExit. The exit handler still shuts down and saves in order but
+ * leaves SDL's video alone (sysDisplayLost), whose teardown would wait on the
+ * dead connection for ever. */
+void sysExitDisplayLost(const char *display) __attribute__((noreturn));
+s32 sysDisplayLost(void);
 /* Writes out the buffered standard-output copy of the log. */
 void sysLogFlush(void);
 void *sysMemAlloc(u32 size);

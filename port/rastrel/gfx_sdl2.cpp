@@ -31,6 +31,7 @@
 #include "gfx_sdl2_gl.h"
 #include "input.h"
 #include "inputctx.h"
+#include "platform.h"
 #include "qvgui.h"
 #include "system.h"
 
@@ -268,6 +269,10 @@ static void gfx_sdl_init(const GfxWindowInitSettings *settings)
 	SDL_ShowWindow(wnd);
 	qpc_freq = SDL_GetPerformanceFrequency();
 	is_running = true;
+
+	// A display that goes away under the window ends the run in order;
+	// Xlib's own handler would exit into a window teardown that never ends.
+	platWatchDisplayLoss(sysExitDisplayLost);
 }
 
 static void gfx_sdl_close(void)

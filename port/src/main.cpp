@@ -24,7 +24,9 @@
  *
  * Shut-down is the exit handler `cleanup`. It is registered only once the
  * boot job has completed, so the extract-only path and a process that ends
- * inside the boot job (a missing or wrong ROM) write nothing back.
+ * inside the boot job (a missing or wrong ROM) write nothing back. When the
+ * display went away under the window, the run ends with 1 through the same
+ * handler, which then leaves SDL's video alone.
  *
  * Configuration keys are registered by static constructors before main
  * runs, so the file read in step 3 finds every key bound to its variable;
@@ -74,7 +76,14 @@ static void cleanup(void)
 	crashShutdown();
 	mempPCValidate("shutdown");
 	mempPCFreeAll();
-	SDL_Quit();
+	if (sysDisplayLost()) {
+		// SDL's window teardown would wait for ever on the dead connection;
+		// the rest closes as usual and the window goes with the process.
+		SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC
+			| SDL_INIT_SENSOR | SDL_INIT_TIMER);
+	} else {
+		SDL_Quit();
+	}
 }
 
 int main(int argc, char **argv)

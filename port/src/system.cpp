@@ -25,7 +25,9 @@
  * a quit request): it stops and joins the boot pool first, so no worker
  * runs while exit handlers run. SIGTERM and SIGINT only set the quit
  * request (sysQuitRequested), which the boot wait and the main loop honour
- * with the same orderly shut-down as closing the window.
+ * with the same orderly shut-down as closing the window. A display that goes
+ * away under the window (sysExitDisplayLost) ends the run with 1 at once,
+ * from inside the window system's library, through the same exit handler.
  *
  * Channels: a line's leading tag ("NET:", "CATALOG:" ...) selects one of 14
  * channels; "Debug.LogChannelMask" filters tagged verbose and note lines.
@@ -73,6 +75,7 @@ static char s_LogPath[2048];
 s32 g_SysLogPathSet;
 static int s_LogFd = -1;
 static std::atomic<s32> s_QuitRequested{0};
+static std::atomic<s32> s_DisplayLost{0};
 static u64 s_StartTick;
 static s32 s_SysArgc;
 static char **s_SysArgv;
@@ -718,6 +721,19 @@ void sysRequestQuit(void)
 s32 sysQuitRequested(void)
 {
 	return s_QuitRequested.load(std::memory_order_relaxed);
+}
+
+void sysExitDisplayLost(const char *display)
+{
+	s_DisplayLost.store(1);
+	sysLogPrintf(LOG_ERROR, "SYS: lost the connection to display %s; ending the run",
+		display && *display ? display : "(unnamed)");
+	sysExit(1);
+}
+
+s32 sysDisplayLost(void)
+{
+	return s_DisplayLost.load();
 }
 
 void *sysMemAlloc(u32 size)

@@ -97,6 +97,43 @@ TEST(Program, SigtermDuringBootStopsTheBootJobAndEndsWithZero)
 	EXPECT_EQ(std::string::npos, out.find("FATAL")) << out;
 }
 
+// The X server goes away under the running main loop: the program notices
+// the broken connection, says so, shuts down in order and ends with 1 instead
+// of spinning in Xlib's exit on the dead connection. It runs on an Xvfb of
+// its own (the server picks a free display number) that the test then ends.
+TEST(Program, LosingTheDisplayEndsTheRunWithOneInOrder)
+{
+	const std::string dir = "runxgone";
+	ASSERT_EQ(0, system(("rm -rf " + dir + " && mkdir -p " + dir + "/save").c_str()));
+	// The first start's extraction needs no display; done beforehand so the wait below is only for the window.
+	const std::string extract = "cd " + dir + " && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" '" + programrun::program()
+		+ "' --savedir ./save --extract-assets-only " + programrun::withFixtureRom(dir, "") + " > extract.txt 2>&1";
+	ASSERT_EQ(0, system(extract.c_str())) << readFile(dir + "/extract.txt");
+	const std::string run = "cd " + dir + " && { Xvfb -displayfd 5 -nolisten tcp -screen 0 640x480x24 5>display.txt "
+		"2>xvfb.txt & xpid=$!; i=0; "
+		"while [ $i -lt 600 ] && ! grep -qs '[0-9]' display.txt; do sleep 0.1; i=$((i+1)); done; "
+		"DISPLAY=:$(head -n1 display.txt) env -u SDL_VIDEODRIVER -u QV_HEADLESS "
+		"ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" '" + programrun::program() + "' --savedir ./save "
+		+ programrun::withFixtureRom(dir, "") + " > out.txt 2>&1 & pid=$!; i=0; "
+		"while [ $i -lt 2400 ] && kill -0 $pid 2>/dev/null && ! grep -qs 'entering tick loop' out.txt; do "
+		"sleep 0.1; i=$((i+1)); done; "
+		"kill -TERM $xpid; wait $xpid; i=0; "
+		"while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null; do sleep 0.1; i=$((i+1)); done; "
+		"if kill -0 $pid 2>/dev/null; then echo yes > hung.txt; kill -KILL $pid; fi; "
+		"wait $pid; }";
+	const int rc = system(run.c_str());
+	const std::string out = readFile(dir + "/out.txt");
+	ASSERT_NE(std::string::npos, out.find("entering tick loop")) << readFile(dir + "/xvfb.txt") << out;
+	EXPECT_EQ("", readFile(dir + "/hung.txt")) << "still running 60 s after its display went away\n" << out;
+	ASSERT_TRUE(WIFEXITED(rc)) << out;
+	EXPECT_EQ(1, WEXITSTATUS(rc)) << out;
+	const std::string display = readFile(dir + "/display.txt");
+	EXPECT_TRUE(programrun::inOrder(out, { "entering tick loop",
+		"SYS: lost the connection to display :" + display.substr(0, display.find('\n')) + "; ending the run",
+		"] shutdown\n", "MEMPC [shutdown]" }));
+	EXPECT_NE(std::string::npos, readFile(dir + "/save/qv.ini").find("[Debug]")) << out;
+}
+
 // The per-user folder of a home path too long for the path buffers: the
 // program falls back to the working folder and saves its settings there.
 TEST(Program, AnOverlongHomeGivesAUsableSaveFolder)
