@@ -19,13 +19,14 @@ qv_library(qv_menudraw APP
   DEPS qv_stagedata qv_engine qv_core)
 
 # Display lists decoded word by word; the test owns the gun memory (its own
-# strong bgunGetGunMem), the clock and the GUI's hand-over (wrapped).
+# strong bgunGetGunMem), the clock and the GUI's hand-over (wrapped). The
+# character previews attach heads through the real body code.
 qv_test(qv_menudraw_test
   SOURCES
     tests/src/game/menugfx_test.cpp
     tests/src/game/menurender_test.cpp
     tests/src/game/menumodel_test.cpp
-  DEPS qv_menudraw qv_stagedata qv_romimport qv_assets ${QV_GUI_DEPS})
+  DEPS qv_menudraw qv_chr qv_stagedata qv_romimport qv_assets ${QV_GUI_DEPS})
 if(TARGET qv_menudraw_test)
   foreach(sym qvguiHotswapCheck qvguiIsActive langGet textMeasure textRenderProjected getNumPlayers
       joyGetConnectedControllers

@@ -43,6 +43,7 @@
 namespace {
 
 constexpr u32 kAssetLoadType = 6;
+constexpr s32 kNoHead = -23; /* below the random-head numbers: no head at all */
 
 u32 align64(s32 v)
 {
@@ -207,7 +208,9 @@ bool loadCharacter(menumodel *m)
 	m->bodymodeldef = def;
 	m->headmodeldef = headdef;
 	attach(m, def);
-	body0f02ce8c(bodynum, m->headnum, def, headdef, 0, &m->bodymodel, 0, 1);
+	// Head numbers -1..-22 ask the body code for a random multiplayer head;
+	// a preview without its head shows the body alone.
+	body0f02ce8c(bodynum, headdef ? m->headnum : kNoHead, def, headdef, 0, &m->bodymodel, 0, 1);
 	return true;
 }
 

@@ -9,8 +9,13 @@
 
 #include <string.h>
 
+#include <unistd.h>
+
+#include <string>
 #include <vector>
 
+#include "assetcatalog.h"
+#include "catalogmgr.h"
 #include "assetprovider.h"
 #include "game/gfx.h"
 #include "game/menu.h"
@@ -23,8 +28,10 @@
 #include "model_fixture.h"
 #include "game/tex.h"
 #include "game/menurender.h"
+#include "game/modeldef.h"
 #include "game/player.h"
 #include "stage_heap_fixture.h"
+#include "system.h"
 
 namespace {
 
@@ -311,6 +318,152 @@ TEST_F(MenuModel, AnimationsRunForwardsOrFromTheLastFrameBackwards)
 		EXPECT_EQ(m.curanimnum, 0) << "the animation ends " << reverse;
 		EXPECT_GT(steps, 2) << reverse;
 		EXPECT_NEAR(frame, reverse ? 1.0f : (f32)(count - 1), 1.0f) << reverse;
+	}
+}
+
+/*
+ * Characters through the real catalog, loader and body code: body 160 on the
+ * character skeleton with a head spot, body 161 carrying its own head, head
+ * 160; files written to disk and read through the file provider.
+ */
+class MenuModelCharacter : public MenuModel {
+protected:
+	static inline u8 s_Things[1][2] = {{0, 0}};
+	static inline skeleton s_Skels[2] = {{3, 1, s_Things}, {13, 1, s_Things}};
+	skeleton *m_PrevChr = nullptr;
+	std::vector<std::string> m_Files;
+
+	void SetUp() override
+	{
+		MenuModel::SetUp();
+		modeldefSetSkeletons(s_Skels, 2);
+		m_PrevChr = g_SkelChr;
+		g_SkelChr = &s_Skels[0];
+		m_Placed = true; /* a current player for the camera */
+		m_PrevPlayer = g_Vars.currentplayer;
+		g_Vars.currentplayer = &m_Player;
+		assetCatalogInit();
+		body_data_t body{};
+		body.type = 1;
+		body.scale = body.animscale = 1.0f;
+		body.filenum = 0x700;
+		file(assetCatalogRegisterBody("t:body", 160, 0, 160, 0), 0x700, modelOn(3, true));
+		catalogManagerRegisterBody("t:body", &body);
+		body.unk00_01 = 1; /* the body includes its head */
+		body.filenum = 0x701;
+		file(assetCatalogRegisterBody("t:whole", 161, 0, 160, 0), 0x701, modelOn(3, false));
+		catalogManagerRegisterBody("t:whole", &body);
+		head_data_t head{};
+		head.type = 1;
+		head.scale = head.animscale = 1.0f;
+		head.filenum = 0x702;
+		file(assetCatalogRegisterHead("t:head", 160, 0), 0x702, modelOn(13, false));
+		catalogManagerRegisterHead("t:head", &head);
+	}
+	void TearDown() override
+	{
+		catalogManagerUnregisterBody("t:body");
+		catalogManagerUnregisterBody("t:whole");
+		catalogManagerUnregisterHead("t:head");
+		assetCatalogInit();
+		g_SkelChr = m_PrevChr;
+		modeldefSetSkeletons(nullptr, 0);
+		for (const std::string &f : m_Files) {
+			unlink(f.c_str());
+		}
+		MenuModel::TearDown();
+	}
+	/* A root position with one list of two vertices; part 4 is the head spot. */
+	static std::vector<uint8_t> modelOn(uint64_t skel, bool headspot)
+	{
+		using MB = qvtest::ModelFileBuilder;
+		MB b;
+		b.put64(8, skel);
+		b.setNumMatrices(1);
+		const uint32_t root = b.addNode(MB::POSITION, b.addPosition(0, 0, 0, 0, 0));
+		b.setRoot(root);
+		const uint32_t verts = b.addVertices(2);
+		b.addColours(1); /* the colours follow the vertices */
+		const uint32_t dl = b.addDl(0, 0, verts, 2, 1, 0);
+		const uint32_t surface = b.addNode(MB::DL, dl);
+		b.link(root, surface);
+		std::vector<std::pair<int16_t, uint32_t>> parts = {{0, root}, {1, surface}};
+		if (headspot) {
+			const uint32_t spot = b.addNode(MB::HEADSPOT, b.addHeadspot());
+			b.link(root, spot);
+			parts.push_back({4, spot});
+		}
+		b.setParts(parts);
+		// The list comes last, as the loader expects of a file.
+		b.putPtr(dl, b.addGdl());
+		return b.bytes();
+	}
+	void file(asset_entry *e, s32 filenum, const std::vector<uint8_t> &bytes)
+	{
+		ASSERT_NE(e, nullptr);
+		const std::string path =
+			::testing::TempDir() + "menumodel_" + std::to_string(filenum) + "_" + std::to_string(getpid()) + ".bin";
+		FILE *f = fopen(path.c_str(), "wb");
+		ASSERT_NE(f, nullptr);
+		fwrite(bytes.data(), 1, bytes.size(), f);
+		fclose(f);
+		m_Files.push_back(path);
+		e->source_filenum = filenum;
+		catalogSetPrimary(e, fileProviderHandle(path.c_str()));
+	}
+};
+
+/* Warnings and errors logged since the mark. */
+std::vector<std::string> complaints(u32 since)
+{
+	std::vector<std::string> out;
+	for (s32 i = 0; i < sysLogEntryGetCount(); i++) {
+		const LogEntry *e = sysLogEntryGet(i);
+		if (e && e->sequence > since && (e->level & 0xF) >= LOG_WARNING) {
+			out.emplace_back(e->text);
+		}
+	}
+	return out;
+}
+
+TEST_F(MenuModelCharacter, CompleteBodiesIgnoreTheirHeadAndMissingHeadsLeaveTheBodyAloneSilently)
+{
+	struct Case {
+		u32 body, head;
+		s16 headnum; /* the head the preview keeps; -1 for none */
+	} cases[] = {
+		{160, 160, 160}, /* the head is loaded beside the body */
+		{161, 160, -1},  /* a body carrying its own head takes none */
+		{160, 999, -1},  /* a head the catalog does not know: the body alone */
+	};
+	for (const Case &k : cases) {
+		menuUnsetModel(&m);
+		const u32 since = sysLogEntryGetSequence();
+		m.newparams = 0x80000000u | k.body << 10 | k.head;
+		EXPECT_EQ(draw(), buf.data()) << k.body << "/" << k.head;
+		Gfx *end = draw();
+		ASSERT_NE(m.bodymodeldef, nullptr) << k.body << "/" << k.head;
+		EXPECT_GT(end, buf.data()) << "the body draws at once";
+		EXPECT_EQ(m.bodynum, (s16)k.body);
+		EXPECT_EQ(m.headnum, k.headnum) << k.body << "/" << k.head;
+		EXPECT_EQ(m.headmodeldef != nullptr, k.headnum >= 0) << k.body << "/" << k.head;
+		EXPECT_EQ(m.headhandle.provider != nullptr, k.headnum >= 0) << k.body << "/" << k.head;
+		EXPECT_EQ(m.headhandle_filenum == -1, k.headnum < 0) << k.body << "/" << k.head;
+		EXPECT_EQ(complaints(since), std::vector<std::string>{}) << k.body << "/" << k.head;
+
+		// The current request again draws at once, without a reload.
+		modeldef *const loaded = m.bodymodeldef;
+		m.newparams = m.curparams;
+		gfxSwapBuffers();
+		EXPECT_GT(draw(), buf.data()) << k.body << "/" << k.head;
+		EXPECT_EQ(m.newparams, 0u);
+		EXPECT_EQ(m.bodymodeldef, loaded);
+		// What the body carries at its head spot is the preview's head, or nothing.
+		if (modelnode *spot = modelGetPart(m.bodymodeldef, 4)) {
+			const modelrwdata_headspot *rw = (const modelrwdata_headspot *)modelGetNodeRwData(&m.bodymodel, spot);
+			ASSERT_NE(rw, nullptr);
+			EXPECT_EQ(rw->headmodeldef, m.headmodeldef) << k.body << "/" << k.head;
+		}
 	}
 }
 
