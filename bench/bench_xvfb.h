@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "bench_temp.h"
+
 namespace benchxvfb {
 
 /* Returns only when the benchmark can run here (or exec failed: 1 to return from main). */
@@ -26,6 +28,8 @@ inline int reexecUnderXvfbIfNoDisplay(int argc, char **argv, const char *flag)
 		args.push_back(argv[i]);
 	}
 	args.push_back(nullptr);
+	// The second start makes a run folder of its own; exec runs no exit handler to remove this one.
+	benchtemp::leave();
 	execvp("xvfb-run", args.data());
 	perror("xvfb-run");
 	return 1;

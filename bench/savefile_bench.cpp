@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_pairs.h"
+#include "bench_temp.h"
 #include "fs.h"
 #include "game/gamefile.h"
 #include "platform.h"
@@ -34,8 +35,7 @@ void s_setUp(void)
 	if (!s_Dir.empty()) {
 		return;
 	}
-	char tmpl[] = "/tmp/qv_savefile_bench_XXXXXX";
-	s_Dir = mkdtemp(tmpl) ? tmpl : ".";
+	s_Dir = benchtemp::dir("savefile_bench");
 	s_ArgText = {"qv_savefile_bench", "--savedir", s_Dir};
 	for (auto &s : s_ArgText) {
 		s_Argv.push_back(s.data());
@@ -43,7 +43,6 @@ void s_setUp(void)
 	s_Argv.push_back(nullptr);
 	sysInitArgs((s32)s_ArgText.size(), s_Argv.data());
 	fsInit();
-	atexit([] { (void)!system(("rm -rf '" + s_Dir + "'").c_str()); });
 }
 
 /* A real agent file followed by unknown values up to just under 256 KiB. */

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_temp.h"
 #include "fs.h"
 #include "game/pak.h"
 #include "oscalls.h"
@@ -25,14 +26,13 @@ std::vector<std::string> s_ArgText;
 std::vector<char *> s_Argv;
 s32 s_GameId;
 
-/* A save folder of its own, the devices started, and one game file saved. */
+/* The run's folder as the save folder, the devices started, and one game file saved. */
 void s_setUp(void)
 {
 	if (!s_Dir.empty()) {
 		return;
 	}
-	char tmpl[] = "/tmp/qv_saves_bench_XXXXXX";
-	s_Dir = mkdtemp(tmpl) ? tmpl : ".";
+	s_Dir = benchtemp::dir("saves_bench");
 	s_ArgText = { "qv_saves_bench", "--savedir", s_Dir };
 	for (auto &s : s_ArgText) {
 		s_Argv.push_back(s.data());
@@ -47,10 +47,6 @@ void s_setUp(void)
 	u8 body[160];
 	memset(body, 0x42, sizeof(body));
 	pakSaveAtGuid(PAK_EEPROM, s_GameId, PAKFILETYPE_GAM, body, nullptr, nullptr);
-	atexit([] {
-		std::string cmd = "rm -rf '" + s_Dir + "'";
-		(void)!system(cmd.c_str());
-	});
 }
 
 double s_since(std::chrono::steady_clock::time_point t0)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_temp.h"
 #include "game/pad.h"
 #include "game/player.h"
 #include "game/setup.h"
@@ -66,10 +67,7 @@ void BM_SetupLoadAndCreate5000(benchmark::State &state)
 {
 	static bool s_Banks = false;
 	if (!s_Banks) {
-		char dir[] = "/tmp/qv_setup_bench_langXXXXXX";
-		if (mkdtemp(dir)) {
-			qvtest::registerTextBank(dir, 10, 1);
-		}
+		qvtest::registerTextBank(benchtemp::dir("setup_bench") + "/lang", 10, 1); // goes with the run's folder
 		s_Banks = true;
 	}
 	const std::vector<u8> block = buildBlock();

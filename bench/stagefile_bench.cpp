@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench_pairs.h"
+#include "bench_temp.h"
 #include "boot.h"
 #include "fs.h"
 #include "game/file.h"
@@ -56,11 +57,10 @@ Files &files()
 		f.stored.push_back(qvtest::compress1173(plain));
 		f.inflated += n;
 	}
-	char cwd[1024];
-	const std::string base = std::string(getcwd(cwd, sizeof(cwd)) ? cwd : ".") + "/stagefile_bench_base";
-	(void)system(("rm -rf '" + base + "' && mkdir -p '" + base + "'").c_str());
+	// The run's folder is the base and the save folder: nothing lands in the user's home.
+	const std::string base = benchtemp::dir("stagefile_bench");
 	qvtest::writeBytes(base + "/qv.ntsc-final.z64", b.build());
-	static std::vector<std::string> store = { "stagefile_bench", "--basedir", base };
+	static std::vector<std::string> store = { "stagefile_bench", "--basedir", base, "--savedir", base };
 	static std::vector<char *> argv;
 	for (std::string &s : store) {
 		argv.push_back(s.data());

@@ -11,6 +11,7 @@
 #     DEPS are our own libraries (linked whole), LIBS anything else.
 #   qv_fuzz(NAME SOURCES ... DEPS ...)
 #   qv_bench(NAME SOURCES ... DEPS ...)
+#     Runs in a fresh temporary working folder, removed at exit.
 #   qv_program(NAME SOURCES ... DEPS ...)
 include_guard(GLOBAL)
 
@@ -118,7 +119,8 @@ function(qv_bench name)
   if(NOT QV_BENCH)
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
+  # Every benchmark works in a temporary folder of its own (bench/bench_workdir.cpp).
+  add_executable(${name} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/bench/bench_workdir.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
   qv_link_whole(${name} ${A_DEPS})
   target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
