@@ -35,13 +35,13 @@ if(TARGET qv_menudraw_test)
   endforeach()
 endif()
 
-# The blur and the gradient on real pixels: the renderer in an SDL2 window
-# under Xvfb; alone on the display.
+# The blur, the gradient and the HUD piece on real pixels: the renderer in
+# an SDL2 window under Xvfb; alone on the display.
 qv_test(qv_menudraw_gl_test XVFB SERIAL
   SOURCES
     tests/src/game/menugfx_gl_test.cpp
     tests/port/rastrel/gfx_gl_fixture.cpp
-  DEPS qv_gfx qv_engine qv_core
+  DEPS qv_menudraw qv_stagedata qv_romimport qv_assets ${QV_GUI_DEPS}
   LIBS qv_stb
   TIMEOUT 240)
 if(TARGET qv_menudraw_gl_test)

@@ -1,9 +1,11 @@
 // Menu backgrounds on real pixels: the renderer in an SDL2 window under Xvfb.
 // A checkerboard captured into the 40 x 30 framebuffer and shown as the
 // blur background is smoother with the same mean colour; the gradient's
-// rows show its three colours.
+// rows show its three colours; the HUD piece's part 1 is drawn where its
+// projected point says, worked out here from the view alone.
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -11,12 +13,17 @@
 
 #include "gfx_gl_fixture.h"
 #include "gfx_pc.h"
+#include "game/bgsvc.h"
 #include "game/gfx.h"
 #include "game/menu.h"
 #include "game/menugfx.h"
+#include "game/menumodel.h"
+#include "game/player.h"
 #include "game/tex.h"
 #include "game/text.h"
+#include "lib/vars.h"
 #include "lib/vi.h"
+#include "model_env.h"
 #include "stage_heap_fixture.h"
 
 namespace {
@@ -135,6 +142,119 @@ TEST_F(MenuGfxGl, GradientRowsShowTheirThreeColours)
 	EXPECT_TRUE(gfxGlPixelNear(f, 128, 128, 0, 255, 0, 12));
 	EXPECT_TRUE(gfxGlPixelNear(f, 128, 254, 0, 0, 255, 12));
 	EXPECT_TRUE(gfxGlPixelNear(f, 128, 64, 128, 128, 0, 20)) << "halfway between the top and the middle";
+}
+
+TEST_F(MenuGfxGl, HudPieceLandsWhereItsProjectedPointSays)
+{
+	// The piece: a root, and part 1 a position (30, 20, 0) from it carrying a
+	// white square of 6 units on its own matrix.
+	using MB = qvtest::ModelFileBuilder;
+	MB b;
+	b.setNumMatrices(2);
+	const uint32_t root = b.addNode(MB::POSITION, b.addPosition(0, 0, 0, 0, 0));
+	b.setRoot(root);
+	const uint32_t part1 = b.addNode(MB::POSITION, b.addPosition(30, 20, 0, 1, 1));
+	b.link(root, part1);
+	const uint32_t verts = b.addVertices(4);
+	const uint32_t cols = b.addColours(1);
+	b.put32(cols, 0xFFFFFFFF);
+	const int16_t corners[4][2] = {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}};
+	for (uint32_t i = 0; i < 4; i++) {
+		b.put16(verts + i * 12 + 0, (uint16_t)corners[i][0]);
+		b.put16(verts + i * 12 + 2, (uint16_t)corners[i][1]);
+		b.put16(verts + i * 12 + 4, 0);
+		b.put8(verts + i * 12 + 7, 0);
+	}
+	const uint32_t gdl = b.addGdl(5);
+	const auto cmd = [&](uint32_t at, uint32_t w0, uint64_t w1) {
+		b.put32(gdl + at * 16, w0);
+		b.put64(gdl + at * 16 + 8, w1);
+	};
+	cmd(0, (uint32_t)GBI_MTX << 24 | (GBI_MTX_LOAD) << 16 | sizeof(Mtx), gbi::segAddr(3, 64));
+	cmd(1, (uint32_t)GBI_COL << 24 | 4, gbi::segAddr(6, 0));
+	cmd(2, (uint32_t)GBI_VTX << 24 | 3u << 20 | 4 * sizeof(Vtx), gbi::segAddr(4, 0));
+	// Both windings, so culling cannot hide it: (0 1 2) (0 2 3) (0 2 1) (0 3 2).
+	cmd(3, (uint32_t)GBI_TRI4 << 24 | 0x2132u, 0x30202010u);
+	const uint32_t square = b.addNode(MB::DL, b.addDl(gdl, 0, verts, 4, 1, 0));
+	b.link(part1, square);
+	b.setParts({{0, root}, {1, part1}});
+	qvtest::LoadedModel lm(b.bytes(), false);
+	ASSERT_EQ(lm.ok, 1);
+	static skeleton skel = {99, 0, nullptr};
+	lm.def->skel = &skel;
+	// The file loader relocates display lists; the promotion alone does not.
+	lm.node(square)->rodata->dl.opagdl = lm.at<Gfx>(gdl);
+
+	// A player whose view is the whole window: 60 degrees, square.
+	static player viewer;
+	memset(&viewer, 0, sizeof(viewer));
+	player *const prevplayer = g_Vars.currentplayer;
+	g_Vars.currentplayer = &viewer;
+	const s32 prevstage = g_Vars.stagenum;
+	g_Vars.stagenum = 0x26;
+	viSetViewPosition(0, 0);
+	viSetZRange(10.0f, 1000.0f);
+	viSetFovAspectAndSize(60.0f, 1.0f, GFX_GL_SIZE, GFX_GL_SIZE);
+
+	static u8 area[64];
+	static menumodel m;
+	memset(&m, 0, sizeof(m));
+	menuResetModel(&m, sizeof(area), 0);
+	m.allocstart = area;
+	m.newparams = 0;
+	m.bodymodeldef = lm.def;
+	modelInit(&m.bodymodel, lm.def, m.rwdata, 1);
+	animInit(&m.bodyanim);
+	m.bodymodel.anim = &m.bodyanim;
+	m.curposx = m.newposx = 100.0f;
+	m.curposy = m.newposy = 150.0f;
+	m.curscale = m.newscale = 1.0f;
+	g_Vars.diffframe60 = 0;
+	g_SkelHudPiece = &skel;
+	g_MenuData.root = MENUROOT_MAINMENU;
+	g_MenuProjectFromX = g_MenuProjectFromY = -1000;
+
+	gbi::DisplayList dl = gfxGlBegin();
+	Gfx *end = vi0000af00(buf.data(), viewer.viewport);
+	// The camera's getter does not hand out the player's own perspective yet:
+	// what it hands out gets the one the video layer made (a self-copy once
+	// it does).
+	ASSERT_NE(viewer.perspmtxl, nullptr);
+	memmove(camGetPerspectiveMtxL(), viewer.perspmtxl, sizeof(Mtx));
+	end = menuRenderModel(end, &m, 1);
+	for (Gfx *p = buf.data(); p < end; p++) {
+		dl.add(*p);
+	}
+	const GlFrame &f = gfxGlRunFrame(dl);
+	g_SkelHudPiece = nullptr;
+	g_Vars.currentplayer = prevplayer;
+	g_Vars.stagenum = prevstage;
+
+	// Worked out from the view alone: the piece stands 100 units in front of
+	// its screen point, so an offset (x, y) at that depth moves the picture by
+	// (x, -y) times half the height over 100 tan(30 degrees).
+	const double k = (GFX_GL_SIZE / 2.0) / (100.0 * tan(30.0 * M_PI / 180.0));
+	const double wantx = 100.0 + 30.0 * k, wanty = 150.0 - 20.0 * k;
+	EXPECT_NEAR(g_MenuProjectFromX, wantx - GFX_GL_SIZE / 2, 1.0);
+	EXPECT_NEAR(g_MenuProjectFromY, wanty - GFX_GL_SIZE / 2, 1.0);
+
+	// The white square's pixels centre on that point.
+	double sx = 0, sy = 0;
+	int n = 0;
+	for (int y = 0; y < GFX_GL_SIZE; y++) {
+		for (int x = 0; x < GFX_GL_SIZE; x++) {
+			const GlPixel p = f.at(x, y);
+			if (p.r > 200 && p.g > 200 && p.b > 200) {
+				sx += x + 0.5;
+				sy += y + 0.5;
+				n++;
+			}
+		}
+	}
+	ASSERT_GT(n, 20) << "the square is drawn";
+	EXPECT_NEAR(sx / n, wantx, 2.0);
+	EXPECT_NEAR(sy / n, wanty, 2.0);
+	EXPECT_NEAR(n, (6 * k) * (6 * k), 0.3 * (6 * k) * (6 * k)) << "the square at its projected size";
 }
 
 } // namespace
