@@ -24,6 +24,8 @@
 #include "lib/vars.h"
 #include "lib/vi.h"
 #include "alloc_count.h"
+#include "gbi_builder.h"
+#include "model_env.h"
 #include "stage_heap_fixture.h"
 
 namespace {
@@ -357,6 +359,115 @@ TEST_F(MenuRender, SixHundredFramesAllocateNothing)
 	}
 	EXPECT_EQ(alloccount::stop(), 0);
 	EXPECT_NE(g_MenuParticles, nullptr) << "the success background drew its particles";
+}
+
+/* A model of a root, a display-list part 0 of four vertices and position
+ * parts 1, 2 and 6, with its list relocated as the file loader would. */
+struct DrawnModel {
+	qvtest::LoadedModel lm;
+	Gfx *gdl;
+
+	static std::vector<uint8_t> build(uint32_t *gdlat)
+	{
+		using MB = qvtest::ModelFileBuilder;
+		MB b;
+		b.setNumMatrices(1);
+		const uint32_t root = b.addNode(MB::POSITION, b.addPosition(0, 0, 0, 0, 0));
+		b.setRoot(root);
+		const uint32_t verts = b.addVertices(4);
+		b.addColours(1);
+		const uint32_t dl = b.addDl(0, 0, verts, 4, 1, 0);
+		const uint32_t surface = b.addNode(MB::DL, dl);
+		b.link(root, surface);
+		const uint32_t p1 = b.addNode(MB::POSITION, b.addPosition(0, 10, 0, 1, 0));
+		b.link(root, p1);
+		const uint32_t p2 = b.addNode(MB::POSITION, b.addPosition(0, 20, 0, 2, 0));
+		b.link(root, p2);
+		const uint32_t p6 = b.addNode(MB::POSITION, b.addPosition(0, 76, 0, 6, 0));
+		b.link(root, p6);
+		b.setParts({{0, surface}, {1, p1}, {2, p2}, {6, p6}});
+		*gdlat = b.addGdl(3);
+		b.put32(*gdlat, 0x04300030); /* four vertices from segment 4 */
+		b.put64(*gdlat + 8, gbi::segAddr(4, 0));
+		b.put32(*gdlat + 16, 0xB1000002);
+		b.put64(*gdlat + 24, 0x3210);
+		b.putPtr(dl, *gdlat);
+		return b.bytes();
+	}
+	explicit DrawnModel(skeleton *skel) : lm(bytes(), false)
+	{
+		gdl = lm.at<Gfx>(m_Gdl);
+		lm.def->skel = skel;
+		lm.def->parts[0]->rodata->dl.opagdl = gdl;
+	}
+	void place(menumodel &m, u8 *area, u32 len)
+	{
+		memset(&m, 0, sizeof(m));
+		menuResetModel(&m, len, 0);
+		m.allocstart = area;
+		m.newparams = 0;
+		m.curscale = m.newscale = 1.0f;
+		m.bodymodeldef = lm.def;
+		modelInit(&m.bodymodel, lm.def, m.rwdata, 1);
+		animInit(&m.bodyanim);
+		m.bodymodel.anim = &m.bodyanim;
+	}
+
+private:
+	uint32_t m_Gdl = 0;
+	std::vector<uint8_t> bytes() { return build(&m_Gdl); }
+};
+
+TEST_F(MenuRender, SixHundredFramesDrawingThePreviewAndHudPieceAllocateNothing)
+{
+	if (!alloccount::available()) {
+		GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+	}
+	static skeleton chr = {3, 0, nullptr}, hud = {4, 0, nullptr};
+	static u8 areas[2][64];
+	skeleton *const prevchr = g_SkelChr, *const prevhud = g_SkelHudPiece;
+	g_SkelChr = &chr;
+	g_SkelHudPiece = &hud;
+	g_Vars.stagenum = 0x26; /* the records keep their own areas */
+	openTwo(MENUROOT_MAINMENU);
+	g_MenuData.bg = MENUBG_SUCCESS;
+	g_Vars.diffframe240f = 4.0f;
+
+	// The character preview zooms and the HUD piece scrolls and turns.
+	DrawnModel character(&chr), piece(&hud);
+	menumodel &preview = g_Menus[0].menumodel;
+	character.place(preview, areas[0], sizeof(areas[0]));
+	preview.zoom = 1.0f;
+	preview.zoomtimer60 = 240;
+	piece.place(g_MenuData.hudpiece, areas[1], sizeof(areas[1]));
+	g_MenuData.hudpiecepending = 1;
+
+	auto calls = [](const Gfx *from, const Gfx *to, const Gfx *list) {
+		size_t n = 0;
+		for (const Gfx *g = from; g < to; g++) {
+			n += (u32)g->words.w0 == 0x06000000u && g->words.w1 == (uintptr_t)list;
+		}
+		return n;
+	};
+	gfxSwapBuffers();
+	Gfx *g = menuRender(buf.data());
+	Gfx *end = menuRenderModel(g, &preview, 0);
+	ASSERT_EQ(calls(buf.data(), g, piece.gdl), 1u) << "the pass draws the HUD piece";
+	ASSERT_EQ(calls(g, end, character.gdl), 1u) << "the preview draws";
+
+	s_HandedOver.reserve(s_HandedOver.size() + 2 * 600 + 8);
+	alloccount::start();
+	for (int i = 0; i < 600; i++) {
+		gfxSwapBuffers();
+		g = menuRender(buf.data());
+		end = menuRenderModel(g, &preview, 0);
+	}
+	EXPECT_EQ(alloccount::stop(), 0);
+	EXPECT_EQ(calls(buf.data(), g, piece.gdl), 1u) << "still drawn on the last frame";
+	EXPECT_EQ(calls(g, end, character.gdl), 1u);
+	EXPECT_NE(g_MenuParticles, nullptr) << "the success background drew its particles";
+	g_SkelChr = prevchr;
+	g_SkelHudPiece = prevhud;
 }
 
 TEST_F(MenuRender, MusicByRoot)
