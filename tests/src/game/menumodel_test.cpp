@@ -36,6 +36,17 @@
 namespace {
 
 s32 s_ProviderSize;
+bool s_GuiNeedsPreview;
+
+} // namespace
+
+/* The GUI's character preview asks for the menu model while the flag is set. */
+extern "C" s32 qvguiCharPreviewNeedsMenuModel(void)
+{
+	return s_GuiNeedsPreview ? 1 : 0;
+}
+
+namespace {
 
 s32 providerSize(const asset_provider_t *p, asset_data_handle_t h)
 {
@@ -164,6 +175,19 @@ TEST_F(MenuModel, ReleasedGunMemoryHoldsBackTheMenuPreviewButNotTheHudPiece)
 	EXPECT_EQ(m.allocstart, bgunGetGunMem());
 	EXPECT_EQ(m.alloclen, bgunCalculateGunMemCapacity());
 	EXPECT_EQ(m.loaddelay, 1);
+}
+
+TEST_F(MenuModel, ReleasedGunMemoryServesTheMenuPreviewWhileTheGuiPreviewNeedsIt)
+{
+	g_Vars.stagenum = 0x30;
+	m.allocstart = nullptr;
+	g_MenuData.gunmemreleased = 1;
+	m.newparams = 601;
+	s_GuiNeedsPreview = true;
+	draw(0);
+	s_GuiNeedsPreview = false;
+	EXPECT_EQ(m.allocstart, bgunGetGunMem());
+	EXPECT_EQ(m.loaddelay, 1) << "the request waits its frame as usual";
 }
 
 struct Cmd {
