@@ -1,12 +1,13 @@
 # Arena and scenario archives: the scenario archive of one stage from its
 # four files and the package builders, the arena archives with their
 # scenario copy, the checks of archives already on disk, and the run over
-# every arena and base stage. The stage
+# every arena and base stage (replaces the exporter stand-in). The stage
 # scene comes from the background exporter (weak stand-in until it is built).
 qv_library(qv_stagearchive APP
   SOURCES
     port/src/romextract_qvarena_emit.cpp
     port/src/romextract_qvarena_check.cpp
+    port/src/romextract_qvarena_all.cpp
     port/src/romextract_qvarena_standins.cpp)
 
 # Archives written from a fixture image's stage files with a test scene,

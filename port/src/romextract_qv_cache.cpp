@@ -86,10 +86,10 @@ bool s_readStamp(const char *path, const char *kind, qvextract_dir_fingerprint_t
 		return false;
 	}
 	char schema[128] = "";
-	char stampKind[192] = ""; // schema tags run past 128 characters (meshes)
+	char stampKind[512] = ""; // kinds run past 300 characters (the scenarios' tag)
 	int count = 0;
 	unsigned long long bytes = 0, mtime = 0;
-	const int got = fscanf(f, "schema=%127s kind=%191s count=%d total_bytes=%llu latest_mtime=%llu", schema, stampKind,
+	const int got = fscanf(f, "schema=%127s kind=%511s count=%d total_bytes=%llu latest_mtime=%llu", schema, stampKind,
 			&count, &bytes, &mtime);
 	fclose(f);
 	if (got < 5 || strcmp(schema, QVEXTRACT_CACHE_SCHEMA) != 0 || strcmp(stampKind, kind) != 0) {
@@ -134,7 +134,7 @@ void romExtractQvFastCacheWrite(const char *kind, const char *outDir, const char
 			!s_stampPath(outDir, path, sizeof(path))) {
 		return;
 	}
-	char text[512];
+	char text[1024];
 	const int n = snprintf(text, sizeof(text), "schema=%s\nkind=%s\ncount=%d\ntotal_bytes=%llu\nlatest_mtime=%llu\n",
 			QVEXTRACT_CACHE_SCHEMA, kind, fp.count, (unsigned long long)fp.total_bytes,
 			(unsigned long long)fp.latest_mtime);

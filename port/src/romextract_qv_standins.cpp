@@ -9,7 +9,8 @@ s32 romExtractAllQvweapon(s32 forceRewrite)
 	return 0;
 }
 
-s32 romExtractAllQvarena(s32 forceRewrite)
+/* Weak: the arena and scenario exporter replaces it where it is linked. */
+__attribute__((weak)) s32 romExtractAllQvarena(s32 forceRewrite)
 {
 	STANDIN();
 	(void)forceRewrite;

@@ -175,10 +175,12 @@ TEST(WalkerProgram, ExtractAssetsOnlyWalksTheDataFolder)
 		// The sound exporter's archives of the image's six-sound bank: its sounds 1 to 6 (records 0 to 5)
 		// as effects; the built-in alias rows add none (the first names sound 1466, past the bank, the
 		// others are placeholders naming sound 0, no sound); the image's two songs; the 110 weapon
-		// animation lists and six character animations (walked before the weapons above).
-		"LOADER.UNIVERSAL.SUMMARY: scanned=135 registered=133 envelope_failures=2 register_failures=0 active=1",
-		"LOADER.UNIVERSAL.SUMMARY: per-kind weapons=1 heads=0 bodies=0 arenas=0 meshes=0 anims=116 sfx=6 voices=0 "
-		"songs=2 scenarios=0 metadata=1 ui=0 fonts=7 lang=0",
+		// animation lists and six character animations (walked before the weapons above); the two random
+		// arenas, which need no stage (the image holds no stage files, so no scenario is written), walked as
+		// their kind and again in the metadata family.
+		"LOADER.UNIVERSAL.SUMMARY: scanned=139 registered=137 envelope_failures=2 register_failures=0 active=1",
+		"LOADER.UNIVERSAL.SUMMARY: per-kind weapons=1 heads=0 bodies=0 arenas=2 meshes=0 anims=116 sfx=6 voices=0 "
+		"songs=2 scenarios=0 metadata=3 ui=0 fonts=7 lang=0",
 	};
 	size_t at = 0;
 	for (const char *line : lines) {

@@ -345,9 +345,8 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	order.push_back("romextract qvhead: written=");
 	order.push_back("romextract qvbody: written=");
 	order.push_back("romextract qvcharacter: written=");
-	for (const std::string &s : standins({ "romExtractAllQvarena" })) {
-		order.push_back(s);
-	}
+	order.push_back("romextract qvarena: arenas written=");
+	order.push_back("romextract qvscenario: written=");
 	order.push_back("romextract qvanim_chr: written=");
 	order.push_back("romextract qvfont: written=");
 	order.push_back("romextract qvlang: written=");

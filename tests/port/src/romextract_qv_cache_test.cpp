@@ -124,3 +124,14 @@ TEST(RomExtractCache, AnEntryNamedLikeTheExtensionCounts)
 }
 
 } // namespace
+
+TEST(RomExtractCache, LongKindsRoundTrip)
+{
+	// The scenarios' kind runs past 300 characters; a stamp cut short would never let them skip.
+	const std::string kind = "qvscenario_" + std::string(300, 'k');
+	const std::string dir = freshDir("cache_long_kind");
+	writeBytes(dir + "/a.qvx", Bytes(4, 1));
+	romExtractQvFastCacheWrite(kind.c_str(), dir.c_str(), ".qvx");
+	EXPECT_EQ(1, romExtractQvFastCacheCanSkip(kind.c_str(), dir.c_str(), ".qvx", 0));
+	EXPECT_EQ(0, romExtractQvFastCacheCanSkip((kind + "x").c_str(), dir.c_str(), ".qvx", 0));
+}

@@ -19,6 +19,7 @@
 #include "romdata.h"
 #include "romextract.h"
 #include "romextract_qvarena_archive.h"
+#include "log_fixture.h"
 #include "romimport_test_util.h"
 #include "stage_console.h"
 
@@ -345,4 +346,215 @@ TEST(QvarenaScenarioArchive, AbsentGroupsAndNeverCleanArchives)
 	const s32 r = s_emitOneQvscenarioSpec(&real, st.scenarios.c_str(), 0);
 	EXPECT_TRUE(r == 1 || r == -1);
 	EXPECT_EQ(r == 1, romtest::exists(fullOf(st.scenarios + "/base_scenario_real.qvscenario")));
+}
+
+// [SECTION] the run
+
+namespace {
+
+/* A stage number the stage table does not hold yet (above the private range). */
+s16 freeStageNumber(s16 from)
+{
+	for (s16 id = from; id < 0x400; id++) {
+		bool taken = false;
+		for (s32 i = 0; i < g_NumStages; i++) {
+			taken = taken || g_Stages[i].id == id;
+		}
+		if (!taken) {
+			return id;
+		}
+	}
+	return -1;
+}
+
+} // namespace
+
+TEST(QvarenaRun, ArenasScenariosStandalonesFastCacheAndRewrites)
+{
+	Stage st = startStage("qvarena_run");
+	s_qvscenarioSetSceneOps(&k_testScene);
+	g_textured = true;
+	const s16 pipes = freeStageNumber(0x80);
+	ASSERT_GE(pipes, 0);
+	g_Stages[st.full].id = pipes;
+	const s16 solo = freeStageNumber(pipes + 1);
+	ASSERT_GE(solo, 0);
+	g_Stages[st.noSetup].id = solo;
+	const s16 nostage = freeStageNumber(solo + 1);
+	ASSERT_GE(nostage, 0);
+
+	// Arena rows of the test's own: one with a stage, a random arena and one whose stage has no row.
+	static const arena_authored_record_t rows[] = {
+		{ "base:arena_mp_pipes", "mp_pipes", "Vantis", pipes, 3, 0x5101, 0 },
+		{ "base:arena_random", "random", "Random", 2, 0, 0x5102, 0 },
+		{ "base:arena_nostage", "nostage", "Classic", nostage, 0, 0x5103, 0 },
+		{ "", "empty", "Classic", pipes, 0, 0, 0 },
+	};
+	const arena_authored_record_t *savedRows = g_ArenaData;
+	const s32 savedCount = g_ArenaDataCount;
+	g_ArenaData = rows;
+	g_ArenaDataCount = 4;
+
+	// Base map entries: one standalone stage, one whose stage an arena writes, one with a minted number, one of a mod.
+	assetCatalogInit();
+	const auto map = [](const char *id, s32 stagenum, s32 bundled, const char *category) {
+		asset_entry *e = assetCatalogRegisterMap(id, stagenum, "");
+		ASSERT_NE(nullptr, e);
+		e->bundled = bundled;
+		snprintf(e->category, sizeof(e->category), "%s", category);
+		e->ext.map.mode = 1;
+	};
+	map("base:solo_stage", solo, 1, "base");
+	map("base:mp_pipes", pipes, 1, "base");
+	map("base:minted", CATALOG_CUSTOM_STAGE_BASE + 3, 1, "base");
+	map("mod:other", solo, 0, "mod");
+
+	char dataDir[FS_PATH_MAX];
+	fsDataDir(dataDir, sizeof(dataDir));
+	const std::string arenas = std::string(dataDir) + "/arenas";
+	ASSERT_TRUE(fsCreateDir(arenas.c_str()));
+	writeBytes(fullOf(arenas + "/base_arena_mp_pipes.zip"), Bytes(10, 1));
+	writeBytes(fullOf(st.scenarios + "/base_scenario_mp_pipes.zip"), Bytes(10, 2));
+
+	LogMark first;
+	// Arenas: 3 written (empty id skipped); scenarios: the two arena rows with a stage (the row without an id
+	// still has its stage) and the standalone one.
+	EXPECT_EQ(6, romExtractAllQvarena(0));
+	EXPECT_EQ(1u, first.matching("romextract qvarena: removed stale typed-archive zip").size());
+	EXPECT_EQ(1u, first.matching("romextract qvscenario: removed stale typed-archive zip").size());
+	EXPECT_FALSE(romtest::exists(fullOf(arenas + "/base_arena_mp_pipes.zip")));
+	EXPECT_EQ(1u, first.matching("romextract qvarena: arenas written=3 skipped=1 failed=0 total=4").size());
+	EXPECT_EQ(1u, first.matching("romextract qvscenario: written=3 skipped=2 failed=0 standalone=1").size());
+
+	const std::string pipesArena = fullOf(arenas + "/base_arena_mp_pipes.qvarena");
+	const std::string pipesScenario = fullOf(st.scenarios + "/base_scenario_mp_pipes.qvscenario");
+	const std::string soloScenario = fullOf(st.scenarios + "/base_scenario_solo_stage.qvscenario");
+	EXPECT_TRUE(romtest::exists(soloScenario));
+	EXPECT_FALSE(romtest::exists(fullOf(st.scenarios + "/base_scenario_minted.qvscenario")));
+	const char *arenaPy = R"PY(
+import json, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+m = z.read("_meta/manifest.json").decode()
+json.loads(m)
+print("LAST " + m.strip().splitlines()[-2].strip())
+print("INI " + z.read("arena.ini").decode().replace("\n", "|"))
+dep = [n for n in z.namelist() if n.startswith("dependencies/")]
+print("DEP " + " ".join(dep))
+if dep:
+    print("SAME " + str(z.read(dep[0]) == open(sys.argv[2], "rb").read()))
+)PY";
+	std::string out = romtest::runPythonScript(romtest::cwd() + "/qvarena_arena.py", arenaPy, { pipesArena, pipesScenario });
+	EXPECT_TRUE(has(out, "DEP dependencies/assets/scenarios/base_scenario_mp_pipes.qvscenario\n")) << out;
+	EXPECT_TRUE(has(out, "SAME True")) << out;
+	EXPECT_TRUE(has(out, "LAST \"scenario_archive\": \"dependencies/assets/scenarios/base_scenario_mp_pipes.qvscenario\"")) << out;
+	EXPECT_TRUE(has(out, "|scenario_graph_cache = " QVSCENARIO_CACHE_KIND "|")) << out;
+	for (const char *name : { "base_arena_random", "base_arena_nostage" }) {
+		SCOPED_TRACE(name);
+		const std::string arena = fullOf(arenas + "/" + name + ".qvarena");
+		out = romtest::runPythonScript(romtest::cwd() + "/qvarena_arena.py", arenaPy, { arena, arena });
+		EXPECT_TRUE(has(out, "LAST \"scenario\": null")) << out;
+		EXPECT_TRUE(has(out, "DEP \n")) << out;
+		EXPECT_FALSE(has(out, "scenario = ")) << out;
+		EXPECT_EQ(1, s_existingQvarenaArchiveIsClean((arenas + "/" + name + ".qvarena").c_str(), 0));
+	}
+	for (const std::string &a : { pipesArena, pipesScenario, soloScenario }) {
+		EXPECT_TRUE(passesChecks(a, &out)) << a << out;
+	}
+
+	// A second start answers from the stamps and changes nothing.
+	const std::string arenasBefore = romtest::folderListing(fullOf(arenas));
+	const std::string scenariosBefore = romtest::folderListing(fullOf(st.scenarios));
+	LogMark second;
+	EXPECT_EQ(0, romExtractAllQvarena(0));
+	EXPECT_EQ(1u, second.matching("romextract qvarena: arenas written=0 skipped=4 failed=0 total=4 (fast-cache)").size());
+	EXPECT_EQ(1u, second.matching("romextract qvscenario: written=0 skipped=5 failed=0 standalone=1 (fast-cache)").size());
+	EXPECT_EQ(arenasBefore, romtest::folderListing(fullOf(arenas)));
+	EXPECT_EQ(scenariosBefore, romtest::folderListing(fullOf(st.scenarios)));
+
+	// Other bytes in one scenario's pads.json: that archive alone is rewritten.
+	replaceMember(pipesScenario, "pads.json", "{\"schema\": \"qv2.scenario.pads.v1\", \"rows\": [ {}, {} ]}");
+	const std::string soloBefore = sha256Hex(readBytes(soloScenario));
+	LogMark third;
+	EXPECT_EQ(1, romExtractAllQvarena(0));
+	EXPECT_EQ(1u, third.matching("romextract qvscenario: fast-cache blocked by stale archive").size());
+	EXPECT_EQ(soloBefore, sha256Hex(readBytes(soloScenario)));
+	EXPECT_EQ(1, s_existingQvscenarioArchiveIsClean((st.scenarios + "/base_scenario_mp_pipes.qvscenario").c_str()));
+
+	// Every arena archive gone and every scenario clean: the clean test passes; a standalone archive gone blocks it.
+	qvscenario_spec_list_t *list = new qvscenario_spec_list_t{};
+	assetCatalogIterateByType(ASSET_MAP, s_collectStandaloneStageScenario, list);
+	ASSERT_EQ(1, list->count);
+	romtest::sh("rm -f '" + fullOf(arenas) + "'/*.qvarena");
+	EXPECT_EQ(1, s_qvarenaOutputsCleanForFastCache(arenas.c_str(), st.scenarios.c_str(), list));
+	romtest::sh("rm -f '" + soloScenario + "'");
+	LogMark fourth;
+	EXPECT_EQ(0, s_qvarenaOutputsCleanForFastCache(arenas.c_str(), st.scenarios.c_str(), list));
+	EXPECT_EQ(1u, fourth.matching("fast-cache blocked by missing/stale standalone stage archive").size());
+	delete list;
+
+	// force_rewrite writes every archive again.
+	EXPECT_EQ(6, romExtractAllQvarena(1));
+
+	g_ArenaData = savedRows;
+	g_ArenaDataCount = savedCount;
+	s_qvscenarioSetSceneOps(nullptr);
+}
+
+TEST(QvarenaRun, StandaloneSpecsFromBaseEntriesUpTo128)
+{
+	Stage st = startStage("qvarena_specs");
+	const s16 stage = freeStageNumber(0x80);
+	ASSERT_GE(stage, 0);
+	g_Stages[st.full].id = stage;
+	const arena_authored_record_t *savedRows = g_ArenaData;
+	const s32 savedCount = g_ArenaDataCount;
+	g_ArenaDataCount = 0;
+
+	qvscenario_spec_list_t *list = new qvscenario_spec_list_t{};
+	asset_entry *e = new asset_entry{};
+	e->type = ASSET_MAP;
+	e->bundled = 1;
+	snprintf(e->category, sizeof(e->category), "base");
+	e->ext.map.stagenum = stage;
+	struct Kind {
+		const char *id;
+		s32 mode;
+		const char *kind;
+	};
+	for (const Kind &k : { Kind{ "base:citraining", 1, "firingrange" }, Kind{ "base:a", 1, "mp" }, Kind{ "base:b", 4, "coop" },
+			 Kind{ "base:c", 0, "solo" }, Kind{ "plain", 0, "solo" } }) {
+		snprintf(e->id, sizeof(e->id), "%s", k.id);
+		e->ext.map.mode = k.mode;
+		s_collectStandaloneStageScenario(e, list);
+		EXPECT_STREQ(k.kind, list->specs[list->count - 1].kind) << k.id;
+	}
+	EXPECT_STREQ("base:scenario_plain", list->specs[4].scenario_id);
+	EXPECT_STREQ("stagecatalog", list->specs[0].provenance_source);
+	EXPECT_EQ(st.full, list->specs[0].stage_idx);
+	// Not base, not bundled, a minted private number: no spec.
+	snprintf(e->category, sizeof(e->category), "mod");
+	s_collectStandaloneStageScenario(e, list);
+	snprintf(e->category, sizeof(e->category), "base");
+	e->bundled = 0;
+	s_collectStandaloneStageScenario(e, list);
+	e->bundled = 1;
+	e->ext.map.stagenum = CATALOG_CUSTOM_STAGE_BASE;
+	s_collectStandaloneStageScenario(e, list);
+	EXPECT_EQ(5, list->count);
+	// The 129th spec is refused with the capacity line.
+	e->ext.map.stagenum = stage;
+	for (s32 i = list->count; i < 128; i++) {
+		snprintf(e->id, sizeof(e->id), "base:s%d", i);
+		s_collectStandaloneStageScenario(e, list);
+	}
+	ASSERT_EQ(128, list->count);
+	LogMark mark;
+	snprintf(e->id, sizeof(e->id), "base:s128");
+	s_collectStandaloneStageScenario(e, list);
+	EXPECT_EQ(128, list->count);
+	EXPECT_EQ(1u, mark.matching("romextract qvscenario: standalone stage scenario spec capacity exceeded at 'base:s128'").size());
+	delete e;
+	delete list;
+	g_ArenaData = savedRows;
+	g_ArenaDataCount = savedCount;
 }
