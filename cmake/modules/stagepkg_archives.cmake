@@ -2,20 +2,20 @@
 # four files and the package builders, the arena archives with their
 # scenario copy, the checks of archives already on disk, and the run over
 # every arena and base stage (replaces the exporter stand-in). The stage
-# scene comes from the background exporter (weak stand-in until it is built).
+# scene comes from the background exporter (qv_stagescene).
 qv_library(qv_stagearchive APP
   SOURCES
     port/src/romextract_qvarena_emit.cpp
     port/src/romextract_qvarena_check.cpp
     port/src/romextract_qvarena_all.cpp
-    port/src/romextract_qvarena_standins.cpp)
+    port/src/romextract_qvarena_scene.cpp)
 
 # Archives written from a fixture image's stage files with a test scene,
 # read back by python's zipfile, unzip -t and the typed archive checker;
 # the checks and the run's skips, rewrites, clean-up and fast cache.
 qv_test(qv_stagepkg_archive_test
   SOURCES tests/port/src/romextract_qvarena_archive_test.cpp
-  DEPS qv_stagearchive qv_stagepkg qv_romexport qv_romimport qv_stagedata qv_scenario_setup qv_scenario qv_assets qv_audio qv_core qv_engine
+  DEPS qv_stagearchive qv_stagescene qv_stagepkg qv_romexport qv_romimport qv_stagedata qv_scenario_setup qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json
   TIMEOUT 600)
 if(TARGET qv_stagepkg_archive_test)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assetcatalog.h"
+#include "bg_builder.h"
 #include "fs.h"
 #include "game/stagetable.h"
 #include "modarchive.h"
@@ -73,7 +74,7 @@ struct Stage {
 	s32 full = -1, noTiles = -1, noSetup = -1, noBg = -1; /* stage table indexes */
 };
 
-Stage startStage(const std::string &tag)
+Stage startStage(const std::string &tag, const Bytes &bgFile = Bytes(64, 0x5A))
 {
 	Stage st;
 	RomImageBuilder image = romStandardImage();
@@ -85,7 +86,7 @@ Stage startStage(const std::string &tag)
 	tiles.rooms = { { ConsoleTile{ 0, 0, 0, 0, {}, { 0, 0, 0, 100, 0, 0, 0, 0, 100 } } }, {} };
 	const int tilesNum = image.addFile("bgdata/stage_tilesZ", tiles.build());
 	const int setupNum = image.addFile("Ustagesetup", ConsoleSetup{}.build());
-	const int bgNum = image.addFile("bgdata/bg_stage.seg", Bytes(64, 0x5A));
+	const int bgNum = image.addFile("bgdata/bg_stage.seg", bgFile);
 	st.base = romtest::startWithRom(tag, image.build());
 	EXPECT_EQ(0, romdataInit());
 	EXPECT_GT(romExtractAllFiles(), 0);
@@ -346,6 +347,32 @@ TEST(QvarenaScenarioArchive, AbsentGroupsAndNeverCleanArchives)
 	const s32 r = s_emitOneQvscenarioSpec(&real, st.scenarios.c_str(), 0);
 	EXPECT_TRUE(r == 1 || r == -1);
 	EXPECT_EQ(r == 1, romtest::exists(fullOf(st.scenarios + "/base_scenario_real.qvscenario")));
+}
+
+TEST(QvarenaScenarioArchive, TheBackgroundExportersSceneGoesIn)
+{
+	// A background of the console builder's small stage, through the exporter's own scene.
+	const Stage st = startStage("qvarena_realscene", buildBgFile(bgSmallStage()));
+	s_qvscenarioSetSceneOps(nullptr);
+	const qvscenario_emit_spec_t spec = specFor(st.full, "base:scenario_real", "real");
+	ASSERT_EQ(1, s_emitOneQvscenarioSpec(&spec, st.scenarios.c_str(), 0));
+	const std::string archive = fullOf(st.scenarios + "/base_scenario_real.qvscenario");
+	std::string out;
+	EXPECT_TRUE(passesChecks(archive, &out)) << out;
+	const char *py = R"PY(
+import json, struct, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+glb = z.read("scene.glb")
+magic, version, length = struct.unpack_from("<4sII", glb)
+print("GLB %s %d %d" % (magic.decode(), version, length == len(glb)))
+m = json.loads(z.read("_meta/manifest.json"))
+print("TRIS %d" % m["visual_triangle_count"])
+print("PORTALS %s" % json.loads(z.read("portals.json"))["schema"])
+)PY";
+	out = romtest::runPythonScript(romtest::cwd() + "/qvarena_glb.py", py, { archive });
+	EXPECT_TRUE(has(out, "GLB glTF 2 1")) << out;
+	EXPECT_FALSE(has(out, "TRIS 0")) << out;
+	EXPECT_TRUE(has(out, "PORTALS qv2.scenario.portals.v1")) << out;
 }
 
 // [SECTION] the run
