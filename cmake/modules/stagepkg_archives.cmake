@@ -24,3 +24,10 @@ if(TARGET qv_stagepkg_archive_test)
   target_compile_definitions(qv_stagepkg_archive_test PRIVATE QV_PYTHON3="${QV_PYTHON3}"
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
+
+# The row counter and the checks of archives on disk over arbitrary bytes.
+qv_fuzz(qv_qvarena_check_fuzz SOURCES tests/fuzz/qvarena_check_fuzz.cpp
+  DEPS qv_stagearchive qv_stagescene qv_stagepkg qv_romexport qv_romimport qv_stagedata qv_scenario_setup qv_scenario qv_assets qv_audio qv_core qv_engine)
+if(TARGET qv_qvarena_check_fuzz)
+  target_include_directories(qv_qvarena_check_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+endif()
