@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -130,6 +131,12 @@ std::string fullOf(const std::string &rel)
 	return full;
 }
 
+/* Tests of this program run in parallel in one folder: each process writes its own scripts. */
+std::string scriptPath(const char *name)
+{
+	return romtest::cwd() + "/" + name + "_" + std::to_string(getpid()) + ".py";
+}
+
 /* Member names in order, then the manifest and scenario.ini as python read them. */
 const char *k_readBack = R"PY(
 import json, sys, zipfile
@@ -146,7 +153,7 @@ for n in ("objects.json", "setup.fields.json", "ai/ailists.json", "navigation/pa
 
 std::string readBack(const std::string &archive)
 {
-	return romtest::runPythonScript(romtest::cwd() + "/qvarena_readback.py", k_readBack, { archive });
+	return romtest::runPythonScript(scriptPath("qvarena_readback"), k_readBack, { archive });
 }
 
 bool passesChecks(const std::string &archive, std::string *out)
@@ -172,7 +179,7 @@ with zipfile.ZipFile(src, "w", zipfile.ZIP_DEFLATED) as z:
     if member not in [i.filename for i, _ in items]:
         z.writestr(member, text.encode())
 )PY";
-	romtest::runPythonScript(romtest::cwd() + "/qvarena_replace.py", py, { archive, member, text });
+	romtest::runPythonScript(scriptPath("qvarena_replace"), py, { archive, member, text });
 }
 
 const std::vector<std::string> k_fullOrder = { "scene.glb", "collision.obj", "portals.json", "pads.json", "spawns.json",
@@ -369,7 +376,7 @@ m = json.loads(z.read("_meta/manifest.json"))
 print("TRIS %d" % m["visual_triangle_count"])
 print("PORTALS %s" % json.loads(z.read("portals.json"))["schema"])
 )PY";
-	out = romtest::runPythonScript(romtest::cwd() + "/qvarena_glb.py", py, { archive });
+	out = romtest::runPythonScript(scriptPath("qvarena_glb"), py, { archive });
 	EXPECT_TRUE(has(out, "GLB glTF 2 1")) << out;
 	EXPECT_FALSE(has(out, "TRIS 0")) << out;
 	EXPECT_TRUE(has(out, "PORTALS qv2.scenario.portals.v1")) << out;
@@ -470,7 +477,7 @@ print("DEP " + " ".join(dep))
 if dep:
     print("SAME " + str(z.read(dep[0]) == open(sys.argv[2], "rb").read()))
 )PY";
-	std::string out = romtest::runPythonScript(romtest::cwd() + "/qvarena_arena.py", arenaPy, { pipesArena, pipesScenario });
+	std::string out = romtest::runPythonScript(scriptPath("qvarena_arena"), arenaPy, { pipesArena, pipesScenario });
 	EXPECT_TRUE(has(out, "DEP dependencies/assets/scenarios/base_scenario_mp_pipes.qvscenario\n")) << out;
 	EXPECT_TRUE(has(out, "SAME True")) << out;
 	EXPECT_TRUE(has(out, "LAST \"scenario_archive\": \"dependencies/assets/scenarios/base_scenario_mp_pipes.qvscenario\"")) << out;
@@ -478,7 +485,7 @@ if dep:
 	for (const char *name : { "base_arena_random", "base_arena_nostage" }) {
 		SCOPED_TRACE(name);
 		const std::string arena = fullOf(arenas + "/" + name + ".qvarena");
-		out = romtest::runPythonScript(romtest::cwd() + "/qvarena_arena.py", arenaPy, { arena, arena });
+		out = romtest::runPythonScript(scriptPath("qvarena_arena"), arenaPy, { arena, arena });
 		EXPECT_TRUE(has(out, "LAST \"scenario\": null")) << out;
 		EXPECT_TRUE(has(out, "DEP \n")) << out;
 		EXPECT_FALSE(has(out, "scenario = ")) << out;
