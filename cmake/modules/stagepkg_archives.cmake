@@ -31,3 +31,15 @@ qv_fuzz(qv_qvarena_check_fuzz SOURCES tests/fuzz/qvarena_check_fuzz.cpp
 if(TARGET qv_qvarena_check_fuzz)
   target_include_directories(qv_qvarena_check_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
 endif()
+
+# The program itself on the standard fixture image: the arena archives it writes.
+qv_test(qv_romextract_arena_program_test
+  SOURCES tests/port/src/romextract_qvarena_program_test.cpp
+  DEPS qv_assets qv_core
+  LIBS qv_romfixture
+  TIMEOUT 900)
+if(TARGET qv_romextract_arena_program_test)
+  target_include_directories(qv_romextract_arena_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src)
+  target_compile_definitions(qv_romextract_arena_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+  add_dependencies(qv_romextract_arena_program_test QorvaneVell)
+endif()
