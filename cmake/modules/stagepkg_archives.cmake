@@ -39,7 +39,8 @@ qv_test(qv_romextract_arena_program_test
   LIBS qv_romfixture
   TIMEOUT 900)
 if(TARGET qv_romextract_arena_program_test)
-  target_include_directories(qv_romextract_arena_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src)
+  target_include_directories(qv_romextract_arena_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src
+    ${CMAKE_SOURCE_DIR}/tests/fixtures)
   target_compile_definitions(qv_romextract_arena_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
   add_dependencies(qv_romextract_arena_program_test QorvaneVell)
 endif()
