@@ -118,4 +118,23 @@ TEST(ArenaExportProgram, AStageWithItsFilesGetsItsScenarioAndItsArenaACopy)
 	EXPECT_TRUE(has(log, "romextract qvarena: arenas written=0 skipped=3 failed=44 total=47")) << log;
 	EXPECT_EQ(before, romtest::folderListing(base + "/data/ntsc-final/scenarios") +
 			romtest::folderListing(base + "/data/ntsc-final/arenas"));
+
+	// Other bytes in the scenario's pads.json: that archive alone is written again.
+	const char *py = R"PY(
+import sys, zipfile
+src = sys.argv[1]
+items = [(i.filename, zipfile.ZipFile(src).read(i.filename)) for i in zipfile.ZipFile(src).infolist()]
+with zipfile.ZipFile(src, "w", zipfile.ZIP_DEFLATED) as z:
+    for name, data in items:
+        z.writestr(name, b'{"schema": "qv2.scenario.pads.v1", "rows": [ ]}' if name == "pads.json" else data)
+)PY";
+	romtest::runPythonScript(base + "/replace_pads.py", py, { scenario });
+	const std::string arenasBefore = romtest::folderListing(base + "/data/ntsc-final/arenas");
+	ASSERT_EQ(0, romtest::runExtractOnly(base, &log)) << log;
+	EXPECT_TRUE(has(log, "romextract qvscenario: fast-cache blocked by stale archive")) << log;
+	EXPECT_TRUE(has(log, "romextract qvscenario: written=1 skipped=")) << log;
+	EXPECT_TRUE(has(log, "romextract qvarena: arenas written=0 skipped=3 failed=44 total=47")) << log;
+	EXPECT_EQ(arenasBefore, romtest::folderListing(base + "/data/ntsc-final/arenas"));
+	std::string out;
+	EXPECT_EQ(0, romtest::sh("unzip -p '" + scenario + "' pads.json | grep -c pad_0001", &out)) << out;
 }
