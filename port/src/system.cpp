@@ -127,7 +127,9 @@ struct LogTag {
 
 static const std::vector<LogTag> &s_tagsInOrder(void)
 {
-	static const std::vector<LogTag> tags = [] {
+	// Never destroyed: a detached worker (the gateway mapping) may still log
+	// while the exit handlers run.
+	static const std::vector<LogTag> &tags = *new std::vector<LogTag>([] {
 		std::vector<LogTag> out;
 		for (s32 i = 0; i < LOGCH_COUNT; i++) {
 			s32 ch = s_ClassifyOrder[i];
@@ -136,7 +138,7 @@ static const std::vector<LogTag> &s_tagsInOrder(void)
 			}
 		}
 		return out;
-	}();
+	}());
 	return tags;
 }
 

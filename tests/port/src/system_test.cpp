@@ -7,6 +7,7 @@
 #include <sstream>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "config.h"
 #include "platform.h"
@@ -56,6 +57,24 @@ TEST_F(SysLog, ClassifiesByTag)
 	for (auto &c : cases) {
 		EXPECT_EQ(sysLogClassifyMessage(c.text), c.ch) << c.text;
 	}
+}
+
+// A detached worker (the gateway mapping has one) may still log while the
+// exit handlers run; under the sanitizers a freed table makes the child fail.
+TEST_F(SysLog, AWorkerLoggingWhileTheProcessExitsReadsNothingFreed)
+{
+	EXPECT_EXIT(
+		{
+			sysLogSetChannelMask(0); // tagged notes are classified, then dropped
+			std::thread([] {
+				for (;;) {
+					sysLogPrintf(LOG_NOTE, "NET: still mapping");
+				}
+			}).detach();
+			usleep(20000);
+			exit(0);
+		},
+		::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SysLog, SeverityPrefixesAndStreams)
