@@ -276,27 +276,6 @@ Gfx *wallhitRenderBgHits(s32 roomnum, Gfx *gdl)
 	return gdl;
 }
 
-static Mtx s_PerspectiveMtx;
-static Mtx s_OrthogonalMtx;
-static LookAt s_LookAt[2];
-
-Mtx *camGetPerspectiveMtxL(void)
-{
-	STANDIN();
-	return &s_PerspectiveMtx;
-}
-
-Mtx *camGetOrthogonalMtxL(void)
-{
-	STANDIN();
-	return &s_OrthogonalMtx;
-}
-
-LookAt *camGetLookAt(void)
-{
-	STANDIN();
-	return s_LookAt;
-}
 
 Gfx *playerLoadMatrix(Gfx *gdl)
 {

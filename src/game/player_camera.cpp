@@ -198,6 +198,18 @@ extern "C" void camSetPerspectiveMtxL(Mtx *mtx)
 	}
 }
 
+/* Display lists take these pointers as they are: before the view has set its
+ * matrices (or without a player) a zeroed record stands in, never null. */
+static Mtx s_NoPerspectiveMtx;
+static Mtx s_NoOrthogonalMtx;
+static LookAt s_NoLookAt[2];
+
+extern "C" Mtx *camGetPerspectiveMtxL(void)
+{
+	player *p = s_p();
+	return p && p->perspmtxl ? p->perspmtxl : &s_NoPerspectiveMtx;
+}
+
 extern "C" void camSetMtxF1754(Mtxf *mtx)
 {
 	if (s_p()) {
@@ -215,6 +227,12 @@ extern "C" void camSetOrthogonalMtxL(Mtx *mtx)
 	if (s_p()) {
 		s_p()->orthomtxl = mtx;
 	}
+}
+
+extern "C" Mtx *camGetOrthogonalMtxL(void)
+{
+	player *p = s_p();
+	return p && p->orthomtxl ? p->orthomtxl : &s_NoOrthogonalMtx;
 }
 
 extern "C" void camSetMtxF006c(Mtxf *mtx)
@@ -253,6 +271,12 @@ extern "C" void camSetLookAt(LookAt *lookat)
 	if (s_p()) {
 		s_p()->lookat = lookat;
 	}
+}
+
+extern "C" LookAt *camGetLookAt(void)
+{
+	player *p = s_p();
+	return p && p->lookat ? p->lookat : s_NoLookAt;
 }
 
 // [SECTION] projection
