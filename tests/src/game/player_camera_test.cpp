@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/bg.h"
+#include "game/bgsvc.h"
 #include "game/camera.h"
 #include "game/gfx.h"
 #include "game/player.h"
@@ -172,6 +173,35 @@ TEST_F(PlayerCameraTest, FrameMatricesMatchLookAtAndClampedPerspectiveTimesView)
 		}
 	}
 	EXPECT_TRUE(clamped) << "a case reaches the clamp";
+}
+
+// The display-list matrices and look-at record the renderers load are the
+// player's once the view set them; before that a zeroed record, never null.
+TEST_F(PlayerCameraTest, DisplayListMatricesAreThePlayersOnceSet)
+{
+	player *p = g_Vars.currentplayer;
+	const Mtx *unset = camGetPerspectiveMtxL();
+	ASSERT_NE(nullptr, unset);
+	ASSERT_NE(nullptr, camGetOrthogonalMtxL());
+	ASSERT_NE(nullptr, camGetLookAt());
+
+	view(320, 220, 0, 0, 60, 320.0f / 220.0f);
+	coord pos = {{0, 0, 0}}, look = {{0, 0, -1}}, up = {{0, 1, 0}};
+	playerAllocateMatrices(&pos, &look, &up);
+	Mtx persp = {};
+	camSetPerspectiveMtxL(&persp);
+	EXPECT_EQ(&persp, camGetPerspectiveMtxL());
+	ASSERT_NE(nullptr, p->orthomtxl);
+	ASSERT_NE(nullptr, p->lookat);
+	EXPECT_EQ(p->orthomtxl, camGetOrthogonalMtxL());
+	EXPECT_EQ(p->lookat, camGetLookAt());
+
+	g_Vars.currentplayer = nullptr;
+	EXPECT_EQ(unset, camGetPerspectiveMtxL());
+	for (size_t i = 0; i < sizeof(Mtx); i++) {
+		ASSERT_EQ(0, ((const u8 *)camGetPerspectiveMtxL())[i]);
+	}
+	g_Vars.currentplayer = p;
 }
 
 TEST_F(PlayerCameraTest, RandomSpheresAreCulledAsTheReferenceCulls)
