@@ -4,9 +4,7 @@
 // ("SMOKE: frame cpu_us ..."), against the frame budget of 16.7 ms at 60 Hz
 // and beside the same figures of a bare SDL window with an OpenGL context
 // that only clears and swaps, measured in this run on the same display.
-// Where the build has the fixture game (the program with the stage loop and
-// the fixture stage linked, a program of the test build), the same is
-// measured on the fixture stage (0x26) loaded from a packaged stage.
+// The same is measured on the fixture stage (0x26) loaded from its package.
 // Without a display the program re-runs itself under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
@@ -40,7 +38,6 @@ FrameCpu g_Program, g_Stage, g_Bare;
 const char *const kTitleLine = "entering tick loop with g_StageNum=0x5a";
 const char *const kStageLine = "entering tick loop with g_StageNum=0x26";
 constexpr long kMinTicks = 120;
-std::string g_StageSkipped;
 
 #ifndef QV_SOURCE_DIR_DEFAULT
 #define QV_SOURCE_DIR_DEFAULT "."
@@ -132,39 +129,29 @@ void BM_ProgramFrameCpu(benchmark::State &state)
 BENCHMARK(BM_ProgramFrameCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /*
- * The fixture stage: a first start of the fixture game extracts the ROM,
- * then the packaged fixture stage and text bank 14 are added to the data
- * (the project's own fixture builders) and a second start boots into 0x26.
+ * The fixture stage: a first start of the program extracts the ROM, then
+ * the packaged fixture stage is added to the data (the project's own
+ * fixture builder) and a second start boots into 0x26.
  */
 void BM_FixtureStageFrameCpu(benchmark::State &state)
 {
 	for (auto _ : state) {
 		const std::string bin = binDir();
-		if (!std::filesystem::exists(bin + "/bin/qv_fixture_game")) {
-			g_StageSkipped = "the fixture game is built only with the tests (QV_TESTS=ON)";
-			state.SkipWithError(g_StageSkipped.c_str());
-			return;
-		}
 		const std::string d = benchtemp::dir("frame_bench") + "/stage";
 		const std::string src = getenv("QV_SOURCE_DIR") ? getenv("QV_SOURCE_DIR") : QV_SOURCE_DIR_DEFAULT;
 		const std::string data = d + "/data/ntsc-final";
 		const std::string scenario = data + "/scenarios/fixture_world.qvscenario";
 		const std::string first = "mkdir -p '" + d + "/save' && '" + bin + "/bin/qv_romfixture_tool' '" + d
 			+ "/qv.ntsc-final.z64' > /dev/null && cd '" + d + "' && env -u QV_HEADLESS -u SDL_VIDEODRIVER '" + bin
-			+ "/bin/qv_fixture_game' --savedir ./save --basedir '" + d + "' --extract-assets-only > first.txt 2>&1";
+			+ "/bin/QorvaneVell' --savedir ./save --basedir '" + d + "' --extract-assets-only > first.txt 2>&1";
 		const std::string package = "mkdir -p '" + data + "/scenarios' && /usr/bin/python3 '" + src
 			+ "/tests/fixtures/stage_world_package.py' '" + src + "/tests/fixtures/stage_world.json' '" + scenario
-			+ "' > /dev/null && /usr/bin/python3 -c \"import json, sys, zipfile\n"
-			"z = zipfile.ZipFile(sys.argv[1], 'a')\n"
-			"for t in ('waypoints', 'waygroups', 'covers'):\n"
-			"    z.writestr('navigation/%s.json' % t, json.dumps({'schema': 'qv2.scenario.%s.v1' % t, 'rows': []}))\n"
-			"z.close()\" '" + scenario + "' && /usr/bin/python3 '" + src + "/tests/src/game/lv_text_bank.py' '" + data
-			+ "/lang/base_lang_title_en.qvlang' '" + data + "/lang/base_lang_fixture14_en.qvlang' 14 fixture14 8";
+			+ "' > /dev/null";
 		if (system(first.c_str()) != 0 || system(package.c_str()) != 0) {
 			state.SkipWithError("the fixture stage could not be prepared");
 			return;
 		}
-		const std::string error = smokeFrames(d, "qv_fixture_game", "--boot-stage 0x26", kStageLine, &g_Stage);
+		const std::string error = smokeFrames(d, "QorvaneVell", "--boot-stage 0x26", kStageLine, &g_Stage);
 		if (!error.empty()) {
 			state.SkipWithError(error.c_str());
 			return;
@@ -236,9 +223,7 @@ int main(int argc, char **argv)
 		row("QorvaneVell (fixture ROM, title stage)", g_Program, "ticks");
 	}
 	if (g_Stage.ok) {
-		row("fixture game (fixture stage 0x26)", g_Stage, "ticks");
-	} else if (!g_StageSkipped.empty()) {
-		printf("  fixture stage: not measured, %s\n", g_StageSkipped.c_str());
+		row("QorvaneVell (fixture stage 0x26)", g_Stage, "ticks");
 	}
 	if (g_Bare.ok) {
 		row("peer: bare SDL+GL window", g_Bare, "frames");

@@ -51,12 +51,3 @@ qv_test(qv_chr_program_test SOURCES tests/src/game/chr_program_test.cpp XVFB TIM
 if(TARGET qv_chr_program_test)
   add_dependencies(qv_chr_program_test QorvaneVell qv_romfixture_tool)
 endif()
-
-# The fixture game creates its stage's characters with this library. Deferred: the fixture game is defined by a
-# module read after this one.
-function(qv_chr_link_fixture_game)
-  if(TARGET qv_fixture_game)
-    qv_link_whole(qv_fixture_game qv_chr)
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_chr_link_fixture_game)

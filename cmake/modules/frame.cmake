@@ -15,6 +15,13 @@ qv_library(qv_frame APP
 target_include_directories(qv_frame PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
 
 set(QV_FRAME_DEPS qv_frame qv_gfx qv_audio qv_engine qv_core)
+# The tests that link the frame loop without the stage loop and the title
+# get least forms of both (weak, so the real ones win where linked).
+if(QV_TESTS)
+  qv_library(qv_frame_stagefakes SOURCES tests/fixtures/frame_stage_fakes.cpp)
+  target_include_directories(qv_frame_stagefakes PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+  list(APPEND QV_FRAME_DEPS qv_frame_stagefakes)
+endif()
 
 qv_test(qv_frame_test
   SOURCES
@@ -43,10 +50,6 @@ if(TARGET qv_frame_bench)
   add_dependencies(qv_frame_bench QorvaneVell qv_romfixture_tool)
   # The fixture stage's packaging scripts live in the source tree.
   target_compile_definitions(qv_frame_bench PRIVATE QV_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}")
-  # The fixture stage runs on the fixture game, a program of the test build.
-  if(QV_TESTS)
-    add_dependencies(qv_frame_bench qv_fixture_game)
-  endif()
 endif()
 
 # Start-up to the first frame beside a minimal SDL+GL window (starts the

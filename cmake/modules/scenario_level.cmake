@@ -3,7 +3,7 @@
 # binding), the trigger volume rows and decisions, and the level tick.
 # Its own library: stage programs whose packages carry no level graph yet keep
 # the stand-in activation by not linking it.
-qv_library(qv_scenario_level
+qv_library(qv_scenario_level APP
   SOURCES
     port/src/scenario_source_level.cpp
     port/src/scenario_source_navbind.cpp

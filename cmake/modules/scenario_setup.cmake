@@ -56,12 +56,3 @@ if(TARGET qv_scenario_setup_bench)
   target_include_directories(qv_scenario_setup_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/bench)
   target_link_libraries(qv_scenario_setup_bench PRIVATE nlohmann_json::nlohmann_json)
 endif()
-
-# The fixture game compiles its stage's setup from the stage package like the game program (its fixture setup
-# source is weak). Deferred: the fixture game is defined by a module read after this one.
-function(qv_scenario_setup_link_fixture_game)
-  if(TARGET qv_fixture_game)
-    qv_link_whole(qv_fixture_game qv_scenario_setup)
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_scenario_setup_link_fixture_game)

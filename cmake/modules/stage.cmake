@@ -1,9 +1,7 @@
 # Stage lifecycle: the stage's reset, stop, tick, per-player tick and
-# render over every per-stage subsystem. The released program keeps the
-# stand-in stage until the stage data compilers exist; the fixture game and
-# the tests link this library, whose definitions replace those weak
-# stand-ins.
-qv_library(qv_stage
+# render over every per-stage subsystem; the program plays every stage
+# through it.
+qv_library(qv_stage APP
   SOURCES
     src/game/lv_stage.cpp
     src/game/lv_stagetick.cpp
@@ -12,7 +10,7 @@ qv_library(qv_stage
     src/game/lv_stage_standins.cpp)
 
 # Everything the game program links, plus the stage loop.
-set(QV_STAGE_GAME_DEPS qv_stage qv_frame qv_gui qv_net qv_scenario qv_stagedata qv_assets qv_modasset qv_mods
+set(QV_STAGE_GAME_DEPS qv_stage qv_title qv_frame qv_gui qv_net qv_scenario qv_stagedata qv_assets qv_modasset qv_mods
   qv_romimport qv_romexport qv_weapongraph qv_weapongraph_runtime qv_gfx qv_audio qv_engine qv_core)
 
 # The services a stage load drives that need a built stage (files, rooms,
@@ -57,19 +55,11 @@ if(TARGET qv_stageload_test)
   endforeach()
 endif()
 
-# The fixture game: the game program with the stage loop linked, a program
-# of the test build.
-if(QV_TESTS)
-  qv_program(qv_fixture_game
-    SOURCES ${CMAKE_SOURCE_DIR}/tests/src/game/lv_fixture_stage_source.cpp ${CMAKE_SOURCE_DIR}/port/src/main.cpp
-    DEPS ${QV_STAGE_GAME_DEPS})
-  set_target_properties(qv_fixture_game PROPERTIES ENABLE_EXPORTS ON)
-endif()
-
-# The fixture game on the fixture ROM in a real window.
+# The program on the fixture ROM in a real window, on the fixture stage's
+# package and on the default stage beside it.
 qv_test(qv_stageloop_program_test
   SOURCES tests/src/game/lv_program_test.cpp
   XVFB TIMEOUT 600)
 if(TARGET qv_stageloop_program_test)
-  add_dependencies(qv_stageloop_program_test qv_fixture_game qv_romfixture_tool)
+  add_dependencies(qv_stageloop_program_test QorvaneVell qv_romfixture_tool)
 endif()

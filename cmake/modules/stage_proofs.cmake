@@ -1,4 +1,4 @@
-# The fixture game on the running training stage, shown from outside: the
+# The program on the running training stage of the fixture package, shown from outside: the
 # text it draws read back from the screen, and the setup records its
 # package gives compiled and walked by the stage load.
 # The counter is read from captures of the whole screen: alone on the display,
@@ -7,6 +7,6 @@ qv_test(qv_text_program_test SOURCES tests/src/game/text_program_test.cpp XVFB S
 qv_test(qv_setup_program_test SOURCES tests/src/game/setup_program_test.cpp XVFB TIMEOUT 600)
 foreach(t qv_text_program_test qv_setup_program_test)
   if(TARGET ${t})
-    add_dependencies(${t} qv_fixture_game qv_romfixture_tool)
+    add_dependencies(${t} QorvaneVell qv_romfixture_tool)
   endif()
 endforeach()

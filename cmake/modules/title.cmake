@@ -23,15 +23,9 @@ if(TARGET qv_title_test)
   endforeach()
 endif()
 
-# The fixture game runs the title in its title stage and hands over from it
-# (read after the stage loop's module, which defines that program).
-if(TARGET qv_fixture_game)
-  qv_link_whole(qv_fixture_game qv_title)
-endif()
-
-# The programs on the fixture ROM: the released one sets the sequence up at
-# start, the fixture game runs it through to the hand-over.
+# The program on the fixture ROM sets the sequence up at start and runs it
+# through to the hand-over to the default stage.
 qv_test(qv_title_program_test SOURCES tests/src/game/title_program_test.cpp XVFB TIMEOUT 600)
 if(TARGET qv_title_program_test)
-  add_dependencies(qv_title_program_test QorvaneVell qv_fixture_game qv_romfixture_tool)
+  add_dependencies(qv_title_program_test QorvaneVell qv_romfixture_tool)
 endif()

@@ -728,6 +728,22 @@ s32 loaderWalkerScanKind(const char *tierDir, const loader_walker_kind_desc_t *d
 
 // [SECTION] whole walk
 
+namespace {
+
+// The content shipped beside the program (the project's default stage): a
+// second tier walked after the data directory, also when there is none.
+bool contentTierDir(char *out, size_t outSize)
+{
+	char full[FS_PATH_MAX + 1];
+	if (!fsFullPath("$E/content", full, sizeof(full)) || !full[0] || platPathType(full) != PLAT_PATH_DIR) {
+		return false;
+	}
+	snprintf(out, outSize, "%s", full);
+	return true;
+}
+
+} // namespace
+
 s32 loaderWalkerLoadAll(loader_walker_result_t *out)
 {
 	loader_walker_result_t r = {};
@@ -736,11 +752,13 @@ s32 loaderWalkerLoadAll(loader_walker_result_t *out)
 	}
 	char dataDir[FS_PATH_MAX + 1];
 	dataDir[0] = '\0';
-	if (!fsDataDir(dataDir, sizeof(dataDir)) || !dataDir[0]) {
+	const bool haveData = fsDataDir(dataDir, sizeof(dataDir)) && dataDir[0];
+	char contentDir[FS_PATH_MAX + 1];
+	const bool haveContent = contentTierDir(contentDir, sizeof(contentDir));
+	if (!haveData && !haveContent) {
 		sysLogPrintf(LOG_NOTE, "LOADER.UNIVERSAL.OK: skipped (no data dir; first-launch pre-extract)");
 		return 0;
 	}
-	sysLogPrintf(LOG_NOTE, "LOADER.UNIVERSAL.OK: walking %s/<kind>/*.qv<ext> for public typed archive kinds", dataDir);
 	loaderPoolReset();
 	// Every kind's archives load in one parallel pass; registration goes
 	// kind after kind in this order, as one scan after another would.
@@ -758,10 +776,36 @@ s32 loaderWalkerLoadAll(loader_walker_result_t *out)
 	for (const char *kind : k_After) {
 		n += loaderWalkerKindStep(kind, &steps[n]);
 	}
-	loaderWalkerRunSteps(dataDir, steps, n);
+	loader_walker_kind_result_t results[40] = {};
+	if (haveData) {
+		sysLogPrintf(LOG_NOTE, "LOADER.UNIVERSAL.OK: walking %s/<kind>/*.qv<ext> for public typed archive kinds",
+				dataDir);
+		loaderWalkerRunSteps(dataDir, steps, n);
+		for (s32 i = 0; i < n; i++) {
+			results[i] = steps[i].result;
+		}
+	}
+	if (haveContent) {
+		// What the data directory registered wins: the second tier only adds
+		// ids the catalog does not hold yet, and no kind's reset runs again.
+		for (s32 i = 0; i < n; i++) {
+			steps[i].desc.always_invoke = 0;
+			steps[i].before = nullptr;
+		}
+		sysLogPrintf(LOG_NOTE, "LOADER.UNIVERSAL.OK: walking %s/<kind>/*.qv<ext> for public typed archive kinds",
+				contentDir);
+		loaderWalkerRunSteps(contentDir, steps, n);
+		for (s32 i = 0; i < n; i++) {
+			const loader_walker_kind_result_t &k = steps[i].result;
+			results[i].entries_scanned += k.entries_scanned;
+			results[i].entries_registered += k.entries_registered;
+			results[i].envelope_failures += k.envelope_failures;
+			results[i].register_failures += k.register_failures;
+		}
+	}
 	s32 registered = 0;
 	for (s32 i = 0; i < n; i++) {
-		const loader_walker_kind_result_t &k = steps[i].result;
+		const loader_walker_kind_result_t &k = results[i];
 		s32 *slot = nullptr;
 		if (i >= metaFirst && i < metaEnd) {
 			slot = &r.metadata_registered;

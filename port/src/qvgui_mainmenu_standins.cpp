@@ -9,13 +9,18 @@
  * The menu tick's deferred main menu is here too, least form: once the
  * training stage has run a few frames it opens the menu at the view the
  * start or the last stage asked for. So are its file-list refresh while a
- * menu is open and its push of a pending root once every menu has closed.
+ * menu is open, its push of a pending root once every menu has closed and
+ * the player's menu flag, by which the stage render draws the menus; and
+ * the stage reset's clearing of the menu records that flag reads.
  */
 #include "qvgui_mainmenu.h"
 #include "qvgui_mainmenu_internal.h"
 
+#include <string.h>
+
 #include "boot.h"
 #include "game/filemgr.h"
+#include "game/player.h"
 #include "launchsvc.h"
 #include "lib/vars.h"
 #include "standin.h"
@@ -199,11 +204,24 @@ static void s_pushPendingRoot(void)
 	g_MenuData.prevmenuroot = -1;
 }
 
+/* Outside a match only game player 0 with menu 0 is handled. */
+static void s_setPlayerMenuFlag(void)
+{
+	player *p = g_Vars.players[0];
+	if (!p) {
+		return;
+	}
+	const bool background = g_MenuData.bg != 0 || g_MenuData.nextbg != 255;
+	p->menuisactive = background || g_MenuData.hudpieceopening || g_MenuData.hudpiecepending
+		|| g_Menus[0].curdialog != nullptr || g_MenuData.bannernum != -1;
+}
+
 WEAK void menuTick(void)
 {
 	STANDIN();
 	s_tickFileLists();
 	s_pushPendingRoot();
+	s_setPlayerMenuFlag();
 	if (g_PostExitMainMenuView < 0 || g_Vars.stagenum != STAGE_CITRAINING || g_Vars.lvframenum <= 3) {
 		return;
 	}
@@ -211,6 +229,37 @@ WEAK void menuTick(void)
 	g_PostExitMainMenuView = -1;
 	qvguiMainMenuOpenAtView(view, "post-exit");
 	playerPause(MENUROOT_MAINMENU);
+}
+
+/* The stage reset's clearing of the menu records; no blur buffer, textures or preview models yet. */
+WEAK void menuReset(void)
+{
+	STANDIN();
+	var8009dfc0 = 0;
+	g_MenuData.gunmemreleased = 0;
+	for (menu &m : g_Menus) {
+		m.curdialog = nullptr;
+		m.depth = 0;
+		m.numdialogs = 0;
+		m.rowend = 0;
+		m.colend = 0;
+		m.blockend = 0;
+		m.bannernum = -1;
+	}
+	g_MenuData.hudpiecepending = 0;
+	g_MenuData.hudpieceopening = 0;
+	g_MenuData.prevmenuroot = -1;
+	g_MenuData.prevmenudialog = nullptr;
+	g_MenuData.count = 0;
+	g_MenuData.root = 0;
+	g_MenuData.bgfrac = 0;
+	g_MenuData.bg = 0;
+	g_MenuData.nextbg = 255;
+	g_MenuData.isdialogopen = 0;
+	g_MenuData.bannernum = -1;
+	memset(g_MenuData.savequeue, 255, sizeof(g_MenuData.savequeue));
+	g_MenuData.savequeuelen = 0;
+	g_MenuData.savequeuetimer = 0;
 }
 
 }

@@ -2,12 +2,8 @@
  * Least forms of what the main loop and the frame scheduler call of
  * subsystems not built yet (declared in framesvc.h).
  *
- * The stand-in stage ticks each player by setting up its view (the
- * player's share of the screen and field of view) and has no world; its frame counter
- * advances with the frame time, and it draws nothing. The calls that shape
- * a stage pass log a verbose "FRAME.STANDIN:" line every time, so the order
- * of a stage change can be followed in the log. No audio frames run until
- * the audio manager exists.
+ * The calls that shape a stage pass log a verbose "FRAME.STANDIN:" line
+ * every time, so the order of a stage change can be followed in the log.
  */
 #include "qvgui_chrome.h"
 #include <string.h>
@@ -155,89 +151,6 @@ s32 scenarioSourceMissionGraphRecordPhase(const char *phase, const char *source)
 	STANDIN();
 	TRACE("scenarioSourceMissionGraphRecordPhase %s %s", phase, source);
 	return 0;
-}
-
-// [SECTION] stage lifecycle
-// Weak: the stage loop (library qv_stage) replaces them where it is linked,
-// as in the fixture game.
-
-__attribute__((weak)) void lvReset(s32 stagenum)
-{
-	STANDIN();
-	TRACE("lvReset 0x%02x", stagenum);
-	// What the stage load resets of the engine.
-	g_Vars.stagenum = stagenum;
-	g_Vars.lvframenum = 0;
-	utilsReset();
-	animsReset();
-	schedResetArtifacts();
-}
-
-/* The menu engine's tick, where it is linked (the GUI's stand-in for now). */
-__attribute__((weak)) void menuTick(void);
-
-__attribute__((weak)) void lvTick(void)
-{
-	STANDIN();
-	g_lv_frame60 += g_Vars.diffframe60;
-	g_Vars.lvframe60 = g_lv_frame60;
-	g_Vars.lvframenum++;
-	if (menuTick) {
-		menuTick();
-	}
-}
-
-__attribute__((weak)) void lvTickPlayer(void)
-{
-	STANDIN();
-	// The player tick's view set-up, the one step of it that exists.
-	playerConfigureVi();
-}
-
-__attribute__((weak)) Gfx *lvRender(Gfx *gdl)
-{
-	STANDIN();
-	// The stage render places the debug bot before it sorts the props.
-	bootDebugPlaceBotNearPlayerPreRenderTick();
-	// Each player's camera matrices for the frame, in the draw order; the
-	// world itself is not drawn yet.
-	if (g_Vars.currentplayer) {
-		const s32 prev = g_Vars.currentplayernum;
-		for (s32 i = 0; i < playerGetCount(); i++) {
-			setCurrentPlayerNum(playermgrGetPlayerAtOrder(i));
-			gdl = playerUpdateShootRot(gdl);
-		}
-		setCurrentPlayerNum(prev);
-	}
-	// Menus are drawn after the world: their dialogs go to the GUI.
-	if (g_MenuData.count > 0) {
-		gdl = menuRender(gdl);
-	}
-	return gdl;
-}
-
-__attribute__((weak)) void lvStop(void)
-{
-	STANDIN();
-	TRACE("lvStop 0x%02x", g_Vars.stagenum);
-}
-
-// Weak: the title library's real ones replace them wherever it is linked.
-__attribute__((weak)) void titleInit(void)
-{
-	STANDIN();
-}
-
-__attribute__((weak)) s32 titleIsKeepingMode(void)
-{
-	STANDIN();
-	return 0;
-}
-
-__attribute__((weak)) s32 getNumPlayers(void)
-{
-	STANDIN();
-	return 1;
 }
 
 // [SECTION] stage world, renderer, weapons and HUD

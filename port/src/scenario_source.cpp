@@ -33,11 +33,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "scenario_source_internal.h"
 #include "assetcatalog_load.h"
 #include "asset_source_debug.h"
 #include "fs.h"
 #include "lib/mesh.h"
+#include "modmgr.h"
 #include "sha256.h"
 #include "system.h"
 
@@ -678,14 +681,71 @@ s32 scenarioSourceValidateBackgroundGeometryForStage(const catalog_stage_result_
 	return 1;
 }
 
+namespace {
+
+/* The package file of a scenario: the archive part of its pads or scene path, else its folder. */
+void s_scenarioPackagePath(const asset_entry *scenario, char *out, size_t out_n)
+{
+	out[0] = '\0';
+	for (const char *declared : {scenario->ext.scenario.pads_file, scenario->ext.scenario.scene_file}) {
+		const size_t n = s_archivePartLength(declared);
+		if (n) {
+			snprintf(out, out_n, "%.*s", (int)n, declared);
+			return;
+		}
+	}
+	snprintf(out, out_n, "%s", scenario->dirpath[0] ? scenario->dirpath : scenario->ext.scenario.scene_file);
+}
+
+/* The mod that owns a scenario id ("<mod id>:<name>"), or null for a base or program package. */
+const modinfo *s_scenarioOwningMod(const asset_entry *scenario)
+{
+	const char *colon = strchr(scenario->id, ':');
+	if (!colon || colon == scenario->id || (size_t)(colon - scenario->id) >= sizeof(((modinfo *)nullptr)->id)) {
+		return nullptr;
+	}
+	char modId[sizeof(((modinfo *)nullptr)->id)];
+	snprintf(modId, sizeof(modId), "%.*s", (int)(colon - scenario->id), scenario->id);
+	if (!strcmp(modId, "base")) {
+		return nullptr;
+	}
+	for (s32 i = 0; i < modmgrGetCount(); i++) {
+		const modinfo *m = modmgrGetMod(i);
+		if (m && !strcmp(m->id, modId)) {
+			return m;
+		}
+	}
+	return nullptr;
+}
+
+} // namespace
+
 void scenarioSourceFatalRuntimeFallbackForStage(const catalog_stage_result_t *stage, s32 prefer_mp, const char *payload,
 		s32 legacy_id, const char *reason)
 {
 	const char *stageId = s_stageIdText(stage);
 	const asset_entry *scenario = s_findScenarioForStage(stage, prefer_mp);
 	const char *scenarioId = scenario ? s_orText(scenario->id, "(missing scenario source)") : "(missing scenario source)";
+	// The player can only act on a file: name the package, and the mod that brought it.
+	char where[1400];
+	where[0] = '\0';
+	if (scenario) {
+		char package[1025];
+		char shown[1025];
+		s_scenarioPackagePath(scenario, package, sizeof(package));
+		s_printable(shown, sizeof(shown), package[0] ? package : "(unknown)");
+		size_t at = (size_t)snprintf(where, sizeof(where), " Package: %s.", shown);
+		const modinfo *mod = s_scenarioOwningMod(scenario);
+		if (mod && at < sizeof(where)) {
+			char folder[1025];
+			s_printable(folder, sizeof(folder), mod->is_archive ? mod->archive_path : mod->dirpath);
+			snprintf(where + at, sizeof(where) - at,
+					" It comes from mod '%s' (%s): disable or remove that mod to play this stage.", mod->id, folder);
+		}
+	}
 	sysFatalError("ASSET.FALLBACK: Scenario stage '%s' cannot use legacy %s id=%d after public .qvscenario source "
 				  "activation failed for '%s' (%s); runtime ROM/RomProvider fallback after extraction is an "
-				  "asset-chain failure.",
-			stageId, s_orText(payload, "payload"), legacy_id, scenarioId, s_orText(reason, "source load failed"));
+				  "asset-chain failure.%s",
+			stageId, s_orText(payload, "payload"), legacy_id, scenarioId, s_orText(reason, "source load failed"),
+			where);
 }

@@ -34,6 +34,7 @@
 extern "C" {
 menu g_Menus[MAX_MENUS];
 menudata g_MenuData;
+s32 var8009dfc0;
 s32 g_MpPlayerNum;
 f32 g_20SecIntervalFrac;
 f32 g_Lv80SecIntervalFrac;

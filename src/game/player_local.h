@@ -49,7 +49,7 @@ void roomGetPos(s32 room, coord *pos);
 void roomSetLastForOffset(s32 room);
 
 /* The menu system's full-screen flag. */
-extern u8 var8009dfc0;
+extern s32 var8009dfc0;
 /* The return tween after a cutscene: its length and how far it has come. */
 extern s32 g_CutsceneTweenDuration60;
 extern f32 g_CutsceneTweenFrac;

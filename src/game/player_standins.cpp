@@ -18,7 +18,7 @@ extern "C" {
 
 QV_WEAK s32 g_MpNumChrs;
 QV_WEAK mpchrconfig *g_MpAllChrConfigPtrs[MAX_MPCHRS];
-QV_WEAK u8 var8009dfc0;
+QV_WEAK s32 var8009dfc0;
 QV_WEAK s32 g_CutsceneTweenDuration60;
 QV_WEAK f32 g_CutsceneTweenFrac;
 

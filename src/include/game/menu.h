@@ -514,6 +514,8 @@ typedef struct menudata {
 
 extern menu g_Menus[MAX_MENUS];
 extern menudata g_MenuData;
+/* Nonzero while a full-screen menu replaces the stage view. */
+extern s32 var8009dfc0;
 extern s32 g_MpPlayerNum;
 extern f32 g_20SecIntervalFrac;
 extern f32 g_Lv80SecIntervalFrac;

@@ -81,10 +81,10 @@ TEST(CatalogProgram, ExtractAssetsOnlyIndexesTheCatalogAndReportsInterceptStatsA
 	const int entries = atoi(log.c_str() + at + 15);
 	EXPECT_GT(entries, 7000);
 	// The six font archives the exporter writes from the image's font segments, its two song archives and the
-	// 110 weapon animation archives register after the count, and five of the image's six character animations
+	// 110 weapon animation archives register after the count, five of the image's six character animations
 	// (the sound archives and the character animation with a named symbol take the ids of base entries already
-	// counted).
-	const size_t init = log.find("mod override(s) indexed from " + std::to_string(entries + 123) + " catalog entries");
+	// counted), and the default stage beside the program.
+	const size_t init = log.find("mod override(s) indexed from " + std::to_string(entries + 124) + " catalog entries");
 	const size_t down = log.find("BOOT: --extract-assets-only shutdown");
 	const size_t stats = log.find("CATALOG: intercept stats: file=0 tex=0 anim=0 snd=0 queries");
 	ASSERT_NE(std::string::npos, init) << log;
@@ -178,9 +178,13 @@ TEST(WalkerProgram, ExtractAssetsOnlyWalksTheDataFolder)
 		// animation lists and six character animations (walked before the weapons above); the two random
 		// arenas, which need no stage (the image holds no stage files, so no scenario is written), walked as
 		// their kind and again in the metadata family.
-		"LOADER.UNIVERSAL.SUMMARY: scanned=139 registered=137 envelope_failures=2 register_failures=0 active=1",
+		// Then the program's own content beside it: the default stage.
+		"LOADER.UNIVERSAL.OK: walking ",
+		"/bin/content/<kind>/*.qv<ext> for public typed archive kinds",
+		"LOADER.UNIVERSAL.OK: kind=scenario scanned=1 registered=1 envelope_failures=0 register_failures=0",
+		"LOADER.UNIVERSAL.SUMMARY: scanned=140 registered=138 envelope_failures=2 register_failures=0 active=1",
 		"LOADER.UNIVERSAL.SUMMARY: per-kind weapons=1 heads=0 bodies=0 arenas=2 meshes=0 anims=116 sfx=6 voices=0 "
-		"songs=2 scenarios=0 metadata=3 ui=0 fonts=7 lang=0",
+		"songs=2 scenarios=1 metadata=3 ui=0 fonts=7 lang=0",
 	};
 	size_t at = 0;
 	for (const char *line : lines) {

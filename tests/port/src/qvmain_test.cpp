@@ -209,10 +209,10 @@ TEST_F(MainLoop, StageChangeStopsTheStageThenLoadsTheNextInOrder)
 	EXPECT_EQ(100 * 1024, g_VtxBuffers[1] - g_VtxBuffers[0]);
 	const std::string log = logSince(from);
 	expectInOrder(log, {"GAMELOOP.MANIFEST: SP transition to 0x1d (coop=0 anti=0)",
-		"FRAME.STANDIN: lvStop 0x5a",
+		"FAKE.STAGE: lvStop 0x5a",
 		"LOAD: 8Mb alloc index=", "stagenum_in_table=0x1d string=\"-ml0 -me0 -mgfx110 -mgfxtra80 -mvtx100 -ma700\"",
 		"LOAD: memaHeapSize=716800 bytes, calling memaReset",
-		"LOAD: calling langReset(0x1d)", "LOAD: playermgrReset done", "FRAME.STANDIN: lvReset 0x1d",
+		"LOAD: calling langReset(0x1d)", "LOAD: playermgrReset done", "FAKE.STAGE: lvReset 0x1d",
 		"INTRO: mainLoop - entering tick loop with g_StageNum=0x1d, g_Vars.stagenum=0x1d",
 		"ACTIONMAP: scene -> Mission"});
 	sceneInstrumentReset(&fired);
@@ -230,7 +230,7 @@ TEST_F(MainLoop, StageChangeStopsTheStageThenLoadsTheNextInOrder)
 	mainChangeToStage(0x5b);
 	changeStage();
 	expectInOrder(logSince(from2), {"GAMELOOP.MANIFEST: menu transition to 0x5b", "clearing manifest (0 entries)",
-		"FRAME.STANDIN: lvStop 0x1d", "stagenum_in_table=0x00"});
+		"FAKE.STAGE: lvStop 0x1d", "stagenum_in_table=0x00"});
 	sceneInstrumentReset(&fired);
 	EXPECT_EQ(2, fired.fire_count[SCENE_EVENT_STAGE_TEARDOWN]) << "the stop, and teardown instead of ready";
 	EXPECT_EQ(0, fired.fire_count[SCENE_EVENT_STAGE_READY]);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture_game_run.h"
+#include "fixture_stage_run.h"
 #include "program_run.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 TEST(LvProgram, FixtureGameLoadsTicksAndRendersTheTrainingStage)
 {
 	const std::string dir = "lv_fixture_game";
-	fixturegame::prepare(dir);
+	fixturestage::prepare(dir);
 	if (HasFatalFailure()) {
 		return;
 	}
@@ -26,7 +26,7 @@ TEST(LvProgram, FixtureGameLoadsTicksAndRendersTheTrainingStage)
 	for (const char *start : {"--boot-stage 0x26", "--launch-mission 0x26"}) {
 		// The input poll reports every 120th frame.
 		const int rc =
-			fixturegame::run(dir, std::string("--savedir ./save --verbose ") + start, "DIAG poll: frame=121");
+			fixturestage::run(dir, std::string("--savedir ./save --verbose ") + start, "DIAG poll: frame=121");
 		const std::string out = programrun::readFile(dir + "/out.txt");
 		EXPECT_EQ(0, rc) << start << "\n" << out;
 		EXPECT_TRUE(programrun::inOrder(out, {
@@ -61,11 +61,11 @@ TEST(LvProgram, FixtureGameLoadsTicksAndRendersTheTrainingStage)
 TEST(LvProgram, FixtureGameStageLoadChoosesThePlayerBodyAndFaces)
 {
 	const std::string dir = "lv_fixture_game_bodies";
-	fixturegame::prepare(dir);
+	fixturestage::prepare(dir);
 	if (HasFatalFailure()) {
 		return;
 	}
-	const int rc = fixturegame::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "LOAD: setupCreateProps done");
+	const int rc = fixturestage::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "LOAD: setupCreateProps done");
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "fixture_game_run.h"
+#include "fixture_stage_run.h"
 #include "program_run.h"
 
 namespace {
@@ -43,7 +43,7 @@ void addSetupRecords(const std::string &dir)
 TEST(SetupProgram, FixtureStageCompilesAndWalksItsSetupRecords)
 {
 	const std::string dir = "setup_fixture_game";
-	fixturegame::prepare(dir);
+	fixturestage::prepare(dir);
 	if (HasFatalFailure()) {
 		return;
 	}
@@ -51,7 +51,7 @@ TEST(SetupProgram, FixtureStageCompilesAndWalksItsSetupRecords)
 	if (HasFatalFailure()) {
 		return;
 	}
-	const int rc = fixturegame::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "DIAG poll: frame=121");
+	const int rc = fixturestage::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "DIAG poll: frame=121");
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {

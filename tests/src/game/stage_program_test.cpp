@@ -1,5 +1,5 @@
 // The program on the fixture ROM: the first start exports the text banks
-// every stage loads, the stage table starts with its built-in rows, and the
+// every stage loads (and the training stage's own), the stage table starts with its built-in rows, and the
 // first stage's start loads the banks through the language manifest before
 // the tick loop runs frames on the stage's display-list memory.
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ TEST(StageProgram, FirstStageLoadsTheStageBanksAndRunsFrames)
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --no-update-check", "entering tick loop", "sleep 1");
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << out;
-	std::vector<std::string> order = { "STAGE: table init, 87 entries", "romextract qvlang: written=7 ",
+	std::vector<std::string> order = { "STAGE: table init, 87 entries", "romextract qvlang: written=8 ",
 		"LOAD: calling langReset(0x" };
 	for (int bank : { 38, 40, 41, 42, 43, 44 }) {
 		order.push_back("LANG-MANIFEST: loaded JSON bank " + std::to_string(bank) + " ");

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture_game_run.h"
+#include "fixture_stage_run.h"
 #include "program_run.h"
 #include "screen_capture.h"
 #include "text_font_fixture.h"
@@ -172,7 +172,7 @@ struct Counter {
 TEST(TextProgram, StageLoadsItsFacesFromTheCatalogAndDrawsTheFpsCounter)
 {
 	const std::string dir = "text_fps_program";
-	fixturegame::prepare(dir, "--block-font",
+	fixturestage::prepare(dir, "--block-font",
 		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
 	if (HasFatalFailure()) {
 		return;
@@ -185,11 +185,11 @@ TEST(TextProgram, StageLoadsItsFacesFromTheCatalogAndDrawsTheFpsCounter)
 	// differ far beyond a line of text, the pair is taken again (at most three times).
 	for (int attempt = 0; attempt < 3; attempt++) {
 		ASSERT_EQ(0, system(("sed -i 's/^DisplayFPS=1$/DisplayFPS=0/' '" + dir + "/save/qv.ini'").c_str()));
-		ASSERT_EQ(0, fixturegame::run(dir, args, kSettled, kShoot)) << programrun::readFile(dir + "/out.txt");
+		ASSERT_EQ(0, fixturestage::run(dir, args, kSettled, kShoot)) << programrun::readFile(dir + "/out.txt");
 		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shot.ppm"), &off)) << "no screen capture";
 		ASSERT_EQ(0, rename((dir + "/shot.ppm").c_str(), (dir + "/shot_off.ppm").c_str()));
 		ASSERT_EQ(0, system(("sed -i 's/^DisplayFPS=0$/DisplayFPS=1/' '" + dir + "/save/qv.ini'").c_str()));
-		const int rc = fixturegame::run(dir, args, kSettled, kShoot);
+		const int rc = fixturestage::run(dir, args, kSettled, kShoot);
 		out = programrun::readFile(dir + "/out.txt");
 		ASSERT_EQ(0, rc) << out;
 		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shot.ppm"), &on)) << "no screen capture";
@@ -243,12 +243,12 @@ TEST(TextProgram, StageLoadsItsFacesFromTheCatalogAndDrawsTheFpsCounter)
 TEST(TextProgram, StageAfterTheTitleFindsTheTitleFacesInTheFontCache)
 {
 	const std::string dir = "text_cache_program";
-	fixturegame::prepare(dir, "--block-font");
+	fixturestage::prepare(dir, "--block-font");
 	if (HasFatalFailure()) {
 		return;
 	}
 	// Without a stage option the title runs and hands over to the training stage.
-	const int rc = fixturegame::run(dir, "--savedir ./save --verbose --no-update-check", kRendered);
+	const int rc = fixturestage::run(dir, "--savedir ./save --verbose --no-update-check", kRendered);
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {

@@ -1,7 +1,8 @@
-// The programs on the fixture ROM: the released one sets the title sequence
-// up at start; the fixture game, whose stage loop runs the title stage,
-// goes through the whole sequence on its own (the fixture ROM has no logo
-// models, so each logo skips itself) and hands over to the training stage.
+// The program on the fixture ROM: it sets the title sequence up at start,
+// its stage loop runs the title stage through the whole sequence on its own
+// (the fixture ROM has no logo models, so each logo skips itself) and hands
+// over to the training stage, which the default stage beside the program
+// serves.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -27,21 +28,14 @@ TEST(TitleProgram, StartAsksForTheLegalScreenBeforeTheTickLoop)
 	EXPECT_EQ(std::string::npos, out.find("STANDIN: titleInit"));
 }
 
-TEST(TitleProgram, FixtureGameRunsTheSequenceAndHandsOverToTraining)
+TEST(TitleProgram, TheSequenceRunsThroughAndHandsOverToTraining)
 {
-	const std::string dir = "title_fixture_game";
+	const std::string dir = "title_sequence";
 	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
-	// The released program's run, with the fixture game in its place.
-	std::string cmd = programrun::command(dir,
-		programrun::withFixtureRom(dir, "--savedir ./save --verbose --no-update-check"),
-		"LOAD: calling langReset(0x26)", ":", 120);
-	const std::string released = "/bin/QorvaneVell'";
-	const size_t at = cmd.find(released);
-	ASSERT_NE(std::string::npos, at);
-	cmd.replace(at, released.size(), "/bin/qv_fixture_game'");
-	// The training stage's data are not packaged here, so how the run ends is not the point.
-	(void)system(cmd.c_str());
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --no-update-check",
+		"SCENARIO.GRAPH: level tick from graph source");
 	const std::string out = programrun::readFile(dir + "/out.txt");
+	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
 		{"INTRO: mainLoop - entering tick loop with g_StageNum=0x5a", "INTRO: Applying mode transition: -1 -> 0",
 			"INTRO: -> titleInitLegal", "INTRO: Legal done -> CHECKCONTROLLERS (timer=",
@@ -52,7 +46,8 @@ TEST(TitleProgram, FixtureGameRunsTheSequenceAndHandsOverToTraining)
 			"INTRO: QvLogo sequence cannot init (QVTWO missing or no FRONTSIDE part) -- skipping to main menu",
 			"INTRO: Applying mode transition: 2 -> 5", "INTRO: -> titleInitSkip (will call mainChangeToStage)",
 			"INTRO: titleInitSkip() - transitioning out of title sequence",
-			"INTRO: titleInitSkip - calling mainChangeToStage(0x26)", "LOAD: calling langReset(0x26)"}));
+			"INTRO: titleInitSkip - calling mainChangeToStage(0x26)", "LOAD: calling langReset(0x26)",
+			"SCENARIO.GRAPH: activated level graph 'qv:default_stage'", "SCENARIO.GRAPH: level tick from graph source"}));
 	// The legal screen stays its full 211 ticks; a loaded machine steps the
 	// timer by more than one tick a frame, so it may end a little past them.
 	const std::string legal = "INTRO: Legal done -> CHECKCONTROLLERS (timer=";
