@@ -112,9 +112,8 @@ bool s_stageNumber(const json &v, s32 *out)
 
 // [SECTION] stage.json
 
-s32 stagepackParseStage(const char *text, size_t len, stagepack_stage *out, std::string *err)
+static s32 s_parseStage(const char *text, size_t len, stagepack_stage *out, std::string *err)
 {
-	*out = stagepack_stage();
 	const json doc = s_parse(text, len, err);
 	if (doc.is_null()) {
 		return 0;
@@ -151,6 +150,16 @@ s32 stagepackParseStage(const char *text, size_t len, stagepack_stage *out, std:
 		}
 	}
 	return 1;
+}
+
+s32 stagepackParseStage(const char *text, size_t len, stagepack_stage *out, std::string *err)
+{
+	err->clear();
+	stagepack_stage stage;
+	const s32 ok = s_parseStage(text, len, &stage, err);
+	// A refused identity leaves nothing half filled.
+	*out = ok ? stage : stagepack_stage();
+	return ok;
 }
 
 // [SECTION] scene.materials.json
