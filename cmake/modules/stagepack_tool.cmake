@@ -48,3 +48,9 @@ if(TARGET qv_stagepack_test)
   target_compile_definitions(qv_stagepack_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
   add_dependencies(qv_stagepack_test qv_default_stage qv_stagepack)
 endif()
+
+# The tool's own readers: stage.json, the scene colours and the OBJ scene to GLB.
+qv_fuzz(qv_stagepack_fuzz SOURCES tests/fuzz/stagepack_fuzz.cpp DEPS ${QV_STAGEPACK_LIBS})
+if(TARGET qv_stagepack_fuzz)
+  target_include_directories(qv_stagepack_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
