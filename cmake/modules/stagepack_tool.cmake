@@ -35,16 +35,17 @@ add_custom_target(qv_default_stage ALL DEPENDS ${QV_DEFAULT_STAGE_PACKAGE})
 # The program is declared once every module file was read (qv_finish).
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies QorvaneVell qv_default_stage)
 
-# The default package the build wrote (python, the typed archive checker, gltf-validator and assimp; the real catalog
-# walk, activation, setup, pads, portals and tiles), broken sources against their readers' messages, and the tool's
-# own readers.
+# The default package the build wrote (python, the typed archive checker, gltf-validator, assimp and the stage scene
+# renderer's reader; the real catalog walk, activation, setup, pads, portals and tiles), broken sources against their
+# readers' messages, and the tool's own readers.
 qv_test(qv_stagepack_test
   SOURCES
     tests/port/src/stagepack_test.cpp
-  DEPS ${QV_STAGEPACK_LIBS}
+  DEPS ${QV_STAGEPACK_LIBS} qv_gfx
   LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
 if(TARGET qv_stagepack_test)
-  target_include_directories(qv_stagepack_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/port/src)
+  target_include_directories(qv_stagepack_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/port/src
+    ${CMAKE_SOURCE_DIR}/port/rastrel)
   target_compile_definitions(qv_stagepack_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
   add_dependencies(qv_stagepack_test qv_default_stage qv_stagepack)
 endif()

@@ -13,6 +13,7 @@
 #include "loaderwalker.h"
 #include "log_fixture.h"
 #include "romimport_test_util.h"
+#include "scenario_scene_internal.h"
 #include "scenario_source_level.h"
 #include "scenario_source_setup.h"
 #include "scenario_stage_test_util.h"
@@ -108,6 +109,19 @@ TEST_F(Stagepack, TheBuildWritesTheDefaultPackageThatEveryCheckerAccepts)
 	ASSERT_EQ(0, romtest::sh("assimp info '" + dir + "/scene.glb' | grep -E '^Faces:' | tr -s ' '", &out)) << out;
 	// Three rooms: floor, ceiling and walls (a doorway wall in three quads), two triangles a quad.
 	EXPECT_EQ("Faces: 52\n", out);
+
+	// The stage scene renderer's own reader: one draw group, the floor colour of scene.materials.json on the floor.
+	qvscene::Scene scene;
+	ASSERT_TRUE(qvscene::buildCpuScene("qv:default_stage", (dir + "/scene.glb").c_str(), scene));
+	ASSERT_EQ(52u * 3, scene.vertices.size());
+	EXPECT_EQ(1u, scene.groups.size());
+	size_t floor = 0;
+	for (const qvscene::Vertex &v : scene.vertices) {
+		if (v.y == 0.0f && v.r == 92 / 255.0f && v.g == 124 / 255.0f && v.b == 70 / 255.0f && v.a == 1.0f) {
+			floor++;
+		}
+	}
+	EXPECT_EQ(3u * 2 * 3, floor) << "two floor triangles in each of the three rooms";
 }
 
 TEST_F(Stagepack, TheDefaultPackageActivatesCompilesItsSetupAndLoadsItsPadsPortalsAndTiles)
