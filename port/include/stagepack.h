@@ -61,7 +61,9 @@ struct stagepack_member {
 s32 stagepackNavmeshCache(const std::vector<stagepack_member> &members, std::string *out, std::string *err);
 
 /* Builds the package of the source folder at out_path (written beside it and renamed over it; a failed build
- * leaves an existing package as it was). 0, or -1 with the first problem in err. */
+ * leaves an existing package as it was). The setup compile lays its block out in the stage memory pool, which
+ * this call sets up and empties again: a tool's own, never a running stage's. 0, or -1 with the first problem
+ * in err. */
 s32 stagepackBuild(const char *source_dir, const char *out_path, std::string *err);
 
 extern "C" {

@@ -162,7 +162,7 @@ bool s_checkTables(const Source &src, const stagepack_stage &stage, std::vector<
 				return t;
 			}
 		}
-		abort(); // every member asked for is in the list below
+		abort(); // every member asked for is one of the table specs of stagepackBuild
 	};
 	const char *sid = stage.id.c_str();
 
@@ -190,6 +190,14 @@ bool s_checkTables(const Source &src, const stagepack_stage &stage, std::vector<
 	const std::string spawnsText = find("spawns.json").text();
 	if (!s_loadSpawnSourceRows(spawnsText.c_str(), &spawns)) {
 		ok = s_fail(err, src.path("spawns.json"), spawns.error[0] ? spawns.error : "invalid spawn table");
+	}
+	// Spawns and volumes stand at pads of this stage: a number past its pads would name nothing at run time.
+	for (s32 i = 0; ok && i < spawns.count; i++) {
+		if (spawns.rows[i].padnum >= padCount) {
+			ok = s_fail(err, src.path("spawns.json"),
+					"spawn " + std::to_string(i) + " stands at pad " + std::to_string(spawns.rows[i].padnum) + " of "
+							+ std::to_string(padCount) + " pads");
+		}
 	}
 	s_spawnFreeTable(&spawns);
 
