@@ -9,10 +9,13 @@
  * and scaled into the unit square), TEXCOORD_1 (the runtime coordinates the
  * game's texture scale and shift give, when the material's texture was
  * embedded; else the author coordinates again), COLOR_0 and "_QV_ROOM"
- * (the room number, unsigned 16-bit). Materials keep their texture command
+ * (the room number, unsigned 16-bit, in elements of 4 bytes: glTF aligns
+ * every vertex attribute element to 4 bytes). Materials keep their texture command
  * in extras; a material's textures take glTF texture slots of their own,
  * each with a sampler of the material's wrap modes. Decoded textures are
- * embedded as PNG images after the vertex data.
+ * embedded as PNG images after the vertex data; a scene without any
+ * leaves the texture, image and sampler lists out (glTF allows no empty
+ * list).
  *
  * The binary data, the JSON text and the file are each built once in
  * buffers that double as they grow; any failed append fails the whole file
@@ -267,7 +270,7 @@ bool s_writeBinary(const qvscenario_bgscene_t *scene, qvscenario_binbuf_t *bin, 
 		}
 		ok = ok && s_binPad4(bin);
 		for (u32 k = 0; ok && k < m->vertex_count; k++) {
-			ok = s_binU16(bin, m->vertices[k].roomnum);
+			ok = s_binU16(bin, m->vertices[k].roomnum) && s_binU16(bin, 0);
 		}
 		if (!ok) {
 			return false;
@@ -376,11 +379,17 @@ bool s_writeJson(const qvscenario_bgscene_t *scene, const std::vector<qvscenario
 		ok = ok && s_textbufAppend(j, "}}}") == 0;
 	}
 
-	ok = ok && s_textbufAppend(j, "],\"textures\":[") == 0;
-	for (size_t k = 0; ok && k < slots.size(); k++) {
-		ok = s_textbufAppendf(j, "%s{\"sampler\":%u,\"source\":%d}", k ? "," : "", (u32)k, slots[k].image) == 0;
+	ok = ok && s_textbufAppend(j, "]") == 0;
+	if (!slots.empty()) {
+		ok = ok && s_textbufAppend(j, ",\"textures\":[") == 0;
+		for (size_t k = 0; ok && k < slots.size(); k++) {
+			ok = s_textbufAppendf(j, "%s{\"sampler\":%u,\"source\":%d}", k ? "," : "", (u32)k, slots[k].image) == 0;
+		}
+		ok = ok && s_textbufAppend(j, "]") == 0;
 	}
-	ok = ok && s_textbufAppend(j, "],\"images\":[") == 0;
+	if (!imageOffsets.empty()) {
+		ok = ok && s_textbufAppend(j, ",\"images\":[") == 0;
+	}
 	u32 view = 0;
 	for (u32 i = 0; i < scene->material_count; i++) {
 		view += scene->materials[i].vertex_count ? 5 : 0;
@@ -395,13 +404,19 @@ bool s_writeJson(const qvscenario_bgscene_t *scene, const std::vector<qvscenario
 				== 0;
 		n++;
 	}
-	ok = ok && s_textbufAppend(j, "],\"samplers\":[") == 0;
-	for (size_t k = 0; ok && k < slots.size(); k++) {
-		ok = s_textbufAppendf(j, "%s{\"magFilter\":9729,\"minFilter\":9987,\"wrapS\":%u,\"wrapT\":%u}", k ? "," : "",
-					 s_wrapGl(slots[k].smode), s_wrapGl(slots[k].tmode))
-				== 0;
+	if (!imageOffsets.empty()) {
+		ok = ok && s_textbufAppend(j, "]") == 0;
 	}
-	ok = ok && s_textbufAppendf(j, "],\"buffers\":[{\"byteLength\":%llu}],\"bufferViews\":[", (unsigned long long)binLen) == 0;
+	if (!slots.empty()) {
+		ok = ok && s_textbufAppend(j, ",\"samplers\":[") == 0;
+		for (size_t k = 0; ok && k < slots.size(); k++) {
+			ok = s_textbufAppendf(j, "%s{\"magFilter\":9729,\"minFilter\":9987,\"wrapS\":%u,\"wrapT\":%u}",
+						 k ? "," : "", s_wrapGl(slots[k].smode), s_wrapGl(slots[k].tmode))
+					== 0;
+		}
+		ok = ok && s_textbufAppend(j, "]") == 0;
+	}
+	ok = ok && s_textbufAppendf(j, ",\"buffers\":[{\"byteLength\":%llu}],\"bufferViews\":[", (unsigned long long)binLen) == 0;
 
 	// Views in the order the binary data was written.
 	u64 off = 0;
@@ -413,14 +428,15 @@ bool s_writeJson(const qvscenario_bgscene_t *scene, const std::vector<qvscenario
 		}
 		const u64 o = (off + 3) & ~3ull;
 		const u64 at[5] = { o, o + 12 * c, o + 20 * c, o + 28 * c, o + 44 * c };
-		const u64 len[5] = { 12 * c, 8 * c, 8 * c, 16 * c, 2 * c };
+		const u64 len[5] = { 12 * c, 8 * c, 8 * c, 16 * c, 4 * c };
 		for (int k = 0; ok && k < 5; k++) {
-			ok = s_textbufAppendf(j, "%s{\"buffer\":0,\"byteOffset\":%llu,\"byteLength\":%llu,\"target\":34962}",
-						 first ? "" : ",", (unsigned long long)at[k], (unsigned long long)len[k])
+			ok = s_textbufAppendf(j, "%s{\"buffer\":0,\"byteOffset\":%llu,\"byteLength\":%llu,%s\"target\":34962}",
+						 first ? "" : ",", (unsigned long long)at[k], (unsigned long long)len[k],
+						 k == 4 ? "\"byteStride\":4," : "")
 					== 0;
 			first = false;
 		}
-		off = o + 46 * c;
+		off = o + 48 * c;
 	}
 	for (u32 i = 0, n = 0; ok && i < scene->texture_count; i++) {
 		if (imageOf[i] < 0) {

@@ -201,23 +201,14 @@ s32 s_validateGraphText(asset_type_e type, const char *asset_id, const char *pat
 	return 1;
 }
 
-s32 s_countAndHashSourceJsonRows(const char *path, const char *schema_name, s32 *out_rows, char *out_hash)
+s32 s_countSourceJsonRowsText(const char *text, size_t size, const char *schema_name, s32 *out_rows)
 {
 	if (out_rows) {
 		*out_rows = 0;
 	}
-	if (out_hash) {
-		out_hash[0] = '\0';
-	}
-	if (!path || !path[0] || !schema_name || !out_rows || !out_hash) {
+	if (!text || !schema_name || !out_rows) {
 		return 0;
 	}
-	u32 size = 0;
-	char *text = s_loadGraphText(path, &size);
-	if (!text) {
-		return 0;
-	}
-	s_hashSourceTextHex(text, size, out_hash);
 	const char *end = text + size;
 	char schema[64];
 	s32 rows = 0;
@@ -241,9 +232,30 @@ s32 s_countAndHashSourceJsonRows(const char *path, const char *schema_name, s32 
 			p = close + 1;
 		}
 	}
-	free(text);
 	if (ok) {
 		*out_rows = rows;
 	}
+	return ok;
+}
+
+s32 s_countAndHashSourceJsonRows(const char *path, const char *schema_name, s32 *out_rows, char *out_hash)
+{
+	if (out_rows) {
+		*out_rows = 0;
+	}
+	if (out_hash) {
+		out_hash[0] = '\0';
+	}
+	if (!path || !path[0] || !schema_name || !out_rows || !out_hash) {
+		return 0;
+	}
+	u32 size = 0;
+	char *text = s_loadGraphText(path, &size);
+	if (!text) {
+		return 0;
+	}
+	s_hashSourceTextHex(text, size, out_hash);
+	const s32 ok = s_countSourceJsonRowsText(text, size, schema_name, out_rows);
+	free(text);
 	return ok;
 }

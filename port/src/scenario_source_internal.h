@@ -157,6 +157,9 @@ s32 s_validateGraphText(asset_type_e type, const char *asset_id, const char *pat
 		const char *required_ref);
 void s_graphFailure(asset_type_e type, const char *asset_id, const char *path, const char *reason);
 s32 s_countAndHashSourceJsonRows(const char *path, const char *schema_name, s32 *out_rows, char *out_hash);
+/* The row count of a loaded table text (NUL after size bytes): 1 when its "schema" is schema_name and its "rows"
+ * array holds only objects up to its end, else 0 with 0 rows. */
+s32 s_countSourceJsonRowsText(const char *text, size_t size, const char *schema_name, s32 *out_rows);
 
 
 // [SECTION] pads and navigation tables (scenario_source_pads.cpp)

@@ -78,18 +78,20 @@ TEST(QvsceneGlb, OneUntexturedTriangleGivesTheSmallestFile)
 	const Glb g = parseGlb(s.scene.scene_glb, s.scene.scene_glb_size);
 	ASSERT_TRUE(g.ok) << g.error;
 
-	EXPECT_EQ(140u, g.bin.size());
-	EXPECT_EQ(140, g.doc["buffers"][0]["byteLength"]);
-	const std::vector<std::pair<int, int>> views = { { 0, 36 }, { 36, 24 }, { 60, 24 }, { 84, 48 }, { 132, 6 } };
+	EXPECT_EQ(144u, g.bin.size());
+	EXPECT_EQ(144, g.doc["buffers"][0]["byteLength"]);
+	// Room numbers take 4-byte elements: glTF aligns every vertex attribute element to 4 bytes.
+	const std::vector<std::pair<int, int>> views = { { 0, 36 }, { 36, 24 }, { 60, 24 }, { 84, 48 }, { 132, 12 } };
 	ASSERT_EQ(views.size(), g.doc["bufferViews"].size());
 	for (size_t i = 0; i < views.size(); i++) {
 		EXPECT_EQ(views[i].first, g.doc["bufferViews"][i]["byteOffset"]) << i;
 		EXPECT_EQ(views[i].second, g.doc["bufferViews"][i]["byteLength"]) << i;
 		EXPECT_EQ(34962, g.doc["bufferViews"][i]["target"]);
 	}
-	EXPECT_EQ(0, g.bin[138]);
-	EXPECT_EQ(0, g.bin[139]);
-	EXPECT_EQ(28 + g.jsonChunk + 140, s.scene.scene_glb_size);
+	EXPECT_EQ(4, g.doc["bufferViews"][4]["byteStride"]);
+	EXPECT_EQ(0, g.bin[134]);
+	EXPECT_EQ(0, g.bin[135]);
+	EXPECT_EQ(28 + g.jsonChunk + 144, s.scene.scene_glb_size);
 
 	// Positions at the room position; colours in 0..1; the room number capped at 0xFFFF.
 	EXPECT_EQ((std::vector<float>{ 1, 2, 3, 11, 2, 3, 1, 12, 3 }), floatsOf(g, 0));
@@ -119,8 +121,9 @@ TEST(QvsceneGlb, OneUntexturedTriangleGivesTheSmallestFile)
 	const json check = runGlbCheck(s.scene.scene_glb, s.scene.scene_glb_size, "one_tri");
 	ASSERT_TRUE(check.is_object());
 	EXPECT_EQ(1, check["triangles"]);
-	EXPECT_EQ((std::vector<std::string>{ "asset", "scene", "scenes", "nodes", "meshes", "materials", "textures", "images",
-					  "samplers", "buffers", "bufferViews", "accessors" }),
+	// No texture: glTF allows no empty texture, image or sampler list.
+	EXPECT_EQ((std::vector<std::string>{ "asset", "scene", "scenes", "nodes", "meshes", "materials", "buffers",
+					  "bufferViews", "accessors" }),
 			check["keys"].get<std::vector<std::string>>());
 	expectAssimpFaces(s.scene.scene_glb, s.scene.scene_glb_size, "one_tri", 1);
 }

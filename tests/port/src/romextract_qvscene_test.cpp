@@ -284,8 +284,9 @@ TEST(QvsceneExport, TexturesThatDoNotDecodeCountAsFailed)
 	EXPECT_EQ(2u, s.scene.failed_texture_count);
 	const Glb g = parseGlb(s.scene.scene_glb, s.scene.scene_glb_size);
 	ASSERT_TRUE(g.ok);
-	EXPECT_EQ(0u, g.doc["images"].size());
-	EXPECT_EQ(0u, g.doc["textures"].size());
+	EXPECT_FALSE(g.doc.contains("images")) << "glTF allows no empty list";
+	EXPECT_FALSE(g.doc.contains("textures"));
+	EXPECT_FALSE(g.doc.contains("samplers"));
 	EXPECT_EQ("", g.doc["materials"][1]["extras"]["qv2_material"]["primary_image"]);
 	EXPECT_TRUE(g.doc["materials"][1]["pbrMetallicRoughness"].contains("baseColorFactor"));
 }
