@@ -213,7 +213,8 @@ TEST_F(ScenarioLevel, EveryBrokenActivationReportsItsReasonAndLeavesTheStateZero
 		EXPECT_EQ(0, scenarioSourceActivateGraphsForStage(&stage.result, 0));
 		EXPECT_EQ(1u, scnstage::count(mark, "SCENARIO.GRAPH: graph source 'mod:scenario_stage' at " + stage.archive + "::"
 											 + c.at + " is not usable (" + c.reason + ")"));
-		EXPECT_EQ(1u, mark.count("is not usable ("));
+		// One report in all; its start, which the log ring never cuts whatever the folder's length.
+		EXPECT_EQ(1u, mark.count("SCENARIO.GRAPH: graph source '"));
 		EXPECT_EQ(0u, mark.count("activated level graph"));
 		const scenario_source_graph_state *s = &s_ActiveScenarioGraphs;
 		EXPECT_EQ(0, s->level_graph_active);
