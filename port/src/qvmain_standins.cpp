@@ -16,6 +16,7 @@
 #include "bootsvc.h"
 #include "framesvc.h"
 #include "game/camera.h"
+#include "game/env.h"
 #include "game/menurender.h"
 #include "game/player.h"
 #include "game/utils.h"
@@ -435,6 +436,8 @@ void propActivateThisFrame(struct prop *prop)
 void player0f0b9a20(void)
 {
 	STANDIN();
+	// Normal play starts with the stage's environment, as the real one does.
+	envChooseAndApply(g_Vars.stagenum, 0);
 }
 
 void playerSetCameraMode(s32 mode)
