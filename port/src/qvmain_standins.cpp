@@ -254,11 +254,6 @@ void zbufReset(s32 stagenum)
 	(void)stagenum;
 }
 
-void meshDebugToggle(void)
-{
-	STANDIN();
-}
-
 // [SECTION] player, characters
 
 void bmoveScheduleTestFire(s32 delay60)
