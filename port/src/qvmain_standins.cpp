@@ -394,16 +394,6 @@ __attribute__((weak)) s32 netStartClient(const char *addr)
 	return -1;
 }
 
-s32 swarmGpuReadbackTextureRows(s32 firstRow, s32 numRows, f32 *out, s32 capacity)
-{
-	STANDIN();
-	(void)firstRow;
-	(void)numRows;
-	(void)out;
-	(void)capacity;
-	return 0;
-}
-
 s32 chrMoveToPos(struct chrdata *chr, struct coord *pos, s16 *rooms, f32 angle, s32 force)
 {
 	STANDIN();
