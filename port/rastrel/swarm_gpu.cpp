@@ -38,6 +38,7 @@
  *   [SECTION] step
  *   [SECTION] invalidation
  *   [SECTION] state texture
+ *   [SECTION] test hooks
  */
 #include "swarm_gpu.h"
 #include "swarm_gpu_internal.h"
