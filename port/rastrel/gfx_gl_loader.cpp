@@ -82,6 +82,18 @@ PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC qvgl_glRenderbufferStorageMultisample;
 PFNGLBLITFRAMEBUFFERPROC qvgl_glBlitFramebuffer;
 PFNGLDEBUGMESSAGECONTROLPROC qvgl_glDebugMessageControl;
 PFNGLDEBUGMESSAGECALLBACKPROC qvgl_glDebugMessageCallback;
+PFNGLBUFFERSUBDATAPROC qvgl_glBufferSubData;
+PFNGLGETBUFFERSUBDATAPROC qvgl_glGetBufferSubData;
+PFNGLTEXSUBIMAGE2DPROC qvgl_glTexSubImage2D;
+PFNGLGETTEXIMAGEPROC qvgl_glGetTexImage;
+PFNGLDISPATCHCOMPUTEPROC qvgl_glDispatchCompute;
+PFNGLMEMORYBARRIERPROC qvgl_glMemoryBarrier;
+PFNGLBINDBUFFERBASEPROC qvgl_glBindBufferBase;
+PFNGLCOPYBUFFERSUBDATAPROC qvgl_glCopyBufferSubData;
+PFNGLFENCESYNCPROC qvgl_glFenceSync;
+PFNGLCLIENTWAITSYNCPROC qvgl_glClientWaitSync;
+PFNGLDELETESYNCPROC qvgl_glDeleteSync;
+PFNGLBINDIMAGETEXTUREPROC qvgl_glBindImageTexture;
 
 namespace {
 
@@ -184,6 +196,23 @@ const GlEntry s_debug[] = {
 	{"glDebugMessageCallback", (void **)&qvgl_glDebugMessageCallback},
 };
 
+const GlEntry s_compute[] = {
+	{"glBufferSubData", (void **)&qvgl_glBufferSubData},
+	{"glGetBufferSubData", (void **)&qvgl_glGetBufferSubData},
+	{"glTexSubImage2D", (void **)&qvgl_glTexSubImage2D},
+	{"glGetTexImage", (void **)&qvgl_glGetTexImage},
+	{"glDispatchCompute", (void **)&qvgl_glDispatchCompute},
+	{"glMemoryBarrier", (void **)&qvgl_glMemoryBarrier},
+	{"glBindBufferBase", (void **)&qvgl_glBindBufferBase},
+	{"glCopyBufferSubData", (void **)&qvgl_glCopyBufferSubData},
+	{"glFenceSync", (void **)&qvgl_glFenceSync},
+	{"glClientWaitSync", (void **)&qvgl_glClientWaitSync},
+	{"glDeleteSync", (void **)&qvgl_glDeleteSync},
+	{"glBindImageTexture", (void **)&qvgl_glBindImageTexture},
+};
+
+int s_ctxMajor, s_ctxMinor;
+
 struct GlGroup {
 	const GlEntry *entries;
 	size_t count;
@@ -196,6 +225,7 @@ const GlGroup s_groups[GFX_GL_GROUP_COUNT] = {
 	{s_version3, sizeof(s_version3) / sizeof(s_version3[0])},
 	{s_framebuffer, sizeof(s_framebuffer) / sizeof(s_framebuffer[0])},
 	{s_debug, sizeof(s_debug) / sizeof(s_debug[0])},
+	{s_compute, sizeof(s_compute) / sizeof(s_compute[0])},
 };
 
 } // namespace
@@ -216,8 +246,22 @@ int gfx_gl_load_group(enum GfxGlGroup group, GfxGlProcLoader load)
 	return missing;
 }
 
+void gfx_gl_set_context_version(int major, int minor)
+{
+	s_ctxMajor = major;
+	s_ctxMinor = minor;
+}
+
+int gfx_gl_context_version(int *major, int *minor)
+{
+	*major = s_ctxMajor;
+	*minor = s_ctxMinor;
+	return s_ctxMajor > 0;
+}
+
 void gfx_gl_unload(void)
 {
+	s_ctxMajor = s_ctxMinor = 0;
 	for (const GlGroup &g : s_groups) {
 		for (size_t i = 0; i < g.count; i++) {
 			*g.entries[i].slot = nullptr;

@@ -28,6 +28,7 @@ enum GfxGlGroup {
 	GFX_GL_VERSION3, /* OpenGL 3.0 and ES 3.0 */
 	GFX_GL_FRAMEBUFFER, /* framebuffer objects, blits and multisampling */
 	GFX_GL_DEBUG, /* debug output (KHR_debug) */
+	GFX_GL_COMPUTE, /* compute shaders, storage buffers, images and fences (GL 4.3), with their uploads and readbacks */
 	GFX_GL_GROUP_COUNT,
 };
 
@@ -38,6 +39,10 @@ typedef void *(*GfxGlProcLoader)(const char *name);
 int gfx_gl_load_group(enum GfxGlGroup group, GfxGlProcLoader load);
 /* Sets every entry point back to null. */
 void gfx_gl_unload(void);
+/* The version of the context the back-end started on (0.0 before any, and
+ * after gfx_gl_unload); 1 when one was recorded. */
+void gfx_gl_set_context_version(int major, int minor);
+int gfx_gl_context_version(int *major, int *minor);
 
 // always: GL 1.1 to 2.0 (shaders, buffers, textures)
 extern PFNGLGETSTRINGPROC qvgl_glGetString;
@@ -127,6 +132,20 @@ extern PFNGLBLITFRAMEBUFFERPROC qvgl_glBlitFramebuffer;
 extern PFNGLDEBUGMESSAGECONTROLPROC qvgl_glDebugMessageControl;
 extern PFNGLDEBUGMESSAGECALLBACKPROC qvgl_glDebugMessageCallback;
 
+// compute shaders, storage buffers, images and fences (GL 4.3)
+extern PFNGLBUFFERSUBDATAPROC qvgl_glBufferSubData;
+extern PFNGLGETBUFFERSUBDATAPROC qvgl_glGetBufferSubData;
+extern PFNGLTEXSUBIMAGE2DPROC qvgl_glTexSubImage2D;
+extern PFNGLGETTEXIMAGEPROC qvgl_glGetTexImage;
+extern PFNGLDISPATCHCOMPUTEPROC qvgl_glDispatchCompute;
+extern PFNGLMEMORYBARRIERPROC qvgl_glMemoryBarrier;
+extern PFNGLBINDBUFFERBASEPROC qvgl_glBindBufferBase;
+extern PFNGLCOPYBUFFERSUBDATAPROC qvgl_glCopyBufferSubData;
+extern PFNGLFENCESYNCPROC qvgl_glFenceSync;
+extern PFNGLCLIENTWAITSYNCPROC qvgl_glClientWaitSync;
+extern PFNGLDELETESYNCPROC qvgl_glDeleteSync;
+extern PFNGLBINDIMAGETEXTUREPROC qvgl_glBindImageTexture;
+
 #define glGetString qvgl_glGetString
 #define glGetIntegerv qvgl_glGetIntegerv
 #define glGetError qvgl_glGetError
@@ -203,5 +222,17 @@ extern PFNGLDEBUGMESSAGECALLBACKPROC qvgl_glDebugMessageCallback;
 #define glBlitFramebuffer qvgl_glBlitFramebuffer
 #define glDebugMessageControl qvgl_glDebugMessageControl
 #define glDebugMessageCallback qvgl_glDebugMessageCallback
+#define glBufferSubData qvgl_glBufferSubData
+#define glGetBufferSubData qvgl_glGetBufferSubData
+#define glTexSubImage2D qvgl_glTexSubImage2D
+#define glGetTexImage qvgl_glGetTexImage
+#define glDispatchCompute qvgl_glDispatchCompute
+#define glMemoryBarrier qvgl_glMemoryBarrier
+#define glBindBufferBase qvgl_glBindBufferBase
+#define glCopyBufferSubData qvgl_glCopyBufferSubData
+#define glFenceSync qvgl_glFenceSync
+#define glClientWaitSync qvgl_glClientWaitSync
+#define glDeleteSync qvgl_glDeleteSync
+#define glBindImageTexture qvgl_glBindImageTexture
 
 #endif

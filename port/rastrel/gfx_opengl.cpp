@@ -197,6 +197,7 @@ static void gfx_opengl_init(void)
 	const char *version = s_glString(GL_VERSION);
 	gl_major = gl_minor = 0;
 	s_parseVersion(version, &gl_major, &gl_minor);
+	gfx_gl_set_context_version(gl_major, gl_minor);
 	if (gl_major >= 3) {
 		gfx_gl_load_group(GFX_GL_VERSION3, gl_load_proc);
 	}

@@ -12,6 +12,7 @@
 #include "bootsvc.h"
 #include "framesvc.h"
 #include "game/camera.h"
+#include "game/env.h"
 #include "game/menurender.h"
 #include "game/player.h"
 #include "game/utils.h"
@@ -166,11 +167,6 @@ void zbufReset(s32 stagenum)
 	(void)stagenum;
 }
 
-void meshDebugToggle(void)
-{
-	STANDIN();
-}
-
 // [SECTION] player, characters
 
 void bmoveScheduleTestFire(s32 delay60)
@@ -311,16 +307,6 @@ __attribute__((weak)) s32 netStartClient(const char *addr)
 	return -1;
 }
 
-s32 swarmGpuReadbackTextureRows(s32 firstRow, s32 numRows, f32 *out, s32 capacity)
-{
-	STANDIN();
-	(void)firstRow;
-	(void)numRows;
-	(void)out;
-	(void)capacity;
-	return 0;
-}
-
 s32 chrMoveToPos(struct chrdata *chr, struct coord *pos, s16 *rooms, f32 angle, s32 force)
 {
 	STANDIN();
@@ -348,6 +334,8 @@ void propActivateThisFrame(struct prop *prop)
 void player0f0b9a20(void)
 {
 	STANDIN();
+	// Normal play starts with the stage's environment, as the real one does.
+	envChooseAndApply(g_Vars.stagenum, 0);
 }
 
 void playerSetCameraMode(s32 mode)

@@ -234,19 +234,6 @@ QV_WEAK int scenarioSceneRendererFillView(gfxsceneview *view)
 	return 0;
 }
 
-Gfx *envStartFog(Gfx *gdl, s32 xlupass)
-{
-	STANDIN();
-	(void)xlupass;
-	return gdl;
-}
-
-Gfx *envStopFog(Gfx *gdl)
-{
-	STANDIN();
-	return gdl;
-}
-
 Gfx *skyRenderSuns(Gfx *gdl, s32 xray)
 {
 	STANDIN();

@@ -70,6 +70,9 @@ struct prop {
 		chrdata *chr;
 	};
 	coord pos;
+	/* Depth in front of the current camera, set by the props' render walk;
+	 * negative behind it. */
+	f32 z;
 	RoomNum rooms[8];
 	prop *next;
 	colmesh *colmesh;

@@ -1,0 +1,105 @@
+/*
+ * Weak least forms of what the GPU swarm calls of subsystems not built yet
+ * (declared in swarm_gpu_svc.h): the characters' placement and surface
+ * sampling, the swarm test's behaviour hooks and the server's swarm
+ * broadcast. Placement moves the prop and keeps the ground it is given or
+ * finds; the surface is always level; the hooks apply nothing.
+ */
+#include "swarm_gpu_svc.h"
+
+#include <string.h>
+
+#include "game/chr.h"
+#include "game/prop.h"
+#include "lib/collision.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+QV_WEAK s32 chrSetPos(chrdata *chr, coord *pos, RoomNum *rooms, f32 angle, s32 findground)
+{
+	STANDIN();
+	(void)angle;
+	if (!chr || !chr->prop) {
+		return 0;
+	}
+	prop *p = chr->prop;
+	p->pos = *pos;
+	if (rooms != p->rooms) {
+		roomsCopy(rooms, p->rooms);
+	}
+	if (findground) {
+		chr->ground = cdFindGroundInfoAtCyl(pos, chr->radius, p->rooms, &chr->floorcol, &chr->floortype, nullptr,
+			&chr->floorroom, nullptr, nullptr);
+	}
+	return 1;
+}
+
+QV_WEAK void chrSetPosWithCachedGround(chrdata *chr, coord *pos, RoomNum *rooms, f32 angle, f32 ground,
+	u16 floorcol, u8 floortype, RoomNum floorroom)
+{
+	STANDIN();
+	(void)angle;
+	if (!chr || !chr->prop) {
+		return;
+	}
+	chr->prop->pos = *pos;
+	if (rooms != chr->prop->rooms) {
+		roomsCopy(rooms, chr->prop->rooms);
+	}
+	chr->ground = ground;
+	chr->floorcol = floorcol;
+	chr->floortype = floortype;
+	chr->floorroom = floorroom;
+}
+
+QV_WEAK void chrSurfaceLocoSampleFloorNormal(chrdata *chr, coord *out)
+{
+	STANDIN();
+	(void)chr;
+	out->x = 0.0f;
+	out->y = 1.0f;
+	out->z = 0.0f;
+}
+
+QV_WEAK s32 swarmTestApplyMovementIntent(chrdata *chr, s32 slot, s32 target_propnum, s32 jump_request,
+	s32 surface_request, f32 range, const f32 *velocity)
+{
+	STANDIN();
+	(void)chr;
+	(void)slot;
+	(void)target_propnum;
+	(void)jump_request;
+	(void)surface_request;
+	(void)range;
+	(void)velocity;
+	return 0;
+}
+
+QV_WEAK s32 swarmTestApplyAiDecision(chrdata *chr, s32 slot, s32 target_propnum, s32 action_class,
+	s32 fire_request, s32 anim_key)
+{
+	STANDIN();
+	(void)chr;
+	(void)slot;
+	(void)target_propnum;
+	(void)action_class;
+	(void)fire_request;
+	(void)anim_key;
+	return 0;
+}
+
+QV_WEAK s32 swarmTestGetAndResetGpuAiFireCount(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK void netSendGpuSwarmState(void)
+{
+	STANDIN();
+}
+
+}

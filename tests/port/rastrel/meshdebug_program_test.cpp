@@ -1,0 +1,58 @@
+// The collision-mesh key in the built program: F10 typed twice into its
+// window on the title (X key events through the program's own event path,
+// each once the previous one's line is in the log) logs the empty world
+// mesh's line once per press, and the screen is the same before and after.
+// Keys are typed with xdotool rather than a smoke script: the script's
+// clock runs while the boot job does, and taps queued before the first
+// frame reach it together, as one press.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "program_run.h"
+#include "screen_capture.h"
+
+namespace {
+
+class MeshDebugProgram : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		unsetenv("QV_HEADLESS");
+		unsetenv("SDL_VIDEODRIVER");
+	}
+};
+
+std::string waitForLines(int n)
+{
+	return "i=0; while [ $i -lt 200 ] && [ $(grep -c 'MESHCOL: world mesh has' out.txt) -lt " + std::to_string(n)
+		+ " ]; do sleep 0.05; i=$((i+1)); done; ";
+}
+
+TEST_F(MeshDebugProgram, F10TwiceOnTheTitleLogsTheEmptyMeshTwiceAndLeavesThePicture)
+{
+	ASSERT_EQ(0, system("rm -rf meshkey && mkdir -p meshkey/save"));
+	const std::string shot = "xwd -root -silent | xwdtopnm > ";
+	const std::string then = "w=$(xdotool search --sync --pid $pid | head -n 1); xdotool windowfocus --sync $w; "
+		"sleep 0.5; " + shot + "before.ppm 2>/dev/null; "
+		"xdotool key F10; " + waitForLines(1) + shot + "once.ppm 2>/dev/null; "
+		"xdotool key F10; " + waitForLines(2) + shot + "twice.ppm 2>/dev/null";
+	programrun::run("meshkey", "--savedir ./save", "entering tick loop", then);
+	const std::string out = programrun::readFile("meshkey/out.txt");
+	const std::string line = "MESHCOL: world mesh has 0 tris, grid 0x0, ready=0";
+	size_t n = 0;
+	for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) {
+		n++;
+	}
+	EXPECT_EQ(n, 2u) << out;
+
+	screencap::Image before, once, twice;
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile("meshkey/before.ppm"), &before));
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile("meshkey/once.ppm"), &once));
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile("meshkey/twice.ppm"), &twice));
+	EXPECT_EQ(before.rgb, once.rgb) << "no overlay is drawn";
+	EXPECT_EQ(before.rgb, twice.rgb);
+}
+
+} // namespace
