@@ -25,6 +25,7 @@
 #include "game/bgrender.h"
 #include "game/camera.h"
 #include "game/chr.h"
+#include "game/env.h"
 #include "game/prop.h"
 #include "game/debug.h"
 #include "game/lv.h"
@@ -437,6 +438,7 @@ Gfx *s_renderView(Gfx *gdl, bool lastplayer)
 	gdl = s_callList(gdl, debugIsZBufferDisabled() ? var80061360 : var80061380);
 	s_viewFromPlayer(p);
 	mtx00016748(g_Vars.currentplayerstats ? g_Vars.currentplayerstats->scale_bg2gfx : 1.0f);
+	envTick();
 	gdl = viPrepareZbuf(gdl);
 	gdl = vi0000b1d0(gdl);
 	gdl = bgScissorToViewport(gdl);
