@@ -93,9 +93,9 @@ WEAK s32 spawnPoolIsReady(void)
 }
 
 /*
- * The current player's camera goes to pad 0 of the stage (position, look,
- * up, room), so a stage is seen from a defined place until the player's
- * own spawn exists. A stage without pads leaves the camera where it is.
+ * The current player's camera goes to pad 0 of the stage (its position
+ * raised by the default eye height, look, up, room), so a stage is seen
+ * from a defined place until the player's own spawn exists. A stage without pads leaves the camera where it is.
  */
 WEAK void playerSpawn(void)
 {
@@ -107,7 +107,9 @@ WEAK void playerSpawn(void)
 
 	pad pad0 = {};
 	padUnpack(0, PADFIELD_POS | PADFIELD_LOOK | PADFIELD_UP | PADFIELD_ROOM, &pad0);
+	// The eye stands the default eye height above the pad's ground.
 	p->cam_pos = pad0.pos;
+	p->cam_pos.y += 159.0f;
 	p->cam_look = pad0.look;
 	p->cam_up = pad0.up;
 	p->cam_room = pad0.room;

@@ -1,9 +1,13 @@
-// The fixture game on the fixture ROM under Xvfb: the first start extracts
-// the data; with the fixture stage packaged in the data folder (and the
-// training stage's text bank beside the extracted ones) the training stage
-// loads through the whole reset sequence, ticks and renders its scene from
-// the pad-0 camera, and the program quits cleanly after 120 frames.
+// The program on the fixture ROM under Xvfb plays stage 0x26 from a public
+// stage package: the fixture stage's (in the data folder, with its level
+// graph) and, without it, the project's default stage beside the program.
+// Each loads through the whole reset sequence with its level graph active,
+// ticks and renders its scene from the pad-0 camera, whose pixels show the
+// package's colours where a pinhole projection of the camera puts them,
+// and the program quits cleanly after 120 frames. A spoilt table of a
+// package ends the run with the fallback report naming the package.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -12,53 +16,147 @@
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
+#include "screen_capture.h"
 
 namespace {
 
-TEST(LvProgram, FixtureGameLoadsTicksAndRendersTheTrainingStage)
+const char *const kSettled = "DIAG poll: frame=121";
+const char *const kShoot = "sleep 1; xwd -root -silent | xwdtopnm > shot.ppm 2>/dev/null";
+const char *const kVideo = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n";
+
+struct Probe {
+	const char *what;
+	double x, y, z;    /* a point of the package's geometry */
+	int r, g, b;       /* its colour in the package */
+};
+
+struct StageView {
+	const char *start;  /* the command-line start */
+	const char *id;     /* the scenario that serves stage 0x26 */
+	double eye[3], look[3];
+	std::vector<Probe> probes;
+};
+
+/* The aspect the scene renderer logs for its camera frame; 0 when absent. */
+double loggedAspect(const std::string &out)
 {
-	const std::string dir = "lv_fixture_game";
+	const size_t at = out.find("SCENARIO.RENDER: accepted camera frame");
+	const size_t a = at == std::string::npos ? at : out.find("aspect=", at);
+	return a == std::string::npos ? 0.0 : atof(out.c_str() + a + 7);
+}
+
+/* Screen position of a world point seen from the view's camera, by the numpy reference model. */
+bool project(const StageView &v, const Probe &p, double aspect, const screencap::Box &win, double *sx, double *sy)
+{
+	const char *src = getenv("QV_SOURCE_DIR");
+	char cmd[1024];
+	snprintf(cmd, sizeof(cmd),
+		"echo 'screen %g %g %d %d 60 %.6f %g %g %g %g %g %g 0 1 0 %g %g %g' | /usr/bin/python3 '%s/tests/fixtures/camref.py'",
+		(win.x1 - win.x0 + 1) / 2.0, (win.y1 - win.y0 + 1) / 2.0, win.x0, win.y0, aspect, v.eye[0], v.eye[1], v.eye[2],
+		v.look[0], v.look[1], v.look[2], p.x, p.y, p.z, src ? src : ".");
+	FILE *f = popen(cmd, "r");
+	if (!f) {
+		return false;
+	}
+	const bool ok = fscanf(f, "%lf %lf", sx, sy) == 2;
+	return pclose(f) == 0 && ok;
+}
+
+void expectView(const std::string &dir, const StageView &v)
+{
+	const int rc = fixturestage::run(dir, std::string("--savedir ./save --verbose ") + v.start, kSettled, kShoot);
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	EXPECT_EQ(0, rc) << v.start << "\n" << out;
+	const std::string id = v.id;
+	EXPECT_TRUE(programrun::inOrder(out, {
+		"LOAD: lv entering stage load sequence for stagenum=0x26",
+		"SCENARIO.SOURCE: compiled scene tiles '" + id + "'",
+		"LOAD: bgReset done",
+		"SCENARIO.SOURCE: compiled portals.json",
+		"LOAD: bgBuildTables done",
+		"MESHCOL: ENABLED -- source=1",
+		"LOAD: about to call setupLoadFiles(0x26)",
+		"SCENARIO.GRAPH: activated level graph '" + id + "'",
+		"SCENARIO.SOURCE: compiled setup.fields.json",
+		"SCENARIO.SOURCE: compiled pads.json",
+		"LOAD: setupCreateProps done, calling reset functions",
+		"LOAD: calling playerSpawn for player 0",
+		"TICK: lvTick enter tick=0 stagenum=0x26",
+		"SCENARIO.GRAPH: level tick from graph source",
+		"SCENARIO.RENDER: rendered native source scene '" + id + "'",
+		kSettled,
+		"SYS: quit requested",
+		"shutdown",
+	})) << v.start;
+	EXPECT_EQ(std::string::npos, out.find("ASSET.FALLBACK")) << v.start;
+	EXPECT_EQ(std::string::npos, out.find("FATAL")) << v.start;
+
+	screencap::Image shot;
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shot.ppm"), &shot)) << "no screen capture";
+	// The window is the only thing drawn on the otherwise black screen, and the scene fills it.
+	const screencap::Box win = screencap::find(shot, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
+	ASSERT_FALSE(win.empty());
+	const double aspect = loggedAspect(out);
+	ASSERT_GT(aspect, 0.5) << out;
+	for (const Probe &p : v.probes) {
+		double sx = 0, sy = 0;
+		ASSERT_TRUE(project(v, p, aspect, win, &sx, &sy)) << p.what;
+		ASSERT_TRUE(sx > win.x0 && sx < win.x1 && sy > win.y0 && sy < win.y1) << p.what << " at " << sx << "," << sy;
+		const screencap::Rgb c = shot.at((int)sx, (int)sy);
+		EXPECT_NEAR(p.r, c.r, 8) << v.start << ": " << p.what << " at " << sx << "," << sy;
+		EXPECT_NEAR(p.g, c.g, 8) << v.start << ": " << p.what << " at " << sx << "," << sy;
+		EXPECT_NEAR(p.b, c.b, 8) << v.start << ": " << p.what << " at " << sx << "," << sy;
+	}
+}
+
+TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
+{
+	const std::string dir = "lv_package_stages";
+	fixturestage::prepare(dir, "", kVideo);
+	if (HasFatalFailure()) {
+		return;
+	}
+	// Room 1 of the fixture stage is one colour inside; pad 0 stands at (300, 0, 0) looking along +z.
+	const StageView fixture = {"--launch-mission 0x26", "base:fixture_world", {300, 159, 0}, {0, 0, 1},
+		{{"floor", 300, 0, 400, 200, 60, 60}, {"far wall", 150, 200, 500, 200, 60, 60},
+			{"ceiling", 400, 300, 300, 200, 60, 60}}};
+	expectView(dir, fixture);
+	if (HasFatalFailure()) {
+		return;
+	}
+	// Without the fixture package the default stage beside the program serves 0x26: pad 0 at (150, 0, 300)
+	// looking along +x at the doorway into room 2; floor, walls and ceiling take the colours of its materials.
+	ASSERT_EQ(0, remove((dir + "/data/ntsc-final/scenarios/fixture_world.qvscenario").c_str()));
+	const StageView byDefault = {"--boot-stage 0x26", "qv:default_stage", {150, 159, 300}, {1, 0, 0},
+		{{"floor", 550, 0, 300, 92, 124, 70}, {"wall beside the doorway", 600, 159, 100, 184, 166, 140},
+			{"lintel", 600, 270, 300, 184, 166, 140}, {"ceiling", 400, 300, 300, 84, 88, 104}}};
+	expectView(dir, byDefault);
+}
+
+TEST(LvProgram, ASpoiltPackageTableEndsTheRunWithTheFallbackNamingThePackage)
+{
+	const std::string dir = "lv_spoilt_package";
 	fixturestage::prepare(dir);
 	if (HasFatalFailure()) {
 		return;
 	}
-
-	for (const char *start : {"--boot-stage 0x26", "--launch-mission 0x26"}) {
-		// The input poll reports every 120th frame.
-		const int rc =
-			fixturestage::run(dir, std::string("--savedir ./save --verbose ") + start, "DIAG poll: frame=121");
-		const std::string out = programrun::readFile(dir + "/out.txt");
-		EXPECT_EQ(0, rc) << start << "\n" << out;
-		EXPECT_TRUE(programrun::inOrder(out, {
-			"LOAD: lv entering stage load sequence for stagenum=0x26",
-			"LOAD: bgReset done",
-			"LOAD: bgBuildTables done",
-			"SCENARIO.SOURCE: added scene colmesh 'base:fixture_world' tris=60",
-			"MESHCOL: ENABLED -- source=1 rooms=0 tris=60",
-			"LOAD: skyReset done",
-			"LOAD: music init normmplay=0 stagenum=0x26 players=1/0/0/0",
-			"LOAD: mpApplyLimits done",
-			"LOAD: player stats init done",
-			"LOAD: psReset done",
-			"LOAD: about to call setupLoadFiles(0x26)",
-			"LOAD: setupLoadFiles done",
-			"LOAD: calling setupCreateProps stagenum=0x26",
-			"LOAD: setupCreateProps done, calling reset functions",
-			"LOAD: calling playerSpawn for player 0",
-			"LOAD: player init loop complete",
-			"TICK: lvTick enter tick=0 stagenum=0x26",
-			"SCENARIO.RENDER: rendered native source scene 'base:fixture_world'",
-			"DIAG poll: frame=121",
-			"SYS: quit requested",
-			"shutdown",
-		})) << start;
-		EXPECT_EQ(std::string::npos, out.find("FATAL")) << start;
-	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--defect cut:pads.json").c_str()));
+	const int rc = fixturestage::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "ASSET.FALLBACK");
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	EXPECT_EQ(1, rc) << out;
+	EXPECT_TRUE(programrun::inOrder(out, {
+		"SCENARIO.GRAPH: graph source 'base:fixture_world'",
+		"ASSET.FALLBACK: Scenario stage 'base:citraining' cannot use legacy level graph id=",
+		"after public .qvscenario source activation failed for 'base:fixture_world' (level graph activation failed); "
+		"runtime ROM/RomProvider fallback after extraction is an asset-chain failure. "
+		"Package: data/ntsc-final/scenarios/fixture_world.qvscenario.",
+	})) << out;
+	EXPECT_EQ(std::string::npos, out.find("TICK: lvTick enter")) << "the stage never ran";
 }
 
 // The stage load chooses the player body and the guard faces with the character library: one player on a stage
 // outside the head-count map takes eight faces of each kind.
-TEST(LvProgram, FixtureGameStageLoadChoosesThePlayerBodyAndFaces)
+TEST(LvProgram, TheStageLoadChoosesThePlayerBodyAndFaces)
 {
 	const std::string dir = "lv_fixture_game_bodies";
 	fixturestage::prepare(dir);

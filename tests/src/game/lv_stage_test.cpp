@@ -607,7 +607,7 @@ TEST_F(LvStage, CatalogMeshesOfTheCategoryAreAddedExceptTheSource)
 	assetCatalogClear();
 }
 
-TEST_F(LvStage, SpawnPutsTheCameraAtPadZero)
+TEST_F(LvStage, SpawnPutsTheCameraAtEyeHeightAbovePadZero)
 {
 	qvtest::PadFileBuilder b;
 	qvtest::PadRecord pad0;
@@ -620,7 +620,7 @@ TEST_F(LvStage, SpawnPutsTheCameraAtPadZero)
 
 	lvReset(0x26);
 	EXPECT_EQ(100.0f, m_players[0].cam_pos.x);
-	EXPECT_EQ(20.0f, m_players[0].cam_pos.y);
+	EXPECT_EQ(20.0f + 159.0f, m_players[0].cam_pos.y);
 	EXPECT_EQ(-300.0f, m_players[0].cam_pos.z);
 	EXPECT_EQ(1.0f, m_players[0].cam_look.x);
 	EXPECT_EQ(1.0f, m_players[0].cam_up.y);
