@@ -15,3 +15,18 @@ qv_library(qv_scenario_ai APP
 if(TARGET qv_scenario_ai)
   target_include_directories(qv_scenario_ai PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
 endif()
+
+# The protocol, the references and the 22 gates on a world of the game's own records, after a real activation of a
+# generated package whose AI lists the setup compiler builds and the python assembler checks; the character,
+# vehicle, sound and object operations are recording fakes.
+qv_test(qv_scenario_ai_test
+  SOURCES
+    tests/port/src/scenario_source_ai_gates_test.cpp
+    tests/fixtures/ai_gate_fakes.cpp
+    tests/port/src/catalog_svc_fake.cpp
+  DEPS qv_scenario_ai qv_scenario_level qv_scenario_setup qv_scenario qv_chr qv_romimport qv_core qv_engine
+  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
+if(TARGET qv_scenario_ai_test)
+  target_include_directories(qv_scenario_ai_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/port/src)
+  target_compile_definitions(qv_scenario_ai_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
