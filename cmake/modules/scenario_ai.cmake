@@ -21,6 +21,10 @@ endif()
 # vehicle, sound and object operations are recording fakes.
 qv_test(qv_scenario_ai_test
   SOURCES
+    tests/port/src/scenario_source_ai_test.cpp
+    tests/port/src/scenario_source_ai_refs_test.cpp
+    tests/port/src/scenario_source_ai_catalog_test.cpp
+    tests/port/src/scenario_source_ai_exec_test.cpp
     tests/port/src/scenario_source_ai_gates_test.cpp
     tests/fixtures/ai_gate_fakes.cpp
     tests/port/src/catalog_svc_fake.cpp

@@ -164,6 +164,13 @@ inline void reactivate()
 	*sh.snapshot = s_ActiveScenarioGraphs;
 }
 
+/* The world of the running test. */
+inline aigate::World *&currentWorld()
+{
+	static aigate::World *w;
+	return w;
+}
+
 /* Puts back the activated state and builds the world. */
 class GateTest : public ::testing::Test {
 protected:
@@ -177,11 +184,13 @@ protected:
 		restore();
 		aigate::fakesReset();
 		world.build();
+		currentWorld() = &world;
 	}
 	void TearDown() override
 	{
 		assetSourceDebugSetOnlyType(0);
 		world.clear();
+		currentWorld() = nullptr;
 		restore();
 	}
 	static void restore()
