@@ -34,3 +34,19 @@ if(TARGET qv_scenario_ai_test)
   target_include_directories(qv_scenario_ai_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/port/src)
   target_compile_definitions(qv_scenario_ai_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
+
+# Random lists of the gated commands over random worlds with the graph active: no handled command stands still,
+# nothing reads outside a list or a table.
+qv_fuzz(qv_scenario_ai_fuzz SOURCES tests/fuzz/scenario_ai_fuzz.cpp tests/fixtures/ai_gate_fakes.cpp
+  DEPS qv_scenario_ai qv_scenario qv_chr qv_romimport qv_core qv_engine)
+if(TARGET qv_scenario_ai_fuzz)
+  target_include_directories(qv_scenario_ai_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+# 60 characters x 20 gated commands a frame over a 1,500-command setup with 2,000 tags, active against inactive and
+# against 2% of a 60 Hz frame; and over 15,000 commands.
+qv_bench(qv_scenario_ai_bench SOURCES bench/scenario_ai_bench.cpp tests/fixtures/ai_gate_fakes.cpp
+  DEPS qv_scenario_ai qv_scenario qv_chr qv_romimport qv_core qv_engine)
+if(TARGET qv_scenario_ai_bench)
+  target_include_directories(qv_scenario_ai_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/bench)
+endif()

@@ -723,10 +723,15 @@ s32 s_aiGraphRequireLiftMotionPads(const char *action, liftobj *lift, s32 stopnu
 void s_aiGraphApplyBranch(s32 branch_taken, s32 label, s32 false_offset)
 {
 	if (branch_taken) {
-		g_Vars.aioffset = chraiGoToLabel(g_Vars.ailist, g_Vars.aioffset, (u8)label);
-	} else {
-		g_Vars.aioffset += (u32)false_offset;
+		const u32 target = chraiGoToLabel(g_Vars.ailist, g_Vars.aioffset, (u8)label);
+		if (target != g_Vars.aioffset) {
+			g_Vars.aioffset = target;
+			return;
+		}
+		// A missing label sends the list back to its start; for a command at the start itself that would run the
+		// same command again at once, for ever. Such a command goes on past itself instead.
 	}
+	g_Vars.aioffset += (u32)false_offset;
 }
 
 void s_aiGraphConsume(s32 length)
@@ -741,7 +746,7 @@ s32 s_aiGraphExecuteCombatTry(const char *action, s32 node_count, chrdata *chr, 
 		return 0;
 	}
 	s_aiGraphApplyBranch(result, label, false_offset);
-	s_aiGraphNoteOnce(logged,
+	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI action %s chr=%d chr_rows=%d source_chr=%d label=%d result=%d source=%s "
 			"backend=graph.ai.action.combat+ai/ailists.json",
 			action, chr ? 1 : 0, chr_count, source_chr, label, result, S().ai_lists_path);
@@ -764,7 +769,7 @@ s32 s_aiGraphExecuteTargetMovementTry(const char *action, s32 node_count, chrdat
 		return 1;
 	}
 	s_aiGraphApplyBranch(result, label, false_offset);
-	s_aiGraphNoteOnce(logged,
+	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI action %s chr=%d chr_rows=%d source_chr=%d target_chr=%d target_chr_rows=%d "
 			"resolved_target_chr=%d label=%d result=%d source=%s backend=graph.ai.action.target_movement+ai/ailists.json",
 			action, chr ? 1 : 0, chr_count, source_chr, target_chrnum, target_chr_count, resolved_target_chr, label,
@@ -797,7 +802,7 @@ s32 s_aiGraphExecutePerceptionAlarmBranch(const char *kind, const char *name, s3
 		return r ? 1 : 0;
 	}
 	s_aiGraphApplyBranch(branch_taken, label, false_offset);
-	s_aiGraphNoteOnce(logged,
+	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI %s %s chr_rows=%d source_chr=%d value=%d label=%d result=%d source=%s "
 			"backend=graph.ai.condition.perception_alarm+ai/ailists.json",
 			kind, name, chr_count, source_chr, value, label, branch_taken ? 1 : 0, S().ai_lists_path);
@@ -820,7 +825,7 @@ s32 s_aiGraphExecuteSpatialPerceptionBranch(const char *name, s32 node_count, s3
 		return 1;
 	}
 	s_aiGraphApplyBranch(branch_taken, label, false_offset);
-	s_aiGraphNoteOnce(logged,
+	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI condition %s chr_rows=%d source_chr=%d value=%d label=%d result=%d source=%s "
 			"backend=graph.ai.condition.spatial_perception+ai/ailists.json",
 			name, chr_count, source_chr, value, label, branch_taken ? 1 : 0, S().ai_lists_path);
@@ -840,7 +845,7 @@ s32 s_aiGraphExecuteDistancePerceptionBranch(const char *name, s32 node_count, s
 		return 1;
 	}
 	s_aiGraphApplyBranch(branch_taken, label, false_offset);
-	s_aiGraphNoteOnce(logged,
+	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI condition %s value=%u chr_rows=%d source_chr=%d label=%d result=%d source=%s "
 			"backend=graph.ai.condition.distance_perception+ai/ailists.json",
 			name, value, chr_count, source_chr, label, branch_taken ? 1 : 0, S().ai_lists_path);
@@ -917,7 +922,7 @@ s32 s_aiGraphPreparePadDistancePerceptionBranch(const char *name, s32 node_count
 void s_aiGraphLogPadDistancePerceptionBranch(const char *name, s32 value, s32 pad, s32 pad_count, s32 chr_count,
 		s32 source_chr, s32 label, s32 result, s32 *logged)
 {
-	s_aiGraphNoteOnce(logged,
+	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI condition %s value=%d pad=%d found=1 pad_rows=%d chr_rows=%d source_chr=%d label=%d "
 			"result=%d source=%s pads=%s backend=graph.ai.condition.distance_perception+ai/ailists.json+pads.json",
 			name, value, pad, pad_count, chr_count, source_chr, label, result, S().ai_lists_path, S().pads_path);
@@ -948,7 +953,7 @@ s32 s_aiGraphPrepareRoomObjectWeaponBranch(const char *name, s32 node_count, s32
 
 void s_aiGraphLogRoomObjectWeaponBranch(const char *name, s32 value, s32 label, s32 result, s32 *logged)
 {
-	s_aiGraphNoteOnce(logged,
+	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI condition %s value=%d label=%d result=%d source=%s "
 			"backend=graph.ai.condition.room_object_weapon+ai/ailists.json",
 			name, value, label, result, S().ai_lists_path);
@@ -957,7 +962,7 @@ void s_aiGraphLogRoomObjectWeaponBranch(const char *name, s32 value, s32 label, 
 void s_aiGraphLogRoomObjectWeaponBranchWeapon(const char *name, const char *weapon_id, s32 label, s32 result,
 		s32 *logged)
 {
-	s_aiGraphNoteOnce(logged,
+	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI condition %s weapon_id=%s label=%d result=%d source=%s "
 			"backend=graph.ai.condition.room_object_weapon+ai/ailists.json",
 			name, weapon_id ? weapon_id : "none", label, result, S().ai_lists_path);
@@ -966,7 +971,7 @@ void s_aiGraphLogRoomObjectWeaponBranchWeapon(const char *name, const char *weap
 void s_aiGraphLogRoomObjectWeaponBranchWeaponObject(const char *name, s32 tag, s32 object_count, const char *weapon_id,
 		s32 label, s32 result, s32 *logged)
 {
-	s_aiGraphNoteOnce(logged,
+	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI condition %s tag=%d object_rows=%d weapon_id=%s label=%d result=%d source=%s "
 			"objects=%s backend=graph.ai.condition.room_object_weapon+ai/ailists.json+objects.json",
 			name, tag, object_count, weapon_id ? weapon_id : "none", label, result, S().ai_lists_path,
@@ -987,7 +992,7 @@ s32 s_aiGraphExecuteSetChrListField(const char *action, s32 node_count, chrdata 
 		applied = 1;
 	}
 	s_aiGraphConsume(4);
-	s_aiGraphNoteOnce(logged,
+	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI action %s chr_rows=%d source_chr=%d list=%u applied=%d source=%s "
 			"backend=graph.ai.action.list_control+ai/ailists.json",
 			action, count, chrnum, (u32)list_id, applied, S().ai_lists_path);

@@ -68,7 +68,7 @@ s32 s_aiGraphExecuteGoToPad(chrdata *chr, s32 pad, u32 goposflags, const char *a
 		return 0;
 	}
 	chrGoToPad(chr, pad, goposflags);
-	s_aiGraphNoteOnce(logged, "SCENARIO.GRAPH: AI action %s chr_rows=%d source_chr=%d pad=%d found=1 pad_rows=%d source=%s %s",
+	QV_AI_NOTE_ONCE(logged, "SCENARIO.GRAPH: AI action %s chr_rows=%d source_chr=%d pad=%d found=1 pad_rows=%d source=%s %s",
 			action, count, chrnum, pad, padCount, S().pads_path, backend ? backend : "");
 	return 1;
 }
@@ -100,7 +100,7 @@ s32 s_aiGraphExecuteFindCoverByCriteria(chrdata *chr, u16 criteria, s32 refdist,
 	const s32 valid = s_aiGraphValidateRuntimeCoverIndex(action, cover, covers);
 	const s32 assigned = valid && cover != -1;
 	s_set(out_assigned, assigned);
-	s_aiGraphNoteOnce(logged,
+	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI action %s chr_rows=%d source_chr=%d criteria=0x%04x refdist=%d assigned=%d cover_rows=%d "
 			"source=%s %s",
 			action, count, chrnum, (u32)criteria, refdist, assigned, covers, S().covers_path, backend ? backend : "");

@@ -75,7 +75,7 @@ s32 s_simpleAction(const char *action, s32 node_count, s32 lifecycle, chrdata *c
 		operation(chr);
 	}
 	s_aiGraphConsume(2);
-	s_aiGraphNoteOnce(logged, "SCENARIO.GRAPH: AI action %s chr=%d chr_rows=%d source_chr=%d source=%s backend=%s", action,
+	QV_AI_NOTE_ONCE(logged, "SCENARIO.GRAPH: AI action %s chr=%d chr_rows=%d source_chr=%d source=%s backend=%s", action,
 			chr ? 1 : 0, c.count, c.chrnum, s_aiGraphAiListsPath(), lifecycle ? BACKEND_LIFECYCLE : BACKEND_BASIC);
 	return 1;
 }
@@ -130,7 +130,7 @@ s32 scenarioSourceAiGraphExecuteStop(chrdata *chr, chopperobj *hovercar)
 		}
 	}
 	s_aiGraphConsume(2);
-	s_aiGraphNoteOnce(&s.ai_action_stop_logged,
+	QV_AI_NOTE_ONCE(&s.ai_action_stop_logged,
 			"SCENARIO.GRAPH: AI action stop chr=%d chr_rows=%d source_chr=%d hovercar=%d vehicle_rows=%d "
 			"source_vehicle_type=%d source=%s objects=%s backend=%s",
 			chr ? 1 : 0, c.count, c.chrnum, hovercar ? 1 : 0, vehicleRows, vehicleType, s.ai_lists_path,
@@ -176,7 +176,7 @@ s32 scenarioSourceAiGraphExecuteRemoveChr(chrdata *basechr, s32 chrnum)
 		applied = 1;
 	}
 	s_aiGraphConsume(3);
-	s_aiGraphNoteOnce(&s.ai_action_remove_chr_logged,
+	QV_AI_NOTE_ONCE(&s.ai_action_remove_chr_logged,
 			"SCENARIO.GRAPH: AI action remove_chr chr=%d chr_rows=%d target_chr=%d applied=%d source=%s backend=%s",
 			chrnum, count, target ? target->chrnum : -1, applied, s.ai_lists_path, BACKEND_LIFECYCLE);
 	return 1;
@@ -252,7 +252,7 @@ static s32 s_attackState(const char *name, s32 node_count, chrdata *chr, s32 lab
 		taken = chr->act_attack.reaim == 0 && (chr->act_attack.flags & 0x40) != 0;
 	}
 	s_aiGraphApplyBranch(taken, label, 3);
-	s_aiGraphNoteOnce(logged,
+	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI condition %s chr_rows=%d source_chr=%d label=%d result=%d source=%s backend=%s", name,
 			c.count, c.chrnum, label, taken, s_aiGraphAiListsPath(), BACKEND_COMBAT);
 	return 1;
@@ -289,7 +289,7 @@ s32 scenarioSourceAiGraphExecuteTryModifyAttack(chrdata *chr, chopperobj *hoverc
 		}
 	}
 	s_aiGraphApplyBranch(started, label, 7);
-	s_aiGraphNoteOnce(&s.ai_action_try_modify_attack_logged,
+	QV_AI_NOTE_ONCE(&s.ai_action_try_modify_attack_logged,
 			"SCENARIO.GRAPH: AI action try_modify_attack chr=%d chr_rows=%d source_chr=%d hovercar=%d vehicle_rows=%d "
 			"source_vehicle_type=%d label=%d result=%d source=%s objects=%s backend=%s",
 			chr ? 1 : 0, c.count, c.chrnum, hovercar ? 1 : 0, vehicleRows, vehicleType, label, started,
@@ -308,7 +308,7 @@ static s32 s_entityBranch(const char *kind, const char *name, s32 node_count, ch
 	const ChrCheck c = s_optionalPointer(name, chr);
 	const s32 result = chr && c.ok && operation(chr, thingtype, (s32)thingid) ? 1 : 0;
 	s_aiGraphApplyBranch(result, label, 7);
-	s_aiGraphNoteOnce(logged,
+	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI %s %s chr=%d chr_rows=%d source_chr=%d type=%u id=%u label=%d result=%d source=%s "
 			"backend=%s",
 			kind, name, chr ? 1 : 0, c.count, c.chrnum, thingtype, thingid, label, result, s_aiGraphAiListsPath(),
@@ -347,7 +347,7 @@ s32 scenarioSourceAiGraphExecuteApplyGsetDamage(chrdata *basechr, s32 chrnum, s3
 		applied = 1;
 	}
 	s_aiGraphConsume(8);
-	s_aiGraphNoteOnce(&s.ai_action_apply_gset_damage_logged,
+	QV_AI_NOTE_ONCE(&s.ai_action_apply_gset_damage_logged,
 			"SCENARIO.GRAPH: AI action apply_gset_damage chr=%d chr_rows=%d target_chr=%d hitpart=%d applied=%d "
 			"source=%s backend=%s",
 			chrnum, count, target ? target->chrnum : -1, (s8)hitpart, applied, s.ai_lists_path, BACKEND_COMBAT);
@@ -387,7 +387,7 @@ s32 scenarioSourceAiGraphExecuteChrDamageChr(chrdata *basechr, s32 attacker_chrn
 		}
 	}
 	s_aiGraphConsume(5);
-	s_aiGraphNoteOnce(&s.ai_action_chr_damage_chr_logged,
+	QV_AI_NOTE_ONCE(&s.ai_action_chr_damage_chr_logged,
 			"SCENARIO.GRAPH: AI action chr_damage_chr attacker=%d attacker_chr_rows=%d source_attacker_chr=%d "
 			"victim=%d victim_chr_rows=%d source_victim_chr=%d hitpart=%d applied=%d source=%s backend=%s",
 			attacker_chrnum, attackerRows, attacker ? attacker->chrnum : -1, victim_chrnum, victimRows,
@@ -411,7 +411,7 @@ s32 scenarioSourceAiGraphExecuteDropItem(chrdata *chr, u32 modelnum, u32 weaponn
 	}
 	const s32 result = chr && chrDropItem(chr, modelnum, weaponnum) ? 1 : 0;
 	s_aiGraphApplyBranch(result, label, 6);
-	s_aiGraphNoteOnce(&s.ai_action_drop_item_logged,
+	QV_AI_NOTE_ONCE(&s.ai_action_drop_item_logged,
 			"SCENARIO.GRAPH: AI action drop_item chr=%d chr_rows=%d source_chr=%d model_id=%s weapon_id=%s label=%d "
 			"result=%d source=%s backend=%s",
 			chr ? 1 : 0, c.count, c.chrnum, modelId, weaponId, label, result, s.ai_lists_path, BACKEND_COMBAT);

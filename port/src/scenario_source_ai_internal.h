@@ -42,6 +42,14 @@ const char *s_aiGraphAiListsPath(void);
 s32 s_aiGraphSourcePresent(const char *path);
 /* Writes the note line (level note) when *logged is 0, then sets it. */
 void s_aiGraphNoteOnce(s32 *logged, const char *format, ...) __attribute__((format(printf, 2, 3)));
+/* The same, with the flag tested before the arguments are passed: gates run it on every command. */
+#define QV_AI_NOTE_ONCE(logged, ...)                   \
+	do {                                               \
+		s32 *qv_logged_ = (logged);                    \
+		if (qv_logged_ && !*qv_logged_) {              \
+			s_aiGraphNoteOnce(qv_logged_, __VA_ARGS__); \
+		}                                              \
+	} while (0)
 
 // [SECTION] node checks (scenario_source_ai.cpp): 0 inactive, 1 ready, else the family's failure value
 

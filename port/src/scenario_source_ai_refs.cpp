@@ -66,7 +66,9 @@ struct StageCache {
 	s32 objectRows = 0;
 	s32 chrRows = 0;
 	std::vector<const void *> rowStarts; // sorted
-	std::bitset<32768> chrnums;
+	std::bitset<32768> chrnums;       // character numbers of the stream's character rows
+	std::bitset<32768> sourceChrnums; // those and the compiled setup table's (the record's references)
+	s32 sourceRefCount = -1;          // the references the second set was built from
 };
 
 StageCache s_Cache;
@@ -95,12 +97,21 @@ s32 s_rowChrnum(const u32 *cmd)
 	return ((const packedchr *)cmd)->chrnum;
 }
 
-const StageCache &s_stageCache()
+__attribute__((noinline)) void s_stageCacheBuild();
+
+/* The cache of the current stream and tag list; the test is on every gate's path, the walk once per stage. */
+__attribute__((always_inline)) inline const StageCache &s_stageCache()
 {
 	StageCache &c = s_Cache;
-	if (c.valid && c.props == g_StageSetup.props && c.tags == g_TagsLinkedList) {
-		return c;
+	if (__builtin_expect(!(c.valid && c.props == g_StageSetup.props && c.tags == g_TagsLinkedList), 0)) {
+		s_stageCacheBuild();
 	}
+	return c;
+}
+
+void s_stageCacheBuild()
+{
+	StageCache &c = s_Cache;
 	c.valid = true;
 	c.props = g_StageSetup.props;
 	c.tags = g_TagsLinkedList;
@@ -109,6 +120,7 @@ const StageCache &s_stageCache()
 	c.chrRows = 0;
 	c.rowStarts.clear();
 	c.chrnums.reset();
+	c.sourceRefCount = -1;
 	s_walkStream([&](const u32 *cmd) {
 		c.objectRows++;
 		c.rowStarts.push_back(cmd);
@@ -122,7 +134,6 @@ const StageCache &s_stageCache()
 		return false;
 	});
 	std::sort(c.rowStarts.begin(), c.rowStarts.end());
-	return c;
 }
 
 bool s_isPlayerProp(const chrdata *chr)
@@ -321,7 +332,27 @@ s32 s_aiGraphRegisterSourceSpawnedChr(const char *action, prop *p)
 
 s32 s_aiGraphSetupSourceContainsChrnum(s32 chrnum)
 {
-	return s_sourceSetupContainsChrnum(chrnum) || s_runtimeSetupContainsChrnum(chrnum);
+	if (chrnum < 0 || chrnum >= 32768) {
+		return 0;
+	}
+	// Every gate asks this of its character: one bit test in place of a scan of up to 2,048 references. The
+	// references are filled once by the setup load after the stage pool was emptied; a change of their count is
+	// taken as a new table all the same.
+	StageCache &c = s_Cache;
+	s_stageCache();
+	const scenario_source_graph_state &s = S();
+	const s32 refs = s.source_setup_chr_ref_count < SCENARIO_SOURCE_CHR_REFS_MAX ? s.source_setup_chr_ref_count
+																				 : SCENARIO_SOURCE_CHR_REFS_MAX;
+	if (c.sourceRefCount != refs) {
+		c.sourceChrnums = c.chrnums;
+		for (s32 i = 0; i < refs; i++) {
+			if (s.source_setup_chr_refs[i] >= 0 && s.source_setup_chr_refs[i] < 32768) {
+				c.sourceChrnums.set((size_t)s.source_setup_chr_refs[i]);
+			}
+		}
+		c.sourceRefCount = refs;
+	}
+	return c.sourceChrnums.test((size_t)chrnum) ? 1 : 0;
 }
 
 s32 s_countSourceBackedMpParticipantChrs(void)

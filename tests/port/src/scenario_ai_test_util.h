@@ -78,7 +78,10 @@ public:
 	{
 		Shared &sh = shared();
 		g_Fake.reset();
-		const std::string base = romtest::startBase("scenario_ai");
+		// Tests of this program run side by side in one folder: a base of this process's own, gone at its exit.
+		static std::string base;
+		base = romtest::startBase("scenario_ai_" + std::to_string(getpid()));
+		atexit([] { romtest::sh("rm -rf '" + base + "' '" + base + "_xdg'"); });
 		sh.pool = std::make_unique<scnstage::StagePool>();
 		json lists = json::array();
 		json asmDesc = json::object();
@@ -134,6 +137,7 @@ private:
 		romtest::sh(romtest::python3() + " '" + romtest::sourceDir() + "/tests/fixtures/ailist_asm.py' asm '" + file
 						+ "'",
 				&out);
+		unlink(file.c_str());
 		json hex = json::parse(out, nullptr, false);
 		for (s32 i = 0; i < table.count; i++) {
 			const scenario_source_ai_list &l = table.lists[i];
@@ -199,8 +203,8 @@ protected:
 		s_ActiveScenarioGraphs = *shared().snapshot;
 	}
 
-	/* Runs list ref from offset 0 with the running entity; the handler's step. */
-	aigate::Step runList(const std::string &ref, chrdata *chr, chopperobj *hovercar = nullptr)
+	/* Runs the command at start of list ref with the running entity; the handler's step. */
+	aigate::Step runList(const std::string &ref, chrdata *chr, chopperobj *hovercar = nullptr, u32 start = 0)
 	{
 		auto it = shared().lists.find(ref);
 		EXPECT_NE(it, shared().lists.end()) << ref;
@@ -208,7 +212,7 @@ protected:
 			return aigate::Step();
 		}
 		g_Vars.ailist = it->second.data();
-		g_Vars.aioffset = 0;
+		g_Vars.aioffset = start;
 		g_Vars.chrdata = chr;
 		g_Vars.hovercar = hovercar;
 		return aigate::run();

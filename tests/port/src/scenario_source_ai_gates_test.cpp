@@ -32,7 +32,11 @@ struct Lists {
 		for (const auto &t : tries3) {
 			addList(t.first, { t.second, { 7 } });
 		}
-		addList("try_sidestep_nolabel", { 0x000f, { 7 } }, true);
+		// A yield first: the try stands at offset 2, so a missing label sends the list back to 0.
+		aitest::listSpecs().push_back({ "try_sidestep_nolabel",
+				json::array({ json::array({ 0x0003, json::array() }), json::array({ 0x000f, json::array({ 7 }) }),
+						json::array({ 0x0004, json::array() }) }) });
+		addList("try_sidestep_nolabel_first", { 0x000f, { 7 } }, true);
 		const std::pair<const char *, int> tries7[] = { { "try_attack_stand", 0x0015 }, { "try_attack_kneel", 0x0016 },
 			{ "try_attack_lie", 0x01ba }, { "try_modify_attack", 0x0017 }, { "face_entity", 0x0018 },
 			{ "consider_grenade_throw", 0x001b } };
@@ -168,6 +172,8 @@ std::vector<Row> rows()
 			{ "chrTrySidestep(chr100)" }, End::Taken, "-", { "runtime character pointer is not source-derived" } });
 	r.push_back({ "try_sidestep: a missing label restarts the list", "try_sidestep_nolabel", runs(C10),
 			{ "chrTrySidestep(chr10)" }, End::Start, "-", {} });
+	r.push_back({ "try_sidestep: a missing label never leaves the first command standing", "try_sidestep_nolabel_first",
+			runs(C10), { "chrTrySidestep(chr10)" }, End::Consumed, "-", {} });
 	// attack state
 	auto attacking = [](u32 flags, s32 reaim) {
 		return [flags, reaim](aigate::World &w, chrdata **c, chopperobj **) {
@@ -318,8 +324,9 @@ TEST_F(ScenarioAiGates, EveryRowMakesItsCallsEndsItsOffsetAndWritesItsNote)
 		chopperobj *hovercar = nullptr;
 		row.setup(world, &chr, &hovercar);
 		LogMark mark;
-		const aigate::Step step = runList(row.list, chr, hovercar);
-		const u32 len = chraiGetCommandLength(g_Vars.ailist, 0);
+		const u32 start = std::string(row.list) == "try_sidestep_nolabel" ? 2 : 0;
+		const aigate::Step step = runList(row.list, chr, hovercar, start);
+		const u32 len = start + chraiGetCommandLength(g_Vars.ailist, start);
 		const u32 expected = row.end == End::Consumed ? len : row.end == End::Taken ? len + 2 : 0;
 		EXPECT_TRUE(step.known);
 		EXPECT_EQ(step.gate != 0, !row.inactive);

@@ -442,6 +442,16 @@ TEST_F(ScenarioAiRefs, TheWalkCacheAgreesWithTheWalks)
 		for (s32 n = -2; n < SOURCE_CHR_FIRST + 32; n++) {
 			ASSERT_EQ(s_runtimeSetupContainsChrnum(n), s_walkRuntimeSetupContainsChrnum(n)) << n;
 		}
+		// The set of source numbers against the record's references and the stream's rows, also after the
+		// references grew.
+		for (int grow = 0; grow < 2; grow++) {
+			for (s32 n = -2; n < 200; n++) {
+				ASSERT_EQ(s_aiGraphSetupSourceContainsChrnum(n),
+						s_sourceSetupContainsChrnum(n) || s_walkRuntimeSetupContainsChrnum(n))
+						<< n;
+			}
+			s_activeGraphAddSourceSetupRecord(99, 1, (s32)(rng() % 200));
+		}
 		for (size_t w = 0; w < world.stream.size(); w++) {
 			ASSERT_EQ(s_runtimeSetupContainsObjectRow(&world.stream[w]), s_walkRuntimeSetupContainsObjectRow(&world.stream[w]))
 					<< w;
