@@ -160,6 +160,8 @@ void *scenarioSourceLoadTilesForStage(const catalog_stage_result_t *stage, s32 p
 /* Forgets what the compiled stage tables recorded of the stage pool (the wide pad offsets); called when the stage
  * pool is emptied, so a later buffer at the same address is never taken for a wide padfile. */
 void scenarioSourceStageReset(void);
+/* Forgets what the AI graph gates cached of the stage's setup stream and tag list; called by the reset above. */
+void scenarioSourceAiGraphStageReset(void);
 
 #ifdef __cplusplus
 }

@@ -40,6 +40,9 @@
 #include "lib/memp.h"
 #include "system.h"
 
+// Programs without the AI graph gates link no cache to forget.
+#pragma weak scenarioSourceAiGraphStageReset
+
 namespace {
 
 struct WidePadOffsets {
@@ -245,6 +248,10 @@ const u32 *scenarioSourcePadsGetWideOffsets(const void *padfiledata, s32 *out_co
 void scenarioSourceStageReset(void)
 {
 	s_clearSourceWidePadOffsets();
+	// The AI graph gates cache walks of the stage's setup stream; a program without the gates links none.
+	if (scenarioSourceAiGraphStageReset) {
+		scenarioSourceAiGraphStageReset();
+	}
 }
 
 // [SECTION] loading a stage's pads

@@ -25,6 +25,7 @@ struct eyespy;
 struct waypoint;
 struct path;
 struct fireslotthing;
+struct attackanimconfig;
 
 // [SECTION] races, action types, flag bits
 
@@ -190,10 +191,31 @@ struct act_preargh {
 	s32 aplayernum;
 };
 
-/* The attack records' members are the firing code's; the record reserves their room. */
+/* The record of ACT_ATTACK, also used by ACT_ATTACKROLL and ACT_ATTACKAMOUNT. */
 struct act_attack {
-	u32 words[24];
+	struct attackanimconfig *animcfg;
+	s8 turning;
+	s8 fired;
+	s8 nextgun;
+	s8 numshots;
+	s8 maxshots;
+	s8 onehanded;
+	s8 dorecoil;
+	s8 dooneburst;
+	s8 firegun[2];
+	s8 everytick[2];
+	s8 singleshot[2];
+	s8 flip;
+	s32 pausecount;
+	s32 lastfire60;
+	s32 lastontarget60;
+	u32 flags;
+	s32 entityid;
+	s32 standing; /* 1 standing, 0 kneeling */
+	s32 reaim;    /* 0 none, 1 restart requested, 2 restart running */
 };
+
+/* The other attack records' members are the firing code's; each record reserves their room. */
 
 struct act_attackwalk {
 	u32 words[24];

@@ -1,0 +1,52 @@
+# AI graph gates I: the gate protocol (node checks, source and table checks,
+# failure reports, branches, shared executors), the runtime references with
+# character provenance and the catalog ids, and the gates of basic motion,
+# character lifecycle and combat. Its own library: the scenario library's
+# tests link without the character and prop operations the gates call.
+qv_library(qv_scenario_ai APP
+  SOURCES
+    port/src/scenario_source_ai.cpp
+    port/src/scenario_source_ai_refs.cpp
+    port/src/scenario_source_ai_catalog.cpp
+    port/src/scenario_source_ai_exec.cpp
+    port/src/scenario_source_ai_gates.cpp
+    # STANDIN (weak): the character actions and queries, chopper modes, gun damage, paths, teams and prop sounds.
+    port/src/scenario_source_ai_standins.cpp)
+if(TARGET qv_scenario_ai)
+  target_include_directories(qv_scenario_ai PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+endif()
+
+# The protocol, the references and the 22 gates on a world of the game's own records, after a real activation of a
+# generated package whose AI lists the setup compiler builds and the python assembler checks; the character,
+# vehicle, sound and object operations are recording fakes.
+qv_test(qv_scenario_ai_test
+  SOURCES
+    tests/port/src/scenario_source_ai_test.cpp
+    tests/port/src/scenario_source_ai_refs_test.cpp
+    tests/port/src/scenario_source_ai_catalog_test.cpp
+    tests/port/src/scenario_source_ai_exec_test.cpp
+    tests/port/src/scenario_source_ai_gates_test.cpp
+    tests/fixtures/ai_gate_fakes.cpp
+    tests/port/src/catalog_svc_fake.cpp
+  DEPS qv_scenario_ai qv_scenario_level qv_scenario_setup qv_scenario qv_chr qv_romimport qv_core qv_engine
+  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
+if(TARGET qv_scenario_ai_test)
+  target_include_directories(qv_scenario_ai_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/port/src)
+  target_compile_definitions(qv_scenario_ai_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
+
+# Random lists of the gated commands over random worlds with the graph active: no handled command stands still,
+# nothing reads outside a list or a table.
+qv_fuzz(qv_scenario_ai_fuzz SOURCES tests/fuzz/scenario_ai_fuzz.cpp tests/fixtures/ai_gate_fakes.cpp
+  DEPS qv_scenario_ai qv_scenario qv_chr qv_romimport qv_core qv_engine)
+if(TARGET qv_scenario_ai_fuzz)
+  target_include_directories(qv_scenario_ai_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+# 60 characters x 20 gated commands a frame over a 1,500-command setup with 2,000 tags, active against inactive and
+# against 2% of a 60 Hz frame; and over 15,000 commands.
+qv_bench(qv_scenario_ai_bench SOURCES bench/scenario_ai_bench.cpp tests/fixtures/ai_gate_fakes.cpp
+  DEPS qv_scenario_ai qv_scenario qv_chr qv_romimport qv_core qv_engine)
+if(TARGET qv_scenario_ai_bench)
+  target_include_directories(qv_scenario_ai_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/bench)
+endif()

@@ -1,0 +1,159 @@
+// Random AI lists of the 22 gated commands (with labels and yields between them) over random worlds with the level
+// graph active, run through the test handlers: a gate that handles a command must have moved the offset, and
+// nothing may read outside a list or a table (AddressSanitizer). The state record is set as activation leaves it,
+// with a few counts and sources knocked out by the input.
+#include <stddef.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "ai_gate_handlers.h"
+#include "assetcatalog.h"
+#include "fuzz_seeds.h"
+#include "ai_gate_world.h"
+#include "game/ailist_bytecode.h"
+#include "scenario_source_ai_internal.h"
+#include "system.h"
+#include <stdio.h>
+
+namespace {
+
+struct Input {
+	const uint8_t *data;
+	size_t size;
+	size_t at = 0;
+	uint8_t byte() { return at < size ? data[at++] : 0; }
+	bool more() const { return at < size; }
+};
+
+const uint16_t kOpcodes[] = { 0x0009, 0x000a, 0x0024, 0x0025, 0x0026, 0x000f, 0x0010, 0x0011, 0x0012, 0x0013, 0x0014,
+	0x0015, 0x0016, 0x01ba, 0x00f0, 0x00f1, 0x0017, 0x0018, 0x0019, 0x001a, 0x001b, 0x001c, 0x0002, 0x0003 };
+
+/* The state as activation leaves it, with a few counts and sources knocked out as a hand-set record could. */
+void s_activated(Input &in)
+{
+	aigate::activateByHand("mod:fuzz");
+	scenario_source_graph_state &s = s_ActiveScenarioGraphs;
+	const uint8_t knock = in.byte();
+	if (knock & 1) {
+		s.level_ai_stop_node_count = in.byte() % 3;
+	}
+	if (knock & 2) {
+		s.level_ai_try_sidestep_node_count = in.byte() % 3;
+	}
+	if (knock & 4) {
+		s.objects_path[0] = '\0';
+	}
+	if (knock & 8) {
+		s.spawns_path[0] = '\0';
+	}
+	if (knock & 16) {
+		snprintf(s.level_global_settings_kind, sizeof(s.level_global_settings_kind), "mp");
+	}
+	if (knock & 32) {
+		s.ai_lists_path[0] = '\0';
+	}
+}
+
+/* A valid list: commands of the table, their operands from the input, then the end command. */
+std::vector<u8> s_list(Input &in)
+{
+	std::vector<u8> list;
+	const int commands = 1 + in.byte() % 24;
+	for (int i = 0; i < commands && in.more(); i++) {
+		const uint16_t opcode = kOpcodes[in.byte() % (sizeof(kOpcodes) / sizeof(kOpcodes[0]))];
+		const u32 len = chraiCommandLengthForOpcode(opcode);
+		list.push_back((u8)(opcode >> 8));
+		list.push_back((u8)opcode);
+		for (u32 b = 2; b < len; b++) {
+			list.push_back(in.byte());
+		}
+	}
+	list.push_back(0x00);
+	list.push_back(0x04);
+	return list;
+}
+
+void s_writeSeeds()
+{
+	// A world with every kind of character, then each gated command in turn with the first characters running.
+	std::vector<uint8_t> b = { 6, 2, 3, 8, 2, 2, 3, 1, 1, 0 };
+	for (int i = 0; i < 16; i++) {
+		b.push_back((uint8_t)(i * 37));
+	}
+	b.push_back(24);
+	for (uint8_t op = 0; op < 24; op++) {
+		b.insert(b.end(), { op, 10, 3, 5, 0, 7, 7 });
+	}
+	fuzzseeds::writeSeed("seed_all_commands", b);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+	assetCatalogInit();
+	for (s32 n = 0; n < 8; n++) {
+		char id[32];
+		snprintf(id, sizeof(id), "fuzz:model_%d", n);
+		assetCatalogRegister(id, ASSET_MODEL)->runtime_index = n;
+		snprintf(id, sizeof(id), "fuzz:weapon_%d", n);
+		assetCatalogRegister(id, ASSET_WEAPON)->runtime_index = n;
+	}
+	return fuzzseeds::initialize(argc, argv, "scenario_ai", s_writeSeeds);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	Input in{ data, size };
+	aigate::fakesReset();
+	aigate::fakes().record = false;
+	aigate::WorldSpec spec;
+	spec.sourceChrs = in.byte() % 12;
+	spec.objects = in.byte() % 6;
+	spec.tags = in.byte() % (spec.objects + 3);
+	spec.pads = 2 + in.byte() % 10;
+	spec.covers = in.byte() % 4;
+	spec.paths = in.byte() % 4;
+	spec.rooms = in.byte() % 5;
+	aigate::fakes().tryResult = in.byte() & 1;
+	aigate::fakes().chopperResult = in.byte() & 1;
+	static aigate::World world;
+	world.build(spec);
+	s_activated(in);
+	// Random states of the characters the attack conditions and the damage read.
+	for (chrdata &c : world.slots) {
+		const uint8_t b = in.byte();
+		c.actiontype = (s8)(b & 8 ? ACT_ATTACK : ACT_STAND);
+		c.act_attack.flags = b & 0x40;
+		c.act_attack.reaim = (b >> 4) & 1;
+		c.target = (s16)((b & 0x80) ? in.byte() % (world.props.size() + 2) - 1 : -1);
+		c.chrpreset1 = (s16)((b & 0x20) ? in.byte() : -1);
+	}
+	std::vector<u8> list = s_list(in);
+	if (chraiValidateList(list.data(), (u32)list.size()) != list.size()) {
+		abort(); // the generator writes only whole commands
+	}
+	g_Vars.ailist = list.data();
+	g_Vars.aioffset = 0;
+	for (int step = 0; step < 64; step++) {
+		const uint8_t who = in.byte();
+		g_Vars.chrdata = who % 4 == 0 ? nullptr : &world.slots[who % world.slots.size()];
+		g_Vars.hovercar = who % 4 == 0 ? (who & 0x10 ? world.hovercar : (who & 0x20) ? &world.legacyChopper : nullptr)
+									  : nullptr;
+		if (((u32)g_Vars.ailist[g_Vars.aioffset] << 8 | g_Vars.ailist[g_Vars.aioffset + 1]) == 0x0004) {
+			break;
+		}
+		const aigate::Step st = aigate::run();
+		if (st.gate && g_Vars.aioffset == st.before) {
+			abort(); // a handled command that stands still would run again at once
+		}
+		if (g_Vars.aioffset >= list.size()) {
+			abort();
+		}
+	}
+	world.clear();
+	return 0;
+}
