@@ -171,6 +171,10 @@ TEST(WalkerProgram, ExtractAssetsOnlyWalksTheDataFolder)
 		"LOADER.UNIVERSAL.OK: kind=gamemode scanned=1 registered=1 envelope_failures=0 register_failures=0",
 		// The hand-made font beside the six the exporter writes from the image's font segments.
 		"LOADER.UNIVERSAL.OK: kind=font scanned=7 registered=7 envelope_failures=0 register_failures=0",
+		// Then the program's own content beside it: the default stage.
+		"LOADER.UNIVERSAL.OK: walking ",
+		"/bin/content/<kind>/*.qv<ext> for public typed archive kinds",
+		"LOADER.UNIVERSAL.OK: kind=scenario scanned=1 registered=1 envelope_failures=0 register_failures=0",
 		"LOADER.POOL.WEAPON.OK: active=1 weapons=1",
 		// The sound exporter's archives of the image's six-sound bank: its sounds 1 to 6 (records 0 to 5)
 		// as effects; the built-in alias rows add none (the first names sound 1466, past the bank, the
@@ -178,10 +182,6 @@ TEST(WalkerProgram, ExtractAssetsOnlyWalksTheDataFolder)
 		// animation lists and six character animations (walked before the weapons above); the two random
 		// arenas, which need no stage (the image holds no stage files, so no scenario is written), walked as
 		// their kind and again in the metadata family.
-		// Then the program's own content beside it: the default stage.
-		"LOADER.UNIVERSAL.OK: walking ",
-		"/bin/content/<kind>/*.qv<ext> for public typed archive kinds",
-		"LOADER.UNIVERSAL.OK: kind=scenario scanned=1 registered=1 envelope_failures=0 register_failures=0",
 		"LOADER.UNIVERSAL.SUMMARY: scanned=140 registered=138 envelope_failures=2 register_failures=0 active=1",
 		"LOADER.UNIVERSAL.SUMMARY: per-kind weapons=1 heads=0 bodies=0 arenas=2 meshes=0 anims=116 sfx=6 voices=0 "
 		"songs=2 scenarios=1 metadata=3 ui=0 fonts=7 lang=0",
