@@ -13,9 +13,24 @@
 #include "catalog_svc_fake.h"
 #include "lib/mesh.h"
 #include "log_fixture.h"
+#include "modmgr.h"
 #include "romimport_test_util.h"
 #include "scenario_source_internal.h"
 #include "scenario_test_util.h"
+
+/* One mod, "ringmod", for the tests that ask for it; none otherwise (the core's null manager answers the same). */
+static modinfo s_RingMod;
+static bool s_HaveRingMod;
+
+s32 modmgrGetCount(void)
+{
+	return s_HaveRingMod ? 1 : 0;
+}
+
+modinfo *modmgrGetMod(s32 index)
+{
+	return s_HaveRingMod && index == 0 ? &s_RingMod : nullptr;
+}
 
 namespace {
 
@@ -376,6 +391,44 @@ TEST(ScenarioSourceDeath, FallbackEndsTheProgramWithTheAssetChainSentence)
 			scntest::literal("ASSET.FALLBACK: Scenario stage 'mod:m' cannot use legacy pads id=12 after public "
 							 ".qvscenario source activation failed for 'mod:scenario_m' (pads source compile failed); "
 							 "runtime ROM/RomProvider fallback after extraction is an asset-chain failure."));
+	// The package the player can act on: its file, and for a mod's package the mod and its folder.
+	EXPECT_EXIT(
+			{
+				romtest::startBase("scenario_fatal_pkg");
+				assetCatalogInit();
+				asset_entry *map = assetCatalogRegisterMap("base:m", 5, "maps");
+				asset_entry *s = assetCatalogRegister("base:scenario_m", ASSET_SCENARIO);
+				s->ext.scenario.stagenum = 5;
+				snprintf(s->ext.scenario.pads_file, sizeof(s->ext.scenario.pads_file), "%s",
+						"data/scenarios/m.qvscenario::pads.json");
+				catalog_stage_result_t stage = {};
+				stage.entry = map;
+				stage.stagenum = 5;
+				scenarioSourceFatalRuntimeFallbackForStage(&stage, 0, "pads", 12, "pads source compile failed");
+			},
+			::testing::ExitedWithCode(1),
+			scntest::literal("runtime ROM/RomProvider fallback after extraction is an asset-chain failure. Package: "
+							 "data/scenarios/m.qvscenario."));
+	EXPECT_EXIT(
+			{
+				romtest::startBase("scenario_fatal_mod");
+				assetCatalogInit();
+				snprintf(s_RingMod.id, sizeof(s_RingMod.id), "ringmod");
+				snprintf(s_RingMod.dirpath, sizeof(s_RingMod.dirpath), "mods/ringmod");
+				s_HaveRingMod = true;
+				asset_entry *map = assetCatalogRegisterMap("ringmod:m", 5, "maps");
+				asset_entry *s = assetCatalogRegister("ringmod:scenario_m", ASSET_SCENARIO);
+				s->ext.scenario.stagenum = 5;
+				snprintf(s->ext.scenario.scene_file, sizeof(s->ext.scenario.scene_file), "%s",
+						"mods/ringmod/scenarios/m.qvscenario::scene.glb");
+				catalog_stage_result_t stage = {};
+				stage.entry = map;
+				stage.stagenum = 5;
+				scenarioSourceFatalRuntimeFallbackForStage(&stage, 0, "pads", 12, "pads source compile failed");
+			},
+			::testing::ExitedWithCode(1),
+			scntest::literal("Package: mods/ringmod/scenarios/m.qvscenario. It comes from mod 'ringmod' (mods/ringmod): "
+							 "disable or remove that mod to play this stage."));
 	EXPECT_EXIT(
 			{
 				romtest::startBase("scenario_fatal2");
