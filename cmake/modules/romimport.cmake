@@ -25,8 +25,9 @@ qv_library(qv_romimport APP
     port/src/romimport_standins.cpp
   DEPS OpenSSL::Crypto)
 
-# The fixture ROM: a support library, and a tool that writes the image.
-if(QV_TESTS OR QV_BENCH OR QV_FUZZ)
+# The fixture ROM: a support library, and a tool that writes the image
+# (also for the try-out, which plays the project's own image).
+if(QV_TESTS OR QV_BENCH OR QV_FUZZ OR QV_FIXTURE_TOOL)
   add_library(qv_romfixture STATIC tests/fixtures/rom_fixture.cpp)
   target_include_directories(qv_romfixture PUBLIC ${CMAKE_SOURCE_DIR}/tests/fixtures)
   target_compile_options(qv_romfixture PRIVATE ${QV_WARNINGS})
