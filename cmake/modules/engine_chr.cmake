@@ -1,6 +1,7 @@
 # Characters: the character record and its number index, bodies, heads and
-# races, creation and removal, and model upkeep. A library of its own so the
-# stage setup's tests keep their recording fakes of these calls.
+# races, creation and removal, model upkeep, the frame tick, movement and
+# collision, the action state machine and the simple actions. A library of
+# its own so the stage setup's tests keep their recording fakes of these calls.
 qv_library(qv_chr APP
   SOURCES
     src/game/chrindex.cpp
@@ -8,8 +9,20 @@ qv_library(qv_chr APP
     src/game/chr_upkeep.cpp
     src/game/body.cpp
     src/game/race.cpp
+    src/game/chr_tick.cpp
+    src/game/chr_move.cpp
+    src/game/chr_perception.cpp
+    src/game/chr_arrive.cpp
+    src/game/chraction.cpp
+    src/game/chraction_stand.cpp
+    src/game/chraction_move.cpp
+    src/game/chraction_fire.cpp
+    # The eased approach of moving things (doors, lifts and turning characters); the props library takes it.
+    src/game/propmotion.cpp
     # STANDIN: what creation, removal and upkeep call of props, objects, splats and teams.
     src/game/chr_standins.cpp
+    # STANDIN: what the tick, movement and actions call of the AI, props, weapons and later character Parts.
+    src/game/chraction_standins.cpp
   DEPS qv_engine qv_core)
 target_include_directories(qv_chr PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
 
