@@ -38,6 +38,21 @@ if(TARGET qv_chr_test)
   target_compile_definitions(qv_chr_test PRIVATE QV_PYTHON3="${QV_CHR_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
 
+# The frame tick, movement, the action state machine and the simple actions through the headless tick loop.
+qv_test(qv_chraction_test
+  SOURCES
+    tests/src/game/chr_tick_test.cpp
+    tests/src/game/chr_move_test.cpp
+    tests/src/game/chraction_test.cpp
+    tests/src/game/chraction_stand_test.cpp
+    tests/src/game/chraction_move_test.cpp
+    tests/src/game/chr_arrive_test.cpp
+    tests/src/game/propmotion_test.cpp
+    tests/fixtures/chrtick.cpp
+    tests/fixtures/chrstage.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_chr qv_engine qv_core)
+
 # The stage setup creating a compiled block's characters on the fixture stage.
 qv_test(qv_chr_setup_test
   SOURCES

@@ -46,7 +46,7 @@ constexpr f32 SUM_INVERSE = 0.10000002f;
 /* Adds the rooms the body's box overlaps at pos to rooms (-1 terminated, at most 7 kept). */
 void s_addOverlapRooms(chrdata *chr, const coord *pos, RoomNum *rooms)
 {
-	RoomNum overlap[8];
+	RoomNum overlap[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 	chr0f021fa8(chr, pos, overlap);
 	s32 n = 0;
 	while (n < 7 && rooms[n] >= 0) {
