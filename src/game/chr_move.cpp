@@ -440,6 +440,10 @@ void chrCalculatePushPos(chrdata *chr, coord *dstpos, RoomNum *dstrooms, s32 rec
 		const f32 mz = dstpos->z - p->pos.z;
 
 		auto tryCandidate = [&](f32 dx, f32 dz) {
+			// A slide that goes nowhere is no slide: a move straight into a wall stays refused.
+			if (fabsf(dx) < 0.01f && fabsf(dz) < 0.01f) {
+				return false;
+			}
 			coord cand = {{{p->pos.x + dx, dstpos->y, p->pos.z + dz}}};
 			RoomNum candrooms[8], candnear[21];
 			roomsFor(&cand, candrooms, candnear);
