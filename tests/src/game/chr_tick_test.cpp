@@ -1,1 +1,167 @@
+/*
+ * The frame tick through the headless tick loop: stale props, the full
+ * tick once per frame, hidden characters that still think, the corpse and
+ * crowd limits of one frame pass, and the matrix numbering across a prop
+ * tree.
+ */
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "chrtick.h"
+#include "game/chraction.h"
+#include "game/chrmgr.h"
+#include "lib/vars.h"
+#include "log_fixture.h"
+
+using namespace qvtest;
+
+namespace {
+
+std::vector<chrdata *> crowd(ChrTickWorld &w, s32 n)
+{
+	std::vector<chrdata *> out;
+	for (s32 i = 0; i < n; i++) {
+		out.push_back(w.create(100 + i, ChrTickWorld::CROWD_PAD + i));
+		EXPECT_NE(out.back(), nullptr);
+	}
+	w.frame();
+	return out;
+}
+
+} // namespace
+
+TEST(ChrTick, AStalePropAsksToBeFreedWithOneWarningAndNothingElse)
+{
+	ChrTickWorld w;
+	prop stale = {};
+	stale.type = PROPTYPE_CHR;
+	chrdata gone = {};
+	gone.chrnum = -1;
+	for (chrdata *c : {(chrdata *)nullptr, &gone}) {
+		stale.chr = c;
+		stale.flags = 0x08;
+		LogMark mark;
+		const s32 ai = chrTickCalls().aiexecuted;
+		EXPECT_EQ(chrTick(&stale), 1);
+		EXPECT_EQ(mark.count("CHR.STALE.MISS: chrTick on stale chr"), 1u);
+		EXPECT_EQ(mark.count(c ? "chrnum=-1" : "chrnum=-2"), 1u);
+		EXPECT_EQ(chrTickCalls().aiexecuted, ai);
+		EXPECT_EQ(stale.flags, 0x08) << "nothing else was done";
+	}
+}
+
+TEST(ChrTick, TheFullTickRunsOncePerFrameHoweverManyViewsTickTheProp)
+{
+	ChrTickWorld w;
+	chrdata *g = crowd(w, 1)[0];
+	g->chrflags |= CHRC_ALWAYSTICK;
+	const s32 ai = chrTickCalls().aiexecuted;
+	w.frame();
+	EXPECT_EQ(chrTickCalls().aiexecuted, ai + 1);
+	// A second view of the same frame: drawn again, no second AI step.
+	EXPECT_EQ(chrTick(g->prop), 0);
+	EXPECT_EQ(chrTickCalls().aiexecuted, ai + 1);
+	EXPECT_TRUE(g->prop->flags & 0x02);
+}
+
+TEST(ChrTick, AHiddenCharacterThatAlwaysTicksThinksButIsNeverDrawn)
+{
+	ChrTickWorld w;
+	std::vector<chrdata *> g = crowd(w, 2);
+	g[0]->chrflags |= CHRC_HIDDEN | CHRC_ALWAYSTICK;
+	g[1]->chrflags |= CHRC_HIDDEN;
+	g[1]->chrflags &= ~CHRC_ALWAYSTICK;
+	for (chrdata *c : g) {
+		c->sleep = 0;
+	}
+	const s32 ai = chrTickCalls().aiexecuted;
+	for (s32 i = 0; i < 3; i++) {
+		w.frame();
+		EXPECT_EQ(g[0]->prop->flags & 0x42, 0);
+		EXPECT_EQ(g[1]->prop->flags & 0x42, 0);
+	}
+	EXPECT_EQ(chrTickCalls().aiexecuted, ai + 3) << "only the always-ticking one thinks";
+}
+
+TEST(ChrTick, TwelveCorpsesInViewReapTheEleventhAndTwelfth)
+{
+	ChrTickWorld w(14);
+	std::vector<chrdata *> g = crowd(w, 12);
+	for (chrdata *c : g) {
+		c->actiontype = ACT_DEAD;
+		c->act_dead = {};
+		c->act_dead.fadetimer60 = 0;  // already fading: the census leaves them alone
+	}
+	chrTickCalls().clear();
+	w.frame();
+	ASSERT_EQ(chrTickCalls().reaped.size(), 2u);
+	EXPECT_EQ(chrTickCalls().reaped[0], g[10]);
+	EXPECT_EQ(chrTickCalls().reaped[1], g[11]);
+	for (s32 i = 0; i < 12; i++) {
+		EXPECT_EQ((g[i]->hidden & CHRH_REMOVE) != 0, i >= 10) << i;
+		EXPECT_EQ((g[i]->prop->flags & 0x02) != 0, i < 10) << i;
+	}
+	EXPECT_EQ(var8009cdac, 12);
+}
+
+TEST(ChrTick, AtMostThirtyCharactersAreDrawnInAFramePassOutsideMultiplayer)
+{
+	ChrTickWorld w(32);
+	std::vector<chrdata *> g = crowd(w, 32);
+	w.frame();
+	s32 drawn = 0;
+	for (chrdata *c : g) {
+		drawn += (c->prop->flags & 0x02) != 0;
+	}
+	EXPECT_EQ(drawn, 30);
+	EXPECT_FALSE(g[30]->prop->flags & 0x02);
+	EXPECT_FALSE(g[31]->prop->flags & 0x02);
+
+	g_Vars.normmplayerisrunning = 1;
+	w.frame();
+	drawn = 0;
+	for (chrdata *c : g) {
+		drawn += (c->prop->flags & 0x02) != 0;
+	}
+	EXPECT_EQ(drawn, 32) << "normal multiplayer has no limit";
+	g_Vars.normmplayerisrunning = 0;
+}
+
+TEST(ChrTick, AnOffScreenCharacterIsNotDrawnAndItsShadeSnapsToTheNextColour)
+{
+	ChrTickWorld w;
+	chrdata *g = crowd(w, 1)[0];
+	chrTickCalls().offscreen.insert(g->prop);
+	g->nextcol[0] = 17;
+	w.frame();
+	EXPECT_EQ(g->prop->flags & 0x42, 0);
+	EXPECT_EQ(g->shadecol[0], 17);
+	chrTickCalls().offscreen.clear();
+	w.frame();
+	EXPECT_EQ(g->prop->flags & 0x42, 0x42);
+	EXPECT_TRUE(g->chrflags & CHRC_DRAWN);
+}
+
+TEST(ChrTick, MatrixNumbersRunThroughTheModelsOfAPropTree)
+{
+	ChrTickWorld w;
+	chrdata *g = crowd(w, 1)[0];
+	model *m = g->model;
+	const s32 n = m->definition->nummatrices;
+	modelnode *root = m->definition->rootnode;
+
+	EXPECT_EQ(chr0f028e18(g->prop, root, m, g->prop), modelFindNodeMtxIndex(root, 0));
+	prop other = {};
+	EXPECT_EQ(chr0f028e18(&other, root, m, g->prop), -1) << "not in the tree";
+
+	prop *found = nullptr;
+	modelnode *node = nullptr;
+	model *owner = nullptr;
+	EXPECT_EQ(chr0f028e6c(n - 1, g->prop, &found, &node, &owner), 1);
+	EXPECT_EQ(found, g->prop);
+	EXPECT_EQ(owner, m);
+	EXPECT_EQ(node, modelFindNodeByMtxIndex(m, n - 1));
+	EXPECT_EQ(chr0f028e6c(n, g->prop, &found, &node, &owner), 0) << "beyond the tree";
+}
