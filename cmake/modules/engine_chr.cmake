@@ -53,6 +53,11 @@ qv_test(qv_chraction_test
     tests/fixtures/tilebuilder.cpp
   DEPS qv_chr qv_engine qv_core)
 
+# The character frame of 100 and 200 running guards on a 200-room stage beside the collision queries they make.
+qv_bench(qv_chr_tick_bench
+  SOURCES bench/chr_tick_bench.cpp tests/fixtures/chrtick.cpp tests/fixtures/chrstage.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_chr qv_engine qv_core)
+
 # The stage setup creating a compiled block's characters on the fixture stage.
 qv_test(qv_chr_setup_test
   SOURCES
