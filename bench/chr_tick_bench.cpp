@@ -110,8 +110,6 @@ void BM_CharacterFrame(benchmark::State &state)
 			r.chr = w->create(1000 + i, r.padA);
 			if (r.chr) {
 				runners.push_back(r);
-			} else if (getenv("BENCHDBG")) {
-				fprintf(stderr, "guard %d at pad %d refused\n", i, r.padA);
 			}
 		}
 		for (s32 i = 0; i < 60; i++) {
