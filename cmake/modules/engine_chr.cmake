@@ -47,6 +47,7 @@ qv_test(qv_chraction_test
     tests/src/game/chraction_stand_test.cpp
     tests/src/game/chraction_move_test.cpp
     tests/src/game/chr_arrive_test.cpp
+    tests/src/game/chr_perception_test.cpp
     tests/src/game/propmotion_test.cpp
     tests/fixtures/chrtick.cpp
     tests/fixtures/chrstage.cpp

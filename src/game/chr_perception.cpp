@@ -10,7 +10,9 @@
  */
 #include <math.h>
 
+#include "chraction_local.h"
 #include "game/chraction.h"
+#include "game/pad.h"
 #include "game/player.h"
 #include "game/prop.h"
 #include "lib/vars.h"
@@ -208,6 +210,55 @@ f32 chrGetDistanceToChr(chrdata *chr, s32 chrnum)
 {
 	chrdata *other = chrFindById(chr, chrnum);
 	return other && other->prop && chr->prop ? propGetDistanceToProp(chr->prop, other->prop) : 0;
+}
+
+/* The position of the pad a pad id names; false when it names none. */
+static bool s_padPos(chrdata *chr, s32 pad_id, coord *pos)
+{
+	const s32 padnum = chrResolvePadId(chr, pad_id);
+	if (padnum < 0) {
+		return false;
+	}
+	pad p;
+	padUnpack(padnum, PADFIELD_POS, &p);
+	*pos = p.pos;
+	return true;
+}
+
+f32 chrGetDistanceToPad(chrdata *chr, s32 pad_id)
+{
+	coord pos;
+	return chr->prop && s_padPos(chr, pad_id, &pos) ? s_dist(chr->prop->pos, pos) : 0;
+}
+
+f32 chrGetLateralDistanceToPad(chrdata *chr, s32 pad_id)
+{
+	coord pos;
+	return chr->prop && s_padPos(chr, pad_id, &pos) ? s_lateral(chr->prop->pos, pos) : 0;
+}
+
+f32 chrGetSameFloorDistanceToPad(chrdata *chr, s32 pad_id)
+{
+	coord pos;
+	if (!chr->prop || !s_padPos(chr, pad_id, &pos)) {
+		return 0;
+	}
+	return fabsf(chr->prop->pos.y - pos.y) < 150 ? s_lateral(chr->prop->pos, pos) : 100000000.0f;
+}
+
+f32 chrGetDistanceFromTargetToPad(chrdata *chr, s32 pad_id)
+{
+	prop *target = chrGetTargetProp(chr);
+	coord pos;
+	return target && s_padPos(chr, pad_id, &pos) ? s_dist(target->pos, pos) : 0;
+}
+
+s32 chrGetDistanceLostToTargetInLastSecond(chrdata *chr)
+{
+	const s32 i = chr->bdstart % 60;
+	const f32 ox = (f32)chr->bdlist[i], oz = (f32)chr->bdlist[(i + 1) % 60];
+	const f32 nx = (f32)chr->bdlist[(i + 58) % 60], nz = (f32)chr->bdlist[(i + 59) % 60];
+	return (s32)sqrtf(nx * nx + nz * nz) - (s32)sqrtf(ox * ox + oz * oz);
 }
 
 // [SECTION] sighting and hearing records

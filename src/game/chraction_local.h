@@ -24,8 +24,10 @@ struct defaultobj;
 struct player;
 struct modelrodata_bbox;
 
-/* AI lists and teams. */
+/* AI lists, pad ids and teams. */
 void chraiExecute(chrdata *chr, s32 proptype);
+/* The pad number a pad id names (9000: the character's pad preset), -1 for none. */
+s32 chrResolvePadId(chrdata *chr, s32 pad_id);
 s32 chrCompareTeams(chrdata *chr1, chrdata *chr2, s32 checktype);
 
 /* Effects of the full tick. */

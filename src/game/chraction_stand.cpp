@@ -204,6 +204,7 @@ void chrStand(chrdata *chr)
 		chr->actiontype = ACT_STAND;
 		s_clearStandFields(chr);
 		chr->act_stand.prestand = 1;
+		chr->act_stand.mergetime = 16;
 		chr->sleep = 0;
 		if (!chr->aibot && chr->model) {
 			const s32 flip = modelIsFlipped(chr->model);

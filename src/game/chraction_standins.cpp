@@ -24,6 +24,11 @@ QV_WEAK s32 g_NumHatPositions;
 // [SECTION] AI, teams and per-frame effects
 
 QV_WEAK void chraiExecute(chrdata *chr, s32 proptype) { STANDIN(); (void)chr; (void)proptype; }
+QV_WEAK s32 chrResolvePadId(chrdata *chr, s32 pad_id)
+{
+	STANDIN();
+	return pad_id == 9000 ? chr->padpreset1 : pad_id;
+}
 QV_WEAK s32 chrCompareTeams(chrdata *chr1, chrdata *chr2, s32 checktype)
 {
 	STANDIN();

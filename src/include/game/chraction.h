@@ -212,6 +212,13 @@ f32 chrGetLateralDistanceToCoord(chrdata *chr, coord *pos);
 f32 chrGetSquaredDistanceToCoord(chrdata *chr, coord *pos);
 f32 coordGetSquaredDistanceToCoord(coord *a, coord *b);
 f32 chrGetDistanceToChr(chrdata *chr, s32 chrnum);
+f32 chrGetDistanceToPad(chrdata *chr, s32 pad_id);
+f32 chrGetLateralDistanceToPad(chrdata *chr, s32 pad_id);
+/* The x-z distance when the pad is within 150 in height, else 100,000,000. */
+f32 chrGetSameFloorDistanceToPad(chrdata *chr, s32 pad_id);
+f32 chrGetDistanceFromTargetToPad(chrdata *chr, s32 pad_id);
+/* How much further the target is than a second ago (from the 30 offsets of bdlist). */
+s32 chrGetDistanceLostToTargetInLastSecond(chrdata *chr);
 
 void chrRecordLastVisibleTargetTime(chrdata *chr);
 void chrRecordLastSeeTargetTime(chrdata *chr);
