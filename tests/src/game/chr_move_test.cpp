@@ -2,14 +2,19 @@
  * Character movement on the tick loop's arena: sliding along a wall met at
  * a shallow angle and staying put head-on, climbing a step with ground
  * smoothing, push decay, the published collision cylinder, the drone that
- * never collides, and falling out of the world.
+ * never collides, falling out of the world, gun noise and auto-aim.
  */
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <string.h>
+
+#include <memory>
 
 #include "chrtick.h"
 #include "game/chraction.h"
+#include "game/player.h"
+#include "lib/mtx.h"
 #include "lib/vars.h"
 
 using namespace qvtest;
@@ -225,4 +230,103 @@ TEST(ChrMove, AGuardFallingBelowMinus30000IsRemoved)
 	EXPECT_TRUE(g->hidden & CHRH_REMOVE) << "doomed";
 	w.frame();
 	EXPECT_EQ(chrFindByLiteralId(7), nullptr) << "removed on its next full tick";
+}
+
+namespace {
+
+/* The current player, standing at a guard's prop, with a view matrix. */
+struct CurrentPlayer {
+	std::unique_ptr<player> pl = std::make_unique<player>();
+	Mtxf view;
+	explicit CurrentPlayer(prop *at)
+	{
+		memset(pl.get(), 0, sizeof(player));
+		pl->prop = at;
+		mtx4LoadIdentity(&view);
+		pl->worldtoscreenmtx = &view;
+		g_Vars.players[0] = pl.get();
+		g_Vars.currentplayer = pl.get();
+		g_Vars.currentplayernum = 0;
+	}
+	~CurrentPlayer()
+	{
+		g_Vars.players[0] = nullptr;
+		g_Vars.currentplayer = nullptr;
+	}
+};
+
+} // namespace
+
+TEST(ChrMove, GunNoiseIsHeardByTheGuardsAfterThePlayerWithinItsReach)
+{
+	ChrTickWorld w;
+	chrdata *you = w.create(1, 5);   // (2000, 2000), the player's body stands in for the player's prop
+	chrdata *near = w.create(2, 1);  // 1300 away
+	chrdata *far = w.create(3, 0);   // 2121 away
+	chrdata *other = w.create(4, 2); // not after the player
+	ASSERT_TRUE(you && near && far && other);
+	CurrentPlayer cp(you->prop);
+	for (chrdata *c : {you, near, far, other}) {
+		c->prop->pos.y = 0;
+	}
+	const s16 target = (s16)(you->prop - g_Vars.props);
+	near->target = far->target = target;
+	near->hearingscale = far->hearingscale = 1;
+	other->target = -2;
+	g_Vars.lvframe60 = 500;
+	// Heard when radius × 100 × hearing × 1.075 exceeds the distance: 12.5 reaches 1343 units.
+	chrsCheckForNoise(12.5f);
+	EXPECT_EQ(near->lastheartarget60, 500);
+	EXPECT_TRUE(near->hidden & CHRH_TICKONCE);
+	EXPECT_EQ(far->lastheartarget60, 0);
+	EXPECT_EQ(other->lastheartarget60, 0);
+	far->hearingscale = 2;
+	chrsCheckForNoise(12.5f);
+	EXPECT_EQ(far->lastheartarget60, 500) << "keen ears";
+}
+
+TEST(ChrMove, AutoAimTakesADrawnLivingGuardInFrontOfTheCamera)
+{
+	ChrTickWorld w;
+	chrdata *g = w.create(1, 5);
+	ASSERT_NE(g, nullptr);
+	CurrentPlayer cp(nullptr);
+	// The camera looks down -z from beyond the guard: view z = world z - 5000.
+	cp.view.m[3][2] = -5000;
+	w.frame();
+	ASSERT_TRUE(g->prop->flags & 0x02);
+	coord pos;
+	f32 e1[2] = {9, 9}, e2[2] = {9, 9};
+	EXPECT_EQ(chrCalculateAutoAim(g->prop, &pos, e1, e2), 1);
+	EXPECT_LT(pos.z, 0);
+	EXPECT_EQ(e1[0], 0) << "extents zeroed before the screen extent fills them";
+
+	struct Case {
+		const char *what;
+		s8 action;
+		u32 chrflags;
+		u8 propflags;
+	} refusals[] = {
+		{"not on screen", ACT_STAND, 0, 0x40},
+		{"dying", ACT_DIE, 0, 0x42},
+		{"dead", ACT_DEAD, 0, 0x42},
+		{"knocked out", ACT_DRUGGEDKO, 0, 0x42},
+		{"never auto-aimed", ACT_STAND, CHRC_NOAUTOAIM, 0x42},
+	};
+	for (const Case &c : refusals) {
+		SCOPED_TRACE(c.what);
+		const s8 action = g->actiontype;
+		const u32 chrflags = g->chrflags;
+		const u8 propflags = g->prop->flags;
+		g->actiontype = c.action;
+		g->chrflags |= c.chrflags;
+		g->prop->flags = c.propflags;
+		EXPECT_EQ(chrCalculateAutoAim(g->prop, &pos, e1, e2), 0);
+		g->actiontype = action;
+		g->chrflags = chrflags;
+		g->prop->flags = propflags;
+	}
+	cp.view.m[3][2] = 5000;
+	w.frame();
+	EXPECT_EQ(chrCalculateAutoAim(g->prop, &pos, e1, e2), 0) << "behind the camera";
 }
