@@ -174,7 +174,21 @@ s32 chr0f01f378(struct model *model, coord *from, coord *to, f32 *mangroundptr)
 		}
 
 		if (chr->aibot) {
-			botApplyHeightAndKnockback(chr, &P, fr);
+			// A simulant crouches under what lies over its head (or as its route says), then takes its knock-back.
+			if (chr->actiontype == ACT_GOPOS && (chr->act_gopos.flags & 0x80)) {
+				chr->height = 135;
+			} else if (chr->actiontype == ACT_GOPOS && (chr->act_gopos.flags & 0x40)) {
+				chr->height = 90;
+			} else if (cd0002a13c(&p->pos, 1.1f * chr->radius, chr->manground + 185 - p->pos.y,
+						chr->manground - 10 - p->pos.y, p->rooms, 0x1000)) {
+				chr->height = 135;
+			} else if (cd0002a13c(&p->pos, 1.1f * chr->radius, chr->manground + 135 - p->pos.y,
+						chr->manground - 10 - p->pos.y, p->rooms, 0x800)) {
+				chr->height = 90;
+			} else {
+				chr->height = 185;
+			}
+			botApplyShotKnockback(chr, &P, fr);
 		}
 
 		ExtraMove extra = chr->actiontype == ACT_DIE

@@ -69,8 +69,8 @@ void chrAttackGetEntity(chrdata *chr, u32 *attackflags, s32 *entityid);
 void chrAibotAddTimer(chrdata *chr, s32 lvupdate60);
 /* The step cap of a simulant slowed after a rescue from the void (forceslowupdates). */
 void botTickMovementState(chrdata *chr, s32 *lvupdate240, f32 *lvupdate60f, f32 *lvupdate60freal);
-/* The simulant's crouch height and its damped shot knock-back added to pos. */
-void botApplyHeightAndKnockback(chrdata *chr, coord *pos, f32 lvupdate60freal);
+/* The simulant's damped shot knock-back (aibot.shotspeed) added to pos. */
+void botApplyShotKnockback(chrdata *chr, coord *pos, f32 lvupdate60freal);
 /* A simulant over the void off screen is put back at its prop (pos and rooms); 1 when it was. */
 s32 botRescueFromVoid(chrdata *chr, f32 ground, coord *pos, RoomNum *rooms);
 void bot0f1921f8(chrdata *chr, f32 *delta, s32 lvupdate240, f32 lvupdate60freal);

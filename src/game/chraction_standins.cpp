@@ -126,7 +126,7 @@ QV_WEAK void botTickMovementState(chrdata *chr, s32 *lvupdate240, f32 *lvupdate6
 	(void)lvupdate60f;
 	(void)lvupdate60freal;
 }
-QV_WEAK void botApplyHeightAndKnockback(chrdata *chr, coord *pos, f32 lvupdate60freal)
+QV_WEAK void botApplyShotKnockback(chrdata *chr, coord *pos, f32 lvupdate60freal)
 {
 	STANDIN();
 	(void)chr;

@@ -14,6 +14,7 @@
 #include "chrtick.h"
 #include "game/chraction.h"
 #include "game/player.h"
+#include "lib/model.h"
 #include "lib/mtx.h"
 #include "lib/vars.h"
 
@@ -329,4 +330,56 @@ TEST(ChrMove, AutoAimTakesADrawnLivingGuardInFrontOfTheCamera)
 	cp.view.m[3][2] = 5000;
 	w.frame();
 	EXPECT_EQ(chrCalculateAutoAim(g->prop, &pos, e1, e2), 0) << "behind the camera";
+}
+
+TEST(ChrMove, AWalkerAtALadderClimbsItInPlace)
+{
+	ChrTickWorld w;
+	chrdata *g = w.create(1, 6);  // 100 units west of the ladder at x 3800
+	ASSERT_NE(g, nullptr);
+	w.frame();
+	chrSetRotY(g, CHR_HALFTURN / 2);  // facing +x, at the ladder
+	coord east = {{{3950, 0, 2050}}};
+	chrRunToPos(g, &east);
+	w.frame();
+	// A route walker (the running animation kept) may use ladders; a runner to a point may not.
+	g->actiontype = ACT_GOPOS;
+	g->act_gopos.flags = 0;
+	g->act_gopos.waydata.mode = 0;
+	f32 x = 0, lasty = 0;
+	s32 climbing = 0;
+	for (s32 i = 0; i < 80 && climbing < 20; i++) {
+		w.frame();
+		if (g->onladder) {
+			if (climbing == 0) {
+				x = g->prop->pos.x;
+				lasty = g->prop->pos.y;
+			} else {
+				EXPECT_FLOAT_EQ(g->prop->pos.x, x) << "stays at the ladder";
+				EXPECT_GT(g->prop->pos.y, lasty) << "goes up";
+				EXPECT_EQ(g->floortype, 4);
+				lasty = g->prop->pos.y;
+			}
+			climbing++;
+		}
+	}
+	EXPECT_EQ(climbing, 20);
+	EXPECT_LT(fabsf(x - 3800), 50 + 1) << "within the ladder's reach";
+}
+
+TEST(ChrMove, AGuardOnALiftFloorKnowsItIsInTheLift)
+{
+	ChrTickWorld w;
+	chrdata *g = w.create(1, 5);
+	ASSERT_NE(g, nullptr);
+	w.frame();
+	EXPECT_EQ(g->inlift, 0u);
+	coord lift = {{{3250, 0, 2500}}};
+	g->prop->pos = lift;
+	modelSetRootPosition(g->model, &lift);
+	g->chrflags |= CHRC_SNAPGROUND;
+	w.frame();
+	EXPECT_FLOAT_EQ(g->ground, 5);
+	EXPECT_FLOAT_EQ(g->manground, 5) << "snapped onto it";
+	EXPECT_EQ(g->inlift, 1u);
 }
