@@ -236,10 +236,12 @@ extern "C" {
 s32 chrTick(prop *prop)
 {
 	chrdata *chr = prop->chr;
-	if (!chr || chr->chrnum < 0 || !chr->model) {
+	// A pointer outside the slot table is reported like a missing character, never read.
+	const bool known = chr && chrPtrIsValid(chr);
+	if (!known || chr->chrnum < 0 || !chr->model) {
 		sysLogPrintf(LOG_WARNING,
 				"CHR.STALE.MISS: chrTick on stale chr prop=%p chr=%p chrnum=%d model=%p -- requesting free",
-				(void *)prop, (void *)chr, chr ? chr->chrnum : -2, chr ? (void *)chr->model : nullptr);
+				(void *)prop, (void *)chr, known ? chr->chrnum : -2, known ? (void *)chr->model : nullptr);
 		return 1;
 	}
 

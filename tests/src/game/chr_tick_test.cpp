@@ -37,16 +37,29 @@ TEST(ChrTick, AStalePropAsksToBeFreedWithOneWarningAndNothingElse)
 	ChrTickWorld w;
 	prop stale = {};
 	stale.type = PROPTYPE_CHR;
-	chrdata gone = {};
-	gone.chrnum = -1;
-	for (chrdata *c : {(chrdata *)nullptr, &gone}) {
-		stale.chr = c;
+	chrdata *freed = nullptr;
+	for (s32 i = 0; i < g_NumChrSlots && !freed; i++) {
+		freed = g_ChrSlots[i].chrnum < 0 ? &g_ChrSlots[i] : nullptr;
+	}
+	ASSERT_NE(freed, nullptr);
+	chrdata foreign = {};
+	foreign.chrnum = 5;
+	struct Case {
+		chrdata *chr;
+		const char *number;
+	} cases[] = {
+		{nullptr, "chrnum=-2"},
+		{freed, "chrnum=-1"},
+		{&foreign, "chrnum=-2"},  // not a slot: not read
+	};
+	for (const Case &c : cases) {
+		stale.chr = c.chr;
 		stale.flags = 0x08;
 		LogMark mark;
 		const s32 ai = chrTickCalls().aiexecuted;
 		EXPECT_EQ(chrTick(&stale), 1);
 		EXPECT_EQ(mark.count("CHR.STALE.MISS: chrTick on stale chr"), 1u);
-		EXPECT_EQ(mark.count(c ? "chrnum=-1" : "chrnum=-2"), 1u);
+		EXPECT_EQ(mark.count(c.number), 1u);
 		EXPECT_EQ(chrTickCalls().aiexecuted, ai);
 		EXPECT_EQ(stale.flags, 0x08) << "nothing else was done";
 	}
