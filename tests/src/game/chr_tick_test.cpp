@@ -12,6 +12,8 @@
 #include "chrtick.h"
 #include "game/chraction.h"
 #include "game/chrmgr.h"
+#include "lib/model.h"
+#include "lib/mtx.h"
 #include "lib/vars.h"
 #include "log_fixture.h"
 
@@ -177,4 +179,52 @@ TEST(ChrTick, MatrixNumbersRunThroughTheModelsOfAPropTree)
 	EXPECT_EQ(owner, m);
 	EXPECT_EQ(node, modelFindNodeByMtxIndex(m, n - 1));
 	EXPECT_EQ(chr0f028e6c(n, g->prop, &found, &node, &owner), 0) << "beyond the tree";
+}
+
+extern "C" f32 (*g_HatPositions)[6];
+extern "C" s32 g_NumHatPositions;
+
+TEST(ChrTick, TheFittedHeadsHatIsCorrectedOnlyByAnEntryInsideTheTable)
+{
+	ChrTickWorld w;
+	chrdata *g = crowd(w, 1)[0];
+	Mtxf hatmtx;
+	model hatmodel = {};
+	hatmodel.matrices = &hatmtx;
+	defaultobj hatobj = {};
+	hatobj.model = &hatmodel;
+	prop hat = {};
+	hat.type = PROPTYPE_OBJ;
+	hat.obj = &hatobj;
+	g->weapons_held[2] = &hat;
+	g->headnum = 42;
+
+	// The hat type is -1, so the entry just before head 42's first one is taken: 42 * 6 - 1.
+	static f32 table[42 * 6 + 6][6] = {};
+	table[42 * 6 - 1][0] = 1;
+	table[42 * 6 - 1][1] = 2;
+	table[42 * 6 - 1][2] = 3;
+	table[42 * 6 - 1][3] = table[42 * 6 - 1][4] = table[42 * 6 - 1][5] = 1;
+	struct Case {
+		s32 entries;
+		s32 head;
+		f32 wantx;
+	} cases[] = {
+		{42 * 6 + 6, 42, 21.3f},
+		{42 * 6 - 1, 42, 0},  // the index falls past the table
+		{42 * 6 + 6, 41, 0},  // another head wears no fitted hat
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.entries);
+		mtx4LoadIdentity(&hatmtx);
+		g_HatPositions = table;
+		g_NumHatPositions = c.entries;
+		g->headnum = (s16)c.head;
+		w.frame();
+		EXPECT_NEAR(hatmtx.m[3][0], c.wantx, 1e-3);
+		EXPECT_NEAR(hatmtx.m[3][1], c.wantx * 2, 1e-3);
+	}
+	g_HatPositions = nullptr;
+	g_NumHatPositions = 0;
+	g->weapons_held[2] = nullptr;
 }

@@ -107,3 +107,17 @@ TEST(ChrRunToPos, AGuardRunsPadToPadTurningWithInertiaAndStopsNearEachPadInThePr
 	EXPECT_EQ(memcmp(first.data(), second.data(), first.size() * sizeof(coord)), 0)
 			<< "the same seed gives bit-identical positions";
 }
+
+TEST(ChrRunToPos, ARunningAnimationWithoutForwardSpeedGivesNoArrivalEstimate)
+{
+	ChrTickWorld w;
+	chrdata *g = w.create(1, 5);
+	ASSERT_NE(g, nullptr);
+	w.frame();
+	w.frame();
+	w.anims.humanrun[0].value = 0;
+	coord to = w.padPos(0);
+	chrRunToPos(g, &to);
+	ASSERT_EQ(modelGetAnimNum(g->model), ANIM_RUNNING_ONEHANDGUN);
+	EXPECT_EQ(g->act_runpos.eta60, 0);
+}

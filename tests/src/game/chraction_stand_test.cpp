@@ -296,3 +296,25 @@ TEST(ChrActions, SlownessNeverGoesBelowZero)
 		}
 	}
 }
+
+TEST(ChrActions, AStandOnAStoppedModelSleepsItsMergeTime)
+{
+	ChrTickWorld w;
+	chrdata *g = standingGuard(w, 5);
+	struct Case {
+		f32 playspeed, merge;
+		s8 sleep;
+	} cases[] = {
+		{1, 16, 16},
+		{0.5f, 16, 32},
+		{0, 16, 16},      // no division by a stopped model
+		{0.1f, 20, 127},  // capped
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.playspeed);
+		g->model->anim->playspeed = c.playspeed;
+		func0f02e9a0(g, c.merge);
+		EXPECT_EQ(g->sleep, c.sleep);
+	}
+	g->model->anim->playspeed = 1;
+}
