@@ -53,6 +53,7 @@ constexpr s32 CHEAT_SMALLCHARACTERS_DISTANCE = 7;
 constexpr s32 MAX_DEAD_DRAWN = 10;
 constexpr s32 MAX_DRAWN = 30;
 constexpr s32 HEAD_HATFITTED = 42;
+constexpr s32 HEADSPOT_PART = 4;
 
 player *s_playerOfProp(prop *p)
 {
@@ -123,15 +124,36 @@ s32 s_numMatrices(model *m)
 	return m && m->definition && m->definition->nummatrices > 0 ? m->definition->nummatrices : 0;
 }
 
+/* A head's part 1 (what a hat of type 2 covers) is shown unless such a hat is worn. */
+void s_showHeadPart1(chrdata *chr, s32 hattype)
+{
+	model *m = chr->model;
+	if (!m->definition || m->definition->skel != g_SkelChr) {
+		return;
+	}
+	modelnode *spot = modelGetPart(m->definition, HEADSPOT_PART);
+	if (!spot || (spot->type & 0xff) != MODELNODETYPE_HEADSPOT) {
+		return;
+	}
+	modelrwdata_headspot *head = (modelrwdata_headspot *)modelGetNodeRwData(m, spot);
+	modelnode *part = head && head->headmodeldef ? modelGetPart(head->headmodeldef, 1) : nullptr;
+	u32 *visible = part ? (u32 *)modelGetNodeRwData(m, part) : nullptr;
+	if (visible) {
+		*visible = hattype == 2 ? 0 : 1;
+	}
+}
+
 /* The hat sits on the fitted head through the hat-position table, read only at an index inside it. */
 void s_correctHat(chrdata *chr)
 {
 	prop *hat = chr->weapons_held[2];
+	const s32 hattype = hat ? hatGetType(hat) : -1;
+	s_showHeadPart1(chr, hattype);
 	if (!hat || chr->headnum != HEAD_HATFITTED || !hat->obj || !hat->obj->model || !hat->obj->model->matrices
 			|| !g_HatPositions) {
 		return;
 	}
-	const s32 index = chr->headnum * 6 + hatGetType(hat);
+	const s32 index = chr->headnum * 6 + hattype;
 	if (index < 0 || index >= g_NumHatPositions) {
 		return;
 	}

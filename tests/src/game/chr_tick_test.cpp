@@ -228,3 +228,57 @@ TEST(ChrTick, TheFittedHeadsHatIsCorrectedOnlyByAnEntryInsideTheTable)
 	g_NumHatPositions = 0;
 	g->weapons_held[2] = nullptr;
 }
+
+TEST(ChrTick, AHeadsFirstPartIsShownUnlessATypeTwoHatCoversIt)
+{
+	ChrTickWorld w;
+	// Head 6 with a switch as part 1 over its display list.
+	ModelFileBuilder b;
+	const u32 verts = b.addVertices(3);
+	const u32 dl = b.addNode(ModelFileBuilder::DL, b.addDl(b.addGdl(), 0, verts, 3, 1));
+	const u32 toggle = b.addNode(ModelFileBuilder::TOGGLE, b.addToggle(dl));
+	b.link(toggle, dl);
+	b.setParts({{0, dl}, {1, toggle}});
+	b.setNumMatrices(0);
+	b.setRoot(toggle);
+	chrStageHeadSources()[6] = w.stage.promote(b.bytes(), &w.stage.headskel);
+	packedchr c = ChrStage::command(1, 5, 0, 6);
+	chrdata *g = bodyAllocateChr(0, &c, 0);
+	ASSERT_NE(g, nullptr);
+	w.frame();
+
+	modelnode *spot = modelGetPart(g->model->definition, 4);
+	ASSERT_NE(spot, nullptr);
+	modelrwdata_headspot *head = (modelrwdata_headspot *)modelGetNodeRwData(g->model, spot);
+	ASSERT_TRUE(head && head->headmodeldef);
+	u32 *visible = (u32 *)modelGetNodeRwData(g->model, modelGetPart(head->headmodeldef, 1));
+	ASSERT_NE(visible, nullptr);
+
+	Mtxf hatmtx;
+	model hatmodel = {};
+	hatmodel.matrices = &hatmtx;
+	defaultobj hatobj = {};
+	hatobj.model = &hatmodel;
+	prop hat = {};
+	hat.type = PROPTYPE_OBJ;
+	hat.obj = &hatobj;
+	struct Case {
+		bool wearing;
+		s32 hattype;
+		u32 want;
+	} cases[] = {
+		{false, -1, 1},
+		{true, 2, 0},
+		{true, 1, 1},
+	};
+	for (const Case &k : cases) {
+		SCOPED_TRACE(k.hattype);
+		g->weapons_held[2] = k.wearing ? &hat : nullptr;
+		chrTickCalls().hattype = k.hattype;
+		*visible = 7;
+		w.frame();
+		EXPECT_EQ(*visible, k.want);
+	}
+	g->weapons_held[2] = nullptr;
+	chrTickCalls().hattype = -1;
+}
