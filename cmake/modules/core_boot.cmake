@@ -11,6 +11,8 @@ target_sources(qv_core PRIVATE
   port/src/screenmanifest.cpp
   # What the core calls of the GUI when linked without it (qv_gui).
   port/src/qvgui_weak.cpp
+  # The main thread's stack recorded for the character tick's stack guard.
+  src/game/chr.cpp
   # STANDIN: least forms of what start-up calls of modules not built yet.
   # Whoever builds one takes its file into their own library (or module
   # list) and drops it from here.
@@ -24,7 +26,6 @@ target_sources(qv_core PRIVATE
   port/src/discord.cpp
   port/rastrel/qvgui_bootoverlay.cpp
   port/rastrel/qvgui_theme.cpp
-  src/game/chr.cpp
   src/game/options.cpp
   src/game/mplayer/mplayer.cpp
   src/lib/snd.cpp)

@@ -1,6 +1,7 @@
 # Characters: the character record and its number index, bodies, heads and
-# races, creation and removal, and model upkeep. A library of its own so the
-# stage setup's tests keep their recording fakes of these calls.
+# races, creation and removal, model upkeep, the frame tick, movement and
+# collision, the action state machine and the simple actions. A library of
+# its own so the stage setup's tests keep their recording fakes of these calls.
 qv_library(qv_chr APP
   SOURCES
     src/game/chrindex.cpp
@@ -8,8 +9,20 @@ qv_library(qv_chr APP
     src/game/chr_upkeep.cpp
     src/game/body.cpp
     src/game/race.cpp
+    src/game/chr_tick.cpp
+    src/game/chr_move.cpp
+    src/game/chr_perception.cpp
+    src/game/chr_arrive.cpp
+    src/game/chraction.cpp
+    src/game/chraction_stand.cpp
+    src/game/chraction_move.cpp
+    src/game/chraction_fire.cpp
+    # The eased approach of moving things (doors, lifts and turning characters); the props library takes it.
+    src/game/propmotion.cpp
     # STANDIN: what creation, removal and upkeep call of props, objects, splats and teams.
     src/game/chr_standins.cpp
+    # STANDIN: what the tick, movement and actions call of the AI, props, weapons and later character Parts.
+    src/game/chraction_standins.cpp
   DEPS qv_engine qv_core)
 target_include_directories(qv_chr PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
 
@@ -24,6 +37,27 @@ if(TARGET qv_chr_test)
   find_program(QV_CHR_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
   target_compile_definitions(qv_chr_test PRIVATE QV_PYTHON3="${QV_CHR_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
+
+# The frame tick, movement, the action state machine and the simple actions through the headless tick loop.
+qv_test(qv_chraction_test
+  SOURCES
+    tests/src/game/chr_tick_test.cpp
+    tests/src/game/chr_move_test.cpp
+    tests/src/game/chraction_test.cpp
+    tests/src/game/chraction_stand_test.cpp
+    tests/src/game/chraction_move_test.cpp
+    tests/src/game/chr_arrive_test.cpp
+    tests/src/game/chr_perception_test.cpp
+    tests/src/game/propmotion_test.cpp
+    tests/fixtures/chrtick.cpp
+    tests/fixtures/chrstage.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_chr qv_engine qv_core)
+
+# The character frame of 100 and 200 running guards on a 200-room stage beside the collision queries they make.
+qv_bench(qv_chr_tick_bench
+  SOURCES bench/chr_tick_bench.cpp tests/fixtures/chrtick.cpp tests/fixtures/chrstage.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_chr qv_engine qv_core)
 
 # The stage setup creating a compiled block's characters on the fixture stage.
 qv_test(qv_chr_setup_test

@@ -54,6 +54,10 @@ s64 platRead(int fd, void *buf, size_t len);         /* bytes read, 0 at the end
 s64 platWriteCount(int fd, const void *data, size_t len); /* bytes written before the first error */
 s32 platCloseChecked(int fd);                        /* 0, or -1 when closing reported an error */
 
+/* The calling thread's stack: the address just past its highest byte
+ * (stacks grow down from there) and its real size in bytes. 0 on success. */
+s32 platThreadStackBounds(uintptr_t *top, size_t *size);
+
 /* Time. */
 u64 platWallMicroseconds(void);
 void platLocalTimeString(char *out, size_t outSize, const char *strftimeFmt);

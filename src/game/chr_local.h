@@ -3,8 +3,9 @@
 /*
  * What character creation, removal and upkeep call of subsystems built
  * later: props, objects, splats, sounds, shield hits, projectiles, teams,
- * surface locomotion and the movement callback. src/game/chr_standins.cpp
- * holds weak least forms until their owners bring the real ones.
+ * surface locomotion (the movement callback is chr_move.cpp's).
+ * src/game/chr_standins.cpp holds weak least forms until their owners
+ * bring the real ones.
  */
 #include "types.h"
 #include "lib/mathtypes.h"

@@ -92,16 +92,6 @@ QV_WEAK void splatResetChr(chrdata *chr)
 	chr->lastdroppos = {};
 }
 
-QV_WEAK s32 chr0f01f378(struct model *model, coord *oldpos, coord *newpos, f32 *ground)
-{
-	STANDIN();
-	(void)model;
-	(void)oldpos;
-	(void)newpos;
-	(void)ground;
-	return 0;
-}
-
 QV_WEAK void bgunFreeFireslotWrapper(s32 fireslot)
 {
 	STANDIN();

@@ -331,6 +331,10 @@ void chrSetPerimEnabled(chrdata *chr, s32 enable)
 	} else {
 		chr->hidden |= CHRH_NOPERIM;
 	}
+	// The collision queries ask the prop; a character's own moves must not meet its own cylinder.
+	if (chr->prop) {
+		propSetPerimEnabled(chr->prop, !(chr->hidden & CHRH_NOPERIM));
+	}
 }
 
 // The simulant brain's own facing joins these when simulants are built; until then aibot is always null.

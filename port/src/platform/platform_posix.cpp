@@ -10,6 +10,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -203,6 +204,24 @@ void platClose(int fd)
 	if (fd >= 0) {
 		close(fd);
 	}
+}
+
+s32 platThreadStackBounds(uintptr_t *top, size_t *size)
+{
+	pthread_attr_t attr;
+	if (pthread_getattr_np(pthread_self(), &attr) != 0) {
+		return -1;
+	}
+	void *addr = nullptr;
+	size_t len = 0;
+	const int rc = pthread_attr_getstack(&attr, &addr, &len);
+	pthread_attr_destroy(&attr);
+	if (rc != 0 || !addr || len == 0) {
+		return -1;
+	}
+	*top = (uintptr_t)addr + len;
+	*size = len;
+	return 0;
 }
 
 u64 platWallMicroseconds(void)

@@ -1,0 +1,163 @@
+// The whole character frame (chraTickBg plus every character's chrTick:
+// AI and action step, animation with root motion, collision with sliding,
+// ground following, drawing decision and matrices) for 100 and 200 guards
+// running between two pads of their room on a 200-room synthetic stage
+// (20 by 10 rooms of sceneGrid, one guard or two per room).
+//
+// Reference, measured in the same run: the collision and ground queries the
+// same characters make, called directly on the collision library for each
+// guard's position and next step (the rooms at the destination, the
+// cylinder move, the ground under the cylinder and the rendered floor),
+// with each guard's perimeter switched off as the movement code does. Each
+// iteration times one character frame and then one round of the direct
+// queries; the row prints the frame's share of a 60 Hz frame and its ratio
+// to the queries ("x_queries").
+//
+// Goals: the character frame within 3x of the direct queries, and 200
+// characters under 10 % of a 60 Hz frame (limits printed beside the
+// figures).
+#include <benchmark/benchmark.h>
+
+#include <math.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "bench_quiet.h"
+#include "chrtick.h"
+#include "frame_budget.h"
+#include "game/chraction.h"
+#include "game/chrmgr.h"
+#include "game/prop.h"
+#include "lib/capsule.h"
+#include "lib/collision.h"
+#include "lib/vars.h"
+
+using namespace qvtest;
+
+namespace {
+
+constexpr s32 kNx = 20;
+constexpr s32 kNz = 10;
+constexpr f32 kStep = 5;  // a running guard's step per frame
+
+struct Runner {
+	chrdata *chr;
+	s32 padA, padB;
+	bool toB = true;
+};
+
+/* Sends every guard that came to rest back to its other pad. */
+void keepRunning(ChrTickWorld &w, std::vector<Runner> &runners)
+{
+	for (Runner &r : runners) {
+		if (r.chr->actiontype == ACT_STAND) {
+			coord to = w.padPos(r.toB ? r.padB : r.padA);
+			r.toB = !r.toB;
+			chrRunToPos(r.chr, &to);
+		}
+	}
+}
+
+/* The collision and ground queries of one movement step of every guard, called directly. */
+f32 directQueries(std::vector<Runner> &runners)
+{
+	f32 sum = 0;
+	for (Runner &r : runners) {
+		chrdata *c = r.chr;
+		prop *p = c->prop;
+		const f32 theta = chrGetRotY(c);
+		coord next = {{{p->pos.x + sinf(theta) * kStep, p->pos.y, p->pos.z + cosf(theta) * kStep}}};
+		f32 radius, ymax, ymin;
+		chrGetBbox(p, &radius, &ymax, &ymin);
+		RoomNum dstrooms[8], nearrooms[21];
+
+		chrSetPerimEnabled(c, 0);
+		func0f065d1c(&p->pos, p->rooms, &next, dstrooms, nearrooms, 20);
+		sum += (f32)cdExamCylMove01(&p->pos, &next, radius, nearrooms, 63, 1, ymax - p->pos.y, ymin - p->pos.y);
+		chrSetPerimEnabled(c, 1);
+
+		coord test = next;
+		test.y = c->manground + 69;
+		u16 floorcol, floorflags;
+		u8 floortype;
+		RoomNum floorroom;
+		s32 inlift;
+		prop *lift;
+		sum += cdFindGroundInfoAtCyl(&test, radius, dstrooms, &floorcol, &floortype, &floorflags, &floorroom, &inlift,
+				&lift);
+		sum += capsuleFindRenderedFloor(p, &test, radius, ymin - p->pos.y, dstrooms, 240, nullptr);
+	}
+	return sum;
+}
+
+void BM_CharacterFrame(benchmark::State &state)
+{
+	const s32 n = (s32)state.range(0);
+	std::unique_ptr<ChrTickWorld> w;
+	std::vector<Runner> runners;
+	{
+		benchquiet::QuietStdout quiet;
+		w = std::make_unique<ChrTickWorld>(n, ChrTickWorld::GRID, kNx, kNz);
+		for (s32 i = 0; i < n; i++) {
+			// Two guards share a room on opposite pads, running against each other's start.
+			const s32 room = i % (kNx * kNz);
+			const bool second = i >= kNx * kNz;
+			Runner r;
+			r.padA = room * 2 + (second ? 1 : 0);
+			r.padB = room * 2 + (second ? 0 : 1);
+			r.chr = w->create(1000 + i, r.padA);
+			if (r.chr) {
+				runners.push_back(r);
+			}
+		}
+		for (s32 i = 0; i < 60; i++) {
+			keepRunning(*w, runners);
+			w->frame();
+		}
+	}
+	if ((s32)runners.size() != n) {
+		state.SkipWithError("not every guard could be placed");
+		return;
+	}
+
+	benchquiet::QuietStdout quiet;
+	double frames = 0, queries = 0;
+	s64 count = 0;
+	f32 sink = 0;
+	for (auto _ : state) {
+		const auto t0 = std::chrono::steady_clock::now();
+		keepRunning(*w, runners);
+		w->frame();
+		const auto t1 = std::chrono::steady_clock::now();
+		sink += directQueries(runners);
+		const auto t2 = std::chrono::steady_clock::now();
+		const double frame = std::chrono::duration<double>(t1 - t0).count();
+		frames += frame;
+		queries += std::chrono::duration<double>(t2 - t1).count();
+		count++;
+		state.SetIterationTime(frame);
+	}
+	benchmark::DoNotOptimize(sink);
+
+	s32 running = 0;
+	for (const Runner &r : runners) {
+		running += r.chr->actiontype == ACT_RUNPOS;
+	}
+	const double frame = frames / (double)count;
+	const double query = queries / (double)count;
+	char label[96];
+	snprintf(label, sizeof(label), "%d characters (%d running)", n, running);
+	framebudget::share(state, label, frame);
+	state.counters["x_queries"] = query > 0 ? frame / query : 0;
+	char text[160];
+	snprintf(text, sizeof(text), "; direct queries %.4g ms, %.2fx (limit 3x)%s", query * 1e3,
+			query > 0 ? frame / query : 0, n == 200 ? ", frame limit 10 %" : "");
+	framebudget::lines()[label] += text;
+	w.reset();
+}
+
+} // namespace
+
+BENCHMARK(BM_CharacterFrame)->Arg(100)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,148 @@
+#ifndef QV_GAME_CHRACTION_LOCAL_H
+#define QV_GAME_CHRACTION_LOCAL_H
+/*
+ * What the frame tick, movement and actions call of subsystems and
+ * character Parts built later: the AI interpreter, teams, cloak, poison,
+ * aiming and joints, surface locomotion, the shooting driver, corpses and
+ * item drops, footsteps, simulant movement, the prop pass's visibility and
+ * bookkeeping, doors, weapons and sounds, and the ticks of the actions that
+ * other files will own. src/game/chraction_standins.cpp holds weak least
+ * forms of each until its owner brings the real one.
+ */
+#include "types.h"
+#include "game/chr.h"
+#include "lib/mathtypes.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct model;
+struct modelnode;
+struct eyespy;
+struct defaultobj;
+struct player;
+struct modelrodata_bbox;
+
+/* AI lists, pad ids and teams. */
+void chraiExecute(chrdata *chr, s32 proptype);
+/* The pad number a pad id names (9000: the character's pad preset), -1 for none. */
+s32 chrResolvePadId(chrdata *chr, s32 pad_id);
+s32 chrCompareTeams(chrdata *chr1, chrdata *chr2, s32 checktype);
+
+/* Effects of the full tick. */
+void chrUpdateCloak(chrdata *chr);
+void chrTickPoisoned(chrdata *chr);
+void chrUpdateAimProperties(chrdata *chr);
+void chrHandleJointPositioned(s32 mtxindex, Mtxf *mtx);
+void chrSurfaceLocoTick(chrdata *chr);
+void func0f041a74(chrdata *chr);
+
+/* Corpses and what characters carry. */
+void chrFadeCorpse(chrdata *chr);
+void chrFadeCorpseWhenOffScreen(chrdata *chr);
+void chrBeginDead(chrdata *chr);
+void chrDropItemsForOwnerReap(chrdata *chr);
+void chrDropConcealedItems(chrdata *chr);
+void objDropRecursively(prop *prop, s32 arg1);
+void objSetDropped(prop *prop, u32 reason);
+void objSetPerimEnabled(prop *prop, s32 enable);
+prop *weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponnum, chrdata *chr);
+void propSetTimer240(prop *prop, s32 timer240);
+void propReparent(prop *child, prop *parent);
+
+/* Perception and sounds of later Parts. */
+s32 chrIsTargetAimingAtMe(chrdata *chr);
+void footstepCheckMagic(chrdata *chr);
+void footstepCheckDefault(chrdata *chr);
+void psCreate(void *unk, prop *prop, s32 sfxnum, s32 arg3, s32 arg4, s32 arg5, s32 arg6, s32 arg7, coord *pos,
+		f32 arg9, RoomNum *rooms, s32 room, f32 arg12, f32 arg13, f32 arg14);
+void chrPunchInflictDamage(chrdata *chr, s32 damage, s32 range, u8 reverse);
+void robotSetMuzzleFlash(chrdata *chr, s32 right, s32 visible);
+
+/* The attack records' members (their Parts own the layouts). */
+void chrAttackGetShots(chrdata *chr, s32 *numshots, s32 *maxshots);
+s32 chrRobotAttackIsFinished(chrdata *chr);
+void chrAttackGetEntity(chrdata *chr, u32 *attackflags, s32 *entityid);
+
+/* Simulants. */
+void chrAibotAddTimer(chrdata *chr, s32 lvupdate60);
+/* The step cap of a simulant slowed after a rescue from the void (forceslowupdates). */
+void botTickMovementState(chrdata *chr, s32 *lvupdate240, f32 *lvupdate60f, f32 *lvupdate60freal);
+/* The simulant's damped shot knock-back (aibot.shotspeed) added to pos. */
+void botApplyShotKnockback(chrdata *chr, coord *pos, f32 lvupdate60freal);
+/* A simulant over the void off screen is put back at its prop (pos and rooms); 1 when it was. */
+s32 botRescueFromVoid(chrdata *chr, f32 ground, coord *pos, RoomNum *rooms);
+void bot0f1921f8(chrdata *chr, f32 *delta, s32 lvupdate240, f32 lvupdate60freal);
+void bmove0f0cb904(coord *shotspeed);
+void chrDie(chrdata *chr, s32 aplayernum);
+s32 mpPlayerGetIndex(chrdata *chr);
+
+/* Deaths and actions of later Parts (each is its action's tick). */
+void chrTickDie(chrdata *chr);
+void chrTickDead(chrdata *chr);
+void chrTickArgh(chrdata *chr);
+void chrTickPreArgh(chrdata *chr);
+void chrTickAttack(chrdata *chr);
+void chrTickAttackWalk(chrdata *chr);
+void chrTickAttackRoll(chrdata *chr);
+void chrTickPatrol(chrdata *chr);
+void chrTickGoPos(chrdata *chr);
+void chrTickStartAlarm(chrdata *chr);
+void chrTickThrowGrenade(chrdata *chr);
+void chrTickDruggedDrop(chrdata *chr);
+void chrTickDruggedKo(chrdata *chr);
+void chrTickDruggedComingUp(chrdata *chr);
+void chrTickAttackAmount(chrdata *chr);
+void chrTickRobotAttack(chrdata *chr);
+void chrTickSkJump(chrdata *chr);
+
+/* The prop pass: its on-screen test, draw distance, shade tween, update bookkeeping and forced ticks. */
+s32 func0f08e8ac(prop *prop, coord *pos, f32 radius, s32 arg3);
+s32 posIsInDrawDistance(coord *pos);
+void colourTween(u8 *col, u8 *nextcol);
+void propResetUpdateBookkeeping(prop *prop);
+void propSetForceTick(prop *prop, s32 forcetick);
+void func0f067d88(prop *prop, f32 *extent1, f32 *extent2);
+void propSetScreenDistance(prop *prop, f32 z);
+/* Whether a door the renderer marked as standing between the character and the camera covers the
+ * box (placed by mtx) of a body part. */
+s32 doorsOccludeBox(struct modelrodata_bbox *bbox, Mtxf *mtx);
+void func0f065e98(coord *pos, RoomNum *rooms, coord *newpos, RoomNum *newrooms);
+void func0f065dfc(coord *pos, RoomNum *rooms, coord *newpos, RoomNum *newrooms, RoomNum *morerooms, s32 max);
+
+/* Hats, doors of the frame and weapons. */
+s32 hatGetType(prop *prop);
+/* Six entries of six f32 (x, y, z, scale x, y, z) per head; null until the prop code installs it. */
+extern f32 (*g_HatPositions)[6];
+extern s32 g_NumHatPositions;
+s32 weaponSetGunfireVisible(prop *gun, s32 visible, RoomNum room);
+
+/* The camera drone. */
+s32 eyespyIsDeployed(struct eyespy *eyespy);
+s32 eyespyIsActive(struct eyespy *eyespy);
+
+/* The hoverbike's lean of a player riding one (0 when none). */
+f32 bmoveGetHoverbikeLean(struct player *player);
+
+extern s32 g_CutsceneFrameOverrun240;
+
+/* Shared by the action files (chraction_stand.cpp). */
+/* One two-handed gun: exactly one hand holds something and neither item is one-handed; *left says
+ * whether it is the left hand that holds. */
+s32 chrHoldsOneTwoHandedGun(chrdata *chr, s32 *left);
+f32 chrGetPlaySpeed(chrdata *chr);
+/* The animation has reached its end frame (frame 0 or its end frame when it plays backwards). */
+s32 chrAnimReachedEnd(chrdata *chr);
+/* The CHRH_NEEDANIM rule of every action tick: 0 while the model still merges (the tick returns),
+ * else the deferred animation is chosen and 1. */
+s32 chrTakeNeedAnim(chrdata *chr);
+/* Chooses the action's animation now, or sets CHRH_NEEDANIM while the model is merging. */
+void chrAnimateNowOrLater(chrdata *chr, void (*choose)(chrdata *chr));
+void chrStartAnimNow(chrdata *chr);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,240 @@
+/*
+ * Weak least forms of what the frame tick, movement and actions call of
+ * subsystems and character Parts not built yet (declared in
+ * chraction_local.h). Each does nothing, or the least that keeps a
+ * character standing, moving and drawn, and goes when its owner brings the
+ * real one.
+ */
+#include <string.h>
+
+#include "chraction_local.h"
+#include "game/chraction.h"
+#include "game/prop.h"
+#include "lib/collision.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+QV_WEAK s32 g_CutsceneFrameOverrun240;
+QV_WEAK f32 (*g_HatPositions)[6];
+QV_WEAK s32 g_NumHatPositions;
+
+// [SECTION] AI, teams and per-frame effects
+
+QV_WEAK void chraiExecute(chrdata *chr, s32 proptype) { STANDIN(); (void)chr; (void)proptype; }
+QV_WEAK s32 chrResolvePadId(chrdata *chr, s32 pad_id)
+{
+	STANDIN();
+	return pad_id == 9000 ? chr->padpreset1 : pad_id;
+}
+QV_WEAK s32 chrCompareTeams(chrdata *chr1, chrdata *chr2, s32 checktype)
+{
+	STANDIN();
+	(void)chr1;
+	(void)chr2;
+	(void)checktype;
+	return 0;
+}
+QV_WEAK void chrUpdateCloak(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickPoisoned(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrUpdateAimProperties(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrHandleJointPositioned(s32 mtxindex, Mtxf *mtx) { STANDIN(); (void)mtxindex; (void)mtx; }
+QV_WEAK void chrSurfaceLocoTick(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void func0f041a74(chrdata *chr) { STANDIN(); chr->hidden2 &= ~0x20; }
+
+// [SECTION] corpses and carried items
+
+QV_WEAK void chrFadeCorpse(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrFadeCorpseWhenOffScreen(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrBeginDead(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrDropItemsForOwnerReap(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrDropConcealedItems(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void objDropRecursively(prop *prop, s32 arg1) { STANDIN(); (void)prop; (void)arg1; }
+QV_WEAK void objSetDropped(prop *prop, u32 reason) { STANDIN(); (void)prop; (void)reason; }
+QV_WEAK void objSetPerimEnabled(prop *prop, s32 enable)
+{
+	STANDIN();
+	propSetPerimEnabled(prop, enable);
+}
+QV_WEAK prop *weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponnum, chrdata *chr)
+{
+	STANDIN();
+	(void)modelnum;
+	(void)weaponnum;
+	(void)chr;
+	return nullptr;
+}
+QV_WEAK void propSetTimer240(prop *prop, s32 timer240) { STANDIN(); (void)prop; (void)timer240; }
+QV_WEAK void propReparent(prop *child, prop *parent) { STANDIN(); (void)child; (void)parent; }
+
+// [SECTION] attack records
+
+QV_WEAK void chrAttackGetShots(chrdata *chr, s32 *numshots, s32 *maxshots)
+{
+	STANDIN();
+	(void)chr;
+	*numshots = 0;
+	*maxshots = 1;
+}
+QV_WEAK s32 chrRobotAttackIsFinished(chrdata *chr) { STANDIN(); (void)chr; return 0; }
+QV_WEAK void chrAttackGetEntity(chrdata *chr, u32 *attackflags, s32 *entityid)
+{
+	STANDIN();
+	(void)chr;
+	*attackflags = 0x200;
+	*entityid = 0;
+}
+
+// [SECTION] perception, sounds and punches
+
+QV_WEAK s32 chrIsTargetAimingAtMe(chrdata *chr) { STANDIN(); (void)chr; return 0; }
+QV_WEAK void footstepCheckMagic(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void footstepCheckDefault(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void psCreate(void *unk, prop *prop, s32 sfxnum, s32 arg3, s32 arg4, s32 arg5, s32 arg6, s32 arg7,
+		coord *pos, f32 arg9, RoomNum *rooms, s32 room, f32 arg12, f32 arg13, f32 arg14)
+{
+	STANDIN();
+	(void)unk, (void)prop, (void)sfxnum, (void)arg3, (void)arg4, (void)arg5, (void)arg6, (void)arg7, (void)pos;
+	(void)arg9, (void)rooms, (void)room, (void)arg12, (void)arg13, (void)arg14;
+}
+QV_WEAK void chrPunchInflictDamage(chrdata *chr, s32 damage, s32 range, u8 reverse)
+{
+	STANDIN();
+	(void)chr;
+	(void)damage;
+	(void)range;
+	(void)reverse;
+}
+QV_WEAK void robotSetMuzzleFlash(chrdata *chr, s32 right, s32 visible)
+{
+	STANDIN();
+	(void)chr;
+	(void)right;
+	(void)visible;
+}
+
+// [SECTION] simulants
+
+QV_WEAK void chrAibotAddTimer(chrdata *chr, s32 lvupdate60) { STANDIN(); (void)chr; (void)lvupdate60; }
+QV_WEAK void botTickMovementState(chrdata *chr, s32 *lvupdate240, f32 *lvupdate60f, f32 *lvupdate60freal)
+{
+	STANDIN();
+	(void)chr;
+	(void)lvupdate240;
+	(void)lvupdate60f;
+	(void)lvupdate60freal;
+}
+QV_WEAK void botApplyShotKnockback(chrdata *chr, coord *pos, f32 lvupdate60freal)
+{
+	STANDIN();
+	(void)chr;
+	(void)pos;
+	(void)lvupdate60freal;
+}
+QV_WEAK s32 botRescueFromVoid(chrdata *chr, f32 ground, coord *pos, RoomNum *rooms)
+{
+	STANDIN();
+	(void)chr;
+	(void)ground;
+	(void)pos;
+	(void)rooms;
+	return 0;
+}
+QV_WEAK void bot0f1921f8(chrdata *chr, f32 *delta, s32 lvupdate240, f32 lvupdate60freal)
+{
+	STANDIN();
+	(void)chr;
+	(void)lvupdate240;
+	(void)lvupdate60freal;
+	delta[0] = delta[1] = 0;
+}
+QV_WEAK void bmove0f0cb904(coord *shotspeed) { STANDIN(); (void)shotspeed; }
+QV_WEAK void chrDie(chrdata *chr, s32 aplayernum)
+{
+	STANDIN();
+	(void)aplayernum;
+	chr->hidden |= CHRH_REMOVE;
+}
+QV_WEAK s32 mpPlayerGetIndex(chrdata *chr) { STANDIN(); (void)chr; return -1; }
+
+// [SECTION] the ticks of actions other files will own
+
+QV_WEAK void chrTickDie(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickDead(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickArgh(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickPreArgh(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickAttack(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickAttackWalk(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickAttackRoll(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickPatrol(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickGoPos(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickStartAlarm(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickThrowGrenade(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickDruggedDrop(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickDruggedKo(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickDruggedComingUp(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickAttackAmount(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickRobotAttack(chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK void chrTickSkJump(chrdata *chr) { STANDIN(); (void)chr; }
+
+// [SECTION] the prop pass, rooms, hats, weapons, the drone and the hoverbike
+
+/* Until the prop pass exists every character counts as on screen. */
+QV_WEAK s32 func0f08e8ac(prop *prop, coord *pos, f32 radius, s32 arg3)
+{
+	STANDIN();
+	(void)prop;
+	(void)pos;
+	(void)radius;
+	(void)arg3;
+	return 1;
+}
+QV_WEAK s32 posIsInDrawDistance(coord *pos) { STANDIN(); (void)pos; return 1; }
+QV_WEAK void colourTween(u8 *col, u8 *nextcol)
+{
+	STANDIN();
+	memcpy(col, nextcol, 4);
+}
+QV_WEAK void propResetUpdateBookkeeping(prop *prop) { STANDIN(); (void)prop; }
+QV_WEAK void propSetForceTick(prop *prop, s32 forcetick) { STANDIN(); (void)prop; (void)forcetick; }
+QV_WEAK void propSetScreenDistance(prop *prop, f32 z) { STANDIN(); (void)prop; (void)z; }
+QV_WEAK void func0f067d88(prop *prop, f32 *extent1, f32 *extent2)
+{
+	STANDIN();
+	(void)prop;
+	(void)extent1;
+	(void)extent2;
+}
+QV_WEAK void func0f065e98(coord *pos, RoomNum *rooms, coord *newpos, RoomNum *newrooms)
+{
+	STANDIN();
+	func0f065e74(pos, rooms, newpos, newrooms);
+}
+QV_WEAK void func0f065dfc(coord *pos, RoomNum *rooms, coord *newpos, RoomNum *newrooms, RoomNum *morerooms, s32 max)
+{
+	STANDIN();
+	func0f065d1c(pos, rooms, newpos, newrooms, morerooms, max);
+}
+QV_WEAK s32 doorsOccludeBox(struct modelrodata_bbox *bbox, Mtxf *mtx)
+{
+	STANDIN();
+	(void)bbox;
+	(void)mtx;
+	return 0;
+}
+QV_WEAK s32 hatGetType(prop *prop) { STANDIN(); (void)prop; return -1; }
+QV_WEAK s32 weaponSetGunfireVisible(prop *gun, s32 visible, RoomNum room)
+{
+	STANDIN();
+	(void)gun;
+	(void)visible;
+	(void)room;
+	return 0;
+}
+QV_WEAK s32 eyespyIsDeployed(struct eyespy *eyespy) { STANDIN(); (void)eyespy; return 0; }
+QV_WEAK s32 eyespyIsActive(struct eyespy *eyespy) { STANDIN(); (void)eyespy; return 0; }
+QV_WEAK f32 bmoveGetHoverbikeLean(struct player *player) { STANDIN(); (void)player; return 0; }
+
+} // extern "C"

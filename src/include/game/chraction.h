@@ -1,0 +1,242 @@
+#ifndef QV_GAME_CHRACTION_H
+#define QV_GAME_CHRACTION_H
+/*
+ * A character's life from frame to frame: the frame tick that decides
+ * drawing and animation (chr_tick.cpp), the root-motion callback with its
+ * collision and ground following (chr_move.cpp), the action state machine
+ * with its stack guard and corpse census (chraction.cpp), the simple
+ * actions (chraction_stand.cpp, chraction_move.cpp), the firing helpers
+ * the actions share (chraction_fire.cpp), the angle, distance and sighting
+ * records (chr_perception.cpp) and the arrival tests (chr_arrive.cpp).
+ *
+ * Order of one frame: the prop pass calls chraTickBg once, then chrTick for
+ * every active character prop in each player's view; the first chrTick of
+ * a frame runs chraTick (AI list, then the action's tick), every chrTick
+ * advances the animation, whose root motion reaches chr0f01f378.
+ */
+#include "types.h"
+#include "game/chr.h"
+#include "lib/mathtypes.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct model;
+struct modelnode;
+
+// [SECTION] animation numbers the actions play
+
+#define ANIM_TWO_GUN_HOLD           1
+#define ANIM_KNEEL_TWO_HANDED_GUN   8
+#define ANIM_0028                   40
+#define ANIM_RUNNING_TWOHANDGUN     42
+#define ANIM_SURRENDER_002E         46
+#define ANIM_SURRENDER_002F         47
+#define ANIM_003A                   58
+#define ANIM_003B                   59
+#define ANIM_003F                   63
+#define ANIM_0040                   64
+#define ANIM_KNEEL_SHOOT_RIGHT_HAND 75
+#define ANIM_RUNNING_ONEHANDGUN     89
+#define ANIM_0068                   104
+#define ANIM_006A                   106
+#define ANIM_006B                   107
+#define ANIM_SNEEZE                 159
+#define ANIM_00C0                   192
+#define ANIM_013E                   318
+#define ANIM_RELOAD_0209            521
+#define ANIM_0237                   567
+#define ANIM_SNIPING_GETDOWN        617
+#define ANIM_SNIPING_ONGROUND       618
+#define ANIM_SNIPING_GETUP          619
+#define ANIM_0328                   808
+#define ANIM_0392                   914
+#define ANIM_ZOZEVO_RUNNING         916
+
+/* chrStartAnim flags. */
+#define CHRANIMFLAG_FLIP          0x01
+#define CHRANIMFLAG_MOVEWHENINVIS 0x02
+#define CHRANIMFLAG_PAUSEATEND    0x04
+#define CHRANIMFLAG_COMPLETED     0x08
+#define CHRANIMFLAG_SLOWUPDATE    0x10
+#define CHRANIMFLAG_LOCKPOS       0x40
+#define CHRANIMFLAG_REVERSE       0x80
+
+/* The full turn and half turn the character code wraps with (not 2π). */
+#define CHR_TURN     6.282185f
+#define CHR_HALFTURN 3.1410925f
+
+// [SECTION] frame tick (chr_tick.cpp)
+
+extern chrdata *g_CurModelChr;
+/* Dead and alive characters drawn in this frame pass; the prop pass zeroes them before the characters tick. */
+extern s32 var8009cdac;
+extern s32 var8009cdb0;
+
+s32 chrTick(prop *prop);
+s32 chr0f024b18(struct model *model, struct modelnode *node);
+s32 chr0f028d50(prop *start, prop *target, struct modelnode *node, struct model *model, s32 *total);
+s32 chr0f028e18(struct prop *prop, struct modelnode *node, struct model *model, struct prop *rootprop);
+s32 chr0f028e6c(s32 index, struct prop *prop, struct prop **propptr, struct modelnode **nodeptr, struct model **modelptr);
+
+// [SECTION] movement and collision (chr_move.cpp)
+
+s32 chr0f01f378(struct model *model, coord *from, coord *to, f32 *mangroundptr);
+void chrCalculatePushPos(chrdata *chr, coord *dstpos, RoomNum *dstrooms, s32 recordok);
+s32 chr0f01f264(chrdata *chr, coord *pos, RoomNum *rooms, f32 dy, s32 apply);
+void chrGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin);
+f32 chrGetGround(prop *prop);
+s32 chrUpdateGeometry(prop *prop, u8 **start, u8 **end);
+void chrsCheckForNoise(f32 noiseradius);
+s32 chrCalculateAutoAim(prop *prop, coord *pos, f32 *extent1, f32 *extent2);
+
+// [SECTION] action state machine (chraction.cpp)
+
+/* The stack guard: the top of the main thread's stack and its real size (chr.cpp records both at start-up). */
+extern uintptr_t g_ChrTickStackBase;
+extern u32 g_ChrTickStackSize;
+extern u32 g_ChrTickMaxStackUsed;
+extern s32 g_ChrLastTickedIndex;
+/* Tests set a depth here in place of the frame address's (0: the real depth). */
+extern u32 g_ChrTickStackDepthOverride;
+
+extern s32 g_NumChrsWithPlayerTarget;
+extern s32 g_NumChrsSeenPlayer;
+extern s32 g_NumChrsSeenPlayerRecently;
+extern s32 g_NumChrsSeenPlayerRecently2;
+extern s32 g_DrZudedoDyingTimer;
+
+void chrTickStackInit(void);
+/* The bytes of the main stack in use at the caller's frame (0 before chrTickStackInit). */
+u32 chrTickStackDepth(void);
+void chraTick(chrdata *chr);
+void chraTickBg(void);
+s32 chrIsReadyForOrders(chrdata *chr);
+s32 chrIsStopped(chrdata *chr);
+void cutsceneStart(u32 ailistid);
+
+// [SECTION] simple actions (chraction_stand.cpp, chraction_move.cpp)
+
+void func0f02e9a0(chrdata *chr, f32 mergetime);
+void func0f02ed28(chrdata *chr, f32 mergetime);
+void chrStand(chrdata *chr);
+void chrStop(chrdata *chr);
+s32 chrTryStop(chrdata *chr);
+s32 chrFaceEntity(chrdata *chr, u32 attackflags, u32 entityid);
+void chrChooseStandAnimation(chrdata *chr, f32 mergetime);
+void chrTickStand(chrdata *chr);
+
+void chrKneel(chrdata *chr);
+s32 chrTryKneel(chrdata *chr);
+void chrKneelChooseAnimation(chrdata *chr);
+void chrTickKneel(chrdata *chr);
+
+void chrStartAnim(chrdata *chr, s32 animnum, f32 startframe, f32 endframe, u8 chranimflags, s32 merge, f32 speed);
+s32 chrTryStartAnim(chrdata *chr, s32 animnum, f32 startframe, f32 endframe, u8 chranimflags, s32 merge,
+		f32 speed);
+void chrTickAnim(chrdata *chr);
+
+void chrSurrender(chrdata *chr);
+s32 chrTrySurrender(chrdata *chr);
+void chrSurrenderChooseAnimation(chrdata *chr);
+void chrTickSurrender(chrdata *chr);
+
+void chrDoSurprisedOneHand(chrdata *chr);
+void chrDoSurprisedSurrender(chrdata *chr);
+void chrDoSurprisedLookAround(chrdata *chr);
+s32 chrTrySurprisedOneHand(chrdata *chr);
+s32 chrTrySurprisedSurrender(chrdata *chr);
+s32 chrTrySurprisedLookAround(chrdata *chr);
+void chrSurprisedChooseAnimation(chrdata *chr);
+void chrTickSurprised(chrdata *chr);
+
+void chrSidestep(chrdata *chr, s32 side);
+void chrJumpOut(chrdata *chr, s32 side);
+s32 chrTrySidestep(chrdata *chr);
+s32 chrTryJumpOut(chrdata *chr);
+void chrSidestepChooseAnimation(chrdata *chr);
+void chrJumpOutChooseAnimation(chrdata *chr);
+void chrTickSidestep(chrdata *chr);
+void chrTickJumpOut(chrdata *chr);
+
+void chrRunToPos(chrdata *chr, coord *pos);
+void chrRunPosChooseAnimation(chrdata *chr);
+void chrTickRunPos(chrdata *chr);
+f32 func0f02dff0(s16 animnum);
+
+void chrTickTest(chrdata *chr);
+
+void chrGetSideVector(chrdata *chr, s32 side, coord *vector);
+s32 chrCanJumpInDirection(chrdata *chr, s32 side, f32 distance);
+s32 propchrHasClearLineInVector(prop *prop, coord *vector, f32 mult);
+f32 func0f02e550(prop *prop, f32 angle, f32 dist, u32 cdtypes, f32 ymax, f32 ymin);
+s32 chrGetPercentageOfSlowness(chrdata *chr, s32 percentage);
+f32 chrApplyTinyModeMovementSpeed(chrdata *chr, f32 speed);
+s32 chrDropItem(chrdata *chr, u32 modelnum, u32 weaponnum);
+s32 chrTurn(chrdata *chr, s32 turning, f32 endanimframe, f32 speed, f32 toleranceangle);
+s32 func0f043f2c(chrdata *chr, coord *runpos, u32 mode, f32 *turnspeed);
+
+// [SECTION] firing helpers (chraction_fire.cpp)
+
+f32 chrGetRangedSpeed(chrdata *chr, f32 min, f32 max);
+s32 weaponIsOneHanded(prop *prop);
+void chrGetAttackEntityPos(chrdata *chr, u32 attackflags, s32 entityid, coord *pos, RoomNum *rooms);
+f32 chrGetAttackEntityRelativeAngle(chrdata *chr, u32 attackflags, s32 entityid);
+void chrStopFiring(chrdata *chr);
+void chrSetFiring(chrdata *chr, s32 hand, s32 firing);
+void chrSetHandFiring(chrdata *chr, s32 hand, s32 firing);
+void chrResetAimEndProperties(chrdata *chr);
+
+// [SECTION] angles, distances and sighting records (chr_perception.cpp)
+
+f32 chrGetInverseTheta(chrdata *chr);
+f32 chrGetAngleToPos(chrdata *chr, coord *pos);
+f32 chrGetAngleToTarget(chrdata *chr);
+f32 chrGetAngleFromTargetsFov(chrdata *chr);
+f32 chrGetVerticalAngleToTarget(chrdata *chr);
+f32 func0f048fcc(chrdata *chr, u8 reverse);
+s32 chrIsInTargetsFovX(chrdata *chr, u8 fov360);
+s32 chrIsVerticalAngleToTargetWithin(chrdata *chr, u8 fov360);
+s32 chrIsTargetInFov(chrdata *chr, u8 fov, u8 reverse);
+s32 chrIsLookingAtPos(chrdata *chr, coord *pos, u8 fov);
+f32 chrGetPitchAngle(chrdata *chr);
+
+f32 propGetDistanceToProp(prop *a, prop *b);
+f32 propGetLateralDistanceToProp(prop *a, prop *b);
+f32 chrGetDistanceToTarget(chrdata *chr);
+f32 chrGetDistanceToTarget2(chrdata *chr);
+f32 chrGetDistanceToCurrentPlayer(chrdata *chr);
+f32 chrGetDistanceToCoord(chrdata *chr, coord *pos);
+f32 chrGetLateralDistanceToCoord(chrdata *chr, coord *pos);
+f32 chrGetSquaredDistanceToCoord(chrdata *chr, coord *pos);
+f32 coordGetSquaredDistanceToCoord(coord *a, coord *b);
+f32 chrGetDistanceToChr(chrdata *chr, s32 chrnum);
+f32 chrGetDistanceToPad(chrdata *chr, s32 pad_id);
+f32 chrGetLateralDistanceToPad(chrdata *chr, s32 pad_id);
+/* The x-z distance when the pad is within 150 in height, else 100,000,000. */
+f32 chrGetSameFloorDistanceToPad(chrdata *chr, s32 pad_id);
+f32 chrGetDistanceFromTargetToPad(chrdata *chr, s32 pad_id);
+/* How much further the target is than a second ago (from the 30 offsets of bdlist). */
+s32 chrGetDistanceLostToTargetInLastSecond(chrdata *chr);
+
+void chrRecordLastVisibleTargetTime(chrdata *chr);
+void chrRecordLastSeeTargetTime(chrdata *chr);
+void chrRecordLastHearTargetTime(chrdata *chr);
+s32 chrSawTargetRecently(chrdata *chr);
+s32 chrHeardTargetRecently(chrdata *chr);
+s32 chrIsHearingTarget(chrdata *chr);
+s32 chrResetNearMiss(chrdata *chr);
+
+// [SECTION] arrival tests and the clear-line test (chr_arrive.cpp)
+
+s32 posIsMovingTowardsPosOrStoppedInRange(coord *prevpos, coord *moveddelta, coord *targetpos, f32 range);
+s32 posIsArrivingLaterallyAtPos(coord *prevpos, coord *curpos, coord *targetpos, f32 range);
+s32 posIsArrivingAtPos(coord *prevpos, coord *curpos, coord *targetpos, f32 range);
+s32 propchrHasClearLineToPos(prop *prop, coord *dstpos, coord *vector);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
