@@ -50,3 +50,11 @@ qv_bench(qv_scenario_ai_bench SOURCES bench/scenario_ai_bench.cpp tests/fixtures
 if(TARGET qv_scenario_ai_bench)
   target_include_directories(qv_scenario_ai_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/bench)
 endif()
+
+# The recording fakes stand in for the character actions the character library now holds for real: the fakes,
+# linked first, win.
+foreach(t qv_scenario_ai_test qv_scenario_ai_fuzz qv_scenario_ai_bench)
+  if(TARGET ${t})
+    target_link_options(${t} PRIVATE -Wl,--allow-multiple-definition)
+  endif()
+endforeach()

@@ -76,9 +76,6 @@ s32 chopperStop(struct chopperobj *chopper);
 s32 chopperAttack(struct chopperobj *chopper);
 /* The damage of a gun setting. */
 f32 gsetGetDamage(struct gset *gset);
-/* Starts a positional sound on a prop-sound channel (channel null: a free one of 8 to 39); -1 when none. */
-s16 psCreate(struct audiochannel *channel, struct prop *prop, s16 soundnum, s16 padnum, s32 vol, u16 flags,
-		u16 flags2, s32 type, coord *pos, f32 pitch, RoomNum *rooms, s32 room, f32 dist1, f32 dist2, f32 dist3);
 /* Stops the prop's busy sound channels of that type (1 any) whose flags meet the mask. */
 void psStopSound(struct prop *prop, s32 type, u16 flags);
 

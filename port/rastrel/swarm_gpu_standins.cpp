@@ -1,9 +1,10 @@
 /*
  * Weak least forms of what the GPU swarm calls of subsystems not built yet
- * (declared in swarm_gpu_svc.h): the characters' placement and surface
- * sampling, the swarm test's behaviour hooks and the server's swarm
- * broadcast. Placement moves the prop and keeps the ground it is given or
- * finds; the surface is always level; the hooks apply nothing.
+ * (declared in swarm_gpu_svc.h): the characters' placement with a cached
+ * ground and surface sampling, the swarm test's behaviour hooks and the
+ * server's swarm broadcast. Placement moves the prop and keeps the ground
+ * it is given (the setup's least chrSetPos finds one); the surface is
+ * always level; the hooks apply nothing.
  */
 #include "swarm_gpu_svc.h"
 
@@ -17,25 +18,6 @@
 #define QV_WEAK __attribute__((weak))
 
 extern "C" {
-
-QV_WEAK s32 chrSetPos(chrdata *chr, coord *pos, RoomNum *rooms, f32 angle, s32 findground)
-{
-	STANDIN();
-	(void)angle;
-	if (!chr || !chr->prop) {
-		return 0;
-	}
-	prop *p = chr->prop;
-	p->pos = *pos;
-	if (rooms != p->rooms) {
-		roomsCopy(rooms, p->rooms);
-	}
-	if (findground) {
-		chr->ground = cdFindGroundInfoAtCyl(pos, chr->radius, p->rooms, &chr->floorcol, &chr->floortype, nullptr,
-			&chr->floorroom, nullptr, nullptr);
-	}
-	return 1;
-}
 
 QV_WEAK void chrSetPosWithCachedGround(chrdata *chr, coord *pos, RoomNum *rooms, f32 angle, f32 ground,
 	u16 floorcol, u8 floortype, RoomNum floorroom)

@@ -115,12 +115,6 @@ QV_WEAK s32 chrAssignCoverByCriteria(chrdata *chr, u16 criteria, s32 refdist)
 	return -1;
 }
 
-QV_WEAK s32 chrResolvePadId(chrdata *chr, s32 pad_id)
-{
-	STANDIN();
-	return pad_id == 9000 && chr ? chr->padpreset1 : pad_id;
-}
-
 QV_WEAK s32 chrGetNumArghs(chrdata *chr)
 {
 	STANDIN();
@@ -190,26 +184,5 @@ QV_WEAK f32 gsetGetDamage(gset *gset)
 	return 0;
 }
 
-QV_WEAK s16 psCreate(struct audiochannel *channel, prop *prop, s16 soundnum, s16 padnum, s32 vol, u16 flags,
-		u16 flags2, s32 type, coord *pos, f32 pitch, RoomNum *rooms, s32 room, f32 dist1, f32 dist2, f32 dist3)
-{
-	STANDIN();
-	(void)channel;
-	(void)prop;
-	(void)soundnum;
-	(void)padnum;
-	(void)vol;
-	(void)flags;
-	(void)flags2;
-	(void)type;
-	(void)pos;
-	(void)pitch;
-	(void)rooms;
-	(void)room;
-	(void)dist1;
-	(void)dist2;
-	(void)dist3;
-	return -1;
-}
 
 } // extern "C"

@@ -55,8 +55,6 @@ void propReparent(prop *child, prop *parent);
 s32 chrIsTargetAimingAtMe(chrdata *chr);
 void footstepCheckMagic(chrdata *chr);
 void footstepCheckDefault(chrdata *chr);
-void psCreate(void *unk, prop *prop, s32 sfxnum, s32 arg3, s32 arg4, s32 arg5, s32 arg6, s32 arg7, coord *pos,
-		f32 arg9, RoomNum *rooms, s32 room, f32 arg12, f32 arg13, f32 arg14);
 void chrPunchInflictDamage(chrdata *chr, s32 damage, s32 range, u8 reverse);
 void robotSetMuzzleFlash(chrdata *chr, s32 right, s32 visible);
 

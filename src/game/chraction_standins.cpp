@@ -27,7 +27,7 @@ QV_WEAK void chraiExecute(chrdata *chr, s32 proptype) { STANDIN(); (void)chr; (v
 QV_WEAK s32 chrResolvePadId(chrdata *chr, s32 pad_id)
 {
 	STANDIN();
-	return pad_id == 9000 ? chr->padpreset1 : pad_id;
+	return pad_id == 9000 && chr ? chr->padpreset1 : pad_id;
 }
 QV_WEAK s32 chrCompareTeams(chrdata *chr1, chrdata *chr2, s32 checktype)
 {
@@ -67,7 +67,6 @@ QV_WEAK prop *weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponnum, c
 	return nullptr;
 }
 QV_WEAK void propSetTimer240(prop *prop, s32 timer240) { STANDIN(); (void)prop; (void)timer240; }
-QV_WEAK void propReparent(prop *child, prop *parent) { STANDIN(); (void)child; (void)parent; }
 
 // [SECTION] attack records
 
@@ -92,12 +91,13 @@ QV_WEAK void chrAttackGetEntity(chrdata *chr, u32 *attackflags, s32 *entityid)
 QV_WEAK s32 chrIsTargetAimingAtMe(chrdata *chr) { STANDIN(); (void)chr; return 0; }
 QV_WEAK void footstepCheckMagic(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void footstepCheckDefault(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void psCreate(void *unk, prop *prop, s32 sfxnum, s32 arg3, s32 arg4, s32 arg5, s32 arg6, s32 arg7,
-		coord *pos, f32 arg9, RoomNum *rooms, s32 room, f32 arg12, f32 arg13, f32 arg14)
+QV_WEAK s32 psCreate(struct audiochannel *channel, prop *prop, s32 soundnum, s32 padnum, s32 vol, u32 flags, u32 flags2,
+	s32 type, coord *pos, f32 pitch, RoomNum *rooms, s32 room, f32 dist1, f32 dist2, f32 dist3)
 {
 	STANDIN();
-	(void)unk, (void)prop, (void)sfxnum, (void)arg3, (void)arg4, (void)arg5, (void)arg6, (void)arg7, (void)pos;
-	(void)arg9, (void)rooms, (void)room, (void)arg12, (void)arg13, (void)arg14;
+	(void)channel, (void)prop, (void)soundnum, (void)padnum, (void)vol, (void)flags, (void)flags2, (void)type;
+	(void)pos, (void)pitch, (void)rooms, (void)room, (void)dist1, (void)dist2, (void)dist3;
+	return -1;
 }
 QV_WEAK void chrPunchInflictDamage(chrdata *chr, s32 damage, s32 range, u8 reverse)
 {
@@ -234,7 +234,6 @@ QV_WEAK s32 weaponSetGunfireVisible(prop *gun, s32 visible, RoomNum room)
 	return 0;
 }
 QV_WEAK s32 eyespyIsDeployed(struct eyespy *eyespy) { STANDIN(); (void)eyespy; return 0; }
-QV_WEAK s32 eyespyIsActive(struct eyespy *eyespy) { STANDIN(); (void)eyespy; return 0; }
 QV_WEAK f32 bmoveGetHoverbikeLean(struct player *player) { STANDIN(); (void)player; return 0; }
 
 } // extern "C"

@@ -4,7 +4,10 @@
  * allocated, and every scenario graph link is accepted. The owners replace
  * them; the tests put recording fakes in their place.
  */
+#include "game/chr.h"
 #include "game/pad.h"
+#include "game/prop.h"
+#include "lib/collision.h"
 #include "game/setupsvc.h"
 #include "scenario_source_runtime.h"
 #include "standin.h"
@@ -235,15 +238,24 @@ QV_WEAK f32 chrGetInverseTheta(struct chrdata *chr)
 	return {};
 }
 
+/* Placement moves the prop and keeps the ground it is given or finds, until the character's own exists. */
 QV_WEAK s32 chrSetPos(struct chrdata *chr, coord *pos, RoomNum *rooms, f32 facingdeg, s32 findground)
 {
 	STANDIN();
-	(void)chr;
-	(void)pos;
-	(void)rooms;
 	(void)facingdeg;
-	(void)findground;
-	return {};
+	if (!chr || !chr->prop) {
+		return 0;
+	}
+	prop *p = chr->prop;
+	p->pos = *pos;
+	if (rooms != p->rooms) {
+		roomsCopy(rooms, p->rooms);
+	}
+	if (findground) {
+		chr->ground = cdFindGroundInfoAtCyl(pos, chr->radius, p->rooms, &chr->floorcol, &chr->floortype, nullptr,
+			&chr->floorroom, nullptr, nullptr);
+	}
+	return 1;
 }
 
 QV_WEAK void propGetBbox(struct prop *prop, f32 *radius, f32 *ymax, f32 *ymin)

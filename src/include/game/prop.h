@@ -96,6 +96,10 @@ void propSetPerimEnabled(prop *prop, s32 enable);
 void roomGetProps(const RoomNum *rooms, s16 *propnums, s32 len);
 /* Copies the -1-terminated room list src into dst, terminator included. */
 void roomsCopy(const RoomNum *src, RoomNum *dst);
+/* Starts a positional sound on a prop-sound channel (channel null: a free one of 8 to 39); -1 when none.
+ * -1 (-1.0) for volume, pitch and the distances selects the defaults. */
+s32 psCreate(struct audiochannel *channel, struct prop *prop, s32 soundnum, s32 padnum, s32 vol, u32 flags, u32 flags2,
+	s32 type, coord *pos, f32 pitch, RoomNum *rooms, s32 room, f32 dist1, f32 dist2, f32 dist3);
 /* The rooms containing newpos among those met by tracing from pos through
  * the portals of rooms (at most 7, -1 terminated); when there are none, the
  * room found at newpos, else a copy of rooms. */
