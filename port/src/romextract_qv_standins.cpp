@@ -9,10 +9,3 @@ __attribute__((weak)) s32 romExtractAllQvarena(s32 forceRewrite)
 	(void)forceRewrite;
 	return 0;
 }
-
-s32 romExtractAllQvmeta(s32 forceRewrite)
-{
-	STANDIN();
-	(void)forceRewrite;
-	return 0;
-}
