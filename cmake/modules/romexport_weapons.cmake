@@ -15,3 +15,22 @@ qv_library(qv_weaponexport APP
     port/src/romextract_qvmeta.cpp
     port/src/romextract_qvmission.cpp
   DEPS OpenSSL::Crypto)
+
+if(NOT QV_PYTHON3)
+  find_program(QV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+endif()
+
+set(_qv_weaponexport_deps qv_weaponexport qv_stagearchive qv_stagescene qv_stagepkg qv_weapongraph qv_romexport
+  qv_romimport qv_stagedata qv_scenario_setup qv_scenario qv_assets qv_audio qv_core qv_engine)
+
+# A weapon table of the test's own over a data folder of dependency
+# archives: independent checks by python (typed archive checker, the
+# dependency walk, canonical digests), the graphs, plans and run behaviour.
+qv_test(qv_romextract_weapon_test
+  SOURCES tests/port/src/romextract_qvweapon_test.cpp
+  DEPS ${_qv_weaponexport_deps}
+  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
+if(TARGET qv_romextract_weapon_test)
+  target_include_directories(qv_romextract_weapon_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/port/src)
+  target_compile_definitions(qv_romextract_weapon_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
