@@ -34,3 +34,14 @@ if(TARGET qv_romextract_weapon_test)
   target_include_directories(qv_romextract_weapon_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/port/src)
   target_compile_definitions(qv_romextract_weapon_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
+
+# Metadata kinds from catalog entries of the test's own and missions over
+# scenario archives python wrote; read back by python and the checkers.
+qv_test(qv_romextract_meta_test
+  SOURCES tests/port/src/romextract_qvmeta_test.cpp
+  DEPS ${_qv_weaponexport_deps}
+  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
+if(TARGET qv_romextract_meta_test)
+  target_include_directories(qv_romextract_meta_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/port/src)
+  target_compile_definitions(qv_romextract_meta_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
