@@ -45,3 +45,16 @@ if(TARGET qv_romextract_meta_test)
   target_include_directories(qv_romextract_meta_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/port/src)
   target_compile_definitions(qv_romextract_meta_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
+
+# The program itself on the fixture image with every solo mission's stage:
+# every metadata, mission and weapon archive it writes, a later start, a failure.
+qv_test(qv_romextract_weaponmeta_program_test
+  SOURCES tests/port/src/romextract_qvweapon_program_test.cpp
+  DEPS ${_qv_weaponexport_deps}
+  LIBS qv_romfixture ZLIB::ZLIB
+  TIMEOUT 900)
+if(TARGET qv_romextract_weaponmeta_program_test)
+  target_include_directories(qv_romextract_weaponmeta_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src)
+  target_compile_definitions(qv_romextract_weaponmeta_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+  add_dependencies(qv_romextract_weaponmeta_program_test QorvaneVell)
+endif()
