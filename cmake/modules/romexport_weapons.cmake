@@ -58,3 +58,13 @@ if(TARGET qv_romextract_weaponmeta_program_test)
   target_compile_definitions(qv_romextract_weaponmeta_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
   add_dependencies(qv_romextract_weaponmeta_program_test QorvaneVell)
 endif()
+
+# The weapon run on 16 boot workers; also in the ThreadSanitizer build (label tsan).
+qv_test(qv_romextract_weapon_thread_test
+  SOURCES tests/port/src/romextract_qvweapon_thread_test.cpp
+  DEPS ${_qv_weaponexport_deps}
+  LIBS qv_romfixture ZLIB::ZLIB
+  LABELS tsan)
+if(TARGET qv_romextract_weapon_thread_test)
+  target_include_directories(qv_romextract_weapon_thread_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/port/src)
+endif()
