@@ -68,3 +68,19 @@ qv_test(qv_romextract_weapon_thread_test
 if(TARGET qv_romextract_weapon_thread_test)
   target_include_directories(qv_romextract_weapon_thread_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/port/src)
 endif()
+
+# The objective-row reader on arbitrary texts; the dependency walk on arbitrary command graphs.
+foreach(kind qvmission_objectives qvweapon_deps)
+  qv_fuzz(qv_${kind}_fuzz SOURCES tests/fuzz/${kind}_fuzz.cpp DEPS ${_qv_weaponexport_deps})
+  if(TARGET qv_${kind}_fuzz)
+    target_include_directories(qv_${kind}_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+  endif()
+endforeach()
+
+# First start of the built-in weapon table on 16 workers against the
+# single-pass limit of the same archives; a later start's completeness tests
+# against opening each archive once and reading what they read.
+qv_bench(qv_weaponexport_bench SOURCES bench/weaponexport_bench.cpp DEPS ${_qv_weaponexport_deps})
+if(TARGET qv_weaponexport_bench)
+  target_link_libraries(qv_weaponexport_bench PRIVATE qv_romfixture ZLIB::ZLIB OpenSSL::Crypto)
+endif()
