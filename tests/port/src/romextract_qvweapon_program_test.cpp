@@ -208,6 +208,9 @@ TEST(WeaponMetaExportProgram, FirstStartWritesEveryArchiveALaterStartChangesNone
 	EXPECT_FALSE(romtest::exists(data + "/weapons/base_raduvu2.qvweapon"));
 	ASSERT_EQ(0, romtest::runExtractOnly(base, &log)) << log;
 	EXPECT_TRUE(has(log, "romextract qvweapon: written=0 skipped=85 failed=1 total=86")) << log;
+	if (!HasFailure()) {
+		romtest::sh("rm -rf '" + base + "'"); // tens of megabytes of archives
+	}
 }
 
 } // namespace
