@@ -83,8 +83,10 @@ TEST(CatalogProgram, ExtractAssetsOnlyIndexesTheCatalogAndReportsInterceptStatsA
 	// The six font archives the exporter writes from the image's font segments, its two song archives and the
 	// 110 weapon animation archives register after the count, and five of the image's six character animations
 	// (the sound archives and the character animation with a named symbol take the ids of base entries already
-	// counted).
-	const size_t init = log.find("mod override(s) indexed from " + std::to_string(entries + 123) + " catalog entries");
+	// counted); then the 45 weapon slots whose ids the base weapon table lacks, and, with the weapon records
+	// loaded, the four cartridge models and the menu model (the metadata archives take their base entries' ids).
+	const size_t init =
+			log.find("mod override(s) indexed from " + std::to_string(entries + 123 + 45 + 5) + " catalog entries");
 	const size_t down = log.find("BOOT: --extract-assets-only shutdown");
 	const size_t stats = log.find("CATALOG: intercept stats: file=0 tex=0 anim=0 snd=0 queries");
 	ASSERT_NE(std::string::npos, init) << log;
