@@ -2,22 +2,8 @@
 #include "romextract.h"
 #include "standin.h"
 
-s32 romExtractAllQvweapon(s32 forceRewrite)
-{
-	STANDIN();
-	(void)forceRewrite;
-	return 0;
-}
-
 /* Weak: the arena and scenario exporter replaces it where it is linked. */
 __attribute__((weak)) s32 romExtractAllQvarena(s32 forceRewrite)
-{
-	STANDIN();
-	(void)forceRewrite;
-	return 0;
-}
-
-s32 romExtractAllQvmeta(s32 forceRewrite)
 {
 	STANDIN();
 	(void)forceRewrite;

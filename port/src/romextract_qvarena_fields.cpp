@@ -20,12 +20,13 @@
 #include "game/setup.h"
 #include "romextract_qvarena_internal.h"
 #include "scenario_source_setup.h"
+#include "weapondata.h"
 
 extern "C" {
 
 /* Each runtime weapon number's catalog id, when the catalog has none for it. */
 const s32 g_WeaponDataCount = 86;
-const char *const g_WeaponDataCatalogIds[86] = {
+const char *const g_WeaponDataCatalogIds[WEAPONDATA_SLOT_COUNT] = {
 	"base:nothing", "base:unarmed", "base:raduvu2", "base:raduvu2_silencer", "base:raduvu2_scope",
 	"base:dorave", "base:veravo", "base:phoenix", "base:ro357", "base:ro357lx", "base:voz150", "base:cyclone",
 	"base:vuzivero", "base:rcp120", "base:laptopgun", "base:dragon", "base:k7avenger", "base:ar34",

@@ -83,8 +83,11 @@ TEST(CatalogProgram, ExtractAssetsOnlyIndexesTheCatalogAndReportsInterceptStatsA
 	// The six font archives the exporter writes from the image's font segments, its two song archives and the
 	// 110 weapon animation archives register after the count, five of the image's six character animations
 	// (the sound archives and the character animation with a named symbol take the ids of base entries already
-	// counted), and the default stage beside the program.
-	const size_t init = log.find("mod override(s) indexed from " + std::to_string(entries + 124) + " catalog entries");
+	// counted); then the 45 weapon slots whose ids the base weapon table lacks, and, with the weapon records
+	// loaded, the four cartridge models and the menu model (the metadata archives take their base entries' ids);
+	// and the default stage beside the program.
+	const size_t init =
+			log.find("mod override(s) indexed from " + std::to_string(entries + 123 + 45 + 5 + 1) + " catalog entries");
 	const size_t down = log.find("BOOT: --extract-assets-only shutdown");
 	const size_t stats = log.find("CATALOG: intercept stats: file=0 tex=0 anim=0 snd=0 queries");
 	ASSERT_NE(std::string::npos, init) << log;
@@ -165,26 +168,30 @@ TEST(WalkerProgram, ExtractAssetsOnlyWalksTheDataFolder)
 		// Every weapon animation list registers, those that include or play another list among them, and the
 		// image's six character animations.
 		"LOADER.UNIVERSAL.OK: kind=animation scanned=116 registered=116 envelope_failures=0 register_failures=0",
-		"LOADER.UNIVERSAL.OK: kind=weapon scanned=1 registered=1 envelope_failures=0 register_failures=0",
+		// The hand-made weapon beside the 85 the weapon exporter writes from the authored table.
+		"LOADER.UNIVERSAL.OK: kind=weapon scanned=86 registered=86 envelope_failures=0 register_failures=0",
 		"LOUDFAIL.LOAD.SCHEMA.KIND_MISMATCH: expected qv_kind=\"head\" got \"body\" in \"data/ntsc-final/heads/body.qvhead\"",
 		"LOADER.UNIVERSAL.OK: kind=head scanned=1 registered=0 envelope_failures=1 register_failures=0",
-		"LOADER.UNIVERSAL.OK: kind=gamemode scanned=1 registered=1 envelope_failures=0 register_failures=0",
+		// The hand-made game mode beside the metadata exporter's six.
+		"LOADER.UNIVERSAL.OK: kind=gamemode scanned=7 registered=7 envelope_failures=0 register_failures=0",
 		// The hand-made font beside the six the exporter writes from the image's font segments.
 		"LOADER.UNIVERSAL.OK: kind=font scanned=7 registered=7 envelope_failures=0 register_failures=0",
 		// Then the program's own content beside it: the default stage.
 		"LOADER.UNIVERSAL.OK: walking ",
 		"/bin/content/<kind>/*.qv<ext> for public typed archive kinds",
 		"LOADER.UNIVERSAL.OK: kind=scenario scanned=1 registered=1 envelope_failures=0 register_failures=0",
-		"LOADER.POOL.WEAPON.OK: active=1 weapons=1",
+		"LOADER.POOL.WEAPON.OK: active=1 weapons=86",
 		// The sound exporter's archives of the image's six-sound bank: its sounds 1 to 6 (records 0 to 5)
 		// as effects; the built-in alias rows add none (the first names sound 1466, past the bank, the
 		// others are placeholders naming sound 0, no sound); the image's two songs; the 110 weapon
 		// animation lists and six character animations (walked before the weapons above); the two random
 		// arenas, which need no stage (the image holds no stage files, so no scenario is written), walked as
-		// their kind and again in the metadata family.
-		"LOADER.UNIVERSAL.SUMMARY: scanned=140 registered=138 envelope_failures=2 register_failures=0 active=1",
-		"LOADER.UNIVERSAL.SUMMARY: per-kind weapons=1 heads=0 bodies=0 arenas=2 meshes=0 anims=116 sfx=6 voices=0 "
-		"songs=2 scenarios=1 metadata=3 ui=0 fonts=7 lang=0",
+		// their kind and again in the metadata family; the metadata exporter's skins, props, vehicle, game
+		// modes, simulant profiles, HUD elements, effects and materials (no mission: no scenario); and the
+		// default stage beside the program.
+		"LOADER.UNIVERSAL.SUMMARY: scanned=400 registered=398 envelope_failures=2 register_failures=0 active=1",
+		"LOADER.UNIVERSAL.SUMMARY: per-kind weapons=86 heads=0 bodies=0 arenas=2 meshes=0 anims=116 sfx=6 voices=0 "
+		"songs=2 scenarios=1 metadata=178 ui=0 fonts=7 lang=0",
 	};
 	size_t at = 0;
 	for (const char *line : lines) {

@@ -339,9 +339,7 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	order.push_back("romextract qvsfx: written=");
 	order.push_back("romextract qvvoice: written=");
 	order.push_back("romextract qvsong: written=");
-	for (const std::string &s : standins({ "romExtractAllQvweapon" })) {
-		order.push_back(s);
-	}
+	order.push_back("romextract qvweapon: written=");
 	order.push_back("romextract qvhead: written=");
 	order.push_back("romextract qvbody: written=");
 	order.push_back("romextract qvcharacter: written=");
@@ -352,7 +350,12 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	order.push_back("romextract qvlang: written=");
 	order.push_back("romextract qvtexture: written=");
 	order.push_back("TEXTURE.BIND: 0 missing of 3503");
-	for (const std::string &s : standins({ "qvguiThemeEmitQvuiZips", "romExtractAllQvmeta", "romExtractAllQvtheme" })) {
+	for (const std::string &s : standins({ "qvguiThemeEmitQvuiZips" })) {
+		order.push_back(s);
+	}
+	order.push_back("romextract qvmeta: begin entries=");
+	order.push_back("romextract qvmeta: written=");
+	for (const std::string &s : standins({ "romExtractAllQvtheme" })) {
 		order.push_back(s);
 	}
 	order.push_back("LOADER.UNIVERSAL.OK: walking ");
