@@ -45,6 +45,14 @@ int runScript(const std::string &dir, const std::string &args, const std::string
 			"\" out.txt; do sleep 0.1; i=$((i+1)); done; " + then + "; ";
 	}
 	cmd += "wait $pid; }";
+	if (window) {
+		// A display of the run's own: a capture sees this window and no other test's.
+		std::string quoted;
+		for (char c : cmd) {
+			quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+		}
+		cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '" + quoted + "'";
+	}
 	const int rc = system(cmd.c_str());
 	return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }

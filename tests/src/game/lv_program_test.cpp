@@ -22,7 +22,10 @@ namespace {
 
 const char *const kSettled = "DIAG poll: frame=121";
 const char *const kShoot = "sleep 1; xwd -root -silent | xwdtopnm > shot.ppm 2>/dev/null";
-const char *const kVideo = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n";
+// A plain 640 x 480 window; scenario sources strict, so any failed check of activation, links, volumes, the
+// level tick or a graph gate would end the run.
+const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
+							  "DefaultHeight=480\n[Debug]\nAssetSourceOnlyType=30\n";
 
 struct Probe {
 	const char *what;
@@ -64,6 +67,8 @@ bool project(const StageView &v, const Probe &p, double aspect, const screencap:
 
 void expectView(const std::string &dir, const StageView &v)
 {
+	// A display of the run's own: the capture sees this window and no other test's.
+	unsetenv("DISPLAY");
 	const int rc = fixturestage::run(dir, std::string("--savedir ./save --verbose ") + v.start, kSettled, kShoot);
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << v.start << "\n" << out;
@@ -78,6 +83,7 @@ void expectView(const std::string &dir, const StageView &v)
 		"LOAD: about to call setupLoadFiles(0x26)",
 		"SCENARIO.GRAPH: activated level graph '" + id + "'",
 		"SCENARIO.SOURCE: compiled setup.fields.json",
+		"SCENARIO.SOURCE: generated deterministic navigation tables from public pads.json",
 		"SCENARIO.SOURCE: compiled pads.json",
 		"LOAD: setupCreateProps done, calling reset functions",
 		"LOAD: calling playerSpawn for player 0",
@@ -89,11 +95,12 @@ void expectView(const std::string &dir, const StageView &v)
 		"shutdown",
 	})) << v.start;
 	EXPECT_EQ(std::string::npos, out.find("ASSET.FALLBACK")) << v.start;
+	EXPECT_EQ(std::string::npos, out.find("ASSET.SOURCE_ONLY")) << v.start;
 	EXPECT_EQ(std::string::npos, out.find("FATAL")) << v.start;
 
 	screencap::Image shot;
 	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shot.ppm"), &shot)) << "no screen capture";
-	// The window is the only thing drawn on the otherwise black screen, and the scene fills it.
+	// The window is the only thing on its display's otherwise black screen, and the scene fills it.
 	const screencap::Box win = screencap::find(shot, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
 	ASSERT_FALSE(win.empty());
 	const double aspect = loggedAspect(out);
@@ -112,7 +119,7 @@ void expectView(const std::string &dir, const StageView &v)
 TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
 {
 	const std::string dir = "lv_package_stages";
-	fixturestage::prepare(dir, "", kVideo);
+	fixturestage::prepare(dir, "", kSettings);
 	if (HasFatalFailure()) {
 		return;
 	}
@@ -131,6 +138,8 @@ TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
 		{{"floor", 550, 0, 300, 92, 124, 70}, {"wall beside the doorway", 600, 159, 100, 184, 166, 140},
 			{"lintel", 600, 270, 300, 184, 166, 140}, {"ceiling", 400, 300, 300, 84, 88, 104}}};
 	expectView(dir, byDefault);
+	// The program read the strict setting and kept it.
+	EXPECT_NE(std::string::npos, programrun::readFile(dir + "/save/qv.ini").find("AssetSourceOnlyType=30"));
 }
 
 TEST(LvProgram, ASpoiltPackageTableEndsTheRunWithTheFallbackNamingThePackage)
