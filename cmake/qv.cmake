@@ -88,13 +88,20 @@ function(qv_test name)
   endif()
   # The environment travels through an `env` launcher: ctest's ENVIRONMENT
   # list does not survive test discovery intact.
-  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${envs})
+  if(A_XVFB)
+    # An X server of its own per test process: windows, focus and screen
+    # captures never meet another test's, so no test needs the display alone.
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${envs}
+      ${CMAKE_SOURCE_DIR}/tests/fixtures/xvfb_exec.sh)
+  else()
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${envs})
+  endif()
   set(props TIMEOUT ${A_TIMEOUT})
   if(A_LABELS)
     list(APPEND props LABELS "${A_LABELS}")
   endif()
   if(A_SERIAL)
-    # Alone on the display: typed keys go to whichever window has the focus.
+    # Alone on the machine: a measurement that a loaded machine would spoil.
     list(APPEND props RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name}

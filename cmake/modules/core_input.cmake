@@ -24,13 +24,13 @@ qv_test(qv_input_test
 qv_test(qv_input_x11_test
   SOURCES tests/port/src/input/input_x11_test.cpp
   DEPS qv_core
-  XVFB SERIAL)
+  XVFB)
 
 # The built program's event path, from outside: smoke key taps and xdotool
-# keys (one at a time on the display: the window needs the keyboard focus).
+# keys (the window has its display, and so the keyboard focus, to itself).
 qv_test(qv_input_program_test
   SOURCES tests/port/src/input/input_program_test.cpp
-  XVFB SERIAL)
+  XVFB)
 if(TARGET qv_input_program_test)
   # A virtual pad preloaded into the program; plain code, since the test's
   # shell tools load it as well.

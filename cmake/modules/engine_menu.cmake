@@ -34,9 +34,8 @@ if(TARGET qv_menu_test)
 endif()
 
 # The built program on the fixture image: Change Agent, chosen by keys,
-# pushes the file-select dialog onto the engine's stack. Alone on the
-# display: typed keys go to whichever window has the focus.
-qv_test(qv_menu_program_test XVFB SERIAL
+# pushes the file-select dialog onto the engine's stack.
+qv_test(qv_menu_program_test XVFB
   SOURCES tests/src/game/menu_program_test.cpp
   DEPS qv_core
   TIMEOUT 400)

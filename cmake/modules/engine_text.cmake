@@ -22,9 +22,9 @@ endif()
 
 qv_fuzz(qv_text_fuzz SOURCES tests/fuzz/text_fuzz.cpp DEPS qv_engine qv_core)
 
-# Both renderers on real pixels: the renderer in an SDL2 window under Xvfb;
-# alone on the display, since one case reads the whole screen back.
-qv_test(qv_text_gl_test XVFB SERIAL
+# Both renderers on real pixels: the renderer in an SDL2 window under Xvfb
+# (one case reads the whole screen back).
+qv_test(qv_text_gl_test XVFB
   SOURCES
     tests/src/game/text_gl_test.cpp
     tests/port/rastrel/gfx_gl_fixture.cpp

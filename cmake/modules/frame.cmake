@@ -15,9 +15,10 @@ qv_library(qv_frame APP
 target_include_directories(qv_frame PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
 
 set(QV_FRAME_DEPS qv_frame qv_gfx qv_audio qv_engine qv_core)
-# The tests that link the frame loop without the stage loop and the title
-# get least forms of both (weak, so the real ones win where linked).
-if(QV_TESTS)
+# The tests, fuzz targets and benchmarks that link the frame loop without
+# the stage loop and the title get least forms of both (weak, so the real
+# ones win where linked).
+if(QV_TESTS OR QV_BENCH OR QV_FUZZ)
   qv_library(qv_frame_stagefakes SOURCES tests/fixtures/frame_stage_fakes.cpp)
   target_include_directories(qv_frame_stagefakes PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
   list(APPEND QV_FRAME_DEPS qv_frame_stagefakes)

@@ -51,8 +51,7 @@ if(TARGET qv_swarm_gl42_test)
 endif()
 
 # The mesh key on the title of the built program (F10 typed into its window).
-# Alone on the display: the keys are typed into whichever window has the focus.
-qv_test(qv_meshdebug_program_test SOURCES tests/port/rastrel/meshdebug_program_test.cpp XVFB SERIAL TIMEOUT 240)
+qv_test(qv_meshdebug_program_test SOURCES tests/port/rastrel/meshdebug_program_test.cpp XVFB TIMEOUT 240)
 if(TARGET qv_meshdebug_program_test)
   add_dependencies(qv_meshdebug_program_test QorvaneVell qv_romfixture_tool)
 endif()

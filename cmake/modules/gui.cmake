@@ -58,10 +58,8 @@ if(TARGET qv_gui_look_test)
   target_link_options(qv_gui_look_test PRIVATE -Wl,--wrap=menuPlaySound)
 endif()
 
-# Real pixels under Xvfb, and the built program's smoke run (alone on the
-# display: a window opened beside it takes the focus, and the game ignores
-# keys while its window has none).
-qv_test(qv_gui_xvfb_test XVFB SERIAL
+# Real pixels under Xvfb, and the built program's smoke run.
+qv_test(qv_gui_xvfb_test XVFB
   SOURCES tests/port/src/qvgui_xvfb_test.cpp tests/port/src/qvgui_look_xvfb_test.cpp
   DEPS ${QV_GUI_DEPS}
   TIMEOUT 240)

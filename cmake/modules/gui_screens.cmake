@@ -37,9 +37,8 @@ if(TARGET qv_gui_agentselect_test)
   target_link_options(qv_gui_agentselect_test PRIVATE -Wl,--wrap=menuPlaySound -Wl,--wrap=langGet)
 endif()
 
-# The built program walked by smoke scripts (alone on the display: the game
-# ignores keys while its window has no focus).
-qv_test(qv_gui_screens_program_test XVFB SERIAL
+# The built program walked by smoke scripts.
+qv_test(qv_gui_screens_program_test XVFB
   SOURCES tests/port/src/qvgui_mainmenu_program_test.cpp
   DEPS ${QV_GUI_DEPS}
   TIMEOUT 400)

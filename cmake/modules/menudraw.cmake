@@ -36,8 +36,8 @@ if(TARGET qv_menudraw_test)
 endif()
 
 # The blur, the gradient and the HUD piece on real pixels: the renderer in
-# an SDL2 window under Xvfb; alone on the display.
-qv_test(qv_menudraw_gl_test XVFB SERIAL
+# an SDL2 window under Xvfb.
+qv_test(qv_menudraw_gl_test XVFB
   SOURCES
     tests/src/game/menugfx_gl_test.cpp
     tests/port/rastrel/gfx_gl_fixture.cpp
@@ -57,7 +57,7 @@ qv_bench(qv_menudraw_bench
 
 # The built program on the fixture image: the main menu's backgrounds drawn
 # until the scripted exit.
-qv_test(qv_menudraw_program_test XVFB SERIAL
+qv_test(qv_menudraw_program_test XVFB
   SOURCES tests/port/src/menudraw_program_test.cpp
   DEPS qv_core
   TIMEOUT 300)

@@ -123,9 +123,11 @@ TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
 	if (HasFatalFailure()) {
 		return;
 	}
-	// Room 1 of the fixture stage is one colour inside; pad 0 stands at (300, 0, 0) looking along +z.
+	// Room 1 of the fixture stage is one colour inside but for its textured far wall (z = 500: u up the wall,
+	// v along it, 2 x 2 texels); pad 0 stands at (300, 0, 0) looking along +z.
 	const StageView fixture = {"--launch-mission 0x26", "base:fixture_world", {300, 159, 0}, {0, 0, 1},
-		{{"floor", 300, 0, 400, 200, 60, 60}, {"far wall", 150, 200, 500, 200, 60, 60},
+		{{"floor", 300, 0, 400, 200, 60, 60}, {"far wall texel (0, 0)", 250, 75, 500, 250, 220, 40},
+			{"far wall texel (1, 0)", 250, 225, 500, 40, 80, 230},
 			{"ceiling", 400, 300, 300, 200, 60, 60}}};
 	expectView(dir, fixture);
 	if (HasFatalFailure()) {
