@@ -1,7 +1,8 @@
 // The collision-mesh key in the built program: F10 typed twice into its
 // window on the title (X key events through the program's own event path,
 // each once the previous one's line is in the log) logs the empty world
-// mesh's line once per press, and the screen is the same before and after.
+// mesh's line once per press, and the screen is the same before and after;
+// on the default stage the line gives the stage's collision mesh.
 // Keys are typed with xdotool rather than a smoke script: the script's
 // clock runs while the boot job does, and taps queued before the first
 // frame reach it together, as one press.
@@ -53,6 +54,27 @@ TEST_F(MeshDebugProgram, F10TwiceOnTheTitleLogsTheEmptyMeshTwiceAndLeavesThePict
 	ASSERT_TRUE(screencap::parsePpm(programrun::readFile("meshkey/twice.ppm"), &twice));
 	EXPECT_EQ(before.rgb, once.rgb) << "no overlay is drawn";
 	EXPECT_EQ(before.rgb, twice.rgb);
+}
+
+TEST_F(MeshDebugProgram, F10OnTheDefaultStageLogsItsCollisionMesh)
+{
+	ASSERT_EQ(0, system("rm -rf meshkey_stage && mkdir -p meshkey_stage/save"));
+	const std::string then = "w=$(xdotool search --sync --pid $pid | head -n 1); xdotool windowfocus --sync $w; "
+		"xdotool key F10; " + waitForLines(1) + ":";
+	programrun::run("meshkey_stage", "--savedir ./save --boot-stage 0x26", "SCENARIO.RENDER: rendered native source scene",
+		then);
+	const std::string out = programrun::readFile("meshkey_stage/out.txt");
+	// The mesh the stage load finalised is the one the key reports.
+	const std::string fin = "MESHCOL: world mesh finalized: ";
+	const size_t f = out.find(fin);
+	ASSERT_NE(std::string::npos, f) << out;
+	const int tris = atoi(out.c_str() + f + fin.size());
+	const size_t x = out.find(" tris, ", f) + 7;
+	const std::string grid = out.substr(x, out.find(' ', x) - x);
+	EXPECT_GT(tris, 0);
+	EXPECT_NE(std::string::npos,
+		out.find("MESHCOL: world mesh has " + std::to_string(tris) + " tris, grid " + grid + ", ready=1"))
+		<< grid << "\n" << out;
 }
 
 } // namespace
