@@ -256,16 +256,7 @@ char *s_archiveEntryTextAlloc(const char *relpath, const char *entry, u32 *out_s
 		free(raw);
 		return nullptr;
 	}
-	char *text = (char *)realloc(raw, (size_t)size + 1);
-	if (!text) {
-		free(raw);
-		return nullptr;
-	}
-	text[size] = '\0';
-	if (out_size) {
-		*out_size = size;
-	}
-	return text;
+	return (char *)fsTerminateArchiveBytes(raw, size, out_size);
 }
 
 s32 s_existingArchiveEntryContains(const char *relpath, const char *entry, const char *needle)
