@@ -786,21 +786,33 @@ static tag *s_setupTag(s32 tag_id)
 	return t && setupGetCmdIndexByTag(t) >= 0 ? t : nullptr;
 }
 
-s32 s_aiGraphRequireRuntimeObjectTag(const char *action, s32 tag_id, s32 *out_object_count)
+/* What every object-tag lookup checks first: the objects source, a valid id and the runtime object table
+ * (or, where sourceRowsSuffice, source setup records still to be built). The row count (also in *out_count),
+ * or -1 after the failure report. */
+static s32 s_objectTagTableCount(const char *action, s32 tag_id, bool sourceRowsSuffice, s32 *out_count)
 {
-	s_set(out_object_count, 0);
+	s_set(out_count, 0);
 	if (!s_aiGraphSourcePresent(S().objects_path)) {
 		s_aiGraphRuntimeFailure(action, "missing objects.json source");
-		return 0;
+		return -1;
 	}
 	if (tag_id < 0) {
 		s_aiGraphRuntimeFailuref(action, CUT, "invalid setup object tag %d", tag_id);
-		return 0;
+		return -1;
 	}
 	const s32 count = s_countRuntimeSetupObjectRows();
-	s_set(out_object_count, count);
-	if (count <= 0) {
+	s_set(out_count, count);
+	if (count <= 0 && !(sourceRowsSuffice && S().source_setup_record_count > 0)) {
 		s_aiGraphRuntimeFailure(action, "missing source-derived runtime setup object table");
+		return -1;
+	}
+	return count;
+}
+
+s32 s_aiGraphRequireRuntimeObjectTag(const char *action, s32 tag_id, s32 *out_object_count)
+{
+	const s32 count = s_objectTagTableCount(action, tag_id, false, out_object_count);
+	if (count < 0) {
 		return 0;
 	}
 	tag *t = s_setupTag(tag_id);
@@ -862,20 +874,9 @@ s32 s_aiGraphRequireRuntimeObjectTagAnyType(const char *action, s32 tag_id, cons
 
 s32 s_aiGraphResolveOptionalRuntimeObjectTag(const char *action, s32 tag_id, s32 *out_count, defaultobj **out_object)
 {
-	s_set(out_count, 0);
 	s_setPtr(out_object, (defaultobj *)nullptr);
-	if (!s_aiGraphSourcePresent(S().objects_path)) {
-		s_aiGraphRuntimeFailure(action, "missing objects.json source");
-		return 0;
-	}
-	if (tag_id < 0) {
-		s_aiGraphRuntimeFailuref(action, CUT, "invalid setup object tag %d", tag_id);
-		return 0;
-	}
-	const s32 count = s_countRuntimeSetupObjectRows();
-	s_set(out_count, count);
-	if (count <= 0 && S().source_setup_record_count <= 0) {
-		s_aiGraphRuntimeFailure(action, "missing source-derived runtime setup object table");
+	const s32 count = s_objectTagTableCount(action, tag_id, true, out_count);
+	if (count < 0) {
 		return 0;
 	}
 	tag *t = s_setupTag(tag_id);
