@@ -128,6 +128,15 @@ void s_textbufFree(qvmeta_textbuf *b)
 	b->len = b->cap = 0;
 }
 
+std::string s_jsonQuoted(const char *text)
+{
+	qvmeta_textbuf b{};
+	s_textbufAppendJsonString(&b, text);
+	std::string out = b.data ? b.data : "\"\"";
+	s_textbufFree(&b);
+	return out;
+}
+
 // [SECTION] archives
 
 bool s_archiveRelPath(const char *dir, const char *id, const char *ext, char *out, size_t outSize)
@@ -247,16 +256,7 @@ char *s_archiveEntryTextAlloc(const char *relpath, const char *entry, u32 *out_s
 		free(raw);
 		return nullptr;
 	}
-	char *text = (char *)realloc(raw, (size_t)size + 1);
-	if (!text) {
-		free(raw);
-		return nullptr;
-	}
-	text[size] = '\0';
-	if (out_size) {
-		*out_size = size;
-	}
-	return text;
+	return (char *)fsTerminateArchiveBytes(raw, size, out_size);
 }
 
 s32 s_existingArchiveEntryContains(const char *relpath, const char *entry, const char *needle)
@@ -350,16 +350,7 @@ const char *s_materialName(const char *catalog_id)
 
 namespace {
 
-/* JSON and INI forms of a value (DECISIONS 7). */
-std::string J(const char *text)
-{
-	qvmeta_textbuf b{};
-	s_textbufAppendJsonString(&b, text);
-	std::string out = b.data ? b.data : "\"\"";
-	s_textbufFree(&b);
-	return out;
-}
-
+/* The INI form of a value (DECISIONS 7). */
 std::string I(const char *text)
 {
 	return romExtractQvIniText(text);
@@ -454,7 +445,8 @@ bool s_keep(const char *rel, s32 force, std::initializer_list<const char *> entr
 std::string s_manifestHead(const char *kind, const char *id)
 {
 	std::string m = "{\n";
-	romExtractQvAppendf(m, "  \"qv_kind\": \"%s\",\n  \"qv_schema_version\": 1,\n  \"id\": %s,\n", kind, J(id).c_str());
+	romExtractQvAppendf(m, "  \"qv_kind\": \"%s\",\n  \"qv_schema_version\": 1,\n  \"id\": %s,\n", kind,
+			s_jsonQuoted(id).c_str());
 	return m;
 }
 
@@ -483,14 +475,14 @@ s32 s_emitGamemode(const asset_entry *e, const char *out_dir, s32 force_rewrite)
 			"  \"catalog_id\": %s,\n  \"mode_key\": \"%s\",\n  \"players\": { \"min\": %d, \"max\": %d },\n"
 			"  \"teams\": { \"required\": %s },\n  \"score\": { \"source\": \"original_qorvane_vell_rules\" },\n"
 			"  \"runtime\": { \"parity_backend\": \"og.mpscenario.%s\" }\n}\n",
-			J(e->id).c_str(), key, g.min_players, g.max_players, g.team_based ? "true" : "false", key);
+			s_jsonQuoted(e->id).c_str(), key, g.min_players, g.max_players, g.team_based ? "true" : "false", key);
 	a.payloads[a.payloadCount++] = { "rules.json", rules, "rules" };
 	a.manifest = s_manifestHead("gamemode", e->id);
 	romExtractQvAppendf(a.manifest,
 			"  \"name\": %s,\n  \"description\": %s,\n  \"mode_key\": \"%s\",\n  \"min_players\": %d,\n"
 			"  \"max_players\": %d,\n  \"team_based\": %d,\n  \"requirefeature\": %u,\n  \"rules_file\": \"rules.json\"\n}\n",
-			J(g.name).c_str(), J(g.description).c_str(), key, g.min_players, g.max_players, g.team_based,
-			(unsigned)g.requirefeature);
+			s_jsonQuoted(g.name).c_str(), s_jsonQuoted(g.description).c_str(), key, g.min_players, g.max_players,
+			g.team_based, (unsigned)g.requirefeature);
 	return a.write();
 }
 
@@ -515,13 +507,13 @@ s32 s_emitBotProfile(const asset_entry *e, const char *out_dir, s32 force_rewrit
 	romExtractQvAppendf(profile,
 			"  \"catalog_id\": %s,\n  \"type_key\": \"%s\",\n  \"difficulty_key\": \"%s\",\n  \"target_body\": %s,\n"
 			"  \"runtime\": { \"parity_backend\": \"og.botprofile.%s.%s\" }\n}\n",
-			J(e->id).c_str(), type, difficulty, J(body).c_str(), type, difficulty);
+			s_jsonQuoted(e->id).c_str(), type, difficulty, s_jsonQuoted(body).c_str(), type, difficulty);
 	a.payloads[a.payloadCount++] = { "profile.json", profile, "profile" };
 	a.manifest = s_manifestHead("botprofile", e->id);
 	romExtractQvAppendf(a.manifest,
 			"  \"type_key\": \"%s\",\n  \"difficulty_key\": \"%s\",\n  \"target_body\": %s,\n"
 			"  \"profile_file\": \"profile.json\"\n}\n",
-			type, difficulty, J(body).c_str());
+			type, difficulty, s_jsonQuoted(body).c_str());
 	return a.write();
 }
 
@@ -542,7 +534,7 @@ s32 s_emitHud(const asset_entry *e, const char *out_dir, s32 force_rewrite)
 	romExtractQvAppendf(layout,
 			"  \"catalog_id\": %s,\n  \"element\": \"%s\",\n  \"renderer\": \"original_qorvane_vell_hud\",\n"
 			"  \"slots\": []\n}\n",
-			J(e->id).c_str(), key);
+			s_jsonQuoted(e->id).c_str(), key);
 	a.payloads[a.payloadCount++] = { "layout.json", layout, "layout" };
 	a.manifest = s_manifestHead("hud", e->id) + "  \"layout_file\": \"layout.json\"\n}\n";
 	return a.write();
@@ -566,7 +558,7 @@ s32 s_emitMaterial(const asset_entry *e, const char *out_dir, s32 force_rewrite)
 			"  \"catalog_id\": %s,\n  \"name\": \"%s\",\n  \"shading_model\": \"%s\",\n"
 			"  \"base_color\": [1.0, 1.0, 1.0, %s],\n  \"emissive\": %s,\n  \"roughness\": 0.55,\n"
 			"  \"metallic\": 0.0\n}\n",
-			J(e->id).c_str(), name, preset, strstr(preset, "alpha") ? "0.5" : "1.0",
+			s_jsonQuoted(e->id).c_str(), name, preset, strstr(preset, "alpha") ? "0.5" : "1.0",
 			strstr(preset, "emissive") ? "true" : "false");
 	a.payloads[a.payloadCount++] = { "material.json", material, "material" };
 	a.manifest = s_manifestHead("material", e->id) + "  \"material_file\": \"material.json\"\n}\n";
@@ -595,7 +587,7 @@ s32 s_emitEffect(const asset_entry *e, const char *out_dir, s32 force_rewrite)
 			"  \"catalog_id\": %s,\n  \"effect\": \"%s\",\n  \"target\": \"%s\",\n  \"nodes\": [\n"
 			"    { \"id\": \"apply\", \"kind\": \"effect.%s\", \"params\": { \"shader\": %s, \"intensity\": %.3f } }\n"
 			"  ],\n  \"edges\": []\n}\n",
-			J(e->id).c_str(), effect, target, effect, J(x.shader_id).c_str(), (double)x.intensity);
+			s_jsonQuoted(e->id).c_str(), effect, target, effect, s_jsonQuoted(x.shader_id).c_str(), (double)x.intensity);
 	a.payloads[a.payloadCount++] = { "effect.graph.json", graph, "effect-graph" };
 	a.manifest = s_manifestHead("effect", e->id) + "  \"effect_file\": \"effect.graph.json\"\n}\n";
 	return a.write();
@@ -619,7 +611,7 @@ s32 s_emitProp(const asset_entry *e, const char *out_dir, s32 force_rewrite)
 	romExtractQvAppendf(prop,
 			"  \"catalog_id\": %s,\n  \"prop_key\": \"%s\",\n  \"display_name\": %s,\n  \"health\": %.3f,\n"
 			"  \"runtime\": { \"parity_backend\": \"og.prop.%s\" }\n}\n",
-			J(e->id).c_str(), key, J(p.name).c_str(), (double)p.health, key);
+			s_jsonQuoted(e->id).c_str(), key, s_jsonQuoted(p.name).c_str(), (double)p.health, key);
 	a.payloads[a.payloadCount++] = { "prop.json", prop, "prop" };
 	a.manifest = s_manifestHead("prop", e->id) + "  \"prop_file\": \"prop.json\"\n}\n";
 	return a.write();
@@ -642,7 +634,7 @@ s32 s_emitSkin(const asset_entry *e, const char *out_dir, s32 force_rewrite)
 	romExtractQvAppendf(skin,
 			"  \"catalog_id\": %s,\n  \"target\": %s,\n  \"material_slots\": [\n"
 			"    { \"slot\": \"default\", \"material\": \"base:material_default\" }\n  ]\n}\n",
-			J(e->id).c_str(), J(target).c_str());
+			s_jsonQuoted(e->id).c_str(), s_jsonQuoted(target).c_str());
 	a.payloads[a.payloadCount++] = { "skin.json", skin, "skin" };
 	a.payloads[a.payloadCount++] = { "swatches.json",
 		"{\n  \"schema\": \"qv2.skin.swatches.v1\",\n  \"swatches\": [\n"
@@ -651,7 +643,7 @@ s32 s_emitSkin(const asset_entry *e, const char *out_dir, s32 force_rewrite)
 	a.manifest = s_manifestHead("skin", e->id);
 	romExtractQvAppendf(a.manifest,
 			"  \"target\": %s,\n  \"skin_file\": \"skin.json\",\n  \"swatches_file\": \"swatches.json\"\n}\n",
-			J(target).c_str());
+			s_jsonQuoted(target).c_str());
 	return a.write();
 }
 
@@ -687,7 +679,7 @@ s32 s_emitVehicle(const asset_entry *e, const char *out_dir, const char *meshes_
 	a.manifest = s_manifestHead("vehicle", e->id) +
 			"  \"physics_file\": \"physics.json\",\n  \"behavior_graph\": \"behavior.graph.json\"";
 	if (embed) {
-		romExtractQvAppendf(a.manifest, ",\n  \"model_file\": %s", J(entry).c_str());
+		romExtractQvAppendf(a.manifest, ",\n  \"model_file\": %s", s_jsonQuoted(entry).c_str());
 	}
 	a.manifest += "\n}\n";
 	a.payloads[a.payloadCount++] = { "physics.json",

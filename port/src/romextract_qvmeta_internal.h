@@ -10,6 +10,7 @@
 #include <stddef.h>
 
 #include <atomic>
+#include <string>
 
 #include "asset_archive_writer.h"
 #include "assetcatalog.h"
@@ -50,6 +51,8 @@ s32 s_textbufAppendf(qvmeta_textbuf *b, const char *fmt, ...) __attribute__((for
 /* The text between double quotes with JSON escapes; a missing text as "". */
 s32 s_textbufAppendJsonString(qvmeta_textbuf *b, const char *text);
 void s_textbufFree(qvmeta_textbuf *b);
+/* A value as one JSON string, quotes included (DECISIONS 7); a missing text as "". */
+std::string s_jsonQuoted(const char *text);
 
 // [SECTION] archives
 

@@ -205,20 +205,6 @@ void s_missionObjectiveNodeId(const qvmeta_objective_row *row, s32 index, char *
 
 // [SECTION] mission texts
 
-namespace {
-
-/* A JSON string as one text (quotes included). */
-std::string J(const char *text)
-{
-	qvmeta_textbuf b{};
-	s_textbufAppendJsonString(&b, text);
-	std::string out = b.data ? b.data : "\"\"";
-	s_textbufFree(&b);
-	return out;
-}
-
-} // namespace
-
 s32 s_buildMissionObjectivesJson(const char *scenario_file, const qvmeta_objective_row *rows, s32 count,
 		qvmeta_textbuf *out)
 {
@@ -260,11 +246,12 @@ s32 s_buildMissionGraph(const char *mission_id, const char *scenario_id, const c
 {
 	const std::string module = std::string("og.mission.") + (slug ? slug : "");
 	std::string g = "{\n  \"schema\": \"qv2.mission.graph.v1\",\n";
-	g += "  \"catalog_id\": " + J(mission_id) + ",\n";
-	g += "  \"scenario_ref\": " + J(scenario_id) + ",\n";
-	g += "  \"runtime\": { \"parity_backend\": " + J(module.c_str()) + " },\n";
+	g += "  \"catalog_id\": " + s_jsonQuoted(mission_id) + ",\n";
+	g += "  \"scenario_ref\": " + s_jsonQuoted(scenario_id) + ",\n";
+	g += "  \"runtime\": { \"parity_backend\": " + s_jsonQuoted(module.c_str()) + " },\n";
 	g += "  \"nodes\": [\n";
-	g += "    { \"id\": \"mission.load\", \"kind\": \"event.mission.load\", \"scenario\": " + J(scenario_id) + " },\n";
+	g += "    { \"id\": \"mission.load\", \"kind\": \"event.mission.load\", \"scenario\": " + s_jsonQuoted(scenario_id) +
+			" },\n";
 	for (const char *phase : { "load", "active", "complete", "failed", "end" }) {
 		g += std::string("    { \"id\": \"mission.phase.") + phase + "\", \"kind\": \"mission.phase.source\", \"phase\": \"" +
 				phase + "\" },\n";
@@ -272,7 +259,7 @@ s32 s_buildMissionGraph(const char *mission_id, const char *scenario_id, const c
 	const std::string table = std::string("dependencies/assets/scenarios/") + scenario_file + ".qvscenario::objectives.json";
 	g += "    { \"id\": \"mission.objectives\", \"kind\": \"mission.objectives.source\", \"file\": \"objectives.json\", "
 		 "\"scenario_table\": " +
-			J(table.c_str()) + " },\n";
+			s_jsonQuoted(table.c_str()) + " },\n";
 	std::vector<std::pair<std::string, std::string>> edges = { { "mission.load", "mission.phase.load" },
 		{ "mission.phase.load", "mission.phase.active" }, { "mission.phase.active", "mission.objectives" } };
 	std::string current;
@@ -290,7 +277,7 @@ s32 s_buildMissionGraph(const char *mission_id, const char *scenario_id, const c
 		};
 		g += "    {";
 		for (size_t f = 0; f < sizeof(fields) / sizeof(fields[0]); f++) {
-			g += std::string(f ? ", \"" : " \"") + fields[f].first + "\": " + J(fields[f].second);
+			g += std::string(f ? ", \"" : " \"") + fields[f].first + "\": " + s_jsonQuoted(fields[f].second);
 		}
 		g += " },\n";
 		if (objective) {
@@ -301,7 +288,7 @@ s32 s_buildMissionGraph(const char *mission_id, const char *scenario_id, const c
 		}
 	}
 	g += "    { \"id\": \"mission.parity_backend\", \"kind\": \"mission.behavior.parity_backend\", \"module\": " +
-			J(module.c_str()) + " }\n  ],\n";
+			s_jsonQuoted(module.c_str()) + " }\n  ],\n";
 	for (const char *to : { "mission.phase.complete", "mission.phase.failed" }) {
 		edges.push_back({ "mission.objectives", to });
 	}
@@ -310,8 +297,8 @@ s32 s_buildMissionGraph(const char *mission_id, const char *scenario_id, const c
 	edges.push_back({ "mission.objectives", "mission.parity_backend" });
 	g += "  \"edges\": [\n";
 	for (size_t i = 0; i < edges.size(); i++) {
-		g += "    { \"from\": " + J(edges[i].first.c_str()) + ", \"to\": " + J(edges[i].second.c_str()) + " }" +
-				(i + 1 < edges.size() ? ",\n" : "\n");
+		g += "    { \"from\": " + s_jsonQuoted(edges[i].first.c_str()) + ", \"to\": " +
+				s_jsonQuoted(edges[i].second.c_str()) + " }" + (i + 1 < edges.size() ? ",\n" : "\n");
 	}
 	g += "  ]\n}\n";
 	return s_textbufAppend(out, g.c_str());
@@ -418,8 +405,9 @@ s32 s_emitMission(const arena_authored_record_t *row, const char *missions_dir, 
 			romExtractQvIniText(row->category) + "\n";
 	std::string manifest = "{\n  \"schema\": \"qv.asset_archive.manifest.v1\",\n  \"qv_kind\": \"mission\",\n"
 						   "  \"qv_schema_version\": 1,\n";
-	manifest += "  \"catalog_id\": " + J(missionId) + ",\n  \"id\": " + J(missionId) + ",\n  \"scenario\": " +
-			J(scenarioId) + ",\n  \"scenario_archive\": " + J(dependency.c_str()) +
+	manifest += "  \"catalog_id\": " + s_jsonQuoted(missionId) + ",\n  \"id\": " + s_jsonQuoted(missionId) +
+			",\n  \"scenario\": " + s_jsonQuoted(scenarioId) +
+			",\n  \"scenario_archive\": " + s_jsonQuoted(dependency.c_str()) +
 			",\n  \"scenario_graph_cache\": \"" QVMETA_SCENARIO_GRAPH_CACHE "\",\n"
 			"  \"mission_graph_file\": \"mission.graph.json\",\n  \"objectives_file\": \"objectives.json\",\n"
 			"  \"briefing_file\": \"briefing.json\"\n}\n";

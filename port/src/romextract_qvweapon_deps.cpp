@@ -325,15 +325,8 @@ s32 s_addWeaponAudioDependency(asset_archive_writer *w, const char *catalog_id, 
 
 s32 s_addProjectileModelDependency(asset_archive_writer *w, const char *catalog_id, s32 modelnum, const char *entry)
 {
-	const s32 filenum = s_meshFilenumForModelnum(modelnum);
-	if (filenum == 0) {
-		return 0;
-	}
-	char rel[320], id[128];
-	if (!s_meshRelForFilenum(filenum, nullptr, rel, sizeof(rel), id, sizeof(id))) {
-		return -1;
-	}
-	return s_addArchiveFileDiskRel(w, entry, rel, catalog_id, "model");
+	// a projectile's model is a mesh file like the weapon's own, found by model number and without a name hint
+	return s_addWeaponMeshDependency(w, catalog_id, s_meshFilenumForModelnum(modelnum), nullptr, entry);
 }
 
 // [SECTION] binding files

@@ -697,6 +697,29 @@ s32 s_aiGraphResolvePlayerChr(const char *action, chrdata *basechr, s32 chr_id, 
 
 // [SECTION] vehicles
 
+/* What both vehicle pointer checks make first, with their own reasons: the objects source, the runtime object
+ * table and the object's row in it. True when those pass; else *out_result is the failure's value. */
+static bool s_vehicleRowChecked(const char *action, const void *object, u32 type, const char *missing_source,
+		const char *not_source_derived, s32 *out_object_count, s32 *out_source_type, s32 *out_result)
+{
+	s_set(out_source_type, (s32)type);
+	if (!s_aiGraphSourcePresent(S().objects_path)) {
+		*out_result = s_aiGraphRuntimeFailure(action, missing_source);
+		return false;
+	}
+	const s32 count = s_countRuntimeSetupObjectRows();
+	s_set(out_object_count, count);
+	if (count <= 0) {
+		*out_result = s_aiGraphRuntimeFailure(action, "missing source-derived runtime setup object table");
+		return false;
+	}
+	if (!s_runtimeSetupContainsObjectRow(object)) {
+		*out_result = s_aiGraphRuntimeFailure(action, not_source_derived);
+		return false;
+	}
+	return true;
+}
+
 s32 s_aiGraphRequireRuntimeVehicleObjectPointer(const char *action, defaultobj *object, s32 expected_type_a,
 		s32 expected_type_b, s32 *out_object_count, s32 *out_source_type)
 {
@@ -706,17 +729,10 @@ s32 s_aiGraphRequireRuntimeVehicleObjectPointer(const char *action, defaultobj *
 		return 1;
 	}
 	const u32 type = object->type;
-	s_set(out_source_type, (s32)type);
-	if (!s_aiGraphSourcePresent(S().objects_path)) {
-		return s_aiGraphRuntimeFailure(action, "missing objects.json source for vehicle state");
-	}
-	const s32 count = s_countRuntimeSetupObjectRows();
-	s_set(out_object_count, count);
-	if (count <= 0) {
-		return s_aiGraphRuntimeFailure(action, "missing source-derived runtime setup object table");
-	}
-	if (!s_runtimeSetupContainsObjectRow(object)) {
-		return s_aiGraphRuntimeFailure(action, "runtime vehicle pointer is not source-derived");
+	s32 failed = 0;
+	if (!s_vehicleRowChecked(action, object, type, "missing objects.json source for vehicle state",
+				"runtime vehicle pointer is not source-derived", out_object_count, out_source_type, &failed)) {
+		return failed;
 	}
 	if ((s32)type == expected_type_a) {
 		return 1;
@@ -741,17 +757,10 @@ s32 s_aiGraphRequireRuntimeChopperPointer(const char *action, chopperobj *choppe
 		return 1;
 	}
 	const u32 type = chopper->base.type;
-	s_set(out_source_type, (s32)type);
-	if (!s_aiGraphSourcePresent(S().objects_path)) {
-		return s_aiGraphRuntimeFailure(action, "missing objects.json source for vehicle weapon state");
-	}
-	const s32 count = s_countRuntimeSetupObjectRows();
-	s_set(out_object_count, count);
-	if (count <= 0) {
-		return s_aiGraphRuntimeFailure(action, "missing source-derived runtime setup object table");
-	}
-	if (!s_runtimeSetupContainsObjectRow(chopper)) {
-		return s_aiGraphRuntimeFailure(action, "runtime chopper pointer is not source-derived");
+	s32 failed = 0;
+	if (!s_vehicleRowChecked(action, chopper, type, "missing objects.json source for vehicle weapon state",
+				"runtime chopper pointer is not source-derived", out_object_count, out_source_type, &failed)) {
+		return failed;
 	}
 	if (type != OBJTYPE_CHOPPER) {
 		return s_aiGraphRuntimeFailuref(action, CUT, "runtime vehicle pointer is source type %u, expected source type "
@@ -786,21 +795,33 @@ static tag *s_setupTag(s32 tag_id)
 	return t && setupGetCmdIndexByTag(t) >= 0 ? t : nullptr;
 }
 
-s32 s_aiGraphRequireRuntimeObjectTag(const char *action, s32 tag_id, s32 *out_object_count)
+/* What every object-tag lookup checks first: the objects source, a valid id and the runtime object table
+ * (or, where sourceRowsSuffice, source setup records still to be built). The row count (also in *out_count),
+ * or -1 after the failure report. */
+static s32 s_objectTagTableCount(const char *action, s32 tag_id, bool sourceRowsSuffice, s32 *out_count)
 {
-	s_set(out_object_count, 0);
+	s_set(out_count, 0);
 	if (!s_aiGraphSourcePresent(S().objects_path)) {
 		s_aiGraphRuntimeFailure(action, "missing objects.json source");
-		return 0;
+		return -1;
 	}
 	if (tag_id < 0) {
 		s_aiGraphRuntimeFailuref(action, CUT, "invalid setup object tag %d", tag_id);
-		return 0;
+		return -1;
 	}
 	const s32 count = s_countRuntimeSetupObjectRows();
-	s_set(out_object_count, count);
-	if (count <= 0) {
+	s_set(out_count, count);
+	if (count <= 0 && !(sourceRowsSuffice && S().source_setup_record_count > 0)) {
 		s_aiGraphRuntimeFailure(action, "missing source-derived runtime setup object table");
+		return -1;
+	}
+	return count;
+}
+
+s32 s_aiGraphRequireRuntimeObjectTag(const char *action, s32 tag_id, s32 *out_object_count)
+{
+	const s32 count = s_objectTagTableCount(action, tag_id, false, out_object_count);
+	if (count < 0) {
 		return 0;
 	}
 	tag *t = s_setupTag(tag_id);
@@ -862,20 +883,9 @@ s32 s_aiGraphRequireRuntimeObjectTagAnyType(const char *action, s32 tag_id, cons
 
 s32 s_aiGraphResolveOptionalRuntimeObjectTag(const char *action, s32 tag_id, s32 *out_count, defaultobj **out_object)
 {
-	s_set(out_count, 0);
 	s_setPtr(out_object, (defaultobj *)nullptr);
-	if (!s_aiGraphSourcePresent(S().objects_path)) {
-		s_aiGraphRuntimeFailure(action, "missing objects.json source");
-		return 0;
-	}
-	if (tag_id < 0) {
-		s_aiGraphRuntimeFailuref(action, CUT, "invalid setup object tag %d", tag_id);
-		return 0;
-	}
-	const s32 count = s_countRuntimeSetupObjectRows();
-	s_set(out_count, count);
-	if (count <= 0 && S().source_setup_record_count <= 0) {
-		s_aiGraphRuntimeFailure(action, "missing source-derived runtime setup object table");
+	const s32 count = s_objectTagTableCount(action, tag_id, true, out_count);
+	if (count < 0) {
 		return 0;
 	}
 	tag *t = s_setupTag(tag_id);

@@ -197,23 +197,11 @@ void *weaponGraphArchiveExtractBinaryFile(const char *archive_path, const char *
 /* Owned text of raw member bytes: a terminator appended; null for an empty member. */
 static char *s_toText(void *raw, u32 size, u32 *out_size)
 {
-	if (!raw) {
-		return nullptr;
-	}
-	if (size == 0) {
+	if (raw && size == 0) {
 		free(raw);
 		return nullptr;
 	}
-	char *text = (char *)realloc(raw, (size_t)size + 1);
-	if (!text) {
-		free(raw);
-		return nullptr;
-	}
-	text[size] = '\0';
-	if (out_size) {
-		*out_size = size;
-	}
-	return text;
+	return (char *)fsTerminateArchiveBytes(raw, size, out_size);
 }
 
 char *weaponGraphArchiveExtractTextBytes(const void *archive_bytes, u32 archive_size, const char *entry_name,

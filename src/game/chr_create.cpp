@@ -178,16 +178,6 @@ bool s_propIsPlayer(prop *prop)
 	return prop && prop->type == PROPTYPE_PLAYER;
 }
 
-player *s_playerOfProp(prop *prop)
-{
-	for (player *p : g_Vars.players) {
-		if (p && p->prop == prop) {
-			return p;
-		}
-	}
-	return nullptr;
-}
-
 s32 s_propIndex(prop *prop)
 {
 	return g_Vars.props && prop ? (s32)(prop - g_Vars.props) : -1;
@@ -211,7 +201,7 @@ s32 chrIsDead(chrdata *chr)
 		return 1;
 	}
 	if (s_propIsPlayer(chr->prop)) {
-		player *p = s_playerOfProp(chr->prop);
+		player *p = chrPlayerOfProp(chr->prop);
 		return p && p->isdead ? 1 : 0;
 	}
 	return 0;

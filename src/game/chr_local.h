@@ -57,6 +57,11 @@ struct prop *propGetNextSibling(struct prop *prop);
 
 #ifdef __cplusplus
 }
+
+struct player;
+
+/* The player whose prop this is; null for any other prop (chr_move.cpp). */
+struct player *chrPlayerOfProp(struct prop *p);
 #endif
 
 #endif

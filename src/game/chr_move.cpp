@@ -92,19 +92,6 @@ f32 s_findGround(chrdata *chr, const coord *pos, const RoomNum *rooms, GroundInf
 	return ground;
 }
 
-player *s_playerOfProp(prop *p)
-{
-	if (!p || p->type != PROPTYPE_PLAYER) {
-		return nullptr;
-	}
-	for (player *pl : g_Vars.players) {
-		if (pl && pl->prop == p) {
-			return pl;
-		}
-	}
-	return nullptr;
-}
-
 bool s_animIsAbsolute(model *m)
 {
 	const s16 animnum = m->anim ? m->anim->animnum : 0;
@@ -118,6 +105,19 @@ struct ExtraMove {
 };
 
 } // namespace
+
+player *chrPlayerOfProp(prop *p)
+{
+	if (!p || p->type != PROPTYPE_PLAYER) {
+		return nullptr;
+	}
+	for (player *pl : g_Vars.players) {
+		if (pl && pl->prop == p) {
+			return pl;
+		}
+	}
+	return nullptr;
+}
 
 extern "C" {
 
@@ -271,7 +271,7 @@ s32 chr0f01f378(struct model *model, coord *from, coord *to, f32 *mangroundptr)
 
 		if (!done) {
 			f32 ground;
-			player *pl = s_playerOfProp(p);
+			player *pl = chrPlayerOfProp(p);
 			if (chr->race == RACE_EYESPY) {
 				ground = chr->manground;
 			} else if (pl) {
@@ -649,7 +649,7 @@ s32 chrCalculateAutoAim(prop *prop, coord *pos, f32 *extent1, f32 *extent2)
 		}
 	}
 
-	player *owner = s_playerOfProp(prop);
+	player *owner = chrPlayerOfProp(prop);
 	if (owner && owner->isdead) {
 		return 0;
 	}

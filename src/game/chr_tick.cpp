@@ -55,19 +55,6 @@ constexpr s32 MAX_DRAWN = 30;
 constexpr s32 HEAD_HATFITTED = 42;
 constexpr s32 HEADSPOT_PART = 4;
 
-player *s_playerOfProp(prop *p)
-{
-	if (!p || p->type != PROPTYPE_PLAYER) {
-		return nullptr;
-	}
-	for (player *pl : g_Vars.players) {
-		if (pl && pl->prop == p) {
-			return pl;
-		}
-	}
-	return nullptr;
-}
-
 s32 s_slotIndex(chrdata *chr)
 {
 	if (g_ChrSlots && chr >= g_ChrSlots && chr < g_ChrSlots + g_NumChrSlots) {
@@ -174,7 +161,7 @@ void s_correctHat(chrdata *chr)
 void s_drawMatrices(chrdata *chr, prop *p, s32 fulltick)
 {
 	model *m = chr->model;
-	player *owner = s_playerOfProp(p);
+	player *owner = chrPlayerOfProp(p);
 
 	p->flags |= 0x42;
 	chr->chrflags |= CHRC_DRAWN;
@@ -301,7 +288,7 @@ s32 chrTick(prop *prop)
 	model *m = chr->model;
 	anim *a = m->anim;
 	player *cur = g_Vars.currentplayer;
-	player *owner = s_playerOfProp(prop);
+	player *owner = chrPlayerOfProp(prop);
 	const bool ownbody = cur && owner == cur;
 	auto advance = [&](s32 rootmotion) { chr0f0220ec(chr, g_Vars.lvupdate240, rootmotion); };
 	auto onscreen = [&]() { return func0f08e8ac(prop, &prop->pos, modelGetEffectiveScale(m), 1) != 0; };

@@ -198,12 +198,11 @@ static void envSetDistFade(s16 opaperc, s16 xluperc, s16 refdist)
 	}
 }
 
-static void envApplyFogEnvironment(const fogenvironment *row)
+/* The fog and no-fog rows carry the same sky, sun, cloud, water and fade
+ * fields in different widths and order; one copy converts both. */
+template <typename Row>
+static void envApplyRowShared(const Row *row)
 {
-	g_FogEnabled = 1;
-	viSetZRange(row->near, row->far);
-	g_Env.fogmin = row->fogmin;
-	g_Env.fogmax = row->fogmax;
 	envSetSky(row->sky_r, row->sky_g, row->sky_b);
 	g_Env.numsuns = row->numsuns;
 	g_Env.suns = row->suns;
@@ -221,6 +220,15 @@ static void envApplyFogEnvironment(const fogenvironment *row)
 	g_Env.water_b = row->water_b;
 	g_Env.clouds_height = row->clouds_height;
 	envSetDistFade(row->opaperc, row->xluperc, row->refdist);
+}
+
+static void envApplyFogEnvironment(const fogenvironment *row)
+{
+	g_FogEnabled = 1;
+	viSetZRange(row->near, row->far);
+	g_Env.fogmin = row->fogmin;
+	g_Env.fogmax = row->fogmax;
+	envApplyRowShared(row);
 	envTick();
 }
 
@@ -228,23 +236,7 @@ static void envApplyFogEnvironment(const fogenvironment *row)
 static void envApplyNoFogEnvironment(const nofogenvironment *row)
 {
 	viSetZRange(row->near, row->far);
-	envSetSky(row->sky_r, row->sky_g, row->sky_b);
-	g_Env.numsuns = row->numsuns;
-	g_Env.suns = row->suns;
-	g_Env.clouds_enabled = row->clouds_enabled;
-	g_Env.clouds_scale = row->clouds_scale;
-	g_Env.clouds_type = row->clouds_type;
-	g_Env.clouds_r = row->clouds_r;
-	g_Env.clouds_g = row->clouds_g;
-	g_Env.clouds_b = row->clouds_b;
-	g_Env.water_enabled = row->water_enabled;
-	g_Env.water_scale = row->water_scale;
-	g_Env.water_type = row->water_type;
-	g_Env.water_r = row->water_r;
-	g_Env.water_g = row->water_g;
-	g_Env.water_b = row->water_b;
-	g_Env.clouds_height = row->clouds_height;
-	envSetDistFade(row->opaperc, row->xluperc, row->refdist);
+	envApplyRowShared(row);
 	g_FogEnabled = 0;
 }
 

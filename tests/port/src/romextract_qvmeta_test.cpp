@@ -41,20 +41,7 @@ std::string data(const std::string &rel)
 	return weapontable::dataFull(rel);
 }
 
-std::string member(const std::string &archive, const std::string &entry)
-{
-	mod_archive_t *a = modArchiveOpen(archive.c_str());
-	if (!a) {
-		return std::string();
-	}
-	const s32 i = modArchiveFindEntry(a, entry.c_str());
-	u32 size = 0;
-	char *bytes = i >= 0 ? (char *)modArchiveExtractAlloc(a, i, &size) : nullptr;
-	std::string out = bytes ? std::string(bytes, size) : "";
-	free(bytes);
-	modArchiveClose(a);
-	return out;
-}
+using weapontable::member;
 
 asset_entry *bundled(asset_entry *e, s32 runtimeIndex = 0)
 {

@@ -138,6 +138,8 @@ for p in problems:
     print(p)
 )PY";
 
+using weapontable::member;
+
 /* A base folder with the parts table installed and its dependency archives written. */
 struct WeaponRun {
 	std::string base, weapons;
@@ -155,20 +157,6 @@ struct WeaponRun {
 
 	std::string archive(const std::string &id) const { return weapons + "/" + weapontable::fileName(id) + ".qvweapon"; }
 
-	static std::string member(const std::string &archivePath, const std::string &entry)
-	{
-		mod_archive_t *a = modArchiveOpen(archivePath.c_str());
-		if (!a) {
-			return "";
-		}
-		const s32 i = modArchiveFindEntry(a, entry.c_str());
-		u32 size = 0;
-		char *bytes = i >= 0 ? (char *)modArchiveExtractAlloc(a, i, &size) : nullptr;
-		std::string out = bytes ? std::string(bytes, size) : "";
-		free(bytes);
-		modArchiveClose(a);
-		return out;
-	}
 	std::string text(const std::string &id, const std::string &entry) const { return member(archive(id), entry); }
 	json doc(const std::string &id, const std::string &entry) const { return json::parse(text(id, entry)); }
 	/* A member of a nested archive. */

@@ -10,15 +10,6 @@ using aitest::GateTest;
 
 class ScenarioAiCatalog : public GateTest {
 protected:
-	static std::vector<std::string> reasons(const LogMark &mark)
-	{
-		std::vector<std::string> out;
-		for (const std::string &l : mark.matching("SCENARIO.GRAPH: cannot ")) {
-			const size_t open = l.find(" (");
-			out.push_back(l.substr(open + 2, l.size() - open - 3));
-		}
-		return out;
-	}
 	static asset_entry *add(const char *id, asset_type_e type, s32 runtime)
 	{
 		asset_entry *e = assetCatalogRegister(id, type);

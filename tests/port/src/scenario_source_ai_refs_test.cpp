@@ -16,16 +16,6 @@ using aigate::DEPARTED_CHR;
 
 class ScenarioAiRefs : public GateTest {
 protected:
-	static std::vector<std::string> reasons(const LogMark &mark)
-	{
-		std::vector<std::string> out;
-		for (const std::string &l : mark.matching("SCENARIO.GRAPH: cannot ")) {
-			const size_t open = l.find(" (");
-			out.push_back(l.substr(open + 2, l.size() - open - 3));
-		}
-		return out;
-	}
-
 	/* A legacy character of its own (a prop linking back, no source row) numbered chrnum. */
 	chrdata *legacy(s32 chrnum)
 	{

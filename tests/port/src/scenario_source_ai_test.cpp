@@ -9,19 +9,7 @@ using aitest::GateTest;
 using json = nlohmann::json;
 using State = scenario_source_graph_state;
 
-class ScenarioAiProtocol : public GateTest {
-protected:
-	/* The reasons of the failure reports since the mark. */
-	static std::vector<std::string> reasons(const LogMark &mark)
-	{
-		std::vector<std::string> out;
-		for (const std::string &l : mark.matching("SCENARIO.GRAPH: cannot ")) {
-			const size_t open = l.find(" (");
-			out.push_back(open == std::string::npos ? l : l.substr(open + 2, l.size() - open - 3));
-		}
-		return out;
-	}
-};
+class ScenarioAiProtocol : public GateTest {};
 
 TEST_F(ScenarioAiProtocol, NodeChecksReportTheirFamilysReasonAndFailValue)
 {

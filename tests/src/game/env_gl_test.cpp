@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fog_ref.h"
 #include "game/env.h"
 #include "game/player.h"
 #include "gfx_gl_fixture.h"
@@ -28,22 +29,7 @@ namespace {
 
 const u8 kShade[3] = {200, 120, 40};
 
-nlohmann::json fogRef(const nlohmann::json &args)
-{
-	const std::string cmd = std::string(QV_PYTHON3) + " " + QV_SOURCE_DIR + "/tests/fixtures/fog_ref.py '" + args.dump() + "'";
-	FILE *p = popen(cmd.c_str(), "r");
-	std::string out;
-	char buf[4096];
-	size_t n;
-	while (p && (n = fread(buf, 1, sizeof(buf), p)) > 0) {
-		out.append(buf, n);
-	}
-	if (!p || pclose(p) != 0) {
-		ADD_FAILURE() << "fog_ref.py failed: " << out;
-		return nlohmann::json::object();
-	}
-	return nlohmann::json::parse(out);
-}
+using fogref::fogRef;
 
 /* The view's perspective for its depth range now: 60 degrees, square. */
 struct View {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fog_ref.h"
 #include "game/env.h"
 #include "game/player.h"
 #include "game/prop.h"
@@ -22,22 +23,7 @@
 
 namespace {
 
-nlohmann::json fogRef(const nlohmann::json &args)
-{
-	const std::string cmd = std::string(QV_PYTHON3) + " " + QV_SOURCE_DIR + "/tests/fixtures/fog_ref.py '" + args.dump() + "'";
-	FILE *p = popen(cmd.c_str(), "r");
-	std::string out;
-	char buf[4096];
-	size_t n;
-	while (p && (n = fread(buf, 1, sizeof(buf), p)) > 0) {
-		out.append(buf, n);
-	}
-	if (!p || pclose(p) != 0) {
-		ADD_FAILURE() << "fog_ref.py failed: " << out;
-		return nlohmann::json::object();
-	}
-	return nlohmann::json::parse(out);
-}
+using fogref::fogRef;
 
 struct Cmd {
 	u32 w0, w1;
