@@ -15,27 +15,6 @@
 
 extern "C" {
 
-QV_WEAK s32 chrTryStop(chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 0;
-}
-
-QV_WEAK s32 chrTryKneel(chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 0;
-}
-
-QV_WEAK s32 chrTrySurrender(chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 0;
-}
-
 QV_WEAK s32 chrFadeOut(chrdata *chr)
 {
 	STANDIN();
@@ -51,8 +30,6 @@ QV_WEAK s32 chrFadeOut(chrdata *chr)
 		return 0;                \
 	}
 
-QV_AI_STANDIN_TRY(chrTrySidestep)
-QV_AI_STANDIN_TRY(chrTryJumpOut)
 QV_AI_STANDIN_TRY(chrTryRunSideways)
 QV_AI_STANDIN_TRY(chrTryAttackWalk)
 QV_AI_STANDIN_TRY(chrTryAttackRun)
@@ -73,18 +50,8 @@ QV_AI_STANDIN_ENTITY(chrTryAttackStand)
 QV_AI_STANDIN_ENTITY(chrTryAttackKneel)
 QV_AI_STANDIN_ENTITY(chrTryAttackLie)
 QV_AI_STANDIN_ENTITY(chrTryModifyAttack)
-QV_AI_STANDIN_ENTITY(chrFaceEntity)
 QV_AI_STANDIN_ENTITY(chrConsiderGrenadeThrow)
 #undef QV_AI_STANDIN_ENTITY
-
-QV_WEAK s32 chrDropItem(chrdata *chr, u32 modelnum, u32 weaponnum)
-{
-	STANDIN();
-	(void)chr;
-	(void)modelnum;
-	(void)weaponnum;
-	return 0;
-}
 
 QV_WEAK void chrDamageByImpact(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *prop, s32 hitpart)
 {
@@ -121,26 +88,11 @@ QV_WEAK s32 chrGetNumArghs(chrdata *chr)
 	return chr ? chr->numarghs : 0;
 }
 
-QV_WEAK f32 chrGetDistanceToChr(chrdata *chr1, s32 chr2num)
-{
-	STANDIN();
-	(void)chr1;
-	(void)chr2num;
-	return 0;
-}
-
 QV_WEAK s32 chrHasLosToProp(chrdata *chr, prop *prop)
 {
 	STANDIN();
 	(void)chr;
 	(void)prop;
-	return 0;
-}
-
-QV_WEAK s32 chrGetDistanceLostToTargetInLastSecond(chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
 	return 0;
 }
 
