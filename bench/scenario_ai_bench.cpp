@@ -51,16 +51,16 @@ struct Bench {
 
 	void build(int commands)
 	{
-		aigate::WorldSpec spec;
-		spec.sourceChrs = kChrs;
-		spec.objects = 30;
-		spec.tags = 32;
-		spec.extraTags = 8;
-		const int fixed = spec.sourceChrs + 2 + spec.objects + spec.tags + spec.extraTags;
-		spec.extraCmds = commands - fixed;
-		world.build(spec);
+		aigate::WorldLayout layout;
+		layout.sourceChrs = kChrs;
+		layout.objects = 30;
+		layout.tags = 32;
+		layout.extraTags = 8;
+		const int fixed = layout.sourceChrs + 2 + layout.objects + layout.tags + layout.extraTags;
+		layout.extraCmds = commands - fixed;
+		world.build(layout);
 		// The rest of the 2,000 tags hang in the list after the stream's own.
-		extraTags.assign((size_t)(kTags - spec.tags - spec.extraTags), tag());
+		extraTags.assign((size_t)(kTags - layout.tags - layout.extraTags), tag());
 		tag *last = g_TagsLinkedList;
 		while (last && last->next) {
 			last = last->next;

@@ -21,7 +21,7 @@ qv_library(qv_chr APP
     src/game/propmotion.cpp
     # STANDIN: what creation, removal and upkeep call of props, objects, splats and teams.
     src/game/chr_standins.cpp
-    # STANDIN: what the tick, movement and actions call of the AI, props, weapons and later character Parts.
+    # STANDIN: what the tick, movement and actions call of the AI, props, weapons and character code built later.
     src/game/chraction_standins.cpp
   DEPS qv_engine qv_core)
 target_include_directories(qv_chr PRIVATE ${CMAKE_SOURCE_DIR}/src/game)

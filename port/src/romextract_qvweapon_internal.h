@@ -161,7 +161,7 @@ struct qvweapon_payload_plan_t {
 };
 
 const char *s_modelSlug(s32 modelnum);
-/* The readable model id of a payload's visual (Part of the mode graphs too). */
+/* The readable model id of a payload's visual (the mode graphs name it too). */
 void s_modelRef(s32 modelnum, char *out, size_t cap);
 /* A function's projectile slug into out ("" when it fires none). */
 void s_projectileSlugForFunction(const char *catalog_id, s32 mode, const weaponfunc *f, char *out, size_t cap);

@@ -2,7 +2,7 @@
  * Executors that several AI graph gates share: sending a character to a
  * pad, the cover search, the safety score of the if_safety2_less_than
  * condition, rooms on screen, suspicious items in sight, quips and the
- * teleport sound. Each checks its references first (Part of the gate
+ * teleport sound. Each checks its references first (a rule of the gate
  * protocol: a reference reported missing is never acted on) and then acts
  * through the game's own operations.
  */

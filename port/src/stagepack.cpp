@@ -162,7 +162,7 @@ bool s_checkTables(const Source &src, const stagepack_stage &stage, std::vector<
 				return t;
 			}
 		}
-		abort(); // every member asked for is one of the table specs of stagepackBuild
+		abort(); // every member asked for is one of the tables stagepackBuild reads
 	};
 	const char *sid = stage.id.c_str();
 
@@ -618,11 +618,11 @@ s32 stagepackBuild(const char *source_dir, const char *out_path, std::string *er
 	}
 
 	// The tables in package order; required ones must exist, the others may.
-	struct Spec {
+	struct TableSource {
 		const char *member, *role, *schema;
 		bool required;
 	};
-	static const Spec specs[] = {
+	static const TableSource k_Tables[] = {
 		{ "portals.json", "portals", "qv2.scenario.portals.v1", true },
 		{ "pads.json", "pads", "qv2.scenario.pads.v1", true },
 		{ "spawns.json", "spawns", "qv2.scenario.spawns.v1", true },
@@ -636,7 +636,7 @@ s32 stagepackBuild(const char *source_dir, const char *out_path, std::string *er
 		{ "navigation/paths.json", "paths", "qv2.scenario.paths.v1", true },
 	};
 	std::vector<Table> tables;
-	for (const Spec &s : specs) {
+	for (const TableSource &s : k_Tables) {
 		Table t{ s.member, s.role, s.schema };
 		if (!s_readFile(src.path(s.member), &t.bytes, !s.required, &t.present, err)) {
 			return -1;

@@ -2,7 +2,7 @@
 #define QV_GAME_CHRACTION_LOCAL_H
 /*
  * What the frame tick, movement and actions call of subsystems and
- * character Parts built later: the AI interpreter, teams, cloak, poison,
+ * character code built later: the AI interpreter, teams, cloak, poison,
  * aiming and joints, surface locomotion, the shooting driver, corpses and
  * item drops, footsteps, simulant movement, the prop pass's visibility and
  * bookkeeping, doors, weapons and sounds, and the ticks of the actions that
@@ -51,14 +51,14 @@ prop *weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponnum, chrdata *
 void propSetTimer240(prop *prop, s32 timer240);
 void propReparent(prop *child, prop *parent);
 
-/* Perception and sounds of later Parts. */
+/* Perception and sounds not built yet. */
 s32 chrIsTargetAimingAtMe(chrdata *chr);
 void footstepCheckMagic(chrdata *chr);
 void footstepCheckDefault(chrdata *chr);
 void chrPunchInflictDamage(chrdata *chr, s32 damage, s32 range, u8 reverse);
 void robotSetMuzzleFlash(chrdata *chr, s32 right, s32 visible);
 
-/* The attack records' members (their Parts own the layouts). */
+/* The attack records' members (their owners keep the layouts). */
 void chrAttackGetShots(chrdata *chr, s32 *numshots, s32 *maxshots);
 s32 chrRobotAttackIsFinished(chrdata *chr);
 void chrAttackGetEntity(chrdata *chr, u32 *attackflags, s32 *entityid);
@@ -76,7 +76,7 @@ void bmove0f0cb904(coord *shotspeed);
 void chrDie(chrdata *chr, s32 aplayernum);
 s32 mpPlayerGetIndex(chrdata *chr);
 
-/* Deaths and actions of later Parts (each is its action's tick). */
+/* Deaths and actions built later (each is its action's tick). */
 void chrTickDie(chrdata *chr);
 void chrTickDead(chrdata *chr);
 void chrTickArgh(chrdata *chr);

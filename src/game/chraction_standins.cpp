@@ -1,6 +1,6 @@
 /*
  * Weak least forms of what the frame tick, movement and actions call of
- * subsystems and character Parts not built yet (declared in
+ * subsystems and character code not built yet (declared in
  * chraction_local.h). Each does nothing, or the least that keeps a
  * character standing, moving and drawn, and goes when its owner brings the
  * real one.

@@ -110,18 +110,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	Input in{ data, size };
 	aigate::fakesReset();
 	aigate::fakes().record = false;
-	aigate::WorldSpec spec;
-	spec.sourceChrs = in.byte() % 12;
-	spec.objects = in.byte() % 6;
-	spec.tags = in.byte() % (spec.objects + 3);
-	spec.pads = 2 + in.byte() % 10;
-	spec.covers = in.byte() % 4;
-	spec.paths = in.byte() % 4;
-	spec.rooms = in.byte() % 5;
+	aigate::WorldLayout layout;
+	layout.sourceChrs = in.byte() % 12;
+	layout.objects = in.byte() % 6;
+	layout.tags = in.byte() % (layout.objects + 3);
+	layout.pads = 2 + in.byte() % 10;
+	layout.covers = in.byte() % 4;
+	layout.paths = in.byte() % 4;
+	layout.rooms = in.byte() % 5;
 	aigate::fakes().tryResult = in.byte() & 1;
 	aigate::fakes().chopperResult = in.byte() & 1;
 	static aigate::World world;
-	world.build(spec);
+	world.build(layout);
 	s_activated(in);
 	// Random states of the characters the attack conditions and the damage read.
 	for (chrdata &c : world.slots) {

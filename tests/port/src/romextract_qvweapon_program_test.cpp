@@ -89,9 +89,9 @@ const char *const k_Folders[] = { "weapons", "gamemodes", "botprofiles", "hud", 
 const char *const k_CheckPy = R"PY(
 import configparser, importlib.util, io, json, os, subprocess, sys, zipfile
 data, checker = sys.argv[1], sys.argv[2]
-spec = importlib.util.spec_from_file_location("typed_archive_check", checker)
-tac = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(tac)
+found = importlib.util.spec_from_file_location("typed_archive_check", checker)
+tac = importlib.util.module_from_spec(found)
+found.loader.exec_module(tac)
 counts, problems = {}, []
 def parse(label, z):
     for n in z.namelist():

@@ -33,17 +33,17 @@ namespace aitest {
 using json = nlohmann::json;
 
 /* One AI list of the harness: its ref and its commands ([opcode, [operand bytes]]). */
-struct ListSpec {
+struct ListSource {
 	std::string ref;
 	json commands;
 };
 
 /* The lists every test may run; "<ref>" with a gate command, a yield, label 7 and the end (label 7 sits after the
  * yield, so a taken branch and a consumed command end at different offsets). */
-inline std::vector<ListSpec> &listSpecs()
+inline std::vector<ListSource> &listSources()
 {
-	static std::vector<ListSpec> specs;
-	return specs;
+	static std::vector<ListSource> sources;
+	return sources;
 }
 
 /* Registers a list "<ref>": cmd ([opcode, [operands]]) then yield, label 7 (unless nolabel) and the end. */
@@ -54,7 +54,7 @@ inline void addList(const std::string &ref, const json &cmd, bool nolabel = fals
 		cmds.push_back(json::array({ 0x0002, json::array({ 7 }) }));
 	}
 	cmds.push_back(json::array({ 0x0004, json::array() }));
-	listSpecs().push_back({ ref, cmds });
+	listSources().push_back({ ref, cmds });
 }
 
 struct Shared {
@@ -86,7 +86,7 @@ public:
 		json lists = json::array();
 		json asmDesc = json::object();
 		s32 id = 1025;
-		for (const ListSpec &l : listSpecs()) {
+		for (const ListSource &l : listSources()) {
 			lists.push_back({ { "ref", l.ref }, { "id", id++ }, { "commands", l.commands } });
 			asmDesc[l.ref] = l.commands;
 		}

@@ -33,7 +33,7 @@ struct Lists {
 			addList(t.first, { t.second, { 7 } });
 		}
 		// A yield first: the try stands at offset 2, so a missing label sends the list back to 0.
-		aitest::listSpecs().push_back({ "try_sidestep_nolabel",
+		aitest::listSources().push_back({ "try_sidestep_nolabel",
 				json::array({ json::array({ 0x0003, json::array() }), json::array({ 0x000f, json::array({ 7 }) }),
 						json::array({ 0x0004, json::array() }) }) });
 		addList("try_sidestep_nolabel_first", { 0x000f, { 7 } }, true);

@@ -19,7 +19,7 @@ protected:
 	/* A legacy character of its own (a prop linking back, no source row) numbered chrnum. */
 	chrdata *legacy(s32 chrnum)
 	{
-		chrdata *c = &world.slots[(size_t)world.spec.sourceChrs]; // the legacy character's slot
+		chrdata *c = &world.slots[(size_t)world.layout.sourceChrs]; // the legacy character's slot
 		world.nums.clear();
 		c->chrnum = (s16)chrnum;
 		// Re-sort the number index with the new number.
@@ -418,13 +418,13 @@ TEST_F(ScenarioAiRefs, TheWalkCacheAgreesWithTheWalks)
 {
 	std::mt19937 rng(1234);
 	for (int round = 0; round < 40; round++) {
-		aigate::WorldSpec spec;
-		spec.sourceChrs = (s32)(rng() % 30);
-		spec.objects = (s32)(rng() % 20);
-		spec.tags = (s32)(rng() % (spec.objects + 3));
-		spec.extraCmds = (s32)(rng() % 50);
-		spec.extraTags = (s32)(rng() % 10);
-		world.build(spec);
+		aigate::WorldLayout layout;
+		layout.sourceChrs = (s32)(rng() % 30);
+		layout.objects = (s32)(rng() % 20);
+		layout.tags = (s32)(rng() % (layout.objects + 3));
+		layout.extraCmds = (s32)(rng() % 50);
+		layout.extraTags = (s32)(rng() % 10);
+		world.build(layout);
 		SCOPED_TRACE(round);
 		EXPECT_EQ(s_countRuntimeSetupTags(), s_walkRuntimeSetupTags());
 		EXPECT_EQ(s_countRuntimeSetupObjectRows(), s_walkRuntimeSetupObjectRows());

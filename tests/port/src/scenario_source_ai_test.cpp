@@ -271,7 +271,7 @@ TEST_F(ScenarioAiProtocol, RoomZeroIsNeverAvailableAndOneRoomIsNoTable)
 	s_aiGraphResolveRuntimeSceneRoom("r", 4, &count, &available);
 	EXPECT_EQ(available, 0);
 
-	aigate::WorldSpec one;
+	aigate::WorldLayout one;
 	one.rooms = 1;
 	world.build(one);
 	LogMark mark;
