@@ -17,6 +17,12 @@ __attribute__((weak)) modinfo *modmgrGetMod(s32 index)
 	return nullptr;
 }
 
+__attribute__((weak)) modinfo *modmgrFindMod(const char *id)
+{
+	(void)id;
+	return nullptr;
+}
+
 __attribute__((weak)) const char *modmgrResolvePath(const char *relPath)
 {
 	(void)relPath;

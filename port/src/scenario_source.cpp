@@ -706,16 +706,7 @@ const modinfo *s_scenarioOwningMod(const asset_entry *scenario)
 	}
 	char modId[sizeof(((modinfo *)nullptr)->id)];
 	snprintf(modId, sizeof(modId), "%.*s", (int)(colon - scenario->id), scenario->id);
-	if (!strcmp(modId, "base")) {
-		return nullptr;
-	}
-	for (s32 i = 0; i < modmgrGetCount(); i++) {
-		const modinfo *m = modmgrGetMod(i);
-		if (m && !strcmp(m->id, modId)) {
-			return m;
-		}
-	}
-	return nullptr;
+	return strcmp(modId, "base") ? modmgrFindMod(modId) : nullptr;
 }
 
 } // namespace

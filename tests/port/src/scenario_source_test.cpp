@@ -22,14 +22,9 @@
 static modinfo s_RingMod;
 static bool s_HaveRingMod;
 
-s32 modmgrGetCount(void)
+modinfo *modmgrFindMod(const char *id)
 {
-	return s_HaveRingMod ? 1 : 0;
-}
-
-modinfo *modmgrGetMod(s32 index)
-{
-	return s_HaveRingMod && index == 0 ? &s_RingMod : nullptr;
+	return s_HaveRingMod && id && !strcmp(id, s_RingMod.id) ? &s_RingMod : nullptr;
 }
 
 namespace {
