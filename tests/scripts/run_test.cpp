@@ -45,14 +45,6 @@ int runScript(const std::string &dir, const std::string &args, const std::string
 			"\" out.txt; do sleep 0.1; i=$((i+1)); done; " + then + "; ";
 	}
 	cmd += "wait $pid; }";
-	if (window) {
-		// A display of the run's own: a capture sees this window and no other test's.
-		std::string quoted;
-		for (char c : cmd) {
-			quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-		}
-		cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '" + quoted + "'";
-	}
 	const int rc = system(cmd.c_str());
 	return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
@@ -79,7 +71,7 @@ TEST(RunScript, WithoutARomTheTryOutPlaysTheDefaultStage)
 		"{\"at_ms\":34000,\"type\":\"exit\"}]}' > '" + dir + "/script.json'").c_str()) == 0);
 	const int rc = runScript(dir, "--savedir ./save --verbose --smoke script.json",
 		"SCENARIO.RENDER: rendered native source scene 'qv:default_stage'",
-		"sleep 1; xwd -root -silent | xwdtopnm > shot.ppm 2>/dev/null");
+		"sleep 1; " + screencap::shellCapture("shot.ppm"));
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {

@@ -34,11 +34,10 @@ std::string waitForLines(int n)
 TEST_F(MeshDebugProgram, F10TwiceOnTheTitleLogsTheEmptyMeshTwiceAndLeavesThePicture)
 {
 	ASSERT_EQ(0, system("rm -rf meshkey && mkdir -p meshkey/save"));
-	const std::string shot = "xwd -root -silent | xwdtopnm > ";
 	const std::string then = "w=$(xdotool search --sync --pid $pid | head -n 1); xdotool windowfocus --sync $w; "
-		"sleep 0.5; " + shot + "before.ppm 2>/dev/null; "
-		"xdotool key F10; " + waitForLines(1) + shot + "once.ppm 2>/dev/null; "
-		"xdotool key F10; " + waitForLines(2) + shot + "twice.ppm 2>/dev/null";
+		"sleep 0.5; " + screencap::shellCapture("before.ppm") + "; "
+		"xdotool key F10; " + waitForLines(1) + screencap::shellCapture("once.ppm") + "; "
+		"xdotool key F10; " + waitForLines(2) + screencap::shellCapture("twice.ppm");
 	programrun::run("meshkey", "--savedir ./save", "entering tick loop", then);
 	const std::string out = programrun::readFile("meshkey/out.txt");
 	const std::string line = "MESHCOL: world mesh has 0 tris, grid 0x0, ready=0";

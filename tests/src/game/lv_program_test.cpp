@@ -21,7 +21,7 @@
 namespace {
 
 const char *const kSettled = "DIAG poll: frame=121";
-const char *const kShoot = "sleep 1; xwd -root -silent | xwdtopnm > shot.ppm 2>/dev/null";
+const std::string kShoot = "sleep 1; " + screencap::shellCapture("shot.ppm");
 // A plain 640 x 480 window; scenario sources strict, so any failed check of activation, links, volumes, the
 // level tick or a graph gate would end the run.
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
@@ -67,9 +67,7 @@ bool project(const StageView &v, const Probe &p, double aspect, const screencap:
 
 void expectView(const std::string &dir, const StageView &v)
 {
-	// A display of the run's own: the capture sees this window and no other test's.
-	unsetenv("DISPLAY");
-	const int rc = fixturestage::run(dir, std::string("--savedir ./save --verbose ") + v.start, kSettled, kShoot);
+	const int rc = programrun::run(dir, std::string("--savedir ./save --verbose ") + v.start, kSettled, kShoot);
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << v.start << "\n" << out;
 	const std::string id = v.id;
@@ -152,7 +150,7 @@ TEST(LvProgram, ASpoiltPackageTableEndsTheRunWithTheFallbackNamingThePackage)
 		return;
 	}
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--defect cut:pads.json").c_str()));
-	const int rc = fixturestage::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "ASSET.FALLBACK");
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "ASSET.FALLBACK");
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(1, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {
@@ -174,7 +172,7 @@ TEST(LvProgram, TheStageLoadChoosesThePlayerBodyAndFaces)
 	if (HasFatalFailure()) {
 		return;
 	}
-	const int rc = fixturestage::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "LOAD: setupCreateProps done");
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "LOAD: setupCreateProps done");
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {

@@ -51,7 +51,7 @@ TEST(SetupProgram, FixtureStageCompilesAndWalksItsSetupRecords)
 	if (HasFatalFailure()) {
 		return;
 	}
-	const int rc = fixturestage::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "DIAG poll: frame=121");
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "DIAG poll: frame=121");
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {

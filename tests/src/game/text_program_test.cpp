@@ -22,7 +22,7 @@ const char *const kRendered = "SCENARIO.RENDER: rendered native source scene";
 // The capture waits for the 121st frame, well past the stage's fade-in, which
 // on a loaded machine can still run seconds after the first rendered frame.
 const char *const kSettled = "DIAG poll: frame=121";
-const char *const kShoot = "sleep 1; xwd -root -silent | xwdtopnm > shot.ppm 2>/dev/null";
+const std::string kShoot = "sleep 1; " + screencap::shellCapture("shot.ppm");
 
 /* The window of 640 x 480 shows the native 320 x 220 screen. */
 constexpr double kScaleX = 640.0 / 320.0, kScaleY = 480.0 / 220.0;
@@ -185,11 +185,11 @@ TEST(TextProgram, StageLoadsItsFacesFromTheCatalogAndDrawsTheFpsCounter)
 	// differ far beyond a line of text, the pair is taken again (at most three times).
 	for (int attempt = 0; attempt < 3; attempt++) {
 		ASSERT_EQ(0, system(("sed -i 's/^DisplayFPS=1$/DisplayFPS=0/' '" + dir + "/save/qv.ini'").c_str()));
-		ASSERT_EQ(0, fixturestage::run(dir, args, kSettled, kShoot)) << programrun::readFile(dir + "/out.txt");
+		ASSERT_EQ(0, programrun::run(dir, args, kSettled, kShoot)) << programrun::readFile(dir + "/out.txt");
 		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shot.ppm"), &off)) << "no screen capture";
 		ASSERT_EQ(0, rename((dir + "/shot.ppm").c_str(), (dir + "/shot_off.ppm").c_str()));
 		ASSERT_EQ(0, system(("sed -i 's/^DisplayFPS=0$/DisplayFPS=1/' '" + dir + "/save/qv.ini'").c_str()));
-		const int rc = fixturestage::run(dir, args, kSettled, kShoot);
+		const int rc = programrun::run(dir, args, kSettled, kShoot);
 		out = programrun::readFile(dir + "/out.txt");
 		ASSERT_EQ(0, rc) << out;
 		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shot.ppm"), &on)) << "no screen capture";
@@ -248,7 +248,7 @@ TEST(TextProgram, StageAfterTheTitleFindsTheTitleFacesInTheFontCache)
 		return;
 	}
 	// Without a stage option the title runs and hands over to the training stage.
-	const int rc = fixturestage::run(dir, "--savedir ./save --verbose --no-update-check", kRendered);
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --no-update-check", kRendered);
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {
