@@ -36,6 +36,7 @@ struct Probe {
 struct StageView {
 	const char *start;  /* the command-line start */
 	const char *id;     /* the scenario that serves stage 0x26 */
+	const char *setup;  /* what its setup compiles to */
 	double eye[3], look[3];
 	std::vector<Probe> probes;
 };
@@ -81,6 +82,7 @@ void expectView(const std::string &dir, const StageView &v)
 		"LOAD: about to call setupLoadFiles(0x26)",
 		"SCENARIO.GRAPH: activated level graph '" + id + "'",
 		"SCENARIO.SOURCE: compiled setup.fields.json",
+		std::string("for stage 'base:citraining' as ") + v.setup,
 		"SCENARIO.SOURCE: generated deterministic navigation tables from public pads.json",
 		"SCENARIO.SOURCE: compiled pads.json",
 		"LOAD: setupCreateProps done, calling reset functions",
@@ -123,7 +125,8 @@ TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
 	}
 	// Room 1 of the fixture stage is one colour inside but for its textured far wall (z = 500: u up the wall,
 	// v along it, 2 x 2 texels); pad 0 stands at (300, 0, 0) looking along +z.
-	const StageView fixture = {"--launch-mission 0x26", "base:fixture_world", {300, 159, 0}, {0, 0, 1},
+	const StageView fixture = {"--launch-mission 0x26", "base:fixture_world",
+		"0 setup records, 0 spawns, 0 paths, 0 AI lists", {300, 159, 0}, {0, 0, 1},
 		{{"floor", 300, 0, 400, 200, 60, 60}, {"far wall texel (0, 0)", 250, 75, 500, 250, 220, 40},
 			{"far wall texel (1, 0)", 250, 225, 500, 40, 80, 230},
 			{"ceiling", 400, 300, 300, 200, 60, 60}}};
@@ -134,7 +137,10 @@ TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
 	// Without the fixture package the default stage beside the program serves 0x26: pad 0 at (150, 0, 300)
 	// looking along +x at the doorway into room 2; floor, walls and ceiling take the colours of its materials.
 	ASSERT_EQ(0, remove((dir + "/data/ntsc-final/scenarios/fixture_world.qvscenario").c_str()));
-	const StageView byDefault = {"--boot-stage 0x26", "qv:default_stage", {150, 159, 300}, {1, 0, 0},
+	// Its setup: the objective with its enter-room criterion and the camera position, two spawns, the patrol path
+	// and the AI list.
+	const StageView byDefault = {"--boot-stage 0x26", "qv:default_stage",
+		"4 setup records, 2 spawns, 1 paths, 1 AI lists", {150, 159, 300}, {1, 0, 0},
 		{{"floor", 550, 0, 300, 92, 124, 70}, {"wall beside the doorway", 600, 159, 100, 184, 166, 140},
 			{"lintel", 600, 270, 300, 184, 166, 140}, {"ceiling", 400, 300, 300, 84, 88, 104}}};
 	expectView(dir, byDefault);
