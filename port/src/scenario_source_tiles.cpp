@@ -104,12 +104,15 @@ void *s_buildTileCache(const colmesh *mesh, const char *scenario_id, u32 *out_si
 	}
 	const s32 rooms = maxRoom + 1;
 	const u64 header = 4ull * ((u64)rooms + 2);
-	if ((u64)tiles > (0xffffffffull - header) / SCENARIO_TILE_STRIDE) {
+	if ((u64)tiles > (0xffffffffull - 15 - header) / SCENARIO_TILE_STRIDE) {
 		sysLogPrintf(LOG_ERROR, "SCENARIO.SOURCE: tile cache too large for '%s' tiles=%d", scenario_id, (s32)tiles);
 		return nullptr;
 	}
 	const u64 size = header + SCENARIO_TILE_STRIDE * (u64)tiles;
-	u8 *buf = (u8 *)mempAlloc((u32)size, MEMPOOL_STAGE);
+	// Rounded to 16 like every stage-pool allocation: the header's length
+	// follows the room count, and an odd one would leave everything
+	// allocated after the cache (the room table among it) misaligned.
+	u8 *buf = (u8 *)mempAlloc((u32)((size + 15) & ~15ull), MEMPOOL_STAGE);
 	if (!buf) {
 		sysLogPrintf(LOG_ERROR, "SCENARIO.SOURCE: tile cache allocation failed for '%s' bytes=%u", scenario_id,
 				(u32)size);

@@ -15,6 +15,7 @@
 #include "game/bg.h"
 #include "game/stagetable.h"
 #include "game/tiles.h"
+#include "lib/memp.h"
 #include "lib/mesh.h"
 #include "lib/vars.h"
 #include "log_fixture.h"
@@ -242,6 +243,10 @@ TEST_F(ScenarioStageWorld, TileCacheRoomsBoundsAndSizes)
 	EXPECT_EQ(6, rooms);
 	EXPECT_EQ(3, tiles); // untagged and negative rooms give none
 	EXPECT_EQ(32u + 3 * 52, size);
+	// A length that is not a multiple of 16 leaves what the stage pool hands out next aligned.
+	const void *next = mempAlloc(16, MEMPOOL_STAGE);
+	ASSERT_NE(nullptr, next);
+	EXPECT_EQ(0u, (uintptr_t)next % 16);
 
 	// The same tiles through the collision tests' builder.
 	qvtest::TileBuilder b;
