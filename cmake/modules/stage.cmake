@@ -63,3 +63,11 @@ qv_test(qv_stageloop_program_test
 if(TARGET qv_stageloop_program_test)
   add_dependencies(qv_stageloop_program_test QorvaneVell qv_romfixture_tool)
 endif()
+
+# The stage reset of a large synthetic stage in the built program (runs the program, the fixture ROM tool and the
+# stage package builder from the same build folder; the stage's generator lives in the source tree).
+qv_bench(qv_lv_bench SOURCES bench/lv_bench.cpp DEPS qv_core)
+if(TARGET qv_lv_bench)
+  add_dependencies(qv_lv_bench QorvaneVell qv_romfixture_tool qv_stagepack)
+  target_compile_definitions(qv_lv_bench PRIVATE QV_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}")
+endif()

@@ -1,0 +1,132 @@
+// Stage load: the time the built QorvaneVell spends in its stage reset on a
+// large synthetic stage (200 rooms, 400 portals, 2,000 pads, a setup of
+// 5,000 commands; tests/fixtures/big_stage.py, packaged by qv_stagepack
+// into the data folder), read from its own log: from "LOAD: lv entering
+// stage load sequence" to the main loop's first line, whose timestamps
+// have a resolution of 10 ms. The median of three starts is set against
+// the limit of 250 ms. Without a display the program re-runs itself under
+// xvfb-run.
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_temp.h"
+#include "bench_xvfb.h"
+#include "platform.h"
+
+namespace {
+
+constexpr double kLimitMs = 250.0;
+constexpr int kStarts = 3;
+const char *const kEnter = "LOAD: lv entering stage load sequence for stagenum=0x26";
+const char *const kLoop = "entering tick loop with g_StageNum=0x26";
+
+#ifndef QV_SOURCE_DIR_DEFAULT
+#define QV_SOURCE_DIR_DEFAULT "."
+#endif
+
+double g_MedianMs = -1;
+std::vector<double> g_Runs;
+
+std::string binDir(void)
+{
+	char exe[4096];
+	if (platExecutablePath(exe, sizeof(exe)) != 0) {
+		return ".";
+	}
+	return std::filesystem::path(exe).parent_path().string();
+}
+
+std::string readText(const std::string &path)
+{
+	std::ifstream f(path);
+	std::stringstream ss;
+	ss << f.rdbuf();
+	return ss.str();
+}
+
+/* Seconds of the "[mm:ss.cc]" stamp of the line holding `what`; -1 when absent. */
+double stampOf(const std::string &log, const char *what)
+{
+	const size_t at = log.find(what);
+	if (at == std::string::npos) {
+		return -1;
+	}
+	const size_t start = log.rfind('\n', at);
+	const size_t line = start == std::string::npos ? 0 : start + 1;
+	int minutes = 0;
+	double seconds = 0;
+	if (sscanf(log.c_str() + line, "[%d:%lf]", &minutes, &seconds) != 2) {
+		return -1;
+	}
+	return minutes * 60.0 + seconds;
+}
+
+void BM_ProgramStageResetBigStage(benchmark::State &state)
+{
+	for (auto _ : state) {
+		const std::string bin = binDir();
+		const std::string src = getenv("QV_SOURCE_DIR") ? getenv("QV_SOURCE_DIR") : QV_SOURCE_DIR_DEFAULT;
+		const std::string d = benchtemp::dir("lv_bench");
+		const std::string data = d + "/data/ntsc-final/scenarios";
+		const std::string run = "cd '" + d + "' && env -u QV_HEADLESS -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 '"
+			+ bin + "/bin/QorvaneVell' --savedir ./save --basedir '" + d + "' ";
+		const std::string prepare = "mkdir -p '" + d + "/save' '" + data + "' && '" + bin + "/bin/qv_romfixture_tool' '"
+			+ d + "/qv.ntsc-final.z64' > /dev/null && /usr/bin/python3 '" + src + "/tests/fixtures/big_stage.py' '" + d
+			+ "/big' && ASAN_OPTIONS=detect_leaks=0 '" + bin + "/bin/qv_stagepack' '" + d + "/big' '" + data
+			+ "/big_stage.qvscenario' > pack.txt 2>&1 && " + run + "--extract-assets-only > first.txt 2>&1";
+		if (system(prepare.c_str()) != 0) {
+			state.SkipWithError("the big stage could not be prepared");
+			return;
+		}
+		std::ofstream(d + "/script.json") << R"({"scenario_name": "stage load", "timeout_seconds": 120,
+			"input_sequence": [{"at_ms": 3000, "type": "exit"}]})";
+		g_Runs.clear();
+		for (int i = 0; i < kStarts; i++) {
+			const int rc = system((run + "--boot-stage 0x26 --smoke script.json > out.txt 2>&1").c_str());
+			const std::string log = readText(d + "/out.txt");
+			const double t0 = stampOf(log, kEnter), t1 = stampOf(log, kLoop);
+			if (rc != 0 || t0 < 0 || t1 < t0 || log.find("'qv:big_stage'") == std::string::npos) {
+				fprintf(stderr, "%s\n", log.c_str());
+				state.SkipWithError("the program did not load the big stage");
+				return;
+			}
+			g_Runs.push_back((t1 - t0) * 1e3);
+		}
+	}
+	std::vector<double> sorted = g_Runs;
+	std::sort(sorted.begin(), sorted.end());
+	g_MedianMs = sorted[sorted.size() / 2];
+	state.counters["median_ms"] = g_MedianMs;
+}
+BENCHMARK(BM_ProgramStageResetBigStage)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	if (benchxvfb::reexecUnderXvfbIfNoDisplay(argc, argv, "QV_LV_BENCH_XVFB") != 0) {
+		return 1;
+	}
+	benchmark::Initialize(&argc, argv);
+	benchmark::RunSpecifiedBenchmarks();
+	if (g_MedianMs >= 0) {
+		printf("\nStage reset of the big stage (200 rooms, 400 portals, 2,000 pads, 5,000 setup commands) in the "
+			   "program:\n  starts:");
+		for (double ms : g_Runs) {
+			printf(" %.0f ms", ms);
+		}
+		printf("\n  median %.0f ms; reference: the limit %.0f ms; ratio %.2f (goal at most 1; the log's clock "
+			   "resolution is 10 ms)\n",
+			g_MedianMs, kLimitMs, g_MedianMs / kLimitMs);
+	}
+	benchmark::Shutdown();
+	return 0;
+}
