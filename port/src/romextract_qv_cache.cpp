@@ -134,6 +134,12 @@ void romExtractQvFastCacheWrite(const char *kind, const char *outDir, const char
 			!s_stampPath(outDir, path, sizeof(path))) {
 		return;
 	}
+	// A stamp that already records this fingerprint stays as it is: a start that changed nothing writes nothing.
+	qvextract_dir_fingerprint_t old;
+	if (s_readStamp(path, kind, &old) && old.count == fp.count && old.total_bytes == fp.total_bytes &&
+			old.latest_mtime == fp.latest_mtime) {
+		return;
+	}
 	char text[1024];
 	const int n = snprintf(text, sizeof(text), "schema=%s\nkind=%s\ncount=%d\ntotal_bytes=%llu\nlatest_mtime=%llu\n",
 			QVEXTRACT_CACHE_SCHEMA, kind, fp.count, (unsigned long long)fp.total_bytes,

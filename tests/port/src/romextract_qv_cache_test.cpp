@@ -45,6 +45,16 @@ TEST(RomExtractCache, StampWrittenAfterARunLetsTheNextRunSkip)
 	LogMark mark;
 	EXPECT_EQ(1, romExtractQvFastCacheCanSkip("lang-v3", dir.c_str(), ".qvlang", 0));
 	EXPECT_EQ(1u, mark.count("romextract lang-v3: fast-cache valid count=2 bytes=30"));
+	// Written again over an unchanged folder, the stamp is left alone; a changed folder rewrites it.
+	setMtime(dir + "/.qvextract-cache", 500);
+	romExtractQvFastCacheWrite("lang-v3", dir.c_str(), ".qvlang");
+	struct stat st = {};
+	ASSERT_EQ(0, stat((dir + "/.qvextract-cache").c_str(), &st));
+	EXPECT_EQ(500, st.st_mtime);
+	setMtime(dir + "/b.qvlang", 2500);
+	romExtractQvFastCacheWrite("lang-v3", dir.c_str(), ".qvlang");
+	EXPECT_EQ("schema=qvasset-fast-v1-20260521\nkind=lang-v3\ncount=2\ntotal_bytes=30\nlatest_mtime=2500\n",
+			romtest::readText(dir + "/.qvextract-cache"));
 	// Another extension is not looked at; force_rewrite never reads the stamp.
 	writeBytes(dir + "/d.txt", Bytes(9, 4));
 	EXPECT_EQ(1, romExtractQvFastCacheCanSkip("lang-v3", dir.c_str(), ".qvlang", 0));
