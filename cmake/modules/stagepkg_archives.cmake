@@ -44,3 +44,17 @@ if(TARGET qv_romextract_arena_program_test)
   target_compile_definitions(qv_romextract_arena_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
   add_dependencies(qv_romextract_arena_program_test QorvaneVell)
 endif()
+
+# The whole export of the program on an image with models and every stage's files: every family written, checked
+# and registered, then answered from the stamps.
+qv_test(qv_romextract_all_program_test
+  SOURCES tests/port/src/romextract_all_program_test.cpp
+  DEPS qv_assets qv_core qv_engine
+  LIBS qv_romfixture ZLIB::ZLIB
+  TIMEOUT 1800)
+if(TARGET qv_romextract_all_program_test)
+  target_include_directories(qv_romextract_all_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src
+    ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_compile_definitions(qv_romextract_all_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+  add_dependencies(qv_romextract_all_program_test QorvaneVell)
+endif()
