@@ -19,11 +19,13 @@
  */
 #include "romextract_qvarena_archive.h"
 
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "fs.h"
@@ -341,20 +343,35 @@ bool s_graphNamesPresent(ArchiveView &v)
 			return false;
 		}
 	}
-	char text[128];
-	for (const char *name : k_actionNames) {
-		snprintf(text, sizeof(text), "scenario.ai.action.%s", name);
-		if (!s_contains(graph, size, text)) {
-			return false;
+	// One walk per prefix collects what follows each of its occurrences; a name is present when one of them
+	// starts with it, as when the graph text holds prefix + name.
+	const auto allPresent = [&](const char *prefix, const char *const *names, size_t count) {
+		const size_t n = strlen(prefix);
+		std::set<std::string> found;
+		const u8 *end = graph + size;
+		for (const u8 *at = graph; at < end;) {
+			const u8 *hit = (const u8 *)memmem(at, (size_t)(end - at), prefix, n);
+			if (!hit) {
+				break;
+			}
+			const u8 *word = hit + n, *stop = word;
+			while (stop < end && (isalnum(*stop) || *stop == '_')) {
+				stop++;
+			}
+			found.emplace((const char *)word, (size_t)(stop - word));
+			at = hit + 1;
 		}
-	}
-	for (const char *name : k_conditionNames) {
-		snprintf(text, sizeof(text), "scenario.ai.condition.%s", name);
-		if (!s_contains(graph, size, text)) {
-			return false;
+		for (size_t i = 0; i < count; i++) {
+			const auto it = found.lower_bound(names[i]);
+			if (it == found.end() || it->compare(0, strlen(names[i]), names[i]) != 0) {
+				return false;
+			}
 		}
-	}
-	return true;
+		return true;
+	};
+	return allPresent("scenario.ai.action.", k_actionNames, sizeof(k_actionNames) / sizeof(k_actionNames[0])) &&
+			allPresent("scenario.ai.condition.", k_conditionNames,
+					sizeof(k_conditionNames) / sizeof(k_conditionNames[0]));
 }
 
 } // namespace
