@@ -58,3 +58,13 @@ if(TARGET qv_romextract_all_program_test)
   target_compile_definitions(qv_romextract_all_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
   add_dependencies(qv_romextract_all_program_test QorvaneVell)
 endif()
+
+# The stage package export of the program on the full-size fixture beside its single-pass limit, and a later start
+# beside what its checks must read.
+qv_bench(qv_stagepkg_export_bench SOURCES bench/stagepkg_export_bench.cpp DEPS qv_assets qv_core qv_engine)
+if(TARGET qv_stagepkg_export_bench)
+  target_include_directories(qv_stagepkg_export_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/bench)
+  target_link_libraries(qv_stagepkg_export_bench PRIVATE qv_romfixture ZLIB::ZLIB OpenSSL::Crypto)
+  target_compile_definitions(qv_stagepkg_export_bench PRIVATE QV_PROGRAM="$<TARGET_FILE:QorvaneVell>")
+  add_dependencies(qv_stagepkg_export_bench QorvaneVell)
+endif()

@@ -19,70 +19,13 @@
 #include <string>
 
 #include "asset_archive_policy.h"
-#include "bg_builder.h"
-#include "console_model.h"
-#include "game/stagetable.h"
 #include "rom_fixture.h"
+#include "rom_stage_image.h"
 #include "romimport_test_util.h"
-#include "stage_console.h"
 
 using namespace qvtest;
 
 namespace {
-
-enum StageFileKind { BG, TILES, PADS, SETUP };
-
-Bytes stageFile(StageFileKind kind)
-{
-	switch (kind) {
-	case BG:
-		return buildBgFile(bgSmallStage((uint16_t)romStandardTextures()[0].num));
-	case TILES: {
-		ConsoleTiles tiles;
-		tiles.rooms = { { ConsoleTile{ 0, 0, 0, 0, {}, { 0, 0, 0, 100, 0, 0, 0, 0, 100 } } }, {} };
-		return tiles.build();
-	}
-	case PADS: {
-		ConsolePads pads;
-		pads.pads.resize(2);
-		pads.pads[0].header = 0x4000;
-		return pads.build();
-	}
-	case SETUP:
-		break;
-	}
-	// One objective: a solo stage's mission archive needs the objectives its scenario decodes to.
-	ConsoleSetup setup;
-	setup.commands = { consoleCommand(23), consoleCommand(24) };
-	return setup.build();
-}
-
-/* The image: models everywhere, and every stage row's files at their numbers. */
-Bytes fullImage(std::string *error)
-{
-	stageTableInit();
-	std::map<int, StageFileKind> files;
-	for (s32 i = 0; i < STAGETABLE_NUM_BASE; i++) {
-		const stagetableentry *s = stageGetEntry(i);
-		const std::pair<int, StageFileKind> wanted[] = { { s->bgfileid, BG }, { s->tilefileid, TILES },
-			{ s->padsfileid, PADS }, { s->setupfileid, SETUP }, { s->mpsetupfileid, SETUP } };
-		for (const auto &w : wanted) {
-			const auto [at, fresh] = files.emplace(w.first, w.second);
-			if (!fresh && at->second != w.second) {
-				*error = "file " + std::to_string(w.first) + " serves two kinds of stage file";
-			}
-		}
-	}
-	RomImageBuilder b = romStandardImage();
-	const Bytes model = consolemodel::sampleConsoleModel().bytes;
-	while ((int)b.files().size() < 1940) { // past the highest head, body and hand files
-		b.addFile("", model);
-	}
-	for (const auto &[num, kind] : files) {
-		b.setFile(num, "Zstage" + std::to_string(num), stageFile(kind));
-	}
-	return b.build();
-}
 
 /* Every "romextract <family>: ..." summary of a log with its failure count. */
 std::map<std::string, int> summaries(const std::string &log)
@@ -154,7 +97,7 @@ TEST(AssetExportProgram, EveryFamilyIsWrittenCheckedAndRegisteredALaterStartChan
 	const std::string base = romtest::cwd() + "/export_all_prog";
 	romtest::sh("rm -rf '" + base + "' && mkdir -p '" + base + "'");
 	std::string error;
-	const Bytes image = fullImage(&error);
+	const Bytes image = romAllStagesImage(&error);
 	ASSERT_EQ("", error);
 	writeBytes(base + "/qv.ntsc-final.z64", image);
 	const std::string data = base + "/data/ntsc-final";
