@@ -228,6 +228,6 @@ void BM_LaterStartStageExport(benchmark::State &state)
 	}
 	report(state, ours, ref, n, 2, "later start, arenas and scenarios");
 }
-BENCHMARK(BM_LaterStartStageExport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaterStartStageExport)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace

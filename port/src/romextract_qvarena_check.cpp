@@ -24,9 +24,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <map>
-#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fs.h"
 #include "modarchive.h"
@@ -347,7 +349,7 @@ bool s_graphNamesPresent(ArchiveView &v)
 	// starts with it, as when the graph text holds prefix + name.
 	const auto allPresent = [&](const char *prefix, const char *const *names, size_t count) {
 		const size_t n = strlen(prefix);
-		std::set<std::string> found;
+		std::vector<std::string_view> found;
 		const u8 *end = graph + size;
 		for (const u8 *at = graph; at < end;) {
 			const u8 *hit = (const u8 *)memmem(at, (size_t)(end - at), prefix, n);
@@ -358,12 +360,14 @@ bool s_graphNamesPresent(ArchiveView &v)
 			while (stop < end && (isalnum(*stop) || *stop == '_')) {
 				stop++;
 			}
-			found.emplace((const char *)word, (size_t)(stop - word));
+			found.emplace_back((const char *)word, (size_t)(stop - word));
 			at = hit + 1;
 		}
+		std::sort(found.begin(), found.end());
 		for (size_t i = 0; i < count; i++) {
-			const auto it = found.lower_bound(names[i]);
-			if (it == found.end() || it->compare(0, strlen(names[i]), names[i]) != 0) {
+			const std::string_view name = names[i];
+			const auto it = std::lower_bound(found.begin(), found.end(), name);
+			if (it == found.end() || it->substr(0, name.size()) != name) {
 				return false;
 			}
 		}
