@@ -6,8 +6,10 @@
  * The first start writes every archive family without a failure; every
  * archive passes release validation, the typed archive checker and
  * unzip -t; the walker registers exactly the archives written, kind by
- * kind. A later start answers every family from its fast-cache stamp and
- * changes no file.
+ * kind; one stage's package holds schema'd tables, its setup's objective,
+ * the level graph's fixed catalog and a collision mesh assimp reads. A
+ * later start answers every family from its fast-cache stamp and changes
+ * no file.
  */
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -92,6 +94,23 @@ for root, _, names in os.walk(sys.argv[1]):
 print('checked', checked, 'problems', problems)
 )PY";
 
+const char *const k_StagePy = R"PY(
+import json, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+bad = [n for n in z.namelist() if n.endswith('.json') and not n.startswith('_meta/') and
+       not json.loads(z.read(n)).get('schema', '').startswith('qv2.')]
+g = json.loads(z.read('level.graph.json'))
+kinds = {}
+for n in g['nodes']:
+    kinds[n['kind']] = kinds.get(n['kind'], 0) + 1
+catalog = sum(1 for n in g['nodes'] if n.get('source') == 'ai/ailists.json' and n['kind'] == n['id'])
+extra = g['counts']['volumes'] + kinds.get('scenario.ai.command', 0)
+print('members', 'ok' if not bad else bad, 'graph', catalog,
+      'nodes', 'ok' if len(g['nodes']) == 10 + 420 + extra else len(g['nodes']),
+      'links', 'ok' if len(g['links']) == 546 + extra else len(g['links']),
+      'objectives', len(json.loads(z.read('objectives.json'))['rows']))
+)PY";
+
 TEST(AssetExportProgram, EveryFamilyIsWrittenCheckedAndRegisteredALaterStartChangesNothing)
 {
 	const std::string base = romtest::cwd() + "/export_all_prog";
@@ -144,6 +163,17 @@ TEST(AssetExportProgram, EveryFamilyIsWrittenCheckedAndRegisteredALaterStartChan
 	EXPECT_EQ("checked " + std::to_string(total) + " problems 0\n",
 		romtest::runPythonScript(base + "/check_all.py", k_CheckPy,
 			{ data, romtest::sourceDir() + "/tests/fixtures/typed_archive_check.py" }));
+
+	// One stage's package members as the program wrote them: schema'd JSON tables, the objective of its setup,
+	// the level graph's fixed catalog of nodes and links, and a collision mesh assimp reads.
+	EXPECT_EQ("members ok graph 420 nodes ok links ok objectives 1\n",
+		romtest::runPythonScript(base + "/check_stage.py", k_StagePy, { data + "/scenarios/base_scenario_mp_grid.qvscenario" }));
+	std::string faces, lines;
+	romtest::sh("cd '" + base + "' && rm -rf grid && mkdir grid && cd grid && unzip -q '" + data +
+			"/scenarios/base_scenario_mp_grid.qvscenario' collision.obj && assimp info collision.obj | sed -n 's/^Faces: *//p'",
+		&faces);
+	romtest::sh("grep -c '^f ' '" + base + "/grid/collision.obj'", &lines);
+	EXPECT_EQ(lines, faces);
 
 	// A later start: every family from its stamp, nothing written.
 	std::string before;
