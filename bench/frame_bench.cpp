@@ -17,10 +17,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench_log.h"
 #include "bench_temp.h"
 #include "bench_xvfb.h"
 #include "platform.h"
@@ -66,14 +66,6 @@ FrameCpu summarise(std::vector<double> us)
 	return f;
 }
 
-std::string readText(const std::string &path)
-{
-	std::ifstream f(path);
-	std::stringstream ss;
-	ss << f.rdbuf();
-	return ss.str();
-}
-
 /* Runs `program` (a file under bin/) in dir on a 20-second smoke script
  * (boot included) with `args` and reads its frame report; an error text, or
  * "" with *out set. A loaded machine that boots too slowly to leave
@@ -86,7 +78,7 @@ std::string smokeFrames(const std::string &dir, const char *program, const std::
 	const std::string cmd = "cd '" + dir + "' && env -u QV_HEADLESS -u SDL_VIDEODRIVER '" + binDir() + "/bin/"
 		+ program + "' --savedir ./save --basedir '" + dir + "' " + args + " --smoke script.json > out.txt 2>&1";
 	const int rc = system(cmd.c_str());
-	const std::string text = readText(dir + "/out.txt");
+	const std::string text = benchlog::readText(dir + "/out.txt");
 	const size_t at = text.find("SMOKE: frame cpu_us ");
 	unsigned median = 0, p99 = 0, max = 0;
 	long ticks = 0;

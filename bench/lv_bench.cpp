@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench_log.h"
 #include "bench_temp.h"
 #include "bench_xvfb.h"
 #include "platform.h"
@@ -44,31 +44,6 @@ std::string binDir(void)
 	return std::filesystem::path(exe).parent_path().string();
 }
 
-std::string readText(const std::string &path)
-{
-	std::ifstream f(path);
-	std::stringstream ss;
-	ss << f.rdbuf();
-	return ss.str();
-}
-
-/* Seconds of the "[mm:ss.cc]" stamp of the line holding `what`; -1 when absent. */
-double stampOf(const std::string &log, const char *what)
-{
-	const size_t at = log.find(what);
-	if (at == std::string::npos) {
-		return -1;
-	}
-	const size_t start = log.rfind('\n', at);
-	const size_t line = start == std::string::npos ? 0 : start + 1;
-	int minutes = 0;
-	double seconds = 0;
-	if (sscanf(log.c_str() + line, "[%d:%lf]", &minutes, &seconds) != 2) {
-		return -1;
-	}
-	return minutes * 60.0 + seconds;
-}
-
 void BM_ProgramStageResetBigStage(benchmark::State &state)
 {
 	for (auto _ : state) {
@@ -91,8 +66,8 @@ void BM_ProgramStageResetBigStage(benchmark::State &state)
 		g_Runs.clear();
 		for (int i = 0; i < kStarts; i++) {
 			const int rc = system((run + "--boot-stage 0x26 --smoke script.json > out.txt 2>&1").c_str());
-			const std::string log = readText(d + "/out.txt");
-			const double t0 = stampOf(log, kEnter), t1 = stampOf(log, kLoop);
+			const std::string log = benchlog::readText(d + "/out.txt");
+			const double t0 = benchlog::secondsAt(log, kEnter), t1 = benchlog::secondsAt(log, kLoop);
 			if (rc != 0 || t0 < 0 || t1 < t0 || log.find("'qv:big_stage'") == std::string::npos) {
 				fprintf(stderr, "%s\n", log.c_str());
 				state.SkipWithError("the program did not load the big stage");

@@ -45,15 +45,15 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench_log.h"
 #include "bench_temp.h"
 #include "bootpool.h"
 #include "fs.h"
@@ -378,28 +378,6 @@ void BM_VerifyOnly(benchmark::State &state)
 }
 BENCHMARK(BM_VerifyOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
-std::string s_readText(const std::string &path)
-{
-	std::ifstream f(path);
-	std::stringstream ss;
-	ss << f.rdbuf();
-	return ss.str();
-}
-
-/* Seconds from the program's start to its log line holding key (the log
- * stamps "[MM:SS.cc]" from the start); 0 when the line is missing. */
-double s_logSecondsAt(const std::string &log, const char *key)
-{
-	const size_t at = log.find(key);
-	const size_t open = at == std::string::npos ? at : log.rfind('[', at);
-	int mm = 0;
-	double ss = 0;
-	if (open == std::string::npos || sscanf(log.c_str() + open, "[%d:%lf]", &mm, &ss) != 2) {
-		return 0;
-	}
-	return mm * 60.0 + ss;
-}
-
 /* Runs the program once; its wall seconds and peak resident KiB, and in
  * *importS the seconds until the image was released: loading, extraction
  * and verification, the part the in-process limits describe. */
@@ -411,11 +389,12 @@ double s_runProgram(const std::string &dir, long *peakKiB, double *importS)
 	const Clock::time_point t0 = Clock::now();
 	s_shell(cmd);
 	const double s = s_secondsSince(t0);
-	const std::string t = s_readText(dir + "/time.txt");
+	const std::string t = benchlog::readText(dir + "/time.txt");
 	const std::string key = "Maximum resident set size (kbytes): ";
 	const size_t at = t.find(key);
 	*peakKiB = at == std::string::npos ? 0 : atol(t.c_str() + at + key.size());
-	*importS = s_logSecondsAt(s_readText(dir + "/out.txt"), "ROMRELEASE: g_RomFile released");
+	// 0 when the line is missing.
+	*importS = std::max(0.0, benchlog::secondsAt(benchlog::readText(dir + "/out.txt"), "ROMRELEASE: g_RomFile released"));
 	return s;
 }
 

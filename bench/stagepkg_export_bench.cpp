@@ -29,12 +29,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "archive_export_limit.h"
+#include "bench_log.h"
 #include "bench_temp.h"
 #include "modarchive.h"
 #include "rom_stage_image.h"
@@ -43,27 +42,6 @@ namespace {
 
 std::string g_Dir, g_Data;
 bool g_Ready = false;
-
-std::string readText(const std::string &path)
-{
-	std::ifstream f(path);
-	std::stringstream ss;
-	ss << f.rdbuf();
-	return ss.str();
-}
-
-/* Seconds of the "[mm:ss.cc]" stamp of the first line holding key; -1 when absent. */
-double stampOf(const std::string &log, const std::string &key)
-{
-	const size_t at = log.find(key);
-	const size_t open = at == std::string::npos ? at : log.rfind('[', at);
-	int mm = 0;
-	double ss = 0;
-	if (open == std::string::npos || sscanf(log.c_str() + open, "[%d:%lf]", &mm, &ss) != 2) {
-		return -1;
-	}
-	return mm * 60.0 + ss;
-}
 
 bool prepare(std::string *error)
 {
@@ -89,7 +67,7 @@ std::string runProgram(void)
 		"ASAN_OPTIONS=detect_leaks=0 '" QV_PROGRAM "' --basedir '" + g_Dir + "' --savedir ./save "
 		"--extract-assets-only > out.txt 2>&1";
 	(void)!system(cmd.c_str());
-	return readText(g_Dir + "/out.txt");
+	return benchlog::readText(g_Dir + "/out.txt");
 }
 
 std::vector<std::string> archivesIn(const std::string &dir, const char *ext)
@@ -153,8 +131,8 @@ double laterStartReference(void)
 		probe(p, k_ScenarioRead, sizeof(k_ScenarioRead) / sizeof(k_ScenarioRead[0]), k_ScenarioHashed,
 			sizeof(k_ScenarioHashed) / sizeof(k_ScenarioHashed[0]));
 	}
-	(void)readText(g_Data + "/arenas/.qvextract-cache");
-	(void)readText(g_Data + "/scenarios/.qvextract-cache");
+	(void)benchlog::readText(g_Data + "/arenas/.qvextract-cache");
+	(void)benchlog::readText(g_Data + "/scenarios/.qvextract-cache");
 	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -183,7 +161,7 @@ void BM_FirstStartStageExport(benchmark::State &state)
 	for (auto _ : state) {
 		std::filesystem::remove_all(g_Dir + "/data");
 		const std::string log = runProgram();
-		const double t0 = stampOf(log, k_Before), t1 = stampOf(log, "romextract qvscenario: written=");
+		const double t0 = benchlog::secondsAt(log, k_Before), t1 = benchlog::secondsAt(log, "romextract qvscenario: written=");
 		if (t0 < 0 || t1 < t0 || log.find("romextract qvarena: arenas written=47 skipped=0 failed=0") == std::string::npos) {
 			fprintf(stderr, "%s\n", log.c_str());
 			state.SkipWithError("the program did not write every arena");
@@ -214,8 +192,8 @@ void BM_LaterStartStageExport(benchmark::State &state)
 	int n = 0;
 	for (auto _ : state) {
 		const std::string log = runProgram();
-		const double t0 = stampOf(log, k_Before);
-		const double t1 = stampOf(log, "romextract qvarena: arenas written=0 skipped=47 failed=0 total=47 (fast-cache)");
+		const double t0 = benchlog::secondsAt(log, k_Before);
+		const double t1 = benchlog::secondsAt(log, "romextract qvarena: arenas written=0 skipped=47 failed=0 total=47 (fast-cache)");
 		if (t0 < 0 || t1 < t0) {
 			fprintf(stderr, "%s\n", log.c_str());
 			state.SkipWithError("the later start did not answer from the stamps");
