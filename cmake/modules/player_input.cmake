@@ -25,7 +25,8 @@ qv_test(qv_player_input_test
   DEPS ${QV_PLAYER_INPUT_DEPS}
   LIBS PkgConfig::ENET)
 if(TARGET qv_player_input_test)
-  target_include_directories(qv_player_input_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/port/src/input)
+  target_include_directories(qv_player_input_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/port/src/input
+    ${CMAKE_SOURCE_DIR}/port/src)
 endif()
 
 qv_fuzz(qv_bmove_remote_fuzz

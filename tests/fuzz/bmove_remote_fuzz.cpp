@@ -17,9 +17,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const u8 *data, size_t size)
 {
-	bmtest::worldInit();
-	netclient *cl = bmtest::attachClient();
+	// One world for the whole run (the action map's set-up is slow); each
+	// input starts from the same player and an empty client record.
+	static player *s_Start = nullptr;
+	if (!s_Start) {
+		bmtest::worldInit();
+		bmtest::attachClient();
+		s_Start = new player(*bmtest::g_World.pl);
+	}
 	player *p = bmtest::g_World.pl;
+	netclient *cl = bmtest::g_World.client;
+	*p = *s_Start;
+	memset((void *)cl, 0, sizeof(*cl));
+	cl->player = p;
+	cl->settings.fovy = 60.0f;
+	bmtest::g_World.pr->pos = {0, 0, 0};
 	g_NetMode = NETMODE_SERVER;
 	g_NetInterpTicks = 3;
 
@@ -50,6 +62,5 @@ extern "C" int LLVMFuzzerTestOneInput(const u8 *data, size_t size)
 		}
 	}
 	g_NetMode = NETMODE_NONE;
-	bmtest::worldFree();
 	return 0;
 }

@@ -8,11 +8,15 @@
 #include <math.h>
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 #include "actionmap.h"
 #include "bmove_fixture.h"
 #include "bmove_input_local.h"
 #include "bootsvc.h"
 #include "gamesettings.h"
+#include "smoke_internal.h"
 #include "launchsvc.h"
 #include "system.h"
 #include "game/bmove_input.h"
@@ -692,16 +696,34 @@ TEST_F(BmoveInput, AutoAimSwitchesFollowTheMatchSetupInANormalMatch)
 	g_MpSetup.options = 0;
 }
 
-TEST_F(BmoveInput, SmokeNoteIsQuietWithoutTheHarness)
+TEST_F(BmoveInput, SmokeNoteTellsPositionAndHeadingEverySixtySixtiethsWhileAScriptRuns)
 {
+	auto notes = [](u32 since) {
+		std::vector<std::string> out;
+		for (s32 i = 0; i < sysLogRingGetCount(); i++) {
+			const LogEntry *e = sysLogEntryGet(i);
+			if (e && e->sequence > since && strstr(e->text, "BMOVE: smoke")) {
+				out.push_back(strstr(e->text, "BMOVE: smoke"));
+			}
+		}
+		return out;
+	};
 	u32 since = sysLogEntryGetSequence();
 	frames(130);
-	for (s32 i = 0; i < sysLogRingGetCount(); i++) {
-		const LogEntry *e = sysLogEntryGet(i);
-		if (e && e->sequence > since) {
-			EXPECT_EQ(strstr(e->text, "BMOVE: smoke"), nullptr) << e->text;
-		}
-	}
+	EXPECT_TRUE(notes(since).empty()) << "quiet without a script";
+
+	smokeGetState()->active = 1;
+	g_Vars.lvframe60 = 50;
+	g_World.pr->pos = {12.34f, -5.0f, 100.0f};
+	pl()->vv_theta = 271.26f;
+	since = sysLogEntryGetSequence();
+	frames(135); // sixtieths 50 to 184
+	smokeGetState()->active = 0;
+	std::vector<std::string> got = notes(since);
+	ASSERT_EQ(got.size(), 4u);
+	EXPECT_EQ(got[0], "BMOVE: smoke player=0 frame60=50 pos=(12.3,-5.0,100.0) theta=271.3");
+	EXPECT_EQ(got[1].substr(0, 34), "BMOVE: smoke player=0 frame60=60 p");
+	EXPECT_EQ(got[3].substr(0, 35), "BMOVE: smoke player=0 frame60=180 p");
 }
 
 } // namespace
