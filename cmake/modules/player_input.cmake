@@ -42,7 +42,8 @@ if(TARGET qv_player_input_test)
       bgunCycleBack bgunCycleForward bgunConsiderToggleGunFunction playerPause mpPushPauseDialog bgunTickGameplay
       weaponHasAimFlag weaponHasFlag bgunGetWeaponNum lvIsPaused playerActivateRemoteMineDetonator cam0f0b49b8
       currentPlayerGetGunZoomFov invHasSingleWeaponIncAllGuns bgunEquipWeapon chrsCheckForNoise bgunIsFiring
-      bgunGetNoiseRadius netmsgSvcPlayerStatsWrite)
+      bgunGetNoiseRadius netmsgSvcPlayerStatsWrite invGetCount invGetWeaponNumByIndex invSetCurrentIndex
+      invHasDoubleWeaponIncAllGuns currentPlayerGetDeviceState currentPlayerSetDeviceActive bgunEquipWeapon2)
     target_link_options(qv_player_input_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -497,7 +497,240 @@ TEST_F(BmoveInput, DirectWeaponKeysSelectInventoryEntries)
 	EXPECT_EQ(g_Calls.cycleforward, 1);
 }
 
+TEST_F(BmoveInput, TwoControllerModesSplitMovingAimingAndFiring)
+{
+	struct Case {
+		s32 mode;
+		s32 ignorec2;
+		s32 aimpad;    /* whose fire button aims */
+		s32 strafe, pitch, walk;
+		s32 trigger;   /* fire held on the gun controller */
+	} cases[] = {
+		{4, 0, 1, 75, 35, 0, 1},
+		{5, 0, 1, 75, 0, 35, 1},
+		{6, 0, 0, 75, 35, 0, 1},
+		{7, 0, 0, 75, 0, 35, 1},
+		{4, 1, 1, 0, 0, 0, 1},
+	};
+	for (const Case &c : cases) {
+		worldInit();
+		mode(c.mode);
+		g_PlayerConfigsArray[0].contpad2 = 1;
+		setAxis(ACTION_AXIS_MOVE_X, 1.0f, 1);  // x 80 on the second stick
+		setAxis(ACTION_AXIS_MOVE_Y, 0.5f, 1);  // y 40
+		const s32 gunpad = 1 - c.aimpad;
+		press(ACTION_FIRE_PRIMARY, gunpad);
+		setSamples(1);
+		bmoveProcessInput(1, 1, 1, c.ignorec2);
+		const movedata &d = g_Calls.last;
+		EXPECT_EQ(d.analogstrafe, c.strafe) << c.mode;
+		EXPECT_EQ(d.analogpitch, c.pitch) << c.mode;
+		EXPECT_EQ(d.analogwalk, c.walk) << c.mode;
+		EXPECT_EQ(d.disablelookahead, 1);
+		EXPECT_EQ(d.canlookahead, 1) << "not aiming";
+		EXPECT_EQ(d.triggeron, c.ignorec2 && gunpad == 1 ? 0 : c.trigger) << c.mode;
+		actionmapEndFrame();
+
+		// Fire on the aim controller aims instead (unless that controller is withheld).
+		release(ACTION_FIRE_PRIMARY, gunpad);
+		press(ACTION_FIRE_PRIMARY, c.aimpad);
+		press(ACTION_USE, gunpad); // the weapon button held blocks the trigger
+		setSamples(1);
+		bmoveProcessInput(1, 1, 1, c.ignorec2);
+		const s32 aims = !(c.ignorec2 && c.aimpad == 1);
+		EXPECT_EQ(pl()->insightaimmode, aims) << c.mode;
+		EXPECT_EQ(g_Calls.last.canmanualaim, aims) << c.mode;
+		EXPECT_EQ(g_Calls.last.triggeron, 0) << c.mode;
+		actionmapEndFrame();
+	}
+}
+
+TEST_F(BmoveInput, InventorySelectionRules)
+{
+	struct Case {
+		const char *what;
+		s32 lvframenum, tickmode, index;
+		std::vector<s32> dual;
+		s32 device;
+		s32 heldleft;
+		s32 result;
+		std::vector<std::vector<s32>> equips;
+		s32 current;
+	} cases[] = {
+		{"plain weapon", 20, 1, 1, {}, -1, 0, 1, {{0, WEAPON_VOZ150}}, 1},
+		{"plain weapon empties the left hand", 20, 1, 1, {}, -1, WEAPON_AR34, 1, {{0, WEAPON_VOZ150}, {1, 0}}, 1},
+		{"dual-wielded", 20, 1, 1, {WEAPON_VOZ150}, -1, 0, 1, {{0, WEAPON_VOZ150}, {1, WEAPON_VOZ150}}, 1},
+		{"remote mine in both hands", 20, 1, 2, {}, -1, 0, 1, {{0, WEAPON_REMOTEMINE}, {1, WEAPON_REMOTEMINE}}, 2},
+		{"device switches", 20, 1, 1, {}, 0, 0, 1, {}, -1},
+		{"unarmed entry", 20, 1, 0, {}, -1, 0, 0, {}, -1},
+		{"past the end", 20, 1, 3, {}, -1, 0, 0, {}, -1},
+		{"negative", 20, 1, -1, {}, -1, 0, 0, {}, -1},
+		{"first frames", 9, 1, 1, {}, -1, 0, 0, {}, -1},
+		{"cutscene", 20, 6, 1, {}, -1, 0, 0, {}, -1},
+	};
+	for (const Case &c : cases) {
+		worldInit();
+		g_Calls.inventory = {0, WEAPON_VOZ150, WEAPON_REMOTEMINE};
+		g_Calls.dualweapons = c.dual;
+		g_Calls.devicestate = c.device;
+		g_Calls.weapon[1] = c.heldleft;
+		g_Vars.lvframenum = c.lvframenum;
+		g_Vars.tickmode = c.tickmode;
+		EXPECT_EQ(bmoveSelectInventoryWeaponIndex(c.index), c.result) << c.what;
+		EXPECT_EQ(g_Calls.equips2, c.equips) << c.what;
+		EXPECT_EQ(g_Calls.currentindex, c.current) << c.what;
+		EXPECT_EQ(g_Calls.deviceswitches.size(), c.device >= 0 && c.result ? 1u : 0u) << c.what;
+	}
+	// The number keys select by slot in mode 8.
+	worldInit();
+	mode(CONTROLMODE_PC);
+	g_Calls.inventory = {0, WEAPON_VOZ150, WEAPON_REMOTEMINE};
+	press(ACTION_WEAPON_3);
+	frame();
+	EXPECT_EQ(g_Calls.currentindex, 2);
+	EXPECT_EQ(pl()->invdowntime, -1);
+}
+
+TEST_F(BmoveInput, PcGunFunctionKeyCounters)
+{
+	mode(CONTROLMODE_PC);
+	struct Step {
+		s32 fnkey, fire;   /* held during the frame */
+		s32 result;        /* what the toggle answers */
+		s32 expect;        /* altdowntime after the frame */
+		std::vector<std::vector<s32>> toggles;
+	} steps[] = {
+		{1, 0, 0, 1, {}},
+		{1, 0, 0, 1, {}},                       // held: stays at 1
+		{1, 1, 1, -2, {{1, 1, 0, 1}}},          // fire while held toggles: -3, then -2 in the same frame
+		{1, 1, 0, -4, {{-2, 0, 0, 1}}},
+		{1, 0, 0, -4, {}},
+		{0, 0, 0, 0, {{-4, 0, 0, 1}}},          // release: the counter is handed over and cleared
+		{0, 0, 0, 0, {}},
+	};
+	for (const Step &s : steps) {
+		g_Calls.toggles.clear();
+		g_Calls.toggleresult = s.result;
+		s.fnkey ? press(ACTION_FIRE_MODE) : release(ACTION_FIRE_MODE);
+		s.fire ? press(ACTION_FIRE_PRIMARY) : release(ACTION_FIRE_PRIMARY);
+		frame();
+		EXPECT_EQ(pl()->altdowntime, s.expect);
+		EXPECT_EQ(g_Calls.toggles, s.toggles);
+	}
+}
+
+TEST_F(BmoveInput, PcAimingRecord)
+{
+	struct Case {
+		const char *what;
+		s32 weapon, aimflags, crouchmode;
+		f32 aimx, aimy;
+		s32 action;       /* pressed during the aimed frame, -1 none */
+		f32 zoomout, zoomin, lean;
+		s32 crouchup, crouchdown, seek;
+	} cases[] = {
+		{"zoom out from the aim stick", WEAPON_AR34, 1, 3, 0, -35.0f / 127, -1, 1.0f, 0, 0, 0, 0, 0},
+		{"zoom in, capped", WEAPON_AR34, 1, 3, 0, 1.0f, -1, 0, 2.0f, 0, 0, 0, 0},
+		{"lean from the aim stick", WEAPON_VOZ150, 0, 3, -1.0f, 0, -1, 0, 0, -1.0f, 0, 0, 0},
+		{"crouch step up", WEAPON_VOZ150, 0, 1, 0, 0, ACTION_CBUTTON_UP, 0, 0, 0, 1, 0, 0},
+		{"crouch step down", WEAPON_VOZ150, 0, 1, 0, 0, ACTION_CBUTTON_DOWN, 0, 0, 0, 0, 1, 0},
+		{"no crouch steps without the analog bit", WEAPON_VOZ150, 0, 2, 0, 0, ACTION_CBUTTON_UP, 0, 0, 0, 0, 0, 0},
+		{"Vazadiro seeks", WEAPON_VAZADIRO, 0, 3, 0, 0, ACTION_CBUTTON_LEFT, 0, 0, 0, 0, 0, 1},
+	};
+	for (const Case &c : cases) {
+		worldInit();
+		mode(CONTROLMODE_PC);
+		g_Calls.weapon[0] = c.weapon;
+		g_Calls.aimflags = c.aimflags;
+		g_PlayerExtCfg[0].crouchmode = c.crouchmode;
+		press(ACTION_FIRE_SECONDARY);
+		frame();
+		setAxis(ACTION_AXIS_AIM_X, c.aimx);
+		setAxis(ACTION_AXIS_AIM_Y, c.aimy);
+		if (c.action >= 0) {
+			press(c.action);
+		}
+		frame();
+		const movedata &d = g_Calls.last;
+		EXPECT_EQ(d.aiming, 1) << c.what;
+		EXPECT_NEAR(d.zoomoutfovpersec, c.zoomout, 1e-5) << c.what;
+		EXPECT_NEAR(d.zoominfovpersec, c.zoomin, 1e-5) << c.what;
+		EXPECT_NEAR(d.analoglean, c.lean, 1e-5) << c.what;
+		EXPECT_EQ(d.crouchup, c.crouchup) << c.what;
+		EXPECT_EQ(d.crouchdown, c.crouchdown) << c.what;
+		EXPECT_EQ(d.vazadirotempautoseek, c.seek) << c.what;
+	}
+}
+
+TEST_F(BmoveInput, EyesShutOnlySquattingLowInAMatchLookingDown)
+{
+	struct Case {
+		s32 crouchpos;
+		f32 crouchoffset;
+		s32 mp, coop;
+		s32 shut;
+	} cases[] = {
+		{0, -90.0f, 1, -1, 1}, {1, -90.0f, 1, -1, 0}, {0, -80.0f, 1, -1, 0}, {0, -90.0f, 0, -1, 0}, {0, -90.0f, 1, 1, 0},
+	};
+	for (const Case &c : cases) {
+		worldInit();
+		mode(0);
+		pl()->crouchpos = c.crouchpos;
+		pl()->crouchoffset = c.crouchoffset;
+		g_Vars.mplayerisrunning = c.mp;
+		g_Vars.coopplayernum = c.coop;
+		press(ACTION_FIRE_MODE); // aim
+		press(ACTION_DPAD_DOWN);
+		frame();
+		EXPECT_EQ(g_Calls.last.eyesshut, c.shut) << c.crouchpos << " " << c.crouchoffset << " " << c.mp << " " << c.coop;
+	}
+}
+
 // [SECTION] view turning, zoom and aim
+
+TEST_F(BmoveInput, LookAheadProbeRunsEveryFourthFrameStaggeredByPlayer)
+{
+	mode(0);
+	for (s32 pn : {0, 1, 3}) {
+		worldInit();
+		mode(0);
+		g_Vars.currentplayernum = pn;
+		g_Vars.players[pn] = pl();
+		std::vector<s32> probed;
+		for (s32 f = 0; f < 12; f++) {
+			g_Vars.lvframenum = f;
+			pl()->cachedlookahead = 7.0f;
+			setSamples(1);
+			bmoveProcessInput(1, 1, 1, 0);
+			if (pl()->cachedlookahead != 7.0f) {
+				probed.push_back(f);
+			}
+		}
+		std::vector<s32> expect;
+		for (s32 f = 1; f < 12; f++) {
+			if ((f & 3) == pn) {
+				expect.push_back(f);
+			}
+		}
+		EXPECT_EQ(probed, expect) << "player " << pn;
+	}
+}
+
+TEST_F(BmoveInput, SpeedBoostBuildsAfterThreeSecondsAtFullSpeed)
+{
+	mode(0);
+	pl()->speedmaxtime60 = 180;
+	frames(10);
+	EXPECT_NEAR(pl()->speedboost, 1.1f, 1e-4);
+	frames(30);
+	EXPECT_FLOAT_EQ(pl()->speedboost, 1.25f);
+	pl()->speedmaxtime60 = 179;
+	frames(5);
+	EXPECT_NEAR(pl()->speedboost, 1.2f, 1e-4);
+	frames(40);
+	EXPECT_FLOAT_EQ(pl()->speedboost, 1.0f);
+}
+
 
 TEST_F(BmoveInput, SpeedControlAcceleratesAtAQuarterOfBrakingAndSlowsWhenZoomed)
 {
