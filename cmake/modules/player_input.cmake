@@ -22,6 +22,7 @@ qv_test(qv_player_input_test
     tests/src/game/bmove_input_test.cpp
     tests/src/game/bmove_remote_test.cpp
     tests/fixtures/bmove_fixture.cpp
+    tests/fixtures/tilebuilder.cpp
   DEPS ${QV_PLAYER_INPUT_DEPS}
   LIBS PkgConfig::ENET)
 if(TARGET qv_player_input_test)

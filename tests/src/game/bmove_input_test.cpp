@@ -13,6 +13,7 @@
 
 #include "actionmap.h"
 #include "bmove_fixture.h"
+#include "tilebuilder.h"
 #include "bmove_input_local.h"
 #include "bootsvc.h"
 #include "gamesettings.h"
@@ -25,6 +26,8 @@
 #include "game/mplayer.h"
 #include "game/player.h"
 #include "game/prop.h"
+#include "lib/collision.h"
+#include "lib/mesh.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
 
@@ -714,6 +717,64 @@ TEST_F(BmoveInput, LookAheadProbeRunsEveryFourthFrameStaggeredByPlayer)
 		}
 		EXPECT_EQ(probed, expect) << "player " << pn;
 	}
+}
+
+/* The probe ahead on the two-room stage of the collision tests, with a ramp
+ * in room 1 rising along +x from y 0 at x 500 to y 100 at x 900. */
+class BmoveLookAhead : public BmoveInput {
+protected:
+	void SetUp() override
+	{
+		BmoveInput::SetUp();
+		qvtest::TileBuilder::uninstall();
+		qvtest::PortalBuilder::uninstall();
+		meshWorldShutdown();
+		meshWorldInit();
+		qvtest::sceneTwoRooms(tiles, portals);
+		qvtest::sceneRamp(tiles.room(1), 500, 900, 300, 700, 0, 100);
+		tiles.install();
+		portals.install();
+		g_Vars.roomcount = 350;
+		cdClearResults();
+		pl()->inlift = 0;
+		g_World.pr->rooms[0] = 1;
+		g_World.pr->rooms[1] = -1;
+	}
+	void TearDown() override
+	{
+		qvtest::TileBuilder::uninstall();
+		qvtest::PortalBuilder::uninstall();
+		meshWorldShutdown();
+		BmoveInput::TearDown();
+	}
+	qvtest::TileBuilder tiles;
+	qvtest::PortalBuilder portals;
+};
+
+TEST_F(BmoveLookAhead, PitchFollowsTheGroundAheadWithinItsLimits)
+{
+	const f32 slope = (f32)(atan(0.25) * 180.0 / M_PI); // the ramp rises 1 in 4
+	struct Case {
+		const char *what;
+		f32 x, z, dirx, ground;
+		f32 expect;
+	} cases[] = {
+		{"up the ramp: less the bias, then scaled", 500, 500, 1, 0, (slope - 4.0f) * 0.8666667f},
+		{"down the ramp: not scaled", 900, 500, -1, 100, -slope - 4.0f},
+		{"flat floor", 300, 500, -1, 0, -4.0f},
+		{"a wall within 60", 960, 200, 1, 0, -4.0f},
+		{"a drop of 100: only the farthest sample is shallower than -50", 100, 200, -1, 100, -45.0f - 4.0f},
+	};
+	for (const Case &c : cases) {
+		g_World.pr->pos = {c.x, 200.0f, c.z};
+		pl()->varek2.unk00 = {c.dirx, 0.0f, 0.0f};
+		pl()->vv_ground = c.ground;
+		EXPECT_NEAR(bmoveCalculateLookahead(), c.expect, 0.1f) << c.what;
+	}
+	pl()->inlift = 1;
+	g_World.pr->pos = {500, 200, 500};
+	pl()->varek2.unk00 = {1, 0, 0};
+	EXPECT_EQ(bmoveCalculateLookahead(), -4.0f) << "in a lift";
 }
 
 TEST_F(BmoveInput, SpeedBoostBuildsAfterThreeSecondsAtFullSpeed)
