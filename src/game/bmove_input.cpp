@@ -1522,7 +1522,9 @@ f32 bmoveCalculateLookahead(void)
 	const coord dir = p->varek2.unk00;
 	coord start = p->prop->pos;
 	start.y -= 30.0f;
-	coord end = {start.x + dir.x * 400.0f, start.y, start.z + dir.z * 400.0f};
+	coord end = start;
+	end.x += dir.x * 400.0f;
+	end.z += dir.z * 400.0f;
 	RoomNum endrooms[21];
 	RoomNum passed[21];
 	endrooms[0] = passed[0] = -1;
@@ -1546,7 +1548,9 @@ f32 bmoveCalculateLookahead(void)
 	f32 reference = p->vv_ground;
 	for (s32 i = 1; i <= 5; i++) {
 		f32 along = i * dist * 0.2f;
-		coord pos = {start.x + dir.x * along, start.y, start.z + dir.z * along};
+		coord pos = start;
+		pos.x += dir.x * along;
+		pos.z += dir.z * along;
 		f32 floor = 0.0f;
 		s32 room = cdFindFloorRoomYColourFlagsAtPos(&pos, passed[0] != -1 ? passed : p->prop->rooms, &floor, NULL, NULL);
 		if (room <= 0 || floor < pos.y - 400.0f || fabsf(floor - reference) >= 200.0f) {
