@@ -21,7 +21,7 @@ qv_test(qv_player_input_test
   SOURCES
     tests/src/game/bmove_input_test.cpp
     tests/src/game/bmove_remote_test.cpp
-    tests/fixtures/bmove_fixture.cpp
+    tests/fixtures/bmove_input_fixture.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS ${QV_PLAYER_INPUT_DEPS}
   LIBS PkgConfig::ENET)
@@ -31,7 +31,7 @@ if(TARGET qv_player_input_test)
 endif()
 
 qv_fuzz(qv_bmove_remote_fuzz
-  SOURCES tests/fuzz/bmove_remote_fuzz.cpp tests/fixtures/bmove_fixture.cpp tests/fixtures/tilebuilder.cpp
+  SOURCES tests/fuzz/bmove_remote_fuzz.cpp tests/fixtures/bmove_input_fixture.cpp tests/fixtures/tilebuilder.cpp
   DEPS ${QV_PLAYER_INPUT_DEPS})
 if(TARGET qv_bmove_remote_fuzz)
   target_include_directories(qv_bmove_remote_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures

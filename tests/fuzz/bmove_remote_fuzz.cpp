@@ -9,7 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "bmove_fixture.h"
+#include "bmove_input_fixture.h"
 #include "tilebuilder.h"
 #include "net.h"
 #include "game/bmove.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "actionmap.h"
-#include "bmove_fixture.h"
+#include "bmove_input_fixture.h"
 #include "tilebuilder.h"
 #include "bmove_input_local.h"
 #include "bootsvc.h"

@@ -6,7 +6,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "bmove_fixture.h"
+#include "bmove_input_fixture.h"
 #include "net.h"
 #include "game/bmove_input.h"
 #include "game/guntypes.h"
