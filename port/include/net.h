@@ -91,6 +91,7 @@ typedef struct netplayermove {
 	char weapon_id[64];
 	s8 weaponnum;
 	coord pos;
+	f32 zoomfov; /* the client's gun zoom field of view while aiming */
 } netplayermove;
 
 typedef struct netclientsettings {

@@ -169,12 +169,6 @@ void zbufReset(s32 stagenum)
 
 // [SECTION] player, characters
 
-void bmoveScheduleTestFire(s32 delay60)
-{
-	STANDIN();
-	(void)delay60;
-}
-
 // Weak: the character library's real ones replace them wherever it is linked.
 __attribute__((weak)) void racesInit(void)
 {
