@@ -17,12 +17,21 @@ qv_library(qv_chr APP
     src/game/chraction_stand.cpp
     src/game/chraction_move.cpp
     src/game/chraction_fire.cpp
+    # The AI lists: the interpreter, the command table and its families, the script state and the teams.
+    src/game/chrai.cpp
+    src/game/chraicommands.cpp
+    src/game/chraicommands_attr.cpp
+    src/game/chraicommands_state.cpp
+    src/game/chr_script.cpp
+    src/game/chr_teams.cpp
     # The eased approach of moving things (doors, lifts and turning characters); the props library takes it.
     src/game/propmotion.cpp
     # STANDIN: what creation, removal and upkeep call of props, objects, splats and teams.
     src/game/chr_standins.cpp
-    # STANDIN: what the tick, movement and actions call of the AI, props, weapons and character code built later.
+    # STANDIN: what the tick, movement and actions call of props, weapons and character code built later.
     src/game/chraction_standins.cpp
+    # STANDIN: what the AI commands call of later subsystems, and the graph gates not built yet.
+    src/game/chrai_standins.cpp
   DEPS qv_engine qv_core)
 target_include_directories(qv_chr PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
 
@@ -85,3 +94,11 @@ qv_test(qv_chr_program_test SOURCES tests/src/game/chr_program_test.cpp XVFB TIM
 if(TARGET qv_chr_program_test)
   add_dependencies(qv_chr_program_test QorvaneVell qv_romfixture_tool)
 endif()
+
+# The tick loop's fixture answers the AI run and the team comparison itself (tests/fixtures/chrtick.cpp, linked
+# first, wins over the character library's).
+foreach(t qv_chraction_test qv_chr_tick_bench)
+  if(TARGET ${t})
+    target_link_options(${t} PRIVATE -Wl,--allow-multiple-definition)
+  endif()
+endforeach()

@@ -96,13 +96,6 @@ QV_WEAK s32 chrHasLosToProp(chrdata *chr, prop *prop)
 	return 0;
 }
 
-QV_WEAK s16 *teamGetChrIds(s32 team_id)
-{
-	STANDIN();
-	(void)team_id;
-	return nullptr;
-}
-
 QV_WEAK path *pathFindById(u32 path_id)
 {
 	STANDIN();
