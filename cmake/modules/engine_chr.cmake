@@ -102,3 +102,19 @@ foreach(t qv_chraction_test qv_chr_tick_bench)
     target_link_options(${t} PRIVATE -Wl,--allow-multiple-definition)
   endif()
 endforeach()
+
+# The AI lists on fixture characters: list checks, the interpreter, the command families and the script state, with
+# the real interpreter and team comparison in the tick loop.
+qv_test(qv_chrai_test
+  SOURCES
+    tests/src/game/chrai_test.cpp
+    tests/src/game/chraicommands_test.cpp
+    tests/src/game/chr_script_test.cpp
+    tests/fixtures/chrtick.cpp
+    tests/fixtures/chrstage.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_chr qv_engine qv_core)
+if(TARGET qv_chrai_test)
+  target_compile_definitions(qv_chrai_test PRIVATE QV_CHRTICK_REAL_AI QV_PYTHON3="${QV_PYTHON3}"
+    QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
