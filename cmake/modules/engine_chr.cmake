@@ -118,3 +118,14 @@ if(TARGET qv_chrai_test)
   target_compile_definitions(qv_chrai_test PRIVATE QV_CHRTICK_REAL_AI QV_PYTHON3="${QV_PYTHON3}"
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
+
+# Random bytes as a stage list, checked and run on a fixture character.
+qv_fuzz(qv_chrai_fuzz SOURCES tests/fuzz/chrai_fuzz.cpp tests/fixtures/chrstage.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_chr qv_engine qv_core)
+if(TARGET qv_chrai_fuzz)
+  target_include_directories(qv_chrai_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+# 1,000 characters running flag, morale and branch commands against an unchecked switch over the same bytes, and the
+# check of a 60 KB list against the plain length walk.
+qv_bench(qv_chrai_bench SOURCES bench/chrai_bench.cpp DEPS qv_chr qv_engine qv_core)
