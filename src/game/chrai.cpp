@@ -42,6 +42,10 @@ constexpr s32 STAGE_CRASHSITE = 0x1c;
 const u8 *s_RunList = nullptr;
 u32 s_RunLen = 0;
 
+// The command lengths, copied once so the hot loop reads them without a call.
+u16 s_Lengths[AI_OPCODE_COUNT];
+bool s_LengthsReady = false;
+
 std::set<const u8 *> s_WarnedUnknown;
 std::set<const u8 *> s_WarnedBadOpcode;
 std::set<const u8 *> s_WarnedOutside;
@@ -108,6 +112,15 @@ void s_preempt(chrdata *chr)
 	}
 }
 
+void s_initTables()
+{
+	chraiInitCommands();
+	for (u32 op = 0; op < AI_OPCODE_COUNT; op++) {
+		s_Lengths[op] = (u16)chraiCommandLengthForOpcode((u16)op);
+	}
+	s_LengthsReady = true;
+}
+
 /* The length of the command at the offset inside the running list; 0 when it does not fit. */
 u32 s_commandLengthInRun(const u8 *list, u32 offset, u16 opcode)
 {
@@ -119,7 +132,7 @@ u32 s_commandLengthInRun(const u8 *list, u32 offset, u16 opcode)
 		}
 		return 0;
 	}
-	const u32 len = chraiCommandLengthForOpcode(opcode);
+	const u32 len = opcode < AI_OPCODE_COUNT ? s_Lengths[opcode] : 1;
 	return len <= s_RunLen - offset ? len : 0;
 }
 
@@ -140,6 +153,9 @@ u32 chraiGoToLabelInRun(u32 aioffset, u8 label)
 {
 	const u8 *list = g_Vars.ailist;
 	const u32 len = chraiRunLength();
+	if (!s_LengthsReady) {
+		s_initTables();
+	}
 	while (aioffset + 2 <= len) {
 		const u16 opcode = (u16)((list[aioffset] << 8) | list[aioffset + 1]);
 		if (opcode == AI_OPCODE_LABEL && aioffset + 3 <= len && list[aioffset + 2] == label) {
@@ -159,7 +175,9 @@ u32 chraiGoToLabelInRun(u32 aioffset, u8 label)
 
 void chraiExecute(void *entity, s32 proptype)
 {
-	chraiInitCommands();
+	if (!s_LengthsReady) {
+		s_initTables();
+	}
 	g_Vars.chrdata = nullptr;
 	g_Vars.truck = nullptr;
 	g_Vars.heli = nullptr;
