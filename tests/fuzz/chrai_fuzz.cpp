@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	static chrdata *self = nullptr;
 	static chrdata *other = nullptr;
 	if (!self) {
-		packedchr a = qvtest::ChrStage::command(1, 0, 10, 0);
-		packedchr b = qvtest::ChrStage::command(2, 1, 10, 0);
+		qvtest::chrStageDifficulty() = 1;
+		bodiesReset(0);
+		packedchr a = qvtest::ChrStage::command(1, 0, 10);
+		packedchr b = qvtest::ChrStage::command(2, 2, 10);
 		self = bodyAllocateChr(0, &a, 0);
 		other = bodyAllocateChr(0, &b, 0);
 	}
