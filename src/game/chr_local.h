@@ -2,7 +2,7 @@
 #define QV_GAME_CHR_LOCAL_H
 /*
  * What character creation, removal and upkeep call of subsystems built
- * later: props, objects, splats, sounds, shield hits, projectiles, teams,
+ * later: props, objects, splats, sounds, shield hits, projectiles,
  * surface locomotion (the movement callback is chr_move.cpp's).
  * src/game/chr_standins.cpp holds weak least forms until their owners
  * bring the real ones.

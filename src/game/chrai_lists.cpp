@@ -144,6 +144,15 @@ void chraiInitGlobalLists(void)
 
 void chraiInstallGlobalLists(const ailist *rows, const u32 *sizes, s32 count)
 {
+	ailist builtin[AI_NUM_GLOBAL_LISTS];
+	if (!rows || !sizes || count < 0) {
+		for (s32 i = 0; i < AI_NUM_GLOBAL_LISTS; i++) {
+			builtin[i] = {s_BuiltinLists[i], i};
+		}
+		rows = builtin;
+		sizes = s_BuiltinSizes;
+		count = AI_NUM_GLOBAL_LISTS;
+	}
 	count = std::max(0, std::min(count, (s32)AI_NUM_GLOBAL_LISTS));
 	s_forget(true);
 	s32 order[AI_NUM_GLOBAL_LISTS];

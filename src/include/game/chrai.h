@@ -63,7 +63,8 @@ u32 chraiGetValidatedLength(const u8 *list);
 /* Checks the built-in global lists (once; later calls do nothing). */
 void chraiInitGlobalLists(void);
 /* Installs a table of global lists in place of the built-in one: rows of (list, id), checked and registered
- * with the sizes given; at most AI_NUM_GLOBAL_LISTS rows. */
+ * with the sizes given; at most AI_NUM_GLOBAL_LISTS rows. Null rows (or a negative count) put the built-in
+ * table back. */
 void chraiInstallGlobalLists(const ailist *rows, const u32 *sizes, s32 count);
 /* The id of a list (stage lists first, then global ones); *isglobal says which. -1 when none. */
 s32 chraiGetListIdByList(const u8 *ailist, s32 *isglobal);

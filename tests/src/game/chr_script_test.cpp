@@ -13,6 +13,7 @@
 #include "chrtick.h"
 #include "framesvc.h"
 #include "game/chrai.h"
+#include "game/bg.h"
 #include "game/chrmgr.h"
 #include "game/setup.h"
 #include "launchsvc.h"
@@ -280,6 +281,61 @@ TEST_F(ChrScript, PresetNearAPositionIsAnInclusiveBoxSkippingDeadAndSelf)
 	b->team = 2;
 	EXPECT_EQ(chrSetChrPresetToChrNearPos(1, a, d, &corner, b->prop->rooms), 0) << "not a friend";
 	EXPECT_EQ(chrSetChrPresetToChrNearPos(2, a, d, &corner, b->prop->rooms), 1);
+}
+
+/* Three waypoints in the arena's room 1: pads 0, 4 and 5, the last nearest the searches below. */
+struct ArenaWaypoints {
+	s32 links[4] = {0x8000 | 0, 1, -1, -1};
+	waypoint w[4];
+	s16 nums[3] = {0, 1, 2};
+	ArenaWaypoints()
+	{
+		w[0] = {0, nullptr, 0, 0};
+		w[1] = {4, nullptr, 0, 0};
+		w[2] = {5, links, 0, 0};
+		w[3] = {-1, nullptr, 0, 0};
+		g_StageSetup.waypoints = w;
+		g_Vars.waypointnums = nums;
+		g_Rooms[1].firstwaypoint = 0;
+		g_Rooms[1].numwaypoints = 3;
+	}
+	~ArenaWaypoints()
+	{
+		g_StageSetup.waypoints = nullptr;
+		g_Vars.waypointnums = nullptr;
+		g_Rooms[1].numwaypoints = 0;
+	}
+};
+
+TEST_F(ChrScript, WaypointInAQuadrantTurnsTheAngleAndSkipsMarkedNeighbours)
+{
+	ArenaWaypoints way;
+	coord pos = world.padPos(5);
+	pos.z -= 100; // pad 5 lies straight ahead (angle 0)
+	RoomNum rooms[2] = {1, -1};
+	EXPECT_EQ(chrFindWaypointWithinPosQuadrant(&pos, rooms, 0, 0), 5);
+	EXPECT_EQ(chrFindWaypointWithinPosQuadrant(&pos, rooms, 0, 8), 5) << "8 leaves the angle";
+	// Quadrant 1 turns round: pad 5 is behind; pad 0's entry is marked (0x8000), pad 4 (back and right) is taken.
+	EXPECT_EQ(chrFindWaypointWithinPosQuadrant(&pos, rooms, 0, 1), 4);
+	way.links[0] = 0;
+	EXPECT_EQ(chrFindWaypointWithinPosQuadrant(&pos, rooms, 0, 1), 0) << "unmarked, pad 0 comes first";
+	way.links[0] = -1;
+	EXPECT_EQ(chrFindWaypointWithinPosQuadrant(&pos, rooms, 3.0f, 0), -1) << "no neighbour in the turned quadrant";
+
+	// The quadrant of the character's own facing: its preset becomes the pad found, else stays.
+	a->padpreset1 = 9;
+	const s32 found = func0f04a4ec(a, 0);
+	EXPECT_EQ(found == 1, a->padpreset1 != 9);
+}
+
+TEST_F(ChrScript, PadOnTheRouteIsNoneWhileTheTargetIsInPlainSight)
+{
+	ArenaWaypoints way;
+	a->target = (s16)(b->prop - g_Vars.props);
+	ASSERT_EQ(chrGetTargetProp(a), b->prop);
+	a->padpreset1 = 9;
+	EXPECT_EQ(chrSetPadPresetToPadOnRouteToTarget(a), 0);
+	EXPECT_EQ(a->padpreset1, 9);
 }
 
 TEST_F(ChrScript, PadPresetsResolveThePresetPad)

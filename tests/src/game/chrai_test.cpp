@@ -180,6 +180,28 @@ TEST_F(AiRun, BuiltInGlobalListsAreCheckedAndIdle)
 	}
 }
 
+TEST_F(AiRun, AnInstalledGlobalTableReplacesTheBuiltInOne)
+{
+	AiListBuilder mine, broken;
+	mine.cmd(0x0085, {b8(3)}).yield().end();
+	broken.yield();
+	const ailist rows[] = {{broken.bytes.data(), 9}, {mine.bytes.data(), 2}};
+	const u32 sizes[] = {broken.size(), mine.size()};
+	LogMark mark;
+	chraiInstallGlobalLists(rows, sizes, 2);
+	EXPECT_EQ(ailistFindById(2), mine.bytes.data());
+	EXPECT_EQ(ailistFindById(9), chraiGetIdleList());
+	EXPECT_EQ(ailistFindById(5), nullptr);
+	EXPECT_EQ(mark.count("AI list 9 refused"), 1u);
+	give(guard, 2);
+	guard->morale = 0;
+	run(guard);
+	EXPECT_EQ(guard->morale, 3);
+	chraiInstallGlobalLists(nullptr, nullptr, -1);
+	EXPECT_NE(ailistFindById(5), nullptr);
+	EXPECT_NE(ailistFindById(2), mine.bytes.data());
+}
+
 TEST_F(AiRun, UnregisteredListRunsNothing)
 {
 	static u8 stray[] = {0x00, 0x36, 0x00, 0x03, 0x00, 0x04};
