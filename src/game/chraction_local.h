@@ -25,7 +25,6 @@ struct defaultobj;
 struct player;
 struct modelrodata_bbox;
 
-
 /* Effects of the full tick. */
 void chrUpdateCloak(chrdata *chr);
 void chrTickPoisoned(chrdata *chr);

@@ -426,6 +426,26 @@ TEST_F(AiRun, VehicleRunsItsListAndCharacterCommandsOnlyAdvance)
 	EXPECT_EQ(chopper.aireturnlist, 1030);
 	EXPECT_EQ(other->aireturnlist, -1) << "a vehicle's return list ignores the character byte";
 
+	// A hovercar's random test draws a fresh byte (the draw is behaviour for peers), a character's does not.
+	lists[0].bytes = AiListBuilder().cmd(0x0037, {b8(0), b8(1)}).label(1).yield().end().bytes;
+	installStage();
+	hovercarobj hovercar = {};
+	hovercar.base.type = OBJTYPE_HOVERCAR;
+	hovercar.ailist = ailistFindById(1025);
+	rngSetSeed(11);
+	rngRandom();
+	const u32 second = rngRandom();
+	rngSetSeed(11);
+	chraiExecute(&hovercar, PROPTYPE_OBJ);
+	EXPECT_EQ(hovercar.aioffset, 9);
+	EXPECT_EQ(rngRandom(), second);
+	rngSetSeed(11);
+	const u32 first = rngRandom();
+	rngSetSeed(11);
+	give(guard, 1025);
+	run(guard);
+	EXPECT_EQ(rngRandom(), first);
+
 	defaultobj plain = {};
 	plain.type = 1;
 	chraiExecute(&plain, PROPTYPE_OBJ);
