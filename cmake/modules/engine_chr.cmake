@@ -22,6 +22,7 @@ qv_library(qv_chr APP
     src/game/chraicommands.cpp
     src/game/chraicommands_attr.cpp
     src/game/chraicommands_state.cpp
+    src/game/chraicommands_action.cpp
     src/game/chr_script.cpp
     src/game/chr_teams.cpp
     # The eased approach of moving things (doors, lifts and turning characters); the props library takes it.

@@ -7,7 +7,9 @@
  */
 #include "chrai_local.h"
 #include "game/chr.h"
+#include "game/setup.h"
 #include "scenario_source_ai.h"
+#include "scenario_source_ai_svc.h"
 #include "standin.h"
 
 #define QV_WEAK __attribute__((weak))
@@ -44,6 +46,270 @@ QV_WEAK void chopperSetMaxDamage(struct chopperobj *chopper, s32 maxdamage)
 	(void)maxdamage;
 }
 QV_WEAK u32 netmsgSvcStageFlagWrite(struct netbuf *dst) { STANDIN(); (void)dst; return 0; }
+
+// [SECTION] the character actions and chopper modes of the gated commands
+
+QV_WEAK s32 chrFadeOut(chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 1;
+}
+
+#define QV_AI_STANDIN_TRY(fn)   \
+	QV_WEAK s32 fn(chrdata *chr) \
+	{                            \
+		STANDIN();               \
+		(void)chr;               \
+		return 0;                \
+	}
+
+QV_AI_STANDIN_TRY(chrTryRunSideways)
+QV_AI_STANDIN_TRY(chrTryAttackWalk)
+QV_AI_STANDIN_TRY(chrTryAttackRun)
+QV_AI_STANDIN_TRY(chrTryAttackRoll)
+#undef QV_AI_STANDIN_TRY
+
+#define QV_AI_STANDIN_ENTITY(fn)                                 \
+	QV_WEAK s32 fn(chrdata *chr, u32 attackflags, s32 entityid) \
+	{                                                            \
+		STANDIN();                                               \
+		(void)chr;                                               \
+		(void)attackflags;                                       \
+		(void)entityid;                                          \
+		return 0;                                                \
+	}
+
+QV_AI_STANDIN_ENTITY(chrTryAttackStand)
+QV_AI_STANDIN_ENTITY(chrTryAttackKneel)
+QV_AI_STANDIN_ENTITY(chrTryAttackLie)
+QV_AI_STANDIN_ENTITY(chrTryModifyAttack)
+QV_AI_STANDIN_ENTITY(chrConsiderGrenadeThrow)
+#undef QV_AI_STANDIN_ENTITY
+
+QV_WEAK void chrDamageByImpact(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *prop, s32 hitpart)
+{
+	STANDIN();
+	(void)chr;
+	(void)damage;
+	(void)vector;
+	(void)gset;
+	(void)prop;
+	(void)hitpart;
+}
+
+QV_WEAK s32 chopperStop(chopperobj *chopper)
+{
+	STANDIN();
+	return chopper ? 1 : 0;
+}
+
+QV_WEAK s32 chopperAttack(chopperobj *chopper)
+{
+	STANDIN();
+	return chopper ? 1 : 0;
+}
+
+QV_WEAK f32 gsetGetDamage(gset *gset)
+{
+	STANDIN();
+	(void)gset;
+	return 0;
+}
+
+// [SECTION] the gates of the scenario library, for programs that link the characters without it
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteStop(struct chrdata *chr, struct chopperobj *hovercar)
+{
+	STANDIN();
+	(void)chr;
+	(void)hovercar;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteKneel(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSurrender(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteFadeOut(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteRemoveChr(struct chrdata *basechr, s32 chrnum)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTrySidestep(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryJumpOut(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryRunSideways(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackWalk(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackRun(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackRoll(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfAttackLocked(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfAttacking(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackStand(struct chrdata *chr, u32 thingtype, u32 thingid, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)thingtype;
+	(void)thingid;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackKneel(struct chrdata *chr, u32 thingtype, u32 thingid, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)thingtype;
+	(void)thingid;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackLie(struct chrdata *chr, u32 thingtype, u32 thingid, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)thingtype;
+	(void)thingid;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteFaceEntity(struct chrdata *chr, u32 thingtype, u32 thingid, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)thingtype;
+	(void)thingid;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteConsiderGrenadeThrow(struct chrdata *chr, u32 thingtype, u32 thingid, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)thingtype;
+	(void)thingid;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryModifyAttack(struct chrdata *chr, struct chopperobj *hovercar, u32 thingtype, u32 thingid, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)hovercar;
+	(void)thingtype;
+	(void)thingid;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteApplyGsetDamage(struct chrdata *basechr, s32 chrnum, s32 hitpart, struct gset *gset)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)hitpart;
+	(void)gset;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrDamageChr(struct chrdata *basechr, s32 attacker_chrnum, s32 victim_chrnum, s32 hitpart)
+{
+	STANDIN();
+	(void)basechr;
+	(void)attacker_chrnum;
+	(void)victim_chrnum;
+	(void)hitpart;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteDropItem(struct chrdata *chr, u32 modelnum, u32 weaponnum, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)modelnum;
+	(void)weaponnum;
+	(void)label;
+	return 0;
+}
 
 // [SECTION] graph gates
 
