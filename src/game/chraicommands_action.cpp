@@ -52,6 +52,12 @@ s32 s_tryEntity(s32 (*gate)(struct chrdata *, u32, u32, s32), s32 (*action)(stru
 	return 0;
 }
 
+/* chrFaceEntity takes its entity id unsigned; a direct call keeps the pointer types exact. */
+s32 s_faceEntity(chrdata *chr, u32 type, s32 id)
+{
+	return chrFaceEntity(chr, type, id);
+}
+
 } // namespace
 
 extern "C" {
@@ -96,7 +102,7 @@ s32 aiTryAttackRoll(void) { return s_try(scenarioSourceAiGraphExecuteTryAttackRo
 s32 aiTryAttackStand(void) { return s_tryEntity(scenarioSourceAiGraphExecuteTryAttackStand, chrTryAttackStand); }
 s32 aiTryAttackKneel(void) { return s_tryEntity(scenarioSourceAiGraphExecuteTryAttackKneel, chrTryAttackKneel); }
 s32 aiTryAttackLie(void) { return s_tryEntity(scenarioSourceAiGraphExecuteTryAttackLie, chrTryAttackLie); }
-s32 aiFaceEntity(void) { return s_tryEntity(scenarioSourceAiGraphExecuteFaceEntity, chrFaceEntity); }
+s32 aiFaceEntity(void) { return s_tryEntity(scenarioSourceAiGraphExecuteFaceEntity, s_faceEntity); }
 s32 aiConsiderGrenadeThrow(void)
 {
 	return s_tryEntity(scenarioSourceAiGraphExecuteConsiderGrenadeThrow, chrConsiderGrenadeThrow);
