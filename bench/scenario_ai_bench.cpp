@@ -1,7 +1,8 @@
 /*
  * The AI graph gates' cost in a frame: 60 characters each running 20 gated
  * commands (the basic motion, lifecycle and combat commands, every
- * reference source-backed) over a setup of 1,500 commands with 2,000 tags,
+ * reference source-backed) through the AI interpreter (chraiExecute and the
+ * command handlers) over a setup of 1,500 commands with 2,000 tags,
  * with the level graph active and, as the peer measured in the same run,
  * inactive (the handlers' legacy paths). Printed beside its limits: 1.5x the
  * inactive frame and 2% of a 60 Hz frame (333 us), with both ratios. A
@@ -18,6 +19,7 @@
 #include "ai_gate_handlers.h"
 #include "ai_gate_world.h"
 #include "assetcatalog.h"
+#include "game/chrai.h"
 #include "scenario_source_ai_internal.h"
 
 namespace {
@@ -48,6 +50,7 @@ struct Bench {
 	aigate::World world;
 	std::vector<tag> extraTags;
 	std::vector<u8> list = s_list();
+	u8 *registered = nullptr;
 
 	void build(int commands)
 	{
@@ -77,19 +80,17 @@ struct Bench {
 		aigate::fakes().record = false;
 		aigate::fakes().tryResult = 0;
 		aigate::fakes().chopperResult = 0;
+		registered = chraiRegisterList(list.data(), (u32)list.size(), 1025);
 	}
 
 	/* One frame: every source character runs the list to its end. */
 	void frame()
 	{
 		for (int c = 0; c < kChrs; c++) {
-			g_Vars.chrdata = &world.slots[(size_t)c];
-			g_Vars.hovercar = nullptr;
-			g_Vars.ailist = list.data();
-			g_Vars.aioffset = 0;
-			while (((u32)list[g_Vars.aioffset] << 8 | list[g_Vars.aioffset + 1]) != 0x0004) {
-				aigate::run();
-			}
+			chrdata *chr = &world.slots[(size_t)c];
+			chr->ailist = registered;
+			chr->aioffset = 0;
+			chraiExecute(chr, PROPTYPE_CHR);
 		}
 	}
 };

@@ -17,12 +17,22 @@ qv_library(qv_chr APP
     src/game/chraction_stand.cpp
     src/game/chraction_move.cpp
     src/game/chraction_fire.cpp
+    # The AI lists: the interpreter, the command table and its families, the script state and the teams.
+    src/game/chrai.cpp
+    src/game/chraicommands.cpp
+    src/game/chraicommands_attr.cpp
+    src/game/chraicommands_state.cpp
+    src/game/chraicommands_action.cpp
+    src/game/chr_script.cpp
+    src/game/chr_teams.cpp
     # The eased approach of moving things (doors, lifts and turning characters); the props library takes it.
     src/game/propmotion.cpp
     # STANDIN: what creation, removal and upkeep call of props, objects, splats and teams.
     src/game/chr_standins.cpp
-    # STANDIN: what the tick, movement and actions call of the AI, props, weapons and character code built later.
+    # STANDIN: what the tick, movement and actions call of props, weapons and character code built later.
     src/game/chraction_standins.cpp
+    # STANDIN: what the AI commands call of later subsystems, and the graph gates not built yet.
+    src/game/chrai_standins.cpp
   DEPS qv_engine qv_core)
 target_include_directories(qv_chr PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
 
@@ -85,3 +95,38 @@ qv_test(qv_chr_program_test SOURCES tests/src/game/chr_program_test.cpp XVFB TIM
 if(TARGET qv_chr_program_test)
   add_dependencies(qv_chr_program_test QorvaneVell qv_romfixture_tool)
 endif()
+
+# The tick loop's fixture answers the AI run and the team comparison itself (tests/fixtures/chrtick.cpp, linked
+# first, wins over the character library's).
+foreach(t qv_chraction_test qv_chr_tick_bench)
+  if(TARGET ${t})
+    target_link_options(${t} PRIVATE -Wl,--allow-multiple-definition)
+  endif()
+endforeach()
+
+# The AI lists on fixture characters: list checks, the interpreter, the command families and the script state, with
+# the real interpreter and team comparison in the tick loop.
+qv_test(qv_chrai_test
+  SOURCES
+    tests/src/game/chrai_test.cpp
+    tests/src/game/chraicommands_test.cpp
+    tests/src/game/chr_script_test.cpp
+    tests/fixtures/chrtick.cpp
+    tests/fixtures/chrstage.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_chr qv_engine qv_core)
+if(TARGET qv_chrai_test)
+  target_compile_definitions(qv_chrai_test PRIVATE QV_CHRTICK_REAL_AI QV_PYTHON3="${QV_PYTHON3}"
+    QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
+
+# Random bytes as a stage list, checked and run on a fixture character.
+qv_fuzz(qv_chrai_fuzz SOURCES tests/fuzz/chrai_fuzz.cpp tests/fixtures/chrstage.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_chr qv_engine qv_core)
+if(TARGET qv_chrai_fuzz)
+  target_include_directories(qv_chrai_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+# 1,000 characters running flag, morale and branch commands against an unchecked switch over the same bytes, and the
+# check of a 60 KB list against the plain length walk.
+qv_bench(qv_chrai_bench SOURCES bench/chrai_bench.cpp DEPS qv_chr qv_engine qv_core)

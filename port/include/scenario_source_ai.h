@@ -63,6 +63,103 @@ s32 scenarioSourceAiGraphExecuteChrDamageChr(struct chrdata *basechr, s32 attack
 /* drop_item (0x001c, 6 bytes): running character, bytes 2-3, byte 4, label byte 5. */
 s32 scenarioSourceAiGraphExecuteDropItem(struct chrdata *chr, u32 modelnum, u32 weaponnum, s32 label);
 
+
+// [SECTION] list control, attributes, flags, presets and character state
+
+/* The gates of the commands of the AI lists' control, attribute, flag, preset and character-state families,
+ * named after their handlers, with the operands as the handler decodes them (distances and amounts already
+ * scaled). The setters of attributes, flags and presets and the toggles of model parts, death animation, HUD
+ * piece and references are effect gates: the handler advances whatever they return. */
+s32 scenarioSourceAiGraphExecuteSetList(struct chrdata *basechr, s32 chrnum, s32 listid);
+s32 scenarioSourceAiGraphExecuteSetReturnList(struct chrdata *basechr, struct chopperobj *hovercar, s32 chrnum, s32 listid);
+s32 scenarioSourceAiGraphExecuteSetShotList(struct chrdata *chr, s32 listid);
+s32 scenarioSourceAiGraphExecuteSetPunchDodgeList(struct chrdata *chr, s32 listid);
+s32 scenarioSourceAiGraphExecuteSetShootingAtMeList(struct chrdata *chr, s32 listid);
+s32 scenarioSourceAiGraphExecuteSetDarkRoomList(struct chrdata *chr, s32 listid);
+s32 scenarioSourceAiGraphExecuteSetPlayerDeadList(struct chrdata *chr, s32 listid);
+s32 scenarioSourceAiGraphExecuteReturn(struct chrdata *chr, struct chopperobj *hovercar);
+s32 scenarioSourceAiGraphExecutePrint(struct chrdata *chr, const char *text);
+s32 scenarioSourceAiGraphExecuteRandom(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteIfRandomLessThan(struct chrdata *chr, struct chopperobj *hovercar, s32 value, s32 label);
+s32 scenarioSourceAiGraphExecuteIfRandomGreaterThan(struct chrdata *chr, struct chopperobj *hovercar, s32 value, s32 label);
+s32 scenarioSourceAiGraphExecuteNoOp(const char *opcode, s32 length);
+s32 scenarioSourceAiGraphExecuteSetMorale(struct chrdata *chr, s32 value);
+s32 scenarioSourceAiGraphExecuteAddMorale(struct chrdata *chr, s32 amount);
+s32 scenarioSourceAiGraphExecuteChrAddMorale(struct chrdata *basechr, s32 chrnum, s32 amount);
+s32 scenarioSourceAiGraphExecuteSubtractMorale(struct chrdata *chr, s32 amount);
+s32 scenarioSourceAiGraphExecuteIfMoraleLessThan(struct chrdata *chr, s32 value, s32 label);
+s32 scenarioSourceAiGraphExecuteIfMoraleLessThanRandom(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteSetAlertness(struct chrdata *chr, s32 value);
+s32 scenarioSourceAiGraphExecuteAddAlertness(struct chrdata *chr, s32 amount);
+s32 scenarioSourceAiGraphExecuteChrAddAlertness(struct chrdata *basechr, s32 chrnum, s32 amount);
+s32 scenarioSourceAiGraphExecuteSubtractAlertness(struct chrdata *chr, s32 amount);
+s32 scenarioSourceAiGraphExecuteIfAlertness(struct chrdata *chr, s32 value, s32 mode, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrAlertnessLessThan(struct chrdata *basechr, s32 chrnum, s32 value, s32 label);
+s32 scenarioSourceAiGraphExecuteIfAlertnessLessThanRandom(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteSetHearDistance(struct chrdata *chr, f32 hearingscale);
+s32 scenarioSourceAiGraphExecuteSetViewDistance(struct chrdata *chr, s32 value);
+s32 scenarioSourceAiGraphExecuteSetGrenadeProbability(struct chrdata *chr, s32 value);
+s32 scenarioSourceAiGraphExecuteSetChrNum(struct chrdata *chr, s32 chrnum);
+s32 scenarioSourceAiGraphExecuteSetMaxDamage(struct chrdata *basechr, struct chopperobj *hovercar, s32 chrnum, f32 maxdamage);
+s32 scenarioSourceAiGraphExecuteAddHealth(struct chrdata *chr, f32 health);
+s32 scenarioSourceAiGraphExecuteSetShield(struct chrdata *chr, f32 shield);
+s32 scenarioSourceAiGraphExecuteSetReactionSpeed(struct chrdata *chr, s32 value);
+s32 scenarioSourceAiGraphExecuteSetRecoverySpeed(struct chrdata *chr, s32 value);
+s32 scenarioSourceAiGraphExecuteSetAccuracy(struct chrdata *chr, s32 value);
+s32 scenarioSourceAiGraphExecuteSetDodgeRating(struct chrdata *chr, s32 mode, s32 value);
+s32 scenarioSourceAiGraphExecuteSetUnarmedDodgeRating(struct chrdata *chr, s32 value);
+s32 scenarioSourceAiGraphExecuteSetFlag(struct chrdata *chr, u32 flags, s32 bank);
+s32 scenarioSourceAiGraphExecuteUnsetFlag(struct chrdata *chr, u32 flags, s32 bank);
+s32 scenarioSourceAiGraphExecuteIfHasFlag(struct chrdata *chr, u32 flags, s32 sense, s32 bank, s32 label);
+s32 scenarioSourceAiGraphExecuteChrSetFlag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 bank);
+s32 scenarioSourceAiGraphExecuteChrUnsetFlag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 bank);
+s32 scenarioSourceAiGraphExecuteIfChrHasFlag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 bank, s32 label);
+s32 scenarioSourceAiGraphExecuteSetStageFlag(struct chrdata *chr, u32 flags);
+s32 scenarioSourceAiGraphExecuteUnsetStageFlag(struct chrdata *chr, u32 flags);
+s32 scenarioSourceAiGraphExecuteIfStageFlagEq(struct chrdata *chr, u32 flags, s32 sense, s32 label);
+s32 scenarioSourceAiGraphExecuteSetChrflag(struct chrdata *chr, u32 flags);
+s32 scenarioSourceAiGraphExecuteUnsetChrflag(struct chrdata *chr, u32 flags);
+s32 scenarioSourceAiGraphExecuteIfHasChrflag(struct chrdata *chr, u32 flags, s32 label);
+s32 scenarioSourceAiGraphExecuteChrSetChrflag(struct chrdata *basechr, s32 chrnum, u32 flags);
+s32 scenarioSourceAiGraphExecuteChrUnsetChrflag(struct chrdata *basechr, s32 chrnum, u32 flags);
+s32 scenarioSourceAiGraphExecuteIfChrHasChrflag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 label);
+s32 scenarioSourceAiGraphExecuteChrSetHiddenFlag(struct chrdata *basechr, s32 chrnum, u32 flags);
+s32 scenarioSourceAiGraphExecuteChrUnsetHiddenFlag(struct chrdata *basechr, s32 chrnum, u32 flags);
+s32 scenarioSourceAiGraphExecuteIfChrHasHiddenFlag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 label);
+s32 scenarioSourceAiGraphExecuteSetObjFlag(struct chrdata *chr, s32 tag, u32 flags);
+s32 scenarioSourceAiGraphExecuteUnsetObjFlag(struct chrdata *chr, s32 tag, u32 flags);
+s32 scenarioSourceAiGraphExecuteIfObjHasFlag(struct chrdata *chr, s32 tag, u32 flags, s32 label);
+s32 scenarioSourceAiGraphExecuteSetObjFlag2(struct chrdata *chr, s32 tag, u32 flags);
+s32 scenarioSourceAiGraphExecuteUnsetObjFlag2(struct chrdata *chr, s32 tag, u32 flags);
+s32 scenarioSourceAiGraphExecuteIfObjHasFlag2(struct chrdata *chr, s32 tag, u32 flags, s32 label);
+s32 scenarioSourceAiGraphExecuteSetObjFlag3(struct chrdata *chr, s32 tag, u32 flags);
+s32 scenarioSourceAiGraphExecuteUnsetObjFlag3(struct chrdata *chr, s32 tag, u32 flags);
+s32 scenarioSourceAiGraphExecuteIfObjHasFlag3(struct chrdata *chr, s32 tag, u32 flags, s32 label);
+s32 scenarioSourceAiGraphExecuteSetChrPreset(struct chrdata *chr, s32 chrpreset);
+s32 scenarioSourceAiGraphExecuteSetChrTarget(struct chrdata *basechr, s32 chrnum, s32 chrpreset);
+s32 scenarioSourceAiGraphExecuteSetPadPreset(struct chrdata *chr, s32 pad);
+s32 scenarioSourceAiGraphExecuteChrSetPadPreset(struct chrdata *basechr, s32 chrnum, s32 pad);
+s32 scenarioSourceAiGraphExecuteChrCopyPadPreset(struct chrdata *basechr, s32 srcchrnum, s32 dstchrnum);
+s32 scenarioSourceAiGraphExecuteChrDeleteWeapon(struct chrdata *basechr, s32 chrnum, s32 hand);
+s32 scenarioSourceAiGraphExecuteIfTriggerShotList(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteEnableChr(struct chrdata *basechr, s32 chrnum);
+s32 scenarioSourceAiGraphExecuteDisableChr(struct chrdata *basechr, s32 chrnum);
+s32 scenarioSourceAiGraphExecuteIfHuman(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfZozevo(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrInjuredTarget(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfNaturalAnim(struct chrdata *chr, s32 value, s32 label);
+s32 scenarioSourceAiGraphExecuteChrAdjustMotionBlur(struct chrdata *basechr, s32 chrnum, s32 amount, s32 direction);
+s32 scenarioSourceAiGraphExecuteDamageChrByAmount(struct chrdata *basechr, s32 chrnum, s32 amount, s32 mode);
+s32 scenarioSourceAiGraphExecuteChrCopyProperties(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteChrToggleModelPart(struct chrdata *basechr, s32 chrnum, s32 part);
+s32 scenarioSourceAiGraphExecuteSetChrSpecialDeathAnimation(struct chrdata *basechr, s32 chrnum, s32 value);
+s32 scenarioSourceAiGraphExecuteChrSetCloaked(struct chrdata *basechr, s32 chrnum, s32 on, s32 value);
+s32 scenarioSourceAiGraphExecuteSetChrHudpieceVisible(struct chrdata *basechr, s32 chrnum, s32 visible);
+s32 scenarioSourceAiGraphExecuteChrEmitSparks(struct chrdata *basechr, s32 chrnum);
+s32 scenarioSourceAiGraphExecuteSetDrZudedoImages(struct chrdata *basechr, s32 chrnum, s32 right, s32 left);
+s32 scenarioSourceAiGraphExecuteChrKill(struct chrdata *basechr, s32 chrnum);
+s32 scenarioSourceAiGraphExecuteRemoveReferencesToChr(struct chrdata *chr);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,6 +3,10 @@
  * props and weapons subsystems (port/include/scenario_source_ai_svc.h).
  * Weak, so the real operations replace them at link time. Actions start
  * nothing, queries answer "none"; the few pure lookups keep their meaning.
+ * The actions the AI command handlers call too (fade-out, the attack
+ * tries, impact damage, the chopper's modes) are the character library's
+ * stand-ins (src/game/chrai_standins.cpp), which every user of the gates
+ * links.
  */
 #include "scenario_source_ai_svc.h"
 
@@ -14,55 +18,6 @@
 #define QV_WEAK __attribute__((weak))
 
 extern "C" {
-
-QV_WEAK s32 chrFadeOut(chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 1;
-}
-
-#define QV_AI_STANDIN_TRY(fn)   \
-	QV_WEAK s32 fn(chrdata *chr) \
-	{                            \
-		STANDIN();               \
-		(void)chr;               \
-		return 0;                \
-	}
-
-QV_AI_STANDIN_TRY(chrTryRunSideways)
-QV_AI_STANDIN_TRY(chrTryAttackWalk)
-QV_AI_STANDIN_TRY(chrTryAttackRun)
-QV_AI_STANDIN_TRY(chrTryAttackRoll)
-#undef QV_AI_STANDIN_TRY
-
-#define QV_AI_STANDIN_ENTITY(fn)                                 \
-	QV_WEAK s32 fn(chrdata *chr, u32 attackflags, s32 entityid) \
-	{                                                            \
-		STANDIN();                                               \
-		(void)chr;                                               \
-		(void)attackflags;                                       \
-		(void)entityid;                                          \
-		return 0;                                                \
-	}
-
-QV_AI_STANDIN_ENTITY(chrTryAttackStand)
-QV_AI_STANDIN_ENTITY(chrTryAttackKneel)
-QV_AI_STANDIN_ENTITY(chrTryAttackLie)
-QV_AI_STANDIN_ENTITY(chrTryModifyAttack)
-QV_AI_STANDIN_ENTITY(chrConsiderGrenadeThrow)
-#undef QV_AI_STANDIN_ENTITY
-
-QV_WEAK void chrDamageByImpact(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *prop, s32 hitpart)
-{
-	STANDIN();
-	(void)chr;
-	(void)damage;
-	(void)vector;
-	(void)gset;
-	(void)prop;
-	(void)hitpart;
-}
 
 QV_WEAK s32 chrGoToPad(chrdata *chr, s32 padnum, u32 goposflags)
 {
@@ -96,13 +51,6 @@ QV_WEAK s32 chrHasLosToProp(chrdata *chr, prop *prop)
 	return 0;
 }
 
-QV_WEAK s16 *teamGetChrIds(s32 team_id)
-{
-	STANDIN();
-	(void)team_id;
-	return nullptr;
-}
-
 QV_WEAK path *pathFindById(u32 path_id)
 {
 	STANDIN();
@@ -116,25 +64,5 @@ QV_WEAK path *pathFindById(u32 path_id)
 
 /* No special death animations until the race tables carry them (animation 0 names none). */
 QV_WEAK animtablerow g_SpecialDieAnims[8];
-
-QV_WEAK s32 chopperStop(chopperobj *chopper)
-{
-	STANDIN();
-	return chopper ? 1 : 0;
-}
-
-QV_WEAK s32 chopperAttack(chopperobj *chopper)
-{
-	STANDIN();
-	return chopper ? 1 : 0;
-}
-
-QV_WEAK f32 gsetGetDamage(gset *gset)
-{
-	STANDIN();
-	(void)gset;
-	return 0;
-}
-
 
 } // extern "C"

@@ -110,7 +110,8 @@ s32 s_aiAppendCommand(scenario_source_ai_table *table, scenario_source_ai_list *
 		memset(list->commands + before, 0, (size_t)(list->capacity - before) * sizeof(*list->commands));
 	}
 	const u32 bytes = 2 + cmd->operand_count;
-	if (bytes > AI_LIST_MAX_BYTES || list->byte_count + bytes > AI_LIST_MAX_BYTES) {
+	// Offsets are 16-bit: 65,535 bytes is the longest list the interpreter runs.
+	if (bytes >= AI_LIST_MAX_BYTES || list->byte_count + bytes >= AI_LIST_MAX_BYTES) {
 		s_aiTableSetError(table, "AI list '%s' is longer than 65,535 bytes", list->ref, "");
 		return 0;
 	}

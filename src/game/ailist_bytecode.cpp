@@ -4,6 +4,7 @@
  * command carries a NUL-ended text instead), and the end command 0004.
  */
 #include "game/ailist_bytecode.h"
+#include "game/chrai.h"
 
 #include <stddef.h>
 
@@ -106,38 +107,65 @@ u32 chraiGetAilistLength(const u8 *ailist)
 	}
 }
 
-u32 chraiValidateList(const u8 *list, u32 available)
+s32 chraiCheckList(const u8 *list, u32 available, u32 *length, u32 *badoffset)
 {
+	*length = 0;
+	*badoffset = 0;
 	if (!list) {
-		return 0;
+		return AILIST_NOEND;
 	}
 	// The walks above trust the list; this one stays inside the bytes it was given and below the longest list.
-	const u32 limit = available < AI_LIST_MAX_BYTES ? available : AI_LIST_MAX_BYTES;
+	const bool capped = available >= AI_LIST_MAX_BYTES;
+	const u32 limit = capped ? AI_LIST_MAX_BYTES - 1 : available;
 	u32 offset = 0;
 	while (offset + 2 <= limit) {
 		const u16 opcode = s_opcodeAt(list, offset);
 		u32 len;
+		*badoffset = offset;
 		if (opcode == AI_OPCODE_PRINT) {
 			u32 pos = offset + 2;
 			while (pos < limit && list[pos] != '\0') {
 				pos++;
 			}
 			if (pos >= limit) {
-				return 0;
+				return capped && pos < available ? AILIST_TOOLONG : AILIST_PRINT;
 			}
 			len = pos - offset + 1;
 		} else {
 			len = chraiCommandLengthForOpcode(opcode);
 		}
 		if (len > limit - offset) {
-			return 0;
+			return capped && len <= available - offset ? AILIST_TOOLONG : AILIST_OUTSIDE;
 		}
 		offset += len;
 		if (opcode == AI_OPCODE_END) {
-			return offset;
+			*length = offset;
+			return AILIST_OK;
 		}
 	}
-	return 0;
+	*badoffset = offset;
+	if (capped && offset + 2 <= available) {
+		return AILIST_TOOLONG;
+	}
+	return offset < limit ? AILIST_OUTSIDE : AILIST_NOEND;
+}
+
+const char *chraiCheckReason(s32 reason)
+{
+	switch (reason) {
+	case AILIST_OK: return "ok";
+	case AILIST_OUTSIDE: return "a command runs past the end of the bytes";
+	case AILIST_PRINT: return "a print text has no NUL before the end of the bytes";
+	case AILIST_NOEND: return "no end command";
+	case AILIST_TOOLONG: return "65,536 bytes or more";
+	}
+	return "?";
+}
+
+u32 chraiValidateList(const u8 *list, u32 available)
+{
+	u32 length, bad;
+	return chraiCheckList(list, available, &length, &bad) == AILIST_OK ? length : 0;
 }
 
 } // extern "C"

@@ -2,13 +2,14 @@
 #define QV_GAME_CHR_LOCAL_H
 /*
  * What character creation, removal and upkeep call of subsystems built
- * later: props, objects, splats, sounds, shield hits, projectiles, teams,
+ * later: props, objects, splats, sounds, shield hits, projectiles,
  * surface locomotion (the movement callback is chr_move.cpp's).
  * src/game/chr_standins.cpp holds weak least forms until their owners
  * bring the real ones.
  */
 #include "types.h"
 #include "lib/mathtypes.h"
+#include "game/chrai.h" /* rebuildTeams, rebuildSquadrons */
 
 #ifdef __cplusplus
 extern "C" {
@@ -40,8 +41,6 @@ void objDetach(struct prop *prop);
 void objFreePermanently(struct defaultobj *obj, s32 freeprop);
 void objFree(struct defaultobj *obj, s32 freeprop, s32 canregen);
 void projectilesUnrefOwner(struct prop *owner);
-void rebuildTeams(void);
-void rebuildSquadrons(void);
 void func0f07063c(struct prop *prop, s32 fulltick);
 void func0f0706f8(struct prop *prop, s32 fulltick);
 /* The multiplayer random-head table: entry index, null when it holds none. */

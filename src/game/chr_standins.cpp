@@ -152,16 +152,6 @@ QV_WEAK void projectilesUnrefOwner(prop *owner)
 	(void)owner;
 }
 
-QV_WEAK void rebuildTeams(void)
-{
-	STANDIN();
-}
-
-QV_WEAK void rebuildSquadrons(void)
-{
-	STANDIN();
-}
-
 QV_WEAK void func0f07063c(prop *prop, s32 fulltick)
 {
 	STANDIN();

@@ -2,7 +2,7 @@
 #define QV_GAME_CHRACTION_LOCAL_H
 /*
  * What the frame tick, movement and actions call of subsystems and
- * character code built later: the AI interpreter, teams, cloak, poison,
+ * character code built later: cloak, poison,
  * aiming and joints, surface locomotion, the shooting driver, corpses and
  * item drops, footsteps, simulant movement, the prop pass's visibility and
  * bookkeeping, doors, weapons and sounds, and the ticks of the actions that
@@ -11,6 +11,7 @@
  */
 #include "types.h"
 #include "game/chr.h"
+#include "game/chrai.h" /* the AI interpreter, pad ids and teams */
 #include "lib/mathtypes.h"
 
 #ifdef __cplusplus
@@ -23,12 +24,6 @@ struct eyespy;
 struct defaultobj;
 struct player;
 struct modelrodata_bbox;
-
-/* AI lists, pad ids and teams. */
-void chraiExecute(chrdata *chr, s32 proptype);
-/* The pad number a pad id names (9000: the character's pad preset), -1 for none. */
-s32 chrResolvePadId(chrdata *chr, s32 pad_id);
-s32 chrCompareTeams(chrdata *chr1, chrdata *chr2, s32 checktype);
 
 /* Effects of the full tick. */
 void chrUpdateCloak(chrdata *chr);

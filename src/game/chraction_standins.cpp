@@ -21,22 +21,8 @@ QV_WEAK s32 g_CutsceneFrameOverrun240;
 QV_WEAK f32 (*g_HatPositions)[6];
 QV_WEAK s32 g_NumHatPositions;
 
-// [SECTION] AI, teams and per-frame effects
+// [SECTION] per-frame effects
 
-QV_WEAK void chraiExecute(chrdata *chr, s32 proptype) { STANDIN(); (void)chr; (void)proptype; }
-QV_WEAK s32 chrResolvePadId(chrdata *chr, s32 pad_id)
-{
-	STANDIN();
-	return pad_id == 9000 && chr ? chr->padpreset1 : pad_id;
-}
-QV_WEAK s32 chrCompareTeams(chrdata *chr1, chrdata *chr2, s32 checktype)
-{
-	STANDIN();
-	(void)chr1;
-	(void)chr2;
-	(void)checktype;
-	return 0;
-}
 QV_WEAK void chrUpdateCloak(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickPoisoned(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrUpdateAimProperties(chrdata *chr) { STANDIN(); (void)chr; }

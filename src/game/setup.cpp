@@ -27,6 +27,7 @@
 #include "assetcatalog_svc.h"
 #include "assetprovider.h"
 #include "game/bg.h"
+#include "game/chrai.h"
 #include "game/file.h"
 #include "game/lang.h"
 #include "game/modelmgr.h"
@@ -675,6 +676,8 @@ void setupLoadFiles(s32 stagenum)
 	}
 	g_NumGlobalAilists = numGlobal;
 	g_NumLvAilists = numLv;
+	// Each list is checked against the end of the block before it can run; a failing one idles.
+	chraiRegisterStageLists(g_StageSetup.ailists, numLv, block + size);
 
 	if (g_StageSetup.paths && !setupResolvePaths(block, size, stagenum, fileid)) {
 		g_StageSetup.paths = nullptr;

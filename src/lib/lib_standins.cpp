@@ -7,11 +7,8 @@
 #include "lib/libsvc.h"
 #include "standin.h"
 
-// STANDIN: the stage setup (stage lifecycle) and the global AI lists (AI).
+// STANDIN: the stage setup (stage lifecycle).
 stagesetup g_StageSetup;
-ailist g_GlobalAilists[1] = {{nullptr, 0}};
-s32 g_NumGlobalAilists;
-s32 g_NumLvAilists;
 
 // STANDIN: the stage's blocked paths (props).
 blockedpathobj *g_BlockedPaths;

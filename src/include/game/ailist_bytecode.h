@@ -15,7 +15,7 @@ extern "C" {
 #define AI_OPCODE_LABEL 0x0002
 #define AI_OPCODE_END 0x0004
 #define AI_OPCODE_PRINT 0x00b5
-/* No list is this long; a walk that reaches it has lost its end command. */
+/* No list is this long (offsets are 16-bit): a walk that reaches it has lost its end command. */
 #define AI_LIST_MAX_BYTES 65536u
 
 /* The table length of an opcode: 0 for the print command, 1 for an empty slot or an opcode above 480. */

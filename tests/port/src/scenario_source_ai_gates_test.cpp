@@ -4,6 +4,8 @@
 // refusals and the differences from the legacy path.
 #include "scenario_ai_test_util.h"
 
+#include "game/chrai.h"
+
 namespace {
 
 using aitest::GateTest;
@@ -356,6 +358,56 @@ TEST_F(ScenarioAiGates, EveryRowMakesItsCallsEndsItsOffsetAndWritesItsNote)
 			EXPECT_TRUE(graph.empty()) << "an inactive graph writes nothing";
 		}
 	}
+}
+
+TEST_F(ScenarioAiGates, TheInterpreterRunsEachListThroughItsGateWithTheSameCallsNotesAndOffsets)
+{
+	// The character library's handlers, run by chraiExecute on the owner, make the test handlers' calls and notes;
+	// the run goes on to the yield (consumed), to the end after label 7 (taken) or to the yield at 0 (restart).
+	s32 ran = 0;
+	for (const Row &row : rows()) {
+		SCOPED_TRACE(std::string(row.name) + " [" + row.list + "]");
+		restore();
+		aigate::fakesReset();
+		world.build();
+		if (row.inactive) {
+			memset(&s_ActiveScenarioGraphs, 0, sizeof(s_ActiveScenarioGraphs));
+		}
+		chrdata *chr = nullptr;
+		chopperobj *hovercar = nullptr;
+		row.setup(world, &chr, &hovercar);
+		const bool vehicle = !chr && hovercar && (hovercar->base.type == OBJTYPE_HOVERCAR || hovercar->base.type == OBJTYPE_CHOPPER);
+		if (!chr && !vehicle) {
+			continue; // no owner to run a list for
+		}
+		std::vector<u8> &bytes = aitest::shared().lists[row.list];
+		u8 *list = chraiRegisterList(bytes.data(), (u32)bytes.size(), 1025);
+		ASSERT_EQ(list, bytes.data());
+		const u32 start = std::string(row.list) == "try_sidestep_nolabel" ? 2 : 0;
+		const u32 len = chraiGetCommandLength(list, start);
+		LogMark mark;
+		if (chr) {
+			chr->ailist = list;
+			chr->aioffset = (u16)start;
+			chraiExecute(chr, PROPTYPE_CHR);
+		} else {
+			hovercar->ailist = list;
+			hovercar->aioffset = (u16)start;
+			chraiExecute(hovercar, PROPTYPE_OBJ);
+		}
+		const u32 expected = row.end == End::Consumed ? start + len + 2 : row.end == End::Taken ? start + len + 5 : 2;
+		EXPECT_EQ(g_Vars.aioffset, expected);
+		EXPECT_EQ(traceWithHidden(world), row.calls);
+		if (row.note != "-" && !paths(row.note).empty()) {
+			EXPECT_EQ(scnstage::count(mark, paths(row.note)), 1u) << paths(row.note);
+		}
+		if (row.inactive) {
+			EXPECT_EQ(mark.count("SCENARIO.GRAPH:"), 0u) << "an inactive graph writes nothing";
+		}
+		ran++;
+	}
+	EXPECT_GT(ran, 40);
+	chraiForgetStageLists();
 }
 
 TEST_F(ScenarioAiGates, TheNoteIsWrittenOncePerActivation)

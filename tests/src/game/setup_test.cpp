@@ -293,12 +293,15 @@ TEST_F(SetupTest, AilistTableReachingTheBlockEndWithoutTerminatorIsDisabled)
 TEST_F(SetupTest, AilistsAreResolvedAndSortedById)
 {
 	SetupBlockBuilder b;
-	b.ailists = {{0x403, "c"}, {0x401, "a"}, {0x402, "b"}};
+	// Real lists (the loader checks each before it may run): yield-end, end, no-op-end.
+	b.ailists = {{0x403, std::string("\x00\x03\x00\x04", 4)}, {0x401, std::string("\x00\x04", 2)},
+		{0x402, std::string("\x00\x91\x00\x04", 4)}};
 	run(b);
 	ASSERT_NE(g_StageSetup.ailists, nullptr);
 	EXPECT_EQ(g_NumLvAilists, 3);
 	EXPECT_EQ(g_StageSetup.ailists[0].id, 0x401);
-	EXPECT_EQ(g_StageSetup.ailists[0].list[0], 'a');
+	EXPECT_EQ(g_StageSetup.ailists[0].list[1], 0x04);
+	EXPECT_EQ(g_StageSetup.ailists[1].list[1], 0x91);
 	EXPECT_EQ(g_StageSetup.ailists[2].id, 0x403);
 }
 

@@ -196,7 +196,8 @@ TEST(Ailist, BinarySearchOverSortedRows)
 	ailist rows[] = {{&cmds[0], 1025}, {&cmds[1], 1030}, {&cmds[2], 2000}, {&cmds[3], 4000}, {nullptr, 0}};
 	g_StageSetup.ailists = nullptr;
 	EXPECT_EQ(ailistFindById(1030), nullptr) << "stage without lists";
-	EXPECT_EQ(ailistFindById(5), nullptr);
+	EXPECT_NE(ailistFindById(5), nullptr) << "a built-in global list";
+	EXPECT_EQ(ailistFindById(46), nullptr) << "past the 46 global lists";
 
 	g_StageSetup.ailists = rows;
 	g_NumLvAilists = 4;

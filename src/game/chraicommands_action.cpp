@@ -1,0 +1,178 @@
+/*
+ * The gated character action commands: stop, kneel, surrender, fade out,
+ * remove, the evasion and attack tries, the attack-state tests, facing an
+ * entity, the grenade check, damage by a gun setting and item drops.
+ *
+ * Each asks its graph gate first (full gates: a gate that handled the
+ * command has moved the offset) and otherwise runs the character's "try"
+ * operation, branching to its label when the action started.
+ */
+#include "chrai_local.h"
+#include "game/chr.h"
+#include "game/chrai.h"
+#include "game/guntypes.h"
+#include "lib/vars.h"
+#include "scenario_source_ai.h"
+#include "scenario_source_ai_svc.h"
+
+namespace {
+
+chrdata *s_self()
+{
+	return g_Vars.chrdata;
+}
+
+s32 s_simple(s32 (*gate)(struct chrdata *), s32 (*action)(struct chrdata *))
+{
+	if (!gate(s_self())) {
+		if (s_self()) {
+			action(s_self());
+		}
+		chraiNext(2);
+	}
+	return 0;
+}
+
+s32 s_try(s32 (*gate)(struct chrdata *, s32), s32 (*action)(struct chrdata *))
+{
+	const u8 label = chraiByte(2);
+	if (!gate(s_self(), label)) {
+		chraiBranch(s_self() && action(s_self()), label, 3);
+	}
+	return 0;
+}
+
+s32 s_tryEntity(s32 (*gate)(struct chrdata *, u32, u32, s32), s32 (*action)(struct chrdata *, u32, s32))
+{
+	const u32 type = chraiWord(2), id = chraiWord(4);
+	const u8 label = chraiByte(6);
+	if (!gate(s_self(), type, id, label)) {
+		chraiBranch(s_self() && action(s_self(), type, (s32)id), label, 7);
+	}
+	return 0;
+}
+
+/* chrFaceEntity takes its entity id unsigned; a direct call keeps the pointer types exact. */
+s32 s_faceEntity(chrdata *chr, u32 type, s32 id)
+{
+	return chrFaceEntity(chr, type, id);
+}
+
+} // namespace
+
+extern "C" {
+
+s32 aiStop(void)
+{
+	if (!scenarioSourceAiGraphExecuteStop(s_self(), g_Vars.hovercar)) {
+		if (s_self()) {
+			chrTryStop(s_self());
+		} else if (g_Vars.hovercar) {
+			chopperStop(g_Vars.hovercar);
+		}
+		chraiNext(2);
+	}
+	return 0;
+}
+
+s32 aiKneel(void) { return s_simple(scenarioSourceAiGraphExecuteKneel, chrTryKneel); }
+s32 aiSurrender(void) { return s_simple(scenarioSourceAiGraphExecuteSurrender, chrTrySurrender); }
+s32 aiFadeOut(void) { return s_simple(scenarioSourceAiGraphExecuteFadeOut, chrFadeOut); }
+
+s32 aiRemoveChr(void)
+{
+	const u8 chrnum = chraiByte(2);
+	if (!scenarioSourceAiGraphExecuteRemoveChr(s_self(), chrnum)) {
+		chrdata *chr = chrFindById(s_self(), chrnum);
+		if (chr && chr->prop) {
+			chr->hidden |= CHRH_REMOVE;
+		}
+		chraiNext(3);
+	}
+	return 0;
+}
+
+s32 aiTrySidestep(void) { return s_try(scenarioSourceAiGraphExecuteTrySidestep, chrTrySidestep); }
+s32 aiTryJumpOut(void) { return s_try(scenarioSourceAiGraphExecuteTryJumpOut, chrTryJumpOut); }
+s32 aiTryRunSideways(void) { return s_try(scenarioSourceAiGraphExecuteTryRunSideways, chrTryRunSideways); }
+s32 aiTryAttackWalk(void) { return s_try(scenarioSourceAiGraphExecuteTryAttackWalk, chrTryAttackWalk); }
+s32 aiTryAttackRun(void) { return s_try(scenarioSourceAiGraphExecuteTryAttackRun, chrTryAttackRun); }
+s32 aiTryAttackRoll(void) { return s_try(scenarioSourceAiGraphExecuteTryAttackRoll, chrTryAttackRoll); }
+
+s32 aiTryAttackStand(void) { return s_tryEntity(scenarioSourceAiGraphExecuteTryAttackStand, chrTryAttackStand); }
+s32 aiTryAttackKneel(void) { return s_tryEntity(scenarioSourceAiGraphExecuteTryAttackKneel, chrTryAttackKneel); }
+s32 aiTryAttackLie(void) { return s_tryEntity(scenarioSourceAiGraphExecuteTryAttackLie, chrTryAttackLie); }
+s32 aiFaceEntity(void) { return s_tryEntity(scenarioSourceAiGraphExecuteFaceEntity, s_faceEntity); }
+s32 aiConsiderGrenadeThrow(void)
+{
+	return s_tryEntity(scenarioSourceAiGraphExecuteConsiderGrenadeThrow, chrConsiderGrenadeThrow);
+}
+
+s32 aiTryModifyAttack(void)
+{
+	const u32 type = chraiWord(2), id = chraiWord(4);
+	const u8 label = chraiByte(6);
+	if (!scenarioSourceAiGraphExecuteTryModifyAttack(s_self(), g_Vars.hovercar, type, id, label)) {
+		const bool started = (s_self() && chrTryModifyAttack(s_self(), type, (s32)id))
+				|| (g_Vars.hovercar && chopperAttack(g_Vars.hovercar));
+		chraiBranch(started, label, 7);
+	}
+	return 0;
+}
+
+s32 ai00f0(void)
+{
+	const u8 label = chraiByte(2);
+	if (!scenarioSourceAiGraphExecuteIfAttackLocked(s_self(), label)) {
+		chrdata *chr = s_self();
+		chraiBranch(chr && chr->actiontype == ACT_ATTACK && chr->act_attack.reaim == 0 && (chr->act_attack.flags & 0x40),
+				label, 3);
+	}
+	return 0;
+}
+
+s32 aiIfAttacking(void)
+{
+	const u8 label = chraiByte(2);
+	if (!scenarioSourceAiGraphExecuteIfAttacking(s_self(), label)) {
+		chraiBranch(s_self() && s_self()->actiontype == ACT_ATTACK, label, 3);
+	}
+	return 0;
+}
+
+s32 ai0019(void)
+{
+	const u8 chrnum = chraiByte(2), hitpart = chraiByte(3);
+	gset gs = {chraiByte(4), chraiByte(5), chraiByte(6), chraiByte(7)};
+	if (!scenarioSourceAiGraphExecuteApplyGsetDamage(s_self(), chrnum, hitpart, &gs)) {
+		chrdata *chr = chrFindById(s_self(), chrnum);
+		if (chr && chr->prop) {
+			coord zero = {};
+			chrDamageByImpact(chr, gsetGetDamage(&gs), &zero, &gs, nullptr, (s8)hitpart);
+		}
+		chraiNext(8);
+	}
+	return 0;
+}
+
+s32 aiChrDamageChr(void)
+{
+	const u8 attacker = chraiByte(2), victim = chraiByte(3), hitpart = chraiByte(4);
+	if (!scenarioSourceAiGraphExecuteChrDamageChr(s_self(), attacker, victim, hitpart)) {
+		// STANDIN: the damage of the attacker's held weapon comes with the weapons' damage settings.
+		chraiNext(5);
+	}
+	return 0;
+}
+
+s32 aiDropItem(void)
+{
+	const u32 modelnum = chraiWord(2);
+	const u8 weaponnum = chraiByte(4), label = chraiByte(5);
+	if (!scenarioSourceAiGraphExecuteDropItem(s_self(), modelnum, weaponnum, label)) {
+		chraiBranch(s_self() && chrDropItem(s_self(), modelnum, weaponnum), label, 6);
+	}
+	return 0;
+}
+
+} // extern "C"

@@ -1,0 +1,316 @@
+/*
+ * The attribute, morale, flag, preset and character-state commands, each
+ * run by the interpreter on fixture characters.
+ */
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "ailist_builder.h"
+#include "chrtick.h"
+#include "game/chrai.h"
+#include "game/chrmgr.h"
+#include "lib/vars.h"
+
+using qvtest::AiListBuilder;
+using qvtest::b16;
+using qvtest::b32;
+using qvtest::b8;
+
+namespace {
+
+class AiCommand : public ::testing::Test {
+protected:
+	qvtest::ChrTickWorld world{4};
+	chrdata *self = nullptr;
+	chrdata *other = nullptr;
+	AiListBuilder list;
+
+	void SetUp() override
+	{
+		self = world.create(1, 0);
+		other = world.create(2, 1);
+		ASSERT_NE(self, nullptr);
+		ASSERT_NE(other, nullptr);
+		qvtest::chrStageCheats().clear();
+	}
+	void TearDown() override { qvtest::chrStageCheats().clear(); }
+
+	/* Runs the list once from offset 0 on self; the offset it yields at. */
+	u32 run(AiListBuilder &b)
+	{
+		self->ailist = b.registered(1200);
+		self->aioffset = 0;
+		chraiExecute(self, PROPTYPE_CHR);
+		return self->aioffset;
+	}
+	/* Runs one command followed by "yield; label 1; yield; end": true when it jumped to label 1. */
+	bool branches(std::function<void(AiListBuilder &)> add)
+	{
+		AiListBuilder b;
+		add(b);
+		const u32 fall = b.size() + 2;
+		b.yield().label(1).yield().end();
+		const u32 at = run(b);
+		EXPECT_TRUE(at == fall || at == fall + 5) << at;
+		return at == fall + 5;
+	}
+};
+
+TEST_F(AiCommand, MoraleAndAlertnessSaturate)
+{
+	const struct {
+		u16 opcode;
+		u8 start, amount, want;
+		u8 chrdata::*field;
+	} cases[] = {
+		{0x0085, 200, 100, 255, &chrdata::morale},
+		{0x0087, 20, 50, 0, &chrdata::morale},
+		{0x008b, 250, 10, 255, &chrdata::alertness},
+		{0x008d, 5, 6, 0, &chrdata::alertness},
+		{0x0084, 9, 77, 77, &chrdata::morale},
+		{0x008a, 9, 66, 66, &chrdata::alertness},
+	};
+	for (const auto &c : cases) {
+		self->*c.field = c.start;
+		AiListBuilder b;
+		b.cmd(c.opcode, {b8(c.amount)}).yield().end();
+		run(b);
+		EXPECT_EQ(self->*c.field, c.want) << std::hex << c.opcode;
+	}
+	other->morale = 250;
+	other->alertness = 1;
+	AiListBuilder b;
+	b.cmd(0x0086, {b8(10), b8(2)}).cmd(0x008c, {b8(10), b8(2)}).cmd(0x0086, {b8(10), b8(99)}).yield().end();
+	run(b);
+	EXPECT_EQ(other->morale, 255);
+	EXPECT_EQ(other->alertness, 11);
+}
+
+TEST_F(AiCommand, MoraleAndAlertnessTests)
+{
+	self->morale = 10;
+	self->alertness = 10;
+	self->random = 20;
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x0088, {b8(11), b8(1)}); }));
+	EXPECT_FALSE(branches([](AiListBuilder &b) { b.cmd(0x0088, {b8(10), b8(1)}); }));
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x0089, {b8(1)}); }));
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x0090, {b8(1)}); }));
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x008e, {b8(11), b8(0), b8(1)}); }));
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x008e, {b8(9), b8(1), b8(1)}); }));
+	EXPECT_FALSE(branches([](AiListBuilder &b) { b.cmd(0x008e, {b8(255), b8(2), b8(1)}); })) << "mode 2 never";
+	other->alertness = 3;
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x008f, {b8(4), b8(2), b8(1)}); }));
+	EXPECT_FALSE(branches([](AiListBuilder &b) { b.cmd(0x008f, {b8(4), b8(99), b8(1)}); })) << "missing character";
+}
+
+TEST_F(AiCommand, AttributeSettersAndCheats)
+{
+	AiListBuilder b;
+	b.cmd(0x0092, {b16(1500)})
+			.cmd(0x0093, {b8(40)})
+			.cmd(0x0094, {b8(7)})
+			.cmd(0x0098, {b8(0xfe)})
+			.cmd(0x0099, {b8(3)})
+			.cmd(0x009a, {b8(0x80)})
+			.cmd(0x01c6, {b8(7), b8(33)})
+			.cmd(0x01c7, {b8(12)})
+			.cmd(0x010e, {b16(5)})
+			.yield()
+			.end();
+	run(b);
+	EXPECT_FLOAT_EQ(self->hearingscale, 1.5f);
+	EXPECT_FLOAT_EQ(self->visionrange, 40);
+	EXPECT_EQ(self->grenadeprob, 7);
+	EXPECT_EQ(self->speedrating, -2);
+	EXPECT_EQ(self->arghrating, 3);
+	EXPECT_EQ(self->accuracyrating, -128);
+	EXPECT_EQ(self->dodgerating, 33) << "mode 7 sets both";
+	EXPECT_EQ(self->maxdodgerating, 33);
+	EXPECT_EQ(self->unarmeddodgerating, 12);
+	EXPECT_NEAR(chrGetShield(self), 0.5f, 1e-5);
+
+	qvtest::chrStageCheats() = {12, 21};
+	self->visionrange = 9;
+	run(b);
+	EXPECT_FLOAT_EQ(self->visionrange, 9) << "cheat 21 keeps the view distance";
+	EXPECT_NEAR(chrGetShield(self), 8.0f, 1e-5) << "cheat 12 raises a shield below 8";
+}
+
+TEST_F(AiCommand, FlagBanksNeedAnyBitChrflagsAndHiddenNeedAll)
+{
+	AiListBuilder set;
+	set.cmd(0x009b, {b32(0x1), b8(0)}).cmd(0x009b, {b32(0x30), b8(1)}).cmd(0x009c, {b32(0x20), b8(5)}).yield().end();
+	self->flags = self->flags2 = 0;
+	run(set);
+	EXPECT_EQ(self->flags, 0x1u);
+	EXPECT_EQ(self->flags2, 0x10u);
+
+	self->chrflags = (self->chrflags & ~0x3u) | 0x1;
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x009d, {b32(0x3), b8(1), b8(0), b8(1)}); })) << "any bit";
+	EXPECT_FALSE(branches([](AiListBuilder &b) { b.cmd(0x009d, {b32(0x3), b8(0), b8(0), b8(1)}); }));
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x009d, {b32(0x2), b8(0), b8(0), b8(1)}); }));
+	EXPECT_FALSE(branches([](AiListBuilder &b) { b.cmd(0x00a6, {b32(0x3), b8(1)}); })) << "chrflags: all bits";
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x00a6, {b32(0x1), b8(1)}); }));
+
+	AiListBuilder chr;
+	chr.cmd(0x009e, {b8(2), b32(0x100), b8(0)})
+			.cmd(0x00a7, {b8(2), b32(0x00100000)})
+			.cmd(0x011b, {b8(2), b32(0x00000c00)})
+			.cmd(0x011c, {b8(2), b32(0x00000400)})
+			.cmd(0x009e, {b8(77), b32(0x100), b8(0)})
+			.yield()
+			.end();
+	other->flags = 0;
+	other->hidden &= ~0xc00u;
+	run(chr);
+	EXPECT_EQ(other->flags, 0x100u);
+	EXPECT_TRUE(other->chrflags & 0x00100000);
+	EXPECT_EQ(other->hidden & 0xc00u, 0x800u);
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x00a0, {b8(2), b32(0x1ff), b8(0), b8(1)}); }));
+	EXPECT_FALSE(branches([](AiListBuilder &b) { b.cmd(0x011d, {b8(2), b32(0xc00), b8(1)}); }));
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x011d, {b8(2), b32(0x800), b8(1)}); }));
+	EXPECT_FALSE(branches([](AiListBuilder &b) { b.cmd(0x00a9, {b8(88), b32(0), b8(1)}); })) << "missing character";
+}
+
+TEST_F(AiCommand, StageFlagTestSenses)
+{
+	g_StageFlags = 0x4;
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x00a3, {b32(0x6), b8(1), b8(1)}); }));
+	EXPECT_FALSE(branches([](AiListBuilder &b) { b.cmd(0x00a3, {b32(0x6), b8(0), b8(1)}); }));
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x00a3, {b32(0x8), b8(0), b8(1)}); }));
+	EXPECT_FALSE(branches([](AiListBuilder &b) { b.cmd(0x00a3, {b32(0x4), b8(2), b8(1)}); })) << "sense 2 never";
+	g_StageFlags = 0;
+}
+
+TEST_F(AiCommand, PresetCommands)
+{
+	AiListBuilder b;
+	b.cmd(0x00b0, {b8(2)})
+			.cmd(0x00b2, {b16(4)})
+			.cmd(0x00b3, {b8(2), b16(9000)})
+			.cmd(0x00b1, {b8(2), b8(253)})
+			.yield()
+			.end();
+	other->padpreset1 = -1;
+	run(b);
+	EXPECT_EQ(self->chrpreset1, 2);
+	EXPECT_EQ(self->padpreset1, 4);
+	EXPECT_EQ(other->padpreset1, 4) << "9000 resolves against the running character";
+	EXPECT_EQ(other->chrpreset1, 1) << "253 is the running character";
+	AiListBuilder copy;
+	copy.cmd(0x00b4, {b8(253), b8(2)}).cmd(0x00b4, {b8(99), b8(2)}).yield().end();
+	self->padpreset1 = 6;
+	run(copy);
+	EXPECT_EQ(other->padpreset1, 6);
+}
+
+TEST_F(AiCommand, MotionBlurSaturatesAndDamageByAmount)
+{
+	other->blurdrugamount = 5;
+	AiListBuilder b;
+	b.cmd(0x016d, {b8(2), b8(10), b8(0)}).yield().end();
+	run(b);
+	EXPECT_EQ(other->blurdrugamount, -5);
+	other->blurdrugamount = 32760;
+	AiListBuilder up;
+	up.cmd(0x016d, {b8(2), b8(200), b8(1)}).yield().end();
+	run(up);
+	EXPECT_EQ(other->blurdrugamount, 32767) << "saturates, never wraps";
+	other->blurdrugamount = -32760;
+	AiListBuilder down;
+	down.cmd(0x016d, {b8(2), b8(200), b8(0)}).yield().end();
+	run(down);
+	EXPECT_EQ(other->blurdrugamount, -32768);
+
+	other->damage = 3;
+	AiListBuilder hurt;
+	hurt.cmd(0x016e, {b8(2), b8(64), b8(0)}).yield().end();
+	run(hurt);
+	EXPECT_FLOAT_EQ(other->damage, 5);
+	AiListBuilder heal;
+	heal.cmd(0x016e, {b8(2), b8(64), b8(1)}).yield().end();
+	run(heal);
+	EXPECT_FLOAT_EQ(other->damage, 3);
+}
+
+TEST_F(AiCommand, InjuryAndShotFlagsAreSeenOnce)
+{
+	other->chrflags |= 0x80000000u | 0x00200000;
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x0165, {b8(2), b8(1)}); }));
+	EXPECT_FALSE(branches([](AiListBuilder &b) { b.cmd(0x0165, {b8(2), b8(1)}); }));
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x00fd, {b8(2), b8(1)}); }));
+	EXPECT_FALSE(branches([](AiListBuilder &b) { b.cmd(0x00fd, {b8(2), b8(1)}); }));
+	other->chrflags |= 0x80000000u;
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x0165, {b8(2), b8(1)}); })) << "the next injury";
+}
+
+TEST_F(AiCommand, RaceNaturalAnimAndCopyProperties)
+{
+	other->race = RACE_ZOZEVO;
+	EXPECT_FALSE(branches([](AiListBuilder &b) { b.cmd(0x011e, {b8(2), b8(1)}); }));
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x011f, {b8(2), b8(1)}); }));
+	self->naturalanim = 0xff;
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x0169, {b8(0xff), b8(1)}); }));
+
+	other->team = 0x5;
+	other->squadron = 3;
+	other->padpreset1 = 17;
+	other->hearingscale = 2.5f;
+	EXPECT_TRUE(branches([](AiListBuilder &b) { b.cmd(0x0173, {b8(2), b8(1)}); }));
+	EXPECT_EQ(self->team, 0x5);
+	EXPECT_EQ(self->squadron, 3);
+	EXPECT_EQ(self->padpreset1, 17);
+	EXPECT_FLOAT_EQ(self->hearingscale, 2.5f);
+
+	struct model *saved = other->model;
+	other->model = nullptr;
+	self->team = 0;
+	EXPECT_FALSE(branches([](AiListBuilder &b) { b.cmd(0x0173, {b8(2), b8(1)}); })) << "no model: nothing copied";
+	EXPECT_EQ(self->team, 0);
+	other->model = saved;
+}
+
+TEST_F(AiCommand, KillDeathAnimationAndZudedoImages)
+{
+	AiListBuilder b;
+	b.cmd(0x01a0, {b8(2), b8(9)}).cmd(0x01db, {b8(2)}).yield().end();
+	other->sleep = 30;
+	run(b);
+	EXPECT_EQ(other->specialdie, 9u);
+	EXPECT_EQ(other->actiontype, ACT_DEAD);
+	EXPECT_EQ(other->act_dead.fadetimer60, -1);
+	EXPECT_EQ(other->sleep, 0);
+	EXPECT_EQ(other->chrflags & 0x4010000u, 0x4010000u);
+
+	AiListBuilder images;
+	images.cmd(0x01d3, {b8(2), b8(7), b8(3)}).yield().end();
+	other->drzudedoimage_right = 15;
+	g_Vars.lvframenum = 5;
+	run(images);
+	EXPECT_EQ(other->drzudedoimage_left, 3u);
+	EXPECT_EQ(other->drzudedoimage_right, 15u) << "7 changes only on frames 2 mod 4";
+	g_Vars.lvframenum = 6;
+	run(images);
+	EXPECT_LT(other->drzudedoimage_right, 6u);
+}
+
+TEST_F(AiCommand, ReservedCommandsOnlyAdvance)
+{
+	AiListBuilder b;
+	b.cmd(0x00d8, {b8(1)})
+			.cmd(0x00d9, {b8(1)})
+			.cmd(0x00db, {b8(1)})
+			.cmd(0x0100, {b8(1)})
+			.cmd(0x0101, {b8(1)})
+			.cmd(0x010d)
+			.cmd(0x016c)
+			.cmd(0x01bb, {b16(1)})
+			.cmd(0x0185)
+			.cmd(0x0176, {b8(1)})
+			.yield()
+			.end();
+	EXPECT_EQ(run(b), b.size() - 2);
+}
+
+} // namespace
