@@ -16,12 +16,16 @@
 #include "lib/collision.h"
 #include "lib/vars.h"
 #include "standin.h"
+#include "system.h"
 
 extern "C" struct prop *propAllocate(void);
 
 namespace {
 
 constexpr f32 DEG2RAD = 0.017450513f;
+constexpr s32 REPORT_FRAMES = 60;
+
+s32 s_MoveFrames[MAX_PLAYERS];
 
 /* The player stands on pad 0 with the stage defaults. */
 bool s_spawn(player *p)
@@ -72,6 +76,9 @@ bool s_spawn(player *p)
 	bmoveUpdateVerta();
 	p->varek2.unk10 = pr->pos;
 	bmoveUpdateRooms(p);
+	s_MoveFrames[g_Vars.currentplayernum & 7] = 0;
+	sysLogPrintf(LOG_NOTE, "BMOVE: player %d stands on pad 0 at (%.1f,%.1f,%.1f) facing %.1f", g_Vars.currentplayernum,
+			pr->pos.x, p->vv_manground, pr->pos.z, p->vv_theta);
 	return true;
 }
 
@@ -97,6 +104,13 @@ void playerTick(s32 arg0)
 	p->cam_up = {{{p->vv_sintheta * p->vv_sinverta, p->vv_cosverta, -p->vv_costheta * p->vv_sinverta}}};
 	if (p->prop->rooms[0] != -1) {
 		p->cam_room = p->prop->rooms[0];
+	}
+
+	// Where the eye is, now and then, for whoever follows the run.
+	s32 &frames = s_MoveFrames[g_Vars.currentplayernum & 7];
+	if (++frames % REPORT_FRAMES == 0) {
+		sysLogPrintf(LOG_VERBOSE, "BMOVE: player %d movement frame %d eye=(%.1f,%.1f,%.1f)", g_Vars.currentplayernum,
+				frames, p->cam_pos.x, p->cam_pos.y, p->cam_pos.z);
 	}
 }
 
