@@ -21,6 +21,7 @@ qv_test(qv_bmove_test
   SOURCES
     tests/src/game/bhead_test.cpp
     tests/src/game/bwalk_test.cpp
+    tests/src/game/bwalk_props_test.cpp
     tests/fixtures/bmove_fixture.cpp
     tests/fixtures/chrstage.cpp
     tests/fixtures/tilebuilder.cpp
