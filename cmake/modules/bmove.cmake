@@ -19,6 +19,7 @@ qv_library(qv_bmove APP
 # The player on a small stage through the movement frame, headless, with a python3 reference of the walk.
 qv_test(qv_bmove_test
   SOURCES
+    tests/src/game/bmove_test.cpp
     tests/src/game/bhead_test.cpp
     tests/src/game/bwalk_test.cpp
     tests/src/game/bwalk_props_test.cpp
