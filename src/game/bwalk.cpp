@@ -535,8 +535,9 @@ static void s_horizontalStep(void)
 	bwalkApplyAdsSpeed();
 	bwalkUpdateCrouchOffset();
 
+	// The knock-back split into its part along the facing (f) and across it (s).
 	f32 f, s;
-	bmove0f0cba88(&f, &s, &p->varekshotspeed, p->vv_costheta, p->vv_sintheta);
+	bmove0f0cba88(&f, &s, &p->varekshotspeed, p->vv_sintheta, p->vv_costheta);
 
 	// 4. Lean target, a quarter turn to the side of the facing.
 	const coord F = p->varek2.unk00;
@@ -846,10 +847,10 @@ static s32 s_pushChr(prop *obstacle, coord *vel)
 	}
 
 	// Pushed away from the player at half the player's speed.
-	const f32 px = ox * v / olen * 0.5f;
-	const f32 pz = oz * v / olen * 0.5f;
-	coord want = {{{obstacle->pos.x + px * g_Vars.lvupdate60f, obstacle->pos.y,
-			obstacle->pos.z + pz * g_Vars.lvupdate60f}}};
+	chr->pushspeed[0] = ox * v / olen * 0.5f;
+	chr->pushspeed[1] = oz * v / olen * 0.5f;
+	coord want = {{{obstacle->pos.x + chr->pushspeed[0] * g_Vars.lvupdate60f, obstacle->pos.y,
+			obstacle->pos.z + chr->pushspeed[1] * g_Vars.lvupdate60f}}};
 	RoomNum rooms[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 	chrCalculatePushPos(chr, &want, rooms, 0);
 

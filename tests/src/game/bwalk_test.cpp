@@ -457,3 +457,25 @@ TEST(BwalkTest, LadderClimbsAtThirtyPercentOfThePush)
 	EXPECT_NEAR(w.p->vv_manground - before, 0.3f * w.p->headpos.z, 0.01f);
 	EXPECT_NEAR(w.pos().x, x, 0.01f);
 }
+
+// [SECTION] knock-back
+
+TEST(BwalkTest, KnockBackAlongTheFacingCarriesThePlayerAndDies)
+{
+	for (f32 theta : {0.0f, 90.0f}) {
+		BmoveWorld w;
+		w.p->vv_theta = theta;
+		bmoveUpdateVerta();
+		// A shot from behind: along the facing.
+		w.p->varekshotspeed = {{{1.5f * w.p->varek2.unk00.x, 0, 1.5f * w.p->varek2.unk00.z}}};
+		w.frames(60);
+		SCOPED_TRACE(theta);
+		const f32 along = (w.pos().x - 500) * w.p->varek2.unk00.x + (w.pos().z - 500) * w.p->varek2.unk00.z;
+		const f32 across = (w.pos().x - 500) * -w.p->varek2.unk00.z + (w.pos().z - 500) * w.p->varek2.unk00.x;
+		EXPECT_GT(along, 20);
+		EXPECT_NEAR(across, 0, 0.05f);
+		// It falls by a thirtieth per 60th: gone within 45 frames.
+		EXPECT_FLOAT_EQ(w.p->varekshotspeed.x, 0);
+		EXPECT_FLOAT_EQ(w.p->varekshotspeed.z, 0);
+	}
+}
