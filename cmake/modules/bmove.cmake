@@ -31,3 +31,12 @@ if(TARGET qv_bmove_test)
   find_program(QV_BMOVE_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
   target_compile_definitions(qv_bmove_test PRIVATE QV_PYTHON3="${QV_BMOVE_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
+
+# A client's reported moves through the host's walk of its player.
+qv_fuzz(qv_bmove_remote_fuzz
+  SOURCES tests/fuzz/bmove_remote_fuzz.cpp tests/fixtures/bmove_fixture.cpp tests/fixtures/chrstage.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_bmove qv_chr qv_engine qv_audio qv_core)
+if(TARGET qv_bmove_remote_fuzz)
+  target_include_directories(qv_bmove_remote_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()

@@ -980,11 +980,13 @@ static s32 bwalk0f0c494c(coord *delta, const coord *ea, const coord *eb, s32 typ
 	f32 ex = eb->x - ea->x;
 	f32 ez = eb->z - ea->z;
 
-	if (ex == 0 && ez == 0) {
+	const f32 len = sqrtf(ex * ex + ez * ez);
+
+	// An edge too short to have a direction (its ends a hair apart) gives none.
+	if ((ex == 0 && ez == 0) || !(len > 0)) {
 		return -1;
 	}
 
-	const f32 len = sqrtf(ex * ex + ez * ez);
 	ex /= len;
 	ez /= len;
 	const f32 along = delta->x * ex + delta->z * ez;
@@ -1023,6 +1025,10 @@ static s32 bwalk0f0c4a5c(coord *delta, const coord *ea, const coord *eb, s32 typ
 	f32 dx = -(corner->z - pr->pos.z);
 	f32 dz = corner->x - pr->pos.x;
 	const f32 len = sqrtf(dx * dx + dz * dz);
+	if (!(len > 0)) {
+		// The corner is (all but) where the player stands: no way round it.
+		return 0;
+	}
 	dx /= len;
 	dz /= len;
 	const f32 along = delta->x * dx + delta->z * dz;

@@ -281,3 +281,23 @@ TEST(BwalkPropsTest, HostPullsAClientsPlayerTowardItsReports)
 		w.p->client = nullptr;
 	}
 }
+
+TEST(BwalkPropsTest, PullIntoAWallCornerKeepsThePositionFinite)
+{
+	// A report a hair beyond the corner of two walls, from a hair inside it: the
+	// slide's edge and corner directions are too short to normalise.
+	BmoveWorld w;
+	w.place(7.16e-43f, 0, 2.35e-38f);
+	netclient cl{};
+	cl.inmove[0].tick = 12;
+	cl.inmove[1].tick = 9;
+	cl.inmove[0].pos = {{{-1.42e-23f, -3.3e-33f, -3.7e-33f}}};
+	w.p->isremote = 1;
+	w.p->client = &cl;
+	w.frame(2);
+	EXPECT_TRUE(isfinite(w.pos().x));
+	EXPECT_TRUE(isfinite(w.pos().z));
+	EXPECT_NEAR(w.pos().x, 0, 1e-3);
+	EXPECT_NEAR(w.pos().z, 0, 1e-3);
+	w.p->client = nullptr;
+}
