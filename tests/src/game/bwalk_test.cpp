@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "bmove_fixture.h"
+#include "bootsvc.h"
 #include "gamesettings.h"
+#include "launchsvc.h"
 #include "game/bmove.h"
 #include "game/player.h"
 #include "lib/vars.h"
@@ -477,5 +479,55 @@ TEST(BwalkTest, KnockBackAlongTheFacingCarriesThePlayerAndDies)
 		// It falls by a thirtieth per 60th: gone within 45 frames.
 		EXPECT_FLOAT_EQ(w.p->varekshotspeed.x, 0);
 		EXPECT_FLOAT_EQ(w.p->varekshotspeed.z, 0);
+	}
+}
+
+// [SECTION] match speed
+
+namespace {
+bool s_CarriesBriefcase;
+}
+
+extern "C" s32 invHasBriefcase(void)
+{
+	return s_CarriesBriefcase;
+}
+
+TEST(BwalkTest, BriefcaseSlowsAndFastMovementSpeedsTheWalk)
+{
+	struct Case {
+		u8 scenario;
+		bool briefcase;
+		u32 options;
+		f32 k;
+	} cases[] = {
+		{0, false, 0, 1.0f},
+		{1, true, 0, 1 - 63.6f / 353.3333f},
+		{5, true, 0x100, (1 - 63.6f / 353.3333f) * 1.25f},
+		{2, true, 0, 1.0f},      // not a briefcase scenario
+		{0, false, 0x100, 1.25f},
+	};
+	f32 base = 0;
+	for (const Case &c : cases) {
+		BmoveWorld w;
+		g_Vars.mplayerisrunning = 1;
+		g_Vars.normmplayerisrunning = 1;
+		g_PlayerConfigsArray[0].base.unk1c = 75; // a full-speed setting: the ramps reach 1
+		g_MpSetup.scenario = c.scenario;
+		g_MpSetup.options = c.options;
+		s_CarriesBriefcase = c.briefcase;
+		w.place(500, 0, 100);
+		s_run(w, {{4, 1, 0, 0, 0, 0, 60}});
+		g_Vars.mplayerisrunning = 0;
+		g_Vars.normmplayerisrunning = 0;
+		g_MpSetup.scenario = 0;
+		g_MpSetup.options = 0;
+		s_CarriesBriefcase = false;
+		const f32 walked = w.pos().z - 100;
+		if (base == 0) {
+			base = walked;
+		}
+		SCOPED_TRACE(c.scenario);
+		EXPECT_NEAR(walked / base, c.k, 0.01f);
 	}
 }
