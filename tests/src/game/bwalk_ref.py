@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Reference of a walking player on open floor, written from the rules alone.
 
-Reads a script on standard input, one frame per line:
+"jump IMPULSE FRAME240" as the only line prints the highest the feet reach
+in a jump from standing on open floor at that frame length.
+
+Otherwise reads a script on standard input, one frame per line:
     lvupdate240 forward back left right speedtheta
 (forward/back/left/right are the movedata step requests, speedtheta the
 turn rate -1..1) and prints, per frame, "x z theta" of the player who starts
@@ -137,8 +140,27 @@ class Player:
         self.z += (Fz * Hz + Fx * Hx) * fr
 
 
+GRAVITY = 0.2777778
+
+
+def jump_peak(impulse, upd240):
+    """The feet's highest point: raised 3 off the ground, then gravity per frame (trapezoid step)."""
+    fr = upd240 / 4.0
+    feet, v, peak = 3.0, impulse, 3.0
+    while True:
+        v2 = v - GRAVITY * fr
+        new = feet + (v + v2) / 2 * fr
+        if new <= 0:
+            return peak
+        feet, v = new, v2
+        peak = max(peak, feet)
+
+
 def main():
     lines = [l.split() for l in sys.stdin.read().splitlines() if l.strip()]
+    if lines and lines[0][0] == "jump":
+        print("%.6f" % jump_peak(float(lines[0][1]), int(lines[0][2])))
+        return
     _, x, z, theta = lines[0]
     p = Player(float(x), float(z), float(theta))
     for l in lines[1:]:

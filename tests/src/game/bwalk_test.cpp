@@ -84,6 +84,25 @@ std::vector<Sample> s_reference(const std::vector<Step> &script, f32 x, f32 z, f
 	return out;
 }
 
+/* The python reference's highest point of a jump from standing. */
+f32 s_referencePeak(f32 impulse, s32 upd240)
+{
+	const std::string in = testing::TempDir() + "bwalk_ref_jump.txt";
+	FILE *f = fopen(in.c_str(), "w");
+	fprintf(f, "jump %.6f %d\n", impulse, upd240);
+	fclose(f);
+	const std::string cmd = std::string(QV_PYTHON3) + " " + QV_SOURCE_DIR "/tests/src/game/bwalk_ref.py < " + in;
+	FILE *p = popen(cmd.c_str(), "r");
+	f32 peak = -1;
+	if (p) {
+		if (fscanf(p, "%f", &peak) != 1) {
+			peak = -1;
+		}
+		pclose(p);
+	}
+	return peak;
+}
+
 /* Feet height over frames with the jump held: the input stage sets wantsjump on a new press only. */
 void s_holdJump(BmoveWorld &w, s32 frames, f32 *peak = nullptr)
 {
@@ -297,9 +316,9 @@ TEST(BwalkTest, DefaultJumpRisesAbout121AndHoldJumpsOnce)
 	LogMark mark;
 	f32 peak = 0;
 	s_holdJump(w, 150, &peak);
-	// The trapezoid step of the fall gives v^2 / 2g for a jump from rest.
-	const f32 expected = 8.2f * 8.2f / (2 * 0.2777778f);
-	EXPECT_NEAR(peak - 3, expected, 1.0f);
+	// About v^2 / 2g = 121 above the 3 the jump lifts off by; the reference steps the same frames.
+	EXPECT_NEAR(peak, s_referencePeak(8.2f, 4), 0.01f);
+	EXPECT_NEAR(peak - 3, 8.2f * 8.2f / (2 * 0.2777778f), 1.0f);
 	EXPECT_EQ(1u, mark.count("JUMP: APPLIED"));
 	EXPECT_NEAR(w.p->vv_manground, 0, 0.01);
 
@@ -316,7 +335,7 @@ TEST(BwalkTest, JumpHeightSettingChangesTheImpulse)
 	f32 peak = 0;
 	s_holdJump(w, 60, &peak);
 	g_PlayerExtCfg[0].jumpheight = 0;
-	EXPECT_NEAR(peak - 3, 16.0f / (2 * 0.2777778f), 1.0f);
+	EXPECT_NEAR(peak, s_referencePeak(4, 4), 0.01f);
 }
 
 TEST(BwalkTest, JumpInTheAirOrOnALadderIsBlocked)
