@@ -194,6 +194,28 @@ TEST(BwalkPropsTest, LaserDoorHurtsALivingPlayerWhoWalksIntoIt)
 	}
 }
 
+TEST(BwalkPropsTest, HoverbikeAboveBlockingTheClimbBreaks)
+{
+	BmoveWorld w;
+	// Standing at the foot of the 29 step's ground with a hoverbike's body hanging from 185 over it.
+	ObjThing<defaultobj> bike(1, PROPTYPE_OBJ, 0x33, {{{1200, 250, 600}}}, 60, 0);
+	GeoList g;
+	sceneBoxBlock(g, 1140, 540, 1260, 660, 185, 300);
+	bike.setShape(g, CDTYPE_OBJS);
+	bike.obj()->modelnum = 58;
+	bike.obj()->flags = 0x20000;
+	bike.obj()->damage = 100;
+	bike.obj()->maxdamage = 600;
+	w.place(1200, 0, 600);
+	w.frames(30);
+	ASSERT_FALSE(bmoveCalls().objdamage.empty());
+	EXPECT_FLOAT_EQ(bmoveCalls().objdamage[0], 501 / 250.0f);
+	EXPECT_EQ(34, bmoveCalls().objweapons[0]);
+	EXPECT_EQ(0u, bike.obj()->flags & 0x20000);
+	// The head stayed under it.
+	EXPECT_LE(w.p->vv_manground + 172, 185 + 0.5f);
+}
+
 // [SECTION] lifts and escalators
 
 TEST(BwalkPropsTest, LiftAndEscalatorCarryThePlayer)
