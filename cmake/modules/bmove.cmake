@@ -10,6 +10,8 @@ qv_library(qv_bmove APP
     src/game/bwalk.cpp
     src/game/bwalk_vertical.cpp
     src/game/bhead.cpp
+    # The project's placeholder head model (game data the ROM does not hand over).
+    src/game/bhead_model.cpp
     # STANDIN: the player's spawn on pad 0 and its frame, until the player tick exists.
     src/game/bmove_player.cpp
     # STANDIN: what the movement calls of the hoverbike and grab modes, deaths, props, objects, sounds and guns.

@@ -82,7 +82,6 @@ headanim g_HeadAnims[2] = {
 	{0x29, 7.5f, 17.0f, 0, 1.5f, 100},
 };
 
-__attribute__((weak)) struct modeldef *g_PlayerModeldef;
 __attribute__((weak)) s16 *g_DeathAnimations;
 __attribute__((weak)) s32 g_NumDeathAnimations;
 

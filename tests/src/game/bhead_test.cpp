@@ -198,3 +198,21 @@ TEST(BheadTest, BreathingValueFollowsExertionAndCycle)
 	w.p->headanim = -1;
 	EXPECT_FLOAT_EQ(bheadGetBreathingValue(), 0);
 }
+
+TEST(BheadTest, ThePlaceholderHeadCarriesTheWalk)
+{
+	BmoveWorld w(true, true);
+	ASSERT_NE(nullptr, g_PlayerModeldef);
+	EXPECT_NE(w.headdef, g_PlayerModeldef);
+	// The root takes the cycle's root part: the fixture's 160 high, the body 100 below.
+	EXPECT_FLOAT_EQ(w.p->standheight, 160);
+	EXPECT_FLOAT_EQ(w.p->standbodyoffset.y, -100);
+	bmoveScript().digitalstepforward = 1;
+	w.frames(40);
+	EXPECT_GT(w.pos().z - 500, 50);
+	EXPECT_NEAR(w.pos().y - w.p->vv_manground, 159, 2);
+	// At rest the eye is back at exactly the eye height.
+	bmoveScript() = movedata{};
+	w.frames(200);
+	EXPECT_NEAR(w.pos().y - w.p->vv_manground, 159, 0.01f);
+}
