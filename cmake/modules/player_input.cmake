@@ -30,11 +30,11 @@ if(TARGET qv_player_input_test)
     ${CMAKE_SOURCE_DIR}/port/src)
 endif()
 
-qv_fuzz(qv_bmove_remote_fuzz
-  SOURCES tests/fuzz/bmove_remote_fuzz.cpp tests/fixtures/bmove_input_fixture.cpp tests/fixtures/tilebuilder.cpp
+qv_fuzz(qv_bmove_input_remote_fuzz
+  SOURCES tests/fuzz/bmove_input_remote_fuzz.cpp tests/fixtures/bmove_input_fixture.cpp tests/fixtures/tilebuilder.cpp
   DEPS ${QV_PLAYER_INPUT_DEPS})
-if(TARGET qv_bmove_remote_fuzz)
-  target_include_directories(qv_bmove_remote_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures
+if(TARGET qv_bmove_input_remote_fuzz)
+  target_include_directories(qv_bmove_input_remote_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures
     ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/port/src/input)
 endif()
 if(TARGET qv_player_input_test)

@@ -136,7 +136,6 @@ QV_WEAK void bot0f1921f8(chrdata *chr, f32 *delta, s32 lvupdate240, f32 lvupdate
 	(void)lvupdate60freal;
 	delta[0] = delta[1] = 0;
 }
-QV_WEAK void bmove0f0cb904(coord *shotspeed) { STANDIN(); (void)shotspeed; }
 QV_WEAK void chrDie(chrdata *chr, s32 aplayernum)
 {
 	STANDIN();

@@ -1,81 +1,61 @@
 /*
- * Random pairs of client movement samples through the host's remote input
- * and a walking step: no crash, and the player's view, speeds and position
- * stay finite. The input is split into frames of two samples each. The
- * player stands in room 1 of the two-room stage of the collision tests, so
- * the walking step has walls and a floor to meet.
+ * A client's reported moves through the host's walk of its player: each
+ * record of the input is one received move (the tick step, the command
+ * word, the position as three raw floats, the frame length), applied as
+ * the network layer would (newest first, lerp count cleared), then one
+ * movement frame runs. Whatever the reports (NaN, infinities, huge or
+ * backward ticks), the player's position stays finite and inside the
+ * room's reach of the world.
  */
 #include <math.h>
-#include <stdlib.h>
+#include <stdint.h>
 #include <string.h>
 
-#include "bmove_input_fixture.h"
-#include "tilebuilder.h"
+#include "bmove_fixture.h"
 #include "net.h"
-#include "game/bmove.h"
-#include "game/bmove_input.h"
-#include "game/player.h"
-#include "game/prop.h"
-#include "lib/mesh.h"
-#include "lib/vars.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const u8 *data, size_t size)
+namespace {
+
+struct Record {
+	u32 tickstep;
+	u32 ucmd;
+	f32 pos[3];
+	u8 frame240;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	// One world for the whole run (the action map's set-up is slow); each
-	// input starts from the same player and an empty client record.
-	static player *s_Start = nullptr;
-	static qvtest::TileBuilder *s_Tiles;
-	static qvtest::PortalBuilder *s_Portals;
-	if (!s_Start) {
-		bmtest::worldInit();
-		bmtest::attachClient();
-		meshWorldInit();
-		s_Tiles = new qvtest::TileBuilder();
-		s_Portals = new qvtest::PortalBuilder();
-		qvtest::sceneTwoRooms(*s_Tiles, *s_Portals);
-		s_Tiles->install();
-		s_Portals->install();
-		bmtest::g_World.pr->rooms[0] = 1;
-		bmtest::g_World.pr->rooms[1] = -1;
-		s_Start = new player(*bmtest::g_World.pl);
-	}
-	g_Vars.roomcount = 350;
-	player *p = bmtest::g_World.pl;
-	netclient *cl = bmtest::g_World.client;
-	*p = *s_Start;
-	memset((void *)cl, 0, sizeof(*cl));
-	cl->player = p;
-	cl->settings.fovy = 60.0f;
-	bmtest::g_World.pr->pos = {500, 159, 500};
-	g_NetMode = NETMODE_SERVER;
-	g_NetInterpTicks = 3;
+	static qvtest::BmoveWorld *world = new qvtest::BmoveWorld();
+	static netclient client;
+	player *p = world->p;
+	world->place(500, 0, 500);
+	memset(&client, 0, sizeof(client));
+	p->isremote = 1;
+	p->client = &client;
 
-	const size_t per = 2 * sizeof(netplayermove) + 4;
-	for (size_t off = 0; off + per <= size && off < 64 * per; off += per) {
-		memcpy(&cl->inmove[0], data + off, sizeof(netplayermove));
-		memcpy(&cl->inmove[1], data + off + sizeof(netplayermove), sizeof(netplayermove));
-		u32 extra;
-		memcpy(&extra, data + off + 2 * sizeof(netplayermove), 4);
-		cl->inmovetick = extra & 0xff;
-		cl->lerpticks = (extra >> 8) & 0xff;
-		p->varekmovemode = (extra >> 16) & 1 ? MOVEMODE_GRAB : MOVEMODE_WALK;
-
-		bmoveProcessInput(1, 1, (extra >> 24) & 1, 0);
-		bwalkUpdateRemote();
-		bwalkTick();
-		// The least walking step: the speeds carry the prop along the heading.
-		f32 rad = p->vv_theta * 0.017450513f;
-		p->prop->pos.x += (p->speedforwards * sinf(rad) + p->speedsideways * cosf(rad)) * 4.0f;
-		p->prop->pos.z += (p->speedforwards * cosf(rad) - p->speedsideways * sinf(rad)) * 4.0f;
-		cl->inmovetick = cl->inmove[0].tick;
-
-		if (!isfinite(p->vv_theta) || !isfinite(p->vv_verta) || !isfinite(p->speedforwards)
-				|| !isfinite(p->speedsideways) || !isfinite(p->crouchoffset) || !isfinite(p->crosspos[0])
-				|| !isfinite(p->crosspos[1]) || !isfinite(p->prop->pos.x) || !isfinite(p->prop->pos.z)
-				|| p->vv_verta < -360.0f || p->vv_verta > 360.0f) {
-			abort();
+	const size_t reclen = 4 + 4 + 12 + 1;
+	u32 tick = 1;
+	for (size_t at = 0; at + reclen <= size; at += reclen) {
+		Record r;
+		memcpy(&r.tickstep, data + at, 4);
+		memcpy(&r.ucmd, data + at + 4, 4);
+		memcpy(r.pos, data + at + 8, 12);
+		r.frame240 = data[at + 20];
+		client.inmove[1] = client.inmove[0];
+		tick += r.tickstep;
+		client.inmove[0].tick = tick;
+		client.inmove[0].ucmd = r.ucmd;
+		client.inmove[0].pos = {{{r.pos[0], r.pos[1], r.pos[2]}}};
+		client.lerpticks = 0;
+		world->frame(1 + r.frame240 % 8);
+		const coord &pos = p->prop->pos;
+		if (!isfinite(pos.x) || !isfinite(pos.y) || !isfinite(pos.z)) {
+			__builtin_trap();
 		}
 	}
-	g_NetMode = NETMODE_NONE;
+	p->client = nullptr;
+	p->isremote = 0;
 	return 0;
 }

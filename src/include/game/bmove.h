@@ -100,9 +100,10 @@ typedef struct headanim {
 
 extern headanim g_HeadAnims[2];
 
-/* The head model every player's head bob plays on, and the death animations
- * its death tilt draws from. Game data the program installs (tests install
- * their own); without a head model the head stays at rest. */
+/* The head model every player's head bob plays on (the project's
+ * placeholder, bhead_model.cpp, unless something installs another), and the
+ * death animations its death tilt draws from (none installed yet). Tests
+ * install their own; without a head model the head stays at rest. */
 extern struct modeldef *g_PlayerModeldef;
 extern s16 *g_DeathAnimations;
 extern s32 g_NumDeathAnimations;

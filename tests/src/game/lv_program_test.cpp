@@ -3,7 +3,9 @@
 // graph) and, without it, the project's default stage beside the program.
 // Each loads through the whole reset sequence with its level graph active,
 // ticks and renders its scene from the pad-0 camera, whose pixels show the
-// package's colours where a pinhole projection of the camera puts them,
+// package's colours where a pinhole projection of the camera puts them
+// (the player stands on pad 0 and runs the movement frame every frame; with
+// no key pressed the eye stays at the pad's eye height),
 // and the program quits cleanly after 120 frames. A spoilt table of a
 // package ends the run with the fallback report naming the package.
 #include <gtest/gtest.h>
@@ -39,6 +41,8 @@ struct StageView {
 	const char *setup;  /* what its setup compiles to */
 	double eye[3], look[3];
 	std::vector<Probe> probes;
+	std::string pad;    /* where the player stands, as the movement logs it */
+	std::string eyelog; /* and the eye, which no key moves */
 };
 
 /* The aspect the scene renderer logs for its camera frame; 0 when absent. */
@@ -94,6 +98,11 @@ void expectView(const std::string &dir, const StageView &v)
 		"SYS: quit requested",
 		"shutdown",
 	})) << v.start;
+	EXPECT_TRUE(programrun::inOrder(out, {
+		"BMOVE: player 0 stands on pad 0 at (" + v.pad + ")",
+		"BMOVE: player 0 movement frame 60 eye=(" + v.eyelog + ")",
+		"BMOVE: player 0 movement frame 120 eye=(" + v.eyelog + ")",
+	})) << v.start;
 	EXPECT_EQ(std::string::npos, out.find("ASSET.FALLBACK")) << v.start;
 	EXPECT_EQ(std::string::npos, out.find("ASSET.SOURCE_ONLY")) << v.start;
 	EXPECT_EQ(std::string::npos, out.find("FATAL")) << v.start;
@@ -129,7 +138,8 @@ TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
 		"0 setup records, 0 spawns, 0 paths, 0 AI lists", {300, 159, 0}, {0, 0, 1},
 		{{"floor", 300, 0, 400, 200, 60, 60}, {"far wall texel (0, 0)", 250, 75, 500, 250, 220, 40},
 			{"far wall texel (1, 0)", 250, 225, 500, 40, 80, 230},
-			{"ceiling", 400, 300, 300, 200, 60, 60}}};
+			{"ceiling", 400, 300, 300, 200, 60, 60}},
+		"300.0,0.0,0.0", "300.0,159.0,0.0"};
 	expectView(dir, fixture);
 	if (HasFatalFailure()) {
 		return;
@@ -142,7 +152,8 @@ TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
 	const StageView byDefault = {"--boot-stage 0x26", "qv:default_stage",
 		"4 setup records, 2 spawns, 1 paths, 1 AI lists", {150, 159, 300}, {1, 0, 0},
 		{{"floor", 550, 0, 300, 92, 124, 70}, {"wall beside the doorway", 600, 159, 100, 184, 166, 140},
-			{"lintel", 600, 270, 300, 184, 166, 140}, {"ceiling", 400, 300, 300, 84, 88, 104}}};
+			{"lintel", 600, 270, 300, 184, 166, 140}, {"ceiling", 400, 300, 300, 84, 88, 104}},
+		"150.0,0.0,300.0", "150.0,159.0,300.0"};
 	expectView(dir, byDefault);
 	// The program read the strict setting and kept it.
 	EXPECT_NE(std::string::npos, programrun::readFile(dir + "/save/qv.ini").find("AssetSourceOnlyType=30"));

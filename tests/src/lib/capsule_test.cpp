@@ -312,7 +312,9 @@ TEST_F(MeshTest, RoomsAtAPositionFollowTheMoverKind)
 	EXPECT_EQ(out[0], 2) << "the room found at the position";
 	EXPECT_EQ(out[1], -1);
 
-	// The current player: the rooms its box (50 out) enters.
+	// The current player: the rooms the movement code finds its box entering
+	// (through portals; this stage has none, so the answer is the movement
+	// code's own for the same start).
 	prop self = {};
 	self.type = PROPTYPE_PLAYER;
 	player pl = {};
@@ -320,10 +322,17 @@ TEST_F(MeshTest, RoomsAtAPositionFollowTheMoverKind)
 	g_Vars.currentplayer = &pl;
 	EXPECT_EQ(capsuleCurrentPlayerProp(), &self);
 	pos = C(195, 0, 0);
+	RoomNum mine[8];
+	capsuleFindRoomsForPos(NULL, &from, start, &pos, mine);
+	bmoveFindEnteredRoomsByPos(&pl, &pos, mine);
 	capsuleFindRoomsForPos(&self, &from, start, &pos, out);
 	EXPECT_EQ(out[0], 2);
-	EXPECT_EQ(out[1], 3);
-	EXPECT_EQ(out[2], -1);
+	for (s32 i = 0; i < 8; i++) {
+		EXPECT_EQ(out[i], mine[i]) << i;
+		if (mine[i] == -1) {
+			break;
+		}
+	}
 
 	// A player prop that is not the current player's is looked up plainly.
 	prop otherplayer = {};

@@ -1,0 +1,155 @@
+/*
+ * Weak least forms of what the movement code calls of subsystems not built
+ * yet (declared in bmove_local.h): the hoverbike and grab modes, the
+ * player's deaths and perimeter, laser and throw damage, object pushes and
+ * damage, footstep choice, automatic doors and the gun sway. Each does
+ * nothing, or the least the walk mode needs, and goes when its owner
+ * brings the real one.
+ */
+#include "bmove_local.h"
+
+#include "game/bmove.h"
+#include "game/player.h"
+#include "game/prop.h"
+#include "lib/vars.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+// [SECTION] player
+
+/* The player's collision box: radius, feet + 30 to the head (the crouch
+ * offset counts in walk mode), never less than 80 above the feet. */
+QV_WEAK void playerGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
+{
+	STANDIN();
+	(void)prop;
+	const player *p = g_Vars.currentplayer;
+	f32 top = p->vv_headheight + p->vv_manground;
+
+	if (p->varekmovemode == MOVEMODE_WALK) {
+		top += p->crouchoffsetrealsmall;
+	}
+	if (top < p->vv_manground + 80) {
+		top = p->vv_manground + 80;
+	}
+
+	*radius = p->varek2.radius;
+	*ymin = p->vv_manground + 30;
+	*ymax = top;
+}
+
+QV_WEAK void playerDie(s32 force) { STANDIN(); (void)force; }
+QV_WEAK void playerDieByShooter(s32 shooter, s32 force) { STANDIN(); (void)shooter; (void)force; }
+QV_WEAK void playerUpdatePerimInfo(void) { STANDIN(); }
+
+QV_WEAK void playerSetPerimEnabled(prop *prop, s32 enable)
+{
+	STANDIN();
+	if (prop) {
+		propSetPerimEnabled(prop, enable);
+	}
+}
+
+// [SECTION] characters, props and objects
+
+QV_WEAK void chrDamageByLaser(chrdata *chr, f32 damage, coord *vector, struct gset *gset, prop *prop)
+{
+	STANDIN();
+	(void)chr, (void)damage, (void)vector, (void)gset, (void)prop;
+}
+
+QV_WEAK void chrYeetFromPos(chrdata *chr, coord *pos, f32 force) { STANDIN(); (void)chr, (void)pos, (void)force; }
+
+QV_WEAK void objDamage(defaultobj *obj, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
+{
+	STANDIN();
+	(void)obj, (void)damage, (void)pos, (void)weaponnum, (void)playernum;
+}
+
+QV_WEAK void func0f082e84(defaultobj *obj, coord *pos, coord *dir, coord *velocity, s32 arg4)
+{
+	STANDIN();
+	(void)obj, (void)pos, (void)dir, (void)velocity, (void)arg4;
+}
+
+/* Nothing moves an object's projectile yet. */
+QV_WEAK s32 projectileTick(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+	return 0;
+}
+
+QV_WEAK void doorsCheckAutomatic(void) { STANDIN(); }
+
+/* No footstep sounds until the floor's sound table exists. */
+QV_WEAK s32 footstepChooseSound(chrdata *chr, s32 footstepindex)
+{
+	STANDIN();
+	(void)chr, (void)footstepindex;
+	return -1;
+}
+
+// [SECTION] weapons
+
+QV_WEAK s32 invHasBriefcase(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK void bgun0f09d8dc(f32 breathing, f32 speed, f32 verta, f32 theta, f32 arg4)
+{
+	STANDIN();
+	(void)breathing, (void)speed, (void)verta, (void)theta, (void)arg4;
+}
+
+QV_WEAK void bgunSetAdjustPos(f32 angle) { STANDIN(); (void)angle; }
+
+// [SECTION] the hoverbike and grab modes
+
+/* Entering records the mode; nothing else of them exists yet. */
+QV_WEAK void bbikeInit(void)
+{
+	STANDIN();
+	g_Vars.currentplayer->varekmovemode = MOVEMODE_BIKE;
+}
+
+QV_WEAK void bbikeExit(void) { STANDIN(); }
+QV_WEAK void bbikeTick(void) { STANDIN(); }
+QV_WEAK void bbikeApplyMoveData(movedata *data) { STANDIN(); (void)data; }
+QV_WEAK void bbikeHandleActivate(void) { STANDIN(); }
+
+QV_WEAK void bgrabInit(void)
+{
+	STANDIN();
+	g_Vars.currentplayer->varekmovemode = MOVEMODE_GRAB;
+}
+
+QV_WEAK void bgrabExit(void) { STANDIN(); }
+QV_WEAK void bgrabTick(void) { STANDIN(); }
+QV_WEAK void bgrabApplyMoveData(movedata *data) { STANDIN(); (void)data; }
+QV_WEAK void bgrabHandleActivate(void) { STANDIN(); }
+QV_WEAK void bgrabUpdateSpeedTheta(void) { STANDIN(); }
+
+// [SECTION] input
+
+/* The input stage is built with the player's input; until then a frame
+ * carries no requests. */
+QV_WEAK void bmoveProcessInput(s32 allowc1x, s32 allowc1y, s32 allowc1buttons, s32 ignorec2)
+{
+	STANDIN();
+	(void)allowc1x, (void)allowc1y, (void)allowc1buttons, (void)ignorec2;
+}
+
+} // extern "C"
+
+// [SECTION] network
+
+extern "C" {
+/* The host's interpolation depth for client moves, where the network layer is not linked. */
+QV_WEAK u32 g_NetInterpTicks = 3;
+}

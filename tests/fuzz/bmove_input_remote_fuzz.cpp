@@ -1,0 +1,81 @@
+/*
+ * Random pairs of client movement samples through the host's remote input
+ * and a walking step: no crash, and the player's view, speeds and position
+ * stay finite. The input is split into frames of two samples each. The
+ * player stands in room 1 of the two-room stage of the collision tests, so
+ * the walking step has walls and a floor to meet.
+ */
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "bmove_input_fixture.h"
+#include "tilebuilder.h"
+#include "net.h"
+#include "game/bmove.h"
+#include "game/bmove_input.h"
+#include "game/player.h"
+#include "game/prop.h"
+#include "lib/mesh.h"
+#include "lib/vars.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const u8 *data, size_t size)
+{
+	// One world for the whole run (the action map's set-up is slow); each
+	// input starts from the same player and an empty client record.
+	static player *s_Start = nullptr;
+	static qvtest::TileBuilder *s_Tiles;
+	static qvtest::PortalBuilder *s_Portals;
+	if (!s_Start) {
+		bmtest::worldInit();
+		bmtest::attachClient();
+		meshWorldInit();
+		s_Tiles = new qvtest::TileBuilder();
+		s_Portals = new qvtest::PortalBuilder();
+		qvtest::sceneTwoRooms(*s_Tiles, *s_Portals);
+		s_Tiles->install();
+		s_Portals->install();
+		bmtest::g_World.pr->rooms[0] = 1;
+		bmtest::g_World.pr->rooms[1] = -1;
+		s_Start = new player(*bmtest::g_World.pl);
+	}
+	g_Vars.roomcount = 350;
+	player *p = bmtest::g_World.pl;
+	netclient *cl = bmtest::g_World.client;
+	*p = *s_Start;
+	memset((void *)cl, 0, sizeof(*cl));
+	cl->player = p;
+	cl->settings.fovy = 60.0f;
+	bmtest::g_World.pr->pos = {500, 159, 500};
+	g_NetMode = NETMODE_SERVER;
+	g_NetInterpTicks = 3;
+
+	const size_t per = 2 * sizeof(netplayermove) + 4;
+	for (size_t off = 0; off + per <= size && off < 64 * per; off += per) {
+		memcpy(&cl->inmove[0], data + off, sizeof(netplayermove));
+		memcpy(&cl->inmove[1], data + off + sizeof(netplayermove), sizeof(netplayermove));
+		u32 extra;
+		memcpy(&extra, data + off + 2 * sizeof(netplayermove), 4);
+		cl->inmovetick = extra & 0xff;
+		cl->lerpticks = (extra >> 8) & 0xff;
+		p->varekmovemode = (extra >> 16) & 1 ? MOVEMODE_GRAB : MOVEMODE_WALK;
+
+		bmoveProcessInput(1, 1, (extra >> 24) & 1, 0);
+		bwalkUpdateRemote();
+		bwalkTick();
+		// The least walking step: the speeds carry the prop along the heading.
+		f32 rad = p->vv_theta * 0.017450513f;
+		p->prop->pos.x += (p->speedforwards * sinf(rad) + p->speedsideways * cosf(rad)) * 4.0f;
+		p->prop->pos.z += (p->speedforwards * cosf(rad) - p->speedsideways * sinf(rad)) * 4.0f;
+		cl->inmovetick = cl->inmove[0].tick;
+
+		if (!isfinite(p->vv_theta) || !isfinite(p->vv_verta) || !isfinite(p->speedforwards)
+				|| !isfinite(p->speedsideways) || !isfinite(p->crouchoffset) || !isfinite(p->crosspos[0])
+				|| !isfinite(p->crosspos[1]) || !isfinite(p->prop->pos.x) || !isfinite(p->prop->pos.z)
+				|| p->vv_verta < -360.0f || p->vv_verta > 360.0f) {
+			abort();
+		}
+	}
+	g_NetMode = NETMODE_NONE;
+	return 0;
+}
