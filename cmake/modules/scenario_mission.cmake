@@ -1,0 +1,29 @@
+# Scenario sources V: the mission of a solo stage's scenario (the mission
+# search, the mission graph's validation and objectives path, the objectives
+# table in its two formats with difficulty masks) and the objective graph
+# runtime the objectives code reports into. Its own library: programs that
+# link the objectives code without it keep the null forms (no mission graph
+# is ever active there).
+qv_library(qv_scenario_mission APP
+  SOURCES
+    port/src/scenario_source_mission.cpp
+    port/src/scenario_source_mission_rows.cpp
+    port/src/scenario_source_mission_runtime.cpp)
+if(TARGET qv_scenario_mission)
+  target_include_directories(qv_scenario_mission PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+endif()
+
+# The mission search, the mission step over written missions, both table formats, masks and the runtime.
+qv_test(qv_scenario_mission_test
+  SOURCES
+    tests/port/src/scenario_source_mission_test.cpp
+    tests/port/src/scenario_source_mission_runtime_test.cpp
+    tests/port/src/catalog_svc_fake.cpp
+    tests/fixtures/zip_fixture.cpp
+  DEPS qv_scenario_mission qv_scenario_setup qv_scenario qv_romimport qv_core qv_engine
+  LIBS qv_romfixture ZLIB::ZLIB)
+if(TARGET qv_scenario_mission_test)
+  target_include_directories(qv_scenario_mission_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src
+    ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_compile_definitions(qv_scenario_mission_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
