@@ -27,3 +27,11 @@ if(TARGET qv_scenario_mission_test)
     ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
   target_compile_definitions(qv_scenario_mission_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
+
+# The objectives table in both formats, the mask parser, the mission path binding and the insert walk over
+# arbitrary command streams.
+qv_fuzz(qv_scenario_mission_fuzz SOURCES tests/fuzz/scenario_mission_fuzz.cpp tests/fixtures/zip_fixture.cpp
+  DEPS qv_scenario_mission qv_scenario_setup qv_scenario qv_core qv_engine)
+if(TARGET qv_scenario_mission_fuzz)
+  target_include_directories(qv_scenario_mission_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
