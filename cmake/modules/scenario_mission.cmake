@@ -35,3 +35,10 @@ qv_fuzz(qv_scenario_mission_fuzz SOURCES tests/fuzz/scenario_mission_fuzz.cpp te
 if(TARGET qv_scenario_mission_fuzz)
   target_include_directories(qv_scenario_mission_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
 endif()
+
+# The mission search over 100 missions beside loading their graphs and searching each with memmem.
+qv_bench(qv_scenario_mission_bench SOURCES bench/scenario_mission_bench.cpp tests/fixtures/zip_fixture.cpp
+  DEPS qv_scenario_mission qv_scenario_setup qv_scenario qv_core qv_engine)
+if(TARGET qv_scenario_mission_bench)
+  target_include_directories(qv_scenario_mission_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/bench)
+endif()
