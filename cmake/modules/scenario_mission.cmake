@@ -13,15 +13,16 @@ if(TARGET qv_scenario_mission)
   target_include_directories(qv_scenario_mission PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
 endif()
 
-# The mission search, the mission step over written missions, both table formats, masks and the runtime.
+# The mission search, the mission step over written missions (alone and after a level graph activation of a
+# generated package), both table formats, masks and the runtime.
 qv_test(qv_scenario_mission_test
   SOURCES
     tests/port/src/scenario_source_mission_test.cpp
     tests/port/src/scenario_source_mission_runtime_test.cpp
     tests/port/src/catalog_svc_fake.cpp
     tests/fixtures/zip_fixture.cpp
-  DEPS qv_scenario_mission qv_scenario_setup qv_scenario qv_romimport qv_core qv_engine
-  LIBS qv_romfixture ZLIB::ZLIB)
+  DEPS qv_scenario_mission qv_scenario_level qv_scenario_setup qv_scenario qv_romimport qv_core qv_engine
+  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
 if(TARGET qv_scenario_mission_test)
   target_include_directories(qv_scenario_mission_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src
     ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)

@@ -16,6 +16,7 @@
 #include "romimport_test_util.h"
 #include "scenario_source_level.h"
 #include "scenario_source_mission.h"
+#include "scenario_stage_test_util.h"
 #include "scenario_test_util.h"
 
 namespace {
@@ -145,6 +146,33 @@ TEST_F(ScenarioMission, GoodMissionCommitsItsRowsAndWritesTheNotesThenTheLoadPha
 	for (size_t i = 0; i < golden.size(); i++) {
 		EXPECT_EQ(golden[i], notes[i]);
 	}
+}
+
+TEST_F(ScenarioMission, SoloActivationOfTheLevelGraphRunsTheMissionStepAndMultiplayerDoesNot)
+{
+	scnstage::Stage stage;
+	const nlohmann::json volume = { { "volume_id", "volume_0" }, { "pad_ref", "pad_2" }, { "kind", "objective.room" },
+		{ "room_ref", "room_2" }, { "shape", "aabb" }, { "min", { 0, 0, 0 } }, { "max", { 10, 10, 10 } } };
+	const nlohmann::json desc = { { "level", { { "scenario", kScenario }, { "kind", "any" }, { "volumes", { volume } } } } };
+	ASSERT_TRUE(scnstage::makeFixtureCase(&stage, base, 0, desc));
+	mission("mod:mission_stage", graph(), { { "objectives.json", missionpkg::jsonTable(oneObjective()) } });
+	LogMark mark;
+	ASSERT_EQ(1, scenarioSourceActivateGraphsForStage(&stage.result, 0));
+	EXPECT_EQ(1, s_ActiveScenarioGraphs.mission_graph_active);
+	EXPECT_EQ(1u, mark.count("phase=load reason=mission.graph.activate"));
+	LogMark mp;
+	ASSERT_EQ(1, scenarioSourceActivateGraphsForStage(&stage.result, 1));
+	EXPECT_EQ(1, s_ActiveScenarioGraphs.level_graph_active);
+	EXPECT_EQ(0, s_ActiveScenarioGraphs.mission_graph_active);
+	EXPECT_EQ(nullptr, s_ActiveScenarioGraphs.mission_objectives);
+	EXPECT_EQ(0u, mp.count("MISSION.GRAPH"));
+	// A broken mission leaves the level graph active.
+	assetCatalogInit();
+	ASSERT_TRUE(scnstage::makeFixtureCase(&stage, base, 1, desc));
+	mission("mod:mission_stage", graph(4), { { "objectives.json", missionpkg::jsonTable(oneObjective()) } });
+	ASSERT_EQ(1, scenarioSourceActivateGraphsForStage(&stage.result, 0));
+	EXPECT_EQ(1, s_ActiveScenarioGraphs.level_graph_active);
+	EXPECT_EQ(0, s_ActiveScenarioGraphs.mission_graph_active);
 }
 
 TEST_F(ScenarioMission, ParityBackendIsNamedInTheNote)
