@@ -43,3 +43,11 @@ qv_bench(qv_scenario_mission_bench SOURCES bench/scenario_mission_bench.cpp test
 if(TARGET qv_scenario_mission_bench)
   target_include_directories(qv_scenario_mission_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/bench)
 endif()
+
+# The program launching the fixture stage as a solo mission from a generated package and mission archive.
+qv_test(qv_scenario_mission_program_test
+  SOURCES tests/port/src/scenario_source_mission_program_test.cpp
+  XVFB TIMEOUT 600)
+if(TARGET qv_scenario_mission_program_test)
+  add_dependencies(qv_scenario_mission_program_test QorvaneVell qv_romfixture_tool)
+endif()

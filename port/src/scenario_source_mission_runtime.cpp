@@ -416,9 +416,12 @@ s32 s_missionObjectiveGraphRecordStageFlags(u32 flags)
 	if (!s_runtimeActive()) {
 		return 1;
 	}
+	// The stage reset reports the word the activation already declared (0): that is no update, so the note is
+	// kept for the first word that changes.
+	const bool same = S().mission_stage_flags_valid && S().mission_stage_flags == flags;
 	S().mission_stage_flags = flags;
 	S().mission_stage_flags_valid = 1;
-	if (!S().mission_stage_flags_logged) {
+	if (!same && !S().mission_stage_flags_logged) {
 		S().mission_stage_flags_logged = 1;
 		sysLogPrintf(LOG_NOTE,
 				"MISSION.GRAPH: mission flags updated in graph runtime '%s' flags=0x%08x backend=graph.mission.flags",

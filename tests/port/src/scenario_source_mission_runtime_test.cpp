@@ -306,13 +306,14 @@ TEST_F(ScenarioMissionRuntime, CriterionAndObjectStatesReachTheirRows)
 	EXPECT_EQ(1u, mark.count(warning("object-state", -1, "missing objective object state source").c_str()));
 }
 
-TEST_F(ScenarioMissionRuntime, StageFlagsAreKnownFromTheActivationOn)
+TEST_F(ScenarioMissionRuntime, StageFlagsAreKnownFromTheActivationOnAndTheFirstChangeIsNoted)
 {
 	activate({ missionpkg::objective("obj_a", "all", kObjNode) });
 	s32 has = 7;
 	EXPECT_EQ(1, scenarioSourceObjectiveGraphHasStageFlag(0x10, &has)) << "the activation declares the word known";
 	EXPECT_EQ(0, has);
 	LogMark mark;
+	scenarioSourceObjectiveGraphRecordStageFlags(0); // the stage reset's word changes nothing
 	scenarioSourceObjectiveGraphRecordStageFlags(0x10);
 	scenarioSourceObjectiveGraphRecordStageFlags(0x30);
 	EXPECT_EQ(1, scenarioSourceObjectiveGraphHasStageFlag(0x10, &has));
