@@ -56,8 +56,11 @@ TEST(ScenarioMissionProgram, ASoloLaunchActivatesTheMissionGraphAndFollowsItsPha
 	EXPECT_EQ(std::string::npos, out.find("MISSION.GRAPH: graph source")) << out;
 	EXPECT_EQ(std::string::npos, out.find("ASSET.SOURCE_ONLY")) << out;
 
-	GTEST_SKIP() << "the AI list that sets stage flag 0x10 runs once AI lists (issue 62: set_stage_flag, the "
-					"stage flags and the global lists) are merged; enable the flag and completion checks then";
+	// The flag needs the AI list to run (issue 62: set_stage_flag, the stage flags, the global lists); the
+	// evaluation and check notes need objectivesCheckAll, which the player's HUD drawing calls each frame.
+	GTEST_SKIP() << "stage flag 0x10 is set by an AI list of the setup, which runs once AI lists (issue 62: "
+					"set_stage_flag, stage flags, global lists) are merged, and the objectives are checked from the "
+					"player's HUD drawing (objectivesCheckAll); enable the flag and completion checks then";
 	EXPECT_TRUE(programrun::inOrder(out, {
 		"phase=active reason=lvTick.start",
 		"MISSION.GRAPH: mission flags updated in graph runtime '" + objectives + "' flags=0x00000010",
