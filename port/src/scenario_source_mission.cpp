@@ -33,22 +33,12 @@
 #include "framesvc.h"
 #include "fs.h"
 #include "scenario_source_level.h"
+#include "strutil.h"
 #include "system.h"
 
 namespace {
 
 const char kPhaseKind[] = "\"kind\": \"mission.phase.source\"";
-
-/* Outside text shown in a log line, with control characters replaced. */
-void s_printableText(char *out, size_t out_n, const char *value)
-{
-	s_copyString(out, out_n, value);
-	for (char *p = out; *p; p++) {
-		if ((unsigned char)*p < 32 || *p == 127) {
-			*p = '?';
-		}
-	}
-}
 
 } // namespace
 
@@ -127,7 +117,8 @@ s32 s_missionGraphMemberPath(const asset_entry *mission, const char *member, cha
 			return out[0] != '\0';
 		}
 		char shown[256];
-		s_printableText(shown, sizeof(shown), member);
+		s_copyString(shown, sizeof(shown), member);
+		strStripControl(shown); // package text in a log line
 		sysLogPrintf(LOG_WARNING, "MISSION.GRAPH: mission member '%s' of '%s' refused (%s)", shown,
 				mission ? mission->id : "?", reason ? reason : "refused");
 		return 0;
