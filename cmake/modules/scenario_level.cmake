@@ -7,6 +7,7 @@ qv_library(qv_scenario_level APP
   SOURCES
     port/src/scenario_source_level.cpp
     port/src/scenario_source_navbind.cpp
+    # Null form of the mission step for programs without qv_scenario_mission.
     port/src/scenario_source_level_weak.cpp
   DEPS qv_scenario)
 if(TARGET qv_scenario_level)

@@ -145,15 +145,6 @@ void manifestSPTransition(s32 stagenum)
 	(void)stagenum;
 }
 
-// [SECTION] scenario graphs
-
-s32 scenarioSourceMissionGraphRecordPhase(const char *phase, const char *source)
-{
-	STANDIN();
-	TRACE("scenarioSourceMissionGraphRecordPhase %s %s", phase, source);
-	return 0;
-}
-
 // [SECTION] stage world, renderer, weapons and HUD
 
 void smokesInit(void)

@@ -1,8 +1,7 @@
 /*
  * Weak least forms of what the objectives, the pads preparation and the
  * setup's model loading call of subsystems not built yet (declared in
- * game/objectivesvc.h and game/setup_modeldef.h): no objective
- * graph is active, no level graph answers, HUD messages and network
+ * game/objectivesvc.h and game/setup_modeldef.h): no level graph answers, HUD messages and network
  * messages go nowhere, nobody carries anything, an object with a prop is
  * healthy, and no prop has an on-screen box. The owners replace them; the
  * tests put recording fakes in their place.
@@ -28,22 +27,21 @@ QV_WEAK const u32 *scenarioSourcePadsGetWideOffsets(const void *padfiledata, s32
 	return nullptr;
 }
 
+/* Null forms of the objective graph runtime for programs without the mission library: no mission graph is ever
+ * active, so the objectives code works natively. */
 QV_WEAK s32 scenarioSourceObjectiveGraphIsActive(void)
 {
-	STANDIN();
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceObjectiveGraphGetCriterionCount(s32 objective)
 {
-	STANDIN();
 	(void)objective;
 	return -1;
 }
 
 QV_WEAK s32 scenarioSourceObjectiveGraphGetCriterionType(s32 objective, s32 criterion, s32 *out_type)
 {
-	STANDIN();
 	(void)objective;
 	(void)criterion;
 	(void)out_type;
@@ -52,7 +50,6 @@ QV_WEAK s32 scenarioSourceObjectiveGraphGetCriterionType(s32 objective, s32 crit
 
 QV_WEAK s32 scenarioSourceObjectiveGraphGetCriterionOperand(s32 objective, s32 criterion, objective_graph_operand *out)
 {
-	STANDIN();
 	(void)objective;
 	(void)criterion;
 	(void)out;
@@ -61,7 +58,6 @@ QV_WEAK s32 scenarioSourceObjectiveGraphGetCriterionOperand(s32 objective, s32 c
 
 QV_WEAK s32 scenarioSourceObjectiveGraphHasStageFlag(u32 mask, s32 *out_set)
 {
-	STANDIN();
 	(void)mask;
 	(void)out_set;
 	return 0;
@@ -69,14 +65,12 @@ QV_WEAK s32 scenarioSourceObjectiveGraphHasStageFlag(u32 mask, s32 *out_set)
 
 QV_WEAK s32 scenarioSourceObjectiveGraphRecordCheck(s32 objective, s32 status)
 {
-	STANDIN();
 	(void)objective;
 	return status;
 }
 
 QV_WEAK s32 scenarioSourceObjectiveGraphRecordCriterionStatus(void *criterion, u32 status)
 {
-	STANDIN();
 	(void)criterion;
 	(void)status;
 	return 1;
@@ -84,7 +78,6 @@ QV_WEAK s32 scenarioSourceObjectiveGraphRecordCriterionStatus(void *criterion, u
 
 QV_WEAK s32 scenarioSourceObjectiveGraphRecordEvaluate(s32 objective, s32 numcriteria)
 {
-	STANDIN();
 	(void)objective;
 	(void)numcriteria;
 	return 0;
@@ -92,13 +85,11 @@ QV_WEAK s32 scenarioSourceObjectiveGraphRecordEvaluate(s32 objective, s32 numcri
 
 QV_WEAK void scenarioSourceObjectiveGraphRecordInsert(struct objective *objective)
 {
-	STANDIN();
 	(void)objective;
 }
 
 QV_WEAK void scenarioSourceObjectiveGraphRecordObjectState(s32 tagid, s32 present, s32 healthy, s32 heldbyplayer)
 {
-	STANDIN();
 	(void)tagid;
 	(void)present;
 	(void)healthy;
@@ -107,7 +98,6 @@ QV_WEAK void scenarioSourceObjectiveGraphRecordObjectState(s32 tagid, s32 presen
 
 QV_WEAK void scenarioSourceObjectiveGraphReportRuntimeMismatch(s32 objective, const char *action, const char *reason)
 {
-	STANDIN();
 	(void)objective;
 	(void)action;
 	(void)reason;
@@ -115,7 +105,6 @@ QV_WEAK void scenarioSourceObjectiveGraphReportRuntimeMismatch(s32 objective, co
 
 QV_WEAK s32 scenarioSourceMissionGraphRecordPhase(const char *phase, const char *source)
 {
-	STANDIN();
 	(void)phase;
 	(void)source;
 	return 1;

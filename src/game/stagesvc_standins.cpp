@@ -1,10 +1,10 @@
 /*
  * Weak stand-ins for what the stage services call of subsystems not built
- * yet: removing a character and freeing its prop, and the objective graph's
- * record of the stage flags. Each goes when its owner brings the real one.
- * Also null forms of the scenario runtime's tile compiler and fatal
- * fall-back for executables without the scenario library: no stage has a
- * tile source there.
+ * yet: removing a character and freeing its prop. Each goes when its owner
+ * brings the real one. Also null forms of the scenario runtime's tile
+ * compiler and fatal fall-back for executables without the scenario
+ * library (no stage has a tile source there), and of the objective graph's
+ * record of the stage flags for those without the mission library.
  */
 #include "game/chrmgr.h"
 #include "scenario_source_runtime.h"
@@ -38,9 +38,9 @@ QV_WEAK void propFree(prop *prop)
 	(void)prop;
 }
 
+/* Null form for programs without the mission library: no mission graph records the flags there. */
 QV_WEAK void scenarioSourceObjectiveGraphRecordStageFlags(u32 flags)
 {
-	STANDIN();
 	(void)flags;
 }
 

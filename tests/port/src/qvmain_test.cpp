@@ -22,6 +22,14 @@
 
 using namespace framefx;
 
+/* The mission graph's phase record, as the main loop reports stage ends into it (the scenario libraries are not
+ * linked here). */
+extern "C" s32 scenarioSourceMissionGraphRecordPhase(const char *phase, const char *source)
+{
+	sysLogPrintf(LOG_VERBOSE, "FAKE.STAGE: scenarioSourceMissionGraphRecordPhase %s %s", phase, source);
+	return 1;
+}
+
 namespace {
 
 constexpr OSTime kSixtieth = 781250;
