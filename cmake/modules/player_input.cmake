@@ -10,12 +10,12 @@ qv_library(qv_player_input APP
   SOURCES
     src/game/bmove_input.cpp
     src/game/bmove_remote.cpp
-    # STANDIN (weak): the walk and grab modes, guns, inventory, active menu,
-    # props, pause dialog and player statistics message built later.
+    # STANDIN (weak): guns, inventory, active menu, props, pause dialog and
+    # player statistics message built later.
     src/game/bmove_input_standins.cpp)
 target_include_directories(qv_player_input PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
 
-set(QV_PLAYER_INPUT_DEPS qv_player_input qv_chr ${QV_NET_DEPS})
+set(QV_PLAYER_INPUT_DEPS qv_player_input qv_bmove qv_chr ${QV_NET_DEPS})
 
 qv_test(qv_player_input_test
   SOURCES

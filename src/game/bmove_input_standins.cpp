@@ -18,26 +18,6 @@
 
 extern "C" {
 
-// [SECTION] move modes and walking
-
-QV_WEAK void bmoveApplyMoveData(movedata *data) { STANDIN(); (void)data; }
-QV_WEAK void bmoveHandleActivate(void) { STANDIN(); }
-QV_WEAK void bmoveUpdateSpeedTheta(void) { STANDIN(); }
-QV_WEAK s32 bmoveGetCrouchPos(void)
-{
-	STANDIN();
-	player *p = g_Vars.currentplayer;
-	if (!p) {
-		return 2;
-	}
-	return p->crouchpos < p->autocrouchpos ? p->crouchpos : p->autocrouchpos;
-}
-QV_WEAK s32 bwalkCanUncrouch(void) { STANDIN(); return 1; }
-QV_WEAK void bwalkSetSwayTargetf(f32 value) { STANDIN(); (void)value; }
-QV_WEAK void bwalkTick(void) { STANDIN(); }
-QV_WEAK void bwalkUpdateRemote(void) { STANDIN(); }
-QV_WEAK void bgrabUpdateSpeedTheta(void) { STANDIN(); }
-
 // [SECTION] weapons, inventory and the active menu
 
 QV_WEAK s32 weaponHasAimFlag(s32 weaponnum, s32 flag) { STANDIN(); (void)weaponnum; (void)flag; return 0; }

@@ -135,16 +135,6 @@ QV_WEAK void bgrabApplyMoveData(movedata *data) { STANDIN(); (void)data; }
 QV_WEAK void bgrabHandleActivate(void) { STANDIN(); }
 QV_WEAK void bgrabUpdateSpeedTheta(void) { STANDIN(); }
 
-// [SECTION] input
-
-/* The input stage is built with the player's input; until then a frame
- * carries no requests. */
-QV_WEAK void bmoveProcessInput(s32 allowc1x, s32 allowc1y, s32 allowc1buttons, s32 ignorec2)
-{
-	STANDIN();
-	(void)allowc1x, (void)allowc1y, (void)allowc1buttons, (void)ignorec2;
-}
-
 } // extern "C"
 
 // [SECTION] network
