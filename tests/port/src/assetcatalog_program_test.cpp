@@ -81,13 +81,13 @@ TEST(CatalogProgram, ExtractAssetsOnlyIndexesTheCatalogAndReportsInterceptStatsA
 	const int entries = atoi(log.c_str() + at + 15);
 	EXPECT_GT(entries, 7000);
 	// The six font archives the exporter writes from the image's font segments, its two song archives and the
-	// 110 weapon animation archives register after the count, five of the image's six character animations
+	// 110 weapon animation archives register after the count, seven of the image's eight character animations
 	// (the sound archives and the character animation with a named symbol take the ids of base entries already
 	// counted); then the 45 weapon slots whose ids the base weapon table lacks, and, with the weapon records
 	// loaded, the four cartridge models and the menu model (the metadata archives take their base entries' ids);
 	// and the default stage beside the program.
 	const size_t init =
-			log.find("mod override(s) indexed from " + std::to_string(entries + 123 + 45 + 5 + 1) + " catalog entries");
+			log.find("mod override(s) indexed from " + std::to_string(entries + 125 + 45 + 5 + 1) + " catalog entries");
 	const size_t down = log.find("BOOT: --extract-assets-only shutdown");
 	const size_t stats = log.find("CATALOG: intercept stats: file=0 tex=0 anim=0 snd=0 queries");
 	ASSERT_NE(std::string::npos, init) << log;
@@ -167,7 +167,7 @@ TEST(WalkerProgram, ExtractAssetsOnlyWalksTheDataFolder)
 		"LOADER.UNIVERSAL.OK: walking data/ntsc-final/<kind>/*.qv<ext> for public typed archive kinds",
 		// Every weapon animation list registers, those that include or play another list among them, and the
 		// image's six character animations.
-		"LOADER.UNIVERSAL.OK: kind=animation scanned=116 registered=116 envelope_failures=0 register_failures=0",
+		"LOADER.UNIVERSAL.OK: kind=animation scanned=118 registered=118 envelope_failures=0 register_failures=0",
 		// The hand-made weapon beside the 85 the weapon exporter writes from the authored table.
 		"LOADER.UNIVERSAL.OK: kind=weapon scanned=86 registered=86 envelope_failures=0 register_failures=0",
 		"LOUDFAIL.LOAD.SCHEMA.KIND_MISMATCH: expected qv_kind=\"head\" got \"body\" in \"data/ntsc-final/heads/body.qvhead\"",
@@ -189,8 +189,8 @@ TEST(WalkerProgram, ExtractAssetsOnlyWalksTheDataFolder)
 		// their kind and again in the metadata family; the metadata exporter's skins, props, vehicle, game
 		// modes, simulant profiles, HUD elements, effects and materials (no mission: no scenario); and the
 		// default stage beside the program.
-		"LOADER.UNIVERSAL.SUMMARY: scanned=400 registered=398 envelope_failures=2 register_failures=0 active=1",
-		"LOADER.UNIVERSAL.SUMMARY: per-kind weapons=86 heads=0 bodies=0 arenas=2 meshes=0 anims=116 sfx=6 voices=0 "
+		"LOADER.UNIVERSAL.SUMMARY: scanned=402 registered=400 envelope_failures=2 register_failures=0 active=1",
+		"LOADER.UNIVERSAL.SUMMARY: per-kind weapons=86 heads=0 bodies=0 arenas=2 meshes=0 anims=118 sfx=6 voices=0 "
 		"songs=2 scenarios=1 metadata=178 ui=0 fonts=7 lang=0",
 	};
 	size_t at = 0;

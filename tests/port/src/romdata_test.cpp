@@ -190,7 +190,7 @@ TEST_F(RomImage, SegmentsArePlacedWithTheirLengthsAndConverted)
 	EXPECT_EQ(_animationsSegmentRomEnd, _animationsTableRomEnd);
 	u32 count;
 	memcpy(&count, _animationsTableRomStart, 4);
-	EXPECT_EQ(9u, count); // swapped in place: the image's nine sample animations
+	EXPECT_EQ(44u, count); // swapped in place: the image's 44 sample animations
 }
 
 TEST_F(RomImage, AccessorsOutsideTheTable)

@@ -53,7 +53,7 @@ TEST(AnimExportProgram, FirstStartWritesEveryListALaterStartWritesNone)
 	EXPECT_FALSE(has(log, "LOUDFAIL.EXTRACT.QVANIM:")) << log;
 	// Lists that include or play another list name it in their rows; every archive still registers.
 	// The character animations of the image share the folder: six more archives.
-	EXPECT_TRUE(has(log, "kind=animation scanned=116 registered=116")) << log;
+	EXPECT_TRUE(has(log, "kind=animation scanned=118 registered=118")) << log;
 	EXPECT_FALSE(has(log, "LOADER.POOL.ANIMATION.SOURCE_FAIL")) << log;
 	EXPECT_EQ("lists 110 problems 0\n",
 			romtest::runPythonScript(base + "/check_anims.py", k_CheckPy,

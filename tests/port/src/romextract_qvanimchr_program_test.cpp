@@ -61,18 +61,20 @@ TEST(AnimChrExportProgram, FirstStartWritesEveryAnimationALaterStartWritesNone)
 
 	std::string log;
 	ASSERT_EQ(0, romtest::runExtractOnly(base, &log, 900)) << log;
-	EXPECT_TRUE(has(log, "romextract qvanim_chr: written=6 skipped=2 failed=1 total=9 named=9 (anim_chr lump emitted to "
+	EXPECT_TRUE(has(log, "romextract qvanim_chr: written=8 skipped=35 failed=1 total=44 named=44 (anim_chr lump emitted to "
 						 "data/ntsc-final/animations)"))
 			<< log;
 	EXPECT_EQ(1u, count(log, "romextract qvanim_chr: anim_idx=7 marked mod-override (data=0xffffffff); skipping")) << log;
 	EXPECT_EQ(1u, count(log, "LOUDFAIL.EXTRACT.QVANIM_CHR: anim_idx=8 byte range overflow: data=0x7fffff00")) << log;
 	EXPECT_EQ(1u, count(log, "LOUDFAIL.EXTRACT.QVANIM_CHR")) << log;
 	// The weapon lists and the character animations share the folder and the walk.
-	EXPECT_TRUE(has(log, "kind=animation scanned=116 registered=116")) << log;
+	EXPECT_TRUE(has(log, "kind=animation scanned=118 registered=118")) << log;
 	EXPECT_EQ("1 ok parts=2 channels=3 ranges=0 skips=0\n"
 			  "2 ok parts=2 channels=2 ranges=0 skips=0\n"
 			  "3 ok parts=1 channels=2 ranges=0 skips=0\n"
 			  "4 ok parts=2 channels=3 ranges=1 skips=1\n"
+			  "41 ok parts=1 channels=2 ranges=0 skips=0\n"
+			  "43 ok parts=1 channels=2 ranges=0 skips=0\n"
 			  "5 ok parts=1 channels=1 ranges=0 skips=0\n"
 			  "6 ok parts=2 channels=0 ranges=0 skips=0 placeholder\n",
 			romtest::runPythonScript(base + "/check_animchr.py", k_CheckPy,
@@ -81,7 +83,7 @@ TEST(AnimChrExportProgram, FirstStartWritesEveryAnimationALaterStartWritesNone)
 
 	const std::string before = romtest::folderListing(data + "/animations");
 	ASSERT_EQ(0, romtest::runExtractOnly(base, &log, 900)) << log;
-	EXPECT_TRUE(has(log, "romextract qvanim_chr: written=0 skipped=8 failed=1 total=9")) << log;
+	EXPECT_TRUE(has(log, "romextract qvanim_chr: written=0 skipped=43 failed=1 total=44")) << log;
 	EXPECT_TRUE(has(log, "romextract qvanim: written=0 skipped=110")) << log;
 	EXPECT_EQ(before, romtest::folderListing(data + "/animations"));
 }
