@@ -256,8 +256,14 @@ static bool propIsPaused(const prop *prop)
 void propUnpause(prop *prop)
 {
 	if (!propIsPaused(prop)) {
-		sysLogPrintf(LOG_WARNING, "PROP: unpause of a prop that is not paused prop=%p type=%d", (void *)prop,
-			prop->type);
+		// Said once a frame: the background asks every frame for the props of its on-screen rooms.
+		static s32 s_loggedframe = -1;
+
+		if (s_loggedframe != g_Vars.lvframe60) {
+			s_loggedframe = g_Vars.lvframe60;
+			sysLogPrintf(LOG_WARNING, "PROP: unpause of a prop that is not paused prop=%p type=%d", (void *)prop,
+				prop->type);
+		}
 		return;
 	}
 

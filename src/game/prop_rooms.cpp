@@ -197,13 +197,15 @@ void propDeregisterRoom(prop *prop, s16 room)
 }
 
 /* Walks the prop's own list: an invalid room cuts the list there, a list
- * without terminator is ended at entry 7. */
+ * without terminator is ended at entry 7. Entry 7 is the terminator's place,
+ * so it is never registered: a room registered there and then cut off could
+ * never be deregistered again. */
 static void propWalkOwnRooms(prop *prop, bool reg)
 {
 	const char *verb = reg ? "register" : "deregister";
 	s32 i;
 
-	for (i = 0; i < 8 && prop->rooms[i] != -1; i++) {
+	for (i = 0; i < 7 && prop->rooms[i] != -1; i++) {
 		const s32 room = prop->rooms[i];
 
 		if (room < 0 || room >= g_Vars.roomcount) {
@@ -220,7 +222,7 @@ static void propWalkOwnRooms(prop *prop, bool reg)
 		}
 	}
 
-	if (i == 8) {
+	if (i == 7 && prop->rooms[7] != -1) {
 		sysLogPrintf(LOG_WARNING, "PROP.ROOMS: %s room list missing terminator prop=%p type=%d", verb, (void *)prop,
 			prop->type);
 		prop->rooms[7] = -1;

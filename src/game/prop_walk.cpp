@@ -537,7 +537,7 @@ void propsSort(void)
 	}
 
 	if (dropped) {
-		sysLogPrintf(LOG_WARNING, "PROP: more than %d props on screen, the farthest kept", PROP_MAXONSCREEN - 1);
+		sysLogPrintf(LOG_WARNING, "PROP: more than %d props on screen, the rest not drawn this frame", PROP_MAXONSCREEN - 1);
 	}
 
 	g_Vars.numonscreenprops = count;
