@@ -525,8 +525,10 @@ void propSetPerimEnabled(prop *prop, s32 enable)
 
 void varsReset(void)
 {
-	g_Vars.props = (prop *)mempAlloc((u32)(sizeof(prop) * (size_t)(g_Vars.maxprops > 0 ? g_Vars.maxprops : 0)),
-		MEMPOOL_STAGE);
+	// Sizes rounded to 16 keep the pool's next allocation aligned.
+	const size_t propbytes = sizeof(prop) * (size_t)(g_Vars.maxprops > 0 ? g_Vars.maxprops : 0);
+
+	g_Vars.props = (prop *)mempAlloc((u32)((propbytes + 15) & ~(size_t)15), MEMPOOL_STAGE);
 	g_Vars.onscreenprops = (prop **)mempAlloc(sizeof(prop *) * PROP_MAXONSCREEN, MEMPOOL_STAGE);
 
 	if (!g_Vars.props || !g_Vars.onscreenprops) {

@@ -50,7 +50,10 @@ void varsResetRoomProps(void)
 {
 	const s32 rooms = g_Vars.roomcount > 0 ? g_Vars.roomcount : 0;
 
-	g_RoomPropListChunkIndexes = rooms ? (s16 *)mempAlloc((u32)(sizeof(s16) * (size_t)rooms), MEMPOOL_STAGE) : NULL;
+	// Pool allocations keep the next one aligned only when their sizes are multiples of 16.
+	const u32 indexbytes = (u32)((sizeof(s16) * (size_t)rooms + 15) & ~(size_t)15);
+
+	g_RoomPropListChunkIndexes = rooms ? (s16 *)mempAlloc(indexbytes, MEMPOOL_STAGE) : NULL;
 	g_RoomPropListChunks =
 		(roomproplistchunk *)mempAlloc(sizeof(roomproplistchunk) * ROOMPROPLIST_NUMCHUNKS, MEMPOOL_STAGE);
 
