@@ -12,6 +12,9 @@
  */
 #include "game/prop.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "game/bg.h"
 #include "lib/collision.h"
 #include "lib/memp.h"
@@ -31,6 +34,25 @@ constexpr s32 CHUNK_NEXT = 7;
 
 s32 s_RoomGetPropsOverflowLoggedFrame = -1;
 s32 s_ChunkPoolFullLoggedFrame = -1;
+
+/* roomGetProps lists each prop once: a prop is in the output when its stamp is the call's. Same answer as
+ * searching the output, without the search growing with the square of a busy room. */
+std::vector<u32> s_ListedStamp;
+u32 s_ListStamp;
+
+u32 listStampBegin(void)
+{
+	if (s_ListedStamp.size() < (size_t)(g_Vars.maxprops > 0 ? g_Vars.maxprops : 0)) {
+		s_ListedStamp.assign((size_t)g_Vars.maxprops, 0);
+	}
+
+	if (++s_ListStamp == 0) {
+		std::fill(s_ListedStamp.begin(), s_ListedStamp.end(), 0);
+		s_ListStamp = 1;
+	}
+
+	return s_ListStamp;
+}
 
 bool roomIsValid(s32 room)
 {
@@ -252,6 +274,7 @@ void roomGetProps(const RoomNum *rooms, s16 *propnums, s32 len)
 
 	s32 count = 0;
 	bool overflow = false;
+	const u32 stamp = listStampBegin();
 
 	for (s32 r = 0; rooms && rooms[r] != -1; r++) {
 		if (!roomIsValid(rooms[r])) {
@@ -273,10 +296,14 @@ void roomGetProps(const RoomNum *rooms, s16 *propnums, s32 len)
 
 				bool seen = false;
 
-				for (s32 k = 0; k < count; k++) {
-					if (propnums[k] == num) {
-						seen = true;
-						break;
+				if ((size_t)num < s_ListedStamp.size()) {
+					seen = s_ListedStamp[(size_t)num] == stamp;
+				} else {
+					for (s32 k = 0; k < count; k++) {
+						if (propnums[k] == num) {
+							seen = true;
+							break;
+						}
 					}
 				}
 
@@ -286,6 +313,10 @@ void roomGetProps(const RoomNum *rooms, s16 *propnums, s32 len)
 
 				if (count < len - 1) {
 					propnums[count++] = num;
+
+					if ((size_t)num < s_ListedStamp.size()) {
+						s_ListedStamp[(size_t)num] = stamp;
+					}
 				} else {
 					overflow = true;
 				}
