@@ -417,7 +417,7 @@ void propSetScreenDistance(prop *prop, f32 z)
 	prop->z = z;
 }
 
-static bool propCanRegen(const prop *prop)
+static bool propRegeneratesOnFree(const prop *prop)
 {
 	return (prop->type == PROPTYPE_OBJ || prop->type == PROPTYPE_WEAPON) && prop->obj
 		&& (prop->obj->hidden2 & OBJH2FLAG_CANREGEN);
@@ -427,7 +427,7 @@ void propExecuteTickOperation(prop *prop, s32 op)
 {
 	switch (op) {
 	case TICKOP_FREE:
-		if (propCanRegen(prop)) {
+		if (propRegeneratesOnFree(prop)) {
 			defaultobj *obj = prop->obj;
 
 			prop->timetoregen = PROP_REGENTIME60;

@@ -276,6 +276,61 @@ QV_WEAK s32 psCreate(struct audiochannel *channel, prop *prop, s32 soundnum, s32
 	return -1;
 }
 
+QV_WEAK prop *objFindByPadNum(s32 padnum)
+{
+	STANDIN();
+	(void)padnum;
+	return NULL;
+}
+
+QV_WEAK prop *objFindByPos(coord *pos, RoomNum *rooms)
+{
+	STANDIN();
+	(void)pos;
+	(void)rooms;
+	return NULL;
+}
+
+QV_WEAK s32 propCanRegen(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return 0;
+}
+
+QV_WEAK void objDamage(defaultobj *obj, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
+{
+	STANDIN();
+	(void)obj, (void)damage, (void)pos, (void)weaponnum, (void)playernum;
+}
+
+QV_WEAK void objTakeGunfire(defaultobj *obj, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
+{
+	STANDIN();
+	(void)obj, (void)damage, (void)pos, (void)weaponnum, (void)playernum;
+}
+
+QV_WEAK s32 objGetShotsTaken(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+	return 0;
+}
+
+QV_WEAK s32 objGetDestroyedLevel(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+	return 0;
+}
+
+QV_WEAK s32 objIsMortal(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+	return 0;
+}
+
 // [SECTION] null forms for executables without the character library
 
 QV_WEAK s32 var8009cdac;
