@@ -512,6 +512,24 @@ void propsTickPlayer(s32 islastplayer)
 
 // [SECTION] on-screen list and drawing
 
+/* The room each entry of the on-screen list is drawn with, worked out by propsSort for callers that
+ * hand propsRender no table of their own. */
+static s16 s_RoomNumsByProp[PROP_MAXONSCREEN];
+
+/* The first of the prop's rooms that is on screen, or 0. */
+static s16 propFirstOnscreenRoom(const prop *prop)
+{
+	for (s32 i = 0; i < 8 && prop->rooms[i] != -1; i++) {
+		const s32 flags = roomFlags(prop->rooms[i]);
+
+		if (flags >= 0 && (flags & ROOMFLAG_ONSCREEN)) {
+			return prop->rooms[i];
+		}
+	}
+
+	return 0;
+}
+
 void propsSort(void)
 {
 	if (!g_Vars.onscreenprops) {
@@ -560,33 +578,27 @@ void propsSort(void)
 		list[i] = list[bestindex];
 		list[bestindex] = tmp;
 	}
-}
 
-/* The first of the prop's rooms that is on screen, or 0. */
-static s16 propFirstOnscreenRoom(const prop *prop)
-{
-	for (s32 i = 0; i < 8 && prop->rooms[i] != -1; i++) {
-		const s32 flags = roomFlags(prop->rooms[i]);
-
-		if (flags >= 0 && (flags & ROOMFLAG_ONSCREEN)) {
-			return prop->rooms[i];
-		}
+	for (s32 i = 0; i < count; i++) {
+		s_RoomNumsByProp[i] = propFirstOnscreenRoom(list[i]);
 	}
-
-	return 0;
 }
 
 Gfx *propsRender(Gfx *gdl, s16 renderroomnum, s32 renderpass, const s16 *roomnumsbyprop)
 {
 	prop **list = g_Vars.onscreenprops;
-	const s32 count = list ? (s32)(g_Vars.endonscreenprops - list) : 0;
+	s32 count = list ? (s32)(g_Vars.endonscreenprops - list) : 0;
+
+	if (count > PROP_MAXONSCREEN - 1) {
+		count = PROP_MAXONSCREEN - 1;
+	}
 
 	auto drawnHere = [&](s32 i) {
 		if (!list[i]) {
 			return false;
 		}
 
-		const s16 room = roomnumsbyprop ? roomnumsbyprop[i] : propFirstOnscreenRoom(list[i]);
+		const s16 room = roomnumsbyprop ? roomnumsbyprop[i] : s_RoomNumsByProp[i];
 		return room == renderroomnum;
 	};
 

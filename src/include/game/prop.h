@@ -229,8 +229,8 @@ void propsTick(void);
 void propsTickPlayer(s32 islastplayer);
 void propsSort(void);
 /* Draws the on-screen props assigned to renderroomnum for one pass (0 opaque before the room's
- * background, 2 opaque after it, 1 translucent). roomnumsbyprop null: each prop's first on-screen
- * room (or 0) is worked out here. */
+ * background, 2 opaque after it, 1 translucent). roomnumsbyprop null: each prop is drawn with its
+ * first on-screen room (or 0), as propsSort found them. */
 Gfx *propsRender(Gfx *gdl, s16 renderroomnum, s32 renderpass, const s16 *roomnumsbyprop);
 Gfx *propRender(Gfx *gdl, prop *prop, s32 xlupass);
 void propGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin);
