@@ -1,8 +1,7 @@
 /*
  * Weak least forms of what character creation, removal and upkeep call of
- * subsystems built later (declared in chr_local.h). Props come from the
- * stage's prop array; nothing else is tracked. Each goes when its owner
- * brings the real one.
+ * subsystems built later (declared in chr_local.h). Each goes when its
+ * owner brings the real one.
  */
 #include <string.h>
 
@@ -13,7 +12,6 @@
 #include "standin.h"
 
 #define QV_WEAK __attribute__((weak))
-
 
 extern "C" {
 

@@ -170,7 +170,8 @@ s32 foregroundScore(prop *prop)
 	if (score == 0) {
 		if (prop->type == PROPTYPE_PLAYER) {
 			score = 1;
-		} else if (isObjLike(prop) && prop->obj && (prop->obj->hidden & OBJHFLAG_PROJECTILE)) {
+		} else if ((prop->type == PROPTYPE_OBJ || prop->type == PROPTYPE_WEAPON) && prop->obj
+				&& (prop->obj->hidden & OBJHFLAG_PROJECTILE)) {
 			score = 1;
 		}
 	}

@@ -283,6 +283,39 @@ TEST(PropWalk, BboxOfAWeaponIsEmpty)
 	EXPECT_EQ(bottom, 0);
 }
 
+TEST(PropWalk, PropsOutsideTheViewAreForegroundForTheirOwnReasons)
+{
+	PropHarness h(6, 32);
+	h.setStandby(3, true);
+	prop *flying = h.spawnObj({2});
+	flying->obj->hidden |= OBJHFLAG_PROJECTILE;
+	prop *standby = h.spawnObj({2, 3});
+	prop *forced = h.spawnObj({2}, OBJTYPE_DOOR);
+	forced->forcetick = 1;
+	prop *seenlast = h.spawnObj({2}, OBJTYPE_DOOR);
+	prop *plain = h.spawnObj({2}, OBJTYPE_DOOR);
+	prop *badroom = h.spawnObj({2}, OBJTYPE_DOOR);
+	badroom->rooms[0] = 99; // outside the table: skipped, and reported early in the stage
+	badroom->rooms[1] = -1;
+	g_Vars.lvframe60 = 0;
+	LogMark log;
+	h.frame(); // the first pass of each is forced (forceonetick)
+	seenlast->flags |= PROPFLAG_ONSCREENTHISFRAME; // becomes "last frame" at the next frame's first pass
+	for (s32 f = 0; f < 7; f++) {
+		h.frame();
+		if (f == 0) {
+			EXPECT_EQ(h.fake(seenlast).playerticks, 2) << "on some screen last frame";
+		}
+	}
+	// Reported only in the stage's first frames (up to lvframe60 2).
+	EXPECT_EQ(log.count("PROP: invalid prop room prop="), 2u);
+	EXPECT_EQ(log.count("PROP: invalid standby room prop="), 1u);
+	EXPECT_EQ(h.fake(flying).playerticks, 8) << "a flying object";
+	EXPECT_EQ(h.fake(standby).playerticks, 8) << "one of its rooms on standby";
+	EXPECT_EQ(h.fake(forced).playerticks, 8) << "forcetick";
+	EXPECT_EQ(h.fake(plain).playerticks, 2) << "the first pass, and its group's one background turn of seven";
+}
+
 /* The headless driver: about 1,000 props in 30 rooms, random moves and tick operations every frame. */
 void drive(s32 numplayers, s32 frames, u32 seed)
 {
