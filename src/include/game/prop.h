@@ -74,14 +74,12 @@ struct model;
 /* Time a regenerating object stays hidden, in 60ths. */
 #define PROP_REGENTIME60 1200
 
-/* The hidden flags the prop lists read (the whole set is the objects'). */
-#ifndef OBJHFLAG_REMOVE
+/* The hidden flags the prop lists read (the rest of the set is in propobj.h). */
 #define OBJHFLAG_REMOVE      0x00000004
 #define OBJHFLAG_PROJECTILE  0x00000080
 #define OBJHFLAG_REGENHIDDEN 0x00000800
 #define OBJH2FLAG_CANREGEN   0x04
 #define OBJH2FLAG_DESTROYED  0x40
-#endif
 
 struct doorobj;
 struct weaponobj;
