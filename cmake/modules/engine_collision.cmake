@@ -12,7 +12,6 @@ target_sources(qv_engine PRIVATE
   src/lib/portal.cpp
   src/game/collisionutils.cpp
   src/game/bg.cpp
-  src/game/prop.cpp
   src/game/tiles.cpp)
 
 qv_test(qv_collision_test

@@ -48,7 +48,7 @@ if(TARGET qv_stageload_test)
       propsStop objsStop weatherStop bgunStop psStop hudmsgsStop menuStop paksTick bgunTickBoost hudmsgsTick
       pakExecuteDebugOperations vtxstoreTick roomsTick skyTick casingsTick shardsTick sparksTick wallhitsTick
       splatsTick weatherTick nbombsTick boltbeamsTick amTick propsTick propsTickPadEffects frTick dtTick
-      htTick propsSort autoaimTick handsTickAttack propsTestForPickup playerStartNewLife skyReset
+      htTick propsTickPlayer propsSort autoaimTick handsTickAttack propsTestForPickup playerStartNewLife skyReset
       manifestSPRescanSetup bodiesReset paksStop spawnPoolIsReady scenarioSourceLevelGraphRecordTick
       chrUnsetStageFlag)
     target_link_options(qv_stageload_test PRIVATE -Wl,--wrap=${sym})

@@ -310,12 +310,6 @@ s32 currentPlayerTryMountHoverbike(struct prop *prop)
 	return 0;
 }
 
-void propActivateThisFrame(struct prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
 void player0f0b9a20(void)
 {
 	STANDIN();

@@ -247,15 +247,6 @@ Gfx *skyRenderArtifacts(Gfx *gdl)
 	return gdl;
 }
 
-Gfx *propsRender(Gfx *gdl, s16 roomnum, s32 renderpass, const s16 *roomnumsbyprop)
-{
-	STANDIN();
-	(void)roomnum;
-	(void)renderpass;
-	(void)roomnumsbyprop;
-	return gdl;
-}
-
 Gfx *wallhitRenderBgHits(s32 roomnum, Gfx *gdl)
 {
 	STANDIN();

@@ -26,11 +26,11 @@
 #include "game/bgsvc.h"
 #include "game/player.h"
 #include "game/prop.h"
+#include "game/setup.h"
 #include "game/stagetable.h"
 #include "lib/mema.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
-#include "standin.h"
 
 u16 g_BgUnloadDelay240 = 120;
 u16 g_BgUnloadDelay240_2 = 120;
@@ -433,10 +433,24 @@ s32 bgRoomIntersectsScreenBox(s32 roomnum, const screenbox *screen)
 
 void bgUnpausePropsInRoom(u32 roomnum, s32 tintedglassonly)
 {
-	// Props are not built yet: there is nothing to wake.
-	STANDIN();
-	(void)roomnum;
-	(void)tintedglassonly;
+	const RoomNum rooms[2] = {(RoomNum)roomnum, -1};
+	s16 propnums[256];
+
+	roomGetProps(rooms, propnums, 256);
+
+	for (s32 i = 0; propnums[i] >= 0; i++) {
+		prop *p = &g_Vars.props[propnums[i]];
+
+		if (p->active) {
+			continue;
+		}
+
+		if (tintedglassonly && !(p->type == PROPTYPE_OBJ && p->obj && p->obj->type == OBJTYPE_TINTEDGLASS)) {
+			continue;
+		}
+
+		propUnpause(p);
+	}
 }
 
 void bgSetRoomOnscreen(s32 roomnum, s32 draworder, const screenbox *box)

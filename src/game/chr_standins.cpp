@@ -1,8 +1,7 @@
 /*
  * Weak least forms of what character creation, removal and upkeep call of
- * subsystems built later (declared in chr_local.h). Props come from the
- * stage's prop array; nothing else is tracked. Each goes when its owner
- * brings the real one.
+ * subsystems built later (declared in chr_local.h). Each goes when its
+ * owner brings the real one.
  */
 #include <string.h>
 
@@ -14,39 +13,7 @@
 
 #define QV_WEAK __attribute__((weak))
 
-namespace {
-// Props for stages that have no prop array yet.
-constexpr s32 STANDIN_NUM_PROPS = 256;
-prop s_Props[STANDIN_NUM_PROPS];
-} // namespace
-
 extern "C" {
-
-QV_WEAK prop *propAllocate(void)
-{
-	STANDIN();
-	if (!g_Vars.props) {
-		memset(s_Props, 0, sizeof(s_Props));
-		g_Vars.props = s_Props;
-		g_Vars.maxprops = STANDIN_NUM_PROPS;
-	}
-	for (s32 i = 0; i < g_Vars.maxprops; i++) {
-		prop *p = &g_Vars.props[i];
-		if (p->type == 0 && !p->chr) {
-			memset(p, 0, sizeof(*p));
-			p->rooms[0] = -1;
-			return p;
-		}
-	}
-	return nullptr;
-}
-
-QV_WEAK void propFree(prop *prop)
-{
-	STANDIN();
-	memset(prop, 0, sizeof(*prop));
-	prop->rooms[0] = -1;
-}
 
 QV_WEAK void propCalculateShadeColour(prop *prop, u8 *nextcol, u16 floorcol)
 {
@@ -54,20 +21,6 @@ QV_WEAK void propCalculateShadeColour(prop *prop, u8 *nextcol, u16 floorcol)
 	(void)prop;
 	(void)floorcol;
 	memset(nextcol, 255, 4);
-}
-
-QV_WEAK prop *propGetFirstChild(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-	return nullptr;
-}
-
-QV_WEAK prop *propGetNextSibling(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-	return nullptr;
 }
 
 QV_WEAK void chrSurfaceLocoInit(chrdata *chr)
@@ -125,11 +78,6 @@ QV_WEAK void modelFreeVertices(s32 vtxstoretype, struct model *model)
 	(void)model;
 }
 
-QV_WEAK void objDetach(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
 
 QV_WEAK void objFreePermanently(defaultobj *obj, s32 freeprop)
 {
@@ -146,11 +94,6 @@ QV_WEAK void objFree(defaultobj *obj, s32 freeprop, s32 canregen)
 	(void)canregen;
 }
 
-QV_WEAK void projectilesUnrefOwner(prop *owner)
-{
-	STANDIN();
-	(void)owner;
-}
 
 QV_WEAK void func0f07063c(prop *prop, s32 fulltick)
 {

@@ -94,15 +94,10 @@ void chrTickSkJump(chrdata *chr);
 s32 func0f08e8ac(prop *prop, coord *pos, f32 radius, s32 arg3);
 s32 posIsInDrawDistance(coord *pos);
 void colourTween(u8 *col, u8 *nextcol);
-void propResetUpdateBookkeeping(prop *prop);
-void propSetForceTick(prop *prop, s32 forcetick);
 void func0f067d88(prop *prop, f32 *extent1, f32 *extent2);
-void propSetScreenDistance(prop *prop, f32 z);
 /* Whether a door the renderer marked as standing between the character and the camera covers the
  * box (placed by mtx) of a body part. */
 s32 doorsOccludeBox(struct modelrodata_bbox *bbox, Mtxf *mtx);
-void func0f065e98(coord *pos, RoomNum *rooms, coord *newpos, RoomNum *newrooms);
-void func0f065dfc(coord *pos, RoomNum *rooms, coord *newpos, RoomNum *newrooms, RoomNum *morerooms, s32 max);
 
 /* Hats, doors of the frame and weapons. */
 s32 hatGetType(prop *prop);

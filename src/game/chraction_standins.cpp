@@ -77,14 +77,6 @@ QV_WEAK void chrAttackGetEntity(chrdata *chr, u32 *attackflags, s32 *entityid)
 QV_WEAK s32 chrIsTargetAimingAtMe(chrdata *chr) { STANDIN(); (void)chr; return 0; }
 QV_WEAK void footstepCheckMagic(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void footstepCheckDefault(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK s32 psCreate(struct audiochannel *channel, prop *prop, s32 soundnum, s32 padnum, s32 vol, u32 flags, u32 flags2,
-	s32 type, coord *pos, f32 pitch, RoomNum *rooms, s32 room, f32 dist1, f32 dist2, f32 dist3)
-{
-	STANDIN();
-	(void)channel, (void)prop, (void)soundnum, (void)padnum, (void)vol, (void)flags, (void)flags2, (void)type;
-	(void)pos, (void)pitch, (void)rooms, (void)room, (void)dist1, (void)dist2, (void)dist3;
-	return -1;
-}
 QV_WEAK void chrPunchInflictDamage(chrdata *chr, s32 damage, s32 range, u8 reverse)
 {
 	STANDIN();
@@ -182,25 +174,12 @@ QV_WEAK void colourTween(u8 *col, u8 *nextcol)
 	STANDIN();
 	memcpy(col, nextcol, 4);
 }
-QV_WEAK void propResetUpdateBookkeeping(prop *prop) { STANDIN(); (void)prop; }
-QV_WEAK void propSetForceTick(prop *prop, s32 forcetick) { STANDIN(); (void)prop; (void)forcetick; }
-QV_WEAK void propSetScreenDistance(prop *prop, f32 z) { STANDIN(); (void)prop; (void)z; }
 QV_WEAK void func0f067d88(prop *prop, f32 *extent1, f32 *extent2)
 {
 	STANDIN();
 	(void)prop;
 	(void)extent1;
 	(void)extent2;
-}
-QV_WEAK void func0f065e98(coord *pos, RoomNum *rooms, coord *newpos, RoomNum *newrooms)
-{
-	STANDIN();
-	func0f065e74(pos, rooms, newpos, newrooms);
-}
-QV_WEAK void func0f065dfc(coord *pos, RoomNum *rooms, coord *newpos, RoomNum *newrooms, RoomNum *morerooms, s32 max)
-{
-	STANDIN();
-	func0f065d1c(pos, rooms, newpos, newrooms, morerooms, max);
 }
 QV_WEAK s32 doorsOccludeBox(struct modelrodata_bbox *bbox, Mtxf *mtx)
 {

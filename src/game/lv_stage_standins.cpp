@@ -57,7 +57,6 @@ LV_STANDIN_STAGE(skyReset)
 LV_STANDIN_VOID(vtxstoreReset)
 LV_STANDIN_VOID(psReset)
 LV_STANDIN_STAGE(manifestSPRescanSetup)
-LV_STANDIN_VOID(varsReset)
 LV_STANDIN_STAGE(bodiesReset)
 LV_STANDIN_VOID(explosionsReset)
 LV_STANDIN_VOID(smokeReset)
@@ -125,7 +124,6 @@ WEAK void paksStop(s32 disablepolling)
 LV_STANDIN_VOID(explosionsStop)
 LV_STANDIN_VOID(smokeStop)
 LV_STANDIN_VOID(shardsStop)
-LV_STANDIN_VOID(propsStop)
 LV_STANDIN_VOID(objsStop)
 LV_STANDIN_VOID(weatherStop)
 LV_STANDIN_VOID(bgunStop)
@@ -158,8 +156,6 @@ LV_STANDIN_VOID(weatherTick)
 LV_STANDIN_VOID(nbombsTick)
 LV_STANDIN_VOID(boltbeamsTick)
 LV_STANDIN_VOID(amTick)
-LV_STANDIN_VOID(propsTick)
-LV_STANDIN_VOID(propsTickPadEffects)
 LV_STANDIN_VOID(frTick)
 LV_STANDIN_VOID(dtTick)
 LV_STANDIN_VOID(htTick)
@@ -203,19 +199,12 @@ WEAK Gfx *skyRender(Gfx *gdl)
 	return gdl;
 }
 
-WEAK void propsTickPlayer(s32 islastplayer)
-{
-	LV_STANDIN();
-	(void)islastplayer;
-}
-
 WEAK void scenarioTickChr(struct chrdata *chr)
 {
 	LV_STANDIN();
 	(void)chr;
 }
 
-LV_STANDIN_VOID(propsSort)
 LV_STANDIN_VOID(autoaimTick)
 LV_STANDIN_VOID(handsTickAttack)
 LV_STANDIN_VOID(propsTestForPickup)

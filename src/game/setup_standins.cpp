@@ -29,26 +29,6 @@ QV_WEAK void *scenarioSourceLoadPadsForStage(const catalog_stage_result_t *stage
 	return nullptr;
 }
 
-/* No prop has a parent until the props subsystem links them. */
-QV_WEAK s32 propIsParented(struct prop *prop)
-{
-	STANDIN();
-	(void)prop;
-	return 0;
-}
-
-QV_WEAK void propDeregisterRooms(struct prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
-QV_WEAK void propRegisterRooms(struct prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
 QV_WEAK struct prop *doorInit(doorobj *door, coord *pos, Mtxf *mtx, RoomNum *rooms, coord *slide, coord *centre)
 {
 	STANDIN();
@@ -115,31 +95,6 @@ QV_WEAK void func0f06ab60(defaultobj *obj, coord *pos, Mtxf *mtx, RoomNum *rooms
 	(void)mtx;
 	(void)rooms;
 	(void)surfacepos;
-}
-
-QV_WEAK void propActivate(struct prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
-QV_WEAK void propActivateThisFrame(struct prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
-QV_WEAK void propEnable(struct prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
-QV_WEAK void propReparent(struct prop *mover, struct prop *adopter)
-{
-	STANDIN();
-	(void)mover;
-	(void)adopter;
 }
 
 QV_WEAK void propweaponSetDual(weaponobj *weapon1, weaponobj *weapon2)
@@ -256,15 +211,6 @@ QV_WEAK s32 chrSetPos(struct chrdata *chr, coord *pos, RoomNum *rooms, f32 facin
 			&chr->floorroom, nullptr, nullptr);
 	}
 	return 1;
-}
-
-QV_WEAK void propGetBbox(struct prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
-{
-	STANDIN();
-	(void)prop;
-	*radius = 0;
-	*ymax = 0;
-	*ymin = 0;
 }
 
 QV_WEAK void invInit(s32 numdoubles)

@@ -20,24 +20,6 @@ QV_WEAK void chrRemove(prop *prop, s32 delete_)
 	(void)delete_;
 }
 
-QV_WEAK void propDelist(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
-QV_WEAK void propDisable(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
-QV_WEAK void propFree(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
 /* Null form for programs without the mission library: no mission graph records the flags there. */
 QV_WEAK void scenarioSourceObjectiveGraphRecordStageFlags(u32 flags)
 {

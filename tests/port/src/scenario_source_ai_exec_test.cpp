@@ -115,7 +115,9 @@ TEST_F(ScenarioAiExec, RoomsOnScreenAndSuspiciousItems)
 
 	// The plain object in room 3 becomes suspicious when hidden's bit 20 is set, or when it is no longer healthy.
 	defaultobj *obj = world.objects[2];
+	propDeregisterRooms(obj->prop);
 	obj->prop->rooms[0] = 3;
+	propRegisterRooms(obj->prop);
 	EXPECT_EQ(s_aiGraphChrSeesSuspiciousItem(chr), 0);
 	obj->hidden |= 0x100000;
 	EXPECT_EQ(s_aiGraphChrSeesSuspiciousItem(chr), 1);

@@ -173,8 +173,10 @@ TEST(BgRender, FrameWithoutSlotsAndTheFixtureStage)
 	ASSERT_EQ(g_BgNumDrawSlots, 2);
 	got = render(bgRender);
 	const Cmd door = scissor(117, 77, 202, 162);
-	const std::vector<Cmd> front = {persp(), ortho(), view, persp(), persp(), ortho(), door, persp()};
-	const std::vector<Cmd> back = {ortho(), door, persp(), ortho(), view, persp()};
+	// Each prop pass ends on the viewport scissor; the first slot also draws the props of no visible room.
+	const std::vector<Cmd> front = {persp(), view, view, ortho(), view, persp(), view, view, persp(), view, ortho(), door,
+		persp(), view};
+	const std::vector<Cmd> back = {ortho(), door, persp(), view, ortho(), view, persp(), view, view};
 	ASSERT_GT(got.size(), 6u);
 	EXPECT_EQ(got[6].w0, scene.w0) << "one scene command per view";
 	got[6] = scene; // its record is this frame's own

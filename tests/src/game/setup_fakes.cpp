@@ -181,25 +181,25 @@ void func0f06ab60(defaultobj *obj, coord *pos, Mtxf *mtx, RoomNum *rooms, coord 
 	(void)pos;
 }
 
-void propActivate(prop *prop)
+void __wrap_propActivate(prop *prop)
 {
 	s_call("propActivate");
 	(void)prop;
 }
 
-void propActivateThisFrame(prop *prop)
+void __wrap_propActivateThisFrame(prop *prop)
 {
 	s_call("propActivateThisFrame");
 	(void)prop;
 }
 
-void propEnable(prop *prop)
+void __wrap_propEnable(prop *prop)
 {
 	s_call("propEnable");
 	(void)prop;
 }
 
-void propReparent(prop *mover, prop *adopter)
+void __wrap_propReparent(prop *mover, prop *adopter)
 {
 	s_call("propReparent");
 	s_Fakes.reparents.push_back({mover, adopter});
@@ -315,7 +315,7 @@ s32 chrSetPos(chrdata *chr, coord *pos, RoomNum *rooms, f32 facingdeg, s32 findg
 	return 1;
 }
 
-void propGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
+void __wrap_propGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
 {
 	(void)prop;
 	*radius = 20;

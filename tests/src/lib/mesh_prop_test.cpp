@@ -448,7 +448,9 @@ TEST_F(MeshTest, PropRayCastReportsTheNearestSolidPropButNeverItself)
 	for (s32 i : {far, near, elsewhere}) {
 		props.get(i)->colmesh = wall();
 	}
+	propDeregisterRooms(props.get(elsewhere));
 	props.get(elsewhere)->rooms[0] = 5;
+	propRegisterRooms(props.get(elsewhere));
 
 	// The near one turned half round about y: its wall lies at x 90.
 	defaultobj *obj = props.get(near)->obj;

@@ -1,0 +1,39 @@
+# Props: the prop records and lists, the rooms of props, the frame and
+# player walks with sorting and the drawing passes, the pad effects, and
+# stand-ins for the object, effect, character and player services the
+# walks call until those are built.
+target_sources(qv_engine PRIVATE
+  src/game/prop.cpp
+  src/game/prop_rooms.cpp
+  src/game/prop_walk.cpp
+  src/game/prop_padeffects.cpp
+  src/game/prop_standins.cpp)
+
+# The lists, rooms and walks on the props harness: a small stage pool and room
+# table, recording fakes of the per-type ticks and draws, the invariant checker
+# and the model of the lists.
+qv_test(qv_props_test
+  SOURCES
+    tests/src/game/prop_test.cpp
+    tests/src/game/prop_rooms_test.cpp
+    tests/src/game/prop_walk_test.cpp
+    tests/fixtures/prop_harness.cpp
+  DEPS qv_engine qv_core)
+
+# The program on the fixture stage with the real prop walks, under Xvfb.
+qv_test(qv_props_program_test SOURCES tests/src/game/prop_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_props_program_test)
+  add_dependencies(qv_props_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# Byte-driven sequences of list and room operations against the model.
+qv_fuzz(qv_props_fuzz SOURCES tests/fuzz/props_fuzz.cpp tests/fixtures/prop_harness.cpp DEPS qv_engine qv_core)
+if(TARGET qv_props_fuzz)
+  target_include_directories(qv_props_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+# One frame of 1,000 props in four views, roomGetProps against an array scan, and registration churn.
+qv_bench(qv_props_bench SOURCES bench/props_bench.cpp tests/fixtures/prop_harness.cpp DEPS qv_engine qv_core)
+if(TARGET qv_props_bench)
+  target_include_directories(qv_props_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()

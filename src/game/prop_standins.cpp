@@ -1,0 +1,365 @@
+/*
+ * Stand-ins for what the prop walks call of subsystems not built yet: the
+ * object, smoke, spark, splat, alarm and prop-sound ticks and drawing, the
+ * characters' and players' beams, bodies and geometry, simulants,
+ * explosions and the network's sync-id map. Each is weak, returns 0, null,
+ * its display list unchanged or TICKOP_NONE and changes nothing; the real
+ * one replaces it wherever it is linked.
+ */
+#include "game/prop.h"
+
+#include "game/propobj.h"
+#include "game/propsnd.h"
+#include "game/smoke.h"
+#include "game/sparks.h"
+#include "game/splat.h"
+#include "game/chraction.h"
+#include "prop_local.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+/* The server's next sync id, where networking is not linked. */
+QV_WEAK u32 g_NetNextSyncId = 1;
+/* The auto-aim scale the stage loop owns, where it is not linked. */
+QV_WEAK f32 g_AutoAimScale = 1.0f;
+
+QV_WEAK s32 objTick(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return TICKOP_NONE;
+}
+
+QV_WEAK s32 objTickPlayer(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return TICKOP_NONE;
+}
+
+QV_WEAK Gfx *objRender(prop *prop, Gfx *gdl, s32 xlupass)
+{
+	STANDIN();
+	(void)prop;
+	(void)xlupass;
+	return gdl;
+}
+
+QV_WEAK void objGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
+{
+	STANDIN();
+	(void)prop;
+	*radius = 0;
+	*ymax = 0;
+	*ymin = 0;
+}
+
+QV_WEAK s32 objUpdateGeometry(prop *prop, u8 **start, u8 **end)
+{
+	STANDIN();
+	(void)prop;
+	*start = NULL;
+	*end = NULL;
+	return 0;
+}
+
+QV_WEAK void objFreeEmbedmentOrProjectile(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void alarmTick(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void alarmDeactivate(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void gasStopAudio(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void psTick(void)
+{
+	STANDIN();
+}
+
+QV_WEAK s32 psGetRandomSparkSound(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK void sparksCreate(s32 room, prop *prop, coord *pos, coord *dir, coord *normal, s32 typenum)
+{
+	STANDIN();
+	(void)room;
+	(void)prop;
+	(void)pos;
+	(void)dir;
+	(void)normal;
+	(void)typenum;
+}
+
+QV_WEAK s32 smokeTick(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return TICKOP_NONE;
+}
+
+QV_WEAK s32 smokeTickPlayer(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return TICKOP_NONE;
+}
+
+QV_WEAK Gfx *smokeRender(prop *prop, Gfx *gdl, s32 xlupass)
+{
+	STANDIN();
+	(void)prop;
+	(void)xlupass;
+	return gdl;
+}
+
+QV_WEAK s32 smokeCreateAtPadEffect(struct padeffectobj *effect, coord *pos, RoomNum *rooms, s16 type)
+{
+	STANDIN();
+	(void)effect;
+	(void)pos;
+	(void)rooms;
+	(void)type;
+	return 0;
+}
+
+QV_WEAK void smokesInit(void)
+{
+	STANDIN();
+}
+
+QV_WEAK s32 splatTickChr(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return TICKOP_NONE;
+}
+
+QV_WEAK s32 chrTickBeams(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return TICKOP_NONE;
+}
+
+QV_WEAK Gfx *chrRender(prop *prop, Gfx *gdl, s32 xlupass)
+{
+	STANDIN();
+	(void)prop;
+	(void)xlupass;
+	return gdl;
+}
+
+QV_WEAK void shieldhitsTick(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void chr0f02472c(void)
+{
+	STANDIN();
+}
+
+QV_WEAK s32 botTick(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return TICKOP_NONE;
+}
+
+QV_WEAK s32 playerTickBeams(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return TICKOP_NONE;
+}
+
+QV_WEAK s32 playerTickThirdPerson(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return TICKOP_NONE;
+}
+
+QV_WEAK Gfx *playerRender(prop *prop, Gfx *gdl, s32 xlupass)
+{
+	STANDIN();
+	(void)prop;
+	(void)xlupass;
+	return gdl;
+}
+
+QV_WEAK void playerGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
+{
+	STANDIN();
+	(void)prop;
+	*radius = 0;
+	*ymax = 0;
+	*ymin = 0;
+}
+
+QV_WEAK s32 playerUpdateGeometry(prop *prop, u8 **start, u8 **end)
+{
+	STANDIN();
+	(void)prop;
+	*start = NULL;
+	*end = NULL;
+	return 0;
+}
+
+QV_WEAK s32 explosionTick(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return TICKOP_NONE;
+}
+
+QV_WEAK s32 explosionTickPlayer(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return TICKOP_NONE;
+}
+
+QV_WEAK Gfx *explosionRender(prop *prop, Gfx *gdl, s32 xlupass)
+{
+	STANDIN();
+	(void)prop;
+	(void)xlupass;
+	return gdl;
+}
+
+QV_WEAK void netSyncIdMapSet(u32 syncid, prop *prop)
+{
+	STANDIN();
+	(void)syncid;
+	(void)prop;
+}
+
+
+QV_WEAK void objDetach(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void projectilesUnrefOwner(prop *owner)
+{
+	STANDIN();
+	(void)owner;
+}
+
+QV_WEAK s32 psCreate(struct audiochannel *channel, prop *prop, s32 soundnum, s32 padnum, s32 vol, u32 flags, u32 flags2,
+	s32 type, coord *pos, f32 pitch, RoomNum *rooms, s32 room, f32 dist1, f32 dist2, f32 dist3)
+{
+	STANDIN();
+	(void)channel, (void)prop, (void)soundnum, (void)padnum, (void)vol, (void)flags, (void)flags2, (void)type;
+	(void)pos, (void)pitch, (void)rooms, (void)room, (void)dist1, (void)dist2, (void)dist3;
+	return -1;
+}
+
+QV_WEAK prop *objFindByPadNum(s32 padnum)
+{
+	STANDIN();
+	(void)padnum;
+	return NULL;
+}
+
+QV_WEAK prop *objFindByPos(coord *pos, RoomNum *rooms)
+{
+	STANDIN();
+	(void)pos;
+	(void)rooms;
+	return NULL;
+}
+
+QV_WEAK s32 propCanRegen(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return 0;
+}
+
+QV_WEAK void objDamage(defaultobj *obj, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
+{
+	STANDIN();
+	(void)obj, (void)damage, (void)pos, (void)weaponnum, (void)playernum;
+}
+
+QV_WEAK void objTakeGunfire(defaultobj *obj, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
+{
+	STANDIN();
+	(void)obj, (void)damage, (void)pos, (void)weaponnum, (void)playernum;
+}
+
+QV_WEAK s32 objGetShotsTaken(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+	return 0;
+}
+
+QV_WEAK s32 objGetDestroyedLevel(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+	return 0;
+}
+
+QV_WEAK s32 objIsMortal(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+	return 0;
+}
+
+// [SECTION] null forms for executables without the character library
+
+QV_WEAK s32 var8009cdac;
+QV_WEAK s32 var8009cdb0;
+
+QV_WEAK s32 chrTick(prop *prop)
+{
+	(void)prop;
+	return TICKOP_NONE;
+}
+
+QV_WEAK void chraTickBg(void)
+{
+}
+
+QV_WEAK void chrGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
+{
+	(void)prop;
+	*radius = 0;
+	*ymax = 0;
+	*ymin = 0;
+}
+
+QV_WEAK s32 chrUpdateGeometry(prop *prop, u8 **start, u8 **end)
+{
+	(void)prop;
+	*start = NULL;
+	*end = NULL;
+	return 0;
+}
+
+} // extern "C"

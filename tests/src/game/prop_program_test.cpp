@@ -1,0 +1,44 @@
+// The released program plays the fixture stage with the prop lists, rooms and walks built here: the stage loads,
+// ticks and renders past frame 120 and quits cleanly, and its verbose log names none of the least forms these
+// replaced.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixture_stage_run.h"
+#include "program_run.h"
+
+namespace {
+
+TEST(PropProgram, TheFixtureStagePlaysWithTheRealPropWalks)
+{
+	const std::string dir = "props_fixture_stage";
+	fixturestage::prepare(dir);
+	if (HasFatalFailure()) {
+		return;
+	}
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "DIAG poll: frame=121");
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	EXPECT_EQ(0, rc) << out;
+	EXPECT_TRUE(programrun::inOrder(out, {
+		"LOAD: calling varsReset",
+		"LOAD: setupCreateProps done",
+		"TICK: lvTick enter tick=0 stagenum=0x26",
+		"DIAG poll: frame=121",
+		"SYS: quit requested",
+	}));
+	ASSERT_NE(std::string::npos, out.find("STANDIN: ")) << "the verbose log lists the stand-ins reached";
+	for (const char *name : {"varsReset", "propAllocate", "propFree", "propActivate", "propActivateThisFrame",
+			 "propDelist", "propDisable", "propEnable", "propReparent", "propIsParented", "propGetFirstChild",
+			 "propGetNextSibling", "propRegisterRooms", "propDeregisterRooms", "roomGetProps", "roomsCopy",
+			 "arrayIntersects", "func0f065d1c", "func0f065e74", "func0f065e98", "func0f065dfc", "propUpdateGeometry",
+			 "propGetBbox", "propsTick", "propsTickPadEffects", "propsTickPlayer", "propsSort", "propsRender",
+			 "propsStop", "bgUnpausePropsInRoom", "propResetUpdateBookkeeping", "propSetForceTick",
+			 "propSetScreenDistance"}) {
+		EXPECT_EQ(std::string::npos, out.find(std::string("STANDIN: ") + name + "\n")) << name;
+	}
+	EXPECT_EQ(std::string::npos, out.find("PROP: ")) << "no prop list or walk warnings";
+	EXPECT_EQ(std::string::npos, out.find("FATAL"));
+}
+
+} // namespace
