@@ -67,13 +67,6 @@ void bwalkApplyAdsSpeed(void);
 #endif
 
 extern "C" {
-// Props (declared with the props' room lists when they are built)
-void func0f065dfc(coord *pos, RoomNum *rooms, coord *newpos, RoomNum *newrooms, RoomNum *morerooms, s32 max);
-void propDeregisterRooms(struct prop *prop);
-void propRegisterRooms(struct prop *prop);
-}
-
-extern "C" {
 // Characters (teams, with the AI lists)
 s32 chrCompareTeams(chrdata *chr1, chrdata *chr2, s32 checktype);
 }

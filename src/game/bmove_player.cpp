@@ -18,7 +18,6 @@
 #include "standin.h"
 #include "system.h"
 
-extern "C" struct prop *propAllocate(void);
 
 namespace {
 
@@ -47,6 +46,10 @@ bool s_spawn(player *p)
 	pr->rooms[0] = pad0.room;
 	pr->rooms[1] = -1;
 	p->prop = pr;
+	// On the active list and in its room, like every prop the stage holds.
+	propActivate(pr);
+	propEnable(pr);
+	propRegisterRooms(pr);
 
 	p->vv_eyeheight = 159;
 	p->vv_headheight = 172;

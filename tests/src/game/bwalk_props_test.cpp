@@ -38,7 +38,10 @@ struct Thing {
 		p->pos = pos;
 		p->rooms[0] = 1;
 		p->rooms[1] = -1;
+		// In its room's prop list, where the walk's collision finds it.
+		propRegisterRooms(p);
 	}
+	~Thing() { propDeregisterRooms(p); }
 
 	void setShape(const GeoList &list, u32 cdtypes)
 	{
