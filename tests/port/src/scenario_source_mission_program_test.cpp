@@ -56,13 +56,14 @@ TEST(ScenarioMissionProgram, ASoloLaunchActivatesTheMissionGraphAndFollowsItsPha
 	EXPECT_EQ(std::string::npos, out.find("MISSION.GRAPH: graph source")) << out;
 	EXPECT_EQ(std::string::npos, out.find("ASSET.SOURCE_ONLY")) << out;
 
-	// The flag needs the AI list to run (issue 62: set_stage_flag, the stage flags, the global lists); the
-	// evaluation and check notes need objectivesCheckAll, which the player's HUD drawing calls each frame.
-	GTEST_SKIP() << "stage flag 0x10 is set by an AI list of the setup, which runs once AI lists (issue 62: "
-					"set_stage_flag, stage flags, global lists) are merged, and the objectives are checked from the "
-					"player's HUD drawing (objectivesCheckAll); enable the flag and completion checks then";
+	// The stage's background AI list sets the flag the objective's criterion waits for.
 	EXPECT_TRUE(programrun::inOrder(out, {
 		"phase=active reason=lvTick.start",
+		"MISSION.GRAPH: mission flags updated in graph runtime '" + objectives + "' flags=0x00000010",
+	})) << out;
+	GTEST_SKIP() << "the objectives are evaluated and checked by objectivesCheckAll, which the player's HUD "
+					"drawing calls each frame; it is not built yet, so the criterion and completion notes stay unchecked";
+	EXPECT_TRUE(programrun::inOrder(out, {
 		"MISSION.GRAPH: mission flags updated in graph runtime '" + objectives + "' flags=0x00000010",
 		"MISSION.GRAPH: objective criteria evaluated from graph source '" + objectives + "' index=0 criteria=1",
 		"MISSION.GRAPH: objective check routed through graph source '" + objectives + "' nodes=1 criteria=1",
