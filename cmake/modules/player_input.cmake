@@ -48,3 +48,11 @@ if(TARGET qv_player_input_test)
     target_link_options(qv_player_input_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# The built program on the fixture stage: a script walks, the mouse turns, the script strafes and walks into a wall.
+qv_test(qv_bmove_program_test
+  SOURCES tests/src/game/bmove_program_test.cpp
+  XVFB TIMEOUT 600)
+if(TARGET qv_bmove_program_test)
+  add_dependencies(qv_bmove_program_test QorvaneVell qv_romfixture_tool)
+endif()
