@@ -62,13 +62,15 @@ TEST(RunScript, WithoutARomTheTryOutPlaysTheDefaultStage)
 	if (HasFatalFailure()) {
 		return;
 	}
-	// Movement keys on the stage, then the end; the times leave room for a first start under the sanitizers.
-	std::string keys;
-	for (int i = 0; i < 8; i++) {
-		keys += "{\"at_ms\":" + std::to_string(30000 + i * 250) + ",\"type\":\"key\",\"key\":\"" + "wasd"[i % 4] + "\"},";
+	// Movement keys on the stage (forward held for two seconds, then taps), then the end; the times leave room
+	// for a first start under the sanitizers.
+	std::string keys = "{\"at_ms\":30000,\"type\":\"key\",\"key\":\"w\",\"action\":\"press\"},"
+					   "{\"at_ms\":32000,\"type\":\"key\",\"key\":\"w\",\"action\":\"release\"},";
+	for (int i = 0; i < 4; i++) {
+		keys += "{\"at_ms\":" + std::to_string(32500 + i * 250) + ",\"type\":\"key\",\"key\":\"" + "wasd"[i % 4] + "\"},";
 	}
 	ASSERT_TRUE(system(("printf '%s' '{\"timeout_seconds\":110,\"input_sequence\":[" + keys +
-		"{\"at_ms\":34000,\"type\":\"exit\"}]}' > '" + dir + "/script.json'").c_str()) == 0);
+		"{\"at_ms\":35000,\"type\":\"exit\"}]}' > '" + dir + "/script.json'").c_str()) == 0);
 	const int rc = runScript(dir, "--savedir ./save --verbose --smoke script.json",
 		"SCENARIO.RENDER: rendered native source scene 'qv:default_stage'",
 		"sleep 1; " + screencap::shellCapture("shot.ppm"));
@@ -86,6 +88,18 @@ TEST(RunScript, WithoutARomTheTryOutPlaysTheDefaultStage)
 		"SMOKE: tap-press scancode=26",
 		"SMOKE: tap-press scancode=7",
 	})) << out;
+	// The player walks: its position in the movement frame's notes moves while the forward key is held.
+	const std::string spawn = "BMOVE: smoke player=0 frame60=1 pos=(";
+	const size_t spawnAt = out.find(spawn);
+	ASSERT_NE(std::string::npos, spawnAt) << out;
+	const std::string start = out.substr(spawnAt + spawn.size(), out.find(')', spawnAt) - spawnAt - spawn.size());
+	size_t moved = 0;
+	for (size_t at = out.find("BMOVE: smoke player=0", spawnAt + 1); at != std::string::npos;
+		 at = out.find("BMOVE: smoke player=0", at + 1)) {
+		const size_t pos = out.find("pos=(", at) + 5;
+		moved += out.compare(pos, start.size(), start) != 0;
+	}
+	EXPECT_GT(moved, 0u) << "the player never left " << start << "\n" << out;
 	EXPECT_TRUE(exists(dir + "/tryout/qv.ntsc-final.z64"));
 	EXPECT_FALSE(exists(dir + "/data/qv.ntsc-final.z64")) << "the real data folder stays the player's";
 
