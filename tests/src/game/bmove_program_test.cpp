@@ -2,7 +2,7 @@
 // driven through its own event paths: a --smoke script holds move-forward
 // for 2 s, mouse motion (xdotool, a real X pointer in the captured window)
 // turns the view, the script strafes right for 1 s and walks into the wall
-// for 3 s, then exits with 0. The movement frame's smoke note every 60
+// for 4 s, then exits with 0. The movement frame's smoke note every 60
 // stage sixtieths gives the positions: the distance walked matches the
 // walk of the fixture's head cycles as the python reference computes it,
 // the heading changes as the mouse scale says, the strafe goes to the
@@ -121,8 +121,8 @@ TEST(BmoveProgram, WalkTurnStrafeAndAWallOnTheFixtureStage)
 		{"at_ms": 16500, "type": "action", "name": "CButtonRight", "action": "press"},
 		{"at_ms": 17500, "type": "action", "name": "CButtonRight", "action": "release"},
 		{"at_ms": 19000, "type": "action", "name": "MoveForward", "action": "press"},
-		{"at_ms": 22000, "type": "action", "name": "MoveForward", "action": "release"},
-		{"at_ms": 23500, "type": "exit"}]})";
+		{"at_ms": 23000, "type": "action", "name": "MoveForward", "action": "release"},
+		{"at_ms": 24500, "type": "exit"}]})";
 	// 1636 pixels at the default mouse speed 2.5 and a 60-degree view: 1636 x 2.5 x 0.022 = 89.98 degrees.
 	const int dx = 1636;
 	const std::string turn = "while kill -0 $pid 2>/dev/null && ! grep -q 'SMOKE: action release id=0' out.txt; do sleep 0.05; "
@@ -139,7 +139,7 @@ TEST(BmoveProgram, WalkTurnStrafeAndAWallOnTheFixtureStage)
 	const size_t strafe = lineOf(log, "SMOKE: action press id=15 at_ms=16500");
 	const size_t strafeEnd = lineOf(log, "SMOKE: action release id=15 at_ms=17500");
 	const size_t press2 = lineOf(log, "SMOKE: action press id=0 at_ms=19000");
-	const size_t release2 = lineOf(log, "SMOKE: action release id=0 at_ms=22000");
+	const size_t release2 = lineOf(log, "SMOKE: action release id=0 at_ms=23000");
 	ASSERT_TRUE(spawn < press1 && press1 < release1 && release1 < strafe && strafe < strafeEnd && strafeEnd < press2
 		&& press2 < release2 && release2 != std::string::npos)
 		<< "the stage must stand before the script's first press\n" << log;
@@ -198,7 +198,7 @@ TEST(BmoveProgram, WalkTurnStrafeAndAWallOnTheFixtureStage)
 		}
 	}
 	EXPECT_GE(still, 1) << log;
-	EXPECT_NE(std::string::npos, log.find("SMOKE: scripted exit at_ms=23500")) << log;
+	EXPECT_NE(std::string::npos, log.find("SMOKE: scripted exit at_ms=24500")) << log;
 }
 
 } // namespace

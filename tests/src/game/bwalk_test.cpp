@@ -4,6 +4,7 @@
  * leaning, steps, jumps, ceilings, landing, deaths and ladders.
  */
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <math.h>
 #include <stdio.h>
@@ -67,7 +68,8 @@ std::vector<Sample> s_reference(const std::vector<Step> &script, f32 x, f32 z, f
 			input += line;
 		}
 	}
-	const std::string in = testing::TempDir() + "bwalk_ref_in.txt";
+	// One file per process: ctest runs this program's tests side by side.
+	const std::string in = testing::TempDir() + "bwalk_ref_in_" + std::to_string(getpid()) + ".txt";
 	FILE *f = fopen(in.c_str(), "w");
 	fputs(input.c_str(), f);
 	fclose(f);
@@ -81,13 +83,14 @@ std::vector<Sample> s_reference(const std::vector<Step> &script, f32 x, f32 z, f
 	if (p) {
 		pclose(p);
 	}
+	remove(in.c_str());
 	return out;
 }
 
 /* The python reference's highest point of a jump from standing. */
 f32 s_referencePeak(f32 impulse, s32 upd240)
 {
-	const std::string in = testing::TempDir() + "bwalk_ref_jump.txt";
+	const std::string in = testing::TempDir() + "bwalk_ref_jump_" + std::to_string(getpid()) + ".txt";
 	FILE *f = fopen(in.c_str(), "w");
 	fprintf(f, "jump %.6f %d\n", impulse, upd240);
 	fclose(f);
@@ -100,6 +103,7 @@ f32 s_referencePeak(f32 impulse, s32 upd240)
 		}
 		pclose(p);
 	}
+	remove(in.c_str());
 	return peak;
 }
 
