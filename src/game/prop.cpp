@@ -119,6 +119,21 @@ static bool propActiveSectionIsEmpty(void)
 	return g_Vars.activeprops == NULL || g_Vars.activeprops == g_Vars.pausedprops;
 }
 
+/* Takes prop out of the list it is linked into (the chain or its siblings) and clears its links. */
+static void propUnlink(prop *prop)
+{
+	if (prop->next) {
+		prop->next->prev = prop->prev;
+	}
+
+	if (prop->prev) {
+		prop->prev->next = prop->next;
+	}
+
+	prop->next = NULL;
+	prop->prev = NULL;
+}
+
 /* Links prop in as the whole active section, directly before pausedprops. */
 static void propMakeSoleActive(prop *prop)
 {
@@ -193,16 +208,7 @@ void propDelist(prop *prop)
 		g_Vars.pausedprops = prop->next;
 	}
 
-	if (prop->next) {
-		prop->next->prev = prop->prev;
-	}
-
-	if (prop->prev) {
-		prop->prev->next = prop->next;
-	}
-
-	prop->next = NULL;
-	prop->prev = NULL;
+	propUnlink(prop);
 	prop->active = 0;
 	prop->backgroundedframes = 0;
 }
@@ -278,16 +284,7 @@ void propUnpause(prop *prop)
 		}
 	}
 
-	if (prop->next) {
-		prop->next->prev = prop->prev;
-	}
-
-	if (prop->prev) {
-		prop->prev->next = prop->next;
-	}
-
-	prop->next = NULL;
-	prop->prev = NULL;
+	propUnlink(prop);
 	propActivate(prop);
 }
 
@@ -342,17 +339,8 @@ void propDetach(prop *prop)
 		prop->parent->child = prop->next;
 	}
 
-	if (prop->next) {
-		prop->next->prev = prop->prev;
-	}
-
-	if (prop->prev) {
-		prop->prev->next = prop->next;
-	}
-
+	propUnlink(prop);
 	prop->parent = NULL;
-	prop->next = NULL;
-	prop->prev = NULL;
 }
 
 s32 propIsParented(prop *prop)

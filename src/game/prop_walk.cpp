@@ -332,6 +332,31 @@ void balanceGroups(void)
 	}
 }
 
+/*
+ * The walk's step after a prop's tick gave op: next and last are the
+ * successor and end noted before the tick. Returns the prop the walk goes
+ * on with, or null where it ends. A reticked prop goes to the head of the
+ * chain; at the end of the chain the walk stays on it.
+ */
+prop *walkOn(prop *prop, struct prop *next, bool last, s32 op)
+{
+	if (op == TICKOP_RELISTED) {
+		return last ? nullptr : next;
+	}
+
+	next = prop->next;
+	last = next == g_Vars.pausedprops;
+
+	if (op == TICKOP_RETICK) {
+		propDelist(prop);
+		propActivateThisFrame(prop);
+		return last ? prop : next;
+	}
+
+	propExecuteTickOperation(prop, op);
+	return last ? nullptr : next;
+}
+
 } // namespace
 
 // [SECTION] frame walk
@@ -359,37 +384,8 @@ void propsTick(void)
 		}
 
 		struct prop *next = prop->next;
-		bool last = next == g_Vars.pausedprops;
-		const s32 op = propTickFrame(prop);
-
-		if (op == TICKOP_RELISTED) {
-			if (last) {
-				break;
-			}
-			prop = next;
-			continue;
-		}
-
-		next = prop->next;
-		last = next == g_Vars.pausedprops;
-
-		if (op == TICKOP_RETICK) {
-			propDelist(prop);
-			propActivateThisFrame(prop);
-
-			if (!last) {
-				prop = next;
-			}
-			continue;
-		}
-
-		propExecuteTickOperation(prop, op);
-
-		if (last) {
-			break;
-		}
-
-		prop = next;
+		const bool last = next == g_Vars.pausedprops;
+		prop = walkOn(prop, next, last, propTickFrame(prop));
 	}
 }
 
@@ -457,41 +453,17 @@ void propsTickPlayer(s32 islastplayer)
 		}
 
 		struct prop *next = prop->next;
-		bool last = next == g_Vars.pausedprops;
+		const bool last = next == g_Vars.pausedprops;
 		const s32 op = tickPlayerProp(prop, slot, running);
 
 		restoreUpdate(saved);
 
-		if (op == TICKOP_RELISTED) {
-			if (last) {
-				break;
-			}
-			prop = next;
-			continue;
-		}
-
-		next = prop->next;
-		last = next == g_Vars.pausedprops;
-
+		// A prop the player pass reticks is forced to tick once more.
 		if (op == TICKOP_RETICK) {
 			prop->lastupdateframe = 0xffff;
 			prop->forceonetick = 1;
-			propDelist(prop);
-			propActivateThisFrame(prop);
-
-			if (!last) {
-				prop = next;
-			}
-			continue;
 		}
-
-		propExecuteTickOperation(prop, op);
-
-		if (last) {
-			break;
-		}
-
-		prop = next;
+		prop = walkOn(prop, next, last, op);
 	}
 
 	if (firstplayer && g_Vars.runstateindex == 0) {

@@ -176,13 +176,8 @@ void writeSeeds()
 		"{\"kind\": \"scenario.pads.source\"}, {\"kind\": \"kind\": \"scenario.ai.action.kneel\"}]}",
 	};
 	makePackage();
-	auto withTarget = [](char target, const std::string &text) {
-		std::vector<uint8_t> bytes(1, (uint8_t)target);
-		bytes.insert(bytes.end(), text.begin(), text.end());
-		return bytes;
-	};
-	fuzzseeds::writeSeed("seed_graph", withTarget(2, levelpkg::graph("fuzz:scenario")));
-	fuzzseeds::writeSeed("seed_cache", withTarget(3, goodCache()));
+	fuzzseeds::writeSeed("seed_graph", fuzzseeds::selected(2, levelpkg::graph("fuzz:scenario")));
+	fuzzseeds::writeSeed("seed_cache", fuzzseeds::selected(3, goodCache()));
 	int i = 0;
 	for (const char *seed : seeds) {
 		const size_t len = 1 + strlen(seed + 1);

@@ -141,11 +141,6 @@ void walk(const std::string &data)
 void writeSeeds()
 {
 	using missionpkg::Row;
-	auto withTarget = [](char target, const std::string &text) {
-		std::vector<uint8_t> bytes(1, (uint8_t)target);
-		bytes.insert(bytes.end(), text.begin(), text.end());
-		return bytes;
-	};
 	const std::string node = "mission.objective.source:a";
 	Row flags = missionpkg::criterion("a", "objective_complete_flags", node);
 	flags.state = "0x10";
@@ -153,11 +148,11 @@ void writeSeeds()
 	room.pad = "pad_2";
 	room.status = "0";
 	const std::vector<Row> rows = { missionpkg::objective("a", "agent|special_agent", node), flags, room };
-	fuzzseeds::writeSeed("seed_json", withTarget(0, missionpkg::jsonTable(rows)));
-	fuzzseeds::writeSeed("seed_tsv", withTarget(0, missionpkg::tsvTable(rows)));
-	fuzzseeds::writeSeed("seed_mask", withTarget(1, "va/qv+special"));
+	fuzzseeds::writeSeed("seed_json", fuzzseeds::selected(0, missionpkg::jsonTable(rows)));
+	fuzzseeds::writeSeed("seed_tsv", fuzzseeds::selected(0, missionpkg::tsvTable(rows)));
+	fuzzseeds::writeSeed("seed_mask", fuzzseeds::selected(1, "va/qv+special"));
 	fuzzseeds::writeSeed("seed_bind",
-			withTarget(2, std::string("m.qvmission::mission.graph.json") + '\0' + missionpkg::graphText({})));
+			fuzzseeds::selected(2, std::string("m.qvmission::mission.graph.json") + '\0' + missionpkg::graphText({})));
 	std::vector<u8> stream;
 	for (u8 type : { 23, 26, 32, 25, 24 }) {
 		missionpkg::appendCommand(stream, type, s_setupCommandLengthBytesForType(type));

@@ -298,6 +298,17 @@ protected:
 		model->runtime_index = 42;
 		weapon->runtime_index = 5;
 	}
+
+	/* A fresh world with no calls recorded; an inactive run has no level graph. */
+	void freshWorld(bool active = true)
+	{
+		restore();
+		aigate::fakesReset();
+		world.build();
+		if (!active) {
+			memset(&s_ActiveScenarioGraphs, 0, sizeof(s_ActiveScenarioGraphs));
+		}
+	}
 };
 
 /* The trace of a run with the character's hidden flag shown as a call. */
@@ -316,12 +327,7 @@ TEST_F(ScenarioAiGates, EveryRowMakesItsCallsEndsItsOffsetAndWritesItsNote)
 {
 	for (const Row &row : rows()) {
 		SCOPED_TRACE(std::string(row.name) + " [" + row.list + "]");
-		restore();
-		aigate::fakesReset();
-		world.build();
-		if (row.inactive) {
-			memset(&s_ActiveScenarioGraphs, 0, sizeof(s_ActiveScenarioGraphs));
-		}
+		freshWorld(!row.inactive);
 		chrdata *chr = nullptr;
 		chopperobj *hovercar = nullptr;
 		row.setup(world, &chr, &hovercar);
@@ -367,12 +373,7 @@ TEST_F(ScenarioAiGates, TheInterpreterRunsEachListThroughItsGateWithTheSameCalls
 	s32 ran = 0;
 	for (const Row &row : rows()) {
 		SCOPED_TRACE(std::string(row.name) + " [" + row.list + "]");
-		restore();
-		aigate::fakesReset();
-		world.build();
-		if (row.inactive) {
-			memset(&s_ActiveScenarioGraphs, 0, sizeof(s_ActiveScenarioGraphs));
-		}
+		freshWorld(!row.inactive);
 		chrdata *chr = nullptr;
 		chopperobj *hovercar = nullptr;
 		row.setup(world, &chr, &hovercar);
@@ -433,12 +434,7 @@ TEST_F(ScenarioAiGates, InactiveAndActiveGraphsGiveTheSameTracesForTheSimpleActi
 			std::vector<std::string> traces[2];
 			u32 offsets[2];
 			for (int active = 0; active < 2; active++) {
-				restore();
-				aigate::fakesReset();
-				world.build();
-				if (!active) {
-					memset(&s_ActiveScenarioGraphs, 0, sizeof(s_ActiveScenarioGraphs));
-				}
+				freshWorld(active);
 				runList(list, world.chr(chrnum));
 				traces[active] = aigate::fakes().calls;
 				offsets[active] = g_Vars.aioffset;
@@ -472,9 +468,7 @@ TEST_F(ScenarioAiGates, NodeCheckFailuresAreReportedAndTheGateGoesOn)
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.list);
-		restore();
-		aigate::fakesReset();
-		world.build();
+		freshWorld();
 		c.edit(S());
 		LogMark mark;
 		const aigate::Step step = runList(c.list, world.chr(C10));

@@ -23,20 +23,10 @@
 namespace {
 
 using missionpkg::Row;
-const std::string kObjNode = "mission.objective.source:obj_a";
-const std::string kCritNode = "mission.objective.criteria.source:obj_a.0";
+using missionpkg::crit;
+using missionpkg::kCritNode;
+using missionpkg::kObjNode;
 const char kPath[] = "m.qvmission::objectives.json";
-
-Row crit(const std::string &kind, const std::string &target = "", const std::string &pad = "",
-		const std::string &state = "", const std::string &status = "")
-{
-	Row r = missionpkg::criterion("obj_a", kind, kCritNode);
-	r.target = target;
-	r.pad = pad;
-	r.state = state;
-	r.status = status;
-	return r;
-}
 
 /* Makes the rows of the table the active mission, as the mission step commits them. */
 void activate(const std::vector<Row> &rows, s32 phases = 5)

@@ -23,8 +23,9 @@ namespace {
 
 using missionpkg::Row;
 const char *const kScenario = "mod:scenario_stage";
-const std::string kObjNode = "mission.objective.source:obj_a";
-const std::string kCritNode = "mission.objective.criteria.source:obj_a.0";
+using missionpkg::crit;
+using missionpkg::kCritNode;
+using missionpkg::kObjNode;
 
 class ScenarioMission : public ::testing::Test {
 protected:
@@ -315,17 +316,6 @@ Table parse(const std::string &text, const std::string &graphText = "")
 	t.criteria.assign(c, c + nc);
 	s_freeMissionObjectiveSourceRows(o, c);
 	return t;
-}
-
-Row crit(const std::string &kind, const std::string &target = "", const std::string &pad = "",
-		const std::string &state = "", const std::string &status = "")
-{
-	Row r = missionpkg::criterion("obj_a", kind, kCritNode);
-	r.target = target;
-	r.pad = pad;
-	r.state = state;
-	r.status = status;
-	return r;
 }
 
 TEST_F(ScenarioMission, RowsOfBothFormatsFollowTheRowRules)
