@@ -89,10 +89,10 @@ TEST(RunScript, WithoutARomTheTryOutPlaysTheDefaultStage)
 		"SMOKE: tap-press scancode=7",
 	})) << out;
 	// The player walks: its position in the movement frame's notes moves while the forward key is held.
-	const std::string spawn = "BMOVE: smoke player=0 frame60=1 pos=(";
-	const size_t spawnAt = out.find(spawn);
+	const size_t spawnAt = out.find("BMOVE: smoke player=0 frame60=");
 	ASSERT_NE(std::string::npos, spawnAt) << out;
-	const std::string start = out.substr(spawnAt + spawn.size(), out.find(')', spawnAt) - spawnAt - spawn.size());
+	const size_t startAt = out.find("pos=(", spawnAt) + 5;
+	const std::string start = out.substr(startAt, out.find(')', startAt) - startAt);
 	size_t moved = 0;
 	for (size_t at = out.find("BMOVE: smoke player=0", spawnAt + 1); at != std::string::npos;
 		 at = out.find("BMOVE: smoke player=0", at + 1)) {
