@@ -386,7 +386,10 @@ s32 s_pad(const Ctx &c, const char *field, s32 v)
 s32 s_rel(const Ctx &c, const char *field, s32 rel)
 {
 	char t[32];
-	return s_setupFieldAppend(c, field, "record_ref", "", "", recordRef(t, sizeof t, c.index + rel, c.count));
+	// The offset is the file's: a sum outside 32 bits names no record rather than wrapping onto one.
+	const s64 target = (s64)c.index + rel;
+	const s32 index = target < 0 || target > 0x7fffffff ? -1 : (s32)target;
+	return s_setupFieldAppend(c, field, "record_ref", "", "", recordRef(t, sizeof t, index, c.count));
 }
 
 s32 s_tagRef(const Ctx &c, const char *field, u32 tagnum)

@@ -873,3 +873,22 @@ TEST(StagePackageLevelGraph, CatalogNodesAndLinksWhateverTheListsHold)
 		}
 	}
 }
+
+TEST(StagePackageSetup, ARelativeReferenceOutsideThirtyTwoBitsNamesNoRecord)
+{
+	// A lift's door links are offsets from the lift's own record; the file may hold any value there.
+	std::vector<u8> lift(sizeof(liftobj), 0);
+	const s32 far = 0x7fffffff, previous = -1;
+	memcpy(lift.data() + offsetof(liftobj, doors), &far, 4);
+	memcpy(lift.data() + offsetof(liftobj, doors) + 8, &previous, 4);
+	Buf rows;
+	ASSERT_EQ(0, s_setupAppendCommandFields(&rows.b, "setup_0005", "lift", lift.data(), 48, 5, 10, nullptr, 0));
+	const std::string text = rows.b.data ? rows.b.data : "";
+	const auto row = [&](const std::string &field) {
+		const size_t at = text.find("\"" + field + "\"");
+		return at == std::string::npos ? std::string() : text.substr(at, text.find('}', at) - at);
+	};
+	ASSERT_NE("", row("lift.stops[0].door")) << text;
+	EXPECT_EQ(std::string::npos, row("lift.stops[0].door").find("setup_")) << row("lift.stops[0].door");
+	EXPECT_NE(std::string::npos, row("lift.stops[1].door").find("setup_0004")) << row("lift.stops[1].door");
+}
