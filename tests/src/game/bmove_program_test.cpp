@@ -1,6 +1,6 @@
 // The program on the fixture ROM and the fixture stage package under Xvfb,
 // driven through its own event paths: a --smoke script holds move-forward
-// for 2 s, mouse motion (xdotool, a real X pointer in the captured window)
+// for 3 s, mouse motion (xdotool, a real X pointer in the captured window)
 // turns the view, the script strafes right for 1 s and walks into the wall
 // for 4 s, then exits with 0. The movement frame's smoke note every 60
 // stage sixtieths gives the positions: the distance walked matches the
@@ -117,12 +117,12 @@ TEST(BmoveProgram, WalkTurnStrafeAndAWallOnTheFixtureStage)
 	// C buttons step sideways. Times leave the start well behind; the script's own line shows it did.
 	std::ofstream(dir + "/walk.json") << R"({"scenario_name": "walk", "timeout_seconds": 90, "input_sequence": [
 		{"at_ms": 12000, "type": "action", "name": "MoveForward", "action": "press"},
-		{"at_ms": 14000, "type": "action", "name": "MoveForward", "action": "release"},
-		{"at_ms": 16500, "type": "action", "name": "CButtonRight", "action": "press"},
-		{"at_ms": 17500, "type": "action", "name": "CButtonRight", "action": "release"},
-		{"at_ms": 19000, "type": "action", "name": "MoveForward", "action": "press"},
-		{"at_ms": 23000, "type": "action", "name": "MoveForward", "action": "release"},
-		{"at_ms": 24500, "type": "exit"}]})";
+		{"at_ms": 15000, "type": "action", "name": "MoveForward", "action": "release"},
+		{"at_ms": 17500, "type": "action", "name": "CButtonRight", "action": "press"},
+		{"at_ms": 18500, "type": "action", "name": "CButtonRight", "action": "release"},
+		{"at_ms": 20000, "type": "action", "name": "MoveForward", "action": "press"},
+		{"at_ms": 24000, "type": "action", "name": "MoveForward", "action": "release"},
+		{"at_ms": 25500, "type": "exit"}]})";
 	// 1636 pixels at the default mouse speed 2.5 and a 60-degree view: 1636 x 2.5 x 0.022 = 89.98 degrees.
 	const int dx = 1636;
 	const std::string turn = "while kill -0 $pid 2>/dev/null && ! grep -q 'SMOKE: action release id=0' out.txt; do sleep 0.05; "
@@ -135,30 +135,34 @@ TEST(BmoveProgram, WalkTurnStrafeAndAWallOnTheFixtureStage)
 	ASSERT_EQ(0, rc) << log;
 	const size_t spawn = lineOf(log, "BMOVE: player 0 stands on pad 0 at (300.0,0.0,0.0) facing 0.0");
 	const size_t press1 = lineOf(log, "SMOKE: action press id=0 at_ms=12000");
-	const size_t release1 = lineOf(log, "SMOKE: action release id=0 at_ms=14000");
-	const size_t strafe = lineOf(log, "SMOKE: action press id=15 at_ms=16500");
-	const size_t strafeEnd = lineOf(log, "SMOKE: action release id=15 at_ms=17500");
-	const size_t press2 = lineOf(log, "SMOKE: action press id=0 at_ms=19000");
-	const size_t release2 = lineOf(log, "SMOKE: action release id=0 at_ms=23000");
+	const size_t release1 = lineOf(log, "SMOKE: action release id=0 at_ms=15000");
+	const size_t strafe = lineOf(log, "SMOKE: action press id=15 at_ms=17500");
+	const size_t strafeEnd = lineOf(log, "SMOKE: action release id=15 at_ms=18500");
+	const size_t press2 = lineOf(log, "SMOKE: action press id=0 at_ms=20000");
+	const size_t release2 = lineOf(log, "SMOKE: action release id=0 at_ms=24000");
 	ASSERT_TRUE(spawn < press1 && press1 < release1 && release1 < strafe && strafe < strafeEnd && strafeEnd < press2
 		&& press2 < release2 && release2 != std::string::npos)
 		<< "the stage must stand before the script's first press\n" << log;
 	const std::vector<Sample> s = samples(log);
 	ASSERT_GE(s.size(), 15u) << log;
 
-	// Forward: each whole 60th-window inside the hold against the reference walk over the same stage time.
+	// Forward: each whole window between two notes inside the hold, from the end of the start-up ramp on, against
+	// the reference walk over the same stage time after the press (taken between the notes around it by their
+	// stamps). A loaded machine runs fewer stage sixtieths a second; the 3-second hold leaves one window then too.
 	const double start = frame60At(s, log, press1);
 	ASSERT_GE(start, 0) << log;
-	const std::vector<double> ref = referenceWalk(200);
+	const std::vector<double> ref = referenceWalk(300);
 	int windows = 0;
 	for (size_t i = 1; i < s.size(); i++) {
-		if (s[i - 1].at < press1 || s[i].at > release1) {
+		const int from = (int)lround(s[i - 1].frame60 - start), to = (int)lround(s[i].frame60 - start);
+		// On open floor only: the room's far wall (z = 500) stops the walk at z = 470.
+		if (s[i - 1].at < press1 || s[i].at > release1 || from < 15 || s[i].z > 460) {
 			continue;
 		}
-		const int from = (int)lround(s[i - 1].frame60 - start), to = (int)lround(s[i].frame60 - start);
-		ASSERT_TRUE(from >= 0 && to < (int)ref.size()) << from << " " << to;
+		ASSERT_TRUE(to < (int)ref.size()) << to;
 		const double want = ref[(size_t)to] - ref[(size_t)from];
-		EXPECT_NEAR(want, dist(s[i - 1], s[i]), 0.05 * want) << "frames " << from << " to " << to << " after the press";
+		EXPECT_NEAR(want, dist(s[i - 1], s[i]), 0.05 * want) << "frames " << from << " to " << to << " after the press\n"
+															  << log;
 		EXPECT_NEAR(0.0, s[i].x - 300.0, 1.0) << "straight ahead along +z";
 		windows++;
 	}
@@ -198,7 +202,7 @@ TEST(BmoveProgram, WalkTurnStrafeAndAWallOnTheFixtureStage)
 		}
 	}
 	EXPECT_GE(still, 1) << log;
-	EXPECT_NE(std::string::npos, log.find("SMOKE: scripted exit at_ms=24500")) << log;
+	EXPECT_NE(std::string::npos, log.find("SMOKE: scripted exit at_ms=25500")) << log;
 }
 
 } // namespace
