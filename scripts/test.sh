@@ -43,8 +43,10 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DQV_FUZZ=ON -DQV_TESTS=OFF -DQV_BENCH=OFF -DQV_SANITIZE=ON >/dev/null
 cmake --build build/fuzz -j "$JOBS"
 # Each target runs single-threaded, so several run side by side; the first failure prints its log.
+# The total time is only checked between inputs, so one input that takes a minute
+# fails as a hang instead of holding the run for libFuzzer's default 20 minutes.
 ls build/fuzz/*_fuzz | xargs -P "$JOBS" -I{} sh -c \
-  '"$1" -runs=20000 -max_total_time=15 >/dev/null 2>"$1.log" || { echo "fuzz target $1 failed"; exit 255; }' _ {} || {
+  '"$1" -runs=20000 -max_total_time=15 -timeout=60 >/dev/null 2>"$1.log" || { echo "fuzz target $1 failed"; exit 255; }' _ {} || {
   for l in build/fuzz/*_fuzz.log; do grep -q "ERROR\|runtime error\|Test unit written" "$l" && cat "$l"; done
   exit 1; }
 echo "fuzz targets run: $(ls build/fuzz/*_fuzz | wc -l)"

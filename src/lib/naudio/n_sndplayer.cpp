@@ -499,7 +499,10 @@ static sndstate *s_startChain(s32 tag, s16 soundnum, u16 vol, u8 pan, f32 pitch,
 		if (s->flags & 0x10) {
 			s->flags &= ~0x10;
 			restartNum = num;
-			restartAt = t + d + 1;
+			// A repeating chain without any delay would restart every
+			// microsecond and hold the audio thread for ever (a bank from
+			// a mod can say so); it waits one delay unit at least.
+			restartAt = (t + d > 0 ? t + d : SNDP_RETRY_US) + 1;
 		}
 		s_post(s, AL_SNDP_PLAY_EVT, 0, 0, t + 1);
 		last = s;

@@ -187,3 +187,22 @@ TEST(SndPlayer, GroupVolumeZeroSilencesItsSoundsAndAnUnknownGroupUsesGroupZero)
 	func00033f44(0, 0x7FFF);
 	func00033f44(3, 0x7FFF);
 }
+
+namespace {
+s32 s_allocations;
+void s_countAllocation(ALSound *) { s_allocations++; }
+} // namespace
+
+TEST(SndPlayer, ARepeatingSoundWithoutDelayRestartsOncePerDelayUnitNotEveryMicrosecond)
+{
+	// Repeating flag 0x10, no follower, delay 0, a 20 ms decay.
+	Player pl({{{0, 0, 0, 0x10, 60, 0}, 20000}});
+	s_allocations = 0;
+	sndpSetAddRefCallback(s_countAllocation);
+	sndstate *h = nullptr;
+	ASSERT_NE(pl.start(1, &h), nullptr);
+	pl.runUs(1000000);
+	sndpSetAddRefCallback(nullptr);
+	EXPECT_GE(s_allocations, 20) << "it keeps repeating";
+	EXPECT_LE(s_allocations, 32) << "at most one restart per 33333 us";
+}
