@@ -6,6 +6,7 @@ qv_library(qv_stage APP
     src/game/lv_stage.cpp
     src/game/lv_stagetick.cpp
     src/game/lv_render.cpp
+    src/game/lv_threats.cpp
     # STANDIN (weak): the per-stage subsystems not built yet, each recording its call.
     src/game/lv_stage_standins.cpp)
 
@@ -17,7 +18,7 @@ set(QV_STAGE_GAME_DEPS qv_stage qv_title qv_frame qv_gui qv_net qv_scenario qv_s
 # props) are wrapped by recorders; the subsystems not built yet record
 # themselves.
 qv_test(qv_stageload_test
-  SOURCES tests/src/game/lv_stage_test.cpp
+  SOURCES tests/src/game/lv_stage_test.cpp tests/src/game/lv_threats_test.cpp
   DEPS ${QV_STAGE_GAME_DEPS})
 if(TARGET qv_stageload_test)
   foreach(sym stageSanitizeLoadStagenum joyLockCyclicPolling joyUnlockCyclicPolling assetCatalogActivateStage
@@ -50,7 +51,7 @@ if(TARGET qv_stageload_test)
       splatsTick weatherTick nbombsTick boltbeamsTick amTick propsTick propsTickPadEffects frTick dtTick
       htTick propsTickPlayer propsSort autoaimTick handsTickAttack propsTestForPickup playerStartNewLife skyReset
       manifestSPRescanSetup bodiesReset paksStop spawnPoolIsReady scenarioSourceLevelGraphRecordTick
-      chrUnsetStageFlag)
+      chrUnsetStageFlag modelGetScreenCoords frIsTargetOneHitExplodable chrIsDead)
     target_link_options(qv_stageload_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

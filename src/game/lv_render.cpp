@@ -23,6 +23,7 @@
 #include "game/bg.h"
 #include "boot.h"
 #include "game/bgrender.h"
+#include "game/bmove_input.h"
 #include "game/camera.h"
 #include "game/chr.h"
 #include "game/env.h"
@@ -34,6 +35,7 @@
 #include "game/mplayer.h"
 #include "game/player.h"
 #include "game/roomlight.h"
+#include "game/setup.h"
 #include "game/text.h"
 #include "launchsvc.h"
 #include "lib/snd_init.h"
@@ -334,6 +336,67 @@ Gfx *s_renderScreenEffects(Gfx *gdl, player *p, s32 blur)
 	return s_renderTeleport(gdl, p);
 }
 
+/* What the player looks at, for the crosshair's box: one player, co-op and
+ * counter-op, or a sight-aiming weapon raised. A cloaked character stays a
+ * target only to a living player outside cutscenes who wears device 8 and is
+ * not looking through the remote device. */
+void s_tickAimTarget(player *p)
+{
+	trackedprop *aim = &p->lookingatprop;
+	const bool sight = weaponHasFlag(bgunGetWeaponNum(0), 0x40000000u) && bmoveIsInSightAimMode();
+	if (!(playerGetCount() == 1 || s_isCoopOrAnti() || sight)) {
+		aim->prop = nullptr;
+		return;
+	}
+	aim->prop = propFindAimingAt(0, false, 0);
+	prop *target = aim->prop;
+	if (!target) {
+		return;
+	}
+	if (target->type == PROPTYPE_CHR || target->type == PROPTYPE_PLAYER) {
+		if (target->chr && (target->chr->hidden & 0x20000000u)) {
+			const u32 devices = p->devicesactive & ~p->devicesinhibit;
+			if (p->isdead || playerCurrentInCutscene() || (p->eyespy && lvEyespyIsActive(p->eyespy)) ||
+					!(devices & 8)) {
+				aim->prop = nullptr;
+			}
+		}
+	} else if (target->type == PROPTYPE_OBJ || target->type == PROPTYPE_DOOR || target->type == PROPTYPE_WEAPON) {
+		const defaultobj *obj = target->obj;
+		const bool keep = obj && ((obj->flags3 & 0x8000) ||
+			(g_Vars.stagenum == 0x26 && (obj->modelnum == 332 || obj->modelnum == 426 || obj->modelnum == 176)));
+		if (!keep) {
+			aim->prop = nullptr;
+		}
+	} else {
+		aim->prop = nullptr;
+	}
+}
+
+/* A threat-detecting gun searches for threats; a sight-aiming weapon only
+ * keeps the boxes of what it already tracks up to date. */
+void s_tickThreats(player *p)
+{
+	if (gsetHasFunctionFlags(&p->hands[0].gset, 0x80000)) {
+		lvFindThreats();
+		return;
+	}
+	if (!weaponHasFlag(bgunGetWeaponNum(0), 0x40000000u)) {
+		return;
+	}
+	if (frIsInTraining() && p->lookingatprop.prop && bmoveIsInSightAimMode()) {
+		func0f1a0924(p->lookingatprop.prop);
+	} else if (!lvUpdateTrackedProp(&p->lookingatprop, -1)) {
+		p->lookingatprop.prop = nullptr;
+	}
+	for (s32 i = 0; i < 4; i++) {
+		if (!lvUpdateTrackedProp(&p->trackedprops[i], i)) {
+			p->trackedprops[i].x1 = -1;
+			p->trackedprops[i].x2 = -2;
+		}
+	}
+}
+
 /* Use and reload requests: a use that did something clears the reload
  * request, except for a player who reloads only by its own button. */
 void s_tickInteraction(player *p)
@@ -387,6 +450,8 @@ Gfx *s_renderWorld(Gfx *gdl, bool lastplayer, s32 blur)
 	handsTickAttack();
 	bgCalculateGlaresForVisibleRooms();
 
+	s_tickAimTarget(p);
+	s_tickThreats(p);
 	s_tickInteraction(p);
 	gdl = bgRender(gdl);
 	chr0f028498(g_AnimHostEnabled ? 1 : 0);

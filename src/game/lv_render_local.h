@@ -56,6 +56,18 @@ Gfx *bviewDrawRocketInterlace(Gfx *gdl, u32 colour, u32 alpha);
 Gfx *bviewDrawStatic(Gfx *gdl, u32 colour, s32 alpha);
 void bviewClearMotionBlur(void);
 Gfx *bviewDrawZoomBlur(Gfx *gdl, u32 colour, s32 alpha, f32 scalex, f32 scaley);
+struct prop *propFindAimingAt(s32 handnum, bool isshooting, s32 context);
+struct gset;
+s32 gsetHasFunctionFlags(struct gset *gset, u32 flags);
+s32 weaponHasFlag(s32 weaponnum, u32 flag);
+s32 bgunGetWeaponNum(s32 handnum);
+s32 frIsInTraining(void);
+/* The firing range's hit on its aimed-at target. */
+void func0f1a0924(struct prop *prop);
+s32 modelGetScreenCoords(struct model *model, f32 *x2, f32 *x1, f32 *y2, f32 *y1);
+s32 frIsTargetOneHitExplodable(struct prop *prop);
+/* Nonzero while the player looks through its remote device. */
+s32 lvEyespyIsActive(struct eyespy *eyespy);
 /* Nonzero while a debug screenshot is taken: no screen effects. */
 extern s32 g_DebugScreenshotRgb;
 s32 bgunLoadAll(void);

@@ -205,6 +205,89 @@ WEAK void scenarioTickChr(struct chrdata *chr)
 	(void)chr;
 }
 
+/* No shot trace yet: the player looks at nothing. */
+WEAK struct prop *propFindAimingAt(s32 handnum, bool isshooting, s32 context)
+{
+	LV_STANDIN();
+	(void)handnum;
+	(void)isshooting;
+	(void)context;
+	return nullptr;
+}
+
+/* No gun functions yet: none detects threats. */
+WEAK s32 gsetHasFunctionFlags(struct gset *gset, u32 flags)
+{
+	LV_STANDIN();
+	(void)gset;
+	(void)flags;
+	return 0;
+}
+
+WEAK s32 frIsInTraining(void)
+{
+	LV_STANDIN();
+	return 0;
+}
+
+WEAK void func0f1a0924(struct prop *prop)
+{
+	LV_STANDIN();
+	(void)prop;
+}
+
+/* The stage loop links without the weapon, movement and character
+ * libraries in some test programs; these answer "none" there. */
+WEAK s32 weaponHasFlag(s32 weaponnum, u32 flag)
+{
+	LV_STANDIN();
+	(void)weaponnum;
+	(void)flag;
+	return 0;
+}
+
+WEAK s32 bmoveIsInSightAimMode(void)
+{
+	LV_STANDIN();
+	return 0;
+}
+
+WEAK s32 chrIsDead(struct chrdata *chr)
+{
+	LV_STANDIN();
+	(void)chr;
+	return 0;
+}
+
+/* Models reach the screen with the objects' drawing, the firing range
+ * later: until then no model is on screen and no target explodes on one
+ * hit. */
+WEAK s32 modelGetScreenCoords(struct model *model, f32 *x2, f32 *x1, f32 *y2, f32 *y1)
+{
+	LV_STANDIN();
+	(void)model;
+	(void)x2;
+	(void)x1;
+	(void)y2;
+	(void)y1;
+	return 0;
+}
+
+WEAK s32 frIsTargetOneHitExplodable(struct prop *prop)
+{
+	LV_STANDIN();
+	(void)prop;
+	return 0;
+}
+
+/* No remote device yet. */
+WEAK s32 lvEyespyIsActive(struct eyespy *eyespy)
+{
+	LV_STANDIN();
+	(void)eyespy;
+	return 0;
+}
+
 LV_STANDIN_VOID(autoaimTick)
 LV_STANDIN_VOID(handsTickAttack)
 LV_STANDIN_VOID(propsTestForPickup)

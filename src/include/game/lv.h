@@ -120,6 +120,16 @@ s32 lvGetMiscSfxIndex(u32 type);
 void lvSetMiscSfxState(u32 type, s32 play);
 void lvUpdateMiscSfx(void);
 
+// [SECTION] crosshair threat tracking (lv_threats.cpp)
+
+struct prop;
+struct trackedprop;
+
+void lvFindThreats(void);
+void lvFindThreatsForProp(struct prop *prop, bool inchild, struct coord *playerpos, s32 *activeslots, f32 *distances);
+void func0f168f24(struct prop *prop, bool inchild, struct coord *playerpos, s32 *activeslots, f32 *distances);
+s32 lvUpdateTrackedProp(struct trackedprop *trackedprop, s32 index);
+
 #ifdef __cplusplus
 }
 #endif
