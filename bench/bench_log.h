@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "log_stamp.h"
+
 namespace benchlog {
 
 inline std::string readText(const std::string &path)
@@ -24,15 +26,7 @@ inline std::string readText(const std::string &path)
 /* Seconds of the stamp of the first line holding key; -1 when there is none. */
 inline double secondsAt(const std::string &log, const std::string &key)
 {
-	const size_t at = log.find(key);
-	const size_t start = at == std::string::npos ? at : log.rfind('\n', at);
-	const size_t line = start == std::string::npos ? 0 : start + 1;
-	int minutes = 0;
-	double seconds = 0;
-	if (at == std::string::npos || sscanf(log.c_str() + line, "[%d:%lf]", &minutes, &seconds) != 2) {
-		return -1;
-	}
-	return minutes * 60.0 + seconds;
+	return logstamp::secondsAt(log, key);
 }
 
 } // namespace benchlog

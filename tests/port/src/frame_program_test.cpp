@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "log_stamp.h"
 #include "program_run.h"
 
 namespace {
@@ -29,17 +30,7 @@ void freshDir(const std::string &dir)
 // Seconds since start of the first log line containing needle, or -1.
 double logTime(const std::string &log, const std::string &needle)
 {
-	const size_t at = log.find(needle);
-	if (at == std::string::npos) {
-		return -1.0;
-	}
-	const size_t line = log.rfind('\n', at);
-	int minutes = 0;
-	double seconds = 0.0;
-	if (sscanf(log.c_str() + (line == std::string::npos ? 0 : line + 1), "[%d:%lf]", &minutes, &seconds) != 2) {
-		return -1.0;
-	}
-	return minutes * 60.0 + seconds;
+	return logstamp::secondsAt(log, needle);
 }
 
 TEST(FrameProgram, WindowCarriesTheTitleAndTheLoopRunsAtSixtyFramesASecond)

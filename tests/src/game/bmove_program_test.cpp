@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fixture_stage_run.h"
+#include "log_stamp.h"
 #include "program_run.h"
 
 namespace {
@@ -32,11 +33,7 @@ struct Sample {
 
 double stampAt(const std::string &log, size_t at)
 {
-	const size_t line = log.rfind('\n', at);
-	int mm = 0;
-	double ss = 0;
-	sscanf(log.c_str() + (line == std::string::npos ? 0 : line + 1), "[%d:%lf]", &mm, &ss);
-	return mm * 60 + ss;
+	return logstamp::secondsOfLine(log, at);
 }
 
 std::vector<Sample> samples(const std::string &log)
