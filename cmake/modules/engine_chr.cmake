@@ -25,6 +25,8 @@ qv_library(qv_chr APP
     src/game/chraicommands_action.cpp
     src/game/chr_script.cpp
     src/game/chr_teams.cpp
+    # Footstep sounds by floor and gait, and the checks that make a step fall.
+    src/game/footstep.cpp
     # The eased approach of moving things (doors, lifts and turning characters); the props library takes it.
     src/game/propmotion.cpp
     # STANDIN: what creation, removal and upkeep call of props, objects, splats and teams.
@@ -130,3 +132,11 @@ endif()
 # 1,000 characters running flag, morale and branch commands against an unchecked switch over the same bytes, and the
 # check of a 60 KB list against the plain length walk.
 qv_bench(qv_chrai_bench SOURCES bench/chrai_bench.cpp DEPS qv_chr qv_engine qv_core)
+
+# Footstep sounds with the sound start, the draw and the animation number wrapped.
+qv_test(qv_footstep_test
+  SOURCES tests/src/game/footstep_test.cpp
+  DEPS qv_chr qv_engine qv_core)
+if(TARGET qv_footstep_test)
+  target_link_options(qv_footstep_test PRIVATE -Wl,--wrap=psCreate -Wl,--wrap=rngRandom -Wl,--wrap=modelGetAnimNum)
+endif()

@@ -5,6 +5,7 @@
  */
 #ifndef QV_GAME_BMOVE_LOCAL_H
 #define QV_GAME_BMOVE_LOCAL_H
+#include "game/footstep.h"
 #include "types.h"
 #include "lib/mathtypes.h"
 #include "game/setup.h"
@@ -38,7 +39,6 @@ void objDamage(defaultobj *obj, f32 damage, coord *pos, s32 weaponnum, s32 playe
 void func0f082e84(defaultobj *obj, coord *pos, coord *dir, coord *velocity, s32 arg4);
 s32 projectileTick(defaultobj *obj);
 void doorsCheckAutomatic(void);
-s32 footstepChooseSound(chrdata *chr, s32 footstepindex);
 
 // Weapons
 s32 invHasBriefcase(void);

@@ -85,14 +85,6 @@ QV_WEAK s32 projectileTick(defaultobj *obj)
 
 QV_WEAK void doorsCheckAutomatic(void) { STANDIN(); }
 
-/* No footstep sounds until the floor's sound table exists. */
-QV_WEAK s32 footstepChooseSound(chrdata *chr, s32 footstepindex)
-{
-	STANDIN();
-	(void)chr, (void)footstepindex;
-	return -1;
-}
-
 // [SECTION] weapons
 
 QV_WEAK s32 invHasBriefcase(void)

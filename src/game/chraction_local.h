@@ -9,6 +9,7 @@
  * other files will own. src/game/chraction_standins.cpp holds weak least
  * forms of each until its owner brings the real one.
  */
+#include "game/footstep.h"
 #include "types.h"
 #include "game/chr.h"
 #include "game/chrai.h" /* the AI interpreter, pad ids and teams */
@@ -48,8 +49,6 @@ void propReparent(prop *child, prop *parent);
 
 /* Perception and sounds not built yet. */
 s32 chrIsTargetAimingAtMe(chrdata *chr);
-void footstepCheckMagic(chrdata *chr);
-void footstepCheckDefault(chrdata *chr);
 void chrPunchInflictDamage(chrdata *chr, s32 damage, s32 range, u8 reverse);
 void robotSetMuzzleFlash(chrdata *chr, s32 right, s32 visible);
 

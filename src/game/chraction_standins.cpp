@@ -75,8 +75,6 @@ QV_WEAK void chrAttackGetEntity(chrdata *chr, u32 *attackflags, s32 *entityid)
 // [SECTION] perception, sounds and punches
 
 QV_WEAK s32 chrIsTargetAimingAtMe(chrdata *chr) { STANDIN(); (void)chr; return 0; }
-QV_WEAK void footstepCheckMagic(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void footstepCheckDefault(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrPunchInflictDamage(chrdata *chr, s32 damage, s32 range, u8 reverse)
 {
 	STANDIN();
