@@ -7,7 +7,11 @@ target_sources(qv_engine PRIVATE
   src/game/prop_rooms.cpp
   src/game/prop_walk.cpp
   src/game/prop_padeffects.cpp
-  src/game/prop_standins.cpp)
+  src/game/prop_standins.cpp
+  # Explosions: slots, growth, portal reach, damage, alerts and the view's shake.
+  src/game/explosion.cpp
+  # STANDIN (weak): smoke, dangers, character and object damage that explosions call.
+  src/game/explosion_standins.cpp)
 
 # The lists, rooms and walks on the props harness: a small stage pool and room
 # table, recording fakes of the per-type ticks and draws, the invariant checker
@@ -17,6 +21,7 @@ qv_test(qv_props_test
     tests/src/game/prop_test.cpp
     tests/src/game/prop_rooms_test.cpp
     tests/src/game/prop_walk_test.cpp
+    tests/src/game/explosion_test.cpp
     tests/fixtures/prop_harness.cpp
   DEPS qv_engine qv_core)
 
@@ -36,4 +41,19 @@ endif()
 qv_bench(qv_props_bench SOURCES bench/props_bench.cpp tests/fixtures/prop_harness.cpp DEPS qv_engine qv_core)
 if(TARGET qv_props_bench)
   target_include_directories(qv_props_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+# The harness records the built per-type ticks and draws in their place.
+set(QV_PROP_HARNESS_WRAPS explosionTick explosionTickPlayer explosionRender)
+foreach(t qv_props_test qv_props_fuzz qv_props_bench)
+  if(TARGET ${t})
+    foreach(sym ${QV_PROP_HARNESS_WRAPS})
+      target_link_options(${t} PRIVATE -Wl,--wrap=${sym})
+    endforeach()
+  endif()
+endforeach()
+if(TARGET qv_props_test)
+  foreach(sym chrDamageByExplosion func0f085050 objApplyMomentum propGetBbox)
+    target_link_options(qv_props_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
 endif()

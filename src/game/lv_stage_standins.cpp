@@ -58,7 +58,6 @@ LV_STANDIN_VOID(vtxstoreReset)
 LV_STANDIN_VOID(psReset)
 LV_STANDIN_STAGE(manifestSPRescanSetup)
 LV_STANDIN_STAGE(bodiesReset)
-LV_STANDIN_VOID(explosionsReset)
 LV_STANDIN_VOID(smokeReset)
 LV_STANDIN_VOID(sparksReset)
 LV_STANDIN_VOID(weatherReset)
@@ -121,7 +120,6 @@ WEAK void paksStop(s32 disablepolling)
 	(void)disablepolling;
 }
 
-LV_STANDIN_VOID(explosionsStop)
 LV_STANDIN_VOID(smokeStop)
 LV_STANDIN_VOID(shardsStop)
 LV_STANDIN_VOID(objsStop)

@@ -36,7 +36,6 @@
 
 extern "C" {
 
-f32 g_ExplosionDamageTxScale = 1.0f;
 f32 g_AutoAimScale = 1.0f;
 s32 var80084014;
 s32 var80084010;

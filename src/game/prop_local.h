@@ -5,6 +5,7 @@
  * explosions, per prop type (their owners' headers take these over as
  * they are built; stand-ins in prop_standins.cpp until then).
  */
+#include "game/explosion.h"
 #include "types.h"
 #include "gbi.h"
 #include "game/prop.h"
@@ -25,9 +26,6 @@ Gfx *playerRender(prop *prop, Gfx *gdl, s32 xlupass);
 void playerGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin);
 s32 playerUpdateGeometry(prop *prop, u8 **start, u8 **end);
 
-s32 explosionTick(prop *prop);
-s32 explosionTickPlayer(prop *prop);
-Gfx *explosionRender(prop *prop, Gfx *gdl, s32 xlupass);
 
 /* Records a server's sync id for the prop (ids 1 to 2047; larger ones are ignored). */
 void netSyncIdMapSet(u32 syncid, prop *prop);

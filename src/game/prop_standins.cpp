@@ -225,28 +225,6 @@ QV_WEAK s32 playerUpdateGeometry(prop *prop, u8 **start, u8 **end)
 	return 0;
 }
 
-QV_WEAK s32 explosionTick(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-	return TICKOP_NONE;
-}
-
-QV_WEAK s32 explosionTickPlayer(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-	return TICKOP_NONE;
-}
-
-QV_WEAK Gfx *explosionRender(prop *prop, Gfx *gdl, s32 xlupass)
-{
-	STANDIN();
-	(void)prop;
-	(void)xlupass;
-	return gdl;
-}
-
 QV_WEAK void netSyncIdMapSet(u32 syncid, prop *prop)
 {
 	STANDIN();

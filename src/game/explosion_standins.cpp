@@ -1,0 +1,85 @@
+/*
+ * Least forms of what explosions call of subsystems not built yet (smoke,
+ * the danger list, character and object damage, the match's players). All
+ * are weak: the real service replaces its stand-in wherever it is linked.
+ */
+#include "game/chr.h"
+#include "game/chraction.h"
+#include "game/propobj.h"
+#include "explosion_local.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+QV_WEAK struct smoke *smokeCreateSimple(coord *pos, RoomNum *rooms, s16 type)
+{
+	STANDIN();
+	(void)pos, (void)rooms, (void)type;
+	return nullptr;
+}
+
+QV_WEAK void smokeClearSomeTypes(void) { STANDIN(); }
+QV_WEAK void propSetDangerous(struct prop *prop) { STANDIN(); (void)prop; }
+QV_WEAK void propUnsetDangerous(struct prop *prop) { STANDIN(); (void)prop; }
+
+QV_WEAK void chrDamageByExplosion(chrdata *chr, f32 damage, coord *vector, struct prop *attacker, coord *explosionpos)
+{
+	STANDIN();
+	(void)chr, (void)damage, (void)vector, (void)attacker, (void)explosionpos;
+}
+
+QV_WEAK void chrDisfigure(chrdata *chr, coord *explosionpos)
+{
+	STANDIN();
+	(void)chr, (void)explosionpos;
+}
+
+QV_WEAK chrdata *mpGetChrFromPlayerIndex(s32 index)
+{
+	STANDIN();
+	(void)index;
+	return nullptr;
+}
+
+QV_WEAK void objUpdateLinkedScenery(struct defaultobj *obj, struct prop *prop)
+{
+	STANDIN();
+	(void)obj, (void)prop;
+}
+
+QV_WEAK void func0f085050(struct prop *prop, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
+{
+	STANDIN();
+	(void)prop, (void)damage, (void)pos, (void)weaponnum, (void)playernum;
+}
+
+QV_WEAK void objApplyMomentum(struct defaultobj *obj, coord *speed, f32 rotation, s32 addspeed, s32 addrotation)
+{
+	STANDIN();
+	(void)obj, (void)speed, (void)rotation, (void)addspeed, (void)addrotation;
+}
+
+/* The character library links over these in the program. */
+QV_WEAK prop *chrGetTargetProp(chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return nullptr;
+}
+
+QV_WEAK void chrRecordLastHearTargetTime(chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+}
+
+QV_WEAK s32 objIsHealthy(struct defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+	return 1;
+}
+
+}

@@ -1,0 +1,303 @@
+// Explosions on the props harness: slots and refusals, the portal reach of
+// the room boxes, damage with its falloff and push, the life span, the
+// rising type and the view's shake.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <vector>
+
+#include "game/bg.h"
+#include "game/explosion.h"
+#include "game/player.h"
+#include "game/prop.h"
+#include "lib/vars.h"
+#include "prop_harness.h"
+
+namespace {
+
+struct ChrHit {
+	chrdata *chr;
+	f32 damage;
+	coord push;
+};
+std::vector<ChrHit> s_chrHits;
+std::vector<f32> s_objHits;
+std::vector<coord> s_pushes;
+
+} // namespace
+
+extern "C" void __wrap_chrDamageByExplosion(chrdata *chr, f32 damage, coord *vector, prop *attacker,
+	coord *explosionpos)
+{
+	(void)attacker, (void)explosionpos;
+	s_chrHits.push_back({chr, damage, *vector});
+}
+
+extern "C" void __wrap_func0f085050(prop *p, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
+{
+	(void)p, (void)pos, (void)weaponnum, (void)playernum;
+	s_objHits.push_back(damage);
+}
+
+extern "C" void __wrap_objApplyMomentum(defaultobj *obj, coord *speed, f32 rotation, s32 addspeed, s32 addrotation)
+{
+	(void)obj, (void)rotation, (void)addspeed, (void)addrotation;
+	s_pushes.push_back(*speed);
+}
+
+extern "C" void __real_propGetBbox(prop *p, f32 *radius, f32 *ymax, f32 *ymin);
+
+/* Characters of these tests stand 100 tall with radius 40; other tests get the real boxes. */
+bool s_chrBoxes;
+
+extern "C" void __wrap_propGetBbox(prop *p, f32 *radius, f32 *ymax, f32 *ymin)
+{
+	if (!s_chrBoxes) {
+		__real_propGetBbox(p, radius, ymax, ymin);
+		return;
+	}
+	*radius = 40;
+	*ymax = p->pos.y + 100;
+	*ymin = p->pos.y;
+}
+
+/* The harness records the prop walk's explosion ticks; these tests call the real one. */
+extern "C" s32 __real_explosionTick(prop *p);
+
+namespace {
+
+using qvtest::PropHarness;
+
+s32 tick(prop *p)
+{
+	return __real_explosionTick(p);
+}
+
+struct Explosions : ::testing::Test {
+	PropHarness h{4, 200};
+	player pl = {};
+	std::vector<u8> portals;
+
+	void SetUp() override
+	{
+		s_chrHits.clear();
+		s_objHits.clear();
+		s_pushes.clear();
+		s_chrBoxes = true;
+		// Rooms 0, 1, 2 in a row along x, 200 wide each; room 3 far away.
+		for (s32 r = 0; r < 4; r++) {
+			room &rm = h.rooms[(size_t)r];
+			rm.bbmin[0] = r * 200.0f;
+			rm.bbmax[0] = r * 200.0f + 200;
+			rm.bbmin[1] = 0;
+			rm.bbmax[1] = 200;
+			rm.bbmin[2] = 0;
+			rm.bbmax[2] = 200;
+		}
+		h.rooms[3].bbmin[0] = 5000;
+		h.rooms[3].bbmax[0] = 5200;
+		g_Vars.stagenum = 0x26;
+		g_Vars.currentplayer = &pl;
+		g_Vars.lvupdate60 = 1;
+		g_Vars.lvupdate60freal = 1.0f;
+		explosionsReset();
+	}
+	void TearDown() override
+	{
+		explosionsStop();
+		s_chrBoxes = false;
+		g_Vars.currentplayer = nullptr;
+		bgAdoptPortalTableSized(nullptr, 0, 0);
+	}
+
+	// Doorways at x = 200 (rooms 0|1) and x = 400 (rooms 1|2), 100 x 100 in y and z.
+	void addPortals()
+	{
+		struct Rec {
+			u16 off;
+			s16 r1, r2;
+			u8 flags, pad;
+		};
+		const s32 count = 2;
+		const size_t head = sizeof(Rec) * (count + 1);
+		const size_t block = 4 + 4 * sizeof(coord);
+		portals.assign(head + block * count, 0);
+		for (s32 i = 0; i < count; i++) {
+			Rec rec = {(u16)(head + block * (size_t)i), (s16)i, (s16)(i + 1), 0, 0};
+			memcpy(&portals[sizeof(Rec) * (size_t)i], &rec, sizeof(rec));
+			u8 *v = &portals[head + block * (size_t)i];
+			v[0] = 4;
+			const f32 x = 200.0f * (i + 1);
+			const coord c[4] = {{x, 50, 50}, {x, 150, 50}, {x, 150, 150}, {x, 50, 150}};
+			memcpy(v + 4, c, sizeof(c));
+		}
+		bgAdoptPortalTableSized(portals.data(), (u32)portals.size(), count);
+	}
+	explosion *live(s32 i) { return &g_Explosions[i]; }
+};
+
+TEST_F(Explosions, AnExplosionNearADoorwayReachesTheRoomBehindAndTheNextInLine)
+{
+	addPortals();
+	coord pos = {180, 100, 100};
+	RoomNum rooms[] = {0, -1};
+	ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 3, 0), 1);
+	explosion *e = live(0);
+	ASSERT_NE(e->prop, nullptr);
+	ASSERT_EQ(e->numbb, 2);
+	EXPECT_EQ(e->bbs[0].room, 0);
+	EXPECT_EQ(e->bbs[1].room, 1);
+	EXPECT_EQ(e->bbs[1].room2, 2) << "the far doorway frames the same opening";
+	EXPECT_FLOAT_EQ(e->bbs[1].bbmin.x, 100) << "thickened by the doorway's 100, clamped to the first room";
+	EXPECT_FLOAT_EQ(e->bbs[1].bbmax.x, 600) << "widened over the room behind and the next in line";
+	EXPECT_FLOAT_EQ(e->bbs[1].bbmin.y, 50) << "the doorway's cross-section";
+	EXPECT_FLOAT_EQ(e->bbs[1].bbmax.z, 150);
+
+	coord far = {20, 100, 100};
+	ASSERT_EQ(explosionCreateSimple(nullptr, &far, rooms, 3, 0), 1);
+	EXPECT_EQ(live(1)->numbb, 1) << "the final box does not touch the doorway";
+}
+
+TEST_F(Explosions, DamageFallsOffWithDistanceAndOnlyTheFirstFramePushes)
+{
+	prop *chr = h.spawn(PROPTYPE_CHR, {0});
+	chr->pos = {150, 100, 100};
+	prop *crate = h.spawnObj({0});
+	crate->pos = {100, 100, 100};
+	crate->obj->flags3 = 0x1;
+	prop *away = h.spawn(PROPTYPE_CHR, {0});
+	away->pos = {100, 100, 250};
+
+	coord pos = {100, 100, 100};
+	RoomNum rooms[] = {0, -1};
+	ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 3, 0), 1);
+	prop *ep = live(0)->prop;
+	// Age 0 of type 3: radius 100; the character 50 away along x has frac 0.5.
+	EXPECT_EQ(tick(ep), TICKOP_NONE);
+	ASSERT_EQ(s_chrHits.size(), 1u) << "only props within the radius on every axis";
+	EXPECT_EQ(s_chrHits[0].chr, chr->chr);
+	EXPECT_FLOAT_EQ(s_chrHits[0].damage, 1.0f);
+	EXPECT_FLOAT_EQ(s_chrHits[0].push.x, 1.0f);
+	EXPECT_FLOAT_EQ(s_chrHits[0].push.z, 0.0f);
+	ASSERT_EQ(s_objHits.size(), 1u);
+	EXPECT_GE(s_objHits[0], 0.5f);
+	EXPECT_LE(s_objHits[0], 0.75f) << "(1 x 0.7 + 0.3) x 0.5, times 1 to 1.5";
+	EXPECT_TRUE(s_pushes.empty()) << "straight above or at the centre there is no horizontal push";
+
+	s_chrHits.clear();
+	tick(ep);
+	ASSERT_EQ(s_chrHits.size(), 1u);
+	EXPECT_FLOAT_EQ(s_chrHits[0].damage, 0.05f) << "later ages: x 0.05 x lvupdate60freal";
+	EXPECT_FLOAT_EQ(s_chrHits[0].push.x, 0.0f);
+}
+
+TEST_F(Explosions, AType3ExplosionEndsWhenItsAgeReaches109AndPlaysItsSoundOnce)
+{
+	coord pos = {100, 100, 100};
+	RoomNum rooms[] = {0, -1};
+	ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 3, 0), 1);
+	prop *ep = live(0)->prop;
+	const size_t sounds = h.sounds.size();
+	s32 ticks = 0, op = TICKOP_NONE;
+	while (op == TICKOP_NONE && ticks < 200) {
+		op = tick(ep);
+		ticks++;
+	}
+	EXPECT_EQ(op, TICKOP_FREE);
+	EXPECT_EQ(ticks, 109);
+	EXPECT_EQ(live(0)->prop, nullptr) << "the slot is free again";
+	ASSERT_EQ(h.sounds.size(), sounds + 1);
+	EXPECT_EQ(h.sounds.back().soundnum, 0x809a);
+
+	g_Vars.lvupdate60 = 0;
+	ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 3, 0), 1);
+	EXPECT_EQ(tick(live(0)->prop), TICKOP_NONE);
+	EXPECT_EQ(live(0)->age, 0) << "a paused tick changes nothing";
+}
+
+TEST_F(Explosions, FullSlotsRecycleOnlyTheOldestPuffAndFarPuffsTakeNoSlot)
+{
+	coord pos = {100, 100, 100};
+	RoomNum rooms[] = {0, -1};
+	struct Row {
+		const char *what;
+		s16 type;
+		RoomNum room;
+		s32 result;
+	} refused[] = {{"type 0", 0, 0, 0}, {"type past the table", 26, 0, 0}, {"no room", 3, -1, 0}};
+	for (const Row &r : refused) {
+		RoomNum rl[] = {r.room, -1};
+		EXPECT_EQ(explosionCreateSimple(nullptr, &pos, rl, r.type, 0), r.result) << r.what;
+	}
+
+	pl.cam_pos = {100, 100, 1000};
+	pl.c_lodscalez = 1.0f;
+	EXPECT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 1, 0), 1);
+	EXPECT_EQ(live(0)->prop, nullptr) << "a far puff is only smoke";
+	pl.cam_pos = pos;
+
+	for (s32 i = 0; i < EXPLOSION_MAX_SLOTS; i++) {
+		ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, i == 5 || i == 9 ? 1 : 3, 0), 1);
+	}
+	live(5)->age = 3;
+	live(9)->age = 7;
+	EXPECT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 7, 0), 1);
+	EXPECT_EQ(live(9)->type, 7) << "the oldest puff gave way";
+	EXPECT_EQ(live(5)->type, 1);
+	EXPECT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 7, 0), 1);
+	EXPECT_EQ(live(5)->type, 7);
+	EXPECT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 7, 0), 0) << "24 live and none a puff";
+	EXPECT_EQ(h.checkInvariants(false), "");
+
+	g_Vars.stagenum = 0x5b;
+	explosionsStop();
+	explosionsReset();
+	EXPECT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 3, 0), 0) << "no slots on the menu stages";
+}
+
+TEST_F(Explosions, TheRisingTypeClimbsFromAge8To31AndThenKeepsAFlatRange)
+{
+	coord pos = {100, 50, 100};
+	RoomNum rooms[] = {0, -1};
+	ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 14, 0), 1);
+	explosion *e = live(0);
+	std::vector<f32> y;
+	for (s32 i = 0; i < 40; i++) {
+		tick(e->prop);
+		y.push_back(e->prop->pos.y);
+	}
+	EXPECT_FLOAT_EQ(y[7], 50) << "age 7 does not rise";
+	EXPECT_FLOAT_EQ(y[8], 60);
+	EXPECT_FLOAT_EQ(y[31], 290) << "ages 8 to 31 rise 10 each";
+	EXPECT_FLOAT_EQ(y[39], 290);
+	EXPECT_FLOAT_EQ(explosionGetVerticalRangeAtFrame(e, 33), 20);
+	EXPECT_FLOAT_EQ(explosionGetHorizontalRangeAtFrame(e, 33), 139);
+	EXPECT_FLOAT_EQ(explosionGetHorizontalRangeAtFrame(e, 100), 300);
+	EXPECT_FLOAT_EQ(explosionGetHorizontalRangeAtFrame(e, 32), 50);
+}
+
+TEST_F(Explosions, TheShakeWeighsEachExplosionByDistanceAndAlternatesItsSign)
+{
+	coord pos = {100, 100, 100};
+	RoomNum rooms[] = {0, -1};
+	ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 3, 0), 1);
+	EXPECT_EQ(g_ExplosionShakeTotalTimer, 12);
+	coord eye = {100, 100, 200}, dir = {1, 0, 0}, out = {};
+	explosionsUpdateShake(&eye, &dir, &out);
+	// innersize 50 at distance 100: 7.5; the timer is now 11 (bit 1 set).
+	EXPECT_EQ(g_ExplosionShakeTotalTimer, 11);
+	EXPECT_FLOAT_EQ(out.y, 7.5f);
+	EXPECT_NEAR(out.x, 0.6967067f * -7.5f, 1e-5);
+	explosionsUpdateShake(&eye, &dir, &out);
+	explosionsUpdateShake(&eye, &dir, &out);
+	EXPECT_EQ(g_ExplosionShakeTotalTimer, 9);
+	EXPECT_FLOAT_EQ(out.y, -7.5f) << "bit 1 clear: the sign turns";
+
+	explosionsStop();
+	explosionsReset();
+	ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 16, 0), 1);
+	EXPECT_EQ(g_ExplosionShakeTotalTimer, 0) << "type 16 does not shake";
+}
+
+} // namespace
