@@ -43,9 +43,15 @@ if(TARGET qv_props_bench)
   target_include_directories(qv_props_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
 endif()
 
+# Explosion requests and ticks with random types, rooms and positions.
+qv_fuzz(qv_explosion_fuzz SOURCES tests/fuzz/explosion_fuzz.cpp tests/fixtures/prop_harness.cpp DEPS qv_engine qv_core)
+if(TARGET qv_explosion_fuzz)
+  target_include_directories(qv_explosion_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
 # The harness records the built per-type ticks and draws in their place.
 set(QV_PROP_HARNESS_WRAPS explosionTick explosionTickPlayer explosionRender)
-foreach(t qv_props_test qv_props_fuzz qv_props_bench)
+foreach(t qv_props_test qv_props_fuzz qv_props_bench qv_explosion_fuzz)
   if(TARGET ${t})
     foreach(sym ${QV_PROP_HARNESS_WRAPS})
       target_link_options(${t} PRIVATE -Wl,--wrap=${sym})

@@ -33,6 +33,7 @@
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
+#include "system.h"
 #include "explosion_local.h"
 
 namespace {
@@ -307,8 +308,14 @@ s32 explosionCreate(prop *sourceprop, coord *exppos, RoomNum *exprooms, s16 type
 	coord *scorchpos, RoomNum scorchroom, coord *scorchnormal)
 {
 	(void)makescorch, (void)scorchpos, (void)scorchroom, (void)scorchnormal;
-	// Types come from scripts and mods: one outside the table is refused like type 0.
-	if (type <= 0 || type >= EXPLOSION_NUM_TYPES || !exprooms || exprooms[0] == -1 || !exppos) {
+	if (type == 0 || !exprooms || exprooms[0] == -1 || !exppos) {
+		return 0;
+	}
+	// Types and rooms come from scripts, graphs and mods; the type table and
+	// the room's portal list are indexed with them.
+	if (type < 0 || type >= EXPLOSION_NUM_TYPES || !s_roomValid(exprooms[0])) {
+		sysLogPrintf(LOG_WARNING, "EXPLOSION: refused type=%d room=%d (roomcount=%d)", type, exprooms[0],
+			g_Vars.roomcount);
 		return 0;
 	}
 	const explosiontype &t = g_ExplosionTypes[type];

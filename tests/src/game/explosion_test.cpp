@@ -225,7 +225,8 @@ TEST_F(Explosions, FullSlotsRecycleOnlyTheOldestPuffAndFarPuffsTakeNoSlot)
 		s16 type;
 		RoomNum room;
 		s32 result;
-	} refused[] = {{"type 0", 0, 0, 0}, {"type past the table", 26, 0, 0}, {"no room", 3, -1, 0}};
+	} refused[] = {{"type 0", 0, 0, 0}, {"type past the table", 26, 0, 0}, {"negative type", -3, 0, 0},
+		{"no room", 3, -1, 0}, {"a room the stage does not have", 3, 9, 0}};
 	for (const Row &r : refused) {
 		RoomNum rl[] = {r.room, -1};
 		EXPECT_EQ(explosionCreateSimple(nullptr, &pos, rl, r.type, 0), r.result) << r.what;
