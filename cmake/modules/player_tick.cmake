@@ -8,6 +8,7 @@ qv_library(qv_playertick APP
     src/game/player_fx.cpp
     src/game/player_modes.cpp
     src/game/player_rocket.cpp
+    src/game/player_cutscene_play.cpp
     # STANDIN: the player's spawn on pad 0, until the stage's own spawn places the player.
     src/game/bmove_player.cpp
     # STANDIN: the third-person body flag, buddies, beams, explosions, shake, guns and pause dialogs.
@@ -21,7 +22,11 @@ qv_test(qv_player_tick_test
     tests/src/game/player_tick_test.cpp
     tests/src/game/player_fx_test.cpp
     tests/src/game/player_modes_test.cpp
+    tests/src/game/player_cutscene_play_test.cpp
     tests/fixtures/bmove_fixture.cpp
     tests/fixtures/chrstage.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
+if(TARGET qv_player_tick_test)
+  target_include_directories(qv_player_tick_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/input)
+endif()

@@ -45,6 +45,12 @@ void explosionsUpdateShake(coord *eye, coord *look, coord *out);
 void alarmStopAudio(void);
 s32 soloChoosePauseDialog(void);
 struct trainingdata *dtGetData(void);
+struct netbuf;
+u32 netmsgSvcCutsceneWrite(struct netbuf *dst, s32 active, u32 player_mask);
+struct skeleton;
+/* The skeleton of the cutscene camera animations (20 parts; the root gives the camera). */
+extern struct skeleton *g_Skel20;
+
 
 #ifdef __cplusplus
 }

@@ -112,16 +112,15 @@ QV_WEAK void playersTickAllChrBodies(void)
 	}
 }
 
-QV_WEAK void playerTickCutscene(s32 allowbuttons)
-{
-	STANDIN();
-	(void)allowbuttons;
-}
+QV_WEAK struct skeleton *g_Skel20;
 
-QV_WEAK void playerEndCutscene(void)
+QV_WEAK u32 netmsgSvcCutsceneWrite(struct netbuf *dst, s32 active, u32 player_mask)
 {
 	STANDIN();
-	playerSetTickMode(TICKMODE_NORMAL);
+	(void)dst;
+	(void)active;
+	(void)player_mask;
+	return 0;
 }
 
 QV_WEAK struct trainingdata *dtGetData(void)

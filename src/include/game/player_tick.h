@@ -151,6 +151,21 @@ void playerAutoWalk(s16 aimpad, u8 walkspeed, u8 turnspeed, u8 lookup, u8 dist);
 void playerTickAutoWalk(void);
 void playerTickMpSwirl(void);
 
+// [SECTION] cutscene playback
+
+extern s32 g_CutsceneCurAnimFrame240;
+extern s32 g_CutsceneFrameOverrun240;
+extern f32 g_CutsceneBlurFrac;
+extern s32 g_CutsceneTweenDuration60;
+extern f32 g_CutsceneTweenFrac;
+
+void playerStartCutscene(s16 animnum);
+void playerStartCutscene2(void);
+void playerTickCutscene(s32 allowbuttons);
+void playerEndCutscene(void);
+void playerReorientForCutsceneStop(s32 tweenduration60);
+f32 playerGetCutsceneBlurFrac(void);
+
 // [SECTION] camera placement
 
 void playerSetCameraMode(s32 mode);
@@ -171,8 +186,6 @@ void playerLaunchSlayerRocket(struct weaponobj *rocket);
 void playerTickChrBody(void);
 void playerRemoveChrBody(void);
 void playersTickAllChrBodies(void);
-void playerTickCutscene(s32 allowbuttons);
-void playerEndCutscene(void);
 void playerDie(s32 force);
 void playerDieByShooter(s32 shooter, s32 force);
 
