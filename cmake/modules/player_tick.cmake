@@ -23,10 +23,19 @@ qv_test(qv_player_tick_test
     tests/src/game/player_fx_test.cpp
     tests/src/game/player_modes_test.cpp
     tests/src/game/player_cutscene_play_test.cpp
+    tests/fixtures/player_tick_fakes.cpp
     tests/fixtures/bmove_fixture.cpp
     tests/fixtures/chrstage.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
 if(TARGET qv_player_tick_test)
   target_include_directories(qv_player_tick_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/input)
+endif()
+
+qv_bench(qv_player_tick_bench
+  SOURCES bench/player_tick_bench.cpp tests/fixtures/player_tick_fakes.cpp tests/fixtures/bmove_fixture.cpp
+    tests/fixtures/chrstage.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
+if(TARGET qv_player_tick_bench)
+  target_include_directories(qv_player_tick_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/tests)
 endif()

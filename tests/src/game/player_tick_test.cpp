@@ -14,6 +14,7 @@
 #include "lib/mesh.h"
 #include "lib/vars.h"
 #include "log_fixture.h"
+#include "player_tick_fakes.h"
 
 extern "C" {
 extern u8 g_NetGameMode;
@@ -21,8 +22,6 @@ extern s32 g_NetMode;
 }
 
 namespace {
-
-s32 g_StageEnds;
 
 struct BuddySpawn {
 	s32 body, head;
@@ -38,22 +37,6 @@ extern "C" struct prop *chrSpawnAtCoord(s32 bodynum, s32 headnum, coord *pos, Ro
 	(void)pos, (void)rooms, (void)ailist, (void)spawnflags;
 	g_BuddySpawns.push_back({bodynum, headnum, angle});
 	return nullptr;
-}
-
-// What the frame calls of the input stage, the title, the stage loop's pause and the main loop.
-namespace {
-s32 g_StagePaused;
-}
-extern "C" {
-s32 lvIsPaused(void) { return g_StagePaused; }
-void lvSetPaused(s32 paused) { g_StagePaused = paused; }
-void bmoveSetAutoAimY(s32 enabled) { (void)enabled; }
-void bmoveSetAutoAimX(s32 enabled) { (void)enabled; }
-void bmoveSetAutoMoveCentreEnabled(s32 enabled) { (void)enabled; }
-void bgunSetSightVisible(u32 bits, s32 visible) { (void)bits, (void)visible; }
-s32 func0f01ad5c(void) { return 0; }
-void func0f01adb8(void) {}
-void mainEndStage(void) { g_StageEnds++; }
 }
 
 namespace {
@@ -75,7 +58,7 @@ protected:
 		g_Vars.antiplayernum = -1;
 		g_Vars.mplayerisrunning = 0;
 		g_Vars.normmplayerisrunning = 0;
-		g_StageEnds = 0;
+		qvtest::g_PlayerTickStageEnds = 0;
 		g_NetMode = 0;
 		g_NetGameMode = 0;
 		g_WorldMesh.ready = 0;
@@ -180,7 +163,7 @@ TEST_F(PlayerTick, PlayedOutDeathEndsTheStageAsTheGameTypeSays)
 		{"counter-op main player", 0x09, 1, -1, 1, 0, 0, false, 1},
 	};
 	for (const Case &c : cases) {
-		g_StageEnds = 0;
+		qvtest::g_PlayerTickStageEnds = 0;
 		g_Vars.stagenum = c.stagenum;
 		g_Vars.mplayerisrunning = c.mp;
 		g_Vars.coopplayernum = c.coop;
@@ -195,7 +178,7 @@ TEST_F(PlayerTick, PlayedOutDeathEndsTheStageAsTheGameTypeSays)
 		w.p->deathanimfinished = 1;
 		LogMark mark;
 		tick();
-		EXPECT_EQ(c.ends, g_StageEnds) << c.name;
+		EXPECT_EQ(c.ends, qvtest::g_PlayerTickStageEnds) << c.name;
 		EXPECT_EQ(c.netmode == 2 && c.netgame ? 1u : 0u,
 			mark.count("NET: client suppressing mainEndStage on death (waiting for server)")) << c.name;
 	}
@@ -209,7 +192,7 @@ TEST_F(PlayerTick, DeathNotYetPlayedOutLeavesTheStageRunning)
 	w.p->redbloodfinished = 1;
 	w.p->deathanimfinished = 0;
 	tick();
-	EXPECT_EQ(0, g_StageEnds);
+	EXPECT_EQ(0, qvtest::g_PlayerTickStageEnds);
 }
 
 TEST_F(PlayerTick, MissionTimeRunsInTheOpeningAndNormalPlayOnly)
