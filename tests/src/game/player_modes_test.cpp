@@ -5,6 +5,8 @@
 #include <math.h>
 
 #include "bmove_fixture.h"
+#include "game/bg.h"
+#include "tilebuilder.h"
 #include "game/player_tick.h"
 #include "lib/vars.h"
 #include "scene.h"
@@ -177,6 +179,51 @@ TEST_F(PlayerModes, CameraRoomIsRememberedOnlyWhenARoomHoldsTheCamera)
 	EXPECT_EQ(1, w.p->cam_room);
 	EXPECT_EQ(1, w.p->memcamroom);
 	EXPECT_FLOAT_EQ(1000, w.p->memcampos.x);
+}
+
+/*
+ * Room 1 (x 0..1000) opens through two portals at x 1000 into rooms 2 and 3,
+ * which overlap exactly (x 1000..2000); all z 0..1000, y 0..500.
+ */
+TEST_F(PlayerModes, OfTwoOverlappingRoomsTheOneNotFlaggedWins)
+{
+	using namespace qvtest;
+	TileBuilder::uninstall();
+	PortalBuilder::uninstall();
+	TileBuilder tiles;
+	PortalBuilder portals;
+	tiles.room();
+	sceneFlatFloor(tiles.room(), 500, 500, 500, 0);
+	sceneFlatFloor(tiles.room(), 1500, 500, 500, 0);
+	sceneFlatFloor(tiles.room(), 1500, 500, 500, 0);
+	portals.setRooms({{{0, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {1000, 500, 1000}}, {{1000, 0, 0}, {2000, 500, 1000}},
+		{{1000, 0, 0}, {2000, 500, 1000}}});
+	const std::vector<V3f> door = {{1000, 0, 400}, {1000, 300, 400}, {1000, 300, 600}, {1000, 0, 600}};
+	portals.portal(1, 2, door);
+	portals.portal(1, 3, door);
+	tiles.install();
+	portals.install();
+	g_Vars.roomcount = 4;
+
+	coord up = {{{0, 1, 0}}};
+	coord look = {{{1, 0, 0}}};
+	coord hint = {{{500, 100, 500}}};
+	struct Case {
+		u16 flags2, flags3;
+		s32 room;
+	} cases[] = {{0, 0, 2}, {0x10, 0, 3}, {0, 0x10, 2}};
+	for (const Case &c : cases) {
+		g_Rooms[2].flags = c.flags2;
+		g_Rooms[3].flags = c.flags3;
+		coord pos = {{{1500, 100, 500}}};
+		RoomNum rooms[2] = {1, -1};
+		player0f0c1840(&pos, &up, &look, &hint, rooms);
+		EXPECT_EQ(c.room, w.p->cam_room) << c.flags2 << " " << c.flags3;
+		EXPECT_EQ(c.room, w.p->memcamroom);
+	}
+	g_Rooms[2].flags = g_Rooms[3].flags = 0;
+	TileBuilder::uninstall();
+	PortalBuilder::uninstall();
 }
 
 } // namespace
