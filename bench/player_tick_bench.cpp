@@ -22,8 +22,7 @@ void BM_PlayerTickFourPlayers(benchmark::State &state)
 	g_Vars.tickmode = TICKMODE_NORMAL;
 	g_Vars.stagenum = 0x09;
 	movedata &script = qvtest::bmoveScript();
-	script.analogwalk = 60;
-	script.analogturn = 10;
+	script.digitalstepforward = 1;
 
 	double total = 0;
 	s64 frames = 0;
@@ -33,6 +32,7 @@ void BM_PlayerTickFourPlayers(benchmark::State &state)
 		g_Vars.diffframe60freal = 1;
 		for (s32 i = 0; i < kPlayers; i++) {
 			g_Vars.currentplayerindex = i;
+			w.p->speedtheta = 0.2f;
 			playerTick(1);
 		}
 		const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

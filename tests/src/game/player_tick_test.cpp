@@ -12,6 +12,7 @@
 #include "game/player_tick.h"
 #include "launchsvc.h"
 #include "lib/mesh.h"
+#include "lib/rng.h"
 #include "lib/vars.h"
 #include "log_fixture.h"
 #include "player_tick_fakes.h"
@@ -271,6 +272,46 @@ TEST_F(PlayerTick, CollisionGeometryFollowsTheMoveModeAndTheShotSwitch)
 
 	playerSetPerimEnabled(p->prop, 0);
 	EXPECT_EQ(0, playerUpdateGeometry(p->prop, &start, &end));
+}
+
+struct RunResult {
+	u64 seed;
+	coord pos;
+	f32 theta;
+	s32 explosions;
+	bool operator==(const RunResult &o) const
+	{
+		return seed == o.seed && pos.x == o.pos.x && pos.y == o.pos.y && pos.z == o.pos.z && theta == o.theta;
+	}
+};
+
+/* One scripted run: walk and turn with explosions round the player, from the same seed. */
+RunResult s_scriptedRun(void)
+{
+	BmoveWorld w;
+	g_Vars.stagenum = 0x09;
+	g_Vars.tickmode = TICKMODE_NORMAL;
+	g_PlayerInvincible = 0;
+	rngSetSeed(1234);
+	qvtest::bmoveScript().digitalstepforward = 1;
+	playerSurroundWithExplosions(3);
+	for (s32 i = 0; i < 120; i++) {
+		qvtest::chrStageAdvanceClock(4);
+		g_Vars.diffframe60freal = 1;
+		w.p->speedtheta = 0.3f;
+		playerTick(1);
+	}
+	w.p->varekexploding = 0;
+	return {g_RngSeed, w.p->prop->pos, w.p->vv_theta, w.p->varekcurexplode};
+}
+
+TEST(PlayerTickRuns, TwoRunsOfOneScriptEndAlike)
+{
+	const RunResult a = s_scriptedRun();
+	const RunResult b = s_scriptedRun();
+	EXPECT_TRUE(a == b) << a.pos.x << "," << a.pos.z << " vs " << b.pos.x << "," << b.pos.z;
+	EXPECT_NE(1235u, a.seed) << "the explosions drew from the main generator";
+	EXPECT_GT(a.pos.z, 520) << "the script walked";
 }
 
 } // namespace
