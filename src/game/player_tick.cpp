@@ -29,11 +29,14 @@
 #include <math.h>
 #include <string.h>
 
+#include "bootsvc.h"
 #include "framesvc.h"
 #include "game/bmove.h"
+#include "actionmap.h"
 #include "game/bmove_input.h"
 #include "game/camera.h"
 #include "game/chr.h"
+#include "game/eyespy.h"
 #include "game/gamefile_svc.h"
 #include "game/lv.h"
 #include "game/player.h"
@@ -45,6 +48,7 @@
 #include "gamesettings.h"
 #include "launchsvc.h"
 #include "lib/ailist.h"
+#include "lib/snd_init.h"
 #include "lib/mesh.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
@@ -131,6 +135,77 @@ void s_forcedDeaths(void)
 	}
 }
 
+bool s_deviceOn(const player *p, u32 bit)
+{
+	return (p->devicesactive & bit) && !(p->devicesinhibit & bit);
+}
+
+bool s_droneView(const player *p)
+{
+	return s_deviceOn(p, DEVICE_EYESPY) && p->eyespy && p->eyespy->active;
+}
+
+/* Step 10: the remote camera drone. */
+void s_tickDrone(s32 allowbuttons)
+{
+	player *p = g_Vars.currentplayer;
+	eyespy *drone = p->eyespy;
+	if (!drone) {
+		return;
+	}
+
+	if (g_Vars.tickmode == TICKMODE_CUTSCENE) {
+		// A cutscene takes the view: the drone is called back and turned off.
+		drone->deployed = 0;
+		drone->held = 1;
+		drone->active = 0;
+		if (drone->prop) {
+			psStopSound(drone->prop, 1, 0xffff);
+			if (drone->prop->chr) {
+				drone->prop->chr->chrflags |= 0x410;
+			}
+		}
+		p->devicesactive &= ~DEVICE_EYESPY;
+		return;
+	}
+
+	if (drone->held) {
+		if (s_deviceOn(p, DEVICE_EYESPY) && s_hasControl() && !eyespyTryLaunch()) {
+			drone->held = 1;
+			drone->active = 0;
+			p->devicesactive &= ~DEVICE_EYESPY;
+		}
+	} else {
+		if (drone->active) {
+			if (allowbuttons && actionHeld(g_Vars.currentplayernum, ACTION_PAUSE) && !p->isdead && p->pausemode == 0) {
+				if (g_Vars.mplayerisrunning) {
+					mpPushPauseDialog();
+				} else {
+					playerPause(2);
+				}
+			}
+		}
+		if (g_Vars.lvupdate240 != 0) {
+			eyespyProcessInput(allowbuttons);
+		}
+	}
+
+	if (drone->deployed && s_hasControl() && s_deviceOn(p, DEVICE_EYESPY)) {
+		if (!drone->active) {
+			drone->active = 1;
+			drone->camerabuttonheld = 0;
+			drone->buttonheld = 0;
+			drone->camerashuttertime = 0;
+			drone->startuptimer60 = 0;
+			if (drone->prop && drone->prop->chr) {
+				drone->prop->chr->soundtimer = 10;
+			}
+			sndStart(var80095200, (s16)0x80ab, nullptr, -1, -1, -1.0f, -1, -1);
+		}
+		p->invdowntime = -40;
+	}
+}
+
 /* The camera at the player's eye, its room searched from the prop. */
 void s_cameraAtEye(void)
 {
@@ -157,6 +232,18 @@ void s_dispatch(s32 allowbuttons)
 			if (g_Vars.players[i]) {
 				g_Vars.players[i]->joybutinhibit = 0xffffffff;
 			}
+		}
+		return;
+	}
+
+	if (s_droneView(p)) {
+		playermgrSetFovY(120);
+		viSetFovY(120);
+		playerTickChrBody();
+		bmoveTick(0, 0, 0, 1);
+		playerSetCameraMode(CAMERAMODE_EYESPY);
+		if (p->eyespy->prop) {
+			player0f0c1bd8(&p->eyespy->prop->pos, &p->eyespy->up, &p->eyespy->look);
 		}
 		return;
 	}
@@ -282,6 +369,9 @@ void playerTick(s32 allowbuttons)
 	s_forcedDeaths();
 	playerTickDamageAndHealth();
 	playerTickExplode();
+
+	// 10.
+	s_tickDrone(allowbuttons);
 
 	// 11: pausing.
 	if (lvIsPaused()) {

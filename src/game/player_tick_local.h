@@ -45,6 +45,7 @@ void explosionsUpdateShake(coord *eye, coord *look, coord *out);
 void alarmStopAudio(void);
 s32 soloChoosePauseDialog(void);
 struct trainingdata *dtGetData(void);
+void psStopSound(struct prop *prop, s32 type, u16 flags);
 struct netbuf;
 u32 netmsgSvcCutsceneWrite(struct netbuf *dst, s32 active, u32 player_mask);
 struct skeleton;

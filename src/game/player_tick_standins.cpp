@@ -8,6 +8,7 @@
  * only its flag: set while a scripted mode has the view, so cutscenes play,
  * cleared in normal play.
  */
+#include "game/eyespy.h"
 #include "game/player.h"
 #include "game/player_tick.h"
 #include "lib/vars.h"
@@ -113,6 +114,19 @@ QV_WEAK void playersTickAllChrBodies(void)
 }
 
 QV_WEAK struct skeleton *g_Skel20;
+
+/* No drone flies yet: a launch is refused and nothing steers. */
+QV_WEAK s32 eyespyTryLaunch(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK void eyespyProcessInput(s32 allowbuttons)
+{
+	STANDIN();
+	(void)allowbuttons;
+}
 
 QV_WEAK u32 netmsgSvcCutsceneWrite(struct netbuf *dst, s32 active, u32 player_mask)
 {

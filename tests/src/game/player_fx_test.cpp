@@ -7,6 +7,7 @@
 
 #include "bmove_fixture.h"
 #include "game/lv.h"
+#include "game/menu.h"
 #include "game/player_tick.h"
 #include "lib/vars.h"
 
@@ -176,6 +177,19 @@ TEST_F(PlayerFx, PauseStopsTheStageOnceTheMenuCanOpenAndUnpauseResumesIt)
 	playerUnpause();
 	EXPECT_EQ(0, p->pausemode);
 	EXPECT_FALSE(lvIsPaused());
+
+	// The file-select root waits until that dialog can be pushed.
+	g_Menus[0].openinhibit = 1;
+	playerPause(6);
+	playerTickPauseMenu();
+	playerTickPauseMenu();
+	EXPECT_EQ(1, p->pausemode);
+	EXPECT_FALSE(lvIsPaused());
+	g_Menus[0].openinhibit = 0;
+	playerTickPauseMenu();
+	EXPECT_EQ(3, p->pausemode);
+	EXPECT_TRUE(lvIsPaused());
+	playerUnpause();
 
 	// An unknown root waits.
 	playerPause(99);

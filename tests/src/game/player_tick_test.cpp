@@ -9,6 +9,7 @@
 
 #include "bmove_fixture.h"
 #include "framesvc.h"
+#include "game/eyespy.h"
 #include "game/player_tick.h"
 #include "launchsvc.h"
 #include "lib/mesh.h"
@@ -226,6 +227,27 @@ TEST_F(PlayerTick, CoopBuddiesAppearFromTheTwentyFirstFrameAndOnlyOnce)
 	tick();
 	tick();
 	EXPECT_EQ(1u, g_BuddySpawns.size());
+}
+
+TEST_F(PlayerTick, CutsceneRecallsADeployedDroneAndTurnsItsDeviceOff)
+{
+	eyespy drone{};
+	drone.deployed = 1;
+	drone.active = 1;
+	w.p->eyespy = &drone;
+	w.p->devicesactive = DEVICE_EYESPY;
+	tick();
+	EXPECT_EQ(CAMERAMODE_EYESPY, w.p->cameramode) << "the drone has the view";
+	EXPECT_FLOAT_EQ(120, w.p->fovy);
+	EXPECT_EQ(-40, w.p->invdowntime);
+
+	g_Vars.tickmode = TICKMODE_CUTSCENE;
+	tick();
+	EXPECT_EQ(0, drone.deployed);
+	EXPECT_EQ(1, drone.held);
+	EXPECT_EQ(0, drone.active);
+	EXPECT_EQ(0u, w.p->devicesactive & DEVICE_EYESPY);
+	w.p->eyespy = nullptr;
 }
 
 TEST_F(PlayerTick, CollisionGeometryFollowsTheMoveModeAndTheShotSwitch)
