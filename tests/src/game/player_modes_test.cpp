@@ -6,6 +6,8 @@
 
 #include "bmove_fixture.h"
 #include "game/bg.h"
+#include "game/prop.h"
+#include "game/setup.h"
 #include "tilebuilder.h"
 #include "game/player_tick.h"
 #include "lib/vars.h"
@@ -224,6 +226,71 @@ TEST_F(PlayerModes, OfTwoOverlappingRoomsTheOneNotFlaggedWins)
 	g_Rooms[2].flags = g_Rooms[3].flags = 0;
 	TileBuilder::uninstall();
 	PortalBuilder::uninstall();
+}
+
+TEST_F(PlayerModes, RocketViewEndsAfterTooLongOutsideEveryRoom)
+{
+	static weaponobj rocket;
+	static prop rprop;
+	rocket = weaponobj{};
+	rprop = prop{};
+	rocket.base.prop = &rprop;
+	rocket.base.hidden = 0x80;
+	for (s32 i = 0; i < 3; i++) {
+		rocket.base.realrot[i][i] = 2; // scaled by 2
+	}
+	rprop.rooms[0] = 1;
+	rprop.rooms[1] = -1;
+	const coord inside = {{{2000, 100, 2000}}};
+	const coord outside = {{{9000, 100, 9000}}};
+	auto tick = [] {
+		qvtest::chrStageAdvanceClock(4);
+		playerTick(1);
+	};
+
+	struct Leg {
+		bool out;
+		s32 frames;
+	};
+	struct Case {
+		std::vector<Leg> legs;
+		s32 endsafter; // frames into the last leg, 0 for not at all
+	} cases[] = {
+		{{{true, 121}}, 121},
+		{{{true, 120}}, 0},
+		{{{true, 60}, {false, 30}, {true, 91}}, 91},
+		{{{true, 60}, {false, 30}, {true, 90}}, 0},
+	};
+	for (const Case &c : cases) {
+		playerLaunchSlayerRocket(&rocket);
+		EXPECT_EQ(VISIONMODE_SLAYERROCKET, w.p->visionmode);
+		s32 ended = 0;
+		for (size_t l = 0; l < c.legs.size(); l++) {
+			rprop.pos = c.legs[l].out ? outside : inside;
+			for (s32 f = 1; f <= c.legs[l].frames; f++) {
+				tick();
+				if (w.p->visionmode != VISIONMODE_SLAYERROCKET && !ended) {
+					ended = l + 1 == c.legs.size() ? f : -1;
+				}
+			}
+		}
+		EXPECT_EQ(c.endsafter, ended);
+	}
+
+	// On the rocket, looking along its nose with its scale taken out.
+	playerLaunchSlayerRocket(&rocket);
+	rprop.pos = inside;
+	tick();
+	EXPECT_EQ(CAMERAMODE_FIXED, w.p->cameramode);
+	EXPECT_FLOAT_EQ(2000, w.p->cam_pos.x);
+	EXPECT_FLOAT_EQ(1, w.p->cam_look.z);
+	EXPECT_FLOAT_EQ(1, w.p->cam_up.y);
+
+	// A rocket no longer steerable ends the view at once.
+	rocket.base.hidden = 0;
+	tick();
+	EXPECT_EQ(VISIONMODE_NORMAL, w.p->visionmode);
+	EXPECT_EQ(nullptr, w.p->slayerrocket);
 }
 
 } // namespace
