@@ -115,6 +115,27 @@ TEST_F(PlayerFx, HealthBarRunsItsPhasesAndReanimatesFromTheShownValues)
 	EXPECT_FLOAT_EQ(row.openendframe * 0.5f, p->healthshowtime);
 }
 
+TEST_F(PlayerFx, WhileAMenuIsOpenTheBarHoldsAndNeverCloses)
+{
+	static menudialog open{};
+	const s32 root = g_MenuData.root;
+	g_MenuData.root = MENUROOT_MPPAUSE;
+	g_Menus[0].curdialog = &open;
+	player *p = w.p;
+	playerDisplayHealth();
+	const healthdamagetype &row = g_HealthDamageTypes[7];
+	for (s32 t = 0; t < row.closeendframe * 3; t++) {
+		playerTickDamageAndHealth();
+	}
+	EXPECT_EQ(4u, p->healthshowmode) << "held open";
+	EXPECT_FLOAT_EQ((f32)row.closestartframe, p->healthshowtime);
+
+	g_Menus[0].curdialog = nullptr;
+	g_MenuData.root = root;
+	playerTickDamageAndHealth();
+	EXPECT_EQ(5u, p->healthshowmode) << "closing once the menu is gone";
+}
+
 TEST_F(PlayerFx, DeadPlayersBarIsHiddenAtOnce)
 {
 	playerDisplayHealth();

@@ -53,6 +53,30 @@ TEST_F(PlayerModes, OpeningEndsInNormalPlayWalking)
 	EXPECT_EQ(MOVEMODE_WALK, w.p->varekmovemode);
 }
 
+TEST_F(PlayerModes, MultiplayerSwirlOrbitsTheEyeAndEndsInNormalPlay)
+{
+	player *p = w.p;
+	p->varek2.unk10 = {{{500, 159, 500}}};
+	p->vv_theta = 0;
+	playersBeginMpSwirl();
+	EXPECT_EQ(TICKMODE_MPSWIRL, g_Vars.tickmode);
+	g_Vars.currentplayerindex = 0;
+	s32 frames = 0;
+	f32 maxdist = 0;
+	while (g_Vars.tickmode == TICKMODE_MPSWIRL && frames < 2000) {
+		playerTickMpSwirl();
+		const f32 dx = p->cam_pos.x - 500, dz = p->cam_pos.z - 500;
+		maxdist = fmaxf(maxdist, sqrtf(dx * dx + dz * dz));
+		frames++;
+	}
+	EXPECT_EQ(TICKMODE_NORMAL, g_Vars.tickmode);
+	EXPECT_LT(frames, 2000);
+	EXPECT_NEAR(80, maxdist, 1.0f) << "starts 80 out";
+	EXPECT_FLOAT_EQ(180, g_MpSwirlAngleDegrees);
+	EXPECT_LT(g_MpSwirlDistance, 5);
+	EXPECT_EQ(CAMERAMODE_FIXED, p->cameramode);
+}
+
 TEST_F(PlayerModes, TeleportWidensTheViewUpTo177AndClearsSlowlyAtFirst)
 {
 	player *p = w.p;
