@@ -70,6 +70,8 @@ extern u8 g_NetGameMode;
 namespace {
 
 constexpr f32 DEG2RAD = 0.017450513f;
+/* The stage whose title screens set their own view. */
+constexpr s32 STAGE_TITLEVIEW = 0x4e;
 
 s32 s_mpindex(void)
 {
@@ -96,7 +98,7 @@ bool s_hasControl(void)
 /* Step 4: the frame's view, unless the title sequence draws its own. */
 bool s_setUpView(f32 aspect)
 {
-	if (g_Vars.stagenum == STAGE_TITLE && func0f01ad5c()) {
+	if (g_Vars.stagenum == STAGE_TITLEVIEW && func0f01ad5c()) {
 		func0f01adb8();
 		return false;
 	}

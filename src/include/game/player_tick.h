@@ -38,7 +38,6 @@ typedef s16 RoomNum;
 #define DEVICE_SUICIDEPILL 0x20
 
 #define STAGE_TRAINING 0x26
-#define STAGE_TITLE    0x4e
 
 // [SECTION] frame
 
