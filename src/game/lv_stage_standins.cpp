@@ -175,7 +175,7 @@ WEAK struct trainingdata *dtGetData(void)
 	return (struct trainingdata *)s_none;
 }
 
-/* The player tick's view set-up, the one step of it that exists. */
+/* Programs built without the player's frame only set up the view. */
 WEAK void playerTick(s32 arg0)
 {
 	LV_STANDIN();

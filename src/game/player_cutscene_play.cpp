@@ -297,8 +297,7 @@ void playerTickCutscene(s32 allowbuttons)
 	}
 
 	// 10: a start straight into a network game does not wait for the training stage's opening.
-	if (g_Vars.stagenum == STAGE_TRAINING && (g_NetHostLatch || g_NetJoinLatch) && state->curtotalframe60f > 10
-		&& g_NetMode != 2) {
+	if (g_Vars.stagenum == STAGE_TRAINING && (g_NetHostLatch || g_NetJoinLatch) && state->curtotalframe60f > 10) {
 		state->skiprequested = 1;
 	}
 }

@@ -13,6 +13,11 @@
 #include "lib/vars.h"
 #include "log_fixture.h"
 
+extern "C" {
+extern s32 g_NetHostLatch;
+extern s32 g_NetJoinLatch;
+}
+
 namespace {
 
 using qvtest::BmoveAnims;
@@ -166,6 +171,30 @@ TEST_F(CutscenePlay, ClientOnlyAsksItsServer)
 	}
 	EXPECT_FALSE(playerCurrentCutsceneSkipRequested());
 	EXPECT_TRUE(actionHoldConsumed(0, ACTION_USE));
+}
+
+TEST_F(CutscenePlay, NetworkStartLatchSkipsTheTrainingStageOpeningAfterTenSixtieths)
+{
+	struct Case {
+		s32 stagenum, host, join;
+		bool skips;
+	} cases[] = {{STAGE_TRAINING, 1, 0, true}, {STAGE_TRAINING, 0, 1, true}, {STAGE_TRAINING, 0, 0, false},
+		{0x09, 1, 0, false}};
+	for (const Case &c : cases) {
+		g_Vars.stagenum = c.stagenum;
+		g_NetHostLatch = c.host;
+		g_NetJoinLatch = c.join;
+		playerSetTickMode(TICKMODE_NORMAL);
+		start();
+		for (s32 i = 0; i < 10; i++) {
+			frame();
+		}
+		EXPECT_FALSE(playerCurrentCutsceneSkipRequested()) << "not before 10 sixtieths";
+		frame();
+		EXPECT_EQ(c.skips, (bool)playerCurrentCutsceneSkipRequested()) << c.stagenum << c.host << c.join;
+	}
+	g_NetHostLatch = g_NetJoinLatch = 0;
+	g_Vars.stagenum = 0;
 }
 
 TEST_F(CutscenePlay, AnimationWithoutFramesEndsTheCutsceneWithAWarning)
