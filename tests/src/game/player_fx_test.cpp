@@ -9,7 +9,20 @@
 #include "game/lv.h"
 #include "game/menu.h"
 #include "game/player_tick.h"
+#include "lib/rng.h"
 #include "lib/vars.h"
+
+namespace {
+std::vector<coord> g_Explosions;
+}
+
+extern "C" s32 explosionCreateSimple(struct prop *prop, coord *pos, RoomNum *rooms, s16 type, s32 playernum)
+{
+	(void)prop, (void)rooms, (void)playernum;
+	EXPECT_EQ(18, type);
+	g_Explosions.push_back(*pos);
+	return 1;
+}
 
 namespace {
 
@@ -218,6 +231,48 @@ TEST_F(PlayerFx, PauseStopsTheStageOnceTheMenuCanOpenAndUnpauseResumesIt)
 	EXPECT_EQ(1, p->pausemode);
 	EXPECT_FALSE(lvIsPaused());
 	p->pausemode = 0;
+}
+
+TEST_F(PlayerFx, SurroundingExplosionsCircleThePlayerFromTheMainGenerator)
+{
+	player *p = w.p;
+	const coord at = p->prop->pos;
+	g_Explosions.clear();
+	g_PlayerInvincible = 0;
+	g_Vars.lvframe60 = 100;
+	rngSetSeed(77);
+	u64 seed = g_RngSeed;
+	playerSurroundWithExplosions(0);
+	for (s32 n = 0; n < 4; n++) {
+		// What the main generator will hand out: the offset, then the delay.
+		const u64 before = g_RngSeed;
+		const f32 r = rngRandom() * (1.0f / 4294967296.0f);
+		const u32 delay = rngRandom() % 15;
+		g_RngSeed = before;
+
+		g_Vars.lvframe60 = p->vareknextexplode + 1;
+		playerTickExplode();
+		ASSERT_EQ((size_t)n + 1, g_Explosions.size());
+		const coord &e = g_Explosions.back();
+		const f32 out = 250 + r * 150;
+		const coord want[4] = {{{{at.x + out, 0, at.z}}}, {{{at.x - out, 0, at.z}}}, {{{at.x, 0, at.z + out}}},
+			{{{at.x, 0, at.z - out}}}};
+		EXPECT_NEAR(want[n].x, e.x, 1e-3) << n;
+		EXPECT_NEAR(want[n].z, e.z, 1e-3) << n;
+		EXPECT_NEAR(at.y + r * 200 - 100, e.y, 1e-3) << n;
+		EXPECT_EQ(g_Vars.lvframe60 + 15 + (s32)delay, p->vareknextexplode) << n;
+	}
+	EXPECT_NE(seed, g_RngSeed);
+
+	// Not before its time, and never for an invincible player.
+	playerTickExplode();
+	EXPECT_EQ(4u, g_Explosions.size());
+	g_PlayerInvincible = 1;
+	g_Vars.lvframe60 = p->vareknextexplode + 1;
+	playerTickExplode();
+	EXPECT_EQ(4u, g_Explosions.size());
+	g_PlayerInvincible = 0;
+	p->varekexploding = 0;
 }
 
 TEST_F(PlayerFx, BackShotsCountOnlyInAMatchAndForRealAttackers)
