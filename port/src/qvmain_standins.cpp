@@ -310,14 +310,16 @@ s32 currentPlayerTryMountHoverbike(struct prop *prop)
 	return 0;
 }
 
-void player0f0b9a20(void)
+// The player's frame replaces these three in the program; they stay for the
+// test programs that link the frame loop without it.
+__attribute__((weak)) void player0f0b9a20(void)
 {
 	STANDIN();
 	// Normal play starts with the stage's environment, as the real one does.
 	envChooseAndApply(g_Vars.stagenum, 0);
 }
 
-void playerSetCameraMode(s32 mode)
+__attribute__((weak)) void playerSetCameraMode(s32 mode)
 {
 	STANDIN();
 	if (g_Vars.currentplayer) {
@@ -325,7 +327,7 @@ void playerSetCameraMode(s32 mode)
 	}
 }
 
-void playerSetCamProperties(struct coord *pos, struct coord *up, struct coord *look, s32 room)
+__attribute__((weak)) void playerSetCamProperties(struct coord *pos, struct coord *up, struct coord *look, s32 room)
 {
 	STANDIN();
 	player *p = g_Vars.currentplayer;
@@ -337,7 +339,7 @@ void playerSetCamProperties(struct coord *pos, struct coord *up, struct coord *l
 	}
 }
 
-void bgunEquipWeapon2(s32 handnum, s32 weaponnum)
+__attribute__((weak)) void bgunEquipWeapon2(s32 handnum, s32 weaponnum)
 {
 	STANDIN();
 	(void)handnum;

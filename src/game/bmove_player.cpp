@@ -1,10 +1,9 @@
 /*
- * Least forms of the player's own stage start and frame, until the player
- * subsystem's spawn and tick exist: each player gets the stage defaults
- * (eye 159, head 172, radius 30, walk mode) and a prop standing on pad 0,
- * facing the pad's look, the first time its frame runs; every frame then
- * runs the movement frame and puts the camera at the eye, looking along
- * the view's heading and pitch.
+ * Least form of the player's spawn, until the player subsystem's own
+ * exists: a player the stage has not placed gets the stage defaults (eye
+ * 159, head 172, radius 30, walk mode) and a prop standing on pad 0, facing
+ * the pad's look, the first time its frame runs, and then returns to
+ * normal play as every spawn does.
  */
 #include <math.h>
 
@@ -12,9 +11,11 @@
 #include "game/camera.h"
 #include "game/pad.h"
 #include "game/player.h"
+#include "game/player_tick.h"
 #include "game/prop.h"
 #include "lib/collision.h"
 #include "lib/vars.h"
+#include "player_tick_local.h"
 #include "standin.h"
 #include "system.h"
 
@@ -22,9 +23,6 @@
 namespace {
 
 constexpr f32 DEG2RAD = 0.017450513f;
-constexpr s32 REPORT_FRAMES = 60;
-
-s32 s_MoveFrames[MAX_PLAYERS];
 
 /* The player stands on pad 0 with the stage defaults. */
 bool s_spawn(player *p)
@@ -79,7 +77,6 @@ bool s_spawn(player *p)
 	bmoveUpdateVerta();
 	p->varek2.unk10 = pr->pos;
 	bmoveUpdateRooms(p);
-	s_MoveFrames[g_Vars.currentplayernum & 7] = 0;
 	sysLogPrintf(LOG_NOTE, "BMOVE: player %d stands on pad 0 at (%.1f,%.1f,%.1f) facing %.1f", g_Vars.currentplayernum,
 			pr->pos.x, p->vv_manground, pr->pos.z, p->vv_theta);
 	return true;
@@ -89,31 +86,13 @@ bool s_spawn(player *p)
 
 extern "C" {
 
-void playerTick(s32 arg0)
+/* The spawn's end: the player is back in normal play. */
+void playerSpawnOnPadZero(void)
 {
 	STANDIN();
-	(void)arg0;
-	playerConfigureVi();
-
 	player *p = g_Vars.currentplayer;
-	if (!p || (!p->prop && !s_spawn(p))) {
-		return;
-	}
-
-	bmoveTick(1, 1, 1, 0);
-
-	p->cam_pos = p->varek2.unk10;
-	p->cam_look = {{{-p->vv_sintheta * p->vv_cosverta, p->vv_sinverta, p->vv_costheta * p->vv_cosverta}}};
-	p->cam_up = {{{p->vv_sintheta * p->vv_sinverta, p->vv_cosverta, -p->vv_costheta * p->vv_sinverta}}};
-	if (p->prop->rooms[0] != -1) {
-		p->cam_room = p->prop->rooms[0];
-	}
-
-	// Where the eye is, now and then, for whoever follows the run.
-	s32 &frames = s_MoveFrames[g_Vars.currentplayernum & 7];
-	if (++frames % REPORT_FRAMES == 0) {
-		sysLogPrintf(LOG_VERBOSE, "BMOVE: player %d movement frame %d eye=(%.1f,%.1f,%.1f)", g_Vars.currentplayernum,
-				frames, p->cam_pos.x, p->cam_pos.y, p->cam_pos.z);
+	if (p && !p->prop && s_spawn(p)) {
+		player0f0b9a20();
 	}
 }
 

@@ -41,8 +41,22 @@ QV_WEAK void playerGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
 	*ymax = top;
 }
 
-QV_WEAK void playerDie(s32 force) { STANDIN(); (void)force; }
-QV_WEAK void playerDieByShooter(s32 shooter, s32 force) { STANDIN(); (void)shooter; (void)force; }
+/* Least deaths: the player is dead; the death sequence and a new life come later. */
+QV_WEAK void playerDie(s32 force)
+{
+	STANDIN();
+	(void)force;
+	if (g_Vars.currentplayer && !g_Vars.currentplayer->isdead) {
+		g_Vars.currentplayer->isdead = 1;
+	}
+}
+
+QV_WEAK void playerDieByShooter(s32 shooter, s32 force)
+{
+	STANDIN();
+	(void)shooter;
+	playerDie(force);
+}
 QV_WEAK void playerUpdatePerimInfo(void) { STANDIN(); }
 
 QV_WEAK void playerSetPerimEnabled(prop *prop, s32 enable)

@@ -173,7 +173,7 @@ WEAK struct trainingdata *dtGetData(void)
 	return (struct trainingdata *)s_none;
 }
 
-/* The player tick's view set-up, the one step of it that exists. */
+/* Programs built without the player's frame only set up the view. */
 WEAK void playerTick(s32 arg0)
 {
 	LV_STANDIN();
@@ -303,9 +303,25 @@ WEAK Gfx *propsRenderBeams(Gfx *gdl)
 	return gdl;
 }
 
+/*
+ * Nothing is drawn over the world. A dead player's death plays out in the
+ * least way: red blood, then the death animation finish on the next two dead
+ * frames; then a match or the training stage asks for a new life (other solo
+ * deaths end the stage from the player's frame).
+ */
 WEAK Gfx *playerRenderHud(Gfx *gdl)
 {
 	LV_STANDIN();
+	player *p = g_Vars.currentplayer;
+	if (p && p->isdead) {
+		if (!p->redbloodfinished) {
+			p->redbloodfinished = 1;
+		} else if (!p->deathanimfinished) {
+			p->deathanimfinished = 1;
+		} else if (g_Vars.normmplayerisrunning || g_Vars.stagenum == 0x26) {
+			p->dostartnewlife = 1;
+		}
+	}
 	return gdl;
 }
 

@@ -1,0 +1,41 @@
+# The player's frame: the tick in its order with the kill plane and the end
+# of a played-out death, the collision geometry, screen effects and pause,
+# the scripted modes and camera placement; weak stand-ins for what it calls
+# of subsystems not built yet.
+qv_library(qv_playertick APP
+  SOURCES
+    src/game/player_tick.cpp
+    src/game/player_fx.cpp
+    src/game/player_modes.cpp
+    src/game/player_rocket.cpp
+    src/game/player_cutscene_play.cpp
+    # STANDIN: the player's spawn on pad 0, until the stage's own spawn places the player.
+    src/game/bmove_player.cpp
+    # STANDIN: the third-person body flag, buddies, beams, explosions, shake, guns and pause dialogs.
+    src/game/player_tick_standins.cpp
+  DEPS qv_bmove qv_chr qv_engine qv_core)
+
+# The frame on the movement fixture's stage, headless; the input stage, the
+# title and the stage end it calls are the test's own (player_tick_test.cpp).
+qv_test(qv_player_tick_test
+  SOURCES
+    tests/src/game/player_tick_test.cpp
+    tests/src/game/player_fx_test.cpp
+    tests/src/game/player_modes_test.cpp
+    tests/src/game/player_cutscene_play_test.cpp
+    tests/fixtures/player_tick_fakes.cpp
+    tests/fixtures/bmove_fixture.cpp
+    tests/fixtures/chrstage.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
+if(TARGET qv_player_tick_test)
+  target_include_directories(qv_player_tick_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/input)
+endif()
+
+qv_bench(qv_player_tick_bench
+  SOURCES bench/player_tick_bench.cpp tests/fixtures/player_tick_fakes.cpp tests/fixtures/bmove_fixture.cpp
+    tests/fixtures/chrstage.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
+if(TARGET qv_player_tick_bench)
+  target_include_directories(qv_player_tick_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/tests)
+endif()

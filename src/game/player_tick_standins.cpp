@@ -1,0 +1,146 @@
+/*
+ * Least forms of what the player's frame calls of subsystems not built yet
+ * (declared in player_tick_local.h and player_tick.h). All are weak: the
+ * owning subsystem's real ones replace them wherever it is linked.
+ *
+ * A life starts unarmed; no buddy or explosion appears; beams and shakes do
+ * nothing; the pause dialog can always be chosen. The third-person body is
+ * only its flag: set while a scripted mode has the view, so cutscenes play,
+ * cleared in normal play.
+ */
+#include "game/eyespy.h"
+#include "game/player.h"
+#include "game/player_tick.h"
+#include "lib/vars.h"
+#include "player_tick_local.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+QV_WEAK s32 g_GlobalMenuRoot;
+QV_WEAK s32 g_DefaultWeapons[2];
+
+QV_WEAK void bgunSetGunAmmoVisible(u32 reason, s32 visible)
+{
+	STANDIN();
+	(void)reason;
+	(void)visible;
+}
+
+QV_WEAK void bgunHandlePlayerDead(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void bgunEquipWeapon2(s32 handnum, s32 weaponnum)
+{
+	STANDIN();
+	(void)handnum;
+	(void)weaponnum;
+}
+
+QV_WEAK struct prop *chrSpawnAtCoord(s32 bodynum, s32 headnum, coord *pos, RoomNum *rooms, f32 angle, u8 *ailist,
+	u32 spawnflags)
+{
+	STANDIN();
+	(void)bodynum;
+	(void)headnum;
+	(void)pos;
+	(void)rooms;
+	(void)angle;
+	(void)ailist;
+	(void)spawnflags;
+	return nullptr;
+}
+
+QV_WEAK void beamTick(struct beam *beam)
+{
+	STANDIN();
+	(void)beam;
+}
+
+QV_WEAK s32 explosionCreateSimple(struct prop *prop, coord *pos, RoomNum *rooms, s16 type, s32 playernum)
+{
+	STANDIN();
+	(void)prop;
+	(void)pos;
+	(void)rooms;
+	(void)type;
+	(void)playernum;
+	return 0;
+}
+
+QV_WEAK void explosionsUpdateShake(coord *eye, coord *look, coord *out)
+{
+	STANDIN();
+	(void)eye;
+	(void)look;
+	(void)out;
+}
+
+QV_WEAK void alarmStopAudio(void)
+{
+	STANDIN();
+}
+
+QV_WEAK s32 soloChoosePauseDialog(void)
+{
+	STANDIN();
+	return 1;
+}
+
+QV_WEAK void playerTickChrBody(void)
+{
+	STANDIN();
+	g_Vars.currentplayer->haschrbody = 1;
+}
+
+QV_WEAK void playerRemoveChrBody(void)
+{
+	STANDIN();
+	g_Vars.currentplayer->haschrbody = 0;
+}
+
+QV_WEAK void playersTickAllChrBodies(void)
+{
+	STANDIN();
+	for (s32 i = 0; i < MAX_PLAYERS; i++) {
+		if (g_Vars.players[i]) {
+			g_Vars.players[i]->haschrbody = 1;
+		}
+	}
+}
+
+QV_WEAK struct skeleton *g_Skel20;
+
+/* No drone flies yet: a launch is refused and nothing steers. */
+QV_WEAK s32 eyespyTryLaunch(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK void eyespyProcessInput(s32 allowbuttons)
+{
+	STANDIN();
+	(void)allowbuttons;
+}
+
+QV_WEAK u32 netmsgSvcCutsceneWrite(struct netbuf *dst, s32 active, u32 player_mask)
+{
+	STANDIN();
+	(void)dst;
+	(void)active;
+	(void)player_mask;
+	return 0;
+}
+
+QV_WEAK struct trainingdata *dtGetData(void)
+{
+	STANDIN();
+	return nullptr;
+}
+
+}

@@ -1,0 +1,320 @@
+// Scripted modes of the player's frame: the tick-mode setter, the teleport's
+// field of view and slow start, auto-walk, the orbit shot, the opening's end
+// and where the camera's room comes from.
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include "bmove_fixture.h"
+#include "game/bg.h"
+#include "game/prop.h"
+#include "game/setup.h"
+#include "tilebuilder.h"
+#include "game/player_tick.h"
+#include "lib/vars.h"
+#include "scene.h"
+
+namespace {
+
+using qvtest::BmoveWorld;
+
+class PlayerModes : public ::testing::Test {
+protected:
+	BmoveWorld w;
+
+	void SetUp() override
+	{
+		g_Vars.tickmode = TICKMODE_NORMAL;
+		g_Vars.lvupdate60 = 1;
+		g_Vars.lvupdate60freal = 1;
+	}
+};
+
+TEST_F(PlayerModes, LeavingACutsceneClearsItsFlagsAndEndsTheScene)
+{
+	playerSetCutsceneActive(0, 1);
+	playerSetCutsceneInProgress(0, 1);
+	playerSetTickMode(TICKMODE_CUTSCENE);
+	EXPECT_TRUE(playerInCutscene(0));
+	EXPECT_TRUE(playerCutsceneInProgress(0));
+	playerSetTickMode(TICKMODE_NORMAL);
+	EXPECT_EQ(TICKMODE_NORMAL, g_Vars.tickmode);
+	EXPECT_FALSE(playerInCutscene(0));
+	EXPECT_FALSE(playerCutsceneInProgress(0));
+}
+
+TEST_F(PlayerModes, OpeningEndsInNormalPlayWalking)
+{
+	g_Vars.tickmode = TICKMODE_OPENING;
+	g_PlayerTriggerAxFadeIn = 1;
+	bmoveSetMode(MOVEMODE_CUTSCENE);
+	player0f0b9a20();
+	EXPECT_EQ(TICKMODE_NORMAL, g_Vars.tickmode);
+	EXPECT_EQ(0, g_PlayerTriggerAxFadeIn);
+	EXPECT_EQ(MOVEMODE_WALK, w.p->varekmovemode);
+}
+
+TEST_F(PlayerModes, MultiplayerSwirlOrbitsTheEyeAndEndsInNormalPlay)
+{
+	player *p = w.p;
+	p->varek2.unk10 = {{{500, 159, 500}}};
+	p->vv_theta = 0;
+	playersBeginMpSwirl();
+	EXPECT_EQ(TICKMODE_MPSWIRL, g_Vars.tickmode);
+	g_Vars.currentplayerindex = 0;
+	s32 frames = 0;
+	f32 maxdist = 0;
+	while (g_Vars.tickmode == TICKMODE_MPSWIRL && frames < 2000) {
+		playerTickMpSwirl();
+		const f32 dx = p->cam_pos.x - 500, dz = p->cam_pos.z - 500;
+		maxdist = fmaxf(maxdist, sqrtf(dx * dx + dz * dz));
+		frames++;
+	}
+	EXPECT_EQ(TICKMODE_NORMAL, g_Vars.tickmode);
+	EXPECT_LT(frames, 2000);
+	EXPECT_NEAR(80, maxdist, 1.0f) << "starts 80 out";
+	EXPECT_FLOAT_EQ(180, g_MpSwirlAngleDegrees);
+	EXPECT_LT(g_MpSwirlDistance, 5);
+	EXPECT_EQ(CAMERAMODE_FIXED, p->cameramode);
+}
+
+TEST_F(PlayerModes, TeleportWidensTheViewUpTo177AndClearsSlowlyAtFirst)
+{
+	player *p = w.p;
+	p->teleportstate = 1;
+	p->teleporttime = 0;
+	f32 maxfov = 0;
+	s32 ticks = 0;
+	while (p->teleportstate != 3 && ticks++ < 200) {
+		f32 aspect = 1.3f;
+		playerTickTeleport(&aspect);
+		maxfov = fmaxf(maxfov, playerGetTeleportFovY());
+		EXPECT_LE(aspect, 1.3f + 1e-6);
+	}
+	ASSERT_EQ(3, p->teleportstate);
+	EXPECT_LE(maxfov, 177.0f);
+	EXPECT_GE(maxfov, 170.0f);
+
+	// Clearing: the first 7 ticks step one frame whatever the frame length.
+	p->teleportstate = 4;
+	p->teleporttime = 0;
+	g_Vars.lvupdate60 = 3;
+	for (s32 i = 1; i <= 7; i++) {
+		f32 aspect = 1;
+		playerTickTeleport(&aspect);
+		EXPECT_EQ(i, p->teleporttime);
+	}
+	f32 aspect = 1;
+	playerTickTeleport(&aspect);
+	EXPECT_EQ(10, p->teleporttime);
+	while (p->teleportstate != 0 && ticks++ < 400) {
+		playerTickTeleport(&aspect);
+	}
+	EXPECT_EQ(0, p->teleportstate);
+}
+
+TEST_F(PlayerModes, AutoWalkWithoutSpeedOnlyTurnsUntilFacingThePad)
+{
+	player *p = w.p;
+	// Facing +x, the pad straight ahead along +z from the eye.
+	p->varek2.unk10 = {{{500, 159, 0}}};
+	p->varek2.unk00 = {{{1, 0, 0}}};
+	playerAutoWalk(0, 0, 40, 0, 50);
+	EXPECT_EQ(TICKMODE_AUTOWALK, g_Vars.tickmode);
+	playerTickAutoWalk();
+	EXPECT_EQ(TICKMODE_AUTOWALK, g_Vars.tickmode);
+	EXPECT_EQ(40, abs(p->autocontrol_x));
+	EXPECT_EQ(0, p->autocontrol_y);
+
+	// Within 0.2 radians: done, though not within the 0.09 of a stop.
+	const f32 a = 0.15f;
+	p->varek2.unk00 = {{{sinf(a), 0, cosf(a)}}};
+	playerTickAutoWalk();
+	EXPECT_EQ(TICKMODE_NORMAL, g_Vars.tickmode);
+}
+
+TEST_F(PlayerModes, AutoWalkSlowsNearThePadAndEndsInsideItsDistance)
+{
+	player *p = w.p;
+	p->varek2.unk00 = {{{0, 0, 1}}};
+	struct Case {
+		f32 z;  // eye z; the pad is at z 500
+		s32 walk;
+		s32 mode;
+	} cases[] = {{0, 100, TICKMODE_AUTOWALK}, {400, 50, TICKMODE_AUTOWALK}, {425, 0, TICKMODE_NORMAL}};
+	for (const Case &c : cases) {
+		p->varek2.unk10 = {{{500, 159, c.z}}};
+		playerAutoWalk(0, 100, 40, 0, 100);
+		playerTickAutoWalk();
+		EXPECT_EQ(c.walk, p->autocontrol_y) << c.z;
+		EXPECT_EQ(c.mode, g_Vars.tickmode) << c.z;
+	}
+}
+
+TEST_F(PlayerModes, OrbitShotCircleThePadAndHoldsWithoutRotation)
+{
+	playerPrepareWarpType3(0, 0, 300, 50, 100, 0);
+	EXPECT_EQ(TICKMODE_WARP, g_Vars.tickmode);
+	playerExecutePreparedWarp();
+	const coord first = w.p->cam_pos;
+	EXPECT_FLOAT_EQ(500, first.x);
+	EXPECT_FLOAT_EQ(150, first.y);
+	EXPECT_FLOAT_EQ(800, first.z);
+	EXPECT_EQ(CAMERAMODE_FIXED, w.p->cameramode);
+	playerExecutePreparedWarp();
+	EXPECT_FLOAT_EQ(first.x, w.p->cam_pos.x);
+	EXPECT_FLOAT_EQ(first.z, w.p->cam_pos.z);
+
+	playerPrepareWarpType3(0, 0.5f, 300, 50, 100, 0);
+	playerExecutePreparedWarp();
+	playerExecutePreparedWarp();
+	EXPECT_NEAR(500 + sinf(0.5f) * 300, w.p->cam_pos.x, 1e-3);
+}
+
+TEST_F(PlayerModes, WarpToAnUnknownPadLeavesTheCameraWhereItIs)
+{
+	w.p->cam_pos = {{{1, 2, 3}}};
+	playerPrepareWarpType1(42);
+	playerExecutePreparedWarp();
+	EXPECT_FLOAT_EQ(1, w.p->cam_pos.x);
+	EXPECT_FLOAT_EQ(3, w.p->cam_pos.z);
+}
+
+TEST_F(PlayerModes, CameraRoomIsRememberedOnlyWhenARoomHoldsTheCamera)
+{
+	coord up = {{{0, 1, 0}}};
+	coord look = {{{0, 0, 1}}};
+	struct Case {
+		coord pos;
+		s32 room, memroom;
+	} cases[] = {
+		{{{{2000, 100, 2000}}}, 1, 1},       // inside the arena
+		{{{{2000, 100, 9000}}}, 1, -1},      // beyond it: the nearest room, not remembered
+	};
+	for (const Case &c : cases) {
+		coord pos = c.pos;
+		w.p->memcamroom = 5;
+		player0f0c1840(&pos, &up, &look, nullptr, nullptr);
+		EXPECT_EQ(c.room, w.p->cam_room) << pos.z;
+		EXPECT_EQ(c.memroom, w.p->memcamroom) << pos.z;
+		EXPECT_FLOAT_EQ(pos.z, w.p->cam_pos.z);
+	}
+
+	// With the remembered room as hint the camera keeps it.
+	coord pos = {{{1000, 100, 1000}}};
+	player0f0c1bd8(&pos, &up, &look);
+	EXPECT_EQ(1, w.p->cam_room);
+	EXPECT_EQ(1, w.p->memcamroom);
+	EXPECT_FLOAT_EQ(1000, w.p->memcampos.x);
+}
+
+/*
+ * Room 1 (x 0..1000) opens through two portals at x 1000 into rooms 2 and 3,
+ * which overlap exactly (x 1000..2000); all z 0..1000, y 0..500.
+ */
+TEST_F(PlayerModes, OfTwoOverlappingRoomsTheOneNotFlaggedWins)
+{
+	using namespace qvtest;
+	TileBuilder::uninstall();
+	PortalBuilder::uninstall();
+	TileBuilder tiles;
+	PortalBuilder portals;
+	tiles.room();
+	sceneFlatFloor(tiles.room(), 500, 500, 500, 0);
+	sceneFlatFloor(tiles.room(), 1500, 500, 500, 0);
+	sceneFlatFloor(tiles.room(), 1500, 500, 500, 0);
+	portals.setRooms({{{0, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {1000, 500, 1000}}, {{1000, 0, 0}, {2000, 500, 1000}},
+		{{1000, 0, 0}, {2000, 500, 1000}}});
+	const std::vector<V3f> door = {{1000, 0, 400}, {1000, 300, 400}, {1000, 300, 600}, {1000, 0, 600}};
+	portals.portal(1, 2, door);
+	portals.portal(1, 3, door);
+	tiles.install();
+	portals.install();
+	g_Vars.roomcount = 4;
+
+	coord up = {{{0, 1, 0}}};
+	coord look = {{{1, 0, 0}}};
+	coord hint = {{{500, 100, 500}}};
+	struct Case {
+		u16 flags2, flags3;
+		s32 room;
+	} cases[] = {{0, 0, 2}, {0x10, 0, 3}, {0, 0x10, 2}};
+	for (const Case &c : cases) {
+		g_Rooms[2].flags = c.flags2;
+		g_Rooms[3].flags = c.flags3;
+		coord pos = {{{1500, 100, 500}}};
+		RoomNum rooms[2] = {1, -1};
+		player0f0c1840(&pos, &up, &look, &hint, rooms);
+		EXPECT_EQ(c.room, w.p->cam_room) << c.flags2 << " " << c.flags3;
+		EXPECT_EQ(c.room, w.p->memcamroom);
+	}
+	g_Rooms[2].flags = g_Rooms[3].flags = 0;
+	TileBuilder::uninstall();
+	PortalBuilder::uninstall();
+}
+
+TEST_F(PlayerModes, RocketViewEndsAfterTooLongOutsideEveryRoom)
+{
+	static weaponobj rocket;
+	static prop rprop;
+	rocket = weaponobj{};
+	rprop = prop{};
+	rocket.base.prop = &rprop;
+	rocket.base.hidden = 0x80;
+	for (s32 i = 0; i < 3; i++) {
+		rocket.base.realrot[i][i] = 2; // scaled by 2
+	}
+	rprop.rooms[0] = 1;
+	rprop.rooms[1] = -1;
+	const coord inside = {{{2000, 100, 2000}}};
+	const coord outside = {{{9000, 100, 9000}}};
+	auto tick = [] {
+		qvtest::chrStageAdvanceClock(4);
+		playerTick(1);
+	};
+
+	struct Leg {
+		bool out;
+		s32 frames;
+	};
+	struct Case {
+		std::vector<Leg> legs;
+		s32 endsafter; // frames into the last leg, 0 for not at all
+	} cases[] = {
+		{{{true, 121}}, 121},
+		{{{true, 120}}, 0},
+		{{{true, 60}, {false, 30}, {true, 91}}, 91},
+		{{{true, 60}, {false, 30}, {true, 90}}, 0},
+	};
+	for (const Case &c : cases) {
+		playerLaunchSlayerRocket(&rocket);
+		EXPECT_EQ(VISIONMODE_SLAYERROCKET, w.p->visionmode);
+		s32 ended = 0;
+		for (size_t l = 0; l < c.legs.size(); l++) {
+			rprop.pos = c.legs[l].out ? outside : inside;
+			for (s32 f = 1; f <= c.legs[l].frames; f++) {
+				tick();
+				if (w.p->visionmode != VISIONMODE_SLAYERROCKET && !ended) {
+					ended = l + 1 == c.legs.size() ? f : -1;
+				}
+			}
+		}
+		EXPECT_EQ(c.endsafter, ended);
+	}
+
+	// On the rocket, looking along its nose with its scale taken out.
+	playerLaunchSlayerRocket(&rocket);
+	rprop.pos = inside;
+	tick();
+	EXPECT_EQ(CAMERAMODE_FIXED, w.p->cameramode);
+	EXPECT_FLOAT_EQ(2000, w.p->cam_pos.x);
+	EXPECT_FLOAT_EQ(1, w.p->cam_look.z);
+	EXPECT_FLOAT_EQ(1, w.p->cam_up.y);
+
+	// A rocket no longer steerable ends the view at once.
+	rocket.base.hidden = 0;
+	tick();
+	EXPECT_EQ(VISIONMODE_NORMAL, w.p->visionmode);
+	EXPECT_EQ(nullptr, w.p->slayerrocket);
+}
+
+} // namespace
