@@ -30,6 +30,7 @@ qv_test(qv_player_tick_test
   DEPS qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
 if(TARGET qv_player_tick_test)
   target_include_directories(qv_player_tick_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/input)
+  target_link_options(qv_player_tick_test PRIVATE -Wl,--wrap=explosionCreateSimple -Wl,--wrap=footstepChooseSound)
 endif()
 
 qv_bench(qv_player_tick_bench
@@ -38,4 +39,5 @@ qv_bench(qv_player_tick_bench
   DEPS qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
 if(TARGET qv_player_tick_bench)
   target_include_directories(qv_player_tick_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/tests)
+  target_link_options(qv_player_tick_bench PRIVATE -Wl,--wrap=footstepChooseSound)
 endif()

@@ -5,6 +5,7 @@
  * subsystems not built yet (their least forms are weak, in
  * src/game/player_tick_standins.cpp).
  */
+#include "game/explosion.h"
 #include "types.h"
 #include "lib/mathtypes.h"
 
@@ -40,8 +41,6 @@ struct prop *chrSpawnAtCoord(s32 bodynum, s32 headnum, coord *pos, RoomNum *room
 	u32 spawnflags);
 void objSetPerimEnabled(struct prop *prop, s32 enable);
 void beamTick(struct beam *beam);
-s32 explosionCreateSimple(struct prop *prop, coord *pos, RoomNum *rooms, s16 type, s32 playernum);
-void explosionsUpdateShake(coord *eye, coord *look, coord *out);
 void alarmStopAudio(void);
 s32 soloChoosePauseDialog(void);
 struct trainingdata *dtGetData(void);

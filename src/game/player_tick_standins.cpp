@@ -61,25 +61,6 @@ QV_WEAK void beamTick(struct beam *beam)
 	(void)beam;
 }
 
-QV_WEAK s32 explosionCreateSimple(struct prop *prop, coord *pos, RoomNum *rooms, s16 type, s32 playernum)
-{
-	STANDIN();
-	(void)prop;
-	(void)pos;
-	(void)rooms;
-	(void)type;
-	(void)playernum;
-	return 0;
-}
-
-QV_WEAK void explosionsUpdateShake(coord *eye, coord *look, coord *out)
-{
-	STANDIN();
-	(void)eye;
-	(void)look;
-	(void)out;
-}
-
 QV_WEAK void alarmStopAudio(void)
 {
 	STANDIN();

@@ -42,7 +42,6 @@ struct StageView {
 	double eye[3], look[3];
 	std::vector<Probe> probes;
 	std::string pad;    /* where the player stands, as the movement logs it */
-	std::string eyelog; /* and the eye, which no key moves */
 };
 
 /* The aspect the scene renderer logs for its camera frame; 0 when absent. */
@@ -98,10 +97,11 @@ void expectView(const std::string &dir, const StageView &v)
 		"SYS: quit requested",
 		"shutdown",
 	})) << v.start;
+	// The player tick runs the movement frame's input stage; that the eye stays at the pad's eye height shows in
+	// the capture below, taken from that eye.
 	EXPECT_TRUE(programrun::inOrder(out, {
 		"BMOVE: player 0 stands on pad 0 at (" + v.pad + ")",
-		"BMOVE: player 0 movement frame 60 eye=(" + v.eyelog + ")",
-		"BMOVE: player 0 movement frame 120 eye=(" + v.eyelog + ")",
+		"BMOVE: allowc1x=1 allowc1y=1 allowc1buttons=1 actionPlayer=0 AXIS_MOVE=0.000,0.000",
 	})) << v.start;
 	EXPECT_EQ(std::string::npos, out.find("ASSET.FALLBACK")) << v.start;
 	EXPECT_EQ(std::string::npos, out.find("ASSET.SOURCE_ONLY")) << v.start;
@@ -139,7 +139,7 @@ TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
 		{{"floor", 300, 0, 400, 200, 60, 60}, {"far wall texel (0, 0)", 250, 75, 500, 250, 220, 40},
 			{"far wall texel (1, 0)", 250, 225, 500, 40, 80, 230},
 			{"ceiling", 400, 300, 300, 200, 60, 60}},
-		"300.0,0.0,0.0", "300.0,159.0,0.0"};
+		"300.0,0.0,0.0"};
 	expectView(dir, fixture);
 	if (HasFatalFailure()) {
 		return;
@@ -153,7 +153,7 @@ TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
 		"4 setup records, 2 spawns, 1 paths, 1 AI lists", {150, 159, 300}, {1, 0, 0},
 		{{"floor", 550, 0, 300, 92, 124, 70}, {"wall beside the doorway", 600, 159, 100, 184, 166, 140},
 			{"lintel", 600, 270, 300, 184, 166, 140}, {"ceiling", 400, 300, 300, 84, 88, 104}},
-		"150.0,0.0,300.0", "150.0,159.0,300.0"};
+		"150.0,0.0,300.0"};
 	expectView(dir, byDefault);
 	// The program read the strict setting and kept it.
 	EXPECT_NE(std::string::npos, programrun::readFile(dir + "/save/qv.ini").find("AssetSourceOnlyType=30"));

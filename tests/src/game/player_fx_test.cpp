@@ -16,7 +16,8 @@ namespace {
 std::vector<coord> g_Explosions;
 }
 
-extern "C" s32 explosionCreateSimple(struct prop *prop, coord *pos, RoomNum *rooms, s16 type, s32 playernum)
+/* Surrounding explosions are recorded (linked with --wrap=explosionCreateSimple). */
+extern "C" s32 __wrap_explosionCreateSimple(struct prop *prop, coord *pos, RoomNum *rooms, s16 type, s32 playernum)
 {
 	(void)prop, (void)rooms, (void)playernum;
 	EXPECT_EQ(18, type);

@@ -55,8 +55,13 @@ struct Counter {
 		wy = win.y0;
 		box = screencap::Box{on.width, on.height, -1, -1};
 		int his[3] = {-255, -255, -255}, los[3] = {255, 255, 255};
-		for (int y = 0; y < on.height; y++) {
-			for (int x = 0; x < on.width; x++) {
+		// Only the corner of the native screen around the counter's pen (27, 13): the player's idle breathing
+		// sways the scene a little between the two runs, which moves the scene's edges elsewhere.
+		const int x0 = wx + (int)(10 * kScaleX), y0 = wy + (int)(3 * kScaleY);
+		const int xend = wx + (int)(110 * kScaleX) < on.width ? wx + (int)(110 * kScaleX) : on.width;
+		const int yend = wy + (int)(40 * kScaleY) < on.height ? wy + (int)(40 * kScaleY) : on.height;
+		for (int y = y0; y < yend; y++) {
+			for (int x = x0; x < xend; x++) {
 				const screencap::Rgb p = on.at(x, y), q = off.at(x, y);
 				if (abs(p.r - q.r) + abs(p.g - q.g) + abs(p.b - q.b) <= 60) {
 					continue;
