@@ -1,8 +1,7 @@
 /*
  * Stand-ins for what the stage background calls of subsystems not built
  * yet (the camera's projection, view rays and the portal outline in camera
- * space, the shot's line of sight, the room-matrix, wall-hit and
- * portal-module resets), and weak null forms of the scene renderer and the
+ * space, the shot's line of sight, the portal-module reset), and weak null forms of the scene renderer and the
  * scenario runtime for executables that link neither: no stage has a
  * scenario background there.
  */
@@ -62,20 +61,6 @@ QV_WEAK void *scenarioSourceLoadPortalsForStage(const catalog_stage_result_t *st
 	(void)prefer_mp;
 	*out_count = 0;
 	return nullptr;
-}
-
-void roomsReset(void)
-{
-	STANDIN();
-
-	for (s32 i = 0; g_Rooms && i < g_Vars.roomcount; i++) {
-		g_Rooms[i].roommtxindex = -1;
-	}
-}
-
-void wallhitReset(void)
-{
-	STANDIN();
 }
 
 void portal0f0b65a8(s32 numportals)
@@ -244,13 +229,6 @@ Gfx *skyRenderSuns(Gfx *gdl, s32 xray)
 Gfx *skyRenderArtifacts(Gfx *gdl)
 {
 	STANDIN();
-	return gdl;
-}
-
-Gfx *wallhitRenderBgHits(s32 roomnum, Gfx *gdl)
-{
-	STANDIN();
-	(void)roomnum;
 	return gdl;
 }
 

@@ -1,0 +1,17 @@
+# Stage world effects beside the background: room matrices and acoustics,
+# wall hits, with stand-ins for the character services they call.
+target_sources(qv_engine PRIVATE
+  src/game/roommtx.cpp
+  src/game/wallhit.cpp
+  src/game/wallhit_standins.cpp)
+
+# Wall hits and room matrices on the props harness, with the display-list trace.
+qv_test(qv_wallhit_test
+  SOURCES
+    tests/src/game/wallhit_test.cpp
+    tests/src/game/roommtx_test.cpp
+    tests/fixtures/prop_harness.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_wallhit_test)
+  target_include_directories(qv_wallhit_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
