@@ -1,7 +1,10 @@
 # Stage world effects beside the background: room matrices and acoustics,
-# wall hits, with stand-ins for the character services they call.
+# wall hits and the vertex store, with stand-ins for the character and
+# object services they call.
 target_sources(qv_engine PRIVATE
   src/game/roommtx.cpp
+  src/game/vtxstore.cpp
+  src/game/vtxstore_standins.cpp
   src/game/wallhit.cpp
   src/game/wallhit_standins.cpp)
 
@@ -10,6 +13,7 @@ qv_test(qv_wallhit_test
   SOURCES
     tests/src/game/wallhit_test.cpp
     tests/src/game/roommtx_test.cpp
+    tests/src/game/vtxstore_test.cpp
     tests/fixtures/prop_harness.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_wallhit_test)
