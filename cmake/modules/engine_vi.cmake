@@ -1,6 +1,4 @@
 # Engine library: the video interface state (view records, frame buffers,
 # shake and blackout, projection and viewport builders).
 target_sources(qv_engine PRIVATE
-  src/lib/vi.cpp
-  # STANDIN: the camera, player-option and z-buffer services it calls.
-  src/lib/vi_standins.cpp)
+  src/lib/vi.cpp)

@@ -1,12 +1,13 @@
 # Stage world effects beside the background: room matrices and acoustics,
-# wall hits and the vertex store, with stand-ins for the character and
+# wall hits, the vertex store and the z-buffer area, with stand-ins for the character and
 # object services they call.
 target_sources(qv_engine PRIVATE
   src/game/roommtx.cpp
   src/game/vtxstore.cpp
   src/game/vtxstore_standins.cpp
   src/game/wallhit.cpp
-  src/game/wallhit_standins.cpp)
+  src/game/wallhit_standins.cpp
+  src/game/zbuf.cpp)
 
 # Wall hits and room matrices on the props harness, with the display-list trace.
 qv_test(qv_wallhit_test
@@ -14,6 +15,7 @@ qv_test(qv_wallhit_test
     tests/src/game/wallhit_test.cpp
     tests/src/game/roommtx_test.cpp
     tests/src/game/vtxstore_test.cpp
+    tests/src/game/zbuf_test.cpp
     tests/fixtures/prop_harness.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_wallhit_test)
