@@ -1,7 +1,10 @@
 # Stage world effects beside the background: room matrices and acoustics,
+# portal open fractions and the portal outline in camera space,
 # wall hits, the vertex store and the z-buffer area, with stand-ins for the character and
 # object services they call.
 target_sources(qv_engine PRIVATE
+  src/game/portalconv.cpp
+  src/game/portalfrac.cpp
   src/game/roommtx.cpp
   src/game/vtxstore.cpp
   src/game/vtxstore_standins.cpp
@@ -13,6 +16,7 @@ target_sources(qv_engine PRIVATE
 qv_test(qv_wallhit_test
   SOURCES
     tests/src/game/wallhit_test.cpp
+    tests/src/game/portal_test.cpp
     tests/src/game/roommtx_test.cpp
     tests/src/game/vtxstore_test.cpp
     tests/src/game/zbuf_test.cpp
@@ -20,4 +24,7 @@ qv_test(qv_wallhit_test
   DEPS qv_engine qv_core)
 if(TARGET qv_wallhit_test)
   target_include_directories(qv_wallhit_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+if(TARGET qv_wallhit_test)
+  target_compile_definitions(qv_wallhit_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
