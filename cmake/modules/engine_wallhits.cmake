@@ -28,3 +28,12 @@ endif()
 if(TARGET qv_wallhit_test)
   target_compile_definitions(qv_wallhit_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
+
+# Portal outlines of arbitrary tables, and wall hits under arbitrary arguments.
+qv_fuzz(qv_portalconv_fuzz SOURCES tests/fuzz/portalconv_fuzz.cpp tests/fixtures/prop_harness.cpp DEPS qv_engine qv_core)
+qv_fuzz(qv_wallhit_fuzz SOURCES tests/fuzz/wallhit_fuzz.cpp tests/fixtures/prop_harness.cpp DEPS qv_engine qv_core)
+foreach(_t qv_portalconv_fuzz qv_wallhit_fuzz)
+  if(TARGET ${_t})
+    target_include_directories(${_t} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  endif()
+endforeach()

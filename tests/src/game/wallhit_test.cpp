@@ -19,6 +19,7 @@
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "prop_harness.h"
+#include "wallhit_fixture.h"
 
 using qvtest::PropHarness;
 
@@ -73,56 +74,9 @@ struct WallhitStage {
 				nullptr, 8, 8, 255, 255, 0, 0, 0, 0);
 	}
 
-	/* "" or what is broken among the counters, lists and per-room counts. */
 	std::string check() const
 	{
-		if (g_WallhitsNumFree + g_WallhitsNumSettled + g_WallhitsNumUsed != g_WallhitsMax) {
-			return "free + settled + used != max";
-		}
-		std::vector<s32> counts(30, 0);
-		s32 free = 0, active = 0, settled = 0;
-		for (wallhit *w = g_FreeWallhits; w; w = w->globalnext) {
-			free++;
-			if (w->inuse) {
-				return "in-use slot on the free list";
-			}
-		}
-		for (wallhit *w = g_ActiveWallhits; w; w = w->globalnext) {
-			active++;
-			if (!w->inuse) {
-				return "free slot on the active list";
-			}
-			if (!w->fading) {
-				settled++;
-				counts[w->objprop ? 0 : (size_t)w->roomnum]++;
-			}
-		}
-		if (free != g_WallhitsNumFree || active != g_WallhitsNumSettled + g_WallhitsNumUsed
-				|| settled != g_WallhitsNumSettled) {
-			return "list lengths differ from the counters";
-		}
-		for (s32 r = 0; r < 30; r++) {
-			if (counts[(size_t)r] != g_WallhitCountsPerRoom[r]) {
-				return "room count " + std::to_string(r);
-			}
-			s32 listed = 0;
-			for (void *head : {h.rooms[(size_t)r].opawallhits, h.rooms[(size_t)r].xluwallhits}) {
-				for (wallhit *w = (wallhit *)head; w; w = w->localnext) {
-					listed++;
-					if (!w->inuse || w->roomnum != r || w->objprop) {
-						return "stray entry on room list " + std::to_string(r);
-					}
-				}
-			}
-			s32 inroom = 0;
-			for (wallhit *w = g_ActiveWallhits; w; w = w->globalnext) {
-				inroom += !w->objprop && w->roomnum == r;
-			}
-			if (listed != inroom) {
-				return "room list " + std::to_string(r) + " misses hits";
-			}
-		}
-		return "";
+		return qvtest::wallhitCheckInvariants();
 	}
 
 	static s32 fadingIn(s32 r)
