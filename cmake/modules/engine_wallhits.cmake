@@ -37,3 +37,6 @@ foreach(_t qv_portalconv_fuzz qv_wallhit_fuzz)
     target_include_directories(${_t} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
   endif()
 endforeach()
+
+# 360 wall hits at capacity per frame, and a cached room matrix against one command.
+qv_bench(qv_wallhit_bench SOURCES bench/wallhit_bench.cpp tests/fixtures/prop_harness.cpp DEPS qv_engine qv_core)

@@ -23,6 +23,13 @@ s32 g_NumPortalXluFracs;
 
 static s32 s_Warnings;
 
+/* Fractions are 0..1; a value past any sensible range (or not a number) would make the cast undefined. */
+static s32 s_scaled(f32 frac, f32 scale)
+{
+	const f32 v = frac * scale;
+	return v > -1e6f && v < 1e6f ? (s32)v : 0;
+}
+
 static bool s_valid(s32 portalnum, const char *what)
 {
 	if (portalnum < 0) {
@@ -59,7 +66,7 @@ extern "C" void portal0f0b65a8(s32 numportals)
 extern "C" void portalSetXluFrac(s32 portalnum, f32 frac)
 {
 	if (s_valid(portalnum, "4-bit fraction")) {
-		const u16 v = (u16)((s32)(frac * 15.0f) & 0xf);
+		const u16 v = (u16)(s_scaled(frac, 15.0f) & 0xf);
 		g_PortalXluFracs[portalnum] = (u16)((g_PortalXluFracs[portalnum] & ~0x0f00) | (v << 8));
 	}
 }
@@ -67,7 +74,7 @@ extern "C" void portalSetXluFrac(s32 portalnum, f32 frac)
 extern "C" void portalSetXluFrac2(s32 portalnum, f32 frac)
 {
 	if (s_valid(portalnum, "8-bit fraction")) {
-		const u16 v = (u16)((s32)(frac * 255.0f) & 0xff);
+		const u16 v = (u16)(s_scaled(frac, 255.0f) & 0xff);
 		g_PortalXluFracs[portalnum] = (u16)((g_PortalXluFracs[portalnum] & ~0x00ff) | v);
 	}
 }

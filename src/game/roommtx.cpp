@@ -248,9 +248,23 @@ extern "C" s32 roomTouchMtx(s32 roomnum)
 
 extern "C" Gfx *roomApplyMtx(Gfx *gdl, s32 roomnum)
 {
-	const s32 slot = roomTouchMtx(roomnum);
+	s32 slot = -1;
+
+	// The cached path first: a valid slot for this base room and scale costs two comparisons.
+	if (g_Rooms && (u32)roomnum < (u32)g_Vars.roomcount && g_Vars.currentplayer) {
+		const s32 cached = g_Rooms[roomnum].roommtxindex;
+		if ((u32)cached < (u32)g_RoomMtxNumSlots
+				&& g_RoomMtxBaseRooms[cached] == g_Vars.currentplayer->lastroomforoffset
+				&& g_RoomMtxScales[cached] == var8005ef10[0]) {
+			g_RoomMtxAges[cached] = 0;
+			slot = cached;
+		}
+	}
 	if (slot < 0) {
-		return gdl;
+		slot = roomTouchMtx(roomnum);
+		if (slot < 0) {
+			return gdl;
+		}
 	}
 	gdl->words.w0 = 0x01020040u;
 	gdl->words.w1 = (uintptr_t)&g_RoomMtxMatrices[slot];

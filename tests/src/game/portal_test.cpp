@@ -105,6 +105,7 @@ TEST(PortalFrac, SettersKeepTheOtherFieldAndRefuseUnknownPortals)
 		{0.5f, 0.5f, 0x077f},
 		{0.99f, 0.999f, 0x0efe},
 		{2.0f, 2.0f, 0x0efe}, // 30 and 510 keep their low bits
+		{NAN, INFINITY, 0x0000},
 	};
 	for (const Case &c : cases) {
 		g_PortalXluFracs[0] = 0xa000;

@@ -124,16 +124,20 @@ TEST(RoomMtx, ScaleChangeRebuildsAndFixedRoomsIgnoreTheOffset)
 	EXPECT_FLOAT_EQ(m.m[3][2], -300 - 1000);
 	EXPECT_FLOAT_EQ(m.m[0][0], 1.0f);
 
-	const stagetableentry *row0 = stageGetEntry(0);
-	if (row0) {
-		g_Vars.stagenum = row0->id;
-		roomPopulateMtx(&m, 15);
-		EXPECT_FLOAT_EQ(m.m[3][0], 1500);
-		EXPECT_FLOAT_EQ(m.m[3][1], 10);
-		g_Vars.stagenum = row0->id + 1;
-		roomPopulateMtx(&m, 15);
-		EXPECT_FLOAT_EQ(m.m[3][0], 500);
+	if (!g_Stages) {
+		stageTableInit();
 	}
+	ASSERT_NE(stageGetEntry(0), nullptr);
+	ASSERT_EQ(stageGetEntry(0)->id, 0x09);
+	g_Vars.stagenum = 0x09;
+	roomPopulateMtx(&m, 15);
+	EXPECT_FLOAT_EQ(m.m[3][0], 1500);
+	EXPECT_FLOAT_EQ(m.m[3][1], 10);
+	roomPopulateMtx(&m, 14);
+	EXPECT_FLOAT_EQ(m.m[3][0], 1400 - 1000);
+	g_Vars.stagenum = 0x26;
+	roomPopulateMtx(&m, 15);
+	EXPECT_FLOAT_EQ(m.m[3][0], 1500 - 1000);
 }
 
 TEST(RoomMtx, OverflowTakesSlotZeroAndUnlinksItsRoom)
