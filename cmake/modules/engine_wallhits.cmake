@@ -1,7 +1,7 @@
 # Stage world effects beside the background: room matrices and acoustics,
-# portal open fractions and the portal outline in camera space,
-# wall hits, the vertex store and the z-buffer area, with stand-ins for the character and
-# object services they call.
+# portal open fractions and the portal outline in camera space, wall hits,
+# the vertex store and the z-buffer area, with stand-ins for the character,
+# weapon and object services they call.
 target_sources(qv_engine PRIVATE
   src/game/portalconv.cpp
   src/game/portalfrac.cpp
@@ -12,7 +12,8 @@ target_sources(qv_engine PRIVATE
   src/game/wallhit_standins.cpp
   src/game/zbuf.cpp)
 
-# Wall hits and room matrices on the props harness, with the display-list trace.
+# Wall hits, room matrices, portals, the vertex store and the z-buffer on the
+# props harness, with the display-list trace and the numpy references.
 qv_test(qv_wallhit_test
   SOURCES
     tests/src/game/wallhit_test.cpp

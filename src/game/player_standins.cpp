@@ -5,7 +5,8 @@
  *
  * Cheats answer "off"; a stage has no network players to assign and no
  * match characters beyond the players; a body gets no held weapon model;
- * the aim runs straight ahead; a teleport keeps 60 degrees; no menu covers the full screen and no cutscene tween runs.
+ * the aim runs straight ahead; a teleport keeps 60 degrees; no menu covers
+ * the full screen and no cutscene tween runs.
  */
 #include "player_local.h"
 
