@@ -41,3 +41,17 @@ endforeach()
 
 # 360 wall hits at capacity per frame, and a cached room matrix against one command.
 qv_bench(qv_wallhit_bench SOURCES bench/wallhit_bench.cpp tests/fixtures/prop_harness.cpp DEPS qv_engine qv_core)
+
+# A decal on real pixels: the renderer in an SDL2 window under Xvfb.
+qv_test(qv_wallhit_gl_test XVFB
+  SOURCES
+    tests/src/game/wallhit_gl_test.cpp
+    tests/port/rastrel/gfx_gl_fixture.cpp
+    tests/fixtures/prop_harness.cpp
+  DEPS qv_gfx qv_engine qv_core
+  LIBS qv_stb
+  TIMEOUT 240)
+if(TARGET qv_wallhit_gl_test)
+  target_include_directories(qv_wallhit_gl_test PRIVATE
+    ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
