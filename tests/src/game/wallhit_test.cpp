@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "lib/vars.h"
 #include "prop_harness.h"
 #include "wallhit_fixture.h"
+#include "wallhit_ref.h"
 
 using qvtest::PropHarness;
 
@@ -357,6 +360,62 @@ TEST(Wallhit, CornersFollowTheNormalAndTheViewSide)
 		EXPECT_EQ(w.vertices[3].y, -c.c1[1]);
 		for (s32 i = 0; i < 4; i++) {
 			EXPECT_EQ(w.vertices[i].colour, i * 4);
+		}
+	}
+}
+
+TEST(Wallhit, CornersOfRandomDecalsMatchTheReference)
+{
+	// Texture 6 keeps the given rotation, so normals, view sides, sizes and rotations all come from the case.
+	struct Case {
+		coord normal, view, base;
+		bool useview;
+		f32 w, h;
+		s32 rot;
+	};
+	std::mt19937 rng(2010);
+	std::uniform_real_distribution<f32> d(-1, 1);
+	std::vector<Case> cases;
+	for (s32 i = 0; i < 40; i++) {
+		Case c;
+		c.normal = {{{d(rng), d(rng), d(rng)}}};
+		if (i % 8 == 0) {
+			c.normal.f[i / 8 % 3] = 0; // in a coordinate plane
+		}
+		c.base = {{{d(rng) * 9000, d(rng) * 300, d(rng) * 300}}}; // some past the clamp
+		c.view = {{{c.base.x + d(rng) * 100, c.base.y + d(rng) * 100, c.base.z + d(rng) * 100}}};
+		c.useview = i % 3 != 0;
+		c.w = 1 + (d(rng) + 1) * 30;
+		c.h = 1 + (d(rng) + 1) * 30;
+		c.rot = (s32)(rng() % 360);
+		cases.push_back(c);
+	}
+	std::vector<std::string> lines;
+	for (const Case &c : cases) {
+		std::ostringstream l;
+		l.precision(9);
+		l << "decal " << c.normal.x << ' ' << c.normal.y << ' ' << c.normal.z << ' ' << c.view.x << ' ' << c.view.y
+		  << ' ' << c.view.z << ' ' << (c.useview ? 1 : 0) << ' ' << c.w << ' ' << c.h << ' ' << c.rot << ' ' << c.base.x
+		  << ' ' << c.base.y << ' ' << c.base.z;
+		lines.push_back(l.str());
+	}
+	const auto ref = wallhitref::run(lines);
+	if (ref.empty()) {
+		GTEST_SKIP() << "python3 with numpy is missing";
+	}
+	for (size_t i = 0; i < cases.size(); i++) {
+		WallhitStage s; // room 0 sits at the origin: the stored corners are the world corners
+		Case c = cases[i];
+		wallhitCreateWith20Args(&c.base, &c.normal, c.useview ? &c.view : nullptr, nullptr, nullptr, 6, 0, nullptr,
+				nullptr, -1, 0, nullptr, c.w, c.h, 255, 255, c.rot, 0, 0, 0);
+		ASSERT_EQ(g_WallhitsNumSettled, 1);
+		const wallhit &w = *g_ActiveWallhits;
+		for (s32 v = 0; v < 4; v++) {
+			const s16 got[3] = {w.vertices[v].x, w.vertices[v].y, w.vertices[v].z};
+			for (s32 a = 0; a < 3; a++) {
+				// float against double: a point within rounding of a half may land one unit apart
+				EXPECT_NEAR(got[a], ref[i][(size_t)(v * 3 + a)], 1.0) << "case " << i << " corner " << v;
+			}
 		}
 	}
 }
