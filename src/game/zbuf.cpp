@@ -81,12 +81,4 @@ Gfx *zbufConfigureRdp(Gfx *gdl)
 	return gdl + 1;
 }
 
-Gfx *zbufClear(Gfx *gdl)
-{
-	// The renderer flushes and clears its depth buffer on this one command.
-	gdl->words.w0 = 0x44000000u;
-	gdl->words.w1 = 0;
-	return gdl + 1;
-}
-
 } // extern "C"

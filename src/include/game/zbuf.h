@@ -28,8 +28,6 @@ void *zbufGetAllocation(void);
 void zbufSwap(void);
 /* Pipe sync and the depth-image command, with the split-screen offset of the current view. */
 Gfx *zbufConfigureRdp(Gfx *gdl);
-/* The depth-clear command. */
-Gfx *zbufClear(Gfx *gdl);
 
 #ifdef __cplusplus
 }

@@ -1,8 +1,12 @@
 #ifndef QV_LIB_VISVC_H
 #define QV_LIB_VISVC_H
 /*
- * What the video interface calls of the player's camera and the player
- * options (the z buffer's calls are in game/zbuf.h).
+ * What the video interface calls of the player's camera, the stage world's
+ * z buffer (its depth clear; the depth-image command is game/zbuf.h's) and
+ * the player options. Least forms (STANDIN) live in
+ * src/lib/vi_standins.cpp until those subsystems are built; whoever builds
+ * one moves its declaration into the module's own header and deletes the
+ * stand-in.
  */
 #include "types.h"
 #include "gbi.h"
@@ -29,6 +33,7 @@ u8 optionsGetScreenSplit(void);
 
 // [SECTION] stage world z buffer (subsystem 7)
 
+Gfx *zbufClear(Gfx *gdl);
 
 #ifdef __cplusplus
 }

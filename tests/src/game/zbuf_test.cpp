@@ -13,6 +13,7 @@
 #include "game/player.h"
 #include "lib/memp.h"
 #include "lib/vars.h"
+#include "lib/visvc.h"
 
 namespace {
 
