@@ -213,9 +213,10 @@ static f32 s_len(const coord *c)
 	return sqrtf(c->x * c->x + c->y * c->y + c->z * c->z);
 }
 
+/* Parents come from setup data: the walk stops after maxprops steps like every walk up a parent chain. */
 static prop *s_topmost(prop *p)
 {
-	while (p && p->parent) {
+	for (s32 steps = 0; p && p->parent && steps < g_Vars.maxprops; steps++) {
 		p = p->parent;
 	}
 	return p;
