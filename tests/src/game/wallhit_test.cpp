@@ -615,6 +615,30 @@ TEST(Wallhit, BackgroundDrawLoadsTheRoomOnceAndSelectsTexturesOnChange)
 	EXPECT_EQ(t.cmds[1].words.w0, 0xB7000000u);
 	EXPECT_EQ(t.cmds.back().words.w1, 0x40u);
 	EXPECT_EQ(wallhitRenderBgHits(6, gdl.data()), gdl.data());
+
+	// A hit growing in is drawn from this frame's scaled copy, and from its own record once grown.
+	coord pos = {{{6000, 0, 0}}};
+	coord n = {{{0, 0, 1}}};
+	wallhitCreateWith20Args(&pos, &n, nullptr, nullptr, nullptr, 6, 6, nullptr, nullptr, -1, 0, nullptr, 8, 8, 255,
+			255, 0, 4, 0, 0);
+	wallhit *growing = g_ActiveWallhits;
+	auto drawnFrom = [&]() {
+		Gfx *e = wallhitRenderBgHits(6, gdl.data());
+		for (const Gfx &g : s_trace(gdl.data(), e).cmds) {
+			if ((g.words.w0 >> 24) == 0x04) {
+				return (const Vtx *)g.words.w1;
+			}
+		}
+		return (const Vtx *)nullptr;
+	};
+	wallhitsTick();
+	ASSERT_NE(growing->vertices2, nullptr);
+	EXPECT_EQ(drawnFrom(), growing->vertices2);
+	for (s32 i = 0; i < 4; i++) {
+		wallhitsTick();
+	}
+	EXPECT_EQ(growing->timermax, 0);
+	EXPECT_EQ(drawnFrom(), growing->vertices);
 }
 
 TEST(Wallhit, PropHitsDrawPerMatrixAndNotInXray)
