@@ -652,6 +652,10 @@ extern "C" void wallhitFree(wallhit *hit)
 	if (!hit || !hit->inuse) {
 		return;
 	}
+	// A hit is faded before it is freed; one that is not leaves its count and the settled ones first.
+	if (!hit->fading) {
+		wallhitFade(hit, 1);
+	}
 
 	hit->timermax = 0;
 	hit->timercur = 0;

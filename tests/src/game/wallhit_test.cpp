@@ -688,6 +688,9 @@ TEST(Wallhit, PropHitsDrawPerMatrixAndNotInXray)
 	EXPECT_EQ(wallhitRenderPropHits(gdl.data(), p, 1), gdl.data());
 	EXPECT_EQ(p->obj->hidden2 & 2, 0);
 
+	wallhitFree(p->opawallhits); // settled: it leaves its count on the way
+	EXPECT_EQ(g_WallhitCountsPerRoom[0], 2);
+	EXPECT_EQ(s.check(), "");
 	wallhitsFreeByProp(p, 0);
 	EXPECT_EQ(p->opawallhits, nullptr);
 	EXPECT_EQ(g_WallhitCountsPerRoom[0], 0);
