@@ -2,5 +2,5 @@
 # shake and blackout, projection and viewport builders).
 target_sources(qv_engine PRIVATE
   src/lib/vi.cpp
-  # STANDIN: the camera, player-option and z-buffer services it calls.
+  # The z buffer's depth clear it emits.
   src/lib/vi_standins.cpp)

@@ -152,12 +152,6 @@ void smokesInit(void)
 	STANDIN();
 }
 
-void zbufReset(s32 stagenum)
-{
-	STANDIN();
-	(void)stagenum;
-}
-
 // [SECTION] player, characters
 
 // Weak: the character library's real ones replace them wherever it is linked.

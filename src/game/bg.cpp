@@ -29,6 +29,7 @@
 #include "assetcatalog.h"
 #include "assetcatalog_load.h"
 #include "game/bgsvc.h"
+#include "game/portal.h"
 #include "game/roomlight.h"
 #include "game/stagetable.h"
 #include "game/tex.h"

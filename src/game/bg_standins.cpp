@@ -1,10 +1,8 @@
 /*
  * Stand-ins for what the stage background calls of subsystems not built
- * yet (the camera's projection, view rays and the portal outline in camera
- * space, the shot's line of sight, the room-matrix, wall-hit and
- * portal-module resets), and weak null forms of the scene renderer and the
- * scenario runtime for executables that link neither: no stage has a
- * scenario background there.
+ * yet (the camera's projection and view rays, the shot's line of sight),
+ * and weak null forms of the scene renderer and the scenario runtime for
+ * executables that link neither: no stage has a scenario background there.
  */
 #include <math.h>
 #include <string.h>
@@ -62,26 +60,6 @@ QV_WEAK void *scenarioSourceLoadPortalsForStage(const catalog_stage_result_t *st
 	(void)prefer_mp;
 	*out_count = 0;
 	return nullptr;
-}
-
-void roomsReset(void)
-{
-	STANDIN();
-
-	for (s32 i = 0; g_Rooms && i < g_Vars.roomcount; i++) {
-		g_Rooms[i].roommtxindex = -1;
-	}
-}
-
-void wallhitReset(void)
-{
-	STANDIN();
-}
-
-void portal0f0b65a8(s32 numportals)
-{
-	STANDIN();
-	(void)numportals;
 }
 
 // [SECTION] pinhole camera
@@ -188,44 +166,6 @@ QV_WEAK s32 shotTestLos(coord *gunpos2d, coord *gundir2d, coord *gunpos3d, coord
 	return 1;
 }
 
-/* Clips at z = -0.01 so clipped points project to finite positions. */
-void portalConvertCoordinates(s32 portalnum, s32 *numpoints, coord *out)
-{
-	STANDIN();
-	const portalvertices *pv = bgGetPortalVertices(portalnum);
-	*numpoints = 0;
-
-	if (!pv || pv->count == 0) {
-		return;
-	}
-
-	const f32 plane = -0.01f;
-	const s32 n = pv->count;
-	s32 k = 0;
-	coord prev;
-	bgCameraTransform(&pv->vertices[n - 1], &prev);
-
-	for (s32 i = 0; i < n; i++) {
-		coord cur;
-		bgCameraTransform(&pv->vertices[i], &cur);
-		const bool curin = cur.z <= plane;
-		const bool previn = prev.z <= plane;
-
-		if (curin != previn) {
-			const f32 t = (plane - prev.z) / (cur.z - prev.z);
-			out[k++] = {{{prev.x + (cur.x - prev.x) * t, prev.y + (cur.y - prev.y) * t, plane}}};
-		}
-
-		if (curin) {
-			out[k++] = cur;
-		}
-
-		prev = cur;
-	}
-
-	*numpoints = k;
-}
-
 // [SECTION] the background pass's neighbours
 
 QV_WEAK int scenarioSceneRendererFillView(gfxsceneview *view)
@@ -244,13 +184,6 @@ Gfx *skyRenderSuns(Gfx *gdl, s32 xray)
 Gfx *skyRenderArtifacts(Gfx *gdl)
 {
 	STANDIN();
-	return gdl;
-}
-
-Gfx *wallhitRenderBgHits(s32 roomnum, Gfx *gdl)
-{
-	STANDIN();
-	(void)roomnum;
 	return gdl;
 }
 

@@ -24,6 +24,7 @@
 
 #include "game/bg.h"
 #include "game/bgsvc.h"
+#include "game/portal.h"
 #include "game/player.h"
 #include "game/prop.h"
 #include "game/setup.h"
@@ -344,21 +345,17 @@ s32 bgGetPortalScreenBbox(s32 portalnum, screenbox *box)
 		return c->bboxisvalid;
 	}
 
-	const portalvertices *pv = bgGetPortalVertices(portalnum);
-	coord points[32 + 8 + 256];
-	s32 n = 0;
-
-	if (pv) {
-		portalConvertCoordinates(portalnum, &n, points);
-	}
+	portalthing2 things[PORTAL_CONVERT_MAX_THINGS];
+	s32 first = 0;
+	const s32 n = portalConvertCoordinates(portalnum, &first, things);
 
 	f32 xmin = 3.4028235e38f, ymin = 3.4028235e38f, xmax = -3.4028235e38f, ymax = -3.4028235e38f;
 	s32 count = 0;
 
-	for (s32 i = 0; i < n; i++) {
-		if (points[i].z <= 0.0f) {
+	for (s32 i = first; i < first + n; i++) {
+		if (things[i].coord.z <= 0.0f) {
 			f32 xy[2];
-			cam0f0b4d68(&points[i], xy);
+			cam0f0b4d68(&things[i].coord, xy);
 			xmin = fminf(xmin, xy[0]);
 			xmax = fmaxf(xmax, xy[0]);
 			ymin = fminf(ymin, xy[1]);

@@ -51,12 +51,6 @@ QV_WEAK void bgunFreeFireslotWrapper(s32 fireslot)
 	(void)fireslot;
 }
 
-QV_WEAK void wallhitFadeSplatsForRemovedChr(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
 QV_WEAK void psStopSound(prop *prop, s32 type, u16 channel)
 {
 	STANDIN();

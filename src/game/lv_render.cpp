@@ -37,6 +37,7 @@
 #include "game/roomlight.h"
 #include "game/setup.h"
 #include "game/text.h"
+#include "game/zbuf.h"
 #include "launchsvc.h"
 #include "lib/snd_init.h"
 #include "qvmain.h"
@@ -504,6 +505,7 @@ Gfx *s_renderView(Gfx *gdl, bool lastplayer)
 	s_viewFromPlayer(p);
 	mtx00016748(g_Vars.currentplayerstats ? g_Vars.currentplayerstats->scale_bg2gfx : 1.0f);
 	envTick();
+	zbufSwap();
 	gdl = viPrepareZbuf(gdl);
 	gdl = vi0000b1d0(gdl);
 	gdl = bgScissorToViewport(gdl);
@@ -596,6 +598,7 @@ Gfx *lvRender(Gfx *gdl)
 		// 2.
 		gdl = s_callList(gdl, var800613a0);
 		gdl = s_callList(gdl, debugIsZBufferDisabled() ? var80061360 : var80061380);
+		zbufSwap();
 		gdl = viPrepareZbuf(gdl);
 		gdl = vi0000b1d0(gdl);
 		const s32 left = viGetViewLeft();

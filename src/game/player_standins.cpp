@@ -5,8 +5,8 @@
  *
  * Cheats answer "off"; a stage has no network players to assign and no
  * match characters beyond the players; a body gets no held weapon model;
- * the aim runs straight ahead; a teleport keeps 60 degrees; every room sits
- * at the origin; no menu covers the full screen and no cutscene tween runs.
+ * the aim runs straight ahead; a teleport keeps 60 degrees; no menu covers
+ * the full screen and no cutscene tween runs.
  */
 #include "player_local.h"
 
@@ -69,21 +69,6 @@ QV_WEAK f32 playerGetTeleportFovY(void)
 {
 	STANDIN();
 	return 60.0f;
-}
-
-QV_WEAK void roomGetPos(s32 room, coord *pos)
-{
-	STANDIN();
-	(void)room;
-	pos->x = 0;
-	pos->y = 0;
-	pos->z = 0;
-}
-
-QV_WEAK void roomSetLastForOffset(s32 room)
-{
-	STANDIN();
-	(void)room;
 }
 
 }

@@ -37,6 +37,7 @@
 #include "lib/mtx.h"
 #include "lib/rdp.h"
 #include "lib/vars.h"
+#include "game/zbuf.h"
 #include "lib/visvc.h"
 #include "oslib.h"
 #include "system.h"

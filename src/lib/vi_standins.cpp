@@ -1,17 +1,9 @@
 /*
- * Least forms of the z-buffer services that the video interface calls
- * (declared in lib/visvc.h): the z buffer writes nothing but the clear
- * command the renderer acts on.
+ * The z buffer's depth clear that the video interface emits after the
+ * depth-image command (declared in lib/visvc.h): the one command the
+ * renderer acts on.
  */
 #include "lib/visvc.h"
-
-#include "standin.h"
-
-extern "C" Gfx *zbufConfigureRdp(Gfx *gdl)
-{
-	STANDIN();
-	return gdl;
-}
 
 extern "C" Gfx *zbufClear(Gfx *gdl)
 {

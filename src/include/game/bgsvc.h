@@ -19,14 +19,11 @@ extern "C" {
 
 void roomsReset(void);
 void wallhitReset(void);
-void portal0f0b65a8(s32 numportals);
 
 /*
- * The camera: the portal outline in camera space, clipped at the camera
- * plane (z <= 0 in front), into out (room for count + 8 points); and the
- * projection of a camera-space point to screen x, y.
+ * The camera: the projection of a camera-space point to screen x, y (the
+ * portal outline in camera space is game/portal.h's).
  */
-void portalConvertCoordinates(s32 portalnum, s32 *numpoints, coord *out);
 void cam0f0b4d68(const coord *in, f32 out[2]);
 /* World to camera space. */
 void bgCameraTransform(const coord *world, coord *cam);

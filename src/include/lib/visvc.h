@@ -2,7 +2,8 @@
 #define QV_LIB_VISVC_H
 /*
  * What the video interface calls of the player's camera, the stage world's
- * z buffer and the player options. Least forms (STANDIN) live in
+ * z buffer (its depth clear; the depth-image command is game/zbuf.h's) and
+ * the player options. Least forms (STANDIN) live in
  * src/lib/vi_standins.cpp until those subsystems are built; whoever builds
  * one moves its declaration into the module's own header and deletes the
  * stand-in.
@@ -32,7 +33,6 @@ u8 optionsGetScreenSplit(void);
 
 // [SECTION] stage world z buffer (subsystem 7)
 
-Gfx *zbufConfigureRdp(Gfx *gdl);
 Gfx *zbufClear(Gfx *gdl);
 
 #ifdef __cplusplus

@@ -1,0 +1,57 @@
+# Stage world effects beside the background: room matrices and acoustics,
+# portal open fractions and the portal outline in camera space, wall hits,
+# the vertex store and the z-buffer area, with stand-ins for the character,
+# weapon and object services they call.
+target_sources(qv_engine PRIVATE
+  src/game/portalconv.cpp
+  src/game/portalfrac.cpp
+  src/game/roommtx.cpp
+  src/game/vtxstore.cpp
+  src/game/vtxstore_standins.cpp
+  src/game/wallhit.cpp
+  src/game/wallhit_standins.cpp
+  src/game/zbuf.cpp)
+
+# Wall hits, room matrices, portals, the vertex store and the z-buffer on the
+# props harness, with the display-list trace and the numpy references.
+qv_test(qv_wallhit_test
+  SOURCES
+    tests/src/game/wallhit_test.cpp
+    tests/src/game/portal_test.cpp
+    tests/src/game/roommtx_test.cpp
+    tests/src/game/vtxstore_test.cpp
+    tests/src/game/zbuf_test.cpp
+    tests/fixtures/prop_harness.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_wallhit_test)
+  target_include_directories(qv_wallhit_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+if(TARGET qv_wallhit_test)
+  target_compile_definitions(qv_wallhit_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
+
+# Portal outlines of arbitrary tables, and wall hits under arbitrary arguments.
+qv_fuzz(qv_portalconv_fuzz SOURCES tests/fuzz/portalconv_fuzz.cpp tests/fixtures/prop_harness.cpp DEPS qv_engine qv_core)
+qv_fuzz(qv_wallhit_fuzz SOURCES tests/fuzz/wallhit_fuzz.cpp tests/fixtures/prop_harness.cpp DEPS qv_engine qv_core)
+foreach(_t qv_portalconv_fuzz qv_wallhit_fuzz)
+  if(TARGET ${_t})
+    target_include_directories(${_t} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  endif()
+endforeach()
+
+# 360 wall hits at capacity per frame, and a cached room matrix against one command.
+qv_bench(qv_wallhit_bench SOURCES bench/wallhit_bench.cpp tests/fixtures/prop_harness.cpp DEPS qv_engine qv_core)
+
+# A decal on real pixels: the renderer in an SDL2 window under Xvfb.
+qv_test(qv_wallhit_gl_test XVFB
+  SOURCES
+    tests/src/game/wallhit_gl_test.cpp
+    tests/port/rastrel/gfx_gl_fixture.cpp
+    tests/fixtures/prop_harness.cpp
+  DEPS qv_gfx qv_engine qv_core
+  LIBS qv_stb
+  TIMEOUT 240)
+if(TARGET qv_wallhit_gl_test)
+  target_include_directories(qv_wallhit_gl_test PRIVATE
+    ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
