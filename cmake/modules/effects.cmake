@@ -1,0 +1,22 @@
+# World effects and prop sounds: the positional prop-sound channels. They
+# start and adjust sounds through the sound player, so they build apart from
+# the engine library; programs that link no sound library keep the engine's
+# null forms.
+qv_library(qv_effects APP
+  SOURCES
+    src/game/propsnd.cpp
+    # STANDIN (weak): the characters' sound counts and the HUD's subtitle hiding.
+    src/game/propsnd_standins.cpp
+  DEPS qv_audio qv_engine qv_core)
+
+# Prop sounds over the recording sound player, with the independent volume and
+# pan reference (tests/fixtures/propsnd_ref.py).
+qv_test(qv_effects_test
+  SOURCES
+    tests/src/game/propsnd_test.cpp
+    tests/fixtures/sndplayer_recording.cpp
+  DEPS qv_effects qv_engine qv_core
+  LIBS nlohmann_json::nlohmann_json)
+if(TARGET qv_effects_test)
+  target_compile_definitions(qv_effects_test PRIVATE QV_PYTHON3="${QV_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
