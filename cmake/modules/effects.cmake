@@ -1,12 +1,17 @@
-# World effects and prop sounds: the positional prop-sound channels. They
+# World effects and prop sounds: sparks with the custom spark registry and
+# the positional prop-sound channels. They
 # start and adjust sounds through the sound player, so they build apart from
 # the engine library; programs that link no sound library keep the engine's
 # null forms.
 qv_library(qv_effects APP
   SOURCES
     src/game/propsnd.cpp
+    src/game/sparks.cpp
+    src/game/sparks_custom.cpp
     # STANDIN (weak): the characters' sound counts and the HUD's subtitle hiding.
     src/game/propsnd_standins.cpp
+    # STANDIN (weak): the bodies' blood colours.
+    src/game/sparks_standins.cpp
   DEPS qv_audio qv_engine qv_core)
 
 # Prop sounds over the recording sound player, with the independent volume and
@@ -14,6 +19,7 @@ qv_library(qv_effects APP
 qv_test(qv_effects_test
   SOURCES
     tests/src/game/propsnd_test.cpp
+    tests/src/game/sparks_test.cpp
     tests/fixtures/sndplayer_recording.cpp
   DEPS qv_effects qv_engine qv_core
   LIBS nlohmann_json::nlohmann_json)
