@@ -1,17 +1,20 @@
-# World effects and prop sounds: sparks with the custom spark registry and
-# the positional prop-sound channels. They
-# start and adjust sounds through the sound player, so they build apart from
-# the engine library; programs that link no sound library keep the engine's
-# null forms.
+# World effects and prop sounds: sparks with the custom spark registry,
+# smoke clouds and the positional prop-sound channels. Prop sounds start and
+# adjust sounds through the sound player, and the effects replace the prop
+# walk's null forms, so they build apart from the engine library: programs
+# and tests that link the engine alone keep those null forms.
 qv_library(qv_effects APP
   SOURCES
     src/game/propsnd.cpp
     src/game/sparks.cpp
     src/game/sparks_custom.cpp
+    src/game/smoke.cpp
     # STANDIN (weak): the characters' sound counts and the HUD's subtitle hiding.
     src/game/propsnd_standins.cpp
     # STANDIN (weak): the bodies' blood colours.
     src/game/sparks_standins.cpp
+    # STANDIN (weak): the room matrix of room-relative drawing.
+    src/game/smoke_standins.cpp
   DEPS qv_audio qv_engine qv_core)
 
 # Prop sounds over the recording sound player, with the independent volume and
@@ -20,6 +23,7 @@ qv_test(qv_effects_test
   SOURCES
     tests/src/game/propsnd_test.cpp
     tests/src/game/sparks_test.cpp
+    tests/src/game/smoke_test.cpp
     tests/fixtures/sndplayer_recording.cpp
   DEPS qv_effects qv_engine qv_core
   LIBS nlohmann_json::nlohmann_json)

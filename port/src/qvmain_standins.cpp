@@ -147,11 +147,6 @@ void manifestSPTransition(s32 stagenum)
 
 // [SECTION] stage world, renderer, weapons and HUD
 
-void smokesInit(void)
-{
-	STANDIN();
-}
-
 void zbufReset(s32 stagenum)
 {
 	STANDIN();
