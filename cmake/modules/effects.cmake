@@ -1,5 +1,5 @@
 # World effects and prop sounds: sparks with the custom spark registry,
-# smoke clouds and the positional prop-sound channels. Prop sounds start and
+# smoke clouds, shards and the positional prop-sound channels. Prop sounds start and
 # adjust sounds through the sound player, and the effects replace the prop
 # walk's null forms, so they build apart from the engine library: programs
 # and tests that link the engine alone keep those null forms.
@@ -9,6 +9,7 @@ qv_library(qv_effects APP
     src/game/sparks.cpp
     src/game/sparks_custom.cpp
     src/game/smoke.cpp
+    src/game/shards.cpp
     # STANDIN (weak): the characters' sound counts and the HUD's subtitle hiding.
     src/game/propsnd_standins.cpp
     # STANDIN (weak): the bodies' blood colours.
@@ -24,6 +25,7 @@ qv_test(qv_effects_test
     tests/src/game/propsnd_test.cpp
     tests/src/game/sparks_test.cpp
     tests/src/game/smoke_test.cpp
+    tests/src/game/shards_test.cpp
     tests/fixtures/sndplayer_recording.cpp
   DEPS qv_effects qv_engine qv_core
   LIBS nlohmann_json::nlohmann_json)
