@@ -32,3 +32,18 @@ qv_test(qv_effects_test
 if(TARGET qv_effects_test)
   target_compile_definitions(qv_effects_test PRIVATE QV_PYTHON3="${QV_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
+
+# Custom spark rows from graph data with bursts, ticks and draws; prop-sound
+# starts, plays, modifies, stops and ticks with any numbers.
+# Both run over the recording sound player, which the effects library needs.
+qv_fuzz(qv_sparks_custom_fuzz
+  SOURCES tests/fuzz/sparks_custom_fuzz.cpp tests/fixtures/sndplayer_recording.cpp
+  DEPS qv_effects qv_engine qv_core)
+qv_fuzz(qv_propsnd_fuzz
+  SOURCES tests/fuzz/propsnd_fuzz.cpp tests/fixtures/sndplayer_recording.cpp
+  DEPS qv_effects qv_engine qv_core)
+foreach(t qv_sparks_custom_fuzz qv_propsnd_fuzz)
+  if(TARGET ${t})
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  endif()
+endforeach()
