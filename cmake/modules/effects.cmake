@@ -47,3 +47,8 @@ foreach(t qv_sparks_custom_fuzz qv_propsnd_fuzz)
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
   endif()
 endforeach()
+
+# One view's frame of 100 sparks, 20 full clouds, 200 shards and 40 live channels against 2% of a frame.
+qv_bench(qv_effects_bench
+  SOURCES bench/effects_bench.cpp tests/fixtures/sndplayer_recording.cpp
+  DEPS qv_effects qv_engine qv_core)

@@ -59,6 +59,7 @@
 #include "lib/vars.h"
 #include "romextract.h"
 #include "system.h"
+#include "effects_local.h"
 
 pschannel *g_PsChannels;
 u32 g_AudioPrevUuid;
@@ -165,9 +166,9 @@ s32 psCalculateVolumeFromDistance(f32 dist, f32 dist1, f32 dist2, f32 dist3, s32
 	if (dist < dist1) {
 		vol = fullvol;
 	} else if (dist < dist2) {
-		vol = fullvol - (s32)(sqrtf((dist - dist1) / (dist2 - dist1)) * (fullvol - 1000));
+		vol = fullvol - effectTrunc(sqrtf((dist - dist1) / (dist2 - dist1)) * (fullvol - 1000));
 	} else {
-		vol = (s32)((dist3 - dist) * 1000 / (dist3 - dist2));
+		vol = effectTrunc((dist3 - dist) * 1000 / (dist3 - dist2));
 	}
 	if (vol > 0x7fff) {
 		vol = 0x7fff;
@@ -588,7 +589,7 @@ s32 psCreate(pschannel *channel, prop *prop, s32 soundnumarg, s32 padnum, s32 vo
 	g_AudioPrevUuid++;
 
 	pschannel *c = channel;
-	c->flags = (u16)flags;
+	c->flags = (u16)(flags & ~PSFLAG_FREE); /* a channel in use never reads as free */
 	c->flags2 = (u16)flags2;
 	c->audiohandle = nullptr;
 	c->currentvol = -1;
@@ -624,7 +625,8 @@ s32 psCreate(pschannel *channel, prop *prop, s32 soundnumarg, s32 padnum, s32 vo
 			c->dist3 = cfg->dist3;
 			c->volchangespeed = (s16)cfg->volchangespeed;
 			if (cfg->volpercentage != 100) {
-				c->vol10 = (s16)(cfg->volpercentage * 327);
+				const s64 v = (s64)cfg->volpercentage * 327;
+				c->vol10 = (s16)(v < 0 ? 0 : v > 0x7fff ? 0x7fff : v);
 			}
 			if (cfg->pitch > 0) {
 				c->targetpitch = cfg->pitch;
@@ -767,10 +769,13 @@ void psModify(s32 channelnum, s32 vol, s16 padnum, prop *prop, s32 fadetime60, s
 	if (!c) {
 		return;
 	}
-	if (c->type == PSTYPE_RECORDED) {
+	if (c->type == PSTYPE_RECORDED && !s_isFree(c)) {
 		psCreate(c, prop, c->soundnum26, -1, -1, flags, 0, 0, nullptr, -1, nullptr, -1, kDefaultDist1, (f32)dist2,
 			(f32)dist3);
 		return;
+	}
+	if (s_isFree(c)) {
+		return; /* nothing plays there to change */
 	}
 	if (vol >= 0 && !(c->flags & PSFLAG_DORMANT)) {
 		c->targetvol = (s16)vol;
@@ -791,7 +796,7 @@ void psModify(s32 channelnum, s32 vol, s16 padnum, prop *prop, s32 fadetime60, s
 		c->dist3 = (f32)dist3;
 		c->volchangespeed = 0;
 	}
-	if (fadetime60 <= 5 && !s_isFree(c)) {
+	if (fadetime60 <= 5) {
 		psTickChannel(c);
 	}
 }
@@ -960,7 +965,8 @@ void psSetVolume(prop *prop, s32 percentage)
 	for (s32 i = 0; i < PS_NUM_CHANNELS; i++) {
 		pschannel *c = &g_PsChannels[i];
 		if (!s_isFree(c) && c->prop == prop) {
-			c->vol10 = (s16)(percentage * 0x7fff / 100);
+			const s64 v = (s64)percentage * 0x7fff / 100;
+			c->vol10 = (s16)(v < -0x8000 ? -0x8000 : v);
 			psTickChannel(c);
 		}
 	}

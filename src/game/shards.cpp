@@ -37,6 +37,7 @@
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "textgbi.h"
+#include "effects_local.h"
 
 using textgbi::emit;
 using textgbi::emitPtr;
@@ -64,7 +65,7 @@ f32 s_unit(void)
 
 s16 s_vtxCoord(f32 v)
 {
-	return (s16)(s32)(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+	return effectVtxCoord(v);
 }
 
 } // namespace
@@ -301,10 +302,10 @@ Gfx *s_renderShards(Gfx *gdl, bool wood)
 			}
 			const f32 f = s->age60 > 99 ? 0 : fade;
 			for (s32 k = 0; k < 3; k++) {
-				x[k].r = (u8)(s32)(q * 255);
-				x[k].g = (u8)(s32)((1 - q) * 255);
+				x[k].r = (u8)effectTrunc(q * 255);
+				x[k].g = (u8)effectTrunc((1 - q) * 255);
 				x[k].b = 0;
-				x[k].a = (u8)(s32)(s->colours[k].a * f * 0.5f);
+				x[k].a = (u8)effectTrunc(s->colours[k].a * f * 0.5f);
 			}
 			cols = x;
 		} else if (s->room != lastroom) {

@@ -42,6 +42,7 @@
 #include "lib/vars.h"
 #include "system.h"
 #include "textgbi.h"
+#include "effects_local.h"
 
 using textgbi::emit;
 using textgbi::emitPtr;
@@ -440,7 +441,7 @@ Gfx *smokeRenderPart(const smoke *s, const smokepart *part, Gfx *gdl, const coor
 		return gdl;
 	}
 
-	f32 alpha = part->count > t->fadespeed ? part->alpha : (f32)(s32)(part->count * (part->alpha / t->fadespeed));
+	f32 alpha = part->count > t->fadespeed ? part->alpha : (f32)effectTrunc(part->count * (part->alpha / t->fadespeed));
 	coord c = {{{part->pos.x + sinf(part->offset1) * 7 * t->unk20, part->pos.y,
 		part->pos.z + sinf(part->offset2) * 7 * t->unk20}}};
 	const coord &eye = p->cam_pos;
@@ -471,12 +472,9 @@ Gfx *smokeRenderPart(const smoke *s, const smokepart *part, Gfx *gdl, const coor
 		if (i == 0 && !(s_fitsS16(w[0]) && s_fitsS16(w[1]) && s_fitsS16(w[2]))) {
 			return gdl;
 		}
-		for (s32 k = 0; k < 3; k++) {
-			w[k] = w[k] < -32768 ? -32768 : w[k] > 32767 ? 32767 : w[k];
-		}
-		v[i].x = (s16)(s32)w[0];
-		v[i].y = (s16)(s32)w[1];
-		v[i].z = (s16)(s32)w[2];
+		v[i].x = effectVtxCoord(w[0]);
+		v[i].y = effectVtxCoord(w[1]);
+		v[i].z = effectVtxCoord(w[2]);
 		v[i].flags = 0;
 		v[i].colour = 0;
 		v[i].s = st[i][0];
@@ -493,8 +491,8 @@ Gfx *smokeRenderPart(const smoke *s, const smokepart *part, Gfx *gdl, const coor
 		}
 		f32 f = range > 0 ? d / range : 1;
 		f = f > 1 ? 1 : f;
-		rgb[0] = (u8)(s32)(255 * f);
-		rgb[1] = (u8)(s32)(255 * (1 - f));
+		rgb[0] = (u8)effectTrunc(255 * f);
+		rgb[1] = (u8)effectTrunc(255 * (1 - f));
 		rgb[2] = 0;
 		alpha *= d > range - 150 ? (1 - (d - (range - 150)) / 150) * 0.5f : 0.5f;
 	} else if (s->type == 19) {
@@ -505,11 +503,11 @@ Gfx *smokeRenderPart(const smoke *s, const smokepart *part, Gfx *gdl, const coor
 		const s32 room = s->prop->rooms[0];
 		f32 bright = room >= 0 ? (roomGetFinalBrightnessForPlayer(room) & 0xff) * (1.0f / 255) : 0;
 		bright = bright > 1 ? 1 : bright;
-		rgb[0] = (u8)(s32)(t->r * bright);
-		rgb[1] = (u8)(s32)(t->g * bright);
-		rgb[2] = (u8)(s32)(t->b * bright);
+		rgb[0] = (u8)effectTrunc(t->r * bright);
+		rgb[1] = (u8)effectTrunc(t->g * bright);
+		rgb[2] = (u8)effectTrunc(t->b * bright);
 	}
-	const u8 bytes[4] = {rgb[0], rgb[1], rgb[2], (u8)(s32)(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha)};
+	const u8 bytes[4] = {rgb[0], rgb[1], rgb[2], (u8)effectTrunc(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha)};
 	memcpy(col, bytes, 4);
 
 	gdl = emitPtr(gdl, 0x07000004, col);

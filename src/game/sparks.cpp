@@ -40,6 +40,7 @@
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "textgbi.h"
+#include "effects_local.h"
 
 using textgbi::emit;
 using textgbi::emitPtr;
@@ -313,7 +314,7 @@ u32 s_tableColour(u32 c)
 
 s16 s_vtxCoord(f32 v)
 {
-	return (s16)(s32)(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+	return effectVtxCoord(v);
 }
 
 void s_setVtx(Vtx *v, f32 x, f32 y, f32 z, u8 colour, s16 s, s16 t)
@@ -413,13 +414,14 @@ Gfx *sparksRender(Gfx *gdl)
 		const sparktype *st = sparkTypeFor(g.type);
 		u32 c0 = st->unk1c, c1 = st->unk20;
 		if (xray && !s_xrayKeepsColours(p)) {
-			c0 = c1 = (u32)(t * 255) << 24 | (u32)((1 - t) * 255) << 16 | 0x3f << 8 | (u32)((st->unk1c & 0xff) * fade);
+			c0 = c1 = (u32)(effectTrunc(t * 255) & 0xff) << 24 | (u32)(effectTrunc((1 - t) * 255) & 0xff) << 16 | 0x3f << 8
+				| (u32)(effectTrunc((st->unk1c & 0xff) * fade) & 0xff);
 		}
 		if (st->unk12 < st->maxage && g.age > st->unk12) {
 			const f32 k = (f32)(st->maxage - g.age) / (f32)(st->maxage - st->unk12);
 			const f32 k0 = k < 0 ? 0 : k;
-			c0 = (c0 & ~0xffu) | (u32)((c0 & 0xff) * k0);
-			c1 = (c1 & ~0xffu) | (u32)((c1 & 0xff) * k0);
+			c0 = (c0 & ~0xffu) | (u32)(effectTrunc((c0 & 0xff) * k0) & 0xff);
+			c1 = (c1 & ~0xffu) | (u32)(effectTrunc((c1 & 0xff) * k0) & 0xff);
 		}
 
 		u32 *cols = gfxAllocateColours(2);
@@ -444,7 +446,7 @@ Gfx *sparksRender(Gfx *gdl)
 
 		const f32 extra = (p->fovy / 60.0f) * (camdist * 0.2f) * 0.5f;
 		const f32 len = st->unk04 + st->unk08 * g.age + extra;
-		const s32 width = (s32)(st->unk06 + st->unk0a * g.age + (s32)extra);
+		const s32 width = effectTrunc(st->unk06 + st->unk0a * g.age + effectTrunc(extra));
 
 		for (s32 i = 0; i < g.numsparks; i++) {
 			const spark *s = &g_Sparks[(g.startindex + i) % SPARKS_MAX];
