@@ -33,6 +33,19 @@ if(TARGET qv_effects_test)
   target_compile_definitions(qv_effects_test PRIVATE QV_PYTHON3="${QV_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
 
+# Prop sounds and the effects over the real sound player and synthesizer.
+qv_test(qv_effects_audio_test
+  SOURCES
+    tests/src/game/propsnd_audio_test.cpp
+    tests/fixtures/synth_harness.cpp
+    tests/fixtures/synthbank_fixture.cpp
+    tests/fixtures/snd_services_fake.cpp
+  DEPS qv_effects qv_audio qv_engine qv_core
+  LIBS nlohmann_json::nlohmann_json qv_romfixture)
+if(TARGET qv_effects_audio_test)
+  target_link_options(qv_effects_audio_test PRIVATE -Wl,--wrap=mpChooseTrack)
+endif()
+
 # Custom spark rows from graph data with bursts, ticks and draws; prop-sound
 # starts, plays, modifies, stops and ticks with any numbers.
 # Both run over the recording sound player, which the effects library needs.
