@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "assetcatalog.h"
+#include "assetcatalog_load.h"
 #include "assetcatalog_svc.h"
 #include "game/player.h"
 #include "game/prop.h"
@@ -301,22 +303,39 @@ TEST_F(PropSound, SubtitleOpacityFollowsTheVolume)
 	EXPECT_EQ(0, psGetSubtitleOpacity(40));
 }
 
-TEST_F(PropSound, Mp3DurationComesFromTheFileSize)
+/* A file of size bytes in the temporary folder; its path. */
+std::string tempFile(size_t size)
 {
 	char path[] = "/tmp/qv_propsnd_mp3_XXXXXX";
 	const int fd = mkstemp(path);
-	ASSERT_GE(fd, 0);
-	std::vector<char> bytes(30720, 'x');
-	ASSERT_EQ((ssize_t)bytes.size(), write(fd, bytes.data(), bytes.size()));
+	EXPECT_GE(fd, 0);
+	std::vector<char> bytes(size, 'x');
+	EXPECT_EQ((ssize_t)bytes.size(), write(fd, bytes.data(), bytes.size()));
 	close(fd);
-	sndrec::g.extractedpath = path;
+	return path;
+}
+
+TEST_F(PropSound, Mp3DurationComesFromItsCatalogSourceOrTheExtractedFile)
+{
+	const std::string source = tempFile(30720), extracted = tempFile(3072);
+	sndrec::g.extractedpath = extracted;
 
 	const s16 mp3 = 0x0800 | 0x55;
 	const s32 n = psCreate(nullptr, nullptr, mp3, -1, -1, 0, 0, 0, nullptr, -1, nullptr, -1, -1, -1, -1);
 	ASSERT_GE(n, 8);
 	EXPECT_NE(0, ch(n).flags & PSFLAG_MP3);
 	ASSERT_EQ(1u, sndrec::of(sndrec::MP3START).size());
-	EXPECT_EQ(600, psGetDuration60(n));
+	EXPECT_EQ(60, psGetDuration60(n)); /* no catalog source: the extracted file */
+
+	assetCatalogInit();
+	asset_entry *e = assetCatalogRegister("base:voice_85", ASSET_AUDIO);
+	e->source_filenum = 0x55;
+	catalogSetPrimaryFile(e, source.c_str());
+	catalogLoadInit();
+	EXPECT_EQ(600, psGetDuration60(n)); /* 30720 bytes at 3072 a second */
+	assetCatalogInit();
+	catalogLoadInit();
+
 	EXPECT_EQ(-1, psGetDuration60(startAt({{{0, 0, 100}}}))); /* not an MP3 */
 	EXPECT_EQ(-1, psGetDuration60(40));
 	EXPECT_EQ(-1, psGetDuration60(-5));
@@ -325,7 +344,8 @@ TEST_F(PropSound, Mp3DurationComesFromTheFileSize)
 	sndrec::g.mp3playing = 0;
 	psTick();
 	EXPECT_NE(0, ch(n).flags & PSFLAG_FREE);
-	unlink(path);
+	unlink(source.c_str());
+	unlink(extracted.c_str());
 }
 
 TEST_F(PropSound, PersistentSoundGoesDormantOutOfEarshotAndRestarts)
