@@ -39,6 +39,7 @@
 #include "lib/mtx.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
+#include "standin.h"
 #include "textgbi.h"
 #include "effects_local.h"
 
@@ -331,6 +332,7 @@ void s_setVtx(Vtx *v, f32 x, f32 y, f32 z, u8 colour, s16 s, s16 t)
 /* The eyespy record is not built yet: nobody looks through one. */
 bool s_eyespyActive(const player *p)
 {
+	STANDIN();
 	(void)p;
 	return false;
 }
