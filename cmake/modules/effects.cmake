@@ -1,8 +1,8 @@
 # World effects and prop sounds: sparks with the custom spark registry,
-# smoke clouds, shards and the positional prop-sound channels. Prop sounds start and
-# adjust sounds through the sound player, and the effects replace the prop
-# walk's null forms, so they build apart from the engine library: programs
-# and tests that link the engine alone keep those null forms.
+# smoke clouds, shards and the positional prop-sound channels. Prop sounds
+# start and adjust sounds through the sound player, and the effects replace
+# the prop walk's null forms, so they build apart from the engine library:
+# programs and tests that link the engine alone keep those null forms.
 qv_library(qv_effects APP
   SOURCES
     src/game/propsnd.cpp
@@ -18,8 +18,8 @@ qv_library(qv_effects APP
     src/game/smoke_standins.cpp
   DEPS qv_audio qv_engine qv_core)
 
-# Prop sounds over the recording sound player, with the independent volume and
-# pan reference (tests/fixtures/propsnd_ref.py).
+# The effects and prop sounds over the recording sound player, with the
+# independent volume and pan reference (tests/fixtures/propsnd_ref.py).
 qv_test(qv_effects_test
   SOURCES
     tests/src/game/propsnd_test.cpp
