@@ -26,6 +26,7 @@ qv_test(qv_effects_test
     tests/src/game/sparks_test.cpp
     tests/src/game/smoke_test.cpp
     tests/src/game/shards_test.cpp
+    tests/src/game/prop_padeffects_test.cpp
     tests/fixtures/sndplayer_recording.cpp
   DEPS qv_effects qv_engine qv_core
   LIBS nlohmann_json::nlohmann_json)
