@@ -9,7 +9,7 @@ qv_library(qv_weapongraph_runtime APP
     port/src/weapon_graph_runtime_entity.cpp
     port/src/weapon_graph_runtime_effect.cpp
     port/src/weapon_graph_runtime_registry.cpp
-    # STANDIN (weak): the world's custom tinted spark registry.
+    # Weak null forms of the world's custom tinted spark registry (qv_effects holds it).
     port/src/weapon_graph_runtime_sparks_weak.cpp)
 target_include_directories(qv_weapongraph_runtime PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
 target_sources(qv_core PRIVATE port/src/weapon_graph_runtime_null.cpp)

@@ -145,13 +145,6 @@ void manifestSPTransition(s32 stagenum)
 	(void)stagenum;
 }
 
-// [SECTION] stage world, renderer, weapons and HUD
-
-void smokesInit(void)
-{
-	STANDIN();
-}
-
 // [SECTION] player, characters
 
 // Weak: the character library's real ones replace them wherever it is linked.

@@ -1,18 +1,17 @@
 /*
- * Least forms of the world's custom tinted spark registry, which the effect
- * runtime calls for a spark with a usable tint. Until the world effects
- * keep custom spark rows, the registry reads as full: the spark keeps the
- * console-era type (-1), its colour words are still recorded. Weak, so the
- * world's own definitions take their place.
+ * Null forms of the world's custom tinted spark registry, which the effect
+ * runtime calls for a spark with a usable tint, for programs and tests that
+ * link the runtime without the world effects (qv_effects holds the real
+ * registry): the registry reads as full, so the spark keeps the console-era
+ * type (-1) and its colour words are still recorded. Weak, so the world's
+ * own definitions take their place.
  */
-#include "standin.h"
 #include "weapon_graph_registry.h"
 
 #define QV_WEAK __attribute__((weak))
 
 QV_WEAK s32 sparksRegisterCustomTintedType(u32 color1, u32 color2)
 {
-	STANDIN();
 	(void)color1;
 	(void)color2;
 	return -1;
@@ -20,5 +19,4 @@ QV_WEAK s32 sparksRegisterCustomTintedType(u32 color1, u32 color2)
 
 QV_WEAK void sparksResetCustomTypes(void)
 {
-	STANDIN();
 }

@@ -1,10 +1,14 @@
 /*
  * Stand-ins for what the prop walks call of subsystems not built yet: the
- * object, smoke, spark, splat, alarm and prop-sound ticks and drawing, the
- * characters' and players' beams, bodies and geometry, simulants,
- * explosions and the network's sync-id map. Each is weak, returns 0, null,
- * its display list unchanged or TICKOP_NONE and changes nothing; the real
- * one replaces it wherever it is linked.
+ * object, splat and alarm ticks and drawing, the characters' and players'
+ * beams, bodies and geometry, simulants, explosions and the network's
+ * sync-id map. Each is weak, returns 0, null, its display list unchanged or
+ * TICKOP_NONE and changes nothing; the real one replaces it wherever it is
+ * linked.
+ *
+ * The smoke, spark and prop-sound forms here are not stand-ins: the effects
+ * library (qv_effects) holds the real ones, and these null forms serve the
+ * programs and tests that link the engine without it.
  */
 #include "game/prop.h"
 
@@ -89,18 +93,15 @@ QV_WEAK void gasStopAudio(void)
 
 QV_WEAK void psTick(void)
 {
-	STANDIN();
 }
 
 QV_WEAK s32 psGetRandomSparkSound(void)
 {
-	STANDIN();
 	return 0;
 }
 
 QV_WEAK void sparksCreate(s32 room, prop *prop, coord *pos, coord *dir, coord *normal, s32 typenum)
 {
-	STANDIN();
 	(void)room;
 	(void)prop;
 	(void)pos;
@@ -111,21 +112,18 @@ QV_WEAK void sparksCreate(s32 room, prop *prop, coord *pos, coord *dir, coord *n
 
 QV_WEAK s32 smokeTick(prop *prop)
 {
-	STANDIN();
 	(void)prop;
 	return TICKOP_NONE;
 }
 
 QV_WEAK s32 smokeTickPlayer(prop *prop)
 {
-	STANDIN();
 	(void)prop;
 	return TICKOP_NONE;
 }
 
 QV_WEAK Gfx *smokeRender(prop *prop, Gfx *gdl, s32 xlupass)
 {
-	STANDIN();
 	(void)prop;
 	(void)xlupass;
 	return gdl;
@@ -133,7 +131,6 @@ QV_WEAK Gfx *smokeRender(prop *prop, Gfx *gdl, s32 xlupass)
 
 QV_WEAK s32 smokeCreateAtPadEffect(struct padeffectobj *effect, coord *pos, RoomNum *rooms, s16 type)
 {
-	STANDIN();
 	(void)effect;
 	(void)pos;
 	(void)rooms;
@@ -143,7 +140,6 @@ QV_WEAK s32 smokeCreateAtPadEffect(struct padeffectobj *effect, coord *pos, Room
 
 QV_WEAK void smokesInit(void)
 {
-	STANDIN();
 }
 
 QV_WEAK s32 splatTickChr(prop *prop)
@@ -248,7 +244,6 @@ QV_WEAK void projectilesUnrefOwner(prop *owner)
 QV_WEAK s32 psCreate(struct audiochannel *channel, prop *prop, s32 soundnum, s32 padnum, s32 vol, u32 flags, u32 flags2,
 	s32 type, coord *pos, f32 pitch, RoomNum *rooms, s32 room, f32 dist1, f32 dist2, f32 dist3)
 {
-	STANDIN();
 	(void)channel, (void)prop, (void)soundnum, (void)padnum, (void)vol, (void)flags, (void)flags2, (void)type;
 	(void)pos, (void)pitch, (void)rooms, (void)room, (void)dist1, (void)dist2, (void)dist3;
 	return -1;

@@ -37,6 +37,12 @@ TEST(PropProgram, TheFixtureStagePlaysWithTheRealPropWalks)
 			 "propSetScreenDistance"}) {
 		EXPECT_EQ(std::string::npos, out.find(std::string("STANDIN: ") + name + "\n")) << name;
 	}
+	// The world effects and prop sounds the stage resets, ticks, draws and stops are the real ones too.
+	for (const char *name : {"psReset", "psTick", "psStop", "smokesInit", "smokeReset", "smokeStop", "smokeTick",
+			 "smokeRender", "sparksReset", "sparksTick", "sparksRender", "shardsReset", "shardsTick", "shardsRender",
+			 "shardsStop"}) {
+		EXPECT_EQ(std::string::npos, out.find(std::string("STANDIN: ") + name + "\n")) << name;
+	}
 	EXPECT_EQ(std::string::npos, out.find("PROP: ")) << "no prop list or walk warnings";
 	EXPECT_EQ(std::string::npos, out.find("FATAL"));
 }

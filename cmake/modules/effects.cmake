@@ -1,0 +1,68 @@
+# World effects and prop sounds: sparks with the custom spark registry,
+# smoke clouds, shards and the positional prop-sound channels. Prop sounds
+# start and adjust sounds through the sound player, and the effects replace
+# the prop walk's null forms, so they build apart from the engine library:
+# programs and tests that link the engine alone keep those null forms.
+qv_library(qv_effects APP
+  SOURCES
+    src/game/propsnd.cpp
+    src/game/sparks.cpp
+    src/game/sparks_custom.cpp
+    src/game/smoke.cpp
+    src/game/shards.cpp
+    # STANDIN (weak): the characters' sound counts and the HUD's subtitle hiding.
+    src/game/propsnd_standins.cpp
+    # STANDIN (weak): the bodies' blood colours.
+    src/game/sparks_standins.cpp
+    # STANDIN (weak): the room matrix of room-relative drawing.
+    src/game/smoke_standins.cpp
+  DEPS qv_audio qv_engine qv_core)
+
+# The effects and prop sounds over the recording sound player, with the
+# independent volume and pan reference (tests/fixtures/propsnd_ref.py).
+qv_test(qv_effects_test
+  SOURCES
+    tests/src/game/propsnd_test.cpp
+    tests/src/game/sparks_test.cpp
+    tests/src/game/smoke_test.cpp
+    tests/src/game/shards_test.cpp
+    tests/src/game/prop_padeffects_test.cpp
+    tests/fixtures/sndplayer_recording.cpp
+  DEPS qv_effects qv_engine qv_core
+  LIBS nlohmann_json::nlohmann_json)
+if(TARGET qv_effects_test)
+  target_compile_definitions(qv_effects_test PRIVATE QV_PYTHON3="${QV_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
+
+# Prop sounds and the effects over the real sound player and synthesizer.
+qv_test(qv_effects_audio_test
+  SOURCES
+    tests/src/game/propsnd_audio_test.cpp
+    tests/fixtures/synth_harness.cpp
+    tests/fixtures/synthbank_fixture.cpp
+    tests/fixtures/snd_services_fake.cpp
+  DEPS qv_effects qv_audio qv_engine qv_core
+  LIBS nlohmann_json::nlohmann_json qv_romfixture)
+if(TARGET qv_effects_audio_test)
+  target_link_options(qv_effects_audio_test PRIVATE -Wl,--wrap=mpChooseTrack)
+endif()
+
+# Custom spark rows from graph data with bursts, ticks and draws; prop-sound
+# starts, plays, modifies, stops and ticks with any numbers.
+# Both run over the recording sound player, which the effects library needs.
+qv_fuzz(qv_sparks_custom_fuzz
+  SOURCES tests/fuzz/sparks_custom_fuzz.cpp tests/fixtures/sndplayer_recording.cpp
+  DEPS qv_effects qv_engine qv_core)
+qv_fuzz(qv_propsnd_fuzz
+  SOURCES tests/fuzz/propsnd_fuzz.cpp tests/fixtures/sndplayer_recording.cpp
+  DEPS qv_effects qv_engine qv_core)
+foreach(t qv_sparks_custom_fuzz qv_propsnd_fuzz)
+  if(TARGET ${t})
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  endif()
+endforeach()
+
+# One view's frame of 100 sparks, 20 full clouds, 200 shards and 40 live channels against 2% of a frame.
+qv_bench(qv_effects_bench
+  SOURCES bench/effects_bench.cpp tests/fixtures/sndplayer_recording.cpp
+  DEPS qv_effects qv_engine qv_core)
