@@ -12,3 +12,6 @@ qv_test(qv_modelhit_test
 if(TARGET qv_modelhit_test)
   target_compile_definitions(qv_modelhit_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
+
+# Random model blocks (through the loader's checks) with random rays.
+qv_fuzz(qv_modelhit_fuzz SOURCES tests/fuzz/modelhit_fuzz.cpp DEPS qv_engine qv_core)

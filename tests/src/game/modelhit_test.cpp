@@ -22,87 +22,15 @@
 #include "lib/vars.h"
 #include "log_fixture.h"
 #include "model_env.h"
+#include "modelhit_fixture.h"
 
 using qvtest::LoadedModel;
 using MB = qvtest::ModelFileBuilder;
+using qvtest::BoxSpec;
+using qvtest::HitModelFile;
+using qvtest::Tri;
 
 namespace {
-
-using Tri = std::array<std::array<int16_t, 3>, 3>;
-
-struct BoxSpec {
-	int32_t hitpart;
-	float lo[3], hi[3];
-	std::vector<Tri> tris; // the box's display-list node (none: no node)
-	bool gun = false;      // a gun display-list node instead of a plain one
-};
-
-/*
- * A position root (matrix 0) holding boxes in order, each with one display
- * list below it. Character models start their lists with a matrix load
- * (their vertices are placed by the model's matrices).
- */
-struct HitModelFile {
-	MB b;
-	uint32_t root;
-	std::vector<uint32_t> boxes, dls, vtx;
-
-	HitModelFile(const std::vector<BoxSpec> &specs, bool chr = false)
-	{
-		b.setNumMatrices(1);
-		root = b.addNode(MB::POSITION, b.addPosition(0, 0, 0, 0, 0));
-		b.setRoot(root);
-
-		for (const BoxSpec &s : specs) {
-			uint32_t box = b.addNode(MB::BBOX, b.addBbox(s.hitpart, s.lo[0], s.hi[0], s.lo[1], s.hi[1], s.lo[2], s.hi[2]));
-			b.link(root, box);
-			boxes.push_back(box);
-
-			if (s.tris.empty()) {
-				dls.push_back(0);
-				vtx.push_back(0);
-				continue;
-			}
-
-			const int nv = (int)s.tris.size() * 3;
-			uint32_t v = b.addVertices(nv);
-			b.addColours(1);
-			for (int i = 0; i < nv; i++) {
-				const auto &p = s.tris[(size_t)i / 3][(size_t)i % 3];
-				b.put16(v + (uint32_t)i * 12 + 0, (uint16_t)p[0]);
-				b.put16(v + (uint32_t)i * 12 + 2, (uint16_t)p[1]);
-				b.put16(v + (uint32_t)i * 12 + 4, (uint16_t)p[2]);
-				b.put8(v + (uint32_t)i * 12 + 7, 0);
-			}
-
-			std::vector<std::pair<uint64_t, uint64_t>> cmds;
-			if (chr) {
-				cmds.push_back({(uint64_t)GBI_MTX << 24, 0});
-			}
-			for (int first = 0; first < nv; first += 15) {
-				const int count = nv - first < 15 ? nv - first : 15;
-				cmds.push_back({(uint64_t)GBI_VTX << 24 | (uint64_t)(count - 1) << 20,
-					(4ull << 24) | (uint64_t)(first * 12) | 1});
-				for (int t = 0; t < count / 3; t++) {
-					cmds.push_back({(uint64_t)GBI_TRI1 << 24,
-						(uint64_t)(t * 30) << 16 | (uint64_t)(t * 30 + 10) << 8 | (uint64_t)(t * 30 + 20)});
-				}
-			}
-			cmds.push_back({(uint64_t)GBI_ENDDL << 24, 0});
-			uint32_t gdl = b.alloc(cmds.size() * 16, 8);
-			for (size_t i = 0; i < cmds.size(); i++) {
-				b.put64(gdl + (uint32_t)i * 16, cmds[i].first);
-				b.put64(gdl + (uint32_t)i * 16 + 8, cmds[i].second);
-			}
-
-			uint32_t dl = s.gun ? b.addNode(MB::GUNDL, b.addGundl(gdl, 0, v, (int16_t)nv))
-					: b.addNode(MB::DL, b.addDl(gdl, 0, v, (int16_t)nv, 1));
-			b.link(box, dl);
-			dls.push_back(dl);
-			vtx.push_back(v);
-		}
-	}
-};
 
 struct HitModel {
 	HitModelFile file;
