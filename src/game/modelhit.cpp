@@ -103,7 +103,8 @@ modelnode *walkStep(modelnode *node, modelnode *end)
 /* A list address stored as the model file has it, resolved against the node's base. */
 Gfx *rebase(model *model, modelnode *node, void *base, Gfx *stored)
 {
-	if (!stored) {
+	// Bit 0 is the converted lists' segment flag: a stored 1 is no list.
+	if (((uintptr_t)stored & ~(uintptr_t)1) == 0) {
 		return NULL;
 	}
 
