@@ -4,6 +4,13 @@ target_sources(qv_engine PRIVATE
   src/game/modelhit.cpp
   src/game/modelhit_standins.cpp)
 
+# Shots, hits and melee: the hands' attack, the shot trace and its hit list,
+# the aim query, the line-of-sight probe, the melee blow and the surface
+# types; stand-ins for the gun, character, object and effect services.
+target_sources(qv_engine PRIVATE
+  src/game/propshot.cpp
+  src/game/propshot_standins.cpp)
+
 # Box faces, the triangle walks and the character tests on synthetic model
 # files, with numpy references over random ray tables.
 qv_test(qv_modelhit_test
@@ -15,3 +22,15 @@ endif()
 
 # Random model blocks (through the loader's checks) with random rays.
 qv_fuzz(qv_modelhit_fuzz SOURCES tests/fuzz/modelhit_fuzz.cpp DEPS qv_engine qv_core)
+
+# The shooting gallery: the shot trace, the hit list, wall effects, the aim
+# query and melee against fixture models, with the background wrapped and
+# recording fakes of the gun, character, object and effect stand-ins.
+qv_test(qv_propshot_test
+  SOURCES tests/src/game/propshot_test.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_propshot_test)
+  foreach(sym bgTestHitInRoom bgGetForceOnscreenRooms portal00018148 func0f065e74 lightsHandleHit cdTestLos04)
+    target_link_options(qv_propshot_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()

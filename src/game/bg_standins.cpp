@@ -176,18 +176,6 @@ QV_WEAK Mtxf *camGetProjectionMtxF(void)
 	return &m;
 }
 
-/* Nothing blocks until props and their hits exist. */
-QV_WEAK s32 shotTestLos(coord *gunpos2d, coord *gundir2d, coord *gunpos3d, coord *gundir3d, coord *endpos3d)
-{
-	STANDIN();
-	(void)gunpos2d;
-	(void)gundir2d;
-	(void)gunpos3d;
-	(void)gundir3d;
-	(void)endpos3d;
-	return 1;
-}
-
 /* Clips at z = -0.01 so clipped points project to finite positions. */
 void portalConvertCoordinates(s32 portalnum, s32 *numpoints, coord *out)
 {
