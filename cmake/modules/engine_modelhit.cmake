@@ -11,6 +11,12 @@ target_sources(qv_engine PRIVATE
   src/game/propshot.cpp
   src/game/propshot_standins.cpp)
 
+# Auto-aim: the per-frame target choice, its score, the Vazadiro's target
+# and the follow-lock; stand-ins for the gun, range and character services.
+target_sources(qv_engine PRIVATE
+  src/game/autoaim.cpp
+  src/game/autoaim_standins.cpp)
+
 # Box faces, the triangle walks and the character tests on synthetic model
 # files, with numpy references over random ray tables.
 qv_test(qv_modelhit_test
@@ -33,4 +39,13 @@ if(TARGET qv_propshot_test)
   foreach(sym bgTestHitInRoom bgGetForceOnscreenRooms portal00018148 func0f065e74 lightsHandleHit cdTestLos04)
     target_link_options(qv_propshot_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
+endif()
+
+# Auto-aim on a fixed view with recording fakes of the movement code's
+# receivers and the characters' aim extents; the line of sight is wrapped.
+qv_test(qv_autoaim_test
+  SOURCES tests/src/game/autoaim_test.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_autoaim_test)
+  target_link_options(qv_autoaim_test PRIVATE -Wl,--wrap=cdTestLos03)
 endif()

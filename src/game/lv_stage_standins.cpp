@@ -205,7 +205,6 @@ WEAK void scenarioTickChr(struct chrdata *chr)
 	(void)chr;
 }
 
-LV_STANDIN_VOID(autoaimTick)
 LV_STANDIN_VOID(propsTestForPickup)
 LV_STANDIN_VOID(playerStartNewLife)
 

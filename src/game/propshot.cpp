@@ -968,7 +968,8 @@ void handInflictMeleeDamage(s32 handnum, gset *gset, s32 special)
 			continue;
 		}
 
-		if (!cdTestLos04(&pl->prop->pos, pl->prop->rooms, &p->pos, chr ? 0x33 : 0)) {
+		if (!cdTestLos04(&pl->prop->pos, pl->prop->rooms, &p->pos,
+					chr ? CDBIT_OBJECTS | CDBIT_DOORS | CDBIT_SPECIALOBJECTS | CDBIT_BACKGROUND : 0)) {
 			continue;
 		}
 
