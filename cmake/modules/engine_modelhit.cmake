@@ -17,6 +17,11 @@ target_sources(qv_engine PRIVATE
   src/game/autoaim.cpp
   src/game/autoaim_standins.cpp)
 
+# Blood splats: sprays, wounded and dead drips placed as wall-hit decals.
+target_sources(qv_engine PRIVATE
+  src/game/splat.cpp
+  src/game/splat_standins.cpp)
+
 # Box faces, the triangle walks and the character tests on synthetic model
 # files, with numpy references over random ray tables.
 qv_test(qv_modelhit_test
@@ -48,4 +53,15 @@ qv_test(qv_autoaim_test
   DEPS qv_engine qv_core)
 if(TARGET qv_autoaim_test)
   target_link_options(qv_autoaim_test PRIVATE -Wl,--wrap=cdTestLos03)
+endif()
+
+# Blood splats over a wrapped floor and onto fixture-model glass and crates,
+# with recording fakes of the wall-hit decals.
+qv_test(qv_splat_test
+  SOURCES tests/src/game/splat_test.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_splat_test)
+  foreach(sym bgTestHitInRoom portal00018148)
+    target_link_options(qv_splat_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
 endif()
