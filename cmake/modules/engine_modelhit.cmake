@@ -65,3 +65,12 @@ if(TARGET qv_splat_test)
     target_link_options(qv_splat_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# The shot trace with 130 rooms and 199 props on screen as a share of a frame,
+# and its prop walk beside every triangle of the same props.
+qv_bench(qv_propshot_bench SOURCES bench/propshot_bench.cpp DEPS qv_engine qv_core)
+if(TARGET qv_propshot_bench)
+  foreach(sym bgTestHitInRoom bgGetForceOnscreenRooms portal00018148 func0f065e74)
+    target_link_options(qv_propshot_bench PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
