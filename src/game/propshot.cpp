@@ -24,6 +24,7 @@
  *   [SECTION] hit list
  *   [SECTION] object hit test
  *   [SECTION] the trace
+ *   [SECTION] loose items
  *   [SECTION] firing and aiming
  *   [SECTION] line of sight
  *   [SECTION] melee
@@ -768,6 +769,24 @@ prop *shotCalculateHits(s32 handnum, s32 isshooting, coord *gunpos2d, coord *gun
 
 	sparksCreate(wallroom, NULL, &wall.pos, gundir3d, &wall.unk0c, sparktype);
 	return NULL;
+}
+
+// [SECTION] loose items
+
+s32 func0f085194(defaultobj *obj)
+{
+	switch (obj ? obj->type : 0) {
+	case OBJTYPE_KEY:
+	case OBJTYPE_AMMOCRATE:
+	case OBJTYPE_WEAPON:
+	case OBJTYPE_HAT:
+	case OBJTYPE_MULTIAMMOCRATE:
+	case OBJTYPE_SHIELD:
+	case OBJTYPE_ESCASTEP:
+		return 1;
+	}
+
+	return 0;
 }
 
 // [SECTION] firing and aiming

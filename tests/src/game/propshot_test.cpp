@@ -425,6 +425,52 @@ TEST_F(ShotTest, CombatLinesCarryTheirFieldsAndFollowTheChannelMask)
 	EXPECT_EQ(miss.matching("COMBAT: SHOT_RESULT MISS").size(), 1u);
 }
 
+// [SECTION] the line-of-sight probe and loose items
+
+TEST_F(ShotTest, LineOfSightIsBlockedByWallsAndSolidPropsButNotGlass)
+{
+	struct Case {
+		const char *what;
+		f32 walldepth;      // 0: no wall
+		f32 propdepth;      // 0: no prop
+		u8 objtype;
+		bool character;
+		s32 clear;
+	} cases[] = {
+		{"nothing between", 0, 0, 0, false, 1},
+		{"a wall short of the end", 300, 0, 0, false, 0},
+		{"the end point on the wall itself", 400, 0, 0, false, 1},
+		{"a crate", 0, 200, 0, false, 0},
+		{"a pane of glass", 0, 200, OBJTYPE_GLASS, false, 1},
+		{"a character", 0, 200, 0, true, 0},
+		{"a crate beyond the end", 0, 600, 0, false, 1},
+	};
+
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		clearTargets();
+		world.wall = c.walldepth > 0;
+		world.walldepth = c.walldepth;
+		if (c.propdepth > 0) {
+			add(c.propdepth, c.character, c.objtype);
+		}
+		coord pos = {{{0, 0, 0}}}, dir = {{{0, 0, -1}}}, end = {{{0, 0, -400}}};
+		EXPECT_EQ(shotTestLos(&pos, &dir, &pos, &dir, &end), c.clear);
+	}
+}
+
+TEST_F(ShotTest, LooseItemTypesAreTheCarriedKinds)
+{
+	const u8 loose[] = {OBJTYPE_KEY, OBJTYPE_AMMOCRATE, OBJTYPE_WEAPON, OBJTYPE_HAT, OBJTYPE_MULTIAMMOCRATE,
+		OBJTYPE_SHIELD, OBJTYPE_ESCASTEP};
+	defaultobj obj{};
+	for (u32 type = 0; type < 64; type++) {
+		obj.type = (u8)type;
+		const bool expected = std::find(std::begin(loose), std::end(loose), (u8)type) != std::end(loose);
+		EXPECT_EQ(func0f085194(&obj), expected ? 1 : 0) << type;
+	}
+}
+
 // [SECTION] the aim query
 
 TEST_F(ShotTest, AimQueryReturnsTheFirstTargetAndTheLaserStreamReachesOnly300)
