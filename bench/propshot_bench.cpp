@@ -8,8 +8,11 @@
 //
 // Prop walk: the trace's object tests over the 199 props against the least
 // form they replace, the same ray tested against every triangle of every
-// prop (no sphere, depth or box culling), measured in the same run; goal:
-// the walk takes at most 0.2 of the reference's time (at least 5x faster).
+// prop (no depth or box culling), measured in the same run; goal: the walk
+// takes at most 0.2 of the reference's time (at least 5x faster). Measured
+// twice: with glass (nothing stops the trace, so every prop on the ray is
+// tested to its triangles: the worst case) and with solid crates (the first
+// one struck cuts the depth, as a shot of penetration 1 does).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -55,7 +58,7 @@ struct Gallery {
 	prop plprop{};
 	Mtxf ident;
 
-	Gallery()
+	explicit Gallery(u8 objtype = OBJTYPE_GLASS)
 	{
 		qvtest::modelEnvResetHeap();
 		// A busy server keeps the combat lines out of its log; so does the benchmark.
@@ -92,7 +95,7 @@ struct Gallery {
 			t->lm->mtx[0].m[3][0] = onray ? 0 : u(rng) * depth;
 			t->lm->mtx[0].m[3][1] = onray ? 0 : u(rng) * depth * 0.75f;
 			t->lm->mtx[0].m[3][2] = -depth;
-			t->obj.type = OBJTYPE_GLASS;
+			t->obj.type = objtype;
 			t->obj.model = &t->lm->m;
 			t->obj.prop = &t->p;
 			t->p.type = PROPTYPE_OBJ;
@@ -176,7 +179,8 @@ s32 everyTriangle(Gallery &g)
 
 void BM_PropWalkBesideEveryTriangle(benchmark::State &state)
 {
-	Gallery g;
+	const bool crates = state.range(0) != 0;
+	Gallery g(crates ? 0 : OBJTYPE_GLASS);
 	shotdata sd{};
 	const auto walk = [&] {
 		memset(&sd, 0, sizeof(sd));
@@ -192,19 +196,21 @@ void BM_PropWalkBesideEveryTriangle(benchmark::State &state)
 	const double t = bestOf(state, walk);
 
 	double ref = 1e9;
-	for (s32 i = 0; i < 20; i++) {
+	for (s32 i = 0; i < 200; i++) {
 		const auto t0 = std::chrono::steady_clock::now();
 		benchmark::DoNotOptimize(everyTriangle(g));
 		ref = std::min(ref, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
 	}
 
-	framebudget::shareBeside(state, "prop walk of the trace, 199 props (goal <= 0.2 of every triangle, >= 5x)", t,
-		"every triangle of every prop", ref);
+	framebudget::shareBeside(state,
+		crates ? "prop walk of the trace, 199 solid crates (goal <= 0.2 of every triangle, >= 5x)"
+			   : "prop walk of the trace, 199 panes of glass (goal <= 0.2 of every triangle, >= 5x)",
+		t, "every triangle of every prop", ref);
 }
 
 BENCHMARK(BM_ShotTraceTriangles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShotTraceCheap)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PropWalkBesideEveryTriangle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PropWalkBesideEveryTriangle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
