@@ -55,6 +55,7 @@ struct World {
 	s32 attacktype = 0;
 	f32 damage = 10;
 	f32 meleezmin = 0, meleezmax = 0;
+	s32 shotstotake = 1;
 	bool meleewindow = false;
 
 	std::vector<Call> named(const char *what) const
@@ -494,6 +495,37 @@ TEST_F(ShotTest, AimQueryReturnsTheFirstTargetAndTheLaserStreamReachesOnly300)
 	EXPECT_TRUE(world.named("chrHit").empty());
 }
 
+// [SECTION] firing
+
+TEST_F(ShotTest, ShotgunFiresSixTracesAndOnlySingleShotsRecordTheLastShot)
+{
+	struct Case {
+		const char *what;
+		u8 weaponnum;
+		s32 shotstotake;
+		size_t traces, lastshots;
+	} cases[] = {
+		{"shotgun: six pellets of one shot each", WEAPON_SHOTGUN, 1, 6, 6},
+		{"a single shot", WEAPON_DORAVE4, 1, 1, 1},
+		{"three shots in one trace", WEAPON_DORAVE4, 3, 1, 0},
+		{"no shot due", WEAPON_DORAVE4, 0, 0, 0},
+	};
+
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		world.calls.clear();
+		weapon(c.weaponnum, 1);
+		pl.hands[0].inuse = 1;
+		pl.gunctrl.weaponnum = c.weaponnum;
+		world.shotstotake = c.shotstotake;
+		world.attacktype = 1;
+		world.firing = true;
+		handTickAttack(0);
+		EXPECT_EQ(world.named("bgunSetHitPos").size(), c.traces);
+		EXPECT_EQ(world.named("bgunSetLastShootInfo").size(), c.lastshots);
+	}
+}
+
 // [SECTION] melee
 
 TEST_F(ShotTest, MeleeMissSwingsNextFrameAndALandedBlowDoesNot)
@@ -598,6 +630,8 @@ void bgunCalculatePlayerShotSpread(coord *origin, coord *dir, s32 handnum, s32 d
 
 s32 bgunIsFiring(s32 handnum) { return handnum == 0 && g_World && g_World->firing; }
 s32 bgunGetAttackType(s32 handnum) { (void)handnum; return g_World ? g_World->attacktype : 0; }
+s32 bgunGetShotsToTake(s32 handnum) { (void)handnum; return g_World ? g_World->shotstotake : 0; }
+void bgunSetLastShootInfo(coord *pos, coord *dir, s32 handnum) { (void)dir, (void)handnum; record("bgunSetLastShootInfo", pos); }
 void bgunSetHitPos(coord *pos) { record("bgunSetHitPos", pos); }
 
 void bgunPlayBgHitSound(gset *gset, coord *pos, s32 texturenum, RoomNum *rooms)
