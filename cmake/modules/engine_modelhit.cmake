@@ -29,6 +29,8 @@ qv_test(qv_modelhit_test
   DEPS qv_chr qv_engine qv_core)
 if(TARGET qv_modelhit_test)
   target_compile_definitions(qv_modelhit_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+  # The collision geometry of off-screen props is a recording fake.
+  target_link_options(qv_modelhit_test PRIVATE -Wl,--wrap=cd0002ded8 -Wl,--wrap=cdGetPos)
 endif()
 
 # Random model blocks (through the loader's checks) with random rays.

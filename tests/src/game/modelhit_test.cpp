@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "game/chr.h"
+#include "game/propobj.h"
+#include "game/setup.h"
 #include "game/modelhit.h"
 #include "gbi.h"
 #include "hitref.h"
@@ -461,4 +463,105 @@ TEST_F(ModelHitTest, CharacterPathTestAlwaysLeavesWideningAtZero)
 	}
 }
 
+// [SECTION] object path tests
+
+s32 g_GeoCalls;
+s32 g_GeoClear = 1;
+coord g_GeoObstacle;
+
+TEST_F(ModelHitTest, ObjectPathTestChoosesByDrawnStateAndRecordsTheEmbedding)
+{
+	HitModel hm({{5, {-50, -50, -10}, {50, 50, 10}, {square(0, 40)}}});
+	hm.lm.mtx[0].m[3][2] = -200;
+	static defaultobj obj;
+	static prop p;
+	obj = {};
+	p = {};
+	obj.model = hm.m();
+	obj.prop = &p;
+	p.type = PROPTYPE_OBJ;
+	p.obj = &obj;
+	const coord from = C(0, 0, 0), to = C(0, 0, -400), dir = C(0, 0, -1);
+	coord pos, normal;
+
+	struct Case {
+		const char *what;
+		bool drawn;
+		f32 widen;
+		coord propos;
+		s32 geoclear;
+		s32 hit;
+		f32 dist;
+		s32 geocalls;
+	} cases[] = {
+		{"drawn: the pane's triangle", true, 0, C(0, 0, -200), 1, 1, 200, 0},
+		{"drawn and widened: the box face", true, 5, C(0, 0, -200), 1, 1, 185, 0},
+		{"off screen, passing farther than its scale from the centre", false, 0, C(100, 0, -200), 0, 0, 0, 0},
+		{"off screen through the centre: the geometry decides", false, 0, C(0, 0, -200), 0, 1, 190, 1},
+		{"off screen behind the start", false, 0, C(0, 0, 300), 0, 0, 0, 0},
+	};
+
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		p.flags = c.drawn ? PROPFLAG_ONSCREEN : 0;
+		p.pos = c.propos;
+		var8005efc0 = c.widen;
+		g_GeoCalls = 0;
+		g_GeoClear = c.geoclear;
+		g_GeoObstacle = C(0, 0, -190);
+		g_EmbedProp = nullptr;
+		f32 dist = 1e9f;
+		EXPECT_EQ(func0f06b610(&obj, &from, &to, &dir, 400, &from, &dir, &pos, &normal, &dist), c.hit);
+		EXPECT_EQ(g_GeoCalls, c.geocalls);
+		if (!c.hit) {
+			EXPECT_EQ(dist, 1e9f);
+			continue;
+		}
+		EXPECT_NEAR(dist, c.dist, 1e-3);
+		EXPECT_NEAR(pos.z, -c.dist, 1e-3);
+		EXPECT_NEAR(normal.z, 1, 1e-5); // facing back along the path
+		EXPECT_EQ(g_EmbedProp, &p);
+		EXPECT_EQ(g_EmbedModel, hm.m());
+	}
+	var8005efc0 = 0;
+
+	// The embedding of the last two kinds: the box face with its local point, and the model's root.
+	p.flags = PROPFLAG_ONSCREEN;
+	p.pos = C(0, 0, -200);
+	var8005efc0 = 5;
+	f32 dist = 1e9f;
+	ASSERT_EQ(func0f06b610(&obj, &from, &to, &dir, 400, &from, &dir, &pos, &normal, &dist), 1);
+	EXPECT_EQ(g_EmbedNode, hm.box(0));
+	EXPECT_EQ(g_EmbedHitPart, 5);
+	EXPECT_EQ(g_EmbedSide, 5u); // face 10 (z maximum) halved
+	EXPECT_EQ(var8006993c[2], 15);
+	var8005efc0 = 0;
+	dist = 1e9f;
+	ASSERT_EQ(func0f06b610(&obj, &from, &to, &dir, 400, &from, &dir, &pos, &normal, &dist), 1);
+	EXPECT_EQ(g_EmbedNode, hm.dl(0));
+	p.flags = 0;
+	g_GeoClear = 0;
+	dist = 1e9f;
+	ASSERT_EQ(func0f06b610(&obj, &from, &to, &dir, 400, &from, &dir, &pos, &normal, &dist), 1);
+	EXPECT_EQ(g_EmbedNode, hm.m()->definition->rootnode);
+	EXPECT_EQ(g_EmbedHitPart, 0);
+}
+
 } // namespace
+
+extern "C" {
+
+s32 __wrap_cd0002ded8(const coord *a, const coord *b, prop *prop)
+{
+	(void)a, (void)b, (void)prop;
+	g_GeoCalls++;
+	return g_GeoClear;
+}
+
+void __wrap_cdGetPos(coord *pos, u32 line, const char *file)
+{
+	(void)line, (void)file;
+	*pos = g_GeoObstacle;
+}
+
+} // extern "C"
