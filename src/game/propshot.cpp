@@ -24,7 +24,7 @@
  *   [SECTION] hit list
  *   [SECTION] object hit test
  *   [SECTION] the trace
- *   [SECTION] loose items
+ *   [SECTION] loose items and door collision types
  *   [SECTION] firing and aiming
  *   [SECTION] line of sight
  *   [SECTION] melee
@@ -771,7 +771,24 @@ prop *shotCalculateHits(s32 handnum, s32 isshooting, coord *gunpos2d, coord *gun
 	return NULL;
 }
 
-// [SECTION] loose items
+// [SECTION] loose items and door collision types
+
+u32 propDoorGetCdTypes(prop *prop)
+{
+	doorobj *door = prop->door;
+
+	if (!door) {
+		return 0;
+	}
+
+	u32 types = door->frac <= 0 ? CDBIT_DOORSCLOSED : door->frac >= door->maxfrac ? CDBIT_DOORSOPEN : CDBIT_DOORSMOVING;
+
+	if (door->base.flags2 & 0x20000000) {
+		types |= CDBIT_DOORSFLAGGED;
+	}
+
+	return types;
+}
 
 s32 func0f085194(defaultobj *obj)
 {

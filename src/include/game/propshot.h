@@ -83,6 +83,8 @@ void hitCreate(shotdata *shotdata, prop *prop, f32 distance, s32 hitpart, modeln
 void objTestHit(prop *prop, shotdata *shotdata);
 void func0f0859a0(prop *prop, shotdata *shotdata);
 s32 shotTestLos(coord *gunpos2d, coord *gundir2d, coord *gunpos3d, coord *gundir3d, coord *endpos3d);
+/* The door's state as collision types: closed, open or moving, and flagged. */
+u32 propDoorGetCdTypes(prop *prop);
 /* 1 for the loose-item object types (keys, ammo crates, weapons, hats, shields, escalator steps). */
 s32 func0f085194(struct defaultobj *obj);
 void handInflictMeleeDamage(s32 handnum, gset *gset, s32 special);

@@ -472,6 +472,32 @@ TEST_F(ShotTest, LooseItemTypesAreTheCarriedKinds)
 	}
 }
 
+TEST_F(ShotTest, DoorCollisionTypesFollowItsOpening)
+{
+	static doorobj door;
+	prop p{};
+	p.type = PROPTYPE_DOOR;
+	p.door = &door;
+	struct Case {
+		f32 frac;
+		u32 flags2;
+		u32 types;
+	} cases[] = {
+		{0, 0, CDBIT_DOORSCLOSED},
+		{-1, 0, CDBIT_DOORSCLOSED},
+		{0.5f, 0, CDBIT_DOORSMOVING},
+		{1, 0, CDBIT_DOORSOPEN},
+		{2, 0x20000000, CDBIT_DOORSOPEN | CDBIT_DOORSFLAGGED},
+	};
+	for (const Case &c : cases) {
+		door = {};
+		door.maxfrac = 1;
+		door.frac = c.frac;
+		door.base.flags2 = c.flags2;
+		EXPECT_EQ(propDoorGetCdTypes(&p), c.types) << c.frac;
+	}
+}
+
 // [SECTION] the aim query
 
 TEST_F(ShotTest, AimQueryReturnsTheFirstTargetAndTheLaserStreamReachesOnly300)
