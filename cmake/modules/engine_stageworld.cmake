@@ -24,6 +24,8 @@ qv_test(qv_stageworld_test
 if(TARGET qv_stageworld_test)
   target_link_libraries(qv_stageworld_test PRIVATE nlohmann_json::nlohmann_json)
   target_compile_definitions(qv_stageworld_test PRIVATE QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The light artifacts' line-of-sight probe is recorded, not traced.
+  target_link_options(qv_stageworld_test PRIVATE -Wl,--wrap=shotTestLos)
 endif()
 
 # The goggle sounds start and stop sounds: they build with the sound library.

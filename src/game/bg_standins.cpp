@@ -154,18 +154,6 @@ QV_WEAK Mtxf *camGetProjectionMtxF(void)
 	return &m;
 }
 
-/* Nothing blocks until props and their hits exist. */
-QV_WEAK s32 shotTestLos(coord *gunpos2d, coord *gundir2d, coord *gunpos3d, coord *gundir3d, coord *endpos3d)
-{
-	STANDIN();
-	(void)gunpos2d;
-	(void)gundir2d;
-	(void)gunpos3d;
-	(void)gundir3d;
-	(void)endpos3d;
-	return 1;
-}
-
 // [SECTION] the background pass's neighbours
 
 QV_WEAK int scenarioSceneRendererFillView(gfxsceneview *view)

@@ -230,7 +230,8 @@ void walkList(HitWalk &w, const Gfx *gdl)
 		const Gfx *cmd = gdl + i;
 		const u32 op = (u32)((cmd->words.w0 >> 24) & 0xff);
 
-		if (op == GBI_ENDDL) {
+		// A branch ends the list as the end command does; jumps are not followed.
+		if (gbiEndsList((u32)cmd->words.w0)) {
 			return;
 		}
 

@@ -33,18 +33,6 @@ QV_WEAK void chrSurfaceLocoInit(chrdata *chr)
 	chr->surface_loco_flags = 0;
 }
 
-QV_WEAK void splatResetChr(chrdata *chr)
-{
-	STANDIN();
-	chr->bulletstaken = 0;
-	chr->woundedsplatsadded = 0;
-	chr->tickssincesplat = 0;
-	chr->splatsdroppedhere = 0;
-	chr->stdsplatsadded = 0;
-	chr->deaddropsplatsadded = 0;
-	chr->lastdroppos = {};
-}
-
 QV_WEAK void bgunFreeFireslotWrapper(s32 fireslot)
 {
 	STANDIN();

@@ -144,7 +144,6 @@ LV_STANDIN_VOID(skyTick)
 LV_STANDIN_VOID(casingsTick)
 LV_STANDIN_VOID(shardsTick)
 LV_STANDIN_VOID(sparksTick)
-LV_STANDIN_VOID(splatsTick)
 LV_STANDIN_VOID(weatherTick)
 LV_STANDIN_VOID(nbombsTick)
 LV_STANDIN_VOID(boltbeamsTick)
@@ -196,16 +195,6 @@ WEAK void scenarioTickChr(struct chrdata *chr)
 {
 	LV_STANDIN();
 	(void)chr;
-}
-
-/* No shot trace yet: the player looks at nothing. */
-WEAK struct prop *propFindAimingAt(s32 handnum, bool isshooting, s32 context)
-{
-	LV_STANDIN();
-	(void)handnum;
-	(void)isshooting;
-	(void)context;
-	return nullptr;
 }
 
 /* No gun functions yet: none detects threats. */
@@ -281,8 +270,6 @@ WEAK s32 lvEyespyIsActive(struct eyespy *eyespy)
 	return 0;
 }
 
-LV_STANDIN_VOID(autoaimTick)
-LV_STANDIN_VOID(handsTickAttack)
 LV_STANDIN_VOID(propsTestForPickup)
 LV_STANDIN_VOID(playerStartNewLife)
 

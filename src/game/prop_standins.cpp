@@ -142,13 +142,6 @@ QV_WEAK void smokesInit(void)
 {
 }
 
-QV_WEAK s32 splatTickChr(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-	return TICKOP_NONE;
-}
-
 QV_WEAK s32 chrTickBeams(prop *prop)
 {
 	STANDIN();

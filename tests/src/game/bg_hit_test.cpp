@@ -109,6 +109,8 @@ TEST(BgHit, ObjectPartsNearestEarliestAndRejections)
 				end, 0, 0, 0},
 		{"slots beyond 15 in a one-triangle command", {vtxLoad(0, 4, offsetOf(0)), tri1(0, 1, 25), endDl()}, start,
 				end, 0, 0, 0},
+		{"a branch ends the list", {vtxLoad(0, 4, offsetOf(0)), G((uintptr_t)GBI_DL << 24 | 0x10000, 0), tri1(0, 1, 2),
+				endDl()}, start, end, 0, 0, 0},
 	};
 
 	for (const Case &c : cases) {

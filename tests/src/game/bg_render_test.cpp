@@ -53,7 +53,7 @@ struct LosCall {
 
 } // namespace
 
-extern "C" s32 shotTestLos(coord *gunpos2d, coord *gundir2d, coord *gunpos3d, coord *gundir3d, coord *endpos3d)
+extern "C" s32 __wrap_shotTestLos(coord *gunpos2d, coord *gundir2d, coord *gunpos3d, coord *gundir3d, coord *endpos3d)
 {
 	s_Los.calls++;
 	s_Los.pos2d = *gunpos2d;

@@ -1,0 +1,78 @@
+# Model hit tests: rays against spheres, boxes and display-list triangles,
+# the character's nearest triangle and the projectiles' path tests.
+target_sources(qv_engine PRIVATE
+  src/game/modelhit.cpp
+  src/game/modelhit_standins.cpp)
+
+# Shots, hits and melee: the hands' attack, the shot trace and its hit list,
+# the aim query, the line-of-sight probe, the melee blow and the surface
+# types; stand-ins for the gun, character, object and effect services.
+target_sources(qv_engine PRIVATE
+  src/game/propshot.cpp
+  src/game/propshot_standins.cpp)
+
+# Auto-aim: the per-frame target choice, its score, the Vazadiro's target
+# and the follow-lock; stand-ins for the gun, range and character services.
+target_sources(qv_engine PRIVATE
+  src/game/autoaim.cpp
+  src/game/autoaim_standins.cpp)
+
+# Blood splats: sprays, wounded and dead drips placed as wall-hit decals.
+target_sources(qv_engine PRIVATE
+  src/game/splat.cpp
+  src/game/splat_standins.cpp)
+
+# Box faces, the triangle walks and the character tests on synthetic model
+# files, with numpy references over random ray tables.
+qv_test(qv_modelhit_test
+  SOURCES tests/src/game/modelhit_test.cpp
+  DEPS qv_chr qv_engine qv_core)
+if(TARGET qv_modelhit_test)
+  target_compile_definitions(qv_modelhit_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+  # The collision geometry of off-screen props is a recording fake.
+  target_link_options(qv_modelhit_test PRIVATE -Wl,--wrap=cd0002ded8 -Wl,--wrap=cdGetPos)
+endif()
+
+# Random model blocks (through the loader's checks) with random rays.
+qv_fuzz(qv_modelhit_fuzz SOURCES tests/fuzz/modelhit_fuzz.cpp DEPS qv_engine qv_core)
+
+# The shooting gallery: the shot trace, the hit list, wall effects, the aim
+# query and melee against fixture models, with the background wrapped and
+# recording fakes of the gun, character, object and effect stand-ins.
+qv_test(qv_propshot_test
+  SOURCES tests/src/game/propshot_test.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_propshot_test)
+  foreach(sym bgTestHitInRoom bgGetForceOnscreenRooms portal00018148 func0f065e74 lightsHandleHit cdTestLos04)
+    target_link_options(qv_propshot_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# Auto-aim on a fixed view with recording fakes of the movement code's
+# receivers and the characters' aim extents; the line of sight is wrapped.
+qv_test(qv_autoaim_test
+  SOURCES tests/src/game/autoaim_test.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_autoaim_test)
+  target_link_options(qv_autoaim_test PRIVATE -Wl,--wrap=cdTestLos03)
+endif()
+
+# Blood splats over a wrapped floor and onto fixture-model glass and crates,
+# with recording fakes of the wall-hit decals.
+qv_test(qv_splat_test
+  SOURCES tests/src/game/splat_test.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_splat_test)
+  foreach(sym bgTestHitInRoom portal00018148)
+    target_link_options(qv_splat_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# The shot trace with 130 rooms and 199 props on screen as a share of a frame,
+# and its prop walk beside every triangle of the same props.
+qv_bench(qv_propshot_bench SOURCES bench/propshot_bench.cpp DEPS qv_engine qv_core)
+if(TARGET qv_propshot_bench)
+  foreach(sym bgTestHitInRoom bgGetForceOnscreenRooms portal00018148 func0f065e74)
+    target_link_options(qv_propshot_bench PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()

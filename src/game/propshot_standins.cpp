@@ -1,0 +1,171 @@
+/*
+ * Stand-ins for what the shot code calls of modules not built yet: the
+ * gun's ray, settings, dot, hit position and sounds, the character hit test
+ * and damage, object damage, explosions, smoke, wall hits, paintball and
+ * the statistics. Each is weak, does nothing and returns 0 or null (the
+ * straight-ahead ray for the spread); the real one replaces it wherever it
+ * is linked.
+ */
+#include "propshot_local.h"
+
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+struct skeleton;
+
+QV_WEAK struct skeleton *g_SkelWindowedDoor = NULL;
+
+QV_WEAK void bgunCalculatePlayerShotSpread(coord *origin, coord *dir, s32 handnum, s32 dorandom)
+{
+	STANDIN();
+	(void)handnum, (void)dorandom;
+	*origin = {{{0, 0, 0}}};
+	*dir = {{{0, 0, -1}}};
+}
+
+QV_WEAK void gsetPopulateFromCurrentPlayer(s32 handnum, gset *gset)
+{
+	STANDIN();
+	(void)handnum;
+	*gset = {};
+}
+
+QV_WEAK weaponfunc *gsetGetWeaponFunction(gset *gset)
+{
+	STANDIN();
+	(void)gset;
+	return NULL;
+}
+
+QV_WEAK s32 gsetGetSinglePenetration(gset *gset)
+{
+	STANDIN();
+	(void)gset;
+	return 1;
+}
+
+QV_WEAK f32 gsetGetDamage(gset *gset)
+{
+	STANDIN();
+	(void)gset;
+	return 0;
+}
+
+QV_WEAK void bgun0f0a9494(s32 operation) { STANDIN(); (void)operation; }
+QV_WEAK void bgun0f0a94d0(s32 operation, coord *pos, coord *rot) { STANDIN(); (void)operation, (void)pos, (void)rot; }
+QV_WEAK void bgunSetHitPos(coord *pos) { STANDIN(); (void)pos; }
+QV_WEAK void bgunSetLastShootInfo(coord *pos, coord *dir, s32 handnum) { STANDIN(); (void)pos, (void)dir, (void)handnum; }
+
+QV_WEAK void bgunPlayBgHitSound(gset *gset, coord *pos, s32 texturenum, RoomNum *rooms)
+{
+	STANDIN();
+	(void)gset, (void)pos, (void)texturenum, (void)rooms;
+}
+
+QV_WEAK void bgunPlayGlassHitSound(coord *pos, RoomNum *rooms, s32 texturenum)
+{
+	STANDIN();
+	(void)pos, (void)rooms, (void)texturenum;
+}
+
+QV_WEAK void bgunPlayPropHitSound(gset *gset, prop *prop, s32 texturenum)
+{
+	STANDIN();
+	(void)gset, (void)prop, (void)texturenum;
+}
+
+QV_WEAK void bgunGetCrossPos(f32 *x, f32 *y) { STANDIN(); *x = 0, *y = 0; }
+QV_WEAK s32 bgunIsFiring(s32 handnum) { STANDIN(); (void)handnum; return 0; }
+QV_WEAK s32 bgunGetAttackType(s32 handnum) { STANDIN(); (void)handnum; return 0; }
+QV_WEAK s32 bgunGetShotsToTake(s32 handnum) { STANDIN(); (void)handnum; return 0; }
+QV_WEAK void bgunCreateFiredProjectile(s32 handnum) { STANDIN(); (void)handnum; }
+QV_WEAK void bgunCreateThrownProjectile(s32 handnum, gset *gset) { STANDIN(); (void)handnum, (void)gset; }
+QV_WEAK void bgunApplyBoost(void) { STANDIN(); }
+QV_WEAK void bgunRevertBoost(void) { STANDIN(); }
+QV_WEAK void playerActivateRemoteMineDetonator(s32 playernum, s32 weaponnum) { STANDIN(); (void)playernum, (void)weaponnum; }
+
+QV_WEAK void chrTestHit(prop *prop, shotdata *shotdata, s32 isshooting, s32 cheap)
+{
+	STANDIN();
+	(void)prop, (void)shotdata, (void)isshooting, (void)cheap;
+}
+
+QV_WEAK void chrHit(shotdata *shotdata, hit *hit) { STANDIN(); (void)shotdata, (void)hit; }
+QV_WEAK void chrUncloakTemporarily(struct chrdata *chr) { STANDIN(); (void)chr; }
+QV_WEAK s32 chrIsUsingPaintball(struct chrdata *chr) { STANDIN(); (void)chr; return 0; }
+QV_WEAK s32 chrIsAvoiding(struct chrdata *chr) { STANDIN(); (void)chr; return 0; }
+
+QV_WEAK void chrCalculateShieldHit(struct chrdata *chr, coord *pos, coord *vector, modelnode **node, s32 *hitpart,
+		struct model **model, s32 *side)
+{
+	STANDIN();
+	(void)chr, (void)pos, (void)vector, (void)node, (void)hitpart, (void)model, (void)side;
+}
+
+QV_WEAK void func0f0341dc(struct chrdata *chr, f32 damage, coord *vector, gset *gset, prop *attacker, s32 hitpart,
+		prop *hitprop, modelnode *node, struct model *model, s32 side, coord *hitdetails)
+{
+	STANDIN();
+	(void)chr, (void)damage, (void)vector, (void)gset, (void)attacker, (void)hitpart, (void)hitprop, (void)node;
+	(void)model, (void)side, (void)hitdetails;
+}
+
+QV_WEAK void objHit(shotdata *shotdata, hit *hit) { STANDIN(); (void)shotdata, (void)hit; }
+
+QV_WEAK f32 objGetRotatedLocalZMaxByMtx4(modelrodata_bbox *bbox, Mtxf *mtx)
+{
+	STANDIN();
+	(void)bbox, (void)mtx;
+	return 0;
+}
+
+QV_WEAK s32 func0f0679ac(struct model *model, f32 *max, f32 *min, coord *centre, coord *halfsize)
+{
+	STANDIN();
+	(void)model, (void)centre, (void)halfsize;
+	*max = 0;
+	*min = 0;
+	return 0;
+}
+
+QV_WEAK void objDropRecursively(prop *prop, s32 arg1) { STANDIN(); (void)prop, (void)arg1; }
+QV_WEAK s32 propFindForUplink(void) { STANDIN(); return 1; }
+
+QV_WEAK void wallhitCreate(coord *relpos, coord *normal, coord *viewpos, s16 *edge1, s16 *edge2, s16 texnum,
+		RoomNum room, prop *objprop, s8 mtxindex, s8 flag, struct chrdata *chr, s32 xlu)
+{
+	STANDIN();
+	(void)relpos, (void)normal, (void)viewpos, (void)edge1, (void)edge2, (void)texnum, (void)room, (void)objprop;
+	(void)mtxindex, (void)flag, (void)chr, (void)xlu;
+}
+
+QV_WEAK s32 explosionCreateSimple(prop *prop, coord *pos, RoomNum *rooms, s16 type, s32 playernum)
+{
+	STANDIN();
+	(void)prop, (void)pos, (void)rooms, (void)type, (void)playernum;
+	return 0;
+}
+
+QV_WEAK struct smoke *smokeCreateSimple(coord *pos, RoomNum *rooms, s16 type)
+{
+	STANDIN();
+	(void)pos, (void)rooms, (void)type;
+	return NULL;
+}
+
+QV_WEAK void frIncrementNumShots(void) { STANDIN(); }
+QV_WEAK void mpstatsIncrementPlayerShotCount2(gset *gset, s32 region) { STANDIN(); (void)gset, (void)region; }
+QV_WEAK void mpstats0f0b0520(void) { STANDIN(); }
+
+// [SECTION] null forms for executables without the character, movement and audio libraries
+
+/* Without the character library there are no characters to hit. */
+QV_WEAK s32 chrPtrIsValid(const struct chrdata *chr) { (void)chr; return 0; }
+
+QV_WEAK void bwalkAdjustCrouchPos(s32 value) { (void)value; }
+QV_WEAK void audioPostEvent(struct sndstate *state, s16 type, s32 data) { (void)state, (void)type, (void)data; }
+
+} // extern "C"
