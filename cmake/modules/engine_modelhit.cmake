@@ -43,7 +43,9 @@ qv_test(qv_propshot_test
   SOURCES tests/src/game/propshot_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_propshot_test)
-  foreach(sym bgTestHitInRoom bgGetForceOnscreenRooms portal00018148 func0f065e74 lightsHandleHit cdTestLos04)
+  # The built wall hits and explosions are recorded in their place.
+  foreach(sym bgTestHitInRoom bgGetForceOnscreenRooms portal00018148 func0f065e74 lightsHandleHit cdTestLos04
+      wallhitCreate explosionCreateSimple)
     target_link_options(qv_propshot_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
@@ -63,7 +65,7 @@ qv_test(qv_splat_test
   SOURCES tests/src/game/splat_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_splat_test)
-  foreach(sym bgTestHitInRoom portal00018148)
+  foreach(sym bgTestHitInRoom portal00018148 wallhitCreateWith20Args wallhitRemoveOldestWoundedSplatByChr)
     target_link_options(qv_splat_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

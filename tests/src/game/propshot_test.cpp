@@ -724,15 +724,15 @@ void sparksCreate(s32 room, prop *prop, coord *pos, coord *dir, coord *normal, s
 	record("sparksCreate", pos, typenum);
 }
 
-void wallhitCreate(coord *relpos, coord *normal, coord *viewpos, s16 *edge1, s16 *edge2, s16 texnum, RoomNum room,
-		prop *objprop, s8 mtxindex, s8 flag, chrdata *chr, s32 xlu)
+void __wrap_wallhitCreate(coord *relpos, coord *normal, coord *viewpos, s16 *edge1, s16 *edge2, s16 texnum,
+		RoomNum room, prop *objprop, s8 mtxindex, s8 flag, chrdata *chr, s32 xlu)
 {
 	(void)normal, (void)viewpos, (void)edge1, (void)edge2, (void)room, (void)objprop, (void)mtxindex, (void)flag;
 	(void)chr, (void)xlu;
 	record("wallhitCreate", relpos, texnum);
 }
 
-s32 explosionCreateSimple(prop *prop, coord *pos, RoomNum *rooms, s16 type, s32 playernum)
+s32 __wrap_explosionCreateSimple(prop *prop, coord *pos, RoomNum *rooms, s16 type, s32 playernum)
 {
 	(void)prop, (void)rooms, (void)playernum;
 	record(type == 22 ? "explosion22" : type == 1 ? "explosion1" : "explosion", pos, type);

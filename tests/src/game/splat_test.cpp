@@ -220,7 +220,7 @@ TEST_F(SplatTest, SprayOntoAWindowIsTranslucentFromAlpha64)
 
 extern "C" {
 
-void wallhitCreateWith20Args(coord *relpos, coord *normal, coord *viewpos, s16 *edge1, s16 *edge2, s16 texnum,
+void __wrap_wallhitCreateWith20Args(coord *relpos, coord *normal, coord *viewpos, s16 *edge1, s16 *edge2, s16 texnum,
 		RoomNum room, prop *objprop, prop *chrprop, s8 mtxindex, s8 flag, chrdata *chr, f32 width, f32 height,
 		u8 minalpha, u8 maxalpha, s32 rotdeg, u32 timermax, u32 timerspeed, s32 xlu)
 {
@@ -229,7 +229,7 @@ void wallhitCreateWith20Args(coord *relpos, coord *normal, coord *viewpos, s16 *
 	g_Splat->decals.push_back({texnum, objprop, minalpha, xlu, width, height, timermax});
 }
 
-void wallhitRemoveOldestWoundedSplatByChr(prop *chrprop)
+void __wrap_wallhitRemoveOldestWoundedSplatByChr(prop *chrprop)
 {
 	(void)chrprop;
 	g_Splat->removed++;
