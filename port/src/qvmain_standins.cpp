@@ -337,13 +337,6 @@ void playerSetCamProperties(struct coord *pos, struct coord *up, struct coord *l
 	}
 }
 
-void bgunEquipWeapon2(s32 handnum, s32 weaponnum)
-{
-	STANDIN();
-	(void)handnum;
-	(void)weaponnum;
-}
-
 struct chrdata *g_MpBotChrPtrs[MAX_MPBOTS];
 
 }

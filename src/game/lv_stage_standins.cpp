@@ -71,7 +71,6 @@ LV_STANDIN_VOID(frReset)
 LV_STANDIN_VOID(creditsReset)
 LV_STANDIN_VOID(casingsReset)
 LV_STANDIN_VOID(amReset)
-LV_STANDIN_VOID(invReset)
 LV_STANDIN_VOID(bgunReset)
 LV_STANDIN_VOID(playerLoadDefaults)
 LV_STANDIN_VOID(playerReset)
@@ -279,12 +278,6 @@ WEAK s32 currentPlayerInteract(s32 eyespy)
 	LV_STANDIN();
 	(void)eyespy;
 	return 1;
-}
-
-WEAK void bgunReloadIfPossible(s32 handnum)
-{
-	LV_STANDIN();
-	(void)handnum;
 }
 
 WEAK Gfx *bviewDrawRocketInterlace(Gfx *gdl, u32 colour, u32 alpha)

@@ -1,0 +1,24 @@
+# Player II: weapon and function lookups (graph values first), weapon-graph
+# properties, the inventory, equip requests and the automatic switch,
+# ammunition, the gun-function toggles and the active menu.
+target_sources(qv_engine PRIVATE
+  src/game/bgun_lookup.cpp
+  src/game/weapongraph_props.cpp
+  src/game/bgun_equip.cpp
+  src/game/bgun_funcs.cpp
+  src/game/inv.cpp
+  # STANDIN (weak): the hand state machine's firing flag.
+  src/game/bgun_standins.cpp)
+
+qv_test(qv_weapons_test
+  SOURCES
+    tests/fixtures/weapon_fixture.cpp
+    tests/src/game/bgun_lookup_test.cpp
+    tests/src/game/weapongraph_props_test.cpp
+    tests/src/game/bgun_equip_test.cpp
+    tests/src/game/bgun_funcs_test.cpp
+    tests/src/game/inv_test.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_weapons_test)
+  target_include_directories(qv_weapons_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
