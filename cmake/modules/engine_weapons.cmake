@@ -21,4 +21,9 @@ qv_test(qv_weapons_test
   DEPS qv_engine qv_core)
 if(TARGET qv_weapons_test)
   target_include_directories(qv_weapons_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  # The weapon manager reads the fixture's records through the loader pool.
+  foreach(sym loaderPoolGetWeapon loaderPoolGetDefaultAim loaderPoolGetDefaultNoise
+      catalogWeaponIdByRuntimeWeaponNum catalogResolveWeapon)
+    target_link_options(qv_weapons_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
 endif()

@@ -83,6 +83,10 @@ void bgunEquipWeapon(s32 weaponnum)
 		return;
 	}
 	gunctrl *gc = &p->gunctrl;
+	if (weaponnum < 0 || weaponnum >= WEAPON_NUM_RUNTIME) {
+		sysLogPrintf(LOG_WARNING, "WPN: equip request for weapon %d out of range, unarmed instead", weaponnum);
+		weaponnum = WEAPON_UNARMED;
+	}
 	const s32 shortcircuit = weaponnum == gc->weaponnum && gc->switchtoweaponnum == -1;
 	if (s_isPlayer0()) {
 		sysLogPrintf(LOG_NOTE,
@@ -103,11 +107,12 @@ void bgunEquipWeapon2(s32 handnum, s32 weaponnum)
 		return;
 	}
 	gunctrl *gc = &p->gunctrl;
+	const s32 req = weaponnum;
 	if (s_isPlayer0()) {
 		sysLogPrintf(LOG_NOTE,
 				"LOG.WPN.DIAG: bgunEquipWeapon2 enter player=0 hand=%d req_wpn=%d cur_gunctrl_wpn=%d switchto=%d "
 				"dualwield=%d hand_R_wpn=%d hand_L_wpn=%d",
-				handnum, weaponnum, gc->weaponnum, gc->switchtoweaponnum, gc->dualwielding, bgunGetWeaponNum(0),
+				handnum, req, gc->weaponnum, gc->switchtoweaponnum, gc->dualwielding, bgunGetWeaponNum(0),
 				bgunGetWeaponNum(1));
 	}
 	if (handnum == 0) {
@@ -123,7 +128,7 @@ void bgunEquipWeapon2(s32 handnum, s32 weaponnum)
 		sysLogPrintf(LOG_NOTE,
 				"LOG.WPN.DIAG: bgunEquipWeapon2 exit player=0 hand=%d req_wpn=%d now_gunctrl_wpn=%d switchto=%d "
 				"dualwield=%d",
-				handnum, weaponnum, gc->weaponnum, gc->switchtoweaponnum, gc->dualwielding);
+				handnum, req, gc->weaponnum, gc->switchtoweaponnum, gc->dualwielding);
 	}
 }
 
