@@ -7,8 +7,11 @@ target_sources(qv_engine PRIVATE
   src/game/bgun_equip.cpp
   src/game/bgun_funcs.cpp
   src/game/inv.cpp
-  # STANDIN (weak): the hand state machine's firing flag.
-  src/game/bgun_standins.cpp)
+  src/game/activemenu.cpp
+  # STANDIN (weak): the hand state machine's firing flag and the graph runtime's lookups.
+  src/game/bgun_standins.cpp
+  # STANDIN (weak): the firing range's weapon slot and the simulants' orders.
+  src/game/activemenu_standins.cpp)
 
 qv_test(qv_weapons_test
   SOURCES
@@ -18,6 +21,7 @@ qv_test(qv_weapons_test
     tests/src/game/bgun_equip_test.cpp
     tests/src/game/bgun_funcs_test.cpp
     tests/src/game/inv_test.cpp
+    tests/src/game/activemenu_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_weapons_test)
   target_include_directories(qv_weapons_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)

@@ -20,9 +20,6 @@ extern "C" {
 
 // [SECTION] weapons, inventory and the active menu
 
-QV_WEAK void amOpen(void) { STANDIN(); }
-QV_WEAK void amClose(void) { STANDIN(); }
-QV_WEAK void amSetSelectedSlot(s32 slotnum) { STANDIN(); (void)slotnum; }
 QV_WEAK void bgunTickGameplay(s32 triggeron) { STANDIN(); (void)triggeron; }
 QV_WEAK s32 bgunIsFiring(s32 handnum) { STANDIN(); (void)handnum; return 0; }
 QV_WEAK f32 bgunGetNoiseRadius(s32 handnum) { STANDIN(); (void)handnum; return 0.0f; }
