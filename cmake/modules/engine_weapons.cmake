@@ -26,8 +26,10 @@ qv_test(qv_weapons_test
 if(TARGET qv_weapons_test)
   target_include_directories(qv_weapons_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
   # The weapon manager reads the fixture's records through the loader pool.
+  # Input, texts and the menu engine's root dialog answer from the fixture.
   foreach(sym loaderPoolGetWeapon loaderPoolGetDefaultAim loaderPoolGetDefaultNoise
-      catalogWeaponIdByRuntimeWeaponNum catalogResolveWeapon)
+      catalogWeaponIdByRuntimeWeaponNum catalogResolveWeapon langGet actionHeld actionPressed actionAxis
+      inputMouseIsLocked inputMouseGetAbsScaledDelta catalogGetMpWeaponNum menuPushRootDialog menuIsDialogOpen)
     target_link_options(qv_weapons_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -55,3 +55,21 @@ QV_WEAK void botApplyAttack(struct chrdata *chr, struct prop *target)
 }
 
 } // extern "C"
+
+// [SECTION] the characters (their library replaces these where it is linked)
+
+extern "C" {
+
+/* Programs without the characters library have no buddies to order. */
+QV_WEAK s32 chrIsDead(struct chrdata *chr)
+{
+	(void)chr;
+	return 1;
+}
+
+QV_WEAK void chrStopFiring(struct chrdata *chr)
+{
+	(void)chr;
+}
+
+} // extern "C"
