@@ -13,6 +13,12 @@ target_sources(qv_engine PRIVATE
   # STANDIN (weak): the firing range's weapon slot and the simulants' orders.
   src/game/activemenu_standins.cpp)
 
+# The weapon manager reads the fixture's records through the loader pool;
+# input, texts and the menu engine's root dialog answer from the fixture.
+set(QV_WEAPONS_WRAPS loaderPoolGetWeapon loaderPoolGetDefaultAim loaderPoolGetDefaultNoise
+  catalogWeaponIdByRuntimeWeaponNum catalogResolveWeapon langGet actionHeld actionPressed actionAxis
+  inputMouseIsLocked inputMouseGetAbsScaledDelta catalogGetMpWeaponNum menuPushRootDialog menuIsDialogOpen)
+
 qv_test(qv_weapons_test
   SOURCES
     tests/fixtures/weapon_fixture.cpp
@@ -25,11 +31,16 @@ qv_test(qv_weapons_test
   DEPS qv_engine qv_core)
 if(TARGET qv_weapons_test)
   target_include_directories(qv_weapons_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  # The weapon manager reads the fixture's records through the loader pool.
-  # Input, texts and the menu engine's root dialog answer from the fixture.
-  foreach(sym loaderPoolGetWeapon loaderPoolGetDefaultAim loaderPoolGetDefaultNoise
-      catalogWeaponIdByRuntimeWeaponNum catalogResolveWeapon langGet actionHeld actionPressed actionAxis
-      inputMouseIsLocked inputMouseGetAbsScaledDelta catalogGetMpWeaponNum menuPushRootDialog menuIsDialogOpen)
+  foreach(sym ${QV_WEAPONS_WRAPS})
     target_link_options(qv_weapons_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# Random weapon and graph records through the lookups, the automatic choice, ammunition and slot details.
+qv_fuzz(qv_weapons_fuzz SOURCES tests/fuzz/weapons_fuzz.cpp tests/fixtures/weapon_fixture.cpp DEPS qv_engine qv_core)
+if(TARGET qv_weapons_fuzz)
+  target_include_directories(qv_weapons_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(sym ${QV_WEAPONS_WRAPS})
+    target_link_options(qv_weapons_fuzz PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

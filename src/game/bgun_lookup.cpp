@@ -55,6 +55,13 @@ weaponfunc *s_func(const gset *gs)
 	return gs ? weaponGetFunctionById(gs->weaponnum, gs->weaponfunc) : nullptr;
 }
 
+/* Whole 60ths between shots; a rate so slow that the count would not fit is capped. */
+s32 s_ticksPerShot(f32 rpm)
+{
+	const f32 ticks = 3600.0f / rpm;
+	return ticks >= 2147483520.0f ? 0x7fffff80 : (s32)ticks;
+}
+
 } // namespace
 
 extern "C" {
@@ -334,11 +341,11 @@ s32 weaponGetNumTicksPerShot(u32 weaponnum, u32 funcindex)
 	const weapon_graph_held_function_t *held =
 		weaponGraphRuntimeGetHeldFunctionForGameplay((s32)weaponnum, (s32)funcindex);
 	if (held && held->has_max_rpm && held->max_rpm > 0.0f) {
-		return (s32)(3600.0f / held->max_rpm);
+		return s_ticksPerShot(held->max_rpm);
 	}
 	weaponfunc *f = weaponGetFunctionById(weaponnum, funcindex);
 	if (f && (u32)f->type == 0x101 && s_any(f)->shootauto.maxrpm > 0.0f) {
-		return (s32)(3600.0f / s_any(f)->shootauto.maxrpm);
+		return s_ticksPerShot(s_any(f)->shootauto.maxrpm);
 	}
 	return 0;
 }

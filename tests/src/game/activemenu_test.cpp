@@ -9,7 +9,7 @@
 #include "game/activemenu.h"
 #include "game/mplayer.h"
 #include "log_fixture.h"
-#include "weapon_fixture.h"
+#include "weapon_player_test.h"
 #include "activemenu_local.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "bootsvc.h"
 #include "gamesettings.h"
 #include "log_fixture.h"
-#include "weapon_fixture.h"
+#include "weapon_player_test.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "gamesettings.h"
 #include "log_fixture.h"
-#include "weapon_fixture.h"
+#include "weapon_player_test.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/setup.h"
 #include "log_fixture.h"
 #include "qvmain.h"
-#include "weapon_fixture.h"
+#include "weapon_player_test.h"
 
 namespace {
 
