@@ -33,6 +33,7 @@
 #include "input.h"
 #include "game/bgun.h"
 #include "game/chr.h"
+#include "game/camera.h"
 #include "game/chraction.h"
 #include "game/gamefile_svc.h"
 #include "game/inv.h"
@@ -999,6 +1000,72 @@ uintptr_t amPickTargetMenuList(s32 operation, struct menuitem *item, union handl
 
 // [SECTION] render
 
+static Gfx *s_emit(Gfx *gdl, u32 w0, u32 w1)
+{
+	gdl->words.w0 = w0;
+	gdl->words.w1 = w1;
+	return gdl + 1;
+}
+
+/* A filled rectangle in the wide form, [x1, x2] x [y1, y2] in quarter pixels. */
+static Gfx *s_fill(Gfx *gdl, s32 x1, s32 x2, s32 y1, s32 y2)
+{
+	x1 *= g_ScaleX;
+	x2 *= g_ScaleX;
+	gdl = s_emit(gdl, 0x38000000u | ((u32)(x2 * 4) & 0xfffffc), (u32)(y2 * 4) & 0xfffffc);
+	return s_emit(gdl, (u32)(x1 * 4) & 0xfffffc, (u32)(y1 * 4) & 0xfffffc);
+}
+
+/* The commanded simulant's health and shield bars at the bottom of the view. */
+static Gfx *s_renderAibotBars(Gfx *gdl, const chrdata *chr)
+{
+	const s32 n = s_numPlayers();
+	const s32 scale = g_ScaleX > 0 ? g_ScaleX : 1;
+	const s32 w = n > 1 ? 48 : 64;
+	const s32 h = n > 1 ? 7 : 11;
+	const s32 viewleft = viGetViewLeft() / scale, viewwidth = viGetViewWidth() / scale;
+	const s32 y = viGetViewTop() + viGetViewHeight() - (n > 1 ? 19 : 34);
+	const s32 o = (n == 2 && optionsGetScreenSplit() == 1) || n > 2 ? ((g_Vars.currentplayernum & 1) ? -8 : 8) : 0;
+	const s32 l = n == 1 && optionsGetEffectiveScreenSize() != 0 ? viewleft + 32
+		: (s32)(viewwidth * 0.5f) + viewleft + o - (s32)(w * 0.5f);
+	const s32 q = (s32)(w * 0.25f);
+	const s32 a = l + q - 1;
+	const s32 pw = q - 1;
+	const s32 l2 = l + q + 1;
+	// A character without a damage limit has no health to show.
+	f32 health = chr->maxdamage > 0.0f ? (chr->maxdamage - chr->damage) / chr->maxdamage : 0.0f;
+	if (health < 0.0f) {
+		health = 0.0f;
+	}
+	const f32 shield = 0.125f * chr->cshield;
+
+	gdl = s_emit(gdl, 0xe7000000, 0);
+	gdl = s_emit(gdl, 0xba001402, 0);
+	gdl = s_emit(gdl, 0xb900031d, 0x00504240);
+	gdl = s_emit(gdl, 0xfcffffff, 0xfffdf6fb);
+	if (health < 0.25f) {
+		const s32 red = a - (s32)(pw * (0.25f - health) * 4.0f);
+		gdl = s_emit(gdl, 0xfa000000, 0xff000060);
+		gdl = s_fill(gdl, red, a, y, y + h);
+		gdl = s_emit(gdl, 0xfa000000, 0x00000080);
+		gdl = s_fill(gdl, l, red, y, y + h);
+		gdl = s_fill(gdl, l2, l + w, y, y + h);
+	} else {
+		const s32 full = l + (s32)(health * w);
+		gdl = s_emit(gdl, 0xfa000000, 0x00c00060);
+		gdl = s_fill(gdl, l, a, y, y + h);
+		gdl = s_fill(gdl, l2, full, y, y + h);
+		gdl = s_emit(gdl, 0xfa000000, 0x00000080);
+		gdl = s_fill(gdl, full, l + w, y, y + h);
+	}
+	const s32 sy = y + h + 2;
+	const s32 sfull = l + (s32)(w * shield);
+	gdl = s_emit(gdl, 0xfa000000, 0x00c00060);
+	gdl = s_fill(gdl, l, sfull, sy, sy + (s32)(0.75f * h));
+	gdl = s_emit(gdl, 0xfa000000, 0x00000080);
+	return s_fill(gdl, sfull, l + w, sy, sy + (s32)(0.75f * h));
+}
+
 Gfx *amRender(Gfx *gdl)
 {
 	g_AmIndex = g_Vars.currentplayernum;
@@ -1006,12 +1073,22 @@ Gfx *amRender(Gfx *gdl)
 	if (!p || g_AmIndex < 0 || g_AmIndex >= AM_NUMMENUS) {
 		return gdl;
 	}
+	g_ScaleX = g_ViRes == 1 ? 2 : 1;
+	const s32 n = s_numPlayers();
+	if (n <= 1 || (n == 2 && optionsGetScreenSplit() == 0)) {
+		gdl = s_emit(gdl, 0x3affffff, 0x30);
+	}
 	p->commandingaibot = nullptr;
 	if (p->activemenumode) {
 		amInitActiveMenuSelectionCoords();
 		// The GUI framework draws the wheel of an open menu.
 		amSyncCommandingAibotForActiveMenu();
 	}
+	if (p->commandingaibot) {
+		gdl = s_renderAibotBars(gdl, p->commandingaibot);
+	}
+	gdl = s_emit(gdl, 0x3affffcf, 0);
+	g_ScaleX = 1;
 	return gdl;
 }
 

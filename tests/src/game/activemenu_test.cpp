@@ -7,6 +7,7 @@
 #include "framesvc.h"
 #include "gamesettings.h"
 #include "game/activemenu.h"
+#include "game/chr.h"
 #include "game/mplayer.h"
 #include "log_fixture.h"
 #include "weapon_player_test.h"
@@ -268,6 +269,49 @@ TEST_F(ActiveMenuTest, PassiveModeKeepsTheMenuShut)
 	p->gunctrl.passivemode = 1;
 	amOpen();
 	EXPECT_EQ(p->activemenumode, 0);
+}
+
+} // namespace
+
+namespace {
+
+class ActiveMenuBarsTest : public ActiveMenuTest {};
+
+TEST_F(ActiveMenuBarsTest, CommandedSimulantBarsShowHealthAndShield)
+{
+	static chrdata chr;
+	chr = {};
+	g_MpAllChrPtrs[5] = &chr;
+	g_Vars.normmplayerisrunning = 1;
+	g_MpSetup.options = 0x2;
+	p->numaibuddies = 1;
+	p->aibuddynums[0] = 5;
+	const struct {
+		f32 damage, cshield;
+		u32 firstcolour;
+		s32 commands;
+	} cases[] = {{2.0f, 4.0f, 0x00c00060, 20}, {9.0f, 0.0f, 0xff000060, 20}};
+	for (const auto &c : cases) {
+		chr.maxdamage = 10.0f;
+		chr.damage = c.damage;
+		chr.cshield = c.cshield;
+		amOpen();
+		menu().screenindex = 2;
+		Gfx list[64] = {};
+		Gfx *end = amRender(list);
+		EXPECT_EQ(p->commandingaibot, &chr);
+		EXPECT_EQ(end - list, c.commands);
+		EXPECT_EQ(list[0].words.w0, 0x3affffffu);
+		EXPECT_EQ(list[1].words.w0, 0xe7000000u);
+		EXPECT_EQ(list[5].words.w0, 0xfa000000u);
+		EXPECT_EQ(list[5].words.w1, c.firstcolour);
+		EXPECT_EQ(list[end - list - 1].words.w0, 0x3affffcfu);
+		// The shield bar fills an eighth of the bar per shield unit.
+		const u32 x2 = (u32)(list[14].words.w0 & 0xfffffc) / 4, x1 = (u32)list[15].words.w0 / 4;
+		EXPECT_EQ(x2 - x1, (u32)(64 * 0.125f * c.cshield));
+		p->activemenumode = 0;
+	}
+	g_MpAllChrPtrs[5] = nullptr;
 }
 
 } // namespace
