@@ -24,6 +24,7 @@
 #include "assetcatalog_svc.h"
 #include "catalogmgr.h"
 #include "gamesettings.h"
+#include "game/gamefile_svc.h"
 #include "game/player.h"
 #include "lib/vars.h"
 #include "system.h"
@@ -167,6 +168,25 @@ struct weapon *currentPlayerGetWeaponPos(struct coord *pos)
 f32 handGetXShift(s32 handnum)
 {
 	return s_player() && handnum >= 0 && handnum <= 1 ? s_player()->hands[handnum].xshift : 0.0f;
+}
+
+f32 func0f0b131c(s32 hand)
+{
+	player *p = s_player();
+	weapon *w = p ? weaponFindById(p->gunctrl.weaponnum) : nullptr;
+	if (!w) {
+		return 0.0f;
+	}
+	s32 numplayers = 0;
+	for (player *pl : g_Vars.players) {
+		numplayers += pl ? 1 : 0;
+	}
+	// A vertical split narrows each view, so the guns sit nearer its middle.
+	if (numplayers == 2 && optionsGetScreenSplit() == 1) {
+		const f32 x = hand == 0 ? w->posx - 3.5f : 3.5f - w->posx;
+		return g_Vars.currentplayernum == 0 ? x + 2.0f : x;
+	}
+	return hand == 0 ? w->posx : -w->posx;
 }
 
 s32 weaponHasFlag(s32 itemid, u32 flag)

@@ -48,6 +48,8 @@ struct inventory_ammo *gsetGetAmmoDefinition(struct gset *gset);
 s32 handGetCasingEject(struct gset *gset);
 struct weapon *currentPlayerGetWeaponPos(struct coord *pos);
 f32 handGetXShift(s32 handnum);
+/* The hand's base x position: the weapon's posx, mirrored for the left hand, shifted in a vertical split. */
+f32 func0f0b131c(s32 hand);
 s32 weaponHasFlag(s32 itemid, u32 flag);
 s32 weaponHasAimFlag(s32 weaponnum, u32 flag);
 s32 weaponHasAmmoFlag(s32 weaponnum, s32 funcnum, u32 flag);

@@ -224,6 +224,16 @@ TEST_F(WeaponLookupTest, ZoomSlotsAndFieldOfView)
 	g_PlayerExtCfg[0].fovzoommult = 1.0f;
 }
 
+TEST_F(WeaponLookupTest, HandBaseXMirrorsTheLeftHand)
+{
+	set.add(WEAPON_DORAVE4).posx = 10.0f;
+	p->gunctrl.weaponnum = WEAPON_DORAVE4;
+	EXPECT_FLOAT_EQ(func0f0b131c(0), 10.0f);
+	EXPECT_FLOAT_EQ(func0f0b131c(1), -10.0f);
+	p->gunctrl.weaponnum = WEAPON_LASER;
+	EXPECT_FLOAT_EQ(func0f0b131c(0), 0.0f);
+}
+
 TEST_F(WeaponLookupTest, WeaponsWithoutDefinitionAnswerNothing)
 {
 	gset gs = {WEAPON_LASER, 1, 0, 0};
