@@ -30,7 +30,7 @@ qv_test(qv_bmove_test
 if(TARGET qv_bmove_test)
   find_program(QV_BMOVE_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
   target_compile_definitions(qv_bmove_test PRIVATE QV_PYTHON3="${QV_BMOVE_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  target_link_options(qv_bmove_test PRIVATE -Wl,--wrap=footstepChooseSound)
+  target_link_options(qv_bmove_test PRIVATE -Wl,--wrap=footstepChooseSound -Wl,--wrap=invHasBriefcase)
 endif()
 
 # A client's reported moves through the host's walk of its player.

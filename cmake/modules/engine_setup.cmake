@@ -50,12 +50,13 @@ if(TARGET qv_setup_bench)
 endif()
 
 # The match module's participant count and weapon locations, and the prop
-# list calls the setup makes, answer from the recording fakes in every setup
-# test program.
+# list and inventory calls the setup makes, answer from the recording fakes
+# in every setup test program.
 foreach(t qv_setup_test qv_setup_death_test qv_setup_fuzz qv_setup_bench)
   if(TARGET ${t})
     target_link_options(${t} PRIVATE -Wl,--wrap=mpGetActiveBotCount -Wl,--wrap=mpIsParticipantActive
       -Wl,--wrap=mpGetMpWeaponByLocation -Wl,--wrap=propActivate -Wl,--wrap=propActivateThisFrame
-      -Wl,--wrap=propEnable -Wl,--wrap=propReparent -Wl,--wrap=propGetBbox)
+      -Wl,--wrap=propEnable -Wl,--wrap=propReparent -Wl,--wrap=propGetBbox
+      -Wl,--wrap=invInit -Wl,--wrap=invInsertTextOverride)
   endif()
 endforeach()

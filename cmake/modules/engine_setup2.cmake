@@ -21,6 +21,8 @@ qv_test(qv_objectives_test
   DEPS qv_engine qv_core)
 if(TARGET qv_objectives_test)
   target_include_directories(qv_objectives_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/src/game)
+  # Which props each player carries answers from the fakes.
+  target_link_options(qv_objectives_test PRIVATE -Wl,--wrap=invHasProp)
 endif()
 
 # Pads-file preparation and the waypoint order over arbitrary pads files.
@@ -47,7 +49,8 @@ qv_test(qv_setup_fixture_stage_test
 if(TARGET qv_setup_fixture_stage_test)
   target_compile_definitions(qv_setup_fixture_stage_test PRIVATE QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_include_directories(qv_setup_fixture_stage_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/src/game)
-  # The prop list calls the setup makes answer from the recording fakes.
+  # The prop list and inventory calls the setup makes answer from the recording fakes.
   target_link_options(qv_setup_fixture_stage_test PRIVATE -Wl,--wrap=propActivate -Wl,--wrap=propActivateThisFrame
-      -Wl,--wrap=propEnable -Wl,--wrap=propReparent -Wl,--wrap=propGetBbox)
+      -Wl,--wrap=propEnable -Wl,--wrap=propReparent -Wl,--wrap=propGetBbox
+      -Wl,--wrap=invInit -Wl,--wrap=invInsertTextOverride)
 endif()

@@ -42,7 +42,8 @@ if(TARGET qv_scenario_setup_stage_test)
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QV_PYTHON3="${QV_PYTHON3}")
   target_link_options(qv_scenario_setup_stage_test PRIVATE -Wl,--allow-multiple-definition -Wl,--wrap=mpGetActiveBotCount
     -Wl,--wrap=mpIsParticipantActive -Wl,--wrap=mpGetMpWeaponByLocation -Wl,--wrap=propActivate -Wl,--wrap=propActivateThisFrame
-      -Wl,--wrap=propEnable -Wl,--wrap=propReparent -Wl,--wrap=propGetBbox)
+      -Wl,--wrap=propEnable -Wl,--wrap=propReparent -Wl,--wrap=propGetBbox
+      -Wl,--wrap=invInit -Wl,--wrap=invInsertTextOverride)
 endif()
 
 # Both setup readers into one table, the AI list reader, and the whole compile over in-memory members.

@@ -35,7 +35,7 @@ if(TARGET qv_stageload_test)
       scenarioSourceMissionGraphRecordPhase mpIsPaused
       bgTick lightsTick bgCalculateGlaresForVisibleRooms artifactsTick bgRender playerUpdateShootRot menuRender
       lvGetSlowMotionType sndStart bviewSetMotionBlur bviewDrawStatic bviewDrawZoomBlur bviewDrawRocketInterlace
-      currentPlayerInteract bgunReloadIfPossible shardsRender sparksRender weatherRender nbombsRender
+      currentPlayerInteract bgunReloadIfPossible invReset amReset shardsRender sparksRender weatherRender nbombsRender
       scenarioRenderHud frRenderHud skyRenderOverexposure amRender mpRenderModalText propsRenderBeams
       playerRenderHud chr0f028498)
     target_link_options(qv_stageload_test PRIVATE -Wl,--wrap=${sym})

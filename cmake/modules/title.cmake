@@ -18,7 +18,7 @@ qv_test(qv_title_test
 if(TARGET qv_title_test)
   foreach(sym sysGetMicroseconds actionPressed joyGetConnectedControllers mainChangeToStage musicQueueStartEvent
       musicQueueStopAllEvent musicStartTemporaryPrimary catalogResolveModelByModelnum modeldefLoadFromHandle
-      assetLoadGetLoadedSize langGet textRenderProjected sndStart audioStop)
+      assetLoadGetLoadedSize langGet textRenderProjected sndStart audioStop invGetWeaponOfChoice bgunGetName)
     target_link_options(qv_title_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

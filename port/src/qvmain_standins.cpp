@@ -326,13 +326,6 @@ __attribute__((weak)) void playerSetCamProperties(struct coord *pos, struct coor
 	}
 }
 
-__attribute__((weak)) void bgunEquipWeapon2(s32 handnum, s32 weaponnum)
-{
-	STANDIN();
-	(void)handnum;
-	(void)weaponnum;
-}
-
 struct chrdata *g_MpBotChrPtrs[MAX_MPBOTS];
 
 }

@@ -101,12 +101,6 @@ QV_WEAK void doorsCheckAutomatic(void) { STANDIN(); }
 
 // [SECTION] weapons
 
-QV_WEAK s32 invHasBriefcase(void)
-{
-	STANDIN();
-	return 0;
-}
-
 QV_WEAK void bgun0f09d8dc(f32 breathing, f32 speed, f32 verta, f32 theta, f32 arg4)
 {
 	STANDIN();

@@ -99,12 +99,4 @@ QV_WEAK struct modeldef *func0f18e57c(s32 index, s32 *headnum)
 	return nullptr;
 }
 
-QV_WEAK s32 weaponHasFlag(s32 weaponnum, u32 flag)
-{
-	STANDIN();
-	(void)weaponnum;
-	(void)flag;
-	return 0;
-}
-
 } // extern "C"

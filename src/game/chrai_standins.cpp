@@ -110,13 +110,6 @@ QV_WEAK s32 chopperAttack(chopperobj *chopper)
 	return chopper ? 1 : 0;
 }
 
-QV_WEAK f32 gsetGetDamage(gset *gset)
-{
-	STANDIN();
-	(void)gset;
-	return 0;
-}
-
 // [SECTION] the gates of the scenario library, for programs that link the characters without it
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteStop(struct chrdata *chr, struct chopperobj *hovercar)

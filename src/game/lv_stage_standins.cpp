@@ -68,8 +68,6 @@ LV_STANDIN_VOID(shardsReset)
 LV_STANDIN_VOID(frReset)
 LV_STANDIN_VOID(creditsReset)
 LV_STANDIN_VOID(casingsReset)
-LV_STANDIN_VOID(amReset)
-LV_STANDIN_VOID(invReset)
 LV_STANDIN_VOID(bgunReset)
 LV_STANDIN_VOID(playerLoadDefaults)
 LV_STANDIN_VOID(playerReset)
@@ -147,7 +145,6 @@ LV_STANDIN_VOID(sparksTick)
 LV_STANDIN_VOID(weatherTick)
 LV_STANDIN_VOID(nbombsTick)
 LV_STANDIN_VOID(boltbeamsTick)
-LV_STANDIN_VOID(amTick)
 LV_STANDIN_VOID(frTick)
 LV_STANDIN_VOID(dtTick)
 LV_STANDIN_VOID(htTick)
@@ -341,7 +338,6 @@ LV_STANDIN_GFX(nbombsRender)
 LV_STANDIN_GFX(scenarioRenderHud)
 LV_STANDIN_GFX(frRenderHud)
 LV_STANDIN_GFX(skyRenderOverexposure)
-LV_STANDIN_GFX(amRender)
 LV_STANDIN_GFX(mpRenderModalText)
 
 WEAK void chr0f028498(s32 animhost)
@@ -358,12 +354,6 @@ WEAK s32 currentPlayerInteract(s32 eyespy)
 	LV_STANDIN();
 	(void)eyespy;
 	return 1;
-}
-
-WEAK void bgunReloadIfPossible(s32 handnum)
-{
-	LV_STANDIN();
-	(void)handnum;
 }
 
 WEAK Gfx *bviewDrawRocketInterlace(Gfx *gdl, u32 colour, u32 alpha)

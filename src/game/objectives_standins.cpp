@@ -128,13 +128,6 @@ QV_WEAK void hudmsgCreateWithFlags(const char *text, s32 type, u32 flags)
 	(void)flags;
 }
 
-QV_WEAK s32 invHasProp(struct prop *prop)
-{
-	STANDIN();
-	(void)prop;
-	return 0;
-}
-
 QV_WEAK s32 objIsHealthy(struct defaultobj *obj)
 {
 	STANDIN();

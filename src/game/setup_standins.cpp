@@ -213,18 +213,6 @@ QV_WEAK s32 chrSetPos(struct chrdata *chr, coord *pos, RoomNum *rooms, f32 facin
 	return 1;
 }
 
-QV_WEAK void invInit(s32 numdoubles)
-{
-	STANDIN();
-	(void)numdoubles;
-}
-
-QV_WEAK void invInsertTextOverride(textoverride *override)
-{
-	STANDIN();
-	(void)override;
-}
-
 QV_WEAK void botmgrRemoveAll(void)
 {
 	STANDIN();

@@ -64,21 +64,6 @@ __attribute__((weak)) void creditsRequestAltTitle(void)
 	STANDIN();
 }
 
-/* Weak: the inventory and gun modules replace them when they are built. */
-__attribute__((weak)) void invGetWeaponOfChoice(s32 *weapon1, s32 *weapon2)
-{
-	STANDIN();
-	*weapon1 = 0;
-	*weapon2 = 0;
-}
-
-__attribute__((weak)) const char *bgunGetName(s32 weaponnum)
-{
-	STANDIN();
-	(void)weaponnum;
-	return "";
-}
-
 static const char *const s_ModeNames[] = {
 	"LEGAL", "CHECKCONTROLLERS", "QVLOGO", "MARIVOLOGO", "VOSSIKLOGO", "SKIP",
 	"NOCONTROLLER", "VOSSIKPRESENTS1", "VOSSIKPRESENTS2", "MODE9", "NOEXPANSION",

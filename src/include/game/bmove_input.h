@@ -97,7 +97,7 @@ void bmoveSetControlDef(u32 controldef);
 // [SECTION] services of later subsystems the input stage calls
 // Weapons, inventory, HUD and props (least forms in bmove_input_standins.cpp).
 
-s32 weaponHasAimFlag(s32 weaponnum, s32 flag);
+s32 weaponHasAimFlag(s32 weaponnum, u32 flag);
 s32 weaponHasFlag(s32 weaponnum, u32 flag);
 s32 propGetActionUseHoldThresholdMs(void);
 void amOpen(void);

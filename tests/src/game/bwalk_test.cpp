@@ -511,7 +511,8 @@ namespace {
 bool s_CarriesBriefcase;
 }
 
-extern "C" s32 invHasBriefcase(void)
+// The inventory is wrapped: the walk asks it whether the player carries the briefcase.
+extern "C" s32 __wrap_invHasBriefcase(void)
 {
 	return s_CarriesBriefcase;
 }

@@ -138,7 +138,7 @@ void hudmsgCreateWithFlags(const char *text, s32 type, u32 flags)
 	s_Fakes.hudPlayers.push_back(g_Vars.currentplayernum);
 }
 
-s32 invHasProp(struct prop *prop)
+s32 __wrap_invHasProp(struct prop *prop)
 {
 	auto it = s_Fakes.carried.find(g_Vars.currentplayernum);
 	return it != s_Fakes.carried.end() && it->second.count(prop);

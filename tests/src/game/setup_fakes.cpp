@@ -323,13 +323,13 @@ void __wrap_propGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
 	*ymin = 0;
 }
 
-void invInit(s32 numdoubles)
+void __wrap_invInit(s32 numdoubles)
 {
 	s_call("invInit");
 	s_Fakes.invInits.push_back(numdoubles);
 }
 
-void invInsertTextOverride(textoverride *override)
+void __wrap_invInsertTextOverride(textoverride *override)
 {
 	s_call("invInsertTextOverride");
 	(void)override;

@@ -182,13 +182,13 @@ void __wrap_audioStop(struct sndstate *state)
 }
 
 /* The weapons of choice of the player current at the call, and their names. */
-void invGetWeaponOfChoice(s32 *weapon1, s32 *weapon2)
+void __wrap_invGetWeaponOfChoice(s32 *weapon1, s32 *weapon2)
 {
 	*weapon1 = 10 + g_Vars.currentplayernum;
 	*weapon2 = 20 + g_Vars.currentplayernum;
 }
 
-const char *bgunGetName(s32 weaponnum)
+const char *__wrap_bgunGetName(s32 weaponnum)
 {
 	static std::string name;
 	name = "gun" + std::to_string(weaponnum);

@@ -1,0 +1,46 @@
+# Player II: weapon and function lookups (graph values first), weapon-graph
+# properties, the inventory, equip requests and the automatic switch,
+# ammunition, the gun-function toggles and the active menu.
+target_sources(qv_engine PRIVATE
+  src/game/bgun_lookup.cpp
+  src/game/weapongraph_props.cpp
+  src/game/bgun_equip.cpp
+  src/game/bgun_funcs.cpp
+  src/game/inv.cpp
+  src/game/activemenu.cpp
+  # STANDIN (weak): the hand state machine's firing flag and the graph runtime's lookups.
+  src/game/bgun_standins.cpp
+  # STANDIN (weak): the firing range's weapon slot and the simulants' orders.
+  src/game/activemenu_standins.cpp)
+
+# The weapon manager reads the fixture's records through the loader pool;
+# input, texts and the menu engine's root dialog answer from the fixture.
+set(QV_WEAPONS_WRAPS loaderPoolGetWeapon loaderPoolGetDefaultAim loaderPoolGetDefaultNoise
+  catalogWeaponIdByRuntimeWeaponNum catalogResolveWeapon langGet actionHeld actionPressed actionAxis
+  inputMouseIsLocked inputMouseGetAbsScaledDelta catalogGetMpWeaponNum menuPushRootDialog menuIsDialogOpen)
+
+qv_test(qv_weapons_test
+  SOURCES
+    tests/fixtures/weapon_fixture.cpp
+    tests/src/game/bgun_lookup_test.cpp
+    tests/src/game/weapongraph_props_test.cpp
+    tests/src/game/bgun_equip_test.cpp
+    tests/src/game/bgun_funcs_test.cpp
+    tests/src/game/inv_test.cpp
+    tests/src/game/activemenu_test.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_weapons_test)
+  target_include_directories(qv_weapons_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(sym ${QV_WEAPONS_WRAPS})
+    target_link_options(qv_weapons_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# Random weapon and graph records through the lookups, the automatic choice, ammunition and slot details.
+qv_fuzz(qv_weapons_fuzz SOURCES tests/fuzz/weapons_fuzz.cpp tests/fixtures/weapon_fixture.cpp DEPS qv_engine qv_core)
+if(TARGET qv_weapons_fuzz)
+  target_include_directories(qv_weapons_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(sym ${QV_WEAPONS_WRAPS})
+    target_link_options(qv_weapons_fuzz PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()

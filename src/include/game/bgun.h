@@ -1,0 +1,156 @@
+#ifndef QV_GAME_BGUN_H
+#define QV_GAME_BGUN_H
+/*
+ * The current player's guns as the rest of the game asks about them:
+ * weapon and function lookups (graph values first), the weapon-graph
+ * properties of guns and projectiles, equip requests and the automatic
+ * switch, ammunition, and the trigger and gun-function toggles.
+ *
+ * Weapon numbers 0..85 are the game's own, 86..95 the catalog's custom
+ * slots; every lookup answers "nothing" for a number without a definition.
+ */
+#include "types.h"
+#include "game/guntypes.h"
+#include "game/weapontypes.h"
+#include "lib/mathtypes.h"
+#include "weapon_graph_registry.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct weaponobj;
+
+#define NUM_AMMOTYPES 33
+
+typedef struct ammotype {
+	s32 capacity;
+	u32 unk04;
+	f32 unk08;
+} ammotype;
+
+extern ammotype g_AmmoTypes[NUM_AMMOTYPES];
+extern const s32 g_AutoSwitchWeaponsPrimary[35];
+extern const s32 g_AutoSwitchWeaponsSecondary[7];
+
+// [SECTION] weapon and function lookups (bgun_lookup.cpp)
+
+struct weapon *weaponFindById(s32 itemid);
+struct weaponfunc *weaponGetFunctionById(u32 weaponnum, u32 which);
+struct weaponfunc *gsetGetWeaponFunction(struct gset *gset);
+struct weaponfunc *gsetGetWeaponFunction2(struct gset *gset);
+struct weaponfunc *weaponGetFunction(struct gset *gset, s32 which);
+struct weaponfunc *currentPlayerGetWeaponFunction(u32 hand);
+s32 weaponGetNumFunctions(u32 weaponnum);
+struct invaimsettings *gsetGetAimSettings(struct gset *gset);
+struct inventory_ammo *weaponGetAmmoByFunction(u32 weaponnum, u32 funcnum);
+struct inventory_ammo *gsetGetAmmoDefinition(struct gset *gset);
+s32 handGetCasingEject(struct gset *gset);
+struct weapon *currentPlayerGetWeaponPos(struct coord *pos);
+f32 handGetXShift(s32 handnum);
+/* The hand's base x position: the weapon's posx, mirrored for the left hand, shifted in a vertical split. */
+f32 func0f0b131c(s32 hand);
+s32 weaponHasFlag(s32 itemid, u32 flag);
+s32 weaponHasAimFlag(s32 weaponnum, u32 flag);
+s32 weaponHasAmmoFlag(s32 weaponnum, s32 funcnum, u32 flag);
+s32 weaponGetFileNum(s32 weaponnum);
+s32 weaponGetFileNum2(s32 weaponnum);
+void gsetPopulateFromCurrentPlayer(s32 handnum, struct gset *gset);
+f32 gsetGetDamage(struct gset *gset);
+f32 gsetGetImpactForce(struct gset *gset);
+s32 gsetGetSinglePenetration(struct gset *gset);
+s32 gsetGetFireslotDuration(struct gset *gset);
+s32 gsetGetSingleShootSound(struct gset *gset);
+s32 gsetHasFunctionFlags(struct gset *gset, u32 flags);
+s32 weaponGetNumTicksPerShot(u32 weaponnum, u32 funcindex);
+void gsetGetNoiseSettings(struct gset *gset, struct noisesettings *dst);
+struct guncmd *handGetEquipAnim(struct gset *gset);
+struct guncmd *handGetUnequipAnim(struct gset *gset);
+struct guncmd *gsetGetPriToSecAnim(struct gset *gset);
+struct guncmd *gsetGetSecToPriAnim(struct gset *gset);
+f32 currentPlayerGetGunZoomFov(void);
+void currentPlayerZoomIn(f32 fovpersec);
+void currentPlayerZoomOut(f32 fovpersec);
+u32 currentPlayerGetSight(void);
+s32 currentPlayerGetDeviceState(s32 weaponnum);
+void currentPlayerSetDeviceActive(s32 weaponnum, s32 active);
+
+// [SECTION] weapon-graph properties (weapongraph_props.cpp)
+
+const weapon_graph_held_function_t *bgunGetHeldGraph(const struct gset *gset);
+const weapon_graph_projectile_runtime_t *bgunGetProjectileGraph(const weapon_graph_held_function_t *held);
+const weapon_graph_entity_runtime_t *bgunGetEntityGraph(const weapon_graph_held_function_t *held);
+s32 bgunGetFunctionTypeFromGraph(const struct weaponfunc *func, const weapon_graph_held_function_t *held);
+s32 bgunGetAmmoIndexFromGraph(const struct weaponfunc *func, const weapon_graph_held_function_t *held);
+s32 bgunGetProjectileModelnumFromGraph(const weapon_graph_held_function_t *held,
+	const weapon_graph_projectile_runtime_t *projectile, s32 fallback);
+s32 bgunGetThrownModelnumFromGraph(const weapon_graph_held_function_t *held,
+	const weapon_graph_projectile_runtime_t *projectile, const weapon_graph_entity_runtime_t *entity, s32 fallback);
+f32 bgunGetProjectileScaleFromGraph(const weapon_graph_held_function_t *held,
+	const weapon_graph_projectile_runtime_t *projectile, f32 fallback);
+f32 bgunGetProjectileSpeedFromGraph(const weapon_graph_held_function_t *held,
+	const weapon_graph_projectile_runtime_t *projectile, f32 fallback);
+s32 bgunGetProjectileTravelFromGraph(const weapon_graph_held_function_t *held,
+	const weapon_graph_projectile_runtime_t *projectile, s32 fallback);
+s32 bgunGetProjectileTimerFromGraph(const weapon_graph_held_function_t *held,
+	const weapon_graph_projectile_runtime_t *projectile, s32 fallback);
+s32 bgunGetActivationTimeFromGraph(const weapon_graph_held_function_t *held,
+	const weapon_graph_projectile_runtime_t *projectile, const weapon_graph_entity_runtime_t *entity, s32 fallback);
+f32 bgunGetProjectileReflectFromGraph(const weapon_graph_held_function_t *held,
+	const weapon_graph_projectile_runtime_t *projectile, f32 fallback);
+s32 bgunGetProjectileSoundFromGraph(const weapon_graph_held_function_t *held, s32 fallback);
+u32 bgunGetProjectileFlagsFromGraph(u32 fallback, const weapon_graph_held_function_t *held,
+	const weapon_graph_projectile_runtime_t *projectile);
+s32 bgunGraphTicks60To240(s32 ticks60);
+s32 bgunGraphClampTicks240(s32 ticks240);
+void bgunApplyEntityGraphToWeapon(struct weaponobj *weapon, const weapon_graph_entity_runtime_t *entity);
+s32 bgunShouldRenderLasersight(const struct hand *hand);
+
+// [SECTION] equip, cycle, automatic switch and ammunition (bgun_equip.cpp)
+
+void bgunEquipWeapon(s32 weaponnum);
+void bgunEquipWeapon2(s32 handnum, s32 weaponnum);
+s32 bgunGetSwitchToWeapon(s32 handnum);
+void bgunCycleForward(void);
+void bgunCycleBack(void);
+void bgunSwitchToPrevious(void);
+void bgunAutoSwitchWeapon(void);
+char *bgunGetName(s32 weaponnum);
+char *bgunGetShortName(s32 weaponnum);
+s32 bgunGetNameId(s32 weaponnum);
+s32 bgunGetAmmoCount(s32 ammotype);
+s32 bgunGetReservedAmmoCount(s32 ammotype);
+s32 bgunHasAmmoForWeapon(s32 weaponnum);
+s32 bgunGetCapacityByAmmotype(s32 ammotype);
+s32 bgunAmmotypeAllowsUnlimitedAmmo(u32 ammotype);
+s32 bgunGetAmmoTypeForWeapon(u32 weaponnum, u32 func);
+s32 bgunGetAmmoQtyForWeapon(u32 weaponnum, u32 func);
+void bgunSetAmmoQtyForWeapon(u32 weaponnum, u32 func, u32 quantity);
+s32 bgunGetAmmoCapacityForWeapon(s32 weaponnum, s32 func);
+void bgunSetAmmoQuantity(s32 ammotype, s32 quantity);
+void bgunGiveMaxAmmo(s32 force);
+void bgunReloadIfPossible(s32 handnum);
+s32 bgun0f0a1a10(s32 weaponnum);
+void bgunSetGunAmmoVisible(u32 reason, s32 enable);
+void bgunResetAbmag(struct abmag *abmag);
+
+// [SECTION] trigger and gun functions (bgun_funcs.cpp)
+
+void bgunSetTriggerOn(s32 handnum, s32 on);
+s32 bgunIsUsingSecondaryFunction(void);
+s32 bgunConsiderToggleGunFunction(s32 usedowntime, s32 trigpressed, s32 fromactivemenu, s32 fromdedicatedbutton);
+void bgun0f0a8c50(void);
+void bgunSetPassiveMode(s32 enable);
+/* True when the function is no usable fall-back (it cannot stand in for a dry one). */
+s32 bgun0f0990b0(struct weaponfunc *func, struct weapon *weapon);
+void bgunSetSightVisible(u32 reason, s32 visible);
+
+// [SECTION] services of the hands (the hand state machine)
+
+s32 bgunIsFiring(s32 handnum);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
