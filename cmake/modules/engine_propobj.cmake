@@ -12,12 +12,23 @@ qv_library(qv_propobj APP
     src/game/propobj_standins.cpp
   DEPS qv_core)
 
+# Objects on a small stage with the real collision; sounds, damage, fog, fade, the field of view,
+# display memory, the model renderer and the setup stream answered by the test (obj_wraps.cpp).
 qv_test(qv_propobj_test
   SOURCES
+    tests/src/game/propobj_test.cpp
     tests/src/game/propobj_geo_test.cpp
+    tests/src/game/propobj_tick_test.cpp
+    tests/src/game/propobj_render_test.cpp
+    tests/fixtures/obj_wraps.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_propobj_test)
+  foreach(fn psCreate objDamage objGetShotsTaken envGetObjShadeMode envGetDistFadeSettings camGetLodScaleZ
+      camIsPosInFovAndVisibleRoom envIsPosInFogMaxDistance gfxAllocate modelRender func0f07063c
+      setupGetCmdIndexByProp setupGetObjByCmdIndex setupGetNumCmds setupGetCmdByIndex)
+    target_link_options(qv_propobj_test PRIVATE -Wl,--wrap=${fn})
+  endforeach()
   find_program(QV_PROPOBJ_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
   target_compile_definitions(qv_propobj_test PRIVATE QV_PYTHON3="${QV_PROPOBJ_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()

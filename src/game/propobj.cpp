@@ -392,14 +392,12 @@ void objFree(defaultobj *obj, s32 freeprop, s32 canregen)
 	wallhitsFreeByProp(prop, 1);
 	objFreeEmbedmentOrProjectile(prop);
 
-	// Children are unlinked as they are freed, so always take the first; bounded by the prop count.
+	// Each child leaves the list as it is freed (step 8 below), so always take the first.
 	for (s32 guard = 0; prop->child && guard < g_Vars.maxprops; guard++) {
 		struct prop *child = prop->child;
-		if (!child->obj || child->obj->prop != child) {
-			propDetach(child);
-			continue;
+		if (child->obj && child->obj->prop == child) {
+			objFreePermanently(child->obj, 1);
 		}
-		objFreePermanently(child->obj, 1);
 		if (prop->child == child) {
 			propDetach(child);
 		}
@@ -410,6 +408,9 @@ void objFree(defaultobj *obj, s32 freeprop, s32 canregen)
 	}
 
 	objDetach(prop);
+	if (propIsParented(prop)) {
+		propDetach(prop);
+	}
 	propDeregisterRooms(prop);
 	if (prop->type != PROPTYPE_DOOR) {
 		modelFreeVertices(1, obj->model);

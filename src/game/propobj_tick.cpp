@@ -428,7 +428,9 @@ s32 objTickPlayer(prop *prop)
 			if (Mtxf *mtx = s_allocMatrices(m)) {
 				m->matrices = mtx;
 				objInitMatrices(prop);
-				modelUpdateRelationsQuick(m, nullptr);
+				if (m->definition && m->definition->rootnode) {
+					modelUpdateRelationsQuick(m, m->definition->rootnode);
+				}
 			}
 		}
 		if (m && m->matrices) {
