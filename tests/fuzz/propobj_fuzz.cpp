@@ -1,0 +1,153 @@
+// Builds objects from arbitrary bytes: a model with a bounding box of any
+// size (or none), footprint parts 100-102 with any vertex count, any
+// skeleton of the vehicles, random flag words and types, then makes them
+// live, places them on pads (floor search, resting on each other, wall
+// mount), moves and refreshes them and walks the collision ranges they
+// report. The geometry list must hold every entry the ranges name.
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <vector>
+
+#include "obj_fixture.h"
+
+using namespace qvtest;
+
+namespace {
+
+struct Reader {
+	const uint8_t *p;
+	size_t n;
+	uint8_t u8()
+	{
+		if (!n) {
+			return 0;
+		}
+		n--;
+		return *p++;
+	}
+	uint32_t u32() { return (uint32_t)u8() | (uint32_t)u8() << 8 | (uint32_t)u8() << 16 | (uint32_t)u8() << 24; }
+	/* Finite values in a broad range, with zero and negatives. */
+	f32 f(f32 range) { return ((f32)(int8_t)u8()) / 127.0f * range; }
+};
+
+/* The size objInit gave the list, recomputed from the flags it left. */
+u32 listBytes(const defaultobj *o)
+{
+	u32 size = 0;
+	s32 tiles = o->geocount;
+	if (o->hidden2 & OBJH2FLAG_HASPERIMETER) {
+		size += (o->flags3 & OBJFLAG3_PERIMCYLINDER) ? 24 : 76;
+		tiles--;
+	}
+	return size + 64 * (u32)(tiles > 0 ? tiles : 0);
+}
+
+void checkRange(prop *p)
+{
+	u8 *start, *end;
+	if (!objUpdateGeometry(p, &start, &end)) {
+		return;
+	}
+	u8 *list = (u8 *)p->obj->geotilef;
+	if (start < list || end > list + listBytes(p->obj) || end <= start) {
+		fprintf(stderr, "propobj: range [%td, %td) outside the %u-byte list\n", start - list, end - list,
+			listBytes(p->obj));
+		abort();
+	}
+	// Walk it as the collision queries do.
+	for (u8 *q = start; q < end;) {
+		const geo *g = (const geo *)q;
+		u32 step = g->type == GEOTYPE_BLOCK ? 76 : g->type == GEOTYPE_CYL ? 24 : g->type == GEOTYPE_TILE_F ? 16 + 12u * g->numvertices : 0;
+		if (!step || q + step > end) {
+			fprintf(stderr, "propobj: entry of type %d (%u bytes) at %td breaks the list\n", g->type, step, q - list);
+			abort();
+		}
+		q += step;
+	}
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	Reader r{data, size};
+	ObjStage st;
+	std::vector<std::unique_ptr<ObjModel>> models;
+	std::vector<prop *> props;
+	const s32 numobjs = 1 + r.u8() % 4;
+
+	for (s32 i = 0; i < numobjs && r.n; i++) {
+		const f32 scale = r.f(200);
+		ObjBox box{r.f(300), r.f(300), r.f(300), r.f(300), r.f(300), r.f(300)};
+		models.push_back(std::make_unique<ObjModel>(box, scale));
+		ObjModel &m = *models.back();
+		const u8 parts = r.u8();
+		for (s32 part = 100; part <= 102; part++) {
+			if (parts & (1 << (part - 100))) {
+				std::vector<std::array<f32, 3>> v(4);
+				for (auto &c : v) {
+					c = {r.f(300), r.f(300), r.f(300)};
+				}
+				m.footprint((s16)part, v, (s32)(int8_t)r.u8() % 9);
+			}
+		}
+		if (parts & 0x8) {
+			m.plainPart(101 + (parts >> 7));
+		}
+		if (parts & 0x10) {
+			m.skeleton(st.skel(OBJSKEL_HOVERBIKE + (r.u8() % 4)));
+		}
+		m.toggles(r.u8() % 3);
+
+		const u8 type = r.u8() % 60;
+		defaultobj *o = st.record(type, r.u32(), r.u32());
+		o->hidden = r.u32() & ~(OBJHFLAG_PROJECTILE | OBJHFLAG_EMBEDDED);
+		o->flags2 = r.u32();
+		if (type == OBJTYPE_HOVERBIKE || type == OBJTYPE_HOVERPROP) {
+			((hoverbikeobj *)o)->hov.type = r.u8();
+			((hoverbikeobj *)o)->hov.ground = r.f(500);
+		}
+		Mtxf pad;
+		mtx4LoadYRotation(r.f(7), &pad);
+		coord centre = {{{1000 + r.f(1500), r.f(400), 1000 + r.f(1500)}}};
+		prop *p = st.place(o, m, pad, centre);
+		if (p) {
+			props.push_back(p);
+			checkRange(p);
+		}
+	}
+
+	while (r.n && !props.empty()) {
+		prop *p = props[r.u8() % props.size()];
+		switch (r.u8() % 4) {
+		case 0: {
+			Mtxf m;
+			mtx4LoadZRotation(r.f(7), &m);
+			coord to = {{{2000 + r.f(1900), r.f(800), 2000 + r.f(1900)}}};
+			RoomNum rooms[2] = {1, -1};
+			func0f06a580(p->obj, &to, &m, rooms);
+			break;
+		}
+		case 1:
+			func0f069c70(p->obj, r.u8() & 1, r.u8() & 1);
+			break;
+		case 2:
+			objSetPerimEnabled(p, r.u8() & 1);
+			p->obj->hidden ^= (r.u8() & 1) ? OBJHFLAG_PERIMOPEN : 0;
+			break;
+		default: {
+			f32 rad, ymax, ymin;
+			objGetBbox(p, &rad, &ymax, &ymin);
+			coord at = p->pos;
+			objFindByPos(&at, p->rooms);
+			break;
+		}
+		}
+		checkRange(p);
+	}
+	return 0;
+}
