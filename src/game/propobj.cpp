@@ -148,8 +148,23 @@ static bool s_wantsTopFace(defaultobj *obj, modeldef *def, f32 scale)
 	return bbox && (bbox->xmax - bbox->xmin) * scale >= 30.0f && (bbox->zmax - bbox->zmin) * scale >= 30.0f;
 }
 
+static bool s_modelNumIsValid(const defaultobj *obj)
+{
+	if (obj->modelnum >= 0 && obj->modelnum < NUM_MODELSTATES) {
+		return true;
+	}
+	sysLogPrintf(LOG_WARNING, "PROP: object type %d names model %d outside the model table -- not created", obj->type,
+		obj->modelnum);
+	return false;
+}
+
 prop *objInit(defaultobj *obj, modeldef *modeldef, prop *prop, model *model)
 {
+	if (!s_modelNumIsValid(obj)) {
+		obj->prop = nullptr;
+		obj->model = nullptr;
+		return nullptr;
+	}
 	const bool ownprop = !prop, ownmodel = !model;
 	if (!prop) {
 		prop = propAllocate();
@@ -260,9 +275,7 @@ prop *objInitWithModelDef(defaultobj *obj, modeldef *modeldef)
 
 prop *objInitWithAutoModel(defaultobj *obj)
 {
-	if (obj->modelnum < 0 || obj->modelnum >= NUM_MODELSTATES) {
-		sysLogPrintf(LOG_WARNING, "PROP: object type %d names model %d outside the model table -- not created",
-			obj->type, obj->modelnum);
+	if (!s_modelNumIsValid(obj)) {
 		obj->prop = nullptr;
 		obj->model = nullptr;
 		return nullptr;

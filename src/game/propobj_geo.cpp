@@ -13,7 +13,7 @@
  * bounded (500 parts, 10,000 steps) and a footprint with more than four
  * vertices counts as absent, so nothing here reads past a record.
  *
- * Index: extents, bounding box and footprints, outlines, perimeter and
+ * Index: extents, bounding box and footprints, camera-space extents, outlines, perimeter and
  * tiles, collision range, volume tests, moving and placing.
  */
 #include "game/propobj.h"
@@ -194,6 +194,63 @@ modelrodata_type19 *modelGetType19PartRodata(modeldef *def, s32 partnum)
 s32 objModelMatrixIndexIsValid(model *model, s32 index)
 {
 	return model && model->definition && model->matrices && index >= 0 && index < model->definition->nummatrices;
+}
+
+// [SECTION] camera-space extents
+
+} // extern "C"
+
+/* Calls fn(node's box, its matrix) for every bounding-box node of the model that has a matrix. */
+template <typename Fn> static void s_eachBboxInCameraSpace(model *model, Fn fn)
+{
+	modeldef *def = model ? model->definition : nullptr;
+	if (!s_defIsSearchable(def) || !model->matrices) {
+		return;
+	}
+	s32 steps = 0;
+	for (modelnode *node = def->rootnode; node && ++steps <= OBJ_BBOX_MAXSTEPS; node = s_nextNode(node)) {
+		if ((node->type & 0xff) == MODELNODETYPE_BBOX && node->rodata) {
+			if (Mtxf *mtx = modelFindNodeMtx(model, node, 0)) {
+				fn(&node->rodata->bbox, mtx);
+			}
+		}
+	}
+}
+
+extern "C" {
+
+s32 func0f0679ac(model *model, f32 *max, f32 *min, f32 centre[2], f32 halfsize[2])
+{
+	bool any = false;
+	s_eachBboxInCameraSpace(model, [&](modelrodata_bbox *box, Mtxf *mtx) {
+		const f32 xlo = mtx->m[3][0] + objGetRotatedLocalXMinByMtx4(box, mtx);
+		const f32 xhi = mtx->m[3][0] + objGetRotatedLocalXMaxByMtx4(box, mtx);
+		const f32 ylo = mtx->m[3][1] + objGetRotatedLocalYMinByMtx4(box, mtx);
+		const f32 yhi = mtx->m[3][1] + objGetRotatedLocalYMaxByMtx4(box, mtx);
+		if (xhi < centre[0] - halfsize[0] || xlo > centre[0] + halfsize[0] || yhi < centre[1] - halfsize[1]
+			|| ylo > centre[1] + halfsize[1]) {
+			return;
+		}
+		const f32 zlo = mtx->m[3][2] + objGetRotatedLocalZMinByMtx4(box, mtx);
+		const f32 zhi = mtx->m[3][2] + objGetRotatedLocalZMaxByMtx4(box, mtx);
+		if (!any || zhi > *max) *max = zhi;
+		if (!any || zlo < *min) *min = zlo;
+		any = true;
+	});
+	return any ? 1 : 0;
+}
+
+void func0f067bc4(model *model, f32 *max, f32 *min, s32 axis)
+{
+	bool any = false;
+	s_eachBboxInCameraSpace(model, [&](modelrodata_bbox *box, Mtxf *mtx) {
+		const s32 a = axis < 0 ? 0 : axis > 2 ? 2 : axis;
+		const f32 lo = mtx->m[3][a] + objGetRotatedLocalMin(box, mtx->m[0][a], mtx->m[1][a], mtx->m[2][a]);
+		const f32 hi = mtx->m[3][a] + objGetRotatedLocalMax(box, mtx->m[0][a], mtx->m[1][a], mtx->m[2][a]);
+		if (!any || hi > *max) *max = hi;
+		if (!any || lo < *min) *min = lo;
+		any = true;
+	});
 }
 
 // [SECTION] outlines

@@ -28,6 +28,7 @@
 #include "game/roomlight.h"
 #include "game/setup.h"
 #include "game/setupsvc.h"
+#include "lib/collision.h"
 #include "lib/model.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
@@ -372,9 +373,25 @@ void objRenderProp(prop *prop, modelrenderdata *rd, s32 xlupass)
 
 	modelRender(rd, m);
 
-	for (struct prop *child = prop->child; child; child = child->next) {
+	if (obj->hidden2 & (xlupass ? OBJH2FLAG_XLUWALLHITS : OBJH2FLAG_OPAWALLHITS)) {
+		rd->gdl = wallhitRenderPropHits(rd->gdl, prop, xlupass);
+	}
+
+	s32 guard = 0;
+	for (struct prop *child = prop->child; child && guard < g_Vars.maxprops; child = child->next, guard++) {
 		objRenderProp(child, rd, xlupass);
 	}
+}
+
+Gfx *objRenderShadow(defaultobj *obj, Gfx *gdl)
+{
+	prop *prop = obj->prop;
+	f32 y = 0.0f;
+	if (!prop || cdFindFloorRoomYColourFlagsAtPos(&prop->pos, prop->rooms, &y, nullptr, nullptr) <= 0) {
+		return gdl;
+	}
+	const f32 radius = (obj->modelnum == 140 || obj->modelnum == 141) ? 20.0f : 30.0f;
+	return gfxRenderRadialShadow(gdl, prop->pos.x, y, prop->pos.z, hoverpropGetTurnAngle(obj), radius, 0xffffff78);
 }
 
 Gfx *objRender(prop *prop, Gfx *gdl, s32 xlupass)
@@ -513,6 +530,11 @@ Gfx *objRender(prop *prop, Gfx *gdl, s32 xlupass)
 
 	rd.fogcolour = (u32)col[0] << 24 | (u32)col[1] << 16 | (u32)col[2] << 8 | col[3];
 	objRenderProp(prop, &rd, xlupass);
+
+	if (xlupass && (obj->type == OBJTYPE_HOVERPROP || obj->type == OBJTYPE_HOVERBIKE || obj->modelnum == 140
+			|| obj->modelnum == 141 || (obj->modelnum == 296 && (obj->flags & 0x80000000u)))) {
+		rd.gdl = objRenderShadow(obj, rd.gdl);
+	}
 	return rd.gdl;
 }
 

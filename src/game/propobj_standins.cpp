@@ -98,6 +98,27 @@ QV_WEAK void autogunTickShoot(prop *prop)
 	(void)prop;
 }
 
+QV_WEAK Gfx *wallhitRenderPropHits(Gfx *gdl, prop *prop, s32 xlu)
+{
+	STANDIN();
+	(void)prop, (void)xlu;
+	return gdl;
+}
+
+QV_WEAK Gfx *gfxRenderRadialShadow(Gfx *gdl, f32 x, f32 y, f32 z, f32 angle, f32 radius, u32 colour)
+{
+	STANDIN();
+	(void)x, (void)y, (void)z, (void)angle, (void)radius, (void)colour;
+	return gdl;
+}
+
+QV_WEAK f32 hoverpropGetTurnAngle(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+	return 0.0f;
+}
+
 // [SECTION] null forms for executables without the movement library
 
 QV_WEAK void bmoveSetMode(u32 movemode)

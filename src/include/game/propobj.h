@@ -234,6 +234,11 @@ struct modelrodata_bbox *objFindBboxRodata(defaultobj *obj);
  * count lies outside 0..4 (warned). */
 struct modelrodata_type19 *modelGetType19PartRodata(struct modeldef *def, s32 partnum);
 s32 objModelMatrixIndexIsValid(struct model *model, s32 index);
+/* Over the model's bounding-box nodes in camera space (its matrices as last computed): the union z
+ * range of those whose x and y ranges meet the window centre +- halfsize (0 when none), and the
+ * union range along one axis (0 x, 1 y, 2 z). */
+s32 func0f0679ac(struct model *model, f32 *max, f32 *min, f32 centre[2], f32 halfsize[2]);
+void func0f067bc4(struct model *model, f32 *max, f32 *min, s32 axis);
 
 /* The outline of the box under mtx, in x/z, into block->vertices; returns its vertex count (<= 8). */
 s32 objCalculateGeoBlockVertices(f32 xmin, f32 xmax, f32 ymin, f32 ymax, f32 zmin, f32 zmax, Mtxf *mtx,
@@ -282,6 +287,8 @@ void objSetModelPartVisible(defaultobj *obj, s32 partnum, s32 visible);
 s32 modelIsNodeNotTvscreen(struct modeldef *def, struct modelnode *node);
 Gfx *func0f091e04(Gfx *gdl, s32 arg);
 void objRenderProp(prop *prop, struct modelrenderdata *renderdata, s32 xlupass);
+/* A radial shadow on the floor under the object (hover vehicles and a few models). */
+Gfx *objRenderShadow(defaultobj *obj, Gfx *gdl);
 extern u8 var8009caed;
 extern u8 var8009caee;
 

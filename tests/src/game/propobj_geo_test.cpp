@@ -402,3 +402,30 @@ TEST(ObjGeometry, LooseRadiusClearanceAndLooseItems)
 		EXPECT_EQ(func0f085194(o), c.loose) << (int)c.type;
 	}
 }
+
+TEST(ObjGeometry, CameraSpaceExtentsOfTheBoxes)
+{
+	ObjStage st;
+	ObjModel m({-20, 20, 0, 40, -20, 20}, 1.0f, true);
+	defaultobj *o = st.record(OBJTYPE_BASIC);
+	ASSERT_NE(st.make(o, m, {{{500, 0, 500}}}), nullptr);
+	Mtxf mtx;
+	mtx4LoadIdentity(&mtx);
+	mtx.m[3][0] = 10, mtx.m[3][1] = 20, mtx.m[3][2] = -300;
+	o->model->matrices = &mtx;
+
+	f32 max = 0, min = 0;
+	func0f067bc4(o->model, &max, &min, 0);
+	EXPECT_EQ(min, -10.0f);
+	EXPECT_EQ(max, 30.0f);
+	func0f067bc4(o->model, &max, &min, 2);
+	EXPECT_EQ(min, -320.0f);
+	EXPECT_EQ(max, -280.0f);
+
+	f32 centre[2] = {0, 30}, half[2] = {5, 5};
+	EXPECT_EQ(func0f0679ac(o->model, &max, &min, centre, half), 1);
+	EXPECT_EQ(min, -320.0f);
+	centre[0] = 100;
+	EXPECT_EQ(func0f0679ac(o->model, &max, &min, centre, half), 0) << "the window misses the box";
+	o->model->matrices = nullptr;
+}
