@@ -187,7 +187,9 @@ s32 objIsOfCdType(prop *prop, u32 types);
 u32 propDoorGetCdTypes(prop *prop);
 
 /* Skeletons objects and doors compare against: named entries of the installed skeleton table
- * (modeldefSetSkeletons) by their ids; null when the table lacks the id. */
+ * (modeldefSetSkeletons) by their ids; null when the table lacks the id. The ids are the project's
+ * own placeholder values (copied from nothing, inside the built-in table's 0..79) until the import
+ * supplies the real table; tests install their own. */
 #define OBJSKEL_HOVERBIKE    0x40
 #define OBJSKEL_BASIC        0x41
 #define OBJSKEL_DOROZUFO     0x42
