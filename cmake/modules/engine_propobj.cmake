@@ -15,7 +15,8 @@ qv_library(qv_propobj APP
 # What obj_wraps.cpp answers in place of the objects' neighbours.
 set(QV_PROPOBJ_WRAPS psCreate objDamage objGetShotsTaken envGetObjShadeMode envGetDistFadeSettings camGetLodScaleZ
   camIsPosInFovAndVisibleRoom envIsPosInFogMaxDistance gfxAllocate modelRender func0f07063c
-  setupGetCmdIndexByProp setupGetObjByCmdIndex setupGetNumCmds setupGetCmdByIndex)
+  setupGetCmdIndexByProp setupGetObjByCmdIndex setupGetNumCmds setupGetCmdByIndex modelTickAnimQuarterSpeed
+  animGetTranslateAngle)
 
 # Objects on a small stage with the real collision; sounds, damage, fog, fade, the field of view,
 # display memory, the model renderer and the setup stream answered by the test (obj_wraps.cpp).

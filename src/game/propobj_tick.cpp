@@ -377,8 +377,11 @@ s32 objTickPlayer(prop *prop)
 			}
 			s_moveToRooms(obj, prop, &oldpos, oldrooms);
 			if (f1 >= f0) {
-				prop->pos.y = cdFindGroundAtCyl(&prop->pos, 5.0f, prop->rooms, nullptr, nullptr) + func0f06a620(obj)
-					+ height;
+				// Over no ground at all the object keeps its height rather than dropping to the no-floor value.
+				const f32 ground = cdFindGroundAtCyl(&prop->pos, 5.0f, prop->rooms, nullptr, nullptr);
+				if (ground > CD_NOFLOOR) {
+					prop->pos.y = ground + func0f06a620(obj) + height;
+				}
 			}
 			func0f069c70(obj, 1, 0);
 			animmoved = true;

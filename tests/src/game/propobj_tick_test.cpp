@@ -211,3 +211,48 @@ TEST(ObjTick, DrawDistanceAndFadeFactor)
 	p.z = 5000;
 	EXPECT_EQ(objCalculateFadeDistOpacityFrac(&p, 100), 1.0f);
 }
+
+TEST(ObjTick, WalkingAnimationMovesTheObjectAcrossRoomsOncePerFrame)
+{
+	ObjStage st;
+	st.addPlayer({{{0, 0, 0}}});
+	st.addPlayer({{{0, 0, 0}}});
+	animtableentry table[2] = {{0, 0, 0, 0, 0, 0}, {10, 0, 0, 0, 0, 0}};
+	animtableentry *saved = g_Anims;
+	g_Anims = table;
+	anim a{};
+	a.animnum = 1;
+
+	ObjModel crate({-20, 20, 0, 40, -20, 20});
+	defaultobj *o = st.record(OBJTYPE_BASIC, 0, OBJFLAG3_ROOMSBYPOS);
+	prop *p = st.make(o, crate, {{{3990, 2, 500}}});
+	o->model->anim = &a;
+	objWraps().animstep = {{{200, 30, 0}}}; // 20 units along x a frame, 3 up
+
+	// Two views a frame: only the first advances the walk.
+	for (s32 frame = 0; frame < 2; frame++) {
+		p->flags |= PROPFLAG_NEEDSFRAMETICK;
+		for (s32 view = 0; view < 2; view++) {
+			g_Vars.currentplayer = g_Vars.players[view];
+			objTickPlayer(p);
+		}
+	}
+	EXPECT_FLOAT_EQ(a.frame, 2.0f);
+	EXPECT_FLOAT_EQ(p->pos.x, 4030.0f);
+	EXPECT_EQ(p->rooms[0], 2) << "moved on into the next room";
+	EXPECT_FLOAT_EQ(p->pos.y, 0 + 4 + 3) << "on the ground, its clearance and the height offset";
+
+	// Over no ground (room 2's floor ends at x 6000) it keeps its height.
+	p->pos = {{{7000, 50, 500}}};
+	p->flags |= PROPFLAG_NEEDSFRAMETICK;
+	objTickPlayer(p);
+	EXPECT_FLOAT_EQ(p->pos.x, 7020.0f);
+	EXPECT_FLOAT_EQ(p->pos.y, 50.0f);
+
+	// At its last frame the animation ends and the object stays where it walked to.
+	a.frame = 8.5f;
+	p->flags |= PROPFLAG_NEEDSFRAMETICK;
+	objTickPlayer(p);
+	EXPECT_EQ(o->model->anim, nullptr);
+	g_Anims = saved;
+}
