@@ -297,6 +297,18 @@ void objInitMatrices(prop *prop)
 		for (s32 i = 1; i < n; i++) {
 			mtx4LoadIdentity(&m->matrices[i]);
 		}
+	} else if (obj->type == OBJTYPE_HANGINGMONITORS) {
+		// Each screen hangs at the position its part 0-3 holds, under the object's own matrix.
+		for (s32 i = 0; i < 4 && objModelMatrixIndexIsValid(m, i + 1); i++) {
+			modelnode *node = modelGetPart(m->definition, i);
+			if (!node || (node->type & 0xff) != MODELNODETYPE_POSITION || !node->rodata) {
+				continue;
+			}
+			Mtxf t;
+			mtx4LoadIdentity(&t);
+			mtx4SetTranslation(&node->rodata->position.pos, &t);
+			mtx4MultMtx4(&m->matrices[0], &t, &m->matrices[i + 1]);
+		}
 	} else if (n >= 2) {
 		Mtxf first = m->matrices[0];
 		modelrenderdata rd{};

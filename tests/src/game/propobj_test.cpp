@@ -186,3 +186,43 @@ TEST(ObjRecords, CollisionTypeMasks)
 		EXPECT_EQ(propIsOfCdType(p, CDBIT_OBJECTS), 0) << c.frac;
 	}
 }
+
+TEST(ObjRecords, MatricesForTheCameraByType)
+{
+	ObjStage st;
+	ObjModel m({-20, 20, 0, 40, -20, 20});
+	defaultobj *o = st.record(OBJTYPE_HANGINGMONITORS);
+	ASSERT_NE(st.make(o, m, {{{500, 10, 500}}}), nullptr);
+	// Two screens hang from parts 0 and 1 (positions), part 2 is something else.
+	modelnode nodes[3]{};
+	modelrodata rd[3]{};
+	nodes[0].type = nodes[1].type = MODELNODETYPE_POSITION;
+	nodes[2].type = MODELNODETYPE_DL;
+	rd[0].position.pos = {{{0, -30, 0}}};
+	rd[1].position.pos = {{{5, -30, 0}}};
+	for (s32 i = 0; i < 3; i++) {
+		nodes[i].rodata = &rd[i];
+	}
+	struct {
+		modelnode *ptrs[3];
+		s16 nums[4];
+	} parts = {{&nodes[0], &nodes[1], &nodes[2]}, {0, 1, 2, 0}};
+	modeldef *def = o->model->definition;
+	def->parts = parts.ptrs;
+	def->numparts = 3;
+	def->nummatrices = 5;
+	Mtxf mtx[5];
+	memset(mtx, 0, sizeof(mtx));
+	o->model->matrices = mtx;
+
+	objInitMatrices(o->prop);
+	// The camera is the identity: the first matrix is the placement, the screens hang below it.
+	EXPECT_EQ(mtx[0].m[3][0], 500.0f);
+	EXPECT_EQ(mtx[0].m[3][1], 10.0f);
+	EXPECT_EQ(mtx[1].m[3][1], -20.0f);
+	EXPECT_EQ(mtx[2].m[3][0], 505.0f);
+	EXPECT_EQ(mtx[3].m[3][0], 0.0f) << "part 2 is no position: left as it was";
+	o->model->matrices = nullptr;
+	def->parts = nullptr;
+	def->numparts = 0;
+}
