@@ -5,6 +5,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "game/propobj.h"
 #include "obj_fixture.h"
 
@@ -30,17 +32,8 @@ struct DrawStage {
 	/* The render data of each pass (null when that pass drew nothing). */
 	std::array<const modelrenderdata *, 2> draw()
 	{
-		objWraps().draws.clear();
 		std::array<const modelrenderdata *, 2> out{nullptr, nullptr};
 		Gfx buf[64];
-		size_t before = 0;
-		for (s32 pass = 0; pass < 2; pass++) {
-			objRender(p, buf, pass);
-			if (objWraps().draws.size() > before) {
-				before = objWraps().draws.size();
-			}
-		}
-		// Re-run to pair draws with passes without relying on pointer stability.
 		objWraps().draws.clear();
 		objRender(p, buf, 0);
 		m_Opaque = objWraps().draws.empty() ? std::nullopt : std::optional(objWraps().draws.back());
