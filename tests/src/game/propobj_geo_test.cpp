@@ -11,11 +11,14 @@
 
 #include <string>
 
+#include "game/pad.h"
 #include "game/propobj.h"
+#include "game/setup.h"
 #include "lib/collision.h"
 #include "lib/mtx.h"
 #include "log_fixture.h"
 #include "obj_fixture.h"
+#include "pad_fixture.h"
 
 using namespace qvtest;
 
@@ -428,4 +431,59 @@ TEST(ObjGeometry, CameraSpaceExtentsOfTheBoxes)
 	centre[0] = 100;
 	EXPECT_EQ(func0f0679ac(o->model, &max, &min, centre, half), 0) << "the window misses the box";
 	o->model->matrices = nullptr;
+}
+
+TEST(ObjGeometry, SetupPlacesObjectsOnTheirPads)
+{
+	ObjStage st;
+	ObjModel crate({-20, 20, 0, 40, -20, 20});
+	ObjModel base({-14, 14, 0, 60, -50, 50}); // too narrow for a top face
+	modelstate rows[3] = {{nullptr, 0, 4096}, {crate.def(), 0, 4096}, {base.def(), 0, 4096}};
+	modeldefSetModelStates(rows, 3);
+
+	struct Case {
+		const char *name;
+		u8 type;
+		s16 modelnum;
+		u32 flags;
+		std::array<float, 3> pad;
+		coord expect;
+		bool restsonobj;
+	};
+	// In order: the base crate first, so the one after it can rest on it. (Weapons are made by the
+	// weapon code; PadPlacement covers their clearance.)
+	const Case cases[] = {
+		{"base", OBJTYPE_BASIC, 2, OBJFLAG_COLLIDES, {1000, 100, 1000}, {{{1000, 4, 1000}}}, false},
+		{"oncrate", OBJTYPE_BASIC, 1, 0, {1005, 300, 1000}, {{{1005, 64, 1000}}}, true},
+		{"floor", OBJTYPE_BASIC, 1, 0, {500, 100, 500}, {{{500, 4, 500}}}, false},
+		{"upright", OBJTYPE_BASIC, 1, OBJFLAG_UPRIGHT, {500, 100, 900}, {{{500, 100, 900}}}, false},
+		{"upsidedown", OBJTYPE_BASIC, 1, OBJFLAG_UPSIDEDOWN, {500, 100, 1100}, {{{500, 140, 1100}}}, false},
+		{"nofloor", OBJTYPE_BASIC, 1, 0, {3000, 100, 3000}, {{{3000, 100, 3000}}}, false},
+	};
+	PadFileBuilder pb;
+	for (const Case &c : cases) {
+		PadRecord r;
+		r.header = 1u << 4;
+		r.pos = c.pad;
+		pb.pads.push_back(r);
+	}
+	std::vector<u8> file = pb.build();
+	padsSetFile(file.data(), (u32)file.size());
+
+	s32 i = 0;
+	for (const Case &c : cases) {
+		defaultobj *o = st.record(c.type, c.flags);
+		o->modelnum = c.modelnum;
+		o->pad = (s16)i;
+		o->extrascale = 256;
+		setupCreateObject(o, i++);
+		ASSERT_NE(o->prop, nullptr) << c.name;
+		// The half turn is a little under pi, so an upside-down object leans a few hundredths.
+		EXPECT_NEAR(o->prop->pos.x, c.expect.x, 0.05f) << c.name;
+		EXPECT_NEAR(o->prop->pos.y, c.expect.y, 0.02f) << c.name;
+		EXPECT_NEAR(o->prop->pos.z, c.expect.z, 0.05f) << c.name;
+		EXPECT_EQ((o->hidden & OBJHFLAG_RESTSONOBJECT) != 0, c.restsonobj) << c.name;
+		EXPECT_TRUE(o->prop->flags & PROPFLAG_ENABLED) << c.name;
+	}
+	padsSetFile(nullptr, 0);
 }
