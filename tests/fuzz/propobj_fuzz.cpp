@@ -1,6 +1,7 @@
-// Builds objects from arbitrary bytes: a model with a bounding box of any
-// size (or none), footprint parts 100-102 with any vertex count, any
-// skeleton of the vehicles, random flag words and types, then makes them
+// Builds objects from arbitrary bytes: a model file that passed the model
+// loader's checks (promotion, display lists, validation), or a model built
+// in memory with a bounding box of any size, footprint parts 100-102 with
+// any vertex count and a vehicle skeleton; random flag words and types; then makes them
 // live, places them on pads (floor search, resting on each other, wall
 // mount), moves and refreshes them and walks the collision ranges they
 // report. The geometry list must hold every entry the ranges name.
@@ -8,10 +9,13 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <memory>
 #include <vector>
 
+#include "game/modeldef.h"
+#include "game/tex.h"
 #include "obj_fixture.h"
 
 using namespace qvtest;
@@ -78,9 +82,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	ObjStage st;
 	std::vector<std::unique_ptr<ObjModel>> models;
 	std::vector<prop *> props;
-	const s32 numobjs = 1 + r.u8() % 4;
+	const u8 mode = r.u8();
+	const s32 numobjs = 1 + (mode >> 1) % 4;
+
+	// Loader mode: a length-prefixed model file, finalised as a stage load does.
+	modeldef *loaded = nullptr;
+	if (mode & 1) {
+		static std::vector<uint8_t> poolMem(64 * 1024);
+		const size_t len = ((size_t)r.u8() | (size_t)r.u8() << 8) % (r.n + 1);
+		texpool pool;
+		texInitPool(&pool, poolMem.data(), (int32_t)poolMem.size());
+		const s32 fit = (s32)((len + 15) & ~(size_t)15);
+		u8 *buf = (u8 *)mempAlloc((u32)(fit + 0x8000), MEMPOOL_STAGE);
+		if (buf && len >= 48) {
+			memset(buf, 0, (size_t)fit + 0x8000);
+			memcpy(buf, r.p, len);
+			loaded = modeldefFinalizeLoadedWithSizes((modeldef *)buf, 1, fit + 0x8000, fit, nullptr, &pool, 0);
+		}
+		r.p += len;
+		r.n -= len;
+	}
 
 	for (s32 i = 0; i < numobjs && r.n; i++) {
+		if (loaded) {
+			defaultobj *o = st.record(r.u8() % 60, r.u32(), r.u32());
+			o->hidden = r.u32() & ~(OBJHFLAG_PROJECTILE | OBJHFLAG_EMBEDDED);
+			Mtxf pad;
+			mtx4LoadYRotation(r.f(7), &pad);
+			coord centre = {{{1000 + r.f(1500), r.f(400), 1000 + r.f(1500)}}};
+			RoomNum rooms[2] = {1, -1};
+			if (objInit(o, loaded, nullptr, nullptr)) {
+				func0f06a730(o, &centre, &pad, rooms, &centre);
+				props.push_back(o->prop);
+				checkRange(o->prop);
+			}
+			continue;
+		}
 		const f32 scale = r.f(200);
 		ObjBox box{r.f(300), r.f(300), r.f(300), r.f(300), r.f(300), r.f(300)};
 		models.push_back(std::make_unique<ObjModel>(box, scale));
