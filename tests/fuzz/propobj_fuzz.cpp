@@ -16,6 +16,8 @@
 
 #include "game/modeldef.h"
 #include "game/tex.h"
+#include "fuzz_seeds.h"
+#include "model_fixture.h"
 #include "obj_fixture.h"
 
 using namespace qvtest;
@@ -75,6 +77,43 @@ void checkRange(prop *p)
 }
 
 } // namespace
+
+/* A crate model file (box, a floor footprint on part 101, a toggle) for the loader mode, and an
+ * in-memory crate, each with two objects. */
+static void writeSeeds(void)
+{
+	ModelFileBuilder b;
+	b.setNumMatrices(1);
+	const uint32_t box = b.addNode(ModelFileBuilder::BBOX, b.addBbox(0, -20, 20, 0, 40, -50, 50));
+	const uint32_t fprd = b.addType19(4);
+	const float verts[4][3] = {{-5, 40, -5}, {-5, 40, 5}, {5, 40, 5}, {5, 40, -5}};
+	for (int i = 0; i < 4; i++) {
+		for (int a = 0; a < 3; a++) {
+			b.putF32(fprd + 4 + (uint32_t)(i * 12 + a * 4), verts[i][a]);
+		}
+	}
+	const uint32_t fp = b.addNode(ModelFileBuilder::TYPE19, fprd);
+	b.setRoot(box);
+	b.linkSibling(box, fp);
+	b.setParts({{101, fp}});
+	const std::vector<uint8_t> &file = b.bytes();
+	std::vector<uint8_t> seed = {0x03, (uint8_t)file.size(), (uint8_t)(file.size() >> 8)};
+	seed.insert(seed.end(), file.begin(), file.end());
+	for (int i = 0; i < 2; i++) {
+		const uint8_t obj[] = {3, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 20, 30};
+		seed.insert(seed.end(), obj, obj + sizeof(obj));
+	}
+	fuzzseeds::writeSeed("loaded_crate", seed);
+
+	std::vector<uint8_t> mem = {0x02, 0, 20, 0, 40, 236, 20, 0x01};
+	mem.resize(200, 7);
+	fuzzseeds::writeSeed("memory_crates", mem);
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+	return fuzzseeds::initialize(argc, argv, "propobj", writeSeeds);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
