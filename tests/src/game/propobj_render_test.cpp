@@ -8,6 +8,9 @@
 #include <optional>
 
 #include "game/propobj.h"
+#include "game/roomlight.h"
+#include "lib/rng.h"
+#include "log_fixture.h"
 #include "obj_fixture.h"
 
 using namespace qvtest;
@@ -208,4 +211,46 @@ TEST(ObjShade, FloorColourRoomLightAndDesaturation)
 	EXPECT_EQ(a[1], 150);
 	EXPECT_EQ(a[2], 127);
 	EXPECT_EQ(a[3], 127);
+}
+
+TEST(ObjShade, RoomBrightnessAveragesBoundedListsAndDrawsForNoRoom)
+{
+	ObjStage st;
+	st.addPlayer({{{0, 0, 0}}});
+	roomSetFlashBrightness(1, 300);
+	struct Case {
+		const char *name;
+		std::vector<RoomNum> rooms;
+		s32 settled, flash;
+		const char *warning;
+	};
+	const Case cases[] = {
+		{"two", {1, 2, -1}, 255, 127, nullptr},
+		{"badroom", {1, 99, -1}, 255, 255, "skipping invalid brightness room 99 at index 1"},
+		{"unterminated", {2, 2, 2, 2, 2, 2, 2, 2, 1}, 255, 0, "missing terminator; bounded scan to 8"},
+		{"empty", {-1}, 0, 0, nullptr},
+	};
+	for (const Case &c : cases) {
+		std::vector<RoomNum> rooms = c.rooms;
+		LogMark mark;
+		EXPECT_EQ(objGetAverageBrightnessInRooms(rooms.data(), 0), c.settled) << c.name;
+		EXPECT_EQ(objGetAverageBrightnessInRooms(rooms.data(), 1), c.flash) << c.name;
+		if (c.warning) {
+			EXPECT_EQ(mark.matching(c.warning).size(), 2u) << c.name;
+		}
+	}
+
+	// A prop in no room draws its brightness from the game's generator, once per look-up.
+	prop p{};
+	p.type = PROPTYPE_OBJ;
+	p.rooms[0] = -1;
+	rngSetSeed(7);
+	const u32 a = rngRandom();
+	rngRandom();
+	const u32 third = rngRandom();
+	rngSetSeed(7);
+	EXPECT_EQ(func0f068fc8(&p, 0), (s32)(a % 255));
+	EXPECT_EQ(func0f068fc8(&p, 1), 0) << "no flash, but the draw still happens";
+	EXPECT_EQ(rngRandom(), third);
+	roomSetFlashBrightness(1, 0);
 }
