@@ -380,8 +380,8 @@ void objFree(defaultobj *obj, s32 freeprop, s32 canregen)
 		return;
 	}
 
+	const s32 savednum = g_Vars.currentplayernum;
 	player *saved = g_Vars.currentplayer;
-	const s32 savedindex = g_Vars.currentplayerindex;
 	for (s32 i = 0; i < MAX_PLAYERS; i++) {
 		player *pl = g_Vars.players[i];
 		if (!pl) {
@@ -393,8 +393,11 @@ void objFree(defaultobj *obj, s32 freeprop, s32 canregen)
 		}
 		invRemoveProp(prop);
 	}
-	g_Vars.currentplayer = saved;
-	g_Vars.currentplayerindex = savedindex;
+	if (saved && savednum >= 0 && savednum < MAX_PLAYERS && g_Vars.players[savednum] == saved) {
+		setCurrentPlayerNum(savednum);
+	} else {
+		g_Vars.currentplayer = saved;
+	}
 
 	if (obj->hidden & OBJHFLAG_CHRPRESET) {
 		obj->hidden &= ~OBJHFLAG_CHRPRESET;
