@@ -47,6 +47,12 @@ void objTickType(prop *prop, s32 moved);
 void liftTick(prop *prop);
 void escastepTick(prop *prop);
 void autogunTickShoot(prop *prop);
+/* Portals and per-view model updates: tinted glass (which also says whether it must be fade-tested),
+ * windowed doors, fans and the dropship's interior. */
+void glassUpdatePortal(prop *prop, s32 playercount, s32 *checkfade);
+void doorUpdatePortalIfWindowed(prop *prop, s32 playercount);
+void fanUpdateModel(prop *prop);
+void dropshipUpdateInterior(prop *prop);
 
 #ifdef __cplusplus
 }

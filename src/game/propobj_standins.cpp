@@ -119,6 +119,31 @@ QV_WEAK f32 hoverpropGetTurnAngle(defaultobj *obj)
 	return 0.0f;
 }
 
+QV_WEAK void glassUpdatePortal(prop *prop, s32 playercount, s32 *checkfade)
+{
+	STANDIN();
+	(void)prop, (void)playercount;
+	*checkfade = 1;
+}
+
+QV_WEAK void doorUpdatePortalIfWindowed(prop *prop, s32 playercount)
+{
+	STANDIN();
+	(void)prop, (void)playercount;
+}
+
+QV_WEAK void fanUpdateModel(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void dropshipUpdateInterior(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
 // [SECTION] null forms for executables without the movement library
 
 QV_WEAK void bmoveSetMode(u32 movemode)

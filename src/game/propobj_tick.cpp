@@ -305,7 +305,6 @@ s32 objTickPlayer(prop *prop)
 			fulltick = g_Vars.currentplayer && owner == g_Vars.currentplayer->prop;
 		}
 	}
-	(void)numplayers;
 
 	bool hidden = false, animmoved = false, matricesdone = false;
 	if (m && m->anim && m->anim->animnum > 0 && g_Anims) {
@@ -404,6 +403,13 @@ s32 objTickPlayer(prop *prop)
 		objTickType(prop, projresult ? 1 : animmoved ? 1 : 0);
 	}
 
+	s32 checkfade = 1;
+	if (obj->type == OBJTYPE_TINTEDGLASS) {
+		glassUpdatePortal(prop, numplayers, &checkfade);
+	} else if (obj->type == OBJTYPE_DOOR) {
+		doorUpdatePortalIfWindowed(prop, numplayers);
+	}
+
 	bool visible = false;
 	if (!hidden) {
 		player *pl = g_Vars.currentplayer;
@@ -411,7 +417,7 @@ s32 objTickPlayer(prop *prop)
 		if (own || (obj->flags2 & OBJFLAG2_IGNOREROOMS)) {
 			visible = posIsInDrawDistance(&prop->pos) != 0;
 		} else if (!(obj->hidden & OBJHFLAG_REGENHIDDEN) && !(obj->flags2 & OBJFLAG2_INVISIBLE)) {
-			visible = func0f08e8ac(prop, &prop->pos, m ? modelGetEffectiveScale(m) : 1.0f, 1) != 0;
+			visible = func0f08e8ac(prop, &prop->pos, m ? modelGetEffectiveScale(m) : 1.0f, checkfade) != 0;
 		}
 	}
 
@@ -427,6 +433,12 @@ s32 objTickPlayer(prop *prop)
 			}
 		}
 		prop->flags |= PROPFLAG_ONSCREEN | PROPFLAG_ONSCREENTHISFRAME;
+		if (obj->type == OBJTYPE_FAN) {
+			fanUpdateModel(prop);
+		}
+		if (m && objModeldefHasSkeleton(m->definition, OBJSKEL_DROPSHIP)) {
+			dropshipUpdateInterior(prop);
+		}
 		if (m && !matricesdone) {
 			if (Mtxf *mtx = s_allocMatrices(m)) {
 				m->matrices = mtx;
