@@ -39,11 +39,6 @@ QV_WEAK void chrDropItemsForOwnerReap(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrDropConcealedItems(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void objDropRecursively(prop *prop, s32 arg1) { STANDIN(); (void)prop; (void)arg1; }
 QV_WEAK void objSetDropped(prop *prop, u32 reason) { STANDIN(); (void)prop; (void)reason; }
-QV_WEAK void objSetPerimEnabled(prop *prop, s32 enable)
-{
-	STANDIN();
-	propSetPerimEnabled(prop, enable);
-}
 QV_WEAK prop *weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponnum, chrdata *chr)
 {
 	STANDIN();

@@ -497,14 +497,28 @@ s32 propUpdateGeometry(prop *prop, u8 **start, u8 **end)
 	}
 }
 
+/* Objects, doors and weapons carry their own geometry; a prop given a test shape keeps its shape's types. */
+static bool propHasObjectGeometry(const prop *prop)
+{
+	return !prop->standingeostart && !prop->standincdtypes && prop->obj
+		&& (prop->type == PROPTYPE_OBJ || prop->type == PROPTYPE_DOOR || prop->type == PROPTYPE_WEAPON);
+}
+
 s32 propIsOfCdType(prop *prop, u32 types)
 {
+	if (propHasObjectGeometry(prop)) {
+		return objIsOfCdType(prop, types);
+	}
 	STANDIN();
 	return !prop->standinperimoff && (prop->standincdtypes & types) != 0;
 }
 
 void propSetPerimEnabled(prop *prop, s32 enable)
 {
+	if (propHasObjectGeometry(prop)) {
+		objSetPerimEnabled(prop, enable);
+		return;
+	}
 	STANDIN();
 	prop->standinperimoff = enable ? 0 : 1;
 }

@@ -297,6 +297,19 @@ QV_WEAK s32 objIsMortal(defaultobj *obj)
 	return 0;
 }
 
+QV_WEAK s32 objIsOfCdType(prop *prop, u32 types)
+{
+	STANDIN();
+	(void)prop, (void)types;
+	return 0;
+}
+
+QV_WEAK void objSetPerimEnabled(prop *prop, s32 enable)
+{
+	STANDIN();
+	prop->standinperimoff = enable ? 0 : 1;
+}
+
 // [SECTION] null forms for executables without the character library
 
 QV_WEAK s32 var8009cdac;

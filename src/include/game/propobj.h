@@ -126,6 +126,183 @@ s32 objGetDestroyedLevel(defaultobj *obj);
 s32 objIsHealthy(struct defaultobj *obj);
 s32 objIsMortal(defaultobj *obj);
 
+// [SECTION] object records, initialisation and freeing (propobj.cpp)
+
+struct modeldef;
+struct modelrodata_bbox;
+struct modelrodata_type19;
+struct skeleton;
+struct model;
+struct modelnode;
+struct modelrenderdata;
+
+/* Model parts with fixed meanings for objects. */
+#define OBJPART_VEHICLEBASE 100 /* footprint: a vehicle's base outline */
+#define OBJPART_FLOOR       101 /* footprint: a floor surface on the object */
+#define OBJPART_WALL        102 /* footprint: a wall surface on the object */
+#define OBJPART_TOGGLEFIRST 201
+#define OBJPART_TOGGLELAST  220
+
+/* The geometry entry sizes of the packed list. */
+#define OBJGEO_TILESIZE 64
+#define OBJGEO_CYLSIZE  24
+#define OBJGEO_BLOCKSIZE 76
+
+/* Loose-object radius for world tests, and the ground clearance of a placed object. */
+#define OBJ_RADIUS_KEY     20.0f
+#define OBJ_RADIUS_DEFAULT 10.0f
+
+/* Collision-type bits the queries and propIsOfCdType take (lib/collision.h names the same bits CDTYPE_). */
+#define CDBIT_OBJECTS        0x0001
+#define CDBIT_DOORS          0x0002
+#define CDBIT_PLAYERS        0x0004
+#define CDBIT_CHARACTERS     0x0008
+#define CDBIT_SPECIALOBJECTS 0x0010
+#define CDBIT_BACKGROUND     0x0020
+#define CDBIT_DOORSCLOSED    0x1000
+#define CDBIT_DOORSOPEN      0x2000
+#define CDBIT_DOORSMOVING    0x4000
+#define CDBIT_DOORSFLAGGED   0x8000
+
+/* Whether the type is created by the setup loader, freed by objsStop, pausable (the type table). */
+s32 objTypeIsCreatedBySetup(s32 type);
+s32 objTypeIsFreedAtStop(s32 type);
+s32 objTypeIsPausable(s32 type);
+
+/* Makes an object live: allocates what is null (prop, model), sizes and lays out the geometry
+ * list. Null (object left uninstantiated) on failure. */
+prop *objInit(defaultobj *obj, struct modeldef *modeldef, prop *prop, struct model *model);
+prop *objInitWithModelDef(defaultobj *obj, struct modeldef *modeldef);
+prop *objInitWithAutoModel(defaultobj *obj);
+void objInitToggleNodes(defaultobj *obj);
+void objInitMatrices(prop *prop);
+void objFree(defaultobj *obj, s32 freeprop, s32 canregen);
+void objFreePermanently(defaultobj *obj, s32 freeprop);
+/* The tick of an object held by a character or another object. */
+void func0f0706f8(prop *prop, s32 fulltick);
+/* 1 for the loose-item types (keys, ammo crates, weapons, hats, multi-ammo crates, shields, escalator steps). */
+s32 func0f085194(defaultobj *obj);
+/* Collision-type mask answer for objects, doors and weapons. */
+s32 objIsOfCdType(prop *prop, u32 types);
+u32 propDoorGetCdTypes(prop *prop);
+
+/* Skeletons objects and doors compare against: named entries of the installed skeleton table
+ * (modeldefSetSkeletons) by their ids; null when the table lacks the id. The ids are the project's
+ * own placeholder values (copied from nothing, inside the built-in table's 0..79) until the import
+ * supplies the real table; tests install their own. */
+#define OBJSKEL_HOVERBIKE    0x40
+#define OBJSKEL_BASIC        0x41
+#define OBJSKEL_DOROZUFO     0x42
+#define OBJSKEL_DROPSHIP     0x43
+#define OBJSKEL_11           0x44
+#define OBJSKEL_13           0x45
+#define OBJSKEL_TERMINAL     0x46
+#define OBJSKEL_CIHUB        0x47
+#define OBJSKEL_WINDOWEDDOOR 0x48
+struct skeleton *objFindSkeleton(s32 id);
+/* Whether the model definition uses the skeleton of that id. */
+s32 objModeldefHasSkeleton(const struct modeldef *def, s32 id);
+
+// [SECTION] geometry and placement (propobj_geo.cpp)
+
+f32 objGetLocalXMin(struct modelrodata_bbox *bbox);
+f32 objGetLocalXMax(struct modelrodata_bbox *bbox);
+f32 objGetLocalYMin(struct modelrodata_bbox *bbox);
+f32 objGetLocalYMax(struct modelrodata_bbox *bbox);
+f32 objGetLocalZMin(struct modelrodata_bbox *bbox);
+f32 objGetLocalZMax(struct modelrodata_bbox *bbox);
+f32 objGetRotatedLocalMin(struct modelrodata_bbox *bbox, f32 a, f32 b, f32 c);
+f32 objGetRotatedLocalMax(struct modelrodata_bbox *bbox, f32 a, f32 b, f32 c);
+f32 objGetRotatedLocalXMinByMtx4(struct modelrodata_bbox *bbox, Mtxf *mtx);
+f32 objGetRotatedLocalXMaxByMtx4(struct modelrodata_bbox *bbox, Mtxf *mtx);
+f32 objGetRotatedLocalYMinByMtx4(struct modelrodata_bbox *bbox, Mtxf *mtx);
+f32 objGetRotatedLocalYMaxByMtx4(struct modelrodata_bbox *bbox, Mtxf *mtx);
+f32 objGetRotatedLocalZMinByMtx4(struct modelrodata_bbox *bbox, Mtxf *mtx);
+f32 objGetRotatedLocalZMaxByMtx4(struct modelrodata_bbox *bbox, Mtxf *mtx);
+f32 objGetRotatedLocalXMinByMtx3(struct modelrodata_bbox *bbox, f32 mtx[3][3]);
+f32 objGetRotatedLocalXMaxByMtx3(struct modelrodata_bbox *bbox, f32 mtx[3][3]);
+f32 objGetRotatedLocalYMinByMtx3(struct modelrodata_bbox *bbox, f32 mtx[3][3]);
+f32 objGetRotatedLocalYMaxByMtx3(struct modelrodata_bbox *bbox, f32 mtx[3][3]);
+f32 objGetRotatedLocalZMinByMtx3(struct modelrodata_bbox *bbox, f32 mtx[3][3]);
+f32 objGetRotatedLocalZMaxByMtx3(struct modelrodata_bbox *bbox, f32 mtx[3][3]);
+
+struct modelnode *modeldefFindBboxNode(struct modeldef *def);
+struct modelrodata_bbox *modeldefFindBboxRodata(struct modeldef *def);
+struct modelnode *modelFindBboxNode(struct model *model);
+struct modelrodata_bbox *modelFindBboxRodata(struct model *model);
+struct modelnode *objFindBboxNode(defaultobj *obj);
+struct modelrodata_bbox *objFindBboxRodata(defaultobj *obj);
+/* The footprint of a part, or null when the part is missing, not a footprint, or its vertex
+ * count lies outside 0..4 (warned). */
+struct modelrodata_type19 *modelGetType19PartRodata(struct modeldef *def, s32 partnum);
+s32 objModelMatrixIndexIsValid(struct model *model, s32 index);
+/* Over the model's bounding-box nodes in camera space (its matrices as last computed): the union z
+ * range of those whose x and y ranges meet the window centre +- halfsize (0 when none), and the
+ * union range along one axis (0 x, 1 y, 2 z). */
+s32 func0f0679ac(struct model *model, f32 *max, f32 *min, f32 centre[2], f32 halfsize[2]);
+void func0f067bc4(struct model *model, f32 *max, f32 *min, s32 axis);
+
+/* The outline of the box under mtx, in x/z, into block->vertices; returns its vertex count (<= 8). */
+s32 objCalculateGeoBlockVertices(f32 xmin, f32 xmax, f32 ymin, f32 ymax, f32 zmin, f32 zmax, Mtxf *mtx,
+	struct geoblock *block);
+void objCalculateGeoBlockFromBboxAndMtx(struct modelrodata_bbox *bbox, Mtxf *mtx, struct geoblock *block);
+void objCalculateGeoBlockFromNode19Data(struct modelrodata_type19 *rodata, struct modelrodata_bbox *bbox, Mtxf *mtx,
+	struct geoblock *block);
+/* The perimeter for a position and rotation, into entry. */
+void func0f069850(defaultobj *obj, coord *pos, f32 realrot[3][3], void *entry);
+void func0f070a1c(struct modelrodata_bbox *bbox, f32 realrot[3][3], coord *pos, coord out[4]);
+void func0f070bd0(struct modelrodata_type19 *rodata, f32 realrot[3][3], coord *pos, coord out[4]);
+void func0f070ca0(defaultobj *obj, struct geotilef *tile, u16 flags, struct modelrodata_bbox *bbox,
+	struct modelrodata_type19 *rodata);
+void objBuildTopFaceTile(defaultobj *obj, struct geotilef *tile, u16 flags, struct modelrodata_bbox *bbox);
+void func0f069b4c(defaultobj *obj);
+void func0f069c1c(defaultobj *obj);
+void objSetPerimEnabled(prop *prop, s32 enable);
+f32 objGetRadius(defaultobj *obj);
+f32 func0f06a620(defaultobj *obj);
+
+/* Volume tests. */
+s32 func0f0675c8(coord *pos, f32 r, struct modelrodata_bbox *bbox, Mtxf *mtx);
+s32 func0f0677ac(coord *point, coord *halfsizes, coord *centre, coord *normal, coord *up, coord *look, f32 xmin,
+	f32 xmax, f32 ymin, f32 ymax, f32 zmin, f32 zmax);
+s32 func0f0678f8(coord *point, coord *halfsizes, s32 padnum);
+s32 func0f06797c(coord *point, f32 r, s32 padnum);
+
+/* Moving and placing. */
+void func0f06a580(defaultobj *obj, coord *pos, Mtxf *mtx, RoomNum *rooms);
+void func0f069c70(defaultobj *obj, s32 refreshgeo, s32 refreshrooms);
+void func0f06a730(defaultobj *obj, coord *pos, Mtxf *mtx, RoomNum *rooms, coord *centre);
+void func0f06ab60(defaultobj *obj, coord *pos, Mtxf *mtx, RoomNum *rooms, coord *centre);
+
+// [SECTION] drawing and shading (propobj_render.cpp)
+
+f32 propCalculateShadeColour(prop *prop, u8 *nextcol, u16 floorcol);
+void propCalculateShadeInfo(prop *prop, u8 *nextcol, u16 floorcol);
+void propShadeDesaturate(s32 rgb[3]);
+s32 func0f068fc8(prop *prop, s32 kind);
+s32 door0f068c04(prop *prop, s32 *settled, s32 *flash);
+s32 objGetAverageBrightnessInRooms(RoomNum *rooms, s32 brightnesstype);
+void colourTween(u8 *col, u8 *nextcol);
+void objMergeColourFracs(u8 *colour, s32 shademode, f32 *fracs);
+s32 func0f08e5a8(RoomNum *rooms, s32 box[4]);
+void objSetModelPartVisible(defaultobj *obj, s32 partnum, s32 visible);
+s32 modelIsNodeNotTvscreen(struct modeldef *def, struct modelnode *node);
+Gfx *func0f091e04(Gfx *gdl, s32 arg);
+void objRenderProp(prop *prop, struct modelrenderdata *renderdata, s32 xlupass);
+/* A radial shadow on the floor under the object (hover vehicles and a few models). */
+Gfx *objRenderShadow(defaultobj *obj, Gfx *gdl);
+extern u8 var8009caed;
+extern u8 var8009caee;
+
+// [SECTION] visibility and fading (propobj_tick.cpp)
+
+s32 posIsInDrawDistance(coord *pos);
+f32 objCalculateFadeDistOpacityFrac(prop *prop, f32 modelscale);
+s32 posIsInObjFadeDistance(coord *pos, f32 modelscale);
+s32 func0f08e8ac(prop *prop, coord *pos, f32 modelscale, s32 checkfade);
+
+// [SECTION] alarm and gas
+
 void alarmTick(void);
 void alarmDeactivate(void);
 void gasStopAudio(void);

@@ -1,0 +1,55 @@
+# Objects: records, initialisation and freeing, collision geometry and pad
+# placement, the object ticks with regeneration, drawing and shading. A
+# library of its own so the prop walks' and stage setup's tests keep their
+# recording fakes of these calls.
+qv_library(qv_propobj APP
+  SOURCES
+    src/game/propobj.cpp
+    src/game/propobj_geo.cpp
+    src/game/propobj_tick.cpp
+    src/game/propobj_render.cpp
+    # STANDIN: what objects call of proximity triggers, portals, inventories, wall hits and smoke.
+    src/game/propobj_standins.cpp
+  DEPS qv_core)
+
+# What obj_wraps.cpp answers in place of the objects' neighbours.
+set(QV_PROPOBJ_WRAPS psCreate objDamage objGetShotsTaken envGetObjShadeMode envGetDistFadeSettings camGetLodScaleZ
+  camIsPosInFovAndVisibleRoom envIsPosInFogMaxDistance gfxAllocate modelRender func0f07063c
+  setupGetCmdIndexByProp setupGetObjByCmdIndex setupGetNumCmds setupGetCmdByIndex modelTickAnimQuarterSpeed
+  animGetTranslateAngle)
+
+# Objects on a small stage with the real collision; sounds, damage, fog, fade, the field of view,
+# display memory, the model renderer and the setup stream answered by the test (obj_wraps.cpp).
+qv_test(qv_propobj_test
+  SOURCES
+    tests/src/game/propobj_test.cpp
+    tests/src/game/propobj_geo_test.cpp
+    tests/src/game/propobj_tick_test.cpp
+    tests/src/game/propobj_render_test.cpp
+    tests/fixtures/obj_wraps.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_propobj_test)
+  foreach(fn ${QV_PROPOBJ_WRAPS})
+    target_link_options(qv_propobj_test PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+  find_program(QV_PROPOBJ_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  target_compile_definitions(qv_propobj_test PRIVATE QV_PYTHON3="${QV_PROPOBJ_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
+
+# Objects from random models and flag words: made live, placed, moved and refreshed.
+qv_fuzz(qv_propobj_fuzz
+  SOURCES tests/fuzz/propobj_fuzz.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_propobj_fuzz)
+  target_include_directories(qv_propobj_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+# Object ticks and draws for 1,000 objects, 199 seen, four views, beside their plain placement matrices.
+qv_bench(qv_propobj_bench SOURCES bench/propobj_bench.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_propobj_bench)
+  foreach(fn ${QV_PROPOBJ_WRAPS})
+    target_link_options(qv_propobj_bench PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()

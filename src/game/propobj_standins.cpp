@@ -1,0 +1,154 @@
+/*
+ * Stand-ins for what the object records, geometry, ticks and drawing call
+ * of subsystems not built yet: proximity triggers, door and glass portals,
+ * inventories, wall hits, smoke, the held-object ticks. Each is weak and
+ * changes nothing; the real one replaces it wherever it is linked.
+ */
+#include "propobj_local.h"
+
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+QV_WEAK void coordTriggerProxies(coord *pos, s32 arg1)
+{
+	STANDIN();
+	(void)pos, (void)arg1;
+}
+
+QV_WEAK void doorActivatePortal(struct doorobj *door)
+{
+	STANDIN();
+	(void)door;
+}
+
+QV_WEAK void portalSetXluFrac(s32 portalnum, f32 frac)
+{
+	STANDIN();
+	(void)portalnum, (void)frac;
+}
+
+QV_WEAK void invRemoveProp(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void wallhitsFreeByProp(prop *prop, s8 layer)
+{
+	STANDIN();
+	(void)prop, (void)layer;
+}
+
+QV_WEAK void weaponUnregisterProxy(struct weaponobj *weapon)
+{
+	STANDIN();
+	(void)weapon;
+}
+
+QV_WEAK void smokeClearForProp(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void func0f07079c(prop *prop, s32 fulltick)
+{
+	STANDIN();
+	(void)prop, (void)fulltick;
+}
+
+QV_WEAK prop *objProjectileOwner(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+	return nullptr;
+}
+
+QV_WEAK s32 projectileTick(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+	return 0;
+}
+
+QV_WEAK void objTickType(prop *prop, s32 moved)
+{
+	STANDIN();
+	(void)prop, (void)moved;
+}
+
+QV_WEAK void liftTick(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void escastepTick(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void autogunTickShoot(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK Gfx *wallhitRenderPropHits(Gfx *gdl, prop *prop, s32 xlu)
+{
+	STANDIN();
+	(void)prop, (void)xlu;
+	return gdl;
+}
+
+QV_WEAK Gfx *gfxRenderRadialShadow(Gfx *gdl, f32 x, f32 y, f32 z, f32 angle, f32 radius, u32 colour)
+{
+	STANDIN();
+	(void)x, (void)y, (void)z, (void)angle, (void)radius, (void)colour;
+	return gdl;
+}
+
+QV_WEAK f32 hoverpropGetTurnAngle(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+	return 0.0f;
+}
+
+QV_WEAK void glassUpdatePortal(prop *prop, s32 playercount, s32 *checkfade)
+{
+	STANDIN();
+	(void)prop, (void)playercount;
+	*checkfade = 1;
+}
+
+QV_WEAK void doorUpdatePortalIfWindowed(prop *prop, s32 playercount)
+{
+	STANDIN();
+	(void)prop, (void)playercount;
+}
+
+QV_WEAK void fanUpdateModel(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void dropshipUpdateInterior(prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+// [SECTION] null forms for executables without the movement library
+
+QV_WEAK void bmoveSetMode(u32 movemode)
+{
+	(void)movemode;
+}
+
+} // extern "C"
