@@ -45,7 +45,8 @@ qv_test(qv_propshot_test
 if(TARGET qv_propshot_test)
   # The built wall hits and explosions are recorded in their place.
   foreach(sym bgTestHitInRoom bgGetForceOnscreenRooms portal00018148 func0f065e74 lightsHandleHit cdTestLos04
-      wallhitCreate explosionCreateSimple)
+      wallhitCreate explosionCreateSimple gsetPopulateFromCurrentPlayer gsetGetWeaponFunction gsetGetSinglePenetration
+      gsetGetDamage)
     target_link_options(qv_propshot_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
@@ -56,7 +57,8 @@ qv_test(qv_autoaim_test
   SOURCES tests/src/game/autoaim_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_autoaim_test)
-  target_link_options(qv_autoaim_test PRIVATE -Wl,--wrap=cdTestLos03)
+  # The built weapon lookups are answered by the test.
+  target_link_options(qv_autoaim_test PRIVATE -Wl,--wrap=cdTestLos03 -Wl,--wrap=weaponHasFlag -Wl,--wrap=gsetGetWeaponFunction)
 endif()
 
 # Blood splats over a wrapped floor and onto fixture-model glass and crates,

@@ -25,6 +25,8 @@ qv_test(qv_wallhit_test
   DEPS qv_engine qv_core)
 if(TARGET qv_wallhit_test)
   target_include_directories(qv_wallhit_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  # The gun's zoom is the test's.
+  target_link_options(qv_wallhit_test PRIVATE -Wl,--wrap=currentPlayerGetGunZoomFov)
 endif()
 if(TARGET qv_wallhit_test)
   target_compile_definitions(qv_wallhit_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")

@@ -77,11 +77,7 @@ s32 objTypeIsPausable(s32 type)
 	return type >= 0 && type < 60 && g_PausableObjs[type] ? 1 : 0;
 }
 
-s32 func0f085194(defaultobj *obj)
-{
-	return s_typeIn(obj->type, {OBJTYPE_KEY, OBJTYPE_AMMOCRATE, OBJTYPE_WEAPON, OBJTYPE_HAT, OBJTYPE_MULTIAMMOCRATE,
-		OBJTYPE_SHIELD, OBJTYPE_ESCASTEP}) ? 1 : 0;
-}
+/* func0f085194 (the loose item types) and propDoorGetCdTypes live with the shot code in the engine. */
 
 // [SECTION] skeletons
 
@@ -535,23 +531,6 @@ prop *objFindByPos(coord *pos, RoomNum *rooms)
 }
 
 // [SECTION] collision types
-
-u32 propDoorGetCdTypes(prop *prop)
-{
-	doorobj *door = prop->door;
-	u32 types;
-	if (door->frac <= 0.0f) {
-		types = CDBIT_DOORSCLOSED;
-	} else if (door->frac >= door->maxfrac) {
-		types = CDBIT_DOORSOPEN;
-	} else {
-		types = CDBIT_DOORSMOVING;
-	}
-	if (door->base.flags2 & (1u << 29)) {
-		types |= CDBIT_DOORSFLAGGED;
-	}
-	return types;
-}
 
 s32 objIsOfCdType(prop *prop, u32 types)
 {

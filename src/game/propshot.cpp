@@ -997,10 +997,10 @@ void handInflictMeleeDamage(s32 handnum, gset *gset, s32 special)
 			continue;
 		}
 
-		coord centre = {{{x, y, 0}}}, half = {{{camGetScreenHeight() / 6.0f, camGetScreenHeight() / 8.0f, 0}}};
+		f32 centre[2] = {x, y}, half[2] = {camGetScreenHeight() / 6.0f, camGetScreenHeight() / 8.0f};
 		f32 zmax, zmin;
 
-		if (!func0f0679ac(model, &zmax, &zmin, &centre, &half) || zmin > 0 || zmax < -reach) {
+		if (!func0f0679ac(model, &zmax, &zmin, centre, half) || zmin > 0 || zmax < -reach) {
 			continue;
 		}
 

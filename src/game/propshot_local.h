@@ -55,7 +55,7 @@ void func0f0341dc(struct chrdata *chr, f32 damage, coord *vector, gset *gset, pr
 // [SECTION] objects
 void objHit(shotdata *shotdata, hit *hit);
 f32 objGetRotatedLocalZMaxByMtx4(modelrodata_bbox *bbox, Mtxf *mtx);
-s32 func0f0679ac(struct model *model, f32 *max, f32 *min, coord *centre, coord *halfsize);
+s32 func0f0679ac(struct model *model, f32 *max, f32 *min, f32 centre[2], f32 halfsize[2]);
 void objDropRecursively(prop *prop, s32 arg1);
 s32 propFindForUplink(void);
 extern struct skeleton *g_SkelWindowedDoor;

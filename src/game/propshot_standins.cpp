@@ -122,7 +122,7 @@ QV_WEAK f32 objGetRotatedLocalZMaxByMtx4(modelrodata_bbox *bbox, Mtxf *mtx)
 	return 0;
 }
 
-QV_WEAK s32 func0f0679ac(struct model *model, f32 *max, f32 *min, coord *centre, coord *halfsize)
+QV_WEAK s32 func0f0679ac(struct model *model, f32 *max, f32 *min, f32 centre[2], f32 halfsize[2])
 {
 	STANDIN();
 	(void)model, (void)centre, (void)halfsize;

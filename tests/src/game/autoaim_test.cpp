@@ -285,13 +285,13 @@ void bmoveUpdateAutoAimXProp(prop *prop, f32 value)
 	g_Aim->xvalue = value;
 }
 
-s32 weaponHasFlag(s32 weaponnum, u32 flag)
+s32 __wrap_weaponHasFlag(s32 weaponnum, u32 flag)
 {
 	(void)weaponnum;
 	return g_Aim && g_Aim->gangstaweapon && flag == 0x80000;
 }
 
-weaponfunc *gsetGetWeaponFunction(gset *gset)
+weaponfunc *__wrap_gsetGetWeaponFunction(gset *gset)
 {
 	(void)gset;
 	if (!g_Aim || !g_Aim->melee) {

@@ -623,25 +623,25 @@ TEST_F(ShotTest, MeleeBlowOnAPaneBreaksGlassWithTwoAndAHalfTimesTheDamage)
 
 extern "C" {
 
-void gsetPopulateFromCurrentPlayer(s32 handnum, gset *gset)
+void __wrap_gsetPopulateFromCurrentPlayer(s32 handnum, gset *gset)
 {
 	(void)handnum;
 	*gset = g_World ? g_World->gun : ::gset{};
 }
 
-weaponfunc *gsetGetWeaponFunction(gset *gset)
+weaponfunc *__wrap_gsetGetWeaponFunction(gset *gset)
 {
 	(void)gset;
 	return g_World && g_World->hasfunc ? &g_World->func.base : nullptr;
 }
 
-s32 gsetGetSinglePenetration(gset *gset)
+s32 __wrap_gsetGetSinglePenetration(gset *gset)
 {
 	(void)gset;
 	return g_World ? g_World->penetration : 1;
 }
 
-f32 gsetGetDamage(gset *gset)
+f32 __wrap_gsetGetDamage(gset *gset)
 {
 	(void)gset;
 	return g_World ? g_World->damage : 0;
@@ -702,7 +702,7 @@ modelrodata_bbox *objFindBboxRodata(defaultobj *obj)
 	return root && root->child ? &root->child->rodata->bbox : nullptr;
 }
 
-s32 func0f0679ac(struct model *model, f32 *max, f32 *min, coord *centre, coord *halfsize)
+s32 func0f0679ac(struct model *model, f32 *max, f32 *min, f32 centre[2], f32 halfsize[2])
 {
 	(void)model, (void)centre, (void)halfsize;
 	*max = g_World ? g_World->meleezmax : 0;

@@ -29,7 +29,7 @@ using qvtest::PropHarness;
 static f32 s_GunFov;
 
 /* The gun zoom the tick reads; the weapons give the real one. */
-extern "C" f32 currentPlayerGetGunZoomFov(void)
+extern "C" f32 __wrap_currentPlayerGetGunZoomFov(void)
 {
 	return s_GunFov;
 }
