@@ -2,10 +2,11 @@
 // stage package: the fixture stage's (in the data folder, with its level
 // graph) and, without it, the project's default stage beside the program.
 // Each loads through the whole reset sequence with its level graph active,
-// ticks and renders its scene from the pad-0 camera, whose pixels show the
-// package's colours where a pinhole projection of the camera puts them
-// (the player stands on pad 0 and runs the movement frame every frame; with
-// no key pressed the eye stays at the pad's eye height),
+// ticks and renders its scene from the player's camera, whose pixels show
+// the package's colours where a pinhole projection of the camera puts them
+// (the player starts on the stage's first spawn pad, or the first pad on
+// ground without one, and runs the movement frame every frame; with no key
+// pressed the eye stays at the pad's eye height),
 // and the program quits cleanly after 120 frames. A spoilt table of a
 // package ends the run with the fallback report naming the package.
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ void expectView(const std::string &dir, const StageView &v)
 		"shutdown",
 	})) << v.start;
 	EXPECT_TRUE(programrun::inOrder(out, {
-		"BMOVE: player 0 stands on pad 0 at (" + v.pad + ")",
+		"SPAWN: pre-ground pos=(" + v.pad + ")",
 		"BMOVE: player 0 movement frame 60 eye=(" + v.eyelog + ")",
 		"BMOVE: player 0 movement frame 120 eye=(" + v.eyelog + ")",
 	})) << v.start;
@@ -144,16 +145,18 @@ TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
 	if (HasFatalFailure()) {
 		return;
 	}
-	// Without the fixture package the default stage beside the program serves 0x26: pad 0 at (150, 0, 300)
-	// looking along +x at the doorway into room 2; floor, walls and ceiling take the colours of its materials.
+	// Without the fixture package the default stage beside the program serves 0x26: its first spawn is pad 1 at
+	// (450, 0, 150) looking along +x at the wall beside the doorway into room 2 (x = 600, z 220 .. 380, 240 high);
+	// room 2's floor and ceiling show through the doorway; every face takes the colour of its material.
 	ASSERT_EQ(0, remove((dir + "/data/ntsc-final/scenarios/fixture_world.qvscenario").c_str()));
 	// Its setup: the objective with its enter-room criterion and the camera position, two spawns, the patrol path
 	// and the AI list.
 	const StageView byDefault = {"--boot-stage 0x26", "qv:default_stage",
-		"4 setup records, 2 spawns, 1 paths, 1 AI lists", {150, 159, 300}, {1, 0, 0},
-		{{"floor", 550, 0, 300, 92, 124, 70}, {"wall beside the doorway", 600, 159, 100, 184, 166, 140},
-			{"lintel", 600, 270, 300, 184, 166, 140}, {"ceiling", 400, 300, 300, 84, 88, 104}},
-		"150.0,0.0,300.0", "150.0,159.0,300.0"};
+		"4 setup records, 2 spawns, 1 paths, 1 AI lists", {450, 159, 150}, {1, 0, 0},
+		{{"floor through the doorway", 900, 0, 397, 92, 124, 70}, {"wall beside the doorway", 600, 159, 100, 184, 166, 140},
+			{"wall below the view", 600, 90, 200, 184, 166, 140},
+			{"ceiling through the doorway", 900, 300, 397, 84, 88, 104}},
+		"450.0,0.0,150.0", "450.0,159.0,150.0"};
 	expectView(dir, byDefault);
 	// The program read the strict setting and kept it.
 	EXPECT_NE(std::string::npos, programrun::readFile(dir + "/save/qv.ini").find("AssetSourceOnlyType=30"));
