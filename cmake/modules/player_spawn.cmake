@@ -13,4 +13,23 @@ qv_library(qv_playerspawn APP
     # the match-start orchestration, the scenario's spawn rule and chr spawn
     # placement.
     src/game/player_spawn_standins.cpp
-  DEPS qv_bmove qv_chr ${QV_NET_DEPS})
+  DEPS ${QV_PLAYER_INPUT_DEPS})
+
+# The reset, pool and choice against an analytic world: its collision, room,
+# pad and movement queries are wrapped by tests/fixtures/spawn_world.cpp.
+set(QV_SPAWN_WORLD_WRAPS cdFindGroundInfoAtCyl cdExamCylMove01 cdTestVolume bgFindRoomsByPos bgTestPosInRoom
+  bgTestHitInRoom padUnpack bmoveSetMode bmoveUpdateRooms modelmgrLoadProjectileModeldefs bgRoomIsOnPlayerScreen
+  bgRoomIsOnPlayerStandby)
+qv_test(qv_playerspawn_test
+  SOURCES
+    tests/src/game/player_reset_test.cpp
+    tests/src/game/player_spawnpool_test.cpp
+    tests/src/game/player_spawnchoice_test.cpp
+    tests/fixtures/spawn_world.cpp
+  DEPS qv_playerspawn ${QV_PLAYER_INPUT_DEPS})
+if(TARGET qv_playerspawn_test)
+  target_compile_definitions(qv_playerspawn_test PRIVATE QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  foreach(sym ${QV_SPAWN_WORLD_WRAPS})
+    target_link_options(qv_playerspawn_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()

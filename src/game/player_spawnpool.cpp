@@ -180,15 +180,14 @@ u32 spawnHashString(const char *text)
 	return h;
 }
 
-s32 spawnPoolComputeMinSpacing(const coord *min, const coord *max, s32 needed)
+f32 spawnPoolComputeMinSpacing(const coord *min, const coord *max, s32 needed)
 {
 	if (needed <= 1) {
 		return 60;
 	}
 	const f32 dx = max->x - min->x, dz = max->z - min->z;
 	f32 s = sqrtf(dx * dx + dz * dz) / (2.0f * needed);
-	s = s < 60 ? 60 : s > 500 ? 500 : s;
-	return (s32)s;
+	return s < 60 ? 60 : s > 500 ? 500 : s;
 }
 
 // [SECTION] validation
@@ -285,7 +284,7 @@ void spawnPoolBuild(spawn_pool_t *pool, const char *stage_id, u32 match_seed, s3
 	coord bmin, bmax;
 	s32 valid = 0;
 	spawnPoolComputeAABB(&bmin, &bmax, &valid);
-	const f32 spacing = (f32)spawnPoolComputeMinSpacing(&bmin, &bmax, needed);
+	const f32 spacing = spawnPoolComputeMinSpacing(&bmin, &bmax, needed);
 	sysLogPrintf(LOG_NOTE, "SPAWNPOOL: build start -- stage=%s seed=0x%08x needed=%d aabb_valid=%d min_spacing=%.0f",
 			stage_id ? stage_id : "(null)", match_seed, needed, valid, spacing);
 
@@ -1056,8 +1055,7 @@ s32 spawnPoolSmokeWriteCSV(const char *path)
 	}
 	// The folder the file goes into is made when missing ("Build" on a fresh install).
 	const std::string full = path;
-	const size_t slash = full.rfind('/');
-	if (slash != std::string::npos && slash > 0) {
+	for (size_t slash = full.find('/', 1); slash != std::string::npos; slash = full.find('/', slash + 1)) {
 		const std::string dir = full.substr(0, slash);
 		if (!platIsDir(dir.c_str()) && platMkdir(dir.c_str()) != 0) {
 			sysLogPrintf(LOG_WARNING, "SPAWNPOOL SMOKE: cannot write CSV to %s", path);

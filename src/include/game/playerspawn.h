@@ -105,7 +105,7 @@ spawn_select_tier_t spawnPoolLastResort(coord *occupied, s32 num_occupied, coord
 const char *spawnPoolTierName(spawn_select_tier_t tier);
 /* The stage's box: the union of rooms 1..roomcount-1, (0,0,0)-(1000,1000,1000) without any; always valid. */
 void spawnPoolComputeAABB(coord *min, coord *max, s32 *valid);
-s32 spawnPoolComputeMinSpacing(const coord *min, const coord *max, s32 needed);
+f32 spawnPoolComputeMinSpacing(const coord *min, const coord *max, s32 needed);
 f32 spawnPoolRaycastBudget(const coord *pos, RoomNum room);
 f32 spawnPoolValidateCandidate(coord *pos, RoomNum *room, const spawn_pool_t *pool, f32 min_spacing);
 s32 spawnPoolFindClearPosition(coord *pos, RoomNum *rooms, f32 radius, f32 height);

@@ -134,9 +134,10 @@ TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
 		return;
 	}
 	// Room 1 of the fixture stage is one colour inside but for its textured far wall (z = 500: u up the wall,
-	// v along it, 2 x 2 texels); pad 0 stands at (300, 0, 0) looking along +z.
+	// v along it, 2 x 2 texels); pad 0 stands at (300, 0, 0) looking along +z, the view 4 degrees down as every
+	// stage starts it (sin and cos of 4 degrees below).
 	const StageView fixture = {"--launch-mission 0x26", "base:fixture_world",
-		"0 setup records, 0 spawns, 0 paths, 0 AI lists", {300, 159, 0}, {0, 0, 1},
+		"0 setup records, 0 spawns, 0 paths, 0 AI lists", {300, 159, 0}, {0, -0.0697565, 0.9975641},
 		{{"floor", 300, 0, 400, 200, 60, 60}, {"far wall texel (0, 0)", 250, 75, 500, 250, 220, 40},
 			{"far wall texel (1, 0)", 250, 225, 500, 40, 80, 230},
 			{"ceiling", 400, 300, 300, 200, 60, 60}},
@@ -152,7 +153,7 @@ TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
 	// Its setup: the objective with its enter-room criterion and the camera position, two spawns, the patrol path
 	// and the AI list.
 	const StageView byDefault = {"--boot-stage 0x26", "qv:default_stage",
-		"4 setup records, 2 spawns, 1 paths, 1 AI lists", {450, 159, 150}, {1, 0, 0},
+		"4 setup records, 2 spawns, 1 paths, 1 AI lists", {450, 159, 150}, {0.9975641, -0.0697565, 0},
 		{{"floor through the doorway", 900, 0, 397, 92, 124, 70}, {"wall beside the doorway", 600, 159, 100, 184, 166, 140},
 			{"wall below the view", 600, 90, 200, 184, 166, 140},
 			{"ceiling through the doorway", 900, 300, 397, 84, 88, 104}},
