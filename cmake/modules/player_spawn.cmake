@@ -33,3 +33,12 @@ if(TARGET qv_playerspawn_test)
     target_link_options(qv_playerspawn_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+qv_fuzz(qv_player_intro_fuzz
+  SOURCES tests/fuzz/player_intro_fuzz.cpp tests/fixtures/spawn_world.cpp
+  DEPS qv_playerspawn ${QV_PLAYER_INPUT_DEPS})
+if(TARGET qv_player_intro_fuzz)
+  foreach(sym ${QV_SPAWN_WORLD_WRAPS})
+    target_link_options(qv_player_intro_fuzz PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()

@@ -10,7 +10,7 @@ qv_library(qv_stage APP
     src/game/lv_stage_standins.cpp)
 
 # Everything the game program links, plus the stage loop.
-set(QV_STAGE_GAME_DEPS qv_stage qv_playerspawn qv_bmove qv_chr qv_title qv_frame qv_gui qv_net qv_scenario qv_stagedata qv_assets qv_modasset qv_mods
+set(QV_STAGE_GAME_DEPS qv_stage qv_title qv_frame qv_gui qv_net qv_scenario qv_stagedata qv_assets qv_modasset qv_mods
   qv_romimport qv_romexport qv_weapongraph qv_weapongraph_runtime qv_gfx qv_audio qv_engine qv_core)
 
 # The services a stage load drives that need a built stage (files, rooms,
@@ -43,7 +43,7 @@ if(TARGET qv_stageload_test)
   foreach(sym cheatsReset hudmsgsReset netServerStageStart netClientSyncRng vtxstoreReset psReset varsReset
       explosionsReset smokeReset sparksReset weatherReset starsReset func0f0099a4 boltbeamsReset
       lasersightsReset shardsReset frReset menuReset creditsReset casingsReset amReset invReset bgunReset
-      playerLoadDefaults playerReset mpOrchestrateMatchStartSpawns bheadReset acousticReset portalsReset
+      playerLoadDefaults playerReset playerSpawn mpOrchestrateMatchStartSpawns bheadReset acousticReset portalsReset
       mpCalculateTeamIsOnlyAi paksReset bootmenuReset netSyncIdsAllocate explosionsStop smokeStop shardsStop
       propsStop objsStop weatherStop bgunStop psStop hudmsgsStop menuStop paksTick bgunTickBoost hudmsgsTick
       pakExecuteDebugOperations vtxstoreTick roomsTick skyTick casingsTick shardsTick sparksTick wallhitsTick

@@ -7,6 +7,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -26,7 +27,9 @@ namespace {
 std::string python(const std::string &script, const std::string &input)
 {
 	const char *src = getenv("QV_SOURCE_DIR");
-	const std::string in = "spawn_ref_in.txt";
+	// Tests of this program may run side by side in one folder: each input file is its own.
+	static int calls;
+	const std::string in = "spawn_ref_in_" + std::to_string(getpid()) + "_" + std::to_string(calls++) + ".txt";
 	std::ofstream(in) << input;
 	const std::string cmd = "/usr/bin/python3 " + std::string(src ? src : ".") + "/" + script + " < " + in;
 	FILE *p = popen(cmd.c_str(), "r");
