@@ -9,9 +9,10 @@ qv_library(qv_playerspawn APP
     src/game/player_spawnpool.cpp
     src/game/player_spawnchoice.cpp
     src/game/player_life.cpp
+    src/game/player_stats.cpp
     # STANDIN: inventory, hands, shield, tick mode, camera placement, swirl,
     # the match-start orchestration, the scenario's spawn rule and chr spawn
-    # placement.
+    # placement, weapon flags and the kill feed.
     src/game/player_spawn_standins.cpp
   DEPS ${QV_PLAYER_INPUT_DEPS})
 
@@ -25,6 +26,7 @@ qv_test(qv_playerspawn_test
     tests/src/game/player_reset_test.cpp
     tests/src/game/player_spawnpool_test.cpp
     tests/src/game/player_spawnchoice_test.cpp
+    tests/src/game/player_stats_test.cpp
     tests/fixtures/spawn_world.cpp
   DEPS qv_playerspawn ${QV_PLAYER_INPUT_DEPS})
 if(TARGET qv_playerspawn_test)

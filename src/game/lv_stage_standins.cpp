@@ -176,7 +176,6 @@ WEAK void scenarioTickChr(struct chrdata *chr)
 LV_STANDIN_VOID(autoaimTick)
 LV_STANDIN_VOID(handsTickAttack)
 LV_STANDIN_VOID(propsTestForPickup)
-LV_STANDIN_VOID(playerStartNewLife)
 
 WEAK void propFindForInteract(s32 eyespy)
 {

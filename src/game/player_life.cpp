@@ -1,15 +1,27 @@
 /*
  * A player's life: the spawn that follows the per-stage reset (weapons in
- * hand, shield, the match loadout) and the choice of the player's body and
- * head models.
+ * hand, shield, the match loadout), the choice of the player's body and
+ * head models, the death (who killed whom, where the player died) and the
+ * new life after a death in matches and co-op (spawn point, clear
+ * position, ground, inventory rules and the replayed intro weapons).
  *
  * Which rules apply depends on `g_Vars`' mplayerisrunning and
  * normmplayerisrunning flags (set for combat-simulator matches and for
  * co-op and counter-op games) and the player's role; a solo campaign runs
  * with both clear.
  */
+#include <string.h>
+
+#include "player_local.h"
 #include "player_spawn_local.h"
 #include "bootsvc.h"
+#include "framesvc.h"
+#include "game/bmove.h"
+#include "game/chr.h"
+#include "game/mpstats.h"
+#include "game/setup.h"
+#include "lib/collision.h"
+#include "lib/libsvc.h"
 #include "game/lv.h"
 #include "game/menumodel.h"
 #include "game/player.h"
@@ -26,6 +38,56 @@ namespace {
 bool s_isAntiPlayer(void)
 {
 	return g_Vars.antiplayernum >= 0 && g_Vars.currentplayernum == g_Vars.antiplayernum;
+}
+
+constexpr f32 CIRCLE = 6.282185f;
+
+/* The match chr index of a player: its configuration slot in a match, else the player number. */
+s32 s_mpIndexOf(s32 playernum)
+{
+	return g_Vars.normmplayerisrunning ? g_Vars.playerstats[playernum & 7].mpindex : playernum;
+}
+
+/* The match chr index of a chr, or -1: players by their prop, simulants after them. */
+s32 s_mpIndexOfChr(const chrdata *chr)
+{
+	if (!chr) {
+		return -1;
+	}
+	for (s32 i = 0; i < MAX_PLAYERS; i++) {
+		if (g_Vars.players[i] && g_Vars.players[i]->prop && g_Vars.players[i]->prop->chr == chr) {
+			return s_mpIndexOf(i);
+		}
+	}
+	for (s32 i = 0; i < g_BotCount && i < MAX_MPBOTS; i++) {
+		if (g_MpBotChrPtrs[i] == chr) {
+			return playerGetCount() + i;
+		}
+	}
+	return -1;
+}
+
+void s_replayIntroCmd(void *ctx, s32 kind, const s32 *cmd, s32 words)
+{
+	(void)ctx;
+	(void)words;
+	if (kind == 1 && cmd[3] == 0) {
+		const s32 right = cmd[1], left = cmd[2];
+		const bool ok = right >= 1 && right <= 95 && weaponFindById(right) && (left < 0 || (left <= 95 && weaponFindById(left)));
+		if (!ok) {
+			sysLogPrintf(LOG_WARNING, "LOAD: new life intro weapon R=%d L=%d has no weapon definition -- skipped", right, left);
+		} else if (left >= 0) {
+			invGiveDoubleWeapon(right, left);
+		} else {
+			invGiveSingleWeapon(right);
+		}
+	} else if (kind == 2 && cmd[3] == 0) {
+		if (cmd[1] >= 0 && cmd[1] <= 32) {
+			bgunSetAmmoQuantity(cmd[1], cmd[2]);
+		} else {
+			sysLogPrintf(LOG_WARNING, "LOAD: new life intro ammo type %d out of range -- skipped", cmd[1]);
+		}
+	}
 }
 
 } // namespace
@@ -72,6 +134,112 @@ void playerSpawn(void)
 				(s32)p->gunctrl.switchtoweaponnum, (s32)p->gunctrl.passivemode, (s32)p->hands[0].gset.weaponnum,
 				(s32)p->hands[0].inuse, (s32)p->hands[0].visible, (s32)p->hands[1].gset.weaponnum, (s32)p->hands[1].inuse,
 				(s32)p->hands[1].visible, p->varekmovemode, 0);
+	}
+}
+
+void playerDieByShooter(s32 shooter, s32 force)
+{
+	player *p = g_Vars.currentplayer;
+	if (!p || p->isdead || (!force && p->invincible)) {
+		return;
+	}
+	const s32 playernum = g_Vars.currentplayernum;
+	if (g_Vars.mplayerisrunning) {
+		mpstatsRecordDeath(shooter, s_mpIndexOf(playernum));
+		setCurrentPlayerNum(playernum);
+	}
+	p->isdead = 1;
+	const s32 bit = g_Vars.normmplayerisrunning ? s_mpIndexOf(playernum) : playernum;
+	if (bit >= 0 && bit <= 31) {
+		g_PlayersOwnerCleanupPending |= (s32)(1u << bit);
+	}
+	p->varekdie = p->varek2;
+	p->thetadie = p->vv_theta;
+	p->vertadie = p->vv_verta;
+	if (p->prop) {
+		p->posdie = p->prop->pos;
+	}
+	if (p->varekmovemode == MOVEMODE_BIKE || (p->varekmovemode == MOVEMODE_WALK && p->unk1af0)) {
+		p->varektankexplode = 1;
+	}
+	bmoveSetMode(MOVEMODE_WALK);
+	const s32 now = lvGetStageTime60();
+	const s32 life = now - p->lifestarttime60;
+	playerstats *st = &g_Vars.playerstats[playernum & 7];
+	if (life < st->shortestlife) {
+		st->shortestlife = life;
+	}
+	p->lifestarttime60 = now;
+}
+
+void playerDie(s32 force)
+{
+	player *p = g_Vars.currentplayer;
+	if (!p || g_NetMode == 2) {
+		return;
+	}
+	chrdata *chr = p->prop ? p->prop->chr : nullptr;
+	const s32 attacker = s_mpIndexOfChr(chr ? chr->lastattacker : nullptr);
+	playerDieByShooter(attacker >= 0 ? attacker : g_Vars.currentplayernum, force);
+}
+
+void playerStartNewLife(void)
+{
+	player *p = g_Vars.currentplayer;
+	if (!p) {
+		return;
+	}
+	const bool coop = g_Vars.coopplayernum >= 0;
+	const bool anti = g_Vars.antiplayernum >= 0 && g_Vars.currentplayernum == g_Vars.antiplayernum;
+	p->dostartnewlife = 0;
+	playerLoadDefaults();
+	p->isdead = 0;
+	p->healthdamagetype = 7;
+	p->damagetype = 7;
+	p->gunammooff = 0;
+	p->gunsightoff = 2;
+
+	coord pos = {};
+	RoomNum rooms[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+	chrdata *chr = p->prop ? p->prop->chr : nullptr;
+	const f32 radius = chr && chr->radius > 0 ? chr->radius : 30;
+	const f32 height = spawnPoolGetChrCapsuleHeight(chr);
+	f32 angle = CIRCLE - scenarioChooseSpawnLocation(30, &pos, rooms, p->prop);
+	// A position that cannot be cleared after four choices is used as it stands.
+	for (s32 i = 0; i < 3 && !spawnPoolFindClearPosition(&pos, rooms, radius, height); i++) {
+		angle = CIRCLE - scenarioChooseSpawnLocation(30, &pos, rooms, p->prop);
+	}
+	s32 inlift = 0;
+	prop *lift = nullptr;
+	f32 ground = cdFindGroundInfoAtCyl(&pos, 30, rooms, &p->floorcol, &p->floortype, &p->floorflags, &p->floorroom,
+		&inlift, &lift);
+	if (!playerResetGroundIsValid(ground)) {
+		sysLogPrintf(LOG_WARNING, "SPAWN.NEWLIFE: cdFindGroundInfoAtCyl sentinel groundy=%g at pad pos=(%.0f,%.0f,%.0f) -- using pad Y",
+				ground, pos.x, pos.y, pos.z);
+		ground = pos.y;
+	}
+	playerPlaceAt(p, &pos, rooms[0], ground, angle);
+
+	if (!coop) {
+		memset(p->ammoheldarr, 0, sizeof(p->ammoheldarr));
+	}
+	invGiveSingleWeapon(WEAPON_UNARMED);
+	if (!anti && g_StageSetup.intro && g_AxCreditsData) {
+		playerWalkIntro(g_AxCreditsData, g_SetupBlockSize, g_StageSetup.intro, 9999, s_replayIntroCmd, nullptr);
+	}
+	if (coop && p->stealhealth > 0) {
+		p->varekhealth = p->stealhealth;
+		p->oldhealth = 0;
+		p->oldarmour = 0;
+		p->apparenthealth = 0;
+		p->apparentarmour = 0;
+	}
+	if (p->prop) {
+		bmoveUpdateRooms(p);
+	}
+	playerSpawn();
+	if (chr) {
+		chr->chrflags &= ~0x00000400u;
 	}
 }
 

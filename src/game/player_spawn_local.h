@@ -22,6 +22,10 @@ void invGiveDoubleWeapon(s32 right, s32 left);
 void bgunSetAmmoQuantity(s32 ammotype, s32 quantity);
 void bgunEquipWeapon2(s32 hand, s32 weaponnum);
 struct weapon *weaponFindById(s32 itemid);
+s32 weaponHasFlag(s32 itemid, u32 flag);
+/* The on-screen kill feed and its copy to network clients. */
+void qvguiKillfeedPush(const char *attacker, s32 attackerteam, const char *victim, s32 victimteam, s32 suicide);
+void netDistribSendKillFeed(const char *attacker, const char *victim, const char *weapon, u32 flags);
 void playerSetShieldFrac(f32 frac);
 void playerSetTickMode(s32 tickmode);
 void playerSetCamPropertiesWithRoom(coord *pos, coord *up, coord *look, s32 room);

@@ -4,7 +4,8 @@
  * player_spawn_local.h). All are weak: the owners' real ones replace them
  * wherever they are linked.
  *
- * Inventory and hand calls do nothing; the weapon lookup asks the catalog;
+ * Inventory and hand calls do nothing; the weapon lookup asks the catalog
+ * and no weapon carries flags; the kill feed is neither shown nor sent;
  * the shield, tick mode, swirl and match-start orchestration do nothing;
  * the camera goes where it is told; the scenario layer has no spawn rule of
  * its own, so it asks the general choice; a body always finds room at a
@@ -53,6 +54,33 @@ QV_WEAK struct weapon *weaponFindById(s32 itemid)
 {
 	STANDIN();
 	return itemid >= 0 && itemid < 96 ? catalogManagerGetWeaponByIndex(itemid) : nullptr;
+}
+
+QV_WEAK s32 weaponHasFlag(s32 itemid, u32 flag)
+{
+	STANDIN();
+	(void)itemid;
+	(void)flag;
+	return 0;
+}
+
+QV_WEAK void qvguiKillfeedPush(const char *attacker, s32 attackerteam, const char *victim, s32 victimteam, s32 suicide)
+{
+	STANDIN();
+	(void)attacker;
+	(void)attackerteam;
+	(void)victim;
+	(void)victimteam;
+	(void)suicide;
+}
+
+QV_WEAK void netDistribSendKillFeed(const char *attacker, const char *victim, const char *weapon, u32 flags)
+{
+	STANDIN();
+	(void)attacker;
+	(void)victim;
+	(void)weapon;
+	(void)flags;
 }
 
 QV_WEAK void playerSetShieldFrac(f32 frac)

@@ -134,6 +134,9 @@ void playerApplyOrchestratedSpawnFromPool(s32 playernum, s32 pool_idx);
 // [SECTION] spawn and life (player_life.cpp)
 
 void playerSpawn(void);
+void playerStartNewLife(void);
+void playerDieByShooter(s32 shooter, s32 force);
+void playerDie(s32 force);
 void playerChooseBodyAndHead(s32 *bodynum, s32 *headnum, s32 *third);
 
 #ifdef __cplusplus

@@ -26,7 +26,7 @@ namespace {
 
 std::string python(const std::string &script, const std::string &input)
 {
-	const char *src = getenv("QV_SOURCE_DIR");
+	const char *src = getenv("QV_SOURCE_DIR") ? getenv("QV_SOURCE_DIR") : QV_SOURCE_DIR;
 	// Tests of this program may run side by side in one folder: each input file is its own.
 	static int calls;
 	const std::string in = "spawn_ref_in_" + std::to_string(getpid()) + "_" + std::to_string(calls++) + ".txt";
