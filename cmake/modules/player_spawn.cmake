@@ -40,7 +40,18 @@ qv_fuzz(qv_player_intro_fuzz
   SOURCES tests/fuzz/player_intro_fuzz.cpp tests/fixtures/spawn_world.cpp
   DEPS qv_playerspawn ${QV_PLAYER_INPUT_DEPS})
 if(TARGET qv_player_intro_fuzz)
+  target_include_directories(qv_player_intro_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
   foreach(sym ${QV_SPAWN_WORLD_WRAPS})
     target_link_options(qv_player_intro_fuzz PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# A pool build on a large arena against its candidate validations alone.
+qv_bench(qv_player_spawnpool_bench
+  SOURCES bench/player_spawnpool_bench.cpp tests/fixtures/spawn_world.cpp
+  DEPS qv_playerspawn ${QV_PLAYER_INPUT_DEPS})
+if(TARGET qv_player_spawnpool_bench)
+  foreach(sym ${QV_SPAWN_WORLD_WRAPS})
+    target_link_options(qv_player_spawnpool_bench PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_count.h"
 #include "log_fixture.h"
 #include "spawn_world.h"
 #include "game/playerspawn.h"
@@ -190,12 +191,19 @@ TEST(SpawnPool, SelectionTiersCycleThenReuse)
 	g_Vars.lvframenum = 50;
 	LogMark mark;
 	spawn_select_tier_t tier;
-	std::vector<s32> picks;
-	for (s32 i = 0; i < 3; i++) {
-		picks.push_back(spawnPoolSelectTiered(&pool, nullptr, 0, -1, 0, nullptr, nullptr, 0, &tier));
-		EXPECT_EQ(SPAWN_TIER_1_OPTIMAL, tier) << i;
+	s32 picks[3];
+	if (alloccount::available()) {
+		alloccount::start();
 	}
-	EXPECT_EQ((std::vector<s32>{2, 1, 0}), picks) << "highest budget first, never the same point twice in a frame";
+	for (s32 &pick : picks) {
+		pick = spawnPoolSelectTiered(&pool, nullptr, 0, -1, 0, nullptr, nullptr, 0, &tier);
+		EXPECT_EQ(SPAWN_TIER_1_OPTIMAL, tier);
+	}
+	if (alloccount::available()) {
+		EXPECT_EQ(0, alloccount::stop()) << "a selection allocates nothing";
+	}
+	EXPECT_EQ((std::vector<s32>{2, 1, 0}), std::vector<s32>(picks, picks + 3))
+		<< "highest budget first, never the same point twice in a frame";
 	EXPECT_GE(spawnPoolSelectTiered(&pool, nullptr, 0, -1, 0, nullptr, nullptr, 0, &tier), 0);
 	EXPECT_EQ(SPAWN_TIER_2_CYCLED, tier);
 	EXPECT_EQ(1u, mark.count("SPAWN.TIER: T2_CYCLED — reservations cleared (pool=3 occupied=0)"));
