@@ -27,6 +27,7 @@ qv_test(qv_playerspawn_test
     tests/src/game/player_spawnpool_test.cpp
     tests/src/game/player_spawnchoice_test.cpp
     tests/src/game/player_stats_test.cpp
+    tests/src/game/player_life_test.cpp
     tests/fixtures/spawn_world.cpp
   DEPS qv_playerspawn ${QV_PLAYER_INPUT_DEPS})
 if(TARGET qv_playerspawn_test)

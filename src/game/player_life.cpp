@@ -15,10 +15,13 @@
 #include "player_local.h"
 #include "player_spawn_local.h"
 #include "bootsvc.h"
+#include "assetcatalog.h"
 #include "framesvc.h"
 #include "game/bmove.h"
 #include "game/chr.h"
+#include "game/modelmgr.h"
 #include "game/mpstats.h"
+#include "game/weapontypes.h"
 #include "game/setup.h"
 #include "lib/collision.h"
 #include "lib/libsvc.h"
@@ -30,8 +33,6 @@
 #include "game/setupsvc.h"
 #include "lib/vars.h"
 #include "system.h"
-
-extern "C" {
 
 namespace {
 
@@ -90,6 +91,77 @@ void s_replayIntroCmd(void *ctx, s32 kind, const s32 *cmd, s32 words)
 	}
 }
 
+bool s_weaponOk(s32 weaponnum)
+{
+	return weaponnum >= 1 && weaponnum <= 95 && weaponFindById(weaponnum);
+}
+
+/* The match's spawn weapon: a random row of the match's pool, the first setup slot, or a weapon number. */
+void s_spawnWithWeapon(player *p)
+{
+	const s32 mode = g_MatchConfig.spawnWeaponMode, num = g_MatchConfig.spawnWeaponNum;
+	s32 row = -1, weapon = 0;
+	if (mode == 2 || num == 254) {
+		row = spawnWeaponPickFromMatchManifest();
+		if (row <= 0 || !catalogGetMpWeaponNumChecked(row, &weapon)) {
+			weapon = 0;
+		}
+	} else if (num == 0 || num == 255) {
+		row = g_MpSetup.weapons[0];
+		if (row == 0 || row == 39 || row == 40 || !catalogGetMpWeaponNumChecked(row, &weapon)) {
+			weapon = 0;
+			row = -1;
+		}
+	} else {
+		weapon = num;
+		for (s32 r = 1; r <= 50 && r < NUM_MPWEAPONS; r++) {
+			if (g_MpWeapons[r].weaponnum == weapon) {
+				row = r;
+				break;
+			}
+		}
+	}
+	// The number comes from the network or a room: only a defined weapon counts.
+	if (!s_weaponOk(weapon)) {
+		weapon = 0;
+	}
+	if (weapon > 0) {
+		modelmgrLoadProjectileModeldefs(weapon);
+		invGiveSingleWeapon(weapon);
+		if (row > 0) {
+			s32 type = -1, qty = 0;
+			if (row == 38) {
+				type = 21;
+			} else if (!catalogGetMpWeaponPriAmmoTypeChecked(row, &type)) {
+				type = -1;
+			}
+			if (!catalogGetMpWeaponPriAmmoQtyChecked(row, &qty)) {
+				qty = 0;
+			}
+			if (type >= 0 && type <= 32) {
+				bgunSetAmmoQuantity(type, qty / 2 > 0 ? qty / 2 : 1);
+			}
+		}
+		bgunEquipWeapon2(1, 0);
+		bgunEquipWeapon2(0, weapon);
+		sysLogPrintf(LOG_NOTE, "SPAWN: player %d spawned with weapon %d -- auto-equipped to right hand",
+				g_Vars.currentplayernum, weapon);
+	} else if (g_DefaultWeapons[0] || g_DefaultWeapons[1]) {
+		bgunEquipWeapon2(1, g_DefaultWeapons[1]);
+		bgunEquipWeapon2(0, g_DefaultWeapons[0]);
+		sysLogPrintf(LOG_WARNING,
+				"SPAWN.CATALOG.MISS: player %d -- spawn-with-weapon catalog miss (spawnWeaponNum=%d weapons[0]=%d), falling back to INTROCMD defaults R=%d L=%d",
+				g_Vars.currentplayernum, num, g_MpSetup.weapons[0], g_DefaultWeapons[0], g_DefaultWeapons[1]);
+	} else {
+		bgunEquipWeapon2(1, 0);
+		bgunEquipWeapon2(0, WEAPON_UNARMED);
+		sysLogPrintf(LOG_ERROR,
+				"SPAWN.CATALOG.MISS: player %d -- spawn-with-weapon catalog miss (spawnWeaponNum=%d weapons[0]=%d) AND no INTROCMD defaults; forcing WEAPON_UNARMED",
+				g_Vars.currentplayernum, num, g_MpSetup.weapons[0]);
+	}
+	(void)p;
+}
+
 } // namespace
 
 void playerSpawn(void)
@@ -123,8 +195,12 @@ void playerSpawn(void)
 		if (cheatIsActive(21)) {
 			invGiveSingleWeapon(WEAPON_NIGHTVISION);
 		}
-		bgunEquipWeapon2(1, g_DefaultWeapons[1]);
-		bgunEquipWeapon2(0, g_DefaultWeapons[0]);
+		if (g_Vars.normmplayerisrunning && (g_MpSetup.options & 0x200000)) {
+			s_spawnWithWeapon(p);
+		} else {
+			bgunEquipWeapon2(1, g_DefaultWeapons[1]);
+			bgunEquipWeapon2(0, g_DefaultWeapons[0]);
+		}
 	}
 
 	if (g_Vars.currentplayernum == 0) {
@@ -302,4 +378,3 @@ void playerChooseBodyAndHead(s32 *bodynum, s32 *headnum, s32 *third)
 	*headnum = main ? r.head : r.buddyhead;
 }
 
-} // extern "C"

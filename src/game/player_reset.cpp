@@ -44,8 +44,6 @@
 #include "lib/vars.h"
 #include "system.h"
 
-extern "C" {
-
 s16 g_SpawnPoints[MAX_SPAWNPOINTS];
 s32 g_NumSpawnPoints;
 s32 g_DefaultWeapons[2];
@@ -859,4 +857,3 @@ void playerReset(void)
 	}
 }
 
-} // extern "C"

@@ -23,6 +23,8 @@ void bgunSetAmmoQuantity(s32 ammotype, s32 quantity);
 void bgunEquipWeapon2(s32 hand, s32 weaponnum);
 struct weapon *weaponFindById(s32 itemid);
 s32 weaponHasFlag(s32 itemid, u32 flag);
+/* A random multiplayer weapon row from the match's weapon pool (0 when none). */
+s32 spawnWeaponPickFromMatchManifest(void);
 /* The on-screen kill feed and its copy to network clients. */
 void qvguiKillfeedPush(const char *attacker, s32 attackerteam, const char *victim, s32 victimteam, s32 suicide);
 void netDistribSendKillFeed(const char *attacker, const char *victim, const char *weapon, u32 flags);

@@ -5,7 +5,8 @@
  * wherever they are linked.
  *
  * Inventory and hand calls do nothing; the weapon lookup asks the catalog
- * and no weapon carries flags; the kill feed is neither shown nor sent;
+ * and no weapon carries flags; the match's weapon pool has no rows to pick;
+ * the kill feed is neither shown nor sent;
  * the shield, tick mode, swirl and match-start orchestration do nothing;
  * the camera goes where it is told; the scenario layer has no spawn rule of
  * its own, so it asks the general choice; a body always finds room at a
@@ -61,6 +62,12 @@ QV_WEAK s32 weaponHasFlag(s32 itemid, u32 flag)
 	STANDIN();
 	(void)itemid;
 	(void)flag;
+	return 0;
+}
+
+QV_WEAK s32 spawnWeaponPickFromMatchManifest(void)
+{
+	STANDIN();
 	return 0;
 }
 

@@ -43,8 +43,6 @@
 #include "platform.h"
 #include "system.h"
 
-extern "C" {
-
 namespace {
 
 constexpr f32 TWO_PI = 6.2831855f;
@@ -1091,4 +1089,3 @@ s32 spawnPoolSmokeAll(void)
 	return risky;
 }
 
-} // extern "C"

@@ -1,7 +1,6 @@
-// Match statistics and a player's death: kill chains against the stage
-// clock, the pending shot, the knock-out counter, deaths with the kill feed
-// and the named statistics, refused indexes and names, and a death that
-// happens once.
+// Match statistics: kill chains against the stage clock, the pending shot,
+// the knock-out counter, deaths with the kill feed and the named
+// statistics, refused indexes and names.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "log_fixture.h"
+#include "spawn_match.h"
 #include "spawn_world.h"
 #include "playerstats.h"
 #include "game/lv.h"
@@ -18,53 +18,8 @@
 #include "game/setup.h"
 #include "lib/vars.h"
 
-// The match's characters (the player module's, until the match module has its own).
-extern "C" s32 g_MpNumChrs;
-extern "C" mpchrconfig *g_MpAllChrConfigPtrs[40];
-
 using namespace qvtest;
 
-namespace {
-
-/* Players 0 and 1 of a normal match, and one simulant at match index 2. */
-struct Match {
-	std::unique_ptr<player> second{new player()};
-	mpchrconfig configs[3] = {};
-
-	Match()
-	{
-		spawnWorldReset();
-		g_Vars.players[1] = second.get();
-		g_Vars.mplayerisrunning = 1;
-		g_Vars.normmplayerisrunning = 1;
-		const char *names[3] = {"Ana\n", "B\x1b[2Job\n", "Sim\n"};
-		for (s32 i = 0; i < 3; i++) {
-			strcpy(configs[i].name, names[i]);
-			configs[i].team = (u8)i;
-			g_MpAllChrConfigPtrs[i] = &configs[i];
-		}
-		g_MpNumChrs = 3;
-		for (s32 i = 0; i < 8; i++) {
-			g_Vars.playerstats[i] = {};
-			g_Vars.playerstats[i].mpindex = i;
-			g_Vars.playerstats[i].fastest2kills = 0x7fffffff;
-			g_Vars.playerstats[i].shortestlife = 0x7fffffff;
-		}
-		for (player *p : {&spawnPlayer(), second.get()}) {
-			p->lastkilltime60 = p->lastkilltime60_2 = p->lastkilltime60_3 = p->lastkilltime60_4 = -1;
-		}
-	}
-	~Match()
-	{
-		g_Vars.players[1] = nullptr;
-		g_MpNumChrs = 0;
-		for (mpchrconfig *&c : g_MpAllChrConfigPtrs) {
-			c = nullptr;
-		}
-	}
-};
-
-} // namespace
 
 TEST(MatchStats, KillChainsCountKillsWithinTwoSecondsOfEachOne)
 {
@@ -141,19 +96,4 @@ TEST(MatchStats, DeathsFeedTheKillMatrixTheFeedAndTheNamedStatistics)
 	}
 	EXPECT_EQ(3u, mark.count("MPSTATS: death ignored"));
 	EXPECT_EQ(1, m.configs[0].killcounts[1]) << "refused deaths change nothing";
-}
-
-TEST(MatchStats, APlayerDiesOnceAndNotWhileInvincible)
-{
-	Match m;
-	player &p = spawnPlayer();
-	p.invincible = 1;
-	playerDieByShooter(1, 0);
-	EXPECT_EQ(0, p.isdead);
-	playerDieByShooter(1, 1);
-	playerDieByShooter(1, 1);
-	EXPECT_EQ(1, p.isdead);
-	EXPECT_EQ(1u, p.deathcount) << "no second death";
-	EXPECT_EQ(1, m.configs[1].killcounts[0]);
-	EXPECT_NE(0, g_PlayersOwnerCleanupPending & 1);
 }
