@@ -722,7 +722,11 @@ void playerReset(void)
 
 	if (g_Vars.mplayerisrunning || g_NetMode) {
 		const u32 seed = g_NetMode && g_NetMatchSeed ? g_NetMatchSeed : (u32)(g_Vars.lvframe60 ^ g_Vars.stagenum);
-		spawnPoolBuildGlobal(g_MissionConfig.stage_id, seed, s_poolNeeded());
+		// The mission's stage id, terminated whatever the launch options left in it.
+		char stageid[sizeof(g_MissionConfig.stage_id)];
+		memcpy(stageid, g_MissionConfig.stage_id, sizeof(stageid));
+		stageid[sizeof(stageid) - 1] = '\0';
+		spawnPoolBuildGlobal(stageid, seed, s_poolNeeded());
 	} else {
 		spawnPoolReset();
 	}
