@@ -26,12 +26,14 @@
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <chrono>
 #include <string>
 
 #include "player_spawn_local.h"
+#include "assetcatalog.h"
 #include "game/bg.h"
 #include "game/chr.h"
 #include "game/pad.h"
@@ -1079,13 +1081,56 @@ s32 spawnPoolSmokeWriteCSV(const char *path)
 
 s32 spawnPoolSmokeAll(void)
 {
-	// The catalog's arena sweep needs the arena type's iteration; until then the live records are the sweep.
 	sysLogPrintf(LOG_NOTE, "SPAWNPOOL SMOKE ALL: sweeping catalog arenas...");
+	// The arenas' ids, sorted: the catalog's order must not decide anything.
+	struct ids {
+		char id[SPAWNPOOL_SMOKE_MAX][64];
+		s32 count;
+	};
+	static ids s_ids;
+	s_ids.count = 0;
+	assetCatalogIterateByType(ASSET_ARENA,
+		[](const asset_entry *e, void *ud) {
+			ids *list = (ids *)ud;
+			if (e && e->enabled && list->count < SPAWNPOOL_SMOKE_MAX) {
+				strncpy(list->id[list->count], e->id, 63);
+				list->id[list->count][63] = '\0';
+				list->count++;
+			}
+		},
+		&s_ids);
+	qsort(s_ids.id, (size_t)s_ids.count, sizeof(s_ids.id[0]),
+		[](const void *a, const void *b) { return strcmp((const char *)a, (const char *)b); });
+
 	s32 risky = 0;
-	for (s32 i = 0; i < s_SmokeCount; i++) {
-		risky += s_SmokeLog[i].max_layer > 2;
+	for (s32 i = 0; i < s_ids.count; i++) {
+		const char *id = s_ids.id[i];
+		const spawn_smoke_record *live = nullptr;
+		for (s32 k = 0; k < s_SmokeCount && !live; k++) {
+			if (s_SmokeLog[k].source == 'L' && strncmp(s_SmokeLog[k].stage_id, id, 63) == 0) {
+				live = &s_SmokeLog[k];
+			}
+		}
+		u8 layer;
+		if (live) {
+			layer = live->max_layer;
+		} else {
+			// Offline: against the loaded stage's geometry, without its declared pads.
+			static spawn_pool_t scratch;
+			const s32 saved = g_NumSpawnPoints;
+			const s32 ready = s_PoolReady;
+			g_NumSpawnPoints = 0;
+			const auto start = std::chrono::steady_clock::now();
+			spawnPoolBuild(&scratch, id, 0x5ec0be45u, SPAWNPOOL_MAX_POINTS);
+			const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+			g_NumSpawnPoints = saved;
+			s_PoolReady = ready;
+			layer = scratch.max_layer_used;
+			spawnPoolSmokeRecord(id, scratch.needed, scratch.count, layer, 'O', (u32)ms.count());
+		}
+		risky += layer > 2;
 	}
-	sysLogPrintf(LOG_NOTE, "SPAWNPOOL SMOKE ALL: %d arenas tested, %d needed L3/L4", s_SmokeCount, risky);
+	sysLogPrintf(LOG_NOTE, "SPAWNPOOL SMOKE ALL: %d arenas tested, %d needed L3/L4", s_ids.count, risky);
 	return risky;
 }
 

@@ -18,6 +18,7 @@
 #include "alloc_count.h"
 #include "log_fixture.h"
 #include "spawn_world.h"
+#include "assetcatalog.h"
 #include "game/playerspawn.h"
 #include "lib/vars.h"
 
@@ -261,4 +262,28 @@ TEST(SpawnPool, SmokeCsvReadsBackInPythonCsv)
 			  "base:duel|16|16|1|L|3|OK\n"
 			  "mod:arena, \"big\"|40|40|2|O|7|OK\n",
 		got);
+}
+
+TEST(SpawnPool, SmokeSweepBuildsEveryArenaWithoutALiveRecordOffline)
+{
+	openRoom();
+	assetCatalogInit();
+	assetCatalogRegister("mod:zeta", ASSET_ARENA);
+	assetCatalogRegister("base:alpha", ASSET_ARENA);
+	spawnPoolSmokeClear();
+	spawnPoolSmokeRecord("mod:zeta", 16, 16, 1, 'L', 1); // built during play: its layer counts as it stands
+	g_NumSpawnPoints = 3;
+	LogMark mark;
+	EXPECT_EQ(1, spawnPoolSmokeAll());
+	EXPECT_EQ(3, g_NumSpawnPoints) << "the declared pads come back";
+	s32 count = 0;
+	const spawn_smoke_record *r = spawnPoolSmokeRecords(&count);
+	ASSERT_EQ(2, count);
+	EXPECT_STREQ("base:alpha", r[1].stage_id);
+	EXPECT_EQ('O', r[1].source);
+	EXPECT_EQ(40, r[1].needed);
+	EXPECT_EQ(3, r[1].max_layer) << "an open room without pads or waypoints fills from the grid";
+	EXPECT_EQ(1u, mark.count("SPAWNPOOL SMOKE ALL: 2 arenas tested, 1 needed L3/L4"));
+	g_NumSpawnPoints = 0;
+	assetCatalogInit();
 }
