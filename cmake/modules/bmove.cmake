@@ -1,8 +1,7 @@
 # Player movement: the move modes and the movement frame, walking with
 # collision, sliding and pushing, the vertical step with jumps, ladders,
-# lifts and landing, and the head bob and breathing; with the least forms
-# of the player's spawn and frame that drive it until the player tick
-# exists. The shared movement operations the capsule sweeps need are in the
+# lifts and landing, and the head bob and breathing; with the least form
+# of the player's frame that drives it until the player tick exists. The shared movement operations the capsule sweeps need are in the
 # engine (src/game/bmove.cpp, engine_mesh.cmake).
 qv_library(qv_bmove APP
   SOURCES
@@ -12,7 +11,7 @@ qv_library(qv_bmove APP
     src/game/bhead.cpp
     # The project's placeholder head model (game data the ROM does not hand over).
     src/game/bhead_model.cpp
-    # STANDIN: the player's spawn on pad 0 and its frame, until the player tick exists.
+    # STANDIN: the player's frame, until the player tick exists.
     src/game/bmove_player.cpp
     # STANDIN: what the movement calls of the hoverbike and grab modes, deaths, props, objects, sounds and guns.
     src/game/bmove_standins.cpp
