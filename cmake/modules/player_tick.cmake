@@ -9,8 +9,6 @@ qv_library(qv_playertick APP
     src/game/player_modes.cpp
     src/game/player_rocket.cpp
     src/game/player_cutscene_play.cpp
-    # STANDIN: the player's spawn on pad 0, until the stage's own spawn places the player.
-    src/game/bmove_player.cpp
     # STANDIN: the third-person body flag, buddies, beams, explosions, shake, guns and pause dialogs.
     src/game/player_tick_standins.cpp
   DEPS qv_bmove qv_chr qv_engine qv_core)

@@ -44,7 +44,7 @@ if(TARGET qv_stageload_test)
   foreach(sym cheatsReset hudmsgsReset netServerStageStart netClientSyncRng vtxstoreReset psReset varsReset
       explosionsReset smokeReset sparksReset weatherReset starsReset func0f0099a4 boltbeamsReset
       lasersightsReset shardsReset frReset menuReset creditsReset casingsReset amReset invReset bgunReset
-      playerLoadDefaults playerReset mpOrchestrateMatchStartSpawns bheadReset acousticReset portalsReset
+      playerLoadDefaults playerReset playerSpawn mpOrchestrateMatchStartSpawns bheadReset acousticReset portalsReset
       mpCalculateTeamIsOnlyAi paksReset bootmenuReset netSyncIdsAllocate explosionsStop smokeStop shardsStop
       propsStop objsStop weatherStop bgunStop psStop hudmsgsStop menuStop paksTick bgunTickBoost hudmsgsTick
       pakExecuteDebugOperations vtxstoreTick roomsTick skyTick casingsTick shardsTick sparksTick wallhitsTick

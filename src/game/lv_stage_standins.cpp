@@ -69,44 +69,12 @@ LV_STANDIN_VOID(frReset)
 LV_STANDIN_VOID(creditsReset)
 LV_STANDIN_VOID(casingsReset)
 LV_STANDIN_VOID(bgunReset)
-LV_STANDIN_VOID(playerLoadDefaults)
-LV_STANDIN_VOID(playerReset)
 LV_STANDIN_VOID(mpOrchestrateMatchStartSpawns)
 LV_STANDIN_VOID(portalsReset)
 LV_STANDIN_VOID(mpCalculateTeamIsOnlyAi)
 LV_STANDIN_VOID(paksReset)
 LV_STANDIN_VOID(bootmenuReset)
 LV_STANDIN_VOID(netSyncIdsAllocate)
-
-/* No spawn pool until the match's spawns exist. */
-WEAK s32 spawnPoolIsReady(void)
-{
-	LV_STANDIN();
-	return 0;
-}
-
-/*
- * The current player's camera goes to pad 0 of the stage (its position
- * raised by the default eye height, look, up, room), so a stage is seen
- * from a defined place until the player's own spawn exists. A stage without pads leaves the camera where it is.
- */
-WEAK void playerSpawn(void)
-{
-	LV_STANDIN();
-	player *p = g_Vars.currentplayer;
-	if (!p || !g_PadsFile || g_PadsFile->numpads <= 0) {
-		return;
-	}
-
-	pad pad0 = {};
-	padUnpack(0, PADFIELD_POS | PADFIELD_LOOK | PADFIELD_UP | PADFIELD_ROOM, &pad0);
-	// The eye stands the default eye height above the pad's ground.
-	p->cam_pos = pad0.pos;
-	p->cam_pos.y += 159.0f;
-	p->cam_look = pad0.look;
-	p->cam_up = pad0.up;
-	p->cam_room = pad0.room;
-}
 
 // [SECTION] stop
 
@@ -268,7 +236,6 @@ WEAK s32 lvEyespyIsActive(struct eyespy *eyespy)
 }
 
 LV_STANDIN_VOID(propsTestForPickup)
-LV_STANDIN_VOID(playerStartNewLife)
 
 WEAK void propFindForInteract(s32 eyespy)
 {

@@ -330,9 +330,9 @@ void playerTick(s32 allowbuttons)
 	if (!p) {
 		return;
 	}
-	// Until the stage's own spawn places the player, the least one does.
+	// The stage's reset gives every player its prop; without one there is nothing to move or view.
 	if (!p->prop) {
-		playerSpawnOnPadZero();
+		return;
 	}
 
 	// 1-2: resolution, text scale and aspect.

@@ -22,7 +22,6 @@ typedef s16 RoomNum;
 // [SECTION] the frame's own steps
 
 /* Places a player the stage has not placed yet (bmove_player.cpp). */
-void playerSpawnOnPadZero(void);
 void playerSpawnBuddies(void);
 void playerCompleteDeath(void);
 /* The frame of the guided-rocket view (player_rocket.cpp). */

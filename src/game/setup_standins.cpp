@@ -269,14 +269,6 @@ QV_WEAK s32 scenarioNumProps(void)
 	return {};
 }
 
-QV_WEAK void spawnPoolComputeAABB(coord *min, coord *max, s32 *valid)
-{
-	STANDIN();
-	(void)min;
-	(void)max;
-	*valid = 0;
-}
-
 QV_WEAK void matchOptionsForceBit(u32 *options, u32 *engineforced, u32 bit)
 {
 	STANDIN();

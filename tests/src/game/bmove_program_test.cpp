@@ -127,10 +127,10 @@ TEST(BmoveProgram, WalkTurnStrafeAndAWallOnTheFixtureStage)
 							 "xdotool mousemove_relative -- " + std::to_string(dx) + " 0; "
 							 "while kill -0 $pid 2>/dev/null; do sleep 0.1; done";
 	const int rc = programrun::run(dir, "--savedir ./save --boot-stage 0x26 --smoke walk.json",
-		"BMOVE: player 0 stands on pad 0", turn, 90);
+		"SPAWN: pre-ground pos=", turn, 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
-	const size_t spawn = lineOf(log, "BMOVE: player 0 stands on pad 0 at (300.0,0.0,0.0) facing 0.0");
+	const size_t spawn = lineOf(log, "SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1 angle=0.000");
 	const size_t press1 = lineOf(log, "SMOKE: action press id=0 at_ms=12000");
 	const size_t release1 = lineOf(log, "SMOKE: action release id=0 at_ms=15000");
 	const size_t strafe = lineOf(log, "SMOKE: action press id=15 at_ms=17500");

@@ -2,10 +2,11 @@
 // stage package: the fixture stage's (in the data folder, with its level
 // graph) and, without it, the project's default stage beside the program.
 // Each loads through the whole reset sequence with its level graph active,
-// ticks and renders its scene from the pad-0 camera, whose pixels show the
-// package's colours where a pinhole projection of the camera puts them
-// (the player stands on pad 0 and runs the movement frame every frame; with
-// no key pressed the eye stays at the pad's eye height),
+// ticks and renders its scene from the player's camera, whose pixels show
+// the package's colours where a pinhole projection of the camera puts them
+// (the player starts on the stage's first spawn pad, or the first pad on
+// ground without one, and runs the movement frame every frame; with no key
+// pressed the eye stays at the pad's eye height),
 // and the program quits cleanly after 120 frames. A spoilt table of a
 // package ends the run with the fallback report naming the package.
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ void expectView(const std::string &dir, const StageView &v)
 	// The player tick runs the movement frame's input stage; that the eye stays at the pad's eye height shows in
 	// the capture below, taken from that eye.
 	EXPECT_TRUE(programrun::inOrder(out, {
-		"BMOVE: player 0 stands on pad 0 at (" + v.pad + ")",
+		"SPAWN: pre-ground pos=(" + v.pad + ")",
 		"BMOVE: allowc1x=1 allowc1y=1 allowc1buttons=1 actionPlayer=0 AXIS_MOVE=0.000,0.000",
 	})) << v.start;
 	EXPECT_EQ(std::string::npos, out.find("ASSET.FALLBACK")) << v.start;
@@ -133,9 +134,10 @@ TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
 		return;
 	}
 	// Room 1 of the fixture stage is one colour inside but for its textured far wall (z = 500: u up the wall,
-	// v along it, 2 x 2 texels); pad 0 stands at (300, 0, 0) looking along +z.
+	// v along it, 2 x 2 texels); pad 0 stands at (300, 0, 0) looking along +z, the view 4 degrees down as every
+	// stage starts it (sin and cos of 4 degrees below).
 	const StageView fixture = {"--launch-mission 0x26", "base:fixture_world",
-		"0 setup records, 0 spawns, 0 paths, 0 AI lists", {300, 159, 0}, {0, 0, 1},
+		"0 setup records, 0 spawns, 0 paths, 0 AI lists", {300, 159, 0}, {0, -0.0697565, 0.9975641},
 		{{"floor", 300, 0, 400, 200, 60, 60}, {"far wall texel (0, 0)", 250, 75, 500, 250, 220, 40},
 			{"far wall texel (1, 0)", 250, 225, 500, 40, 80, 230},
 			{"ceiling", 400, 300, 300, 200, 60, 60}},
@@ -144,16 +146,18 @@ TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
 	if (HasFatalFailure()) {
 		return;
 	}
-	// Without the fixture package the default stage beside the program serves 0x26: pad 0 at (150, 0, 300)
-	// looking along +x at the doorway into room 2; floor, walls and ceiling take the colours of its materials.
+	// Without the fixture package the default stage beside the program serves 0x26: its first spawn is pad 1 at
+	// (450, 0, 150) looking along +x at the wall beside the doorway into room 2 (x = 600, z 220 .. 380, 240 high);
+	// room 2's floor and ceiling show through the doorway; every face takes the colour of its material.
 	ASSERT_EQ(0, remove((dir + "/data/ntsc-final/scenarios/fixture_world.qvscenario").c_str()));
 	// Its setup: the objective with its enter-room criterion and the camera position, two spawns, the patrol path
 	// and the AI list.
 	const StageView byDefault = {"--boot-stage 0x26", "qv:default_stage",
-		"4 setup records, 2 spawns, 1 paths, 1 AI lists", {150, 159, 300}, {1, 0, 0},
-		{{"floor", 550, 0, 300, 92, 124, 70}, {"wall beside the doorway", 600, 159, 100, 184, 166, 140},
-			{"lintel", 600, 270, 300, 184, 166, 140}, {"ceiling", 400, 300, 300, 84, 88, 104}},
-		"150.0,0.0,300.0"};
+		"4 setup records, 2 spawns, 1 paths, 1 AI lists", {450, 159, 150}, {0.9975641, -0.0697565, 0},
+		{{"floor through the doorway", 900, 0, 397, 92, 124, 70}, {"wall beside the doorway", 600, 159, 100, 184, 166, 140},
+			{"wall below the view", 600, 90, 200, 184, 166, 140},
+			{"ceiling through the doorway", 900, 300, 397, 84, 88, 104}},
+		"450.0,0.0,150.0"};
 	expectView(dir, byDefault);
 	// The program read the strict setting and kept it.
 	EXPECT_NE(std::string::npos, programrun::readFile(dir + "/save/qv.ini").find("AssetSourceOnlyType=30"));

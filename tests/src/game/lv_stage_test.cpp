@@ -107,6 +107,7 @@ RECORD_VOID(invReset)
 RECORD_VOID(bgunReset)
 RECORD_VOID(playerLoadDefaults)
 RECORD_VOID(playerReset)
+RECORD_VOID(playerSpawn)
 RECORD_VOID(mpOrchestrateMatchStartSpawns)
 RECORD_VOID(bheadReset)
 RECORD_VOID(acousticReset)
@@ -606,26 +607,6 @@ TEST_F(LvStage, CatalogMeshesOfTheCategoryAreAddedExceptTheSource)
 	EXPECT_EQ(1u, mark.count("MESHCOL: added catalog OBJ mesh 'mod:lvmesh' tris=3"));
 	meshWorldShutdown();
 	assetCatalogClear();
-}
-
-TEST_F(LvStage, SpawnPutsTheCameraAtEyeHeightAbovePadZero)
-{
-	qvtest::PadFileBuilder b;
-	qvtest::PadRecord pad0;
-	pad0.header = 7u << 4; // room 7
-	pad0.pos = {100, 20, -300};
-	pad0.look = {1, 0, 0};
-	b.pads.push_back(pad0);
-	std::vector<uint8_t> file = b.build();
-	padsSetFile(file.data(), (u32)file.size());
-
-	lvReset(0x26);
-	EXPECT_EQ(100.0f, m_players[0].cam_pos.x);
-	EXPECT_EQ(20.0f + 159.0f, m_players[0].cam_pos.y);
-	EXPECT_EQ(-300.0f, m_players[0].cam_pos.z);
-	EXPECT_EQ(1.0f, m_players[0].cam_look.x);
-	EXPECT_EQ(1.0f, m_players[0].cam_up.y);
-	EXPECT_EQ(7, m_players[0].cam_room);
 }
 
 TEST_F(LvStage, StopOrderAndTitleRangeSkips)

@@ -388,13 +388,6 @@ s32 scenarioNumProps(void)
 	return 0;
 }
 
-void spawnPoolComputeAABB(coord *min, coord *max, s32 *valid)
-{
-	*min = {};
-	*max = {};
-	*valid = 0;
-}
-
 void matchOptionsForceBit(u32 *options, u32 *engineforced, u32 bit)
 {
 	*options |= bit;

@@ -1,0 +1,58 @@
+# Player V: the per-stage player reset, the match's spawn pool, the spawn
+# location choice and the spawn that gives a player its life. It places the
+# player through the movement modes and makes its chr, and reads the match
+# seed of the network session, so it stands above the movement, chr, frame
+# and network libraries.
+qv_library(qv_playerspawn APP
+  SOURCES
+    src/game/player_reset.cpp
+    src/game/player_spawnpool.cpp
+    src/game/player_spawnchoice.cpp
+    src/game/player_life.cpp
+    src/game/player_stats.cpp
+    # STANDIN: inventory, hands, shield, tick mode, camera placement, swirl,
+    # the match-start orchestration, the scenario's spawn rule and chr spawn
+    # placement, weapon flags and the kill feed.
+    src/game/player_spawn_standins.cpp
+  DEPS ${QV_PLAYER_INPUT_DEPS})
+
+# The reset, pool and choice against an analytic world: its collision, room,
+# pad and movement queries are wrapped by tests/fixtures/spawn_world.cpp.
+set(QV_SPAWN_WORLD_WRAPS cdFindGroundInfoAtCyl cdExamCylMove01 cdTestVolume bgFindRoomsByPos bgTestPosInRoom
+  bgTestHitInRoom padUnpack bmoveSetMode bmoveUpdateRooms modelmgrLoadProjectileModeldefs bgRoomIsOnPlayerScreen
+  bgRoomIsOnPlayerStandby)
+qv_test(qv_playerspawn_test
+  SOURCES
+    tests/src/game/player_reset_test.cpp
+    tests/src/game/player_spawnpool_test.cpp
+    tests/src/game/player_spawnchoice_test.cpp
+    tests/src/game/player_stats_test.cpp
+    tests/src/game/player_life_test.cpp
+    tests/fixtures/spawn_world.cpp
+  DEPS qv_playerspawn ${QV_PLAYER_INPUT_DEPS})
+if(TARGET qv_playerspawn_test)
+  target_compile_definitions(qv_playerspawn_test PRIVATE QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  foreach(sym ${QV_SPAWN_WORLD_WRAPS})
+    target_link_options(qv_playerspawn_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+qv_fuzz(qv_player_intro_fuzz
+  SOURCES tests/fuzz/player_intro_fuzz.cpp tests/fixtures/spawn_world.cpp
+  DEPS qv_playerspawn ${QV_PLAYER_INPUT_DEPS})
+if(TARGET qv_player_intro_fuzz)
+  target_include_directories(qv_player_intro_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(sym ${QV_SPAWN_WORLD_WRAPS})
+    target_link_options(qv_player_intro_fuzz PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# A pool build on a large arena against its candidate validations alone.
+qv_bench(qv_player_spawnpool_bench
+  SOURCES bench/player_spawnpool_bench.cpp tests/fixtures/spawn_world.cpp
+  DEPS qv_playerspawn ${QV_PLAYER_INPUT_DEPS})
+if(TARGET qv_player_spawnpool_bench)
+  foreach(sym ${QV_SPAWN_WORLD_WRAPS})
+    target_link_options(qv_player_spawnpool_bench PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()

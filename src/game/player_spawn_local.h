@@ -1,0 +1,56 @@
+#ifndef QV_GAME_PLAYER_SPAWN_LOCAL_H
+#define QV_GAME_PLAYER_SPAWN_LOCAL_H
+/*
+ * What the reset, spawn pool, spawn choice and life call of modules built
+ * beside them or later (inventory and hands, scripted modes, the match's
+ * scenario layer, chr spawn placement). Their least forms are weak, in
+ * player_spawn_standins.cpp; the owners' real ones replace them.
+ */
+#include "types.h"
+#include "lib/mathtypes.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef s16 RoomNum;
+struct prop;
+struct weapon;
+
+void invGiveSingleWeapon(s32 weaponnum);
+void invGiveDoubleWeapon(s32 right, s32 left);
+void bgunSetAmmoQuantity(s32 ammotype, s32 quantity);
+void bgunEquipWeapon2(s32 hand, s32 weaponnum);
+struct weapon *weaponFindById(s32 itemid);
+s32 weaponHasFlag(s32 itemid, u32 flag);
+/* A random multiplayer weapon row from the match's weapon pool (0 when none). */
+s32 spawnWeaponPickFromMatchManifest(void);
+/* The on-screen kill feed and its copy to network clients. */
+void qvguiKillfeedPush(const char *attacker, s32 attackerteam, const char *victim, s32 victimteam, s32 suicide);
+void netDistribSendKillFeed(const char *attacker, const char *victim, const char *weapon, u32 flags);
+void playerSetShieldFrac(f32 frac);
+void playerSetTickMode(s32 tickmode);
+void playerSetCamPropertiesWithRoom(coord *pos, coord *up, coord *look, s32 room);
+void playersBeginMpSwirl(void);
+void player0f0b9a20(void);
+void mpOrchestrateReset(void);
+f32 scenarioChooseSpawnLocation(f32 chrradius, coord *pos, RoomNum *rooms, struct prop *prop);
+s32 chrAdjustPosForSpawn(f32 chrradius, coord *pos, RoomNum *rooms, f32 angle, s32 allowonscreen, s32 force,
+	s32 onlysurrounding);
+
+struct player;
+/*
+ * Puts the player's eye `vv_eyeheight` above ground at pos (whose y it sets),
+ * facing angle: grounds, heading, movement state, previous and prop
+ * position, the prop's room list (room, -1) and the camera.
+ */
+void playerPlaceAt(struct player *p, coord *pos, RoomNum room, f32 ground, f32 angle);
+
+/* The menus' per-player input switch (four local players). */
+extern s32 g_PlayersWithControl[4];
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,153 @@
+/*
+ * Least forms of what the player reset, spawn pool, spawn choice and life
+ * call of modules built beside them or later (declared in
+ * player_spawn_local.h). All are weak: the owners' real ones replace them
+ * wherever they are linked.
+ *
+ * Inventory and hand calls do nothing; the weapon lookup asks the catalog
+ * and no weapon carries flags; the match's weapon pool has no rows to pick;
+ * the kill feed is neither shown nor sent;
+ * the shield, tick mode, swirl and match-start orchestration do nothing;
+ * the camera goes where it is told; the scenario layer has no spawn rule of
+ * its own, so it asks the general choice; a body always finds room at a
+ * spawn pad.
+ */
+#include "player_spawn_local.h"
+
+#include "assetcatalog_svc.h"
+#include "game/player.h"
+#include "game/playerspawn.h"
+#include "lib/vars.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+QV_WEAK void invGiveSingleWeapon(s32 weaponnum)
+{
+	STANDIN();
+	(void)weaponnum;
+}
+
+QV_WEAK void invGiveDoubleWeapon(s32 right, s32 left)
+{
+	STANDIN();
+	(void)right;
+	(void)left;
+}
+
+QV_WEAK void bgunSetAmmoQuantity(s32 ammotype, s32 quantity)
+{
+	STANDIN();
+	(void)ammotype;
+	(void)quantity;
+}
+
+QV_WEAK void bgunEquipWeapon2(s32 hand, s32 weaponnum)
+{
+	STANDIN();
+	(void)hand;
+	(void)weaponnum;
+}
+
+QV_WEAK struct weapon *weaponFindById(s32 itemid)
+{
+	STANDIN();
+	return itemid >= 0 && itemid < 96 ? catalogManagerGetWeaponByIndex(itemid) : nullptr;
+}
+
+QV_WEAK s32 weaponHasFlag(s32 itemid, u32 flag)
+{
+	STANDIN();
+	(void)itemid;
+	(void)flag;
+	return 0;
+}
+
+QV_WEAK s32 spawnWeaponPickFromMatchManifest(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK void qvguiKillfeedPush(const char *attacker, s32 attackerteam, const char *victim, s32 victimteam, s32 suicide)
+{
+	STANDIN();
+	(void)attacker;
+	(void)attackerteam;
+	(void)victim;
+	(void)victimteam;
+	(void)suicide;
+}
+
+QV_WEAK void netDistribSendKillFeed(const char *attacker, const char *victim, const char *weapon, u32 flags)
+{
+	STANDIN();
+	(void)attacker;
+	(void)victim;
+	(void)weapon;
+	(void)flags;
+}
+
+QV_WEAK void playerSetShieldFrac(f32 frac)
+{
+	STANDIN();
+	(void)frac;
+}
+
+QV_WEAK void playerSetTickMode(s32 tickmode)
+{
+	STANDIN();
+	(void)tickmode;
+}
+
+QV_WEAK void playerSetCamPropertiesWithRoom(coord *pos, coord *up, coord *look, s32 room)
+{
+	STANDIN();
+	player *p = g_Vars.currentplayer;
+	if (!p) {
+		return;
+	}
+	p->cam_pos = *pos;
+	p->cam_up = *up;
+	p->cam_look = *look;
+	p->cam_room = room;
+}
+
+QV_WEAK void playersBeginMpSwirl(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void player0f0b9a20(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void mpOrchestrateReset(void)
+{
+	STANDIN();
+}
+
+QV_WEAK f32 scenarioChooseSpawnLocation(f32 chrradius, coord *pos, RoomNum *rooms, struct prop *prop)
+{
+	STANDIN();
+	return playerChooseGeneralSpawnLocation(chrradius, pos, rooms, prop);
+}
+
+QV_WEAK s32 chrAdjustPosForSpawn(f32 chrradius, coord *pos, RoomNum *rooms, f32 angle, s32 allowonscreen, s32 force,
+	s32 onlysurrounding)
+{
+	STANDIN();
+	(void)chrradius;
+	(void)pos;
+	(void)rooms;
+	(void)angle;
+	(void)allowonscreen;
+	(void)force;
+	(void)onlysurrounding;
+	return 1;
+}
+
+} // extern "C"

@@ -1,0 +1,99 @@
+// Match statistics: kill chains against the stage clock, the pending shot,
+// the knock-out counter, deaths with the kill feed and the named
+// statistics, refused indexes and names.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "log_fixture.h"
+#include "spawn_match.h"
+#include "spawn_world.h"
+#include "playerstats.h"
+#include "game/lv.h"
+#include "game/mpstats.h"
+#include "game/mplayer.h"
+#include "game/playerspawn.h"
+#include "game/setup.h"
+#include "lib/vars.h"
+
+using namespace qvtest;
+
+
+TEST(MatchStats, KillChainsCountKillsWithinTwoSecondsOfEachOne)
+{
+	struct Case {
+		s32 gap, kills, chain;
+	} cases[] = {{30, 4, 4}, {100, 4, 2}, {120, 2, 1}, {119, 2, 2}};
+	for (const Case &c : cases) {
+		Match m;
+		for (s32 k = 0; k < c.kills; k++) {
+			g_StageTimeElapsed60 = 1000 + k * c.gap;
+			mpstatsRecordPlayerKill();
+		}
+		EXPECT_EQ(c.chain, g_Vars.playerstats[0].maxsimulkills) << "gap " << c.gap;
+		EXPECT_EQ(c.gap, g_Vars.playerstats[0].fastest2kills);
+		EXPECT_EQ(c.kills, g_Vars.playerstats[0].killcount);
+	}
+	// A suicide moves the history like a kill.
+	Match m;
+	g_StageTimeElapsed60 = 500;
+	mpstatsRecordPlayerSuicide();
+	EXPECT_EQ(500, spawnPlayer().lastkilltime60);
+}
+
+TEST(MatchStats, EveryShotCreditsAtMostOneHit)
+{
+	Match m;
+	gset gun = {};
+	gun.weaponnum = WEAPON_VAZADIRO;
+	mpstats0f0b0520();
+	mpstatsIncrementPlayerShotCount2(&gun, 2); // no shot pending
+	mpstatsIncrementPlayerShotCount2(&gun, 0);
+	mpstatsIncrementPlayerShotCount2(&gun, 1);
+	mpstatsIncrementPlayerShotCount2(&gun, 3); // the same shot's second hit
+	EXPECT_EQ(1, mpstatsGetPlayerShotCountByRegion(0));
+	EXPECT_EQ(1, mpstatsGetPlayerShotCountByRegion(1));
+	EXPECT_EQ(0, mpstatsGetPlayerShotCountByRegion(2));
+	EXPECT_EQ(0, mpstatsGetPlayerShotCountByRegion(3));
+	LogMark mark;
+	mpstatsIncrementPlayerShotCount(&gun, 7);
+	EXPECT_EQ(1u, mark.count("MPSTATS: shot region 7 refused"));
+
+	g_Vars.knockoutcount = 255;
+	mpstatsIncrementTotalKnockoutCount();
+	EXPECT_EQ(0, mpstatsGetTotalKnockoutCount());
+	mpstatsDecrementTotalKnockoutCount();
+	EXPECT_EQ(255, mpstatsGetTotalKnockoutCount());
+}
+
+TEST(MatchStats, DeathsFeedTheKillMatrixTheFeedAndTheNamedStatistics)
+{
+	Match m;
+	spawnPlayer().gunctrl.weaponnum = WEAPON_VAZADIRO;
+	const u64 kills = statGet("kills.total"), weapon = statGet("kills.weapon.vazadiro"),
+			  byPlayer = statGet("deaths.by_player"), byBot = statGet("deaths.by_bot");
+	const s32 total = g_Vars.totalkills;
+	LogMark mark;
+	mpstatsRecordDeath(0, 1); // player 0 kills player 1
+	EXPECT_EQ(1, m.configs[0].killcounts[1]);
+	EXPECT_EQ(1, m.configs[1].numdeaths);
+	EXPECT_EQ(1u, m.second->deathcount);
+	EXPECT_EQ(kills + 1, statGet("kills.total"));
+	EXPECT_EQ(weapon + 1, statGet("kills.weapon.vazadiro"));
+	EXPECT_EQ(byPlayer + 1, statGet("deaths.by_player"));
+	// The victim's name loses its control characters.
+	EXPECT_EQ(1u, mark.count("KILLFEED: push aplayernum=0 vplayernum=1 a='Ana' v='B[2Job'"));
+
+	mpstatsRecordDeath(2, 0); // the simulant kills player 0
+	EXPECT_EQ(byBot + 1, statGet("deaths.by_bot"));
+	EXPECT_EQ(kills + 1, statGet("kills.total")) << "a simulant's kill gives no kill statistics";
+	EXPECT_EQ(total + 2, g_Vars.totalkills);
+
+	for (const auto &bad : std::vector<std::pair<s32, s32>>{{3, 0}, {0, 40}, {-2, 1}}) {
+		mpstatsRecordDeath(bad.first, bad.second);
+	}
+	EXPECT_EQ(3u, mark.count("MPSTATS: death ignored"));
+	EXPECT_EQ(1, m.configs[0].killcounts[1]) << "refused deaths change nothing";
+}
