@@ -199,12 +199,6 @@ WEAK Gfx *skyRender(Gfx *gdl)
 	return gdl;
 }
 
-WEAK void scenarioTickChr(struct chrdata *chr)
-{
-	LV_STANDIN();
-	(void)chr;
-}
-
 /* No shot trace yet: the player looks at nothing. */
 WEAK struct prop *propFindAimingAt(s32 handnum, bool isshooting, s32 context)
 {
@@ -342,7 +336,6 @@ LV_STANDIN_GFX(shardsRender)
 LV_STANDIN_GFX(sparksRender)
 LV_STANDIN_GFX(weatherRender)
 LV_STANDIN_GFX(nbombsRender)
-LV_STANDIN_GFX(scenarioRenderHud)
 LV_STANDIN_GFX(frRenderHud)
 LV_STANDIN_GFX(skyRenderOverexposure)
 LV_STANDIN_GFX(amRender)

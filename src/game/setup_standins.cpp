@@ -243,41 +243,10 @@ QV_WEAK s32 mpHasSimulants(void)
 	return {};
 }
 
-QV_WEAK s32 mpGetActiveBotCount(void)
-{
-	STANDIN();
-	return {};
-}
-
-QV_WEAK s32 mpIsParticipantActive(s32 index)
-{
-	STANDIN();
-	(void)index;
-	return {};
-}
-
 QV_WEAK s32 mpIsSimSlotEnabled(s32 slot)
 {
 	STANDIN();
 	(void)slot;
-	return {};
-}
-
-QV_WEAK mpweapon *mpGetMpWeaponByLocation(s32 locationindex)
-{
-	STANDIN();
-	(void)locationindex;
-	return {};
-}
-
-QV_WEAK void scenarioInitProps(void)
-{
-	STANDIN();
-}
-
-QV_WEAK s32 scenarioNumProps(void)
-{
-	STANDIN();
 	return {};
 }
 

@@ -8,6 +8,12 @@
  */
 #include "types.h"
 
+struct coord;
+struct prop;
+struct chrdata;
+struct menuitem;
+union handlerdata;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -64,6 +70,15 @@ void mpSetStageLimits(s32 time60, s32 score, s32 teamscore);
 s32 mpPlayerMenuIsOpen(s32 playernum);
 /* Removes all simulant characters of the match. */
 void mpRemoveAllSimulantChrs(void);
+
+/* Reasons the stage loop has this frame to end the match (reached scores). */
+extern s32 g_NumReasonsToEndMpMatch;
+/* The general spawn choice among the stage's spawn pads: the facing angle. */
+f32 playerChooseGeneralSpawnLocation(f32 radius, struct coord *pos, s16 *rooms, struct prop *prop);
+/* The number of the stage's spawn pads. */
+s32 mpNumSpawnPads(void);
+/* The setup's generic checkbox on the option bit of the item (item->param3). */
+uintptr_t menuhandlerMpCheckboxOption(s32 operation, struct menuitem *item, union handlerdata *data);
 
 #ifdef __cplusplus
 }

@@ -9,6 +9,8 @@
  * go nowhere; the stage has no intro stream; there are no network clients
  * and no menu is open.
  */
+#include "game/menu.h"
+#include "launchsvc.h"
 #include "mpmatch_local.h"
 #include "standin.h"
 
@@ -188,4 +190,37 @@ QV_WEAK void mpSetTitleModePlay(void)
 
 /* STANDIN (data): the dedicated-server role without the network library. */
 QV_WEAK s32 g_NetDedicated;
+/* STANDIN (data): no end reason without the stage loop. */
+QV_WEAK s32 g_NumReasonsToEndMpMatch;
+
+/* Without spawn pads the spawn stays where it is, facing angle 0. */
+QV_WEAK f32 playerChooseGeneralSpawnLocation(f32 radius, struct coord *pos, s16 *rooms, struct prop *prop)
+{
+	STANDIN();
+	(void)radius;
+	(void)pos;
+	(void)rooms;
+	(void)prop;
+	return 0.0f;
+}
+
+QV_WEAK s32 mpNumSpawnPads(void)
+{
+	STANDIN();
+	return 0;
+}
+
+/* The least checkbox: reads and toggles the option bit the item names. */
+QV_WEAK uintptr_t menuhandlerMpCheckboxOption(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	STANDIN();
+	const u32 bit = (u32)item->param3.num();
+	if (operation == MENUOP_GET) {
+		return (g_MpSetup.options & bit) != 0;
+	}
+	if (operation == MENUOP_SET) {
+		g_MpSetup.options = data->checkbox.value ? g_MpSetup.options | bit : g_MpSetup.options & ~bit;
+	}
+	return 0;
+}
 }

@@ -289,6 +289,91 @@ void mpCalculateLockIfLastWinnerOrLoser(void);
 f32 mpHandicapToDamageScale(u8 h);
 s32 mpCalculateTeamScoreLimit(void);
 
+// [SECTION] scenario table and dispatch
+
+union Gfx;
+struct prop;
+struct coord;
+struct savebuffer;
+struct menudialogdef;
+struct menuitem;
+union handlerdata;
+
+/* One scenario's callbacks; an empty slot plays Combat's behaviour. The
+ * scenario modules fill their own rows. */
+typedef struct mpscenario {
+	struct menudialogdef *optionsdialog;
+	void (*initfunc)(void);
+	s32 (*numpropsfunc)(void);
+	void (*initpropsfunc)(void);
+	void (*tickfunc)(void);
+	void (*tickchrfunc)(struct chrdata *chr);
+	union Gfx *(*hudfunc)(union Gfx *gdl);
+	void (*calcscorefunc)(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths);
+	union Gfx *(*radarextrafunc)(union Gfx *gdl);
+	s32 (*radarchrfunc)(union Gfx **gdl, struct prop *prop);
+	s32 (*highlightpropfunc)(struct prop *prop, s32 *colour);
+	s32 (*spawnfunc)(f32 radius, struct coord *pos, s16 *rooms, struct prop *prop, f32 *angle);
+	s32 (*maxteamsfunc)(void);
+	s32 (*isroomhighlightedfunc)(s16 room);
+	void (*highlightroomfunc)(s16 room, s32 *r, s32 *g, s32 *b);
+	void *unk3c;
+	void (*readsavefunc)(struct savebuffer *buffer);
+	void (*writesavefunc)(struct savebuffer *buffer);
+} mpscenario;
+
+/* The six scenarios' names, required feature and team-only flag
+ * (g_MpScenarioOverviews) are declared in assetcatalog_svc.h, whose base
+ * registration reads them. */
+extern mpscenario g_MpScenarios[MPSCENARIO_COUNT];
+
+/* The six options dialogs (the first slot of each row). */
+extern struct menudialogdef g_MpCombatOptionsMenuDialog;
+extern struct menudialogdef g_HtbOptionsMenuDialog;
+extern struct menudialogdef g_HtmOptionsMenuDialog;
+extern struct menudialogdef g_PacOptionsMenuDialog;
+extern struct menudialogdef g_KohOptionsMenuDialog;
+extern struct menudialogdef g_CtcOptionsMenuDialog;
+
+/* Called when the scenario changes (menu, preset, setup file). */
+void scenarioInit(void);
+/* Extra props the stage setup reserves for the scenario (0 without). */
+s32 scenarioNumProps(void);
+void scenarioInitProps(void);
+/* Normal match only; chr null: the current human player. */
+void scenarioTickChr(struct chrdata *chr);
+/* Normal match only: the scenario's HUD after a render-state prologue, then the team bar. */
+union Gfx *scenarioRenderHud(union Gfx *gdl);
+union Gfx *scenarioRadarExtra(union Gfx *gdl);
+/* Nonzero when the scenario drew the chr's radar dot itself. */
+s32 scenarioRadarChr(union Gfx **gdl, struct prop *prop);
+/* colour: red, green, blue, alpha; nonzero when the prop is highlighted. */
+s32 scenarioHighlightProp(struct prop *prop, s32 *colour);
+/* The facing angle of the chosen spawn. */
+f32 scenarioChooseSpawnLocation(f32 radius, struct coord *pos, s16 *rooms, struct prop *prop);
+s32 scenarioIsRoomHighlighted(s16 room);
+void scenarioHighlightRoom(s16 room, s32 *r, s32 *g, s32 *b);
+/* Without save callbacks: reading skips 32 bits (8 in version 0), writing writes 32 zero bits. */
+void scenarioReadSave(struct savebuffer *buffer, s32 version);
+void scenarioWriteSave(struct savebuffer *buffer);
+/* A subtitle-style HUD message to human player 0..7 when present. */
+void scenarioCreateHudmsg(s32 playernum, const char *text);
+/* Teams on and both match chr indexes on the same team. */
+s32 scenarioChrsAreSameTeam(s32 chrnum1, s32 chrnum2);
+/* Nonzero when a stage load of stagenum resets the match's scenario. */
+s32 scenarioStageLoadOwnsMpSetup(s32 stagenum);
+
+/* The scenario list and options of the setup menus. */
+uintptr_t scenarioScenarioMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+char *mpMenuTextScenarioName(struct menuitem *item);
+char *mpMenuTextScenarioShortName(struct menuitem *item);
+uintptr_t menuhandlerMpOpenOptions(s32 operation, struct menuitem *item, union handlerdata *data);
+s32 mpOptionsMenuDialog(s32 operation, struct menudialogdef *dialogdef, union handlerdata *data);
+uintptr_t menuhandlerMpOneHitKills(s32 operation, struct menuitem *item, union handlerdata *data);
+uintptr_t menuhandlerMpSlowMotion(s32 operation, struct menuitem *item, union handlerdata *data);
+uintptr_t menuhandlerMpDisplayTeam(s32 operation, struct menuitem *item, union handlerdata *data);
+uintptr_t menuhandlerMpHillTime(s32 operation, struct menuitem *item, union handlerdata *data);
+
 #ifdef __cplusplus
 }
 #endif

@@ -378,12 +378,12 @@ mpweapon *__wrap_mpGetMpWeaponByLocation(s32 location)
 	return &g_MpWeapons[1 + location];
 }
 
-void scenarioInitProps(void)
+void __wrap_scenarioInitProps(void)
 {
 	s_call("scenarioInitProps");
 }
 
-s32 scenarioNumProps(void)
+s32 __wrap_scenarioNumProps(void)
 {
 	return 0;
 }
