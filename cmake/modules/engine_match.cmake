@@ -24,6 +24,7 @@ target_sources(qv_engine PRIVATE
   src/game/mplayer/mptrack.cpp
   src/game/mplayer/mpscenario.cpp
   src/game/mplayer/mpscenariomenu.cpp
+  src/game/mplayer/mpstagehooks.cpp
   # STANDIN (weak): cheats, looping sounds, menu music, challenge check,
   # end-screen menus, simulant characters, network clients, quick team,
   # random arena, surface patches, manifest, mod names and tracks.
@@ -36,4 +37,5 @@ qv_test(qv_match_engine_test
     tests/src/game/mplayer/mptrack_test.cpp
     tests/src/game/mplayer/mpscenario_test.cpp
     tests/src/game/mplayer/mpscenariomenu_test.cpp
+    tests/src/game/mplayer/mpstagehooks_test.cpp
   DEPS qv_mods qv_assets qv_engine qv_core)

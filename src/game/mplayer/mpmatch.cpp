@@ -24,6 +24,7 @@
 #include "game/bossfile.h"
 #include "game/lang.h"
 #include "game/mplayer.h"
+#include "game/player.h"
 #include "game/stagetable.h"
 #include "lib/args.h"
 #include "lib/rng.h"
@@ -677,6 +678,10 @@ void mpEndMatch(void)
 	g_MpSetup.paused = 2;
 	for (s32 s = 0; s < MP_MAX_PLAYERS; s++) {
 		s_Awards[s][0] = s_Awards[s][1] = nullptr;
+		// A guided rocket's view does not outlive the match.
+		if (g_Vars.players[s] && g_Vars.players[s]->visionmode == 2) {
+			g_Vars.players[s]->visionmode = 0;
+		}
 	}
 	mpCalculateAwards();
 	if (mpGetLockType() == 5) {

@@ -77,6 +77,8 @@ extern s32 g_NumReasonsToEndMpMatch;
 f32 playerChooseGeneralSpawnLocation(f32 radius, struct coord *pos, s16 *rooms, struct prop *prop);
 /* The number of the stage's spawn pads. */
 s32 mpNumSpawnPads(void);
+/* A simulant character's team-is-only-simulants flag; chrs without a simulant record ignore it. */
+void mpSetChrTeamIsOnlyAi(struct chrdata *chr, s32 on);
 /* The setup's generic checkbox on the option bit of the item (item->param3). */
 uintptr_t menuhandlerMpCheckboxOption(s32 operation, struct menuitem *item, union handlerdata *data);
 

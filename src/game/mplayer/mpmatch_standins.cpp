@@ -210,6 +210,13 @@ QV_WEAK s32 mpNumSpawnPads(void)
 	return 0;
 }
 
+QV_WEAK void mpSetChrTeamIsOnlyAi(struct chrdata *chr, s32 on)
+{
+	STANDIN();
+	(void)chr;
+	(void)on;
+}
+
 /* The least checkbox: reads and toggles the option bit the item names. */
 QV_WEAK uintptr_t menuhandlerMpCheckboxOption(s32 operation, struct menuitem *item, union handlerdata *data)
 {

@@ -374,6 +374,13 @@ uintptr_t menuhandlerMpSlowMotion(s32 operation, struct menuitem *item, union ha
 uintptr_t menuhandlerMpDisplayTeam(s32 operation, struct menuitem *item, union handlerdata *data);
 uintptr_t menuhandlerMpHillTime(s32 operation, struct menuitem *item, union handlerdata *data);
 
+// [SECTION] match stage hooks
+
+/* Simulants on a team without human players know it (teams off: every simulant). */
+void mpCalculateTeamIsOnlyAi(void);
+/* The paused text, or the dead player's restart text and countdown. */
+union Gfx *mpRenderModalText(union Gfx *gdl);
+
 #ifdef __cplusplus
 }
 #endif
