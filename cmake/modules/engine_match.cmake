@@ -25,9 +25,10 @@ target_sources(qv_engine PRIVATE
   src/game/mplayer/mpscenario.cpp
   src/game/mplayer/mpscenariomenu.cpp
   src/game/mplayer/mpstagehooks.cpp
+  src/game/mplayer/mpsurface.cpp
   # STANDIN (weak): cheats, looping sounds, menu music, challenge check,
   # end-screen menus, simulant characters, network clients, quick team,
-  # random arena, surface patches, manifest, mod names and tracks.
+  # random arena, manifest, mod names and tracks.
   src/game/mplayer/mpmatch_standins.cpp)
 
 qv_test(qv_match_engine_test
@@ -38,4 +39,5 @@ qv_test(qv_match_engine_test
     tests/src/game/mplayer/mpscenario_test.cpp
     tests/src/game/mplayer/mpscenariomenu_test.cpp
     tests/src/game/mplayer/mpstagehooks_test.cpp
+    tests/src/game/mplayer/mpsurface_test.cpp
   DEPS qv_mods qv_assets qv_engine qv_core)

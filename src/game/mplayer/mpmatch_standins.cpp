@@ -164,12 +164,6 @@ QV_WEAK s32 mpChooseRandomArena(s32 kind)
 	return 0x32;
 }
 
-QV_WEAK void mpApplySurfacePatches(const char *stage_id)
-{
-	STANDIN();
-	(void)stage_id;
-}
-
 QV_WEAK s32 mpBuildLocalManifest(u32 *hash)
 {
 	STANDIN();
