@@ -82,6 +82,17 @@ void mpSetChrTeamIsOnlyAi(struct chrdata *chr, s32 on);
 /* The setup's generic checkbox on the option bit of the item (item->param3). */
 uintptr_t menuhandlerMpCheckboxOption(s32 operation, struct menuitem *item, union handlerdata *data);
 
+struct mpconfigfull;
+/* Copies configuration confignum into buffer (len bytes, room for one plus 15); null without one. */
+struct mpconfigfull *challengeLoadConfig(s32 confignum, u8 *buffer, s32 len);
+/* Features unlocked only for a loaded setup go back to their earned state. */
+void challengeRemoveForceUnlocks(void);
+/* The simulant features a setup always offers. */
+void challengeForceUnlockBotFeatures(void);
+/* A player's completion of challenge c with n players (1..4); the unlocked features follow it. */
+void challengeSetCompletedByPlayerWithNumPlayers(s32 playernum, s32 challenge, s32 numplayers, s32 completed);
+void challengeDetermineUnlockedFeatures(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -10,6 +10,7 @@
  * and no menu is open.
  */
 #include "game/menu.h"
+#include "game/mplayer.h"
 #include "launchsvc.h"
 #include "mpmatch_local.h"
 #include "standin.h"
@@ -224,4 +225,45 @@ QV_WEAK uintptr_t menuhandlerMpCheckboxOption(s32 operation, struct menuitem *it
 	}
 	return 0;
 }
+/* No configuration table yet: nothing to load. */
+QV_WEAK struct mpconfigfull *challengeLoadConfig(s32 confignum, u8 *buffer, s32 len)
+{
+	STANDIN();
+	(void)confignum;
+	(void)buffer;
+	(void)len;
+	return nullptr;
+}
+
+QV_WEAK void challengeRemoveForceUnlocks(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void challengeForceUnlockBotFeatures(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void challengeSetCompletedByPlayerWithNumPlayers(s32 playernum, s32 challenge, s32 numplayers, s32 completed)
+{
+	STANDIN();
+	(void)playernum;
+	(void)challenge;
+	(void)numplayers;
+	(void)completed;
+}
+
+QV_WEAK void challengeDetermineUnlockedFeatures(void)
+{
+	STANDIN();
+}
+
+/* STANDIN (data): the presets' names and configurations; their required
+ * features are worked out by the challenges at start-up (none until then). */
+QV_WEAK mppreset g_MpPresets[MP_NUM_PRESETS] = {
+	{21529, 7, {}}, {21530, 12, {}}, {21531, 13, {}}, {21532, 11, {}}, {21533, 9, {}}, {21534, 2, {}},
+	{21535, 8, {}}, {21536, 1, {}}, {21537, 10, {}}, {21538, 5, {}}, {21539, 0, {}}, {21540, 4, {}},
+	{21541, 3, {}}, {21542, 6, {}},
+};
 }

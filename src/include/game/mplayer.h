@@ -13,6 +13,7 @@
  * Main thread only.
  */
 #include "types.h"
+#include "launchsvc.h" /* mpsetup */
 
 #ifdef __cplusplus
 extern "C" {
@@ -380,6 +381,54 @@ uintptr_t menuhandlerMpHillTime(s32 operation, struct menuitem *item, union hand
 void mpCalculateTeamIsOnlyAi(void);
 /* The paused text, or the dead player's restart text and countdown. */
 union Gfx *mpRenderModalText(union Gfx *gdl);
+
+// [SECTION] presets and configurations
+
+/* One simulant of a stored configuration; an empty id is named by the number after it. */
+typedef struct mpconfigsim {
+	u8 type;
+	char head_id[64];
+	char body_id[64];
+	u8 mpheadnum;
+	u8 mpbodynum;
+	u8 team;
+	u8 difficulties[MP_MAX_PLAYERS]; /* per number of human players; 6: absent */
+} mpconfigsim;
+
+typedef struct mpstrings {
+	char description[200];
+	char aibotnames[MP_MAX_SIMULANTS][15];
+} mpstrings;
+
+typedef struct mpconfig {
+	mpsetup setup;
+	mpconfigsim simulants[MP_MAX_SIMULANTS];
+} mpconfig;
+
+typedef struct mpconfigfull {
+	mpconfig config;
+	mpstrings strings;
+} mpconfigfull;
+
+typedef struct mppreset {
+	u16 name; /* text id */
+	u32 confignum;
+	u8 requirefeatures[16];
+} mppreset;
+
+#define MP_NUM_PRESETS 14
+extern mppreset g_MpPresets[MP_NUM_PRESETS];
+
+s32 mpGetNumPresets(void);
+/* Every required feature unlocked (feature 22 counts as unlocked). */
+s32 mpIsPresetUnlocked(s32 presetnum);
+s32 mpGetNumUnlockedPresets(void);
+/* The name of the slot-th unlocked preset; empty past the end. */
+const char *mpGetPresetNameBySlot(s32 slot);
+/* Loads and applies the slot-th unlocked preset (configuration 0 past the end). */
+void mp0f18dec4(s32 slot);
+/* A preset's or challenge's configuration becomes the setup and the simulants. */
+void mpApplyConfig(mpconfigfull *config);
 
 #ifdef __cplusplus
 }
