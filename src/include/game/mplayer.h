@@ -240,6 +240,21 @@ s32 mpIsMultiTrackSlotEnabled(s32 tracknum);
 void mpSetMultiTrackSlotEnabled(s32 tracknum, s32 on);
 /* The music number of the next match track (-2: a mod file plays; -1: none). */
 s32 mpChooseTrack(void);
+/* The position of a track among the unlocked ones; the music number and name at a position (-1 / empty when absent). */
+s32 mpGetTrackSlotIndex(s32 tracknum);
+s32 mpGetTrackMusicNum(s32 slot);
+const char *mpGetTrackName(s32 slot);
+void mpSetUsingMultipleTunes(s32 on);
+s32 mpGetUsingMultipleTunes(void);
+/* Multi-tune mode: toggles the track's playlist bit; else selects it. */
+void mpSetTrackSlotEnabled(s32 slot);
+void mpEnableAllMultiTracks(void);
+void mpDisableAllMultiTracks(void);
+/* Six random playlist bytes. */
+void mpRandomiseMultiTracks(void);
+void mpSetTrackToRandom(void);
+/* Negative when random. */
+s32 mpGetCurrentTrackSlotNum(void);
 
 // [SECTION] weapon sets
 
