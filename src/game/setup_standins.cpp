@@ -237,19 +237,6 @@ QV_WEAK void botmgrAllocateBot(s32 chrnum, s32 aibotnum)
 	(void)aibotnum;
 }
 
-QV_WEAK s32 mpHasSimulants(void)
-{
-	STANDIN();
-	return {};
-}
-
-QV_WEAK s32 mpIsSimSlotEnabled(s32 slot)
-{
-	STANDIN();
-	(void)slot;
-	return {};
-}
-
 QV_WEAK void spawnPoolComputeAABB(coord *min, coord *max, s32 *valid)
 {
 	STANDIN();

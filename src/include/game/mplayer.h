@@ -445,6 +445,20 @@ void mp0f18dec4(s32 slot);
 /* A preset's or challenge's configuration becomes the setup and the simulants. */
 void mpApplyConfig(mpconfigfull *config);
 
+// [SECTION] match character lookups
+
+s32 mpHasSimulants(void);
+/* Fewer than 32 simulants take part. */
+s32 mpHasUnusedBotSlots(void);
+/* Simulant botnum takes part, or there is room for it. */
+s32 mpIsSimSlotEnabled(s32 botnum);
+/* The match chr index of chr, -1 when it is none of the match's. */
+s32 mpPlayerGetIndex(struct chrdata *chr);
+struct chrdata *mpGetChrFromPlayerIndex(s32 index);
+/* Match chr index to participant slot (0..7, 8 + simulant) and back; -1 when none. */
+s32 mpChrIndexToParticipantSlot(s32 chrindex);
+s32 mpParticipantSlotToChrIndex(s32 slot);
+
 #ifdef __cplusplus
 }
 #endif
