@@ -224,6 +224,9 @@ void mpSetBotDifficulty(s32 botnum, s32 difficulty);
 void mpBotSetDefaults(s32 botnum);
 void mpGenerateBotNames(void);
 void mpCreateBotFromProfile(s32 botnum, s32 profilenum);
+struct asset_runtime_binding;
+/* The catalog's runtime binding of profile n; null (warned once) when it has none. */
+const struct asset_runtime_binding *mpBotProfileRuntimeBinding(s32 profilenum);
 void mpRemoveSimulant(s32 botnum);
 /* The new simulant's number, -1 when every slot is taken. */
 s32 mpCopySimulant(s32 botnum);
