@@ -462,6 +462,32 @@ struct chrdata *mpGetChrFromPlayerIndex(s32 index);
 s32 mpChrIndexToParticipantSlot(s32 chrindex);
 s32 mpParticipantSlotToChrIndex(s32 slot);
 
+// [SECTION] heads and bodies
+
+/* The merged head and body lists (base game plus mods). */
+s32 mpGetNumHeads(void);
+s32 mpGetNumHeads2(void);
+/* Head number of a list index (0 out of range). */
+s32 mpGetHeadId(s32 headnum);
+s32 mpGetHeadRequiredFeature(s32 headnum);
+s32 mpGetNumKelnHeads(void);
+s32 mpGetKelnHeadId(s32 index);
+s32 mpGetNumBodies(void);
+/* Body number of a list index (86 out of range). */
+s32 mpGetBodyId(s32 mpbodynum);
+s32 mpGetBodyRequiredFeature(s32 mpbodynum);
+/* The list index of a body number, 0 when absent. */
+s32 mpGetMpbodynumByBodynum(s32 bodynum);
+/* The catalog's display name, else the body's text (out of range: body 0). */
+const char *mpGetBodyName(s32 mpbodynum);
+/* The head list index a body comes with (0 when absent). */
+s32 mpDefaultHeadForBody(s32 mpbodynum);
+/* Copy the catalog id; the list index when the catalog holds it with that type, else 0. */
+void mpchrSetHeadById(mpchrconfig *cfg, const char *id);
+void mpchrSetBodyById(mpchrconfig *cfg, const char *id);
+/* A head and body no active participant wears (after 64 draws the last stands). */
+void mpFindUnusedHeadAndBody(u8 *mpheadnum, u8 *mpbodynum);
+
 #ifdef __cplusplus
 }
 #endif
