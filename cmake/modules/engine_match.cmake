@@ -29,6 +29,7 @@ target_sources(qv_engine PRIVATE
   src/game/mplayer/mppreset.cpp
   src/game/mplayer/mplookup.cpp
   src/game/mplayer/mpheads.cpp
+  src/game/mplayer/mpweaponmenu.cpp
   # STANDIN (weak): cheats, looping sounds, menu music, challenge check,
   # end-screen menus, simulant characters, network clients, quick team,
   # random arena, manifest, mod names and tracks.
@@ -46,6 +47,7 @@ qv_test(qv_match_engine_test
     tests/src/game/mplayer/mppreset_test.cpp
     tests/src/game/mplayer/mplookup_test.cpp
     tests/src/game/mplayer/mpheads_test.cpp
+    tests/src/game/mplayer/mpweaponmenu_test.cpp
   DEPS qv_mods qv_assets qv_engine qv_core)
 
 # A whole Combat match through the stage loop's limits and the stage end: every

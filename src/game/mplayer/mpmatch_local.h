@@ -93,6 +93,9 @@ void challengeForceUnlockBotFeatures(void);
 void challengeSetCompletedByPlayerWithNumPlayers(s32 playernum, s32 challenge, s32 numplayers, s32 completed);
 void challengeDetermineUnlockedFeatures(void);
 
+/* The weapon's display name (null when the weapon code has none). */
+const char *bgunGetName(s32 weaponnum);
+
 #ifdef __cplusplus
 }
 #endif

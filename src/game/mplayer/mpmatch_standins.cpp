@@ -266,4 +266,11 @@ QV_WEAK mppreset g_MpPresets[MP_NUM_PRESETS] = {
 	{21535, 8, {}}, {21536, 1, {}}, {21537, 10, {}}, {21538, 5, {}}, {21539, 0, {}}, {21540, 4, {}},
 	{21541, 3, {}}, {21542, 6, {}},
 };
+/* No weapon names without the weapon code. */
+QV_WEAK const char *bgunGetName(s32 weaponnum)
+{
+	STANDIN();
+	(void)weaponnum;
+	return nullptr;
+}
 }

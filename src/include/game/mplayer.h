@@ -277,6 +277,17 @@ void mpFindMatchingWeaponSet(void);
 /* The row for weapon-spawn location i: the (i+1)-th enabled slot, cyclically;
  * row 0 when all six are disabled. */
 struct mpweapon *mpGetMpWeaponByLocation(s32 location);
+/* The setup menu's weapon set list: entries (available predefined sets, plus
+ * 3 or 2 extras as the menu asks), the set at a menu index, the menu index of
+ * the current set and the name at a menu index. */
+s32 mpGetNumWeaponSetMenuEntries(s32 extras);
+s32 mpWeaponSetNumAtMenuIndex(s32 menuindex);
+s32 mpGetWeaponSet(void);
+const char *mpGetWeaponSetName(s32 menuindex);
+/* The unlocked weapon at a position: its label (empty past the end). */
+const char *mpGetWeaponLabel(s32 pos);
+/* Slot gets the weapon at position pos (pos itself past the end, held to the rows). */
+void mpSetWeaponSlot(s32 slot, s32 pos);
 
 // [SECTION] setup values
 
