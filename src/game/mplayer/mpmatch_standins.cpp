@@ -5,9 +5,11 @@
  *
  * No cheat is active; no mod track plays and no solo stage has a best
  * time; sounds, music, menus and simulant characters are left alone;
- * challenges complete nothing; HUD messages, scenario pads and stage limits
- * go nowhere; the stage has no intro stream; there are no network clients
- * and no menu is open.
+ * challenges complete nothing and load no configuration; HUD messages,
+ * scenario pads and stage limits go nowhere (the stage loop takes the
+ * limits where it is linked); the stage has no intro stream, no end reason
+ * and no spawn pads; there are no network clients, no menu is open and no
+ * weapon has a name; the setup's checkbox handler reads and toggles its bit.
  */
 #include "game/menu.h"
 #include "game/mplayer.h"
