@@ -16,16 +16,24 @@ qv_test(qv_match_test
 
 qv_bench(qv_match_bench SOURCES bench/mprank_bench.cpp DEPS qv_mods qv_assets qv_engine qv_core)
 
-# Match defaults, start, reset, end and awards, the simulants' setup and the music: they read the stage's variables and
-# language texts of the engine library.
+# Match defaults, start, reset, end and awards, the simulants' setup, the music, the scenario table and its menus, the
+# stage hooks, surface patches, presets, lookups, heads and bodies and the weapon menus: they read the stage's
+# variables, menus and language texts of the engine library.
 target_sources(qv_engine PRIVATE
   src/game/mplayer/mpmatch.cpp
   src/game/mplayer/mpsimulant.cpp
   src/game/mplayer/mptrack.cpp
   src/game/mplayer/mpscenario.cpp
-  # STANDIN (weak): cheats, looping sounds, menu music, challenge check,
-  # end-screen menus, simulant characters, network clients, quick team,
-  # random arena, surface patches, manifest, mod names and tracks.
+  src/game/mplayer/mpscenariomenu.cpp
+  src/game/mplayer/mpstagehooks.cpp
+  src/game/mplayer/mpsurface.cpp
+  src/game/mplayer/mppreset.cpp
+  src/game/mplayer/mplookup.cpp
+  src/game/mplayer/mpheads.cpp
+  src/game/mplayer/mpweaponmenu.cpp
+  # STANDIN (weak): cheats, looping sounds, menu music, challenges (check, configurations, unlocks, presets),
+  # end-screen menus, simulant characters and their team flag, network clients, quick team, random arena,
+  # manifest, mod names and tracks, spawn choice, weapon names, the setup's checkbox handler.
   src/game/mplayer/mpmatch_standins.cpp)
 
 qv_test(qv_match_engine_test
@@ -34,4 +42,20 @@ qv_test(qv_match_engine_test
     tests/src/game/mplayer/mpsimulant_test.cpp
     tests/src/game/mplayer/mptrack_test.cpp
     tests/src/game/mplayer/mpscenario_test.cpp
+    tests/src/game/mplayer/mpscenariomenu_test.cpp
+    tests/src/game/mplayer/mpstagehooks_test.cpp
+    tests/src/game/mplayer/mpsurface_test.cpp
+    tests/src/game/mplayer/mppreset_test.cpp
+    tests/src/game/mplayer/mplookup_test.cpp
+    tests/src/game/mplayer/mpheads_test.cpp
+    tests/src/game/mplayer/mpweaponmenu_test.cpp
   DEPS qv_mods qv_assets qv_engine qv_core)
+
+# A whole Combat match through the stage loop's limits and the stage end: every
+# library the game program links.
+qv_test(qv_match_combat_test
+  SOURCES tests/src/game/mplayer/mpmatch_combat_test.cpp
+  DEPS qv_assets qv_audio qv_bmove qv_core qv_engine qv_chr qv_stagedata qv_frame qv_gfx qv_gui qv_menudraw
+    qv_modasset qv_mods qv_net qv_player_input qv_romexport qv_weaponexport qv_romimport qv_scenario qv_scenario_ai
+    qv_scenario_level qv_scenario_mission qv_scenario_setup qv_stage qv_stagepkg qv_stagearchive qv_stagescene
+    qv_title qv_weapongraph qv_weapongraph_runtime)

@@ -55,7 +55,8 @@ endif()
 foreach(t qv_setup_test qv_setup_death_test qv_setup_fuzz qv_setup_bench)
   if(TARGET ${t})
     target_link_options(${t} PRIVATE -Wl,--wrap=mpGetActiveBotCount -Wl,--wrap=mpIsParticipantActive
-      -Wl,--wrap=mpGetMpWeaponByLocation -Wl,--wrap=propActivate -Wl,--wrap=propActivateThisFrame
+      -Wl,--wrap=mpGetMpWeaponByLocation -Wl,--wrap=scenarioInitProps -Wl,--wrap=scenarioNumProps -Wl,--wrap=mpHasSimulants
+      -Wl,--wrap=mpIsSimSlotEnabled -Wl,--wrap=propActivate -Wl,--wrap=propActivateThisFrame
       -Wl,--wrap=propEnable -Wl,--wrap=propReparent -Wl,--wrap=propGetBbox
       -Wl,--wrap=invInit -Wl,--wrap=invInsertTextOverride)
   endif()

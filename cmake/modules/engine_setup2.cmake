@@ -50,7 +50,9 @@ if(TARGET qv_setup_fixture_stage_test)
   target_compile_definitions(qv_setup_fixture_stage_test PRIVATE QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_include_directories(qv_setup_fixture_stage_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/src/game)
   # The prop list and inventory calls the setup makes answer from the recording fakes.
-  target_link_options(qv_setup_fixture_stage_test PRIVATE -Wl,--wrap=propActivate -Wl,--wrap=propActivateThisFrame
+  target_link_options(qv_setup_fixture_stage_test PRIVATE -Wl,--wrap=scenarioInitProps -Wl,--wrap=scenarioNumProps -Wl,--wrap=mpHasSimulants
+      -Wl,--wrap=mpIsSimSlotEnabled
+      -Wl,--wrap=propActivate -Wl,--wrap=propActivateThisFrame
       -Wl,--wrap=propEnable -Wl,--wrap=propReparent -Wl,--wrap=propGetBbox
       -Wl,--wrap=invInit -Wl,--wrap=invInsertTextOverride)
 endif()

@@ -41,7 +41,8 @@ if(TARGET qv_scenario_setup_stage_test)
   target_compile_definitions(qv_scenario_setup_stage_test PRIVATE
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QV_PYTHON3="${QV_PYTHON3}")
   target_link_options(qv_scenario_setup_stage_test PRIVATE -Wl,--allow-multiple-definition -Wl,--wrap=mpGetActiveBotCount
-    -Wl,--wrap=mpIsParticipantActive -Wl,--wrap=mpGetMpWeaponByLocation -Wl,--wrap=propActivate -Wl,--wrap=propActivateThisFrame
+    -Wl,--wrap=mpIsParticipantActive -Wl,--wrap=mpGetMpWeaponByLocation -Wl,--wrap=scenarioInitProps -Wl,--wrap=scenarioNumProps -Wl,--wrap=mpHasSimulants
+      -Wl,--wrap=mpIsSimSlotEnabled -Wl,--wrap=propActivate -Wl,--wrap=propActivateThisFrame
       -Wl,--wrap=propEnable -Wl,--wrap=propReparent -Wl,--wrap=propGetBbox
       -Wl,--wrap=invInit -Wl,--wrap=invInsertTextOverride)
 endif()

@@ -51,7 +51,7 @@ if(TARGET qv_stageload_test)
       splatsTick weatherTick nbombsTick boltbeamsTick amTick propsTick propsTickPadEffects frTick dtTick
       htTick propsTickPlayer propsSort autoaimTick handsTickAttack propsTestForPickup playerStartNewLife skyReset
       manifestSPRescanSetup bodiesReset paksStop spawnPoolIsReady scenarioSourceLevelGraphRecordTick
-      chrUnsetStageFlag modelGetScreenCoords frIsTargetOneHitExplodable chrIsDead)
+      chrUnsetStageFlag modelGetScreenCoords frIsTargetOneHitExplodable chrIsDead scenarioTickChr)
     target_link_options(qv_stageload_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -144,7 +144,10 @@ typedef struct mptrack {
 	s16 unlockstage; /* solo stage whose completion unlocks the track, negative for always */
 } mptrack;
 typedef struct mpscenariooverview {
+	s32 name;      /* language text id */
+	s32 shortname; /* language text id */
 	u8 requirefeature;
+	u8 teamonly;
 } mpscenariooverview;
 typedef struct botprofile {
 	u8 type;

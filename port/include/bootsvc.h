@@ -16,6 +16,7 @@
 #include "qvsched.h"
 #include "video.h"
 #include "game/mplayer.h" /* mpchrconfig */
+#include "game/savebuffer.h" /* fileguid */
 
 #ifdef __cplusplus
 extern "C" {
@@ -80,6 +81,7 @@ typedef struct mpplayerconfig {
 	s8 contpad1; /* controller numbers of the player, read as signed */
 	s8 contpad2;
 	u16 options;
+	struct fileguid fileguid; /* the player's save file */
 	u32 kills, deaths, gamesplayed, gameswon, gameslost, time, distance, accuracy;
 	u32 damagedealt, painreceived, headshots, ammoused, accuracymedals, headshotmedals, killmastermedals,
 		survivormedals;

@@ -9,6 +9,7 @@
  * cmake/modules/core_smoke.cmake.
  */
 #include "types.h"
+#include "game/savebuffer.h" /* fileguid */
 
 #ifdef __cplusplus
 extern "C" {
@@ -85,17 +86,18 @@ s32 fileTransferDebugInstallReceivedModForSmoke(const char *path, s32 accept);
 // [SECTION] multiplayer setup (src/game/mplayer/mpsetup.cpp)
 
 typedef struct mpsetup {
+	char name[18];
 	u32 options;
-	u8 stagenum; /* the stage a match is set up on (the main loop sets it) */
-	/* The setup file's fields. */
 	u8 scenario;
+	char stage_id[64];
+	u8 stagenum; /* 1, 2, 3: a random arena, multiplayer arena, solo arena */
 	u8 timelimit;
 	u8 scorelimit;
 	u16 teamscorelimit;
 	u8 weapons[6];
-	char stage_id[64];
-	char name[18];
 	u8 paused; /* 0 running, 1 paused, 2 ended */
+	struct fileguid fileguid;
+	f32 jumpimpulse;
 } mpsetup;
 extern mpsetup g_MpSetup;
 

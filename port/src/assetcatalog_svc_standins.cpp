@@ -113,7 +113,6 @@ QV_WEAK void catalogResetAllModeldefs(void)
 // [SECTION] tables base registration reads (placeholders of the documented sizes, copied from nothing)
 
 QV_WEAK mptrack g_MpTracks[NUM_MPTRACKS];
-QV_WEAK mpscenariooverview g_MpScenarioOverviews[NUM_MPSCENARIOOVERVIEWS];
 QV_WEAK botprofile g_BotProfiles[NUM_BOTPROFILES];
 QV_WEAK audiohaldomapping *g_AudioHaldoMappings = nullptr;
 QV_WEAK s32 g_NumAudioHaldoMappings = 0;

@@ -127,7 +127,6 @@ QV_WEAK void chrDie(chrdata *chr, s32 aplayernum)
 	(void)aplayernum;
 	chr->hidden |= CHRH_REMOVE;
 }
-QV_WEAK s32 mpPlayerGetIndex(chrdata *chr) { STANDIN(); (void)chr; return -1; }
 
 // [SECTION] the ticks of actions other files will own
 

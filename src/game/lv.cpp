@@ -109,6 +109,13 @@ void lvSetMpTeamScoreLimit(u32 limit)
 	g_MpTeamScoreLimit = limit;
 }
 
+void mpSetStageLimits(s32 time60, s32 score, s32 teamscore)
+{
+	lvSetMpTimeLimit60(time60 > 0 ? (u32)time60 : 0);
+	lvSetMpScoreLimit(score > 0 ? (u32)score : 0);
+	lvSetMpTeamScoreLimit(teamscore > 0 ? (u32)teamscore : 0);
+}
+
 s32 lvGetStageTime60(void)
 {
 	return g_StageTimeElapsed60;

@@ -71,7 +71,6 @@ LV_STANDIN_VOID(casingsReset)
 LV_STANDIN_VOID(bgunReset)
 LV_STANDIN_VOID(mpOrchestrateMatchStartSpawns)
 LV_STANDIN_VOID(portalsReset)
-LV_STANDIN_VOID(mpCalculateTeamIsOnlyAi)
 LV_STANDIN_VOID(paksReset)
 LV_STANDIN_VOID(bootmenuReset)
 LV_STANDIN_VOID(netSyncIdsAllocate)
@@ -154,12 +153,6 @@ WEAK Gfx *skyRender(Gfx *gdl)
 {
 	LV_STANDIN();
 	return gdl;
-}
-
-WEAK void scenarioTickChr(struct chrdata *chr)
-{
-	LV_STANDIN();
-	(void)chr;
 }
 
 /* No gun functions yet: none detects threats. */
@@ -302,10 +295,8 @@ LV_STANDIN_GFX(shardsRender)
 LV_STANDIN_GFX(sparksRender)
 LV_STANDIN_GFX(weatherRender)
 LV_STANDIN_GFX(nbombsRender)
-LV_STANDIN_GFX(scenarioRenderHud)
 LV_STANDIN_GFX(frRenderHud)
 LV_STANDIN_GFX(skyRenderOverexposure)
-LV_STANDIN_GFX(mpRenderModalText)
 
 WEAK void chr0f028498(s32 animhost)
 {

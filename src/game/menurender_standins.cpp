@@ -68,30 +68,6 @@ WEAK u32 bgunCalculateGunMemCapacity(void)
 	return MENUGFX_PARTICLE_ARRAY_SIZE;
 }
 
-WEAK s32 mpGetBodyId(s32 index)
-{
-	STANDIN();
-	return index;
-}
-
-WEAK s32 mpGetHeadId(s32 index)
-{
-	STANDIN();
-	return index;
-}
-
-WEAK s32 mpGetNumHeads2(void)
-{
-	STANDIN();
-	return 256;
-}
-
-WEAK s32 mpGetKelnHeadId(s32 index)
-{
-	STANDIN();
-	return index;
-}
-
 WEAK void bodyCalculateHeadOffset(struct modeldef *headmodeldef, s32 headnum, s32 bodynum)
 {
 	STANDIN();

@@ -12,9 +12,3 @@
 u8 g_AltTitleUnlocked;
 u8 g_AltTitleEnabled;
 
-// STANDIN: the multiplayer match's track selection.
-extern "C" void mpEnableAllMultiTracks(void)
-{
-	STANDIN();
-	memset(g_BossFile.multipletracknums, 0xff, sizeof(g_BossFile.multipletracknums));
-}

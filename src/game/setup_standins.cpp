@@ -225,50 +225,6 @@ QV_WEAK void botmgrAllocateBot(s32 chrnum, s32 aibotnum)
 	(void)aibotnum;
 }
 
-QV_WEAK s32 mpHasSimulants(void)
-{
-	STANDIN();
-	return {};
-}
-
-QV_WEAK s32 mpGetActiveBotCount(void)
-{
-	STANDIN();
-	return {};
-}
-
-QV_WEAK s32 mpIsParticipantActive(s32 index)
-{
-	STANDIN();
-	(void)index;
-	return {};
-}
-
-QV_WEAK s32 mpIsSimSlotEnabled(s32 slot)
-{
-	STANDIN();
-	(void)slot;
-	return {};
-}
-
-QV_WEAK mpweapon *mpGetMpWeaponByLocation(s32 locationindex)
-{
-	STANDIN();
-	(void)locationindex;
-	return {};
-}
-
-QV_WEAK void scenarioInitProps(void)
-{
-	STANDIN();
-}
-
-QV_WEAK s32 scenarioNumProps(void)
-{
-	STANDIN();
-	return {};
-}
-
 QV_WEAK void matchOptionsForceBit(u32 *options, u32 *engineforced, u32 bit)
 {
 	STANDIN();

@@ -24,7 +24,9 @@
 #include "game/bossfile.h"
 #include "game/lang.h"
 #include "game/mplayer.h"
+#include "game/player.h"
 #include "game/stagetable.h"
+#include "gamesettings.h"
 #include "lib/args.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
@@ -83,7 +85,8 @@ void mpPlayerSetDefaults(s32 playernum, s32 autonames)
 	c->unk18 = 80;
 	c->unk1a = 80;
 	c->unk1c = 75;
-	p->controlmode = 0;
+	p->controlmode = playernum < 4 && g_PlayerExtCfg[playernum].extcontrols ? 8 : 0;
+	p->fileguid = {};
 	p->options = 0x07ED;
 	p->handicap = 128;
 	const char *body = playernum < 4 ? kDefaultBodies[playernum] : kDefaultBodies[0];
@@ -111,6 +114,14 @@ void mpPlayerSetDefaults(s32 playernum, s32 autonames)
 	p->accuracymedals = p->headshotmedals = p->killmastermedals = p->survivormedals = 0;
 	p->accuracy = 1000;
 	p->title = 0;
+	if (playernum < MP_MAX_PLAYERS) {
+		for (s32 ch = 0; ch < 30; ch++) {
+			for (s32 n = 1; n <= 4; n++) {
+				challengeSetCompletedByPlayerWithNumPlayers(playernum, ch, n, 0);
+			}
+		}
+		challengeDetermineUnlockedFeatures();
+	}
 	memset(p->gunfuncs, 0, sizeof(p->gunfuncs));
 }
 
@@ -169,6 +180,7 @@ void mpInit(s32 resetplayers)
 	g_MpSetup.scorelimit = 9;
 	g_MpSetup.teamscorelimit = 19;
 	g_MpSetup.name[0] = '\0';
+	g_MpSetup.fileguid = {};
 	g_MpSetup.paused = 0;
 	if (resetplayers) {
 		for (s32 i = 0; i < MAX_MPPLAYERCONFIGS; i++) {
@@ -187,6 +199,7 @@ void mpInit(s32 resetplayers)
 	g_MpLockInfo.lastloser = -1;
 	g_MpLockInfo.unk03 = -1;
 	g_MpLockInfo.unk04 = -1;
+	challengeForceUnlockBotFeatures();
 	for (mpplayerconfig &p : g_PlayerConfigsArray) {
 		memset(p.gunfuncs, 0, sizeof(p.gunfuncs));
 	}
@@ -677,6 +690,10 @@ void mpEndMatch(void)
 	g_MpSetup.paused = 2;
 	for (s32 s = 0; s < MP_MAX_PLAYERS; s++) {
 		s_Awards[s][0] = s_Awards[s][1] = nullptr;
+		// A guided rocket's view does not outlive the match.
+		if (g_Vars.players[s] && g_Vars.players[s]->visionmode == 2) {
+			g_Vars.players[s]->visionmode = 0;
+		}
 	}
 	mpCalculateAwards();
 	if (mpGetLockType() == 5) {

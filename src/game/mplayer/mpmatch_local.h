@@ -8,6 +8,12 @@
  */
 #include "types.h"
 
+struct coord;
+struct prop;
+struct chrdata;
+struct menuitem;
+union handlerdata;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -64,6 +70,31 @@ void mpSetStageLimits(s32 time60, s32 score, s32 teamscore);
 s32 mpPlayerMenuIsOpen(s32 playernum);
 /* Removes all simulant characters of the match. */
 void mpRemoveAllSimulantChrs(void);
+
+/* Reasons the stage loop has this frame to end the match (reached scores). */
+extern s32 g_NumReasonsToEndMpMatch;
+/* The general spawn choice among the stage's spawn pads: the facing angle. */
+f32 playerChooseGeneralSpawnLocation(f32 radius, struct coord *pos, s16 *rooms, struct prop *prop);
+/* The number of the stage's spawn pads. */
+s32 mpNumSpawnPads(void);
+/* A simulant character's team-is-only-simulants flag; chrs without a simulant record ignore it. */
+void mpSetChrTeamIsOnlyAi(struct chrdata *chr, s32 on);
+/* The setup's generic checkbox on the option bit of the item (item->param3). */
+uintptr_t menuhandlerMpCheckboxOption(s32 operation, struct menuitem *item, union handlerdata *data);
+
+struct mpconfigfull;
+/* Copies configuration confignum into buffer (len bytes, room for one plus 15); null without one. */
+struct mpconfigfull *challengeLoadConfig(s32 confignum, u8 *buffer, s32 len);
+/* Features unlocked only for a loaded setup go back to their earned state. */
+void challengeRemoveForceUnlocks(void);
+/* The simulant features a setup always offers. */
+void challengeForceUnlockBotFeatures(void);
+/* A player's completion of challenge c with n players (1..4); the unlocked features follow it. */
+void challengeSetCompletedByPlayerWithNumPlayers(s32 playernum, s32 challenge, s32 numplayers, s32 completed);
+void challengeDetermineUnlockedFeatures(void);
+
+/* The weapon's display name (null when the weapon code has none). */
+const char *bgunGetName(s32 weaponnum);
 
 #ifdef __cplusplus
 }

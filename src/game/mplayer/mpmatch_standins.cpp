@@ -5,10 +5,15 @@
  *
  * No cheat is active; no mod track plays and no solo stage has a best
  * time; sounds, music, menus and simulant characters are left alone;
- * challenges complete nothing; HUD messages, scenario pads and stage limits
- * go nowhere; the stage has no intro stream; there are no network clients
- * and no menu is open.
+ * challenges complete nothing and load no configuration; HUD messages,
+ * scenario pads and stage limits go nowhere (the stage loop takes the
+ * limits where it is linked); the stage has no intro stream, no end reason
+ * and no spawn pads; there are no network clients, no menu is open and no
+ * weapon has a name; the setup's checkbox handler reads and toggles its bit.
  */
+#include "game/menu.h"
+#include "game/mplayer.h"
+#include "launchsvc.h"
 #include "mpmatch_local.h"
 #include "standin.h"
 
@@ -162,12 +167,6 @@ QV_WEAK s32 mpChooseRandomArena(s32 kind)
 	return 0x32;
 }
 
-QV_WEAK void mpApplySurfacePatches(const char *stage_id)
-{
-	STANDIN();
-	(void)stage_id;
-}
-
 QV_WEAK s32 mpBuildLocalManifest(u32 *hash)
 {
 	STANDIN();
@@ -188,4 +187,92 @@ QV_WEAK void mpSetTitleModePlay(void)
 
 /* STANDIN (data): the dedicated-server role without the network library. */
 QV_WEAK s32 g_NetDedicated;
+/* STANDIN (data): no end reason without the stage loop. */
+QV_WEAK s32 g_NumReasonsToEndMpMatch;
+
+/* Without spawn pads the spawn stays where it is, facing angle 0. */
+QV_WEAK f32 playerChooseGeneralSpawnLocation(f32 radius, struct coord *pos, s16 *rooms, struct prop *prop)
+{
+	STANDIN();
+	(void)radius;
+	(void)pos;
+	(void)rooms;
+	(void)prop;
+	return 0.0f;
+}
+
+QV_WEAK s32 mpNumSpawnPads(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK void mpSetChrTeamIsOnlyAi(struct chrdata *chr, s32 on)
+{
+	STANDIN();
+	(void)chr;
+	(void)on;
+}
+
+/* The least checkbox: reads and toggles the option bit the item names. */
+QV_WEAK uintptr_t menuhandlerMpCheckboxOption(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	STANDIN();
+	const u32 bit = (u32)item->param3.num();
+	if (operation == MENUOP_GET) {
+		return (g_MpSetup.options & bit) != 0;
+	}
+	if (operation == MENUOP_SET) {
+		g_MpSetup.options = data->checkbox.value ? g_MpSetup.options | bit : g_MpSetup.options & ~bit;
+	}
+	return 0;
+}
+/* No configuration table yet: nothing to load. */
+QV_WEAK struct mpconfigfull *challengeLoadConfig(s32 confignum, u8 *buffer, s32 len)
+{
+	STANDIN();
+	(void)confignum;
+	(void)buffer;
+	(void)len;
+	return nullptr;
+}
+
+QV_WEAK void challengeRemoveForceUnlocks(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void challengeForceUnlockBotFeatures(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void challengeSetCompletedByPlayerWithNumPlayers(s32 playernum, s32 challenge, s32 numplayers, s32 completed)
+{
+	STANDIN();
+	(void)playernum;
+	(void)challenge;
+	(void)numplayers;
+	(void)completed;
+}
+
+QV_WEAK void challengeDetermineUnlockedFeatures(void)
+{
+	STANDIN();
+}
+
+/* STANDIN (data): the presets' names and configurations; their required
+ * features are worked out by the challenges at start-up (none until then). */
+QV_WEAK mppreset g_MpPresets[MP_NUM_PRESETS] = {
+	{21529, 7, {}}, {21530, 12, {}}, {21531, 13, {}}, {21532, 11, {}}, {21533, 9, {}}, {21534, 2, {}},
+	{21535, 8, {}}, {21536, 1, {}}, {21537, 10, {}}, {21538, 5, {}}, {21539, 0, {}}, {21540, 4, {}},
+	{21541, 3, {}}, {21542, 6, {}},
+};
+/* No weapon names without the weapon code. */
+QV_WEAK const char *bgunGetName(s32 weaponnum)
+{
+	STANDIN();
+	(void)weaponnum;
+	return nullptr;
+}
 }

@@ -9,9 +9,10 @@
  * equal teams rank the lower team number first. Ties between players keep
  * slot order.
  *
- * Scenarios other than Combat keep their own scoring in their own modules;
- * until those exist every scenario scores as Combat.
+ * A scenario with a score callback in its row of g_MpScenarios scores its
+ * own way; the others (and every row left empty) score as Combat.
  */
+#include "assetcatalog_svc.h"
 #include "bootsvc.h"
 #include "framesvc.h"
 #include "game/bossfile.h"
@@ -36,6 +37,39 @@ static s32 s_team(const mpchrconfig *c)
 {
 	return c->team < MP_MAX_TEAMS ? c->team : MP_MAX_TEAMS - 1;
 }
+
+// [SECTION] scenario table
+
+/* The options dialogs live with the menus: a program without them has rows
+ * without a dialog. */
+#define MP_WEAK_DIALOG(name) extern struct menudialogdef name __attribute__((weak))
+MP_WEAK_DIALOG(g_MpCombatOptionsMenuDialog);
+MP_WEAK_DIALOG(g_HtbOptionsMenuDialog);
+MP_WEAK_DIALOG(g_HtmOptionsMenuDialog);
+MP_WEAK_DIALOG(g_PacOptionsMenuDialog);
+MP_WEAK_DIALOG(g_KohOptionsMenuDialog);
+MP_WEAK_DIALOG(g_CtcOptionsMenuDialog);
+
+/* Callbacks stay empty until the scenario modules fill their rows. */
+mpscenario g_MpScenarios[MPSCENARIO_COUNT] = {
+	{&g_MpCombatOptionsMenuDialog},
+	{&g_HtbOptionsMenuDialog},
+	{&g_HtmOptionsMenuDialog},
+	{&g_PacOptionsMenuDialog},
+	{&g_KohOptionsMenuDialog},
+	{&g_CtcOptionsMenuDialog},
+};
+
+#define L_MPMENU(n) (40 * 512 + (n))
+
+mpscenariooverview g_MpScenarioOverviews[NUM_MPSCENARIOOVERVIEWS] = {
+	{L_MPMENU(246), L_MPMENU(253), 0, 0},
+	{L_MPMENU(247), L_MPMENU(254), 32, 0},
+	{L_MPMENU(248), L_MPMENU(255), 78, 0},
+	{L_MPMENU(249), L_MPMENU(256), 77, 0},
+	{L_MPMENU(250), L_MPMENU(257), 31, 1},
+	{L_MPMENU(251), L_MPMENU(258), 33, 1},
+};
 
 // [SECTION] scenario index and score
 
@@ -78,7 +112,11 @@ static s32 s_combatScore(const mpchrconfig *mpchr, s32 slot, const s32 *teams)
 
 void scenarioCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths)
 {
-	scenarioGetSafeIndex("scenarioCalculatePlayerScore");
+	const mpscenario *row = &g_MpScenarios[scenarioGetSafeIndex("scenarioCalculatePlayerScore")];
+	if (row->calcscorefunc) {
+		row->calcscorefunc(mpchr, slot, score, deaths);
+		return;
+	}
 	s32 teams[MP_MAX_PARTICIPANTS];
 	if (s_teamsOn()) {
 		s_victimTeams(teams);
@@ -99,7 +137,7 @@ struct Scores {
 
 static void s_scoreAll(Scores *out)
 {
-	scenarioGetSafeIndex("scenarioCalculatePlayerScore");
+	const mpscenario *row = &g_MpScenarios[scenarioGetSafeIndex("scenarioCalculatePlayerScore")];
 	s32 teams[MP_MAX_PARTICIPANTS];
 	s_victimTeams(teams);
 	const bool teamsOn = s_teamsOn();
@@ -111,16 +149,20 @@ static void s_scoreAll(Scores *out)
 		const mpchrconfig *c = mpParticipantConfig(i);
 		const s32 n = out->count++;
 		out->slots[n] = i;
-		out->score[n] = s_combatScore(c, i, teamsOn ? teams : nullptr);
-		out->deaths[n] = c->numdeaths;
+		if (row->calcscorefunc) {
+			row->calcscorefunc(mpParticipantConfig(i), i, &out->score[n], &out->deaths[n]);
+		} else {
+			out->score[n] = s_combatScore(c, i, teamsOn ? teams : nullptr);
+			out->deaths[n] = c->numdeaths;
+		}
 		out->team[n] = teams[i];
 	}
 }
 
 s32 scenarioGetMaxTeams(void)
 {
-	scenarioGetSafeIndex("scenarioGetMaxTeams");
-	return MP_MAX_TEAMS;
+	const mpscenario *row = &g_MpScenarios[scenarioGetSafeIndex("scenarioGetMaxTeams")];
+	return row->maxteamsfunc ? row->maxteamsfunc() : MP_MAX_TEAMS;
 }
 
 // [SECTION] rankings

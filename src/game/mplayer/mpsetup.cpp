@@ -1,4 +1,4 @@
-/* The multiplayer setup (not built yet: only its option word). */
+/* The multiplayer setup record of the next match (fields in launchsvc.h). */
 #include "launchsvc.h"
 
 mpsetup g_MpSetup;

@@ -12,7 +12,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "asset_runtime.h"
 #include "assetcatalog.h"
+#include "assetcatalog_base.h"
 #include "assetcatalog_svc.h"
 #include "game/lang.h"
 #include "game/mplayer.h"
@@ -147,6 +149,25 @@ void mpGenerateBotNames(void)
 
 // [SECTION] create, remove, copy
 
+const asset_runtime_binding *mpBotProfileRuntimeBinding(s32 profilenum)
+{
+	if (profilenum < 0 || profilenum >= MP_NUM_BOTPROFILES) {
+		return nullptr;
+	}
+	char id[80] = "";
+	if (profilenum < k_BotProfileSlugsCount && k_BotProfileSlugs[profilenum]) {
+		snprintf(id, sizeof(id), "base:%s", k_BotProfileSlugs[profilenum]);
+	}
+	const asset_runtime_binding *b = id[0] ? assetRuntimeFindByTypeAndId(ASSET_BOT_PROFILE, id) : nullptr;
+	static bool s_warned;
+	if (!b && !s_warned) {
+		s_warned = true;
+		sysLogPrintf(LOG_WARNING, "CATALOG.BOTPROFILE.RUNTIME_MISS: profile %d (id %s) has no runtime binding; using g_BotProfiles",
+			profilenum, id[0] ? id : "(none)");
+	}
+	return b;
+}
+
 void mpCreateBotFromProfile(s32 botnum, s32 profilenum)
 {
 	if (botnum < 0 || botnum >= MP_MAX_SIMULANTS || profilenum < 0 || profilenum >= MP_NUM_BOTPROFILES) {
@@ -154,7 +175,15 @@ void mpCreateBotFromProfile(s32 botnum, s32 profilenum)
 	}
 	mpbotconfig *b = &g_BotConfigsArray[botnum];
 	const s32 team = mpFindUnusedTeamNum();
-	const botprofile &row = g_BotProfiles[profilenum];
+	botprofile row = g_BotProfiles[profilenum];
+	if (const asset_runtime_binding *rb = mpBotProfileRuntimeBinding(profilenum)) {
+		// Bound values come from files: out-of-range ones read as the nearest valid.
+		row.type = (u8)(rb->bot_profile_type < 0 ? 0 : rb->bot_profile_type > 12 ? 12 : rb->bot_profile_type);
+		row.difficulty = (u8)(rb->bot_profile_difficulty < 0 ? 0
+			: rb->bot_profile_difficulty > 6                  ? 6
+									  : rb->bot_profile_difficulty);
+		row.body = (s16)rb->bot_profile_body;
+	}
 	b->type = row.type;
 	mpSetBotDifficulty(botnum, row.difficulty);
 	mpAddParticipantAt(MP_MAX_PLAYERS + botnum, PARTICIPANT_BOT, team, 255, 255);

@@ -8,8 +8,11 @@
  * -1 (no track) with one warning. The draws keep their order and count:
  * peers and replays rely on it.
  */
+#include <string.h>
+
 #include "assetcatalog_svc.h"
 #include "game/bossfile.h"
+#include "game/lang.h"
 #include "game/mplayer.h"
 #include "lib/rng.h"
 #include "mpmatch_local.h"
@@ -81,6 +84,77 @@ void mpSetMultiTrackSlotEnabled(s32 tracknum, s32 on)
 	const u8 bit = (u8)(1u << (tracknum & 7));
 	u8 &byte = g_BossFile.multipletracknums[tracknum >> 3];
 	byte = on ? (u8)(byte | bit) : (u8)(byte & ~bit);
+}
+
+// [SECTION] menu accessors
+
+s32 mpGetTrackSlotIndex(s32 tracknum)
+{
+	s32 slot = 0;
+	for (s32 i = 0; i < tracknum && i < MP_NUM_TRACKS; i++) {
+		slot += mpIsTrackUnlocked(i);
+	}
+	return slot;
+}
+
+s32 mpGetTrackMusicNum(s32 slot)
+{
+	const s32 t = mpGetTrackNumAtSlotIndex(slot);
+	return t < MP_NUM_TRACKS ? g_MpTracks[t].musicnum : -1;
+}
+
+const char *mpGetTrackName(s32 slot)
+{
+	const s32 t = mpGetTrackNumAtSlotIndex(slot);
+	const char *name = t < MP_NUM_TRACKS ? langGet(g_MpTracks[t].name) : nullptr;
+	return name ? name : "";
+}
+
+void mpSetUsingMultipleTunes(s32 on)
+{
+	g_BossFile.usingmultipletunes = on ? 1 : 0;
+}
+
+s32 mpGetUsingMultipleTunes(void)
+{
+	return g_BossFile.usingmultipletunes;
+}
+
+void mpSetTrackSlotEnabled(s32 slot)
+{
+	const s32 t = mpGetTrackNumAtSlotIndex(slot);
+	if (g_BossFile.usingmultipletunes) {
+		mpSetMultiTrackSlotEnabled(t, !mpIsMultiTrackSlotEnabled(t));
+	} else {
+		g_BossFile.tracknum = (s8)slot;
+	}
+}
+
+void mpEnableAllMultiTracks(void)
+{
+	memset(g_BossFile.multipletracknums, 0xff, sizeof(g_BossFile.multipletracknums));
+}
+
+void mpDisableAllMultiTracks(void)
+{
+	memset(g_BossFile.multipletracknums, 0, sizeof(g_BossFile.multipletracknums));
+}
+
+void mpRandomiseMultiTracks(void)
+{
+	for (u8 &b : g_BossFile.multipletracknums) {
+		b = (u8)rngRandom();
+	}
+}
+
+void mpSetTrackToRandom(void)
+{
+	g_BossFile.tracknum = -1;
+}
+
+s32 mpGetCurrentTrackSlotNum(void)
+{
+	return g_BossFile.tracknum;
 }
 
 // [SECTION] choice

@@ -47,6 +47,8 @@ void lvSetDifficulty(s32 difficulty);
 void lvSetMpTimeLimit60(u32 limit);
 void lvSetMpScoreLimit(u32 limit);
 void lvSetMpTeamScoreLimit(u32 limit);
+/* The match's limits at stage load (0: none). */
+void mpSetStageLimits(s32 time60, s32 score, s32 teamscore);
 s32 lvGetStageTime60(void);
 f32 lvGetStageTimeInSeconds(void);
 

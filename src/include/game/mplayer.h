@@ -13,6 +13,7 @@
  * Main thread only.
  */
 #include "types.h"
+#include "launchsvc.h" /* mpsetup */
 
 #ifdef __cplusplus
 extern "C" {
@@ -223,6 +224,9 @@ void mpSetBotDifficulty(s32 botnum, s32 difficulty);
 void mpBotSetDefaults(s32 botnum);
 void mpGenerateBotNames(void);
 void mpCreateBotFromProfile(s32 botnum, s32 profilenum);
+struct asset_runtime_binding;
+/* The catalog's runtime binding of profile n; null (warned once) when it has none. */
+const struct asset_runtime_binding *mpBotProfileRuntimeBinding(s32 profilenum);
 void mpRemoveSimulant(s32 botnum);
 /* The new simulant's number, -1 when every slot is taken. */
 s32 mpCopySimulant(s32 botnum);
@@ -239,6 +243,21 @@ s32 mpIsMultiTrackSlotEnabled(s32 tracknum);
 void mpSetMultiTrackSlotEnabled(s32 tracknum, s32 on);
 /* The music number of the next match track (-2: a mod file plays; -1: none). */
 s32 mpChooseTrack(void);
+/* The position of a track among the unlocked ones; the music number and name at a position (-1 / empty when absent). */
+s32 mpGetTrackSlotIndex(s32 tracknum);
+s32 mpGetTrackMusicNum(s32 slot);
+const char *mpGetTrackName(s32 slot);
+void mpSetUsingMultipleTunes(s32 on);
+s32 mpGetUsingMultipleTunes(void);
+/* Multi-tune mode: toggles the track's playlist bit; else selects it. */
+void mpSetTrackSlotEnabled(s32 slot);
+void mpEnableAllMultiTracks(void);
+void mpDisableAllMultiTracks(void);
+/* Six random playlist bytes. */
+void mpRandomiseMultiTracks(void);
+void mpSetTrackToRandom(void);
+/* Negative when random. */
+s32 mpGetCurrentTrackSlotNum(void);
 
 // [SECTION] weapon sets
 
@@ -258,6 +277,17 @@ void mpFindMatchingWeaponSet(void);
 /* The row for weapon-spawn location i: the (i+1)-th enabled slot, cyclically;
  * row 0 when all six are disabled. */
 struct mpweapon *mpGetMpWeaponByLocation(s32 location);
+/* The setup menu's weapon set list: entries (available predefined sets, plus
+ * 3 or 2 extras as the menu asks), the set at a menu index, the menu index of
+ * the current set and the name at a menu index. */
+s32 mpGetNumWeaponSetMenuEntries(s32 extras);
+s32 mpWeaponSetNumAtMenuIndex(s32 menuindex);
+s32 mpGetWeaponSet(void);
+const char *mpGetWeaponSetName(s32 menuindex);
+/* The unlocked weapon at a position: its label (empty past the end). */
+const char *mpGetWeaponLabel(s32 pos);
+/* Slot gets the weapon at position pos (pos itself past the end, held to the rows). */
+void mpSetWeaponSlot(s32 slot, s32 pos);
 
 // [SECTION] setup values
 
@@ -288,6 +318,186 @@ void mpCalculateLockIfLastWinnerOrLoser(void);
  * 10 at 255; always 1 in network play. */
 f32 mpHandicapToDamageScale(u8 h);
 s32 mpCalculateTeamScoreLimit(void);
+
+// [SECTION] scenario table and dispatch
+
+union Gfx;
+struct prop;
+struct coord;
+struct savebuffer;
+struct menudialogdef;
+struct menuitem;
+union handlerdata;
+
+/* One scenario's callbacks; an empty slot plays Combat's behaviour. The
+ * scenario modules fill their own rows. */
+typedef struct mpscenario {
+	struct menudialogdef *optionsdialog;
+	void (*initfunc)(void);
+	s32 (*numpropsfunc)(void);
+	void (*initpropsfunc)(void);
+	void (*tickfunc)(void);
+	void (*tickchrfunc)(struct chrdata *chr);
+	union Gfx *(*hudfunc)(union Gfx *gdl);
+	void (*calcscorefunc)(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths);
+	union Gfx *(*radarextrafunc)(union Gfx *gdl);
+	s32 (*radarchrfunc)(union Gfx **gdl, struct prop *prop);
+	s32 (*highlightpropfunc)(struct prop *prop, s32 *colour);
+	s32 (*spawnfunc)(f32 radius, struct coord *pos, s16 *rooms, struct prop *prop, f32 *angle);
+	s32 (*maxteamsfunc)(void);
+	s32 (*isroomhighlightedfunc)(s16 room);
+	void (*highlightroomfunc)(s16 room, s32 *r, s32 *g, s32 *b);
+	void *unk3c;
+	void (*readsavefunc)(struct savebuffer *buffer);
+	void (*writesavefunc)(struct savebuffer *buffer);
+} mpscenario;
+
+/* The six scenarios' names, required feature and team-only flag
+ * (g_MpScenarioOverviews) are declared in assetcatalog_svc.h, whose base
+ * registration reads them. */
+extern mpscenario g_MpScenarios[MPSCENARIO_COUNT];
+
+/* The six options dialogs (the first slot of each row). */
+extern struct menudialogdef g_MpCombatOptionsMenuDialog;
+extern struct menudialogdef g_HtbOptionsMenuDialog;
+extern struct menudialogdef g_HtmOptionsMenuDialog;
+extern struct menudialogdef g_PacOptionsMenuDialog;
+extern struct menudialogdef g_KohOptionsMenuDialog;
+extern struct menudialogdef g_CtcOptionsMenuDialog;
+
+/* Called when the scenario changes (menu, preset, setup file). */
+void scenarioInit(void);
+/* Extra props the stage setup reserves for the scenario (0 without). */
+s32 scenarioNumProps(void);
+void scenarioInitProps(void);
+/* Normal match only; chr null: the current human player. */
+void scenarioTickChr(struct chrdata *chr);
+/* Normal match only: the scenario's HUD after a render-state prologue, then the team bar. */
+union Gfx *scenarioRenderHud(union Gfx *gdl);
+union Gfx *scenarioRadarExtra(union Gfx *gdl);
+/* Nonzero when the scenario drew the chr's radar dot itself. */
+s32 scenarioRadarChr(union Gfx **gdl, struct prop *prop);
+/* colour: red, green, blue, alpha; nonzero when the prop is highlighted. */
+s32 scenarioHighlightProp(struct prop *prop, s32 *colour);
+/* The facing angle of the chosen spawn. */
+f32 scenarioChooseSpawnLocation(f32 radius, struct coord *pos, s16 *rooms, struct prop *prop);
+s32 scenarioIsRoomHighlighted(s16 room);
+void scenarioHighlightRoom(s16 room, s32 *r, s32 *g, s32 *b);
+/* Without save callbacks: reading skips 32 bits (8 in version 0), writing writes 32 zero bits. */
+void scenarioReadSave(struct savebuffer *buffer, s32 version);
+void scenarioWriteSave(struct savebuffer *buffer);
+/* A subtitle-style HUD message to human player 0..7 when present. */
+void scenarioCreateHudmsg(s32 playernum, const char *text);
+/* Teams on and both match chr indexes on the same team. */
+s32 scenarioChrsAreSameTeam(s32 chrnum1, s32 chrnum2);
+/* Nonzero when a stage load of stagenum resets the match's scenario. */
+s32 scenarioStageLoadOwnsMpSetup(s32 stagenum);
+
+/* The scenario list and options of the setup menus. */
+uintptr_t scenarioScenarioMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+char *mpMenuTextScenarioName(struct menuitem *item);
+char *mpMenuTextScenarioShortName(struct menuitem *item);
+uintptr_t menuhandlerMpOpenOptions(s32 operation, struct menuitem *item, union handlerdata *data);
+s32 mpOptionsMenuDialog(s32 operation, struct menudialogdef *dialogdef, union handlerdata *data);
+uintptr_t menuhandlerMpOneHitKills(s32 operation, struct menuitem *item, union handlerdata *data);
+uintptr_t menuhandlerMpSlowMotion(s32 operation, struct menuitem *item, union handlerdata *data);
+uintptr_t menuhandlerMpDisplayTeam(s32 operation, struct menuitem *item, union handlerdata *data);
+uintptr_t menuhandlerMpHillTime(s32 operation, struct menuitem *item, union handlerdata *data);
+
+// [SECTION] match stage hooks
+
+/* Simulants on a team without human players know it (teams off: every simulant). */
+void mpCalculateTeamIsOnlyAi(void);
+/* The paused text, or the dead player's restart text and countdown. */
+union Gfx *mpRenderModalText(union Gfx *gdl);
+
+// [SECTION] presets and configurations
+
+/* One simulant of a stored configuration; an empty id is named by the number after it. */
+typedef struct mpconfigsim {
+	u8 type;
+	char head_id[64];
+	char body_id[64];
+	u8 mpheadnum;
+	u8 mpbodynum;
+	u8 team;
+	u8 difficulties[MP_MAX_PLAYERS]; /* per number of human players; 6: absent */
+} mpconfigsim;
+
+typedef struct mpstrings {
+	char description[200];
+	char aibotnames[MP_MAX_SIMULANTS][15];
+} mpstrings;
+
+typedef struct mpconfig {
+	mpsetup setup;
+	mpconfigsim simulants[MP_MAX_SIMULANTS];
+} mpconfig;
+
+typedef struct mpconfigfull {
+	mpconfig config;
+	mpstrings strings;
+} mpconfigfull;
+
+typedef struct mppreset {
+	u16 name; /* text id */
+	u32 confignum;
+	u8 requirefeatures[16];
+} mppreset;
+
+#define MP_NUM_PRESETS 14
+extern mppreset g_MpPresets[MP_NUM_PRESETS];
+
+s32 mpGetNumPresets(void);
+/* Every required feature unlocked (feature 22 counts as unlocked). */
+s32 mpIsPresetUnlocked(s32 presetnum);
+s32 mpGetNumUnlockedPresets(void);
+/* The name of the slot-th unlocked preset; empty past the end. */
+const char *mpGetPresetNameBySlot(s32 slot);
+/* Loads and applies the slot-th unlocked preset (configuration 0 past the end). */
+void mp0f18dec4(s32 slot);
+/* A preset's or challenge's configuration becomes the setup and the simulants. */
+void mpApplyConfig(mpconfigfull *config);
+
+// [SECTION] match character lookups
+
+s32 mpHasSimulants(void);
+/* Fewer than 32 simulants take part. */
+s32 mpHasUnusedBotSlots(void);
+/* Simulant botnum takes part, or there is room for it. */
+s32 mpIsSimSlotEnabled(s32 botnum);
+/* The match chr index of chr, -1 when it is none of the match's. */
+s32 mpPlayerGetIndex(struct chrdata *chr);
+struct chrdata *mpGetChrFromPlayerIndex(s32 index);
+/* Match chr index to participant slot (0..7, 8 + simulant) and back; -1 when none. */
+s32 mpChrIndexToParticipantSlot(s32 chrindex);
+s32 mpParticipantSlotToChrIndex(s32 slot);
+
+// [SECTION] heads and bodies
+
+/* The merged head and body lists (base game plus mods). */
+s32 mpGetNumHeads(void);
+s32 mpGetNumHeads2(void);
+/* Head number of a list index (0 out of range). */
+s32 mpGetHeadId(s32 headnum);
+s32 mpGetHeadRequiredFeature(s32 headnum);
+s32 mpGetNumKelnHeads(void);
+s32 mpGetKelnHeadId(s32 index);
+s32 mpGetNumBodies(void);
+/* Body number of a list index (86 out of range). */
+s32 mpGetBodyId(s32 mpbodynum);
+s32 mpGetBodyRequiredFeature(s32 mpbodynum);
+/* The list index of a body number, 0 when absent. */
+s32 mpGetMpbodynumByBodynum(s32 bodynum);
+/* The catalog's display name, else the body's text (out of range: body 0). */
+const char *mpGetBodyName(s32 mpbodynum);
+/* The head list index a body comes with (0 when absent). */
+s32 mpDefaultHeadForBody(s32 mpbodynum);
+/* Copy the catalog id; the list index when the catalog holds it with that type, else 0. */
+void mpchrSetHeadById(mpchrconfig *cfg, const char *id);
+void mpchrSetBodyById(mpchrconfig *cfg, const char *id);
+/* A head and body no active participant wears (after 64 draws the last stands). */
+void mpFindUnusedHeadAndBody(u8 *mpheadnum, u8 *mpbodynum);
 
 #ifdef __cplusplus
 }

@@ -113,6 +113,10 @@ RECORD_VOID(bheadReset)
 RECORD_VOID(acousticReset)
 RECORD_VOID(portalsReset)
 RECORD_VOID(mpCalculateTeamIsOnlyAi)
+extern "C" void __wrap_scenarioTickChr(struct chrdata *)
+{
+	record("scenarioTickChr");
+}
 RECORD_VOID(paksReset)
 RECORD_VOID(bootmenuReset)
 RECORD_VOID(netSyncIdsAllocate)

@@ -346,7 +346,7 @@ void botmgrAllocateBot(s32 chrnum, s32 aibotnum)
 	s_Fakes.bots.push_back(aibotnum);
 }
 
-s32 mpHasSimulants(void)
+s32 __wrap_mpHasSimulants(void)
 {
 	return s_Fakes.simulants;
 }
@@ -361,7 +361,7 @@ s32 __wrap_mpIsParticipantActive(s32 index)
 	return s_Fakes.activeParticipants.count(index) ? 1 : 0;
 }
 
-s32 mpIsSimSlotEnabled(s32 slot)
+s32 __wrap_mpIsSimSlotEnabled(s32 slot)
 {
 	(void)slot;
 	return 1;
@@ -378,12 +378,12 @@ mpweapon *__wrap_mpGetMpWeaponByLocation(s32 location)
 	return &g_MpWeapons[1 + location];
 }
 
-void scenarioInitProps(void)
+void __wrap_scenarioInitProps(void)
 {
 	s_call("scenarioInitProps");
 }
 
-s32 scenarioNumProps(void)
+s32 __wrap_scenarioNumProps(void)
 {
 	return 0;
 }

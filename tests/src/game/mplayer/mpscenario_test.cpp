@@ -1,14 +1,20 @@
 // Scenario dispatch: the fifth-frame messages, a damaged scenario number, the
-// stage-load reset's skip line, the intro walk's bounds and the limits.
+// stage-load reset's skip line, the intro walk's bounds, the limits, and the
+// scenario table's callbacks against Combat's defaults.
 #include <gtest/gtest.h>
+
+#include <string.h>
 
 #include <string>
 #include <vector>
 
 #include "game/bossfile.h"
 #include "game/mplayer.h"
+#include "game/savebuffer.h"
+#include "gbi.h"
 #include "launchsvc.h"
 #include "lib/vars.h"
+#include "lib/vi.h"
 #include "log_fixture.h"
 
 namespace {
@@ -161,4 +167,178 @@ TEST_F(Scenario, LimitsGoToTheStageLoop)
 	EXPECT_EQ(0, s_Rec.limits[0]);
 	EXPECT_EQ(0, s_Rec.limits[1]);
 	EXPECT_EQ(0, s_Rec.limits[2]);
+}
+
+// [SECTION] the scenario table
+
+namespace {
+
+struct Calls {
+	s32 init = 0, tick = 0, hud = 0;
+} s_Calls;
+
+struct ScenarioTable : Scenario {
+	mpscenario saved[MPSCENARIO_COUNT];
+	void SetUp() override
+	{
+		Scenario::SetUp();
+		memcpy(saved, g_MpScenarios, sizeof(saved));
+		s_Calls = Calls();
+	}
+	void TearDown() override
+	{
+		memcpy(g_MpScenarios, saved, sizeof(saved));
+		Scenario::TearDown();
+	}
+	/* Capture the case with a callback in every slot the dispatch tests read. */
+	static void fillCaptureTheCase()
+	{
+		mpscenario &r = g_MpScenarios[MPSCENARIO_CAPTURETHECASE];
+		r.initfunc = [] { s_Calls.init++; };
+		r.numpropsfunc = [] { return 3; };
+		r.tickfunc = [] { s_Calls.tick++; };
+		r.maxteamsfunc = [] { return 4; };
+		r.calcscorefunc = [](mpchrconfig *, s32 slot, s32 *score, s32 *deaths) {
+			*score = 100 + slot;
+			*deaths = 0;
+		};
+		r.isroomhighlightedfunc = [](s16 room) { return room == 7 ? 1 : 0; };
+		r.hudfunc = [](Gfx *gdl) {
+			s_Calls.hud++;
+			return gdl;
+		};
+	}
+};
+
+} // namespace
+
+TEST_F(ScenarioTable, FilledSlotsAnswerAndEmptyOnesPlayCombat)
+{
+	mpAddParticipantAt(0, PARTICIPANT_LOCAL, 0, 0, 0);
+	mpAddParticipantAt(1, PARTICIPANT_LOCAL, 0, 0, 1);
+	mpParticipantConfig(0)->killcounts[1] = 2; // Combat: player 0 leads
+	fillCaptureTheCase();
+	ranking r[MP_MAX_PARTICIPANTS];
+
+	for (s32 scenario : {0, 1, 7}) { // rows without callbacks, and a damaged number
+		g_MpSetup.scenario = (u8)scenario;
+		SCOPED_TRACE(scenario);
+		EXPECT_EQ(0, scenarioNumProps());
+		EXPECT_EQ(8, scenarioGetMaxTeams());
+		EXPECT_EQ(0, scenarioIsRoomHighlighted(7));
+		s32 rgb[3] = {1, 2, 3};
+		scenarioHighlightRoom(7, &rgb[0], &rgb[1], &rgb[2]);
+		EXPECT_EQ(1, rgb[0]);
+		ASSERT_EQ(2, mpGetPlayerRankings(r));
+		EXPECT_EQ(0u, r[0].teamnum);
+	}
+
+	g_MpSetup.scenario = MPSCENARIO_CAPTURETHECASE;
+	scenarioInit();
+	EXPECT_EQ(1, s_Calls.init);
+	EXPECT_EQ(3, scenarioNumProps());
+	EXPECT_EQ(4, scenarioGetMaxTeams());
+	EXPECT_EQ(1, scenarioIsRoomHighlighted(7));
+	ASSERT_EQ(2, mpGetPlayerRankings(r));
+	EXPECT_EQ(1u, r[0].teamnum) << "the scenario's own score ranks slot 1 first";
+	EXPECT_EQ(101, r[0].score);
+
+	scenarioTick();
+	EXPECT_EQ(1, s_Calls.tick);
+	g_Vars.normmplayerisrunning = 0;
+	scenarioTick();
+	EXPECT_EQ(1, s_Calls.tick) << "no scenario tick outside a normal match";
+
+	LogMark mark;
+	g_MpSetup.scenario = 7;
+	scenarioInit();
+	EXPECT_EQ(1, s_Calls.init);
+	EXPECT_EQ(1u, mark.count("SCENARIO.MISS: scenarioInit invalid scenario=7; using Combat"));
+}
+
+TEST_F(ScenarioTable, SavesWithoutCallbacksSkipAndWriteThirtyTwoBits)
+{
+	savebuffer b;
+	savebufferClear(&b);
+	scenarioWriteSave(&b);
+	EXPECT_EQ(32u, b.bitpos);
+	savebufferClear(&b);
+	scenarioReadSave(&b, 0);
+	EXPECT_EQ(8u, b.bitpos) << "version 0 stored one byte";
+	scenarioReadSave(&b, 1);
+	EXPECT_EQ(40u, b.bitpos);
+}
+
+namespace {
+
+/* The y of the last fill rectangle between start and end, -1 without. */
+s32 barY(const Gfx *start, const Gfx *end)
+{
+	s32 y = -1;
+	for (const Gfx *g = start; g < end; g++) {
+		if ((g->words.w0 >> 24) == GBI_FILLRECT) {
+			y = (s32)((g->words.w1 >> 2) & 0x3ff);
+		}
+	}
+	return y;
+}
+
+} // namespace
+
+TEST_F(ScenarioTable, HudRunsItsPrologueAndTheTeamBarSitsOnTheSharedEdge)
+{
+	viSetViewPosition(0, 100);
+	viSetViewSize(320, 120);
+	Gfx buf[64];
+	fillCaptureTheCase();
+	g_MpSetup.scenario = MPSCENARIO_CAPTURETHECASE;
+	EXPECT_EQ(buf + 8, scenarioRenderHud(buf)) << "eight commands of render state, then the scenario's HUD";
+	EXPECT_EQ(1, s_Calls.hud);
+	g_MpSetup.paused = 2;
+	EXPECT_EQ(buf, scenarioRenderHud(buf)) << "no scenario HUD once the match has ended";
+	g_MpSetup.paused = 0;
+
+	// Teams and the team bar on: bottom edge for player 0, and for player 1 of three.
+	g_MpSetup.scenario = MPSCENARIO_COMBAT;
+	g_MpSetup.options = 0x2 | 0x200;
+	playerstats stats = {};
+	g_Vars.currentplayerstats = &stats;
+	struct Case {
+		s32 players, current, y;
+	};
+	for (const Case c : {Case{2, 0, 219}, Case{2, 1, 100}, Case{3, 1, 219}, Case{3, 2, 100}}) {
+		SCOPED_TRACE(c.current);
+		mpParticipantPoolInit(MP_MAX_PARTICIPANTS);
+		for (s32 i = 0; i < c.players; i++) {
+			mpAddParticipantAt(i, PARTICIPANT_LOCAL, 0, 0, i);
+		}
+		g_Vars.currentplayernum = c.current;
+		stats.mpindex = c.current;
+		EXPECT_EQ(c.y, barY(buf, scenarioRenderHud(buf)));
+	}
+	mpRemoveParticipant(1);
+	mpRemoveParticipant(2);
+	EXPECT_EQ(buf, scenarioRenderHud(buf)) << "one human player has no bar";
+	g_Vars.currentplayerstats = nullptr;
+	g_MpSetup.options = 0;
+}
+
+TEST_F(ScenarioTable, ChrsShareATeamOnlyWithTeamsOnAndValidIndexes)
+{
+	mpchrconfig a = {}, b = {}, c = {};
+	b.team = 0;
+	c.team = 3;
+	g_MpAllChrConfigPtrs[0] = &a;
+	g_MpAllChrConfigPtrs[1] = &b;
+	g_MpAllChrConfigPtrs[2] = &c;
+	g_MpNumChrs = 3;
+	EXPECT_EQ(0, scenarioChrsAreSameTeam(0, 1)) << "teams off";
+	g_MpSetup.options = 0x2;
+	EXPECT_EQ(1, scenarioChrsAreSameTeam(0, 1));
+	EXPECT_EQ(0, scenarioChrsAreSameTeam(0, 2));
+	EXPECT_EQ(0, scenarioChrsAreSameTeam(0, 3));
+	EXPECT_EQ(0, scenarioChrsAreSameTeam(-1, 0));
+	g_MpNumChrs = 0;
+	memset(g_MpAllChrConfigPtrs, 0, sizeof(g_MpAllChrConfigPtrs));
+	g_MpSetup.options = 0;
 }

@@ -1,9 +1,13 @@
 // Simulant setup: names from profiles, creation with its bounded head draws,
-// removal and copies, the free team and slot of a new simulant.
+// removal and copies, the free team and slot of a new simulant, and the
+// profiles' runtime bindings.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <string.h>
 
+#include "asset_runtime.h"
+#include "assetcatalog.h"
 #include "game/mplayer.h"
 #include "lib/rng.h"
 #include "log_fixture.h"
@@ -106,4 +110,31 @@ TEST_F(Simulants, CreationTakesTheProfileAndAFreeTeam)
 	EXPECT_EQ(7, g_BotConfigsArray[0].type);
 	EXPECT_EQ(0, g_BotConfigsArray[0].base.team);
 	EXPECT_EQ(":2\n", name(3)) << "the copy shares the profile";
+}
+
+TEST_F(Simulants, AProfilesRuntimeBindingWinsOverItsRowAndItsValuesAreClamped)
+{
+	asset_entry e = {};
+	snprintf(e.id, sizeof(e.id), "base:bot_meat");
+	e.type = ASSET_BOT_PROFILE;
+	e.ext.bot_profile.type = 9;
+	e.ext.bot_profile.difficulty = 200; // from a damaged file
+	e.ext.bot_profile.body = 14;
+	snprintf(e.ext.bot_profile.profile_file, sizeof(e.ext.bot_profile.profile_file), "bot.json");
+	ASSERT_EQ(1, assetRuntimeActivateCatalogEntry(&e, "profile.json"));
+	ASSERT_NE(nullptr, mpBotProfileRuntimeBinding(0));
+
+	mpCreateBotFromProfile(0, 0);
+	EXPECT_EQ(9, g_BotConfigsArray[0].type);
+	EXPECT_EQ(MP_BOTDIFF_DISABLED, g_BotConfigsArray[0].difficulty) << "a difficulty above 6 reads as 6";
+
+	LogMark mark;
+	EXPECT_EQ(nullptr, mpBotProfileRuntimeBinding(1));
+	EXPECT_EQ(nullptr, mpBotProfileRuntimeBinding(1));
+	EXPECT_GE(1u, mark.count("CATALOG.BOTPROFILE.RUNTIME_MISS: profile 1 (id base:bot_easy) has no runtime binding"))
+		<< "warned once per process";
+	mpCreateBotFromProfile(1, 1);
+	EXPECT_EQ(1, g_BotConfigsArray[1].difficulty) << "the row of profile 1";
+	EXPECT_EQ(nullptr, mpBotProfileRuntimeBinding(18));
+	assetRuntimeReset();
 }

@@ -1,5 +1,5 @@
 // Match music: the playlist draws with one, none and several enabled tracks,
-// the selected track and the last-track rule.
+// the selected track and the last-track rule, and the menus' track accessors.
 #include <gtest/gtest.h>
 
 #include "game/bossfile.h"
@@ -68,4 +68,29 @@ TEST_F(Tracks, SingleModePlaysTheSelectedTrackOrDrawsAnother)
 	g_MpLockInfo.unk04 = -1;
 	EXPECT_EQ(a, mpChooseTrack());
 	EXPECT_EQ(b, mpChooseTrack());
+}
+
+TEST_F(Tracks, MenuPositionsAndTheTrackSlotToggleOrSelect)
+{
+	EXPECT_EQ(4, mpGetTrackSlotIndex(4));
+	EXPECT_EQ(7, mpGetTrackSlotIndex(20)) << "locked tracks take no position";
+	EXPECT_EQ(63, mpGetTrackMusicNum(4));
+	EXPECT_EQ(-1, mpGetTrackMusicNum(7));
+	EXPECT_STREQ("", mpGetTrackName(7));
+
+	mpSetTrackSlotEnabled(2);
+	EXPECT_EQ(2, mpGetCurrentTrackSlotNum()) << "single mode selects the track";
+	mpSetTrackToRandom();
+	EXPECT_GT(0, mpGetCurrentTrackSlotNum());
+
+	mpSetUsingMultipleTunes(1);
+	EXPECT_EQ(1, mpGetUsingMultipleTunes());
+	mpSetTrackSlotEnabled(2);
+	EXPECT_EQ(1, mpIsMultiTrackSlotEnabled(2));
+	mpSetTrackSlotEnabled(2);
+	EXPECT_EQ(0, mpIsMultiTrackSlotEnabled(2)) << "multi-tune mode toggles the playlist bit";
+	mpEnableAllMultiTracks();
+	EXPECT_EQ(1, mpIsMultiTrackSlotEnabled(47));
+	mpDisableAllMultiTracks();
+	EXPECT_EQ(0, mpIsMultiTrackSlotEnabled(0));
 }
