@@ -20,7 +20,7 @@ qv_library(qv_playerspawn APP
 # pad and movement queries are wrapped by tests/fixtures/spawn_world.cpp.
 set(QV_SPAWN_WORLD_WRAPS cdFindGroundInfoAtCyl cdExamCylMove01 cdTestVolume bgFindRoomsByPos bgTestPosInRoom
   bgTestHitInRoom padUnpack bmoveSetMode bmoveUpdateRooms modelmgrLoadProjectileModeldefs bgRoomIsOnPlayerScreen
-  bgRoomIsOnPlayerStandby)
+  bgRoomIsOnPlayerStandby invGiveSingleWeapon invGiveDoubleWeapon bgunSetAmmoQuantity weaponFindById)
 qv_test(qv_playerspawn_test
   SOURCES
     tests/src/game/player_reset_test.cpp

@@ -47,7 +47,8 @@
 s16 g_SpawnPoints[MAX_SPAWNPOINTS];
 s32 g_NumSpawnPoints;
 s32 g_DefaultWeapons[2];
-s32 g_PlayerInvincible;
+/* The player tick owns the switch; this copy serves programs without it. */
+__attribute__((weak)) s32 g_PlayerInvincible;
 u8 *g_CurrentAxCreditsData;
 s32 g_NumDeathAnimations;
 

@@ -8,6 +8,8 @@
  */
 #include "types.h"
 #include "lib/mathtypes.h"
+#include "game/bgun.h"
+#include "game/inv.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -17,12 +19,6 @@ typedef s16 RoomNum;
 struct prop;
 struct weapon;
 
-void invGiveSingleWeapon(s32 weaponnum);
-void invGiveDoubleWeapon(s32 right, s32 left);
-void bgunSetAmmoQuantity(s32 ammotype, s32 quantity);
-void bgunEquipWeapon2(s32 hand, s32 weaponnum);
-struct weapon *weaponFindById(s32 itemid);
-s32 weaponHasFlag(s32 itemid, u32 flag);
 /* A random multiplayer weapon row from the match's weapon pool (0 when none). */
 s32 spawnWeaponPickFromMatchManifest(void);
 /* The on-screen kill feed and its copy to network clients. */

@@ -24,47 +24,6 @@
 
 extern "C" {
 
-QV_WEAK void invGiveSingleWeapon(s32 weaponnum)
-{
-	STANDIN();
-	(void)weaponnum;
-}
-
-QV_WEAK void invGiveDoubleWeapon(s32 right, s32 left)
-{
-	STANDIN();
-	(void)right;
-	(void)left;
-}
-
-QV_WEAK void bgunSetAmmoQuantity(s32 ammotype, s32 quantity)
-{
-	STANDIN();
-	(void)ammotype;
-	(void)quantity;
-}
-
-QV_WEAK void bgunEquipWeapon2(s32 hand, s32 weaponnum)
-{
-	STANDIN();
-	(void)hand;
-	(void)weaponnum;
-}
-
-QV_WEAK struct weapon *weaponFindById(s32 itemid)
-{
-	STANDIN();
-	return itemid >= 0 && itemid < 96 ? catalogManagerGetWeaponByIndex(itemid) : nullptr;
-}
-
-QV_WEAK s32 weaponHasFlag(s32 itemid, u32 flag)
-{
-	STANDIN();
-	(void)itemid;
-	(void)flag;
-	return 0;
-}
-
 QV_WEAK s32 spawnWeaponPickFromMatchManifest(void)
 {
 	STANDIN();
