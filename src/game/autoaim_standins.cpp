@@ -17,7 +17,6 @@ extern "C" {
 
 QV_WEAK s32 bgun0f0a27c8(void) { STANDIN(); return 0; }
 QV_WEAK s32 frChooseVazadiroTarget(void) { STANDIN(); return 0; }
-QV_WEAK s32 weaponHasFlag(s32 weaponnum, u32 flag) { STANDIN(); (void)weaponnum, (void)flag; return 0; }
 QV_WEAK s32 eyespyIsDeployed(struct eyespy *eyespy) { STANDIN(); (void)eyespy; return 0; }
 
 QV_WEAK void func0f067d88(prop *prop, f32 *extent1, f32 *extent2)

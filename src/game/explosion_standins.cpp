@@ -75,11 +75,4 @@ QV_WEAK void chrRecordLastHearTargetTime(chrdata *chr)
 	(void)chr;
 }
 
-QV_WEAK s32 objIsHealthy(struct defaultobj *obj)
-{
-	STANDIN();
-	(void)obj;
-	return 1;
-}
-
 }

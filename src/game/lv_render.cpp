@@ -27,6 +27,7 @@
 #include "game/camera.h"
 #include "game/chr.h"
 #include "game/env.h"
+#include "game/eyespy.h"
 #include "game/prop.h"
 #include "game/debug.h"
 #include "game/lv.h"
@@ -357,7 +358,7 @@ void s_tickAimTarget(player *p)
 	if (target->type == PROPTYPE_CHR || target->type == PROPTYPE_PLAYER) {
 		if (target->chr && (target->chr->hidden & 0x20000000u)) {
 			const u32 devices = p->devicesactive & ~p->devicesinhibit;
-			if (p->isdead || playerCurrentInCutscene() || (p->eyespy && lvEyespyIsActive(p->eyespy)) ||
+			if (p->isdead || playerCurrentInCutscene() || (p->eyespy && p->eyespy->active) ||
 					!(devices & 8)) {
 				aim->prop = nullptr;
 			}

@@ -66,8 +66,6 @@ s32 frIsInTraining(void);
 void func0f1a0924(struct prop *prop);
 s32 modelGetScreenCoords(struct model *model, f32 *x2, f32 *x1, f32 *y2, f32 *y1);
 s32 frIsTargetOneHitExplodable(struct prop *prop);
-/* Nonzero while the player looks through its remote device. */
-s32 lvEyespyIsActive(struct eyespy *eyespy);
 /* Nonzero while a debug screenshot is taken: no screen effects. */
 extern s32 g_DebugScreenshotRgb;
 s32 bgunLoadAll(void);

@@ -155,15 +155,6 @@ WEAK Gfx *skyRender(Gfx *gdl)
 	return gdl;
 }
 
-/* No gun functions yet: none detects threats. */
-WEAK s32 gsetHasFunctionFlags(struct gset *gset, u32 flags)
-{
-	LV_STANDIN();
-	(void)gset;
-	(void)flags;
-	return 0;
-}
-
 WEAK s32 frIsInTraining(void)
 {
 	LV_STANDIN();
@@ -176,16 +167,8 @@ WEAK void func0f1a0924(struct prop *prop)
 	(void)prop;
 }
 
-/* The stage loop links without the weapon, movement and character
- * libraries in some test programs; these answer "none" there. */
-WEAK s32 weaponHasFlag(s32 weaponnum, u32 flag)
-{
-	LV_STANDIN();
-	(void)weaponnum;
-	(void)flag;
-	return 0;
-}
-
+/* The stage loop links without the movement and character libraries in
+ * some test programs; these answer "none" there. */
 WEAK s32 bmoveIsInSightAimMode(void)
 {
 	LV_STANDIN();
@@ -217,14 +200,6 @@ WEAK s32 frIsTargetOneHitExplodable(struct prop *prop)
 {
 	LV_STANDIN();
 	(void)prop;
-	return 0;
-}
-
-/* No remote device yet. */
-WEAK s32 lvEyespyIsActive(struct eyespy *eyespy)
-{
-	LV_STANDIN();
-	(void)eyespy;
 	return 0;
 }
 

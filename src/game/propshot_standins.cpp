@@ -78,7 +78,6 @@ QV_WEAK void bgunPlayPropHitSound(gset *gset, prop *prop, s32 texturenum)
 }
 
 QV_WEAK void bgunGetCrossPos(f32 *x, f32 *y) { STANDIN(); *x = 0, *y = 0; }
-QV_WEAK s32 bgunIsFiring(s32 handnum) { STANDIN(); (void)handnum; return 0; }
 QV_WEAK s32 bgunGetAttackType(s32 handnum) { STANDIN(); (void)handnum; return 0; }
 QV_WEAK s32 bgunGetShotsToTake(s32 handnum) { STANDIN(); (void)handnum; return 0; }
 QV_WEAK void bgunCreateFiredProjectile(s32 handnum) { STANDIN(); (void)handnum; }
@@ -147,13 +146,6 @@ QV_WEAK s32 explosionCreateSimple(prop *prop, coord *pos, RoomNum *rooms, s16 ty
 	STANDIN();
 	(void)prop, (void)pos, (void)rooms, (void)type, (void)playernum;
 	return 0;
-}
-
-QV_WEAK struct smoke *smokeCreateSimple(coord *pos, RoomNum *rooms, s16 type)
-{
-	STANDIN();
-	(void)pos, (void)rooms, (void)type;
-	return NULL;
 }
 
 QV_WEAK void frIncrementNumShots(void) { STANDIN(); }
