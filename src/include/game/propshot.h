@@ -13,22 +13,11 @@
 #include "game/bg.h"
 #include "game/guntypes.h"
 #include "game/prop.h"
+#include "game/propobj.h" /* the collision-type bits */
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* Collision types: which props a collision or line-of-sight query selects (propIsOfCdType). */
-#define CDBIT_OBJECTS        0x0001
-#define CDBIT_DOORS          0x0002
-#define CDBIT_PLAYERS        0x0004
-#define CDBIT_CHARACTERS     0x0008
-#define CDBIT_SPECIALOBJECTS 0x0010
-#define CDBIT_BACKGROUND     0x0020
-#define CDBIT_DOORSCLOSED    0x1000
-#define CDBIT_DOORSOPEN      0x2000
-#define CDBIT_DOORSMOVING    0x4000
-#define CDBIT_DOORSFLAGGED   0x8000
 
 #define SHOT_NUMHITS 10
 /* The depth limit a shot or an aim query starts with. */
