@@ -5,6 +5,7 @@
  * subsystems not built yet (their least forms are weak, in
  * src/game/player_tick_standins.cpp).
  */
+#include "game/gunfx.h"
 #include "game/explosion.h"
 #include "types.h"
 #include "lib/mathtypes.h"
@@ -39,7 +40,6 @@ void bgunEquipWeapon2(s32 handnum, s32 weaponnum);
 struct prop *chrSpawnAtCoord(s32 bodynum, s32 headnum, coord *pos, RoomNum *rooms, f32 angle, u8 *ailist,
 	u32 spawnflags);
 void objSetPerimEnabled(struct prop *prop, s32 enable);
-void beamTick(struct beam *beam);
 void alarmStopAudio(void);
 s32 soloChoosePauseDialog(void);
 struct trainingdata *dtGetData(void);

@@ -55,12 +55,6 @@ QV_WEAK struct prop *chrSpawnAtCoord(s32 bodynum, s32 headnum, coord *pos, RoomN
 	return nullptr;
 }
 
-QV_WEAK void beamTick(struct beam *beam)
-{
-	STANDIN();
-	(void)beam;
-}
-
 QV_WEAK void alarmStopAudio(void)
 {
 	STANDIN();
