@@ -49,9 +49,14 @@ if(TARGET qv_explosion_fuzz)
   target_include_directories(qv_explosion_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
 endif()
 
+# A busy frame's explosions, footsteps and gun effects over the harness's rooms.
+# (The footstep checks build with the characters library, whose ticks the harness fakes: their source comes alone.)
+qv_bench(qv_worldfx_bench SOURCES bench/worldfx_bench.cpp tests/fixtures/prop_harness.cpp src/game/footstep.cpp
+  DEPS qv_engine qv_core)
+
 # The harness records the built per-type ticks and draws in their place.
 set(QV_PROP_HARNESS_WRAPS explosionTick explosionTickPlayer explosionRender)
-foreach(t qv_props_test qv_props_fuzz qv_props_bench qv_explosion_fuzz)
+foreach(t qv_props_test qv_props_fuzz qv_props_bench qv_explosion_fuzz qv_worldfx_bench)
   if(TARGET ${t})
     foreach(sym ${QV_PROP_HARNESS_WRAPS})
       target_link_options(${t} PRIVATE -Wl,--wrap=${sym})
