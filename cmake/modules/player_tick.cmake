@@ -40,11 +40,11 @@ if(TARGET qv_player_tick_bench)
   target_link_options(qv_player_tick_bench PRIVATE -Wl,--wrap=footstepChooseSound)
 endif()
 
-# The built program on the fixture stage served as a solo stage: walking into a hole over the void, the kill plane
-# forces the death and the stage ends.
+# The built program on the fixture stage served as a solo stage, headless with the leak check on: walking into a
+# hole over the void, the kill plane forces the death and the stage ends.
 qv_test(qv_player_tick_program_test
   SOURCES tests/src/game/player_tick_program_test.cpp
-  XVFB TIMEOUT 600)
+  TIMEOUT 600)
 if(TARGET qv_player_tick_program_test)
   add_dependencies(qv_player_tick_program_test QorvaneVell qv_romfixture_tool)
 endif()

@@ -1,5 +1,6 @@
-// The program on the fixture ROM (with the text bank of solo stage 0x30)
-// under Xvfb, playing the fixture stage's package served as that solo
+// The program on the fixture ROM (with the text bank of solo stage 0x30),
+// headless and with LeakSanitizer on (no GL driver to keep allocations),
+// playing the fixture stage's package served as that solo
 // stage, with room 1's floor open over the void in front of the player.
 // A --smoke script holds move-forward: the player walks off the floor's
 // edge and falls; once below the kill plane (the collision mesh spans
@@ -7,9 +8,11 @@
 // the death plays out and, the stage being solo and not the training
 // stage, the stage ends (the solo end screen is prepared, the menu music
 // starts, the server hears of it) instead of a new life starting; the
-// program then quits cleanly on its quit request.
+// program then quits cleanly on its quit request, nothing leaked.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 
 #include <fstream>
 #include <string>
@@ -21,6 +24,24 @@ namespace {
 
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
 							  "DefaultHeight=480\n";
+
+/*
+ * Runs the program in dir without a window, the leak check on, until the log shows `until`; a second later it is
+ * asked to quit as a Ctrl-C would. Returns its exit status (-1 when it did not exit normally).
+ */
+int runHeadless(const std::string &dir, const std::string &args, const std::string &until, int waitSeconds)
+{
+	const char *asan = getenv("ASAN_OPTIONS");
+	const char *src = getenv("QV_SOURCE_DIR");
+	const std::string cmd = "cd '" + dir + "' && rm -f out.txt && { SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+		"QV_HEADLESS=1 ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=1' LSAN_OPTIONS='suppressions="
+		+ std::string(src ? src : ".") + "/tests/lsan.supp:print_suppressions=0' '" + programrun::program() + "' "
+		+ programrun::withFixtureRom(dir, args) + " > out.txt 2>&1 & pid=$!; i=0; while [ $i -lt "
+		+ std::to_string(waitSeconds * 10) + " ] && kill -0 $pid 2>/dev/null && ! grep -q '" + until
+		+ "' out.txt; do sleep 0.1; i=$((i+1)); done; sleep 1; kill -TERM $pid 2>/dev/null; wait $pid; }";
+	const int rc = system(cmd.c_str());
+	return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
 
 /* How often the log holds `what`. */
 int count(const std::string &log, const std::string &what)
@@ -43,9 +64,9 @@ TEST(PlayerTickProgram, FallingThroughAHoleBelowTheKillPlaneEndsTheSoloStage)
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--floor-hole 1:100:100:500:500 --solo-stage 0x30").c_str()));
 	std::ofstream(dir + "/hole.json") << R"({"scenario_name": "hole", "timeout_seconds": 90, "verbose": 1,
 		"input_sequence": [{"at_ms": 6000, "type": "action", "name": "MoveForward", "action": "press"}]})";
-	// The quit request follows the stage end's last step; a few frames more show nothing restarts the stage.
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke hole.json",
-		"STANDIN: netServerStageEnd", "sleep 1", 90);
+	// The quit request follows the stage end's last step; a second more shows nothing restarts the stage.
+	const int rc = runHeadless(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke hole.json",
+		"STANDIN: netServerStageEnd", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
@@ -53,7 +74,6 @@ TEST(PlayerTickProgram, FallingThroughAHoleBelowTheKillPlaneEndsTheSoloStage)
 		"LOAD: lv entering stage load sequence for stagenum=0x30",
 		"SCENARIO.SOURCE: compiled scene tiles 'base:fixture_world' for stage 'base:defection'",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
-		"SCENARIO.RENDER: rendered native source scene 'base:fixture_world'",
 		"SMOKE: action press id=0 at_ms=6000",
 		"KILLPLANE: player 0 at Y=",
 		"STANDIN: bgunHandlePlayerDead",
@@ -89,6 +109,8 @@ TEST(PlayerTickProgram, FallingThroughAHoleBelowTheKillPlaneEndsTheSoloStage)
 	EXPECT_EQ(1, count(log, "KILLPLANE:")) << log;
 	EXPECT_EQ(1, count(log, "LOAD: lv entering stage load sequence")) << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	EXPECT_EQ(std::string::npos, log.find("LeakSanitizer")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
 }
 
 } // namespace
