@@ -61,9 +61,10 @@ TEST(PlayerTickProgram, FallingThroughAHoleBelowTheKillPlaneEndsTheSoloStage)
 		return;
 	}
 	// Pad 0 stands at (300, 0, 0) looking along +z; the hole takes x 100 .. 500, z 100 .. 500 (up to the far wall).
+	// The press leaves a slow start well behind: the stage must stand before it.
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--floor-hole 1:100:100:500:500 --solo-stage 0x30").c_str()));
 	std::ofstream(dir + "/hole.json") << R"({"scenario_name": "hole", "timeout_seconds": 90, "verbose": 1,
-		"input_sequence": [{"at_ms": 6000, "type": "action", "name": "MoveForward", "action": "press"}]})";
+		"input_sequence": [{"at_ms": 9000, "type": "action", "name": "MoveForward", "action": "press"}]})";
 	// The quit request follows the stage end's last step; a second more shows nothing restarts the stage.
 	const int rc = runHeadless(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke hole.json",
 		"STANDIN: netServerStageEnd", 90);
@@ -74,7 +75,7 @@ TEST(PlayerTickProgram, FallingThroughAHoleBelowTheKillPlaneEndsTheSoloStage)
 		"LOAD: lv entering stage load sequence for stagenum=0x30",
 		"SCENARIO.SOURCE: compiled scene tiles 'base:fixture_world' for stage 'base:defection'",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
-		"SMOKE: action press id=0 at_ms=6000",
+		"SMOKE: action press id=0 at_ms=9000",
 		"KILLPLANE: player 0 at Y=",
 		"STANDIN: bgunHandlePlayerDead",
 		"FRAME.STANDIN: endscreenPrepare",
