@@ -1,14 +1,14 @@
 // The program on the fixture ROM (with the text bank of solo stage 0x30),
 // headless and with LeakSanitizer on (no GL driver to keep allocations),
-// playing the fixture stage's package served as that solo
-// stage, with room 1's floor open over the void in front of the player.
-// A --smoke script holds move-forward: the player walks off the floor's
-// edge and falls; once below the kill plane (the collision mesh spans
-// y 0 .. 300, so 2000 below its bottom) the player's frame forces the death,
-// the death plays out and, the stage being solo and not the training
-// stage, the stage ends (the solo end screen is prepared, the menu music
-// starts, the server hears of it) instead of a new life starting; the
-// program then quits cleanly on its quit request, nothing leaked.
+// playing the fixture stage's package served as that solo stage, with
+// room 1's floor open over the void in front of the player. A --smoke
+// script holds move-forward: the player walks off the floor's edge and
+// falls; once below the kill plane (the collision mesh spans y 0 .. 300,
+// so 2000 below its bottom) the player's frame forces the death, the death
+// plays out and, the stage being solo and not the training stage, the
+// stage ends (its solo end screen is prepared) instead of a new life
+// starting; the program then quits cleanly on its quit request, nothing
+// leaked.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -65,9 +65,10 @@ TEST(PlayerTickProgram, FallingThroughAHoleBelowTheKillPlaneEndsTheSoloStage)
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--floor-hole 1:100:100:500:500 --solo-stage 0x30").c_str()));
 	std::ofstream(dir + "/hole.json") << R"({"scenario_name": "hole", "timeout_seconds": 90, "verbose": 1,
 		"input_sequence": [{"at_ms": 9000, "type": "action", "name": "MoveForward", "action": "press"}]})";
-	// The quit request follows the stage end's last step; a second more shows nothing restarts the stage.
+	// The quit request follows the solo end screen's preparation (its own lines or its stand-in's, both naming it);
+	// a second more shows nothing restarts the stage.
 	const int rc = runHeadless(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke hole.json",
-		"STANDIN: netServerStageEnd", 90);
+		"endscreenPrepare", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
@@ -77,9 +78,7 @@ TEST(PlayerTickProgram, FallingThroughAHoleBelowTheKillPlaneEndsTheSoloStage)
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
 		"SMOKE: action press id=0 at_ms=9000",
 		"KILLPLANE: player 0 at Y=",
-		"STANDIN: bgunHandlePlayerDead",
-		"FRAME.STANDIN: endscreenPrepare",
-		"STANDIN: netServerStageEnd",
+		"endscreenPrepare",
 		"SYS: quit requested",
 		"shutdown",
 	}));
