@@ -39,3 +39,12 @@ if(TARGET qv_player_tick_bench)
   target_include_directories(qv_player_tick_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/tests)
   target_link_options(qv_player_tick_bench PRIVATE -Wl,--wrap=footstepChooseSound)
 endif()
+
+# The built program on the fixture stage served as a solo stage, headless with the leak check on: walking into a
+# hole over the void, the kill plane forces the death and the stage ends.
+qv_test(qv_player_tick_program_test
+  SOURCES tests/src/game/player_tick_program_test.cpp
+  TIMEOUT 600)
+if(TARGET qv_player_tick_program_test)
+  add_dependencies(qv_player_tick_program_test QorvaneVell qv_romfixture_tool)
+endif()

@@ -24,6 +24,12 @@ namespace {
 
 Scene g_scene;
 
+/* The program quits without stopping its stage: the scene's decoded texels go with it here, after the GL context
+ * (whose objects die with it) and before the scene's own tables, which would drop the last pointer to them. */
+struct SceneExitRelease {
+	~SceneExitRelease() { qvscene::releaseImagePixels(g_scene); }
+} s_sceneExitRelease;
+
 const char *s_id(const char *id)
 {
 	return id ? id : "?";
