@@ -165,11 +165,6 @@ void challengesInit(void)
 	STANDIN();
 }
 
-void cheatsInit(void)
-{
-	STANDIN();
-}
-
 void endscreenPrepare(void)
 {
 	STANDIN();

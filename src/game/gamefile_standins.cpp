@@ -1,6 +1,6 @@
 /*
  * Weak stand-ins for what the solo game file reads and writes of modules not
- * built yet (declared in game/gamefile_svc.h): challenge completions, the firing range's found weapons, the cheats and the file
+ * built yet (declared in game/gamefile_svc.h): challenge completions, the firing range's found weapons and the file
  * manager's refresh flags. They keep what they are given, so settings make
  * the round trip through a saved file; each goes when its owner brings the
  * real one. The sound module's volume and mode have null forms here for
@@ -67,9 +67,4 @@ QV_WEAK s32 frIsWeaponFound(s32 weapon)
 {
 	STANDIN();
 	return weapon >= 0 && weapon < 64 ? (s32)((s_Live.weaponsfound >> weapon) & 1) : 0;
-}
-
-QV_WEAK void cheatsInit(void)
-{
-	STANDIN();
 }

@@ -1,0 +1,39 @@
+# Cheats: the table, the enabled and active banks, the stage start and the
+# cheats dialogs. They read the solo game file, the players, the inventory and
+# the menus of the engine library.
+target_sources(qv_engine PRIVATE src/game/cheats.cpp)
+
+qv_test(qv_cheats_test
+  SOURCES tests/src/game/cheats_test.cpp
+  DEPS qv_mods qv_assets qv_engine qv_core)
+if(TARGET qv_cheats_test)
+  # Predictable texts, a counted all-guns switch and a scripted companion probe.
+  foreach(sym langGet invSetAllGuns func0f14a52c func0f14a560 tvpakIsAnyQorvaneVell)
+    target_link_options(qv_cheats_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# Test worlds that answer cheatIsActive with their own switches keep doing so
+# through a link wrap now that the engine library carries the real one. Run
+# once every module file has declared its targets.
+function(qv_wrap_cheat_fakes)
+  set(fakes tests/src/game/playermgr_test.cpp tests/src/game/setup_fakes.cpp tests/fixtures/spawn_world.cpp
+    tests/fixtures/chrstage.cpp tests/fixtures/snd_services_fake.cpp tests/fixtures/weapon_fixture.cpp)
+  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    foreach(f ${fakes})
+      list(FIND srcs ${f} a)
+      list(FIND srcs ${CMAKE_SOURCE_DIR}/${f} b)
+      if(a GREATER -1 OR b GREATER -1)
+        target_link_options(${t} PRIVATE -Wl,--wrap=cheatIsActive)
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_wrap_cheat_fakes)
