@@ -64,3 +64,15 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_wrap_fake mpCheatsAct
   tests/src/game/mplayer/mpmatch_test.cpp)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_wrap_fake mpCurrentChallengeName
   tests/src/game/mplayer/mpscenario_test.cpp)
+
+# The start-up of the built program on the fixture ROM.
+qv_test(qv_challenge_program_test
+  SOURCES tests/src/game/mplayer/challenge_program_test.cpp
+  DEPS qv_core
+  XVFB)
+if(TARGET qv_challenge_program_test)
+  add_dependencies(qv_challenge_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# Random string-bank bytes, configuration numbers and buffer sizes through the loader and the text getters.
+qv_fuzz(qv_challenge_fuzz SOURCES tests/fuzz/challenge_fuzz.cpp DEPS qv_mods qv_assets qv_engine qv_core)
