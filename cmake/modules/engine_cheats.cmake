@@ -7,6 +7,7 @@ target_sources(qv_engine PRIVATE
   src/game/cheats.cpp
   src/game/mplayer/challenge.cpp
   src/game/mplayer/challenge_configs.cpp
+  src/game/mplayer/challenge_menu.cpp
   # STANDIN (weak): the firing range's found-weapon test.
   src/game/mplayer/challenge_standins.cpp)
 

@@ -254,7 +254,8 @@ s32 challengeGetNumAvailable(void)
 
 char *challengeGetName(s32 index)
 {
-	return s_validIndex(index) ? langGet(g_MpChallenges[index].name) : (char *)"";
+	char *name = s_validIndex(index) ? langGet(g_MpChallenges[index].name) : nullptr;
+	return name ? name : (char *)"";
 }
 
 char *challengeGetName2(s32 playernum, s32 index)
@@ -606,7 +607,7 @@ void challengesInit(void)
 	for (s32 f = 1; f < MP_NUM_FEATURES; f++) {
 		features += challengeIsFeatureUnlocked(f);
 	}
-	sysLogPrintf(LOG_NOTE, "CHALLENGE: %d of %d challenges open, %d features unlocked", s_countOpen(), NUM_CHALLENGES,
+	sysLogPrintf(LOG_NOTE, "CHALLENGE: %d of %d challenges open, unlocked features: %d", s_countOpen(), NUM_CHALLENGES,
 		features);
 }
 

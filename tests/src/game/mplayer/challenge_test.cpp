@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "assetcatalog.h"
 #include "bootsvc.h"
 #include "game/cheats.h"
+#include "game/lang.h"
+#include "game/menu.h"
 #include "game/gamefile.h"
 #include "game/player.h"
 #include "lib/vars.h"
@@ -345,6 +348,48 @@ TEST_F(ChallengeTest, ApplyLocksTheSetupAndUpkeepPlacesSimulantsByPlayerCount)
 	mpAddParticipantAt(30, PARTICIPANT_BOT, 0, 255, 255);
 	challengePerformSanityChecks();
 	EXPECT_TRUE(mpIsParticipantActive(30)) << "no upkeep without the challenge lock";
+}
+
+} // namespace
+
+extern "C" {
+MenuItemHandlerResult mpChallengesListMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpAbortChallenge(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuDialogHandlerResult menudialog0017e3fc(s32 operation, struct menudialogdef *dialogdef, union handlerdata *data);
+char *mpMenuTextChallengeName(struct menudialogdef *dialogdef);
+}
+
+namespace {
+
+TEST_F(ChallengeTest, DialogsListOpenChallengesAndLoadTheChosenOne)
+{
+	menuitem list(MENUITEMTYPE_LIST, 1, 0, 0, 0, mpChallengesListMenuHandler);
+	handlerdata data = {};
+	mpChallengesListMenuHandler(MENUOP_GETOPTIONCOUNT, &list, &data);
+	EXPECT_EQ(data.list.value, 4u);
+	data.list.value = 2;
+	EXPECT_STREQ((const char *)mpChallengesListMenuHandler(MENUOP_GETOPTIONTEXT, &list, &data), challengeGetName(2));
+
+	alignas(16) static u8 memory[sizeof(mpconfigfull) + 16];
+	g_MpPlayerNum = 0;
+	g_Menus[0].menumodel.allocstart = memory;
+	g_Menus[0].menumodel.alloclen = sizeof(memory);
+	g_Menus[0].menumodel.curparams = 123;
+	g_Menus[0].scratch.mpsetup.slotindex = 3;
+	menudialog0017e3fc(MENUOP_DIALOGOPEN, nullptr, nullptr);
+	const mpconfigfull *loaded = (const mpconfigfull *)g_Menus[0].scratch.mpsetup.mpconfig;
+	ASSERT_NE(loaded, nullptr);
+	EXPECT_EQ(loaded->config.setup.weapons[0], 4) << "slot 3 is challenge 3";
+	EXPECT_EQ(g_Menus[0].menumodel.curparams, 0u);
+
+	EXPECT_EQ(mpChallengesListMenuHandler(MENUOP_CHECKHIDDEN, &list, &data), 0u);
+	EXPECT_STREQ(mpMenuTextChallengeName(nullptr), langGet(20530));
+	challengeSetCurrentBySlot(1);
+	EXPECT_EQ(mpChallengesListMenuHandler(MENUOP_CHECKHIDDEN, &list, &data), 1u) << "hidden under the challenge lock";
+	EXPECT_EQ(std::string(mpMenuTextChallengeName(nullptr)), std::string(challengeGetName(1)) + ":\n");
+	menuhandlerMpAbortChallenge(MENUOP_SET, &list, &data);
+	EXPECT_EQ(mpGetLockType(), 0);
+	g_Menus[0].menumodel = {};
 }
 
 } // namespace
