@@ -2,14 +2,17 @@
  * Challenges against a small configuration table installed by the test:
  * challenge i uses multiplayer weapon 1 + i, whose unlock feature is 1 + i
  * (the catalog's weapon features, the firing range's found weapons, the team
- * rankings and the weapon-set re-apply answer through link wraps), so every
+ * rankings and the weapon-set re-apply answer through link wraps, the ROM's
+ * string banks are the test's own buffers), so every
  * feature list is known by hand.
  */
 #include "game/challenge.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "assetcatalog.h"
@@ -27,6 +30,7 @@ std::set<s32> s_FoundWeapons;
 s32 s_WinningTeam;
 s32 s_WeaponSetApplied;
 mpconfig s_Configs[MP_NUM_CONFIGS];
+std::map<std::string, std::vector<u8>> s_Banks;
 
 } // namespace
 
@@ -45,6 +49,19 @@ s32 __wrap_func0f19cbcc(s32 weapon)
 void __wrap_mpApplyWeaponSet(void)
 {
 	s_WeaponSetApplied++;
+}
+
+/* The ROM's multiplayer-string banks, as the test writes them (empty: no ROM). */
+u8 *romdataSegGetData(const char *name)
+{
+	auto it = s_Banks.find(name);
+	return it == s_Banks.end() || it->second.empty() ? nullptr : it->second.data();
+}
+
+u32 romdataSegGetSize(const char *name)
+{
+	auto it = s_Banks.find(name);
+	return it == s_Banks.end() ? 0 : (u32)it->second.size();
 }
 
 s32 __wrap_mpGetTeamRankings(ranking *rankings)
@@ -312,6 +329,33 @@ TEST_F(ChallengeTest, LoadingAlignsCopiesAndRefusesBadRequests)
 	challengeUnsetCurrent();
 	EXPECT_FALSE(challengeIsLoaded());
 	EXPECT_STREQ(challengeGetConfigDescription(nullptr), "");
+}
+
+TEST_F(ChallengeTest, TextsComeBoundedFromTheCurrentLanguagesBank)
+{
+	// Every field of the record filled to its end, no terminator anywhere.
+	std::vector<u8> english(MP_NUM_CONFIGS * MP_STRINGS_RECORD, 'e');
+	std::vector<u8> japanese(MP_NUM_CONFIGS * MP_STRINGS_RECORD, 'j');
+	s_Banks = {{"mpstringsE", english}, {"mpstringsJ", japanese}};
+	alignas(16) static u8 buffer[sizeof(mpconfigfull) + 16];
+	struct Case {
+		s32 jpn;
+		char fill;
+	} cases[] = {{0, 'e'}, {1, 'j'}};
+	for (const Case &c : cases) {
+		g_Jpn = c.jpn;
+		mpconfigfull *full = challengeLoadConfig(43, buffer, sizeof(buffer));
+		ASSERT_NE(full, nullptr);
+		EXPECT_EQ(std::string(full->strings.description), std::string(199, c.fill));
+		EXPECT_EQ(std::string(full->strings.aibotnames[7]), std::string(14, c.fill));
+		EXPECT_STREQ(full->strings.aibotnames[8], "") << "only the first eight names come from the bank";
+	}
+	g_Jpn = 0;
+	s_Banks["mpstringsE"].resize(43 * MP_STRINGS_RECORD + 319); // the last record cut short
+	mpconfigfull *full = challengeLoadConfig(43, buffer, sizeof(buffer));
+	ASSERT_NE(full, nullptr);
+	EXPECT_STREQ(full->strings.description, "");
+	s_Banks.clear();
 }
 
 TEST_F(ChallengeTest, ApplyLocksTheSetupAndUpkeepPlacesSimulantsByPlayerCount)
