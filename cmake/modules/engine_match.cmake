@@ -31,7 +31,7 @@ target_sources(qv_engine PRIVATE
   src/game/mplayer/mplookup.cpp
   src/game/mplayer/mpheads.cpp
   src/game/mplayer/mpweaponmenu.cpp
-  # STANDIN (weak): cheats, looping sounds, menu music, challenges (check, configurations, unlocks, presets),
+  # STANDIN (weak): looping sounds, menu music, the presets table,
   # end-screen menus, simulant characters and their team flag, network clients, quick team, random arena,
   # manifest, mod names and tracks, spawn choice, weapon names, the setup's checkbox handler.
   src/game/mplayer/mpmatch_standins.cpp)

@@ -8,7 +8,7 @@ target_sources(qv_engine PRIVATE
   src/game/menuitemdisplay.cpp
   src/game/menuformat.cpp
   # STANDIN (weak): text wrapping, objectives,
-  # the weapon-set check and the challenge and training texts.
+  # the weapon-set check and the training texts.
   src/game/menuitem_standins.cpp)
 
 # The real engine (stack, layout, items) over the menu tests' neighbours,

@@ -9,7 +9,7 @@ target_sources(qv_engine PRIVATE
   src/game/player_view.cpp
   # The stage's box of the spawn pool, which the setup's pickup fallback reads as well.
   src/game/player_spawnbox.cpp
-  # STANDIN: cheats, network players, held weapon models, aim, teleport,
+  # STANDIN: network players, held weapon models, aim, teleport,
   # room origins and the menu and cutscene-tween flags.
   src/game/player_standins.cpp)
 

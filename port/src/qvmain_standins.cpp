@@ -160,16 +160,6 @@ __attribute__((weak)) void bodiesInit(void)
 
 // [SECTION] front end and saves, multiplayer match
 
-void challengesInit(void)
-{
-	STANDIN();
-}
-
-void cheatsInit(void)
-{
-	STANDIN();
-}
-
 void endscreenPrepare(void)
 {
 	STANDIN();

@@ -1,6 +1,6 @@
 /*
  * Weak stand-ins for what the solo game file reads and writes of modules not
- * built yet (declared in game/gamefile_svc.h): challenge completions, the firing range's found weapons, the cheats and the file
+ * built yet (declared in game/gamefile_svc.h): the firing range's found weapons and the file
  * manager's refresh flags. They keep what they are given, so settings make
  * the round trip through a saved file; each goes when its owner brings the
  * real one. The sound module's volume and mode have null forms here for
@@ -16,7 +16,6 @@
 namespace {
 
 struct {
-	u8 challenges[30][4];
 	u64 weaponsfound;
 } s_Live;
 
@@ -33,28 +32,6 @@ QV_WEAK void sndSetSoundMode(s32 mode)
 	g_SoundMode = mode;
 }
 
-QV_WEAK void challengeSetCompletedByAnyPlayerWithNumPlayers(s32 challenge, s32 numplayers, s32 completed)
-{
-	STANDIN();
-	if (challenge >= 0 && challenge < 30 && numplayers >= 1 && numplayers <= 4) {
-		s_Live.challenges[challenge][numplayers - 1] = completed ? 1 : 0;
-	}
-}
-
-QV_WEAK s32 challengeIsCompletedByAnyPlayerWithNumPlayers(s32 challenge, s32 numplayers)
-{
-	STANDIN();
-	if (challenge >= 0 && challenge < 30 && numplayers >= 1 && numplayers <= 4) {
-		return s_Live.challenges[challenge][numplayers - 1];
-	}
-	return 0;
-}
-
-QV_WEAK void challengeDetermineUnlockedFeatures(void)
-{
-	STANDIN();
-}
-
 QV_WEAK void frSetWeaponFound(s32 weapon)
 {
 	STANDIN();
@@ -67,9 +44,4 @@ QV_WEAK s32 frIsWeaponFound(s32 weapon)
 {
 	STANDIN();
 	return weapon >= 0 && weapon < 64 ? (s32)((s_Live.weaponsfound >> weapon) & 1) : 0;
-}
-
-QV_WEAK void cheatsInit(void)
-{
-	STANDIN();
 }

@@ -49,7 +49,6 @@ WEAK s32 g_FileState;
 
 // [SECTION] reset
 
-LV_STANDIN_VOID(cheatsReset)
 LV_STANDIN_VOID(hudmsgsReset)
 LV_STANDIN_VOID(netServerStageStart)
 LV_STANDIN_VOID(netClientSyncRng)

@@ -3,7 +3,7 @@
  * (declared in game/menuitemsvc.h). All are weak: the real service
  * replaces its stand-in wherever it is linked.
  *
- * There are no challenge and training texts; the weapon set
+ * There are no training texts; the weapon set
  * always matches.
  */
 #include <string.h>
@@ -24,32 +24,6 @@ WEAK s32 mpWeaponSetMatches(void)
 {
 	STANDIN();
 	return 1;
-}
-
-WEAK char *challengeGetConfigDescription(void *mpconfig)
-{
-	STANDIN();
-	(void)mpconfig;
-	return nullptr;
-}
-
-WEAK char *challengeGetCurrentDescription(void)
-{
-	STANDIN();
-	return nullptr;
-}
-
-WEAK s32 challengeIsLoaded(void)
-{
-	STANDIN();
-	return 1;
-}
-
-WEAK void challengeLoadAndStoreCurrent(void *allocstart, u32 alloclen)
-{
-	STANDIN();
-	(void)allocstart;
-	(void)alloclen;
 }
 
 #define QV_NULL_TEXT(name)    \

@@ -3,7 +3,7 @@
  * subsystems not built yet (declared in player_local.h). All are weak: the
  * owning subsystem's real ones replace them wherever it is linked.
  *
- * Cheats answer "off"; a stage has no network players to assign and no
+ * A stage has no network players to assign and no
  * match characters beyond the players; a body gets no held weapon model;
  * the aim runs straight ahead; a teleport keeps 60 degrees; no menu covers
  * the full screen and no cutscene tween runs.
@@ -21,13 +21,6 @@ QV_WEAK mpchrconfig *g_MpAllChrConfigPtrs[MAX_MPCHRS];
 QV_WEAK s32 var8009dfc0;
 QV_WEAK s32 g_CutsceneTweenDuration60;
 QV_WEAK f32 g_CutsceneTweenFrac;
-
-QV_WEAK s32 cheatIsActive(s32 cheat_id)
-{
-	STANDIN();
-	(void)cheat_id;
-	return 0;
-}
 
 QV_WEAK void netPlayersAllocate(void)
 {

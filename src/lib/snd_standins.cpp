@@ -1,6 +1,6 @@
 /*
  * Least forms of what the sound layer and music take from subsystems not
- * built yet: cheats, the stage pause, the tiny-mode
+ * built yet: the stage pause, the tiny-mode
  * character flag, the match's track choice, the menu engine's music
  * choice, the players' rooms and whether they are alive, and a mod's audio
  * file standing in for a music track. They are weak, so
@@ -12,13 +12,6 @@
 #include "lib/snd.h"
 
 #define QV_WEAK __attribute__((weak))
-
-QV_WEAK s32 cheatIsActive(s32 cheat_id)
-{
-	STANDIN();
-	(void)cheat_id;
-	return 0;
-}
 
 QV_WEAK s32 lvIsPaused(void)
 {

@@ -3,9 +3,9 @@
  * yet (declared in mpmatch_local.h). All are weak: the owner's real one
  * replaces its stand-in wherever it is linked.
  *
- * No cheat is active; no mod track plays and no solo stage has a best
+ * No mod track plays and no solo stage has a best
  * time; sounds, music, menus and simulant characters are left alone;
- * challenges complete nothing and load no configuration; HUD messages,
+ * HUD messages,
  * scenario pads and stage limits go nowhere (the stage loop takes the
  * limits where it is linked); the stage has no intro stream, no end reason
  * and no spawn pads; there are no network clients, no menu is open and no
@@ -24,23 +24,12 @@ extern "C" {
 /* STANDIN (data): the music's switch flag without the audio library. */
 QV_WEAK s32 g_MpEnableMusicSwitching;
 
-QV_WEAK s32 mpCheatsActive(void)
-{
-	STANDIN();
-	return 0;
-}
-
 QV_WEAK void mpStopLoopingSounds(void)
 {
 	STANDIN();
 }
 
 QV_WEAK void mpStartMenuMusic(void)
-{
-	STANDIN();
-}
-
-QV_WEAK void mpCheckChallengeCompletion(void)
 {
 	STANDIN();
 }
@@ -80,12 +69,6 @@ QV_WEAK void mpSetMusicLife(s32 frames)
 {
 	STANDIN();
 	(void)frames;
-}
-
-QV_WEAK const char *mpCurrentChallengeName(void)
-{
-	STANDIN();
-	return nullptr;
 }
 
 QV_WEAK void mpHudmsgCreate(s32 playernum, const char *text)
@@ -227,40 +210,6 @@ QV_WEAK uintptr_t menuhandlerMpCheckboxOption(s32 operation, struct menuitem *it
 	}
 	return 0;
 }
-/* No configuration table yet: nothing to load. */
-QV_WEAK struct mpconfigfull *challengeLoadConfig(s32 confignum, u8 *buffer, s32 len)
-{
-	STANDIN();
-	(void)confignum;
-	(void)buffer;
-	(void)len;
-	return nullptr;
-}
-
-QV_WEAK void challengeRemoveForceUnlocks(void)
-{
-	STANDIN();
-}
-
-QV_WEAK void challengeForceUnlockBotFeatures(void)
-{
-	STANDIN();
-}
-
-QV_WEAK void challengeSetCompletedByPlayerWithNumPlayers(s32 playernum, s32 challenge, s32 numplayers, s32 completed)
-{
-	STANDIN();
-	(void)playernum;
-	(void)challenge;
-	(void)numplayers;
-	(void)completed;
-}
-
-QV_WEAK void challengeDetermineUnlockedFeatures(void)
-{
-	STANDIN();
-}
-
 /* STANDIN (data): the presets' names and configurations; their required
  * features are worked out by the challenges at start-up (none until then). */
 QV_WEAK mppreset g_MpPresets[MP_NUM_PRESETS] = {

@@ -482,6 +482,12 @@ typedef struct menu {
 			/* The player configuration whose options the controller item reads. */
 			s32 mpindex;
 		} main;
+		struct {
+			/* The challenge slot chosen while its confirmation dialog is open. */
+			s32 slotindex;
+			/* The configuration loaded into the preview-model memory for its description. */
+			void *mpconfig;
+		} mpsetup;
 		u8 raw[64];
 	} scratch;
 } menu;

@@ -32,7 +32,7 @@ u16 sessionCatalogLookupWireId(const char *catalogId)
 	return 0;
 }
 
-s32 challengeIsFeatureUnlocked(s32 feature)
+extern "C" s32 __wrap_challengeIsFeatureUnlocked(s32 feature)
 {
 	return feature == 0 || g_Fake.unlocked.count(feature) ? 1 : 0;
 }

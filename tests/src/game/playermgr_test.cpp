@@ -48,7 +48,7 @@ extern "C" struct prop *weaponCreateForChr(struct chrdata *chr, s32 modelnum, s3
 
 // The cheats, as switches: all off unless a test turns one on.
 static u32 s_Cheats;
-extern "C" s32 cheatIsActive(s32 cheat_id)
+extern "C" s32 __wrap_cheatIsActive(s32 cheat_id)
 {
 	return cheat_id >= 0 && cheat_id < 32 && (s_Cheats >> cheat_id & 1);
 }

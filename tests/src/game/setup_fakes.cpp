@@ -100,7 +100,7 @@ s32 lvGetDifficulty(void)
 	return s_Difficulty;
 }
 
-s32 cheatIsActive(s32 cheat_id)
+s32 __wrap_cheatIsActive(s32 cheat_id)
 {
 	return cheat_id >= 0 && cheat_id < 32 && (s_Cheats >> cheat_id & 1);
 }

@@ -21,7 +21,7 @@
 static s32 s_Cheats;
 
 /* The cheats owner answers whether a cheat was active: the test decides. */
-extern "C" s32 mpCheatsActive(void)
+extern "C" s32 __wrap_mpCheatsActive(void)
 {
 	return s_Cheats;
 }

@@ -20,7 +20,7 @@ s32 s_Inits;
 } // namespace
 
 /* The challenge loader copies the test's configuration, as the table would. */
-extern "C" mpconfigfull *challengeLoadConfig(s32 confignum, u8 *buffer, s32 len)
+extern "C" mpconfigfull *__wrap_challengeLoadConfig(s32 confignum, u8 *buffer, s32 len)
 {
 	s_Loaded.push_back(confignum);
 	EXPECT_GE((size_t)len, sizeof(mpconfigfull) + 15);

@@ -53,7 +53,7 @@ void mpSetStageLimits(s32 time60, s32 score, s32 teamscore)
 	s_Rec.limits[1] = score;
 	s_Rec.limits[2] = teamscore;
 }
-const char *mpCurrentChallengeName(void)
+const char *__wrap_mpCurrentChallengeName(void)
 {
 	return "Challenge 3";
 }

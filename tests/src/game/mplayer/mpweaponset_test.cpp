@@ -16,7 +16,7 @@
 static std::set<s32> s_Unlocked;
 
 /* The unlock table answers from the test's set (feature 0 is always open). */
-extern "C" s32 challengeIsFeatureUnlocked(s32 feature)
+extern "C" s32 __wrap_challengeIsFeatureUnlocked(s32 feature)
 {
 	return feature == 0 || s_Unlocked.count(feature) ? 1 : 0;
 }
