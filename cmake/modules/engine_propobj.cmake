@@ -8,6 +8,10 @@ qv_library(qv_propobj APP
     src/game/propobj_geo.cpp
     src/game/propobj_tick.cpp
     src/game/propobj_render.cpp
+    src/game/door.cpp
+    src/game/door_use.cpp
+    # STANDIN: what doors call of padlocks, lifts, the server's door message, glass opacity and flights.
+    src/game/door_standins.cpp
     # STANDIN: what objects call of proximity triggers, portals, inventories, wall hits and smoke.
     src/game/propobj_standins.cpp
   DEPS qv_core)
@@ -51,5 +55,15 @@ qv_bench(qv_propobj_bench SOURCES bench/propobj_bench.cpp tests/fixtures/obj_wra
 if(TARGET qv_propobj_bench)
   foreach(fn ${QV_PROPOBJ_WRAPS})
     target_link_options(qv_propobj_bench PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()
+
+# Doors on the small object stage: the object wraps plus the key test and the HUD message recorded.
+qv_test(qv_door_test
+  SOURCES tests/src/game/door_test.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_door_test)
+  foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags)
+    target_link_options(qv_door_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
 endif()

@@ -18,12 +18,6 @@ QV_WEAK void coordTriggerProxies(coord *pos, s32 arg1)
 	(void)pos, (void)arg1;
 }
 
-QV_WEAK void doorActivatePortal(struct doorobj *door)
-{
-	STANDIN();
-	(void)door;
-}
-
 QV_WEAK void portalSetXluFrac(s32 portalnum, f32 frac)
 {
 	STANDIN();
@@ -124,12 +118,6 @@ QV_WEAK void glassUpdatePortal(prop *prop, s32 playercount, s32 *checkfade)
 	STANDIN();
 	(void)prop, (void)playercount;
 	*checkfade = 1;
-}
-
-QV_WEAK void doorUpdatePortalIfWindowed(prop *prop, s32 playercount)
-{
-	STANDIN();
-	(void)prop, (void)playercount;
 }
 
 QV_WEAK void fanUpdateModel(prop *prop)

@@ -1,0 +1,48 @@
+/*
+ * Weak least forms of what doors call of subsystems not built yet: the
+ * padlock test, lift calls, the server's door message, glass opacity and
+ * the dropout door's flight. Each is replaced where its owner is linked.
+ */
+#include "game/door.h"
+
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+QV_WEAK s32 doorIsPadlockFree(doorobj *door)
+{
+	STANDIN();
+	(void)door;
+	return 1;
+}
+
+QV_WEAK s32 doorCallLift(struct prop *doorprop, s32 allowclose)
+{
+	STANDIN();
+	(void)doorprop, (void)allowclose;
+	return 0;
+}
+
+QV_WEAK void netmsgSvcPropDoorWrite(struct prop *doorprop, s32 clientnum)
+{
+	STANDIN();
+	(void)doorprop, (void)clientnum;
+}
+
+/* Opaque from any distance. */
+QV_WEAK s32 glassCalculateOpacity(coord *pos, f32 xludist, f32 opadist, f32 arg3)
+{
+	STANDIN();
+	(void)pos, (void)xludist, (void)opadist, (void)arg3;
+	return 255;
+}
+
+QV_WEAK void func0f0685e4(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+} // extern "C"

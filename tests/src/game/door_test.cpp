@@ -1,0 +1,461 @@
+/*
+ * Doors on the small object stage with the real collision: the sound
+ * table, mode changes, group movement with auto-close and portals, the
+ * airlock queue, blocking, beam fades, ranges and locks, use, and the
+ * server's door messages.
+ */
+#include <gtest/gtest.h>
+
+#include "game/door.h"
+#include "game/bg.h"
+#include "game/pad.h"
+#include "framesvc.h"
+#include "obj_fixture.h"
+#include "pad_fixture.h"
+
+using namespace qvtest;
+
+namespace {
+
+s32 g_DoorMessages = 0;
+u32 g_HeldKeys = 0;
+std::vector<std::string> g_HudTexts;
+
+/* A doorway on pad 0 at (1000, 0, 1000): its look along x (the door's width), its normal -z
+ * (front is z below 1000); doors 100 wide and 200 high slide by their width. */
+struct DoorStage {
+	ObjStage st;
+	ObjModel model{{-50, 50, 0, 200, -10, 10}};
+	std::vector<uint8_t> pads;
+	/* Four portal records, their end record and an empty vertex block each, as the loader lays them out. */
+	alignas(8) u8 portalmem[8 * 5 + 4 * 4]{};
+	bgportal *portals = (bgportal *)portalmem;
+
+	DoorStage()
+	{
+		modelstate rows[2] = {{nullptr, 0, 4096}, {model.def(), 0, 4096}};
+		modeldefSetModelStates(rows, 2);
+		PadFileBuilder pb;
+		PadRecord p;
+		p.header = (1u << 4) | (1u << 23);
+		p.pos = {1000, 0, 1000};
+		p.look = {1, 0, 0};
+		p.bbox = {-10, 10, 0, 200, -50, 50};
+		pb.pads.push_back(p);
+		pads = pb.build();
+		padsSetFile(pads.data(), (u32)pads.size());
+		for (s32 i = 0; i < 4; i++) {
+			portals[i].verticesoffset = (u16)(8 * 5 + 4 * i);
+			portals[i].roomnum1 = 1;
+			portals[i].roomnum2 = 2;
+		}
+		bgAdoptPortalTable(portalmem, 4);
+		g_Vars.lvframe60 = 100;
+		g_Vars.lvframe240 = 400;
+		g_Vars.lvframenum = 100;
+		g_NetMode = 0;
+		g_DoorMessages = 0;
+		g_HeldKeys = 0;
+		g_HudTexts.clear();
+	}
+
+	~DoorStage()
+	{
+		bgAdoptPortalTable(nullptr, 0);
+		padsSetFile(nullptr, 0);
+		modeldefSetModelStates(nullptr, 0);
+		g_NetMode = 0;
+	}
+
+	doorobj *door(u16 type, f32 x = 1000, s8 soundtype = 0, s16 portal = -1)
+	{
+		doorobj *d = (doorobj *)st.record(OBJTYPE_DOOR);
+		d->base.modelnum = 1;
+		d->base.pad = 0;
+		d->doortype = type;
+		d->maxfrac = 1.0f;
+		d->perimfrac = 1.0f;
+		d->accel = 0.01f;
+		d->decel = 0.01f;
+		d->maxspeed = 0.05f;
+		d->autoclosetime = 120;
+		d->soundtype = soundtype;
+		coord pos = {{{x, 0, 1000}}};
+		coord slide = {{{-100, 0, 0}}};
+		Mtxf id;
+		mtx4LoadIdentity(&id);
+		RoomNum rooms[2] = {1, -1};
+		prop *p = doorInit(d, &pos, &id, rooms, &slide, &pos);
+		EXPECT_NE(p, nullptr);
+		d->portalnum = portal;
+		propActivate(p);
+		propEnable(p);
+		return d;
+	}
+
+	static void link(std::initializer_list<doorobj *> ring)
+	{
+		std::vector<doorobj *> v(ring);
+		for (size_t i = 0; i < v.size(); i++) {
+			v[i]->sibling = v[(i + 1) % v.size()];
+		}
+	}
+
+	/* One frame: the clocks advance, then every given door ticks once. */
+	void frame(std::initializer_list<doorobj *> doors)
+	{
+		g_Vars.lvframe60 += 1;
+		g_Vars.lvframe240 += 4;
+		g_Vars.lvframenum += 1;
+		for (doorobj *d : doors) {
+			doorTick(d->base.prop);
+		}
+	}
+
+	std::vector<s32> sounds()
+	{
+		std::vector<s32> out;
+		for (auto &s : objWraps().sounds) {
+			out.push_back(s.soundnum);
+		}
+		objWraps().sounds.clear();
+		return out;
+	}
+};
+
+} // namespace
+
+extern "C" {
+void netmsgSvcPropDoorWrite(prop *doorprop, s32 clientnum)
+{
+	(void)doorprop, (void)clientnum;
+	g_DoorMessages++;
+}
+
+s32 __wrap_invHasKeyFlags(u32 want)
+{
+	return (g_HeldKeys & want) == want;
+}
+
+void __wrap_hudmsgCreateWithFlags(const char *text, s32 type, u32 flags)
+{
+	(void)type, (void)flags;
+	g_HudTexts.push_back(text ? text : "");
+}
+}
+
+TEST(Door, SoundTableRowsByColumn)
+{
+	struct Case {
+		s32 soundtype;
+		std::vector<s32> open, close, opened, closed;
+	};
+	const Case cases[] = {
+		{0, {}, {}, {}, {}},
+		{6, {0x8004}, {}, {}, {0x8003}},
+		{14, {0x8017, 0x8019}, {0x8017, 0x8019}, {0x816d}, {0x8018}},
+		{18, {0x81b0, 0x8014, 0x8016}, {0x81b0, 0x8014, 0x8016}, {0x8015}, {0x8015}},
+		{26, {0x042c, 0x042b}, {}, {0x042c}, {}},
+		{32, {0x81ab, 0x81ad}, {}, {0x81ab}, {}},
+		{33, {}, {}, {}, {}},
+		{-3, {}, {}, {}, {}},
+	};
+	DoorStage s;
+	doorobj *d = s.door(DOORTYPE_SLIDE);
+	for (const Case &c : cases) {
+		doorPlayOpeningSound(c.soundtype, d->base.prop);
+		EXPECT_EQ(s.sounds(), c.open) << c.soundtype;
+		doorPlayClosingSound(c.soundtype, d->base.prop);
+		EXPECT_EQ(s.sounds(), c.close) << c.soundtype;
+		doorPlayOpenedSound(c.soundtype, d->base.prop);
+		EXPECT_EQ(s.sounds(), c.opened) << c.soundtype;
+		doorPlayClosedSound(c.soundtype, d->base.prop);
+		EXPECT_EQ(s.sounds(), c.closed) << c.soundtype;
+	}
+}
+
+TEST(Door, ModeRequestsOnShutAndQueuedDoors)
+{
+	DoorStage s;
+	doorobj *d = s.door(DOORTYPE_SLIDE, 1000, 6);
+	doorSetMode(d, DOORMODE_CLOSING);
+	EXPECT_EQ(d->mode, DOORMODE_IDLE) << "a shut idle door told to close stays idle";
+	EXPECT_TRUE(s.sounds().empty());
+	d->mode = DOORMODE_QUEUEDOPEN;
+	doorSetMode(d, DOORMODE_CLOSING);
+	EXPECT_EQ(d->mode, DOORMODE_IDLE) << "a queued door told to close becomes idle";
+}
+
+TEST(Door, OpensClosesItselfAndShutsItsPortal)
+{
+	DoorStage s;
+	doorobj *d = s.door(DOORTYPE_SLIDE, 1000, 6, 1);
+	doorDeactivatePortal(d);
+	ASSERT_TRUE(s.portals[1].flags & PORTALFLAG_CLOSED);
+
+	doorsRequestMode(d, DOORMODE_OPENING);
+	EXPECT_EQ(s.sounds(), std::vector<s32>{0x8004});
+	EXPECT_FALSE(s.portals[1].flags & PORTALFLAG_CLOSED) << "opens when the door starts to open";
+	s32 frames = 0;
+	while (d->mode != DOORMODE_IDLE && frames < 200) {
+		s.frame({d});
+		frames++;
+	}
+	EXPECT_FLOAT_EQ(d->frac, 1.0f);
+	EXPECT_EQ(d->lastopen60, g_Vars.lvframe60);
+	EXPECT_NEAR(d->base.prop->pos.x, 900.0f, 0.01f) << "slid by its travel vector";
+	EXPECT_TRUE(d->base.hidden & OBJHFLAG_PERIMOPEN);
+	EXPECT_TRUE(s.sounds().empty()) << "row 6 is silent when fully open";
+
+	for (s32 f = 0; f < 120; f++) {
+		s.frame({d});
+	}
+	EXPECT_EQ(d->mode, DOORMODE_IDLE) << "waits its auto-close time";
+	s.frame({d});
+	EXPECT_EQ(d->mode, DOORMODE_CLOSING);
+	while (d->mode != DOORMODE_IDLE && frames < 600) {
+		s.frame({d});
+		frames++;
+	}
+	EXPECT_FLOAT_EQ(d->frac, 0.0f);
+	EXPECT_EQ(d->lastopen60, 0);
+	EXPECT_EQ(s.sounds(), std::vector<s32>{0x8003});
+	EXPECT_TRUE(s.portals[1].flags & PORTALFLAG_CLOSED) << "closes once its last door is shut";
+}
+
+TEST(Door, GroupMovesOncePerFrameAndKeepsPortalWhileOneIsOpen)
+{
+	DoorStage s;
+	doorobj *a = s.door(DOORTYPE_SLIDE, 1000, 0, 2);
+	doorobj *b = s.door(DOORTYPE_SLIDE, 1100, 0, 2);
+	DoorStage::link({a, b});
+	doorsRequestMode(a, DOORMODE_OPENING);
+	EXPECT_EQ(b->mode, DOORMODE_OPENING);
+	s.frame({a, b});
+	EXPECT_FLOAT_EQ(a->frac, b->frac);
+	const f32 once = a->frac;
+	doorTick(b->base.prop); // a second pass in the same frame
+	EXPECT_FLOAT_EQ(b->frac, once) << "the group moved once this frame";
+
+	b->frac = 0.5f;
+	a->frac = 0.0f;
+	a->mode = DOORMODE_CLOSING;
+	b->mode = DOORMODE_IDLE;
+	s.frame({a});
+	EXPECT_FALSE(s.portals[2].flags & PORTALFLAG_CLOSED) << "a sibling on the same portal is still open";
+}
+
+TEST(Door, AirlockQueuesUntilItsSiblingIsShut)
+{
+	DoorStage s;
+	doorobj *a = s.door(DOORTYPE_SLIDE, 1000, 5);
+	doorobj *b = s.door(DOORTYPE_SLIDE, 3000, 5);
+	DoorStage::link({a, b});
+	a->base.flags2 |= OBJFLAG2_DOORAIRLOCK;
+	b->frac = 1.0f;
+	doorUpdateTiles(b);
+	s.sounds();
+
+	doorsRequestMode(a, DOORMODE_OPENING);
+	EXPECT_EQ(a->mode, DOORMODE_QUEUEDOPEN);
+	EXPECT_EQ(b->mode, DOORMODE_CLOSING);
+	EXPECT_EQ(s.sounds(), std::vector<s32>{0x8001}) << "only the sibling's closing start";
+	s32 frames = 0;
+	while (!(b->mode == DOORMODE_IDLE && b->frac <= 0.0f) && frames < 400) {
+		s.frame({b});
+		frames++;
+		ASSERT_EQ(a->mode, DOORMODE_QUEUEDOPEN);
+	}
+	s.sounds();
+	ASSERT_EQ(b->mode, DOORMODE_IDLE) << frames << " " << b->frac;
+	s.frame({a});
+	EXPECT_EQ(a->mode, DOORMODE_OPENING) << "opens in the first tick its sibling is shut";
+	EXPECT_EQ(s.sounds(), std::vector<s32>{0x8001});
+}
+
+TEST(Door, ClosingDoorStopsForAnObstacleAndMovesOnOnceItLeaves)
+{
+	DoorStage s;
+	doorobj *d = s.door(DOORTYPE_SLIDE);
+	d->frac = 0.6f;
+	doorUpdateTiles(d);
+	ObjModel crate({-20, 20, 0, 40, -20, 20});
+	defaultobj *c = s.st.record(OBJTYPE_BASIC, OBJFLAG_COLLIDES);
+	prop *cp = s.st.make(c, crate, {{{1000, 0, 1000}}});
+	ASSERT_NE(cp, nullptr);
+
+	doorsRequestMode(d, DOORMODE_CLOSING);
+	for (s32 f = 0; f < 60; f++) {
+		s.frame({d});
+	}
+	EXPECT_EQ(d->mode, DOORMODE_CLOSING) << "the mode is kept";
+	EXPECT_GT(d->frac, 0.3f) << "held short of the crate";
+	EXPECT_FLOAT_EQ(d->fracspeed, 0.0f);
+	const f32 held = d->frac;
+	s.frame({d});
+	EXPECT_FLOAT_EQ(d->frac, held) << "restored each frame";
+
+	propDeregisterRooms(cp);
+	propDisable(cp);
+	for (s32 f = 0; f < 200 && d->mode != DOORMODE_IDLE; f++) {
+		s.frame({d});
+	}
+	EXPECT_EQ(d->mode, DOORMODE_IDLE);
+	EXPECT_FLOAT_EQ(d->frac, 0.0f);
+}
+
+TEST(Door, BeamWaitsForItsFadeBeforeMoving)
+{
+	DoorStage s;
+	doorobj *d = s.door(DOORTYPE_BEAM);
+	doorSetMode(d, DOORMODE_OPENING);
+	EXPECT_EQ(d->laserfade, 255);
+	for (s32 f = 1; f <= 60; f++) {
+		s.frame({d});
+		ASSERT_FLOAT_EQ(d->frac, 0.0f) << f;
+		ASSERT_EQ(d->laserfade, (60 - f) * 255 / 60) << f;
+	}
+	s.frame({d});
+	EXPECT_GT(d->frac, 0.0f);
+
+	d->mode = DOORMODE_IDLE; // stopped part-way, at rest
+	d->fracspeed = 0.0f;
+	doorSetMode(d, DOORMODE_CLOSING);
+	const f32 before = d->frac;
+	s.frame({d});
+	EXPECT_LT(d->frac, before) << "closing moves at once";
+	EXPECT_EQ(d->laserfade, 1 * 255 / 60);
+}
+
+TEST(Door, RangesBelongToSlideRiseAndSwingOnly)
+{
+	DoorStage s;
+	struct Case {
+		u16 type;
+		u16 flags;
+		f32 z;
+		s32 inrange;
+	};
+	const Case cases[] = {
+		{DOORTYPE_SLIDE, 0, 850, 1},
+		{DOORTYPE_SLIDE, 0, 700, 0},
+		{DOORTYPE_SLIDE, DOORFLAG_LONGRANGE, 700, 1},
+		{DOORTYPE_RISE, 0, 1150, 1},
+		{DOORTYPE_SWING, 0, 1150, 1},
+		{DOORTYPE_SLIDE1, 0, 1000, 0},
+		{DOORTYPE_BEAM, 0, 1000, 0},
+	};
+	doorobj *d = s.door(DOORTYPE_SLIDE);
+	for (const Case &c : cases) {
+		d->doortype = c.type;
+		d->doorflags = c.flags;
+		coord pos = {{{1000, 50, c.z}}};
+		EXPECT_EQ(doorIsPosInRange(d, &pos, 0, 0), c.inrange) << c.type << " " << c.z;
+	}
+	coord front = {{{1000, 0, 900}}}, back = {{{1000, 0, 1100}}};
+	EXPECT_EQ(posIsInFrontOfDoor(&front, d), 1);
+	EXPECT_EQ(posIsInFrontOfDoor(&back, d), 0);
+	d->doorflags |= DOORFLAG_MIRRORED;
+	EXPECT_EQ(posIsInFrontOfDoor(&front, d), 0);
+}
+
+TEST(Door, LocksByKeyAndSide)
+{
+	struct Case {
+		const char *name;
+		u32 keyflags, held, flags2;
+		f32 z;
+		s32 unlocked;
+	};
+	const Case cases[] = {
+		{"nokey", 0, 0, 0, 900, 1},
+		{"key held", 0x4, 0x6, 0, 900, 1},
+		{"key missing", 0x4, 0x2, 0, 900, 0},
+		{"front side open", 0x4, 0, OBJFLAG2_DOORFRONTUNLOCKED, 900, 1},
+		{"front side from behind", 0x4, 0, OBJFLAG2_DOORFRONTUNLOCKED, 1100, 0},
+		{"back side", 0x4, 0, OBJFLAG2_DOORBACKUNLOCKED, 1100, 1},
+		{"both bits lock both sides", 0x4, 0, OBJFLAG2_DOORFRONTUNLOCKED | OBJFLAG2_DOORBACKUNLOCKED, 900, 0},
+	};
+	DoorStage s;
+	doorobj *d = s.door(DOORTYPE_SLIDE);
+	ObjModel body({-20, 20, 0, 40, -20, 20});
+	prop *user = s.st.make(s.st.record(OBJTYPE_BASIC), body, {{{1000, 0, 900}}});
+	for (const Case &c : cases) {
+		d->keyflags = c.keyflags;
+		d->base.flags2 = c.flags2;
+		g_HeldKeys = c.held;
+		user->pos.z = c.z;
+		EXPECT_EQ(doorIsUnlocked(user, d->base.prop), c.unlocked) << c.name;
+	}
+}
+
+TEST(Door, UseTogglesAtHalfAndReportsLocks)
+{
+	DoorStage s;
+	doorobj *d = s.door(DOORTYPE_SLIDE);
+	d->frac = 0.5f;
+	doorsActivate(d->base.prop, 1);
+	EXPECT_EQ(d->mode, DOORMODE_OPENING) << "exactly half open opens";
+	d->mode = DOORMODE_IDLE;
+	d->frac = 0.51f;
+	doorsActivate(d->base.prop, 1);
+	EXPECT_EQ(d->mode, DOORMODE_CLOSING);
+
+	doorobj *locked = s.door(DOORTYPE_SLIDE, 3000);
+	locked->keyflags = 0x8;
+	propdoorInteract(locked->base.prop);
+	EXPECT_EQ(g_HudTexts.size(), 1u);
+	EXPECT_TRUE(locked->base.flags2 & OBJFLAG2_DOORTRIEDLOCKED);
+	EXPECT_EQ(locked->mode, DOORMODE_IDLE);
+	g_HeldKeys = 0x8;
+	propdoorInteract(locked->base.prop);
+	EXPECT_EQ(locked->mode, DOORMODE_OPENING) << "opens with the key";
+	EXPECT_FALSE(locked->base.flags2 & OBJFLAG2_DOORTRIEDLOCKED) << "the use clears the bit";
+}
+
+TEST(Door, TwoWayDoorSwingsAwayFromItsUserWithItsGroup)
+{
+	DoorStage s;
+	doorobj *a = s.door(DOORTYPE_SWING);
+	doorobj *b = s.door(DOORTYPE_SWING, 1100);
+	DoorStage::link({a, b});
+	a->base.flags |= OBJFLAG_DOORTWOWAY;
+	ObjModel body({-20, 20, 0, 40, -20, 20});
+	prop *user = s.st.make(s.st.record(OBJTYPE_BASIC), body, {{{1000, 0, 1100}}});
+	doorsChooseSwingDirection(user, a);
+	EXPECT_TRUE(a->base.flags & OBJFLAG_DOORSWINGREVERSED) << "used from behind";
+	EXPECT_TRUE(b->base.flags & OBJFLAG_DOORSWINGREVERSED);
+	user->pos.z = 900;
+	doorsChooseSwingDirection(user, a);
+	EXPECT_FALSE(a->base.flags & OBJFLAG_DOORSWINGREVERSED);
+	EXPECT_FALSE(b->base.flags & OBJFLAG_DOORSWINGREVERSED);
+}
+
+TEST(Door, ServerSendsEachModeChangeOnce)
+{
+	DoorStage s;
+	doorobj *a = s.door(DOORTYPE_SLIDE);
+	doorobj *b = s.door(DOORTYPE_SLIDE, 1100);
+	DoorStage::link({a, b});
+	doorsRequestMode(a, DOORMODE_OPENING);
+	EXPECT_EQ(g_DoorMessages, 0) << "no session, no messages";
+	g_NetMode = 1;
+	doorsRequestMode(a, DOORMODE_CLOSING);
+	EXPECT_EQ(g_DoorMessages, 2) << "one per door of the group";
+}
+
+TEST(Door, SiblingLoopThatNeverReturnsEndsTheWalk)
+{
+	DoorStage s;
+	doorobj *a = s.door(DOORTYPE_SLIDE);
+	doorobj *b = s.door(DOORTYPE_SLIDE, 1100);
+	doorobj *c = s.door(DOORTYPE_SLIDE, 1200);
+	a->sibling = b;
+	b->sibling = c;
+	c->sibling = b; // a loop that never comes back to a
+	doorsRequestMode(a, DOORMODE_OPENING);
+	EXPECT_EQ(b->mode, DOORMODE_OPENING);
+	EXPECT_EQ(c->mode, DOORMODE_OPENING);
+	s.frame({a});
+	EXPECT_GT(a->frac, 0.0f);
+}
