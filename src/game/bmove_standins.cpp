@@ -97,6 +97,7 @@ QV_WEAK s32 projectileTick(defaultobj *obj)
 	return 0;
 }
 
+QV_WEAK void doorsCheckAutomatic(void) { STANDIN(); }
 
 // [SECTION] weapons
 

@@ -33,16 +33,24 @@
 
 // [SECTION] group walks
 
-/* How many doors a group walk may visit: the stage's door count bounds every ring, even a broken one. */
+/* How many doors a group walk may visit: the stage's door count bounds every ring, even a broken
+ * one. Counted once per frame, so walks stay cheap. */
+static const prop *s_props = nullptr;
+static s32 s_frame = -1, s_count = 1, s_max = 0;
+
 static s32 s_walkLimit(void)
 {
-	s32 n = 0;
-	for (s32 i = 0; g_Vars.props && i < g_Vars.maxprops; i++) {
-		if (g_Vars.props[i].type == PROPTYPE_DOOR) {
-			n++;
+	if (s_props != g_Vars.props || s_frame != g_Vars.lvframenum || s_max != g_Vars.maxprops) {
+		s_props = g_Vars.props;
+		s_frame = g_Vars.lvframenum;
+		s_max = g_Vars.maxprops;
+		s32 n = 0;
+		for (s32 i = 0; g_Vars.props && i < g_Vars.maxprops; i++) {
+			n += g_Vars.props[i].type == PROPTYPE_DOOR;
 		}
+		s_count = n > 0 ? n : 1;
 	}
-	return n > 0 ? n : 1;
+	return s_count;
 }
 
 static bool s_loopWarned = false;
@@ -418,6 +426,7 @@ static void s_refreshTiles(doorobj *door)
 
 prop *doorInit(doorobj *door, coord *pos, Mtxf *mtx, RoomNum *rooms, coord *slide, coord *centre)
 {
+	s_props = nullptr; // a new door: count again
 	door->base.flags |= OBJFLAG_COLLIDES;
 	prop *p = objInitWithAutoModel(&door->base);
 	if (!p) {

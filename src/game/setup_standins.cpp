@@ -29,6 +29,24 @@ QV_WEAK void *scenarioSourceLoadPadsForStage(const catalog_stage_result_t *stage
 	return nullptr;
 }
 
+QV_WEAK struct prop *doorInit(doorobj *door, coord *pos, Mtxf *mtx, RoomNum *rooms, coord *slide, coord *centre)
+{
+	STANDIN();
+	(void)door;
+	(void)pos;
+	(void)mtx;
+	(void)rooms;
+	(void)slide;
+	(void)centre;
+	return {};
+}
+
+QV_WEAK void doorDeactivatePortal(doorobj *door)
+{
+	STANDIN();
+	(void)door;
+}
+
 QV_WEAK struct prop *objInitWithAutoModel(defaultobj *obj)
 {
 	STANDIN();
