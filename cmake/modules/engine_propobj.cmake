@@ -10,6 +10,7 @@ qv_library(qv_propobj APP
     src/game/propobj_render.cpp
     src/game/door.cpp
     src/game/door_use.cpp
+    src/game/lift.cpp
     # STANDIN: what doors call of padlocks, lifts, the server's door message, glass opacity and flights.
     src/game/door_standins.cpp
     # STANDIN: what objects call of proximity triggers, portals, inventories, wall hits and smoke.
@@ -58,9 +59,11 @@ if(TARGET qv_propobj_bench)
   endforeach()
 endif()
 
-# Doors on the small object stage: the object wraps plus the key test and the HUD message recorded.
+# Doors and lifts on the small object stage: the object wraps plus the key test, the HUD message and
+# the server's door and lift messages recorded (door_fixture.cpp).
 qv_test(qv_door_test
-  SOURCES tests/src/game/door_test.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  SOURCES tests/src/game/door_test.cpp tests/src/game/lift_test.cpp tests/fixtures/door_fixture.cpp
+    tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_door_test)
   foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags)

@@ -5,6 +5,7 @@
  * the tag queries.
  */
 #include "game/door.h"
+#include "game/lift.h"
 
 #include <math.h>
 #include <string.h>

@@ -1,9 +1,10 @@
 /*
  * Weak least forms of what doors call of subsystems not built yet: the
- * padlock test, lift calls, the server's door message, glass opacity and
+ * padlock test, the server's door and lift messages, glass opacity and
  * the dropout door's flight. Each is replaced where its owner is linked.
  */
 #include "game/door.h"
+#include "game/lift.h"
 
 #include "standin.h"
 
@@ -18,11 +19,10 @@ QV_WEAK s32 doorIsPadlockFree(doorobj *door)
 	return 1;
 }
 
-QV_WEAK s32 doorCallLift(struct prop *doorprop, s32 allowclose)
+QV_WEAK void netmsgSvcPropLiftWrite(struct prop *liftprop)
 {
 	STANDIN();
-	(void)doorprop, (void)allowclose;
-	return 0;
+	(void)liftprop;
 }
 
 QV_WEAK void netmsgSvcPropDoorWrite(struct prop *doorprop, s32 clientnum)

@@ -5,6 +5,7 @@
  * lock.
  */
 #include "game/door.h"
+#include "game/lift.h"
 
 #include "game/eyespy.h"
 #include "game/inv.h"

@@ -74,18 +74,6 @@ QV_WEAK void objTickType(prop *prop, s32 moved)
 	(void)prop, (void)moved;
 }
 
-QV_WEAK void liftTick(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
-QV_WEAK void escastepTick(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
 QV_WEAK void autogunTickShoot(prop *prop)
 {
 	STANDIN();

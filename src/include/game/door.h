@@ -99,7 +99,6 @@ void doorsChooseSwingDirection(struct prop *chrprop, doorobj *door);
 
 /* Services of other subsystems (weak stand-ins in door_standins.cpp until they land). */
 s32 doorIsPadlockFree(doorobj *door);
-s32 doorCallLift(struct prop *doorprop, s32 allowclose);
 void netmsgSvcPropDoorWrite(struct prop *doorprop, s32 clientnum);
 s32 glassCalculateOpacity(coord *pos, f32 xludist, f32 opadist, f32 arg3);
 /* Gives the object a projectile record so that it flies (hidden OBJHFLAG_PROJECTILE when it has one). */

@@ -6,143 +6,9 @@
  */
 #include <gtest/gtest.h>
 
-#include "game/door.h"
-#include "game/bg.h"
-#include "game/pad.h"
-#include "framesvc.h"
-#include "obj_fixture.h"
-#include "pad_fixture.h"
+#include "door_fixture.h"
 
 using namespace qvtest;
-
-namespace {
-
-s32 g_DoorMessages = 0;
-u32 g_HeldKeys = 0;
-std::vector<std::string> g_HudTexts;
-
-/* A doorway on pad 0 at (1000, 0, 1000): its look along x (the door's width), its normal -z
- * (front is z below 1000); doors 100 wide and 200 high slide by their width. */
-struct DoorStage {
-	ObjStage st;
-	ObjModel model{{-50, 50, 0, 200, -10, 10}};
-	std::vector<uint8_t> pads;
-	/* Four portal records, their end record and an empty vertex block each, as the loader lays them out. */
-	alignas(8) u8 portalmem[8 * 5 + 4 * 4]{};
-	bgportal *portals = (bgportal *)portalmem;
-
-	DoorStage()
-	{
-		modelstate rows[2] = {{nullptr, 0, 4096}, {model.def(), 0, 4096}};
-		modeldefSetModelStates(rows, 2);
-		PadFileBuilder pb;
-		PadRecord p;
-		p.header = (1u << 4) | (1u << 23);
-		p.pos = {1000, 0, 1000};
-		p.look = {1, 0, 0};
-		p.bbox = {-10, 10, 0, 200, -50, 50};
-		pb.pads.push_back(p);
-		pads = pb.build();
-		padsSetFile(pads.data(), (u32)pads.size());
-		for (s32 i = 0; i < 4; i++) {
-			portals[i].verticesoffset = (u16)(8 * 5 + 4 * i);
-			portals[i].roomnum1 = 1;
-			portals[i].roomnum2 = 2;
-		}
-		bgAdoptPortalTable(portalmem, 4);
-		g_Vars.lvframe60 = 100;
-		g_Vars.lvframe240 = 400;
-		g_Vars.lvframenum = 100;
-		g_NetMode = 0;
-		g_DoorMessages = 0;
-		g_HeldKeys = 0;
-		g_HudTexts.clear();
-	}
-
-	~DoorStage()
-	{
-		bgAdoptPortalTable(nullptr, 0);
-		padsSetFile(nullptr, 0);
-		modeldefSetModelStates(nullptr, 0);
-		g_NetMode = 0;
-	}
-
-	doorobj *door(u16 type, f32 x = 1000, s8 soundtype = 0, s16 portal = -1)
-	{
-		doorobj *d = (doorobj *)st.record(OBJTYPE_DOOR);
-		d->base.modelnum = 1;
-		d->base.pad = 0;
-		d->doortype = type;
-		d->maxfrac = 1.0f;
-		d->perimfrac = 1.0f;
-		d->accel = 0.01f;
-		d->decel = 0.01f;
-		d->maxspeed = 0.05f;
-		d->autoclosetime = 120;
-		d->soundtype = soundtype;
-		coord pos = {{{x, 0, 1000}}};
-		coord slide = {{{-100, 0, 0}}};
-		Mtxf id;
-		mtx4LoadIdentity(&id);
-		RoomNum rooms[2] = {1, -1};
-		prop *p = doorInit(d, &pos, &id, rooms, &slide, &pos);
-		EXPECT_NE(p, nullptr);
-		d->portalnum = portal;
-		propActivate(p);
-		propEnable(p);
-		return d;
-	}
-
-	static void link(std::initializer_list<doorobj *> ring)
-	{
-		std::vector<doorobj *> v(ring);
-		for (size_t i = 0; i < v.size(); i++) {
-			v[i]->sibling = v[(i + 1) % v.size()];
-		}
-	}
-
-	/* One frame: the clocks advance, then every given door ticks once. */
-	void frame(std::initializer_list<doorobj *> doors)
-	{
-		g_Vars.lvframe60 += 1;
-		g_Vars.lvframe240 += 4;
-		g_Vars.lvframenum += 1;
-		for (doorobj *d : doors) {
-			doorTick(d->base.prop);
-		}
-	}
-
-	std::vector<s32> sounds()
-	{
-		std::vector<s32> out;
-		for (auto &s : objWraps().sounds) {
-			out.push_back(s.soundnum);
-		}
-		objWraps().sounds.clear();
-		return out;
-	}
-};
-
-} // namespace
-
-extern "C" {
-void netmsgSvcPropDoorWrite(prop *doorprop, s32 clientnum)
-{
-	(void)doorprop, (void)clientnum;
-	g_DoorMessages++;
-}
-
-s32 __wrap_invHasKeyFlags(u32 want)
-{
-	return (g_HeldKeys & want) == want;
-}
-
-void __wrap_hudmsgCreateWithFlags(const char *text, s32 type, u32 flags)
-{
-	(void)type, (void)flags;
-	g_HudTexts.push_back(text ? text : "");
-}
-}
 
 TEST(Door, SoundTableRowsByColumn)
 {
@@ -383,7 +249,7 @@ TEST(Door, LocksByKeyAndSide)
 	for (const Case &c : cases) {
 		d->keyflags = c.keyflags;
 		d->base.flags2 = c.flags2;
-		g_HeldKeys = c.held;
+		doorFixture().heldkeys = c.held;
 		user->pos.z = c.z;
 		EXPECT_EQ(doorIsUnlocked(user, d->base.prop), c.unlocked) << c.name;
 	}
@@ -404,10 +270,10 @@ TEST(Door, UseTogglesAtHalfAndReportsLocks)
 	doorobj *locked = s.door(DOORTYPE_SLIDE, 3000);
 	locked->keyflags = 0x8;
 	propdoorInteract(locked->base.prop);
-	EXPECT_EQ(g_HudTexts.size(), 1u);
+	EXPECT_EQ(doorFixture().hudtexts.size(), 1u);
 	EXPECT_TRUE(locked->base.flags2 & OBJFLAG2_DOORTRIEDLOCKED);
 	EXPECT_EQ(locked->mode, DOORMODE_IDLE);
-	g_HeldKeys = 0x8;
+	doorFixture().heldkeys = 0x8;
 	propdoorInteract(locked->base.prop);
 	EXPECT_EQ(locked->mode, DOORMODE_OPENING) << "opens with the key";
 	EXPECT_FALSE(locked->base.flags2 & OBJFLAG2_DOORTRIEDLOCKED) << "the use clears the bit";
@@ -438,10 +304,10 @@ TEST(Door, ServerSendsEachModeChangeOnce)
 	doorobj *b = s.door(DOORTYPE_SLIDE, 1100);
 	DoorStage::link({a, b});
 	doorsRequestMode(a, DOORMODE_OPENING);
-	EXPECT_EQ(g_DoorMessages, 0) << "no session, no messages";
+	EXPECT_EQ(doorFixture().doormessages, 0) << "no session, no messages";
 	g_NetMode = 1;
 	doorsRequestMode(a, DOORMODE_CLOSING);
-	EXPECT_EQ(g_DoorMessages, 2) << "one per door of the group";
+	EXPECT_EQ(doorFixture().doormessages, 2) << "one per door of the group";
 }
 
 TEST(Door, SiblingLoopThatNeverReturnsEndsTheWalk)
