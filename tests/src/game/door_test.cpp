@@ -6,6 +6,7 @@
  */
 #include <gtest/gtest.h>
 
+#include "alloc_count.h"
 #include "door_fixture.h"
 
 using namespace qvtest;
@@ -324,4 +325,23 @@ TEST(Door, SiblingLoopThatNeverReturnsEndsTheWalk)
 	EXPECT_EQ(c->mode, DOORMODE_OPENING);
 	s.frame({a});
 	EXPECT_GT(a->frac, 0.0f);
+}
+
+TEST(Door, DoorsAtRestAndMovingAllocateNothing)
+{
+	if (!alloccount::available()) {
+		GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+	}
+	DoorStage s;
+	doorobj *rest = s.door(DOORTYPE_SLIDE, 1000);
+	doorobj *moving = s.door(DOORTYPE_SLIDE, 3000);
+	doorSetMode(moving, DOORMODE_OPENING);
+	s.frame({rest, moving}); // the first sound records may grow the recorder
+	objWraps().sounds.reserve(64);
+	alloccount::start();
+	for (s32 f = 0; f < 30; f++) {
+		s.frame({rest, moving});
+	}
+	EXPECT_EQ(alloccount::stop(), 0);
+	EXPECT_GT(moving->frac, 0.0f);
 }
