@@ -70,3 +70,25 @@ if(TARGET qv_door_test)
     target_link_options(qv_door_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
 endif()
+
+# Door groups, a lift and an escalator step from random setup values, ticked 120 frames with random uses.
+qv_fuzz(qv_door_fuzz
+  SOURCES tests/fuzz/door_fuzz.cpp tests/fixtures/door_fixture.cpp tests/fixtures/obj_wraps.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_door_fuzz)
+  target_include_directories(qv_door_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags)
+    target_link_options(qv_door_fuzz PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()
+
+# 200 doors and 10 lifts ticked for four player passes per frame, against 1 % of a 60 Hz frame.
+qv_bench(qv_door_bench SOURCES bench/door_bench.cpp tests/fixtures/door_fixture.cpp tests/fixtures/obj_wraps.cpp
+  tests/fixtures/tilebuilder.cpp
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_door_bench)
+  foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags)
+    target_link_options(qv_door_bench PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()

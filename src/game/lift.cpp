@@ -273,11 +273,30 @@ static bool s_ridden(prop *liftprop)
 	return false;
 }
 
+/* The uses being passed on through door-to-door links: a link back to a door already on the chain
+ * (mods can link a door to itself) is no answer, so the chain ends instead of recursing for ever. */
+static prop *s_CallChain[16];
+static s32 s_CallDepth = 0;
+
+static bool s_onChain(prop *p)
+{
+	for (s32 i = 0; i < s_CallDepth; i++) {
+		if (s_CallChain[i] == p) {
+			return true;
+		}
+	}
+	return false;
+}
+
 s32 doorCallLift(prop *doorprop, s32 allowclose)
 {
 	if (g_NetMode == 2 || !doorprop->obj || !(doorprop->obj->hidden & OBJHFLAG_LIFTDOOR)) {
 		return 0;
 	}
+	if (s_onChain(doorprop) || s_CallDepth >= (s32)(sizeof(s_CallChain) / sizeof(s_CallChain[0]))) {
+		return 0;
+	}
+	s_CallChain[s_CallDepth++] = doorprop;
 	s32 result = 0;
 	for (linkliftdoorobj *link = g_LiftDoors; link; link = link->next) {
 		prop *target = link->lift;
@@ -287,6 +306,9 @@ s32 doorCallLift(prop *doorprop, s32 allowclose)
 		}
 		defaultobj *obj = target->obj;
 		if (obj->type == OBJTYPE_DOOR) {
+			if (s_onChain(target)) {
+				continue; // back to a door already passing the use on: not an answer
+			}
 			doorsActivate(target, allowclose);
 			result = 1;
 		} else if (obj->type == OBJTYPE_LIFT) {
@@ -302,6 +324,7 @@ s32 doorCallLift(prop *doorprop, s32 allowclose)
 			result = 1;
 		}
 	}
+	s_CallDepth--;
 	return result;
 }
 

@@ -198,3 +198,23 @@ TEST(EscaStep, WrapsAfterItsLastKeyframeWithoutCarrying)
 	const f32 t = (101.0f - 41.0f) / (149.0f - 41.0f);
 	EXPECT_NEAR(sp->pos.z, k[1].pos.z + (k[2].pos.z - k[1].pos.z) * t, 0.01f);
 }
+
+TEST(Lift, DoorLinkChainThatLeadsBackEndsThere)
+{
+	DoorStage s;
+	doorobj *a = s.door(DOORTYPE_SLIDE);
+	doorobj *b = s.door(DOORTYPE_SLIDE, 3000);
+	a->base.hidden |= OBJHFLAG_LIFTDOOR;
+	b->base.hidden |= OBJHFLAG_LIFTDOOR;
+	linkliftdoorobj ab{}, ba{};
+	ab.door = a->base.prop;
+	ab.lift = b->base.prop;
+	ba.door = b->base.prop;
+	ba.lift = a->base.prop;
+	ab.next = &ba;
+	g_LiftDoors = &ab;
+	EXPECT_EQ(doorCallLift(a->base.prop, 1), 1);
+	EXPECT_EQ(b->mode, DOORMODE_OPENING) << "the linked door answers";
+	EXPECT_EQ(a->mode, DOORMODE_IDLE) << "the use does not come back round to the used door";
+	g_LiftDoors = nullptr;
+}
