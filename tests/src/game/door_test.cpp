@@ -345,3 +345,69 @@ TEST(Door, DoorsAtRestAndMovingAllocateNothing)
 	EXPECT_EQ(alloccount::stop(), 0);
 	EXPECT_GT(moving->frac, 0.0f);
 }
+
+namespace {
+
+/* The current player standing at z (x 1000) facing along facez, its prop a small box in room 1. */
+prop *placePlayer(DoorStage &s, ObjModel &body, f32 z, f32 facez)
+{
+	player *pl = s.st.addPlayer({{{1000, 100, z}}});
+	pl->prop = s.st.make(s.st.record(OBJTYPE_BASIC), body, {{{1000, 0, z}}});
+	pl->varek2.unk00 = {{{0, 0, facez}}};
+	return pl->prop;
+}
+
+} // namespace
+
+TEST(Door, AutomaticDoorOpensForAPlayerApproachingIt)
+{
+	struct Case {
+		const char *name;
+		u16 type;
+		f32 z, facez;
+		bool opens;
+	};
+	const Case cases[] = {
+		{"facing it", DOORTYPE_SLIDE, 900, 1, true},
+		{"from behind facing it", DOORTYPE_SLIDE, 1100, -1, true},
+		{"facing away", DOORTYPE_SLIDE, 900, -1, false},
+		{"out of range", DOORTYPE_SLIDE, 700, 1, false},
+		{"a type without a range", DOORTYPE_SLIDE2, 900, 1, false},
+	};
+	for (const Case &c : cases) {
+		DoorStage s;
+		ObjModel body({-20, 20, 0, 40, -20, 20});
+		doorobj *d = s.door(c.type);
+		d->doorflags |= DOORFLAG_AUTOMATIC;
+		placePlayer(s, body, c.z, c.facez);
+		doorsCheckAutomatic();
+		EXPECT_EQ(d->mode == DOORMODE_OPENING, c.opens) << c.name;
+	}
+}
+
+TEST(Door, AutomaticDoorPostponesClosingWhileSomeoneIsInRange)
+{
+	DoorStage s;
+	ObjModel body({-20, 20, 0, 40, -20, 20});
+	doorobj *d = s.door(DOORTYPE_SLIDE);
+	d->doorflags |= DOORFLAG_AUTOMATIC;
+	d->autoclosetime = 10;
+	prop *who = placePlayer(s, body, 800, 1);
+	doorsCheckAutomatic();
+	for (s32 f = 0; f < 200 && d->mode != DOORMODE_IDLE; f++) {
+		s.frame({d});
+	}
+	ASSERT_TRUE(doorIsOpen(d));
+	who->type = PROPTYPE_PLAYER; // counts as a player for the range walk only
+	const s32 opened = d->lastopen60;
+	for (s32 f = 0; f < 30; f++) {
+		s.frame({d});
+	}
+	EXPECT_EQ(d->mode, DOORMODE_IDLE) << "postponed";
+	EXPECT_GT(d->lastopen60, opened + 10) << "moved forward to the frame of the check";
+	who->type = PROPTYPE_OBJ;
+	for (s32 f = 0; f < 11 && d->mode == DOORMODE_IDLE; f++) {
+		s.frame({d});
+	}
+	EXPECT_EQ(d->mode, DOORMODE_CLOSING) << "closes once its range is empty";
+}
