@@ -69,6 +69,7 @@ if(TARGET qv_door_test)
   foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags)
     target_link_options(qv_door_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
+  target_compile_definitions(qv_door_test PRIVATE QV_PYTHON3="${QV_PROPOBJ_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
 
 # Door groups, a lift and an escalator step from random setup values, ticked 120 frames with random uses.

@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
 
 #include "door_fixture.h"
 
@@ -217,4 +222,94 @@ TEST(Lift, DoorLinkChainThatLeadsBackEndsThere)
 	EXPECT_EQ(b->mode, DOORMODE_OPENING) << "the linked door answers";
 	EXPECT_EQ(a->mode, DOORMODE_IDLE) << "the use does not come back round to the used door";
 	g_LiftDoors = nullptr;
+}
+
+namespace {
+
+std::string traceJson(const std::vector<f32> &trace)
+{
+	std::string s = "[";
+	char buf[32];
+	for (size_t i = 0; i < trace.size(); i++) {
+		snprintf(buf, sizeof(buf), "%s%.6f", i ? "," : "", trace[i]);
+		s += buf;
+	}
+	return s + "]";
+}
+
+/* Runs the independent recomputation on the traces; empty when they match. */
+std::string checkMotion(const std::string &json)
+{
+	char path[] = "/tmp/qv_doormotion_XXXXXX";
+	const int fd = mkstemp(path);
+	if (fd < 0) {
+		return "mkstemp failed";
+	}
+	FILE *f = fdopen(fd, "w");
+	fputs(json.c_str(), f);
+	fclose(f);
+	const std::string cmd = std::string(QV_PYTHON3) + " " + QV_SOURCE_DIR "/tests/fixtures/door_motion.py " + path;
+	FILE *p = popen(cmd.c_str(), "r");
+	std::string out;
+	char buf[256];
+	while (p && fgets(buf, sizeof(buf), p)) {
+		out += buf;
+	}
+	const int rc = p ? pclose(p) : -1;
+	remove(path);
+	return rc == 0 ? "" : out.empty() ? "python failed" : out;
+}
+
+} // namespace
+
+TEST(Lift, DoorFractionsAndLiftLegsMatchAnIndependentRecomputation)
+{
+	struct DoorCase {
+		f32 accel, decel, maxspeed, maxfrac;
+	};
+	const DoorCase doors[] = {{0.01f, 0.01f, 0.05f, 1.0f}, {0.004f, 0.02f, 0.1f, 90.0f}, {1.0f, 1.0f, 3.0f, 10.0f}};
+	std::string json = "{\"doors\":[";
+	for (const DoorCase &c : doors) {
+		DoorStage s;
+		doorobj *d = s.door(DOORTYPE_SLIDE);
+		d->accel = c.accel;
+		d->decel = c.decel;
+		d->maxspeed = c.maxspeed;
+		d->maxfrac = c.maxfrac;
+		d->perimfrac = c.maxfrac;
+		doorSetMode(d, DOORMODE_OPENING);
+		std::vector<f32> trace;
+		for (s32 f = 0; f < 2000 && d->mode == DOORMODE_OPENING; f++) {
+			s.frame({d});
+			trace.push_back(d->frac);
+		}
+		char head[160];
+		snprintf(head, sizeof(head), "%s{\"accel\":%.9g,\"decel\":%.9g,\"maxspeed\":%.9g,\"maxfrac\":%.9g,\"trace\":",
+			&c == doors ? "" : ",", c.accel, c.decel, c.maxspeed, c.maxfrac);
+		json += head + traceJson(trace) + "}";
+	}
+	json += "],\"lifts\":[";
+	struct LiftCase {
+		s16 to;
+		f32 accel, maxspeed;
+	};
+	const LiftCase lifts[] = {{2, 2.0f, 10.0f}, {3, 0.3f, 4.5f}};
+	for (const LiftCase &c : lifts) {
+		LiftStage s({1, c.to, -1, -1});
+		s.lift->accel = c.accel;
+		s.lift->maxspeed = c.maxspeed;
+		s.tick(); // picks its next stop
+		std::vector<f32> trace;
+		for (s32 f = 0; f < 2000 && s.lift->levelcur != s.lift->levelaim; f++) {
+			s.tick();
+			trace.push_back(s.lift->base.prop->pos.y);
+		}
+		const f32 len = c.to == 2 ? 300.0f : 600.0f;
+		char head[160];
+		snprintf(head, sizeof(head), "%s{\"len\":%.9g,\"accel\":%.9g,\"maxspeed\":%.9g,\"trace\":",
+			&c == lifts ? "" : ",", len, c.accel, c.maxspeed);
+		json += head + traceJson(trace) + "}";
+	}
+	json += "]}";
+	EXPECT_EQ(checkMotion(json), "");
 }
