@@ -66,7 +66,7 @@ qv_test(qv_door_test
     tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_door_test)
-  foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags)
+  foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags glassCalculateOpacity)
     target_link_options(qv_door_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
   target_compile_definitions(qv_door_test PRIVATE QV_PYTHON3="${QV_PROPOBJ_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -79,7 +79,7 @@ qv_fuzz(qv_door_fuzz
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_door_fuzz)
   target_include_directories(qv_door_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags)
+  foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags glassCalculateOpacity)
     target_link_options(qv_door_fuzz PRIVATE -Wl,--wrap=${fn})
   endforeach()
 endif()
@@ -89,7 +89,7 @@ qv_bench(qv_door_bench SOURCES bench/door_bench.cpp tests/fixtures/door_fixture.
   tests/fixtures/tilebuilder.cpp
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_door_bench)
-  foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags)
+  foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags glassCalculateOpacity)
     target_link_options(qv_door_bench PRIVATE -Wl,--wrap=${fn})
   endforeach()
 endif()

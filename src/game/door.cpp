@@ -21,7 +21,9 @@
 #include "game/propobj.h"
 #include "game/propsnd.h"
 #include "game/roomlight.h"
+#include "game/shards.h"
 #include "game/sparks.h"
+#include "game/wallhit.h"
 #include "assetcatalog_svc.h"
 #include "framesvc.h"
 #include "lib/collision.h"
@@ -260,6 +262,35 @@ void doorUpdatePortalIfWindowed(prop *doorprop, s32 playercount)
 		doorDeactivatePortal(door);
 	} else {
 		doorActivatePortal(door);
+	}
+}
+
+void doorDestroyGlass(doorobj *door)
+{
+	model *m = door->base.model;
+	modelnode *pane = m && m->definition ? modelGetPart(m->definition, 2) : nullptr;
+	const s32 portal = s_portal(door);
+	if (portal >= 0) {
+		const u8 before = g_BgPortals[portal].flags;
+		g_BgPortals[portal].flags |= PORTALFLAG_SEETHROUGH;
+		if ((before & PORTALFLAG_CLOSED) && !(before & PORTALFLAG_SEETHROUGH)) {
+			return;
+		}
+	}
+	if (pane && pane->rodata && door->base.prop) {
+		// The pane's extent in the door's frame: four floats after a leading word.
+		f32 ext[4];
+		memcpy(ext, (const u8 *)pane->rodata + 4, sizeof(ext));
+		Mtxf mtx;
+		doorGetMtx(door, &mtx);
+		coord pos = {{{mtx.m[3][0], mtx.m[3][1], mtx.m[3][2]}}};
+		shardsCreate(&pos, mtx.m[0], mtx.m[1], mtx.m[2], ext[0], ext[1], ext[2], ext[3], 0, door->base.prop);
+	}
+	if (door->base.prop) {
+		wallhitsFreeByProp(door->base.prop, 1);
+	}
+	if (s32 *toggle = (s32 *)doorGetWindowedDoorToggleRwData(m, "WindowedDoor.destroy-toggle")) {
+		*toggle = 0;
 	}
 }
 

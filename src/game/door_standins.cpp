@@ -1,10 +1,11 @@
 /*
  * Weak least forms of what doors call of subsystems not built yet: the
  * padlock test, the server's door and lift messages, glass opacity and
- * the dropout door's flight. Each is replaced where its owner is linked.
+ * the dropout door's flight, and glass shards where the effects are not linked. Each is replaced where its owner is linked.
  */
 #include "game/door.h"
 #include "game/lift.h"
+#include "game/shards.h"
 
 #include "standin.h"
 
@@ -37,6 +38,14 @@ QV_WEAK s32 glassCalculateOpacity(coord *pos, f32 xludist, f32 opadist, f32 arg3
 	STANDIN();
 	(void)pos, (void)xludist, (void)opadist, (void)arg3;
 	return 255;
+}
+
+QV_WEAK void shardsCreate(coord *pos, f32 *rotx, f32 *roty, f32 *rotz, f32 relxmin, f32 relxmax, f32 relymin,
+	f32 relymax, s32 type, struct prop *prop)
+{
+	STANDIN();
+	(void)pos, (void)rotx, (void)roty, (void)rotz, (void)relxmin, (void)relxmax, (void)relymin, (void)relymax;
+	(void)type, (void)prop;
 }
 
 QV_WEAK void func0f0685e4(struct prop *prop)

@@ -83,6 +83,8 @@ void doorGetMtx(doorobj *door, Mtxf *mtx);
 void doorUpdateTiles(doorobj *door);
 void doorActivatePortal(doorobj *door);
 void doorDeactivatePortal(doorobj *door);
+/* Breaks a windowed door's glass: shards over its pane, its wall hits gone, the glass toggle off. */
+void doorDestroyGlass(doorobj *door);
 void doorPlayOpeningSound(s32 soundtype, struct prop *prop);
 void doorPlayClosingSound(s32 soundtype, struct prop *prop);
 void doorPlayOpenedSound(s32 soundtype, struct prop *prop);

@@ -8,6 +8,7 @@
 
 #include "alloc_count.h"
 #include "door_fixture.h"
+#include "log_fixture.h"
 
 using namespace qvtest;
 
@@ -410,4 +411,50 @@ TEST(Door, AutomaticDoorPostponesClosingWhileSomeoneIsInRange)
 		s.frame({d});
 	}
 	EXPECT_EQ(d->mode, DOORMODE_CLOSING) << "closes once its range is empty";
+}
+
+TEST(Door, WindowedDoorPortalClosesForOneViewerOnlyWhenOpaqueShutAndIntact)
+{
+	struct Case {
+		const char *name;
+		s32 players, opacity;
+		f32 frac;
+		bool skeleton;
+		bool closed;
+	};
+	const Case cases[] = {
+		{"one viewer, opaque, shut", 1, 255, 0, false, true},
+		{"two viewers", 2, 255, 0, false, false},
+		{"see-through", 1, 200, 0, false, false},
+		{"ajar", 1, 255, 0.1f, false, false},
+		{"glass toggle missing counts as broken", 1, 255, 0, true, false},
+	};
+	for (const Case &c : cases) {
+		DoorStage s;
+		if (c.skeleton) {
+			s.model.skeleton(s.st.skel(OBJSKEL_WINDOWEDDOOR));
+		}
+		doorobj *d = s.door(DOORTYPE_SLIDE, 1000, 0, 3);
+		d->doorflags |= DOORFLAG_WINDOWED;
+		d->frac = c.frac;
+		doorFixture().opacity = c.opacity;
+		doorActivatePortal(d);
+		LogMark mark;
+		doorUpdatePortalIfWindowed(d->base.prop, c.players);
+		EXPECT_EQ(d->fadealpha, c.opacity) << c.name;
+		EXPECT_EQ((s.portals[3].flags & PORTALFLAG_CLOSED) != 0, c.closed) << c.name;
+		if (c.skeleton) {
+			EXPECT_FALSE(mark.matching("WindowedDoor.portal-toggle").empty()) << c.name;
+		}
+	}
+}
+
+TEST(Door, BreakingTheGlassOfAShutPortalOnlyMarksItSeeThrough)
+{
+	DoorStage s;
+	doorobj *d = s.door(DOORTYPE_SLIDE, 1000, 0, 1);
+	doorDeactivatePortal(d);
+	doorDestroyGlass(d);
+	EXPECT_TRUE(s.portals[1].flags & PORTALFLAG_SEETHROUGH);
+	EXPECT_TRUE(s.portals[1].flags & PORTALFLAG_CLOSED);
 }
