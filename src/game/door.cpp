@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "game/bg.h"
+#include "game/camera.h"
 #include "game/chr.h"
 #include "game/modeldef.h"
 #include "game/objectives.h"
@@ -327,6 +328,61 @@ void doorGetMtx(doorobj *door, Mtxf *mtx)
 	if (door->doorflags & DOORFLAG_MIRRORED) {
 		for (s32 i = 0; i < 3; i++) {
 			mtx->m[2][i] = -mtx->m[2][i];
+		}
+	}
+}
+
+/* The part's matrix, placed at its part position and turned by rot, multiplied onto parent. */
+static void s_partMatrix(model *m, s32 partnum, const Mtxf *parent, const Mtxf *rot)
+{
+	modelnode *node = modelGetPart(m->definition, partnum);
+	if (!node || (node->type & 0xff) != MODELNODETYPE_POSITION || !node->rodata) {
+		return;
+	}
+	const s32 index = node->rodata->position.mtxindexes[0];
+	if (!objModelMatrixIndexIsValid(m, index)) {
+		return;
+	}
+	Mtxf place, tmp;
+	mtx4LoadTranslation(&node->rodata->position.pos, &place);
+	mtx4MultMtx4(&place, rot, &tmp);
+	mtx4MultMtx4(parent, &tmp, &m->matrices[index]);
+}
+
+void doorInitMatrices(prop *doorprop)
+{
+	doorobj *door = doorprop->door;
+	model *m = door ? door->base.model : nullptr;
+	if (!m || !m->matrices) {
+		return;
+	}
+	Mtxf place;
+	doorGetMtx(door, &place);
+	mtx4MultMtx4(camGetWorldToScreenMtxf(), &place, &m->matrices[0]);
+	const s32 skel = m->definition && m->definition->skel ? m->definition->skel->skel : -1;
+	Mtxf rot;
+	if (skel == OBJSKEL_11) {
+		// Two leaves turning opposite ways about x.
+		mtx4LoadXRotation(DOOR_TURN - door->frac * DOOR_DEGREE, &rot);
+		s_partMatrix(m, 1, &m->matrices[0], &rot);
+		mtx4LoadXRotation(door->frac * DOOR_DEGREE, &rot);
+		s_partMatrix(m, 2, &m->matrices[0], &rot);
+	} else if (skel == OBJSKEL_13) {
+		// Six blades: each arm swings out past 30 % open, its blade turns all the way.
+		const f32 c = 0.3f * door->maxfrac;
+		const f32 r = door->frac <= c || door->maxfrac - c == 0.0f ? 0.0f
+		                                                        : (door->frac - c) * door->maxfrac / (door->maxfrac - c);
+		for (s32 i = 0; i < 6; i++) {
+			mtx4LoadZRotation(r * DOOR_DEGREE, &rot);
+			s_partMatrix(m, 2 * i + 1, &m->matrices[0], &rot);
+			modelnode *arm = modelGetPart(m->definition, 2 * i + 1);
+			const s32 armindex = arm && (arm->type & 0xff) == MODELNODETYPE_POSITION && arm->rodata
+				? arm->rodata->position.mtxindexes[0]
+				: -1;
+			if (objModelMatrixIndexIsValid(m, armindex)) {
+				mtx4LoadZRotation(door->frac * DOOR_DEGREE, &rot);
+				s_partMatrix(m, 2 * i + 2, &m->matrices[armindex], &rot);
+			}
 		}
 	}
 }

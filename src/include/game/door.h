@@ -81,6 +81,8 @@ void doorGetBbox(doorobj *door, struct modelrodata_bbox *dst);
 /* The door's placement: realrot with the prop's position, the local z axis flipped for mirrored doors. */
 void doorGetMtx(doorobj *door, Mtxf *mtx);
 void doorUpdateTiles(doorobj *door);
+/* The drawing matrices: the door matrix, and the leaves or blades of the two-leaf and six-blade models. */
+void doorInitMatrices(struct prop *doorprop);
 void doorActivatePortal(doorobj *door);
 void doorDeactivatePortal(doorobj *door);
 /* Breaks a windowed door's glass: shards over its pane, its wall hits gone, the glass toggle off. */

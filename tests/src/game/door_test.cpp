@@ -458,3 +458,31 @@ TEST(Door, BreakingTheGlassOfAShutPortalOnlyMarksItSeeThrough)
 	EXPECT_TRUE(s.portals[1].flags & PORTALFLAG_SEETHROUGH);
 	EXPECT_TRUE(s.portals[1].flags & PORTALFLAG_CLOSED);
 }
+
+TEST(Door, SixBladeDoorSoundsOnceEachWayAcrossThirtyPercent)
+{
+	DoorStage s;
+	s.model.skeleton(s.st.skel(OBJSKEL_13));
+	doorobj *d = s.door(DOORTYPE_SLIDE);
+	auto count = [&](s32 sfx) {
+		s32 n = 0;
+		for (s32 x : s.sounds()) {
+			n += x == sfx;
+		}
+		return n;
+	};
+	doorSetMode(d, DOORMODE_OPENING);
+	s32 up = 0;
+	for (s32 f = 0; f < 200 && d->mode == DOORMODE_OPENING; f++) {
+		s.frame({d});
+		up += count(0x8014);
+	}
+	EXPECT_EQ(up, 1);
+	doorSetMode(d, DOORMODE_CLOSING);
+	s32 down = 0;
+	for (s32 f = 0; f < 200 && d->mode == DOORMODE_CLOSING; f++) {
+		s.frame({d});
+		down += count(0x8015);
+	}
+	EXPECT_EQ(down, 1);
+}
