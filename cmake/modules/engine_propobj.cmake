@@ -66,7 +66,7 @@ qv_test(qv_door_test
     tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_door_test)
-  foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags glassCalculateOpacity)
+  foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags glassCalculateOpacity sparksCreate)
     target_link_options(qv_door_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
   target_compile_definitions(qv_door_test PRIVATE QV_PYTHON3="${QV_PROPOBJ_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -6,6 +6,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "alloc_count.h"
 #include "door_fixture.h"
 #include "log_fixture.h"
@@ -485,4 +487,24 @@ TEST(Door, SixBladeDoorSoundsOnceEachWayAcrossThirtyPercent)
 		down += count(0x8015);
 	}
 	EXPECT_EQ(down, 1);
+}
+
+TEST(Door, JammingDoorRaisesSparksAndSoundsShut)
+{
+	DoorStage s;
+	doorobj *d = s.door(DOORTYPE_SLIDE, 1000, 5);
+	d->base.flags3 |= OBJFLAG3_DOORSPARKS;
+	d->maxspeed = 0.002f; // slow enough to meet a jam on the way
+	doorSetMode(d, DOORMODE_OPENING);
+	s.sounds();
+	for (s32 f = 0; f < 2000 && doorFixture().sparks.empty(); f++) {
+		s.frame({d});
+	}
+	const std::vector<s32> &sp = doorFixture().sparks;
+	ASSERT_GE(sp.size(), 3u);
+	EXPECT_EQ(sp[0], 9);
+	EXPECT_EQ(sp[1], 9);
+	EXPECT_TRUE(sp[2] == 12 || sp[2] == 13);
+	const std::vector<s32> played = s.sounds();
+	EXPECT_NE(std::find(played.begin(), played.end(), 0x8002), played.end()) << "the fully-shut sound of the jam";
 }
