@@ -98,6 +98,8 @@ s32 doorIsOpenOrOpening(s32 tag_id);
 void doorsActivate(struct prop *doorprop, s32 allowliftclose);
 void doorsCheckAutomatic(void);
 s32 propdoorInteract(struct prop *doorprop);
+/* The use search's candidate test: 0 when the door became g_InteractProp, 1 when it is no candidate. */
+s32 doorTestForInteract(struct prop *doorprop);
 s32 doorIsUnlocked(struct prop *playerprop, struct prop *doorprop);
 void doorsChooseSwingDirection(struct prop *chrprop, doorobj *door);
 

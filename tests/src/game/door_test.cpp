@@ -508,3 +508,38 @@ TEST(Door, JammingDoorRaisesSparksAndSoundsShut)
 	const std::vector<s32> played = s.sounds();
 	EXPECT_NE(std::find(played.begin(), played.end(), 0x8002), played.end()) << "the fully-shut sound of the jam";
 }
+
+TEST(Door, UseTestPicksANearDoorTheViewerFaces)
+{
+	struct Case {
+		const char *name;
+		f32 z, theta;
+		u32 flags;
+		bool onscreen;
+		s32 result;
+	};
+	const Case cases[] = {
+		{"facing it", 900, 0, 0, true, 0},
+		{"ten degrees off", 900, 10, 0, true, 0},
+		{"facing away", 900, 180, 0, true, 1},
+		{"off screen", 900, 0, 0, false, 1},
+		{"unusable", 900, 0, OBJFLAG_UNUSABLE, true, 1},
+		{"too far", 400, 0, 0, true, 1},
+	};
+	for (const Case &c : cases) {
+		DoorStage s;
+		ObjModel body({-20, 20, 0, 40, -20, 20});
+		doorobj *d = s.door(DOORTYPE_SLIDE);
+		d->maxfrac = 1.0f;
+		d->base.flags |= c.flags;
+		if (c.onscreen) {
+			d->base.prop->flags |= PROPFLAG_ONSCREEN;
+		}
+		placePlayer(s, body, c.z, 1);
+		g_Vars.currentplayer->vv_theta = c.theta;
+		g_InteractProp = nullptr;
+		EXPECT_EQ(doorTestForInteract(d->base.prop), c.result) << c.name;
+		EXPECT_EQ(g_InteractProp == d->base.prop, c.result == 0) << c.name;
+		g_InteractProp = nullptr;
+	}
+}
