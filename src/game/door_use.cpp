@@ -131,6 +131,8 @@ s32 propdoorInteract(prop *doorprop)
 	return TICKOP_NONE;
 }
 
+} // extern "C"
+
 // [SECTION] the use test
 
 namespace {
@@ -305,8 +307,6 @@ s32 doorTestForInteract(prop *doorprop)
 	}
 	return result;
 }
-
-} // extern "C"
 
 /* Whether the player (or what they carry) approaches d and stands in its range. */
 static bool s_approaches(doorobj *d, player *pl, defaultobj *carried, s32 onbike)
