@@ -8,6 +8,11 @@ qv_library(qv_propobj APP
     src/game/propobj_geo.cpp
     src/game/propobj_tick.cpp
     src/game/propobj_render.cpp
+    src/game/door.cpp
+    src/game/door_use.cpp
+    src/game/lift.cpp
+    # STANDIN: what doors call of padlocks, lifts, the server's door message, glass opacity and flights.
+    src/game/door_standins.cpp
     # STANDIN: what objects call of proximity triggers, portals, inventories, wall hits and smoke.
     src/game/propobj_standins.cpp
   DEPS qv_core)
@@ -51,5 +56,40 @@ qv_bench(qv_propobj_bench SOURCES bench/propobj_bench.cpp tests/fixtures/obj_wra
 if(TARGET qv_propobj_bench)
   foreach(fn ${QV_PROPOBJ_WRAPS})
     target_link_options(qv_propobj_bench PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()
+
+# Doors and lifts on the small object stage: the object wraps plus the key test, the HUD message and
+# the server's door and lift messages recorded (door_fixture.cpp).
+qv_test(qv_door_test
+  SOURCES tests/src/game/door_test.cpp tests/src/game/lift_test.cpp tests/fixtures/door_fixture.cpp
+    tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_door_test)
+  foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags glassCalculateOpacity sparksCreate)
+    target_link_options(qv_door_test PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+  target_compile_definitions(qv_door_test PRIVATE QV_PYTHON3="${QV_PROPOBJ_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
+
+# Door groups, a lift and an escalator step from random setup values, ticked 120 frames with random uses.
+qv_fuzz(qv_door_fuzz
+  SOURCES tests/fuzz/door_fuzz.cpp tests/fixtures/door_fixture.cpp tests/fixtures/obj_wraps.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_door_fuzz)
+  target_include_directories(qv_door_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags glassCalculateOpacity)
+    target_link_options(qv_door_fuzz PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()
+
+# 200 doors and 10 lifts ticked for four player passes per frame, against 1 % of a 60 Hz frame.
+qv_bench(qv_door_bench SOURCES bench/door_bench.cpp tests/fixtures/door_fixture.cpp tests/fixtures/obj_wraps.cpp
+  tests/fixtures/tilebuilder.cpp
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_door_bench)
+  foreach(fn ${QV_PROPOBJ_WRAPS} invHasKeyFlags hudmsgCreateWithFlags glassCalculateOpacity)
+    target_link_options(qv_door_bench PRIVATE -Wl,--wrap=${fn})
   endforeach()
 endif()

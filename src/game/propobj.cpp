@@ -38,6 +38,8 @@
 #include "lib/mtx.h"
 #include "lib/vars.h"
 #include "propobj_local.h"
+
+#include "game/door.h"
 #include "system.h"
 
 extern "C" {
@@ -283,9 +285,18 @@ void objInitMatrices(prop *prop)
 	if (!m || !m->matrices) {
 		return;
 	}
+	const s32 skel = m->definition && m->definition->skel ? m->definition->skel->skel : -1;
+	if (prop->type == PROPTYPE_DOOR && prop->door && (skel == OBJSKEL_11 || skel == OBJSKEL_13)) {
+		doorInitMatrices(prop);
+		return;
+	}
 	Mtxf place;
-	mtx3ToMtx4(obj->realrot, &place);
-	mtx4SetTranslation(&prop->pos, &place);
+	if (prop->type == PROPTYPE_DOOR && prop->door) {
+		doorGetMtx(prop->door, &place); // mirrored doors flip their local z
+	} else {
+		mtx3ToMtx4(obj->realrot, &place);
+		mtx4SetTranslation(&prop->pos, &place);
+	}
 	mtx4MultMtx4(camGetWorldToScreenMtxf(), &place, &m->matrices[0]);
 
 	const s32 n = m->definition ? m->definition->nummatrices : 1;

@@ -18,12 +18,6 @@ QV_WEAK void coordTriggerProxies(coord *pos, s32 arg1)
 	(void)pos, (void)arg1;
 }
 
-QV_WEAK void doorActivatePortal(struct doorobj *door)
-{
-	STANDIN();
-	(void)door;
-}
-
 QV_WEAK void portalSetXluFrac(s32 portalnum, f32 frac)
 {
 	STANDIN();
@@ -80,18 +74,6 @@ QV_WEAK void objTickType(prop *prop, s32 moved)
 	(void)prop, (void)moved;
 }
 
-QV_WEAK void liftTick(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
-QV_WEAK void escastepTick(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
 QV_WEAK void autogunTickShoot(prop *prop)
 {
 	STANDIN();
@@ -124,12 +106,6 @@ QV_WEAK void glassUpdatePortal(prop *prop, s32 playercount, s32 *checkfade)
 	STANDIN();
 	(void)prop, (void)playercount;
 	*checkfade = 1;
-}
-
-QV_WEAK void doorUpdatePortalIfWindowed(prop *prop, s32 playercount)
-{
-	STANDIN();
-	(void)prop, (void)playercount;
 }
 
 QV_WEAK void fanUpdateModel(prop *prop)

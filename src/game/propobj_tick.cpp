@@ -33,6 +33,8 @@
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "propobj_local.h"
+
+#include "game/door.h"
 #include "system.h"
 
 extern "C" {
@@ -399,6 +401,10 @@ s32 objTickPlayer(prop *prop)
 			if (projresult) {
 				result = TICKOP_RELISTED;
 			}
+		}
+		// Doors tick here; a group moves once per frame, so a second call from the type tick is harmless.
+		if (obj->type == OBJTYPE_DOOR) {
+			doorTick(prop);
 		}
 		objTickType(prop, projresult ? 1 : animmoved ? 1 : 0);
 	}

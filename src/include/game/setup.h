@@ -211,7 +211,7 @@ typedef struct doorobj {
 	u8 actual2;
 	u8 extra1;
 	u8 extra2;
-	u32 : 32;
+	f32 prevfrac; /* frac before this frame's group movement (run-time) */
 } doorobj;
 
 typedef struct doorscaleobj {

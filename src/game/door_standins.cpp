@@ -1,0 +1,57 @@
+/*
+ * Weak least forms of what doors call of subsystems not built yet: the
+ * padlock test, the server's door and lift messages, glass opacity and
+ * the dropout door's flight, and glass shards where the effects are not linked. Each is replaced where its owner is linked.
+ */
+#include "game/door.h"
+#include "game/lift.h"
+#include "game/shards.h"
+
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+QV_WEAK s32 doorIsPadlockFree(doorobj *door)
+{
+	STANDIN();
+	(void)door;
+	return 1;
+}
+
+QV_WEAK void netmsgSvcPropLiftWrite(struct prop *liftprop)
+{
+	STANDIN();
+	(void)liftprop;
+}
+
+QV_WEAK void netmsgSvcPropDoorWrite(struct prop *doorprop, s32 clientnum)
+{
+	STANDIN();
+	(void)doorprop, (void)clientnum;
+}
+
+/* Opaque from any distance. */
+QV_WEAK s32 glassCalculateOpacity(coord *pos, f32 xludist, f32 opadist, f32 arg3)
+{
+	STANDIN();
+	(void)pos, (void)xludist, (void)opadist, (void)arg3;
+	return 255;
+}
+
+QV_WEAK void shardsCreate(coord *pos, f32 *rotx, f32 *roty, f32 *rotz, f32 relxmin, f32 relxmax, f32 relymin,
+	f32 relymax, s32 type, struct prop *prop)
+{
+	STANDIN();
+	(void)pos, (void)rotx, (void)roty, (void)rotz, (void)relxmin, (void)relxmax, (void)relymin, (void)relymax;
+	(void)type, (void)prop;
+}
+
+QV_WEAK void func0f0685e4(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+} // extern "C"
