@@ -9,3 +9,21 @@ qv_library(qv_objdamage APP
     # STANDIN: falling, bouncing, gas, TV screens, hover-car paths and the damage message.
     src/game/objdamage_standins.cpp
   DEPS qv_core)
+
+# Damage on the small object stage with the real objects and vertex store; explosions, objective
+# records, dropping, falling, gas, shards, path blockers and the damage message recorded by the test.
+set(QV_OBJDAMAGE_WRAPS explosionCreateComplex explosionCreateSimple explosionCreate objectiveRecordObjectState
+  objSetDropped objFall objDestroySupportedObjects gasReleaseFromPos objDeform shardsCreate
+  objSetBlockedPathUnblocked netmsgSvcPropDamageWrite)
+qv_test(qv_objdamage_test
+  SOURCES
+    tests/src/game/objdamage_test.cpp
+    tests/fixtures/obj_wraps.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_objdamage_test)
+  target_include_directories(qv_objdamage_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
+  foreach(fn ${QV_OBJDAMAGE_WRAPS})
+    target_link_options(qv_objdamage_test PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()

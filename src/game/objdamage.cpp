@@ -49,6 +49,9 @@
 #include "system.h"
 #include "objdamage_local.h"
 
+/* The reliable message buffer of the network session, where networking is linked. */
+extern "C" netbuf g_NetMsgRel __attribute__((weak));
+
 // [SECTION] explosion table
 
 /* Model numbers and the explosion type their objects make when destroyed. */

@@ -24,6 +24,16 @@
 #include "lib/model.h"
 #include "lib/rng.h"
 
+/* The definition's colour table: right after its vertices, on an 8-byte boundary. */
+static u32 *s_defColours(const modelrodata_dl *ro)
+{
+	if (!ro->vertices) {
+		return nullptr;
+	}
+	const uintptr_t end = (uintptr_t)ro->vertices + (uintptr_t)ro->numvertices * sizeof(Vtx);
+	return (u32 *)((end + 7) & ~(uintptr_t)7);
+}
+
 /* Bound of the node walk: a corrupt tree must not hang the stage tick. */
 #define DEFORM_MAXSTEPS 10000
 
@@ -126,15 +136,16 @@ static bool s_deformNode(defaultobj *obj, modelnode *node, const DeformShape &sh
 	}
 	rw->vertices = vertices;
 
-	if (ro->colours && ro->numcolours > 0 && (!rw->colours || rw->colours == (u32 *)ro->colours)) {
+	u32 *defcolours = s_defColours(ro);
+	if (ro->numcolours > 0 && (!rw->colours || rw->colours == defcolours)) {
 		u32 *colours = (u32 *)vtxstoreAllocate(ro->numcolours, VTXSTORETYPE_OBJCOL, nullptr, 0);
 		if (!colours) {
 			return false;
 		}
-		memcpy(colours, ro->colours, sizeof(u32) * ro->numcolours);
+		memcpy(colours, defcolours, sizeof(u32) * ro->numcolours);
 		rw->colours = colours;
 	}
-	if (rw->colours) {
+	if (rw->colours && rw->colours != defcolours) {
 		for (s32 i = 1; i < ro->numcolours; i++) {
 			((u8 *)&rw->colours[i])[3] = 0;
 		}
@@ -265,9 +276,10 @@ void modelFreeVertices(s32 vtxstoretype, struct model *model)
 			vtxstoreFree(vtxstoretype, rw->vertices);
 			rw->vertices = ro->vertices;
 		}
-		if (rw->colours && rw->colours != (u32 *)ro->colours) {
+		u32 *defcolours = s_defColours(ro);
+		if (rw->colours && rw->colours != defcolours) {
 			vtxstoreFree(vtxstoretype == VTXSTORETYPE_OBJVTX ? VTXSTORETYPE_OBJCOL : VTXSTORETYPE_CHRCOL, rw->colours);
-			rw->colours = (u32 *)ro->colours;
+			rw->colours = defcolours;
 		}
 	}
 }
