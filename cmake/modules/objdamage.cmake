@@ -6,7 +6,9 @@ qv_library(qv_objdamage APP
   SOURCES
     src/game/objdamage.cpp
     src/game/objdamage_deform.cpp
-    # STANDIN: falling, bouncing, gas, TV screens, hover-car paths and the damage message.
+    src/game/objdamage_hit.cpp
+    # STANDIN: falling, bouncing, gas, TV screens, hover-car paths, shield ripples, the firing range,
+    # camera lenses, door glass and the damage message.
     src/game/objdamage_standins.cpp
   DEPS qv_core)
 

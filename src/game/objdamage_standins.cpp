@@ -50,6 +50,31 @@ QV_WEAK void hovercarStartNextPath(hovercarobj *car)
 	(void)car;
 }
 
+QV_WEAK void shieldhitCreate(prop *root, f32 shield, prop *hitprop, struct modelnode *node, struct model *model,
+	s32 side, s16 *pos)
+{
+	STANDIN();
+	(void)root, (void)shield, (void)hitprop, (void)node, (void)model, (void)side, (void)pos;
+}
+
+QV_WEAK void frCalculateHit(defaultobj *obj, coord *hitpos, f32 veravocharge)
+{
+	STANDIN();
+	(void)obj, (void)hitpos, (void)veravocharge;
+}
+
+QV_WEAK void cctvHandleLensShot(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+}
+
+QV_WEAK void doorDestroyGlass(struct doorobj *door)
+{
+	STANDIN();
+	(void)door;
+}
+
 QV_WEAK u32 netmsgSvcPropDamageWrite(netbuf *dst, prop *prop, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
 {
 	STANDIN();
