@@ -16,7 +16,8 @@ qv_library(qv_objdamage APP
 # records, dropping, falling, gas, shards, path blockers and the damage message recorded by the test.
 set(QV_OBJDAMAGE_WRAPS explosionCreateComplex explosionCreateSimple explosionCreate objectiveRecordObjectState
   objSetDropped objFall objDestroySupportedObjects gasReleaseFromPos objDeform shardsCreate
-  objSetBlockedPathUnblocked netmsgSvcPropDamageWrite)
+  objSetBlockedPathUnblocked netmsgSvcPropDamageWrite gsetGetWeaponFunction gsetGetDamage wallhitCreate objBounce
+  func0f082e84 mpstatsIncrementPlayerShotCount2)
 qv_test(qv_objdamage_test
   SOURCES
     tests/src/game/objdamage_test.cpp

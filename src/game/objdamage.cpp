@@ -535,11 +535,12 @@ s32 propExplode(struct prop *prop, s32 exptype)
 	if (prop->parent) {
 		::prop *root = s_rootProp(prop);
 		coord pos = root->pos;
-		if ((prop->flags & PROPFLAG_ONSCREEN) && obj->model && obj->model->matrices) {
+		const Mtxf *camtoworld = camGetProjectionMtxF();
+		if ((prop->flags & PROPFLAG_ONSCREEN) && obj->model && obj->model->matrices && camtoworld) {
 			/* Where the model was drawn this frame, taken back from camera to world space. */
 			const Mtxf *m = &obj->model->matrices[0];
 			coord cam = {{m->m[3][0], m->m[3][1], m->m[3][2]}};
-			mtx4TransformVec(camGetProjectionMtxF(), &cam, &pos);
+			mtx4TransformVec(camtoworld, &cam, &pos);
 		}
 		RoomNum rooms[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 		func0f065e74(&root->pos, root->rooms, &pos, rooms);

@@ -106,8 +106,10 @@ void objHit(shotdata *shotdata, hit *hit)
 		campos.x = shotdata->gunpos2d.x - hit->distance * shotdata->gundir2d.x / shotdata->gundir2d.z;
 		campos.y = shotdata->gunpos2d.y - hit->distance * shotdata->gundir2d.y / shotdata->gundir2d.z;
 	}
-	coord hitpos;
-	mtx4TransformVec(camGetProjectionMtxF(), &campos, &hitpos);
+	coord hitpos = campos;
+	if (const Mtxf *cam = camGetProjectionMtxF()) {
+		mtx4TransformVec(cam, &campos, &hitpos);
+	}
 
 	chrdata *mychr = g_Vars.currentplayer && g_Vars.currentplayer->prop ? g_Vars.currentplayer->prop->chr : NULL;
 	const bool paintball = mychr && chrIsUsingPaintball(mychr);

@@ -20,6 +20,7 @@
 #include "net.h"
 #include "obj_fixture.h"
 #include "objdamage_local.h"
+#include "propshot_local.h"
 
 using namespace qvtest;
 
@@ -71,6 +72,21 @@ void __wrap_shardsCreate(coord *pos, f32 *rotx, f32 *roty, f32 *rotz, f32 relxmi
 	g_Rec.shards++;
 }
 void __wrap_objSetBlockedPathUnblocked(defaultobj *blocker, s32 unblocked) { g_Rec.unblocked.push_back(blocker); }
+static weaponfunc s_Func{};
+static f32 s_GunDamage = 1.0f;
+weaponfunc *__wrap_gsetGetWeaponFunction(gset *gset) { return &s_Func; }
+f32 __wrap_gsetGetDamage(gset *gset) { return s_GunDamage; }
+void __wrap_wallhitCreate(coord *relpos, coord *normal, coord *viewpos, s16 *edge1, s16 *edge2, s16 texnum,
+	RoomNum room, prop *objprop, s8 mtxindex, s8 flag, struct chrdata *chr, s32 xlu)
+{
+	g_Rec.events.push_back("hole " + std::to_string(texnum) + " " + std::to_string(flag) + " " + std::to_string(xlu));
+}
+void __wrap_objBounce(defaultobj *obj, coord *dir) { g_Rec.events.push_back("bounce"); }
+void __wrap_func0f082e84(defaultobj *obj, coord *pos, coord *dir, coord *velocity, s32 arg4)
+{
+	g_Rec.events.push_back("push");
+}
+void __wrap_mpstatsIncrementPlayerShotCount2(gset *gset, s32 region) { g_Rec.events.push_back("stat"); }
 u32 __wrap_netmsgSvcPropDamageWrite(netbuf *dst, prop *prop, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
 {
 	g_Rec.events.push_back("msg " + std::to_string(prop->obj->damage));
@@ -403,6 +419,74 @@ TEST(ObjDamage, LinkedSceneryAndPadlocksFollowTheirTriggers)
 	EXPECT_TRUE(doorIsPadlockFree((doorobj *)door));
 	g_PadlockedDoors = nullptr;
 	g_NumPadlockedDoors = 0;
+}
+
+TEST(ObjHit, DamageScalesHolesStatisticsAndKnocksFollowTheObject)
+{
+	struct Case {
+		u8 type;
+		u32 flags, flags2;
+		u32 funcflags;
+		s8 slows;
+		s16 expectdamage;
+		const char *hole; /* the bullet hole's texture base, glass flag, translucency; null none */
+		bool bounce;
+	} cases[] = {
+		{OBJTYPE_BASIC, 0, 0, 0, 0, 250, "hole 0 1", false},
+		{OBJTYPE_BASIC, OBJFLAG_BOUNCEIFSHOT, 0, 0, 0, 250, "hole 0 1", true},
+		{OBJTYPE_BASIC, OBJFLAG_BOUNCEIFSHOT, OBJFLAG2_INSAFE, 0, 0, 250, "hole 0 1", false},
+		{OBJTYPE_KEY, 0, 0, 0, 0, 0, "hole 0 1", true},
+		{OBJTYPE_KEY, OBJFLAG_NOBOUNCEIFSHOT, 0, 0, 0, 0, "hole 0 1", false},
+		{OBJTYPE_BASIC, OBJFLAG_INVINCIBLE, 0, 0, 0, 0, "hole 0 1 +10", false},
+		{OBJTYPE_BASIC, 0, 0, 0x4000, 0, 1250, "hole 0 1", false},   /* explosive shells x 5 */
+		{OBJTYPE_AUTOGUN, 0, 0, 0, 0, 500, "hole 0 1", false},      /* the stage's autogun scale, 2 here */
+	};
+	for (const Case &c : cases) {
+		DamageStage st;
+		g_AutogunDamageRxScale = 2.0f;
+		defaultobj *o = st.obj(c.type, 5000, 30000);
+		o->flags |= c.flags;
+		o->flags2 |= c.flags2;
+		s_Func = weaponfunc{};
+		s_Func.flags = c.funcflags;
+		shotdata sd{};
+		sd.gset.weaponnum = WEAPON_CYCLONE;
+		sd.gundir2d = {{0, 0, -1}};
+		sd.gundir3d = {{0, 0, -1}};
+		hit h{};
+		h.prop = o->prop;
+		h.distance = 100;
+		h.slowsbullet = c.slows;
+		h.hitthing.texturenum = -1;
+		objHit(&sd, &h);
+		g_AutogunDamageRxScale = 1.0f;
+		EXPECT_EQ(o->damage, c.expectdamage) << (int)c.type << " " << std::hex << c.flags;
+		bool holeok = false, bounced = false;
+		for (const std::string &e : g_Rec.events) {
+			if (e.rfind("hole ", 0) == 0) {
+				const s32 tex = atoi(e.c_str() + 5);
+				const bool plus10 = strstr(c.hole, "+10") != nullptr;
+				holeok = plus10 ? (tex >= 13 && tex <= 15) : (tex >= 3 && tex <= 5);
+				EXPECT_EQ(e.substr(e.find(' ', 5) + 1), "0 1");
+			}
+			bounced |= e == "bounce";
+		}
+		EXPECT_TRUE(holeok) << (int)c.type;
+		EXPECT_EQ(bounced, c.bounce) << (int)c.type << " " << std::hex << c.flags;
+	}
+	/* On a client the shot neither knocks nor damages locally. */
+	DamageStage st;
+	g_NetMode = NETMODE_CLIENT;
+	defaultobj *o = st.obj(OBJTYPE_BASIC);
+	o->flags |= OBJFLAG_BOUNCEIFSHOT;
+	shotdata sd{};
+	sd.gset.weaponnum = WEAPON_CYCLONE;
+	hit h{};
+	h.prop = o->prop;
+	h.hitthing.texturenum = -1;
+	objHit(&sd, &h);
+	EXPECT_EQ(o->damage, 0);
+	EXPECT_EQ(std::count(g_Rec.events.begin(), g_Rec.events.end(), "bounce"), 0);
 }
 
 /* Deformation on a model of one display list of 64 vertices over a box 0..100 high. */
