@@ -30,3 +30,10 @@ if(TARGET qv_objdamage_test)
     target_link_options(qv_objdamage_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
 endif()
+
+# Damage, hits, deformation and the list walks over objects made of random bytes.
+qv_fuzz(qv_objdamage_fuzz SOURCES tests/fuzz/objdamage_fuzz.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_objdamage_fuzz)
+  target_include_directories(qv_objdamage_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()

@@ -9,6 +9,7 @@
 #include "types.h"
 #include "game/prop.h"
 #include "game/propobj.h"
+#include "game/propshot.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -39,6 +40,8 @@ s32 objGetExplosionType(s32 modelnum);
 void objDamageReceived(defaultobj *obj, f32 damage, coord *pos, s32 weaponnum, s32 playernum);
 /* Explosion damage to a prop and its children (children first). */
 void func0f085050(struct prop *prop, f32 damage, coord *pos, s32 weaponnum, s32 playernum);
+/* All effects and damage of one shot hit on an object. */
+void objHit(shotdata *shotdata, hit *hit);
 void objCheckDestroyed(defaultobj *obj, coord *pos, s32 playernum);
 s32 propExplode(struct prop *prop, s32 exptype);
 void glassDestroy(defaultobj *obj);
