@@ -33,7 +33,12 @@ endif()
 
 # Damage, hits, deformation and the list walks over objects made of random bytes.
 qv_fuzz(qv_objdamage_fuzz SOURCES tests/fuzz/objdamage_fuzz.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  tests/fixtures/objdamage_links.cpp
   DEPS qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_objdamage_fuzz)
   target_include_directories(qv_objdamage_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
 endif()
+
+# Deformation of 2,000 vertices beside a plain copy-and-jitter loop over them.
+qv_bench(qv_objdamage_bench SOURCES bench/objdamage_bench.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  tests/fixtures/objdamage_links.cpp DEPS qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)

@@ -50,13 +50,6 @@ struct Reader {
 
 } // namespace
 
-/* Neither the effects library nor the walking code is linked here: shards and pushes do nothing. */
-extern "C" void shardsCreate(coord *pos, f32 *rotx, f32 *roty, f32 *rotz, f32 relxmin, f32 relxmax, f32 relymin,
-	f32 relymax, s32 type, prop *prop)
-{
-}
-extern "C" void func0f082e84(defaultobj *obj, coord *pos, coord *dir, coord *velocity, s32 arg4) {}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	Reader r{data, size};
