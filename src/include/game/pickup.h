@@ -1,0 +1,35 @@
+#ifndef QV_GAME_PICKUP_H
+#define QV_GAME_PICKUP_H
+/*
+ * Pickups (src/game/pickup.cpp): the quantities a crate or a weapon object
+ * gives per ammunition type, and the ticks of crates and weapons that hang
+ * on other props.
+ */
+#include "types.h"
+#include "game/prop.h"
+#include "game/setup.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Weapon-object bits of flags. */
+#define OBJFLAG_WEAPON_LEFTHANDED 0x10000000
+#define OBJFLAG_WEAPON_NOAMMO     0x40000000
+
+/* What a crate of its type gives; 0 for types outside 1..32. */
+s32 ammocrateGetPickupAmmoQty(ammocrateobj *crate);
+/* What a lying weapon gives of its primary ammunition (20 with no weapon). */
+s32 weaponGetPickupAmmoQty(weaponobj *weapon);
+/* The weapon that ammunition of the type also gives (thrown or used items), 0 none. */
+s32 ammotypeGetGivenWeapon(s32 ammotype);
+/* A crate flagged by a weapon hit explodes (type 12) and is removed. */
+void ammocrateTick(struct prop *prop);
+/* Ticks of crates and weapons under another prop; nothing unless arg1 is set. */
+void func0f07063c(struct prop *prop, s32 arg1);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
