@@ -2,11 +2,13 @@
 qv_library(qv_pickup APP
   SOURCES
     src/game/pickup.cpp
-    # STANDIN: the weapon objects' tick.
+    src/game/pickup_text.cpp
+    # STANDIN: the weapon objects' tick and the ammunition pickup sound.
     src/game/pickup_standins.cpp
   DEPS qv_core)
 
-# Quantities against an independent table and the crate tick on the small object stage.
+# Quantities and messages against an independent table, the ammunition pickup and the crate tick on the
+# small object stage; the bank, the reserves, the inventory and messages answered by the test.
 qv_test(qv_pickup_test
   SOURCES
     tests/src/game/pickup_test.cpp
@@ -15,7 +17,10 @@ qv_test(qv_pickup_test
     tests/fixtures/objdamage_links.cpp
   DEPS qv_pickup qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_pickup_test)
-  target_link_options(qv_pickup_test PRIVATE -Wl,--wrap=explosionCreateComplex -Wl,--wrap=weaponFindById)
+  foreach(fn explosionCreateComplex weaponFindById langGet playerGetCount bgunGetReservedAmmoCount
+      bgunGetCapacityByAmmotype bgunSetAmmoQuantity invGiveSingleWeapon hudmsgCreateWithFlags ammotypePlayPickupSound)
+    target_link_options(qv_pickup_test PRIVATE -Wl,--wrap=${fn})
+  endforeach()
   find_program(QV_PICKUP_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
   target_compile_definitions(qv_pickup_test PRIVATE QV_PYTHON3="${QV_PICKUP_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()

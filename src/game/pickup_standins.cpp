@@ -1,6 +1,7 @@
 /*
  * Least form of what the pickup ticks call of the weapon objects before
- * they exist: the weapon tick. Weak: the real one replaces it wherever it is
+ * they exist: the weapon tick, and the pickup sound of an ammunition type
+ * (its sound numbers are not in the tables yet). Weak: the real one replaces it wherever it is
  * linked.
  */
 #include "game/prop.h"
@@ -10,4 +11,10 @@ extern "C" __attribute__((weak)) void weaponTick(struct prop *prop)
 {
 	STANDIN();
 	(void)prop;
+}
+
+extern "C" __attribute__((weak)) void ammotypePlayPickupSound(u32 ammotype)
+{
+	STANDIN();
+	(void)ammotype;
 }

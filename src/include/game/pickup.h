@@ -23,6 +23,22 @@ s32 ammocrateGetPickupAmmoQty(ammocrateobj *crate);
 s32 weaponGetPickupAmmoQty(weaponobj *weapon);
 /* The weapon that ammunition of the type also gives (thrown or used items), 0 none. */
 s32 ammotypeGetGivenWeapon(s32 ammotype);
+/* The pickup message buffer, and the first text of the prop-object bank. */
+#define PICKUP_MSGLEN 104
+#define L_PROPOBJ_000 20992
+
+/* Whether this screen is full width: one player, or two without the split option 1. */
+s32 pickupIsFullWidth(void);
+/* Texts append to dst, a buffer of PICKUP_MSGLEN bytes, bounded there. */
+void ammotypeGetPickedUpText(char *dst);
+void ammotypeGetDeterminer(char *dst, s32 ammotype, s32 qty);
+void ammotypeGetPickupName(char *dst, s32 ammotype, s32 qty);
+/* Writes the whole message (the buffer is cleared first). */
+void ammotypeGetPickupMessage(char *dst, s32 ammotype, s32 qty);
+void currentPlayerQueuePickupAmmoHudmsg(s32 ammotype, s32 qty);
+void ammotypePlayPickupSound(u32 ammotype);
+/* Adds ammunition below capacity (with the message), the sound, and the weapon the type gives. */
+void ammoHandlePickup(s32 ammotype, s32 quantity, s32 withsound, s32 withhudmsg);
 /* A crate flagged by a weapon hit explodes (type 12) and is removed. */
 void ammocrateTick(struct prop *prop);
 /* Ticks of crates and weapons under another prop; nothing unless arg1 is set. */

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 
 #include "game/bgun.h"
+#include "game/lang.h"
 #include "game/objdamage.h"
 #include "game/pickup.h"
 #include "game/weapontypes.h"
@@ -119,6 +121,114 @@ TEST(Pickup, AWeaponHitArmsTheCrateAndItsNextTickExplodesIt)
 	func0f07063c(crate->base.prop, 1);
 	EXPECT_EQ(g_Explosions12, 1);
 	EXPECT_TRUE(crate->base.hidden & OBJHFLAG_REMOVE);
+}
+
+} // namespace
+
+namespace {
+s32 s_Reserve = 0, s_Capacity = 0, s_SetTo = -1, s_Given = 0, s_Sounds = 0;
+std::vector<std::string> s_Huds;
+std::string s_LongEntry;
+} // namespace
+
+extern "C" {
+/* The prop-object bank: entry n reads "<n>|"; one entry may be set longer than any message. */
+char *__wrap_langGet(s32 textid)
+{
+	static char buf[4][600];
+	static s32 next = 0;
+	char *out = buf[next++ % 4];
+	const s32 n = textid - L_PROPOBJ_000;
+	if (n == 47 && !s_LongEntry.empty()) {
+		snprintf(out, sizeof(buf[0]), "%s", s_LongEntry.c_str());
+	} else {
+		snprintf(out, sizeof(buf[0]), "%d|", n);
+	}
+	return out;
+}
+s32 __wrap_playerGetCount(void) { return 1; }
+s32 __wrap_bgunGetReservedAmmoCount(s32 ammotype) { return s_Reserve; }
+s32 __wrap_bgunGetCapacityByAmmotype(s32 ammotype) { return s_Capacity; }
+void __wrap_bgunSetAmmoQuantity(s32 ammotype, s32 quantity) { s_SetTo = quantity; }
+s32 __wrap_invGiveSingleWeapon(s32 weaponnum) { s_Given = weaponnum; return 1; }
+void __wrap_hudmsgCreateWithFlags(const char *text, s32 type, u32 flags) { s_Huds.push_back(text); }
+void __wrap_ammotypePlayPickupSound(u32 ammotype) { s_Sounds++; }
+}
+
+namespace {
+
+std::vector<std::string> s_refMessages(s32 qty)
+{
+	std::string cmd = std::string(QV_PYTHON3) + " " + QV_SOURCE_DIR + "/tests/fixtures/pickup_ref.py message " +
+		std::to_string(qty) + " full";
+	FILE *f = popen(cmd.c_str(), "r");
+	std::vector<std::string> out(33);
+	char line[256];
+	while (f && fgets(line, sizeof(line), f)) {
+		s32 t = 0;
+		char msg[200] = "";
+		if (sscanf(line, "%d %199s", &t, msg) == 2 && t >= 1 && t <= 32) {
+			std::string m = msg;
+			for (char &c : m) {
+				c = c == '~' ? '\n' : c;
+			}
+			out[t] = m;
+		}
+	}
+	if (f) {
+		pclose(f);
+	}
+	return out;
+}
+
+TEST(Pickup, AmmunitionMessagesFollowTheTableForOneAndMore)
+{
+	g_Jpn = 0;
+	for (s32 qty : {1, 5}) {
+		const std::vector<std::string> ref = s_refMessages(qty);
+		for (s32 t = 1; t <= 32; t++) {
+			char buf[PICKUP_MSGLEN];
+			ammotypeGetPickupMessage(buf, t, qty);
+			EXPECT_EQ(std::string(buf), ref[t]) << "type " << t << " qty " << qty;
+		}
+	}
+	/* A bank entry longer than the message stays inside the buffer. */
+	s_LongEntry = std::string(500, 'x');
+	char buf[PICKUP_MSGLEN + 8];
+	memset(buf, 'Z', sizeof(buf));
+	ammotypeGetPickupMessage(buf, 15, 2);
+	EXPECT_EQ(strlen(buf), (size_t)PICKUP_MSGLEN - 1);
+	EXPECT_EQ(buf[PICKUP_MSGLEN], 'Z');
+	s_LongEntry.clear();
+}
+
+TEST(Pickup, AmmunitionIsAddedBelowCapacityTheSoundPlaysAndTheWeaponIsGivenRegardless)
+{
+	struct Case {
+		s32 type, qty, reserve, capacity;
+		s32 setto; /* -1 unchanged */
+		size_t huds;
+		s32 given;
+	} cases[] = {
+		{2, 10, 5, 100, 15, 1, 0},
+		{2, 10, 100, 100, -1, 0, 0},              /* full: no ammunition, no message */
+		{7, 1, 12, 12, -1, 0, WEAPON_GRENADE},   /* a full grenade reserve still gives the weapon */
+		{12, 1, 0, 10, 1, 1, WEAPON_REMOTEMINE},
+		{2, 0, 0, 100, -1, 0, 0},                 /* nothing at all for no quantity */
+	};
+	for (const Case &c : cases) {
+		s_Reserve = c.reserve;
+		s_Capacity = c.capacity;
+		s_SetTo = -1;
+		s_Given = 0;
+		s_Sounds = 0;
+		s_Huds.clear();
+		ammoHandlePickup(c.type, c.qty, 1, 1);
+		EXPECT_EQ(s_SetTo, c.setto) << c.type;
+		EXPECT_EQ(s_Huds.size(), c.huds) << c.type;
+		EXPECT_EQ(s_Given, c.given) << c.type;
+		EXPECT_EQ(s_Sounds, c.qty > 0 ? 1 : 0) << c.type;
+	}
 }
 
 } // namespace
