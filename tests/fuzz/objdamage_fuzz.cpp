@@ -3,8 +3,9 @@
 // maxima, damage values (NaN, infinities, huge, negative), weapons and
 // players, the network role, received server damage, shot hits with random
 // textures and parts, explosion trees over parented props, deformation at
-// any level with the vertex store and looping linked-scenery and padlock
-// lists. Nothing may crash or leave the records out of bounds.
+// any level with the vertex store, looping linked-scenery and padlock
+// lists, ammunition messages of any type and quantity and crate ticks.
+// Nothing may crash or leave the records out of bounds.
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "game/objdamage.h"
+#include "game/pickup.h"
 #include "game/propshot.h"
 #include "game/vtxstore.h"
 #include "lib/mema.h"
@@ -114,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		const s32 weaponnum = r.u8() % 100;
 		const s32 playernum = (s32)(int8_t)r.u8();
 		g_NetMode = r.u8() % 3;
-		switch (r.u8() % 9) {
+		switch (r.u8() % 11) {
 		case 0: objDamage(o, r.damage(), &pos, weaponnum, playernum); break;
 		case 1: objDamageReceived(o, r.damage(), &pos, weaponnum, playernum); break;
 		case 2: objTakeGunfire(o, r.damage(), &pos, weaponnum, playernum); break;
@@ -140,7 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 			break;
 		case 6: objUpdateLinkedScenery(o, o->prop); break;
 		case 7: (void)doorIsPadlockFree((doorobj *)o); break;
-		default: modelFreeVertices(VTXSTORETYPE_OBJVTX, o->model); break;
+		case 8: modelFreeVertices(VTXSTORETYPE_OBJVTX, o->model); break;
+		case 9: {
+			char buf[PICKUP_MSGLEN];
+			ammotypeGetPickupMessage(buf, (s32)(int8_t)r.u8(), (s32)(int8_t)r.u8());
+			break;
+		}
+		default: func0f07063c(o->prop, r.u8() & 1); break;
 		}
 	}
 	g_NetMode = 0;
