@@ -3,7 +3,8 @@ qv_library(qv_pickup APP
   SOURCES
     src/game/pickup.cpp
     src/game/pickup_text.cpp
-    # STANDIN: the weapon objects' tick and the ammunition pickup sound.
+    src/game/pickup_collect.cpp
+    # STANDIN: the weapon objects' tick, the ammunition pickup sound and the pickup message.
     src/game/pickup_standins.cpp
   DEPS qv_core)
 
@@ -18,7 +19,9 @@ qv_test(qv_pickup_test
   DEPS qv_pickup qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_pickup_test)
   foreach(fn explosionCreateComplex weaponFindById langGet playerGetCount bgunGetReservedAmmoCount
-      bgunGetCapacityByAmmotype bgunSetAmmoQuantity invGiveSingleWeapon hudmsgCreateWithFlags ammotypePlayPickupSound)
+      bgunGetCapacityByAmmotype bgunSetAmmoQuantity invGiveSingleWeapon hudmsgCreateWithFlags ammotypePlayPickupSound
+      invHasSingleWeaponIncAllGuns invGiveProp invGiveWeaponsByProp invGetPickupTextByObj invGetPickupTextByWeaponNum
+      statIncrement cdTestLos05 playerGetShieldFrac playerSetShieldFrac)
     target_link_options(qv_pickup_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
   find_program(QV_PICKUP_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)

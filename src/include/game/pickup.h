@@ -39,6 +39,15 @@ void currentPlayerQueuePickupAmmoHudmsg(s32 ammotype, s32 qty);
 void ammotypePlayPickupSound(u32 ammotype);
 /* Adds ammunition below capacity (with the message), the sound, and the weapon the type gives. */
 void ammoHandlePickup(s32 ammotype, s32 quantity, s32 withsound, s32 withhudmsg);
+/* The per-player-pass scan of the props near the current player. */
+void propsTestForPickup(void);
+/* Whether the current player collects the object now: 0, or what propPickupByPlayer returned. */
+s32 objTestForPickup(struct prop *prop);
+s32 weaponTestForPickup(struct prop *prop);
+/* The pickup for the current player: TICKOP_NONE, TICKOP_FREE (already freed) or TICKOP_ATTACHTOPLAYER. */
+s32 propPickupByPlayer(struct prop *prop, s32 showhudmsg);
+/* 0 for an item in a safe whose door is open at most half way. */
+s32 objCanPickupFromSafe(defaultobj *obj);
 /* A crate flagged by a weapon hit explodes (type 12) and is removed. */
 void ammocrateTick(struct prop *prop);
 /* Ticks of crates and weapons under another prop; nothing unless arg1 is set. */

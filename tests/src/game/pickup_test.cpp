@@ -16,6 +16,7 @@
 #include "game/pickup.h"
 #include "game/weapontypes.h"
 #include "obj_fixture.h"
+#include "net.h"
 
 using namespace qvtest;
 
@@ -229,6 +230,148 @@ TEST(Pickup, AmmunitionIsAddedBelowCapacityTheSoundPlaysAndTheWeaponIsGivenRegar
 		EXPECT_EQ(s_Given, c.given) << c.type;
 		EXPECT_EQ(s_Sounds, c.qty > 0 ? 1 : 0) << c.type;
 	}
+}
+
+} // namespace
+
+namespace {
+std::vector<std::string> s_Stats;
+std::vector<prop *> s_Items;
+s32 s_WeaponsGiven = 0;
+f32 s_Shield = 0.5f;
+} // namespace
+
+extern "C" {
+s32 __wrap_invHasSingleWeaponIncAllGuns(s32 weaponnum) { return 0; }
+s32 __wrap_invGiveProp(prop *prop) { s_Items.push_back(prop); return 1; }
+s32 __wrap_invGiveWeaponsByProp(prop *prop) { s_WeaponsGiven++; return 1; }
+char *__wrap_invGetPickupTextByObj(defaultobj *obj) { return nullptr; }
+char *__wrap_invGetPickupTextByWeaponNum(s32 weaponnum) { return nullptr; }
+void __wrap_statIncrement(const char *key, u64 amount) { s_Stats.push_back(key); }
+s32 __wrap_cdTestLos05(const coord *pos, const RoomNum *rooms, const coord *pos2, const RoomNum *rooms2, u32 types,
+	u16 geoflags)
+{
+	return 1;
+}
+f32 __wrap_playerGetShieldFrac(void) { return s_Shield; }
+void __wrap_playerSetShieldFrac(f32 frac) { s_Shield = frac; }
+}
+
+namespace {
+
+/* Player 0 standing at (500, 0, 500) in room 1, objects made around it. */
+struct PickupStage : ObjStage {
+	ObjModel box{{-10, 10, 0, 10, -10, 10}};
+	player *pl;
+	PickupStage()
+	{
+		pl = addPlayer({{500, 160, 500}});
+		pl->prop = propAllocate();
+		pl->prop->pos = {{500, 0, 500}};
+		pl->prop->rooms[0] = 1;
+		pl->prop->rooms[1] = -1;
+		g_Vars.lvupdate240 = 4;
+		s_Stats.clear();
+		s_Items.clear();
+		s_WeaponsGiven = 0;
+		s_Given = 0;
+		s_Shield = 0.5f;
+		s_Reserve = 0;
+		s_Capacity = 100;
+	}
+	defaultobj *put(u8 type, f32 dx, u32 hidden = 0)
+	{
+		defaultobj *o = record(type);
+		o->modelnum = 5;
+		EXPECT_NE(make(o, box, {{500 + dx, 0, 500}}), nullptr);
+		o->hidden |= hidden;
+		return o;
+	}
+};
+
+TEST(Pickup, WalkingOverObjectsCollectsThemByTypeWithinReach)
+{
+	struct Case {
+		u8 type;
+		f32 dx;
+		u32 hidden;
+		s32 ammotype;
+		f32 amount;
+		s32 capacity;
+		s32 op;
+		const char *stat;
+	} cases[] = {
+		{OBJTYPE_AMMOCRATE, 90, 0, 2, 0, 100, TICKOP_FREE, "items.ammo_crates"},
+		{OBJTYPE_AMMOCRATE, 101, 0, 2, 0, 100, TICKOP_NONE, nullptr},     /* out of reach */
+		{OBJTYPE_AMMOCRATE, 50, 0, 2, 0, 0, TICKOP_NONE, nullptr},        /* full, gives no weapon */
+		{OBJTYPE_AMMOCRATE, 50, 0, 7, 0, 0, TICKOP_FREE, "items.ammo_crates"}, /* full grenades: the weapon */
+		{OBJTYPE_AMMOCRATE, 50, OBJHFLAG_TAGGED, 2, 0, 100, TICKOP_ATTACHTOPLAYER, "items.ammo_crates"},
+		{OBJTYPE_SHIELD, 50, 0, 0, 0.5f, 100, TICKOP_NONE, nullptr},     /* an equal amount is refused */
+		{OBJTYPE_SHIELD, 50, 0, 0, 0.75f, 100, TICKOP_FREE, "items.shields_picked_up"},
+		{OBJTYPE_KEY, 50, 0, 0, 0, 100, TICKOP_ATTACHTOPLAYER, "items.keys_picked_up"},
+		{OBJTYPE_WEAPON, 50, 0, 0, 0, 100, TICKOP_FREE, "items.weapons_picked_up"},
+	};
+	for (const Case &c : cases) {
+		PickupStage st;
+		s_Capacity = c.capacity;
+		s_Reserve = 0;
+		defaultobj *o = st.put(c.type, c.dx, c.hidden);
+		if (c.type == OBJTYPE_AMMOCRATE) {
+			((ammocrateobj *)o)->ammotype = c.ammotype;
+		} else if (c.type == OBJTYPE_SHIELD) {
+			((shieldobj *)o)->amount = c.amount;
+		} else if (c.type == OBJTYPE_WEAPON) {
+			((weaponobj *)o)->gunsettings.weaponnum = WEAPON_CYCLONE;
+			((weaponobj *)o)->timer240 = -1;
+		}
+		prop *p = o->prop;
+		const s32 op = objTestForPickup(p);
+		EXPECT_EQ(op, c.op) << (int)c.type << " at " << c.dx;
+		if (c.stat) {
+			EXPECT_EQ(s_Stats, (std::vector<std::string>{"items.picked_up", c.stat})) << (int)c.type;
+		} else {
+			EXPECT_TRUE(s_Stats.empty()) << (int)c.type;
+		}
+		EXPECT_EQ(op == TICKOP_FREE, o->prop == nullptr) << "freed at once when consumed";
+		EXPECT_EQ(s_Items.size(), op == TICKOP_ATTACHTOPLAYER ? 1u : 0u) << (int)c.type;
+		if (c.ammotype == 7 && op) {
+			EXPECT_EQ(s_Given, WEAPON_GRENADE);
+		}
+		if (c.type == OBJTYPE_SHIELD && op) {
+			EXPECT_FLOAT_EQ(s_Shield, 0.75f);
+		}
+		if (c.type == OBJTYPE_WEAPON) {
+			EXPECT_EQ(s_WeaponsGiven, 1);
+		}
+	}
+}
+
+TEST(Pickup, NothingIsCollectedThroughTheGates)
+{
+	struct Case {
+		u32 flags;
+		s32 movemode;
+		s32 invincible;
+		bool client;
+	} cases[] = {
+		{OBJFLAG_UNCOLLECTABLE, 0, 0, false},
+		{OBJFLAG_PICKUPDISABLED, 0, 0, false},
+		{0, 0, 0, true},
+	};
+	for (const Case &c : cases) {
+		PickupStage st;
+		defaultobj *o = st.put(OBJTYPE_KEY, 20);
+		o->flags |= c.flags;
+		g_NetMode = c.client ? NETMODE_CLIENT : NETMODE_NONE;
+		EXPECT_EQ(objTestForPickup(o->prop), TICKOP_NONE);
+		g_NetMode = NETMODE_NONE;
+	}
+	/* A plain object needs the collectable bit. */
+	PickupStage st;
+	defaultobj *o = st.put(OBJTYPE_BASIC, 20);
+	EXPECT_EQ(objTestForPickup(o->prop), TICKOP_NONE);
+	o->flags |= OBJFLAG_COLLECTABLE;
+	EXPECT_EQ(objTestForPickup(o->prop), TICKOP_ATTACHTOPLAYER);
 }
 
 } // namespace
