@@ -63,6 +63,8 @@ linkliftdoorobj *g_LiftDoors;
 padlockeddoorobj *g_PadlockedDoors;
 safeitemobj *g_SafeItems;
 linksceneryobj *g_LinkedScenery;
+/* Links made this stage: walks of the lists stop after as many steps. */
+s32 g_NumPadlockedDoors, g_NumSafeItems, g_NumLinkedScenery;
 
 /* The shared screens and their initial images: a plain white screen at full size until the image tables are read. */
 static const tvscreen kScreenImage = {nullptr, 0, 0, nullptr, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 0.5f, 1, 0, 0.5f,
@@ -183,6 +185,7 @@ void propsReset(void)
 	g_LinkedScenery = nullptr;
 	g_SafeItems = nullptr;
 	g_PadlockedDoors = nullptr;
+	g_NumPadlockedDoors = g_NumSafeItems = g_NumLinkedScenery = 0;
 	g_LiftDoors = nullptr;
 	g_CctvWaitScale = 1;
 	g_CctvDamageRxScale = 1;

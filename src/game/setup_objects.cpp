@@ -927,18 +927,21 @@ void setupCreatePadlockedDoor(padlockeddoorobj *link)
 {
 	link->next = g_PadlockedDoors;
 	g_PadlockedDoors = link;
+	g_NumPadlockedDoors++;
 }
 
 void setupCreateSafeItem(safeitemobj *link)
 {
 	link->next = g_SafeItems;
 	g_SafeItems = link;
+	g_NumSafeItems++;
 }
 
 void setupCreateConditionalScenery(linksceneryobj *link)
 {
 	link->next = g_LinkedScenery;
 	g_LinkedScenery = link;
+	g_NumLinkedScenery++;
 }
 
 void setupCreateBlockedPath(blockedpathobj *link)

@@ -729,6 +729,8 @@ extern linkliftdoorobj *g_LiftDoors;
 extern padlockeddoorobj *g_PadlockedDoors;
 extern safeitemobj *g_SafeItems;
 extern linksceneryobj *g_LinkedScenery;
+/* Links made this stage (walks stop after as many steps). */
+extern s32 g_NumPadlockedDoors, g_NumSafeItems, g_NumLinkedScenery;
 extern padeffectobj *g_PadEffects;
 extern s32 g_LastPadEffectIndex;
 

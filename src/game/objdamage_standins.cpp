@@ -1,0 +1,85 @@
+/*
+ * Least forms of what object damage calls of subsystems not built yet
+ * (falling and bouncing objects, gas, TV screens, hover-car paths, the
+ * network writer). All are weak: the real service replaces its stand-in
+ * wherever it is linked.
+ */
+#include "objdamage_local.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+QV_WEAK void objFall(defaultobj *obj, s32 playernum)
+{
+	STANDIN();
+	(void)obj, (void)playernum;
+}
+
+QV_WEAK void objDestroySupportedObjects(prop *prop, s32 playernum)
+{
+	STANDIN();
+	(void)prop, (void)playernum;
+}
+
+QV_WEAK void objBounce(defaultobj *obj, coord *dir)
+{
+	STANDIN();
+	(void)obj, (void)dir;
+}
+
+QV_WEAK void gasReleaseFromPos(coord *pos)
+{
+	STANDIN();
+	(void)pos;
+}
+
+/* The broken-screen command list: an empty list until the screens' tables exist. */
+QV_WEAK u32 g_TvCmdlist14[2] = {0, 0};
+
+QV_WEAK void tvscreenSetCmdlist(tvscreen *screen, u32 *cmdlist)
+{
+	STANDIN();
+	(void)screen, (void)cmdlist;
+}
+
+QV_WEAK void hovercarStartNextPath(hovercarobj *car)
+{
+	STANDIN();
+	(void)car;
+}
+
+QV_WEAK void shieldhitCreate(prop *root, f32 shield, prop *hitprop, struct modelnode *node, struct model *model,
+	s32 side, s16 *pos)
+{
+	STANDIN();
+	(void)root, (void)shield, (void)hitprop, (void)node, (void)model, (void)side, (void)pos;
+}
+
+QV_WEAK void frCalculateHit(defaultobj *obj, coord *hitpos, f32 veravocharge)
+{
+	STANDIN();
+	(void)obj, (void)hitpos, (void)veravocharge;
+}
+
+QV_WEAK void cctvHandleLensShot(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+}
+
+QV_WEAK void doorDestroyGlass(struct doorobj *door)
+{
+	STANDIN();
+	(void)door;
+}
+
+QV_WEAK u32 netmsgSvcPropDamageWrite(netbuf *dst, prop *prop, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
+{
+	STANDIN();
+	(void)dst, (void)prop, (void)damage, (void)pos, (void)weaponnum, (void)playernum;
+	return 0;
+}
+
+}
