@@ -1,0 +1,70 @@
+/*
+ * Stand-ins for what weapon objects call of subsystems not built yet:
+ * object explosions, nerve-bomb storms, projectile records, the detonator
+ * animation and bolt beams. Each is weak and changes nothing.
+ */
+#include "weaponobj_local.h"
+
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+QV_WEAK s32 propExplode(struct prop *prop, s32 exptype)
+{
+	STANDIN();
+	(void)prop, (void)exptype;
+	return 0;
+}
+
+QV_WEAK void nbombCreateStorm(coord *pos, struct prop *ownerprop)
+{
+	STANDIN();
+	(void)pos, (void)ownerprop;
+}
+
+QV_WEAK void func0f0685e4(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void projectileSetSticky(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void bgunStartDetonateAnimation(s32 playernum)
+{
+	STANDIN();
+	(void)playernum;
+}
+
+QV_WEAK s32 boltbeamFindByProp(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return -1;
+}
+
+QV_WEAK void boltbeamSetTailPos(s32 beamnum, coord *pos)
+{
+	STANDIN();
+	(void)beamnum, (void)pos;
+}
+
+QV_WEAK void boltbeamIncrementHeadPos(s32 beamnum, f32 speed, s32 arg2)
+{
+	STANDIN();
+	(void)beamnum, (void)speed, (void)arg2;
+}
+
+QV_WEAK void boltbeamSetAutomatic(s32 beamnum, f32 speed)
+{
+	STANDIN();
+	(void)beamnum, (void)speed;
+}
+
+}
