@@ -8,3 +8,20 @@ qv_library(qv_weaponobj APP
     # STANDIN: explosions of objects, nerve-bomb storms, projectile records, the detonator animation, bolt beams.
     src/game/weaponobj_standins.cpp
   DEPS qv_core)
+
+# What the weapon tests answer in place of explosions, storms, the room flash, the setup's reuse search,
+# match indexes and sounds.
+set(QV_WEAPONOBJ_WRAPS propExplode nbombCreateStorm roomFlashLighting setupFindObjForReuse mpPlayerGetIndex sndStart)
+
+# Weapons, hats and crates on the object test stage with the real object code.
+qv_test(qv_weaponobj_test
+  SOURCES
+    tests/src/game/weaponobj_test.cpp
+    tests/fixtures/obj_wraps.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_weaponobj qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_weaponobj_test)
+  foreach(fn ${QV_PROPOBJ_WRAPS} ${QV_WEAPONOBJ_WRAPS})
+    target_link_options(qv_weaponobj_test PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()

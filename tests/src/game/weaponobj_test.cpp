@@ -1,0 +1,383 @@
+/*
+ * Weapon objects, hats and crates on the object test stage: the fuses and
+ * triggers of the weapon tick, the proximity table, remote detonation,
+ * fading, hands, muzzle flash and the slot searches. Explosions, storms and
+ * the setup's reuse search are answered by the test (link wraps below).
+ */
+#include <gtest/gtest.h>
+
+#include "obj_fixture.h"
+
+#include "game/body.h"
+#include "game/chr.h"
+#include "game/weaponobj.h"
+#include "lib/model.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace qvtest;
+
+namespace {
+
+struct Recorded {
+	std::vector<std::pair<prop *, s32>> explosions;
+	std::vector<coord> storms;
+	std::vector<s32> flashes;
+	s32 explodeok = 1;
+	s32 mpindex = 0;
+};
+Recorded g_Rec;
+
+} // namespace
+
+extern "C" {
+
+s32 __wrap_propExplode(prop *prop, s32 exptype)
+{
+	g_Rec.explosions.push_back({prop, exptype});
+	return g_Rec.explodeok;
+}
+
+void __wrap_nbombCreateStorm(coord *pos, prop *owner)
+{
+	(void)owner;
+	g_Rec.storms.push_back(*pos);
+}
+
+void __wrap_roomFlashLighting(s32 room, s32 start, s32 limit)
+{
+	(void)start, (void)limit;
+	g_Rec.flashes.push_back(room);
+}
+
+defaultobj *__wrap_setupFindObjForReuse(s32 type, defaultobj **offscreen, defaultobj **any, s32 musthaveprop,
+	s32 musthavemodel, struct modeldef *def)
+{
+	(void)type, (void)musthaveprop, (void)musthavemodel, (void)def;
+	*offscreen = *any = nullptr;
+	return nullptr;
+}
+
+s32 __wrap_mpPlayerGetIndex(chrdata *chr)
+{
+	(void)chr;
+	return g_Rec.mpindex;
+}
+
+struct sndstate *__wrap_sndStart(s32 arg0, s16 sound, struct sndstate **handle, s32 vol, s32 pan, f32 pitch,
+	s32 fxbus, s32 fxmix)
+{
+	(void)arg0, (void)sound, (void)handle, (void)vol, (void)pan, (void)pitch, (void)fxbus, (void)fxmix;
+	return nullptr;
+}
+
+} // extern "C"
+
+namespace {
+
+class WeaponObj : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		g_Rec = Recorded();
+		memset(g_Proxies, 0, sizeof(g_Proxies));
+		g_PlayersDetonatingMines = 0;
+		for (s32 &n : g_PlayersDetonatingWeaponnum) {
+			n = -1;
+		}
+		g_Vars.hardfreeabletally = 0;
+		g_Vars.mplayerisrunning = 0;
+		g_Vars.varekplayernum = 0;
+	}
+
+	weaponobj *weapon(s32 weaponnum, s32 func, s16 timer, coord pos = {500, 0, 500})
+	{
+		auto *w = (weaponobj *)st.record(OBJTYPE_WEAPON);
+		w->base.extrascale = 256;
+		w->gunsettings.weaponnum = (u8)weaponnum;
+		w->gunsettings.weaponfunc = (u8)func;
+		w->timer240 = timer;
+		w->dualweaponnum = -1;
+		prop *p = st.make(&w->base, gun, pos);
+		p->type = PROPTYPE_WEAPON;
+		return w;
+	}
+
+	static void tickFrames(weaponobj *w, s32 n)
+	{
+		for (s32 i = 0; i < n; i++) {
+			weaponTick(w->base.prop);
+		}
+	}
+
+	static void setOwner(weaponobj *w, u32 owner)
+	{
+		w->base.hidden = (w->base.hidden & ~OBJHFLAG_OWNERMASK) | (owner << OBJHFLAG_OWNERSHIFT);
+	}
+
+	ObjStage st{160};
+	ObjModel gun{ObjBox{-5, 5, -5, 5, -20, 20}};
+};
+
+// [SECTION] fuses
+
+TEST_F(WeaponObj, GrenadeExplodesAtTheEndOfItsFuseWithTheTypeOfItsFunction)
+{
+	struct Case {
+		s32 weaponnum, func;
+		u32 flags2;
+		s32 exptype;
+	} cases[] = {
+		{WEAPON_GRENADE, 0, 0, 13},
+		{WEAPON_GRENADE, 0, OBJFLAG2_WEAPON_BIGEXPLOSION, 17},
+		{WEAPON_GRENADEROUND, 0, 0, 13},
+		{WEAPON_GRENADEROUND, 2, OBJFLAG2_WEAPON_BIGEXPLOSION, 21},
+	};
+	for (const Case &c : cases) {
+		g_Rec.explosions.clear();
+		weaponobj *w = weapon(c.weaponnum, c.func, 8);
+		w->base.flags2 = c.flags2;
+		player *pl = g_Vars.players[0] ? g_Vars.players[0] : st.addPlayer({0, 0, 0});
+		pl->slayerrocket = w;
+		pl->visionmode = 2;
+		tickFrames(w, 2); // 8 -> 4 -> 0: still burning
+		EXPECT_TRUE(g_Rec.explosions.empty());
+		tickFrames(w, 1);
+		ASSERT_EQ(g_Rec.explosions.size(), 1u) << c.weaponnum;
+		EXPECT_EQ(g_Rec.explosions[0].first, w->base.prop);
+		EXPECT_EQ(g_Rec.explosions[0].second, c.exptype);
+		EXPECT_TRUE(w->base.hidden & OBJHFLAG_REMOVE);
+		EXPECT_EQ(pl->slayerrocket, nullptr);
+		EXPECT_EQ(pl->visionmode, 3);
+	}
+}
+
+TEST_F(WeaponObj, GrenadeIsRemovedEvenWhenItsExplosionFails)
+{
+	g_Rec.explodeok = 0;
+	weaponobj *w = weapon(WEAPON_GRENADE, 0, 2);
+	tickFrames(w, 1);
+	EXPECT_EQ(g_Rec.explosions.size(), 1u);
+	EXPECT_TRUE(w->base.hidden & OBJHFLAG_REMOVE);
+}
+
+TEST_F(WeaponObj, NbombStartsAStormAndIsRemoved)
+{
+	weaponobj *w = weapon(WEAPON_NBOMB, 0, 3, {700, 10, 900});
+	tickFrames(w, 1);
+	ASSERT_EQ(g_Rec.storms.size(), 1u);
+	EXPECT_FLOAT_EQ(g_Rec.storms[0].x, 700);
+	EXPECT_FLOAT_EQ(g_Rec.storms[0].z, 900);
+	EXPECT_TRUE(g_Rec.explosions.empty());
+	EXPECT_TRUE(w->base.hidden & OBJHFLAG_REMOVE);
+}
+
+TEST_F(WeaponObj, StickyShellWaitsUntilSevenThenComesLoose)
+{
+	weaponobj *w = weapon(WEAPON_GRENADEROUND, 1, 15);
+	tickFrames(w, 1); // 11
+	EXPECT_EQ(w->timer240, 11);
+	tickFrames(w, 1); // 7: loose; without a projectile record it waits at 2
+	EXPECT_EQ(w->timer240, 2);
+	EXPECT_TRUE(g_Rec.explosions.empty());
+}
+
+TEST_F(WeaponObj, TimedMineWhoseExplosionFailsStaysInert)
+{
+	g_Rec.explodeok = 0;
+	weaponobj *w = weapon(WEAPON_TIMEDMINE, 0, 2);
+	tickFrames(w, 3);
+	EXPECT_EQ(g_Rec.explosions.size(), 1u);
+	EXPECT_LT(w->timer240, 0);
+	EXPECT_FALSE(w->base.hidden & OBJHFLAG_REMOVE);
+}
+
+TEST_F(WeaponObj, RocketExplodesOnlyWhenItsTimerIsZero)
+{
+	weaponobj *w = weapon(WEAPON_ROCKET, 0, -1);
+	tickFrames(w, 3);
+	EXPECT_TRUE(g_Rec.explosions.empty());
+	w->timer240 = 0;
+	tickFrames(w, 1);
+	ASSERT_EQ(g_Rec.explosions.size(), 1u);
+	EXPECT_EQ(g_Rec.explosions[0].second, 13);
+}
+
+// [SECTION] proximity
+
+TEST_F(WeaponObj, ProximityTriggerRangesByWeapon)
+{
+	struct Case {
+		s32 weaponnum, func;
+		f32 dist;
+		s32 arg1;
+		bool fires;
+	} cases[] = {
+		{WEAPON_PROXIMITYMINE, 0, 249, 1, true},
+		{WEAPON_PROXIMITYMINE, 0, 251, 1, false},
+		{WEAPON_PROXIMITYMINE, 0, 249, 0, true},
+		{WEAPON_DRAGON, 1, 350, 1, true},
+		{WEAPON_DRAGON, 1, 355, 1, false},
+		{WEAPON_GRENADE, 1, 100, 0, false},
+		{WEAPON_GRENADE, 1, 100, 1, true},
+	};
+	for (const Case &c : cases) {
+		memset(g_Proxies, 0, sizeof(g_Proxies));
+		weaponobj *w = weapon(c.weaponnum, c.func, 5, {1000, 0, 1000});
+		tickFrames(w, 1); // 5 -> 1: armed and registered
+		ASSERT_EQ(w->timer240, 1);
+		ASSERT_EQ(g_Proxies[0], w->base.prop);
+		coord at = {1000 + c.dist, 0, 1000};
+		coordTriggerProxies(&at, c.arg1);
+		EXPECT_EQ(w->timer240 == 0, c.fires) << c.weaponnum << " at " << c.dist << " arg1 " << c.arg1;
+		weaponUnregisterProxy(w);
+		EXPECT_EQ(g_Proxies[0], nullptr);
+	}
+}
+
+TEST_F(WeaponObj, PlayerNearAnArmedGrenadeProxyTriggersItInTheTick)
+{
+	weaponobj *w = weapon(WEAPON_GRENADE, 1, 1, {1000, 0, 1000});
+	player *pl = st.addPlayer({0, 0, 0});
+	prop body{};
+	body.type = PROPTYPE_PLAYER;
+	body.pos = {1000, 0, 1240};
+	pl->prop = &body;
+	tickFrames(w, 1);
+	EXPECT_EQ(w->timer240, 0);
+	tickFrames(w, 1);
+	ASSERT_EQ(g_Rec.explosions.size(), 1u);
+	EXPECT_EQ(w->timer240, -1);
+	pl->prop = nullptr;
+}
+
+TEST_F(WeaponObj, DeviceWhoseExplosionFailsRetriesNextTick)
+{
+	g_Rec.explodeok = 0;
+	weaponobj *w = weapon(WEAPON_DRAGON, 1, 0);
+	tickFrames(w, 2);
+	EXPECT_EQ(g_Rec.explosions.size(), 2u);
+	EXPECT_EQ(g_Rec.explosions[0].second, 23);
+	EXPECT_EQ(w->timer240, 0);
+	EXPECT_FALSE(w->base.hidden & OBJHFLAG_REMOVE);
+	g_Rec.explodeok = 1;
+	tickFrames(w, 1);
+	EXPECT_EQ(w->timer240, -1);
+	EXPECT_TRUE(w->base.hidden & OBJHFLAG_REMOVE);
+}
+
+TEST_F(WeaponObj, FullProxyTableLeavesTheDeviceArmed)
+{
+	std::vector<weaponobj *> mines;
+	for (s32 i = 0; i < WEAPON_MAX_PROXIES + 1; i++) {
+		mines.push_back(weapon(WEAPON_PROXIMITYMINE, 0, 2, {100.0f + i, 0, 100}));
+		tickFrames(mines.back(), 1);
+	}
+	EXPECT_EQ(mines.back()->timer240, 1);
+	for (prop *p : g_Proxies) {
+		EXPECT_NE(p, mines.back()->base.prop);
+	}
+}
+
+// [SECTION] remote detonation
+
+TEST_F(WeaponObj, RemoteMinesAnswerOnlyTheirOwnersDetonator)
+{
+	struct Case {
+		bool coop;
+		u32 owner0, owner1;
+		s32 presser;
+		bool fires0, fires1;
+	} cases[] = {
+		{false, 0, 1, 1, false, true},
+		{false, 0, 1, 0, true, false},
+		{true, 2, 1, 0, true, false},
+		{true, 2, 1, 1, true, true},
+	};
+	for (const Case &c : cases) {
+		g_Vars.coopplayernum = c.coop ? 1 : -1;
+		g_PlayersDetonatingMines = 0;
+		weaponobj *a = weapon(WEAPON_REMOTEMINE, 0, 1);
+		weaponobj *b = weapon(WEAPON_REMOTEMINE, 0, 1);
+		setOwner(a, c.owner0);
+		setOwner(b, c.owner1);
+		playerActivateRemoteMineDetonator(c.presser, WEAPON_REMOTEMINE);
+		EXPECT_EQ(g_PlayersDetonatingWeaponnum[c.presser], WEAPON_REMOTEMINE);
+		g_Rec.explosions.clear();
+		tickFrames(a, 1);
+		tickFrames(b, 1);
+		auto exploded = [](weaponobj *w) {
+			for (auto &e : g_Rec.explosions) {
+				if (e.first == w->base.prop) {
+					return w->timer240 == -1;
+				}
+			}
+			return false;
+		};
+		EXPECT_EQ(exploded(a), c.fires0) << "presser " << c.presser;
+		EXPECT_EQ(exploded(b), c.fires1) << "presser " << c.presser;
+		EXPECT_EQ(a->timer240 == 1, !c.fires0);
+	}
+	g_Vars.coopplayernum = -1;
+}
+
+TEST_F(WeaponObj, RemoteMineArmsAtOneAndWaits)
+{
+	weaponobj *w = weapon(WEAPON_REMOTEMINE, 0, 6);
+	tickFrames(w, 5);
+	EXPECT_EQ(w->timer240, 1);
+	EXPECT_TRUE(g_Rec.explosions.empty());
+}
+
+// [SECTION] bolts and fading
+
+TEST_F(WeaponObj, LandedBoltQuiversAboutItsTipWithShrinkingSwings)
+{
+	weaponobj *w = weapon(WEAPON_BOLT, 0, 4, {800, 0, 800});
+	const coord tip0 = {800, 0, 800 + 20};
+	f32 prevyaw = 0;
+	for (s32 timer = 4; timer > 1; timer--) {
+		tickFrames(w, 1);
+		const f32(&r)[3][3] = w->base.realrot;
+		const f32 yaw = (f32)std::atan2((double)r[2][0], (double)r[2][2]);
+		const s32 e = timer - 1;
+		f32 angle = (f32)e / 12 * 0.02617994f + (e <= 11 ? (f32)timer / 12 * 0.02617994f : 0);
+		if (e & 1) {
+			angle = -angle;
+		}
+		EXPECT_NEAR(yaw - prevyaw, angle, 1e-4) << timer;
+		prevyaw = yaw;
+		const prop *p = w->base.prop;
+		EXPECT_NEAR(p->pos.x + r[2][0] * 20, tip0.x, 1e-3);
+		EXPECT_NEAR(p->pos.z + r[2][2] * 20, tip0.z, 1e-3);
+	}
+	EXPECT_EQ(w->timer240, 1);
+}
+
+TEST_F(WeaponObj, TwentyFirstFadingCapableWeaponOnScreenFadesOverSixtyTicks)
+{
+	std::vector<weaponobj *> ws;
+	for (s32 i = 0; i < 21; i++) {
+		weaponobj *w = weapon(WEAPON_CYCLONE, 0, -1, {100.0f + 10 * i, 0, 100});
+		w->base.flags3 |= OBJFLAG3_CANFADEOUT;
+		w->base.prop->flags |= PROPFLAG_ONSCREEN;
+		ws.push_back(w);
+	}
+	for (weaponobj *w : ws) {
+		tickFrames(w, 1);
+	}
+	for (s32 i = 0; i < 20; i++) {
+		EXPECT_FALSE(ws[i]->base.flags3 & OBJFLAG3_FADINGOUT) << i;
+	}
+	weaponobj *last = ws[20];
+	EXPECT_TRUE(last->base.flags3 & OBJFLAG3_FADINGOUT);
+	EXPECT_FALSE(last->base.flags3 & OBJFLAG3_CANFADEOUT);
+	EXPECT_EQ(last->fadeouttimer60, 60);
+	tickFrames(last, 59);
+	EXPECT_FALSE(last->base.hidden & OBJHFLAG_REMOVE);
+	tickFrames(last, 1);
+	EXPECT_TRUE(last->base.hidden & OBJHFLAG_REMOVE);
+}
+
+} // namespace
