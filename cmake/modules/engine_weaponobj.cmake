@@ -10,8 +10,9 @@ qv_library(qv_weaponobj APP
   DEPS qv_core)
 
 # What the weapon tests answer in place of explosions, storms, the room flash, the setup's reuse search,
-# match indexes and sounds.
-set(QV_WEAPONOBJ_WRAPS propExplode nbombCreateStorm roomFlashLighting setupFindObjForReuse mpPlayerGetIndex sndStart)
+# match indexes, sounds and model loading (the test installs its definitions).
+set(QV_WEAPONOBJ_WRAPS propExplode nbombCreateStorm roomFlashLighting setupFindObjForReuse mpPlayerGetIndex sndStart
+  setupLoadModeldef)
 
 # Weapons, hats and crates on the object test stage with the real object code.
 qv_test(qv_weaponobj_test

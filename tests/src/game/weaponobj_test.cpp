@@ -10,10 +10,12 @@
 
 #include "game/body.h"
 #include "game/chr.h"
+#include "game/modelmgr.h"
 #include "game/weaponobj.h"
 #include "lib/model.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace qvtest;
@@ -57,6 +59,12 @@ defaultobj *__wrap_setupFindObjForReuse(s32 type, defaultobj **offscreen, defaul
 	(void)type, (void)musthaveprop, (void)musthavemodel, (void)def;
 	*offscreen = *any = nullptr;
 	return nullptr;
+}
+
+s32 __wrap_setupLoadModeldef(s32 modelnum)
+{
+	(void)modelnum;
+	return 0;
 }
 
 s32 __wrap_mpPlayerGetIndex(chrdata *chr)
@@ -378,6 +386,264 @@ TEST_F(WeaponObj, TwentyFirstFadingCapableWeaponOnScreenFadesOverSixtyTicks)
 	EXPECT_FALSE(last->base.hidden & OBJHFLAG_REMOVE);
 	tickFrames(last, 1);
 	EXPECT_TRUE(last->base.hidden & OBJHFLAG_REMOVE);
+}
+
+// [SECTION] characters, hands and muzzle flash
+
+/* A character on a skeleton with hand parts 3 and 5, the Zozevo's 2 and 3, and head part 6. */
+class WeaponHands : public WeaponObj {
+protected:
+	void SetUp() override
+	{
+		WeaponObj::SetUp();
+		g_SkelChr = &skelchr;
+		g_SkelZozevo = &skelzozevo;
+		g_SkelChrGun = &skelgun;
+		body.plainPart(2).plainPart(3).plainPart(5).plainPart(6);
+		gunfire.rwPart(0, MODELNODETYPE_CHRGUNFIRE).rwPart(2, MODELNODETYPE_TOGGLE).skeleton(&skelgun);
+		modelstate rows[3] = {};
+		rows[1] = {gun.def(), 0, 4096};
+		rows[2] = {hatmodel.def(), 0, 2048};
+		modeldefSetModelStates(rows, 3);
+		slots.assign(4, weaponobj{});
+		g_WeaponSlots = slots.data();
+		g_MaxWeaponSlots = (s32)slots.size();
+		g_NextWeaponSlot = 0;
+		hats.assign(3, hatobj{});
+		g_HatSlots = hats.data();
+		g_MaxHatSlots = (s32)hats.size();
+		g_NextHatSlot = 0;
+	}
+
+	void TearDown() override
+	{
+		g_WeaponSlots = nullptr;
+		g_MaxWeaponSlots = 0;
+		g_HatSlots = nullptr;
+		g_MaxHatSlots = 0;
+		g_SkelChr = g_SkelZozevo = g_SkelChrGun = nullptr;
+		modeldefSetModelStates(nullptr, 0);
+	}
+
+	chrdata *character(skeleton *skel, bool simulant = false)
+	{
+		chrs.push_back(std::make_unique<chrdata>());
+		chrdata *chr = chrs.back().get();
+		memset((void *)chr, 0, sizeof(*chr));
+		chr->chrnum = (s16)(10 + chrs.size());
+		body.skeleton(skel);
+		chr->model = modelmgrInstantiateModelWithoutAnim(body.def());
+		chr->prop = propAllocate();
+		chr->prop->type = PROPTYPE_CHR;
+		chr->prop->chr = chr;
+		chr->prop->pos = {300, 0, 300};
+		propActivate(chr->prop);
+		chr->aibot = simulant ? (struct aibot *)&aibotstorage : nullptr;
+		return chr;
+	}
+
+	skeleton skelchr{1, 0, nullptr}, skelzozevo{2, 0, nullptr}, skelgun{3, 0, nullptr}, skelother{4, 0, nullptr};
+	u64 aibotstorage[4] = {};
+	ObjModel body{ObjBox{-20, 20, 0, 180, -20, 20}};
+	ObjModel gunfire{ObjBox{-5, 5, -5, 5, -20, 20}};
+	ObjModel hatmodel{ObjBox{-10, 10, 0, 10, -10, 10}};
+	std::vector<weaponobj> slots;
+	std::vector<hatobj> hats;
+	std::vector<std::unique_ptr<chrdata>> chrs;
+};
+
+TEST_F(WeaponHands, SecondGunIntoAFullHandFailsForAGuardAndReplacesASimulantsGun)
+{
+	for (bool simulant : {false, true}) {
+		chrdata *chr = character(&skelchr, simulant);
+		prop *first = weaponCreateForChr(chr, 1, WEAPON_CYCLONE, 0, nullptr, nullptr);
+		ASSERT_NE(first, nullptr);
+		EXPECT_EQ(first->type, PROPTYPE_WEAPON);
+		EXPECT_EQ(chr->weapons_held[0], first);
+		EXPECT_EQ(first->parent, chr->prop);
+		EXPECT_EQ(first->weapon->base.pad, chr->chrnum);
+		EXPECT_EQ(first->weapon->base.flags & OBJFLAG_OWNEDBYCHR, (u32)OBJFLAG_OWNEDBYCHR);
+		EXPECT_EQ(first->weapon->base.model->attachedtonode, modelGetPart(chr->model->definition, 3));
+		prop *second = weaponCreateForChr(chr, 1, WEAPON_VOZ150, 0, nullptr, nullptr);
+		if (simulant) {
+			ASSERT_NE(second, nullptr);
+			EXPECT_EQ(chr->weapons_held[0], second);
+			EXPECT_TRUE(first->weapon->base.hidden & OBJHFLAG_REMOVE);
+		} else {
+			EXPECT_EQ(second, nullptr);
+			EXPECT_EQ(chr->weapons_held[0], first);
+			EXPECT_FALSE(first->weapon->base.hidden & OBJHFLAG_REMOVE);
+		}
+	}
+}
+
+TEST_F(WeaponHands, HandPartsBySkeletonAndDualPairs)
+{
+	struct Case {
+		skeleton *skel;
+		s32 rightpart, leftpart; /* -1: refused */
+	} cases[] = {
+		{&skelchr, 3, 5},
+		{&skelzozevo, 2, 3},
+		{&skelother, -1, -1},
+	};
+	for (const Case &c : cases) {
+		chrdata *chr = character(c.skel);
+		prop *right = weaponCreateForChr(chr, 1, WEAPON_CYCLONE, OBJFLAG_WEAPON_ISDUAL, nullptr, nullptr);
+		prop *left = weaponCreateForChr(chr, 1, WEAPON_CYCLONE, OBJFLAG_WEAPON_ISDUAL | OBJFLAG_WEAPON_LEFTHANDED,
+			nullptr, nullptr);
+		if (c.rightpart < 0) {
+			EXPECT_EQ(right, nullptr);
+			EXPECT_EQ(left, nullptr);
+			EXPECT_EQ(chr->weapons_held[0], nullptr);
+			continue;
+		}
+		ASSERT_NE(right, nullptr);
+		ASSERT_NE(left, nullptr);
+		EXPECT_EQ(right->weapon->base.model->attachedtonode, modelGetPart(chr->model->definition, c.rightpart));
+		EXPECT_EQ(left->weapon->base.model->attachedtonode, modelGetPart(chr->model->definition, c.leftpart));
+		EXPECT_EQ(chr->weapons_held[1], left);
+		EXPECT_EQ(right->weapon->dualweapon, left->weapon);
+		EXPECT_EQ(left->weapon->dualweapon, right->weapon);
+		EXPECT_EQ(left->weapon->dualweaponnum, WEAPON_CYCLONE);
+		weaponDeleteFromChr(chr, 1);
+		EXPECT_TRUE(left->weapon->base.hidden & OBJHFLAG_REMOVE);
+	}
+}
+
+TEST_F(WeaponHands, MuzzleFlashShowsBothPartsAndFlashesTheRoomOnce)
+{
+	auto *w = (weaponobj *)st.record(OBJTYPE_WEAPON);
+	prop *p = st.make(&w->base, gunfire, {100, 0, 100});
+	p->type = PROPTYPE_WEAPON;
+	EXPECT_EQ(weaponIsGunfireVisible(p), 0);
+	weaponSetGunfireVisible(p, 1, 1);
+	EXPECT_EQ(weaponIsGunfireVisible(p), 1);
+	auto *rw2 = (modelrwdata_toggle *)modelGetNodeRwData(w->base.model, modelGetPart(gunfire.def(), 2));
+	EXPECT_EQ(rw2->visible, 1);
+	weaponSetGunfireVisible(p, 1, 1);
+	weaponSetGunfireVisible(p, 0, 1);
+	EXPECT_EQ(weaponIsGunfireVisible(p), 0);
+	EXPECT_EQ(rw2->visible, 0);
+	EXPECT_EQ(g_Rec.flashes, std::vector<s32>{1});
+	weaponSetGunfireVisible(p, 1, -1);
+	EXPECT_EQ(g_Rec.flashes.size(), 1u);
+
+	// Another skeleton has no flash.
+	auto *plain = (weaponobj *)st.record(OBJTYPE_WEAPON);
+	prop *q = st.make(&plain->base, gun, {200, 0, 100});
+	q->type = PROPTYPE_WEAPON;
+	weaponSetGunfireVisible(q, 1, 1);
+	EXPECT_EQ(weaponIsGunfireVisible(q), 0);
+}
+
+// [SECTION] slot searches
+
+TEST_F(WeaponHands, FullWeaponPoolTakesOffScreenThenRingOrderAndNeverAFlyingOrHeldWeapon)
+{
+	for (weaponobj &w : slots) {
+		w.base.type = OBJTYPE_WEAPON;
+		w.base.modelnum = 1;
+		w.dualweaponnum = -1;
+		ASSERT_NE(func0f08ae0c(&w, gun.def()), nullptr);
+		w.base.prop->flags |= PROPFLAG_ONSCREEN;
+		propActivate(w.base.prop);
+	}
+	slots[0].base.hidden |= OBJHFLAG_PROJECTILE;
+	slots[3].base.flags |= OBJFLAG_NOTREUSABLE;
+	g_NextWeaponSlot = 3;
+	// All on screen: the first reusable in ring order from slot 3 is slot 1.
+	EXPECT_EQ(weaponCreate(0, 0, nullptr), &slots[1]);
+	EXPECT_EQ(slots[1].base.prop, nullptr);
+	EXPECT_EQ(g_NextWeaponSlot, 2);
+	// A free slot is taken at once, unless a prop must be reused.
+	EXPECT_EQ(weaponCreate(1, 0, nullptr), &slots[2]);
+	ASSERT_NE(func0f08ae0c(&slots[1], gun.def()), nullptr);
+	ASSERT_NE(func0f08ae0c(&slots[2], gun.def()), nullptr);
+	slots[1].base.prop->flags |= PROPFLAG_ONSCREEN;
+	g_NextWeaponSlot = 1;
+	// Slot 2 was never on screen: preferred over slot 1.
+	EXPECT_EQ(weaponCreate(0, 0, nullptr), &slots[2]);
+	EXPECT_EQ(g_NextWeaponSlot, 3);
+	EXPECT_NE(slots[0].base.prop, nullptr);
+	EXPECT_NE(slots[3].base.prop, nullptr);
+	g_MaxWeaponSlots = 0;
+	EXPECT_EQ(weaponCreate(0, 0, nullptr), nullptr);
+}
+
+TEST_F(WeaponHands, FullHatPoolTakesTheHatAtTheNextSlot)
+{
+	for (hatobj &h : hats) {
+		h.type = OBJTYPE_HAT;
+		h.modelnum = 2;
+		ASSERT_NE(objInit(&h, hatmodel.def(), nullptr, nullptr), nullptr);
+		h.prop->flags |= PROPFLAG_ONSCREENLASTFRAME;
+	}
+	g_NextHatSlot = 2;
+	chrdata *chr = character(&skelchr);
+	prop *p = hatCreateForChr(chr, 2, 0);
+	ASSERT_NE(p, nullptr);
+	EXPECT_EQ(p->obj, &hats[2]);
+	EXPECT_EQ(g_NextHatSlot, 0);
+	EXPECT_EQ(chr->weapons_held[2], p);
+	EXPECT_EQ(p->parent, chr->prop);
+	EXPECT_EQ(hats[2].model->attachedtonode, modelGetPart(chr->model->definition, 6));
+	EXPECT_EQ(hatGetType(p), -1);
+}
+
+TEST_F(WeaponHands, HatScaleIsExtraScaleTimesModelScale)
+{
+	chrdata *chr = character(&skelchr);
+	hatobj *h = &hats[0];
+	h->type = OBJTYPE_HAT;
+	h->modelnum = 2;
+	h->extrascale = 128;
+	prop *p = hatLoadAndApplyToChr(h, chr);
+	ASSERT_NE(p, nullptr);
+	EXPECT_FLOAT_EQ(h->model->scale, 0.25f);
+}
+
+TEST_F(WeaponHands, HatOnAnotherSkeletonLeavesNothingBehind)
+{
+	chrdata *chr = character(&skelother);
+	const s32 freebefore = [] {
+		s32 n = 0;
+		for (prop *p = g_Vars.freeprops; p; p = p->next) {
+			n++;
+		}
+		return n;
+	}();
+	EXPECT_EQ(hatCreateForChr(chr, 2, 0), nullptr);
+	s32 freeafter = 0;
+	for (prop *p = g_Vars.freeprops; p; p = p->next) {
+		freeafter++;
+	}
+	EXPECT_EQ(freeafter, freebefore);
+	for (hatobj &h : hats) {
+		EXPECT_EQ(h.prop, nullptr);
+	}
+	EXPECT_EQ(chr->weapons_held[2], nullptr);
+}
+
+TEST_F(WeaponHands, FlyingAmmoCrateIsNeverReused)
+{
+	std::vector<ammocrateobj> crates(2);
+	g_AmmoCrates = crates.data();
+	g_MaxAmmoCrates = 2;
+	EXPECT_EQ(ammocrateAllocate(), &crates[0]);
+	for (ammocrateobj &c : crates) {
+		c.base.type = OBJTYPE_AMMOCRATE;
+		ASSERT_NE(objInit(&c.base, gun.def(), nullptr, nullptr), nullptr);
+		c.base.prop->flags |= PROPFLAG_ONSCREEN;
+	}
+	crates[0].base.hidden |= OBJHFLAG_PROJECTILE;
+	EXPECT_EQ(ammocrateAllocate(), &crates[1]);
+	EXPECT_EQ(crates[1].base.prop, nullptr);
+	ASSERT_NE(objInit(&crates[1].base, gun.def(), nullptr, nullptr), nullptr);
+	crates[1].base.hidden |= OBJHFLAG_PROJECTILE;
+	EXPECT_EQ(ammocrateAllocate(), nullptr);
+	g_AmmoCrates = nullptr;
+	g_MaxAmmoCrates = 0;
 }
 
 } // namespace
