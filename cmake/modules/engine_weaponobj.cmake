@@ -1,23 +1,26 @@
 # Weapon objects (slots, creation for characters, hands, muzzle flash, proximity
-# table, remote detonation, the fuse tick), hats and run-time ammo crates.
+# table, remote detonation, the fuse tick), hats, run-time ammo crates and pushes between objects.
 qv_library(qv_weaponobj APP
   SOURCES
     src/game/weaponobj.cpp
     src/game/weaponobj_tick.cpp
     src/game/hat.cpp
+    # Pushes passed from a mover to a pushable object (the slide itself lives with the projectile record).
+    src/game/propobj_push.cpp
     # STANDIN: explosions of objects, nerve-bomb storms, projectile records, the detonator animation, bolt beams.
     src/game/weaponobj_standins.cpp
   DEPS qv_core)
 
 # What the weapon tests answer in place of explosions, storms, the room flash, the setup's reuse search,
-# match indexes, sounds and model loading (the test installs its definitions).
+# match indexes, sounds, model loading and the slide a push starts (the test installs its definitions).
 set(QV_WEAPONOBJ_WRAPS propExplode nbombCreateStorm roomFlashLighting setupFindObjForReuse mpPlayerGetIndex sndStart
-  setupLoadModeldef)
+  setupLoadModeldef objApplyMomentum)
 
 # Weapons, hats and crates on the object test stage with the real object code.
 qv_test(qv_weaponobj_test
   SOURCES
     tests/src/game/weaponobj_test.cpp
+    tests/src/game/propobj_push_test.cpp
     tests/fixtures/obj_wraps.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_weaponobj qv_propobj qv_chr qv_stagedata qv_engine qv_core)

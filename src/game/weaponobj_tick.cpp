@@ -79,11 +79,8 @@ prop *s_stormOwner(const weaponobj *w)
 	if (!g_Vars.normmplayerisrunning) {
 		return nullptr;
 	}
-	const s32 owner = s_owner(w);
-	if (owner >= g_MpNumChrs || owner >= MP_MAX_PARTICIPANTS || !g_MpAllChrPtrs[owner]) {
-		return nullptr;
-	}
-	return g_MpAllChrPtrs[owner]->prop;
+	chrdata *chr = mpGetChrFromPlayerIndex(s_owner(w));
+	return chr ? chr->prop : nullptr;
 }
 
 prop *s_topParent(prop *p)

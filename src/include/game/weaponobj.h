@@ -90,6 +90,14 @@ void hatAssignToChr(hatobj *hat, struct chrdata *chr);
 s32 hatGetType(struct prop *prop);
 ammocrateobj *ammocrateAllocate(void);
 
+// [SECTION] pushes between objects (propobj_push.cpp)
+
+/* A push from a contact at pos along dir by a mover of that velocity. */
+void func0f082e84(struct defaultobj *obj, coord *pos, coord *dir, coord *velocity, s32 addrotation);
+/* After a blocked move: pushes the obstacle when it is a pushable object; the rebound scale (0.5 after a
+ * push, else 1). */
+f32 objCollide(struct defaultobj *movingobj, coord *disp, f32 rotation);
+
 #ifdef __cplusplus
 }
 #endif
