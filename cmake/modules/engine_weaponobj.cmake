@@ -4,17 +4,21 @@ qv_library(qv_weaponobj APP
   SOURCES
     src/game/weaponobj.cpp
     src/game/weaponobj_tick.cpp
+    src/game/weaponobj_drop.cpp
     src/game/hat.cpp
     # Pushes passed from a mover to a pushable object (the slide itself lives with the projectile record).
     src/game/propobj_push.cpp
-    # STANDIN: explosions of objects, nerve-bomb storms, projectile records, the detonator animation, bolt beams.
+    # STANDIN: explosions of objects, nerve-bomb storms, projectile records, the detonator animation, bolt beams,
+    # object drops, the match's briefcase, mission-critical items and the server's prop messages.
     src/game/weaponobj_standins.cpp
   DEPS qv_core)
 
 # What the weapon tests answer in place of explosions, storms, the room flash, the setup's reuse search,
-# match indexes, sounds, model loading and the slide a push starts (the test installs its definitions).
+# match indexes, sounds, model loading, the slide a push starts
+# and the inventory, weapon table and drop motion of player drops (the test installs its definitions).
 set(QV_WEAPONOBJ_WRAPS propExplode nbombCreateStorm roomFlashLighting setupFindObjForReuse mpPlayerGetIndex sndStart
-  setupLoadModeldef objApplyMomentum)
+  setupLoadModeldef objApplyMomentum invHasSingleWeaponIncAllGuns playermgrGetModelOfWeapon bgunIsMissionCritical
+  weaponFindById invRemoveItemByNum objSetDropped objDrop)
 
 # Weapons, hats and crates on the object test stage with the real object code.
 qv_test(qv_weaponobj_test

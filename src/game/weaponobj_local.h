@@ -5,6 +5,7 @@
  * those not built yet are weak stand-ins in weaponobj_standins.cpp.
  */
 #include "game/weaponobj.h"
+#include "netbuf.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -25,6 +26,14 @@ s32 boltbeamFindByProp(struct prop *prop);
 void boltbeamSetTailPos(s32 beamnum, coord *pos);
 void boltbeamIncrementHeadPos(s32 beamnum, f32 speed, s32 arg2);
 void boltbeamSetAutomatic(s32 beamnum, f32 speed);
+
+/* Drops: let an attached object go, the match's briefcase, items that must stay, the server's messages. */
+void objSetDropped(struct prop *prop, u32 droptype);
+s32 objDrop(struct prop *prop, s32 lazy);
+void scenarioHandleDroppedToken(struct chrdata *chr, struct prop *prop);
+s32 bgunIsMissionCritical(s32 weaponnum);
+void netmsgSvcPropSpawnWrite(netbuf *buf, struct prop *prop);
+void netmsgSvcPropMoveWrite(netbuf *buf, struct prop *prop, coord *initrot);
 
 #ifdef __cplusplus
 }

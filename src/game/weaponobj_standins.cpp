@@ -1,7 +1,8 @@
 /*
  * Stand-ins for what weapon objects call of subsystems not built yet:
  * object explosions, nerve-bomb storms, projectile records, the detonator
- * animation and bolt beams. Each is weak and changes nothing.
+ * animation, bolt beams, object drops, the match's briefcase, mission-critical
+ * items and the server's prop messages. Each is weak and changes nothing.
  */
 #include "weaponobj_local.h"
 
@@ -65,6 +66,38 @@ QV_WEAK void boltbeamSetAutomatic(s32 beamnum, f32 speed)
 {
 	STANDIN();
 	(void)beamnum, (void)speed;
+}
+
+QV_WEAK s32 objDrop(struct prop *prop, s32 lazy)
+{
+	STANDIN();
+	(void)prop, (void)lazy;
+	return 0;
+}
+
+QV_WEAK void scenarioHandleDroppedToken(struct chrdata *chr, struct prop *prop)
+{
+	STANDIN();
+	(void)chr, (void)prop;
+}
+
+QV_WEAK s32 bgunIsMissionCritical(s32 weaponnum)
+{
+	STANDIN();
+	(void)weaponnum;
+	return 0;
+}
+
+QV_WEAK void netmsgSvcPropSpawnWrite(netbuf *buf, struct prop *prop)
+{
+	STANDIN();
+	(void)buf, (void)prop;
+}
+
+QV_WEAK void netmsgSvcPropMoveWrite(netbuf *buf, struct prop *prop, coord *initrot)
+{
+	STANDIN();
+	(void)buf, (void)prop, (void)initrot;
 }
 
 }

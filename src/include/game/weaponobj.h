@@ -73,6 +73,12 @@ weaponobj *weaponFindLanded(s32 weaponnum);
 s32 weaponGraphTicks60To240(s32 ticks60);
 s32 weaponGraphClampTicks240(s32 ticks240);
 
+// [SECTION] player drops (weaponobj_drop.cpp)
+
+/* A weapon for the current player thrown into the world; null on a client or when none could be made. */
+struct prop *weaponCreateForPlayerDrop(s32 weaponnum);
+void currentPlayerDropAllItems(void);
+
 // [SECTION] the tick (weaponobj_tick.cpp)
 
 /* Returns TICKOP_NONE. */

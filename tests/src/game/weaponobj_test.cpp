@@ -13,7 +13,10 @@
 #include "game/modelmgr.h"
 #include "game/weaponobj.h"
 #include "lib/model.h"
+#include "game/weapontypes.h"
+#include "framesvc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -78,6 +81,54 @@ struct sndstate *__wrap_sndStart(s32 arg0, s16 sound, struct sndstate **handle, 
 {
 	(void)arg0, (void)sound, (void)handle, (void)vol, (void)pan, (void)pitch, (void)fxbus, (void)fxmix;
 	return nullptr;
+}
+
+/* The drop tests' inventory: weapon numbers held, which must stay, which may not be dropped. */
+struct DropWorld {
+	std::vector<s32> held, critical, nodrop, removed, dropped;
+};
+DropWorld g_Drop;
+
+s32 __wrap_invHasSingleWeaponIncAllGuns(s32 weaponnum)
+{
+	return std::find(g_Drop.held.begin(), g_Drop.held.end(), weaponnum) != g_Drop.held.end();
+}
+
+s32 __wrap_playermgrGetModelOfWeapon(s32 weaponnum)
+{
+	(void)weaponnum;
+	return 1;
+}
+
+s32 __wrap_bgunIsMissionCritical(s32 weaponnum)
+{
+	return std::find(g_Drop.critical.begin(), g_Drop.critical.end(), weaponnum) != g_Drop.critical.end();
+}
+
+struct weapon *__wrap_weaponFindById(s32 weaponnum)
+{
+	static struct weapon plain{}, nodrop{};
+	nodrop.flags = 0x08000000;
+	return std::find(g_Drop.nodrop.begin(), g_Drop.nodrop.end(), weaponnum) != g_Drop.nodrop.end() ? &nodrop
+													: &plain;
+}
+
+void __wrap_invRemoveItemByNum(s32 weaponnum)
+{
+	g_Drop.removed.push_back(weaponnum);
+}
+
+void __wrap_objSetDropped(prop *prop, u32 droptype)
+{
+	EXPECT_EQ(droptype, 1u);
+	EXPECT_TRUE(prop->weapon->base.flags & OBJFLAG_WEAPON_NOTINHAND);
+}
+
+s32 __wrap_objDrop(prop *prop, s32 lazy)
+{
+	(void)lazy;
+	g_Drop.dropped.push_back(prop->weapon->gunsettings.weaponnum);
+	return 1;
 }
 
 } // extern "C"
@@ -644,6 +695,45 @@ TEST_F(WeaponHands, FlyingAmmoCrateIsNeverReused)
 	EXPECT_EQ(ammocrateAllocate(), nullptr);
 	g_AmmoCrates = nullptr;
 	g_MaxAmmoCrates = 0;
+}
+
+// [SECTION] player drops
+
+TEST_F(WeaponHands, PlayerDropsItsInventoryButKeepsWhatMayNotBeDropped)
+{
+	struct Case {
+		bool coop;
+		s32 netmode;
+		std::vector<s32> dropped, removed;
+	} cases[] = {
+		{false, 0, {WEAPON_VOZ150, WEAPON_CYCLONE}, {}},
+		{true, 0, {WEAPON_VOZ150}, {WEAPON_VOZ150, WEAPON_CYCLONE}},
+		{false, 2, {}, {}},
+	};
+	slots.assign(16, weaponobj{});
+	g_WeaponSlots = slots.data();
+	g_MaxWeaponSlots = (s32)slots.size();
+	for (const Case &c : cases) {
+		g_Drop = DropWorld();
+		g_Drop.held = {WEAPON_CYCLONE, WEAPON_VOZ150, WEAPON_DATAUPLINK};
+		g_Drop.nodrop = {WEAPON_DATAUPLINK};
+		g_Drop.critical = {WEAPON_CYCLONE};
+		g_Vars.coopplayernum = c.coop ? 1 : -1;
+		g_NetMode = c.netmode;
+		chrdata *chr = character(&skelchr);
+		chr->prop->type = PROPTYPE_PLAYER;
+		player *pl = g_Vars.players[0] ? g_Vars.players[0] : st.addPlayer({0, 0, 0});
+		pl->prop = chr->prop;
+		prop *inhand = weaponCreateForChr(chr, 1, WEAPON_CYCLONE, 0, nullptr, nullptr);
+		ASSERT_NE(inhand, nullptr);
+		currentPlayerDropAllItems();
+		EXPECT_TRUE(inhand->weapon->base.hidden & OBJHFLAG_REMOVE);
+		EXPECT_EQ(g_Drop.dropped, c.dropped) << "coop " << c.coop << " netmode " << c.netmode;
+		EXPECT_EQ(g_Drop.removed, c.removed) << "coop " << c.coop << " netmode " << c.netmode;
+		pl->prop = nullptr;
+	}
+	g_NetMode = 0;
+	g_Vars.coopplayernum = -1;
 }
 
 } // namespace
