@@ -33,3 +33,12 @@ if(TARGET qv_weaponobj_test)
     target_link_options(qv_weaponobj_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
 endif()
+
+# Weapon ticks over random weapons, fuses, flags, owners, masks and frame times.
+qv_fuzz(qv_weaponobj_fuzz
+  SOURCES tests/fuzz/weaponobj_fuzz.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_weaponobj qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_weaponobj_fuzz)
+  target_include_directories(qv_weaponobj_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_link_options(qv_weaponobj_fuzz PRIVATE -Wl,--wrap=propExplode)
+endif()
