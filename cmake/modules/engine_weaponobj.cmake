@@ -42,3 +42,7 @@ if(TARGET qv_weaponobj_fuzz)
   target_include_directories(qv_weaponobj_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
   target_link_options(qv_weaponobj_fuzz PRIVATE -Wl,--wrap=propExplode)
 endif()
+
+# A frame of 200 weapon ticks after 40 characters tested 120 proximity devices, beside plain distance tests.
+qv_bench(qv_weaponobj_bench SOURCES bench/weaponobj_bench.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_weaponobj qv_propobj qv_chr qv_stagedata qv_engine qv_core)
