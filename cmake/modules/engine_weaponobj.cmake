@@ -13,12 +13,12 @@ qv_library(qv_weaponobj APP
     src/game/weaponobj_standins.cpp
   DEPS qv_core)
 
-# What the weapon tests answer in place of explosions, storms, the room flash, the setup's reuse search,
+# What the weapon tests answer in place of explosions, projectile records, storms, the room flash, the setup's reuse search,
 # match indexes, sounds, model loading, the slide a push starts
 # and the inventory, weapon table and drop motion of player drops (the test installs its definitions).
 set(QV_WEAPONOBJ_WRAPS propExplode nbombCreateStorm roomFlashLighting setupFindObjForReuse mpPlayerGetIndex sndStart
   setupLoadModeldef objApplyMomentum invHasSingleWeaponIncAllGuns playermgrGetModelOfWeapon bgunIsMissionCritical
-  weaponFindById invRemoveItemByNum objSetDropped objDrop)
+  weaponFindById invRemoveItemByNum objSetDropped objDrop func0f0685e4)
 
 # Weapons, hats and crates on the object test stage with the real object code.
 qv_test(qv_weaponobj_test

@@ -64,6 +64,16 @@ defaultobj *__wrap_setupFindObjForReuse(s32 type, defaultobj **offscreen, defaul
 	return nullptr;
 }
 
+/* Gives the object a projectile record when the test has one to give. */
+projectile *g_SpareProjectile;
+void __wrap_func0f0685e4(prop *prop)
+{
+	if (g_SpareProjectile) {
+		prop->obj->projectile = g_SpareProjectile;
+		prop->obj->hidden |= OBJHFLAG_PROJECTILE;
+	}
+}
+
 s32 __wrap_setupLoadModeldef(s32 modelnum)
 {
 	(void)modelnum;
@@ -242,6 +252,27 @@ TEST_F(WeaponObj, StickyShellWaitsUntilSevenThenComesLoose)
 	EXPECT_TRUE(g_Rec.explosions.empty());
 }
 
+TEST_F(WeaponObj, StickyShellHangingOnACharacterMarksItWhenItComesLoose)
+{
+	projectile record{};
+	g_SpareProjectile = &record;
+	weaponobj *w = weapon(WEAPON_GRENADEROUND, 1, 9);
+	chrdata chr{};
+	prop body{};
+	body.type = PROPTYPE_CHR;
+	body.chr = &chr;
+	w->base.prop->parent = &body;
+	tickFrames(w, 1);
+	EXPECT_EQ(w->timer240, 1);
+	EXPECT_EQ(chr.hidden & 0x1, 0x1u);
+	tickFrames(w, 3); // armed and waiting
+	EXPECT_EQ(w->timer240, 1);
+	EXPECT_TRUE(g_Rec.explosions.empty());
+	w->base.prop->parent = nullptr;
+	w->base.projectile = nullptr;
+	g_SpareProjectile = nullptr;
+}
+
 TEST_F(WeaponObj, TimedMineWhoseExplosionFailsStaysInert)
 {
 	g_Rec.explodeok = 0;
@@ -379,6 +410,23 @@ TEST_F(WeaponObj, RemoteMinesAnswerOnlyTheirOwnersDetonator)
 		EXPECT_EQ(a->timer240 == 1, !c.fires0);
 	}
 	g_Vars.coopplayernum = -1;
+}
+
+TEST_F(WeaponObj, RemoteMineOnItsOwnersBodyIgnoresTheDetonator)
+{
+	player *pl = st.addPlayer({0, 0, 0});
+	prop body{};
+	body.type = PROPTYPE_PLAYER;
+	pl->prop = &body;
+	weaponobj *w = weapon(WEAPON_REMOTEMINE, 0, 1);
+	setOwner(w, 0);
+	w->base.prop->parent = &body;
+	playerActivateRemoteMineDetonator(0, WEAPON_REMOTEMINE);
+	tickFrames(w, 1);
+	EXPECT_EQ(w->timer240, 1);
+	EXPECT_TRUE(g_Rec.explosions.empty());
+	w->base.prop->parent = nullptr;
+	pl->prop = nullptr;
 }
 
 TEST_F(WeaponObj, RemoteMineArmsAtOneAndWaits)
