@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	Reader r{data, size};
 	g_Bytes = &r;
-	ObjStage st(96);
+	ObjStage st(64);
 	ObjModel gun{ObjBox{-5, 5, -5, 5, -20, 20}};
 	memset(g_Proxies, 0, sizeof(g_Proxies));
 
