@@ -520,11 +520,13 @@ void chrsTriggerProxies(void)
 
 void playerActivateRemoteMineDetonator(s32 playernum, s32 weaponnum)
 {
-	if (playernum < 0 || playernum >= 8) {
+	if (playernum < 0 || playernum >= 32) {
 		return;
 	}
 	g_PlayersDetonatingMines |= (s32)(1u << playernum);
-	g_PlayersDetonatingWeaponnum[playernum] = weaponnum;
+	if (playernum < 8) {
+		g_PlayersDetonatingWeaponnum[playernum] = weaponnum;
+	}
 	sndStart(0, SFX_DETONATE, nullptr, -1, -1, -1, -1, -1);
 	bgunStartDetonateAnimation(playernum);
 }

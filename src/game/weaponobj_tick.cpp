@@ -139,7 +139,8 @@ bool s_remoteRequested(prop *prop, weaponobj *w)
 		}
 		return (pending & mask) != 0;
 	}
-	return owner < 32 && (pending & (1u << owner)) != 0;
+	// Owner numbers beyond the 8 players have no player behind them: nobody's detonator reaches them.
+	return owner < 8 && (pending & (1u << owner)) != 0;
 }
 
 bool s_currentPlayerWithin(const prop *prop, f32 range)
