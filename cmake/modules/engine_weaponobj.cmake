@@ -5,6 +5,7 @@ qv_library(qv_weaponobj APP
     src/game/weaponobj.cpp
     src/game/weaponobj_tick.cpp
     src/game/weaponobj_drop.cpp
+    src/game/laptop.cpp
     src/game/hat.cpp
     # Pushes passed from a mover to a pushable object (the slide itself lives with the projectile record).
     src/game/propobj_push.cpp
@@ -25,6 +26,7 @@ qv_test(qv_weaponobj_test
   SOURCES
     tests/src/game/weaponobj_test.cpp
     tests/src/game/propobj_push_test.cpp
+    tests/src/game/laptop_test.cpp
     tests/fixtures/obj_wraps.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_weaponobj qv_propobj qv_chr qv_stagedata qv_engine qv_core)

@@ -96,6 +96,31 @@ void hatAssignToChr(hatobj *hat, struct chrdata *chr);
 s32 hatGetType(struct prop *prop);
 ammocrateobj *ammocrateAllocate(void);
 
+// [SECTION] thrown laptops (laptop.cpp)
+
+#define THROWNLAPTOP_MAX_SLOTS 12
+
+/* The weapon-graph settings of one player slot's sentry. */
+typedef struct thrownlaptoplatch {
+	s32 valid;
+	s32 fireinterval;     /* ticks between shots */
+	s32 alternate;        /* alternate muzzles; -1 not given */
+	s32 beaminterval;     /* ticks between beams */
+	s32 ffsuppress;       /* friendly-fire suppression; -1 not given */
+	s32 pickuprecover;    /* may be picked up again; -1 not given */
+	s32 recoverweaponnum; /* given back on pickup */
+	s32 recoverammonone;  /* 1: no ammunition given back */
+	s32 pickupsound;      /* 0 none */
+	s32 interactanyone;   /* 1: not only the owner may interact */
+	s32 ownerdeathmode;   /* 0 nothing, 1 explode, 2 delete */
+} thrownlaptoplatch;
+
+extern thrownlaptoplatch g_ThrownLaptopLatch[THROWNLAPTOP_MAX_SLOTS];
+
+/* The latch entry of one of the slots' records; null for any other record. */
+thrownlaptoplatch *thrownLaptopLatchGet(autogunobj *laptop);
+void thrownLaptopLatchResetAll(void);
+
 // [SECTION] pushes between objects (propobj_push.cpp)
 
 /* A push from a contact at pos along dir by a mover of that velocity. */
