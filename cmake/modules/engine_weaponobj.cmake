@@ -16,10 +16,13 @@ qv_library(qv_weaponobj APP
 
 # What the weapon tests answer in place of explosions, projectile records, storms, the room flash, the setup's reuse search,
 # match indexes, sounds, model loading, the slide a push starts
-# and the inventory, weapon table and drop motion of player drops (the test installs its definitions).
+# the inventory, weapon table and drop motion of player drops, and the sentry's graphs, thrower and explosion (the test installs its definitions).
 set(QV_WEAPONOBJ_WRAPS propExplode nbombCreateStorm roomFlashLighting setupFindObjForReuse mpPlayerGetIndex sndStart
   setupLoadModeldef objApplyMomentum invHasSingleWeaponIncAllGuns playermgrGetModelOfWeapon bgunIsMissionCritical
-  weaponFindById invRemoveItemByNum objSetDropped objDrop func0f0685e4)
+  weaponFindById invRemoveItemByNum objSetDropped objDrop func0f0685e4
+  weaponGraphRuntimeGetHeldFunctionForGameplay weaponGraphRuntimeGetProjectileForHeldFunction
+  weaponGraphRuntimeGetEntityForHeldFunction weaponGraphRuntimeGetEntityForProjectile weaponGraphAutogunFireInterval
+  explosionCreateSimple playermgrGetPlayerNumByProp cheatIsActive bgunGetAmmoQtyForWeapon bgunSetAmmoQtyForWeapon)
 
 # Weapons, hats and crates on the object test stage with the real object code.
 qv_test(qv_weaponobj_test

@@ -27,6 +27,10 @@ void boltbeamSetTailPos(s32 beamnum, coord *pos);
 void boltbeamIncrementHeadPos(s32 beamnum, f32 speed, s32 arg2);
 void boltbeamSetAutomatic(s32 beamnum, f32 speed);
 
+/* Simulants' ammunition: takes up to max rounds from the reserve, returns how many. */
+s32 botactTryRemoveAmmoFromReserve(struct aibot *aibot, s32 weaponnum, s32 func, s32 max);
+s32 cheatIsActive(s32 cheat_id);
+
 /* Drops: let an attached object go, the match's briefcase, items that must stay, the server's messages. */
 void objSetDropped(struct prop *prop, u32 droptype);
 s32 objDrop(struct prop *prop, s32 lazy);

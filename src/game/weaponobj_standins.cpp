@@ -2,7 +2,7 @@
  * Stand-ins for what weapon objects call of subsystems not built yet:
  * object explosions, nerve-bomb storms, projectile records, the detonator
  * animation, bolt beams, object drops, the match's briefcase, mission-critical
- * items and the server's prop messages. Each is weak and changes nothing.
+ * items, the server's prop messages and simulants' ammunition. Each is weak and changes nothing.
  */
 #include "weaponobj_local.h"
 
@@ -98,6 +98,13 @@ QV_WEAK void netmsgSvcPropMoveWrite(netbuf *buf, struct prop *prop, coord *initr
 {
 	STANDIN();
 	(void)buf, (void)prop, (void)initrot;
+}
+
+QV_WEAK s32 botactTryRemoveAmmoFromReserve(struct aibot *aibot, s32 weaponnum, s32 func, s32 max)
+{
+	STANDIN();
+	(void)aibot, (void)weaponnum, (void)func, (void)max;
+	return 0;
 }
 
 }

@@ -117,6 +117,9 @@ typedef struct thrownlaptoplatch {
 
 extern thrownlaptoplatch g_ThrownLaptopLatch[THROWNLAPTOP_MAX_SLOTS];
 
+/* A sentry for the thrower's slot from a thrown laptop (null gset: the plain laptop gun); null when the slot is
+ * out of range, the graph allows none or refuses a second, or no prop or model could be had. */
+autogunobj *laptopDeploy(s32 modelnum, struct gset *gset, struct chrdata *chr);
 /* The latch entry of one of the slots' records; null for any other record. */
 thrownlaptoplatch *thrownLaptopLatchGet(autogunobj *laptop);
 void thrownLaptopLatchResetAll(void);
