@@ -39,13 +39,17 @@ if(TARGET qv_weaponobj_test)
   endforeach()
 endif()
 
-# Weapon ticks over random weapons, fuses, flags, owners, masks and frame times.
+# Sentry deploys over random graph records, then weapon ticks over random weapons, fuses, flags, owners, masks
+# and frame times.
 qv_fuzz(qv_weaponobj_fuzz
   SOURCES tests/fuzz/weaponobj_fuzz.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
   DEPS qv_weaponobj qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_weaponobj_fuzz)
   target_include_directories(qv_weaponobj_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  target_link_options(qv_weaponobj_fuzz PRIVATE -Wl,--wrap=propExplode)
+  foreach(fn propExplode weaponGraphRuntimeGetHeldFunctionForGameplay weaponGraphRuntimeGetProjectileForHeldFunction
+      weaponGraphRuntimeGetEntityForHeldFunction weaponGraphRuntimeGetEntityForProjectile weaponGraphAutogunFireInterval)
+    target_link_options(qv_weaponobj_fuzz PRIVATE -Wl,--wrap=${fn})
+  endforeach()
 endif()
 
 # A frame of 200 weapon ticks after 40 characters tested 120 proximity devices, beside plain distance tests.
