@@ -2,11 +2,13 @@
  * Stand-ins for what weapon objects call of subsystems not built yet:
  * object explosions, nerve-bomb storms, projectile records, the detonator
  * animation, bolt beams, object drops, the match's briefcase, mission-critical
- * items, the server's prop messages and simulants' ammunition. Each is weak and changes nothing.
+ * items, the server's prop messages, simulants' ammunition and the weapon
+ * graphs' entity and fire-cadence answers. Each is weak and changes nothing.
  */
 #include "weaponobj_local.h"
 
 #include "standin.h"
+#include "weapon_graph_registry.h"
 
 #define QV_WEAK __attribute__((weak))
 
@@ -105,6 +107,21 @@ QV_WEAK s32 botactTryRemoveAmmoFromReserve(struct aibot *aibot, s32 weaponnum, s
 	STANDIN();
 	(void)aibot, (void)weaponnum, (void)func, (void)max;
 	return 0;
+}
+
+QV_WEAK const weapon_graph_entity_runtime_t *weaponGraphRuntimeGetEntityForProjectile(
+	const weapon_graph_projectile_runtime_t *projectile)
+{
+	STANDIN();
+	(void)projectile;
+	return nullptr;
+}
+
+QV_WEAK s32 weaponGraphAutogunFireInterval(f32 rpm)
+{
+	STANDIN();
+	(void)rpm;
+	return 1;
 }
 
 }
