@@ -1,6 +1,6 @@
 /*
  * Stand-ins for what the object records, geometry, ticks and drawing call
- * of subsystems not built yet: proximity triggers, door and glass portals,
+ * of subsystems not built yet: door and glass portals,
  * inventories, wall hits, smoke, the held-object ticks. Each is weak and
  * changes nothing; the real one replaces it wherever it is linked.
  */
@@ -11,12 +11,6 @@
 #define QV_WEAK __attribute__((weak))
 
 extern "C" {
-
-QV_WEAK void coordTriggerProxies(coord *pos, s32 arg1)
-{
-	STANDIN();
-	(void)pos, (void)arg1;
-}
 
 QV_WEAK void portalSetXluFrac(s32 portalnum, f32 frac)
 {
@@ -34,12 +28,6 @@ QV_WEAK void wallhitsFreeByProp(prop *prop, s8 layer)
 {
 	STANDIN();
 	(void)prop, (void)layer;
-}
-
-QV_WEAK void weaponUnregisterProxy(struct weaponobj *weapon)
-{
-	STANDIN();
-	(void)weapon;
 }
 
 QV_WEAK void smokeClearForProp(prop *prop)

@@ -1,0 +1,57 @@
+# Weapon objects (slots, creation for characters, hands, muzzle flash, proximity
+# table, remote detonation, the fuse tick), hats, run-time ammo crates and pushes between objects.
+qv_library(qv_weaponobj APP
+  SOURCES
+    src/game/weaponobj.cpp
+    src/game/weaponobj_tick.cpp
+    src/game/weaponobj_drop.cpp
+    src/game/laptop.cpp
+    src/game/hat.cpp
+    # Pushes passed from a mover to a pushable object (the slide itself lives with the projectile record).
+    src/game/propobj_push.cpp
+    # STANDIN: explosions of objects, nerve-bomb storms, projectile records, the detonator animation, bolt beams,
+    # object drops, the match's briefcase, mission-critical items and the server's prop messages.
+    src/game/weaponobj_standins.cpp
+  DEPS qv_core)
+
+# What the weapon tests answer in place of explosions, projectile records, storms, the room flash, the setup's reuse search,
+# match indexes, sounds, model loading, the slide a push starts
+# the inventory, weapon table and drop motion of player drops, and the sentry's graphs, thrower and explosion (the test installs its definitions).
+set(QV_WEAPONOBJ_WRAPS propExplode nbombCreateStorm roomFlashLighting setupFindObjForReuse mpPlayerGetIndex sndStart
+  setupLoadModeldef objApplyMomentum invHasSingleWeaponIncAllGuns playermgrGetModelOfWeapon bgunIsMissionCritical
+  weaponFindById invRemoveItemByNum objSetDropped objDrop func0f0685e4
+  weaponGraphRuntimeGetHeldFunctionForGameplay weaponGraphRuntimeGetProjectileForHeldFunction
+  weaponGraphRuntimeGetEntityForHeldFunction weaponGraphRuntimeGetEntityForProjectile weaponGraphAutogunFireInterval
+  explosionCreateSimple playermgrGetPlayerNumByProp cheatIsActive bgunGetAmmoQtyForWeapon bgunSetAmmoQtyForWeapon)
+
+# Weapons, hats and crates on the object test stage with the real object code.
+qv_test(qv_weaponobj_test
+  SOURCES
+    tests/src/game/weaponobj_test.cpp
+    tests/src/game/propobj_push_test.cpp
+    tests/src/game/laptop_test.cpp
+    tests/fixtures/obj_wraps.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_weaponobj qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_weaponobj_test)
+  foreach(fn ${QV_PROPOBJ_WRAPS} ${QV_WEAPONOBJ_WRAPS})
+    target_link_options(qv_weaponobj_test PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()
+
+# Sentry deploys over random graph records, then weapon ticks over random weapons, fuses, flags, owners, masks
+# and frame times.
+qv_fuzz(qv_weaponobj_fuzz
+  SOURCES tests/fuzz/weaponobj_fuzz.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_weaponobj qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_weaponobj_fuzz)
+  target_include_directories(qv_weaponobj_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(fn propExplode weaponGraphRuntimeGetHeldFunctionForGameplay weaponGraphRuntimeGetProjectileForHeldFunction
+      weaponGraphRuntimeGetEntityForHeldFunction weaponGraphRuntimeGetEntityForProjectile weaponGraphAutogunFireInterval)
+    target_link_options(qv_weaponobj_fuzz PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()
+
+# A frame of 200 weapon ticks after 40 characters tested 120 proximity devices, beside plain distance tests.
+qv_bench(qv_weaponobj_bench SOURCES bench/weaponobj_bench.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_weaponobj qv_propobj qv_chr qv_stagedata qv_engine qv_core)

@@ -1,0 +1,127 @@
+/*
+ * Stand-ins for what weapon objects call of subsystems not built yet:
+ * object explosions, nerve-bomb storms, projectile records, the detonator
+ * animation, bolt beams, object drops, the match's briefcase, mission-critical
+ * items, the server's prop messages, simulants' ammunition and the weapon
+ * graphs' entity and fire-cadence answers. Each is weak and changes nothing.
+ */
+#include "weaponobj_local.h"
+
+#include "standin.h"
+#include "weapon_graph_registry.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+QV_WEAK s32 propExplode(struct prop *prop, s32 exptype)
+{
+	STANDIN();
+	(void)prop, (void)exptype;
+	return 0;
+}
+
+QV_WEAK void nbombCreateStorm(coord *pos, struct prop *ownerprop)
+{
+	STANDIN();
+	(void)pos, (void)ownerprop;
+}
+
+QV_WEAK void func0f0685e4(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void projectileSetSticky(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+}
+
+QV_WEAK void bgunStartDetonateAnimation(s32 playernum)
+{
+	STANDIN();
+	(void)playernum;
+}
+
+QV_WEAK s32 boltbeamFindByProp(struct prop *prop)
+{
+	STANDIN();
+	(void)prop;
+	return -1;
+}
+
+QV_WEAK void boltbeamSetTailPos(s32 beamnum, coord *pos)
+{
+	STANDIN();
+	(void)beamnum, (void)pos;
+}
+
+QV_WEAK void boltbeamIncrementHeadPos(s32 beamnum, f32 speed, s32 arg2)
+{
+	STANDIN();
+	(void)beamnum, (void)speed, (void)arg2;
+}
+
+QV_WEAK void boltbeamSetAutomatic(s32 beamnum, f32 speed)
+{
+	STANDIN();
+	(void)beamnum, (void)speed;
+}
+
+QV_WEAK s32 objDrop(struct prop *prop, s32 lazy)
+{
+	STANDIN();
+	(void)prop, (void)lazy;
+	return 0;
+}
+
+QV_WEAK void scenarioHandleDroppedToken(struct chrdata *chr, struct prop *prop)
+{
+	STANDIN();
+	(void)chr, (void)prop;
+}
+
+QV_WEAK s32 bgunIsMissionCritical(s32 weaponnum)
+{
+	STANDIN();
+	(void)weaponnum;
+	return 0;
+}
+
+QV_WEAK void netmsgSvcPropSpawnWrite(netbuf *buf, struct prop *prop)
+{
+	STANDIN();
+	(void)buf, (void)prop;
+}
+
+QV_WEAK void netmsgSvcPropMoveWrite(netbuf *buf, struct prop *prop, coord *initrot)
+{
+	STANDIN();
+	(void)buf, (void)prop, (void)initrot;
+}
+
+QV_WEAK s32 botactTryRemoveAmmoFromReserve(struct aibot *aibot, s32 weaponnum, s32 func, s32 max)
+{
+	STANDIN();
+	(void)aibot, (void)weaponnum, (void)func, (void)max;
+	return 0;
+}
+
+QV_WEAK const weapon_graph_entity_runtime_t *weaponGraphRuntimeGetEntityForProjectile(
+	const weapon_graph_projectile_runtime_t *projectile)
+{
+	STANDIN();
+	(void)projectile;
+	return nullptr;
+}
+
+QV_WEAK s32 weaponGraphAutogunFireInterval(f32 rpm)
+{
+	STANDIN();
+	(void)rpm;
+	return 1;
+}
+
+}
