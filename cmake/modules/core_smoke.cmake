@@ -7,6 +7,8 @@ target_sources(qv_core PRIVATE
   # Whoever builds one takes its file and drops it from here.
   src/game/missionconfig.cpp
   src/game/mplayer/mpsetup.cpp
+  # The match configuration record, which the launch options, the saved
+  # scenarios and the spawn code read (its start is in the network library).
   port/src/net/matchconfig.cpp)
 
 qv_test(qv_smoke_test

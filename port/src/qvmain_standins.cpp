@@ -242,12 +242,6 @@ s32 testScenarioLaunch(s32 scenario, const char *mapId)
 	return 0;
 }
 
-s32 matchStart(void)
-{
-	STANDIN();
-	return -1;
-}
-
 void socialRebindToActiveAgent(const char *name)
 {
 	STANDIN();

@@ -25,4 +25,10 @@ QV_WEAK void netConfigSanitizeLoadedAddresses(void)
 {
 }
 
+/* Without the network library no match starts. */
+QV_WEAK s32 matchStart(void)
+{
+	return -1;
+}
+
 }
