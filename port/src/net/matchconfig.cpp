@@ -42,6 +42,10 @@ extern "C" {
 
 matchconfig g_MatchConfig;
 
+/* The game state lives in the engine; programs of the core library alone
+ * (its tests and tools) have no player roles to set. */
+extern g_vars g_Vars __attribute__((weak));
+
 } // extern "C"
 
 namespace {
@@ -96,6 +100,9 @@ bool s_mpIndexOf(const char *id, asset_type_e type, u8 *out)
 
 void s_setRoles(void)
 {
+	if (!&g_Vars) {
+		return;
+	}
 	g_Vars.varekplayernum = 0;
 	g_Vars.coopplayernum = -1;
 	g_Vars.antiplayernum = -1;
@@ -112,7 +119,9 @@ void matchConfigInit(void)
 	matchconfig &m = g_MatchConfig;
 	memset(&m, 0, sizeof(m));
 	s_setRoles();
-	g_Vars.mpquickteam = 5;
+	if (&g_Vars) {
+		g_Vars.mpquickteam = 5;
+	}
 
 	s_copy(m.scenario_id, sizeof(m.scenario_id), "base:combat");
 	s_copy(m.stage_id, sizeof(m.stage_id), "base:arena_mp_complex");

@@ -70,6 +70,7 @@ TEST_F(Scenario, RoundTripWithBotsIsReadByPython)
 	m.options = 0x13;
 	m.options_engine_forced = 0x10;
 	m.weapons[0] = 2;
+	m.spawnWeaponMode = SPAWNWEAPON_MODE_FIESTA;
 	snprintf(m.weapon_ids[1], sizeof(m.weapon_ids[1]), "%s", "base:falcon");
 	matchConfigAddBot(0, 3, "mod:body", nullptr, "Sly \"Q\" \\");
 	matchConfigAddBot(0, 5, nullptr, "mod:head", "Two");
@@ -96,7 +97,7 @@ TEST_F(Scenario, RoundTripWithBotsIsReadByPython)
 	EXPECT_STREQ("Sly \"Q\" \\", m.slots[1].name);
 	EXPECT_EQ(3, m.slots[1].botDifficulty);
 	EXPECT_STREQ("mod:body", m.slots[1].body_id);
-	EXPECT_EQ(0, m.spawnWeaponMode); // as saved
+	EXPECT_EQ(SPAWNWEAPON_MODE_FIESTA, m.spawnWeaponMode); // as saved
 
 	ASSERT_EQ(0, scenarioDelete(list[0]));
 	EXPECT_EQ(-1, platFileSize(path.c_str()));
