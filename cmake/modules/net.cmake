@@ -9,6 +9,7 @@ qv_library(qv_net APP
     port/src/net/net_session.cpp
     port/src/net/netmsg.cpp
     port/src/net/netmsg_conn.cpp
+    port/src/net/netmsg_stage.cpp
     port/src/net/netaddr.cpp
     port/src/net/netupnp.cpp
     port/src/platform/net_posix.cpp

@@ -240,6 +240,9 @@ u32 netmsgSvcAuthRead(netbuf *src);
 u32 netmsgClcSettingsRead(netbuf *src, netclient *cl);
 u32 netmsgClcChatRead(netbuf *src, netclient *cl);
 u32 netmsgSvcChatRead(netbuf *src);
+/* SVC_STAGE_END: the game mode; a combat-simulator end returns the room's records to the lobby. */
+u32 netmsgSvcStageEndWrite(netbuf *dst, u8 room_id);
+u32 netmsgSvcStageEndRead(netbuf *src);
 void netmsgClcAuthStoreCookie(const u8 *cookie);
 void netmsgClcAuthClearCookie(void);
 void netmsgChatRateReset(s32 idx);

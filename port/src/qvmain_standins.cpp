@@ -51,11 +51,6 @@ __attribute__((weak)) Gfx *netDebugRender(Gfx *gdl)
 	return gdl;
 }
 
-void netServerStageEnd(void)
-{
-	STANDIN();
-}
-
 void p2pTick(void)
 {
 	STANDIN();

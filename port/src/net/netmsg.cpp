@@ -33,6 +33,12 @@ static u32 netmsgSvcChatReadCl(netbuf *src, netclient *cl)
 	return netmsgSvcChatRead(src);
 }
 
+static u32 netmsgSvcStageEndReadCl(netbuf *src, netclient *cl)
+{
+	(void)cl;
+	return netmsgSvcStageEndRead(src);
+}
+
 #define E(id, ch, rel, acc) {{id, #id, ch, rel, acc}, nullptr}
 #define R(id, ch, rel, acc, fn) {{id, #id, ch, rel, acc}, fn}
 
@@ -41,7 +47,7 @@ static const netmsgentry s_SvcTable[] = {
 	R(SVC_AUTH, 1, NETREL_RELIABLE, NETACC_AUTH_ELSE_REJECT, netmsgSvcAuthReadCl),
 	R(SVC_CHAT, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcChatReadCl),
 	E(SVC_STAGE_START, 0, NETREL_RELIABLE, NETACC_LOBBY_UP_ELSE_REJECT),
-	E(SVC_STAGE_END, 0, NETREL_RELIABLE, NETACC_ALWAYS),
+	R(SVC_STAGE_END, 0, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcStageEndReadCl),
 	E(SVC_PLAYER_MOVE, 0, NETREL_EITHER, NETACC_IN_GAME),
 	E(SVC_PLAYER_STATS, 0, NETREL_RELIABLE, NETACC_OWN_RULE),
 	E(SVC_PLAYER_SCORES, 0, NETREL_RELIABLE, NETACC_ALWAYS),
