@@ -89,6 +89,10 @@ qv_test(qv_net_upnp_test
   DEPS ${QV_NET_DEPS}
   LABELS tsan)
 
+# The match configuration record sits in the core library: the launch
+# options, the saved scenarios and the spawn code read it.
+target_sources(qv_core PRIVATE port/src/net/matchconfig.cpp)
+
 # Match start: the match configuration made into the match setup and the
 # participant pool (the record itself is in the core library). Its own
 # library, since it frees the solo stage's ROM files and the network

@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
 	fclose(f);
 	static char pool[256][14];
 	const s32 n = matchNamesLoadFile(path, pool, 256);
+	unlink(path);
 	if (n < 0 || n > 256) {
 		__builtin_trap();
 	}

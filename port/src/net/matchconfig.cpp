@@ -21,7 +21,7 @@
  *   [SECTION] option bits
  *   [SECTION] received mods
  */
-#include "launchsvc.h"
+#include "matchconfig.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -32,6 +32,7 @@
 #include "fs.h"
 #include "game/gamefile.h"
 #include "lib/rng.h"
+#include "launchsvc.h" /* g_MpSetup */
 #include "lib/vars.h"
 #include "matchconfig_local.h"
 #include "scenario_save.h" /* mpSetWeaponSet */

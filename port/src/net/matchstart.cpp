@@ -13,7 +13,8 @@
 #include "crash.h"
 #include "game/gamefile_svc.h"
 #include "game/mplayer.h"
-#include "launchsvc.h"
+#include "launchsvc.h" /* g_MpSetup */
+#include "matchconfig.h"
 #include "lib/vars.h"
 #include "romdata.h"
 #include "romimport_svc.h"
