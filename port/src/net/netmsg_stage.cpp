@@ -5,9 +5,15 @@
  * players until the next start); a co-op or counter-op end only stops the
  * mission. Either way the stage ends and the session's catalog references
  * are dropped.
+ *
+ * Simulant authority: on a dedicated server nobody plays the simulants, so
+ * once a stage runs the server hands them to the lowest in-game client
+ * (SVC_BOT_AUTHORITY, no payload) when every in-game client reported its
+ * stage ready (CLC_STAGE_READY), or at the ready deadline.
  */
 #include "framesvc.h"
 #include "game/lv.h"
+#include "game/mplayer.h"
 #include "game/objectives.h"
 #include "game/player.h"
 #include "net_internal.h"
@@ -27,9 +33,98 @@ void s_unlinkPlayer(netclient *cl)
 	cl->config = nullptr;
 }
 
+struct ReadyCount {
+	s32 ready = 0;
+	s32 total = 0;
+	netclient *first = nullptr;
+};
+
+ReadyCount s_countReady(void)
+{
+	ReadyCount c;
+	for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
+		netclient &cl = g_NetClients[i];
+		if (cl.state == CLSTATE_GAME) {
+			c.total++;
+			c.ready += cl.stage_ready != 0;
+			if (!c.first) {
+				c.first = &cl;
+			}
+		}
+	}
+	return c;
+}
+
+void s_sendBotAuthority(netclient *cl)
+{
+	netmsgSvcBotAuthorityWrite(&cl->out);
+	netSend(cl, &cl->out, 1, NETCHAN_STATE);
+	g_NetBotAuthorityClientId = (u8)cl->id;
+}
+
 } // namespace
 
 extern "C" {
+
+u32 netmsgSvcBotAuthorityWrite(netbuf *dst)
+{
+	netbufWriteU8(dst, SVC_BOT_AUTHORITY);
+	return dst->error;
+}
+
+u32 netmsgSvcBotAuthorityRead(netbuf *src)
+{
+	(void)src;
+	g_NetPendingBotAuthority = 1;
+	sysLogPrintf(LOG_NOTE, "NET: SVC_BOT_AUTHORITY received — deferred until stage load complete");
+	return 0;
+}
+
+u32 netmsgClcStageReadyWrite(netbuf *dst)
+{
+	netbufWriteU8(dst, CLC_STAGE_READY);
+	return dst->error;
+}
+
+u32 netmsgClcStageReadyRead(netbuf *src, netclient *cl)
+{
+	(void)src;
+	if (!g_NetDedicated || g_NetBotAuthorityDelegated) {
+		return 0;
+	}
+	if (cl->state != CLSTATE_GAME) {
+		sysLogPrintf(LOG_NOTE, "NET: ignored CLC_STAGE_READY from client %u (state=%u, not GAME)", cl->id, cl->state);
+		return 0;
+	}
+	cl->stage_ready = 1;
+	const ReadyCount c = s_countReady();
+	sysLogPrintf(LOG_NOTE, "NET: client %u stage ready (%d/%d)", cl->id, c.ready, c.total);
+	if (c.total >= 1 && c.ready == c.total) {
+		s_sendBotAuthority(c.first);
+		sysLogPrintf(LOG_NOTE, "NET: all clients ready, sending BOT_AUTHORITY to client %u ('%s')", c.first->id,
+			c.first->settings.name);
+		g_NetBotAuthorityDelegated = 1;
+		g_NetStageReadyDeadline = -1;
+	}
+	return 0;
+}
+
+void netServerStageReadyTick(void)
+{
+	if (g_NetMode != NETMODE_SERVER || !g_NetDedicated || g_NetBotAuthorityDelegated || g_NetStageReadyDeadline < 0
+			|| g_NetTick < (u32)g_NetStageReadyDeadline) {
+		return;
+	}
+	const ReadyCount c = s_countReady();
+	sysLogPrintf(LOG_NOTE, "NET: stage ready timeout, sending BOT_AUTHORITY anyway (ready: %d/%d)", c.ready, c.total);
+	if (c.first) {
+		s_sendBotAuthority(c.first);
+		sysLogPrintf(LOG_NOTE, "NET: SVC_BOT_AUTHORITY (timeout) sent to client %u ('%s') — %u bot stubs ready",
+			c.first->id, c.first->settings.name, (u32)mpGetActiveBotCount());
+	}
+	g_NetBotAuthorityDelegated = 1;
+	g_NetStageReadyDeadline = -1;
+}
 
 u32 netmsgSvcStageEndWrite(netbuf *dst, u8 room_id)
 {

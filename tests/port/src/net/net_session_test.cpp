@@ -637,3 +637,49 @@ TEST(NetStageEnd, ClientForgetsTheOtherPlayersAndGoesBackToTheLobby)
 	EXPECT_EQ(mark.count("GAMELOOP.CAMPAIGN: SVC_STAGE_END received — entering endscreen teardown (manifest=0)"), 1u);
 	netDisconnect();
 }
+
+// [SECTION] simulant authority
+
+TEST(NetStageReady, TheLowestInGameClientGetsTheSimulantsWhenAllAreReady)
+{
+	Joined j(41150, 3);
+	for (int i = 0; i < 2; i++) {
+		g_NetClients[i].state = CLSTATE_GAME;
+		g_NetClients[i].stage_ready = 0;
+	}
+	g_NetBotAuthorityDelegated = 0;
+	g_NetStageReadyDeadline = (s32)(g_NetTick + 100000);
+	LogMark mark;
+	j.peers[2]->send({CLC_STAGE_READY}, 0); // still in the lobby
+	j.peers[1]->send({CLC_STAGE_READY}, 0);
+	ASSERT_TRUE(runUntil(j.peers, [&] { return mark.count("NET: client 1 stage ready (1/2)") == 1; }));
+	EXPECT_EQ(mark.count("NET: ignored CLC_STAGE_READY from client 2 (state=3, not GAME)"), 1u);
+	EXPECT_EQ(g_NetBotAuthorityDelegated, 0);
+	j.peers[0]->send({CLC_STAGE_READY}, 0);
+	ASSERT_TRUE(runUntil(j.peers, [&] { return j.peers[0]->find(ENET_EVENT_TYPE_RECEIVE, SVC_BOT_AUTHORITY) != nullptr; }));
+	EXPECT_EQ(j.peers[0]->find(ENET_EVENT_TYPE_RECEIVE, SVC_BOT_AUTHORITY)->bytes, std::vector<u8>{SVC_BOT_AUTHORITY});
+	EXPECT_EQ(mark.count("NET: all clients ready, sending BOT_AUTHORITY to client 0 ('p0')"), 1u);
+	EXPECT_EQ(g_NetBotAuthorityClientId, 0);
+	EXPECT_EQ(g_NetBotAuthorityDelegated, 1);
+	EXPECT_EQ(g_NetStageReadyDeadline, -1);
+	EXPECT_EQ(j.peers[1]->find(ENET_EVENT_TYPE_RECEIVE, SVC_BOT_AUTHORITY), nullptr);
+	g_NetBotAuthorityDelegated = 0;
+}
+
+TEST(NetStageReady, TheDeadlineHandsTheSimulantsOverAnyway)
+{
+	Joined j(41155, 2);
+	g_NetClients[1].state = CLSTATE_GAME;
+	g_NetClients[1].stage_ready = 0;
+	g_NetBotAuthorityDelegated = 0;
+	const u32 start = g_NetTick;
+	g_NetStageReadyDeadline = (s32)(start + 300);
+	LogMark mark;
+	ASSERT_TRUE(runUntil(j.peers, [&] { return j.peers[1]->find(ENET_EVENT_TYPE_RECEIVE, SVC_BOT_AUTHORITY) != nullptr; }));
+	EXPECT_GE(g_NetTick, start + 300);
+	EXPECT_EQ(mark.count("NET: stage ready timeout, sending BOT_AUTHORITY anyway (ready: 0/1)"), 1u);
+	EXPECT_EQ(mark.count("NET: SVC_BOT_AUTHORITY (timeout) sent to client 1 ('p1') — 0 bot stubs ready"), 1u);
+	EXPECT_EQ(g_NetBotAuthorityClientId, 1);
+	EXPECT_EQ(g_NetStageReadyDeadline, -1);
+	g_NetBotAuthorityDelegated = 0;
+}
