@@ -58,6 +58,6 @@ foreach(t qv_setup_test qv_setup_death_test qv_setup_fuzz qv_setup_bench)
       -Wl,--wrap=mpGetMpWeaponByLocation -Wl,--wrap=scenarioInitProps -Wl,--wrap=scenarioNumProps -Wl,--wrap=mpHasSimulants
       -Wl,--wrap=mpIsSimSlotEnabled -Wl,--wrap=propActivate -Wl,--wrap=propActivateThisFrame
       -Wl,--wrap=propEnable -Wl,--wrap=propReparent -Wl,--wrap=propGetBbox
-      -Wl,--wrap=invInit -Wl,--wrap=invInsertTextOverride)
+      -Wl,--wrap=invInit -Wl,--wrap=invInsertTextOverride -Wl,--wrap=matchOptionsForceBit)
   endif()
 endforeach()

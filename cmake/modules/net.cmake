@@ -9,6 +9,7 @@ qv_library(qv_net APP
     port/src/net/net_session.cpp
     port/src/net/netmsg.cpp
     port/src/net/netmsg_conn.cpp
+    port/src/net/netmsg_stage.cpp
     port/src/net/netaddr.cpp
     port/src/net/netupnp.cpp
     port/src/platform/net_posix.cpp
@@ -87,3 +88,31 @@ qv_test(qv_net_upnp_test
   SOURCES tests/port/src/net/netupnp_test.cpp
   DEPS ${QV_NET_DEPS}
   LABELS tsan)
+
+# The match configuration record sits in the core library: the launch
+# options, the saved scenarios and the spawn code read it.
+target_sources(qv_core PRIVATE port/src/net/matchconfig.cpp)
+
+# Match start: the match configuration made into the match setup and the
+# participant pool (the record itself is in the core library). Its own
+# library, since it frees the solo stage's ROM files and the network
+# programs do not link the ROM import.
+qv_library(qv_matchstart APP
+  SOURCES
+    port/src/net/matchstart.cpp
+    # STANDIN (weak): the challenge table's start by slot.
+    port/src/net/matchstart_standins.cpp
+  DEPS qv_romimport qv_frame qv_engine qv_core)
+
+qv_test(qv_matchconfig_test
+  SOURCES tests/port/src/net/matchconfig_test.cpp
+  DEPS qv_matchstart qv_romimport ${QV_NET_DEPS})
+if(TARGET qv_matchconfig_test)
+  target_include_directories(qv_matchconfig_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+endif()
+
+# Arbitrary word files to the simulant name reader.
+qv_fuzz(qv_matchnames_fuzz SOURCES tests/fuzz/matchnames_fuzz.cpp DEPS qv_core)
+if(TARGET qv_matchnames_fuzz)
+  target_include_directories(qv_matchnames_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+endif()

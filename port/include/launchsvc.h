@@ -3,13 +3,13 @@
 /*
  * Least forms of what the launch options fill in modules not built yet:
  * the solo mission configuration and the post-mission menu view (front
- * end), the match configuration and the received-mod installer
- * (networking), and the multiplayer setup. Whoever builds one moves its
+ * end) and the multiplayer setup. Whoever builds one moves its
  * block into their own header, keeps the names and drops the file from
  * cmake/modules/core_smoke.cmake.
  */
 #include "types.h"
 #include "game/savebuffer.h" /* fileguid */
+#include "matchconfig.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -39,49 +39,7 @@ typedef struct missionconfig {
 extern missionconfig g_MissionConfig;
 extern s32 g_PostExitMainMenuView;
 
-// [SECTION] networking (port/src/net/matchconfig.cpp)
-
-#define MATCHCONFIG_MAX_SLOTS 40
-
-typedef struct matchslot {
-	s32 used;
-	s32 isbot;
-	s32 bottype;
-	s32 botdifficulty;
-	char body_id[64];
-	char head_id[64];
-	s32 bodynum;
-	s32 headnum;
-	char name[32]; /* a bot's name (31 characters) */
-} matchslot;
-
-typedef struct matchconfig {
-	char scenario_id[64];
-	char stage_id[64];
-	u8 stagenum;
-	u8 timelimit;
-	u8 scorelimit;
-	u16 teamscorelimit;
-	char spawn_weapon_id[64];
-	u8 spawnWeaponMode;
-	u8 spawnWeaponNum;
-	matchslot slots[MATCHCONFIG_MAX_SLOTS];
-	/* What a saved match scenario keeps besides the above. */
-	u8 scenario;
-	u32 options;
-	u32 options_engine_forced;
-	s32 weaponSetIndex;
-	char weapon_ids[6][64];
-	u8 weapons[6];
-} matchconfig;
-
-extern matchconfig g_MatchConfig;
-/* Defaults with the local player in slot 0. */
-void matchConfigInit(void);
-/* Appends a bot; returns its slot or -1 when the slots are full. */
-s32 matchConfigAddBot(s32 bottype, s32 difficulty, const char *body_id, const char *head_id, const char *name);
-/* Installs a received mod archive from the inbox path; 0 on success. */
-s32 fileTransferDebugInstallReceivedModForSmoke(const char *path, s32 accept);
+// [SECTION] networking: the match configuration is in matchconfig.h
 
 // [SECTION] multiplayer setup (src/game/mplayer/mpsetup.cpp)
 

@@ -240,6 +240,16 @@ u32 netmsgSvcAuthRead(netbuf *src);
 u32 netmsgClcSettingsRead(netbuf *src, netclient *cl);
 u32 netmsgClcChatRead(netbuf *src, netclient *cl);
 u32 netmsgSvcChatRead(netbuf *src);
+/* SVC_STAGE_END: the game mode; a combat-simulator end returns the room's records to the lobby. */
+u32 netmsgSvcStageEndWrite(netbuf *dst, u8 room_id);
+u32 netmsgSvcStageEndRead(netbuf *src);
+/* The simulant hand-over of a dedicated server (SVC_BOT_AUTHORITY has no payload). */
+u32 netmsgSvcBotAuthorityWrite(netbuf *dst);
+u32 netmsgSvcBotAuthorityRead(netbuf *src);
+u32 netmsgClcStageReadyWrite(netbuf *dst);
+u32 netmsgClcStageReadyRead(netbuf *src, netclient *cl);
+/* Hands the simulants over at the ready deadline when not every client reported ready. */
+void netServerStageReadyTick(void);
 void netmsgClcAuthStoreCookie(const u8 *cookie);
 void netmsgClcAuthClearCookie(void);
 void netmsgChatRateReset(s32 idx);

@@ -51,11 +51,6 @@ __attribute__((weak)) Gfx *netDebugRender(Gfx *gdl)
 	return gdl;
 }
 
-void netServerStageEnd(void)
-{
-	STANDIN();
-}
-
 void p2pTick(void)
 {
 	STANDIN();
@@ -230,12 +225,6 @@ s32 testScenarioLaunch(s32 scenario, const char *mapId)
 	(void)scenario;
 	(void)mapId;
 	return 0;
-}
-
-s32 matchStart(void)
-{
-	STANDIN();
-	return -1;
 }
 
 void socialRebindToActiveAgent(const char *name)

@@ -190,14 +190,14 @@ s32 scenarioSave(const char *name)
 	bool any = false;
 	for (s32 i = 1; i < MATCHCONFIG_MAX_SLOTS; i++) {
 		const matchslot &s = m.slots[i];
-		if (!s.used || !s.isbot) {
+		if (s.type != MATCHSLOT_BOT) {
 			continue;
 		}
 		out += any ? ",\n    {" : "    {";
 		std::string bot;
 		writeJsonString(bot, "name", s.name);
 		out += bot.substr(2);
-		saveAppendf(out, ", \"difficulty\": %d, ", s.botdifficulty);
+		saveAppendf(out, ", \"difficulty\": %d, ", s.botDifficulty);
 		bot.clear();
 		writeJsonString(bot, "bodyId", s.body_id);
 		out += bot.substr(2) + ", ";

@@ -5,7 +5,7 @@
  * wherever they are linked.
  *
  * Inventory and hand calls do nothing; the weapon lookup asks the catalog
- * and no weapon carries flags; the match's weapon pool has no rows to pick;
+ * and no weapon carries flags;
  * the kill feed is neither shown nor sent;
  * the shield, tick mode, swirl and match-start orchestration do nothing;
  * the camera goes where it is told; the scenario layer has no spawn rule of
@@ -23,12 +23,6 @@
 #define QV_WEAK __attribute__((weak))
 
 extern "C" {
-
-QV_WEAK s32 spawnWeaponPickFromMatchManifest(void)
-{
-	STANDIN();
-	return 0;
-}
 
 QV_WEAK void qvguiKillfeedPush(const char *attacker, s32 attackerteam, const char *victim, s32 victimteam, s32 suicide)
 {

@@ -225,13 +225,6 @@ QV_WEAK void botmgrAllocateBot(s32 chrnum, s32 aibotnum)
 	(void)aibotnum;
 }
 
-QV_WEAK void matchOptionsForceBit(u32 *options, u32 *engineforced, u32 bit)
-{
-	STANDIN();
-	*options |= bit;
-	*engineforced |= bit;
-}
-
 QV_WEAK s32 testScenarioGetSwarmMaxCount(void)
 {
 	STANDIN();

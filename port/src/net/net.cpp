@@ -25,4 +25,15 @@ QV_WEAK void netConfigSanitizeLoadedAddresses(void)
 {
 }
 
+/* Without the network library there is no networked stage to end. */
+QV_WEAK void netServerStageEnd(void)
+{
+}
+
+/* Without the network library no match starts. */
+QV_WEAK s32 matchStart(void)
+{
+	return -1;
+}
+
 }

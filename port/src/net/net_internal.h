@@ -60,6 +60,7 @@ void netServerRestorePreserved(netclient *cl, void *entry);
 void netSyncIdsClear(void);
 u16 sessionCatalogRefFor(const char *id);
 const char *sessionCatalogResolve(u16 ref);
+void sessionCatalogTeardown(void);
 const char *identityGetActiveName(void);
 const char *saveGetAgentName(void);
 void menuStop(void);

@@ -763,6 +763,7 @@ void netEndFrame(void)
 	netRoomListFlush();
 	netDistribTick();
 	netReadyGateTick();
+	netServerStageReadyTick();
 	netFlushSendBuffers();
 	if (g_NetHost) {
 		enet_host_flush(g_NetHost);

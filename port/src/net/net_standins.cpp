@@ -129,6 +129,7 @@ const char *saveGetAgentName(void)
 }
 
 void menuStop(void) { STANDIN(); }
+void sessionCatalogTeardown(void) { STANDIN(); }
 __attribute__((weak)) void qvguiMainMenuReset(void) { STANDIN(); }
 
 int netServerConnectionlessIntercept(struct _ENetHost *host, struct _ENetEvent *event)

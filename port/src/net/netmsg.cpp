@@ -33,6 +33,18 @@ static u32 netmsgSvcChatReadCl(netbuf *src, netclient *cl)
 	return netmsgSvcChatRead(src);
 }
 
+static u32 netmsgSvcStageEndReadCl(netbuf *src, netclient *cl)
+{
+	(void)cl;
+	return netmsgSvcStageEndRead(src);
+}
+
+static u32 netmsgSvcBotAuthorityReadCl(netbuf *src, netclient *cl)
+{
+	(void)cl;
+	return netmsgSvcBotAuthorityRead(src);
+}
+
 #define E(id, ch, rel, acc) {{id, #id, ch, rel, acc}, nullptr}
 #define R(id, ch, rel, acc, fn) {{id, #id, ch, rel, acc}, fn}
 
@@ -41,7 +53,7 @@ static const netmsgentry s_SvcTable[] = {
 	R(SVC_AUTH, 1, NETREL_RELIABLE, NETACC_AUTH_ELSE_REJECT, netmsgSvcAuthReadCl),
 	R(SVC_CHAT, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcChatReadCl),
 	E(SVC_STAGE_START, 0, NETREL_RELIABLE, NETACC_LOBBY_UP_ELSE_REJECT),
-	E(SVC_STAGE_END, 0, NETREL_RELIABLE, NETACC_ALWAYS),
+	R(SVC_STAGE_END, 0, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcStageEndReadCl),
 	E(SVC_PLAYER_MOVE, 0, NETREL_EITHER, NETACC_IN_GAME),
 	E(SVC_PLAYER_STATS, 0, NETREL_RELIABLE, NETACC_OWN_RULE),
 	E(SVC_PLAYER_SCORES, 0, NETREL_RELIABLE, NETACC_ALWAYS),
@@ -64,7 +76,7 @@ static const netmsgentry s_SvcTable[] = {
 	E(SVC_NPC_STATE, 0, NETREL_RELIABLE, NETACC_IN_GAME),
 	E(SVC_NPC_SYNC, 0, NETREL_RELIABLE, NETACC_IN_GAME),
 	E(SVC_NPC_RESYNC, 0, NETREL_RELIABLE, NETACC_IN_GAME),
-	E(SVC_BOT_AUTHORITY, 0, NETREL_RELIABLE, NETACC_ALWAYS),
+	R(SVC_BOT_AUTHORITY, 0, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcBotAuthorityReadCl),
 	E(SVC_STAGE_FLAG, 0, NETREL_RELIABLE, NETACC_IN_GAME),
 	E(SVC_OBJ_STATUS, 0, NETREL_RELIABLE, NETACC_IN_GAME),
 	E(SVC_ALARM, 0, NETREL_RELIABLE, NETACC_IN_GAME),
@@ -103,7 +115,7 @@ static const netmsgentry s_ClcTable[] = {
 	E(CLC_LOBBY_START, 1, NETREL_RELIABLE, NETACC_OWN_RULE),
 	E(CLC_CATALOG_DIFF, 1, NETREL_RELIABLE, NETACC_ALWAYS),
 	E(CLC_BOT_MOVE, 0, NETREL_UNRELIABLE, NETACC_GAME),
-	E(CLC_STAGE_READY, 0, NETREL_RELIABLE, NETACC_DEDICATED_GAME),
+	R(CLC_STAGE_READY, 0, NETREL_RELIABLE, NETACC_DEDICATED_GAME, netmsgClcStageReadyRead),
 	E(CLC_MANIFEST_STATUS, 1, NETREL_RELIABLE, NETACC_ALWAYS),
 	E(CLC_LOBBY_CANCEL, 1, NETREL_RELIABLE, NETACC_OWN_RULE),
 	E(CLC_ROOM_CREATE, 0, NETREL_RELIABLE, NETACC_SERVER_MODE),

@@ -231,7 +231,7 @@ TEST(BootCli, RoomLaunchSeedsTheMatchAndArmsTheDirectStart)
 	EXPECT_EQ(255, g_MatchConfig.spawnWeaponNum);
 	s32 bots = 0;
 	for (const matchslot &s : g_MatchConfig.slots) {
-		bots += s.used && s.isbot && s.bottype == 0 && s.botdifficulty == 2;
+		bots += s.type == MATCHSLOT_BOT && s.botType == 0 && s.botDifficulty == 2;
 	}
 	EXPECT_EQ(3, bots);
 	EXPECT_EQ(STAGE_CITRAINING, g_StageNum);

@@ -52,7 +52,7 @@ struct Scenario : ::testing::Test {
 	{
 		int n = 0;
 		for (const matchslot &s : g_MatchConfig.slots) {
-			n += s.used && s.isbot;
+			n += s.type == MATCHSLOT_BOT;
 		}
 		return n;
 	}
@@ -70,6 +70,7 @@ TEST_F(Scenario, RoundTripWithBotsIsReadByPython)
 	m.options = 0x13;
 	m.options_engine_forced = 0x10;
 	m.weapons[0] = 2;
+	m.spawnWeaponMode = SPAWNWEAPON_MODE_FIESTA;
 	snprintf(m.weapon_ids[1], sizeof(m.weapon_ids[1]), "%s", "base:falcon");
 	matchConfigAddBot(0, 3, "mod:body", nullptr, "Sly \"Q\" \\");
 	matchConfigAddBot(0, 5, nullptr, "mod:head", "Two");
@@ -94,9 +95,9 @@ TEST_F(Scenario, RoundTripWithBotsIsReadByPython)
 	EXPECT_EQ(2, m.weapons[1]);
 	EXPECT_EQ(2, bots());
 	EXPECT_STREQ("Sly \"Q\" \\", m.slots[1].name);
-	EXPECT_EQ(3, m.slots[1].botdifficulty);
+	EXPECT_EQ(3, m.slots[1].botDifficulty);
 	EXPECT_STREQ("mod:body", m.slots[1].body_id);
-	EXPECT_EQ(0, m.spawnWeaponMode); // as saved
+	EXPECT_EQ(SPAWNWEAPON_MODE_FIESTA, m.spawnWeaponMode); // as saved
 
 	ASSERT_EQ(0, scenarioDelete(list[0]));
 	EXPECT_EQ(-1, platFileSize(path.c_str()));
@@ -144,7 +145,7 @@ TEST_F(Scenario, BotLimitDefaultsAndOldFiles)
 	// With 31 humans only the first bot object is handled.
 	ASSERT_EQ(0, scenarioLoad(put("many.json", file("", 5)).c_str(), 31));
 	EXPECT_EQ(1, bots());
-	EXPECT_EQ(5, g_MatchConfig.slots[1].botdifficulty); // clamped
+	EXPECT_EQ(5, g_MatchConfig.slots[1].botDifficulty); // clamped
 	// An object longer than 511 characters is skipped, yet counted no further.
 	std::string longBot = "{\"version\": 1, \"bots\": [{\"name\": \"" + std::string(500, 'n') + "\"}, {\"name\": \"ok\"}]}";
 	ASSERT_EQ(0, scenarioLoad(put("long.json", longBot).c_str(), 0));

@@ -388,7 +388,7 @@ s32 __wrap_scenarioNumProps(void)
 	return 0;
 }
 
-void matchOptionsForceBit(u32 *options, u32 *engineforced, u32 bit)
+void __wrap_matchOptionsForceBit(u32 *options, u32 *engineforced, u32 bit)
 {
 	*options |= bit;
 	*engineforced |= bit;

@@ -18,6 +18,7 @@
 #include "fs.h"
 #include "system.h"
 #include "log_fixture.h"
+#include "game/lv.h"
 #include "net_internal.h"
 #include "romdata.h"
 #include "strutil.h"
@@ -567,3 +568,118 @@ TEST(NetSession, ModNamesCompareWithoutCaseAndAMissingModIsRefused)
 }
 
 } // namespace
+
+// [SECTION] stage end
+
+TEST(NetStageEnd, ServerReturnsAuthenticatedRecordsToTheLobbyAndTellsEveryClient)
+{
+	LogMark idle;
+	netServerStageEnd(); // not a server: nothing
+	EXPECT_EQ(idle.count("NET: === STAGE END ==="), 0u);
+
+	Joined j(41140, 2);
+	g_NetGameMode = 0;
+	for (int i = 0; i < 2; i++) {
+		g_NetClients[i].state = CLSTATE_GAME;
+		g_NetClients[i].playernum = (u8)(i + 3);
+	}
+	g_NetClients[5].state = CLSTATE_AUTH; // half-joined: stays outside the lobby
+	g_NetStageReadyDeadline = 500;
+	g_NetBotAuthorityClientId = 1;
+	LogMark mark;
+	netServerStageEnd();
+	ASSERT_TRUE(runUntil(j.peers, [&] {
+		return j.peers[0]->find(ENET_EVENT_TYPE_RECEIVE, SVC_STAGE_END) && j.peers[1]->find(ENET_EVENT_TYPE_RECEIVE, SVC_STAGE_END);
+	}));
+	for (auto &p : j.peers) {
+		const RawEvent *e = p->find(ENET_EVENT_TYPE_RECEIVE, SVC_STAGE_END);
+		EXPECT_EQ(e->bytes, (std::vector<u8>{SVC_STAGE_END, 0}));
+		EXPECT_EQ(e->chan, NETCHAN_STATE);
+	}
+	for (int i = 0; i < 2; i++) {
+		EXPECT_EQ(g_NetClients[i].state, (u32)CLSTATE_LOBBY) << i;
+		EXPECT_EQ(g_NetClients[i].playernum, 0) << i;
+	}
+	EXPECT_EQ(g_NetClients[5].state, (u32)CLSTATE_AUTH);
+	g_NetClients[5].state = CLSTATE_DISCONNECTED;
+	EXPECT_EQ(g_NetStageReadyDeadline, -1);
+	EXPECT_EQ(g_NetBotAuthorityClientId, NET_NULL_CLIENT);
+	EXPECT_EQ(g_NetMatchRoomId, NET_NULL_CLIENT);
+	EXPECT_EQ(mark.count("NET: SVC_STAGE_END write mode=0 room=255"), 1u);
+	EXPECT_EQ(mark.count("NET: SVC_STAGE_END sent, returning to lobby"), 1u);
+}
+
+TEST(NetStageEnd, ClientForgetsTheOtherPlayersAndGoesBackToTheLobby)
+{
+	const u16 port = 41145;
+	std::vector<std::unique_ptr<RawPeer>> peers;
+	peers.push_back(RawPeer::server(port));
+	ASSERT_EQ(netStartClient(("127.0.0.1:" + std::to_string(port)).c_str()), 0);
+	RawPeer &srv = *peers[0];
+	LogMark mark;
+	ASSERT_TRUE(runUntil(peers, [&] { return srv.find(ENET_EVENT_TYPE_RECEIVE, CLC_AUTH) != nullptr; }));
+	std::vector<u8> svcauth = {SVC_AUTH, 2, 16, 0, 0, 0, 0};
+	svcauth.resize(svcauth.size() + 16, 0x5A);
+	srv.send(svcauth);
+	ASSERT_TRUE(runUntil(peers, [&] { return mark.count("NET: SVC_AUTH from server, our ID is 2") == 1; }));
+
+	srv.send({SVC_STAGE_END}); // no mode: refused, nothing changes
+	ASSERT_TRUE(runUntil(peers, [&] { return mark.count("NET: malformed or unknown message 0x11") == 1; }));
+	g_NetLocalClient->state = CLSTATE_GAME;
+	g_NetClients[0].state = CLSTATE_GAME;
+	g_NetClients[0].room_id = g_NetLocalClient->room_id;
+	g_NumReasonsToEndMpMatch = 0;
+	srv.send({SVC_STAGE_END, 0});
+	ASSERT_TRUE(runUntil(peers, [&] { return mark.count("NET: SVC_STAGE_END read mode=0 path=mp") == 1; }));
+	EXPECT_EQ(g_NetLocalClient->state, (u32)CLSTATE_LOBBY);
+	EXPECT_EQ(g_NetClients[0].state, (u32)CLSTATE_DISCONNECTED);
+	EXPECT_EQ(g_NumReasonsToEndMpMatch, 1);
+	EXPECT_EQ(mark.count("GAMELOOP.CAMPAIGN: SVC_STAGE_END received — entering endscreen teardown (manifest=0)"), 1u);
+	netDisconnect();
+}
+
+// [SECTION] simulant authority
+
+TEST(NetStageReady, TheLowestInGameClientGetsTheSimulantsWhenAllAreReady)
+{
+	Joined j(41150, 3);
+	for (int i = 0; i < 2; i++) {
+		g_NetClients[i].state = CLSTATE_GAME;
+		g_NetClients[i].stage_ready = 0;
+	}
+	g_NetBotAuthorityDelegated = 0;
+	g_NetStageReadyDeadline = (s32)(g_NetTick + 100000);
+	LogMark mark;
+	j.peers[2]->send({CLC_STAGE_READY}, 0); // still in the lobby
+	j.peers[1]->send({CLC_STAGE_READY}, 0);
+	ASSERT_TRUE(runUntil(j.peers, [&] { return mark.count("NET: client 1 stage ready (1/2)") == 1; }));
+	EXPECT_EQ(mark.count("NET: ignored CLC_STAGE_READY from client 2 (state=3, not GAME)"), 1u);
+	EXPECT_EQ(g_NetBotAuthorityDelegated, 0);
+	j.peers[0]->send({CLC_STAGE_READY}, 0);
+	ASSERT_TRUE(runUntil(j.peers, [&] { return j.peers[0]->find(ENET_EVENT_TYPE_RECEIVE, SVC_BOT_AUTHORITY) != nullptr; }));
+	EXPECT_EQ(j.peers[0]->find(ENET_EVENT_TYPE_RECEIVE, SVC_BOT_AUTHORITY)->bytes, std::vector<u8>{SVC_BOT_AUTHORITY});
+	EXPECT_EQ(mark.count("NET: all clients ready, sending BOT_AUTHORITY to client 0 ('p0')"), 1u);
+	EXPECT_EQ(g_NetBotAuthorityClientId, 0);
+	EXPECT_EQ(g_NetBotAuthorityDelegated, 1);
+	EXPECT_EQ(g_NetStageReadyDeadline, -1);
+	EXPECT_EQ(j.peers[1]->find(ENET_EVENT_TYPE_RECEIVE, SVC_BOT_AUTHORITY), nullptr);
+	g_NetBotAuthorityDelegated = 0;
+}
+
+TEST(NetStageReady, TheDeadlineHandsTheSimulantsOverAnyway)
+{
+	Joined j(41155, 2);
+	g_NetClients[1].state = CLSTATE_GAME;
+	g_NetClients[1].stage_ready = 0;
+	g_NetBotAuthorityDelegated = 0;
+	const u32 start = g_NetTick;
+	g_NetStageReadyDeadline = (s32)(start + 300);
+	LogMark mark;
+	ASSERT_TRUE(runUntil(j.peers, [&] { return j.peers[1]->find(ENET_EVENT_TYPE_RECEIVE, SVC_BOT_AUTHORITY) != nullptr; }));
+	EXPECT_GE(g_NetTick, start + 300);
+	EXPECT_EQ(mark.count("NET: stage ready timeout, sending BOT_AUTHORITY anyway (ready: 0/1)"), 1u);
+	EXPECT_EQ(mark.count("NET: SVC_BOT_AUTHORITY (timeout) sent to client 1 ('p1') — 0 bot stubs ready"), 1u);
+	EXPECT_EQ(g_NetBotAuthorityClientId, 1);
+	EXPECT_EQ(g_NetStageReadyDeadline, -1);
+	g_NetBotAuthorityDelegated = 0;
+}
