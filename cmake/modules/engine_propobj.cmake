@@ -33,7 +33,7 @@ qv_test(qv_propobj_test
     tests/src/game/propobj_render_test.cpp
     tests/fixtures/obj_wraps.cpp
     tests/fixtures/tilebuilder.cpp
-  DEPS qv_propobj qv_weaponobj qv_chr qv_stagedata qv_engine qv_core)
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_propobj_test)
   foreach(fn ${QV_PROPOBJ_WRAPS})
     target_link_options(qv_propobj_test PRIVATE -Wl,--wrap=${fn})
@@ -45,14 +45,14 @@ endif()
 # Objects from random models and flag words: made live, placed, moved and refreshed.
 qv_fuzz(qv_propobj_fuzz
   SOURCES tests/fuzz/propobj_fuzz.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
-  DEPS qv_propobj qv_weaponobj qv_chr qv_stagedata qv_engine qv_core)
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_propobj_fuzz)
   target_include_directories(qv_propobj_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
 endif()
 
 # Object ticks and draws for 1,000 objects, 199 seen, four views, beside their plain placement matrices.
 qv_bench(qv_propobj_bench SOURCES bench/propobj_bench.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
-  DEPS qv_propobj qv_weaponobj qv_chr qv_stagedata qv_engine qv_core)
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_propobj_bench)
   foreach(fn ${QV_PROPOBJ_WRAPS})
     target_link_options(qv_propobj_bench PRIVATE -Wl,--wrap=${fn})

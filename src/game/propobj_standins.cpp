@@ -12,6 +12,20 @@
 
 extern "C" {
 
+/* Proximity devices live in the weapon-object library; programs that link
+ * the objects without it have none to trigger. */
+QV_WEAK void coordTriggerProxies(coord *pos, s32 arg1)
+{
+	STANDIN();
+	(void)pos, (void)arg1;
+}
+
+QV_WEAK void weaponUnregisterProxy(struct weaponobj *weapon)
+{
+	STANDIN();
+	(void)weapon;
+}
+
 QV_WEAK void portalSetXluFrac(s32 portalnum, f32 frac)
 {
 	STANDIN();
