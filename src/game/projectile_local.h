@@ -1,0 +1,34 @@
+#ifndef QV_GAME_PROJECTILE_LOCAL_H
+#define QV_GAME_PROJECTILE_LOCAL_H
+/*
+ * What the projectile files share, and the calls they make of the weapon
+ * objects and pushed-object code (weak stand-ins in projectile_standins.cpp
+ * until those land).
+ */
+#include "game/projectile.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct weapon_graph_projectile_runtime_t;
+
+/* Inside the projectile files. */
+s32 projectileLaunchDetonates(weaponobj *weapon);
+void projectileBounceSettings(defaultobj *obj, s32 *limit, f32 *restspeed);
+s32 projectileHasHomingFunction(defaultobj *obj);
+/* The impact rules of a sticky object after a hit: 1 when they ended the tick. */
+s32 projectileImpact(defaultobj *obj, projectile *projectile, coord *hitpos, coord *hitnormal);
+s32 projectileTickSlide(defaultobj *obj);
+
+/* Services of the weapon objects and the pushed-object code. */
+const struct weapon_graph_projectile_runtime_t *weaponGetCustomProjectileGraph(weaponobj *weapon);
+const struct weapon_graph_projectile_runtime_t *weaponGetContactImpactGraph(weaponobj *weapon);
+s32 rocketTickFbw(weaponobj *rocket);
+s32 objTickPushedSlide(defaultobj *obj);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
