@@ -694,9 +694,10 @@ extern "C" void projectileFall(defaultobj *obj, f32 prevrot[3][3])
 	if (f3 & (0x8 | 0x200 | 0x8000000)) {
 		u = 1;
 		if (f3 & 0x8) {
-			// The flattest side goes down; a cube keeps y up.
+			// The flattest side goes down; a cube keeps y up. Row lengths carry rounding noise, so
+			// "smaller" means smaller by more than that.
 			for (s32 i = 0; i < 3; i++) {
-				if (ext[i] < ext[(i + 1) % 3] && ext[i] < ext[(i + 2) % 3]) {
+				if (ext[i] < ext[(i + 1) % 3] * 0.9999f && ext[i] < ext[(i + 2) % 3] * 0.9999f) {
 					u = i;
 				}
 			}

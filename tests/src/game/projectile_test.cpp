@@ -9,6 +9,8 @@
 #include <math.h>
 
 #include "game/projectile.h"
+#include "game/quaternion.h"
+#include "game/guntypes.h"
 #include "obj_fixture.h"
 
 using namespace qvtest;
@@ -40,16 +42,32 @@ struct Pools {
 	}
 };
 
+/* Room 1 again with a wall along x = 1500 (z 0 to 2000, y 0 to 500) beside its floor. */
+struct WallTiles {
+	TileBuilder tiles;
+	WallTiles()
+	{
+		tiles.room();
+		GeoList &r = tiles.room();
+		sceneFlatFloor(r, 1000, 1000, 1000, 0);
+		sceneWallI(r, 1500, 0, 1500, 2000, 0, 500);
+		sceneFlatFloor(tiles.room(), 5000, 1000, 1000, 0);
+		tiles.install();
+	}
+};
+
 struct Flight {
 	ObjStage st;
 	Pools pools;
-	ObjModel crate{{-20, 20, 0, 40, -20, 20}};
+	ObjModel crate;
 	defaultobj *o = st.record(OBJTYPE_BASIC, 0);
 	prop *p = nullptr;
 	projectile *pr = nullptr;
 
-	explicit Flight(coord pos = {{{500, 300, 500}}})
+	explicit Flight(coord pos = {{{500, 300, 500}}}, u8 type = OBJTYPE_BASIC, ObjBox box = {-20, 20, 0, 40, -20, 20})
+		: crate(box)
 	{
+		o->type = type;
 		p = st.make(o, crate, pos);
 		g_Vars.lvupdate240 = 4;
 		g_Vars.lvupdate60 = 1;
@@ -206,4 +224,142 @@ TEST(ProjectileFlight, ObjectOverNoFloorReturnsToItsLastFloor)
 	EXPECT_LE(f.p->pos.x, 2000.0f);
 	EXPECT_EQ(f.pr->speed.x, 0.0f);
 	EXPECT_TRUE(f.pr->flags & PROJECTILEFLAG_LEFTFLOOR);
+}
+
+TEST(ProjectileFlight, GrenadeMeetingAWallSlidesByNinetyNinePercentOfItsFreeFraction)
+{
+	Flight f(coord{{{1470, 100, 500}}}, OBJTYPE_WEAPON);
+	WallTiles wall;
+	f.pr->flags |= PROJECTILEFLAG_POWERED;
+	f.pr->speed = {{{40, 0, 30}}};
+	f.tick();
+	// The cylinder (radius 10) touches the wall after half of the 40 units in x.
+	const f32 frac = 0.5f;
+	EXPECT_NEAR(f.p->pos.x, 1470 + 0.99f * frac * 40, 0.05f);
+	EXPECT_NEAR(f.p->pos.z, 500 + 0.99f * frac * 30, 0.05f);
+	EXPECT_LT(f.p->pos.x, 1490.0f);
+	EXPECT_EQ(f.pr->bouncecount, 1);
+	EXPECT_NEAR(f.pr->speed.x, -40 * f.pr->unk08c, 1e-3) << "reflected off the wall's normal";
+
+	// Pressed flat against the wall, only the height changes.
+	Flight g(coord{{{1489.5f, 100, 500}}}, OBJTYPE_WEAPON);
+	WallTiles wall2;
+	g.pr->speed = {{{5, 0, 0}}};
+	g.tick();
+	EXPECT_FLOAT_EQ(g.p->pos.x, 1489.5f);
+	EXPECT_LT(g.p->pos.y, 100.0f);
+}
+
+TEST(ProjectileFlight, FirstBounceBoostOnlyOnTheFirstSlowBounce)
+{
+	struct Case {
+		f32 restitution;
+		f32 fallspeed;
+		bool boosted;
+	} cases[] = {
+		{0.5f, -2.0f, true},   // rises at 1.0 after the reflection: raised to the rest speed
+		{0.5f, -6.0f, false},  // rises at 3.0: faster than the rest speed already
+		{0.0f, -2.0f, false},  // no restitution: no reflection, no boost
+	};
+	for (const Case &c : cases) {
+		Flight f(coord{{{500, 2, 500}}});
+		f.pr->flags |= PROJECTILEFLAG_FIRSTBOUNCEBOOST | PROJECTILEFLAG_NOBOUNCESPIN;
+		f.pr->unk08c = c.restitution;
+		f.pr->speed = {{{0, c.fallspeed, 0}}};
+		f.tick();
+		ASSERT_EQ(f.pr->bouncecount, 1) << c.fallspeed;
+		if (c.boosted) {
+			EXPECT_FLOAT_EQ(f.pr->speed.y, 2.2222223f);
+			EXPECT_TRUE(f.pr->flags & PROJECTILEFLAG_AIRBORNE);
+		} else {
+			EXPECT_NE(f.pr->speed.y, 2.2222223f);
+		}
+	}
+}
+
+TEST(ProjectileFlight, RocketWithoutPowerFallsUnderGravity)
+{
+	Flight f(coord{{{500, 300, 500}}}, OBJTYPE_WEAPON);
+	((weaponobj *)f.o)->gunsettings.weaponnum = WEAPON_ROCKET;
+	((weaponobj *)f.o)->timer240 = -1;
+	f.pr->flags |= PROJECTILEFLAG_POWERED;
+	f.pr->powerlimit240 = 8;
+	f.pr->unk01c = 0.1f;
+	f.pr->speed = {{{3, 0, 0}}};
+	f.tick();
+	f.tick();
+	EXPECT_TRUE(f.pr->flags & PROJECTILEFLAG_POWERED) << "8 of 8 ticks flown";
+	f.tick();
+	EXPECT_FALSE(f.pr->flags & PROJECTILEFLAG_POWERED);
+	EXPECT_EQ(f.pr->unk01c, 0.0f);
+	const f32 vy = f.pr->speed.y;
+	f.tick();
+	EXPECT_NEAR(f.pr->speed.y, vy - PROJECTILE_GRAVITY, 1e-5);
+	EXPECT_EQ(((weaponobj *)f.o)->timer240, -1) << "still flying";
+}
+
+TEST(ProjectileSettle, CompletedTurnReturnsZeroThenFreesNextTick)
+{
+	Flight f(coord{{{500, 4, 500}}});
+	f.pr->flags = PROJECTILEFLAG_SETTLING;
+	f.pr->unk060 = 0.95f;
+	f.pr->unk064 = 0.1f;
+	f.pr->unk068[0] = f.pr->unk078[0] = 1;
+	EXPECT_EQ(f.tick(), 0);
+	EXPECT_TRUE(f.o->hidden & OBJHFLAG_PROJECTILE) << "freed by the next tick";
+	EXPECT_EQ(f.pr->unk060, 1.0f);
+	EXPECT_EQ(f.tick(), 0);
+	EXPECT_FALSE(f.o->hidden & OBJHFLAG_PROJECTILE);
+	EXPECT_TRUE(f.pr->flags & PROJECTILEFLAG_FREE);
+}
+
+TEST(ProjectileFall, RestOrientationByShape)
+{
+	struct Case {
+		const char *name;
+		ObjBox box;
+		u32 flags3;
+		f32 tilt; // about z
+		s32 upaxis;
+		s32 lyingaxis; // -1: not checked
+	} cases[] = {
+		{"crate tilted", {-20, 20, 0, 40, -20, 20}, 0, 0.4f, 1, -1},
+		{"rod lies along its length", {-100, 100, -5, 5, -15, 15}, 0, 1.0f, 1, 0},
+		{"flat plate, bit 0x8", {-30, 30, -30, 30, -2, 2}, 0x8, 0.3f, 2, -1},
+		{"cube, bit 0x8 keeps y", {-10, 10, -10, 10, -10, 10}, 0x8, 0.3f, 1, -1},
+	};
+	for (const Case &c : cases) {
+		Flight f(coord{{{500, 50, 500}}}, OBJTYPE_BASIC, c.box);
+		f.o->flags3 = c.flags3;
+		Mtxf rz;
+		mtx4LoadZRotation(c.tilt, &rz);
+		mtx4ToMtx3(&rz, f.o->realrot);
+		f32 prev[3][3];
+		memcpy(prev, f.o->realrot, sizeof(prev));
+		projectileFall(f.o, prev);
+		EXPECT_TRUE(f.pr->flags & PROJECTILEFLAG_SETTLING) << c.name;
+		EXPECT_FALSE(f.pr->flags & PROJECTILEFLAG_AIRBORNE) << c.name;
+		EXPECT_EQ(f.pr->unk060, 0.0f);
+		EXPECT_GE(f.pr->unk064, 0.03f);
+		EXPECT_LE(f.pr->unk064, 0.15f);
+		Mtxf rest;
+		quaternionToMtx(f.pr->unk078, &rest);
+		EXPECT_NEAR(fabsf(rest.m[c.upaxis][1]), 1.0f, 1e-4) << c.name << ": up axis vertical";
+		if (c.lyingaxis >= 0) {
+			EXPECT_NEAR(rest.m[c.lyingaxis][1], 0.0f, 1e-4) << c.name;
+		}
+		// The start quaternion is the current orientation, and the turn goes the shorter way.
+		Mtxf start;
+		quaternionToMtx(f.pr->unk068, &start);
+		for (s32 i = 0; i < 3; i++) {
+			for (s32 j = 0; j < 3; j++) {
+				EXPECT_NEAR(start.m[i][j], f.o->realrot[i][j], 1e-4) << c.name;
+			}
+		}
+		f32 d = 0;
+		for (s32 i = 0; i < 4; i++) {
+			d += f.pr->unk068[i] * f.pr->unk078[i];
+		}
+		EXPECT_GE(d, 0.0f) << c.name;
+	}
 }
