@@ -27,6 +27,12 @@ const struct weapon_graph_projectile_runtime_t *weaponGetContactImpactGraph(weap
 s32 rocketTickFbw(weaponobj *rocket);
 s32 objTickPushedSlide(defaultobj *obj);
 
+/* Services of the gun and character code (weak stand-ins elsewhere until they land). */
+void bgunPlayBgHitSound(gset *gset, coord *pos, s32 texturenum, RoomNum *rooms);
+void bgunPlayPropHitSound(gset *gset, struct prop *prop, s32 texturenum);
+void chrSetPoisoned(struct chrdata *chr, struct prop *poisonprop);
+void propSetDangerous(struct prop *prop);
+
 #ifdef __cplusplus
 }
 #endif

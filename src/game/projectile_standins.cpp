@@ -39,3 +39,9 @@ QV_WEAK s32 objTickPushedSlide(defaultobj *obj)
 }
 
 } // extern "C"
+
+extern "C" QV_WEAK void chrSetPoisoned(struct chrdata *chr, struct prop *poisonprop)
+{
+	STANDIN();
+	(void)chr, (void)poisonprop;
+}

@@ -5,6 +5,7 @@
  * along the wall it meets.
  */
 #include "projectile_local.h"
+#include "propobj_local.h"
 
 #include <math.h>
 
@@ -17,6 +18,7 @@
 #include "lib/portal.h"
 #include "lib/mtx.h"
 #include "lib/vars.h"
+#include "game/chr.h"
 #include "game/bgun.h"
 
 extern "C" {
@@ -220,10 +222,114 @@ s32 func0f06d37c(defaultobj *obj, coord *target, coord *hitpos, coord *hitnormal
 
 s32 projectileImpact(defaultobj *obj, projectile *p, coord *hitpos, coord *hitnormal)
 {
-	// Sticking and the impact effects come with the landing code; until then a sticky object that
-	// hits something bounces off it like any other.
-	(void)obj, (void)p, (void)hitpos, (void)hitnormal;
-	return 0;
+	prop *pr = obj->prop;
+	prop *hitprop = g_EmbedProp;
+	while (hitprop && hitprop->parent) {
+		hitprop = hitprop->parent;
+	}
+	const bool hitchr = hitprop && (hitprop->type == PROPTYPE_CHR || hitprop->type == PROPTYPE_PLAYER);
+	const bool hitobj = hitprop && (hitprop->type == PROPTYPE_OBJ || hitprop->type == PROPTYPE_WEAPON
+		|| hitprop->type == PROPTYPE_DOOR);
+	weaponobj *weapon = obj->type == OBJTYPE_WEAPON ? (weaponobj *)obj : nullptr;
+	const s32 wn = weapon ? weapon->gunsettings.weaponnum : -1;
+	const bool boltorknife = wn == WEAPON_BOLT || wn == WEAPON_COMBATKNIFE;
+
+	// Whether it sticks.
+	bool stick = false;
+	if (obj->type == OBJTYPE_AUTOGUN) {
+		stick = hitprop == nullptr;
+	} else if (weapon) {
+		const weapon_graph_projectile_runtime_t *graph = weaponGetCustomProjectileGraph(weapon);
+		const bool sticky = wn == WEAPON_REMOTEMINE || wn == WEAPON_TIMEDMINE || wn == WEAPON_PROXIMITYMINE
+			|| wn == WEAPON_COMMSRIDER || wn == WEAPON_TRACERBUG || wn == WEAPON_TARGETAMPLIFIER || boltorknife
+			|| wn == WEAPON_ECMMINE || gsetHasFunctionFlags(&weapon->gunsettings, 0x100);
+		if (sticky) {
+			if (wn == WEAPON_GRENADEROUND && weapon->gunsettings.weaponfunc == 1) {
+				if (weapon->timer240 == 1) {
+					weapon->timer240 = 0;
+				} else {
+					weapon->timer240 = 480;
+					stick = true;
+				}
+			} else if (!graph || !graph->has_wall_hugger) {
+				stick = true;
+			} else if (weapon->timer240 == 1) {
+				weapon->timer240 = 0;
+			} else if (graph->wall_stick_bg_only && hitprop) {
+				stick = false;
+			} else {
+				const s32 t = graph->wall_stick_timer_ticks60 < 1 ? 480 : graph->wall_stick_timer_ticks60 * 4;
+				weapon->timer240 = (s16)(t > 0x7fff ? 0x7fff : t);
+				stick = true;
+			}
+		}
+		if (graph && graph->has_sticky_attach) {
+			stick = hitprop == nullptr ? graph->sticky_allow_background : hitchr ? graph->sticky_allow_char
+																				  : graph->sticky_allow_obj;
+		} else if (graph && graph->has_impact && graph->impact_stick_on_hit && !graph->impact_consume_on_hit) {
+			stick = true;
+		}
+	}
+
+	if (stick) {
+		if (g_EmbedProp && g_EmbedProp->obj
+			&& (g_EmbedProp->type == PROPTYPE_OBJ || g_EmbedProp->type == PROPTYPE_WEAPON
+				|| g_EmbedProp->type == PROPTYPE_DOOR)
+			&& g_EmbedProp->obj->type == OBJTYPE_WEAPON && boltorknife) {
+			stick = false;
+		}
+		if (hitobj && hitprop->obj) {
+			defaultobj *target = hitprop->obj;
+			projectile *tp = objGetProjectile(target);
+			if ((tp && !(tp->flags & PROJECTILEFLAG_SLIDING)) || var80069944 == 10000) {
+				// It is itself in flight, or its shield box was struck.
+				stick = false;
+			}
+			if (boltorknife && (target->type == OBJTYPE_GLASS || target->type == OBJTYPE_TINTEDGLASS)) {
+				if (!(target->flags2 & 0x4000)) {
+					objTakeGunfire(target, 100, hitpos, wn, g_Vars.currentplayernum);
+					objDropRecursively(hitprop, 0);
+				}
+				return 1;
+			}
+		}
+		if (hitchr && hitprop->chr && chrGetShield(hitprop->chr) > 0) {
+			stick = false;
+		}
+	}
+
+	// Rockets and impact graphs detonate on what they struck.
+	if (weapon && hitprop) {
+		const weapon_graph_projectile_runtime_t *impact = weaponGetContactImpactGraph(weapon);
+		if (impact && (impact->impact_filter_mode == 1 || (impact->impact_filter_mode == 3 && !hitchr))) {
+			impact = nullptr;
+		}
+		if (wn == WEAPON_ROCKET || wn == WEAPON_HOMINGROCKET || impact) {
+			const s32 owner = (s32)(obj->hidden >> OBJHFLAG_OWNERSHIFT);
+			if (hitobj && hitprop->obj) {
+				objDamage(hitprop->obj, 100, hitpos, wn, owner);
+			}
+			func0f069c70(obj, 1, 1);
+			weapon->timer240 = 0;
+			return 1;
+		}
+	}
+
+	if (!stick) {
+		return 0;
+	}
+	func0f069c70(obj, 1, 1);
+	if (weapon && weapon->timer240 == -1) {
+		const weapon_graph_projectile_runtime_t *graph = weaponGetCustomProjectileGraph(weapon);
+		if (graph && graph->has_timer && graph->timer_start_policy == 2) {
+			const s64 t = (s64)graph->timer_ticks60 * 4;
+			weapon->timer240 = (s16)(t > 0x7fff ? 0x7fff : t < 0 ? 0 : t);
+		}
+	}
+	s32 embedded = 0;
+	objLand(pr, hitpos, hitnormal, &embedded);
+	(void)p;
+	return 1;
 }
 
 s32 projectileLaunchDetonates(weaponobj *weapon)

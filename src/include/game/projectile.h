@@ -65,6 +65,20 @@ void projectileFall(defaultobj *obj, f32 prevrot[3][3]);
 /* The shared previous angle of the built-in homing controller. */
 extern f32 var80069bc4;
 
+// [SECTION] landing, embedding, falls and bounces (objdrop.cpp)
+
+/* The surface orientation for a normal: its second row is the unit normal. */
+void func0f06e9cc(coord *normal, Mtxf *out);
+void objLand(struct prop *prop, coord *pos, coord *normal, s32 *embedded);
+void objLand2(defaultobj *obj, coord *pos, coord *normal);
+void knifeLand(defaultobj *obj, coord *pos, coord *normal);
+void boltLand(weaponobj *bolt, coord *pos);
+s32 objEmbed(struct prop *prop, struct prop *parent, struct model *model, struct modelnode *node);
+void objFall(defaultobj *obj, s32 playernum);
+void objBounce(defaultobj *obj, coord *dir);
+void objDetach(struct prop *prop);
+void objSetDropped(struct prop *prop, u32 droptype);
+
 // [SECTION] collision steps (projectile_step.cpp)
 
 /* Precise step for sticky objects; never moves the prop. 1 when the way is free. */

@@ -15,6 +15,45 @@
 
 using namespace qvtest;
 
+/* The impact rules a sticky object's hit goes through (inside the flight step). */
+extern "C" s32 projectileImpact(defaultobj *obj, projectile *projectile, coord *hitpos, coord *hitnormal);
+
+namespace {
+
+/* Room triangles as planes z = wallz[room] facing -z (0: none), and the gunfire taken by glass. */
+struct BgFake {
+	f32 wallz[4] = {0, 0, 0, 0};
+	s32 tests = 0;
+	std::vector<std::pair<defaultobj *, f32>> gunfire;
+};
+BgFake g_Bg;
+
+} // namespace
+
+extern "C" s32 __wrap_bgTestHitInRoom(const coord *from, const coord *to, s32 room, hitthing *h)
+{
+	g_Bg.tests++;
+	if (room < 0 || room > 3 || g_Bg.wallz[room] == 0) {
+		return 0;
+	}
+	const f32 z = g_Bg.wallz[room];
+	if ((from->z - z) * (to->z - z) > 0 || from->z == to->z) {
+		return 0;
+	}
+	const f32 t = (z - from->z) / (to->z - from->z);
+	*h = {};
+	h->pos = {{{from->x + t * (to->x - from->x), from->y + t * (to->y - from->y), z}}};
+	h->unk0c = {{{0, 0, -2}}};
+	h->texturenum = -1;
+	return 1;
+}
+
+extern "C" void __wrap_objTakeGunfire(defaultobj *obj, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
+{
+	(void)pos, (void)weaponnum, (void)playernum;
+	g_Bg.gunfire.push_back({obj, damage});
+}
+
 namespace {
 
 struct Pools {
@@ -78,6 +117,16 @@ struct Flight {
 		func0f0685e4(p);
 		pr = o->projectile;
 		pr->flags |= PROJECTILEFLAG_AIRBORNE;
+		g_Bg = BgFake();
+		g_EmbedProp = nullptr;
+	}
+
+	weaponobj *weapon(s32 weaponnum)
+	{
+		weaponobj *w = (weaponobj *)o;
+		w->gunsettings.weaponnum = (u8)weaponnum;
+		w->timer240 = -1;
+		return w;
 	}
 
 	s32 tick()
@@ -361,5 +410,158 @@ TEST(ProjectileFall, RestOrientationByShape)
 			d += f.pr->unk068[i] * f.pr->unk078[i];
 		}
 		EXPECT_GE(d, 0.0f) << c.name;
+	}
+}
+
+TEST(ProjectileStep, PreciseStepKeepsTheNearestHitBetweenStartAndTarget)
+{
+	struct Case {
+		const char *name;
+		f32 wall1, wall2;
+		bool sticky;
+		coord target;
+		bool free;
+		f32 hitz;
+	} cases[] = {
+		{"nearer of two rooms", 560, 530, true, {{{500, 50, 600}}}, false, 530 - 0.1f},
+		{"nearer listed first", 530, 560, true, {{{500, 50, 600}}}, false, 530 - 0.1f},
+		{"hit at the start ignored", 500, 0, true, {{{500, 50, 600}}}, true, 0},
+		{"beyond the target", 700, 0, true, {{{500, 50, 600}}}, true, 0},
+		{"not sticky: never stopped", 530, 0, false, {{{500, 50, 600}}}, true, 0},
+		{"no motion: never stopped", 500, 0, true, {{{500, 50, 500}}}, true, 0},
+	};
+	for (const Case &c : cases) {
+		Flight f(coord{{{500, 50, 500}}});
+		g_Rooms[1].loaded240 = 1;
+		g_Rooms[2].loaded240 = 1;
+		f.p->rooms[0] = 1, f.p->rooms[1] = 2, f.p->rooms[2] = -1;
+		g_Bg.wallz[1] = c.wall1;
+		g_Bg.wallz[2] = c.wall2;
+		if (c.sticky) {
+			f.pr->flags |= PROJECTILEFLAG_STICKY;
+		}
+		coord target = c.target, hit{}, normal{};
+		const coord before = f.p->pos;
+		EXPECT_EQ(func0f06cd00(f.o, &target, &hit, &normal) != 0, c.free) << c.name;
+		if (!c.free) {
+			EXPECT_NEAR(hit.z, c.hitz, 1e-4) << c.name << ": pulled back 0.1 towards the start";
+			EXPECT_NEAR(normal.z, -1.0f, 1e-6) << c.name;
+		}
+		EXPECT_EQ(f.p->pos.z, before.z) << c.name << ": the precise step never moves the prop";
+		EXPECT_EQ(g_Vars.useperimshoot, 0);
+	}
+}
+
+TEST(ProjectileImpact, StickDecisionsAndVetoes)
+{
+	ObjModel boxmodel{{-30, 30, 0, 60, -30, 30}};
+	struct Case {
+		const char *name;
+		s32 weaponnum;
+		u8 targettype; // 0: background
+		bool targetflies;
+		bool onscreen;
+		s32 handled;
+		bool landed, embedded, removed;
+	} cases[] = {
+		{"knife into the wall", WEAPON_COMBATKNIFE, 0, false, false, 1, true, false, false},
+		{"knife into an object on screen", WEAPON_COMBATKNIFE, OBJTYPE_BASIC, false, true, 1, true, true, false},
+		{"knife into an object off screen", WEAPON_COMBATKNIFE, OBJTYPE_BASIC, false, false, 1, true, false, true},
+		{"knife into an object in flight", WEAPON_COMBATKNIFE, OBJTYPE_BASIC, true, true, 0, false, false, false},
+		{"knife into a weapon", WEAPON_COMBATKNIFE, OBJTYPE_WEAPON, false, true, 0, false, false, false},
+		{"grenade does not stick", WEAPON_GRENADE, 0, false, false, 0, false, false, false},
+	};
+	for (const Case &c : cases) {
+		Flight f(coord{{{500, 50, 500}}}, OBJTYPE_WEAPON);
+		f.weapon(c.weaponnum);
+		f.pr->flags |= PROJECTILEFLAG_STICKY;
+		prop *target = nullptr;
+		if (c.targettype) {
+			defaultobj *t = f.st.record(c.targettype);
+			target = f.st.make(t, boxmodel, {{{500, 0, 560}}});
+			ASSERT_NE(target, nullptr);
+			if (c.onscreen) {
+				target->flags |= PROPFLAG_ONSCREEN;
+			}
+			if (c.targetflies) {
+				func0f0685e4(target);
+				t->projectile->flags |= PROJECTILEFLAG_AIRBORNE;
+			}
+		}
+		g_EmbedProp = target;
+		g_EmbedModel = nullptr;
+		g_EmbedNode = nullptr;
+		var80069944 = 0;
+		coord hit = {{{500, 50, 529.9f}}}, normal = {{{0, 0, -1}}};
+		EXPECT_EQ(projectileImpact(f.o, f.pr, &hit, &normal), c.handled) << c.name;
+		EXPECT_EQ((f.o->hidden & OBJHFLAG_LANDED) != 0, c.landed) << c.name;
+		EXPECT_EQ((f.o->hidden & OBJHFLAG_PROJECTILE) != 0, !c.landed) << c.name;
+		EXPECT_EQ((f.o->hidden & OBJHFLAG_EMBEDDED) != 0, c.embedded) << c.name;
+		EXPECT_EQ((f.o->hidden & OBJHFLAG_REMOVE) != 0, c.removed) << c.name;
+		if (c.embedded) {
+			EXPECT_EQ(f.p->parent, target) << c.name;
+		}
+		if (c.landed && !c.targettype) {
+			EXPECT_NEAR(f.p->pos.z, 529.9f, 1e-3) << c.name << ": the knife's origin at the hit";
+		}
+	}
+}
+
+TEST(ProjectileImpact, BoltBreaksGlassAndStaysWhereItWas)
+{
+	ObjModel pane{{-50, 50, 0, 100, -1, 1}};
+	for (const u32 flags2 : {0u, 0x4000u}) {
+		Flight f(coord{{{500, 50, 500}}}, OBJTYPE_WEAPON);
+		f.weapon(WEAPON_BOLT);
+		f.pr->flags |= PROJECTILEFLAG_STICKY;
+		defaultobj *glass = f.st.record(OBJTYPE_GLASS);
+		prop *gp = f.st.make(glass, pane, {{{500, 0, 560}}});
+		glass->flags2 |= flags2;
+		g_EmbedProp = gp;
+		coord hit = {{{500, 50, 559}}}, normal = {{{0, 0, -1}}};
+		EXPECT_EQ(projectileImpact(f.o, f.pr, &hit, &normal), 1);
+		EXPECT_EQ(f.p->pos.z, 500.0f);
+		EXPECT_TRUE(f.o->hidden & OBJHFLAG_PROJECTILE) << "not stuck";
+		ASSERT_EQ(g_Bg.gunfire.size(), flags2 ? 0u : 1u);
+		if (!flags2) {
+			EXPECT_EQ(g_Bg.gunfire[0].first, glass);
+			EXPECT_EQ(g_Bg.gunfire[0].second, 100.0f);
+		}
+	}
+}
+
+TEST(ProjectileLanding, BoltTipEndsTwentyFiveToTwentySevenUnitsInside)
+{
+	ObjBox boltbox{-1, 1, -1, 1, -30, 10};
+	for (s32 i = 0; i < 8; i++) {
+		Flight f(coord{{{500, 50, 500}}}, OBJTYPE_WEAPON, boltbox);
+		weaponobj *w = f.weapon(WEAPON_BOLT);
+		coord hit = {{{500, 50, 600}}};
+		boltLand(w, &hit);
+		const f32 tip = f.p->pos.z + 10; // identity rotation: the tip is at local z max
+		EXPECT_GE(tip - hit.z, 25.0f);
+		EXPECT_LE(tip - hit.z, 27.0f);
+		EXPECT_EQ(w->timer240, 13);
+	}
+}
+
+TEST(ProjectileLanding, SurfaceOrientationPutsTheUpRowOnTheNormal)
+{
+	const coord normals[] = {
+		{{{0, 1, 0}}}, {{{0, -1, 0}}}, {{{1, 0, 0}}}, {{{0, 0, -1}}}, {{{0.3f, 0.8f, -0.5f}}}, {{{-2, 1, 3}}},
+	};
+	for (coord n : normals) {
+		Mtxf m;
+		func0f06e9cc(&n, &m);
+		const f32 l = sqrtf(n.x * n.x + n.y * n.y + n.z * n.z);
+		for (s32 j = 0; j < 3; j++) {
+			// The game's quarter turn is 2.5e-4 short of pi / 2.
+			EXPECT_NEAR(m.m[1][j], n.f[j] / l, 6e-4) << n.x << " " << n.y << " " << n.z;
+		}
+		// A rotation: orthonormal rows, right-handed.
+		const f32 det = m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[1][2] * m.m[2][1])
+			- m.m[0][1] * (m.m[1][0] * m.m[2][2] - m.m[1][2] * m.m[2][0])
+			+ m.m[0][2] * (m.m[1][0] * m.m[2][1] - m.m[1][1] * m.m[2][0]);
+		EXPECT_NEAR(det, 1.0f, 1e-4);
 	}
 }

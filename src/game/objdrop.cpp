@@ -1,0 +1,349 @@
+/*
+ * Where a flight starts and ends: an object knocked into the air by a shot
+ * or a falling table, detached from its holder, or placed on (or stuck in)
+ * what it struck with an orientation that follows the surface.
+ */
+#include "game/projectile.h"
+
+#include <math.h>
+
+#include "game/camera.h"
+#include "game/chr.h"
+#include "game/chraction.h"
+#include "game/player.h"
+#include "game/objectives.h"
+#include "game/prop.h"
+#include "game/propobj.h"
+#include "game/guntypes.h"
+#include "lib/model.h"
+#include "lib/mtx.h"
+#include "lib/rng.h"
+#include "lib/vars.h"
+#include "projectile_local.h"
+
+namespace {
+
+constexpr f32 kQuarterTurn = 1.5705463f;
+
+/* Uniform in [0, 1), one draw of the main generator. */
+f32 s_frac()
+{
+	return (f32)rngRandom() * (1.0f / 4294967296.0f);
+}
+
+/* Uniform in [-a, a]. */
+f32 s_sym(f32 a)
+{
+	return (s_frac() * 2.0f - 1.0f) * a;
+}
+
+void s_spin(projectile *p, f32 a)
+{
+	coord angles;
+	for (s32 i = 0; i < 3; i++) {
+		angles.f[i] = s_sym(a);
+	}
+	mtx4LoadRotation(&angles, &p->mtx);
+}
+
+f32 s_modelScale(defaultobj *obj)
+{
+	return obj->model ? obj->model->scale : 1.0f;
+}
+
+void s_scale3(Mtxf *m, f32 s)
+{
+	for (s32 i = 0; i < 3; i++) {
+		for (s32 j = 0; j < 3; j++) {
+			m->m[i][j] *= s;
+		}
+	}
+}
+
+/* Places the object at pos with rotation m, rooms by the walk from where it was. */
+void s_place(defaultobj *obj, coord *pos, Mtxf *m)
+{
+	prop *p = obj->prop;
+	RoomNum rooms[8];
+	func0f065e74(&p->pos, p->rooms, pos, rooms);
+	func0f06a580(obj, pos, m, rooms);
+}
+
+bool s_isChrProp(prop *p)
+{
+	return p && (p->type == PROPTYPE_CHR || (p->type == PROPTYPE_PLAYER && p->chr));
+}
+
+} // namespace
+
+extern "C" {
+
+void func0f06e9cc(coord *normal, Mtxf *out)
+{
+	f32 l = sqrtf(normal->x * normal->x + normal->y * normal->y + normal->z * normal->z);
+	if (!(l > 0)) {
+		l = 1;
+	}
+	const coord n = {{{normal->x / l, normal->y / l, normal->z / l}}};
+	const f32 h = sqrtf(n.x * n.x + n.z * n.z);
+	coord v;
+	f32 c;
+	if (h == 0) {
+		v = {{{0, 0, n.y}}};
+		c = atan2f(1, 0);
+	} else {
+		v = {{{n.x * n.y / h, -h, n.y * n.z / h}}};
+		c = atan2f(n.z / h, -n.x / h);
+	}
+	Mtxf ry;
+	mtx4LoadYRotation(-c, &ry);
+	coord vr;
+	mtx4RotateVec(&ry, &v, &vr);
+	const f32 d = atan2f(vr.x, vr.y);
+	Mtxf y, x;
+	mtx4LoadYRotation(c - kQuarterTurn, &y);
+	mtx4LoadXRotation(-kQuarterTurn - d, &x);
+	mtx4MultMtx4(&y, &x, out);
+}
+
+void objLand2(defaultobj *obj, coord *pos, coord *normal)
+{
+	modelrodata_bbox *bbox = objFindBboxRodata(obj);
+	const f32 ymin = bbox ? objGetLocalYMin(bbox) : 0.0f;
+	Mtxf m;
+	func0f06e9cc(normal, &m);
+	s_scale3(&m, s_modelScale(obj));
+	coord at = {{{pos->x - ymin * m.m[1][0], pos->y - ymin * m.m[1][1], pos->z - ymin * m.m[1][2]}}};
+	s_place(obj, &at, &m);
+}
+
+void knifeLand(defaultobj *obj, coord *pos, coord *normal)
+{
+	coord n = *normal;
+	for (s32 i = 0; i < 3; i++) {
+		n.f[i] += s_sym(0.4f);
+	}
+	Mtxf surface, x, m;
+	func0f06e9cc(&n, &surface);
+	mtx4LoadXRotation(-kQuarterTurn, &x);
+	mtx4MultMtx4(&surface, &x, &m);
+	s_scale3(&m, s_modelScale(obj));
+	coord at = *pos;
+	s_place(obj, &at, &m);
+}
+
+void boltLand(weaponobj *bolt, coord *pos)
+{
+	defaultobj *obj = &bolt->base;
+	bolt->timer240 = 13;
+	modelrodata_bbox *bbox = objFindBboxRodata(obj);
+	const f32 zmax = bbox ? objGetLocalZMax(bbox) : 0.0f;
+	const f32 depth = zmax - (25 + s_frac() * 2);
+	Mtxf m;
+	mtx3ToMtx4(obj->realrot, &m);
+	// The third row is the bolt's length: its tip ends 25 to 27 units past the hit point.
+	f32 l = sqrtf(m.m[2][0] * m.m[2][0] + m.m[2][1] * m.m[2][1] + m.m[2][2] * m.m[2][2]);
+	if (!(l > 0)) {
+		l = 1;
+	}
+	coord at = {{{pos->x - depth * m.m[2][0] / l, pos->y - depth * m.m[2][1] / l, pos->z - depth * m.m[2][2] / l}}};
+	s_place(obj, &at, &m);
+}
+
+s32 objEmbed(prop *prop, struct prop *parent, model *model, modelnode *node)
+{
+	if (!parent || !(parent->flags & PROPFLAG_ONSCREEN)) {
+		return 0;
+	}
+	defaultobj *obj = prop->obj;
+	embedment *e = embedmentAllocate();
+	if (!e) {
+		return 0;
+	}
+	Mtxf *nodemtx = model && node ? modelFindNodeMtx(model, node, 0) : nullptr;
+	obj->embedment = e;
+	obj->hidden |= OBJHFLAG_EMBEDDED;
+	propDeregisterRooms(prop);
+	propDelist(prop);
+	propDisable(prop);
+	if (obj->model) {
+		obj->model->attachedtomodel = model;
+		obj->model->attachedtonode = node;
+	}
+	propReparent(prop, parent);
+
+	// The object's transform relative to the node, so that it follows the node from now on.
+	Mtxf objmtx, inv;
+	mtx3ToMtx4(obj->realrot, &objmtx);
+	mtx4SetTranslation(&prop->pos, &objmtx);
+	if (obj->model) {
+		coord root{};
+		modelGetRootPosition(obj->model, &root);
+		Mtxf t, tmp;
+		coord neg = {{{-root.x, -root.y, -root.z}}};
+		mtx4LoadTranslation(&neg, &t);
+		mtx4MultMtx4(&objmtx, &t, &tmp);
+		objmtx = tmp;
+	}
+	if (nodemtx) {
+		mtx000170e4(nodemtx, &inv);
+		mtx4MultMtx4(&inv, &objmtx, &e->matrix);
+	} else {
+		e->matrix = objmtx;
+	}
+	return 1;
+}
+
+void objLand(prop *prop, coord *pos, coord *normal, s32 *embedded)
+{
+	defaultobj *obj = prop->obj;
+	struct prop *owner = nullptr;
+	if ((obj->hidden & OBJHFLAG_PROJECTILE) && obj->projectile) {
+		owner = obj->projectile->ownerprop;
+		objFreeProjectile(obj);
+	}
+	obj->hidden |= OBJHFLAG_LANDED;
+
+	weaponobj *weapon = obj->type == OBJTYPE_WEAPON ? (weaponobj *)obj : nullptr;
+	if (weapon) {
+		const s32 wn = weapon->gunsettings.weaponnum;
+		if (wn == WEAPON_ECMMINE || wn == WEAPON_COMMSRIDER || wn == WEAPON_TRACERBUG
+			|| wn == WEAPON_TARGETAMPLIFIER) {
+			obj->flags |= 0x20000 | 0x400000;
+			obj->flags2 |= 0x4000;
+		}
+		objectiveCheckThrowInRoom(wn, prop->rooms);
+		if (wn == WEAPON_BOLT) {
+			boltLand(weapon, pos);
+		} else if (wn == WEAPON_COMBATKNIFE) {
+			knifeLand(obj, pos, normal);
+		} else {
+			objLand2(obj, pos, normal);
+		}
+	} else if (obj->type == OBJTYPE_AUTOGUN) {
+		objLand2(obj, pos, normal);
+		autogunobj *autogun = (autogunobj *)obj;
+		autogun->yzero = autogun->yrot = atan2f(normal->x, normal->z);
+		autogun->xzero = autogun->xrot = atan2f(normal->y, sqrtf(normal->x * normal->x + normal->z * normal->z));
+	} else {
+		objLand2(obj, pos, normal);
+	}
+
+	if (struct prop *hit = g_EmbedProp) {
+		if (weapon) {
+			bgunPlayPropHitSound(&weapon->gunsettings, hit, -1);
+			if (weapon->gunsettings.weaponnum == WEAPON_COMBATKNIFE && s_isChrProp(hit)) {
+				chrSetPoisoned(hit->chr, owner);
+			}
+		}
+		if (hit->flags & PROPFLAG_ONSCREEN) {
+			if (objEmbed(prop, hit, g_EmbedModel, g_EmbedNode)) {
+				*embedded = 1;
+			}
+		} else {
+			obj->hidden |= OBJHFLAG_REMOVE;
+		}
+	} else if (weapon) {
+		bgunPlayBgHitSound(&weapon->gunsettings, pos, -1, prop->rooms);
+	}
+}
+
+void objFall(defaultobj *obj, s32 playernum)
+{
+	if (!(obj->type == OBJTYPE_AUTOGUN && g_Vars.normmplayerisrunning)) {
+		obj->hidden = (obj->hidden & ~OBJHFLAG_OWNERMASK) | ((u32)playernum << OBJHFLAG_OWNERSHIFT);
+	}
+	if ((obj->flags2 & 0x100) || (obj->flags3 & OBJFLAG3_KEEPCOLLISIONWHENGONE) || !(obj->flags & (0x1 | 0x8))
+		|| (obj->hidden & (OBJHFLAG_PROJECTILE | OBJHFLAG_EMBEDDED)) || !obj->prop) {
+		return;
+	}
+	func0f0685e4(obj->prop);
+	projectile *p = objGetProjectile(obj);
+	if (!p) {
+		return;
+	}
+	p->speed.x = s_sym(0.8333333f);
+	p->speed.y = 1.6666666f + s_frac() * (5.0f - 1.6666666f);
+	p->speed.z = s_sym(0.8333333f);
+	if (obj->flags2 & 0x200) {
+		mtx4LoadIdentity(&p->mtx);
+	} else {
+		s_spin(p, 0.0024539786f);
+	}
+	p->flags |= PROJECTILEFLAG_AIRBORNE;
+	p->ownerprop = nullptr;
+	p->unk0d8 = g_Vars.lvframenum;
+}
+
+void objBounce(defaultobj *obj, coord *dir)
+{
+	if (!obj->prop) {
+		return;
+	}
+	func0f0685e4(obj->prop);
+	projectile *p = objGetProjectile(obj);
+	if (!p) {
+		return;
+	}
+	p->speed.x = s_sym(3.3333333f);
+	p->speed.y = 3.3333333f + s_frac() * 3.3333332f;
+	p->speed.z = s_sym(3.3333333f);
+	coord world = *dir;
+	if (g_Vars.currentplayer) {
+		if (Mtxf *m = camGetProjectionMtxF()) {
+			mtx4RotateVec(m, dir, &world);
+		}
+	}
+	p->speed.x += 3.3333333f * world.x;
+	p->speed.z += 3.3333333f * world.z;
+	s_spin(p, 0.012269893f);
+	p->flags |= PROJECTILEFLAG_AIRBORNE;
+	p->ownerprop = g_Vars.currentplayer ? g_Vars.currentplayer->prop : nullptr;
+	p->bouncecount = 1;
+}
+
+void objDetach(prop *prop)
+{
+	struct prop *parent = prop->parent;
+	if (!parent) {
+		return;
+	}
+	propDetach(prop);
+	defaultobj *obj = prop->obj;
+	if (obj && obj->model) {
+		obj->model->attachedtomodel = nullptr;
+		obj->model->attachedtonode = nullptr;
+	}
+	if (obj) {
+		obj->hidden &= ~OBJHFLAG_IGNOREEXPLOSIONS;
+	}
+	if (s_isChrProp(parent)) {
+		chrdata *chr = parent->chr;
+		if (chr->weapons_held[2] == prop) {
+			chr->weapons_held[2] = nullptr;
+		} else if (chr->weapons_held[0] == prop) {
+			chrSetFiring(chr, 0, 0);
+			chr->weapons_held[0] = nullptr;
+		} else if (chr->weapons_held[1] == prop) {
+			chrSetFiring(chr, 1, 0);
+			chr->weapons_held[1] = nullptr;
+		}
+	}
+}
+
+void objSetDropped(prop *prop, u32 droptype)
+{
+	if (!prop || !prop->parent || !prop->obj) {
+		return;
+	}
+	func0f0685e4(prop);
+	defaultobj *obj = prop->obj;
+	if (projectile *p = objGetProjectile(obj)) {
+		p->droptype = (s16)droptype;
+	}
+	if (g_Vars.lvmpbotlevel && obj->type == OBJTYPE_WEAPON && obj->modelnum != 17 && obj->modelnum != 19) {
+		obj->flags3 |= 0x80;
+	}
+}
+
+} // extern "C"
