@@ -18,7 +18,9 @@
 #include "lib/portal.h"
 #include "lib/mtx.h"
 #include "lib/vars.h"
+#include "game/camera.h"
 #include "game/chr.h"
+#include "game/player.h"
 #include "game/bgun.h"
 
 extern "C" {
@@ -32,6 +34,7 @@ constexpr s32 kMaxWalkRooms = 20;
 constexpr s32 kMaxForcedRooms = 100;
 constexpr u32 kAllTypes = 63;
 constexpr s32 kWaterSurface = 14;
+constexpr s32 kMaxProps = 256;
 
 bool s_between(f32 v, f32 a, f32 b)
 {
@@ -122,10 +125,16 @@ s32 func0f06cd00(defaultobj *obj, coord *target, coord *hitpos, coord *hitnormal
 			hit = true;
 		}
 	}
-	if (!hit) {
+	// Props on the segment, shortened to the nearest wall.
+	coord from = P, prophit, propnormal;
+	if (projectileFindCollidingProp(pr, &from, &C, kAllTypes, &prophit, &propnormal, rooms)) {
+		*hitpos = prophit;
+		normal = propnormal;
+	} else if (hit) {
+		*hitpos = C;
+	} else {
 		return 1;
 	}
-	*hitpos = C;
 	coord d = {{{target->x - P.x, target->y - P.y, target->z - P.z}}};
 	const f32 len = sqrtf(d.x * d.x + d.y * d.y + d.z * d.z);
 	if (len <= 0.1f) {
@@ -218,6 +227,74 @@ s32 func0f06d37c(defaultobj *obj, coord *target, coord *hitpos, coord *hitnormal
 	roomsCopySafe(hrooms, pr->rooms, 8);
 	propRegisterRooms(pr);
 	return 0;
+}
+
+s32 projectileFindCollidingProp(prop *mover, coord *pos1, coord *pos2, u32 types, coord *hitpos, coord *hitnormal,
+	RoomNum *rooms)
+{
+	if (s_same(*pos1, *pos2) || types == 0) {
+		return 0;
+	}
+	coord dir = {{{pos2->x - pos1->x, pos2->y - pos1->y, pos2->z - pos1->z}}};
+	const f32 len = sqrtf(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+	dir.x /= len, dir.y /= len, dir.z /= len;
+	coord camstart = *pos1, camdir = dir;
+	if (g_Vars.currentplayer) {
+		if (Mtxf *w2s = camGetWorldToScreenMtxf()) {
+			mtx4TransformVec(w2s, pos1, &camstart);
+			mtx4RotateVec(w2s, &dir, &camdir);
+		}
+	}
+	f32 nearest = len;
+	bool hit = false;
+
+	s16 propnums[kMaxProps + 1];
+	roomGetProps(rooms, propnums, kMaxProps);
+	for (s32 i = 0; i < kMaxProps && propnums[i] != -1; i++) {
+		if (propnums[i] < 0 || propnums[i] >= g_Vars.maxprops) {
+			continue;
+		}
+		prop *p = &g_Vars.props[propnums[i]];
+		if (p == mover) {
+			continue;
+		}
+		if ((p->type == PROPTYPE_OBJ || p->type == PROPTYPE_WEAPON || p->type == PROPTYPE_DOOR) && p->obj) {
+			defaultobj *obj = p->obj;
+			if ((obj->hidden & OBJHFLAG_DEFERRED) || (obj->flags2 & 0x02000000)) {
+				continue;
+			}
+			const bool wanted = p->type == PROPTYPE_DOOR ? ((types & CDTYPE_DOORS) || (types & propDoorGetCdTypes(p)))
+														 : (types & CDTYPE_OBJS) != 0;
+			if (wanted
+				&& func0f06b610(obj, pos1, pos2, &dir, len, &camstart, &camdir, hitpos, hitnormal, &nearest)) {
+				hit = true;
+			}
+		} else if ((p->type == PROPTYPE_CHR || p->type == PROPTYPE_PLAYER) && p->chr) {
+			if (p->type == PROPTYPE_PLAYER) {
+				const s32 pn = playermgrGetPlayerNumByProp(p);
+				player *pl = pn >= 0 ? g_Vars.players[pn] : nullptr;
+				if (!pl || !pl->varekperimenabled || !(types & CDTYPE_PLAYERS)) {
+					continue;
+				}
+				if (!pl->haschrbody) {
+					if (func0f06b488(p, pos1, pos2, &dir, hitpos, hitnormal, &nearest)) {
+						hit = true;
+					}
+					continue;
+				}
+			} else if ((p->chr->hidden & 0x100) || (p->chr->chrflags & 0x400) || !(types & CDTYPE_CHRS)) {
+				continue;
+			}
+			if (func0f06c28c(p->chr, pos1, pos2, &dir, len, &camstart, &camdir, hitpos, hitnormal, &nearest)) {
+				hit = true;
+			}
+		}
+	}
+	if (hit) {
+		var8009ce78 = dir;
+		var8009ce88 = camdir;
+	}
+	return hit ? 1 : 0;
 }
 
 s32 projectileImpact(defaultobj *obj, projectile *p, coord *hitpos, coord *hitnormal)

@@ -85,6 +85,9 @@ void objSetDropped(struct prop *prop, u32 droptype);
 s32 func0f06cd00(defaultobj *obj, coord *pos, coord *hitpos, coord *hitnormal);
 /* Cylinder step; moves the prop (slides along what stops it). 1 when it reached pos. */
 s32 func0f06d37c(defaultobj *obj, coord *pos, coord *hitpos, coord *hitnormal);
+/* The nearest prop of the given collision types in rooms that the segment pos1-pos2 crosses. */
+s32 projectileFindCollidingProp(struct prop *prop, coord *pos1, coord *pos2, u32 types, coord *hitpos,
+	coord *hitnormal, RoomNum *rooms);
 
 /* Step direction of the last prop hit, in the world and in camera space (the other results of the
  * last step are g_EmbedProp and its companions, modelhit.h). */

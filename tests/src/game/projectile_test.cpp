@@ -565,3 +565,30 @@ TEST(ProjectileLanding, SurfaceOrientationPutsTheUpRowOnTheNormal)
 		EXPECT_NEAR(det, 1.0f, 1e-4);
 	}
 }
+
+TEST(ProjectileStep, PropSearchStopsAtTheNearestWall)
+{
+	ObjModel boxmodel{{-30, 30, 0, 60, -30, 30}};
+	struct Case {
+		f32 wallz;
+		bool prophit;
+	} cases[] = {{0, true}, {600, true}, {520, false}};
+	for (const Case &c : cases) {
+		// Off screen an object is found by its bounding sphere and then its collision outline.
+		Flight f(coord{{{500, 0.5f, 450}}});
+		f.pr->flags |= PROJECTILEFLAG_STICKY;
+		defaultobj *t = f.st.record(OBJTYPE_BASIC, OBJFLAG_COLLIDES);
+		prop *target = f.st.make(t, boxmodel, {{{500, 0, 560}}});
+		ASSERT_NE(target, nullptr);
+		g_Rooms[1].loaded240 = 1;
+		g_Bg.wallz[1] = c.wallz;
+		coord to = {{{500, 0.5f, 700}}}, hit{}, normal{};
+		EXPECT_EQ(func0f06cd00(f.o, &to, &hit, &normal), 0) << c.wallz;
+		EXPECT_EQ(g_EmbedProp == target, c.prophit) << c.wallz;
+		if (c.prophit) {
+			EXPECT_NEAR(hit.z, 530 - 0.1f, 0.05f) << "the box face, pulled back";
+		} else {
+			EXPECT_NEAR(hit.z, 520 - 0.1f, 1e-3);
+		}
+	}
+}
