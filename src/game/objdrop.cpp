@@ -6,6 +6,7 @@
 #include "game/projectile.h"
 
 #include <math.h>
+#include <string.h>
 
 #include "game/camera.h"
 #include "game/chr.h"
@@ -15,6 +16,7 @@
 #include "game/prop.h"
 #include "game/propobj.h"
 #include "game/guntypes.h"
+#include "lib/collision.h"
 #include "lib/model.h"
 #include "lib/mtx.h"
 #include "lib/rng.h"
@@ -328,6 +330,160 @@ void objDetach(prop *prop)
 			chrSetFiring(chr, 1, 0);
 			chr->weapons_held[1] = nullptr;
 		}
+	}
+}
+
+s32 objDrop(prop *prop, s32 lazy)
+{
+	defaultobj *obj = prop->obj;
+	if (!obj) {
+		return 0;
+	}
+	if ((obj->hidden & OBJHFLAG_EMBEDDED) && obj->embedment && obj->embedment->projectile) {
+		projectile *moving = obj->embedment->projectile;
+		embedmentFree(obj->embedment);
+		obj->embedment = nullptr;
+		obj->hidden &= ~OBJHFLAG_EMBEDDED;
+		obj->projectile = moving;
+		obj->hidden |= OBJHFLAG_PROJECTILE;
+	}
+	struct prop *parent = prop->parent;
+	if (!parent || !(obj->hidden & OBJHFLAG_PROJECTILE) || !obj->projectile) {
+		return 0;
+	}
+	projectile *p = obj->projectile;
+	struct prop *root = parent;
+	while (root->parent) {
+		root = root->parent;
+	}
+	p->ownerprop = parent;
+	p->flags |= PROJECTILEFLAG_AIRBORNE;
+
+	coord pos = root->pos;
+	RoomNum rooms[8];
+	roomsCopySafe(root->rooms, rooms, 8);
+	Mtxf mtx;
+	mtx4LoadIdentity(&mtx);
+	const bool chrholder = s_isChrProp(parent);
+
+	if (p->droptype == 5 && root->obj) {
+		// Falls outward off the top-level holder object.
+		defaultobj *rootobj = root->obj;
+		coord rootnode{}, objnode{};
+		if (rootobj->model) {
+			modelGetRootPosition(rootobj->model, &rootnode);
+		}
+		if (obj->model) {
+			modelGetRootPosition(obj->model, &objnode);
+		}
+		coord off = {{{objnode.x - rootnode.x, objnode.y - rootnode.y, objnode.z - rootnode.z}}};
+		Mtxf rot;
+		mtx3ToMtx4(rootobj->realrot, &rot);
+		coord woff;
+		mtx4RotateVec(&rot, &off, &woff);
+		const f32 f = s_frac() * 13.333333f;
+		f32 heading = atan2f(woff.x, woff.z) + s_sym(0.39263657f);
+		if (heading < 0) {
+			heading += 6.282185f;
+		} else if (heading >= 6.282185f) {
+			heading -= 6.282185f;
+		}
+		p->speed.x += sinf(heading) * f;
+		p->speed.z += cosf(heading) * f;
+		mtx = rot;
+		pos = {{{root->pos.x + woff.x, root->pos.y + woff.y, root->pos.z + woff.z}}};
+		func0f065e74(&root->pos, root->rooms, &pos, rooms);
+	} else {
+		if (p->droptype == 2 && chrholder) {
+			const f32 theta = chrGetInverseTheta(parent->chr);
+			p->speed.x = sinf(theta) * 1.6666666f;
+			p->speed.z = cosf(theta) * 1.6666666f;
+			p->speed.y = -s_frac() * 0.8333333f;
+			s_spin(p, 0.0061349f);
+		} else if (p->droptype == 3 && chrholder) {
+			chrdata *chr = parent->chr;
+			f32 d = chrGetDistanceToTarget(chr);
+			if (!chr->aibot && d < 300) {
+				d = 300;
+			}
+			const f32 theta = chrGetInverseTheta(chr);
+			p->speed.x = sinf(theta) * 13.333333f * d / 1000;
+			p->speed.z = cosf(theta) * 13.333333f * d / 1000;
+			p->speed.y = (d >= 1200 ? 1 + (d - 1200) / 1200 : 1.0f) * 6.6666665f;
+			s_spin(p, 0.0061349f);
+			projectileSetSticky(prop);
+		} else if (p->droptype == 4 && g_Vars.currentplayer && g_Vars.currentplayer->prop) {
+			const coord &pl = g_Vars.currentplayer->prop->pos;
+			const f32 a = atan2f(root->pos.x - pl.x, root->pos.z - pl.z);
+			const f32 r1 = s_frac(), r2 = s_frac(), r3 = s_frac();
+			p->speed.x = sinf(a) * (3.3333f + 3.3333f * r1);
+			p->speed.z = cosf(a) * (3.3333f + 3.3333f * r2);
+			p->speed.y = 3.3333f * r3;
+			s_spin(p, 0.0245398f);
+		} else if (p->droptype == 6) {
+			const f32 r1 = s_frac(), r2 = s_frac();
+			p->speed.x = (0.5f - r1) * 1.6666666f;
+			p->speed.z = (0.5f - r2) * 1.6666666f;
+			p->speed.y = 0;
+			s_spin(p, 0.0245398f);
+		} else {
+			p->speed.x = s_sym(3.3333f);
+			p->speed.y = s_frac() * 6.6667f;
+			p->speed.z = s_sym(3.3333f);
+			s_spin(p, 0.02454f);
+		}
+
+		if (!lazy && (prop->flags & PROPFLAG_ONSCREEN) && obj->model && obj->model->matrices) {
+			Mtxf *cam2world = camGetProjectionMtxF();
+			if (cam2world) {
+				mtx4MultMtx4(cam2world, &obj->model->matrices[0], &mtx);
+				pos = {{{mtx.m[3][0], mtx.m[3][1], mtx.m[3][2]}}};
+			}
+			propSetPerimEnabled(root, 0);
+			const bool blocked = !cdTestLos03(&root->pos, root->rooms, &pos, CDTYPE_ALL, 7);
+			const bool sticky = (p->flags & PROJECTILEFLAG_STICKY) != 0;
+			func0f065e74(&root->pos, root->rooms, &pos, rooms);
+			if ((blocked || !sticky) && !cdExamCylMove01(&pos, &pos, objGetRadius(obj), rooms, CDTYPE_ALL, 0, 0, 0)) {
+				// Beside a wall: it drops straight down from its holder.
+				pos.x = root->pos.x;
+				pos.z = root->pos.z;
+				func0f065e74(&root->pos, root->rooms, &pos, rooms);
+			}
+			propSetPerimEnabled(root, 1);
+			prop->z = -obj->model->matrices[0].m[3][2];
+		} else {
+			const f32 sc = s_modelScale(obj);
+			mtx4LoadIdentity(&mtx);
+			s_scale3(&mtx, sc);
+		}
+	}
+
+	objDetach(prop);
+	propActivate(prop);
+	propEnable(prop);
+	mtx.m[3][0] = mtx.m[3][1] = mtx.m[3][2] = 0;
+	propDeregisterRooms(prop);
+	prop->pos = pos;
+	roomsCopySafe(rooms, prop->rooms, 8);
+	mtx4ToMtx3(&mtx, obj->realrot);
+	func0f069c70(obj, 1, 1);
+	memcpy(obj->shadecol, obj->nextcol, 4);
+	obj->hidden |= OBJHFLAG_DROPPED;
+	if (obj->type == OBJTYPE_WEAPON && ((weaponobj *)obj)->gunsettings.weaponnum == WEAPON_GRENADE
+		&& ((weaponobj *)obj)->timer240 >= 0) {
+		propSetDangerous(prop);
+	}
+	return 1;
+}
+
+void objDropRecursively(prop *prop, s32 lazy)
+{
+	struct prop *child = prop->child;
+	for (s32 guard = 0; child && guard < 256; guard++) {
+		struct prop *next = child->next;
+		objDropRecursively(child, lazy);
+		objDrop(child, lazy);
+		child = next;
 	}
 }
 

@@ -78,6 +78,9 @@ void objFall(defaultobj *obj, s32 playernum);
 void objBounce(defaultobj *obj, coord *dir);
 void objDetach(struct prop *prop);
 void objSetDropped(struct prop *prop, u32 droptype);
+/* Releases an attached object into the world with its drop motion; 1 when released. */
+s32 objDrop(struct prop *prop, s32 lazy);
+void objDropRecursively(struct prop *prop, s32 lazy);
 
 // [SECTION] collision steps (projectile_step.cpp)
 

@@ -11,6 +11,7 @@
 #include "game/projectile.h"
 #include "game/quaternion.h"
 #include "game/guntypes.h"
+#include "lib/rng.h"
 #include "obj_fixture.h"
 
 using namespace qvtest;
@@ -591,4 +592,84 @@ TEST(ProjectileStep, PropSearchStopsAtTheNearestWall)
 			EXPECT_NEAR(hit.z, 520 - 0.1f, 1e-3);
 		}
 	}
+}
+
+namespace {
+
+/* Uniform draws the way the drop code makes them, from a generator seeded like the game's. */
+f32 frac01() { return (f32)rngRandom() * (1.0f / 4294967296.0f); }
+f32 sym(f32 a) { return (frac01() * 2.0f - 1.0f) * a; }
+
+} // namespace
+
+TEST(ObjDrop, EachDropTypeLeavesWithItsMotionInDrawOrder)
+{
+	ObjModel holdermodel{{-30, 30, 0, 60, -30, 30}};
+	ObjModel itemmodel{{-5, 5, 0, 10, -5, 5}};
+	struct Case {
+		s16 droptype;
+		coord (*expect)(const coord &holder, const coord &player);
+	} cases[] = {
+		{1, [](const coord &, const coord &) {
+			 const f32 x = sym(3.3333f), y = frac01() * 6.6667f, z = sym(3.3333f);
+			 return coord{{{x, y, z}}};
+		 }},
+		{6, [](const coord &, const coord &) {
+			 const f32 r1 = frac01(), r2 = frac01();
+			 return coord{{{(0.5f - r1) * 1.6666666f, 0, (0.5f - r2) * 1.6666666f}}};
+		 }},
+		{4, [](const coord &h, const coord &pl) {
+			 const f32 a = atan2f(h.x - pl.x, h.z - pl.z);
+			 const f32 r1 = frac01(), r2 = frac01(), r3 = frac01();
+			 return coord{{{sinf(a) * (3.3333f + 3.3333f * r1), 3.3333f * r3, cosf(a) * (3.3333f + 3.3333f * r2)}}};
+		 }},
+	};
+	for (const Case &c : cases) {
+		ObjStage st;
+		Pools pools;
+		player *pl = st.addPlayer({{{100, 0, 100}}});
+		prop plprop{};
+		plprop.pos = {{{100, 0, 100}}};
+		pl->prop = &plprop;
+		defaultobj *holder = st.record(OBJTYPE_BASIC);
+		prop *hp = st.make(holder, holdermodel, {{{800, 0, 900}}});
+		defaultobj *item = st.record(OBJTYPE_WEAPON);
+		prop *ip = st.make(item, itemmodel, {{{800, 40, 900}}});
+		propDelist(ip);
+		propReparent(ip, hp);
+		objSetDropped(ip, (u32)c.droptype);
+		ASSERT_TRUE(item->hidden & OBJHFLAG_PROJECTILE);
+		EXPECT_EQ(item->projectile->droptype, c.droptype);
+
+		rngSetSeed(1234);
+		ASSERT_EQ(objDrop(ip, 1), 1) << c.droptype;
+		const projectile *p = item->projectile;
+		const coord got = p->speed;
+		rngSetSeed(1234);
+		const coord want = c.expect(hp->pos, plprop.pos);
+		for (s32 i = 0; i < 3; i++) {
+			EXPECT_FLOAT_EQ(got.f[i], want.f[i]) << "type " << c.droptype << " axis " << i;
+		}
+		EXPECT_EQ(ip->parent, nullptr);
+		EXPECT_TRUE(p->flags & PROJECTILEFLAG_AIRBORNE);
+		EXPECT_EQ(p->ownerprop, hp);
+		EXPECT_TRUE(item->hidden & OBJHFLAG_DROPPED);
+		// Lazy: at the holder's position, upright.
+		EXPECT_EQ(ip->pos.x, 800.0f);
+		EXPECT_EQ(ip->pos.z, 900.0f);
+		EXPECT_NEAR(item->realrot[1][1], 1.0f, 1e-6);
+		pl->prop = nullptr;
+	}
+}
+
+TEST(ObjDrop, NothingWithoutAHolderOrARecord)
+{
+	ObjStage st;
+	Pools pools;
+	ObjModel itemmodel{{-5, 5, 0, 10, -5, 5}};
+	defaultobj *item = st.record(OBJTYPE_WEAPON);
+	prop *ip = st.make(item, itemmodel, {{{800, 40, 900}}});
+	objSetDropped(ip, 1);
+	EXPECT_FALSE(item->hidden & OBJHFLAG_PROJECTILE) << "no holder: nothing prepared";
+	EXPECT_EQ(objDrop(ip, 1), 0);
 }
