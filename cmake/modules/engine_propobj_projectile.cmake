@@ -21,3 +21,20 @@ if(TARGET qv_projectile_test)
     target_link_options(qv_projectile_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
 endif()
+
+# Thrown objects with random graph runtimes and flag words ticked on the object stage.
+qv_fuzz(qv_projectile_fuzz
+  SOURCES tests/fuzz/projectile_fuzz.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_projectile_fuzz)
+  target_include_directories(qv_projectile_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+# The full pool of 200 objects in flight, beside the same collision queries alone.
+qv_bench(qv_projectile_bench SOURCES bench/projectile_bench.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_projectile_bench)
+  foreach(fn ${QV_PROPOBJ_WRAPS})
+    target_link_options(qv_projectile_bench PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()
