@@ -8,7 +8,7 @@ target_sources(qv_propobj PRIVATE
   src/game/objdrop.cpp
   src/game/projectile_standins.cpp)
 
-# Flights on the object stage with the real collision, checked against numpy.
+# Flights on the object stage with the real collision; room triangles and gunfire on glass answered by the test.
 qv_test(qv_projectile_test
   SOURCES
     tests/src/game/projectile_test.cpp
@@ -28,10 +28,14 @@ qv_fuzz(qv_projectile_fuzz
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_projectile_fuzz)
   target_include_directories(qv_projectile_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(fn)
+    target_link_options(qv_projectile_fuzz PRIVATE -Wl,--wrap=${fn})
+  endforeach()
 endif()
 
 # The full pool of 200 objects in flight, beside the same collision queries alone.
-qv_bench(qv_projectile_bench SOURCES bench/projectile_bench.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+qv_bench(qv_projectile_bench SOURCES bench/projectile_bench.cpp tests/fixtures/obj_wraps.cpp
+  tests/fixtures/tilebuilder.cpp
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_projectile_bench)
   foreach(fn ${QV_PROPOBJ_WRAPS})

@@ -13,7 +13,15 @@ extern "C" {
 
 struct weapon_graph_projectile_runtime_t;
 
+/* Sound numbers of flights and impacts. */
+#define SFX_0027 0x0027
+#define SFX_8074 0x8074
+#define SFX_HIT_WATER 0x8080
+#define SFX_808B 0x808b
+#define SFX_EYESPYHIT 0x808c
+
 /* Inside the projectile files. */
+void knifePlayWooshSound(defaultobj *obj);
 s32 projectileLaunchDetonates(weaponobj *weapon);
 void projectileBounceSettings(defaultobj *obj, s32 *limit, f32 *restspeed);
 s32 projectileHasHomingFunction(defaultobj *obj);

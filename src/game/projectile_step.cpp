@@ -14,6 +14,7 @@
 #include "game/propobj.h"
 #include "game/propshot.h"
 #include "game/setup.h"
+#include "game/sparks.h"
 #include "lib/collision.h"
 #include "lib/portal.h"
 #include "lib/mtx.h"
@@ -105,7 +106,10 @@ s32 func0f06cd00(defaultobj *obj, coord *target, coord *hitpos, coord *hitnormal
 			s32 type = 0;
 			shotGetSurfaceType(ht.texturenum, &type);
 			if (type == kWaterSurface) {
-				// The object sinks: it is removed instead of stopped.
+				// The object sinks with a splash: it is removed instead of stopped.
+				coord zero{}, tn = ht.unk0c;
+				sparksCreate(pr->rooms[0], pr, &ht.pos, &zero, &tn, 26);
+				psCreate(nullptr, pr, SFX_HIT_WATER, -1, -1, 1024, 0, 0, nullptr, -1, nullptr, -1, -1, -1, -1);
 				obj->hidden |= OBJHFLAG_REMOVE;
 				continue;
 			}

@@ -13,6 +13,11 @@
 #include "game/propobj.h"
 #include "game/quaternion.h"
 #include "game/smoke.h"
+#include "game/sparks.h"
+#include "game/lv.h"
+#include "game/propsnd.h"
+#include "game/wallhit.h"
+#include "weapon_graph_registry.h"
 #include "game/objectives.h"
 #include "lib/collision.h"
 #include "lib/mtx.h"
@@ -300,8 +305,51 @@ void s_bounce(defaultobj *obj, projectile *p, const coord &start, const coord &h
 	}
 }
 
-/* Rows of the after-effects table that concern the flight itself (rockets and grenade rounds). */
-void s_afterEffects(defaultobj *obj, projectile *p, bool free, bool landed, const coord &start)
+/* Sparks of an impact: the paintball kind when the thrower plays with paintball. */
+s32 s_sparkType(projectile *p)
+{
+	prop *owner = p->ownerprop;
+	return owner && owner->chr && (owner->type == PROPTYPE_CHR || owner->type == PROPTYPE_PLAYER)
+			&& chrIsUsingPaintball(owner->chr)
+		? 25
+		: 16;
+}
+
+/* At most one impact sound per object every three frames, with the graph's sparks. */
+void s_impactSound(weaponobj *w, projectile *p, const coord &hitpos, const coord &hitnormal)
+{
+	if (p->unk0a4 >= g_Vars.lvframenum - 2) {
+		return;
+	}
+	prop *pr = w->base.prop;
+	const s32 wn = w->gunsettings.weaponnum;
+	const weapon_graph_projectile_runtime_t *graph = weaponGetCustomProjectileGraph(w);
+	auto play = [pr](s32 sound) {
+		psCreate(nullptr, pr, sound, -1, -1, 0, 0, 0, nullptr, -1, nullptr, -1, -1, -1, -1);
+	};
+	if (wn == WEAPON_COMBATKNIFE) {
+		play(SFX_808B);
+	} else if (wn == WEAPON_GRENADE && w->gunsettings.weaponfunc == 1) {
+		play(SFX_0027 + (s32)(rngRandom() % 4));
+		play(SFX_EYESPYHIT);
+	} else if (graph && graph->has_impact && graph->impact_hit_sound > 0) {
+		play(graph->impact_hit_sound);
+	} else {
+		play(SFX_EYESPYHIT);
+	}
+	if (graph && graph->has_impact && graph->impact_spark_ref[0]) {
+		const f32 l = s_len(p->speed);
+		coord dir = l > 0 ? coord{{{p->speed.x / l, p->speed.y / l, p->speed.z / l}}} : coord{};
+		coord at = hitpos, n = hitnormal;
+		const s32 type = effectGraphResolveSparkType(graph->impact_spark_ref, s_sparkType(p));
+		sparksCreate(pr->rooms[0], pr, &at, &dir, &n, type);
+	}
+	p->unk0a4 = g_Vars.lvframenum;
+}
+
+/* The per-weapon after-effects, first matching row; the impact sound after a hit. */
+void s_afterEffects(defaultobj *obj, projectile *p, bool free, bool landed, const coord &start, const coord &hitpos,
+	const coord &hitnormal)
 {
 	if (obj->type != OBJTYPE_WEAPON) {
 		return;
@@ -309,9 +357,21 @@ void s_afterEffects(defaultobj *obj, projectile *p, bool free, bool landed, cons
 	weaponobj *w = (weaponobj *)obj;
 	prop *pr = obj->prop;
 	const s32 wn = w->gunsettings.weaponnum;
+	const weapon_graph_projectile_runtime_t *graph = weaponGetCustomProjectileGraph(w);
+	auto sound = [&]() {
+		if (!free) {
+			s_impactSound(w, p, hitpos, hitnormal);
+		}
+	};
+	if (wn == WEAPON_COMBATKNIFE && w->gunsettings.weaponfunc == 1) {
+		knifePlayWooshSound(obj);
+		sound();
+		return;
+	}
 	if (wn == WEAPON_ROCKET) {
 		if (!free) {
 			w->timer240 = 0;
+			sound();
 			return;
 		}
 		if (s_dot(p->speed, p->speed) > 27777.773f) {
@@ -335,6 +395,29 @@ void s_afterEffects(defaultobj *obj, projectile *p, bool free, bool landed, cons
 			smokeCreateSimple(&pr->pos, pr->rooms, 11);
 		} else {
 			w->timer240 = 0;
+			sound();
+		}
+	} else if (graph
+		&& ((graph->has_impact && graph->impact_consume_on_hit) || (graph->has_timer && graph->timer_start_policy == 1)
+			|| p->graphtrailsmoketype >= 0)) {
+		if (free) {
+			if (p->graphtrailsmoketype >= 0) {
+				if (p->smoketimer240 < 1) {
+					p->smoketimer240 = p->graphtrailinterval240;
+					smokeCreateSimple(&pr->pos, pr->rooms, (s16)p->graphtrailsmoketype);
+				} else {
+					p->smoketimer240 -= g_Vars.lvupdate240;
+				}
+			}
+		} else {
+			if (graph->has_timer && graph->timer_start_policy == 1 && w->timer240 == -1) {
+				const s64 t = (s64)graph->timer_ticks60 * 4;
+				w->timer240 = (s16)(t > 0x7fff ? 0x7fff : t < 0 ? 0 : t);
+			} else if (graph->has_impact && graph->impact_consume_on_hit
+				&& (graph->impact_filter_mode == 0 || graph->impact_filter_mode == 1)) {
+				w->timer240 = 0;
+			}
+			sound();
 		}
 	} else if (wn == WEAPON_GRENADEROUND || (wn == WEAPON_NBOMB && w->gunsettings.weaponfunc == 0)) {
 		bool fast = false, moved = false;
@@ -349,6 +432,9 @@ void s_afterEffects(defaultobj *obj, projectile *p, bool free, bool landed, cons
 		} else if (wn == WEAPON_GRENADEROUND || w->timer240 >= 0) {
 			w->timer240 = 0;
 		}
+		sound();
+	} else {
+		sound();
 	}
 }
 
@@ -480,7 +566,7 @@ s32 s_flight(defaultobj *obj, projectile *p, coord newpos, coord hitpos, coord h
 		landed = p->speed.y <= 0 && pr->pos.y >= start.y;
 		s_bounce(obj, p, start, hitpos, hitnormal, ymin, crossed, prevrot);
 	}
-	s_afterEffects(obj, p, free != 0, landed, start);
+	s_afterEffects(obj, p, free != 0, landed, start, hitpos, hitnormal);
 	func0f069c70(obj, 1, 1);
 	return 1;
 }
@@ -572,6 +658,26 @@ s32 s_settle(defaultobj *obj, projectile *p)
 }
 
 } // namespace
+
+extern "C" void knifePlayWooshSound(defaultobj *obj)
+{
+	projectile *p = objGetProjectile(obj);
+	if (!p || !obj->prop) {
+		return;
+	}
+	if ((p->flags & PROJECTILEFLAG_AIRBORNE) && p->bouncecount == 0 && (obj->hidden & OBJHFLAG_WHOOSH)) {
+		if (p->lastwooshframe < g_Vars.lvframe60 - 6) {
+			psStopSound(obj->prop, PSTYPE_ANY, 0xffff);
+			if (!lvIsPaused()) {
+				psCreate(nullptr, obj->prop, SFX_8074, -1, -1, 0, 0, 0, nullptr, -1, nullptr, -1, -1, -1, -1);
+			}
+			p->lastwooshframe = g_Vars.lvframe60;
+		}
+	} else {
+		obj->hidden &= ~OBJHFLAG_WHOOSH;
+		psStopSound(obj->prop, PSTYPE_ANY, 0xffff);
+	}
+}
 
 extern "C" s32 projectileTick(defaultobj *obj)
 {

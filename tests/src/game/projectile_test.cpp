@@ -12,6 +12,9 @@
 #include "game/quaternion.h"
 #include "game/guntypes.h"
 #include "lib/rng.h"
+#include "game/tex.h"
+
+#include <algorithm>
 #include "obj_fixture.h"
 
 using namespace qvtest;
@@ -24,6 +27,7 @@ namespace {
 /* Room triangles as planes z = wallz[room] facing -z (0: none), and the gunfire taken by glass. */
 struct BgFake {
 	f32 wallz[4] = {0, 0, 0, 0};
+	s16 texturenum = -1;
 	s32 tests = 0;
 	std::vector<std::pair<defaultobj *, f32>> gunfire;
 };
@@ -45,7 +49,7 @@ extern "C" s32 __wrap_bgTestHitInRoom(const coord *from, const coord *to, s32 ro
 	*h = {};
 	h->pos = {{{from->x + t * (to->x - from->x), from->y + t * (to->y - from->y), z}}};
 	h->unk0c = {{{0, 0, -2}}};
-	h->texturenum = -1;
+	h->texturenum = g_Bg.texturenum;
 	return 1;
 }
 
@@ -672,4 +676,33 @@ TEST(ObjDrop, NothingWithoutAHolderOrARecord)
 	objSetDropped(ip, 1);
 	EXPECT_FALSE(item->hidden & OBJHFLAG_PROJECTILE) << "no holder: nothing prepared";
 	EXPECT_EQ(objDrop(ip, 1), 0);
+}
+
+TEST(ProjectileStep, DeepWaterTakesTheObjectWithASplash)
+{
+	texture textures[8] = {};
+	textures[5].surfacetype = 14; // deep water
+	textures[6].surfacetype = 1;  // stone
+	texture *savedtex = g_Textures;
+	const s32 savednum = g_TexNumTextures;
+	g_Textures = textures;
+	g_TexNumTextures = 8;
+	for (const s16 tex : {(s16)5, (s16)6}) {
+		Flight f(coord{{{500, 50, 500}}}, OBJTYPE_WEAPON);
+		f.weapon(WEAPON_GRENADE);
+		f.pr->flags |= PROJECTILEFLAG_STICKY;
+		g_Rooms[1].loaded240 = 1;
+		g_Bg.wallz[1] = 530;
+		g_Bg.texturenum = tex;
+		coord to = {{{500, 50, 600}}}, hit{}, normal{};
+		const s32 free = func0f06cd00(f.o, &to, &hit, &normal);
+		const bool water = tex == 5;
+		EXPECT_EQ(free, water ? 1 : 0) << "water is no obstacle";
+		EXPECT_EQ((f.o->hidden & OBJHFLAG_REMOVE) != 0, water);
+		const bool splashed = std::any_of(objWraps().sounds.begin(), objWraps().sounds.end(),
+			[&](const ObjWraps::Sound &s) { return s.soundnum == 0x8080 && s.p == f.p; });
+		EXPECT_EQ(splashed, water);
+	}
+	g_Textures = savedtex;
+	g_TexNumTextures = savednum;
 }
