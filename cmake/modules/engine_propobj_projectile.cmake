@@ -28,7 +28,7 @@ qv_fuzz(qv_projectile_fuzz
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_projectile_fuzz)
   target_include_directories(qv_projectile_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  foreach(fn)
+  foreach(fn ${QV_PROPOBJ_UNLINKED_WRAPS})
     target_link_options(qv_projectile_fuzz PRIVATE -Wl,--wrap=${fn})
   endforeach()
 endif()
