@@ -277,6 +277,76 @@ void objFall(defaultobj *obj, s32 playernum)
 	p->unk0d8 = g_Vars.lvframenum;
 }
 
+} // extern "C"
+
+namespace {
+
+/* Whether (x, z) lies inside some entry of a prop's collision list; malformed entries end the walk. */
+bool s_insideGeometry(u8 *start, u8 *end, f32 x, f32 z)
+{
+	for (u8 *q = start; q && q + 4 <= end;) {
+		const geo *g = (const geo *)q;
+		s32 size = 0;
+		bool inside = false;
+		const s32 n = g->numvertices;
+		switch (g->type) {
+		case GEOTYPE_TILE_I:
+			size = n >= 3 && n <= GEO_MAX_TILE_VERTICES ? GEOTILEI_SIZE(n) : 0;
+			inside = size && q + size <= end && cdIs2dPointInIntTile((const geotilei *)q, x, z);
+			break;
+		case GEOTYPE_TILE_F:
+			size = n >= 3 && n <= GEO_MAX_TILE_VERTICES ? GEOTILEF_SIZE(n) : 0;
+			inside = size && q + size <= end && cdIs2dPointInFltTile((const geotilef *)q, x, z);
+			break;
+		case GEOTYPE_BLOCK:
+			size = GEOBLOCK_SIZE;
+			inside = q + size <= end && cdIs2dPointInBlock((const geoblock *)q, x, z);
+			break;
+		case GEOTYPE_CYL:
+			size = GEOCYL_SIZE;
+			inside = q + size <= end && cdIs2dPointInCyl((const geocyl *)q, x, z);
+			break;
+		default:
+			break;
+		}
+		if (!size || q + size > end) {
+			return false;
+		}
+		if (inside) {
+			return true;
+		}
+		q += size;
+	}
+	return false;
+}
+
+} // namespace
+
+extern "C" {
+
+void objDestroySupportedObjects(prop *table, s32 playernum)
+{
+	u8 *start = nullptr, *end = nullptr;
+	if (!table || !propUpdateGeometry(table, &start, &end)) {
+		return;
+	}
+	s16 propnums[257];
+	roomGetProps(table->rooms, propnums, 256);
+	for (s32 i = 0; i < 256 && propnums[i] != -1; i++) {
+		if (propnums[i] < 0 || propnums[i] >= g_Vars.maxprops) {
+			continue;
+		}
+		prop *p = &g_Vars.props[propnums[i]];
+		if (p == table || !p->obj || (p->type != PROPTYPE_OBJ && p->type != PROPTYPE_WEAPON)) {
+			continue;
+		}
+		if (p->pos.y > table->pos.y && (p->obj->hidden & OBJHFLAG_RESTSONOBJECT)
+			&& s_insideGeometry(start, end, p->pos.x, p->pos.z)) {
+			objFall(p->obj, playernum);
+		}
+	}
+}
+
 void objBounce(defaultobj *obj, coord *dir)
 {
 	if (!obj->prop) {

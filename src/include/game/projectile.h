@@ -75,6 +75,8 @@ void knifeLand(defaultobj *obj, coord *pos, coord *normal);
 void boltLand(weaponobj *bolt, coord *pos);
 s32 objEmbed(struct prop *prop, struct prop *parent, struct model *model, struct modelnode *node);
 void objFall(defaultobj *obj, s32 playernum);
+/* Every object resting on the table (inside its outline, above it) falls. */
+void objDestroySupportedObjects(struct prop *table, s32 playernum);
 void objBounce(defaultobj *obj, coord *dir);
 void objDetach(struct prop *prop);
 void objSetDropped(struct prop *prop, u32 droptype);

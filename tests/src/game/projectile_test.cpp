@@ -706,3 +706,59 @@ TEST(ProjectileStep, DeepWaterTakesTheObjectWithASplash)
 	g_Textures = savedtex;
 	g_TexNumTextures = savednum;
 }
+
+TEST(ObjFall, ObjectsOnADestroyedTableFallAndComeToRest)
+{
+	ObjStage st;
+	Pools pools;
+	g_Vars.lvupdate240 = 4;
+	g_Vars.lvupdate60 = 1;
+	g_Vars.lvupdate60freal = 1;
+	g_Vars.lvupdate60f = 1;
+	ObjModel tablemodel{{-100, 100, 0, 80, -60, 60}};
+	ObjModel cratemodel{{-10, 10, 0, 20, -10, 10}};
+	defaultobj *table = st.record(OBJTYPE_BASIC, OBJFLAG_COLLIDES);
+	prop *tp = st.make(table, tablemodel, {{{1000, 0, 1000}}});
+	struct Item {
+		coord pos;
+		bool resting;
+		bool falls;
+	} items[] = {
+		{{{{1050, 80, 1020}}}, true, true},    // on the top
+		{{{{1000, 80, 1200}}}, true, false},   // beyond the outline
+		{{{{980, 80, 990}}}, false, false},    // not resting on an object
+	};
+	std::vector<defaultobj *> crates;
+	for (const Item &it : items) {
+		defaultobj *c = st.record(OBJTYPE_BASIC, OBJFLAG_COLLIDES | 0x1);
+		st.make(c, cratemodel, it.pos);
+		if (it.resting) {
+			c->hidden |= OBJHFLAG_RESTSONOBJECT;
+		}
+		crates.push_back(c);
+	}
+	objDestroySupportedObjects(tp, 2);
+	for (size_t i = 0; i < crates.size(); i++) {
+		EXPECT_EQ((crates[i]->hidden & OBJHFLAG_PROJECTILE) != 0, items[i].falls) << i;
+	}
+	defaultobj *c = crates[0];
+	ASSERT_TRUE(c->hidden & OBJHFLAG_PROJECTILE);
+	EXPECT_EQ(c->hidden >> OBJHFLAG_OWNERSHIFT, 2u);
+	EXPECT_GE(c->projectile->speed.y, 1.6666666f);
+	EXPECT_LE(c->projectile->speed.y, 5.0f);
+	// The table is gone: it falls to the floor and settles upright.
+	propDeregisterRooms(tp);
+	propDelist(tp);
+	s32 ticks = 0, bounces = 0;
+	while ((c->hidden & OBJHFLAG_PROJECTILE) && ticks < 3000) {
+		bounces = c->projectile->bouncecount;
+		g_Vars.lvframe60++;
+		g_Vars.lvframenum++;
+		projectileTick(c);
+		ticks++;
+	}
+	EXPECT_LT(ticks, 3000);
+	EXPECT_LE(bounces, 6);
+	EXPECT_NEAR(c->prop->pos.y, 4.0f, 0.5f);
+	EXPECT_NEAR(fabsf(c->realrot[1][1]), 1.0f, 1e-3);
+}
