@@ -17,11 +17,15 @@ qv_library(qv_propobj APP
     src/game/propobj_standins.cpp
   DEPS qv_core)
 
+# Services of libraries the object tests do not link (the pause state, the effect graphs), which
+# obj_wraps.cpp answers everywhere it is linked, the fuzz target included.
+set(QV_PROPOBJ_UNLINKED_WRAPS lvIsPaused effectGraphResolveSparkType)
+
 # What obj_wraps.cpp answers in place of the objects' neighbours.
 set(QV_PROPOBJ_WRAPS psCreate objDamage objGetShotsTaken envGetObjShadeMode envGetDistFadeSettings camGetLodScaleZ
   camIsPosInFovAndVisibleRoom envIsPosInFogMaxDistance gfxAllocate modelRender func0f07063c
   setupGetCmdIndexByProp setupGetObjByCmdIndex setupGetNumCmds setupGetCmdByIndex modelTickAnimQuarterSpeed
-  animGetTranslateAngle)
+  animGetTranslateAngle ${QV_PROPOBJ_UNLINKED_WRAPS})
 
 # Objects on a small stage with the real collision; sounds, damage, fog, fade, the field of view,
 # display memory, the model renderer and the setup stream answered by the test (obj_wraps.cpp).
@@ -48,6 +52,9 @@ qv_fuzz(qv_propobj_fuzz
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_propobj_fuzz)
   target_include_directories(qv_propobj_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(fn ${QV_PROPOBJ_UNLINKED_WRAPS})
+    target_link_options(qv_propobj_fuzz PRIVATE -Wl,--wrap=${fn})
+  endforeach()
 endif()
 
 # Object ticks and draws for 1,000 objects, 199 seen, four views, beside their plain placement matrices.

@@ -56,20 +56,6 @@ QV_WEAK void func0f07079c(prop *prop, s32 fulltick)
 	(void)prop, (void)fulltick;
 }
 
-QV_WEAK prop *objProjectileOwner(defaultobj *obj)
-{
-	STANDIN();
-	(void)obj;
-	return nullptr;
-}
-
-QV_WEAK s32 projectileTick(defaultobj *obj)
-{
-	STANDIN();
-	(void)obj;
-	return 0;
-}
-
 QV_WEAK void objTickType(prop *prop, s32 moved)
 {
 	STANDIN();

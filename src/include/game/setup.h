@@ -777,16 +777,52 @@ void setupResetEscaStepCounters(void);
 
 // [SECTION] per-stage pools (propsreset.cpp)
 
+/* The motion record of a thrown, fired, dropped or pushed object (projectile.cpp). Lengths in world
+ * units, speeds per 60th, timers in 240ths unless named otherwise. */
 typedef struct projectile {
-	u32 flags; /* 0x80000000 free */
-	u8 reserved[252];
+	u32 flags; /* PROJECTILEFLAG_*; 0x80000000 free */
+	coord speed;
+	f32 unk010, unk014, unk018; /* acceleration per 60th (fly-by-wire: forward speed, pitch, yaw) */
+	f32 unk01c;                 /* lift per 60th; 0.2777778 cancels gravity */
+	Mtxf mtx;                   /* spin applied once per 240th */
+	f32 unk060;                 /* settle progress 0..1 */
+	f32 unk064;                 /* settle rate per 60th */
+	f32 unk068[4];              /* settle start quaternion */
+	f32 unk078[4];              /* settle rest quaternion */
+	struct prop *ownerprop;
+	f32 unk08c; /* restitution */
+	s32 bouncecount;
+	s32 bounceframe;
+	f32 unk098; /* sliding friction */
+	s32 lastwooshframe;
+	s32 flighttime240;
+	s32 unk0a4; /* lvframenum of the last impact sound */
+	f32 unk0a8, unk0ac; /* rising: target height and vertical speed */
+	s16 droptype;
+	s16 powerlimit240;
+	s32 pickuptimer240;
+	f32 unk0b8[3]; /* per-axis scale kept across the settle turn */
+	coord nextsteppos;
+	s32 losttimer240;
+	struct defaultobj *obj;
+	s32 unk0d8; /* lvframenum at launch */
+	f32 unk0dc, unk0e0, unk0e4, unk0ec, unk0f0; /* pushed slide */
+	struct prop *targetprop;
+	s32 smoketimer240;
+	s16 waypads[6];
+	u8 numwaypads;
+	u8 step;
+	struct prop *pickupby;
+	f32 hominggain, homingdamping, homingpreverr;
+	f32 flyturnrate, flyaccel, flyproxradius, flymaxaltitude;
+	s32 flylosttimeout240, flysmokeinterval240;
+	s32 graphtrailsmoketype, graphtrailinterval240;
 } projectile;
 
 typedef struct embedment {
 	s32 flags; /* 1 free */
-	s32 reserved0;
+	Mtxf matrix; /* the object's transform relative to the node it is stuck in */
 	projectile *projectile;
-	u8 reserved[48];
 } embedment;
 
 extern weaponobj *g_WeaponSlots;

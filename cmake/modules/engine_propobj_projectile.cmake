@@ -1,0 +1,44 @@
+# Moving objects: the projectile and embedment pools, the flight with its
+# bounces and the turn to rest, and the two collision steps; stand-ins for
+# the weapon objects' graph lookups, the fly-by-wire rocket and the slide.
+target_sources(qv_propobj PRIVATE
+  src/game/projectile.cpp
+  src/game/projectile_tick.cpp
+  src/game/projectile_step.cpp
+  src/game/objdrop.cpp
+  src/game/projectile_standins.cpp)
+
+# Flights on the object stage with the real collision; room triangles and gunfire on glass answered by the test.
+qv_test(qv_projectile_test
+  SOURCES
+    tests/src/game/projectile_test.cpp
+    tests/fixtures/obj_wraps.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_projectile_test)
+  # The room triangles and gunfire on glass are answered by the test.
+  foreach(fn ${QV_PROPOBJ_WRAPS} bgTestHitInRoom objTakeGunfire)
+    target_link_options(qv_projectile_test PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()
+
+# Thrown objects with random graph runtimes and flag words ticked on the object stage.
+qv_fuzz(qv_projectile_fuzz
+  SOURCES tests/fuzz/projectile_fuzz.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_projectile_fuzz)
+  target_include_directories(qv_projectile_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(fn ${QV_PROPOBJ_UNLINKED_WRAPS})
+    target_link_options(qv_projectile_fuzz PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()
+
+# The full pool of 200 objects in flight, beside the same collision queries alone.
+qv_bench(qv_projectile_bench SOURCES bench/projectile_bench.cpp tests/fixtures/obj_wraps.cpp
+  tests/fixtures/tilebuilder.cpp
+  DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_projectile_bench)
+  foreach(fn ${QV_PROPOBJ_WRAPS})
+    target_link_options(qv_projectile_bench PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()

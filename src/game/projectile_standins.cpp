@@ -1,0 +1,47 @@
+/*
+ * STANDIN: what the projectile code calls of the weapon objects (graph
+ * lookups, the fly-by-wire rocket) and of the pushed-object slide, until
+ * those land.
+ */
+#include "projectile_local.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+QV_WEAK const weapon_graph_projectile_runtime_t *weaponGetCustomProjectileGraph(weaponobj *weapon)
+{
+	STANDIN();
+	(void)weapon;
+	return nullptr;
+}
+
+QV_WEAK const weapon_graph_projectile_runtime_t *weaponGetContactImpactGraph(weaponobj *weapon)
+{
+	STANDIN();
+	(void)weapon;
+	return nullptr;
+}
+
+QV_WEAK s32 rocketTickFbw(weaponobj *rocket)
+{
+	STANDIN();
+	(void)rocket;
+	return 0;
+}
+
+QV_WEAK s32 objTickPushedSlide(defaultobj *obj)
+{
+	STANDIN();
+	(void)obj;
+	return 0;
+}
+
+} // extern "C"
+
+extern "C" QV_WEAK void chrSetPoisoned(struct chrdata *chr, struct prop *poisonprop)
+{
+	STANDIN();
+	(void)chr, (void)poisonprop;
+}
