@@ -8,7 +8,12 @@ target_sources(qv_engine PRIVATE
   src/game/bgun_funcs.cpp
   src/game/inv.cpp
   src/game/activemenu.cpp
-  # STANDIN (weak): the hand state machine's firing flag and the graph runtime's lookups.
+  src/game/bgun_tick.cpp
+  src/game/bgun_change.cpp
+  src/game/bgun_reset.cpp
+  # STANDIN (weak): attack states, gun animation, gun memory loading, held rockets and shot noise.
+  src/game/bgun_tick_standins.cpp
+  # STANDIN (weak): the graph runtime's lookups.
   src/game/bgun_standins.cpp
   # STANDIN (weak): the firing range's weapon slot and the simulants' orders.
   src/game/activemenu_standins.cpp)
@@ -28,6 +33,8 @@ qv_test(qv_weapons_test
     tests/src/game/bgun_funcs_test.cpp
     tests/src/game/inv_test.cpp
     tests/src/game/activemenu_test.cpp
+    tests/src/game/bgun_tick_test.cpp
+    tests/fixtures/sndplayer_recording.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_weapons_test)
   target_include_directories(qv_weapons_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)

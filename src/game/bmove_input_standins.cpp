@@ -20,7 +20,6 @@ extern "C" {
 
 // [SECTION] weapons, inventory and the active menu
 
-QV_WEAK void bgunTickGameplay(s32 triggeron) { STANDIN(); (void)triggeron; }
 QV_WEAK f32 bgunGetNoiseRadius(s32 handnum) { STANDIN(); (void)handnum; return 0.0f; }
 QV_WEAK void bgunSetAimType(u32 aimtype) { STANDIN(); (void)aimtype; }
 QV_WEAK void bgunSwivel(f32 x, f32 y, f32 crossdamp, f32 aimdamp)

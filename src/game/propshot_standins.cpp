@@ -78,7 +78,6 @@ QV_WEAK void bgunPlayPropHitSound(gset *gset, prop *prop, s32 texturenum)
 }
 
 QV_WEAK void bgunGetCrossPos(f32 *x, f32 *y) { STANDIN(); *x = 0, *y = 0; }
-QV_WEAK s32 bgunGetAttackType(s32 handnum) { STANDIN(); (void)handnum; return 0; }
 QV_WEAK s32 bgunGetShotsToTake(s32 handnum) { STANDIN(); (void)handnum; return 0; }
 QV_WEAK void bgunCreateFiredProjectile(s32 handnum) { STANDIN(); (void)handnum; }
 QV_WEAK void bgunCreateThrownProjectile(s32 handnum, gset *gset) { STANDIN(); (void)handnum, (void)gset; }

@@ -149,6 +149,82 @@ void bgunSetSightVisible(u32 reason, s32 visible);
 
 s32 bgunIsFiring(s32 handnum);
 
+// [SECTION] the weapon tick and hand states (bgun_tick.cpp)
+
+/* Hand states (hand.state); a value without a tick does nothing. */
+#define HANDSTATE_IDLE        0
+#define HANDSTATE_RELOAD      1
+#define HANDSTATE_2           2
+#define HANDSTATE_ATTACKEMPTY 3
+#define HANDSTATE_ATTACK      4
+#define HANDSTATE_CHANGEGUN   5
+#define HANDSTATE_CHANGEFUNC  7
+#define HANDSTATE_AUTOSWITCH  8
+
+/* The arm pitch of a fully lowered gun (radians). */
+#define BGUN_ARMPITCH_LOWERED 0.8725257f
+
+void bgunTickGameplay(s32 triggeron);
+void bgunTickHand(s32 handnum);
+s32 bgunTickInc(struct handweaponinfo *info, s32 handnum, s32 lvupdate);
+s32 bgunSetState(s32 handnum, s32 state);
+s32 bgunTickIncIdle(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickIncAutoSwitch(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickIncAttackEmpty(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickIncChangeFunc(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickIncState2(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickSwitch(void);
+void bgunGetWeaponInfo(struct handweaponinfo *info, s32 handnum);
+s32 bgunIsReadyToSwitch(s32 handnum);
+s32 bgunCanFreeWeapon(s32 handnum);
+/* Clip status of one function: -1 cannot fire or reload, 0 must reload, 1 can fire and reload,
+ * 2 can fire but not reload, 3 full or needs no ammunition. */
+s32 bgun0f098ca0(s32 funcnum, struct handweaponinfo *info, struct hand *hand);
+s32 bgun0f099008(s32 handnum);
+s32 bgun0f099188(struct hand *hand, s32 gunfunc);
+s32 bgunGetMinClipQty(s32 weaponnum, s32 funcnum);
+s32 bgunGetAttackType(s32 handnum);
+s32 bgunIsReloading(struct hand *hand);
+s32 bgunIsLoaded(void);
+
+// [SECTION] weapon change and reload (bgun_change.cpp)
+
+s32 bgunTickIncChangeGun(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickIncReload(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickSwitch2(void);
+void bgunFreeWeapon(s32 handnum);
+void bgun0f098df8(s32 weaponfunc, struct handweaponinfo *info, struct hand *hand, u8 onebullet, u8 checkunequipped);
+void bgun0f098f8c(struct handweaponinfo *info, struct hand *hand);
+s32 bgunGetUnequippedReloadIndex(s32 weaponnum);
+void bgunTickUnequippedReload(void);
+s32 bgun0f09bf44(s32 handnum);
+
+// [SECTION] reset, stop, death and disarm (bgun_reset.cpp)
+
+void bgunReset(void);
+void bgunStop(void);
+void bgunHandlePlayerDead(void);
+void bgunDisarm(struct prop *attackerprop);
+s32 bgunIsMissionCritical(s32 weaponnum);
+
+// [SECTION] services the hand states call (animation, gun memory, shots, sight)
+
+s32 bgunTickIncAttack(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+void bgunStartAnimation(struct guncmd *cmds, s32 hand, struct hand *handptr);
+void bgunResetAnim(struct hand *hand);
+/* True once the playing animation has reached the cue. */
+s32 bgun0f098a44(struct hand *hand, s32 time);
+void bgunSetArmPitch(struct hand *hand, f32 angle);
+void bgunCalculateBlend(s32 hand);
+void bgunInitHandAnims(void);
+void bgunTickLoad(void);
+void bgunSetGunMemWeapon(s32 weaponnum);
+u32 bgunCalculateGunMemCapacity(void);
+void bgunFreeHeldRocket(s32 handnum);
+void bgunDecreaseNoiseRadius(void);
+void bgun0f0abd30(s32 handnum);
+void func0f0d7364(void);
+
 #ifdef __cplusplus
 }
 #endif

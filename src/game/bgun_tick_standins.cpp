@@ -1,0 +1,130 @@
+/*
+ * Weak least forms of what the hand states call of code built later: the
+ * attack states, the gun animation, gun memory loading, held rockets, the
+ * noise of shots and the hand blend keys. Each goes when its owner brings
+ * the real one.
+ */
+#include "game/bgun.h"
+
+#include <string.h>
+
+#include "game/player.h"
+#include "game/player_tick.h"
+#include "lib/sndplayer.h"
+#include "bgun_tick_local.h"
+#include "lib/vars.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+/* An attack that finishes at once: the hand goes back to idle with the time left. */
+QV_WEAK s32 bgunTickIncAttack(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate)
+{
+	STANDIN();
+	(void)info;
+	hand->mode = 0;
+	return bgunSetState(handnum, HANDSTATE_IDLE) ? lvupdate : 0;
+}
+
+/* Without command lists nothing plays: every animation has finished at once. */
+QV_WEAK void bgunStartAnimation(struct guncmd *cmds, s32 hand, struct hand *handptr)
+{
+	STANDIN();
+	(void)cmds;
+	(void)hand;
+	handptr->animmode = 0;
+}
+
+QV_WEAK void bgunResetAnim(struct hand *hand)
+{
+	STANDIN();
+	hand->animmode = 0;
+}
+
+/* Every cue counts as reached. */
+QV_WEAK s32 bgun0f098a44(struct hand *hand, s32 time)
+{
+	STANDIN();
+	(void)hand;
+	(void)time;
+	return 1;
+}
+
+QV_WEAK void bgunSetArmPitch(struct hand *hand, f32 angle)
+{
+	STANDIN();
+	(void)hand;
+	(void)angle;
+}
+
+QV_WEAK void bgunCalculateBlend(s32 hand)
+{
+	STANDIN();
+	(void)hand;
+}
+
+QV_WEAK void bgunInitHandAnims(void) { STANDIN(); }
+
+/* The models count as loaded at once. */
+QV_WEAK void bgunTickLoad(void)
+{
+	STANDIN();
+}
+
+QV_WEAK void bgunSetGunMemWeapon(s32 weaponnum)
+{
+	STANDIN();
+	player *p = g_Vars.currentplayer;
+	if (p) {
+		p->gunctrl.gunmemowner = GUNMEMOWNER_BONDGUN;
+		p->gunctrl.gunmemtype = weaponnum;
+		p->gunctrl.gunmemnew = -1;
+		p->gunctrl.masterloadstate = 4;
+	}
+}
+
+QV_WEAK void bgunFreeHeldRocket(s32 handnum)
+{
+	STANDIN();
+	(void)handnum;
+}
+
+QV_WEAK void bgunDecreaseNoiseRadius(void) { STANDIN(); }
+
+// [SECTION] services of libraries above the engine (one copy here serves every library that calls them)
+
+/* A white shade. */
+QV_WEAK void propCalculateShadeColour(prop *prop, u8 *nextcol, u16 floorcol)
+{
+	STANDIN();
+	(void)prop;
+	(void)floorcol;
+	memset(nextcol, 255, 4);
+}
+
+QV_WEAK void colourTween(u8 *col, u8 *nextcol)
+{
+	STANDIN();
+	memcpy(col, nextcol, 4);
+}
+
+/* The player tick owns the switch; this copy serves programs without it. */
+QV_WEAK s32 g_PlayerInvincible;
+
+/* Without the sound player nothing plays. */
+QV_WEAK s32 sndGetState(struct sndstate *state)
+{
+	STANDIN();
+	(void)state;
+	return 0;
+}
+
+QV_WEAK void audioStop(struct sndstate *state)
+{
+	STANDIN();
+	(void)state;
+}
+
+} // extern "C"

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/bgun.h"
+#include "game/inv.h"
+#include "gamesettings.h"
+#include "log_fixture.h"
+#include "weapon_player_test.h"
+
+namespace {
+
+/* A frame-stepped harness: one player after the stage reset, frames of 1/60 s in normal play. */
+class HandsTest : public qvtest::WeaponTest {
+protected:
+	std::vector<std::string> stateLines; // "hand from->to" per entered state
+
+	void SetUp() override
+	{
+		WeaponTest::SetUp();
+		g_PlayerExtCfg[0].fovzoommult = 1.0f;
+		bgunReset();
+		g_Vars.tickmode = 1;
+		g_Vars.lvframenum = 0;
+		g_Vars.lvframe60 = 0;
+		g_Vars.lvupdate240 = 4;
+		g_Vars.lvupdate60 = 1;
+	}
+
+	void frame(s32 trigger = 0)
+	{
+		g_Vars.lvframenum++;
+		g_Vars.lvframe60++;
+		bgunTickGameplay(trigger);
+		bgunTickUnequippedReload(); // the gun placement runs it every frame
+	}
+	void frames(s32 n, s32 trigger = 0)
+	{
+		for (s32 i = 0; i < n; i++) {
+			frame(trigger);
+		}
+	}
+	/* Frames until both hands are idle with the weapon held (at most limit). */
+	s32 settle(s32 limit = 200)
+	{
+		for (s32 i = 0; i < limit; i++) {
+			if (p->gunctrl.switchtoweaponnum < 0 && p->hands[0].state == HANDSTATE_IDLE &&
+					p->hands[1].state == HANDSTATE_IDLE && i > 0) {
+				return i;
+			}
+			frame();
+		}
+		return -1;
+	}
+	void equip(s32 w)
+	{
+		bgunEquipWeapon(w);
+		ASSERT_GT(settle(), 0);
+		ASSERT_EQ(p->gunctrl.weaponnum, w);
+	}
+	/* A gun of ammo type t and clip 10, in the inventory, with a reserve. */
+	void giveGun(s32 w, s32 t, s32 reserve)
+	{
+		set.gun(w, (u32)t);
+		invGiveSingleWeapon(w);
+		p->ammoheldarr[t] = reserve;
+	}
+};
+
+TEST_F(HandsTest, ResetLeavesNoWeaponAndTheGunMemoryWithTheBody)
+{
+	g_PlayerExtCfg[0].fovzoommult = 2.0f;
+	p->gunctrl.switchtoweaponnum = 5;
+	p->ammoheldarr[3] = 9;
+	const LogMark mark;
+	bgunReset();
+	EXPECT_EQ(p->gunctrl.switchtoweaponnum, -1);
+	EXPECT_EQ(p->gunctrl.gunmemnew, -1);
+	EXPECT_EQ(p->gunctrl.gunmemowner, GUNMEMOWNER_CHRBODY);
+	EXPECT_EQ(p->gunctrl.loadall, 1);
+	EXPECT_NE(p->gunctrl.gunmem, nullptr);
+	EXPECT_EQ(p->ammoheldarr[3], 0);
+	EXPECT_EQ(p->hands[0].state, HANDSTATE_IDLE);
+	EXPECT_FLOAT_EQ(p->hands[1].aimpos.z, 1000.0f);
+	EXPECT_EQ(p->hands[1].beam.age, -1);
+	EXPECT_FLOAT_EQ(p->gunzoomfovs[0], 30.0f);
+	EXPECT_FLOAT_EQ(p->gunzoomfovs[1], 120.0f);
+	EXPECT_FLOAT_EQ(p->gunzoomfovs[2], 60.0f);
+	EXPECT_EQ(mark.count("LOG.WPN.DIAG: bgunReset player=0 gunmem="), 1u);
+}
+
+TEST_F(HandsTest, EquipPutsAwaySwapsAndRaisesWithTheClipFilledFromTheReserve)
+{
+	giveGun(WEAPON_DORAVE4, 3, 25);
+	const LogMark mark;
+	equip(WEAPON_DORAVE4);
+	EXPECT_EQ(p->hands[0].loadedammo[0], 10);
+	EXPECT_EQ(p->ammoheldarr[3], 15);
+	EXPECT_EQ(p->hands[0].inuse, 1);
+	EXPECT_EQ(p->hands[1].inuse, 0);
+	EXPECT_EQ(p->gunctrl.ammotypes[0], 3);
+	EXPECT_EQ(mark.count("LOG.WPN.DIAG: bgunSetState player=0 hand=0 0->5 valid=1"), 1u);
+	EXPECT_EQ(mark.count("LOG.WPN.DIAG: bgunSetState player=0 hand=0 5->0 valid=1 wpn=5 inuse=1"), 1u);
+	EXPECT_EQ(mark.count("LOG.WPN.DIAG: bgunFreeWeapon exit  player=0 hand=0"), 1u);
+
+	// Putting it away returns the clip to the reserve.
+	equip(WEAPON_UNARMED);
+	EXPECT_EQ(p->ammoheldarr[3], 25);
+	EXPECT_EQ(p->gunctrl.prevweaponnum, WEAPON_DORAVE4);
+}
+
+TEST_F(HandsTest, AnEmptyClipReloadsAndBothHandsStartTwentyFramesApart)
+{
+	giveGun(WEAPON_DORAVE4, 3, 40);
+	equip(WEAPON_DORAVE4);
+	// Dual wielding switched on without a change: the left hand alone raises its gun.
+	p->gunctrl.dualwielding = 1;
+	ASSERT_GT(settle(), 0);
+	ASSERT_EQ(p->hands[1].inuse, 1);
+	EXPECT_EQ(p->hands[1].loadedammo[0], 10);
+	p->hands[0].loadedammo[0] = 0;
+	p->hands[1].loadedammo[0] = 0;
+	p->ammoheldarr[3] = 40;
+	p->hands[0].visible = p->hands[1].visible = 1; // drawn guns lower before they reload
+	s32 start[2] = {-1, -1};
+	s32 rightframesatleftstart = -1;
+	for (s32 f = 0; f < 200 && (start[0] < 0 || start[1] < 0 || p->hands[1].state != HANDSTATE_IDLE); f++) {
+		frame();
+		for (s32 h = 0; h < 2; h++) {
+			if (start[h] < 0 && p->hands[h].state == HANDSTATE_RELOAD && p->hands[h].stateminor != 9) {
+				start[h] = f;
+				if (h == 1) {
+					rightframesatleftstart = p->hands[0].stateframes;
+				}
+			}
+		}
+	}
+	// The left hand waits until the right one has reloaded for 20 frames (its entry frame the first).
+	EXPECT_EQ(start[1] - start[0], 19);
+	EXPECT_EQ(rightframesatleftstart, 20);
+	EXPECT_EQ(p->hands[0].loadedammo[0], 10);
+	EXPECT_EQ(p->hands[1].loadedammo[0], 10);
+	EXPECT_EQ(p->ammoheldarr[3], 20);
+}
+
+TEST_F(HandsTest, AShotgunPutAwayThreeShortComesBackOneShortAfter600Frames)
+{
+	giveGun(WEAPON_SHOTGUN, 8, 50);
+	giveGun(WEAPON_DORAVE4, 3, 10);
+	equip(WEAPON_SHOTGUN);
+	p->hands[0].loadedammo[0] = 7;
+	p->ammoheldarr[8] = 40;
+	equip(WEAPON_DORAVE4);
+	EXPECT_EQ(p->ammoheldarr[8], 47);
+	frames(600 - settle(0));
+	bgunEquipWeapon(WEAPON_SHOTGUN);
+	ASSERT_GT(settle(), 0);
+	EXPECT_EQ(p->hands[0].loadedammo[0], 9);
+}
+
+TEST_F(HandsTest, SwapSpecialCases)
+{
+	// Leaving the RCP-120 drains its reserve by the whole part of matmot1.
+	giveGun(WEAPON_RCP120, 10, 30);
+	equip(WEAPON_RCP120);
+	p->hands[0].matmot1 = 3.7f;
+	const s32 reserve = p->ammoheldarr[10];
+	equip(WEAPON_UNARMED);
+	EXPECT_EQ(p->ammoheldarr[10], reserve + 10 - 3);
+
+	// A requested device gives the unarmed hands.
+	set.add(WEAPON_NIGHTVISION);
+	set.func(WEAPON_NIGHTVISION, 0, 5);
+	p->gunctrl.weaponnum = WEAPON_DORAVE4;
+	bgunEquipWeapon(WEAPON_NIGHTVISION);
+	settle();
+	ASSERT_NE(currentPlayerGetDeviceState(WEAPON_NIGHTVISION), -1);
+	EXPECT_EQ(p->gunctrl.weaponnum, WEAPON_UNARMED);
+
+	// The remote mine makes the left hand hold its detonator.
+	set.add(WEAPON_REMOTEMINE);
+	set.func(WEAPON_REMOTEMINE, 0, 2);
+	invGiveSingleWeapon(WEAPON_REMOTEMINE);
+	equip(WEAPON_REMOTEMINE);
+	EXPECT_EQ(p->gunctrl.dualwielding, 1);
+	EXPECT_EQ(p->hands[1].inuse, 1);
+}
+
+struct RouteCase {
+	const char *name;
+	s32 leftclip;        // the left gun's clip (the right one is full)
+	std::vector<s32> trigger; // per frame
+	std::vector<s32> want;    // per frame: bit 0 right, bit 1 left
+};
+
+TEST_F(HandsTest, TriggerRoutingBetweenTwoGuns)
+{
+	const RouteCase cases[] = {
+		{"taps alternate", 10, {1, 0, 1, 0, 1}, {2, 0, 1, 0, 2}},
+		{"a hold past 80/240 fires both", 10, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+				{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3}},
+		{"a dry gun does not join", 0, {1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+				{1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+	};
+	set.gun(WEAPON_DORAVE4, 3);
+	for (const RouteCase &c : cases) {
+		SCOPED_TRACE(c.name);
+		p->gunctrl.weaponnum = WEAPON_DORAVE4;
+		p->gunctrl.ammotypes[0] = 3;
+		p->gunctrl.ammotypes[1] = -1;
+		p->ammoheldarr[3] = 0;
+		for (s32 h = 0; h < 2; h++) {
+			p->hands[h].inuse = 1;
+			p->hands[h].gset.weaponnum = WEAPON_DORAVE4;
+			p->hands[h].clipsizes[0] = 10;
+			p->hands[h].triggeron = 0;
+		}
+		p->hands[0].loadedammo[0] = 10;
+		p->hands[1].loadedammo[0] = c.leftclip;
+		p->curguntofire = 0;
+		p->playertriggeron = 0;
+		p->playertrigtime240 = 0;
+		g_Vars.tickmode = 0; // routing only: the hands do not tick
+		for (size_t f = 0; f < c.trigger.size(); f++) {
+			frame(c.trigger[f]);
+			const s32 got = (p->hands[0].triggeron ? 1 : 0) | (p->hands[1].triggeron ? 2 : 0);
+			EXPECT_EQ(got, c.want[f]) << "frame " << f;
+		}
+	}
+	// The remote mine always fires from the right hand.
+	p->gunctrl.weaponnum = WEAPON_REMOTEMINE;
+	p->curguntofire = 1;
+	frame(0);
+	frame(1);
+	EXPECT_EQ(p->hands[0].triggeron, 1);
+	EXPECT_EQ(p->hands[1].triggeron, 0);
+}
+
+TEST_F(HandsTest, DeathAndDisarmThatDoNotApplyOnlyLog)
+{
+	{
+		const LogMark mark;
+		p->gunctrl.weaponnum = 0;
+		bgunHandlePlayerDead();
+		EXPECT_EQ(mark.count("LOG.WPN.DIAG: bgunHandlePlayerDead player=0 wpn=0 switchto=-1"), 1u);
+		EXPECT_EQ(p->gunctrl.switchtoweaponnum, -1);
+	}
+	const s32 refused[] = {WEAPON_NONE, WEAPON_UNARMED, WEAPON_PSYCHOSISGUN};
+	for (s32 w : refused) {
+		const LogMark mark;
+		p->gunctrl.weaponnum = (s8)w;
+		invGiveSingleWeapon(WEAPON_DORAVE4);
+		bgunDisarm(nullptr);
+		EXPECT_EQ(mark.count("LOG.WPN.DIAG: bgunDisarm player=0"), 1u) << w;
+		EXPECT_EQ(p->gunctrl.switchtoweaponnum, -1) << w;
+	}
+	// A disarm that applies takes the gun and asks for the unarmed hands.
+	giveGun(WEAPON_DORAVE4, 3, 10);
+	equip(WEAPON_DORAVE4);
+	bgunDisarm(nullptr);
+	EXPECT_EQ(p->gunctrl.switchtoweaponnum, WEAPON_UNARMED);
+	EXPECT_FALSE(invHasSingleWeaponIncAllGuns(WEAPON_DORAVE4));
+}
+
+} // namespace
