@@ -171,7 +171,7 @@ TEST_F(HandsTest, SwapSpecialCases)
 
 	// A requested device gives the unarmed hands.
 	set.add(WEAPON_NIGHTVISION);
-	set.func(WEAPON_NIGHTVISION, 0, 5);
+	set.func(WEAPON_NIGHTVISION, 0, 5).device.device = 0x2;
 	p->gunctrl.weaponnum = WEAPON_DORAVE4;
 	bgunEquipWeapon(WEAPON_NIGHTVISION);
 	settle();
