@@ -11,7 +11,8 @@ target_sources(qv_engine PRIVATE
   src/game/bgun_tick.cpp
   src/game/bgun_change.cpp
   src/game/bgun_reset.cpp
-  # STANDIN (weak): attack states, gun animation, gun memory loading, held rockets and shot noise.
+  src/game/bgun_attack.cpp
+  # STANDIN (weak): gun slide, gun animation, gun memory loading, held rockets and shot noise.
   src/game/bgun_tick_standins.cpp
   # STANDIN (weak): the graph runtime's lookups.
   src/game/bgun_standins.cpp
@@ -23,6 +24,8 @@ target_sources(qv_engine PRIVATE
 set(QV_WEAPONS_WRAPS loaderPoolGetWeapon loaderPoolGetDefaultAim loaderPoolGetDefaultNoise
   catalogWeaponIdByRuntimeWeaponNum catalogResolveWeapon langGet actionHeld actionPressed actionAxis
   inputMouseIsLocked inputMouseGetAbsScaledDelta catalogGetMpWeaponNum menuPushRootDialog menuIsDialogOpen)
+# The hands' sounds are recorded by the hands test.
+set(QV_WEAPONS_TEST_WRAPS sndStart)
 
 qv_test(qv_weapons_test
   SOURCES
@@ -34,11 +37,10 @@ qv_test(qv_weapons_test
     tests/src/game/inv_test.cpp
     tests/src/game/activemenu_test.cpp
     tests/src/game/bgun_tick_test.cpp
-    tests/fixtures/sndplayer_recording.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_weapons_test)
   target_include_directories(qv_weapons_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  foreach(sym ${QV_WEAPONS_WRAPS})
+  foreach(sym ${QV_WEAPONS_WRAPS} ${QV_WEAPONS_TEST_WRAPS})
     target_link_options(qv_weapons_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

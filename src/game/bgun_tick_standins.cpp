@@ -1,6 +1,6 @@
 /*
  * Weak least forms of what the hand states call of code built later: the
- * attack states, the gun animation, gun memory loading, held rockets, the
+ * gun slide, the gun animation, gun memory loading, held rockets, the
  * noise of shots and the hand blend keys. Each goes when its owner brings
  * the real one.
  */
@@ -19,13 +19,10 @@
 
 extern "C" {
 
-/* An attack that finishes at once: the hand goes back to idle with the time left. */
-QV_WEAK s32 bgunTickIncAttack(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate)
+QV_WEAK void bgunStartSlide(s32 handnum)
 {
 	STANDIN();
-	(void)info;
-	hand->mode = 0;
-	return bgunSetState(handnum, HANDSTATE_IDLE) ? lvupdate : 0;
+	(void)handnum;
 }
 
 /* Without command lists nothing plays: every animation has finished at once. */

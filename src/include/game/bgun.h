@@ -207,9 +207,24 @@ void bgunHandlePlayerDead(void);
 void bgunDisarm(struct prop *attackerprop);
 s32 bgunIsMissionCritical(s32 weaponnum);
 
-// [SECTION] services the hand states call (animation, gun memory, shots, sight)
+// [SECTION] attack states (bgun_attack.cpp)
 
 s32 bgunTickIncAttack(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickIncAttackingShoot(struct handweaponinfo *info, s32 handnum, struct hand *hand);
+s32 bgunTickIncAttackingThrow(s32 handnum, struct hand *hand);
+s32 bgunTickIncAttackingMelee(s32 handnum, struct hand *hand);
+s32 bgunTickIncAttackingSpecial(struct hand *hand);
+/* The fire decision: 1 fire and go on, 2 fire this last shot, 0 wait, -1 stop. */
+s32 bgun0f09a3f8(struct hand *hand, struct weaponfunc *func);
+/* Takes the shots of the frame. */
+void bgun0f09a6f8(struct handweaponinfo *info, s32 handnum, struct hand *hand, struct weaponfunc *func);
+/* The recoil step; true when the shooting attack is over. */
+s32 bgun0f09aba4(struct hand *hand, struct handweaponinfo *info, s32 handnum, struct weaponfunc *func);
+void bgunRumble(s32 handnum, s32 weaponnum);
+
+// [SECTION] services the hand states call (animation, gun memory, shots, sight)
+
+void bgunStartSlide(s32 handnum);
 void bgunStartAnimation(struct guncmd *cmds, s32 hand, struct hand *handptr);
 void bgunResetAnim(struct hand *hand);
 /* True once the playing animation has reached the cue. */

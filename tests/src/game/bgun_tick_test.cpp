@@ -9,6 +9,16 @@
 #include "log_fixture.h"
 #include "weapon_player_test.h"
 
+/* Sounds the hands start, by number (sndStart is wrapped for this test). */
+static std::vector<s32> g_SoundsStarted;
+
+extern "C" struct sndstate *__wrap_sndStart(s32 arg0, s16 sound, struct sndstate **handle, s32 vol, s32 pan, f32 pitch,
+		s32 fxbus, s32 fxmix)
+{
+	g_SoundsStarted.push_back(sound);
+	return nullptr;
+}
+
 namespace {
 
 /* A frame-stepped harness: one player after the stage reset, frames of 1/60 s in normal play. */
@@ -261,6 +271,139 @@ TEST_F(HandsTest, DeathAndDisarmThatDoNotApplyOnlyLog)
 	bgunDisarm(nullptr);
 	EXPECT_EQ(p->gunctrl.switchtoweaponnum, WEAPON_UNARMED);
 	EXPECT_FALSE(invHasSingleWeaponIncAllGuns(WEAPON_DORAVE4));
+}
+
+} // namespace
+
+namespace {
+
+/* Attacks: which frames fire and how many cartridges each takes. */
+class AttackTest : public HandsTest {
+protected:
+	weaponfunc_any_t *primary = nullptr;
+
+	/* A shooting gun of ammo type 3, clip 10, in hand with a full clip and a reserve of 50. */
+	void holdGun(s32 w, s32 kind, u32 flags = 0)
+	{
+		set.add(w);
+		primary = &set.func(w, 0, kind, flags);
+		primary->shoot.recoverytime60 = 10;
+		set.ammo(w, 0, 3, 10, 0, 0);
+		invGiveSingleWeapon(w);
+		p->ammoheldarr[3] = 50;
+		equip(w);
+		ASSERT_EQ(p->hands[0].loadedammo[0], 10);
+	}
+	/* The shots taken in each frame of the trigger script (0 for a frame without a shot). */
+	std::vector<s32> run(const std::vector<s32> &trigger, s32 hand = 0)
+	{
+		std::vector<s32> shots;
+		for (s32 t : trigger) {
+			frame(t);
+			shots.push_back(p->hands[hand].firing ? p->hands[hand].shotstotake : 0);
+		}
+		return shots;
+	}
+	static std::vector<s32> held(s32 n, s32 then_released = 0)
+	{
+		std::vector<s32> v(n, 1);
+		v.resize(n + then_released, 0);
+		return v;
+	}
+	static s32 total(const std::vector<s32> &v)
+	{
+		s32 n = 0;
+		for (s32 x : v) {
+			n += x;
+		}
+		return n;
+	}
+	static std::vector<s32> firingFrames(const std::vector<s32> &v)
+	{
+		std::vector<s32> out;
+		for (size_t i = 0; i < v.size(); i++) {
+			if (v[i]) {
+				out.push_back((s32)i);
+			}
+		}
+		return out;
+	}
+};
+
+TEST_F(AttackTest, EachShotTakesItsCartridgeFromTheClip)
+{
+	holdGun(WEAPON_DORAVE4, 1);
+	const std::vector<s32> shots = run({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0});
+	EXPECT_EQ(firingFrames(shots), (std::vector<s32>{0, 12}));
+	EXPECT_EQ(p->hands[0].loadedammo[0], 8);
+	EXPECT_EQ(p->hands[0].attacktype, 1);
+}
+
+TEST_F(AttackTest, AutomaticFiresAtOnceThenAtItsRateAndSpinsDown)
+{
+	holdGun(WEAPON_CYCLONE, 0x101);
+	primary->shootauto.initialrpm = 600; // one shot every 6 frames
+	primary->shootauto.maxrpm = 600;
+	std::vector<s32> shots = run(held(13));
+	EXPECT_EQ(firingFrames(shots), (std::vector<s32>{0, 5, 11}));
+	EXPECT_EQ(p->hands[0].loadedammo[0], 7);
+
+	// With a deceleration the gun keeps firing after the release until its rate is gone.
+	settle();
+	p->hands[0].loadedammo[0] = 10;
+	primary->shootauto.initialrpm = 3600; // one a frame at full rate
+	primary->shootauto.maxrpm = 3600;
+	primary->shootauto.turretdecel = 4;
+	shots = run(held(2, 8));
+	EXPECT_EQ(firingFrames(shots), (std::vector<s32>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(AttackTest, BurstsOfThreeAreSpacedThreeFramesOrThirteenForTheShotgun)
+{
+	struct Case {
+		s32 weapon;
+		std::vector<s32> frames;
+	} cases[] = {
+		// The frame the attack starts counts as the first of the first wait.
+		{WEAPON_DORAVE4, {0, 2, 5}},
+		{WEAPON_SHOTGUN, {0, 12, 25}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.weapon);
+		holdGun(c.weapon, 1, 0x2);
+		const std::vector<s32> shots = run(held(1, 40));
+		EXPECT_EQ(firingFrames(shots), c.frames);
+		EXPECT_EQ(p->hands[0].loadedammo[0], 7);
+	}
+}
+
+TEST_F(AttackTest, TheLaserSpendsNothing)
+{
+	holdGun(WEAPON_LASER, 1);
+	const std::vector<s32> shots = run({1, 0});
+	EXPECT_EQ(total(shots), 1);
+	EXPECT_EQ(p->hands[0].loadedammo[0], 10);
+}
+
+TEST_F(AttackTest, TwoHandsFiringTogetherStartOneFireslotSound)
+{
+	holdGun(WEAPON_DORAVE4, 1);
+	primary->shoot.shootsound = 77;
+	primary->shoot.duration60 = 2;
+	p->gunctrl.dualwielding = 1;
+	ASSERT_GT(settle(), 0);
+	ASSERT_EQ(p->hands[1].inuse, 1);
+	frames(20);
+	p->hands[0].loadedammo[0] = p->hands[1].loadedammo[0] = 10;
+	// Both hands take a shot in the same frame.
+	g_SoundsStarted.clear();
+	struct handweaponinfo info0, info1;
+	bgunGetWeaponInfo(&info0, 0);
+	bgunGetWeaponInfo(&info1, 1);
+	bgun0f09a6f8(&info0, 0, &p->hands[0], &primary->base);
+	bgun0f09a6f8(&info1, 1, &p->hands[1], &primary->base);
+	EXPECT_EQ(g_SoundsStarted, (std::vector<s32>{77}));
+	EXPECT_EQ(p->hands[0].shotstotake + p->hands[1].shotstotake, 2);
 }
 
 } // namespace
