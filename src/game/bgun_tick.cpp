@@ -647,7 +647,10 @@ s32 bgunTickIncAttackEmpty(struct handweaponinfo *info, s32 handnum, struct hand
 	const s32 w = hand->gset.weaponnum;
 	bool click = false;
 	if ((w >= WEAPON_RADUVU2 && w <= WEAPON_LAPTOPGUN) || w == WEAPON_REAPER || w == WEAPON_TRANQUILIZER) {
-		if (hand->stateframes > 25) {
+		// Without an animation the click goes with the 25-frame wrap itself: tested after the wrap,
+		// stateframes could never be above 25 and such a gun would never click.
+		const bool wrapped = hand->stateframes > 25;
+		if (wrapped) {
 			hand->stateframes -= 25;
 			hand->stateflags = 0;
 			bgunResetAnim(hand);
@@ -658,7 +661,7 @@ s32 bgunTickIncAttackEmpty(struct handweaponinfo *info, s32 handnum, struct hand
 		} else if (!(hand->stateflags & 0x10) && func && func->fire_animation) {
 			bgunStartAnimation(func->fire_animation, handnum, hand);
 		} else {
-			click = hand->stateframes > 25 && !(hand->stateflags & 0x10);
+			click = wrapped;
 		}
 	} else if (hand->stateframes > 25) {
 		hand->stateframes -= 25;

@@ -15,7 +15,7 @@ static std::vector<s32> g_SoundsStarted;
 extern "C" struct sndstate *__wrap_sndStart(s32 arg0, s16 sound, struct sndstate **handle, s32 vol, s32 pan, f32 pitch,
 		s32 fxbus, s32 fxmix)
 {
-	g_SoundsStarted.push_back(sound);
+	g_SoundsStarted.push_back((u16)sound);
 	return nullptr;
 }
 
@@ -404,6 +404,84 @@ TEST_F(AttackTest, TwoHandsFiringTogetherStartOneFireslotSound)
 	bgun0f09a6f8(&info1, 1, &p->hands[1], &primary->base);
 	EXPECT_EQ(g_SoundsStarted, (std::vector<s32>{77}));
 	EXPECT_EQ(p->hands[0].shotstotake + p->hands[1].shotstotake, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AttackTest, AnEmptyGunClicksEvery25FramesWhileTheTriggerIsHeld)
+{
+	constexpr s32 k_Empty = 32850, k_Water = 32896;
+	struct Case {
+		s32 weapon;
+		std::vector<s32> click;
+	} cases[] = {
+		{WEAPON_K7AVENGER, {k_Empty}},
+		{WEAPON_ZEVIDIZ, {k_Water, k_Empty}},
+		{WEAPON_VAZADIRO, {k_Water, k_Empty}},
+		{WEAPON_TRANQUILIZER, {k_Empty}},
+		{WEAPON_COMBATKNIFE, {}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.weapon);
+		holdGun(c.weapon, 1);
+		p->hands[0].loadedammo[0] = 0;
+		g_SoundsStarted.clear();
+		std::vector<s32> clickframes;
+		for (s32 f = 0; f < 60; f++) {
+			const size_t before = g_SoundsStarted.size();
+			frame(1);
+			if (g_SoundsStarted.size() != before) {
+				clickframes.push_back(f);
+				EXPECT_EQ(std::vector<s32>(g_SoundsStarted.begin() + (long)before, g_SoundsStarted.end()), c.click);
+			}
+			EXPECT_EQ(p->hands[0].state, HANDSTATE_ATTACKEMPTY);
+		}
+		EXPECT_EQ(clickframes, c.click.empty() ? std::vector<s32>{} : (std::vector<s32>{25, 50}));
+		frame(0); // the release ends it and the idle hand reloads
+		EXPECT_EQ(p->hands[0].state, HANDSTATE_RELOAD);
+		settle();
+	}
+}
+
+TEST_F(AttackTest, EveryDiagnosticLineOfTheHandsForPlayer0)
+{
+	const LogMark mark;
+	holdGun(WEAPON_DORAVE4, 1);
+	frame(1);
+	frame(0);
+	// A hand put away and waiting in the frame the throttled model line is due.
+	bgunEquipWeapon(WEAPON_UNARMED);
+	for (s32 i = 0; i < 40; i++) {
+		if (p->hands[0].state == HANDSTATE_CHANGEGUN && p->hands[0].stateminor == 1 && p->hands[0].stateframes == 15) {
+			g_Vars.lvframenum = 132; // the next frame lowers it fully, in frame 133
+		}
+		frame();
+	}
+	settle();
+	bgunHandlePlayerDead();
+	bgunDisarm(nullptr);
+	bgunReset();
+	const char *lines[] = {
+		"LOG.WPN.DIAG: bgunTickGameplay enter player=0 frame=",
+		"LOG.WPN.DIAG: fire handler enter player=0 triggeron=1 gunctrl_wpn=5 switchto=-1 passive=0 tickmode=1 "
+		"varekmovemode=",
+		"LOG.WPN.DIAG: fire handler hands player=0 R(wpn=5 inuse=1 visible=0 state=0) L(wpn=5 inuse=0 visible=0 "
+		"state=0)",
+		"LOG.WPN.DIAG: bgunSetState player=0 hand=0 0->4 valid=1 wpn=5 inuse=1",
+		"LOG.WPN.DIAG: bgunCanFreeWeapon player=0 hand=0 -> 1 state=5 sm=2 throwing=0",
+		"LOG.WPN.DIAG: bgunFreeWeapon enter player=0 hand=0 inuse_was=1 state=5 sm=2 wpn=5 gunmemtype=5",
+		"LOG.WPN.DIAG: bgunFreeWeapon exit  player=0 hand=0 inuse=1 wpn=5",
+		"LOG.WPN.DIAG: LOAD-mode6 player=0 hand=R frame=133 hand_mode=6 sm=2 state=5 cond_loaded=1",
+		"LOG.WPN.DIAG: bgunTickSwitch2 player=0 frame=",
+		"LOG.WPN.DIAG: bgunHandlePlayerDead player=0 wpn=1 switchto=-1 R(inuse=1) L(inuse=0) gunmemtype=1",
+		"LOG.WPN.DIAG: bgunDisarm player=0 wpn=1 switchto=0 net=0 attackerprop=",
+		"LOG.WPN.DIAG: bgunReset player=0 gunmem=",
+	};
+	for (const char *l : lines) {
+		EXPECT_GE(mark.count(l), 1u) << l;
+	}
 }
 
 } // namespace
