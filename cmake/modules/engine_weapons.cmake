@@ -53,3 +53,12 @@ if(TARGET qv_weapons_fuzz)
     target_link_options(qv_weapons_fuzz PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# Random weapon records, trigger scripts and requests through 600 frames of the weapon tick.
+qv_fuzz(qv_bgun_tick_fuzz SOURCES tests/fuzz/bgun_tick_fuzz.cpp tests/fixtures/weapon_fixture.cpp DEPS qv_engine qv_core)
+if(TARGET qv_bgun_tick_fuzz)
+  target_include_directories(qv_bgun_tick_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(sym ${QV_WEAPONS_WRAPS})
+    target_link_options(qv_bgun_tick_fuzz PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()

@@ -196,7 +196,13 @@ void bgun0f09a6f8(struct handweaponinfo *info, s32 handnum, struct hand *hand, s
 	bool useammo = true;
 	if (v.automatic) {
 		const f32 rate = v.initialrpm + (v.maxrpm - v.initialrpm) * hand->gs_float1;
-		const f32 shots = rate / 60.0f * g_Vars.lvupdate60f / 60.0f + hand->shotremainder;
+		f32 shots = rate / 60.0f * g_Vars.lvupdate60f / 60.0f + hand->shotremainder;
+		// A rate from a mod's record can be anything: keep the count a sane whole number.
+		if (!(shots >= 0.0f)) {
+			shots = 0.0f;
+		} else if (shots > 1000.0f) {
+			shots = 1000.0f;
+		}
 		hand->shotstotake = (s32)shots;
 		hand->shotremainder = shots - (f32)hand->shotstotake;
 		if (hand->shotstotake <= 0) {
@@ -309,7 +315,7 @@ s32 bgun0f09aba4(struct hand *hand, struct handweaponinfo *info, s32 handnum, st
 			hand->useposrot = 0;
 			return 1;
 		}
-		s_applyRecoil(hand, 0.5f + 0.5f * cosf((v.back - g) * k_HalfPi / v.back));
+		s_applyRecoil(hand, v.back > 0 ? 0.5f + 0.5f * cosf((v.back - g) * k_HalfPi / v.back) : 1.0f);
 	} else if (f < sum) {
 		if (!(hand->stateflags & 0x80)) {
 			hand->stateflags |= 0x80;
@@ -321,7 +327,12 @@ s32 bgun0f09aba4(struct hand *hand, struct handweaponinfo *info, s32 handnum, st
 		hand->posend.x = (func0f0b131c(handnum) - hand->aimpos.x) * v.recoildist / 1000.0f;
 		hand->posend.y = 0;
 		hand->posend.z = ((w ? w->posz : 0.0f) - hand->aimpos.z) * v.recoildist / 1000.0f;
-		const f32 m = f < v.rise ? sinf(f * k_HalfPi / v.rise) : 0.5f + 0.5f * cosf((f - v.rise) * k_Pi / v.fall);
+		f32 m = 1.0f;
+		if (f < v.rise) {
+			m = sinf(f * k_HalfPi / v.rise);
+		} else if (v.fall > 0) {
+			m = 0.5f + 0.5f * cosf((f - v.rise) * k_Pi / v.fall);
+		}
 		s_applyRecoil(hand, m);
 	}
 	return f >= sum && ((v.back >= 0 && repress) || f >= v.recovery + sum);
