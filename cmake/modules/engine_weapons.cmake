@@ -62,3 +62,12 @@ if(TARGET qv_bgun_tick_fuzz)
     target_link_options(qv_bgun_tick_fuzz PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# The weapon tick of four dual-wielding players firing automatic guns, as a share of the frame (goal: 2 %).
+qv_bench(qv_bgun_tick_bench SOURCES bench/bgun_tick_bench.cpp tests/fixtures/weapon_fixture.cpp DEPS qv_engine qv_core)
+if(TARGET qv_bgun_tick_bench)
+  target_include_directories(qv_bgun_tick_bench PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(sym ${QV_WEAPONS_WRAPS})
+    target_link_options(qv_bgun_tick_bench PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
