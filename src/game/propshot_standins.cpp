@@ -54,9 +54,6 @@ QV_WEAK f32 gsetGetDamage(gset *gset)
 	return 0;
 }
 
-QV_WEAK void bgun0f0a9494(s32 operation) { STANDIN(); (void)operation; }
-QV_WEAK void bgun0f0a94d0(s32 operation, coord *pos, coord *rot) { STANDIN(); (void)operation, (void)pos, (void)rot; }
-QV_WEAK void bgunSetHitPos(coord *pos) { STANDIN(); (void)pos; }
 QV_WEAK void bgunSetLastShootInfo(coord *pos, coord *dir, s32 handnum) { STANDIN(); (void)pos, (void)dir, (void)handnum; }
 
 QV_WEAK void bgunPlayBgHitSound(gset *gset, coord *pos, s32 texturenum, RoomNum *rooms)

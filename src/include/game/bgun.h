@@ -222,6 +222,16 @@ void bgun0f09a6f8(struct handweaponinfo *info, s32 handnum, struct hand *hand, s
 s32 bgun0f09aba4(struct hand *hand, struct handweaponinfo *info, s32 handnum, struct weaponfunc *func);
 void bgunRumble(s32 handnum, s32 weaponnum);
 
+// [SECTION] aim (bgun_aim.cpp; the swivel calls are declared with the movement input)
+
+void bgunSetAimPos(struct coord *pos);
+void bgunSetAimType(u32 aimtype);
+void bgunSetHitPos(struct coord *pos);
+/* Operation 0 forgets both hands' laser dot. */
+void bgun0f0a9494(s32 operation);
+/* Operation 0 stores the laser dot when the point lies within 100000 on each axis. */
+void bgun0f0a94d0(s32 operation, struct coord *pos, struct coord *rot);
+
 // [SECTION] services the hand states call (animation, gun memory, shots, sight)
 
 void bgunStartSlide(s32 handnum);

@@ -485,3 +485,116 @@ TEST_F(AttackTest, EveryDiagnosticLineOfTheHandsForPlayer0)
 }
 
 } // namespace
+
+#include <math.h>
+
+#include "game/bmove_input.h"
+#include "game/camera.h"
+#include "lib/mtx.h"
+
+namespace {
+
+/* The aim: a 320 x 220 view at (10, 20) with a plain perspective. */
+class AimTest : public HandsTest {
+protected:
+	Mtxf identity;
+
+	void SetUp() override
+	{
+		HandsTest::SetUp();
+		camSetScreenSize(320, 220);
+		camSetScreenPosition(10, 20);
+		camSetPerspective(10, 60, 320.0f / 220.0f);
+		mtx4LoadIdentity(&identity);
+		camSetWorldToScreenMtxf(&identity);
+		p->hands[0].inuse = 1;
+		p->hands[0].gset.weaponnum = WEAPON_DORAVE4;
+		g_Vars.mplayerisrunning = 0;
+	}
+	/* The damped sum after n 240ths of constant input u from s0 (the closed form of the recurrence). */
+	static f32 damped(f32 s0, f32 u, f32 d, s32 n) { return powf(d, (f32)n) * s0 + u * (1 - powf(d, (f32)n)) / (1 - d); }
+};
+
+TEST_F(AimTest, CrosshairsFollowTheDampedSumsPer240th)
+{
+	struct Case {
+		s32 lvupdate240;
+		f32 x, y, crossdamp, aimdamp;
+	} cases[] = {{4, 0.5f, -0.25f, 0.945f, 0.9f}, {8, -0.75f, 0.5f, 0.945f, 0.96f}, {8, 0.2f, 0.1f, 0.5f, 0.5f}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.lvupdate240);
+		p->crosspossum[0] = p->crosspossum[1] = 0;
+		p->crosssum2[0] = p->crosssum2[1] = 0;
+		p->hands[0].guncrosspossum[0] = p->hands[0].guncrosspossum[1] = 0;
+		p->guncrossdamp = c.crossdamp;
+		p->gunaimdamp = c.aimdamp;
+		g_Vars.lvupdate240 = c.lvupdate240;
+		bgunSwivel(c.x, c.y, c.crossdamp, c.aimdamp);
+		bgunSwivel(c.x, c.y, c.crossdamp, c.aimdamp);
+		const s32 n = 2 * c.lvupdate240;
+		EXPECT_NEAR(p->crosspossum[0], damped(0, c.x, c.crossdamp, n), 1e-4);
+		EXPECT_NEAR(p->crosssum2[1], damped(0, c.y, c.aimdamp, n), 1e-4);
+		EXPECT_NEAR(p->hands[0].guncrosspossum[0], damped(0, c.x, 0.9269697f, n), 1e-4);
+		EXPECT_NEAR(p->crosspos[0], 10 + 160 + (1 - c.crossdamp) * p->crosspossum[0] * 160, 1e-3);
+		EXPECT_NEAR(p->crosspos2[1], 20 + 110 + (1 - c.aimdamp) * p->crosssum2[1] * 110, 1e-3);
+	}
+}
+
+TEST_F(AimTest, FactorChangesPausesAndClamps)
+{
+	g_Vars.lvupdate240 = 4;
+	for (s32 i = 0; i < 30; i++) {
+		bgunSwivel(0.4f, 0.2f, 0.945f, 0.9f);
+	}
+	// A new factor does not move the crosshair: the sum is rescaled first.
+	const f32 before = p->crosspos[0];
+	g_Vars.lvupdate240 = 0;
+	bgunSwivel(0.4f, 0.2f, 0.8f, 0.9f);
+	EXPECT_NEAR(p->crosspos[0], before, 1e-3);
+	// A paused frame changes no sum.
+	const f32 sum = p->crosspossum[0], sum2 = p->crosssum2[0], gsum = p->hands[0].guncrosspossum[0];
+	bgunSwivel(-1.0f, -1.0f, 0.8f, 0.9f);
+	EXPECT_EQ(p->crosspossum[0], sum);
+	EXPECT_EQ(p->crosssum2[0], sum2);
+	EXPECT_EQ(p->hands[0].guncrosspossum[0], gsum);
+	// Held at a corner the crosshair stops 3 pixels from the left and top, 4 from the right and bottom.
+	g_Vars.lvupdate240 = 8;
+	for (s32 i = 0; i < 200; i++) {
+		bgunSwivel(-2.0f, -2.0f, 0.5f, 0.5f);
+	}
+	EXPECT_FLOAT_EQ(p->crosspos[0], 10 + 3);
+	EXPECT_FLOAT_EQ(p->crosspos[1], 20 + 3);
+	EXPECT_LT(p->crosspos2[0], 10 + 3); // the turn point is not clamped
+	for (s32 i = 0; i < 200; i++) {
+		bgunSwivel(2.0f, 2.0f, 0.5f, 0.5f);
+	}
+	EXPECT_FLOAT_EQ(p->crosspos[0], 10 + 320 - 4);
+	EXPECT_FLOAT_EQ(p->crosspos[1], 20 + 220 - 4);
+}
+
+TEST_F(AimTest, ALaserDotSteersTheRightGunOnlyWithin6000)
+{
+	g_Vars.lvupdate240 = 4;
+	struct Case {
+		f32 z;
+		bool steers;
+	} cases[] = {{-500.0f, true}, {-5999.0f, true}, {-6001.0f, false}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.z);
+		p->hands[0].guncrosspossum[0] = p->hands[0].guncrosspossum[1] = 0;
+		coord dot = {0.0f, 0.0f, c.z};
+		coord rot = {0, 0, 0};
+		bgun0f0a9494(0);
+		bgun0f0a94d0(0, &dot, &rot);
+		ASSERT_EQ(p->hands[0].hasdotinfo, 1u);
+		bgunSwivel(0.8f, 0.8f, 0.945f, 0.9f);
+		// Steered, the gun aims at the dot in the middle of the view and not at the aim point.
+		EXPECT_EQ(fabsf(p->hands[0].guncrosspossum[0] - damped(0, 0.8f, 0.9269697f, 4)) > 1e-3f, c.steers);
+	}
+	coord far = {0.0f, 100000.0f, 0.0f}, rot = {0, 0, 0};
+	bgun0f0a9494(0);
+	bgun0f0a94d0(0, &far, &rot);
+	EXPECT_EQ(p->hands[0].hasdotinfo, 0u);
+}
+
+} // namespace
