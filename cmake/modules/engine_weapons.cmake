@@ -13,7 +13,8 @@ target_sources(qv_engine PRIVATE
   src/game/bgun_reset.cpp
   src/game/bgun_attack.cpp
   src/game/bgun_aim.cpp
-  # STANDIN (weak): gun slide, gun animation, gun memory loading, held rockets and shot noise.
+  src/game/bgun_hands.cpp
+  # STANDIN (weak): gun slide, gun memory loading, held rockets and shot noise.
   src/game/bgun_tick_standins.cpp
   # STANDIN (weak): the graph runtime's lookups.
   src/game/bgun_standins.cpp

@@ -1,7 +1,6 @@
 /*
  * Weak least forms of what the hand states call of code built later: the
- * gun slide, the gun animation, gun memory loading, held rockets, the
- * noise of shots and the hand blend keys. Each goes when its owner brings
+ * gun slide, gun memory loading, held rockets and the noise of shots. Each goes when its owner brings
  * the real one.
  */
 #include "game/bgun.h"
@@ -25,44 +24,6 @@ QV_WEAK void bgunStartSlide(s32 handnum)
 	(void)handnum;
 }
 
-/* Without command lists nothing plays: every animation has finished at once. */
-QV_WEAK void bgunStartAnimation(struct guncmd *cmds, s32 hand, struct hand *handptr)
-{
-	STANDIN();
-	(void)cmds;
-	(void)hand;
-	handptr->animmode = 0;
-}
-
-QV_WEAK void bgunResetAnim(struct hand *hand)
-{
-	STANDIN();
-	hand->animmode = 0;
-}
-
-/* Every cue counts as reached. */
-QV_WEAK s32 bgun0f098a44(struct hand *hand, s32 time)
-{
-	STANDIN();
-	(void)hand;
-	(void)time;
-	return 1;
-}
-
-QV_WEAK void bgunSetArmPitch(struct hand *hand, f32 angle)
-{
-	STANDIN();
-	(void)hand;
-	(void)angle;
-}
-
-QV_WEAK void bgunCalculateBlend(s32 hand)
-{
-	STANDIN();
-	(void)hand;
-}
-
-QV_WEAK void bgunInitHandAnims(void) { STANDIN(); }
 
 /* The models count as loaded at once. */
 QV_WEAK void bgunTickLoad(void)

@@ -232,16 +232,28 @@ void bgun0f0a9494(s32 operation);
 /* Operation 0 stores the laser dot when the point lies within 100000 on each axis. */
 void bgun0f0a94d0(s32 operation, struct coord *pos, struct coord *rot);
 
-// [SECTION] services the hand states call (animation, gun memory, shots, sight)
+// [SECTION] hand animation and sway (bgun_hands.cpp)
 
-void bgunStartSlide(s32 handnum);
 void bgunStartAnimation(struct guncmd *cmds, s32 hand, struct hand *handptr);
-void bgunResetAnim(struct hand *hand);
+/* Whether the command's condition holds for the hand's setting. */
+s32 bgun0f098884(struct guncmd *cmd, struct gset *gset);
+/* The current frame of the playing list (counted from its end when it plays backwards). */
+f32 bgun0f09815c(struct hand *hand);
 /* True once the playing animation has reached the cue. */
 s32 bgun0f098a44(struct hand *hand, s32 time);
+s32 bgunIsAnimBusy(struct hand *hand);
+void bgunResetAnim(struct hand *hand);
+void bgunInitHandAnims(void);
 void bgunSetArmPitch(struct hand *hand, f32 angle);
 void bgunCalculateBlend(s32 hand);
-void bgunInitHandAnims(void);
+void bgunUpdateBlend(struct hand *hand, s32 handnum);
+/* Sway from the movement: breathing and four movement amounts. */
+void bgun0f09d8dc(f32 breathing, f32 alpha, f32 beta, f32 gamma, f32 delta);
+s32 bgunTestGunVisCommand(struct gunviscmd *cmd, struct hand *hand);
+
+// [SECTION] services the hand states call (gun memory, shots, sight)
+
+void bgunStartSlide(s32 handnum);
 void bgunTickLoad(void);
 void bgunSetGunMemWeapon(s32 weaponnum);
 u32 bgunCalculateGunMemCapacity(void);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/bgun.h"
@@ -595,6 +597,92 @@ TEST_F(AimTest, ALaserDotSteersTheRightGunOnlyWithin6000)
 	bgun0f0a9494(0);
 	bgun0f0a94d0(0, &far, &rot);
 	EXPECT_EQ(p->hands[0].hasdotinfo, 0u);
+}
+
+} // namespace
+
+namespace {
+
+/* Command lists built in memory: play lists and choosers over them. */
+class HandAnimTest : public HandsTest {
+protected:
+	std::deque<std::vector<guncmd>> lists;
+
+	guncmd *play(u16 animnum, s32 speed = 10000)
+	{
+		lists.push_back({{GUNCMD_PLAY_TYPE, 0, animnum, (uintptr_t)speed}, {0, 0, 0, 0}});
+		return lists.back().data();
+	}
+	/* A chooser of (type, percent, target) commands. */
+	guncmd *chooser(std::vector<std::tuple<u8, u16, guncmd *>> cmds)
+	{
+		std::vector<guncmd> l;
+		for (auto &[type, percent, target] : cmds) {
+			l.push_back({type, 0, percent, (uintptr_t)target});
+		}
+		l.push_back({0, 0, 0, 0});
+		lists.push_back(l);
+		return lists.back().data();
+	}
+	static constexpr u8 GUNCMD_PLAY_TYPE = 10;
+};
+
+TEST_F(HandAnimTest, ListsStartThroughChoosersAndARandomOneNeverRepeats)
+{
+	hand *h = &p->hands[0];
+	guncmd *a = play(3), *b = play(4);
+	guncmd *pick = chooser({{7, 100, a}, {7, 100, b}});
+	std::vector<s32> loads;
+	for (s32 i = 0; i < 4; i++) {
+		bgunStartAnimation(pick, 0, h);
+		loads.push_back(h->animload);
+	}
+	EXPECT_EQ(loads, (std::vector<s32>{3, 4, 3, 4}));
+	EXPECT_EQ(h->unk0ce8, b);
+
+	// A null include and a chooser that includes itself leave the hand as it was.
+	const LogMark mark;
+	guncmd *broken = chooser({{6, 0, nullptr}});
+	bgunStartAnimation(broken, 0, h);
+	EXPECT_EQ(mark.count("BGUN.ANIM.NULL: bgunStartAnimation called with NULL cmd (handnum=0)"), 1u);
+	lists.push_back({{6, 0, 0, 0}, {0, 0, 0, 0}});
+	guncmd *self = lists.back().data();
+	self[0].unk04 = (uintptr_t)self;
+	bgunStartAnimation(self, 0, h);
+	EXPECT_EQ(mark.count("BGUN.ANIM: hand=0 animation choosers nested deeper than 8"), 1u);
+	EXPECT_EQ(h->animload, 4);
+}
+
+TEST_F(HandAnimTest, CuesArmPitchAndPausedSway)
+{
+	hand *h = &p->hands[0];
+	bgunResetAnim(h);
+	EXPECT_TRUE(bgun0f098a44(h, 2)); // nothing waiting or playing
+	bgunStartAnimation(play(5), 0, h);
+	EXPECT_FALSE(bgun0f098a44(h, 2)); // waiting to start
+	EXPECT_TRUE(bgunIsAnimBusy(h) == 0);
+
+	bgunSetArmPitch(h, 0);
+	Mtxf id;
+	mtx4LoadIdentity(&id);
+	for (s32 i = 0; i < 4; i++) {
+		for (s32 j = 0; j < 4; j++) {
+			EXPECT_FLOAT_EQ(h->posrotmtx.m[i][j], id.m[i][j]);
+		}
+	}
+	bgunSetArmPitch(h, BGUN_ARMPITCH_LOWERED);
+	EXPECT_NEAR(h->posrotmtx.m[3][1], -80.0f * (1 - cosf(BGUN_ARMPITCH_LOWERED)), 1e-4);
+	EXPECT_NEAR(h->posrotmtx.m[3][2], 15.0f * sinf(BGUN_ARMPITCH_LOWERED), 1e-4);
+
+	// A paused frame changes no damping sum.
+	g_Vars.lvupdate240 = 0;
+	const coord sum = h->damppossum;
+	bgunUpdateBlend(h, 0);
+	EXPECT_EQ(h->damppossum.x, sum.x);
+	EXPECT_EQ(h->damppossum.z, sum.z);
+	g_Vars.lvupdate240 = 4;
+	bgunUpdateBlend(h, 0);
+	EXPECT_NE(h->damplooksum.z, -19.999996f);
 }
 
 } // namespace
