@@ -17,6 +17,7 @@
 
 #include <math.h>
 
+#include "bootsvc.h"
 #include "loaderpool.h"
 #include "game/game_096b20.h"
 #include "game/player.h"
@@ -346,6 +347,110 @@ void bgun0f09d8dc(f32 breathing, f32 alpha, f32 beta, f32 gamma, f32 delta)
 	}
 }
 
+// [SECTION] the per-frame animation step
+
+void bgun0f0981e8(struct hand *hand, struct modeldef *modeldef)
+{
+	player *p = s_player();
+	const s32 handnum = p && hand == &p->hands[1] ? 1 : 0;
+	hand->unk0cc8_04 = 0;
+	model *m = &hand->gunmodel;
+	if (hand->animmode == 2 && m->anim && bgun0f09815c(hand) >= (f32)(modelGetNumAnimFrames(m) - 1)) {
+		hand->animmode = 0;
+	}
+	if (hand->animload == -1 && hand->animmode != 2) {
+		return;
+	}
+	if (!m->anim || !hand->unk0ce8) {
+		return;
+	}
+	if (hand->gangstarot > 0) {
+		hand->animframeinc = 0;
+	}
+	guncmd *list = hand->unk0ce8;
+	if (hand->animload != -1) {
+		f32 speed = (f32)(s32)list[0].unk04 / 10000.0f;
+		if (hand->unk0d0e_07 && p && p->hands[1].inuse) {
+			speed *= 0.7f + 0.77f * s_random();
+		}
+		modelSetAnimation(m, (s16)hand->animload, 0, 0, speed, 0);
+		if (speed < 0) {
+			modelSetAnimFrame(m, (f32)modelGetNumAnimFrames(m));
+		}
+		hand->animload = -1;
+		hand->animmode = 2;
+	}
+	if (hand->unk0cc8_02) {
+		hand->animframeinc = 0; // the equip animation waits at its first frame while the gun is raised
+	}
+	const f32 cur = bgun0f09815c(hand);
+	s32 from = (s32)cur;
+	if (from == 0 && cur + hand->animframeinc > 0) {
+		from = -1;
+	}
+	s32 to = (s32)(cur + hand->animframeinc);
+	// The latest show or hide command per part decides; parts are collected as they come.
+	s32 parts[32], partkey[32], partshow[32];
+	s32 nparts = 0;
+	for (s32 i = 0; i < k_MaxCmds && list[i].type != GUNCMD_END; i++) {
+		const guncmd *c = &list[i];
+		const s32 key = c->unk02;
+		if ((c->type == 1 || c->type == 2) && key <= to) {
+			const s32 part = (s32)c->unk04;
+			s32 j = 0;
+			while (j < nparts && parts[j] != part) {
+				j++;
+			}
+			if (j == nparts && nparts < 32) {
+				parts[nparts] = part;
+				partkey[nparts] = -1000000;
+				nparts++;
+			}
+			if (j < nparts && key >= partkey[j]) {
+				partkey[j] = key;
+				partshow[j] = c->type == 1;
+			}
+		} else if (c->type == GUNCMD_RELEASE && hand->unk0cc8_01 && from < key && key <= to) {
+			hand->animframeinc = (s32)((key - cur) / 2);
+			to = from + hand->animframeinc;
+		} else if (c->type == 8 && hand->incrementalreloading && from < key && key <= to) {
+			const s32 loopstart = (s32)c->unk04;
+			if (loopstart >= key) {
+				continue; // a loop that does not go back would divide by zero below
+			}
+			hand->animframeinc = 0;
+			const s32 frame = loopstart + (to - key) % (key - loopstart + 1);
+			modelSetAnimFrame(m, (f32)frame);
+			hand->animloopcount++;
+			to = frame;
+		}
+	}
+	for (s32 j = 0; j < nparts; j++) {
+		bgunSetPartVisible((s16)parts[j], partshow[j], hand, modeldef);
+	}
+	modelTickAnim(m, hand->animframeinc, 1);
+	const s32 now = (s32)bgun0f09815c(hand);
+	f32 soundspeed = -1.0f;
+	if (from < now) {
+		for (s32 i = 0; i < k_MaxCmds && list[i].type != GUNCMD_END; i++) {
+			const guncmd *c = &list[i];
+			if (!(from < c->unk02 && c->unk02 <= now)) {
+				continue;
+			}
+			if (c->type == 9) {
+				hand->unk0cc8_04 = (hand->unk0cc8_04 + 1) & 7;
+			} else if (c->type == 11) {
+				soundspeed = (f32)(s32)c->unk04 / 1000.0f;
+			} else if (c->type == 5) {
+				// Through the ordinary start, which reaches the same player at this volume, pan and speed.
+				sndStart(0, (s16)c->unk04, nullptr, 0x7fff, 64, soundspeed > 0 ? soundspeed : 1.0f, -1, -1);
+				soundspeed = -1.0f;
+			}
+		}
+	}
+	(void)handnum;
+}
+
 // [SECTION] part visibility
 
 s32 bgunTestGunVisCommand(struct gunviscmd *cmd, struct hand *hand)
@@ -356,6 +461,69 @@ s32 bgunTestGunVisCommand(struct gunviscmd *cmd, struct hand *hand)
 	case 5: return p && hand == &p->hands[1];
 	case 6: return p && hand == &p->hands[0];
 	default: return 1;
+	}
+}
+
+} // extern "C"
+
+extern "C" {
+
+void bgunSetPartVisible(s16 partnum, s32 visible, struct hand *hand, struct modeldef *modeldef)
+{
+	player *p = s_player();
+	u32 *words = hand->unk0a6c;
+	if (partnum == 53 || partnum == 54) {
+		modeldef = p ? p->gunctrl.handmodeldef : nullptr;
+		words = hand->handsavedata;
+	}
+	if (!modeldef) {
+		return;
+	}
+	modelnode *node = modelGetPart(modeldef, partnum);
+	if (!node || !node->rodata) {
+		return;
+	}
+	const u32 word = node->rodata->toggle.rwdataindex;
+	if (word < 32) {
+		words[word] = visible ? 1 : 0;
+	}
+}
+
+void bgunExecuteGunVisCommands(struct hand *hand, struct modeldef *modeldef, struct gunviscmd *cmd)
+{
+	if (!cmd) {
+		return;
+	}
+	for (s32 i = 0; i < k_MaxCmds; i++) {
+		const s32 test = bgunTestGunVisCommand(&cmd[i], hand);
+		switch (cmd[i].op) {
+		case 0: if (test) { bgunSetPartVisible((s16)cmd[i].partnum, 1, hand, modeldef); } break;
+		case 1: if (test) { bgunSetPartVisible((s16)cmd[i].partnum, 0, hand, modeldef); } break;
+		case 3: bgunSetPartVisible((s16)cmd[i].partnum, test, hand, modeldef); break;
+		default: break;
+		}
+		if (cmd[i + 1].type == 0) {
+			break;
+		}
+	}
+}
+
+void bgun0f098030(struct hand *hand, struct modeldef *modeldef)
+{
+	struct weapon *w = weaponFindById(hand->gset.weaponnum);
+	if (!w) {
+		return;
+	}
+	bgunExecuteGunVisCommands(hand, modeldef, w->gunviscmds);
+	bgunSetPartVisible(66, 0, hand, modeldef);
+	for (s32 slot = 0; slot < 2; slot++) {
+		inventory_ammo *a = w->ammos[slot];
+		if (!a || !(a->flags & 0x8)) {
+			continue;
+		}
+		for (s32 j = 0; j < hand->clipsizes[slot] && j < 100; j++) {
+			bgunSetPartVisible((s16)(100 + j), j < hand->loadedammo[slot], hand, modeldef);
+		}
 	}
 }
 

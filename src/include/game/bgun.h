@@ -249,7 +249,13 @@ void bgunCalculateBlend(s32 hand);
 void bgunUpdateBlend(struct hand *hand, s32 handnum);
 /* Sway from the movement: breathing and four movement amounts. */
 void bgun0f09d8dc(f32 breathing, f32 alpha, f32 beta, f32 gamma, f32 delta);
+/* The per-frame animation step of a hand's gun model. */
+void bgun0f0981e8(struct hand *hand, struct modeldef *modeldef);
 s32 bgunTestGunVisCommand(struct gunviscmd *cmd, struct hand *hand);
+void bgunSetPartVisible(s16 partnum, s32 visible, struct hand *hand, struct modeldef *modeldef);
+void bgunExecuteGunVisCommands(struct hand *hand, struct modeldef *modeldef, struct gunviscmd *cmd);
+/* The weapon's part visibility for this frame (commands, part 66, visible cartridges). */
+void bgun0f098030(struct hand *hand, struct modeldef *modeldef);
 
 // [SECTION] services the hand states call (gun memory, shots, sight)
 

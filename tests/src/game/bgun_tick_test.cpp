@@ -610,7 +610,7 @@ protected:
 
 	guncmd *play(u16 animnum, s32 speed = 10000)
 	{
-		lists.push_back({{GUNCMD_PLAY_TYPE, 0, animnum, (uintptr_t)speed}, {0, 0, 0, 0}});
+		lists.push_back({{GUNCMD_PLAY_TYPE, 0, animnum, (intptr_t)speed}, {0, 0, 0, 0}});
 		return lists.back().data();
 	}
 	/* A chooser of (type, percent, target) commands. */
@@ -618,7 +618,7 @@ protected:
 	{
 		std::vector<guncmd> l;
 		for (auto &[type, percent, target] : cmds) {
-			l.push_back({type, 0, percent, (uintptr_t)target});
+			l.push_back({type, 0, percent, (intptr_t)target});
 		}
 		l.push_back({0, 0, 0, 0});
 		lists.push_back(l);
@@ -647,7 +647,7 @@ TEST_F(HandAnimTest, ListsStartThroughChoosersAndARandomOneNeverRepeats)
 	EXPECT_EQ(mark.count("BGUN.ANIM.NULL: bgunStartAnimation called with NULL cmd (handnum=0)"), 1u);
 	lists.push_back({{6, 0, 0, 0}, {0, 0, 0, 0}});
 	guncmd *self = lists.back().data();
-	self[0].unk04 = (uintptr_t)self;
+	self[0].unk04 = (intptr_t)self;
 	bgunStartAnimation(self, 0, h);
 	EXPECT_EQ(mark.count("BGUN.ANIM: hand=0 animation choosers nested deeper than 8"), 1u);
 	EXPECT_EQ(h->animload, 4);
@@ -683,6 +683,69 @@ TEST_F(HandAnimTest, CuesArmPitchAndPausedSway)
 	g_Vars.lvupdate240 = 4;
 	bgunUpdateBlend(h, 0);
 	EXPECT_NE(h->damplooksum.z, -19.999996f);
+}
+
+} // namespace
+
+#include "lib/model.h"
+
+namespace {
+
+/* A model definition in memory with toggle parts: part number -> visibility word. */
+struct ToggleModel {
+	std::vector<modelnode> nodes;
+	std::vector<modelrodata> ro;
+	std::vector<u8> table;
+	modeldef def = {};
+
+	explicit ToggleModel(std::vector<std::pair<s16, u16>> parts)
+	{
+		nodes.resize(parts.size());
+		ro.resize(parts.size());
+		table.resize(parts.size() * (sizeof(modelnode *) + sizeof(s16)));
+		for (size_t i = 0; i < parts.size(); i++) {
+			nodes[i] = {};
+			nodes[i].type = MODELNODETYPE_TOGGLE;
+			ro[i] = {};
+			ro[i].toggle.rwdataindex = parts[i].second;
+			nodes[i].rodata = &ro[i];
+			modelnode *n = &nodes[i];
+			memcpy(&table[i * sizeof(n)], &n, sizeof(n));
+			memcpy(&table[parts.size() * sizeof(n) + i * sizeof(s16)], &parts[i].first, sizeof(s16));
+		}
+		def.parts = (modelnode **)table.data();
+		def.numparts = (s16)parts.size();
+	}
+};
+
+TEST_F(HandAnimTest, PartVisibilityCommandsCartridgesAndTheHandParts)
+{
+	// Part numbers sorted; word 40 lies outside the 32 words and is ignored.
+	ToggleModel gun({{7, 4}, {66, 5}, {100, 0}, {101, 1}, {102, 2}, {103, 40}});
+	ToggleModel hands({{53, 3}});
+	p->gunctrl.handmodeldef = &hands.def;
+	set.add(WEAPON_DORAVE4);
+	set.ammo(WEAPON_DORAVE4, 0, 3, 4, 0x8);
+	gunviscmd vis[] = {{6, 0, 0, 7, 0}, {5, 0, 0, 53, 0}, {0, 0, 0, 0, 0}};
+	set.weapons[WEAPON_DORAVE4]->gunviscmds = vis;
+	hand *h = &p->hands[0];
+	h->gset.weaponnum = WEAPON_DORAVE4;
+	h->clipsizes[0] = 4;
+	h->loadedammo[0] = 2;
+	for (u32 &w : h->unk0a6c) {
+		w = 7;
+	}
+	h->handsavedata[3] = 7;
+	bgun0f098030(h, &gun.def);
+	EXPECT_EQ(h->unk0a6c[4], 1u); // shown for the right hand
+	EXPECT_EQ(h->unk0a6c[5], 0u); // part 66 always hidden
+	EXPECT_EQ(h->unk0a6c[0], 1u); // cartridges below the clip's count shown
+	EXPECT_EQ(h->unk0a6c[1], 1u);
+	EXPECT_EQ(h->unk0a6c[2], 0u);
+	EXPECT_EQ(h->handsavedata[3], 7u); // the left-hand command does not hold for the right hand
+	bgunSetPartVisible(53, 0, h, &gun.def);
+	EXPECT_EQ(h->handsavedata[3], 0u); // part 53 belongs to the hand model
+	EXPECT_EQ(h->unk0a6c[3], 7u);
 }
 
 } // namespace
