@@ -1,11 +1,14 @@
 // Random weapon records (functions, flags, ammo slots and types, rates and
-// recoil times, graph values) and a trigger script through 600 frames of the
+// recoil times, graph values, command lists) and a trigger script through 600 frames of the
 // weapon tick, with equip requests, reload requests, function toggles,
 // dual wielding, death and disarm mixed in.
 #include <stdint.h>
 #include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <deque>
+#include <vector>
 
 #include "boot.h"
 #include "framesvc.h"
@@ -39,6 +42,26 @@ struct Reader {
 	}
 };
 
+/* Command lists of the weapons: include and random targets point at other lists of the pool or nowhere. */
+std::deque<std::vector<guncmd>> s_Lists;
+
+guncmd *s_list(Reader &r)
+{
+	const s32 n = r.u8() % 12;
+	std::vector<guncmd> l;
+	for (s32 i = 0; i < n; i++) {
+		guncmd c = {(u8)(r.u8() % 12), (u8)(r.u8() % 3), (u16)r.u32(), (intptr_t)(s32)r.u32()};
+		if (c.type == 6 || c.type == 7) {
+			const uint8_t t = r.u8();
+			c.unk04 = s_Lists.empty() || (t & 1) ? 0 : (intptr_t)s_Lists[t % s_Lists.size()].data();
+		}
+		l.push_back(c);
+	}
+	l.push_back({0, 0, 0, 0});
+	s_Lists.push_back(l);
+	return s_Lists.back().data();
+}
+
 u8 *s_Heap;
 constexpr u32 HEAP_SIZE = 64u * 1024 * 1024;
 
@@ -66,7 +89,12 @@ void s_startPlayer(void)
 void s_weapon(weaponfix::Set &set, Reader &r)
 {
 	const s32 num = r.u8() % WEAPON_NUM_RUNTIME;
-	set.add(num, r.u32(), (u16)r.u32());
+	weapon &w = set.add(num, r.u32(), (u16)r.u32());
+	if (r.u8() & 1) {
+		w.equip_animation = s_list(r);
+		w.unequip_animation = s_list(r);
+		w.pritosec_animation = s_list(r);
+	}
 	for (s32 i = 0; i < 2; i++) {
 		const uint8_t has = r.u8();
 		if (has & 1) {
@@ -85,7 +113,13 @@ void s_weapon(weaponfix::Set &set, Reader &r)
 			f.shootauto.turretdecel = (s8)r.u8();
 		}
 		if (has & 2) {
-			set.ammo(num, i, r.u8(), (s16)r.u32(), r.u8());
+			inventory_ammo &a = set.ammo(num, i, r.u8(), (s16)r.u32(), r.u8());
+			if (has & 8) {
+				a.reload_animation = s_list(r);
+			}
+		}
+		if ((has & 16) && set.weapons[num]->functions[i]) {
+			set.weapons[num]->functions[i]->fire_animation = s_list(r);
 		}
 		if (has & 4) {
 			weapon_graph_held_function_t &h = set.graph(num, i);
@@ -147,5 +181,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		bgunTickUnequippedReload();
 	}
 	weaponfix::g_Set = nullptr;
+	s_Lists.clear();
 	return 0;
 }
