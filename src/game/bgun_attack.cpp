@@ -114,10 +114,10 @@ void s_takeCartridges(player *p, hand *h, s32 slot, s32 n)
 	}
 }
 
-/* An animation (if any) has reached the cue; true at once without one. */
+/* The animation has reached the cue; true at once when none is playing or waiting. */
 bool s_cue(hand *h, s32 cue)
 {
-	return h->animmode != 2 || bgun0f098a44(h, cue);
+	return bgun0f098a44(h, cue) != 0;
 }
 
 } // namespace

@@ -749,3 +749,33 @@ TEST_F(HandAnimTest, PartVisibilityCommandsCartridgesAndTheHandParts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HandAnimTest, APrimedGrenadeHeldPastItsFuseGoesOffInTheHand)
+{
+	set.add(WEAPON_GRENADE);
+	weaponfunc_any_t &f = set.func(WEAPON_GRENADE, 0, 2);
+	f.throw_.activatetime60 = 30;
+	f.throw_.recoverytime60 = 10;
+	f.base.fire_animation = play(9); // waits for its release cue while held
+	set.ammo(WEAPON_GRENADE, 0, 5, 1, 0, 0);
+	invGiveSingleWeapon(WEAPON_GRENADE);
+	p->ammoheldarr[5] = 3;
+	equip(WEAPON_GRENADE);
+	ASSERT_EQ(p->hands[0].loadedammo[0], 1);
+	s32 wentoff = -1;
+	for (s32 fr = 0; fr < 40; fr++) {
+		frame(1);
+		if (wentoff < 0 && p->hands[0].firing) {
+			wentoff = fr;
+			EXPECT_EQ(p->hands[0].attacktype, 3);
+			EXPECT_EQ(p->hands[0].stateminor, 55);
+		}
+	}
+	EXPECT_EQ(wentoff, 30); // the frame its primed time passes 30
+	EXPECT_EQ(p->hands[0].loadedammo[0], 0);
+	EXPECT_EQ(p->hands[0].state, HANDSTATE_ATTACK); // it lasts until 240 past the fuse
+}
+
+} // namespace
