@@ -46,7 +46,7 @@ if(TARGET qv_propshot_test)
   # The built wall hits and explosions are recorded in their place.
   foreach(sym bgTestHitInRoom bgGetForceOnscreenRooms portal00018148 func0f065e74 lightsHandleHit cdTestLos04
       wallhitCreate explosionCreateSimple gsetPopulateFromCurrentPlayer gsetGetWeaponFunction gsetGetSinglePenetration
-      gsetGetDamage)
+      gsetGetDamage bgunIsFiring bgunGetAttackType bgunSetHitPos)
     target_link_options(qv_propshot_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -8,7 +8,15 @@ target_sources(qv_engine PRIVATE
   src/game/bgun_funcs.cpp
   src/game/inv.cpp
   src/game/activemenu.cpp
-  # STANDIN (weak): the hand state machine's firing flag and the graph runtime's lookups.
+  src/game/bgun_tick.cpp
+  src/game/bgun_change.cpp
+  src/game/bgun_reset.cpp
+  src/game/bgun_attack.cpp
+  src/game/bgun_aim.cpp
+  src/game/bgun_hands.cpp
+  # STANDIN (weak): gun slide, gun memory loading, held rockets and shot noise.
+  src/game/bgun_tick_standins.cpp
+  # STANDIN (weak): the graph runtime's lookups.
   src/game/bgun_standins.cpp
   # STANDIN (weak): the firing range's weapon slot and the simulants' orders.
   src/game/activemenu_standins.cpp)
@@ -18,6 +26,8 @@ target_sources(qv_engine PRIVATE
 set(QV_WEAPONS_WRAPS loaderPoolGetWeapon loaderPoolGetDefaultAim loaderPoolGetDefaultNoise
   catalogWeaponIdByRuntimeWeaponNum catalogResolveWeapon langGet actionHeld actionPressed actionAxis
   inputMouseIsLocked inputMouseGetAbsScaledDelta catalogGetMpWeaponNum menuPushRootDialog menuIsDialogOpen)
+# The hands' sounds are recorded by the hands test.
+set(QV_WEAPONS_TEST_WRAPS sndStart)
 
 qv_test(qv_weapons_test
   SOURCES
@@ -28,10 +38,11 @@ qv_test(qv_weapons_test
     tests/src/game/bgun_funcs_test.cpp
     tests/src/game/inv_test.cpp
     tests/src/game/activemenu_test.cpp
+    tests/src/game/bgun_tick_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_weapons_test)
   target_include_directories(qv_weapons_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  foreach(sym ${QV_WEAPONS_WRAPS})
+  foreach(sym ${QV_WEAPONS_WRAPS} ${QV_WEAPONS_TEST_WRAPS})
     target_link_options(qv_weapons_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
@@ -42,5 +53,23 @@ if(TARGET qv_weapons_fuzz)
   target_include_directories(qv_weapons_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
   foreach(sym ${QV_WEAPONS_WRAPS})
     target_link_options(qv_weapons_fuzz PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# Random weapon records, trigger scripts and requests through 600 frames of the weapon tick.
+qv_fuzz(qv_bgun_tick_fuzz SOURCES tests/fuzz/bgun_tick_fuzz.cpp tests/fixtures/weapon_fixture.cpp DEPS qv_engine qv_core)
+if(TARGET qv_bgun_tick_fuzz)
+  target_include_directories(qv_bgun_tick_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(sym ${QV_WEAPONS_WRAPS})
+    target_link_options(qv_bgun_tick_fuzz PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# The weapon tick of four dual-wielding players firing automatic guns, as a share of the frame (goal: 2 %).
+qv_bench(qv_bgun_tick_bench SOURCES bench/bgun_tick_bench.cpp tests/fixtures/weapon_fixture.cpp DEPS qv_engine qv_core)
+if(TARGET qv_bgun_tick_bench)
+  target_include_directories(qv_bgun_tick_bench PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(sym ${QV_WEAPONS_WRAPS})
+    target_link_options(qv_bgun_tick_bench PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -1,7 +1,6 @@
 /*
  * Weak least forms of what the gun lookups, equip code and inventory call
- * of code built later: the hand state machine's firing flag. Each goes
- * when its owner brings the real one.
+ * of code built later. Each goes when its owner brings the real one.
  */
 #include "game/bgun.h"
 
@@ -14,13 +13,6 @@
 
 extern "C" {
 
-/* The hand's firing flag as the hands leave it. */
-QV_WEAK s32 bgunIsFiring(s32 handnum)
-{
-	STANDIN();
-	player *p = g_Vars.currentplayer;
-	return p && handnum >= 0 && handnum <= 1 ? p->hands[handnum].firing : 0;
-}
 
 } // extern "C"
 

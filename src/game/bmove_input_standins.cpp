@@ -20,19 +20,7 @@ extern "C" {
 
 // [SECTION] weapons, inventory and the active menu
 
-QV_WEAK void bgunTickGameplay(s32 triggeron) { STANDIN(); (void)triggeron; }
 QV_WEAK f32 bgunGetNoiseRadius(s32 handnum) { STANDIN(); (void)handnum; return 0.0f; }
-QV_WEAK void bgunSetAimType(u32 aimtype) { STANDIN(); (void)aimtype; }
-QV_WEAK void bgunSwivel(f32 x, f32 y, f32 crossdamp, f32 aimdamp)
-{
-	STANDIN();
-	(void)x;
-	(void)y;
-	(void)crossdamp;
-	(void)aimdamp;
-}
-QV_WEAK void bgunSwivelWithDamp(f32 x, f32 y, f32 crossdamp) { STANDIN(); (void)x; (void)y; (void)crossdamp; }
-QV_WEAK void bgunSwivelWithoutDamp(f32 x, f32 y) { STANDIN(); (void)x; (void)y; }
 /* No weapon graphs without the graph runtime. */
 QV_WEAK const weapon_graph_held_function_t *weaponGraphRuntimeGetHeldFunctionForGameplay(s32 weaponnum, s32 funcindex)
 {

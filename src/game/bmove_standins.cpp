@@ -101,12 +101,6 @@ QV_WEAK void doorsCheckAutomatic(void) { STANDIN(); }
 
 // [SECTION] weapons
 
-QV_WEAK void bgun0f09d8dc(f32 breathing, f32 speed, f32 verta, f32 theta, f32 arg4)
-{
-	STANDIN();
-	(void)breathing, (void)speed, (void)verta, (void)theta, (void)arg4;
-}
-
 QV_WEAK void bgunSetAdjustPos(f32 angle) { STANDIN(); (void)angle; }
 
 // [SECTION] the hoverbike and grab modes

@@ -15,14 +15,6 @@
 
 extern "C" {
 
-QV_WEAK void propCalculateShadeColour(prop *prop, u8 *nextcol, u16 floorcol)
-{
-	STANDIN();
-	(void)prop;
-	(void)floorcol;
-	memset(nextcol, 255, 4);
-}
-
 QV_WEAK void chrSurfaceLocoInit(chrdata *chr)
 {
 	STANDIN();

@@ -161,11 +161,6 @@ QV_WEAK s32 func0f08e8ac(prop *prop, coord *pos, f32 radius, s32 arg3)
 	return 1;
 }
 QV_WEAK s32 posIsInDrawDistance(coord *pos) { STANDIN(); (void)pos; return 1; }
-QV_WEAK void colourTween(u8 *col, u8 *nextcol)
-{
-	STANDIN();
-	memcpy(col, nextcol, 4);
-}
 QV_WEAK void func0f067d88(prop *prop, f32 *extent1, f32 *extent2)
 {
 	STANDIN();

@@ -47,8 +47,6 @@
 s16 g_SpawnPoints[MAX_SPAWNPOINTS];
 s32 g_NumSpawnPoints;
 s32 g_DefaultWeapons[2];
-/* The player tick owns the switch; this copy serves programs without it. */
-__attribute__((weak)) s32 g_PlayerInvincible;
 u8 *g_CurrentAxCreditsData;
 s32 g_NumDeathAnimations;
 

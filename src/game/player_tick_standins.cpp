@@ -29,11 +29,6 @@ QV_WEAK void bgunSetGunAmmoVisible(u32 reason, s32 visible)
 	(void)visible;
 }
 
-QV_WEAK void bgunHandlePlayerDead(void)
-{
-	STANDIN();
-}
-
 QV_WEAK void bgunEquipWeapon2(s32 handnum, s32 weaponnum)
 {
 	STANDIN();

@@ -54,9 +54,6 @@ QV_WEAK f32 gsetGetDamage(gset *gset)
 	return 0;
 }
 
-QV_WEAK void bgun0f0a9494(s32 operation) { STANDIN(); (void)operation; }
-QV_WEAK void bgun0f0a94d0(s32 operation, coord *pos, coord *rot) { STANDIN(); (void)operation, (void)pos, (void)rot; }
-QV_WEAK void bgunSetHitPos(coord *pos) { STANDIN(); (void)pos; }
 QV_WEAK void bgunSetLastShootInfo(coord *pos, coord *dir, s32 handnum) { STANDIN(); (void)pos, (void)dir, (void)handnum; }
 
 QV_WEAK void bgunPlayBgHitSound(gset *gset, coord *pos, s32 texturenum, RoomNum *rooms)
@@ -78,7 +75,6 @@ QV_WEAK void bgunPlayPropHitSound(gset *gset, prop *prop, s32 texturenum)
 }
 
 QV_WEAK void bgunGetCrossPos(f32 *x, f32 *y) { STANDIN(); *x = 0, *y = 0; }
-QV_WEAK s32 bgunGetAttackType(s32 handnum) { STANDIN(); (void)handnum; return 0; }
 QV_WEAK s32 bgunGetShotsToTake(s32 handnum) { STANDIN(); (void)handnum; return 0; }
 QV_WEAK void bgunCreateFiredProjectile(s32 handnum) { STANDIN(); (void)handnum; }
 QV_WEAK void bgunCreateThrownProjectile(s32 handnum, gset *gset) { STANDIN(); (void)handnum, (void)gset; }

@@ -149,6 +149,125 @@ void bgunSetSightVisible(u32 reason, s32 visible);
 
 s32 bgunIsFiring(s32 handnum);
 
+// [SECTION] the weapon tick and hand states (bgun_tick.cpp)
+
+/* Hand states (hand.state); a value without a tick does nothing. */
+#define HANDSTATE_IDLE        0
+#define HANDSTATE_RELOAD      1
+#define HANDSTATE_2           2
+#define HANDSTATE_ATTACKEMPTY 3
+#define HANDSTATE_ATTACK      4
+#define HANDSTATE_CHANGEGUN   5
+#define HANDSTATE_CHANGEFUNC  7
+#define HANDSTATE_AUTOSWITCH  8
+
+/* The arm pitch of a fully lowered gun (radians). */
+#define BGUN_ARMPITCH_LOWERED 0.8725257f
+
+void bgunTickGameplay(s32 triggeron);
+void bgunTickHand(s32 handnum);
+s32 bgunTickInc(struct handweaponinfo *info, s32 handnum, s32 lvupdate);
+s32 bgunSetState(s32 handnum, s32 state);
+s32 bgunTickIncIdle(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickIncAutoSwitch(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickIncAttackEmpty(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickIncChangeFunc(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickIncState2(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickSwitch(void);
+void bgunGetWeaponInfo(struct handweaponinfo *info, s32 handnum);
+s32 bgunIsReadyToSwitch(s32 handnum);
+s32 bgunCanFreeWeapon(s32 handnum);
+/* Clip status of one function: -1 cannot fire or reload, 0 must reload, 1 can fire and reload,
+ * 2 can fire but not reload, 3 full or needs no ammunition. */
+s32 bgun0f098ca0(s32 funcnum, struct handweaponinfo *info, struct hand *hand);
+s32 bgun0f099008(s32 handnum);
+s32 bgun0f099188(struct hand *hand, s32 gunfunc);
+s32 bgunGetMinClipQty(s32 weaponnum, s32 funcnum);
+s32 bgunGetAttackType(s32 handnum);
+s32 bgunIsReloading(struct hand *hand);
+s32 bgunIsLoaded(void);
+
+// [SECTION] weapon change and reload (bgun_change.cpp)
+
+s32 bgunTickIncChangeGun(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickIncReload(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickSwitch2(void);
+void bgunFreeWeapon(s32 handnum);
+void bgun0f098df8(s32 weaponfunc, struct handweaponinfo *info, struct hand *hand, u8 onebullet, u8 checkunequipped);
+void bgun0f098f8c(struct handweaponinfo *info, struct hand *hand);
+s32 bgunGetUnequippedReloadIndex(s32 weaponnum);
+void bgunTickUnequippedReload(void);
+s32 bgun0f09bf44(s32 handnum);
+
+// [SECTION] reset, stop, death and disarm (bgun_reset.cpp)
+
+void bgunReset(void);
+void bgunStop(void);
+void bgunHandlePlayerDead(void);
+void bgunDisarm(struct prop *attackerprop);
+s32 bgunIsMissionCritical(s32 weaponnum);
+
+// [SECTION] attack states (bgun_attack.cpp)
+
+s32 bgunTickIncAttack(struct handweaponinfo *info, s32 handnum, struct hand *hand, s32 lvupdate);
+s32 bgunTickIncAttackingShoot(struct handweaponinfo *info, s32 handnum, struct hand *hand);
+s32 bgunTickIncAttackingThrow(s32 handnum, struct hand *hand);
+s32 bgunTickIncAttackingMelee(s32 handnum, struct hand *hand);
+s32 bgunTickIncAttackingSpecial(struct hand *hand);
+/* The fire decision: 1 fire and go on, 2 fire this last shot, 0 wait, -1 stop. */
+s32 bgun0f09a3f8(struct hand *hand, struct weaponfunc *func);
+/* Takes the shots of the frame. */
+void bgun0f09a6f8(struct handweaponinfo *info, s32 handnum, struct hand *hand, struct weaponfunc *func);
+/* The recoil step; true when the shooting attack is over. */
+s32 bgun0f09aba4(struct hand *hand, struct handweaponinfo *info, s32 handnum, struct weaponfunc *func);
+void bgunRumble(s32 handnum, s32 weaponnum);
+
+// [SECTION] aim (bgun_aim.cpp; the swivel calls are declared with the movement input)
+
+void bgunSetAimPos(struct coord *pos);
+void bgunSetAimType(u32 aimtype);
+void bgunSetHitPos(struct coord *pos);
+/* Operation 0 forgets both hands' laser dot. */
+void bgun0f0a9494(s32 operation);
+/* Operation 0 stores the laser dot when the point lies within 100000 on each axis. */
+void bgun0f0a94d0(s32 operation, struct coord *pos, struct coord *rot);
+
+// [SECTION] hand animation and sway (bgun_hands.cpp)
+
+void bgunStartAnimation(struct guncmd *cmds, s32 hand, struct hand *handptr);
+/* Whether the command's condition holds for the hand's setting. */
+s32 bgun0f098884(struct guncmd *cmd, struct gset *gset);
+/* The current frame of the playing list (counted from its end when it plays backwards). */
+f32 bgun0f09815c(struct hand *hand);
+/* True once the playing animation has reached the cue. */
+s32 bgun0f098a44(struct hand *hand, s32 time);
+s32 bgunIsAnimBusy(struct hand *hand);
+void bgunResetAnim(struct hand *hand);
+void bgunInitHandAnims(void);
+void bgunSetArmPitch(struct hand *hand, f32 angle);
+void bgunCalculateBlend(s32 hand);
+void bgunUpdateBlend(struct hand *hand, s32 handnum);
+/* Sway from the movement: breathing and four movement amounts. */
+void bgun0f09d8dc(f32 breathing, f32 alpha, f32 beta, f32 gamma, f32 delta);
+/* The per-frame animation step of a hand's gun model. */
+void bgun0f0981e8(struct hand *hand, struct modeldef *modeldef);
+s32 bgunTestGunVisCommand(struct gunviscmd *cmd, struct hand *hand);
+void bgunSetPartVisible(s16 partnum, s32 visible, struct hand *hand, struct modeldef *modeldef);
+void bgunExecuteGunVisCommands(struct hand *hand, struct modeldef *modeldef, struct gunviscmd *cmd);
+/* The weapon's part visibility for this frame (commands, part 66, visible cartridges). */
+void bgun0f098030(struct hand *hand, struct modeldef *modeldef);
+
+// [SECTION] services the hand states call (gun memory, shots, sight)
+
+void bgunStartSlide(s32 handnum);
+void bgunTickLoad(void);
+void bgunSetGunMemWeapon(s32 weaponnum);
+u32 bgunCalculateGunMemCapacity(void);
+void bgunFreeHeldRocket(s32 handnum);
+void bgunDecreaseNoiseRadius(void);
+void bgun0f0abd30(s32 handnum);
+void func0f0d7364(void);
+
 #ifdef __cplusplus
 }
 #endif

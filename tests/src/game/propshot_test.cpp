@@ -654,11 +654,11 @@ void bgunCalculatePlayerShotSpread(coord *origin, coord *dir, s32 handnum, s32 d
 	*dir = {{{0, 0, -1}}};
 }
 
-s32 bgunIsFiring(s32 handnum) { return handnum == 0 && g_World && g_World->firing; }
-s32 bgunGetAttackType(s32 handnum) { (void)handnum; return g_World ? g_World->attacktype : 0; }
+s32 __wrap_bgunIsFiring(s32 handnum) { return handnum == 0 && g_World && g_World->firing; }
+s32 __wrap_bgunGetAttackType(s32 handnum) { (void)handnum; return g_World ? g_World->attacktype : 0; }
 s32 bgunGetShotsToTake(s32 handnum) { (void)handnum; return g_World ? g_World->shotstotake : 0; }
 void bgunSetLastShootInfo(coord *pos, coord *dir, s32 handnum) { (void)dir, (void)handnum; record("bgunSetLastShootInfo", pos); }
-void bgunSetHitPos(coord *pos) { record("bgunSetHitPos", pos); }
+void __wrap_bgunSetHitPos(coord *pos) { record("bgunSetHitPos", pos); }
 
 void bgunPlayBgHitSound(gset *gset, coord *pos, s32 texturenum, RoomNum *rooms)
 {
