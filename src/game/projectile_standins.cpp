@@ -45,3 +45,18 @@ extern "C" QV_WEAK void chrSetPoisoned(struct chrdata *chr, struct prop *poisonp
 	STANDIN();
 	(void)chr, (void)poisonprop;
 }
+
+/* The stage loop and the effect graphs answer these in the program; programs
+ * that link the objects without them run unpaused with the built-in sparks. */
+extern "C" QV_WEAK s32 lvIsPaused(void)
+{
+	STANDIN();
+	return 0;
+}
+
+extern "C" QV_WEAK s32 effectGraphResolveSparkType(const char *effect_ref, s32 fallback)
+{
+	STANDIN();
+	(void)effect_ref;
+	return fallback;
+}
