@@ -109,6 +109,8 @@ qv_test(qv_matchconfig_test
   DEPS qv_matchstart qv_romimport ${QV_NET_DEPS})
 if(TARGET qv_matchconfig_test)
   target_include_directories(qv_matchconfig_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+  # The challenges' feature recompute re-applies the weapon set; these tests look at the start's own slot rules.
+  target_link_options(qv_matchconfig_test PRIVATE -Wl,--wrap=challengeDetermineUnlockedFeatures)
 endif()
 
 # Arbitrary word files to the simulant name reader.

@@ -18,6 +18,11 @@
 #include "log_fixture.h"
 #include "matchconfig_local.h"
 
+/* The feature recompute (which re-applies the weapon set) is the challenges' own; here it does nothing. */
+extern "C" void __wrap_challengeDetermineUnlockedFeatures(void)
+{
+}
+
 namespace {
 
 struct MatchConfig : ::testing::Test {
@@ -62,6 +67,7 @@ struct MatchConfig : ::testing::Test {
 		return n;
 	}
 };
+
 
 TEST_F(MatchConfig, NewConfigurationHoldsTheLocalPlayerAndTheDefaults)
 {
