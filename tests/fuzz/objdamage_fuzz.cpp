@@ -19,24 +19,14 @@
 #include "game/vtxstore.h"
 #include "lib/mema.h"
 #include "net.h"
+#include "fuzz_reader.h"
 #include "obj_fixture.h"
 
 using namespace qvtest;
 
 namespace {
 
-struct Reader {
-	const uint8_t *p;
-	size_t n;
-	uint8_t u8()
-	{
-		if (!n) {
-			return 0;
-		}
-		n--;
-		return *p++;
-	}
-	uint32_t u32() { return (uint32_t)u8() | (uint32_t)u8() << 8 | (uint32_t)u8() << 16 | (uint32_t)u8() << 24; }
+struct Reader : fuzzseeds::Reader {
 	f32 damage()
 	{
 		switch (u8() % 8) {
@@ -54,7 +44,7 @@ struct Reader {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	Reader r{data, size};
+	Reader r{{data, size}};
 	static std::vector<u8> heap(64u << 10);
 	memaReset(heap.data(), heap.size());
 	ObjStage st;

@@ -15,6 +15,7 @@
 
 #include "game/projectile.h"
 #include "fuzz_seeds.h"
+#include "fuzz_reader.h"
 #include "obj_fixture.h"
 #include "weapon_graph_registry.h"
 
@@ -22,19 +23,7 @@ using namespace qvtest;
 
 namespace {
 
-struct Reader {
-	const uint8_t *p;
-	size_t n;
-	uint8_t u8()
-	{
-		if (!n) {
-			return 0;
-		}
-		n--;
-		return *p++;
-	}
-	uint32_t u32() { return (uint32_t)u8() | (uint32_t)u8() << 8 | (uint32_t)u8() << 16 | (uint32_t)u8() << 24; }
-	f32 f(f32 range) { return ((f32)(int8_t)u8()) / 127.0f * range; }
+struct Reader : fuzzseeds::Reader {
 	/* A graph setting: mostly in range, sometimes not finite. */
 	f32 g(f32 range)
 	{
@@ -109,7 +98,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	Reader r{data, size};
+	Reader r{{data, size}};
 	ObjStage st;
 	std::vector<projectile> projs(16);
 	std::vector<embedment> embeds(8);

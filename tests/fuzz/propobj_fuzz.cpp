@@ -18,27 +18,14 @@
 #include "game/tex.h"
 #include "fuzz_seeds.h"
 #include "model_fixture.h"
+#include "fuzz_reader.h"
 #include "obj_fixture.h"
 
 using namespace qvtest;
 
 namespace {
 
-struct Reader {
-	const uint8_t *p;
-	size_t n;
-	uint8_t u8()
-	{
-		if (!n) {
-			return 0;
-		}
-		n--;
-		return *p++;
-	}
-	uint32_t u32() { return (uint32_t)u8() | (uint32_t)u8() << 8 | (uint32_t)u8() << 16 | (uint32_t)u8() << 24; }
-	/* Finite values in a broad range, with zero and negatives. */
-	f32 f(f32 range) { return ((f32)(int8_t)u8()) / 127.0f * range; }
-};
+using fuzzseeds::Reader;
 
 /* The size objInit gave the list, recomputed from the flags it left. */
 u32 listBytes(const defaultobj *o)

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "fuzz_reader.h"
 #include "obj_fixture.h"
 
 #include "game/chr.h"
@@ -24,21 +25,7 @@ using namespace qvtest;
 
 namespace {
 
-struct Reader {
-	const uint8_t *p;
-	size_t n;
-	uint8_t u8()
-	{
-		if (!n) {
-			return 0;
-		}
-		n--;
-		return *p++;
-	}
-	uint16_t u16() { return (uint16_t)(u8() | u8() << 8); }
-	uint32_t u32() { return (uint32_t)u16() | (uint32_t)u16() << 16; }
-	f32 f(f32 range) { return ((f32)(int8_t)u8()) / 127.0f * range; }
-};
+using fuzzseeds::Reader;
 
 Reader *g_Bytes;
 weapon_graph_held_function_t g_Held;
