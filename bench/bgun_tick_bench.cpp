@@ -21,24 +21,10 @@
 namespace {
 
 constexpr s32 kPlayers = 4;
-constexpr u32 kHeapSize = 64u * 1024 * 1024;
 
 void s_startPlayers(void)
 {
-	static u8 *s_heap = (u8 *)calloc(1, kHeapSize);
-	g_MempHeap = s_heap;
-	g_MempHeapSize = kHeapSize;
-	mempInit();
-	mempSetHeap(g_MempHeap, g_MempHeapSize);
-	mempResetPool(MEMPOOL_STAGE);
-	g_NetMode = 0;
-	playermgrInit();
-	playermgrReset();
-	g_Vars.stagenum = 0x1d;
-	g_Vars.varekplayernum = 0;
-	g_Vars.coopplayernum = -1;
-	g_Vars.antiplayernum = -1;
-	playermgrAllocatePlayers(kPlayers);
+	weaponfix::startPlayers(kPlayers);
 }
 
 void BM_WeaponTickFourDualWielders(benchmark::State &state)

@@ -42,27 +42,9 @@ struct Reader {
 	}
 };
 
-u8 *s_Heap;
-constexpr u32 HEAP_SIZE = 64u * 1024 * 1024;
-
 void s_startPlayer(void)
 {
-	if (!s_Heap) {
-		s_Heap = (u8 *)calloc(1, HEAP_SIZE);
-	}
-	g_MempHeap = s_Heap;
-	g_MempHeapSize = HEAP_SIZE;
-	mempInit();
-	mempSetHeap(g_MempHeap, g_MempHeapSize);
-	mempResetPool(MEMPOOL_STAGE);
-	g_NetMode = 0;
-	playermgrInit();
-	playermgrReset();
-	g_Vars.stagenum = 0x1d;
-	g_Vars.varekplayernum = 0;
-	g_Vars.coopplayernum = -1;
-	g_Vars.antiplayernum = -1;
-	playermgrAllocatePlayers(1);
+	weaponfix::startPlayers(1);
 	setCurrentPlayerNum(0);
 }
 
