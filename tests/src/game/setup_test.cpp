@@ -116,6 +116,10 @@ protected:
 
 	void TearDown() override
 	{
+		// The players are this test's members: the next test's stage build must not find them.
+		for (player *&p : g_Vars.players) {
+			p = nullptr;
+		}
 		padsSetFile(nullptr, 0);
 		mempInitRegion(&g_MempOnboardPools[MEMPOOL_STAGE], nullptr, 0);
 	}
