@@ -211,8 +211,7 @@ void s_buildBoxes(explosion *exp, prop *p)
 	first.room2 = -1;
 	exp->numbb = 1;
 
-	coord rmin, rmax;
-	s_roomBox(room, &rmin, &rmax);
+	coord rmin = first.bbmin, rmax = first.bbmax;
 	const struct room &r = g_Rooms[room];
 	for (s32 i = 0; i < r.numportals && exp->numbb < EXPLOSION_MAX_BBS; i++) {
 		const s32 portal = g_RoomPortals[r.roomportallistoffset + i];

@@ -28,15 +28,6 @@ enum : s32 {
 constexpr s16 BODY_ZOZEVO_TABLE = 123;
 constexpr s32 FLOORTYPE_ZOZEVO_ALT = 4;
 
-bool s_onePlayer()
-{
-	s32 n = 0;
-	for (player *p : g_Vars.players) {
-		n += p != nullptr;
-	}
-	return n == 1;
-}
-
 s32 s_row(s32 animnum)
 {
 	for (s32 i = 0; i < FOOTSTEP_NUM_ANIMS; i++) {
@@ -148,7 +139,7 @@ s32 footstepChooseSound(chrdata *chr, s32 footstepindex)
 
 void footstepCheckDefault(chrdata *chr)
 {
-	if (!debugIsFootstepsEnabled() || !s_onePlayer()) {
+	if (!debugIsFootstepsEnabled() || playerGetCount() != 1) {
 		return;
 	}
 	chr->footstep = 0;
@@ -188,7 +179,7 @@ void footstepCheckDefault(chrdata *chr)
 
 void footstepCheckMagic(chrdata *chr)
 {
-	if (!debugIsFootstepsEnabled() || !s_onePlayer() || chr->magicanim < 0 || chr->magicanim >= FOOTSTEP_NUM_ANIMS) {
+	if (!debugIsFootstepsEnabled() || playerGetCount() != 1 || chr->magicanim < 0 || chr->magicanim >= FOOTSTEP_NUM_ANIMS) {
 		return;
 	}
 	chr->magicframe += g_Vars.lvupdate240 * chr->magicspeed;

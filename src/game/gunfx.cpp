@@ -255,11 +255,7 @@ void beamCreateForHand(s32 handnum)
 	}
 
 	// Other players see the beam from the firing character's own gun.
-	s32 filled = 0;
-	for (player *q : g_Vars.players) {
-		filled += q != nullptr;
-	}
-	if (!p->prop || !p->prop->chr || filled < 2) {
+	if (!p->prop || !p->prop->chr || playerGetCount() < 2) {
 		return;
 	}
 	chrdata *chr = p->prop->chr;
@@ -370,8 +366,12 @@ Gfx *beamRender(Gfx *gdl, struct beam *beam, s32 texarg, u8 texindex)
 		const Mtxf *w2s = camGetWorldToScreenMtxf();
 		coord endcam;
 		mtx4TransformVec(w2s, &end, &endcam);
-		f32 in[2] = {w / 10, endcam.z}, size[2] = {0, 0};
-		cam0f0b4e68(in, 1, size);
+		// The projected size of the beam's width at the end's depth.
+		const f32 depth = -endcam.z;
+		f32 in[2] = {w / 10, w / 10}, size[2] = {0, 0};
+		if (depth > 0) {
+			cam0f0b4e68(in, depth, size);
+		}
 		if (size[0] < 2 && size[0] > 0) {
 			const coord towards = s_sub(cam, end);
 			const coord moved = s_add(end, s_scale(towards, 0.5f * size[0] / (s_len(towards) > 0 ? s_len(towards) : 1)));
