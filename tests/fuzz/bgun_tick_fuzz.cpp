@@ -12,6 +12,7 @@
 
 #include "boot.h"
 #include "framesvc.h"
+#include "fuzz_reader.h"
 #include "game/bgun.h"
 #include "game/inv.h"
 #include "game/player.h"
@@ -21,26 +22,7 @@
 
 namespace {
 
-struct Reader {
-	const uint8_t *data;
-	size_t size, pos = 0;
-	uint8_t u8() { return pos < size ? data[pos++] : 0; }
-	uint32_t u32()
-	{
-		uint32_t v = 0;
-		for (int i = 0; i < 4; i++) {
-			v = v << 8 | u8();
-		}
-		return v;
-	}
-	float f32()
-	{
-		uint32_t v = u32();
-		float f;
-		memcpy(&f, &v, sizeof(f));
-		return f;
-	}
-};
+using Reader = fuzzseeds::BigEndianReader;
 
 /* Command lists of the weapons: include and random targets point at other lists of the pool or nowhere. */
 std::deque<std::vector<guncmd>> s_Lists;
@@ -123,7 +105,7 @@ void s_weapon(weaponfix::Set &set, Reader &r)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	Reader r{data, size};
+	Reader r{{data, size}};
 	s_startPlayer();
 	weaponfix::Set set;
 	weaponfix::preparePlayer(&set);

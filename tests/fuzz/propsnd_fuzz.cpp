@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assetcatalog_svc.h"
+#include "fuzz_reader.h"
 #include "game/player.h"
 #include "game/prop.h"
 #include "game/gamefile_svc.h"
@@ -22,19 +23,7 @@
 
 namespace {
 
-struct Reader {
-	const uint8_t *p;
-	size_t n;
-	template <typename T> T take()
-	{
-		T v{};
-		const size_t k = n < sizeof(T) ? n : sizeof(T);
-		memcpy(&v, p, k);
-		p += k;
-		n -= k;
-		return v;
-	}
-};
+using fuzzseeds::Reader;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "fuzz_reader.h"
 #include "game/bg.h"
 #include "game/camera.h"
 #include "game/player.h"
@@ -18,19 +19,7 @@
 
 namespace {
 
-struct Reader {
-	const uint8_t *p;
-	size_t n;
-	template <typename T> T take()
-	{
-		T v{};
-		const size_t k = n < sizeof(T) ? n : sizeof(T);
-		memcpy(&v, p, k);
-		p += k;
-		n -= k;
-		return v;
-	}
-};
+using fuzzseeds::Reader;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "fuzz_reader.h"
 #include "game/room.h"
 #include "game/wallhit.h"
 #include "lib/model.h"
@@ -19,23 +20,7 @@
 
 namespace {
 
-struct Reader {
-	const uint8_t *p;
-	size_t n;
-
-	template <typename T>
-	T take()
-	{
-		T v = {};
-		const size_t k = n < sizeof(T) ? n : sizeof(T);
-		if (k) {
-			memcpy(&v, p, k);
-		}
-		p += k;
-		n -= k;
-		return v;
-	}
-};
+using fuzzseeds::Reader;
 
 f32 s_float(Reader &in)
 {

@@ -8,6 +8,7 @@
 
 #include "boot.h"
 #include "framesvc.h"
+#include "fuzz_reader.h"
 #include "game/activemenu.h"
 #include "game/bgun.h"
 #include "game/inv.h"
@@ -18,29 +19,7 @@
 
 namespace {
 
-struct Reader {
-	const uint8_t *data;
-	size_t size, pos = 0;
-	uint8_t u8()
-	{
-		return pos < size ? data[pos++] : 0;
-	}
-	uint32_t u32()
-	{
-		uint32_t v = 0;
-		for (int i = 0; i < 4; i++) {
-			v = v << 8 | u8();
-		}
-		return v;
-	}
-	float f32()
-	{
-		uint32_t v = u32();
-		float f;
-		memcpy(&f, &v, sizeof(f));
-		return f;
-	}
-};
+using Reader = fuzzseeds::BigEndianReader;
 
 void s_startPlayer(void)
 {
@@ -90,7 +69,7 @@ void s_weapon(weaponfix::Set &set, Reader &r)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	Reader r{data, size};
+	Reader r{{data, size}};
 	s_startPlayer();
 	weaponfix::Set set;
 	weaponfix::preparePlayer(&set);
@@ -117,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		p->ammoheldarr[t] = (s32)(r.u8() % 4);
 	}
 
-	while (r.pos < r.size) {
+	while (r.n > 0) {
 		gset gs = {r.u8(), 0, r.u8(), (u8)(r.u8() & 1)};
 		const s32 type = (s32)r.u32();
 		switch (r.u8() % 12) {
