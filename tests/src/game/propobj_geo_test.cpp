@@ -54,7 +54,8 @@ std::string runPython(const std::string &json)
 	}
 	const int rc = p ? pclose(p) : -1;
 	remove(path);
-	return rc == 0 ? "" : out;
+	// A check that could not run (python3, numpy or shapely missing) fails instead of passing in silence.
+	return rc == 0 ? "" : out.empty() ? "python check failed, exit status " + std::to_string(rc) : out;
 }
 
 std::string pt(f64 x, f64 z)
