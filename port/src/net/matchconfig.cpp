@@ -259,8 +259,8 @@ void matchConfigRerollBot(s32 idx)
 	if (idx < 1 || idx >= s_slotCount() || g_MatchConfig.slots[idx].type != MATCHSLOT_BOT) {
 		return;
 	}
+	matchConfigRerollBotName(idx);
 	matchslot &s = g_MatchConfig.slots[idx];
-	generateBotName(s.name, sizeof(s.name));
 	/* Its own body must not count against the new pick. */
 	s.body_id[0] = '\0';
 	pickRandomBodyHead(s.body_id, sizeof(s.body_id), s.head_id, sizeof(s.head_id));
