@@ -85,8 +85,13 @@ s32 s_countType(u8 type)
 	return n;
 }
 
-/* The entry's mp_index when the id names an entry of that type with one. */
-bool s_mpIndexOf(const char *id, asset_type_e type, u8 *out)
+} // namespace
+
+extern "C" {
+
+// [SECTION] slots and simulants
+
+bool matchMpIndexOf(const char *id, asset_type_e type, u8 *out)
 {
 	if (!id || !*id) {
 		return false;
@@ -99,7 +104,7 @@ bool s_mpIndexOf(const char *id, asset_type_e type, u8 *out)
 	return true;
 }
 
-void s_setRoles(void)
+void matchSetRoles(void)
 {
 	if (!&g_Vars) {
 		return;
@@ -109,17 +114,11 @@ void s_setRoles(void)
 	g_Vars.antiplayernum = -1;
 }
 
-} // namespace
-
-extern "C" {
-
-// [SECTION] slots and simulants
-
 void matchConfigInit(void)
 {
 	matchconfig &m = g_MatchConfig;
 	memset(&m, 0, sizeof(m));
-	s_setRoles();
+	matchSetRoles();
 	if (&g_Vars) {
 		g_Vars.mpquickteam = 5;
 	}
@@ -221,8 +220,8 @@ s32 matchConfigAddBot(s32 bottype, s32 difficulty, const char *body_id, const ch
 	} else {
 		pickRandomBodyHead(s.body_id, sizeof(s.body_id), s.head_id, sizeof(s.head_id));
 	}
-	s_mpIndexOf(s.body_id, ASSET_BODY, &s.bodynum);
-	s_mpIndexOf(s.head_id, ASSET_HEAD, &s.headnum);
+	matchMpIndexOf(s.body_id, ASSET_BODY, &s.bodynum);
+	matchMpIndexOf(s.head_id, ASSET_HEAD, &s.headnum);
 
 	if (name && *name) {
 		s_copy(s.name, sizeof(s.name), name);
@@ -259,15 +258,15 @@ void matchConfigRerollBot(s32 idx)
 	if (idx < 1 || idx >= s_slotCount() || g_MatchConfig.slots[idx].type != MATCHSLOT_BOT) {
 		return;
 	}
+	matchConfigRerollBotName(idx);
 	matchslot &s = g_MatchConfig.slots[idx];
-	generateBotName(s.name, sizeof(s.name));
 	/* Its own body must not count against the new pick. */
 	s.body_id[0] = '\0';
 	pickRandomBodyHead(s.body_id, sizeof(s.body_id), s.head_id, sizeof(s.head_id));
 	s.bodynum = 0;
 	s.headnum = 0;
-	s_mpIndexOf(s.body_id, ASSET_BODY, &s.bodynum);
-	s_mpIndexOf(s.head_id, ASSET_HEAD, &s.headnum);
+	matchMpIndexOf(s.body_id, ASSET_BODY, &s.bodynum);
+	matchMpIndexOf(s.head_id, ASSET_HEAD, &s.headnum);
 }
 
 // [SECTION] bodies, heads and names

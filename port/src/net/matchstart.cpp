@@ -15,6 +15,7 @@
 #include "game/mplayer.h"
 #include "launchsvc.h" /* g_MpSetup */
 #include "matchconfig.h"
+#include "matchconfig_local.h"
 #include "lib/vars.h"
 #include "romdata.h"
 #include "romimport_svc.h"
@@ -28,24 +29,6 @@ void challengeSetCurrentBySlot(s32 slot);
 }
 
 namespace {
-
-void s_setRoles(void)
-{
-	g_Vars.varekplayernum = 0;
-	g_Vars.coopplayernum = -1;
-	g_Vars.antiplayernum = -1;
-}
-
-/* The mp_index of id when it names an entry of that type, else fallback
- * (an empty id too). */
-u8 s_mpIndexOr(const char *id, asset_type_e type, u8 fallback)
-{
-	if (!id || !*id) {
-		return fallback;
-	}
-	const asset_entry *e = assetCatalogResolve(id);
-	return e && e->type == type && e->mp_index >= 0 ? (u8)e->mp_index : fallback;
-}
 
 /* The multiplayer weapon number of a weapon id, or -1 when it names none. */
 s32 s_weaponRow(const char *id)
@@ -131,8 +114,10 @@ void s_applySpawnWeapon(matchconfig &m)
 
 void s_fillChr(mpchrconfig &c, const matchslot &s)
 {
-	c.mpbodynum = s_mpIndexOr(s.body_id, ASSET_BODY, s.bodynum);
-	c.mpheadnum = s_mpIndexOr(s.head_id, ASSET_HEAD, s.headnum);
+	c.mpbodynum = s.bodynum;
+	c.mpheadnum = s.headnum;
+	matchMpIndexOf(s.body_id, ASSET_BODY, &c.mpbodynum);
+	matchMpIndexOf(s.head_id, ASSET_HEAD, &c.mpheadnum);
 	snprintf(c.body_id, sizeof(c.body_id), "%.63s", s.body_id);
 	snprintf(c.head_id, sizeof(c.head_id), "%.63s", s.head_id);
 	c.team = s.team;
@@ -173,7 +158,7 @@ s32 matchStart(void)
 		m.stage_id, m.scenario_id, numSlots, m.weaponSetIndex, m.spawn_weapon_id);
 	crashBreadcrumbPush("MATCHSTART entry stage='%s' slots=%d", m.stage_id, numSlots);
 
-	s_setRoles();
+	matchSetRoles();
 	challengeDetermineUnlockedFeatures();
 	s_applyScenario(m);
 
@@ -235,7 +220,7 @@ s32 matchStartFromChallenge(s32 slot)
 {
 	matchconfig &m = g_MatchConfig;
 	sysLogPrintf(LOG_NOTE, "MATCHSETUP: starting challenge slot %d", slot);
-	s_setRoles();
+	matchSetRoles();
 	challengeSetCurrentBySlot(slot);
 	m.stagenum = g_MpSetup.stagenum;
 	m.scenario = g_MpSetup.scenario;

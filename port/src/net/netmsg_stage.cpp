@@ -134,7 +134,7 @@ u32 netmsgSvcStageEndWrite(netbuf *dst, u8 room_id)
 	if (g_NetGameMode == 0) {
 		for (netclient &cl : g_NetClients) {
 			/* Only authenticated records: a stage end lets nobody past CLC_AUTH. */
-			const bool authed = cl.state == CLSTATE_LOBBY || cl.state == CLSTATE_GAME || cl.state == CLSTATE_PREPARING;
+			const bool authed = cl.state >= CLSTATE_LOBBY;
 			if (authed && cl.room_id == room_id) {
 				cl.state = CLSTATE_LOBBY;
 				cl.playernum = 0;

@@ -483,20 +483,25 @@ void challengeDetermineUnlockedFeatures(void)
 		s_openPass((u8)(1u << (p + 1)), (u8)(1u << (p + 1)));
 	}
 
+	/* One pass over the open challenges and the forced list, not one per feature. */
+	bool unlocked[MP_NUM_FEATURES] = {};
+	for (s32 i = 0; i < NUM_CHALLENGES; i++) {
+		if (!challengeIsAvailableToAnyPlayer(i)) {
+			continue;
+		}
+		for (u8 u : g_MpChallenges[i].unlockfeatures) {
+			if (u != 0 && u < MP_NUM_FEATURES) {
+				unlocked[u] = true;
+			}
+		}
+	}
+	for (u8 u : g_MpFeaturesForceUnlocked) {
+		if (u != 0 && u < MP_NUM_FEATURES) {
+			unlocked[u] = true;
+		}
+	}
 	for (s32 f = 0; f < MP_NUM_FEATURES; f++) {
-		bool unlocked = false;
-		for (s32 i = 0; i < NUM_CHALLENGES && !unlocked; i++) {
-			if (!challengeIsAvailableToAnyPlayer(i)) {
-				continue;
-			}
-			for (u8 u : g_MpChallenges[i].unlockfeatures) {
-				unlocked |= u == f && u != 0;
-			}
-		}
-		for (u8 u : g_MpFeaturesForceUnlocked) {
-			unlocked |= u == f && u != 0;
-		}
-		g_MpFeaturesUnlocked[f] = unlocked ? g_MpFeaturesUnlocked[f] | 1 : g_MpFeaturesUnlocked[f] & ~1;
+		g_MpFeaturesUnlocked[f] = unlocked[f] ? g_MpFeaturesUnlocked[f] | 1 : g_MpFeaturesUnlocked[f] & ~1;
 	}
 
 	for (s32 i = 0; i < NUM_MPWEAPONS; i++) {

@@ -152,12 +152,8 @@ static mpchrconfig *s_currentConfig(void)
 /* The match configuration of a character prop, or null. */
 static mpchrconfig *s_chrConfig(const struct prop *prop)
 {
-	for (s32 i = 0; prop->chr && i < g_MpNumChrs && i < MP_MAX_PARTICIPANTS; i++) {
-		if (g_MpAllChrPtrs[i] == prop->chr) {
-			return g_MpAllChrConfigPtrs[i];
-		}
-	}
-	return nullptr;
+	const s32 index = mpPlayerGetIndex(prop->chr);
+	return index >= 0 ? g_MpAllChrConfigPtrs[index] : nullptr;
 }
 
 static void s_setColour(s32 *colour, u32 rgb, s32 alpha)
