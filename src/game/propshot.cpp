@@ -161,17 +161,6 @@ bool isGlass(const defaultobj *obj)
 	return obj && (obj->type == OBJTYPE_GLASS || obj->type == OBJTYPE_TINTEDGLASS);
 }
 
-s32 numPlayers(void)
-{
-	s32 n = 0;
-
-	for (player *p : g_Vars.players) {
-		n += p != NULL;
-	}
-
-	return n;
-}
-
 chrdata *currentChr(void)
 {
 	player *p = g_Vars.currentplayer;
@@ -725,7 +714,7 @@ prop *shotCalculateHits(s32 handnum, s32 isshooting, coord *gunpos2d, coord *gun
 	}
 
 	const s32 paintball = currentChr() ? chrIsUsingPaintball(currentChr()) : 0;
-	const s32 players = numPlayers();
+	const s32 players = playerGetCount();
 
 	if (!paintball) {
 		if (players > 1) {
@@ -839,7 +828,7 @@ prop *propFindAimingAt(s32 handnum, s32 isshooting, s32 context)
 
 	camToWorld(&pos2d, &pos3d);
 	camDirToWorld(&dir2d, &dir3d);
-	return shotCalculateHits(handnum, isshooting, &pos2d, &dir2d, &pos3d, &dir3d, 0, SHOT_MAXDIST, numPlayers() > 1);
+	return shotCalculateHits(handnum, isshooting, &pos2d, &dir2d, &pos3d, &dir3d, 0, SHOT_MAXDIST, playerGetCount() > 1);
 }
 
 // [SECTION] line of sight

@@ -67,13 +67,7 @@ static s32 s_currentBaseRoom(void)
 
 extern "C" void roomsReset(void)
 {
-	s32 numplayers = 0;
-	for (s32 i = 0; i < MAX_PLAYERS; i++) {
-		if (g_Vars.players[i]) {
-			numplayers++;
-		}
-	}
-
+	const s32 numplayers = playerGetCount();
 	g_RoomMtxNumSlots = numplayers > 4 ? 400 : numplayers >= 3 ? 200 : 120;
 	s_OverflowWarned = false;
 

@@ -63,11 +63,6 @@ f32 s_unit(void)
 	return rngRandom() * (1.0f / 4294967296.0f);
 }
 
-s16 s_vtxCoord(f32 v)
-{
-	return effectVtxCoord(v);
-}
-
 } // namespace
 
 // [SECTION] ring
@@ -118,9 +113,9 @@ void shardCreate(RoomNum room, coord *pos, f32 rotx, f32 size, s32 type)
 	for (s32 i = 0; i < 3; i++) {
 		Vtx *v = &s->vertices[i];
 		const f32 kx = 0.5f * s_unit() + 1;
-		v->x = s_vtxCoord(sign[i][0] * kx * size);
+		v->x = effectVtxCoord(sign[i][0] * kx * size);
 		const f32 ky = 0.5f * s_unit() + 1;
-		v->y = s_vtxCoord(sign[i][1] * ky * size);
+		v->y = effectVtxCoord(sign[i][1] * ky * size);
 		v->z = 0;
 		v->flags = 0;
 		v->colour = (u8)(i * 4);

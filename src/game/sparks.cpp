@@ -313,16 +313,11 @@ u32 s_tableColour(u32 c)
 	return out;
 }
 
-s16 s_vtxCoord(f32 v)
-{
-	return effectVtxCoord(v);
-}
-
 void s_setVtx(Vtx *v, f32 x, f32 y, f32 z, u8 colour, s16 s, s16 t)
 {
-	v->x = s_vtxCoord(x);
-	v->y = s_vtxCoord(y);
-	v->z = s_vtxCoord(z);
+	v->x = effectVtxCoord(x);
+	v->y = effectVtxCoord(y);
+	v->z = effectVtxCoord(z);
 	v->flags = 0;
 	v->colour = colour;
 	v->s = s;

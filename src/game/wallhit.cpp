@@ -112,17 +112,6 @@ static inline bool s_keyValid(s32 key)
 	return key >= 0 && key < s_RoomCount;
 }
 
-static s32 s_numPlayers(void)
-{
-	s32 n = 0;
-	for (s32 i = 0; i < MAX_PLAYERS; i++) {
-		if (g_Vars.players[i]) {
-			n++;
-		}
-	}
-	return n;
-}
-
 // [SECTION] reset
 
 extern "C" void wallhitReset(void)
@@ -135,7 +124,7 @@ extern "C" void wallhitReset(void)
 	static const limits solo = {360, 50, 120, 10, 60, 25, 40, 0.5f};
 	static const limits multi = {80, 10, 40, 1, 25, 5, 15, 0.3f};
 
-	const s32 numplayers = s_numPlayers();
+	const s32 numplayers = playerGetCount();
 	const limits &l = (g_Vars.coopplayernum >= 0 || g_Vars.antiplayernum >= 0) && numplayers == 2 ? coop
 			: numplayers <= 1 ? solo : multi;
 
@@ -496,7 +485,7 @@ extern "C" void wallhitCreateWith20Args(coord *relpos, coord *normal, coord *vie
 extern "C" s32 chrIsUsingPaintball(chrdata *chr)
 {
 	const s32 prev = g_Vars.currentplayernum;
-	const s32 numplayers = s_numPlayers();
+	const s32 numplayers = playerGetCount();
 
 	if (chr && chr->prop && chr->prop->type == PROPTYPE_PLAYER) {
 		setCurrentPlayerNum(playermgrGetPlayerNumByProp(chr->prop));

@@ -13,6 +13,7 @@
 
 #include "game/camera.h"
 #include "game/gamefile_svc.h"
+#include "game/player.h"
 #include "lib/memp.h"
 #include "lib/vars.h"
 
@@ -60,10 +61,7 @@ Gfx *zbufConfigureRdp(Gfx *gdl)
 	uintptr_t offset = 0;
 
 	if (g_Vars.normmplayerisrunning) {
-		s32 numplayers = 0;
-		for (player *p : g_Vars.players) {
-			numplayers += p != nullptr;
-		}
+		const s32 numplayers = playerGetCount();
 		const s32 index = g_Vars.currentplayernum;
 		if ((index >= 2 || (index == 1 && numplayers == 2)) && optionsGetScreenSplit() != 1) {
 			offset = (uintptr_t)(playerGetFbWidth() * playerGetFbHeight());
