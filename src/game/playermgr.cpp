@@ -119,7 +119,9 @@ coord s_coord(f32 x, f32 y, f32 z)
 	return c;
 }
 
-void s_defaultHand(hand *h)
+} // namespace
+
+extern "C" void playermgrDefaultHand(hand *h)
 {
 	memset(h, 0, sizeof(*h));
 	h->gunon = 1;
@@ -137,6 +139,8 @@ void s_defaultHand(hand *h)
 	h->aimpos = s_coord(0, 0, 1000);
 	h->beam.age = -1;
 }
+
+namespace {
 
 void s_defaultGunctrl(gunctrl *g)
 {
@@ -485,7 +489,7 @@ extern "C" void playermgrAllocatePlayer(s32 index)
 	}
 
 	hand defaulthand;
-	s_defaultHand(&defaulthand);
+	playermgrDefaultHand(&defaulthand);
 
 	player *p = (player *)mempAlloc(sizeof(player), MEMPOOL_STAGE);
 	if (!p) {
