@@ -185,20 +185,7 @@ void playerLoadDefaults(void)
 	p->docentreupdown = 0;
 	p->lastupdown60 = 0;
 	p->prevupdown = 0;
-	p->movecentrerelease = 0;
-	p->lookaheadcentreenabled = 1;
-	p->automovecentreenabled = 1;
-	p->fastmovecentreenabled = 0;
-	p->automovecentre = 1;
-	p->insightaimmode = 0;
-	p->autoyaimenabled = 1;
-	p->autoaimy = 0;
-	p->autoyaimprop = nullptr;
-	p->autoyaimtime60 = -1;
-	p->autoxaimenabled = 1;
-	p->autoaimx = 0;
-	p->autoxaimprop = nullptr;
-	p->autoxaimtime60 = -1;
+	playermgrDefaultAimAssist(p);
 	p->autoaimdamp = 0.979f;
 
 	p->colourscreenred = 255;

@@ -259,9 +259,10 @@ void s_defaultMovement(player *p)
 	p->angleoffset = 0;
 }
 
-void s_defaultControl(player *p)
+} // namespace
+
+extern "C" void playermgrDefaultAimAssist(player *p)
 {
-	p->controldef = 2;
 	p->movecentrerelease = 0;
 	p->lookaheadcentreenabled = 1;
 	p->automovecentreenabled = 1;
@@ -276,6 +277,14 @@ void s_defaultControl(player *p)
 	p->autoaimx = 0;
 	p->autoxaimprop = nullptr;
 	p->autoxaimtime60 = -1;
+}
+
+namespace {
+
+void s_defaultControl(player *p)
+{
+	p->controldef = 2;
+	playermgrDefaultAimAssist(p);
 	p->cachedlookahead = -4.0f;
 	p->lookaheadframe = 0;
 	p->activatetimelast = 0;
