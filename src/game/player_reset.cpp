@@ -308,15 +308,10 @@ struct IntroState {
 	s32 playernum;
 };
 
-bool s_weaponOk(s32 weaponnum)
-{
-	return weaponnum >= 1 && weaponnum <= 95 && weaponFindById(weaponnum);
-}
-
 void s_introGive(const s32 *cmd, IntroState *st)
 {
 	const s32 right = cmd[1], left = cmd[2];
-	if (!s_weaponOk(right) || (left >= 0 && !s_weaponOk(left))) {
+	if (!playerSpawnWeaponIsValid(right) || (left >= 0 && !playerSpawnWeaponIsValid(left))) {
 		sysLogPrintf(LOG_WARNING, "LOAD: playerReset intro weapon R=%d L=%d has no weapon definition -- skipped", right,
 				left);
 		return;
@@ -591,6 +586,11 @@ u8 s_chrTeam(void)
 } // namespace
 
 // [SECTION] reset
+
+s32 playerSpawnWeaponIsValid(s32 weaponnum)
+{
+	return weaponnum >= 1 && weaponnum <= 95 && weaponFindById(weaponnum);
+}
 
 void playerPlaceAt(player *p, coord *pos, RoomNum room, f32 ground, f32 angle)
 {
