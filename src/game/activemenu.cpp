@@ -79,15 +79,6 @@ player *s_player(void)
 	return g_Vars.currentplayer;
 }
 
-s32 s_numPlayers(void)
-{
-	s32 n = 0;
-	for (player *p : g_Vars.players) {
-		n += p ? 1 : 0;
-	}
-	return n;
-}
-
 s32 s_mpindex(void)
 {
 	return g_Vars.currentplayerstats ? g_Vars.currentplayerstats->mpindex : 0;
@@ -211,7 +202,7 @@ void amReset(void)
 			}
 		}
 	}
-	if (s_numPlayers() <= 1) {
+	if (playerGetCount() <= 1) {
 		s_AmFont1 = g_CharsHandelGothicSm;
 		s_AmFont2 = g_FontHandelGothicSm;
 	} else {
@@ -366,7 +357,7 @@ s16 amCalculateSlotWidth(void)
 			widest = width;
 		}
 	}
-	return (s16)(widest + 3 + (s_numPlayers() <= 1 ? 1 : 0));
+	return (s16)(widest + 3 + (playerGetCount() <= 1 ? 1 : 0));
 }
 
 void amGetSlotDetails(s32 slot, u32 *flags, char *label)
@@ -475,7 +466,7 @@ s32 amGetSlotVisualMode(s16 column, s16 row, s32 mpchrnum)
 
 s32 amIsCramped(void)
 {
-	const s32 n = s_numPlayers();
+	const s32 n = playerGetCount();
 	if (s_menu()->screenindex == 0 && n > 2) {
 		return 1;
 	}
@@ -485,7 +476,7 @@ s32 amIsCramped(void)
 void amCalculateSlotPosition(s16 column, s16 row, s16 *x, s16 *y)
 {
 	activemenu *m = s_menu();
-	const s32 n = s_numPlayers();
+	const s32 n = playerGetCount();
 	s16 px = (s16)((column - 1) * m->xradius);
 	s16 py = (s16)((row - 1) * 50);
 	if (column != 1 && row != 1) {
@@ -755,7 +746,7 @@ static void s_input(activemenu *m, player *p)
 void amTick(void)
 {
 	const s32 prevplayer = g_Vars.currentplayernum;
-	const s32 n = s_numPlayers();
+	const s32 n = playerGetCount();
 	for (s32 i = 0; i < n && i < AM_NUMMENUS; i++) {
 		if (!g_Vars.players[i]) {
 			continue;
@@ -1019,7 +1010,7 @@ static Gfx *s_fill(Gfx *gdl, s32 x1, s32 x2, s32 y1, s32 y2)
 /* The commanded simulant's health and shield bars at the bottom of the view. */
 static Gfx *s_renderAibotBars(Gfx *gdl, const chrdata *chr)
 {
-	const s32 n = s_numPlayers();
+	const s32 n = playerGetCount();
 	const s32 scale = g_ScaleX > 0 ? g_ScaleX : 1;
 	const s32 w = n > 1 ? 48 : 64;
 	const s32 h = n > 1 ? 7 : 11;
@@ -1074,7 +1065,7 @@ Gfx *amRender(Gfx *gdl)
 		return gdl;
 	}
 	g_ScaleX = g_ViRes == 1 ? 2 : 1;
-	const s32 n = s_numPlayers();
+	const s32 n = playerGetCount();
 	if (n <= 1 || (n == 2 && optionsGetScreenSplit() == 0)) {
 		gdl = s_emit(gdl, 0x3affffff, 0x30);
 	}

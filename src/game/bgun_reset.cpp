@@ -20,7 +20,6 @@
 #include "game/player.h"
 #include "game/stagetable.h"
 #include "lib/memp.h"
-#include "lib/mtx.h"
 #include "lib/sndplayer.h"
 #include "lib/vars.h"
 #include "qvmain.h"
@@ -47,25 +46,6 @@ extern "C" {
 
 // [SECTION] reset and stop
 
-static void s_templateHand(hand *h)
-{
-	memset(h, 0, sizeof(*h));
-	h->gunon = 1;
-	mtx4LoadIdentity(&h->posrotmtx);
-	h->damplook.z = -1.0f;
-	h->dampup.y = 1.0f;
-	h->damplooksum.z = -19.999996f;
-	h->dampupsum.y = 19.999996f;
-	for (s32 i = 0; i < 4; i++) {
-		h->blendlook[i].z = -1.0f;
-		h->blendup[i].y = 1.0f;
-	}
-	h->blendscale = 1.0f;
-	h->blendscale1 = 1.0f;
-	h->aimpos.z = 1000.0f;
-	h->beam.age = -1;
-}
-
 void bgunReset(void)
 {
 	player *p = s_player();
@@ -74,7 +54,7 @@ void bgunReset(void)
 	}
 	gunctrl *gc = &p->gunctrl;
 	hand tmpl;
-	s_templateHand(&tmpl);
+	playermgrDefaultHand(&tmpl);
 	p->hands[0] = tmpl;
 	p->hands[1] = tmpl;
 	bgunForgetFreeResults();

@@ -91,11 +91,6 @@ void s_replayIntroCmd(void *ctx, s32 kind, const s32 *cmd, s32 words)
 	}
 }
 
-bool s_weaponOk(s32 weaponnum)
-{
-	return weaponnum >= 1 && weaponnum <= 95 && weaponFindById(weaponnum);
-}
-
 /* The match's spawn weapon: a random row of the match's pool, the first setup slot, or a weapon number. */
 void s_spawnWithWeapon(player *p)
 {
@@ -122,7 +117,7 @@ void s_spawnWithWeapon(player *p)
 		}
 	}
 	// The number comes from the network or a room: only a defined weapon counts.
-	if (!s_weaponOk(weapon)) {
+	if (!playerSpawnWeaponIsValid(weapon)) {
 		weapon = 0;
 	}
 	if (weapon > 0) {

@@ -185,20 +185,7 @@ void playerLoadDefaults(void)
 	p->docentreupdown = 0;
 	p->lastupdown60 = 0;
 	p->prevupdown = 0;
-	p->movecentrerelease = 0;
-	p->lookaheadcentreenabled = 1;
-	p->automovecentreenabled = 1;
-	p->fastmovecentreenabled = 0;
-	p->automovecentre = 1;
-	p->insightaimmode = 0;
-	p->autoyaimenabled = 1;
-	p->autoaimy = 0;
-	p->autoyaimprop = nullptr;
-	p->autoyaimtime60 = -1;
-	p->autoxaimenabled = 1;
-	p->autoaimx = 0;
-	p->autoxaimprop = nullptr;
-	p->autoxaimtime60 = -1;
+	playermgrDefaultAimAssist(p);
 	p->autoaimdamp = 0.979f;
 
 	p->colourscreenred = 255;
@@ -321,15 +308,10 @@ struct IntroState {
 	s32 playernum;
 };
 
-bool s_weaponOk(s32 weaponnum)
-{
-	return weaponnum >= 1 && weaponnum <= 95 && weaponFindById(weaponnum);
-}
-
 void s_introGive(const s32 *cmd, IntroState *st)
 {
 	const s32 right = cmd[1], left = cmd[2];
-	if (!s_weaponOk(right) || (left >= 0 && !s_weaponOk(left))) {
+	if (!playerSpawnWeaponIsValid(right) || (left >= 0 && !playerSpawnWeaponIsValid(left))) {
 		sysLogPrintf(LOG_WARNING, "LOAD: playerReset intro weapon R=%d L=%d has no weapon definition -- skipped", right,
 				left);
 		return;
@@ -604,6 +586,11 @@ u8 s_chrTeam(void)
 } // namespace
 
 // [SECTION] reset
+
+s32 playerSpawnWeaponIsValid(s32 weaponnum)
+{
+	return weaponnum >= 1 && weaponnum <= 95 && weaponFindById(weaponnum);
+}
 
 void playerPlaceAt(player *p, coord *pos, RoomNum room, f32 ground, f32 angle)
 {

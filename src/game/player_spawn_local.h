@@ -42,6 +42,9 @@ struct player;
  */
 void playerPlaceAt(struct player *p, coord *pos, RoomNum room, f32 ground, f32 angle);
 
+/* Whether an intro or spawn command names a weapon the game knows (1..95 with a record). */
+s32 playerSpawnWeaponIsValid(s32 weaponnum);
+
 /* The menus' per-player input switch (four local players). */
 extern s32 g_PlayersWithControl[4];
 

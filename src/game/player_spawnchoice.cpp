@@ -172,6 +172,25 @@ s32 playerCollectMpTeammatePositions(struct prop *selfprop, coord *out, s32 max_
 
 // [SECTION] pool respawn
 
+namespace {
+
+/* The tiered pick from the pool for this prop: its team, the pool's centre
+ * and its team-mates' positions. */
+s32 s_selectFromPool(spawn_pool_t *pool, prop *self, coord *occupied, s32 numocc, spawn_select_tier_t *tier)
+{
+	s32 team, numteams;
+	playerMpResolveTeamSpawnParams(self, &team, &numteams);
+	coord bmin, bmax;
+	s32 valid;
+	spawnPoolComputeAABB(&bmin, &bmax, &valid);
+	coord centre = {{{(bmin.x + bmax.x) / 2, (bmin.y + bmax.y) / 2, (bmin.z + bmax.z) / 2}}};
+	coord mates[MAX_OCCUPIED];
+	const s32 nummates = playerCollectMpTeammatePositions(self, mates, MAX_OCCUPIED);
+	return spawnPoolSelectTiered(pool, occupied, numocc, team, numteams, &centre, mates, nummates, tier);
+}
+
+} // namespace
+
 s32 playerTrySelectPoolSpawn(coord *dstpos, RoomNum *dstrooms, struct prop *selfprop)
 {
 	spawn_pool_t *pool = spawnPoolGet();
@@ -184,16 +203,8 @@ s32 playerTrySelectPoolSpawn(coord *dstpos, RoomNum *dstrooms, struct prop *self
 	}
 	coord occupied[MAX_OCCUPIED];
 	const s32 numocc = s_collectOccupied(selfprop, occupied);
-	s32 team, numteams;
-	playerMpResolveTeamSpawnParams(selfprop, &team, &numteams);
-	coord bmin, bmax;
-	s32 valid;
-	spawnPoolComputeAABB(&bmin, &bmax, &valid);
-	coord centre = {{{(bmin.x + bmax.x) / 2, (bmin.y + bmax.y) / 2, (bmin.z + bmax.z) / 2}}};
-	coord mates[MAX_OCCUPIED];
-	const s32 nummates = playerCollectMpTeammatePositions(selfprop, mates, MAX_OCCUPIED);
 	spawn_select_tier_t tier;
-	const s32 idx = spawnPoolSelectTiered(pool, occupied, numocc, team, numteams, &centre, mates, nummates, &tier);
+	const s32 idx = s_selectFromPool(pool, selfprop, occupied, numocc, &tier);
 	if (idx >= 0) {
 		*dstpos = pool->points[idx].pos;
 		dstrooms[0] = pool->points[idx].room;
@@ -232,16 +243,8 @@ f32 playerChooseSpawnLocation(f32 chrradius, coord *dstpos, RoomNum *dstrooms, s
 		const s32 numocc = s_collectOccupied(prop, occupied);
 		spawn_pool_t *pool = spawnPoolGet();
 		if (spawnPoolIsReady() && pool->count > 0) {
-			s32 team, numteams;
-			playerMpResolveTeamSpawnParams(prop, &team, &numteams);
-			coord bmin, bmax;
-			s32 valid;
-			spawnPoolComputeAABB(&bmin, &bmax, &valid);
-			coord centre = {{{(bmin.x + bmax.x) / 2, (bmin.y + bmax.y) / 2, (bmin.z + bmax.z) / 2}}};
-			coord mates[MAX_OCCUPIED];
-			const s32 nummates = playerCollectMpTeammatePositions(prop, mates, MAX_OCCUPIED);
 			spawn_select_tier_t tier;
-			const s32 idx = spawnPoolSelectTiered(pool, occupied, numocc, team, numteams, &centre, mates, nummates, &tier);
+			const s32 idx = s_selectFromPool(pool, prop, occupied, numocc, &tier);
 			if (idx >= 0) {
 				*dstpos = pool->points[idx].pos;
 				dstrooms[0] = pool->points[idx].room;

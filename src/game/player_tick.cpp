@@ -78,17 +78,6 @@ s32 s_mpindex(void)
 	return g_Vars.currentplayerstats ? g_Vars.currentplayerstats->mpindex : 0;
 }
 
-s32 s_numPlayers(void)
-{
-	s32 n = 0;
-	for (s32 i = 0; i < MAX_PLAYERS; i++) {
-		if (g_Vars.players[i]) {
-			n++;
-		}
-	}
-	return n;
-}
-
 bool s_hasControl(void)
 {
 	const s32 num = g_Vars.currentplayernum;
@@ -229,7 +218,7 @@ void s_dispatch(s32 allowbuttons)
 			playerTickCutscene(allowbuttons);
 			p->invdowntime = -40;
 		}
-		const s32 n = s_numPlayers();
+		const s32 n = playerGetCount();
 		for (s32 i = 0; i < n; i++) {
 			if (g_Vars.players[i]) {
 				g_Vars.players[i]->joybutinhibit = 0xffffffff;
@@ -337,7 +326,7 @@ void playerTick(s32 allowbuttons)
 
 	// 1-2: resolution, text scale and aspect.
 	g_ViRes = g_HiResEnabled;
-	if ((g_Vars.coopplayernum >= 0 || g_Vars.antiplayernum >= 0) && s_numPlayers() > 1) {
+	if ((g_Vars.coopplayernum >= 0 || g_Vars.antiplayernum >= 0) && playerGetCount() > 1) {
 		g_ViRes = 0;
 	}
 	text0f1531dc(g_ViRes == 1);

@@ -119,7 +119,9 @@ coord s_coord(f32 x, f32 y, f32 z)
 	return c;
 }
 
-void s_defaultHand(hand *h)
+} // namespace
+
+extern "C" void playermgrDefaultHand(hand *h)
 {
 	memset(h, 0, sizeof(*h));
 	h->gunon = 1;
@@ -137,6 +139,8 @@ void s_defaultHand(hand *h)
 	h->aimpos = s_coord(0, 0, 1000);
 	h->beam.age = -1;
 }
+
+namespace {
 
 void s_defaultGunctrl(gunctrl *g)
 {
@@ -255,9 +259,10 @@ void s_defaultMovement(player *p)
 	p->angleoffset = 0;
 }
 
-void s_defaultControl(player *p)
+} // namespace
+
+extern "C" void playermgrDefaultAimAssist(player *p)
 {
-	p->controldef = 2;
 	p->movecentrerelease = 0;
 	p->lookaheadcentreenabled = 1;
 	p->automovecentreenabled = 1;
@@ -272,6 +277,14 @@ void s_defaultControl(player *p)
 	p->autoaimx = 0;
 	p->autoxaimprop = nullptr;
 	p->autoxaimtime60 = -1;
+}
+
+namespace {
+
+void s_defaultControl(player *p)
+{
+	p->controldef = 2;
+	playermgrDefaultAimAssist(p);
 	p->cachedlookahead = -4.0f;
 	p->lookaheadframe = 0;
 	p->activatetimelast = 0;
@@ -485,7 +498,7 @@ extern "C" void playermgrAllocatePlayer(s32 index)
 	}
 
 	hand defaulthand;
-	s_defaultHand(&defaulthand);
+	playermgrDefaultHand(&defaulthand);
 
 	player *p = (player *)mempAlloc(sizeof(player), MEMPOOL_STAGE);
 	if (!p) {

@@ -525,6 +525,10 @@ void playermgrInit(void);
 void playermgrReset(void);
 void playermgrAllocatePlayers(s32 count);
 void playermgrAllocatePlayer(s32 index);
+/* A hand as a new stage starts it: held, unturned, looking ahead, its damped sums settled. */
+void playermgrDefaultHand(struct hand *h);
+/* The view centring and auto-aim defaults: centring on, aim targets cleared. */
+void playermgrDefaultAimAssist(player *p);
 void setCurrentPlayerNum(s32 playernum);
 s32 playerGetCount(void);
 s32 playermgrGetPlayerNumByProp(struct prop *prop);
