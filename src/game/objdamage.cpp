@@ -150,15 +150,6 @@ static void s_setOwner(defaultobj *obj, s32 playernum)
 	obj->hidden = (obj->hidden & ~OBJHFLAG_OWNERMASK) | (((u32)playernum << OBJHFLAG_OWNERSHIFT) & OBJHFLAG_OWNERMASK);
 }
 
-static prop *s_rootProp(prop *p)
-{
-	/* Parent chains are short; the bound keeps a corrupt cycle from hanging the tick. */
-	for (s32 i = 0; p && p->parent && i < 256; i++) {
-		p = p->parent;
-	}
-	return p;
-}
-
 /* Whether a weapon object hit by weaponnum detonates at its next tick. */
 static bool s_weaponDetonates(weaponobj *weapon, s32 weaponnum)
 {
@@ -451,7 +442,7 @@ void objCheckDestroyed(defaultobj *obj, coord *pos, s32 playernum)
 	}
 
 	RoomNum rooms[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-	prop *root = s_rootProp(obj->prop);
+	prop *root = objdamageRootProp(obj->prop);
 	if (root && pos) {
 		func0f065e74(&root->pos, root->rooms, pos, rooms);
 	}
@@ -533,7 +524,7 @@ s32 propExplode(struct prop *prop, s32 exptype)
 	const s32 owner = (s32)((obj->hidden & OBJHFLAG_OWNERMASK) >> OBJHFLAG_OWNERSHIFT);
 
 	if (prop->parent) {
-		::prop *root = s_rootProp(prop);
+		::prop *root = objdamageRootProp(prop);
 		coord pos = root->pos;
 		const Mtxf *camtoworld = camGetProjectionMtxF();
 		if ((prop->flags & PROPFLAG_ONSCREEN) && obj->model && obj->model->matrices && camtoworld) {

@@ -68,6 +68,20 @@ static void s_applyRelations(model *m, modelnode *node)
 	}
 }
 
+/* Calls fn(node) for every display-list node of the model that is not a screen, in walk order, with the
+ * distance, toggle and head relations applied to every node on the way. */
+template <typename Fn> static void s_eachDisplayListNode(model *m, Fn fn)
+{
+	modeldef *def = m->definition;
+	s32 steps = 0;
+	for (modelnode *node = def->rootnode; node && steps < DEFORM_MAXSTEPS; node = s_nextNode(node), steps++) {
+		s_applyRelations(m, node);
+		if ((node->type & 0xff) == MODELNODETYPE_DL && node->rodata && modelIsNodeNotTvscreen(def, node)) {
+			fn(node);
+		}
+	}
+}
+
 /* The bbox node that governs node: an earlier sibling on the way up, or an ancestor. */
 static modelnode *s_enclosingBbox(modelnode *node)
 {
@@ -230,20 +244,11 @@ void objDeform(defaultobj *obj, s32 level)
 
 	bool ok = true;
 	if (shape.bbox) {
-		modeldef *def = obj->model->definition;
-		s32 steps = 0;
-		for (modelnode *node = def->rootnode; node && steps < DEFORM_MAXSTEPS; node = s_nextNode(node), steps++) {
-			s_applyRelations(obj->model, node);
-			if ((node->type & 0xff) != MODELNODETYPE_DL || !node->rodata || !modelIsNodeNotTvscreen(def, node)) {
-				continue;
-			}
-			if (s_enclosingBbox(node) != mainbbox) {
-				continue;
-			}
-			if (!s_deformNode(obj, node, shape)) {
+		s_eachDisplayListNode(obj->model, [&](modelnode *node) {
+			if (s_enclosingBbox(node) == mainbbox && !s_deformNode(obj, node, shape)) {
 				ok = false;
 			}
-		}
+		});
 	}
 
 	if (!(obj->hidden2 & OBJH2FLAG_DEFORMED)) {
@@ -260,17 +265,11 @@ void modelFreeVertices(s32 vtxstoretype, struct model *model)
 	if (!model || !model->definition || !model->definition->rootnode) {
 		return;
 	}
-	modeldef *def = model->definition;
-	s32 steps = 0;
-	for (modelnode *node = def->rootnode; node && steps < DEFORM_MAXSTEPS; node = s_nextNode(node), steps++) {
-		s_applyRelations(model, node);
-		if ((node->type & 0xff) != MODELNODETYPE_DL || !node->rodata || !modelIsNodeNotTvscreen(def, node)) {
-			continue;
-		}
+	s_eachDisplayListNode(model, [&](modelnode *node) {
 		modelrodata_dl *ro = &node->rodata->dl;
 		modelrwdata_dl *rw = (modelrwdata_dl *)modelGetNodeRwData(model, node);
 		if (!rw) {
-			continue;
+			return;
 		}
 		if (rw->vertices && rw->vertices != ro->vertices) {
 			vtxstoreFree(vtxstoretype, rw->vertices);
@@ -281,5 +280,5 @@ void modelFreeVertices(s32 vtxstoretype, struct model *model)
 			vtxstoreFree(vtxstoretype == VTXSTORETYPE_OBJVTX ? VTXSTORETYPE_OBJCOL : VTXSTORETYPE_CHRCOL, rw->colours);
 			rw->colours = defcolours;
 		}
-	}
+	});
 }

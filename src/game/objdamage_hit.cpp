@@ -32,14 +32,6 @@ static bool s_isWindowedDoor(defaultobj *obj)
 		objModeldefHasSkeleton(obj->model->definition, OBJSKEL_WINDOWEDDOOR);
 }
 
-static prop *s_root(prop *p)
-{
-	for (s32 i = 0; p && p->parent && i < 256; i++) {
-		p = p->parent;
-	}
-	return p;
-}
-
 static void s_bulletHole(shotdata *sd, hit *h, defaultobj *obj, bool slows)
 {
 	const bool windowed = s_isWindowedDoor(obj);
@@ -93,7 +85,7 @@ void objHit(shotdata *shotdata, hit *hit)
 	}
 	prop *p = hit->prop;
 	defaultobj *obj = p->obj;
-	prop *root = s_root(p);
+	prop *root = objdamageRootProp(p);
 	gset *gs = &shotdata->gset;
 
 	weaponfunc *func = gsetGetWeaponFunction(gs);

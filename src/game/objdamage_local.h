@@ -6,6 +6,15 @@
 #include "game/prop.h"
 #include "game/setup.h"
 
+/* The top of p's parent chain. Parent chains are short; the bound keeps a corrupt cycle from hanging the tick. */
+static inline prop *objdamageRootProp(prop *p)
+{
+	for (s32 i = 0; p && p->parent && i < 256; i++) {
+		p = p->parent;
+	}
+	return p;
+}
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -12,10 +12,9 @@
 #include "game/bgun.h"
 #include "game/guntypes.h"
 #include "game/objdamage.h"
+#include "game/weaponobj.h"
 #include "game/weapontypes.h"
 #include "lib/vars.h"
-
-extern "C" void weaponTick(struct prop *prop);
 
 namespace {
 

@@ -6,13 +6,15 @@
  * linked.
  */
 #include "game/prop.h"
+#include "game/weaponobj.h"
 #include "netbuf.h"
 #include "standin.h"
 
-extern "C" __attribute__((weak)) void weaponTick(struct prop *prop)
+extern "C" __attribute__((weak)) s32 weaponTick(struct prop *prop)
 {
 	STANDIN();
 	(void)prop;
+	return TICKOP_NONE;
 }
 
 extern "C" __attribute__((weak)) void ammotypePlayPickupSound(u32 ammotype)

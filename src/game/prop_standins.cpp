@@ -1,10 +1,9 @@
 /*
  * Stand-ins for what the prop walks call of subsystems not built yet: the
- * object, splat and alarm ticks and drawing, the characters' and players'
- * beams, bodies and geometry, simulants, explosions and the network's
- * sync-id map. Each is weak, returns 0, null, its display list unchanged or
- * TICKOP_NONE and changes nothing; the real one replaces it wherever it is
- * linked.
+ * object and alarm ticks and drawing, the characters' and players' beams,
+ * bodies and geometry, simulants and the network's sync-id map. Each is
+ * weak, returns 0, null, its display list unchanged or TICKOP_NONE and
+ * changes nothing; the real one replaces it wherever it is linked.
  *
  * The smoke, spark and prop-sound forms here are not stand-ins: the effects
  * library (qv_effects) holds the real ones, and these null forms serve the
@@ -16,7 +15,6 @@
 #include "game/propsnd.h"
 #include "game/smoke.h"
 #include "game/sparks.h"
-#include "game/splat.h"
 #include "game/chraction.h"
 #include "prop_local.h"
 #include "standin.h"

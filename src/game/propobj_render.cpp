@@ -515,7 +515,7 @@ Gfx *objRender(prop *prop, Gfx *gdl, s32 xlupass)
 
 	objMergeColourFracs(col, shademode, fog);
 
-	if (pl && s_visionApplies(pl) && g_Vars.tickmode != 6) {
+	if (s_visionApplies(pl)) {
 		if (s_deviceOn(pl, 0x1)) {
 			if (!(obj->flags & OBJFLAG_NOVISIONTINT)) {
 				col[0] = col[1] = col[2] = var8009caed;
