@@ -42,11 +42,23 @@ ctest --test-dir build/tsan -L tsan --output-on-failure -j "$JOBS"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQV_FUZZ=ON -DQV_TESTS=OFF -DQV_BENCH=OFF -DQV_SANITIZE=ON >/dev/null
 cmake --build build/fuzz -j "$JOBS"
-# Each target runs single-threaded, so several run side by side; the first failure prints its log.
+# Each target runs single-threaded, so several run side by side.
 # The total time is only checked between inputs, so one input that takes a minute
 # fails as a hang instead of holding the run for libFuzzer's default 20 minutes.
+# A failing target is named with the end of its log (the game's own "[" log lines left out, they
+# drown the sanitizer report) and its input in base64, so the run can be repeated from CI output.
+rm -rf build/fuzz/artifacts build/fuzz/failed.txt && mkdir -p build/fuzz/artifacts
 ls build/fuzz/*_fuzz | xargs -P "$JOBS" -I{} sh -c \
-  '"$1" -runs=20000 -max_total_time=15 -timeout=60 >/dev/null 2>"$1.log" || { echo "fuzz target $1 failed"; exit 255; }' _ {} || {
-  for l in build/fuzz/*_fuzz.log; do grep -q "ERROR\|runtime error\|Test unit written" "$l" && cat "$l"; done
-  exit 1; }
+  'n=$(basename "$1"); "$1" -runs=20000 -max_total_time=15 -timeout=60 \
+     -artifact_prefix="build/fuzz/artifacts/$n-" >/dev/null 2>"$1.log" || echo "$1" >>build/fuzz/failed.txt' _ {}
+if [ -s build/fuzz/failed.txt ]; then
+  while read -r t; do
+    echo "fuzz target $t failed; the end of its log:"
+    grep -v '^\[' "$t.log" | tail -n 80
+    for a in build/fuzz/artifacts/"$(basename "$t")"-*; do
+      [ -f "$a" ] && echo "input $a (base64): $(head -c 8192 "$a" | base64 -w0)"
+    done
+  done <build/fuzz/failed.txt
+  exit 1
+fi
 echo "fuzz targets run: $(ls build/fuzz/*_fuzz | wc -l)"

@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8 *data, size_t size)
 	static player *s_Start = nullptr;
 	static qvtest::TileBuilder *s_Tiles;
 	static qvtest::PortalBuilder *s_Portals;
+	static s32 s_RoomCount;
 	if (!s_Start) {
 		bmtest::worldInit();
 		bmtest::attachClient();
@@ -35,11 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const u8 *data, size_t size)
 		qvtest::sceneTwoRooms(*s_Tiles, *s_Portals);
 		s_Tiles->install();
 		s_Portals->install();
+		s_RoomCount = g_Vars.roomcount;
 		bmtest::g_World.pr->rooms[0] = 1;
 		bmtest::g_World.pr->rooms[1] = -1;
 		s_Start = new player(*bmtest::g_World.pl);
 	}
-	g_Vars.roomcount = 350;
+	// The room count is the installed stage's: the vertical step looks rooms up by position.
+	g_Vars.roomcount = s_RoomCount;
 	player *p = bmtest::g_World.pl;
 	netclient *cl = bmtest::g_World.client;
 	*p = *s_Start;
