@@ -59,6 +59,15 @@ typedef struct mpsetup {
 } mpsetup;
 extern mpsetup g_MpSetup;
 
+/* Bits of mpsetup.options. */
+#define MPOPTION_ONEHITKILLS 0x00000001
+#define MPOPTION_TEAMSENABLED 0x00000002
+#define MPOPTION_NOTEAMHIGHLIGHT 0x00000010
+#define MPOPTION_NOPICKUPHIGHLIGHT 0x00000020
+#define MPOPTION_SLOWMOTION_ON 0x00000040
+#define MPOPTION_SLOWMOTION_SMART 0x00000080
+#define MPOPTION_TEAMBAR 0x00000200
+
 #ifdef __cplusplus
 }
 #endif

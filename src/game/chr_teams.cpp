@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr u32 MPOPTION_TEAMSENABLED = 0x02;
 constexpr s32 HEAD_FRIEND_OF_PLAYER = 40;
 
 } // namespace

@@ -45,8 +45,6 @@ s32 cheatIsActive(s32 cheat_id);
 
 }
 
-#define MPOPTION_SLOWMOTION_ON 0x40
-#define MPOPTION_SLOWMOTION_SMART 0x80
 #define CHEAT_SLOWMOTION 6
 
 // [SECTION] pause

@@ -44,7 +44,6 @@ u8 g_AmBotCommands[9];
 #define L_MPMENU(n) LANG(40, n)
 #define L_MISC(n) LANG(44, n)
 
-#define MPOPTION_TEAMSENABLED 0x00000002
 #define MP_DEFAULT_ARENA "base:arena_mp_zozevo"
 
 static const char *const kDefaultTeamNames[MP_MAX_TEAMS] = {

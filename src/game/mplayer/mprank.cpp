@@ -25,7 +25,6 @@ __attribute__((weak)) s32 g_NetMode;
 
 mplockinfo g_MpLockInfo = {0, -1, -1, -1, -1};
 
-#define MPOPTION_TEAMSENABLED 0x00000002
 
 static bool s_teamsOn(void)
 {

@@ -26,10 +26,6 @@
 #include "mpmatch_local.h"
 #include "system.h"
 
-#define MPOPTION_TEAMSENABLED 0x00000002
-#define MPOPTION_TEAMBAR 0x00000200
-#define MPOPTION_NOTEAMHIGHLIGHT 0x00000010
-#define MPOPTION_NOPICKUPHIGHLIGHT 0x00000020
 
 /* Team colours, 0xRRGGBB00. */
 static const u32 kTeamColours[MP_MAX_TEAMS] = {

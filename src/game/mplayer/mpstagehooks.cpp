@@ -21,7 +21,6 @@
 #include "mpmatch_local.h"
 
 #define L_MPWEAPONS(n) (42 * 512 + (n))
-#define MPOPTION_TEAMSENABLED 0x00000002
 
 // [SECTION] simulant teams
 
