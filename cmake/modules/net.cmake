@@ -10,6 +10,10 @@ qv_library(qv_net APP
     port/src/net/netmsg.cpp
     port/src/net/netmsg_conn.cpp
     port/src/net/netmsg_stage.cpp
+    port/src/net/room.cpp
+    port/src/net/netlobby.cpp
+    port/src/net/netmsg_room.cpp
+    port/src/net/netgate.cpp
     port/src/net/netaddr.cpp
     port/src/net/netupnp.cpp
     port/src/platform/net_posix.cpp
@@ -17,6 +21,9 @@ qv_library(qv_net APP
     # distribution, bans, STUN, the hole punch, the session catalog and the
     # identity name, until their pieces are built.
     port/src/net/net_standins.cpp
+    # STANDIN (weak): the GUI's in-room flag and countdown reset, the social
+    # handle and the co-op stage start, for the rooms and the gate.
+    port/src/net/netroom_standins.cpp
   DEPS PkgConfig::ENET PkgConfig::MINIUPNPC Threads::Threads)
 target_include_directories(qv_net PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
 

@@ -1,0 +1,37 @@
+/*
+ * Least forms of what the rooms and the ready gate call of pieces not built
+ * yet: the GUI's in-room flag and countdown reset, the social store's own
+ * handle, and the co-operative stage start. None of them changes a state
+ * the network code reads back.
+ */
+#include "net_internal.h"
+#include "standin.h"
+
+#define WEAK __attribute__((weak))
+
+WEAK void qvguiSetInRoom(s32 inRoom)
+{
+	STANDIN();
+	(void)inRoom;
+}
+
+WEAK void qvguiCountdownReset(void)
+{
+	STANDIN();
+}
+
+WEAK u32 socialMyHandle(void)
+{
+	STANDIN();
+	return 0;
+}
+
+WEAK void netServerCoopStageStart(u8 stagenum, u8 difficulty)
+{
+	STANDIN();
+	(void)stagenum;
+	(void)difficulty;
+}
+
+/* The server's manifest until the manifest builders land: empty, hash 0. */
+WEAK match_manifest_t g_ServerManifest;
