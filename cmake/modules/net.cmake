@@ -47,6 +47,7 @@ qv_test(qv_net_test
     tests/port/src/net/netmsg_test.cpp
     tests/port/src/net/netaddr_test.cpp
     tests/port/src/net/net_session_test.cpp
+    tests/port/src/net/netroom_test.cpp
   DEPS ${QV_NET_DEPS}
   LIBS PkgConfig::ENET)
 if(TARGET qv_net_test)
