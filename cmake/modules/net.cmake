@@ -14,6 +14,7 @@ qv_library(qv_net APP
     port/src/net/netlobby.cpp
     port/src/net/netmsg_room.cpp
     port/src/net/netgate.cpp
+    port/src/net/netmsg_lobbystart.cpp
     port/src/net/netaddr.cpp
     port/src/net/netupnp.cpp
     port/src/platform/net_posix.cpp

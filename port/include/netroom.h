@@ -276,6 +276,14 @@ u32 netmsgSvcLobbyKillFeedRead(netbuf *src);
 void netMusicBroadcastAdvance(const char *track_id, u8 room_id, u32 match_clock_offset_ms);
 void netSendAchievementToast(u32 actor_handle, const char *achievement_text);
 
+// [SECTION] lobby start and match manifest (port/src/net/netmsg_lobbystart.cpp)
+
+u32 netmsgClcLobbyStartWrite(netbuf *dst, u8 gamemode, u8 stagenum, u8 difficulty, u8 antiClientId, u8 numSims,
+	u8 simType, u8 timelimit, u32 options, u8 scenario, u8 scorelimit, u16 teamscorelimit, u8 weaponSetIndex);
+u32 netmsgClcLobbyStartRead(netbuf *src, netclient *srccl);
+u32 netmsgSvcMatchManifestWrite(netbuf *dst, const match_manifest_t *manifest);
+u32 netmsgSvcMatchManifestRead(netbuf *src);
+
 // [SECTION] kill feed ring (port/src/net/netgate.cpp)
 
 #define NET_KILLFEED_MAX 16

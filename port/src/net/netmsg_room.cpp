@@ -750,7 +750,11 @@ u32 netmsgSvcLobbyStateRead(netbuf *src)
 	if (src->error) {
 		return src->error;
 	}
-	const s32 num = stage[0] ? assetCatalogResolveStageIndex(stage) : 0;
+	const asset_entry *se = stage[0] ? assetCatalogResolve(stage) : nullptr;
+	s32 num = 0;
+	if (se && (se->type == ASSET_ARENA || se->type == ASSET_MAP)) {
+		num = se->type == ASSET_ARENA ? se->ext.arena.stagenum : se->ext.map.stagenum;
+	}
 	const u8 stagenum = num > 0 && num < 256 ? (u8)num : 0;
 	if (mode > 2) {
 		sysLogPrintf(LOG_WARNING, "NET: SVC_LOBBY_STATE invalid gamemode=%u", mode);

@@ -571,3 +571,167 @@ TEST(NetKillFeed, RingKeepsTheLastSixteenNewestFirst)
 }
 
 } // namespace
+
+namespace {
+
+struct Start {
+	u8 mode = 0;
+	std::string stage = "test:arena";
+	u8 anti = 0xFF;
+	u8 numSims = 0;
+	s32 simsWritten = -1; /* -1: all numSims */
+	std::vector<u8> manifest = {1, 0, 2, 255, 11, 0, 't', 'e', 's', 't', ':', 'a', 'r', 'e', 'n', 'a', 0};
+	std::vector<u8> bytes() const
+	{
+		std::vector<u8> p = cat({{CLC_LOBBY_START, mode}, str(stage), {3, anti, numSims, 0, 1, 0, 0, 0, 0},
+			str("base:combat"), {5, 0x90, 0x01, 0}});
+		for (s32 i = 0; i < 6; i++) {
+			p = cat({p, str("")});
+		}
+		p = cat({p, str(""), {1}, std::vector<u8>(8, 128)});
+		const s32 n = simsWritten < 0 ? numSims : simsWritten;
+		for (s32 i = 0; i < n; i++) {
+			p = cat({p, str("sim" + std::to_string(i)), str("base:vantis_combat"), str("base:head_vantis_combat"),
+				{2, 1}});
+		}
+		return cat({p, manifest});
+	}
+};
+
+struct StartSession : Session {
+	StartSession() : Session(NETMODE_SERVER)
+	{
+		assetCatalogInit();
+		assetCatalogRegisterArena("test:arena", 0x22, 0, 0);
+		matchConfigInit();
+	}
+	~StartSession() { assetCatalogClear(); }
+};
+
+TEST(NetLobbyStart, WhoMayStartAndWhichArena)
+{
+	struct Case {
+		const char *what;
+		Start start;
+		s32 sender;
+		const char *logged;
+		bool armed;
+	};
+	Start unknown, empty, ok;
+	unknown.stage = "test:nowhere";
+	empty.stage = "";
+	const Case cases[] = {
+		{"non-leader", ok, 2, "NET: CLC_LOBBY_START rejected from client 2 (bob) — not room creator", false},
+		{"unknown arena", unknown, 1, "NET: CLC_LOBBY_START arena 'test:nowhere' not in catalog -- rejecting", false},
+		{"empty arena", empty, 1, "NET: CLC_LOBBY_START arena '' not in catalog -- rejecting", false},
+		{"leader", ok, 1, "NET: ready gate active — 2 clients CLSTATE_PREPARING deadline=2800", true},
+	};
+	for (const Case &c : cases) {
+		StartSession s;
+		s.client(1, "ann");
+		s.client(2, "bob");
+		lobbyUpdate();
+		LogMark m;
+		s.feed(&g_NetClients[c.sender], cat({c.start.bytes(), {CLC_CHAT}, str("tail")}));
+		EXPECT_EQ(m.count(c.logged), 1u) << c.what;
+		EXPECT_EQ(readyGateGet()->active != 0, c.armed) << c.what;
+		if (c.armed) {
+			EXPECT_EQ(g_NetClients[2].state, (u32)CLSTATE_PREPARING);
+			EXPECT_EQ(g_NetClients[1].state, (u32)CLSTATE_PREPARING) << "the starter answers like everyone";
+			EXPECT_EQ(roomGetById(0)->state, ROOM_STATE_PREPARING);
+			EXPECT_EQ(g_MpSetup.stagenum, 0x22);
+			EXPECT_EQ(m.count("NET: malformed"), 0u) << "the whole record was read";
+		} else {
+			EXPECT_EQ(m.count("NET: malformed or unknown message 0x08 from client"), 1u) << c.what;
+		}
+	}
+}
+
+TEST(NetLobbyStart, SimulantsAreClampedAndTheRestRead)
+{
+	StartSession s;
+	for (s32 i = 1; i <= 8; i++) {
+		s.client(i, ("p" + std::to_string(i)).c_str());
+	}
+	lobbyUpdate();
+	Start st;
+	st.numSims = 30;
+	LogMark m;
+	s.feed(&g_NetClients[1], st.bytes());
+	EXPECT_EQ(m.count("NET: CLC_LOBBY_START sims clamped 30 -> 24 (humans=8, cap=32, MAX_BOTS=32)"), 1u);
+	EXPECT_EQ(g_Lobby.settings.numSimulants, 24);
+	EXPECT_EQ(m.count("NET: bot 23: name='sim23'"), 1u);
+	EXPECT_EQ(m.count("host manifest missing or corrupt"), 0u) << "the six extra records were read past";
+
+	StartSession t;
+	for (s32 i = 1; i <= 8; i++) {
+		t.client(i, ("p" + std::to_string(i)).c_str());
+	}
+	lobbyUpdate();
+	Start cut = st;
+	cut.simsWritten = 26;
+	cut.manifest.clear();
+	LogMark m2;
+	t.feed(&g_NetClients[1], cut.bytes());
+	EXPECT_EQ(m2.count("NET: CLC_LOBBY_START malformed over-cap bot configs after sims clamp 30 -> 24"), 1u);
+	EXPECT_FALSE(readyGateGet()->active);
+}
+
+TEST(NetLobbyStart, CorruptManifestFallsBackToTheServerBuild)
+{
+	StartSession s;
+	s.client(1, "ann");
+	s.client(2, "bob");
+	lobbyUpdate();
+	Start st;
+	st.manifest = {9, 0, 2, 255};
+	LogMark m;
+	s.feed(&g_NetClients[1], st.bytes());
+	EXPECT_EQ(m.count("NET: CLC_LOBBY_START host manifest missing or corrupt — falling back to server-side build"), 1u);
+	EXPECT_TRUE(readyGateGet()->active) << "the start goes on";
+}
+
+TEST(NetLobbyStart, CounterOpAntiClientChecks)
+{
+	struct Case {
+		u8 anti;
+		const char *logged;
+	};
+	const Case cases[] = {
+		{40, "NET: CLC_LOBBY_START rejected — invalid Counter-Op anti client id 40"},
+		{7, "NET: CLC_LOBBY_START rejected — anti client 7 not lobby-ready (state=2)"},
+		{2, "NET: co-op ready gate active -- 2 clients CLSTATE_PREPARING deadline=2800"},
+	};
+	for (const Case &c : cases) {
+		StartSession s;
+		s.client(1, "ann");
+		s.client(2, "bob");
+		s.client(7, "cy", CLSTATE_AUTH);
+		lobbyUpdate();
+		Start st;
+		st.mode = 2;
+		st.anti = c.anti;
+		LogMark m;
+		s.feed(&g_NetClients[1], st.bytes());
+		EXPECT_EQ(m.count(c.logged), 1u) << (int)c.anti;
+	}
+}
+
+TEST(NetLobbyStart, NeedAssetsAnswerBroadcastsTheFetchingPhase)
+{
+	StartSession s;
+	s.client(1, "ann");
+	s.client(2, "bob");
+	lobbyUpdate();
+	s.feed(&g_NetClients[1], Start().bytes());
+	const u32 h = g_ServerManifest.manifest_hash;
+	LogMark m;
+	s.feed(&g_NetClients[2], cat({{CLC_MANIFEST_STATUS, (u8)h, (u8)(h >> 8), (u8)(h >> 16), (u8)(h >> 24),
+										 MANIFEST_STATUS_NEED_ASSETS, 1, 0},
+								   str("mod:x")}));
+	EXPECT_EQ(m.count("NET: ready gate: client 2 NEED_ASSETS (1 missing), queuing transfer"), 1u);
+	EXPECT_EQ(m.count("NET: SVC_MATCH_COUNTDOWN 0/2 phase=1 secs=30"), 1u);
+	EXPECT_EQ(m.count("NET: MANIFEST MISSING[0] id=mod:x"), 1u);
+}
+
+} // namespace
