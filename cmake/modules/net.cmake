@@ -66,8 +66,11 @@ endif()
 # The game program as dedicated server and clients on the fixture ROM.
 qv_test(qv_net_program_test
   SOURCES tests/port/src/net/net_program_test.cpp
+  LIBS PkgConfig::ENET
   TIMEOUT 300)
 if(TARGET qv_net_program_test)
+  # The scripted peer's record types only; the test links none of the program.
+  target_include_directories(qv_net_program_test PRIVATE ${CMAKE_SOURCE_DIR}/src/include)
   add_dependencies(qv_net_program_test QorvaneVell qv_romfixture_tool)
 endif()
 

@@ -625,6 +625,9 @@ static void netServerEvDisconnect(netclient *cl)
 	if (cl->room_id != 0xFF) {
 		roomLeave(roomGetById(cl->room_id), (u8)cl->id);
 		cl->room_id = 0xFF;
+	} else {
+		/* A lounge client is in no room's list, yet a gate may wait for it. */
+		netReadyGateOnClientLeft((u8)cl->id);
 	}
 	if (g_NetBotAuthorityClientId == cl->id) {
 		g_NetBotAuthorityClientId = 0xFF;
