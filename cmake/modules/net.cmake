@@ -77,6 +77,12 @@ endif()
 # A frame's messages through the buffer and the dispatcher beside an
 # unchecked reader and writer of the same fields.
 qv_bench(qv_net_bench SOURCES bench/net_bench.cpp DEPS ${QV_NET_DEPS})
+# One lobby start with a 4,096-entry host manifest, reading to both sends,
+# against a quarter of a 60 Hz frame.
+qv_bench(qv_netroom_bench SOURCES bench/netroom_bench.cpp DEPS ${QV_NET_DEPS})
+if(TARGET qv_netroom_bench)
+  target_include_directories(qv_netroom_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+endif()
 
 # Arbitrary packets to both dispatchers in every sender state, and
 # arbitrary text to the address parsers.

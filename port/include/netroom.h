@@ -241,7 +241,8 @@ extern match_cancelled_state g_MatchCancelledState;
 
 /* The server's gate, for tests and diagnostics. */
 const readygate *readyGateGet(void);
-/* Arms the gate over the clients of expected_mask (their states set by the caller). */
+/* Arms the gate over the clients of expected_mask; their states and the
+ * room's are the caller's. */
 void readyGateArm(u32 expected_mask, u8 stagenum, u8 game_mode, u8 difficulty, u8 room_id);
 void readyGateCheck(void);
 void readyGateBroadcastCountdown(u8 phase);

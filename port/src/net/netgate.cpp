@@ -123,7 +123,6 @@ void readyGateArm(u32 expected_mask, u8 stagenum, u8 game_mode, u8 difficulty, u
 	s_ReadyGate.game_mode = game_mode;
 	s_ReadyGate.difficulty = difficulty;
 	s_ReadyGate.room_id = room_id;
-	roomTransition(s_gateRoom(), ROOM_STATE_PREPARING);
 }
 
 u32 netmsgSvcMatchCountdownWrite(netbuf *dst, u8 ready_count, u8 total_count, u8 phase, u8 countdown_secs)

@@ -484,6 +484,7 @@ u32 netmsgClcLobbyStartRead(netbuf *src, netclient *srccl)
 		}
 	}
 	readyGateArm(expected, (u8)stagenum, 0, 0, room_id);
+	roomTransition(roomGetById(room_id == ROOM_NONE ? 0 : room_id), ROOM_STATE_PREPARING);
 	if (expected) {
 		readyGateBroadcastCountdown(COUNTDOWN_PHASE_WAITING);
 		sysLogPrintf(LOG_NOTE, "NET: ready gate active — %u clients CLSTATE_PREPARING deadline=%u",

@@ -446,6 +446,7 @@ struct Gate : Session {
 		b = client(2, "bob", CLSTATE_PREPARING);
 		g_ServerManifest.manifest_hash = 0xC0FFEE;
 		readyGateArm(0x6, 0x22, 0, 0, ROOM_NONE);
+		roomTransition(roomGetById(0), ROOM_STATE_PREPARING);
 	}
 	~Gate() { g_ServerManifest.manifest_hash = 0; }
 	std::vector<u8> status(u32 hash, u8 st)
@@ -466,7 +467,6 @@ struct Gate : Session {
 TEST(NetReadyGate, ReadyAndDeclinedCountDownThreeSecondsThenLaunch)
 {
 	Gate g;
-	EXPECT_EQ(roomGetById(0)->state, ROOM_STATE_PREPARING);
 	LogMark m;
 	g.feed(g.a, g.status(0xC0FFEE, MANIFEST_STATUS_READY));
 	EXPECT_EQ(m.count("NET: ready gate: client 1 READY (1/2)"), 1u);
