@@ -15,6 +15,7 @@
 #include "matchconfig.h"
 #include "net_internal.h"
 #include "netroom.h"
+#include "system.h"
 
 namespace {
 

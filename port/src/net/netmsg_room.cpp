@@ -26,6 +26,7 @@
 
 room_cache_entry_t g_RoomCache[ROOM_MAX];
 s32 g_RoomCacheCount;
+u8 g_LocalRoomId = ROOM_NONE;
 
 static u8 s_RoomListDirty;
 static u32 s_RoomMutationLast[NET_NUM_RECORDS];

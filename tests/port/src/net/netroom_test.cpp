@@ -735,3 +735,45 @@ TEST(NetLobbyStart, NeedAssetsAnswerBroadcastsTheFetchingPhase)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NetMusicAdvance, OnlyAServerWithATrackBroadcastsAndClientsTakeIt)
+{
+	{
+		Session c(NETMODE_CLIENT);
+		LogMark m;
+		netMusicBroadcastAdvance("t:one", 0xFF, 5);
+		EXPECT_EQ(m.count("SVC_MUSIC_ADVANCE broadcast"), 0u);
+		audioSetModTrackId("");
+		c.feed(g_NetLocalClient, cat({{SVC_MUSIC_ADVANCE}, str(""), {5, 0, 0, 0}}));
+		EXPECT_STREQ(audioGetModTrackId(), "") << "an empty id is ignored";
+		c.feed(g_NetLocalClient, cat({{SVC_MUSIC_ADVANCE}, str("t:two"), {0x88, 0x13, 0, 0}}));
+		EXPECT_STREQ(audioGetModTrackId(), "t:two");
+		EXPECT_EQ(m.count("malformed"), 0u);
+	}
+	Session s(NETMODE_SERVER);
+	LogMark m;
+	netMusicBroadcastAdvance("", 0xFF, 5);
+	netMusicBroadcastAdvance("t:one", 2, 5000);
+	EXPECT_EQ(m.count("SVC_MUSIC_ADVANCE broadcast"), 1u);
+	EXPECT_EQ(m.count("NET: SVC_MUSIC_ADVANCE broadcast: 't:one' offset=5000 ms room=2"), 1u);
+}
+
+TEST(NetReadyGate, LastMemberLeavingTheMatchRoomAbortsWithRoomClosed)
+{
+	Session s(NETMODE_SERVER);
+	netclient *a = s.client(1, "ann", CLSTATE_PREPARING);
+	s.client(2, "bob", CLSTATE_PREPARING);
+	s.feed(a, create("R", 0, "", 0));
+	/* Only bob is waited for: ann's leaving closes the room, not a wait of hers. */
+	readyGateArm(0x4, 0x22, 0, 0, a->room_id);
+	LogMark m;
+	s_Now += 1000;
+	s.feed(a, {CLC_ROOM_LEAVE});
+	EXPECT_EQ(m.count("NET: ready gate aborting — room 1 torn down (Room closed)"), 1u);
+	EXPECT_EQ(m.count("NET: ready gate aborted by 'Room closed'"), 1u);
+	EXPECT_EQ(g_NetClients[2].state, (u32)CLSTATE_LOBBY);
+}
+
+} // namespace
