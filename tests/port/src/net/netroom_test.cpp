@@ -777,3 +777,70 @@ TEST(NetReadyGate, LastMemberLeavingTheMatchRoomAbortsWithRoomClosed)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NetLobbyMessages, LeaderAndLobbyStateReaders)
+{
+	Session c(NETMODE_CLIENT);
+	assetCatalogInit();
+	assetCatalogRegisterArena("test:arena", 0x22, 0, 0);
+	g_Lobby.numPlayers = 2;
+	g_Lobby.players[0] = {1, 4, 0, 0, "", "", 0, "ann"};
+	g_Lobby.players[1] = {1, 9, 0, 0, "", "", 0, "bob"};
+	c.feed(g_NetLocalClient, {SVC_LOBBY_LEADER, 9});
+	EXPECT_EQ(lobbyGetLeader(), 1) << "the leader's client id names its list position";
+	c.feed(g_NetLocalClient, {SVC_LOBBY_LEADER, 0xFF});
+	EXPECT_EQ(lobbyGetLeader(), 1) << "255 changes nothing";
+
+	struct Case {
+		u8 mode, status;
+		const char *logged;
+	};
+	const Case cases[] = {
+		{1, 2, "NET: SVC_LOBBY_STATE: mode=1 stage=34 status=2"},
+		{3, 0, "NET: SVC_LOBBY_STATE invalid gamemode=3"},
+		{0, 3, "NET: SVC_LOBBY_STATE invalid status=3"},
+	};
+	for (const Case &k : cases) {
+		LogMark m;
+		c.feed(g_NetLocalClient, cat({{SVC_LOBBY_STATE, k.mode}, str("test:arena"), {k.status}}));
+		EXPECT_EQ(m.count(k.logged), 1u) << k.logged;
+	}
+	EXPECT_EQ(g_Lobby.inGame, 1);
+	EXPECT_EQ(g_Lobby.settings.stagenum, 0x22);
+	EXPECT_EQ(g_NetGameMode, 1);
+	assetCatalogClear();
+}
+
+TEST(NetRoomMessages, ListenHostPushesSettingsLocallyAndLeavesWithoutRateLimit)
+{
+	Session s(NETMODE_SERVER, 0);
+	netclient *host = g_NetLocalClient;
+	hub_room_t *room = roomCreateConfigured("Home", 0, ROOM_ACCESS_OPEN, nullptr, (u8)host->id);
+	host->room_id = room->id;
+	matchConfigInit();
+	matchConfigAddBot(0, 2, nullptr, nullptr, nullptr);
+	g_MatchConfig.stage_id[0] = '\0'; /* no catalog here */
+	LogMark m;
+	netSendRoomSettingsUpdate();
+	EXPECT_EQ(m.count("NET: CLC_ROOM_SETTINGS_UPDATE from leader 0: numBots=1 stage=''"), 1u);
+	EXPECT_EQ(host->out.wp, 0u) << "the record was read back and the buffer reset";
+	netSendLobbyResync();
+	EXPECT_EQ(m.count("NET: CLC_LOBBY_RESYNC satisfied locally for listen host"), 1u);
+	netListenHostRoomLeave();
+	EXPECT_EQ(m.count("NET: listen host left room — lounge (local path)"), 1u);
+	EXPECT_EQ(host->room_id, 0xFF);
+	EXPECT_EQ(roomGetById(1), nullptr);
+
+	netclient *a = s.client(1, "ann", CLSTATE_AUTH);
+	LogMark m2;
+	s.feed(a, {CLC_LOBBY_RESYNC});
+	EXPECT_EQ(m2.count("NET: CLC_LOBBY_RESYNC ignored client=1 state=2"), 1u);
+	a->state = CLSTATE_LOBBY;
+	s.feed(a, {CLC_LOBBY_RESYNC});
+	EXPECT_EQ(m2.count("NET: CLC_LOBBY_RESYNC from client=1, replaying room state room=255"), 1u);
+	EXPECT_EQ(m2.count("NET: CLC_LOBBY_RESYNC room replay skipped for local/unbound client"), 1u);
+}
+
+} // namespace
