@@ -844,3 +844,42 @@ TEST(NetRoomMessages, ListenHostPushesSettingsLocallyAndLeavesWithoutRateLimit)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NetLobbyStart, WriterBytesEqualPythonStruct)
+{
+	Session s(NETMODE_CLIENT);
+	matchConfigInit();
+	matchconfig &c = g_MatchConfig;
+	snprintf(c.stage_id, sizeof(c.stage_id), "t:a");
+	snprintf(c.scenario_id, sizeof(c.scenario_id), "t:m");
+	for (auto &w : c.weapon_ids) {
+		w[0] = '\0';
+	}
+	snprintf(c.weapon_ids[0], sizeof(c.weapon_ids[0]), "t:w");
+	memset(g_MpSetup.weapons, 0, sizeof(g_MpSetup.weapons));
+	c.spawn_weapon_id[0] = '\0';
+	c.spawnWeaponMode = 1;
+	matchResetHandicaps();
+	const s32 slot = matchConfigAddBot(3, 4, "t:b", "t:h", "Zed");
+	ASSERT_GT(slot, 0);
+	u8 data[512];
+	netbuf b;
+	memset(&b, 0, sizeof(b));
+	b.data = data;
+	b.size = sizeof(data);
+	LogMark m;
+	netmsgClcLobbyStartWrite(&b, 0, 0x22, 1, 0xFF, 2, 5, 9, 0x10, 0, 7, 400, 3);
+	EXPECT_EQ(m.count("MATCH-START: client sending CLC_LOBBY_START, stage_id='t:a'"), 1u);
+	const std::string py =
+		"struct.pack('<BBH4sBBBBBIH4sBHB', 8, 0, 4, b't:a\\\\0', 1, 255, 2, 5, 9, 0x10, 4, b't:m\\\\0', 7, 400, 3)"
+		" + struct.pack('<H4s', 4, b't:w\\\\0') + struct.pack('<H1s', 1, b'\\\\0') * 6 + struct.pack('<B8B', 1, *[128]*8)"
+		" + struct.pack('<H4sH4sH4sBB', 4, b'Zed\\\\0', 4, b't:b\\\\0', 4, b't:h\\\\0', 4, 3)"
+		" + struct.pack('<H4sH19sH24sBB', 4, b'Bot\\\\0', 19, b'base:vantis_combat\\\\0', 24,"
+		" b'base:head_vantis_combat\\\\0', 2, 5) + struct.pack('<H', 0)";
+	EXPECT_EQ(nettest::hex(data, b.wp), nettest::python(py));
+	EXPECT_STREQ(g_MpSetup.stage_id, "t:a") << "the host manifest names the configured stage";
+}
+
+} // namespace
