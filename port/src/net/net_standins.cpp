@@ -1,14 +1,13 @@
 /*
  * Least forms of what the session core calls of later network pieces:
- * preserved players, the send schedule, distribution,
- * bans, STUN, the hole punch, the session catalog, the identity and save
+ * preserved players, the send schedule, distribution, bans, STUN, the hole punch, the session catalog, the identity and save
  * names, the console menus and the connectionless query intercept. None of
  * them sends anything; a query datagram is left to ENet.
  */
 #include "net_internal.h"
 #include "standin.h"
 
-
+/* The kill-feed ring is the rooms' (netgate.cpp); the distribution start empties it. */
 void netDistribInit(void)
 {
 	STANDIN();
