@@ -1,7 +1,8 @@
 /*
  * Least forms of what the session core calls of later network pieces:
- * preserved players, the send schedule, distribution, bans, STUN, the hole punch, the session catalog, the identity and save
- * names, the console menus and the connectionless query intercept. None of
+ * preserved players, the send schedule, distribution, bans, STUN, the hole
+ * punch, the session catalog, the identity and save names, the console
+ * menus and the connectionless query intercept. None of
  * them sends anything; a query datagram is left to ENet.
  */
 #include "net_internal.h"
