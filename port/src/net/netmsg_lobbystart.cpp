@@ -475,12 +475,16 @@ u32 netmsgClcLobbyStartRead(netbuf *src, netclient *srccl)
 		g_ServerManifest.manifest_hash, (u32)g_ServerManifest.num_entries, room_id);
 	sessionCatalogBroadcast();
 
+	/* A listen host's own client plays (it is numbered at the launch) but has
+	 * no connection to answer over, so the gate does not wait for it. */
 	u32 expected = 0;
 	for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
 		netclient *cl = &g_NetClients[i];
-		if (cl != g_NetLocalClient && s_chosen(cl, room_id, CLSTATE_LOBBY, CLSTATE_LOBBY)) {
+		if (s_chosen(cl, room_id, CLSTATE_LOBBY, CLSTATE_LOBBY)) {
 			cl->state = CLSTATE_PREPARING;
-			expected |= 1u << i;
+			if (cl != g_NetLocalClient) {
+				expected |= 1u << i;
+			}
 		}
 	}
 	readyGateArm(expected, (u8)stagenum, 0, 0, room_id);

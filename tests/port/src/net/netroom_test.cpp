@@ -883,3 +883,43 @@ TEST(NetLobbyStart, WriterBytesEqualPythonStruct)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NetRoomMessages, FourthRoomIsRefusedWithNoFreeSlots)
+{
+	Session s(NETMODE_SERVER);
+	for (s32 i = 1; i <= 4; i++) {
+		s.feed(s.client(i, "c"), create("R" + std::to_string(i), 0, "", 0));
+	}
+	EXPECT_EQ(roomGetActiveCount(), 4);
+	EXPECT_EQ(g_NetClients[4].room_id, 0xFF);
+	LogMark m;
+	s_Now += 1000;
+	s.feed(&g_NetClients[4], create("R5", 0, "", 0));
+	EXPECT_EQ(m.count("NET: CLC_ROOM_CREATE failed — no free slots"), 1u);
+}
+
+TEST(NetLobbyStart, ListenHostPlaysWithoutBeingWaitedFor)
+{
+	Session s(NETMODE_SERVER, 0);
+	assetCatalogInit();
+	assetCatalogRegisterArena("test:arena", 0x22, 0, 0);
+	matchConfigInit();
+	s.client(1, "ann");
+	lobbyUpdate();
+	s.feed(&g_NetClients[1], Start().bytes());
+	EXPECT_EQ(readyGateGet()->expected_mask, 0x2u);
+	s.feed(&g_NetClients[1], {CLC_MANIFEST_STATUS, 0, 0, 0, 0, MANIFEST_STATUS_READY, 0, 0});
+	for (s32 t = 0; t < 200; t++) {
+		g_NetTick++;
+		readyGateTickCountdown();
+	}
+	EXPECT_FALSE(readyGateGet()->active);
+	EXPECT_EQ(g_NetClients[0].state, (u32)CLSTATE_GAME);
+	EXPECT_EQ(g_NetClients[0].playernum, 0) << "the host first";
+	EXPECT_EQ(g_NetClients[1].playernum, 1);
+	assetCatalogClear();
+}
+
+} // namespace
