@@ -10,6 +10,11 @@ qv_library(qv_net APP
     port/src/net/netmsg.cpp
     port/src/net/netmsg_conn.cpp
     port/src/net/netmsg_stage.cpp
+    port/src/net/room.cpp
+    port/src/net/netlobby.cpp
+    port/src/net/netmsg_room.cpp
+    port/src/net/netgate.cpp
+    port/src/net/netmsg_lobbystart.cpp
     port/src/net/netaddr.cpp
     port/src/net/netupnp.cpp
     port/src/platform/net_posix.cpp
@@ -17,6 +22,9 @@ qv_library(qv_net APP
     # distribution, bans, STUN, the hole punch, the session catalog and the
     # identity name, until their pieces are built.
     port/src/net/net_standins.cpp
+    # STANDIN (weak): the GUI's in-room flag and countdown reset, the social
+    # handle and the co-op stage start, for the rooms and the gate.
+    port/src/net/netroom_standins.cpp
   DEPS PkgConfig::ENET PkgConfig::MINIUPNPC Threads::Threads)
 target_include_directories(qv_net PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
 
@@ -40,6 +48,7 @@ qv_test(qv_net_test
     tests/port/src/net/netmsg_test.cpp
     tests/port/src/net/netaddr_test.cpp
     tests/port/src/net/net_session_test.cpp
+    tests/port/src/net/netroom_test.cpp
   DEPS ${QV_NET_DEPS}
   LIBS PkgConfig::ENET)
 if(TARGET qv_net_test)
@@ -57,20 +66,32 @@ endif()
 # The game program as dedicated server and clients on the fixture ROM.
 qv_test(qv_net_program_test
   SOURCES tests/port/src/net/net_program_test.cpp
+  LIBS PkgConfig::ENET
   TIMEOUT 300)
 if(TARGET qv_net_program_test)
+  # The scripted peer's record types only; the test links none of the program.
+  target_include_directories(qv_net_program_test PRIVATE ${CMAKE_SOURCE_DIR}/src/include)
   add_dependencies(qv_net_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
 # A frame's messages through the buffer and the dispatcher beside an
 # unchecked reader and writer of the same fields.
 qv_bench(qv_net_bench SOURCES bench/net_bench.cpp DEPS ${QV_NET_DEPS})
+# One lobby start with a 4,096-entry host manifest, reading to both sends,
+# against a quarter of a 60 Hz frame.
+qv_bench(qv_netroom_bench SOURCES bench/netroom_bench.cpp DEPS ${QV_NET_DEPS})
+if(TARGET qv_netroom_bench)
+  target_include_directories(qv_netroom_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+endif()
 
 # Arbitrary packets to both dispatchers in every sender state, and
 # arbitrary text to the address parsers.
 qv_fuzz(qv_net_dispatch_fuzz SOURCES tests/fuzz/net_dispatch_fuzz.cpp DEPS ${QV_NET_DEPS})
 qv_fuzz(qv_net_addr_fuzz SOURCES tests/fuzz/net_addr_fuzz.cpp DEPS ${QV_NET_DEPS})
-foreach(t qv_net_dispatch_fuzz qv_net_addr_fuzz)
+# Arbitrary packets to the room, lobby, lobby-start, manifest and gate
+# readers of both sides, with and without an armed gate.
+qv_fuzz(qv_netroom_fuzz SOURCES tests/fuzz/netroom_fuzz.cpp DEPS ${QV_NET_DEPS})
+foreach(t qv_net_dispatch_fuzz qv_net_addr_fuzz qv_netroom_fuzz)
   if(TARGET ${t})
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net ${CMAKE_SOURCE_DIR}/tests/fixtures)
   endif()

@@ -64,8 +64,10 @@ void presenceSetLocalState(s32 state);
 /* Least form of the match-content manifest: its entry count. */
 typedef struct match_manifest_t {
 	s32 num_entries;
+	u32 manifest_hash;
 } match_manifest_t;
 extern match_manifest_t g_ClientManifest;
+extern match_manifest_t g_ServerManifest;
 void manifestClear(match_manifest_t *manifest);
 void manifestMenuTransition(void);
 void manifestMPTransition(void);

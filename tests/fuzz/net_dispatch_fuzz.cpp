@@ -10,6 +10,7 @@
 #include "fuzz_seeds.h"
 #include "net_internal.h"
 #include "net_platform.h"
+#include "netroom.h"
 
 static void writeSeeds(void)
 {
@@ -40,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	const u32 state = sel & 0x07;
 	std::vector<u8> packet(data + 1, data + size);
 	netClientResetAll();
+	/* The room and gate readers keep state: each input starts from a fresh table. */
+	roomsResetForTest();
+	roomsInit();
+	netReadyGateReset();
+	netRoomMessagesReset();
 	g_NetDedicated = (sel & 0x40) != 0;
 	netclient *cl;
 	if (client) {

@@ -6,6 +6,7 @@
  */
 #include "net.h"
 #include "netmsg.h"
+#include "netroom.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -33,16 +34,9 @@ void netServerIssueCookie(u8 *out);
 
 // [SECTION] services of later network pieces (least forms)
 
-void lobbyInit(void);
-void lobbyUpdate(void);
-u8 lobbyGetLeader(void); /* NET_NULL_CLIENT when none */
-void netBroadcastRoomList(void);
-void roomLeave(netclient *cl);
 void netDistribInit(void);
 void netDistribServerSendCatalogInfo(netclient *cl);
 void netDistribTick(void);
-void netReadyGateTick(void);
-void netRoomListFlush(void);
 void netSendSchedule(void);
 s32 serverBansIsBanned(const char *addr);
 void stunInit(void);
@@ -67,6 +61,31 @@ void menuStop(void);
 void qvguiMainMenuReset(void);
 /* The intercept for raw datagrams on the server's port (queries, hole punch). */
 int netServerConnectionlessIntercept(struct _ENetHost *host, struct _ENetEvent *event);
+/* Services of neighbours the rooms and the gate call (least forms in
+ * netroom_standins.cpp until they are built). */
+void qvguiSetInRoom(s32 inRoom);
+void qvguiCountdownReset(void);
+/* Weak references: the GUI's toasts and kill feed are not linked into every
+ * program that carries the network library. */
+s32 qvguiToastEnqueue(const void *friendHandle, u32 category, const char *title, const char *body)
+	__attribute__((weak));
+void qvguiKillfeedPush(const char *attacker, s32 attackerteam, const char *victim, s32 victimteam, s32 suicide)
+	__attribute__((weak));
+u32 socialMyHandle(void);
+void netServerCoopStageStart(u8 stagenum, u8 difficulty);
+/* The match manifest's builders, wire form and checks, and the session
+ * catalog built from it (least forms until the manifest module lands). */
+void manifestBuild(match_manifest_t *out, const void *room, const void *cfg);
+void manifestBuildForHost(match_manifest_t *out);
+u32 manifestSerialize(netbuf *dst, const match_manifest_t *m);
+s32 manifestDeserialize(netbuf *src, match_manifest_t *out);
+void manifestFree(match_manifest_t *m);
+void manifestAddEntry(match_manifest_t *m, const char *id, u8 type, u8 slot_index);
+void manifestComputeHash(match_manifest_t *m);
+void manifestLog(const match_manifest_t *m);
+void manifestCheck(const match_manifest_t *m);
+void sessionCatalogBuild(const match_manifest_t *m);
+void sessionCatalogBroadcast(void);
 /* The per-message readers of later pieces: refuse with a log line. */
 u32 netmsgStandinRead(netbuf *src, netclient *cl, const netmsginfo *info);
 

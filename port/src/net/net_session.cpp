@@ -200,6 +200,7 @@ void netClientReset(netclient *cl)
 	cl->settings.team = 0xFF;
 	cl->room_id = 0xFF;
 	netmsgChatRateReset((s32)id);
+	netmsgRoomMutationRateReset((s32)id);
 }
 
 void netClientResetAll(void)
@@ -341,6 +342,9 @@ s32 netStartServer(u32 port, s32 maxclients)
 	sysLogPrintf(LOG_NOTE, "NET: created server on port %u", port);
 	netUpnpSetup((u16)port);
 	stunDiscoverAsync((u16)port);
+	hubInit();
+	netReadyGateReset();
+	netRoomMessagesReset();
 	lobbyInit();
 	netDistribInit();
 	return 0;
@@ -388,6 +392,8 @@ s32 netStartClient(const char *addrtext)
 	g_NetMode = NETMODE_CLIENT;
 	netSessionReset();
 	sysLogPrintf(LOG_NOTE, "NET: waiting for response from %s...", text);
+	netReadyGateReset();
+	netRoomMessagesReset();
 	lobbyInit();
 	netDistribInit();
 	return 0;
@@ -423,6 +429,7 @@ s32 netDisconnect(void)
 	netUpnpTeardown();
 	stunCancel();
 	netHolePunchReset();
+	hubShutdown();
 	g_NetHost = nullptr;
 	g_NetMode = NETMODE_NONE;
 	g_NetGameMode = 0;
@@ -616,7 +623,11 @@ static void netServerEvDisconnect(netclient *cl)
 		netServerPreservePlayer(cl);
 	}
 	if (cl->room_id != 0xFF) {
-		roomLeave(cl);
+		roomLeave(roomGetById(cl->room_id), (u8)cl->id);
+		cl->room_id = 0xFF;
+	} else {
+		/* A lounge client is in no room's list, yet a gate may wait for it. */
+		netReadyGateOnClientLeft((u8)cl->id);
 	}
 	if (g_NetBotAuthorityClientId == cl->id) {
 		g_NetBotAuthorityClientId = 0xFF;
@@ -760,13 +771,16 @@ void netEndFrame(void)
 	g_NetReliableFrameLen = 0;
 	g_NetUnreliableFrameLen = 0;
 	netSendSchedule();
-	netRoomListFlush();
+	netRoomListFlushIfDirty();
 	netDistribTick();
-	netReadyGateTick();
+	readyGateTickCountdown();
 	netServerStageReadyTick();
 	netFlushSendBuffers();
 	if (g_NetHost) {
 		enet_host_flush(g_NetHost);
+	}
+	if (g_NetMode == NETMODE_SERVER) {
+		hubTick();
 	}
 }
 

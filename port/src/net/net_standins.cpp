@@ -1,31 +1,19 @@
 /*
  * Least forms of what the session core calls of later network pieces:
- * lobby and rooms, preserved players, the send schedule, distribution,
- * bans, STUN, the hole punch, the session catalog, the identity and save
- * names, the console menus and the connectionless query intercept. None of
+ * preserved players, the send schedule, distribution, bans, STUN, the hole
+ * punch, the session catalog, the identity and save names, the console
+ * menus and the connectionless query intercept. None of
  * them sends anything; a query datagram is left to ENet.
  */
 #include "net_internal.h"
 #include "standin.h"
 
-void lobbyInit(void) { STANDIN(); }
-void lobbyUpdate(void) { STANDIN(); }
-
-u8 lobbyGetLeader(void)
+/* The kill-feed ring is the rooms' (netgate.cpp); the distribution start empties it. */
+void netDistribInit(void)
 {
 	STANDIN();
-	return NET_NULL_CLIENT;
+	netDistribKillFeedReset();
 }
-
-void netBroadcastRoomList(void) { STANDIN(); }
-
-void roomLeave(netclient *cl)
-{
-	STANDIN();
-	cl->room_id = 0xFF;
-}
-
-void netDistribInit(void) { STANDIN(); }
 
 void netDistribServerSendCatalogInfo(netclient *cl)
 {
@@ -34,8 +22,6 @@ void netDistribServerSendCatalogInfo(netclient *cl)
 }
 
 void netDistribTick(void) { STANDIN(); }
-void netReadyGateTick(void) { STANDIN(); }
-void netRoomListFlush(void) { STANDIN(); }
 void netSendSchedule(void) { STANDIN(); }
 
 s32 serverBansIsBanned(const char *addr)

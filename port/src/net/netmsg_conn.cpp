@@ -281,7 +281,9 @@ u32 netmsgClcAuthRead(netbuf *src, netclient *cl)
 	}
 
 	lobbyUpdate();
-	const u8 leader = lobbyGetLeader();
+	/* The lobby holds its leader as a list position; the message names the client. */
+	const u8 slot = lobbyGetLeader();
+	const u8 leader = slot < g_Lobby.numPlayers ? g_Lobby.players[slot].clientId : (u8)NET_NULL_CLIENT;
 	if (leader != NET_NULL_CLIENT) {
 		for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
 			netclient *o = &g_NetClients[i];

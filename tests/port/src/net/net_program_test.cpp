@@ -11,10 +11,15 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <chrono>
+#include <thread>
 
 #include "net_proc.h"
+#include "net_rawpeer.h"
+#include "net_test_util.h"
 
 using netproc::Proc;
+using netraw::RawPeer;
 
 namespace {
 
@@ -85,6 +90,110 @@ TEST(NetProgram, DedicatedServerAndTwoClientsJoin)
 	EXPECT_EQ(server.count("Connection timed out"), 0u);
 	server.end(SIGTERM, 20);
 	EXPECT_EQ(server.count("NET: disconnected"), 1u);
+}
+
+/* The bytes of a python struct expression. */
+std::vector<u8> py(const std::string &expr)
+{
+	const std::string hex = nettest::python(expr);
+	std::vector<u8> out;
+	for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+		out.push_back((u8)std::stoi(hex.substr(i, 2), nullptr, 16));
+	}
+	return out;
+}
+
+/* Pumps the raw peer until it holds a message with that id or the time is up. */
+const netraw::RawEvent *peerWait(RawPeer &p, u8 id, int seconds)
+{
+	const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+	while (std::chrono::steady_clock::now() < end) {
+		p.pump();
+		if (const netraw::RawEvent *e = p.find(ENET_EVENT_TYPE_RECEIVE, id)) {
+			return e;
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	return nullptr;
+}
+
+/* A scripted peer leads the lounge, starts a match for itself and two game
+ * clients, declines it, opens a room and leaves: the gate arms over the
+ * three, the clients see the manifest and the countdown, and the leaving
+ * peer cancels the match for both. */
+TEST(NetProgram, ScriptedLeaderStartsAndLeavingCancelsTheGate)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	const int port = 41302;
+	const std::string sdir = prepare("rooms_server");
+	Proc server(tn("server"), netproc::binary("QorvaneVell"),
+		args(sdir, {"--dedicated", "--listen-bind", std::to_string(port)}), sdir);
+	ASSERT_TRUE(server.waitFor("NET: created server on port 41302", 120)) << server.text();
+	EXPECT_EQ(server.count("HUB: initialised, state=LOUNGE"), 1u);
+
+	auto peer = RawPeer::client((u16)port, 51);
+	const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (!peer->connected() && std::chrono::steady_clock::now() < until) {
+		peer->pump();
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	ASSERT_TRUE(peer->connected());
+	/* CLC_AUTH: name, ROM checksum (a dedicated server checks none), mod, local players, cookie. */
+	peer->send(py("struct.pack('<BH5sIH1sB16s', 2, 5, b'peer\\0', 0, 1, b'\\0', 1, bytes(16))"));
+	ASSERT_NE(peerWait(*peer, 2, 20), nullptr) << server.text();
+	EXPECT_TRUE(server.waitFor("LOBBY: immediate leader assigned: slot 0 (client 0, ", 10)) << server.text();
+
+	std::vector<std::unique_ptr<Proc>> clients;
+	for (const char *name : {"rooms_a", "rooms_b"}) {
+		const std::string dir = prepare(name);
+		clients.push_back(std::make_unique<Proc>(tn(name), netproc::binary("QorvaneVell"),
+			args(dir, {"--connect-host", "127.0.0.1:" + std::to_string(port)}), dir));
+	}
+	for (auto &c : clients) {
+		ASSERT_TRUE(c->waitFor("NET: SVC_AUTH from server, our ID is ", 120)) << c->text();
+		EXPECT_TRUE(c->waitFor("NET: SVC_ROOM_LIST received (1 rooms)", 20)) << c->text();
+	}
+
+	/* CLC_LOBBY_START: combat, an arena of the catalog, one-minute limit, no
+	 * simulants, six empty weapon slots, neutral handicaps and a manifest
+	 * that names only the arena. */
+	const std::string stage = "base:arena_mp_grid";
+	const std::string n = std::to_string(stage.size() + 1);
+	peer->send(py("struct.pack('<BBH" + n + "sBBBBBIH12sBHB', 8, 0, " + n + ", b'" + stage +
+		"\\0', 0, 255, 0, 0, 0, 0, 12, b'base:combat\\0', 0, 0, 0) + struct.pack('<H1s', 1, b'\\0') * 7"
+		" + struct.pack('<B8B', 1, *[128]*8) + struct.pack('<HBBH" + n + "s', 1, 2, 255, " + n + ", b'" + stage +
+		"\\0')"));
+	EXPECT_TRUE(server.waitFor("NET: ready gate active — 3 clients CLSTATE_PREPARING deadline=", 20)) << server.text();
+	for (auto &c : clients) {
+		EXPECT_TRUE(c->waitFor("NET: SVC_MATCH_MANIFEST hash=0x", 20)) << c->text();
+		EXPECT_TRUE(c->waitFor("NET: SVC_MATCH_COUNTDOWN 0/3 ready phase=0 countdown=", 20)) << c->text();
+	}
+	const netraw::RawEvent *manifest = peerWait(*peer, 98, 20);
+	ASSERT_NE(manifest, nullptr);
+	ASSERT_GE(manifest->bytes.size(), 5u);
+	std::vector<u8> declined = {14, manifest->bytes[1], manifest->bytes[2], manifest->bytes[3], manifest->bytes[4], 2,
+		0, 0};
+	peer->send(declined);
+	EXPECT_TRUE(server.waitFor("NET: ready gate: client 0 DECLINED (spectate)", 20)) << server.text();
+
+	peer->send(py("struct.pack('<BH4sBH1sB', 16, 4, b'Den\\0', 0, 1, b'\\0', 4)"), 0);
+	EXPECT_TRUE(server.waitFor("NET: CLC_ROOM_CREATE from client 0 — created room 1 \"Den\"", 20)) << server.text();
+	for (auto &c : clients) {
+		EXPECT_TRUE(c->waitFor("NET: SVC_ROOM_LIST received (2 rooms)", 20)) << c->text();
+	}
+	enet_peer_disconnect_now(peer->peer, 9);
+	enet_host_flush(peer->host);
+	EXPECT_TRUE(server.waitFor("NET: ready gate aborting — client 0 (peer) left the room/disconnected", 20))
+		<< server.text();
+	EXPECT_TRUE(server.waitFor("HUB ROOM: closing room 1 \"Den\"", 20)) << server.text();
+	for (auto &c : clients) {
+		EXPECT_TRUE(c->waitFor("NET: SVC_MATCH_CANCELLED — cancelled by 'peer'", 20)) << c->text();
+		c->end(SIGTERM, 20);
+	}
+	server.end(SIGTERM, 20);
+	peer.reset();
+	enet_deinitialize();
 }
 
 } // namespace
