@@ -13,3 +13,27 @@ qv_library(qv_machines APP
     # STANDIN: aim limits, hit sparks, the firing range, the HUD's numeric text and the alarm message.
     src/game/machines_standins.cpp
   DEPS qv_core)
+
+# What the machines' neighbours answer in their tests: sound starts and stops, the fog and the wrapped
+# object services (obj_wraps.cpp), beside the recorders of machines_fixture.cpp.
+set(QV_MACHINES_WRAPS sndStart sndAdjust audioStop envApplyTransitionFrac psApplyVolPan psCreate objDamage
+  objGetShotsTaken envGetObjShadeMode envGetDistFadeSettings camGetLodScaleZ camIsPosInFovAndVisibleRoom
+  envIsPosInFogMaxDistance gfxAllocate modelRender func0f07063c setupGetCmdIndexByProp setupGetObjByCmdIndex
+  setupGetNumCmds setupGetCmdByIndex modelTickAnimQuarterSpeed animGetTranslateAngle effectGraphResolveSparkType)
+
+# The machines on the small object stage with the real collision.
+qv_test(qv_machines_test
+  SOURCES
+    tests/src/game/alarm_test.cpp
+    tests/fixtures/machines_fixture.cpp
+    tests/fixtures/obj_wraps.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_machines qv_weaponobj qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_machines_test)
+  foreach(fn ${QV_MACHINES_WRAPS})
+    target_link_options(qv_machines_test PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+  find_program(QV_MACHINES_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  target_compile_definitions(qv_machines_test PRIVATE QV_PYTHON3="${QV_MACHINES_PYTHON3}"
+    QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()

@@ -251,17 +251,19 @@ void countdownTimerTick(void)
 void countdownTimerSplit(f32 value60, s32 *minutes, s32 *seconds, s32 *hundredths)
 {
 	f32 v = fabsf(value60);
-	// Beyond 99 minutes the clock shows its last two digits anyway; clamping keeps the conversion defined.
+	// The clock shows two digits of minutes anyway; clamping keeps the conversion defined and exact enough
+	// that seconds and hundredths stay in range.
 	if (!isfinite(v)) {
 		v = 0;
-	} else if (v > 1.0e9f) {
-		v = 1.0e9f;
+	} else if (v > 1.0e6f) {
+		v = 1.0e6f;
 	}
 	const s32 m = (s32)floorf(v * (1.0f / 3600.0f));
 	const s32 secs = (s32)floorf(v * (1.0f / 60.0f));
 	*minutes = m;
 	*seconds = secs - 60 * m;
-	*hundredths = (s32)floorf(v * 1.6666666f) - 100 * secs;
+	const s32 h = (s32)floorf(v * 1.6666666f) - 100 * secs;
+	*hundredths = h < 0 ? 0 : h > 99 ? 99 : h;
 }
 
 Gfx *countdownTimerRender(Gfx *gdl)
