@@ -25,6 +25,7 @@ set(QV_MACHINES_WRAPS sndStart sndAdjust audioStop envApplyTransitionFrac psAppl
 qv_test(qv_machines_test
   SOURCES
     tests/src/game/alarm_test.cpp
+    tests/src/game/autogun_test.cpp
     tests/fixtures/machines_fixture.cpp
     tests/fixtures/obj_wraps.cpp
     tests/fixtures/tilebuilder.cpp
