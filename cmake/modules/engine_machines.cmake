@@ -19,13 +19,15 @@ qv_library(qv_machines APP
 set(QV_MACHINES_WRAPS sndStart sndAdjust audioStop envApplyTransitionFrac psApplyVolPan psCreate objDamage
   objGetShotsTaken envGetObjShadeMode envGetDistFadeSettings camGetLodScaleZ camIsPosInFovAndVisibleRoom
   envIsPosInFogMaxDistance gfxAllocate modelRender func0f07063c setupGetCmdIndexByProp setupGetObjByCmdIndex
-  setupGetNumCmds setupGetCmdByIndex modelTickAnimQuarterSpeed animGetTranslateAngle effectGraphResolveSparkType)
+  setupGetNumCmds setupGetCmdByIndex modelTickAnimQuarterSpeed animGetTranslateAngle effectGraphResolveSparkType
+  wallhitsFreeByProp shardsCreate)
 
 # The machines on the small object stage with the real collision.
 qv_test(qv_machines_test
   SOURCES
     tests/src/game/alarm_test.cpp
     tests/src/game/autogun_test.cpp
+    tests/src/game/cctv_test.cpp
     tests/fixtures/machines_fixture.cpp
     tests/fixtures/obj_wraps.cpp
     tests/fixtures/tilebuilder.cpp
