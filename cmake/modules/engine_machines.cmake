@@ -20,7 +20,7 @@ set(QV_MACHINES_WRAPS sndStart sndAdjust audioStop envApplyTransitionFrac psAppl
   objGetShotsTaken envGetObjShadeMode envGetDistFadeSettings camGetLodScaleZ camIsPosInFovAndVisibleRoom
   envIsPosInFogMaxDistance gfxAllocate modelRender func0f07063c setupGetCmdIndexByProp setupGetObjByCmdIndex
   setupGetNumCmds setupGetCmdByIndex modelTickAnimQuarterSpeed animGetTranslateAngle effectGraphResolveSparkType
-  wallhitsFreeByProp shardsCreate gfxAllocateVertices gfxAllocateColours gfxAllocateMatrix)
+  wallhitsFreeByProp shardsCreate gfxAllocateVertices gfxAllocateColours gfxAllocateMatrix beamRender)
 
 # The machines on the small object stage with the real collision.
 qv_test(qv_machines_test
@@ -29,6 +29,7 @@ qv_test(qv_machines_test
     tests/src/game/autogun_test.cpp
     tests/src/game/cctv_test.cpp
     tests/src/game/tvscreen_test.cpp
+    tests/src/game/glass_test.cpp
     tests/fixtures/machines_fixture.cpp
     tests/fixtures/obj_wraps.cpp
     tests/fixtures/tilebuilder.cpp

@@ -396,10 +396,14 @@ static void s_setFlash(model *m, s32 part, s32 on)
 		return;
 	}
 	modelnode *node = modelGetPart(m->definition, part);
-	if (node) {
-		if (void *rw = modelGetNodeRwData(m, node)) {
-			((modelrwdata_toggle *)rw)->visible = on;
-		}
+	void *rw = node ? modelGetNodeRwData(m, node) : nullptr;
+	if (!rw) {
+		return;
+	}
+	if ((node->type & 0xff) == MODELNODETYPE_CHRGUNFIRE) {
+		((modelrwdata_chrgunfire *)rw)->visible = (s16)on;
+	} else {
+		((modelrwdata_toggle *)rw)->visible = on;
 	}
 }
 
