@@ -42,3 +42,16 @@ if(TARGET qv_machines_test)
   target_compile_definitions(qv_machines_test PRIVATE QV_PYTHON3="${QV_MACHINES_PYTHON3}"
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
+
+# Screens running random command words, image numbers, textures and time steps.
+qv_fuzz(qv_tvscreen_fuzz SOURCES tests/fuzz/tvscreen_fuzz.cpp
+  DEPS qv_machines qv_weaponobj qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_tvscreen_fuzz)
+  target_include_directories(qv_tvscreen_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+# The program on the fixture stage with the real machines, under Xvfb.
+qv_test(qv_machines_program_test SOURCES tests/src/game/machines_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_machines_program_test)
+  add_dependencies(qv_machines_program_test QorvaneVell qv_romfixture_tool)
+endif()
