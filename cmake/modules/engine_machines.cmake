@@ -20,7 +20,7 @@ set(QV_MACHINES_WRAPS sndStart sndAdjust audioStop envApplyTransitionFrac psAppl
   objGetShotsTaken envGetObjShadeMode envGetDistFadeSettings camGetLodScaleZ camIsPosInFovAndVisibleRoom
   envIsPosInFogMaxDistance gfxAllocate modelRender func0f07063c setupGetCmdIndexByProp setupGetObjByCmdIndex
   setupGetNumCmds setupGetCmdByIndex modelTickAnimQuarterSpeed animGetTranslateAngle effectGraphResolveSparkType
-  wallhitsFreeByProp shardsCreate gfxAllocateVertices gfxAllocateColours gfxAllocateMatrix beamRender)
+  wallhitsFreeByProp shardsCreate gfxAllocateVertices gfxAllocateColours gfxAllocateMatrix)
 
 # The machines on the small object stage with the real collision.
 qv_test(qv_machines_test
@@ -35,7 +35,8 @@ qv_test(qv_machines_test
     tests/fixtures/tilebuilder.cpp
   DEPS qv_machines qv_weaponobj qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_machines_test)
-  foreach(fn ${QV_MACHINES_WRAPS})
+  # The beam pass's draws are recorded by its test.
+  foreach(fn ${QV_MACHINES_WRAPS} beamRender)
     target_link_options(qv_machines_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
   find_program(QV_MACHINES_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
@@ -54,4 +55,14 @@ endif()
 qv_test(qv_machines_program_test SOURCES tests/src/game/machines_program_test.cpp XVFB TIMEOUT 300)
 if(TARGET qv_machines_program_test)
   add_dependencies(qv_machines_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# 20 autoguns and 20 cameras tracking a moving player with real sight tests, and 100 monitors drawn.
+qv_bench(qv_machines_bench SOURCES bench/machines_bench.cpp tests/fixtures/machines_fixture.cpp
+  tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_machines qv_weaponobj qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_machines_bench)
+  foreach(fn ${QV_MACHINES_WRAPS})
+    target_link_options(qv_machines_bench PRIVATE -Wl,--wrap=${fn})
+  endforeach()
 endif()
