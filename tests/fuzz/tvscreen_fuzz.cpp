@@ -13,6 +13,7 @@
 #include "game/tex.h"
 #include "lib/model.h"
 #include "lib/vars.h"
+#include "net.h"
 
 namespace {
 
@@ -24,14 +25,36 @@ Gfx s_gdl[64];
 
 } // namespace
 
+// Services of libraries the harness does not link (the network, the firing range, sound adjustment).
+extern "C" {
+netbuf g_NetMsgRel;
+s32 frIsInTraining(void)
+{
+	return 0;
+}
+void sndAdjust(struct sndstate **handle, s32 ismp3, s32 vol, s32 pan, s32 soundnum, f32 pitch, s32 fxbus,
+	s32 fxmixarg, s32 forcefxmix)
+{
+	(void)handle, (void)ismp3, (void)vol, (void)pan, (void)soundnum, (void)pitch, (void)fxbus, (void)fxmixarg;
+	(void)forcefxmix;
+}
+void psApplyVolPan(struct sndstate **handle, coord *pos, f32 dist1, f32 dist2, f32 dist3, RoomNum *rooms,
+	s16 soundnum, s32 fullvol, f32 *outdist)
+{
+	(void)handle, (void)pos, (void)dist1, (void)dist2, (void)dist3, (void)rooms, (void)soundnum, (void)fullvol;
+	(void)outdist;
+}
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	fuzzseeds::Reader r{data, size};
+	const u8 texw = r.u8(), texh = r.u8();
 	for (textureconfig &t : s_textures) {
-		t.width = (u8)(r.u8() | 1);
-		t.height = (u8)(r.u8() | 1);
+		t.width = texw;
+		t.height = texh;
 	}
-	g_TexScreenConfigs = r.u8() & 1 ? s_textures : nullptr;
+	g_TexScreenConfigs = texw & 1 ? s_textures : nullptr;
 	s_node = {};
 	s_node.type = MODELNODETYPE_DL;
 	s_node.rodata = &s_rodata;
