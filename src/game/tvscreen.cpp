@@ -239,6 +239,19 @@ void s_interpret(tvscreen *screen)
 	}
 }
 
+/* A corner in texture units, truncated toward zero; a screen scrolled beyond any real use (or set from
+ * outside to a value that is not finite) is held at the edge of the range instead of overflowing. */
+s32 s_corner(f32 v)
+{
+	if (!(v > -1.0e9f)) {
+		return v != v ? 0 : -1000000000;
+	}
+	if (v > 1.0e9f) {
+		return 1000000000;
+	}
+	return (s32)v;
+}
+
 Gfx *s_emit(Gfx *gdl, uintptr_t w0, uintptr_t w1)
 {
 	gdl->words.w0 = w0;
@@ -348,10 +361,10 @@ Gfx *tvscreenRender(model *model, modelnode *node, tvscreen *screen, Gfx *gdl, s
 		}
 		const f32 w = (f32)tex->width * 32.0f;
 		const f32 ht = (f32)tex->height * 32.0f;
-		s32 s[4] = {(s32)((screen->xmid + g) * w), (s32)((screen->xmid - l) * w), (s32)((screen->xmid - g) * w),
-			(s32)((screen->xmid + l) * w)};
-		s32 t[4] = {(s32)((screen->ymid + h) * ht), (s32)((screen->ymid + m) * ht), (s32)((screen->ymid - h) * ht),
-			(s32)((screen->ymid - m) * ht)};
+		s32 s[4] = {s_corner((screen->xmid + g) * w), s_corner((screen->xmid - l) * w),
+			s_corner((screen->xmid - g) * w), s_corner((screen->xmid + l) * w)};
+		s32 t[4] = {s_corner((screen->ymid + h) * ht), s_corner((screen->ymid + m) * ht),
+			s_corner((screen->ymid - h) * ht), s_corner((screen->ymid - m) * ht)};
 		tvscreenWrapTexCoord(&s[0], &s[1], &s[2], &s[3]);
 		tvscreenWrapTexCoord(&t[0], &t[1], &t[2], &t[3]);
 		for (s32 i = 0; i < 4; i++) {

@@ -7,6 +7,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -246,6 +247,11 @@ TEST(TvScreen, WrapShiftsAllFourCoordinatesOnce)
 	v = subListVertices(face.gdl);
 	EXPECT_EQ(v[0].t, (s16)((s32)((40.0f + 0.5f) * kTexH * 32) - 0x7fff));
 	EXPECT_EQ(v[2].t, (s16)((s32)((40.0f - 0.5f) * kTexH * 32) - 0x7fff));
+	// Beyond any real scroll (or not finite) the corners are held at the range's edge, not overflowed.
+	for (f32 far : {1.0e12f, -1.0e12f, NAN}) {
+		s.ymid = far;
+		ASSERT_NE(face.draw(&s), nullptr) << far;
+	}
 }
 
 TEST(TvScreen, RotationZeroIsThePlainRectangleAndFortyFiveTheSameCorners)
