@@ -327,7 +327,8 @@ static void s_tickDepartedLaptops(void)
 			continue;
 		}
 		if (latch->ownerdeathmode == 1) {
-			explosionCreateSimple(laptop->base.prop, &laptop->base.prop->pos, laptop->base.prop->rooms, 3, i);
+			// Not on behalf of the laptop's prop: it is freed right after.
+			explosionCreateSimple(nullptr, &laptop->base.prop->pos, laptop->base.prop->rooms, 3, i);
 		}
 		objFreePermanently(&laptop->base, 1);
 	}

@@ -583,10 +583,10 @@ void autogunTickShoot(prop *prop)
 		}
 		objSetPerimEnabled(prop, 1);
 
+		if (gun->ammoquantity >= 1 && gun->ammoquantity <= 254) {
+			gun->ammoquantity--;
+		}
 		if (!suppressed) {
-			if (gun->ammoquantity >= 1 && gun->ammoquantity <= 254) {
-				gun->ammoquantity--;
-			}
 			if (bgimpact) {
 				RoomNum endrooms[8];
 				RoomNum scratch[21];
@@ -615,7 +615,7 @@ void autogunTickShoot(prop *prop)
 	}
 
 	if (gun->allowsoundframe < g_Vars.lvframe60) {
-		psStopSound(prop, -1, 0xffff);
+		psStopSound(prop, PSTYPE_ANY, 0xffff);
 		if (!suppressed) {
 			const s32 sound = ceiling ? 0x8040 : laptop ? 0x8044 : 0x806f;
 			psCreate(nullptr, prop, sound, -1, -1, 0, 0, 0, nullptr, -1.0f, nullptr, -1, -1.0f, -1.0f, -1.0f);
