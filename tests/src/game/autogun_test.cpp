@@ -8,6 +8,7 @@
 #include <math.h>
 
 #include "game/chr.h"
+#include "game/chrmgr.h"
 #include "game/machines.h"
 #include "game/objdamage.h"
 #include "game/weaponobj.h"
@@ -267,4 +268,50 @@ TEST(Autogun, DestroyedGunShowsNoFlashAndDoesNotShoot)
 	EXPECT_EQ(g.flash(5), 0);
 	EXPECT_EQ(g.flash(7), 0);
 	EXPECT_TRUE(objWraps().sounds.empty());
+}
+
+TEST(Autogun, TeamScanTakesTheNextAcceptableCharacterAndEndsItsRound)
+{
+	GunStage g;
+	static chrdata chrs[4];
+	memset((void *)chrs, 0, sizeof(chrs));
+	static u8 fakemodel[64];
+	prop *props[4];
+	// 0: wrong team, 1: hidden, 2: acceptable, 3: acceptable but later.
+	const u8 teams[4] = {0x02, 0x04, 0x04, 0x04};
+	for (s32 i = 0; i < 4; i++) {
+		props[i] = propAllocate();
+		props[i]->type = PROPTYPE_CHR;
+		props[i]->chr = &chrs[i];
+		props[i]->flags |= PROPFLAG_ENABLED;
+		props[i]->pos = {{{500, 70, 800.0f + 50.0f * (f32)i}}};
+		props[i]->rooms[0] = 1;
+		props[i]->rooms[1] = -1;
+		chrs[i].prop = props[i];
+		chrs[i].model = (struct model *)fakemodel;
+		chrs[i].team = teams[i];
+		chrs[i].actiontype = ACT_STAND;
+	}
+	chrs[1].chrflags |= CHRC_HIDDEN;
+	chrdata *savedslots = g_ChrSlots;
+	const s32 savednum = g_NumChrSlots;
+	g_ChrSlots = chrs;
+	g_NumChrSlots = 4;
+	g.gun->targetteam = 0x04;
+	g.tick();
+	EXPECT_EQ(g.gun->target, props[2]);
+	EXPECT_EQ(g.gun->nextchrtest, 2);
+
+	// Once the locked one is gone the scan goes on from its cursor, and past the last slot it starts over.
+	chrs[2].chrflags |= CHRC_HIDDEN;
+	chrs[3].chrflags |= CHRC_HIDDEN;
+	g.gun->target = nullptr;
+	g.tick();
+	EXPECT_EQ(g.gun->target, nullptr);
+	EXPECT_EQ(g.gun->nextchrtest, -1) << "the round ended without a target";
+	g.gun->nextchrtest = 1000; // a cursor beyond the slots ends the round too
+	g.tick();
+	EXPECT_EQ(g.gun->nextchrtest, -1);
+	g_ChrSlots = savedslots;
+	g_NumChrSlots = savednum;
 }
