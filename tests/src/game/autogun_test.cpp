@@ -9,6 +9,9 @@
 
 #include "game/chr.h"
 #include "game/chrmgr.h"
+#include "game/mplayer.h"
+#include "launchsvc.h"
+#include "lib/collision.h"
 #include "game/machines.h"
 #include "game/objdamage.h"
 #include "game/weaponobj.h"
@@ -314,4 +317,73 @@ TEST(Autogun, TeamScanTakesTheNextAcceptableCharacterAndEndsItsRound)
 	EXPECT_EQ(g.gun->nextchrtest, -1);
 	g_ChrSlots = savedslots;
 	g_NumChrSlots = savednum;
+}
+
+TEST(Autogun, FriendlyFireOfALaptopGunEmitsNothing)
+{
+	for (bool friendly : {true, false}) {
+		GunStage g;
+		static chrdata owner, victim;
+		memset((void *)&owner, 0, sizeof(owner));
+		memset((void *)&victim, 0, sizeof(victim));
+		static u8 fakemodel[64];
+		prop *ownerprop = propAllocate();
+		ownerprop->type = PROPTYPE_CHR;
+		ownerprop->chr = &owner;
+		owner.prop = ownerprop;
+		prop *vp = propAllocate();
+		vp->type = PROPTYPE_CHR;
+		vp->chr = &victim;
+		victim.prop = vp;
+		victim.model = (struct model *)fakemodel;
+		vp->pos = {{{500, 50, 900}}};
+		vp->rooms[0] = 1;
+		vp->rooms[1] = -1;
+		GeoList shape;
+		shape.cyl(GEOFLAG_BLOCKSIGHT | GEOFLAG_BLOCKSHOTS, 0, 120, 500, 900, 30);
+		std::vector<u8> bytes = shape.bytes();
+		propStandinSetShape(vp, bytes.data(), bytes.data() + bytes.size(), CDTYPE_CHRS);
+		propActivate(vp);
+		propEnable(vp);
+		propRegisterRooms(vp);
+
+		g_Vars.normmplayerisrunning = 1;
+		g_MpNumChrs = 2;
+		g_MpAllChrPtrs[0] = &owner;
+		g_MpAllChrPtrs[1] = &victim;
+		// A team match: the owner's team-mate is a friend, anyone else a foe.
+		const u32 savedoptions = g_MpSetup.options;
+		g_MpSetup.options |= 0x02; // teams
+		owner.team = 0x02;
+		victim.team = friendly ? 0x02 : 0x04;
+		g.gun->base.flags |= OBJFLAG_DEPLOYEDLAPTOP; // owner: player 0 (hidden bits 28-31)
+		g.gun->target = vp;
+		g.gun->firing = 1;
+		g.gun->yrot = 0; // straight at the victim along +z
+		g_Vars.lvupdate240 = 8;
+		for (s32 f = 0; f < 4; f++) {
+			autogunTickShoot(g.p);
+			if (friendly) {
+				EXPECT_EQ(g.flash(5), 0) << f;
+				EXPECT_EQ(g.flash(7), 0) << f;
+			}
+			g_Vars.lvframe60++;
+		}
+		if (friendly) {
+			EXPECT_TRUE(machineRecord().shots.empty());
+			EXPECT_TRUE(machineRecord().prophits.empty());
+			EXPECT_EQ(machineRecord().bghits, 0);
+			EXPECT_TRUE(objWraps().sounds.empty()) << "no gunfire sound";
+			EXPECT_EQ(g.tracer.age, -1) << "no tracer";
+		} else {
+			EXPECT_EQ(machineRecord().shots.size(), 4u) << "every shot strikes the victim";
+			EXPECT_FALSE(objWraps().sounds.empty());
+			EXPECT_EQ(g.tracer.age, 0);
+		}
+		propStandinSetShape(vp, nullptr, nullptr, 0);
+		g_MpSetup.options = savedoptions;
+		g_Vars.normmplayerisrunning = 0;
+		g_MpNumChrs = 0;
+		g_MpAllChrPtrs[0] = g_MpAllChrPtrs[1] = nullptr;
+	}
 }
