@@ -434,7 +434,7 @@ static void s_muzzle(prop *prop, autogunobj *gun, coord *pos, RoomNum *rooms)
 		return;
 	}
 	Mtxf *nodemtx = modelFindNodeMtx(m, node, 0);
-	if (!nodemtx) {
+	if (!nodemtx || !camGetProjectionMtxF()) {
 		return;
 	}
 	Mtxf world;

@@ -178,7 +178,7 @@ void cctvHandleLensShot(defaultobj *obj)
 		modelnode *lens = modelGetPart(def, 1);
 		modelnode *rect = modelGetPart(def, 2);
 		Mtxf *lensmtx = lens ? modelFindNodeMtx(m, lens, 0) : nullptr;
-		if (lensmtx && rect && rect->rodata) {
+		if (lensmtx && rect && rect->rodata && camGetProjectionMtxF()) {
 			Mtxf world;
 			mtx4MultMtx4(camGetProjectionMtxF(), lensmtx, &world);
 			coord pos = {{{world.m[3][0], world.m[3][1], world.m[3][2]}}};

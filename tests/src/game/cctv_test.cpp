@@ -176,19 +176,41 @@ TEST(Cctv, SweepMatchesRecomputationAndBrakesIntoEachEnd)
 	}
 }
 
-TEST(Cctv, LensShotFreesWallHitsAndHidesTheLens)
+TEST(Cctv, LensShotMakesShardsWhenSeenFreesWallHitsAndHidesTheLens)
 {
-	CamStage c;
-	modelnode *lens = modelGetPart(c.cam->base.model->definition, 3);
-	ASSERT_NE(lens, nullptr);
-	auto *rw = (modelrwdata_toggle *)modelGetNodeRwData(c.cam->base.model, lens);
-	rw->visible = 1;
-	c.p->flags &= ~PROPFLAG_ONSCREEN; // off screen: no shards to see
-	cctvHandleLensShot(&c.cam->base);
-	EXPECT_EQ(rw->visible, 0);
-	ASSERT_EQ(machineRecord().wallhitfrees.size(), 1u);
-	EXPECT_EQ(machineRecord().wallhitfrees[0], c.p);
-	EXPECT_EQ(machineRecord().shards, 0);
+	for (bool onscreen : {false, true}) {
+		ObjStage st;
+		player *pl = st.addPlayer({{{0, 100, 0}}});
+		Mtxf projection;
+		mtx4LoadIdentity(&projection);
+		pl->projectionmtx = &projection;
+		machineRecord() = MachineRecord();
+		// A drawn camera: the tree under a positioned root, the lens (1), its pane (2) and the glass toggle (3).
+		ObjModel cammodel({-10, 10, 0, 20, -10, 10}, 1.0f, true);
+		cammodel.plainPart(1).plainPart(2).rwPart(3, MODELNODETYPE_TOGGLE);
+		cctvobj *cam = (cctvobj *)st.record(OBJTYPE_CCTV);
+		prop *p = st.make(&cam->base, cammodel, {{{500, 100, 500}}});
+		ASSERT_NE(p, nullptr);
+		Mtxf mtx[2];
+		mtx4LoadIdentity(&mtx[0]);
+		mtx4LoadIdentity(&mtx[1]);
+		cam->base.model->matrices = mtx;
+		modelnode *lens = modelGetPart(cam->base.model->definition, 3);
+		ASSERT_NE(lens, nullptr);
+		auto *rw = (modelrwdata_toggle *)modelGetNodeRwData(cam->base.model, lens);
+		rw->visible = 1;
+		if (onscreen) {
+			p->flags |= PROPFLAG_ONSCREEN;
+		} else {
+			p->flags &= ~PROPFLAG_ONSCREEN;
+		}
+		cctvHandleLensShot(&cam->base);
+		EXPECT_EQ(rw->visible, 0) << onscreen;
+		ASSERT_EQ(machineRecord().wallhitfrees.size(), 1u) << onscreen;
+		EXPECT_EQ(machineRecord().wallhitfrees[0], p);
+		EXPECT_EQ(machineRecord().shards, onscreen ? 1 : 0) << "shards only where they can be seen";
+		cam->base.model->matrices = nullptr;
+	}
 }
 
 TEST(Fan, ActivationTogglesAndSpeedRisesAndFalls)
