@@ -640,6 +640,15 @@ void autogunInitMatrices(prop *prop, Mtxf *mtx)
 	Mtxf *view = camGetWorldToScreenMtxf();
 	Mtxf swivel, tmp;
 
+	// Parts hold their joints in model space: each child is placed at its offset from its parent's joint.
+	auto joint = [](modelnode *node) {
+		return node && node->rodata ? node->rodata->position.pos : coord{};
+	};
+	auto offset = [&](modelnode *child, modelnode *parent) {
+		const coord c = joint(child), p = joint(parent);
+		return coord{{{c.x - p.x, c.y - p.y, c.z - p.z}}};
+	};
+
 	modelnode *part1 = modelGetPart(m->definition, 1);
 	if (part1 && part1->rodata) {
 		coord pos;
@@ -658,8 +667,9 @@ void autogunInitMatrices(prop *prop, Mtxf *mtx)
 	modelnode *part2 = modelGetPart(m->definition, 2);
 	Mtxf gunmtx = swivel;
 	if (part2 && part2->rodata) {
+		const coord at = offset(part2, part1);
 		mtx4LoadZRotation(-gun->xrot, &tmp);
-		mtx4SetTranslation(&part2->rodata->position.pos, &tmp);
+		mtx4SetTranslation(&at, &tmp);
 		mtx4MultMtx4(&swivel, &tmp, &gunmtx);
 		const s32 idx = modelFindNodeMtxIndex(part2, 0);
 		if (idx >= 0 && idx < n) {
@@ -669,7 +679,7 @@ void autogunInitMatrices(prop *prop, Mtxf *mtx)
 		if (mid >= 0 && mid < n && mid != idx) {
 			Mtxf half, out;
 			mtx4LoadZRotation(-gun->xrot / 2, &half);
-			mtx4SetTranslation(&part2->rodata->position.pos, &half);
+			mtx4SetTranslation(&at, &half);
 			mtx4MultMtx4(&swivel, &half, &out);
 			mtx4MultMtx4(view, &out, &m->matrices[mid]);
 		}
@@ -682,8 +692,9 @@ void autogunInitMatrices(prop *prop, Mtxf *mtx)
 			continue;
 		}
 		Mtxf turn, out;
+		const coord at = offset(part, part2);
 		mtx4LoadXRotation(gun->barrelrot, &turn);
-		mtx4SetTranslation(&part->rodata->position.pos, &turn);
+		mtx4SetTranslation(&at, &turn);
 		mtx4MultMtx4(&gunmtx, &turn, &out);
 		const s32 idx = modelFindNodeMtxIndex(part, 0);
 		if (idx >= 0 && idx < n) {
@@ -694,7 +705,8 @@ void autogunInitMatrices(prop *prop, Mtxf *mtx)
 	modelnode *part4 = modelGetPart(m->definition, 4);
 	if (part4 && part4->rodata) {
 		Mtxf place, out;
-		mtx4LoadTranslation(&part4->rodata->position.pos, &place);
+		const coord at = offset(part4, part2);
+		mtx4LoadTranslation(&at, &place);
 		mtx4MultMtx4(&gunmtx, &place, &out);
 		const s32 idx = modelFindNodeMtxIndex(part4, 0);
 		if (idx >= 0 && idx < n) {

@@ -316,16 +316,18 @@ void objInitMatrices(prop *prop)
 			mtx4SetTranslation(&node->rodata->position.pos, &t);
 			mtx4MultMtx4(&m->matrices[0], &t, &m->matrices[i + 1]);
 		}
-	} else if (obj->type == OBJTYPE_CCTV) {
-		cctvInitMatrices(prop, &place);
-	} else if (obj->type == OBJTYPE_AUTOGUN) {
-		autogunInitMatrices(prop, &place);
 	} else if (n >= 2) {
 		Mtxf first = m->matrices[0];
 		modelrenderdata rd{};
 		rd.unk00 = &first;
 		rd.unk10 = m->matrices;
 		modelSetMatrices(&rd, m);
+		// Cameras turn their heads, autoguns their swivels, guns and barrels, over the rest pose.
+		if (obj->type == OBJTYPE_CCTV) {
+			cctvInitMatrices(prop, &place);
+		} else if (obj->type == OBJTYPE_AUTOGUN) {
+			autogunInitMatrices(prop, &place);
+		}
 	}
 }
 
