@@ -7,6 +7,8 @@ target_sources(qv_engine PRIVATE
   ${CMAKE_SOURCE_DIR}/src/game/setup_objects.cpp
   ${CMAKE_SOURCE_DIR}/src/game/setup_records.cpp
   ${CMAKE_SOURCE_DIR}/src/game/propsreset.cpp
+  # The screens' command lists the screen templates start on.
+  ${CMAKE_SOURCE_DIR}/src/game/tvscreen_lists.cpp
   # STANDIN: what the setup calls of props, characters, inventory, objectives, the match and the scenario graphs.
   ${CMAKE_SOURCE_DIR}/src/game/setup_standins.cpp)
 

@@ -32,14 +32,6 @@ QV_WEAK void netmsgSvcPropDoorWrite(struct prop *doorprop, s32 clientnum)
 	(void)doorprop, (void)clientnum;
 }
 
-/* Opaque from any distance. */
-QV_WEAK s32 glassCalculateOpacity(coord *pos, f32 xludist, f32 opadist, f32 arg3)
-{
-	STANDIN();
-	(void)pos, (void)xludist, (void)opadist, (void)arg3;
-	return 255;
-}
-
 QV_WEAK void shardsCreate(coord *pos, f32 *rotx, f32 *roty, f32 *rotz, f32 relxmin, f32 relxmax, f32 relymin,
 	f32 relymax, s32 type, struct prop *prop)
 {
@@ -52,6 +44,15 @@ QV_WEAK void func0f0685e4(struct prop *prop)
 {
 	STANDIN();
 	(void)prop;
+}
+
+// [SECTION] null forms for executables without the machines library
+
+/* Opaque from any distance. */
+QV_WEAK s32 glassCalculateOpacity(coord *pos, f32 xludist, f32 opadist, f32 arg3)
+{
+	(void)pos, (void)xludist, (void)opadist, (void)arg3;
+	return 255;
 }
 
 } // extern "C"

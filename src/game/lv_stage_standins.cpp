@@ -205,12 +205,6 @@ WEAK void propFindForInteract(s32 eyespy)
 	(void)eyespy;
 }
 
-WEAK Gfx *propsRenderBeams(Gfx *gdl)
-{
-	LV_STANDIN();
-	return gdl;
-}
-
 /*
  * Nothing is drawn over the world. A dead player's death plays out in the
  * least way: red blood, then the death animation finish on the next two dead
@@ -325,6 +319,13 @@ WEAK Gfx *creditsDraw(Gfx *gdl)
 WEAK Gfx *qvguiCharPreviewRenderDirect(Gfx *gdl)
 {
 	LV_STANDIN();
+	return gdl;
+}
+
+// [SECTION] null forms for executables without the machines library
+
+WEAK Gfx *propsRenderBeams(Gfx *gdl)
+{
 	return gdl;
 }
 

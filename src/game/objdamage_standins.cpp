@@ -29,21 +29,6 @@ QV_WEAK void objBounce(defaultobj *obj, coord *dir)
 	(void)obj, (void)dir;
 }
 
-QV_WEAK void gasReleaseFromPos(coord *pos)
-{
-	STANDIN();
-	(void)pos;
-}
-
-/* The broken-screen command list: an empty list until the screens' tables exist. */
-QV_WEAK u32 g_TvCmdlist14[2] = {0, 0};
-
-QV_WEAK void tvscreenSetCmdlist(tvscreen *screen, u32 *cmdlist)
-{
-	STANDIN();
-	(void)screen, (void)cmdlist;
-}
-
 QV_WEAK void hovercarStartNextPath(hovercarobj *car)
 {
 	STANDIN();
@@ -63,12 +48,6 @@ QV_WEAK void frCalculateHit(defaultobj *obj, coord *hitpos, f32 veravocharge)
 	(void)obj, (void)hitpos, (void)veravocharge;
 }
 
-QV_WEAK void cctvHandleLensShot(defaultobj *obj)
-{
-	STANDIN();
-	(void)obj;
-}
-
 QV_WEAK void doorDestroyGlass(struct doorobj *door)
 {
 	STANDIN();
@@ -80,6 +59,23 @@ QV_WEAK u32 netmsgSvcPropDamageWrite(netbuf *dst, prop *prop, f32 damage, coord 
 	STANDIN();
 	(void)dst, (void)prop, (void)damage, (void)pos, (void)weaponnum, (void)playernum;
 	return 0;
+}
+
+// [SECTION] null forms for executables without the machines library
+
+QV_WEAK void gasReleaseFromPos(coord *pos)
+{
+	(void)pos;
+}
+
+QV_WEAK void cctvHandleLensShot(defaultobj *obj)
+{
+	(void)obj;
+}
+
+QV_WEAK void tvscreenSetCmdlist(tvscreen *screen, u32 *cmdlist)
+{
+	(void)screen, (void)cmdlist;
 }
 
 }

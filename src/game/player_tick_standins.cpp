@@ -50,11 +50,6 @@ QV_WEAK struct prop *chrSpawnAtCoord(s32 bodynum, s32 headnum, coord *pos, RoomN
 	return nullptr;
 }
 
-QV_WEAK void alarmStopAudio(void)
-{
-	STANDIN();
-}
-
 QV_WEAK s32 soloChoosePauseDialog(void)
 {
 	STANDIN();
@@ -111,6 +106,12 @@ QV_WEAK struct trainingdata *dtGetData(void)
 {
 	STANDIN();
 	return nullptr;
+}
+
+// [SECTION] null forms for executables without the machines library
+
+QV_WEAK void alarmStopAudio(void)
+{
 }
 
 }

@@ -74,21 +74,6 @@ QV_WEAK void objFreeEmbedmentOrProjectile(prop *prop)
 	(void)prop;
 }
 
-QV_WEAK void alarmTick(void)
-{
-	STANDIN();
-}
-
-QV_WEAK void alarmDeactivate(void)
-{
-	STANDIN();
-}
-
-QV_WEAK void gasStopAudio(void)
-{
-	STANDIN();
-}
-
 QV_WEAK void psTick(void)
 {
 }
@@ -337,6 +322,20 @@ QV_WEAK s32 chrUpdateGeometry(prop *prop, u8 **start, u8 **end)
 	*start = NULL;
 	*end = NULL;
 	return 0;
+}
+
+// [SECTION] null forms for executables without the machines library
+
+QV_WEAK void alarmTick(void)
+{
+}
+
+QV_WEAK void alarmDeactivate(void)
+{
+}
+
+QV_WEAK void gasStopAudio(void)
+{
 }
 
 } // extern "C"

@@ -322,6 +322,12 @@ void objInitMatrices(prop *prop)
 		rd.unk00 = &first;
 		rd.unk10 = m->matrices;
 		modelSetMatrices(&rd, m);
+		// Cameras turn their heads, autoguns their swivels, guns and barrels, over the rest pose.
+		if (obj->type == OBJTYPE_CCTV) {
+			cctvInitMatrices(prop, &place);
+		} else if (obj->type == OBJTYPE_AUTOGUN) {
+			autogunInitMatrices(prop, &place);
+		}
 	}
 }
 

@@ -52,6 +52,9 @@ void autogunTickShoot(prop *prop);
 void glassUpdatePortal(prop *prop, s32 playercount, s32 *checkfade);
 void doorUpdatePortalIfWindowed(prop *prop, s32 playercount);
 void fanUpdateModel(prop *prop);
+/* The node matrices of cameras' heads and autoguns' swivels, guns and barrels (place: the object's matrix). */
+void cctvInitMatrices(prop *prop, Mtxf *place);
+void autogunInitMatrices(prop *prop, Mtxf *place);
 void dropshipUpdateInterior(prop *prop);
 
 #ifdef __cplusplus

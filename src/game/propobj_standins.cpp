@@ -56,29 +56,10 @@ QV_WEAK void func0f07079c(prop *prop, s32 fulltick)
 	(void)prop, (void)fulltick;
 }
 
-QV_WEAK void objTickType(prop *prop, s32 moved)
-{
-	STANDIN();
-	(void)prop, (void)moved;
-}
-
-QV_WEAK void autogunTickShoot(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
 QV_WEAK Gfx *wallhitRenderPropHits(Gfx *gdl, prop *prop, s32 xlu)
 {
 	STANDIN();
 	(void)prop, (void)xlu;
-	return gdl;
-}
-
-QV_WEAK Gfx *gfxRenderRadialShadow(Gfx *gdl, f32 x, f32 y, f32 z, f32 angle, f32 radius, u32 colour)
-{
-	STANDIN();
-	(void)x, (void)y, (void)z, (void)angle, (void)radius, (void)colour;
 	return gdl;
 }
 
@@ -87,19 +68,6 @@ QV_WEAK f32 hoverpropGetTurnAngle(defaultobj *obj)
 	STANDIN();
 	(void)obj;
 	return 0.0f;
-}
-
-QV_WEAK void glassUpdatePortal(prop *prop, s32 playercount, s32 *checkfade)
-{
-	STANDIN();
-	(void)prop, (void)playercount;
-	*checkfade = 1;
-}
-
-QV_WEAK void fanUpdateModel(prop *prop)
-{
-	STANDIN();
-	(void)prop;
 }
 
 QV_WEAK void dropshipUpdateInterior(prop *prop)
@@ -113,6 +81,45 @@ QV_WEAK void dropshipUpdateInterior(prop *prop)
 QV_WEAK void bmoveSetMode(u32 movemode)
 {
 	(void)movemode;
+}
+
+// [SECTION] null forms for executables without the machines library
+
+QV_WEAK void objTickType(prop *prop, s32 moved)
+{
+	(void)prop, (void)moved;
+}
+
+QV_WEAK void autogunTickShoot(prop *prop)
+{
+	(void)prop;
+}
+
+QV_WEAK Gfx *gfxRenderRadialShadow(Gfx *gdl, f32 x, f32 y, f32 z, f32 angle, f32 radius, u32 colour)
+{
+	(void)x, (void)y, (void)z, (void)angle, (void)radius, (void)colour;
+	return gdl;
+}
+
+QV_WEAK void glassUpdatePortal(prop *prop, s32 playercount, s32 *checkfade)
+{
+	(void)prop, (void)playercount;
+	*checkfade = 1;
+}
+
+QV_WEAK void fanUpdateModel(prop *prop)
+{
+	(void)prop;
+}
+
+QV_WEAK void cctvInitMatrices(prop *prop, Mtxf *place)
+{
+	(void)prop, (void)place;
+}
+
+QV_WEAK void autogunInitMatrices(prop *prop, Mtxf *place)
+{
+	(void)prop, (void)place;
 }
 
 } // extern "C"

@@ -13,6 +13,7 @@
 #include <string.h>
 
 #include "game/setupsvc.h"
+#include "game/tvlists.h"
 #include "lib/memp.h"
 #include "lib/vars.h"
 #include "system.h"
@@ -41,16 +42,19 @@ prop *g_InteractProp;
 prop *g_EmbedProp;
 s32 g_EmbedHitPart = -1;
 s32 g_AlarmTimer;
-void *g_AlarmAudioHandle;
-s32 g_AlarmSpeakerWeight = 64;
-s32 g_GasReleaseTimer240;
+struct sndstate *g_AlarmAudioHandle;
+f32 g_AlarmSpeakerWeight = 64;
+f32 g_AlarmSpeakerDirection = 1; // kept from stage to stage
+f32 g_GasReleaseTimer240;
+f32 g_GasReleaseTimerMax240; // the last release's length, kept from stage to stage
+s32 g_GasEnableDamage;
 s32 g_GasReleasing;
-void *g_GasAudioHandle;
-s32 g_GasSoundTimer240;
+struct sndstate *g_GasAudioHandle;
+f32 g_GasSoundTimer240;
 s32 g_GasLastCough60;
 coord g_GasPos;
-s32 g_CountdownTimerOff = 1;
-s32 g_CountdownTimerValue60;
+u32 g_CountdownTimerOff = 1;
+f32 g_CountdownTimerValue60;
 s32 g_CountdownTimerRunning;
 s32 g_PlayersOwnerCleanupPending;
 s32 g_PlayersDetonatingMines;
@@ -66,11 +70,27 @@ linksceneryobj *g_LinkedScenery;
 /* Links made this stage: walks of the lists stop after as many steps. */
 s32 g_NumPadlockedDoors, g_NumSafeItems, g_NumLinkedScenery;
 
-/* The shared screens and their initial images: a plain white screen at full size until the image tables are read. */
-static const tvscreen kScreenImage = {nullptr, 0, 0, nullptr, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 0.5f, 1, 0, 0.5f,
-	0.5f, 0.5f, 1, 0, 0.5f, 0.5f, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 1, 0};
+/* The screen templates copied at every stage reset: the monitors' default scrolling list and the weapon
+ * screen's list, full size, centred, full colour, texture 0 and no pause running. */
+static tvscreen s_screenTemplate(u32 *cmdlist)
+{
+	tvscreen t{};
+	t.cmdlist = cmdlist;
+	t.pause60 = -1;
+	t.tconfignum = 0;
+	t.xscale = t.xscaleold = t.xscalenew = 1;
+	t.yscale = t.yscaleold = t.yscalenew = 1;
+	t.xmid = t.xmidold = t.xmidnew = 0.5f;
+	t.ymid = t.ymidold = t.ymidnew = 0.5f;
+	t.red = t.redold = t.rednew = 0xff;
+	t.green = t.greenold = t.greennew = 0xff;
+	t.blue = t.blueold = t.bluenew = 0xff;
+	t.alpha = t.alphaold = t.alphanew = 0xff;
+	t.colfrac = 1;
+	return t;
+}
+
 tvscreen var8009ce98, var8009cf10, var8009cf88;
-static const tvscreen &var80061a80 = kScreenImage, &var80061af4 = kScreenImage, &var80061b68 = kScreenImage;
 
 namespace {
 
@@ -193,9 +213,9 @@ void propsReset(void)
 	g_AutogunDamageTxScale = 1;
 	g_AutogunDamageRxScale = 1;
 	g_AmmoQuantityScale = 1;
-	var8009ce98 = var80061a80;
-	var8009cf10 = var80061af4;
-	var8009cf88 = var80061b68;
+	var8009ce98 = s_screenTemplate(g_TvCmdlist00);
+	var8009cf10 = var8009ce98;
+	var8009cf88 = s_screenTemplate(var8006aae4);
 	thrownLaptopLatchResetAll();
 }
 

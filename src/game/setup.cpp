@@ -252,11 +252,13 @@ static void setupClearPointerSlots(u32 *cmd)
 	case OBJTYPE_SINGLEMONITOR:
 		((singlemonitorobj *)cmd)->screen.cmdlist = nullptr;
 		((singlemonitorobj *)cmd)->screen.tconfig = nullptr;
+		((singlemonitorobj *)cmd)->screen.tconfignum = -1;
 		break;
 	case OBJTYPE_MULTIMONITOR:
 		for (tvscreen &screen : ((multimonitorobj *)cmd)->screens) {
 			screen.cmdlist = nullptr;
 			screen.tconfig = nullptr;
+			screen.tconfignum = -1;
 		}
 		break;
 	case OBJTYPE_TRUCK:

@@ -145,13 +145,6 @@ QV_WEAK embedment *embedmentAllocate(void)
 	return {};
 }
 
-QV_WEAK void tvscreenSetImageByNum(tvscreen *screen, s32 imagenum)
-{
-	STANDIN();
-	(void)screen;
-	(void)imagenum;
-}
-
 QV_WEAK void thrownLaptopLatchResetAll(void)
 {
 	STANDIN();
@@ -265,6 +258,14 @@ QV_WEAK s32 scenarioSourceSetupGraphRecordBehaviorLink(s32 type, s32 record_inde
 	(void)aux0;
 	(void)aux1;
 	return 1;
+}
+
+// [SECTION] null forms for executables without the machines library
+
+QV_WEAK void tvscreenSetImageByNum(tvscreen *screen, s32 imagenum)
+{
+	(void)screen;
+	(void)imagenum;
 }
 
 } // extern "C"

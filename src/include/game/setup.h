@@ -129,7 +129,9 @@ typedef struct tvscreen {
 	u32 *cmdlist;
 	u16 offset;
 	s16 pause60;
-	u32 : 32;
+	/* The texture, tagged: tconfignum 0-99 names a screen texture (g_TexScreenConfigs); -1 means the
+	 * configuration tconfig points to (null: no texture). The number sits in what was padding. */
+	s32 tconfignum;
 	struct textureconfig *tconfig;
 	f32 rot;
 	f32 xscale, xscalefrac, xscaleinc, xscaleold, xscalenew;
@@ -848,16 +850,19 @@ extern struct prop *g_InteractProp;
 extern struct prop *g_EmbedProp;
 extern s32 g_EmbedHitPart;
 extern s32 g_AlarmTimer;
-extern void *g_AlarmAudioHandle;
-extern s32 g_AlarmSpeakerWeight;
-extern s32 g_GasReleaseTimer240;
+extern struct sndstate *g_AlarmAudioHandle;
+extern f32 g_AlarmSpeakerWeight;
+extern f32 g_AlarmSpeakerDirection;
+extern f32 g_GasReleaseTimer240;
+extern f32 g_GasReleaseTimerMax240;
+extern s32 g_GasEnableDamage;
 extern s32 g_GasReleasing;
-extern void *g_GasAudioHandle;
-extern s32 g_GasSoundTimer240;
+extern struct sndstate *g_GasAudioHandle;
+extern f32 g_GasSoundTimer240;
 extern s32 g_GasLastCough60;
 extern coord g_GasPos;
-extern s32 g_CountdownTimerOff;
-extern s32 g_CountdownTimerValue60;
+extern u32 g_CountdownTimerOff;
+extern f32 g_CountdownTimerValue60;
 extern s32 g_CountdownTimerRunning;
 extern s32 g_PlayersOwnerCleanupPending;
 extern s32 g_PlayersDetonatingMines;

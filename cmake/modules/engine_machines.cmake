@@ -1,0 +1,68 @@
+# Machinery and shared drawing services: autoguns, CCTV cameras and fans,
+# TV screens, tinted glass, the beam pass, radial shadows, and the alarm,
+# gas and countdown with the end-of-frame housekeeping. A library of its
+# own so the object, prop walk and setup tests keep their fakes of these.
+qv_library(qv_machines APP
+  SOURCES
+    src/game/alarm.cpp
+    src/game/autogun.cpp
+    src/game/cctv.cpp
+    src/game/glass.cpp
+    src/game/propobj_type.cpp
+    src/game/tvscreen.cpp
+    # STANDIN: aim limits, hit sparks, the firing range, the HUD's numeric text and the alarm message.
+    src/game/machines_standins.cpp
+  DEPS qv_core)
+
+# What the machines' neighbours answer in their tests: sound starts and stops, the fog and the wrapped
+# object services (obj_wraps.cpp), beside the recorders of machines_fixture.cpp.
+set(QV_MACHINES_WRAPS sndStart sndAdjust audioStop envApplyTransitionFrac psApplyVolPan psCreate objDamage
+  objGetShotsTaken envGetObjShadeMode envGetDistFadeSettings camGetLodScaleZ camIsPosInFovAndVisibleRoom
+  envIsPosInFogMaxDistance gfxAllocate modelRender func0f07063c setupGetCmdIndexByProp setupGetObjByCmdIndex
+  setupGetNumCmds setupGetCmdByIndex modelTickAnimQuarterSpeed animGetTranslateAngle effectGraphResolveSparkType
+  wallhitsFreeByProp shardsCreate gfxAllocateVertices gfxAllocateColours gfxAllocateMatrix)
+
+# The machines on the small object stage with the real collision.
+qv_test(qv_machines_test
+  SOURCES
+    tests/src/game/alarm_test.cpp
+    tests/src/game/autogun_test.cpp
+    tests/src/game/cctv_test.cpp
+    tests/src/game/tvscreen_test.cpp
+    tests/src/game/glass_test.cpp
+    tests/fixtures/machines_fixture.cpp
+    tests/fixtures/obj_wraps.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_machines qv_weaponobj qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_machines_test)
+  # The beam pass's draws are recorded by its test.
+  foreach(fn ${QV_MACHINES_WRAPS} beamRender)
+    target_link_options(qv_machines_test PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+  find_program(QV_MACHINES_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  target_compile_definitions(qv_machines_test PRIVATE QV_PYTHON3="${QV_MACHINES_PYTHON3}"
+    QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
+
+# Screens running random command words, image numbers, textures and time steps.
+qv_fuzz(qv_tvscreen_fuzz SOURCES tests/fuzz/tvscreen_fuzz.cpp
+  DEPS qv_machines qv_weaponobj qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_tvscreen_fuzz)
+  target_include_directories(qv_tvscreen_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+# The program on the fixture stage with the real machines, under Xvfb.
+qv_test(qv_machines_program_test SOURCES tests/src/game/machines_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_machines_program_test)
+  add_dependencies(qv_machines_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# 20 autoguns and 20 cameras tracking a moving player with real sight tests, and 100 monitors drawn.
+qv_bench(qv_machines_bench SOURCES bench/machines_bench.cpp tests/fixtures/machines_fixture.cpp
+  tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_machines qv_weaponobj qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_machines_bench)
+  foreach(fn ${QV_MACHINES_WRAPS})
+    target_link_options(qv_machines_bench PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()

@@ -1,0 +1,77 @@
+/*
+ * Stand-ins for what the autoguns, cameras and the countdown call of
+ * subsystems not built yet: the characters' aim limits and hit sparks, the
+ * firing range, the HUD's numeric text and the server's alarm message.
+ * Each is weak; the real one replaces it wherever it is linked.
+ */
+#include "machines_local.h"
+#include "alarm_local.h"
+
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+/* The characters' own table, so that guns aim with the tolerance they will have. */
+QV_WEAK f32 chrGetAimLimitAngle(f32 sqdist)
+{
+	STANDIN();
+	if (sqdist > 2560000.0f) {
+		return 0.018752791f;
+	}
+	if (sqdist > 640000.0f) {
+		return 0.037617873f;
+	}
+	if (sqdist > 160000.0f) {
+		return 0.074787915f;
+	}
+	if (sqdist > 40000.0f) {
+		return 0.14957583f;
+	}
+	return 0.2512874f;
+}
+
+QV_WEAK struct prop *frChooseAutogunTarget(coord *autogunpos)
+{
+	STANDIN();
+	(void)autogunpos;
+	return nullptr;
+}
+
+QV_WEAK s32 frIsTargetFacingPos(struct prop *prop, coord *pos)
+{
+	STANDIN();
+	(void)prop, (void)pos;
+	return 1;
+}
+
+QV_WEAK void chrEmitSparks(struct chrdata *chr, struct prop *prop, s32 hitpart, coord *pos, coord *dir,
+		struct chrdata *shooter)
+{
+	STANDIN();
+	(void)chr, (void)prop, (void)hitpart, (void)pos, (void)dir, (void)shooter;
+}
+
+QV_WEAK Gfx *bgunDrawHudInteger(Gfx *gdl, s32 value, s32 x, s32 halign, s32 y, s32 valign, u32 colour)
+{
+	STANDIN();
+	(void)value, (void)x, (void)halign, (void)y, (void)valign, (void)colour;
+	return gdl;
+}
+
+QV_WEAK Gfx *bgunDrawHudString(Gfx *gdl, const char *text, s32 x, s32 halign, s32 y, s32 valign, u32 colour)
+{
+	STANDIN();
+	(void)text, (void)x, (void)halign, (void)y, (void)valign, (void)colour;
+	return gdl;
+}
+
+QV_WEAK u32 netmsgSvcAlarmWrite(netbuf *dst, u8 active)
+{
+	STANDIN();
+	(void)dst, (void)active;
+	return 0;
+}
+
+} // extern "C"
