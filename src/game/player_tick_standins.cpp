@@ -55,12 +55,6 @@ QV_WEAK void alarmStopAudio(void)
 	STANDIN();
 }
 
-QV_WEAK s32 soloChoosePauseDialog(void)
-{
-	STANDIN();
-	return 1;
-}
-
 QV_WEAK void playerTickChrBody(void)
 {
 	STANDIN();

@@ -1,9 +1,20 @@
 /*
- * The solo pause dialogs: the pause status (the mission's briefing text and
- * objectives for the current difficulty), which the end screens' objectives
- * pages share.
+ * The solo pause: which menu a pausing player gets (the mission's pause
+ * menu, or in the training institute the hub or the training terminal of
+ * the room the player stands in), the pause status (the mission's briefing
+ * text and objectives for the current difficulty, shared with the end
+ * screens' objectives pages) and the save of the game file when an options
+ * dialog closes.
  */
 #include <stdio.h>
+
+#include "game/bossfile.h"
+#include "game/filemgr.h"
+#include "game/gamefile.h"
+#include "game/player.h"
+#include "game/prop.h"
+#include "lib/vars.h"
+#include "system.h"
 
 #include "game/lang.h"
 #include "game/lv.h"
@@ -54,4 +65,81 @@ char *soloMenuTitlePauseStatus(struct menudialogdef *dialogdef)
 		return g_StringPointer;
 	}
 	return langGet(22188);
+}
+
+// [SECTION] choosing the pause menu
+
+extern "C" {
+extern struct menudialogdef g_SoloMissionPauseMenuDialog;
+extern struct menudialogdef g_HtListMenuDialog;
+extern struct menudialogdef g_DtListMenuDialog;
+extern struct menudialogdef g_FrWeaponListMenuDialog;
+}
+
+s32 soloChoosePauseDialog(void)
+{
+	menu *m = &g_Menus[g_MpPlayerNum];
+	if (m->openinhibit) {
+		return 0;
+	}
+	m->playernum = 0;
+	if (g_Vars.stagenum != 0x26) {
+		menuPushRootDialog(&g_SoloMissionPauseMenuDialog, MENUROOT_MAINMENU);
+		return 1;
+	}
+	// In the institute after the tour the room decides; no training session runs here yet.
+	const player *p = g_Vars.currentplayer;
+	const s32 room = p && p->prop ? p->prop->rooms[0] : -1;
+	if (gamefileHasFlag(GAMEFILEFLAG_TOURDONE)) {
+		menudialogdef *terminal = nullptr;
+		if (room >= 22 && room <= 25) {
+			terminal = &g_HtListMenuDialog;
+		} else if (room == 30) {
+			terminal = &g_DtListMenuDialog;
+		} else if (room == 10) {
+			terminal = &g_FrWeaponListMenuDialog;
+		}
+		if (terminal) {
+			menuPushRootDialog(terminal, MENUROOT_TRAINING);
+			return 1;
+		}
+	}
+	menuPushRootDialog(&g_CiMenuViaPauseMenuDialog, MENUROOT_MAINMENU);
+	return 1;
+}
+
+// [SECTION] saving on close
+
+namespace {
+/* A failed save vetoed the last close; the next close goes through whatever the retry gives. */
+bool s_OptionsSaveVetoed;
+}
+
+MenuDialogHandlerResult menudialog0010559c(s32 operation, struct menudialogdef *dialogdef, union handlerdata *data)
+{
+	(void)dialogdef;
+	if (operation != MENUOP_DIALOGCLOSE) {
+		return 0;
+	}
+	if ((g_Vars.modifiedfiles & 1) && !g_MissionConfig.iscoop && !g_MissionConfig.isanti) {
+		if (filemgrSaveOrLoad(&g_GameFileGuid, FILEOP_SAVE_GAME_001, 0)) {
+			g_Vars.modifiedfiles &= ~1u;
+			s_OptionsSaveVetoed = false;
+		} else if (!s_OptionsSaveVetoed) {
+			// The changed bit stays, so the next close tries again; this one waits for the player.
+			sysLogPrintf(LOG_WARNING, "SAVE: the options could not be saved; the dialog stays open");
+			s_OptionsSaveVetoed = true;
+			if (data) {
+				data->dialog1.preventclose = 1;
+			}
+		} else {
+			sysLogPrintf(LOG_WARNING, "SAVE: the options could not be saved again; closing, kept for the next save");
+			s_OptionsSaveVetoed = false;
+		}
+	}
+	if (g_Vars.modifiedfiles & 4) {
+		bossfileSave();
+		g_Vars.modifiedfiles &= ~4u;
+	}
+	return 0;
 }

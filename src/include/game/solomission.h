@@ -150,6 +150,10 @@ MenuDialogHandlerResult endscreenHandle2PFailed(s32 operation, struct menudialog
 MenuDialogHandlerResult soloMenuDialogPauseStatus(s32 operation, struct menudialogdef *dialogdef,
 	union handlerdata *data);
 char *soloMenuTitlePauseStatus(struct menudialogdef *dialogdef);
+/* Opens the pause menu for the current menu player; 0 while that menu may not open. */
+s32 soloChoosePauseDialog(void);
+/* The close of every options dialog: saves a changed game file (a failed save vetoes one close). */
+MenuDialogHandlerResult menudialog0010559c(s32 operation, struct menudialogdef *dialogdef, union handlerdata *data);
 
 extern struct menudialogdef g_SoloMissionEndscreenCompletedMenuDialog;
 extern struct menudialogdef g_SoloMissionEndscreenFailedMenuDialog;

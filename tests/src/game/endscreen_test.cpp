@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "game/filemgr.h"
 #include "game/gamefile.h"
 #include "game/player.h"
+#include "game/prop.h"
 #include "game/solomission.h"
 #include "game/stagetable.h"
 #include "lib/vars.h"
@@ -26,6 +28,9 @@
 #include "pak_fixture.h"
 #include "playerstats.h"
 #include "savefile.h"
+
+extern "C" struct menudialogdef g_SoloMissionPauseMenuDialog;
+extern "C" struct menudialogdef g_FrWeaponListMenuDialog;
 
 namespace {
 
@@ -376,6 +381,89 @@ TEST_F(Endscreen, AnUnwritableSaveWarnsAndShowsOneSaveError)
 	EXPECT_EQ(&g_FilemgrSaveErrorMenuDialog, current());
 	EXPECT_EQ(2, g_Menus[0].depth) << "one error dialog over the end screen";
 	EXPECT_EQ(10, g_GameFile.besttimes[0][0]) << "the result stays in memory for a retry";
+}
+
+TEST_F(Endscreen, PauseOpensTheMissionMenuOrTheInstituteHubOrTheRoomsTerminal)
+{
+	prop body = {};
+	m_Player.prop = &body;
+	struct {
+		s32 stagenum, room;
+		bool tourdone;
+		const menudialogdef *expect;
+		s32 root;
+	} cases[] = {
+		{0x30, 10, true, &g_SoloMissionPauseMenuDialog, MENUROOT_MAINMENU},
+		{0x26, 10, false, &g_CiMenuViaPauseMenuDialog, MENUROOT_MAINMENU},
+		{0x26, 10, true, &g_FrWeaponListMenuDialog, MENUROOT_TRAINING},
+		{0x26, 3, true, &g_CiMenuViaPauseMenuDialog, MENUROOT_MAINMENU},
+	};
+	for (const auto &c : cases) {
+		resetMenus();
+		g_Vars.stagenum = c.stagenum;
+		body.rooms[0] = (RoomNum)c.room;
+		if (c.tourdone) {
+			gamefileSetFlag(GAMEFILEFLAG_TOURDONE);
+		} else {
+			gamefileUnsetFlag(GAMEFILEFLAG_TOURDONE);
+		}
+		EXPECT_EQ(1, soloChoosePauseDialog());
+		EXPECT_EQ(c.expect, current()) << std::hex << c.stagenum << " room " << std::dec << c.room;
+		EXPECT_EQ(c.root, g_MenuData.root);
+	}
+	resetMenus();
+	g_Menus[0].openinhibit = 1;
+	EXPECT_EQ(0, soloChoosePauseDialog());
+	EXPECT_EQ(nullptr, current());
+	m_Player.prop = nullptr;
+}
+
+TEST_F(Endscreen, AnOptionsCloseSavesTheChangedGameFileOnceAndAFailureVetoesOneClose)
+{
+	gamefileLoadDefaults(&g_GameFile);
+	strcpy(g_GameFile.name, "BOB");
+	filemgrPushSelectLocationDialog(0, FILETYPE_GAME);
+	ASSERT_NE(0, g_GameFileGuid.fileid);
+	resetMenus();
+	auto generation = [&] {
+		s32 gen = -1;
+		for (const std::string &line : list()) {
+			if (line.find(" type=128 ") != std::string::npos && line.find(" occupied=1 ") != std::string::npos) {
+				gen = std::max(gen, std::stoi(line.substr(line.find(" gen=") + 5)));
+			}
+		}
+		return gen;
+	};
+	const s32 before = generation();
+	handlerdata data = {};
+	g_Vars.modifiedfiles = 1;
+	menudialog0010559c(MENUOP_DIALOGCLOSE, nullptr, &data);
+	EXPECT_EQ(0u, data.dialog1.preventclose);
+	EXPECT_EQ(0u, g_Vars.modifiedfiles & 1);
+	EXPECT_EQ(before + 1, generation()) << "written once";
+	menudialog0010559c(MENUOP_DIALOGCLOSE, nullptr, &data);
+	EXPECT_EQ(before + 1, generation()) << "nothing changed, nothing written";
+
+	// Co-op keeps the bit for later.
+	g_MissionConfig.iscoop = 1;
+	g_Vars.modifiedfiles = 1;
+	menudialog0010559c(MENUOP_DIALOGCLOSE, nullptr, &data);
+	EXPECT_EQ(1u, g_Vars.modifiedfiles & 1);
+	EXPECT_EQ(before + 1, generation());
+	g_MissionConfig.iscoop = 0;
+
+	// The image cannot be replaced: the first close is vetoed, the second goes through; the bit stays.
+	std::filesystem::remove(imagePath());
+	std::filesystem::create_directories(imagePath() + "/keep");
+	resetMenus();
+	data = {};
+	menudialog0010559c(MENUOP_DIALOGCLOSE, nullptr, &data);
+	EXPECT_EQ(1u, data.dialog1.preventclose);
+	EXPECT_EQ(1u, g_Vars.modifiedfiles & 1);
+	data = {};
+	menudialog0010559c(MENUOP_DIALOGCLOSE, nullptr, &data);
+	EXPECT_EQ(0u, data.dialog1.preventclose);
+	EXPECT_EQ(1u, g_Vars.modifiedfiles & 1);
 }
 
 } // namespace
