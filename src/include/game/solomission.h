@@ -152,6 +152,19 @@ MenuDialogHandlerResult soloMenuDialogPauseStatus(s32 operation, struct menudial
 char *soloMenuTitlePauseStatus(struct menudialogdef *dialogdef);
 /* Opens the pause menu for the current menu player; 0 while that menu may not open. */
 s32 soloChoosePauseDialog(void);
+/* A cutscene of the cinema list: its stage, solo row, scene within the stage and name text. */
+typedef struct cutscene {
+	s16 stage;
+	s16 mission;
+	u32 scene;
+	u16 name;
+} cutscene;
+extern const u32 g_CutsceneCountsByMission[18];
+extern const cutscene g_Cutscenes[38];
+/* Campaign rows completed in a run from row 0 (solo or co-op, any difficulty). */
+s32 getNumCompletedMissions(void);
+MenuItemHandlerResult menuhandlerCinema(s32 operation, struct menuitem *item, union handlerdata *data);
+extern struct menudialogdef g_CinemaMenuDialog;
 /* The close of every options dialog: saves a changed game file (a failed save vetoes one close). */
 MenuDialogHandlerResult menudialog0010559c(s32 operation, struct menudialogdef *dialogdef, union handlerdata *data);
 

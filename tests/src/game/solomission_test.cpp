@@ -293,6 +293,43 @@ TEST_F(SoloMission, MainPlayerListNamesTheConnectedControllers)
 	EXPECT_EQ(1u, menuhandlerMainMenuCounterOperative(MENUOP_CHECKDISABLED, &counterop, nullptr));
 }
 
+TEST_F(SoloMission, TheCinemaListGrowsWithTheCampaign)
+{
+	g_MenuFakes.texts = {{22464, "all"}, {22466, "first"}, {22504, "last"}};
+	struct {
+		s32 completed;
+		u32 options;
+	} cases[] = {{0, 2}, {1, 4}, {6, 15}, {17, 39}};
+	for (const auto &c : cases) {
+		memset(g_GameFile.besttimes, 0, sizeof(g_GameFile.besttimes));
+		for (s32 s = 0; s < c.completed; s++) {
+			complete(s, s % 3);
+		}
+		EXPECT_EQ(c.completed, getNumCompletedMissions());
+		handlerdata data = {};
+		menuhandlerCinema(MENUOP_GETOPTIONCOUNT, nullptr, &data);
+		EXPECT_EQ(c.options, data.list.value) << c.completed << " rows done";
+	}
+	EXPECT_EQ("all", text(menuhandlerCinema, MENUOP_GETOPTIONTEXT, nullptr, 0));
+	EXPECT_EQ("first", text(menuhandlerCinema, MENUOP_GETOPTIONTEXT, nullptr, 1));
+	EXPECT_EQ("last", text(menuhandlerCinema, MENUOP_GETOPTIONTEXT, nullptr, 38));
+
+	// A gap stops the count; co-op completions count too.
+	memset(g_GameFile.besttimes, 0, sizeof(g_GameFile.besttimes));
+	complete(1, 0);
+	EXPECT_EQ(0, getNumCompletedMissions());
+	g_GameFile.coopcompletions[2] = 1;
+	EXPECT_EQ(2, getNumCompletedMissions());
+
+	// Play all: every unlocked scene from the first.
+	handlerdata data = {};
+	menuPushDialog(&g_CinemaMenuDialog);
+	menuhandlerCinema(MENUOP_SET, nullptr, &data);
+	EXPECT_EQ(0, g_Vars.autocutgroupcur);
+	EXPECT_EQ(5, g_Vars.autocutgroupleft);
+	EXPECT_EQ(nullptr, g_Menus[0].curdialog);
+}
+
 class MissionStart : public SoloMission {
 protected:
 	void SetUp() override
