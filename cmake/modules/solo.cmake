@@ -38,3 +38,13 @@ if(TARGET qv_solo_test)
     target_link_options(qv_solo_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# The built program on the fixture stage as solo row 0 with agent BOB: the
+# fall through the floor's hole fails the mission; the statistics and the
+# agent file on disk are read back by python3.
+qv_test(qv_endscreen_program_test
+  SOURCES tests/src/game/endscreen_program_test.cpp
+  TIMEOUT 600)
+if(TARGET qv_endscreen_program_test)
+  add_dependencies(qv_endscreen_program_test QorvaneVell qv_romfixture_tool)
+endif()
