@@ -9,6 +9,7 @@ qv_library(qv_solo APP
     src/game/solomission.cpp
     src/game/endscreen.cpp
     src/game/solopause.cpp
+    src/game/solooptions.cpp
     # STANDIN (weak): the GUI's solo room.
     src/game/solomission_standins.cpp
   DEPS qv_title qv_playertick qv_frame qv_engine qv_core)

@@ -168,6 +168,50 @@ extern struct menudialogdef g_CinemaMenuDialog;
 /* The close of every options dialog: saves a changed game file (a failed save vetoes one close). */
 MenuDialogHandlerResult menudialog0010559c(s32 operation, struct menudialogdef *dialogdef, union handlerdata *data);
 
+// [SECTION] options (solooptions.cpp)
+
+MenuItemHandlerResult menuhandlerReversePitch(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerLookAhead(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerHeadRoll(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerAutoAim(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerSightOnScreen(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerAmmoOnScreen(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerPaintball(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerShowMissionTime(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerShowGunFunction(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerAlwaysShowTarget(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerShowZoomRange(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerAimControl(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerInGameSubtitles(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerCutsceneSubtitles(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerLangFilter(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerAlternativeTitle(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerSoundMode(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerScreenSize(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerScreenRatio(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerScreenSplit(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMusicVolume(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerSfxVolume(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerControlStyle(s32 operation, struct menuitem *item, union handlerdata *data);
+/* The control style list for option slot `index` (the current player's match slot in co-op and counter-op). */
+MenuItemHandlerResult menuhandlerControlStyleImpl(s32 operation, union handlerdata *data, s32 index);
+MenuItemHandlerResult menuhandler001024dc(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandler001024fc(s32 operation, struct menuitem *item, union handlerdata *data);
+char *func0f105664(struct menuitem *item);
+char *func0f1056a0(struct menuitem *item);
+
+extern struct menudialogdef g_AudioOptionsMenuDialog;
+extern struct menudialogdef g_VideoOptionsMenuDialog;
+extern struct menudialogdef g_MissionControlOptionsMenuDialog;
+extern struct menudialogdef g_MissionDisplayOptionsMenuDialog;
+extern struct menudialogdef g_SoloMissionControlStyleMenuDialog;
+extern struct menudialogdef g_2PMissionControlStyleMenuDialog;
+extern struct menudialogdef g_SoloMissionPauseMenuDialog;
+extern struct menudialogdef g_SoloMissionOptionsMenuDialog;
+extern struct menudialogdef g_SoloMissionBriefingMenuDialog;
+extern struct menudialogdef g_CiOptionsViaPauseMenuDialog;
+extern struct menudialogdef g_CiOptionsViaPcMenuDialog;
+
 extern struct menudialogdef g_SoloMissionEndscreenCompletedMenuDialog;
 extern struct menudialogdef g_SoloMissionEndscreenFailedMenuDialog;
 extern struct menudialogdef g_2PMissionEndscreenCompletedHMenuDialog;

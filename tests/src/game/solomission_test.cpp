@@ -13,6 +13,7 @@
 #include "assetcatalog_svc.h"
 #include "framesvc.h"
 #include "game/gamefile.h"
+#include "game/gamefile_svc.h"
 #include "game/solomission.h"
 #include "game/title.h"
 #include "lib/joy.h"
@@ -328,6 +329,53 @@ TEST_F(SoloMission, TheCinemaListGrowsWithTheCampaign)
 	EXPECT_EQ(0, g_Vars.autocutgroupcur);
 	EXPECT_EQ(5, g_Vars.autocutgroupleft);
 	EXPECT_EQ(nullptr, g_Menus[0].curdialog);
+}
+
+TEST_F(SoloMission, OptionHandlersReadTheirSlotClampTheVolumeAndSplitOnlyOnAChange)
+{
+	// Effect volume above the slider's range reads as its top.
+	const u16 savedsfx = g_SfxVolume;
+	handlerdata data = {};
+	g_SfxVolume = 30000;
+	menuhandlerSfxVolume(MENUOP_GETSLIDER, nullptr, &data);
+	EXPECT_EQ(20480u, data.slider.value);
+	g_SfxVolume = 100;
+	menuhandlerSfxVolume(MENUOP_GETSLIDER, nullptr, &data);
+	EXPECT_EQ(100u, data.slider.value);
+	g_SfxVolume = savedsfx;
+
+	// Slot 8 is the game file's solo slot 4; reverse pitch is forward pitch inverted; slots past 7 are refused.
+	menuitem pitch(MENUITEMTYPE_CHECKBOX, 0, 0, 22211, 8, menuhandlerReversePitch);
+	optionsSetForwardPitch(4, 1);
+	EXPECT_EQ(0u, menuhandlerReversePitch(MENUOP_GET, &pitch, nullptr));
+	data.checkbox.value = 1;
+	menuhandlerReversePitch(MENUOP_SET, &pitch, &data);
+	EXPECT_EQ(0, optionsGetForwardPitch(4));
+	EXPECT_EQ(1u, g_Vars.modifiedfiles & 1);
+	menuitem far(MENUITEMTYPE_CHECKBOX, 0, 0, 22211, 12, menuhandlerReversePitch);
+	g_Vars.modifiedfiles = 0;
+	menuhandlerReversePitch(MENUOP_SET, &far, &data);
+	EXPECT_EQ(0u, g_Vars.modifiedfiles);
+
+	// The same split changes nothing; a new one with two players closes both players' menus.
+	menuFixtureReset(2);
+	g_MenuFakes.screenSplit = 0;
+	g_MpPlayerNum = 0;
+	menuPushDialog(&g_SelectMissionMenuDialog);
+	g_MpPlayerNum = 1;
+	menuPushDialog(&g_SoloMissionDifficultyMenuDialog);
+	g_MpPlayerNum = 0;
+	g_Vars.modifiedfiles = 0;
+	data.dropdown.value = 0;
+	menuhandlerScreenSplit(MENUOP_SET, nullptr, &data);
+	EXPECT_EQ(0u, g_Vars.modifiedfiles);
+	EXPECT_NE(nullptr, g_Menus[0].curdialog);
+	EXPECT_NE(nullptr, g_Menus[1].curdialog);
+	data.dropdown.value = 1;
+	menuhandlerScreenSplit(MENUOP_SET, nullptr, &data);
+	EXPECT_EQ(1u, g_Vars.modifiedfiles & 1);
+	EXPECT_EQ(nullptr, g_Menus[0].curdialog);
+	EXPECT_EQ(nullptr, g_Menus[1].curdialog);
 }
 
 class MissionStart : public SoloMission {
