@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,10 @@
 #include "game/solomission.h"
 #include "game/stagetable.h"
 #include "lib/vars.h"
+#include "framesvc.h"
 #include "log_fixture.h"
+#include "net.h"
+#include "qvmain.h"
 #include "menu_fixture.h"
 #include "pak_fixture.h"
 #include "playerstats.h"
@@ -464,6 +468,68 @@ TEST_F(Endscreen, AnOptionsCloseSavesTheChangedGameFileOnceAndAFailureVetoesOneC
 	menudialog0010559c(MENUOP_DIALOGCLOSE, nullptr, &data);
 	EXPECT_EQ(0u, data.dialog1.preventclose);
 	EXPECT_EQ(1u, g_Vars.modifiedfiles & 1);
+}
+
+TEST_F(Endscreen, StatusLinesFollowTheModeAndTheFirstMatchingCause)
+{
+	const std::map<s32, std::string> texts = {{21630, "cheat"}, {22311, "aborted"}, {22309, "failed"},
+		{22310, "completed"}, {21629, "agent cheat"}, {22308, "agent aborted"}, {22306, "agent dead"},
+		{22307, "agent ok"}};
+	struct {
+		const char *what;
+		s32 mode; // 0 solo, 1 co-op, 2 counter-op seen by the main player, 3 seen by the counter-op player
+		s32 maindead, mainaborted, otherdead, otheraborted, cheat;
+		const char *mission, *agent;
+	} cases[] = {
+		{"solo done", 0, 0, 0, 0, 0, 0, "completed", "agent ok"},
+		{"solo dead", 0, 1, 0, 0, 0, 0, "failed", "agent dead"},
+		{"solo aborted and dead", 0, 1, 1, 0, 0, 0, "aborted", "agent aborted"},
+		{"a cheat first", 0, 1, 1, 0, 0, 1, "cheat", "agent cheat"},
+		{"co-op, one dead", 1, 1, 0, 0, 0, 0, "completed", "agent dead"},
+		{"co-op, both dead", 1, 1, 0, 1, 0, 0, "failed", "agent dead"},
+		{"co-op, partner aborted", 1, 0, 0, 0, 1, 0, "aborted", "agent ok"},
+		{"counter-op main, anti aborted", 2, 0, 0, 0, 1, 0, "aborted", "agent ok"},
+		{"counter-op main dead", 2, 1, 0, 0, 0, 0, "failed", "agent dead"},
+		{"counter-op anti, main alive", 3, 0, 0, 0, 0, 0, "failed", "agent ok"},
+		{"counter-op anti, main dead", 3, 1, 0, 0, 0, 0, "completed", "agent ok"},
+	};
+	for (const auto &c : cases) {
+		g_MissionConfig.iscoop = c.mode == 1;
+		g_MissionConfig.isanti = c.mode >= 2;
+		resetMenus();
+		g_MenuFakes.texts = texts;
+		g_Vars.coop = c.mode == 1 ? &m_Coop : nullptr;
+		g_Vars.players[1] = c.mode != 0 ? &m_Coop : nullptr;
+		g_Vars.antiplayernum = c.mode >= 2 ? 1 : -1;
+		g_Vars.currentplayer = c.mode == 3 ? &m_Coop : &m_Player;
+		m_Player.isdead = c.maindead;
+		m_Player.aborted = c.mainaborted;
+		m_Coop.isdead = c.otherdead;
+		m_Coop.aborted = c.otheraborted;
+		g_CheatsActiveBank0 = (u32)c.cheat;
+		EXPECT_STREQ(c.mission, endscreenMenuTextMissionStatus(nullptr)) << c.what;
+		EXPECT_STREQ(c.agent, endscreenMenuTextAgentStatus(nullptr)) << c.what;
+	}
+	g_CheatsActiveBank0 = 0;
+}
+
+TEST_F(Endscreen, AbortEndsTheStageExceptForANetworkCoopClient)
+{
+	g_MainIsEndscreen = 0;
+	g_NetMode = 2;
+	g_NetGameMode = 1;
+	menuhandlerAbortMission(MENUOP_SET, nullptr, nullptr);
+	EXPECT_EQ(1, m_Player.aborted);
+	EXPECT_EQ(0, g_MainIsEndscreen) << "the client leaves through the disconnect";
+	g_NetMode = 0;
+	g_NetGameMode = 0;
+	m_Player.aborted = 0;
+	const LogMark mark;
+	menuhandlerAbortMission(MENUOP_SET, nullptr, nullptr);
+	EXPECT_EQ(1, g_MainIsEndscreen);
+	EXPECT_EQ(1u, mark.matching("GAMELOOP.CAMPAIGN: endscreenPrepare").size());
+	EXPECT_EQ(&g_SoloMissionEndscreenFailedMenuDialog, current());
+	g_MainIsEndscreen = 0;
 }
 
 } // namespace
