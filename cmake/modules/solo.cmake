@@ -10,6 +10,7 @@ qv_library(qv_solo APP
     src/game/endscreen.cpp
     src/game/solopause.cpp
     src/game/solooptions.cpp
+    src/game/soloinventory.cpp
     # STANDIN (weak): the GUI's solo room.
     src/game/solomission_standins.cpp
   DEPS qv_title qv_playertick qv_frame qv_engine qv_core)
@@ -33,7 +34,9 @@ if(TARGET qv_solo_test)
   find_program(QV_SOLO_PYTHON3 NAMES python3)
   target_compile_definitions(qv_solo_test PRIVATE QV_PYTHON3="${QV_SOLO_PYTHON3}")
   target_include_directories(qv_solo_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  set(qv_solo_wraps ${QV_MENU_TEST_WRAPS} setNumPlayers)
+  # The inventory's carried items, hands and devices are the test's own table.
+  set(qv_solo_wraps ${QV_MENU_TEST_WRAPS} setNumPlayers invGetCount invGetWeaponNumByIndex invSetCurrentIndex
+    bgunEquipWeapon2 invHasDoubleWeaponIncAllGuns currentPlayerGetDeviceState currentPlayerSetDeviceActive)
   list(REMOVE_ITEM qv_solo_wraps filemgrSaveOrLoad)
   foreach(sym ${qv_solo_wraps})
     target_link_options(qv_solo_test PRIVATE -Wl,--wrap=${sym})

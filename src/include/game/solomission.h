@@ -212,6 +212,19 @@ extern struct menudialogdef g_SoloMissionBriefingMenuDialog;
 extern struct menudialogdef g_CiOptionsViaPauseMenuDialog;
 extern struct menudialogdef g_CiOptionsViaPcMenuDialog;
 
+// [SECTION] inventory (soloinventory.cpp)
+
+/* The weapon whose texts the inventory shows (the highlighted entry). */
+extern s32 g_InventoryWeapon;
+MenuItemHandlerResult menuhandlerInventoryList(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuDialogHandlerResult inventoryMenuDialog(s32 operation, struct menudialogdef *dialogdef, union handlerdata *data);
+char *invMenuTextWeaponName(struct menuitem *item);
+char *invMenuTextWeaponManufacturer(struct menuitem *item);
+char *invMenuTextPrimaryFunction(struct menuitem *item);
+char *invMenuTextSecondaryFunction(struct menuitem *item);
+char *invMenuTextWeaponDescription(struct menuitem *item);
+extern struct menudialogdef g_SoloMissionInventoryMenuDialog;
+
 extern struct menudialogdef g_SoloMissionEndscreenCompletedMenuDialog;
 extern struct menudialogdef g_SoloMissionEndscreenFailedMenuDialog;
 extern struct menudialogdef g_2PMissionEndscreenCompletedHMenuDialog;

@@ -7,13 +7,18 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "assetcatalog.h"
 #include "assetcatalog_svc.h"
 #include "framesvc.h"
 #include "game/gamefile.h"
 #include "game/gamefile_svc.h"
+#include "game/guntypes.h"
 #include "game/solomission.h"
 #include "game/title.h"
 #include "lib/joy.h"
@@ -27,6 +32,30 @@ extern "C" void __wrap_setNumPlayers(s32 num)
 {
 	s_NumPlayersSet = num;
 }
+
+/* What the player carries: weapon numbers, devices on (1) or off (0) or not a device (-1), and the pairs. */
+struct FakeInventory {
+	std::vector<s32> weapons;
+	std::map<s32, s32> devices;
+	std::set<s32> doubles;
+	s32 current = 0;
+	std::vector<std::pair<s32, s32>> equipped; // (hand, weapon)
+};
+static FakeInventory s_Inv;
+extern "C" s32 __wrap_invGetCount(void) { return (s32)s_Inv.weapons.size(); }
+extern "C" s32 __wrap_invGetWeaponNumByIndex(s32 i)
+{
+	return i >= 0 && i < (s32)s_Inv.weapons.size() ? s_Inv.weapons[i] : 0;
+}
+extern "C" void __wrap_invSetCurrentIndex(s32 i) { s_Inv.current = i; }
+extern "C" void __wrap_bgunEquipWeapon2(s32 hand, s32 w) { s_Inv.equipped.push_back({hand, w}); }
+extern "C" s32 __wrap_invHasDoubleWeaponIncAllGuns(s32 a, s32 b) { return a == b && s_Inv.doubles.count(a); }
+extern "C" s32 __wrap_currentPlayerGetDeviceState(s32 w)
+{
+	auto it = s_Inv.devices.find(w);
+	return it == s_Inv.devices.end() ? -1 : it->second;
+}
+extern "C" void __wrap_currentPlayerSetDeviceActive(s32 w, s32 on) { s_Inv.devices[w] = on; }
 
 namespace {
 
@@ -376,6 +405,45 @@ TEST_F(SoloMission, OptionHandlersReadTheirSlotClampTheVolumeAndSplitOnlyOnAChan
 	EXPECT_EQ(1u, g_Vars.modifiedfiles & 1);
 	EXPECT_EQ(nullptr, g_Menus[0].curdialog);
 	EXPECT_EQ(nullptr, g_Menus[1].curdialog);
+}
+
+TEST_F(SoloMission, InventoryEquipsPairsAndTheRemoteMineAndSwitchesDevices)
+{
+	s_Inv = FakeInventory();
+	s_Inv.weapons = {WEAPON_UNARMED, 3, WEAPON_REMOTEMINE, 50};
+	s_Inv.doubles = {3};
+	s_Inv.devices = {{50, 0}};
+	handlerdata data = {};
+	menuhandlerInventoryList(MENUOP_GETOPTIONCOUNT, nullptr, &data);
+	EXPECT_EQ(4u, data.list.value);
+	struct {
+		s32 index;
+		std::vector<std::pair<s32, s32>> equipped;
+	} cases[] = {
+		{0, {{0, WEAPON_UNARMED}, {1, WEAPON_NONE}}},
+		{1, {{0, 3}, {1, 3}}},
+		{2, {{0, WEAPON_REMOTEMINE}, {1, WEAPON_REMOTEMINE}}},
+		{3, {}}, // a device is switched, not held
+	};
+	for (const auto &c : cases) {
+		s_Inv.equipped.clear();
+		data.list.value = (uintptr_t)c.index;
+		menuhandlerInventoryList(MENUOP_SET, nullptr, &data);
+		EXPECT_EQ(c.equipped, s_Inv.equipped) << c.index;
+	}
+	EXPECT_EQ(2, s_Inv.current) << "the device did not become the current item";
+	EXPECT_EQ(1, s_Inv.devices[50]);
+	data.list.value = 3;
+	EXPECT_EQ(1u, menuhandlerInventoryList(MENUOP_GETOPTIONCHECKED, nullptr, &data));
+	menuhandlerInventoryList(MENUOP_SET, nullptr, &data);
+	EXPECT_EQ(0, s_Inv.devices[50]);
+	data.list.value = 1;
+	menuhandlerInventoryList(MENUOP_LISTITEMFOCUS, nullptr, &data);
+	EXPECT_EQ(3, g_InventoryWeapon);
+	data.list.value = 9;
+	s_Inv.equipped.clear();
+	menuhandlerInventoryList(MENUOP_SET, nullptr, &data);
+	EXPECT_TRUE(s_Inv.equipped.empty()) << "an index past the list is refused";
 }
 
 class MissionStart : public SoloMission {
