@@ -4,6 +4,7 @@
  * hand; choosing a device switches it), and the texts of the highlighted
  * weapon (manufacturer, name, functions, description).
  */
+#include "assetcatalog.h"
 #include "game/bgun.h"
 #include "game/eyespy.h"
 #include "game/guntypes.h"
@@ -11,12 +12,14 @@
 #include "game/lang.h"
 #include "game/lv.h"
 #include "game/menuformat.h"
+#include "game/menumodel.h"
 #include "game/player.h"
 #include "game/solomission.h"
 #include "game/weapontypes.h"
 #include "framesvc.h"
 #include "lib/vars.h"
 #include "solomission_local.h"
+#include "system.h"
 
 s32 g_InventoryWeapon;
 
@@ -167,6 +170,80 @@ char *invMenuTextWeaponDescription(struct menuitem *item)
 		return g_StringPointer;
 	}
 	return langGet(w->description);
+}
+
+// [SECTION] weapon preview
+
+namespace {
+
+/*
+ * Where each weapon's model sits in the menu preview: displacement x, y, z,
+ * rotation about x (radians) and scale, by weapon number - 2. Row 0 is the
+ * known first row; the others are the project's own placeholder (copied
+ * from nothing) until real rows are installed.
+ */
+struct previewrow {
+	f32 x, y, z, rotx, scale;
+};
+constexpr s32 k_PreviewRows = 79;
+constexpr u32 k_WeaponFlagNoPreview = 0x40000;
+
+const previewrow &s_previewRow(s32 row)
+{
+	static const previewrow first = {23.3f, -16.8f, -153.4f, 6.414f, 0.488f};
+	(void)row; // every row uses the first one's placement for now
+	return first;
+}
+
+} // namespace
+
+void func0f105948(s32 weaponnum)
+{
+	menumodel *m = &g_Menus[g_MpPlayerNum].menumodel;
+	s32 row = weaponnum - 2;
+	if (row >= k_PreviewRows) {
+		row = 0;
+	}
+	if (row < 0 || weaponHasFlag(weaponnum, k_WeaponFlagNoPreview)) {
+		m->bodymodeldef = nullptr;
+		m->newparams = 0;
+		m->curparams = 0;
+		return;
+	}
+	m->loaddelay = 8;
+	m->curparams = 0;
+	const char *id = catalogWeaponIdByRuntimeWeaponNum(weaponnum);
+	catalog_weapon_result_t r = {};
+	if (id && catalogResolveWeapon(id, &r)) {
+		menuSetModelFileHandle(m, r.filenum, r.handle);
+	} else {
+		sysLogPrintf(LOG_WARNING, "CATALOG.MISS: weapon menu preview weaponnum=%d has no provider-backed catalog entry",
+			weaponnum);
+		menuUnsetModel(m);
+	}
+	const previewrow &p = s_previewRow(row);
+	m->newposx = m->newposy = m->newposz = 0.0f;
+	m->curposx = m->curposy = m->curposz = 0.0f;
+	m->newrotz = m->currotz = 0.0f;
+	m->displacex = p.x;
+	m->displacey = p.y;
+	m->displacez = p.z;
+	m->newrotx = m->currotx = p.rotx;
+	menuConfigureModel(m, 0, 0, 0, 0, 0, 0, p.scale, 0);
+	m->curscale = 0.0f;
+	const weapon *w = weaponFindById(weaponnum);
+	m->partvisibility = w ? w->partvisibility : nullptr;
+	m->zoom = -1.0f;
+	// The two keycards of the institute show the character they belong to.
+	if (weaponnum == WEAPON_KEYCARD48 || weaponnum == WEAPON_KEYCARD49) {
+		m->newparams = weaponnum == WEAPON_KEYCARD48 ? 0xa01ffff : 0x400ffff;
+		m->partvisibility = nullptr;
+		m->removingpiece = 0;
+		menuConfigureModel(m, 0, 0, 0, 0, 0, 0, 1.0f, 0);
+		m->rottimer60 = 60;
+		m->zoomtimer60 = 120;
+		m->newroty = m->curroty = -0.2f;
+	}
 }
 
 #define END menuitem(MENUITEMTYPE_END, 0, 0, 0, 0, nullptr)

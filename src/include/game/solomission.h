@@ -224,6 +224,8 @@ char *invMenuTextPrimaryFunction(struct menuitem *item);
 char *invMenuTextSecondaryFunction(struct menuitem *item);
 char *invMenuTextWeaponDescription(struct menuitem *item);
 extern struct menudialogdef g_SoloMissionInventoryMenuDialog;
+/* Sets up the current player's menu preview for a weapon (a keycard shows its character). */
+void func0f105948(s32 weaponnum);
 
 extern struct menudialogdef g_SoloMissionEndscreenCompletedMenuDialog;
 extern struct menudialogdef g_SoloMissionEndscreenFailedMenuDialog;

@@ -446,6 +446,31 @@ TEST_F(SoloMission, InventoryEquipsPairsAndTheRemoteMineAndSwitchesDevices)
 	EXPECT_TRUE(s_Inv.equipped.empty()) << "an index past the list is refused";
 }
 
+TEST_F(SoloMission, WeaponPreviewPlacesTheModelOrShowsTheKeycardsCharacter)
+{
+	menumodel &m = g_Menus[0].menumodel;
+	m.newparams = m.curparams = 7;
+	func0f105948(1); // no row before weapon 2
+	EXPECT_EQ(0u, m.newparams);
+	EXPECT_EQ(0u, m.curparams);
+
+	const LogMark mark;
+	func0f105948(3);
+	EXPECT_EQ(1u, mark.matching("CATALOG.MISS: weapon menu preview weaponnum=3").size()) << "no catalog here";
+	EXPECT_EQ(8, m.loaddelay);
+	EXPECT_FLOAT_EQ(23.3f, m.displacex);
+	EXPECT_FLOAT_EQ(6.414f, m.currotx);
+	EXPECT_FLOAT_EQ(-1.0f, m.zoom);
+
+	func0f105948(WEAPON_KEYCARD48);
+	EXPECT_EQ(0xa01ffffu, m.newparams);
+	EXPECT_EQ(120, m.zoomtimer60);
+	EXPECT_FLOAT_EQ(-0.2f, m.curroty);
+	func0f105948(WEAPON_KEYCARD49);
+	EXPECT_EQ(0x400ffffu, m.newparams);
+	EXPECT_EQ(nullptr, m.partvisibility);
+}
+
 class MissionStart : public SoloMission {
 protected:
 	void SetUp() override
