@@ -26,10 +26,14 @@ typedef struct missionconfig {
 	u8 stageindex;
 	u8 iscoop : 1;
 	u8 isanti : 1;
+	/* Custom difficulty: the enemy reaction, health, damage and accuracy bytes (0-255). */
+	u8 qvmodereaction;
 	u8 qvmodehealth;
 	u8 qvmodedamage;
 	u8 qvmodeaccuracy;
-	u8 pad[17];
+	u8 pad[16];
+	/* The modifiers in force while qvmode is set. */
+	f32 qvmodereactionf;
 	f32 qvmodehealthf;
 	f32 qvmodedamagef;
 	f32 qvmodeaccuracyf;

@@ -3,8 +3,8 @@
  * subsystems not built yet (declared in assetcatalog_svc.h). They are weak:
  * a test program that links its own definitions drives them, and each goes
  * when its owner brings the real one. The tables are the project's own
- * placeholders (copied from nothing): empty multiplayer selections, no
- * stages, no solo stages.
+ * placeholders (copied from nothing): empty multiplayer selections and no
+ * stages.
  */
 #include <stdio.h>
 #include <string.h>
@@ -45,9 +45,6 @@ QV_WEAK s32 challengeIsFeatureUnlocked(s32 feature)
 	STANDIN();
 	return feature == 0 ? 1 : 0;
 }
-
-/* Placeholder: no solo stage is known yet. */
-QV_WEAK solostage g_SoloStages[NUM_SOLOSTAGES];
 
 // [SECTION] multiplayer tables (placeholders: nothing selectable until the base rows exist)
 

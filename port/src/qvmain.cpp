@@ -121,6 +121,12 @@ extern "C" const stageallocation g_StageAllocations8Mb[] = {
 static_assert(sizeof(g_StageAllocations8Mb) / sizeof(g_StageAllocations8Mb[0]) == 89, "89 rows");
 
 /* The console's virtual-memory statistics overlay; never shown. */
+// The mission end screens belong to the solo missions, above the frame loop: a
+// program without them ends a stage without end screens.
+extern "C" __attribute__((weak)) void endscreenPrepare(void);
+extern "C" __attribute__((weak)) void endscreenPushCoop(void);
+extern "C" __attribute__((weak)) void endscreenPushAnti(void);
+
 extern "C" {
 s32 g_VmShowStats;
 }
@@ -676,9 +682,9 @@ extern "C" void mainEndStage(void)
 		const s32 n = s_countPlayers();
 		for (s32 i = 0; i < n; i++) {
 			setCurrentPlayerNum(i);
-			if (coop) {
+			if (coop && endscreenPushCoop) {
 				endscreenPushCoop();
-			} else {
+			} else if (!coop && endscreenPushAnti) {
 				endscreenPushAnti();
 			}
 		}
@@ -687,7 +693,9 @@ extern "C" void mainEndStage(void)
 	} else if (g_Vars.normmplayerisrunning) {
 		mpEndMatch();
 	} else {
-		endscreenPrepare();
+		if (endscreenPrepare) {
+			endscreenPrepare();
+		}
 		musicStartMenu();
 	}
 

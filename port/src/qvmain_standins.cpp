@@ -153,24 +153,6 @@ __attribute__((weak)) void bodiesInit(void)
 	STANDIN();
 }
 
-// [SECTION] front end and saves, multiplayer match
-
-void endscreenPrepare(void)
-{
-	STANDIN();
-	TRACE("endscreenPrepare");
-}
-
-void endscreenPushCoop(void)
-{
-	STANDIN();
-}
-
-void endscreenPushAnti(void)
-{
-	STANDIN();
-}
-
 // [SECTION] GUI, level editor
 
 void qvguiThemeLateInit(void)

@@ -523,7 +523,7 @@ void playerTickPauseMenu(void)
 	switch (root) {
 	case 2:
 	case 13:
-		if (!soloChoosePauseDialog()) {
+		if (soloChoosePauseDialog && !soloChoosePauseDialog()) {
 			return;
 		}
 		break;

@@ -41,7 +41,8 @@ struct prop *chrSpawnAtCoord(s32 bodynum, s32 headnum, coord *pos, RoomNum *room
 	u32 spawnflags);
 void objSetPerimEnabled(struct prop *prop, s32 enable);
 void alarmStopAudio(void);
-s32 soloChoosePauseDialog(void);
+/* The solo missions' pause choice (weak: a program without the solo missions pauses without a menu). */
+__attribute__((weak)) s32 soloChoosePauseDialog(void);
 struct trainingdata *dtGetData(void);
 void psStopSound(struct prop *prop, s32 type, u16 flags);
 struct netbuf;

@@ -50,12 +50,6 @@ QV_WEAK struct prop *chrSpawnAtCoord(s32 bodynum, s32 headnum, coord *pos, RoomN
 	return nullptr;
 }
 
-QV_WEAK s32 soloChoosePauseDialog(void)
-{
-	STANDIN();
-	return 1;
-}
-
 QV_WEAK void playerTickChrBody(void)
 {
 	STANDIN();

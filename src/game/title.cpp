@@ -31,6 +31,7 @@
 #include "game/stagetable.h"
 #include "game/bossfile.h"
 #include "game/debug.h"
+#include "launchsvc.h"
 #include "lib/joy.h"
 #include "lib/memp.h"
 #include "lib/music.h"
@@ -127,6 +128,11 @@ void titleInit(void)
 	sysLogPrintf(LOG_NOTE, "INTRO: titleInit() - g_TitleNextMode set to TITLEMODE_LEGAL (%d)", TITLEMODE_LEGAL);
 	g_TitleTimer = 0;
 	g_TitleNextStage = -1;
+	// Every return to the title resets the custom difficulty's enemy settings.
+	g_MissionConfig.qvmodereaction = 0;
+	g_MissionConfig.qvmodehealth = 128;
+	g_MissionConfig.qvmodedamage = 128;
+	g_MissionConfig.qvmodeaccuracy = 128;
 }
 
 void titleReset(void)

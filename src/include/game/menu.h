@@ -488,6 +488,15 @@ typedef struct menu {
 			/* The configuration loaded into the preview-model memory for its description. */
 			void *mpconfig;
 		} mpsetup;
+		struct {
+			/* Close countdown of the console input path. */
+			u32 closetimer;
+			/* ENDSCREEN_CHEAT_* bits of this result (game/solomission.h). */
+			u32 cheatinfo;
+			s32 isfirstcompletion;
+			/* The solo stage row the screen is about. */
+			u32 stageindex;
+		} endscreen;
 		u8 raw[64];
 	} scratch;
 } menu;

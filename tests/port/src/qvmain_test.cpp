@@ -283,7 +283,7 @@ TEST_F(MainLoop, EndScreenWorkRunsOncePerStage)
 	const std::string log = logSince(from);
 	EXPECT_EQ(2u, count(log, "scenarioSourceMissionGraphRecordPhase end mainEndStage"));
 	EXPECT_EQ(2, sceneInstrumentGet()->fire_count[SCENE_EVENT_CUTSCENE_END]);
-	EXPECT_EQ(1u, count(log, "FRAME.STANDIN: endscreenPrepare"));
+	EXPECT_EQ(1u, count(log, "FAKE.STAGE: endscreenPrepare"));
 	EXPECT_EQ(1, g_MainIsEndscreen);
 
 	// The next stage clears it.
