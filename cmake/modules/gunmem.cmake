@@ -1,0 +1,32 @@
+# Player VII: the gun memory and its staged loading, the model sources behind
+# gun file numbers, casings in flight and the shot beam slots. A library
+# above the engine and the model loader: programs and tests without it keep
+# the engine's weak least forms (the guns count as loaded at once).
+qv_library(qv_gunmem APP
+  SOURCES
+    src/game/bgun_mem.cpp
+    src/game/bgun_source.cpp
+    src/game/casing.cpp
+    # STANDIN (weak): the spawn code's body choice.
+    src/game/bgun_mem_standins.cpp
+  DEPS qv_stagedata qv_audio qv_engine qv_core)
+
+# The weapon fixture's records through the wrapped loader pool (engine_weapons.cmake);
+# the body's hand file, the body's removal and started sounds are the test's own.
+set(QV_GUNMEM_WRAPS ${QV_WEAPONS_WRAPS} catalogGetBodyHandFilenumChecked playerRemoveChrBody sndStart)
+
+qv_test(qv_gunmem_test
+  SOURCES
+    tests/fixtures/weapon_fixture.cpp
+    tests/fixtures/zip_fixture.cpp
+    tests/fixtures/gunmem_fixture.cpp
+    tests/src/game/bgun_mem_test.cpp
+    tests/src/game/bgun_source_test.cpp
+    tests/src/game/casing_test.cpp
+  DEPS qv_gunmem qv_stagedata qv_audio qv_engine qv_core)
+if(TARGET qv_gunmem_test)
+  target_include_directories(qv_gunmem_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
+  foreach(sym ${QV_GUNMEM_WRAPS})
+    target_link_options(qv_gunmem_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
