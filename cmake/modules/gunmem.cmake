@@ -30,3 +30,19 @@ if(TARGET qv_gunmem_test)
     target_link_options(qv_gunmem_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# Random model files through the single model load into a small block, and
+# the reset lists of what loads into random room.
+qv_fuzz(qv_gunmem_fuzz SOURCES tests/fuzz/gunmem_fuzz.cpp tests/fixtures/weapon_fixture.cpp
+  DEPS qv_gunmem qv_stagedata qv_audio qv_engine qv_core)
+# Random paths through the resolver of external gun model sources.
+qv_fuzz(qv_gunmem_path_fuzz SOURCES tests/fuzz/gunmem_path_fuzz.cpp tests/fixtures/weapon_fixture.cpp
+  DEPS qv_gunmem qv_stagedata qv_audio qv_engine qv_core)
+foreach(t qv_gunmem_fuzz qv_gunmem_path_fuzz)
+  if(TARGET ${t})
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
+    foreach(sym ${QV_WEAPONS_WRAPS} playerRemoveChrBody)
+      target_link_options(${t} PRIVATE -Wl,--wrap=${sym})
+    endforeach()
+  endif()
+endforeach()

@@ -526,10 +526,16 @@ s32 bgunLoadAll(void)
 		}
 	}
 	bgunEnterFlux();
-	// Every step either advances or retries a failing model: bound the
-	// loop so a model that never loads freezes nothing.
-	for (s32 guard = 0; !bgunIsLoaded() && guard < 100000; guard++) {
+	// A step that changes nothing is a model failing to load: leave it to the
+	// per-frame retries rather than spin on it in this frame.
+	while (!bgunIsLoaded()) {
+		const u32 before = gc->masterloadstate | gc->gunloadstate << 8 | (u32)(u8)gc->gunlocktimer << 16;
+		const u32 texbefore = gc->nexttexturetoload;
 		bgunTickMasterLoad();
+		const u32 after = gc->masterloadstate | gc->gunloadstate << 8 | (u32)(u8)gc->gunlocktimer << 16;
+		if (after == before && gc->nexttexturetoload == texbefore) {
+			break;
+		}
 	}
 	gc->loadall = 0;
 	return 0;

@@ -360,3 +360,22 @@ TEST_F(GunMem, PausedGameDoesNotAdvanceALoad)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GunMem, LoadAllOfAMissingModelLeavesTheRetriesToLaterFrames)
+{
+	set.weapons[GUN]->hi_model = 0x2ff;
+	gc->weaponnum = GUN;
+	gc->gunmemowner = GUNMEMOWNER_BONDGUN;
+	gc->gunmemtype = -1;
+	gc->loadall = 1;
+	const u32 mark = logMark();
+	EXPECT_EQ(bgunLoadAll(), 0);
+	EXPECT_FALSE(bgunIsLoaded());
+	EXPECT_EQ(gc->loadall, 0);
+	EXPECT_EQ(gc->masterloadstate, BGUN_MASTERLOAD_GUN);
+	EXPECT_EQ(logged(mark, "bgun model load failed").size() + logged(mark, "CATALOG_CRITICAL").size(), 1u);
+}
+
+} // namespace
