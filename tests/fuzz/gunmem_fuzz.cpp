@@ -14,6 +14,7 @@
 #include "game/player.h"
 #include "lib/model.h"
 #include "lib/vars.h"
+#include "model_fixture.h"
 #include "system.h"
 #include "weapon_fixture.h"
 
@@ -38,6 +39,41 @@ s32 s_load(const asset_provider_t *, asset_data_handle_t, void *dst, s32 cap)
 
 const asset_provider_t k_Provider = {"fuzz", s_size, s_load, nullptr, nullptr};
 
+/* A valid model with toggle, distance, head-spot and display-list nodes, for inputs that mutate one. */
+std::vector<uint8_t> s_validModel()
+{
+	using MB = qvtest::ModelFileBuilder;
+	MB b;
+	b.setNumMatrices(1);
+	const uint32_t root = b.addNode(MB::POSITION, b.addPosition(0, 0, 0, 0, 0));
+	b.setRoot(root);
+	std::vector<uint32_t> dls;
+	auto dl = [&](uint32_t parent) {
+		const uint32_t v = b.addVertices(4);
+		b.addColours(1);
+		const uint32_t d = b.addDl(0, 0, v, 4, 1, 0);
+		const uint32_t n = b.addNode(MB::DL, d);
+		b.link(parent, n);
+		dls.push_back(d);
+		return n;
+	};
+	dl(root);
+	const uint32_t dist = b.addNode(MB::DISTANCE);
+	b.link(root, dist);
+	b.setRodata(dist, b.addDistance(0, 100, dl(dist)));
+	const uint32_t tog = b.addNode(MB::TOGGLE);
+	b.link(root, tog);
+	b.setRodata(tog, b.addToggle(dl(tog)));
+	b.link(root, b.addNode(MB::HEADSPOT, b.addHeadspot()));
+	b.setParts({{0, root}, {55, tog}});
+	const uint32_t tex = b.addTexConfigs(3);
+	b.setTexConfigs(tex, 3);
+	for (uint32_t d : dls) {
+		b.putPtr(d, b.addGdl());
+	}
+	return b.bytes();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -52,7 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	fuzzseeds::Reader r{data, size};
 	const u32 room = 64 + r.u16() % 24000;
 	const u32 listroom = r.u8() * 8u;
-	s_File.assign(r.p, r.p + r.n);
+	if (r.u8() & 1) {
+		// Mutations of a valid file reach the later stages and the reset lists.
+		static const std::vector<uint8_t> valid = s_validModel();
+		s_File = valid;
+		for (s32 k = r.u8() % 8; k > 0; k--) {
+			const u16 at = r.u16();
+			s_File[at % s_File.size()] ^= r.u8();
+		}
+	} else {
+		s_File.assign(r.p, r.p + r.n);
+	}
 
 	player *p = g_Vars.currentplayer;
 	gunctrl *gc = &p->gunctrl;

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (cap > 0 && memchr(out.get(), '\0', (size_t)cap) == nullptr) {
 		__builtin_trap();
 	}
-	if (ok && cap > 0 && out[0] == '\0' && !path.empty()) {
+	// A resolved path that fits is copied whole.
+	if (ok && (size_t)cap > strlen(path.c_str()) + 16 && out[0] == '\0') {
 		__builtin_trap();
 	}
 	bgunPathEndsWithNoCase(path.c_str(), path.c_str() + path.size() / 2);
