@@ -1,8 +1,9 @@
 /*
- * Weak least form of the spawn code's body choice for programs and tests
- * that link the gun memory without it.
+ * Weak least forms of the spawn code's body choice and the projectile
+ * debug walk, for programs and tests that link the guns without them.
  */
 #include "game/player.h"
+#include "game/projectile.h"
 #include "game/playerspawn.h"
 #include "lib/vars.h"
 #include "standin.h"
@@ -20,6 +21,12 @@ QV_WEAK void playerChooseBodyAndHead(s32 *bodynum, s32 *headnum, s32 *third)
 	if (third) {
 		*third = 0;
 	}
+}
+
+/* The walk has no visible effect. */
+QV_WEAK void projectilesDebug(void)
+{
+	STANDIN();
 }
 
 } // extern "C"
