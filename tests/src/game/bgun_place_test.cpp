@@ -136,3 +136,50 @@ TEST(GunAim, AngleOfTheSecondPointSeenFromTheFirst)
 }
 
 } // namespace
+
+namespace {
+
+/* The fixture gun loaded into the gun memory and placed in both hands. */
+TEST_F(GunPlace, ShownGunGetsItsMatricesMirroredOnTheLeftAndItsFlashesHidden)
+{
+	assetCatalogInit();
+	registerModel("t:gun", GUN_FILE, gunModel());
+	registerModel("t:hand", HAND_FILE, plainModel());
+	registerModel("t:cart", 89, plainModel());
+	g_HandFile = HAND_FILE;
+	set.weapons[GUN]->hi_model = GUN_FILE;
+	set.weapons[GUN]->flags |= 0x20000;
+	bgunReset();
+	p->haschrbody = 0;
+	p->hands[0].gset.weaponnum = GUN;
+	p->hands[1].gset.weaponnum = GUN;
+	p->hands[0].inuse = p->hands[1].inuse = 1;
+	bgunSetGunMemWeapon(GUN);
+	for (s32 i = 0; i < 40 && bgunGetGunMemType() != GUN; i++) {
+		bgunTickMasterLoad();
+	}
+	ASSERT_TRUE(bgunIsLoaded());
+	g_Vars.lvupdate240 = 4;
+	g_Vars.lvupdate60freal = 1.0f;
+	bgunTickGameplay2();
+
+	const hand &r = p->hands[0], &l = p->hands[1];
+	ASSERT_TRUE(r.visible && l.visible);
+	ASSERT_NE(r.gunmodel.matrices, nullptr);
+	ASSERT_NE(l.gunmodel.matrices, nullptr);
+	EXPECT_EQ(r.handmodel.matrices, r.gunmodel.matrices);
+	const Mtxf &rm = r.gunmodel.matrices[0], &lm = l.gunmodel.matrices[0];
+	// The root is the camera-space gun matrix scaled by 0.1; the left copy's x row is negated.
+	for (s32 c = 0; c < 3; c++) {
+		EXPECT_NEAR(rm.m[0][c], r.cammtx.m[0][c] * 0.1f, 1e-5f) << c;
+		EXPECT_NEAR(lm.m[0][c], -l.cammtx.m[0][c] * 0.1f, 1e-5f) << c;
+		EXPECT_NEAR(lm.m[1][c], l.cammtx.m[1][c] * 0.1f, 1e-5f) << c;
+	}
+	// Flash toggles are hidden after placement until a flash shows them.
+	modelnode *flash = modelGetPart(p->gunctrl.gunmodeldef, 90);
+	ASSERT_NE(flash, nullptr);
+	EXPECT_EQ(*(s32 *)modelGetNodeRwData(const_cast<model *>(&r.gunmodel), flash), 0);
+	clearModels();
+}
+
+} // namespace
