@@ -1,8 +1,14 @@
 # Player VII: the gun memory and its staged loading, the model sources behind
-# gun file numbers, casings in flight and the shot beam slots. A library
-# above the engine and the model loader: programs and tests without it keep
-# the engine's weak least forms (the guns count as loaded at once).
-qv_library(qv_gunmem APP
+# gun file numbers, casings in flight, the shot beam slots and the gun
+# placement. A library above the engine and the model loader: programs and
+# tests without it keep the engine's weak least forms (the guns count as
+# loaded at once).
+#
+# Not yet linked into the program: the gun memory reads the body's hand and
+# the guns' model files, which the fixture data folder of the program tests
+# does not carry yet (the file loader ends the program on a missing file).
+# Mark it APP once that folder has them.
+qv_library(qv_gunmem
   SOURCES
     src/game/bgun_mem.cpp
     src/game/bgun_source.cpp
@@ -50,3 +56,14 @@ foreach(t qv_gunmem_fuzz qv_gunmem_path_fuzz)
     endforeach()
   endif()
 endforeach()
+
+# The worst frame of a weapon change (goal: 25 % of a frame) and the
+# placement of two guns (goal: 2 %).
+qv_bench(qv_gunmem_bench SOURCES bench/gunmem_bench.cpp tests/fixtures/weapon_fixture.cpp tests/fixtures/gunmem_fixture.cpp
+  DEPS qv_gunmem qv_stagedata qv_audio qv_engine qv_core)
+if(TARGET qv_gunmem_bench)
+  target_include_directories(qv_gunmem_bench PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(sym ${QV_GUNMEM_WRAPS})
+    target_link_options(qv_gunmem_bench PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
