@@ -14,10 +14,13 @@ qv_library(qv_gunmem
     src/game/bgun_source.cpp
     src/game/casing.cpp
     src/game/bgun_place.cpp
+    src/game/bgun_render.cpp
     # STANDIN (weak): the spawn code's body choice and the projectile debug walk.
     src/game/bgun_mem_standins.cpp
     # STANDIN (weak): the per-weapon updates the placement runs.
     src/game/bgun_place_standins.cpp
+    # STANDIN (weak): lens colour, cloak opacity, laser-sight cull and TV screens of the render.
+    src/game/bgun_render_standins.cpp
   DEPS qv_stagedata qv_audio qv_engine qv_core)
 
 # The weapon fixture's records through the wrapped loader pool (engine_weapons.cmake);
@@ -33,6 +36,7 @@ qv_test(qv_gunmem_test
     tests/src/game/bgun_source_test.cpp
     tests/src/game/casing_test.cpp
     tests/src/game/bgun_place_test.cpp
+    tests/src/game/bgun_render_test.cpp
   DEPS qv_gunmem qv_stagedata qv_audio qv_engine qv_core)
 if(TARGET qv_gunmem_test)
   target_include_directories(qv_gunmem_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
