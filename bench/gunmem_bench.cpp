@@ -1,7 +1,7 @@
 // The gun memory's worst frame of a weapon change (hand, a 60 KB gun model
 // and its cartridge read from files through the catalog, one master-load
 // step per frame) as a share of the 16.7 ms frame, goal at most 25 %; and
-// the placement of two shown guns per frame, goal at most 2 %.
+// the placement and render of two shown guns per frame, goal at most 2 %.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "game/bgun.h"
 #include "game/bgun_mem.h"
 #include "game/bgun_place.h"
+#include "game/bgun_render.h"
 #include "game/player.h"
 #include "gunmem_fixture.h"
 #include "lib/vars.h"
@@ -94,7 +95,7 @@ void BM_WeaponChangeWorstFrame(benchmark::State &state)
 	weaponfix::g_Set = nullptr;
 }
 
-void BM_PlaceTwoGuns(benchmark::State &state)
+void BM_PlaceAndRenderTwoGuns(benchmark::State &state)
 {
 	benchquiet::QuietStdout quiet;
 	s_start();
@@ -105,10 +106,13 @@ void BM_PlaceTwoGuns(benchmark::State &state)
 	}
 	double total = 0;
 	s64 frames = 0, shown = 0;
+	static Gfx s_list[1 << 14];
 	for (auto _ : state) {
 		const auto t0 = std::chrono::steady_clock::now();
 		g_Vars.lvframenum++;
 		bgunTickGameplay2();
+		Gfx *gdl = s_list;
+		bgunRender(&gdl);
 		const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 		for (const hand &h : g_Vars.currentplayer->hands) {
 			shown += h.visible;
@@ -118,7 +122,7 @@ void BM_PlaceTwoGuns(benchmark::State &state)
 		state.SetIterationTime(dt);
 	}
 	state.counters["guns shown/frame"] = frames ? (double)shown / (double)frames : 0;
-	framebudget::share(state, "bgunTickGameplay2, two guns placed (limit 2 %)", frames ? total / (double)frames : 0);
+	framebudget::share(state, "bgunTickGameplay2 and bgunRender, two guns placed and drawn (limit 2 %)", frames ? total / (double)frames : 0);
 	gunmemfix::clearModels();
 	weaponfix::g_Set = nullptr;
 }
@@ -126,5 +130,5 @@ void BM_PlaceTwoGuns(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_WeaponChangeWorstFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlaceTwoGuns)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaceAndRenderTwoGuns)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
