@@ -33,6 +33,7 @@
 #include "game/bgun_mem.h"
 
 #include <stdarg.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -637,10 +638,14 @@ void s_textures(player *p)
 			gc->gunloadstate = BGUN_GUNLOAD_DLS;
 			return;
 		}
-		textureconfig *tc = &def->texconfigs[gc->nexttexturetoload];
-		if (tc->texturenum < BGUN_TEXNUM_LIMIT) {
-			texLoad(&tc->texturenum, &gc->texpool, 1);
-			tc->unk0b = 1;
+		// Model files may place the entries on 4-byte boundaries: copy the word in and out.
+		u8 *entry = (u8 *)def->texconfigs + (size_t)gc->nexttexturetoload * sizeof(textureconfig);
+		uintptr_t word;
+		memcpy(&word, entry, sizeof(word));
+		if (word < BGUN_TEXNUM_LIMIT) {
+			texLoad(&word, &gc->texpool, 1);
+			memcpy(entry, &word, sizeof(word));
+			entry[offsetof(textureconfig, unk0b)] = 1;
 		}
 		// The third entry is looked at again next step (then skipped as loaded).
 		if (n < 2) {
