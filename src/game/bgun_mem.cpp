@@ -80,7 +80,7 @@ s32 s_LastOwnerPair = -1;
 s32 s_LastRangeValue = -1;
 s32 s_LastExitOwner = -1;
 s32 s_LastMasterKey = -1;
-s32 s_LastNoRoomFilenum = -1;
+s32 s_LastRefusedFilenum = -1;
 
 player *s_player()
 {
@@ -558,26 +558,49 @@ void bgunQueueModelLoad(struct player *player, u16 filenum, struct modeldef **ta
 
 namespace {
 
-void s_noRoom(player *p, s32 need, u32 have)
+/* Logs why a model is refused (once per file number in a row: it is retried every step) and fails the load. */
+void s_refuse(player *p, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+
+void s_refuse(player *p, const char *fmt, ...)
 {
 	gunctrl *gc = &p->gunctrl;
-	if (gc->loadfilenum != s_LastNoRoomFilenum) {
-		s_LastNoRoomFilenum = gc->loadfilenum;
-		sysLogPrintf(LOG_WARNING, "BGUN: model filenum=%d needs %d bytes, %u left in the gun memory", gc->loadfilenum,
-			need, have);
+	if (gc->loadfilenum != s_LastRefusedFilenum) {
+		s_LastRefusedFilenum = gc->loadfilenum;
+		char why[256];
+		va_list ap;
+		va_start(ap, fmt);
+		vsnprintf(why, sizeof(why), fmt, ap);
+		va_end(ap);
+		sysLogPrintf(LOG_WARNING, "BGUN: model filenum=%d %s", gc->loadfilenum, why);
+	}
+	if (gc->loadtomodeldef) {
+		*gc->loadtomodeldef = nullptr;
 	}
 	bgunFailQueuedModelLoad(p);
+}
+
+/* Each hand keeps the gun and hand models' per-node data in a fixed array. */
+bool s_fitsHands(player *p, const modeldef *def)
+{
+	gunctrl *gc = &p->gunctrl;
+	const bool perhand = gc->loadtomodeldef == &gc->gunmodeldef || gc->loadtomodeldef == &gc->handmodeldef;
+	if (perhand && def->rwdatalen > HAND_RWWORDS) {
+		s_refuse(p, "refused: %d words of node data, the hands hold %d", def->rwdatalen, HAND_RWWORDS);
+		return false;
+	}
+	return true;
 }
 
 void s_read(player *p)
 {
 	gunctrl *gc = &p->gunctrl;
 	if (bgunQueuedLoadUsesExternalModelSource(p)) {
-		if (bgunQueuedLoadCatalogModelSource(p)) {
-			gc->gunloadstate = BGUN_GUNLOAD_DONE;
-		} else {
+		modeldef *def = bgunQueuedLoadCatalogModelSource(p);
+		if (!def) {
 			g_LoadType = 0;
 			bgunFailQueuedModelLoad(p);
+		} else if (s_fitsHands(p, def)) {
+			gc->gunloadstate = BGUN_GUNLOAD_DONE;
 		}
 		return;
 	}
@@ -609,7 +632,7 @@ void s_read(player *p)
 	u8 *poolstart = s_align(cur + (loaded > 0 ? loaded : 0) + BGUN_MODEL_SLACK, 16);
 	const u64 alloc = (u64)(poolstart - cur);
 	if (loaded < (s32)sizeof(modeldef) || (u64)loaded > limit || alloc > rem) {
-		s_noRoom(p, (s32)alloc, rem);
+		s_refuse(p, "needs %d bytes, %u left in the gun memory", (s32)alloc, rem);
 		return;
 	}
 	gc->fileinfo.loadedsize = (u32)loaded;
@@ -619,9 +642,7 @@ void s_read(player *p)
 	modeldef *def = (modeldef *)cur;
 	modelPromoteTypeToPointer(def);
 	if (!modelPromoteOffsetsToPointers(def, MODEL_FILE_VMA, (uintptr_t)def, (u32)loaded)) {
-		sysLogPrintf(LOG_WARNING, "BGUN: model filenum=%d refused: its records do not fit its %d bytes",
-			gc->loadfilenum, loaded);
-		bgunFailQueuedModelLoad(p);
+		s_refuse(p, "refused: its records do not fit its %d bytes", loaded);
 		return;
 	}
 	*gc->loadtomodeldef = def;
@@ -665,13 +686,7 @@ void s_displayLists(player *p)
 		return;
 	}
 	modelAllocateRwData(def);
-	const bool perhand = gc->loadtomodeldef == &gc->gunmodeldef || gc->loadtomodeldef == &gc->handmodeldef;
-	if (perhand && def->rwdatalen > HAND_RWWORDS) {
-		// Each hand keeps the model's per-node data in a fixed array.
-		sysLogPrintf(LOG_WARNING, "BGUN: model filenum=%d refused: %d words of node data, the hands hold %d",
-			gc->loadfilenum, def->rwdatalen, HAND_RWWORDS);
-		*gc->loadtomodeldef = nullptr;
-		bgunFailQueuedModelLoad(p);
+	if (!s_fitsHands(p, def)) {
 		return;
 	}
 	u8 *cur = *gc->loadmemptr;

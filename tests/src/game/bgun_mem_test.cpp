@@ -379,3 +379,18 @@ TEST_F(GunMem, LoadAllOfAMissingModelLeavesTheRetriesToLaterFrames)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GunMem, GunModelWithMoreNodeDataThanTheHandsHoldIsRefused)
+{
+	registerModel("t:wide", 0x2c0, wideModel(8)); // 48 words, the hands hold 32
+	set.weapons[GUN]->hi_model = 0x2c0;
+	const u32 mark = logMark();
+	EXPECT_EQ(load(GUN, 20), -1);
+	EXPECT_EQ(gc->masterloadstate, BGUN_MASTERLOAD_GUN);
+	// Retried every step, reported once.
+	EXPECT_EQ(logged(mark, "words of node data, the hands hold 32").size(), 1u);
+}
+
+} // namespace
