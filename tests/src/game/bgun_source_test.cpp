@@ -41,6 +41,7 @@ protected:
 	void SetUp() override
 	{
 		WeaponTest::SetUp();
+		assetCatalogInit();
 		m_Dir = ::testing::TempDir() + "bgunsrc_" + std::to_string(getpid());
 		mkdir(m_Dir.c_str(), 0700);
 	}
