@@ -1,6 +1,7 @@
 # Player VII: the gun memory and its staged loading, the model sources behind
-# gun file numbers, casings in flight, the shot beam slots and the gun
-# placement. A library above the engine and the model loader: programs and
+# gun file numbers, casings in flight, the shot beam slots, the gun
+# placement and render, and the third-person body's animation choice. A
+# library above the engine and the model loader: programs and
 # tests without it keep the engine's weak least forms (the guns count as
 # loaded at once).
 #
@@ -15,6 +16,7 @@ qv_library(qv_gunmem
     src/game/casing.cpp
     src/game/bgun_place.cpp
     src/game/bgun_render.cpp
+    src/game/player_body_anim.cpp
     # STANDIN (weak): the spawn code's body choice and the projectile debug walk.
     src/game/bgun_mem_standins.cpp
     # STANDIN (weak): the per-weapon updates the placement runs.
@@ -37,6 +39,7 @@ qv_test(qv_gunmem_test
     tests/src/game/casing_test.cpp
     tests/src/game/bgun_place_test.cpp
     tests/src/game/bgun_render_test.cpp
+    tests/src/game/player_body_anim_test.cpp
   DEPS qv_gunmem qv_stagedata qv_audio qv_engine qv_core)
 if(TARGET qv_gunmem_test)
   target_include_directories(qv_gunmem_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
