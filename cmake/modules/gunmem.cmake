@@ -40,7 +40,7 @@ qv_test(qv_gunmem_test
     tests/src/game/bgun_place_test.cpp
     tests/src/game/bgun_render_test.cpp
     tests/src/game/player_body_anim_test.cpp
-  DEPS qv_gunmem qv_stagedata qv_audio qv_engine qv_core)
+  DEPS qv_gunmem qv_stagedata qv_modasset qv_audio qv_engine qv_core)
 if(TARGET qv_gunmem_test)
   target_include_directories(qv_gunmem_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
   foreach(sym ${QV_GUNMEM_WRAPS})

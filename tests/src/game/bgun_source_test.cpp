@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +15,35 @@
 #include "gunmem_fixture.h"
 #include "weapon_player_test.h"
 #include "zip_fixture.h"
+#include "fs.h"
+#include "lib/model.h"
+#include <stdlib.h>
+#include "system.h"
 
 using namespace gunmemfix;
+
+// The compiler's model builder is not built yet: the catalog's external
+// sources become the fixture's one-list model here.
+extern "C" s32 modAssetCompilerBuildModeldef(const asset_entry *, const char *, struct modeldef **out)
+{
+	const std::vector<uint8_t> bytes = plainModel();
+	u8 *mem = (u8 *)calloc(1, bytes.size());
+	memcpy(mem, bytes.data(), bytes.size());
+	modeldef *def = (modeldef *)mem;
+	if (!modelPromoteOffsetsToPointers(def, 0x05000000, (uintptr_t)mem, (u32)bytes.size())) {
+		free(mem);
+		*out = nullptr;
+		return 0;
+	}
+	modelAllocateRwData(def);
+	*out = def;
+	return 1;
+}
+
+extern "C" void modAssetCompilerFreeModeldef(struct modeldef *def)
+{
+	free(def);
+}
 
 namespace {
 
@@ -130,6 +158,55 @@ TEST_F(BgunSourceFiles, FailedLoadIsReportedOncePerFileAndResetsTheLoad)
 		EXPECT_EQ(gc->gunloadstate, BGUN_GUNLOAD_IDLE);
 	}
 	EXPECT_EQ(logged(mark, "CATALOG_CRITICAL: bgun model filenum=").size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+/* A cube in OBJ text, as a mod would ship a gun. */
+std::string s_cubeObj()
+{
+	std::string t = "# cube\n";
+	for (int i = 0; i < 8; i++) {
+		t += "v " + std::to_string(i & 1 ? 5 : -5) + " " + std::to_string(i & 2 ? 5 : -5) + " " +
+			std::to_string(i & 4 ? 5 : -5) + "\n";
+	}
+	t += "f 1 2 4 3\nf 5 7 8 6\nf 1 5 6 2\nf 3 4 8 7\nf 1 3 7 5\nf 2 6 8 4\n";
+	return t;
+}
+
+TEST_F(BgunSourceFiles, ExternalSourceLoadsThroughTheCatalogWithoutGunMemory)
+{
+	// The compiler keeps its output under the save folder: a path layer with one of its own.
+	static std::string s_save, s_base;
+	static char s_a0[] = "qv_gunmem_test", s_a1[] = "--basedir", s_a3[] = "--savedir", s_a5[] = "--debug-weapon-diag";
+	s_base = m_Dir;
+	s_save = m_Dir + "/save";
+	mkdir(s_save.c_str(), 0700);
+	static char *s_argv[7];
+	char *argv[] = {s_a0, s_a1, s_base.data(), s_a3, s_save.data(), s_a5, nullptr};
+	memcpy(s_argv, argv, sizeof(argv));
+	sysInitArgs(6, s_argv);
+	fsInit();
+	const std::string obj = write("gun.obj", s_cubeObj());
+	registerModelPath("t:objgun", GUN2_FILE, obj);
+	gunctrl *gc = &p->gunctrl;
+	alignas(16) static u8 block[256];
+	u8 *cursor = block;
+	u32 remaining = sizeof(block);
+	modeldef *def = nullptr;
+	const u32 mark = logMark();
+	gc->gunloadstate = BGUN_GUNLOAD_READ;
+	bgunQueueModelLoad(p, (u16)GUN2_FILE, &def, &cursor, &remaining);
+	bgunTickGunLoad();
+	ASSERT_EQ(gc->gunloadstate, BGUN_GUNLOAD_DONE) << (logged(mark, "VAREKGUN").empty() ? "" : logged(mark, "VAREKGUN")[0]);
+	ASSERT_NE(def, nullptr);
+	EXPECT_EQ(cursor, block);
+	EXPECT_EQ(remaining, sizeof(block));
+	EXPECT_EQ(gc->fileinfo.loadedsize, 0u);
+	EXPECT_EQ(gc->fileinfo.allocsize, 0u);
+	EXPECT_EQ(logged(mark, "VAREKGUN.SOURCE: loaded catalog model source filenum=673 id=t:objgun path=").size(), 1u);
 }
 
 } // namespace
