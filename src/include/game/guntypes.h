@@ -376,9 +376,9 @@ typedef struct gunctrl {
 	u8 gunloadstate;
 	u16 loadfilenum;
 	asset_data_handle_t loadhandle;
-	modeldef *loadtomodeldef;
-	u8 *loadmemptr;
-	uintptr_t loadmemremaining;
+	modeldef **loadtomodeldef; /* where the queued load stores its definition */
+	u8 **loadmemptr;           /* the cursor the queued load consumes */
+	u32 *loadmemremaining;     /* and its remaining bytes */
 	texpool texpool;
 	u32 nexttexturetoload;
 	fileinfo fileinfo;

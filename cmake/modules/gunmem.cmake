@@ -1,0 +1,76 @@
+# Player VII: the gun memory and its staged loading, the model sources behind
+# gun file numbers, casings in flight, the shot beam slots, the gun
+# placement and render, and the third-person body's animation choice. A
+# library above the engine and the model loader: programs and
+# tests without it keep the engine's weak least forms (the guns count as
+# loaded at once).
+#
+# Not yet linked into the program: the gun memory reads the body's hand and
+# the guns' model files, which the fixture data folder of the program tests
+# does not carry yet (the file loader ends the program on a missing file).
+# Mark it APP once that folder has them.
+qv_library(qv_gunmem
+  SOURCES
+    src/game/bgun_mem.cpp
+    src/game/bgun_source.cpp
+    src/game/casing.cpp
+    src/game/bgun_place.cpp
+    src/game/bgun_render.cpp
+    src/game/player_body_anim.cpp
+    # STANDIN (weak): the spawn code's body choice and the projectile debug walk.
+    src/game/bgun_mem_standins.cpp
+    # STANDIN (weak): the per-weapon updates the placement runs.
+    src/game/bgun_place_standins.cpp
+    # STANDIN (weak): lens colour, cloak opacity, laser-sight cull and TV screens of the render.
+    src/game/bgun_render_standins.cpp
+  DEPS qv_stagedata qv_audio qv_engine qv_core)
+
+# The weapon fixture's records through the wrapped loader pool (engine_weapons.cmake);
+# the body's hand file, the body's removal and started sounds are the test's own.
+set(QV_GUNMEM_WRAPS ${QV_WEAPONS_WRAPS} catalogGetBodyHandFilenumChecked playerRemoveChrBody sndStart)
+
+qv_test(qv_gunmem_test
+  SOURCES
+    tests/fixtures/weapon_fixture.cpp
+    tests/fixtures/zip_fixture.cpp
+    tests/fixtures/gunmem_fixture.cpp
+    tests/src/game/bgun_mem_test.cpp
+    tests/src/game/bgun_source_test.cpp
+    tests/src/game/casing_test.cpp
+    tests/src/game/bgun_place_test.cpp
+    tests/src/game/bgun_render_test.cpp
+    tests/src/game/player_body_anim_test.cpp
+  DEPS qv_gunmem qv_stagedata qv_modasset qv_audio qv_engine qv_core)
+if(TARGET qv_gunmem_test)
+  target_include_directories(qv_gunmem_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
+  foreach(sym ${QV_GUNMEM_WRAPS})
+    target_link_options(qv_gunmem_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# Random model files through the single model load into a small block, and
+# the reset lists of what loads into random room.
+qv_fuzz(qv_gunmem_fuzz SOURCES tests/fuzz/gunmem_fuzz.cpp tests/fixtures/weapon_fixture.cpp
+  DEPS qv_gunmem qv_stagedata qv_audio qv_engine qv_core)
+# Random paths through the resolver of external gun model sources.
+qv_fuzz(qv_gunmem_path_fuzz SOURCES tests/fuzz/gunmem_path_fuzz.cpp tests/fixtures/weapon_fixture.cpp
+  DEPS qv_gunmem qv_stagedata qv_audio qv_engine qv_core)
+foreach(t qv_gunmem_fuzz qv_gunmem_path_fuzz)
+  if(TARGET ${t})
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
+    foreach(sym ${QV_WEAPONS_WRAPS} playerRemoveChrBody)
+      target_link_options(${t} PRIVATE -Wl,--wrap=${sym})
+    endforeach()
+  endif()
+endforeach()
+
+# The worst frame of a weapon change (goal: 25 % of a frame) and the
+# placement of two guns (goal: 2 %).
+qv_bench(qv_gunmem_bench SOURCES bench/gunmem_bench.cpp tests/fixtures/weapon_fixture.cpp tests/fixtures/gunmem_fixture.cpp
+  DEPS qv_gunmem qv_stagedata qv_audio qv_engine qv_core)
+if(TARGET qv_gunmem_bench)
+  target_include_directories(qv_gunmem_bench PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(sym ${QV_GUNMEM_WRAPS})
+    target_link_options(qv_gunmem_bench PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()

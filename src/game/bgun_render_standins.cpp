@@ -1,0 +1,37 @@
+/*
+ * Weak least forms of what the gun render reads of code built later: the
+ * night-vision lens colour, the cloak's opacity, the laser-sight cull and
+ * the TV screens. Each goes when its owner brings the real one.
+ */
+#include "game/bgun_render.h"
+
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+/* A full-bright lens. */
+QV_WEAK u8 var8009caef = 0xff;
+QV_WEAK u8 var8009caf0 = 0xff;
+
+QV_WEAK void bgunCullLasersightsBeforeRender(void) { STANDIN(); }
+
+/* Nobody is cloaked. */
+QV_WEAK s32 chrGetCloakAlpha(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 255;
+}
+
+/* The screen stays blank. */
+QV_WEAK Gfx *tvscreenRender(struct model *model, struct modelnode *node, struct tvscreen *screen, Gfx *gdl, s32 detail,
+	s32 mode)
+{
+	STANDIN();
+	(void)model, (void)node, (void)screen, (void)detail, (void)mode;
+	return gdl;
+}
+
+} // extern "C"
