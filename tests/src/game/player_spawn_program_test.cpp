@@ -4,8 +4,9 @@
 // throwable with their ammunition. A --smoke script drives the player
 // through the program's own input path: it fires and reloads the pistol,
 // cycles to the other two weapons, holds the active menu open, moves the
-// mouse up to the pistol's slot and releases, then walks off the floor into
-// the hole in front of the start pad. The kill plane forces the death and
+// mouse up to the pistol's slot and releases, opens the menu again by holding
+// next-weapon and picks the throwable with the mouse, then walks off the
+// floor into the hole in front of the start pad. The kill plane forces the death and
 // the solo stage ends.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -42,7 +43,7 @@ std::string between(const std::string &log, const std::string &from, const std::
 	return log.substr(a, b == std::string::npos ? std::string::npos : b - a);
 }
 
-TEST(PlayerSpawnProgram, IntroWeaponsFireReloadCycleAndAMenuPickBeforeTheKillPlaneEndsTheStage)
+TEST(PlayerSpawnProgram, IntroWeaponsFireReloadCycleAndMenuPicksBeforeTheKillPlaneEndsTheStage)
 {
 	const std::string dir = "player_spawn_weapons";
 	fixturestage::prepare(dir, "--text-bank 1", kSettings);
@@ -66,7 +67,12 @@ TEST(PlayerSpawnProgram, IntroWeaponsFireReloadCycleAndAMenuPickBeforeTheKillPla
 		{"at_ms": 13350, "type": "mouse_move", "dx": 0, "dy": -150},
 		{"at_ms": 13400, "type": "mouse_move", "dx": 0, "dy": -150},
 		{"at_ms": 14000, "type": "action", "name": "DpadDown", "action": "release"},
-		{"at_ms": 15000, "type": "action", "name": "MoveForward", "action": "press"}]})";
+		{"at_ms": 14500, "type": "action", "name": "WeaponNext", "action": "press"},
+		{"at_ms": 15100, "type": "mouse_move", "dx": -150, "dy": 0},
+		{"at_ms": 15150, "type": "mouse_move", "dx": -150, "dy": 0},
+		{"at_ms": 15200, "type": "mouse_move", "dx": -150, "dy": 0},
+		{"at_ms": 15800, "type": "action", "name": "WeaponNext", "action": "release"},
+		{"at_ms": 16500, "type": "action", "name": "MoveForward", "action": "press"}]})";
 	const int rc = fixturestage::runHeadless(dir,
 			"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke weapons.json",
 			"endscreenPrepare", 90);
@@ -99,7 +105,11 @@ TEST(PlayerSpawnProgram, IntroWeaponsFireReloadCycleAndAMenuPickBeforeTheKillPla
 		"SMOKE: action release id=17 at_ms=14000",
 		wpn + "bgunEquipWeapon2 enter player=0 hand=0 req_wpn=2 cur_gunctrl_wpn=30",
 		wpn + "bgunSetState player=0 hand=0 5->0 valid=1 wpn=2",
-		"SMOKE: action press id=0 at_ms=15000",
+		// Held next-weapon opens the menu as well and keeps it open; the mouse goes left to the throwable.
+		"SMOKE: action press id=33 at_ms=14500",
+		"SMOKE: action release id=33 at_ms=15800",
+		wpn + "bgunEquipWeapon2 enter player=0 hand=0 req_wpn=30 cur_gunctrl_wpn=2",
+		"SMOKE: action press id=0 at_ms=16500",
 		"KILLPLANE: player 0 at Y=",
 		"endscreenPrepare",
 		"SYS: quit requested",
@@ -110,8 +120,14 @@ TEST(PlayerSpawnProgram, IntroWeaponsFireReloadCycleAndAMenuPickBeforeTheKillPla
 	EXPECT_EQ(3, count(log, gave)) << log;
 	const std::string menu = between(log, "SMOKE: action press id=17", "SMOKE: action release id=17");
 	EXPECT_EQ(0, count(menu, "bgunEquipWeapon")) << menu;
-	EXPECT_EQ(1, count(between(log, "SMOKE: action release id=17", "SMOKE: action press id=0"),
+	EXPECT_EQ(1, count(between(log, "SMOKE: action release id=17", "SMOKE: action press id=33 at_ms=14500"),
 						  "bgunEquipWeapon2 enter player=0 hand=0 req_wpn=")) << log;
+	// The long hold is no tap: it cycles nothing, and the menu it opened equips once, on its release.
+	const std::string hold = between(log, "SMOKE: action press id=33 at_ms=14500", "SMOKE: action press id=0");
+	EXPECT_EQ(0, count(hold, "bgunEquipWeapon enter player=0 wpn=11")) << hold;
+	EXPECT_EQ(1, count(hold, "bgunEquipWeapon2 enter player=0 hand=0 req_wpn=")) << hold;
+	EXPECT_EQ(0, count(between(log, "SMOKE: action press id=33 at_ms=14500", "SMOKE: action release id=33 at_ms=15800"),
+						  "bgunEquipWeapon")) << hold;
 
 	EXPECT_EQ(1, count(log, "KILLPLANE:")) << log;
 	EXPECT_EQ(1, count(log, "LOAD: lv entering stage load sequence")) << log;
