@@ -14,7 +14,9 @@
  * one not yet due stops a pass, so a script must list events by time.
  *
  * Keys and mouse buttons become window-system events in SDL's queue, so they
- * take the road real input takes; actions go straight into the action map.
+ * take the road real input takes; actions go straight into the action map,
+ * and a "mouse_move" (dx, dy) into the input layer's mouse as the relative
+ * motion a captured mouse reports.
  * A tap presses at its time and releases 16 ms later.
  *
  * The script is outside input. Its reader is a small scanner of our own: it
