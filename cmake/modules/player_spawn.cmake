@@ -56,3 +56,13 @@ if(TARGET qv_player_spawnpool_bench)
     target_link_options(qv_player_spawnpool_bench PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# The built program on the fixture stage with the fixture weapon set, headless with the leak check on: the intro
+# weapons are given, fired, reloaded, cycled and picked from the active menu with the mouse before the kill plane
+# ends the solo stage.
+qv_test(qv_player_spawn_program_test
+  SOURCES tests/src/game/player_spawn_program_test.cpp
+  TIMEOUT 600)
+if(TARGET qv_player_spawn_program_test)
+  add_dependencies(qv_player_spawn_program_test QorvaneVell qv_romfixture_tool)
+endif()

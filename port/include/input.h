@@ -143,6 +143,9 @@ s32 inputAutoLockMouse(s32 wantlock);
 void inputMouseShowCursor(s32 show);
 s32 inputGetMouseLockMode(void);
 void inputSetMouseLockMode(s32 lockmode);
+/* A scripted run's mouse motion (--smoke): added to the motion the next mouse update reads, as if the device had
+ * moved by (dx, dy) pixels. */
+void inputMouseInjectMotion(s32 dx, s32 dy);
 
 // [SECTION] text entry
 

@@ -90,11 +90,17 @@ typedef struct scenario_source_spawn_row_t {
 	s32 team;
 } scenario_source_spawn_row_t;
 
+/* The starting weapons and ammunition a stage gives (intro rows of "spawns.json"): the words of intro weapon and
+ * ammo commands, laid after the spawn commands. */
+#define SCENARIO_INTRO_MAX_WORDS 256
+
 typedef struct scenario_source_spawn_table_t {
 	scenario_source_spawn_row_t *rows;
 	s32 count;
 	s32 capacity;
 	char error[192];
+	s32 intro[SCENARIO_INTRO_MAX_WORDS];
+	s32 intro_count;
 } scenario_source_spawn_table_t;
 
 typedef struct scenario_source_path_row_t {
@@ -135,6 +141,8 @@ void s_spawnFreeTable(scenario_source_spawn_table_t *table);
 void s_freePathTable(scenario_source_path_table_t *table);
 s32 s_countPathRowsWithFlag(const scenario_source_path_table_t *table, u32 flag);
 s32 s_spawnAppendRow(scenario_source_spawn_table_t *table, s32 padnum, s32 team);
+/* Appends one intro command of four words (kind, two operands, selector 0); 0 when the table is full. */
+s32 s_spawnAppendIntro(scenario_source_spawn_table_t *table, s32 kind, s32 a, s32 b);
 s32 s_pathAppendRow(scenario_source_path_table_t *table, scenario_source_path_row_t *row);
 void s_spawnTableSetError(scenario_source_spawn_table_t *table, const char *format, const char *a, const char *b);
 void s_pathTableSetError(scenario_source_path_table_t *table, const char *format, const char *a);

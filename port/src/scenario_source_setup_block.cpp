@@ -187,7 +187,8 @@ void *s_setupBuildStageBlock(const scenario_source_setup_table *table, const sce
 	const s32 listCount = ai ? ai->count : 0;
 	// Every size in 64 bits: a block the stage pool cannot give is refused, never wrapped.
 	const u64 intro = 64;
-	const u64 props = intro + 12 * (u64)spawnCount + 4;
+	const s32 introWords = spawns ? spawns->intro_count : 0;
+	const u64 props = intro + 12 * (u64)spawnCount + 4 * (u64)introWords + 4;
 	u64 commands = 0;
 	for (s32 i = 0; i < table->count; i++) {
 		commands += table->records[i].len;
@@ -224,6 +225,10 @@ void *s_setupBuildStageBlock(const scenario_source_setup_table *table, const sce
 		s_put32(p, 0);
 		s_put32(p + 4, (u32)spawns->rows[i].padnum);
 		s_put32(p + 8, (u32)spawns->rows[i].team);
+	}
+	// The starting weapons and ammunition follow the spawn pads, before the end command.
+	for (s32 i = 0; i < introWords; i++, p += 4) {
+		s_put32(p, (u32)spawns->intro[i]);
 	}
 	s_put32(p, 12);
 	p = block + props;

@@ -354,8 +354,68 @@ s32 s_spawnAppendRow(scenario_source_spawn_table_t *table, s32 padnum, s32 team)
 	return 1;
 }
 
+s32 s_spawnAppendIntro(scenario_source_spawn_table_t *table, s32 kind, s32 a, s32 b)
+{
+	if (!table || table->intro_count + 4 > SCENARIO_INTRO_MAX_WORDS) {
+		return 0;
+	}
+	s32 *w = table->intro + table->intro_count;
+	w[0] = kind;
+	w[1] = a;
+	w[2] = b;
+	w[3] = 0;
+	table->intro_count += 4;
+	return 1;
+}
+
 using scnsrc::s_rowsArrayStarts;
 using scnsrc::s_walkRows;
+
+namespace {
+
+/*
+ * A row {"spawn_id", "intro": "weapon", "right", "left"} or {"spawn_id", "intro": "ammo", "ammo_type", "count"}: a
+ * starting weapon pair (left -1 or absent: none) or an ammunition quantity. The numbers are kept as written; the
+ * player's reset checks them against the weapon and ammunition tables when the stage starts.
+ */
+s32 s_spawnIntroRow(scenario_source_spawn_table_t *table, const char *row, const char *rowEnd, const char *kind)
+{
+	char id[64];
+	if (!s_jsonReadStringValue(row, rowEnd, "spawn_id", id, sizeof(id))) {
+		s_spawnTableSetError(table, "bad spawn row source", nullptr, nullptr);
+		return 0;
+	}
+	if (!id[0]) {
+		return 1;
+	}
+	s32 a = 0, b = -1;
+	bool ok;
+	s32 cmd;
+	if (strcmp(kind, "weapon") == 0) {
+		cmd = 1;
+		ok = s_jsonReadS32Value(row, rowEnd, "right", &a) == 1;
+		if (ok && s_jsonReadS32Value(row, rowEnd, "left", &b) != 1) {
+			b = -1;
+		}
+	} else if (strcmp(kind, "ammo") == 0) {
+		cmd = 2;
+		ok = s_jsonReadS32Value(row, rowEnd, "ammo_type", &a) == 1 && s_jsonReadS32Value(row, rowEnd, "count", &b) == 1;
+	} else {
+		ok = false;
+		cmd = 0;
+	}
+	if (!ok) {
+		s_spawnTableSetError(table, "bad intro row '%s'", id, nullptr);
+		return 0;
+	}
+	if (!s_spawnAppendIntro(table, cmd, a, b)) {
+		s_spawnTableSetError(table, "too many intro rows at '%s'", id, nullptr);
+		return 0;
+	}
+	return 1;
+}
+
+} // namespace
 
 s32 s_loadSpawnSourceRows(const char *text, scenario_source_spawn_table_t *table)
 {
@@ -380,7 +440,10 @@ s32 s_loadSpawnSourceRows(const char *text, scenario_source_spawn_table_t *table
 	s_walkRows(
 			text, end,
 			[&](const char *row, const char *rowEnd) {
-				char id[64], pad[64], team[64];
+				char id[64], pad[64], team[64], intro[16];
+				if (s_jsonReadStringValue(row, rowEnd, "intro", intro, sizeof(intro))) {
+					return s_spawnIntroRow(table, row, rowEnd, intro);
+				}
 				if (!s_jsonReadStringValue(row, rowEnd, "spawn_id", id, sizeof(id))
 						|| !s_jsonReadStringValue(row, rowEnd, "pad_ref", pad, sizeof(pad))) {
 					s_spawnTableSetError(table, "bad spawn row source", nullptr, nullptr);

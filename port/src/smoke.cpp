@@ -14,7 +14,9 @@
  * one not yet due stops a pass, so a script must list events by time.
  *
  * Keys and mouse buttons become window-system events in SDL's queue, so they
- * take the road real input takes; actions go straight into the action map.
+ * take the road real input takes; actions go straight into the action map,
+ * and a "mouse_move" (dx, dy) into the input layer's mouse as the relative
+ * motion a captured mouse reports.
  * A tap presses at its time and releases 16 ms later.
  *
  * The script is outside input. Its reader is a small scanner of our own: it
@@ -43,6 +45,7 @@
 
 #include "actionmap.h"
 #include "bootsvc.h"
+#include "input.h"
 #include "system.h"
 
 // [SECTION] state
@@ -423,6 +426,10 @@ struct SmokeEventFields {
 	s64 y;
 	s32 hasX;
 	s32 hasY;
+	s64 dx;
+	s64 dy;
+	s32 hasDx;
+	s32 hasDy;
 	char button[16];
 };
 
@@ -465,6 +472,12 @@ static void smokeReadEventObject(SmokeScanner *sc, SmokeEventFields *f)
 		} else if (smokeKeyIs(key, keyLen, "y")) {
 			f->y = smokeTakeNumber(sc);
 			f->hasY = 1;
+		} else if (smokeKeyIs(key, keyLen, "dx")) {
+			f->dx = smokeTakeNumber(sc);
+			f->hasDx = 1;
+		} else if (smokeKeyIs(key, keyLen, "dy")) {
+			f->dy = smokeTakeNumber(sc);
+			f->hasDy = 1;
 		} else if (smokeKeyIs(key, keyLen, "button")) {
 			smokeTakeString(sc, f->button, sizeof(f->button));
 		} else {
@@ -555,6 +568,15 @@ static s32 smokeBuildEvent(const SmokeEventFields *f, SmokeEvent *ev)
 		ev->mouse_y = smokeClampS32(f->y);
 		ev->mouse_button = button;
 		ev->type = phase == 0 ? SMOKE_EVENT_MOUSE_PRESS : phase == 1 ? SMOKE_EVENT_MOUSE_RELEASE : SMOKE_EVENT_MOUSE_TAP;
+	} else if (strcmp(f->type, "mouse_move") == 0) {
+		if (!f->hasDx && !f->hasDy) {
+			sysLogPrintf(LOG_ERROR, "SMOKE: mouse_move event missing dx/dy (at_ms=%d)", ev->at_ms);
+			return 0;
+		}
+		// A motion past a few screens in one step is no mouse's; the bound also keeps the sums small.
+		ev->mouse_x = (s32)std::clamp<s64>(f->dx, -SMOKE_MAX_MOTION, SMOKE_MAX_MOTION);
+		ev->mouse_y = (s32)std::clamp<s64>(f->dy, -SMOKE_MAX_MOTION, SMOKE_MAX_MOTION);
+		ev->type = SMOKE_EVENT_MOUSE_MOVE;
 	} else {
 		sysLogPrintf(LOG_ERROR, "SMOKE: unknown event type '%s' (at_ms=%d)", f->type, ev->at_ms);
 		return 0;
@@ -867,6 +889,10 @@ static s32 smokeFire(SmokeEvent *ev)
 		ev->released = 1;
 		sysLogPrintf(LOG_NOTE, "SMOKE: mouse tap-press btn=%d xy=(%d,%d) at_ms=%d",
 			ev->mouse_button, ev->mouse_x, ev->mouse_y, ev->at_ms);
+		break;
+	case SMOKE_EVENT_MOUSE_MOVE:
+		inputMouseInjectMotion(ev->mouse_x, ev->mouse_y);
+		sysLogPrintf(LOG_NOTE, "SMOKE: mouse move dxy=(%d,%d) at_ms=%d", ev->mouse_x, ev->mouse_y, ev->at_ms);
 		break;
 	case SMOKE_EVENT_EXIT:
 		sysLogPrintf(LOG_NOTE, "SMOKE: scripted exit at_ms=%d", ev->at_ms);

@@ -11,6 +11,7 @@
 #define SMOKE_TAP_MS          16
 #define SMOKE_DEFAULT_TIMEOUT 90
 #define SMOKE_MAX_TIMEOUT     3600
+#define SMOKE_MAX_MOTION      10000
 
 typedef enum SmokeEventType {
 	SMOKE_EVENT_NONE = 0,
@@ -25,6 +26,8 @@ typedef enum SmokeEventType {
 	SMOKE_EVENT_MOUSE_RELEASE = 9,
 	SMOKE_EVENT_MOUSE_TAP = 10,
 	SMOKE_EVENT_EXIT = 11,
+	/* relative motion of the mouse by (mouse_x, mouse_y) pixels, as a locked mouse reports it */
+	SMOKE_EVENT_MOUSE_MOVE = 12,
 } SmokeEventType;
 
 typedef struct SmokeEvent {

@@ -649,7 +649,9 @@ static void s_input(activemenu *m, player *p)
 		stayopen = firesec || firemode;
 		modifier = use;
 	} else if (controlmode == 8) {
-		stayopen = ddown;
+		// A 250 ms hold of next-weapon opens the menu too (the movement input turns it into one frame of d-pad
+		// down); the menu stays open while that action is held, as it does for the d-pad.
+		stayopen = ddown || actionHeld(pad, ACTION_WEAPON_NEXT);
 		modifier = firesec;
 	} else {
 		stayopen = use;

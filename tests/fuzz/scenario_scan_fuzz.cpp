@@ -106,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	case 0: {
 		scenario_source_spawn_table_t t = {};
 		(void)s_loadSpawnSourceRows(text, &t);
-		if (t.count > t.capacity || (t.count && !t.rows)) {
+		if (t.count > t.capacity || (t.count && !t.rows) || t.intro_count < 0
+				|| t.intro_count > SCENARIO_INTRO_MAX_WORDS || t.intro_count % 4 != 0) {
 			abort();
 		}
 		s_spawnFreeTable(&t);

@@ -27,7 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	for (s32 i = 0; i < st.event_count; i++) {
 		const SmokeEvent &e = st.events[i];
-		if (e.type <= SMOKE_EVENT_NONE || e.type > SMOKE_EVENT_EXIT) {
+		if (e.type <= SMOKE_EVENT_NONE || e.type > SMOKE_EVENT_MOUSE_MOVE) {
+			abort();
+		}
+		if (e.type == SMOKE_EVENT_MOUSE_MOVE && (e.mouse_x < -SMOKE_MAX_MOTION || e.mouse_x > SMOKE_MAX_MOTION
+				|| e.mouse_y < -SMOKE_MAX_MOTION || e.mouse_y > SMOKE_MAX_MOTION)) {
 			abort();
 		}
 		if ((e.type >= SMOKE_EVENT_KEY_PRESS && e.type <= SMOKE_EVENT_KEY_TAP)

@@ -56,6 +56,9 @@ static u8 s_StickHeld[ACTIONMAP_MAX_PLAYERS][STICK_LATCHES];
 static u32 s_KeyDownChordVk[VK_KEYBOARD_COUNT];
 static s32 s_WheelActions[ACTION_COUNT];
 static s32 s_NumWheelActions;
+/* Player 0's actions a wheel notch pressed this frame: only these end with the frame, so that a key bound to the
+ * same action as the wheel still holds it. */
+static u8 s_WheelPressed[ACTION_COUNT];
 static s32 s_RawDevice;
 static s32 s_RawInputClass;
 static u32 s_DeviceChangeTime;
@@ -89,6 +92,7 @@ void actionmapPollReset(void)
 	memset(s_StickHeld, 0, sizeof(s_StickHeld));
 	memset(s_KeyDownChordVk, 0, sizeof(s_KeyDownChordVk));
 	memset(s_WheelActions, 0, sizeof(s_WheelActions));
+	memset(s_WheelPressed, 0, sizeof(s_WheelPressed));
 	s_NumWheelActions = 0;
 	s_RawDevice = s_RawInputClass = 0;
 	s_LastDevice = s_LastInputClass = 0;
@@ -219,6 +223,9 @@ static void fireVk(u32 vk, bool isDown)
 	}
 	ActionState *st = &s_State[player][action];
 	if (isDown) {
+		if ((vk == VK_MOUSE_WHEEL_UP || vk == VK_MOUSE_WHEEL_DN) && player == 0 && !st->held) {
+			s_WheelPressed[action] = 1;
+		}
 		s_stateDown(st, action, actionmapNow());
 	} else {
 		s_stateUp(st, actionmapNow());
@@ -606,9 +613,14 @@ void actionmapEndFrame(void)
 		}
 	}
 	for (s32 i = 0; i < s_NumWheelActions; i++) {
-		// Wheel keys are the mouse's, so player 0's.
-		s_stateUp(&s_State[0][s_WheelActions[i]], now);
+		// Wheel keys are the mouse's, so player 0's. A wheel action that a key or button holds stays held: the
+		// notch has no release of its own, the key has.
+		const s32 a = s_WheelActions[i];
+		if (s_WheelPressed[a]) {
+			s_stateUp(&s_State[0][a], now);
+		}
 	}
+	memset(s_WheelPressed, 0, sizeof(s_WheelPressed));
 }
 
 // [SECTION] queries

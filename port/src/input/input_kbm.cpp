@@ -46,6 +46,8 @@ f32 mouseSensY = 2.5f;
 
 static s32 mouseX, mouseY;
 static s32 mouseDX, mouseDY;
+/* Scripted motion waiting for the next update. */
+static s32 mouseInjectDX, mouseInjectDY;
 static u32 mouseButtons;
 static s32 mouseLocked;
 static u64 mouseCursorTime;
@@ -285,6 +287,10 @@ void inputUpdateMouse(void)
 	}
 	mouseX = x;
 	mouseY = y;
+	mouseDX += mouseInjectDX;
+	mouseDY += mouseInjectDY;
+	mouseInjectDX = 0;
+	mouseInjectDY = 0;
 
 	if (mouseLockMode == MLOCK_AUTO && !mouseLocked) {
 		const bool resting = mouseDX >= -1 && mouseDX <= 1 && mouseDY >= -1 && mouseDY <= 1;
@@ -296,6 +302,13 @@ void inputUpdateMouse(void)
 			inputMouseShowCursor(1);
 		}
 	}
+}
+
+void inputMouseInjectMotion(s32 dx, s32 dy)
+{
+	// Clamped so that a script's huge numbers cannot overflow the sum.
+	mouseInjectDX = (s32)fmaxf(-100000.0f, fminf(100000.0f, (f32)mouseInjectDX + (f32)dx));
+	mouseInjectDY = (s32)fmaxf(-100000.0f, fminf(100000.0f, (f32)mouseInjectDY + (f32)dy));
 }
 
 s32 inputMouseGetPosition(s32 *x, s32 *y)

@@ -379,6 +379,28 @@ TEST_F(ScenarioSetupCompile, BlockLayout)
 	}
 }
 
+TEST_F(ScenarioSetupCompile, IntroWeaponsAndAmmoFollowTheSpawnPads)
+{
+	// Rows in any order: the spawn pads come first, then the weapons and ammunition as written, then the end.
+	const json spawns = json::array({
+		{{"spawn_id", "w0"}, {"intro", "weapon"}, {"right", 2}, {"left", -1}},
+		{{"spawn_id", "s0"}, {"pad_ref", "pad_1"}},
+		{{"spawn_id", "a0"}, {"intro", "ammo"}, {"ammo_type", 1}, {"count", 36}},
+		{{"spawn_id", "w1"}, {"intro", "weapon"}, {"right", 16}, {"left", 13}},
+	});
+	u32 size = 0;
+	u8 *block = compile({{"members", packageMembers({})}, {"spawns", spawns}}, &size);
+	ASSERT_NE(block, nullptr);
+	std::vector<u64> header(8);
+	memcpy(header.data(), block, 64);
+	EXPECT_EQ(header[3], 64u);
+	EXPECT_EQ(header[4], 64u + 12 + 3 * 16 + 4);
+	const json j = decodeBlock(block, size);
+	ASSERT_FALSE(j.is_null());
+	EXPECT_EQ(j["intro"], json({{1, 0}}));
+	EXPECT_EQ(j["intro_items"], json({{1, 2, -1, 0}, {2, 1, 36, 0}, {1, 16, 13, 0}}));
+}
+
 TEST_F(ScenarioSetupCompile, MembersAndTheirLines)
 {
 	const std::vector<json> none;

@@ -106,6 +106,58 @@ TEST(ScenarioSpawnTable, RowsPadsTeamsAndErrors)
 	EXPECT_STREQ("", t.error);
 }
 
+TEST(ScenarioSpawnTable, IntroRowsGiveWeaponAndAmmoCommands)
+{
+	using Words = std::vector<s32>;
+	const struct {
+		const char *name;
+		std::string text;
+		s32 ok;
+		s32 spawns;
+		Words words;
+		const char *error;
+	} cases[] = {
+		{ "a pair, a single weapon and ammunition among spawn rows",
+				spawns(R"({"spawn_id": "w", "intro": "weapon", "right": 16, "left": 13},)" + spawnRow("a", "pad_1")
+						+ R"(,{"spawn_id": "s", "intro": "weapon", "right": "0x2"},)"
+						  R"({"spawn_id": "m", "intro": "ammo", "ammo_type": 1, "count": 36})"),
+				1, 1, { 1, 16, 13, 0, 1, 2, -1, 0, 2, 1, 36, 0 }, "" },
+		{ "an empty id skips the row", spawns(R"({"spawn_id": "", "intro": "outfit"})"), 1, 0, {}, "" },
+		// The numbers are the player reset's to check: out-of-range ones reach it as written.
+		{ "numbers kept as written", spawns(R"({"spawn_id": "w", "intro": "weapon", "right": 500, "left": -7})"), 1, 0,
+				{ 1, 500, -7, 0 }, "" },
+		{ "an unknown kind", spawns(R"({"spawn_id": "o", "intro": "outfit", "right": 1})"), 0, 0, {}, "bad intro row 'o'" },
+		{ "a weapon without its right hand", spawns(R"({"spawn_id": "w", "intro": "weapon", "left": 2})"), 0, 0, {},
+				"bad intro row 'w'" },
+		{ "ammunition without a count", spawns(R"({"spawn_id": "m", "intro": "ammo", "ammo_type": 1})"), 0, 0, {},
+				"bad intro row 'm'" },
+		{ "a number that is no number", spawns(R"({"spawn_id": "w", "intro": "weapon", "right": "pistol"})"), 0, 0, {},
+				"bad intro row 'w'" },
+		{ "no id", spawns(R"({"intro": "weapon", "right": 2})"), 0, 0, {}, "bad spawn row source" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		scenario_source_spawn_table_t t = {};
+		EXPECT_EQ(c.ok, s_loadSpawnSourceRows(c.text.c_str(), &t));
+		EXPECT_EQ(c.spawns, t.count);
+		EXPECT_EQ(c.words, Words(t.intro, t.intro + t.intro_count));
+		EXPECT_STREQ(c.error, t.error);
+		s_spawnFreeTable(&t);
+		EXPECT_EQ(0, t.intro_count);
+	}
+	// The table holds 64 commands; the 65th row is refused by name, nothing past the bound written.
+	std::string many;
+	for (s32 i = 0; i < 65; i++) {
+		many += (i ? "," : "") + std::string(R"({"spawn_id": "w)") + std::to_string(i) + R"(", "intro": "ammo", )"
+				+ R"("ammo_type": 1, "count": 1})";
+	}
+	scenario_source_spawn_table_t t = {};
+	EXPECT_EQ(0, s_loadSpawnSourceRows(spawns(many).c_str(), &t));
+	EXPECT_EQ(SCENARIO_INTRO_MAX_WORDS, t.intro_count);
+	EXPECT_STREQ("too many intro rows at 'w64'", t.error);
+	s_spawnFreeTable(&t);
+}
+
 TEST(ScenarioPathTable, PadTokensFlagsAndErrors)
 {
 	struct Row {

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "actionmap.h"
+#include "input.h"
+#include "input/input_internal.h"
 #include "smoke.h"
 #include "smoke_fixture.h"
 #include "slow_rom_open.h"
@@ -318,6 +320,29 @@ TEST(SmokeScript, LeavesOutEventsThatCannotBeBuilt)
 	}
 }
 
+TEST(SmokeScript, MouseMovesCarryARelativeMotion)
+{
+	actionmapInit();
+	Parsed p = parse(R"({"input_sequence": [
+		{"at_ms": 1, "type": "mouse_move", "dx": 40, "dy": -8},
+		{"at_ms": 2, "type": "mouse_move", "dx": -3},
+		{"at_ms": 3, "type": "mouse_move", "dx": 99999999999, "dy": -99999999999},
+		{"at_ms": 4, "type": "mouse_move", "x": 1, "y": 1}
+	]})");
+	ASSERT_EQ(1, p.ok);
+	ASSERT_EQ(3, p.st.event_count);
+	const s32 want[3][2] = {{40, -8}, {-3, 0}, {SMOKE_MAX_MOTION, -SMOKE_MAX_MOTION}};
+	for (s32 i = 0; i < 3; i++) {
+		SCOPED_TRACE(i);
+		EXPECT_EQ(SMOKE_EVENT_MOUSE_MOVE, p.st.events[i].type);
+		EXPECT_EQ(want[i][0], p.st.events[i].mouse_x);
+		EXPECT_EQ(want[i][1], p.st.events[i].mouse_y);
+		EXPECT_EQ(-1, p.st.events[i].release_at_ms); // nothing to release
+	}
+	// Absolute x/y are a button event's position, never a motion.
+	EXPECT_NE(std::string::npos, logText().find("ERROR: SMOKE: mouse_move event missing dx/dy (at_ms=4)"));
+}
+
 TEST(SmokeScript, KeepsAtMost512Events)
 {
 	std::string text = "{\"input_sequence\": [";
@@ -399,6 +424,26 @@ TEST_F(SmokeHarness, FiresInScriptOrderAndReleasesTapsAfter16Ms)
 		at = found;
 	}
 	EXPECT_EQ(std::string::npos, log.find("result=again"));
+}
+
+TEST_F(SmokeHarness, AMouseMoveReachesTheNextMouseUpdateOnce)
+{
+	ASSERT_EQ(1, arm("move.json", R"({"input_sequence": [
+		{"at_ms": 100, "type": "mouse_move", "dx": 25, "dy": -4},
+		{"at_ms": 100, "type": "mouse_move", "dx": 5}
+	]})"));
+	inputUpdateMouse();
+	tickAt(100);
+	inputUpdateMouse();
+	s32 dx = 0, dy = 0;
+	inputMouseGetRawDelta(&dx, &dy);
+	EXPECT_EQ(30, dx); // two moves of one tick add up
+	EXPECT_EQ(-4, dy);
+	inputUpdateMouse();
+	inputMouseGetRawDelta(&dx, &dy);
+	EXPECT_EQ(0, dx);
+	EXPECT_EQ(0, dy);
+	EXPECT_NE(std::string::npos, logText().find("SMOKE: mouse move dxy=(25,-4) at_ms=100"));
 }
 
 TEST_F(SmokeHarness, TimeoutEndsWithCodeOneAndAWarning)

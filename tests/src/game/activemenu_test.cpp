@@ -77,6 +77,40 @@ TEST_F(ActiveMenuTest, MouseSelectionEquipsTheChosenWeaponOnRelease)
 	EXPECT_EQ(menu().mousex, 0.0f);
 }
 
+TEST_F(ActiveMenuTest, ThePcModeStaysOpenWhileTheDpadOrTheNextWeaponHoldIsHeld)
+{
+	eightGuns();
+	g_PlayerConfigsArray[0].controlmode = 8;
+	const struct {
+		std::initializer_list<s32> held;
+		s32 open;
+	} cases[] = {
+		{{ACTION_DPAD_DOWN}, 1},
+		{{ACTION_WEAPON_NEXT}, 1}, // the hold that opened it
+		{{ACTION_USE}, 0}, // the other modes' button
+		{{}, 0},
+	};
+	for (const auto &c : cases) {
+		amOpen();
+		tick(c.held);
+		EXPECT_EQ(p->activemenumode, c.open) << c.held.size();
+		p->activemenumode = 0;
+	}
+	// Held through the choice, the release applies it.
+	p->gunctrl.weaponnum = 2;
+	amOpen();
+	g_Input.mouselocked = true;
+	g_Input.mousedy = -40.0f;
+	tick({ACTION_WEAPON_NEXT});
+	EXPECT_EQ(menu().slotnum, 1);
+	g_Input.mousedy = 0.0f;
+	LogMark mark;
+	tick({});
+	EXPECT_EQ(p->activemenumode, 0);
+	EXPECT_EQ(mark.count("LOG.WPN.DIAG: bgunEquipWeapon2 enter player=0 hand=0 req_wpn=3"), 1u);
+	g_PlayerConfigsArray[0].controlmode = 0;
+}
+
 TEST_F(ActiveMenuTest, StickAngleChoosesEdgeOrCorner)
 {
 	eightGuns();

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <string>
@@ -24,24 +23,6 @@ namespace {
 
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
 							  "DefaultHeight=480\n";
-
-/*
- * Runs the program in dir without a window, the leak check on, until the log shows `until`; a second later it is
- * asked to quit as a Ctrl-C would. Returns its exit status (-1 when it did not exit normally).
- */
-int runHeadless(const std::string &dir, const std::string &args, const std::string &until, int waitSeconds)
-{
-	const char *asan = getenv("ASAN_OPTIONS");
-	const char *src = getenv("QV_SOURCE_DIR");
-	const std::string cmd = "cd '" + dir + "' && rm -f out.txt && { SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-		"QV_HEADLESS=1 ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=1' LSAN_OPTIONS='suppressions="
-		+ std::string(src ? src : ".") + "/tests/lsan.supp:print_suppressions=0' '" + programrun::program() + "' "
-		+ programrun::withFixtureRom(dir, args) + " > out.txt 2>&1 & pid=$!; i=0; while [ $i -lt "
-		+ std::to_string(waitSeconds * 10) + " ] && kill -0 $pid 2>/dev/null && ! grep -q '" + until
-		+ "' out.txt; do sleep 0.1; i=$((i+1)); done; sleep 1; kill -TERM $pid 2>/dev/null; wait $pid; }";
-	const int rc = system(cmd.c_str());
-	return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 /* How often the log holds `what`. */
 int count(const std::string &log, const std::string &what)
@@ -67,7 +48,7 @@ TEST(PlayerTickProgram, FallingThroughAHoleBelowTheKillPlaneEndsTheSoloStage)
 		"input_sequence": [{"at_ms": 9000, "type": "action", "name": "MoveForward", "action": "press"}]})";
 	// The quit request follows the solo end screen's preparation (its own lines or its stand-in's, both naming it);
 	// a second more shows nothing restarts the stage.
-	const int rc = runHeadless(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke hole.json",
+	const int rc = fixturestage::runHeadless(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke hole.json",
 		"endscreenPrepare", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;

@@ -390,6 +390,34 @@ TEST_F(ActionmapPoll, WheelNotchIsHeldOneFrameAndReleasedTheNext)
 	EXPECT_TRUE(pressedActions().empty());
 }
 
+TEST_F(ActionmapPoll, AButtonBoundBesideTheWheelHoldsItsActionAcrossFrames)
+{
+	// The pad's Y and the wheel both give the next weapon: a held Y is a hold (the active menu's 250 ms), not a
+	// tap per frame.
+	const u8 y = (u8)vkPadOffset((u32)actionmapGetVkByName("JOY1_Y"));
+	padButton(y, true);
+	endFrame();
+	EXPECT_TRUE(actionHeld(0, ACTION_WEAPON_NEXT));
+	EXPECT_FALSE(actionReleased(0, ACTION_WEAPON_NEXT));
+	g_Now += 300;
+	endFrame();
+	EXPECT_EQ(actionHeldForMs(0, ACTION_WEAPON_NEXT, 250), 1);
+	// A notch while the button holds it changes nothing; the button's release ends it.
+	wheel(-1);
+	endFrame();
+	EXPECT_TRUE(actionHeld(0, ACTION_WEAPON_NEXT));
+	padButton(y, false);
+	EXPECT_FALSE(actionHeld(0, ACTION_WEAPON_NEXT));
+	EXPECT_TRUE(actionReleased(0, ACTION_WEAPON_NEXT));
+	endFrame();
+	// The wheel alone is still one frame held, one released.
+	wheel(-1);
+	EXPECT_TRUE(actionHeld(0, ACTION_WEAPON_NEXT));
+	endFrame();
+	EXPECT_FALSE(actionHeld(0, ACTION_WEAPON_NEXT));
+	EXPECT_TRUE(actionReleased(0, ACTION_WEAPON_NEXT));
+}
+
 TEST_F(ActionmapPoll, TapsHoldsAndTheHoldIndicator)
 {
 	key(SDL_SCANCODE_F, true);
