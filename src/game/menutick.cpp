@@ -163,8 +163,6 @@ void s_returnToLobby(void)
 
 extern "C" {
 
-s32 var80087260;
-
 // [SECTION] training stage readiness
 
 s32 ciReadyForMenuOpen(void)
