@@ -29,7 +29,7 @@ if(TARGET qv_menutick_test)
       endscreenPushCoop endscreenPushAnti endscreenPushSolo isStageDifficultyUnlocked qvguiSoloRoomReturn
       bgunFreeGunMem playerRemoveChrBody filemgrSaveOrLoad gamefileLoadDefaults titleSetNextStage titleSetNextMode
       setNumPlayers viBlack menuSetBackground inputAutoLockMouse textMeasure
-      texLoadFromConfig catalogStageIdByStagenum)
+      texLoadFromConfig catalogStageIdByStagenum romdataFileGetName)
     target_link_options(qv_menutick_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -15,6 +15,8 @@
 #include "lib/memp.h"
 #include "lib/vars.h"
 #include "qvmain.h"
+#include "romdata.h"
+#include "system.h"
 
 namespace {
 
@@ -56,7 +58,21 @@ void s_resetHudPiece(void)
 {
 	menumodel *m = &g_MenuData.hudpiece;
 	menuResetModel(m, HUDPIECEAREA_LEN, 1);
-	m->newparams = HUDPIECE_MODELFILE;
+	// Data without the piece's model file (the project's synthetic images)
+	// would make its load a fatal missing-file error: the piece is then
+	// simply not shown.
+	const char *name = romdataFileGetName(HUDPIECE_MODELFILE);
+	if (name && name[0]) {
+		m->newparams = HUDPIECE_MODELFILE;
+	} else {
+		static bool s_logged;
+		if (!s_logged) {
+			s_logged = true;
+			sysLogPrintf(LOG_WARNING, "MENU: HUD piece model file %u is not in the file table; the piece is not shown",
+				HUDPIECE_MODELFILE);
+		}
+		m->newparams = 0;
+	}
 	m->currotx = m->newrotx = 0.0f;
 	m->curroty = m->newroty = -3.1415927f;
 	m->currotz = m->newrotz = 0.0f;

@@ -49,6 +49,7 @@ std::set<std::pair<s32, s32>> g_pressed; // (player, action) pressed this frame
 std::vector<s32> g_scaleAtOpen;          // g_ScaleX whenever a test dialog opened
 std::vector<s32> g_textures;             // general texture indexes loaded
 std::string g_stageId = "base:stage_deep";
+bool g_hudPieceInTable = true;
 
 void call(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void call(const char *fmt, ...)
@@ -146,6 +147,7 @@ void __wrap_textMeasure(s32 *h, s32 *w, const char *text, struct fontchar *, str
 }
 void __wrap_texLoadFromConfig(textureconfig *config) { g_textures.push_back((s32)(config - g_TexGeneralConfigs)); }
 const char *__wrap_catalogStageIdByStagenum(s32) { return g_stageId.c_str(); }
+const char *__wrap_romdataFileGetName(s32 filenum) { return filenum == 601 && g_hudPieceInTable ? "HudPiece" : nullptr; }
 }
 
 namespace {
@@ -160,6 +162,7 @@ protected:
 		g_scaleAtOpen.clear();
 		g_textures.clear();
 		g_stageId = "base:stage_deep";
+		g_hudPieceInTable = true;
 		stage(STAGE_CITRAINING, 1);
 		g_FileState = 1;
 		g_PostExitMainMenuView = -1;
@@ -665,6 +668,13 @@ TEST_F(MenuTick, ResetAllocatesTheStageAreasAndGivesTheHudPieceItsStartPose)
 		EXPECT_EQ(255, g_MenuData.nextbg);
 		EXPECT_EQ(255, g_MenuData.savequeue[4]);
 	}
+
+	// Data without the piece's model file: the area is kept, nothing is asked to load.
+	g_hudPieceInTable = false;
+	g_Vars.mplayerisrunning = 0;
+	menuReset();
+	EXPECT_EQ(76800u, g_MenuData.hudpiece.alloclen);
+	EXPECT_EQ(0u, g_MenuData.hudpiece.newparams);
 }
 
 // [SECTION] allocations
