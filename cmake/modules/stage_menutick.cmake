@@ -33,3 +33,13 @@ if(TARGET qv_menutick_test)
     target_link_options(qv_menutick_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# The built program on the fixture image with a prepared save folder: the
+# training stage's first arrival opens the agent selection, keys close it.
+qv_test(qv_menutick_program_test XVFB
+  SOURCES tests/src/game/menutick_program_test.cpp
+  DEPS qv_core
+  TIMEOUT 600)
+if(TARGET qv_menutick_program_test)
+  add_dependencies(qv_menutick_program_test QorvaneVell qv_romfixture_tool)
+endif()

@@ -369,6 +369,7 @@ void s_firstArrival(void)
 	if (g_Vars.currentplayer) {
 		g_Vars.currentplayer->pausemode = 0;
 	}
+	sysLogPrintf(LOG_NOTE, "MENU: training stage ready at frame %d: opening the agent selection", g_Vars.lvframenum);
 	playerPause(PAUSEROOT_FILEMGR);
 	g_FileState = 1;
 }
