@@ -20,10 +20,22 @@ u8 var8006294c;
 u8 var80062948;
 u8 var80062944;
 
+/* The flag follows the lists, which the GUI's agent screens may create
+ * between two menu ticks. */
+static bool s_fileListsActive(void)
+{
+	for (const filelist *l : g_FileLists) {
+		if (l) {
+			return true;
+		}
+	}
+	return var80062944 != 0;
+}
+
 void menuStop(void)
 {
 	inputAutoLockMouse(1);
-	if (var80062944) {
+	if (s_fileListsActive()) {
 		var80062944 = 0;
 		var80062948 = 0;
 		joySetDefaultPfsPollInterval();

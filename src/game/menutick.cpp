@@ -182,14 +182,11 @@ void ciHoldMenuOpenUntilCameraReady(void)
 	g_PlayersWithControl[0] = 0;
 }
 
-/* The console input path: every open menu's dialog has a definition, and
- * the GUI handles its input, so there is nothing to do here. */
+/* The console input path. Every open menu's current dialog has a
+ * definition, and for those it returns at once: the GUI moves the focus,
+ * repeats keys and ticks the items, so nothing of that runs here. */
 void menuProcessInput(void)
 {
-	const menu &m = g_Menus[g_MpPlayerNum];
-	if (!m.curdialog || m.curdialog->definition) {
-		return;
-	}
 }
 
 } // extern "C"

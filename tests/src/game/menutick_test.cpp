@@ -575,6 +575,30 @@ TEST_F(MenuTick, EndscreenBackgroundsChainToSuccessAndFreeTheParticles)
 	EXPECT_EQ(1, var8009dfc0);
 }
 
+// [SECTION] file lists
+
+TEST_F(MenuTick, SetupCreatesItsFileListOnceAndTheLastCloseStopsTheLists)
+{
+	openRoot(0, &s_DialogA, MENUROOT_MPSETUP);
+	tick();
+	ASSERT_NE(nullptr, g_FileLists[0]);
+	EXPECT_EQ(FILETYPE_MPPLAYER, g_FileLists[0]->filetype);
+	EXPECT_EQ(1, var80062948);
+	filelist *list = g_FileLists[0];
+	tick(3);
+	EXPECT_EQ(list, g_FileLists[0]) << "created once";
+	closeMenu(0);
+	tick();
+	EXPECT_EQ(nullptr, g_FileLists[0]);
+	EXPECT_EQ(0, var80062944);
+	EXPECT_EQ(0, var80062948);
+
+	// A list created between two ticks (by an agent screen) is closed by a stop as well.
+	filelistCreate(1, FILETYPE_GAME);
+	menuStop();
+	EXPECT_EQ(nullptr, g_FileLists[1]);
+}
+
 // [SECTION] per-player flags and the scale
 
 TEST_F(MenuTick, RootsThatNeedPaksAndCoopInhibitDevicesWhileTheMenuIsOpen)
