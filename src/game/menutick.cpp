@@ -356,6 +356,13 @@ void s_openDeferredMainMenu(void)
 
 void s_firstArrival(void)
 {
+	// The GUI's main menu can show the agent selection before the arrival's
+	// own turn comes (Change Agent under a start-up main menu): that is the
+	// training stage's first agent selection too, and no second one follows.
+	if (menupoolIsDialogActive(&g_FilemgrFileSelectMenuDialog)) {
+		g_FileState = 1;
+		return;
+	}
 	g_PlayersWithControl[0] = 0;
 	if (g_Vars.lvframenum <= 30 || !ciReadyForMenuOpen()) {
 		return;

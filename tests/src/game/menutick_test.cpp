@@ -32,6 +32,7 @@
 #include "launchsvc.h"
 #include "lib/vars.h"
 #include "log_fixture.h"
+#include "menupool.h"
 #include "player_table.h"
 
 extern "C" {
@@ -157,6 +158,7 @@ protected:
 	void SetUp() override
 	{
 		PlayerTableTest::SetUp();
+		menupoolInit(); // the dialog registry, as at program start
 		g_calls.clear();
 		g_pressed.clear();
 		g_scaleAtOpen.clear();
@@ -520,6 +522,15 @@ TEST_F(MenuTick, FirstArrivalOpensTheAgentSelectionAfterThirtyFrames)
 	EXPECT_EQ(0, g_Vars.currentplayer->pausemode);
 	tick(5);
 	EXPECT_EQ(1, countCalls("playerPause(6)"));
+
+	// An agent selection the main menu opened first counts as the first one.
+	stage(STAGE_CITRAINING, 1);
+	g_FileState = 0;
+	g_calls.clear();
+	openRoot(0, &g_FilemgrFileSelectMenuDialog, MENUROOT_MAINMENU);
+	tick(40);
+	EXPECT_EQ(1, g_FileState);
+	EXPECT_FALSE(called("playerPause(6)"));
 }
 
 // [SECTION] background
