@@ -586,6 +586,36 @@ TEST_F(MenuTick, EndscreenBackgroundsChainToSuccessAndFreeTheParticles)
 	EXPECT_EQ(1, var8009dfc0);
 }
 
+TEST_F(MenuTick, ClosedMenusHandTheGunMemoryBackAndAFullBackgroundRemovesTheBody)
+{
+	stage(0x1d, 1);
+	player *p = g_Vars.currentplayer;
+	u8 body[16];
+	p->gunmem2 = body;
+	openRoot(0, &s_DialogA, MENUROOT_MAINMENU);
+	tick(30);
+	ASSERT_EQ(1, var8009dfc0);
+	EXPECT_LE(1, countCalls("playerRemoveChrBody")) << "the world is hidden, so is the body";
+	p->gunmem2 = nullptr;
+
+	// The preview borrowed the gun memory; closing fades the background out and gives it back.
+	u8 area[16];
+	p->gunctrl.gunmemowner = 1;
+	p->gunctrl.loadall = 0;
+	g_Menus[0].menumodel.allocstart = area;
+	closeMenu(0);
+	g_calls.clear();
+	tick();
+	EXPECT_EQ(1, countCalls("bgunFreeGunMem"));
+	EXPECT_EQ(nullptr, g_Menus[0].menumodel.allocstart);
+	EXPECT_EQ(1, g_MenuData.gunmemreleased);
+	tick();
+	EXPECT_EQ(1, p->gunctrl.loadall) << "the guns reload once the world shows again";
+	EXPECT_EQ(0, var8009dfc0);
+	EXPECT_EQ(1, countCalls("bgunFreeGunMem"));
+	p->gunctrl.gunmemowner = 0;
+}
+
 // [SECTION] file lists
 
 TEST_F(MenuTick, SetupCreatesItsFileListOnceAndTheLastCloseStopsTheLists)
