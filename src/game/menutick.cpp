@@ -50,6 +50,7 @@
 #include "game/menurender.h"
 #include "game/menusvc.h"
 #include "game/mplayer.h"
+#include "game/pakerror.h"
 #include "game/player.h"
 #include "game/prop.h"
 #include "game/player_tick.h"
@@ -63,8 +64,6 @@
 #include "qvmain.h"
 #include "scene.h"
 #include "system.h"
-
-extern "C" s32 g_FileState;
 
 namespace {
 
