@@ -5,13 +5,6 @@
  * Interface, Updates and Catalog tabs draw nothing; the solo menus'
  * handlers only record their call. All are weak: the real screens replace
  * them wherever they are linked.
- *
- * The menu tick's deferred main menu is here too, least form: once the
- * training stage has run a few frames it opens the menu at the view the
- * start or the last stage asked for. So are its file-list refresh while a
- * menu is open, its push of a pending root once every menu has closed and
- * the player's menu flag, by which the stage render draws the menus; and
- * the stage reset's clearing of the menu records that flag reads.
  */
 #include "qvgui_mainmenu.h"
 #include "qvgui_mainmenu_internal.h"
@@ -163,103 +156,6 @@ WEAK void playerPause(s32 root)
 {
 	STANDIN();
 	(void)root;
-}
-
-// [SECTION] the menu tick's deferred main menu
-
-/* The file lists while a menu is open: the agent screen draws list 0,
- * which only this refresh fills (and fills again after a delete or save). */
-static void s_tickFileLists(void)
-{
-	bool anyOpen = false;
-	for (const menu &m : g_Menus) {
-		anyOpen |= m.curdialog != nullptr;
-	}
-	bool anyList = false;
-	for (const filelist *l : g_FileLists) {
-		anyList |= l != nullptr;
-	}
-	if (anyOpen && anyList) {
-		filelistsTick();
-	}
-}
-
-/* A root change asked for while menus were open (a loaded agent returns
- * to the main menu): pushed once every menu has closed. */
-static void s_pushPendingRoot(void)
-{
-	if (g_MenuData.prevmenuroot < 1 || g_MenuData.prevmenuroot > 13 || !g_MenuData.prevmenudialog) {
-		return;
-	}
-	for (const menu &m : g_Menus) {
-		if (m.curdialog) {
-			return;
-		}
-	}
-	const s32 prev = g_MpPlayerNum;
-	g_MpPlayerNum = 0;
-	menuPushRootDialog(g_MenuData.prevmenudialog, g_MenuData.prevmenuroot);
-	g_MpPlayerNum = prev;
-	g_MenuData.prevmenudialog = nullptr;
-	g_MenuData.prevmenuroot = -1;
-}
-
-/* Outside a match only game player 0 with menu 0 is handled. */
-static void s_setPlayerMenuFlag(void)
-{
-	player *p = g_Vars.players[0];
-	if (!p) {
-		return;
-	}
-	const bool background = g_MenuData.bg != 0 || g_MenuData.nextbg != 255;
-	p->menuisactive = background || g_MenuData.hudpieceopening || g_MenuData.hudpiecepending
-		|| g_Menus[0].curdialog != nullptr || g_MenuData.bannernum != -1;
-}
-
-WEAK void menuTick(void)
-{
-	STANDIN();
-	s_tickFileLists();
-	s_pushPendingRoot();
-	s_setPlayerMenuFlag();
-	if (g_PostExitMainMenuView < 0 || g_Vars.stagenum != STAGE_CITRAINING || g_Vars.lvframenum <= 3) {
-		return;
-	}
-	const s32 view = g_PostExitMainMenuView;
-	g_PostExitMainMenuView = -1;
-	qvguiMainMenuOpenAtView(view, "post-exit");
-	playerPause(MENUROOT_MAINMENU);
-}
-
-/* The stage reset's clearing of the menu records; no blur buffer, textures or preview models yet. */
-WEAK void menuReset(void)
-{
-	STANDIN();
-	var8009dfc0 = 0;
-	g_MenuData.gunmemreleased = 0;
-	for (menu &m : g_Menus) {
-		m.curdialog = nullptr;
-		m.depth = 0;
-		m.numdialogs = 0;
-		m.rowend = 0;
-		m.colend = 0;
-		m.blockend = 0;
-		m.bannernum = -1;
-	}
-	g_MenuData.hudpiecepending = 0;
-	g_MenuData.hudpieceopening = 0;
-	g_MenuData.prevmenuroot = -1;
-	g_MenuData.prevmenudialog = nullptr;
-	g_MenuData.count = 0;
-	g_MenuData.root = 0;
-	g_MenuData.bgfrac = 0;
-	g_MenuData.bg = 0;
-	g_MenuData.nextbg = 255;
-	g_MenuData.isdialogopen = 0;
-	g_MenuData.bannernum = -1;
-	memset(g_MenuData.savequeue, 255, sizeof(g_MenuData.savequeue));
-	g_MenuData.savequeuelen = 0;
-	g_MenuData.savequeuetimer = 0;
 }
 
 }

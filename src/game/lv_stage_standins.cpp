@@ -85,7 +85,6 @@ LV_STANDIN_VOID(objsStop)
 LV_STANDIN_VOID(weatherStop)
 LV_STANDIN_VOID(psStop)
 LV_STANDIN_VOID(hudmsgsStop)
-LV_STANDIN_VOID(menuStop)
 
 // [SECTION] tick
 
@@ -140,7 +139,6 @@ WEAK void playerTick(s32 arg0)
 extern "C" {
 
 WEAK s32 var8009dfc0;
-WEAK s32 var80087260;
 
 /* No sky yet: the world's clear colour shows. */
 WEAK Gfx *skyRender(Gfx *gdl)

@@ -73,7 +73,8 @@ TEST(RunScript, WithoutARomTheTryOutPlaysTheDefaultStage)
 		"{\"at_ms\":35000,\"type\":\"exit\"}]}' > '" + dir + "/script.json'").c_str()) == 0);
 	const int rc = runScript(dir, "--savedir ./save --verbose --smoke script.json",
 		"SCENARIO.RENDER: rendered native source scene 'qv:default_stage'",
-		"sleep 1; " + screencap::shellCapture("shot.ppm"));
+		// The first arrival's agent selection is closed before the keys and the capture.
+		programrun::closeAgentSelection() + "; sleep 2; " + screencap::shellCapture("shot.ppm"));
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {

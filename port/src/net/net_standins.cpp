@@ -114,7 +114,6 @@ const char *saveGetAgentName(void)
 	return "";
 }
 
-void menuStop(void) { STANDIN(); }
 void sessionCatalogTeardown(void) { STANDIN(); }
 __attribute__((weak)) void qvguiMainMenuReset(void) { STANDIN(); }
 

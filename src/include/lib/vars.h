@@ -212,6 +212,8 @@ typedef struct g_vars {
 	u32 unk000508;
 	u32 unk00050c;
 	f32 unk000510;
+	/* Set by the menu tick while some player's menu shows the ready dialog. */
+	s32 anyplayerready;
 } g_vars;
 
 extern g_vars g_Vars;

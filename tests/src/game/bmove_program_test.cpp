@@ -122,7 +122,8 @@ TEST(BmoveProgram, WalkTurnStrafeAndAWallOnTheFixtureStage)
 		{"at_ms": 25500, "type": "exit"}]})";
 	// 1636 pixels at the default mouse speed 2.5 and a 60-degree view: 1636 x 2.5 x 0.022 = 89.98 degrees.
 	const int dx = 1636;
-	const std::string turn = "while kill -0 $pid 2>/dev/null && ! grep -q 'SMOKE: action release id=0' out.txt; do sleep 0.05; "
+	// The first arrival's agent selection is closed before the script's first press.
+	const std::string turn = programrun::closeAgentSelection() + "; while kill -0 $pid 2>/dev/null && ! grep -q 'SMOKE: action release id=0' out.txt; do sleep 0.05; "
 							 "done; w=$(xdotool search --sync --pid $pid | head -n 1); xdotool windowfocus --sync $w; "
 							 "xdotool mousemove_relative -- " + std::to_string(dx) + " 0; "
 							 "while kill -0 $pid 2>/dev/null; do sleep 0.1; done";

@@ -24,7 +24,8 @@
 namespace {
 
 const char *const kSettled = "DIAG poll: frame=121";
-const std::string kShoot = "sleep 1; " + screencap::shellCapture("shot.ppm");
+// The first arrival's agent selection is closed and its background given time to fade before the capture.
+const std::string kShoot = programrun::closeAgentSelection() + "; sleep 2; " + screencap::shellCapture("shot.ppm");
 // A plain 640 x 480 window; scenario sources strict, so any failed check of activation, links, volumes, the
 // level tick or a graph gate would end the run.
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"

@@ -1,0 +1,51 @@
+/*
+ * Least forms of what the menu tick calls of screens and services not
+ * built yet: the multiplayer setup's entry and end dialogs, the solo
+ * missions' co-op decision and unlocks, the GUI's solo room and the weapon
+ * code's gun memory. All weak: the real ones replace them wherever linked.
+ */
+#include "menutick_local.h"
+#include "standin.h"
+
+#define WEAK __attribute__((weak))
+
+extern "C" {
+
+WEAK void func0f17fcb0(s32 silent)
+{
+	STANDIN();
+	(void)silent;
+}
+
+WEAK void mpPushEndscreenDialog(u32 playernum, u32 slot)
+{
+	STANDIN();
+	(void)playernum;
+	(void)slot;
+}
+
+WEAK void endscreenPushSolo(void)
+{
+	STANDIN();
+}
+
+/* Until the solo missions decide from the game file, everything is open. */
+WEAK s32 isStageDifficultyUnlocked(s32 stageindex, s32 difficulty)
+{
+	STANDIN();
+	(void)stageindex;
+	(void)difficulty;
+	return 1;
+}
+
+WEAK void qvguiSoloRoomReturn(void)
+{
+	STANDIN();
+}
+
+WEAK void bgunFreeGunMem(void)
+{
+	STANDIN();
+}
+
+} // extern "C"
