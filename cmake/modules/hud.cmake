@@ -1,12 +1,13 @@
 # Player IX: the HUD frame over the world with the death sequence, the
-# shield flare and the 3D health bar's frame, and the HUD message queue
+# shield flare and the 3D health bar with its bands, and the HUD message queue
 # with subtitles and the bottom read-outs; weak stand-ins for the gauges,
 # sights, radar and overlays of subsystems not built yet.
 qv_library(qv_hud APP
   SOURCES
     src/game/hud.cpp
     src/game/hudmsg.cpp
-    # STANDIN: gun pass and gun, sight, weapon HUD, health bar, radar, gas,
+    src/game/healthbar.cpp
+    # STANDIN: gun pass and gun, sight, weapon HUD, radar, gas,
     # nerve gas, vision devices, drone view, countdown timer, shield colour.
     src/game/hud_standins.cpp)
 
@@ -19,6 +20,7 @@ qv_test(qv_hud_test
   SOURCES
     tests/src/game/hud_test.cpp
     tests/src/game/hudmsg_test.cpp
+    tests/src/game/healthbar_test.cpp
     tests/fixtures/hud_fixture.cpp
     tests/fixtures/player_tick_fakes.cpp
   DEPS qv_hud qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
@@ -26,4 +28,6 @@ if(TARGET qv_hud_test)
   foreach(sym ${QV_HUD_TEST_WRAPS})
     target_link_options(qv_hud_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
+  # The health bar's strips are checked against a numpy reference.
+  target_compile_definitions(qv_hud_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()

@@ -8,6 +8,7 @@
 
 #include "types.h"
 #include "gbi.h"
+#include "game/healthbar.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -26,7 +27,6 @@ Gfx *bgunDrawSight(Gfx *gdl);
 Gfx *bgunDrawHud(Gfx *gdl);
 s32 bgunGetWeaponNum(s32 handnum);
 Gfx *radarRender(Gfx *gdl);
-Gfx *healthbarDraw(Gfx *gdl, struct chrdata *chr, s32 offyarg, f32 heightfracarg);
 Gfx *gasRender(Gfx *gdl);
 Gfx *nbombRenderOverlay(Gfx *gdl);
 Gfx *bviewDrawNvLens(Gfx *gdl);

@@ -3,7 +3,7 @@
  * subsystems not built yet (declared in hud_local.h and game/hudmsg.h).
  * All are weak: the owner's real one replaces its stand-in wherever it is
  * linked. Nothing is drawn: no render-time gun pass or gun, no sight, ammo
- * read-out, health bar or radar, no gas, nerve-gas or vision-device
+ * read-out or radar, no gas, nerve-gas or vision-device
  * overlays, no drone view, no countdown timer; the shield colour is black.
  */
 #include "game/hudmsg.h"
@@ -39,15 +39,6 @@ HUD_STANDIN_GFX(bviewDrawIrBinoculars)
 HUD_STANDIN_GFX(bviewDrawHorizonScanner)
 HUD_STANDIN_GFX(bviewDrawEyespyMetrics)
 HUD_STANDIN_GFX(countdownTimerRender)
-
-QV_WEAK Gfx *healthbarDraw(Gfx *gdl, struct chrdata *chr, s32 offyarg, f32 heightfracarg)
-{
-	STANDIN();
-	(void)chr;
-	(void)offyarg;
-	(void)heightfracarg;
-	return gdl;
-}
 
 QV_WEAK Gfx *bviewDrawFisheye(Gfx *gdl, u32 colour, u32 alpha, s32 shuttertime, s8 startuptimer60, u8 hit)
 {
