@@ -191,6 +191,19 @@ static void s_coopRestart(player *p)
 	setCurrentPlayerNum(self);
 }
 
+/*
+ * The head's death animation has played out. A stage without death
+ * animations starts none (the head keeps its walk cycle, which never ends):
+ * its deaths count as played out at once, or they would never end.
+ */
+static bool s_deathAnimEnded(player *p)
+{
+	if (!p->model.anim || p->headanim >= 0) {
+		return true;
+	}
+	return modelGetCurAnimFrame(&p->model) >= modelGetAnimEndFrame(&p->model);
+}
+
 void playerTickDeathSequence(void)
 {
 	player *p = g_Vars.currentplayer;
@@ -212,8 +225,7 @@ void playerTickDeathSequence(void)
 		}
 	}
 
-	if (!p->deathanimfinished && p->redbloodfinished
-		&& modelGetCurAnimFrame(&p->model) >= modelGetAnimEndFrame(&p->model)) {
+	if (!p->deathanimfinished && p->redbloodfinished && s_deathAnimEnded(p)) {
 		p->deathanimfinished = 1;
 		playerAdjustFade(60, 0, 0, 0, 1);
 		playerStartChrFade(120, 0);

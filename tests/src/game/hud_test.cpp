@@ -66,6 +66,7 @@ protected:
 		deathanim.frame = 0;
 		deathanim.endframe = 10;
 		p->model.anim = &deathanim;
+		p->headanim = -1; // the death animation plays
 	}
 
 	void frame(s32 playernum = 0)
@@ -138,6 +139,7 @@ TEST_F(HudFrame, DeathPlaysOutRumbleBloodTintThenFadeAndTheTrainingStageRestarts
 	deathanim.frame = 10;
 	frame();
 	EXPECT_EQ(1, p->deathanimfinished);
+	EXPECT_GT(p->colourscreenfrac, 0.7f) << "tinted until the animation ended";
 	EXPECT_GE(p->colourfadetimemax60, 0.0f) << "the fade to black runs";
 	EXPECT_EQ(0, p->dostartnewlife);
 
@@ -149,6 +151,18 @@ TEST_F(HudFrame, DeathPlaysOutRumbleBloodTintThenFadeAndTheTrainingStageRestarts
 	frame();
 	EXPECT_EQ(1, p->dostartnewlife);
 	EXPECT_TRUE(chrs[0].chrflags & 0x400);
+}
+
+TEST_F(HudFrame, ADeathWithoutADeathAnimationPlaysOutOnItsSecondFrame)
+{
+	giveBody(0);
+	player *p = g_Vars.players[0];
+	p->headanim = 0; // the stage has no death animations: the head's walk cycle stays
+	p->isdead = 1;
+	frame();
+	EXPECT_EQ(0, p->deathanimfinished);
+	frame();
+	EXPECT_EQ(1, p->deathanimfinished);
 }
 
 TEST_F(HudFrame, AMatchPlayerRestartsByButtonOrAfterTheSixHundredFrameCountdown)
