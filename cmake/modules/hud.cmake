@@ -1,4 +1,4 @@
-# Player IX: the HUD frame over the world with the death sequence, the
+# Player IX: the weapon HUD's gauges and combat boost, the HUD frame over the world with the death sequence, the
 # shield flare and the 3D health bar with its bands, and the HUD message queue
 # with subtitles and the bottom read-outs; weak stand-ins for the gauges,
 # sights, radar and overlays of subsystems not built yet.
@@ -7,20 +7,22 @@ qv_library(qv_hud APP
     src/game/hud.cpp
     src/game/hudmsg.cpp
     src/game/healthbar.cpp
-    # STANDIN: gun pass and gun, sight, weapon HUD, radar, gas,
+    src/game/bgun_hud.cpp
+    # STANDIN: gun pass and gun, sight, radar, gas,
     # nerve gas, vision devices, drone view, countdown timer, shield colour.
     src/game/hud_standins.cpp)
 
 # The frame and the message queue on players of the player manager with the
 # block font; sound channels, the countdown timer, the objectives check,
-# sounds and buttons are the fixture's (hud_fixture.cpp, hud_test.cpp).
+# sounds, buttons and the slow-motion mode are the fixture's (hud_fixture.cpp, hud_test.cpp).
 set(QV_HUD_TEST_WRAPS psIsChannelFree psGetSubtitleOpacity psGetDuration60 countdownTimerRender
-  objectivesCheckAll sndStart actionHeld)
+  objectivesCheckAll sndStart actionHeld lvGetSlowMotionType)
 qv_test(qv_hud_test
   SOURCES
     tests/src/game/hud_test.cpp
     tests/src/game/hudmsg_test.cpp
     tests/src/game/healthbar_test.cpp
+    tests/src/game/bgun_hud_test.cpp
     tests/fixtures/hud_fixture.cpp
     tests/fixtures/player_tick_fakes.cpp
   DEPS qv_hud qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)

@@ -26,6 +26,7 @@
 
 #include "game/bossfile.h"
 #include "game/chr.h"
+#include "game/guntypes.h"
 #include "game/eyespy.h"
 #include "game/camera.h"
 #include "game/tex.h"
@@ -66,7 +67,6 @@ Gfx *bgRenderArtifacts(Gfx *gdl);
 #define STAGE_COOPNOREVIVE 0x38
 #define CHRFLAG_DEADBODYFADED 0x400
 #define UCMD_RESTART 0x08000000
-#define WEAPON_HORIZONSCANNER 42
 
 // [SECTION] death sequence
 

@@ -9,6 +9,7 @@
 #include "types.h"
 #include "gbi.h"
 #include "game/healthbar.h"
+#include "game/bgun_hud.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -24,7 +25,6 @@ Gfx *playerRenderHealthBar(Gfx *gdl);
 void bgunTickGameplay2(void);
 Gfx *bgunRender(Gfx *gdl);
 Gfx *bgunDrawSight(Gfx *gdl);
-Gfx *bgunDrawHud(Gfx *gdl);
 s32 bgunGetWeaponNum(s32 handnum);
 Gfx *radarRender(Gfx *gdl);
 Gfx *gasRender(Gfx *gdl);

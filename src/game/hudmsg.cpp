@@ -33,6 +33,7 @@
 #include <cstring>
 
 #include "game/gamefile_svc.h"
+#include "game/guntypes.h"
 #include "game/menugfx.h"
 #include "game/menusvc.h"
 #include "game/mplayer.h"
@@ -63,7 +64,6 @@ extern s32 var8009dfc0;
 extern s32 var80095200;
 
 #define SFX_HUDMSG 0x3e
-#define WEAPON_SNIPERRIFLE 21
 
 // [SECTION] tables
 

@@ -95,7 +95,6 @@ WEAK s32 scenarioSourceLevelGraphRecordTick(const char *reason)
 }
 
 LV_STANDIN_VOID(paksTick)
-LV_STANDIN_VOID(bgunTickBoost)
 LV_STANDIN_VOID(pakExecuteDebugOperations)
 LV_STANDIN_VOID(skyTick)
 LV_STANDIN_VOID(casingsTick)
