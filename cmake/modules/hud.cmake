@@ -33,3 +33,20 @@ if(TARGET qv_hud_test)
   # The health bar's strips are checked against a numpy reference.
   target_compile_definitions(qv_hud_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
+
+qv_fuzz(qv_hudmsg_fuzz SOURCES tests/fuzz/hudmsg_fuzz.cpp tests/fixtures/player_tick_fakes.cpp
+  DEPS qv_hud qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
+if(TARGET qv_hudmsg_fuzz)
+  target_include_directories(qv_hudmsg_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(sym psIsChannelFree psGetSubtitleOpacity psGetDuration60 sndStart sysLogPrintf lvGetSlowMotionType)
+    target_link_options(qv_hudmsg_fuzz PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+qv_bench(qv_hud_bench SOURCES bench/hud_bench.cpp tests/fixtures/player_tick_fakes.cpp
+  DEPS qv_hud qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
+if(TARGET qv_hud_bench)
+  foreach(sym psIsChannelFree psGetSubtitleOpacity psGetDuration60 sndStart lvGetSlowMotionType)
+    target_link_options(qv_hud_bench PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
