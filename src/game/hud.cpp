@@ -142,10 +142,15 @@ static void s_antiRestart(player *p)
 	}
 }
 
+static player *s_playerAt(s32 num)
+{
+	return num >= 0 && num < 8 ? g_Vars.players[num] : nullptr;
+}
+
 static void s_coopRestart(player *p)
 {
-	player *mainp = g_Vars.varek;
-	player *coopp = g_Vars.coop;
+	player *mainp = s_playerAt(g_Vars.varekplayernum);
+	player *coopp = s_playerAt(g_Vars.coopplayernum);
 	if (!mainp || !coopp || (mainp->isdead && coopp->isdead)) {
 		return;
 	}
@@ -239,12 +244,13 @@ void playerTickDeathSequence(void)
 		return;
 	}
 
-	const bool anti = g_Vars.anti != nullptr;
-	const bool coop = g_Vars.coop != nullptr;
+	// The game's roles by number: the role pointers are only set when a stage has the role.
+	const bool anti = g_Vars.antiplayernum >= 0;
+	const bool coop = g_Vars.coopplayernum >= 0;
 	if (g_Vars.normmplayerisrunning && !coop && !anti) {
 		s_matchRestart(p);
 	} else if (anti) {
-		if (p == g_Vars.anti) {
+		if (g_Vars.currentplayernum == g_Vars.antiplayernum) {
 			s_antiRestart(p);
 		}
 	} else if (coop) {

@@ -160,9 +160,13 @@ void hudmsgRemoveAll(void)
 	}
 }
 
+/* The queue lives in the stage pool: once the stage stops nothing may write
+ * into it, so it is let go until the next stage's reset. */
 void hudmsgsStop(void)
 {
 	hudmsgRemoveAll();
+	g_HudMessages = nullptr;
+	g_NumHudMessages = 0;
 }
 
 void hudmsgsRemoveForDeadPlayer(s32 playernum)
@@ -705,7 +709,7 @@ s32 hudmsgIsZoomRangeVisible(void)
 	if (!optionsGetShowZoomRange(g_Vars.currentplayerstats->mpindex)) {
 		return 0;
 	}
-	if (g_Vars.normmplayerisrunning && s_numPlayers() > 1 && !g_Vars.coop && !g_Vars.anti) {
+	if (g_Vars.normmplayerisrunning && s_numPlayers() > 1 && g_Vars.coopplayernum < 0 && g_Vars.antiplayernum < 0) {
 		return 0;
 	}
 	return currentPlayerGetSight() == 5 && p->cameramode != 1 && p->cameramode != 2;
@@ -898,7 +902,8 @@ Gfx *hudmsgsRender(Gfx *gdl)
 	}
 	player *p = g_Vars.currentplayer;
 	const s32 cur = g_Vars.currentplayernum;
-	const bool allplayers = cur == 0 && (g_Vars.coop || g_Vars.anti) && playerAnyInCutscene() && !s_endscreenUp();
+	const bool allplayers = cur == 0 && (g_Vars.coopplayernum >= 0 || g_Vars.antiplayernum >= 0)
+		&& playerAnyInCutscene() && !s_endscreenUp();
 	bool suppressed = false;
 
 	gdl = text0f153628(gdl);

@@ -99,6 +99,12 @@ TEST_F(Hudmsg, TypeSevenStaysUntilRemoved)
 	EXPECT_EQ(HUDMSGSTATE_SHOWING, msg->state);
 	hudmsgRemoveAll();
 	EXPECT_EQ(0, liveCount());
+
+	// After the stage stops the queue is let go: nothing writes into the stage pool any more.
+	hudmsgsStop();
+	hudmsgCreate("AFTER THE STAGE", 0);
+	hudmsgsTick();
+	EXPECT_EQ(nullptr, g_HudMessages);
 }
 
 TEST_F(Hudmsg, AChannelSubtitleEndsWithItsChannelOrAtTheTickAfterAHide)
