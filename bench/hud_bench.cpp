@@ -39,6 +39,8 @@ struct sndstate *__wrap_sndStart(s32, s16, struct sndstate **, s32, s32, f32, s3
 s32 __wrap_lvGetSlowMotionType(void) { return 0; }
 /* The nerve-gas count lives with the stage loop, not linked here. */
 s32 g_NbombsActive;
+/* The match's simulants live with the main loop, not linked here. */
+struct chrdata *g_MpBotChrPtrs[MAX_MPBOTS];
 /* No movement frame runs here: the input stage is not linked. */
 void bmoveProcessInput(s32, s32, s32, s32) {}
 }

@@ -1,14 +1,16 @@
-# Player IX: the weapon HUD's gauges and combat boost, the HUD frame over the world with the death sequence, the
-# shield flare and the 3D health bar with its bands, and the HUD message queue
-# with subtitles and the bottom read-outs; weak stand-ins for the gauges,
-# sights, radar and overlays of subsystems not built yet.
+# Player IX: the HUD frame over the world with the death sequence, the
+# shield flare and the 3D health bar with its bands, the weapon HUD's gauges
+# and combat boost, the radar, and the HUD message queue with subtitles and
+# the bottom read-outs; weak stand-ins for the sights and overlays of
+# subsystems not built yet.
 qv_library(qv_hud APP
   SOURCES
     src/game/hud.cpp
     src/game/hudmsg.cpp
     src/game/healthbar.cpp
     src/game/bgun_hud.cpp
-    # STANDIN: gun pass and gun, sight, radar, gas,
+    src/game/radar.cpp
+    # STANDIN: gun pass and gun, sight, gas,
     # nerve gas, vision devices, drone view, countdown timer, shield colour.
     src/game/hud_standins.cpp)
 
@@ -23,6 +25,7 @@ qv_test(qv_hud_test
     tests/src/game/hudmsg_test.cpp
     tests/src/game/healthbar_test.cpp
     tests/src/game/bgun_hud_test.cpp
+    tests/src/game/radar_test.cpp
     tests/fixtures/hud_fixture.cpp
     tests/fixtures/player_tick_fakes.cpp
   DEPS qv_hud qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)

@@ -10,6 +10,7 @@
 #include "gbi.h"
 #include "game/healthbar.h"
 #include "game/bgun_hud.h"
+#include "game/radar.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -26,7 +27,6 @@ void bgunTickGameplay2(void);
 Gfx *bgunRender(Gfx *gdl);
 Gfx *bgunDrawSight(Gfx *gdl);
 s32 bgunGetWeaponNum(s32 handnum);
-Gfx *radarRender(Gfx *gdl);
 Gfx *gasRender(Gfx *gdl);
 Gfx *nbombRenderOverlay(Gfx *gdl);
 Gfx *bviewDrawNvLens(Gfx *gdl);

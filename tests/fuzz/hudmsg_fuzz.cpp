@@ -35,6 +35,8 @@ void __wrap_sysLogPrintf(s32, const char *, ...) {}
 s32 __wrap_lvGetSlowMotionType(void) { return 0; }
 /* The nerve-gas count lives with the stage loop, not linked here. */
 s32 g_NbombsActive;
+/* The match's simulants live with the main loop, not linked here. */
+struct chrdata *g_MpBotChrPtrs[MAX_MPBOTS];
 /* No movement frame runs here: the input stage is not linked. */
 void bmoveProcessInput(s32, s32, s32, s32) {}
 }

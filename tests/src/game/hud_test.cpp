@@ -21,6 +21,8 @@ extern "C" {
 Gfx *playerRenderHud(Gfx *gdl);
 s32 g_HudTestHeld;
 s32 g_NbombsActive;
+/* The match's simulants live with the main loop, not linked here. */
+struct chrdata *g_MpBotChrPtrs[MAX_MPBOTS];
 
 /* Every restart button of the test's players (linked with --wrap=actionHeld). */
 s32 __wrap_actionHeld(s32 pad, s32 action)
