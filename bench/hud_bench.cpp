@@ -1,9 +1,11 @@
-// The HUD of four split-screen players for one frame: the message tick and,
-// per player, the magazine and reserve gauges animating after a shot, the
-// open health bar with its three bands and the player's two messages on
-// screen (eight in all), as a share of the 16.7 ms frame. Goal: at most 2 %,
-// with no heap allocation (counted through the sanitizer's hooks where the
-// build has them). The sight and radar are not built yet and not measured.
+// The HUD of four split-screen players in a match for one frame: the
+// message tick and, per player, the magazine and reserve gauges animating
+// after a shot, the open health bar with its three bands, the radar with
+// eight blips (three players, four simulants and the player) and the
+// player's two messages on screen (eight in all), as a share of the 16.7 ms
+// frame. Goal: at most 2 %, with no heap allocation (counted through the
+// sanitizer's hooks where the build has them). The sights are not built yet
+// and not measured.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
@@ -26,6 +28,11 @@
 #include "game/hudmsg.h"
 #include "game/player.h"
 #include "game/player_tick.h"
+#include "game/prop.h"
+#include "game/radar.h"
+#include "game/chr.h"
+#include "game/setupsvc.h"
+#include "bootsvc.h"
 #include "game/text.h"
 #include "lib/memp.h"
 #include "lib/vars.h"
@@ -66,7 +73,24 @@ void s_setUp(void)
 	g_Vars.mplayerisrunning = 1;
 	g_Vars.tickmode = TICKMODE_NORMAL;
 	g_Vars.lvupdate60 = 1;
+	g_Vars.normmplayerisrunning = 1;
 	playermgrAllocatePlayers(kPlayers);
+	static prop props[kPlayers + 4];
+	static chrdata chrs[kPlayers + 4];
+	for (s32 i = 0; i < kPlayers + 4; i++) {
+		props[i].type = PROPTYPE_CHR;
+		props[i].chr = &chrs[i];
+		chrs[i].prop = &props[i];
+		props[i].pos.x = (f32)(i * 700);
+		props[i].pos.z = (f32)(i * 300);
+	}
+	g_BotCount = 4;
+	for (s32 i = 0; i < 4; i++) {
+		g_MpBotChrPtrs[i] = &chrs[kPlayers + i];
+	}
+	for (auto &cfg : g_PlayerConfigsArray) {
+		cfg.base.displayoptions |= 0x4;
+	}
 	gfxReset();
 	hudmsgsReset();
 	for (s32 i = 0; i < kPlayers; i++) {
@@ -79,6 +103,7 @@ void s_setUp(void)
 		p->healthshowmode = 2;
 		p->apparenthealth = 0.6f;
 		p->apparentarmour = 0.4f;
+		p->prop = &props[i];
 		// Two messages per player at different places: one at the top, one in the middle.
 		hudmsgCreate(("PLAYER " + std::to_string(i) + " SCORED").c_str(), 5);
 		hudmsgCreate(("ROUND " + std::to_string(i)).c_str(), 1);
@@ -102,6 +127,7 @@ void s_frame(std::vector<Gfx> &gfx, s32 frame)
 		gdl = bgunDrawHudGauge(gdl, 130, 87, 135, 113, &p->gunctrl.abmag, 200 - rounds, 300, 0x00403080,
 			0x00ffc040, 1);
 		gdl = healthbarDraw(gdl, nullptr, 0, 0);
+		gdl = radarRender(gdl);
 		gdl = hudmsgsRender(gdl);
 		benchmark::DoNotOptimize(gdl);
 	}
@@ -128,8 +154,8 @@ void BM_HudFourSplitScreenPlayers(benchmark::State &state)
 	const long allocs = counting ? alloccount::stop() : -1;
 	state.counters["allocs"] = (double)allocs;
 	const std::string label = counting
-		? "HUD of four split-screen players (limit 2 %; heap allocations: " + std::to_string(allocs) + ", limit 0)"
-		: "HUD of four split-screen players (limit 2 %; allocations not counted in this build)";
+		? "HUD of four split-screen players with radars (limit 2 %; heap allocations: " + std::to_string(allocs) + ", limit 0)"
+		: "HUD of four split-screen players with radars (limit 2 %; allocations not counted in this build)";
 	framebudget::share(state, label, state.iterations() ? total / (double)state.iterations() : 0);
 }
 
