@@ -49,7 +49,6 @@ WEAK s32 g_FileState;
 
 // [SECTION] reset
 
-LV_STANDIN_VOID(hudmsgsReset)
 LV_STANDIN_VOID(netServerStageStart)
 LV_STANDIN_VOID(netClientSyncRng)
 LV_STANDIN_STAGE(skyReset)
@@ -84,7 +83,6 @@ LV_STANDIN_VOID(shardsStop)
 LV_STANDIN_VOID(objsStop)
 LV_STANDIN_VOID(weatherStop)
 LV_STANDIN_VOID(psStop)
-LV_STANDIN_VOID(hudmsgsStop)
 
 // [SECTION] tick
 
@@ -96,8 +94,6 @@ WEAK s32 scenarioSourceLevelGraphRecordTick(const char *reason)
 }
 
 LV_STANDIN_VOID(paksTick)
-LV_STANDIN_VOID(bgunTickBoost)
-LV_STANDIN_VOID(hudmsgsTick)
 LV_STANDIN_VOID(pakExecuteDebugOperations)
 LV_STANDIN_VOID(skyTick)
 LV_STANDIN_VOID(casingsTick)
@@ -201,28 +197,6 @@ WEAK void propFindForInteract(s32 eyespy)
 {
 	LV_STANDIN();
 	(void)eyespy;
-}
-
-/*
- * Nothing is drawn over the world. A dead player's death plays out in the
- * least way: red blood, then the death animation finish on the next two dead
- * frames; then a match or the training stage asks for a new life (other solo
- * deaths end the stage from the player's frame).
- */
-WEAK Gfx *playerRenderHud(Gfx *gdl)
-{
-	LV_STANDIN();
-	player *p = g_Vars.currentplayer;
-	if (p && p->isdead) {
-		if (!p->redbloodfinished) {
-			p->redbloodfinished = 1;
-		} else if (!p->deathanimfinished) {
-			p->deathanimfinished = 1;
-		} else if (g_Vars.normmplayerisrunning || g_Vars.stagenum == 0x26) {
-			p->dostartnewlife = 1;
-		}
-	}
-	return gdl;
 }
 
 /* The frozen frame: nothing drawn, so the previous frame's pixels stay. */

@@ -1,0 +1,64 @@
+/*
+ * Least forms of what the HUD frame and the HUD messages call of
+ * subsystems not built yet (declared in hud_local.h and game/hudmsg.h).
+ * All are weak: the owner's real one replaces its stand-in wherever it is
+ * linked. Nothing is drawn: no render-time gun pass or gun, no sight, no gas, nerve-gas or vision-device
+ * overlays, no drone view, no countdown timer; the shield colour is black.
+ */
+#include "game/hudmsg.h"
+#include "hud_local.h"
+#include "standin.h"
+
+#define QV_WEAK __attribute__((weak))
+
+#define HUD_STANDIN_GFX(name)                                                 \
+	QV_WEAK Gfx *name(Gfx *gdl)                                               \
+	{                                                                         \
+		STANDIN();                                                            \
+		return gdl;                                                           \
+	}
+
+extern "C" {
+
+QV_WEAK void bgunTickGameplay2(void)
+{
+	STANDIN();
+}
+
+HUD_STANDIN_GFX(bgunRender)
+HUD_STANDIN_GFX(bgunDrawSight)
+HUD_STANDIN_GFX(gasRender)
+HUD_STANDIN_GFX(nbombRenderOverlay)
+HUD_STANDIN_GFX(bviewDrawNvLens)
+HUD_STANDIN_GFX(bviewDrawNvBinoculars)
+HUD_STANDIN_GFX(bviewDrawIrLens)
+HUD_STANDIN_GFX(bviewDrawIrBinoculars)
+HUD_STANDIN_GFX(bviewDrawHorizonScanner)
+HUD_STANDIN_GFX(bviewDrawEyespyMetrics)
+HUD_STANDIN_GFX(countdownTimerRender)
+
+QV_WEAK Gfx *bviewDrawFisheye(Gfx *gdl, u32 colour, u32 alpha, s32 shuttertime, s8 startuptimer60, u8 hit)
+{
+	STANDIN();
+	(void)colour;
+	(void)alpha;
+	(void)shuttertime;
+	(void)startuptimer60;
+	(void)hit;
+	return gdl;
+}
+
+QV_WEAK void chr0f0295f8(f32 shield, s32 *r, s32 *g, s32 *b)
+{
+	STANDIN();
+	(void)shield;
+	*r = *g = *b = 0;
+}
+
+QV_WEAK s32 countdownTimerIsVisible(void)
+{
+	STANDIN();
+	return 0;
+}
+
+}
