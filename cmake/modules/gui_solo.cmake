@@ -15,3 +15,12 @@ if(TARGET qv_gui_solomission_test)
   target_include_directories(qv_gui_solomission_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
   target_link_options(qv_gui_solomission_test PRIVATE -Wl,--wrap=menuPlaySound -Wl,--wrap=langGet)
 endif()
+
+# The built program walked from the main menu into a solo stage and out through the abort modal.
+qv_test(qv_gui_solomission_program_test XVFB
+  SOURCES tests/port/src/qvgui_solomission_program_test.cpp
+  DEPS ${QV_GUI_DEPS}
+  TIMEOUT 400)
+if(TARGET qv_gui_solomission_program_test)
+  add_dependencies(qv_gui_solomission_program_test QorvaneVell qv_romfixture_tool)
+endif()
