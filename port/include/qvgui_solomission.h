@@ -45,8 +45,8 @@ s32 renderPrePostBriefing(struct menudialog *dialog, struct menu *menu, s32 winW
 s32 renderPauseMenu(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
 s32 renderInventory(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
 s32 renderAbortMission(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
-s32 renderCoopDifficulty(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
-s32 renderAntiDifficulty(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
+s32 renderCoopMissionDifficulty(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
+s32 renderAntiMissionDifficulty(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
 s32 renderCoopOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
 s32 renderAntiOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
 s32 renderSoloOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
@@ -55,6 +55,7 @@ s32 renderSoloOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s3
 typedef struct QvguiSoloMissionState {
 	s32 missionSelectIdx, detailDiffIdx, detailFocusIdx, focusGroup, prevBriefingStage;
 	s32 diffSelectIdx, acceptSelectIdx, pauseSelectIdx, restartOpenFrame, abortOpenFrame;
+	s32 coopAntiDiffSelectIdx, coopAntiOptSelectIdx;
 	const struct menudialog *abortOpenedForDialog;
 } QvguiSoloMissionState;
 void qvguiSoloMissionGetState(QvguiSoloMissionState *out);

@@ -20,6 +20,7 @@
  *   [SECTION] graph operations
  *   [SECTION] mission list
  *   [SECTION] difficulty, overview and briefing
+ *   [SECTION] co-op and counter-op setup
  *   [SECTION] pause, inventory and abort
  */
 #include "qvgui_solomission.h"
@@ -271,9 +272,9 @@ void qvguiMenuSoloMissionRegister(void)
 	qvguiHotswapRegister(&g_MissionControlOptionsMenuDialog, nullptr, "Control Opts (inline)");
 	qvguiHotswapRegister(&g_MissionDisplayOptionsMenuDialog, nullptr, "Display Opts (inline)");
 	qvguiHotswapRegister(&g_SoloMissionInventoryMenuDialog, renderInventory, "Inventory");
-	qvguiHotswapRegister(&g_CoopMissionDifficultyMenuDialog, renderCoopDifficulty, "Co-op Difficulty");
+	qvguiHotswapRegister(&g_CoopMissionDifficultyMenuDialog, renderCoopMissionDifficulty, "Co-op Difficulty");
 	qvguiHotswapRegister(&g_CoopOptionsMenuDialog, renderCoopOptions, "Co-op Options");
-	qvguiHotswapRegister(&g_AntiMissionDifficultyMenuDialog, renderAntiDifficulty, "Counter-Op Difficulty");
+	qvguiHotswapRegister(&g_AntiMissionDifficultyMenuDialog, renderAntiMissionDifficulty, "Counter-Op Difficulty");
 	qvguiHotswapRegister(&g_AntiOptionsMenuDialog, renderAntiOptions, "Counter-Op Options");
 	sysLogPrintf(LOG_NOTE, "qvgui_menu_solomission: Registered Group 1 + Batch 2 \xE2\x80\x94 12 ImGui + 7 legacy/inline");
 }
@@ -319,6 +320,8 @@ void qvguiSoloMissionGetState(QvguiSoloMissionState *out)
 	out->restartOpenFrame = s_RestartOpenFrame;
 	out->abortOpenFrame = s_AbortOpenFrame;
 	out->abortOpenedForDialog = s_AbortOpenedForDialog;
+	out->coopAntiDiffSelectIdx = s_CoopAntiDiffSelectIdx;
+	out->coopAntiOptSelectIdx = s_CoopAntiOptSelectIdx;
 }
 
 void missionSelectStage(s32 index)
@@ -1075,6 +1078,277 @@ extern "C" s32 renderPrePostBriefing(struct menudialog *dialog, struct menu *men
 	(void)winW;
 	(void)winH;
 	return renderBriefingImpl(dialog, "##prepost_briefing");
+}
+
+// [SECTION] co-op and counter-op setup
+
+namespace {
+
+/* A handler call with no item and a zeroed data block whose first word carries `value`. */
+struct HandlerCall {
+	alignas(8) u8 block[128];
+	union handlerdata *data;
+	explicit HandlerCall(uintptr_t value)
+	{
+		memset(block, 0, sizeof(block));
+		data = (union handlerdata *)block;
+		data->list.value = value;
+	}
+};
+static_assert(sizeof(union handlerdata) <= sizeof(HandlerCall::block), "the data block holds a handler record");
+
+s32 s_handlerGet(MenuItemHandler h)
+{
+	HandlerCall c(0);
+	return h(MENUOP_GET, nullptr, c.data) ? 1 : 0;
+}
+
+void s_handlerSet(MenuItemHandler h, uintptr_t value)
+{
+	HandlerCall c(value);
+	h(MENUOP_SET, nullptr, c.data);
+}
+
+s32 s_listQuery(MenuItemHandler h, s32 op)
+{
+	HandlerCall c(0);
+	h(op, nullptr, c.data);
+	return (s32)c.data->list.values32;
+}
+
+const char *s_listText(MenuItemHandler h, s32 index)
+{
+	HandlerCall c((uintptr_t)index);
+	const char *t = (const char *)h(MENUOP_GETOPTIONTEXT, nullptr, c.data);
+	return t && *t ? t : "(unknown)";
+}
+
+/* A full-width row with the focus highlight; true when clicked. */
+bool s_focusRow(const char *id, f32 w, f32 h, bool focused, s32 index, s32 *focus, const char *label, ImU32 col,
+	const Layout &L)
+{
+	const Row r = s_row(id, w, h);
+	if (focused) {
+		qvguiDrawItemHighlight(r.min.x, r.min.y, w - 24.0f * L.scale, h);
+	}
+	if (r.hovered) {
+		*focus = index;
+	}
+	ImGui::GetWindowDrawList()->AddText(
+		ImVec2(r.min.x + 18.0f * L.scale, (r.min.y + r.max.y - ImGui::GetTextLineHeight()) * 0.5f), col, label);
+	return r.clicked;
+}
+
+s32 renderCoopAntiDifficultyImpl(struct menudialog *dialog, bool anti, const char *windowId)
+{
+	qvguiPopupDarkenBehind(0.55f);
+	const Layout base = s_menuLayout();
+	const Layout L = s_centredLayout(0.6f * base.w, 0.48f * base.h);
+	bool appearing = false;
+	if (!s_beginWindow(windowId, L, dialog, &appearing)) {
+		return 1;
+	}
+	if (appearing) {
+		s_CoopAntiDiffSelectIdx = 0;
+		qvguiPlaySound(SOUND_OPEN);
+	}
+	s_frame(L, langSafe(22264));
+	const s32 stageIdx = g_MissionConfig.stageindex;
+	if (stageIdx <= LAST_STAGE) {
+		ImGui::TextDisabled("%s%s", langSafe(g_SoloStages[stageIdx].name1), langSafe(g_SoloStages[stageIdx].name2));
+	}
+	ImGui::TextDisabled("%s", anti ? "Counter-Operative" : "Cooperative");
+	ImGui::Separator();
+	s_CoopAntiDiffSelectIdx = s_CoopAntiDiffSelectIdx < 0 ? 0 : s_CoopAntiDiffSelectIdx > 3 ? 3 : s_CoopAntiDiffSelectIdx;
+	if (s_wrapFocus(&s_CoopAntiDiffSelectIdx, 4)) {
+		qvguiPlaySound(SOUND_FOCUS);
+	}
+	if (qvguiMenuCancelPressed()) {
+		qvguiPlaySound(SOUND_CANCEL);
+		menuGraphFirePop(MENU_TYPE_SOLO_MISSION, "back");
+		ImGui::End();
+		return 1;
+	}
+	const bool accept = qvguiMenuAcceptPressed() != 0;
+	const f32 rowH = 54.0f * L.scale;
+	const f32 rowW = ImGui::GetContentRegionAvail().x;
+	ImDrawList *dl = ImGui::GetWindowDrawList();
+	char label[128];
+	for (s32 d = 0; d < 3; d++) {
+		// Counter-op never locks a difficulty.
+		const bool open = anti || isStageDifficultyUnlocked(stageIdx, d) != 0;
+		if (open) {
+			snprintf(label, sizeof(label), "  %s", s_diffName(d));
+		} else {
+			snprintf(label, sizeof(label), "  %s    [Locked]", s_diffName(d));
+		}
+		char id[16];
+		snprintf(id, sizeof(id), "##cad_row%d", d);
+		const ImVec2 p = ImGui::GetCursorScreenPos();
+		const bool clicked = s_focusRow(id, rowW, rowH, s_CoopAntiDiffSelectIdx == d, d, &s_CoopAntiDiffSelectIdx, label,
+			open ? IM_COL32(255, 255, 255, 255) : ImGui::GetColorU32(ImVec4(0.55f, 0.55f, 0.65f, 1.0f)), L);
+		s_dot(dl, p.x + 12.0f * L.scale, p.y + rowH * 0.5f, 6.0f * L.scale, open ? k_DiffBadgeColor[d] : COL_LOCKED_DOT);
+		if (clicked || (accept && s_CoopAntiDiffSelectIdx == d)) {
+			if (!open) {
+				qvguiPlaySound(SOUND_REFUSE);
+				continue;
+			}
+			s_CoopAntiDiffSelectIdx = d;
+			g_MissionConfig.difficulty = (u8)d;
+			g_MissionConfig.qvmode = 0;
+			lvSetDifficulty(d);
+			qvguiPlaySound(SOUND_ACCEPT);
+			if (anti) {
+				menuGraphFireReplaceDialog(MENU_TYPE_SOLO_MISSION, "anti_options", &g_AntiOptionsMenuDialog);
+			} else {
+				menuGraphFireReplaceDialog(MENU_TYPE_SOLO_MISSION, "coop_options", &g_CoopOptionsMenuDialog);
+			}
+			ImGui::End();
+			return 1;
+		}
+	}
+	ImGui::Separator();
+	snprintf(label, sizeof(label), "  %s", s_text(22270, "Cancel"));
+	if (s_focusRow("##cad_cancel", rowW, 0.8f * rowH, s_CoopAntiDiffSelectIdx == 3, 3, &s_CoopAntiDiffSelectIdx, label,
+			ImGui::GetColorU32(ImVec4(0.7f, 0.7f, 0.7f, 1.0f)), L) ||
+		(accept && s_CoopAntiDiffSelectIdx == 3)) {
+		qvguiPlaySound(SOUND_CANCEL);
+		menuGraphFirePop(MENU_TYPE_SOLO_MISSION, "back");
+	}
+	ImGui::End();
+	return 1;
+}
+
+s32 renderCoopAntiOptionsImpl(struct menudialog *dialog, bool anti, const char *windowId, const char *fallbackTitle)
+{
+	qvguiPopupDarkenBehind(0.55f);
+	const Layout base = s_menuLayout();
+	const Layout L = s_centredLayout(0.6f * base.w, 0.55f * base.h);
+	bool appearing = false;
+	if (!s_beginWindow(windowId, L, dialog, &appearing)) {
+		return 1;
+	}
+	if (appearing) {
+		s_CoopAntiOptSelectIdx = 0;
+		qvguiPlaySound(SOUND_OPEN);
+	}
+	s_frame(L, s_text(anti ? 22282 : 22271, fallbackTitle));
+	struct SwitchRow {
+		MenuItemHandler h;
+		const char *name;
+	};
+	const SwitchRow switches[2] = { { anti ? menuhandlerAntiRadar : menuhandlerCoopRadar,
+										  s_text(anti ? 22283 : 22272, "Radar On") },
+		{ menuhandlerCoopFriendlyFire, s_text(22273, "Friendly Fire") } };
+	const s32 numSwitches = anti ? 1 : 2;
+	const MenuItemHandler listHandler = anti ? menuhandlerAntiMainPlayer : menuhandlerCoopBuddy;
+	const char *listName = anti ? "Main Player" : s_text(22274, "Velnar Buddy");
+	const s32 listIdx = numSwitches, continueIdx = numSwitches + 1, cancelIdx = numSwitches + 2, items = numSwitches + 3;
+	s_CoopAntiOptSelectIdx = s_CoopAntiOptSelectIdx < 0 ? 0 : s_CoopAntiOptSelectIdx >= items ? items - 1
+																						   : s_CoopAntiOptSelectIdx;
+	if (s_wrapFocus(&s_CoopAntiOptSelectIdx, items)) {
+		qvguiPlaySound(SOUND_FOCUS);
+	}
+	if (qvguiMenuCancelPressed()) {
+		qvguiPlaySound(SOUND_CANCEL);
+		menuGraphFirePop(MENU_TYPE_SOLO_MISSION, "back");
+		ImGui::End();
+		return 1;
+	}
+	const bool accept = qvguiMenuAcceptPressed() != 0;
+	const bool left = qvguiMenuLeftRepeat() != 0;
+	const bool right = qvguiMenuRightRepeat() != 0;
+	const f32 rowH = 48.0f * L.scale;
+	const f32 bodyH = qvguiBodyHeightForActionBar(ImGui::GetContentRegionAvail().y);
+	if (ImGui::BeginChild("##coopanti_body", ImVec2(0, bodyH), ImGuiChildFlags_None, SOLO_CHILD_FLAGS)) {
+		const f32 rowW = ImGui::GetContentRegionAvail().x;
+		const ImU32 white = IM_COL32(255, 255, 255, 255);
+		char label[192];
+		for (s32 i = 0; i < numSwitches; i++) {
+			const s32 on = s_handlerGet(switches[i].h);
+			snprintf(label, sizeof(label), "  %s    [%s]", switches[i].name, on ? "ON" : "OFF");
+			char id[16];
+			snprintf(id, sizeof(id), "##ca_sw%d", i);
+			const bool focused = s_CoopAntiOptSelectIdx == i;
+			if (s_focusRow(id, rowW, rowH, focused, i, &s_CoopAntiOptSelectIdx, label, white, L) ||
+				(focused && (accept || left || right))) {
+				s_handlerSet(switches[i].h, on ? 0 : 1);
+				qvguiPlaySound(on ? 9 : 8);
+			}
+		}
+		const s32 count = s_listQuery(listHandler, MENUOP_GETOPTIONCOUNT);
+		s32 cur = s_listQuery(listHandler, MENUOP_GETSELECTEDINDEX);
+		cur = cur < 0 ? 0 : count > 0 && cur >= count ? count - 1 : cur;
+		snprintf(label, sizeof(label), "  %s    < %s >", listName, count > 0 ? s_listText(listHandler, cur) : "(unknown)");
+		const bool focused = s_CoopAntiOptSelectIdx == listIdx;
+		const bool clicked = s_focusRow("##ca_list", rowW, rowH, focused, listIdx, &s_CoopAntiOptSelectIdx, label, white, L);
+		if (count > 1 && (clicked || (focused && (left || right || accept)))) {
+			const s32 next = focused && left && !clicked ? (cur <= 0 ? count - 1 : cur - 1) : (cur + 1 >= count ? 0 : cur + 1);
+			s_handlerSet(listHandler, (uintptr_t)next);
+			qvguiPlaySound(10);
+		}
+	}
+	ImGui::EndChild();
+	bool cont = false, cancel = false;
+	if (qvguiBeginActionBar("##coopanti_ab")) {
+		const f32 w = ImGui::GetContentRegionAvail().x;
+		const f32 gap = ImGui::GetStyle().ItemSpacing.x;
+		char label[160];
+		snprintf(label, sizeof(label), "%s##ca_continue", s_text(anti ? 22285 : 22275, "Continue"));
+		cont = qvguiActionBarButton(label, s_CoopAntiOptSelectIdx == continueIdx, 0.5f * w - gap) != 0;
+		if (ImGui::IsItemHovered()) {
+			s_CoopAntiOptSelectIdx = continueIdx;
+		}
+		ImGui::SameLine(0.0f, gap);
+		snprintf(label, sizeof(label), "%s##ca_cancel", s_text(anti ? 22286 : 22276, "Cancel"));
+		cancel = qvguiActionBarButton(label, s_CoopAntiOptSelectIdx == cancelIdx, ImGui::GetContentRegionAvail().x) != 0;
+		if (ImGui::IsItemHovered()) {
+			s_CoopAntiOptSelectIdx = cancelIdx;
+		}
+	}
+	qvguiEndActionBar();
+	if (cont) {
+		menuhandlerBuddyOptionsContinue(MENUOP_SET, nullptr, nullptr);
+	} else if (cancel) {
+		qvguiPlaySound(SOUND_CANCEL);
+		menuGraphFirePop(MENU_TYPE_SOLO_MISSION, "back");
+	}
+	ImGui::End();
+	return 1;
+}
+
+} // namespace
+
+extern "C" s32 renderCoopMissionDifficulty(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
+{
+	(void)menu;
+	(void)winW;
+	(void)winH;
+	return renderCoopAntiDifficultyImpl(dialog, false, "##coop_difficulty");
+}
+
+extern "C" s32 renderAntiMissionDifficulty(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
+{
+	(void)menu;
+	(void)winW;
+	(void)winH;
+	return renderCoopAntiDifficultyImpl(dialog, true, "##anti_difficulty");
+}
+
+extern "C" s32 renderCoopOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
+{
+	(void)menu;
+	(void)winW;
+	(void)winH;
+	return renderCoopAntiOptionsImpl(dialog, false, "##coop_options", "Co-Operative Options");
+}
+
+extern "C" s32 renderAntiOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
+{
+	(void)menu;
+	(void)winW;
+	(void)winH;
+	return renderCoopAntiOptionsImpl(dialog, true, "##anti_options", "Counter-Operative Options");
 }
 
 // [SECTION] pause, inventory and abort

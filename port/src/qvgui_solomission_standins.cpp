@@ -7,8 +7,11 @@
  * the stage, and an abort that ends the stage. The real front end replaces
  * each of them wherever it is linked.
  *
- * Also the screens of this set not drawn yet: the co-op and counter-op
- * setup screens and the in-mission options panel draw nothing.
+ * The co-op and counter-op option handlers keep their switches and list
+ * choices in file-local values (one buddy option, one main player).
+ *
+ * Also the screen of this set not drawn yet: the in-mission options panel
+ * draws nothing.
  */
 #include <string.h>
 
@@ -118,6 +121,82 @@ WEAK MenuItemHandlerResult menuhandlerAbortMission(s32 operation, struct menuite
 	return 0;
 }
 
+// [SECTION] co-op and counter-op options
+
+static s32 s_CoopRadar = 1, s_CoopFriendlyFire = 0, s_AntiRadar = 1;
+
+static MenuItemHandlerResult s_switch(s32 *value, s32 operation, union handlerdata *data)
+{
+	if (operation == MENUOP_GET) {
+		return (MenuItemHandlerResult)*value;
+	}
+	if (operation == MENUOP_SET && data) {
+		*value = data->checkbox.value ? 1 : 0;
+	}
+	return 0;
+}
+
+static MenuItemHandlerResult s_oneOption(const char *text, s32 operation, union handlerdata *data)
+{
+	if (!data) {
+		return 0;
+	}
+	switch (operation) {
+	case MENUOP_GETOPTIONCOUNT: data->list.value = 1; break;
+	case MENUOP_GETSELECTEDINDEX: data->list.value = 0; break;
+	case MENUOP_GETOPTIONTEXT: return (MenuItemHandlerResult)text;
+	default: break;
+	}
+	return 0;
+}
+
+WEAK MenuItemHandlerResult menuhandlerCoopRadar(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	STANDIN();
+	(void)item;
+	return s_switch(&s_CoopRadar, operation, data);
+}
+
+WEAK MenuItemHandlerResult menuhandlerCoopFriendlyFire(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	STANDIN();
+	(void)item;
+	return s_switch(&s_CoopFriendlyFire, operation, data);
+}
+
+WEAK MenuItemHandlerResult menuhandlerAntiRadar(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	STANDIN();
+	(void)item;
+	return s_switch(&s_AntiRadar, operation, data);
+}
+
+WEAK MenuItemHandlerResult menuhandlerCoopBuddy(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	STANDIN();
+	(void)item;
+	return s_oneOption("1 Simulant", operation, data);
+}
+
+WEAK MenuItemHandlerResult menuhandlerAntiMainPlayer(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	STANDIN();
+	(void)item;
+	return s_oneOption("Player 1", operation, data);
+}
+
+WEAK MenuItemHandlerResult menuhandlerBuddyOptionsContinue(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	STANDIN();
+	(void)item;
+	(void)data;
+	if (operation == MENUOP_SET) {
+		menuPopDialog();
+		menuPushDialog(&g_AcceptMissionMenuDialog);
+	}
+	return 0;
+}
+
 // [SECTION] screens not drawn yet
 
 #define QVGUI_SOLO_SCREEN_STANDIN(fn)                                                                 \
@@ -131,10 +210,6 @@ WEAK MenuItemHandlerResult menuhandlerAbortMission(s32 operation, struct menuite
 		return 1;                                                                                     \
 	}
 
-QVGUI_SOLO_SCREEN_STANDIN(renderCoopDifficulty)
-QVGUI_SOLO_SCREEN_STANDIN(renderAntiDifficulty)
-QVGUI_SOLO_SCREEN_STANDIN(renderCoopOptions)
-QVGUI_SOLO_SCREEN_STANDIN(renderAntiOptions)
 QVGUI_SOLO_SCREEN_STANDIN(renderSoloOptions)
 
 }

@@ -70,6 +70,49 @@ extern "C" MenuItemHandlerResult menuhandlerAbortMission(s32 operation, struct m
 	return 0;
 }
 
+/* The co-op options as the console handlers would keep them; every set is recorded. */
+static s32 s_Radar, s_BuddyCount, s_Buddy, s_ContinueCalls;
+static std::vector<std::string> s_Sets;
+
+static MenuItemHandlerResult s_recordSwitch(const char *name, s32 *v, s32 op, union handlerdata *data)
+{
+	if (op == MENUOP_GET) {
+		return (MenuItemHandlerResult)*v;
+	}
+	if (op == MENUOP_SET) {
+		*v = (s32)data->checkbox.value;
+		s_Sets.push_back(std::string(name) + "=" + std::to_string(*v));
+	}
+	return 0;
+}
+
+extern "C" MenuItemHandlerResult menuhandlerCoopRadar(s32 op, struct menuitem *, union handlerdata *data)
+{
+	return s_recordSwitch("radar", &s_Radar, op, data);
+}
+
+extern "C" MenuItemHandlerResult menuhandlerCoopBuddy(s32 op, struct menuitem *, union handlerdata *data)
+{
+	static char text[16];
+	switch (op) {
+	case MENUOP_GETOPTIONCOUNT: data->list.value = (uintptr_t)s_BuddyCount; break;
+	case MENUOP_GETSELECTEDINDEX: data->list.value = (uintptr_t)s_Buddy; break;
+	case MENUOP_GETOPTIONTEXT: snprintf(text, sizeof(text), "B%d", (int)data->list.value); return (MenuItemHandlerResult)text;
+	case MENUOP_SET:
+		s_Buddy = (s32)data->list.value;
+		s_Sets.push_back("buddy=" + std::to_string(s_Buddy));
+		break;
+	default: break;
+	}
+	return 0;
+}
+
+extern "C" MenuItemHandlerResult menuhandlerBuddyOptionsContinue(s32 op, struct menuitem *, union handlerdata *)
+{
+	s_ContinueCalls += op == MENUOP_SET;
+	return 0;
+}
+
 namespace {
 
 QvguiSoloMissionState state(void)
@@ -96,6 +139,9 @@ protected:
 		s_Sounds.clear();
 		s_AcceptCalls = s_AbortCalls = 0;
 		s_BriefingIds.clear();
+		s_Radar = s_Buddy = s_ContinueCalls = 0;
+		s_BuddyCount = 3;
+		s_Sets.clear();
 	}
 	void TearDown() override
 	{
@@ -375,6 +421,60 @@ TEST_F(SoloMission, OverviewDeclinesByCancelWhicheverButtonIsFocused)
 	push(&g_AcceptMissionMenuDialog);
 	tapKey(SDL_SCANCODE_RETURN);
 	EXPECT_EQ(1, s_AcceptCalls);
+}
+
+TEST_F(SoloMission, CounterOpNeverLocksADifficultyCoopDoes)
+{
+	const struct {
+		struct menudialogdef *dialog, *options;
+		bool opens;
+	} cases[] = { { &g_AntiMissionDifficultyMenuDialog, &g_AntiOptionsMenuDialog, true },
+		{ &g_CoopMissionDifficultyMenuDialog, &g_CoopOptionsMenuDialog, false } };
+	for (const auto &c : cases) {
+		push(c.dialog);
+		tapKey(SDL_SCANCODE_DOWN);
+		s_Sounds.clear();
+		tapKey(SDL_SCANCODE_RETURN); // Special Agent, no stage progress at all
+		if (c.opens) {
+			EXPECT_EQ(c.options, current());
+			EXPECT_EQ(1, g_MissionConfig.difficulty);
+		} else {
+			EXPECT_EQ(c.dialog, current());
+			EXPECT_TRUE(played(4));
+		}
+		while (g_Menus[0].curdialog) {
+			menuPopDialog();
+		}
+		tick();
+		tick();
+	}
+}
+
+TEST_F(SoloMission, CoopOptionsSwitchByLeftRightOrAcceptAndStepTheBuddyList)
+{
+	push(&g_CoopOptionsMenuDialog);
+	tapKey(SDL_SCANCODE_LEFT);
+	tapKey(SDL_SCANCODE_RIGHT);
+	tapKey(SDL_SCANCODE_RETURN);
+	EXPECT_EQ((std::vector<std::string>{ "radar=1", "radar=0", "radar=1" }), s_Sets);
+	s_Sets.clear();
+	tapKey(SDL_SCANCODE_DOWN);
+	tapKey(SDL_SCANCODE_DOWN); // the buddy list, option 0 of 3
+	tapKey(SDL_SCANCODE_LEFT);
+	tapKey(SDL_SCANCODE_RIGHT);
+	tapKey(SDL_SCANCODE_RIGHT);
+	EXPECT_EQ((std::vector<std::string>{ "buddy=2", "buddy=0", "buddy=1" }), s_Sets) << "wraps both ways";
+
+	s_Sets.clear();
+	s_BuddyCount = 1;
+	s_Buddy = 0;
+	tapKey(SDL_SCANCODE_LEFT);
+	tapKey(SDL_SCANCODE_RIGHT);
+	tapKey(SDL_SCANCODE_RETURN);
+	EXPECT_TRUE(s_Sets.empty()) << "one option cannot change";
+	tapKey(SDL_SCANCODE_DOWN); // Continue
+	tapKey(SDL_SCANCODE_RETURN);
+	EXPECT_EQ(1, s_ContinueCalls);
 }
 
 class SoloPause : public SoloMission {
