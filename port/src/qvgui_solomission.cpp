@@ -63,7 +63,7 @@ extern "C" briefing g_Briefing;
 #define SOLO_WINDOW_FLAGS                                                                                   \
 	(ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |                     \
 		ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |            \
-		ImGuiWindowFlags_NoNavInputs)
+		ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)
 /* Children of a screen: no background, and the screen's own focus model instead of the GUI's keyboard navigation. */
 #define SOLO_CHILD_FLAGS (ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNavInputs)
 
@@ -204,7 +204,7 @@ bool s_beginWindow(const char *id, const Layout &L, struct menudialog *dialog, b
 /* The console-style frame with its title; the cursor is placed below the title band. */
 void s_frame(const Layout &L, const char *title)
 {
-	qvguiDrawQvDialog(L.x, L.y, L.w, L.h, title ? title : "", 1);
+	drawQvWindowFrame(L.x, L.y, L.w, L.h, title ? title : "");
 	qvguiSetCursorBelowTitle(39.0f * L.scale);
 }
 
