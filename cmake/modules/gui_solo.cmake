@@ -24,3 +24,9 @@ qv_test(qv_gui_solomission_program_test XVFB
 if(TARGET qv_gui_solomission_program_test)
   add_dependencies(qv_gui_solomission_program_test QorvaneVell qv_romfixture_tool)
 endif()
+
+# The mission list's share of a 60 Hz frame on the headless back-end.
+qv_bench(qv_gui_solomission_bench SOURCES bench/qvgui_solomission_bench.cpp DEPS ${QV_GUI_DEPS})
+if(TARGET qv_gui_solomission_bench)
+  target_link_options(qv_gui_solomission_bench PRIVATE -Wl,--wrap=langGet)
+endif()
