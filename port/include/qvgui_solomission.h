@@ -49,7 +49,15 @@ s32 renderCoopMissionDifficulty(struct menudialog *dialog, struct menu *menu, s3
 s32 renderAntiMissionDifficulty(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
 s32 renderCoopOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
 s32 renderAntiOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
-s32 renderSoloOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
+s32 renderOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
+/* The options panel's tab bodies. */
+void renderOptionsAudio(void);
+void renderOptionsVideo(void);
+void renderOptionsControls(void);
+/* The first player's field of view; the zoom multiplier follows it only while zoom is on (else 1). */
+void qvguiSoloOptionsSetFov(f32 fovy);
+/* The frame-rate slider's text: "Off" for 0. */
+const char *qvguiSoloOptionsFramerateFormat(s32 fps);
 
 /* The file-wide selection state, for tests and diagnostics. */
 typedef struct QvguiSoloMissionState {

@@ -22,6 +22,7 @@
  *   [SECTION] difficulty, overview and briefing
  *   [SECTION] co-op and counter-op setup
  *   [SECTION] pause, inventory and abort
+ *   [SECTION] options panel
  */
 #include "qvgui_solomission.h"
 #include "qvgui_solomission_internal.h"
@@ -29,7 +30,15 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "actionmap.h"
 #include "assetcatalog.h"
+#include "audio.h"
+#include "config.h"
+#include "game/gamefile_svc.h"
+#include "gamesettings.h"
+#include "input.h"
+#include "qvgui_prompts.h"
+#include "video.h"
 #include "assetcatalog_svc.h"
 #include "game/briefing.h"
 #include "game/gamefile.h"
@@ -44,6 +53,7 @@
 #include "qvgui_imgui.h"
 #include "qvgui_internal.h"
 #include "qvgui_mainmenu.h"
+#include "qvgui_mainmenu_internal.h"
 #include "qvgui_nav.h"
 #include "qvgui_style.h"
 #include "qvgui_theme.h"
@@ -265,7 +275,7 @@ void qvguiMenuSoloMissionRegister(void)
 	qvguiHotswapRegister(&g_AcceptMissionMenuDialog, renderAcceptMission, "Accept Mission");
 	qvguiHotswapRegister(&g_SoloMissionPauseMenuDialog, renderPauseMenu, "Solo Pause");
 	qvguiHotswapRegister(&g_MissionAbortMenuDialog, renderAbortMission, "Abort Mission");
-	qvguiHotswapRegister(&g_SoloMissionOptionsMenuDialog, renderSoloOptions, "Solo Options");
+	qvguiHotswapRegister(&g_SoloMissionOptionsMenuDialog, renderOptions, "Solo Options");
 	// Covered inline by the options panel: drawn by nothing, and no type fallback applies.
 	qvguiHotswapRegister(&g_AudioOptionsMenuDialog, nullptr, "Audio Opts (inline)");
 	qvguiHotswapRegister(&g_VideoOptionsMenuDialog, nullptr, "Video Opts (inline)");
@@ -1689,5 +1699,266 @@ extern "C" s32 renderAbortMission(struct menudialog *dialog, struct menu *menu, 
 		s_AbortOpenFrame = -1;
 		menuGraphFirePop(MENU_TYPE_WARNING_MODAL, "cancel");
 	}
+	return 1;
+}
+
+// [SECTION] options panel
+
+namespace {
+
+bool s_optCombo(const char *label, s32 value, const char *const *items, s32 count, s32 fallback, s32 *out)
+{
+	int cur = value >= 0 && value < count ? value : fallback;
+	if (qvguiCombo(label, &cur, items, count)) {
+		*out = cur;
+		return true;
+	}
+	return false;
+}
+
+void s_optHeading(const char *text, bool first)
+{
+	if (!first) {
+		ImGui::Spacing();
+	}
+	ImGui::TextDisabled("%s", text);
+	ImGui::Separator();
+}
+
+void s_optResolution(void)
+{
+	const bool disabled = videoGetFullscreen() && videoGetFullscreenMode() == 0;
+	const s32 cur = videoGetDisplayModeIndex();
+	displaymode m = {};
+	videoGetDisplayMode(&m, cur);
+	char preview[32];
+	if (m.width == 0 && m.height == 0) {
+		snprintf(preview, sizeof(preview), "Custom");
+	} else {
+		snprintf(preview, sizeof(preview), "%dx%d", m.width, m.height);
+	}
+	qvguiSettingsBeginRow("Resolution");
+	ImGui::BeginDisabled(disabled);
+	if (ImGui::BeginCombo("##Resolution", preview)) {
+		const s32 n = videoGetNumDisplayModes();
+		for (s32 i = 0; i < n; i++) {
+			displaymode e = {};
+			videoGetDisplayMode(&e, i);
+			char label[32];
+			if (e.width == 0 && e.height == 0) {
+				snprintf(label, sizeof(label), "Custom");
+			} else {
+				snprintf(label, sizeof(label), "%dx%d", e.width, e.height);
+			}
+			ImGui::PushID(i);
+			if (ImGui::Selectable(label, i == cur)) {
+				videoSetDisplayMode(i);
+			}
+			ImGui::PopID();
+		}
+		ImGui::EndCombo();
+	}
+	ImGui::EndDisabled();
+}
+
+} // namespace
+
+extern "C" void qvguiSoloOptionsSetFov(f32 fovy)
+{
+	extplayerconfig *p = &g_PlayerExtCfg[0];
+	p->fovy = fovy;
+	p->fovzoommult = p->fovzoom ? fovy / 60.0f : 1.0f;
+}
+
+extern "C" const char *qvguiSoloOptionsFramerateFormat(s32 fps)
+{
+	return fps == 0 ? "Off" : "%d FPS";
+}
+
+extern "C" void renderOptionsAudio(void)
+{
+	s_optHeading("Volume Controls", true);
+	static const struct {
+		const char *label;
+		f32 (*get)(void);
+		void (*set)(f32);
+	} rows[] = { { "Master Volume", audioGetMasterVolume, audioSetMasterVolume },
+		{ "Music", audioGetMusicVolume, audioSetMusicVolume }, { "Gameplay", audioGetGameplayVolume, audioSetGameplayVolume },
+		{ "UI", audioGetUiVolume, audioSetUiVolume } };
+	for (const auto &r : rows) {
+		f32 pct = r.get() * 100.0f;
+		if (qvguiSliderFloat(r.label, &pct, 0.0f, 100.0f, "%.0f%%")) {
+			r.set(pct / 100.0f);
+		}
+	}
+	ImGui::Separator();
+	s32 v;
+	if (qvguiSettingsCheck("Disable MP Death Music", g_MusicDisableMpDeath, &v)) {
+		g_MusicDisableMpDeath = v;
+	}
+}
+
+extern "C" void renderOptionsVideo(void)
+{
+	s32 v;
+	s_optHeading("Display", true);
+	if (qvguiSettingsCheck("Fullscreen", videoGetFullscreen(), &v)) {
+		videoSetFullscreen(v);
+	}
+	if (videoGetFullscreen()) {
+		static const char *const modes[] = { "Borderless", "Exclusive" };
+		if (s_optCombo("Fullscreen Mode", videoGetFullscreenMode(), modes, 2, 0, &v)) {
+			videoSetFullscreenMode(v);
+		}
+	}
+	s_optResolution();
+	int ui = (int)(videoGetUiScaleMult() * 100.0f + 0.5f);
+	if (qvguiSliderInt("UI Scale", &ui, 50, 200, "%d%%")) {
+		videoSetUiScaleMult((f32)ui / 100.0f);
+	}
+	s_optHeading("Performance", false);
+	static const char *const vsync[] = { "Adaptive", "Off", "On" };
+	if (s_optCombo("VSync", qvguiSettingsVsyncIndex(videoGetVsync()), vsync, 3, 2, &v)) {
+		videoSetVsync(v - 1);
+	}
+	int fps = videoGetFramerateLimit();
+	if (qvguiSliderInt("Framerate Limit", &fps, 0, 480, qvguiSoloOptionsFramerateFormat(fps))) {
+		videoSetFramerateLimit(fps);
+	}
+	if (qvguiSettingsCheck("Display FPS", videoGetDisplayFPS(), &v)) {
+		videoSetDisplayFPS(v);
+	}
+	s_optHeading("Rendering", false);
+	static const char *const filters[] = { "Nearest", "Bilinear", "Three Point" };
+	if (s_optCombo("Texture Filtering", videoGetTextureFilter(), filters, 3, 1, &v)) {
+		videoSetTextureFilter(v);
+	}
+	if (qvguiSettingsCheck("GUI Texture Filtering", videoGetTextureFilter2D(), &v)) {
+		videoSetTextureFilter2D(v);
+	}
+	if (qvguiSettingsCheck("Detail Textures", videoGetDetailTextures(), &v)) {
+		videoSetDetailTextures(v);
+	}
+	s_optHeading("Gameplay Visuals", false);
+	static const char *const hud[] = { "None", "4:3", "Wide" };
+	if (s_optCombo("HUD Centering", g_HudCenter, hud, 3, 0, &v)) {
+		g_HudCenter = v;
+	}
+	if (qvguiSettingsCheck("AX64-style Muzzle Flashes", g_BgunAxMuzzleFlashes, &v)) {
+		g_BgunAxMuzzleFlashes = v;
+	}
+	f32 shake = g_ViShakeIntensityMult;
+	if (qvguiSliderFloat("Explosion Shake", &shake, 0.0f, 2.0f, "%.1f")) {
+		g_ViShakeIntensityMult = shake;
+	}
+	static const char *const sizes[] = { "Full", "Wide", "Cinema" };
+	if (s_optCombo("Screen Size", optionsGetScreenSize(), sizes, 3, 0, &v)) {
+		optionsSetScreenSize(v);
+	}
+}
+
+extern "C" void renderOptionsControls(void)
+{
+	extplayerconfig *p = &g_PlayerExtCfg[0];
+	s32 v;
+	s_optHeading("Mouse", true);
+	if (qvguiSettingsCheck("Mouse Enabled", inputMouseIsEnabled(), &v)) {
+		inputMouseEnable(v);
+	}
+	if (qvguiSettingsCheck("Mouse Aim Lock", p->mouseaimmode, &v)) {
+		p->mouseaimmode = v;
+	}
+	static const char *const locks[] = { "Always Off", "Always On", "Auto" };
+	if (s_optCombo("Mouse Lock Mode", inputGetMouseLockMode(), locks, 3, 0, &v)) {
+		inputSetMouseLockMode(v);
+	}
+	ImGui::Separator();
+	f32 sx = 0.0f, sy = 0.0f;
+	inputMouseGetSpeed(&sx, &sy);
+	if (qvguiSliderFloat("Mouse Speed X", &sx, 0.0f, 10.0f, "%.2f") |
+		qvguiSliderFloat("Mouse Speed Y", &sy, 0.0f, 10.0f, "%.2f")) {
+		inputMouseSetSpeed(sx, sy);
+	}
+	qvguiSliderFloat("Crosshair Speed X", &p->mouseaimspeedx, 0.0f, 10.0f, "%.2f");
+	qvguiSliderFloat("Crosshair Speed Y", &p->mouseaimspeedy, 0.0f, 10.0f, "%.2f");
+	s_optHeading("Look", false);
+	if (qvguiSettingsCheck("Invert Look (Y-Axis)", !optionsGetForwardPitch(0), &v)) {
+		optionsSetForwardPitch(0, !v);
+	}
+	if (qvguiSettingsCheck("Invert Y-Axis (Right Stick)", inputControllerGetInvertRStickY(0), &v)) {
+		inputControllerSetInvertRStickY(0, v);
+		configSave("$S/qv.ini");
+	}
+	s_optHeading("Gameplay", false);
+	f32 fov = p->fovy;
+	if (qvguiSliderFloat("Field of View", &fov, 60.0f, 120.0f, "%.0f")) {
+		qvguiSoloOptionsSetFov(fov);
+	}
+	qvguiSliderFloat("Crosshair Sway", &p->crosshairsway, 0.0f, 10.0f, "%.1f");
+}
+
+extern "C" s32 renderOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
+{
+	(void)menu;
+	(void)winW;
+	(void)winH;
+	const Layout base = s_menuLayout();
+	const Layout L = s_centredLayout(0.7f * base.w, 0.75f * base.h);
+	bool appearing = false;
+	if (!s_beginWindow("##solo_options", L, dialog, &appearing)) {
+		return 1;
+	}
+	if (appearing) {
+		s_OptionsTabIdx = 0;
+	}
+	static const char *const k_TabNames[3] = { "Audio", "Video", "Controls" };
+	if (qvguiMenuTabPrevPressed()) {
+		s_OptionsTabIdx = s_OptionsTabIdx <= 0 ? 2 : s_OptionsTabIdx - 1;
+		qvguiPlaySound(SOUND_FOCUS);
+	} else if (qvguiMenuTabNextPressed()) {
+		s_OptionsTabIdx = s_OptionsTabIdx >= 2 ? 0 : s_OptionsTabIdx + 1;
+		qvguiPlaySound(SOUND_FOCUS);
+	}
+	if (qvguiMenuCancelPressed()) {
+		qvguiPlaySound(SOUND_CANCEL);
+		configSave("$S/qv.ini");
+		menuGraphFireSwitchSibling(MENU_TYPE_SOLO_OPTIONS, "back", &g_SoloMissionPauseMenuDialog);
+		ImGui::End();
+		return 1;
+	}
+	s_frame(L, "Options");
+	const f32 pad = ImGui::GetStyle().WindowPadding.x;
+	const f32 tabW = ImMax((L.w - 2.0f * pad - 12.0f * L.scale) / 3.0f, 1.0f);
+	for (s32 t = 0; t < 3; t++) {
+		if (t) {
+			ImGui::SameLine(0.0f, 6.0f * L.scale);
+		}
+		const bool active = t == s_OptionsTabIdx;
+		if (active) {
+			ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+		}
+		if (ImGui::Button(k_TabNames[t], ImVec2(tabW, 45.0f * L.scale)) && !active) {
+			s_OptionsTabIdx = t;
+			qvguiPlaySound(SOUND_FOCUS);
+		}
+		if (active) {
+			ImGui::PopStyleColor();
+		}
+	}
+	char prev[25] = "", next[25] = "";
+	qvguiGlyphGetActionLabel(ACTION_MENU_TAB_PREV, prev, sizeof(prev));
+	qvguiGlyphGetActionLabel(ACTION_MENU_TAB_NEXT, next, sizeof(next));
+	ImGui::TextDisabled("%s / %s to switch tabs", prev, next);
+	ImGui::Separator();
+	// The settings rows keep the GUI's own keyboard navigation inside the content.
+	if (ImGui::BeginChild("##opts_content", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground)) {
+		switch (s_OptionsTabIdx) {
+		case 0: renderOptionsAudio(); break;
+		case 1: renderOptionsVideo(); break;
+		default: renderOptionsControls(); break;
+		}
+	}
+	ImGui::EndChild();
+	ImGui::End();
 	return 1;
 }

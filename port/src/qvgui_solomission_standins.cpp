@@ -9,9 +9,7 @@
  *
  * The co-op and counter-op option handlers keep their switches and list
  * choices in file-local values (one buddy option, one main player).
- *
- * Also the screen of this set not drawn yet: the in-mission options panel
- * draws nothing.
+
  */
 #include <string.h>
 
@@ -196,20 +194,5 @@ WEAK MenuItemHandlerResult menuhandlerBuddyOptionsContinue(s32 operation, struct
 	}
 	return 0;
 }
-
-// [SECTION] screens not drawn yet
-
-#define QVGUI_SOLO_SCREEN_STANDIN(fn)                                                                 \
-	WEAK s32 fn(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)                     \
-	{                                                                                                 \
-		STANDIN();                                                                                    \
-		(void)dialog;                                                                                 \
-		(void)menu;                                                                                   \
-		(void)winW;                                                                                   \
-		(void)winH;                                                                                   \
-		return 1;                                                                                     \
-	}
-
-QVGUI_SOLO_SCREEN_STANDIN(renderSoloOptions)
 
 }

@@ -7,6 +7,9 @@
 // handlers are the test's own recording forms.
 #include "qvgui_fixture.h"
 
+#include <unistd.h>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,8 @@
 #include "game/briefing.h"
 #include "game/gamefile.h"
 #include "game/menurender.h"
+#include "fs.h"
+#include "gamesettings.h"
 #include "gbi.h"
 #include "launchsvc.h"
 #include "menupool.h"
@@ -479,6 +484,19 @@ TEST_F(SoloMission, CoopOptionsSwitchByLeftRightOrAcceptAndStepTheBuddyList)
 
 class SoloPause : public SoloMission {
 protected:
+	// The pause dialog's siblings, as the console table links them.
+	void SetUp() override
+	{
+		SoloMission::SetUp();
+		g_SoloMissionPauseMenuDialog.nextsibling = &g_SoloMissionInventoryMenuDialog;
+		g_SoloMissionInventoryMenuDialog.nextsibling = &g_SoloMissionOptionsMenuDialog;
+	}
+	void TearDown() override
+	{
+		SoloMission::TearDown();
+		g_SoloMissionPauseMenuDialog.nextsibling = nullptr;
+		g_SoloMissionInventoryMenuDialog.nextsibling = nullptr;
+	}
 	void openPause(void)
 	{
 		menuPushRootDialog(&g_SoloMissionPauseMenuDialog, MENUROOT_MAINMENU);
@@ -501,6 +519,18 @@ TEST_F(SoloPause, CancelInsideTheRestartConfirmationBelongsToIt)
 	EXPECT_EQ(&g_SoloMissionPauseMenuDialog, current()) << "the confirmation closed, the pause screen stays";
 	tapKey(SDL_SCANCODE_ESCAPE);
 	EXPECT_EQ(nullptr, current()) << "now Cancel resumes";
+}
+
+TEST_F(SoloPause, InventorySwitchesInPlaceOfThePauseScreenAndBackReturns)
+{
+	openPause();
+	tapKey(SDL_SCANCODE_DOWN);
+	tapKey(SDL_SCANCODE_DOWN);
+	tapKey(SDL_SCANCODE_RETURN); // Inventory
+	EXPECT_EQ(&g_SoloMissionInventoryMenuDialog, current());
+	tapKey(SDL_SCANCODE_ESCAPE);
+	EXPECT_EQ(&g_SoloMissionPauseMenuDialog, current());
+	EXPECT_EQ(0, state().pauseSelectIdx) << "the pause screen opens afresh";
 }
 
 TEST_F(SoloPause, AbortModalIgnoresAcceptForTwoFramesThenAborts)
@@ -544,6 +574,58 @@ TEST_F(SoloPause, AbortModalCancelReturnsToThePauseScreen)
 	tapKey(SDL_SCANCODE_ESCAPE);
 	EXPECT_EQ(0, s_AbortCalls);
 	EXPECT_EQ(&g_SoloMissionPauseMenuDialog, current());
+}
+
+} // namespace
+
+namespace {
+
+TEST(SoloOptions, FramerateTextAndFieldOfViewZoom)
+{
+	EXPECT_STREQ("Off", qvguiSoloOptionsFramerateFormat(0));
+	EXPECT_STREQ("%d FPS", qvguiSoloOptionsFramerateFormat(144));
+	const extplayerconfig saved = g_PlayerExtCfg[0];
+	const struct {
+		s32 fovzoom;
+		f32 fovy, mult;
+	} cases[] = { { 0, 90.0f, 1.0f }, { 1, 90.0f, 1.5f }, { 1, 60.0f, 1.0f } };
+	for (const auto &c : cases) {
+		g_PlayerExtCfg[0].fovzoom = c.fovzoom;
+		g_PlayerExtCfg[0].fovzoommult = 7.0f;
+		qvguiSoloOptionsSetFov(c.fovy);
+		EXPECT_FLOAT_EQ(c.fovy, g_PlayerExtCfg[0].fovy);
+		EXPECT_FLOAT_EQ(c.mult, g_PlayerExtCfg[0].fovzoommult) << c.fovzoom << " " << c.fovy;
+	}
+	g_PlayerExtCfg[0] = saved;
+}
+
+TEST_F(SoloPause, SettingsOpensTheOptionsPanelAndClosingItWritesTheSettingsFile)
+{
+	const std::string dir = "solooptions_fx";
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()));
+	char cwd[1024];
+	ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+	static std::string args[3];
+	args[0] = "qv_gui_solomission_test";
+	args[1] = "--savedir";
+	args[2] = std::string(cwd) + "/" + dir;
+	static char *argv[4];
+	for (int i = 0; i < 3; i++) {
+		argv[i] = args[i].data();
+	}
+	argv[3] = nullptr;
+	sysInitArgs(3, argv);
+	fsInit();
+
+	openPause();
+	for (int i = 0; i < 3; i++) {
+		tapKey(SDL_SCANCODE_DOWN);
+	}
+	tapKey(SDL_SCANCODE_RETURN); // Settings
+	ASSERT_EQ(&g_SoloMissionOptionsMenuDialog, current());
+	tapKey(SDL_SCANCODE_ESCAPE);
+	EXPECT_EQ(&g_SoloMissionPauseMenuDialog, current()) << "back to the pause screen";
+	EXPECT_TRUE(std::ifstream(dir + "/qv.ini").good()) << "the panel's close saves the settings";
 }
 
 } // namespace
