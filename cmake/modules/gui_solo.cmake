@@ -13,7 +13,8 @@ qv_test(qv_gui_solomission_test
   DEPS ${QV_GUI_DEPS})
 if(TARGET qv_gui_solomission_test)
   target_include_directories(qv_gui_solomission_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
-  target_link_options(qv_gui_solomission_test PRIVATE -Wl,--wrap=menuPlaySound -Wl,--wrap=langGet)
+  target_link_options(qv_gui_solomission_test PRIVATE -Wl,--wrap=menuPlaySound -Wl,--wrap=langGet
+    -Wl,--wrap=invGetCount -Wl,--wrap=invGetNameByIndex)
 endif()
 
 # The built program walked from the main menu into a solo stage and out through the abort modal.

@@ -2,8 +2,9 @@
 // real menu engine (dialogs pushed, the render pass handing them to the
 // GUI) and driven by keys: the mission list's focus groups and Cancel
 // chain, stage and difficulty choice, Start and the custom-mode edge, the
-// difficulty and overview screens, and in a mission the pause screen, its
-// restart confirmation and the abort modal. The solo front end's rule and
+// difficulty and overview screens, the co-op and counter-op setup, and in a
+// mission the pause screen, its restart confirmation, the inventory list,
+// the options panel and the abort modal. The solo front end's rule and
 // handlers are the test's own recording forms.
 #include "qvgui_fixture.h"
 
@@ -73,6 +74,17 @@ extern "C" MenuItemHandlerResult menuhandlerAbortMission(s32 operation, struct m
 {
 	s_AbortCalls += operation == MENUOP_SET;
 	return 0;
+}
+
+/* The player's inventory as the weapons subsystem would list it. */
+static std::vector<std::string> s_Inventory;
+extern "C" s32 __wrap_invGetCount(void)
+{
+	return (s32)s_Inventory.size();
+}
+extern "C" char *__wrap_invGetNameByIndex(s32 index)
+{
+	return index >= 0 && index < (s32)s_Inventory.size() ? s_Inventory[index].data() : nullptr;
 }
 
 /* The co-op options as the console handlers would keep them; every set is recorded. */
@@ -531,6 +543,39 @@ TEST_F(SoloPause, InventorySwitchesInPlaceOfThePauseScreenAndBackReturns)
 	tapKey(SDL_SCANCODE_ESCAPE);
 	EXPECT_EQ(&g_SoloMissionPauseMenuDialog, current());
 	EXPECT_EQ(0, state().pauseSelectIdx) << "the pause screen opens afresh";
+}
+
+/* The height of what the inventory list drew on the last frame. */
+f32 inventoryContentHeight(void)
+{
+	for (ImGuiWindow *w : GImGui->Windows) {
+		if (strstr(w->Name, "##inv_scroll") && w->WasActive) {
+			return w->ContentSize.y;
+		}
+	}
+	return -1.0f;
+}
+
+TEST_F(SoloPause, InventoryListsNamedItemsAndANamelessOneShowsNothing)
+{
+	const std::vector<std::string> cases[] = { {}, { "" }, { "Falcon", "", "Knife" } };
+	f32 heights[3] = {};
+	for (int i = 0; i < 3; i++) {
+		s_Inventory = cases[i];
+		menuPushRootDialog(&g_SoloMissionInventoryMenuDialog, MENUROOT_MAINMENU);
+		tick();
+		tick();
+		tick();
+		heights[i] = inventoryContentHeight();
+		while (g_Menus[0].curdialog) {
+			menuPopDialog();
+		}
+		tick();
+	}
+	s_Inventory.clear();
+	EXPECT_GT(heights[0], 0.0f) << "the empty-list text";
+	EXPECT_EQ(0.0f, heights[1]) << "a nameless item draws no row and no text";
+	EXPECT_GT(heights[2], heights[0]) << "two named rows, the nameless one skipped";
 }
 
 TEST_F(SoloPause, AbortModalIgnoresAcceptForTwoFramesThenAborts)
