@@ -54,6 +54,7 @@ typedef struct solostage {
 	u16 name1;
 	u16 name2;
 	u16 name3;
+	const char *catalog_id; /* the stage's catalog string id, may be null or empty */
 } solostage;
 #define NUM_SOLOSTAGES 21
 extern solostage g_SoloStages[NUM_SOLOSTAGES];

@@ -2,9 +2,9 @@
  * What the main menu and its settings view call of screens and services
  * not built yet: the social panel, solo room, modding hub and level editor
  * answer "closed"; the statistics panel, grid submenu, cinema list and the
- * Interface, Updates and Catalog tabs draw nothing; the solo menus'
- * handlers only record their call. All are weak: the real screens replace
- * them wherever they are linked.
+ * Interface, Updates and Catalog tabs draw nothing; the combat simulator's
+ * handler only records its call and the solo missions' one opens the list.
+ * All are weak: the real screens replace them wherever they are linked.
  */
 #include "qvgui_mainmenu.h"
 #include "qvgui_mainmenu_internal.h"
@@ -15,6 +15,7 @@
 #include "game/filemgr.h"
 #include "game/player.h"
 #include "launchsvc.h"
+#include "qvgui_solomission_internal.h"
 #include "lib/vars.h"
 #include "standin.h"
 #include "system.h"
@@ -123,17 +124,17 @@ WEAK void renderSettingsCatalog(f32 scale)
 
 // [SECTION] solo menus and player
 
-WEAK void qvguiSoloMissionReset(void)
-{
-	STANDIN();
-}
-
+/* Least form: the select operation opens the mission list, the modes cleared. */
 WEAK MenuItemHandlerResult menuhandlerMainMenuSoloMissions(s32 operation, struct menuitem *item, union handlerdata *data)
 {
 	STANDIN();
 	(void)item;
 	(void)data;
-	sysLogPrintf(LOG_NOTE, "MENU_IMGUI: solo missions handler (op %d) not built yet", operation);
+	if (operation == MENUOP_SET) {
+		g_MissionConfig.iscoop = 0;
+		g_MissionConfig.isanti = 0;
+		menuPushDialog(&g_SelectMissionMenuDialog);
+	}
 	return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "qvgui_internal.h"
 #include "qvgui_agentselect.h"
 #include "qvgui_mainmenu.h"
+#include "qvgui_solomission.h"
 #include "standin.h"
 
 #define QVGUI_REGISTER_STANDIN(fn)                 \
@@ -18,7 +19,6 @@
 QVGUI_REGISTER_STANDIN(qvguiMenuAgentCreateRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuWarningsRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuNetworkRegister)
-QVGUI_REGISTER_STANDIN(qvguiMenuSoloMissionRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuTeamSetupRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuMpSettingsRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuChallengesRegister)

@@ -4,13 +4,16 @@
  * owning subsystem's real ones replace them wherever it is linked.
  *
  * A life starts unarmed; no buddy or explosion appears; beams and shakes do
- * nothing; the pause dialog can always be chosen. The third-person body is
+ * nothing; the pause dialog can always be chosen (away from the training
+ * stage it is the solo pause dialog). The third-person body is
  * only its flag: set while a scripted mode has the view, so cutscenes play,
  * cleared in normal play.
  */
 #include "game/eyespy.h"
+#include "game/menu.h"
 #include "game/player.h"
 #include "game/player_tick.h"
+#include "game/stagetable.h"
 #include "lib/vars.h"
 #include "player_tick_local.h"
 #include "standin.h"
@@ -18,6 +21,8 @@
 #define QV_WEAK __attribute__((weak))
 
 extern "C" {
+
+extern struct menudialogdef g_SoloMissionPauseMenuDialog;
 
 QV_WEAK s32 g_GlobalMenuRoot;
 QV_WEAK s32 g_DefaultWeapons[2];

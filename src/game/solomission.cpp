@@ -237,7 +237,7 @@ void soloSelectRow(s32 stageindex)
 	}
 	g_MissionConfig.stageindex = (u8)stageindex;
 	g_MissionConfig.stagenum = (u8)g_SoloStages[stageindex].stagenum;
-	missionSetStageByCatalog(g_SoloStageCatalogIds[stageindex]);
+	missionSetStageByCatalog(g_SoloStages[stageindex].catalog_id);
 }
 
 static void s_loadBriefing(s32 stagenum, s32 playernum)

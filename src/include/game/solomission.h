@@ -33,8 +33,6 @@ extern "C" {
 #define ENDSCREEN_CHEAT_COMPLETEDID 0x00ff0000
 
 extern briefing g_Briefing;
-/* The catalog id of each solo stage row (g_SoloStages has the numbers and names). */
-extern const char *const g_SoloStageCatalogIds[21];
 /* The shared text buffer of the menu text providers. */
 extern char g_StringPointer[300];
 
