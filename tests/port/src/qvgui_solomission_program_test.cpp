@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fixture_stage_run.h"
+#include "game/stagetable.h"
 #include "program_run.h"
 
 namespace {
@@ -69,7 +70,11 @@ bool before(const std::string &log, const std::string &line, int tapAt)
 TEST(SoloMissionProgram, MainMenuToStageZeroAtSpecialAgentThenPauseAndAbort)
 {
 	const std::string dir = "solomission_flow";
-	fixturestage::prepare(dir, "--text-bank 1", kSettings);
+	// The package serves the stage; the mission list reads its briefing from the image's own setup file.
+	stageTableInit();
+	const stagetableentry *row = stageGetEntry(stageGetIndex(0x30));
+	ASSERT_NE(nullptr, row);
+	fixturestage::prepare(dir, "--text-bank 1 --setup-file " + std::to_string(row->setupfileid), kSettings);
 	if (HasFatalFailure()) {
 		return;
 	}

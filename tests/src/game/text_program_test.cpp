@@ -22,7 +22,7 @@ const char *const kRendered = "SCENARIO.RENDER: rendered native source scene";
 // The capture waits for the 121st frame, well past the stage's fade-in, which
 // on a loaded machine can still run seconds after the first rendered frame.
 const char *const kSettled = "DIAG poll: frame=121";
-const std::string kShoot = "sleep 1; " + screencap::shellCapture("shot.ppm");
+const std::string kShoot = programrun::closeAgentSelection() + "; sleep 1; " + screencap::shellCapture("shot.ppm");
 
 /* The window of 640 x 480 shows the native 320 x 220 screen. */
 constexpr double kScaleX = 640.0 / 320.0, kScaleY = 480.0 / 220.0;
