@@ -61,8 +61,7 @@ TEST(ScenarioMissionProgram, ASoloLaunchActivatesTheMissionGraphAndFollowsItsPha
 		"phase=active reason=lvTick.start",
 		"MISSION.GRAPH: mission flags updated in graph runtime '" + objectives + "' flags=0x00000010",
 	})) << out;
-	GTEST_SKIP() << "the objectives are evaluated and checked by objectivesCheckAll, which the player's HUD "
-					"drawing calls each frame; it is not built yet, so the criterion and completion notes stay unchecked";
+	// The player's HUD frame runs objectivesCheckAll, which evaluates the criterion and routes the check.
 	EXPECT_TRUE(programrun::inOrder(out, {
 		"MISSION.GRAPH: mission flags updated in graph runtime '" + objectives + "' flags=0x00000010",
 		"MISSION.GRAPH: objective criteria evaluated from graph source '" + objectives + "' index=0 criteria=1",
