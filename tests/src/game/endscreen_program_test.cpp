@@ -1,4 +1,4 @@
-// The program on the fixture ROM with agent BOB loaded from its JSON file,
+// The program under Xvfb on the fixture ROM with agent BOB loaded from its JSON file,
 // playing the fixture stage's package as solo row 0 (stage 0x30) with a
 // hole in room 1's floor. A --smoke script walks the player into the hole;
 // the fall below the kill plane kills the player and the solo stage ends:
@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <string>
@@ -20,19 +19,6 @@ namespace {
 
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
 							  "DefaultHeight=480\n";
-
-/* Runs the program headless until the log shows `until`, then asks it to quit as a Ctrl-C would. */
-int runHeadless(const std::string &dir, const std::string &args, const std::string &until, int waitSeconds)
-{
-	const char *asan = getenv("ASAN_OPTIONS");
-	const std::string cmd = "cd '" + dir + "' && rm -f out.txt && { SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-		"QV_HEADLESS=1 ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' '" + programrun::program()
-		+ "' " + programrun::withFixtureRom(dir, args) + " > out.txt 2>&1 & pid=$!; i=0; while [ $i -lt "
-		+ std::to_string(waitSeconds * 10) + " ] && kill -0 $pid 2>/dev/null && ! grep -q '" + until
-		+ "' out.txt; do sleep 0.1; i=$((i+1)); done; sleep 1; kill -TERM $pid 2>/dev/null; wait $pid; }";
-	const int rc = system(cmd.c_str());
-	return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 long long modifiedNs(const std::string &path)
 {
@@ -59,9 +45,9 @@ TEST(EndscreenProgram, FallingIntoTheHoleFailsTheMissionCountsItAndSavesTheAgent
 	std::ofstream(dir + "/hole.json") << R"({"scenario_name": "hole", "timeout_seconds": 90, "verbose": 1,
 		"input_sequence": [{"at_ms": 9000, "type": "action", "name": "MoveForward", "action": "press"}]})";
 
-	const int rc = runHeadless(dir,
+	const int rc = programrun::run(dir,
 		"--savedir ./save --verbose --launch-mission base:defection --launch-load-agent BOB --smoke hole.json",
-		"GAMELOOP.CAMPAIGN: endscreenPrepare", 90);
+		"GAMELOOP.CAMPAIGN: endscreenPrepare", "sleep 1", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
