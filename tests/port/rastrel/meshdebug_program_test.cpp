@@ -58,8 +58,9 @@ TEST_F(MeshDebugProgram, F10TwiceOnTheTitleLogsTheEmptyMeshTwiceAndLeavesThePict
 TEST_F(MeshDebugProgram, F10OnTheDefaultStageLogsItsCollisionMesh)
 {
 	ASSERT_EQ(0, system("rm -rf meshkey_stage && mkdir -p meshkey_stage/save"));
-	const std::string then = "w=$(xdotool search --sync --pid $pid | head -n 1); xdotool windowfocus --sync $w; "
-		"xdotool key F10; " + waitForLines(1) + ":";
+	// The training stage's first arrival opens the agent selection, whose menu would take the key: it is closed first.
+	const std::string then = programrun::closeAgentSelection() + "; w=$(xdotool search --sync --pid $pid | head -n 1); "
+		"xdotool windowfocus --sync $w; xdotool key F10; " + waitForLines(1) + ":";
 	programrun::run("meshkey_stage", "--savedir ./save --boot-stage 0x26", "SCENARIO.RENDER: rendered native source scene",
 		then);
 	const std::string out = programrun::readFile("meshkey_stage/out.txt");
