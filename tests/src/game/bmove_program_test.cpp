@@ -112,14 +112,6 @@ TEST(BmoveProgram, WalkTurnStrafeAndAWallOnTheFixtureStage)
 	}
 	// Console control style (the stage starts without an agent's options): the move keys walk and turn, the
 	// C buttons step sideways. Times leave the start well behind; the script's own line shows it did.
-	std::ofstream(dir + "/walk.json") << R"({"scenario_name": "walk", "timeout_seconds": 90, "input_sequence": [
-		{"at_ms": 12000, "type": "action", "name": "MoveForward", "action": "press"},
-		{"at_ms": 15000, "type": "action", "name": "MoveForward", "action": "release"},
-		{"at_ms": 17500, "type": "action", "name": "CButtonRight", "action": "press"},
-		{"at_ms": 18500, "type": "action", "name": "CButtonRight", "action": "release"},
-		{"at_ms": 20000, "type": "action", "name": "MoveForward", "action": "press"},
-		{"at_ms": 24000, "type": "action", "name": "MoveForward", "action": "release"},
-		{"at_ms": 25500, "type": "exit"}]})";
 	// 1636 pixels at the default mouse speed 2.5 and a 60-degree view: 1636 x 2.5 x 0.022 = 89.98 degrees.
 	const int dx = 1636;
 	// The first arrival's agent selection is closed before the script's first press.
@@ -127,17 +119,40 @@ TEST(BmoveProgram, WalkTurnStrafeAndAWallOnTheFixtureStage)
 							 "done; w=$(xdotool search --sync --pid $pid | head -n 1); xdotool windowfocus --sync $w; "
 							 "xdotool mousemove_relative -- " + std::to_string(dx) + " 0; "
 							 "while kill -0 $pid 2>/dev/null; do sleep 0.1; done";
-	const int rc = programrun::run(dir, "--savedir ./save --boot-stage 0x26 --smoke walk.json",
-		"SPAWN: pre-ground pos=", turn, 90);
-	const std::string log = programrun::readFile(dir + "/out.txt");
+	// A start slower than the first press runs again with every event later.
+	int later = 0;
+	int rc = -1;
+	std::string log;
+	const auto at = [&later](int ms) { return std::to_string(ms + later); };
+	for (const int offset : { 0, 15000, 35000 }) {
+		later = offset;
+		std::ofstream(dir + "/walk.json") << "{\"scenario_name\": \"walk\", \"timeout_seconds\": " << 90 + later / 1000
+			<< ", \"input_sequence\": ["
+			"{\"at_ms\": " << at(12000) << ", \"type\": \"action\", \"name\": \"MoveForward\", \"action\": \"press\"},"
+			"{\"at_ms\": " << at(15000) << ", \"type\": \"action\", \"name\": \"MoveForward\", \"action\": \"release\"},"
+			"{\"at_ms\": " << at(17500) << ", \"type\": \"action\", \"name\": \"CButtonRight\", \"action\": \"press\"},"
+			"{\"at_ms\": " << at(18500) << ", \"type\": \"action\", \"name\": \"CButtonRight\", \"action\": \"release\"},"
+			"{\"at_ms\": " << at(20000) << ", \"type\": \"action\", \"name\": \"MoveForward\", \"action\": \"press\"},"
+			"{\"at_ms\": " << at(24000) << ", \"type\": \"action\", \"name\": \"MoveForward\", \"action\": \"release\"},"
+			"{\"at_ms\": " << at(25500) << ", \"type\": \"exit\"}]}";
+		rc = programrun::run(dir, "--savedir ./save --boot-stage 0x26 --smoke walk.json", "SPAWN: pre-ground pos=", turn,
+			90 + later / 1000);
+		log = programrun::readFile(dir + "/out.txt");
+		const size_t spawned = log.find("SPAWN: pre-ground pos=");
+		const size_t pressed = log.find("SMOKE: action press id=0");
+		if (spawned != std::string::npos && pressed != std::string::npos && spawned < pressed) {
+			break;
+		}
+		fprintf(stderr, "the player spawned only after the script's first press (%d ms later); running again\n", later);
+	}
 	ASSERT_EQ(0, rc) << log;
 	const size_t spawn = lineOf(log, "SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1 angle=0.000");
-	const size_t press1 = lineOf(log, "SMOKE: action press id=0 at_ms=12000");
-	const size_t release1 = lineOf(log, "SMOKE: action release id=0 at_ms=15000");
-	const size_t strafe = lineOf(log, "SMOKE: action press id=15 at_ms=17500");
-	const size_t strafeEnd = lineOf(log, "SMOKE: action release id=15 at_ms=18500");
-	const size_t press2 = lineOf(log, "SMOKE: action press id=0 at_ms=20000");
-	const size_t release2 = lineOf(log, "SMOKE: action release id=0 at_ms=24000");
+	const size_t press1 = lineOf(log, "SMOKE: action press id=0 at_ms=" + at(12000));
+	const size_t release1 = lineOf(log, "SMOKE: action release id=0 at_ms=" + at(15000));
+	const size_t strafe = lineOf(log, "SMOKE: action press id=15 at_ms=" + at(17500));
+	const size_t strafeEnd = lineOf(log, "SMOKE: action release id=15 at_ms=" + at(18500));
+	const size_t press2 = lineOf(log, "SMOKE: action press id=0 at_ms=" + at(20000));
+	const size_t release2 = lineOf(log, "SMOKE: action release id=0 at_ms=" + at(24000));
 	ASSERT_TRUE(spawn < press1 && press1 < release1 && release1 < strafe && strafe < strafeEnd && strafeEnd < press2
 		&& press2 < release2 && release2 != std::string::npos)
 		<< "the stage must stand before the script's first press\n" << log;
@@ -200,7 +215,7 @@ TEST(BmoveProgram, WalkTurnStrafeAndAWallOnTheFixtureStage)
 		}
 	}
 	EXPECT_GE(still, 1) << log;
-	EXPECT_NE(std::string::npos, log.find("SMOKE: scripted exit at_ms=25500")) << log;
+	EXPECT_NE(std::string::npos, log.find("SMOKE: scripted exit at_ms=" + at(25500))) << log;
 }
 
 } // namespace
