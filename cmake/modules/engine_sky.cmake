@@ -17,3 +17,14 @@ if(TARGET qv_sky_test)
   # The probes' line of sight is answered by the test, not traced.
   target_link_options(qv_sky_test PRIVATE -Wl,--wrap=shotTestLos)
 endif()
+
+qv_bench(qv_sky_bench SOURCES bench/sky_bench.cpp DEPS qv_engine qv_core)
+if(TARGET qv_sky_bench)
+  target_link_options(qv_sky_bench PRIVATE -Wl,--wrap=shotTestLos)
+endif()
+
+qv_fuzz(qv_sky_fuzz SOURCES tests/fuzz/sky_fuzz.cpp DEPS qv_engine qv_core)
+if(TARGET qv_sky_fuzz)
+  target_include_directories(qv_sky_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_link_options(qv_sky_fuzz PRIVATE -Wl,--wrap=shotTestLos)
+endif()
