@@ -45,6 +45,15 @@ struct View {
 	std::vector<Gfx> gdl = std::vector<Gfx>(65536);
 	sun suns[3] = {};
 	Mtxf persp = {};
+	// Looking a little up, so the suns, clouds, water and most stars show at once.
+	coord pos = {{{0, 0, 0}}}, look = {{{0, 0.2f, -0.98f}}}, up = {{{0, 0.98f, 0.2f}}};
+
+	/* The frame's camera matrices live in display memory: the view sets them after each swap. */
+	void frame()
+	{
+		gfxSwapBuffers();
+		playerAllocateMatrices(&pos, &look, &up);
+	}
 
 	View()
 	{
@@ -72,12 +81,9 @@ struct View {
 		guPerspectiveF(persp.m, &norm, 60, 320.0f / 220.0f, 10, 10000, 1);
 		camSetMtxF1754(&persp);
 
-		// Looking a little up, so the suns, clouds, water and most stars show at once.
-		coord pos = {{{0, 0, 0}}}, look = {{{0, 0.2f, -0.98f}}}, up = {{{0, 0.98f, 0.2f}}};
 		player *p = g_Vars.currentplayer;
 		p->cam_pos = pos;
 		p->cam_look = look;
-		playerAllocateMatrices(&pos, &look, &up);
 
 		g_Env.sky_r = 40;
 		g_Env.sky_g = 80;
@@ -114,8 +120,8 @@ void BM_SkyView(benchmark::State &state)
 	size_t cmds = 0;
 	double seconds = 0;
 	for (auto _ : state) {
+		v.frame();
 		const auto t0 = std::chrono::steady_clock::now();
-		gfxSwapBuffers();
 		Gfx *g = skyRender(v.gdl.data());
 		g = starsRender(g);
 		g = skyRenderSuns(g, 0);
@@ -126,6 +132,13 @@ void BM_SkyView(benchmark::State &state)
 		benchmark::DoNotOptimize(g);
 	}
 	state.counters["commands"] = (double)cmds;
+	size_t stars = 0, flares = 0;
+	for (size_t i = 0; i < cmds; i++) {
+		stars += (v.gdl[i].words.w0 >> 24) == 0xf6;
+		flares += v.gdl[i].words.w0 == 0xfcff9bffu;
+	}
+	state.counters["stars"] = (double)stars;
+	state.counters["flare_parts"] = (double)flares / 2;
 
 	// The reference: the view's clear by a plain loop.
 	std::vector<u16> colour(320 * 220);
