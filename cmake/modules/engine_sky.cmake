@@ -28,3 +28,22 @@ if(TARGET qv_sky_fuzz)
   target_include_directories(qv_sky_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
   target_link_options(qv_sky_fuzz PRIVATE -Wl,--wrap=shotTestLos)
 endif()
+
+# The program on a night stage (the fixture stage's package served as stage 0x22).
+qv_test(qv_sky_program_test SOURCES tests/src/game/sky_program_test.cpp XVFB TIMEOUT 600)
+if(TARGET qv_sky_program_test)
+  add_dependencies(qv_sky_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The sky's commands on real pixels through the renderer under Xvfb.
+qv_test(qv_sky_gl_test XVFB
+  SOURCES
+    tests/src/game/sky_gl_test.cpp
+    tests/port/rastrel/gfx_gl_fixture.cpp
+  DEPS qv_gfx qv_engine qv_core
+  LIBS qv_stb
+  TIMEOUT 240)
+if(TARGET qv_sky_gl_test)
+  target_include_directories(qv_sky_gl_test PRIVATE
+    ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel)
+endif()
