@@ -3,7 +3,8 @@
  * level, straight-down, straight-up and rolled views with their polygons'
  * points, colours blended to the sky colour at the horizon, lightning, the
  * lower box filled without water, x-ray and split-screen fills, the scroll's
- * wrap, the reach cap and the projection of sky vertices.
+ * wrap, the reach cap and the projection of sky vertices; the polygons of
+ * random cameras against the numpy reference (tests/fixtures/sky_ref.py).
  */
 #include <gtest/gtest.h>
 
@@ -12,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <random>
+#include <sstream>
+
 #include "game/sky.h"
+#include "pyref.h"
 #include "sky_fixture.h"
 
 using qvtest::SkyCmd;
@@ -273,6 +278,81 @@ TEST_F(Sky, VerticesProjectIntoQuarterPixelsWithClamps)
 		EXPECT_NEAR(in.t * 0.5f, out.t, 1e-4);
 		EXPECT_EQ((f32)in.r, out.r);
 	}
+}
+
+TEST_F(Sky, RandomCamerasGiveTheReferencePolygons)
+{
+	struct Camera {
+		coord pos, look, up;
+	};
+	std::mt19937 rng(77);
+	std::uniform_real_distribution<f32> unit(-1, 1), height(-800, 800);
+	std::vector<Camera> cams;
+	std::vector<std::string> in;
+	for (s32 i = 0; i < 40; i++) {
+		coord look = {{{unit(rng), unit(rng), unit(rng)}}};
+		coord side = {{{unit(rng), unit(rng), unit(rng)}}};
+		// An up vector at right angles to the look (the camera's own up).
+		const f32 ll = look.x * look.x + look.y * look.y + look.z * look.z;
+		const f32 d = (side.x * look.x + side.y * look.y + side.z * look.z) / ll;
+		coord up = {{{side.x - d * look.x, side.y - d * look.y, side.z - d * look.z}}};
+		const f32 lu = sqrtf(up.x * up.x + up.y * up.y + up.z * up.z), lk = sqrtf(ll);
+		if (lu < 0.1f || lk < 0.1f) {
+			continue;
+		}
+		for (f32 *c : {&look.x, &look.y, &look.z}) {
+			*c /= lk;
+		}
+		for (f32 *c : {&up.x, &up.y, &up.z}) {
+			*c /= lu;
+		}
+		const Camera cam = {{{unit(rng) * 500, height(rng), unit(rng) * 500}}, look, up};
+		cams.push_back(cam);
+		std::ostringstream line;
+		line.precision(9);
+		for (const coord *c : {&cam.pos, &cam.look, &cam.up}) {
+			line << c->x << " " << c->y << " " << c->z << " ";
+		}
+		line << 1000 << " " << -1000;
+		in.push_back(line.str());
+	}
+	const auto ref = pyref::run("sky_ref.py", in);
+	if (ref.empty()) {
+		GTEST_SKIP() << "python3 with numpy is missing";
+	}
+
+	environmentIs({});
+	std::vector<s32> seen(16);
+	for (size_t i = 0; i < cams.size(); i++) {
+		camera(cams[i].pos, cams[i].look, cams[i].up);
+		const std::vector<Block> got = blocks(run(skyRender));
+		const std::vector<double> &r = ref[i];
+		const s32 caseindex = (s32)r[0];
+		seen[caseindex]++;
+		size_t at = 1, b = 0;
+		for (const char *layer : {"water", "clouds"}) {
+			const size_t n = (size_t)r[at++];
+			if (n == 0) {
+				continue;
+			}
+			ASSERT_LT(b, got.size()) << in[i] << " " << layer;
+			const Block &blk = got[b++];
+			ASSERT_EQ(n, blk.vtx.size()) << in[i] << " " << layer << " case " << caseindex;
+			for (size_t k = 0; k < n; k++, at += 3) {
+				const Vtx &v = blk.vtx[k];
+				const s16 want[3] = {(s16)r[at], (s16)r[at + 1], (s16)r[at + 2]};
+				EXPECT_NEAR(want[0], v.x, 1.5) << in[i] << " " << layer << " point " << k;
+				EXPECT_NEAR(want[1], v.y, 1.5) << in[i] << " " << layer << " point " << k;
+				EXPECT_NEAR(want[2], v.z, 1.5) << in[i] << " " << layer << " point " << k;
+			}
+		}
+		EXPECT_EQ(b, got.size()) << in[i];
+	}
+	s32 kinds = 0;
+	for (s32 n : seen) {
+		kinds += n > 0;
+	}
+	EXPECT_GE(kinds, 5) << "the cameras reach several corner cases";
 }
 
 } // namespace
