@@ -17,6 +17,8 @@
 #include <sstream>
 
 #include "game/sky.h"
+#include "game/tex.h"
+#include "log_fixture.h"
 #include "pyref.h"
 #include "sky_fixture.h"
 
@@ -278,6 +280,28 @@ TEST_F(Sky, VerticesProjectIntoQuarterPixelsWithClamps)
 		EXPECT_NEAR(in.t * 0.5f, out.t, 1e-4);
 		EXPECT_EQ((f32)in.r, out.r);
 	}
+}
+
+TEST_F(Sky, TypesOutsideTheTextureTableDrawUntexturedWithOneWarningPerStage)
+{
+	textureconfig table[3] = {};
+	textureconfig *savedtable = g_TexSkyWaterConfigs;
+	g_TexSkyWaterConfigs = table;
+	SkyEnv e;
+	e.cloudstype = 3; // one past the table's three entries
+	e.watertype = -1;
+	environmentIs(e);
+	skyReset(0x1d);
+	g_Vars.stagenum = 0x1d;
+
+	LogMark log;
+	EXPECT_EQ(2u, blocks(run(skyRender)).size());
+	EXPECT_EQ(2u, blocks(run(skyRender)).size());
+	EXPECT_EQ(1u, log.matching("SKY: cloud or water type").size());
+	skyReset(0x1d);
+	run(skyRender);
+	EXPECT_EQ(2u, log.matching("SKY: cloud or water type").size()) << "a new stage warns again";
+	g_TexSkyWaterConfigs = savedtable;
 }
 
 TEST_F(Sky, RandomCamerasGiveTheReferencePolygons)
