@@ -162,19 +162,6 @@ QV_WEAK int scenarioSceneRendererFillView(gfxsceneview *view)
 	return 0;
 }
 
-Gfx *skyRenderSuns(Gfx *gdl, s32 xray)
-{
-	STANDIN();
-	(void)xray;
-	return gdl;
-}
-
-Gfx *skyRenderArtifacts(Gfx *gdl)
-{
-	STANDIN();
-	return gdl;
-}
-
 
 Gfx *playerLoadMatrix(Gfx *gdl)
 {

@@ -16,6 +16,7 @@
 #include "game/gfx.h"
 #include "game/player.h"
 #include "game/roomlight.h"
+#include "game/stars.h"
 #include "game/stagetable.h"
 #include "game/tex.h"
 #include "gbi.h"
@@ -222,6 +223,13 @@ Gfx *bgRenderScene(Gfx *gdl)
 	gdl = bgDrawSceneCommand(gdl);
 	bgSortDrawSlots();
 	gdl = bgScissorToViewport(gdl);
+
+	// Stars are screen fills without depth: drawn before the rooms, so walls cover them.
+	if (g_StarPositions) {
+		gdl = envStopFog(gdl);
+		gdl = starsRender(gdl);
+	}
+
 	gdl = skyRenderSuns(gdl, 0);
 
 	for (s32 i = 0; i < g_BgNumDrawSlots; i++) {

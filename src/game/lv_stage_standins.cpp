@@ -51,14 +51,12 @@ WEAK s32 g_FileState;
 
 LV_STANDIN_VOID(netServerStageStart)
 LV_STANDIN_VOID(netClientSyncRng)
-LV_STANDIN_STAGE(skyReset)
 LV_STANDIN_VOID(psReset)
 LV_STANDIN_STAGE(manifestSPRescanSetup)
 LV_STANDIN_STAGE(bodiesReset)
 LV_STANDIN_VOID(smokeReset)
 LV_STANDIN_VOID(sparksReset)
 LV_STANDIN_VOID(weatherReset)
-LV_STANDIN_VOID(starsReset)
 LV_STANDIN_VOID(func0f0099a4)
 LV_STANDIN_VOID(shardsReset)
 LV_STANDIN_VOID(frReset)
@@ -95,7 +93,6 @@ WEAK s32 scenarioSourceLevelGraphRecordTick(const char *reason)
 
 LV_STANDIN_VOID(paksTick)
 LV_STANDIN_VOID(pakExecuteDebugOperations)
-LV_STANDIN_VOID(skyTick)
 LV_STANDIN_VOID(casingsTick)
 LV_STANDIN_VOID(shardsTick)
 LV_STANDIN_VOID(sparksTick)
@@ -135,13 +132,6 @@ WEAK void playerTick(s32 arg0)
 extern "C" {
 
 WEAK s32 var8009dfc0;
-
-/* No sky yet: the world's clear colour shows. */
-WEAK Gfx *skyRender(Gfx *gdl)
-{
-	LV_STANDIN();
-	return gdl;
-}
 
 WEAK s32 frIsInTraining(void)
 {
@@ -231,7 +221,6 @@ LV_STANDIN_GFX(sparksRender)
 LV_STANDIN_GFX(weatherRender)
 LV_STANDIN_GFX(nbombsRender)
 LV_STANDIN_GFX(frRenderHud)
-LV_STANDIN_GFX(skyRenderOverexposure)
 
 WEAK void chr0f028498(s32 animhost)
 {

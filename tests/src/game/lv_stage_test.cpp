@@ -747,13 +747,18 @@ protected:
 	/* The fill rectangles (0xf6) among the commands and their primitive colours. */
 	static std::vector<std::pair<Gfx, u32>> fills(const std::vector<Gfx> &cmds)
 	{
+		// Rectangles in the primitive colour: the sky's fill in its fill colour (0xf7) is not a screen effect.
 		std::vector<std::pair<Gfx, u32>> out;
 		u32 prim = 0;
+		bool fillcolour = false;
 		for (const Gfx &g : cmds) {
 			const u32 op = (u32)(g.words.w0 >> 24) & 0xff;
 			if (op == 0xfa) {
 				prim = (u32)g.words.w1;
-			} else if (op == 0xf6) {
+				fillcolour = false;
+			} else if (op == 0xf7) {
+				fillcolour = true;
+			} else if (op == 0xf6 && !fillcolour) {
 				out.emplace_back(g, prim);
 			}
 		}
