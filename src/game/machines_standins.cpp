@@ -83,4 +83,17 @@ QV_WEAK void projectileCreate(prop *fromprop, fireslotthing *fireslot, coord *po
 	(void)fromprop, (void)fireslot, (void)pos, (void)dir, (void)weaponnum, (void)targetprop;
 }
 
+// [SECTION] null forms for executables without the prop sounds or the movement library
+
+QV_WEAK s32 psCreateIfNotDupe(prop *prop, s16 soundnum, s32 type)
+{
+	(void)prop, (void)soundnum, (void)type;
+	return 0;
+}
+
+QV_WEAK prop *bmoveGetGrabbedProp(void)
+{
+	return nullptr;
+}
+
 } // extern "C"

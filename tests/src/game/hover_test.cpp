@@ -13,6 +13,7 @@
 #include "lib/collision.h"
 #include "machines_fixture.h"
 #include "obj_fixture.h"
+#include "pyref.h"
 
 using namespace qvtest;
 
@@ -334,5 +335,48 @@ TEST(Hoverbike, MountRefusedLateCrouchedOrRidden)
 		s.obj->hidden = c.hidden;
 		body.pos = {{{400, 100, 500}}};
 		EXPECT_EQ(currentPlayerTryMountHoverbike(s.p), 0) << c.since << c.crouch << c.hidden;
+	}
+}
+
+TEST(Hoverbike, MotionModelMatchesReference)
+{
+	// Random held inputs, changed every 20 ticks, from a fixed seed.
+	u32 seed = 12345;
+	auto next = [&seed]() {
+		seed = seed * 1103515245u + 12345u;
+		return (f32)((seed >> 8) & 0xffff) / 32768.0f - 1.0f;
+	};
+	std::vector<std::string> cases;
+	std::vector<std::vector<f32>> got;
+	for (s32 k = 0; k < 6; k++) {
+		HoverStage s(OBJTYPE_HOVERBIKE, {{{500, 100, 500}}}, 0.7f * (f32)k);
+		hoverbikeobj *bike = (hoverbikeobj *)s.obj;
+		std::string line = std::to_string(s.h->yrot);
+		f32 in[3] = {0, 0, 0};
+		for (s32 t = 0; t < 240; t++) {
+			if (t % 20 == 0) {
+				for (f32 &v : in) {
+					v = next();
+				}
+				in[0] = t % 60 == 0 ? 1.0f : in[0]; // full throttle now and then, for the boost
+			}
+			hoverbikeUpdateMovement(bike, in[0], in[1], in[2]);
+			char buf[96];
+			snprintf(buf, sizeof(buf), " %.9g %.9g %.9g", in[0], in[1], in[2]);
+			line += buf;
+		}
+		cases.push_back(line);
+		got.push_back({bike->speed[0], bike->speed[1], bike->w, bike->rels[0], bike->rels[1], bike->exreal,
+			bike->ezreal, bike->ezreal2, bike->leandiff, (f32)bike->maxspeedtime240});
+	}
+	const auto want = pyref::run("hoverbike_ref.py", cases);
+	if (want.size() != cases.size()) {
+		GTEST_SKIP() << "python3 reference unavailable";
+	}
+	for (size_t k = 0; k < cases.size(); k++) {
+		ASSERT_EQ(want[k].size(), got[k].size());
+		for (size_t i = 0; i < got[k].size(); i++) {
+			EXPECT_NEAR(got[k][i], want[k][i], 1e-3 + 1e-3 * fabs(want[k][i])) << "case " << k << " field " << i;
+		}
 	}
 }
