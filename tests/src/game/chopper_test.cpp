@@ -15,6 +15,7 @@
 #include "game/hover.h"
 #include "game/objdamage.h"
 #include "game/pad.h"
+#include "game/stagetable.h"
 #include "lib/libsvc.h"
 #include "machines_fixture.h"
 #include "obj_fixture.h"
@@ -243,6 +244,25 @@ TEST(Chopper, DestroyedChopperFallsSmoking)
 	const coord pos = s.p->pos;
 	chopperTick(s.p);
 	EXPECT_EQ(memcmp(&pos, &s.p->pos, sizeof(pos)), 0);
+}
+
+TEST(Chopper, FallOnStageFourteenIsRemovedFarBelow)
+{
+	ChopperStage s;
+	stageTableInit();
+	g_Vars.stagenum = 0x22;
+	ASSERT_EQ(stageGetIndex(g_Vars.stagenum), 14);
+	s.c->attackmode = 2;
+	s.c->timer60 = 2;
+	s.p->pos.y = -29000;
+	s32 ticks = 0;
+	while (!(s.c->base.hidden & OBJHFLAG_REMOVE) && ticks < 20000) {
+		chopperTick(s.p);
+		ticks++;
+	}
+	EXPECT_TRUE(s.c->base.hidden & OBJHFLAG_REMOVE);
+	EXPECT_LT(s.p->pos.y, -30000);
+	EXPECT_EQ(s.c->dead, 0); // never crashed on the way through the floor
 }
 
 TEST(Chopper, IdleChopperDestroyedDiesAtOnce)
