@@ -1,6 +1,8 @@
 // Machinery at a stage's size: 20 autoguns and 20 cameras tracking a player
 // who walks a circle among them, with the real collision's sight tests, and
-// 100 monitors drawn once each. Goal: at most 2 % of a 60 Hz frame.
+// 100 monitors drawn once each; and 100 settling hover props, 10 hover cars
+// lapping a path and 2 choppers patrolling. Goal: at most 2 % of a 60 Hz
+// frame each.
 #include <benchmark/benchmark.h>
 
 #include <math.h>
@@ -11,11 +13,16 @@
 
 #include "frame_budget.h"
 #include "game/chr.h"
+#include "game/hover.h"
+#include "game/objdamage.h"
+#include "game/pad.h"
+#include "lib/libsvc.h"
 #include "game/machines.h"
 #include "game/tex.h"
 #include "lib/model.h"
 #include "machines_fixture.h"
 #include "obj_fixture.h"
+#include "pad_fixture.h"
 
 using namespace qvtest;
 
@@ -130,6 +137,93 @@ void BM_GunsCamerasAndMonitors(benchmark::State &state)
 	framebudget::share(state, "20 autoguns, 20 cameras, 100 monitors (goal <= 2 %)", best);
 }
 
+void BM_HoverVehicles(benchmark::State &state)
+{
+	constexpr s32 kHoverProps = 100, kCars = 10, kChoppers = 2;
+	ObjStage st(kHoverProps + kCars + kChoppers + 16);
+	player *pl = st.addPlayer({{{0, 100, 0}}});
+	prop *me = propAllocate();
+	me->type = PROPTYPE_PLAYER;
+	me->rooms[0] = 1;
+	me->rooms[1] = -1;
+	me->pos = {{{100, 50, 100}}};
+	pl->prop = me;
+	g_Vars.lvupdate60 = 1;
+	g_Vars.lvupdate240 = 4;
+	g_Vars.lvupdate60freal = 1;
+	g_Vars.lvupdate60f = 1;
+
+	PadFileBuilder pads;
+	const f32 corners[4][2] = {{500, 500}, {500, 1500}, {1500, 1500}, {1500, 500}};
+	for (const auto &c : corners) {
+		PadRecord r;
+		r.header = 1u << 4;
+		r.pos = {c[0], 10, c[1]};
+		pads.pads.push_back(r);
+	}
+	std::vector<uint8_t> padsfile = pads.build();
+	padsSetFile(padsfile.data(), (u32)padsfile.size());
+	s32 padlist[5] = {0, 1, 2, 3, -1};
+	std::vector<path> paths(kCars + 2);
+	for (s32 i = 0; i <= kCars; i++) {
+		paths[(size_t)i] = path{padlist, (u8)i, PATHFLAG_LOOP | PATHFLAG_HOVERCAR | PATHFLAG_TAKEN, 4};
+	}
+	g_StageSetup.paths = paths.data();
+
+	ObjModel model({-20, 20, 0, 30, -50, 50});
+	std::vector<prop *> hovers, cars, choppers;
+	for (s32 i = 0; i < kHoverProps; i++) {
+		hoverpropobj *h = (hoverpropobj *)st.record(OBJTYPE_HOVERPROP);
+		prop *p = st.make(&h->base, model, {{{100.0f + 35.0f * (f32)(i % 50), 100, 200.0f + 40.0f * (f32)(i / 50)}}});
+		h->hov.type = (u8)(i % 5);
+		h->hov.y = 3000; // sinking 5 a tick: settling for the whole run
+		h->hov.prevframe60 = h->hov.prevgroundframe60 = -1;
+		hovers.push_back(p);
+	}
+	for (s32 i = 0; i < kCars; i++) {
+		hovercarobj *c = (hovercarobj *)st.record(OBJTYPE_HOVERCAR, i % 2 ? OBJFLAG_HOVERCARONGROUND : 0);
+		cars.push_back(st.make(&c->base, model, {{{500, 35, 500}}}));
+		c->path = &paths[(size_t)i];
+		c->nextstep = i % 4;
+		c->speed = c->speedaim = 4;
+		c->speedtime60 = -1;
+	}
+	for (s32 i = 0; i < kChoppers; i++) {
+		chopperobj *c = (chopperobj *)st.record(OBJTYPE_CHOPPER, OBJFLAG_CHOPPERINSTANTTURN);
+		choppers.push_back(st.make(&c->base, model, {{{1000, 600, 1000.0f + 200.0f * (f32)i}}}));
+		c->path = &paths[(size_t)kCars];
+		c->target = -1;
+		c->bobstrength = 0.05f;
+		c->patroltimer60 = 1000000;
+	}
+
+	auto frame = [&]() {
+		g_Vars.lvframe60++;
+		for (prop *p : hovers) {
+			hoverpropTick(p, 0);
+		}
+		for (prop *p : cars) {
+			hovercarTick(p);
+		}
+		for (prop *p : choppers) {
+			chopperTick(p);
+		}
+		objWraps().sounds.clear();
+	};
+	for (s32 i = 0; i < 10; i++) {
+		frame();
+	}
+	double best = 1e9;
+	for (auto _ : state) {
+		const auto t0 = std::chrono::steady_clock::now();
+		frame();
+		best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+	}
+	framebudget::share(state, "100 settling hover props, 10 hover cars, 2 choppers (goal <= 2 %)", best);
+	g_StageSetup.paths = nullptr;
+}
+
 } // namespace
 
 BENCHMARK(BM_GunsCamerasAndMonitors)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverVehicles)->Iterations(300)->Unit(benchmark::kMicrosecond);

@@ -1,4 +1,5 @@
 # Machinery and shared drawing services: autoguns, CCTV cameras and fans,
+# hover props and bikes, hover cars, the chopper and the dropship,
 # TV screens, tinted glass, the beam pass, radial shadows, and the alarm,
 # gas and countdown with the end-of-frame housekeeping. A library of its
 # own so the object, prop walk and setup tests keep their fakes of these.
@@ -7,7 +8,10 @@ qv_library(qv_machines APP
     src/game/alarm.cpp
     src/game/autogun.cpp
     src/game/cctv.cpp
+    src/game/chopper.cpp
     src/game/glass.cpp
+    src/game/hover.cpp
+    src/game/hovercar.cpp
     src/game/propobj_type.cpp
     src/game/tvscreen.cpp
     # STANDIN: aim limits, hit sparks, the firing range, the HUD's numeric text and the alarm message.
@@ -28,6 +32,9 @@ qv_test(qv_machines_test
     tests/src/game/alarm_test.cpp
     tests/src/game/autogun_test.cpp
     tests/src/game/cctv_test.cpp
+    tests/src/game/chopper_test.cpp
+    tests/src/game/hover_test.cpp
+    tests/src/game/hovercar_test.cpp
     tests/src/game/tvscreen_test.cpp
     tests/src/game/glass_test.cpp
     tests/fixtures/machines_fixture.cpp

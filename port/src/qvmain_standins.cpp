@@ -251,9 +251,9 @@ s32 chrMoveToPos(struct chrdata *chr, struct coord *pos, s16 *rooms, f32 angle, 
 	return 0;
 }
 
-s32 currentPlayerTryMountHoverbike(struct prop *prop)
+// The machines library mounts hoverbikes in the program; test programs without it mount none.
+__attribute__((weak)) s32 currentPlayerTryMountHoverbike(struct prop *prop)
 {
-	STANDIN();
 	(void)prop;
 	return 0;
 }

@@ -39,12 +39,6 @@ QV_WEAK void chrDrZudedoEmitSparks(struct chrdata *chr) { STANDIN(); (void)chr; 
 QV_WEAK void botSpawnAll(void) { STANDIN(); }
 QV_WEAK s32 botIsRespawning(struct aibot *aibot) { STANDIN(); (void)aibot; return 0; }
 QV_WEAK void botClearRespawning(struct aibot *aibot) { STANDIN(); (void)aibot; }
-QV_WEAK void chopperSetMaxDamage(struct chopperobj *chopper, s32 maxdamage)
-{
-	STANDIN();
-	(void)chopper;
-	(void)maxdamage;
-}
 QV_WEAK u32 netmsgSvcStageFlagWrite(struct netbuf *dst) { STANDIN(); (void)dst; return 0; }
 
 // [SECTION] the character actions and chopper modes of the gated commands
@@ -96,18 +90,6 @@ QV_WEAK void chrDamageByImpact(chrdata *chr, f32 damage, coord *vector, gset *gs
 	(void)gset;
 	(void)prop;
 	(void)hitpart;
-}
-
-QV_WEAK s32 chopperStop(chopperobj *chopper)
-{
-	STANDIN();
-	return chopper ? 1 : 0;
-}
-
-QV_WEAK s32 chopperAttack(chopperobj *chopper)
-{
-	STANDIN();
-	return chopper ? 1 : 0;
 }
 
 // [SECTION] the gates of the scenario library, for programs that link the characters without it
@@ -1087,6 +1069,23 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteRemoveReferencesToChr(struct chrdata *ch
 	STANDIN();
 	(void)chr;
 	return 0;
+}
+
+// [SECTION] null forms for executables without the machines library
+
+QV_WEAK void chopperSetMaxDamage(struct chopperobj *chopper, s32 maxdamage)
+{
+	(void)chopper, (void)maxdamage;
+}
+
+QV_WEAK s32 chopperStop(chopperobj *chopper)
+{
+	return chopper ? 1 : 0;
+}
+
+QV_WEAK s32 chopperAttack(chopperobj *chopper)
+{
+	return chopper ? 1 : 0;
 }
 
 } // extern "C"

@@ -1,11 +1,13 @@
 /*
  * Stand-ins for what the autoguns, cameras and the countdown call of
  * subsystems not built yet: the characters' aim limits and hit sparks, the
- * firing range, the HUD's numeric text and the server's alarm message.
+ * firing range, the HUD's numeric text, the server's alarm message and the
+ * shots and rockets of guns without hands.
  * Each is weak; the real one replaces it wherever it is linked.
  */
 #include "machines_local.h"
 #include "alarm_local.h"
+#include "game/hover.h"
 
 #include "standin.h"
 
@@ -72,6 +74,26 @@ QV_WEAK u32 netmsgSvcAlarmWrite(netbuf *dst, u8 active)
 	STANDIN();
 	(void)dst, (void)active;
 	return 0;
+}
+
+QV_WEAK void projectileCreate(prop *fromprop, fireslotthing *fireslot, coord *pos, coord *dir, u8 weaponnum,
+	prop *targetprop)
+{
+	STANDIN();
+	(void)fromprop, (void)fireslot, (void)pos, (void)dir, (void)weaponnum, (void)targetprop;
+}
+
+// [SECTION] null forms for executables without the prop sounds or the movement library
+
+QV_WEAK s32 psCreateIfNotDupe(prop *prop, s16 soundnum, s32 type)
+{
+	(void)prop, (void)soundnum, (void)type;
+	return 0;
+}
+
+QV_WEAK prop *bmoveGetGrabbedProp(void)
+{
+	return nullptr;
 }
 
 } // extern "C"

@@ -1,8 +1,8 @@
 /*
  * Least forms of what object damage calls of subsystems not built yet
- * (falling and bouncing objects, gas, TV screens, hover-car paths, the
- * network writer). All are weak: the real service replaces its stand-in
- * wherever it is linked.
+ * (falling and bouncing objects, gas, TV screens, the network writer).
+ * All are weak: the real service replaces its stand-in wherever it is
+ * linked.
  */
 #include "objdamage_local.h"
 #include "standin.h"
@@ -27,12 +27,6 @@ QV_WEAK void objBounce(defaultobj *obj, coord *dir)
 {
 	STANDIN();
 	(void)obj, (void)dir;
-}
-
-QV_WEAK void hovercarStartNextPath(hovercarobj *car)
-{
-	STANDIN();
-	(void)car;
 }
 
 QV_WEAK void shieldhitCreate(prop *root, f32 shield, prop *hitprop, struct modelnode *node, struct model *model,
@@ -76,6 +70,13 @@ QV_WEAK void cctvHandleLensShot(defaultobj *obj)
 QV_WEAK void tvscreenSetCmdlist(tvscreen *screen, u32 *cmdlist)
 {
 	(void)screen, (void)cmdlist;
+}
+
+// [SECTION] null forms for executables without the machines library
+
+QV_WEAK void hovercarStartNextPath(hovercarobj *car)
+{
+	(void)car;
 }
 
 }

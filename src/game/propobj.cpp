@@ -327,6 +327,8 @@ void objInitMatrices(prop *prop)
 			cctvInitMatrices(prop, &place);
 		} else if (obj->type == OBJTYPE_AUTOGUN) {
 			autogunInitMatrices(prop, &place);
+		} else if (obj->type == OBJTYPE_CHOPPER) {
+			chopperInitMatrices(prop);
 		}
 	}
 }

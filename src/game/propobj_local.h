@@ -56,6 +56,8 @@ void fanUpdateModel(prop *prop);
 void cctvInitMatrices(prop *prop, Mtxf *place);
 void autogunInitMatrices(prop *prop, Mtxf *place);
 void dropshipUpdateInterior(prop *prop);
+/* The chopper's gun and barrel matrices over its body's. */
+void chopperInitMatrices(prop *prop);
 
 #ifdef __cplusplus
 }

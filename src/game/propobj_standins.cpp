@@ -63,18 +63,6 @@ QV_WEAK Gfx *wallhitRenderPropHits(Gfx *gdl, prop *prop, s32 xlu)
 	return gdl;
 }
 
-QV_WEAK f32 hoverpropGetTurnAngle(defaultobj *obj)
-{
-	STANDIN();
-	(void)obj;
-	return 0.0f;
-}
-
-QV_WEAK void dropshipUpdateInterior(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
 
 // [SECTION] null forms for executables without the movement library
 
@@ -120,6 +108,22 @@ QV_WEAK void cctvInitMatrices(prop *prop, Mtxf *place)
 QV_WEAK void autogunInitMatrices(prop *prop, Mtxf *place)
 {
 	(void)prop, (void)place;
+}
+
+QV_WEAK f32 hoverpropGetTurnAngle(defaultobj *obj)
+{
+	(void)obj;
+	return 0.0f;
+}
+
+QV_WEAK void dropshipUpdateInterior(prop *prop)
+{
+	(void)prop;
+}
+
+QV_WEAK void chopperInitMatrices(prop *prop)
+{
+	(void)prop;
 }
 
 } // extern "C"

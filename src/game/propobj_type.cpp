@@ -1,42 +1,16 @@
 /*
  * The object type tick of the full tick: each machine type's own step.
  * Doors tick in the object tick itself; hover vehicles and the chopper are
- * handed to their own ticks (stand-ins until built).
+ * handed to their own ticks.
  */
 #include "game/machines.h"
 
+#include "game/hover.h"
 #include "game/lv.h"
 #include "game/objdamage.h"
 #include "propobj_local.h"
-#include "standin.h"
-
-#define QV_WEAK __attribute__((weak))
 
 extern "C" {
-
-QV_WEAK void hovercarTick(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
-
-QV_WEAK void hoverpropTick(prop *prop, s32 moved)
-{
-	STANDIN();
-	(void)prop, (void)moved;
-}
-
-QV_WEAK void hoverbikeTick(prop *prop, s32 moved)
-{
-	STANDIN();
-	(void)prop, (void)moved;
-}
-
-QV_WEAK void chopperTick(prop *prop)
-{
-	STANDIN();
-	(void)prop;
-}
 
 void objTickType(prop *prop, s32 moved)
 {

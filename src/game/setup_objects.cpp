@@ -599,7 +599,13 @@ void setupCreateHov(defaultobj *obj, hov *h)
 	h->yrot = atan2f(obj->realrot[2][0], obj->realrot[2][2]);
 	h->bobpitchcur = h->bobpitchtarget = h->bobpitchspeed = 0;
 	h->bobrollcur = h->bobrolltarget = h->bobrollspeed = 0;
+	h->groundpitch = h->y = h->ground = 0;
 	h->prevframe60 = -1;
+	if (h->type >= 5) {
+		// Setup from mods may name any row; the hover tick uses row 0 for these.
+		sysLogPrintf(LOG_WARNING, "PROP: hover type %d of object at pad %d is out of range, using type 0", h->type,
+				obj->pad);
+	}
 	h->prevgroundframe60 = -1;
 }
 
