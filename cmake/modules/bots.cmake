@@ -25,9 +25,10 @@ qv_test(qv_bots_test
   SOURCES tests/src/game/mplayer/bot_test.cpp
   DEPS ${QV_BOTS_TEST_DEPS})
 if(TARGET qv_bots_test)
-  # The weapon definitions, preferences, set weapons, body height, character tick and sounds are the test's own.
+  # The weapon definitions, preferences, set weapons, body height, character tick, sounds, pads and the
+  # character move are the test's own.
   foreach(sym catalogManagerGetWeaponBotPref weaponGetAmmoByFunction weaponGetFunctionById bgunGetCapacityByAmmotype
-      catalogGetMpWeaponNumChecked catalogGetBodyHeight chrTick psCreate playermgrGetModelOfWeapon)
+      catalogGetMpWeaponNumChecked catalogGetBodyHeight chrTick psCreate playermgrGetModelOfWeapon padUnpack chrMoveToPos)
     target_link_options(qv_bots_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

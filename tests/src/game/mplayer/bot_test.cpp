@@ -19,7 +19,9 @@
 #include "game/chraction.h"
 #include "game/guntypes.h"
 #include "game/mplayer.h"
+#include "game/pad.h"
 #include "game/prop.h"
+#include "lib/libsvc.h"
 #include "game/weapontypes.h"
 #include "launchsvc.h"
 #include "lib/rng.h"
@@ -39,6 +41,8 @@ struct Weapons {
 	s32 chrticks = 0;
 	s32 sounds = 0;
 	std::vector<coord> thrown;
+	std::vector<pad> pads;
+	std::vector<coord> moves;
 } s_W;
 
 } // namespace
@@ -107,6 +111,22 @@ s32 __wrap_playermgrGetModelOfWeapon(s32 weapon)
 {
 	(void)weapon;
 	return -1;
+}
+
+void __wrap_padUnpack(s32 padnum, u32 fields, pad *out)
+{
+	(void)fields;
+	*out = padnum >= 0 && padnum < (s32)s_W.pads.size() ? s_W.pads[(size_t)padnum] : pad{};
+}
+
+s32 __wrap_chrMoveToPos(chrdata *chr, coord *pos, s16 *rooms, f32 angle, s32 force)
+{
+	(void)angle, (void)force;
+	s_W.moves.push_back(*pos);
+	chr->prop->pos = *pos;
+	chr->prop->rooms[0] = rooms[0];
+	chr->prop->rooms[1] = -1;
+	return 1;
 }
 
 void botLaunchThrown(chrdata *chr, s32 weaponnum, s32 funcnum, const coord *velocity, f32 aimangle)
@@ -382,6 +402,59 @@ TEST_F(BotMatch, FacingTurnsAtMostTheTurnLimitTowardsTheTarget)
 		prev = now;
 	}
 	EXPECT_NEAR(prev, want, 1e-4) << "after 40 frames the quarter turn is done and Vantis has no aim error";
+}
+
+TEST_F(BotMatch, StandingStillWhileFetchingRelocatesOncePerLifeToAFarWaypoint)
+{
+	// Pad 1 is too near, pad 2 lies in no room, pad 3 is flagged, pad 4 is the far one.
+	auto at = [](f32 x, s32 room, u32 flags) {
+		pad p{};
+		p.pos = {x, 0, 0};
+		p.room = room;
+		p.flags = flags;
+		return p;
+	};
+	s_W.pads = {at(0, 1, 0), at(200, 1, 0), at(2000, -1, 0), at(3000, 1, 0x2000), at(900, 5, 0)};
+	waypoint wps[] = {{1, nullptr, 0, 0}, {2, nullptr, 0, 0}, {3, nullptr, 0, 0}, {4, nullptr, 0, 0}, {-1, nullptr, 0, 0}};
+	g_StageSetup.waypoints = wps;
+	struct Case {
+		const char *name;
+		u8 goal;
+		f32 walked;
+		bool relocated;
+	} cases[] = {
+		{"fetching, standing still", SIMGOAL_FETCH, 0, true},
+		{"deciding, shuffling within 10 units", SIMGOAL_DECIDE, 9, true},
+		{"attacking, standing still", SIMGOAL_ATTACK, 0, false},
+		{"fetching, walked 10 units", SIMGOAL_FETCH, 10, false},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		s_W.moves.clear();
+		chrdata *b = chr(0, 0, 0, true);
+		b->prop->rooms[0] = 1;
+		b->maxdamage = 8;
+		b->myaction = c.goal;
+		s_BotSpawnFailsafeDone = 1;
+		s_BotStuck[0] = {{0, 0, 0}, 200, 0};
+		b->prop->pos.x = c.walked;
+		g_Vars.lvframe60 = 380;
+		botTick(b->prop);
+		ASSERT_EQ(s_W.moves.size(), c.relocated ? 1u : 0u) << c.name;
+		if (c.relocated) {
+			EXPECT_EQ(s_W.moves[0].x, 900) << c.name;
+			EXPECT_EQ(b->prop->rooms[0], 5);
+			EXPECT_EQ(b->damage, 2) << "a quarter of its health";
+			EXPECT_EQ(s_BotStuck[0].relocating, 1);
+			// Stuck again at the waypoint: not moved again in this life.
+			g_Vars.lvframe60 = 560;
+			b->myaction = c.goal;
+			botTick(b->prop);
+			EXPECT_EQ(s_W.moves.size(), 1u) << c.name;
+		}
+		TearDown();
+	}
+	g_StageSetup.waypoints = nullptr;
 }
 
 // [SECTION] perception
