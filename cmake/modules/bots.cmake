@@ -26,9 +26,10 @@ qv_test(qv_bots_test
   DEPS ${QV_BOTS_TEST_DEPS})
 if(TARGET qv_bots_test)
   # The weapon definitions, preferences, set weapons, body height, character tick, sounds, pads and the
-  # character move are the test's own.
+  # character move, the route finder and the floor are the test's own.
   foreach(sym catalogManagerGetWeaponBotPref weaponGetAmmoByFunction weaponGetFunctionById bgunGetCapacityByAmmotype
-      catalogGetMpWeaponNumChecked catalogGetBodyHeight chrTick psCreate playermgrGetModelOfWeapon padUnpack chrMoveToPos)
+      catalogGetMpWeaponNumChecked catalogGetBodyHeight chrTick psCreate playermgrGetModelOfWeapon padUnpack chrMoveToPos
+      waypointFindClosestToPos navFindRoute navSetSeed cdFindFloorYColourTypeAtPos)
     target_link_options(qv_bots_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -12,6 +12,11 @@
 #include "game/chr.h"
 #include "game/chraction.h"
 #include "game/guntypes.h"
+#include "game/nav.h"
+#include "game/pad.h"
+#include "game/setup.h"
+#include "lib/collision.h"
+#include "lib/libsvc.h"
 #include "game/player.h"
 #include "game/prop.h"
 #include "game/weapontypes.h"
@@ -225,6 +230,44 @@ void botactThrow(chrdata *chr)
 	if (a->weaponnum == WEAPON_REMOTEMINE) {
 		a->flags |= BOTFLAG_THREWREMOTEMINE;
 	}
+}
+
+s32 botactFindRocketRoute(chrdata *chr, coord *frompos, coord *topos, RoomNum *fromrooms, RoomNum *torooms,
+	projectile *projectile)
+{
+	if (!chr || !projectile) {
+		return 0;
+	}
+	waypoint *from = waypointFindClosestToPos(frompos, fromrooms);
+	waypoint *to = waypointFindClosestToPos(topos, torooms);
+	if (!from || !to) {
+		return 0;
+	}
+	// The route finder's seed follows the stage clock and the character, so peers plan the same route.
+	const u32 seed = (u32)(((g_Vars.lvframe60 >> 9) * 16 + chr->chrnum) * 8);
+	navSetSeed(seed, seed);
+	waypoint *route[6];
+	const s32 n = navFindRoute(from, to, route, 6);
+	navSetSeed(0, 0);
+	if (n < 2) {
+		return 0;
+	}
+	for (s32 i = 0; i < n && i < 6; i++) {
+		projectile->waypads[i] = (s16)route[i]->padnum;
+	}
+	projectile->step = 0;
+	projectile->numwaypads = (u8)(n < 6 ? n : 6);
+	return 1;
+}
+
+void botactGetRocketNextStepPos(u16 padnum, coord *pos)
+{
+	pad pd;
+	padUnpack(padnum, PADFIELD_POS | PADFIELD_ROOM, &pd);
+	RoomNum rooms[2] = {(RoomNum)pd.room, -1};
+	pos->x = pd.pos.x;
+	pos->z = pd.pos.z;
+	pos->y = cdFindFloorYColourTypeAtPos(&pd.pos, rooms, nullptr, nullptr) + 150;
 }
 
 } // extern "C"

@@ -22,6 +22,7 @@ struct prop;
 struct waypoint;
 struct attackanimconfig;
 struct mpbotconfig;
+struct projectile;
 
 #define BOT_MAX 32
 #define BOT_MAX_MPCHRS 40
@@ -320,6 +321,9 @@ s32 botactGetWeaponByAmmoType(s32 ammotype);
 void botactThrow(struct chrdata *chr);
 s32 botactGetShootInterval60(s32 weaponnum, s32 funcnum);
 s32 botactGetWeaponModel(s32 weapon);
+s32 botactFindRocketRoute(struct chrdata *chr, coord *frompos, coord *topos, s16 *fromrooms, s16 *torooms,
+	struct projectile *projectile);
+void botactGetRocketNextStepPos(u16 padnum, coord *pos);
 
 #ifdef __cplusplus
 }

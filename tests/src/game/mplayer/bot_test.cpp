@@ -21,6 +21,7 @@
 #include "game/mplayer.h"
 #include "game/pad.h"
 #include "game/prop.h"
+#include "game/setup.h"
 #include "lib/libsvc.h"
 #include "game/weapontypes.h"
 #include "launchsvc.h"
@@ -43,6 +44,9 @@ struct Weapons {
 	std::vector<coord> thrown;
 	std::vector<pad> pads;
 	std::vector<coord> moves;
+	std::vector<waypoint> route; /* what the route finder answers */
+	bool nowaypoint = false;
+	std::vector<u32> seeds;
 } s_W;
 
 } // namespace
@@ -127,6 +131,35 @@ s32 __wrap_chrMoveToPos(chrdata *chr, coord *pos, s16 *rooms, f32 angle, s32 for
 	chr->prop->rooms[0] = rooms[0];
 	chr->prop->rooms[1] = -1;
 	return 1;
+}
+
+waypoint *__wrap_waypointFindClosestToPos(coord *pos, RoomNum *rooms)
+{
+	(void)pos, (void)rooms;
+	static waypoint any = {0, nullptr, 0, 0};
+	return s_W.nowaypoint ? nullptr : &any;
+}
+
+s32 __wrap_navFindRoute(waypoint *from, waypoint *to, waypoint **arr, s32 arrlen)
+{
+	(void)from, (void)to;
+	s32 n = 0;
+	for (; n < (s32)s_W.route.size() && n < arrlen; n++) {
+		arr[n] = &s_W.route[(size_t)n];
+	}
+	return n;
+}
+
+void __wrap_navSetSeed(u32 upper, u32 lower)
+{
+	s_W.seeds.push_back(upper);
+	s_W.seeds.push_back(lower);
+}
+
+f32 __wrap_cdFindFloorYColourTypeAtPos(const coord *pos, const RoomNum *rooms, u16 *floorcol, u8 *floortype)
+{
+	(void)rooms, (void)floorcol, (void)floortype;
+	return pos->y - 10;
 }
 
 void botLaunchThrown(chrdata *chr, s32 weaponnum, s32 funcnum, const coord *velocity, f32 aimangle)
@@ -760,6 +793,53 @@ TEST_F(BotMatch, ThrowWithoutTargetInViewLeavesAtTwentyDegrees)
 	EXPECT_EQ(botactIsWeaponThrowable(WEAPON_COMBATKNIFE, 1), 1);
 	EXPECT_EQ(botactIsWeaponThrowable(WEAPON_PROXIMITYMINE, 0), 1);
 	EXPECT_EQ(botactGetWeaponByAmmoType(13), WEAPON_PROXIMITYMINE);
+}
+
+TEST_F(BotMatch, RocketRouteNeedsTwoWaypointsAndIsSeededByClockAndCharacter)
+{
+	chrdata *b = chr(0, 0, 0, true);
+	b->chrnum = 3;
+	g_Vars.lvframe60 = 1536; // 1536 >> 9 = 3
+	coord from = {0, 0, 0}, to = {500, 0, 0};
+	RoomNum rooms[2] = {1, -1};
+	struct Case {
+		const char *name;
+		bool nowaypoint;
+		s32 length, result;
+	} cases[] = {
+		{"no waypoint near", true, 3, 0},
+		{"a single waypoint", false, 1, 0},
+		{"three waypoints", false, 3, 1},
+	};
+	for (const Case &c : cases) {
+		s_W.nowaypoint = c.nowaypoint;
+		s_W.route.clear();
+		for (s32 i = 0; i < c.length; i++) {
+			s_W.route.push_back({10 + i, nullptr, 0, 0});
+		}
+		s_W.seeds.clear();
+		projectile proj{};
+		EXPECT_EQ(botactFindRocketRoute(b, &from, &to, rooms, rooms, &proj), c.result) << c.name;
+		if (c.result) {
+			EXPECT_EQ(proj.numwaypads, 3);
+			EXPECT_EQ(proj.step, 0);
+			EXPECT_EQ(proj.waypads[0], 10);
+			EXPECT_EQ(proj.waypads[2], 12);
+		}
+		if (!c.nowaypoint) {
+			const u32 seed = (3 * 16 + 3) * 8;
+			EXPECT_EQ(s_W.seeds, (std::vector<u32>{seed, seed, 0, 0})) << c.name;
+		}
+	}
+	pad p{};
+	p.pos = {100, 40, 200};
+	p.room = 2;
+	s_W.pads = {p};
+	coord next;
+	botactGetRocketNextStepPos(0, &next);
+	EXPECT_EQ(next.x, 100);
+	EXPECT_EQ(next.z, 200);
+	EXPECT_EQ(next.y, 30 + 150) << "150 above the floor at the pad";
 }
 
 TEST_F(BotMatch, ShotIntervalFromTheFunction)
