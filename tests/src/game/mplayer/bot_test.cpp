@@ -351,6 +351,50 @@ TEST_F(BotMatch, LoadSpreadingSplitsDecisionsIntoGroups)
 	g_BotCount = 25;
 	g_Vars.lvframe60 = 9;
 	EXPECT_TRUE(botShouldTickAI(five)) << "4 groups: 5 % 4 == 9 % 4";
+	g_BotCount = 17;
+	for (s32 i = 17; i < 32; i++) {
+		chr(i, (f32)i * 200, 0, true);
+	}
+	for (s32 frame = 100; frame < 104; frame++) {
+		g_Vars.lvframe60 = frame;
+		s32 deciding = 0;
+		for (s32 i = 0; i < 32; i++) {
+			deciding += botShouldTickAI(&m_chrs[i]);
+		}
+		EXPECT_EQ(deciding, 8) << "32 simulants: 8 decide per frame";
+	}
+}
+
+TEST_F(BotMatch, OneSeedGivesTheSameDecisionsDrawsAndRecords)
+{
+	auto run = [this]() {
+		SetUp();
+		for (s32 i = 0; i < 4; i++) {
+			chrdata *c = chr(i, (f32)(i * 250), (f32)(i * 100), true, i, i);
+			botinvGiveSingleWeapon(c, WEAPON_DORAVE4 + i);
+		}
+		rngSetSeed(777);
+		std::vector<u32> out;
+		for (s32 frame = 0; frame < 600; frame++) {
+			g_Vars.lvframe60 = 200 + frame;
+			for (s32 i = 0; i < 4; i++) {
+				botTickUnpaused(&m_chrs[i]);
+			}
+		}
+		out.push_back((u32)g_RngSeed);
+		for (s32 i = 0; i < 4; i++) {
+			const aibot *a = &m_bots[i];
+			out.insert(out.end(), {a->random1, a->random2, a->random3, (u32)a->weaponnum, (u32)m_chrs[i].target,
+									  (u32)a->equipextrascores[0], (u32)a->dampensuicidesttl60});
+			u32 bits;
+			memcpy(&bits, &a->extraangle, 4);
+			out.push_back(bits);
+		}
+		TearDown();
+		return out;
+	};
+	const std::vector<u32> first = run();
+	EXPECT_EQ(first, run());
 }
 
 TEST_F(BotMatch, ClientWithoutAuthorityNeitherDecidesNorTicks)
