@@ -26,10 +26,11 @@ qv_test(qv_bots_test
   DEPS ${QV_BOTS_TEST_DEPS})
 if(TARGET qv_bots_test)
   # The weapon definitions, preferences, set weapons, body height, character tick, sounds, pads and the
-  # character move, the route finder and the floor are the test's own.
+  # character move, the route finder, the floor, rooms, spawn choice and standing are the test's own.
   foreach(sym catalogManagerGetWeaponBotPref weaponGetAmmoByFunction weaponGetFunctionById bgunGetCapacityByAmmotype
       catalogGetMpWeaponNumChecked catalogGetBodyHeight chrTick psCreate playermgrGetModelOfWeapon padUnpack chrMoveToPos
-      waypointFindClosestToPos navFindRoute navSetSeed cdFindFloorYColourTypeAtPos)
+      waypointFindClosestToPos navFindRoute navSetSeed cdFindFloorYColourTypeAtPos scenarioChooseSpawnLocation
+      cdFindGroundAtCyl bgFindRoomsByPos chrStand)
     target_link_options(qv_bots_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

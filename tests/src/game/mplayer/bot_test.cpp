@@ -47,6 +47,9 @@ struct Weapons {
 	std::vector<waypoint> route; /* what the route finder answers */
 	bool nowaypoint = false;
 	std::vector<u32> seeds;
+	coord spawnpos = {0, 0, 0};
+	f32 floor = 0;
+	s32 stands = 0;
 } s_W;
 
 } // namespace
@@ -160,6 +163,36 @@ f32 __wrap_cdFindFloorYColourTypeAtPos(const coord *pos, const RoomNum *rooms, u
 {
 	(void)rooms, (void)floorcol, (void)floortype;
 	return pos->y - 10;
+}
+
+f32 __wrap_scenarioChooseSpawnLocation(f32 radius, coord *pos, s16 *rooms, prop *p)
+{
+	(void)radius, (void)p;
+	*pos = s_W.spawnpos;
+	rooms[0] = 4;
+	rooms[1] = -1;
+	return 1.5f;
+}
+
+f32 __wrap_cdFindGroundAtCyl(const coord *pos, f32 radius, const RoomNum *rooms, u16 *floorcol, u8 *floortype)
+{
+	(void)pos, (void)radius, (void)rooms, (void)floorcol, (void)floortype;
+	return s_W.floor;
+}
+
+void __wrap_bgFindRoomsByPos(const coord *pos, RoomNum *inrooms, RoomNum *aboverooms, s32 max, RoomNum *bestroom)
+{
+	(void)pos, (void)max;
+	inrooms[0] = 6;
+	inrooms[1] = -1;
+	aboverooms[0] = -1;
+	*bestroom = 6;
+}
+
+void __wrap_chrStand(chrdata *chr)
+{
+	(void)chr;
+	s_W.stands++;
 }
 
 void botLaunchThrown(chrdata *chr, s32 weaponnum, s32 funcnum, const coord *velocity, f32 aimangle)
@@ -330,6 +363,37 @@ TEST_F(BotMatch, ResetGivesShieldByTypeAndVantisWithTheShieldSet)
 		EXPECT_EQ(b->cshield, c.shield) << "and again on a respawn";
 		EXPECT_EQ(b->aibot->respawning, 1);
 		EXPECT_EQ(b->aibot->fadeintimer60, 120);
+		TearDown();
+	}
+}
+
+TEST_F(BotMatch, SpawnLiftsASimulantFarBelowTheFloorOntoIt)
+{
+	struct Case {
+		const char *name;
+		f32 below;
+		f32 y;
+		s16 room;
+	} cases[] = {
+		{"250 below the floor is lifted and its rooms found again", 250, 0, 6},
+		{"150 below stays", 150, -150, 4},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		s_W.spawnpos = {700, -c.below, 300};
+		s_W.floor = 0;
+		s_W.stands = 0;
+		chrdata *b = chr(0, 0, 0, true);
+		b->damage = 3;
+		botSpawn(b, 1);
+		EXPECT_EQ(b->prop->pos.x, 700) << c.name;
+		EXPECT_EQ(b->prop->pos.y, c.y) << c.name;
+		EXPECT_EQ(b->prop->rooms[0], c.room) << c.name;
+		EXPECT_EQ(b->damage, 0) << "a respawn heals";
+		EXPECT_EQ(s_W.stands, 1) << "it stands still";
+		EXPECT_EQ(s_BotStuck[0].snapshot[0], 700) << "the stuck snapshot starts at the spawn";
+		EXPECT_EQ(s_BotStuck[0].snapshot_frame, g_Vars.lvframe60);
+		EXPECT_NE(b->hidden & 0x100000, 0u);
 		TearDown();
 	}
 }
