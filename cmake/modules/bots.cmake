@@ -43,3 +43,12 @@ if(TARGET qv_bots_bench)
   # The tick loop's fixture answers the AI run and the team comparison itself, as in the character benchmark.
   target_link_options(qv_bots_bench PRIVATE -Wl,--allow-multiple-definition)
 endif()
+
+# A match with simulants started from the command line of the built program on the fixture ROM.
+qv_test(qv_bots_program_test
+  SOURCES tests/src/game/mplayer/bot_program_test.cpp
+  DEPS qv_core
+  XVFB)
+if(TARGET qv_bots_program_test)
+  add_dependencies(qv_bots_program_test QorvaneVell qv_romfixture_tool)
+endif()
