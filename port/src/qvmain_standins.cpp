@@ -287,6 +287,7 @@ __attribute__((weak)) void playerSetCamProperties(struct coord *pos, struct coor
 	}
 }
 
-struct chrdata *g_MpBotChrPtrs[MAX_MPBOTS];
+// The simulant library defines the list; test programs without it keep this one.
+__attribute__((weak)) struct chrdata *g_MpBotChrPtrs[MAX_MPBOTS];
 
 }

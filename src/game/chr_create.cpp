@@ -10,6 +10,7 @@
 
 #include "chr_local.h"
 #include "game/chr.h"
+#include "game/bot.h"
 #include "game/chrmgr.h"
 #include "game/pad.h"
 #include "game/modelmgr.h"
@@ -189,7 +190,11 @@ extern "C" {
 
 void chrSetLookAngle(chrdata *chr, f32 angle)
 {
-	// A simulant's look angle joins this when simulants are built.
+	if (chr->aibot) {
+		// A simulant looks independently of its body's direction.
+		chr->aibot->lookangle = angle;
+		return;
+	}
 	if (chr->model) {
 		modelSetChrRotY(chr->model, angle);
 	}

@@ -12,6 +12,7 @@
 #include "chr_local.h"
 #include "game/setup.h"
 
+#include "game/bot.h"
 #include "game/chrmgr.h"
 #include "game/player.h"
 #include "game/prop.h"
@@ -352,6 +353,9 @@ void chrSetRotY(chrdata *chr, f32 roty)
 
 f32 chrGetInverseTheta(chrdata *chr)
 {
+	if (chr->aibot) {
+		return chr->aibot->lookangle;
+	}
 	if (!chr->model && chr->prop && chr->prop->type == PROPTYPE_PLAYER) {
 		for (player *p : g_Vars.players) {
 			if (p && p->prop == chr->prop) {

@@ -1,0 +1,202 @@
+// The simulant frame for 8, 16 and 32 simulants on the 200-room grid stage
+// of the character benchmark: every simulant's botTick (grace over, load
+// spreading, stuck check, facing, movement input, the decision tick's
+// perception, aim and inventory) with the character tick it runs, and one
+// player-less match list of the simulants alone.
+//
+// Reference, measured in the same run: the same characters' plain character
+// tick (chrTick) without their simulant records. The row prints the frame's
+// share of a 60 Hz frame, its ratio to the plain character frame and the
+// decisions made per frame.
+//
+// Goal: 32 simulants under 10 % of a 60 Hz frame; 8 decisions per frame
+// with 32 simulants (limits printed beside the figures).
+#include <benchmark/benchmark.h>
+
+#include <string.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "bench_quiet.h"
+#include "chrtick.h"
+#include "frame_budget.h"
+#include "game/bot.h"
+#include "game/chraction.h"
+#include "game/chrmgr.h"
+#include "game/mplayer.h"
+#include "game/prop.h"
+#include "lib/rng.h"
+#include "lib/vars.h"
+
+using namespace qvtest;
+
+// What the simulant library reads of the match start, the network session, the weapon objects and the
+// character move, which this stage does not carry; the frame measured calls none of the functions.
+extern "C" {
+s32 g_NumSpawnPoints;
+s32 g_NetLocalBotAuthority, g_NetPendingBotAuthority;
+prop *chrGiveWeapon(chrdata *chr, s32 model, s32 weaponnum, u32 flags)
+{
+	(void)chr, (void)model, (void)weaponnum, (void)flags;
+	return nullptr;
+}
+s32 chrMoveToPos(chrdata *chr, coord *pos, s16 *rooms, f32 angle, s32 force)
+{
+	(void)chr, (void)pos, (void)rooms, (void)angle, (void)force;
+	return 0;
+}
+void scenarioHandleDroppedToken(chrdata *chr, prop *p)
+{
+	(void)chr, (void)p;
+}
+}
+
+namespace {
+
+struct Sim {
+	aibot bot;
+	s32 ammo[BOT_NUM_AMMOTYPES];
+	invitem items[BOT_INV_SIZE];
+};
+
+void frame(ChrTickWorld &w, bool simulants)
+{
+	chrStageAdvanceClock(4);
+	for (s32 i = 0; g_ChrSlots && i < g_NumChrSlots; i++) {
+		prop *p = g_ChrSlots[i].prop;
+		if (g_ChrSlots[i].chrnum >= 0 && p) {
+			const u8 drawn = p->flags & 0x40;
+			p->flags = (u8)((p->flags & ~0xc2) | (drawn ? 0x80 : 0) | 0x08);
+		}
+	}
+	var8009cdac = 0;
+	var8009cdb0 = 0;
+	chraTickBg();
+	for (s32 i = 0; g_ChrSlots && i < g_NumChrSlots; i++) {
+		chrdata *chr = &g_ChrSlots[i];
+		if (chr->chrnum < 0 || !chr->prop) {
+			continue;
+		}
+		prop *p = chr->prop;
+		const s32 op = simulants && chr->aibot ? botTick(p) : chrTick(p);
+		if (op == 0) {
+			ChrTickWorld::publishGeometry(chr);
+		}
+	}
+}
+
+void BM_SimulantFrame(benchmark::State &state)
+{
+	const s32 n = (s32)state.range(0);
+	std::unique_ptr<ChrTickWorld> w;
+	std::vector<chrdata *> chrs;
+	std::vector<Sim> sims((size_t)n);
+	{
+		benchquiet::QuietStdout quiet;
+		w = std::make_unique<ChrTickWorld>(n, ChrTickWorld::GRID, 20, 10);
+		for (s32 i = 0; i < n; i++) {
+			chrdata *c = w->create(1000 + i, i * 4);
+			if (c) {
+				chrs.push_back(c);
+			}
+		}
+	}
+	if ((s32)chrs.size() != n) {
+		state.SkipWithError("not every simulant could be placed");
+		return;
+	}
+	botmgrRemoveAll();
+	memset(g_BotConfigsArray, 0, sizeof(g_BotConfigsArray));
+	g_MpNumChrs = 0;
+	for (s32 i = 0; i < n; i++) {
+		Sim &s = sims[(size_t)i];
+		memset(&s, 0, sizeof(s));
+		g_BotConfigsArray[i].type = (u8)(i % 13);
+		g_BotConfigsArray[i].difficulty = (u8)(i % 6);
+		s.bot.config = &g_BotConfigsArray[i];
+		s.bot.aibotnum = (s16)i;
+		s.bot.ammoheld = s.ammo;
+		s.bot.items = s.items;
+		s.bot.maxitems = BOT_INV_SIZE;
+		for (invitem &it : s.items) {
+			it.type = INVITEMTYPE_NONE;
+		}
+		s.bot.weaponnum = 1;
+		s.bot.random3ttl60 = -1;
+		s.bot.targetlastseen60 = s.bot.lastseenanytarget60 = -1;
+		for (s32 k = 0; k < BOT_MAX_MPCHRS; k++) {
+			s.bot.chrdistances[k] = 4294967296.0f;
+			s.bot.chrslastseen60[k] = -1;
+			s.bot.chrnumsbydistanceasc[k] = -1;
+			s.bot.chrrooms[k] = -1;
+		}
+		chrs[(size_t)i]->aibot = &s.bot;
+		chrs[(size_t)i]->myaction = SIMGOAL_ATTACK; // no stuck relocation: goals come with their own tick
+		g_MpBotChrPtrs[i] = chrs[(size_t)i];
+		g_MpAllChrPtrs[i] = chrs[(size_t)i];
+		g_MpAllChrConfigPtrs[i] = &g_BotConfigsArray[i].base;
+	}
+	g_BotCount = n;
+	g_MpNumChrs = n;
+	g_Vars.normmplayerisrunning = 1;
+	s_BotSpawnFailsafeDone = 1;
+	rngSetSeed(99);
+
+	benchquiet::QuietStdout quiet;
+	// Past the stage's first 144 frames before measuring.
+	while (g_Vars.lvframe60 <= 150) {
+		frame(*w, true);
+	}
+	double bots = 0, plain = 0;
+	s64 count = 0, decisions = 0;
+	for (auto _ : state) {
+		std::vector<s32> query(chrs.size());
+		for (size_t i = 0; i < chrs.size(); i++) {
+			query[i] = chrs[i]->aibot->queryplayernum;
+		}
+		const auto t0 = std::chrono::steady_clock::now();
+		frame(*w, true);
+		const auto t1 = std::chrono::steady_clock::now();
+		for (size_t i = 0; i < chrs.size(); i++) {
+			decisions += chrs[i]->aibot->queryplayernum != query[i];
+		}
+		// The reference: the same characters' plain tick, their records set aside for it.
+		for (chrdata *c : chrs) {
+			c->aibot = nullptr;
+		}
+		const auto t2 = std::chrono::steady_clock::now();
+		frame(*w, false);
+		const auto t3 = std::chrono::steady_clock::now();
+		for (size_t i = 0; i < chrs.size(); i++) {
+			chrs[i]->aibot = &sims[i].bot;
+		}
+		const double f = std::chrono::duration<double>(t1 - t0).count();
+		bots += f;
+		plain += std::chrono::duration<double>(t3 - t2).count();
+		count++;
+		state.SetIterationTime(f);
+	}
+	const double perframe = bots / (double)count, ref = plain / (double)count;
+	const double decided = (double)decisions / (double)count;
+	char label[96];
+	snprintf(label, sizeof(label), "%d simulants", n);
+	framebudget::share(state, label, perframe);
+	state.counters["x_chrtick"] = ref > 0 ? perframe / ref : 0;
+	state.counters["decisions"] = decided;
+	char text[200];
+	snprintf(text, sizeof(text), "; plain character frame %.4g ms, %.2fx; %.1f decisions per frame%s", ref * 1e3,
+		ref > 0 ? perframe / ref : 0, decided, n == 32 ? " (limits: 10 % of a frame, 8 decisions)" : "");
+	framebudget::lines()[label] += text;
+	for (chrdata *c : chrs) {
+		c->aibot = nullptr;
+	}
+	botmgrRemoveAll();
+	g_MpNumChrs = 0;
+	w.reset();
+}
+
+} // namespace
+
+BENCHMARK(BM_SimulantFrame)->Arg(8)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,54 @@
+# Simulants: their records, creation and spawn, the frame driver and
+# movement, perception and aim, the inventory and weapon scoring, and the
+# ammunition and weapon actions. Above the characters, the spawn choice, the
+# match and the network session they read; test programs without it keep the
+# lower libraries' weak least forms of the simulant frame and creation.
+qv_library(qv_bots APP
+  SOURCES
+    src/game/mplayer/bot.cpp
+    src/game/mplayer/bot_tick.cpp
+    src/game/mplayer/bot_perception.cpp
+    src/game/mplayer/bot_inv.cpp
+    src/game/mplayer/bot_act.cpp
+    # STANDIN (weak): the throw trajectory and launch, the weapon graph's shot timings, the pickups and the
+    # third-person animation choice where the gun memory's library is not linked.
+    src/game/mplayer/bot_standins.cpp
+  DEPS qv_playerspawn qv_chr qv_engine qv_core)
+
+set(QV_BOTS_TEST_DEPS qv_bots qv_weaponobj qv_propobj qv_solo qv_playerspawn qv_playertick qv_hud qv_effects qv_assets qv_audio qv_bmove qv_core
+  qv_engine qv_chr qv_stagedata qv_frame qv_gfx qv_gui qv_menudraw qv_modasset qv_mods qv_net qv_player_input
+  qv_romexport qv_weaponexport qv_romimport qv_scenario qv_scenario_ai qv_scenario_level qv_scenario_mission
+  qv_scenario_setup qv_stage qv_menutick qv_stagepkg qv_stagearchive qv_stagescene qv_title qv_weapongraph
+  qv_weapongraph_runtime)
+
+qv_test(qv_bots_test
+  SOURCES tests/src/game/mplayer/bot_test.cpp
+  DEPS ${QV_BOTS_TEST_DEPS})
+if(TARGET qv_bots_test)
+  # The weapon definitions, preferences, set weapons, body height, character tick, sounds, pads and the
+  # character move, the route finder, the floor, rooms, spawn choice and standing are the test's own.
+  foreach(sym catalogManagerGetWeaponBotPref weaponGetAmmoByFunction weaponGetFunctionById bgunGetCapacityByAmmotype
+      catalogGetMpWeaponNumChecked catalogGetBodyHeight chrTick psCreate playermgrGetModelOfWeapon padUnpack chrMoveToPos
+      waypointFindClosestToPos navFindRoute navSetSeed cdFindFloorYColourTypeAtPos scenarioChooseSpawnLocation
+      cdFindGroundAtCyl bgFindRoomsByPos chrStand)
+    target_link_options(qv_bots_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# The simulant frame of 8, 16 and 32 simulants with their character ticks on the character benchmark's grid stage.
+qv_bench(qv_bots_bench
+  SOURCES bench/bot_bench.cpp tests/fixtures/chrtick.cpp tests/fixtures/chrstage.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_bots qv_chr qv_engine qv_core)
+if(TARGET qv_bots_bench)
+  # The tick loop's fixture answers the AI run and the team comparison itself, as in the character benchmark.
+  target_link_options(qv_bots_bench PRIVATE -Wl,--allow-multiple-definition)
+endif()
+
+# A match with simulants started from the command line of the built program on the fixture ROM.
+qv_test(qv_bots_program_test
+  SOURCES tests/src/game/mplayer/bot_program_test.cpp
+  DEPS qv_core
+  XVFB)
+if(TARGET qv_bots_program_test)
+  add_dependencies(qv_bots_program_test QorvaneVell qv_romfixture_tool)
+endif()

@@ -1,0 +1,51 @@
+/*
+ * Stand-ins for what the simulants call of code built later: the thrown
+ * projectile's trajectory and launch, the weapon graph's shot timings, the
+ * pickup check and the third-person animation choice where its library is
+ * not linked.
+ */
+#include "standin.h"
+
+#include "game/player_body.h"
+
+#include "bot_local.h"
+
+#define QV_WEAK __attribute__((weak))
+
+extern "C" {
+
+QV_WEAK s32 botCalculateTrajectory(const coord *from, f32 speed, const coord *to, coord *dirout)
+{
+	STANDIN();
+	(void)from, (void)speed, (void)to, (void)dirout;
+	return 0;
+}
+
+QV_WEAK void botLaunchThrown(struct chrdata *chr, s32 weaponnum, s32 funcnum, const coord *velocity, f32 aimangle)
+{
+	STANDIN();
+	(void)chr, (void)weaponnum, (void)funcnum, (void)velocity, (void)aimangle;
+}
+
+QV_WEAK s32 botWeaponGraphShotInterval(s32 weaponnum, s32 funcnum, s32 *out)
+{
+	STANDIN();
+	(void)weaponnum, (void)funcnum, (void)out;
+	return 0;
+}
+
+QV_WEAK void botCheckPickups(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+}
+
+QV_WEAK void playerChooseThirdPersonAnimation(struct chrdata *chr, s32 crouchpos, f32 speedsideways,
+	f32 speedforwards, f32 speedtheta, f32 *angleoffset, attackanimconfig **animcfgptr)
+{
+	STANDIN();
+	(void)chr, (void)crouchpos, (void)speedsideways, (void)speedforwards, (void)speedtheta, (void)animcfgptr;
+	*angleoffset = 0;
+}
+
+} // extern "C"

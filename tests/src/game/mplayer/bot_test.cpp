@@ -1,0 +1,969 @@
+/*
+ * Simulants on a hand-built match: characters with props in the stage's prop
+ * array, the match character list, simulant records with their reserves and
+ * inventories. The weapon definitions, catalog preferences, set weapons and
+ * the character tick are the test's own (link wraps), as are the thrown
+ * projectile's launch and the sounds (recorders).
+ */
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+
+#include <vector>
+
+#include "framesvc.h"
+#include "game/bgun.h"
+#include "game/bot.h"
+#include "game/chr.h"
+#include "game/chraction.h"
+#include "game/guntypes.h"
+#include "game/mplayer.h"
+#include "game/pad.h"
+#include "game/prop.h"
+#include "game/setup.h"
+#include "lib/libsvc.h"
+#include "game/weapontypes.h"
+#include "launchsvc.h"
+#include "lib/rng.h"
+#include "lib/vars.h"
+#include "net.h"
+
+namespace {
+
+constexpr f32 kPi = 3.1415927f;
+
+struct Weapons {
+	aibotweaponpreference prefs[WEAPON_NUM_RUNTIME] = {};
+	inventory_ammo ammo[WEAPON_NUM_RUNTIME][2] = {};
+	weaponfunc_any_t funcs[WEAPON_NUM_RUNTIME][2] = {};
+	s32 capacity[BOT_NUM_AMMOTYPES] = {};
+	s32 setweapons[6] = {};
+	s32 chrticks = 0;
+	s32 sounds = 0;
+	std::vector<coord> thrown;
+	std::vector<pad> pads;
+	std::vector<coord> moves;
+	std::vector<waypoint> route; /* what the route finder answers */
+	bool nowaypoint = false;
+	std::vector<u32> seeds;
+	coord spawnpos = {0, 0, 0};
+	f32 floor = 0;
+	s32 stands = 0;
+} s_W;
+
+} // namespace
+
+extern "C" {
+
+aibotweaponpreference *__wrap_catalogManagerGetWeaponBotPref(s32 weaponId)
+{
+	return weaponId >= 0 && weaponId < WEAPON_NUM_RUNTIME ? &s_W.prefs[weaponId] : nullptr;
+}
+
+inventory_ammo *__wrap_weaponGetAmmoByFunction(u32 weaponnum, u32 funcnum)
+{
+	if (weaponnum >= WEAPON_NUM_RUNTIME || funcnum > 1 || s_W.ammo[weaponnum][funcnum].clipsize == 0) {
+		return nullptr;
+	}
+	return &s_W.ammo[weaponnum][funcnum];
+}
+
+weaponfunc *__wrap_weaponGetFunctionById(u32 weaponnum, u32 which)
+{
+	if (weaponnum >= WEAPON_NUM_RUNTIME || which > 1 || s_W.funcs[weaponnum][which].base.type == 0) {
+		return nullptr;
+	}
+	return &s_W.funcs[weaponnum][which].base;
+}
+
+s32 __wrap_bgunGetCapacityByAmmotype(s32 type)
+{
+	return type >= 0 && type < BOT_NUM_AMMOTYPES ? s_W.capacity[type] : 0;
+}
+
+s32 __wrap_catalogGetMpWeaponNumChecked(s32 idx, s32 *out)
+{
+	// Set rows are 1..6 standing for the test's six set weapons.
+	if (idx < 1 || idx > 6) {
+		return 0;
+	}
+	*out = s_W.setweapons[idx - 1];
+	return 1;
+}
+
+s32 __wrap_catalogGetBodyHeight(s32 bodynum)
+{
+	(void)bodynum;
+	return 159; // 159 × 0.006289308 ≈ 1
+}
+
+s32 __wrap_chrTick(prop *p)
+{
+	(void)p;
+	s_W.chrticks++;
+	return 7;
+}
+
+s32 __wrap_psCreate(struct audiochannel *channel, prop *p, s32 soundnum, s32 padnum, s32 vol, u32 flags, u32 flags2, s32 type,
+	coord *pos, f32 a, RoomNum *rooms, s32 room, f32 b, f32 c, f32 d)
+{
+	(void)channel, (void)p, (void)soundnum, (void)padnum, (void)vol, (void)flags, (void)flags2, (void)type, (void)pos,
+		(void)a, (void)rooms, (void)room, (void)b, (void)c, (void)d;
+	s_W.sounds++;
+	return 0;
+}
+
+s32 __wrap_playermgrGetModelOfWeapon(s32 weapon)
+{
+	(void)weapon;
+	return -1;
+}
+
+void __wrap_padUnpack(s32 padnum, u32 fields, pad *out)
+{
+	(void)fields;
+	*out = padnum >= 0 && padnum < (s32)s_W.pads.size() ? s_W.pads[(size_t)padnum] : pad{};
+}
+
+s32 __wrap_chrMoveToPos(chrdata *chr, coord *pos, s16 *rooms, f32 angle, s32 force)
+{
+	(void)angle, (void)force;
+	s_W.moves.push_back(*pos);
+	chr->prop->pos = *pos;
+	chr->prop->rooms[0] = rooms[0];
+	chr->prop->rooms[1] = -1;
+	return 1;
+}
+
+waypoint *__wrap_waypointFindClosestToPos(coord *pos, RoomNum *rooms)
+{
+	(void)pos, (void)rooms;
+	static waypoint any = {0, nullptr, 0, 0};
+	return s_W.nowaypoint ? nullptr : &any;
+}
+
+s32 __wrap_navFindRoute(waypoint *from, waypoint *to, waypoint **arr, s32 arrlen)
+{
+	(void)from, (void)to;
+	s32 n = 0;
+	for (; n < (s32)s_W.route.size() && n < arrlen; n++) {
+		arr[n] = &s_W.route[(size_t)n];
+	}
+	return n;
+}
+
+void __wrap_navSetSeed(u32 upper, u32 lower)
+{
+	s_W.seeds.push_back(upper);
+	s_W.seeds.push_back(lower);
+}
+
+f32 __wrap_cdFindFloorYColourTypeAtPos(const coord *pos, const RoomNum *rooms, u16 *floorcol, u8 *floortype)
+{
+	(void)rooms, (void)floorcol, (void)floortype;
+	return pos->y - 10;
+}
+
+f32 __wrap_scenarioChooseSpawnLocation(f32 radius, coord *pos, s16 *rooms, prop *p)
+{
+	(void)radius, (void)p;
+	*pos = s_W.spawnpos;
+	rooms[0] = 4;
+	rooms[1] = -1;
+	return 1.5f;
+}
+
+f32 __wrap_cdFindGroundAtCyl(const coord *pos, f32 radius, const RoomNum *rooms, u16 *floorcol, u8 *floortype)
+{
+	(void)pos, (void)radius, (void)rooms, (void)floorcol, (void)floortype;
+	return s_W.floor;
+}
+
+void __wrap_bgFindRoomsByPos(const coord *pos, RoomNum *inrooms, RoomNum *aboverooms, s32 max, RoomNum *bestroom)
+{
+	(void)pos, (void)max;
+	inrooms[0] = 6;
+	inrooms[1] = -1;
+	aboverooms[0] = -1;
+	*bestroom = 6;
+}
+
+void __wrap_chrStand(chrdata *chr)
+{
+	(void)chr;
+	s_W.stands++;
+}
+
+void botLaunchThrown(chrdata *chr, s32 weaponnum, s32 funcnum, const coord *velocity, f32 aimangle)
+{
+	(void)chr, (void)weaponnum, (void)funcnum, (void)aimangle;
+	s_W.thrown.push_back(*velocity);
+}
+
+} // extern "C"
+
+namespace {
+
+/* Characters 0..n-1 as props 0..n-1 of the stage's prop array, all in the match list; simulants from `firstbot`. */
+class BotMatch : public ::testing::Test {
+protected:
+	static constexpr s32 kMax = 40;
+	prop m_props[kMax] = {};
+	chrdata m_chrs[kMax] = {};
+	aibot m_bots[kMax] = {};
+	s32 m_ammo[kMax][BOT_NUM_AMMOTYPES] = {};
+	invitem m_items[kMax][BOT_INV_SIZE] = {};
+
+	BotMatch() { s_W = Weapons{}; }
+
+	void SetUp() override
+	{
+		g_Vars.props = m_props;
+		g_Vars.maxprops = kMax;
+		g_Vars.normmplayerisrunning = 1;
+		g_Vars.mplayerisrunning = 1;
+		g_Vars.lvframe60 = 1000;
+		g_Vars.lvframenum = 1000;
+		g_Vars.lvupdate240 = 4;
+		g_Vars.lvupdate60 = 1;
+		g_Vars.lvupdate60freal = 1;
+		g_Vars.totalkills = 0;
+		g_MpSetup.options = 0;
+		for (s32 i = 0; i < 6; i++) {
+			g_MpSetup.weapons[i] = (u8)(i + 1);
+		}
+		g_MpNumChrs = 0;
+		g_BotCount = 0;
+		g_NetMode = 0;
+		memset(g_BotConfigsArray, 0, sizeof(g_BotConfigsArray));
+		rngSetSeed(12345);
+	}
+
+	void TearDown() override
+	{
+		g_Vars.props = nullptr;
+		g_Vars.maxprops = 0;
+		g_MpNumChrs = 0;
+		g_BotCount = 0;
+		for (auto &p : g_MpAllChrPtrs) {
+			p = nullptr;
+		}
+		botmgrRemoveAll();
+	}
+
+	chrdata *chr(s32 i, f32 x, f32 z, bool simulant, s32 type = BOTTYPE_NORMAL, s32 diff = BOTDIFF_NORMAL)
+	{
+		prop *p = &m_props[i];
+		chrdata *c = &m_chrs[i];
+		memset(p, 0, sizeof(*p));
+		memset(c, 0, sizeof(*c));
+		memset(&m_bots[i], 0, sizeof(m_bots[i]));
+		memset(m_ammo[i], 0, sizeof(m_ammo[i]));
+		p->type = PROPTYPE_CHR;
+		p->chr = c;
+		p->pos = {x, 0, z};
+		p->rooms[0] = -1;
+		c->prop = p;
+		c->actiontype = ACT_STAND;
+		c->height = 185;
+		c->target = -1;
+		c->team = (u8)(1 << i);
+		c->myaction = SIMGOAL_DECIDE;
+		g_MpAllChrPtrs[i] = c;
+		if (g_MpNumChrs <= i) {
+			g_MpNumChrs = i + 1;
+		}
+		if (simulant) {
+			aibot *a = &m_bots[i];
+			mpbotconfig *cfg = &g_BotConfigsArray[g_BotCount];
+			cfg->type = (u8)type;
+			cfg->difficulty = (u8)diff;
+			a->config = cfg;
+			a->aibotnum = (s16)g_BotCount;
+			a->ammoheld = m_ammo[i];
+			a->items = m_items[i];
+			a->maxitems = BOT_INV_SIZE;
+			for (invitem &it : m_items[i]) {
+				it.type = INVITEMTYPE_NONE;
+			}
+			a->weaponnum = WEAPON_UNARMED;
+			a->ismeleeweapon = 1;
+			a->random3ttl60 = -1;
+			a->targetlastseen60 = a->lastseenanytarget60 = -1;
+			for (s32 k = 0; k < BOT_MAX_MPCHRS; k++) {
+				a->chrdistances[k] = 4294967296.0f;
+				a->chrslastseen60[k] = -1;
+				a->chrnumsbydistanceasc[k] = -1;
+				a->chrrooms[k] = -1;
+			}
+			c->aibot = a;
+			g_MpBotChrPtrs[g_BotCount++] = c;
+		}
+		return c;
+	}
+
+	/* A weapon with clip size, ammo type, reserve capacity and the primary ammo-goal flag. */
+	static void weapon(s32 w, s32 func, s32 ammotype, s16 clip, s32 cap)
+	{
+		s_W.ammo[w][func].type = (u32)ammotype;
+		s_W.ammo[w][func].clipsize = clip;
+		s_W.capacity[ammotype] = cap;
+		s_W.funcs[w][func].base.type = 1;
+	}
+};
+
+// [SECTION] creation
+
+TEST_F(BotMatch, CreationRefusesBeyondCapacitiesWithoutCreatingAnything)
+{
+	struct Case {
+		const char *name;
+		s32 bots, mpchrs, aibotnum;
+	} cases[] = {
+		{"a 33rd simulant", 32, 10, 5},
+		{"a full match list", 3, 40, 5},
+		{"a simulant number outside 0..31", 0, 0, 32},
+	};
+	for (const Case &c : cases) {
+		g_BotCount = c.bots;
+		g_MpNumChrs = c.mpchrs;
+		const s32 freebefore = chrsGetNumFree();
+		botmgrAllocateBot(100, c.aibotnum);
+		EXPECT_EQ(g_BotCount, c.bots) << c.name;
+		EXPECT_EQ(g_MpNumChrs, c.mpchrs) << c.name;
+		EXPECT_EQ(chrsGetNumFree(), freebefore) << c.name;
+	}
+}
+
+TEST_F(BotMatch, ResetGivesShieldByTypeAndVantisWithTheShieldSet)
+{
+	struct Case {
+		s32 type, diff;
+		bool shieldset;
+		f32 shield;
+	} cases[] = {
+		{BOTTYPE_TURTLE, BOTDIFF_MEAT, false, 8},
+		{BOTTYPE_SHIELD, BOTDIFF_EASY, false, 8},
+		{BOTTYPE_NORMAL, BOTDIFF_VANTIS, true, 8},
+		{BOTTYPE_NORMAL, BOTDIFF_VANTIS, false, 0},
+		{BOTTYPE_NORMAL, BOTDIFF_HARD, true, 0},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		s_W.setweapons[2] = c.shieldset ? WEAPON_MPSHIELD : WEAPON_DORAVE4;
+		chrdata *b = chr(0, 0, 0, true, c.type, c.diff);
+		b->aibot->flags = BOTFLAG_UNLIMITEDAMMO;
+		botReset(b, 0);
+		EXPECT_EQ(b->cshield, c.shield) << "type " << c.type << " difficulty " << c.diff;
+		EXPECT_EQ((b->aibot->flags & BOTFLAG_UNLIMITEDAMMO) == 0, c.diff == BOTDIFF_VANTIS)
+			<< "Vantis loses unlimited ammunition";
+		b->cshield = 0;
+		botReset(b, 1);
+		EXPECT_EQ(b->cshield, c.shield) << "and again on a respawn";
+		EXPECT_EQ(b->aibot->respawning, 1);
+		EXPECT_EQ(b->aibot->fadeintimer60, 120);
+		TearDown();
+	}
+}
+
+TEST_F(BotMatch, SpawnLiftsASimulantFarBelowTheFloorOntoIt)
+{
+	struct Case {
+		const char *name;
+		f32 below;
+		f32 y;
+		s16 room;
+	} cases[] = {
+		{"250 below the floor is lifted and its rooms found again", 250, 0, 6},
+		{"150 below stays", 150, -150, 4},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		s_W.spawnpos = {700, -c.below, 300};
+		s_W.floor = 0;
+		s_W.stands = 0;
+		chrdata *b = chr(0, 0, 0, true);
+		b->damage = 3;
+		botSpawn(b, 1);
+		EXPECT_EQ(b->prop->pos.x, 700) << c.name;
+		EXPECT_EQ(b->prop->pos.y, c.y) << c.name;
+		EXPECT_EQ(b->prop->rooms[0], c.room) << c.name;
+		EXPECT_EQ(b->damage, 0) << "a respawn heals";
+		EXPECT_EQ(s_W.stands, 1) << "it stands still";
+		EXPECT_EQ(s_BotStuck[0].snapshot[0], 700) << "the stuck snapshot starts at the spawn";
+		EXPECT_EQ(s_BotStuck[0].snapshot_frame, g_Vars.lvframe60);
+		EXPECT_NE(b->hidden & 0x100000, 0u);
+		TearDown();
+	}
+}
+
+// [SECTION] frame driver
+
+TEST_F(BotMatch, LoadSpreadingSplitsDecisionsIntoGroups)
+{
+	for (s32 i = 0; i < 17; i++) {
+		chr(i, (f32)i * 200, 0, true);
+	}
+	chrdata *five = &m_chrs[5];
+	for (s32 frame = 0; frame < 12; frame++) {
+		g_Vars.lvframe60 = frame;
+		EXPECT_EQ(botShouldTickAI(five), frame % 3 == 2) << "frame " << frame;
+	}
+	g_BotCount = 8;
+	EXPECT_TRUE(botShouldTickAI(five)) << "up to 8 simulants decide every frame";
+	g_BotCount = 25;
+	g_Vars.lvframe60 = 9;
+	EXPECT_TRUE(botShouldTickAI(five)) << "4 groups: 5 % 4 == 9 % 4";
+	g_BotCount = 17;
+	for (s32 i = 17; i < 32; i++) {
+		chr(i, (f32)i * 200, 0, true);
+	}
+	for (s32 frame = 100; frame < 104; frame++) {
+		g_Vars.lvframe60 = frame;
+		s32 deciding = 0;
+		for (s32 i = 0; i < 32; i++) {
+			deciding += botShouldTickAI(&m_chrs[i]);
+		}
+		EXPECT_EQ(deciding, 8) << "32 simulants: 8 decide per frame";
+	}
+}
+
+TEST_F(BotMatch, OneSeedGivesTheSameDecisionsDrawsAndRecords)
+{
+	auto run = [this]() {
+		SetUp();
+		for (s32 i = 0; i < 4; i++) {
+			chrdata *c = chr(i, (f32)(i * 250), (f32)(i * 100), true, i, i);
+			botinvGiveSingleWeapon(c, WEAPON_DORAVE4 + i);
+		}
+		rngSetSeed(777);
+		std::vector<u32> out;
+		for (s32 frame = 0; frame < 600; frame++) {
+			g_Vars.lvframe60 = 200 + frame;
+			for (s32 i = 0; i < 4; i++) {
+				botTickUnpaused(&m_chrs[i]);
+			}
+		}
+		out.push_back((u32)g_RngSeed);
+		for (s32 i = 0; i < 4; i++) {
+			const aibot *a = &m_bots[i];
+			out.insert(out.end(), {a->random1, a->random2, a->random3, (u32)a->weaponnum, (u32)m_chrs[i].target,
+									  (u32)a->equipextrascores[0], (u32)a->dampensuicidesttl60});
+			u32 bits;
+			memcpy(&bits, &a->extraangle, 4);
+			out.push_back(bits);
+		}
+		TearDown();
+		return out;
+	};
+	const std::vector<u32> first = run();
+	EXPECT_EQ(first, run());
+}
+
+TEST_F(BotMatch, ClientWithoutAuthorityNeitherDecidesNorTicks)
+{
+	chrdata *b = chr(0, 0, 0, true);
+	g_NetMode = 2;
+	g_NetLocalBotAuthority = 0;
+	g_NetPendingBotAuthority = 0;
+	EXPECT_EQ(botTick(b->prop), 0);
+	EXPECT_EQ(s_W.chrticks, 0);
+	g_NetMode = 0;
+}
+
+TEST_F(BotMatch, FirstFramesNeitherDecideNorTurnNorMove)
+{
+	chrdata *b = chr(0, 0, 0, true);
+	chr(1, 0, 500, false);
+	b->prop->rooms[0] = 1;
+	b->aibot->lookangle = 1.0f;
+	b->aibot->speedmultforwards = 1;
+	g_Vars.lvframe60 = 100;
+	s_BotSpawnFailsafeDone = 1;
+	const s32 query = b->aibot->queryplayernum;
+	EXPECT_EQ(botTick(b->prop), 7) << "the character tick's result";
+	EXPECT_EQ(s_W.chrticks, 1);
+	EXPECT_EQ(b->aibot->queryplayernum, query) << "no decision tick";
+	EXPECT_EQ(b->aibot->lookangle, 1.0f) << "no turn";
+	f32 move[2] = {1, 1};
+	bot0f1921f8(b, move, 4, 1.0f);
+	EXPECT_EQ(move[0], 0);
+	EXPECT_EQ(move[1], 0);
+}
+
+TEST_F(BotMatch, SpeedFactorByTypeDifficultyLoadAndCrouch)
+{
+	struct Case {
+		const char *name;
+		s32 type, diff;
+		bool hascase;
+		f32 height, factor;
+	} cases[] = {
+		{"case carrier at Meat", BOTTYPE_NORMAL, BOTDIFF_MEAT, true, 185, (1 - 63.600006f * 0.002830189f) * 5},
+		{"Normal", BOTTYPE_NORMAL, BOTDIFF_NORMAL, false, 185, (1 + 1.0f * 0.002830189f) * 7.6f},
+		{"Turtle ignores difficulty", BOTTYPE_TURTLE, BOTDIFF_VANTIS, false, 185, (1 + 0.002830189f) * 3.5f},
+		{"Speed", BOTTYPE_SPEED, BOTDIFF_MEAT, false, 185, (1 + 0.002830189f) * 14},
+		{"crouching Velnar", BOTTYPE_NORMAL, BOTDIFF_VELNAR, false, 120, (1 + 0.002830189f) * 11.2f * 0.5f},
+		{"squatting Hard", BOTTYPE_NORMAL, BOTDIFF_HARD, false, 80, (1 + 0.002830189f) * 9.4f * 0.35f},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		chrdata *b = chr(0, 0, 0, true, c.type, c.diff);
+		b->aibot->hascase = c.hascase;
+		b->height = c.height;
+		EXPECT_NEAR(botCalculateMaxSpeed(b), c.factor, 1e-3) << c.name;
+		TearDown();
+	}
+	SetUp();
+	chrdata *b = chr(0, 0, 0, true);
+	b->aibot->hascase = 1;
+	EXPECT_NEAR(botCalculateMaxSpeed(b) / 7.6f, 0.82f, 0.005f) << "a case carrier's factor before the multiplier";
+}
+
+TEST_F(BotMatch, FacingTurnsAtMostTheTurnLimitTowardsTheTarget)
+{
+	chrdata *b = chr(0, 0, 0, true, BOTTYPE_NORMAL, BOTDIFF_VANTIS);
+	chr(1, 1000, 0, false); // a quarter turn to the side
+	b->prop->rooms[0] = 1;
+	m_props[1].rooms[0] = 1;
+	b->target = 1;
+	b->aibot->targetinsight = 1;
+	b->aibot->chrsinsight[1] = 1;
+	b->aibot->queryplayernum = 1; // the next test is of itself
+	s_BotSpawnFailsafeDone = 1;
+	const f32 want = atan2f(1000, 0);
+	f32 prev = chrGetInverseTheta(b);
+	for (s32 frame = 0; frame < 40; frame++) {
+		g_Vars.lvframe60 = 200 + frame;
+		b->aibot->queryplayernum = 1;
+		botTick(b->prop);
+		const f32 now = chrGetInverseTheta(b);
+		EXPECT_LE(fabsf(now - prev), 0.06159005f + 1e-5f) << "frame " << frame;
+		prev = now;
+	}
+	EXPECT_NEAR(prev, want, 1e-4) << "after 40 frames the quarter turn is done and Vantis has no aim error";
+}
+
+TEST_F(BotMatch, StandingStillWhileFetchingRelocatesOncePerLifeToAFarWaypoint)
+{
+	// Pad 1 is too near, pad 2 lies in no room, pad 3 is flagged, pad 4 is the far one.
+	auto at = [](f32 x, s32 room, u32 flags) {
+		pad p{};
+		p.pos = {x, 0, 0};
+		p.room = room;
+		p.flags = flags;
+		return p;
+	};
+	s_W.pads = {at(0, 1, 0), at(200, 1, 0), at(2000, -1, 0), at(3000, 1, 0x2000), at(900, 5, 0)};
+	waypoint wps[] = {{1, nullptr, 0, 0}, {2, nullptr, 0, 0}, {3, nullptr, 0, 0}, {4, nullptr, 0, 0}, {-1, nullptr, 0, 0}};
+	g_StageSetup.waypoints = wps;
+	struct Case {
+		const char *name;
+		u8 goal;
+		f32 walked;
+		bool relocated;
+	} cases[] = {
+		{"fetching, standing still", SIMGOAL_FETCH, 0, true},
+		{"deciding, shuffling within 10 units", SIMGOAL_DECIDE, 9, true},
+		{"attacking, standing still", SIMGOAL_ATTACK, 0, false},
+		{"fetching, walked 10 units", SIMGOAL_FETCH, 10, false},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		s_W.moves.clear();
+		chrdata *b = chr(0, 0, 0, true);
+		b->prop->rooms[0] = 1;
+		b->maxdamage = 8;
+		b->myaction = c.goal;
+		s_BotSpawnFailsafeDone = 1;
+		s_BotStuck[0] = {{0, 0, 0}, 200, 0};
+		b->prop->pos.x = c.walked;
+		g_Vars.lvframe60 = 380;
+		botTick(b->prop);
+		ASSERT_EQ(s_W.moves.size(), c.relocated ? 1u : 0u) << c.name;
+		if (c.relocated) {
+			EXPECT_EQ(s_W.moves[0].x, 900) << c.name;
+			EXPECT_EQ(b->prop->rooms[0], 5);
+			EXPECT_EQ(b->damage, 2) << "a quarter of its health";
+			EXPECT_EQ(s_BotStuck[0].relocating, 1);
+			// Stuck again at the waypoint: not moved again in this life.
+			g_Vars.lvframe60 = 560;
+			b->myaction = c.goal;
+			botTick(b->prop);
+			EXPECT_EQ(s_W.moves.size(), 1u) << c.name;
+		}
+		TearDown();
+	}
+	g_StageSetup.waypoints = nullptr;
+}
+
+// [SECTION] perception
+
+TEST_F(BotMatch, WithTwoCharactersTheOtherIsTestedEverySecondTick)
+{
+	chrdata *b = chr(0, 0, 0, true);
+	chr(1, 300, 400, false);
+	std::vector<s32> tested;
+	for (s32 tick = 0; tick < 4; tick++) {
+		b->aibot->chrdistances[1] = -1;
+		botChooseGeneralTarget(b);
+		tested.push_back(b->aibot->chrdistances[1] == 500 ? 1 : 0);
+		EXPECT_EQ(b->aibot->chrdistances[0], 4294967296.0f) << "never itself";
+	}
+	EXPECT_EQ(tested, (std::vector<s32>{1, 0, 1, 0}));
+}
+
+TEST_F(BotMatch, TargetChoiceByDifficultySightAndType)
+{
+	struct Case {
+		const char *name;
+		s32 type, diff;
+		s32 nearweapon;
+		bool nearseen, farseen;
+		s32 expected;
+	} cases[] = {
+		{"Meat takes the nearer unseen", BOTTYPE_NORMAL, BOTDIFF_MEAT, WEAPON_DORAVE4, false, true, 1},
+		{"Easy takes the nearer unseen", BOTTYPE_NORMAL, BOTDIFF_EASY, WEAPON_DORAVE4, false, true, 1},
+		{"Normal takes the seen one", BOTTYPE_NORMAL, BOTDIFF_NORMAL, WEAPON_DORAVE4, false, true, 2},
+		{"with none seen the nearest", BOTTYPE_NORMAL, BOTDIFF_HARD, WEAPON_DORAVE4, false, false, 1},
+		{"Peace ignores the unarmed", BOTTYPE_PEACE, BOTDIFF_MEAT, WEAPON_UNARMED, true, false, 2},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		chrdata *b = chr(0, 0, 0, true, c.type, c.diff);
+		chrdata *near = chr(1, 0, 300, true);
+		chrdata *far = chr(2, 0, 900, true);
+		near->aibot->weaponnum = c.nearweapon;
+		far->aibot->weaponnum = WEAPON_DORAVE4;
+		aibot *a = b->aibot;
+		a->chrdistances[1] = 300;
+		a->chrdistances[2] = 900;
+		a->chrsinsight[1] = c.nearseen;
+		a->chrsinsight[2] = c.farseen;
+		a->queryplayernum = 2; // the next test is of itself
+		botChooseGeneralTarget(b);
+		EXPECT_EQ(b->target, c.expected) << c.name;
+		TearDown();
+	}
+}
+
+TEST_F(BotMatch, CloakedTargetInSightIsTrackedFor120Frames)
+{
+	chrdata *b = chr(0, 0, 0, true);
+	chrdata *t = chr(1, 0, 300, false);
+	b->aibot->chrsinsight[1] = 1;
+	botSetTarget(b, 1);
+	EXPECT_EQ(b->aibot->targetcloaktimer60, 120);
+	t->hidden |= 0x20000000;
+	s32 visibleframes = 0;
+	for (s32 f = 0; f < 200; f++) {
+		botSetTarget(b, 1);
+		visibleframes += botIsTargetInvisible(b, t) ? 0 : 1;
+	}
+	EXPECT_EQ(visibleframes, 119) << "the grace runs down from 120 by one per frame after the first";
+	t->hidden &= ~0x20000000u;
+	botSetTarget(b, 1);
+	EXPECT_EQ(b->aibot->targetcloaktimer60, 120);
+}
+
+TEST_F(BotMatch, AimErrorBoundsByDifficulty)
+{
+	chrdata *b = chr(0, 0, 0, true, BOTTYPE_NORMAL, BOTDIFF_VANTIS);
+	chrdata *m = chr(1, 0, 300, true, BOTTYPE_NORMAL, BOTDIFF_MEAT);
+	for (s32 i = 0; i < 200; i++) {
+		b->aibot->targetinsight = 1;
+		b->aibot->shootdelaytimer60 = i;
+		EXPECT_EQ(bot0f192a74(b), 0) << "Vantis never errs";
+	}
+	// Meat with a target just in sight: the base lies between 15° and 30°, and never below 20° at its top.
+	aibot *a = m->aibot;
+	a->targetinsight = 1;
+	f32 lowest = 10, highest = 0;
+	for (s32 i = 0; i < 400; i++) {
+		a->random3ttl60 = 0;
+		a->shootdelaytimer60 = 0;
+		a->targetinsighttemperature = 0;
+		bot0f192a74(m);
+		lowest = fminf(lowest, fabsf(a->extraanglebase));
+		highest = fmaxf(highest, fabsf(a->extraanglebase));
+	}
+	EXPECT_GE(lowest, 0.2617577f - 1e-5f);
+	EXPECT_LE(highest, 0.5235154f + 1e-5f);
+	EXPECT_GT(highest, 0.45f) << "the draws cover the range";
+	// A nearly settled aim: the low end shrinks towards 0, the top stays at least 20°.
+	f32 top = 0;
+	for (s32 i = 0; i < 400; i++) {
+		a->random3ttl60 = 0;
+		a->shootdelaytimer60 = 10000;
+		a->targetinsighttemperature = 598;
+		bot0f192a74(m);
+		top = fmaxf(top, fabsf(a->extraanglebase));
+		EXPECT_LE(fabsf(a->extraanglebase), 0.3490103f + 1e-5f);
+	}
+	EXPECT_GT(top, 0.3f);
+}
+
+// [SECTION] inventory and scoring
+
+TEST_F(BotMatch, InventoryHoldsTenDistinctWeapons)
+{
+	chrdata *b = chr(0, 0, 0, true);
+	for (s32 w = 2; w < 12; w++) {
+		EXPECT_EQ(botinvGiveSingleWeapon(b, w), 1);
+	}
+	EXPECT_EQ(botinvGiveSingleWeapon(b, 5), 0) << "already held";
+	EXPECT_EQ(botinvGiveSingleWeapon(b, 20), 0) << "an 11th weapon";
+	EXPECT_EQ(botinvGetItemType(b, 20), 0);
+	botinvGiveDualWeapon(b, 5);
+	EXPECT_EQ(botinvGetItemType(b, 5), INVITEMTYPE_DUAL);
+}
+
+TEST_F(BotMatch, WeaponScoresOfTypesRulesAndKillRecord)
+{
+	s_W.prefs[WEAPON_ROCKETLAUNCHER] = {};
+	s_W.prefs[WEAPON_ROCKETLAUNCHER].unk00 = 70;
+	s_W.prefs[WEAPON_ROCKETLAUNCHER].unk01 = 60;
+	s_W.prefs[WEAPON_DORAVE4].unk00 = 40;
+	s_W.prefs[WEAPON_DORAVE4].unk01 = 30;
+	s_W.prefs[WEAPON_REAPER].unk00 = 50;
+	s_W.prefs[WEAPON_REAPER].unk01 = 50;
+	struct Case {
+		const char *name;
+		s32 type, diff, weapon, func;
+		u8 pair;
+		u32 random1;
+		s32 s1, s2;
+	} cases[] = {
+		{"Rocket at Meat, the other function", BOTTYPE_ROCKET, BOTDIFF_MEAT, WEAPON_ROCKETLAUNCHER, 0, 0, 1, 400, 60},
+		{"Rocket at Meat, the function of random1's bit", BOTTYPE_ROCKET, BOTDIFF_MEAT, WEAPON_ROCKETLAUNCHER, 1, 0, 1,
+			399, 60},
+		{"Rocket at Easy", BOTTYPE_ROCKET, BOTDIFF_EASY, WEAPON_ROCKETLAUNCHER, 1, 0, 0, 350, 60},
+		{"Dorave pair primary", BOTTYPE_NORMAL, BOTDIFF_NORMAL, WEAPON_DORAVE4, 0, 1, 0, 91, 0},
+		{"Dorave single primary", BOTTYPE_NORMAL, BOTDIFF_NORMAL, WEAPON_DORAVE4, 0, 0, 0, 63, 30},
+		{"Reaper secondary", BOTTYPE_NORMAL, BOTDIFF_NORMAL, WEAPON_REAPER, 1, 0, 0, 19, 80},
+		{"Crossbow secondary at Meat", BOTTYPE_NORMAL, BOTDIFF_MEAT, WEAPON_CROSSBOW, 1, 0, 0, 0, 0},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		chrdata *b = chr(0, 0, 0, true, c.type, c.diff);
+		b->aibot->random1 = c.random1;
+		s32 s1 = -1, s2 = -1;
+		botinvScoreWeapon(b, c.weapon, c.func, -1, c.pair, &s1, &s2, 0, 0);
+		EXPECT_EQ(s1, c.s1) << c.name;
+		EXPECT_EQ(s2, c.s2) << c.name;
+		TearDown();
+	}
+	// 3 kills with no suicides in 2 minutes of holding a set weapon, a kill rate of 1: +15 and the random offset.
+	SetUp();
+	s_W.prefs[WEAPON_DORAVE4].unk00 = 40;
+	s_W.prefs[WEAPON_DORAVE4].unk01 = 30;
+	s_W.setweapons[3] = WEAPON_DORAVE4;
+	chrdata *b = chr(0, 0, 0, true);
+	b->aibot->killsbygunfunc[3][1] = 3;
+	b->aibot->equipdurations60[3][1] = 7200;
+	b->aibot->equipextrascores[3] = -4;
+	s32 s1, s2;
+	botinvScoreWeapon(b, WEAPON_DORAVE4, 1, -1, 0, &s1, &s2, 0, 1);
+	EXPECT_EQ(s1, 40 + 15 - 4);
+	EXPECT_EQ(s2, 30 + 15 - 4);
+	b->aibot->suicidesbygunfunc[3][1] = 1;
+	botinvScoreWeapon(b, WEAPON_DORAVE4, 1, -1, 0, &s1, &s2, 0, 1);
+	EXPECT_EQ(s1, 40 + 0 - 4) << "above Easy a suicide counts as minus three kills";
+}
+
+TEST_F(BotMatch, AllWeaponsAreSortedByFirstScore)
+{
+	const s32 set[6] = {WEAPON_RADUVU2, WEAPON_K7AVENGER, WEAPON_AR34, WEAPON_SHOTGUN, WEAPON_SNIPERRIFLE, WEAPON_VOZ150};
+	const u8 firsts[6] = {10, 50, 30, 50, 70, 5};
+	for (s32 i = 0; i < 6; i++) {
+		s_W.setweapons[i] = set[i];
+		s_W.prefs[set[i]].unk00 = firsts[i];
+	}
+	chrdata *b = chr(0, 0, 0, true);
+	b->aibot->random1 = 0; // the shotgun's primary loses one, its secondary keeps 50
+	s32 w[6], s1[6], s2[6];
+	botinvScoreAllWeapons(b, w, s1, s2);
+	EXPECT_EQ(std::vector<s32>(w, w + 6), (std::vector<s32>{WEAPON_SNIPERRIFLE, WEAPON_K7AVENGER, WEAPON_SHOTGUN,
+											   WEAPON_AR34, WEAPON_RADUVU2, WEAPON_VOZ150}))
+		<< "equal scores keep their order";
+	EXPECT_EQ(std::vector<s32>(s1, s1 + 6), (std::vector<s32>{70, 50, 50, 30, 15, 5})) << "the Raduvu's secondary 15";
+}
+
+// [SECTION] ammunition and reloads
+
+TEST_F(BotMatch, ReservesAreCappedAndSwitchingReturnsLoadedRounds)
+{
+	weapon(WEAPON_DORAVE4, 0, 1, 30, 100);
+	weapon(WEAPON_K7AVENGER, 0, 2, 25, 200);
+	chrdata *b = chr(0, 0, 0, true);
+	aibot *a = b->aibot;
+	a->ammoheld[1] = 90;
+	botactGiveAmmoByWeapon(a, WEAPON_DORAVE4, 0, 50);
+	EXPECT_EQ(a->ammoheld[1], 100) << "10 below capacity plus 50 is capacity";
+	botactGiveAmmoByType(a, 40, 5);
+	botactGiveAmmoByType(a, -1, 5);
+	EXPECT_EQ(botactGetAmmoQuantityByType(a, 40, 0), 0) << "ammo types outside 0..35 count as none";
+
+	botinvGiveSingleWeapon(b, WEAPON_DORAVE4);
+	botinvGiveSingleWeapon(b, WEAPON_K7AVENGER);
+	a->weaponnum = WEAPON_DORAVE4;
+	a->ammoheld[1] = 40;
+	a->loadedammo[0] = 7;
+	botinvSwitchToWeapon(b, WEAPON_K7AVENGER, 0);
+	EXPECT_EQ(a->ammoheld[1], 47);
+	EXPECT_EQ(a->loadedammo[0], 0);
+	EXPECT_EQ(a->changeguntimer60, 60);
+	a->ammoheld[1] = 98;
+	a->weaponnum = WEAPON_DORAVE4;
+	a->loadedammo[0] = 7;
+	botinvSwitchToWeapon(b, WEAPON_K7AVENGER, 0);
+	EXPECT_EQ(a->ammoheld[1], 100) << "capped at the reserve's capacity";
+
+	a->flags |= BOTFLAG_UNLIMITEDAMMO;
+	EXPECT_EQ(botactTryRemoveAmmoFromReserve(a, WEAPON_DORAVE4, 0, 12), 12);
+	EXPECT_EQ(a->ammoheld[1], 100) << "unlimited ammunition never changes a reserve";
+}
+
+TEST_F(BotMatch, ReloadTakesWhatTheReserveHasWithSoundOnlyWhenAsked)
+{
+	weapon(WEAPON_K7AVENGER, 0, 2, 30, 300);
+	chrdata *b = chr(0, 0, 0, true);
+	aibot *a = b->aibot;
+	a->weaponnum = WEAPON_K7AVENGER;
+	struct Case {
+		s32 loaded, reserve, withsound, loadedafter, reserveafter, sounds;
+	} cases[] = {
+		{12, 8, 0, 20, 0, 0},
+		{12, 8, 1, 20, 0, 1},
+		{12, 100, 1, 30, 82, 1},
+		{30, 100, 1, 30, 100, 0},
+		{0, 0, 1, 0, 0, 0},
+	};
+	for (const Case &c : cases) {
+		s_W.sounds = 0;
+		a->loadedammo[0] = c.loaded;
+		a->ammoheld[2] = c.reserve;
+		a->timeuntilreload60[0] = 5;
+		botactReload(b, 0, c.withsound);
+		EXPECT_EQ(a->loadedammo[0], c.loadedafter);
+		EXPECT_EQ(a->ammoheld[2], c.reserveafter);
+		EXPECT_EQ(s_W.sounds, c.sounds);
+		EXPECT_EQ(a->timeuntilreload60[0], 0);
+	}
+}
+
+TEST_F(BotMatch, ReloadIsScheduledForAnEmptyOrUnattendedHalfEmptyHand)
+{
+	weapon(WEAPON_K7AVENGER, 0, 2, 30, 300);
+	s_W.prefs[WEAPON_K7AVENGER].reloaddelay = 2;
+	s_W.prefs[WEAPON_K7AVENGER].allowpartialreloaddelay = 1;
+	struct Case {
+		const char *name;
+		s32 loaded, lastseenago;
+		s16 countdown;
+	} cases[] = {
+		{"3 of 30, nothing seen for 2 seconds", 3, 120 + 1, 120 * 27 / 30},
+		{"3 of 30, a target seen a second ago", 3, 60, 0},
+		{"empty, a target in view", 0, 0, 120},
+		{"20 of 30, nothing seen for long", 20, 1000, 0},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		chrdata *b = chr(0, 0, 0, true);
+		aibot *a = b->aibot;
+		a->weaponnum = WEAPON_K7AVENGER;
+		botinvGiveSingleWeapon(b, WEAPON_K7AVENGER);
+		a->loadedammo[0] = c.loaded;
+		a->lastseenanytarget60 = g_Vars.lvframe60 - c.lastseenago;
+		a->queryplayernum = 0;
+		g_Vars.lvupdate60 = 0; // the countdown starts, nothing runs it down this frame
+		botTickUnpaused(b);
+		EXPECT_EQ(a->timeuntilreload60[0], c.countdown) << c.name;
+		TearDown();
+	}
+}
+
+TEST_F(BotMatch, ThrowWithoutTargetInViewLeavesAtTwentyDegrees)
+{
+	chrdata *b = chr(0, 0, 0, true);
+	b->aibot->weaponnum = WEAPON_GRENADE;
+	b->aibot->lookangle = kPi / 2;
+	botactThrow(b);
+	ASSERT_EQ(s_W.thrown.size(), 1u);
+	const coord v = s_W.thrown[0];
+	const f32 horiz = sqrtf(v.x * v.x + v.z * v.z);
+	EXPECT_NEAR(atan2f(v.y, horiz), 20.0f * kPi / 180.0f, 1e-3);
+	EXPECT_NEAR(sqrtf(v.x * v.x + v.y * v.y + v.z * v.z), 16.666666f, 1e-3);
+	EXPECT_NEAR(v.z, 0, 1e-3) << "along the aim angle";
+	EXPECT_GT(v.x, 0);
+	EXPECT_EQ(botactIsWeaponThrowable(WEAPON_COMBATKNIFE, 0), 0);
+	EXPECT_EQ(botactIsWeaponThrowable(WEAPON_COMBATKNIFE, 1), 1);
+	EXPECT_EQ(botactIsWeaponThrowable(WEAPON_PROXIMITYMINE, 0), 1);
+	EXPECT_EQ(botactGetWeaponByAmmoType(13), WEAPON_PROXIMITYMINE);
+}
+
+TEST_F(BotMatch, RocketRouteNeedsTwoWaypointsAndIsSeededByClockAndCharacter)
+{
+	chrdata *b = chr(0, 0, 0, true);
+	b->chrnum = 3;
+	g_Vars.lvframe60 = 1536; // 1536 >> 9 = 3
+	coord from = {0, 0, 0}, to = {500, 0, 0};
+	RoomNum rooms[2] = {1, -1};
+	struct Case {
+		const char *name;
+		bool nowaypoint;
+		s32 length, result;
+	} cases[] = {
+		{"no waypoint near", true, 3, 0},
+		{"a single waypoint", false, 1, 0},
+		{"three waypoints", false, 3, 1},
+	};
+	for (const Case &c : cases) {
+		s_W.nowaypoint = c.nowaypoint;
+		s_W.route.clear();
+		for (s32 i = 0; i < c.length; i++) {
+			s_W.route.push_back({10 + i, nullptr, 0, 0});
+		}
+		s_W.seeds.clear();
+		projectile proj{};
+		EXPECT_EQ(botactFindRocketRoute(b, &from, &to, rooms, rooms, &proj), c.result) << c.name;
+		if (c.result) {
+			EXPECT_EQ(proj.numwaypads, 3);
+			EXPECT_EQ(proj.step, 0);
+			EXPECT_EQ(proj.waypads[0], 10);
+			EXPECT_EQ(proj.waypads[2], 12);
+		}
+		if (!c.nowaypoint) {
+			const u32 seed = (3 * 16 + 3) * 8;
+			EXPECT_EQ(s_W.seeds, (std::vector<u32>{seed, seed, 0, 0})) << c.name;
+		}
+	}
+	pad p{};
+	p.pos = {100, 40, 200};
+	p.room = 2;
+	s_W.pads = {p};
+	coord next;
+	botactGetRocketNextStepPos(0, &next);
+	EXPECT_EQ(next.x, 100);
+	EXPECT_EQ(next.z, 200);
+	EXPECT_EQ(next.y, 30 + 150) << "150 above the floor at the pad";
+}
+
+TEST_F(BotMatch, ShotIntervalFromTheFunction)
+{
+	weaponfunc_any_t &shoot = s_W.funcs[WEAPON_K7AVENGER][0];
+	shoot.base.type = 257;
+	shoot.shoot.unk24 = 3;
+	shoot.shoot.unk25 = 4;
+	s_W.funcs[WEAPON_K7AVENGER][1].base.type = 3;
+	s_W.funcs[WEAPON_REAPER][1].base.type = 3;
+	s_W.funcs[WEAPON_REAPER][0].base.type = 6;
+	EXPECT_EQ(botactGetShootInterval60(WEAPON_K7AVENGER, 0), 7);
+	EXPECT_EQ(botactGetShootInterval60(WEAPON_K7AVENGER, 1), 60);
+	EXPECT_EQ(botactGetShootInterval60(WEAPON_REAPER, 1), 1);
+	EXPECT_EQ(botactGetShootInterval60(WEAPON_REAPER, 0), 1);
+	EXPECT_EQ(botactGetShootInterval60(200, 0), 1);
+}
+
+} // namespace
