@@ -1,0 +1,29 @@
+# Weather (rain, snow, wind, rain sounds, lightning) with its drawing, and the
+# nerve-bomb storms with the gassed area. They replace the stage loop's, the
+# HUD's and the weapons' null forms, so programs and tests that link those
+# libraries alone keep the null forms.
+qv_library(qv_weather APP
+  SOURCES
+    src/game/weather.cpp
+    src/game/weather_render.cpp
+    src/game/nbomb.cpp
+  DEPS qv_effects qv_engine qv_core)
+target_include_directories(qv_weather PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
+
+# Weather and storms on a small room table, with the sounds, room flashes,
+# sparks, neighbours, props, doors and character damage answered by the test.
+set(QV_WEATHER_WRAPS sndStart sndAdjust sndGetState audioStop audioPostEvent lvIsPaused roomSetFlashBrightness
+  roomFlashLighting sparksCreate bgRoomGetNeighbours roomGetProps gasGetDoorFrac bgRoomContainsCoord
+  chrDamageByMisc chrUncloak playerCurrentCutsceneCurAnimFrame60)
+qv_test(qv_weather_test
+  SOURCES
+    tests/src/game/weather_test.cpp
+    tests/src/game/nbomb_test.cpp
+    tests/src/game/weather_fakes.cpp
+    tests/fixtures/sndplayer_recording.cpp
+  DEPS qv_weather qv_effects qv_engine qv_core)
+if(TARGET qv_weather_test)
+  foreach(sym ${QV_WEATHER_WRAPS})
+    target_link_options(qv_weather_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
