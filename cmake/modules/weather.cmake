@@ -27,3 +27,20 @@ if(TARGET qv_weather_test)
     target_link_options(qv_weather_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# A frame of heavy rain over 50 buildings and six storms over 256 characters against 2% of a 60 Hz frame.
+qv_bench(qv_weather_bench
+  SOURCES bench/weather_bench.cpp tests/src/game/weather_fakes.cpp tests/fixtures/sndplayer_recording.cpp
+  DEPS qv_weather qv_effects qv_engine qv_core)
+if(TARGET qv_weather_bench)
+  target_include_directories(qv_weather_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/src/game)
+  foreach(sym ${QV_WEATHER_WRAPS})
+    target_link_options(qv_weather_bench PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# The program on the fixture stage with the real weather and storms, under Xvfb.
+qv_test(qv_weather_program_test SOURCES tests/src/game/weather_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_weather_program_test)
+  add_dependencies(qv_weather_program_test QorvaneVell qv_romfixture_tool)
+endif()

@@ -153,8 +153,8 @@ weatherparticledata *weatherAllocateParticles(void)
 		p->pos.y = s_random() * 1600 - 800;
 		p->pos.z = s_random() * 1600 - 800;
 		p->inc.x = s_random() * 10 - 5;
-		p->inc.y = -10 - 40 * s_random();
 		p->inc.z = s_random() * 10 - 5;
+		p->inc.y = -10 - 40 * s_random();
 		p->unk1c = s_random() + 0.7f;
 		p->active = 0;
 	}
