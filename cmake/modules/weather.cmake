@@ -21,8 +21,11 @@ qv_test(qv_weather_test
     tests/src/game/nbomb_test.cpp
     tests/src/game/weather_fakes.cpp
     tests/fixtures/sndplayer_recording.cpp
-  DEPS qv_weather qv_effects qv_engine qv_core)
+  DEPS qv_weather qv_effects qv_engine qv_core
+  LIBS nlohmann_json::nlohmann_json)
 if(TARGET qv_weather_test)
+  # The rain tick is checked against its python reference (tests/fixtures/weather_ref.py).
+  target_compile_definitions(qv_weather_test PRIVATE QV_PYTHON3="${QV_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   foreach(sym ${QV_WEATHER_WRAPS})
     target_link_options(qv_weather_test PRIVATE -Wl,--wrap=${sym})
   endforeach()

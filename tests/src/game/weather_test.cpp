@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include <map>
 #include <vector>
@@ -387,6 +391,47 @@ TEST_F(Weather, LightRainFadesEveryLaneOnceFewDropsRemain)
 	}
 	ticks(120);
 	EXPECT_FALSE(playing(LANE_SOUNDS[0]));
+}
+
+TEST_F(Weather, SixHundredTicksMatchTheReference)
+{
+	rngSetSeed(11);
+	load(29);
+	weatherConfigureRain(3);
+	g_Vars.lvupdate240 = 0;
+	for (s32 i = 0; i < 600; i++) {
+		weatherTick();
+		render();
+	}
+	const std::string cmd = std::string(QV_PYTHON3) + " '" + QV_SOURCE_DIR + "/tests/fixtures/weather_ref.py' 11 600";
+	FILE *pipe = popen(cmd.c_str(), "r");
+	ASSERT_NE(nullptr, pipe);
+	std::string out;
+	char buf[4096];
+	for (size_t n; (n = fread(buf, 1, sizeof(buf), pipe)) > 0;) {
+		out.append(buf, n);
+	}
+	ASSERT_EQ(0, pclose(pipe));
+	const nlohmann::json ref = nlohmann::json::parse(out);
+	const weatherdata *w = g_WeatherData;
+	EXPECT_NEAR(ref["angle"].get<f64>(), w->windanglerad, 1e-4);
+	EXPECT_NEAR(ref["wx"].get<f64>(), w->windspeedx, 1e-4);
+	EXPECT_NEAR(ref["wz"].get<f64>(), w->windspeedz, 1e-4);
+	for (s32 lane = 0; lane < 3; lane++) {
+		EXPECT_NEAR(ref["lanes"][lane].get<f64>(), w->unk58[lane].unk00, 1e-4) << lane;
+	}
+	EXPECT_NEAR(ref["streak"].get<f64>(), w->unkb8, 1e-4);
+	EXPECT_EQ(ref["active"].get<s32>(), w->unkd0);
+	s32 off = 0;
+	for (s32 i = 0; i < WEATHER_NUMPARTICLES; i++) {
+		const weatherparticle &p = w->particledata[0]->particles[i];
+		const nlohmann::json &r = ref["particles"][i];
+		const f32 got[8] = {p.pos.x, p.pos.y, p.pos.z, p.inc.x, p.inc.y, p.inc.z, p.unk1c, (f32)p.active};
+		for (s32 k = 0; k < 8; k++) {
+			off += fabs(r[k].get<f64>() - got[k]) > 1e-4;
+		}
+	}
+	EXPECT_EQ(0, off);
 }
 
 // [SECTION] drawing
