@@ -47,3 +47,15 @@ qv_test(qv_weather_program_test SOURCES tests/src/game/weather_program_test.cpp 
 if(TARGET qv_weather_program_test)
   add_dependencies(qv_weather_program_test QorvaneVell qv_romfixture_tool)
 endif()
+
+# Arbitrary configuration records, room tables, intensities, tick lengths, camera jumps and storms through the reset,
+# the ticks and the draws, over the tests' fakes.
+qv_fuzz(qv_weather_fuzz
+  SOURCES tests/fuzz/weather_fuzz.cpp tests/src/game/weather_fakes.cpp tests/fixtures/sndplayer_recording.cpp
+  DEPS qv_weather qv_effects qv_engine qv_core)
+if(TARGET qv_weather_fuzz)
+  target_include_directories(qv_weather_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/tests/src/game)
+  foreach(sym ${QV_WEATHER_WRAPS})
+    target_link_options(qv_weather_fuzz PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
