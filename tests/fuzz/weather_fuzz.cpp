@@ -21,6 +21,7 @@
 #include "game/weather.h"
 #include "lib/memp.h"
 #include "lib/mtx.h"
+#include "lib/rng.h"
 #include "lib/vars.h"
 #include "weather_fakes.h"
 
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
 	/* Every global this touches starts from the same state. */
 	weatherfake::fakeReset();
+	rngSetSeed(1);
+	g_SkyLightningActive = 0;
 	g_MempOnboardPools[MEMPOOL_STAGE].leftpos = base;
 	mtx4LoadIdentity(&identity);
 	camSetWorldToScreenMtxf(&identity);
