@@ -44,6 +44,9 @@ s32 __wrap_psGetSubtitleOpacity(s32) { return 255; }
 s32 __wrap_psGetDuration60(s32) { return -1; }
 struct sndstate *__wrap_sndStart(s32, s16, struct sndstate **, s32, s32, f32, s32, s32) { return nullptr; }
 s32 __wrap_lvGetSlowMotionType(void) { return 0; }
+/* The storm tint and the gassed area are the weather library's, not linked here. */
+Gfx *__wrap_nbombRenderOverlay(Gfx *gdl) { return gdl; }
+Gfx *__wrap_gasRender(Gfx *gdl) { return gdl; }
 /* The nerve-gas count lives with the stage loop, not linked here. */
 s32 g_NbombsActive;
 /* The match's simulants live with the main loop, not linked here. */

@@ -17,6 +17,9 @@
 
 using namespace qvtest;
 
+/* Storms are the weather library's, not linked here. */
+extern "C" void __wrap_nbombCreateStorm(coord *pos, prop *ownerprop) { (void)pos, (void)ownerprop; }
+
 namespace {
 
 constexpr s32 kWeapons = 200;

@@ -23,6 +23,7 @@ qv_library(qv_chr APP
     src/game/chraicommands_attr.cpp
     src/game/chraicommands_state.cpp
     src/game/chraicommands_action.cpp
+    src/game/chraicommands_env.cpp
     src/game/chr_script.cpp
     src/game/chr_teams.cpp
     # Footstep sounds by floor and gait, and the checks that make a step fall.
@@ -120,6 +121,8 @@ qv_test(qv_chrai_test
 if(TARGET qv_chrai_test)
   target_compile_definitions(qv_chrai_test PRIVATE QV_CHRTICK_REAL_AI QV_PYTHON3="${QV_PYTHON3}"
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The weather the environment commands configure is recorded by the test.
+  target_link_options(qv_chrai_test PRIVATE -Wl,--wrap=weatherConfigureRain -Wl,--wrap=weatherConfigureSnow)
 endif()
 
 # Random bytes as a stage list, checked and run on a fixture character.

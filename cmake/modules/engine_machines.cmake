@@ -43,7 +43,7 @@ qv_test(qv_machines_test
   DEPS qv_machines qv_weaponobj qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_machines_test)
   # The beam pass's draws are recorded by its test.
-  foreach(fn ${QV_MACHINES_WRAPS} beamRender)
+  foreach(fn ${QV_MACHINES_WRAPS} beamRender nbombCreateStorm)
     target_link_options(qv_machines_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
   find_program(QV_MACHINES_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
@@ -56,6 +56,7 @@ qv_fuzz(qv_tvscreen_fuzz SOURCES tests/fuzz/tvscreen_fuzz.cpp
   DEPS qv_machines qv_weaponobj qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_tvscreen_fuzz)
   target_include_directories(qv_tvscreen_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_link_options(qv_tvscreen_fuzz PRIVATE -Wl,--wrap=nbombCreateStorm)
 endif()
 
 # The program on the fixture stage with the real machines, under Xvfb.
@@ -69,7 +70,7 @@ qv_bench(qv_machines_bench SOURCES bench/machines_bench.cpp tests/fixtures/machi
   tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
   DEPS qv_machines qv_weaponobj qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_machines_bench)
-  foreach(fn ${QV_MACHINES_WRAPS})
+  foreach(fn ${QV_MACHINES_WRAPS} nbombCreateStorm)
     target_link_options(qv_machines_bench PRIVATE -Wl,--wrap=${fn})
   endforeach()
 endif()

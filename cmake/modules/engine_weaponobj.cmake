@@ -46,7 +46,7 @@ qv_fuzz(qv_weaponobj_fuzz
   DEPS qv_weaponobj qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_weaponobj_fuzz)
   target_include_directories(qv_weaponobj_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  foreach(fn propExplode weaponGraphRuntimeGetHeldFunctionForGameplay weaponGraphRuntimeGetProjectileForHeldFunction
+  foreach(fn propExplode nbombCreateStorm weaponGraphRuntimeGetHeldFunctionForGameplay weaponGraphRuntimeGetProjectileForHeldFunction
       weaponGraphRuntimeGetEntityForHeldFunction weaponGraphRuntimeGetEntityForProjectile weaponGraphAutogunFireInterval)
     target_link_options(qv_weaponobj_fuzz PRIVATE -Wl,--wrap=${fn})
   endforeach()
@@ -55,3 +55,6 @@ endif()
 # A frame of 200 weapon ticks after 40 characters tested 120 proximity devices, beside plain distance tests.
 qv_bench(qv_weaponobj_bench SOURCES bench/weaponobj_bench.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
   DEPS qv_weaponobj qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_weaponobj_bench)
+  target_link_options(qv_weaponobj_bench PRIVATE -Wl,--wrap=nbombCreateStorm)
+endif()

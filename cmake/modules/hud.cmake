@@ -18,7 +18,7 @@ qv_library(qv_hud APP
 # block font; sound channels, the countdown timer, the objectives check,
 # sounds, buttons and the slow-motion mode are the fixture's (hud_fixture.cpp, hud_test.cpp).
 set(QV_HUD_TEST_WRAPS psIsChannelFree psGetSubtitleOpacity psGetDuration60 countdownTimerRender
-  objectivesCheckAll sndStart actionHeld lvGetSlowMotionType)
+  objectivesCheckAll sndStart actionHeld lvGetSlowMotionType nbombRenderOverlay gasRender)
 qv_test(qv_hud_test
   SOURCES
     tests/src/game/hud_test.cpp
@@ -41,7 +41,8 @@ qv_fuzz(qv_hudmsg_fuzz SOURCES tests/fuzz/hudmsg_fuzz.cpp tests/fixtures/player_
   DEPS qv_hud qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
 if(TARGET qv_hudmsg_fuzz)
   target_include_directories(qv_hudmsg_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  foreach(sym psIsChannelFree psGetSubtitleOpacity psGetDuration60 sndStart sysLogPrintf lvGetSlowMotionType)
+  foreach(sym psIsChannelFree psGetSubtitleOpacity psGetDuration60 sndStart sysLogPrintf lvGetSlowMotionType
+      nbombRenderOverlay gasRender)
     target_link_options(qv_hudmsg_fuzz PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
@@ -49,7 +50,8 @@ endif()
 qv_bench(qv_hud_bench SOURCES bench/hud_bench.cpp tests/fixtures/player_tick_fakes.cpp
   DEPS qv_hud qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
 if(TARGET qv_hud_bench)
-  foreach(sym psIsChannelFree psGetSubtitleOpacity psGetDuration60 sndStart lvGetSlowMotionType)
+  foreach(sym psIsChannelFree psGetSubtitleOpacity psGetDuration60 sndStart lvGetSlowMotionType nbombRenderOverlay
+      gasRender)
     target_link_options(qv_hud_bench PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -160,6 +160,13 @@ s32 scenarioSourceAiGraphExecuteSetDrZudedoImages(struct chrdata *basechr, s32 c
 s32 scenarioSourceAiGraphExecuteChrKill(struct chrdata *basechr, s32 chrnum);
 s32 scenarioSourceAiGraphExecuteRemoveReferencesToChr(struct chrdata *chr);
 
+// [SECTION] environment
+
+/* configure_rain (0x018b) and configure_snow (0x01b6), 3 bytes: the running character, intensity byte 2. Effect
+ * gates: the handler advances whatever they return. */
+s32 scenarioSourceAiGraphExecuteConfigureRain(struct chrdata *chr, s32 intensity);
+s32 scenarioSourceAiGraphExecuteConfigureSnow(struct chrdata *chr, s32 intensity);
+
 #ifdef __cplusplus
 }
 #endif

@@ -8,6 +8,7 @@
 #include "chrai_local.h"
 #include "game/chr.h"
 #include "game/setup.h"
+#include "game/weather.h"
 #include "scenario_source_ai.h"
 #include "scenario_source_ai_svc.h"
 #include "standin.h"
@@ -1070,6 +1071,26 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteRemoveReferencesToChr(struct chrdata *ch
 	(void)chr;
 	return 0;
 }
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteConfigureRain(struct chrdata *chr, s32 intensity)
+{
+	STANDIN();
+	(void)chr;
+	(void)intensity;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteConfigureSnow(struct chrdata *chr, s32 intensity)
+{
+	STANDIN();
+	(void)chr;
+	(void)intensity;
+	return 0;
+}
+
+/* The weather library's; programs without it have no weather. */
+QV_WEAK void weatherConfigureRain(u32 intensity) { STANDIN(); (void)intensity; }
+QV_WEAK void weatherConfigureSnow(u32 intensity) { STANDIN(); (void)intensity; }
 
 // [SECTION] null forms for executables without the machines library
 

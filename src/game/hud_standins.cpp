@@ -27,8 +27,6 @@ QV_WEAK void bgunTickGameplay2(void)
 
 HUD_STANDIN_GFX(bgunRender)
 HUD_STANDIN_GFX(bgunDrawSight)
-HUD_STANDIN_GFX(gasRender)
-HUD_STANDIN_GFX(nbombRenderOverlay)
 HUD_STANDIN_GFX(bviewDrawNvLens)
 HUD_STANDIN_GFX(bviewDrawNvBinoculars)
 HUD_STANDIN_GFX(bviewDrawIrLens)

@@ -43,8 +43,6 @@ void lvStandinRecord(const char *name)
 	}
 }
 
-WEAK s32 g_WeatherActive;
-WEAK s32 g_NbombsActive;
 WEAK s32 g_FileState;
 
 // [SECTION] reset
@@ -56,8 +54,6 @@ LV_STANDIN_STAGE(manifestSPRescanSetup)
 LV_STANDIN_STAGE(bodiesReset)
 LV_STANDIN_VOID(smokeReset)
 LV_STANDIN_VOID(sparksReset)
-LV_STANDIN_VOID(weatherReset)
-LV_STANDIN_VOID(func0f0099a4)
 LV_STANDIN_VOID(shardsReset)
 LV_STANDIN_VOID(frReset)
 LV_STANDIN_VOID(creditsReset)
@@ -79,7 +75,6 @@ WEAK void paksStop(s32 disablepolling)
 LV_STANDIN_VOID(smokeStop)
 LV_STANDIN_VOID(shardsStop)
 LV_STANDIN_VOID(objsStop)
-LV_STANDIN_VOID(weatherStop)
 LV_STANDIN_VOID(psStop)
 
 // [SECTION] tick
@@ -96,8 +91,6 @@ LV_STANDIN_VOID(pakExecuteDebugOperations)
 LV_STANDIN_VOID(casingsTick)
 LV_STANDIN_VOID(shardsTick)
 LV_STANDIN_VOID(sparksTick)
-LV_STANDIN_VOID(weatherTick)
-LV_STANDIN_VOID(nbombsTick)
 LV_STANDIN_VOID(frTick)
 LV_STANDIN_VOID(dtTick)
 LV_STANDIN_VOID(htTick)
@@ -218,8 +211,6 @@ WEAK s32 var80075d60;
 
 LV_STANDIN_GFX(shardsRender)
 LV_STANDIN_GFX(sparksRender)
-LV_STANDIN_GFX(weatherRender)
-LV_STANDIN_GFX(nbombsRender)
 LV_STANDIN_GFX(frRenderHud)
 
 WEAK void chr0f028498(s32 animhost)

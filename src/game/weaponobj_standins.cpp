@@ -21,12 +21,6 @@ QV_WEAK s32 propExplode(struct prop *prop, s32 exptype)
 	return 0;
 }
 
-QV_WEAK void nbombCreateStorm(coord *pos, struct prop *ownerprop)
-{
-	STANDIN();
-	(void)pos, (void)ownerprop;
-}
-
 QV_WEAK void func0f0685e4(struct prop *prop)
 {
 	STANDIN();

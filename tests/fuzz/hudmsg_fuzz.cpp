@@ -33,6 +33,9 @@ s32 __wrap_psGetDuration60(s32 channelnum) { return channelnum < 0 ? -1 : s_Dura
 struct sndstate *__wrap_sndStart(s32, s16, struct sndstate **, s32, s32, f32, s32, s32) { return nullptr; }
 void __wrap_sysLogPrintf(s32, const char *, ...) {}
 s32 __wrap_lvGetSlowMotionType(void) { return 0; }
+/* The storm tint and the gassed area are the weather library's, not linked here. */
+Gfx *__wrap_nbombRenderOverlay(Gfx *gdl) { return gdl; }
+Gfx *__wrap_gasRender(Gfx *gdl) { return gdl; }
 /* The nerve-gas count lives with the stage loop, not linked here. */
 s32 g_NbombsActive;
 /* The match's simulants live with the main loop, not linked here. */

@@ -28,6 +28,8 @@ Gfx s_gdl[64];
 // Services of libraries the harness does not link (the network, the firing range, sound adjustment).
 extern "C" {
 netbuf g_NetMsgRel;
+/* Storms are the weather library's, not linked here. */
+void __wrap_nbombCreateStorm(coord *pos, struct prop *ownerprop) { (void)pos, (void)ownerprop; }
 s32 frIsInTraining(void)
 {
 	return 0;

@@ -88,6 +88,9 @@ void s_graphs(Reader &r)
 
 } // namespace
 
+/* Storms are the weather library's, not linked here. */
+extern "C" void __wrap_nbombCreateStorm(coord *pos, prop *ownerprop) { (void)pos, (void)ownerprop; }
+
 extern "C" s32 __wrap_propExplode(prop *prop, s32 exptype)
 {
 	(void)prop, (void)exptype;

@@ -3,6 +3,8 @@
  * run by the interpreter on fixture characters.
  */
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,16 @@ using qvtest::AiListBuilder;
 using qvtest::b16;
 using qvtest::b32;
 using qvtest::b8;
+
+namespace {
+
+std::vector<std::pair<char, u32>> s_weatherCalls;
+
+} // namespace
+
+/* The weather the commands configure (the weather library's own tests cover what it does). */
+extern "C" void __wrap_weatherConfigureRain(u32 intensity) { s_weatherCalls.push_back({'r', intensity}); }
+extern "C" void __wrap_weatherConfigureSnow(u32 intensity) { s_weatherCalls.push_back({'s', intensity}); }
 
 namespace {
 
@@ -311,6 +323,16 @@ TEST_F(AiCommand, ReservedCommandsOnlyAdvance)
 			.yield()
 			.end();
 	EXPECT_EQ(run(b), b.size() - 2);
+}
+
+TEST_F(AiCommand, RainAndSnowPassTheirIntensityToTheWeather)
+{
+	s_weatherCalls.clear();
+	AiListBuilder b;
+	b.cmd(0x018b, {b8(3)}).cmd(0x01b6, {b8(1)}).cmd(0x018b, {b8(0)}).yield().end();
+	EXPECT_EQ(run(b), b.size() - 2);
+	const std::vector<std::pair<char, u32>> want = {{'r', 3}, {'s', 1}, {'r', 0}};
+	EXPECT_EQ(want, s_weatherCalls);
 }
 
 } // namespace

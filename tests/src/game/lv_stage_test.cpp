@@ -25,6 +25,9 @@
 
 extern "C" {
 extern void (*g_LvStandinRecorder)(const char *name);
+/* The weather and storm switches live with the weather library, not linked here (its calls are recorded). */
+s32 g_WeatherActive;
+s32 g_NbombsActive;
 Gfx *lvRender(Gfx *gdl);
 Gfx *lvRenderFade(Gfx *gdl);
 u32 lvFpsColour(f32 fps);

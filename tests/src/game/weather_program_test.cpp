@@ -1,0 +1,32 @@
+// The released program plays the fixture stage with the weather and storms built here: the stage loads, ticks and
+// renders past frame 120 and quits cleanly, and its verbose log names none of the null forms these replaced.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixture_stage_run.h"
+#include "program_run.h"
+
+namespace {
+
+TEST(WeatherProgram, TheFixtureStagePlaysWithTheRealWeatherAndStorms)
+{
+	const std::string dir = "weather_fixture_stage";
+	fixturestage::prepare(dir);
+	if (HasFatalFailure()) {
+		return;
+	}
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "DIAG poll: frame=121");
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	EXPECT_EQ(0, rc) << out;
+	EXPECT_TRUE(programrun::inOrder(out, {"LOAD: setupCreateProps done", "DIAG poll: frame=121", "SYS: quit requested"}));
+	ASSERT_NE(std::string::npos, out.find("STANDIN: ")) << "the verbose log lists the stand-ins reached";
+	for (const char *name : {"weatherReset", "weatherStop", "weatherTick", "weatherRender", "func0f0099a4",
+			 "nbombsTick", "nbombsRender", "nbombRenderOverlay", "gasRender", "nbombCreateStorm",
+			 "weatherConfigureRain", "weatherConfigureSnow"}) {
+		EXPECT_EQ(std::string::npos, out.find(std::string("STANDIN: ") + name + "\n")) << name;
+	}
+	EXPECT_EQ(std::string::npos, out.find("FATAL"));
+}
+
+} // namespace
