@@ -4,12 +4,7 @@
 # library above the engine and the model loader: programs and
 # tests without it keep the engine's weak least forms (the guns count as
 # loaded at once).
-#
-# Not yet linked into the program: the gun memory reads the body's hand and
-# the guns' model files, which the fixture data folder of the program tests
-# does not carry yet (the file loader ends the program on a missing file).
-# Mark it APP once that folder has them.
-qv_library(qv_gunmem
+qv_library(qv_gunmem APP
   SOURCES
     src/game/bgun_mem.cpp
     src/game/bgun_source.cpp

@@ -175,8 +175,8 @@ Gfx *skyRenderArtifacts(Gfx *gdl)
 	return gdl;
 }
 
-
-Gfx *playerLoadMatrix(Gfx *gdl)
+/* Weak: the third-person body's matrix load replaces it wherever linked. */
+QV_WEAK Gfx *playerLoadMatrix(Gfx *gdl)
 {
 	STANDIN();
 	return gdl;
