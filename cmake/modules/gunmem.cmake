@@ -69,3 +69,12 @@ if(TARGET qv_gunmem_bench)
     target_link_options(qv_gunmem_bench PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# The built program on the fixture stage: the unarmed player's hand model
+# queued through the catalog, its failure logged once and retried.
+qv_test(qv_gunmem_program_test
+  SOURCES tests/src/game/bgun_mem_program_test.cpp
+  TIMEOUT 600)
+if(TARGET qv_gunmem_program_test)
+  add_dependencies(qv_gunmem_program_test QorvaneVell qv_romfixture_tool)
+endif()

@@ -26,6 +26,7 @@ qv_test(qv_player_tick_test
     tests/src/game/player_fx_test.cpp
     tests/src/game/player_modes_test.cpp
     tests/src/game/player_cutscene_play_test.cpp
+    tests/src/game/player_body_test.cpp
     tests/fixtures/player_tick_fakes.cpp
     tests/fixtures/bmove_fixture.cpp
     tests/fixtures/chrstage.cpp
