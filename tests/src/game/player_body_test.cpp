@@ -29,6 +29,11 @@ struct BodyCase {
 	f32 eye, head;
 };
 
+void PrintTo(const BodyCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class PlayerBody : public ::testing::TestWithParam<BodyCase> {
 protected:
 	BmoveWorld w;
@@ -107,6 +112,67 @@ TEST_F(PlayerBody, SoloRemovalDropsTheBodyAndItsGunMemory)
 	EXPECT_EQ(0, w.p->haschrbody);
 	EXPECT_EQ(nullptr, w.p->model00d4);
 	EXPECT_EQ(nullptr, w.p->gunmem2);
+}
+
+} // namespace
+
+namespace {
+
+class PlayerBodyFrame : public ::testing::Test {
+protected:
+	BmoveWorld w;
+
+	void SetUp() override
+	{
+		w.p->prop->chr = nullptr;
+		w.p->haschrbody = 0;
+		g_Vars.mplayerisrunning = 1;
+		chrStageBodies()[0].unk00_01 = 1;
+		playerTickChrBody();
+		ASSERT_NE(nullptr, w.p->prop->chr);
+	}
+
+	void TearDown() override { g_Vars.mplayerisrunning = 0; }
+};
+
+TEST_F(PlayerBodyFrame, SeenFromOutsideTheBodyFollowsTheViewAndFallsBackToTheFirstPersonMuzzle)
+{
+	chrdata *chr = w.p->prop->chr;
+	w.p->cameramode = 2;
+	w.p->vv_theta = 90;
+	w.p->angleoffset = 0;
+	w.p->hands[0].muzzlepos = {{{11, 22, 33}}};
+	w.p->hands[1].muzzlepos = {{{44, 55, 66}}};
+	g_Vars.lvframenum = 10;
+	w.p->chrmuzzlelast[0] = 9; // seen last frame: kept
+	w.p->chrmuzzlelastpos[0] = {{{1, 2, 3}}};
+	w.p->chrmuzzlelast[1] = 5; // not seen for frames: the first-person muzzle
+	const coord before = w.p->prop->pos;
+	g_Vars.currentplayerindex = 0;
+
+	playerTickThirdPerson(w.p->prop);
+
+	EXPECT_EQ(ACT_VAREKMULTI, chr->actiontype);
+	EXPECT_TRUE(chr->hidden & 0x800) << "the body is ticked once per frame";
+	EXPECT_FLOAT_EQ(1, w.p->chrmuzzlelastpos[0].x);
+	EXPECT_FLOAT_EQ(44, w.p->chrmuzzlelastpos[1].x);
+	EXPECT_FLOAT_EQ(66, w.p->chrmuzzlelastpos[1].z);
+	EXPECT_FLOAT_EQ(before.x, w.p->prop->pos.x) << "the prop keeps its place";
+	EXPECT_FLOAT_EQ(before.z, w.p->prop->pos.z);
+}
+
+TEST_F(PlayerBodyFrame, AtTheEyeTheBodyTakesThePlayersGround)
+{
+	chrdata *chr = w.p->prop->chr;
+	w.p->cameramode = 0;
+	w.p->vv_ground = 12;
+	w.p->vv_manground = 14;
+	w.p->prop->flags |= PROPFLAG_ONSCREEN;
+	EXPECT_EQ(0, playerTickThirdPerson(w.p->prop));
+	EXPECT_FLOAT_EQ(12, chr->ground);
+	EXPECT_FLOAT_EQ(14, chr->manground);
+	EXPECT_NEAR(140, chr->sumground, 0.001);
+	EXPECT_FALSE(w.p->prop->flags & PROPFLAG_ONSCREEN);
 }
 
 } // namespace
