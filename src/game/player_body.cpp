@@ -214,10 +214,12 @@ bool s_soloResolve(s32 bodynum, s32 headnum, s32 modelnum, soloload *l)
 	return true;
 }
 
-/* Whether the catalog's file provider holds the model data itself (then nothing is read into the block). */
+/* Whether the catalog holds the model itself (an external source it loads and owns): nothing is read into the
+ * block for it. */
 bool s_catalogHeld(const asset_data_handle_t &h)
 {
-	return h.provider && h.provider == fileProvider();
+	char resolved[1025];
+	return h.provider && modeldefResolveExternalSourcePath(modeldefCatalogSourcePath(h), resolved, sizeof(resolved));
 }
 
 /* Room a file takes in the block: its inflated size rounded up to 64 (none when the catalog holds it). */
@@ -272,11 +274,13 @@ bool s_soloModels(player *p, s32 bodynum, s32 headnum, s32 modelnum, solomodels 
 	}
 	u8 *end = block + capacity;
 	u8 *cursor = block + SOLO_HEADER;
-	static texpool s_pool;
+	// One pool per player: in co-op each body lives in its own player's block.
+	static texpool s_pools[MAX_PLAYERS];
+	texpool &pool = s_pools[g_Vars.currentplayernum & (MAX_PLAYERS - 1)];
 	u8 *poolstart = cursor + reserved + SOLO_POOL_GAP;
-	texInitPool(&s_pool, poolstart, (s32)(end - poolstart));
+	texInitPool(&pool, poolstart, (s32)(end - poolstart));
 
-	modeldef *bodydef = s_place(&l.body.handle, l.body.filenum, &cursor, poolstart, &s_pool);
+	modeldef *bodydef = s_place(&l.body.handle, l.body.filenum, &cursor, poolstart, &pool);
 	if (!bodydef) {
 		playerFatalSourceOnlyCharacterAssetFailure(ASSET_BODY, l.bodyid, bodynum, "player chrbody body modeldef");
 		sysLogPrintf(LOG_WARNING, "PLAYER: bodymodeldef NULL for bodynum=%d filenum=0x%04x", bodynum,
@@ -286,7 +290,7 @@ bool s_soloModels(player *p, s32 bodynum, s32 headnum, s32 modelnum, solomodels 
 	modelAllocateRwData(bodydef);
 	modeldef *headdef = nullptr;
 	if (l.hashead) {
-		headdef = s_place(&l.head.handle, l.head.filenum, &cursor, poolstart, &s_pool);
+		headdef = s_place(&l.head.handle, l.head.filenum, &cursor, poolstart, &pool);
 		if (!headdef) {
 			playerFatalSourceOnlyCharacterAssetFailure(ASSET_HEAD, l.headid, headnum, "player chrbody head modeldef");
 			sysLogPrintf(LOG_WARNING, "PLAYER: headmodeldef NULL for headnum=%d filenum=0x%04x", headnum,
@@ -301,7 +305,7 @@ bool s_soloModels(player *p, s32 bodynum, s32 headnum, s32 modelnum, solomodels 
 	}
 	modeldef *weapondef = nullptr;
 	if (l.hasweapon) {
-		weapondef = s_place(&l.weapon.handle, l.weapon.filenum, &cursor, poolstart, &s_pool);
+		weapondef = s_place(&l.weapon.handle, l.weapon.filenum, &cursor, poolstart, &pool);
 		if (weapondef) {
 			modelAllocateRwData(weapondef);
 		}
