@@ -55,7 +55,7 @@ qv_test(qv_match_engine_test
 # library the game program links.
 qv_test(qv_match_combat_test
   SOURCES tests/src/game/mplayer/mpmatch_combat_test.cpp
-  DEPS qv_solo qv_playerspawn qv_playertick qv_hud qv_weather qv_propobj qv_effects qv_assets qv_audio qv_bmove qv_core qv_engine qv_chr qv_stagedata qv_frame qv_gfx qv_gui qv_menudraw
+  DEPS qv_solo qv_playerspawn qv_playertick qv_gunmem qv_hud qv_weather qv_propobj qv_effects qv_assets qv_audio qv_bmove qv_core qv_engine qv_chr qv_stagedata qv_frame qv_gfx qv_gui qv_menudraw
     qv_modasset qv_mods qv_net qv_player_input qv_romexport qv_weaponexport qv_romimport qv_scenario qv_scenario_ai
     qv_scenario_level qv_scenario_mission qv_scenario_setup qv_stage qv_menutick qv_stagepkg qv_stagearchive qv_stagescene
     qv_title qv_weapongraph qv_weapongraph_runtime)

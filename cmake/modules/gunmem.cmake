@@ -6,9 +6,13 @@
 # loaded at once).
 #
 # Not yet linked into the program: the gun memory reads the body's hand and
-# the guns' model files, which the fixture data folder of the program tests
-# does not carry yet (the file loader ends the program on a missing file).
-# Mark it APP once that folder has them.
+# the guns' model files. The fixture image can carry the hand (the fixture
+# tool's --hand-model), but the first start exports it as a mesh archive,
+# which only the mod asset compiler's model builder (not built yet) turns
+# into a model; a failing model is retried and recorded as a model
+# fallback on every step, and the stage loader's checkpoint ends the
+# program on model fallbacks at the next stage load. Mark it APP once the
+# fixture's hand model loads in the program.
 qv_library(qv_gunmem
   SOURCES
     src/game/bgun_mem.cpp

@@ -28,7 +28,7 @@ qv_test(qv_hud_test
     tests/src/game/radar_test.cpp
     tests/fixtures/hud_fixture.cpp
     tests/fixtures/player_tick_fakes.cpp
-  DEPS qv_hud qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
+  DEPS qv_hud qv_playertick qv_gunmem qv_stagedata qv_modasset qv_bmove qv_chr qv_engine qv_audio qv_core)
 if(TARGET qv_hud_test)
   foreach(sym ${QV_HUD_TEST_WRAPS})
     target_link_options(qv_hud_test PRIVATE -Wl,--wrap=${sym})
@@ -38,7 +38,7 @@ if(TARGET qv_hud_test)
 endif()
 
 qv_fuzz(qv_hudmsg_fuzz SOURCES tests/fuzz/hudmsg_fuzz.cpp tests/fixtures/player_tick_fakes.cpp
-  DEPS qv_hud qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
+  DEPS qv_hud qv_playertick qv_gunmem qv_stagedata qv_modasset qv_bmove qv_chr qv_engine qv_audio qv_core)
 if(TARGET qv_hudmsg_fuzz)
   target_include_directories(qv_hudmsg_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
   foreach(sym psIsChannelFree psGetSubtitleOpacity psGetDuration60 sndStart sysLogPrintf lvGetSlowMotionType
@@ -48,7 +48,7 @@ if(TARGET qv_hudmsg_fuzz)
 endif()
 
 qv_bench(qv_hud_bench SOURCES bench/hud_bench.cpp tests/fixtures/player_tick_fakes.cpp
-  DEPS qv_hud qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
+  DEPS qv_hud qv_playertick qv_gunmem qv_stagedata qv_modasset qv_bmove qv_chr qv_engine qv_audio qv_core)
 if(TARGET qv_hud_bench)
   foreach(sym psIsChannelFree psGetSubtitleOpacity psGetDuration60 sndStart lvGetSlowMotionType nbombRenderOverlay
       gasRender)

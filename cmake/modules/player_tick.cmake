@@ -1,6 +1,7 @@
 # The player's frame: the tick in its order with the kill plane and the end
 # of a played-out death, the collision geometry, screen effects and pause,
-# the scripted modes and camera placement; weak stand-ins for what it calls
+# the scripted modes and camera placement, the third-person body and its
+# frame; weak stand-ins for what it calls
 # of subsystems not built yet.
 qv_library(qv_playertick APP
   SOURCES
@@ -9,7 +10,11 @@ qv_library(qv_playertick APP
     src/game/player_modes.cpp
     src/game/player_rocket.cpp
     src/game/player_cutscene_play.cpp
-    # STANDIN: the third-person body flag, buddies, beams, explosions, shake, guns and pause dialogs.
+    src/game/player_body.cpp
+    src/game/player_body_tick.cpp
+    # STANDIN (weak): the character code's aim split and gun position the body uses.
+    src/game/player_body_standins.cpp
+    # STANDIN: buddies, beams, explosions, shake, guns, pause dialogs, the body's animation choice and sound place.
     src/game/player_tick_standins.cpp
   DEPS qv_bmove qv_chr qv_engine qv_core)
 
@@ -21,11 +26,12 @@ qv_test(qv_player_tick_test
     tests/src/game/player_fx_test.cpp
     tests/src/game/player_modes_test.cpp
     tests/src/game/player_cutscene_play_test.cpp
+    tests/src/game/player_body_test.cpp
     tests/fixtures/player_tick_fakes.cpp
     tests/fixtures/bmove_fixture.cpp
     tests/fixtures/chrstage.cpp
     tests/fixtures/tilebuilder.cpp
-  DEPS qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
+  DEPS qv_playertick qv_gunmem qv_stagedata qv_modasset qv_bmove qv_chr qv_engine qv_audio qv_core)
 if(TARGET qv_player_tick_test)
   target_include_directories(qv_player_tick_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/input)
   target_link_options(qv_player_tick_test PRIVATE -Wl,--wrap=explosionCreateSimple -Wl,--wrap=footstepChooseSound)
@@ -34,7 +40,7 @@ endif()
 qv_bench(qv_player_tick_bench
   SOURCES bench/player_tick_bench.cpp tests/fixtures/player_tick_fakes.cpp tests/fixtures/bmove_fixture.cpp
     tests/fixtures/chrstage.cpp tests/fixtures/tilebuilder.cpp
-  DEPS qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
+  DEPS qv_playertick qv_gunmem qv_stagedata qv_modasset qv_bmove qv_chr qv_engine qv_audio qv_core)
 if(TARGET qv_player_tick_bench)
   target_include_directories(qv_player_tick_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/tests)
   target_link_options(qv_player_tick_bench PRIVATE -Wl,--wrap=footstepChooseSound)

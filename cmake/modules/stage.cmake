@@ -47,7 +47,7 @@ if(TARGET qv_stageload_test)
       playerLoadDefaults playerReset playerSpawn mpOrchestrateMatchStartSpawns bheadReset acousticReset portalsReset
       mpCalculateTeamIsOnlyAi paksReset bootmenuReset netSyncIdsAllocate explosionsStop smokeStop shardsStop
       propsStop objsStop weatherStop bgunStop psStop hudmsgsStop menuStop paksTick bgunTickBoost hudmsgsTick
-      pakExecuteDebugOperations vtxstoreTick roomsTick skyTick casingsTick shardsTick sparksTick wallhitsTick
+      pakExecuteDebugOperations vtxstoreTick roomsTick skyTick casingsTick bgunLoadAll shardsTick sparksTick wallhitsTick
       splatsTick weatherTick nbombsTick boltbeamsTick amTick propsTick propsTickPadEffects frTick dtTick
       htTick propsTickPlayer propsSort autoaimTick handsTickAttack propsTestForPickup playerStartNewLife skyReset
       manifestSPRescanSetup bodiesReset paksStop spawnPoolIsReady scenarioSourceLevelGraphRecordTick

@@ -15,7 +15,7 @@ qv_library(qv_menutick APP
 # Every library the game program links: the tick runs against the real
 # dialog stack, match pool, players and file lists; the services that
 # leave the stage or open screens are wrapped by recorders.
-set(QV_MENUTICK_TEST_DEPS qv_menutick qv_hud qv_weather qv_propobj qv_effects qv_playerspawn qv_playertick qv_assets qv_audio qv_bmove qv_core qv_engine
+set(QV_MENUTICK_TEST_DEPS qv_menutick qv_gunmem qv_hud qv_weather qv_propobj qv_effects qv_playerspawn qv_playertick qv_assets qv_audio qv_bmove qv_core qv_engine
   qv_chr qv_stagedata qv_frame qv_gfx qv_gui qv_menudraw qv_modasset qv_mods qv_net qv_player_input qv_romexport
   qv_weaponexport qv_romimport qv_scenario qv_scenario_ai qv_scenario_level qv_scenario_mission qv_scenario_setup
   qv_stage qv_stagepkg qv_stagearchive qv_stagescene qv_title qv_weapongraph qv_weapongraph_runtime)

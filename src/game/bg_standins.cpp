@@ -162,8 +162,8 @@ QV_WEAK int scenarioSceneRendererFillView(gfxsceneview *view)
 	return 0;
 }
 
-
-Gfx *playerLoadMatrix(Gfx *gdl)
+/* Weak: the third-person body's matrix load replaces it wherever linked. */
+QV_WEAK Gfx *playerLoadMatrix(Gfx *gdl)
 {
 	STANDIN();
 	return gdl;

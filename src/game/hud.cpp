@@ -435,7 +435,7 @@ Gfx *playerRenderHud(Gfx *gdl)
 	if (p->cameramode == 0) {
 		bgunTickGameplay2();
 		gdl = boltbeamsRender(gdl);
-		gdl = bgunRender(gdl);
+		bgunRender(&gdl);
 		gdl = lasersightRenderDot(gdl);
 		if (p->visionmode != 1) {
 			gdl = bgRenderArtifacts(gdl);

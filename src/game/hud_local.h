@@ -24,7 +24,7 @@ Gfx *playerRenderShield(Gfx *gdl);
 Gfx *playerRenderHealthBar(Gfx *gdl);
 
 void bgunTickGameplay2(void);
-Gfx *bgunRender(Gfx *gdl);
+void bgunRender(Gfx **gdlptr);
 Gfx *bgunDrawSight(Gfx *gdl);
 s32 bgunGetWeaponNum(s32 handnum);
 Gfx *gasRender(Gfx *gdl);

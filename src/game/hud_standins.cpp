@@ -25,7 +25,12 @@ QV_WEAK void bgunTickGameplay2(void)
 	STANDIN();
 }
 
-HUD_STANDIN_GFX(bgunRender)
+QV_WEAK void bgunRender(Gfx **gdlptr)
+{
+	STANDIN();
+	(void)gdlptr;
+}
+
 HUD_STANDIN_GFX(bgunDrawSight)
 HUD_STANDIN_GFX(bviewDrawNvLens)
 HUD_STANDIN_GFX(bviewDrawNvBinoculars)

@@ -7,6 +7,7 @@
  * beyond the row's limit (60 degrees, 30 in full crouch). On the hoverbike
  * one of four bike animations plays; a dead body keeps or picks a death
  * animation.
+
  */
 #include "game/player_body.h"
 

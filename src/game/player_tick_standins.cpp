@@ -5,13 +5,13 @@
  *
  * A life starts unarmed; no buddy or explosion appears; beams and shakes do
  * nothing; the pause dialog can always be chosen (away from the training
- * stage it is the solo pause dialog). The third-person body is
- * only its flag: set while a scripted mode has the view, so cutscenes play,
- * cleared in normal play.
+ * stage it is the solo pause dialog). The third-person body keeps its
+ * animation and plays a remote player's sounds at the default volume.
  */
 #include "game/eyespy.h"
 #include "game/menu.h"
 #include "game/player.h"
+#include "game/player_body.h"
 #include "game/player_tick.h"
 #include "game/stagetable.h"
 #include "lib/vars.h"
@@ -55,28 +55,6 @@ QV_WEAK struct prop *chrSpawnAtCoord(s32 bodynum, s32 headnum, coord *pos, RoomN
 	return nullptr;
 }
 
-QV_WEAK void playerTickChrBody(void)
-{
-	STANDIN();
-	g_Vars.currentplayer->haschrbody = 1;
-}
-
-QV_WEAK void playerRemoveChrBody(void)
-{
-	STANDIN();
-	g_Vars.currentplayer->haschrbody = 0;
-}
-
-QV_WEAK void playersTickAllChrBodies(void)
-{
-	STANDIN();
-	for (s32 i = 0; i < MAX_PLAYERS; i++) {
-		if (g_Vars.players[i]) {
-			g_Vars.players[i]->haschrbody = 1;
-		}
-	}
-}
-
 QV_WEAK struct skeleton *g_Skel20;
 
 /* No drone flies yet: a launch is refused and nothing steers. */
@@ -105,6 +83,33 @@ QV_WEAK struct trainingdata *dtGetData(void)
 {
 	STANDIN();
 	return nullptr;
+}
+
+/* The body keeps the animation it has. */
+QV_WEAK void playerChooseThirdPersonAnimation(struct chrdata *chr, s32 crouchpos, f32 speedsideways,
+	f32 speedforwards, f32 speedtheta, f32 *angleoffset, attackanimconfig **animcfgptr)
+{
+	STANDIN();
+	(void)chr;
+	(void)crouchpos;
+	(void)speedsideways;
+	(void)speedforwards;
+	(void)speedtheta;
+	(void)angleoffset;
+	if (animcfgptr) {
+		*animcfgptr = nullptr;
+	}
+}
+
+/* A remote player's sound plays at the default volume and pan. */
+QV_WEAK void psGetTheoreticalVolPan(coord *pos, RoomNum *rooms, s16 soundnum, s32 *vol, s32 *pan)
+{
+	STANDIN();
+	(void)pos;
+	(void)rooms;
+	(void)soundnum;
+	(void)vol;
+	(void)pan;
 }
 
 // [SECTION] null forms for executables without the machines library

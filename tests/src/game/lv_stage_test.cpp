@@ -141,6 +141,8 @@ RECORD_VOID(vtxstoreTick)
 RECORD_VOID(roomsTick)
 RECORD_VOID(skyTick)
 RECORD_VOID(casingsTick)
+// The guns count as loaded: the render's reload of everything has nothing to do.
+extern "C" s32 __wrap_bgunLoadAll(void) { return 0; }
 RECORD_VOID(shardsTick)
 RECORD_VOID(sparksTick)
 RECORD_VOID(wallhitsTick)
