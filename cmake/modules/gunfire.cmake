@@ -1,0 +1,27 @@
+# Player VIII: the objects the player's guns throw and fire (grenades,
+# mines, knives, rockets, bolts, grenade rounds), their trajectory
+# correction and the rocket held in the launcher. Above the engine, the
+# weapon objects, the projectile records and the player's rocket view;
+# the engine keeps weak least forms of the two creation calls.
+qv_library(qv_gunfire APP
+  SOURCES
+    src/game/bgun_shot.cpp
+    # STANDIN (weak): the characters' ballistic aim, straight at the aim point.
+    src/game/bgun_shot_standins.cpp
+  DEPS qv_weaponobj qv_propobj qv_playertick qv_engine qv_core)
+
+# Spread, noise, slide and hit sounds on the weapon fixture's player, with a
+# recording sound player that hands out handles; the character's shield is
+# the test's.
+qv_test(qv_gunfire_test
+  SOURCES
+    tests/fixtures/weapon_fixture.cpp
+    tests/src/game/bgun_spread_test.cpp
+    tests/src/game/bgun_hitsnd_test.cpp
+  DEPS qv_engine qv_core)
+if(TARGET qv_gunfire_test)
+  target_include_directories(qv_gunfire_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(sym ${QV_WEAPONS_WRAPS} sndStart psCreate chrGetShield)
+    target_link_options(qv_gunfire_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
