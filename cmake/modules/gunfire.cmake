@@ -10,18 +10,24 @@ qv_library(qv_gunfire APP
     src/game/bgun_shot_standins.cpp
   DEPS qv_weaponobj qv_propobj qv_playertick qv_engine qv_core)
 
-# Spread, noise, slide and hit sounds on the weapon fixture's player, with a
-# recording sound player that hands out handles; the character's shield is
-# the test's.
+# Spread, noise, slide, hit sounds and the thrown and fired objects on the
+# weapon fixture's player, with a recording sound player that hands out
+# handles; the character's shield, the camera's ray, the line of sight, the
+# aim point and the object and projectile layer are the test's.
+set(QV_GUNFIRE_TEST_WRAPS sndStart psCreate chrGetShield weaponCreateProjectileFromGset laptopDeploy func0f06a580
+  func0f0685e4 objGetProjectile projectileSetSticky projectileApplyGraphRuntime playerLaunchSlayerRocket
+  projectileLaunch propFindAimingAt cdTestLos11 propActivate propEnable propFree modelmgrFreeModel
+  objFreePermanently cam0f0b4c3c camGetProjectionMtxF netmsgSvcPropSpawnWrite netmsgSvcPropMoveWrite)
 qv_test(qv_gunfire_test
   SOURCES
     tests/fixtures/weapon_fixture.cpp
     tests/src/game/bgun_spread_test.cpp
     tests/src/game/bgun_hitsnd_test.cpp
-  DEPS qv_engine qv_core)
+    tests/src/game/bgun_shot_test.cpp
+  DEPS qv_gunfire qv_engine qv_core)
 if(TARGET qv_gunfire_test)
   target_include_directories(qv_gunfire_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  foreach(sym ${QV_WEAPONS_WRAPS} sndStart psCreate chrGetShield)
+  foreach(sym ${QV_WEAPONS_WRAPS} ${QV_GUNFIRE_TEST_WRAPS})
     target_link_options(qv_gunfire_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
