@@ -89,6 +89,10 @@ void bgunCalculatePlayerShotSpread(coord *origin, coord *dir, s32 handnum, s32 d
 	}
 	origin->x = origin->y = origin->z = 0.0f;
 	cam0f0b4c3c(point, dir, 1.0f);
+	// Before the first camera of a stage there is no view to aim through: straight ahead.
+	if (!isfinite(dir->x) || !isfinite(dir->y) || !isfinite(dir->z)) {
+		*dir = {{{0.0f, 0.0f, -1.0f}}};
+	}
 }
 
 void bgunCalculateBotShotSpread(coord *dir, s32 weaponnum, s32 funcnum, s32 burst, s32 crouchpos, s32 dual)

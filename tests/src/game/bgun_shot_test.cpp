@@ -167,9 +167,6 @@ protected:
 	void SetUp() override
 	{
 		WeaponTest::SetUp();
-		for (Made *m : g_World.made) {
-			delete m;
-		}
 		g_World = World();
 		g_NetMode = NETMODE_NONE;
 		me.type = PROPTYPE_PLAYER;
@@ -193,6 +190,10 @@ protected:
 	void TearDown() override
 	{
 		g_NetMode = NETMODE_NONE;
+		for (Made *m : g_World.made) {
+			delete m;
+		}
+		g_World = World();
 		WeaponTest::TearDown();
 	}
 	weaponfunc_throw &thrower(s32 num, s16 activate, u32 flags = 0)
