@@ -210,6 +210,30 @@ TEST_F(GunFx, ShotgunFlashScalesWithoutAToggle)
 	EXPECT_EQ(toggle, 1);
 }
 
+TEST_F(GunFx, SniperScopeTubesTelescopeAsTheZoomNarrows)
+{
+	p->gunctrl.weaponnum = WEAPON_SNIPERRIFLE;
+	p->hands[0].gset.weaponnum = WEAPON_SNIPERRIFLE;
+	p->hands[0].inuse = 1;
+	const struct {
+		f32 fov;
+		f32 offsets[4];
+	} cases[] = {
+		{60.0f, {0, 0, 0, 0}},
+		{31.0f, {200, 100, 0, 0}},
+		{2.0f, {400, 300, 200, 100}},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.fov);
+		p->gunzoomfovs[0] = c.fov;
+		PartsModel model({42, 43, 44, 45});
+		bgunUpdateSniperRifle(&model.def, model.mats.data());
+		for (s32 i = 0; i < 4; i++) {
+			EXPECT_NEAR(model.mats[i].m[3][2], c.offsets[i], 1e-3f) << i;
+		}
+	}
+}
+
 TEST_F(GunFx, MuzzleFlashShowsTheBurstsTogglesWrapping)
 {
 	PartsModel model({50});
