@@ -19,12 +19,13 @@ qv_library(qv_machines APP
   DEPS qv_core)
 
 # What the machines' neighbours answer in their tests: sound starts and stops, the fog and the wrapped
-# object services (obj_wraps.cpp), beside the recorders of machines_fixture.cpp.
+# object services (obj_wraps.cpp), beside the recorders of machines_fixture.cpp (hit sounds among them).
 set(QV_MACHINES_WRAPS sndStart sndAdjust audioStop envApplyTransitionFrac psApplyVolPan psCreate objDamage
   objGetShotsTaken envGetObjShadeMode envGetDistFadeSettings camGetLodScaleZ camIsPosInFovAndVisibleRoom
   envIsPosInFogMaxDistance gfxAllocate modelRender func0f07063c setupGetCmdIndexByProp setupGetObjByCmdIndex
   setupGetNumCmds setupGetCmdByIndex modelTickAnimQuarterSpeed animGetTranslateAngle effectGraphResolveSparkType
-  wallhitsFreeByProp shardsCreate gfxAllocateVertices gfxAllocateColours gfxAllocateMatrix)
+  wallhitsFreeByProp shardsCreate gfxAllocateVertices gfxAllocateColours gfxAllocateMatrix bgunPlayPropHitSound
+  bgunPlayBgHitSound)
 
 # The machines on the small object stage with the real collision.
 qv_test(qv_machines_test

@@ -46,7 +46,8 @@ if(TARGET qv_propshot_test)
   # The built wall hits and explosions are recorded in their place.
   foreach(sym bgTestHitInRoom bgGetForceOnscreenRooms portal00018148 func0f065e74 lightsHandleHit cdTestLos04
       wallhitCreate explosionCreateSimple gsetPopulateFromCurrentPlayer gsetGetWeaponFunction gsetGetSinglePenetration
-      gsetGetDamage bgunIsFiring bgunGetAttackType bgunSetHitPos)
+      gsetGetDamage bgunIsFiring bgunGetAttackType bgunSetHitPos bgunCalculatePlayerShotSpread bgunGetShotsToTake
+      bgunSetLastShootInfo bgunPlayBgHitSound bgunPlayGlassHitSound)
     target_link_options(qv_propshot_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -14,6 +14,11 @@ target_sources(qv_engine PRIVATE
   src/game/bgun_attack.cpp
   src/game/bgun_aim.cpp
   src/game/bgun_hands.cpp
+  src/game/bgun_spread.cpp
+  src/game/bgun_noise.cpp
+  src/game/bgun_hitsnd.cpp
+  # STANDIN (weak): positional volume and pan of the hit sounds.
+  src/game/bgun_hitsnd_standins.cpp
   # STANDIN (weak): gun slide, gun memory loading, held rockets and shot noise.
   src/game/bgun_tick_standins.cpp
   # STANDIN (weak): the graph runtime's lookups.

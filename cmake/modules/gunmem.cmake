@@ -19,13 +19,14 @@ qv_library(qv_gunmem
     src/game/bgun_source.cpp
     src/game/casing.cpp
     src/game/bgun_place.cpp
+    src/game/bgun_fx.cpp
+    # STANDIN (weak): the barrel smoke of the world effects.
+    src/game/bgun_fx_standins.cpp
     src/game/bgun_render.cpp
     src/game/player_body_anim.cpp
     # STANDIN (weak): the spawn code's body choice and the projectile debug walk.
     src/game/bgun_mem_standins.cpp
-    # STANDIN (weak): the per-weapon updates the placement runs.
-    src/game/bgun_place_standins.cpp
-    # STANDIN (weak): lens colour, cloak opacity, laser-sight cull and TV screens of the render.
+    # STANDIN (weak): lens colour, cloak opacity and TV screens of the render.
     src/game/bgun_render_standins.cpp
   DEPS qv_stagedata qv_audio qv_engine qv_core)
 
@@ -42,6 +43,7 @@ qv_test(qv_gunmem_test
     tests/src/game/bgun_source_test.cpp
     tests/src/game/casing_test.cpp
     tests/src/game/bgun_place_test.cpp
+    tests/src/game/bgun_fx_test.cpp
     tests/src/game/bgun_render_test.cpp
     tests/src/game/player_body_anim_test.cpp
   DEPS qv_gunmem qv_stagedata qv_modasset qv_audio qv_engine qv_core)

@@ -15,7 +15,6 @@
 
 extern "C" {
 
-QV_WEAK s32 bgun0f0a27c8(void) { STANDIN(); return 0; }
 QV_WEAK s32 frChooseVazadiroTarget(void) { STANDIN(); return 0; }
 QV_WEAK s32 eyespyIsDeployed(struct eyespy *eyespy) { STANDIN(); (void)eyespy; return 0; }
 

@@ -1,7 +1,6 @@
 /*
  * Weak least forms of what the gun render reads of code built later: the
- * night-vision lens colour, the cloak's opacity, the laser-sight cull and
- * the TV screens. Each goes when its owner brings the real one.
+ * night-vision lens colour, the cloak's opacity and the TV screens. Each goes when its owner brings the real one.
  */
 #include "game/bgun_render.h"
 
@@ -14,8 +13,6 @@ extern "C" {
 /* A full-bright lens. */
 QV_WEAK u8 var8009caef = 0xff;
 QV_WEAK u8 var8009caf0 = 0xff;
-
-QV_WEAK void bgunCullLasersightsBeforeRender(void) { STANDIN(); }
 
 /* Nobody is cloaked. */
 QV_WEAK s32 chrGetCloakAlpha(struct chrdata *chr)

@@ -1,9 +1,10 @@
 /*
  * Weak least forms of what the hand states call of code built later: the
- * gun slide, gun memory loading, held rockets and the noise of shots. Each goes when its owner brings
+ * gun memory loading and the held rocket. Each goes when its owner brings
  * the real one.
  */
 #include "game/bgun.h"
+#include "game/bgun_shot.h"
 
 #include <string.h>
 
@@ -17,12 +18,6 @@
 #define QV_WEAK __attribute__((weak))
 
 extern "C" {
-
-QV_WEAK void bgunStartSlide(s32 handnum)
-{
-	STANDIN();
-	(void)handnum;
-}
 
 
 /* The models count as loaded at once. */
@@ -43,13 +38,25 @@ QV_WEAK void bgunSetGunMemWeapon(s32 weaponnum)
 	}
 }
 
+
+/* The held rocket comes with the projectile library; without it the launcher shows none. */
 QV_WEAK void bgunFreeHeldRocket(s32 handnum)
 {
 	STANDIN();
 	(void)handnum;
 }
 
-QV_WEAK void bgunDecreaseNoiseRadius(void) { STANDIN(); }
+QV_WEAK void bgunCreateHeldRocket(s32 handnum, struct weaponfunc *func)
+{
+	STANDIN();
+	(void)handnum, (void)func;
+}
+
+QV_WEAK void bgunUpdateHeldRocket(s32 handnum)
+{
+	STANDIN();
+	(void)handnum;
+}
 
 // [SECTION] services of libraries above the engine (one copy here serves every library that calls them)
 

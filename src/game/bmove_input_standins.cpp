@@ -20,7 +20,6 @@ extern "C" {
 
 // [SECTION] weapons, inventory and the active menu
 
-QV_WEAK f32 bgunGetNoiseRadius(s32 handnum) { STANDIN(); (void)handnum; return 0.0f; }
 /* No weapon graphs without the graph runtime. */
 QV_WEAK const weapon_graph_held_function_t *weaponGraphRuntimeGetHeldFunctionForGameplay(s32 weaponnum, s32 funcindex)
 {

@@ -101,7 +101,6 @@ QV_WEAK void doorsCheckAutomatic(void) { STANDIN(); }
 
 // [SECTION] weapons
 
-QV_WEAK void bgunSetAdjustPos(f32 angle) { STANDIN(); (void)angle; }
 
 // [SECTION] the hoverbike and grab modes
 

@@ -71,7 +71,6 @@ extern "C" {
 fireslot g_Fireslots[BGUN_MAX_FIRESLOTS];
 sndstate *g_CasingAudioHandles[2];
 s32 var8009d0d8;
-sndstate *g_BgunAudioHandles[8];
 
 // [SECTION] shot beam slots
 

@@ -83,23 +83,36 @@ static s16 s_WallhitTexWater[] = {0};
 static s16 s_WallhitTexDirt[] = {2};
 static s16 s_WallhitTexMetalObj[] = {1, 6};
 
-#define SURFACE(name, texes) surfacetype name = {texes, (s32)(sizeof(texes) / sizeof(texes[0]))}
+static u16 s_SoundsStone[] = {32903, 32904};
+static u16 s_SoundsWood[] = {32894, 32895};
+static u16 s_SoundsMetal[] = {32889, 32891};
+static u16 s_SoundsGlass[] = {32887};
+static u16 s_SoundsWater[] = {32896};
+static u16 s_SoundsSnow[] = {32893};
+static u16 s_SoundsDirt[] = {32900, 32901};
+static u16 s_SoundsMud[] = {32897, 32898, 32899};
+static u16 s_SoundsTile[] = {32902};
+static u16 s_SoundsMetalObj[] = {32905, 32906};
+static u16 s_SoundsChr[] = {32886};
 
-SURFACE(g_SurfaceTypeDefault, s_WallhitTexDefault);
-SURFACE(g_SurfaceTypeStone, s_WallhitTexStone);
-SURFACE(g_SurfaceTypeWood, s_WallhitTexWood);
-SURFACE(g_SurfaceTypeMetal, s_WallhitTexMetal);
-SURFACE(g_SurfaceTypeGlass, s_WallhitTexGlass);
-SURFACE(g_SurfaceTypeShallowWater, s_WallhitTexWater);
-SURFACE(g_SurfaceTypeSnow, s_WallhitTexStone);
-SURFACE(g_SurfaceTypeDirt, s_WallhitTexDirt);
-SURFACE(g_SurfaceTypeMud, s_WallhitTexDirt);
-SURFACE(g_SurfaceTypeTile, s_WallhitTexStone);
-SURFACE(g_SurfaceTypeMetalObj, s_WallhitTexMetalObj);
-SURFACE(g_SurfaceTypeChr, s_WallhitTexDirt);
-SURFACE(g_SurfaceTypeGlassXlu, s_WallhitTexGlass);
-surfacetype g_SurfaceTypeNone = {NULL, 0};
-SURFACE(g_SurfaceTypeDeepWater, s_WallhitTexWater);
+#define SURFACE(name, texes, sounds) \
+	surfacetype name = {texes, (s32)(sizeof(texes) / sizeof(texes[0])), sounds, (s16)(sizeof(sounds) / sizeof(sounds[0]))}
+
+SURFACE(g_SurfaceTypeDefault, s_WallhitTexDefault, s_SoundsStone);
+SURFACE(g_SurfaceTypeStone, s_WallhitTexStone, s_SoundsStone);
+SURFACE(g_SurfaceTypeWood, s_WallhitTexWood, s_SoundsWood);
+SURFACE(g_SurfaceTypeMetal, s_WallhitTexMetal, s_SoundsMetal);
+SURFACE(g_SurfaceTypeGlass, s_WallhitTexGlass, s_SoundsGlass);
+SURFACE(g_SurfaceTypeShallowWater, s_WallhitTexWater, s_SoundsWater);
+SURFACE(g_SurfaceTypeSnow, s_WallhitTexStone, s_SoundsSnow);
+SURFACE(g_SurfaceTypeDirt, s_WallhitTexDirt, s_SoundsDirt);
+SURFACE(g_SurfaceTypeMud, s_WallhitTexDirt, s_SoundsMud);
+SURFACE(g_SurfaceTypeTile, s_WallhitTexStone, s_SoundsTile);
+SURFACE(g_SurfaceTypeMetalObj, s_WallhitTexMetalObj, s_SoundsMetalObj);
+SURFACE(g_SurfaceTypeChr, s_WallhitTexDirt, s_SoundsChr);
+SURFACE(g_SurfaceTypeGlassXlu, s_WallhitTexGlass, s_SoundsGlass);
+surfacetype g_SurfaceTypeNone = {NULL, 0, NULL, 0};
+SURFACE(g_SurfaceTypeDeepWater, s_WallhitTexWater, s_SoundsWater);
 
 surfacetype *g_SurfaceTypes[SURFACETYPE_COUNT] = {
 	&g_SurfaceTypeDefault, &g_SurfaceTypeStone, &g_SurfaceTypeWood, &g_SurfaceTypeMetal, &g_SurfaceTypeGlass,

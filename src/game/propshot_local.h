@@ -34,7 +34,7 @@ s32 bgunGetAttackType(s32 handnum);
 s32 bgunGetShotsToTake(s32 handnum);
 s32 bgunGetWeaponNum(s32 handnum);
 void bgunCreateFiredProjectile(s32 handnum);
-void bgunCreateThrownProjectile(s32 handnum, gset *gset);
+struct defaultobj *bgunCreateThrownProjectile(s32 handnum, gset *gset);
 void bgunApplyBoost(void);
 void bgunRevertBoost(void);
 void playerActivateRemoteMineDetonator(s32 playernum, s32 weaponnum);

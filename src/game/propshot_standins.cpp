@@ -18,14 +18,6 @@ struct skeleton;
 
 QV_WEAK struct skeleton *g_SkelWindowedDoor = NULL;
 
-QV_WEAK void bgunCalculatePlayerShotSpread(coord *origin, coord *dir, s32 handnum, s32 dorandom)
-{
-	STANDIN();
-	(void)handnum, (void)dorandom;
-	*origin = {{{0, 0, 0}}};
-	*dir = {{{0, 0, -1}}};
-}
-
 QV_WEAK void gsetPopulateFromCurrentPlayer(s32 handnum, gset *gset)
 {
 	STANDIN();
@@ -54,30 +46,16 @@ QV_WEAK f32 gsetGetDamage(gset *gset)
 	return 0;
 }
 
-QV_WEAK void bgunSetLastShootInfo(coord *pos, coord *dir, s32 handnum) { STANDIN(); (void)pos, (void)dir, (void)handnum; }
-
-QV_WEAK void bgunPlayBgHitSound(gset *gset, coord *pos, s32 texturenum, RoomNum *rooms)
-{
-	STANDIN();
-	(void)gset, (void)pos, (void)texturenum, (void)rooms;
-}
-
-QV_WEAK void bgunPlayGlassHitSound(coord *pos, RoomNum *rooms, s32 texturenum)
-{
-	STANDIN();
-	(void)pos, (void)rooms, (void)texturenum;
-}
-
-QV_WEAK void bgunPlayPropHitSound(gset *gset, prop *prop, s32 texturenum)
-{
-	STANDIN();
-	(void)gset, (void)prop, (void)texturenum;
-}
 
 QV_WEAK void bgunGetCrossPos(f32 *x, f32 *y) { STANDIN(); *x = 0, *y = 0; }
-QV_WEAK s32 bgunGetShotsToTake(s32 handnum) { STANDIN(); (void)handnum; return 0; }
+/* Thrown and fired objects come with the projectile library; without it nothing leaves the gun. */
 QV_WEAK void bgunCreateFiredProjectile(s32 handnum) { STANDIN(); (void)handnum; }
-QV_WEAK void bgunCreateThrownProjectile(s32 handnum, gset *gset) { STANDIN(); (void)handnum, (void)gset; }
+QV_WEAK struct defaultobj *bgunCreateThrownProjectile(s32 handnum, gset *gset)
+{
+	STANDIN();
+	(void)handnum, (void)gset;
+	return NULL;
+}
 QV_WEAK void bgunApplyBoost(void) { STANDIN(); }
 QV_WEAK void bgunRevertBoost(void) { STANDIN(); }
 QV_WEAK void playerActivateRemoteMineDetonator(s32 playernum, s32 weaponnum) { STANDIN(); (void)playernum, (void)weaponnum; }

@@ -33,12 +33,6 @@ QV_WEAK void projectileSetSticky(struct prop *prop)
 	(void)prop;
 }
 
-QV_WEAK void bgunStartDetonateAnimation(s32 playernum)
-{
-	STANDIN();
-	(void)playernum;
-}
-
 QV_WEAK s32 boltbeamFindByProp(struct prop *prop)
 {
 	STANDIN();

@@ -54,6 +54,9 @@ typedef struct shotdata {
 typedef struct surfacetype {
 	s16 *wallhittexes;
 	s32 numwallhittexes;
+	/* Impact sounds of the material; 0xffff entries are silent. */
+	u16 *sounds;
+	s16 numsounds;
 } surfacetype;
 
 #define SURFACETYPE_COUNT 15

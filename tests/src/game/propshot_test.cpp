@@ -647,7 +647,7 @@ f32 __wrap_gsetGetDamage(gset *gset)
 	return g_World ? g_World->damage : 0;
 }
 
-void bgunCalculatePlayerShotSpread(coord *origin, coord *dir, s32 handnum, s32 dorandom)
+void __wrap_bgunCalculatePlayerShotSpread(coord *origin, coord *dir, s32 handnum, s32 dorandom)
 {
 	(void)handnum, (void)dorandom;
 	*origin = {{{0, 0, 0}}};
@@ -656,17 +656,17 @@ void bgunCalculatePlayerShotSpread(coord *origin, coord *dir, s32 handnum, s32 d
 
 s32 __wrap_bgunIsFiring(s32 handnum) { return handnum == 0 && g_World && g_World->firing; }
 s32 __wrap_bgunGetAttackType(s32 handnum) { (void)handnum; return g_World ? g_World->attacktype : 0; }
-s32 bgunGetShotsToTake(s32 handnum) { (void)handnum; return g_World ? g_World->shotstotake : 0; }
-void bgunSetLastShootInfo(coord *pos, coord *dir, s32 handnum) { (void)dir, (void)handnum; record("bgunSetLastShootInfo", pos); }
+s32 __wrap_bgunGetShotsToTake(s32 handnum) { (void)handnum; return g_World ? g_World->shotstotake : 0; }
+void __wrap_bgunSetLastShootInfo(coord *pos, coord *dir, s32 handnum) { (void)dir, (void)handnum; record("bgunSetLastShootInfo", pos); }
 void __wrap_bgunSetHitPos(coord *pos) { record("bgunSetHitPos", pos); }
 
-void bgunPlayBgHitSound(gset *gset, coord *pos, s32 texturenum, RoomNum *rooms)
+void __wrap_bgunPlayBgHitSound(gset *gset, coord *pos, s32 texturenum, RoomNum *rooms)
 {
 	(void)gset, (void)rooms;
 	record("bgunPlayBgHitSound", pos, texturenum);
 }
 
-void bgunPlayGlassHitSound(coord *pos, RoomNum *rooms, s32 texturenum)
+void __wrap_bgunPlayGlassHitSound(coord *pos, RoomNum *rooms, s32 texturenum)
 {
 	(void)rooms;
 	record("bgunPlayGlassHitSound", pos, texturenum);
