@@ -2,7 +2,7 @@
  * Least forms of what the HUD frame and the HUD messages call of
  * subsystems not built yet (declared in hud_local.h and game/hudmsg.h).
  * All are weak: the owner's real one replaces its stand-in wherever it is
- * linked. Nothing is drawn: no render-time gun pass or gun, no sight, no gas, nerve-gas or vision-device
+ * linked. Nothing is drawn: no render-time gun pass or gun, no gas, nerve-gas or vision-device
  * overlays, no drone view, no countdown timer; the shield colour is black.
  */
 #include "game/hudmsg.h"
@@ -26,7 +26,6 @@ QV_WEAK void bgunTickGameplay2(void)
 }
 
 HUD_STANDIN_GFX(bgunRender)
-HUD_STANDIN_GFX(bgunDrawSight)
 HUD_STANDIN_GFX(gasRender)
 HUD_STANDIN_GFX(nbombRenderOverlay)
 HUD_STANDIN_GFX(bviewDrawNvLens)
