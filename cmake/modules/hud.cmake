@@ -57,3 +57,12 @@ if(TARGET qv_hud_bench)
     target_link_options(qv_hud_bench PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# The built program under Xvfb: the aimer, the magazine and reserve counts and the gauge's emptied units on
+# screen captures before and after three shots.
+qv_test(qv_hud_program_test
+  SOURCES tests/src/game/hud_program_test.cpp
+  TIMEOUT 600)
+if(TARGET qv_hud_program_test)
+  add_dependencies(qv_hud_program_test QorvaneVell qv_romfixture_tool)
+endif()
