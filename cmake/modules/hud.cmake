@@ -53,7 +53,7 @@ endif()
 qv_bench(qv_hud_bench SOURCES bench/hud_bench.cpp tests/fixtures/player_tick_fakes.cpp
   DEPS qv_hud qv_playertick qv_bmove qv_chr qv_engine qv_audio qv_core)
 if(TARGET qv_hud_bench)
-  foreach(sym psIsChannelFree psGetSubtitleOpacity psGetDuration60 sndStart lvGetSlowMotionType)
+  foreach(sym psIsChannelFree psGetSubtitleOpacity psGetDuration60 sndStart lvGetSlowMotionType gsetGetAimSettings)
     target_link_options(qv_hud_bench PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -251,7 +251,7 @@ static void s_lockOnSound(void)
 	snd00010718(nullptr, 0, 0x7fff, 64, SFX_LOCKON, 1.0f, 1, -1, 1);
 }
 
-static s32 s_trackType(player *p)
+static s32 s_trackType(void)
 {
 	gset gs;
 	gsetPopulateFromCurrentPlayer(0, &gs);
@@ -264,7 +264,6 @@ static s32 s_trackType(player *p)
 	if (f && (f->type & 0xff) == FUNCTYPE_MELEE) {
 		mode = 0;
 	}
-	(void)p;
 	return mode;
 }
 
@@ -285,7 +284,7 @@ void sightTick(s32 sighton)
 		}
 	}
 
-	const s32 mode = s_trackType(p);
+	const s32 mode = s_trackType();
 	if (mode != p->sighttracktype && mode == 5) {
 		for (trackedprop &t : p->trackedprops) {
 			s_clearTarget(&t);
@@ -552,6 +551,7 @@ static s32 s_threatLabel(struct prop *prop)
 	}
 }
 
+/* The identify text's blink clock (240ths). */
 static s32 s_IdentifyClock;
 
 static Gfx *sightDrawDefault(Gfx *gdl, player *p, s32 x, s32 y, bool on)
