@@ -60,7 +60,7 @@ endif()
 
 # The built program under Xvfb: the aimer, the magazine and reserve counts and the gauge's emptied units on
 # screen captures before and after three shots.
-qv_test(qv_hud_program_test
+qv_test(qv_hud_program_test XVFB
   SOURCES tests/src/game/hud_program_test.cpp
   TIMEOUT 600)
 if(TARGET qv_hud_program_test)
