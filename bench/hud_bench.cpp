@@ -2,10 +2,11 @@
 // message tick and, per player, the magazine and reserve gauges animating
 // after a shot, the open health bar with its three bands, the radar with
 // eight blips (three players, four simulants and the player) and the
-// player's two messages on screen (eight in all), as a share of the 16.7 ms
-// frame. Goal: at most 2 %, with no heap allocation (counted through the
-// sanitizer's hooks where the build has them). The sights are not built yet
-// and not measured.
+// player's two messages on screen (eight in all), and the sight of a gun
+// locked onto four targets (their boxes closing in, numbered) over the
+// default aimer, as a share of the 16.7 ms frame. Goal: at most 2 %, with no
+// heap allocation (counted through the sanitizer's hooks where the build has
+// them).
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
@@ -30,6 +31,8 @@
 #include "game/player_tick.h"
 #include "game/prop.h"
 #include "game/radar.h"
+#include "game/sight.h"
+#include "game/weapontypes.h"
 #include "game/chr.h"
 #include "game/setupsvc.h"
 #include "bootsvc.h"
@@ -47,6 +50,16 @@ s32 __wrap_lvGetSlowMotionType(void) { return 0; }
 /* The storm tint and the gassed area are the weather library's, not linked here. */
 Gfx *__wrap_nbombRenderOverlay(Gfx *gdl) { return gdl; }
 Gfx *__wrap_gasRender(Gfx *gdl) { return gdl; }
+/* Every player's gun locks onto up to four targets. */
+struct invaimsettings *__wrap_gsetGetAimSettings(struct gset *)
+{
+	static invaimsettings aim = [] {
+		invaimsettings a = {};
+		a.tracktype = 4;
+		return a;
+	}();
+	return &aim;
+}
 /* The nerve-gas count lives with the stage loop, not linked here. */
 s32 g_NbombsActive;
 /* The match's simulants live with the main loop, not linked here. */
@@ -107,6 +120,18 @@ void s_setUp(void)
 		p->apparenthealth = 0.6f;
 		p->apparentarmour = 0.4f;
 		p->prop = &props[i];
+		p->varekhealth = 1.0f;
+		p->crosspos[0] = (f32)(p->viewleft + 80);
+		p->crosspos[1] = (f32)(p->viewtop + 55);
+		p->lastsighton = 1;
+		for (s32 k = 0; k < 4; k++) {
+			trackedprop &t = p->trackedprops[k];
+			t.prop = &props[(i + 1 + k) % (kPlayers + 4)];
+			t.x1 = (s16)(p->viewleft + 20 + 30 * k);
+			t.y1 = (s16)(p->viewtop + 30);
+			t.x2 = (s16)(t.x1 + 16);
+			t.y2 = (s16)(t.y1 + 30);
+		}
 		// Two messages per player at different places: one at the top, one in the middle.
 		hudmsgCreate(("PLAYER " + std::to_string(i) + " SCORED").c_str(), 5);
 		hudmsgCreate(("ROUND " + std::to_string(i)).c_str(), 1);
@@ -132,6 +157,10 @@ void s_frame(std::vector<Gfx> &gfx, s32 frame)
 		gdl = healthbarDraw(gdl, nullptr, 0, 0);
 		gdl = radarRender(gdl);
 		gdl = hudmsgsRender(gdl);
+		for (s32 k = 0; k < 4; k++) {
+			p->targetset[k] = (u16)((frame * 4 + 40 * k) % 120); // the boxes keep closing in
+		}
+		gdl = sightDraw(gdl, 1, 0);
 		benchmark::DoNotOptimize(gdl);
 	}
 	setCurrentPlayerNum(0);
@@ -157,8 +186,8 @@ void BM_HudFourSplitScreenPlayers(benchmark::State &state)
 	const long allocs = counting ? alloccount::stop() : -1;
 	state.counters["allocs"] = (double)allocs;
 	const std::string label = counting
-		? "HUD of four split-screen players with radars (limit 2 %; heap allocations: " + std::to_string(allocs) + ", limit 0)"
-		: "HUD of four split-screen players with radars (limit 2 %; allocations not counted in this build)";
+		? "HUD of four split-screen players with radars and sights (limit 2 %; heap allocations: " + std::to_string(allocs) + ", limit 0)"
+		: "HUD of four split-screen players with radars and sights (limit 2 %; allocations not counted in this build)";
 	framebudget::share(state, label, state.iterations() ? total / (double)state.iterations() : 0);
 }
 

@@ -1,6 +1,6 @@
 # Player IX: the HUD frame over the world with the death sequence, the
 # shield flare and the 3D health bar with its bands, the weapon HUD's gauges
-# and combat boost, the radar, and the HUD message queue with subtitles and
+# and combat boost, the crosshair and sights with target tracking, the radar, and the HUD message queue with subtitles and
 # the bottom read-outs; weak stand-ins for the sights and overlays of
 # subsystems not built yet.
 qv_library(qv_hud APP
@@ -10,15 +10,18 @@ qv_library(qv_hud APP
     src/game/healthbar.cpp
     src/game/bgun_hud.cpp
     src/game/radar.cpp
-    # STANDIN: gun pass and gun, sight, gas,
+    src/game/sight.cpp
+    # STANDIN: gun pass and gun, gas,
     # nerve gas, vision devices, drone view, countdown timer, shield colour.
     src/game/hud_standins.cpp)
 
 # The frame and the message queue on players of the player manager with the
 # block font; sound channels, the countdown timer, the objectives check,
-# sounds, buttons and the slow-motion mode are the fixture's (hud_fixture.cpp, hud_test.cpp).
+# sounds, buttons and the slow-motion mode are the fixture's (hud_fixture.cpp, hud_test.cpp); the sights'
+# texts and lock-on sounds are recorded and the gun's tracking mode set (sight_test.cpp).
 set(QV_HUD_TEST_WRAPS psIsChannelFree psGetSubtitleOpacity psGetDuration60 countdownTimerRender
-  objectivesCheckAll sndStart actionHeld lvGetSlowMotionType nbombRenderOverlay gasRender)
+  objectivesCheckAll sndStart actionHeld lvGetSlowMotionType nbombRenderOverlay gasRender textRender snd00010718
+  gsetGetAimSettings)
 qv_test(qv_hud_test
   SOURCES
     tests/src/game/hud_test.cpp
@@ -26,6 +29,7 @@ qv_test(qv_hud_test
     tests/src/game/healthbar_test.cpp
     tests/src/game/bgun_hud_test.cpp
     tests/src/game/radar_test.cpp
+    tests/src/game/sight_test.cpp
     tests/fixtures/hud_fixture.cpp
     tests/fixtures/player_tick_fakes.cpp
   DEPS qv_hud qv_playertick qv_gunmem qv_stagedata qv_modasset qv_bmove qv_chr qv_engine qv_audio qv_core)
@@ -51,7 +55,16 @@ qv_bench(qv_hud_bench SOURCES bench/hud_bench.cpp tests/fixtures/player_tick_fak
   DEPS qv_hud qv_playertick qv_gunmem qv_stagedata qv_modasset qv_bmove qv_chr qv_engine qv_audio qv_core)
 if(TARGET qv_hud_bench)
   foreach(sym psIsChannelFree psGetSubtitleOpacity psGetDuration60 sndStart lvGetSlowMotionType nbombRenderOverlay
-      gasRender)
+      gasRender gsetGetAimSettings)
     target_link_options(qv_hud_bench PRIVATE -Wl,--wrap=${sym})
   endforeach()
+endif()
+
+# The built program under Xvfb: the aimer, the magazine and reserve counts and the gauge's emptied units on
+# screen captures before and after three shots.
+qv_test(qv_hud_program_test XVFB
+  SOURCES tests/src/game/hud_program_test.cpp
+  TIMEOUT 600)
+if(TARGET qv_hud_program_test)
+  add_dependencies(qv_hud_program_test QorvaneVell qv_romfixture_tool)
 endif()

@@ -13,7 +13,7 @@
  * type is checked against the ammunition table before it indexes
  * `ammoheldarr` or the capacities.
  *
- * Index: [SECTION] boost, text, gauge, layout.
+ * Index: [SECTION] boost, text, gauge, layout (with the sight's entry).
  */
 #include <cstdio>
 
@@ -31,6 +31,7 @@
 #include "gamesettings.h"
 #include "hud_local.h"
 #include "game/bgun_hud.h"
+#include "game/sight.h"
 
 extern "C" {
 
@@ -413,6 +414,15 @@ Gfx *bgunDrawHud(Gfx *gdl)
 	gdl = s_align(gdl, anchored, 0);
 	g_ScaleX = 1;
 	return text0f153780(gdl);
+}
+
+Gfx *bgunDrawSight(Gfx *gdl)
+{
+	player *p = g_Vars.currentplayer;
+	if (!p) {
+		return gdl;
+	}
+	return sightDraw(gdl, p->gunsightoff == 0 && p->mpmenuon == 0, (s32)currentPlayerGetSight());
 }
 
 }

@@ -2,7 +2,7 @@
  * Least forms of what the HUD frame and the HUD messages call of
  * subsystems not built yet (declared in hud_local.h and game/hudmsg.h).
  * All are weak: the owner's real one replaces its stand-in wherever it is
- * linked. Nothing is drawn: no render-time gun pass or gun, no sight, no gas, nerve-gas or vision-device
+ * linked. Nothing is drawn: no render-time gun pass or gun, no gas, nerve-gas or vision-device
  * overlays, no drone view, no countdown timer; the shield colour is black.
  */
 #include "game/hudmsg.h"
@@ -31,7 +31,6 @@ QV_WEAK void bgunRender(Gfx **gdlptr)
 	(void)gdlptr;
 }
 
-HUD_STANDIN_GFX(bgunDrawSight)
 HUD_STANDIN_GFX(bviewDrawNvLens)
 HUD_STANDIN_GFX(bviewDrawNvBinoculars)
 HUD_STANDIN_GFX(bviewDrawIrLens)

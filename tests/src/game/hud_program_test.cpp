@@ -1,0 +1,156 @@
+// The program on the fixture ROM (block font in the font segments) under
+// Xvfb, playing the fixture stage served as solo stage 0x30 with the
+// fixture weapon set, the player standing on the start pad with the pistol
+// drawn and the crosshair colour set to an opaque magenta in the settings
+// file. A --smoke script holds the aim button, then fires three rounds
+// through the program's own input path. Screen captures before and after
+// the shots show the HUD as the user sees it: the aimer's lines meet at
+// the view's centre in the crosshair colour, the magazine count changes
+// while the reserve count stays, and the gauge's top three units turn from
+// the full to the empty colour while the units below stay full.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fixture_stage_run.h"
+#include "program_run.h"
+#include "screen_capture.h"
+
+namespace {
+
+// A plain 640 x 480 window and player 1's crosshair in 0xFF00FFFF.
+const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
+							  "DefaultHeight=480\n[Game]\nPlayer1.CrosshairColour=4278255615\n";
+
+bool magenta(screencap::Rgb c)
+{
+	return c.r > 200 && c.g < 80 && c.b > 200;
+}
+
+// The counts are translucent over the scene: the magazine's green, the reserve's cyan.
+bool magazineDigit(screencap::Rgb c)
+{
+	return c.r < 130 && c.g > 150 && c.b < 70;
+}
+
+bool reserveDigit(screencap::Rgb c)
+{
+	return c.r < 130 && c.g > 150 && c.b > 100;
+}
+
+TEST(HudProgram, AimingAndThreeShotsShowTheAimerAtTheCentreTheCountsAndTheEmptiedUnits)
+{
+	const std::string dir = "hud_program";
+	fixturestage::prepare(dir, "--text-bank 1 --block-font", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --weapon-set").c_str()));
+	// The aim button (FireSecondary) is held from 20 s; the stage stands well before, even on a loaded machine.
+	std::ofstream(dir + "/hud.json") << R"({"scenario_name": "hud", "timeout_seconds": 110, "verbose": 1,
+		"input_sequence": [
+		{"at_ms": 20000, "type": "action", "name": "FireSecondary", "action": "press"},
+		{"at_ms": 21000, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_ms": 21500, "type": "action", "name": "FirePrimary", "action": "release"}]})";
+	// One capture once aiming, one after the shots when the gauge has settled.
+	const std::string then = "sleep 0.7; " + screencap::shellCapture("before.ppm")
+		+ "; i=0; while [ $i -lt 100 ] && ! grep -q 'SMOKE: action release id=20' out.txt; do sleep 0.1; "
+		  "i=$((i+1)); done; sleep 1.5; " + screencap::shellCapture("after.ppm");
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke hud.json",
+		"SMOKE: action press id=21 at_ms=20000", then, 120);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	const std::string wpn = "LOG.WPN.DIAG: bgunSetState player=0 hand=0 0->4 valid=1 wpn=2";
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"BOOT: --launch-mission '0x30' -> stagenum=0x30",
+		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
+		"SMOKE: action press id=21 at_ms=20000",
+		"SMOKE: action press id=20 at_ms=21000",
+		wpn, wpn, wpn,
+		"SMOKE: action release id=20 at_ms=21500",
+		"SYS: quit requested",
+	}));
+	EXPECT_EQ(std::string::npos, log.find(wpn, log.find(wpn, log.find(wpn, log.find(wpn) + 1) + 1) + 1))
+		<< "three shots\n" << log;
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+
+	screencap::Image before, after;
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no screen capture";
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no screen capture";
+	const screencap::Box win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
+	ASSERT_FALSE(win.empty());
+	// The HUD's space is 320 x 220, stretched over the window.
+	const double sx = (win.x1 - win.x0 + 1) / 320.0, sy = (win.y1 - win.y0 + 1) / 220.0;
+	ASSERT_NEAR(2.0, sx, 0.01);
+	const int s = 2; // tolerances in window pixels per HUD pixel
+	auto X = [&](double x) { return win.x0 + (int)(x * sx); };
+	auto Y = [&](double y) { return win.y0 + (int)(y * sy); };
+
+	// The aimer: the row and the column with the most crosshair pixels cross at the view's centre.
+	int bestrow = -1, bestcol = -1, rowcount = 0, colcount = 0;
+	for (int y = win.y0; y <= win.y1; y++) {
+		int n = 0;
+		for (int x = win.x0; x <= win.x1; x++) {
+			n += magenta(before.at(x, y));
+		}
+		if (n > rowcount) {
+			rowcount = n, bestrow = y;
+		}
+	}
+	for (int x = win.x0; x <= win.x1; x++) {
+		int n = 0;
+		for (int y = win.y0; y <= win.y1; y++) {
+			n += magenta(before.at(x, y));
+		}
+		if (n > colcount) {
+			colcount = n, bestcol = x;
+		}
+	}
+	EXPECT_NEAR(X(160), bestcol, 2 * s);
+	EXPECT_NEAR(Y(110), bestrow, 2 * s);
+	EXPECT_GT(rowcount, 150 * s) << "the lines run out towards the view's edges";
+	EXPECT_GT(colcount, 150 * s);
+
+	// The counts left of the gauge, the magazine's green digits over the reserve's cyan ones: the shots change
+	// the first and leave the second.
+	int magChanged = 0, magPixels = 0, reserveChanged = 0, reservePixels = 0;
+	for (int y = Y(145); y < Y(176); y++) {
+		for (int x = X(200); x < X(287); x++) {
+			const screencap::Rgb a = before.at(x, y), b = after.at(x, y);
+			magPixels += magazineDigit(a);
+			magChanged += magazineDigit(a) != magazineDigit(b);
+			reservePixels += reserveDigit(a);
+			reserveChanged += reserveDigit(a) != reserveDigit(b);
+		}
+	}
+	EXPECT_GT(magPixels, 40) << "no magazine count";
+	EXPECT_GT(magChanged, 20) << "the magazine count changes";
+	EXPECT_GT(reservePixels, 40) << "no reserve count";
+	EXPECT_LT(reserveChanged, reservePixels / 10) << "the reserve count stays";
+
+	// The magazine gauge (x 287..296, bottom at y 168): the rows that turned darker are the top three units (the pistol's
+	// magazine of 12 rounds: units of 5 pixels with a one-pixel gap), the units below stay full.
+	const int column = X(291.5);
+	const int unit = 5;
+	// A full unit over the yellow wall is greener and less red than the wall; a gap shows the wall.
+	int emptied = 0, lastEmptied = -1, firstFull = 1 << 30;
+	for (int y = Y(100); y < Y(168); y++) {
+		const screencap::Rgb a = before.at(column, y), b = after.at(column, y);
+		if (b.g + 40 < a.g) {
+			emptied++;
+			lastEmptied = y;
+		} else if (a.g > 200 && a.r < 200 && abs(a.g - b.g) < 10 && y < firstFull) {
+			firstFull = y;
+		}
+	}
+	EXPECT_GE(emptied, (int)(3 * (unit - 1) * sy) - 2);
+	EXPECT_LE(emptied, (int)(3 * unit * sy) + 2);
+	EXPECT_LT(lastEmptied, firstFull) << "the emptied units sit above the full ones";
+	EXPECT_NE(1 << 30, firstFull) << "the units below stay full";
+}
+
+} // namespace
