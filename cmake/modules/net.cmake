@@ -15,11 +15,14 @@ qv_library(qv_net APP
     port/src/net/netmsg_room.cpp
     port/src/net/netgate.cpp
     port/src/net/netmsg_lobbystart.cpp
+    port/src/net/manifest.cpp
+    port/src/net/manifest_build.cpp
+    port/src/net/sessioncatalog.cpp
+    port/src/net/netplayers.cpp
     port/src/net/netaddr.cpp
     port/src/net/netupnp.cpp
     port/src/platform/net_posix.cpp
-    # STANDIN: lobby and rooms, preserved players, the send schedule,
-    # distribution, bans, STUN, the hole punch, the session catalog and the
+    # STANDIN: distribution, bans, STUN, the hole punch, the sync ids and the
     # identity name, until their pieces are built.
     port/src/net/net_standins.cpp
     # STANDIN (weak): the GUI's in-room flag and countdown reset, the social
@@ -49,6 +52,8 @@ qv_test(qv_net_test
     tests/port/src/net/netaddr_test.cpp
     tests/port/src/net/net_session_test.cpp
     tests/port/src/net/netroom_test.cpp
+    tests/port/src/net/manifest_test.cpp
+    tests/port/src/net/netplayers_test.cpp
   DEPS ${QV_NET_DEPS}
   LIBS PkgConfig::ENET)
 if(TARGET qv_net_test)

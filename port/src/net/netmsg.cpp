@@ -63,6 +63,7 @@ CLIENT_READER(netmsgSvcMusicAdvanceRead)
 CLIENT_READER(netmsgSvcRoomSettingsRead)
 CLIENT_READER(netmsgSvcRoomPlaylistRead)
 CLIENT_READER(netmsgSvcMatchManifestRead)
+CLIENT_READER(netmsgSvcSessionCatalogRead)
 #undef CLIENT_READER
 
 #define E(id, ch, rel, acc) {{id, #id, ch, rel, acc}, nullptr}
@@ -106,7 +107,7 @@ static const netmsgentry s_SvcTable[] = {
 	R(SVC_MATCH_MANIFEST, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcMatchManifestReadCl),
 	R(SVC_MATCH_COUNTDOWN, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcMatchCountdownReadCl),
 	R(SVC_MATCH_CANCELLED, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcMatchCancelledReadCl),
-	E(SVC_SESSION_CATALOG, 1, NETREL_RELIABLE, NETACC_ALWAYS),
+	R(SVC_SESSION_CATALOG, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcSessionCatalogReadCl),
 	E(SVC_ADMIN, 1, NETREL_RELIABLE, NETACC_ALWAYS),
 	R(SVC_ACHIEVEMENT_TOAST, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcAchievementToastReadCl),
 	E(SVC_SPECTATE_ACK, 1, NETREL_RELIABLE, NETACC_ALWAYS),

@@ -245,7 +245,18 @@ u32 netmsgClcAuthRead(netbuf *src, netclient *cl)
 	netServerIssueCookie(cl->auth_cookie);
 
 	void *preserved = nullptr;
-	if (g_NetLocalClient && g_NetLocalClient->state >= CLSTATE_GAME) {
+	if (g_NetDedicated && netServerFindPreserved(cl->settings.name)) {
+		/* A dedicated server's match runs without a local record: a preserved
+		 * name comes back only with its own cookie. */
+		preserved = netServerFindPreservedByCookie(cl->settings.name, cookie);
+		if (!preserved) {
+			sysLogPrintf(LOG_WARNING,
+				"NET: CLC_AUTH cookie mismatch for preserved name '%s' — possible hijack attempt from client %u",
+				cl->settings.name, cl->id);
+			netServerKick(cl, DISCONNECT_LATEJOIN);
+			return 0;
+		}
+	} else if (g_NetLocalClient && g_NetLocalClient->state >= CLSTATE_GAME) {
 		if (netCookieIsZero(cookie)) {
 			sysLogPrintf(LOG_NOTE, "NET: %s rejected: mid-game join without cookie", cl->settings.name);
 			netServerKick(cl, DISCONNECT_LATEJOIN);
