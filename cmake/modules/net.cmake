@@ -19,11 +19,12 @@ qv_library(qv_net APP
     port/src/net/manifest_build.cpp
     port/src/net/sessioncatalog.cpp
     port/src/net/netplayers.cpp
+    port/src/net/netstage.cpp
     port/src/net/netaddr.cpp
     port/src/net/netupnp.cpp
     port/src/platform/net_posix.cpp
-    # STANDIN: distribution, bans, STUN, the hole punch, the sync ids and the
-    # identity name, until their pieces are built.
+    # STANDIN: distribution, bans, STUN, the hole punch and the identity
+    # name, until their pieces are built.
     port/src/net/net_standins.cpp
     # STANDIN (weak): the GUI's in-room flag and countdown reset, the social
     # handle and the co-op stage start, for the rooms and the gate.
@@ -54,6 +55,7 @@ qv_test(qv_net_test
     tests/port/src/net/netroom_test.cpp
     tests/port/src/net/manifest_test.cpp
     tests/port/src/net/netplayers_test.cpp
+    tests/port/src/net/netstage_test.cpp
   DEPS ${QV_NET_DEPS}
   LIBS PkgConfig::ENET)
 if(TARGET qv_net_test)

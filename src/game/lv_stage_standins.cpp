@@ -49,8 +49,6 @@ WEAK s32 g_FileState;
 
 // [SECTION] reset
 
-LV_STANDIN_VOID(netServerStageStart)
-LV_STANDIN_VOID(netClientSyncRng)
 LV_STANDIN_STAGE(skyReset)
 LV_STANDIN_VOID(psReset)
 LV_STANDIN_STAGE(bodiesReset)
@@ -67,7 +65,6 @@ LV_STANDIN_VOID(mpOrchestrateMatchStartSpawns)
 LV_STANDIN_VOID(portalsReset)
 LV_STANDIN_VOID(paksReset)
 LV_STANDIN_VOID(bootmenuReset)
-LV_STANDIN_VOID(netSyncIdsAllocate)
 
 // [SECTION] stop
 

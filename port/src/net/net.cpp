@@ -59,9 +59,32 @@ QV_WEAK void manifestSPRescanSetup(s32 stagenum)
 	(void)stagenum;
 }
 
-/* Without the network library no client record takes a player. */
+/* Without the network library no client record takes a player and no
+ * prop a network identity. */
 QV_WEAK void netPlayersAllocate(void)
 {
+}
+
+QV_WEAK void netServerStageStart(void)
+{
+}
+
+QV_WEAK void netServerStageStartMark(void)
+{
+}
+
+QV_WEAK void netClientSyncRng(void)
+{
+}
+
+QV_WEAK void netSyncIdsAllocate(void)
+{
+}
+
+QV_WEAK void netSyncIdMapSet(u32 syncid, struct prop *p)
+{
+	(void)syncid;
+	(void)p;
 }
 
 QV_WEAK s32 manifestEnsureLoaded(s32 kind, const char *catalog_id)

@@ -25,6 +25,7 @@
  * sending, events, diagnostics.
  */
 #include "net_internal.h"
+#include "netplayers.h"
 
 #include <enet/enet.h>
 #include <stdarg.h>
@@ -289,6 +290,7 @@ static void netSessionReset(void)
 	g_NetNextUpdate = 0;
 	g_NetNextSyncId = 1;
 	netSyncIdsClear();
+	netStageStartReset();
 	netbufStartWrite(&g_NetMsgRel);
 	netbufStartWrite(&g_NetMsg);
 }

@@ -1,6 +1,6 @@
 /*
  * Least forms of what the session core calls of later network pieces:
- * distribution, bans, STUN, the hole punch, the sync ids, the identity and
+ * distribution, bans, STUN, the hole punch, the identity and
  * save names, the console menus and the connectionless query intercept. None of
  * them sends anything; a query datagram is left to ENet.
  */
@@ -50,7 +50,6 @@ s32 netHolePunchHandleTimeout(void)
 
 void netHolePunchReset(void) { STANDIN(); }
 
-void netSyncIdsClear(void) { STANDIN(); }
 
 const char *identityGetActiveName(void)
 {

@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "net_internal.h"
+#include "netplayers.h"
 #include "standin.h"
 #include "system.h"
 
@@ -73,7 +74,7 @@ static const netmsgentry s_SvcTable[] = {
 	E(SVC_NOP, -1, NETREL_NEVER_SENT, NETACC_ALWAYS),
 	R(SVC_AUTH, 1, NETREL_RELIABLE, NETACC_AUTH_ELSE_REJECT, netmsgSvcAuthReadCl),
 	R(SVC_CHAT, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcChatReadCl),
-	E(SVC_STAGE_START, 0, NETREL_RELIABLE, NETACC_LOBBY_UP_ELSE_REJECT),
+	R(SVC_STAGE_START, 0, NETREL_RELIABLE, NETACC_LOBBY_UP_ELSE_REJECT, netmsgSvcStageStartRead),
 	R(SVC_STAGE_END, 0, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcStageEndReadCl),
 	E(SVC_PLAYER_MOVE, 0, NETREL_EITHER, NETACC_IN_GAME),
 	E(SVC_PLAYER_STATS, 0, NETREL_RELIABLE, NETACC_OWN_RULE),

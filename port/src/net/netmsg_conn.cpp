@@ -17,6 +17,7 @@
 #include "game/player.h"
 #include "lib/vars.h"
 #include "net_internal.h"
+#include "netplayers.h"
 #include "net_platform.h"
 #include "romdata.h"
 #include "sha256.h"
@@ -283,6 +284,7 @@ u32 netmsgClcAuthRead(netbuf *src, netclient *cl)
 
 	if (preserved) {
 		netServerRestorePreserved(cl, preserved);
+		netServerSendStageStartTo(cl);
 		g_NetPendingResyncFlags |= g_NetGameMode ? 0x0F : 0x07;
 		sysLogPrintf(LOG_NOTE, "NET: %s (%u) reconnected (playernum %u)", cl->settings.name, cl->id, cl->playernum);
 		netChatPrintf(nullptr, "%s reconnected", cl->settings.name);

@@ -25,7 +25,32 @@ typedef struct netpreservedplayer {
 extern netpreservedplayer g_NetPreservedPlayers[NET_MAX_PRESERVED];
 extern s32 g_NetNumPreserved;
 
+#define NET_SYNCID_MAP_SIZE 2048
+
+/* Seeds a client latched from SVC_STAGE_START for its next level reset. */
+extern s32 g_NetRngLatch;
+extern u64 g_NetRngSeeds[2];
+
+struct netbuf;
+struct netclient;
+struct prop;
+
 void netPlayersAllocate(void);
+/* A launch marks its stage start; the next level reset sends it. */
+void netServerStageStartMark(void);
+/* Forgets a pending start and latched seeds (every session start). */
+void netStageStartReset(void);
+void netServerStageStart(void);
+void netServerSendStageStartTo(struct netclient *cl);
+u32 netmsgSvcStageStartWrite(struct netbuf *dst);
+u32 netmsgSvcStageStartRead(struct netbuf *src, struct netclient *cl);
+void netClientSyncRng(void);
+void netSyncIdsAllocate(void);
+void netSyncIdMapClear(void);
+void netSyncIdMapSet(u32 syncid, struct prop *p);
+void netSyncIdMapRebuild(void);
+/* The prop carrying a sync id (the map first, then the prop array), or null. */
+struct prop *netSyncIdFind(u32 syncid);
 /* Empties the table (every stage start). */
 void netServerPreservedClear(void);
 /* Drops entries older than 18,000 ticks, tested every 600th tick. */
