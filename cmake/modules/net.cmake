@@ -70,7 +70,8 @@ if(TARGET qv_net_harness_test)
   add_dependencies(qv_net_harness_test qv_net_harness)
 endif()
 
-# The game program as dedicated server and clients on the fixture ROM.
+# The game program as dedicated server and clients on the fixture ROM, and
+# as a listen host playing the fixture stage.
 qv_test(qv_net_program_test
   SOURCES tests/port/src/net/net_program_test.cpp
   LIBS PkgConfig::ENET

@@ -16,7 +16,6 @@
 #include "launchsvc.h" /* g_MpSetup */
 #include "matchconfig.h"
 #include "matchconfig_local.h"
-#include "net.h"
 #include "lib/vars.h"
 #include "romdata.h"
 #include "romimport_svc.h"
@@ -213,12 +212,12 @@ s32 matchStart(void)
 	sysLogPrintf(LOG_NOTE, "MATCHSTART.DIAG: pre-mpStartMatch stagenum=0x%02x activeMask=0x%llx players=%d bots=%d",
 		g_MpSetup.stagenum, mask, p, b);
 	crashBreadcrumbPush("MATCHSTART pre-mpStartMatch stage=0x%02x players=%d bots=%d", g_MpSetup.stagenum, p, b);
-	if (g_NetMode == NETMODE_SERVER) {
-		/* A hosting machine's start reaches its clients from the level reset,
-		 * which names the stage by its id. */
-		snprintf(g_MpSetup.stage_id, sizeof(g_MpSetup.stage_id), "%s", m.stage_id);
-		netServerStageStartMark();
-	}
+	/* A hosting machine's start reaches its clients from the level reset,
+	 * which names the stage by its id; the server may come up after this
+	 * start (the launch options bind it later), so the start is marked
+	 * whether or not a session runs yet. */
+	snprintf(g_MpSetup.stage_id, sizeof(g_MpSetup.stage_id), "%s", m.stage_id);
+	netServerStageStartMark();
 	s_startAndLeaveMenus("matchStart");
 	sysLogPrintf(LOG_NOTE, "MATCHSETUP: match started successfully");
 	return 0;

@@ -290,7 +290,6 @@ static void netSessionReset(void)
 	g_NetNextUpdate = 0;
 	g_NetNextSyncId = 1;
 	netSyncIdsClear();
-	netStageStartReset();
 	netbufStartWrite(&g_NetMsgRel);
 	netbufStartWrite(&g_NetMsg);
 }
@@ -439,6 +438,7 @@ s32 netDisconnect(void)
 	g_NetPendingBotAuthority = 0;
 	g_NetBotAuthorityClientId = 0xFF;
 	netmsgClcAuthClearCookie();
+	netStageStartReset();
 	if (g_NetMatchRoomId != 0xFF || g_NetCounterOpClientId != 0xFF) {
 		sysLogPrintf(LOG_NOTE,
 			"NET: disconnect-time reset — g_NetMatchRoomId %u -> 0xFF, g_NetCounterOpClientId %u -> NET_NULL_CLIENT",
