@@ -75,6 +75,8 @@ u32 socialMyHandle(void);
 void netServerCoopStageStart(u8 stagenum, u8 difficulty);
 /* The session catalog's reader of SVC_SESSION_CATALOG (manifest.h has the rest). */
 u32 netmsgSvcSessionCatalogRead(netbuf *src);
+/* Empties the session catalog without a log line (fuzz targets, per input). */
+void sessionCatalogReset(void);
 /* The per-message readers of later pieces: refuse with a log line. */
 u32 netmsgStandinRead(netbuf *src, netclient *cl, const netmsginfo *info);
 

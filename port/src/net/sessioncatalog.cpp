@@ -214,6 +214,11 @@ s32 sessionCatalogNumEntries(void)
 	return g_SessionCatalog.num_entries;
 }
 
+void sessionCatalogReset(void)
+{
+	s_reset();
+}
+
 void sessionCatalogTeardown(void)
 {
 	s_reset();
