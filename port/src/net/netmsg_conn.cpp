@@ -38,6 +38,58 @@ void netmsgClcAuthClearCookie(void)
 	memset(s_StoredCookie, 0, sizeof(s_StoredCookie));
 }
 
+/* The cookie a timed-out connection leaves, per server address, in memory
+ * only: a reconnect to that address within its lifetime sends it again. */
+static struct {
+	u32 host;
+	u16 port;
+	u8 cookie[16];
+	u32 keptAtMs;
+	s32 valid;
+} s_KeptCookie;
+
+void netClientKeepCookie(u32 host, u16 port)
+{
+	u8 any = 0;
+	for (u8 b : s_StoredCookie) {
+		any |= b;
+	}
+	if (!any) {
+		return;
+	}
+	s_KeptCookie.host = host;
+	s_KeptCookie.port = port;
+	memcpy(s_KeptCookie.cookie, s_StoredCookie, sizeof(s_KeptCookie.cookie));
+	s_KeptCookie.keptAtMs = g_NetMsClock();
+	s_KeptCookie.valid = 1;
+}
+
+void netClientForgetKeptCookie(void)
+{
+	memset(&s_KeptCookie, 0, sizeof(s_KeptCookie));
+}
+
+s32 netClientRestoreKeptCookie(u32 host, u16 port)
+{
+	if (!s_KeptCookie.valid) {
+		return 0;
+	}
+	if (g_NetMsClock() - s_KeptCookie.keptAtMs > NET_KEPT_COOKIE_MS) {
+		netClientForgetKeptCookie();
+		return 0;
+	}
+	if (s_KeptCookie.host != host || s_KeptCookie.port != port) {
+		return 0;
+	}
+	memcpy(s_StoredCookie, s_KeptCookie.cookie, sizeof(s_StoredCookie));
+	return 1;
+}
+
+const u8 *netmsgClcAuthStoredCookie(void)
+{
+	return s_StoredCookie;
+}
+
 static u32 netDefaultMsClock(void)
 {
 	return platMilliseconds();
@@ -334,6 +386,8 @@ u32 netmsgSvcAuthRead(netbuf *src)
 		return 1;
 	}
 	netmsgClcAuthStoreCookie(cookie);
+	netClientForgetKeptCookie();
+	netClientReconnectDone();
 	sysLogPrintf(LOG_NOTE, "NET: SVC_AUTH from server, our ID is %u", id);
 	g_NetMaxClients = maxclients;
 	g_NetNumClients = 1;

@@ -26,6 +26,17 @@ extern netpreservedplayer g_NetPreservedPlayers[NET_MAX_PRESERVED];
 extern s32 g_NetNumPreserved;
 
 #define NET_SYNCID_MAP_SIZE 2048
+/* 18,000 ticks at 60 Hz. */
+#define NET_KEPT_COOKIE_MS 300000u
+
+/* A client's cookie across a timed-out connection (in memory only). */
+void netClientKeepCookie(u32 host, u16 port);
+void netClientForgetKeptCookie(void);
+/* Puts a kept, unexpired cookie of that server back; 1 when it did. */
+s32 netClientRestoreKeptCookie(u32 host, u16 port);
+const u8 *netmsgClcAuthStoredCookie(void);
+/* A reconnect reached the server (SVC_AUTH): a later loss may reconnect again. */
+void netClientReconnectDone(void);
 
 /* Seeds a client latched from SVC_STAGE_START for its next level reset. */
 extern s32 g_NetRngLatch;

@@ -166,3 +166,46 @@ TEST(NetPreserved, CookieMustMatchInAllBytesAndRestoreGivesTheSlotBack)
 	EXPECT_EQ(netServerFindPreserved("Ann"), nullptr);
 	EXPECT_EQ(log.count("NET: restored player Ann to playernum 3"), 1u);
 }
+
+namespace {
+u32 s_FakeMs;
+}
+
+TEST(NetReconnectCookie, KeptPerServerUntilItExpiresOrIsForgotten)
+{
+	u32 (*saved)(void) = g_NetMsClock;
+	g_NetMsClock = [] { return s_FakeMs; };
+	struct Case {
+		const char *what;
+		u32 host;
+		u16 port;
+		u32 laterMs;
+		bool forget;
+		bool restored;
+	};
+	const Case cases[] = {
+		{"same server soon", 0x0100007f, 41000, 1000, false, true},
+		{"same server at the limit", 0x0100007f, 41000, NET_KEPT_COOKIE_MS, false, true},
+		{"expired", 0x0100007f, 41000, NET_KEPT_COOKIE_MS + 1, false, false},
+		{"another port", 0x0100007f, 41001, 1000, false, false},
+		{"another host", 0x0200007f, 41000, 1000, false, false},
+		{"forgotten after a requested disconnect", 0x0100007f, 41000, 1000, true, false},
+	};
+	for (const Case &c : cases) {
+		s_FakeMs = 5000;
+		netmsgClcAuthStoreCookie(kCookie);
+		netClientKeepCookie(0x0100007f, 41000);
+		netmsgClcAuthClearCookie();
+		if (c.forget) {
+			netClientForgetKeptCookie();
+		}
+		s_FakeMs += c.laterMs;
+		EXPECT_EQ(netClientRestoreKeptCookie(c.host, c.port) != 0, c.restored) << c.what;
+		EXPECT_EQ(memcmp(netmsgClcAuthStoredCookie(), kCookie, 16) == 0, c.restored) << c.what;
+		netClientForgetKeptCookie();
+		netmsgClcAuthClearCookie();
+	}
+	netClientKeepCookie(0x0100007f, 41000);
+	EXPECT_EQ(netClientRestoreKeptCookie(0x0100007f, 41000), 0) << "no cookie held, nothing kept";
+	g_NetMsClock = saved;
+}
