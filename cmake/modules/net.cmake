@@ -92,6 +92,13 @@ if(TARGET qv_netroom_bench)
   target_include_directories(qv_netroom_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
 endif()
 
+# The manifest's build, wire form and diff at 4,096 entries and the session
+# catalog's last id, beside the same work over a hash set.
+qv_bench(qv_manifest_bench SOURCES bench/manifest_bench.cpp DEPS ${QV_NET_DEPS})
+if(TARGET qv_manifest_bench)
+  target_include_directories(qv_manifest_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+endif()
+
 # Arbitrary packets to both dispatchers in every sender state, and
 # arbitrary text to the address parsers.
 qv_fuzz(qv_net_dispatch_fuzz SOURCES tests/fuzz/net_dispatch_fuzz.cpp DEPS ${QV_NET_DEPS})

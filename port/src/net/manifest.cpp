@@ -9,6 +9,9 @@
  * hash covers ids, kinds and slots in list order, never hashes or SHA-256s.
  * Storage grows 64, 128, ... up to the configured limit; what does not fit
  * is dropped with a warning, never aborting a transition or a match.
+ * The duplicate test goes through an index of ids kept beside each entry
+ * array (keyed by the array, rebuilt whenever its count no longer matches),
+ * so a list of 4,096 received entries costs no quadratic scan.
  *
  * Index: [SECTION] entry list, wire form, diff, apply, check, late add.
  */
@@ -16,6 +19,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -70,6 +74,48 @@ s32 s_count(const match_manifest_t *m)
 	return m && m->entries ? m->num_entries : 0;
 }
 
+struct IdIndex {
+	std::unordered_set<std::string> ids;
+	s32 count = 0;
+};
+
+std::unordered_map<const void *, IdIndex> s_Indexes;
+
+IdIndex &s_index(const match_manifest_t *m)
+{
+	IdIndex &ix = s_Indexes[m->entries];
+	if (ix.count != m->num_entries) {
+		ix.ids.clear();
+		ix.ids.reserve((size_t)m->num_entries * 2);
+		for (s32 i = 0; i < m->num_entries; i++) {
+			ix.ids.emplace(m->entries[i].id);
+		}
+		ix.count = m->num_entries;
+	}
+	return ix;
+}
+
+void s_dropIndex(const void *entries)
+{
+	if (entries) {
+		s_Indexes.erase(entries);
+	}
+}
+
+/* Keeps an array's index when realloc moved the array. */
+void s_moveIndex(const void *from, const void *to)
+{
+	if (from == to) {
+		return;
+	}
+	auto node = s_Indexes.extract(from);
+	s_Indexes.erase(to);
+	if (!node.empty()) {
+		node.key() = to;
+		s_Indexes.insert(std::move(node));
+	}
+}
+
 /* Makes room for one more entry; 0 when the list is at its limit. */
 s32 s_reserve(match_manifest_t *m)
 {
@@ -83,6 +129,7 @@ s32 s_reserve(match_manifest_t *m)
 			sysLogPrintf(LOG_WARNING, "MANIFEST: malloc failed (cap=%d)", MANIFEST_MIN_ENTRIES);
 			return 0;
 		}
+		s_dropIndex(p);
 		m->entries = p;
 		m->capacity = MANIFEST_MIN_ENTRIES;
 		m->num_entries = 0;
@@ -92,11 +139,13 @@ s32 s_reserve(match_manifest_t *m)
 		return 0;
 	}
 	const s32 newcap = m->capacity * 2 < limit ? m->capacity * 2 : limit;
+	const void *old = m->entries;
 	auto *p = (match_manifest_entry_t *)realloc(m->entries, sizeof(match_manifest_entry_t) * (size_t)newcap);
 	if (!p) {
 		sysLogPrintf(LOG_WARNING, "MANIFEST: realloc failed (old_cap=%d new_cap=%d)", m->capacity, newcap);
 		return 0;
 	}
+	s_moveIndex(old, p);
 	m->entries = p;
 	m->capacity = (u16)newcap;
 	return 1;
@@ -104,12 +153,7 @@ s32 s_reserve(match_manifest_t *m)
 
 bool s_has(const match_manifest_t *m, const char *id)
 {
-	for (s32 i = 0; i < s_count(m); i++) {
-		if (m->entries[i].id[0] == id[0] && strncmp(m->entries[i].id, id, 64) == 0) {
-			return true;
-		}
-	}
-	return false;
+	return m->entries && s_index(m).ids.count(id) != 0;
 }
 
 match_manifest_entry_t *s_append(match_manifest_t *m, const char *id, u8 type, u8 slot, bool mod)
@@ -126,7 +170,10 @@ match_manifest_entry_t *s_append(match_manifest_t *m, const char *id, u8 type, u
 			manifestGetMaxEntries(), id ? id : "?");
 		return nullptr;
 	}
+	IdIndex &ix = s_index(m);
 	match_manifest_entry_t &e = m->entries[m->num_entries++];
+	ix.ids.emplace(clean);
+	ix.count = m->num_entries;
 	memset(&e, 0, sizeof(e));
 	memcpy(e.id, clean, sizeof(clean));
 	e.net_hash = s_idHash(clean);
@@ -208,6 +255,7 @@ void manifestClear(match_manifest_t *m)
 void manifestFree(match_manifest_t *m)
 {
 	if (m) {
+		s_dropIndex(m->entries);
 		free(m->entries);
 		memset(m, 0, sizeof(*m));
 	}
@@ -321,6 +369,8 @@ s32 manifestDeserialize(netbuf *src, match_manifest_t *out)
 	return 0;
 }
 
+} // extern "C"
+
 // [SECTION] diff
 
 namespace {
@@ -360,6 +410,8 @@ std::unordered_set<u32> s_hashSet(const match_manifest_t *m)
 
 } // namespace
 
+extern "C" {
+
 void manifestDiff(const match_manifest_t *current, const match_manifest_t *needed, manifest_diff_t *out)
 {
 	out->num_to_load = out->num_to_unload = out->num_to_keep = 0;
@@ -390,6 +442,8 @@ void manifestDiffFree(manifest_diff_t *diff)
 		memset(diff, 0, sizeof(*diff));
 	}
 }
+
+} // extern "C"
 
 namespace {
 
@@ -481,7 +535,9 @@ void s_copyManifest(match_manifest_t *dst, const match_manifest_t *src)
 			dst->manifest_hash = 0;
 			return;
 		}
+		s_dropIndex(dst->entries);
 		free(dst->entries);
+		s_dropIndex(p);
 		dst->entries = p;
 		dst->capacity = (u16)cap;
 	}
@@ -491,6 +547,8 @@ void s_copyManifest(match_manifest_t *dst, const match_manifest_t *src)
 }
 
 } // namespace
+
+extern "C" {
 
 s32 manifestValidate(manifest_diff_t *diff)
 {
