@@ -1,8 +1,9 @@
 /*
  * Players of a networked stage and their preservation.
  *
- * Player numbers: at a stage start every client record from the lobby up
- * gets a number in slot order on the server (the listen host is 0). Only
+ * Player numbers: at a stage start the records that play (those the launch
+ * moved to game, at most eight) get numbers in slot order on the server
+ * (the listen host is 0); lobby records that stay behind get none. Only
  * numbers 0..7 have a player and a match player record; a record numbered
  * 8 or more keeps its number but no player. A client is always player 0
  * on its own machine; the server's slot-0 record takes the local record's
@@ -85,7 +86,7 @@ void netPlayersAllocate(void)
 	s32 counter = 0;
 	for (s32 i = 0; i < g_NetMaxClients && i < NET_MAX_CLIENTS; i++) {
 		netclient *cl = &g_NetClients[i];
-		if (cl->state < CLSTATE_LOBBY) {
+		if (cl->state != CLSTATE_GAME) {
 			continue;
 		}
 		if (g_NetMode == NETMODE_SERVER) {

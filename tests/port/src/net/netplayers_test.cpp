@@ -42,12 +42,14 @@ const u8 kCookie[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
 } // namespace
 
-TEST(NetPlayers, ServerNumbersRecordsInSlotOrderAndFillsRemoteConfigs)
+TEST(NetPlayers, ServerNumbersThePlayingRecordsInSlotOrderAndFillsRemoteConfigs)
 {
 	Server s;
-	g_NetLocalClient = s.client(0, "host", CLSTATE_LOBBY);
+	g_NetLocalClient = s.client(0, "host", CLSTATE_GAME);
 	s.client(1, "gone", CLSTATE_AUTH);
-	netclient *bob = s.client(2, "bob", CLSTATE_LOBBY);
+	netclient *bob = s.client(2, "bob", CLSTATE_GAME);
+	netclient *stays = s.client(3, "stays", CLSTATE_LOBBY);
+	stays->playernum = 6;
 	s.client(5, "eve", CLSTATE_GAME);
 	bob->settings.options = 0x0812;
 	g_PlayerConfigsArray[0].options = 0x0800;
@@ -56,6 +58,8 @@ TEST(NetPlayers, ServerNumbersRecordsInSlotOrderAndFillsRemoteConfigs)
 	EXPECT_EQ(g_NetClients[0].playernum, 0);
 	EXPECT_EQ(bob->playernum, 1);
 	EXPECT_EQ(g_NetClients[5].playernum, 2);
+	EXPECT_EQ(stays->playernum, 6) << "a record left in the lobby is not numbered";
+	EXPECT_EQ(stays->config, nullptr);
 	EXPECT_EQ(bob->config, &g_PlayerConfigsArray[1]);
 	EXPECT_EQ(g_PlayerConfigsArray[1].client, bob);
 	EXPECT_STREQ(g_PlayerConfigsArray[1].base.name, "bob\n");
@@ -82,7 +86,7 @@ TEST(NetPlayers, MoreThanEightRecordsLeaveTheNinthWithoutAPlayer)
 {
 	Server s;
 	for (s32 i = 0; i < 9; i++) {
-		s.client(i, "p", CLSTATE_LOBBY);
+		s.client(i, "p", CLSTATE_GAME);
 	}
 	netPlayersAllocate();
 	EXPECT_EQ(g_NetClients[8].playernum, 8);
