@@ -15,12 +15,16 @@ qv_library(qv_net APP
     port/src/net/netmsg_room.cpp
     port/src/net/netgate.cpp
     port/src/net/netmsg_lobbystart.cpp
+    port/src/net/manifest.cpp
+    port/src/net/manifest_build.cpp
+    port/src/net/sessioncatalog.cpp
+    port/src/net/netplayers.cpp
+    port/src/net/netstage.cpp
     port/src/net/netaddr.cpp
     port/src/net/netupnp.cpp
     port/src/platform/net_posix.cpp
-    # STANDIN: lobby and rooms, preserved players, the send schedule,
-    # distribution, bans, STUN, the hole punch, the session catalog and the
-    # identity name, until their pieces are built.
+    # STANDIN: distribution, bans, STUN, the hole punch and the identity
+    # name, until their pieces are built.
     port/src/net/net_standins.cpp
     # STANDIN (weak): the GUI's in-room flag and countdown reset, the social
     # handle and the co-op stage start, for the rooms and the gate.
@@ -49,6 +53,9 @@ qv_test(qv_net_test
     tests/port/src/net/netaddr_test.cpp
     tests/port/src/net/net_session_test.cpp
     tests/port/src/net/netroom_test.cpp
+    tests/port/src/net/manifest_test.cpp
+    tests/port/src/net/netplayers_test.cpp
+    tests/port/src/net/netstage_test.cpp
   DEPS ${QV_NET_DEPS}
   LIBS PkgConfig::ENET)
 if(TARGET qv_net_test)
@@ -63,7 +70,8 @@ if(TARGET qv_net_harness_test)
   add_dependencies(qv_net_harness_test qv_net_harness)
 endif()
 
-# The game program as dedicated server and clients on the fixture ROM.
+# The game program as dedicated server and clients on the fixture ROM, and
+# as a listen host playing the fixture stage.
 qv_test(qv_net_program_test
   SOURCES tests/port/src/net/net_program_test.cpp
   LIBS PkgConfig::ENET
@@ -84,6 +92,13 @@ if(TARGET qv_netroom_bench)
   target_include_directories(qv_netroom_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
 endif()
 
+# The manifest's build, wire form and diff at 4,096 entries and the session
+# catalog's last id, beside the same work over a hash set.
+qv_bench(qv_manifest_bench SOURCES bench/manifest_bench.cpp DEPS ${QV_NET_DEPS})
+if(TARGET qv_manifest_bench)
+  target_include_directories(qv_manifest_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+endif()
+
 # Arbitrary packets to both dispatchers in every sender state, and
 # arbitrary text to the address parsers.
 qv_fuzz(qv_net_dispatch_fuzz SOURCES tests/fuzz/net_dispatch_fuzz.cpp DEPS ${QV_NET_DEPS})
@@ -91,7 +106,9 @@ qv_fuzz(qv_net_addr_fuzz SOURCES tests/fuzz/net_addr_fuzz.cpp DEPS ${QV_NET_DEPS
 # Arbitrary packets to the room, lobby, lobby-start, manifest and gate
 # readers of both sides, with and without an armed gate.
 qv_fuzz(qv_netroom_fuzz SOURCES tests/fuzz/netroom_fuzz.cpp DEPS ${QV_NET_DEPS})
-foreach(t qv_net_dispatch_fuzz qv_net_addr_fuzz qv_netroom_fuzz)
+# Arbitrary bytes to the manifest, session catalog and stage-start readers.
+qv_fuzz(qv_netstage_fuzz SOURCES tests/fuzz/netstage_fuzz.cpp DEPS ${QV_NET_DEPS})
+foreach(t qv_net_dispatch_fuzz qv_net_addr_fuzz qv_netroom_fuzz qv_netstage_fuzz)
   if(TARGET ${t})
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net ${CMAKE_SOURCE_DIR}/tests/fixtures)
   endif()

@@ -61,17 +61,8 @@ void discordTick(void);
 #define PRESENCE_IN_MATCH    3
 s32 presenceIsAgentLoaded(void);
 void presenceSetLocalState(s32 state);
-/* Least form of the match-content manifest: its entry count. */
-typedef struct match_manifest_t {
-	s32 num_entries;
-	u32 manifest_hash;
-} match_manifest_t;
-extern match_manifest_t g_ClientManifest;
-extern match_manifest_t g_ServerManifest;
-void manifestClear(match_manifest_t *manifest);
-void manifestMenuTransition(void);
-void manifestMPTransition(void);
-void manifestSPTransition(s32 stagenum);
+/* The match-content manifest and its stage transitions. */
+#include "manifest.h"
 
 // [SECTION] scenario graphs
 

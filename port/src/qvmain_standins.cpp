@@ -29,7 +29,6 @@ extern "C" {
 
 s32 g_lv_frame60;
 __attribute__((weak)) s32 g_NetDebugDraw;
-match_manifest_t g_ClientManifest;
 
 // [SECTION] networking and online services
 // The session calls are weak: the network library's real ones replace them
@@ -118,27 +117,6 @@ void presenceSetLocalState(s32 state)
 	(void)state;
 }
 
-void manifestClear(match_manifest_t *manifest)
-{
-	STANDIN();
-	manifest->num_entries = 0;
-}
-
-void manifestMenuTransition(void)
-{
-	STANDIN();
-}
-
-void manifestMPTransition(void)
-{
-	STANDIN();
-}
-
-void manifestSPTransition(s32 stagenum)
-{
-	STANDIN();
-	(void)stagenum;
-}
 
 // [SECTION] player, characters
 

@@ -67,8 +67,8 @@ constexpr s32 CHEAT_FLAGS2_SWAP = 20;
 constexpr s32 SKEL_HEAD_TYPE = 13;
 constexpr s32 HEADSPOT_PART = 4;
 constexpr s32 MAX_BODY_PARTS = 500;
-constexpr s32 MANIFEST_KIND_BODY = ASSET_BODY;
-constexpr s32 MANIFEST_KIND_HEAD = ASSET_HEAD;
+constexpr s32 MANIFEST_KIND_BODY = 0; /* manifest kinds, not catalog types */
+constexpr s32 MANIFEST_KIND_HEAD = 1;
 
 s32 s_count(const s32 *list)
 {

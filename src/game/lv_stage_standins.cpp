@@ -47,10 +47,7 @@ WEAK s32 g_FileState;
 
 // [SECTION] reset
 
-LV_STANDIN_VOID(netServerStageStart)
-LV_STANDIN_VOID(netClientSyncRng)
 LV_STANDIN_VOID(psReset)
-LV_STANDIN_STAGE(manifestSPRescanSetup)
 LV_STANDIN_STAGE(bodiesReset)
 LV_STANDIN_VOID(smokeReset)
 LV_STANDIN_VOID(sparksReset)
@@ -62,7 +59,6 @@ LV_STANDIN_VOID(mpOrchestrateMatchStartSpawns)
 LV_STANDIN_VOID(portalsReset)
 LV_STANDIN_VOID(paksReset)
 LV_STANDIN_VOID(bootmenuReset)
-LV_STANDIN_VOID(netSyncIdsAllocate)
 
 // [SECTION] stop
 

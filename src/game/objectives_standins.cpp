@@ -168,12 +168,4 @@ QV_WEAK void trainingSetHolographDone(void)
 	STANDIN();
 }
 
-/* The match manifest loads catalog assets on demand; until it exists every asset counts as loaded. */
-QV_WEAK void manifestEnsureLoaded(s32 kind, const char *id)
-{
-	STANDIN();
-	(void)kind;
-	(void)id;
-}
-
 } // extern "C"

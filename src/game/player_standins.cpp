@@ -22,11 +22,6 @@ QV_WEAK s32 var8009dfc0;
 QV_WEAK s32 g_CutsceneTweenDuration60;
 QV_WEAK f32 g_CutsceneTweenFrac;
 
-QV_WEAK void netPlayersAllocate(void)
-{
-	STANDIN();
-}
-
 QV_WEAK struct prop *weaponCreateForChr(struct chrdata *chr, s32 modelnum, s32 weaponnum, u32 flags,
 	struct weaponobj *obj, struct modeldef *def)
 {

@@ -197,12 +197,6 @@ QV_WEAK s32 playerUpdateGeometry(prop *prop, u8 **start, u8 **end)
 	return 0;
 }
 
-QV_WEAK void netSyncIdMapSet(u32 syncid, prop *prop)
-{
-	STANDIN();
-	(void)syncid;
-	(void)prop;
-}
 
 
 QV_WEAK void objDetach(prop *prop)

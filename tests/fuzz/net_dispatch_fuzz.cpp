@@ -10,6 +10,7 @@
 #include "fuzz_seeds.h"
 #include "net_internal.h"
 #include "net_platform.h"
+#include "netplayers.h"
 #include "netroom.h"
 
 static void writeSeeds(void)
@@ -46,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	roomsInit();
 	netReadyGateReset();
 	netRoomMessagesReset();
+	/* The session catalog, a stage start's latch and the preserved players
+	 * persist in the readers; each input starts without them. */
+	sessionCatalogReset();
+	netStageStartReset();
+	netServerPreservedClear();
 	g_NetDedicated = (sel & 0x40) != 0;
 	netclient *cl;
 	if (client) {

@@ -11,9 +11,11 @@
 
 #include "assetcatalog.h"
 #include "fuzz_seeds.h"
+#include "game/mplayer.h"
 #include "matchconfig.h"
 #include "net_internal.h"
 #include "net_platform.h"
+#include "netplayers.h"
 #include "netroom.h"
 #include "system.h"
 
@@ -62,6 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	netDistribKillFeedReset();
 	manifestClear(&g_ServerManifest);
 	manifestClear(&g_ClientManifest);
+	/* A launch marks a stage start and a dedicated one fills the participant pool. */
+	sessionCatalogReset();
+	netStageStartReset();
+	netServerPreservedClear();
+	mpClearAllParticipants();
 	g_NetTick = 1000;
 	g_NetDedicated = 1;
 	matchConfigInit();

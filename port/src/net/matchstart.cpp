@@ -24,6 +24,7 @@
 #include "system.h"
 
 extern "C" {
+void netServerStageStartMark(void);
 void menuStop(void);
 void challengeSetCurrentBySlot(s32 slot);
 }
@@ -211,6 +212,12 @@ s32 matchStart(void)
 	sysLogPrintf(LOG_NOTE, "MATCHSTART.DIAG: pre-mpStartMatch stagenum=0x%02x activeMask=0x%llx players=%d bots=%d",
 		g_MpSetup.stagenum, mask, p, b);
 	crashBreadcrumbPush("MATCHSTART pre-mpStartMatch stage=0x%02x players=%d bots=%d", g_MpSetup.stagenum, p, b);
+	/* A hosting machine's start reaches its clients from the level reset,
+	 * which names the stage by its id; the server may come up after this
+	 * start (the launch options bind it later), so the start is marked
+	 * whether or not a session runs yet. */
+	snprintf(g_MpSetup.stage_id, sizeof(g_MpSetup.stage_id), "%s", m.stage_id);
+	netServerStageStartMark();
 	s_startAndLeaveMenus("matchStart");
 	sysLogPrintf(LOG_NOTE, "MATCHSETUP: match started successfully");
 	return 0;

@@ -5,6 +5,7 @@
  * here networking never starts.
  */
 #include "bootsvc.h"
+#include "manifest.h"
 
 #define QV_WEAK __attribute__((weak))
 
@@ -28,6 +29,69 @@ QV_WEAK void netConfigSanitizeLoadedAddresses(void)
 /* Without the network library there is no networked stage to end. */
 QV_WEAK void netServerStageEnd(void)
 {
+}
+
+/* Without the network library there is no match content: every stage
+ * change and late add finds nothing to load. */
+QV_WEAK match_manifest_t g_ClientManifest;
+
+QV_WEAK void manifestClear(match_manifest_t *m)
+{
+	m->num_entries = 0;
+	m->manifest_hash = 0;
+}
+
+QV_WEAK void manifestMenuTransition(void)
+{
+}
+
+QV_WEAK void manifestMPTransition(void)
+{
+}
+
+QV_WEAK void manifestSPTransition(s32 stagenum)
+{
+	(void)stagenum;
+}
+
+QV_WEAK void manifestSPRescanSetup(s32 stagenum)
+{
+	(void)stagenum;
+}
+
+/* Without the network library no client record takes a player and no
+ * prop a network identity. */
+QV_WEAK void netPlayersAllocate(void)
+{
+}
+
+QV_WEAK void netServerStageStart(void)
+{
+}
+
+QV_WEAK void netServerStageStartMark(void)
+{
+}
+
+QV_WEAK void netClientSyncRng(void)
+{
+}
+
+QV_WEAK void netSyncIdsAllocate(void)
+{
+}
+
+QV_WEAK void netSyncIdMapSet(u32 syncid, struct prop *p)
+{
+	(void)syncid;
+	(void)p;
+}
+
+QV_WEAK s32 manifestEnsureLoaded(s32 kind, const char *catalog_id)
+{
+	(void)kind;
+	(void)catalog_id;
+	return 0;
 }
 
 /* Without the network library no match starts. */

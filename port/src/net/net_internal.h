@@ -7,6 +7,7 @@
 #include "net.h"
 #include "netmsg.h"
 #include "netroom.h"
+#include "manifest.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -54,7 +55,6 @@ void netServerRestorePreserved(netclient *cl, void *entry);
 void netSyncIdsClear(void);
 u16 sessionCatalogRefFor(const char *id);
 const char *sessionCatalogResolve(u16 ref);
-void sessionCatalogTeardown(void);
 const char *identityGetActiveName(void);
 const char *saveGetAgentName(void);
 void menuStop(void);
@@ -73,19 +73,10 @@ void qvguiKillfeedPush(const char *attacker, s32 attackerteam, const char *victi
 	__attribute__((weak));
 u32 socialMyHandle(void);
 void netServerCoopStageStart(u8 stagenum, u8 difficulty);
-/* The match manifest's builders, wire form and checks, and the session
- * catalog built from it (least forms until the manifest module lands). */
-void manifestBuild(match_manifest_t *out, const void *room, const void *cfg);
-void manifestBuildForHost(match_manifest_t *out);
-u32 manifestSerialize(netbuf *dst, const match_manifest_t *m);
-s32 manifestDeserialize(netbuf *src, match_manifest_t *out);
-void manifestFree(match_manifest_t *m);
-void manifestAddEntry(match_manifest_t *m, const char *id, u8 type, u8 slot_index);
-void manifestComputeHash(match_manifest_t *m);
-void manifestLog(const match_manifest_t *m);
-void manifestCheck(const match_manifest_t *m);
-void sessionCatalogBuild(const match_manifest_t *m);
-void sessionCatalogBroadcast(void);
+/* The session catalog's reader of SVC_SESSION_CATALOG (manifest.h has the rest). */
+u32 netmsgSvcSessionCatalogRead(netbuf *src);
+/* Empties the session catalog without a log line (fuzz targets, per input). */
+void sessionCatalogReset(void);
 /* The per-message readers of later pieces: refuse with a log line. */
 u32 netmsgStandinRead(netbuf *src, netclient *cl, const netmsginfo *info);
 

@@ -25,6 +25,7 @@
  * sending, events, diagnostics.
  */
 #include "net_internal.h"
+#include "netplayers.h"
 
 #include <enet/enet.h>
 #include <stdarg.h>
@@ -391,6 +392,9 @@ s32 netStartClient(const char *addrtext)
 	netClientReadConfig(g_NetLocalClient, 0);
 	g_NetMode = NETMODE_CLIENT;
 	netSessionReset();
+	if (netClientRestoreKeptCookie(addr.host, addr.port)) {
+		sysLogPrintf(LOG_NOTE, "NET: reusing the reconnect cookie kept for %s", text);
+	}
 	sysLogPrintf(LOG_NOTE, "NET: waiting for response from %s...", text);
 	netReadyGateReset();
 	netRoomMessagesReset();
@@ -437,6 +441,7 @@ s32 netDisconnect(void)
 	g_NetPendingBotAuthority = 0;
 	g_NetBotAuthorityClientId = 0xFF;
 	netmsgClcAuthClearCookie();
+	netStageStartReset();
 	if (g_NetMatchRoomId != 0xFF || g_NetCounterOpClientId != 0xFF) {
 		sysLogPrintf(LOG_NOTE,
 			"NET: disconnect-time reset — g_NetMatchRoomId %u -> 0xFF, g_NetCounterOpClientId %u -> NET_NULL_CLIENT",
@@ -662,10 +667,36 @@ static void netClientEvConnect(void)
 	netSend(g_NetLocalClient, &g_NetMsgRel, 1, NETCHAN_CONTROL);
 }
 
+static s32 s_ReconnectTried;
+
 void netClientEvDisconnect(u32 reason)
 {
 	sysLogPrintf(LOG_CHAT, "NET: disconnected from server: %s (%u)", netDisconnectReasonText(reason), reason);
+	const bool timedOut = reason == DISCONNECT_TIMEOUT;
+	const bool inGame = g_NetLocalClient && g_NetLocalClient->state >= CLSTATE_GAME;
+	ENetAddress addr = {};
+	if (g_NetLocalClient && g_NetLocalClient->peer) {
+		addr = g_NetLocalClient->peer->address;
+	}
+	if (timedOut) {
+		netClientKeepCookie(addr.host, addr.port);
+	} else {
+		netClientForgetKeptCookie();
+	}
 	netDisconnect();
+	/* A running stage lost to a timeout is rejoined once, with the kept cookie. */
+	if (timedOut && inGame && !s_ReconnectTried && g_NetLastJoinAddr[0]) {
+		s_ReconnectTried = 1;
+		char target[NET_ADDR_MAX];
+		snprintf(target, sizeof(target), "%s", g_NetLastJoinAddr);
+		sysLogPrintf(LOG_NOTE, "NET: connection lost in game, reconnecting to %s", target);
+		netStartClient(target);
+	}
+}
+
+void netClientReconnectDone(void)
+{
+	s_ReconnectTried = 0;
 }
 
 void netDispatchPacket(netclient *cl, u8 *data, u32 size)

@@ -1,8 +1,7 @@
 /*
  * Least forms of what the session core calls of later network pieces:
- * preserved players, the send schedule, distribution, bans, STUN, the hole
- * punch, the session catalog, the identity and save names, the console
- * menus and the connectionless query intercept. None of
+ * distribution, bans, STUN, the hole punch, the identity and
+ * save names, the console menus and the connectionless query intercept. None of
  * them sends anything; a query datagram is left to ENet.
  */
 #include "net_internal.h"
@@ -22,7 +21,6 @@ void netDistribServerSendCatalogInfo(netclient *cl)
 }
 
 void netDistribTick(void) { STANDIN(); }
-void netSendSchedule(void) { STANDIN(); }
 
 s32 serverBansIsBanned(const char *addr)
 {
@@ -52,55 +50,6 @@ s32 netHolePunchHandleTimeout(void)
 
 void netHolePunchReset(void) { STANDIN(); }
 
-void netServerPreservePlayer(netclient *cl)
-{
-	STANDIN();
-	(void)cl;
-}
-
-s32 netServerHasPreserved(void)
-{
-	STANDIN();
-	return 0;
-}
-
-void *netServerFindPreserved(const char *name)
-{
-	STANDIN();
-	(void)name;
-	return nullptr;
-}
-
-void *netServerFindPreservedByCookie(const char *name, const u8 *cookie)
-{
-	STANDIN();
-	(void)name;
-	(void)cookie;
-	return nullptr;
-}
-
-void netServerRestorePreserved(netclient *cl, void *entry)
-{
-	STANDIN();
-	(void)cl;
-	(void)entry;
-}
-
-void netSyncIdsClear(void) { STANDIN(); }
-
-u16 sessionCatalogRefFor(const char *id)
-{
-	STANDIN();
-	(void)id;
-	return 0;
-}
-
-const char *sessionCatalogResolve(u16 ref)
-{
-	STANDIN();
-	(void)ref;
-	return nullptr;
-}
 
 const char *identityGetActiveName(void)
 {
@@ -114,7 +63,6 @@ const char *saveGetAgentName(void)
 	return "";
 }
 
-void sessionCatalogTeardown(void) { STANDIN(); }
 __attribute__((weak)) void qvguiMainMenuReset(void) { STANDIN(); }
 
 int netServerConnectionlessIntercept(struct _ENetHost *host, struct _ENetEvent *event)

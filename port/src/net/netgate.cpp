@@ -19,6 +19,7 @@
 
 #include "audio.h"
 #include "net_internal.h"
+#include "netplayers.h"
 #include "netroom.h"
 #include "game/mplayer.h"
 #include "qvmain.h"
@@ -72,9 +73,13 @@ void s_launch(void)
 	roomTransition(roomGetById(g.room_id == ROOM_NONE ? 0 : g.room_id), ROOM_STATE_LOADING);
 	g_NetMatchRoomId = g.room_id;
 	s_numberPlayers();
+	netServerStageStartMark();
 	if (g.game_mode == 1 || g.game_mode == 2) {
 		netServerCoopStageStart(g.stagenum, g.difficulty);
 	} else {
+		if (g_NetDedicated) {
+			mpStartMatch();
+		}
 		mainChangeToStage(g.stagenum);
 	}
 }

@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "net_internal.h"
+#include "netplayers.h"
 #include "standin.h"
 #include "system.h"
 
@@ -63,6 +64,7 @@ CLIENT_READER(netmsgSvcMusicAdvanceRead)
 CLIENT_READER(netmsgSvcRoomSettingsRead)
 CLIENT_READER(netmsgSvcRoomPlaylistRead)
 CLIENT_READER(netmsgSvcMatchManifestRead)
+CLIENT_READER(netmsgSvcSessionCatalogRead)
 #undef CLIENT_READER
 
 #define E(id, ch, rel, acc) {{id, #id, ch, rel, acc}, nullptr}
@@ -72,7 +74,7 @@ static const netmsgentry s_SvcTable[] = {
 	E(SVC_NOP, -1, NETREL_NEVER_SENT, NETACC_ALWAYS),
 	R(SVC_AUTH, 1, NETREL_RELIABLE, NETACC_AUTH_ELSE_REJECT, netmsgSvcAuthReadCl),
 	R(SVC_CHAT, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcChatReadCl),
-	E(SVC_STAGE_START, 0, NETREL_RELIABLE, NETACC_LOBBY_UP_ELSE_REJECT),
+	R(SVC_STAGE_START, 0, NETREL_RELIABLE, NETACC_LOBBY_UP_ELSE_REJECT, netmsgSvcStageStartRead),
 	R(SVC_STAGE_END, 0, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcStageEndReadCl),
 	E(SVC_PLAYER_MOVE, 0, NETREL_EITHER, NETACC_IN_GAME),
 	E(SVC_PLAYER_STATS, 0, NETREL_RELIABLE, NETACC_OWN_RULE),
@@ -106,7 +108,7 @@ static const netmsgentry s_SvcTable[] = {
 	R(SVC_MATCH_MANIFEST, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcMatchManifestReadCl),
 	R(SVC_MATCH_COUNTDOWN, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcMatchCountdownReadCl),
 	R(SVC_MATCH_CANCELLED, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcMatchCancelledReadCl),
-	E(SVC_SESSION_CATALOG, 1, NETREL_RELIABLE, NETACC_ALWAYS),
+	R(SVC_SESSION_CATALOG, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcSessionCatalogReadCl),
 	E(SVC_ADMIN, 1, NETREL_RELIABLE, NETACC_ALWAYS),
 	R(SVC_ACHIEVEMENT_TOAST, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcAchievementToastReadCl),
 	E(SVC_SPECTATE_ACK, 1, NETREL_RELIABLE, NETACC_ALWAYS),

@@ -17,6 +17,7 @@
 #include "game/player.h"
 #include "lib/vars.h"
 #include "net_internal.h"
+#include "netplayers.h"
 #include "net_platform.h"
 #include "romdata.h"
 #include "sha256.h"
@@ -35,6 +36,58 @@ void netmsgClcAuthStoreCookie(const u8 *cookie)
 void netmsgClcAuthClearCookie(void)
 {
 	memset(s_StoredCookie, 0, sizeof(s_StoredCookie));
+}
+
+/* The cookie a timed-out connection leaves, per server address, in memory
+ * only: a reconnect to that address within its lifetime sends it again. */
+static struct {
+	u32 host;
+	u16 port;
+	u8 cookie[16];
+	u32 keptAtMs;
+	s32 valid;
+} s_KeptCookie;
+
+void netClientKeepCookie(u32 host, u16 port)
+{
+	u8 any = 0;
+	for (u8 b : s_StoredCookie) {
+		any |= b;
+	}
+	if (!any) {
+		return;
+	}
+	s_KeptCookie.host = host;
+	s_KeptCookie.port = port;
+	memcpy(s_KeptCookie.cookie, s_StoredCookie, sizeof(s_KeptCookie.cookie));
+	s_KeptCookie.keptAtMs = g_NetMsClock();
+	s_KeptCookie.valid = 1;
+}
+
+void netClientForgetKeptCookie(void)
+{
+	memset(&s_KeptCookie, 0, sizeof(s_KeptCookie));
+}
+
+s32 netClientRestoreKeptCookie(u32 host, u16 port)
+{
+	if (!s_KeptCookie.valid) {
+		return 0;
+	}
+	if (g_NetMsClock() - s_KeptCookie.keptAtMs > NET_KEPT_COOKIE_MS) {
+		netClientForgetKeptCookie();
+		return 0;
+	}
+	if (s_KeptCookie.host != host || s_KeptCookie.port != port) {
+		return 0;
+	}
+	memcpy(s_StoredCookie, s_KeptCookie.cookie, sizeof(s_StoredCookie));
+	return 1;
+}
+
+const u8 *netmsgClcAuthStoredCookie(void)
+{
+	return s_StoredCookie;
 }
 
 static u32 netDefaultMsClock(void)
@@ -245,7 +298,18 @@ u32 netmsgClcAuthRead(netbuf *src, netclient *cl)
 	netServerIssueCookie(cl->auth_cookie);
 
 	void *preserved = nullptr;
-	if (g_NetLocalClient && g_NetLocalClient->state >= CLSTATE_GAME) {
+	if (g_NetDedicated && netServerFindPreserved(cl->settings.name)) {
+		/* A dedicated server's match runs without a local record: a preserved
+		 * name comes back only with its own cookie. */
+		preserved = netServerFindPreservedByCookie(cl->settings.name, cookie);
+		if (!preserved) {
+			sysLogPrintf(LOG_WARNING,
+				"NET: CLC_AUTH cookie mismatch for preserved name '%s' — possible hijack attempt from client %u",
+				cl->settings.name, cl->id);
+			netServerKick(cl, DISCONNECT_LATEJOIN);
+			return 0;
+		}
+	} else if (g_NetLocalClient && g_NetLocalClient->state >= CLSTATE_GAME) {
 		if (netCookieIsZero(cookie)) {
 			sysLogPrintf(LOG_NOTE, "NET: %s rejected: mid-game join without cookie", cl->settings.name);
 			netServerKick(cl, DISCONNECT_LATEJOIN);
@@ -272,6 +336,7 @@ u32 netmsgClcAuthRead(netbuf *src, netclient *cl)
 
 	if (preserved) {
 		netServerRestorePreserved(cl, preserved);
+		netServerSendStageStartTo(cl);
 		g_NetPendingResyncFlags |= g_NetGameMode ? 0x0F : 0x07;
 		sysLogPrintf(LOG_NOTE, "NET: %s (%u) reconnected (playernum %u)", cl->settings.name, cl->id, cl->playernum);
 		netChatPrintf(nullptr, "%s reconnected", cl->settings.name);
@@ -321,6 +386,8 @@ u32 netmsgSvcAuthRead(netbuf *src)
 		return 1;
 	}
 	netmsgClcAuthStoreCookie(cookie);
+	netClientForgetKeptCookie();
+	netClientReconnectDone();
 	sysLogPrintf(LOG_NOTE, "NET: SVC_AUTH from server, our ID is %u", id);
 	g_NetMaxClients = maxclients;
 	g_NetNumClients = 1;

@@ -21,6 +21,7 @@
 #include "matchconfig.h"
 #include "modelcatalog.h"
 #include "net_internal.h"
+#include "netplayers.h"
 #include "netroom.h"
 #include "qvmain.h"
 #include "system.h"
@@ -497,6 +498,7 @@ u32 netmsgClcLobbyStartRead(netbuf *src, netclient *srccl)
 		netReadyGateReset();
 		roomTransition(roomGetById(room_id == ROOM_NONE ? 0 : room_id), ROOM_STATE_LOADING);
 		g_NetMatchRoomId = room_id;
+		netServerStageStartMark();
 		mainChangeToStage(stagenum);
 	}
 	return 0;

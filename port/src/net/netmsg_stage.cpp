@@ -17,6 +17,7 @@
 #include "game/objectives.h"
 #include "game/player.h"
 #include "net_internal.h"
+#include "netplayers.h"
 #include "qvmain.h"
 #include "scene.h"
 #include "system.h"
@@ -195,6 +196,7 @@ void netServerStageEnd(void)
 	netSend(nullptr, &g_NetMsgRel, 1, NETCHAN_STATE);
 	g_NetMatchRoomId = NET_NULL_CLIENT;
 	g_NetCounterOpClientId = NET_NULL_CLIENT;
+	netStageStartReset();
 	sessionCatalogTeardown();
 	sysLogPrintf(LOG_NOTE, "NET: SVC_STAGE_END sent, returning to lobby");
 }

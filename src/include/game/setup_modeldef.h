@@ -20,7 +20,7 @@ s32 setupModelHandlePassesSourceOnlyCheck(s32 modelnum, const char *id, asset_da
 /* Logs "MODEL.RODATA.LOAD: PARTIAL ..." when nodes of types 8, 9, 10 or 18 lack their read-only data. */
 void setupValidateModeldefRodata(s32 modelnum, struct modeldef *def, s32 fileid, const char *id);
 /* The match manifest makes sure the asset of this kind and id is loaded. */
-void manifestEnsureLoaded(s32 kind, const char *id);
+s32 manifestEnsureLoaded(s32 kind, const char *id);
 
 #ifdef __cplusplus
 }

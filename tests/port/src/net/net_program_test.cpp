@@ -47,6 +47,39 @@ std::string tn(const std::string &name)
 	return std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + name;
 }
 
+/* Like prepare, on a base whose ROM carries the training text bank, extracted
+ * once, with the fixture stage packaged as solo stage 0x30 (base:defection). */
+std::string prepareStage(const std::string &name)
+{
+	char cwd[4096];
+	EXPECT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+	const std::string base = std::string(cwd) + "/netstage";
+	const std::string rom = base + "/qv.ntsc-final.z64";
+	if (access(rom.c_str(), R_OK) != 0) {
+		mkdir(base.c_str(), 0755);
+		EXPECT_EQ(system(("'" + netproc::binary("qv_romfixture_tool") + "' '" + rom + "' --text-bank 1 > /dev/null").c_str()),
+			0);
+		const std::string first = base + "/extract";
+		mkdir(first.c_str(), 0755);
+		Proc extract("extract", netproc::binary("QorvaneVell"),
+			{"--basedir", base, "--savedir", first, "--no-update-check"}, first);
+		EXPECT_TRUE(extract.waitFor("entering tick loop", 120)) << extract.text();
+		extract.end(SIGTERM, 20);
+		const char *src = getenv("QV_SOURCE_DIR");
+		const std::string data = base + "/data/ntsc-final/scenarios";
+		EXPECT_EQ(system(("mkdir -p '" + data + "' && /usr/bin/python3 '" + std::string(src ? src : ".")
+							 + "/tests/fixtures/stage_world_package.py' '" + std::string(src ? src : ".")
+							 + "/tests/fixtures/stage_world.json' '" + data
+							 + "/fixture_world.qvscenario' --solo-stage 0x30 > /dev/null")
+							.c_str()),
+			0);
+	}
+	const std::string dir = base + "/" + name;
+	mkdir(dir.c_str(), 0755);
+	std::ofstream(dir + "/qv.ini") << "[Net.Upnp]\nMulticastIf=127.0.0.1\n";
+	return dir;
+}
+
 std::vector<std::string> args(const std::string &dir, std::vector<std::string> more)
 {
 	std::vector<std::string> a = {"--basedir", dir + "/..", "--savedir", dir, "--no-update-check"};
@@ -194,6 +227,35 @@ TEST(NetProgram, ScriptedLeaderStartsAndLeavingCancelsTheGate)
 	server.end(SIGTERM, 20);
 	peer.reset();
 	enet_deinitialize();
+}
+
+/* A listen host started from the launch options plays a combat match on
+ * the fixture stage: the match start, the content transition and one stage
+ * start with its numbering; a client that comes later is turned away. */
+TEST(NetProgram, ListenHostStartsTheStageAndALaterClientIsRefused)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	const int port = 41303;
+	const std::string hdir = prepareStage("host");
+	Proc host(tn("host"), netproc::binary("QorvaneVell"),
+		args(hdir, {"--launch-mp-room", "base:defection", "base:combat", "0", "--debug-auto-start-match",
+					   "--listen-bind", std::to_string(port)}),
+		hdir);
+	ASSERT_TRUE(host.waitFor("NET: last initial syncid: ", 120)) << host.text();
+	for (const char *line : {"MATCHSETUP: activeMask=0x0000000000000001 (1 players, 0 bots)",
+			 "MATCHSETUP: match started successfully", "MANIFEST-SP: applied diff — load=", "NET: === STAGE START ===",
+			 "NET: SVC_STAGE_START sent, resync flags=0x7", "NET: last initial syncid: "}) {
+		EXPECT_EQ(host.count(line), 1u) << line << "\n" << host.text();
+	}
+	const std::string cdir = prepareStage("late");
+	Proc late(tn("late"), netproc::binary("QorvaneVell"),
+		args(cdir, {"--connect-host", "127.0.0.1:" + std::to_string(port)}), cdir);
+	EXPECT_TRUE(late.waitFor("The game is already in progress (7)", 120)) << late.text();
+	EXPECT_TRUE(host.waitFor("NET: connection rejected: game in progress, no preserved slots", 20)) << host.text();
+	EXPECT_EQ(host.count("NET: === STAGE START ==="), 1u);
+	EXPECT_EQ(host.count("ERROR: AddressSanitizer"), 0u) << host.text();
+	late.end(SIGTERM, 20);
+	host.end(SIGTERM, 20);
 }
 
 } // namespace

@@ -140,8 +140,10 @@ TEST(NetMsgDispatch, ClientCases)
 			{"NET: malformed or unknown message 0x03 from server"}, {}},
 		{"admin text in place", CLSTATE_LOBBY, cat({{SVC_ADMIN, 4}, str("denied")}), {"NET: SVC_ADMIN [4]: denied"},
 			{"malformed"}},
-		{"stage start not built here", CLSTATE_LOBBY, {SVC_STAGE_START, 1, 2, 3},
-			{"SVC_STAGE_START (0x10) from server", "NET: malformed or unknown message 0x10 from server"}, {}},
+		{"player move not built here", CLSTATE_GAME, {SVC_PLAYER_MOVE, 1, 2, 3},
+			{"SVC_PLAYER_MOVE (0x20) from server", "NET: malformed or unknown message 0x20 from server"}, {}},
+		{"cut stage start", CLSTATE_LOBBY, {SVC_STAGE_START, 1, 2, 3},
+			{"NET: malformed SVC_STAGE from server", "NET: malformed or unknown message 0x10 from server"}, {}},
 	};
 	for (const Case &c : cases) {
 		Session s(NETMODE_CLIENT);

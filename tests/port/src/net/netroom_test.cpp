@@ -877,7 +877,7 @@ TEST(NetLobbyStart, WriterBytesEqualPythonStruct)
 		" + struct.pack('<H4s', 4, b't:w\\\\0') + struct.pack('<H1s', 1, b'\\\\0') * 6 + struct.pack('<B8B', 1, *[128]*8)"
 		" + struct.pack('<H4sH4sH4sBB', 4, b'Zed\\\\0', 4, b't:b\\\\0', 4, b't:h\\\\0', 4, 3)"
 		" + struct.pack('<H4sH19sH24sBB', 4, b'Bot\\\\0', 19, b'base:vantis_combat\\\\0', 24,"
-		" b'base:head_vantis_combat\\\\0', 2, 5) + struct.pack('<H', 0)";
+		" b'base:head_vantis_combat\\\\0', 2, 5) + struct.pack('<HBBH4s', 1, 2, 255, 4, b't:a\\\\0')";
 	EXPECT_EQ(nettest::hex(data, b.wp), nettest::python(py));
 	EXPECT_STREQ(g_MpSetup.stage_id, "t:a") << "the host manifest names the configured stage";
 }
@@ -910,7 +910,9 @@ TEST(NetLobbyStart, ListenHostPlaysWithoutBeingWaitedFor)
 	lobbyUpdate();
 	s.feed(&g_NetClients[1], Start().bytes());
 	EXPECT_EQ(readyGateGet()->expected_mask, 0x2u);
-	s.feed(&g_NetClients[1], {CLC_MANIFEST_STATUS, 0, 0, 0, 0, MANIFEST_STATUS_READY, 0, 0});
+	const u32 h = g_ServerManifest.manifest_hash;
+	s.feed(&g_NetClients[1], {CLC_MANIFEST_STATUS, (u8)h, (u8)(h >> 8), (u8)(h >> 16), (u8)(h >> 24),
+		MANIFEST_STATUS_READY, 0, 0});
 	for (s32 t = 0; t < 200; t++) {
 		g_NetTick++;
 		readyGateTickCountdown();
