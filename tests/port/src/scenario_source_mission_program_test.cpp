@@ -70,4 +70,33 @@ TEST(ScenarioMissionProgram, ASoloLaunchActivatesTheMissionGraphAndFollowsItsPha
 	})) << out;
 }
 
+// The package with its mission, served as stage 0x30 and loaded for a multiplayer match on that stage's arena: the
+// level graph activates, and no mission step runs.
+TEST(ScenarioMissionProgram, AMultiplayerLoadOfTheStageRunsNoMissionStep)
+{
+	const std::string dir = "mission_fixture_stage_mp";
+	fixturestage::prepare(dir, "--text-bank 1", kSettings); // stage 0x30's own text bank
+	if (HasFatalFailure()) {
+		return;
+	}
+	const std::string missions = dir + "/data/ntsc-final/missions";
+	ASSERT_EQ(0, system(("mkdir -p '" + missions + "'").c_str()));
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --mission '" + missions + "/fixture_mission.qvmission'").c_str()));
+
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --launch-mp-room base:defection base:combat 0 --debug-auto-start-match", kSettled);
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << out;
+	// The catalog holds the mission, as in the solo launch; the match's load leaves it alone.
+	EXPECT_TRUE(programrun::inOrder(out, {
+		"'base:fixture_mission'",
+		"MATCHSETUP: match started successfully",
+		"SCENARIO.GRAPH: activated level graph 'base:fixture_world'",
+		kSettled,
+		"SYS: quit requested",
+	})) << out;
+	EXPECT_EQ(std::string::npos, out.find("MISSION.GRAPH:")) << out;
+	EXPECT_EQ(std::string::npos, out.find("ASSET.SOURCE_ONLY")) << out;
+}
+
 } // namespace
