@@ -45,10 +45,11 @@ endif()
 
 # The built program on the fixture stage as solo row 0 with agent BOB: the
 # fall through the floor's hole fails the mission; the statistics and the
-# agent file on disk are read back by python3.
+# agent file on disk are read back by python3. Its window has an X server of
+# its own, so no other test's window takes the keyboard focus from it.
 qv_test(qv_endscreen_program_test
   SOURCES tests/src/game/endscreen_program_test.cpp
-  TIMEOUT 600)
+  XVFB TIMEOUT 600)
 if(TARGET qv_endscreen_program_test)
   add_dependencies(qv_endscreen_program_test QorvaneVell qv_romfixture_tool)
 endif()
