@@ -104,6 +104,9 @@ void matchResetHandicaps(void);
 const char *matchGetWeaponSlotCatalogId(s32 slot);
 
 s32 spawnWeaponPickFromMatchManifest(void);
+/* The ammunition a spawn weapon from pool row `row` comes with: the row's primary type (row 38's is 21), or -1 for
+ * none, and half the row's quantity, at least one round. */
+s32 spawnWeaponAmmoForRow(s32 row, s32 *qty);
 s32 spawnWeaponPickFromActiveSet(void);
 typedef u32 (*spawn_weapon_rng_fn)(void *userdata);
 s32 spawnWeaponPickFromSlots(const u8 *slots, s32 numSlots, spawn_weapon_rng_fn rng_fn, void *userdata);

@@ -32,6 +32,7 @@
 #include "game/prop.h"
 #include "game/setupsvc.h"
 #include "lib/vars.h"
+#include "matchconfig.h"
 #include "system.h"
 
 namespace {
@@ -124,17 +125,10 @@ void s_spawnWithWeapon(player *p)
 		modelmgrLoadProjectileModeldefs(weapon);
 		invGiveSingleWeapon(weapon);
 		if (row > 0) {
-			s32 type = -1, qty = 0;
-			if (row == 38) {
-				type = 21;
-			} else if (!catalogGetMpWeaponPriAmmoTypeChecked(row, &type)) {
-				type = -1;
-			}
-			if (!catalogGetMpWeaponPriAmmoQtyChecked(row, &qty)) {
-				qty = 0;
-			}
+			s32 qty = 0;
+			const s32 type = spawnWeaponAmmoForRow(row, &qty);
 			if (type >= 0 && type <= 32) {
-				bgunSetAmmoQuantity(type, qty / 2 > 0 ? qty / 2 : 1);
+				bgunSetAmmoQuantity(type, qty);
 			}
 		}
 		bgunEquipWeapon2(1, 0);

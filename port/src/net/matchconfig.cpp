@@ -477,6 +477,22 @@ s32 spawnWeaponPickFromMatchManifest(void)
 	return spawnWeaponPickFromActiveSet();
 }
 
+s32 spawnWeaponAmmoForRow(s32 row, s32 *qty)
+{
+	s32 type = -1;
+	if (row == 38) {
+		type = 21;
+	} else if (!catalogGetMpWeaponPriAmmoTypeChecked(row, &type)) {
+		type = -1;
+	}
+	s32 n = 0;
+	if (!catalogGetMpWeaponPriAmmoQtyChecked(row, &n)) {
+		n = 0;
+	}
+	*qty = n / 2 > 0 ? n / 2 : 1;
+	return type;
+}
+
 // [SECTION] option bits
 
 u32 matchOptionsUserView(u32 options, u32 engine_forced)

@@ -221,18 +221,10 @@ void s_giveSpawnWeapon(chrdata *chr)
 	modelmgrLoadProjectileModeldefs(weapon);
 	botinvGiveSingleWeapon(chr, weapon);
 	if (row > 0) {
-		s32 type = -1, qty = 0;
-		if (row == 38) {
-			type = 21;
-		} else if (!catalogGetMpWeaponPriAmmoTypeChecked(row, &type)) {
-			type = -1;
-		}
-		if (!catalogGetMpWeaponPriAmmoQtyChecked(row, &qty)) {
-			qty = 0;
-		}
+		s32 qty = 0;
+		const s32 type = spawnWeaponAmmoForRow(row, &qty);
 		if (type >= 0) {
-			const s32 half = qty / 2;
-			botactGiveAmmoByType(chr->aibot, type, half < 1 ? 1 : half);
+			botactGiveAmmoByType(chr->aibot, type, qty);
 		}
 	}
 	botinvSwitchToWeapon(chr, weapon, 0);
