@@ -512,9 +512,6 @@ void autogunTickShoot(prop *prop)
 					cdGetPos(&end, __LINE__, __FILE__);
 					struct prop *obstacle = cdGetObstacleProp();
 					if (obstacle && obstacle->obj && obstacle->obj->modelnum == MODEL_FRTARGET) {
-						gset frset = {};
-						frset.weaponnum = WEAPON_LAPTOPGUN;
-						frset.weaponfunc = 1;
 						frCalculateHit(obstacle->obj, &end, 0);
 						sparksCreate(obstacle->rooms[0], obstacle, &end, nullptr, nullptr, paintball ? 25 : 0);
 						bgunPlayPropHitSound(&gunset, obstacle, 242);

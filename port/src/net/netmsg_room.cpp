@@ -688,19 +688,15 @@ u32 netmsgSvcRoomPlaylistRead(netbuf *src)
 		return src->error;
 	}
 	audioClearModPlaylist();
-	s32 tracks = 0;
 	if (in && *in) {
 		char pl[NET_PLAYLIST_MAX];
 		s_copyCut(pl, sizeof(pl), in, sizeof(pl) - 1);
 		char *save = nullptr;
 		for (char *t = strtok_r(pl, ";", &save); t; t = strtok_r(nullptr, ";", &save)) {
-			if (audioAddModPlaylistEntry(t)) {
-				tracks++;
-			}
+			audioAddModPlaylistEntry(t);
 		}
 	}
 	sysLogPrintf(LOG_NOTE, "NET: SVC_ROOM_PLAYLIST: %d tracks loaded", audioGetModPlaylistCount());
-	(void)tracks;
 	return 0;
 }
 
