@@ -29,6 +29,7 @@
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
+#include "sky_view.h"
 
 /* The probes' line of sight: always clear (no stage geometry here). */
 extern "C" s32 __wrap_shotTestLos(coord *gunpos2d, coord *gundir2d, coord *gunpos3d, coord *gundir3d, coord *endpos3d)
@@ -57,29 +58,7 @@ struct View {
 
 	View()
 	{
-		g_MempHeap = heap.data();
-		g_MempHeapSize = (u32)heap.size();
-		mempInit();
-		mempSetHeap(g_MempHeap, g_MempHeapSize);
-		mempResetPool(MEMPOOL_STAGE);
-		playermgrInit();
-		playermgrReset();
-		g_Vars.stagenum = 0x4e;
-		playermgrAllocatePlayers(1);
-		gfxReset();
-		setCurrentPlayerNum(0);
-		bgSetScaleBg2Gfx(1.0f);
-		camSetScreenSize(320, 220);
-		camSetScreenPosition(0, 0);
-		camSetPerspective(10, 60, 320.0f / 220.0f);
-		camSetScale();
-		viSetViewSize(320, 220);
-		viSetViewPosition(0, 0);
-		viSetFovY(60);
-		viSetAspect(320.0f / 220.0f);
-		u16 norm;
-		guPerspectiveF(persp.m, &norm, 60, 320.0f / 220.0f, 10, 10000, 1);
-		camSetMtxF1754(&persp);
+		qvtest::skyViewSetUp(heap, &persp);
 
 		player *p = g_Vars.currentplayer;
 		p->cam_pos = pos;

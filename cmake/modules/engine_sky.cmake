@@ -20,6 +20,7 @@ endif()
 
 qv_bench(qv_sky_bench SOURCES bench/sky_bench.cpp DEPS qv_engine qv_core)
 if(TARGET qv_sky_bench)
+  target_include_directories(qv_sky_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
   target_link_options(qv_sky_bench PRIVATE -Wl,--wrap=shotTestLos)
 endif()
 

@@ -89,11 +89,6 @@ void s_routeSeed(chrdata *chr)
 	navSetSeed(seed, seed);
 }
 
-chrdata *s_mainPlayerChr()
-{
-	return g_Vars.varek && g_Vars.varek->prop ? g_Vars.varek->prop->chr : nullptr;
-}
-
 bool s_isServerOfCoop()
 {
 	return g_NetMode == 1 && (&g_NetGameMode != nullptr) && (g_NetGameMode == 1 || g_NetGameMode == 2);

@@ -25,6 +25,7 @@
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
+#include "sky_view.h"
 
 namespace {
 
@@ -37,29 +38,7 @@ struct World {
 
 	World()
 	{
-		g_MempHeap = heap.data();
-		g_MempHeapSize = (u32)heap.size();
-		mempInit();
-		mempSetHeap(g_MempHeap, g_MempHeapSize);
-		mempResetPool(MEMPOOL_STAGE);
-		playermgrInit();
-		playermgrReset();
-		g_Vars.stagenum = 0x4e;
-		playermgrAllocatePlayers(1);
-		gfxReset();
-		setCurrentPlayerNum(0);
-		bgSetScaleBg2Gfx(1.0f);
-		camSetScreenSize(320, 220);
-		camSetScreenPosition(0, 0);
-		camSetPerspective(10, 60, 320.0f / 220.0f);
-		camSetScale();
-		viSetViewSize(320, 220);
-		viSetViewPosition(0, 0);
-		viSetFovY(60);
-		viSetAspect(320.0f / 220.0f);
-		u16 norm;
-		guPerspectiveF(persp.m, &norm, 60, 320.0f / 220.0f, 10, 10000, 1);
-		camSetMtxF1754(&persp);
+		qvtest::skyViewSetUp(heap, &persp);
 		rngSetSeed(1);
 		starsReset();
 	}
