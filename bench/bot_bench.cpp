@@ -61,30 +61,15 @@ struct Sim {
 	invitem items[BOT_INV_SIZE];
 };
 
+/* A simulant runs its own tick, which runs its character's; everyone else the plain character tick. */
+s32 simulantTick(prop *p)
+{
+	return p->chr && p->chr->aibot ? botTick(p) : chrTick(p);
+}
+
 void frame(ChrTickWorld &w, bool simulants)
 {
-	chrStageAdvanceClock(4);
-	for (s32 i = 0; g_ChrSlots && i < g_NumChrSlots; i++) {
-		prop *p = g_ChrSlots[i].prop;
-		if (g_ChrSlots[i].chrnum >= 0 && p) {
-			const u8 drawn = p->flags & 0x40;
-			p->flags = (u8)((p->flags & ~0xc2) | (drawn ? 0x80 : 0) | 0x08);
-		}
-	}
-	var8009cdac = 0;
-	var8009cdb0 = 0;
-	chraTickBg();
-	for (s32 i = 0; g_ChrSlots && i < g_NumChrSlots; i++) {
-		chrdata *chr = &g_ChrSlots[i];
-		if (chr->chrnum < 0 || !chr->prop) {
-			continue;
-		}
-		prop *p = chr->prop;
-		const s32 op = simulants && chr->aibot ? botTick(p) : chrTick(p);
-		if (op == 0) {
-			ChrTickWorld::publishGeometry(chr);
-		}
-	}
+	w.frame(4, simulants ? simulantTick : nullptr);
 }
 
 void BM_SimulantFrame(benchmark::State &state)
