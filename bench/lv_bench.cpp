@@ -4,8 +4,17 @@
 // into the data folder), read from its own log: from "LOAD: lv entering
 // stage load sequence" to the main loop's first line, whose timestamps
 // have a resolution of 10 ms. The median of three starts is set against
-// the limit of 250 ms. Without a display the program re-runs itself under
-// xvfb-run.
+// the limit of 250 ms.
+//
+// Stage frame: the same program on the fixture stage (0x26, packaged by
+// tests/fixtures/stage_world_package.py) in a 640 x 480 window on Mesa's
+// llvmpipe, its own smoke report splitting each game frame into the
+// stage's own work (lvTick and lvRender, main-thread CPU) and the
+// renderer's interpretation of the frame's display list measured in the
+// same run; the stage's share must stay below 25 % of the interpretation.
+// GPU time is the driver's and is not weighed here.
+//
+// Without a display the program re-runs itself under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -83,6 +92,58 @@ void BM_ProgramStageResetBigStage(benchmark::State &state)
 }
 BENCHMARK(BM_ProgramStageResetBigStage)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+constexpr double kStageShareGoal = 0.25;
+constexpr long kMinFrames = 300;
+double g_StageUs = -1, g_InterpretUs = -1;
+long g_StageFrames = 0;
+
+void BM_ProgramFixtureStageFrame(benchmark::State &state)
+{
+	for (auto _ : state) {
+		const std::string bin = binDir();
+		const std::string src = getenv("QV_SOURCE_DIR") ? getenv("QV_SOURCE_DIR") : QV_SOURCE_DIR_DEFAULT;
+		const std::string d = benchtemp::dir("lv_bench") + "/frame";
+		const std::string data = d + "/data/ntsc-final/scenarios";
+		const std::string run = "cd '" + d + "' && env -u QV_HEADLESS -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 '"
+			+ bin + "/bin/QorvaneVell' --savedir ./save --basedir '" + d + "' ";
+		const std::string prepare = "mkdir -p '" + d + "/save' '" + data + "' && printf '[Video]\\nDisplayFPS=0\\n"
+			"DefaultFullscreen=0\\nDefaultWidth=640\\nDefaultHeight=480\\n' > '" + d + "/save/qv.ini' && '" + bin
+			+ "/bin/qv_romfixture_tool' '" + d + "/qv.ntsc-final.z64' > /dev/null && " + run
+			+ "--extract-assets-only > first.txt 2>&1 && /usr/bin/python3 '" + src
+			+ "/tests/fixtures/stage_world_package.py' '" + src + "/tests/fixtures/stage_world.json' '" + data
+			+ "/fixture_world.qvscenario' > /dev/null";
+		if (system(prepare.c_str()) != 0) {
+			state.SkipWithError("the fixture stage could not be prepared");
+			return;
+		}
+		std::ofstream(d + "/script.json") << R"({"scenario_name": "stage frame", "timeout_seconds": 120,
+			"input_sequence": [{"at_ms": 15000, "type": "exit"}]})";
+		const int rc = system((run + "--boot-stage 0x26 --smoke script.json > out.txt 2>&1").c_str());
+		const std::string log = benchlog::readText(d + "/out.txt");
+		const size_t at = log.find("SMOKE: stage cpu_us ");
+		unsigned stage = 0, interpret = 0;
+		long frames = 0;
+		if (rc != 0 || at == std::string::npos || log.find("'base:fixture_world'") == std::string::npos
+			|| sscanf(log.c_str() + at, "SMOKE: stage cpu_us median=%u interpret cpu_us median=%u frames=%ld", &stage,
+				   &interpret, &frames) != 3) {
+			fprintf(stderr, "%s\n", log.c_str());
+			state.SkipWithError("the program gave no stage frame report on the fixture stage");
+			return;
+		}
+		if (frames < kMinFrames || interpret == 0) {
+			state.SkipWithError("too few frames after the stage load");
+			return;
+		}
+		g_StageUs = stage;
+		g_InterpretUs = interpret;
+		g_StageFrames = frames;
+	}
+	state.counters["stage_us"] = g_StageUs;
+	state.counters["interpret_us"] = g_InterpretUs;
+	state.counters["share"] = g_StageUs / g_InterpretUs;
+}
+BENCHMARK(BM_ProgramFixtureStageFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -101,6 +162,12 @@ int main(int argc, char **argv)
 		printf("\n  median %.0f ms; reference: the limit %.0f ms; ratio %.2f (goal at most 1; the log's clock "
 			   "resolution is 10 ms)\n",
 			g_MedianMs, kLimitMs, g_MedianMs / kLimitMs);
+	}
+	if (g_InterpretUs > 0) {
+		printf("\nOne fixture-stage frame at 640 x 480 on llvmpipe (medians of %ld frames, main-thread CPU):\n"
+			   "  the stage's own work (lvTick + lvRender) %.0f us; reference: the renderer's interpretation of the "
+			   "same frames %.0f us;\n  share %.1f %% (goal below %.0f %%)\n",
+			g_StageFrames, g_StageUs, g_InterpretUs, g_StageUs / g_InterpretUs * 100.0, kStageShareGoal * 100.0);
 	}
 	benchmark::Shutdown();
 	return 0;

@@ -65,6 +65,12 @@ if(TARGET qv_stageloop_program_test)
   add_dependencies(qv_stageloop_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
+# The program on the fixture stage with the world effects (explosions, footsteps, gun effects) of the engine.
+qv_test(qv_worldfx_program_test SOURCES tests/src/game/worldfx_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_worldfx_program_test)
+  add_dependencies(qv_worldfx_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
 # The stage reset of a large synthetic stage in the built program (runs the program, the fixture ROM tool and the
 # stage package builder from the same build folder; the stage's generator lives in the source tree).
 qv_bench(qv_lv_bench SOURCES bench/lv_bench.cpp DEPS qv_core)

@@ -20,6 +20,11 @@ void smokeHarnessExit(s32 code, const char *reason);
  * kept while a script runs and reported with the result as median and 99th
  * percentile, so a smoke run measures the program's frame. */
 void smokeRecordFrameCpu(u32 us);
+/* Two parts of one game frame (microseconds of the main thread): the
+ * stage's own work (its tick and the building of its display list) and the
+ * renderer's interpretation of the frame's list; kept and reported beside
+ * the tick's time, so a smoke run weighs the stage against the renderer. */
+void smokeRecordStageCpu(u32 stageUs, u32 interpretUs);
 
 #ifdef __cplusplus
 }

@@ -549,7 +549,10 @@ extern "C" void mainTick(void)
 	s_gfx(gdl++, 0xf5100000, 0x07000000);
 	s_gfx(gdl++, 0xf5000100, 0x06000000);
 
+	// The stage's own work and the renderer's interpretation are timed apart for the smoke report.
+	const u64 tickCpu0 = platThreadCpuMicroseconds();
 	lvTick();
+	const u64 tickCpu = platThreadCpuMicroseconds() - tickCpu0;
 	playermgrShuffle();
 	forgeTick();
 	forgeCoreTick();
@@ -571,7 +574,9 @@ extern "C" void mainTick(void)
 
 	bootDebugForceFirstPersonPreRenderTick();
 	s_stageDiagnostics();
+	const u64 renderCpu0 = platThreadCpuMicroseconds();
 	gdl = lvRender(gdl);
+	const u64 renderCpu = platThreadCpuMicroseconds() - renderCpu0;
 	if (debugGetProfileMode() > 1) {
 		gdl = profileRender(gdl);
 	}
@@ -585,7 +590,9 @@ extern "C" void mainTick(void)
 	viUpdateMode();
 
 	// 6.
+	const u64 interpretCpu0 = platThreadCpuMicroseconds();
 	rdpCreateTask(start, gdl, 0, 0);
+	smokeRecordStageCpu((u32)(tickCpu + renderCpu), (u32)(platThreadCpuMicroseconds() - interpretCpu0));
 	memaPrint();
 	profileSetMarker(0x10000);
 	discordTick();

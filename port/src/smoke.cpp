@@ -55,6 +55,10 @@ static SmokeState s_State;
 #define SMOKE_FRAME_SAMPLES 8192
 static u32 s_FrameCpuUs[SMOKE_FRAME_SAMPLES];
 static s32 s_FrameCount;
+/* The game frames' stage work and list interpretation, paired by frame. */
+static u32 s_StageCpuUs[SMOKE_FRAME_SAMPLES];
+static u32 s_InterpretCpuUs[SMOKE_FRAME_SAMPLES];
+static s32 s_StageFrameCount;
 /* Frames finished when the last key, mouse or action event was fired; -1 none. */
 static s32 s_LastInputFrame = -1;
 static u32 (*s_Clock)(void) = NULL;
@@ -793,6 +797,7 @@ s32 smokeHarnessInit(void)
 {
 	memset(&s_State, 0, sizeof(s_State));
 	s_FrameCount = 0;
+	s_StageFrameCount = 0;
 	s_LastInputFrame = -1;
 	const char *path = sysArgGetString("--smoke");
 	if (!path || !path[0]) {
@@ -944,19 +949,43 @@ void smokeRecordFrameCpu(u32 us)
 	}
 }
 
-/* "SMOKE: frame cpu_us ..." with the median and 99th percentile of the kept ticks. */
+void smokeRecordStageCpu(u32 stageUs, u32 interpretUs)
+{
+	if (s_State.active && !s_State.exited) {
+		s_StageCpuUs[s_StageFrameCount % SMOKE_FRAME_SAMPLES] = stageUs;
+		s_InterpretCpuUs[s_StageFrameCount % SMOKE_FRAME_SAMPLES] = interpretUs;
+		s_StageFrameCount++;
+	}
+}
+
+/* The median of the first n samples of `from` (n > 0). */
+static u32 smokeMedian(const u32 *from, s32 n)
+{
+	static u32 sorted[SMOKE_FRAME_SAMPLES];
+	memcpy(sorted, from, (size_t)n * sizeof(u32));
+	std::sort(sorted, sorted + n);
+	return sorted[(n - 1) / 2];
+}
+
+/* "SMOKE: frame cpu_us ..." with the median and 99th percentile of the kept
+ * ticks, and "SMOKE: stage cpu_us ..." with the medians of the game frames'
+ * stage work and list interpretation. */
 static void smokeReportFrames(void)
 {
 	const s32 n = s_FrameCount < SMOKE_FRAME_SAMPLES ? s_FrameCount : SMOKE_FRAME_SAMPLES;
-	if (n == 0) {
-		return;
+	if (n > 0) {
+		static u32 sorted[SMOKE_FRAME_SAMPLES];
+		memcpy(sorted, s_FrameCpuUs, (size_t)n * sizeof(u32));
+		std::sort(sorted, sorted + n);
+		const s32 p99 = (s32)(((s64)n * 99 + 99) / 100) - 1; // nearest rank
+		sysLogPrintf(LOG_NOTE, "SMOKE: frame cpu_us median=%u p99=%u max=%u ticks=%d", sorted[(n - 1) / 2],
+			sorted[p99 < 0 ? 0 : p99], sorted[n - 1], s_FrameCount);
 	}
-	static u32 sorted[SMOKE_FRAME_SAMPLES];
-	memcpy(sorted, s_FrameCpuUs, (size_t)n * sizeof(u32));
-	std::sort(sorted, sorted + n);
-	const s32 p99 = (s32)(((s64)n * 99 + 99) / 100) - 1; // nearest rank
-	sysLogPrintf(LOG_NOTE, "SMOKE: frame cpu_us median=%u p99=%u max=%u ticks=%d", sorted[(n - 1) / 2],
-		sorted[p99 < 0 ? 0 : p99], sorted[n - 1], s_FrameCount);
+	const s32 m = s_StageFrameCount < SMOKE_FRAME_SAMPLES ? s_StageFrameCount : SMOKE_FRAME_SAMPLES;
+	if (m > 0) {
+		sysLogPrintf(LOG_NOTE, "SMOKE: stage cpu_us median=%u interpret cpu_us median=%u frames=%d",
+			smokeMedian(s_StageCpuUs, m), smokeMedian(s_InterpretCpuUs, m), s_StageFrameCount);
+	}
 }
 
 void smokeHarnessExit(s32 code, const char *reason)

@@ -457,6 +457,21 @@ TEST_F(SmokeHarness, TimeoutEndsWithCodeOneAndAWarning)
 		logText().find("WARNING: SMOKE: result=timeout scenario=(unnamed) elapsed_ms=1000 events_fired=0/1 code=1"));
 }
 
+TEST_F(SmokeHarness, TheResultReportsTheMediansOfTheStageWorkAndTheInterpretation)
+{
+	ASSERT_EQ(1, arm("stage.json", "{\"timeout_seconds\": 10, \"input_sequence\": [{\"at_ms\": 50, \"type\": \"exit\"}]}"));
+	// Five game frames, recorded out of order: the medians are the middle values of each part.
+	const u32 stage[] = {300, 100, 500, 200, 400}, interpret[] = {2000, 1000, 5000, 4000, 3000};
+	for (s32 i = 0; i < 5; i++) {
+		smokeRecordStageCpu(stage[i], interpret[i]);
+	}
+	tickAt(50);
+	EXPECT_EQ(std::vector<s32>{ 0 }, g_Exits);
+	EXPECT_NE(std::string::npos, logText().find("SMOKE: stage cpu_us median=300 interpret cpu_us median=3000 frames=5"))
+		<< logText();
+	smokeRecordStageCpu(1, 1); // after the exit nothing is kept
+}
+
 TEST_F(SmokeHarness, UnreadableScriptsEndWithCodeTwo)
 {
 	struct {

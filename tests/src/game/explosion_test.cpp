@@ -301,4 +301,28 @@ TEST_F(Explosions, TheShakeWeighsEachExplosionByDistanceAndAlternatesItsSign)
 	EXPECT_EQ(g_ExplosionShakeTotalTimer, 0) << "type 16 does not shake";
 }
 
+TEST_F(Explosions, TheEverywhereTypeOverlapsEveryPropAndAStageStopFreesEverySlotsProp)
+{
+	coord pos = {100, 100, 100};
+	RoomNum rooms[] = {0, -1};
+	ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 25, 0), 1);
+	ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 3, 0), 1);
+	ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 14, 0), 1);
+	prop *far = h.spawn(PROPTYPE_CHR, {3});
+	far->pos = {5100, 100, 100};
+	coord min = {5060, 100, 60}, max = {5140, 200, 140};
+	EXPECT_EQ(explosionOverlapsProp(live(0), far, &min, &max), 1) << "type 25 reaches every room";
+	EXPECT_EQ(explosionOverlapsProp(live(1), far, &min, &max), 0) << "type 3 stays in its boxes";
+
+	explosionsStop();
+	for (s32 i = 0; i < EXPLOSION_MAX_SLOTS; i++) {
+		EXPECT_EQ(live(i)->prop, nullptr) << "slot " << i;
+	}
+	EXPECT_EQ(h.checkInvariants(false), "") << "the props went back to the free list";
+	explosionsReset();
+	for (s32 i = 0; i < EXPLOSION_MAX_SLOTS; i++) {
+		ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 3, 0), 1) << "the next stage has all 24 slots";
+	}
+}
+
 } // namespace

@@ -8,12 +8,16 @@
 // ground without one, and runs the movement frame every frame; with no key
 // pressed the eye stays at the pad's eye height),
 // and the program quits cleanly after 120 frames. A spoilt table of a
-// package ends the run with the fallback report naming the package.
+// package ends the run with the fallback report naming the package. Two
+// stage changes through the program's own event path (a mission aborted
+// from its pause screen goes to the title stage, whose sequence hands over
+// to the training stage) run clean under the address and leak checks.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -183,6 +187,101 @@ TEST(LvProgram, ASpoiltPackageTableEndsTheRunWithTheFallbackNamingThePackage)
 		"Package: data/ntsc-final/scenarios/fixture_world.qvscenario.",
 	})) << out;
 	EXPECT_EQ(std::string::npos, out.find("TICK: lvTick enter")) << "the stage never ran";
+}
+
+/* Runs the program in dir on its window (the test's display) with the leak check on, until it exits by itself
+ * (its smoke script) or `waitSeconds` pass. Returns its exit status (-1 when it did not exit normally). */
+int runLeakChecked(const std::string &dir, const std::string &args, int waitSeconds)
+{
+	const char *asan = getenv("ASAN_OPTIONS");
+	const char *src = getenv("QV_SOURCE_DIR");
+	const std::string cmd = "cd '" + dir + "' && rm -f out.txt && env -u SDL_VIDEODRIVER -u QV_HEADLESS ASAN_OPTIONS='"
+		+ std::string(asan ? asan : "") + ":detect_leaks=1' LSAN_OPTIONS='suppressions=" + (src ? src : ".")
+		+ "/tests/lsan.supp:print_suppressions=0' timeout -s INT " + std::to_string(waitSeconds) + " '"
+		+ programrun::program() + "' " + programrun::withFixtureRom(dir, args) + " > out.txt 2>&1";
+	const int rc = system(cmd.c_str());
+	return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+/* The leaked allocations of a leak report made by the program's own code: those whose stack names the program or
+ * a source file of the tree. The GL driver unloaded at exit keeps allocations of its own, reported with frames of
+ * an unknown module only; they are not the program's. */
+std::vector<std::string> ownLeaks(const std::string &out)
+{
+	const char *src = getenv("QV_SOURCE_DIR");
+	const std::string tree = std::string(src ? src : "/nonexistent") + "/";
+	std::vector<std::string> own;
+	for (size_t at = out.find(" leak of "); at != std::string::npos;) {
+		const size_t next = out.find(" leak of ", at + 1);
+		const std::string block = out.substr(at, next == std::string::npos ? std::string::npos : next - at);
+		if (block.find("/bin/QorvaneVell") != std::string::npos || block.find(tree) != std::string::npos) {
+			own.push_back(block);
+		}
+		at = next;
+	}
+	return own;
+}
+
+TEST(LvProgram, TwoStageChangesThroughAnAbortedMissionAndTheTitleRunCleanUnderTheLeakCheck)
+{
+	const std::string dir = "lv_stage_changes";
+	// A plain window: the menus and the title stage load nothing of a scenario source.
+	fixturestage::prepare(dir, "--text-bank 1",
+		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	if (HasFatalFailure()) {
+		return;
+	}
+	// The fixture stage serves solo row 0 (stage 0x30); the project's default stage serves the training stage.
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30").c_str()));
+
+	// The pause key, Abort Mission and the warning's Abort, once the mission's stage stands; a loaded machine may
+	// take longer to load it, so a run whose stage stood only after the pause key runs again, starting later.
+	std::string out;
+	int rc = -1;
+	for (const int start : {6000, 15000, 30000}) {
+		const auto at = [start](int ms) { return std::to_string(start + ms); };
+		const int exitAt = start + 3400 + 30000;
+		std::ofstream(dir + "/changes.json", std::ios::binary) << "{\"scenario_name\":\"stage changes\",\"verbose\":1,"
+			"\"timeout_seconds\":" << exitAt / 1000 + 30 << ",\"input_sequence\":["
+			"{\"at_ms\":" << at(0) << ",\"type\":\"key\",\"key\":\"Escape\"},"
+			"{\"at_ms\":" << at(1500) << ",\"type\":\"key\",\"key\":\"Up\"},"
+			"{\"at_ms\":" << at(1900) << ",\"type\":\"key\",\"key\":\"Return\"},"
+			"{\"at_ms\":" << at(3400) << ",\"type\":\"key\",\"key\":\"Return\"},"
+			"{\"at_ms\":" << exitAt << ",\"type\":\"exit\"}]}";
+		rc = runLeakChecked(dir, "--savedir ./save --verbose --launch-mission base:defection --smoke changes.json",
+			exitAt / 1000 + 90);
+		out = programrun::readFile(dir + "/out.txt");
+		const size_t stood = out.find("SPAWN: pre-ground");
+		const size_t pause = out.find("SMOKE: tap-press scancode=41 at_ms=" + at(0));
+		if (stood != std::string::npos && (pause == std::string::npos || stood < pause)) {
+			break;
+		}
+		fprintf(stderr, "the mission's stage stood only after the pause key at %d ms; running again later\n", start);
+	}
+	EXPECT_TRUE(programrun::inOrder(out, {
+		"LOAD: lv entering stage load sequence for stagenum=0x30",
+		"INTRO: mainLoop - entering tick loop with g_StageNum=0x30",
+		"MENU: ACTION_PAUSE detected",
+		"MENU.GRAPH.FIRE source=solo_mission_pause edge=abort",
+		"GAMELOOP.CAMPAIGN: endscreenPrepare stage=0x30",
+		"INTRO: mainLoop - entering tick loop with g_StageNum=0x5a",
+		"INTRO: titleInitSkip - calling mainChangeToStage(0x26)",
+		"LOAD: lv entering stage load sequence for stagenum=0x26",
+		"INTRO: mainLoop - entering tick loop with g_StageNum=0x26",
+		"TICK: lvTick enter tick=0 stagenum=0x26",
+		"SCENARIO.GRAPH: level tick from graph source",
+		"SMOKE: result=scripted_exit",
+		"shutdown",
+	})) << out;
+	EXPECT_EQ(std::string::npos, out.find("FATAL")) << out;
+	EXPECT_EQ(std::string::npos, out.find("ERROR: AddressSanitizer")) << out;
+	EXPECT_EQ(std::string::npos, out.find("runtime error")) << out;
+	const std::vector<std::string> own = ownLeaks(out);
+	EXPECT_TRUE(own.empty()) << own.size() << " leaked allocations of the program's own, the first:\n"
+							 << (own.empty() ? "" : own[0]);
+	// A leak report alone (the driver's) turns the exit status to 1; anything else is the program's own.
+	const bool driverLeaksOnly = out.find("ERROR: LeakSanitizer") != std::string::npos && own.empty();
+	EXPECT_TRUE(rc == 0 || (rc == 1 && driverLeaksOnly)) << rc;
 }
 
 // The stage load chooses the player body and the guard faces with the character library: one player on a stage

@@ -329,7 +329,11 @@ RECORD_VOID(artifactsTick)
 extern "C" Gfx *__wrap_bgRender(Gfx *gdl)
 {
 	record("bgRender");
-	return gdl;
+	// A marker in the list where the world was drawn, naming the player it was drawn for and the view it was
+	// projected into (top and height); the list is only read.
+	gdl->words.w0 = 0xdd000000u | (u32)(g_Vars.currentplayernum & 0xff);
+	gdl->words.w1 = (uintptr_t)((u32)(viGetViewTop() & 0xffff) << 16 | (u32)(viGetViewHeight() & 0xffff));
+	return gdl + 1;
 }
 extern "C" Gfx *__wrap_playerUpdateShootRot(Gfx *gdl)
 {
@@ -1038,6 +1042,32 @@ TEST_F(LvRender, WorldViewDrawsItsLayersInOrder)
 		"playerRenderHud", "scenarioRenderHud", "skyRenderOverexposure", "amRender", "menuRender",
 		"mpRenderModalText", "artifactsTick"});
 	EXPECT_FALSE(has("nbombsRender") || has("frRenderHud"));
+}
+
+// Two players in one frame, top and bottom half: each view draws its own world with its own player current,
+// projected into its own half of the frame.
+TEST_F(LvRender, SplitFrameDrawsEachPlayersWorldInItsOwnHalf)
+{
+	setPlayers(2);
+	lvReset(0x26);
+	for (s32 i = 0; i < 2; i++) {
+		m_players[i].viewtop = (s16)(110 * i);
+		m_players[i].viewheight = 110;
+		m_players[i].aspect = 320.0f / 110.0f;
+	}
+	g_Vars.lvframenum = 6;
+	std::vector<std::pair<s32, u32>> worlds; // the player of each world drawn and its view (top, height)
+	for (const Gfx &g : frame()) {
+		if (((u32)(g.words.w0 >> 24) & 0xff) == 0xdd) {
+			worlds.emplace_back((s32)(g.words.w0 & 0xff), (u32)g.words.w1);
+		}
+	}
+	ASSERT_EQ(2u, worlds.size());
+	for (s32 i = 0; i < 2; i++) {
+		EXPECT_EQ(i, worlds[i].first) << "view " << i;
+		EXPECT_EQ((u32)(110 * i), worlds[i].second >> 16) << "top of view " << i;
+		EXPECT_EQ(110u, worlds[i].second & 0xffff) << "height of view " << i;
+	}
 }
 
 } // namespace
