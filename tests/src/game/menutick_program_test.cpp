@@ -290,7 +290,7 @@ TEST(MenuTickProgram, PauseOpensTheHubWhoseSoloListShowsRowOnesBriefingAndClosin
 	EXPECT_TRUE(programrun::inOrder(out,
 		{ "MENU.GRAPH.FIRE source=main_solo_view edge=solo_missions", "CATALOG: base:model_defection_setup",
 			"CATALOG: base:model_investigation_setup", "CATALOG: base:model_mbr_setup",
-			"MENU.GRAPH.FIRE source=solo_mission edge=back",
+			"MENU.GRAPH.FIRE source=solo_mission edge=back", "MENUPOOL: released main_solo_view",
 			"MENU_IMGUI: main menu CLOSE", "MENU.GRAPH.FIRE source=main_menu edge=close",
 			"MENU_IMGUI: game state restored -- lvIsPaused=0", "MENUPOOL: released main_menu",
 			"MENUPOOL: released ci_options" }));
