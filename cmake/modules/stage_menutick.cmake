@@ -35,10 +35,12 @@ if(TARGET qv_menutick_test)
 endif()
 
 # The built program on the fixture image with a prepared save folder: the
-# training stage's first arrival opens the agent selection, keys close it.
+# training stage's first arrival opens the agent selection, keys close it;
+# the pause hub's solo list shows a row's briefing. The game libraries give
+# the test the stage table and the solo rows whose setup files it writes.
 qv_test(qv_menutick_program_test XVFB
   SOURCES tests/src/game/menutick_program_test.cpp
-  DEPS qv_core
+  DEPS ${QV_GUI_DEPS}
   TIMEOUT 600)
 if(TARGET qv_menutick_program_test)
   add_dependencies(qv_menutick_program_test QorvaneVell qv_romfixture_tool)

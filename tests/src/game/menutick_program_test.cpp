@@ -2,25 +2,34 @@
 // loaded from a prepared save folder: the title hands over to the training
 // stage, whose first arrival opens the agent selection 30 frames later;
 // the script closes it by key and pauses. The navigation writes neither the
-// EEPROM image nor the agent file.
+// EEPROM image nor the agent file. The second run goes on from the pause
+// into the main menu's solo mission list, shows a row's briefing and backs
+// out to play, with screen captures along the way.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "assetcatalog_svc.h"
+#include "game/lang.h"
+#include "game/solomission.h"
+#include "game/stagetable.h"
 #include "program_run.h"
+#include "screen_capture.h"
 
 namespace {
 
-/* An agent that completed solo row 0 on the first difficulty. */
+/* An agent that completed solo row 0 on the first difficulty: a row's best times are its three difficulties'. */
 std::string agentFile()
 {
 	std::string rows;
 	for (int i = 0; i < 21; i++) {
-		rows += "    [" + std::to_string(i) + ", " + (i == 0 ? "3600" : "0") + ", 0]" + (i < 20 ? ",\n" : "\n");
+		rows += std::string("    [") + (i == 0 ? "3600" : "0") + ", 0, 0]" + (i < 20 ? ",\n" : "\n");
 	}
 	return "{\n  \"version\": 2,\n  \"name\": \"BOB\",\n  \"totaltime\": 3600,\n  \"besttimes\": [\n" + rows +
 		"  ],\n  \"weaponsfound\": [1, 2, 3]\n}\n";
@@ -87,6 +96,242 @@ TEST(MenuTickProgram, TrainingArrivalOpensAgentSelectionWhichKeysCloseWithoutWri
 	EXPECT_EQ(std::string::npos, out.find("FATAL")) << out;
 	EXPECT_EQ(eeprom, sha256(dir + "/save/eeprom.bin"));
 	EXPECT_EQ(agent, sha256(dir + "/save/agent_BOB.json"));
+}
+
+} // namespace
+
+namespace {
+
+const char *const kHubSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=960\n"
+								 "DefaultHeight=720\n";
+
+/* The setup file of solo row `row`'s stage in the image (0 when the table has none). */
+int soloSetupFile(int row)
+{
+	stageTableInit();
+	const stagetableentry *e = stageGetEntry(stageGetIndex((s32)g_SoloStages[row].stagenum));
+	return e ? (int)e->setupfileid : 0;
+}
+
+/* The text bank of solo row `row`'s stage. */
+int soloTextBank(int row)
+{
+	return (int)langGetLangBankIndexFromStagenum((s32)g_SoloStages[row].stagenum);
+}
+
+/* A script of taps and capture markers, one step after another from `at` ms. */
+struct HubScript {
+	int at;
+	std::string events;
+	HubScript &add(const std::string &ev, int step)
+	{
+		events += std::string(events.empty() ? "" : ",") + "{\"at_ms\":" + std::to_string(at) + "," + ev + "}";
+		at += step;
+		return *this;
+	}
+	HubScript &key(const char *name, int times = 1, int step = 400)
+	{
+		for (int i = 0; i < times; i++) {
+			add(std::string("\"type\":\"key\",\"key\":\"") + name + "\"", step);
+		}
+		return *this;
+	}
+	/* A marker the capture snippet waits for; nothing fires for `quiet` ms after it. */
+	HubScript &mark(int quiet = 1200) { return add("\"type\":\"wait\"", quiet); }
+	HubScript &wait(int ms)
+	{
+		at += ms;
+		return *this;
+	}
+};
+
+/* The share of pixels (in thousandths) whose colour differs by more than `tol` in some channel; within `box` when
+ * one is given. */
+int differingPerMille(const screencap::Image &a, const screencap::Image &b, const screencap::Box *box = nullptr,
+	int tol = 24)
+{
+	if (a.width != b.width || a.height != b.height || a.width == 0) {
+		return 1000;
+	}
+	const screencap::Box all{ 0, 0, a.width - 1, a.height - 1 };
+	const screencap::Box &r = box ? *box : all;
+	long n = 0, total = 0;
+	for (int y = r.y0; y <= r.y1; y++) {
+		for (int x = r.x0; x <= r.x1; x++) {
+			const screencap::Rgb p = a.at(x, y), q = b.at(x, y);
+			n += abs(p.r - q.r) > tol || abs(p.g - q.g) > tol || abs(p.b - q.b) > tol;
+			total++;
+		}
+	}
+	return total ? (int)(n * 1000 / total) : 1000;
+}
+
+/* Pixels of the menus' text colours (cyan to white) inside the box. */
+long textPixelsIn(const screencap::Image &img, const screencap::Box &box)
+{
+	long n = 0;
+	for (int y = box.y0; y <= box.y1; y++) {
+		for (int x = box.x0; x <= box.x1; x++) {
+			const screencap::Rgb p = img.at(x, y);
+			n += p.g > 150 && p.b > 150;
+		}
+	}
+	return n;
+}
+
+TEST(MenuTickProgram, PauseOpensTheHubWhoseSoloListShowsRowOnesBriefingAndClosingReturnsToPlay)
+{
+	const std::string dir = "menutick_hub";
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+	std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kHubSettings;
+	std::ofstream(dir + "/save/agent_BOB.json", std::ios::binary) << agentFile();
+	// Rows 0 and 1 carry briefings from their stages' own text banks: each row's is its bank's text 2.
+	// The special rows are open at the first difficulty from the start; the first of them gets a setup file
+	// without a briefing.
+	const int setup0 = soloSetupFile(0), setup1 = soloSetupFile(1), setup17 = soloSetupFile(17);
+	ASSERT_GT(setup0, 0);
+	ASSERT_GT(setup1, 0);
+	ASSERT_GT(setup17, 0);
+	const char *bin = getenv("QV_BINARY_DIR");
+	const std::string tool = std::string(bin ? bin : ".") + "/bin/qv_romfixture_tool";
+	const int bank0 = soloTextBank(0), bank1 = soloTextBank(1), bank17 = soloTextBank(17);
+	ASSERT_EQ(0, system(("'" + tool + "' '" + dir + "/qv.ntsc-final.z64' --text-bank " + std::to_string(bank0) +
+						 " --text-bank " + std::to_string(bank1) + " --text-bank " + std::to_string(bank17) +
+						 " --setup-briefing " + std::to_string(setup0) + " " + std::to_string(bank0 * 512 + 2) +
+						 " --setup-briefing " + std::to_string(setup1) + " " + std::to_string(bank1 * 512 + 2) +
+						 " --setup-file " + std::to_string(setup17) +
+						 " > /dev/null").c_str()));
+	// The first start extracts the ROM, which a loaded machine takes a minute for.
+	ASSERT_EQ(0, programrun::run(dir, "--savedir ./save --no-net", "entering tick loop", ":", 400))
+		<< programrun::readFile(dir + "/out.txt");
+
+	// The agent selection opens 30 frames into the training stage, which a loaded machine may take many seconds
+	// to reach. A run counts only when it was open before the first key; otherwise it runs again, later.
+	std::string out;
+	int first = 0;
+	for (const int start : { 12000, 25000, 50000 }) {
+		HubScript s{ start, "" };
+		s.key("Escape").wait(600);            // closes the agent selection
+		const int beforeAt = s.at;
+		s.mark(2600);                         // play, the selection's background faded out
+		s.key("Escape").wait(1600);           // pauses: the hub over the blurred background
+		const int hubAt = s.at;
+		s.mark();
+		s.key("Down").key("Up").key("Return").wait(600); // Play (focused once the menu has seen a move)
+		s.key("Return").wait(1600);           // Solo Missions
+		const int listAt = s.at;
+		s.mark();
+		s.key("Down", 2);                     // row 1, then past the locked rows 2-16 to the first special row
+		s.key("Up").key("Right").key("Return").wait(600); // row 1 again, the detail panel, the first difficulty
+		const int briefingAt = s.at;
+		s.mark();
+		s.key("Escape", 4, 600);              // Start -> difficulties -> list -> out to the hub -> closed
+		s.wait(2400);
+		const int afterAt = s.at;
+		s.mark(800);
+		s.add("\"type\":\"exit\"", 0);
+		const int timeout = s.at / 1000 + 60;
+		std::ofstream(dir + "/script.json", std::ios::binary)
+			<< "{\"scenario_name\":\"menu hub\",\"verbose\":1,\"timeout_seconds\":" << timeout
+			<< ",\"input_sequence\":[" << s.events << "]}";
+		// Captures at the markers; the save files' digests once the agent selection is up, after start-up. The
+		// snippet reads the log file, which takes every line as it comes (the standard output is buffered).
+		ASSERT_EQ(0, system(("rm -rf '" + dir + "/logs'").c_str()));
+		const std::string log = "'logs/game client/qv-client.log'";
+		std::string then = "i=0; while [ $i -lt 900 ] && ! grep -q 'MENUPOOL: acquired agent_select' " + log + " && "
+						   "kill -0 $pid 2>/dev/null; do sleep 0.1; i=$((i+1)); done; "
+						   "sha256sum save/eeprom.bin save/agent_BOB.json > sha_start.txt 2>/dev/null; ";
+		const std::pair<int, const char *> shots[] = { { beforeAt, "before.ppm" }, { hubAt, "hub.ppm" },
+			{ listAt, "list.ppm" }, { briefingAt, "briefing.ppm" }, { afterAt, "after.ppm" } };
+		for (const auto &[at, file] : shots) {
+			then += "i=0; while [ $i -lt 900 ] && ! grep -q 'SMOKE: wait marker at_ms=" + std::to_string(at) +
+				"$' " + log + " && kill -0 $pid 2>/dev/null; do sleep 0.05; i=$((i+1)); done; sleep 0.3; " +
+				screencap::shellCapture(file) + "; ";
+		}
+		// The script's exit ends the program; the quit request after the snippet would cut it short.
+		then += "i=0; while [ $i -lt 300 ] && kill -0 $pid 2>/dev/null && ! grep -q 'SMOKE: result=' " + log + "; do "
+				"sleep 0.1; i=$((i+1)); done; sleep 3";
+		const std::string args = programrun::withFixtureRom(dir,
+			"--savedir ./save --no-net --verbose --launch-load-agent BOB --smoke script.json");
+		// Any first line hands over to the snippet, which follows the run itself.
+		const int rc = system(programrun::command(dir, args, "", then, timeout + 30).c_str());
+		out = programrun::readFile(dir + "/out.txt");
+		ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out;
+		const size_t open = out.find("MENUPOOL: acquired agent_select");
+		const size_t key = out.find("SMOKE: tap-press scancode=41 at_ms=" + std::to_string(start));
+		first = start;
+		if (open != std::string::npos && (key == std::string::npos || open < key)) {
+			break;
+		}
+		fprintf(stderr, "agent selection opened after the script's first key at %d ms; running again later\n", start);
+	}
+	EXPECT_TRUE(programrun::inOrder(out,
+		{ "BOOT: --launch-load-agent consumed: name='BOB' result=OK",
+			"INTRO: mainLoop - entering tick loop with g_StageNum=0x26",
+			"MENU: training stage ready at frame 31: opening the agent selection",
+			"MENUPOOL: acquired agent_select",
+			"SMOKE: tap-press scancode=41 at_ms=" + std::to_string(first),
+			"MENU.GRAPH.FIRE source=agent_select edge=back",
+			"MENUPOOL: released agent_select",
+			"MENU: ACTION_PAUSE detected, pausemode=0",
+			"MENUPOOL: acquired main_menu",
+			"MENU_IMGUI: main menu OPEN",
+			"MENU.GRAPH.FIRE source=main_menu edge=solo_play",
+			"MENUPOOL: acquired main_solo_view",
+			"MENU.GRAPH.FIRE source=main_solo_view edge=solo_missions",
+			"MENU.GRAPH.FIRE source=solo_mission edge=back",
+			"MENU.GRAPH.FIRE source=main_menu edge=close",
+			"MENUPOOL: released main_menu",
+			"SMOKE: result=scripted_exit" }));
+	EXPECT_EQ(std::string::npos, out.find("FATAL")) << out;
+	EXPECT_EQ(std::string::npos, out.find("GAMELOOP.CAMPAIGN: menuhandlerAcceptMission")) << "no mission starts";
+	// The list steps from row 1 past the locked rows to the first special row, loading each highlighted row's
+	// briefing (a setup file read once is kept); row 2's is never asked for.
+	EXPECT_TRUE(programrun::inOrder(out,
+		{ "MENU.GRAPH.FIRE source=main_solo_view edge=solo_missions", "CATALOG: base:model_defection_setup",
+			"CATALOG: base:model_investigation_setup", "CATALOG: base:model_mbr_setup",
+			"MENU.GRAPH.FIRE source=solo_mission edge=back", "MENUPOOL: released main_solo_view",
+			"MENU_IMGUI: main menu CLOSE", "MENU.GRAPH.FIRE source=main_menu edge=close",
+			"MENU_IMGUI: game state restored -- lvIsPaused=0", "MENUPOOL: released main_menu",
+			"MENUPOOL: released ci_options" }));
+	EXPECT_EQ(std::string::npos, out.find("CATALOG: base:model_extraction_setup")) << "row 2 is locked";
+	EXPECT_EQ(std::string::npos, out.find("MENU: ACTION_PAUSE detected", out.find("MENU.GRAPH.FIRE source=main_menu edge=close")))
+		<< "the hub's close is the last key";
+
+	screencap::Image before, hub, list, briefing, after;
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no screen capture";
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/hub.ppm"), &hub)) << "no screen capture";
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/list.ppm"), &list)) << "no screen capture";
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/briefing.ppm"), &briefing)) << "no screen capture";
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no screen capture";
+	// The hub hides the world behind its background; once it has closed and the background faded out, the screen
+	// is the play view from before the menu again.
+	EXPECT_GT(differingPerMille(before, hub), 100);
+	EXPECT_LT(differingPerMille(before, after), 5);
+	// The mission list's window is all there is on the screen; its detail panel (the right part, below the
+	// difficulty rows and above the start button) shows the highlighted row's briefing. Row 0's and row 1's
+	// briefing texts differ, and that is the only change there between the two captures.
+	const screencap::Box win = screencap::find(list, [](screencap::Rgb p) { return p.r || p.g || p.b; });
+	ASSERT_FALSE(win.empty());
+	const int w = win.x1 - win.x0, h = win.y1 - win.y0;
+	const screencap::Box panel{ win.x0 + w * 2 / 5, win.y0 + h * 2 / 5, win.x1, win.y1 - h * 3 / 20 };
+	EXPECT_GT(textPixelsIn(briefing, panel), 40);
+	int changedTop = -1, changedBottom = -1;
+	for (int y = panel.y0; y <= panel.y1; y++) {
+		const screencap::Box row{ panel.x0, y, panel.x1, y };
+		if (differingPerMille(list, briefing, &row) > 0) {
+			changedTop = changedTop < 0 ? y : changedTop;
+			changedBottom = y;
+		}
+	}
+	ASSERT_GE(changedTop, 0) << "the briefing did not change with the row";
+	EXPECT_LT(changedBottom - changedTop, 40) << "one line of text changed, at " << changedTop;
+
+	const std::string shaStart = programrun::readFile(dir + "/sha_start.txt");
+	EXPECT_NE(std::string::npos, shaStart.find("agent_BOB.json")) << shaStart;
+	ASSERT_NE(-1, system(("cd '" + dir + "' && sha256sum save/eeprom.bin save/agent_BOB.json > sha_end.txt 2>/dev/null")
+							 .c_str()));
+	EXPECT_EQ(shaStart, programrun::readFile(dir + "/sha_end.txt"));
 }
 
 } // namespace
