@@ -8,7 +8,10 @@
 //
 // The fixture's weapons are the project's placeholder records: no gun
 // models, and no function-change, fire or reload list that plays an
-// animation the guns could show.
+// animation the guns could show. No record is dual-wieldable (weapon flag
+// 0x1000), so the inventory refuses a pair and no run holds two guns; the
+// thrown record has no fire animation to hold it primed, so a grenade
+// leaves the hand at once and never goes off in it.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -244,6 +247,81 @@ TEST(BgunProgram, PistolBurstReloadAutomaticSpinDownAndGrenadeOnTheProgramsOwnIn
 	}
 	EXPECT_EQ(1u, pick(all, "load", 30, at("release id=20", 19500), std::string::npos).size()) << log;
 	EXPECT_EQ(std::string::npos, log.find("BGUN.ANIM.NULL")) << log;
+}
+
+// Two more placeholder weapons given by the stage's intro: the Dragon (15), an automatic outside the weapons whose
+// dry fire waits for a fire animation, held at the start with a 30-round clip and 30 in reserve; the Sniper Rifle
+// (21), whose second function is a three-round burst.
+TEST(BgunProgram, AnEmptiedDragonClicksEvery25SixtiethsAndTheSnipersButtonFiresItsSecondFunction)
+{
+	const std::string dir = "bgun_program_intro";
+	int offset = 0;
+	const std::string log = runWeapons(dir, "--intro-weapon 15 --intro-weapon 21 --intro-ammo 1:36 --intro-ammo 2:60", {
+		{ 9000, action("FirePrimary", "press") },
+		{ 15000, action("FirePrimary", "release") },
+		{ 16000, action("WeaponNext") },
+		// The function button on the Sniper Rifle (the keyboard's own button) engages its second function at once.
+		{ 17000, action("FireMode", "press") },
+		{ 17100, action("FireMode", "release") },
+	}, &offset);
+	if (::testing::Test::HasFatalFailure()) {
+		return;
+	}
+	const auto at = [&](const char *what, int ms) { return eventAt(log, what, ms + offset); };
+	const std::string wpn = "LOG.WPN.DIAG: ";
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"GAMELOOP.WEAPON: playernum=0 mission=0x30 INTRO gave R=15 L=-1 default=15",
+		"GAMELOOP.WEAPON: playernum=0 mission=0x30 INTRO gave R=21 L=-1 default=15",
+		wpn + "bgunSetState player=0 hand=0 5->0 valid=1 wpn=15 inuse=1",
+		"SMOKE: action press id=20",
+		wpn + "bgunSetState player=0 hand=0 0->4 valid=1 wpn=15 inuse=1",
+		wpn + "bgunSetState player=0 hand=0 4->0 valid=1 wpn=15 inuse=1",
+		wpn + "bgunSetState player=0 hand=0 0->3 valid=1 wpn=15 inuse=1",
+		"SMOKE: action release id=20",
+		wpn + "bgunSetState player=0 hand=0 3->0 valid=1 wpn=15 inuse=1",
+		wpn + "bgunSetState player=0 hand=0 0->1 valid=1 wpn=15 inuse=1",
+		wpn + "bgunSetState player=0 hand=0 1->0 valid=1 wpn=15 inuse=1",
+		wpn + "bgunEquipWeapon enter player=0 wpn=21 cur_wpn=15",
+		wpn + "bgunSetState player=0 hand=0 5->0 valid=1 wpn=21 inuse=1",
+		"SMOKE: action press id=22",
+		wpn + "bgunSetState player=0 hand=0 0->7 valid=1 wpn=21 inuse=1",
+		wpn + "bgunSetState player=0 hand=0 7->0 valid=1 wpn=21 inuse=1",
+		wpn + "bgunSetState player=0 hand=0 0->4 valid=1 wpn=21 inuse=1",
+		wpn + "bgunSetState player=0 hand=0 4->0 valid=1 wpn=21 inuse=1",
+		"SMOKE: result=scripted_exit",
+	}));
+	const std::vector<Ammo> all = ammoLines(log);
+
+	// The whole clip goes, then the trigger still held clicks dry every 25 sixtieths until it is released.
+	const size_t held = at("press id=20", 9000), released = at("release id=20", 15000);
+	const std::vector<Ammo> rounds = pick(all, "fire", 15, held, released);
+	ASSERT_EQ(30u, rounds.size()) << log;
+	EXPECT_EQ(0, rounds.back().clip);
+	EXPECT_EQ(30, rounds.back().reserve);
+	const std::vector<Ammo> clicks = pick(all, "click", 15, held, released);
+	ASSERT_GE(clicks.size(), 3u) << log;
+	EXPECT_GT(clicks.front().at, rounds.back().at);
+	for (size_t i = 1; i < clicks.size(); i++) {
+		const int gap = clicks[i].frame60 - clicks[i - 1].frame60;
+		EXPECT_GE(gap, 24) << "a wrap within a long frame can come a sixtieth early";
+		EXPECT_LE(gap, 25 + clicks[i].lvupdate60);
+		EXPECT_EQ(0, clicks[i].clip);
+	}
+	// The release reloads the clip from the reserve.
+	const std::vector<Ammo> reload = pick(all, "load", 15, released, at("tap-press id=33", 16000));
+	ASSERT_EQ(1u, reload.size()) << log;
+	EXPECT_EQ(30, reload[0].moved);
+	EXPECT_EQ(30, reload[0].clip);
+	EXPECT_EQ(0, reload[0].reserve);
+
+	// The Sniper Rifle's second function fires without the trigger: a burst of three from its 12 rounds.
+	const std::vector<Ammo> burst = pick(all, "fire", 21, at("press id=22", 17000), std::string::npos);
+	ASSERT_EQ(3u, burst.size()) << log;
+	for (size_t i = 0; i < burst.size(); i++) {
+		EXPECT_EQ(1, burst[i].func);
+		EXPECT_EQ(0, burst[i].trigger);
+		EXPECT_EQ(11 - (int)i, burst[i].clip);
+	}
 }
 
 }  // namespace
