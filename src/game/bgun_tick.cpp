@@ -338,9 +338,14 @@ void bgunTickHand(s32 handnum)
 	s_dropUnsteppedAnimation(handnum, h);
 	h->animframeinc = g_Vars.lvupdate60;
 	h->animframeincfreal += (u32)g_Vars.lvupdate60;
+	// The first sub-step runs even in a frame of no whole sixtieth: it clears the last frame's firing, which would
+	// otherwise be taken as this frame's shots again.
 	s32 left = g_Vars.lvupdate60;
-	for (s32 i = 0; i < k_MaxSubSteps && left > 0; i++) {
+	for (s32 i = 0; i < k_MaxSubSteps; i++) {
 		left = bgunTickInc(&info, handnum, left);
+		if (left <= 0) {
+			break;
+		}
 	}
 	if (h->firing) {
 		bgunLogHandAmmo("fire", h, h->gset.weaponfunc, 0);

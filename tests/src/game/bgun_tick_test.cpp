@@ -360,6 +360,24 @@ TEST_F(AttackTest, AutomaticFiresAtOnceThenAtItsRateAndSpinsDown)
 	EXPECT_EQ(firingFrames(shots), (std::vector<s32>{0, 1, 2, 3, 4}));
 }
 
+TEST_F(AttackTest, AFrameOfNoWholeSixtiethTakesNoShotAgain)
+{
+	holdGun(WEAPON_CYCLONE, 0x101);
+	primary->shootauto.initialrpm = 600;
+	primary->shootauto.maxrpm = 600;
+	ASSERT_EQ(run({1}), (std::vector<s32>{1}));
+	// A frame of 2/240: no whole sixtieth, yet the hand ticks once and the first frame's shot is not taken again.
+	g_Vars.lvupdate240 = 2;
+	g_Vars.lvupdate60 = 0;
+	g_Vars.lvupdate60f = 0.5f;
+	EXPECT_EQ(run({1}), (std::vector<s32>{0}));
+	EXPECT_EQ(p->hands[0].loadedammo[0], 9);
+	EXPECT_EQ(p->hands[0].state, HANDSTATE_ATTACK);
+	g_Vars.lvupdate240 = 4;
+	g_Vars.lvupdate60 = 1;
+	g_Vars.lvupdate60f = 1.0f;
+}
+
 TEST_F(AttackTest, BurstsOfThreeAreSpacedThreeFramesOrThirteenForTheShotgun)
 {
 	struct Case {
