@@ -8,10 +8,9 @@
 //
 // The fixture's weapons are the project's placeholder records: no gun
 // models, and no function-change, fire or reload list that plays an
-// animation the guns could show. No record is dual-wieldable (weapon flag
-// 0x1000), so the inventory refuses a pair and no run holds two guns; the
-// thrown record has no fire animation to hold it primed, so a grenade
-// leaves the hand at once and never goes off in it.
+// animation the guns could show: each such animation is dropped, and a
+// reload takes two frames. The thrown record has no fire animation to hold
+// it primed, so a grenade leaves the hand at once and never goes off in it.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -322,6 +321,67 @@ TEST(BgunProgram, AnEmptiedDragonClicksEvery25SixtiethsAndTheSnipersButtonFiresI
 		EXPECT_EQ(0, burst[i].trigger);
 		EXPECT_EQ(11 - (int)i, burst[i].clip);
 	}
+}
+
+// A pair of Cyclones given by the intro, held in both hands from the start.
+TEST(BgunProgram, DualCyclonesAlternateOnTapsFireTogetherOnAHoldAndReloadOneAfterTheOther)
+{
+	const std::string dir = "bgun_program_dual";
+	int offset = 0;
+	const std::string log = runWeapons(dir, "--intro-weapon 11:11 --intro-ammo 2:200", {
+		{ 9000, action("FirePrimary", "press") },
+		{ 9040, action("FirePrimary", "release") },
+		{ 9500, action("FirePrimary", "press") },
+		{ 9540, action("FirePrimary", "release") },
+		{ 10000, action("FirePrimary", "press") },
+		{ 10040, action("FirePrimary", "release") },
+		{ 11000, action("FirePrimary", "press") },
+		{ 12000, action("FirePrimary", "release") },
+		{ 13000, action("Reload") },
+	}, &offset);
+	if (::testing::Test::HasFatalFailure()) {
+		return;
+	}
+	const auto at = [&](const char *what, int ms) { return eventAt(log, what, ms + offset); };
+	const std::string wpn = "LOG.WPN.DIAG: ";
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"GAMELOOP.WEAPON: playernum=0 mission=0x30 INTRO gave R=11 L=11 default=11",
+		wpn + "bgunEquipWeapon2 exit player=0 hand=1 req_wpn=11 now_gunctrl_wpn=0 switchto=-1 dualwield=1",
+		wpn + "bgunSetState player=0 hand=0 5->0 valid=1 wpn=11 inuse=1",
+		wpn + "bgunSetState player=0 hand=1 5->0 valid=1 wpn=11 inuse=1",
+		"SMOKE: result=scripted_exit",
+	}));
+	const std::vector<Ammo> all = ammoLines(log);
+	// Each tap fires the other gun, the left one first (the right one is the gun to fire before any press).
+	const int taps[] = { 9000, 9500, 10000 };
+	for (int i = 0; i < 3; i++) {
+		SCOPED_TRACE(taps[i]);
+		const std::vector<Ammo> shot = pick(all, "fire", 11, at("press id=20", taps[i]),
+			i < 2 ? at("press id=20", taps[i + 1]) : at("press id=20", 11000));
+		ASSERT_EQ(1u, shot.size()) << log;
+		EXPECT_EQ(i % 2 == 0 ? 1 : 0, shot[0].hand);
+	}
+	// Held, the right gun fires alone for the first 80/240 and both fire after.
+	const std::vector<Ammo> hold = pick(all, "fire", 11, at("press id=20", 11000), at("tap-press id=23", 13000));
+	int first[2] = { -1, -1 }, count[2] = { 0, 0 };
+	for (const Ammo &a : hold) {
+		if (first[a.hand] < 0) {
+			first[a.hand] = a.held240;
+		}
+		count[a.hand]++;
+	}
+	EXPECT_LE(first[0], 4 * hold.front().lvupdate60) << "the right gun at once";
+	EXPECT_GT(first[1], 80) << "the left gun only past 80/240";
+	EXPECT_GE(count[0], 7);
+	EXPECT_GE(count[1], 4);
+	// Reload: the left hand waits while the right one reloads, then fills its own clip.
+	const std::vector<Ammo> loads = pick(all, "load", 11, at("tap-press id=23", 13000), std::string::npos);
+	ASSERT_EQ(2u, loads.size()) << log;
+	EXPECT_EQ(0, loads[0].hand);
+	EXPECT_EQ(1, loads[1].hand);
+	EXPECT_GT(loads[1].frame60, loads[0].frame60);
+	EXPECT_EQ(30, loads[0].clip);
+	EXPECT_EQ(30, loads[1].clip);
 }
 
 }  // namespace
