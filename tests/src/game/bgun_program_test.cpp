@@ -90,10 +90,10 @@ std::string runWeapons(const std::string &dir, const std::string &package,
 			script += std::string(&e == &events.front() ? "" : ",") + "{\"at_ms\": " + std::to_string(e.first + later)
 				+ ", " + e.second + "}";
 		}
-		std::ofstream(dir + "/weapons.json") << script << ",{\"at_ms\": " << end + 1000 << ", \"type\": \"exit\"}]}";
+		std::ofstream(dir + "/weapons.json") << script << ",{\"at_ms\": " << end + 4000 << ", \"type\": \"exit\"}]}";
 		const int rc = fixturestage::runHeadless(dir,
 			"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke weapons.json",
-			"SMOKE: result=", end / 1000 + 60);
+			"SMOKE: result=", end / 1000 + 63);
 		log = programrun::readFile(dir + "/out.txt");
 		EXPECT_EQ(0, rc) << log;
 		const size_t stage = log.find("INTRO: mainLoop - entering tick loop with g_StageNum=0x30");
@@ -251,17 +251,21 @@ TEST(BgunProgram, PistolBurstReloadAutomaticSpinDownAndGrenadeOnTheProgramsOwnIn
 // Two more placeholder weapons given by the stage's intro: the Dragon (15), an automatic outside the weapons whose
 // dry fire waits for a fire animation, held at the start with a 30-round clip and 30 in reserve; the Sniper Rifle
 // (21), whose second function is a three-round burst.
-TEST(BgunProgram, AnEmptiedDragonClicksEvery25SixtiethsAndTheSnipersButtonFiresItsSecondFunction)
+TEST(BgunProgram, AnEmptiedDragonClicksEvery25SixtiethsTheSnipersButtonFiresItsSecondFunctionAndDeathPutsTheGunAway)
 {
 	const std::string dir = "bgun_program_intro";
 	int offset = 0;
-	const std::string log = runWeapons(dir, "--intro-weapon 15 --intro-weapon 21 --intro-ammo 1:36 --intro-ammo 2:60", {
+	// Pad 0 stands at (300, 0, 0) looking along +z, a hole in the floor in front of it.
+	const std::string log = runWeapons(dir,
+		"--floor-hole 1:100:100:500:500 --intro-weapon 15 --intro-weapon 21 --intro-ammo 1:36 --intro-ammo 2:60", {
 		{ 9000, action("FirePrimary", "press") },
 		{ 15000, action("FirePrimary", "release") },
 		{ 16000, action("WeaponNext") },
 		// The function button on the Sniper Rifle (the keyboard's own button) engages its second function at once.
 		{ 17000, action("FireMode", "press") },
 		{ 17100, action("FireMode", "release") },
+		// Walking into the hole: the kill plane's death puts the gun away.
+		{ 18000, action("MoveForward", "press") },
 	}, &offset);
 	if (::testing::Test::HasFatalFailure()) {
 		return;
@@ -287,6 +291,11 @@ TEST(BgunProgram, AnEmptiedDragonClicksEvery25SixtiethsAndTheSnipersButtonFiresI
 		wpn + "bgunSetState player=0 hand=0 7->0 valid=1 wpn=21 inuse=1",
 		wpn + "bgunSetState player=0 hand=0 0->4 valid=1 wpn=21 inuse=1",
 		wpn + "bgunSetState player=0 hand=0 4->0 valid=1 wpn=21 inuse=1",
+		"SMOKE: action press id=0",
+		"KILLPLANE: player 0 at Y=",
+		wpn + "bgunHandlePlayerDead player=0 wpn=21 switchto=-1 R(inuse=1) L(inuse=0) gunmemtype=",
+		wpn + "bgunEquipWeapon2 enter player=0 hand=1 req_wpn=0",
+		wpn + "bgunEquipWeapon2 enter player=0 hand=0 req_wpn=0",
 		"SMOKE: result=scripted_exit",
 	}));
 	const std::vector<Ammo> all = ammoLines(log);
