@@ -78,3 +78,13 @@ if(TARGET qv_bgun_tick_bench)
     target_link_options(qv_bgun_tick_bench PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# The built program on the fixture stage, headless with the leak check on: the fixture weapons fired, changed to
+# their second function, reloaded, held and released through the program's own input, read from its weapon
+# diagnostics.
+qv_test(qv_bgun_program_test
+  SOURCES tests/src/game/bgun_program_test.cpp
+  TIMEOUT 600)
+if(TARGET qv_bgun_program_test)
+  add_dependencies(qv_bgun_program_test QorvaneVell qv_romfixture_tool)
+endif()

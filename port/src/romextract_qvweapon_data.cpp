@@ -42,8 +42,9 @@ weaponfunc_device s_device = { { 5, 0, 0, -1, nullptr, nullptr, 0 }, 1 };
 /* Records: hi and lo model, four animation lists (bound below), two functions, two ammunitions, aim, offsets. */
 weapon s_sidearm = { 0, 0, nullptr, nullptr, nullptr, nullptr, { &s_singleShot.base, &s_burstShot.base },
 	{ &s_ammoClip, nullptr }, &s_aim, -20.0f, 10.0f, -12.0f, -25.0f, 1.0f, s_visCmds, s_partVis, 0, 0, 0, 0, 0 };
+/* The automatic is dual-wieldable (flag 0x1000): a pair of it can be held, one in each hand. */
 weapon s_automatic = { 0, 0, nullptr, nullptr, nullptr, nullptr, { &s_autoShot.base.base, &s_singleShot.base },
-	{ &s_ammoBelt, nullptr }, &s_aim, -24.0f, 12.0f, -14.0f, -28.0f, 1.0f, s_visCmds, s_partVis, 0, 0, 0, 0, 0 };
+	{ &s_ammoBelt, nullptr }, &s_aim, -24.0f, 12.0f, -14.0f, -28.0f, 1.0f, s_visCmds, s_partVis, 0, 0, 0, 0, 0x1000 };
 weapon s_launcher = { 0, 0, nullptr, nullptr, nullptr, nullptr, { &s_launch.base.base, nullptr },
 	{ &s_ammoRound, nullptr }, &s_aim, -30.0f, 14.0f, -16.0f, -30.0f, 1.0f, s_visCmds, s_partVis, 0, 0, 0, 0, 0 };
 weapon s_thrown = { 0, 0, nullptr, nullptr, nullptr, nullptr, { &s_throw.base, &s_throw.base },

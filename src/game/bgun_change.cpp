@@ -109,6 +109,7 @@ void bgun0f098df8(s32 weaponfunc, struct handweaponinfo *info, struct hand *hand
 	if (moved > 0) {
 		hand->loadedammo[slot] += moved;
 		p->ammoheldarr[type] -= moved;
+		bgunLogHandAmmo("load", hand, weaponfunc, moved);
 	}
 	inventory_ammo *ammo = weaponGetAmmoByFunction(hand->gset.weaponnum, (u32)weaponfunc);
 	if (ammo && (ammo->flags & 0x1)) {

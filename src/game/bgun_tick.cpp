@@ -89,6 +89,24 @@ void bgunResetCounts(struct hand *hand)
 	hand->count60 = 0;
 }
 
+void bgunLogHandAmmo(const char *what, const struct hand *hand, s32 funcnum, s32 moved)
+{
+	if (!bgunIsPlayer0()) {
+		return;
+	}
+	player *p = s_player();
+	const s32 handnum = hand == &p->hands[1] ? 1 : 0;
+	const s32 slot = bgunFuncAmmoSlot(bgunHandFunction(hand, funcnum));
+	const s32 type = slot >= 0 ? p->gunctrl.ammotypes[slot] : -1;
+	// The frame is counted in 60ths so that spacings read the same whatever the frame rate.
+	sysLogPrintf(LOG_NOTE,
+			"LOG.WPN.DIAG: hand ammo player=0 hand=%d %s frame60=%d lvupdate60=%d wpn=%d func=%d attacktype=%d "
+			"shots=%d moved=%d trigger=%d held240=%d clip=%d reserve=%d",
+			handnum, what, g_Vars.lvframe60, g_Vars.lvupdate60, hand->gset.weaponnum, funcnum,
+			hand->attacktype, hand->shotstotake, moved, hand->triggeron, p->playertrigtime240,
+			slot >= 0 ? hand->loadedammo[slot] : -1, type >= 0 && type < NUM_AMMOTYPES ? p->ammoheldarr[type] : -1);
+}
+
 // [SECTION] the weapon tick
 
 /* Removes spent use-once items; equips what is selected when the held one went. */
@@ -286,6 +304,28 @@ void bgunGetWeaponInfo(struct handweaponinfo *info, s32 handnum)
 	info->gunctrl = &p->gunctrl;
 }
 
+/*
+ * Only a drawn gun with animated parts (weapon flags 0x40 and 0x2000, not 0x80) steps its animation. Any other
+ * gun never starts nor ends a list's animation, and the states waiting on its cues (fire, reload) would wait for
+ * ever: its animation is dropped instead, so they go on as for a list without one.
+ */
+static void s_dropUnsteppedAnimation(s32 handnum, hand *h)
+{
+	const s32 w = h->gset.weaponnum;
+	if ((h->animload == -1 && h->animmode != 2) ||
+			(weaponHasFlag(w, 0x40) && !weaponHasFlag(w, 0x80) && weaponHasFlag(w, 0x2000))) {
+		return;
+	}
+	if (bgunIsPlayer0()) {
+		sysLogPrintf(LOG_NOTE,
+				"LOG.WPN.DIAG: bgunTickHand player=0 hand=%d wpn=%d animation load=%d mode=%d dropped: the gun "
+				"steps no animation",
+				handnum, w, h->animload, h->animmode);
+	}
+	h->animload = -1;
+	h->animmode = 0;
+}
+
 void bgunTickHand(s32 handnum)
 {
 	player *p = s_player();
@@ -295,11 +335,20 @@ void bgunTickHand(s32 handnum)
 	hand *h = &p->hands[handnum];
 	handweaponinfo info;
 	bgunGetWeaponInfo(&info, handnum);
+	s_dropUnsteppedAnimation(handnum, h);
 	h->animframeinc = g_Vars.lvupdate60;
 	h->animframeincfreal += (u32)g_Vars.lvupdate60;
+	// The first sub-step runs even in a frame of no whole sixtieth: it clears the last frame's firing, which would
+	// otherwise be taken as this frame's shots again.
 	s32 left = g_Vars.lvupdate60;
-	for (s32 i = 0; i < k_MaxSubSteps && left > 0; i++) {
+	for (s32 i = 0; i < k_MaxSubSteps; i++) {
 		left = bgunTickInc(&info, handnum, left);
+		if (left <= 0) {
+			break;
+		}
+	}
+	if (h->firing) {
+		bgunLogHandAmmo("fire", h, h->gset.weaponfunc, 0);
 	}
 }
 
@@ -627,6 +676,7 @@ s32 bgunTickIncAutoSwitch(struct handweaponinfo *info, s32 handnum, struct hand 
 static void s_click(hand *hand)
 {
 	hand->stateflags |= 0x10;
+	bgunLogHandAmmo("click", hand, hand->gset.weaponfunc, 0);
 	const s32 w = hand->gset.weaponnum;
 	if (w == WEAPON_UNARMED || w == WEAPON_COMBATKNIFE || (w >= WEAPON_GRENADE && w <= WEAPON_COMBATBOOST)) {
 		return;

@@ -18,6 +18,9 @@ struct weaponfunc *bgunHandFunction(const struct hand *hand, s32 funcnum);
 /* The ammo slot (0 or 1) of a function, -1 for none. */
 s32 bgunFuncAmmoSlot(const struct weaponfunc *func);
 void bgunResetCounts(struct hand *hand);
+/* Weapon diagnostics of player 0 (--debug-weapon-diag): `what` a hand's clip and reserve went through in this frame:
+ * its shots ("fire"), a dry click ("click") or cartridges loaded ("load") into function `funcnum`'s clip. */
+void bgunLogHandAmmo(const char *what, const struct hand *hand, s32 funcnum, s32 moved);
 /* Forgets the logged free results of both hands (a new stage). */
 void bgunForgetFreeResults(void);
 

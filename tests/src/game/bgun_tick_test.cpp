@@ -360,6 +360,24 @@ TEST_F(AttackTest, AutomaticFiresAtOnceThenAtItsRateAndSpinsDown)
 	EXPECT_EQ(firingFrames(shots), (std::vector<s32>{0, 1, 2, 3, 4}));
 }
 
+TEST_F(AttackTest, AFrameOfNoWholeSixtiethTakesNoShotAgain)
+{
+	holdGun(WEAPON_CYCLONE, 0x101);
+	primary->shootauto.initialrpm = 600;
+	primary->shootauto.maxrpm = 600;
+	ASSERT_EQ(run({1}), (std::vector<s32>{1}));
+	// A frame of 2/240: no whole sixtieth, yet the hand ticks once and the first frame's shot is not taken again.
+	g_Vars.lvupdate240 = 2;
+	g_Vars.lvupdate60 = 0;
+	g_Vars.lvupdate60f = 0.5f;
+	EXPECT_EQ(run({1}), (std::vector<s32>{0}));
+	EXPECT_EQ(p->hands[0].loadedammo[0], 9);
+	EXPECT_EQ(p->hands[0].state, HANDSTATE_ATTACK);
+	g_Vars.lvupdate240 = 4;
+	g_Vars.lvupdate60 = 1;
+	g_Vars.lvupdate60f = 1.0f;
+}
+
 TEST_F(AttackTest, BurstsOfThreeAreSpacedThreeFramesOrThirteenForTheShotgun)
 {
 	struct Case {
@@ -754,7 +772,8 @@ namespace {
 
 TEST_F(HandAnimTest, APrimedGrenadeHeldPastItsFuseGoesOffInTheHand)
 {
-	set.add(WEAPON_GRENADE);
+	// A drawn gun with animated parts (flags 0x40 and 0x2000): its fire animation waits for the gun's steps.
+	set.add(WEAPON_GRENADE, 0x2040);
 	weaponfunc_any_t &f = set.func(WEAPON_GRENADE, 0, 2);
 	f.throw_.activatetime60 = 30;
 	f.throw_.recoverytime60 = 10;
@@ -776,6 +795,41 @@ TEST_F(HandAnimTest, APrimedGrenadeHeldPastItsFuseGoesOffInTheHand)
 	EXPECT_EQ(wentoff, 30); // the frame its primed time passes 30
 	EXPECT_EQ(p->hands[0].loadedammo[0], 0);
 	EXPECT_EQ(p->hands[0].state, HANDSTATE_ATTACK); // it lasts until 240 past the fuse
+}
+
+TEST_F(HandAnimTest, AGunThatStepsNoAnimationReloadsAndFiresWithoutWaitingForIt)
+{
+	// Weapon flags: none (no model), a model without animated parts, and a drawn gun with animated parts.
+	for (const u32 flags : {0u, 0x40u, 0x2040u}) {
+		SCOPED_TRACE(flags);
+		set.add(WEAPON_DORAVE4, flags);
+		weaponfunc_any_t &f = set.func(WEAPON_DORAVE4, 0, 1);
+		f.base.fire_animation = play(9);
+		set.ammo(WEAPON_DORAVE4, 0, 3, 10, 0, 0).reload_animation = play(8);
+		invGiveSingleWeapon(WEAPON_DORAVE4);
+		p->ammoheldarr[3] = 30;
+		equip(WEAPON_DORAVE4);
+		hand *h = &p->hands[0];
+		h->loadedammo[0] = 4;
+		const LogMark mark;
+		bgunReloadIfPossible(0);
+		frames(3);
+		const bool steps = flags == 0x2040u;
+		// Only the drawn gun's cartridges wait for its animation to reach their cue; the others reload at once.
+		EXPECT_EQ(h->loadedammo[0], steps ? 4 : 10);
+		EXPECT_EQ(h->animload, steps ? 8 : -1);
+		EXPECT_EQ(mark.count("LOG.WPN.DIAG: bgunTickHand player=0 hand=0 wpn=5 animation load=8 mode=0 dropped"),
+				steps ? 0u : 1u);
+		if (!steps) {
+			EXPECT_EQ(h->state, HANDSTATE_IDLE);
+			frame(1);
+			EXPECT_EQ(h->state, HANDSTATE_ATTACK);
+			frames(2, 1);
+			EXPECT_EQ(h->loadedammo[0], 9) << "the shot does not wait for the fire animation";
+		}
+		bgunResetAnim(h);
+		equip(WEAPON_UNARMED);
+	}
 }
 
 } // namespace

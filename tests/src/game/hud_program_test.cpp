@@ -5,19 +5,23 @@
 // file. A --smoke script holds the aim button, then fires three rounds
 // through the program's own input path. Screen captures before and after
 // the shots show the HUD as the user sees it: the aimer's lines meet at
-// the view's centre in the crosshair colour, the magazine count changes
-// while the reserve count stays, and the gauge's top three units turn from
+// the view's centre in the crosshair colour, the magazine count reads 12
+// and then 9 while the reserve count reads 24 in both (read from the
+// block font's seven-segment digits), and the gauge's top three units turn from
 // the full to the empty colour while the units below stay full.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
 #include "screen_capture.h"
+#include "text_font_fixture.h"
 
 namespace {
 
@@ -41,6 +45,68 @@ bool reserveDigit(screencap::Rgb c)
 	return c.r < 130 && c.g > 150 && c.b > 100;
 }
 
+/*
+ * Reads a count drawn in the block font's seven-segment digits (text_font_fixture.h: 9 x 13 glyphs, segments on
+ * rows 1, 6 and 11 and columns 1 and 7, 10 glyph pixels apart) at `scale` screen pixels a glyph pixel, from the
+ * pixels `is` accepts inside `area`: the count's top row is the first row of its pixels and its last digit's
+ * column 7 the last column. Segments in `hidden` (bit 0 = a) are not read: the reserve count's top row covers the
+ * magazine count's bottom one, and the ten digits stay apart without it. Each segment is looked for around its
+ * middle; -1 when no digit is read.
+ */
+long readCount(const screencap::Image &img, const screencap::Box &area, const std::function<bool(screencap::Rgb)> &is,
+		double scale, uint8_t hidden)
+{
+	int top = 1 << 30, right = -1;
+	for (int y = area.y0; y <= area.y1; y++) {
+		for (int x = area.x0; x <= area.x1; x++) {
+			if (is(img.at(x, y))) {
+				top = std::min(top, y);
+				right = std::max(right, x);
+			}
+		}
+	}
+	if (right < 0) {
+		return -1;
+	}
+	static const int pts[7][2] = {{4, 1}, {7, 3}, {7, 9}, {4, 11}, {1, 9}, {1, 3}, {4, 6}};
+	const auto lit = [&](double cx, double cy) {
+		for (int dy = -1; dy <= 1; dy++) {
+			for (int dx = -1; dx <= 1; dx++) {
+				if (is(img.at((int)cx + dx, (int)cy + dy))) {
+					return true;
+				}
+			}
+		}
+		return false;
+	};
+	std::string digits;
+	for (int k = 0; k < 4; k++) {
+		// Column 7's middle of digit k from the right, row 1's middle.
+		const double col7 = right + 1 - scale / 2 - k * 10 * scale, row1 = top + scale / 2;
+		uint8_t mask = 0;
+		for (int seg = 0; seg < 7; seg++) {
+			if (!(hidden & (1u << seg)) && lit(col7 + (pts[seg][0] - 7) * scale, row1 + (pts[seg][1] - 1) * scale)) {
+				mask |= (uint8_t)(1u << seg);
+			}
+		}
+		int digit = -1;
+		for (int d = 0; d < 10; d++) {
+			digit = mask && (textfix::kDigitSegments[d] & ~hidden) == mask ? d : digit;
+		}
+		if (digit < 0) {
+			break;
+		}
+		digits.insert(digits.begin(), (char)('0' + digit));
+	}
+	return digits.empty() ? -1 : atol(digits.c_str());
+}
+
+/* The reserve's ink for reading, blended rows too: at 2.18 screen rows a glyph row its bottom row falls between two. */
+bool reserveInk(screencap::Rgb c)
+{
+	return c.g > c.r + 30 && c.g > 110 && c.b > 90;
+}
+
 TEST(HudProgram, AimingAndThreeShotsShowTheAimerAtTheCentreTheCountsAndTheEmptiedUnits)
 {
 	const std::string dir = "hud_program";
@@ -50,11 +116,12 @@ TEST(HudProgram, AimingAndThreeShotsShowTheAimerAtTheCentreTheCountsAndTheEmptie
 	}
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --weapon-set").c_str()));
 	// The aim button (FireSecondary) is held from 20 s; the stage stands well before, even on a loaded machine.
+	// The held trigger refires the pistol every 10 sixtieths: released 25 sixtieths after the press, three shots.
 	std::ofstream(dir + "/hud.json") << R"({"scenario_name": "hud", "timeout_seconds": 110, "verbose": 1,
 		"input_sequence": [
 		{"at_ms": 20000, "type": "action", "name": "FireSecondary", "action": "press"},
 		{"at_ms": 21000, "type": "action", "name": "FirePrimary", "action": "press"},
-		{"at_ms": 21500, "type": "action", "name": "FirePrimary", "action": "release"}]})";
+		{"at_ms": 21420, "type": "action", "name": "FirePrimary", "action": "release"}]})";
 	// One capture once aiming, one after the shots when the gauge has settled.
 	const std::string then = "sleep 0.7; " + screencap::shellCapture("before.ppm")
 		+ "; i=0; while [ $i -lt 100 ] && ! grep -q 'SMOKE: action release id=20' out.txt; do sleep 0.1; "
@@ -71,7 +138,7 @@ TEST(HudProgram, AimingAndThreeShotsShowTheAimerAtTheCentreTheCountsAndTheEmptie
 		"SMOKE: action press id=21 at_ms=20000",
 		"SMOKE: action press id=20 at_ms=21000",
 		wpn, wpn, wpn,
-		"SMOKE: action release id=20 at_ms=21500",
+		"SMOKE: action release id=20 at_ms=21420",
 		"SYS: quit requested",
 	}));
 	EXPECT_EQ(std::string::npos, log.find(wpn, log.find(wpn, log.find(wpn, log.find(wpn) + 1) + 1) + 1))
@@ -127,6 +194,12 @@ TEST(HudProgram, AimingAndThreeShotsShowTheAimerAtTheCentreTheCountsAndTheEmptie
 			reserveChanged += reserveDigit(a) != reserveDigit(b);
 		}
 	}
+	// Read as the user reads them: the magazine's 12 rounds, then 9 after the three shots; the reserve's 24 stays.
+	const screencap::Box counts = { X(200), Y(145), X(287) - 1, Y(176) - 1 };
+	EXPECT_EQ(12, readCount(before, counts, magazineDigit, sy, 0x08));
+	EXPECT_EQ(9, readCount(after, counts, magazineDigit, sy, 0x08));
+	EXPECT_EQ(24, readCount(before, counts, reserveInk, sy, 0));
+	EXPECT_EQ(24, readCount(after, counts, reserveInk, sy, 0));
 	EXPECT_GT(magPixels, 40) << "no magazine count";
 	EXPECT_GT(magChanged, 20) << "the magazine count changes";
 	EXPECT_GT(reservePixels, 40) << "no reserve count";
