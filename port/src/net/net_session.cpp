@@ -272,6 +272,17 @@ void netClientSettingsChanged(void)
 	netSend(g_NetLocalClient, &g_NetMsgRel, 1, NETCHAN_CONTROL);
 }
 
+void netClientResendSettings(void)
+{
+	if (g_NetMode != NETMODE_CLIENT || !g_NetLocalClient) {
+		return;
+	}
+	u8 data[256];
+	netbuf buf = {data, sizeof(data), 0, 0, 0};
+	netmsgClcSettingsWrite(&buf);
+	netSend(g_NetLocalClient, &buf, 1, NETCHAN_CONTROL);
+}
+
 // [SECTION] host life
 
 /* A refused connection needs a peer to be told why, so the host keeps a
