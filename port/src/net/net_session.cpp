@@ -26,6 +26,7 @@
  */
 #include "net_internal.h"
 #include "netplayers.h"
+#include "netsched.h"
 
 #include <enet/enet.h>
 #include <stdarg.h>
@@ -453,6 +454,7 @@ s32 netDisconnect(void)
 	g_NetBotAuthorityClientId = 0xFF;
 	netmsgClcAuthClearCookie();
 	netStageStartReset();
+	netSendScheduleReset();
 	if (g_NetMatchRoomId != 0xFF || g_NetCounterOpClientId != 0xFF) {
 		sysLogPrintf(LOG_NOTE,
 			"NET: disconnect-time reset — g_NetMatchRoomId %u -> 0xFF, g_NetCounterOpClientId %u -> NET_NULL_CLIENT",
@@ -812,11 +814,10 @@ void netEndFrame(void)
 	}
 	g_NetReliableFrameLen = 0;
 	g_NetUnreliableFrameLen = 0;
+	/* What the frame wrote so far leaves first; the schedule's messages
+	 * follow in their own packets. */
+	netFlushSendBuffers();
 	netSendSchedule();
-	netRoomListFlushIfDirty();
-	netDistribTick();
-	readyGateTickCountdown();
-	netServerStageReadyTick();
 	netFlushSendBuffers();
 	if (g_NetHost) {
 		enet_host_flush(g_NetHost);

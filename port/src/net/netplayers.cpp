@@ -227,14 +227,7 @@ void netServerRestorePreserved(netclient *cl, void *entry)
 	sysLogPrintf(LOG_NOTE, "NET: restored player %s to playernum %u", cl->settings.name, cl->playernum);
 }
 
-// [SECTION] send schedule
-
-void netSendSchedule(void)
-{
-	if (g_NetMode == NETMODE_SERVER) {
-		netServerPreservedTick();
-	}
-}
+// [SECTION] ageing
 
 void netServerPreservedTick(void)
 {
