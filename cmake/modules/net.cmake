@@ -27,8 +27,8 @@ qv_library(qv_net APP
     # STANDIN: distribution, bans, STUN, the hole punch and the identity
     # name, until their pieces are built.
     port/src/net/net_standins.cpp
-    # STANDIN (weak): the GUI's in-room flag and countdown reset, the social
-    # handle and the co-op stage start, for the rooms and the gate.
+    # STANDIN (weak): the GUI's in-room flag and countdown reset and the
+    # social handle, for the rooms and the gate.
     port/src/net/netroom_standins.cpp
     # STANDIN (weak): the world-state writers of the send schedule (moves,
     # simulants, NPCs, scores, resyncs), the spectator frame and the prop
