@@ -329,6 +329,10 @@ void netSendSchedule(void)
 		/* Preserved players age even while nobody is connected. */
 		netServerPreservedTick();
 	}
+	/* The room list, the gate and the music send at once through the shared
+	 * reliable buffer, rewinding it first: what the schedule wrote leaves
+	 * before them. */
+	netFlushSendBuffers();
 	netRoomListFlushIfDirty();
 	netDistribTick();
 	readyGateTickCountdown();
