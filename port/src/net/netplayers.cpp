@@ -109,6 +109,32 @@ void netPlayersAllocate(void)
 	}
 }
 
+/* The match's view of the client table (its participants at a start):
+ * the slot count, and a record's state when it belongs to the match's set,
+ * else 0. Once a launch chose its players (records in game), the lobby
+ * records it left behind are outside the set; before any choice (a listen
+ * host's own start, a setup join) the lobby records are the set. */
+s32 mpNetMaxClients(void)
+{
+	return g_NetMode == NETMODE_SERVER ? g_NetMaxClients : 0;
+}
+
+s32 mpNetClientState(s32 client)
+{
+	if (g_NetMode != NETMODE_SERVER || client < 0 || client >= NET_MAX_CLIENTS) {
+		return 0;
+	}
+	bool chosen = false;
+	for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
+		chosen |= g_NetClients[i].state == CLSTATE_GAME;
+	}
+	const u32 st = g_NetClients[client].state;
+	if (chosen && st != CLSTATE_GAME) {
+		return 0;
+	}
+	return (s32)st;
+}
+
 // [SECTION] preserved players
 
 void netServerPreservedClear(void)

@@ -47,6 +47,9 @@ struct netclient;
 struct prop;
 
 void netPlayersAllocate(void);
+/* The match's view of the client table (participants at a match start). */
+s32 mpNetMaxClients(void);
+s32 mpNetClientState(s32 client);
 /* A launch marks its stage start; the next level reset sends it. */
 void netServerStageStartMark(void);
 /* Forgets a pending start and latched seeds (every session start). */

@@ -340,12 +340,14 @@ void netServerStageStart(void)
 		sysLogPrintf(LOG_WARNING, "MATCHSTART.DIAG: BAILED reason=empty_stage_id");
 		return;
 	}
-	/* At most eight play: those the launch chose, else the first lobby records. */
+	/* At most eight play: those the launch chose, else (no choice made) the
+	 * first lobby records. A decliner the launch left in the lobby stays. */
 	s32 ingame = 0;
 	for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
 		ingame += g_NetClients[i].state == CLSTATE_GAME;
 	}
-	for (s32 i = 0; i < NET_MAX_CLIENTS && ingame < 8; i++) {
+	const bool chosen = ingame > 0;
+	for (s32 i = 0; i < NET_MAX_CLIENTS && ingame < 8 && !chosen; i++) {
 		netclient &cl = g_NetClients[i];
 		const bool inRoom = g_NetMatchRoomId == 0xFF || cl.room_id == g_NetMatchRoomId;
 		if ((cl.state == CLSTATE_LOBBY || cl.state == CLSTATE_PREPARING) && inRoom) {

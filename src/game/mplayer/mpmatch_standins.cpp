@@ -124,19 +124,6 @@ QV_WEAK s32 mpPlayerMenuIsOpen(s32 playernum)
 	return 0;
 }
 
-QV_WEAK s32 mpNetMaxClients(void)
-{
-	STANDIN();
-	return 0;
-}
-
-QV_WEAK s32 mpNetClientState(s32 client)
-{
-	STANDIN();
-	(void)client;
-	return 0;
-}
-
 QV_WEAK void mpQuickTeamApply(void)
 {
 	STANDIN();

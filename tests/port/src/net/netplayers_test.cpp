@@ -213,3 +213,20 @@ TEST(NetReconnectCookie, KeptPerServerUntilItExpiresOrIsForgotten)
 	EXPECT_EQ(netClientRestoreKeptCookie(0x0100007f, 41000), 0) << "no cookie held, nothing kept";
 	g_NetMsClock = saved;
 }
+
+TEST(NetPlayers, TheMatchSeesOnlyTheRecordsTheLaunchChose)
+{
+	Server s;
+	s.client(0, "peer", CLSTATE_LOBBY);
+	s.client(1, "a", CLSTATE_GAME);
+	s.client(2, "b", CLSTATE_GAME);
+	EXPECT_EQ(mpNetMaxClients(), 32);
+	EXPECT_EQ(mpNetClientState(0), 0) << "a decliner left in the lobby takes no part";
+	EXPECT_EQ(mpNetClientState(1), CLSTATE_GAME);
+	EXPECT_EQ(mpNetClientState(32), 0);
+	g_NetClients[1].state = g_NetClients[2].state = CLSTATE_LOBBY;
+	EXPECT_EQ(mpNetClientState(0), CLSTATE_LOBBY) << "before any choice the lobby is the set";
+	g_NetMode = NETMODE_CLIENT;
+	EXPECT_EQ(mpNetMaxClients(), 0);
+	EXPECT_EQ(mpNetClientState(0), 0);
+}

@@ -217,6 +217,27 @@ TEST(NetStageStart, OneStartPerLaunchAndTheDedicatedDeadline)
 	EXPECT_EQ(empty.count("NET: === STAGE START ==="), 0u) << "an empty stage id ends the start";
 }
 
+TEST(NetStageStart, ALobbyRecordTheLaunchLeftBehindStaysInTheLobby)
+{
+	Match s;
+	g_NetClients[5].state = CLSTATE_LOBBY; /* declined the gate */
+	snprintf(g_NetClients[5].settings.name, sizeof(g_NetClients[5].settings.name), "peer");
+	LogMark log;
+	netServerStageStartMark();
+	netServerStageStart();
+	EXPECT_EQ(g_NetClients[5].state, (u32)CLSTATE_LOBBY);
+	EXPECT_EQ(log.count("scenario=0 clients=2"), 1u);
+
+	/* With nobody chosen (a listen host's own start) the lobby records play. */
+	for (s32 i : {0, 2}) {
+		g_NetClients[i].state = CLSTATE_LOBBY;
+	}
+	netServerStageStartMark();
+	netServerStageStart();
+	EXPECT_EQ(g_NetClients[5].state, (u32)CLSTATE_GAME);
+	EXPECT_EQ(log.count("scenario=0 clients=3"), 1u);
+}
+
 TEST(NetSyncIds, PropsNumberedByIndexAndTheClientSwapsWithSlotZero)
 {
 	Match s;
