@@ -6,8 +6,8 @@
  * (the listen host is 0); lobby records that stay behind get none. Only
  * numbers 0..7 have a player and a match player record; a record numbered
  * 8 or more keeps its number but no player. A client is always player 0
- * on its own machine; the server's slot-0 record takes the local record's
- * server-side number instead.
+ * on its own machine; the record the server numbered 0 (a listen host's
+ * slot 0) takes the local record's server-side number instead.
  *
  * Preserved players: a named in-game client that drops keeps its score,
  * team and number for 18,000 ticks under its reconnect cookie, so that the
@@ -77,10 +77,23 @@ extern "C" {
 
 // [SECTION] player numbers
 
+netclient *s_ServerPlayerZero;
+
 void netPlayersAllocate(void)
 {
+	s_ServerPlayerZero = nullptr;
 	if (g_NetMode == NETMODE_CLIENT && g_NetLocalClient) {
-		g_NetClients[0].playernum = g_NetLocalClient->playernum;
+		/* The record the server numbered 0 takes the local record's number.
+		 * On a listen server that is the host in slot 0; a dedicated
+		 * server's slot 0 may be anybody, or nobody who plays. */
+		for (s32 i = 0; i < g_NetMaxClients && i < NET_MAX_CLIENTS; i++) {
+			netclient *cl = &g_NetClients[i];
+			if (cl != g_NetLocalClient && cl->state == CLSTATE_GAME && cl->playernum == 0) {
+				cl->playernum = g_NetLocalClient->playernum;
+				s_ServerPlayerZero = cl;
+				break;
+			}
+		}
 		g_NetLocalClient->playernum = 0;
 	}
 	s32 counter = 0;
@@ -133,6 +146,11 @@ s32 mpNetClientState(s32 client)
 		return 0;
 	}
 	return (s32)st;
+}
+
+netclient *netClientServerPlayerZero(void)
+{
+	return g_NetMode == NETMODE_CLIENT ? s_ServerPlayerZero : nullptr;
 }
 
 // [SECTION] preserved players

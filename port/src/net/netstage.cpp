@@ -15,7 +15,7 @@
  *
  * Sync ids: both sides number the props of a freshly loaded stage by their
  * array index + 1; a client then swaps its own player's id with that of
- * the player in client slot 0. The sync-id map caches ids below 2048.
+ * the player the server numbered 0. The sync-id map caches ids below 2048.
  */
 #include <stdio.h>
 #include <string.h>
@@ -123,6 +123,20 @@ const asset_entry *s_session(u16 ref)
 		e = row ? assetCatalogResolve(row->catalog_id) : nullptr;
 	}
 	return e;
+}
+
+/* A roster record's player number on this client: the local record is 0,
+ * the record the server numbered 0 takes the local record's number (the
+ * swap netPlayersAllocate makes), every other keeps its own. */
+u8 s_localNumber(const netclient &rec, const netclient *me)
+{
+	if (&rec == me) {
+		return 0;
+	}
+	if (rec.state == CLSTATE_GAME && rec.playernum == 0) {
+		return me->playernum;
+	}
+	return rec.playernum;
 }
 
 /* Mod loading off and the solo-mission ROM files released, as a solo start does. */
@@ -654,10 +668,11 @@ u32 netmsgSvcStageStartRead(netbuf *src, netclient *cl)
 	}
 	for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
 		const netclient &rec = g_NetClients[i];
-		if (rec.state == CLSTATE_DISCONNECTED) {
+		/* Only the roster plays: a lobby record's old number names nobody's record now. */
+		if (rec.state != CLSTATE_GAME) {
 			continue;
 		}
-		const u8 n = rec.id == 0 ? me->playernum : &rec == me ? g_NetClients[0].playernum : rec.playernum;
+		const u8 n = s_localNumber(rec, me);
 		if (n > 7) {
 			sysLogPrintf(LOG_NOTE, "NET: SvcStageStartRead invalid playernum %u for client %u", n, rec.id);
 			continue;
@@ -685,7 +700,7 @@ u32 netmsgSvcStageStartRead(netbuf *src, netclient *cl)
 			stagenum, num, (unsigned long long)mpParticipantsEncodeActiveMask());
 		for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
 			const netclient &rec = g_NetClients[i];
-			const u8 n = rec.id == 0 ? me->playernum : &rec == me ? g_NetClients[0].playernum : rec.playernum;
+			const u8 n = s_localNumber(rec, me);
 			if (rec.state != CLSTATE_GAME || n > 7) {
 				continue;
 			}
@@ -817,7 +832,8 @@ void netSyncIdsAllocate(void)
 			netDisconnect();
 			return;
 		}
-		player *host = g_NetClients[0].player;
+		const netclient *zero = netClientServerPlayerZero();
+		player *host = zero ? zero->player : nullptr;
 		if (host && host->prop && host != mine) {
 			const u32 t = host->prop->syncid;
 			host->prop->syncid = mine->prop->syncid;

@@ -230,3 +230,20 @@ TEST(NetPlayers, TheMatchSeesOnlyTheRecordsTheLaunchChose)
 	EXPECT_EQ(mpNetMaxClients(), 0);
 	EXPECT_EQ(mpNetClientState(0), 0);
 }
+
+TEST(NetPlayers, OnADedicatedServersClientTheRecordNumberedZeroSwapsNotSlotZero)
+{
+	Server s(NETMODE_CLIENT);
+	s.client(0, "peer", CLSTATE_LOBBY); /* declined: slot 0 but not playing */
+	s.client(1, "a", CLSTATE_GAME);
+	g_NetLocalClient = s.client(2, "b", CLSTATE_GAME);
+	g_NetClients[1].playernum = 0;
+	g_NetLocalClient->playernum = 1;
+	netPlayersAllocate();
+	EXPECT_EQ(g_NetLocalClient->playernum, 0);
+	EXPECT_EQ(g_NetClients[1].playernum, 1) << "a, the server's player 0, takes b's number";
+	EXPECT_EQ(g_NetClients[0].config, nullptr) << "the lobby record stays out";
+	EXPECT_EQ(netClientServerPlayerZero(), &g_NetClients[1]);
+	EXPECT_EQ(g_NetClients[1].config, &g_PlayerConfigsArray[1]);
+	EXPECT_EQ(g_NetLocalClient->config, &g_PlayerConfigsArray[0]);
+}

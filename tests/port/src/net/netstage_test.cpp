@@ -253,8 +253,15 @@ TEST(NetSyncIds, PropsNumberedByIndexAndTheClientSwapsWithSlotZero)
 	host.prop = &props[2];
 	g_NetMode = NETMODE_CLIENT;
 	g_NetLocalClient = &g_NetClients[3];
-	g_NetLocalClient->player = &me;
-	g_NetClients[0].player = &host;
+	/* The server's player 3 is this client; its player 0 (the host) takes 3 here. */
+	g_NetLocalClient->state = CLSTATE_GAME;
+	g_NetLocalClient->playernum = 3;
+	g_NetClients[2].state = CLSTATE_DISCONNECTED;
+	g_Vars.players[0] = &me;
+	g_Vars.players[3] = &host;
+	netPlayersAllocate();
+	ASSERT_EQ(g_NetLocalClient->player, &me);
+	ASSERT_EQ(g_NetClients[0].player, &host);
 	g_StageNum = 0x22;
 	LogMark log;
 	netSyncIdsAllocate();
@@ -276,6 +283,7 @@ TEST(NetSyncIds, PropsNumberedByIndexAndTheClientSwapsWithSlotZero)
 	g_Vars.activeprops = g_Vars.pausedprops = nullptr;
 	g_NetClients[0].player = nullptr;
 	g_NetLocalClient->player = nullptr;
+	g_Vars.players[0] = g_Vars.players[3] = nullptr;
 }
 
 TEST(NetCoopStageStart, TheLaunchSetsTheMissionAndTheLevelResetSendsOneCoopStart)
