@@ -20,15 +20,20 @@ qv_library(qv_net APP
     port/src/net/sessioncatalog.cpp
     port/src/net/netplayers.cpp
     port/src/net/netstage.cpp
+    port/src/net/netsched.cpp
     port/src/net/netaddr.cpp
     port/src/net/netupnp.cpp
     port/src/platform/net_posix.cpp
     # STANDIN: distribution, bans, STUN, the hole punch and the identity
     # name, until their pieces are built.
     port/src/net/net_standins.cpp
-    # STANDIN (weak): the GUI's in-room flag and countdown reset, the social
-    # handle and the co-op stage start, for the rooms and the gate.
+    # STANDIN (weak): the GUI's in-room flag and countdown reset and the
+    # social handle, for the rooms and the gate.
     port/src/net/netroom_standins.cpp
+    # STANDIN (weak): the world-state writers of the send schedule (moves,
+    # simulants, NPCs, scores, resyncs), the spectator frame and the prop
+    # snapshots, until the movement and state sync is built.
+    port/src/net/netsched_standins.cpp
   DEPS PkgConfig::ENET PkgConfig::MINIUPNPC Threads::Threads)
 target_include_directories(qv_net PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
 
@@ -56,6 +61,7 @@ qv_test(qv_net_test
     tests/port/src/net/manifest_test.cpp
     tests/port/src/net/netplayers_test.cpp
     tests/port/src/net/netstage_test.cpp
+    tests/port/src/net/netsched_test.cpp
   DEPS ${QV_NET_DEPS}
   LIBS PkgConfig::ENET)
 if(TARGET qv_net_test)

@@ -119,6 +119,11 @@ void manifestMPTransition(void);
 
 void sessionCatalogBuild(const match_manifest_t *m);
 void sessionCatalogBroadcast(void);
+/* Sends the table to one client (a server's new lobby client). */
+struct netclient;
+void sessionCatalogSendTo(struct netclient *cl);
+/* The table between matches: every body, then every head, each sorted by id. */
+void sessionCatalogBuildLobby(void);
 s32 sessionCatalogReceive(netbuf *src);
 u16 sessionCatalogGetId(const char *asset_id);
 u16 sessionCatalogGetIdByHash(u32 net_hash);

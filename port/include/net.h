@@ -35,9 +35,15 @@ struct player;
 #define NET_CLIENT_OUT_SIZE 16384
 #define NET_MSGREL_SIZE    65536
 #define NET_MSG_SIZE       262144
-/* The largest send buffer: a received packet above it is dropped, and ENet
+/* The session catalog and the match manifest travel whole, each in a
+ * buffer of its own sized for 4,096 entries at the longest ids: a catalog
+ * entry is 2 + 1 + 2 + 64 bytes, a manifest entry 1 + 1 + 2 + 64 and a
+ * component's 32-byte digest. */
+#define NET_CATALOG_MSG_SIZE  (3 + 4096 * 69)
+#define NET_MANIFEST_MSG_SIZE (7 + 4096 * 100)
+/* The largest packet: a received packet above it is dropped, and ENet
  * never takes more than NET_ENET_DATA_CAP from one peer. */
-#define NET_MAX_PACKET     NET_MSG_SIZE
+#define NET_MAX_PACKET     (512 * 1024)
 #define NET_ENET_DATA_CAP  (1024 * 1024)
 #define NET_MAX_NAME       15 /* 14 characters and the NUL */
 #define NET_CHAT_MAX       255
@@ -206,6 +212,9 @@ void netClientReadConfig(netclient *cl, s32 playernum);
 netclient *netClientForPlayerNum(s32 playernum);
 const char *netFormatClientAddr(const netclient *cl);
 void netClientSettingsChanged(void);
+/* Sends the local record's settings as they stand (CLC_SETTINGS), leaving
+ * the frame's shared buffers alone. */
+void netClientResendSettings(void);
 /* The text of a disconnect reason ("Unknown" for 11 and above). */
 const char *netDisconnectReasonText(u32 reason);
 

@@ -32,6 +32,7 @@
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "player_local.h"
+#include "qvmain.h"
 #include "system.h"
 
 #define STAGE_TITLE    0x5a
@@ -565,7 +566,10 @@ extern "C" void playermgrAllocatePlayers(s32 count)
 		playermgrAllocatePlayer(i);
 	}
 
-	if (g_NetMode != 0 && g_Vars.stagenum != STAGE_TITLE && g_Vars.stagenum != STAGE_TRAINING) {
+	/* The stage being loaded: g_Vars.stagenum still names the one before
+	 * until the level reset, so a client coming from the lobby stage would
+	 * leave its players unbound. */
+	if (g_NetMode != 0 && g_StageNum != STAGE_TITLE && g_StageNum != STAGE_TRAINING) {
 		netPlayersAllocate();
 	}
 

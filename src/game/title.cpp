@@ -569,6 +569,18 @@ void setNumPlayers(s32 num)
 	g_NumPlayers = num;
 }
 
+/* The match start's requests: the stage's player count (every human
+ * participant, remote ones included, gets a player) and the play mode. */
+void mpSetNumPlayers(s32 numplayers)
+{
+	setNumPlayers(numplayers);
+}
+
+void mpSetTitleModePlay(void)
+{
+	titleSetNextMode(5);
+}
+
 const char *mpPlayerGetWeaponOfChoiceName(u32 playernum, s32 slot)
 {
 	const s32 prev = g_Vars.currentplayernum;

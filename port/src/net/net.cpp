@@ -94,6 +94,18 @@ QV_WEAK s32 manifestEnsureLoaded(s32 kind, const char *catalog_id)
 	return 0;
 }
 
+/* Without the network library no client takes part in a match. */
+QV_WEAK s32 mpNetMaxClients(void)
+{
+	return 0;
+}
+
+QV_WEAK s32 mpNetClientState(s32 client)
+{
+	(void)client;
+	return 0;
+}
+
 /* Without the network library no match starts. */
 QV_WEAK s32 matchStart(void)
 {

@@ -26,6 +26,7 @@
  */
 #include "net_internal.h"
 #include "netplayers.h"
+#include "netsched.h"
 
 #include <enet/enet.h>
 #include <stdarg.h>
@@ -272,6 +273,17 @@ void netClientSettingsChanged(void)
 	netSend(g_NetLocalClient, &g_NetMsgRel, 1, NETCHAN_CONTROL);
 }
 
+void netClientResendSettings(void)
+{
+	if (g_NetMode != NETMODE_CLIENT || !g_NetLocalClient) {
+		return;
+	}
+	u8 data[256];
+	netbuf buf = {data, sizeof(data), 0, 0, 0};
+	netmsgClcSettingsWrite(&buf);
+	netSend(g_NetLocalClient, &buf, 1, NETCHAN_CONTROL);
+}
+
 // [SECTION] host life
 
 /* A refused connection needs a peer to be told why, so the host keeps a
@@ -442,6 +454,7 @@ s32 netDisconnect(void)
 	g_NetBotAuthorityClientId = 0xFF;
 	netmsgClcAuthClearCookie();
 	netStageStartReset();
+	netSendScheduleReset();
 	if (g_NetMatchRoomId != 0xFF || g_NetCounterOpClientId != 0xFF) {
 		sysLogPrintf(LOG_NOTE,
 			"NET: disconnect-time reset — g_NetMatchRoomId %u -> 0xFF, g_NetCounterOpClientId %u -> NET_NULL_CLIENT",
@@ -801,11 +814,10 @@ void netEndFrame(void)
 	}
 	g_NetReliableFrameLen = 0;
 	g_NetUnreliableFrameLen = 0;
+	/* What the frame wrote so far leaves first; the schedule's messages
+	 * follow in their own packets. */
+	netFlushSendBuffers();
 	netSendSchedule();
-	netRoomListFlushIfDirty();
-	netDistribTick();
-	readyGateTickCountdown();
-	netServerStageReadyTick();
 	netFlushSendBuffers();
 	if (g_NetHost) {
 		enet_host_flush(g_NetHost);

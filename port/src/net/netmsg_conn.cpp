@@ -333,6 +333,12 @@ u32 netmsgClcAuthRead(netbuf *src, netclient *cl)
 	netmsgSvcAuthWrite(&cl->out, cl);
 	netSend(cl, &cl->out, 1, NETCHAN_CONTROL);
 	netDistribServerSendCatalogInfo(cl);
+	/* Between matches the lobby table numbers every body and head; during
+	 * one the match's own table is what the newcomer needs. */
+	if (!sessionCatalogIsActive()) {
+		sessionCatalogBuildLobby();
+	}
+	sessionCatalogSendTo(cl);
 
 	if (preserved) {
 		netServerRestorePreserved(cl, preserved);

@@ -67,12 +67,18 @@ void s_readSim(netbuf *src, SimRecord *r)
 
 void s_sendManifest(u8 room_id)
 {
-	static u8 s_data[NET_MSG_SIZE];
+	/* Its own buffer holds a whole 4,096-entry manifest; the frame's shared
+	 * one would cut it short. */
+	static u8 s_data[NET_MANIFEST_MSG_SIZE];
 	netbuf b;
 	memset(&b, 0, sizeof(b));
 	b.data = s_data;
 	b.size = sizeof(s_data);
-	netmsgSvcMatchManifestWrite(&b, &g_ServerManifest);
+	if (netmsgSvcMatchManifestWrite(&b, &g_ServerManifest)) {
+		sysLogPrintf(LOG_ERROR, "NET: SVC_MATCH_MANIFEST does not fit its %u-byte buffer (%u entries) -- not sent",
+			(u32)sizeof(s_data), (u32)g_ServerManifest.num_entries);
+		return;
+	}
 	if (room_id == ROOM_NONE) {
 		netSend(nullptr, &b, 1, NETCHAN_CONTROL);
 	} else {

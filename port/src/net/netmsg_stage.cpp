@@ -199,6 +199,10 @@ void netServerStageEnd(void)
 	netStageStartReset();
 	sessionCatalogTeardown();
 	sysLogPrintf(LOG_NOTE, "NET: SVC_STAGE_END sent, returning to lobby");
+	/* Back in the lobby every client gets the lobby table again, so later
+	 * settings name their characters. */
+	sessionCatalogBuildLobby();
+	sessionCatalogBroadcast();
 }
 
 } // extern "C"

@@ -6,8 +6,8 @@
  * (the listen host is 0); lobby records that stay behind get none. Only
  * numbers 0..7 have a player and a match player record; a record numbered
  * 8 or more keeps its number but no player. A client is always player 0
- * on its own machine; the server's slot-0 record takes the local record's
- * server-side number instead.
+ * on its own machine; the record the server numbered 0 (a listen host's
+ * slot 0) takes the local record's server-side number instead.
  *
  * Preserved players: a named in-game client that drops keeps its score,
  * team and number for 18,000 ticks under its reconnect cookie, so that the
@@ -77,10 +77,23 @@ extern "C" {
 
 // [SECTION] player numbers
 
+netclient *s_ServerPlayerZero;
+
 void netPlayersAllocate(void)
 {
+	s_ServerPlayerZero = nullptr;
 	if (g_NetMode == NETMODE_CLIENT && g_NetLocalClient) {
-		g_NetClients[0].playernum = g_NetLocalClient->playernum;
+		/* The record the server numbered 0 takes the local record's number.
+		 * On a listen server that is the host in slot 0; a dedicated
+		 * server's slot 0 may be anybody, or nobody who plays. */
+		for (s32 i = 0; i < g_NetMaxClients && i < NET_MAX_CLIENTS; i++) {
+			netclient *cl = &g_NetClients[i];
+			if (cl != g_NetLocalClient && cl->state == CLSTATE_GAME && cl->playernum == 0) {
+				cl->playernum = g_NetLocalClient->playernum;
+				s_ServerPlayerZero = cl;
+				break;
+			}
+		}
 		g_NetLocalClient->playernum = 0;
 	}
 	s32 counter = 0;
@@ -107,6 +120,37 @@ void netPlayersAllocate(void)
 		sysLogPrintf(LOG_NOTE, "NET: allocated playernum=%d body='%s' head='%s' name=%s", n, cl->settings.body_id,
 			cl->settings.head_id, cl->settings.name);
 	}
+}
+
+/* The match's view of the client table (its participants at a start):
+ * the slot count, and a record's state when it belongs to the match's set,
+ * else 0. Once a launch chose its players (records in game), the lobby
+ * records it left behind are outside the set; before any choice (a listen
+ * host's own start, a setup join) the lobby records are the set. */
+s32 mpNetMaxClients(void)
+{
+	return g_NetMode == NETMODE_SERVER ? g_NetMaxClients : 0;
+}
+
+s32 mpNetClientState(s32 client)
+{
+	if (g_NetMode != NETMODE_SERVER || client < 0 || client >= NET_MAX_CLIENTS) {
+		return 0;
+	}
+	bool chosen = false;
+	for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
+		chosen |= g_NetClients[i].state == CLSTATE_GAME;
+	}
+	const u32 st = g_NetClients[client].state;
+	if (chosen && st != CLSTATE_GAME) {
+		return 0;
+	}
+	return (s32)st;
+}
+
+netclient *netClientServerPlayerZero(void)
+{
+	return g_NetMode == NETMODE_CLIENT ? s_ServerPlayerZero : nullptr;
 }
 
 // [SECTION] preserved players
@@ -227,14 +271,7 @@ void netServerRestorePreserved(netclient *cl, void *entry)
 	sysLogPrintf(LOG_NOTE, "NET: restored player %s to playernum %u", cl->settings.name, cl->playernum);
 }
 
-// [SECTION] send schedule
-
-void netSendSchedule(void)
-{
-	if (g_NetMode == NETMODE_SERVER) {
-		netServerPreservedTick();
-	}
-}
+// [SECTION] ageing
 
 void netServerPreservedTick(void)
 {

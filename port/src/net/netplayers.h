@@ -47,6 +47,12 @@ struct netclient;
 struct prop;
 
 void netPlayersAllocate(void);
+/* On a client after netPlayersAllocate: the record the server numbered 0,
+ * which took the local record's number (null when that was the local one). */
+struct netclient *netClientServerPlayerZero(void);
+/* The match's view of the client table (participants at a match start). */
+s32 mpNetMaxClients(void);
+s32 mpNetClientState(s32 client);
 /* A launch marks its stage start; the next level reset sends it. */
 void netServerStageStartMark(void);
 /* Forgets a pending start and latched seeds (every session start). */

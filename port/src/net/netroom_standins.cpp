@@ -1,8 +1,7 @@
 /*
  * Least forms of what the rooms and the ready gate call of pieces not built
- * yet: the GUI's in-room flag and countdown reset, the social store's own
- * handle, and the co-operative stage start. None of them changes a state
- * the network code reads back.
+ * yet: the GUI's in-room flag and countdown reset and the social store's
+ * own handle. None of them changes a state the network code reads back.
  */
 #include "net_internal.h"
 #include "standin.h"
@@ -24,12 +23,5 @@ WEAK u32 socialMyHandle(void)
 {
 	STANDIN();
 	return 0;
-}
-
-WEAK void netServerCoopStageStart(u8 stagenum, u8 difficulty)
-{
-	STANDIN();
-	(void)stagenum;
-	(void)difficulty;
 }
 

@@ -15,7 +15,7 @@
  *
  * Sync ids: both sides number the props of a freshly loaded stage by their
  * array index + 1; a client then swaps its own player's id with that of
- * the player in client slot 0. The sync-id map caches ids below 2048.
+ * the player the server numbered 0. The sync-id map caches ids below 2048.
  */
 #include <stdio.h>
 #include <string.h>
@@ -28,6 +28,7 @@
 #include "game/mplayer.h"
 #include "game/player.h"
 #include "game/prop.h"
+#include "game/title.h"
 #include "launchsvc.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
@@ -35,16 +36,28 @@
 #include "modelcatalog.h"
 #include "net_internal.h"
 #include "netplayers.h"
+#include "netsched.h"
 #include "netroom.h"
 #include "qvmain.h"
+#include "romdata.h"
+#include "romimport_svc.h"
 #include "scene.h"
 #include "system.h"
+#include "lib/vi.h"
 
 extern "C" {
 s32 g_NetRngLatch;
 u64 g_NetRngSeeds[2];
 void menuStop(void);
 }
+
+/* The solo mission's loading services belong to the stage loop and the ROM
+ * import, which the program links; tools and tests that carry networking
+ * without them skip those steps. */
+#pragma weak titleSetNextMode
+#pragma weak setNumPlayers
+#pragma weak romdataFileFreeForSolo
+#pragma weak g_NotLoadMod
 
 namespace {
 
@@ -110,6 +123,46 @@ const asset_entry *s_session(u16 ref)
 		e = row ? assetCatalogResolve(row->catalog_id) : nullptr;
 	}
 	return e;
+}
+
+/* A roster record's player number on this client: the local record is 0,
+ * the record the server numbered 0 takes the local record's number (the
+ * swap netPlayersAllocate makes), every other keeps its own. */
+u8 s_localNumber(const netclient &rec, const netclient *me)
+{
+	if (&rec == me) {
+		return 0;
+	}
+	if (rec.state == CLSTATE_GAME && rec.playernum == 0) {
+		return me->playernum;
+	}
+	return rec.playernum;
+}
+
+/* Mod loading off and the solo-mission ROM files released, as a solo start does. */
+void s_soloLoadServices(void)
+{
+	if (&g_NotLoadMod) {
+		g_NotLoadMod = 1;
+	}
+	if (romdataFileFreeForSolo) {
+		romdataFileFreeForSolo();
+	}
+}
+
+void s_selectPlayers(s32 num)
+{
+	if (setNumPlayers) {
+		setNumPlayers(num);
+	}
+}
+
+/* Title mode 5: the stage starts without the title sequence. */
+void s_titleModeNoTitle(void)
+{
+	if (titleSetNextMode) {
+		titleSetNextMode(5);
+	}
 }
 
 s32 s_stagenumOf(const asset_entry *e)
@@ -234,6 +287,40 @@ void netStageStartReset(void)
 	g_NetRngLatch = 0;
 }
 
+/* The co-op or counter-op half of the level reset's send: the launch
+ * (netServerCoopStageStart) has set the mission and moved the players. */
+static void s_coopStageStartSend(void)
+{
+	if (!g_MissionConfig.stage_id[0]) {
+		sysLogPrintf(LOG_WARNING, "MATCH-START: WARNING stage_id is EMPTY at netServerStageStart");
+		sysLogPrintf(LOG_WARNING, "MATCHSTART.DIAG: BAILED reason=empty_stage_id");
+		return;
+	}
+	s32 players = 0;
+	for (s32 i = 0; i < g_NetMaxClients && i < NET_MAX_CLIENTS; i++) {
+		const netclient &cl = g_NetClients[i];
+		if (cl.state >= CLSTATE_LOBBY) {
+			sysLogPrintf(LOG_NOTE, "NET: player %d (%s) body='%s' head='%s'", (s32)cl.playernum, cl.settings.name,
+				cl.settings.body_id, cl.settings.head_id);
+		}
+		players += cl.state == CLSTATE_GAME;
+	}
+	if (!sessionCatalogGetId(g_MissionConfig.stage_id)) {
+		/* A start that no lobby start numbered: the mission's content now. */
+		manifestBuildMission(g_MissionConfig.stagenum, &g_ServerManifest);
+		sessionCatalogBuild(&g_ServerManifest);
+		sessionCatalogBroadcast();
+	}
+	netbufStartWrite(&g_NetMsgRel);
+	netmsgSvcStageStartWrite(&g_NetMsgRel);
+	netSend(nullptr, &g_NetMsgRel, 1, NETCHAN_STATE);
+	crashBreadcrumbPush("SVC_STAGE_START sent mode=%d room=0x%02x", g_NetGameMode, g_NetMatchRoomId);
+	sysLogPrintf(LOG_NOTE, "NET: starting co-op stage 0x%02x difficulty %u with %u players", g_MissionConfig.stagenum,
+		(u32)g_MissionConfig.difficulty, (u32)players);
+	g_NetPendingResyncFlags = 0x0A;
+	sysLogPrintf(LOG_NOTE, "NET: SVC_STAGE_START sent, resync flags=0x%x", g_NetPendingResyncFlags);
+}
+
 void netServerStageStart(void)
 {
 	crashBreadcrumbPush("netServerStageStart entry mode=%d dedicated=%d", g_NetMode, g_NetDedicated);
@@ -246,6 +333,10 @@ void netServerStageStart(void)
 		return;
 	}
 	s_StartPending = 0;
+	if (g_NetGameMode == 1 || g_NetGameMode == 2) {
+		s_coopStageStartSend();
+		return;
+	}
 	if (!g_NetDedicated && g_NetLocalClient) {
 		netClientReadConfig(g_NetLocalClient, 0);
 	}
@@ -263,12 +354,14 @@ void netServerStageStart(void)
 		sysLogPrintf(LOG_WARNING, "MATCHSTART.DIAG: BAILED reason=empty_stage_id");
 		return;
 	}
-	/* At most eight play: those the launch chose, else the first lobby records. */
+	/* At most eight play: those the launch chose, else (no choice made) the
+	 * first lobby records. A decliner the launch left in the lobby stays. */
 	s32 ingame = 0;
 	for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
 		ingame += g_NetClients[i].state == CLSTATE_GAME;
 	}
-	for (s32 i = 0; i < NET_MAX_CLIENTS && ingame < 8; i++) {
+	const bool chosen = ingame > 0;
+	for (s32 i = 0; i < NET_MAX_CLIENTS && ingame < 8 && !chosen; i++) {
 		netclient &cl = g_NetClients[i];
 		const bool inRoom = g_NetMatchRoomId == 0xFF || cl.room_id == g_NetMatchRoomId;
 		if ((cl.state == CLSTATE_LOBBY || cl.state == CLSTATE_PREPARING) && inRoom) {
@@ -315,6 +408,7 @@ void netServerStageStart(void)
 			g_NetStageReadyDeadline);
 	}
 	g_NetPendingResyncFlags = 0x07;
+	netPropSnapReset();
 	sysLogPrintf(LOG_NOTE, "NET: SVC_STAGE_START sent, resync flags=0x%x", g_NetPendingResyncFlags);
 }
 
@@ -324,6 +418,83 @@ void netServerSendStageStartTo(netclient *cl)
 	netbufStartWrite(&cl->out);
 	netmsgSvcStageStartWrite(&cl->out);
 	netSend(cl, &cl->out, 1, NETCHAN_STATE);
+}
+
+void netServerCoopStageStart(u8 stagenum, u8 difficulty)
+{
+	if (g_NetMode != NETMODE_SERVER) {
+		return;
+	}
+	// 1. The mission.
+	g_MissionConfig.stagenum = stagenum;
+	const char *id = catalogStageIdByStagenum(stagenum);
+	s_copy(g_MissionConfig.stage_id, sizeof(g_MissionConfig.stage_id), id);
+	g_MissionConfig.difficulty = difficulty & 0x7F;
+	g_MissionConfig.iscoop = g_NetGameMode == 1;
+	g_MissionConfig.isanti = g_NetGameMode == 2;
+	g_Vars.varekplayernum = 0;
+
+	// 4 (first half). A listen host plays; its record goes to game with the others.
+	if (!g_NetDedicated && g_NetLocalClient) {
+		netClientReadConfig(g_NetLocalClient, 0);
+		g_NetLocalClient->state = CLSTATE_GAME;
+	}
+	u32 clients = 0;
+	for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
+		clients += g_NetClients[i].state == CLSTATE_GAME;
+	}
+
+	// 2, 3. Who is the buddy, who the counter-operative.
+	if (g_NetGameMode == 2) {
+		s32 anti = -1;
+		for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
+			const netclient &cl = g_NetClients[i];
+			if (cl.id == g_NetCounterOpClientId && cl.state >= CLSTATE_LOBBY && cl.playernum <= 7) {
+				anti = cl.playernum;
+				break;
+			}
+		}
+		if (anti >= 0) {
+			g_Vars.antiplayernum = anti;
+			g_Vars.coopplayernum = -1;
+			sysLogPrintf(LOG_NOTE,
+				"GAMELOOP.COUNTEROP: server start anti stage=0x%02x clients=%u antiClientId=%u antiplayernum=%d%s",
+				stagenum, clients, g_NetCounterOpClientId, anti, " (from wire)");
+		} else {
+			const s32 fallback = clients < 2 ? -1 : 1;
+			sysLogPrintf(LOG_WARNING,
+				"GAMELOOP.COUNTEROP: antiClientId unresolved (id=%u) — falling back to slot %d (clients=%u)",
+				g_NetCounterOpClientId, fallback, clients);
+			g_Vars.antiplayernum = fallback;
+			g_Vars.coopplayernum = -1;
+		}
+	} else {
+		g_Vars.coopplayernum = clients < 2 ? -1 : 1;
+		g_Vars.antiplayernum = -1;
+		sysLogPrintf(LOG_NOTE, "GAMELOOP.COOP: server start coop stage=0x%02x clients=%u coopplayernum=%d", stagenum,
+			clients, g_Vars.coopplayernum);
+	}
+
+	// 4. The table of the last match and the per-slot flag go.
+	netServerPreservedClear();
+	for (s32 i = 0; i < g_NetMaxClients && i < NET_MAX_CLIENTS; i++) {
+		g_NetClients[i].flags &= ~0x02u;
+	}
+	s_matchSeed();
+
+	// 5 is the level reset's: the one SVC_STAGE_START of this launch goes from there.
+	netServerStageStartMark();
+
+	// 6. Load the mission as a solo start does.
+	s_soloLoadServices();
+	g_NetPendingResyncFlags = 0x0A;
+	netPropSnapReset();
+	menuStop();
+	s_selectPlayers(clients < 2 ? 1 : 2);
+	lvSetDifficulty(g_MissionConfig.difficulty);
+	s_titleModeNoTitle();
+	mainChangeToStage(stagenum);
+	viBlack(1);
 }
 
 // [SECTION] client
@@ -497,10 +668,11 @@ u32 netmsgSvcStageStartRead(netbuf *src, netclient *cl)
 	}
 	for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
 		const netclient &rec = g_NetClients[i];
-		if (rec.state == CLSTATE_DISCONNECTED) {
+		/* Only the roster plays: a lobby record's old number names nobody's record now. */
+		if (rec.state != CLSTATE_GAME) {
 			continue;
 		}
-		const u8 n = rec.id == 0 ? me->playernum : &rec == me ? g_NetClients[0].playernum : rec.playernum;
+		const u8 n = s_localNumber(rec, me);
 		if (n > 7) {
 			sysLogPrintf(LOG_NOTE, "NET: SvcStageStartRead invalid playernum %u for client %u", n, rec.id);
 			continue;
@@ -516,6 +688,10 @@ u32 netmsgSvcStageStartRead(netbuf *src, netclient *cl)
 		memset(&g_MatchCountdownState, 0, sizeof(g_MatchCountdownState));
 		menuStop();
 		sceneStageTransitionPrepare(SCENE_TRANSITION_RELEASE_MENUS, "SVC_STAGE_START coop");
+		s_soloLoadServices();
+		s_selectPlayers(num);
+		lvSetDifficulty(g_MissionConfig.difficulty);
+		s_titleModeNoTitle();
 		sysLogPrintf(LOG_NOTE, "MATCH-START: calling mainChangeToStage, stagenum=0x%x (co-op)", stagenum);
 		mainChangeToStage(stagenum);
 		sysLogPrintf(LOG_NOTE, "NET: sending CLC_STAGE_READY (co-op)");
@@ -524,7 +700,7 @@ u32 netmsgSvcStageStartRead(netbuf *src, netclient *cl)
 			stagenum, num, (unsigned long long)mpParticipantsEncodeActiveMask());
 		for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
 			const netclient &rec = g_NetClients[i];
-			const u8 n = rec.id == 0 ? me->playernum : &rec == me ? g_NetClients[0].playernum : rec.playernum;
+			const u8 n = s_localNumber(rec, me);
 			if (rec.state != CLSTATE_GAME || n > 7) {
 				continue;
 			}
@@ -577,6 +753,9 @@ u32 netmsgSvcStageStartRead(netbuf *src, netclient *cl)
 	netbufStartWrite(&g_NetMsgRel);
 	netmsgClcStageReadyWrite(&g_NetMsgRel);
 	netSend(nullptr, &g_NetMsgRel, 1, NETCHAN_STATE);
+	if (mode) {
+		viBlack(1);
+	}
 	return 0;
 }
 
@@ -653,7 +832,8 @@ void netSyncIdsAllocate(void)
 			netDisconnect();
 			return;
 		}
-		player *host = g_NetClients[0].player;
+		const netclient *zero = netClientServerPlayerZero();
+		player *host = zero ? zero->player : nullptr;
 		if (host && host->prop && host != mine) {
 			const u32 t = host->prop->syncid;
 			host->prop->syncid = mine->prop->syncid;

@@ -5,11 +5,19 @@
  * every wire id once into its own catalog entry. Wire id 0 means none.
  * Both tables are fixed arrays for 4,096 entries; lookups by catalog id go
  * through an index beside the table (first entry of an id wins).
+ *
+ * Between matches the server keeps a lobby table of every body and head
+ * (sorted by id), sent to each client after SVC_AUTH and to all after each
+ * stage end, so the characters of lobby settings travel as wire ids too.
+ * The message is written into a buffer of its own that holds the whole
+ * 4,096-entry table, never into the frame's shared reliable buffer.
  */
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "assetcatalog.h"
 #include "assetcatalog_svc.h"
@@ -58,6 +66,37 @@ void s_copyId(char *dst, const char *src)
 	dst[n] = '\0';
 }
 
+u8 s_MsgData[NET_CATALOG_MSG_SIZE];
+netbuf s_Msg;
+
+/* SVC_SESSION_CATALOG in its own buffer; null (logged) when it does not fit. */
+netbuf *s_writeMessage(void)
+{
+	s_Msg = {s_MsgData, sizeof(s_MsgData), 0, 0, 0};
+	netbufWriteU8(&s_Msg, SVC_SESSION_CATALOG);
+	netbufWriteU16(&s_Msg, g_SessionCatalog.num_entries);
+	for (u32 i = 0; i < g_SessionCatalog.num_entries; i++) {
+		const session_catalog_entry_t &e = g_SessionCatalog.entries[i];
+		netbufWriteU16(&s_Msg, e.wire_id);
+		netbufWriteU8(&s_Msg, e.asset_type);
+		netbufWriteStr(&s_Msg, e.catalog_id);
+	}
+	if (s_Msg.error) {
+		/* A part of the table would leave the client with a broken one. */
+		sysLogPrintf(LOG_ERROR, "NET: SVC_SESSION_CATALOG does not fit its %u-byte buffer (%u entries) -- not sent",
+			(u32)sizeof(s_MsgData), (u32)g_SessionCatalog.num_entries);
+		return nullptr;
+	}
+	return &s_Msg;
+}
+
+void s_collectId(const asset_entry *e, void *userdata)
+{
+	if (e && e->id[0]) {
+		((std::vector<std::string> *)userdata)->emplace_back(e->id);
+	}
+}
+
 } // namespace
 
 extern "C" {
@@ -86,17 +125,58 @@ void sessionCatalogBroadcast(void)
 	if (g_SessionCatalog.num_entries == 0) {
 		return;
 	}
-	netbufStartWrite(&g_NetMsgRel);
-	netbufWriteU8(&g_NetMsgRel, SVC_SESSION_CATALOG);
-	netbufWriteU16(&g_NetMsgRel, g_SessionCatalog.num_entries);
-	for (u32 i = 0; i < g_SessionCatalog.num_entries; i++) {
-		const session_catalog_entry_t &e = g_SessionCatalog.entries[i];
-		netbufWriteU16(&g_NetMsgRel, e.wire_id);
-		netbufWriteU8(&g_NetMsgRel, e.asset_type);
-		netbufWriteStr(&g_NetMsgRel, e.catalog_id);
+	netbuf *b = s_writeMessage();
+	if (!b) {
+		return;
 	}
-	netSend(nullptr, &g_NetMsgRel, 1, NETCHAN_CONTROL);
+	netSend(nullptr, b, 1, NETCHAN_CONTROL);
 	sysLogPrintf(LOG_NOTE, "NET: SVC_SESSION_CATALOG broadcast (%u entries)", (u32)g_SessionCatalog.num_entries);
+}
+
+void sessionCatalogSendTo(netclient *cl)
+{
+	if (!cl || g_SessionCatalog.num_entries == 0) {
+		return;
+	}
+	netbuf *b = s_writeMessage();
+	if (!b) {
+		return;
+	}
+	netSend(cl, b, 1, NETCHAN_CONTROL);
+	sysLogPrintf(LOG_NOTE, "NET: SVC_SESSION_CATALOG sent to client %u (%u entries)", cl->id,
+		(u32)g_SessionCatalog.num_entries);
+}
+
+void sessionCatalogBuildLobby(void)
+{
+	std::vector<std::string> bodies, heads;
+	assetCatalogIterateByType(ASSET_BODY, s_collectId, &bodies);
+	assetCatalogIterateByType(ASSET_HEAD, s_collectId, &heads);
+	/* The catalog's own order is a hash table's: sort so both ends agree run to run. */
+	std::sort(bodies.begin(), bodies.end());
+	std::sort(heads.begin(), heads.end());
+	s_reset();
+	u32 n = 0;
+	const std::pair<const std::vector<std::string> *, u8> lists[] = {
+		{&bodies, MANIFEST_TYPE_BODY}, {&heads, MANIFEST_TYPE_HEAD}};
+	for (const auto &list : lists) {
+		for (const std::string &id : *list.first) {
+			if (n >= SESSION_CATALOG_MAX) {
+				break;
+			}
+			session_catalog_entry_t &e = g_SessionCatalog.entries[n];
+			e.wire_id = (u16)(n + 1);
+			e.asset_type = list.second;
+			s_copyId(e.catalog_id, id.c_str());
+			const asset_entry *a = assetCatalogResolve(e.catalog_id);
+			e.net_hash = a ? a->net_hash : 0;
+			n++;
+		}
+	}
+	g_SessionCatalog.num_entries = (u16)n;
+	s_index();
+	sysLogPrintf(LOG_NOTE, "NET: lobby session catalog built (%u bodies, %u heads, %u entries)", (u32)bodies.size(),
+		(u32)heads.size(), n);
 }
 
 s32 sessionCatalogReceive(netbuf *src)
@@ -147,7 +227,16 @@ s32 sessionCatalogReceive(netbuf *src)
 
 u32 netmsgSvcSessionCatalogRead(netbuf *src)
 {
-	return sessionCatalogReceive(src) ? 1 : 0;
+	if (sessionCatalogReceive(src)) {
+		return 1;
+	}
+	/* Settings sent before the table named no body or head the server could
+	 * read: send them again now that both sides number the same ids. */
+	if (g_NetMode == NETMODE_CLIENT && g_NetLocalClient && g_NetLocalClient->state == CLSTATE_LOBBY) {
+		sysLogPrintf(LOG_NOTE, "NET: session catalog received in the lobby, re-sending CLC_SETTINGS");
+		netClientResendSettings();
+	}
+	return 0;
 }
 
 u16 sessionCatalogGetId(const char *asset_id)

@@ -8,8 +8,9 @@
  * HUD messages,
  * scenario pads and stage limits go nowhere (the stage loop takes the
  * limits where it is linked); the stage has no intro stream, no end reason
- * and no spawn pads; there are no network clients, no menu is open and no
- * weapon has a name; the setup's checkbox handler reads and toggles its bit.
+ * and no spawn pads; no menu is open and no weapon has a name; the
+ * setup's checkbox handler reads and toggles its bit. The network's view
+ * of its clients is the network library's (a null form in the core).
  */
 #include "game/menu.h"
 #include "game/mplayer.h"
@@ -124,19 +125,6 @@ QV_WEAK s32 mpPlayerMenuIsOpen(s32 playernum)
 	return 0;
 }
 
-QV_WEAK s32 mpNetMaxClients(void)
-{
-	STANDIN();
-	return 0;
-}
-
-QV_WEAK s32 mpNetClientState(s32 client)
-{
-	STANDIN();
-	(void)client;
-	return 0;
-}
-
 QV_WEAK void mpQuickTeamApply(void)
 {
 	STANDIN();
@@ -157,15 +145,15 @@ QV_WEAK s32 mpBuildLocalManifest(u32 *hash)
 	return 0;
 }
 
+/* Without the title library (tests of the match alone) there is no
+ * player count or title mode to set; the title code has the real ones. */
 QV_WEAK void mpSetNumPlayers(s32 numplayers)
 {
-	STANDIN();
 	(void)numplayers;
 }
 
 QV_WEAK void mpSetTitleModePlay(void)
 {
-	STANDIN();
 }
 
 /* STANDIN (data): the dedicated-server role without the network library. */

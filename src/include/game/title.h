@@ -84,6 +84,9 @@ Gfx *titleRenderTypewriterText(Gfx *gdl, s32 *x, s32 *y, u16 textnum, s32 timer,
 
 s32 getNumPlayers(void);
 void setNumPlayers(s32 num);
+/* The match start's player count and play mode (title mode 5). */
+void mpSetNumPlayers(s32 numplayers);
+void mpSetTitleModePlay(void);
 const char *mpPlayerGetWeaponOfChoiceName(u32 playernum, s32 slot);
 
 #ifdef __cplusplus

@@ -150,6 +150,23 @@ const netraw::RawEvent *peerWait(RawPeer &p, u8 id, int seconds)
 	return nullptr;
 }
 
+/* Proc::waitFor that keeps the raw peer serviced meanwhile: a peer left
+ * alone for long (slow joins on a busy machine) times out at the server. */
+bool pumpedWait(const Proc &p, RawPeer *peer, const std::string &needle, int seconds, size_t times = 1)
+{
+	const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+	while (std::chrono::steady_clock::now() < end) {
+		if (peer) {
+			peer->pump();
+		}
+		if (p.count(needle) >= times) {
+			return true;
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	return false;
+}
+
 /* A scripted peer leads the lounge, starts a match for itself and two game
  * clients, declines it, opens a room and leaves: the gate arms over the
  * three, the clients see the manifest and the countdown, and the leaving
@@ -175,7 +192,7 @@ TEST(NetProgram, ScriptedLeaderStartsAndLeavingCancelsTheGate)
 	/* CLC_AUTH: name, ROM checksum (a dedicated server checks none), mod, local players, cookie. */
 	peer->send(py("struct.pack('<BH5sIH1sB16s', 2, 5, b'peer\\0', 0, 1, b'\\0', 1, bytes(16))"));
 	ASSERT_NE(peerWait(*peer, 2, 20), nullptr) << server.text();
-	EXPECT_TRUE(server.waitFor("LOBBY: immediate leader assigned: slot 0 (client 0, ", 10)) << server.text();
+	EXPECT_TRUE(pumpedWait(server, peer.get(), "LOBBY: immediate leader assigned: slot 0 (client 0, ", 10)) << server.text();
 
 	std::vector<std::unique_ptr<Proc>> clients;
 	for (const char *name : {"rooms_a", "rooms_b"}) {
@@ -184,8 +201,8 @@ TEST(NetProgram, ScriptedLeaderStartsAndLeavingCancelsTheGate)
 			args(dir, {"--connect-host", "127.0.0.1:" + std::to_string(port)}), dir));
 	}
 	for (auto &c : clients) {
-		ASSERT_TRUE(c->waitFor("NET: SVC_AUTH from server, our ID is ", 120)) << c->text();
-		EXPECT_TRUE(c->waitFor("NET: SVC_ROOM_LIST received (1 rooms)", 20)) << c->text();
+		ASSERT_TRUE(pumpedWait(*c, peer.get(), "NET: SVC_AUTH from server, our ID is ", 120)) << c->text();
+		EXPECT_TRUE(pumpedWait(*c, peer.get(), "NET: SVC_ROOM_LIST received (1 rooms)", 20)) << c->text();
 	}
 
 	/* CLC_LOBBY_START: combat, an arena of the catalog, one-minute limit, no
@@ -197,10 +214,10 @@ TEST(NetProgram, ScriptedLeaderStartsAndLeavingCancelsTheGate)
 		"\\0', 0, 255, 0, 0, 0, 0, 12, b'base:combat\\0', 0, 0, 0) + struct.pack('<H1s', 1, b'\\0') * 7"
 		" + struct.pack('<B8B', 1, *[128]*8) + struct.pack('<HBBH" + n + "s', 1, 2, 255, " + n + ", b'" + stage +
 		"\\0')"));
-	EXPECT_TRUE(server.waitFor("NET: ready gate active — 3 clients CLSTATE_PREPARING deadline=", 20)) << server.text();
+	EXPECT_TRUE(pumpedWait(server, peer.get(), "NET: ready gate active — 3 clients CLSTATE_PREPARING deadline=", 20)) << server.text();
 	for (auto &c : clients) {
-		EXPECT_TRUE(c->waitFor("NET: SVC_MATCH_MANIFEST hash=0x", 20)) << c->text();
-		EXPECT_TRUE(c->waitFor("NET: SVC_MATCH_COUNTDOWN 0/3 ready phase=0 countdown=", 20)) << c->text();
+		EXPECT_TRUE(pumpedWait(*c, peer.get(), "NET: SVC_MATCH_MANIFEST hash=0x", 20)) << c->text();
+		EXPECT_TRUE(pumpedWait(*c, peer.get(), "NET: SVC_MATCH_COUNTDOWN 0/3 ready phase=0 countdown=", 20)) << c->text();
 	}
 	const netraw::RawEvent *manifest = peerWait(*peer, 98, 20);
 	ASSERT_NE(manifest, nullptr);
@@ -208,20 +225,20 @@ TEST(NetProgram, ScriptedLeaderStartsAndLeavingCancelsTheGate)
 	std::vector<u8> declined = {14, manifest->bytes[1], manifest->bytes[2], manifest->bytes[3], manifest->bytes[4], 2,
 		0, 0};
 	peer->send(declined);
-	EXPECT_TRUE(server.waitFor("NET: ready gate: client 0 DECLINED (spectate)", 20)) << server.text();
+	EXPECT_TRUE(pumpedWait(server, peer.get(), "NET: ready gate: client 0 DECLINED (spectate)", 20)) << server.text();
 
 	peer->send(py("struct.pack('<BH4sBH1sB', 16, 4, b'Den\\0', 0, 1, b'\\0', 4)"), 0);
-	EXPECT_TRUE(server.waitFor("NET: CLC_ROOM_CREATE from client 0 — created room 1 \"Den\"", 20)) << server.text();
+	EXPECT_TRUE(pumpedWait(server, peer.get(), "NET: CLC_ROOM_CREATE from client 0 — created room 1 \"Den\"", 20)) << server.text();
 	for (auto &c : clients) {
-		EXPECT_TRUE(c->waitFor("NET: SVC_ROOM_LIST received (2 rooms)", 20)) << c->text();
+		EXPECT_TRUE(pumpedWait(*c, peer.get(), "NET: SVC_ROOM_LIST received (2 rooms)", 20)) << c->text();
 	}
 	enet_peer_disconnect_now(peer->peer, 9);
 	enet_host_flush(peer->host);
-	EXPECT_TRUE(server.waitFor("NET: ready gate aborting — client 0 (peer) left the room/disconnected", 20))
+	EXPECT_TRUE(pumpedWait(server, peer.get(), "NET: ready gate aborting — client 0 (peer) left the room/disconnected", 20))
 		<< server.text();
-	EXPECT_TRUE(server.waitFor("HUB ROOM: closing room 1 \"Den\"", 20)) << server.text();
+	EXPECT_TRUE(pumpedWait(server, peer.get(), "HUB ROOM: closing room 1 \"Den\"", 20)) << server.text();
 	for (auto &c : clients) {
-		EXPECT_TRUE(c->waitFor("NET: SVC_MATCH_CANCELLED — cancelled by 'peer'", 20)) << c->text();
+		EXPECT_TRUE(pumpedWait(*c, peer.get(), "NET: SVC_MATCH_CANCELLED — cancelled by 'peer'", 20)) << c->text();
 		c->end(SIGTERM, 20);
 	}
 	server.end(SIGTERM, 20);
@@ -256,6 +273,203 @@ TEST(NetProgram, ListenHostStartsTheStageAndALaterClientIsRefused)
 	EXPECT_EQ(host.count("ERROR: AddressSanitizer"), 0u) << host.text();
 	late.end(SIGTERM, 20);
 	host.end(SIGTERM, 20);
+}
+
+/* Seconds since the program started of the first log line holding needle
+ * after line `from` ("[mm:ss.cc] ..."), or -1. */
+double stampOf(const Proc &p, const std::string &needle, size_t nth = 0)
+{
+	const std::string t = p.text();
+	size_t at = 0;
+	for (size_t i = 0;; i++) {
+		at = t.find(needle, at);
+		if (at == std::string::npos) {
+			return -1;
+		}
+		if (i == nth) {
+			break;
+		}
+		at++;
+	}
+	const size_t line = t.rfind('\n', at);
+	const size_t open = line == std::string::npos ? 0 : line + 1;
+	if (t.compare(open, 1, "[") != 0) {
+		return -1;
+	}
+	return std::stoi(t.substr(open + 1, 2)) * 60 + std::stod(t.substr(open + 4, 5));
+}
+
+/* A dedicated server, a scripted leader on raw ENet and two game clients,
+ * all on the fixture stage packaged as base:defection (0x30). The peer is
+ * pumped while the test waits, so it stays connected for the whole run. */
+struct RoomRun {
+	int port;
+	std::unique_ptr<Proc> server;
+	std::unique_ptr<RawPeer> peer;
+	std::vector<std::unique_ptr<Proc>> clients;
+
+	explicit RoomRun(int p) : port(p)
+	{
+		const std::string sdir = prepareStage("launch_server_" + std::to_string(p));
+		server = std::make_unique<Proc>(tn("server"), netproc::binary("QorvaneVell"),
+			args(sdir, {"--dedicated", "--listen-bind", std::to_string(port)}), sdir);
+	}
+	bool serverWait(const std::string &needle, int seconds, size_t times = 1)
+	{
+		return pumpedWait(*server, peer.get(), needle, seconds, times);
+	}
+	bool clientWait(size_t i, const std::string &needle, int seconds, size_t times = 1)
+	{
+		return pumpedWait(*clients[i], peer.get(), needle, seconds, times);
+	}
+	/* The peer joins first and leads the lounge; A and B join after it. */
+	void join()
+	{
+		ASSERT_TRUE(serverWait("NET: created server on port " + std::to_string(port), 120)) << server->text();
+		peer = RawPeer::client((u16)port, 51);
+		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (!peer->connected() && std::chrono::steady_clock::now() < until) {
+			peer->pump();
+			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		}
+		ASSERT_TRUE(peer->connected());
+		peer->send(py("struct.pack('<BH5sIH1sB16s', 2, 5, b'peer\\0', 0, 1, b'\\0', 1, bytes(16))"));
+		ASSERT_NE(peerWait(*peer, 2, 20), nullptr) << server->text();
+		EXPECT_TRUE(serverWait("LOBBY: immediate leader assigned: slot 0 (client 0, ", 10)) << server->text();
+		for (const char *name : {"a", "b"}) {
+			const std::string dir = prepareStage("launch_" + std::string(name) + "_" + std::to_string(port));
+			clients.push_back(std::make_unique<Proc>(tn(name), netproc::binary("QorvaneVell"),
+				args(dir, {"--connect-host", "127.0.0.1:" + std::to_string(port)}), dir));
+		}
+		for (size_t i = 0; i < clients.size(); i++) {
+			ASSERT_TRUE(clientWait(i, "NET: SVC_AUTH from server, our ID is ", 120)) << clients[i]->text();
+			EXPECT_TRUE(clientWait(i, "NET: SVC_ROOM_LIST received (1 rooms)", 20)) << clients[i]->text();
+		}
+	}
+	/* CLC_LOBBY_START for the fixture stage with a one-minute limit and a
+	 * manifest naming only the stage; the peer then declines its own start. */
+	void start(u8 gamemode, size_t nth)
+	{
+		const std::string stage = "base:defection";
+		const std::string n = std::to_string(stage.size() + 1);
+		peer->send(py("struct.pack('<BBH" + n + "sBBBBBIH12sBHB', 8, " + std::to_string(gamemode) + ", " + n +
+			", b'" + stage + "\\0', 1, 255, 0, 0, 0, 0, 12, b'base:combat\\0', 0, 0, 0) + struct.pack('<H1s', 1, b'\\0') * 7"
+			" + struct.pack('<B8B', 1, *[128]*8) + struct.pack('<HBBH" + n + "s', 1, 2, 255, " + n + ", b'" + stage +
+			"\\0')"));
+		const std::string gate = gamemode ? "NET: co-op ready gate active -- 3 clients CLSTATE_PREPARING deadline="
+										  : "NET: ready gate active — 3 clients CLSTATE_PREPARING deadline=";
+		ASSERT_TRUE(serverWait(gate, 20, nth + 1)) << server->text();
+		size_t manifests = 0;
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (std::chrono::steady_clock::now() < end && manifests <= nth) {
+			peer->pump();
+			manifests = 0;
+			for (const netraw::RawEvent &e : peer->events) {
+				manifests += e.type == ENET_EVENT_TYPE_RECEIVE && !e.bytes.empty() && e.bytes[0] == 98;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		}
+		ASSERT_GT(manifests, nth);
+		const netraw::RawEvent *manifest = nullptr;
+		size_t seen = 0;
+		for (const netraw::RawEvent &e : peer->events) {
+			if (e.type == ENET_EVENT_TYPE_RECEIVE && !e.bytes.empty() && e.bytes[0] == 98 && seen++ == nth) {
+				manifest = &e;
+			}
+		}
+		ASSERT_NE(manifest, nullptr);
+		peer->send({14, manifest->bytes[1], manifest->bytes[2], manifest->bytes[3], manifest->bytes[4], 2, 0, 0});
+		EXPECT_TRUE(serverWait("NET: ready gate: client 0 DECLINED (spectate)", 20, nth + 1)) << server->text();
+	}
+};
+
+/* The room launch through the real match start: gate, answers, countdown,
+ * launch, the one stage start, the clients' stage and the simulant
+ * authority; a minute later the hub ends the match, everybody is back in
+ * the lobby and a second start runs the same way. */
+TEST(NetProgram, RoomLaunchRunsTheMatchStartAndTheHubEndsItAMinuteLater)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	{
+		RoomRun r(41304);
+		ASSERT_NO_FATAL_FAILURE(r.join());
+		for (size_t round = 0; round < 2; round++) {
+			ASSERT_NO_FATAL_FAILURE(r.start(0, round));
+			for (size_t i = 0; i < r.clients.size(); i++) {
+				EXPECT_TRUE(r.clientWait(i, "MANIFEST: check passed — 1/1 entries OK, sending READY", 20, round + 1))
+					<< r.clients[i]->text();
+			}
+			ASSERT_TRUE(r.serverWait("NET: countdown complete -- launching match (stage 48 room 255 mode 0)", 30,
+				round + 1)) << r.server->text();
+			/* 3, 2, 1, 0 a second apart. */
+			std::vector<double> at;
+			for (const char *secs : {"secs=3", "secs=2", "secs=1", "secs=0"}) {
+				at.push_back(stampOf(*r.server, std::string("NET: SVC_MATCH_COUNTDOWN 2/3 phase=3 ") + secs, round));
+			}
+			for (size_t k = 1; k < at.size(); k++) {
+				/* 60 ticks; the log's wall clock also carries a busy machine's frame jitter. */
+				EXPECT_NEAR(at[k] - at[k - 1], 1.0, 0.2) << "countdown step " << k << " of round " << round;
+			}
+			for (size_t i = 0; i < r.clients.size(); i++) {
+				EXPECT_TRUE(r.clientWait(i, "resolved to stagenum=0x30", 60, round + 1)) << r.clients[i]->text();
+				EXPECT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 20, round + 1)) << r.clients[i]->text();
+			}
+			EXPECT_TRUE(r.serverWait("NET: === STAGE START ===", 10, round + 1)) << r.server->text();
+			EXPECT_TRUE(r.serverWait("NET: all clients ready, sending BOT_AUTHORITY to client 1", 60, round + 1))
+				<< r.server->text();
+			if (round == 1) {
+				break;
+			}
+			/* The hub's one-minute limit. */
+			ASSERT_TRUE(r.serverWait("NET: SVC_STAGE_END sent, returning to lobby", 90)) << r.server->text();
+			const double started = stampOf(*r.server, "NET: === STAGE START ===");
+			const double ended = stampOf(*r.server, "NET: SVC_STAGE_END sent, returning to lobby");
+			EXPECT_NEAR(ended - started, 60.0, 2.0);
+			for (size_t i = 0; i < r.clients.size(); i++) {
+				EXPECT_TRUE(r.clientWait(i, "NET: SVC_STAGE_END read mode=0 path=mp", 20)) << r.clients[i]->text();
+				EXPECT_TRUE(r.clientWait(i, "NET: session catalog received in the lobby, re-sending CLC_SETTINGS", 20, 2))
+					<< r.clients[i]->text();
+			}
+		}
+		EXPECT_EQ(r.server->count("NET: === STAGE START ==="), 2u);
+		EXPECT_EQ(r.server->count("ERROR: AddressSanitizer"), 0u);
+		for (auto &c : r.clients) {
+			EXPECT_EQ(c->count("ERROR: AddressSanitizer"), 0u) << c->text();
+			c->end(SIGTERM, 20);
+		}
+		r.server->end(SIGTERM, 20);
+	}
+	enet_deinitialize();
+}
+
+/* A co-op start: the gate launches the mission and the server's level reset
+ * sends its start, which brings both clients in. */
+TEST(NetProgram, RoomCoopLaunchBringsBothClientsIn)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	{
+		RoomRun r(41305);
+		ASSERT_NO_FATAL_FAILURE(r.join());
+		ASSERT_NO_FATAL_FAILURE(r.start(1, 0));
+		ASSERT_TRUE(r.serverWait("NET: countdown complete -- launching match (stage 48 room 255 mode 1)", 30))
+			<< r.server->text();
+		EXPECT_TRUE(r.serverWait("GAMELOOP.COOP: server start coop stage=0x30 clients=2 coopplayernum=1", 10))
+			<< r.server->text();
+		EXPECT_TRUE(r.serverWait("NET: starting co-op stage 0x30 difficulty 1 with 2 players", 60)) << r.server->text();
+		for (size_t i = 0; i < r.clients.size(); i++) {
+			EXPECT_TRUE(r.clientWait(i, "NET: SVC_STAGE from server: co-op stage 0x30 difficulty 1 with 2 players", 60))
+				<< r.clients[i]->text();
+			EXPECT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY (co-op)", 20)) << r.clients[i]->text();
+		}
+		EXPECT_EQ(r.server->count("ERROR: AddressSanitizer"), 0u);
+		for (auto &c : r.clients) {
+			c->end(SIGTERM, 20);
+		}
+		r.server->end(SIGTERM, 20);
+	}
+	enet_deinitialize();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "assetcatalog.h"
 #include "config.h"
 #include "fs.h"
 #include "system.h"
@@ -23,6 +24,7 @@
 #include "romdata.h"
 #include "strutil.h"
 #include "net_rawpeer.h"
+#include "net_test_util.h"
 
 namespace {
 
@@ -239,7 +241,7 @@ TEST(NetSession, ChatReachesEveryClientAndOversizedOrUnknownPacketsAreRefusedWit
 	chat.insert(chat.end(), line.begin(), line.end());
 	chat.push_back(0);
 	LogMark mark;
-	std::vector<u8> huge(300 * 1024, CLC_NOP);
+	std::vector<u8> huge(600 * 1024, CLC_NOP);
 	j.peers[0]->send(huge, 2);
 	j.peers[2]->send({12, 1, 2});
 	j.peers[1]->send(chat);
@@ -256,7 +258,7 @@ TEST(NetSession, ChatReachesEveryClientAndOversizedOrUnknownPacketsAreRefusedWit
 		EXPECT_EQ(e->chan, 0);
 		EXPECT_EQ(p->disconnected(), nullptr);
 	}
-	EXPECT_EQ(mark.count("NET: dropped a packet of 307200 bytes from client 0"), 1u);
+	EXPECT_EQ(mark.count("NET: dropped a packet of 614400 bytes from client 0"), 1u);
 	EXPECT_EQ(mark.count("NET: malformed or unknown message 0x0c from client 2"), 1u);
 	EXPECT_EQ(g_NetNumClients, 3);
 }
@@ -613,4 +615,112 @@ TEST(NetStageReady, TheDeadlineHandsTheSimulantsOverAnyway)
 	EXPECT_EQ(g_NetBotAuthorityClientId, 1);
 	EXPECT_EQ(g_NetStageReadyDeadline, -1);
 	g_NetBotAuthorityDelegated = 0;
+}
+
+// [SECTION] session catalog on the wire
+
+/* Every SVC_SESSION_CATALOG a raw peer has received, in order. */
+static std::vector<const RawEvent *> catalogsOf(const RawPeer &p)
+{
+	std::vector<const RawEvent *> out;
+	for (const RawEvent &e : p.events) {
+		if (e.type == ENET_EVENT_TYPE_RECEIVE && !e.bytes.empty() && e.bytes[0] == SVC_SESSION_CATALOG) {
+			out.push_back(&e);
+		}
+	}
+	return out;
+}
+
+TEST(NetSessionCatalog, LobbyTableAfterAuthAndEachStageEndAndAFullTableArrivesWhole)
+{
+	assetCatalogInit();
+	assetCatalogRegister("test:body_b", ASSET_BODY);
+	assetCatalogRegister("test:head_a", ASSET_HEAD);
+	assetCatalogRegister("test:body_a", ASSET_BODY);
+	assetCatalogRegister("test:arena", ASSET_MAP);
+	LogMark mark;
+	{
+		Joined j(41150, 2);
+		ASSERT_TRUE(runUntil(j.peers, [&] { return catalogsOf(*j.peers[0]).size() == 1 && catalogsOf(*j.peers[1]).size() == 1; }));
+		/* Bodies, then heads, each sorted by id; nothing else of the catalog. */
+		const std::string lobby = nettest::python(
+			"struct.pack('<BH', 103, 3) + struct.pack('<HBH12s', 1, 0, 12, b'test:body_a\\0')"
+			" + struct.pack('<HBH12s', 2, 0, 12, b'test:body_b\\0') + struct.pack('<HBH12s', 3, 1, 12, b'test:head_a\\0')");
+		for (auto &p : j.peers) {
+			const RawEvent *e = catalogsOf(*p)[0];
+			EXPECT_EQ(nettest::hex(e->bytes.data(), (u32)e->bytes.size()), lobby);
+			EXPECT_EQ(e->chan, NETCHAN_CONTROL);
+		}
+		EXPECT_EQ(mark.count("NET: SVC_SESSION_CATALOG sent to client 1 (3 entries)"), 1u);
+		EXPECT_EQ(sessionCatalogGetId("test:head_a"), 3) << "the server reads lobby settings through the same table";
+
+		/* A match's table replaces it; the stage end brings the lobby table back to all. */
+		match_manifest_t m{};
+		manifestAddEntry(&m, "test:arena", MANIFEST_TYPE_STAGE, MANIFEST_SLOT_MATCH);
+		sessionCatalogBuild(&m);
+		manifestFree(&m);
+		netServerStageEnd();
+		ASSERT_TRUE(runUntil(j.peers, [&] { return catalogsOf(*j.peers[0]).size() == 2 && catalogsOf(*j.peers[1]).size() == 2; }));
+		EXPECT_EQ(nettest::hex(catalogsOf(*j.peers[1])[1]->bytes.data(), (u32)catalogsOf(*j.peers[1])[1]->bytes.size()), lobby);
+		const std::vector<RawEvent> &ev = j.peers[0]->events;
+		size_t endAt = 0, catAt = 0;
+		for (size_t i = 0; i < ev.size(); i++) {
+			if (ev[i].type == ENET_EVENT_TYPE_RECEIVE && ev[i].bytes[0] == SVC_STAGE_END) {
+				endAt = i;
+			}
+			if (&ev[i] == catalogsOf(*j.peers[0])[1]) {
+				catAt = i;
+			}
+		}
+		EXPECT_LT(endAt, catAt) << "the lobby table follows the stage end that tears the match's down";
+
+		/* 4,096 entries of 63-character ids: 282,627 bytes, one message, nothing cut. */
+		match_manifest_t big{};
+		big.num_entries = 4096;
+		big.entries = (match_manifest_entry_t *)calloc(4096, sizeof(match_manifest_entry_t));
+		for (s32 i = 0; i < 4096; i++) {
+			snprintf(big.entries[i].id, 64, "mod:%059d", i);
+			big.entries[i].type = MANIFEST_TYPE_MODEL;
+		}
+		sessionCatalogBuild(&big);
+		manifestFree(&big);
+		LogMark sent;
+		sessionCatalogBroadcast();
+		EXPECT_EQ(sent.count("NET: SVC_SESSION_CATALOG broadcast (4096 entries)"), 1u);
+		ASSERT_TRUE(runUntil(j.peers, [&] { return catalogsOf(*j.peers[0]).size() == 3; }, 20000));
+		std::vector<u8> bytes = catalogsOf(*j.peers[0])[2]->bytes;
+		EXPECT_EQ(bytes.size(), (size_t)NET_CATALOG_MSG_SIZE);
+		netbuf b;
+		netbufStartReadData(&b, bytes.data() + 1, (u32)bytes.size() - 1);
+		LogMark read;
+		EXPECT_EQ(sessionCatalogReceive(&b), 0);
+		EXPECT_EQ(sessionCatalogNumEntries(), 4096);
+		char last[64];
+		snprintf(last, sizeof(last), "mod:%059d", 4095);
+		EXPECT_EQ(sessionCatalogGetId(last), 4096);
+		EXPECT_EQ(read.count("parse error"), 0u);
+		sessionCatalogTeardown();
+	}
+	assetCatalogClear();
+}
+
+TEST(NetSessionCatalog, ALobbyClientSendsItsSettingsAgainOnceItHasTheTable)
+{
+	const u16 port = 41152;
+	std::vector<std::unique_ptr<RawPeer>> peers;
+	peers.push_back(RawPeer::server(port));
+	ASSERT_EQ(netStartClient(("127.0.0.1:" + std::to_string(port)).c_str()), 0);
+	RawPeer &srv = *peers[0];
+	LogMark mark;
+	ASSERT_TRUE(runUntil(peers, [&] { return srv.find(ENET_EVENT_TYPE_RECEIVE, CLC_AUTH) != nullptr; }));
+	std::vector<u8> svcauth = {SVC_AUTH, 3, 16, 0, 0, 0, 0};
+	svcauth.resize(svcauth.size() + 16, 0x5A);
+	srv.send(svcauth);
+	ASSERT_TRUE(runUntil(peers, [&] { return mark.count("NET: SVC_AUTH from server, our ID is 3") == 1; }));
+	EXPECT_EQ(srv.find(ENET_EVENT_TYPE_RECEIVE, CLC_SETTINGS), nullptr) << "the first settings rode with CLC_AUTH";
+	srv.send({SVC_SESSION_CATALOG, 0, 0});
+	ASSERT_TRUE(runUntil(peers, [&] { return srv.find(ENET_EVENT_TYPE_RECEIVE, CLC_SETTINGS) != nullptr; }));
+	EXPECT_EQ(srv.find(ENET_EVENT_TYPE_RECEIVE, CLC_SETTINGS)->chan, NETCHAN_CONTROL);
+	EXPECT_EQ(mark.count("NET: session catalog received in the lobby, re-sending CLC_SETTINGS"), 1u);
+	netDisconnect();
 }

@@ -213,3 +213,37 @@ TEST(NetReconnectCookie, KeptPerServerUntilItExpiresOrIsForgotten)
 	EXPECT_EQ(netClientRestoreKeptCookie(0x0100007f, 41000), 0) << "no cookie held, nothing kept";
 	g_NetMsClock = saved;
 }
+
+TEST(NetPlayers, TheMatchSeesOnlyTheRecordsTheLaunchChose)
+{
+	Server s;
+	s.client(0, "peer", CLSTATE_LOBBY);
+	s.client(1, "a", CLSTATE_GAME);
+	s.client(2, "b", CLSTATE_GAME);
+	EXPECT_EQ(mpNetMaxClients(), 32);
+	EXPECT_EQ(mpNetClientState(0), 0) << "a decliner left in the lobby takes no part";
+	EXPECT_EQ(mpNetClientState(1), CLSTATE_GAME);
+	EXPECT_EQ(mpNetClientState(32), 0);
+	g_NetClients[1].state = g_NetClients[2].state = CLSTATE_LOBBY;
+	EXPECT_EQ(mpNetClientState(0), CLSTATE_LOBBY) << "before any choice the lobby is the set";
+	g_NetMode = NETMODE_CLIENT;
+	EXPECT_EQ(mpNetMaxClients(), 0);
+	EXPECT_EQ(mpNetClientState(0), 0);
+}
+
+TEST(NetPlayers, OnADedicatedServersClientTheRecordNumberedZeroSwapsNotSlotZero)
+{
+	Server s(NETMODE_CLIENT);
+	s.client(0, "peer", CLSTATE_LOBBY); /* declined: slot 0 but not playing */
+	s.client(1, "a", CLSTATE_GAME);
+	g_NetLocalClient = s.client(2, "b", CLSTATE_GAME);
+	g_NetClients[1].playernum = 0;
+	g_NetLocalClient->playernum = 1;
+	netPlayersAllocate();
+	EXPECT_EQ(g_NetLocalClient->playernum, 0);
+	EXPECT_EQ(g_NetClients[1].playernum, 1) << "a, the server's player 0, takes b's number";
+	EXPECT_EQ(g_NetClients[0].config, nullptr) << "the lobby record stays out";
+	EXPECT_EQ(netClientServerPlayerZero(), &g_NetClients[1]);
+	EXPECT_EQ(g_NetClients[1].config, &g_PlayerConfigsArray[1]);
+	EXPECT_EQ(g_NetLocalClient->config, &g_PlayerConfigsArray[0]);
+}

@@ -217,6 +217,27 @@ TEST(NetStageStart, OneStartPerLaunchAndTheDedicatedDeadline)
 	EXPECT_EQ(empty.count("NET: === STAGE START ==="), 0u) << "an empty stage id ends the start";
 }
 
+TEST(NetStageStart, ALobbyRecordTheLaunchLeftBehindStaysInTheLobby)
+{
+	Match s;
+	g_NetClients[5].state = CLSTATE_LOBBY; /* declined the gate */
+	snprintf(g_NetClients[5].settings.name, sizeof(g_NetClients[5].settings.name), "peer");
+	LogMark log;
+	netServerStageStartMark();
+	netServerStageStart();
+	EXPECT_EQ(g_NetClients[5].state, (u32)CLSTATE_LOBBY);
+	EXPECT_EQ(log.count("scenario=0 clients=2"), 1u);
+
+	/* With nobody chosen (a listen host's own start) the lobby records play. */
+	for (s32 i : {0, 2}) {
+		g_NetClients[i].state = CLSTATE_LOBBY;
+	}
+	netServerStageStartMark();
+	netServerStageStart();
+	EXPECT_EQ(g_NetClients[5].state, (u32)CLSTATE_GAME);
+	EXPECT_EQ(log.count("scenario=0 clients=3"), 1u);
+}
+
 TEST(NetSyncIds, PropsNumberedByIndexAndTheClientSwapsWithSlotZero)
 {
 	Match s;
@@ -232,8 +253,15 @@ TEST(NetSyncIds, PropsNumberedByIndexAndTheClientSwapsWithSlotZero)
 	host.prop = &props[2];
 	g_NetMode = NETMODE_CLIENT;
 	g_NetLocalClient = &g_NetClients[3];
-	g_NetLocalClient->player = &me;
-	g_NetClients[0].player = &host;
+	/* The server's player 3 is this client; its player 0 (the host) takes 3 here. */
+	g_NetLocalClient->state = CLSTATE_GAME;
+	g_NetLocalClient->playernum = 3;
+	g_NetClients[2].state = CLSTATE_DISCONNECTED;
+	g_Vars.players[0] = &me;
+	g_Vars.players[3] = &host;
+	netPlayersAllocate();
+	ASSERT_EQ(g_NetLocalClient->player, &me);
+	ASSERT_EQ(g_NetClients[0].player, &host);
 	g_StageNum = 0x22;
 	LogMark log;
 	netSyncIdsAllocate();
@@ -255,4 +283,84 @@ TEST(NetSyncIds, PropsNumberedByIndexAndTheClientSwapsWithSlotZero)
 	g_Vars.activeprops = g_Vars.pausedprops = nullptr;
 	g_NetClients[0].player = nullptr;
 	g_NetLocalClient->player = nullptr;
+	g_Vars.players[0] = g_Vars.players[3] = nullptr;
+}
+
+TEST(NetCoopStageStart, TheLaunchSetsTheMissionAndTheLevelResetSendsOneCoopStart)
+{
+	Match s;
+	assetCatalogRegisterMap("test:mission", 0x30, "");
+	match_manifest_t m{};
+	for (const char *id : {"test:arena", "test:body", "test:head", "test:mission"}) {
+		manifestAddEntry(&m, id, MANIFEST_TYPE_STAGE, MANIFEST_SLOT_MATCH);
+	}
+	sessionCatalogBuild(&m);
+	manifestFree(&m);
+	g_NetGameMode = 1;
+	g_NetCoopFriendlyFire = 1;
+	g_NetCoopRadar = 0;
+	g_NetClients[5].state = CLSTATE_LOBBY; /* left behind by the launch: not a player */
+	LogMark log;
+	netServerCoopStageStart(0x30, 0x82);
+	EXPECT_EQ(g_MissionConfig.stagenum, 0x30);
+	EXPECT_STREQ(g_MissionConfig.stage_id, "test:mission");
+	EXPECT_EQ(g_MissionConfig.difficulty, 2) << "the low seven bits";
+	EXPECT_EQ(g_MissionConfig.iscoop, 1);
+	EXPECT_EQ(g_MissionConfig.isanti, 0);
+	EXPECT_EQ(g_Vars.coopplayernum, 1);
+	EXPECT_EQ(g_Vars.antiplayernum, -1);
+	EXPECT_EQ(log.count("GAMELOOP.COOP: server start coop stage=0x30 clients=2 coopplayernum=1"), 1u);
+	EXPECT_EQ(g_MainChangeToStageNum, 0x30);
+	EXPECT_EQ(g_NetPendingResyncFlags, 0x0A);
+	EXPECT_EQ(log.count("NET: starting co-op stage"), 0u) << "the message waits for the level reset";
+
+	netServerStageStart();
+	netServerStageStart();
+	EXPECT_EQ(log.count("NET: starting co-op stage 0x30 difficulty 2 with 2 players"), 1u);
+	EXPECT_EQ(log.count("NET: === STAGE START ==="), 0u);
+	EXPECT_EQ(log.count("NET: SVC_STAGE_START sent, resync flags=0xa"), 1u);
+	const std::vector<u8> bytes = s.write();
+	const std::string py = "struct.pack('<BIQQIHBBBBB', 16, 1000, 0x1122334455667788, 0x99, (0x1122334455667788 ^ "
+		"(0x1122334455667788 >> 32) ^ 1000) & 0xffffffff, 4, 1, 2, 1, 0, 255) + struct.pack('<B', 2)"
+		" + struct.pack('<BBBHBHHffH5s', 0, 0, 0, 0, 128, 0, 0, 60.0, 1.0, 5, b'host\\\\0')"
+		" + struct.pack('<BBBHBHHffH4s', 2, 1, 1, 0x12, 128, 2, 3, 60.0, 1.0, 4, b'bob\\\\0')";
+	EXPECT_EQ(nettest::hex(bytes.data(), (u32)bytes.size()), nettest::python(py));
+
+	LogMark client;
+	g_Vars.coopplayernum = -1;
+	EXPECT_EQ(readAsClient(bytes), 0u);
+	EXPECT_EQ(client.count("NET: SVC_STAGE from server: co-op stage 0x30 difficulty 2 with 2 players"), 1u);
+	EXPECT_EQ(client.count("NET: sending CLC_STAGE_READY (co-op)"), 1u);
+	EXPECT_EQ(g_Vars.coopplayernum, 1);
+	EXPECT_EQ(g_NetCoopRadar, 0);
+	g_NetGameMode = 0;
+	g_MainChangeToStageNum = -1;
+}
+
+TEST(NetCoopStageStart, TheCounterOperativeComesFromItsClientIdOrFallsBack)
+{
+	struct Case {
+		u8 antiClient;
+		s32 anti;
+		const char *logged;
+	};
+	const Case cases[] = {
+		{2, 1, "GAMELOOP.COUNTEROP: server start anti stage=0x30 clients=2 antiClientId=2 antiplayernum=1 (from wire)"},
+		{9, 1, "GAMELOOP.COUNTEROP: antiClientId unresolved (id=9) — falling back to slot 1 (clients=2)"},
+	};
+	for (const Case &c : cases) {
+		Match s;
+		assetCatalogRegisterMap("test:mission", 0x30, "");
+		g_NetGameMode = 2;
+		g_NetCounterOpClientId = c.antiClient;
+		LogMark log;
+		netServerCoopStageStart(0x30, 1);
+		EXPECT_EQ(g_Vars.antiplayernum, c.anti) << c.logged;
+		EXPECT_EQ(g_Vars.coopplayernum, -1) << c.logged;
+		EXPECT_EQ(g_MissionConfig.isanti, 1) << c.logged;
+		EXPECT_EQ(log.count(c.logged), 1u) << c.logged;
+		g_NetCounterOpClientId = 0xFF;
+	}
+	g_NetGameMode = 0;
+	g_MainChangeToStageNum = -1;
 }
