@@ -17,3 +17,13 @@ if(TARGET qv_gui_dialogs_test)
   target_include_directories(qv_gui_dialogs_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
   target_link_options(qv_gui_dialogs_test PRIVATE -Wl,--wrap=menuPlaySound)
 endif()
+
+# The built program: the main menu's cheats dialog and its danger confirmation drawn as typed dialogs, their
+# unlock opening a stage the agent had not reached.
+qv_test(qv_gui_dialogs_program_test XVFB
+  SOURCES tests/port/src/qvgui_typeddialog_program_test.cpp
+  DEPS ${QV_GUI_DEPS}
+  TIMEOUT 400)
+if(TARGET qv_gui_dialogs_program_test)
+  add_dependencies(qv_gui_dialogs_program_test QorvaneVell qv_romfixture_tool)
+endif()
