@@ -3,9 +3,8 @@
  * explicitly and whose owners are not built yet (the multiplayer pause and
  * player screens' tables, the end-screen name confirmation, the pak file
  * manager's operations), plus the solo front end's exit question for
- * programs without the solo library. Each is an empty definition, so the
- * typed dialog draws nothing of it; the real table replaces it wherever it
- * is linked.
+ * programs without the solo library. Each is an empty definition that
+ * nothing pushes yet; the real table replaces it wherever it is linked.
  */
 #include "game/menu.h"
 
