@@ -1,11 +1,14 @@
 // The mission list's cost on the headless GUI back-end at 1920 x 1080, as a
 // share of a 60 Hz frame (goal: at most 3 %): every stage open with best
 // times, the detail panel on a stage with six objectives and a long
-// briefing. Layout and draw lists are built through the real render
-// function; nothing is sent to a GPU.
+// briefing. Beside it a typed dialog of 20 items (labels, switches,
+// sliders, lists, buttons) whose handlers answer every query, at the same
+// goal. Layout and draw lists are built through the real render functions;
+// nothing is sent to a GPU.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <stdio.h>
 #include <string.h>
 
 #include "assetcatalog_svc.h"
@@ -17,6 +20,7 @@
 #include "qvgui_imgui.h"
 #include "qvgui_solomission.h"
 #include "qvgui_theme.h"
+#include "qvgui_typeddialog.h"
 
 extern "C" struct menudialogdef g_SelectMissionMenuDialog;
 extern "C" briefing g_Briefing;
@@ -82,9 +86,81 @@ void BM_MissionSelectWithDetails(benchmark::State &state)
 		secs / (double)(state.iterations() ? state.iterations() : 1));
 }
 
+/* A handler answering every query a typed dialog asks: 4 options, a value of 128, a value text. */
+MenuItemHandlerResult s_answer(s32 op, struct menuitem *, union handlerdata *data)
+{
+	static char option[] = "An option";
+	switch (op) {
+	case MENUOP_GETOPTIONCOUNT: data->dropdown.value = 4; break;
+	case MENUOP_GETSELECTEDINDEX: data->dropdown.value = 1; break;
+	case MENUOP_GETOPTIONTEXT: return (MenuItemHandlerResult)option;
+	case MENUOP_GET: return 1;
+	case MENUOP_GETSLIDER: data->slider.value = 128; break;
+	case MENUOP_GETSLIDERLABEL: snprintf(data->slider.label, 16, "%d", (int)data->slider.value); break;
+	default: break;
+	}
+	return 0;
+}
+
+#define LIT MENUITEMFLAG_LITERAL_TEXT
+menuitem s_TypedItems[] = {
+	menuitem(MENUITEMTYPE_LABEL, 0, LIT, "A paragraph of text above the options of this dialog.\n", 0, nullptr),
+	menuitem(MENUITEMTYPE_CHECKBOX, 0, LIT, "Switch one", 0, s_answer),
+	menuitem(MENUITEMTYPE_CHECKBOX, 0, LIT, "Switch two", 0, s_answer),
+	menuitem(MENUITEMTYPE_CHECKBOX, 0, LIT, "Switch three", 0, s_answer),
+	menuitem(MENUITEMTYPE_SLIDER, 0, LIT, "Slider one", 0, s_answer),
+	menuitem(MENUITEMTYPE_SLIDER, 0, LIT, "Slider two", 0, s_answer),
+	menuitem(MENUITEMTYPE_SLIDER, 0, LIT, "Slider three", 0, s_answer),
+	menuitem(MENUITEMTYPE_SEPARATOR, 0, 0, 0, 0, nullptr),
+	menuitem(MENUITEMTYPE_DROPDOWN, 0, LIT, "List one", 0, s_answer),
+	menuitem(MENUITEMTYPE_DROPDOWN, 0, LIT, "List two", 0, s_answer),
+	menuitem(MENUITEMTYPE_DROPDOWN, 0, LIT, "List three", 0, s_answer),
+	menuitem(MENUITEMTYPE_LABEL, 0, LIT, "Another line of text.\n", 0, nullptr),
+	menuitem(MENUITEMTYPE_CHECKBOX, 0, LIT, "Switch four", 0, s_answer),
+	menuitem(MENUITEMTYPE_SLIDER, 0, LIT, "Slider four", 0, s_answer),
+	menuitem(MENUITEMTYPE_DROPDOWN, 0, LIT, "List four", 0, s_answer),
+	menuitem(MENUITEMTYPE_MARQUEE, 0, LIT, "A note under the options.\n", 0, nullptr),
+	menuitem(MENUITEMTYPE_SEPARATOR, 0, 0, 0, 0, nullptr),
+	menuitem(MENUITEMTYPE_SELECTABLE, 0, LIT, "Apply", 0, s_answer),
+	menuitem(MENUITEMTYPE_SELECTABLE, 0, LIT, "Reset", 0, s_answer),
+	menuitem(MENUITEMTYPE_SELECTABLE, 0, LIT, "Back", 0, s_answer),
+	menuitem(MENUITEMTYPE_END, 0, 0, 0, 0, nullptr),
+};
+menudialogdef s_TypedDef = { MENUDIALOGTYPE_DEFAULT, "Twenty Items", s_TypedItems, nullptr, MENUDIALOGFLAG_LITERALTITLE,
+	nullptr };
+menudialog s_TypedDialog;
+menu s_TypedMenu;
+
+void typedFrame()
+{
+	ImGuiIO &io = ImGui::GetIO();
+	io.DisplaySize = ImVec2(1920, 1080);
+	io.DeltaTime = 1.0f / 60.0f;
+	ImGui::NewFrame();
+	qvguiTypedDialogRenderDefault(&s_TypedDialog, &s_TypedMenu, 1920, 1080);
+	ImGui::Render();
+}
+
+void BM_TypedDialogTwentyItems(benchmark::State &state)
+{
+	s_TypedDialog.definition = &s_TypedDef;
+	s_TypedMenu.curdialog = &s_TypedDialog;
+	for (int i = 0; i < 3; i++) {
+		typedFrame();
+	}
+	const auto t0 = std::chrono::steady_clock::now();
+	for (auto _ : state) {
+		typedFrame();
+	}
+	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+	framebudget::share(state, "GUI: typed dialog of 20 items (goal <= 3 %)",
+		secs / (double)(state.iterations() ? state.iterations() : 1));
+}
+
 } // namespace
 
 BENCHMARK(BM_MissionSelectWithDetails)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypedDialogTwentyItems)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

@@ -6,8 +6,10 @@
  */
 #include "qvgui_internal.h"
 #include "qvgui_agentselect.h"
+#include "qvgui_extoptions.h"
 #include "qvgui_mainmenu.h"
 #include "qvgui_solomission.h"
+#include "qvgui_typeddialog.h"
 #include "standin.h"
 
 #define QVGUI_REGISTER_STANDIN(fn)                 \
@@ -17,7 +19,6 @@
 	}
 
 QVGUI_REGISTER_STANDIN(qvguiMenuAgentCreateRegister)
-QVGUI_REGISTER_STANDIN(qvguiMenuWarningsRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuNetworkRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuTeamSetupRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuMpSettingsRegister)
@@ -38,7 +39,8 @@ void qvguiMenusRegisterAll(void)
 	qvguiMenuAgentSelectRegister();
 	qvguiMenuMainMenuRegister();
 	qvguiMenuAgentCreateRegister();
-	qvguiMenuWarningsRegister();
+	qvguiMenuWarningRegister();
+	qvguiMenuExtOptionsRegister();
 	qvguiMenuNetworkRegister();
 	qvguiMenuSoloMissionRegister();
 	qvguiMenuTeamSetupRegister();
