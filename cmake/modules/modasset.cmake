@@ -42,4 +42,10 @@ endif()
 
 qv_fuzz(qv_modasset_fuzz SOURCES tests/fuzz/modasset_fuzz.cpp DEPS qv_modasset qv_core qv_engine)
 
+# The hierarchy sidecars' readers and the display lists of render streams.
+qv_fuzz(qv_modasset_sidecar_fuzz SOURCES tests/fuzz/modasset_sidecar_fuzz.cpp DEPS qv_modasset qv_core qv_engine)
+if(TARGET qv_modasset_sidecar_fuzz)
+  target_include_directories(qv_modasset_sidecar_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+endif()
+
 qv_bench(qv_modasset_bench SOURCES bench/modasset_bench.cpp DEPS qv_modasset qv_core qv_engine)

@@ -12,8 +12,8 @@
  *
  * Every built record is kept in a registry chain, so the game can tell a
  * generated definition from a loaded one (modAssetCompilerModeldefIsGenerated)
- * until it is freed. The registry and the render audit belong to the thread
- * that owns the game's models.
+ * until it is freed. The registry takes a lock (the catalog may build on its
+ * boot workers); the render audit belongs to the thread that draws.
  *
  * Skeleton symbols name the skeleton records of the installed skeleton
  * table by their skeleton number; SKEL_HEAD has no record and stands as the
@@ -35,6 +35,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <mutex>
 #include <vector>
 
 #include "assetcatalog_svc.h"
@@ -53,18 +54,22 @@ extern "C" skeleton *g_SkelChr __attribute__((weak));
 
 namespace {
 
+// The catalog may activate models from its boot workers: the chain takes a lock.
+std::mutex s_RegistryMutex;
 generated_modeldef *s_GeneratedModeldefs;
 
 } // namespace
 
 void generatedModeldefRegister(generated_modeldef *record)
 {
+	std::lock_guard<std::mutex> lock(s_RegistryMutex);
 	record->next = s_GeneratedModeldefs;
 	s_GeneratedModeldefs = record;
 }
 
 void generatedModeldefUnregister(generated_modeldef *record)
 {
+	std::lock_guard<std::mutex> lock(s_RegistryMutex);
 	for (generated_modeldef **at = &s_GeneratedModeldefs; *at; at = &(*at)->next) {
 		if (*at == record) {
 			*at = record->next;
@@ -76,6 +81,7 @@ void generatedModeldefUnregister(generated_modeldef *record)
 
 generated_modeldef *generatedModeldefOwner(const modeldef *def)
 {
+	std::lock_guard<std::mutex> lock(s_RegistryMutex);
 	for (generated_modeldef *r = s_GeneratedModeldefs; def && r; r = r->next) {
 		if (&r->def == def) {
 			return r;

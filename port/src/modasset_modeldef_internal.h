@@ -164,6 +164,14 @@ void generatedRenderStreamFree(generated_render_stream *s);
 s32 generatedModeldefBuildPayload(const obj_mesh *mesh, s32 groupIndex, const char *groupName, s32 matrixIndex,
 	s32 modelSegment, const generated_render_stream *stream, generated_dl_payload *payload);
 void generatedPayloadFree(generated_dl_payload *p);
+s32 objMeshGroupIndexByName(const obj_mesh *mesh, const char *name);
+bool generatedModeldefTriangleUsesGroup(const obj_triangle *tri, s32 groupIndex, const char *groupName);
+bool generatedRenderRowUsesGroup(const generated_render_row *row, const char *groupName);
+bool generatedModeldefTypeIsRender(s32 type);
+void generatedModeldefAppendChild(modelnode *parent, modelnode *child);
+bool generatedPartCompare(const generated_part_entry &a, const generated_part_entry &b);
+bool generatedHierarchyGrow(generated_hierarchy *h, s32 more);
+bool generatedRenderStreamGrow(generated_render_stream *s, s32 more);
 /* A sidecar member as a terminated text (malloc) and its length; null when absent or empty. */
 char *generatedModeldefLoadSidecar(const char *sourcePath, const char *member, size_t *outLen);
 
