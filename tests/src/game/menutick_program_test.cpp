@@ -195,7 +195,7 @@ TEST(MenuTickProgram, PauseOpensTheHubWhoseSoloListShowsRowOnesBriefingAndClosin
 	const char *bin = getenv("QV_BINARY_DIR");
 	const std::string tool = std::string(bin ? bin : ".") + "/bin/qv_romfixture_tool";
 	const int bank0 = soloTextBank(0), bank1 = soloTextBank(1), bank17 = soloTextBank(17);
-	ASSERT_EQ(0, system(("'" + tool + "' '" + dir + "/qv.ntsc-final.z64' --text-bank " + std::to_string(bank0) +
+	ASSERT_EQ(0, system(("'" + tool + "' '" + dir + "/qv.ntsc-final.z64' --hand-model --text-bank " + std::to_string(bank0) +
 						 " --text-bank " + std::to_string(bank1) + " --text-bank " + std::to_string(bank17) +
 						 " --setup-briefing " + std::to_string(setup0) + " " + std::to_string(bank0 * 512 + 2) +
 						 " --setup-briefing " + std::to_string(setup1) + " " + std::to_string(bank1 * 512 + 2) +
