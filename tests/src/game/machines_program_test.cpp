@@ -12,23 +12,17 @@ namespace {
 TEST(MachinesProgram, TheFixtureStagePlaysWithTheRealMachines)
 {
 	const std::string dir = "machines_fixture_stage";
-	fixturestage::prepare(dir);
-	if (HasFatalFailure()) {
+	const std::string out = fixturestage::playVerbose(dir);
+	if (HasFatalFailure() || out.empty()) {
 		return;
 	}
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "DIAG poll: frame=121");
-	const std::string out = programrun::readFile(dir + "/out.txt");
-	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {"LOAD: setupCreateProps done", "DIAG poll: frame=121", "SYS: quit requested"}));
-	ASSERT_NE(std::string::npos, out.find("STANDIN: ")) << "the verbose log lists the stand-ins reached";
-	for (const char *name : {"alarmTick", "alarmDeactivate", "alarmStopAudio", "gasStopAudio", "gasReleaseFromPos",
+	fixturestage::expectNoStandin(out, {"alarmTick", "alarmDeactivate", "alarmStopAudio", "gasStopAudio", "gasReleaseFromPos",
 			 "objTickType", "autogunTickShoot", "glassUpdatePortal", "glassCalculateOpacity", "fanUpdateModel",
 			 "gfxRenderRadialShadow", "propsRenderBeams", "tvscreenSetImageByNum", "tvscreenSetCmdlist",
 			 "cctvHandleLensShot", "hovercarTick", "hoverpropTick", "hoverbikeTick", "chopperTick",
 			 "hoverpropGetTurnAngle", "dropshipUpdateInterior", "hovercarStartNextPath", "chopperStop", "chopperAttack",
-			 "chopperSetMaxDamage", "currentPlayerTryMountHoverbike"}) {
-		EXPECT_EQ(std::string::npos, out.find(std::string("STANDIN: ") + name + "\n")) << name;
-	}
+			 "chopperSetMaxDamage", "currentPlayerTryMountHoverbike"});
 	EXPECT_EQ(std::string::npos, out.find("TVSCREEN: ")) << "the program's lists need no guard";
 	EXPECT_EQ(std::string::npos, out.find("FATAL"));
 }

@@ -13,13 +13,10 @@ namespace {
 TEST(PropProgram, TheFixtureStagePlaysWithTheRealPropWalks)
 {
 	const std::string dir = "props_fixture_stage";
-	fixturestage::prepare(dir);
-	if (HasFatalFailure()) {
+	const std::string out = fixturestage::playVerbose(dir);
+	if (HasFatalFailure() || out.empty()) {
 		return;
 	}
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "DIAG poll: frame=121");
-	const std::string out = programrun::readFile(dir + "/out.txt");
-	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {
 		"LOAD: calling varsReset",
 		"LOAD: setupCreateProps done",
@@ -27,16 +24,13 @@ TEST(PropProgram, TheFixtureStagePlaysWithTheRealPropWalks)
 		"DIAG poll: frame=121",
 		"SYS: quit requested",
 	}));
-	ASSERT_NE(std::string::npos, out.find("STANDIN: ")) << "the verbose log lists the stand-ins reached";
-	for (const char *name : {"varsReset", "propAllocate", "propFree", "propActivate", "propActivateThisFrame",
+	fixturestage::expectNoStandin(out, {"varsReset", "propAllocate", "propFree", "propActivate", "propActivateThisFrame",
 			 "propDelist", "propDisable", "propEnable", "propReparent", "propIsParented", "propGetFirstChild",
 			 "propGetNextSibling", "propRegisterRooms", "propDeregisterRooms", "roomGetProps", "roomsCopy",
 			 "arrayIntersects", "func0f065d1c", "func0f065e74", "func0f065e98", "func0f065dfc", "propUpdateGeometry",
 			 "propGetBbox", "propsTick", "propsTickPadEffects", "propsTickPlayer", "propsSort", "propsRender",
 			 "propsStop", "bgUnpausePropsInRoom", "propResetUpdateBookkeeping", "propSetForceTick",
-			 "propSetScreenDistance"}) {
-		EXPECT_EQ(std::string::npos, out.find(std::string("STANDIN: ") + name + "\n")) << name;
-	}
+			 "propSetScreenDistance"});
 	// The world effects and prop sounds the stage resets, ticks, draws and stops are the real ones too.
 	for (const char *name : {"psReset", "psTick", "psStop", "smokesInit", "smokeReset", "smokeStop", "smokeTick",
 			 "smokeRender", "sparksReset", "sparksTick", "sparksRender", "shardsReset", "shardsTick", "shardsRender",

@@ -12,20 +12,14 @@ namespace {
 TEST(WeatherProgram, TheFixtureStagePlaysWithTheRealWeatherAndStorms)
 {
 	const std::string dir = "weather_fixture_stage";
-	fixturestage::prepare(dir);
-	if (HasFatalFailure()) {
+	const std::string out = fixturestage::playVerbose(dir);
+	if (HasFatalFailure() || out.empty()) {
 		return;
 	}
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "DIAG poll: frame=121");
-	const std::string out = programrun::readFile(dir + "/out.txt");
-	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {"LOAD: setupCreateProps done", "DIAG poll: frame=121", "SYS: quit requested"}));
-	ASSERT_NE(std::string::npos, out.find("STANDIN: ")) << "the verbose log lists the stand-ins reached";
-	for (const char *name : {"weatherReset", "weatherStop", "weatherTick", "weatherRender", "func0f0099a4",
+	fixturestage::expectNoStandin(out, {"weatherReset", "weatherStop", "weatherTick", "weatherRender", "func0f0099a4",
 			 "nbombsTick", "nbombsRender", "nbombRenderOverlay", "gasRender", "nbombCreateStorm",
-			 "weatherConfigureRain", "weatherConfigureSnow"}) {
-		EXPECT_EQ(std::string::npos, out.find(std::string("STANDIN: ") + name + "\n")) << name;
-	}
+			 "weatherConfigureRain", "weatherConfigureSnow"});
 	EXPECT_EQ(std::string::npos, out.find("FATAL"));
 }
 

@@ -15,13 +15,10 @@ namespace {
 TEST(WorldFxProgram, TheFixtureStagePlaysWithTheRealExplosionsFootstepsAndGunEffects)
 {
 	const std::string dir = "worldfx_fixture_stage";
-	fixturestage::prepare(dir);
-	if (HasFatalFailure()) {
+	const std::string out = fixturestage::playVerbose(dir);
+	if (HasFatalFailure() || out.empty()) {
 		return;
 	}
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x26", "DIAG poll: frame=121");
-	const std::string out = programrun::readFile(dir + "/out.txt");
-	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {
 		"LOAD: lv entering stage load sequence for stagenum=0x26",
 		"LOAD: setupCreateProps done",
@@ -31,14 +28,11 @@ TEST(WorldFxProgram, TheFixtureStagePlaysWithTheRealExplosionsFootstepsAndGunEff
 		"SYS: quit requested",
 		"shutdown",
 	}));
-	ASSERT_NE(std::string::npos, out.find("STANDIN: ")) << "the verbose log lists the stand-ins reached";
-	for (const char *name : {"explosionsReset", "explosionsStop", "explosionTick", "explosionTickPlayer",
+	fixturestage::expectNoStandin(out, {"explosionsReset", "explosionsStop", "explosionTick", "explosionTickPlayer",
 			 "explosionRender", "explosionCreate", "explosionCreateSimple", "explosionCreateComplex",
 			 "explosionsUpdateShake", "boltbeamsReset", "boltbeamsTick", "boltbeamsRender", "lasersightsReset",
 			 "lasersightRenderDot", "lasersightRenderBeam", "beamCreate", "beamTick", "beamRender",
-			 "footstepChooseSound", "footstepCheckDefault", "footstepCheckMagic", "footstepIsRunning"}) {
-		EXPECT_EQ(std::string::npos, out.find(std::string("STANDIN: ") + name + "\n")) << name;
-	}
+			 "footstepChooseSound", "footstepCheckDefault", "footstepCheckMagic", "footstepIsRunning"});
 	EXPECT_EQ(std::string::npos, out.find("FATAL"));
 	EXPECT_EQ(std::string::npos, out.find("ERROR: AddressSanitizer"));
 	EXPECT_EQ(std::string::npos, out.find("runtime error"));
