@@ -28,8 +28,11 @@
 namespace {
 
 const char *const kSettled = "DIAG poll: frame=121";
-// The first arrival's agent selection is closed and its background given time to fade before the capture.
-const std::string kShoot = programrun::closeAgentSelection() + "; sleep 2; " + screencap::shellCapture("shot.ppm");
+// The first arrival's agent selection is closed and its background given time to fade before the capture. The
+// movement frame notes its input every 120 frames: the run waits for a note with the controls given back, which a
+// loaded machine reaches only seconds after the close.
+const std::string kShoot = programrun::closeAgentSelection() + "; sleep 2; " + screencap::shellCapture("shot.ppm")
+	+ "; i=0; while [ $i -lt 400 ] && ! grep -q 'BMOVE: allowc1x=1 allowc1y=1' out.txt; do sleep 0.1; i=$((i+1)); done";
 // A plain 640 x 480 window; scenario sources strict, so any failed check of activation, links, volumes, the
 // level tick or a graph gate would end the run.
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
