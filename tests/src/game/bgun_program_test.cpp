@@ -214,7 +214,9 @@ TEST(BgunProgram, PistolBurstReloadAutomaticSpinDownAndGrenadeOnTheProgramsOwnIn
 	const std::vector<Ammo> cyclone = pick(all, "fire", 11, at("press id=20", 14000), at("tap-press id=33", 16000));
 	ASSERT_GE(cyclone.size(), 6u) << log;
 	EXPECT_EQ(1, cyclone[0].trigger);
-	EXPECT_LE(cyclone[0].held240, 4 * cyclone[0].lvupdate60) << "the first round at once";
+	// In the frame of the press the trigger has been held at most that frame's 240ths, which its whole 60ths
+	// (lvupdate60, rounded down) undercount by up to 3.
+	EXPECT_LE(cyclone[0].held240, 4 * cyclone[0].lvupdate60 + 3) << "the first round at once";
 	int spinDown = 0;
 	for (size_t i = 0; i < cyclone.size(); i++) {
 		EXPECT_EQ(29 - (int)i, cyclone[i].clip);
@@ -236,7 +238,7 @@ TEST(BgunProgram, PistolBurstReloadAutomaticSpinDownAndGrenadeOnTheProgramsOwnIn
 	ASSERT_EQ(1u, thrown.size()) << log;
 	EXPECT_EQ(3, thrown[0].attacktype);
 	EXPECT_EQ(0, thrown[0].clip);
-	EXPECT_LE(thrown[0].held240, 4 * thrown[0].lvupdate60);
+	EXPECT_LE(thrown[0].held240, 4 * thrown[0].lvupdate60 + 3);
 	const std::vector<Ammo> clicks = pick(all, "click", 30, at("press id=20", 17000), at("release id=20", 19500));
 	ASSERT_GE(clicks.size(), 3u) << log;
 	for (size_t i = 1; i < clicks.size(); i++) {
@@ -379,7 +381,7 @@ TEST(BgunProgram, DualCyclonesAlternateOnTapsFireTogetherOnAHoldAndReloadOneAfte
 		}
 		count[a.hand]++;
 	}
-	EXPECT_LE(first[0], 4 * hold.front().lvupdate60) << "the right gun at once";
+	EXPECT_LE(first[0], 4 * hold.front().lvupdate60 + 3) << "the right gun at once";
 	EXPECT_GT(first[1], 80) << "the left gun only past 80/240";
 	EXPECT_GE(count[0], 7);
 	EXPECT_GE(count[1], 4);
