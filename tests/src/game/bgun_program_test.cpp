@@ -196,7 +196,9 @@ TEST(BgunProgram, PistolBurstReloadAutomaticSpinDownAndGrenadeOnTheProgramsOwnIn
 		if (i > 0) {
 			const int gap = burst[i].frame60 - burst[i - 1].frame60;
 			const int wait = i == 1 ? 2 : 3;
-			EXPECT_GE(gap, wait) << "round " << i;
+			// A frame of several sixtieths fires its rounds in its own sub-steps but logs them all at its
+			// frame60, so it may show a gap short by up to its extra sixtieths.
+			EXPECT_GE(gap, wait - (burst[i].lvupdate60 - 1)) << "round " << i;
 			EXPECT_LT(gap, wait + burst[i].lvupdate60) << "round " << i;
 		}
 	}
