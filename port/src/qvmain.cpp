@@ -549,10 +549,11 @@ extern "C" void mainTick(void)
 	s_gfx(gdl++, 0xf5100000, 0x07000000);
 	s_gfx(gdl++, 0xf5000100, 0x06000000);
 
-	// The stage's own work and the renderer's interpretation are timed apart for the smoke report.
-	const u64 tickCpu0 = platThreadCpuMicroseconds();
+	// The stage's own work and the renderer's interpretation are timed apart for the smoke report, and only for it.
+	const bool timed = smokeHarnessIsActive();
+	const u64 tickCpu0 = timed ? platThreadCpuMicroseconds() : 0;
 	lvTick();
-	const u64 tickCpu = platThreadCpuMicroseconds() - tickCpu0;
+	const u64 tickCpu = timed ? platThreadCpuMicroseconds() - tickCpu0 : 0;
 	playermgrShuffle();
 	forgeTick();
 	forgeCoreTick();
@@ -574,9 +575,9 @@ extern "C" void mainTick(void)
 
 	bootDebugForceFirstPersonPreRenderTick();
 	s_stageDiagnostics();
-	const u64 renderCpu0 = platThreadCpuMicroseconds();
+	const u64 renderCpu0 = timed ? platThreadCpuMicroseconds() : 0;
 	gdl = lvRender(gdl);
-	const u64 renderCpu = platThreadCpuMicroseconds() - renderCpu0;
+	const u64 renderCpu = timed ? platThreadCpuMicroseconds() - renderCpu0 : 0;
 	if (debugGetProfileMode() > 1) {
 		gdl = profileRender(gdl);
 	}
@@ -590,9 +591,11 @@ extern "C" void mainTick(void)
 	viUpdateMode();
 
 	// 6.
-	const u64 interpretCpu0 = platThreadCpuMicroseconds();
+	const u64 interpretCpu0 = timed ? platThreadCpuMicroseconds() : 0;
 	rdpCreateTask(start, gdl, 0, 0);
-	smokeRecordStageCpu((u32)(tickCpu + renderCpu), (u32)(platThreadCpuMicroseconds() - interpretCpu0));
+	if (timed) {
+		smokeRecordStageCpu((u32)(tickCpu + renderCpu), (u32)(platThreadCpuMicroseconds() - interpretCpu0));
+	}
 	memaPrint();
 	profileSetMarker(0x10000);
 	discordTick();
