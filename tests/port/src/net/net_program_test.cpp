@@ -4,8 +4,11 @@
 // gateway mapping, which finds nothing and leaves the server running.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -23,6 +26,23 @@ using netraw::RawPeer;
 
 namespace {
 
+/* The tests of this file run as parallel processes in one folder and share
+ * the prepared bases: the first one builds a base while the others wait,
+ * so none reads a half-written image or a half-extracted data folder. */
+struct BaseLock {
+	int fd;
+	BaseLock() : fd(open("netbase.lock", O_CREAT | O_RDWR, 0644))
+	{
+		EXPECT_GE(fd, 0);
+		EXPECT_EQ(flock(fd, LOCK_EX), 0);
+	}
+	~BaseLock()
+	{
+		flock(fd, LOCK_UN);
+		close(fd);
+	}
+};
+
 /* A folder with the fixture ROM as base and its own settings folder, whose
  * settings keep gateway discovery on the loopback interface. */
 std::string prepare(const std::string &name)
@@ -32,6 +52,7 @@ std::string prepare(const std::string &name)
 	const std::string base = std::string(cwd) + "/netprog";
 	mkdir(base.c_str(), 0755);
 	const std::string rom = base + "/qv.ntsc-final.z64";
+	BaseLock lock;
 	if (access(rom.c_str(), R_OK) != 0) {
 		EXPECT_EQ(system(("'" + netproc::binary("qv_romfixture_tool") + "' '" + rom + "' > /dev/null").c_str()), 0);
 	}
@@ -55,6 +76,7 @@ std::string prepareStage(const std::string &name)
 	EXPECT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
 	const std::string base = std::string(cwd) + "/netstage";
 	const std::string rom = base + "/qv.ntsc-final.z64";
+	BaseLock lock;
 	if (access(rom.c_str(), R_OK) != 0) {
 		mkdir(base.c_str(), 0755);
 		EXPECT_EQ(system(("'" + netproc::binary("qv_romfixture_tool") + "' '" + rom + "' --text-bank 1 > /dev/null").c_str()),
