@@ -55,7 +55,8 @@ case " ${args[*]:-} " in
       # A new tool may write another image: its extracted data go with the old one.
       if [ ! -f tryout/qv.ntsc-final.z64 ] || [ "$tool" -nt tryout/qv.ntsc-final.z64 ]; then
         rm -rf tryout/data
-        "$tool" tryout/qv.ntsc-final.z64 >/dev/null
+        # The bodies' hand model: the unarmed player's gun memory loads it.
+        "$tool" tryout/qv.ntsc-final.z64 --hand-model >/dev/null
       fi
       base=(--basedir "$PWD/tryout")
     else

@@ -15,7 +15,7 @@ qv_library(qv_bots APP
     src/game/mplayer/bot_standins.cpp
   DEPS qv_playerspawn qv_chr qv_engine qv_core)
 
-set(QV_BOTS_TEST_DEPS qv_bots qv_weaponobj qv_propobj qv_solo qv_playerspawn qv_playertick qv_gunfire qv_hud qv_weather qv_effects qv_assets qv_audio qv_bmove qv_core
+set(QV_BOTS_TEST_DEPS qv_bots qv_gunmem qv_weaponobj qv_propobj qv_solo qv_playerspawn qv_playertick qv_gunfire qv_hud qv_weather qv_effects qv_assets qv_audio qv_bmove qv_core
   qv_engine qv_chr qv_stagedata qv_frame qv_gfx qv_gui qv_menudraw qv_modasset qv_mods qv_net qv_player_input
   qv_romexport qv_weaponexport qv_romimport qv_scenario qv_scenario_ai qv_scenario_level qv_scenario_mission
   qv_scenario_setup qv_stage qv_menutick qv_stagepkg qv_stagearchive qv_stagescene qv_title qv_weapongraph

@@ -8,9 +8,9 @@ target_sources(qv_engine PRIVATE
   ${CMAKE_SOURCE_DIR}/src/lib/model_render.cpp
   ${CMAKE_SOURCE_DIR}/src/game/tex.cpp
   ${CMAKE_SOURCE_DIR}/src/game/gfx.cpp
-  # Stand-in of the mods subsystem (render audit and generated-definition
-  # queries); moves to the mods library when that exists.
-  ${CMAKE_SOURCE_DIR}/port/src/modasset_compiler.cpp)
+  # Weak forms of the mod asset compiler's render-audit and
+  # generated-definition queries, for programs without the compiler.
+  ${CMAKE_SOURCE_DIR}/port/src/modasset_compiler_standins.cpp)
 
 qv_test(qv_models2_test
   SOURCES

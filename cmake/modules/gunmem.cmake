@@ -4,16 +4,7 @@
 # library above the engine and the model loader: programs and
 # tests without it keep the engine's weak least forms (the guns count as
 # loaded at once).
-#
-# Not yet linked into the program: the gun memory reads the body's hand and
-# the guns' model files. The fixture image can carry the hand (the fixture
-# tool's --hand-model), but the first start exports it as a mesh archive,
-# which only the mod asset compiler's model builder (not built yet) turns
-# into a model; a failing model is retried and recorded as a model
-# fallback on every step, and the stage loader's checkpoint ends the
-# program on model fallbacks at the next stage load. Mark it APP once the
-# fixture's hand model loads in the program.
-qv_library(qv_gunmem
+qv_library(qv_gunmem APP
   SOURCES
     src/game/bgun_mem.cpp
     src/game/bgun_source.cpp
@@ -79,4 +70,14 @@ if(TARGET qv_gunmem_bench)
   foreach(sym ${QV_GUNMEM_WRAPS})
     target_link_options(qv_gunmem_bench PRIVATE -Wl,--wrap=${sym})
   endforeach()
+endif()
+
+# The built program on the fixture stage: the unarmed player's hand model,
+# extracted from the fixture image into a mesh archive, built by the model
+# builder and loaded through the catalog.
+qv_test(qv_gunmem_program_test
+  SOURCES tests/src/game/bgun_mem_program_test.cpp
+  TIMEOUT 600)
+if(TARGET qv_gunmem_program_test)
+  add_dependencies(qv_gunmem_program_test QorvaneVell qv_romfixture_tool)
 endif()

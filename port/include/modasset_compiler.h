@@ -39,6 +39,23 @@ char *modAssetFormatFloat(char *out, f32 v);
 /* The collision build under its second name. */
 s32 modAssetCompilerBuildObjColmesh(const char *sourcePath, struct colmesh *out);
 
+struct skeleton;
+typedef struct obj_mesh obj_mesh;
+
+/* Skeleton symbols ("SKEL_CHR" ...): the symbol of a skeleton record or number, and back. SKEL_HEAD has no
+ * record: its number 13 stands in the pointer. */
+const char *modAssetCompilerSkeletonSymbolForPointer(const void *skel);
+const char *modAssetCompilerSkeletonSymbolForId(s16 id);
+struct skeleton *modAssetCompilerSkeletonForSymbol(const char *symbol);
+/* The path of a sidecar member beside a source inside an archive ("archive::member"); 0 outside an archive. */
+s32 generatedModeldefMetadataPath(const char *sourcePath, const char *member, char *out, size_t size);
+/* A loose "key = value" / "key": "value" lookup over INI and JSON text; 1 with a non-empty value. */
+s32 generatedModeldefReadStringValue(const char *text, const char *key, char *out, size_t size);
+/* 1 when every coordinate fits the native 16-bit vertices (the mesh's error names the first that does not). */
+s32 validateGeneratedMeshIntegerNativeBoundary(obj_mesh *mesh, const char *sourcePath);
+/* 1 (counting down) while the needler model's witness banner should show. */
+s32 modAssetCompilerNeedlerRenderAuditWitnessActive(void);
+
 /* Switches the render audit of generated model definitions (off by default). */
 void modAssetCompilerSetGeneratedModeldefRenderAudit(s32 enabled);
 s32 modAssetCompilerGeneratedModeldefRenderAuditEnabled(void);

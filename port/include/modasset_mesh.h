@@ -99,6 +99,17 @@ const obj_material *objMeshTriangleMaterial(const obj_mesh *mesh, const obj_tria
 s32 objMaterialHasTexture(const obj_material *material);
 s32 modAssetFloatIsFinite(f32 value);
 
+// [SECTION] material sidecar
+
+struct asset_entry;
+/* Applies "model.mtl" lines to the materials the mesh already has (textures by catalog id or map path). */
+void objMeshApplyMaterialSidecar(obj_mesh *mesh, const char *sourcePath, const char *text, size_t size);
+void objMaterialSetTextureCatalog(obj_material *material, const char *value, s32 secondary);
+void objMaterialSetTextureMapPath(obj_material *material, const char *sourcePath, const char *mapPath);
+void objMaterialSetTextureEntry(obj_material *material, const struct asset_entry *entry, s32 secondary);
+/* The texture entry a "map_Kd" path names: a catalog id, or a texture whose path ends with it; null when none. */
+const struct asset_entry *objResolveTextureMapPath(const char *sourcePath, const char *mapPath);
+
 // [SECTION] readers
 
 /* 1 with at least one vertex and one triangle; else 0 with `error` set. Free the mesh either way. */

@@ -54,7 +54,6 @@ LV_STANDIN_VOID(sparksReset)
 LV_STANDIN_VOID(shardsReset)
 LV_STANDIN_VOID(frReset)
 LV_STANDIN_VOID(creditsReset)
-LV_STANDIN_VOID(casingsReset)
 LV_STANDIN_VOID(mpOrchestrateMatchStartSpawns)
 LV_STANDIN_VOID(portalsReset)
 LV_STANDIN_VOID(paksReset)
@@ -84,7 +83,6 @@ WEAK s32 scenarioSourceLevelGraphRecordTick(const char *reason)
 
 LV_STANDIN_VOID(paksTick)
 LV_STANDIN_VOID(pakExecuteDebugOperations)
-LV_STANDIN_VOID(casingsTick)
 LV_STANDIN_VOID(shardsTick)
 LV_STANDIN_VOID(sparksTick)
 LV_STANDIN_VOID(frTick)
@@ -249,13 +247,6 @@ WEAK Gfx *bviewDrawZoomBlur(Gfx *gdl, u32 colour, s32 alpha, f32 scalex, f32 sca
 	(void)scalex;
 	(void)scaley;
 	return gdl;
-}
-
-/* Nothing to load: the guns count as loaded. */
-WEAK s32 bgunLoadAll(void)
-{
-	LV_STANDIN();
-	return 0;
 }
 
 WEAK Gfx *creditsDraw(Gfx *gdl)

@@ -25,6 +25,7 @@
 #include "lib/model.h"
 #include "lib/vars.h"
 #include "platform.h"
+#include "console_model.h"
 #include "rom_fixture.h"
 #include "smoke_fixture.h"
 #include "system.h"
@@ -742,6 +743,8 @@ TEST(LaunchTickProgram, LatchesWhoseServicesAreMissingLogAndTheRunEndsNormally)
 	ASSERT_EQ(0, system("rm -rf launch_tick_base && mkdir -p launch_tick_base"));
 	qvtest::RomImageBuilder image = qvtest::romStandardImage();
 	qvtest::romAddStageTextBanks(image); // every stage loads them
+	// The bodies' hand model, which the gun memory loads for the unarmed player.
+	image.setFile(1253, "Ghandfixture", consolemodel::handConsoleModel());
 	qvtest::writeBytes("launch_tick_base/qv.ntsc-final.z64", image.build());
 	char cwd[4096];
 	ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));

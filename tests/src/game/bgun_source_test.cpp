@@ -22,29 +22,6 @@
 
 using namespace gunmemfix;
 
-// The compiler's model builder is not built yet: the catalog's external
-// sources become the fixture's one-list model here.
-extern "C" s32 modAssetCompilerBuildModeldef(const asset_entry *, const char *, struct modeldef **out)
-{
-	const std::vector<uint8_t> bytes = plainModel();
-	u8 *mem = (u8 *)calloc(1, bytes.size());
-	memcpy(mem, bytes.data(), bytes.size());
-	modeldef *def = (modeldef *)mem;
-	if (!modelPromoteOffsetsToPointers(def, 0x05000000, (uintptr_t)mem, (u32)bytes.size())) {
-		free(mem);
-		*out = nullptr;
-		return 0;
-	}
-	modelAllocateRwData(def);
-	*out = def;
-	return 1;
-}
-
-extern "C" void modAssetCompilerFreeModeldef(struct modeldef *def)
-{
-	free(def);
-}
-
 namespace {
 
 TEST(BgunSource, PathSuffixIgnoresLetterCaseOnly)

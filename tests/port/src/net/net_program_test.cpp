@@ -54,7 +54,7 @@ std::string prepare(const std::string &name)
 	const std::string rom = base + "/qv.ntsc-final.z64";
 	BaseLock lock;
 	if (access(rom.c_str(), R_OK) != 0) {
-		EXPECT_EQ(system(("'" + netproc::binary("qv_romfixture_tool") + "' '" + rom + "' > /dev/null").c_str()), 0);
+		EXPECT_EQ(system(("'" + netproc::binary("qv_romfixture_tool") + "' '" + rom + "' --hand-model > /dev/null").c_str()), 0);
 	}
 	const std::string dir = base + "/" + name;
 	mkdir(dir.c_str(), 0755);
@@ -79,7 +79,7 @@ std::string prepareStage(const std::string &name)
 	BaseLock lock;
 	if (access(rom.c_str(), R_OK) != 0) {
 		mkdir(base.c_str(), 0755);
-		EXPECT_EQ(system(("'" + netproc::binary("qv_romfixture_tool") + "' '" + rom + "' --text-bank 1 > /dev/null").c_str()),
+		EXPECT_EQ(system(("'" + netproc::binary("qv_romfixture_tool") + "' '" + rom + "' --hand-model --text-bank 1 > /dev/null").c_str()),
 			0);
 		const std::string first = base + "/extract";
 		mkdir(first.c_str(), 0755);
