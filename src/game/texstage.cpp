@@ -10,8 +10,9 @@
  *
  * The rows of these tables are game data this system does not carry. The
  * built-in sources are placeholders of our own (zero-filled: every
- * configuration names texture 0, the lists hold no reference); a source can
- * be replaced with texSetStageTableSource (tests install their own rows).
+ * configuration names texture 0, the lists hold no reference and end at
+ * their last row); a source can be replaced with texSetStageTableSource
+ * (tests install their own rows).
  */
 #include <string.h>
 
@@ -47,10 +48,16 @@ s32 g_TexBase;
 s32 g_TexNumConfigs;
 tex **g_TexWords;
 
-// Placeholder rows (see the top of the file).
-static const Gfx g_TcGdl1[14] = {};
-static const Gfx g_TcGdl2[13] = {};
-static const Gfx g_TcGdl3[14] = {};
+// Placeholder rows (see the top of the file). The display lists are drawn
+// as branches (smoke uses the first), so each ends with an end command:
+// without it the renderer runs on into the tables behind.
+#define TEX_NOOPS4 {}, {}, {}, {}
+#define TEX_ENDDL { { (uintptr_t)GBI_ENDDL << 24, 0 } }
+static const Gfx g_TcGdl1[14] = {TEX_NOOPS4, TEX_NOOPS4, TEX_NOOPS4, {}, TEX_ENDDL};
+static const Gfx g_TcGdl2[13] = {TEX_NOOPS4, TEX_NOOPS4, TEX_NOOPS4, TEX_ENDDL};
+static const Gfx g_TcGdl3[14] = {TEX_NOOPS4, TEX_NOOPS4, TEX_NOOPS4, {}, TEX_ENDDL};
+#undef TEX_NOOPS4
+#undef TEX_ENDDL
 static const texturepair g_TcExplosionTexturePairs[15] = {};
 static const textureconfig g_TcWallhitConfigs[18] = {};
 static const textureconfig g_TcBeamConfigs[5] = {};

@@ -340,6 +340,12 @@ TEST_F(TexLoadTest, StageResetRestoresTablesAndClearsRecords)
 		// The explosion pairs are loaded into the shared pool.
 		EXPECT_EQ(g_ExplosionTexturePairs[0].texturenum1, (uintptr_t)texFindInPool(0, nullptr)->data);
 		EXPECT_EQ(g_ExplosionTexturePairs[14].texturenum2, (uintptr_t)texFindInPool(5, nullptr)->data);
+		// The built-in lists are drawn as branches: each must end before the table behind it, which
+		// holds the pool pointers just written.
+		for (Gfx *list : {g_TexGdl1, g_TexGdl2, g_TexGdl3}) {
+			const size_t rows = list == g_TexGdl2 ? 13 : 14;
+			EXPECT_EQ(list[rows - 1].words.w0 >> 24, (uintptr_t)GBI_ENDDL) << stage;
+		}
 		// Selection loads a configuration and caches its record.
 		Gfx gdl[64];
 		Gfx *pos = gdl;
