@@ -492,18 +492,7 @@ s32 generatedModeldefBuildPayload(const obj_mesh *mesh, s32 groupIndex, const ch
 	};
 	auto mtxLoad = [&](s32 m) { emit(0x01020040u, 0x03000001u + 64u * (u32)m); };
 	bool listTextured = false;
-	auto material = [&](const obj_material *m) {
-		if (m && objMaterialHasTexture(m)) {
-			Gfx g;
-			generatedTextureCommand(m, &g);
-			work.push_back(g);
-			listTextured = true;
-		} else if (listTextured) {
-			emit(0xBB000000u, 0);
-			emit(0xFCFFFFFFu, 0xFFFE793Cu);
-			listTextured = false;
-		}
-	};
+	auto material = [&](const obj_material *m) { generatedAppendMaterialSwitch(&work, m, &listTextured); };
 	if (!streamMode) {
 		mtxLoad(nodeMtx);
 	}

@@ -387,6 +387,22 @@ void generatedGfx(Gfx *out, u32 w0, u32 w1)
 	out->words.w1 = w1;
 }
 
+void generatedAppendMaterialSwitch(std::vector<Gfx> *work, const obj_material *material, bool *textured)
+{
+	Gfx g;
+	if (material && objMaterialHasTexture(material)) {
+		generatedTextureCommand(material, &g);
+		work->push_back(g);
+		*textured = true;
+	} else if (*textured) {
+		generatedGfx(&g, 0xBB000000u, 0);
+		work->push_back(g);
+		generatedGfx(&g, 0xFCFFFFFFu, 0xFFFE793Cu);
+		work->push_back(g);
+		*textured = false;
+	}
+}
+
 void generatedFillTriangleVertices(const obj_mesh *mesh, const obj_triangle *tri, Vtx *out)
 {
 	const s32 corners[3] = {tri->a, tri->b, tri->c};
@@ -675,17 +691,7 @@ s32 buildGeneratedModeldefFromMesh(const asset_entry *entry, const char *sourceP
 	for (s32 i = 0; i < T; i++) {
 		const obj_triangle &t = mesh->triangles[i];
 		if (i == 0 || t.material_index != mesh->triangles[i - 1].material_index) {
-			const obj_material *m = objMeshTriangleMaterial(mesh, &t);
-			if (m && objMaterialHasTexture(m)) {
-				Gfx g;
-				generatedTextureCommand(m, &g);
-				work.push_back(g);
-				listTextured = true;
-			} else if (listTextured) {
-				emit(0xBB000000u, 0);
-				emit(0xFCFFFFFFu, 0xFFFE793Cu);
-				listTextured = false;
-			}
+			generatedAppendMaterialSwitch(&work, objMeshTriangleMaterial(mesh, &t), &listTextured);
 		}
 		emit(0x04200024u, 0x04000001u + 36u * (u32)i);
 		emit(0xBF000000u, 0x00000A14u);

@@ -8,6 +8,8 @@
  */
 #include <stddef.h>
 
+#include <vector>
+
 #include "assetcatalog.h"
 #include "gbi.h"
 #include "lib/model.h"
@@ -87,6 +89,12 @@ void generatedFillTriangleVertices(const obj_mesh *mesh, const obj_triangle *tri
 void generatedTextureCommand(const obj_material *material, Gfx *out);
 /* One command into a list. */
 void generatedGfx(Gfx *out, u32 w0, u32 w1);
+/*
+ * A change of material in a working list: a textured material appends its
+ * texture selection; the first untextured one after a textured run turns
+ * texturing off and restores the plain combine. `textured` tracks the run.
+ */
+void generatedAppendMaterialSwitch(std::vector<Gfx> *work, const obj_material *material, bool *textured);
 /*
  * The final list of a working list: copied when no material is textured,
  * else expanded by the texture loader into `finalCap` commands. Returns the
