@@ -387,12 +387,11 @@ TEST(BgunProgram, DualCyclonesAlternateOnTapsFireTogetherOnAHoldAndReloadOneAfte
 	EXPECT_GT(first[1], 80) << "the left gun only past 80/240";
 	EXPECT_GE(count[0], 7);
 	EXPECT_GE(count[1], 4);
-	// Reload: the left hand waits while the right one reloads, then fills its own clip.
+	// Reload: each hand fills its own clip once. The left hand starts its reload only after the right one's has
+	// run a while, but a dual-wielded reload plays at a random speed, so either hand may take its cartridges first.
 	const std::vector<Ammo> loads = pick(all, "load", 11, at("tap-press id=23", 13000), std::string::npos);
 	ASSERT_EQ(2u, loads.size()) << log;
-	EXPECT_EQ(0, loads[0].hand);
-	EXPECT_EQ(1, loads[1].hand);
-	EXPECT_GT(loads[1].frame60, loads[0].frame60);
+	EXPECT_NE(loads[0].hand, loads[1].hand);
 	EXPECT_EQ(30, loads[0].clip);
 	EXPECT_EQ(30, loads[1].clip);
 }
