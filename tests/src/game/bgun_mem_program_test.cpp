@@ -155,4 +155,53 @@ TEST(GunMemProgram, SlotWeaponLoadsItsGunHandAndCartridgeOverSeveralFrames)
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
 }
 
+// The pause stops the staged load: the player changes from the pistol to the bare hand (whose model is the body's
+// hand file) and pauses while its steps run. No step is taken while the pause screen is up; the load ends once
+// the pause is left. The pause must catch the load between two of its steps: a run where it came too early or
+// too late runs again with the pause key a little later or earlier.
+TEST(GunMemProgram, NoLoadStepWhilePaused)
+{
+	const std::string dir = "gunmem_pause";
+	fixturestage::prepare(dir, "--text-bank 1",
+		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --intro-weapon 2").c_str()));
+	const std::string t = "LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 ";
+	const std::string up = "MENUPOOL: attached ctx to active solo_mission_pause";
+	const std::string down = "MENUPOOL: released solo_mission_pause";
+	std::string log;
+	bool caught = false;
+	for (const int delay : { 50, 30, 70, 10, 90 }) {
+		std::ofstream(dir + "/pause.json") << R"({"scenario_name": "pause", "timeout_seconds": 60, "verbose": 1,
+			"input_sequence": [{"at_ms": 9000, "type": "action", "name": "WeaponNext"},
+			{"at_ms": )" << 9000 + delay << R"(, "type": "key", "key": "Escape"},
+			{"at_ms": 12000, "type": "key", "key": "Escape"}, {"at_ms": 14000, "type": "exit"}]})";
+		const int rc = fixturestage::runHeadless(dir,
+			"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke pause.json", "SMOKE: result=",
+			90);
+		log = programrun::readFile(dir + "/out.txt");
+		ASSERT_EQ(0, rc) << log;
+		const size_t change = log.find("LOG.WPN.DIAG: bgunEquipWeapon enter player=0 wpn=1 cur_wpn=2");
+		const size_t paused = log.find(up, change), resumed = log.find(down, paused);
+		ASSERT_NE(std::string::npos, change) << log;
+		ASSERT_NE(std::string::npos, resumed) << log;
+		const size_t first = log.find(t + "FLUX->HANDS newwpn=1", change);
+		const size_t last = log.find(t + "CARTS->LOADED newwpn=1", change);
+		ASSERT_NE(std::string::npos, last) << "the load ends after the pause\n" << log;
+		if (first < paused && last > resumed) {
+			caught = true;
+			const size_t during = log.find(t, paused);
+			EXPECT_GT(during, resumed) << "a load step while paused\n" << log;
+			break;
+		}
+		fprintf(stderr, "the pause %d ms after the change missed its load; running again\n", delay);
+	}
+	EXPECT_TRUE(caught) << log;
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	EXPECT_EQ(std::string::npos, log.find("LeakSanitizer")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+}
+
 } // namespace
