@@ -84,13 +84,13 @@ const int kGunFile = 1700;
 
 /*
  * A weapon archive for the data folder's weapons: no weapon number of its own, so the catalog gives it the first
- * custom slot (86). Its gun file is kGunFile, it shows the hands (flag 0x20000) and is drawn (0x40); one
+ * custom slot (86). Its gun file is hiModel (a number or a file name), it shows the hands (flag 0x20000) and is drawn (0x40); one
  * single-shot function, a 12-round clip whose casings use the second cartridge model.
  */
-std::string slotWeaponCommand(const std::string &dir)
+std::string slotWeaponCommand(const std::string &dir, const std::string &hiModel = std::to_string(kGunFile))
 {
 	const std::string manifest = R"({"qv_kind": "weapon", "qv_schema_version": 1, "id": "base:fixture_gun",
-		"hi_model": )" + std::to_string(kGunFile) + R"(, "lo_model": 0, "flags": 131136,
+		"hi_model": )" + hiModel + R"(, "lo_model": 0, "flags": 131136,
 		"equip_animation": "base:invanim_placeholder_000", "unequip_animation": "base:invanim_placeholder_000",
 		"functions": [{"type": 1, "name": 0, "unk06": 0, "ammoindex": 0, "flags": 0,
 			"noisesettings": {"minradius": 10, "maxradius": 60, "incradius": 5, "decbasespeed": 1, "decremspeed": 0.5},
@@ -199,6 +199,69 @@ TEST(GunMemProgram, NoLoadStepWhilePaused)
 		fprintf(stderr, "the pause %d ms after the change missed its load; running again\n", delay);
 	}
 	EXPECT_TRUE(caught) << log;
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	EXPECT_EQ(std::string::npos, log.find("LeakSanitizer")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+}
+
+/*
+ * A mesh archive for the data folder's meshes: an OBJ box standing for the gun file named `symbol`, which the
+ * fixture image does not carry.
+ */
+std::string gunMeshCommand(const std::string &dir, const std::string &symbol)
+{
+	std::ofstream(dir + "/fixture_gun_mesh.json") << R"({"qv_kind": "mesh", "qv_schema_version": 1,
+		"id": "base:fixture_gun_model", "source_filenum_symbol": ")" << symbol << R"(", "geometry": "model.obj"})";
+	std::ofstream obj(dir + "/fixture_gun.obj");
+	obj << "v -4 -4 -20\nv 4 -4 -20\nv 4 4 -20\nv -4 4 -20\nv -4 -4 20\nv 4 -4 20\nv 4 4 20\nv -4 4 20\n"
+		   "f 1 2 3\nf 1 3 4\nf 5 7 6\nf 5 8 7\nf 1 5 6\nf 1 6 2\nf 4 3 7\nf 4 7 8\nf 1 4 8\nf 1 8 5\nf 2 6 7\nf 2 7 3\n";
+	obj.close();
+	return "/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'w'); "
+		   "z.write(sys.argv[2], 'manifest.json'); z.write(sys.argv[3], 'model.obj')\" '" + dir
+		+ "/data/ntsc-final/meshes/fixture_gun.qvmesh' '" + dir + "/fixture_gun_mesh.json' '" + dir + "/fixture_gun.obj'";
+}
+
+// The slot weapon's gun file stands for a mesh archive of the data folder (an OBJ box): the catalog builds it, the
+// gun memory takes the catalog's model without reading it into the block, and the render draws the gun.
+TEST(GunMemProgram, SlotWeaponGunFromAMeshArchiveLoadsThroughTheCatalogAndIsDrawn)
+{
+	const std::string dir = "gunmem_slot86_mesh";
+	fixturestage::prepare(dir, "--text-bank 1 --cart-models",
+		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	if (HasFatalFailure()) {
+		return;
+	}
+	// File 1702 (FILE_LMP8P): not in the fixture image.
+	ASSERT_EQ(0, system(gunMeshCommand(dir, "FILE_LMP8P").c_str()));
+	ASSERT_EQ(0, system(slotWeaponCommand(dir, "\"FILE_LMP8P\"").c_str()));
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
+		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
+	std::ofstream(dir + "/run.json") << R"({"scenario_name": "slot", "timeout_seconds": 60, "verbose": 1,
+		"input_sequence": [{"at_ms": 12000, "type": "exit"}]})";
+	const int rc = fixturestage::runHeadless(dir,
+		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke run.json", "SMOKE: result=", 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	const std::string t = "LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 ";
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"LOG.WPN.DIAG: bgunTickMasterLoad enter player=0 newwpn=86 filenum=1702",
+		t + "HANDS->GUN newwpn=86 hashands=1 handfilenum=1253",
+		"VAREKGUN.SOURCE: loaded catalog model source filenum=1702 id=base:fixture_gun_model "
+		"path=data/ntsc-final/meshes/fixture_gun.qvmesh::model.obj",
+		t + "GUN->CARTS newwpn=86 gunmodeldef=0x",
+		t + "CARTS->LOADED newwpn=86 gunmodeldef=0x",
+		// Drawn: the right hand's gun is visible with the catalog's model in it.
+		"LOG.WPN.DIAG: bgunRender enter player=0 frame=",
+		"SMOKE: result=",
+	})) << log;
+	const size_t loaded = log.find(t + "CARTS->LOADED newwpn=86");
+	const size_t drawn = log.find(" R(wpn=86 visible=1 inuse=1", loaded);
+	ASSERT_NE(std::string::npos, drawn) << log;
+	const size_t line = log.rfind("LOG.WPN.DIAG: bgunRender enter", drawn);
+	const std::string render = log.substr(line, log.find('\n', line) - line);
+	EXPECT_EQ(std::string::npos, render.find("R_gunmodel_def=(nil)")) << render;
+	EXPECT_EQ(0, count(log, "CATALOG_CRITICAL")) << log;
+	EXPECT_EQ(0, count(log, "CATALOG.MISS: bgun model")) << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("LeakSanitizer")) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
