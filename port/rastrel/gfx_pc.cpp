@@ -233,8 +233,8 @@ void gfx_sp_texture(uint16_t sc, uint16_t tc, uint8_t level, uint8_t tile, uint8
 
 void gfx_sp_set_vertex_colors(uint32_t count, const void *colors)
 {
-	(void)count;
 	rsp.vertex_colors = (const union NormalColor *)colors;
+	rsp.vertex_color_count = count;
 }
 
 // [SECTION] dispatch

@@ -110,6 +110,8 @@ struct RSP {
 	} texture_scaling_factor;
 	struct LoadedVertex loaded_vertices[GFX_LOADED_VERTICES];
 	const union NormalColor *vertex_colors;
+	/* Entries of the table (0: not told): a vertex's colour index past them reads the last, never past the table. */
+	uint32_t vertex_color_count;
 };
 
 /* Raster state. */

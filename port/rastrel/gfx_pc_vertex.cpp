@@ -16,7 +16,10 @@
  * The aspect correction stretches or anchors the 4:3 picture on wider
  * windows: x' = (x + w x aspect_ofs) x aspect_scale / render aspect.
  */
+#include <algorithm>
+
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -247,6 +250,7 @@ struct VertexLoad {
 	uint32_t geometry_mode;
 	int32_t scale_s, scale_t;
 	const union NormalColor *colors;
+	uint32_t color_last;
 	bool aspect;
 	float aspect_ofs, aspect_scale, render_aspect;
 	float fog_mul, fog_offset;
@@ -299,7 +303,7 @@ inline void s_loadOne(const VertexLoad &c, const Vtx *v, struct LoadedVertex *d)
 
 	const union NormalColor *vc;
 	if (c.colors) {
-		vc = &c.colors[v->colour >> 2];
+		vc = &c.colors[std::min<uint32_t>(v->colour >> 2, c.color_last)];
 	} else {
 		if (s_missingColorWarnings < 5) {
 			s_missingColorWarnings++;
@@ -401,6 +405,7 @@ struct VertexLoad4 {
 	__m128 fog_mul, fog_offset;
 	__m128i uv_scale, fog_alpha;
 	const union NormalColor *colors;
+	uint32_t color_last;
 	uint32_t geometry_mode;
 	bool aspect;
 };
@@ -454,7 +459,7 @@ __attribute__((always_inline)) inline uint32_t s_loadFour(
 
 	const union NormalColor *vc[4];
 	for (int k = 0; k < 4; k++) {
-		vc[k] = &c.colors[v[k].colour >> 2];
+		vc[k] = &c.colors[std::min<uint32_t>(v[k].colour >> 2, c.color_last)];
 	}
 
 	__m128i fog;
@@ -590,6 +595,8 @@ void gfx_sp_vertex(size_t n_vertices, size_t dest_index, const Vtx *vertices)
 			(int)((uint32_t)rsp.texture_scaling_factor.s | (uint32_t)rsp.texture_scaling_factor.t << 16));
 		c.fog_alpha = _mm_set1_epi32(rdp.fog_color.a);
 		c.colors = rsp.vertex_colors;
+		// A table without a count is read as the list's author laid it out.
+		c.color_last = rsp.vertex_color_count ? rsp.vertex_color_count - 1 : UINT32_MAX;
 		c.geometry_mode = geometry_mode;
 		c.aspect = !fbActive;
 		for (; i + 4 <= n_vertices; i += 4) {
@@ -607,6 +614,8 @@ void gfx_sp_vertex(size_t n_vertices, size_t dest_index, const Vtx *vertices)
 		c.scale_s = rsp.texture_scaling_factor.s;
 		c.scale_t = rsp.texture_scaling_factor.t;
 		c.colors = rsp.vertex_colors;
+		// A table without a count is read as the list's author laid it out.
+		c.color_last = rsp.vertex_color_count ? rsp.vertex_color_count - 1 : UINT32_MAX;
 		c.aspect = !fbActive;
 		c.aspect_ofs = rsp.aspect_ofs;
 		c.aspect_scale = rsp.aspect_scale;

@@ -271,14 +271,14 @@ void bgun0f0a5550(s32 handnum)
 
 	bgunUpdateBlend(h, handnum);
 
-	// The hands move apart while both show a gun.
+	// The hands move apart while both show a gun. A hand not in use keeps the held weapon's number in its gun
+	// settings but shows nothing: a single gun stays where its weapon puts it.
 	const f32 step = g_Vars.lvupdate60freal * 2.0f / 240.0f;
+	const bool othershown = other->inuse && weaponHasFlag(other->gset.weaponnum, WF_HAS_MODEL);
 	if (handnum == 0) {
-		h->xshift = weaponHasFlag(other->gset.weaponnum, WF_HAS_MODEL) ? fminf(h->xshift + step, 2.0f)
-		                                                                : fmaxf(h->xshift - step, 0.0f);
+		h->xshift = othershown ? fminf(h->xshift + step, 2.0f) : fmaxf(h->xshift - step, 0.0f);
 	} else {
-		h->xshift = weaponHasFlag(other->gset.weaponnum, WF_HAS_MODEL) ? fmaxf(h->xshift - step, -2.0f)
-		                                                                : fminf(h->xshift + step, 0.0f);
+		h->xshift = othershown ? fmaxf(h->xshift - step, -2.0f) : fminf(h->xshift + step, 0.0f);
 	}
 
 	coord pos;

@@ -104,6 +104,27 @@ void s_scrollPart65(modeldef *def)
 	}
 }
 
+/* The first five frames of a stage, then one frame in 60, never twice for one frame. */
+void s_diagEnter(player *p)
+{
+	static s32 s_lastFrame = -1;
+	if (g_Vars.currentplayernum != 0 || (g_Vars.lvframe60 > 4 && g_Vars.lvframenum % 60 != 47)
+			|| g_Vars.lvframenum == s_lastFrame) {
+		return;
+	}
+	s_lastFrame = g_Vars.lvframenum;
+	const gunctrl *gc = &p->gunctrl;
+	const hand *r = &p->hands[0], *l = &p->hands[1];
+	sysLogPrintf(LOG_NOTE,
+		"LOG.WPN.DIAG: bgunRender enter player=0 frame=%d lvframe60=%d visionmode=%d R(wpn=%d visible=%d inuse=%d "
+		"state=%d sm=%d) L(wpn=%d visible=%d inuse=%d state=%d sm=%d) gunctrl_wpn=%d switchto=%d passive=%d "
+		"gunmodeldef=%p handmodeldef=%p R_handmodel_def=%p R_gunmodel_def=%p masterload=%d gunmemowner=%d",
+		g_Vars.lvframenum, g_Vars.lvframe60, p->visionmode, r->gset.weaponnum, r->visible, r->inuse, r->state,
+		r->stateminor, l->gset.weaponnum, l->visible, l->inuse, l->state, l->stateminor, gc->weaponnum,
+		gc->switchtoweaponnum, gc->passivemode, (void *)gc->gunmodeldef, (void *)gc->handmodeldef,
+		(void *)r->handmodel.definition, (void *)r->gunmodel.definition, gc->masterloadstate, gc->gunmemowner);
+}
+
 } // namespace
 
 extern "C" {
@@ -156,6 +177,7 @@ void bgunRender(Gfx **gdlptr)
 {
 	player *p = s_player();
 	gunctrl *gc = &p->gunctrl;
+	s_diagEnter(p);
 	if (p->visionmode == 1) {
 		for (hand &h : p->hands) {
 			if (h.firedrocket) {

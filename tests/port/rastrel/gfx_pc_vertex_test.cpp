@@ -181,6 +181,30 @@ TEST_F(GfxVertex, LoadsPastTheVertexSlotsAreClamped)
 	EXPECT_EQ(lv(GFX_RECT_UL).x, -5.0f);
 }
 
+TEST_F(GfxVertex, ColourIndexPastTheLoadedTableReadsItsLastEntry)
+{
+	// A generated model's vertices carry colour 255 over a one-entry table; an 8-wide load shows both paths.
+	static Vtx v[8];
+	for (int i = 0; i < 8; i++) {
+		v[i] = vtx((int16_t)i, 0, 0);
+		v[i].colour = i % 2 ? 255 : 0;
+	}
+	// The table's one entry is followed by another colour the load must not read.
+	static const Col c[2] = {col(10, 20, 30), col(200, 200, 200)};
+	gfx_sp_set_vertex_colors(1, c);
+	gfx_sp_vertex(8, 0, v);
+	for (int i = 0; i < 8; i++) {
+		EXPECT_EQ(lv(i).color.r, 10) << i;
+		EXPECT_EQ(lv(i).color.b, 30) << i;
+	}
+	// Within the table the index picks its entry.
+	gfx_sp_set_vertex_colors(2, c);
+	v[1].colour = 4;
+	gfx_sp_vertex(2, 0, v);
+	EXPECT_EQ(lv(0).color.r, 10);
+	EXPECT_EQ(lv(1).color.r, 200);
+}
+
 TEST_F(GfxVertex, MissingColourTableGivesWhite)
 {
 	static const Vtx v[1] = {vtx(0, 0, 0)};

@@ -10,8 +10,11 @@
 // the program quits cleanly.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
@@ -71,6 +74,194 @@ TEST(GunMemProgram, UnarmedHandModelBuildsFromItsMeshArchiveAndTheGunLoadComplet
 	EXPECT_EQ(0, count(log, "CATALOG_CRITICAL")) << log;
 	EXPECT_EQ(0, count(log, "BGUN: model filenum=1253")) << log;
 	EXPECT_EQ(0, count(log, "model fallback")) << log;
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	EXPECT_EQ(std::string::npos, log.find("LeakSanitizer")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+}
+
+/* The gun file of the data folder's weapon: a magenta model in the fixture image. */
+const int kGunFile = 1700;
+
+/*
+ * A weapon archive for the data folder's weapons: no weapon number of its own, so the catalog gives it the first
+ * custom slot (86). Its gun file is hiModel (a number or a file name), it shows the hands (flag 0x20000) and is drawn (0x40); one
+ * single-shot function, a 12-round clip whose casings use the second cartridge model.
+ */
+std::string slotWeaponCommand(const std::string &dir, const std::string &hiModel = std::to_string(kGunFile))
+{
+	const std::string manifest = R"({"qv_kind": "weapon", "qv_schema_version": 1, "id": "base:fixture_gun",
+		"hi_model": )" + hiModel + R"(, "lo_model": 0, "flags": 131136,
+		"equip_animation": "base:invanim_placeholder_000", "unequip_animation": "base:invanim_placeholder_000",
+		"functions": [{"type": 1, "name": 0, "unk06": 0, "ammoindex": 0, "flags": 0,
+			"noisesettings": {"minradius": 10, "maxradius": 60, "incradius": 5, "decbasespeed": 1, "decremspeed": 0.5},
+			"fire_animation": "base:invanim_placeholder_001",
+			"recoilsettings": {"xrange": 0.5, "yrange": 0.25, "zrange": 0.1, "unk0c": 0, "unk10": 3},
+			"recoverytime60": 10, "damage": 1, "spread": 2, "recoildist": 1, "recoilangle": 1, "slidemax": 0.5,
+			"impactforce": 1, "duration60": 4, "penetration": 1}, null],
+		"ammos": [{"type": 1, "casingeject": 1, "clipsize": 12, "flags": 0}, null],
+		"aimsettings": {"zoomfov": 60, "guntransup": 1, "guntransdown": 1, "guntransside": 0.5, "aimdamppal": 0.9,
+			"aimdamp": 0.95, "tracktype": 1, "flags": 0},
+		"muzzlez": -20, "posx": 10, "posy": -12, "posz": -25, "sway": 1})";
+	std::ofstream(dir + "/fixture_gun.json") << manifest;
+	return "/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'w'); "
+		   "z.write(sys.argv[2], 'manifest.json'); z.writestr('weapon.ini', '[weapon]\\nid=base:fixture_gun\\n')\" '"
+		+ dir + "/data/ntsc-final/weapons/fixture_gun.qvweapon' '" + dir + "/fixture_gun.json'";
+}
+
+/* The frame of the last "bgunTickGameplay enter" line before `at` (-1 when none). */
+int frameBefore(const std::string &log, size_t at)
+{
+	const std::string tag = "LOG.WPN.DIAG: bgunTickGameplay enter player=0 frame=";
+	const size_t line = log.rfind(tag, at);
+	return line == std::string::npos ? -1 : atoi(log.c_str() + line + tag.size());
+}
+
+// The stage's intro gives the data folder's weapon in slot 86, held from the start: its gun file is a console
+// model in the fixture image, so the master load reads it into the gun memory, decodes its textures and builds
+// its display lists, one step at a time, with the hand model and the cartridge model of its casings.
+TEST(GunMemProgram, SlotWeaponLoadsItsGunHandAndCartridgeOverSeveralFrames)
+{
+	const std::string dir = "gunmem_slot86";
+	fixturestage::prepare(dir, "--text-bank 1 --gun-model " + std::to_string(kGunFile) + " --cart-models",
+		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(slotWeaponCommand(dir).c_str()));
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
+		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
+	std::ofstream(dir + "/run.json") << R"({"scenario_name": "slot", "timeout_seconds": 60, "verbose": 1,
+		"input_sequence": [{"at_ms": 12000, "type": "exit"}]})";
+	const int rc = fixturestage::runHeadless(dir,
+		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke run.json", "SMOKE: result=", 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	const std::string t = "LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 ";
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"LOG.WPN.DIAG: bgunTickMasterLoad enter player=0 newwpn=86 filenum=" + std::to_string(kGunFile),
+		t + "FLUX->HANDS newwpn=86 hashands=1",
+		t + "HANDS->GUN newwpn=86 hashands=1 handfilenum=1253 handmodeldef=0x",
+		t + "GUN->CARTS newwpn=86 gunmodeldef=0x",
+		t + "CARTS->LOADED newwpn=86 gunmodeldef=0x",
+		"SMOKE: result=",
+	})) << log;
+	EXPECT_EQ(std::string::npos, log.find("SHORTCUT->LOADED newwpn=86")) << log;
+	const int first = frameBefore(log, log.find(t + "FLUX->HANDS newwpn=86"));
+	const int last = frameBefore(log, log.find(t + "CARTS->LOADED newwpn=86"));
+	EXPECT_GE(last - first + 1, 4) << "frames " << first << " to " << last << "\n" << log;
+	EXPECT_EQ(0, count(log, "CATALOG_CRITICAL")) << log;
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	EXPECT_EQ(std::string::npos, log.find("LeakSanitizer")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+}
+
+// The pause stops the staged load: the player changes from the pistol to the bare hand (whose model is the body's
+// hand file) and pauses while its steps run. No step is taken while the pause screen is up; the load ends once
+// the pause is left. The pause must catch the load between two of its steps: a run where it came too early or
+// too late runs again with the pause key a little later or earlier.
+TEST(GunMemProgram, NoLoadStepWhilePaused)
+{
+	const std::string dir = "gunmem_pause";
+	fixturestage::prepare(dir, "--text-bank 1",
+		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --intro-weapon 2").c_str()));
+	const std::string t = "LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 ";
+	const std::string up = "MENUPOOL: attached ctx to active solo_mission_pause";
+	const std::string down = "MENUPOOL: released solo_mission_pause";
+	std::string log;
+	bool caught = false;
+	for (const int delay : { 50, 30, 70, 10, 90 }) {
+		std::ofstream(dir + "/pause.json") << R"({"scenario_name": "pause", "timeout_seconds": 60, "verbose": 1,
+			"input_sequence": [{"at_ms": 9000, "type": "action", "name": "WeaponNext"},
+			{"at_ms": )" << 9000 + delay << R"(, "type": "key", "key": "Escape"},
+			{"at_ms": 12000, "type": "key", "key": "Escape"}, {"at_ms": 14000, "type": "exit"}]})";
+		const int rc = fixturestage::runHeadless(dir,
+			"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke pause.json", "SMOKE: result=",
+			90);
+		log = programrun::readFile(dir + "/out.txt");
+		ASSERT_EQ(0, rc) << log;
+		const size_t change = log.find("LOG.WPN.DIAG: bgunEquipWeapon enter player=0 wpn=1 cur_wpn=2");
+		const size_t paused = log.find(up, change), resumed = log.find(down, paused);
+		ASSERT_NE(std::string::npos, change) << log;
+		ASSERT_NE(std::string::npos, resumed) << log;
+		const size_t first = log.find(t + "FLUX->HANDS newwpn=1", change);
+		const size_t last = log.find(t + "CARTS->LOADED newwpn=1", change);
+		ASSERT_NE(std::string::npos, last) << "the load ends after the pause\n" << log;
+		if (first < paused && last > resumed) {
+			caught = true;
+			const size_t during = log.find(t, paused);
+			EXPECT_GT(during, resumed) << "a load step while paused\n" << log;
+			break;
+		}
+		fprintf(stderr, "the pause %d ms after the change missed its load; running again\n", delay);
+	}
+	EXPECT_TRUE(caught) << log;
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	EXPECT_EQ(std::string::npos, log.find("LeakSanitizer")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+}
+
+/*
+ * A mesh archive for the data folder's meshes: an OBJ box standing for the gun file named `symbol`, which the
+ * fixture image does not carry.
+ */
+std::string gunMeshCommand(const std::string &dir, const std::string &symbol)
+{
+	std::ofstream(dir + "/fixture_gun_mesh.json") << R"({"qv_kind": "mesh", "qv_schema_version": 1,
+		"id": "base:fixture_gun_model", "source_filenum_symbol": ")" << symbol << R"(", "geometry": "model.obj"})";
+	std::ofstream obj(dir + "/fixture_gun.obj");
+	obj << "v -4 -4 -20\nv 4 -4 -20\nv 4 4 -20\nv -4 4 -20\nv -4 -4 20\nv 4 -4 20\nv 4 4 20\nv -4 4 20\n"
+		   "f 1 2 3\nf 1 3 4\nf 5 7 6\nf 5 8 7\nf 1 5 6\nf 1 6 2\nf 4 3 7\nf 4 7 8\nf 1 4 8\nf 1 8 5\nf 2 6 7\nf 2 7 3\n";
+	obj.close();
+	return "/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'w'); "
+		   "z.write(sys.argv[2], 'manifest.json'); z.write(sys.argv[3], 'model.obj')\" '" + dir
+		+ "/data/ntsc-final/meshes/fixture_gun.qvmesh' '" + dir + "/fixture_gun_mesh.json' '" + dir + "/fixture_gun.obj'";
+}
+
+// The slot weapon's gun file stands for a mesh archive of the data folder (an OBJ box): the catalog builds it, the
+// gun memory takes the catalog's model without reading it into the block, and the render draws the gun.
+TEST(GunMemProgram, SlotWeaponGunFromAMeshArchiveLoadsThroughTheCatalogAndIsDrawn)
+{
+	const std::string dir = "gunmem_slot86_mesh";
+	fixturestage::prepare(dir, "--text-bank 1 --cart-models",
+		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	if (HasFatalFailure()) {
+		return;
+	}
+	// File 1702 (FILE_LMP8P): not in the fixture image.
+	ASSERT_EQ(0, system(gunMeshCommand(dir, "FILE_LMP8P").c_str()));
+	ASSERT_EQ(0, system(slotWeaponCommand(dir, "\"FILE_LMP8P\"").c_str()));
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
+		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
+	std::ofstream(dir + "/run.json") << R"({"scenario_name": "slot", "timeout_seconds": 60, "verbose": 1,
+		"input_sequence": [{"at_ms": 12000, "type": "exit"}]})";
+	const int rc = fixturestage::runHeadless(dir,
+		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke run.json", "SMOKE: result=", 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	const std::string t = "LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 ";
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"LOG.WPN.DIAG: bgunTickMasterLoad enter player=0 newwpn=86 filenum=1702",
+		t + "HANDS->GUN newwpn=86 hashands=1 handfilenum=1253",
+		"VAREKGUN.SOURCE: loaded catalog model source filenum=1702 id=base:fixture_gun_model "
+		"path=data/ntsc-final/meshes/fixture_gun.qvmesh::model.obj",
+		t + "GUN->CARTS newwpn=86 gunmodeldef=0x",
+		t + "CARTS->LOADED newwpn=86 gunmodeldef=0x",
+		// Drawn: the right hand's gun is visible with the catalog's model in it.
+		"LOG.WPN.DIAG: bgunRender enter player=0 frame=",
+		"SMOKE: result=",
+	})) << log;
+	const size_t loaded = log.find(t + "CARTS->LOADED newwpn=86");
+	const size_t drawn = log.find(" R(wpn=86 visible=1 inuse=1", loaded);
+	ASSERT_NE(std::string::npos, drawn) << log;
+	const size_t line = log.rfind("LOG.WPN.DIAG: bgunRender enter", drawn);
+	const std::string render = log.substr(line, log.find('\n', line) - line);
+	EXPECT_EQ(std::string::npos, render.find("R_gunmodel_def=(nil)")) << render;
+	EXPECT_EQ(0, count(log, "CATALOG_CRITICAL")) << log;
+	EXPECT_EQ(0, count(log, "CATALOG.MISS: bgun model")) << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("LeakSanitizer")) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;

@@ -98,6 +98,20 @@ TEST_F(GunPlace, HandsMoveApartAtHalfAUnitPerSecondAndStopAtTwo)
 	EXPECT_NEAR(p->hands[0].xshift, 1.5f, 1e-3f);
 }
 
+TEST_F(GunPlace, ASingleGunStaysPutThoughTheIdleHandKeepsItsWeaponNumber)
+{
+	// The left hand is not in use but its gun settings name the held weapon, as the equip leaves them.
+	p->hands[1].inuse = 0;
+	p->hands[1].gset.weaponnum = GUN;
+	g_Vars.lvupdate240 = 4;
+	g_Vars.lvupdate60freal = 1.0f;
+	for (s32 i = 0; i < 300; i++) {
+		bgunTickGameplay2();
+	}
+	EXPECT_FLOAT_EQ(p->hands[0].xshift, 0.0f);
+	EXPECT_FLOAT_EQ(p->hands[1].xshift, 0.0f);
+}
+
 TEST_F(GunPlace, GunNotShownKeepsItsMatrixAndMuzzleAtTheGun)
 {
 	g_Vars.lvupdate240 = 4;
