@@ -104,4 +104,40 @@ TEST(ChrStageProgram, SetupGuardsGetBodyAndHeadTickAndRunTheirListsWithFlagWaits
 	}
 }
 
+// On an image without the body and head models the first start exports no archive for them, so the catalog holds
+// no body 86: the guard is refused with the identity error and its lines, and the stage plays on without it.
+TEST(ChrStageProgram, AGuardWhoseBodyTheImageLacksIsRefusedAndTheStagePlaysOn)
+{
+	const std::string dir = "chr_stage_program_nobody";
+	fixturestage::prepare(dir, "--text-bank 1 --chr-anims",
+		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0" + guard(1, 0x401)
+		+ " --ailist 0x401:0x0009,0x0002.1,0x0003,0x0001.1,0x0004").c_str()));
+	std::ofstream(dir + "/chr.json") << R"({"scenario_name": "chr", "timeout_seconds": 60, "verbose": 1,
+		"input_sequence": [{"at_ms": 8000, "type": "exit"}]})";
+	const int rc = fixturestage::runHeadless(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke chr.json",
+		"SMOKE: result=", 60);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"LOAD: lv entering stage load sequence for stagenum=0x30",
+		"CHR.DIAG: bodyAllocateModel body_canon=NULL for bodynum=86 -- catalog not registered, body model will be "
+		"missing",
+		"BODY.IDENTITY: bodynum=86 has no catalog body; refusing slot-0 visual fallback (isplayer=0 headnum=4)",
+		"CHR.DIAG: body0f02d338 returned NULL bodynum=86 headnum=4 body_id='(unresolved)' head_id='(unresolved)' "
+		"flags=0x0",
+		"SETUP: setupLoadStage complete",
+		"INTRO: mainLoop - entering tick loop with g_StageNum=0x30",
+		"SMOKE: result=scripted_exit",
+	})) << log;
+	// No character, so its list never runs.
+	EXPECT_EQ(std::string::npos, log.find("SCENARIO.GRAPH: AI action stop")) << log;
+	for (const char *bad : {"FATAL", "LeakSanitizer", "ERROR: AddressSanitizer", "runtime error:"}) {
+		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
+	}
+}
+
 } // namespace
