@@ -10,6 +10,8 @@
  * A library of its own, linked by the program: test programs that answer
  * these queries with models of their own keep doing so.
  */
+#include <atomic>
+
 #include "assetcatalog.h"
 #include "assetcatalog_load.h"
 #include "assetcatalog_svc.h"
@@ -19,18 +21,18 @@
 namespace {
 
 constexpr s32 SLOTS = 184;
-bool s_BodyMissLogged[SLOTS];
-bool s_HeadMissLogged[SLOTS];
+// The queries may come from the boot workers: the once-flags are atomic.
+std::atomic<bool> s_BodyMissLogged[SLOTS];
+std::atomic<bool> s_HeadMissLogged[SLOTS];
 
 /* Whether the public model source of a body or head loads into a model; a miss is logged once per number. (A
  * bundled entry is retained without a model of its own.) */
-bool s_sourceLoads(s32 type, s32 num, const char *id, bool *logged, const char *word)
+bool s_sourceLoads(s32 type, s32 num, const char *id, std::atomic<bool> *logged, const char *word)
 {
 	if (id && id[0] && catalogLoadTypedAsset(type, id) && catalogGetLoadedModeldef(id)) {
 		return true;
 	}
-	if (num >= 0 && num < SLOTS && !logged[num]) {
-		logged[num] = true;
+	if (num >= 0 && num < SLOTS && !logged[num].exchange(true)) {
 		sysLogPrintf(LOG_WARNING, "CATALOG.MGR.%s.MISS: catalog_id=\"%s\" %snum=%d has no loadable public model source",
 				word, id && id[0] ? id : "(null)", type == ASSET_BODY ? "body" : "head", num);
 	}
