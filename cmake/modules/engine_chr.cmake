@@ -143,3 +143,10 @@ qv_test(qv_footstep_test
 if(TARGET qv_footstep_test)
   target_link_options(qv_footstep_test PRIVATE -Wl,--wrap=psCreate -Wl,--wrap=rngRandom -Wl,--wrap=modelGetAnimNum)
 endif()
+
+# The built program on the fixture stage with guards in its setup: body and head models from the fixture image,
+# the character tick and the guards' AI lists.
+qv_test(qv_chr_stage_program_test SOURCES tests/src/game/chr_stage_program_test.cpp TIMEOUT 600)
+if(TARGET qv_chr_stage_program_test)
+  add_dependencies(qv_chr_stage_program_test QorvaneVell qv_romfixture_tool)
+endif()

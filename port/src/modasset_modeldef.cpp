@@ -49,6 +49,7 @@
 extern "C" skeleton *g_Skeletons __attribute__((weak));
 extern "C" s32 g_NumSkeletons __attribute__((weak));
 extern "C" skeleton *g_SkelChr __attribute__((weak));
+extern "C" void modeldefSetSkeletons(skeleton *skeletons, s32 count) __attribute__((weak));
 
 // [SECTION] registry
 
@@ -134,6 +135,10 @@ const SkeletonSymbol kSkeletonSymbols[80] = {
 /* The installed record of a skeleton number; the body skeleton may be installed on its own. */
 skeleton *s_recordForNumber(s16 number)
 {
+	// A model built before any console model was promoted finds the table not yet installed.
+	if (&g_Skeletons && !g_Skeletons && modeldefSetSkeletons) {
+		modeldefSetSkeletons(nullptr, 0);
+	}
 	if (number == 9 && &g_SkelChr && g_SkelChr) {
 		return g_SkelChr;
 	}

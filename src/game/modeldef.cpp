@@ -44,6 +44,7 @@ namespace {
  */
 u8 s_placeholderThings[1][2] = {{0, 0}};
 skeleton s_builtinSkeletons[MODELDEF_NUM_SKELETONS];
+constexpr s16 SKEL_CHR_NUMBER = 9;
 bool s_builtinReady;
 
 void s_initBuiltin()
@@ -182,6 +183,27 @@ extern "C" {
 
 skeleton *g_Skeletons;
 s32 g_NumSkeletons;
+/* The character skeleton: the installed table's record 9, unless one was installed on its own. Bodies are told
+ * from other models by it (head spot, head attach, joints). */
+skeleton *g_SkelChr;
+
+namespace {
+
+skeleton *s_tableSkelChr; // what the table gave g_SkelChr last
+
+void s_takeSkelChr()
+{
+	skeleton *rec = nullptr;
+	for (s32 i = 0; i < g_NumSkeletons && !rec; i++) {
+		rec = g_Skeletons[i].skel == SKEL_CHR_NUMBER ? &g_Skeletons[i] : nullptr;
+	}
+	if (!g_SkelChr || g_SkelChr == s_tableSkelChr) {
+		g_SkelChr = rec;
+	}
+	s_tableSkelChr = rec;
+}
+
+} // namespace
 
 void modeldefSetSkeletons(skeleton *skeletons, s32 count)
 {
@@ -189,10 +211,11 @@ void modeldefSetSkeletons(skeleton *skeletons, s32 count)
 		s_initBuiltin();
 		g_Skeletons = s_builtinSkeletons;
 		g_NumSkeletons = MODELDEF_NUM_SKELETONS;
-		return;
+	} else {
+		g_Skeletons = skeletons;
+		g_NumSkeletons = count > 0 ? count : 0;
 	}
-	g_Skeletons = skeletons;
-	g_NumSkeletons = count > 0 ? count : 0;
+	s_takeSkelChr();
 }
 
 // [SECTION] model table

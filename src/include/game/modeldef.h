@@ -30,6 +30,8 @@ struct asset_entry;
 /* The built-in skeletons searched by modelPromoteTypeToPointer. */
 extern skeleton *g_Skeletons;
 extern s32 g_NumSkeletons;
+/* The character skeleton: the installed table's record 9, unless one was set on its own. */
+extern skeleton *g_SkelChr;
 /* Installs a skeleton table (the caller keeps it alive); null restores the built-in one. */
 void modeldefSetSkeletons(skeleton *skeletons, s32 count);
 

@@ -234,6 +234,31 @@ TEST_F(ModeldefTest, PartCountScaleAndSkeletonRules)
 	EXPECT_EQ(mark.matching("MODELDEF: skeleton id 4 matches no skeleton").size(), 1u);
 }
 
+// Bodies are told from other models by the character skeleton: it follows the installed table's record 9, but one
+// installed on its own stays until it is taken back.
+TEST_F(ModeldefTest, TheCharacterSkeletonIsTheInstalledTablesRecordNineUnlessSetOnItsOwn)
+{
+	static u8 things[1][2] = {{0, 0}};
+	static skeleton a[2] = {{3, 1, things}, {9, 1, things}}, b[1] = {{9, 1, things}}, c[1] = {{2, 1, things}};
+	static skeleton own = {9, 1, things};
+	skeleton *const saved = g_SkelChr;
+	g_SkelChr = nullptr;
+	modeldefSetSkeletons(a, 2);
+	EXPECT_EQ(g_SkelChr, &a[1]);
+	modeldefSetSkeletons(b, 1);
+	EXPECT_EQ(g_SkelChr, &b[0]) << "a new table moves it";
+	modeldefSetSkeletons(c, 1);
+	EXPECT_EQ(g_SkelChr, nullptr) << "a table without record 9 has no character skeleton";
+	modeldefSetSkeletons(nullptr, 0);
+	ASSERT_NE(g_SkelChr, nullptr);
+	EXPECT_EQ(g_SkelChr->skel, 9) << "the placeholder table has one";
+	g_SkelChr = &own;
+	modeldefSetSkeletons(a, 2);
+	EXPECT_EQ(g_SkelChr, &own) << "one installed on its own stays";
+	g_SkelChr = saved;
+	modeldefSetSkeletons(nullptr, 0);
+}
+
 TEST(ModeldefTableTest, ModelTableIsInstallableOverPlaceholderRows)
 {
 	auto placeholder = [](int i) {

@@ -3,7 +3,9 @@
 // arena's stage. The fixture data carries no character meshes, so every
 // simulant's model is refused: each creation is logged and refused whole
 // (no character, nothing spawned, nothing ticked as a simulant) and the
-// match runs on with the player alone.
+// match runs on with the player alone. With the fixture image's body and
+// head (--body-model) and a full animation table (--chr-anims) given to
+// every simulant, eight of them are made, spawned and ticked.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +53,63 @@ TEST(BotProgram, SimulantsWhoseModelsAreRefusedCreateNothingAndTheMatchRunsOn)
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
 	EXPECT_EQ(std::string::npos, log.find("runtime error")) << log;
+}
+
+/* The position of a "botSpawn DONE" line. */
+std::string spawnPos(const std::string &log, size_t at)
+{
+	const size_t p = log.find("pos=(", at), e = log.find(')', p);
+	return p == std::string::npos || e == std::string::npos ? "" : log.substr(p, e - p + 1);
+}
+
+TEST(BotProgram, EightSimulantsWithTheFixtureBodySpawnThroughTheFailsafeEquipAndAreRelocatedOnceWhenStuck)
+{
+	const std::string dir = "bot_match_bodies";
+	fixturestage::prepare(dir, "--text-bank 1 --body-model --chr-anims", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3").c_str()));
+	// The stuck check relocates a simulant that has not moved for a while after the 144-frame grace; the run
+	// ends well after the first relocations.
+	const int rc = fixturestage::runHeadless(dir,
+		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 8 --debug-auto-start-match "
+		"--debug-bot-body base:vantis_combat --debug-bot-head base:head_vantis_combat",
+		"STUCK: bot slot=", 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"MATCHSETUP: activeMask=0x000000000000ff01 (1 players, 8 bots)",
+		"SIMULANT: spawning started activeBots=8",
+		"CHR.DIAG: botAlloc model=0x",
+		"CHR.DIAG: chrAllocate prop=",
+		"SIMULANT: spawning done total=8",
+		// No AI list places them, so the failsafe spawns them all.
+		"SPAWN: botSpawnAll failsafe",
+		"-- auto-equipped",
+		"CHR.DIAG: botSpawn DONE chrnum=0 ",
+		"STUCK: bot slot=",
+	})) << log;
+	EXPECT_EQ(0, count(log, "BOT_ALLOC: FAILED")) << log;
+	EXPECT_EQ(8, count(log, "CHR.DIAG: chrAllocate prop=")) << log;
+	EXPECT_EQ(1, count(log, "SPAWN: botSpawnAll failsafe")) << log;
+	EXPECT_EQ(8, count(log, "CHR.DIAG: botSpawn DONE")) << log;
+	EXPECT_EQ(8, count(log, "SPAWN: bot chr=")) << log;
+	EXPECT_EQ(8, count(log, "((null)) -- auto-equipped")) << log;
+	EXPECT_EQ(0, count(log, "INVISIBLE")) << log;
+	EXPECT_EQ(0, count(log, "invisible=1")) << log;
+	// One relocation per simulant and life: none dies here.
+	EXPECT_LE(count(log, "STUCK: bot slot="), 8) << log;
+	for (int slot = 0; slot < 8; slot++) {
+		EXPECT_LE(count(log, "STUCK: bot slot=" + std::to_string(slot) + " "), 1) << slot << "\n" << log;
+	}
+	// The spawn move is still the stand-in that leaves every simulant on the failsafe's spot.
+	EXPECT_EQ("pos=(0,100,0)", spawnPos(log, log.find("CHR.DIAG: botSpawn DONE"))) << log;
+	// (A simulant firing may miss a projectile model the fixture image lacks: an error, the entity skipped.)
+	for (const char *bad : {"BODY.IDENTITY", "CATALOG.MGR.BODY.MISS", "FATAL", "LeakSanitizer", "ERROR: AddressSanitizer",
+			 "runtime error"}) {
+		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
+	}
 }
 
 } // namespace

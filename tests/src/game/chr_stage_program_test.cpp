@@ -1,0 +1,143 @@
+// The program on the fixture stage served as solo stage 0x30, headless with
+// the leak check on, with characters in the stage's setup. The fixture
+// image carries a body on the character skeleton with a head spot (file of
+// body 86) and a head (file of head 4), and an animation table of the base
+// game's length; the first start exports both models as mesh archives, and
+// the stage's setup places three guards of that body and head, each with
+// an AI list of the stage package:
+//
+//   guard 100 (room 2): alertness 0, then +100 a tick until it is above
+//     254, which only saturation reaches (wrapping, 100 k mod 256 is never
+//     255); then stop and set stage flag 0x40
+//   guard 101 (room 2): waits, a tick at a time, for stage flag 0x40, then
+//     fades out
+//   guard 102 (room 4): a loop without a yield
+//
+// The gated commands (stop, fade out) note once which character ran them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "fixture_stage_run.h"
+#include "program_run.h"
+
+namespace {
+
+int count(const std::string &log, const std::string &what)
+{
+	int n = 0;
+	for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) {
+		n++;
+	}
+	return n;
+}
+
+const char *const kBody = "base:vantis_combat";
+const char *const kHead = "base:head_vantis_combat";
+
+std::string guard(int pad, int list)
+{
+	return " --chr " + std::to_string(pad) + ":" + kBody + ":" + std::to_string(list) + ":" + kHead;
+}
+
+TEST(ChrStageProgram, SetupGuardsGetBodyAndHeadTickAndRunTheirListsWithFlagWaitsSaturationAndTheStepLimit)
+{
+	const std::string dir = "chr_stage_program";
+	fixturestage::prepare(dir, "--text-bank 1 --body-model --chr-anims",
+		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	if (HasFatalFailure()) {
+		return;
+	}
+	// Byte code as OPCODE.OPERAND...: 0002 label, 0003 yield, 0001 goto from the start, 0004 end, 008a set and
+	// 008b add alertness, 008e if alertness (value, 1 = above, label), 0009 stop, 00a1 set stage flag, 00a3 if
+	// stage flag (flags, 1 = set, label), 0025 fade out.
+	const std::string saturate = "0x401:0x008a.0,0x0002.1,0x008b.100,0x0003,0x008e.254.1.2,0x0001.1,0x0002.2,0x0009,"
+								 "0x00a1.0.0.0.0x40,0x0002.3,0x0003,0x0001.3,0x0004";
+	const std::string wait = "0x402:0x0002.1,0x00a3.0.0.0.0x40.1.2,0x0003,0x0001.1,0x0002.2,0x0025,0x0002.3,0x0003,"
+							 "0x0001.3,0x0004";
+	const std::string spin = "0x403:0x0002.1,0x0001.1,0x0004";
+	// Pads 4 and 5 are added: one more in room 2, one in room 4.
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --pad 2:1500:0:300 "
+		"--pad 4:3500:0:0" + guard(1, 0x401) + guard(4, 0x402) + guard(5, 0x403) + " --ailist " + saturate
+		+ " --ailist " + wait + " --ailist " + spin).c_str()));
+	std::ofstream(dir + "/chr.json") << R"({"scenario_name": "chr", "timeout_seconds": 90, "verbose": 1,
+		"input_sequence": [{"at_ms": 12000, "type": "exit"}]})";
+	const int rc = fixturestage::runHeadless(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke chr.json",
+		"SMOKE: result=", 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+
+	const std::string body = "data/ntsc-final/bodies/base_vantis_combat.qvbody::mesh.qvmesh::model.obj";
+	const std::string head = "data/ntsc-final/heads/base_head_vantis_combat.qvhead::mesh.qvmesh::model.obj";
+	const std::string lists = "source=data/ntsc-final/scenarios/fixture_world.qvscenario::ai/ailists.json";
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"LOAD: lv entering stage load sequence for stagenum=0x30",
+		"BODIES: bodiesReset complete",
+		// The first guard builds the body on the character skeleton (the figure, the head spot and the box under
+		// the character root) and then its head; the others take both as built.
+		"MODASSET.COMPILER: built hierarchy modeldef 'base:vantis_combat' source=" + body
+			+ " nodes=4 parts=1 matrices=1 vertices=6 tris=2 rwdatalen=34 skeleton=SKEL_CHR",
+		"CATALOG.LIFECYCLE.ACTIVATE: activated external body modeldef 'base:vantis_combat'",
+		"MODASSET.COMPILER: built hierarchy modeldef 'base:head_vantis_combat' source=" + head,
+		"CATALOG.LIFECYCLE.ACTIVATE: activated external head modeldef 'base:head_vantis_combat'",
+		"SETUP: setupLoadStage complete",
+		"INTRO: mainLoop - entering tick loop with g_StageNum=0x30",
+		"SCENARIO.GRAPH: AI action stop chr=1 chr_rows=3 source_chr=100 ",
+		"SCENARIO.GRAPH: AI action fade_out chr=1 chr_rows=3 source_chr=101 " + lists,
+		"SMOKE: result=scripted_exit",
+		"shutdown",
+	})) << log;
+	// Three characters made, each of the body and the head, built once.
+	EXPECT_EQ(3, count(log, "body0f02ce8c: bodynum 86 (file 0x0042) modeldef->scale=1.00")) << log;
+	EXPECT_EQ(1, count(log, "MODASSET.COMPILER: built hierarchy modeldef 'base:vantis_combat'")) << log;
+	EXPECT_EQ(1, count(log, "MODASSET.COMPILER: built hierarchy modeldef 'base:head_vantis_combat'")) << log;
+	// The loop without a yield is stopped every tick at the step limit, with one warning.
+	EXPECT_EQ(1, count(log, "CHRAI: AI list 1027 at offset 0: 10000 commands without a yield -- run stopped")) << log;
+	EXPECT_EQ(0, count(log, "CHRAI: AI list 1025")) << log;
+	EXPECT_EQ(0, count(log, "CHRAI: AI list 1026")) << log;
+	for (const char *bad : {"CHR.DIAG:", "CATALOG_CRITICAL", "BODY.IDENTITY", "skipping head", "headmodeldef NULL",
+			 "CHR.GUARD:", "CHR.STALE", "CHRCRASH", "ANIM: ", "STANDIN: catalogGetBodyModeldef",
+			 "STANDIN: catalogGetHeadModeldef", "FATAL", "LeakSanitizer", "ERROR: AddressSanitizer",
+			 "runtime error:"}) {
+		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
+	}
+}
+
+// On an image without the body and head models the first start exports no archive for them, so the catalog holds
+// no body 86: the guard is refused with the identity error and its lines, and the stage plays on without it.
+TEST(ChrStageProgram, AGuardWhoseBodyTheImageLacksIsRefusedAndTheStagePlaysOn)
+{
+	const std::string dir = "chr_stage_program_nobody";
+	fixturestage::prepare(dir, "--text-bank 1 --chr-anims",
+		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0" + guard(1, 0x401)
+		+ " --ailist 0x401:0x0009,0x0002.1,0x0003,0x0001.1,0x0004").c_str()));
+	std::ofstream(dir + "/chr.json") << R"({"scenario_name": "chr", "timeout_seconds": 60, "verbose": 1,
+		"input_sequence": [{"at_ms": 8000, "type": "exit"}]})";
+	const int rc = fixturestage::runHeadless(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke chr.json",
+		"SMOKE: result=", 60);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"LOAD: lv entering stage load sequence for stagenum=0x30",
+		"CHR.DIAG: bodyAllocateModel body_canon=NULL for bodynum=86 -- catalog not registered, body model will be "
+		"missing",
+		"BODY.IDENTITY: bodynum=86 has no catalog body; refusing slot-0 visual fallback (isplayer=0 headnum=4)",
+		"CHR.DIAG: body0f02d338 returned NULL bodynum=86 headnum=4 body_id='(unresolved)' head_id='(unresolved)' "
+		"flags=0x0",
+		"SETUP: setupLoadStage complete",
+		"INTRO: mainLoop - entering tick loop with g_StageNum=0x30",
+		"SMOKE: result=scripted_exit",
+	})) << log;
+	// No character, so its list never runs.
+	EXPECT_EQ(std::string::npos, log.find("SCENARIO.GRAPH: AI action stop")) << log;
+	for (const char *bad : {"FATAL", "LeakSanitizer", "ERROR: AddressSanitizer", "runtime error:"}) {
+		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
+	}
+}
+
+} // namespace
