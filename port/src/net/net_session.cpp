@@ -25,6 +25,7 @@
  * sending, events, diagnostics.
  */
 #include "net_internal.h"
+#include "netmsg_move.h"
 #include "netplayers.h"
 #include "netsched.h"
 
@@ -302,6 +303,7 @@ static void netSessionReset(void)
 	g_NetNextUpdate = 0;
 	g_NetNextSyncId = 1;
 	netSyncIdsClear();
+	netMoveSyncReset();
 	netbufStartWrite(&g_NetMsgRel);
 	netbufStartWrite(&g_NetMsg);
 }
