@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -330,11 +332,15 @@ struct RoomRun {
 	std::unique_ptr<RawPeer> peer;
 	std::vector<std::unique_ptr<Proc>> clients;
 
-	explicit RoomRun(int p) : port(p)
+	/* Extra arguments of clients A and B (set before join). */
+	std::vector<std::string> clientExtra[2];
+
+	explicit RoomRun(int p, std::vector<std::string> serverExtra = {}) : port(p)
 	{
 		const std::string sdir = prepareStage("launch_server_" + std::to_string(p));
-		server = std::make_unique<Proc>(tn("server"), netproc::binary("QorvaneVell"),
-			args(sdir, {"--dedicated", "--listen-bind", std::to_string(port)}), sdir);
+		std::vector<std::string> a = {"--dedicated", "--listen-bind", std::to_string(port)};
+		a.insert(a.end(), serverExtra.begin(), serverExtra.end());
+		server = std::make_unique<Proc>(tn("server"), netproc::binary("QorvaneVell"), args(sdir, a), sdir);
 	}
 	bool serverWait(const std::string &needle, int seconds, size_t times = 1)
 	{
@@ -360,8 +366,12 @@ struct RoomRun {
 		EXPECT_TRUE(serverWait("LOBBY: immediate leader assigned: slot 0 (client 0, ", 10)) << server->text();
 		for (const char *name : {"a", "b"}) {
 			const std::string dir = prepareStage("launch_" + std::string(name) + "_" + std::to_string(port));
-			clients.push_back(std::make_unique<Proc>(tn(name), netproc::binary("QorvaneVell"),
-				args(dir, {"--connect-host", "127.0.0.1:" + std::to_string(port)}), dir));
+			std::vector<std::string> a = {"--connect-host", "127.0.0.1:" + std::to_string(port)};
+			for (const std::string &x : clientExtra[clients.size()]) {
+				/* "@dir" stands for the client's own folder. */
+				a.push_back(x.rfind("@dir/", 0) == 0 ? dir + x.substr(4) : x);
+			}
+			clients.push_back(std::make_unique<Proc>(tn(name), netproc::binary("QorvaneVell"), args(dir, a), dir));
 		}
 		for (size_t i = 0; i < clients.size(); i++) {
 			ASSERT_TRUE(clientWait(i, "NET: SVC_AUTH from server, our ID is ", 120)) << clients[i]->text();
@@ -487,6 +497,123 @@ TEST(NetProgram, RoomCoopLaunchBringsBothClientsIn)
 		}
 		EXPECT_EQ(r.server->count("ERROR: AddressSanitizer"), 0u);
 		for (auto &c : r.clients) {
+			c->end(SIGTERM, 20);
+		}
+		r.server->end(SIGTERM, 20);
+	}
+	enet_deinitialize();
+}
+
+/* One "NET.TRACE: tick=T player=N pos=x,y,z" line. */
+struct Trace {
+	unsigned tick, player;
+	double x, y, z;
+};
+
+std::vector<Trace> traces(const Proc &p)
+{
+	std::vector<Trace> out;
+	const std::string t = p.text();
+	size_t at = 0;
+	while ((at = t.find("NET.TRACE: tick=", at)) != std::string::npos) {
+		Trace tr = {};
+		if (sscanf(t.c_str() + at, "NET.TRACE: tick=%u player=%u pos=%lf,%lf,%lf", &tr.tick, &tr.player, &tr.x, &tr.y,
+				&tr.z) == 5) {
+			out.push_back(tr);
+		}
+		at += 16;
+	}
+	return out;
+}
+
+/* The newest trace of a player at or before a tick. */
+const Trace *traceAt(const std::vector<Trace> &v, unsigned player, unsigned tick)
+{
+	const Trace *best = nullptr;
+	for (const Trace &t : v) {
+		if (t.player == player && t.tick <= tick && (!best || t.tick >= best->tick)) {
+			best = &t;
+		}
+	}
+	return best;
+}
+
+double horizontal(const Trace &a, const Trace &b)
+{
+	return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+/* A match with verbose traces: client A holds forward from its start and
+ * walks until a wall stops it. B's and the server's traces of A follow A's
+ * own: A's path shows on both, and at rest every machine puts every player
+ * within a unit of where its own machine has it. */
+TEST(NetProgram, ClientsTraceOfAWalkingPlayerFollowsItsOwn)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	{
+		RoomRun r(41306, {"--verbose"});
+		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/walk.json"};
+		r.clientExtra[1] = {"--verbose"};
+		{
+			/* The script goes into A's folder before A starts. */
+			const std::string dir = prepareStage("launch_a_41306");
+			std::ofstream(dir + "/walk.json") << "{\"scenario_name\":\"walk\",\"verbose\":1,\"timeout_seconds\":600,"
+				"\"input_sequence\":[{\"at_ms\":1000,\"type\":\"action\",\"name\":\"MoveForward\","
+				"\"action\":\"press\"}]}";
+		}
+		ASSERT_NO_FATAL_FAILURE(r.join());
+		ASSERT_NO_FATAL_FAILURE(r.start(0, 0));
+		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 90)) << r.server->text();
+		for (size_t i = 0; i < r.clients.size(); i++) {
+			ASSERT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 60)) << r.clients[i]->text();
+		}
+		/* Some twenty seconds of play: A reaches a wall well before. */
+		const size_t before = r.clients[1]->count("NET.TRACE: tick=");
+		ASSERT_TRUE(r.clientWait(1, "NET.TRACE: tick=", 90, before + 40)) << r.clients[1]->text();
+		const std::vector<Trace> a = traces(*r.clients[0]), b = traces(*r.clients[1]), s = traces(*r.server);
+		ASSERT_FALSE(a.empty());
+		ASSERT_FALSE(b.empty());
+		ASSERT_FALSE(s.empty());
+		/* A's own number: the player whose position A's own trace moves most. */
+		unsigned aNum = 0;
+		double most = -1;
+		for (unsigned n = 0; n < 8; n++) {
+			const Trace *first = nullptr, *last = nullptr;
+			for (const Trace &t : a) {
+				if (t.player == n) {
+					first = first ? first : &t;
+					last = &t;
+				}
+			}
+			if (first && horizontal(*first, *last) > most) {
+				most = horizontal(*first, *last);
+				aNum = n;
+			}
+		}
+		EXPECT_GT(most, 50.0) << "A walked\n" << r.clients[0]->text();
+		/* The newest tick every machine traced, long after A came to rest. */
+		const unsigned end = std::min({a.back().tick, b.back().tick, s.back().tick});
+		const Trace *aOwn = traceAt(a, aNum, end);
+		const Trace *bOfA = traceAt(b, aNum, end);
+		const Trace *sOfA = traceAt(s, aNum, end);
+		ASSERT_TRUE(aOwn && bOfA && sOfA);
+		EXPECT_LE(horizontal(*aOwn, *bOfA), 1.0) << "B's view of A at rest";
+		EXPECT_LE(horizontal(*aOwn, *sOfA), 1.0) << "the server's view of A at rest";
+		/* B saw A walk: its first and last traces of A lie as far apart as A's own. */
+		const Trace *bFirst = nullptr;
+		for (const Trace &t : b) {
+			if (t.player == aNum) {
+				bFirst = &t;
+				break;
+			}
+		}
+		ASSERT_NE(bFirst, nullptr);
+		EXPECT_GT(horizontal(*bFirst, *bOfA), 50.0) << "B's view of A moved";
+		EXPECT_EQ(r.server->count("NET: rejected CLC_MOVE position from client"), 0u) << r.server->text();
+		EXPECT_EQ(r.server->count("ERROR: AddressSanitizer"), 0u);
+		for (auto &c : r.clients) {
+			EXPECT_EQ(c->count("ERROR: AddressSanitizer"), 0u) << c->text();
 			c->end(SIGTERM, 20);
 		}
 		r.server->end(SIGTERM, 20);
