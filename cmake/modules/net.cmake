@@ -23,6 +23,7 @@ qv_library(qv_net APP
     port/src/net/netsched.cpp
     port/src/net/netsync.cpp
     port/src/net/netmsg_move.cpp
+    port/src/net/netswarm.cpp
     port/src/net/netaddr.cpp
     port/src/net/netupnp.cpp
     port/src/platform/net_posix.cpp
@@ -63,6 +64,7 @@ qv_test(qv_net_test
     tests/port/src/net/netplayers_test.cpp
     tests/port/src/net/netstage_test.cpp
     tests/port/src/net/netsync_test.cpp
+    tests/port/src/net/netswarm_test.cpp
   DEPS ${QV_NET_DEPS}
   LIBS PkgConfig::ENET)
 if(TARGET qv_net_test)

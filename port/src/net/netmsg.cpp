@@ -12,6 +12,7 @@
 
 #include "net_internal.h"
 #include "netmsg_move.h"
+#include "netswarm.h"
 #include "netplayers.h"
 #include "standin.h"
 #include "system.h"
@@ -114,7 +115,7 @@ static const netmsgentry s_SvcTable[] = {
 	R(SVC_ACHIEVEMENT_TOAST, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcAchievementToastReadCl),
 	E(SVC_SPECTATE_ACK, 1, NETREL_RELIABLE, NETACC_ALWAYS),
 	E(SVC_STATE_FRAME, 0, NETREL_UNRELIABLE, NETACC_ALWAYS),
-	E(SVC_GPU_SWARM_STATE, 0, NETREL_UNRELIABLE, NETACC_ALWAYS),
+	R(SVC_GPU_SWARM_STATE, 0, NETREL_UNRELIABLE, NETACC_ALWAYS, netmsgSvcGpuSwarmStateRead),
 	E(SVC_CATALOG_INFO, 1, NETREL_RELIABLE, NETACC_ALWAYS),
 	E(SVC_DISTRIB_BEGIN, 1, NETREL_RELIABLE, NETACC_ALWAYS),
 	E(SVC_DISTRIB_CHUNK, 2, NETREL_RELIABLE, NETACC_ALWAYS),
