@@ -24,6 +24,7 @@ qv_library(qv_net APP
     port/src/net/netsync.cpp
     port/src/net/netmsg_move.cpp
     port/src/net/netswarm.cpp
+    port/src/net/netmsg_world.cpp
     port/src/net/netaddr.cpp
     port/src/net/netupnp.cpp
     port/src/platform/net_posix.cpp
@@ -65,6 +66,7 @@ qv_test(qv_net_test
     tests/port/src/net/netstage_test.cpp
     tests/port/src/net/netsync_test.cpp
     tests/port/src/net/netswarm_test.cpp
+    tests/port/src/net/networld_test.cpp
   DEPS ${QV_NET_DEPS}
   LIBS PkgConfig::ENET)
 if(TARGET qv_net_test)
