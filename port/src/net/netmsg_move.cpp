@@ -109,6 +109,12 @@ s32 s_localSlot(s32 slot)
 	return slot == 0 ? own : slot == own ? 0 : slot;
 }
 
+/* The server's number of a player this machine numbers n. */
+u32 s_serverNum(u32 n)
+{
+	return g_NetMode == NETMODE_CLIENT && n < 8 ? (u32)s_localSlot((s32)n) : n;
+}
+
 bool s_finite(f32 v)
 {
 	return isfinite(v);
@@ -490,6 +496,9 @@ u32 netmsgSvcPlayerMoveRead(netbuf *src, netclient *cl)
 	netclient *who = &g_NetClients[id];
 	if (who->state <= CLSTATE_LOBBY) {
 		return 0;
+	}
+	if (g_SysLogVerbose && who != me && (m.ucmd & 0x01) && !(who->inmove[0].ucmd & 0x01)) {
+		sysLogPrintf(LOG_VERBOSE, "NET.TRACE: tick=%u player=%u trigger", g_NetTick, s_serverNum(who->playernum));
 	}
 	who->inmove[1] = who->inmove[0];
 	who->inmove[0] = m;
@@ -1323,14 +1332,7 @@ void netTraceTick(void)
 			continue;
 		}
 		const chrdata *chr = p->prop->chr;
-		u32 num = (u32)i;
-		if (g_NetMode == NETMODE_CLIENT) {
-			/* The server's numbering: locally the own player is 0 and the
-			 * server's player 0 took the own number. */
-			const netclient *zero = netClientServerPlayerZero();
-			const u32 own = zero ? zero->playernum : 0u;
-			num = i == 0 ? own : (zero && (u32)i == own) ? 0u : (u32)i;
-		}
+		const u32 num = s_serverNum((u32)i);
 		const f32 health = chr ? chr->maxdamage - chr->damage : 0.0f;
 		s32 kills = 0;
 		const s32 slot = chr ? mpPlayerGetIndex((chrdata *)chr) : -1;

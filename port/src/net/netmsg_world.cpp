@@ -13,18 +13,25 @@
  */
 #include <string.h>
 
+#include "game/bgun.h"
+#include "game/chr.h"
 #include "game/chrmgr.h"
+#include "game/mplayer.h"
 #include "game/player.h"
+#include "game/prop.h"
 #include "lib/vars.h"
 #include "launchsvc.h"
 #include "net_internal.h"
 #include "netmsg_world.h"
+#include "netsync.h"
 #include "scene.h"
 #include "system.h"
 
 extern "C" {
 extern s32 g_AlarmTimer;
 void alarmStopAudio(void) __attribute__((weak));
+void playerDieByShooter(s32 shooter, s32 force) __attribute__((weak));
+void playerStartNewLife(void) __attribute__((weak));
 }
 
 #define NETCLFLAG_COOPREADY 0x02
@@ -39,6 +46,128 @@ bool s_inGame(const netclient *cl)
 } // namespace
 
 extern "C" {
+
+// [SECTION] player statistics
+
+u32 netmsgSvcPlayerStatsWrite(netbuf *dst, netclient *cl)
+{
+	player *p = cl ? cl->player : nullptr;
+	chrdata *chr = p && p->prop ? p->prop->chr : nullptr;
+	if (!s_inGame(cl) || !chr) {
+		return dst->error;
+	}
+	u8 flags = p->isdead ? 0x01 : 0;
+	flags |= p->gunctrl.dualwielding ? 0x02 : 0;
+	flags |= p->hands[0].inuse ? 0x04 : 0;
+	flags |= p->hands[1].inuse ? 0x08 : 0;
+	netbufWriteU8(dst, SVC_PLAYER_STATS);
+	netbufWriteU8(dst, (u8)cl->id);
+	netbufWriteU8(dst, flags);
+	netWriteWeaponRef(dst, p->gunctrl.weaponnum);
+	netbufWriteF32(dst, chr->damage);
+	netbufWriteF32(dst, p->varekhealth);
+	netbufWriteF32(dst, chr->cshield);
+	netbufWriteCoord(dst, &p->varekshotspeed);
+	for (s32 h = 0; h < 2; h++) {
+		if (flags & (0x04 << h)) {
+			netbufWriteS16(dst, (s16)p->hands[h].loadedammo[0]);
+			netbufWriteS16(dst, (s16)p->hands[h].loadedammo[1]);
+		}
+	}
+	u32 mask = 0;
+	for (s32 i = 0; i < 32; i++) {
+		mask |= p->ammoheldarr[i] ? 1u << i : 0;
+	}
+	netbufWriteU32(dst, mask);
+	for (s32 i = 0; i < 32; i++) {
+		if (mask & (1u << i)) {
+			netbufWriteS16(dst, (s16)p->ammoheldarr[i]);
+		}
+	}
+	netbufWriteS16(dst, (s16)p->ammoheldarr[32]);
+	const s32 attacker = chr->lastattacker ? mpPlayerGetIndex(chr->lastattacker) : -1;
+	netbufWriteS8(dst, attacker >= 0 && attacker < 128 ? (s8)attacker : -1);
+	return dst->error;
+}
+
+u32 netmsgSvcPlayerStatsRead(netbuf *src, netclient *cl)
+{
+	(void)cl;
+	const u8 id = netbufReadU8(src);
+	const u8 flags = netbufReadU8(src);
+	const s32 weapon = netReadWeaponRef(src);
+	const f32 damage = netbufReadF32(src);
+	const f32 health = netbufReadF32(src);
+	const f32 shield = netbufReadF32(src);
+	coord shotspeed;
+	netbufReadCoord(src, &shotspeed);
+	s16 ammo[2][2] = {};
+	for (s32 h = 0; h < 2; h++) {
+		if (flags & (0x04 << h)) {
+			ammo[h][0] = netbufReadS16(src);
+			ammo[h][1] = netbufReadS16(src);
+		}
+	}
+	const u32 mask = netbufReadU32(src);
+	s16 held[33] = {};
+	for (s32 i = 0; i < 32; i++) {
+		if (mask & (1u << i)) {
+			held[i] = netbufReadS16(src);
+		}
+	}
+	held[32] = netbufReadS16(src);
+	const s8 attacker = netbufReadS8(src);
+	if (src->error) {
+		return src->error;
+	}
+	if (id > NET_LOCAL_RECORD || g_NetClients[id].state != CLSTATE_GAME) {
+		return 1;
+	}
+	netclient *who = &g_NetClients[id];
+	player *p = who->player;
+	chrdata *chr = p && p->prop ? p->prop->chr : nullptr;
+	if (!chr || !s_inGame(g_NetLocalClient)) {
+		return 0;
+	}
+	chr->damage = damage;
+	chr->cshield = shield;
+	p->varekhealth = health;
+	p->varekshotspeed = shotspeed;
+	for (s32 h = 0; h < 2; h++) {
+		if (flags & (0x04 << h)) {
+			p->hands[h].loadedammo[0] = ammo[h][0];
+			p->hands[h].loadedammo[1] = ammo[h][1];
+		}
+	}
+	for (s32 i = 0; i < 33; i++) {
+		p->ammoheldarr[i] = held[i];
+	}
+	if (who->playernum > 7) {
+		sysLogPrintf(LOG_WARNING, "NET: SvcPlayerStatsRead invalid playernum %d", (s32)who->playernum);
+		return 1;
+	}
+	const s32 prev = g_Vars.currentplayernum;
+	setCurrentPlayerNum(who->playernum);
+	if (!p->isdead && (flags & 0x01) && playerDieByShooter) {
+		s32 shooter = attacker;
+		if (shooter < 0 || shooter == g_Vars.currentplayernum) {
+			shooter = chr->lastattacker ? mpPlayerGetIndex(chr->lastattacker) : -1;
+			if (shooter < 0) {
+				shooter = g_Vars.currentplayernum;
+			}
+		}
+		playerDieByShooter(shooter, 1);
+	} else if (p->isdead && !(flags & 0x01) && playerStartNewLife) {
+		playerStartNewLife();
+	}
+	if (!p->isdead && weapon >= 1 && weapon <= 95
+		&& (weapon != p->gunctrl.weaponnum || ((flags & 0x02) != 0) != (p->gunctrl.dualwielding != 0))) {
+		p->gunctrl.dualwielding = (flags & 0x02) ? 1 : 0;
+		bgunEquipWeapon(weapon);
+	}
+	setCurrentPlayerNum(prev);
+	return 0;
+}
 
 // [SECTION] stage flags
 

@@ -11,6 +11,8 @@
 extern "C" {
 #endif
 
+u32 netmsgSvcPlayerStatsWrite(netbuf *dst, netclient *cl);
+u32 netmsgSvcPlayerStatsRead(netbuf *src, netclient *cl);
 u32 netmsgSvcStageFlagWrite(netbuf *dst);
 u32 netmsgSvcStageFlagRead(netbuf *src, netclient *cl);
 void netmsgSvcObjectiveStatusQueue(s32 index, s32 status);

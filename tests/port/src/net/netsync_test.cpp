@@ -25,6 +25,7 @@
 #include "net_internal.h"
 #include "net_test_util.h"
 #include "netmsg_move.h"
+#include "netmsg_world.h"
 #include "netplayers.h"
 #include "netsched.h"
 #include "netsync.h"
@@ -723,4 +724,47 @@ TEST(NetMoveSync, ScoresRefuseOversizedCountsAndMapTheClientsSwappedSlots)
 		g_MpAllChrConfigPtrs[i] = nullptr;
 	}
 	g_MpNumChrs = 0;
+}
+
+TEST(NetWorldEvents, PlayerStatsCarryOnlyHeldAmmoAndRefuseAnUnknownRecord)
+{
+	World w;
+	w.asServer();
+	chrdata body = {};
+	body.prop = &w.props[1];
+	w.props[1].chr = &body;
+	body.damage = 1.25f;
+	player *p = w.pl[1];
+	p->ammoheldarr[32] = 3;
+	netmsgSvcPlayerStatsWrite(&w.out, &g_NetClients[1]);
+	/* id, client, flags, weapon, three floats, coord, mask, count 32, attacker. */
+	EXPECT_EQ(w.out.wp, 1u + 1 + 1 + 2 + 12 + 12 + 4 + 2 + 1);
+	p->ammoheldarr[4] = 9;
+	p->hands[1].inuse = 1;
+	p->hands[1].loadedammo[0] = 6;
+	w.clear();
+	netmsgSvcPlayerStatsWrite(&w.out, &g_NetClients[1]);
+	EXPECT_EQ(w.out.wp, 36u + 2 + 4) << "one more count and hand 1's two rounds";
+	const std::vector<u8> bytes = w.msg();
+	w.asClient();
+	body.damage = 0;
+	p->ammoheldarr[4] = 0;
+	p->hands[1].loadedammo[0] = 0;
+	EXPECT_EQ(readMsg(bytes, netmsgSvcPlayerStatsRead, nullptr), 0u);
+	EXPECT_EQ(body.damage, 1.25f);
+	EXPECT_EQ(p->ammoheldarr[4], 9);
+	EXPECT_EQ(p->ammoheldarr[32], 3);
+	EXPECT_EQ(p->hands[1].loadedammo[0], 6);
+	for (u32 len = 1; len < bytes.size(); len++) {
+		body.damage = 0;
+		EXPECT_NE(readMsg(bytes, netmsgSvcPlayerStatsRead, nullptr, len), 0u) << len;
+		EXPECT_EQ(body.damage, 0.0f) << len;
+	}
+	std::vector<u8> bad = bytes;
+	bad[1] = 33;
+	EXPECT_EQ(readMsg(bad, netmsgSvcPlayerStatsRead, nullptr), 1u);
+	g_NetClients[1].state = CLSTATE_LOBBY;
+	EXPECT_EQ(readMsg(bytes, netmsgSvcPlayerStatsRead, nullptr), 1u) << "a record not in game";
+	g_NetClients[1].state = CLSTATE_GAME;
+	w.props[1].chr = nullptr;
 }
