@@ -136,7 +136,10 @@ qv_fuzz(qv_net_addr_fuzz SOURCES tests/fuzz/net_addr_fuzz.cpp DEPS ${QV_NET_DEPS
 qv_fuzz(qv_netroom_fuzz SOURCES tests/fuzz/netroom_fuzz.cpp DEPS ${QV_NET_DEPS})
 # Arbitrary bytes to the manifest, session catalog and stage-start readers.
 qv_fuzz(qv_netstage_fuzz SOURCES tests/fuzz/netstage_fuzz.cpp DEPS ${QV_NET_DEPS})
-foreach(t qv_net_dispatch_fuzz qv_net_addr_fuzz qv_netroom_fuzz qv_netstage_fuzz)
+# Arbitrary payloads to each world reader (moves, simulants, NPCs, props,
+# events, swarm) on a small world loaded once.
+qv_fuzz(qv_networld_fuzz SOURCES tests/fuzz/networld_fuzz.cpp DEPS ${QV_NET_DEPS})
+foreach(t qv_net_dispatch_fuzz qv_net_addr_fuzz qv_netroom_fuzz qv_netstage_fuzz qv_networld_fuzz)
   if(TARGET ${t})
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net ${CMAKE_SOURCE_DIR}/tests/fixtures)
   endif()
