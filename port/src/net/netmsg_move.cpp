@@ -436,21 +436,27 @@ u32 netmsgClcMoveRead(netbuf *src, netclient *cl)
 		return 0;
 	}
 	player *p = cl->player;
-	if (cl->forcetick && p) {
-		if (ack >= cl->forcetick) {
+	if (cl->forcetick && p && ack < cl->forcetick) {
+		/* The client has not seen the forced move yet: overrule it. */
+		if ((p->ucmd & 0x20000000u) && p->prop) {
+			m.pos = p->prop->pos;
+		}
+		if (p->ucmd & 0x40000000u) {
+			m.angles[0] = p->vv_theta;
+			m.angles[1] = p->vv_verta;
+		}
+	} else {
+		if (cl->forcetick && p) {
 			cl->forcetick = 0;
 			p->ucmd &= ~0xE0000000u;
 			sysLogPrintf(LOG_NOTE, "NET: client %u successfully forcemoved", cl->id);
-		} else {
-			if ((p->ucmd & 0x20000000u) && p->prop) {
-				m.pos = p->prop->pos;
-			}
-			if (p->ucmd & 0x40000000u) {
-				m.angles[0] = p->vv_theta;
-				m.angles[1] = p->vv_verta;
+			/* The forced position is the baseline the next step is measured from. */
+			if (p->prop) {
+				cl->inmove[0].pos = p->prop->pos;
 			}
 		}
-	} else if (p && p->prop && !s_positionPlausible(cl, m)) {
+	}
+	if (!cl->forcetick && p && p->prop && !s_positionPlausible(cl, m)) {
 		const u32 now = g_NetMsClock ? g_NetMsClock() : 0;
 		const u32 idx = cl->id < NET_MAX_CLIENTS ? cl->id : 0;
 		if (!s_RejectLogged[idx] || now - s_RejectLogAt[idx] >= 1000) {
@@ -465,10 +471,6 @@ u32 netmsgClcMoveRead(netbuf *src, netclient *cl)
 	}
 	cl->inmove[1] = cl->inmove[0];
 	cl->inmove[0] = m;
-	if (cl->forcetick && p && (p->ucmd & 0x20000000u)) {
-		/* A forced position is the new baseline. */
-		cl->inmove[1] = cl->inmove[0];
-	}
 	cl->lerpticks = 0;
 	return 0;
 }

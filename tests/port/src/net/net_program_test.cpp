@@ -342,13 +342,32 @@ struct RoomRun {
 		a.insert(a.end(), serverExtra.begin(), serverExtra.end());
 		server = std::make_unique<Proc>(tn("server"), netproc::binary("QorvaneVell"), args(sdir, a), sdir);
 	}
+	/* A second raw peer, serviced alongside the leader while set. */
+	std::unique_ptr<RawPeer> second;
+
+	bool wait(const Proc &p, const std::string &needle, int seconds, size_t times)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+		while (std::chrono::steady_clock::now() < end) {
+			for (RawPeer *rp : {peer.get(), second.get()}) {
+				if (rp) {
+					rp->pump();
+				}
+			}
+			if (p.count(needle) >= times) {
+				return true;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+		return false;
+	}
 	bool serverWait(const std::string &needle, int seconds, size_t times = 1)
 	{
-		return pumpedWait(*server, peer.get(), needle, seconds, times);
+		return wait(*server, needle, seconds, times);
 	}
 	bool clientWait(size_t i, const std::string &needle, int seconds, size_t times = 1)
 	{
-		return pumpedWait(*clients[i], peer.get(), needle, seconds, times);
+		return wait(*clients[i], needle, seconds, times);
 	}
 	/* The peer joins first and leads the lounge; A and B join after it. */
 	void join()
@@ -612,6 +631,132 @@ TEST(NetProgram, ClientsTraceOfAWalkingPlayerFollowsItsOwn)
 		EXPECT_GT(horizontal(*bFirst, *bOfA), 50.0) << "B's view of A moved";
 		EXPECT_EQ(r.server->count("NET: rejected CLC_MOVE position from client"), 0u) << r.server->text();
 		EXPECT_EQ(r.server->count("ERROR: AddressSanitizer"), 0u);
+		for (auto &c : r.clients) {
+			EXPECT_EQ(c->count("ERROR: AddressSanitizer"), 0u) << c->text();
+			c->end(SIGTERM, 20);
+		}
+		r.server->end(SIGTERM, 20);
+	}
+	enet_deinitialize();
+}
+
+/* A hostile peer in the match: after the clients it joins, answers READY
+ * and plays with moves python's struct builds. The server forces it back
+ * from a jump of thousands of units, refuses a NaN, an ack of a tick it never
+ * sent and a weapon it lacks, ignores its simulant moves, and honours one
+ * of its resync requests in 300 ticks however often it asks. */
+TEST(NetProgram, AHostilePeersMovesAreRefusedOrForcedBack)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	{
+		RoomRun r(41307, {"--verbose"});
+		ASSERT_NO_FATAL_FAILURE(r.join());
+		r.second = RawPeer::client((u16)41307, 51);
+		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (!r.second->connected() && std::chrono::steady_clock::now() < until) {
+			r.peer->pump();
+			r.second->pump();
+			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		}
+		ASSERT_TRUE(r.second->connected());
+		r.second->send(py("struct.pack('<BH5sIH1sB16s', 2, 5, b'evil\\0', 0, 1, b'\\0', 1, bytes(16))"));
+		const netraw::RawEvent *auth = peerWait(*r.second, 2, 20);
+		ASSERT_NE(auth, nullptr) << r.server->text();
+		const unsigned id = auth->bytes[1];
+		const std::string who = "client " + std::to_string(id);
+
+		const std::string stage = "base:defection";
+		const std::string n = std::to_string(stage.size() + 1);
+		r.peer->send(py("struct.pack('<BBH" + n + "sBBBBBIH12sBHB', 8, 0, " + n + ", b'" + stage +
+			"\\0', 1, 255, 0, 0, 0, 0, 12, b'base:combat\\0', 0, 0, 0) + struct.pack('<H1s', 1, b'\\0') * 7"
+			" + struct.pack('<B8B', 1, *[128]*8) + struct.pack('<HBBH" + n + "s', 1, 2, 255, " + n + ", b'" + stage +
+			"\\0')"));
+		ASSERT_TRUE(r.serverWait("NET: ready gate active \u2014 4 clients CLSTATE_PREPARING deadline=", 20))
+			<< r.server->text();
+		/* The leader declines, the hostile peer is READY. */
+		for (RawPeer *rp : {r.peer.get(), r.second.get()}) {
+			const netraw::RawEvent *m = peerWait(*rp, 98, 20);
+			ASSERT_NE(m, nullptr);
+			rp->send({14, m->bytes[1], m->bytes[2], m->bytes[3], m->bytes[4], (u8)(rp == r.peer.get() ? 2 : 0), 0, 0});
+		}
+		ASSERT_TRUE(r.serverWait("NET: countdown complete -- launching match (stage 48 room 255 mode 0)", 40))
+			<< r.server->text();
+		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 30)) << r.server->text();
+		for (size_t i = 0; i < r.clients.size(); i++) {
+			EXPECT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 60)) << r.clients[i]->text();
+		}
+		/* CLC_MOVE: ack, then tick, ucmd, lean, crouch, speeds, angles, crosshair, weapon, position. */
+		auto move = [&](unsigned ack, unsigned tick, unsigned ucmd, int weapon, const std::string &pos) {
+			r.second->send(py("struct.pack('<BII I8fb', 4, " + std::to_string(ack) + ", " + std::to_string(tick) + ", " +
+								  std::to_string(ucmd) + ", 0, 0, 0, 0, 0, 0, 160, 120, " + std::to_string(weapon) +
+								  ") + struct.pack('<3f', " + pos + ")"),
+				0);
+		};
+		/* First the peer acknowledges the stage start's forced move, standing
+		 * where the server put it. */
+		ASSERT_TRUE(r.serverWait("NET: forcing " + who + " to move at tick ", 20)) << r.server->text();
+		const std::string text = r.server->text();
+		const size_t f = text.find("NET: forcing " + who + " to move at tick ");
+		const unsigned forcetick = (unsigned)std::stoul(text.substr(f + ("NET: forcing " + who + " to move at tick ").size()));
+		const size_t a = text.find("NET: allocated playernum=");
+		ASSERT_NE(a, std::string::npos);
+		unsigned num = 99;
+		for (size_t at = a; (at = text.find("NET: allocated playernum=", at)) != std::string::npos; at++) {
+			const size_t eol = text.find('\n', at);
+			if (text.substr(at, eol - at).find("name=evil") != std::string::npos) {
+				num = (unsigned)std::stoul(text.substr(at + 25));
+			}
+		}
+		ASSERT_LT(num, 8u);
+		/* Where the server has it: its first trace after the forced move. */
+		Trace spawn = {};
+		bool found = false;
+		for (int tries = 0; tries < 200 && !found; tries++) {
+			r.peer->pump();
+			r.second->pump();
+			for (const Trace &t : traces(*r.server)) {
+				if (!found && t.player == num && t.tick > forcetick) {
+					spawn = t;
+					found = true;
+				}
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		ASSERT_TRUE(found) << r.server->text();
+		char here[128];
+		snprintf(here, sizeof(here), "%f, %f, %f", spawn.x, spawn.y, spawn.z);
+		move(forcetick, 190, 0, -1, here);
+		EXPECT_TRUE(r.serverWait("NET: " + who + " successfully forcemoved", 20)) << r.server->text();
+		move(0, 200, 0, -1, "50000, 0, 50000");
+		EXPECT_TRUE(r.serverWait("NET: rejected CLC_MOVE position from " + who, 20)) << r.server->text();
+		EXPECT_TRUE(r.serverWait("NET: forcing " + who + " to move at tick ", 20, 2)) << "forced back\n"
+																						 << r.server->text();
+		move(0, 201, 0, -1, "float('nan'), 0, 0");
+		EXPECT_TRUE(r.serverWait("NET: rejected CLC_MOVE from " + who + " (non-finite field)", 20)) << r.server->text();
+		move(0x7FFFFFFF, 202, 0, -1, "0, 0, 0");
+		EXPECT_TRUE(r.serverWait("NET: rejected CLC_MOVE from " + who + " (ack ahead of the server)", 20))
+			<< r.server->text();
+		move(0, 203, 0x80, 90, "0, 0, 0");
+		EXPECT_TRUE(r.serverWait("NET: rejected CLC_MOVE weapon select from " + who + " (weapon=90 dual=0)", 20))
+			<< r.server->text();
+		/* Simulant moves from a client without authority: one too many is malformed, none is ignored. */
+		r.second->send({10, 0}, 0);
+		r.second->send({10, 40}, 0);
+		EXPECT_TRUE(r.serverWait("NET: malformed CLC_BOT_MOVE count 40 (bots=", 20)) << r.server->text();
+		/* Resync requests every frame for some 150 ticks. */
+		for (int i = 0; i < 150; i++) {
+			r.second->send({6, 0x01}, 0);
+			r.peer->pump();
+			r.second->pump();
+			std::this_thread::sleep_for(std::chrono::milliseconds(16));
+		}
+		EXPECT_TRUE(r.serverWait("NET: client " + std::to_string(id) + " requested resync (flags=0x01)", 10));
+		r.serverWait("never", 1, 1);
+		EXPECT_EQ(r.server->count("NET: client " + std::to_string(id) + " requested resync (flags=0x01)"), 1u)
+			<< r.server->text();
+		EXPECT_EQ(r.server->count("ERROR: AddressSanitizer"), 0u);
+		EXPECT_EQ(r.server->count("runtime error"), 0u);
 		for (auto &c : r.clients) {
 			EXPECT_EQ(c->count("ERROR: AddressSanitizer"), 0u) << c->text();
 			c->end(SIGTERM, 20);
