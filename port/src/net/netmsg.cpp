@@ -12,6 +12,7 @@
 
 #include "net_internal.h"
 #include "netmsg_move.h"
+#include "netmsg_prop.h"
 #include "netmsg_world.h"
 #include "netswarm.h"
 #include "netplayers.h"
@@ -87,8 +88,8 @@ static const netmsgentry s_SvcTable[] = {
 	E(SVC_PROP_DAMAGE, 0, NETREL_RELIABLE, NETACC_IN_GAME),
 	E(SVC_PROP_PICKUP, 0, NETREL_RELIABLE, NETACC_IN_GAME),
 	E(SVC_PROP_USE, 0, NETREL_RELIABLE, NETACC_IN_GAME),
-	E(SVC_PROP_DOOR, 0, NETREL_RELIABLE, NETACC_IN_GAME),
-	E(SVC_PROP_LIFT, 0, NETREL_RELIABLE, NETACC_IN_GAME),
+	R(SVC_PROP_DOOR, 0, NETREL_RELIABLE, NETACC_IN_GAME, netmsgSvcPropDoorRead),
+	R(SVC_PROP_LIFT, 0, NETREL_RELIABLE, NETACC_IN_GAME, netmsgSvcPropLiftRead),
 	E(SVC_PROP_SYNC, -1, NETREL_NEVER_SENT, NETACC_DISCARD),
 	R(SVC_PROP_RESYNC, 0, NETREL_RELIABLE, NETACC_IN_GAME, netmsgSvcPropResyncRead),
 	E(SVC_CHR_DAMAGE, 0, NETREL_RELIABLE, NETACC_IN_GAME),

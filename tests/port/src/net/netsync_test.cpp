@@ -25,6 +25,7 @@
 #include "net_internal.h"
 #include "net_test_util.h"
 #include "netmsg_move.h"
+#include "netmsg_prop.h"
 #include "netmsg_world.h"
 #include "netplayers.h"
 #include "netsched.h"
@@ -767,4 +768,58 @@ TEST(NetWorldEvents, PlayerStatsCarryOnlyHeldAmmoAndRefuseAnUnknownRecord)
 	EXPECT_EQ(readMsg(bytes, netmsgSvcPlayerStatsRead, nullptr), 1u) << "a record not in game";
 	g_NetClients[1].state = CLSTATE_GAME;
 	w.props[1].chr = nullptr;
+}
+
+TEST(NetWorldEvents, DoorAndLiftEventsReplayOnTheClientAndMarkThePropDirty)
+{
+	World w;
+	w.asServer();
+	netbufStartWrite(&g_NetMsgRel);
+	w.door.mode = 2;
+	w.door.base.flags = 0x10;
+	netmsgSvcPropDoorWrite(&w.props[5], 1);
+	EXPECT_EQ(g_NetMsgRel.wp, 1u + 4 + 1 + 1 + 4 + 4);
+	EXPECT_EQ(g_NetMsgRel.data[5], 1) << "player 1 travels as its client id";
+	EXPECT_EQ(netPropIsDirty(6), 1);
+	std::vector<u8> door(g_NetMsgRel.data, g_NetMsgRel.data + g_NetMsgRel.wp);
+	netbufStartWrite(&g_NetMsgRel);
+	w.lift.levelaim = 3;
+	w.lift.speed = 1.5f;
+	w.props[6].pos = {1, 2, 3};
+	netmsgSvcPropLiftWrite(&w.props[6]);
+	std::vector<u8> lift(g_NetMsgRel.data, g_NetMsgRel.data + g_NetMsgRel.wp);
+	netbufStartWrite(&g_NetMsgRel);
+	/* Neither writes for the wrong kind of prop. */
+	netmsgSvcPropDoorWrite(&w.props[6], 0);
+	netmsgSvcPropLiftWrite(&w.props[5]);
+	EXPECT_EQ(g_NetMsgRel.wp, 0u);
+
+	w.asClient();
+	w.door.mode = 0;
+	w.door.base.flags = 0;
+	w.lift.levelaim = 0;
+	w.props[6].pos = {};
+	w.props[6].rooms[0] = 9;
+	EXPECT_EQ(readMsg(door, netmsgSvcPropDoorRead, nullptr), 0u);
+	EXPECT_EQ(w.door.mode, 2);
+	EXPECT_EQ(w.door.base.flags, 0x10u);
+	EXPECT_EQ(readMsg(lift, netmsgSvcPropLiftRead, nullptr), 0u);
+	EXPECT_EQ(w.lift.levelaim, 3);
+	EXPECT_EQ(w.lift.speed, 1.5f);
+	EXPECT_EQ(w.props[6].pos.z, 3.0f);
+	EXPECT_EQ(w.props[6].rooms[0], 7) << "the lift's rooms as sent";
+	LogMark mark;
+	std::vector<u8> notDoor = door;
+	notDoor[1] = 7;
+	EXPECT_EQ(readMsg(notDoor, netmsgSvcPropDoorRead, nullptr), 0u);
+	EXPECT_EQ(mark.count("NET: SVC_PROP_DOOR: prop 7 should be a door, but isn't"), 1u);
+	std::vector<u8> spectator = door;
+	spectator[5] = 4;
+	g_NetClients[4].state = CLSTATE_GAME;
+	g_NetClients[4].playernum = 0xFF;
+	EXPECT_EQ(readMsg(spectator, netmsgSvcPropDoorRead, nullptr), 1u);
+	EXPECT_EQ(mark.count("NET: SvcPropDoorRead invalid playernum 255"), 1u);
+	for (u32 len = 1; len < lift.size(); len++) {
+		EXPECT_NE(readMsg(lift, netmsgSvcPropLiftRead, nullptr, len), 0u) << len;
+	}
 }

@@ -1,0 +1,168 @@
+/*
+ * World event messages of doors and lifts: the server tells its clients
+ * when a door changes mode and when a lift heads for a stop; a client
+ * replays the door through the door's own mode change and places the lift.
+ *
+ * Writers mark the prop dirty and refresh its snapshot, so the periodic
+ * dirty check reports only changes no event covered. Readers read the
+ * whole payload first and skip a prop that is missing or of another kind.
+ */
+#include <string.h>
+
+#include "game/door.h"
+#include "game/lift.h"
+#include "game/player.h"
+#include "game/prop.h"
+#include "game/setup.h"
+#include "lib/vars.h"
+#include "net_internal.h"
+#include "netmsg_prop.h"
+#include "netsync.h"
+#include "system.h"
+
+/* The doors' library: a weak reference, since not every program with the
+ * network library has it (then a door's mode is stored as received). */
+extern "C" void doorSetMode(doorobj *door, s32 newmode) __attribute__((weak));
+
+namespace {
+
+bool s_isDoor(const prop *p)
+{
+	return p && p->type == PROPTYPE_DOOR && p->door;
+}
+
+bool s_isLift(const prop *p)
+{
+	return p && p->type == PROPTYPE_OBJ && p->obj && p->obj->type == OBJTYPE_LIFT;
+}
+
+void s_noteSent(prop *p)
+{
+	netPropMarkDirty(p->syncid);
+	netPropSnapUpdate(p);
+}
+
+} // namespace
+
+extern "C" {
+
+void netmsgSvcPropDoorWrite(prop *doorprop, s32 playernum)
+{
+	if (!s_isDoor(doorprop)) {
+		return;
+	}
+	const netclient *actor = playernum >= 0 && playernum < 8 ? netClientForPlayerNum(playernum) : nullptr;
+	doorobj *door = doorprop->door;
+	netbuf *dst = &g_NetMsgRel;
+	netbufWriteU8(dst, SVC_PROP_DOOR);
+	netbufWritePropPtr(dst, doorprop);
+	netbufWriteU8(dst, actor ? (u8)actor->id : NET_NULL_CLIENT);
+	netbufWriteS8(dst, door->mode);
+	netbufWriteU32(dst, door->base.flags);
+	netbufWriteU32(dst, door->base.hidden);
+	s_noteSent(doorprop);
+}
+
+u32 netmsgSvcPropDoorRead(netbuf *src, netclient *cl)
+{
+	(void)cl;
+	prop *p = netbufReadPropPtr(src);
+	const u8 actorid = netbufReadU8(src);
+	const s8 mode = netbufReadS8(src);
+	const u32 flags = netbufReadU32(src);
+	const u32 hidden = netbufReadHidden(src);
+	if (src->error || !g_NetLocalClient || g_NetLocalClient->state != CLSTATE_GAME || !p) {
+		return src->error;
+	}
+	if (!s_isDoor(p)) {
+		sysLogPrintf(LOG_WARNING, "NET: SVC_PROP_DOOR: prop %u should be a door, but isn't", p->syncid);
+		return 0;
+	}
+	const netclient *actor = actorid <= NET_MAX_CLIENTS ? &g_NetClients[actorid] : nullptr;
+	const s32 prev = g_Vars.currentplayernum;
+	if (actor) {
+		if (actor->playernum > 7) {
+			sysLogPrintf(LOG_WARNING, "NET: SvcPropDoorRead invalid playernum %d", (s32)actor->playernum);
+			return 1;
+		}
+		if (g_Vars.players[actor->playernum]) {
+			setCurrentPlayerNum(actor->playernum);
+		}
+	}
+	doorobj *door = p->door;
+	if (doorSetMode) {
+		doorSetMode(door, mode);
+	} else {
+		door->mode = mode;
+	}
+	door->base.hidden = hidden;
+	door->base.flags = flags;
+	if (g_Vars.currentplayernum != prev) {
+		setCurrentPlayerNum(prev);
+	}
+	return 0;
+}
+
+void netmsgSvcPropLiftWrite(prop *liftprop)
+{
+	if (!s_isLift(liftprop)) {
+		return;
+	}
+	liftobj *lift = (liftobj *)liftprop->obj;
+	netbuf *dst = &g_NetMsgRel;
+	netbufWriteU8(dst, SVC_PROP_LIFT);
+	netbufWritePropPtr(dst, liftprop);
+	netbufWriteS8(dst, lift->levelcur);
+	netbufWriteS8(dst, lift->levelaim);
+	netbufWriteF32(dst, lift->accel);
+	netbufWriteF32(dst, lift->speed);
+	netbufWriteF32(dst, lift->dist);
+	netbufWriteU32(dst, lift->base.flags);
+	netbufWriteCoord(dst, &liftprop->pos);
+	netbufWriteRooms(dst, liftprop->rooms, NET_ROOMS_MAX);
+	s_noteSent(liftprop);
+}
+
+u32 netmsgSvcPropLiftRead(netbuf *src, netclient *cl)
+{
+	(void)cl;
+	prop *p = netbufReadPropPtr(src);
+	const s8 levelcur = netbufReadS8(src);
+	const s8 levelaim = netbufReadS8(src);
+	const f32 accel = netbufReadF32(src);
+	const f32 speed = netbufReadF32(src);
+	const f32 dist = netbufReadF32(src);
+	const u32 flags = netbufReadU32(src);
+	coord pos;
+	netbufReadCoord(src, &pos);
+	s16 rooms[NET_ROOMS_MAX] = {-1, 0, 0, 0, 0, 0, 0, 0};
+	netbufReadRooms(src, rooms, NET_ROOMS_MAX);
+	if (src->error || !g_NetLocalClient || g_NetLocalClient->state != CLSTATE_GAME || !p) {
+		return src->error;
+	}
+	if (!s_isLift(p)) {
+		sysLogPrintf(LOG_WARNING, "NET: SVC_PROP_LIFT: prop %u should be a lift, but isn't", p->syncid);
+		return 0;
+	}
+	liftobj *lift = (liftobj *)p->obj;
+	lift->levelcur = levelcur;
+	lift->levelaim = levelaim;
+	lift->speed = speed;
+	lift->dist = dist;
+	lift->accel = accel;
+	lift->base.flags = flags;
+	p->pos = pos;
+	if (!propRoomsEqual(rooms, p->rooms)) {
+		const bool active = p->active;
+		if (active) {
+			propDeregisterRooms(p);
+		}
+		memcpy(p->rooms, rooms, sizeof(rooms));
+		if (active) {
+			propRegisterRooms(p);
+		}
+	}
+	return 0;
+}
+
+} // extern "C"

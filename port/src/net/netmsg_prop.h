@@ -1,0 +1,23 @@
+#ifndef QV_NETMSG_PROP_H
+#define QV_NETMSG_PROP_H
+/* Inside the network library: the door and lift event messages. */
+#include "types.h"
+#include "net.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct prop;
+
+/* The door's actor is a player number, sent as that player's client id. */
+void netmsgSvcPropDoorWrite(struct prop *doorprop, s32 playernum);
+u32 netmsgSvcPropDoorRead(netbuf *src, netclient *cl);
+void netmsgSvcPropLiftWrite(struct prop *liftprop);
+u32 netmsgSvcPropLiftRead(netbuf *src, netclient *cl);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
