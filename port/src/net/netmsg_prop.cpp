@@ -1,7 +1,9 @@
 /*
- * World event messages of doors and lifts: the server tells its clients
- * when a door changes mode and when a lift heads for a stop; a client
- * replays the door through the door's own mode change and places the lift.
+ * World event messages of objects, doors and lifts: the server tells its
+ * clients when an object takes a hit, a door changes mode and a lift heads
+ * for a stop; a client applies the hit through the objects' own path for
+ * received damage, replays the door through its mode change and places
+ * the lift.
  *
  * Writers mark the prop dirty and refresh its snapshot, so the periodic
  * dirty check reports only changes no event covered. Readers read the
@@ -23,6 +25,10 @@
 /* The doors' library: a weak reference, since not every program with the
  * network library has it (then a door's mode is stored as received). */
 extern "C" void doorSetMode(doorobj *door, s32 newmode) __attribute__((weak));
+/* The objects' library: a client applies a hit the server reports through
+ * it (weak for the same reason; without it only the damage is stored). */
+extern "C" void objDamageReceived(defaultobj *obj, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
+	__attribute__((weak));
 
 namespace {
 
@@ -45,6 +51,52 @@ void s_noteSent(prop *p)
 } // namespace
 
 extern "C" {
+
+u32 netmsgSvcPropDamageWrite(netbuf *dst, prop *p, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
+{
+	if (!p || !p->obj || p->type == PROPTYPE_CHR || p->type == PROPTYPE_PLAYER) {
+		return dst->error;
+	}
+	const coord at = pos ? *pos : p->pos;
+	netbufWriteU8(dst, SVC_PROP_DAMAGE);
+	netbufWritePropPtr(dst, p);
+	netbufWriteCoord(dst, &at);
+	netbufWriteF32(dst, (f32)p->obj->damage);
+	netbufWriteF32(dst, damage);
+	netWriteWeaponRef(dst, weaponnum);
+	netbufWriteS8(dst, (s8)playernum);
+	netbufWriteU32(dst, p->obj->hidden & ~0xC0u);
+	netPropMarkDirty(p->syncid);
+	return dst->error;
+}
+
+u32 netmsgSvcPropDamageRead(netbuf *src, netclient *cl)
+{
+	(void)cl;
+	prop *p = netbufReadPropPtr(src);
+	coord pos;
+	netbufReadCoord(src, &pos);
+	const f32 before = netbufReadF32(src);
+	const f32 amount = netbufReadF32(src);
+	const s32 weapon = netReadWeaponRef(src);
+	const s8 attacker = netbufReadS8(src);
+	const u32 hidden = netbufReadHidden(src);
+	if (src->error || !g_NetLocalClient || g_NetLocalClient->state != CLSTATE_GAME) {
+		return src->error;
+	}
+	if (!p || !p->obj || p->type == PROPTYPE_CHR || p->type == PROPTYPE_PLAYER || weapon < 1 || weapon > 95) {
+		return 0;
+	}
+	defaultobj *obj = p->obj;
+	/* A hostile value must not overflow the conversion. */
+	obj->damage = before == before ? (s16)(before < -32768.0f ? -32768.0f : before > 32767.0f ? 32767.0f : before) : 0;
+	obj->hidden = (obj->hidden & 0xC0u) | (hidden & ~0xC0u);
+	if (objDamageReceived) {
+		/* Negated: the objects take a negative amount as the server's report. */
+		objDamageReceived(obj, -amount, &pos, weapon, attacker);
+	}
+	return 0;
+}
 
 void netmsgSvcPropDoorWrite(prop *doorprop, s32 playernum)
 {

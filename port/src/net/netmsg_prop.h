@@ -10,6 +10,8 @@ extern "C" {
 
 struct prop;
 
+u32 netmsgSvcPropDamageWrite(netbuf *dst, struct prop *p, f32 damage, coord *pos, s32 weaponnum, s32 playernum);
+u32 netmsgSvcPropDamageRead(netbuf *src, netclient *cl);
 /* The door's actor is a player number, sent as that player's client id. */
 void netmsgSvcPropDoorWrite(struct prop *doorprop, s32 playernum);
 u32 netmsgSvcPropDoorRead(netbuf *src, netclient *cl);

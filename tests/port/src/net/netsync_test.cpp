@@ -823,3 +823,33 @@ TEST(NetWorldEvents, DoorAndLiftEventsReplayOnTheClientAndMarkThePropDirty)
 		EXPECT_NE(readMsg(lift, netmsgSvcPropLiftRead, nullptr, len), 0u) << len;
 	}
 }
+
+TEST(NetWorldEvents, ObjectDamageCarriesThePreHitStateAndSkipsCharacters)
+{
+	World w;
+	w.asServer();
+	w.lift.base.damage = 40;
+	w.lift.base.hidden = 0x30000000u | 0xC1u;
+	coord at = {1, 2, 3};
+	w.clear();
+	netmsgSvcPropDamageWrite(&w.out, &w.props[6], 12.5f, &at, 5, 1);
+	EXPECT_EQ(w.out.wp, 1u + 4 + 12 + 4 + 4 + 2 + 1 + 4);
+	EXPECT_EQ(netPropIsDirty(7), 1);
+	const std::vector<u8> bytes = w.msg();
+	w.clear();
+	netmsgSvcPropDamageWrite(&w.out, &w.props[2], 12.5f, &at, 5, 1);
+	EXPECT_EQ(w.out.wp, 0u) << "characters take damage through their own message";
+	w.asClient();
+	g_NetClients[3].playernum = 0xFF;
+	w.lift.base.damage = 0;
+	w.lift.base.hidden = 0x40;
+	/* The weapon reference does not resolve here: it arrives as weapon 1 and applies. */
+	EXPECT_EQ(readMsg(bytes, netmsgSvcPropDamageRead, nullptr), 0u);
+	EXPECT_EQ(w.lift.base.damage, 40);
+	EXPECT_EQ(w.lift.base.hidden, 0x30000001u | 0x40u) << "bits 6 and 7 stay the client's";
+	for (u32 len = 1; len < bytes.size(); len++) {
+		w.lift.base.damage = 0;
+		EXPECT_NE(readMsg(bytes, netmsgSvcPropDamageRead, nullptr, len), 0u) << len;
+		EXPECT_EQ(w.lift.base.damage, 0) << len;
+	}
+}
