@@ -19,6 +19,7 @@
 #include "lib/vars.h"
 #include "net_internal.h"
 #include "netmsg_move.h"
+#include "netmsg_prop.h"
 #include "netmsg_world.h"
 #include "netplayers.h"
 #include "netswarm.h"
@@ -108,6 +109,11 @@ const Entry s_Readers[] = {
 	{netmsgSvcAlarmRead, false},
 	{netmsgSvcCutsceneRead, false},
 	{netmsgSvcGpuSwarmStateRead, false},
+	{netmsgSvcPropDamageRead, false},
+	{netmsgSvcPropPickupRead, false},
+	{netmsgSvcPropDoorRead, false},
+	{netmsgSvcPropLiftRead, false},
+	{netmsgSvcPropSyncRead, false},
 	{netmsgClcMoveRead, true},
 	{netmsgClcBotMoveRead, true},
 	{netmsgClcResyncReqRead, true},

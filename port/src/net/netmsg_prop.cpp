@@ -27,6 +27,8 @@
 extern "C" void doorSetMode(doorobj *door, s32 newmode) __attribute__((weak));
 /* The objects' library: a client applies a hit the server reports through
  * it (weak for the same reason; without it only the damage is stored). */
+/* The pickups' library: a client's replay of the server's pickup (weak). */
+extern "C" s32 propPickupByPlayer(struct prop *prop, s32 showhudmsg) __attribute__((weak));
 extern "C" void objDamageReceived(defaultobj *obj, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
 	__attribute__((weak));
 
@@ -96,6 +98,72 @@ u32 netmsgSvcPropDamageRead(netbuf *src, netclient *cl)
 		objDamageReceived(obj, -amount, &pos, weapon, attacker);
 	}
 	return 0;
+}
+
+u32 netmsgSvcPropPickupWrite(netbuf *dst, netclient *cl, prop *p, s32 tickop)
+{
+	if (!cl || !p) {
+		return dst->error;
+	}
+	netbufWriteU8(dst, SVC_PROP_PICKUP);
+	netbufWriteU8(dst, (u8)cl->id);
+	netbufWriteS8(dst, (s8)tickop);
+	netbufWritePropPtr(dst, p);
+	netPropMarkDirty(p->syncid);
+	netPropSnapUpdate(p);
+	return dst->error;
+}
+
+u32 netmsgSvcPropPickupRead(netbuf *src, netclient *cl)
+{
+	(void)cl;
+	const u8 id = netbufReadU8(src);
+	const s8 tickop = netbufReadS8(src);
+	prop *p = netbufReadPropPtr(src);
+	if (src->error) {
+		return src->error;
+	}
+	if (!p || !g_NetLocalClient || g_NetLocalClient->state != CLSTATE_GAME || id > NET_MAX_CLIENTS) {
+		return 1;
+	}
+	const netclient *who = &g_NetClients[id];
+	if (who->playernum >= 8 || !g_Vars.players[who->playernum]) {
+		return 1;
+	}
+	const s32 prev = g_Vars.currentplayernum;
+	setCurrentPlayerNum(who->playernum);
+	if (propPickupByPlayer) {
+		propPickupByPlayer(p, 1);
+	}
+	if (tickop) {
+		propExecuteTickOperation(p, tickop);
+	}
+	setCurrentPlayerNum(prev);
+	return 0;
+}
+
+u32 netmsgSvcPropSyncWrite(netbuf *dst)
+{
+	u32 count = 0;
+	const u32 crc = netPropSyncChecksum(&count);
+	if (netPropDirtyCount() <= 0 || count == 0) {
+		return dst->error;
+	}
+	netPropDirtyBitsClear();
+	netbufWriteU8(dst, SVC_PROP_SYNC);
+	netbufWriteU32(dst, g_NetTick);
+	netbufWriteU16(dst, (u16)count);
+	netbufWriteU32(dst, crc);
+	return dst->error;
+}
+
+u32 netmsgSvcPropSyncRead(netbuf *src, netclient *cl)
+{
+	(void)cl;
+	(void)netbufReadU32(src);
+	(void)netbufReadU16(src);
+	(void)netbufReadU32(src);
+	return src->error;
 }
 
 void netmsgSvcPropDoorWrite(prop *doorprop, s32 playernum)

@@ -853,3 +853,31 @@ TEST(NetWorldEvents, ObjectDamageCarriesThePreHitStateAndSkipsCharacters)
 		EXPECT_EQ(w.lift.base.damage, 0) << len;
 	}
 }
+
+TEST(NetWorldEvents, PickupNamesItsPlayerAndThePropChecksumGoesOnlyWhenSomethingIsDirty)
+{
+	World w;
+	w.asServer();
+	netmsgSvcPropPickupWrite(&w.out, &g_NetClients[1], &w.props[6], TICKOP_NONE);
+	EXPECT_EQ(w.msg(), (std::vector<u8>{SVC_PROP_PICKUP, 1, TICKOP_NONE, 7, 0, 0, 0}));
+	const std::vector<u8> pickup = w.msg();
+	w.asClient();
+	EXPECT_EQ(readMsg(pickup, netmsgSvcPropPickupRead, nullptr), 0u);
+	std::vector<u8> bad = pickup;
+	bad[1] = 33;
+	EXPECT_EQ(readMsg(bad, netmsgSvcPropPickupRead, nullptr), 1u);
+	bad = pickup;
+	bad[3] = 99;
+	EXPECT_EQ(readMsg(bad, netmsgSvcPropPickupRead, nullptr), 1u) << "a prop nobody carries";
+
+	w.asServer();
+	netPropDirtyBitsClear();
+	w.clear();
+	netmsgSvcPropSyncWrite(&w.out);
+	EXPECT_EQ(w.out.wp, 0u) << "nothing dirty, nothing sent";
+	netPropMarkDirty(7);
+	netmsgSvcPropSyncWrite(&w.out);
+	EXPECT_EQ(w.out.wp, 11u);
+	EXPECT_EQ(netPropDirtyCount(), 0);
+	EXPECT_EQ(readMsg(w.msg(), netmsgSvcPropSyncRead, nullptr), 0u);
+}
