@@ -275,10 +275,17 @@ void s_applyChrState(chrdata *chr, const chrstate &s)
 
 void s_applyChrMove(chrdata *chr, const chrmove &m, bool angle, bool rooms, bool allrooms)
 {
+	/* A position that is no position moves nobody. */
+	if (!isfinite(m.pos.x) || !isfinite(m.pos.y) || !isfinite(m.pos.z)) {
+		return;
+	}
 	chr->prevpos = chr->prop->pos;
 	chr->prop->pos = m.pos;
 	chr->myaction = (u8)m.myaction;
-	chr->actiontype = (s8)m.actiontype;
+	/* An action the game has no state for would run past its tables. */
+	if (m.actiontype <= ACT_SKJUMP) {
+		chr->actiontype = (s8)m.actiontype;
+	}
 	if (angle) {
 		if (chrSetLookAngle) {
 			chrSetLookAngle(chr, m.angle);
@@ -294,7 +301,7 @@ void s_applyChrMove(chrdata *chr, const chrmove &m, bool angle, bool rooms, bool
 	for (s32 i = 0; i < 3; i++) {
 		chr->surface_up[i] = m.up[i];
 	}
-	if (rooms) {
+	if (rooms && netRoomsValid(m.rooms)) {
 		if (allrooms) {
 			memcpy(chr->prop->rooms, m.rooms, sizeof(m.rooms));
 		} else {
@@ -506,7 +513,7 @@ u32 netmsgSvcPlayerMoveRead(netbuf *src, netclient *cl)
 	who->inmove[0] = m;
 	who->outmoveack = ack;
 	who->lerpticks = 0;
-	if (who == me && (m.ucmd & 0xE0000000u) && me->player && me->player->prop && rooms[0] >= 0
+	if (who == me && (m.ucmd & 0xE0000000u) && me->player && me->player->prop && rooms[0] >= 0 && netRoomsValid(rooms)
 		&& s_finite(m.pos.x) && s_finite(m.pos.y) && s_finite(m.pos.z)) {
 		player *p = me->player;
 		prop *pr = p->prop;
@@ -1051,8 +1058,12 @@ u32 netmsgSvcPropResyncRead(netbuf *src, netclient *cl)
 			continue;
 		}
 		defaultobj *obj = p->obj;
-		p->pos = pos;
-		memcpy(p->rooms, rooms, sizeof(rooms));
+		if (isfinite(pos.x) && isfinite(pos.y) && isfinite(pos.z)) {
+			p->pos = pos;
+		}
+		if (netRoomsValid(rooms)) {
+			memcpy(p->rooms, rooms, sizeof(rooms));
+		}
 		obj->damage = damage;
 		obj->hidden = hidden;
 		if (obj->type != type) {
@@ -1257,6 +1268,9 @@ u32 netmsgClcBotMoveRead(netbuf *src, netclient *cl)
 		const f32 dz = m.pos.z - chr->prop->pos.z;
 		const f32 limit = 1.5f * NET_MOVE_TOP_GROUND_SPEED * NET_MOVE_MAX_STEP_TICKS + 10.0f;
 		if (dx * dx + dz * dz > limit * limit) {
+			continue;
+		}
+		if (!netRoomsValid(m.rooms) || m.actiontype > ACT_SKJUMP) {
 			continue;
 		}
 		chr->prevpos = chr->prop->pos;

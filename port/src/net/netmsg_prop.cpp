@@ -9,6 +9,7 @@
  * dirty check reports only changes no event covered. Readers read the
  * whole payload first and skip a prop that is missing or of another kind.
  */
+#include <math.h>
 #include <string.h>
 
 #include "game/door.h"
@@ -271,8 +272,10 @@ u32 netmsgSvcPropLiftRead(netbuf *src, netclient *cl)
 	lift->dist = dist;
 	lift->accel = accel;
 	lift->base.flags = flags;
-	p->pos = pos;
-	if (!propRoomsEqual(rooms, p->rooms)) {
+	if (isfinite(pos.x) && isfinite(pos.y) && isfinite(pos.z)) {
+		p->pos = pos;
+	}
+	if (netRoomsValid(rooms) && !propRoomsEqual(rooms, p->rooms)) {
 		const bool active = p->active;
 		if (active) {
 			propDeregisterRooms(p);

@@ -212,6 +212,19 @@ s32 propRoomsEqual(const s16 *a, const s16 *b)
 	return 1;
 }
 
+s32 netRoomsValid(const s16 *rooms)
+{
+	for (s32 i = 0; i < NET_ROOMS_MAX; i++) {
+		if (rooms[i] < 0) {
+			break;
+		}
+		if (g_Vars.roomcount > 0 && rooms[i] >= g_Vars.roomcount) {
+			return 0;
+		}
+	}
+	return 1;
+}
+
 s32 netBotCount(void)
 {
 	return g_BotCount < 0 ? 0 : g_BotCount > BOT_MAX ? BOT_MAX : g_BotCount;

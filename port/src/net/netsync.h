@@ -46,6 +46,9 @@ s32 netPropDirtyCheck(void);
 s32 netPropIsSynced(const struct prop *p);
 
 s32 propRoomsEqual(const s16 *a, const s16 *b);
+/* 1 when every room up to the terminator names a room of the loaded stage
+ * (any room while none is loaded): a peer's list never indexes past it. */
+s32 netRoomsValid(const s16 *rooms);
 u32 netChrSyncChecksum(void);
 u32 netNpcSyncChecksum(void);
 u32 netPropSyncChecksum(u32 *outcount);

@@ -881,3 +881,29 @@ TEST(NetWorldEvents, PickupNamesItsPlayerAndThePropChecksumGoesOnlyWhenSomething
 	EXPECT_EQ(netPropDirtyCount(), 0);
 	EXPECT_EQ(readMsg(w.msg(), netmsgSvcPropSyncRead, nullptr), 0u);
 }
+
+TEST(NetMoveSync, RoomsPastTheStageAndUnknownActionsAreNotTaken)
+{
+	World w;
+	w.asServer();
+	w.props[2].rooms[0] = 200;
+	w.props[2].rooms[1] = -1;
+	w.chrs[0].actiontype = 100;
+	w.props[2].pos = {5, 6, 7};
+	w.clear();
+	netmsgSvcChrMoveWrite(&w.out, &w.chrs[0]);
+	const std::vector<u8> bytes = w.msg();
+	w.asClient();
+	g_Vars.roomcount = 8;
+	w.props[2].rooms[0] = 3;
+	w.props[2].pos = {};
+	w.chrs[0].actiontype = 1;
+	EXPECT_EQ(readMsg(bytes, netmsgSvcChrMoveRead, nullptr), 0u);
+	EXPECT_EQ(w.props[2].pos.z, 7.0f) << "the position still applies";
+	EXPECT_EQ(w.props[2].rooms[0], 3) << "room 200 of an eight-room stage is refused";
+	EXPECT_EQ(w.chrs[0].actiontype, 1) << "action 100 has no state";
+	const s16 ok[8] = {7, -1}, bad[8] = {1, 8, -1};
+	EXPECT_EQ(netRoomsValid(ok), 1);
+	EXPECT_EQ(netRoomsValid(bad), 0);
+	g_Vars.roomcount = 0;
+}
