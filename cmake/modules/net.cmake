@@ -21,6 +21,11 @@ qv_library(qv_net APP
     port/src/net/netplayers.cpp
     port/src/net/netstage.cpp
     port/src/net/netsched.cpp
+    port/src/net/netsync.cpp
+    port/src/net/netmsg_move.cpp
+    port/src/net/netswarm.cpp
+    port/src/net/netmsg_world.cpp
+    port/src/net/netmsg_prop.cpp
     port/src/net/netaddr.cpp
     port/src/net/netupnp.cpp
     port/src/platform/net_posix.cpp
@@ -30,9 +35,8 @@ qv_library(qv_net APP
     # STANDIN (weak): the GUI's in-room flag and countdown reset and the
     # social handle, for the rooms and the gate.
     port/src/net/netroom_standins.cpp
-    # STANDIN (weak): the world-state writers of the send schedule (moves,
-    # simulants, NPCs, scores, resyncs), the spectator frame and the prop
-    # snapshots, until the movement and state sync is built.
+    # STANDIN (weak): the spectator frame of the send schedule, until
+    # spectating is built.
     port/src/net/netsched_standins.cpp
   DEPS PkgConfig::ENET PkgConfig::MINIUPNPC Threads::Threads)
 target_include_directories(qv_net PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
@@ -61,11 +65,30 @@ qv_test(qv_net_test
     tests/port/src/net/manifest_test.cpp
     tests/port/src/net/netplayers_test.cpp
     tests/port/src/net/netstage_test.cpp
-    tests/port/src/net/netsched_test.cpp
+    tests/port/src/net/netsync_test.cpp
+    tests/port/src/net/netswarm_test.cpp
+    tests/port/src/net/networld_test.cpp
   DEPS ${QV_NET_DEPS}
   LIBS PkgConfig::ENET)
 if(TARGET qv_net_test)
   target_include_directories(qv_net_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+endif()
+
+# The send schedule with its world-state writers recorded: the link sends
+# the schedule's calls to the test's wrappers.
+qv_test(qv_netsched_test
+  SOURCES tests/port/src/net/netsched_test.cpp
+  DEPS ${QV_NET_DEPS}
+  LIBS PkgConfig::ENET)
+if(TARGET qv_netsched_test)
+  target_include_directories(qv_netsched_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+  foreach(fn netmsgClcMoveWrite netmsgSvcPlayerMoveWrite netmsgClcResyncReqWrite netmsgSvcChrMoveWrite
+      netmsgSvcChrStateWrite netmsgSvcChrSyncWrite netmsgSvcChrResyncWrite netmsgSvcNpcMoveWrite
+      netmsgSvcNpcStateWrite netmsgSvcNpcSyncWrite netmsgSvcNpcResyncWrite netmsgSvcPropResyncWrite
+      netmsgSvcPlayerScoresWrite netmsgSvcObjStatusWrite netmsgClcBotMoveWrite netSendSpectateStateFrame
+      netPropDirtyCheck netPropSnapReset)
+    target_link_options(qv_netsched_test PRIVATE -Wl,--wrap=${fn})
+  endforeach()
 endif()
 
 # Harness processes: joins, chat, full server, killed client and server.
@@ -114,7 +137,10 @@ qv_fuzz(qv_net_addr_fuzz SOURCES tests/fuzz/net_addr_fuzz.cpp DEPS ${QV_NET_DEPS
 qv_fuzz(qv_netroom_fuzz SOURCES tests/fuzz/netroom_fuzz.cpp DEPS ${QV_NET_DEPS})
 # Arbitrary bytes to the manifest, session catalog and stage-start readers.
 qv_fuzz(qv_netstage_fuzz SOURCES tests/fuzz/netstage_fuzz.cpp DEPS ${QV_NET_DEPS})
-foreach(t qv_net_dispatch_fuzz qv_net_addr_fuzz qv_netroom_fuzz qv_netstage_fuzz)
+# Arbitrary payloads to each world reader (moves, simulants, NPCs, props,
+# events, swarm) on a small world loaded once.
+qv_fuzz(qv_networld_fuzz SOURCES tests/fuzz/networld_fuzz.cpp DEPS ${QV_NET_DEPS})
+foreach(t qv_net_dispatch_fuzz qv_net_addr_fuzz qv_netroom_fuzz qv_netstage_fuzz qv_networld_fuzz)
   if(TARGET ${t})
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net ${CMAKE_SOURCE_DIR}/tests/fixtures)
   endif()

@@ -9,3 +9,7 @@ qv_test(qv_player_net_test
   SOURCES tests/src/game/player_cutscene_net_test.cpp
   DEPS ${QV_NET_DEPS}
   LIBS PkgConfig::ENET)
+if(TARGET qv_player_net_test)
+  # The test records the skip requests the player code writes.
+  target_link_options(qv_player_net_test PRIVATE -Wl,--wrap=netmsgClcCutsceneSkipWrite)
+endif()

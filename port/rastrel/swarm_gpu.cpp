@@ -756,7 +756,7 @@ void swarmGpuStepAndApply(coord *player_pos, chrdata **chrs, s32 count, s32 meth
 	}
 
 	// 8.
-	if (g_NetMode == 1 && !g_NetDedicated) {
+	if (g_NetMode == 1 && !g_NetDedicated && netSendGpuSwarmState) {
 		netSendGpuSwarmState();
 	}
 }

@@ -1,8 +1,7 @@
 /*
  * Weak least forms of what the GPU swarm calls of subsystems not built yet
  * (declared in swarm_gpu_svc.h): the characters' placement with a cached
- * ground and surface sampling, the swarm test's behaviour hooks and the
- * server's swarm broadcast. Placement moves the prop and keeps the ground
+ * ground and surface sampling and the swarm test's behaviour hooks. Placement moves the prop and keeps the ground
  * it is given (the setup's least chrSetPos finds one); the surface is
  * always level; the hooks apply nothing.
  */
@@ -77,11 +76,6 @@ QV_WEAK s32 swarmTestGetAndResetGpuAiFireCount(void)
 {
 	STANDIN();
 	return 0;
-}
-
-QV_WEAK void netSendGpuSwarmState(void)
-{
-	STANDIN();
 }
 
 }

@@ -2,7 +2,8 @@
 #define QV_SWARM_GPU_SVC_H
 /*
  * What the GPU swarm calls of the characters, the swarm test driver and the
- * network (weak stand-ins in swarm_gpu_standins.cpp until those exist).
+ * network (weak stand-ins in swarm_gpu_standins.cpp until those exist; the
+ * network's broadcast is a weak reference).
  */
 #include "types.h"
 
@@ -31,8 +32,10 @@ s32 swarmTestApplyAiDecision(struct chrdata *chr, s32 slot, s32 target_propnum, 
 /* Shots fired by GPU-driven swarm characters since the last call; resets to 0. */
 s32 swarmTestGetAndResetGpuAiFireCount(void);
 
-/* The server's broadcast of the swarm state texture to its clients. */
-void netSendGpuSwarmState(void);
+/* The server's broadcast of the swarm state texture to its clients: the
+ * network library's, a weak reference (not every program with the
+ * renderer carries networking). */
+void netSendGpuSwarmState(void) __attribute__((weak));
 
 #ifdef __cplusplus
 }

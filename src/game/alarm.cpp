@@ -63,7 +63,7 @@ void alarmActivate(void)
 		return;
 	}
 	g_AlarmTimer = 1;
-	if (s_isNetServerOfCoop()) {
+	if (s_isNetServerOfCoop() && netmsgSvcAlarmWrite) {
 		netmsgSvcAlarmWrite(&g_NetMsgRel, 1);
 	}
 }
@@ -76,7 +76,7 @@ void alarmDeactivate(void)
 	g_AlarmTimer = 0;
 	alarmStopAudio();
 	// Sent whether or not the alarm was on: a client that missed the on message still ends up off.
-	if (s_isNetServerOfCoop()) {
+	if (s_isNetServerOfCoop() && netmsgSvcAlarmWrite) {
 		netmsgSvcAlarmWrite(&g_NetMsgRel, 0);
 	}
 }

@@ -16,7 +16,8 @@ extern "C" {
 struct chrdata;
 struct gset;
 
-u32 netmsgSvcAlarmWrite(netbuf *dst, u8 active);
+/* The network library's (a weak reference: not every program has it). */
+u32 netmsgSvcAlarmWrite(netbuf *dst, u8 active) __attribute__((weak));
 Gfx *bgunDrawHudInteger(Gfx *gdl, s32 value, s32 x, s32 halign, s32 y, s32 valign, u32 colour);
 Gfx *bgunDrawHudString(Gfx *gdl, const char *text, s32 x, s32 halign, s32 y, s32 valign, u32 colour);
 void chrDamageByMisc(struct chrdata *chr, f32 damage, coord *vector, struct gset *gset, struct prop *prop);

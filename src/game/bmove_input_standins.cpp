@@ -45,12 +45,5 @@ QV_WEAK void playerActivateRemoteMineDetonator(s32 playernum, s32 weaponnum)
 }
 QV_WEAK void mpPushPauseDialog(void) { STANDIN(); }
 QV_WEAK void playerPause(s32 root) { STANDIN(); (void)root; }
-QV_WEAK u32 netmsgSvcPlayerStatsWrite(struct netbuf *dst, struct netclient *cl)
-{
-	STANDIN();
-	(void)dst;
-	(void)cl;
-	return 0;
-}
 
 } // extern "C"

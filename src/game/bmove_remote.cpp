@@ -182,7 +182,7 @@ void bmoveProcessRemoteInput(s32 allowc1buttons)
 
 	const s32 on = (ucmd & UCMD_FIRE) && p->waitforzrelease == 0 && allowc1buttons;
 	bgunTickGameplay(on);
-	if (g_NetMode == NETMODE_SERVER && on) {
+	if (g_NetMode == NETMODE_SERVER && on && netmsgSvcPlayerStatsWrite) {
 		netmsgSvcPlayerStatsWrite(&g_NetMsgRel, cl);
 	}
 

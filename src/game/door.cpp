@@ -649,7 +649,7 @@ void doorSetMode(doorobj *door, s32 newmode)
 	} else {
 		door->mode = (s8)newmode;
 	}
-	if (g_NetMode == 1) {
+	if (g_NetMode == 1 && netmsgSvcPropDoorWrite) {
 		netmsgSvcPropDoorWrite(door->base.prop, g_Vars.currentplayernum);
 	}
 }

@@ -1,6 +1,6 @@
 /*
  * Weak least forms of what doors call of subsystems not built yet: the
- * padlock test, the server's door and lift messages, glass opacity and
+ * padlock test, glass opacity and
  * the dropout door's flight, and glass shards where the effects are not linked. Each is replaced where its owner is linked.
  */
 #include "game/door.h"
@@ -18,18 +18,6 @@ QV_WEAK s32 doorIsPadlockFree(doorobj *door)
 	STANDIN();
 	(void)door;
 	return 1;
-}
-
-QV_WEAK void netmsgSvcPropLiftWrite(struct prop *liftprop)
-{
-	STANDIN();
-	(void)liftprop;
-}
-
-QV_WEAK void netmsgSvcPropDoorWrite(struct prop *doorprop, s32 clientnum)
-{
-	STANDIN();
-	(void)doorprop, (void)clientnum;
 }
 
 QV_WEAK void shardsCreate(coord *pos, f32 *rotx, f32 *roty, f32 *rotz, f32 relxmin, f32 relxmax, f32 relymin,

@@ -159,7 +159,7 @@ void liftGoToStop(liftobj *lift, s32 stop)
 		}
 	}
 	lift->levelaim = (s8)stop;
-	if (g_NetMode == 1) {
+	if (g_NetMode == 1 && netmsgSvcPropLiftWrite) {
 		netmsgSvcPropLiftWrite(lift->base.prop);
 	}
 }

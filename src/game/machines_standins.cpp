@@ -69,13 +69,6 @@ QV_WEAK Gfx *bgunDrawHudString(Gfx *gdl, const char *text, s32 x, s32 halign, s3
 	return gdl;
 }
 
-QV_WEAK u32 netmsgSvcAlarmWrite(netbuf *dst, u8 active)
-{
-	STANDIN();
-	(void)dst, (void)active;
-	return 0;
-}
-
 QV_WEAK void projectileCreate(prop *fromprop, fireslotthing *fireslot, coord *pos, coord *dir, u8 weaponnum,
 	prop *targetprop)
 {

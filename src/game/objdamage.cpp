@@ -362,7 +362,7 @@ void objDamage(defaultobj *obj, f32 damage, coord *pos, s32 weaponnum, s32 playe
 		/* The server owns object state: its value arrives through objDamageReceived. */
 		return;
 	}
-	if (g_NetMode == NETMODE_SERVER && obj->prop && obj->prop->type != PROPTYPE_CHR) {
+	if (g_NetMode == NETMODE_SERVER && obj->prop && obj->prop->type != PROPTYPE_CHR && netmsgSvcPropDamageWrite) {
 		netmsgSvcPropDamageWrite(&g_NetMsgRel, obj->prop, damage, pos, weaponnum, playernum);
 	}
 	s_applyDamage(obj, damage, pos, weaponnum, playernum);

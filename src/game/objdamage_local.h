@@ -37,7 +37,9 @@ void frCalculateHit(defaultobj *obj, coord *hitpos, f32 veravocharge);
 void cctvHandleLensShot(defaultobj *obj);
 void doorDestroyGlass(struct doorobj *door);
 void func0f082e84(defaultobj *obj, coord *pos, coord *dir, coord *velocity, s32 arg4);
-u32 netmsgSvcPropDamageWrite(netbuf *dst, prop *prop, f32 damage, coord *pos, s32 weaponnum, s32 playernum);
+/* The network library's (a weak reference: not every program has it). */
+u32 netmsgSvcPropDamageWrite(netbuf *dst, prop *prop, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
+	__attribute__((weak));
 
 #ifdef __cplusplus
 }

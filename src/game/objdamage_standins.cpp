@@ -1,6 +1,6 @@
 /*
  * Least forms of what object damage calls of subsystems not built yet
- * (falling and bouncing objects, gas, TV screens, the network writer).
+ * (falling and bouncing objects, gas, TV screens).
  * All are weak: the real service replaces its stand-in wherever it is
  * linked.
  */
@@ -46,13 +46,6 @@ QV_WEAK void doorDestroyGlass(struct doorobj *door)
 {
 	STANDIN();
 	(void)door;
-}
-
-QV_WEAK u32 netmsgSvcPropDamageWrite(netbuf *dst, prop *prop, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
-{
-	STANDIN();
-	(void)dst, (void)prop, (void)damage, (void)pos, (void)weaponnum, (void)playernum;
-	return 0;
 }
 
 // [SECTION] null forms for executables without the machines library

@@ -429,7 +429,7 @@ void objectivesCheckAll(void)
 		const bool exists = s_existsAtDifficulty(i);
 		if ((u32)status != g_ObjectiveStatuses[i]) {
 			g_ObjectiveStatuses[i] = (u32)status;
-			if (g_NetMode == NETMODE_SERVER && s_isNetCoop()) {
+			if (g_NetMode == NETMODE_SERVER && s_isNetCoop() && netmsgSvcObjectiveStatusQueue) {
 				netmsgSvcObjectiveStatusQueue(i, status);
 			}
 			if (exists) {

@@ -144,13 +144,6 @@ QV_WEAK s32 chrGetPadRoom(struct chrdata *chr, s32 padnum)
 	return p.room;
 }
 
-QV_WEAK void netmsgSvcObjectiveStatusQueue(s32 index, s32 status)
-{
-	STANDIN();
-	(void)index;
-	(void)status;
-}
-
 QV_WEAK s32 propGetScreenExtent(struct prop *prop, f32 *z, f32 *x1, f32 *y1, f32 *x2, f32 *y2)
 {
 	STANDIN();

@@ -30,7 +30,8 @@
 #include "playerstats.h"
 #include "system.h"
 
-extern "C" u32 netmsgSvcPropPickupWrite(netbuf *dst, struct netclient *cl, prop *prop, s32 tickop);
+/* The network library's (a weak reference: not every program has it). */
+extern "C" u32 netmsgSvcPropPickupWrite(netbuf *dst, struct netclient *cl, prop *prop, s32 tickop) __attribute__((weak));
 extern "C" netbuf g_NetMsgRel __attribute__((weak));
 
 namespace {
@@ -203,7 +204,7 @@ s32 propPickupByPlayer(struct prop *prop, s32 showhudmsg)
 		break;
 	}
 
-	if (g_NetMode == NETMODE_SERVER && pl->client) {
+	if (g_NetMode == NETMODE_SERVER && pl->client && netmsgSvcPropPickupWrite) {
 		netmsgSvcPropPickupWrite(&g_NetMsgRel, pl->client, prop, op);
 	}
 

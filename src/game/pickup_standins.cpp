@@ -1,9 +1,8 @@
 /*
  * Least form of what the pickup ticks call of the weapon objects before
  * they exist: the weapon tick, and the pickup sound of an ammunition type
- * (its sound numbers are not in the tables yet) and the network's pickup
- * message. Weak: the real one replaces it wherever it is
- * linked.
+ * (its sound numbers are not in the tables yet). Weak: the real one
+ * replaces it wherever it is linked.
  */
 #include "game/prop.h"
 #include "game/weaponobj.h"
@@ -23,9 +22,3 @@ extern "C" __attribute__((weak)) void ammotypePlayPickupSound(u32 ammotype)
 	(void)ammotype;
 }
 
-extern "C" __attribute__((weak)) u32 netmsgSvcPropPickupWrite(netbuf *dst, struct netclient *cl, prop *prop, s32 tickop)
-{
-	STANDIN();
-	(void)dst, (void)cl, (void)prop, (void)tickop;
-	return 0;
-}

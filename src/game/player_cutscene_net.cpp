@@ -8,21 +8,13 @@
 #include "lib/vars.h"
 #include "framesvc.h"
 #include "net.h"
-#include "standin.h"
 
 #define NETCLFLAG_NOCUTSCENE 0x04
 
 extern "C" {
 
-/* The skip message itself belongs to the cutscene messages of the network
- * protocol, not built yet: nothing goes on the wire. */
-__attribute__((weak)) u32 netmsgClcCutsceneSkipWrite(netbuf *dst, u8 playernum)
-{
-	STANDIN();
-	(void)dst;
-	(void)playernum;
-	return 0;
-}
+/* The skip message's writer (the network library's world events). */
+u32 netmsgClcCutsceneSkipWrite(netbuf *dst, u8 playernum);
 
 u32 playerBuildCutsceneNetworkMask(void)
 {

@@ -68,7 +68,7 @@ bool s_coopOrAnti(void)
 /* A server tells its clients which players start (1) or end (0) a cutscene. */
 void s_sendCutscene(s32 active, u32 mask)
 {
-	if (&g_NetMsgRel) {
+	if (&g_NetMsgRel && netmsgSvcCutsceneWrite) {
 		netmsgSvcCutsceneWrite(&g_NetMsgRel, active, mask);
 	}
 }

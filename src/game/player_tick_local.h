@@ -46,7 +46,8 @@ __attribute__((weak)) s32 soloChoosePauseDialog(void);
 struct trainingdata *dtGetData(void);
 void psStopSound(struct prop *prop, s32 type, u16 flags);
 struct netbuf;
-u32 netmsgSvcCutsceneWrite(struct netbuf *dst, s32 active, u32 player_mask);
+/* The network library's (a weak reference: not every program has it). */
+u32 netmsgSvcCutsceneWrite(struct netbuf *dst, s32 active, u32 player_mask) __attribute__((weak));
 struct skeleton;
 /* The skeleton of the cutscene camera animations (20 parts; the root gives the camera). */
 extern struct skeleton *g_Skel20;

@@ -70,15 +70,6 @@ QV_WEAK void eyespyProcessInput(s32 allowbuttons)
 	(void)allowbuttons;
 }
 
-QV_WEAK u32 netmsgSvcCutsceneWrite(struct netbuf *dst, s32 active, u32 player_mask)
-{
-	STANDIN();
-	(void)dst;
-	(void)active;
-	(void)player_mask;
-	return 0;
-}
-
 QV_WEAK struct trainingdata *dtGetData(void)
 {
 	STANDIN();

@@ -25,6 +25,7 @@
  * sending, events, diagnostics.
  */
 #include "net_internal.h"
+#include "netmsg_move.h"
 #include "netplayers.h"
 #include "netsched.h"
 
@@ -302,6 +303,7 @@ static void netSessionReset(void)
 	g_NetNextUpdate = 0;
 	g_NetNextSyncId = 1;
 	netSyncIdsClear();
+	netMoveSyncReset();
 	netbufStartWrite(&g_NetMsgRel);
 	netbufStartWrite(&g_NetMsg);
 }
@@ -326,8 +328,12 @@ s32 netStartServer(u32 port, s32 maxclients)
 			sysLogPrintf(LOG_WARNING, "NET: could not resolve bind address '%s', using all interfaces", g_NetBindAddr);
 		}
 	}
+	/* ENet shares a host's limits among its peers: the rates are per client
+	 * slot, so a full server gives each client what one alone would get. */
+	const u64 slots = maxclients > 0 ? (u64)maxclients : 1;
+	const u64 in = (u64)g_NetServerInRate * slots, out = (u64)g_NetServerOutRate * slots;
 	ENetHost *host = enet_host_create(&addr, (size_t)maxclients + NET_SPARE_PEERS, NET_NUM_CHANNELS,
-		g_NetServerInRate, g_NetServerOutRate);
+		(enet_uint32)(in > 0xFFFFFFFFu ? 0xFFFFFFFFu : in), (enet_uint32)(out > 0xFFFFFFFFu ? 0xFFFFFFFFu : out));
 	if (!host) {
 		sysLogPrintf(LOG_ERROR, "NET: could not create ENet host on port %u", port);
 		return -2;

@@ -19,8 +19,9 @@
  * players are aged every 600th. Pending resync bits are answered at the
  * end of the server's part of the frame.
  *
- * The world-state writers it calls belong to the movement and state sync;
- * until those are built they are weak least forms (netsched_standins.cpp).
+ * The world-state writers it calls belong to the movement and state sync
+ * (netmsg_move.cpp); the spectator frame is a weak least form until
+ * spectating is built (netsched_standins.cpp).
  */
 #include <stddef.h>
 #include <string.h>
@@ -37,6 +38,7 @@
 #include "lib/vi.h"
 #include "net_internal.h"
 #include "netplayers.h"
+#include "netmsg_move.h"
 #include "netsched.h"
 #include "system.h"
 
@@ -320,6 +322,7 @@ s32 netClientNeedMove(netclient *cl)
 
 void netSendSchedule(void)
 {
+	netTraceTick();
 	if (g_NetMode == NETMODE_CLIENT) {
 		s_clientFrame();
 		s_botAuthorityFrame();

@@ -135,7 +135,8 @@ void mpPushPauseDialog(void);
 void playerPause(s32 root);
 void bgrabUpdateSpeedTheta(void);
 /* Queues the player statistics of a client's player for that client. */
-u32 netmsgSvcPlayerStatsWrite(struct netbuf *dst, struct netclient *cl);
+/* The network library's (a weak reference: not every program has it). */
+u32 netmsgSvcPlayerStatsWrite(struct netbuf *dst, struct netclient *cl) __attribute__((weak));
 
 #ifdef __cplusplus
 }

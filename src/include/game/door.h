@@ -105,7 +105,8 @@ void doorsChooseSwingDirection(struct prop *chrprop, doorobj *door);
 
 /* Services of other subsystems (weak stand-ins in door_standins.cpp until they land). */
 s32 doorIsPadlockFree(doorobj *door);
-void netmsgSvcPropDoorWrite(struct prop *doorprop, s32 clientnum);
+/* The network library's (a weak reference: not every program has it). */
+void netmsgSvcPropDoorWrite(struct prop *doorprop, s32 clientnum) __attribute__((weak));
 s32 glassCalculateOpacity(coord *pos, f32 xludist, f32 opadist, f32 arg3);
 /* Gives the object a projectile record so that it flies (hidden OBJHFLAG_PROJECTILE when it has one). */
 void func0f0685e4(struct prop *prop);

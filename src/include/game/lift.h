@@ -42,7 +42,8 @@ void platformDisplaceProps(struct prop *platform, s16 *propnums, coord *prevpos,
 void escastepTick(struct prop *stepprop);
 
 /* The server's lift message (weak stand-in until the network's lift messages land). */
-void netmsgSvcPropLiftWrite(struct prop *liftprop);
+/* The network library's (a weak reference: not every program has it). */
+void netmsgSvcPropLiftWrite(struct prop *liftprop) __attribute__((weak));
 
 #ifdef __cplusplus
 }

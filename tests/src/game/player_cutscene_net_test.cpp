@@ -15,7 +15,7 @@ s32 s_SkipPlayer;
 } // namespace
 
 // The protocol's skip message, as a recorder.
-extern "C" u32 netmsgClcCutsceneSkipWrite(netbuf *dst, u8 playernum)
+extern "C" u32 __wrap_netmsgClcCutsceneSkipWrite(netbuf *dst, u8 playernum)
 {
 	EXPECT_EQ(&g_NetMsgRel, dst) << "the reliable channel";
 	s_SkipWrites++;

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -330,19 +332,42 @@ struct RoomRun {
 	std::unique_ptr<RawPeer> peer;
 	std::vector<std::unique_ptr<Proc>> clients;
 
-	explicit RoomRun(int p) : port(p)
+	/* Extra arguments of clients A and B (set before join). */
+	std::vector<std::string> clientExtra[2];
+
+	explicit RoomRun(int p, std::vector<std::string> serverExtra = {}) : port(p)
 	{
 		const std::string sdir = prepareStage("launch_server_" + std::to_string(p));
-		server = std::make_unique<Proc>(tn("server"), netproc::binary("QorvaneVell"),
-			args(sdir, {"--dedicated", "--listen-bind", std::to_string(port)}), sdir);
+		std::vector<std::string> a = {"--dedicated", "--listen-bind", std::to_string(port)};
+		a.insert(a.end(), serverExtra.begin(), serverExtra.end());
+		server = std::make_unique<Proc>(tn("server"), netproc::binary("QorvaneVell"), args(sdir, a), sdir);
+	}
+	/* A second raw peer, serviced alongside the leader while set. */
+	std::unique_ptr<RawPeer> second;
+
+	bool wait(const Proc &p, const std::string &needle, int seconds, size_t times)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+		while (std::chrono::steady_clock::now() < end) {
+			for (RawPeer *rp : {peer.get(), second.get()}) {
+				if (rp) {
+					rp->pump();
+				}
+			}
+			if (p.count(needle) >= times) {
+				return true;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+		return false;
 	}
 	bool serverWait(const std::string &needle, int seconds, size_t times = 1)
 	{
-		return pumpedWait(*server, peer.get(), needle, seconds, times);
+		return wait(*server, needle, seconds, times);
 	}
 	bool clientWait(size_t i, const std::string &needle, int seconds, size_t times = 1)
 	{
-		return pumpedWait(*clients[i], peer.get(), needle, seconds, times);
+		return wait(*clients[i], needle, seconds, times);
 	}
 	/* The peer joins first and leads the lounge; A and B join after it. */
 	void join()
@@ -360,8 +385,12 @@ struct RoomRun {
 		EXPECT_TRUE(serverWait("LOBBY: immediate leader assigned: slot 0 (client 0, ", 10)) << server->text();
 		for (const char *name : {"a", "b"}) {
 			const std::string dir = prepareStage("launch_" + std::string(name) + "_" + std::to_string(port));
-			clients.push_back(std::make_unique<Proc>(tn(name), netproc::binary("QorvaneVell"),
-				args(dir, {"--connect-host", "127.0.0.1:" + std::to_string(port)}), dir));
+			std::vector<std::string> a = {"--connect-host", "127.0.0.1:" + std::to_string(port)};
+			for (const std::string &x : clientExtra[clients.size()]) {
+				/* "@dir" stands for the client's own folder. */
+				a.push_back(x.rfind("@dir/", 0) == 0 ? dir + x.substr(4) : x);
+			}
+			clients.push_back(std::make_unique<Proc>(tn(name), netproc::binary("QorvaneVell"), args(dir, a), dir));
 		}
 		for (size_t i = 0; i < clients.size(); i++) {
 			ASSERT_TRUE(clientWait(i, "NET: SVC_AUTH from server, our ID is ", 120)) << clients[i]->text();
@@ -487,6 +516,249 @@ TEST(NetProgram, RoomCoopLaunchBringsBothClientsIn)
 		}
 		EXPECT_EQ(r.server->count("ERROR: AddressSanitizer"), 0u);
 		for (auto &c : r.clients) {
+			c->end(SIGTERM, 20);
+		}
+		r.server->end(SIGTERM, 20);
+	}
+	enet_deinitialize();
+}
+
+/* One "NET.TRACE: tick=T player=N pos=x,y,z" line. */
+struct Trace {
+	unsigned tick, player;
+	double x, y, z;
+};
+
+std::vector<Trace> traces(const Proc &p)
+{
+	std::vector<Trace> out;
+	const std::string t = p.text();
+	size_t at = 0;
+	while ((at = t.find("NET.TRACE: tick=", at)) != std::string::npos) {
+		Trace tr = {};
+		if (sscanf(t.c_str() + at, "NET.TRACE: tick=%u player=%u pos=%lf,%lf,%lf", &tr.tick, &tr.player, &tr.x, &tr.y,
+				&tr.z) == 5) {
+			out.push_back(tr);
+		}
+		at += 16;
+	}
+	return out;
+}
+
+/* The newest trace of a player at or before a tick. */
+const Trace *traceAt(const std::vector<Trace> &v, unsigned player, unsigned tick)
+{
+	const Trace *best = nullptr;
+	for (const Trace &t : v) {
+		if (t.player == player && t.tick <= tick && (!best || t.tick >= best->tick)) {
+			best = &t;
+		}
+	}
+	return best;
+}
+
+double horizontal(const Trace &a, const Trace &b)
+{
+	return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+/* A match with verbose traces: client A holds forward from its start and
+ * walks until a wall stops it. B's and the server's traces of A follow A's
+ * own: A's path shows on both, and at rest every machine puts every player
+ * within a unit of where its own machine has it. */
+TEST(NetProgram, ClientsTraceOfAWalkingPlayerFollowsItsOwn)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	{
+		RoomRun r(41306, {"--verbose"});
+		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/walk.json"};
+		r.clientExtra[1] = {"--verbose"};
+		{
+			/* The script goes into A's folder before A starts. */
+			const std::string dir = prepareStage("launch_a_41306");
+			std::ofstream(dir + "/walk.json") << "{\"scenario_name\":\"walk\",\"verbose\":1,\"timeout_seconds\":600,"
+				"\"input_sequence\":[{\"at_ms\":1000,\"type\":\"action\",\"name\":\"MoveForward\","
+				"\"action\":\"press\"}]}";
+		}
+		ASSERT_NO_FATAL_FAILURE(r.join());
+		ASSERT_NO_FATAL_FAILURE(r.start(0, 0));
+		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 90)) << r.server->text();
+		for (size_t i = 0; i < r.clients.size(); i++) {
+			ASSERT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 60)) << r.clients[i]->text();
+		}
+		/* Some twenty seconds of play: A reaches a wall well before. */
+		const size_t before = r.clients[1]->count("NET.TRACE: tick=");
+		ASSERT_TRUE(r.clientWait(1, "NET.TRACE: tick=", 90, before + 40)) << r.clients[1]->text();
+		const std::vector<Trace> a = traces(*r.clients[0]), b = traces(*r.clients[1]), s = traces(*r.server);
+		ASSERT_FALSE(a.empty());
+		ASSERT_FALSE(b.empty());
+		ASSERT_FALSE(s.empty());
+		/* A's own number: the player whose position A's own trace moves most. */
+		unsigned aNum = 0;
+		double most = -1;
+		for (unsigned n = 0; n < 8; n++) {
+			const Trace *first = nullptr, *last = nullptr;
+			for (const Trace &t : a) {
+				if (t.player == n) {
+					first = first ? first : &t;
+					last = &t;
+				}
+			}
+			if (first && horizontal(*first, *last) > most) {
+				most = horizontal(*first, *last);
+				aNum = n;
+			}
+		}
+		EXPECT_GT(most, 50.0) << "A walked\n" << r.clients[0]->text();
+		/* The newest tick every machine traced, long after A came to rest. */
+		const unsigned end = std::min({a.back().tick, b.back().tick, s.back().tick});
+		const Trace *aOwn = traceAt(a, aNum, end);
+		const Trace *bOfA = traceAt(b, aNum, end);
+		const Trace *sOfA = traceAt(s, aNum, end);
+		ASSERT_TRUE(aOwn && bOfA && sOfA);
+		EXPECT_LE(horizontal(*aOwn, *bOfA), 1.0) << "B's view of A at rest";
+		EXPECT_LE(horizontal(*aOwn, *sOfA), 1.0) << "the server's view of A at rest";
+		/* B saw A walk: its first and last traces of A lie as far apart as A's own. */
+		const Trace *bFirst = nullptr;
+		for (const Trace &t : b) {
+			if (t.player == aNum) {
+				bFirst = &t;
+				break;
+			}
+		}
+		ASSERT_NE(bFirst, nullptr);
+		EXPECT_GT(horizontal(*bFirst, *bOfA), 50.0) << "B's view of A moved";
+		EXPECT_EQ(r.server->count("NET: rejected CLC_MOVE position from client"), 0u) << r.server->text();
+		EXPECT_EQ(r.server->count("ERROR: AddressSanitizer"), 0u);
+		for (auto &c : r.clients) {
+			EXPECT_EQ(c->count("ERROR: AddressSanitizer"), 0u) << c->text();
+			c->end(SIGTERM, 20);
+		}
+		r.server->end(SIGTERM, 20);
+	}
+	enet_deinitialize();
+}
+
+/* A hostile peer in the match: after the clients it joins, answers READY
+ * and plays with moves python's struct builds. The server forces it back
+ * from a jump of thousands of units, refuses a NaN, an ack of a tick it never
+ * sent and a weapon it lacks, ignores its simulant moves, and honours one
+ * of its resync requests in 300 ticks however often it asks. */
+TEST(NetProgram, AHostilePeersMovesAreRefusedOrForcedBack)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	{
+		RoomRun r(41307, {"--verbose"});
+		ASSERT_NO_FATAL_FAILURE(r.join());
+		r.second = RawPeer::client((u16)41307, 51);
+		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (!r.second->connected() && std::chrono::steady_clock::now() < until) {
+			r.peer->pump();
+			r.second->pump();
+			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		}
+		ASSERT_TRUE(r.second->connected());
+		r.second->send(py("struct.pack('<BH5sIH1sB16s', 2, 5, b'evil\\0', 0, 1, b'\\0', 1, bytes(16))"));
+		const netraw::RawEvent *auth = peerWait(*r.second, 2, 20);
+		ASSERT_NE(auth, nullptr) << r.server->text();
+		const unsigned id = auth->bytes[1];
+		const std::string who = "client " + std::to_string(id);
+
+		const std::string stage = "base:defection";
+		const std::string n = std::to_string(stage.size() + 1);
+		r.peer->send(py("struct.pack('<BBH" + n + "sBBBBBIH12sBHB', 8, 0, " + n + ", b'" + stage +
+			"\\0', 1, 255, 0, 0, 0, 0, 12, b'base:combat\\0', 0, 0, 0) + struct.pack('<H1s', 1, b'\\0') * 7"
+			" + struct.pack('<B8B', 1, *[128]*8) + struct.pack('<HBBH" + n + "s', 1, 2, 255, " + n + ", b'" + stage +
+			"\\0')"));
+		ASSERT_TRUE(r.serverWait("NET: ready gate active \u2014 4 clients CLSTATE_PREPARING deadline=", 20))
+			<< r.server->text();
+		/* The leader declines, the hostile peer is READY. */
+		for (RawPeer *rp : {r.peer.get(), r.second.get()}) {
+			const netraw::RawEvent *m = peerWait(*rp, 98, 20);
+			ASSERT_NE(m, nullptr);
+			rp->send({14, m->bytes[1], m->bytes[2], m->bytes[3], m->bytes[4], (u8)(rp == r.peer.get() ? 2 : 0), 0, 0});
+		}
+		ASSERT_TRUE(r.serverWait("NET: countdown complete -- launching match (stage 48 room 255 mode 0)", 40))
+			<< r.server->text();
+		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 30)) << r.server->text();
+		for (size_t i = 0; i < r.clients.size(); i++) {
+			EXPECT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 60)) << r.clients[i]->text();
+		}
+		/* CLC_MOVE: ack, then tick, ucmd, lean, crouch, speeds, angles, crosshair, weapon, position. */
+		auto move = [&](unsigned ack, unsigned tick, unsigned ucmd, int weapon, const std::string &pos) {
+			r.second->send(py("struct.pack('<BII I8fb', 4, " + std::to_string(ack) + ", " + std::to_string(tick) + ", " +
+								  std::to_string(ucmd) + ", 0, 0, 0, 0, 0, 0, 160, 120, " + std::to_string(weapon) +
+								  ") + struct.pack('<3f', " + pos + ")"),
+				0);
+		};
+		/* First the peer acknowledges the stage start's forced move, standing
+		 * where the server put it. */
+		ASSERT_TRUE(r.serverWait("NET: forcing " + who + " to move at tick ", 20)) << r.server->text();
+		const std::string text = r.server->text();
+		const size_t f = text.find("NET: forcing " + who + " to move at tick ");
+		const unsigned forcetick = (unsigned)std::stoul(text.substr(f + ("NET: forcing " + who + " to move at tick ").size()));
+		const size_t a = text.find("NET: allocated playernum=");
+		ASSERT_NE(a, std::string::npos);
+		unsigned num = 99;
+		for (size_t at = a; (at = text.find("NET: allocated playernum=", at)) != std::string::npos; at++) {
+			const size_t eol = text.find('\n', at);
+			if (text.substr(at, eol - at).find("name=evil") != std::string::npos) {
+				num = (unsigned)std::stoul(text.substr(at + 25));
+			}
+		}
+		ASSERT_LT(num, 8u);
+		/* Where the server has it: its first trace after the forced move. */
+		Trace spawn = {};
+		bool found = false;
+		for (int tries = 0; tries < 200 && !found; tries++) {
+			r.peer->pump();
+			r.second->pump();
+			for (const Trace &t : traces(*r.server)) {
+				if (!found && t.player == num && t.tick > forcetick) {
+					spawn = t;
+					found = true;
+				}
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		ASSERT_TRUE(found) << r.server->text();
+		char here[128];
+		snprintf(here, sizeof(here), "%f, %f, %f", spawn.x, spawn.y, spawn.z);
+		move(forcetick, 190, 0, -1, here);
+		EXPECT_TRUE(r.serverWait("NET: " + who + " successfully forcemoved", 20)) << r.server->text();
+		move(0, 200, 0, -1, "50000, 0, 50000");
+		EXPECT_TRUE(r.serverWait("NET: rejected CLC_MOVE position from " + who, 20)) << r.server->text();
+		EXPECT_TRUE(r.serverWait("NET: forcing " + who + " to move at tick ", 20, 2)) << "forced back\n"
+																						 << r.server->text();
+		move(0, 201, 0, -1, "float('nan'), 0, 0");
+		EXPECT_TRUE(r.serverWait("NET: rejected CLC_MOVE from " + who + " (non-finite field)", 20)) << r.server->text();
+		move(0x7FFFFFFF, 202, 0, -1, "0, 0, 0");
+		EXPECT_TRUE(r.serverWait("NET: rejected CLC_MOVE from " + who + " (ack ahead of the server)", 20))
+			<< r.server->text();
+		move(0, 203, 0x80, 90, "0, 0, 0");
+		EXPECT_TRUE(r.serverWait("NET: rejected CLC_MOVE weapon select from " + who + " (weapon=90 dual=0)", 20))
+			<< r.server->text();
+		/* Simulant moves from a client without authority: one too many is malformed, none is ignored. */
+		r.second->send({10, 0}, 0);
+		r.second->send({10, 40}, 0);
+		EXPECT_TRUE(r.serverWait("NET: malformed CLC_BOT_MOVE count 40 (bots=", 20)) << r.server->text();
+		/* Resync requests every frame for some 150 ticks. */
+		for (int i = 0; i < 150; i++) {
+			r.second->send({6, 0x01}, 0);
+			r.peer->pump();
+			r.second->pump();
+			std::this_thread::sleep_for(std::chrono::milliseconds(16));
+		}
+		EXPECT_TRUE(r.serverWait("NET: client " + std::to_string(id) + " requested resync (flags=0x01)", 10));
+		r.serverWait("never", 1, 1);
+		EXPECT_EQ(r.server->count("NET: client " + std::to_string(id) + " requested resync (flags=0x01)"), 1u)
+			<< r.server->text();
+		EXPECT_EQ(r.server->count("ERROR: AddressSanitizer"), 0u);
+		EXPECT_EQ(r.server->count("runtime error"), 0u);
+		for (auto &c : r.clients) {
+			EXPECT_EQ(c->count("ERROR: AddressSanitizer"), 0u) << c->text();
 			c->end(SIGTERM, 20);
 		}
 		r.server->end(SIGTERM, 20);

@@ -103,6 +103,9 @@ struct ServerSession {
 TEST(NetSession, ConnectDataOtherThanTheProtocolIsRefusedWithReasonTwo)
 {
 	ServerSession srv(41101, 4, 1);
+	/* The rates are per client slot: ENet shares the host's among its peers. */
+	EXPECT_EQ(netGetHost()->incomingBandwidth, 4u * 131072u);
+	EXPECT_EQ(netGetHost()->outgoingBandwidth, 4u * 131072u);
 	std::vector<std::unique_ptr<RawPeer>> peers;
 	peers.push_back(RawPeer::client(41101, 50));
 	LogMark mark;

@@ -140,8 +140,10 @@ TEST(NetMsgDispatch, ClientCases)
 			{"NET: malformed or unknown message 0x03 from server"}, {}},
 		{"admin text in place", CLSTATE_LOBBY, cat({{SVC_ADMIN, 4}, str("denied")}), {"NET: SVC_ADMIN [4]: denied"},
 			{"malformed"}},
-		{"player move not built here", CLSTATE_GAME, {SVC_PLAYER_MOVE, 1, 2, 3},
-			{"SVC_PLAYER_MOVE (0x20) from server", "NET: malformed or unknown message 0x20 from server"}, {}},
+		{"prop move not built here", CLSTATE_GAME, {SVC_PROP_MOVE, 1, 2, 3},
+			{"SVC_PROP_MOVE (0x30) from server", "NET: malformed or unknown message 0x30 from server"}, {}},
+		{"cut player move", CLSTATE_GAME, {SVC_PLAYER_MOVE, 1, 2, 3},
+			{"NET: malformed or unknown message 0x20 from server"}, {"is not handled by this build"}},
 		{"cut stage start", CLSTATE_LOBBY, {SVC_STAGE_START, 1, 2, 3},
 			{"NET: malformed SVC_STAGE from server", "NET: malformed or unknown message 0x10 from server"}, {}},
 	};

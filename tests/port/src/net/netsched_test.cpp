@@ -1,7 +1,7 @@
 // The send schedule: 600 ticks of a listen server in this process with two
 // players, two simulants and an NPC, then co-op ticks and a client's frames.
-// The world-state writers are recorded here (they replace the library's
-// least forms in this program), so each call's tick and buffer are seen.
+// The world-state writers are recorded here (the link wraps the schedule's
+// calls to them), so each call's tick and buffer are seen.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -60,24 +60,24 @@ std::vector<u32> ticksOf(u8 id, s32 who)
 } // namespace
 
 extern "C" {
-u32 netmsgClcMoveWrite(netbuf *dst) { return s_record(dst, CLC_MOVE); }
-u32 netmsgSvcPlayerMoveWrite(netbuf *dst, netclient *cl) { return s_record(dst, SVC_PLAYER_MOVE, (s32)cl->id); }
-u32 netmsgClcResyncReqWrite(netbuf *dst, u8 flags) { return s_record(dst, CLC_RESYNC_REQ, flags); }
-u32 netmsgSvcChrMoveWrite(netbuf *dst, struct chrdata *) { return s_record(dst, SVC_CHR_MOVE); }
-u32 netmsgSvcChrStateWrite(netbuf *dst, struct chrdata *) { return s_record(dst, SVC_CHR_STATE); }
-u32 netmsgSvcChrSyncWrite(netbuf *dst) { return s_record(dst, SVC_CHR_SYNC); }
-u32 netmsgSvcChrResyncWrite(netbuf *dst) { return s_record(dst, SVC_CHR_RESYNC); }
-u32 netmsgSvcNpcMoveWrite(netbuf *dst, struct chrdata *) { return s_record(dst, SVC_NPC_MOVE); }
-u32 netmsgSvcNpcStateWrite(netbuf *dst, struct chrdata *) { return s_record(dst, SVC_NPC_STATE); }
-u32 netmsgSvcNpcSyncWrite(netbuf *dst) { return s_record(dst, SVC_NPC_SYNC); }
-u32 netmsgSvcNpcResyncWrite(netbuf *dst) { return s_record(dst, SVC_NPC_RESYNC); }
-u32 netmsgSvcPropResyncWrite(netbuf *dst) { return s_record(dst, SVC_PROP_RESYNC); }
-u32 netmsgSvcPlayerScoresWrite(netbuf *dst) { return s_record(dst, SVC_PLAYER_SCORES); }
-u32 netmsgSvcObjStatusWrite(netbuf *dst, s32 index) { return s_record(dst, SVC_OBJ_STATUS, index); }
-u32 netmsgClcBotMoveWrite(netbuf *dst) { return s_record(dst, CLC_BOT_MOVE); }
-void netSendSpectateStateFrame(void) {}
-s32 netPropDirtyCheck(void) { return g_NetTick == s_DirtyAt; }
-void netPropSnapReset(void) {}
+u32 __wrap_netmsgClcMoveWrite(netbuf *dst) { return s_record(dst, CLC_MOVE); }
+u32 __wrap_netmsgSvcPlayerMoveWrite(netbuf *dst, netclient *cl) { return s_record(dst, SVC_PLAYER_MOVE, (s32)cl->id); }
+u32 __wrap_netmsgClcResyncReqWrite(netbuf *dst, u8 flags) { return s_record(dst, CLC_RESYNC_REQ, flags); }
+u32 __wrap_netmsgSvcChrMoveWrite(netbuf *dst, struct chrdata *) { return s_record(dst, SVC_CHR_MOVE); }
+u32 __wrap_netmsgSvcChrStateWrite(netbuf *dst, struct chrdata *) { return s_record(dst, SVC_CHR_STATE); }
+u32 __wrap_netmsgSvcChrSyncWrite(netbuf *dst) { return s_record(dst, SVC_CHR_SYNC); }
+u32 __wrap_netmsgSvcChrResyncWrite(netbuf *dst) { return s_record(dst, SVC_CHR_RESYNC); }
+u32 __wrap_netmsgSvcNpcMoveWrite(netbuf *dst, struct chrdata *) { return s_record(dst, SVC_NPC_MOVE); }
+u32 __wrap_netmsgSvcNpcStateWrite(netbuf *dst, struct chrdata *) { return s_record(dst, SVC_NPC_STATE); }
+u32 __wrap_netmsgSvcNpcSyncWrite(netbuf *dst) { return s_record(dst, SVC_NPC_SYNC); }
+u32 __wrap_netmsgSvcNpcResyncWrite(netbuf *dst) { return s_record(dst, SVC_NPC_RESYNC); }
+u32 __wrap_netmsgSvcPropResyncWrite(netbuf *dst) { return s_record(dst, SVC_PROP_RESYNC); }
+u32 __wrap_netmsgSvcPlayerScoresWrite(netbuf *dst) { return s_record(dst, SVC_PLAYER_SCORES); }
+u32 __wrap_netmsgSvcObjStatusWrite(netbuf *dst, s32 index) { return s_record(dst, SVC_OBJ_STATUS, index); }
+u32 __wrap_netmsgClcBotMoveWrite(netbuf *dst) { return s_record(dst, CLC_BOT_MOVE); }
+void __wrap_netSendSpectateStateFrame(void) {}
+s32 __wrap_netPropDirtyCheck(void) { return g_NetTick == s_DirtyAt; }
+void __wrap_netPropSnapReset(void) {}
 }
 
 namespace {

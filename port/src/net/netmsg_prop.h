@@ -1,0 +1,30 @@
+#ifndef QV_NETMSG_PROP_H
+#define QV_NETMSG_PROP_H
+/* Inside the network library: the door and lift event messages. */
+#include "types.h"
+#include "net.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct prop;
+
+u32 netmsgSvcPropDamageWrite(netbuf *dst, struct prop *p, f32 damage, coord *pos, s32 weaponnum, s32 playernum);
+u32 netmsgSvcPropDamageRead(netbuf *src, netclient *cl);
+u32 netmsgSvcPropPickupWrite(netbuf *dst, netclient *cl, struct prop *p, s32 tickop);
+u32 netmsgSvcPropPickupRead(netbuf *src, netclient *cl);
+/* Not sent by the schedule: the prop checksum, when anything is dirty (clears the flags). */
+u32 netmsgSvcPropSyncWrite(netbuf *dst);
+u32 netmsgSvcPropSyncRead(netbuf *src, netclient *cl);
+/* The door's actor is a player number, sent as that player's client id. */
+void netmsgSvcPropDoorWrite(struct prop *doorprop, s32 playernum);
+u32 netmsgSvcPropDoorRead(netbuf *src, netclient *cl);
+void netmsgSvcPropLiftWrite(struct prop *liftprop);
+u32 netmsgSvcPropLiftRead(netbuf *src, netclient *cl);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
