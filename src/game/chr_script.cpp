@@ -97,7 +97,7 @@ bool s_isServerOfCoop()
 void s_sendStageFlags(const char *what, u32 flag)
 {
 	scenarioSourceObjectiveGraphRecordStageFlags(g_StageFlags);
-	if (s_isServerOfCoop()) {
+	if (s_isServerOfCoop() && netmsgSvcStageFlagWrite) {
 		sysLogPrintf(LOG_NOTE, "NET: %s 0x%08x broadcast to clients", what, flag);
 		netmsgSvcStageFlagWrite(&g_NetMsgRel);
 	}

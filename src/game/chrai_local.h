@@ -42,8 +42,8 @@ void chrDrZudedoEmitSparks(struct chrdata *chr);
 void weaponDeleteFromChr(struct chrdata *chr, s32 hand);
 void botSpawnAll(void);
 void chopperSetMaxDamage(struct chopperobj *chopper, s32 maxdamage);
-/* Queues the stage flags message on a channel's buffer. */
-u32 netmsgSvcStageFlagWrite(struct netbuf *dst);
+/* Queues the stage flags message on a channel's buffer; absent in programs without the network library. */
+u32 netmsgSvcStageFlagWrite(struct netbuf *dst) __attribute__((weak));
 s32 cheatIsActive(s32 cheat_id);
 /* A simulant's respawn flag (1 while it waits to respawn), and its clearing once a list has seen it. */
 s32 botIsRespawning(struct aibot *aibot);

@@ -40,7 +40,6 @@ QV_WEAK void chrDrZudedoEmitSparks(struct chrdata *chr) { STANDIN(); (void)chr; 
 QV_WEAK void botSpawnAll(void) { STANDIN(); }
 QV_WEAK s32 botIsRespawning(struct aibot *aibot) { STANDIN(); (void)aibot; return 0; }
 QV_WEAK void botClearRespawning(struct aibot *aibot) { STANDIN(); (void)aibot; }
-QV_WEAK u32 netmsgSvcStageFlagWrite(struct netbuf *dst) { STANDIN(); (void)dst; return 0; }
 
 // [SECTION] the character actions and chopper modes of the gated commands
 
