@@ -21,14 +21,7 @@
 
 namespace {
 
-int count(const std::string &log, const std::string &what)
-{
-	int n = 0;
-	for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) {
-		n++;
-	}
-	return n;
-}
+using programrun::count;
 
 TEST(GunMemProgram, UnarmedHandModelBuildsFromItsMeshArchiveAndTheGunLoadCompletes)
 {

@@ -24,14 +24,7 @@ const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullsc
 							  "DefaultHeight=480\n";
 
 /* How often the log holds `what`. */
-int count(const std::string &log, const std::string &what)
-{
-	int n = 0;
-	for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) {
-		n++;
-	}
-	return n;
-}
+using programrun::count;
 
 /* The log from `from` on to `to` (both searched from the start; the end of the log when `to` is missing). */
 std::string between(const std::string &log, const std::string &from, const std::string &to)

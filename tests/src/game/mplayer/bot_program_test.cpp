@@ -18,14 +18,7 @@ namespace {
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
 							  "DefaultHeight=480\n";
 
-int count(const std::string &log, const std::string &what)
-{
-	int n = 0;
-	for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) {
-		n++;
-	}
-	return n;
-}
+using programrun::count;
 
 TEST(BotProgram, SimulantsWhoseModelsAreRefusedCreateNothingAndTheMatchRunsOn)
 {
