@@ -21,52 +21,9 @@ namespace {
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=960\n"
 							  "DefaultHeight=720\n";
 
-/* An agent file with best times (seconds) on stages 0 and 1 at Agent only. */
-void writeAgent(const std::string &saveDir)
-{
-	std::string rows;
-	for (int i = 0; i < 21; i++) {
-		rows += std::string(i ? ",\n" : "") + (i == 0 ? "[125, 0, 0]" : i == 1 ? "[3725, 0, 0]" : "[0, 0, 0]");
-	}
-	std::ofstream(saveDir + "/agent_BOB.json", std::ios::binary) << "{\n\"name\": \"BOB\",\n\"besttimes\": [\n"
-																	<< rows << "\n]\n}\n";
-}
-
-/* A script of key taps at fixed times from `start` ms, one every `step` ms. */
-struct Script {
-	int at;
-	std::string events;
-	Script &key(const char *name, int times = 1, int step = 400)
-	{
-		for (int i = 0; i < times; i++) {
-			events += std::string(events.empty() ? "" : ",") + "{\"at_ms\":" + std::to_string(at) +
-				",\"type\":\"key\",\"key\":\"" + name + "\"}";
-			at += step;
-		}
-		return *this;
-	}
-	Script &wait(int ms)
-	{
-		at += ms;
-		return *this;
-	}
-	std::string json(int timeoutSeconds) const
-	{
-		return "{\"scenario_name\":\"solo\",\"verbose\":1,\"timeout_seconds\":" + std::to_string(timeoutSeconds) +
-			",\"input_sequence\":[" + events + "]}";
-	}
-};
-
 /* The menu opens a few frames into the hub stage and the mission's stage takes its time to load, which a loaded
  * machine may stretch: a run counts only when the menu was open before the first tap and the stage stood before
  * the pause tap; otherwise it runs again, starting later and waiting longer. */
-bool before(const std::string &log, const std::string &line, int tapAt)
-{
-	const size_t l = log.find(line);
-	const size_t tap = log.find(" at_ms=" + std::to_string(tapAt) + "\n");
-	return l != std::string::npos && (tap == std::string::npos || l < tap);
-}
-
 TEST(SoloMissionProgram, MainMenuToStageZeroAtSpecialAgentThenPauseAndAbort)
 {
 	const std::string dir = "solomission_flow";
@@ -79,7 +36,9 @@ TEST(SoloMissionProgram, MainMenuToStageZeroAtSpecialAgentThenPauseAndAbort)
 		return;
 	}
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30").c_str()));
-	writeAgent(dir + "/save");
+	// Best times (seconds) on stages 0 and 1 at Agent only.
+	programrun::writeAgentFile(dir + "/save", "BOB",
+		[](int i) { return i == 0 ? "[125, 0, 0]" : i == 1 ? "[3725, 0, 0]" : "[0, 0, 0]"; });
 
 	const struct {
 		int start, stageWait;
@@ -87,7 +46,7 @@ TEST(SoloMissionProgram, MainMenuToStageZeroAtSpecialAgentThenPauseAndAbort)
 	std::string log;
 	int rc = -1;
 	for (const auto &t : tries) {
-		Script s{ t.start, "" };
+		programrun::KeyScript s{ t.start, "" };
 		s.key("Down").key("Up").key("Return").wait(600); // Play (focused once the menu has seen a move)
 		s.key("Return").wait(1500);              // Solo Missions
 		s.key("Right").key("Down").key("Return"); // the detail panel, Special Agent
@@ -97,11 +56,11 @@ TEST(SoloMissionProgram, MainMenuToStageZeroAtSpecialAgentThenPauseAndAbort)
 		s.key("Up").key("Return").wait(1500);    // Abort Mission
 		s.key("Return");                         // Abort
 		const int timeout = s.at / 1000 + 60;
-		std::ofstream(dir + "/solo.json", std::ios::binary) << s.json(timeout);
+		std::ofstream(dir + "/solo.json", std::ios::binary) << s.json("solo", timeout);
 		rc = programrun::run(dir, "--savedir ./save --verbose --main-menu --launch-load-agent BOB --smoke solo.json",
 			"endscreenPrepare", "sleep 1", timeout + 30);
 		log = programrun::readFile(dir + "/out.txt");
-		if (before(log, "MENU_IMGUI: main menu OPEN", t.start) && before(log, "SPAWN: pre-ground", pauseAt)) {
+		if (programrun::beforeTap(log, "MENU_IMGUI: main menu OPEN", t.start) && programrun::beforeTap(log, "SPAWN: pre-ground", pauseAt)) {
 			break;
 		}
 		fprintf(stderr, "a screen was not up before its tap (start %d ms); running again later\n", t.start);

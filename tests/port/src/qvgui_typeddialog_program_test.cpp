@@ -22,49 +22,6 @@ namespace {
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=960\n"
 							  "DefaultHeight=720\n";
 
-/* An agent without a single best time: the unlock rule opens stage 0 alone. */
-void writeAgent(const std::string &saveDir)
-{
-	std::string rows;
-	for (int i = 0; i < 21; i++) {
-		rows += std::string(i ? ",\n" : "") + "[0, 0, 0]";
-	}
-	std::ofstream(saveDir + "/agent_BOB.json", std::ios::binary) << "{\n\"name\": \"BOB\",\n\"besttimes\": [\n"
-																	<< rows << "\n]\n}\n";
-}
-
-/* Key taps at fixed times from `at` ms, one every `step` ms. */
-struct Script {
-	int at;
-	std::string events;
-	Script &key(const char *name, int times = 1, int step = 400)
-	{
-		for (int i = 0; i < times; i++) {
-			events += std::string(events.empty() ? "" : ",") + "{\"at_ms\":" + std::to_string(at) +
-				",\"type\":\"key\",\"key\":\"" + name + "\"}";
-			at += step;
-		}
-		return *this;
-	}
-	Script &wait(int ms)
-	{
-		at += ms;
-		return *this;
-	}
-	std::string json(int timeoutSeconds) const
-	{
-		return "{\"scenario_name\":\"typed dialogs\",\"verbose\":1,\"timeout_seconds\":" +
-			std::to_string(timeoutSeconds) + ",\"input_sequence\":[" + events + "]}";
-	}
-};
-
-bool before(const std::string &log, const std::string &line, int tapAt)
-{
-	const size_t l = log.find(line);
-	const size_t tap = log.find(" at_ms=" + std::to_string(tapAt) + "\n");
-	return l != std::string::npos && (tap == std::string::npos || l < tap);
-}
-
 TEST(TypedDialogProgram, CheatsUnlockEverythingThroughTheDangerConfirmationOpensStageOne)
 {
 	const std::string dir = "typeddialog_flow";
@@ -83,7 +40,8 @@ TEST(TypedDialogProgram, CheatsUnlockEverythingThroughTheDangerConfirmationOpens
 		return;
 	}
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x33").c_str()));
-	writeAgent(dir + "/save");
+	// An agent without a single best time: the unlock rule opens stage 0 alone.
+	programrun::writeAgentFile(dir + "/save", "BOB", [](int) { return "[0, 0, 0]"; });
 
 	const struct {
 		int start, stageWait;
@@ -91,7 +49,7 @@ TEST(TypedDialogProgram, CheatsUnlockEverythingThroughTheDangerConfirmationOpens
 	std::string log;
 	int rc = -1;
 	for (const auto &t : tries) {
-		Script s{ t.start, "" };
+		programrun::KeyScript s{ t.start, "" };
 		s.key("Down", 5).key("Return").wait(1000);  // Cheats: the typed cheats dialog
 		s.key("Down").key("Right", 2).key("Return").wait(1000); // Unlock Everything: the danger confirmation
 		s.key("Right").key("Return").wait(1000);    // Yes
@@ -101,11 +59,11 @@ TEST(TypedDialogProgram, CheatsUnlockEverythingThroughTheDangerConfirmationOpens
 		s.key("Down").key("Right").key("Return");   // stage 1, its detail panel, Agent
 		s.key("Return").wait(t.stageWait);          // Start Mission
 		const int timeout = s.at / 1000 + 60;
-		std::ofstream(dir + "/typed.json", std::ios::binary) << s.json(timeout);
+		std::ofstream(dir + "/typed.json", std::ios::binary) << s.json("typed dialogs", timeout);
 		rc = programrun::run(dir, "--savedir ./save --verbose --main-menu --launch-load-agent BOB --smoke typed.json",
 			"LOAD: lv entering stage load sequence for stagenum=0x33", "sleep 3", timeout + 30);
 		log = programrun::readFile(dir + "/out.txt");
-		if (before(log, "MENU_IMGUI: main menu OPEN", t.start)) {
+		if (programrun::beforeTap(log, "MENU_IMGUI: main menu OPEN", t.start)) {
 			break;
 		}
 		fprintf(stderr, "the menu was not up before the first tap (start %d ms); running again later\n", t.start);

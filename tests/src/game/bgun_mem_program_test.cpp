@@ -112,6 +112,23 @@ int frameBefore(const std::string &log, size_t at)
 // The stage's intro gives the data folder's weapon in slot 86, held from the start: its gun file is a console
 // model in the fixture image, so the master load reads it into the gun memory, decodes its textures and builds
 // its display lists, one step at a time, with the hand model and the cartridge model of its casings.
+/* The stage with the slot weapon given by the intro, played headless with the weapon diagnostics for 12 s; the exit
+ * status, with the log in `log`. */
+int playWithSlotWeapon(const std::string &dir, std::string *log)
+{
+	*log = "";
+	if (system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24")
+				.c_str()) != 0) {
+		return -1;
+	}
+	std::ofstream(dir + "/run.json") << R"({"scenario_name": "slot", "timeout_seconds": 60, "verbose": 1,
+		"input_sequence": [{"at_ms": 12000, "type": "exit"}]})";
+	const int rc = fixturestage::runHeadless(dir,
+		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke run.json", "SMOKE: result=", 90);
+	*log = programrun::readFile(dir + "/out.txt");
+	return rc;
+}
+
 TEST(GunMemProgram, SlotWeaponLoadsItsGunHandAndCartridgeOverSeveralFrames)
 {
 	const std::string dir = "gunmem_slot86";
@@ -121,14 +138,8 @@ TEST(GunMemProgram, SlotWeaponLoadsItsGunHandAndCartridgeOverSeveralFrames)
 		return;
 	}
 	ASSERT_EQ(0, system(slotWeaponCommand(dir).c_str()));
-	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
-		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
-	std::ofstream(dir + "/run.json") << R"({"scenario_name": "slot", "timeout_seconds": 60, "verbose": 1,
-		"input_sequence": [{"at_ms": 12000, "type": "exit"}]})";
-	const int rc = fixturestage::runHeadless(dir,
-		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke run.json", "SMOKE: result=", 90);
-	const std::string log = programrun::readFile(dir + "/out.txt");
-	ASSERT_EQ(0, rc) << log;
+	std::string log;
+	ASSERT_EQ(0, playWithSlotWeapon(dir, &log)) << log;
 	const std::string t = "LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 ";
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"LOG.WPN.DIAG: bgunTickMasterLoad enter player=0 newwpn=86 filenum=" + std::to_string(kGunFile),
@@ -227,14 +238,8 @@ TEST(GunMemProgram, SlotWeaponGunFromAMeshArchiveLoadsThroughTheCatalogAndIsDraw
 	// File 1702 (FILE_LMP8P): not in the fixture image.
 	ASSERT_EQ(0, system(gunMeshCommand(dir, "FILE_LMP8P").c_str()));
 	ASSERT_EQ(0, system(slotWeaponCommand(dir, "\"FILE_LMP8P\"").c_str()));
-	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
-		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
-	std::ofstream(dir + "/run.json") << R"({"scenario_name": "slot", "timeout_seconds": 60, "verbose": 1,
-		"input_sequence": [{"at_ms": 12000, "type": "exit"}]})";
-	const int rc = fixturestage::runHeadless(dir,
-		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke run.json", "SMOKE: result=", 90);
-	const std::string log = programrun::readFile(dir + "/out.txt");
-	ASSERT_EQ(0, rc) << log;
+	std::string log;
+	ASSERT_EQ(0, playWithSlotWeapon(dir, &log)) << log;
 	const std::string t = "LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 ";
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"LOG.WPN.DIAG: bgunTickMasterLoad enter player=0 newwpn=86 filenum=1702",
