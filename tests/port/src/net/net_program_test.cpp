@@ -361,6 +361,16 @@ struct RoomRun {
 		}
 		return false;
 	}
+	/* No sanitizer report from any process; the clients, then the server, are asked to quit. */
+	void finish()
+	{
+		EXPECT_EQ(server->count("ERROR: AddressSanitizer"), 0u);
+		for (auto &c : clients) {
+			EXPECT_EQ(c->count("ERROR: AddressSanitizer"), 0u) << c->text();
+			c->end(SIGTERM, 20);
+		}
+		server->end(SIGTERM, 20);
+	}
 	bool serverWait(const std::string &needle, int seconds, size_t times = 1)
 	{
 		return wait(*server, needle, seconds, times);
@@ -484,12 +494,7 @@ TEST(NetProgram, RoomLaunchRunsTheMatchStartAndTheHubEndsItAMinuteLater)
 			}
 		}
 		EXPECT_EQ(r.server->count("NET: === STAGE START ==="), 2u);
-		EXPECT_EQ(r.server->count("ERROR: AddressSanitizer"), 0u);
-		for (auto &c : r.clients) {
-			EXPECT_EQ(c->count("ERROR: AddressSanitizer"), 0u) << c->text();
-			c->end(SIGTERM, 20);
-		}
-		r.server->end(SIGTERM, 20);
+		r.finish();
 	}
 	enet_deinitialize();
 }
@@ -514,11 +519,7 @@ TEST(NetProgram, RoomCoopLaunchBringsBothClientsIn)
 				<< r.clients[i]->text();
 			EXPECT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY (co-op)", 20)) << r.clients[i]->text();
 		}
-		EXPECT_EQ(r.server->count("ERROR: AddressSanitizer"), 0u);
-		for (auto &c : r.clients) {
-			c->end(SIGTERM, 20);
-		}
-		r.server->end(SIGTERM, 20);
+		r.finish();
 	}
 	enet_deinitialize();
 }
@@ -630,12 +631,7 @@ TEST(NetProgram, ClientsTraceOfAWalkingPlayerFollowsItsOwn)
 		ASSERT_NE(bFirst, nullptr);
 		EXPECT_GT(horizontal(*bFirst, *bOfA), 50.0) << "B's view of A moved";
 		EXPECT_EQ(r.server->count("NET: rejected CLC_MOVE position from client"), 0u) << r.server->text();
-		EXPECT_EQ(r.server->count("ERROR: AddressSanitizer"), 0u);
-		for (auto &c : r.clients) {
-			EXPECT_EQ(c->count("ERROR: AddressSanitizer"), 0u) << c->text();
-			c->end(SIGTERM, 20);
-		}
-		r.server->end(SIGTERM, 20);
+		r.finish();
 	}
 	enet_deinitialize();
 }
@@ -755,13 +751,8 @@ TEST(NetProgram, AHostilePeersMovesAreRefusedOrForcedBack)
 		r.serverWait("never", 1, 1);
 		EXPECT_EQ(r.server->count("NET: client " + std::to_string(id) + " requested resync (flags=0x01)"), 1u)
 			<< r.server->text();
-		EXPECT_EQ(r.server->count("ERROR: AddressSanitizer"), 0u);
 		EXPECT_EQ(r.server->count("runtime error"), 0u);
-		for (auto &c : r.clients) {
-			EXPECT_EQ(c->count("ERROR: AddressSanitizer"), 0u) << c->text();
-			c->end(SIGTERM, 20);
-		}
-		r.server->end(SIGTERM, 20);
+		r.finish();
 	}
 	enet_deinitialize();
 }
