@@ -120,9 +120,10 @@ TEST(HudProgram, AimingAndThreeShotsShowTheAimerAtTheCentreTheCountsAndTheEmptie
 	std::ofstream(dir + "/hud.json") << R"({"scenario_name": "hud", "timeout_seconds": 110, "verbose": 1,
 		"input_sequence": [
 		{"at_ms": 20000, "type": "action", "name": "FireSecondary", "action": "press"},
-		{"at_ms": 21000, "type": "action", "name": "FirePrimary", "action": "press"},
-		{"at_ms": 21420, "type": "action", "name": "FirePrimary", "action": "release"}]})";
-	// One capture once aiming, one after the shots when the gauge has settled.
+		{"at_ms": 23000, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_ms": 23420, "type": "action", "name": "FirePrimary", "action": "release"}]})";
+	// One capture once aiming, one after the shots when the gauge has settled. The shots come three seconds
+	// after the aim, so a capture slowed by a loaded machine still sees the full magazine.
 	const std::string then = "sleep 0.7; " + screencap::shellCapture("before.ppm")
 		+ "; i=0; while [ $i -lt 100 ] && ! grep -q 'SMOKE: action release id=20' out.txt; do sleep 0.1; "
 		  "i=$((i+1)); done; sleep 1.5; " + screencap::shellCapture("after.ppm");
@@ -136,9 +137,9 @@ TEST(HudProgram, AimingAndThreeShotsShowTheAimerAtTheCentreTheCountsAndTheEmptie
 		"BOOT: --launch-mission '0x30' -> stagenum=0x30",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
 		"SMOKE: action press id=21 at_ms=20000",
-		"SMOKE: action press id=20 at_ms=21000",
+		"SMOKE: action press id=20 at_ms=23000",
 		wpn, wpn, wpn,
-		"SMOKE: action release id=20 at_ms=21420",
+		"SMOKE: action release id=20 at_ms=23420",
 		"SYS: quit requested",
 	}));
 	EXPECT_EQ(std::string::npos, log.find(wpn, log.find(wpn, log.find(wpn, log.find(wpn) + 1) + 1) + 1))
