@@ -134,7 +134,7 @@ void BM_FixtureStageFrameCpu(benchmark::State &state)
 		const std::string data = d + "/data/ntsc-final";
 		const std::string scenario = data + "/scenarios/fixture_world.qvscenario";
 		const std::string first = "mkdir -p '" + d + "/save' && '" + bin + "/bin/qv_romfixture_tool' '" + d
-			+ "/qv.ntsc-final.z64' > /dev/null && cd '" + d + "' && env -u QV_HEADLESS -u SDL_VIDEODRIVER '" + bin
+			+ "/qv.ntsc-final.z64' --hand-model > /dev/null && cd '" + d + "' && env -u QV_HEADLESS -u SDL_VIDEODRIVER '" + bin
 			+ "/bin/QorvaneVell' --savedir ./save --basedir '" + d + "' --extract-assets-only > first.txt 2>&1";
 		const std::string package = "mkdir -p '" + data + "/scenarios' && /usr/bin/python3 '" + src
 			+ "/tests/fixtures/stage_world_package.py' '" + src + "/tests/fixtures/stage_world.json' '" + scenario

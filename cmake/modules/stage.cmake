@@ -73,8 +73,9 @@ endif()
 
 # The stage reset of a large synthetic stage in the built program (runs the program, the fixture ROM tool and the
 # stage package builder from the same build folder; the stage's generator lives in the source tree).
-qv_bench(qv_lv_bench SOURCES bench/lv_bench.cpp DEPS qv_core)
+qv_bench(qv_lv_bench SOURCES bench/lv_bench.cpp tests/fixtures/gfx_recording_api.cpp DEPS qv_gfx qv_core qv_engine)
 if(TARGET qv_lv_bench)
   add_dependencies(qv_lv_bench QorvaneVell qv_romfixture_tool qv_stagepack)
+  target_include_directories(qv_lv_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel)
   target_compile_definitions(qv_lv_bench PRIVATE QV_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}")
 endif()
