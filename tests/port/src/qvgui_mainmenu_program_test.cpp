@@ -84,14 +84,12 @@ private:
 const char *const kSettings = "[Video]\nDefaultFullscreen=0\nScanlines=0\n";
 // The menu opens a few frames into the hub stage, which a loaded machine
 // may take many seconds to reach. A run counts only when the menu was open
-// before the script's first key; otherwise it runs again, starting later.
+// a moment before the script's first key; otherwise it runs again, starting later.
 constexpr int kStartsMs[] = { 15000, 30000, 60000 };
 
 bool menuOpenBeforeFirstKey(const std::string &out, int start)
 {
-	const size_t open = out.find("MENU_IMGUI: main menu OPEN");
-	const size_t first = out.find(" at_ms=" + std::to_string(start) + "\n");
-	return open != std::string::npos && (first == std::string::npos || open < first);
+	return programrun::beforeTap(out, "MENU_IMGUI: main menu OPEN", start);
 }
 
 /* The nth (1-based) appearance of line comes before the tap fired at `at` ms. */
