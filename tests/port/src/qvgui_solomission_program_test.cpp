@@ -22,8 +22,9 @@ const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullsc
 							  "DefaultHeight=720\n";
 
 /* The menu opens a few frames into the hub stage and the mission's stage takes its time to load, which a loaded
- * machine may stretch: a run counts only when the menu was open before the first tap and the stage stood before
- * the pause tap; otherwise it runs again, starting later and waiting longer. */
+ * machine may stretch: a run counts only when the menu was open before the first tap, the stage stood before
+ * the pause tap and the pause screen and the warning were up before their taps; otherwise it runs again, starting
+ * later and waiting longer. */
 TEST(SoloMissionProgram, MainMenuToStageZeroAtSpecialAgentThenPauseAndAbort)
 {
 	const std::string dir = "solomission_flow";
@@ -53,14 +54,18 @@ TEST(SoloMissionProgram, MainMenuToStageZeroAtSpecialAgentThenPauseAndAbort)
 		s.key("Return").wait(t.stageWait);       // Start Mission
 		const int pauseAt = s.at;
 		s.key("Escape").wait(1500);              // the pause key
+		const int abortAt = s.at;
 		s.key("Up").key("Return").wait(1500);    // Abort Mission
+		const int confirmAt = s.at;
 		s.key("Return");                         // Abort
 		const int timeout = s.at / 1000 + 60;
 		std::ofstream(dir + "/solo.json", std::ios::binary) << s.json("solo", timeout);
 		rc = programrun::run(dir, "--savedir ./save --verbose --main-menu --launch-load-agent BOB --smoke solo.json",
 			"endscreenPrepare", "sleep 1", timeout + 30);
 		log = programrun::readFile(dir + "/out.txt");
-		if (programrun::beforeTap(log, "MENU_IMGUI: main menu OPEN", t.start) && programrun::beforeTap(log, "SPAWN: pre-ground", pauseAt)) {
+		if (programrun::beforeTap(log, "MENU_IMGUI: main menu OPEN", t.start) && programrun::beforeTap(log, "SPAWN: pre-ground", pauseAt)
+			&& programrun::beforeTap(log, "MENUPOOL: attached ctx to active solo_mission_pause", abortAt)
+			&& programrun::beforeTap(log, "MENUPOOL: acquired warning_modal", confirmAt)) {
 			break;
 		}
 		fprintf(stderr, "a screen was not up before its tap (start %d ms); running again later\n", t.start);
