@@ -143,16 +143,6 @@ s32 s_aiGraphRuntimeFailuref(const char *action, size_t cut, const char *format,
 	return s_aiGraphRuntimeFailure(action, reason);
 }
 
-const char *s_aiGraphAiListsPath(void)
-{
-	return S().ai_lists_path;
-}
-
-s32 s_aiGraphSourcePresent(const char *path)
-{
-	return path && path[0] != '\0';
-}
-
 void s_aiGraphNoteOnce(s32 *logged, const char *format, ...)
 {
 	if (!logged || *logged) {
@@ -447,11 +437,6 @@ s32 s_countRuntimeWaygroups(void)
 	return n;
 }
 
-s32 s_aiGraphRuntimeSetupCharacterSourceIsActive(void)
-{
-	return s_aiGraphSourcePresent(S().setup_fields_path) && s_aiGraphSourcePresent(S().spawns_path);
-}
-
 // [SECTION] source and table checks
 
 s32 s_aiGraphRequireRuntimeSetupCharacterSource(const char *action)
@@ -732,11 +717,6 @@ void s_aiGraphApplyBranch(s32 branch_taken, s32 label, s32 false_offset)
 		// same command again at once, for ever. Such a command goes on past itself instead.
 	}
 	g_Vars.aioffset += (u32)false_offset;
-}
-
-void s_aiGraphConsume(s32 length)
-{
-	g_Vars.aioffset += (u32)length;
 }
 
 s32 s_aiGraphExecuteCombatTry(const char *action, s32 node_count, chrdata *chr, s32 label, s32 false_offset,

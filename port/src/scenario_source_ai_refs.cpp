@@ -146,10 +146,11 @@ bool s_isChrProp(const chrdata *chr)
 	return chr && chr->prop && chr->prop->type == PROPTYPE_CHR;
 }
 
-bool s_mpRuleApplies()
+inline bool s_mpRuleApplies()
 {
 	const scenario_source_graph_state &s = S();
-	return s.level_graph_active && strcmp(s.level_global_settings_kind, "mp") == 0
+	const char *kind = s.level_global_settings_kind;
+	return s.level_graph_active && kind[0] == 'm' && kind[1] == 'p' && kind[2] == '\0'
 			&& s_aiGraphSourcePresent(s.ai_lists_path) && g_Vars.normmplayerisrunning;
 }
 
@@ -290,7 +291,10 @@ s32 s_aiGraphChrIdIsRuntimeSelector(s32 chr_id)
 	}
 }
 
-s32 s_aiGraphRuntimeChrIsSourceSpawned(chrdata *chr)
+namespace {
+
+/* Rule 2. The cores of the provenance checks are inline here: every gate runs several of them per command. */
+__attribute__((always_inline)) inline s32 s_isSourceSpawned(chrdata *chr)
 {
 	if (!chr || !chr->prop || chr->prop->chr != chr) {
 		return 0;
@@ -310,6 +314,82 @@ s32 s_aiGraphRuntimeChrIsSourceSpawned(chrdata *chr)
 		}
 	}
 	return 0;
+}
+
+__attribute__((noinline)) void s_sourceChrnumsBuild(s32 refs);
+
+/* Rule 3's number test against the stream's character rows and the compiled setup table's references. */
+__attribute__((always_inline)) inline s32 s_sourceContainsChrnum(s32 chrnum)
+{
+	if (chrnum < 0 || chrnum >= 32768) {
+		return 0;
+	}
+	// One bit test in place of a scan of up to 2,048 references. The references are filled once by the setup load
+	// after the stage pool was emptied; a change of their count is taken as a new table all the same.
+	const StageCache &c = s_stageCache();
+	const scenario_source_graph_state &s = S();
+	const s32 refs = s.source_setup_chr_ref_count < SCENARIO_SOURCE_CHR_REFS_MAX ? s.source_setup_chr_ref_count
+																				 : SCENARIO_SOURCE_CHR_REFS_MAX;
+	if (__builtin_expect(c.sourceRefCount != refs, 0)) {
+		s_sourceChrnumsBuild(refs);
+	}
+	return c.sourceChrnums.test((size_t)chrnum) ? 1 : 0;
+}
+
+void s_sourceChrnumsBuild(s32 refs)
+{
+	StageCache &c = s_Cache;
+	const scenario_source_graph_state &s = S();
+	c.sourceChrnums = c.chrnums;
+	for (s32 i = 0; i < refs; i++) {
+		if (s.source_setup_chr_refs[i] >= 0 && s.source_setup_chr_refs[i] < 32768) {
+			c.sourceChrnums.set((size_t)s.source_setup_chr_refs[i]);
+		}
+	}
+	c.sourceRefCount = refs;
+}
+
+__attribute__((always_inline)) inline s32 s_sourceBackedMpParticipants()
+{
+	if (!s_mpRuleApplies()) {
+		return 0;
+	}
+	s32 n = 0;
+	const s32 limit = s_mpSourceChrLimit();
+	for (s32 i = 0; i < limit; i++) {
+		chrdata *chr = g_MpAllChrPtrs[i];
+		n += chr && chr->prop && chr->prop->chr == chr;
+	}
+	return n;
+}
+
+__attribute__((always_inline)) inline s32 s_tryCountChrRows(s32 *out_count)
+{
+	s_set(out_count, 0);
+	if (!s_aiGraphRuntimeSetupCharacterSourceIsActive()) {
+		return 0;
+	}
+	const s32 rows = S().source_setup_chr_count > 0 ? S().source_setup_chr_count : s_stageCache().chrRows;
+	s_set(out_count, rows + s_sourceBackedMpParticipants());
+	return 1;
+}
+
+/* The row count after the setup source check, which reports a missing source. */
+__attribute__((always_inline)) inline s32 s_countChrRows(const char *action, s32 *out_count)
+{
+	s_set(out_count, 0);
+	if (!s_aiGraphRuntimeSetupCharacterSourceIsActive()) {
+		s_aiGraphRequireRuntimeSetupCharacterSource(action);
+		return 0;
+	}
+	return s_tryCountChrRows(out_count);
+}
+
+} // namespace
+
+s32 s_aiGraphRuntimeChrIsSourceSpawned(chrdata *chr)
+{
+	return s_isSourceSpawned(chr);
 }
 
 s32 s_aiGraphRegisterSourceSpawnedChr(const char *action, prop *p)
@@ -332,59 +412,22 @@ s32 s_aiGraphRegisterSourceSpawnedChr(const char *action, prop *p)
 
 s32 s_aiGraphSetupSourceContainsChrnum(s32 chrnum)
 {
-	if (chrnum < 0 || chrnum >= 32768) {
-		return 0;
-	}
-	// Every gate asks this of its character: one bit test in place of a scan of up to 2,048 references. The
-	// references are filled once by the setup load after the stage pool was emptied; a change of their count is
-	// taken as a new table all the same.
-	StageCache &c = s_Cache;
-	s_stageCache();
-	const scenario_source_graph_state &s = S();
-	const s32 refs = s.source_setup_chr_ref_count < SCENARIO_SOURCE_CHR_REFS_MAX ? s.source_setup_chr_ref_count
-																				 : SCENARIO_SOURCE_CHR_REFS_MAX;
-	if (c.sourceRefCount != refs) {
-		c.sourceChrnums = c.chrnums;
-		for (s32 i = 0; i < refs; i++) {
-			if (s.source_setup_chr_refs[i] >= 0 && s.source_setup_chr_refs[i] < 32768) {
-				c.sourceChrnums.set((size_t)s.source_setup_chr_refs[i]);
-			}
-		}
-		c.sourceRefCount = refs;
-	}
-	return c.sourceChrnums.test((size_t)chrnum) ? 1 : 0;
+	return s_sourceContainsChrnum(chrnum);
 }
 
 s32 s_countSourceBackedMpParticipantChrs(void)
 {
-	if (!s_mpRuleApplies()) {
-		return 0;
-	}
-	s32 n = 0;
-	const s32 limit = s_mpSourceChrLimit();
-	for (s32 i = 0; i < limit; i++) {
-		chrdata *chr = g_MpAllChrPtrs[i];
-		n += chr && chr->prop && chr->prop->chr == chr;
-	}
-	return n;
+	return s_sourceBackedMpParticipants();
 }
 
 s32 s_aiGraphTryCountRuntimeSetupChrRowsFromSource(s32 *out_count)
 {
-	s_set(out_count, 0);
-	if (!s_aiGraphRuntimeSetupCharacterSourceIsActive()) {
-		return 0;
-	}
-	const s32 rows = S().source_setup_chr_count > 0 ? S().source_setup_chr_count : s_countRuntimeSetupChrRows();
-	s_set(out_count, rows + s_countSourceBackedMpParticipantChrs());
-	return 1;
+	return s_tryCountChrRows(out_count);
 }
 
 s32 s_aiGraphCountRuntimeSetupChrRowsFromSource(const char *action, s32 *out_count)
 {
-	s_set(out_count, 0);
-	s_aiGraphRequireRuntimeSetupCharacterSource(action);
-	return s_aiGraphTryCountRuntimeSetupChrRowsFromSource(out_count);
+	return s_countChrRows(action, out_count);
 }
 
 s32 s_aiGraphChrSourceRule(chrdata *chr, s32 row_count)
@@ -392,10 +435,10 @@ s32 s_aiGraphChrSourceRule(chrdata *chr, s32 row_count)
 	if (s_isPlayerProp(chr)) {
 		return 1;
 	}
-	if (s_aiGraphRuntimeChrIsSourceSpawned(chr)) {
+	if (s_isSourceSpawned(chr)) {
 		return 2;
 	}
-	if (row_count > 0 && s_isChrProp(chr) && s_aiGraphSetupSourceContainsChrnum(chr->chrnum)) {
+	if (row_count > 0 && s_isChrProp(chr) && s_sourceContainsChrnum(chr->chrnum)) {
 		return 3;
 	}
 	return 0;
@@ -411,13 +454,13 @@ s32 s_aiGraphRequireRuntimeCharacterStatePointer(const char *action, chrdata *ch
 		return s_aiGraphRuntimeFailure(action, "missing runtime character");
 	}
 	s_set(out_chrnum, chr->chrnum);
-	if (s_isPlayerProp(chr) || s_aiGraphRuntimeChrIsSourceSpawned(chr)) {
+	if (s_isPlayerProp(chr) || s_isSourceSpawned(chr)) {
 		return 1;
 	}
 	s32 count = 0;
-	s_aiGraphTryCountRuntimeSetupChrRowsFromSource(&count);
+	s_tryCountChrRows(&count);
 	s_set(out_count, count);
-	if (count > 0 && s_aiGraphSetupSourceContainsChrnum(chr->chrnum)) {
+	if (count > 0 && s_sourceContainsChrnum(chr->chrnum)) {
 		return 1;
 	}
 	if (S().level_graph_active && s_aiGraphSourcePresent(S().ai_lists_path)) {
@@ -449,18 +492,18 @@ s32 s_aiGraphRequireRuntimeCharacterPointer(const char *action, chrdata *chr, s3
 		return s_aiGraphRuntimeFailure(action, "missing runtime character");
 	}
 	s_set(out_chrnum, chr->chrnum);
-	if (s_isPlayerProp(chr) || s_aiGraphRuntimeChrIsSourceSpawned(chr)) {
+	if (s_isPlayerProp(chr) || s_isSourceSpawned(chr)) {
 		return 1;
 	}
 	s32 count = 0;
-	if (!s_aiGraphCountRuntimeSetupChrRowsFromSource(action, &count)) {
+	if (!s_countChrRows(action, &count)) {
 		return 0;
 	}
 	s_set(out_count, count);
 	if (count <= 0) {
 		return s_aiGraphRuntimeFailure(action, "missing source-derived runtime setup character table");
 	}
-	if (s_isChrProp(chr) && s_aiGraphSetupSourceContainsChrnum(chr->chrnum)) {
+	if (s_isChrProp(chr) && s_sourceContainsChrnum(chr->chrnum)) {
 		return 1;
 	}
 	return s_aiGraphRuntimeFailure(action, "runtime character pointer is not source-derived");
@@ -471,7 +514,7 @@ s32 s_aiGraphRequireOptionalRuntimeCharacterPointer(const char *action, chrdata 
 {
 	if (!chr || !chr->prop) {
 		s_set(out_chrnum, -1);
-		s_aiGraphTryCountRuntimeSetupChrRowsFromSource(out_count);
+		s_tryCountChrRows(out_count);
 		return 1;
 	}
 	return s_aiGraphRequireRuntimeCharacterPointer(action, chr, out_count, out_chrnum);
@@ -507,7 +550,7 @@ s32 s_aiGraphRequireActiveCharacterAction(const char *action, s32 node_count, ch
 	if (chr && chr->prop) {
 		return s_aiGraphRequireRuntimeCharacterStatePointer(action, chr, out_count, out_chrnum) ? 1 : -1;
 	}
-	if (!s_aiGraphCountRuntimeSetupChrRowsFromSource(action, out_count)) {
+	if (!s_countChrRows(action, out_count)) {
 		return -1;
 	}
 	s_set(out_chrnum, chr ? chr->chrnum : -1);
@@ -522,7 +565,7 @@ s32 s_aiGraphRequireCharacterConditionActor(const char *action, s32 node_count, 
 	if (!s_aiGraphRequireCharacterConditionNode(action, node_count)) {
 		return 0;
 	}
-	if (!s_aiGraphCountRuntimeSetupChrRowsFromSource(action, out_count)) {
+	if (!s_countChrRows(action, out_count)) {
 		return 0;
 	}
 	if (!chr || !chr->prop) {
@@ -577,11 +620,11 @@ s32 s_aiGraphRuntimeCharacterPointerLooksSourceBacked(chrdata *chr, s32 *out_cou
 		return 0;
 	}
 	s_set(out_chrnum, chr->chrnum);
-	if (s_isPlayerProp(chr) || s_aiGraphRuntimeChrIsSourceSpawned(chr)) {
+	if (s_isPlayerProp(chr) || s_isSourceSpawned(chr)) {
 		return 1;
 	}
 	s32 count = 0;
-	s_aiGraphTryCountRuntimeSetupChrRowsFromSource(&count);
+	s_tryCountChrRows(&count);
 	s_set(out_count, count);
 	return s_aiGraphChrSourceRule(chr, count) == 3;
 }
@@ -620,12 +663,12 @@ static s32 s_resolveCharacterRef(const char *action, chrdata *basechr, s32 chr_i
 	}
 	chrdata *chr = chrFindById(basechr, chr_id);
 	if (chr && chr->prop) {
-		if (s_isPlayerProp(chr) || (selector && s_isChrProp(chr)) || s_aiGraphRuntimeChrIsSourceSpawned(chr)) {
+		if (s_isPlayerProp(chr) || (selector && s_isChrProp(chr)) || s_isSourceSpawned(chr)) {
 			s_setPtr(out_chr, chr);
 			return 1;
 		}
 		s32 count = 0;
-		s_aiGraphTryCountRuntimeSetupChrRowsFromSource(&count);
+		s_tryCountChrRows(&count);
 		s_set(out_count, count);
 		if (count <= 0) {
 			if (optional) {
@@ -636,7 +679,7 @@ static s32 s_resolveCharacterRef(const char *action, chrdata *basechr, s32 chr_i
 			}
 			return 0;
 		}
-		if (s_isChrProp(chr) && s_aiGraphSetupSourceContainsChrnum(chr->chrnum)) {
+		if (s_isChrProp(chr) && s_sourceContainsChrnum(chr->chrnum)) {
 			s_setPtr(out_chr, chr);
 			return 1;
 		}
@@ -645,9 +688,9 @@ static s32 s_resolveCharacterRef(const char *action, chrdata *basechr, s32 chr_i
 		return 0;
 	}
 	s32 count = 0;
-	s_aiGraphTryCountRuntimeSetupChrRowsFromSource(&count);
+	s_tryCountChrRows(&count);
 	s_set(out_count, count);
-	if (selector || s_aiGraphSetupSourceContainsChrnum(chr_id) || optional) {
+	if (selector || s_sourceContainsChrnum(chr_id) || optional) {
 		return 1;
 	}
 	s_aiGraphRuntimeFailuref(action, CUT, "missing runtime character id %d (character rows=%d)", chr_id, count);
