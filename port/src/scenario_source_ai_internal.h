@@ -303,6 +303,8 @@ void s_aiGraphPlayTeleportSound(s32 soundnum);
 
 #ifdef __cplusplus
 }
+
+#include "scenario_source_ai_checks.h"
 #endif
 
 #endif
