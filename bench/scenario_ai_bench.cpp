@@ -121,6 +121,7 @@ void BM_GatedFrame(benchmark::State &state)
 		assetCatalogInit();
 		assetCatalogRegister("bench:model_3", ASSET_MODEL)->runtime_index = 3;
 		assetCatalogRegister("bench:weapon_3", ASSET_WEAPON)->runtime_index = 3;
+		catalogBuildRuntimeCaches(); // as the boot does
 		return true;
 	}();
 	(void)catalog;
