@@ -4,10 +4,13 @@
  * reference source-backed) through the AI interpreter (chraiExecute and the
  * command handlers) over a setup of 1,500 commands with 2,000 tags,
  * with the level graph active and, as the peer measured in the same run,
- * inactive (the handlers' legacy paths). Printed beside its limits: 1.5x the
- * inactive frame and 2% of a 60 Hz frame (333 us), with both ratios. A
- * setup of 15,000 commands shows that the cost does not grow with the
- * stream (its walks are cached per stage).
+ * inactive (the handlers' legacy paths), the two taking turns frame by
+ * frame. Both run the character library's own operations (stop, kneel,
+ * surrender, the tries, facing, drops, ...), as a stage does: the gates are
+ * measured against the work they guard, not against do-nothing fakes.
+ * Printed beside its limits: 1.5x the inactive frame and 2% of a 60 Hz
+ * frame (333 us), with both ratios. A setup of 15,000 commands shows that
+ * the cost does not grow with the stream (its walks are cached per stage).
  */
 #include <benchmark/benchmark.h>
 #include <stdio.h>
@@ -28,18 +31,30 @@ constexpr int kChrs = 60;
 constexpr int kTags = 2000;
 constexpr double kFrameLimitSeconds = 0.02 / 60.0;
 
-/* The 20 gated commands; nothing starts and no condition holds, so each runs into the next. */
+/* The 20 gated commands. A command that branches has a label of its own right after it, so a branch the real
+ * character operations take runs into the next command as the false branch does. */
 std::vector<u8> s_list()
 {
-	const std::vector<std::vector<u8>> cmds = { { 0x00, 0x09 }, { 0x00, 0x0a }, { 0x00, 0x0f, 7 }, { 0x00, 0x10, 7 },
-		{ 0x00, 0x11, 7 }, { 0x00, 0x12, 7 }, { 0x00, 0x13, 7 }, { 0x00, 0x14, 7 }, { 0x00, 0x15, 0, 1, 0, 2, 7 },
-		{ 0x01, 0xba, 0, 1, 0, 2, 7 }, { 0x00, 0xf0, 7 }, { 0x00, 0xf1, 7 }, { 0x00, 0x17, 0, 1, 0, 2, 7 },
-		{ 0x00, 0x18, 0, 1, 0, 2, 7 }, { 0x00, 0x1b, 0, 1, 0, 2, 7 }, { 0x00, 0x19, 253, 3, 5, 0, 0, 0 },
-		{ 0x00, 0x1a, 253, (u8)aigate::SOURCE_CHR_FIRST, 2 }, { 0x00, 0x1c, 0, 3, 3, 7 },
-		{ 0x00, 0x26, (u8)aigate::DEPARTED_CHR }, { 0x00, 0x24 } };
+	struct Cmd {
+		std::vector<u8> bytes;
+		s32 label; // the byte holding the label, -1 for none
+	};
+	const std::vector<Cmd> cmds = { { { 0x00, 0x09 }, -1 }, { { 0x00, 0x0a }, -1 }, { { 0x00, 0x0f, 0 }, 2 },
+		{ { 0x00, 0x10, 0 }, 2 }, { { 0x00, 0x11, 0 }, 2 }, { { 0x00, 0x12, 0 }, 2 }, { { 0x00, 0x13, 0 }, 2 },
+		{ { 0x00, 0x14, 0 }, 2 }, { { 0x00, 0x15, 0, 1, 0, 2, 0 }, 6 }, { { 0x01, 0xba, 0, 1, 0, 2, 0 }, 6 },
+		{ { 0x00, 0xf0, 0 }, 2 }, { { 0x00, 0xf1, 0 }, 2 }, { { 0x00, 0x17, 0, 1, 0, 2, 0 }, 6 },
+		{ { 0x00, 0x18, 0, 1, 0, 2, 0 }, 6 }, { { 0x00, 0x1b, 0, 1, 0, 2, 0 }, 6 },
+		{ { 0x00, 0x19, 253, 3, 5, 0, 0, 0 }, -1 }, { { 0x00, 0x1a, 253, (u8)aigate::SOURCE_CHR_FIRST, 2 }, -1 },
+		{ { 0x00, 0x1c, 0, 3, 3, 0 }, 5 }, { { 0x00, 0x26, (u8)aigate::DEPARTED_CHR }, -1 }, { { 0x00, 0x24 }, -1 } };
 	std::vector<u8> list;
-	for (const auto &c : cmds) {
-		list.insert(list.end(), c.begin(), c.end());
+	u8 label = 10;
+	for (const Cmd &c : cmds) {
+		list.insert(list.end(), c.bytes.begin(), c.bytes.end());
+		if (c.label >= 0) {
+			list[list.size() - c.bytes.size() + (size_t)c.label] = label;
+			list.insert(list.end(), { 0x00, 0x02, label });
+			label++;
+		}
 	}
 	list.push_back(0x00);
 	list.push_back(0x04);
@@ -76,10 +91,6 @@ struct Bench {
 		}
 		scenarioSourceAiGraphStageReset();
 		aigate::activateByHand("mod:bench");
-		aigate::fakesReset();
-		aigate::fakes().record = false;
-		aigate::fakes().tryResult = 0;
-		aigate::fakes().chopperResult = 0;
 		registered = chraiRegisterList(list.data(), (u32)list.size(), 1025);
 	}
 
@@ -95,27 +106,13 @@ struct Bench {
 	}
 };
 
-double s_seconds(Bench &b, bool active, benchmark::State *state)
+/* One frame with the graph active or inactive, timed. */
+double s_frameSeconds(Bench &b, bool active)
 {
 	s_ActiveScenarioGraphs.level_graph_active = active ? 1 : 0;
-	b.frame(); // notes and caches first
-	double total = 0;
-	s64 frames = 0;
-	if (state) {
-		for (auto _ : *state) {
-			const auto t0 = std::chrono::steady_clock::now();
-			b.frame();
-			total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-			frames++;
-		}
-	} else {
-		for (; frames < 200; frames++) {
-			const auto t0 = std::chrono::steady_clock::now();
-			b.frame();
-			total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-		}
-	}
-	return total / (double)frames;
+	const auto t0 = std::chrono::steady_clock::now();
+	b.frame();
+	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void BM_GatedFrame(benchmark::State &state)
@@ -124,6 +121,7 @@ void BM_GatedFrame(benchmark::State &state)
 		assetCatalogInit();
 		assetCatalogRegister("bench:model_3", ASSET_MODEL)->runtime_index = 3;
 		assetCatalogRegister("bench:weapon_3", ASSET_WEAPON)->runtime_index = 3;
+		catalogBuildRuntimeCaches(); // as the boot does
 		return true;
 	}();
 	(void)catalog;
@@ -134,8 +132,20 @@ void BM_GatedFrame(benchmark::State &state)
 		state.SkipWithError("the world is not the size asked for");
 		return;
 	}
-	const double inactive = s_seconds(b, false, nullptr);
-	const double active = s_seconds(b, true, &state);
+	// Notes and caches first; then the two runs take turns frame by frame, so a load change on the machine meets
+	// both alike. The time reported is the active frame's.
+	s_frameSeconds(b, false);
+	s_frameSeconds(b, true);
+	double inactiveTotal = 0, activeTotal = 0;
+	s64 frames = 0;
+	for (auto _ : state) {
+		inactiveTotal += s_frameSeconds(b, false);
+		const double a = s_frameSeconds(b, true);
+		activeTotal += a;
+		state.SetIterationTime(a);
+		frames++;
+	}
+	const double inactive = inactiveTotal / (double)frames, active = activeTotal / (double)frames;
 	state.counters["inactive_us"] = inactive * 1e6;
 	state.counters["x_inactive"] = active / inactive;
 	state.counters["x_frame_limit"] = active / kFrameLimitSeconds;
@@ -147,6 +157,6 @@ void BM_GatedFrame(benchmark::State &state)
 	memset(&s_ActiveScenarioGraphs, 0, sizeof(s_ActiveScenarioGraphs));
 }
 
-BENCHMARK(BM_GatedFrame)->Arg(1500)->Arg(15000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GatedFrame)->Arg(1500)->Arg(15000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -27,6 +27,7 @@ qv_test(qv_scenario_ai_test
     tests/port/src/scenario_source_ai_exec_test.cpp
     tests/port/src/scenario_source_ai_gates_test.cpp
     tests/fixtures/ai_gate_fakes.cpp
+    tests/fixtures/ai_gate_world.cpp
     tests/port/src/catalog_svc_fake.cpp
   DEPS qv_scenario_ai qv_scenario_level qv_scenario_setup qv_scenario qv_chr qv_romimport qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
@@ -38,22 +39,24 @@ endif()
 # Random lists of the gated commands over random worlds with the graph active: no handled command stands still,
 # nothing reads outside a list or a table.
 qv_fuzz(qv_scenario_ai_fuzz SOURCES tests/fuzz/scenario_ai_fuzz.cpp tests/fixtures/ai_gate_fakes.cpp
+  tests/fixtures/ai_gate_world.cpp
   DEPS qv_scenario_ai qv_scenario qv_chr qv_romimport qv_core qv_engine)
 if(TARGET qv_scenario_ai_fuzz)
   target_include_directories(qv_scenario_ai_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
 endif()
 
 # 60 characters x 20 gated commands a frame over a 1,500-command setup with 2,000 tags, active against inactive and
-# against 2% of a 60 Hz frame; and over 15,000 commands.
-qv_bench(qv_scenario_ai_bench SOURCES bench/scenario_ai_bench.cpp tests/fixtures/ai_gate_fakes.cpp
-  DEPS qv_scenario_ai qv_scenario qv_chr qv_romimport qv_core qv_engine)
+# against 2% of a 60 Hz frame; and over 15,000 commands. The character operations are the character library's own,
+# on both sides, not the recording fakes.
+qv_bench(qv_scenario_ai_bench SOURCES bench/scenario_ai_bench.cpp tests/fixtures/ai_gate_world.cpp
+  DEPS qv_scenario_ai qv_scenario qv_chr qv_audio qv_romimport qv_core qv_engine)
 if(TARGET qv_scenario_ai_bench)
   target_include_directories(qv_scenario_ai_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/bench)
 endif()
 
 # The recording fakes stand in for the character actions the character library now holds for real: the fakes,
 # linked first, win.
-foreach(t qv_scenario_ai_test qv_scenario_ai_fuzz qv_scenario_ai_bench)
+foreach(t qv_scenario_ai_test qv_scenario_ai_fuzz)
   if(TARGET ${t})
     target_link_options(${t} PRIVATE -Wl,--allow-multiple-definition)
   endif()

@@ -143,16 +143,6 @@ s32 s_aiGraphRuntimeFailuref(const char *action, size_t cut, const char *format,
 	return s_aiGraphRuntimeFailure(action, reason);
 }
 
-const char *s_aiGraphAiListsPath(void)
-{
-	return S().ai_lists_path;
-}
-
-s32 s_aiGraphSourcePresent(const char *path)
-{
-	return path && path[0] != '\0';
-}
-
 void s_aiGraphNoteOnce(s32 *logged, const char *format, ...)
 {
 	if (!logged || *logged) {
@@ -447,11 +437,6 @@ s32 s_countRuntimeWaygroups(void)
 	return n;
 }
 
-s32 s_aiGraphRuntimeSetupCharacterSourceIsActive(void)
-{
-	return s_aiGraphSourcePresent(S().setup_fields_path) && s_aiGraphSourcePresent(S().spawns_path);
-}
-
 // [SECTION] source and table checks
 
 s32 s_aiGraphRequireRuntimeSetupCharacterSource(const char *action)
@@ -722,35 +707,14 @@ s32 s_aiGraphRequireLiftMotionPads(const char *action, liftobj *lift, s32 stopnu
 
 void s_aiGraphApplyBranch(s32 branch_taken, s32 label, s32 false_offset)
 {
-	if (branch_taken) {
-		const u32 target = chraiGoToLabel(g_Vars.ailist, g_Vars.aioffset, (u8)label);
-		if (target != g_Vars.aioffset) {
-			g_Vars.aioffset = target;
-			return;
-		}
-		// A missing label sends the list back to its start; for a command at the start itself that would run the
-		// same command again at once, for ever. Such a command goes on past itself instead.
-	}
-	g_Vars.aioffset += (u32)false_offset;
-}
-
-void s_aiGraphConsume(s32 length)
-{
-	g_Vars.aioffset += (u32)length;
+	aigraph::applyBranch(branch_taken, label, false_offset);
 }
 
 s32 s_aiGraphExecuteCombatTry(const char *action, s32 node_count, chrdata *chr, s32 label, s32 false_offset,
 		s32 result, s32 chr_count, s32 source_chr, s32 *logged)
 {
-	if (!s_aiGraphRequireCombatNode("action", action, node_count)) {
-		return 0;
-	}
-	s_aiGraphApplyBranch(result, label, false_offset);
-	QV_AI_NOTE_ONCE(logged,
-			"SCENARIO.GRAPH: AI action %s chr=%d chr_rows=%d source_chr=%d label=%d result=%d source=%s "
-			"backend=graph.ai.action.combat+ai/ailists.json",
-			action, chr ? 1 : 0, chr_count, source_chr, label, result, S().ai_lists_path);
-	return 1;
+	return aigraph::executeCombatTry(action, node_count, chr, label, false_offset, result, chr_count, source_chr,
+			logged);
 }
 
 s32 s_aiGraphExecuteTargetMovementTry(const char *action, s32 node_count, chrdata *chr, s32 label, s32 false_offset,

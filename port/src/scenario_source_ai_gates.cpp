@@ -47,17 +47,19 @@ struct ChrCheck {
 	s32 chrnum = -1;
 };
 
-ChrCheck s_optionalState(const char *action, chrdata *chr)
+/* The check writes into locals, not into the record: the record comes back in registers, and reading it whole
+ * right after two separate writes to its memory stalls the load on every command. */
+__attribute__((always_inline)) inline ChrCheck s_optionalState(const char *action, chrdata *chr)
 {
 	ChrCheck c;
-	c.ok = s_aiGraphRequireOptionalRuntimeCharacterStatePointer(action, chr, &c.count, &c.chrnum);
+	c.ok = aigraph::requireOptionalChrStatePointer(action, chr, &c.count, &c.chrnum);
 	return c;
 }
 
-ChrCheck s_optionalPointer(const char *action, chrdata *chr)
+__attribute__((always_inline)) inline ChrCheck s_optionalPointer(const char *action, chrdata *chr)
 {
 	ChrCheck c;
-	c.ok = s_aiGraphRequireOptionalRuntimeCharacterPointer(action, chr, &c.count, &c.chrnum);
+	c.ok = aigraph::requireOptionalChrPointer(action, chr, &c.count, &c.chrnum);
 	return c;
 }
 
@@ -65,8 +67,8 @@ ChrCheck s_optionalPointer(const char *action, chrdata *chr)
 s32 s_simpleAction(const char *action, s32 node_count, s32 lifecycle, chrdata *chr, s32 (*operation)(chrdata *),
 		s32 *logged)
 {
-	const s32 node = lifecycle ? s_aiGraphRequireCharacterLifecycleNode(action, node_count)
-							   : s_aiGraphRequireBasicMotionNode(action, node_count);
+	const s32 node = lifecycle ? aigraph::lifecycleNode(action, node_count)
+							   : aigraph::basicMotionNode(action, node_count);
 	if (!node) {
 		return 0;
 	}
@@ -90,7 +92,7 @@ s32 s_combatTry(const char *action, s32 node_count, chrdata *chr, s32 label, s32
 	}
 	const ChrCheck c = s_optionalPointer(action, chr);
 	const s32 started = chr && c.ok && tryop(chr, thingtype, thingid) ? 1 : 0;
-	return s_aiGraphExecuteCombatTry(action, node_count, chr, label, length, started, c.count, c.chrnum, logged);
+	return aigraph::executeCombatTry(action, node_count, chr, label, length, started, c.count, c.chrnum, logged);
 }
 
 #define QV_AI_TRY0(fn) [](chrdata *chr, u32, u32) { return fn(chr); }
@@ -102,7 +104,7 @@ s32 s_combatNode(const char *kind, const char *action, s32 node_count)
 	if (!S().level_graph_active) {
 		return 0;
 	}
-	return s_aiGraphRequireCombatNode(kind, action, node_count);
+	return aigraph::combatNode(kind, action, node_count);
 }
 
 } // namespace
@@ -114,7 +116,7 @@ extern "C" {
 s32 scenarioSourceAiGraphExecuteStop(chrdata *chr, chopperobj *hovercar)
 {
 	scenario_source_graph_state &s = S();
-	if (!s_aiGraphRequireBasicMotionNode("stop", s.level_ai_stop_node_count)) {
+	if (!aigraph::basicMotionNode("stop", s.level_ai_stop_node_count)) {
 		return 0;
 	}
 	const ChrCheck c = s_optionalState("stop", chr);
@@ -160,7 +162,7 @@ s32 scenarioSourceAiGraphExecuteFadeOut(chrdata *chr)
 s32 scenarioSourceAiGraphExecuteRemoveChr(chrdata *basechr, s32 chrnum)
 {
 	scenario_source_graph_state &s = S();
-	if (!s_aiGraphRequireCharacterLifecycleNode("remove_chr", s.level_ai_remove_chr_node_count)) {
+	if (!aigraph::lifecycleNode("remove_chr", s.level_ai_remove_chr_node_count)) {
 		return 0;
 	}
 	s32 count = 0, selector = 0;
@@ -251,7 +253,7 @@ static s32 s_attackState(const char *name, s32 node_count, chrdata *chr, s32 lab
 	if (taken && locked) {
 		taken = chr->act_attack.reaim == 0 && (chr->act_attack.flags & 0x40) != 0;
 	}
-	s_aiGraphApplyBranch(taken, label, 3);
+	aigraph::applyBranch(taken, label, 3);
 	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI condition %s chr_rows=%d source_chr=%d label=%d result=%d source=%s backend=%s", name,
 			c.count, c.chrnum, label, taken, s_aiGraphAiListsPath(), BACKEND_COMBAT);
@@ -288,7 +290,7 @@ s32 scenarioSourceAiGraphExecuteTryModifyAttack(chrdata *chr, chopperobj *hoverc
 			started = chopperAttack(hovercar) ? 1 : 0;
 		}
 	}
-	s_aiGraphApplyBranch(started, label, 7);
+	aigraph::applyBranch(started, label, 7);
 	QV_AI_NOTE_ONCE(&s.ai_action_try_modify_attack_logged,
 			"SCENARIO.GRAPH: AI action try_modify_attack chr=%d chr_rows=%d source_chr=%d hovercar=%d vehicle_rows=%d "
 			"source_vehicle_type=%d label=%d result=%d source=%s objects=%s backend=%s",
@@ -307,7 +309,7 @@ static s32 s_entityBranch(const char *kind, const char *name, s32 node_count, ch
 	}
 	const ChrCheck c = s_optionalPointer(name, chr);
 	const s32 result = chr && c.ok && operation(chr, thingtype, (s32)thingid) ? 1 : 0;
-	s_aiGraphApplyBranch(result, label, 7);
+	aigraph::applyBranch(result, label, 7);
 	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI %s %s chr=%d chr_rows=%d source_chr=%d type=%u id=%u label=%d result=%d source=%s "
 			"backend=%s",
@@ -406,11 +408,11 @@ s32 scenarioSourceAiGraphExecuteDropItem(chrdata *chr, u32 modelnum, u32 weaponn
 	const char *weaponId = s_aiGraphResolveWeaponCatalogId("drop_item", (s32)weaponnum, "dropped item");
 	if (!modelId || !weaponId || !c.ok) {
 		// The legacy path drops without catalog ids; a graph stage drops only what its catalog names.
-		s_aiGraphApplyBranch(0, label, 6);
+		aigraph::applyBranch(0, label, 6);
 		return 1;
 	}
 	const s32 result = chr && chrDropItem(chr, modelnum, weaponnum) ? 1 : 0;
-	s_aiGraphApplyBranch(result, label, 6);
+	aigraph::applyBranch(result, label, 6);
 	QV_AI_NOTE_ONCE(&s.ai_action_drop_item_logged,
 			"SCENARIO.GRAPH: AI action drop_item chr=%d chr_rows=%d source_chr=%d model_id=%s weapon_id=%s label=%d "
 			"result=%d source=%s backend=%s",

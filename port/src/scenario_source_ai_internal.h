@@ -22,6 +22,7 @@
 #include "scenario_source_runtime.h"
 #include "game/chr.h"
 #include "game/setup.h"
+#include "lib/vars.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -37,9 +38,16 @@ s32 s_aiGraphRuntimeFailure(const char *action, const char *reason);
 s32 s_aiGraphRuntimeFailuref(const char *action, size_t cut, const char *format, ...)
 		__attribute__((format(printf, 3, 4)));
 /* The graph state's AI lists path, the text of every note's source= key. */
-const char *s_aiGraphAiListsPath(void);
-/* 1 when a source path is bound (its first character is not zero). */
-s32 s_aiGraphSourcePresent(const char *path);
+static inline const char *s_aiGraphAiListsPath(void)
+{
+	return s_ActiveScenarioGraphs.ai_lists_path;
+}
+/* 1 when a source path is bound (its first character is not zero). Inline, as the checks below: every gate asks
+ * several of them on every command. */
+static inline s32 s_aiGraphSourcePresent(const char *path)
+{
+	return path && path[0] != '\0';
+}
 /* Writes the note line (level note) when *logged is 0, then sets it. */
 void s_aiGraphNoteOnce(s32 *logged, const char *format, ...) __attribute__((format(printf, 2, 3)));
 /* The same, with the flag tested before the arguments are passed: gates run it on every command. */
@@ -101,7 +109,12 @@ s32 s_countRuntimeWaypoints(void);
 s32 s_countRuntimeWaygroups(void);
 /* The setup tags along the list, at most 16,384 (cached per stage, see s_aiGraphStageCache). */
 s32 s_countRuntimeSetupTags(void);
-s32 s_aiGraphRuntimeSetupCharacterSourceIsActive(void);
+/* The setup fields and spawns are bound: the character rows come from the source. */
+static inline s32 s_aiGraphRuntimeSetupCharacterSourceIsActive(void)
+{
+	return s_aiGraphSourcePresent(s_ActiveScenarioGraphs.setup_fields_path)
+			&& s_aiGraphSourcePresent(s_ActiveScenarioGraphs.spawns_path);
+}
 
 // [SECTION] source and table checks (scenario_source_ai.cpp)
 
@@ -128,7 +141,10 @@ s32 s_aiGraphRequireLiftMotionPads(const char *action, liftobj *lift, s32 stopnu
 
 void s_aiGraphApplyBranch(s32 branch_taken, s32 label, s32 false_offset);
 /* Advances the offset by a command's length: the gate consumed its command. */
-void s_aiGraphConsume(s32 length);
+static inline void s_aiGraphConsume(s32 length)
+{
+	g_Vars.aioffset += (u32)length;
+}
 s32 s_aiGraphExecuteCombatTry(const char *action, s32 node_count, struct chrdata *chr, s32 label, s32 false_offset,
 		s32 result, s32 chr_count, s32 source_chr, s32 *logged);
 s32 s_aiGraphExecuteTargetMovementTry(const char *action, s32 node_count, struct chrdata *chr, s32 label,
@@ -287,6 +303,8 @@ void s_aiGraphPlayTeleportSound(s32 soundnum);
 
 #ifdef __cplusplus
 }
+
+#include "scenario_source_ai_checks.h"
 #endif
 
 #endif

@@ -49,29 +49,10 @@ namespace {
 constexpr size_t CUT = 128;
 constexpr s32 WALK_MAX_CMDS = 16384;
 constexpr s32 TAGS_MAX = 16384;
-constexpr s32 MP_SOURCE_CHRS_MAX = 40;
 
-scenario_source_graph_state &S()
-{
-	return s_ActiveScenarioGraphs;
-}
+using aigraph::S;
 
 // [SECTION] stage cache
-
-struct StageCache {
-	bool valid = false;
-	const u32 *props = nullptr;
-	const tag *tags = nullptr;
-	s32 tagCount = 0;
-	s32 objectRows = 0;
-	s32 chrRows = 0;
-	std::vector<const void *> rowStarts; // sorted
-	std::bitset<32768> chrnums;       // character numbers of the stream's character rows
-	std::bitset<32768> sourceChrnums; // those and the compiled setup table's (the record's references)
-	s32 sourceRefCount = -1;          // the references the second set was built from
-};
-
-StageCache s_Cache;
 
 u32 s_cmdType(const u32 *cmd)
 {
@@ -97,21 +78,15 @@ s32 s_rowChrnum(const u32 *cmd)
 	return ((const packedchr *)cmd)->chrnum;
 }
 
-__attribute__((noinline)) void s_stageCacheBuild();
+} // namespace
 
-/* The cache of the current stream and tag list; the test is on every gate's path, the walk once per stage. */
-__attribute__((always_inline)) inline const StageCache &s_stageCache()
-{
-	StageCache &c = s_Cache;
-	if (__builtin_expect(!(c.valid && c.props == g_StageSetup.props && c.tags == g_TagsLinkedList), 0)) {
-		s_stageCacheBuild();
-	}
-	return c;
-}
+namespace aigraph {
 
-void s_stageCacheBuild()
+StageCache g_StageCache;
+
+void stageCacheBuild()
 {
-	StageCache &c = s_Cache;
+	StageCache &c = g_StageCache;
 	c.valid = true;
 	c.props = g_StageSetup.props;
 	c.tags = g_TagsLinkedList;
@@ -136,35 +111,33 @@ void s_stageCacheBuild()
 	std::sort(c.rowStarts.begin(), c.rowStarts.end());
 }
 
-bool s_isPlayerProp(const chrdata *chr)
+void sourceChrnumsBuild(s32 refs)
 {
-	return chr && chr->prop && chr->prop->type == PROPTYPE_PLAYER;
-}
-
-bool s_isChrProp(const chrdata *chr)
-{
-	return chr && chr->prop && chr->prop->type == PROPTYPE_CHR;
-}
-
-bool s_mpRuleApplies()
-{
+	StageCache &c = g_StageCache;
 	const scenario_source_graph_state &s = S();
-	return s.level_graph_active && strcmp(s.level_global_settings_kind, "mp") == 0
-			&& s_aiGraphSourcePresent(s.ai_lists_path) && g_Vars.normmplayerisrunning;
-}
-
-s32 s_mpSourceChrLimit()
-{
-	s32 n = g_MpNumChrs < MP_SOURCE_CHRS_MAX ? g_MpNumChrs : MP_SOURCE_CHRS_MAX;
-	return n < 0 ? 0 : n > MP_MAX_PARTICIPANTS ? MP_MAX_PARTICIPANTS : n;
-}
-
-void s_set(s32 *out, s32 value)
-{
-	if (out) {
-		*out = value;
+	c.sourceChrnums = c.chrnums;
+	for (s32 i = 0; i < refs; i++) {
+		if (s.source_setup_chr_refs[i] >= 0 && s.source_setup_chr_refs[i] < 32768) {
+			c.sourceChrnums.set((size_t)s.source_setup_chr_refs[i]);
+		}
 	}
+	c.sourceRefCount = refs;
 }
+
+} // namespace aigraph
+
+namespace {
+
+using aigraph::g_StageCache;
+using aigraph::isChrProp;
+using aigraph::isPlayerProp;
+using aigraph::isSourceSpawned;
+using aigraph::s_set;
+using aigraph::sourceBackedMpParticipants;
+using aigraph::sourceContainsChrnum;
+using aigraph::stageCache;
+using aigraph::StageCache;
+using aigraph::tryCountChrRows;
 
 template <typename T>
 void s_setPtr(T **out, T *value)
@@ -174,15 +147,26 @@ void s_setPtr(T **out, T *value)
 	}
 }
 
+/* The row count after the setup source check, which reports a missing source. */
+s32 s_countChrRows(const char *action, s32 *out_count)
+{
+	s_set(out_count, 0);
+	if (!s_aiGraphRuntimeSetupCharacterSourceIsActive()) {
+		s_aiGraphRequireRuntimeSetupCharacterSource(action);
+		return 0;
+	}
+	return tryCountChrRows(out_count);
+}
+
 } // namespace
 
 extern "C" {
 
 void s_aiGraphStageCacheReset(void)
 {
-	s_Cache.valid = false;
-	s_Cache.rowStarts.clear();
-	s_Cache.rowStarts.shrink_to_fit();
+	g_StageCache.valid = false;
+	g_StageCache.rowStarts.clear();
+	g_StageCache.rowStarts.shrink_to_fit();
 }
 
 void scenarioSourceAiGraphStageReset(void)
@@ -241,17 +225,17 @@ s32 s_walkRuntimeSetupContainsChrnum(s32 chrnum)
 
 s32 s_countRuntimeSetupTags(void)
 {
-	return s_stageCache().tagCount;
+	return stageCache().tagCount;
 }
 
 s32 s_countRuntimeSetupObjectRows(void)
 {
-	return s_stageCache().objectRows;
+	return stageCache().objectRows;
 }
 
 s32 s_countRuntimeSetupChrRows(void)
 {
-	return s_stageCache().chrRows;
+	return stageCache().chrRows;
 }
 
 s32 s_runtimeSetupContainsObjectRow(const void *object)
@@ -259,13 +243,13 @@ s32 s_runtimeSetupContainsObjectRow(const void *object)
 	if (!object) {
 		return 0;
 	}
-	const StageCache &c = s_stageCache();
+	const StageCache &c = stageCache();
 	return std::binary_search(c.rowStarts.begin(), c.rowStarts.end(), object) ? 1 : 0;
 }
 
 s32 s_runtimeSetupContainsChrnum(s32 chrnum)
 {
-	return chrnum >= 0 && chrnum < 32768 && s_stageCache().chrnums.test((size_t)chrnum) ? 1 : 0;
+	return chrnum >= 0 && chrnum < 32768 && stageCache().chrnums.test((size_t)chrnum) ? 1 : 0;
 }
 
 // [SECTION] provenance
@@ -292,24 +276,7 @@ s32 s_aiGraphChrIdIsRuntimeSelector(s32 chr_id)
 
 s32 s_aiGraphRuntimeChrIsSourceSpawned(chrdata *chr)
 {
-	if (!chr || !chr->prop || chr->prop->chr != chr) {
-		return 0;
-	}
-	const scenario_source_graph_state &s = S();
-	for (s32 i = 0; i < s.source_spawned_chr_count && i < SCENARIO_SOURCE_SPAWNED_CHRS_MAX; i++) {
-		if (s.source_spawned_chrs[i] == chr) {
-			return 1;
-		}
-	}
-	if (s_mpRuleApplies()) {
-		const s32 n = s_mpSourceChrLimit();
-		for (s32 i = 0; i < n; i++) {
-			if (g_MpAllChrPtrs[i] == chr) {
-				return 1;
-			}
-		}
-	}
-	return 0;
+	return isSourceSpawned(chr);
 }
 
 s32 s_aiGraphRegisterSourceSpawnedChr(const char *action, prop *p)
@@ -332,70 +299,33 @@ s32 s_aiGraphRegisterSourceSpawnedChr(const char *action, prop *p)
 
 s32 s_aiGraphSetupSourceContainsChrnum(s32 chrnum)
 {
-	if (chrnum < 0 || chrnum >= 32768) {
-		return 0;
-	}
-	// Every gate asks this of its character: one bit test in place of a scan of up to 2,048 references. The
-	// references are filled once by the setup load after the stage pool was emptied; a change of their count is
-	// taken as a new table all the same.
-	StageCache &c = s_Cache;
-	s_stageCache();
-	const scenario_source_graph_state &s = S();
-	const s32 refs = s.source_setup_chr_ref_count < SCENARIO_SOURCE_CHR_REFS_MAX ? s.source_setup_chr_ref_count
-																				 : SCENARIO_SOURCE_CHR_REFS_MAX;
-	if (c.sourceRefCount != refs) {
-		c.sourceChrnums = c.chrnums;
-		for (s32 i = 0; i < refs; i++) {
-			if (s.source_setup_chr_refs[i] >= 0 && s.source_setup_chr_refs[i] < 32768) {
-				c.sourceChrnums.set((size_t)s.source_setup_chr_refs[i]);
-			}
-		}
-		c.sourceRefCount = refs;
-	}
-	return c.sourceChrnums.test((size_t)chrnum) ? 1 : 0;
+	return sourceContainsChrnum(chrnum);
 }
 
 s32 s_countSourceBackedMpParticipantChrs(void)
 {
-	if (!s_mpRuleApplies()) {
-		return 0;
-	}
-	s32 n = 0;
-	const s32 limit = s_mpSourceChrLimit();
-	for (s32 i = 0; i < limit; i++) {
-		chrdata *chr = g_MpAllChrPtrs[i];
-		n += chr && chr->prop && chr->prop->chr == chr;
-	}
-	return n;
+	return sourceBackedMpParticipants();
 }
 
 s32 s_aiGraphTryCountRuntimeSetupChrRowsFromSource(s32 *out_count)
 {
-	s_set(out_count, 0);
-	if (!s_aiGraphRuntimeSetupCharacterSourceIsActive()) {
-		return 0;
-	}
-	const s32 rows = S().source_setup_chr_count > 0 ? S().source_setup_chr_count : s_countRuntimeSetupChrRows();
-	s_set(out_count, rows + s_countSourceBackedMpParticipantChrs());
-	return 1;
+	return tryCountChrRows(out_count);
 }
 
 s32 s_aiGraphCountRuntimeSetupChrRowsFromSource(const char *action, s32 *out_count)
 {
-	s_set(out_count, 0);
-	s_aiGraphRequireRuntimeSetupCharacterSource(action);
-	return s_aiGraphTryCountRuntimeSetupChrRowsFromSource(out_count);
+	return s_countChrRows(action, out_count);
 }
 
 s32 s_aiGraphChrSourceRule(chrdata *chr, s32 row_count)
 {
-	if (s_isPlayerProp(chr)) {
+	if (isPlayerProp(chr)) {
 		return 1;
 	}
-	if (s_aiGraphRuntimeChrIsSourceSpawned(chr)) {
+	if (isSourceSpawned(chr)) {
 		return 2;
 	}
-	if (row_count > 0 && s_isChrProp(chr) && s_aiGraphSetupSourceContainsChrnum(chr->chrnum)) {
+	if (row_count > 0 && isChrProp(chr) && sourceContainsChrnum(chr->chrnum)) {
 		return 3;
 	}
 	return 0;
@@ -411,13 +341,13 @@ s32 s_aiGraphRequireRuntimeCharacterStatePointer(const char *action, chrdata *ch
 		return s_aiGraphRuntimeFailure(action, "missing runtime character");
 	}
 	s_set(out_chrnum, chr->chrnum);
-	if (s_isPlayerProp(chr) || s_aiGraphRuntimeChrIsSourceSpawned(chr)) {
+	if (isPlayerProp(chr) || isSourceSpawned(chr)) {
 		return 1;
 	}
 	s32 count = 0;
-	s_aiGraphTryCountRuntimeSetupChrRowsFromSource(&count);
+	tryCountChrRows(&count);
 	s_set(out_count, count);
-	if (count > 0 && s_aiGraphSetupSourceContainsChrnum(chr->chrnum)) {
+	if (count > 0 && sourceContainsChrnum(chr->chrnum)) {
 		return 1;
 	}
 	if (S().level_graph_active && s_aiGraphSourcePresent(S().ai_lists_path)) {
@@ -449,18 +379,18 @@ s32 s_aiGraphRequireRuntimeCharacterPointer(const char *action, chrdata *chr, s3
 		return s_aiGraphRuntimeFailure(action, "missing runtime character");
 	}
 	s_set(out_chrnum, chr->chrnum);
-	if (s_isPlayerProp(chr) || s_aiGraphRuntimeChrIsSourceSpawned(chr)) {
+	if (isPlayerProp(chr) || isSourceSpawned(chr)) {
 		return 1;
 	}
 	s32 count = 0;
-	if (!s_aiGraphCountRuntimeSetupChrRowsFromSource(action, &count)) {
+	if (!s_countChrRows(action, &count)) {
 		return 0;
 	}
 	s_set(out_count, count);
 	if (count <= 0) {
 		return s_aiGraphRuntimeFailure(action, "missing source-derived runtime setup character table");
 	}
-	if (s_isChrProp(chr) && s_aiGraphSetupSourceContainsChrnum(chr->chrnum)) {
+	if (isChrProp(chr) && sourceContainsChrnum(chr->chrnum)) {
 		return 1;
 	}
 	return s_aiGraphRuntimeFailure(action, "runtime character pointer is not source-derived");
@@ -471,7 +401,7 @@ s32 s_aiGraphRequireOptionalRuntimeCharacterPointer(const char *action, chrdata 
 {
 	if (!chr || !chr->prop) {
 		s_set(out_chrnum, -1);
-		s_aiGraphTryCountRuntimeSetupChrRowsFromSource(out_count);
+		tryCountChrRows(out_count);
 		return 1;
 	}
 	return s_aiGraphRequireRuntimeCharacterPointer(action, chr, out_count, out_chrnum);
@@ -507,7 +437,7 @@ s32 s_aiGraphRequireActiveCharacterAction(const char *action, s32 node_count, ch
 	if (chr && chr->prop) {
 		return s_aiGraphRequireRuntimeCharacterStatePointer(action, chr, out_count, out_chrnum) ? 1 : -1;
 	}
-	if (!s_aiGraphCountRuntimeSetupChrRowsFromSource(action, out_count)) {
+	if (!s_countChrRows(action, out_count)) {
 		return -1;
 	}
 	s_set(out_chrnum, chr ? chr->chrnum : -1);
@@ -522,7 +452,7 @@ s32 s_aiGraphRequireCharacterConditionActor(const char *action, s32 node_count, 
 	if (!s_aiGraphRequireCharacterConditionNode(action, node_count)) {
 		return 0;
 	}
-	if (!s_aiGraphCountRuntimeSetupChrRowsFromSource(action, out_count)) {
+	if (!s_countChrRows(action, out_count)) {
 		return 0;
 	}
 	if (!chr || !chr->prop) {
@@ -577,11 +507,11 @@ s32 s_aiGraphRuntimeCharacterPointerLooksSourceBacked(chrdata *chr, s32 *out_cou
 		return 0;
 	}
 	s_set(out_chrnum, chr->chrnum);
-	if (s_isPlayerProp(chr) || s_aiGraphRuntimeChrIsSourceSpawned(chr)) {
+	if (isPlayerProp(chr) || isSourceSpawned(chr)) {
 		return 1;
 	}
 	s32 count = 0;
-	s_aiGraphTryCountRuntimeSetupChrRowsFromSource(&count);
+	tryCountChrRows(&count);
 	s_set(out_count, count);
 	return s_aiGraphChrSourceRule(chr, count) == 3;
 }
@@ -598,7 +528,7 @@ s32 s_aiGraphRuntimeCharacterRefLooksSourceBacked(chrdata *basechr, s32 chr_id, 
 		return 0;
 	}
 	s_setPtr(out_chr, chr);
-	if (s_aiGraphChrIdIsRuntimeSelector(chr_id) && s_isChrProp(chr)) {
+	if (s_aiGraphChrIdIsRuntimeSelector(chr_id) && isChrProp(chr)) {
 		return 1;
 	}
 	return s_aiGraphRuntimeCharacterPointerLooksSourceBacked(chr, out_count, nullptr);
@@ -620,12 +550,12 @@ static s32 s_resolveCharacterRef(const char *action, chrdata *basechr, s32 chr_i
 	}
 	chrdata *chr = chrFindById(basechr, chr_id);
 	if (chr && chr->prop) {
-		if (s_isPlayerProp(chr) || (selector && s_isChrProp(chr)) || s_aiGraphRuntimeChrIsSourceSpawned(chr)) {
+		if (isPlayerProp(chr) || (selector && isChrProp(chr)) || isSourceSpawned(chr)) {
 			s_setPtr(out_chr, chr);
 			return 1;
 		}
 		s32 count = 0;
-		s_aiGraphTryCountRuntimeSetupChrRowsFromSource(&count);
+		tryCountChrRows(&count);
 		s_set(out_count, count);
 		if (count <= 0) {
 			if (optional) {
@@ -636,7 +566,7 @@ static s32 s_resolveCharacterRef(const char *action, chrdata *basechr, s32 chr_i
 			}
 			return 0;
 		}
-		if (s_isChrProp(chr) && s_aiGraphSetupSourceContainsChrnum(chr->chrnum)) {
+		if (isChrProp(chr) && sourceContainsChrnum(chr->chrnum)) {
 			s_setPtr(out_chr, chr);
 			return 1;
 		}
@@ -645,9 +575,9 @@ static s32 s_resolveCharacterRef(const char *action, chrdata *basechr, s32 chr_i
 		return 0;
 	}
 	s32 count = 0;
-	s_aiGraphTryCountRuntimeSetupChrRowsFromSource(&count);
+	tryCountChrRows(&count);
 	s_set(out_count, count);
-	if (selector || s_aiGraphSetupSourceContainsChrnum(chr_id) || optional) {
+	if (selector || sourceContainsChrnum(chr_id) || optional) {
 		return 1;
 	}
 	s_aiGraphRuntimeFailuref(action, CUT, "missing runtime character id %d (character rows=%d)", chr_id, count);
@@ -688,7 +618,7 @@ s32 s_aiGraphResolvePlayerChr(const char *action, chrdata *basechr, s32 chr_id, 
 	}
 	if (chr) {
 		s_set(out_target_chrnum, chr->chrnum);
-		if (s_isPlayerProp(chr)) {
+		if (isPlayerProp(chr)) {
 			s_setPtr(out_player_chr, chr);
 		}
 	}
@@ -1018,7 +948,7 @@ s32 s_aiGraphHudPlayerForChr(const char *action, chrdata *basechr, s32 chrnum, s
 	if (!s_aiGraphRequireRuntimeCharacterRefFromBase(action, basechr, chrnum, out_count, &chr)) {
 		return 0;
 	}
-	const s32 isPlayer = s_isPlayerProp(chr);
+	const s32 isPlayer = isPlayerProp(chr);
 	const s32 playernum = isPlayer ? playermgrGetPlayerNumByProp(chr->prop) : g_Vars.currentplayernum;
 	player *p = nullptr;
 	s_aiGraphRequireRuntimePlayerSlot(action, playernum, &p);
@@ -1049,7 +979,7 @@ s32 s_aiGraphChrHealthComparison(const char *action, chrdata *basechr, s32 chrnu
 	}
 	s_set(out_target_chrnum, chr->chrnum);
 	f32 current;
-	if (s_isPlayerProp(chr)) {
+	if (isPlayerProp(chr)) {
 		s_set(out_is_player, 1);
 		player *p = nullptr;
 		s_aiGraphRequireRuntimePlayerSlot(action, playermgrGetPlayerNumByProp(chr->prop), &p);

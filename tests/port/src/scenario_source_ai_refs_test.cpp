@@ -414,6 +414,88 @@ TEST_F(ScenarioAiRefs, AudioIdsTakeTheirMappingRow)
 	g_NumAudioHaldoMappings = savedCount;
 }
 
+TEST_F(ScenarioAiRefs, TheGatesInlineChecksGiveWhatTheFullChecksGive)
+{
+	// Every kind of character of the world and none, in the states that change a check's answer: as activated,
+	// without the setup character source, with the stream's rows in place of the compiled table, a match whose
+	// graph is an "mp" one (the legacy character among the participants), the graph inactive, and inactive without
+	// the setup character source.
+	std::vector<chrdata *> chrs = { nullptr };
+	for (chrdata &c : world.slots) {
+		chrs.push_back(&c);
+	}
+	const std::function<void()> states[] = {
+		[] {},
+		[&] { S().spawns_path[0] = '\0'; },
+		[&] { S().source_setup_chr_count = 0; },
+		[&] {
+			snprintf(S().level_global_settings_kind, sizeof(S().level_global_settings_kind), "mp");
+			g_Vars.normmplayerisrunning = 1;
+			g_MpNumChrs = 1;
+			g_MpAllChrPtrs[0] = world.chr(LEGACY_CHR);
+		},
+		[&] { S().level_graph_active = 0; },
+		[&] {
+			S().level_graph_active = 0;
+			S().spawns_path[0] = '\0';
+		},
+	};
+	using Check = s32 (*)(const char *, chrdata *, s32 *, s32 *);
+	const std::pair<Check, Check> checks[] = {
+		{ [](const char *a, chrdata *c, s32 *n, s32 *m) { return aigraph::requireChrPointer(a, c, n, m); },
+				s_aiGraphRequireRuntimeCharacterPointer },
+		{ [](const char *a, chrdata *c, s32 *n, s32 *m) { return aigraph::requireOptionalChrPointer(a, c, n, m); },
+				s_aiGraphRequireOptionalRuntimeCharacterPointer },
+		{ [](const char *a, chrdata *c, s32 *n, s32 *m) {
+				 return aigraph::requireOptionalChrStatePointer(a, c, n, m); },
+				s_aiGraphRequireOptionalRuntimeCharacterStatePointer },
+	};
+	const scenario_source_graph_state activated = S();
+	for (size_t st = 0; st < sizeof(states) / sizeof(states[0]); st++) {
+		S() = activated;
+		states[st]();
+		for (size_t k = 0; k < sizeof(checks) / sizeof(checks[0]); k++) {
+			for (chrdata *chr : chrs) {
+				SCOPED_TRACE("state " + std::to_string(st) + ", check " + std::to_string(k) + ", chr "
+						+ std::to_string(chr ? chr->chrnum : -1));
+				s32 inlineCount = -5, inlineChrnum = -5, fullCount = -5, fullChrnum = -5;
+				LogMark inlineMark;
+				const s32 inlineResult = checks[k].first("x", chr, &inlineCount, &inlineChrnum);
+				const std::vector<std::string> inlineReasons = reasons(inlineMark);
+				LogMark fullMark;
+				EXPECT_EQ(inlineResult, checks[k].second("x", chr, &fullCount, &fullChrnum));
+				EXPECT_EQ(inlineCount, fullCount);
+				EXPECT_EQ(inlineChrnum, fullChrnum);
+				EXPECT_EQ(inlineReasons, reasons(fullMark));
+			}
+		}
+		// The node checks of the three families, with the node count and the AI lists source varied.
+		for (s32 nodes : { 0, 1, 2 }) {
+			for (bool lists : { true, false }) {
+				SCOPED_TRACE("state " + std::to_string(st) + ", nodes " + std::to_string(nodes) + ", lists "
+						+ std::to_string(lists));
+				const scenario_source_graph_state before = S();
+				if (!lists) {
+					S().ai_lists_path[0] = '\0';
+				}
+				LogMark inlineMark;
+				const s32 basic = aigraph::basicMotionNode("x", nodes), life = aigraph::lifecycleNode("x", nodes),
+						  combat = aigraph::combatNode("action", "x", nodes);
+				const std::vector<std::string> inlineReasons = reasons(inlineMark);
+				LogMark fullMark;
+				EXPECT_EQ(basic, s_aiGraphRequireBasicMotionNode("x", nodes));
+				EXPECT_EQ(life, s_aiGraphRequireCharacterLifecycleNode("x", nodes));
+				EXPECT_EQ(combat, s_aiGraphRequireCombatNode("action", "x", nodes));
+				EXPECT_EQ(inlineReasons, reasons(fullMark));
+				S() = before;
+			}
+		}
+	}
+	g_Vars.normmplayerisrunning = 0;
+	g_MpNumChrs = 0;
+	memset(g_MpAllChrPtrs, 0, sizeof(g_MpAllChrPtrs));
+}
+
 TEST_F(ScenarioAiRefs, TheWalkCacheAgreesWithTheWalks)
 {
 	std::mt19937 rng(1234);

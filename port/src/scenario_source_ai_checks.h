@@ -1,0 +1,287 @@
+#ifndef QV_SCENARIO_SOURCE_AI_CHECKS_H
+#define QV_SCENARIO_SOURCE_AI_CHECKS_H
+/*
+ * The passing paths of the checks every AI graph gate runs on every
+ * command (the node check of its family, the running character's
+ * provenance, the branch), inline for the gates' files: calls between the
+ * library's files are not inlined otherwise, and they were most of a gate's
+ * cost. Each inline check gives exactly what the full check in its .cpp
+ * file gives; every failure goes to that full check, which reports it.
+ * The walk cache itself is built in scenario_source_ai_refs.cpp.
+ *
+ * Included by scenario_source_ai_internal.h, for C++ only.
+ */
+#include <bitset>
+#include <vector>
+
+#include "game/mplayer.h"
+#include "game/objectives.h"
+#include "game/prop.h"
+#include "scenario_source_runtime.h"
+
+extern "C" u32 chraiGoToLabel(const u8 *ailist, u32 aioffset, u8 label);
+
+namespace aigraph {
+
+constexpr s32 MP_SOURCE_CHRS_MAX = 40;
+
+// [SECTION] the per-stage walk cache
+
+/* What every check reads comes first, in one cache line; the sets after it. */
+struct StageCache {
+	bool valid = false;
+	const u32 *props = nullptr;
+	const tag *tags = nullptr;
+	s32 tagCount = 0;
+	s32 objectRows = 0;
+	s32 chrRows = 0;
+	s32 sourceRefCount = -1; // the references sourceChrnums was built from
+	std::vector<const void *> rowStarts; // sorted
+	std::bitset<32768> chrnums;       // character numbers of the stream's character rows
+	std::bitset<32768> sourceChrnums; // those and the compiled setup table's (the record's references)
+};
+
+extern StageCache g_StageCache;
+/* The walks (scenario_source_ai_refs.cpp), once per stream and tag list. */
+__attribute__((noinline)) void stageCacheBuild();
+/* The source numbers from the references, once per reference count. */
+__attribute__((noinline)) void sourceChrnumsBuild(s32 refs);
+
+inline scenario_source_graph_state &S()
+{
+	return s_ActiveScenarioGraphs;
+}
+
+inline void s_set(s32 *out, s32 value)
+{
+	if (out) {
+		*out = value;
+	}
+}
+
+/* The cache of the current stream and tag list; the test is on every gate's path, the walk once per stage. */
+__attribute__((always_inline)) inline const StageCache &stageCache()
+{
+	StageCache &c = g_StageCache;
+	if (__builtin_expect(!(c.valid && c.props == g_StageSetup.props && c.tags == g_TagsLinkedList), 0)) {
+		stageCacheBuild();
+	}
+	return c;
+}
+
+// [SECTION] provenance
+
+inline bool isPlayerProp(const chrdata *chr)
+{
+	return chr && chr->prop && chr->prop->type == PROPTYPE_PLAYER;
+}
+
+inline bool isChrProp(const chrdata *chr)
+{
+	return chr && chr->prop && chr->prop->type == PROPTYPE_CHR;
+}
+
+inline bool mpRuleApplies()
+{
+	const scenario_source_graph_state &s = S();
+	const char *kind = s.level_global_settings_kind;
+	return s.level_graph_active && kind[0] == 'm' && kind[1] == 'p' && kind[2] == '\0'
+			&& s_aiGraphSourcePresent(s.ai_lists_path) && g_Vars.normmplayerisrunning;
+}
+
+inline s32 mpSourceChrLimit()
+{
+	s32 n = g_MpNumChrs < MP_SOURCE_CHRS_MAX ? g_MpNumChrs : MP_SOURCE_CHRS_MAX;
+	return n < 0 ? 0 : n > MP_MAX_PARTICIPANTS ? MP_MAX_PARTICIPANTS : n;
+}
+
+/* Rule 2: spawned by a gate from scenario data, or one of the first 40 of a match whose graph is an "mp" one. */
+__attribute__((always_inline)) inline s32 isSourceSpawned(chrdata *chr)
+{
+	if (!chr || !chr->prop || chr->prop->chr != chr) {
+		return 0;
+	}
+	const scenario_source_graph_state &s = S();
+	for (s32 i = 0; i < s.source_spawned_chr_count && i < SCENARIO_SOURCE_SPAWNED_CHRS_MAX; i++) {
+		if (s.source_spawned_chrs[i] == chr) {
+			return 1;
+		}
+	}
+	if (mpRuleApplies()) {
+		const s32 n = mpSourceChrLimit();
+		for (s32 i = 0; i < n; i++) {
+			if (g_MpAllChrPtrs[i] == chr) {
+				return 1;
+			}
+		}
+	}
+	return 0;
+}
+
+/* Rule 3's number test against the stream's character rows and the compiled setup table's references. */
+__attribute__((always_inline)) inline s32 sourceContainsChrnum(s32 chrnum)
+{
+	if (chrnum < 0 || chrnum >= 32768) {
+		return 0;
+	}
+	// One bit test in place of a scan of up to 2,048 references. The references are filled once by the setup load
+	// after the stage pool was emptied; a change of their count is taken as a new table all the same.
+	const StageCache &c = stageCache();
+	const scenario_source_graph_state &s = S();
+	const s32 refs = s.source_setup_chr_ref_count < SCENARIO_SOURCE_CHR_REFS_MAX ? s.source_setup_chr_ref_count
+																				 : SCENARIO_SOURCE_CHR_REFS_MAX;
+	if (__builtin_expect(c.sourceRefCount != refs, 0)) {
+		sourceChrnumsBuild(refs);
+	}
+	return c.sourceChrnums.test((size_t)chrnum) ? 1 : 0;
+}
+
+inline s32 sourceBackedMpParticipants()
+{
+	if (!mpRuleApplies()) {
+		return 0;
+	}
+	s32 n = 0;
+	const s32 limit = mpSourceChrLimit();
+	for (s32 i = 0; i < limit; i++) {
+		chrdata *chr = g_MpAllChrPtrs[i];
+		n += chr && chr->prop && chr->prop->chr == chr;
+	}
+	return n;
+}
+
+/* The source character rows (compiled table, else the stream's) and the match's source-backed participants. */
+__attribute__((always_inline)) inline s32 tryCountChrRows(s32 *out_count)
+{
+	s_set(out_count, 0);
+	if (!s_aiGraphRuntimeSetupCharacterSourceIsActive()) {
+		return 0;
+	}
+	const s32 rows = S().source_setup_chr_count > 0 ? S().source_setup_chr_count : stageCache().chrRows;
+	s_set(out_count, rows + sourceBackedMpParticipants());
+	return 1;
+}
+
+// [SECTION] the running character's checks
+
+/* s_aiGraphRequireRuntimeCharacterPointer: a character with a prop that is source-backed passes here; anything
+ * else takes the full check, which reports it. */
+__attribute__((always_inline)) inline s32 requireChrPointer(const char *action, chrdata *chr, s32 *out_count,
+		s32 *out_chrnum)
+{
+	if (chr && chr->prop) {
+		if (isPlayerProp(chr) || isSourceSpawned(chr)) {
+			s_set(out_count, 0);
+			s_set(out_chrnum, chr->chrnum);
+			return 1;
+		}
+		s32 count = 0;
+		if (tryCountChrRows(&count) && count > 0 && isChrProp(chr) && sourceContainsChrnum(chr->chrnum)) {
+			s_set(out_count, count);
+			s_set(out_chrnum, chr->chrnum);
+			return 1;
+		}
+	}
+	return s_aiGraphRequireRuntimeCharacterPointer(action, chr, out_count, out_chrnum);
+}
+
+/* s_aiGraphRequireOptionalRuntimeCharacterPointer. */
+__attribute__((always_inline)) inline s32 requireOptionalChrPointer(const char *action, chrdata *chr,
+		s32 *out_count, s32 *out_chrnum)
+{
+	if (!chr || !chr->prop) {
+		s_set(out_chrnum, -1);
+		tryCountChrRows(out_count);
+		return 1;
+	}
+	return requireChrPointer(action, chr, out_count, out_chrnum);
+}
+
+/* s_aiGraphRequireOptionalRuntimeCharacterStatePointer: no character, or one that is source-backed, passes here. */
+__attribute__((always_inline)) inline s32 requireOptionalChrStatePointer(const char *action, chrdata *chr,
+		s32 *out_count, s32 *out_chrnum)
+{
+	if (!chr) {
+		s_set(out_count, 0);
+		s_set(out_chrnum, -1);
+		return 1;
+	}
+	if (isPlayerProp(chr) || isSourceSpawned(chr)) {
+		s_set(out_count, 0);
+		s_set(out_chrnum, chr->chrnum);
+		return 1;
+	}
+	s32 count = 0;
+	tryCountChrRows(&count);
+	if (count > 0 && sourceContainsChrnum(chr->chrnum)) {
+		s_set(out_count, count);
+		s_set(out_chrnum, chr->chrnum);
+		return 1;
+	}
+	return s_aiGraphRequireRuntimeCharacterStatePointer(action, chr, out_count, out_chrnum);
+}
+
+// [SECTION] node checks and branches
+
+/* A family's node check when it needs the AI lists only: 0 inactive, 1 ready, else the full check's result. */
+template <typename Full>
+__attribute__((always_inline)) inline s32 aiListsNode(s32 node_count, Full full)
+{
+	const scenario_source_graph_state &s = S();
+	if (!s.level_graph_active) {
+		return 0;
+	}
+	if (node_count == 1 && s_aiGraphSourcePresent(s.ai_lists_path)) {
+		return 1;
+	}
+	return full();
+}
+
+inline s32 basicMotionNode(const char *action, s32 node_count)
+{
+	return aiListsNode(node_count, [&] { return s_aiGraphRequireBasicMotionNode(action, node_count); });
+}
+
+inline s32 lifecycleNode(const char *action, s32 node_count)
+{
+	return aiListsNode(node_count, [&] { return s_aiGraphRequireCharacterLifecycleNode(action, node_count); });
+}
+
+inline s32 combatNode(const char *kind, const char *action, s32 node_count)
+{
+	return aiListsNode(node_count, [&] { return s_aiGraphRequireCombatNode(kind, action, node_count); });
+}
+
+/* s_aiGraphApplyBranch. */
+inline void applyBranch(s32 branch_taken, s32 label, s32 false_offset)
+{
+	if (branch_taken) {
+		const u32 target = chraiGoToLabel(g_Vars.ailist, g_Vars.aioffset, (u8)label);
+		if (target != g_Vars.aioffset) {
+			g_Vars.aioffset = target;
+			return;
+		}
+		// A missing label sends the list back to its start; for a command at the start itself that would run the
+		// same command again at once, for ever. Such a command goes on past itself instead.
+	}
+	g_Vars.aioffset += (u32)false_offset;
+}
+
+/* s_aiGraphExecuteCombatTry: the combat family's node check, the branch on the try's result and the note. */
+inline s32 executeCombatTry(const char *action, s32 node_count, chrdata *chr, s32 label, s32 false_offset,
+		s32 result, s32 chr_count, s32 source_chr, s32 *logged)
+{
+	if (!combatNode("action", action, node_count)) {
+		return 0;
+	}
+	applyBranch(result, label, false_offset);
+	QV_AI_NOTE_ONCE(logged,
+			"SCENARIO.GRAPH: AI action %s chr=%d chr_rows=%d source_chr=%d label=%d result=%d source=%s "
+			"backend=graph.ai.action.combat+ai/ailists.json",
+			action, chr ? 1 : 0, chr_count, source_chr, label, result, S().ai_lists_path);
+	return 1;
+}
+
+} // namespace aigraph
+
+#endif
