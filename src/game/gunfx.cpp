@@ -331,7 +331,8 @@ Gfx *beamRender(Gfx *gdl, struct beam *beam, s32 texarg, u8 texindex)
 		if (rngRandom() % 5 == 0) {
 			rg = (rngRandom() % 100) ^ 0xff;
 		}
-		colour = (rg << 24) | (rg << 16) | (0xffu << 8) | alpha;
+		// Colour memory is read byte by byte as red, green, blue, alpha: the low byte is red.
+		colour = ((u32)alpha << 24) | (0xffu << 16) | (rg << 8) | rg;
 	} else if (wn <= -3) {
 		tex = s_config(g_TexBeamConfigs, 4);
 		w = (f32)(2 * (wn + 3) + 1) * w;
