@@ -701,12 +701,18 @@ void casingRender(casing *c, Gfx **gdlptr)
 	if (!matrices) {
 		return;
 	}
-	// The instance lives for this draw only: its rw data is set up afresh each time.
+	// The instance lives for this frame only: its rw data is set up afresh in the frame's memory, which
+	// the display list may point into until the frame is drawn.
 	modelAllocateRwData(def);
-	u32 rwdata[CASING_MAX_RWDATA];
 	if (def->rwdatalen > CASING_MAX_RWDATA) {
 		return;
 	}
+	const u32 rwbytes = (u32)(def->rwdatalen > 0 ? def->rwdatalen : 1) * sizeof(u32);
+	u32 *rwdata = (u32 *)gfxAllocate(rwbytes);
+	if (!rwdata) {
+		return;
+	}
+	memset(rwdata, 0, rwbytes);
 	model m = {};
 	modelInit(&m, def, rwdata, 0);
 	m.matrices = matrices;
