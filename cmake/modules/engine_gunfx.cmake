@@ -2,7 +2,7 @@
 # with stand-ins for the gun code's fire slots and casing models.
 target_sources(qv_engine PRIVATE
   src/game/gunfx.cpp
-  # STANDIN (weak): fire slots, the casing model and its drawing.
+  # STANDIN (weak): fire slots and the casing model.
   src/game/gunfx_standins.cpp)
 
 # Beams, ribbons, casings, bolt beams and laser sights through a player's camera.
