@@ -8,12 +8,32 @@
 #include <vector>
 
 #include "game/camera.h"
+#include "game/chr.h"
 #include "game/gunfx.h"
 #include "game/player.h"
+#include "game/prop.h"
 #include "game/tex.h"
 #include "lib/mtx.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
+
+namespace {
+
+/* Two fire slots of the gun code, so the third-person copy has somewhere to go. */
+beam s_fireslots[2];
+s32 s_fireslotsTaken;
+
+} // namespace
+
+extern "C" s32 bgunAllocateFireslot(void)
+{
+	return s_fireslotsTaken < 2 ? s_fireslotsTaken++ : -1;
+}
+
+extern "C" struct beam *bgunGetFireslotBeam(s32 slot)
+{
+	return slot >= 0 && slot < 2 ? &s_fireslots[slot] : nullptr;
+}
 
 namespace {
 
@@ -471,6 +491,63 @@ TEST_F(GunFxLists, ARibbonALaserBeamAndADotAppendTheirGoldenLists)
 		EXPECT_EQ(v[i].s, dotst[i][0]) << i;
 		EXPECT_EQ(v[i].t, dotst[i][1]) << i;
 	}
+}
+
+TEST_F(GunFx, OtherPlayersSeeACopyFromTheBodysGunOnlyWithin5DegreesOfTheShot)
+{
+	struct Row {
+		const char *what;
+		bool twoplayers;
+		f32 lastx; /* the body's muzzle, to the side of the hand's at the origin; the hit is 1000 ahead */
+		s32 weapon, func;
+		bool copy;
+	} rows[] = {
+		{"2.9 degrees apart", true, 50, 1, 0, true},
+		{"5.7 degrees apart", true, 100, 1, 0, false},
+		{"the laser's stream at 5.7 degrees", true, 100, WEAPON_LASER, 1, true},
+		{"one player", false, 50, 1, 0, false},
+	};
+	for (const Row &r : rows) {
+		SCOPED_TRACE(r.what);
+		player other = {};
+		g_Vars.players[1] = r.twoplayers ? &other : nullptr;
+		chrdata chr = {};
+		chr.fireslots[0] = chr.fireslots[1] = -1;
+		prop body = {};
+		body.chr = &chr;
+		pl.prop = &body;
+		memset(s_fireslots, 0, sizeof(s_fireslots));
+		s_fireslots[0].age = s_fireslots[1].age = -1;
+		s_fireslotsTaken = 0;
+		hand &h = pl.hands[0];
+		h.inuse = 1;
+		h.gset.weaponnum = (u8)r.weapon;
+		h.gset.weaponfunc = (u8)r.func;
+		pl.gunctrl.weaponnum = (u8)r.weapon;
+		h.muzzlepos = {{{0, 0, 0}}};
+		h.hitpos = {{{0, 0, -1000}}};
+		h.muzzlez = 1;
+		pl.chrmuzzlelastpos[0] = {{{r.lastx, 0, 0}}};
+		h.beam.age = -1;
+
+		beamCreateForHand(0);
+		EXPECT_EQ(h.beam.age, 0) << "the player's own beam";
+		EXPECT_EQ(h.beam.weaponnum, r.func == 1 ? -2 : r.weapon);
+		EXPECT_EQ(chr.fireslots[0], r.twoplayers ? 0 : -1) << "a slot is taken once two players play";
+		EXPECT_EQ(s_fireslots[0].age, r.copy ? 0 : -1);
+		if (r.copy) {
+			EXPECT_FLOAT_EQ(s_fireslots[0].from.x, r.lastx) << "from the body's muzzle";
+			EXPECT_FLOAT_EQ(s_fireslots[0].maxdist, sqrtf(r.lastx * r.lastx + 1000 * 1000));
+		}
+	}
+	pl.prop = nullptr;
+	g_Vars.players[1] = nullptr;
+
+	// The hit nearer than the muzzle: nothing at all.
+	pl.hands[0].muzzlez = 2000;
+	pl.hands[0].beam.age = -1;
+	beamCreateForHand(0);
+	EXPECT_EQ(pl.hands[0].beam.age, -1);
 }
 
 } // namespace
