@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "gamesettings.h"
 #include "game/bg.h"
 #include "game/chr.h"
 #include "game/chrmgr.h"
@@ -16,6 +17,7 @@
 #include "game/prop.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
+#include "lib/vi.h"
 #include "prop_harness.h"
 
 namespace {
@@ -591,6 +593,48 @@ TEST_F(Explosions, CharactersTargetingThePlayerHearItWithinTenRadiiTimesTheirHea
 		propDeregisterRooms(body);
 	}
 	pl.prop = nullptr;
+}
+
+TEST_F(Explosions, TheShakeSumsEveryLiveExplosionAndHandsTheVideoItsTimerTimesTheSignedIntensity)
+{
+	// Two type 3 explosions (innersize 50) 100 and 200 from the eye: 7.5 + 3.75.
+	coord near = {100, 100, 100}, far = {100, 100, 0};
+	RoomNum rooms[] = {0, -1};
+	ASSERT_EQ(explosionCreateSimple(nullptr, &near, rooms, 3, 0), 1);
+	ASSERT_EQ(explosionCreateSimple(nullptr, &far, rooms, 3, 0), 1);
+	coord eye = {100, 100, 200}, dir = {0, 0, 1}, out = {};
+	const f32 sum = 11.25f;
+	const f32 mult = g_ViShakeIntensityMult;
+	g_ViShakeIntensityMult = 1.0f;
+	struct Step {
+		s32 timer;  /* after the update */
+		f32 y;      /* out.y */
+		f32 vi;     /* what the video is given, before its clamp to 0..14 */
+	} steps[] = {
+		{11, sum, 11 * -sum}, /* bit 1 set: the view's offset up, the video's shake negative */
+		{10, sum, 10 * -sum},
+		{9, -sum, 9 * sum},
+		{8, -sum, 8 * sum},
+		{7, sum, 7 * -sum},
+	};
+	for (const Step &st : steps) {
+		explosionsUpdateShake(&eye, &dir, &out);
+		EXPECT_EQ(g_ExplosionShakeTotalTimer, st.timer);
+		EXPECT_FLOAT_EQ(out.y, st.y) << st.timer;
+		EXPECT_NEAR(out.x, -0.7173561f * -st.y, 1e-4) << "dir z only: x takes the second term";
+		EXPECT_NEAR(out.z, 0.6967067f * -st.y, 1e-4);
+		const f32 clamped = st.vi > 14 ? 14 : st.vi < 0 ? 0 : st.vi;
+		EXPECT_EQ(g_ViShakeIntensity, (s32)clamped) << st.timer;
+	}
+
+	// Once the timer has run out the view keeps still and the video's shake is 0.
+	g_ExplosionShakeTotalTimer = 0;
+	g_ViShakeIntensity = 5;
+	out = {};
+	explosionsUpdateShake(&eye, &dir, &out);
+	EXPECT_EQ(g_ViShakeIntensity, 0);
+	EXPECT_EQ(out.y, 0);
+	g_ViShakeIntensityMult = mult;
 }
 
 } // namespace
