@@ -7,6 +7,8 @@
 // engine's stand-ins.
 #include <benchmark/benchmark.h>
 
+#include <string.h>
+
 #include <chrono>
 #include <random>
 #include <vector>
@@ -22,6 +24,8 @@
 #include "lib/mtx.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
+#include "model_env.h"
+#include "model_fixture.h"
 #include "prop_harness.h"
 
 using qvtest::PropHarness;
@@ -82,12 +86,23 @@ void BM_EffectsFrame(benchmark::State &state)
 	explosionsReset();
 	boltbeamsReset();
 	lasersightsReset();
+	// Each run has its own casing model: no slot may keep the last run's.
+	memset(g_Casings, 0, sizeof(g_Casings));
 
 	std::vector<beam> beams(40);
 	Mtxf ident;
 	mtx4LoadIdentity(&ident);
 	std::vector<Gfx> gdl(4096);
-	static char casingmodel;
+	// A casing model as small as they come: one quad on a position node.
+	using MB = qvtest::ModelFileBuilder;
+	MB mb;
+	mb.setNumMatrices(1);
+	const uint32_t root = mb.addNode(MB::POSITION, mb.addPosition(0, 0, 0, 0, 0));
+	mb.setRoot(root);
+	const uint32_t verts = mb.addVertices(4);
+	mb.addColours(1);
+	mb.link(root, mb.addNode(MB::DL, mb.addDl(mb.addGdl(), 0, verts, 4, 1, 0)));
+	qvtest::LoadedModel casingmodel(mb.bytes(), false);
 
 	double best = 1e9, cmds = 0;
 	for (auto _ : state) {
@@ -130,7 +145,7 @@ void BM_EffectsFrame(benchmark::State &state)
 		}
 		for (s32 i = 0; i < 20; i++) {
 			if (!g_Casings[i].modeldef) {
-				casingCreate((struct modeldef *)&casingmodel, &ident);
+				casingCreate(casingmodel.def, &ident);
 			}
 		}
 		casingsRender(&g);
@@ -160,6 +175,7 @@ void BM_EffectsFrame(benchmark::State &state)
 	state.counters["explosions"] = live;
 	state.counters["gdl_cmds"] = cmds;
 	explosionsStop();
+	memset(g_Casings, 0, sizeof(g_Casings));
 	g_Vars.currentplayer = nullptr;
 	framebudget::share(state, "effects frame: 24 explosions over 256 props and 50 characters, 50 footstep checks, "
 							  "40 beams, 20 casings, 8 bolt beams, 8 laser sights (goal <= 5 %)",

@@ -64,7 +64,8 @@ foreach(t qv_props_test qv_props_fuzz qv_props_bench qv_explosion_fuzz qv_worldf
   endif()
 endforeach()
 if(TARGET qv_props_test)
-  foreach(sym chrDamageByExplosion func0f085050 objApplyMomentum propGetBbox)
+  foreach(sym chrDamageByExplosion func0f085050 objApplyMomentum propGetBbox
+      mpGetChrFromPlayerIndex chrGetTargetProp chrRecordLastHearTargetTime objIsHealthy)
     target_link_options(qv_props_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

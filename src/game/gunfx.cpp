@@ -46,6 +46,8 @@ namespace {
 constexpr s8 BEAM_FINISHED = -1;
 constexpr s32 BEAM_PLAIN = -1;
 constexpr s32 BEAM_STREAM = -2;
+/* A casing is a few nodes; a model needing more rw data than this is not a casing. */
+constexpr s32 CASING_MAX_RWDATA = 256;
 
 f32 s_frac()
 {
@@ -329,7 +331,8 @@ Gfx *beamRender(Gfx *gdl, struct beam *beam, s32 texarg, u8 texindex)
 		if (rngRandom() % 5 == 0) {
 			rg = (rngRandom() % 100) ^ 0xff;
 		}
-		colour = (rg << 24) | (rg << 16) | (0xffu << 8) | alpha;
+		// Colour memory is read byte by byte as red, green, blue, alpha: the low byte is red.
+		colour = ((u32)alpha << 24) | (0xffu << 16) | (rg << 8) | rg;
 	} else if (wn <= -3) {
 		tex = s_config(g_TexBeamConfigs, 4);
 		w = (f32)(2 * (wn + 3) + 1) * w;
@@ -688,7 +691,62 @@ void casingCreateForHand(s32 handnum, f32 ground, Mtxf *mtx)
 
 void casingRender(casing *c, Gfx **gdlptr)
 {
-	casingRenderModel(c, gdlptr);
+	modeldef *def = c->modeldef;
+	const Mtxf *w2s = camGetWorldToScreenMtxf();
+	if (!def || !def->rootnode || !w2s) {
+		return;
+	}
+	const s32 nummatrices = def->nummatrices > 0 ? def->nummatrices : 1;
+	Mtxf *matrices = (Mtxf *)gfxAllocate((u32)(nummatrices * (s32)sizeof(Mtxf)));
+	if (!matrices) {
+		return;
+	}
+	// The instance lives for this frame only: its rw data is set up afresh in the frame's memory, which
+	// the display list may point into until the frame is drawn.
+	modelAllocateRwData(def);
+	if (def->rwdatalen > CASING_MAX_RWDATA) {
+		return;
+	}
+	const u32 rwbytes = (u32)(def->rwdatalen > 0 ? def->rwdatalen : 1) * sizeof(u32);
+	u32 *rwdata = (u32 *)gfxAllocate(rwbytes);
+	if (!rwdata) {
+		return;
+	}
+	memset(rwdata, 0, rwbytes);
+	model m = {};
+	modelInit(&m, def, rwdata, 0);
+	m.matrices = matrices;
+
+	Mtxf place;
+	mtx4LoadIdentity(&place);
+	for (s32 i = 0; i < 3; i++) {
+		for (s32 j = 0; j < 3; j++) {
+			place.m[i][j] = c->rot[i][j] * (1.0f / 4096.0f) * 0.10000001f;
+		}
+	}
+	place.m[3][0] = c->pos.x;
+	place.m[3][1] = c->pos.y;
+	place.m[3][2] = c->pos.z;
+	Mtxf root;
+	mtx4MultMtx4(w2s, &place, &root);
+	if (!s_within(root.m[3][0], 30000) || !s_within(root.m[3][1], 30000) || !s_within(root.m[3][2], 30000)) {
+		return;
+	}
+
+	modelrenderdata rd = {};
+	rd.unk00 = &root;
+	rd.unk10 = matrices;
+	modelSetMatrices(&rd, &m);
+	rd.zbufferenabled = 1;
+	rd.flags = 3;
+	rd.unk30 = 4;
+	const player *p = g_Vars.currentplayer;
+	rd.envcolour = p ? (u32)p->gunshadecol[0] << 24 | (u32)p->gunshadecol[1] << 16 | (u32)p->gunshadecol[2] << 8 |
+			p->gunshadecol[3] : 0xffffffffu;
+	rd.gdl = *gdlptr;
+	modelRender(&rd, &m);
+	*gdlptr = rd.gdl;
+	mtxF2LBulk(matrices, def->nummatrices);
 }
 
 void casingsRender(Gfx **gdlptr)

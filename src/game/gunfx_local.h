@@ -1,6 +1,6 @@
 /*
- * What the gun effects call of the gun code not built yet (fire slots, the
- * casing model and its drawing); weak least forms are in gunfx_standins.cpp.
+ * What the gun effects call of the gun code not built yet (fire slots and the
+ * casing model); weak least forms are in gunfx_standins.cpp.
  */
 #ifndef QV_GAME_GUNFX_LOCAL_H
 #define QV_GAME_GUNFX_LOCAL_H
@@ -19,8 +19,6 @@ s32 bgunAllocateFireslot(void);
 struct beam *bgunGetFireslotBeam(s32 slot);
 /* The current gun's casing model, null when it has none. */
 struct modeldef *bgunGetCartModeldef(void);
-/* Draws one casing's model at its place. */
-void casingRenderModel(struct casing *casing, Gfx **gdlptr);
 
 }
 

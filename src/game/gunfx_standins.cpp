@@ -30,11 +30,5 @@ QV_WEAK struct modeldef *bgunGetCartModeldef(void)
 	return nullptr;
 }
 
-QV_WEAK void casingRenderModel(struct casing *casing, Gfx **gdlptr)
-{
-	STANDIN();
-	(void)casing;
-	(void)gdlptr;
-}
 
 }

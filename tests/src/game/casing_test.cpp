@@ -24,6 +24,12 @@ protected:
 		casingsReset();
 		g_Sounds.clear();
 	}
+	void TearDown() override
+	{
+		// The slots point at this fixture's model, which goes with it: later tests draw the casings.
+		casingsReset();
+		WeaponTest::TearDown();
+	}
 	void frame(s32 lvupdate240)
 	{
 		g_Vars.lvupdate240 = lvupdate240;

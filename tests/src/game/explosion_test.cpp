@@ -3,15 +3,21 @@
 // rising type and the view's shake.
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <string.h>
 
 #include <vector>
 
+#include "gamesettings.h"
 #include "game/bg.h"
+#include "game/chr.h"
+#include "game/chrmgr.h"
 #include "game/explosion.h"
 #include "game/player.h"
 #include "game/prop.h"
+#include "lib/rng.h"
 #include "lib/vars.h"
+#include "lib/vi.h"
 #include "prop_harness.h"
 
 namespace {
@@ -44,6 +50,47 @@ extern "C" void __wrap_objApplyMomentum(defaultobj *obj, coord *speed, f32 rotat
 {
 	(void)obj, (void)rotation, (void)addspeed, (void)addrotation;
 	s_pushes.push_back(*speed);
+}
+
+/* The match's characters by player number, the characters' targets and what they heard, and the objects'
+ * health: set by the object and alert tests, passed through to the linked forms otherwise. */
+namespace {
+bool s_fakeChrs;
+std::vector<chrdata *> s_mpChrs;
+prop *s_chrTarget;
+std::vector<chrdata *> s_heard;
+bool s_objHealthy = true;
+} // namespace
+
+extern "C" chrdata *__real_mpGetChrFromPlayerIndex(s32 index);
+extern "C" chrdata *__wrap_mpGetChrFromPlayerIndex(s32 index)
+{
+	if (!s_fakeChrs) {
+		return __real_mpGetChrFromPlayerIndex(index);
+	}
+	return index >= 0 && index < (s32)s_mpChrs.size() ? s_mpChrs[(size_t)index] : nullptr;
+}
+
+extern "C" prop *__real_chrGetTargetProp(chrdata *chr);
+extern "C" prop *__wrap_chrGetTargetProp(chrdata *chr)
+{
+	return s_fakeChrs ? s_chrTarget : __real_chrGetTargetProp(chr);
+}
+
+extern "C" void __real_chrRecordLastHearTargetTime(chrdata *chr);
+extern "C" void __wrap_chrRecordLastHearTargetTime(chrdata *chr)
+{
+	if (!s_fakeChrs) {
+		__real_chrRecordLastHearTargetTime(chr);
+		return;
+	}
+	s_heard.push_back(chr);
+}
+
+extern "C" s32 __real_objIsHealthy(defaultobj *obj);
+extern "C" s32 __wrap_objIsHealthy(defaultobj *obj)
+{
+	return s_fakeChrs ? s_objHealthy : __real_objIsHealthy(obj);
 }
 
 extern "C" void __real_propGetBbox(prop *p, f32 *radius, f32 *ymax, f32 *ymin);
@@ -107,6 +154,16 @@ struct Explosions : ::testing::Test {
 	{
 		explosionsStop();
 		s_chrBoxes = false;
+		s_fakeChrs = false;
+		s_mpChrs.clear();
+		s_chrTarget = nullptr;
+		s_heard.clear();
+		s_objHealthy = true;
+		g_ChrSlots = nullptr;
+		g_NumChrSlots = 0;
+		g_Vars.antiplayernum = -1;
+		g_Vars.varekplayernum = 0;
+		g_Vars.coopplayernum = -1;
 		g_Vars.currentplayer = nullptr;
 		bgAdoptPortalTableSized(nullptr, 0, 0);
 	}
@@ -323,6 +380,261 @@ TEST_F(Explosions, TheEverywhereTypeOverlapsEveryPropAndAStageStopFreesEverySlot
 	for (s32 i = 0; i < EXPLOSION_MAX_SLOTS; i++) {
 		ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 3, 0), 1) << "the next stage has all 24 slots";
 	}
+}
+
+/* One type 3 explosion at (100, 100, 100) against one object: age 0 has radius 100. */
+struct ObjRow {
+	const char *what;
+	coord pos;
+	u32 hidden, flags2, flags3;
+	bool damaged, pushed;
+};
+
+TEST_F(Explosions, ObjectsTakeDamageAndAPushOf4TimesItUnlessShieldedOrFixed)
+{
+	s_fakeChrs = true;
+	const f32 base = (0.5f * 0.7f + 0.3f) * 0.5f; /* frac 0.5, type 3's damage 0.5 */
+	const f32 r2 = sqrtf(0.5f);
+	const ObjRow rows[] = {
+		{"free to move", {150, 100, 100}, 0, 0, 0x1, true, true},
+		{"diagonal", {150, 100, 150}, 0, 0, 0x1, true, true},
+		{"straight above", {100, 150, 100}, 0, 0, 0x1, true, false},
+		{"not movable (flags3 0x1 clear)", {150, 100, 100}, 0, 0, 0, true, false},
+		{"hidden 0x1000 takes no damage", {150, 100, 100}, 0x1000, 0, 0x1, false, true},
+		{"flags2 0x400 takes no damage", {150, 100, 100}, 0, 0x400, 0x1, false, true},
+		{"flags2 0x200000 takes no damage", {150, 100, 100}, 0, 0x200000, 0x1, false, true},
+		{"hidden 0x4000000 is not pushed", {150, 100, 100}, 0x4000000, 0, 0x1, true, false},
+		{"hidden 0x8000000 is not pushed", {150, 100, 100}, 0x8000000, 0, 0x1, true, false},
+	};
+	coord pos = {100, 100, 100};
+	RoomNum rooms[] = {0, -1};
+	for (const ObjRow &r : rows) {
+		SCOPED_TRACE(r.what);
+		prop *obj = h.spawnObj({0});
+		obj->pos = r.pos;
+		obj->obj->hidden = r.hidden;
+		obj->obj->flags2 = r.flags2;
+		obj->obj->flags3 = r.flags3;
+		ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 3, 0), 1);
+		prop *ep = live(0)->prop;
+		s_objHits.clear();
+		s_pushes.clear();
+
+		// The damage's random factor is the tick's only draw: take it from the same seed.
+		const u64 seed = g_RngSeed;
+		const f32 rnd = (f32)rngRandom() * (1.0f / 4294967296.0f);
+		g_RngSeed = seed;
+		tick(ep);
+		if (r.damaged) {
+			ASSERT_EQ(s_objHits.size(), 1u);
+			EXPECT_FLOAT_EQ(s_objHits[0], base * (1.0f + rnd * 0.5f));
+		} else {
+			EXPECT_TRUE(s_objHits.empty());
+		}
+		if (r.pushed) {
+			ASSERT_EQ(s_pushes.size(), 1u);
+			const bool diag = r.pos.z != 100;
+			EXPECT_NEAR(s_pushes[0].x, 4 * base * (diag ? r2 : 1.0f), 1e-5);
+			EXPECT_FLOAT_EQ(s_pushes[0].y, 0);
+			EXPECT_NEAR(s_pushes[0].z, diag ? 4 * base * r2 : 0.0f, 1e-5);
+		} else {
+			EXPECT_TRUE(s_pushes.empty());
+		}
+
+		// Later ages: healthy, unshielded objects only, 0.05 x lvupdate60freal of the damage, never a push.
+		g_Vars.lvupdate60freal = 2.0f;
+		s_objHits.clear();
+		s_pushes.clear();
+		const u64 seed2 = g_RngSeed;
+		const f32 rnd2 = (f32)rngRandom() * (1.0f / 4294967296.0f);
+		g_RngSeed = seed2;
+		tick(ep);
+		if (r.damaged) {
+			ASSERT_EQ(s_objHits.size(), 1u);
+			EXPECT_FLOAT_EQ(s_objHits[0], base * 0.05f * 2.0f * (1.0f + rnd2 * 0.5f));
+		} else {
+			EXPECT_TRUE(s_objHits.empty());
+		}
+		EXPECT_TRUE(s_pushes.empty());
+		s_objHealthy = false;
+		s_objHits.clear();
+		tick(ep);
+		EXPECT_TRUE(s_objHits.empty()) << "a destroyed object takes no more";
+		s_objHealthy = true;
+		g_Vars.lvupdate60freal = 1.0f;
+
+		explosionsStop();
+		explosionsReset();
+		propDeregisterRooms(obj);
+		obj->pos = {5000, 5000, 5000};
+	}
+}
+
+TEST_F(Explosions, AnotherPlayersExplosionSparesTheObjectsOfFlags2Bit1)
+{
+	s_fakeChrs = true;
+	chrdata owner = {};
+	struct Row {
+		const char *what;
+		s32 anti, owner;
+		bool ownerchr;
+		u32 flags2;
+		bool spared;
+	} rows[] = {
+		{"the anti player's, flagged", 1, 1, true, 0x1, true},
+		{"the anti player's, unflagged", 1, 1, true, 0, false},
+		{"the main player's, flagged", 1, 0, true, 0x1, false},
+		{"the anti player has no character", 1, 1, false, 0x1, false},
+		{"no anti player", -1, 1, true, 0x1, false},
+	};
+	coord pos = {100, 100, 100};
+	RoomNum rooms[] = {0, -1};
+	for (const Row &r : rows) {
+		SCOPED_TRACE(r.what);
+		g_Vars.antiplayernum = r.anti;
+		g_Vars.varekplayernum = 0;
+		s_mpChrs.assign(4, nullptr);
+		if (r.ownerchr) {
+			s_mpChrs[(size_t)r.owner] = &owner;
+		}
+		prop *obj = h.spawnObj({0});
+		obj->pos = {150, 100, 100};
+		obj->obj->flags2 = r.flags2;
+		obj->obj->flags3 = 0x1;
+		s_objHits.clear();
+		s_pushes.clear();
+		ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 3, r.owner), 1);
+		tick(live(0)->prop);
+		EXPECT_EQ(s_objHits.size(), r.spared ? 0u : 1u);
+		EXPECT_EQ(s_pushes.size(), r.spared ? 0u : 1u) << "a spared object is not pushed either";
+		explosionsStop();
+		explosionsReset();
+		propDeregisterRooms(obj);
+	}
+}
+
+TEST_F(Explosions, CharactersTargetingThePlayerHearItWithinTenRadiiTimesTheirHearingScale)
+{
+	s_fakeChrs = true;
+	prop target = {};
+	pl.prop = &target;
+	s_chrTarget = &target;
+	static u8 modelstandin[64];
+	struct Row {
+		const char *what;
+		s16 type;
+		f32 dist, hearingscale;
+		bool heard;
+	} rows[] = {
+		{"type 3 (radius 50), just inside 500", 3, 499, 1, true},
+		{"type 3 at exactly 500: not above 1", 3, 500, 1, false},
+		{"a keen ear doubles the reach", 3, 999, 2, true},
+		{"a dull ear halves it", 3, 300, 0.5f, false},
+		{"deaf but standing on it", 3, 0, 0, true},
+		{"deaf", 3, 10, 0, false},
+		{"type 13 (radius 80) reaches 800", 13, 799, 1, true},
+		{"type 2 (radius 20) does not reach 200", 2, 200, 1, false},
+	};
+	coord pos = {100, 100, 100};
+	RoomNum rooms[] = {0, -1};
+	for (const Row &r : rows) {
+		SCOPED_TRACE(r.what);
+		std::vector<chrdata> slots(1);
+		prop *body = h.spawn(PROPTYPE_CHR, {3});
+		body->pos = {100 + r.dist, 100, 100};
+		slots[0].prop = body;
+		slots[0].model = reinterpret_cast<struct model *>(modelstandin);
+		slots[0].hearingscale = r.hearingscale;
+		g_ChrSlots = slots.data();
+		g_NumChrSlots = 1;
+		s_heard.clear();
+		ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, r.type, 0), 1);
+		EXPECT_EQ(s_heard.size(), r.heard ? 1u : 0u);
+		explosionsStop();
+		explosionsReset();
+		g_ChrSlots = nullptr;
+		g_NumChrSlots = 0;
+		propDeregisterRooms(body);
+	}
+
+	// Who listens at all: a character with a model, a character prop that is enabled, aiming at the player.
+	struct Who {
+		const char *what;
+		bool model, chrprop, enabled, targetsplayer;
+	} who[] = {
+		{"all set", true, true, true, true},
+		{"no model", false, true, true, true},
+		{"a player's body", true, false, true, true},
+		{"disabled", true, true, false, true},
+		{"aiming elsewhere", true, true, true, false},
+	};
+	prop other = {};
+	for (const Who &w : who) {
+		SCOPED_TRACE(w.what);
+		std::vector<chrdata> slots(1);
+		prop *body = h.spawn(w.chrprop ? PROPTYPE_CHR : PROPTYPE_PLAYER, {3});
+		body->pos = {110, 100, 100};
+		if (!w.enabled) {
+			body->flags &= ~PROPFLAG_ENABLED;
+		}
+		slots[0].prop = body;
+		slots[0].model = w.model ? reinterpret_cast<struct model *>(modelstandin) : nullptr;
+		slots[0].hearingscale = 1;
+		s_chrTarget = w.targetsplayer ? &target : &other;
+		g_ChrSlots = slots.data();
+		g_NumChrSlots = 1;
+		s_heard.clear();
+		ASSERT_EQ(explosionCreateSimple(nullptr, &pos, rooms, 3, 0), 1);
+		EXPECT_EQ(s_heard.size(), &w == &who[0] ? 1u : 0u);
+		explosionsStop();
+		explosionsReset();
+		g_ChrSlots = nullptr;
+		g_NumChrSlots = 0;
+		propDeregisterRooms(body);
+	}
+	pl.prop = nullptr;
+}
+
+TEST_F(Explosions, TheShakeSumsEveryLiveExplosionAndHandsTheVideoItsTimerTimesTheSignedIntensity)
+{
+	// Two type 3 explosions (innersize 50) 100 and 200 from the eye: 7.5 + 3.75.
+	coord near = {100, 100, 100}, far = {100, 100, 0};
+	RoomNum rooms[] = {0, -1};
+	ASSERT_EQ(explosionCreateSimple(nullptr, &near, rooms, 3, 0), 1);
+	ASSERT_EQ(explosionCreateSimple(nullptr, &far, rooms, 3, 0), 1);
+	coord eye = {100, 100, 200}, dir = {0, 0, 1}, out = {};
+	const f32 sum = 11.25f;
+	const f32 mult = g_ViShakeIntensityMult;
+	g_ViShakeIntensityMult = 1.0f;
+	struct Step {
+		s32 timer;  /* after the update */
+		f32 y;      /* out.y */
+		f32 vi;     /* what the video is given, before its clamp to 0..14 */
+	} steps[] = {
+		{11, sum, 11 * -sum}, /* bit 1 set: the view's offset up, the video's shake negative */
+		{10, sum, 10 * -sum},
+		{9, -sum, 9 * sum},
+		{8, -sum, 8 * sum},
+		{7, sum, 7 * -sum},
+	};
+	for (const Step &st : steps) {
+		explosionsUpdateShake(&eye, &dir, &out);
+		EXPECT_EQ(g_ExplosionShakeTotalTimer, st.timer);
+		EXPECT_FLOAT_EQ(out.y, st.y) << st.timer;
+		EXPECT_NEAR(out.x, -0.7173561f * -st.y, 1e-4) << "dir z only: x takes the second term";
+		EXPECT_NEAR(out.z, 0.6967067f * -st.y, 1e-4);
+		const f32 clamped = st.vi > 14 ? 14 : st.vi < 0 ? 0 : st.vi;
+		EXPECT_EQ(g_ViShakeIntensity, (s32)clamped) << st.timer;
+	}
+
+	// Once the timer has run out the view keeps still and the video's shake is 0.
+	g_ExplosionShakeTotalTimer = 0;
+	g_ViShakeIntensity = 5;
+	out = {};
+	explosionsUpdateShake(&eye, &dir, &out);
+	EXPECT_EQ(g_ViShakeIntensity, 0);
+	EXPECT_EQ(out.y, 0);
+	g_ViShakeIntensityMult = mult;
 }
 
 } // namespace
