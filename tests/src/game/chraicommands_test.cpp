@@ -414,3 +414,39 @@ TEST_F(AiCommand, TheStoppedTestWaitsForTheRunToEndAtThePad)
 	EXPECT_LT(std::hypot(self->prop->pos.x - pad.x, self->prop->pos.z - pad.z), 30.0f);
 	EXPECT_EQ(self->actiontype, ACT_STAND);
 }
+
+// A character busy on a ladder, or one the setup marks as held back while more than eight characters saw the player
+// recently, is not sent; the AI flag 0x00040000 lets the held-back one go all the same.
+TEST_F(AiCommand, GoToPadRefusesABusyCharacterAndAHeldBackOneInACrowdedChase)
+{
+	struct Case {
+		const char *name;
+		u32 onladder, hidden, flags;
+		s32 seenrecently;
+		bool runs;
+	} cases[] = {
+		{"on a ladder", 1, 0, 0, 0, false},
+		{"held back in a crowded chase", 0, 0x00400000, 0, 9, false},
+		{"held back, but eight saw the player", 0, 0x00400000, 0, 8, true},
+		{"held back, with the flag that overrides it", 0, 0x00400000, 0x00040000, 9, true},
+		{"not held back", 0, 0, 0, 9, true},
+	};
+	const s32 savedseen = g_NumChrsSeenPlayerRecently2;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		chrStand(self);
+		self->onladder = c.onladder;
+		self->hidden = (self->hidden & ~0x00400000u) | c.hidden;
+		self->flags = (self->flags & ~0x00040000u) | c.flags;
+		g_NumChrsSeenPlayerRecently2 = c.seenrecently;
+		coord pad = world.padPos(1);
+		EXPECT_EQ(chrGoToPad(self, 1, 2), c.runs ? 1 : 0);
+		EXPECT_EQ(self->actiontype, c.runs ? ACT_RUNPOS : ACT_STAND);
+		if (c.runs) {
+			EXPECT_EQ(self->act_runpos.pos.x, pad.x);
+		}
+	}
+	self->onladder = 0;
+	g_NumChrsSeenPlayerRecently2 = savedseen;
+	EXPECT_EQ(chrGoToPad(self, -1, 2), 0) << "no pad";
+}
