@@ -11,6 +11,8 @@ qv_library(qv_chr APP
     src/game/race.cpp
     src/game/chr_tick.cpp
     src/game/chr_move.cpp
+    # Free spots near a wanted position and teleporting characters onto them.
+    src/game/chr_place.cpp
     src/game/chr_perception.cpp
     src/game/chr_arrive.cpp
     src/game/chraction.cpp
@@ -56,6 +58,7 @@ qv_test(qv_chraction_test
   SOURCES
     tests/src/game/chr_tick_test.cpp
     tests/src/game/chr_move_test.cpp
+    tests/src/game/chr_place_test.cpp
     tests/src/game/chraction_test.cpp
     tests/src/game/chraction_stand_test.cpp
     tests/src/game/chraction_move_test.cpp

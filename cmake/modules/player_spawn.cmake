@@ -11,8 +11,8 @@ qv_library(qv_playerspawn APP
     src/game/player_life.cpp
     src/game/player_stats.cpp
     # STANDIN: inventory, hands, shield, tick mode, camera placement, swirl,
-    # the match-start orchestration, the scenario's spawn rule and chr spawn
-    # placement, weapon flags and the kill feed.
+    # the match-start orchestration, the scenario's spawn rule, weapon flags
+    # and the kill feed.
     src/game/player_spawn_standins.cpp
   DEPS ${QV_PLAYER_INPUT_DEPS})
 

@@ -218,7 +218,8 @@ __attribute__((weak)) s32 netStartClient(const char *addr)
 	return -1;
 }
 
-s32 chrMoveToPos(struct chrdata *chr, struct coord *pos, s16 *rooms, f32 angle, s32 force)
+// The character library places characters wherever it is linked; programs of the frame loop without it move none.
+__attribute__((weak)) s32 chrMoveToPos(struct chrdata *chr, struct coord *pos, s16 *rooms, f32 angle, s32 force)
 {
 	STANDIN();
 	(void)chr;

@@ -10,7 +10,9 @@
 #include "assetcatalog.h"
 #include "game/bg.h"
 #include "game/bgsvc.h"
+#include "game/player.h"
 #include "gbi.h"
+#include "lib/mtx.h"
 #include "lib/vars.h"
 #include "scenario_source_runtime.h"
 #include "standin.h"
@@ -99,8 +101,20 @@ void bgStandinSetPinholeCamera(const coord *pos, const coord *look, const coord 
 	s_Cam.cy = top + height * 0.5f;
 }
 
+/* The player being drawn, when its frame has set its view matrix: the background then sees through the player's
+ * own camera. Executables without a player view keep the pinhole camera above. */
+static const player *camViewPlayer(void)
+{
+	const player *p = g_Vars.currentplayer;
+	return p && p->worldtoscreenmtx ? p : nullptr;
+}
+
 void bgCameraTransform(const coord *world, coord *cam)
 {
+	if (const player *p = camViewPlayer()) {
+		mtx4TransformVec(p->worldtoscreenmtx, world, cam);
+		return;
+	}
 	STANDIN();
 	const coord d = {{{world->x - s_Cam.pos.x, world->y - s_Cam.pos.y, world->z - s_Cam.pos.z}}};
 	const coord out = {{{d.x * s_Cam.right.x + d.y * s_Cam.right.y + d.z * s_Cam.right.z,
@@ -111,6 +125,13 @@ void bgCameraTransform(const coord *world, coord *cam)
 
 void cam0f0b4d68(const coord *in, f32 out[2])
 {
+	if (const player *p = camViewPlayer()) {
+		// A point in the camera plane projects as if it lay infinitely far behind.
+		const f32 recip = in->z == 0.0f ? -1e20f : 1.0f / in->z;
+		out[0] = p->c_halfwidth + p->c_screenleft - in->x * recip * p->c_recipscalex;
+		out[1] = in->y * recip * p->c_recipscaley + p->c_halfheight + p->c_screentop;
+		return;
+	}
 	STANDIN();
 	f32 depth = -in->z;
 

@@ -12,6 +12,7 @@
  *   [SECTION] surprised
  *   [SECTION] sidestep and jump-out
  *   [SECTION] running to a position
+ *   [SECTION] going to a pad
  *   [SECTION] supporting operations
  */
 #include <math.h>
@@ -19,12 +20,15 @@
 #include "chraction_local.h"
 #include "game/body.h"
 #include "game/chraction.h"
+#include "game/chrai.h"
 #include "game/debug.h"
+#include "game/pad.h"
 #include "game/prop.h"
 #include "lib/collision.h"
 #include "lib/model.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
+#include "system.h"
 
 namespace {
 
@@ -367,6 +371,10 @@ void chrTickJumpOut(chrdata *chr)
 
 void chrRunToPos(chrdata *chr, coord *pos)
 {
+	if (chr->prop) {
+		sysLogPrintf(LOG_VERBOSE, "CHR: chrnum=%d runs from (%.9g, %.9g, %.9g) to (%.9g, %.9g, %.9g) frame=%d", chr->chrnum,
+				chr->prop->pos.x, chr->prop->pos.y, chr->prop->pos.z, pos->x, pos->y, pos->z, g_Vars.lvframe60);
+	}
 	chrStopFiring(chr);
 	chr->actiontype = ACT_RUNPOS;
 	chr->act_runpos.pos = *pos;
@@ -444,6 +452,10 @@ void chrTickRunPos(chrdata *chr)
 		}
 		const f32 half = (f32)numframes * 0.5f;
 		modelSetAnimSpeedAuto(m, frame > half ? (f32)numframes : half, 16);
+		// Nine digits give back the exact float: two runs of one seed compare line by line.
+		sysLogPrintf(LOG_VERBOSE, "CHR: chrnum=%d run to (%.9g, %.9g, %.9g) ended at (%.9g, %.9g, %.9g) frame=%d invalidmove=%d",
+				chr->chrnum, chr->act_runpos.pos.x, chr->act_runpos.pos.y, chr->act_runpos.pos.z, chr->prop->pos.x,
+				chr->prop->pos.y, chr->prop->pos.z, g_Vars.lvframe60, chr->invalidmove);
 		chrStop(chr);
 		return;
 	}
@@ -464,6 +476,44 @@ void chrTickRunPos(chrdata *chr)
 		const f32 perframe = animnum >= 0 ? func0f02dff0(animnum) : 1;
 		chr->act_runpos.neardist += modelGetAbsAnimSpeed(m) * perframe * g_Vars.lvupdate60freal;
 	}
+}
+
+// [SECTION] going to a pad
+
+/* Setup bit of `hidden` and AI flag that decide whether a character may join a chase crowded by more than eight
+ * characters that saw the player. */
+constexpr u32 CHRH_CHASELIMITED = 0x00400000;
+constexpr u32 CHRFLAG_IGNORECHASELIMIT = 0x00040000;
+
+static bool s_chaseLimited(const chrdata *chr)
+{
+	return g_NumChrsSeenPlayerRecently2 > 8 && (chr->hidden & CHRH_CHASELIMITED)
+		&& !(chr->flags & CHRFLAG_IGNORECHASELIMIT);
+}
+
+s32 chrGoToPad(chrdata *chr, s32 padnum, u32 goposflags)
+{
+	if (padnum < 0) {
+		return 0;
+	}
+	if (!chrIsReadyForOrders(chr)) {
+		return 0;
+	}
+	if (s_chaseLimited(chr)) {
+		return 0;
+	}
+	padnum = chrResolvePadId(chr, padnum);
+	if (padnum < 0) {
+		padnum = 0;
+	}
+	pad pad;
+	padUnpack(padnum, PADFIELD_POS | PADFIELD_ROOM, &pad);
+	// A pad number from a list that the stage does not hold unpacks to no room: nowhere to go.
+	if (pad.room < 0) {
+		return 0;
+	}
+	RoomNum rooms[2] = {(RoomNum)pad.room, -1};
+	return chrGoToRoomPos(chr, &pad.pos, rooms, goposflags);
 }
 
 void chrTickTest(chrdata *chr)

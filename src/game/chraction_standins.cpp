@@ -139,6 +139,16 @@ QV_WEAK void chrTickAttackWalk(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickAttackRoll(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickPatrol(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickGoPos(chrdata *chr) { STANDIN(); (void)chr; }
+/* Until routes over the waypoint graph are planned, a go-to-position runs straight at its end (the speed bits
+ * are not honoured): the run stops within 30 units of it or at the first wall. */
+QV_WEAK s32 chrGoToRoomPos(chrdata *chr, coord *pos, RoomNum *rooms, u32 goposflags)
+{
+	STANDIN();
+	(void)rooms;
+	(void)goposflags;
+	chrRunToPos(chr, pos);
+	return 1;
+}
 QV_WEAK void chrTickStartAlarm(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickThrowGrenade(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickDruggedDrop(chrdata *chr) { STANDIN(); (void)chr; }

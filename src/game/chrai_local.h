@@ -35,6 +35,8 @@ void chrAddTargetToBdlist(struct chrdata *chr);
 /* Damage and healing by an amount (negative heals). */
 void chrDamageByMisc(struct chrdata *chr, f32 damage, coord *vector, struct gset *gset, struct prop *prop);
 void chrToggleModelPart(struct chrdata *chr, s32 partnum);
+/* Whether the character's action has come to rest (the action layer). */
+s32 chrIsStopped(struct chrdata *chr);
 void chrCloak(struct chrdata *chr, s32 value);
 void chrUncloak(struct chrdata *chr, s32 value);
 void chrSetHudpieceVisible(struct chrdata *chr, s32 visible);

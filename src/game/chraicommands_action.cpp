@@ -1,11 +1,14 @@
 /*
  * The gated character action commands: stop, kneel, surrender, fade out,
  * remove, the evasion and attack tries, the attack-state tests, facing an
- * entity, the grenade check, damage by a gun setting and item drops.
+ * entity, the grenade check, damage by a gun setting and item drops; and
+ * walking, jogging or running to a pad with the test for having stopped.
  *
  * Each asks its graph gate first (full gates: a gate that handled the
  * command has moved the offset) and otherwise runs the character's "try"
- * operation, branching to its label when the action started.
+ * operation, branching to its label when the action started. The scenario
+ * graph has no nodes for the go-to-pad commands and the stopped test, so
+ * they have no gate: the handler always does the work.
  */
 #include "chrai_local.h"
 #include "game/chr.h"
@@ -137,6 +140,33 @@ s32 aiIfAttacking(void)
 	if (!scenarioSourceAiGraphExecuteIfAttacking(s_self(), label)) {
 		chraiBranch(s_self() && s_self()->actiontype == ACT_ATTACK, label, 3);
 	}
+	return 0;
+}
+
+/* Speed 0 walks, 1 jogs, 2 runs; the command moves on whether or not the character set off. */
+static s32 s_goToPad(u32 pad, u32 speed, u32 length)
+{
+	if (s_self()) {
+		chrGoToPad(s_self(), (s32)pad, speed);
+	}
+	chraiNext(length);
+	return 0;
+}
+
+s32 aiJogToPad(void) { return s_goToPad(chraiWord(2), 1, 4); }
+s32 aiWalkToPad(void) { return s_goToPad(chraiWord(2), 0, 4); }
+s32 aiRunToPad(void) { return s_goToPad(chraiWord(2), 2, 4); }
+
+s32 aiGoToPadPreset(void)
+{
+	const u8 code = chraiByte(2);
+	return s_goToPad(s_self() ? (u32)(s32)s_self()->padpreset1 : 0, code == 0 ? 0 : code == 1 ? 1 : 2, 3);
+}
+
+s32 aiIfStopped(void)
+{
+	const u8 label = chraiByte(2);
+	chraiBranch(s_self() && chrIsStopped(s_self()), label, 3);
 	return 0;
 }
 

@@ -290,8 +290,9 @@ extern "C" f32 cam0f0b4d04(const coord *in, f32 *out)
 	return recip;
 }
 
-/* The bounded form (1/z as -1e20 at z = 0) stays with the background's
- * stand-in camera until that module moves to these matrices. */
+/* The bounded form (1/z as -1e20 at z = 0) lives with the background's
+ * camera transform (bg_standins.cpp), which reads these fields while the
+ * player's view is set and a pinhole camera where no player view exists. */
 
 extern "C" void cam0f0b4dec(const coord *in, f32 *out)
 {

@@ -9,8 +9,7 @@
  * the kill feed is neither shown nor sent;
  * the shield, tick mode, swirl and match-start orchestration do nothing;
  * the camera goes where it is told; the scenario layer has no spawn rule of
- * its own, so it asks the general choice; a body always finds room at a
- * spawn pad.
+ * its own, so it asks the general choice.
  */
 #include "player_spawn_local.h"
 
@@ -87,20 +86,6 @@ QV_WEAK f32 scenarioChooseSpawnLocation(f32 chrradius, coord *pos, RoomNum *room
 {
 	STANDIN();
 	return playerChooseGeneralSpawnLocation(chrradius, pos, rooms, prop);
-}
-
-QV_WEAK s32 chrAdjustPosForSpawn(f32 chrradius, coord *pos, RoomNum *rooms, f32 angle, s32 allowonscreen, s32 force,
-	s32 onlysurrounding)
-{
-	STANDIN();
-	(void)chrradius;
-	(void)pos;
-	(void)rooms;
-	(void)angle;
-	(void)allowonscreen;
-	(void)force;
-	(void)onlysurrounding;
-	return 1;
 }
 
 } // extern "C"

@@ -545,6 +545,17 @@ void chrsClearRefsToPlayer(s32 playernum);
 void chr0f021fa8(chrdata *chr, const coord *pos, RoomNum *rooms);
 void chr0f022084(chrdata *chr, RoomNum *rooms);
 void chr0f0220ac(chrdata *chr);
+
+// [SECTION] placing
+
+/* Rewrites pos and rooms with a free spot for a body of chrradius near pos (the spot itself, else a ring of
+ * eight); 0 when none, pos and rooms unchanged. rooms holds eight entries. */
+s32 chrAdjustPosForSpawn(f32 chrradius, coord *pos, RoomNum *rooms, f32 angle, s32 allowonscreen, s32 force,
+		s32 onlysurrounding);
+/* 1 when no player can see pos. */
+s32 chrIsPosOffScreen(coord *pos, RoomNum *rooms);
+/* Teleports chr to a free spot near pos, grounded, facing angle (radians); 0 when there is none. */
+s32 chrMoveToPos(chrdata *chr, coord *pos, RoomNum *rooms, f32 angle, s32 force);
 void chr0f0220ec(chrdata *chr, s32 lvupdate240, s32 fulltick);
 void chr0f022214(chrdata *chr, prop *prop, s32 fulltick);
 

@@ -161,6 +161,9 @@ void chrTickSidestep(chrdata *chr);
 void chrTickJumpOut(chrdata *chr);
 
 void chrRunToPos(chrdata *chr, coord *pos);
+/* Starts a go-to-position to a setup pad (9000: the pad preset); 0 when refused. */
+s32 chrGoToPad(chrdata *chr, s32 padnum, u32 goposflags);
+s32 chrGoToRoomPos(chrdata *chr, coord *pos, RoomNum *rooms, u32 goposflags);
 void chrRunPosChooseAnimation(chrdata *chr);
 void chrTickRunPos(chrdata *chr);
 f32 func0f02dff0(s16 animnum);

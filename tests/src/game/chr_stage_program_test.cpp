@@ -16,8 +16,11 @@
 // The gated commands (stop, fade out) note once which character ran them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
@@ -92,6 +95,85 @@ TEST(ChrStageProgram, SetupGuardsGetBodyAndHeadTickAndRunTheirListsWithFlagWaits
 	for (const char *bad : {"CHR.DIAG:", "CATALOG_CRITICAL", "BODY.IDENTITY", "skipping head", "headmodeldef NULL",
 			 "CHR.GUARD:", "CHR.STALE", "CHRCRASH", "ANIM: ", "STANDIN: catalogGetBodyModeldef",
 			 "STANDIN: catalogGetHeadModeldef", "FATAL", "LeakSanitizer", "ERROR: AddressSanitizer",
+			 "runtime error:"}) {
+		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
+	}
+}
+
+// A guard of the setup whose list runs it from pad A to B, to C, back to A and on to B, waiting for each run to
+// stop; the image's running animations step the root forward. Pads in room 1, in front of the player (who looks
+// along +z): A 4 (300, 0, 250), B 5 (700, 0, 350), C 6 (200, 0, 420). A run ends, with its verbose line, once the
+// guard is within 30 units of its pad along x and along z and heading for it; the next run starts where it stood.
+struct RunEnd {
+	float to[3];
+	float at[3];
+};
+
+std::vector<RunEnd> runEnds(const std::string &log)
+{
+	std::vector<RunEnd> out;
+	for (size_t at = log.find("CHR: chrnum=100 run to ("); at != std::string::npos;
+			at = log.find("CHR: chrnum=100 run to (", at + 1)) {
+		RunEnd e;
+		if (sscanf(log.c_str() + at, "CHR: chrnum=100 run to (%f, %f, %f) ended at (%f, %f, %f)", &e.to[0], &e.to[1],
+					&e.to[2], &e.at[0], &e.at[1], &e.at[2]) == 6) {
+			out.push_back(e);
+		}
+	}
+	return out;
+}
+
+TEST(ChrStageProgram, AGuardsListRunsItFromPadToPadAndBackAndEachRunEndsNearItsPad)
+{
+	const std::string dir = "chr_stage_program_run";
+	fixturestage::prepare(dir, "--text-bank 1 --body-model --chr-anims --chr-run-anim",
+		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	if (HasFatalFailure()) {
+		return;
+	}
+	// 0020 run to pad (pad high, low byte), 0032 if stopped (label); then a yield loop at label 8.
+	std::string list = "0x401:";
+	const int pads[] = {5, 6, 4, 5};
+	for (int i = 0; i < 4; i++) {
+		const std::string wait = std::to_string(2 + 2 * i), next = std::to_string(3 + 2 * i);
+		list += "0x0020.0." + std::to_string(pads[i]) + ",0x0002." + wait + ",0x0003,0x0032." + next + ",0x0001."
+			+ wait + ",0x0002." + next + ",";
+	}
+	list += "0x0002.10,0x0003,0x0001.10,0x0004";
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --pad 1:300:0:250 "
+		"--pad 1:700:0:350 --pad 1:200:0:420" + guard(4, 0x401) + " --ailist " + list).c_str()));
+	std::ofstream(dir + "/chr.json") << R"({"scenario_name": "chr", "timeout_seconds": 90, "verbose": 1,
+		"input_sequence": [{"at_ms": 12000, "type": "exit"}]})";
+	const int rc = fixturestage::runHeadless(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke chr.json",
+		"SMOKE: result=", 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"SETUP: setupLoadStage complete",
+		"INTRO: mainLoop - entering tick loop with g_StageNum=0x30",
+		"CHR: chrnum=100 run to (700, 0, 350) ended at (",
+		"CHR: chrnum=100 run to (200, 0, 420) ended at (",
+		"CHR: chrnum=100 run to (300, 0, 250) ended at (",
+		"CHR: chrnum=100 run to (700, 0, 350) ended at (",
+		"SMOKE: result=scripted_exit",
+	})) << log;
+	const std::vector<RunEnd> ends = runEnds(log);
+	ASSERT_EQ(4u, ends.size()) << log;
+	for (const RunEnd &e : ends) {
+		EXPECT_LE(std::fabs(e.at[0] - e.to[0]), 30.0f) << e.to[0] << "," << e.to[2] << "\n" << log;
+		EXPECT_LE(std::fabs(e.at[2] - e.to[2]), 30.0f) << e.to[0] << "," << e.to[2] << "\n" << log;
+		EXPECT_NEAR(0.0f, e.at[1], 1.0f) << "on the floor\n" << log;
+	}
+	// Each run after the first sets off from where the last one came to rest.
+	for (size_t i = 1; i < ends.size(); i++) {
+		char from[128];
+		snprintf(from, sizeof(from), "CHR: chrnum=100 runs from (%.9g, %.9g, %.9g)", ends[i - 1].at[0], ends[i - 1].at[1],
+			ends[i - 1].at[2]);
+		EXPECT_NE(std::string::npos, log.find(from)) << from << "\n" << log;
+	}
+	EXPECT_EQ(0, count(log, "invalidmove=1")) << log;
+	EXPECT_EQ(0, count(log, "CHRAI: command 0x0020 is not built")) << log;
+	for (const char *bad : {"CHR.DIAG:", "CHR.GUARD:", "CHR.STALE", "FATAL", "LeakSanitizer", "ERROR: AddressSanitizer",
 			 "runtime error:"}) {
 		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
 	}

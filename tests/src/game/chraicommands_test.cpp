@@ -2,6 +2,7 @@
  * The attribute, morale, flag, preset and character-state commands, each
  * run by the interpreter on fixture characters.
  */
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -336,3 +337,116 @@ TEST_F(AiCommand, RainAndSnowPassTheirIntensityToTheWeather)
 }
 
 } // namespace
+
+namespace {
+
+struct GoToPadCase {
+	const char *name;
+	u16 opcode;
+	qvtest::AiOp operand;
+	s16 padpreset;
+	bool runs;
+};
+
+} // namespace
+
+TEST_F(AiCommand, GoToPadCommandsStartARunToThePadOrNothingForAPadTheStageLacks)
+{
+	const GoToPadCase cases[] = {
+		{"run", 0x0020, b16(1), -1, true},
+		{"jog", 0x001d, b16(1), -1, true},
+		{"walk", 0x001f, b16(1), -1, true},
+		{"run to the preset pad", 0x0020, b16(9000), 1, true},
+		{"preset with speed code 7", 0x001e, b8(7), 1, true},
+		{"a pad the stage lacks", 0x0020, b16(400), -1, false},
+		{"no preset", 0x001e, b8(0), -1, false},
+	};
+	for (const GoToPadCase &c : cases) {
+		SCOPED_TRACE(c.name);
+		chrStand(self);
+		self->padpreset1 = c.padpreset;
+		AiListBuilder b;
+		b.cmd(c.opcode, {c.operand}).yield().end();
+		EXPECT_EQ(run(b), b.size() - 2) << "the command moves on either way";
+		if (c.runs) {
+			ASSERT_EQ(self->actiontype, ACT_RUNPOS);
+			const coord pad = world.padPos(1);
+			EXPECT_EQ(self->act_runpos.pos.x, pad.x);
+			EXPECT_EQ(self->act_runpos.pos.z, pad.z);
+		} else {
+			EXPECT_EQ(self->actiontype, ACT_STAND);
+		}
+	}
+}
+
+// Run to pad 5 (open floor; the other guard stands on pad 1), wait a tick at a time until stopped, then raise alertness: the list goes on once the run has ended
+// at the pad.
+TEST_F(AiCommand, TheStoppedTestWaitsForTheRunToEndAtThePad)
+{
+	AiListBuilder b;
+	b.cmd(0x0020, {b16(5)})
+			.label(2)
+			.yield()
+			.cmd(0x0032, {b8(3)})
+			.cmd(0x0001, {b8(2)})
+			.label(3)
+			.cmd(0x008a, {b8(200)})
+			.label(4)
+			.yield()
+			.cmd(0x0001, {b8(4)})
+			.end();
+	// Two frames put the guard on its feet first, as the run demo does.
+	world.frame();
+	world.frame();
+	self->alertness = 0;
+	self->ailist = b.registered(1201);
+	self->aioffset = 0;
+	bool ranunstopped = false;
+	const s32 frames = world.runUntil(2000, [&] {
+		ranunstopped |= self->actiontype == ACT_RUNPOS && self->alertness == 0;
+		return self->alertness == 200;
+	});
+	ASSERT_LT(frames, 2000);
+	EXPECT_TRUE(ranunstopped) << "the list waits while the guard runs";
+	// Settle into the stand, then the guard stands at the pad.
+	world.runUntil(20, [] { return false; });
+	const coord pad = world.padPos(5);
+	EXPECT_LT(std::hypot(self->prop->pos.x - pad.x, self->prop->pos.z - pad.z), 30.0f);
+	EXPECT_EQ(self->actiontype, ACT_STAND);
+}
+
+// A character busy on a ladder, or one the setup marks as held back while more than eight characters saw the player
+// recently, is not sent; the AI flag 0x00040000 lets the held-back one go all the same.
+TEST_F(AiCommand, GoToPadRefusesABusyCharacterAndAHeldBackOneInACrowdedChase)
+{
+	struct Case {
+		const char *name;
+		u32 onladder, hidden, flags;
+		s32 seenrecently;
+		bool runs;
+	} cases[] = {
+		{"on a ladder", 1, 0, 0, 0, false},
+		{"held back in a crowded chase", 0, 0x00400000, 0, 9, false},
+		{"held back, but eight saw the player", 0, 0x00400000, 0, 8, true},
+		{"held back, with the flag that overrides it", 0, 0x00400000, 0x00040000, 9, true},
+		{"not held back", 0, 0, 0, 9, true},
+	};
+	const s32 savedseen = g_NumChrsSeenPlayerRecently2;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		chrStand(self);
+		self->onladder = c.onladder;
+		self->hidden = (self->hidden & ~0x00400000u) | c.hidden;
+		self->flags = (self->flags & ~0x00040000u) | c.flags;
+		g_NumChrsSeenPlayerRecently2 = c.seenrecently;
+		coord pad = world.padPos(1);
+		EXPECT_EQ(chrGoToPad(self, 1, 2), c.runs ? 1 : 0);
+		EXPECT_EQ(self->actiontype, c.runs ? ACT_RUNPOS : ACT_STAND);
+		if (c.runs) {
+			EXPECT_EQ(self->act_runpos.pos.x, pad.x);
+		}
+	}
+	self->onladder = 0;
+	g_NumChrsSeenPlayerRecently2 = savedseen;
+	EXPECT_EQ(chrGoToPad(self, -1, 2), 0) << "no pad";
+}

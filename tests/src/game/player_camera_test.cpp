@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <random>
 #include <sstream>
 #include <string>
@@ -173,6 +174,44 @@ TEST_F(PlayerCameraTest, FrameMatricesMatchLookAtAndClampedPerspectiveTimesView)
 		}
 	}
 	EXPECT_TRUE(clamped) << "a case reaches the clamp";
+}
+
+// The background's portal and room tests see through the player's own view once its frame has set the matrices;
+// before that (and in executables without a player view) through the pinhole camera.
+TEST_F(PlayerCameraTest, TheBackgroundSeesThroughThePlayersViewOnceItsFrameSetIt)
+{
+	view(320, 220, 0, 0, 60, 320.0f / 220.0f);
+	const coord pinpos = {{{0, 0, 0}}}, pinlook = {{{0, 0, -1}}}, up = {{{0, 1, 0}}};
+	bgStandinSetPinholeCamera(&pinpos, &pinlook, &up, 60, 0, 0, 320, 240);
+	const coord ahead = {{{600, 100, 0}}};
+	coord cam;
+	bgCameraTransform(&ahead, &cam);
+	EXPECT_FLOAT_EQ(cam.x, 600) << "the pinhole camera, no player view yet";
+
+	coord pos = {{{500, 100, 0}}}, look = {{{1, 0, 0}}}, vup = up;
+	playerAllocateMatrices(&pos, &look, &vup);
+	bgCameraTransform(&ahead, &cam);
+	EXPECT_NEAR(cam.x, 0, 1e-3);
+	EXPECT_NEAR(cam.y, 0, 1e-3);
+	EXPECT_NEAR(cam.z, -100, 1e-3) << "100 units ahead of the player's eye";
+	f32 xy[2];
+	cam0f0b4d68(&cam, xy);
+	EXPECT_NEAR(xy[0], 160, 1e-2);
+	EXPECT_NEAR(xy[1], 110, 1e-2) << "the middle of the player's screen";
+
+	const coord right = {{{600, 100, 50}}};
+	bgCameraTransform(&right, &cam);
+	f32 bounded[2], plain[2];
+	cam0f0b4d68(&cam, bounded);
+	cam0f0b4d04(&cam, plain);
+	EXPECT_FLOAT_EQ(bounded[0], plain[0]);
+	EXPECT_FLOAT_EQ(bounded[1], plain[1]);
+	EXPECT_GT(bounded[0], 160) << "to the right";
+
+	const coord inplane = {{{10, 0, 0}}};
+	cam0f0b4d68(&inplane, bounded);
+	EXPECT_TRUE(std::isfinite(bounded[1]));
+	EXPECT_GT(bounded[0], 1e10f) << "a point in the camera plane projects as if infinitely far";
 }
 
 // The display-list matrices and look-at record the renderers load are the

@@ -8,7 +8,11 @@
 // every simulant, eight of them are made, spawned and ticked.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
@@ -48,11 +52,19 @@ TEST(BotProgram, SimulantsWhoseModelsAreRefusedCreateNothingAndTheMatchRunsOn)
 	EXPECT_EQ(std::string::npos, log.find("runtime error")) << log;
 }
 
-/* The position of a "botSpawn DONE" line. */
-std::string spawnPos(const std::string &log, size_t at)
+/* The x and z of every "botSpawn DONE" line. */
+std::vector<std::pair<float, float>> spawnSpots(const std::string &log)
 {
-	const size_t p = log.find("pos=(", at), e = log.find(')', p);
-	return p == std::string::npos || e == std::string::npos ? "" : log.substr(p, e - p + 1);
+	std::vector<std::pair<float, float>> out;
+	for (size_t at = log.find("CHR.DIAG: botSpawn DONE"); at != std::string::npos;
+			at = log.find("CHR.DIAG: botSpawn DONE", at + 1)) {
+		const size_t p = log.find("pos=(", at);
+		float x, y, z;
+		if (p != std::string::npos && sscanf(log.c_str() + p, "pos=(%f,%f,%f)", &x, &y, &z) == 3) {
+			out.push_back({x, z});
+		}
+	}
+	return out;
 }
 
 TEST(BotProgram, EightSimulantsWithTheFixtureBodySpawnThroughTheFailsafeEquipAndAreRelocatedOnceWhenStuck)
@@ -87,7 +99,7 @@ TEST(BotProgram, EightSimulantsWithTheFixtureBodySpawnThroughTheFailsafeEquipAnd
 	EXPECT_EQ(8, count(log, "CHR.DIAG: chrAllocate prop=")) << log;
 	EXPECT_EQ(1, count(log, "SPAWN: botSpawnAll failsafe")) << log;
 	EXPECT_EQ(8, count(log, "CHR.DIAG: botSpawn DONE")) << log;
-	EXPECT_EQ(8, count(log, "SPAWN: bot chr=")) << log;
+	EXPECT_EQ(8, count(log, "SPAWN: bot chr=") - count(log, " underground ")) << "one spawn line a simulant\n" << log;
 	EXPECT_EQ(8, count(log, "((null)) -- auto-equipped")) << log;
 	EXPECT_EQ(0, count(log, "INVISIBLE")) << log;
 	EXPECT_EQ(0, count(log, "invisible=1")) << log;
@@ -96,8 +108,15 @@ TEST(BotProgram, EightSimulantsWithTheFixtureBodySpawnThroughTheFailsafeEquipAnd
 	for (int slot = 0; slot < 8; slot++) {
 		EXPECT_LE(count(log, "STUCK: bot slot=" + std::to_string(slot) + " "), 1) << slot << "\n" << log;
 	}
-	// The spawn move is still the stand-in that leaves every simulant on the failsafe's spot.
-	EXPECT_EQ("pos=(0,100,0)", spawnPos(log, log.find("CHR.DIAG: botSpawn DONE"))) << log;
+	// Each is moved onto a free spot of its own: no two stand within 150 units.
+	const std::vector<std::pair<float, float>> spots = spawnSpots(log);
+	ASSERT_EQ(8u, spots.size()) << log;
+	for (size_t i = 0; i < spots.size(); i++) {
+		for (size_t k = i + 1; k < spots.size(); k++) {
+			EXPECT_GE(std::hypot(spots[i].first - spots[k].first, spots[i].second - spots[k].second), 150.0f)
+				<< i << " and " << k << "\n" << log;
+		}
+	}
 	// (A simulant firing may miss a projectile model the fixture image lacks: an error, the entity skipped.)
 	for (const char *bad : {"BODY.IDENTITY", "CATALOG.MGR.BODY.MISS", "FATAL", "LeakSanitizer", "ERROR: AddressSanitizer",
 			 "runtime error"}) {
