@@ -33,7 +33,7 @@ struct MenuRun {
 	std::string log;
 	screencap::Image shot;
 	int winx = 0, winy = 0;
-	bool captured = false;
+	bool captured = false, placed = false;
 };
 
 /* The main menu on a fresh image built with `imageArgs`; a capture three seconds after the menu opened. */
@@ -58,6 +58,7 @@ MenuRun runMainMenu(const std::string &dir, const std::string &imageArgs)
 	for (std::string line; std::getline(geom, line);) {
 		if (line.rfind("X=", 0) == 0) {
 			r.winx = atoi(line.c_str() + 2);
+			r.placed = true;
 		} else if (line.rfind("Y=", 0) == 0) {
 			r.winy = atoi(line.c_str() + 2);
 		}
@@ -91,6 +92,7 @@ TEST(MenuDrawProgram, HudPieceShowsLeftOfTheMainMenuWhereItsPoseProjects)
 	})) << r.log;
 	EXPECT_EQ(r.log.find("HUD piece model file 601 is not in the file table"), std::string::npos) << r.log;
 	ASSERT_TRUE(r.captured) << "no screen capture";
+	ASSERT_TRUE(r.placed) << "the window was not found";
 
 	// Where the pose puts the quad. The player's view is 320 x 220 with a 60 degree field of view and a 4:3
 	// perspective; the piece stands 100 - 68.3 units in front of its screen point (-205.5, 244.7), scaled by
@@ -131,6 +133,7 @@ TEST(MenuDrawProgram, WithoutTheHudPieceModelTheStripLeftOfTheMenuStaysEmpty)
 	EXPECT_NE(r.log.find("MENU: HUD piece model file 601 is not in the file table; the piece is not shown"),
 		std::string::npos) << r.log;
 	ASSERT_TRUE(r.captured) << "no screen capture";
+	ASSERT_TRUE(r.placed) << "the window was not found";
 	long n = 0;
 	for (int y = 0; y < 480; y++) {
 		for (int x = 0; x < kStripRight; x++) {
