@@ -72,3 +72,13 @@ foreach(t qv_audio_test qv_stageworld_audio_test)
     target_link_options(${t} PRIVATE -Wl,--wrap=menuChooseMusic)
   endif()
 endforeach()
+
+# The built program draws the HUD piece from a fixture image's model at its
+# file: the piece shows left of the main menu's window where its pose puts it.
+qv_test(qv_menudraw_hudpiece_program_test XVFB
+  SOURCES tests/port/src/menudraw_hudpiece_program_test.cpp
+  DEPS qv_core
+  TIMEOUT 300)
+if(TARGET qv_menudraw_hudpiece_program_test)
+  add_dependencies(qv_menudraw_hudpiece_program_test QorvaneVell qv_romfixture_tool)
+endif()

@@ -98,10 +98,9 @@ WEAK struct modelrodata_bbox *modelFindBboxRodata(struct model *model)
 	return nullptr;
 }
 
-/* STANDIN (data): the skeleton records, until the characters and the
- * models name them. */
+/* STANDIN (data): the character skeleton record, for programs linked
+ * without the model loader. */
 WEAK struct skeleton *g_SkelChr;
-WEAK struct skeleton *g_SkelHudPiece;
 
 /* Programs and tests linked without the model loader: a request is absorbed
  * and an animation plays out at once, so the HUD piece still opens and

@@ -45,6 +45,7 @@ namespace {
 u8 s_placeholderThings[1][2] = {{0, 0}};
 skeleton s_builtinSkeletons[MODELDEF_NUM_SKELETONS];
 constexpr s16 SKEL_CHR_NUMBER = 9;
+constexpr s16 SKEL_HUDPIECE_NUMBER = 42;
 bool s_builtinReady;
 
 void s_initBuiltin()
@@ -186,21 +187,38 @@ s32 g_NumSkeletons;
 /* The character skeleton: the installed table's record 9, unless one was installed on its own. Bodies are told
  * from other models by it (head spot, head attach, joints). */
 skeleton *g_SkelChr;
+/* The menu's HUD piece skeleton: the installed table's record 42. The menu preview tells the piece from other
+ * models by it (its scrolling surface, turning part and projected point). */
+skeleton *g_SkelHudPiece;
 
 namespace {
 
 skeleton *s_tableSkelChr; // what the table gave g_SkelChr last
+skeleton *s_tableSkelHudPiece; // and g_SkelHudPiece
 
-void s_takeSkelChr()
+skeleton *s_tableRecord(s16 number)
 {
-	skeleton *rec = nullptr;
-	for (s32 i = 0; i < g_NumSkeletons && !rec; i++) {
-		rec = g_Skeletons[i].skel == SKEL_CHR_NUMBER ? &g_Skeletons[i] : nullptr;
+	for (s32 i = 0; i < g_NumSkeletons; i++) {
+		if (g_Skeletons[i].skel == number) {
+			return &g_Skeletons[i];
+		}
 	}
+	return nullptr;
+}
+
+void s_takeSkeletons()
+{
+	skeleton *rec = s_tableRecord(SKEL_CHR_NUMBER);
 	if (!g_SkelChr || g_SkelChr == s_tableSkelChr) {
 		g_SkelChr = rec;
 	}
 	s_tableSkelChr = rec;
+	// A record set on its own (by a test or a loader) stays until the table changes under it.
+	rec = s_tableRecord(SKEL_HUDPIECE_NUMBER);
+	if (!g_SkelHudPiece || g_SkelHudPiece == s_tableSkelHudPiece) {
+		g_SkelHudPiece = rec;
+	}
+	s_tableSkelHudPiece = rec;
 }
 
 } // namespace
@@ -215,7 +233,7 @@ void modeldefSetSkeletons(skeleton *skeletons, s32 count)
 		g_Skeletons = skeletons;
 		g_NumSkeletons = count > 0 ? count : 0;
 	}
-	s_takeSkelChr();
+	s_takeSkeletons();
 }
 
 // [SECTION] model table

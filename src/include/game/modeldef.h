@@ -32,6 +32,8 @@ extern skeleton *g_Skeletons;
 extern s32 g_NumSkeletons;
 /* The character skeleton: the installed table's record 9, unless one was set on its own. */
 extern skeleton *g_SkelChr;
+/* The menu's HUD piece skeleton: the installed table's record 42, unless one was set on its own. */
+extern skeleton *g_SkelHudPiece;
 /* Installs a skeleton table (the caller keeps it alive); null restores the built-in one. */
 void modeldefSetSkeletons(skeleton *skeletons, s32 count);
 

@@ -259,6 +259,33 @@ TEST_F(ModeldefTest, TheCharacterSkeletonIsTheInstalledTablesRecordNineUnlessSet
 	modeldefSetSkeletons(nullptr, 0);
 }
 
+// The menu tells its HUD piece from other models by the piece's skeleton: the installed table's record 42, so a
+// model naming skeleton 42 promotes to the very record the menu compares with.
+TEST_F(ModeldefTest, TheHudPieceSkeletonIsTheInstalledTablesRecordFortyTwo)
+{
+	static u8 things[1][2] = {{0, 0}};
+	static skeleton a[2] = {{9, 1, things}, {42, 1, things}}, c[1] = {{2, 1, things}};
+	static skeleton own = {42, 1, things};
+	skeleton *const saved = g_SkelHudPiece;
+	g_SkelHudPiece = nullptr;
+	modeldefSetSkeletons(a, 2);
+	EXPECT_EQ(g_SkelHudPiece, &a[1]);
+	modeldef def = {};
+	def.skel = (skeleton *)(uintptr_t)42;
+	modelPromoteTypeToPointer(&def);
+	EXPECT_EQ(def.skel, g_SkelHudPiece) << "a model on skeleton 42 is the HUD piece";
+	modeldefSetSkeletons(c, 1);
+	EXPECT_EQ(g_SkelHudPiece, nullptr) << "a table without record 42 has none";
+	modeldefSetSkeletons(nullptr, 0);
+	ASSERT_NE(g_SkelHudPiece, nullptr);
+	EXPECT_EQ(g_SkelHudPiece->skel, 42) << "the placeholder table has one";
+	g_SkelHudPiece = &own;
+	modeldefSetSkeletons(a, 2);
+	EXPECT_EQ(g_SkelHudPiece, &own) << "one set on its own stays";
+	g_SkelHudPiece = saved;
+	modeldefSetSkeletons(nullptr, 0);
+}
+
 TEST(ModeldefTableTest, ModelTableIsInstallableOverPlaceholderRows)
 {
 	auto placeholder = [](int i) {
