@@ -27,24 +27,6 @@ namespace {
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
 							  "DefaultHeight=480\n";
 
-// Model number 1's catalog id: the base models share one file-less id, told apart by their ordinals.
-const char *const kModel = "base:model_unlabeled_a_variant_b";
-
-/* A 40-unit OBJ box standing on its base as the data folder's mesh archive for kModel. */
-std::string crateMeshCommand(const std::string &dir)
-{
-	std::ofstream(dir + "/crate_mesh.json") << R"({"qv_kind": "mesh", "qv_schema_version": 1, "id": ")" << kModel
-											<< R"(", "geometry": "model.obj"})";
-	std::ofstream obj(dir + "/crate.obj");
-	obj << "v -20 0 -20\nv 20 0 -20\nv 20 40 -20\nv -20 40 -20\nv -20 0 20\nv 20 0 20\nv 20 40 20\nv -20 40 20\n"
-		   "f 1 2 3\nf 1 3 4\nf 5 7 6\nf 5 8 7\nf 1 5 6\nf 1 6 2\nf 4 3 7\nf 4 7 8\nf 1 4 8\nf 1 8 5\nf 2 6 7\nf 2 7 3\n";
-	obj.close();
-	return "mkdir -p '" + dir + "/data/ntsc-final/meshes' && /usr/bin/python3 -c \"import sys, zipfile; "
-		   "z = zipfile.ZipFile(sys.argv[1], 'w'); z.write(sys.argv[2], 'manifest.json'); z.write(sys.argv[3], "
-		   "'model.obj')\" '" + dir + "/data/ntsc-final/meshes/fixture_crate.qvmesh' '" + dir + "/crate_mesh.json' '"
-		+ dir + "/crate.obj'";
-}
-
 bool white(screencap::Rgb c)
 {
 	return c.r > 200 && c.g > 200 && c.b > 200;
@@ -102,10 +84,10 @@ TEST(ObjProgram, SetupObjectsArePlacedTheCrateIsDrawnWhereItsBoxProjectsAndTheWa
 	if (HasFatalFailure()) {
 		return;
 	}
-	ASSERT_EQ(0, system(crateMeshCommand(dir).c_str()));
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir).c_str()));
 	// Pads 4.. after the description's four: the crate and the shield ahead of the start pad (the player looks
 	// along +z), two crates on one spot, one over the hole in room 3's floor, 50 units up.
-	const std::string m = std::string(",") + kModel;
+	const std::string m = std::string(",") + fixturestage::kCrateModel;
 	const std::string options = "--solo-stage 0x30 --spawn 0 --weapon-set --floor-hole 3:2400:-100:2600:100 "
 		"--pad 1:300:0:300 --pad 1:300:0:150 --pad 1:700:0:300 --pad 1:700:0:300 --pad 3:2500:50:0 "
 		"--object ammo_crate,4" + m + ",ammo_crate.ammo_kind=1 "
