@@ -406,11 +406,12 @@ void objRenderProp(prop *prop, modelrenderdata *rd, s32 xlupass)
 
 	// The translucent pass is the object's last: its lists address the matrices in the fixed-point form, which
 	// the float matrices of this frame's tick are turned into here, in place.
-	if (xlupass) {
+	const s32 count = m->definition ? m->definition->nummatrices : 0;
+	if (xlupass && count > 0) {
 		if (ortho && player0f0c3320) {
-			player0f0c3320(m->matrices, m->definition->nummatrices);
-		} else if (m->definition && m->definition->nummatrices > 0) {
-			mtxF2LBulk(m->matrices, m->definition->nummatrices);
+			player0f0c3320(m->matrices, count);
+		} else {
+			mtxF2LBulk(m->matrices, count);
 		}
 	}
 }
