@@ -1,15 +1,14 @@
 // The program on the fixture stage served as solo stage 0x30 with objects
 // of the setup: the stage package places an ammunition crate, a shield,
 // two crates on one spot, a crate over the hole in room 3's floor, an
-// upright and an upside-down one, all drawn with one mesh archive of the
-// data folder (an OBJ box standing for model number 1, which the base
-// model table carries no file for). The
-// load logs where each object came to rest. Under Xvfb a capture shows the
-// ammunition crate where a plain projection of its box puts it; a --smoke
-// script then walks the player from the start pad over the shield and up
-// to the crate, which the pickups collect and free in the order the walk
-// reaches them, and back: the second capture shows the floor where the
-// crate stood.
+// upright and an upside-down one and a pistol, all drawn with one mesh
+// archive of the data folder (an OBJ box standing for model number 1,
+// which the base model table carries no file for). The load logs where
+// each object came to rest. Under Xvfb a capture shows the ammunition
+// crate where a plain projection of its box puts it; a --smoke script then
+// walks the player from the start pad over the shield and up to the crate,
+// which the pickups collect and free in the order the walk reaches them,
+// and back: the second capture shows the floor where the crate stood.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -91,13 +90,13 @@ TEST(ObjProgram, SetupObjectsArePlacedTheCrateIsDrawnWhereItsBoxProjectsAndTheWa
 	const std::string m = std::string(",") + fixturestage::kCrateModel;
 	const std::string options = "--solo-stage 0x30 --spawn 0 --weapon-set --floor-hole 3:2400:-100:2600:100 "
 		"--pad 1:300:0:300 --pad 1:300:0:150 --pad 1:700:0:300 --pad 1:700:0:300 --pad 3:2500:50:0 "
-		"--pad 1:700:0:-300 --pad 1:500:0:-300 "
+		"--pad 1:700:0:-300 --pad 1:500:0:-300 --pad 1:300:0:-300 "
 		"--object ammo_crate,4" + m + ",ammo_crate.ammo_kind=1 "
 		"--object shield,5" + m + ",shield.amount=1,shield.initial_amount=1 "
 		// Colliding crates (flag 0x100), the second on the first's spot; one upright (0x8), one upside down (0x4).
 		"--object prop,6" + m + ",base.flags=0x100 --object prop,7" + m + ",base.flags=0x100 "
 		"--object prop,8" + m + ",base.flags=0x100 --object prop,9" + m + ",base.flags=0x8 "
-		"--object prop,10" + m + ",base.flags=0x4";
+		"--object prop,10" + m + ",base.flags=0x4 --object weapon_pickup,11" + m + ",pickup.weapon@base:raduvu2";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
 	// The walk starts well after the stage stands, even on a loaded machine: about 280 units forward (past the
 	// shield and into the crate's pickup range, which it may reach while it slows down), then as long backward.
@@ -117,7 +116,8 @@ TEST(ObjProgram, SetupObjectsArePlacedTheCrateIsDrawnWhereItsBoxProjectsAndTheWa
 
 	// Placement: objects resting on the floor stand 4 units above it; the second crate on a spot rests on the
 	// first one's block (its top at 4 + 40) and is marked so (0x8000); a crate over the hole stays where its pad is;
-	// an upright object stands on its pad without a floor search, an upside-down one hangs from its box's top.
+	// an upright object stands on its pad without a floor search, an upside-down one hangs from its box's top; a
+	// weapon touches the floor. (The weapon lies behind the start pad, out of the walk's reach.)
 	EXPECT_TRUE(programrun::inOrder(log, {
 		"BOOT: --launch-mission '0x30' -> stagenum=0x30",
 		"SETUP: object type=7 pad=4 placed at (300.0,4.0,300.0) room=1 hidden=0x00000000",
@@ -127,7 +127,8 @@ TEST(ObjProgram, SetupObjectsArePlacedTheCrateIsDrawnWhereItsBoxProjectsAndTheWa
 		"SETUP: object type=3 pad=8 placed at (2500.0,50.0,0.0) room=3 hidden=0x00000000",
 		"SETUP: object type=3 pad=9 placed at (700.0,0.0,-300.0) room=1 hidden=0x00000000",
 		"SETUP: object type=3 pad=10 placed at (500.0,40.0,-300.0) room=1 hidden=0x00000000",
-		"SETUP: prop iteration done (7 objects)",
+		"SETUP: object type=8 pad=11 placed at (300.0,0.0,-300.0) room=1 hidden=0x00000000",
+		"SETUP: prop iteration done (8 objects)",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
 		"SMOKE: action press id=0 at_ms=15000",
 		// The shield (tick operation 1: freed) fills the shield; the crate's 20 rounds of type 1 join the 24 held.
