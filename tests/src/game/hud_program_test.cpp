@@ -287,7 +287,8 @@ TEST(HudProgram, TheAmmunitionPickupShowsItsMessageAndRaisesTheReserve)
 	ASSERT_NEAR(2.0, sx, 0.01);
 	auto X = [&](double x) { return win.x0 + (int)(x * sx); };
 	auto Y = [&](double y) { return win.y0 + (int)(y * sy); };
-	const screencap::Box counts = { X(200), Y(145), X(287) - 1, Y(176) - 1 };
+	// The counts' box stops short of the gauge, whose units the looser inks would take for a digit's last column.
+	const screencap::Box counts = { X(200), Y(145), X(283) - 1, Y(176) - 1 };
 	EXPECT_EQ(12, readCount(before, counts, magazineOverScene, sy, 0x08));
 	EXPECT_EQ(12, readCount(after, counts, magazineOverScene, sy, 0x08));
 	EXPECT_EQ(24, readCount(before, counts, reserveOverScene, sy, 0));
