@@ -170,10 +170,12 @@ TEST(ObjProgram, SetupObjectsArePlacedTheCrateIsDrawnWhereItsBoxProjectsAndTheWa
 		x0 = std::min(x0, sx), x1 = std::max(x1, sx), y0 = std::min(y0, sy), y1 = std::max(y1, sy);
 	}
 	ASSERT_LT(y1, 455) << "the crate lies above the shield at the view's bottom edge";
-	// The white pixels above the shield are the crate's, within a few pixels of its projection.
+	// The white pixels above the shield and left of the HUD's counts and gauge (whose full units can be nearly
+	// white) are the crate's, within a few pixels of its projection.
+	ASSERT_LT(x1, 500);
 	int wx0 = 1 << 30, wy0 = 1 << 30, wx1 = -1, wy1 = -1, count = 0;
 	for (int y = 0; y < 455; y++) {
-		for (int x = 0; x < 640; x++) {
+		for (int x = 0; x < 500; x++) {
 			if (white(before.at(win.x0 + x, win.y0 + y))) {
 				wx0 = std::min(wx0, x), wx1 = std::max(wx1, x), wy0 = std::min(wy0, y), wy1 = std::max(wy1, y);
 				count++;
