@@ -69,3 +69,9 @@ if(TARGET qv_props_test)
     target_link_options(qv_props_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# The program on the fixture stage with setup objects drawn from a data-folder mesh: placement and pickups.
+qv_test(qv_obj_program_test SOURCES tests/src/game/obj_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_obj_program_test)
+  add_dependencies(qv_obj_program_test QorvaneVell qv_romfixture_tool)
+endif()

@@ -204,6 +204,14 @@ s32 propPickupByPlayer(struct prop *prop, s32 showhudmsg)
 		break;
 	}
 
+	if (op != TICKOP_NONE) {
+		// What the pickup gave, in the terms the HUD shows: an ammunition crate's reserve, a shield's amount.
+		const s32 ammotype = obj->type == OBJTYPE_AMMOCRATE ? ((ammocrateobj *)obj)->ammotype : -1;
+		sysLogPrintf(LOG_NOTE, "PICKUP: player=%d object type=%d pad=%d op=%d ammotype=%d reserve=%d shield=%.2f",
+				g_Vars.currentplayernum, obj->type, obj->pad, op, ammotype,
+				ammotype > 0 && ammotype <= 32 ? bgunGetReservedAmmoCount(ammotype) : -1, playerGetShieldFrac());
+	}
+
 	if (g_NetMode == NETMODE_SERVER && pl->client && netmsgSvcPropPickupWrite) {
 		netmsgSvcPropPickupWrite(&g_NetMsgRel, pl->client, prop, op);
 	}

@@ -21,6 +21,7 @@
 
 #include "game/bg.h"
 #include "game/bgrender.h"
+#include "game/bgsvc.h"
 #include "game/camera.h"
 #include "game/env.h"
 #include "game/pad.h"
@@ -30,10 +31,14 @@
 #include "game/setupsvc.h"
 #include "lib/collision.h"
 #include "lib/model.h"
+#include "lib/mtx.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "propobj_local.h"
 #include "system.h"
+
+/* The player library's orthogonal-view conversion (a weak reference: not every program links the player). */
+extern "C" void player0f0c3320(Mtxf *matrices, s32 count) __attribute__((weak));
 
 extern "C" {
 
@@ -339,6 +344,14 @@ s32 func0f08e5a8(RoomNum *rooms, s32 box[4])
 	return any ? 1 : 0;
 }
 
+/* A projection-load command at the render data's cursor. */
+static void s_projection(modelrenderdata *rd, Mtx *mtx)
+{
+	rd->gdl->words.w0 = 0x01030040;
+	rd->gdl->words.w1 = (uintptr_t)mtx;
+	rd->gdl++;
+}
+
 void objRenderProp(prop *prop, modelrenderdata *rd, s32 xlupass)
 {
 	if (!(prop->flags & PROPFLAG_ONSCREEN)) {
@@ -348,6 +361,12 @@ void objRenderProp(prop *prop, modelrenderdata *rd, s32 xlupass)
 	model *m = obj ? obj->model : nullptr;
 	if (!m || !m->matrices) {
 		return;
+	}
+
+	// An orthogonal model is drawn under the orthogonal projection, the perspective one put back after it.
+	Mtx *ortho = (obj->flags & OBJFLAG_ORTHOGONAL) ? camGetOrthogonalMtxL() : nullptr;
+	if (ortho) {
+		s_projection(rd, ortho);
 	}
 
 	if (prop->type == PROPTYPE_DOOR) {
@@ -380,6 +399,20 @@ void objRenderProp(prop *prop, modelrenderdata *rd, s32 xlupass)
 	s32 guard = 0;
 	for (struct prop *child = prop->child; child && guard < g_Vars.maxprops; child = child->next, guard++) {
 		objRenderProp(child, rd, xlupass);
+	}
+	if (ortho) {
+		s_projection(rd, camGetPerspectiveMtxL());
+	}
+
+	// The translucent pass is the object's last: its lists address the matrices in the fixed-point form, which
+	// the float matrices of this frame's tick are turned into here, in place.
+	const s32 count = m->definition ? m->definition->nummatrices : 0;
+	if (xlupass && count > 0) {
+		if (ortho && player0f0c3320) {
+			player0f0c3320(m->matrices, count);
+		} else {
+			mtxF2LBulk(m->matrices, count);
+		}
 	}
 }
 

@@ -243,6 +243,10 @@ void setupCreateObject(defaultobj *obj, s32 cmdindex)
 	} else {
 		func0f06a730(obj, &p.pos, &mtx, rooms, &p.pos);
 	}
+	// One line per placed object (verbose: a stage has hundreds): where the floor search, a supporting object or a
+	// wall put it.
+	sysLogPrintf(LOG_VERBOSE, "SETUP: object type=%d pad=%d placed at (%.1f,%.1f,%.1f) room=%d hidden=0x%08x", obj->type,
+			obj->pad, obj->prop->pos.x, obj->prop->pos.y, obj->prop->pos.z, obj->prop->rooms[0], obj->hidden);
 	if (obj->hidden & OBJHFLAG_ACTIVATETHISFRAME) {
 		propActivateThisFrame(obj->prop);
 	} else {

@@ -101,6 +101,18 @@ long readCount(const screencap::Image &img, const screencap::Box &area, const st
 	return digits.empty() ? -1 : atol(digits.c_str());
 }
 
+/* The magazine's ink over the red floor as well as over the yellow wall: more green than red, little blue. */
+bool magazineOverScene(screencap::Rgb c)
+{
+	return c.g > c.r + 10 && 2 * c.b < c.g;
+}
+
+/* The reserve's ink over the red floor as well as over the yellow wall: more green and blue than red. */
+bool reserveOverScene(screencap::Rgb c)
+{
+	return c.g > c.r + 10 && c.b + 10 > c.r && c.g > 80;
+}
+
 /* The reserve's ink for reading, blended rows too: at 2.18 screen rows a glyph row its bottom row falls between two. */
 bool reserveInk(screencap::Rgb c)
 {
@@ -226,6 +238,76 @@ TEST(HudProgram, AimingAndThreeShotsShowTheAimerAtTheCentreTheCountsAndTheEmptie
 	EXPECT_LE(emptied, (int)(3 * unit * sy) + 2);
 	EXPECT_LE(stray, (int)(2 * sy) + 1) << "the emptied units sit above the full ones";
 	EXPECT_NE(1 << 30, firstFull) << "the units below stay full";
+}
+
+/*
+ * The pickups of the fixture stage's setup (stage_world_package.py --object, their model a data-folder mesh): a
+ * shield and then a crate of the pistol's ammunition lie ahead of the start pad, and a --smoke walk collects both.
+ * Captures before the walk and once the player has walked back to the start show the reserve count risen from
+ * 24 to 44 under the unchanged magazine count and the crate's message at the bottom left in the block font.
+ */
+TEST(HudProgram, TheAmmunitionPickupShowsItsMessageAndRaisesTheReserve)
+{
+	const std::string dir = "hud_program_pickups";
+	fixturestage::prepare(dir, "--text-bank 1 --block-font", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir).c_str()));
+	const std::string m = std::string(",") + fixturestage::kCrateModel;
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --weapon-set "
+		"--pad 1:300:0:300 --pad 1:300:0:150 --object ammo_crate,4" + m + ",ammo_crate.ammo_kind=1 "
+		"--object shield,5" + m + ",shield.amount=1,shield.initial_amount=1").c_str()));
+	std::ofstream(dir + "/walk.json") << R"({"scenario_name": "walk", "timeout_seconds": 80, "verbose": 1,
+		"input_sequence": [
+		{"at_ms": 15000, "type": "action", "name": "MoveForward", "action": "press"},
+		{"at_ms": 16300, "type": "action", "name": "MoveForward", "action": "release"},
+		{"at_ms": 16500, "type": "action", "name": "MoveBackward", "action": "press"},
+		{"at_ms": 17800, "type": "action", "name": "MoveBackward", "action": "release"}]})";
+	const std::string then = "sleep 1; " + screencap::shellCapture("before.ppm")
+		+ "; i=0; while [ $i -lt 300 ] && ! grep -q 'SMOKE: action release id=1' out.txt; do sleep 0.1; "
+		  "i=$((i+1)); done; sleep 0.4; " + screencap::shellCapture("after.ppm");
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke walk.json",
+		"SPAWN: pre-ground", then, 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"SMOKE: action press id=0 at_ms=15000",
+		"PICKUP: player=0 object type=21 pad=5 op=1 ammotype=-1 reserve=-1 shield=1.00",
+		"PICKUP: player=0 object type=7 pad=4 op=1 ammotype=1 reserve=44 shield=1.00",
+		"SYS: quit requested",
+	})) << log;
+
+	screencap::Image before, after;
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no screen capture";
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no screen capture";
+	const screencap::Box win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
+	ASSERT_FALSE(win.empty());
+	const double sx = (win.x1 - win.x0 + 1) / 320.0, sy = (win.y1 - win.y0 + 1) / 220.0;
+	ASSERT_NEAR(2.0, sx, 0.01);
+	auto X = [&](double x) { return win.x0 + (int)(x * sx); };
+	auto Y = [&](double y) { return win.y0 + (int)(y * sy); };
+	// The counts' box stops short of the gauge, whose units the looser inks would take for a digit's last column.
+	const screencap::Box counts = { X(200), Y(145), X(283) - 1, Y(176) - 1 };
+	EXPECT_EQ(12, readCount(before, counts, magazineOverScene, sy, 0x08));
+	EXPECT_EQ(12, readCount(after, counts, magazineOverScene, sy, 0x08));
+	EXPECT_EQ(24, readCount(before, counts, reserveOverScene, sy, 0));
+	EXPECT_EQ(44, readCount(after, counts, reserveOverScene, sy, 0));
+
+	// The message: the block font's green ink in the bottom left quarter, which held none before.
+	const auto ink = [](screencap::Rgb c) { return c.g > 140 && c.r < 80 && c.b < 60; };
+	int inkBefore = 0, inkAfter = 0, outside = 0;
+	for (int y = win.y0; y <= win.y1; y++) {
+		for (int x = win.x0; x <= win.x1; x++) {
+			const bool quarter = x < X(160) && y >= Y(165);
+			inkBefore += quarter && ink(before.at(x, y));
+			inkAfter += quarter && ink(after.at(x, y));
+			outside += !quarter && ink(after.at(x, y)) && !ink(before.at(x, y)) && x < X(200);
+		}
+	}
+	EXPECT_EQ(0, inkBefore);
+	EXPECT_GT(inkAfter, 200) << "no message at the bottom left";
+	EXPECT_LT(outside, 20) << "the message stays in the bottom left quarter";
 }
 
 } // namespace

@@ -453,11 +453,11 @@ TEST(PropWalk, TenThousandFramesOfOnePlayerKeepTheInvariantsAndTheTickTimes)
 	drive(1, 10000, 1);
 }
 
-// More views a frame cost more under the sanitizers: fewer frames, the same checks.
+// The same 10,000 frames with two and four views a frame.
 TEST(PropWalk, TwoAndFourPlayersKeepTheInvariants)
 {
-	drive(2, 1000, 2);
-	drive(4, 500, 4);
+	drive(2, 10000, 2);
+	drive(4, 10000, 4);
 }
 
 } // namespace

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
+#include "game/bgsvc.h"
+#include "game/camera.h"
 #include "game/propobj.h"
 #include "game/roomlight.h"
+#include "lib/mtx.h"
 #include "lib/rng.h"
 #include "log_fixture.h"
 #include "obj_fixture.h"
@@ -88,6 +92,58 @@ TEST(ObjRender, PassDepthAndModeByAlphaAndFlags)
 		EXPECT_EQ(r[1]->zbufferenabled, c.zbuffer) << c.name;
 		EXPECT_EQ(r[1]->unk30, c.mode) << c.name;
 		EXPECT_EQ(r[1]->envcolour & 0xff, c.envcolour) << c.name;
+	}
+}
+
+// The model's lists address its matrices in the fixed-point form: the float matrices of the tick stay through the
+// opaque pass and are converted in place after the translucent one, the object's last.
+TEST(ObjRender, MatricesTurnFixedPointAfterTheTranslucentPass)
+{
+	DrawStage d;
+	model *m = d.o->model;
+	ASSERT_NE(m, nullptr);
+	ASSERT_NE(m->matrices, nullptr);
+	const s32 n = m->definition->nummatrices;
+	ASSERT_GT(n, 0);
+	m->matrices[0].m[3][0] = 12.5f; // a translation whose fixed form differs from its float bits
+	std::vector<Mtxf> floats(m->matrices, m->matrices + n), fixed(n);
+	for (s32 i = 0; i < n; i++) {
+		mtxF2L(&floats[i], (Mtx *)&fixed[i]);
+	}
+	Gfx buf[64];
+	objRender(d.p, buf, 0);
+	EXPECT_EQ(0, memcmp(m->matrices, floats.data(), sizeof(Mtxf) * n)) << "the opaque pass leaves them";
+	objRender(d.p, buf, 1);
+	EXPECT_EQ(0, memcmp(m->matrices, fixed.data(), sizeof(Mtxf) * n)) << "converted after the translucent pass";
+}
+
+// An orthogonal object is drawn between a load of the orthogonal projection and one of the perspective projection.
+TEST(ObjRender, OrthogonalObjectsSwitchTheProjectionAroundTheModel)
+{
+	for (bool ortho : {false, true}) {
+		DrawStage d;
+		Mtx orthoMtx{}, perspMtx{};
+		Mtx *oldOrtho = camGetOrthogonalMtxL(), *oldPersp = camGetPerspectiveMtxL();
+		camSetOrthogonalMtxL(&orthoMtx);
+		camSetPerspectiveMtxL(&perspMtx);
+		if (ortho) {
+			d.o->flags |= OBJFLAG_ORTHOGONAL;
+		}
+		Gfx buf[64];
+		Gfx *end = objRender(d.p, buf, 1);
+		std::vector<uintptr_t> loads;
+		for (Gfx *g = buf; g < end; g++) {
+			if (g->words.w0 == 0x01030040) {
+				loads.push_back(g->words.w1);
+			}
+		}
+		if (ortho) {
+			EXPECT_EQ(loads, (std::vector<uintptr_t>{(uintptr_t)&orthoMtx, (uintptr_t)&perspMtx}));
+		} else {
+			EXPECT_TRUE(loads.empty());
+		}
+		camSetOrthogonalMtxL(oldOrtho);
+		camSetPerspectiveMtxL(oldPersp);
 	}
 }
 
