@@ -16,6 +16,7 @@
 #include "game/modelmgr.h"
 #include "game/objectives.h"
 #include "game/player.h"
+#include "game/player_tick.h"
 #include "game/prop.h"
 #include "game/setup.h"
 #include "lib/collision.h"
@@ -227,7 +228,15 @@ void chrSetShield(chrdata *chr, f32 amount)
 	}
 	chr->cshield = amount;
 	if (s_propIsPlayer(chr->prop)) {
-		STANDIN(); // the player's health display and armour statistic
+		// A player's body: that player's health display opens and the shield counts to its armour statistic.
+		const s32 playernum = playermgrGetPlayerNumByProp(chr->prop);
+		if (playernum >= 0 && playernum < MAX_PLAYERS) {
+			const s32 prev = g_Vars.currentplayernum;
+			setCurrentPlayerNum(playernum);
+			playerDisplayHealth();
+			setCurrentPlayerNum(prev);
+			g_Vars.playerstats[playernum].armourcount += amount * 0.125f;
+		}
 	}
 }
 
