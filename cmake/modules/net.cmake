@@ -26,6 +26,7 @@ qv_library(qv_net APP
     port/src/net/netswarm.cpp
     port/src/net/netmsg_world.cpp
     port/src/net/netmsg_prop.cpp
+    port/src/net/netmsg_chr.cpp
     port/src/net/netaddr.cpp
     port/src/net/netupnp.cpp
     port/src/platform/net_posix.cpp

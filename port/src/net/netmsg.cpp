@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "net_internal.h"
+#include "netmsg_chr.h"
 #include "netmsg_move.h"
 #include "netmsg_prop.h"
 #include "netmsg_world.h"
@@ -92,8 +93,8 @@ static const netmsgentry s_SvcTable[] = {
 	R(SVC_PROP_LIFT, 0, NETREL_RELIABLE, NETACC_IN_GAME, netmsgSvcPropLiftRead),
 	R(SVC_PROP_SYNC, -1, NETREL_NEVER_SENT, NETACC_DISCARD, netmsgSvcPropSyncRead),
 	R(SVC_PROP_RESYNC, 0, NETREL_RELIABLE, NETACC_IN_GAME, netmsgSvcPropResyncRead),
-	E(SVC_CHR_DAMAGE, 0, NETREL_RELIABLE, NETACC_IN_GAME),
-	E(SVC_CHR_DISARM, 0, NETREL_RELIABLE, NETACC_IN_GAME),
+	R(SVC_CHR_DAMAGE, 0, NETREL_RELIABLE, NETACC_IN_GAME, netmsgSvcChrDamageRead),
+	R(SVC_CHR_DISARM, 0, NETREL_RELIABLE, NETACC_IN_GAME, netmsgSvcChrDisarmRead),
 	R(SVC_CHR_MOVE, 0, NETREL_UNRELIABLE, NETACC_IN_GAME, netmsgSvcChrMoveRead),
 	R(SVC_CHR_STATE, 0, NETREL_RELIABLE, NETACC_IN_GAME, netmsgSvcChrStateRead),
 	R(SVC_CHR_SYNC, 0, NETREL_RELIABLE, NETACC_OWN_RULE, netmsgSvcChrSyncRead),

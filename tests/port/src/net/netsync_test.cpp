@@ -25,6 +25,7 @@
 #include "net_internal.h"
 #include "net_test_util.h"
 #include "netmsg_move.h"
+#include "netmsg_chr.h"
 #include "netmsg_prop.h"
 #include "netmsg_world.h"
 #include "netplayers.h"
@@ -906,4 +907,213 @@ TEST(NetMoveSync, RoomsPastTheStageAndUnknownActionsAreNotTaken)
 	EXPECT_EQ(netRoomsValid(ok), 1);
 	EXPECT_EQ(netRoomsValid(bad), 0);
 	g_Vars.roomcount = 0;
+}
+
+namespace {
+
+/* What the client's character damage was asked to do: the net library
+ * calls the game's damage function through a weak reference. */
+struct ChrDamageCall {
+	int calls = 0;
+	chrdata *chr = nullptr;
+	f32 damage = 0;
+	coord vector = {};
+	bool hasGset = false;
+	gset gs = {};
+	prop *aprop = nullptr, *prop2 = nullptr;
+	s32 hitpart = 0, shield = 0, side = 0, explosion = 0, current = -1;
+	bool hasHitpos = false, hasExpos = false;
+	s16 hitpos[3] = {};
+	coord expos = {};
+} s_ChrDamage;
+
+} // namespace
+
+extern "C" void chrDamage(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *aprop, s32 hitpart,
+	s32 damageshield, prop *prop2, struct modelnode *node, struct model *model, s32 side, s16 *hitpos,
+	s32 explosion, coord *explosionpos)
+{
+	ChrDamageCall &c = s_ChrDamage;
+	c.calls++;
+	c.chr = chr;
+	c.damage = damage;
+	c.vector = *vector;
+	c.hasGset = gset != nullptr;
+	c.gs = gset ? *gset : ::gset{};
+	c.aprop = aprop;
+	c.prop2 = prop2;
+	c.hitpart = hitpart;
+	c.shield = damageshield;
+	c.side = side;
+	c.explosion = explosion;
+	c.hasHitpos = hitpos != nullptr;
+	if (hitpos) {
+		memcpy(c.hitpos, hitpos, sizeof(c.hitpos));
+	}
+	c.hasExpos = explosionpos != nullptr;
+	c.expos = explosionpos ? *explosionpos : coord{};
+	c.current = g_Vars.currentplayernum;
+	EXPECT_EQ(node, nullptr);
+	EXPECT_EQ(model, nullptr);
+}
+
+/* A hit as the server's damage sends it: python's bytes with every part
+ * present and with none; the client replays it through the damage function
+ * with the victim's player current, and refuses a cut, a victim nobody
+ * carries and a non-finite hit without calling it. */
+TEST(NetWorldEvents, CharacterDamageCarriesItsOptionalPartsAndReplaysAsTheVictim)
+{
+	World w;
+	w.asServer();
+	chrdata body = {};
+	body.prop = &w.props[1];
+	w.props[1].chr = &body;
+	gset gs = {5, 1, 2, 1};
+	coord vec = {0.5f, -1, 2}, expos = {10, 20, 30};
+	s16 hitpos[3] = {-3, 4, 500};
+	netmsgSvcChrDamageWrite(&w.out, &body, 12.5f, &vec, &gs, &w.props[0], 8, 1, &w.props[5], 2, hitpos, 1, &expos);
+	EXPECT_EQ(hexOf(w.out), python("struct.pack('<BBIf3fhh4BIIhhh3f', 66, 0x7f, 2, 12.5, 0.5, -1, 2, 8, 2, 5, 1, 2, "
+									 "1, 1, 6, -3, 4, 500, 10, 20, 30)"));
+	const std::vector<u8> full = w.msg();
+	w.clear();
+	netmsgSvcChrDamageWrite(&w.out, &w.chrs[2], 3, nullptr, nullptr, nullptr, 200, 0, nullptr, 0, nullptr, 0, nullptr);
+	EXPECT_EQ(hexOf(w.out), python("struct.pack('<BBIf3fhh', 66, 0, 5, 3, 0, 0, 0, 200, 0)"))
+		<< "no vector goes as zero";
+	const std::vector<u8> bare = w.msg();
+	/* No message for a victim without an id, nor for a non-finite amount. */
+	w.clear();
+	w.props[4].syncid = 0;
+	netmsgSvcChrDamageWrite(&w.out, &w.chrs[2], 3, &vec, nullptr, nullptr, 200, 0, nullptr, 0, nullptr, 0, nullptr);
+	w.props[4].syncid = 5;
+	netmsgSvcChrDamageWrite(&w.out, &w.chrs[2], NAN, &vec, nullptr, nullptr, 200, 0, nullptr, 0, nullptr, 0, nullptr);
+	EXPECT_EQ(w.out.wp, 0u);
+
+	w.asClient();
+	setCurrentPlayerNum(0);
+	s_ChrDamage = {};
+	EXPECT_EQ(readMsg(full, netmsgSvcChrDamageRead, nullptr), 0u);
+	const ChrDamageCall c = s_ChrDamage;
+	ASSERT_EQ(c.calls, 1);
+	EXPECT_EQ(c.chr, &body);
+	EXPECT_EQ(c.damage, 12.5f) << "the amount as the server had it";
+	EXPECT_EQ(c.vector.z, 2.0f);
+	EXPECT_TRUE(c.hasGset);
+	EXPECT_EQ(c.gs.weaponnum, 5);
+	EXPECT_EQ(c.gs.weaponfunc, 1);
+	EXPECT_EQ(c.aprop, &w.props[0]);
+	EXPECT_EQ(c.prop2, &w.props[5]);
+	EXPECT_EQ(c.hitpart, 8);
+	EXPECT_EQ(c.shield, 1);
+	EXPECT_EQ(c.side, 2);
+	EXPECT_EQ(c.explosion, 1);
+	EXPECT_TRUE(c.hasHitpos);
+	EXPECT_EQ(c.hitpos[2], 500);
+	EXPECT_TRUE(c.hasExpos);
+	EXPECT_EQ(c.expos.y, 20.0f);
+	EXPECT_EQ(c.current, 1) << "the victim's player is current for the call";
+	EXPECT_EQ(g_Vars.currentplayernum, 0) << "and the previous one afterwards";
+	s_ChrDamage = {};
+	EXPECT_EQ(readMsg(bare, netmsgSvcChrDamageRead, nullptr), 0u);
+	EXPECT_EQ(s_ChrDamage.chr, &w.chrs[2]);
+	EXPECT_FALSE(s_ChrDamage.hasGset || s_ChrDamage.hasHitpos || s_ChrDamage.hasExpos);
+	EXPECT_EQ(s_ChrDamage.aprop, nullptr);
+	EXPECT_EQ(s_ChrDamage.current, 0) << "an NPC's hit leaves the current player";
+
+	struct Bad {
+		const char *what;
+		std::function<void(std::vector<u8> &)> edit;
+		const char *line;
+	};
+	const Bad bad[] = {
+		{"a victim nobody carries", [](std::vector<u8> &m) { m[2] = 99; }, "NET: prop with syncid 99 does not exist"},
+		{"a door for a victim", [](std::vector<u8> &m) { m[2] = 6; }, nullptr},
+		{"a NaN amount", [](std::vector<u8> &m) { m[8] = 0xff, m[9] = 0xff; },
+			"NET: SVC_CHR_DAMAGE: refusing a non-finite hit on prop 2"},
+		{"an infinite explosion centre", [](std::vector<u8> &m) { m[m.size() - 1] = 0x7f, m[m.size() - 2] = 0x80,
+			m[m.size() - 3] = 0, m[m.size() - 4] = 0; }, "NET: SVC_CHR_DAMAGE: refusing a non-finite hit on prop 2"},
+	};
+	for (const Bad &b : bad) {
+		std::vector<u8> m = full;
+		b.edit(m);
+		LogMark mark;
+		s_ChrDamage = {};
+		EXPECT_EQ(readMsg(m, netmsgSvcChrDamageRead, nullptr), 1u) << b.what;
+		EXPECT_EQ(s_ChrDamage.calls, 0) << b.what;
+		if (b.line) {
+			EXPECT_EQ(mark.count(b.line), 1u) << b.what;
+		}
+	}
+	s_ChrDamage = {};
+	for (u32 len = 1; len < full.size(); len++) {
+		EXPECT_NE(readMsg(full, netmsgSvcChrDamageRead, nullptr, len), 0u) << len;
+	}
+	g_NetClients[1].state = CLSTATE_LOBBY;
+	EXPECT_EQ(readMsg(full, netmsgSvcChrDamageRead, nullptr), 1u) << "not in game";
+	g_NetClients[1].state = CLSTATE_GAME;
+	EXPECT_EQ(s_ChrDamage.calls, 0);
+	w.props[1].chr = nullptr;
+}
+
+/* A disarm: damage 0 travels without a position and takes an unresolved
+ * weapon (unarmed) from nobody; positive damage carries the gun's position
+ * and explodes the gun in the player's hand, which marks the body; an NPC's
+ * disarm is consumed whole and changes nothing. */
+TEST(NetWorldEvents, DisarmCarriesThePositionOnlyWithDamageAndTouchesOnlyPlayers)
+{
+	World w;
+	w.asServer();
+	chrdata body = {};
+	body.prop = &w.props[1];
+	w.props[1].chr = &body;
+	netmsgSvcChrDisarmWrite(&w.out, &body, &w.props[0], 5, 0, nullptr);
+	EXPECT_EQ(hexOf(w.out), python("struct.pack('<BIIHf', 67, 2, 1, 0, 0)"));
+	const std::vector<u8> take = w.msg();
+	w.clear();
+	coord at = {1, 2, 3};
+	netmsgSvcChrDisarmWrite(&w.out, &body, nullptr, 5, 40, &at);
+	EXPECT_EQ(hexOf(w.out), python("struct.pack('<BIIHf3f', 67, 2, 0, 0, 40, 1, 2, 3)"));
+	const std::vector<u8> explode = w.msg();
+	w.clear();
+	w.props[1].pos = {7, 8, 9};
+	netmsgSvcChrDisarmWrite(&w.out, &body, nullptr, 5, 40, nullptr);
+	EXPECT_EQ(hexOf(w.out), python("struct.pack('<BIIHf3f', 67, 2, 0, 0, 40, 7, 8, 9)"))
+		<< "a positive damage always brings a position";
+	w.clear();
+	netmsgSvcChrDisarmWrite(&w.out, &w.chrs[2], nullptr, 5, 40, &at);
+	const std::vector<u8> npc = w.msg();
+
+	w.asClient();
+	w.pl[1]->visionmode = 2;
+	EXPECT_EQ(readMsg(take, netmsgSvcChrDisarmRead, nullptr), 0u);
+	EXPECT_EQ(w.pl[1]->visionmode, 2) << "unarmed is never taken";
+	LogMark mark;
+	EXPECT_EQ(readMsg(explode, netmsgSvcChrDisarmRead, nullptr), 0u);
+	EXPECT_EQ(mark.count("NET: trying to explode chr 2's gun, but there's no gun"), 1u);
+	EXPECT_EQ(body.hidden, 0u);
+	defaultobj gunobj = {};
+	prop gun = {};
+	gun.type = PROPTYPE_WEAPON;
+	gun.obj = &gunobj;
+	body.weapons_held[1] = &gun;
+	EXPECT_EQ(readMsg(explode, netmsgSvcChrDisarmRead, nullptr), 0u);
+	EXPECT_EQ(body.hidden & 1u, 1u) << "the gun in hand 1 is the one that goes";
+	w.chrs[2].weapons_held[0] = &gun;
+	EXPECT_EQ(readMsg(npc, netmsgSvcChrDisarmRead, nullptr), 0u);
+	EXPECT_EQ(w.chrs[2].hidden, 0u) << "a character's gun is the server's business";
+	std::vector<u8> gone = explode;
+	gone[1] = 99;
+	EXPECT_EQ(readMsg(gone, netmsgSvcChrDisarmRead, nullptr), 1u);
+	std::vector<u8> nan = explode;
+	nan[nan.size() - 1] = 0xff;
+	nan[nan.size() - 2] = 0xff;
+	body.hidden = 0;
+	EXPECT_EQ(readMsg(nan, netmsgSvcChrDisarmRead, nullptr), 1u);
+	EXPECT_EQ(body.hidden, 0u);
+	for (u32 len = 1; len < explode.size(); len++) {
+		EXPECT_NE(readMsg(explode, netmsgSvcChrDisarmRead, nullptr, len), 0u) << len;
+		EXPECT_NE(readMsg(npc, netmsgSvcChrDisarmRead, nullptr, len), 0u) << len;
+	}
+	EXPECT_EQ(body.hidden, 0u);
+	w.chrs[2].weapons_held[0] = nullptr;
+	w.props[1].chr = nullptr;
 }
