@@ -116,6 +116,8 @@ const Entry s_Readers[] = {
 	{netmsgSvcPropLiftRead, false},
 	{netmsgSvcPropSyncRead, false},
 	{netmsgSvcChrDamageRead, false},
+	{netmsgSvcPropMoveRead, false},
+	{netmsgSvcPropSpawnRead, false},
 	{netmsgSvcChrDisarmRead, false},
 	{netmsgClcMoveRead, true},
 	{netmsgClcBotMoveRead, true},

@@ -1117,3 +1117,178 @@ TEST(NetWorldEvents, DisarmCarriesThePositionOnlyWithDamageAndTouchesOnlyPlayers
 	w.chrs[2].weapons_held[0] = nullptr;
 	w.props[1].chr = nullptr;
 }
+
+/* A flying object's motion: python's bytes, the flight record and the rooms
+ * applied on the client; a hover vehicle adds its six values; a prop
+ * nobody carries is skipped, a missing record or a non-finite value
+ * refused, and every cut fails with nothing applied. */
+TEST(NetWorldEvents, PropMoveCarriesTheFlightAndRefusesWhatTheClientCannotHold)
+{
+	World w;
+	w.asServer();
+	projectile proj = {};
+	proj.speed = {1, 2, 3};
+	proj.unk0dc = 0.5f;
+	proj.flags = 0x12;
+	proj.bouncecount = -2;
+	proj.ownerprop = &w.props[0];
+	proj.unk08c = 0.25f;
+	w.lift.base.hidden = OBJHFLAG_PROJECTILE;
+	w.lift.base.projectile = &proj;
+	w.props[6].pos = {10, 20, 30};
+	coord rot = {0, 1.5f, 0};
+	netmsgSvcPropMoveWrite(&w.out, &w.props[6], &rot);
+	EXPECT_EQ(hexOf(w.out), python("struct.pack('<BBI3fhh3ffIbII3f', 48, 7, 7, 10, 20, 30, 7, -1, 1, 2, 3, 0.5, 0x12, "
+									 "-2, 1, 0, 0, 1.5, 0)"));
+	const std::vector<u8> flight = w.msg();
+	w.clear();
+	w.lift.base.type = OBJTYPE_HOVERBIKE;
+	netmsgSvcPropMoveWrite(&w.out, &w.props[6], nullptr);
+	EXPECT_EQ(w.out.data[1], 0x0b) << "a hover vehicle: object, flight and hover, no rotation";
+	EXPECT_EQ(w.out.wp, flight.size() - 12 + 24);
+	const std::vector<u8> hover = w.msg();
+	w.lift.base.type = OBJTYPE_LIFT;
+	w.clear();
+	netmsgSvcPropMoveWrite(&w.out, &w.props[2], nullptr);
+	EXPECT_EQ(w.out.data[1], 0) << "a character has no object record";
+	const std::vector<u8> plain = w.msg();
+
+	w.asClient();
+	proj = {};
+	w.props[6].pos = {};
+	w.props[6].rooms[0] = 3;
+	EXPECT_EQ(readMsg(flight, netmsgSvcPropMoveRead, nullptr), 0u);
+	EXPECT_EQ(w.props[6].pos.y, 20.0f);
+	EXPECT_EQ(w.props[6].rooms[0], 7);
+	EXPECT_EQ(proj.speed.z, 3.0f);
+	EXPECT_EQ(proj.unk0dc, 0.5f);
+	EXPECT_EQ(proj.flags, 0x12u);
+	EXPECT_EQ(proj.bouncecount, -2) << "sign-extended";
+	EXPECT_EQ(proj.ownerprop, &w.props[0]);
+	EXPECT_EQ(proj.targetprop, nullptr);
+	proj.unk08c = 0;
+	w.lift.base.type = OBJTYPE_HOVERBIKE;
+	EXPECT_EQ(readMsg(hover, netmsgSvcPropMoveRead, nullptr), 0u);
+	EXPECT_EQ(proj.unk08c, 0.25f);
+	w.lift.base.type = OBJTYPE_LIFT;
+	w.props[2].pos = {};
+	EXPECT_EQ(readMsg(plain, netmsgSvcPropMoveRead, nullptr), 0u);
+
+	struct Bad {
+		const char *what;
+		std::function<void(std::vector<u8> &)> edit;
+		u32 result;
+		const char *line;
+	};
+	const Bad bad[] = {
+		{"a prop nobody carries", [](std::vector<u8> &m) { m[2] = 99; }, 0, "NET: prop with syncid 99 does not exist"},
+		{"a character said to be an object", [](std::vector<u8> &m) { m[2] = 3, m[1] = 1; }, 1,
+			"NET: SVC_PROP_MOVE: prop 3 should have an obj, but doesn't"},
+		{"a NaN speed", [](std::vector<u8> &m) { m[25] = 0xff, m[24] = 0xff; }, 1,
+			"NET: SVC_PROP_MOVE: refusing non-finite motion of prop 7"},
+	};
+	for (const Bad &b : bad) {
+		std::vector<u8> m = flight;
+		b.edit(m);
+		LogMark mark;
+		proj = {};
+		w.props[6].pos = {};
+		EXPECT_EQ(readMsg(m, netmsgSvcPropMoveRead, nullptr), b.result) << b.what;
+		EXPECT_EQ(proj.flags, 0u) << b.what;
+		EXPECT_EQ(w.props[6].pos.x, 0.0f) << b.what;
+		EXPECT_EQ(mark.count(b.line), 1u) << b.what;
+	}
+	/* Without its flight record the client cannot hold the flight. */
+	LogMark mark;
+	w.lift.base.hidden = 0;
+	EXPECT_EQ(readMsg(flight, netmsgSvcPropMoveRead, nullptr), 1u);
+	EXPECT_EQ(mark.count("NET: SVC_PROP_MOVE: prop 7 should have a projectile, but doesn't"), 1u);
+	w.lift.base.hidden = OBJHFLAG_PROJECTILE;
+	for (u32 len = 1; len < hover.size(); len++) {
+		proj = {};
+		EXPECT_NE(readMsg(hover, netmsgSvcPropMoveRead, nullptr, len), 0u) << len;
+		EXPECT_EQ(proj.unk0dc, 0.0f) << len;
+	}
+	w.lift.base.hidden = 0;
+	w.lift.base.projectile = nullptr;
+}
+
+/* A weapon the server made: its parts in order, the flight section only
+ * with a record to fill it (the flag goes clear without one), and the
+ * client's refusals: no id, a non-finite field, a laptop gun without an
+ * owner, no prop to build it in, and every cut. */
+TEST(NetWorldEvents, PropSpawnCarriesTheWeaponAndItsFlightAndRefusesWhatItCannotBuild)
+{
+	World w;
+	w.asServer();
+	weaponobj gun = {};
+	gun.base.type = OBJTYPE_WEAPON;
+	gun.base.prop = &w.props[7];
+	gun.base.extrascale = 256;
+	gun.base.hidden = 0x10000000u | OBJHFLAG_PROJECTILE;
+	gun.gunsettings = {7, 1, 2, 1};
+	gun.dualweaponnum = -1;
+	gun.timer240 = 480;
+	w.props[7].type = PROPTYPE_WEAPON;
+	w.props[7].weapon = &gun;
+	w.props[7].syncid = 8;
+	w.props[7].active = 1;
+	w.props[7].pos = {4, 5, 6};
+	w.props[7].rooms[0] = 2;
+	w.props[7].rooms[1] = -1;
+	w.props[7].parent = &w.props[1];
+	netmsgSvcPropSpawnWrite(&w.out, &w.props[7]);
+	/* head, weapon part, object part without the flight: the hidden word lost bit 7 */
+	const std::string head = "struct.pack('<BBI3fhhIBBB', 49, 3, 8, 4, 5, 6, 2, -1, 2, 4, 8, 0)";
+	const std::string weapon = "struct.pack('<HHHbbBh', 0, 0, 0, 1, 2, 1, 480)";
+	const std::string object = "struct.pack('<IIIIBHh9f', 0, 0, 0, 0x10000000, 0, 256, 0, *[0]*9)";
+	EXPECT_EQ(hexOf(w.out), python(head + " + " + weapon + " + " + object));
+	w.clear();
+	projectile proj = {};
+	proj.flags = 0x10;
+	proj.unk010 = 9;
+	proj.nextsteppos = {1, 1, 1};
+	gun.base.projectile = &proj;
+	netmsgSvcPropSpawnWrite(&w.out, &w.props[7]);
+	EXPECT_EQ(hexOf(w.out), python(head + " + " + weapon + " + struct.pack('<IIIIBHh9f', 0, 0, 0, 0x10000080, 0, 256, 0, "
+		"*[0]*9) + struct.pack('<3fIIIfhh16f3f', 1, 1, 1, 0, 0, 0x10, 0, 0, 0, *[0]*16, 9, 0, 0)"));
+	const std::vector<u8> flying = w.msg();
+	gun.base.projectile = nullptr;
+
+	w.asClient();
+	LogMark mark;
+	g_Vars.freeprops = nullptr;
+	EXPECT_EQ(readMsg(flying, netmsgSvcPropSpawnRead, nullptr), 0u) << "read whole, built nowhere";
+	EXPECT_EQ(mark.count("NET: no prop allocated when spawning prop 8 (4)"), 1u);
+	struct Bad {
+		const char *what;
+		std::function<void(std::vector<u8> &)> edit;
+		const char *line;
+	};
+	const Bad bad[] = {
+		{"id 0", [](std::vector<u8> &m) { m[2] = 0; }, "NET: SVC_PROP_SPAWN: refusing prop 0 (no id or a non-finite field)"},
+		{"an infinite position", [](std::vector<u8> &m) { m[6] = 0, m[7] = 0, m[8] = 0x80, m[9] = 0x7f; },
+			"NET: SVC_PROP_SPAWN: refusing prop 8 (no id or a non-finite field)"},
+		{"a NaN in the spin", [](std::vector<u8> &m) { m[m.size() - 13] = 0xff, m[m.size() - 14] = 0xff; },
+			"NET: SVC_PROP_SPAWN: refusing prop 8 (no id or a non-finite field)"},
+	};
+	for (const Bad &b : bad) {
+		std::vector<u8> m = flying;
+		b.edit(m);
+		LogMark badmark;
+		EXPECT_EQ(readMsg(m, netmsgSvcPropSpawnRead, nullptr), 1u) << b.what;
+		EXPECT_EQ(badmark.count(b.line), 1u) << b.what;
+		EXPECT_EQ(badmark.count("no prop allocated"), 0u) << b.what;
+	}
+	/* A laptop gun of client 9, who has no player here. */
+	const std::vector<u8> laptop = {SVC_PROP_SPAWN, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0, 0,
+		0, 0, PROPTYPE_OBJ, OBJTYPE_AUTOGUN, 0, 0, 0, 5, 2, 1, 9};
+	EXPECT_EQ(readMsg(laptop, netmsgSvcPropSpawnRead, nullptr), 1u);
+	for (u32 len = 1; len < flying.size(); len++) {
+		EXPECT_NE(readMsg(flying, netmsgSvcPropSpawnRead, nullptr, len), 0u) << len;
+	}
+	g_NetClients[1].state = CLSTATE_LOBBY;
+	EXPECT_EQ(readMsg(flying, netmsgSvcPropSpawnRead, nullptr), 1u) << "not in game";
+	g_NetClients[1].state = CLSTATE_GAME;
+	w.props[7].weapon = nullptr;
+}
