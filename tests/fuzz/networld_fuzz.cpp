@@ -118,6 +118,7 @@ const Entry s_Readers[] = {
 	{netmsgSvcChrDamageRead, false},
 	{netmsgSvcPropMoveRead, false},
 	{netmsgSvcPropSpawnRead, false},
+	{netmsgSvcPropUseRead, false},
 	{netmsgSvcChrDisarmRead, false},
 	{netmsgClcMoveRead, true},
 	{netmsgClcBotMoveRead, true},

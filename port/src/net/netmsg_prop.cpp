@@ -45,6 +45,8 @@ extern "C" s32 psCreate(struct audiochannel *channel, struct prop *prop, s32 sou
 	u32 flags2, s32 type, coord *pos, f32 pitch, RoomNum *rooms, s32 room, f32 dist1, f32 dist2, f32 dist3)
 	__attribute__((weak));
 extern "C" void modelSetScale(struct model *model, f32 scale) __attribute__((weak));
+/* The objects' library: a client replays a player's use of an object there (weak). */
+extern "C" s32 propobjInteract(struct prop *prop) __attribute__((weak));
 
 namespace {
 
@@ -626,6 +628,46 @@ u32 netmsgSvcPropPickupRead(netbuf *src, netclient *cl)
 	if (tickop) {
 		propExecuteTickOperation(p, tickop);
 	}
+	setCurrentPlayerNum(prev);
+	return 0;
+}
+
+u32 netmsgSvcPropUseWrite(netbuf *dst, netclient *cl, prop *p, s32 tickop)
+{
+	if (!cl || !p) {
+		return dst->error;
+	}
+	netbufWriteU8(dst, SVC_PROP_USE);
+	netbufWritePropPtr(dst, p);
+	netbufWriteU8(dst, (u8)cl->id);
+	netbufWriteS8(dst, (s8)tickop);
+	s_noteSent(p);
+	return dst->error;
+}
+
+u32 netmsgSvcPropUseRead(netbuf *src, netclient *cl)
+{
+	(void)cl;
+	prop *p = netbufReadPropPtr(src);
+	const u8 id = netbufReadU8(src);
+	const s8 tickop = netbufReadS8(src);
+	if (src->error) {
+		return src->error;
+	}
+	if (!p || !g_NetLocalClient || g_NetLocalClient->state != CLSTATE_GAME || id > NET_MAX_CLIENTS) {
+		return 1;
+	}
+	const netclient *who = &g_NetClients[id];
+	if (who->playernum >= 8 || !g_Vars.players[who->playernum]) {
+		return 1;
+	}
+	const s32 prev = g_Vars.currentplayernum;
+	setCurrentPlayerNum(who->playernum);
+	/* Lifts move only through their own message. */
+	if ((p->type == PROPTYPE_OBJ || p->type == PROPTYPE_WEAPON) && !s_isLift(p) && propobjInteract) {
+		propobjInteract(p);
+	}
+	propExecuteTickOperation(p, tickop);
 	setCurrentPlayerNum(prev);
 	return 0;
 }

@@ -27,6 +27,9 @@ u32 netmsgSvcPropDamageWrite(netbuf *dst, struct prop *p, f32 damage, coord *pos
 u32 netmsgSvcPropDamageRead(netbuf *src, netclient *cl);
 u32 netmsgSvcPropPickupWrite(netbuf *dst, netclient *cl, struct prop *p, s32 tickop);
 u32 netmsgSvcPropPickupRead(netbuf *src, netclient *cl);
+/* A player's use of an object, named by the user's client. */
+u32 netmsgSvcPropUseWrite(netbuf *dst, netclient *cl, struct prop *p, s32 tickop);
+u32 netmsgSvcPropUseRead(netbuf *src, netclient *cl);
 /* Not sent by the schedule: the prop checksum, when anything is dirty (clears the flags). */
 u32 netmsgSvcPropSyncWrite(netbuf *dst);
 u32 netmsgSvcPropSyncRead(netbuf *src, netclient *cl);

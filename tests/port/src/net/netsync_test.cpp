@@ -1292,3 +1292,34 @@ TEST(NetWorldEvents, PropSpawnCarriesTheWeaponAndItsFlightAndRefusesWhatItCannot
 	g_NetClients[1].state = CLSTATE_GAME;
 	w.props[7].weapon = nullptr;
 }
+
+/* A player's use of an object names its user by client id; a client
+ * replays it only for a known prop and a user with a player. */
+TEST(NetWorldEvents, PropUseNamesItsUserAndRefusesAnUnknownOne)
+{
+	World w;
+	w.asServer();
+	netmsgSvcPropUseWrite(&w.out, &g_NetClients[1], &w.props[6], TICKOP_NONE);
+	EXPECT_EQ(w.msg(), (std::vector<u8>{SVC_PROP_USE, 7, 0, 0, 0, 1, TICKOP_NONE}));
+	EXPECT_EQ(netPropIsDirty(7), 1);
+	const std::vector<u8> use = w.msg();
+	w.asClient();
+	setCurrentPlayerNum(0);
+	EXPECT_EQ(readMsg(use, netmsgSvcPropUseRead, nullptr), 0u);
+	EXPECT_EQ(g_Vars.currentplayernum, 0) << "the user's player is current only for the replay";
+	g_NetClients[4].state = CLSTATE_GAME;
+	g_NetClients[4].playernum = 0xFF;
+	const struct {
+		size_t at;
+		u8 value;
+		const char *what;
+	} bad[] = {{1, 99, "a prop nobody carries"}, {5, 33, "a client id past the table"}, {5, 4, "a spectator"}};
+	for (const auto &b : bad) {
+		std::vector<u8> m = use;
+		m[b.at] = b.value;
+		EXPECT_EQ(readMsg(m, netmsgSvcPropUseRead, nullptr), 1u) << b.what;
+	}
+	for (u32 len = 1; len < use.size(); len++) {
+		EXPECT_NE(readMsg(use, netmsgSvcPropUseRead, nullptr, len), 0u) << len;
+	}
+}
