@@ -122,6 +122,14 @@ if(TARGET qv_netroom_bench)
   target_include_directories(qv_netroom_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
 endif()
 
+# One tick of world replication (8 players, 32 simulants, 128 synced
+# objects) through the real writers and readers, beside a plain copy of the
+# same fields, with the tick's bytes at 60 Hz beside the per-client rate.
+qv_bench(qv_networld_bench SOURCES bench/networld_bench.cpp DEPS ${QV_NET_DEPS})
+if(TARGET qv_networld_bench)
+  target_include_directories(qv_networld_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+endif()
+
 # The manifest's build, wire form and diff at 4,096 entries and the session
 # catalog's last id, beside the same work over a hash set.
 qv_bench(qv_manifest_bench SOURCES bench/manifest_bench.cpp DEPS ${QV_NET_DEPS})

@@ -757,4 +757,59 @@ TEST(NetProgram, AHostilePeersMovesAreRefusedOrForcedBack)
 	enet_deinitialize();
 }
 
+/* A player stopped past the peer timeout: the server keeps its place and
+ * scores, the continued client finds its connection lost and rejoins with
+ * its kept cookie, loads the running stage again and plays on; B's trace
+ * of it follows its own again. */
+TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	{
+		RoomRun r(41308, {"--verbose"});
+		r.clientExtra[0] = {"--verbose"};
+		r.clientExtra[1] = {"--verbose"};
+		ASSERT_NO_FATAL_FAILURE(r.join());
+		ASSERT_NO_FATAL_FAILURE(r.start(0, 0));
+		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 90)) << r.server->text();
+		for (size_t i = 0; i < r.clients.size(); i++) {
+			ASSERT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 60)) << r.clients[i]->text();
+		}
+		ASSERT_TRUE(r.clientWait(1, "NET.TRACE: tick=", 60, r.clients[1]->count("NET.TRACE: tick=") + 4));
+		Proc &a = *r.clients[0];
+		kill(a.pid, SIGSTOP);
+		/* ENet gives up on a silent peer within 30 s; the peers are pumped meanwhile. */
+		const bool preserved = r.serverWait("NET: preserved player ", 60);
+		kill(a.pid, SIGCONT);
+		ASSERT_TRUE(preserved) << r.server->text();
+		const std::string text = r.server->text();
+		const size_t at = text.find("NET: preserved player ");
+		const std::string line = text.substr(at, text.find('\n', at) - at);
+		EXPECT_NE(line.find(", 0 kills, 0 deaths)"), std::string::npos) << line;
+		unsigned aNum = 99;
+		ASSERT_NE(line.find("(playernum "), std::string::npos) << line;
+		aNum = (unsigned)std::stoul(line.substr(line.find("(playernum ") + 11));
+		ASSERT_LT(aNum, 8u);
+		EXPECT_TRUE(r.clientWait(0, "NET: connection lost in game, reconnecting to 127.0.0.1:41308", 60)) << a.text();
+		ASSERT_TRUE(r.serverWait(") reconnected (playernum " + std::to_string(aNum) + ")", 60)) << r.server->text();
+		EXPECT_TRUE(r.clientWait(0, "NET: sending CLC_STAGE_READY", 90, 2)) << "A loads the running stage again\n"
+																			<< a.text();
+		/* B keeps tracing A, and where A's own trace has it. */
+		const size_t before = r.clients[1]->count("NET.TRACE: tick=");
+		ASSERT_TRUE(r.clientWait(1, "NET.TRACE: tick=", 60, before + 20)) << r.clients[1]->text();
+		ASSERT_TRUE(r.clientWait(0, "NET.TRACE: tick=", 60, a.count("NET.TRACE: tick=") + 4)) << a.text();
+		const std::vector<Trace> own = traces(a), seen = traces(*r.clients[1]);
+		ASSERT_FALSE(own.empty());
+		ASSERT_FALSE(seen.empty());
+		const unsigned end = std::min(own.back().tick, seen.back().tick);
+		const Trace *aOwn = traceAt(own, aNum, end);
+		const Trace *bOfA = traceAt(seen, aNum, end);
+		ASSERT_TRUE(aOwn && bOfA);
+		EXPECT_LE(horizontal(*aOwn, *bOfA), 1.0) << "B's view of A after the reconnect";
+		EXPECT_EQ(r.server->count("NET: preserved player "), 1u);
+		r.finish();
+	}
+	enet_deinitialize();
+}
+
 } // namespace
