@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -808,6 +809,82 @@ TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 		EXPECT_LE(horizontal(*aOwn, *bOfA), 1.0) << "B's view of A after the reconnect";
 		EXPECT_EQ(r.server->count("NET: preserved player "), 1u);
 		r.finish();
+	}
+	enet_deinitialize();
+}
+
+/* A raw server of python-made messages brings a client into a match on the
+ * fixture stage with no simulants, then reports one simulant in three
+ * checksum messages: the client logs each mismatch, asks for a resync once
+ * after the third and does not ask again for a fourth within 300 ticks. */
+TEST(NetProgram, ThreeBadSimulantChecksumsAskTheServerForOneResync)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	{
+		const u16 port = 41309;
+		std::unique_ptr<RawPeer> srv = RawPeer::server(port);
+		const std::string dir = prepareStage("desync_client");
+		Proc c(tn("client"), netproc::binary("QorvaneVell"),
+			args(dir, {"--connect-host", "127.0.0.1:" + std::to_string(port)}), dir);
+		auto until = [&](const std::function<bool()> &done, int seconds) {
+			const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+			while (std::chrono::steady_clock::now() < end) {
+				srv->pump();
+				if (done()) {
+					return true;
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(10));
+			}
+			return false;
+		};
+		ASSERT_TRUE(until([&] { return srv->find(ENET_EVENT_TYPE_RECEIVE, 2) != nullptr; }, 120)) << c.text();
+		/* Client id 1 of 8, tick 500, a cookie. */
+		srv->send(py("struct.pack('<BBBI16s', 2, 1, 8, 500, b'Z' * 16)"));
+		ASSERT_TRUE(until([&] { return c.count("NET: SVC_AUTH from server, our ID is 1") == 1; }, 30)) << c.text();
+		/* The session table: entry 1 is the stage. */
+		srv->send(py("struct.pack('<BHHBH15s', 103, 1, 1, 0, 15, b'base:defection\\0')"));
+		ASSERT_TRUE(until([&] { return c.count("NET: SVC_SESSION_CATALOG received (1 entries)") >= 1; }, 30))
+			<< c.text();
+		/* The stage start: combat on session stage 1, players 0 (the host) and 1 (this client), no simulants. */
+		const std::string player = "struct.pack('<BBBHBHHff', %d, %d, 0, 0, 128, 0, 0, 60, 1) + struct.pack('<H%ds', %d, b'%s\\0')";
+		char host[160], me[160];
+		snprintf(host, sizeof(host), player.c_str(), 0, 0, 5, 5, "host");
+		snprintf(me, sizeof(me), player.c_str(), 1, 1, 3, 3, "me");
+		srv->send(py("struct.pack('<BIQQIHB', 16, 600, 1, 2, 3, 1, 0) + struct.pack('<H12s', 12, b'base:combat\\0')"
+					 " + struct.pack('<BBHQI6H', 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0) + struct.pack('<H1sBB', 1, b'\\0', 0, 0)"
+					 " + struct.pack('<H1sB', 1, b'\\0', 2) + " + std::string(host) + " + " + me),
+			0);
+		ASSERT_TRUE(until([&] { return c.count("NET: sending CLC_STAGE_READY") == 1; }, 120)) << c.text();
+		/* Let the stage run a little before the checksums arrive. */
+		until([&] { return false; }, 3);
+		for (int i = 0; i < 3; i++) {
+			srv->send(py("struct.pack('<BIBI', 70, " + std::to_string(660 + 60 * i) + ", 1, 0xdeadbeef)"), 0);
+			until([&] { return c.count("NET: chr sync mismatch at tick ") == (size_t)i + 1; }, 20);
+		}
+		EXPECT_EQ(c.count("NET: chr sync mismatch at tick 660: server has 1 bots, we have 0"), 1u) << c.text();
+		EXPECT_TRUE(until([&] { return c.count("NET: requesting chr resync after 3 consecutive desyncs") == 1; }, 20))
+			<< c.text();
+		/* The request goes to the server in the client's next frame. */
+		EXPECT_TRUE(until(
+			[&] {
+				for (const netraw::RawEvent &e : srv->events) {
+					for (size_t k = 0; e.type == ENET_EVENT_TYPE_RECEIVE && k + 1 < e.bytes.size(); k++) {
+						if (e.bytes[k] == 6 && e.bytes[k + 1] == 0x01 && (k == 0 || e.bytes.size() == 2)) {
+							return true;
+						}
+					}
+				}
+				return false;
+			},
+			20));
+		srv->send(py("struct.pack('<BIBI', 70, 900, 1, 0xdeadbeef)"), 0);
+		EXPECT_TRUE(until([&] { return c.count("NET: chr sync mismatch at tick ") == 4; }, 20)) << c.text();
+		until([&] { return false; }, 1);
+		EXPECT_EQ(c.count("NET: requesting chr resync after"), 1u) << "a fourth within 300 ticks asks nothing";
+		EXPECT_EQ(c.count("ERROR: AddressSanitizer"), 0u) << c.text();
+		EXPECT_EQ(c.count("runtime error"), 0u) << c.text();
+		c.end(SIGTERM, 20);
 	}
 	enet_deinitialize();
 }
