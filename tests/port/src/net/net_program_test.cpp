@@ -760,16 +760,21 @@ TEST(NetProgram, AHostilePeersMovesAreRefusedOrForcedBack)
 
 /* A player stopped past the peer timeout: the server keeps its place and
  * scores, the continued client finds its connection lost and rejoins with
- * its kept cookie, loads the running stage again and plays on; B's trace
- * of it follows its own again. */
+ * its kept cookie, loads the running stage again and plays on: it walks
+ * (its script holds forward from 45 s on, long after the stop) and B's
+ * trace of it follows its own. */
 TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 {
 	setenv("QV_HEADLESS", "1", 1);
 	enet_initialize();
 	{
 		RoomRun r(41308, {"--verbose"});
-		r.clientExtra[0] = {"--verbose"};
+		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/walk.json"};
 		r.clientExtra[1] = {"--verbose"};
+		std::ofstream(prepareStage("launch_a_41308") + "/walk.json")
+			<< "{\"scenario_name\":\"walk\",\"verbose\":1,\"timeout_seconds\":600,"
+			   "\"input_sequence\":[{\"at_ms\":45000,\"type\":\"action\",\"name\":\"MoveForward\","
+			   "\"action\":\"press\"}]}";
 		ASSERT_NO_FATAL_FAILURE(r.join());
 		ASSERT_NO_FATAL_FAILURE(r.start(0, 0));
 		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 90)) << r.server->text();
@@ -795,18 +800,26 @@ TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 		ASSERT_TRUE(r.serverWait(") reconnected (playernum " + std::to_string(aNum) + ")", 60)) << r.server->text();
 		EXPECT_TRUE(r.clientWait(0, "NET: sending CLC_STAGE_READY", 90, 2)) << "A loads the running stage again\n"
 																			<< a.text();
-		/* B keeps tracing A, and where A's own trace has it. */
+		ASSERT_EQ(a.count("SMOKE: action press"), 0u) << "the walk starts after the reconnect";
+		const size_t seenBefore = traces(*r.clients[1]).size();
+		/* A walks until a wall stops it; B keeps tracing it meanwhile. */
+		ASSERT_TRUE(r.clientWait(0, "SMOKE: action press", 90)) << a.text();
 		const size_t before = r.clients[1]->count("NET.TRACE: tick=");
-		ASSERT_TRUE(r.clientWait(1, "NET.TRACE: tick=", 60, before + 20)) << r.clients[1]->text();
+		ASSERT_TRUE(r.clientWait(1, "NET.TRACE: tick=", 90, before + 60)) << r.clients[1]->text();
 		ASSERT_TRUE(r.clientWait(0, "NET.TRACE: tick=", 60, a.count("NET.TRACE: tick=") + 4)) << a.text();
 		const std::vector<Trace> own = traces(a), seen = traces(*r.clients[1]);
 		ASSERT_FALSE(own.empty());
-		ASSERT_FALSE(seen.empty());
+		ASSERT_GT(seen.size(), seenBefore);
+		const Trace *bFirst = nullptr;
+		for (size_t i = seenBefore; i < seen.size() && !bFirst; i++) {
+			bFirst = seen[i].player == aNum ? &seen[i] : nullptr;
+		}
 		const unsigned end = std::min(own.back().tick, seen.back().tick);
 		const Trace *aOwn = traceAt(own, aNum, end);
 		const Trace *bOfA = traceAt(seen, aNum, end);
-		ASSERT_TRUE(aOwn && bOfA);
-		EXPECT_LE(horizontal(*aOwn, *bOfA), 1.0) << "B's view of A after the reconnect";
+		ASSERT_TRUE(bFirst && aOwn && bOfA);
+		EXPECT_GT(horizontal(*bFirst, *bOfA), 50.0) << "B saw A walk after the reconnect";
+		EXPECT_LE(horizontal(*aOwn, *bOfA), 1.0) << "B's view of A at rest";
 		EXPECT_EQ(r.server->count("NET: preserved player "), 1u);
 		r.finish();
 	}
