@@ -829,7 +829,9 @@ TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 /* A raw server of python-made messages brings a client into a match on the
  * fixture stage with no simulants, then reports one simulant in three
  * checksum messages: the client logs each mismatch, asks for a resync once
- * after the third and does not ask again for a fourth within 300 ticks. */
+ * after the third and does not ask again for a fourth within 300 ticks.
+ * Four checksums of the non-player characters with a count the stage lacks
+ * ask once likewise. */
 TEST(NetProgram, ThreeBadSimulantChecksumsAskTheServerForOneResync)
 {
 	setenv("QV_HEADLESS", "1", 1);
@@ -895,6 +897,14 @@ TEST(NetProgram, ThreeBadSimulantChecksumsAskTheServerForOneResync)
 		EXPECT_TRUE(until([&] { return c.count("NET: chr sync mismatch at tick ") == 4; }, 20)) << c.text();
 		until([&] { return false; }, 1);
 		EXPECT_EQ(c.count("NET: requesting chr resync after"), 1u) << "a fourth within 300 ticks asks nothing";
+		/* The non-player characters alike: a count the stage does not have, four times. */
+		for (int i = 0; i < 4; i++) {
+			srv->send(py("struct.pack('<BIHI', 74, " + std::to_string(960 + 60 * i) + ", 999, 0)"), 0);
+			until([&] { return c.count("NET: SVC_NPC_SYNC desync detected at tick ") == (size_t)i + 1; }, 20);
+		}
+		EXPECT_EQ(c.count("NET: SVC_NPC_SYNC desync detected at tick "), 4u) << c.text();
+		EXPECT_EQ(c.count("NET: requesting npc resync after 3 consecutive desyncs"), 1u) << c.text();
+		EXPECT_EQ(c.count("NET: requesting npc resync after"), 1u);
 		EXPECT_EQ(c.count("ERROR: AddressSanitizer"), 0u) << c.text();
 		EXPECT_EQ(c.count("runtime error"), 0u) << c.text();
 		c.end(SIGTERM, 20);
