@@ -826,42 +826,42 @@ TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 	enet_deinitialize();
 }
 
-/* A raw server of python-made messages brings a client into a match on the
- * fixture stage with no simulants, then reports one simulant in three
- * checksum messages: the client logs each mismatch, asks for a resync once
- * after the third and does not ask again for a fourth within 300 ticks.
- * Four checksums of the non-player characters with a count the stage lacks
- * ask once likewise. */
-TEST(NetProgram, ThreeBadSimulantChecksumsAskTheServerForOneResync)
-{
-	setenv("QV_HEADLESS", "1", 1);
-	enet_initialize();
+/* The program as a client of a raw server of python-made messages: it is
+ * given id 1, a session table whose entry 1 is the fixture stage and a
+ * combat start on it with two players, the host (0) and itself (1), and
+ * no simulants. The server is pumped while the test waits. */
+struct RawMatch {
+	std::unique_ptr<RawPeer> srv;
+	std::unique_ptr<Proc> c;
+
+	explicit RawMatch(u16 port, const std::string &name)
 	{
-		const u16 port = 41309;
-		std::unique_ptr<RawPeer> srv = RawPeer::server(port);
-		const std::string dir = prepareStage("desync_client");
-		Proc c(tn("client"), netproc::binary("QorvaneVell"),
-			args(dir, {"--connect-host", "127.0.0.1:" + std::to_string(port)}), dir);
-		auto until = [&](const std::function<bool()> &done, int seconds) {
-			const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-			while (std::chrono::steady_clock::now() < end) {
-				srv->pump();
-				if (done()) {
-					return true;
-				}
-				std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		srv = RawPeer::server(port);
+		const std::string dir = prepareStage(name);
+		c = std::make_unique<Proc>(tn("client"), netproc::binary("QorvaneVell"),
+			args(dir, {"--verbose", "--connect-host", "127.0.0.1:" + std::to_string(port)}), dir);
+	}
+	bool until(const std::function<bool()> &done, int seconds)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+		while (std::chrono::steady_clock::now() < end) {
+			srv->pump();
+			if (done()) {
+				return true;
 			}
-			return false;
-		};
-		ASSERT_TRUE(until([&] { return srv->find(ENET_EVENT_TYPE_RECEIVE, 2) != nullptr; }, 120)) << c.text();
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+		return false;
+	}
+	void boot()
+	{
+		ASSERT_TRUE(until([&] { return srv->find(ENET_EVENT_TYPE_RECEIVE, 2) != nullptr; }, 120)) << c->text();
 		/* Client id 1 of 8, tick 500, a cookie. */
 		srv->send(py("struct.pack('<BBBI16s', 2, 1, 8, 500, b'Z' * 16)"));
-		ASSERT_TRUE(until([&] { return c.count("NET: SVC_AUTH from server, our ID is 1") == 1; }, 30)) << c.text();
-		/* The session table: entry 1 is the stage. */
+		ASSERT_TRUE(until([&] { return c->count("NET: SVC_AUTH from server, our ID is 1") == 1; }, 30)) << c->text();
 		srv->send(py("struct.pack('<BHHBH15s', 103, 1, 1, 0, 15, b'base:defection\\0')"));
-		ASSERT_TRUE(until([&] { return c.count("NET: SVC_SESSION_CATALOG received (1 entries)") >= 1; }, 30))
-			<< c.text();
-		/* The stage start: combat on session stage 1, players 0 (the host) and 1 (this client), no simulants. */
+		ASSERT_TRUE(until([&] { return c->count("NET: SVC_SESSION_CATALOG received (1 entries)") >= 1; }, 30))
+			<< c->text();
 		const std::string player = "struct.pack('<BBBHBHHff', %d, %d, 0, 0, 128, 0, 0, 60, 1) + struct.pack('<H%ds', %d, b'%s\\0')";
 		char host[160], me[160];
 		snprintf(host, sizeof(host), player.c_str(), 0, 0, 5, 5, "host");
@@ -870,9 +870,33 @@ TEST(NetProgram, ThreeBadSimulantChecksumsAskTheServerForOneResync)
 					 " + struct.pack('<BBHQI6H', 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0) + struct.pack('<H1sBB', 1, b'\\0', 0, 0)"
 					 " + struct.pack('<H1sB', 1, b'\\0', 2) + " + std::string(host) + " + " + me),
 			0);
-		ASSERT_TRUE(until([&] { return c.count("NET: sending CLC_STAGE_READY") == 1; }, 120)) << c.text();
-		/* Let the stage run a little before the checksums arrive. */
+		ASSERT_TRUE(until([&] { return c->count("NET: sending CLC_STAGE_READY") == 1; }, 120)) << c->text();
+		/* Let the stage run a little before the world messages arrive. */
 		until([&] { return false; }, 3);
+	}
+	void finish()
+	{
+		EXPECT_EQ(c->count("ERROR: AddressSanitizer"), 0u) << c->text();
+		EXPECT_EQ(c->count("runtime error"), 0u) << c->text();
+		c->end(SIGTERM, 20);
+	}
+};
+
+/* The raw server brings the program into a match with no simulants, then
+ * reports one simulant in three checksum messages: the client logs each
+ * mismatch, asks for a resync once after the third and does not ask again
+ * for a fourth within 300 ticks. Four checksums of the non-player
+ * characters with a count the stage lacks ask once likewise. */
+TEST(NetProgram, ThreeBadSimulantChecksumsAskTheServerForOneResync)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	{
+		RawMatch m(41309, "desync_client");
+		ASSERT_NO_FATAL_FAILURE(m.boot());
+		Proc &c = *m.c;
+		std::unique_ptr<RawPeer> &srv = m.srv;
+		auto until = [&](const std::function<bool()> &done, int seconds) { return m.until(done, seconds); };
 		for (int i = 0; i < 3; i++) {
 			srv->send(py("struct.pack('<BIBI', 70, " + std::to_string(660 + 60 * i) + ", 1, 0xdeadbeef)"), 0);
 			until([&] { return c.count("NET: chr sync mismatch at tick ") == (size_t)i + 1; }, 20);
@@ -905,9 +929,39 @@ TEST(NetProgram, ThreeBadSimulantChecksumsAskTheServerForOneResync)
 		EXPECT_EQ(c.count("NET: SVC_NPC_SYNC desync detected at tick "), 4u) << c.text();
 		EXPECT_EQ(c.count("NET: requesting npc resync after 3 consecutive desyncs"), 1u) << c.text();
 		EXPECT_EQ(c.count("NET: requesting npc resync after"), 1u);
-		EXPECT_EQ(c.count("ERROR: AddressSanitizer"), 0u) << c.text();
-		EXPECT_EQ(c.count("runtime error"), 0u) << c.text();
-		c.end(SIGTERM, 20);
+		m.finish();
+	}
+	enet_deinitialize();
+}
+
+/* The client's side of a kill, as a server reports it: the victim's
+ * statistics (dead, no health, the host as attacker), then the scores.
+ * The program's own player dies and its trace gives it no health; the
+ * host lives on. */
+TEST(NetProgram, AKillReportedByTheServerKillsTheVictim)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	{
+		RawMatch m(41310, "kill_client");
+		ASSERT_NO_FATAL_FAILURE(m.boot());
+		Proc &c = *m.c;
+		/* Client 1, dead, weapon none, damage 4 of 4, no health or shield, no push, no rounds, attacker 0. */
+		m.srv->send(py("struct.pack('<BBBHfff3fIhb', 34, 1, 1, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0)"), 0);
+		/* Two participants: the host with one kill of participant 1, who died once. */
+		m.srv->send(py("struct.pack('<BB', 35, 2) + struct.pack('<BBhh40h', 0, 0, 0, 0, 0, 1, *[0]*38)"
+					   " + struct.pack('<BBhh40h', 1, 0, 1, 0, *[0]*40)"),
+			0);
+		const size_t before = c.count("NET.TRACE: tick=");
+		ASSERT_TRUE(m.until([&] { return c.count("NET.TRACE: tick=") >= before + 6; }, 30)) << c.text();
+		const std::string t = c.text();
+		const size_t last0 = t.rfind("NET.TRACE: tick="), from = t.rfind("NET.TRACE: tick=", last0 - 1);
+		const std::string tail = t.substr(from);
+		EXPECT_NE(tail.find("player=1 pos="), std::string::npos) << tail;
+		EXPECT_NE(tail.find("health=0.000 kills=0"), std::string::npos) << "the victim: no health\n" << tail;
+		EXPECT_NE(tail.find("player=0 pos="), std::string::npos) << tail;
+		EXPECT_NE(tail.find("health=4.000"), std::string::npos) << "the host lives on\n" << tail;
+		m.finish();
 	}
 	enet_deinitialize();
 }
