@@ -555,6 +555,11 @@ u32 netmsgSvcPropSpawnRead(netbuf *src, netclient *cl)
 		a->firecount = firecount;
 		a->targetteam = team;
 		p = a->base.prop;
+	} else if (type == PROPTYPE_OBJ || type == PROPTYPE_DOOR || type == PROPTYPE_CHR || type == PROPTYPE_PLAYER) {
+		/* A bare prop of a kind the game reads a record of would be read through a null record. */
+		sysLogPrintf(LOG_WARNING, "NET: SVC_PROP_SPAWN: prop %u of type %u needs a record the message cannot make",
+			syncid, (u32)type);
+		return 1;
 	} else {
 		p = propAllocate();
 	}

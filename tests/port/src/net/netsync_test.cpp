@@ -1284,6 +1284,17 @@ TEST(NetWorldEvents, PropSpawnCarriesTheWeaponAndItsFlightAndRefusesWhatItCannot
 	const std::vector<u8> laptop = {SVC_PROP_SPAWN, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0, 0,
 		0, 0, PROPTYPE_OBJ, OBJTYPE_AUTOGUN, 0, 0, 0, 5, 2, 1, 9};
 	EXPECT_EQ(readMsg(laptop, netmsgSvcPropSpawnRead, nullptr), 1u);
+	/* A character or a plain object cannot be made from a bare prop. */
+	for (u8 type : {(u8)PROPTYPE_CHR, (u8)PROPTYPE_OBJ}) {
+		std::vector<u8> bare(laptop.begin(), laptop.begin() + 27);
+		bare[24] = type;
+		bare[25] = 0; /* no object type: no model reference follows */
+		LogMark bareMark;
+		EXPECT_EQ(readMsg(bare, netmsgSvcPropSpawnRead, nullptr), 1u) << (int)type;
+		const std::string line =
+			"NET: SVC_PROP_SPAWN: prop 9 of type " + std::to_string(type) + " needs a record the message cannot make";
+		EXPECT_EQ(bareMark.count(line.c_str()), 1u) << (int)type;
+	}
 	for (u32 len = 1; len < flying.size(); len++) {
 		EXPECT_NE(readMsg(flying, netmsgSvcPropSpawnRead, nullptr, len), 0u) << len;
 	}
