@@ -10,7 +10,7 @@ qv_library(qv_weaponobj APP
     # Pushes passed from a mover to a pushable object (the slide itself lives with the projectile record).
     src/game/propobj_push.cpp
     # STANDIN: explosions of objects, nerve-bomb storms, projectile records, the detonator animation, bolt beams,
-    # object drops, the match's briefcase, mission-critical items and the server's prop messages.
+    # object drops, the match's briefcase and mission-critical items.
     src/game/weaponobj_standins.cpp
   DEPS qv_core)
 

@@ -26,6 +26,7 @@ qv_library(qv_net APP
     port/src/net/netswarm.cpp
     port/src/net/netmsg_world.cpp
     port/src/net/netmsg_prop.cpp
+    port/src/net/netmsg_chr.cpp
     port/src/net/netaddr.cpp
     port/src/net/netupnp.cpp
     port/src/platform/net_posix.cpp
@@ -119,6 +120,14 @@ qv_bench(qv_net_bench SOURCES bench/net_bench.cpp DEPS ${QV_NET_DEPS})
 qv_bench(qv_netroom_bench SOURCES bench/netroom_bench.cpp DEPS ${QV_NET_DEPS})
 if(TARGET qv_netroom_bench)
   target_include_directories(qv_netroom_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+endif()
+
+# One tick of world replication (8 players, 32 simulants, 128 synced
+# objects) through the real writers and readers, beside a plain copy of the
+# same fields, with the tick's bytes at 60 Hz beside the per-client rate.
+qv_bench(qv_networld_bench SOURCES bench/networld_bench.cpp DEPS ${QV_NET_DEPS})
+if(TARGET qv_networld_bench)
+  target_include_directories(qv_networld_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
 endif()
 
 # The manifest's build, wire form and diff at 4,096 entries and the session

@@ -18,14 +18,21 @@
 #include "gamesettings.h"
 #include "game/inv.h"
 #include "game/player.h"
+#include "game/prop.h"
 #include "game/stagetable.h"
 #include "lib/memp.h"
 #include "lib/sndplayer.h"
 #include "lib/vars.h"
+#include "net.h"
 #include "qvmain.h"
 #include "system.h"
 #include "bgun_local.h"
 #include "bgun_tick_local.h"
+
+/* The network library's (a weak reference: not every program has it). */
+extern "C" u32 netmsgSvcChrDisarmWrite(netbuf *dst, struct chrdata *chr, struct prop *attacker, s32 weaponnum,
+	f32 damage, coord *pos) __attribute__((weak));
+extern "C" netbuf g_NetMsgRel __attribute__((weak));
 
 namespace {
 
@@ -219,6 +226,10 @@ void bgunDisarm(struct prop *attackerprop)
 				return;
 			}
 		}
+	}
+	if (g_NetMode == NETMODE_SERVER && netmsgSvcChrDisarmWrite && p->prop && p->prop->chr) {
+		/* The client's own player loses the gun through this message. */
+		netmsgSvcChrDisarmWrite(&g_NetMsgRel, p->prop->chr, attackerprop, w, 0.0f, nullptr);
 	}
 	if (w == WEAPON_RCP120) {
 		p->devicesactive &= ~0x80u;

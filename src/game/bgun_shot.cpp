@@ -53,8 +53,9 @@
 
 extern "C" {
 struct netbuf;
-void netmsgSvcPropSpawnWrite(netbuf *buf, struct prop *prop);
-void netmsgSvcPropMoveWrite(netbuf *buf, struct prop *prop, coord *initrot);
+/* The network library's (weak references: not every program has it). */
+void netmsgSvcPropSpawnWrite(netbuf *buf, struct prop *prop) __attribute__((weak));
+void netmsgSvcPropMoveWrite(netbuf *buf, struct prop *prop, coord *initrot) __attribute__((weak));
 void propSetDangerous(struct prop *prop);
 }
 
@@ -128,7 +129,7 @@ coord s_worldShotDir(s32 handnum)
 
 void s_announce(defaultobj *obj)
 {
-	if (g_NetMode == NETMODE_SERVER && obj && obj->prop) {
+	if (g_NetMode == NETMODE_SERVER && obj && obj->prop && netmsgSvcPropSpawnWrite && netmsgSvcPropMoveWrite) {
 		netmsgSvcPropSpawnWrite(&g_NetMsgRel, obj->prop);
 		netmsgSvcPropMoveWrite(&g_NetMsgRel, obj->prop, nullptr);
 	}

@@ -70,7 +70,7 @@ prop *weaponCreateForPlayerDrop(s32 weaponnum)
 	if (weaponnum == WEAPON_BRIEFCASE2) {
 		scenarioHandleDroppedToken(chr, prop);
 	}
-	if (g_NetMode == 1 && &g_NetMsgRel) {
+	if (g_NetMode == 1 && &g_NetMsgRel && netmsgSvcPropSpawnWrite && netmsgSvcPropMoveWrite) {
 		netmsgSvcPropSpawnWrite(&g_NetMsgRel, prop);
 		netmsgSvcPropMoveWrite(&g_NetMsgRel, prop, nullptr);
 	}

@@ -36,8 +36,9 @@ void objSetDropped(struct prop *prop, u32 droptype);
 s32 objDrop(struct prop *prop, s32 lazy);
 void scenarioHandleDroppedToken(struct chrdata *chr, struct prop *prop);
 s32 bgunIsMissionCritical(s32 weaponnum);
-void netmsgSvcPropSpawnWrite(netbuf *buf, struct prop *prop);
-void netmsgSvcPropMoveWrite(netbuf *buf, struct prop *prop, coord *initrot);
+/* The network library's (weak references: not every program has it). */
+void netmsgSvcPropSpawnWrite(netbuf *buf, struct prop *prop) __attribute__((weak));
+void netmsgSvcPropMoveWrite(netbuf *buf, struct prop *prop, coord *initrot) __attribute__((weak));
 
 #ifdef __cplusplus
 }

@@ -2,7 +2,7 @@
  * Stand-ins for what weapon objects call of subsystems not built yet:
  * object explosions, nerve-bomb storms, projectile records, the detonator
  * animation, bolt beams, object drops, the match's briefcase, mission-critical
- * items, the server's prop messages, simulants' ammunition and the weapon
+ * items, simulants' ammunition and the weapon
  * graphs' entity and fire-cadence answers. Each is weak and changes nothing.
  */
 #include "weaponobj_local.h"
@@ -76,18 +76,6 @@ QV_WEAK s32 bgunIsMissionCritical(s32 weaponnum)
 	STANDIN();
 	(void)weaponnum;
 	return 0;
-}
-
-QV_WEAK void netmsgSvcPropSpawnWrite(netbuf *buf, struct prop *prop)
-{
-	STANDIN();
-	(void)buf, (void)prop;
-}
-
-QV_WEAK void netmsgSvcPropMoveWrite(netbuf *buf, struct prop *prop, coord *initrot)
-{
-	STANDIN();
-	(void)buf, (void)prop, (void)initrot;
 }
 
 QV_WEAK s32 botactTryRemoveAmmoFromReserve(struct aibot *aibot, s32 weaponnum, s32 func, s32 max)

@@ -18,6 +18,7 @@
 #include "game/setup.h"
 #include "lib/vars.h"
 #include "net_internal.h"
+#include "netmsg_chr.h"
 #include "netmsg_move.h"
 #include "netmsg_prop.h"
 #include "netmsg_world.h"
@@ -114,6 +115,11 @@ const Entry s_Readers[] = {
 	{netmsgSvcPropDoorRead, false},
 	{netmsgSvcPropLiftRead, false},
 	{netmsgSvcPropSyncRead, false},
+	{netmsgSvcChrDamageRead, false},
+	{netmsgSvcPropMoveRead, false},
+	{netmsgSvcPropSpawnRead, false},
+	{netmsgSvcPropUseRead, false},
+	{netmsgSvcChrDisarmRead, false},
 	{netmsgClcMoveRead, true},
 	{netmsgClcBotMoveRead, true},
 	{netmsgClcResyncReqRead, true},

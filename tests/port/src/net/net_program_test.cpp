@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -753,6 +754,214 @@ TEST(NetProgram, AHostilePeersMovesAreRefusedOrForcedBack)
 			<< r.server->text();
 		EXPECT_EQ(r.server->count("runtime error"), 0u);
 		r.finish();
+	}
+	enet_deinitialize();
+}
+
+/* A player stopped past the peer timeout: the server keeps its place and
+ * scores, the continued client finds its connection lost and rejoins with
+ * its kept cookie, loads the running stage again and plays on: it walks
+ * (its script holds forward from 45 s on, long after the stop) and B's
+ * trace of it follows its own. */
+TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	{
+		RoomRun r(41308, {"--verbose"});
+		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/walk.json"};
+		r.clientExtra[1] = {"--verbose"};
+		std::ofstream(prepareStage("launch_a_41308") + "/walk.json")
+			<< "{\"scenario_name\":\"walk\",\"verbose\":1,\"timeout_seconds\":600,"
+			   "\"input_sequence\":[{\"at_ms\":45000,\"type\":\"action\",\"name\":\"MoveForward\","
+			   "\"action\":\"press\"}]}";
+		ASSERT_NO_FATAL_FAILURE(r.join());
+		ASSERT_NO_FATAL_FAILURE(r.start(0, 0));
+		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 90)) << r.server->text();
+		for (size_t i = 0; i < r.clients.size(); i++) {
+			ASSERT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 60)) << r.clients[i]->text();
+		}
+		ASSERT_TRUE(r.clientWait(1, "NET.TRACE: tick=", 60, r.clients[1]->count("NET.TRACE: tick=") + 4));
+		Proc &a = *r.clients[0];
+		kill(a.pid, SIGSTOP);
+		/* ENet gives up on a silent peer within 30 s; the peers are pumped meanwhile. */
+		const bool preserved = r.serverWait("NET: preserved player ", 60);
+		kill(a.pid, SIGCONT);
+		ASSERT_TRUE(preserved) << r.server->text();
+		const std::string text = r.server->text();
+		const size_t at = text.find("NET: preserved player ");
+		const std::string line = text.substr(at, text.find('\n', at) - at);
+		EXPECT_NE(line.find(", 0 kills, 0 deaths)"), std::string::npos) << line;
+		unsigned aNum = 99;
+		ASSERT_NE(line.find("(playernum "), std::string::npos) << line;
+		aNum = (unsigned)std::stoul(line.substr(line.find("(playernum ") + 11));
+		ASSERT_LT(aNum, 8u);
+		EXPECT_TRUE(r.clientWait(0, "NET: connection lost in game, reconnecting to 127.0.0.1:41308", 60)) << a.text();
+		ASSERT_TRUE(r.serverWait(") reconnected (playernum " + std::to_string(aNum) + ")", 60)) << r.server->text();
+		EXPECT_TRUE(r.clientWait(0, "NET: sending CLC_STAGE_READY", 90, 2)) << "A loads the running stage again\n"
+																			<< a.text();
+		ASSERT_EQ(a.count("SMOKE: action press"), 0u) << "the walk starts after the reconnect";
+		const size_t seenBefore = traces(*r.clients[1]).size();
+		/* A walks until a wall stops it; B keeps tracing it meanwhile. */
+		ASSERT_TRUE(r.clientWait(0, "SMOKE: action press", 90)) << a.text();
+		const size_t before = r.clients[1]->count("NET.TRACE: tick=");
+		ASSERT_TRUE(r.clientWait(1, "NET.TRACE: tick=", 90, before + 60)) << r.clients[1]->text();
+		ASSERT_TRUE(r.clientWait(0, "NET.TRACE: tick=", 60, a.count("NET.TRACE: tick=") + 4)) << a.text();
+		const std::vector<Trace> own = traces(a), seen = traces(*r.clients[1]);
+		ASSERT_FALSE(own.empty());
+		ASSERT_GT(seen.size(), seenBefore);
+		const Trace *bFirst = nullptr;
+		for (size_t i = seenBefore; i < seen.size() && !bFirst; i++) {
+			bFirst = seen[i].player == aNum ? &seen[i] : nullptr;
+		}
+		const unsigned end = std::min(own.back().tick, seen.back().tick);
+		const Trace *aOwn = traceAt(own, aNum, end);
+		const Trace *bOfA = traceAt(seen, aNum, end);
+		ASSERT_TRUE(bFirst && aOwn && bOfA);
+		EXPECT_GT(horizontal(*bFirst, *bOfA), 50.0) << "B saw A walk after the reconnect";
+		EXPECT_LE(horizontal(*aOwn, *bOfA), 1.0) << "B's view of A at rest";
+		EXPECT_EQ(r.server->count("NET: preserved player "), 1u);
+		r.finish();
+	}
+	enet_deinitialize();
+}
+
+/* The program as a client of a raw server of python-made messages: it is
+ * given id 1, a session table whose entry 1 is the fixture stage and a
+ * combat start on it with two players, the host (0) and itself (1), and
+ * no simulants. The server is pumped while the test waits. */
+struct RawMatch {
+	std::unique_ptr<RawPeer> srv;
+	std::unique_ptr<Proc> c;
+
+	explicit RawMatch(u16 port, const std::string &name)
+	{
+		srv = RawPeer::server(port);
+		const std::string dir = prepareStage(name);
+		c = std::make_unique<Proc>(tn("client"), netproc::binary("QorvaneVell"),
+			args(dir, {"--verbose", "--connect-host", "127.0.0.1:" + std::to_string(port)}), dir);
+	}
+	bool until(const std::function<bool()> &done, int seconds)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+		while (std::chrono::steady_clock::now() < end) {
+			srv->pump();
+			if (done()) {
+				return true;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+		return false;
+	}
+	void boot()
+	{
+		ASSERT_TRUE(until([&] { return srv->find(ENET_EVENT_TYPE_RECEIVE, 2) != nullptr; }, 120)) << c->text();
+		/* Client id 1 of 8, tick 500, a cookie. */
+		srv->send(py("struct.pack('<BBBI16s', 2, 1, 8, 500, b'Z' * 16)"));
+		ASSERT_TRUE(until([&] { return c->count("NET: SVC_AUTH from server, our ID is 1") == 1; }, 30)) << c->text();
+		srv->send(py("struct.pack('<BHHBH15s', 103, 1, 1, 0, 15, b'base:defection\\0')"));
+		ASSERT_TRUE(until([&] { return c->count("NET: SVC_SESSION_CATALOG received (1 entries)") >= 1; }, 30))
+			<< c->text();
+		const std::string player = "struct.pack('<BBBHBHHff', %d, %d, 0, 0, 128, 0, 0, 60, 1) + struct.pack('<H%ds', %d, b'%s\\0')";
+		char host[160], me[160];
+		snprintf(host, sizeof(host), player.c_str(), 0, 0, 5, 5, "host");
+		snprintf(me, sizeof(me), player.c_str(), 1, 1, 3, 3, "me");
+		srv->send(py("struct.pack('<BIQQIHB', 16, 600, 1, 2, 3, 1, 0) + struct.pack('<H12s', 12, b'base:combat\\0')"
+					 " + struct.pack('<BBHQI6H', 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0) + struct.pack('<H1sBB', 1, b'\\0', 0, 0)"
+					 " + struct.pack('<H1sB', 1, b'\\0', 2) + " + std::string(host) + " + " + me),
+			0);
+		ASSERT_TRUE(until([&] { return c->count("NET: sending CLC_STAGE_READY") == 1; }, 120)) << c->text();
+		/* Let the stage run a little before the world messages arrive. */
+		until([&] { return false; }, 3);
+	}
+	void finish()
+	{
+		EXPECT_EQ(c->count("ERROR: AddressSanitizer"), 0u) << c->text();
+		EXPECT_EQ(c->count("runtime error"), 0u) << c->text();
+		c->end(SIGTERM, 20);
+	}
+};
+
+/* The raw server brings the program into a match with no simulants, then
+ * reports one simulant in three checksum messages: the client logs each
+ * mismatch, asks for a resync once after the third and does not ask again
+ * for a fourth within 300 ticks. Four checksums of the non-player
+ * characters with a count the stage lacks ask once likewise. */
+TEST(NetProgram, ThreeBadSimulantChecksumsAskTheServerForOneResync)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	{
+		RawMatch m(41309, "desync_client");
+		ASSERT_NO_FATAL_FAILURE(m.boot());
+		Proc &c = *m.c;
+		std::unique_ptr<RawPeer> &srv = m.srv;
+		auto until = [&](const std::function<bool()> &done, int seconds) { return m.until(done, seconds); };
+		for (int i = 0; i < 3; i++) {
+			srv->send(py("struct.pack('<BIBI', 70, " + std::to_string(660 + 60 * i) + ", 1, 0xdeadbeef)"), 0);
+			until([&] { return c.count("NET: chr sync mismatch at tick ") == (size_t)i + 1; }, 20);
+		}
+		EXPECT_EQ(c.count("NET: chr sync mismatch at tick 660: server has 1 bots, we have 0"), 1u) << c.text();
+		EXPECT_TRUE(until([&] { return c.count("NET: requesting chr resync after 3 consecutive desyncs") == 1; }, 20))
+			<< c.text();
+		/* The request goes to the server in the client's next frame. */
+		EXPECT_TRUE(until(
+			[&] {
+				for (const netraw::RawEvent &e : srv->events) {
+					for (size_t k = 0; e.type == ENET_EVENT_TYPE_RECEIVE && k + 1 < e.bytes.size(); k++) {
+						if (e.bytes[k] == 6 && e.bytes[k + 1] == 0x01 && (k == 0 || e.bytes.size() == 2)) {
+							return true;
+						}
+					}
+				}
+				return false;
+			},
+			20));
+		srv->send(py("struct.pack('<BIBI', 70, 900, 1, 0xdeadbeef)"), 0);
+		EXPECT_TRUE(until([&] { return c.count("NET: chr sync mismatch at tick ") == 4; }, 20)) << c.text();
+		until([&] { return false; }, 1);
+		EXPECT_EQ(c.count("NET: requesting chr resync after"), 1u) << "a fourth within 300 ticks asks nothing";
+		/* The non-player characters alike: a count the stage does not have, four times. */
+		for (int i = 0; i < 4; i++) {
+			srv->send(py("struct.pack('<BIHI', 74, " + std::to_string(960 + 60 * i) + ", 999, 0)"), 0);
+			until([&] { return c.count("NET: SVC_NPC_SYNC desync detected at tick ") == (size_t)i + 1; }, 20);
+		}
+		EXPECT_EQ(c.count("NET: SVC_NPC_SYNC desync detected at tick "), 4u) << c.text();
+		EXPECT_EQ(c.count("NET: requesting npc resync after 3 consecutive desyncs"), 1u) << c.text();
+		EXPECT_EQ(c.count("NET: requesting npc resync after"), 1u);
+		m.finish();
+	}
+	enet_deinitialize();
+}
+
+/* The client's side of a kill, as a server reports it: the victim's
+ * statistics (dead, no health, the host as attacker), then the scores.
+ * The program's own player dies and its trace gives it no health; the
+ * host lives on. */
+TEST(NetProgram, AKillReportedByTheServerKillsTheVictim)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	{
+		RawMatch m(41310, "kill_client");
+		ASSERT_NO_FATAL_FAILURE(m.boot());
+		Proc &c = *m.c;
+		/* Client 1, dead, weapon none, damage 4 of 4, no health or shield, no push, no rounds, attacker 0. */
+		m.srv->send(py("struct.pack('<BBBHfff3fIhb', 34, 1, 1, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0)"), 0);
+		/* Two participants: the host with one kill of participant 1, who died once. */
+		m.srv->send(py("struct.pack('<BB', 35, 2) + struct.pack('<BBhh40h', 0, 0, 0, 0, 0, 1, *[0]*38)"
+					   " + struct.pack('<BBhh40h', 1, 0, 1, 0, *[0]*40)"),
+			0);
+		const size_t before = c.count("NET.TRACE: tick=");
+		ASSERT_TRUE(m.until([&] { return c.count("NET.TRACE: tick=") >= before + 6; }, 30)) << c.text();
+		const std::string t = c.text();
+		const size_t last0 = t.rfind("NET.TRACE: tick="), from = t.rfind("NET.TRACE: tick=", last0 - 1);
+		const std::string tail = t.substr(from);
+		EXPECT_NE(tail.find("player=1 pos="), std::string::npos) << tail;
+		EXPECT_NE(tail.find("health=0.000 kills=0"), std::string::npos) << "the victim: no health\n" << tail;
+		EXPECT_NE(tail.find("player=0 pos="), std::string::npos) << tail;
+		EXPECT_NE(tail.find("health=4.000"), std::string::npos) << "the host lives on\n" << tail;
+		m.finish();
 	}
 	enet_deinitialize();
 }

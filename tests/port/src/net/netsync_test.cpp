@@ -25,6 +25,7 @@
 #include "net_internal.h"
 #include "net_test_util.h"
 #include "netmsg_move.h"
+#include "netmsg_chr.h"
 #include "netmsg_prop.h"
 #include "netmsg_world.h"
 #include "netplayers.h"
@@ -906,4 +907,430 @@ TEST(NetMoveSync, RoomsPastTheStageAndUnknownActionsAreNotTaken)
 	EXPECT_EQ(netRoomsValid(ok), 1);
 	EXPECT_EQ(netRoomsValid(bad), 0);
 	g_Vars.roomcount = 0;
+}
+
+namespace {
+
+/* What the client's character damage was asked to do: the net library
+ * calls the game's damage function through a weak reference. */
+struct ChrDamageCall {
+	int calls = 0;
+	chrdata *chr = nullptr;
+	f32 damage = 0;
+	coord vector = {};
+	bool hasGset = false;
+	gset gs = {};
+	prop *aprop = nullptr, *prop2 = nullptr;
+	s32 hitpart = 0, shield = 0, side = 0, explosion = 0, current = -1;
+	bool hasHitpos = false, hasExpos = false;
+	s16 hitpos[3] = {};
+	coord expos = {};
+} s_ChrDamage;
+
+} // namespace
+
+extern "C" void chrDamage(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *aprop, s32 hitpart,
+	s32 damageshield, prop *prop2, struct modelnode *node, struct model *model, s32 side, s16 *hitpos,
+	s32 explosion, coord *explosionpos)
+{
+	ChrDamageCall &c = s_ChrDamage;
+	c.calls++;
+	c.chr = chr;
+	c.damage = damage;
+	c.vector = *vector;
+	c.hasGset = gset != nullptr;
+	c.gs = gset ? *gset : ::gset{};
+	c.aprop = aprop;
+	c.prop2 = prop2;
+	c.hitpart = hitpart;
+	c.shield = damageshield;
+	c.side = side;
+	c.explosion = explosion;
+	c.hasHitpos = hitpos != nullptr;
+	if (hitpos) {
+		memcpy(c.hitpos, hitpos, sizeof(c.hitpos));
+	}
+	c.hasExpos = explosionpos != nullptr;
+	c.expos = explosionpos ? *explosionpos : coord{};
+	c.current = g_Vars.currentplayernum;
+	EXPECT_EQ(node, nullptr);
+	EXPECT_EQ(model, nullptr);
+}
+
+/* A hit as the server's damage sends it: python's bytes with every part
+ * present and with none; the client replays it through the damage function
+ * with the victim's player current, and refuses a cut, a victim nobody
+ * carries and a non-finite hit without calling it. */
+TEST(NetWorldEvents, CharacterDamageCarriesItsOptionalPartsAndReplaysAsTheVictim)
+{
+	World w;
+	w.asServer();
+	chrdata body = {};
+	body.prop = &w.props[1];
+	w.props[1].chr = &body;
+	gset gs = {5, 1, 2, 1};
+	coord vec = {0.5f, -1, 2}, expos = {10, 20, 30};
+	s16 hitpos[3] = {-3, 4, 500};
+	netmsgSvcChrDamageWrite(&w.out, &body, 12.5f, &vec, &gs, &w.props[0], 8, 1, &w.props[5], 2, hitpos, 1, &expos);
+	EXPECT_EQ(hexOf(w.out), python("struct.pack('<BBIf3fhh4BIIhhh3f', 66, 0x7f, 2, 12.5, 0.5, -1, 2, 8, 2, 5, 1, 2, "
+									 "1, 1, 6, -3, 4, 500, 10, 20, 30)"));
+	const std::vector<u8> full = w.msg();
+	w.clear();
+	netmsgSvcChrDamageWrite(&w.out, &w.chrs[2], 3, nullptr, nullptr, nullptr, 200, 0, nullptr, 0, nullptr, 0, nullptr);
+	EXPECT_EQ(hexOf(w.out), python("struct.pack('<BBIf3fhh', 66, 0, 5, 3, 0, 0, 0, 200, 0)"))
+		<< "no vector goes as zero";
+	const std::vector<u8> bare = w.msg();
+	/* No message for a victim without an id, nor for a non-finite amount. */
+	w.clear();
+	w.props[4].syncid = 0;
+	netmsgSvcChrDamageWrite(&w.out, &w.chrs[2], 3, &vec, nullptr, nullptr, 200, 0, nullptr, 0, nullptr, 0, nullptr);
+	w.props[4].syncid = 5;
+	netmsgSvcChrDamageWrite(&w.out, &w.chrs[2], NAN, &vec, nullptr, nullptr, 200, 0, nullptr, 0, nullptr, 0, nullptr);
+	EXPECT_EQ(w.out.wp, 0u);
+
+	w.asClient();
+	setCurrentPlayerNum(0);
+	s_ChrDamage = {};
+	EXPECT_EQ(readMsg(full, netmsgSvcChrDamageRead, nullptr), 0u);
+	const ChrDamageCall c = s_ChrDamage;
+	ASSERT_EQ(c.calls, 1);
+	EXPECT_EQ(c.chr, &body);
+	EXPECT_EQ(c.damage, 12.5f) << "the amount as the server had it";
+	EXPECT_EQ(c.vector.z, 2.0f);
+	EXPECT_TRUE(c.hasGset);
+	EXPECT_EQ(c.gs.weaponnum, 5);
+	EXPECT_EQ(c.gs.weaponfunc, 1);
+	EXPECT_EQ(c.aprop, &w.props[0]);
+	EXPECT_EQ(c.prop2, &w.props[5]);
+	EXPECT_EQ(c.hitpart, 8);
+	EXPECT_EQ(c.shield, 1);
+	EXPECT_EQ(c.side, 2);
+	EXPECT_EQ(c.explosion, 1);
+	EXPECT_TRUE(c.hasHitpos);
+	EXPECT_EQ(c.hitpos[2], 500);
+	EXPECT_TRUE(c.hasExpos);
+	EXPECT_EQ(c.expos.y, 20.0f);
+	EXPECT_EQ(c.current, 1) << "the victim's player is current for the call";
+	EXPECT_EQ(g_Vars.currentplayernum, 0) << "and the previous one afterwards";
+	s_ChrDamage = {};
+	EXPECT_EQ(readMsg(bare, netmsgSvcChrDamageRead, nullptr), 0u);
+	EXPECT_EQ(s_ChrDamage.chr, &w.chrs[2]);
+	EXPECT_FALSE(s_ChrDamage.hasGset || s_ChrDamage.hasHitpos || s_ChrDamage.hasExpos);
+	EXPECT_EQ(s_ChrDamage.aprop, nullptr);
+	EXPECT_EQ(s_ChrDamage.current, 0) << "an NPC's hit leaves the current player";
+
+	struct Bad {
+		const char *what;
+		std::function<void(std::vector<u8> &)> edit;
+		const char *line;
+	};
+	const Bad bad[] = {
+		{"a victim nobody carries", [](std::vector<u8> &m) { m[2] = 99; }, "NET: prop with syncid 99 does not exist"},
+		{"a door for a victim", [](std::vector<u8> &m) { m[2] = 6; }, nullptr},
+		{"a NaN amount", [](std::vector<u8> &m) { m[8] = 0xff, m[9] = 0xff; },
+			"NET: SVC_CHR_DAMAGE: refusing a non-finite hit on prop 2"},
+		{"an infinite explosion centre", [](std::vector<u8> &m) { m[m.size() - 1] = 0x7f, m[m.size() - 2] = 0x80,
+			m[m.size() - 3] = 0, m[m.size() - 4] = 0; }, "NET: SVC_CHR_DAMAGE: refusing a non-finite hit on prop 2"},
+	};
+	for (const Bad &b : bad) {
+		std::vector<u8> m = full;
+		b.edit(m);
+		LogMark mark;
+		s_ChrDamage = {};
+		EXPECT_EQ(readMsg(m, netmsgSvcChrDamageRead, nullptr), 1u) << b.what;
+		EXPECT_EQ(s_ChrDamage.calls, 0) << b.what;
+		if (b.line) {
+			EXPECT_EQ(mark.count(b.line), 1u) << b.what;
+		}
+	}
+	s_ChrDamage = {};
+	for (u32 len = 1; len < full.size(); len++) {
+		EXPECT_NE(readMsg(full, netmsgSvcChrDamageRead, nullptr, len), 0u) << len;
+	}
+	g_NetClients[1].state = CLSTATE_LOBBY;
+	EXPECT_EQ(readMsg(full, netmsgSvcChrDamageRead, nullptr), 1u) << "not in game";
+	g_NetClients[1].state = CLSTATE_GAME;
+	EXPECT_EQ(s_ChrDamage.calls, 0);
+	w.props[1].chr = nullptr;
+}
+
+/* A disarm: damage 0 travels without a position and takes an unresolved
+ * weapon (unarmed) from nobody; positive damage carries the gun's position
+ * and explodes the gun in the player's hand, which marks the body; an NPC's
+ * disarm is consumed whole and changes nothing. */
+TEST(NetWorldEvents, DisarmCarriesThePositionOnlyWithDamageAndTouchesOnlyPlayers)
+{
+	World w;
+	w.asServer();
+	chrdata body = {};
+	body.prop = &w.props[1];
+	w.props[1].chr = &body;
+	netmsgSvcChrDisarmWrite(&w.out, &body, &w.props[0], 5, 0, nullptr);
+	EXPECT_EQ(hexOf(w.out), python("struct.pack('<BIIHf', 67, 2, 1, 0, 0)"));
+	const std::vector<u8> take = w.msg();
+	w.clear();
+	coord at = {1, 2, 3};
+	netmsgSvcChrDisarmWrite(&w.out, &body, nullptr, 5, 40, &at);
+	EXPECT_EQ(hexOf(w.out), python("struct.pack('<BIIHf3f', 67, 2, 0, 0, 40, 1, 2, 3)"));
+	const std::vector<u8> explode = w.msg();
+	w.clear();
+	w.props[1].pos = {7, 8, 9};
+	netmsgSvcChrDisarmWrite(&w.out, &body, nullptr, 5, 40, nullptr);
+	EXPECT_EQ(hexOf(w.out), python("struct.pack('<BIIHf3f', 67, 2, 0, 0, 40, 7, 8, 9)"))
+		<< "a positive damage always brings a position";
+	w.clear();
+	netmsgSvcChrDisarmWrite(&w.out, &w.chrs[2], nullptr, 5, 40, &at);
+	const std::vector<u8> npc = w.msg();
+
+	w.asClient();
+	w.pl[1]->visionmode = 2;
+	EXPECT_EQ(readMsg(take, netmsgSvcChrDisarmRead, nullptr), 0u);
+	EXPECT_EQ(w.pl[1]->visionmode, 2) << "unarmed is never taken";
+	LogMark mark;
+	EXPECT_EQ(readMsg(explode, netmsgSvcChrDisarmRead, nullptr), 0u);
+	EXPECT_EQ(mark.count("NET: trying to explode chr 2's gun, but there's no gun"), 1u);
+	EXPECT_EQ(body.hidden, 0u);
+	defaultobj gunobj = {};
+	prop gun = {};
+	gun.type = PROPTYPE_WEAPON;
+	gun.obj = &gunobj;
+	body.weapons_held[1] = &gun;
+	EXPECT_EQ(readMsg(explode, netmsgSvcChrDisarmRead, nullptr), 0u);
+	EXPECT_EQ(body.hidden & 1u, 1u) << "the gun in hand 1 is the one that goes";
+	w.chrs[2].weapons_held[0] = &gun;
+	EXPECT_EQ(readMsg(npc, netmsgSvcChrDisarmRead, nullptr), 0u);
+	EXPECT_EQ(w.chrs[2].hidden, 0u) << "a character's gun is the server's business";
+	std::vector<u8> gone = explode;
+	gone[1] = 99;
+	EXPECT_EQ(readMsg(gone, netmsgSvcChrDisarmRead, nullptr), 1u);
+	std::vector<u8> nan = explode;
+	nan[nan.size() - 1] = 0xff;
+	nan[nan.size() - 2] = 0xff;
+	body.hidden = 0;
+	EXPECT_EQ(readMsg(nan, netmsgSvcChrDisarmRead, nullptr), 1u);
+	EXPECT_EQ(body.hidden, 0u);
+	for (u32 len = 1; len < explode.size(); len++) {
+		EXPECT_NE(readMsg(explode, netmsgSvcChrDisarmRead, nullptr, len), 0u) << len;
+		EXPECT_NE(readMsg(npc, netmsgSvcChrDisarmRead, nullptr, len), 0u) << len;
+	}
+	EXPECT_EQ(body.hidden, 0u);
+	w.chrs[2].weapons_held[0] = nullptr;
+	w.props[1].chr = nullptr;
+}
+
+/* A flying object's motion: python's bytes, the flight record and the rooms
+ * applied on the client; a hover vehicle adds its six values; a prop
+ * nobody carries is skipped, a missing record or a non-finite value
+ * refused, and every cut fails with nothing applied. */
+TEST(NetWorldEvents, PropMoveCarriesTheFlightAndRefusesWhatTheClientCannotHold)
+{
+	World w;
+	w.asServer();
+	projectile proj = {};
+	proj.speed = {1, 2, 3};
+	proj.unk0dc = 0.5f;
+	proj.flags = 0x12;
+	proj.bouncecount = -2;
+	proj.ownerprop = &w.props[0];
+	proj.unk08c = 0.25f;
+	w.lift.base.hidden = OBJHFLAG_PROJECTILE;
+	w.lift.base.projectile = &proj;
+	w.props[6].pos = {10, 20, 30};
+	coord rot = {0, 1.5f, 0};
+	netmsgSvcPropMoveWrite(&w.out, &w.props[6], &rot);
+	EXPECT_EQ(hexOf(w.out), python("struct.pack('<BBI3fhh3ffIbII3f', 48, 7, 7, 10, 20, 30, 7, -1, 1, 2, 3, 0.5, 0x12, "
+									 "-2, 1, 0, 0, 1.5, 0)"));
+	const std::vector<u8> flight = w.msg();
+	w.clear();
+	w.lift.base.type = OBJTYPE_HOVERBIKE;
+	netmsgSvcPropMoveWrite(&w.out, &w.props[6], nullptr);
+	EXPECT_EQ(w.out.data[1], 0x0b) << "a hover vehicle: object, flight and hover, no rotation";
+	EXPECT_EQ(w.out.wp, flight.size() - 12 + 24);
+	const std::vector<u8> hover = w.msg();
+	w.lift.base.type = OBJTYPE_LIFT;
+	w.clear();
+	netmsgSvcPropMoveWrite(&w.out, &w.props[2], nullptr);
+	EXPECT_EQ(w.out.data[1], 0) << "a character has no object record";
+	const std::vector<u8> plain = w.msg();
+
+	w.asClient();
+	proj = {};
+	w.props[6].pos = {};
+	w.props[6].rooms[0] = 3;
+	EXPECT_EQ(readMsg(flight, netmsgSvcPropMoveRead, nullptr), 0u);
+	EXPECT_EQ(w.props[6].pos.y, 20.0f);
+	EXPECT_EQ(w.props[6].rooms[0], 7);
+	EXPECT_EQ(proj.speed.z, 3.0f);
+	EXPECT_EQ(proj.unk0dc, 0.5f);
+	EXPECT_EQ(proj.flags, 0x12u);
+	EXPECT_EQ(proj.bouncecount, -2) << "sign-extended";
+	EXPECT_EQ(proj.ownerprop, &w.props[0]);
+	EXPECT_EQ(proj.targetprop, nullptr);
+	proj.unk08c = 0;
+	w.lift.base.type = OBJTYPE_HOVERBIKE;
+	EXPECT_EQ(readMsg(hover, netmsgSvcPropMoveRead, nullptr), 0u);
+	EXPECT_EQ(proj.unk08c, 0.25f);
+	w.lift.base.type = OBJTYPE_LIFT;
+	w.props[2].pos = {};
+	EXPECT_EQ(readMsg(plain, netmsgSvcPropMoveRead, nullptr), 0u);
+
+	struct Bad {
+		const char *what;
+		std::function<void(std::vector<u8> &)> edit;
+		u32 result;
+		const char *line;
+	};
+	const Bad bad[] = {
+		{"a prop nobody carries", [](std::vector<u8> &m) { m[2] = 99; }, 0, "NET: prop with syncid 99 does not exist"},
+		{"a character said to be an object", [](std::vector<u8> &m) { m[2] = 3, m[1] = 1; }, 1,
+			"NET: SVC_PROP_MOVE: prop 3 should have an obj, but doesn't"},
+		{"a NaN speed", [](std::vector<u8> &m) { m[25] = 0xff, m[24] = 0xff; }, 1,
+			"NET: SVC_PROP_MOVE: refusing non-finite motion of prop 7"},
+	};
+	for (const Bad &b : bad) {
+		std::vector<u8> m = flight;
+		b.edit(m);
+		LogMark mark;
+		proj = {};
+		w.props[6].pos = {};
+		EXPECT_EQ(readMsg(m, netmsgSvcPropMoveRead, nullptr), b.result) << b.what;
+		EXPECT_EQ(proj.flags, 0u) << b.what;
+		EXPECT_EQ(w.props[6].pos.x, 0.0f) << b.what;
+		EXPECT_EQ(mark.count(b.line), 1u) << b.what;
+	}
+	/* Without its flight record the client cannot hold the flight. */
+	LogMark mark;
+	w.lift.base.hidden = 0;
+	EXPECT_EQ(readMsg(flight, netmsgSvcPropMoveRead, nullptr), 1u);
+	EXPECT_EQ(mark.count("NET: SVC_PROP_MOVE: prop 7 should have a projectile, but doesn't"), 1u);
+	w.lift.base.hidden = OBJHFLAG_PROJECTILE;
+	for (u32 len = 1; len < hover.size(); len++) {
+		proj = {};
+		EXPECT_NE(readMsg(hover, netmsgSvcPropMoveRead, nullptr, len), 0u) << len;
+		EXPECT_EQ(proj.unk0dc, 0.0f) << len;
+	}
+	w.lift.base.hidden = 0;
+	w.lift.base.projectile = nullptr;
+}
+
+/* A weapon the server made: its parts in order, the flight section only
+ * with a record to fill it (the flag goes clear without one), and the
+ * client's refusals: no id, a non-finite field, a laptop gun without an
+ * owner, no prop to build it in, and every cut. */
+TEST(NetWorldEvents, PropSpawnCarriesTheWeaponAndItsFlightAndRefusesWhatItCannotBuild)
+{
+	World w;
+	w.asServer();
+	weaponobj gun = {};
+	gun.base.type = OBJTYPE_WEAPON;
+	gun.base.prop = &w.props[7];
+	gun.base.extrascale = 256;
+	gun.base.hidden = 0x10000000u | OBJHFLAG_PROJECTILE;
+	gun.gunsettings = {7, 1, 2, 1};
+	gun.dualweaponnum = -1;
+	gun.timer240 = 480;
+	w.props[7].type = PROPTYPE_WEAPON;
+	w.props[7].weapon = &gun;
+	w.props[7].syncid = 8;
+	w.props[7].active = 1;
+	w.props[7].pos = {4, 5, 6};
+	w.props[7].rooms[0] = 2;
+	w.props[7].rooms[1] = -1;
+	w.props[7].parent = &w.props[1];
+	netmsgSvcPropSpawnWrite(&w.out, &w.props[7]);
+	/* head, weapon part, object part without the flight: the hidden word lost bit 7 */
+	const std::string head = "struct.pack('<BBI3fhhIBBB', 49, 3, 8, 4, 5, 6, 2, -1, 2, 4, 8, 0)";
+	const std::string weapon = "struct.pack('<HHHbbBh', 0, 0, 0, 1, 2, 1, 480)";
+	const std::string object = "struct.pack('<IIIIBHh9f', 0, 0, 0, 0x10000000, 0, 256, 0, *[0]*9)";
+	EXPECT_EQ(hexOf(w.out), python(head + " + " + weapon + " + " + object));
+	w.clear();
+	projectile proj = {};
+	proj.flags = 0x10;
+	proj.unk010 = 9;
+	proj.nextsteppos = {1, 1, 1};
+	gun.base.projectile = &proj;
+	netmsgSvcPropSpawnWrite(&w.out, &w.props[7]);
+	EXPECT_EQ(hexOf(w.out), python(head + " + " + weapon + " + struct.pack('<IIIIBHh9f', 0, 0, 0, 0x10000080, 0, 256, 0, "
+		"*[0]*9) + struct.pack('<3fIIIfhh16f3f', 1, 1, 1, 0, 0, 0x10, 0, 0, 0, *[0]*16, 9, 0, 0)"));
+	const std::vector<u8> flying = w.msg();
+	gun.base.projectile = nullptr;
+
+	w.asClient();
+	LogMark mark;
+	g_Vars.freeprops = nullptr;
+	EXPECT_EQ(readMsg(flying, netmsgSvcPropSpawnRead, nullptr), 0u) << "read whole, built nowhere";
+	EXPECT_EQ(mark.count("NET: no prop allocated when spawning prop 8 (4)"), 1u);
+	struct Bad {
+		const char *what;
+		std::function<void(std::vector<u8> &)> edit;
+		const char *line;
+	};
+	const Bad bad[] = {
+		{"id 0", [](std::vector<u8> &m) { m[2] = 0; }, "NET: SVC_PROP_SPAWN: refusing prop 0 (no id or a non-finite field)"},
+		{"an infinite position", [](std::vector<u8> &m) { m[6] = 0, m[7] = 0, m[8] = 0x80, m[9] = 0x7f; },
+			"NET: SVC_PROP_SPAWN: refusing prop 8 (no id or a non-finite field)"},
+		{"a NaN in the spin", [](std::vector<u8> &m) { m[m.size() - 13] = 0xff, m[m.size() - 14] = 0xff; },
+			"NET: SVC_PROP_SPAWN: refusing prop 8 (no id or a non-finite field)"},
+	};
+	for (const Bad &b : bad) {
+		std::vector<u8> m = flying;
+		b.edit(m);
+		LogMark badmark;
+		EXPECT_EQ(readMsg(m, netmsgSvcPropSpawnRead, nullptr), 1u) << b.what;
+		EXPECT_EQ(badmark.count(b.line), 1u) << b.what;
+		EXPECT_EQ(badmark.count("no prop allocated"), 0u) << b.what;
+	}
+	/* A laptop gun of client 9, who has no player here. */
+	const std::vector<u8> laptop = {SVC_PROP_SPAWN, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0, 0,
+		0, 0, PROPTYPE_OBJ, OBJTYPE_AUTOGUN, 0, 0, 0, 5, 2, 1, 9};
+	EXPECT_EQ(readMsg(laptop, netmsgSvcPropSpawnRead, nullptr), 1u);
+	/* A character or a plain object cannot be made from a bare prop. */
+	for (u8 type : {(u8)PROPTYPE_CHR, (u8)PROPTYPE_OBJ}) {
+		std::vector<u8> bare(laptop.begin(), laptop.begin() + 27);
+		bare[24] = type;
+		bare[25] = 0; /* no object type: no model reference follows */
+		LogMark bareMark;
+		EXPECT_EQ(readMsg(bare, netmsgSvcPropSpawnRead, nullptr), 1u) << (int)type;
+		const std::string line =
+			"NET: SVC_PROP_SPAWN: prop 9 of type " + std::to_string(type) + " needs a record the message cannot make";
+		EXPECT_EQ(bareMark.count(line.c_str()), 1u) << (int)type;
+	}
+	for (u32 len = 1; len < flying.size(); len++) {
+		EXPECT_NE(readMsg(flying, netmsgSvcPropSpawnRead, nullptr, len), 0u) << len;
+	}
+	g_NetClients[1].state = CLSTATE_LOBBY;
+	EXPECT_EQ(readMsg(flying, netmsgSvcPropSpawnRead, nullptr), 1u) << "not in game";
+	g_NetClients[1].state = CLSTATE_GAME;
+	w.props[7].weapon = nullptr;
+}
+
+/* A player's use of an object names its user by client id; a client
+ * replays it only for a known prop and a user with a player. */
+TEST(NetWorldEvents, PropUseNamesItsUserAndRefusesAnUnknownOne)
+{
+	World w;
+	w.asServer();
+	netmsgSvcPropUseWrite(&w.out, &g_NetClients[1], &w.props[6], TICKOP_NONE);
+	EXPECT_EQ(w.msg(), (std::vector<u8>{SVC_PROP_USE, 7, 0, 0, 0, 1, TICKOP_NONE}));
+	EXPECT_EQ(netPropIsDirty(7), 1);
+	const std::vector<u8> use = w.msg();
+	w.asClient();
+	setCurrentPlayerNum(0);
+	EXPECT_EQ(readMsg(use, netmsgSvcPropUseRead, nullptr), 0u);
+	EXPECT_EQ(g_Vars.currentplayernum, 0) << "the user's player is current only for the replay";
+	g_NetClients[4].state = CLSTATE_GAME;
+	g_NetClients[4].playernum = 0xFF;
+	const struct {
+		size_t at;
+		u8 value;
+		const char *what;
+	} bad[] = {{1, 99, "a prop nobody carries"}, {5, 33, "a client id past the table"}, {5, 4, "a spectator"}};
+	for (const auto &b : bad) {
+		std::vector<u8> m = use;
+		m[b.at] = b.value;
+		EXPECT_EQ(readMsg(m, netmsgSvcPropUseRead, nullptr), 1u) << b.what;
+	}
+	for (u32 len = 1; len < use.size(); len++) {
+		EXPECT_NE(readMsg(use, netmsgSvcPropUseRead, nullptr, len), 0u) << len;
+	}
 }
