@@ -264,7 +264,10 @@ TEST(HudProgram, TheAmmunitionPickupShowsItsMessageAndRaisesTheReserve)
 		{"at_ms": 16300, "type": "action", "name": "MoveForward", "action": "release"},
 		{"at_ms": 16500, "type": "action", "name": "MoveBackward", "action": "press"},
 		{"at_ms": 17800, "type": "action", "name": "MoveBackward", "action": "release"}]})";
+	// Captures: before the walk, once the shield is taken (its bar has opened and filled), after the walk back.
 	const std::string then = "sleep 1; " + screencap::shellCapture("before.ppm")
+		+ "; i=0; while [ $i -lt 300 ] && ! grep -q 'PICKUP: player=0 object type=21' out.txt; do sleep 0.1; "
+		  "i=$((i+1)); done; sleep 0.6; " + screencap::shellCapture("shield.ppm")
 		+ "; i=0; while [ $i -lt 300 ] && ! grep -q 'SMOKE: action release id=1' out.txt; do sleep 0.1; "
 		  "i=$((i+1)); done; sleep 0.4; " + screencap::shellCapture("after.ppm");
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke walk.json",
@@ -308,6 +311,44 @@ TEST(HudProgram, TheAmmunitionPickupShowsItsMessageAndRaisesTheReserve)
 	EXPECT_EQ(0, inkBefore);
 	EXPECT_GT(inkAfter, 200) << "no message at the bottom left";
 	EXPECT_LT(outside, 20) << "the message stays in the bottom left quarter";
+
+	// The health bar at the top opened with the life at shield 0: its bands are empty, black at alpha 0x80 over
+	// the wall, which before the walk is red (200, 60, 60), so they show (100, 30, 30). Once the shield is taken
+	// the outer arc fills with the shield colour (16, 80, 0) at alpha 0x90 over whatever wall lies behind it.
+	// Each band pixel is told shield or empty by the nearer of the two blends over the wall just above the bar.
+	screencap::Image shield;
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shield.ppm"), &shield)) << "no screen capture";
+	const auto near = [](screencap::Rgb c, int r, int g, int b, int tol) {
+		return std::abs(c.r - r) <= tol && std::abs(c.g - g) <= tol && std::abs(c.b - b) <= tol;
+	};
+	const auto dist = [](screencap::Rgb c, double r, double g, double b) {
+		return std::abs(c.r - r) + std::abs(c.g - g) + std::abs(c.b - b);
+	};
+	const double a = 0x90 / 255.0;
+	const auto shieldLike = [&](const screencap::Image &img, int x, int y, int above) {
+		const screencap::Rgb bg = img.at(x, above), c = img.at(x, y);
+		return dist(c, a * 16 + (1 - a) * bg.r, a * 80 + (1 - a) * bg.g, (1 - a) * bg.b)
+			< dist(c, 0.5 * bg.r, 0.5 * bg.g, 0.5 * bg.b);
+	};
+	int band = 0, shieldBefore = 0, shieldAfter = 0;
+	for (int x = win.x0; x <= win.x1; x++) {
+		int top = -1;
+		for (int y = win.y0; y < Y(40); y++) {
+			if (!near(before.at(x, y), 100, 30, 30, 3)) {
+				continue;
+			}
+			top = top < 0 ? y : top;
+			if (top - 3 < win.y0) {
+				continue;
+			}
+			band++;
+			shieldBefore += shieldLike(before, x, y, top - 3);
+			shieldAfter += shieldLike(shield, x, y, top - 3);
+		}
+	}
+	ASSERT_GT(band, 1000) << "the health bar's empty bands at the top after the life's start";
+	EXPECT_LT(shieldBefore, band / 20) << "no shield before the pickup";
+	EXPECT_GT(shieldAfter, band / 2) << "the shield fills the health bar's outer arc";
 }
 
 } // namespace

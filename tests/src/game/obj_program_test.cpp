@@ -149,14 +149,16 @@ TEST(ObjProgram, SetupObjectsArePlacedTheCrateIsDrawnWhereItsBoxProjectsAndTheWa
 	ASSERT_EQ(640, win.x1 - win.x0 + 1);
 	ASSERT_EQ(480, win.y1 - win.y0 + 1);
 
-	// The camera from the wall's edges in a column clear of the crate, the crosshair and the HUD.
-	const int column = win.x0 + 420;
-	int top = -1, bottom = -1;
-	for (int y = win.y0; y <= win.y1; y++) {
-		if (wall(before.at(column, y))) {
-			top = top < 0 ? y - win.y0 : top;
-			bottom = y - win.y0;
-		}
+	// The camera from the wall's edges in a column clear of the crate, the crosshair and the HUD: the run of wall
+	// pixels through the view's middle row (the health bar, open after the life's start, sits above it).
+	const int column = win.x0 + 420, middle = win.y0 + 240;
+	ASSERT_TRUE(wall(before.at(column, middle))) << "the wall faces the view's middle";
+	int top = middle - win.y0, bottom = middle - win.y0;
+	while (top > 0 && wall(before.at(column, win.y0 + top - 1))) {
+		top--;
+	}
+	while (win.y0 + bottom < win.y1 && wall(before.at(column, win.y0 + bottom + 1))) {
+		bottom++;
 	}
 	ASSERT_GT(top, 0);
 	ASSERT_GT(bottom, top);
