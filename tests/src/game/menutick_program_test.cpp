@@ -307,7 +307,12 @@ TEST(MenuTickProgram, PauseOpensTheHubWhoseSoloListShowsRowOnesBriefingAndClosin
 	// The hub hides the world behind its background; once it has closed and the background faded out, the screen
 	// is the play view from before the menu again.
 	EXPECT_GT(differingPerMille(before, hub), 100);
-	EXPECT_LT(differingPerMille(before, after), 5);
+	// The health bar a new life opens at the top of the view may be showing in the first capture and closed by the
+	// last: the comparison leaves the HUD's top 40 rows (of its 220) out.
+	const screencap::Box view = screencap::find(before, [](screencap::Rgb p) { return p.r || p.g || p.b; });
+	ASSERT_FALSE(view.empty());
+	const screencap::Box belowBar{ view.x0, view.y0 + (view.y1 - view.y0 + 1) * 40 / 220, view.x1, view.y1 };
+	EXPECT_LT(differingPerMille(before, after, &belowBar), 5);
 	// The mission list's window is all there is on the screen; its detail panel (the right part, below the
 	// difficulty rows and above the start button) shows the highlighted row's briefing. Row 0's and row 1's
 	// briefing texts differ, and that is the only change there between the two captures.
