@@ -90,6 +90,17 @@ bool s_finite(const coord &c)
 }
 
 /* Takes received rooms, re-registering an active prop when they changed. */
+/* The player of client `id` while the local client is in the game, or -1: the player a pickup or a use is
+ * replayed as. */
+s32 s_inGamePlayerOfClient(u8 id)
+{
+	if (!g_NetLocalClient || g_NetLocalClient->state != CLSTATE_GAME || id > NET_MAX_CLIENTS) {
+		return -1;
+	}
+	const s32 num = g_NetClients[id].playernum;
+	return num >= 0 && num < 8 && g_Vars.players[num] ? num : -1;
+}
+
 void s_takeRooms(prop *p, const s16 *rooms)
 {
 	if (!netRoomsValid(rooms) || propRoomsEqual(rooms, p->rooms)) {
@@ -618,15 +629,12 @@ u32 netmsgSvcPropPickupRead(netbuf *src, netclient *cl)
 	if (src->error) {
 		return src->error;
 	}
-	if (!p || !g_NetLocalClient || g_NetLocalClient->state != CLSTATE_GAME || id > NET_MAX_CLIENTS) {
-		return 1;
-	}
-	const netclient *who = &g_NetClients[id];
-	if (who->playernum >= 8 || !g_Vars.players[who->playernum]) {
+	const s32 playernum = p ? s_inGamePlayerOfClient(id) : -1;
+	if (playernum < 0) {
 		return 1;
 	}
 	const s32 prev = g_Vars.currentplayernum;
-	setCurrentPlayerNum(who->playernum);
+	setCurrentPlayerNum(playernum);
 	if (propPickupByPlayer) {
 		propPickupByPlayer(p, 1);
 	}
@@ -659,15 +667,12 @@ u32 netmsgSvcPropUseRead(netbuf *src, netclient *cl)
 	if (src->error) {
 		return src->error;
 	}
-	if (!p || !g_NetLocalClient || g_NetLocalClient->state != CLSTATE_GAME || id > NET_MAX_CLIENTS) {
-		return 1;
-	}
-	const netclient *who = &g_NetClients[id];
-	if (who->playernum >= 8 || !g_Vars.players[who->playernum]) {
+	const s32 playernum = p ? s_inGamePlayerOfClient(id) : -1;
+	if (playernum < 0) {
 		return 1;
 	}
 	const s32 prev = g_Vars.currentplayernum;
-	setCurrentPlayerNum(who->playernum);
+	setCurrentPlayerNum(playernum);
 	/* Lifts move only through their own message. */
 	if ((p->type == PROPTYPE_OBJ || p->type == PROPTYPE_WEAPON) && !s_isLift(p) && propobjInteract) {
 		propobjInteract(p);
