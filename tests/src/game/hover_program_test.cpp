@@ -75,17 +75,22 @@ struct Floater {
 	int col0, col1;
 };
 
+/* The screen bounds of the box with its base at `base` (the rest of its pose as in `f`). */
+void project(const Camera &cam, const Floater &f, double base, double *x0, double *y0, double *x1, double *y1)
+{
+	*x0 = *y0 = 1e9, *x1 = *y1 = -1e9;
+	for (int k = 0; k < 8; k++) {
+		const double lx = k & 1 ? 20 : -20, ly = k & 2 ? 40 : 0, lz = k & 4 ? 20 : -20;
+		const double y = base + ly * cos(f.tilt) + lz * sin(f.tilt), z = f.z + lz * cos(f.tilt) - ly * sin(f.tilt);
+		double sx, sy;
+		cam.project(f.x + lx, y, z, &sx, &sy);
+		*x0 = std::min(*x0, sx), *x1 = std::max(*x1, sx), *y0 = std::min(*y0, sy), *y1 = std::max(*y1, sy);
+	}
+}
+
 void expectFloating(const screencap::Image &img, const screencap::Box &win, const Camera &cam, const Floater &f,
 	const char *capture)
 {
-	double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-	for (int k = 0; k < 8; k++) {
-		const double lx = k & 1 ? 20 : -20, ly = k & 2 ? 40 : 0, lz = k & 4 ? 20 : -20;
-		const double y = f.base + ly * cos(f.tilt) + lz * sin(f.tilt), z = f.z + lz * cos(f.tilt) - ly * sin(f.tilt);
-		double sx, sy;
-		cam.project(f.x + lx, y, z, &sx, &sy);
-		x0 = std::min(x0, sx), x1 = std::max(x1, sx), y0 = std::min(y0, sy), y1 = std::max(y1, sy);
-	}
 	int wx0 = 1 << 30, wy0 = 1 << 30, wx1 = -1, wy1 = -1, count = 0;
 	for (int y = 0; y < 455; y++) {
 		for (int x = f.col0; x < f.col1; x++) {
@@ -96,12 +101,23 @@ void expectFloating(const screencap::Image &img, const screencap::Box &win, cons
 		}
 	}
 	ASSERT_GT(count, 0) << f.what << " not in the view (" << capture << ")";
-	// The bob's reach (a few units either side of the row's middle) and the fitted eye's slack.
-	const double tol = 8;
-	EXPECT_NEAR(x0, wx0, tol) << f.what << " " << capture;
-	EXPECT_NEAR(x1, wx1 + 1, tol) << f.what << " " << capture;
-	EXPECT_NEAR(y0, wy0, tol) << f.what << " " << capture;
-	EXPECT_NEAR(y1, wy1 + 1, tol) << f.what << " " << capture;
+	// Across the view the box stands where its pad is, within a few pixels (the fit fixes the eye's height and
+	// pitch, not its distance along the view).
+	double x0, y0, x1, y1;
+	project(cam, f, f.base, &x0, &y0, &x1, &y1);
+	EXPECT_NEAR(x0, wx0, 6) << f.what << " " << capture;
+	EXPECT_NEAR(x1, wx1 + 1, 6) << f.what << " " << capture;
+	// Up the view it floats at its row's middle over its ground, give or take 10 units: the bob's reach (3 or 4
+	// either side), its small rocking and the view's own sway between the wall fit and the box. A box resting on
+	// its ground, or floating at the other row's height (80 apart), lies far outside.
+	double hx0, hy0, hx1, hy1, lx0, ly0, lx1, ly1;
+	project(cam, f, f.base + 10, &hx0, &hy0, &hx1, &hy1);
+	project(cam, f, f.base - 10, &lx0, &ly0, &lx1, &ly1);
+	EXPECT_GE(wy0, hy0 - 2) << f.what << " " << capture;
+	EXPECT_LE(wy0, ly0 + 2) << f.what << " " << capture;
+	EXPECT_GE(wy1 + 1, hy1 - 2) << f.what << " " << capture;
+	EXPECT_LE(wy1 + 1, ly1 + 2) << f.what << " " << capture;
+	EXPECT_GT(count, (int)(0.7 * (x1 - x0) * (y1 - y0))) << f.what << ": the box is filled (" << capture << ")";
 }
 
 TEST(HoverProgram, HoverPropsAndTheBikeFloatOverTheFloorAndTheRamp)
