@@ -66,6 +66,12 @@ if(TARGET qv_machines_program_test)
   add_dependencies(qv_machines_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
+# Hover props and a hoverbike floating over the floor and a ramp of the fixture stage, captured under Xvfb.
+qv_test(qv_hover_program_test SOURCES tests/src/game/hover_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_hover_program_test)
+  add_dependencies(qv_hover_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
 # 20 autoguns and 20 cameras tracking a moving player with real sight tests, and 100 monitors drawn.
 qv_bench(qv_machines_bench SOURCES bench/machines_bench.cpp tests/fixtures/machines_fixture.cpp
   tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp

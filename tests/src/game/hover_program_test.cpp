@@ -1,0 +1,202 @@
+// The program on the fixture stage served as solo stage 0x30 with hover objects of the setup: room 1 gains a grey
+// ramp rising along z, and the package places a hover prop of row 0 on the floor, one of row 3 on the ramp and a
+// hoverbike on the floor, all drawn with the data folder's white OBJ box. Each is set to snap to its ground on its
+// first tick, so it floats from the first frames on. Two captures during a --smoke wait show each box floating at
+// its row's bob height over its ground (the ramp's slope for the one on it), where a plain projection puts it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <math.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "fixture_stage_run.h"
+#include "program_run.h"
+#include "screen_capture.h"
+
+namespace {
+
+const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
+							  "DefaultHeight=480\n";
+
+bool white(screencap::Rgb c)
+{
+	return c.r > 200 && c.g > 200 && c.b > 200;
+}
+
+/* Anything but the red floor and ceiling of room 1. */
+bool wall(screencap::Rgb c)
+{
+	return !(c.r > 150 && c.g < 100 && c.b < 100);
+}
+
+/* A camera at (300, eye, 0) looking along +z, pitched down by `pitch`, 60 degrees of vertical view over 480 rows;
+ * window pixels from the top left. Screen right is world -x. */
+struct Camera {
+	double eye = 0, pitch = 0;
+
+	void project(double x, double y, double z, double *sx, double *sy) const
+	{
+		const double f = 240.0 / tan(M_PI / 6);
+		const double dx = x - 300, dy = y - eye, dz = z;
+		const double zc = -dy * sin(pitch) + dz * cos(pitch), yc = dy * cos(pitch) + dz * sin(pitch);
+		*sx = 320 + f * -dx / zc;
+		*sy = 240 - f * yc / zc;
+	}
+};
+
+/* The eye height and pitch that put the wall's edges (y 0 and 300 at z 500) on rows `bottom` and `top`. */
+Camera cameraFromWall(double top, double bottom)
+{
+	Camera best;
+	double err = 1e30;
+	for (double eye = 50; eye <= 250; eye += 0.25) {
+		for (double pitch = -0.25; pitch <= 0.25; pitch += 0.0005) {
+			const Camera c{eye, pitch};
+			double x, t, b;
+			c.project(300, 300, 500, &x, &t);
+			c.project(300, 0, 500, &x, &b);
+			const double e = (t - top) * (t - top) + (b - bottom) * (b - bottom);
+			if (e < err) {
+				err = e, best = c;
+			}
+		}
+	}
+	return best;
+}
+
+/* A hover object: the box's base centre at (x, base, z), pitched nose up by `tilt` about its base, and the screen
+ * columns its white pixels are looked for in. */
+struct Floater {
+	const char *what;
+	double x, base, z, tilt;
+	int col0, col1;
+};
+
+/* The screen bounds of the box with its base at `base` (the rest of its pose as in `f`). */
+void project(const Camera &cam, const Floater &f, double base, double *x0, double *y0, double *x1, double *y1)
+{
+	*x0 = *y0 = 1e9, *x1 = *y1 = -1e9;
+	for (int k = 0; k < 8; k++) {
+		const double lx = k & 1 ? 20 : -20, ly = k & 2 ? 40 : 0, lz = k & 4 ? 20 : -20;
+		const double y = base + ly * cos(f.tilt) + lz * sin(f.tilt), z = f.z + lz * cos(f.tilt) - ly * sin(f.tilt);
+		double sx, sy;
+		cam.project(f.x + lx, y, z, &sx, &sy);
+		*x0 = std::min(*x0, sx), *x1 = std::max(*x1, sx), *y0 = std::min(*y0, sy), *y1 = std::max(*y1, sy);
+	}
+}
+
+void expectFloating(const screencap::Image &img, const screencap::Box &win, const Camera &cam, const Floater &f,
+	const char *capture)
+{
+	int wx0 = 1 << 30, wy0 = 1 << 30, wx1 = -1, wy1 = -1, count = 0;
+	for (int y = 0; y < 455; y++) {
+		for (int x = f.col0; x < f.col1; x++) {
+			if (white(img.at(win.x0 + x, win.y0 + y))) {
+				wx0 = std::min(wx0, x), wx1 = std::max(wx1, x), wy0 = std::min(wy0, y), wy1 = std::max(wy1, y);
+				count++;
+			}
+		}
+	}
+	ASSERT_GT(count, 0) << f.what << " not in the view (" << capture << ")";
+	// Across the view the box stands where its pad is, within a few pixels (the fit fixes the eye's height and
+	// pitch, not its distance along the view).
+	double x0, y0, x1, y1;
+	project(cam, f, f.base, &x0, &y0, &x1, &y1);
+	EXPECT_NEAR(x0, wx0, 6) << f.what << " " << capture;
+	EXPECT_NEAR(x1, wx1 + 1, 6) << f.what << " " << capture;
+	// Up the view it floats at its row's middle over its ground, give or take 10 units: the bob's reach (3 or 4
+	// either side), its small rocking and the view's own sway between the wall fit and the box. A box resting on
+	// its ground, or floating at the other row's height (80 apart), lies far outside.
+	double hx0, hy0, hx1, hy1, lx0, ly0, lx1, ly1;
+	project(cam, f, f.base + 10, &hx0, &hy0, &hx1, &hy1);
+	project(cam, f, f.base - 10, &lx0, &ly0, &lx1, &ly1);
+	EXPECT_GE(wy0, hy0 - 2) << f.what << " " << capture;
+	EXPECT_LE(wy0, ly0 + 2) << f.what << " " << capture;
+	EXPECT_GE(wy1 + 1, hy1 - 2) << f.what << " " << capture;
+	EXPECT_LE(wy1 + 1, ly1 + 2) << f.what << " " << capture;
+	EXPECT_GT(count, (int)(0.7 * (x1 - x0) * (y1 - y0))) << f.what << ": the box is filled (" << capture << ")";
+}
+
+TEST(HoverProgram, HoverPropsAndTheBikeFloatOverTheFloorAndTheRamp)
+{
+	const std::string dir = "hover_program";
+	fixturestage::prepare(dir, "--text-bank 1 --block-font", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir).c_str()));
+	// Pads 4.. after the description's four, ahead of the start pad (the player looks along +z): a row-0 prop on
+	// the floor to the left, a row-3 prop on the ramp to the right (the ramp rises from 0 at z 200 to 100 at z 480
+	// over x 50..250; the pad sits just above it), the bike on the floor in the middle. Hover flag 1 snaps to the
+	// ground on the first tick.
+	const std::string m = std::string(",") + fixturestage::kCrateModel;
+	const std::string options = "--solo-stage 0x30 --spawn 0 --ramp 1:50:200:250:480:100 "
+		"--pad 1:450:0:400 --pad 1:180:80:400 --pad 1:300:0:250 "
+		"--object hover_prop,4" + m + ",hover.type=0,hover.flags=1 "
+		"--object hover_prop,5" + m + ",hover.type=3,hover.flags=1 "
+		"--object hoverbike,6" + m + ",hover.type=0,hover.flags=1";
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
+	std::ofstream(dir + "/wait.json") << R"({"scenario_name": "hover", "timeout_seconds": 80, "verbose": 1,
+		"input_sequence": [{"at_ms": 15000, "type": "wait"}, {"at_ms": 18000, "type": "wait"}]})";
+	const std::string then = "i=0; while [ $i -lt 600 ] && ! grep -q 'SMOKE: wait marker at_ms=15000' out.txt; do "
+							 "sleep 0.1; i=$((i+1)); done; sleep 0.5; " + screencap::shellCapture("first.ppm")
+		+ "; i=0; while [ $i -lt 300 ] && ! grep -q 'SMOKE: wait marker at_ms=18000' out.txt; do sleep 0.1; "
+		  "i=$((i+1)); done; sleep 0.5; " + screencap::shellCapture("second.ppm");
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke wait.json",
+		"SPAWN: pre-ground", then, 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	// The captures count only when the stage stood before the first marker.
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"BOOT: --launch-mission '0x30' -> stagenum=0x30",
+		"SETUP: object type=53 pad=4 placed at",
+		"SETUP: object type=53 pad=5 placed at",
+		"SETUP: object type=51 pad=6 placed at",
+		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
+		"SMOKE: wait marker at_ms=15000",
+		"SMOKE: wait marker at_ms=18000",
+		"SYS: quit requested",
+	})) << log;
+	EXPECT_EQ(std::string::npos, log.find("PROP: hover type")) << "rows 0 and 3 are in range";
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	fixturestage::expectNoStandin(log, {"hovTick", "hovUpdateGround", "objGetHovBobOffsetY", "hoverpropTick",
+		"hoverbikeTick", "hoverbikeUpdateMovement", "hoverpropGetTurnAngle", "hovercarTick", "hovercarStartNextPath",
+		"chopperTick", "chopperStop", "chopperAttack", "chopperSetMaxDamage", "dropshipUpdateInterior",
+		"currentPlayerTryMountHoverbike"});
+
+	// Row 0 bobs about 90 over its ground, row 3 about 170; the ramp's ground under the prop's centre (z 400) and
+	// its slope.
+	const double rampGround = 100.0 * (400 - 200) / (480 - 200), rampTilt = atan2(100.0, 480 - 200);
+	const Floater floaters[] = {
+		{"the row-0 prop over the floor", 450, 90, 400, 0, 100, 240},
+		{"the bike over the floor", 300, 90, 250, 0, 250, 390},
+		{"the row-3 prop over the ramp", 180, rampGround + 170, 400, rampTilt, 390, 500},
+	};
+	for (const char *capture : {"first.ppm", "second.ppm"}) {
+		screencap::Image img;
+		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/" + capture), &img)) << "no " << capture;
+		const screencap::Box win = screencap::find(img, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
+		ASSERT_EQ(640, win.x1 - win.x0 + 1);
+		ASSERT_EQ(480, win.y1 - win.y0 + 1);
+		// The camera from the wall's edges in a column clear of every box and of the ramp.
+		const int column = win.x0 + 250, middle = win.y0 + 240;
+		ASSERT_TRUE(wall(img.at(column, middle))) << "the wall faces the view's middle";
+		int top = middle - win.y0, bottom = middle - win.y0;
+		while (top > 0 && wall(img.at(column, win.y0 + top - 1))) {
+			top--;
+		}
+		while (win.y0 + bottom < win.y1 && wall(img.at(column, win.y0 + bottom + 1))) {
+			bottom++;
+		}
+		ASSERT_GT(bottom, top);
+		const Camera cam = cameraFromWall(top, bottom + 1);
+		for (const Floater &f : floaters) {
+			expectFloating(img, win, cam, f, capture);
+		}
+	}
+}
+
+} // namespace
