@@ -131,7 +131,7 @@ TEST(SkyProgram, TheNightSkyShowsBlackWithStarsAboveTheHorizonThroughTheOpenRoom
 	const std::string then = "i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null && ! grep -q 'SMOKE: wait marker' "
 							 "out.txt; do sleep 0.1; i=$((i+1)); done; sleep 0.5; "
 		+ screencap::shellCapture("night.ppm") + "; wait $pid; rc=$?; exit $rc";
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x22 --smoke night.json",
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x22 --smoke night.json",
 		"SPAWN: pre-ground", then, 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
