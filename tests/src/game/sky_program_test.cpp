@@ -3,13 +3,20 @@
 // star field of 200 in the upper half): the stage loads through the sky's and
 // the stars' resets, ticks and renders its views past frame 120 and quits
 // cleanly, and the verbose log names none of the sky's former stand-ins.
+// With room 1 opened to the void, a capture under Xvfb shows the black sky
+// and its stars above the horizon.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
+#include "screen_capture.h"
 
 namespace {
 
@@ -43,6 +50,145 @@ TEST(SkyProgram, TheNightStagePlaysWithTheRealSkyAndStars)
 	}
 	EXPECT_EQ(std::string::npos, out.find("SKY: ")) << "no sky warnings for the stage's own environment";
 	EXPECT_EQ(std::string::npos, out.find("FATAL"));
+}
+
+/* Black: the night sky's colour (environment row 34), which the sky's fill gives the whole view before the rooms. */
+bool black(screencap::Rgb c)
+{
+	return c.r < 12 && c.g < 12 && c.b < 12;
+}
+
+/* The four star colours, dimmed on this stage and drawn at half alpha over black: grey, blue or pale blue, blue
+ * never the weakest channel. */
+bool starColour(screencap::Rgb c)
+{
+	return c.b >= 24 && c.b + 2 >= c.r && c.b + 2 >= c.g;
+}
+
+struct Star {
+	int x, y, w, h;
+};
+
+/* The small clusters of star-coloured pixels inside the box x0..x1, y0..y1 (window pixels), each surrounded by black:
+ * a star is a one-pixel fill of the view, a few window pixels wide once the window scales it. */
+std::vector<Star> findStars(const screencap::Image &img, int x0, int y0, int x1, int y1, int *other)
+{
+	std::vector<Star> stars;
+	std::vector<char> seen((size_t)img.width * img.height, 0);
+	*other = 0;
+	for (int y = y0; y <= y1; y++) {
+		for (int x = x0; x <= x1; x++) {
+			if (seen[(size_t)y * img.width + x] || black(img.at(x, y))) {
+				continue;
+			}
+			// The lit cluster's box, by a flood over its 8-neighbours.
+			int bx0 = x, by0 = y, bx1 = x, by1 = y;
+			bool coloured = true;
+			std::vector<std::pair<int, int>> todo{{x, y}};
+			seen[(size_t)y * img.width + x] = 1;
+			while (!todo.empty()) {
+				const auto [px, py] = todo.back();
+				todo.pop_back();
+				coloured = coloured && starColour(img.at(px, py));
+				bx0 = std::min(bx0, px), bx1 = std::max(bx1, px), by0 = std::min(by0, py), by1 = std::max(by1, py);
+				for (int dy = -1; dy <= 1; dy++) {
+					for (int dx = -1; dx <= 1; dx++) {
+						const int qx = px + dx, qy = py + dy;
+						if (qx < x0 || qx > x1 || qy < y0 || qy > y1 || seen[(size_t)qy * img.width + qx]
+							|| black(img.at(qx, qy))) {
+							continue;
+						}
+						seen[(size_t)qy * img.width + qx] = 1;
+						todo.push_back({qx, qy});
+					}
+				}
+			}
+			if (coloured && bx1 - bx0 < 6 && by1 - by0 < 6) {
+				stars.push_back({bx0, by0, bx1 - bx0 + 1, by1 - by0 + 1});
+			} else {
+				(*other)++;
+			}
+		}
+	}
+	return stars;
+}
+
+// Room 1 without its ceiling and its far wall (z 500, which the start pad's player faces): past the floor's far
+// edge the view looks into the void, where only the sky and the stars draw.
+TEST(SkyProgram, TheNightSkyShowsBlackWithStarsAboveTheHorizonThroughTheOpenRoom)
+{
+	const std::string dir = "sky_night_capture";
+	fixturestage::prepare(dir, "--text-bank 3", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x22 --spawn 0 --open-face 1:1 --open-face 1:3")
+						   .c_str()));
+	// The capture follows the wait marker, well after the stage stands even on a loaded machine; the script's exit
+	// ends the run.
+	std::ofstream(dir + "/night.json") << R"({"scenario_name": "night", "timeout_seconds": 80, "verbose": 1,
+		"input_sequence": [{"at_ms": 15000, "type": "wait"}, {"at_ms": 18000, "type": "exit"}]})";
+	const std::string then = "i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null && ! grep -q 'SMOKE: wait marker' "
+							 "out.txt; do sleep 0.1; i=$((i+1)); done; sleep 0.5; "
+		+ screencap::shellCapture("night.ppm") + "; wait $pid; rc=$?; exit $rc";
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x22 --smoke night.json",
+		"SPAWN: pre-ground", then, 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"LOAD: lv entering stage load sequence for stagenum=0x22",
+		"LOAD: skyReset done",
+		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
+		"SMOKE: wait marker at_ms=15000",
+		"SMOKE: scripted exit at_ms=18000",
+	})) << log;
+	fixturestage::expectNoStandin(log, {"skyReset", "skyTick", "skyRender", "skyRenderSuns", "skyRenderArtifacts",
+										   "skyRenderOverexposure", "starsReset"});
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+
+	screencap::Image img;
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/night.ppm"), &img)) << "no screen capture";
+	// The window on the black root: the floor fills its bottom row from edge to edge.
+	const screencap::Box lit = screencap::find(img, [](screencap::Rgb p) { return !black(p); });
+	ASSERT_FALSE(lit.empty());
+	ASSERT_EQ(640, lit.x1 - lit.x0 + 1) << "the window's bottom row is the floor's";
+	const int wx = lit.x0, wy = lit.y1 - 479;
+	ASSERT_GE(wy, 0);
+
+	// The void: above the floor's far edge, found up the view's left column, and left of the side wall (x 0, in the
+	// view's right part), whose edge is leftmost just above the floor.
+	int floorTop = 479;
+	while (floorTop > 0 && !black(img.at(wx + 4, wy + floorTop - 1))) {
+		floorTop--;
+	}
+	ASSERT_GT(floorTop, 260) << "the floor's far edge lies below the horizon";
+	ASSERT_LT(floorTop, 470);
+	int wallLeft = 639;
+	while (wallLeft > 0 && !black(img.at(wx + wallLeft - 1, wy + floorTop - 6))) {
+		wallLeft--;
+	}
+	ASSERT_GT(wallLeft, 400) << "the side wall fills only the view's right part";
+
+	int blackCount = 0, total = 0;
+	for (int y = 4; y < floorTop - 4; y++) {
+		for (int x = 4; x < wallLeft - 4; x++) {
+			blackCount += black(img.at(wx + x, wy + y));
+			total++;
+		}
+	}
+	EXPECT_GT(blackCount, total * 99 / 100) << "the sky's colour fills the void";
+
+	int other = 0;
+	const std::vector<Star> stars = findStars(img, wx + 4, wy + 4, wx + wallLeft - 5, wy + floorTop - 5, &other);
+	// 200 directions over the upper half, about a tenth of which fall in this part of the view.
+	EXPECT_GE(stars.size(), 4u) << "stars in the night sky";
+	EXPECT_LT(stars.size(), 120u);
+	EXPECT_EQ(0, other) << "nothing but stars lights the void (no clouds, water or sun on this stage)";
+	// The level camera puts the horizon on the view's middle row: the field's directions all point up, so no star
+	// lies below it, though the void runs on down to the floor's edge.
+	for (const Star &s : stars) {
+		EXPECT_LE(s.y - wy, 241) << "a star at (" << s.x - wx << ", " << s.y - wy << ") below the horizon";
+	}
 }
 
 } // namespace
