@@ -142,8 +142,10 @@ TEST(ChrStageProgram, AGuardsListRunsItFromPadToPadAndBackAndEachRunEndsNearItsP
 	list += "0x0002.10,0x0003,0x0001.10,0x0004";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --pad 1:300:0:250 "
 		"--pad 1:700:0:350 --pad 1:200:0:420" + guard(4, 0x401) + " --ailist " + list).c_str()));
+	// The four runs take some 7 s of game time after the stage starts; a loaded machine stretches the start and the
+	// frames (their step is capped), and after the fourth run the list only waits, so the exit comes late.
 	std::ofstream(dir + "/chr.json") << R"({"scenario_name": "chr", "timeout_seconds": 90, "verbose": 1,
-		"input_sequence": [{"at_ms": 12000, "type": "exit"}]})";
+		"input_sequence": [{"at_ms": 30000, "type": "exit"}]})";
 	const int rc = fixturestage::runHeadless(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke chr.json",
 		"SMOKE: result=", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
