@@ -4,8 +4,8 @@
 // capture shows the weapon ahead; a --smoke script walks player 0 onto it
 // and back. The pickup collects and frees it, the second capture shows the
 // floor where it lay, and the statistics file written at quit counts one
-// weapon picked up. The verbose log names no stand-in of the damage,
-// pickup and use services.
+// weapon picked up. The verbose log names no stand-in of the object damage
+// and pickup services.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -55,8 +55,8 @@ TEST(ObjPickupProgram, WalkingOntoTheWeaponAheadPicksItUpRemovesItFromTheViewAnd
 		return;
 	}
 	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir).c_str()));
-	// Pad 4, after the description's four: 250 units ahead of the start pad (the player looks along +z).
-	const std::string options = std::string("--solo-stage 0x30 --spawn 0 --weapon-set --pad 1:300:0:250 "
+	// Pad 4, after the description's four: 300 units ahead of the start pad (the player looks along +z).
+	const std::string options = std::string("--solo-stage 0x30 --spawn 0 --weapon-set --pad 1:300:0:300 "
 		"--object weapon_pickup,4,") + fixturestage::kCrateModel + ",pickup.weapon@base:raduvu2";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
 	// The walk starts well after the stage stands: about 280 units forward (onto the weapon), then as long back.
@@ -99,7 +99,7 @@ TEST(ObjPickupProgram, WalkingOntoTheWeaponAheadPicksItUpRemovesItFromTheViewAnd
 
 	EXPECT_TRUE(programrun::inOrder(log, {
 		"BOOT: --launch-mission '0x30' -> stagenum=0x30",
-		"SETUP: object type=8 pad=4 placed at (300.0,0.0,250.0) room=1",
+		"SETUP: object type=8 pad=4 placed at (300.0,0.0,300.0) room=1",
 		"SETUP: prop iteration done (1 objects)",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
 		"SMOKE: action press id=0 at_ms=15000",
@@ -112,10 +112,10 @@ TEST(ObjPickupProgram, WalkingOntoTheWeaponAheadPicksItUpRemovesItFromTheViewAnd
 	EXPECT_EQ(1, programrun::count(log, "PICKUP: ")) << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+	// The object damage and pickup services run real (the use search beside them is not built yet).
 	for (const char *name : {"objDamage", "objTakeGunfire", "func0f085050", "objCheckDestroyed", "objHit",
 			 "propExplode", "glassDestroy", "objDeform", "modelFreeVertices", "func0f091030", "doorIsPadlockFree",
-			 "propsTestForPickup", "propPickupByPlayer", "ammoHandlePickup", "objTestForInteract",
-			 "currentPlayerInteract", "propobjInteract"}) {
+			 "propsTestForPickup", "propPickupByPlayer", "ammoHandlePickup", "weaponGetPickupAmmoQty"}) {
 		const std::string line = std::string("STANDIN: ") + name;
 		for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
 			const char next = at + line.size() < log.size() ? log[at + line.size()] : '\n';
@@ -124,9 +124,11 @@ TEST(ObjPickupProgram, WalkingOntoTheWeaponAheadPicksItUpRemovesItFromTheViewAnd
 		}
 	}
 
-	// The weapon lay ahead, across the view's middle column; back at the start its box shows the floor.
+	// The weapon lay ahead, across the view's middle column and whole above the bottom band; back at the start its
+	// box shows the floor.
 	EXPECT_LT(weapon.x0, 320);
 	EXPECT_GT(weapon.x1, 320);
+	EXPECT_LT(weapon.y1, 450);
 	int left = 0;
 	for (int y = weapon.y0; y <= weapon.y1; y++) {
 		for (int x = weapon.x0; x <= weapon.x1; x++) {
