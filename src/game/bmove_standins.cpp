@@ -77,12 +77,6 @@ QV_WEAK void chrDamageByLaser(chrdata *chr, f32 damage, coord *vector, struct gs
 
 QV_WEAK void chrYeetFromPos(chrdata *chr, coord *pos, f32 force) { STANDIN(); (void)chr, (void)pos, (void)force; }
 
-QV_WEAK void objDamage(defaultobj *obj, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
-{
-	STANDIN();
-	(void)obj, (void)damage, (void)pos, (void)weaponnum, (void)playernum;
-}
-
 QV_WEAK void func0f082e84(defaultobj *obj, coord *pos, coord *dir, coord *velocity, s32 arg4)
 {
 	STANDIN();

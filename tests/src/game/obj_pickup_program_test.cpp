@@ -1,0 +1,151 @@
+// The program on the fixture stage served as solo stage 0x30 with one weapon
+// of the setup lying ahead of the start pad, drawn with the data folder's
+// mesh archive (an OBJ box standing for the crate model). Under Xvfb a
+// capture shows the weapon ahead; a --smoke script walks player 0 onto it
+// and back. The pickup collects and frees it, the second capture shows the
+// floor where it lay, and the statistics file written at quit counts one
+// weapon picked up. The verbose log names no stand-in of the object damage
+// and pickup services.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <ctype.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "fixture_stage_run.h"
+#include "program_run.h"
+#include "screen_capture.h"
+
+namespace {
+
+const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
+							  "DefaultHeight=480\n";
+
+bool white(screencap::Rgb c)
+{
+	return c.r > 200 && c.g > 200 && c.b > 200;
+}
+
+/* White pixels above the view's bottom band and left of the HUD's counts and gauge (whose full units can be nearly
+ * white): the weapon's box, drawn with the white crate mesh. */
+screencap::Box whiteBox(const screencap::Image &img, const screencap::Box &win, int *count)
+{
+	screencap::Box b{1 << 30, 1 << 30, -1, -1};
+	*count = 0;
+	for (int y = 0; y < 455; y++) {
+		for (int x = 0; x < 500; x++) {
+			if (white(img.at(win.x0 + x, win.y0 + y))) {
+				b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+				(*count)++;
+			}
+		}
+	}
+	return b;
+}
+
+TEST(ObjPickupProgram, WalkingOntoTheWeaponAheadPicksItUpRemovesItFromTheViewAndCountsIt)
+{
+	const std::string dir = "obj_pickup_program";
+	fixturestage::prepare(dir, "--text-bank 1 --block-font", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir).c_str()));
+	// Pad 4, after the description's four: 300 units ahead of the start pad (the player looks along +z).
+	const std::string options = std::string("--solo-stage 0x30 --spawn 0 --weapon-set --pad 1:300:0:300 "
+		"--object weapon_pickup,4,") + fixturestage::kCrateModel + ",pickup.weapon@base:raduvu2";
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
+	// The walk starts well after the stage stands: about 280 units forward (onto the weapon), then as long back.
+	std::ofstream(dir + "/walk.json") << R"({"scenario_name": "walk", "timeout_seconds": 80, "verbose": 1,
+		"input_sequence": [
+		{"at_ms": 15000, "type": "action", "name": "MoveForward", "action": "press"},
+		{"at_ms": 16300, "type": "action", "name": "MoveForward", "action": "release"},
+		{"at_ms": 17500, "type": "action", "name": "MoveBackward", "action": "press"},
+		{"at_ms": 18800, "type": "action", "name": "MoveBackward", "action": "release"}]})";
+	const std::string then = "sleep 1; " + screencap::shellCapture("before.ppm")
+		+ "; i=0; while [ $i -lt 300 ] && ! grep -q 'SMOKE: action release id=1' out.txt; do sleep 0.1; "
+		  "i=$((i+1)); done; sleep 1.5; " + screencap::shellCapture("after.ppm");
+
+	// A run counts only when the first capture was taken with the play view up (the weapon in it); on a loaded
+	// machine the view can come up late.
+	std::string log;
+	screencap::Image before, after;
+	screencap::Box win{}, weapon{};
+	int seen = 0;
+	for (int attempt = 0; attempt < 3; attempt++) {
+		remove((dir + "/save/playerstats.json").c_str());
+		remove((dir + "/before.ppm").c_str());
+		remove((dir + "/after.ppm").c_str());
+		const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke walk.json",
+			"SPAWN: pre-ground", then, 90);
+		log = programrun::readFile(dir + "/out.txt");
+		ASSERT_EQ(0, rc) << log;
+		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no screen capture";
+		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no screen capture";
+		win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
+		if (win.x1 - win.x0 + 1 != 640 || win.y1 - win.y0 + 1 != 480) {
+			continue;
+		}
+		weapon = whiteBox(before, win, &seen);
+		if (seen > 0) {
+			break;
+		}
+	}
+	ASSERT_GT(seen, 0) << "the weapon was never in the first capture\n" << log;
+
+	EXPECT_TRUE(programrun::inOrder(log, {
+		"BOOT: --launch-mission '0x30' -> stagenum=0x30",
+		"SETUP: object type=8 pad=4 placed at (300.0,0.0,300.0) room=1",
+		"SETUP: prop iteration done (1 objects)",
+		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
+		"SMOKE: action press id=0 at_ms=15000",
+		// Tick operation 1: the weapon is freed.
+		"PICKUP: player=0 object type=8 pad=4 op=1",
+		"SMOKE: action release id=1 at_ms=18800",
+		"SYS: quit requested",
+		"STATS: saved",
+	})) << log;
+	EXPECT_EQ(1, programrun::count(log, "PICKUP: ")) << log;
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+	// The object damage and pickup services run real (the use search beside them is not built yet).
+	for (const char *name : {"objDamage", "objTakeGunfire", "func0f085050", "objCheckDestroyed", "objHit",
+			 "propExplode", "glassDestroy", "objDeform", "modelFreeVertices", "func0f091030", "doorIsPadlockFree",
+			 "propsTestForPickup", "propPickupByPlayer", "ammoHandlePickup", "weaponGetPickupAmmoQty"}) {
+		const std::string line = std::string("STANDIN: ") + name;
+		for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+			const char next = at + line.size() < log.size() ? log[at + line.size()] : '\n';
+			const bool exact = !isalnum((unsigned char)next) && next != '_';
+			EXPECT_FALSE(exact) << line << "\n" << log;
+		}
+	}
+
+	// The weapon lay ahead, across the view's middle column and whole above the bottom band; back at the start its
+	// box shows the floor.
+	EXPECT_LT(weapon.x0, 320);
+	EXPECT_GT(weapon.x1, 320);
+	EXPECT_LT(weapon.y1, 450);
+	int left = 0;
+	for (int y = weapon.y0; y <= weapon.y1; y++) {
+		for (int x = weapon.x0; x <= weapon.x1; x++) {
+			left += white(after.at(win.x0 + x, win.y0 + y));
+		}
+	}
+	EXPECT_EQ(0, left) << "the picked-up weapon is still drawn";
+
+	// python3 reads the statistics file the program wrote at quit.
+	const std::string check = dir + "/check.py";
+	std::ofstream(check) << "import json, sys\n"
+		"s = json.load(open(sys.argv[1] + '/save/playerstats.json'))\n"
+		"print('weapons=%d items=%d' % (s.get('items.weapons_picked_up', 0), s.get('items.picked_up', 0)))\n";
+	const std::string out = dir + "/check.txt";
+	ASSERT_EQ(0, system(("/usr/bin/python3 '" + check + "' '" + dir + "' > '" + out + "' 2>&1").c_str()))
+		<< programrun::readFile(out);
+	EXPECT_EQ("weapons=1 items=1\n", programrun::readFile(out));
+}
+
+} // namespace
