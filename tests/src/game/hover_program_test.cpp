@@ -15,57 +15,16 @@
 #include "fixture_stage_run.h"
 #include "program_run.h"
 #include "screen_capture.h"
+#include "wall_camera.h"
 
 namespace {
 
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
 							  "DefaultHeight=480\n";
 
-bool white(screencap::Rgb c)
-{
-	return c.r > 200 && c.g > 200 && c.b > 200;
-}
-
-/* Anything but the red floor and ceiling of room 1. */
-bool wall(screencap::Rgb c)
-{
-	return !(c.r > 150 && c.g < 100 && c.b < 100);
-}
-
-/* A camera at (300, eye, 0) looking along +z, pitched down by `pitch`, 60 degrees of vertical view over 480 rows;
- * window pixels from the top left. Screen right is world -x. */
-struct Camera {
-	double eye = 0, pitch = 0;
-
-	void project(double x, double y, double z, double *sx, double *sy) const
-	{
-		const double f = 240.0 / tan(M_PI / 6);
-		const double dx = x - 300, dy = y - eye, dz = z;
-		const double zc = -dy * sin(pitch) + dz * cos(pitch), yc = dy * cos(pitch) + dz * sin(pitch);
-		*sx = 320 + f * -dx / zc;
-		*sy = 240 - f * yc / zc;
-	}
-};
-
-/* The eye height and pitch that put the wall's edges (y 0 and 300 at z 500) on rows `bottom` and `top`. */
-Camera cameraFromWall(double top, double bottom)
-{
-	Camera best;
-	double err = 1e30;
-	for (double eye = 50; eye <= 250; eye += 0.25) {
-		for (double pitch = -0.25; pitch <= 0.25; pitch += 0.0005) {
-			const Camera c{eye, pitch};
-			double x, t, b;
-			c.project(300, 300, 500, &x, &t);
-			c.project(300, 0, 500, &x, &b);
-			const double e = (t - top) * (t - top) + (b - bottom) * (b - bottom);
-			if (e < err) {
-				err = e, best = c;
-			}
-		}
-	}
-	return best;
-}
+using wallcam::Camera;
+using wallcam::cameraFromWall;
+using wallcam::white;
 
 /* A hover object: the box's base centre at (x, base, z), pitched nose up by `tilt` about its base, and the screen
  * columns its white pixels are looked for in. */
@@ -182,15 +141,8 @@ TEST(HoverProgram, HoverPropsAndTheBikeFloatOverTheFloorAndTheRamp)
 		ASSERT_EQ(640, win.x1 - win.x0 + 1);
 		ASSERT_EQ(480, win.y1 - win.y0 + 1);
 		// The camera from the wall's edges in a column clear of every box and of the ramp.
-		const int column = win.x0 + 250, middle = win.y0 + 240;
-		ASSERT_TRUE(wall(img.at(column, middle))) << "the wall faces the view's middle";
-		int top = middle - win.y0, bottom = middle - win.y0;
-		while (top > 0 && wall(img.at(column, win.y0 + top - 1))) {
-			top--;
-		}
-		while (win.y0 + bottom < win.y1 && wall(img.at(column, win.y0 + bottom + 1))) {
-			bottom++;
-		}
+		int top = 0, bottom = 0;
+		ASSERT_TRUE(wallcam::wallRows(img, win, 250, &top, &bottom)) << "the wall faces the view's middle";
 		ASSERT_GT(bottom, top);
 		const Camera cam = cameraFromWall(top, bottom + 1);
 		for (const Floater &f : floaters) {

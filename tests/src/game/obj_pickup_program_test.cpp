@@ -19,16 +19,14 @@
 #include "fixture_stage_run.h"
 #include "program_run.h"
 #include "screen_capture.h"
+#include "wall_camera.h"
 
 namespace {
 
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
 							  "DefaultHeight=480\n";
 
-bool white(screencap::Rgb c)
-{
-	return c.r > 200 && c.g > 200 && c.b > 200;
-}
+using wallcam::white;
 
 /* White pixels above the view's bottom band and left of the HUD's counts and gauge (whose full units can be nearly
  * white): the weapon's box, drawn with the white crate mesh. */

@@ -21,61 +21,16 @@
 #include "fixture_stage_run.h"
 #include "program_run.h"
 #include "screen_capture.h"
+#include "wall_camera.h"
 
 namespace {
 
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
 							  "DefaultHeight=480\n";
 
-bool white(screencap::Rgb c)
-{
-	return c.r > 200 && c.g > 200 && c.b > 200;
-}
-
-/* The textured wall at z = 500 (its texels: yellow, blue, green, magenta) against the red ceiling and floor. */
-bool wall(screencap::Rgb c)
-{
-	return !(c.r > 150 && c.g < 100 && c.b < 100);
-}
-
-/*
- * A camera at (300, eye, 0) looking along +z, pitched down by `pitch` radians, with a vertical field of view of 60
- * degrees over the window's 480 rows (the view's aspect 4:3 keeps the pixels square), in window pixels from the
- * window's top left corner. Screen right is world -x.
- */
-struct Camera {
-	double eye = 0, pitch = 0;
-
-	void project(double x, double y, double z, double *sx, double *sy) const
-	{
-		const double f = 240.0 / tan(M_PI / 6);
-		const double dx = x - 300, dy = y - eye, dz = z;
-		const double zc = -dy * sin(pitch) + dz * cos(pitch), yc = dy * cos(pitch) + dz * sin(pitch);
-		*sx = 320 + f * -dx / zc;
-		*sy = 240 - f * yc / zc;
-	}
-};
-
-/* The eye height and pitch that put the wall's floor and ceiling edges (y 0 and 300 at z 500) on rows `bottom`
- * and `top`: a search over a fine grid. */
-Camera cameraFromWall(double top, double bottom)
-{
-	Camera best;
-	double err = 1e30;
-	for (double eye = 50; eye <= 250; eye += 0.25) {
-		for (double pitch = -0.25; pitch <= 0.25; pitch += 0.0005) {
-			const Camera c{eye, pitch};
-			double x, t, b;
-			c.project(300, 300, 500, &x, &t);
-			c.project(300, 0, 500, &x, &b);
-			const double e = (t - top) * (t - top) + (b - bottom) * (b - bottom);
-			if (e < err) {
-				err = e, best = c;
-			}
-		}
-	}
-	return best;
-}
+using wallcam::Camera;
+using wallcam::cameraFromWall;
+using wallcam::white;
 
 TEST(ObjProgram, SetupObjectsArePlacedTheCrateIsDrawnWhereItsBoxProjectsAndTheWalkCollectsAndFreesIt)
 {
@@ -151,15 +106,8 @@ TEST(ObjProgram, SetupObjectsArePlacedTheCrateIsDrawnWhereItsBoxProjectsAndTheWa
 
 	// The camera from the wall's edges in a column clear of the crate, the crosshair and the HUD: the run of wall
 	// pixels through the view's middle row (the health bar, open after the life's start, sits above it).
-	const int column = win.x0 + 420, middle = win.y0 + 240;
-	ASSERT_TRUE(wall(before.at(column, middle))) << "the wall faces the view's middle";
-	int top = middle - win.y0, bottom = middle - win.y0;
-	while (top > 0 && wall(before.at(column, win.y0 + top - 1))) {
-		top--;
-	}
-	while (win.y0 + bottom < win.y1 && wall(before.at(column, win.y0 + bottom + 1))) {
-		bottom++;
-	}
+	int top = 0, bottom = 0;
+	ASSERT_TRUE(wallcam::wallRows(before, win, 420, &top, &bottom)) << "the wall faces the view's middle";
 	ASSERT_GT(top, 0);
 	ASSERT_GT(bottom, top);
 	const Camera cam = cameraFromWall(top, bottom + 1);
