@@ -30,10 +30,12 @@ std::string harnessPath()
 }
 
 /* A tenth of a 120 Hz frame. Sanitizer builds run several times slower,
- * so there the bound only catches gross regressions; the load benchmark
- * holds the real one on the optimised build (bench/net_load_bench.cpp). */
+ * and the whole suite runs beside this test, so there the bound only
+ * catches gross regressions (a loaded run has reached 4.4 times); the load
+ * benchmark holds the real one on the optimised build
+ * (bench/net_load_bench.cpp). */
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kFrameLimitUs = 4 * 833;
+constexpr int kFrameLimitUs = 10 * 833;
 #else
 constexpr int kFrameLimitUs = 833;
 #endif

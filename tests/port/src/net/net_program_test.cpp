@@ -771,9 +771,11 @@ TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 		RoomRun r(41308, {"--verbose"});
 		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/walk.json"};
 		r.clientExtra[1] = {"--verbose"};
+		// The walk comes two minutes in: the stage start, the 30 s ENet takes to give up on the stopped client
+		// and the reconnect take most of a minute, more on a loaded machine.
 		std::ofstream(prepareStage("launch_a_41308") + "/walk.json")
 			<< "{\"scenario_name\":\"walk\",\"verbose\":1,\"timeout_seconds\":600,"
-			   "\"input_sequence\":[{\"at_ms\":45000,\"type\":\"action\",\"name\":\"MoveForward\","
+			   "\"input_sequence\":[{\"at_ms\":120000,\"type\":\"action\",\"name\":\"MoveForward\","
 			   "\"action\":\"press\"}]}";
 		ASSERT_NO_FATAL_FAILURE(r.join());
 		ASSERT_NO_FATAL_FAILURE(r.start(0, 0));
@@ -803,7 +805,7 @@ TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 		ASSERT_EQ(a.count("SMOKE: action press"), 0u) << "the walk starts after the reconnect";
 		const size_t seenBefore = traces(*r.clients[1]).size();
 		/* A walks until a wall stops it; B keeps tracing it meanwhile. */
-		ASSERT_TRUE(r.clientWait(0, "SMOKE: action press", 90)) << a.text();
+		ASSERT_TRUE(r.clientWait(0, "SMOKE: action press", 150)) << a.text();
 		const size_t before = r.clients[1]->count("NET.TRACE: tick=");
 		ASSERT_TRUE(r.clientWait(1, "NET.TRACE: tick=", 90, before + 60)) << r.clients[1]->text();
 		ASSERT_TRUE(r.clientWait(0, "NET.TRACE: tick=", 60, a.count("NET.TRACE: tick=") + 4)) << a.text();
