@@ -28,6 +28,9 @@ add_compile_options(${QV_MATH_FLAGS})
 if(QV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The tests' own code is unoptimised: it compiles in well under half the time, and the code under test keeps the
+  # build type's optimisation.
+  set(QV_TEST_CODE_FLAGS -O0)
 endif()
 
 if(QV_FUZZ)
@@ -65,13 +68,13 @@ function(qv_link_whole target)
 endfunction()
 
 function(qv_test name)
-  cmake_parse_arguments(A "XVFB;SERIAL" "TIMEOUT" "SOURCES;DEPS;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "XVFB;SERIAL;PROGRAM" "TIMEOUT;PROCESSORS" "SOURCES;DEPS;LIBS;LABELS" ${ARGN})
   if(NOT QV_TESTS)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  target_compile_options(${name} PRIVATE ${QV_WARNINGS})
+  target_compile_options(${name} PRIVATE ${QV_WARNINGS} ${QV_TEST_CODE_FLAGS})
   qv_link_whole(${name} ${A_DEPS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   if(NOT A_TIMEOUT)
@@ -104,6 +107,16 @@ function(qv_test name)
     # Alone on the machine: a measurement that a loaded machine would spoil.
     list(APPEND props RUN_SERIAL TRUE)
   endif()
+  # A run of the program (or a GL test) keeps a core busy with its window and
+  # draws, and its stage time falls behind the clock once frames take longer
+  # than the tick loop's longest step: such tests count as more than one job
+  # so a parallel ctest does not starve them.
+  if(NOT A_PROCESSORS AND (A_XVFB OR A_PROGRAM OR name MATCHES "_program_test$"))
+    set(A_PROCESSORS 2)
+  endif()
+  if(A_PROCESSORS)
+    list(APPEND props PROCESSORS ${A_PROCESSORS})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${testdir}
     PROPERTIES ${props}
@@ -127,8 +140,15 @@ function(qv_bench name)
     return()
   endif()
   # Every benchmark works in a temporary folder of its own (bench/bench_workdir.cpp).
-  add_executable(${name} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/bench/bench_workdir.cpp)
+  if(NOT TARGET qv_bench_workdir)
+    add_library(qv_bench_workdir OBJECT ${CMAKE_SOURCE_DIR}/bench/bench_workdir.cpp)
+    target_include_directories(qv_bench_workdir PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+    target_link_libraries(qv_bench_workdir PRIVATE benchmark::benchmark)
+  endif()
+  add_executable(${name} ${A_SOURCES} $<TARGET_OBJECTS:qv_bench_workdir>)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  # In a sanitizer build a benchmark is only built (measurements use a release build).
+  target_compile_options(${name} PRIVATE ${QV_TEST_CODE_FLAGS})
   qv_link_whole(${name} ${A_DEPS})
   target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
 endfunction()

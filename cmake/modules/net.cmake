@@ -102,10 +102,12 @@ endif()
 
 # The game program as dedicated server and clients on the fixture ROM, and
 # as a listen host playing the fixture stage.
+# A server and its clients: four jobs' worth of a parallel ctest.
 qv_test(qv_net_program_test
   SOURCES tests/port/src/net/net_program_test.cpp
   LIBS PkgConfig::ENET
-  TIMEOUT 300)
+  TIMEOUT 300
+  PROCESSORS 4)
 if(TARGET qv_net_program_test)
   # The scripted peer's record types only; the test links none of the program.
   target_include_directories(qv_net_program_test PRIVATE ${CMAKE_SOURCE_DIR}/src/include)
