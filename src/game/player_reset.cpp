@@ -50,6 +50,15 @@ s32 g_DefaultWeapons[2];
 u8 *g_CurrentAxCreditsData;
 s32 g_NumDeathAnimations;
 
+/*
+ * PLACEHOLDER (the project's own, copied from nothing): the player's death
+ * animations are the named death rows of the animation enumeration, ended by
+ * 0. A stage may install its own table; without any, a death would count as
+ * played out at once and skip its red tint.
+ */
+static s16 s_placeholderDeathAnimations[] = {26, 28, 32, 33, 34, 35, 36, 37, 0};
+s16 *g_DeathAnimations = s_placeholderDeathAnimations;
+
 namespace {
 
 constexpr f32 CIRCLE = 6.282185f;

@@ -280,9 +280,15 @@ protected:
 	/* The palettes active while the widgets of items were drawn in the last frame. */
 	std::vector<s32> palettesOf(const menuitem *items) const
 	{
+		// The list's own items and its end (a lone OK is observed as the end item), no further: another list may lie
+		// right behind it.
+		const menuitem *end = items;
+		while (end->type != MENUITEMTYPE_END) {
+			end++;
+		}
 		std::vector<s32> out;
 		for (const auto &p : s_PalettesSeen) {
-			if (p.first >= items && p.first < items + 4) {
+			if (p.first >= items && p.first <= end) {
 				out.push_back(p.second);
 			}
 		}

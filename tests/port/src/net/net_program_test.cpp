@@ -761,8 +761,9 @@ TEST(NetProgram, AHostilePeersMovesAreRefusedOrForcedBack)
 /* A player stopped past the peer timeout: the server keeps its place and
  * scores, the continued client finds its connection lost and rejoins with
  * its kept cookie, loads the running stage again and plays on: it walks
- * (its script holds forward from 45 s on, long after the stop) and B's
- * trace of it follows its own. */
+ * (its script holds forward for 3 s from two minutes on, long after the
+ * stop, then back for half as long, so it leaves its spot even when it
+ * spawned facing a wall) and B's trace of it follows its own. */
 TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 {
 	setenv("QV_HEADLESS", "1", 1);
@@ -770,13 +771,22 @@ TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 	{
 		RoomRun r(41308, {"--verbose"});
 		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/walk.json"};
-		r.clientExtra[1] = {"--verbose"};
+		r.clientExtra[1] = {"--verbose", "--smoke", "@dir/back.json"};
 		// The walk comes two minutes in: the stage start, the 30 s ENet takes to give up on the stopped client
 		// and the reconnect take most of a minute, more on a loaded machine.
 		std::ofstream(prepareStage("launch_a_41308") + "/walk.json")
 			<< "{\"scenario_name\":\"walk\",\"verbose\":1,\"timeout_seconds\":600,"
 			   "\"input_sequence\":[{\"at_ms\":120000,\"type\":\"action\",\"name\":\"MoveForward\","
-			   "\"action\":\"press\"}]}";
+			   "\"action\":\"press\"},{\"at_ms\":123000,\"type\":\"action\",\"name\":\"MoveForward\","
+			   "\"action\":\"release\"},{\"at_ms\":123100,\"type\":\"action\",\"name\":\"MoveBackward\","
+			   "\"action\":\"press\"},{\"at_ms\":124600,\"type\":\"action\",\"name\":\"MoveBackward\","
+			   "\"action\":\"release\"}]}";
+		// The two may be given one spawn spot, where A could not walk through B: B steps back early on.
+		std::ofstream(prepareStage("launch_b_41308") + "/back.json")
+			<< "{\"scenario_name\":\"back\",\"verbose\":1,\"timeout_seconds\":600,"
+			   "\"input_sequence\":[{\"at_ms\":8000,\"type\":\"action\",\"name\":\"MoveBackward\","
+			   "\"action\":\"press\"},{\"at_ms\":10000,\"type\":\"action\",\"name\":\"MoveBackward\","
+			   "\"action\":\"release\"}]}";
 		ASSERT_NO_FATAL_FAILURE(r.join());
 		ASSERT_NO_FATAL_FAILURE(r.start(0, 0));
 		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 90)) << r.server->text();
@@ -804,8 +814,8 @@ TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 																			<< a.text();
 		ASSERT_EQ(a.count("SMOKE: action press"), 0u) << "the walk starts after the reconnect";
 		const size_t seenBefore = traces(*r.clients[1]).size();
-		/* A walks until a wall stops it; B keeps tracing it meanwhile. */
-		ASSERT_TRUE(r.clientWait(0, "SMOKE: action press", 150)) << a.text();
+		/* A walks forward and back; B keeps tracing it meanwhile. */
+		ASSERT_TRUE(r.clientWait(0, "SMOKE: action release id=1", 160)) << a.text();
 		const size_t before = r.clients[1]->count("NET.TRACE: tick=");
 		ASSERT_TRUE(r.clientWait(1, "NET.TRACE: tick=", 90, before + 60)) << r.clients[1]->text();
 		ASSERT_TRUE(r.clientWait(0, "NET.TRACE: tick=", 60, a.count("NET.TRACE: tick=") + 4)) << a.text();
