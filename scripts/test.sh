@@ -9,9 +9,14 @@ bash scripts/setup.sh
 
 JOBS=$(nproc)
 # Debug sections compressed (-gz): the test build's few hundred executables take some 13 GB without.
+# Line tables only (-g1): the sanitizers' reports keep their file and line, and the build is faster.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -gz" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -gz" >/dev/null
 cmake --build build/test -j "$JOBS"
+# A first run has no timings of its own: ctest starts the tests known to be long first from a recorded list
+# (tests/ctest_costs.txt, those of five seconds or more), so none of them is left to run alone at the end.
+mkdir -p build/test/Testing/Temporary
+[ -f build/test/Testing/Temporary/CTestCostData.txt ] || cp tests/ctest_costs.txt build/test/Testing/Temporary/CTestCostData.txt
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}"

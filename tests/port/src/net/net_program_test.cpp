@@ -408,14 +408,15 @@ struct RoomRun {
 			EXPECT_TRUE(clientWait(i, "NET: SVC_ROOM_LIST received (1 rooms)", 20)) << clients[i]->text();
 		}
 	}
-	/* CLC_LOBBY_START for the fixture stage with a one-minute limit and a
-	 * manifest naming only the stage; the peer then declines its own start. */
-	void start(u8 gamemode, size_t nth)
+	/* CLC_LOBBY_START for the fixture stage with a time limit of timelimit + 1
+	 * minutes and a manifest naming only the stage; the peer then declines its own start. */
+	void start(u8 gamemode, size_t nth, u8 timelimit = 0)
 	{
 		const std::string stage = "base:defection";
 		const std::string n = std::to_string(stage.size() + 1);
 		peer->send(py("struct.pack('<BBH" + n + "sBBBBBIH12sBHB', 8, " + std::to_string(gamemode) + ", " + n +
-			", b'" + stage + "\\0', 1, 255, 0, 0, 0, 0, 12, b'base:combat\\0', 0, 0, 0) + struct.pack('<H1s', 1, b'\\0') * 7"
+			", b'" + stage + "\\0', 1, 255, 0, 0, " + std::to_string(timelimit)
+			+ ", 0, 12, b'base:combat\\0', 0, 0, 0) + struct.pack('<H1s', 1, b'\\0') * 7"
 			" + struct.pack('<B8B', 1, *[128]*8) + struct.pack('<HBBH" + n + "s', 1, 2, 255, " + n + ", b'" + stage +
 			"\\0')"));
 		const std::string gate = gamemode ? "NET: co-op ready gate active -- 3 clients CLSTATE_PREPARING deadline="
@@ -788,7 +789,8 @@ TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 			   "\"action\":\"press\"},{\"at_ms\":10000,\"type\":\"action\",\"name\":\"MoveBackward\","
 			   "\"action\":\"release\"}]}";
 		ASSERT_NO_FATAL_FAILURE(r.join());
-		ASSERT_NO_FATAL_FAILURE(r.start(0, 0));
+		// A five-minute match: the walk must come before its end.
+		ASSERT_NO_FATAL_FAILURE(r.start(0, 0, 4));
 		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 90)) << r.server->text();
 		for (size_t i = 0; i < r.clients.size(); i++) {
 			ASSERT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 60)) << r.clients[i]->text();
@@ -813,6 +815,7 @@ TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 		EXPECT_TRUE(r.clientWait(0, "NET: sending CLC_STAGE_READY", 90, 2)) << "A loads the running stage again\n"
 																			<< a.text();
 		ASSERT_EQ(a.count("SMOKE: action press"), 0u) << "the walk starts after the reconnect";
+		ASSERT_EQ(a.count("SVC_STAGE_END"), 0u) << "the match still runs";
 		const size_t seenBefore = traces(*r.clients[1]).size();
 		/* A walks forward and back; B keeps tracing it meanwhile. */
 		ASSERT_TRUE(r.clientWait(0, "SMOKE: action release id=1", 160)) << a.text();
