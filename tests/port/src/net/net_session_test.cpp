@@ -231,7 +231,11 @@ struct Joined {
 				}
 				return peers[i]->find(ENET_EVENT_TYPE_RECEIVE, SVC_AUTH) != nullptr;
 			}));
-			EXPECT_EQ(peers[i]->find(ENET_EVENT_TYPE_RECEIVE, SVC_AUTH)->bytes[1], i);
+			const auto *auth = peers[i]->find(ENET_EVENT_TYPE_RECEIVE, SVC_AUTH);
+			if (!auth) {
+				return; // reported above; the test's own checks fail next
+			}
+			EXPECT_EQ(auth->bytes[1], i);
 		}
 	}
 };
@@ -475,7 +479,7 @@ TEST(NetSession, ModNamesCompareWithoutCaseAndAMissingModIsRefused)
 		const char *mod;
 		u32 reason;
 	};
-	u16 port = 41150;
+	u16 port = 41190;
 	for (const Case c : {Case{"mymod", 0}, Case{"MYMOD", 0}, Case{"", DISCONNECT_FILES}, Case{"other", DISCONNECT_FILES}}) {
 		ServerSession srv(port, 4, 0);
 		std::vector<std::unique_ptr<RawPeer>> peers;
@@ -578,7 +582,7 @@ TEST(NetStageEnd, ClientForgetsTheOtherPlayersAndGoesBackToTheLobby)
 
 TEST(NetStageReady, TheLowestInGameClientGetsTheSimulantsWhenAllAreReady)
 {
-	Joined j(41150, 3);
+	Joined j(41157, 3);
 	for (int i = 0; i < 2; i++) {
 		g_NetClients[i].state = CLSTATE_GAME;
 		g_NetClients[i].stage_ready = 0;
@@ -643,7 +647,7 @@ TEST(NetSessionCatalog, LobbyTableAfterAuthAndEachStageEndAndAFullTableArrivesWh
 	assetCatalogRegister("test:arena", ASSET_MAP);
 	LogMark mark;
 	{
-		Joined j(41150, 2);
+		Joined j(41158, 2);
 		ASSERT_TRUE(runUntil(j.peers, [&] { return catalogsOf(*j.peers[0]).size() == 1 && catalogsOf(*j.peers[1]).size() == 1; }));
 		/* Bodies, then heads, each sorted by id; nothing else of the catalog. */
 		const std::string lobby = nettest::python(
@@ -709,7 +713,7 @@ TEST(NetSessionCatalog, LobbyTableAfterAuthAndEachStageEndAndAFullTableArrivesWh
 
 TEST(NetSessionCatalog, ALobbyClientSendsItsSettingsAgainOnceItHasTheTable)
 {
-	const u16 port = 41152;
+	const u16 port = 41159;
 	std::vector<std::unique_ptr<RawPeer>> peers;
 	peers.push_back(RawPeer::server(port));
 	ASSERT_EQ(netStartClient(("127.0.0.1:" + std::to_string(port)).c_str()), 0);
