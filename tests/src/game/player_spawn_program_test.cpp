@@ -161,7 +161,9 @@ TEST(PlayerSpawnProgram, IntroWeaponsFireReloadCycleAndMenuPicksBeforeTheKillPla
 	const std::string firstNote = between(log, "BMOVE: smoke player=0", "\n");
 	EXPECT_TRUE(firstNote.find(" pos=(300.0,159.0,0.0) theta=0.0") != std::string::npos
 		|| firstNote.find(" pos=(300.0,159.0,0.0) theta=360.0") != std::string::npos) << firstNote;
-	EXPECT_EQ(0, count(between(log, "MENU: ACTION_PAUSE detected", "edge=resume"), "BMOVE: smoke")) << log;
+	// The frame that sees the pause key still ticks the stage (its note may fall in it); the frames after do not.
+	EXPECT_EQ(0, count(between(log, "MENUPOOL: attached ctx to active solo_mission_pause", "edge=resume"),
+					  "BMOVE: smoke")) << log;
 	EXPECT_EQ(1, count(log, "KILLPLANE:")) << log;
 	EXPECT_EQ(1, count(log, "LOAD: lv entering stage load sequence")) << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
