@@ -53,9 +53,9 @@ std::vector<std::string> clientArgs(int port, const std::string &name, const std
 
 TEST(NetHarness, ThreeJoinChatReachesAllFourthFindsTheServerFull)
 {
-	const int port = 41201;
+	const int port = 21201;
 	Proc server(tn("server"), harnessPath(), serverArgs(port, 3));
-	ASSERT_TRUE(server.waitFor("NET: created server on port 41201", 20)) << server.text();
+	ASSERT_TRUE(server.waitFor("NET: created server on port 21201", 20)) << server.text();
 	std::vector<std::unique_ptr<Proc>> clients;
 	for (const char *name : {"ann", "bob", "cid"}) {
 		const std::string script = std::string("auth") + (name[0] == 'a' ? ";wait:1500;chat:hello all" : "");
@@ -79,7 +79,7 @@ TEST(NetHarness, ThreeJoinChatReachesAllFourthFindsTheServerFull)
 
 TEST(NetHarness, KilledClientIsNoticedAndKilledServerTimesOutItsClients)
 {
-	const int port = 41202;
+	const int port = 21202;
 	Proc server(tn("server"), harnessPath(), serverArgs(port, 4));
 	ASSERT_TRUE(server.waitFor("NET: created server on port", 20));
 	Proc doomed(tn("doomed"), harnessPath(), clientArgs(port, "doomed", "auth"));
@@ -107,7 +107,7 @@ TEST(NetHarness, ThirtyTwoClientsChatUnderLoad)
 {
 	const char *env = getenv("QV_NET_LOAD_SECONDS");
 	const int seconds = env ? std::max(1, atoi(env)) : 10;
-	const netload::Result r = netload::run(tn("load"), 41203, 32, seconds);
+	const netload::Result r = netload::run(tn("load"), 21203, 32, seconds);
 	EXPECT_TRUE(r.joined);
 	EXPECT_TRUE(r.finished);
 	for (const std::string &p : r.problems) {

@@ -115,12 +115,12 @@ std::vector<std::string> args(const std::string &dir, std::vector<std::string> m
 TEST(NetProgram, DedicatedServerAndTwoClientsJoin)
 {
 	setenv("QV_HEADLESS", "1", 1);
-	const int port = 41301;
+	const int port = 21301;
 	const std::string sdir = prepare("server");
 	Proc server(tn("server"), netproc::binary("QorvaneVell"),
 		args(sdir, {"--dedicated", "--listen-bind", std::to_string(port)}), sdir);
-	ASSERT_TRUE(server.waitFor("NET: created server on port 41301", 120)) << server.text();
-	EXPECT_TRUE(server.waitFor("UPNP: Starting async discovery for port 41301...", 5));
+	ASSERT_TRUE(server.waitFor("NET: created server on port 21301", 120)) << server.text();
+	EXPECT_TRUE(server.waitFor("UPNP: Starting async discovery for port 21301...", 5));
 
 	std::vector<std::unique_ptr<Proc>> clients;
 	for (const char *name : {"one", "two"}) {
@@ -200,11 +200,11 @@ TEST(NetProgram, ScriptedLeaderStartsAndLeavingCancelsTheGate)
 {
 	setenv("QV_HEADLESS", "1", 1);
 	enet_initialize();
-	const int port = 41302;
+	const int port = 21302;
 	const std::string sdir = prepare("rooms_server");
 	Proc server(tn("server"), netproc::binary("QorvaneVell"),
 		args(sdir, {"--dedicated", "--listen-bind", std::to_string(port)}), sdir);
-	ASSERT_TRUE(server.waitFor("NET: created server on port 41302", 120)) << server.text();
+	ASSERT_TRUE(server.waitFor("NET: created server on port 21302", 120)) << server.text();
 	EXPECT_EQ(server.count("HUB: initialised, state=LOUNGE"), 1u);
 
 	auto peer = RawPeer::client((u16)port, 51);
@@ -277,7 +277,7 @@ TEST(NetProgram, ScriptedLeaderStartsAndLeavingCancelsTheGate)
 TEST(NetProgram, ListenHostStartsTheStageAndALaterClientIsRefused)
 {
 	setenv("QV_HEADLESS", "1", 1);
-	const int port = 41303;
+	const int port = 21303;
 	const std::string hdir = prepareStage("host");
 	Proc host(tn("host"), netproc::binary("QorvaneVell"),
 		args(hdir, {"--launch-mp-room", "base:defection", "base:combat", "0", "--debug-auto-start-match",
@@ -455,7 +455,7 @@ TEST(NetProgram, RoomLaunchRunsTheMatchStartAndTheHubEndsItAMinuteLater)
 	setenv("QV_HEADLESS", "1", 1);
 	enet_initialize();
 	{
-		RoomRun r(41304);
+		RoomRun r(21304);
 		ASSERT_NO_FATAL_FAILURE(r.join());
 		for (size_t round = 0; round < 2; round++) {
 			ASSERT_NO_FATAL_FAILURE(r.start(0, round));
@@ -508,7 +508,7 @@ TEST(NetProgram, RoomCoopLaunchBringsBothClientsIn)
 	setenv("QV_HEADLESS", "1", 1);
 	enet_initialize();
 	{
-		RoomRun r(41305);
+		RoomRun r(21305);
 		ASSERT_NO_FATAL_FAILURE(r.join());
 		ASSERT_NO_FATAL_FAILURE(r.start(1, 0));
 		ASSERT_TRUE(r.serverWait("NET: countdown complete -- launching match (stage 48 room 255 mode 1)", 30))
@@ -574,7 +574,7 @@ TEST(NetProgram, ClientsTraceOfAWalkingPlayerFollowsItsOwn)
 	setenv("QV_HEADLESS", "1", 1);
 	enet_initialize();
 	{
-		RoomRun r(41306, {"--verbose"});
+		RoomRun r(21306, {"--verbose"});
 		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/walk.json"};
 		r.clientExtra[1] = {"--verbose"};
 		{
@@ -648,9 +648,9 @@ TEST(NetProgram, AHostilePeersMovesAreRefusedOrForcedBack)
 	setenv("QV_HEADLESS", "1", 1);
 	enet_initialize();
 	{
-		RoomRun r(41307, {"--verbose"});
+		RoomRun r(21307, {"--verbose"});
 		ASSERT_NO_FATAL_FAILURE(r.join());
-		r.second = RawPeer::client((u16)41307, 51);
+		r.second = RawPeer::client((u16)21307, 51);
 		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
 		while (!r.second->connected() && std::chrono::steady_clock::now() < until) {
 			r.peer->pump();
@@ -770,7 +770,7 @@ TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 	setenv("QV_HEADLESS", "1", 1);
 	enet_initialize();
 	{
-		RoomRun r(41308, {"--verbose"});
+		RoomRun r(21308, {"--verbose"});
 		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/walk.json"};
 		r.clientExtra[1] = {"--verbose", "--smoke", "@dir/back.json"};
 		// The walk comes two minutes in: the stage start, the 30 s ENet takes to give up on the stopped client
@@ -810,7 +810,7 @@ TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 		ASSERT_NE(line.find("(playernum "), std::string::npos) << line;
 		aNum = (unsigned)std::stoul(line.substr(line.find("(playernum ") + 11));
 		ASSERT_LT(aNum, 8u);
-		EXPECT_TRUE(r.clientWait(0, "NET: connection lost in game, reconnecting to 127.0.0.1:41308", 60)) << a.text();
+		EXPECT_TRUE(r.clientWait(0, "NET: connection lost in game, reconnecting to 127.0.0.1:21308", 60)) << a.text();
 		ASSERT_TRUE(r.serverWait(") reconnected (playernum " + std::to_string(aNum) + ")", 60)) << r.server->text();
 		EXPECT_TRUE(r.clientWait(0, "NET: sending CLC_STAGE_READY", 90, 2)) << "A loads the running stage again\n"
 																			<< a.text();
@@ -907,7 +907,7 @@ TEST(NetProgram, ThreeBadSimulantChecksumsAskTheServerForOneResync)
 	setenv("QV_HEADLESS", "1", 1);
 	enet_initialize();
 	{
-		RawMatch m(41309, "desync_client");
+		RawMatch m(21309, "desync_client");
 		ASSERT_NO_FATAL_FAILURE(m.boot());
 		Proc &c = *m.c;
 		std::unique_ptr<RawPeer> &srv = m.srv;
@@ -958,7 +958,7 @@ TEST(NetProgram, AKillReportedByTheServerKillsTheVictim)
 	setenv("QV_HEADLESS", "1", 1);
 	enet_initialize();
 	{
-		RawMatch m(41310, "kill_client");
+		RawMatch m(21310, "kill_client");
 		ASSERT_NO_FATAL_FAILURE(m.boot());
 		Proc &c = *m.c;
 		/* Client 1, dead, weapon none, damage 4 of 4, no health or shield, no push, no rounds, attacker 0. */

@@ -102,12 +102,12 @@ struct ServerSession {
 
 TEST(NetSession, ConnectDataOtherThanTheProtocolIsRefusedWithReasonTwo)
 {
-	ServerSession srv(41101, 4, 1);
+	ServerSession srv(21101, 4, 1);
 	/* The rates are per client slot: ENet shares the host's among its peers. */
 	EXPECT_EQ(netGetHost()->incomingBandwidth, 4u * 131072u);
 	EXPECT_EQ(netGetHost()->outgoingBandwidth, 4u * 131072u);
 	std::vector<std::unique_ptr<RawPeer>> peers;
-	peers.push_back(RawPeer::client(41101, 50));
+	peers.push_back(RawPeer::client(21101, 50));
 	LogMark mark;
 	ASSERT_TRUE(runUntil(peers, [&] { return peers[0]->disconnected() != nullptr; }));
 	EXPECT_EQ(peers[0]->disconnected()->data, (u32)DISCONNECT_VERSION);
@@ -123,7 +123,7 @@ TEST(NetSession, SlotsOfListenAndDedicatedServersThenFull)
 		u8 firstSlot;
 		u16 port;
 	};
-	for (const Case c : {Case{0, 31, 1, 41102}, Case{1, 32, 0, 41103}}) {
+	for (const Case c : {Case{0, 31, 1, 21102}, Case{1, 32, 0, 21103}}) {
 		ServerSession srv(c.port, 32, c.dedicated);
 		std::vector<std::unique_ptr<RawPeer>> peers;
 		for (s32 i = 0; i <= c.accepted; i++) {
@@ -186,7 +186,7 @@ TEST(NetSession, AuthenticationChecks)
 		{"no name", 1, {"", 0, "", 1}, 0, "NET: Player (0) joined"},
 		{"control characters in the name", 1, {"a\x1b[31mb", 0, "", 1}, 0, "NET: a[31mb (0) joined"},
 	};
-	u16 port = 41110;
+	u16 port = 21110;
 	for (const Case &c : cases) {
 		ServerSession srv(port, 8, c.dedicated);
 		std::vector<std::unique_ptr<RawPeer>> peers;
@@ -242,7 +242,7 @@ struct Joined {
 
 TEST(NetSession, ChatReachesEveryClientAndOversizedOrUnknownPacketsAreRefusedWithoutHarm)
 {
-	Joined j(41120, 3);
+	Joined j(21120, 3);
 	const std::string line = "p1: hey";
 	std::vector<u8> chat = {CLC_CHAT, (u8)(line.size() + 1), 0};
 	chat.insert(chat.end(), line.begin(), line.end());
@@ -272,8 +272,8 @@ TEST(NetSession, ChatReachesEveryClientAndOversizedOrUnknownPacketsAreRefusedWit
 
 TEST(NetSession, KickWithReasonZeroGoesOutAsThreeAndUnauthenticatedLeaveKeepsTheCount)
 {
-	Joined j(41121, 2);
-	j.peers.push_back(RawPeer::client(41121, NET_PROTOCOL_VER));
+	Joined j(21121, 2);
+	j.peers.push_back(RawPeer::client(21121, NET_PROTOCOL_VER));
 	ASSERT_TRUE(runUntil(j.peers, [&] { return j.peers[2]->connected() && g_NetClients[2].state == CLSTATE_AUTH; }));
 	LogMark mark;
 	netServerKick(&g_NetClients[0], 0);
@@ -295,7 +295,7 @@ TEST(NetSession, OurClientAgainstARawServer)
 		{DISCONNECT_FULL, "NET: disconnected from server: Server is full (6)"},
 		{12, "NET: disconnected from server: Unknown (12)"},
 	};
-	u16 port = 41130;
+	u16 port = 21130;
 	for (const Case &c : cases) {
 		std::vector<std::unique_ptr<RawPeer>> peers;
 		peers.push_back(RawPeer::server(port));
@@ -343,11 +343,11 @@ TEST(NetSession, StartRefusalsLeaveNothingBehind)
 	EXPECT_EQ(g_NetMode, NETMODE_NONE);
 	EXPECT_EQ(g_NetHost, nullptr);
 	EXPECT_EQ(netStartClient("10.0.0.1:0"), -2);
-	ServerSession a(41140, 4, 1);
+	ServerSession a(21140, 4, 1);
 	g_NetMode = NETMODE_NONE; /* pretend, to try the port twice */
 	ENetHost *first = g_NetHost;
-	EXPECT_EQ(netStartServer(41140, 4), -2);
-	EXPECT_EQ(mark.count("NET: could not create ENet host on port 41140"), 1u);
+	EXPECT_EQ(netStartServer(21140, 4), -2);
+	EXPECT_EQ(mark.count("NET: could not create ENet host on port 21140"), 1u);
 	g_NetHost = first;
 	g_NetMode = NETMODE_SERVER;
 }
@@ -360,8 +360,8 @@ TEST(NetSession, ServerStartRunsTheGatewayMappingWhichFailsQuietly)
 	}
 	LogMark mark;
 	{
-		ServerSession srv(41141, 4, 1);
-		EXPECT_EQ(mark.count("UPNP: Starting async discovery for port 41141..."), 1u);
+		ServerSession srv(21141, 4, 1);
+		EXPECT_EQ(mark.count("UPNP: Starting async discovery for port 21141..."), 1u);
 		/* The worker waits 2 s for a gateway; allow for a loaded machine. */
 		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
 		while (netUpnpGetStatus() == 1 && std::chrono::steady_clock::now() < end) {
@@ -379,10 +379,10 @@ TEST(NetSession, ServerStartRunsTheGatewayMappingWhichFailsQuietly)
 
 TEST(NetSession, ListenServerAnnouncesJoinsChatsAndRefusesLateJoinsWithReasonSeven)
 {
-	ServerSession srv(41160, 8, 0);
+	ServerSession srv(21160, 8, 0);
 	strcpy(g_NetLocalClient->settings.name, "Host");
 	std::vector<std::unique_ptr<RawPeer>> peers;
-	peers.push_back(RawPeer::client(41160, NET_PROTOCOL_VER));
+	peers.push_back(RawPeer::client(21160, NET_PROTOCOL_VER));
 	bool sent = false;
 	LogMark mark;
 	ASSERT_TRUE(runUntil(peers, [&] {
@@ -413,7 +413,7 @@ TEST(NetSession, ListenServerAnnouncesJoinsChatsAndRefusesLateJoinsWithReasonSev
 
 	/* A running stage with nobody to reconnect takes no one new. */
 	g_NetLocalClient->state = CLSTATE_GAME;
-	peers.push_back(RawPeer::client(41160, NET_PROTOCOL_VER));
+	peers.push_back(RawPeer::client(21160, NET_PROTOCOL_VER));
 	ASSERT_TRUE(runUntil(peers, [&] { return peers[1]->disconnected() != nullptr; }));
 	EXPECT_EQ(peers[1]->disconnected()->data, (u32)DISCONNECT_LATEJOIN);
 	EXPECT_EQ(mark.count("NET: connection rejected: game in progress, no preserved slots"), 1u);
@@ -422,7 +422,7 @@ TEST(NetSession, ListenServerAnnouncesJoinsChatsAndRefusesLateJoinsWithReasonSev
 
 TEST(NetSession, SharedBuffersFlushAsTheyStandAndRoomsGetTheirCopies)
 {
-	Joined j(41170, 2);
+	Joined j(21170, 2);
 	LogMark mark;
 	/* One frame overflows the reliable buffer: it still goes out, cut. */
 	netStartFrame();
@@ -479,7 +479,7 @@ TEST(NetSession, ModNamesCompareWithoutCaseAndAMissingModIsRefused)
 		const char *mod;
 		u32 reason;
 	};
-	u16 port = 41190;
+	u16 port = 21190;
 	for (const Case c : {Case{"mymod", 0}, Case{"MYMOD", 0}, Case{"", DISCONNECT_FILES}, Case{"other", DISCONNECT_FILES}}) {
 		ServerSession srv(port, 4, 0);
 		std::vector<std::unique_ptr<RawPeer>> peers;
@@ -517,7 +517,7 @@ TEST(NetStageEnd, ServerReturnsAuthenticatedRecordsToTheLobbyAndTellsEveryClient
 	netServerStageEnd(); // not a server: nothing
 	EXPECT_EQ(idle.count("NET: === STAGE END ==="), 0u);
 
-	Joined j(41140, 2);
+	Joined j(21140, 2);
 	g_NetGameMode = 0;
 	for (int i = 0; i < 2; i++) {
 		g_NetClients[i].state = CLSTATE_GAME;
@@ -551,7 +551,7 @@ TEST(NetStageEnd, ServerReturnsAuthenticatedRecordsToTheLobbyAndTellsEveryClient
 
 TEST(NetStageEnd, ClientForgetsTheOtherPlayersAndGoesBackToTheLobby)
 {
-	const u16 port = 41145;
+	const u16 port = 21145;
 	std::vector<std::unique_ptr<RawPeer>> peers;
 	peers.push_back(RawPeer::server(port));
 	ASSERT_EQ(netStartClient(("127.0.0.1:" + std::to_string(port)).c_str()), 0);
@@ -582,7 +582,7 @@ TEST(NetStageEnd, ClientForgetsTheOtherPlayersAndGoesBackToTheLobby)
 
 TEST(NetStageReady, TheLowestInGameClientGetsTheSimulantsWhenAllAreReady)
 {
-	Joined j(41157, 3);
+	Joined j(21157, 3);
 	for (int i = 0; i < 2; i++) {
 		g_NetClients[i].state = CLSTATE_GAME;
 		g_NetClients[i].stage_ready = 0;
@@ -608,7 +608,7 @@ TEST(NetStageReady, TheLowestInGameClientGetsTheSimulantsWhenAllAreReady)
 
 TEST(NetStageReady, TheDeadlineHandsTheSimulantsOverAnyway)
 {
-	Joined j(41155, 2);
+	Joined j(21155, 2);
 	g_NetClients[1].state = CLSTATE_GAME;
 	g_NetClients[1].stage_ready = 0;
 	g_NetBotAuthorityDelegated = 0;
@@ -647,7 +647,7 @@ TEST(NetSessionCatalog, LobbyTableAfterAuthAndEachStageEndAndAFullTableArrivesWh
 	assetCatalogRegister("test:arena", ASSET_MAP);
 	LogMark mark;
 	{
-		Joined j(41158, 2);
+		Joined j(21158, 2);
 		ASSERT_TRUE(runUntil(j.peers, [&] { return catalogsOf(*j.peers[0]).size() == 1 && catalogsOf(*j.peers[1]).size() == 1; }));
 		/* Bodies, then heads, each sorted by id; nothing else of the catalog. */
 		const std::string lobby = nettest::python(
@@ -713,7 +713,7 @@ TEST(NetSessionCatalog, LobbyTableAfterAuthAndEachStageEndAndAFullTableArrivesWh
 
 TEST(NetSessionCatalog, ALobbyClientSendsItsSettingsAgainOnceItHasTheTable)
 {
-	const u16 port = 41159;
+	const u16 port = 21159;
 	std::vector<std::unique_ptr<RawPeer>> peers;
 	peers.push_back(RawPeer::server(port));
 	ASSERT_EQ(netStartClient(("127.0.0.1:" + std::to_string(port)).c_str()), 0);
