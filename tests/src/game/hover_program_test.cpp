@@ -72,11 +72,13 @@ void expectFloating(const screencap::Image &img, const screencap::Box &win, cons
 	double hx0, hy0, hx1, hy1, lx0, ly0, lx1, ly1;
 	project(cam, f, f.base + 10, &hx0, &hy0, &hx1, &hy1);
 	project(cam, f, f.base - 10, &lx0, &ly0, &lx1, &ly1);
-	// (Plus 4 pixels of slack for the box's edge rows and the wall fit's rounding.)
-	EXPECT_GE(wy0, hy0 - 4) << f.what << " " << capture;
-	EXPECT_LE(wy0, ly0 + 4) << f.what << " " << capture;
-	EXPECT_GE(wy1 + 1, hy1 - 4) << f.what << " " << capture;
-	EXPECT_LE(wy1 + 1, ly1 + 4) << f.what << " " << capture;
+	// (Plus 8 pixels of slack, some 6 units at the boxes' distance, for the box's edge rows, its rocking and the wall
+	// fit's rounding; the other row's height lies 80 units, over 100 pixels, away.)
+	const double slack = 8;
+	EXPECT_GE(wy0, hy0 - slack) << f.what << " " << capture;
+	EXPECT_LE(wy0, ly0 + slack) << f.what << " " << capture;
+	EXPECT_GE(wy1 + 1, hy1 - slack) << f.what << " " << capture;
+	EXPECT_LE(wy1 + 1, ly1 + slack) << f.what << " " << capture;
 	EXPECT_GT(count, (int)(0.7 * (x1 - x0) * (y1 - y0))) << f.what << ": the box is filled (" << capture << ")";
 }
 

@@ -579,7 +579,7 @@ TEST(NetProgram, ClientsTraceOfAWalkingPlayerFollowsItsOwn)
 		r.clientExtra[1] = {"--verbose"};
 		{
 			/* The script goes into A's folder before A starts. */
-			const std::string dir = prepareStage("launch_a_41306");
+			const std::string dir = prepareStage("launch_a_21306");
 			std::ofstream(dir + "/walk.json") << "{\"scenario_name\":\"walk\",\"verbose\":1,\"timeout_seconds\":600,"
 				"\"input_sequence\":[{\"at_ms\":1000,\"type\":\"action\",\"name\":\"MoveForward\","
 				"\"action\":\"press\"}]}";
@@ -775,7 +775,7 @@ TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 		r.clientExtra[1] = {"--verbose", "--smoke", "@dir/back.json"};
 		// The walk comes two minutes in: the stage start, the 30 s ENet takes to give up on the stopped client
 		// and the reconnect take most of a minute, more on a loaded machine.
-		std::ofstream(prepareStage("launch_a_41308") + "/walk.json")
+		std::ofstream(prepareStage("launch_a_21308") + "/walk.json")
 			<< "{\"scenario_name\":\"walk\",\"verbose\":1,\"timeout_seconds\":600,"
 			   "\"input_sequence\":[{\"at_ms\":120000,\"type\":\"action\",\"name\":\"MoveForward\","
 			   "\"action\":\"press\"},{\"at_ms\":123000,\"type\":\"action\",\"name\":\"MoveForward\","
@@ -783,7 +783,7 @@ TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 			   "\"action\":\"press\"},{\"at_ms\":124600,\"type\":\"action\",\"name\":\"MoveBackward\","
 			   "\"action\":\"release\"}]}";
 		// The two may be given one spawn spot, where A could not walk through B: B steps back early on.
-		std::ofstream(prepareStage("launch_b_41308") + "/back.json")
+		std::ofstream(prepareStage("launch_b_21308") + "/back.json")
 			<< "{\"scenario_name\":\"back\",\"verbose\":1,\"timeout_seconds\":600,"
 			   "\"input_sequence\":[{\"at_ms\":8000,\"type\":\"action\",\"name\":\"MoveBackward\","
 			   "\"action\":\"press\"},{\"at_ms\":10000,\"type\":\"action\",\"name\":\"MoveBackward\","
