@@ -72,8 +72,8 @@ void expectFloating(const screencap::Image &img, const screencap::Box &win, cons
 	double hx0, hy0, hx1, hy1, lx0, ly0, lx1, ly1;
 	project(cam, f, f.base + 10, &hx0, &hy0, &hx1, &hy1);
 	project(cam, f, f.base - 10, &lx0, &ly0, &lx1, &ly1);
-	// (Plus 8 pixels of slack, some 6 units at the boxes' distance, for the box's edge rows, its rocking and the wall
-	// fit's rounding; the other row's height lies 80 units, over 100 pixels, away.)
+	// (Plus 8 pixels of slack for the box's edge rows, its rocking and the wall fit's rounding; the other row's height
+	// lies 80 units away.)
 	const double slack = 8;
 	EXPECT_GE(wy0, hy0 - slack) << f.what << " " << capture;
 	EXPECT_LE(wy0, ly0 + slack) << f.what << " " << capture;
