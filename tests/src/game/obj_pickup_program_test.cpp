@@ -58,15 +58,8 @@ TEST(ObjPickupProgram, WalkingOntoTheWeaponAheadPicksItUpRemovesItFromTheViewAnd
 		"--object weapon_pickup,4,") + fixturestage::kCrateModel + ",pickup.weapon@base:raduvu2";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
 	// The walk starts well after the stage stands: about 280 units forward (onto the weapon), then as long back.
-	std::ofstream(dir + "/walk.json") << R"({"scenario_name": "walk", "timeout_seconds": 80, "verbose": 1,
-		"input_sequence": [
-		{"at_ms": 15000, "type": "action", "name": "MoveForward", "action": "press"},
-		{"at_ms": 16300, "type": "action", "name": "MoveForward", "action": "release"},
-		{"at_ms": 17500, "type": "action", "name": "MoveBackward", "action": "press"},
-		{"at_ms": 18800, "type": "action", "name": "MoveBackward", "action": "release"}]})";
-	const std::string then = "sleep 1; " + screencap::shellCapture("before.ppm")
-		+ "; i=0; while [ $i -lt 300 ] && ! grep -q 'SMOKE: action release id=1' out.txt; do sleep 0.1; "
-		  "i=$((i+1)); done; sleep 1.5; " + screencap::shellCapture("after.ppm");
+	fixturestage::writeWalkThereAndBack(dir);
+	const std::string then = fixturestage::captureBeforeAndAfterWalk();
 
 	// A run counts only when the first capture was taken with the play view up (the weapon in it); on a loaded
 	// machine the view can come up late.

@@ -55,15 +55,8 @@ TEST(ObjProgram, SetupObjectsArePlacedTheCrateIsDrawnWhereItsBoxProjectsAndTheWa
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
 	// The walk starts well after the stage stands, even on a loaded machine: about 280 units forward (past the
 	// shield and into the crate's pickup range, which it may reach while it slows down), then as long backward.
-	std::ofstream(dir + "/walk.json") << R"({"scenario_name": "walk", "timeout_seconds": 80, "verbose": 1,
-		"input_sequence": [
-		{"at_ms": 15000, "type": "action", "name": "MoveForward", "action": "press"},
-		{"at_ms": 16300, "type": "action", "name": "MoveForward", "action": "release"},
-		{"at_ms": 17500, "type": "action", "name": "MoveBackward", "action": "press"},
-		{"at_ms": 18800, "type": "action", "name": "MoveBackward", "action": "release"}]})";
-	const std::string then = "sleep 1; " + screencap::shellCapture("before.ppm")
-		+ "; i=0; while [ $i -lt 300 ] && ! grep -q 'SMOKE: action release id=1' out.txt; do sleep 0.1; "
-		  "i=$((i+1)); done; sleep 1.5; " + screencap::shellCapture("after.ppm");
+	fixturestage::writeWalkThereAndBack(dir);
+	const std::string then = fixturestage::captureBeforeAndAfterWalk();
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke walk.json",
 		"SPAWN: pre-ground", then, 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
