@@ -89,7 +89,6 @@ bool s_finite(const coord &c)
 	return isfinite(c.x) && isfinite(c.y) && isfinite(c.z);
 }
 
-/* Takes received rooms, re-registering an active prop when they changed. */
 /* The player of client `id` while the local client is in the game, or -1: the player a pickup or a use is
  * replayed as. */
 s32 s_inGamePlayerOfClient(u8 id)
@@ -101,6 +100,7 @@ s32 s_inGamePlayerOfClient(u8 id)
 	return num >= 0 && num < 8 && g_Vars.players[num] ? num : -1;
 }
 
+/* Takes received rooms, re-registering an active prop when they changed. */
 void s_takeRooms(prop *p, const s16 *rooms)
 {
 	if (!netRoomsValid(rooms) || propRoomsEqual(rooms, p->rooms)) {
