@@ -798,12 +798,42 @@ Vtx *bgFindVerticesForGdl(s32 roomnum, Gfx *gdl)
 
 s32 bgTestHitInRoom(const coord *frompos, const coord *topos, s32 roomnum, hitthing *hitthing)
 {
-	// Rooms carry no hit-test geometry; the collision mesh answers background hits.
-	(void)frompos;
-	(void)topos;
-	(void)roomnum;
-	(void)hitthing;
-	return 0;
+	// Rooms carry no hit-test batches of their own, so the stage's collision world answers: its nearest triangle
+	// on the segment, counted for this room when the room's bounds hold the hit (a unit of slack for the faces).
+	// Without this every shot, thrown object and blood spray passed through the walls.
+	if (!frompos || !topos || !hitthing || !g_Rooms || roomnum < 0 || roomnum >= g_Vars.roomcount) {
+		return 0;
+	}
+
+	coord normal = {};
+	const f32 frac = meshRayCastWorld(frompos, topos, NULL, &normal);
+
+	if (!(frac >= 0.0f && frac < 1.0f)) {
+		return 0;
+	}
+
+	const coord d = {{{topos->x - frompos->x, topos->y - frompos->y, topos->z - frompos->z}}};
+	const coord pos = {{{frompos->x + d.x * frac, frompos->y + d.y * frac, frompos->z + d.z * frac}}};
+	const room *r = &g_Rooms[roomnum];
+
+	for (s32 a = 0; a < 3; a++) {
+		if (pos.f[a] < r->bbmin[a] - 1.0f || pos.f[a] > r->bbmax[a] + 1.0f) {
+			return 0;
+		}
+	}
+
+	// The face the segment meets looks back at its start.
+	if (bgDot(&normal, &d) > 0.0f) {
+		normal.x = -normal.x;
+		normal.y = -normal.y;
+		normal.z = -normal.z;
+	}
+
+	memset(hitthing, 0, sizeof(*hitthing));
+	hitthing->pos = pos;
+	hitthing->unk0c = normal;
+	hitthing->texturenum = -1;
+	return 1;
 }
 
 s32 bgTestPosInRoom(const coord *pos, RoomNum roomnum)

@@ -1,7 +1,8 @@
 /*
  * Line hits on model display lists: one- and four-triangle commands, the
  * nearest and the earliest hit, segments stopping short, slot-0 triangles,
- * loads outside the vertex array, and character parts placed by matrices.
+ * loads outside the vertex array, and character parts placed by matrices;
+ * the room line test against the stage's collision world.
  */
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 
 #include "game/bg.h"
 #include "gbi.h"
+#include "lib/mesh.h"
 #include "lib/model.h"
+#include "stage_world_env.h"
 
 namespace {
 
@@ -191,6 +194,48 @@ TEST(BgHit, CharacterPartsUseMatricesAndTheSharedDistance)
 	EXPECT_EQ(bgTestHitOnChr(&mdl, &start, &end, &dir, nomatrix.data(), nullptr, kVerts.data(), 4, &fresh, &h), 0);
 	EXPECT_EQ(bgTestHitOnChr(&mdl, &start, &end, &dir, badmatrix.data(), nullptr, kVerts.data(), 4, &fresh, &h), 0);
 	EXPECT_EQ(fresh, 3.4028235e38f);
+}
+
+/* Rooms answer line tests from the collision world: the nearest triangle on the segment, for a room whose bounds
+ * hold it, with the face turned back towards the start. The fixture's room 1 spans x 0..1000, z -500..500. */
+TEST(BgHit, RoomLineTestsAnswerFromTheCollisionWorld)
+{
+	StageWorldEnv env;
+	// (The fixture's triangles carry no normals; the world's builders give theirs.)
+	for (meshtri &t : env.tris) {
+		meshComputeNormal(&t.v0, &t.v1, &t.v2, &t.normal);
+	}
+	meshWorldShutdown();
+	meshWorldInit();
+	meshWorldAddMesh(&env.mesh, nullptr);
+	meshWorldFinalize();
+
+	const coord from = C(500, 100, 0), far = C(500, 100, 2000), shortof = C(500, 100, 400);
+	hitthing h = {};
+	h.texturenum = 7;
+	ASSERT_EQ(bgTestHitInRoom(&from, &far, 1, &h), 1);
+	EXPECT_NEAR(h.pos.x, 500.0f, 1e-3f);
+	EXPECT_NEAR(h.pos.y, 100.0f, 1e-3f);
+	EXPECT_NEAR(h.pos.z, 500.0f, 1e-2f);
+	EXPECT_LT(h.unk0c.z, 0.0f) << "the wall's face looks back at the shooter";
+	EXPECT_EQ(h.texturenum, -1);
+	EXPECT_EQ(h.unk18, nullptr);
+
+	// The way back meets the wall behind, facing the other way.
+	const coord back = C(500, 100, -2000);
+	ASSERT_EQ(bgTestHitInRoom(&from, &back, 1, &h), 1);
+	EXPECT_NEAR(h.pos.z, -500.0f, 1e-2f);
+	EXPECT_GT(h.unk0c.z, 0.0f);
+
+	// Short of the wall, a room that does not hold the hit, rooms outside the table: no hit.
+	EXPECT_EQ(bgTestHitInRoom(&from, &shortof, 1, &h), 0);
+	EXPECT_EQ(bgTestHitInRoom(&from, &far, 2, &h), 0);
+	EXPECT_EQ(bgTestHitInRoom(&from, &far, -1, &h), 0);
+	EXPECT_EQ(bgTestHitInRoom(&from, &far, g_Vars.roomcount, &h), 0);
+
+	// Before the world is built nothing is hit.
+	meshWorldShutdown();
+	EXPECT_EQ(bgTestHitInRoom(&from, &far, 1, &h), 0);
 }
 
 } // namespace
