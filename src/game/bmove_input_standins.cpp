@@ -31,10 +31,10 @@ QV_WEAK const weapon_graph_held_function_t *weaponGraphRuntimeGetHeldFunctionFor
 
 // [SECTION] props, pause and network
 
-/* The action map's own use-hold threshold until props bring theirs. */
+/* The interaction library gives the prompt's hold time in the program; test programs without it keep the action
+ * map's own. */
 QV_WEAK s32 propGetActionUseHoldThresholdMs(void)
 {
-	STANDIN();
 	return actionmapGetUseHoldThresholdMs();
 }
 QV_WEAK void playerActivateRemoteMineDetonator(s32 playernum, s32 weaponnum)

@@ -27,7 +27,7 @@ void scenarioTickChr(struct chrdata *chr);
 void propsSort(void);
 void autoaimTick(void);
 void handsTickAttack(void);
-void propFindForInteract(s32 eyespy);
+struct prop *propFindForInteract(s32 eyespy);
 void propsTestForPickup(void);
 /* 0 when the player used something. */
 s32 currentPlayerInteract(s32 eyespy);

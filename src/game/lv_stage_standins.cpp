@@ -170,10 +170,11 @@ WEAK s32 frIsTargetOneHitExplodable(struct prop *prop)
 
 LV_STANDIN_VOID(propsTestForPickup)
 
-WEAK void propFindForInteract(s32 eyespy)
+/* The interaction library searches in the program; test programs without it find nothing to use. */
+WEAK struct prop *propFindForInteract(s32 eyespy)
 {
-	LV_STANDIN();
 	(void)eyespy;
+	return nullptr;
 }
 
 /* The frozen frame: nothing drawn, so the previous frame's pixels stay. */
@@ -215,10 +216,9 @@ WEAK void chr0f028498(s32 animhost)
 
 LV_STANDIN_VOID(bviewClearMotionBlur)
 
-/* Nothing to use until the props' interaction exists. */
+/* Likewise for the use itself: nothing used. */
 WEAK s32 currentPlayerInteract(s32 eyespy)
 {
-	LV_STANDIN();
 	(void)eyespy;
 	return 1;
 }

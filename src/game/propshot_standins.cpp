@@ -105,7 +105,8 @@ QV_WEAK s32 func0f0679ac(struct model *model, f32 *max, f32 *min, f32 centre[2],
 }
 
 QV_WEAK void objDropRecursively(prop *prop, s32 arg1) { STANDIN(); (void)prop, (void)arg1; }
-QV_WEAK s32 propFindForUplink(void) { STANDIN(); return 1; }
+// The interaction library's in the program; test programs without it have no use search.
+QV_WEAK s32 propFindForUplink(void) { return 1; }
 
 QV_WEAK void wallhitCreate(coord *relpos, coord *normal, coord *viewpos, s16 *edge1, s16 *edge2, s16 texnum,
 		RoomNum room, prop *objprop, s8 mtxindex, s8 flag, struct chrdata *chr, s32 xlu)

@@ -45,6 +45,23 @@ screencap::Box whiteBox(const screencap::Image &img, const screencap::Box &win, 
 	return b;
 }
 
+/* The object damage, pickup and use services run real: no stand-in of theirs in the log. */
+void expectRealServices(const std::string &log)
+{
+	for (const char *name : {"objDamage", "objTakeGunfire", "func0f085050", "objCheckDestroyed", "objHit",
+			 "propExplode", "glassDestroy", "objDeform", "modelFreeVertices", "func0f091030", "doorIsPadlockFree",
+			 "propsTestForPickup", "propPickupByPlayer", "ammoHandlePickup", "weaponGetPickupAmmoQty",
+			 "propFindForInteract", "currentPlayerInteract", "objTestForInteract", "propobjInteract",
+			 "propGetActionUseHoldThresholdMs", "propFindForUplink"}) {
+		const std::string line = std::string("STANDIN: ") + name;
+		for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+			const char next = at + line.size() < log.size() ? log[at + line.size()] : '\n';
+			const bool exact = !isalnum((unsigned char)next) && next != '_';
+			EXPECT_FALSE(exact) << line << "\n" << log;
+		}
+	}
+}
+
 TEST(ObjPickupProgram, WalkingOntoTheWeaponAheadPicksItUpRemovesItFromTheViewAndCountsIt)
 {
 	const std::string dir = "obj_pickup_program";
@@ -103,17 +120,7 @@ TEST(ObjPickupProgram, WalkingOntoTheWeaponAheadPicksItUpRemovesItFromTheViewAnd
 	EXPECT_EQ(1, programrun::count(log, "PICKUP: ")) << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
-	// The object damage and pickup services run real (the use search beside them is not built yet).
-	for (const char *name : {"objDamage", "objTakeGunfire", "func0f085050", "objCheckDestroyed", "objHit",
-			 "propExplode", "glassDestroy", "objDeform", "modelFreeVertices", "func0f091030", "doorIsPadlockFree",
-			 "propsTestForPickup", "propPickupByPlayer", "ammoHandlePickup", "weaponGetPickupAmmoQty"}) {
-		const std::string line = std::string("STANDIN: ") + name;
-		for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
-			const char next = at + line.size() < log.size() ? log[at + line.size()] : '\n';
-			const bool exact = !isalnum((unsigned char)next) && next != '_';
-			EXPECT_FALSE(exact) << line << "\n" << log;
-		}
-	}
+	expectRealServices(log);
 
 	// The weapon lay ahead, across the view's middle column and whole above the bottom band; back at the start its
 	// box shows the floor.
@@ -137,6 +144,80 @@ TEST(ObjPickupProgram, WalkingOntoTheWeaponAheadPicksItUpRemovesItFromTheViewAnd
 	ASSERT_EQ(0, system(("/usr/bin/python3 '" + check + "' '" + dir + "' > '" + out + "' 2>&1").c_str()))
 		<< programrun::readFile(out);
 	EXPECT_EQ("weapons=1 items=1\n", programrun::readFile(out));
+}
+
+/*
+ * An item that walking over does not collect (flags 0x80000), held upright 120 units up on a pad 180 units ahead
+ * (flag 0x8: no floor search), where it is both in view and within the use's reach of 200: nothing picks it up
+ * while the player stands; holding the use action past its hold time (a tap reloads) does, and it leaves the
+ * view.
+ */
+TEST(ObjPickupProgram, TheUseActionPicksUpTheItemAheadThatWalkingDoesNotCollect)
+{
+	const std::string dir = "obj_use_program";
+	fixturestage::prepare(dir, "--text-bank 1 --block-font", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir).c_str()));
+	const std::string options = std::string("--solo-stage 0x30 --spawn 0 --weapon-set --pad 1:300:120:180 "
+		"--object weapon_pickup,4,") + fixturestage::kCrateModel + ",pickup.weapon@base:raduvu2,base.flags=0x80008";
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
+	std::ofstream(dir + "/use.json") << R"({"scenario_name": "use", "timeout_seconds": 80, "verbose": 1,
+		"input_sequence": [{"at_ms": 15000, "type": "action", "name": "Use", "action": "press"},
+		{"at_ms": 15600, "type": "action", "name": "Use", "action": "release"}, {"at_ms": 17000, "type": "wait"}]})";
+	const std::string then = "sleep 1; " + screencap::shellCapture("before.ppm")
+		+ "; i=0; while [ $i -lt 300 ] && ! grep -q 'SMOKE: wait marker at_ms=17000' out.txt; do sleep 0.1; "
+		  "i=$((i+1)); done; sleep 0.5; " + screencap::shellCapture("after.ppm");
+
+	std::string log;
+	screencap::Image before, after;
+	screencap::Box win{}, item{};
+	int seen = 0;
+	for (int attempt = 0; attempt < 3; attempt++) {
+		remove((dir + "/before.ppm").c_str());
+		remove((dir + "/after.ppm").c_str());
+		const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke use.json",
+			"SPAWN: pre-ground", then, 90);
+		log = programrun::readFile(dir + "/out.txt");
+		ASSERT_EQ(0, rc) << log;
+		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no screen capture";
+		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no screen capture";
+		win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
+		if (win.x1 - win.x0 + 1 != 640 || win.y1 - win.y0 + 1 != 480) {
+			continue;
+		}
+		item = whiteBox(before, win, &seen);
+		if (seen > 0) {
+			break;
+		}
+	}
+	ASSERT_GT(seen, 0) << "the item was never in the first capture\n" << log;
+
+	EXPECT_TRUE(programrun::inOrder(log, {
+		"SETUP: object type=8 pad=4 placed at (300.0,120.0,180.0) room=1",
+		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
+		"SMOKE: action press id=24 at_ms=15000",
+		"PICKUP: player=0 object type=8 pad=4 op=1",
+		"SMOKE: action release id=24 at_ms=15600",
+		"SMOKE: wait marker at_ms=17000",
+		"SYS: quit requested",
+	})) << log;
+	EXPECT_EQ(1, programrun::count(log, "PICKUP: ")) << log;
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+	expectRealServices(log);
+
+	// The item stood ahead across the view's middle column; after the use its box shows the wall behind.
+	EXPECT_LT(item.x0, 320);
+	EXPECT_GT(item.x1, 320);
+	int left = 0;
+	for (int y = item.y0; y <= item.y1; y++) {
+		for (int x = item.x0; x <= item.x1; x++) {
+			left += white(after.at(win.x0 + x, win.y0 + y));
+		}
+	}
+	EXPECT_EQ(0, left) << "the used item is still drawn";
 }
 
 } // namespace
