@@ -170,9 +170,11 @@ WEAK s32 frIsTargetOneHitExplodable(struct prop *prop)
 
 LV_STANDIN_VOID(propsTestForPickup)
 
-/* The interaction library searches in the program; test programs without it find nothing to use. */
+/* The interaction library searches in the program; test programs without it find nothing to use (and record the
+ * call, for the order of the render). */
 WEAK struct prop *propFindForInteract(s32 eyespy)
 {
+	lvStandinRecord(__func__);
 	(void)eyespy;
 	return nullptr;
 }
@@ -219,6 +221,7 @@ LV_STANDIN_VOID(bviewClearMotionBlur)
 /* Likewise for the use itself: nothing used. */
 WEAK s32 currentPlayerInteract(s32 eyespy)
 {
+	lvStandinRecord(__func__);
 	(void)eyespy;
 	return 1;
 }
