@@ -34,7 +34,7 @@ endif()
 # Damage, hits, deformation and the list walks over objects made of random bytes.
 qv_fuzz(qv_objdamage_fuzz SOURCES tests/fuzz/objdamage_fuzz.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
   tests/fixtures/objdamage_links.cpp
-  DEPS qv_pickup qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+  DEPS qv_interact qv_pickup qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_objdamage_fuzz)
   target_include_directories(qv_objdamage_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
 endif()

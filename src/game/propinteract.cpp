@@ -44,8 +44,10 @@
 #include "net.h"
 #include "propinteract_local.h"
 
+// The network library is absent from some programs: its writer and buffer are weak references.
 extern "C" u32 netmsgSvcPropUseWrite(netbuf *dst, struct netclient *cl, struct prop *p, s32 tickop)
 	__attribute__((weak));
+extern "C" netbuf g_NetMsgRel __attribute__((weak));
 
 namespace {
 

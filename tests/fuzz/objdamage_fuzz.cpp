@@ -4,7 +4,8 @@
 // players, the network role, received server damage, shot hits with random
 // textures and parts, explosion trees over parented props, deformation at
 // any level with the vertex store, looping linked-scenery and padlock
-// lists, ammunition messages of any type and quantity and crate ticks.
+// lists, ammunition messages of any type and quantity and crate ticks, and the use search and use over them from
+// a player anywhere, facing anywhere, with the prompt's label.
 // Nothing may crash or leave the records out of bounds.
 #include <math.h>
 #include <stdint.h>
@@ -15,14 +16,53 @@
 
 #include "game/objdamage.h"
 #include "game/pickup.h"
+#include "game/propinteract.h"
 #include "game/propshot.h"
 #include "game/vtxstore.h"
+#include "game/weaponobj.h"
 #include "lib/mema.h"
 #include "net.h"
 #include "fuzz_reader.h"
 #include "obj_fixture.h"
 
 using namespace qvtest;
+
+// What the use action calls of libraries this target does not link: no bike ridden or mounted, nothing grabbed,
+// no sound, no alarm, no training, no laptop latches.
+extern "C" {
+prop *bmoveGetHoverbike(void)
+{
+	return nullptr;
+}
+s32 currentPlayerTryMountHoverbike(prop *)
+{
+	return 0;
+}
+void bmoveGrabProp(prop *) {}
+thrownlaptoplatch *thrownLaptopLatchGet(autogunobj *)
+{
+	return nullptr;
+}
+struct sndstate *playerSndStart(s32, s16, struct sndstate **, s32, f32, s32, s32)
+{
+	return nullptr;
+}
+s32 alarmIsActive(void)
+{
+	return 0;
+}
+void alarmActivate(void) {}
+void alarmDeactivate(void) {}
+s32 frIsInTraining(void)
+{
+	return 0;
+}
+struct trainingdata *dtGetData(void)
+{
+	static u8 flags;
+	return (struct trainingdata *)&flags;
+}
+}
 
 namespace {
 
@@ -100,13 +140,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	g_PadlockedDoors = &lock;
 	g_NumPadlockedDoors = r.u8() % 3;
 
+	// The objects on screen, in some order, before a player who may stand among them.
+	std::vector<prop *> onscreen;
+	for (defaultobj *o : objs) {
+		if (o->prop && !o->prop->parent && (r.u8() & 1)) {
+			o->prop->flags |= PROPFLAG_ONSCREEN;
+			onscreen.push_back(o->prop);
+		}
+	}
+	g_Vars.onscreenprops = onscreen.data();
+	g_Vars.endonscreenprops = onscreen.data() + onscreen.size();
+	player *pl = st.addPlayer({{500, 150, 300}});
+	prop plprop{};
+	plprop.type = PROPTYPE_PLAYER;
+	plprop.pos = {{(f32)(400 + r.u8()), (f32)(r.u8()), (f32)(300 + r.u8())}};
+	plprop.rooms[0] = 1;
+	plprop.rooms[1] = -1;
+	pl->prop = &plprop;
+
 	coord pos = {{500, 50, 500}};
 	while (r.n) {
 		defaultobj *o = objs[r.u8() % objs.size()];
 		const s32 weaponnum = r.u8() % 100;
 		const s32 playernum = (s32)(int8_t)r.u8();
 		g_NetMode = r.u8() % 3;
-		switch (r.u8() % 11) {
+		switch (r.u8() % 12) {
 		case 0: objDamage(o, r.damage(), &pos, weaponnum, playernum); break;
 		case 1: objDamageReceived(o, r.damage(), &pos, weaponnum, playernum); break;
 		case 2: objTakeGunfire(o, r.damage(), &pos, weaponnum, playernum); break;
@@ -138,10 +196,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 			ammotypeGetPickupMessage(buf, (s32)(int8_t)r.u8(), (s32)(int8_t)r.u8());
 			break;
 		}
+		case 10: {
+			pl->vv_theta = (f32)r.u8() * 360.0f / 256.0f;
+			pl->varekmovemode = r.u8() % 6;
+			pl->crouchoffset = (r.u8() & 1) ? 0.0f : -45.0f;
+			pl->onladder = r.u8() & 1;
+			pl->pcinteractusekind = r.u8() % 3;
+			propSetInteractCastHalfAngleRad((f32)r.u8() / 100.0f);
+			// (The client and server roles read the player's connection; this player has none.)
+			g_NetMode = 0;
+			if (r.u8() & 1) {
+				(void)propFindForInteract(r.u8() & 1);
+				(void)propInteractPromptLabel();
+				(void)propGetActionUseHoldThresholdMs();
+			} else {
+				(void)currentPlayerInteract(r.u8() & 1);
+			}
+			break;
+		}
 		default: func0f07063c(o->prop, r.u8() & 1); break;
 		}
 	}
 	g_NetMode = 0;
+	g_Vars.onscreenprops = g_Vars.endonscreenprops = nullptr;
+	g_InteractProp = nullptr;
+	pl->prop = nullptr;
 	for (defaultobj *o : objs) {
 		modelFreeVertices(VTXSTORETYPE_OBJVTX, o->model);
 	}
