@@ -805,14 +805,25 @@ s32 bgTestHitInRoom(const coord *frompos, const coord *topos, s32 roomnum, hitth
 		return 0;
 	}
 
-	coord normal = {};
-	const f32 frac = meshRayCastWorld(frompos, topos, NULL, &normal);
+	// A segment that starts on a surface and leaves it does not cross it: the cast starts a hundredth of a unit
+	// along the segment (a pad on the floor looks up at the ceiling, not at the floor under it).
+	const coord d = {{{topos->x - frompos->x, topos->y - frompos->y, topos->z - frompos->z}}};
+	const f32 len = sqrtf(d.x * d.x + d.y * d.y + d.z * d.z);
 
-	if (!(frac >= 0.0f && frac < 1.0f)) {
+	if (!(len > 0.02f)) {
 		return 0;
 	}
 
-	const coord d = {{{topos->x - frompos->x, topos->y - frompos->y, topos->z - frompos->z}}};
+	const f32 skip = 0.01f / len;
+	const coord start = {{{frompos->x + d.x * skip, frompos->y + d.y * skip, frompos->z + d.z * skip}}};
+	coord normal = {};
+	const f32 rest = meshRayCastWorld(&start, topos, NULL, &normal);
+
+	if (!(rest >= 0.0f && rest < 1.0f)) {
+		return 0;
+	}
+
+	const f32 frac = skip + rest * (1.0f - skip);
 	const coord pos = {{{frompos->x + d.x * frac, frompos->y + d.y * frac, frompos->z + d.z * frac}}};
 	const room *r = &g_Rooms[roomnum];
 

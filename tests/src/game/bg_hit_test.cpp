@@ -227,6 +227,11 @@ TEST(BgHit, RoomLineTestsAnswerFromTheCollisionWorld)
 	EXPECT_NEAR(h.pos.z, -500.0f, 1e-2f);
 	EXPECT_GT(h.unk0c.z, 0.0f);
 
+	// A segment that starts on the floor and leaves it is not stopped by it: it meets the ceiling.
+	const coord onfloor = C(500, 0, 0), up = C(500, 2000, 0);
+	ASSERT_EQ(bgTestHitInRoom(&onfloor, &up, 1, &h), 1);
+	EXPECT_NEAR(h.pos.y, 300.0f, 1e-2f);
+
 	// Short of the wall, a room that does not hold the hit, rooms outside the table: no hit.
 	EXPECT_EQ(bgTestHitInRoom(&from, &shortof, 1, &h), 0);
 	EXPECT_EQ(bgTestHitInRoom(&from, &far, 2, &h), 0);
