@@ -355,101 +355,27 @@ TEST(HudProgram, TheAmmunitionPickupShowsItsMessageAndRaisesTheReserve)
 
 namespace {
 
-/*
- * Falling into the hole before the start pad: the kill plane kills the player. With the fixture image's death
- * animations (the head held 60 animation frames at a quarter speed, some four seconds) the view is tinted red
- * while the death plays. The window is captured every tenth of a second or so from the death to the end screen:
- * the tint, (150, 0, 0) at 70 % over the black below the kill plane, covers the whole view for most of the death.
- * A solo stage ends on the frame the death animation has played out, so the fade to black that begins then is cut
- * short by the end screen.
- */
-TEST(HudProgram, FallingIntoTheHoleTintsTheViewRedWhileTheDeathPlaysUntilTheStageEnds)
+/* A fresh run folder for the fall: pad 0 stands at (300, 0, 0) looking along +z with the floor hole in front of it,
+ * so any walk forward ends in it; the script walks forward from 15 s on (`moreEvents` follow in its list). */
+void prepareFall(const std::string &dir, const std::string &morePackageOptions, const std::string &moreEvents)
 {
-	const std::string dir = "hud_program_death";
 	fixturestage::prepare(dir, "--text-bank 1 --block-font --death-anims", kSettings);
-	if (HasFatalFailure()) {
+	if (::testing::Test::HasFatalFailure()) {
 		return;
 	}
-	// Pad 0 stands at (300, 0, 0) looking along +z, the hole in front of it: any walk forward ends in it.
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
-						"--floor-hole 1:100:100:500:500 --solo-stage 0x30 --spawn 0 --weapon-set").c_str()));
+						"--floor-hole 1:100:100:500:500 --solo-stage 0x30 --spawn 0 --weapon-set" + morePackageOptions)
+							.c_str()));
 	std::ofstream(dir + "/fall.json") << R"({"scenario_name": "fall", "timeout_seconds": 80, "verbose": 1,
-		"input_sequence": [{"at_ms": 15000, "type": "action", "name": "MoveForward", "action": "press"}]})";
-	// The window alone is captured, as fast as the tools go: the fade lasts a second.
-	const std::string then = "i=0; while [ $i -lt 600 ] && ! grep -q 'KILLPLANE: player 0' out.txt; do sleep 0.1; "
-		"i=$((i+1)); done; w=$(xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1); "
-		"k=0; while [ -n \"$w\" ] && [ $k -lt 150 ] && ! grep -q 'endscreenPrepare' out.txt; do "
-		"xwd -id $w -silent > death$k.xwd; k=$((k+1)); sleep 0.05; done";
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke fall.json",
-		"SPAWN: pre-ground", then, 90);
-	const std::string log = programrun::readFile(dir + "/out.txt");
-	ASSERT_EQ(0, rc) << log;
-	ASSERT_TRUE(programrun::inOrder(log, { "SMOKE: action press id=0 at_ms=15000", "KILLPLANE: player 0",
-		"endscreenPrepare", "SYS: quit requested" })) << log;
-
-	// Each capture of the view, which below the kill plane is black: R when the tint covers it (150, 0, 0 at 70 %
-	// over black gives 106), D when it is darker than the tint (the fade's red going down to black at full
-	// alpha), . otherwise (the first dead frames, the end screen at the last).
-	std::string sequence;
-	for (int k = 0;; k++) {
-		screencap::Image img;
-		if (!screencap::parseXwd(programrun::readFile(dir + "/death" + std::to_string(k) + ".xwd"), &img)) {
-			break;
-		}
-		long tinted = 0, darker = 0, all = 0;
-		for (int y = 0; y < img.height; y++) {
-			for (int x = 0; x < img.width; x++) {
-				const screencap::Rgb c = img.at(x, y);
-				tinted += c.r >= 100 && c.r <= 115 && c.g <= 60 && c.b <= 60;
-				darker += c.r < 100 && c.g <= 60 && c.b <= 60;
-				all++;
-			}
-		}
-		sequence += tinted > all * 95 / 100 ? 'R' : darker > all * 95 / 100 ? 'D' : '.';
-	}
-	SCOPED_TRACE("captures from the death on (R tinted, D darker, . neither): " + sequence);
-	const size_t firstRed = sequence.find('R'), lastRed = sequence.rfind('R');
-	ASSERT_NE(std::string::npos, firstRed) << "no capture shows the red tint";
-	EXPECT_LE(firstRed, 2u) << "the tint comes with the death";
-	EXPECT_GE(std::count(sequence.begin(), sequence.end(), 'R'), 4) << "the tint lasts while the death plays";
-	EXPECT_EQ(std::string::npos, sequence.substr(firstRed, lastRed - firstRed + 1).find_first_not_of('R'))
-		<< "the tint holds until the death has played out";
+		"input_sequence": [{"at_ms": 15000, "type": "action", "name": "MoveForward", "action": "press"})"
+		<< moreEvents << "]}";
 }
 
-/*
- * The same fall in a local match on the same package (served as the arena): a match death waits for the fade (the
- * new life then waits for the player), so the captures from the kill plane on show the red tint while the death
- * plays and then the fade darkening the view to black, where it stays.
- */
-TEST(HudProgram, FallingIntoTheHoleInAMatchTintsTheViewRedThenFadesItToBlack)
+/* Each capture dir/deathK.xwd of the view, which below the kill plane is black, as one letter: R when the tint
+ * covers it (150, 0, 0 at 70 % over black gives 106), B when it is black, D when it is darker than the tint but not
+ * black (the fade's red going down to black at full alpha), . otherwise (the first dead frames, an end screen). */
+std::string deathSequence(const std::string &dir)
 {
-	const std::string dir = "hud_program_match_death";
-	fixturestage::prepare(dir, "--text-bank 1 --block-font --death-anims", kSettings);
-	if (HasFatalFailure()) {
-		return;
-	}
-	// The match's first spawn is the first declared pad, (300, 0, 0) looking along +z, the hole in front of it.
-	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
-						"--floor-hole 1:100:100:500:500 --solo-stage 0x30 --spawn 0 --spawn 3 --weapon-set").c_str()));
-	std::ofstream(dir + "/fall.json") << R"({"scenario_name": "fall", "timeout_seconds": 80, "verbose": 1,
-		"input_sequence": [{"at_ms": 15000, "type": "action", "name": "MoveForward", "action": "press"},
-		{"at_ms": 16500, "type": "action", "name": "MoveForward", "action": "release"}]})";
-	// The window alone, from the kill plane on, about twelve seconds of captures.
-	const std::string then = "i=0; while [ $i -lt 600 ] && ! grep -q 'KILLPLANE: player 0' out.txt; do sleep 0.1; "
-		"i=$((i+1)); done; w=$(xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1); "
-		"k=0; while [ -n \"$w\" ] && [ $k -lt 200 ]; do xwd -id $w -silent > death$k.xwd; k=$((k+1)); "
-		"sleep 0.05; done";
-	const int rc = programrun::run(dir,
-		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 0 --debug-auto-start-match "
-		"--smoke fall.json",
-		"SPAWN: pre-ground", then, 90);
-	const std::string log = programrun::readFile(dir + "/out.txt");
-	ASSERT_EQ(0, rc) << log;
-	ASSERT_TRUE(programrun::inOrder(log, { "MATCHSETUP: starting match", "SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
-		"SMOKE: action press id=0 at_ms=15000", "KILLPLANE: player 0", "SYS: quit requested" })) << log;
-	EXPECT_EQ(std::string::npos, log.find("endscreenPrepare")) << "a match death does not end the stage";
-
-	// R tinted, D darker than the tint (the fade), B black, . neither (the first dead frames).
 	std::string sequence;
 	for (int k = 0;; k++) {
 		screencap::Image img;
@@ -468,6 +394,75 @@ TEST(HudProgram, FallingIntoTheHoleInAMatchTintsTheViewRedThenFadesItToBlack)
 		}
 		sequence += black > all * 95 / 100 ? 'B' : tinted > all * 95 / 100 ? 'R' : darker > all * 95 / 100 ? 'D' : '.';
 	}
+	return sequence;
+}
+
+/*
+ * Falling into the hole before the start pad: the kill plane kills the player. With the fixture image's death
+ * animations (the head held 60 animation frames at a quarter speed, some four seconds) the view is tinted red
+ * while the death plays. The window is captured every tenth of a second or so from the death to the end screen:
+ * the tint, (150, 0, 0) at 70 % over the black below the kill plane, covers the whole view for most of the death.
+ * A solo stage ends on the frame the death animation has played out, so the fade to black that begins then is cut
+ * short by the end screen.
+ */
+TEST(HudProgram, FallingIntoTheHoleTintsTheViewRedWhileTheDeathPlaysUntilTheStageEnds)
+{
+	const std::string dir = "hud_program_death";
+	prepareFall(dir, "", "");
+	if (HasFatalFailure()) {
+		return;
+	}
+	// The window alone is captured, as fast as the tools go: the fade lasts a second.
+	const std::string then = "i=0; while [ $i -lt 600 ] && ! grep -q 'KILLPLANE: player 0' out.txt; do sleep 0.1; "
+		"i=$((i+1)); done; w=$(xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1); "
+		"k=0; while [ -n \"$w\" ] && [ $k -lt 150 ] && ! grep -q 'endscreenPrepare' out.txt; do "
+		"xwd -id $w -silent > death$k.xwd; k=$((k+1)); sleep 0.05; done";
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke fall.json",
+		"SPAWN: pre-ground", then, 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, { "SMOKE: action press id=0 at_ms=15000", "KILLPLANE: player 0",
+		"endscreenPrepare", "SYS: quit requested" })) << log;
+
+	const std::string sequence = deathSequence(dir);
+	SCOPED_TRACE("captures from the death on (R tinted, D darker, B black, . neither): " + sequence);
+	const size_t firstRed = sequence.find('R'), lastRed = sequence.rfind('R');
+	ASSERT_NE(std::string::npos, firstRed) << "no capture shows the red tint";
+	EXPECT_LE(firstRed, 2u) << "the tint comes with the death";
+	EXPECT_GE(std::count(sequence.begin(), sequence.end(), 'R'), 4) << "the tint lasts while the death plays";
+	EXPECT_EQ(std::string::npos, sequence.substr(firstRed, lastRed - firstRed + 1).find_first_not_of('R'))
+		<< "the tint holds until the death has played out";
+}
+
+/*
+ * The same fall in a local match on the same package (served as the arena): a match death waits for the fade (the
+ * new life then waits for the player), so the captures from the kill plane on show the red tint while the death
+ * plays and then the fade darkening the view to black, where it stays.
+ */
+TEST(HudProgram, FallingIntoTheHoleInAMatchTintsTheViewRedThenFadesItToBlack)
+{
+	const std::string dir = "hud_program_match_death";
+	// The match's first spawn is the first declared pad; the walk stops over the hole.
+	prepareFall(dir, " --spawn 3", R"(, {"at_ms": 16500, "type": "action", "name": "MoveForward", "action": "release"})");
+	if (HasFatalFailure()) {
+		return;
+	}
+	// The window alone, from the kill plane on, about twelve seconds of captures.
+	const std::string then = "i=0; while [ $i -lt 600 ] && ! grep -q 'KILLPLANE: player 0' out.txt; do sleep 0.1; "
+		"i=$((i+1)); done; w=$(xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1); "
+		"k=0; while [ -n \"$w\" ] && [ $k -lt 200 ]; do xwd -id $w -silent > death$k.xwd; k=$((k+1)); "
+		"sleep 0.05; done";
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 0 --debug-auto-start-match "
+		"--smoke fall.json",
+		"SPAWN: pre-ground", then, 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, { "MATCHSETUP: starting match", "SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
+		"SMOKE: action press id=0 at_ms=15000", "KILLPLANE: player 0", "SYS: quit requested" })) << log;
+	EXPECT_EQ(std::string::npos, log.find("endscreenPrepare")) << "a match death does not end the stage";
+
+	const std::string sequence = deathSequence(dir);
 	SCOPED_TRACE("captures from the death on (R tinted, D darker, B black, . neither): " + sequence);
 	const size_t firstRed = sequence.find('R'), lastRed = sequence.rfind('R');
 	ASSERT_NE(std::string::npos, firstRed) << "no capture shows the red tint";

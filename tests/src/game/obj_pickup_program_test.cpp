@@ -45,6 +45,37 @@ screencap::Box whiteBox(const screencap::Image &img, const screencap::Box &win, 
 	return b;
 }
 
+/* A run of the program on the stage served as 0x30 with a --smoke script: its log, the two captures, the window
+ * and the white box in the first capture. */
+struct BoxRun {
+	std::string log;
+	screencap::Image before, after;
+	screencap::Box win{}, box{};
+};
+
+/* Runs until the first capture was taken with the play view up and the box in it (on a loaded machine the view can
+ * come up late), at most three times. */
+void runSeeingTheBox(const std::string &dir, const std::string &script, const std::string &then, BoxRun *run)
+{
+	int seen = 0;
+	for (int attempt = 0; attempt < 3 && seen == 0; attempt++) {
+		remove((dir + "/save/playerstats.json").c_str());
+		remove((dir + "/before.ppm").c_str());
+		remove((dir + "/after.ppm").c_str());
+		const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke " + script,
+			"SPAWN: pre-ground", then, 90);
+		run->log = programrun::readFile(dir + "/out.txt");
+		ASSERT_EQ(0, rc) << run->log;
+		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &run->before)) << "no capture";
+		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &run->after)) << "no capture";
+		run->win = screencap::find(run->before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
+		if (run->win.x1 - run->win.x0 + 1 == 640 && run->win.y1 - run->win.y0 + 1 == 480) {
+			run->box = whiteBox(run->before, run->win, &seen);
+		}
+	}
+	ASSERT_GT(seen, 0) << "the box was never in the first capture\n" << run->log;
+}
+
 /* The object damage, pickup and use services run real: no stand-in of theirs in the log. */
 void expectRealServices(const std::string &log)
 {
@@ -78,32 +109,14 @@ TEST(ObjPickupProgram, WalkingOntoTheWeaponAheadPicksItUpRemovesItFromTheViewAnd
 	fixturestage::writeWalkThereAndBack(dir);
 	const std::string then = fixturestage::captureBeforeAndAfterWalk();
 
-	// A run counts only when the first capture was taken with the play view up (the weapon in it); on a loaded
-	// machine the view can come up late.
-	std::string log;
-	screencap::Image before, after;
-	screencap::Box win{}, weapon{};
-	int seen = 0;
-	for (int attempt = 0; attempt < 3; attempt++) {
-		remove((dir + "/save/playerstats.json").c_str());
-		remove((dir + "/before.ppm").c_str());
-		remove((dir + "/after.ppm").c_str());
-		const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke walk.json",
-			"SPAWN: pre-ground", then, 90);
-		log = programrun::readFile(dir + "/out.txt");
-		ASSERT_EQ(0, rc) << log;
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no screen capture";
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no screen capture";
-		win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-		if (win.x1 - win.x0 + 1 != 640 || win.y1 - win.y0 + 1 != 480) {
-			continue;
-		}
-		weapon = whiteBox(before, win, &seen);
-		if (seen > 0) {
-			break;
-		}
+	BoxRun run;
+	runSeeingTheBox(dir, "walk.json", then, &run);
+	if (HasFatalFailure()) {
+		return;
 	}
-	ASSERT_GT(seen, 0) << "the weapon was never in the first capture\n" << log;
+	const std::string &log = run.log;
+	const screencap::Image &after = run.after;
+	const screencap::Box &win = run.win, &weapon = run.box;
 
 	EXPECT_TRUE(programrun::inOrder(log, {
 		"BOOT: --launch-mission '0x30' -> stagenum=0x30",
@@ -170,29 +183,14 @@ TEST(ObjPickupProgram, TheUseActionPicksUpTheItemAheadThatWalkingDoesNotCollect)
 		+ "; i=0; while [ $i -lt 300 ] && ! grep -q 'SMOKE: wait marker at_ms=17000' out.txt; do sleep 0.1; "
 		  "i=$((i+1)); done; sleep 0.5; " + screencap::shellCapture("after.ppm");
 
-	std::string log;
-	screencap::Image before, after;
-	screencap::Box win{}, item{};
-	int seen = 0;
-	for (int attempt = 0; attempt < 3; attempt++) {
-		remove((dir + "/before.ppm").c_str());
-		remove((dir + "/after.ppm").c_str());
-		const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke use.json",
-			"SPAWN: pre-ground", then, 90);
-		log = programrun::readFile(dir + "/out.txt");
-		ASSERT_EQ(0, rc) << log;
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no screen capture";
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no screen capture";
-		win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-		if (win.x1 - win.x0 + 1 != 640 || win.y1 - win.y0 + 1 != 480) {
-			continue;
-		}
-		item = whiteBox(before, win, &seen);
-		if (seen > 0) {
-			break;
-		}
+	BoxRun run;
+	runSeeingTheBox(dir, "use.json", then, &run);
+	if (HasFatalFailure()) {
+		return;
 	}
-	ASSERT_GT(seen, 0) << "the item was never in the first capture\n" << log;
+	const std::string &log = run.log;
+	const screencap::Image &after = run.after;
+	const screencap::Box &win = run.win, &item = run.box;
 
 	EXPECT_TRUE(programrun::inOrder(log, {
 		"SETUP: object type=8 pad=4 placed at (300.0,120.0,180.0) room=1",
