@@ -397,6 +397,22 @@ std::string deathSequence(const std::string &dir)
 	return sequence;
 }
 
+/* The tint from the first captures on (within two), at least four of them, without a break; the last tinted
+ * capture (npos when none). */
+size_t expectTintWhileTheDeathPlays(const std::string &sequence)
+{
+	const size_t firstRed = sequence.find('R'), lastRed = sequence.rfind('R');
+	EXPECT_NE(std::string::npos, firstRed) << "no capture shows the red tint";
+	if (firstRed == std::string::npos) {
+		return firstRed;
+	}
+	EXPECT_LE(firstRed, 2u) << "the tint comes with the death";
+	EXPECT_GE(std::count(sequence.begin(), sequence.end(), 'R'), 4) << "the tint lasts while the death plays";
+	EXPECT_EQ(std::string::npos, sequence.substr(firstRed, lastRed - firstRed + 1).find_first_not_of('R'))
+		<< "the tint holds until the death has played out";
+	return lastRed;
+}
+
 /*
  * Falling into the hole before the start pad: the kill plane kills the player. With the fixture image's death
  * animations (the head held 60 animation frames at a quarter speed, some four seconds) the view is tinted red
@@ -426,12 +442,7 @@ TEST(HudProgram, FallingIntoTheHoleTintsTheViewRedWhileTheDeathPlaysUntilTheStag
 
 	const std::string sequence = deathSequence(dir);
 	SCOPED_TRACE("captures from the death on (R tinted, D darker, B black, . neither): " + sequence);
-	const size_t firstRed = sequence.find('R'), lastRed = sequence.rfind('R');
-	ASSERT_NE(std::string::npos, firstRed) << "no capture shows the red tint";
-	EXPECT_LE(firstRed, 2u) << "the tint comes with the death";
-	EXPECT_GE(std::count(sequence.begin(), sequence.end(), 'R'), 4) << "the tint lasts while the death plays";
-	EXPECT_EQ(std::string::npos, sequence.substr(firstRed, lastRed - firstRed + 1).find_first_not_of('R'))
-		<< "the tint holds until the death has played out";
+	expectTintWhileTheDeathPlays(sequence);
 }
 
 /*
@@ -464,12 +475,8 @@ TEST(HudProgram, FallingIntoTheHoleInAMatchTintsTheViewRedThenFadesItToBlack)
 
 	const std::string sequence = deathSequence(dir);
 	SCOPED_TRACE("captures from the death on (R tinted, D darker, B black, . neither): " + sequence);
-	const size_t firstRed = sequence.find('R'), lastRed = sequence.rfind('R');
-	ASSERT_NE(std::string::npos, firstRed) << "no capture shows the red tint";
-	EXPECT_LE(firstRed, 2u) << "the tint comes with the death";
-	EXPECT_GE(std::count(sequence.begin(), sequence.end(), 'R'), 4) << "the tint lasts while the death plays";
-	EXPECT_EQ(std::string::npos, sequence.substr(firstRed, lastRed - firstRed + 1).find_first_not_of('R'))
-		<< "the tint holds until the death has played out";
+	const size_t lastRed = expectTintWhileTheDeathPlays(sequence);
+	ASSERT_NE(std::string::npos, lastRed);
 	// After the tint the fade darkens the view to black, where it stays.
 	const size_t firstBlack = sequence.find('B', lastRed);
 	ASSERT_NE(std::string::npos, firstBlack) << "the fade never reaches black";
