@@ -816,8 +816,32 @@ s32 bgTestHitInRoom(const coord *frompos, const coord *topos, s32 roomnum, hitth
 
 	const f32 skip = 0.01f / len;
 	const coord start = {{{frompos->x + d.x * skip, frompos->y + d.y * skip, frompos->z + d.z * skip}}};
-	coord normal = {};
-	const f32 rest = meshRayCastWorld(&start, topos, NULL, &normal);
+
+	// Callers test one segment against each room of a list in turn; the world's answer is the same for all of
+	// them, so the last cast is kept for the same segment in the same world (the key the world's ray index uses).
+	static struct {
+		coord from, to;
+		const meshtri *tris;
+		s32 numtris;
+		f32 rest;
+		coord normal;
+		bool valid;
+	} s_last;
+
+	if (!(s_last.valid && s_last.tris == g_WorldMesh.tris && s_last.numtris == g_WorldMesh.numtris
+				&& g_WorldMesh.ready && memcmp(&s_last.from, frompos, sizeof(coord)) == 0
+				&& memcmp(&s_last.to, topos, sizeof(coord)) == 0)) {
+		s_last.normal = {};
+		s_last.rest = meshRayCastWorld(&start, topos, NULL, &s_last.normal);
+		s_last.from = *frompos;
+		s_last.to = *topos;
+		s_last.tris = g_WorldMesh.tris;
+		s_last.numtris = g_WorldMesh.numtris;
+		s_last.valid = g_WorldMesh.ready != 0;
+	}
+
+	coord normal = s_last.normal;
+	const f32 rest = s_last.rest;
 
 	if (!(rest >= 0.0f && rest < 1.0f)) {
 		return 0;
