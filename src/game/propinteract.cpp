@@ -119,9 +119,9 @@ s32 objTestForInteract(prop *prop)
 		return 1;
 	}
 
-	// 1: eligibility.
-	bool eligible = propobjGetCiTagId(prop) != 0 || obj->type == OBJTYPE_ALARM || (obj->flags & OBJFLAG_PICKUPDISABLED)
-		|| (obj->flags3 & (OBJFLAG3_HACKABLE | OBJFLAG3_USABLE)) || (obj->hidden & 0x3);
+	// 1: eligibility (the hub tags' look-ups last: this runs for every object on screen every frame).
+	bool eligible = obj->type == OBJTYPE_ALARM || (obj->flags & OBJFLAG_PICKUPDISABLED)
+		|| (obj->flags3 & (OBJFLAG3_HACKABLE | OBJFLAG3_USABLE)) || (obj->hidden & 0x3) || propobjGetCiTagId(prop) != 0;
 	if (!eligible) {
 		if (obj->type == OBJTYPE_HOVERBIKE) {
 			eligible = pl->varekmovemode == MOVEMODE_GRAB || s_standing(pl);

@@ -454,7 +454,8 @@ TEST(HudProgram, FallingIntoTheHoleInAMatchTintsTheViewRedThenFadesItToBlack)
 {
 	const std::string dir = "hud_program_match_death";
 	// The match's first spawn is the first declared pad; the walk stops over the hole.
-	prepareFall(dir, " --spawn 3", R"(, {"at_ms": 16500, "type": "action", "name": "MoveForward", "action": "release"})");
+	prepareFall(dir, " --spawn 3",
+		R"(, {"at_ms": 16500, "type": "action", "name": "MoveForward", "action": "release"})");
 	if (HasFatalFailure()) {
 		return;
 	}
