@@ -22,6 +22,7 @@
 #include "framesvc.h"
 #include "lib/vars.h"
 #include "playerstats.h"
+#include "system.h"
 
 /* The prop-object bank's locked-door text. */
 static const s32 k_TextDoorLocked = 41 * 512 + 44;
@@ -119,6 +120,8 @@ s32 propdoorInteract(prop *doorprop)
 	if (doorIsUnlocked(viewer, doorprop)) {
 		doorsChooseSwingDirection(viewer, door);
 		doorsActivate(doorprop, 1);
+		sysLogPrintf(LOG_VERBOSE, "DOOR: player=%d used the door on pad %d, mode %d", g_Vars.currentplayernum,
+				door->base.pad, door->mode);
 	} else if (door->mode == DOORMODE_IDLE && door->frac < 0.5f * door->maxfrac) {
 		if (!(door->base.flags2 & OBJFLAG2_DOORSILENTLOCK)) {
 			textoverride *o = invGetTextOverrideForObj(&door->base);

@@ -329,7 +329,9 @@ void setupCreateDoor(doorobj *door, s32 cmdindex)
 	mtx00016b58(&look, 0, 0, 0, -p.look.x, -p.look.y, -p.look.z, p.up.x, p.up.y, p.up.z);
 	mtx4LoadXRotation(SETUP_QUARTER_TURN, &rotx);
 	mtx4LoadZRotation(SETUP_QUARTER_TURN, &rotz);
-	mtx4MultMtx4(&rotx, &rotz, &turn);
+	// The quarter turn about x first, then about z, then the look-at: the model's x (its height) stands along the
+	// pad's up, its y (width) along the look and its z (thickness) along the side, as the scales below fit them.
+	mtx4MultMtx4(&rotz, &rotx, &turn);
 	mtx4MultMtx4(&look, &turn, &mtx);
 
 	coord centre;
@@ -387,6 +389,9 @@ void setupCreateDoor(doorobj *door, s32 cmdindex)
 	big = scales[2] > big ? scales[2] : big;
 	s_scaleModel(obj, big);
 	if (obj->prop) {
+		sysLogPrintf(LOG_VERBOSE, "SETUP: door pad=%d placed at (%.1f,%.1f,%.1f) room=%d portal=%d scale=(%.2f,%.2f,%.2f)",
+				padnum, obj->prop->pos.x, obj->prop->pos.y, obj->prop->pos.z, obj->prop->rooms[0], door->portalnum,
+				scales[0], scales[1], scales[2]);
 		propActivate(obj->prop);
 		propEnable(obj->prop);
 	}

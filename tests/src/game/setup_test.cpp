@@ -528,6 +528,25 @@ TEST_F(SetupTest, ScaledDoorWithPortalShiftsItsBoxAlongThePortalNormal)
 	EXPECT_NEAR(p.bbox.ymax, 200, 1e-3);
 }
 
+TEST_F(SetupTest, DoorModelStandsAlongThePadsUpAndSpansItsBox)
+{
+	// A 40-unit cube on the thin door pad (up +y, look +z; 20 thick, 200 high, 200 wide).
+	setupFakes().boxes[22] = {0, -20, 20, -20, 20, -20, 20};
+	SetupBlockBuilder b;
+	b.add("door", {{"modelnum", 22}, {"pad", 4}, {"maxfrac", 65536}});
+	run(b);
+	ASSERT_EQ(setupFakes().doors.size(), 1u);
+	const Mtxf &m = setupFakes().doors[0].mtx;
+	// The model's x (its height) along up, its y (width) along look, its z (thickness) across: a door lying on its
+	// side would take its height along the look.
+	const f32 want[3][3] = {{0, 5, 0}, {0, 0, 5}, {0.5f, 0, 0}};
+	for (int r = 0; r < 3; r++) {
+		for (int c = 0; c < 3; c++) {
+			EXPECT_NEAR(m.m[r][c], want[r][c], 0.01f) << "row " << r << " column " << c;
+		}
+	}
+}
+
 TEST_F(SetupTest, WeaponAtLocationGivesTheFollowingCrateItsAmmo)
 {
 	g_Vars.normmplayerisrunning = 1;
