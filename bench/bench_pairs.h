@@ -2,7 +2,10 @@
 // a peer): a console reporter keeps every benchmark's real time per
 // iteration, and after the table prints one line per pair with both times,
 // their ratio (ours over the reference) and, when given, whether the goal
-// holds. A program using it provides its own main (see runWithPairs).
+// holds. A program using it provides its own main (see runWithPairs). Run
+// with --benchmark_repetitions=N and each pair takes the medians of the N
+// runs instead of one run's times, which steadies a ratio of two noisy
+// times.
 #ifndef QV_BENCH_PAIRS_H
 #define QV_BENCH_PAIRS_H
 
@@ -10,6 +13,7 @@
 #include <stdio.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,13 +30,18 @@ public:
 	void ReportRuns(const std::vector<Run> &runs) override
 	{
 		for (const Run &r : runs) {
-			if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-				ns[r.benchmark_name()] = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
-					/ benchmark::GetTimeUnitMultiplier(r.time_unit);
+			const double t = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
+				/ benchmark::GetTimeUnitMultiplier(r.time_unit);
+			if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !medians.count(r.benchmark_name())) {
+				ns[r.benchmark_name()] = t;
+			} else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+				ns[r.run_name.str()] = t;
+				medians.insert(r.run_name.str());
 			}
 		}
 		ConsoleReporter::ReportRuns(runs);
 	}
+	std::set<std::string> medians; // benchmarks whose median has come: later single runs do not replace it
 };
 
 /* Runs the benchmarks selected on the command line, then prints the pairs. */
@@ -40,7 +49,8 @@ inline void runWithPairs(const char *title, const std::vector<Pair> &pairs)
 {
 	Collect collect;
 	benchmark::RunSpecifiedBenchmarks(&collect);
-	printf("\n%s (time per iteration, this run):\n", title);
+	printf("\n%s (%s):\n", title,
+		collect.medians.empty() ? "time per iteration, this run" : "median time per iteration of this run's repetitions");
 	for (const Pair &p : pairs) {
 		auto a = collect.ns.find(p.mine);
 		auto b = collect.ns.find(p.reference);

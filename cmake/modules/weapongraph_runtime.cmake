@@ -67,6 +67,6 @@ qv_test(qv_weapongraph_runtime_program_test
   TIMEOUT 600)
 if(TARGET qv_weapongraph_runtime_program_test)
   target_include_directories(qv_weapongraph_runtime_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src
-    ${CMAKE_SOURCE_DIR}/port/include ${CMAKE_SOURCE_DIR}/src/include)
-  add_dependencies(qv_weapongraph_runtime_program_test QorvaneVell)
+    ${CMAKE_SOURCE_DIR}/port/include ${CMAKE_SOURCE_DIR}/src/include ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  add_dependencies(qv_weapongraph_runtime_program_test QorvaneVell qv_romfixture_tool)
 endif()
