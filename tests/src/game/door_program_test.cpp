@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
-#include <fstream>
 #include <string>
 
 #include "fixture_stage_run.h"
@@ -66,13 +65,8 @@ TEST(DoorProgram, UsingTheDoorAheadSlidesItAwayAndShowsTheRoomBehind)
 		  "door.accel=1.8367099231598242e-40,door.decel=1.8367099231598242e-40,door.maxspeed=2.802596928649634e-42,"
 		  "door.autoclosetime=3600";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
-	// PC mode: a tap of the use action reloads, holding it uses.
-	std::ofstream(dir + "/use.json") << R"({"scenario_name": "door", "timeout_seconds": 80, "verbose": 1,
-		"input_sequence": [{"at_ms": 15000, "type": "action", "name": "Use", "action": "press"},
-		{"at_ms": 15600, "type": "action", "name": "Use", "action": "release"}, {"at_ms": 19000, "type": "wait"}]})";
-	const std::string then = "sleep 1; " + screencap::shellCapture("before.ppm")
-		+ "; i=0; while [ $i -lt 300 ] && ! grep -q 'SMOKE: wait marker at_ms=19000' out.txt; do sleep 0.1; "
-		  "i=$((i+1)); done; sleep 0.5; " + screencap::shellCapture("after.ppm");
+	fixturestage::writeHoldUse(dir, 19000);
+	const std::string then = fixturestage::captureBeforeAndAfterMarker(19000);
 
 	// On a loaded machine the play view can come up after the first capture: at most three runs.
 	std::string log;

@@ -176,12 +176,8 @@ TEST(ObjPickupProgram, TheUseActionPicksUpTheItemAheadThatWalkingDoesNotCollect)
 	const std::string options = std::string("--solo-stage 0x30 --spawn 0 --weapon-set --pad 1:300:120:180 "
 		"--object weapon_pickup,4,") + fixturestage::kCrateModel + ",pickup.weapon@base:raduvu2,base.flags=0x80008";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
-	std::ofstream(dir + "/use.json") << R"({"scenario_name": "use", "timeout_seconds": 80, "verbose": 1,
-		"input_sequence": [{"at_ms": 15000, "type": "action", "name": "Use", "action": "press"},
-		{"at_ms": 15600, "type": "action", "name": "Use", "action": "release"}, {"at_ms": 17000, "type": "wait"}]})";
-	const std::string then = "sleep 1; " + screencap::shellCapture("before.ppm")
-		+ "; i=0; while [ $i -lt 300 ] && ! grep -q 'SMOKE: wait marker at_ms=17000' out.txt; do sleep 0.1; "
-		  "i=$((i+1)); done; sleep 0.5; " + screencap::shellCapture("after.ppm");
+	fixturestage::writeHoldUse(dir, 17000);
+	const std::string then = fixturestage::captureBeforeAndAfterMarker(17000);
 
 	BoxRun run;
 	runSeeingTheBox(dir, "use.json", then, &run);
