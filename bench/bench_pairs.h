@@ -32,16 +32,17 @@ public:
 		for (const Run &r : runs) {
 			const double t = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
 				/ benchmark::GetTimeUnitMultiplier(r.time_unit);
-			if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !medians.count(r.benchmark_name())) {
+			if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
 				ns[r.benchmark_name()] = t;
 			} else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+				// The repetitions' aggregates come after their runs: the median replaces the last run's time.
 				ns[r.run_name.str()] = t;
 				medians.insert(r.run_name.str());
 			}
 		}
 		ConsoleReporter::ReportRuns(runs);
 	}
-	std::set<std::string> medians; // benchmarks whose median has come: later single runs do not replace it
+	std::set<std::string> medians; // the benchmarks timed by their median
 };
 
 /* Runs the benchmarks selected on the command line, then prints the pairs. */
