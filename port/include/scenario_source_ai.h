@@ -35,6 +35,8 @@ s32 scenarioSourceAiGraphExecuteSurrender(struct chrdata *chr);
 s32 scenarioSourceAiGraphExecuteFadeOut(struct chrdata *chr);
 /* remove_chr (0x0026, 3 bytes): running character, byte 2. */
 s32 scenarioSourceAiGraphExecuteRemoveChr(struct chrdata *basechr, s32 chrnum);
+s32 scenarioSourceAiGraphExecuteSetTarget(struct chrdata *chr, struct chopperobj *hovercar, s32 chrnum, s32 mode,
+	s32 flags);
 
 // [SECTION] combat
 

@@ -663,6 +663,8 @@ chrdata *bodyAllocateChr(s32 stagenum, packedchr *packed, s32 cmdindex)
 		chr->chrflags |= CHRC_ZOZEVO;
 	}
 	bodyTinyModeScaleGenericEnemy(chr, packed, bodynum);
+	sysLogPrintf(LOG_VERBOSE, "CHR: chrnum=%d made on pad %d at (%.9g, %.9g, %.9g) ground %.9g room %d", chr->chrnum,
+			packed->padnum, prop->pos.x, prop->pos.y, prop->pos.z, chr->ground, (s32)prop->rooms[0]);
 	return chr;
 }
 

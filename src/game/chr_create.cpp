@@ -404,18 +404,25 @@ void chrClearReferences(s32 propnum)
 	if (propnum < 0) {
 		return;
 	}
+	s32 targets = 0, presets = 0;
 	for (s32 i = 0; g_ChrSlots && i < g_NumChrSlots; i++) {
 		chrdata *chr = &g_ChrSlots[i];
 		if (chr->chrnum < 0 || chr->target != propnum) {
 			continue;
 		}
 		chr->target = -1;
+		targets++;
 		if (propGetIndexByChrId(chr, chr->chrpreset1) == propnum) {
 			chr->chrpreset1 = -1;
+			presets++;
 		}
 	}
 
 	prop *cleared = g_Vars.props && propnum < g_Vars.maxprops ? &g_Vars.props[propnum] : nullptr;
+	if (targets) {
+		sysLogPrintf(LOG_VERBOSE, "CHR: references to prop %d (chrnum %d) cleared: %d targets, %d presets", propnum,
+				cleared && cleared->type == PROPTYPE_CHR && cleared->chr ? cleared->chr->chrnum : -1, targets, presets);
+	}
 	if (!cleared) {
 		return;
 	}

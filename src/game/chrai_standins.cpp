@@ -859,6 +859,18 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjHasFlag3(struct chrdata *chr, s32 t
 	return 0;
 }
 
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetTarget(struct chrdata *chr, struct chopperobj *hovercar, s32 chrnum,
+	s32 mode, s32 flags)
+{
+	STANDIN();
+	(void)chr;
+	(void)hovercar;
+	(void)chrnum;
+	(void)mode;
+	(void)flags;
+	return 0;
+}
+
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrPreset(struct chrdata *chr, s32 chrpreset)
 {
 	STANDIN();
@@ -1106,6 +1118,11 @@ QV_WEAK s32 chopperStop(chopperobj *chopper)
 QV_WEAK s32 chopperAttack(chopperobj *chopper)
 {
 	return chopper ? 1 : 0;
+}
+
+QV_WEAK void chopperSetTarget(defaultobj *obj, u32 chrnum)
+{
+	(void)obj, (void)chrnum;
 }
 
 } // extern "C"

@@ -1,8 +1,9 @@
 /*
  * The gated character action commands: stop, kneel, surrender, fade out,
  * remove, the evasion and attack tries, the attack-state tests, facing an
- * entity, the grenade check, damage by a gun setting and item drops; and
- * walking, jogging or running to a pad with the test for having stopped.
+ * entity, the grenade check, damage by a gun setting and item drops;
+ * walking, jogging or running to a pad with the test for having stopped;
+ * and setting the target.
  *
  * Each asks its graph gate first (full gates: a gate that handled the
  * command has moved the offset) and otherwise runs the character's "try"
@@ -14,6 +15,7 @@
 #include "game/chr.h"
 #include "game/chrai.h"
 #include "game/guntypes.h"
+#include "game/hover.h"
 #include "lib/vars.h"
 #include "scenario_source_ai.h"
 #include "scenario_source_ai_svc.h"
@@ -92,6 +94,38 @@ s32 aiRemoveChr(void)
 		}
 		chraiNext(3);
 	}
+	return 0;
+}
+
+/* The new target is byte 2's character (mode 0) or that character's own target (any other mode); a flags byte
+ * other than 0 names no target. A vehicle's run takes byte 2 as its target character, even when the gate handled
+ * the command. */
+s32 aiSetTarget(void)
+{
+	const u8 chrnum = chraiByte(2), mode = chraiByte(3), flags = chraiByte(4);
+	const s32 gated = scenarioSourceAiGraphExecuteSetTarget(s_self(), g_Vars.hovercar, chrnum, mode, flags);
+	chrdata *self = s_self();
+	if (self) {
+		if (!gated && flags == 0) {
+			s32 target = -1;
+			if (mode == 0) {
+				target = propGetIndexByChrId(self, chrnum);
+			} else if (chrdata *other = chrFindById(self, chrnum)) {
+				target = other->target;
+			}
+			if (target != self->target) {
+				self->lastvisibletarget60 = 0;
+				self->lastseetarget60 = 0;
+				self->lastheartarget60 = 0;
+				self->hidden &= ~0x2u;
+				self->chrflags &= ~0x4u;
+				self->target = (s16)target;
+			}
+		}
+	} else if (g_Vars.hovercar) {
+		chopperSetTarget(&g_Vars.hovercar->base, chrnum);
+	}
+	chraiNext(5);
 	return 0;
 }
 

@@ -181,6 +181,54 @@ TEST(ChrStageProgram, AGuardsListRunsItFromPadToPadAndBackAndEachRunEndsNearItsP
 	}
 }
 
+// Three guards in room 1. Guard 100's pad is raised 120 units above the floor; the guard is made standing on the
+// floor below it. Guard 101 targets guard 100 (0106, mode 0) and names it its preset through 253, itself (00b1);
+// guard 102 targets guard 100 too and, ten ticks later, removes its target's character (0026 with 246). The removal
+// takes both targets and the preset that named guard 100, and nothing else.
+TEST(ChrStageProgram, AGuardStandsOnTheFloorBelowItsRaisedPadAndItsRemovalClearsWhatNamedIt)
+{
+	const std::string dir = "chr_stage_program_remove";
+	fixturestage::prepare(dir, "--text-bank 1 --body-model --chr-anims",
+		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	if (HasFatalFailure()) {
+		return;
+	}
+	const std::string idle = "0x0002.9,0x0003,0x0001.9,0x0004";
+	std::string remover = "0x403:0x0106.100.0.0,";
+	for (int i = 0; i < 10; i++) {
+		remover += "0x0003,";
+	}
+	remover += "0x0026.246," + idle;
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --pad 1:300:120:250 "
+		"--pad 1:700:0:350 --pad 1:200:0:420" + guard(4, 0x401) + guard(5, 0x402) + guard(6, 0x403) + " --ailist 0x401:"
+		+ idle + " --ailist 0x402:0x0106.100.0.0,0x00b1.253.100," + idle + " --ailist " + remover).c_str()));
+	std::ofstream(dir + "/chr.json") << R"({"scenario_name": "chr", "timeout_seconds": 60, "verbose": 1,
+		"input_sequence": [{"at_ms": 10000, "type": "exit"}]})";
+	const int rc = fixturestage::runHeadless(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke chr.json",
+		"SMOKE: result=", 60);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"LOAD: lv entering stage load sequence for stagenum=0x30",
+		// The prop stands 100 above the ground it found, the floor under the raised pad.
+		"CHR: chrnum=100 made on pad 4 at (300, 100, 250) ground 0 room 1",
+		"CHR: chrnum=101 made on pad 5 at (700, 100, 350) ground 0 room 1",
+		"CHR: chrnum=102 made on pad 6 at (200, 100, 420) ground 0 room 1",
+		"SETUP: setupLoadStage complete",
+		"INTRO: mainLoop - entering tick loop with g_StageNum=0x30",
+		// 246, the running character's target, is found as guard 100.
+		"SCENARIO.GRAPH: AI action remove_chr chr=246 chr_rows=0 target_chr=100 applied=1",
+		"(chrnum 100) cleared: 2 targets, 1 presets",
+		"SMOKE: result=scripted_exit",
+		"shutdown",
+	})) << log;
+	EXPECT_EQ(1, count(log, "cleared: ")) << log;
+	for (const char *bad : {"CHR.DIAG:", "CHR.GUARD:", "CHR.STALE", "CHRAI: command 0x0106 is not built", "FATAL",
+			 "LeakSanitizer", "ERROR: AddressSanitizer", "runtime error:"}) {
+		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
+	}
+}
+
 // On an image without the body and head models the first start exports no archive for them, so the catalog holds
 // no body 86: the guard is refused with the identity error and its lines, and the stage plays on without it.
 TEST(ChrStageProgram, AGuardWhoseBodyTheImageLacksIsRefusedAndTheStagePlaysOn)

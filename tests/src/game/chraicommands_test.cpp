@@ -218,6 +218,45 @@ TEST_F(AiCommand, PresetCommands)
 	EXPECT_EQ(other->padpreset1, 6);
 }
 
+// 0106: mode 0 targets byte 2's character, another mode that character's own target, a flags byte nothing; a
+// changed target forgets when it was last seen and heard.
+TEST_F(AiCommand, SetTargetTakesACharacterOrItsTargetAndForgetsTheOldSightings)
+{
+	const s16 selfprop = (s16)(self->prop - g_Vars.props), otherprop = (s16)(other->prop - g_Vars.props);
+	auto setTarget = [&](u8 chr, u8 mode, u8 flags) {
+		AiListBuilder b;
+		b.cmd(0x0106, {b8(chr), b8(mode), b8(flags)}).yield().end();
+		EXPECT_EQ(7u, run(b)) << "five bytes, then the yield";
+	};
+	auto seen = [&] {
+		self->lastseetarget60 = self->lastvisibletarget60 = self->lastheartarget60 = 77;
+		self->hidden |= 0x2;
+		self->chrflags |= 0x4;
+	};
+	self->target = -1;
+	seen();
+	setTarget(2, 0, 0);
+	EXPECT_EQ(otherprop, self->target);
+	EXPECT_EQ(0, self->lastseetarget60 + self->lastvisibletarget60 + self->lastheartarget60);
+	EXPECT_EQ(0u, self->hidden & 0x2);
+	EXPECT_EQ(0u, self->chrflags & 0x4);
+
+	seen();
+	setTarget(2, 0, 0);
+	EXPECT_EQ(77, self->lastseetarget60) << "the same target keeps its sightings";
+	EXPECT_EQ(0x2u, self->hidden & 0x2);
+
+	other->target = selfprop;
+	setTarget(2, 1, 0);
+	EXPECT_EQ(selfprop, self->target) << "the other character's own target";
+	EXPECT_EQ(0, self->lastseetarget60);
+
+	setTarget(2, 0, 1);
+	EXPECT_EQ(selfprop, self->target) << "a flags byte names no target";
+	setTarget(99, 0, 0);
+	EXPECT_EQ(-1, self->target) << "a character that does not exist";
+}
+
 TEST_F(AiCommand, MotionBlurSaturatesAndDamageByAmount)
 {
 	other->blurdrugamount = 5;
