@@ -56,6 +56,13 @@ if(TARGET qv_meshdebug_program_test)
   add_dependencies(qv_meshdebug_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
+# The swarm state dump of the built program on the fixture package's stage, and its GL 4.2 fallback.
+qv_test(qv_swarm_dump_program_test SOURCES tests/port/rastrel/swarm_dump_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_swarm_dump_program_test)
+  target_include_directories(qv_swarm_dump_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  add_dependencies(qv_swarm_dump_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
 # A client's received swarm state over random lengths and floats (GL faked).
 qv_fuzz(qv_swarm_remote_fuzz
   SOURCES tests/fuzz/swarm_remote_fuzz.cpp tests/fixtures/swarm_gl_fake.cpp
