@@ -190,8 +190,8 @@ QV_WEAK Gfx *playerLoadMatrix(Gfx *gdl)
 	return gdl;
 }
 
-s32 getVar80084040(void)
+/* Weak: the stage loop's world drawing switch replaces it; without the stage loop the world is always drawn. */
+QV_WEAK s32 getVar80084040(void)
 {
-	STANDIN();
 	return 1;
 }

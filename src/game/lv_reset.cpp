@@ -5,12 +5,24 @@
  * record keeps its match slot, which the match set up before the load).
  */
 #include "bootsvc.h"
+#include "game/bgsvc.h"
 #include "game/lv.h"
 #include "lib/vars.h"
 
 extern "C" {
 s32 var80084040 = 1;
 s32 var80084050;
+
+/* The world drawing switch the background renderer reads: while 0 it draws no props, rooms or wall hits. */
+s32 getVar80084040(void)
+{
+	return var80084040;
+}
+
+void setVar80084040(s32 value)
+{
+	var80084040 = value;
+}
 }
 
 void lvResetStageState(s32 stagenum)

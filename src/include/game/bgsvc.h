@@ -54,6 +54,7 @@ Mtx *camGetOrthogonalMtxL(void);
 LookAt *camGetLookAt(void);
 Gfx *playerLoadMatrix(Gfx *gdl);
 s32 getVar80084040(void);
+void setVar80084040(s32 value);
 
 #ifdef __cplusplus
 }
