@@ -9,11 +9,16 @@
  * file gives; every failure goes to that full check, which reports it.
  * The walk cache itself is built in scenario_source_ai_refs.cpp.
  *
+ * Once a gate's note is written it asks only whether the running character
+ * passes, the rules cheapest first; the references' characters are looked up
+ * through remembered positions of the number index, proved on each use.
+ *
  * Included by scenario_source_ai_internal.h, for C++ only.
  */
 #include <bitset>
 #include <vector>
 
+#include "game/chrmgr.h"
 #include "game/mplayer.h"
 #include "game/objectives.h"
 #include "game/prop.h"
@@ -219,6 +224,145 @@ __attribute__((always_inline)) inline s32 requireOptionalChrStatePointer(const c
 		return 1;
 	}
 	return s_aiGraphRequireRuntimeCharacterStatePointer(action, chr, out_count, out_chrnum);
+}
+
+// [SECTION] the passing tests, for a gate whose note is written already
+
+/* What the gates ask on every command is whether the running character passes; the row count and number go into
+ * the note alone, which is written once. So once it is written the three rules are asked cheapest first (their
+ * answers do not depend on the order), and the scan of the spawned table waits for the characters that need it:
+ * most are setup characters, which the number test settles. Whatever fails takes the full check, which reports. */
+
+/* tryCountChrRows gives a positive count: the rows plus the match's participants, so positive rows settle it. */
+__attribute__((always_inline)) inline bool chrRowsPositive()
+{
+	if (!s_aiGraphRuntimeSetupCharacterSourceIsActive()) {
+		return false;
+	}
+	const s32 rows = S().source_setup_chr_count > 0 ? S().source_setup_chr_count : stageCache().chrRows;
+	return rows > 0 || sourceBackedMpParticipants() > 0;
+}
+
+/* The pointer checks' rules, for a character with a prop. */
+__attribute__((always_inline)) inline bool chrPointerPasses(chrdata *chr)
+{
+	const u8 type = chr->prop->type;
+	return type == PROPTYPE_PLAYER || (type == PROPTYPE_CHR && sourceContainsChrnum(chr->chrnum) && chrRowsPositive())
+			|| s_aiGraphRuntimeChrIsSourceSpawned(chr);
+}
+
+/* The state pointer check's rules, for a character with or without a prop (rule 3 asks no prop of it). */
+__attribute__((always_inline)) inline bool chrStatePasses(chrdata *chr)
+{
+	return isPlayerProp(chr) || (sourceContainsChrnum(chr->chrnum) && chrRowsPositive())
+			|| s_aiGraphRuntimeChrIsSourceSpawned(chr);
+}
+
+/* A gate's check of the running character: ok, and for the note the row count and the number. */
+struct ChrCheck {
+	s32 ok = 1;
+	s32 count = 0;
+	s32 chrnum = -1;
+};
+
+/* requireOptionalChrPointer; with detail false (the note is written) the count and number stay unset when the
+ * character passes. The results come back in a record, not through pointers: the record comes back in registers,
+ * and reading it whole right after two separate writes to its memory stalls the load on every command. */
+__attribute__((always_inline)) inline ChrCheck optionalChrPointer(const char *action, chrdata *chr, bool detail)
+{
+	ChrCheck c;
+	if (!detail && (!chr || !chr->prop || chrPointerPasses(chr))) {
+		return c;
+	}
+	c.ok = s_aiGraphRequireOptionalRuntimeCharacterPointer(action, chr, &c.count, &c.chrnum);
+	return c;
+}
+
+/* requireOptionalChrStatePointer, the same way. */
+__attribute__((always_inline)) inline ChrCheck optionalChrStatePointer(const char *action, chrdata *chr, bool detail)
+{
+	ChrCheck c;
+	if (!detail && (!chr || chrStatePasses(chr))) {
+		return c;
+	}
+	c.ok = s_aiGraphRequireOptionalRuntimeCharacterStatePointer(action, chr, &c.count, &c.chrnum);
+	return c;
+}
+
+/* s_aiGraphChrIdIsRuntimeSelector. */
+inline bool isChrSelector(s32 chr_id)
+{
+	switch (chr_id) {
+	case CHRREF_OTHERPLAYER:
+	case CHRREF_TRACKEDPLAYER:
+	case CHRREF_ANTI:
+	case CHRREF_COOP:
+	case CHRREF_TARGET:
+	case CHRREF_VAREK:
+	case CHRREF_DUP:
+	case CHRREF_SEESHOT:
+	case CHRREF_SEEDIE:
+	case CHRREF_PRESET:
+	case CHRREF_SELF:
+		return true;
+	default:
+		return false;
+	}
+}
+
+/* chrFindById for the gates' references. The number index (g_Chrnums ascending, g_ChrIndexes their slots) is
+ * searched by halves on every look-up, and the gates resolve the same few numbers command after command; so where a
+ * number was found is remembered, and proved again on each use: the number still stands there and neither
+ * neighbour holds it, so in the ascending index it stands nowhere else and the search finds it there. Nothing
+ * needs forgetting: a position that no longer holds (the index changed, or another number took the hint) and a
+ * number not found take chrFindById itself. */
+constexpr s32 CHR_INDEX_HINTS = 256;
+extern s32 g_ChrIndexHints[CHR_INDEX_HINTS];
+/* chrFindById, and the position of what it found (refs.cpp). */
+__attribute__((noinline)) chrdata *findChrAndLearn(chrdata *basechr, s32 chr_id, s32 num);
+
+__attribute__((always_inline)) inline chrdata *findChr(chrdata *basechr, s32 chr_id)
+{
+	const s32 num = chrResolveId(basechr, chr_id);
+	const s32 n = g_NumChrs, i = g_ChrIndexHints[(u32)num % CHR_INDEX_HINTS];
+	const s16 *nums = g_Chrnums;
+	if (nums && g_ChrIndexes && g_ChrSlots && (u32)i < (u32)n && nums[i] == num
+			&& (i == 0 || nums[i - 1] != num) && (i + 1 == n || nums[i + 1] != num)) {
+		const s32 slot = g_ChrIndexes[i];
+		if (slot >= 0 && slot < g_NumChrSlots) {
+			return &g_ChrSlots[slot];
+		}
+	}
+	return findChrAndLearn(basechr, chr_id, num);
+}
+
+/* The character reference resolver (s_aiGraphRequireRuntimeCharacterRefFromBase, or with optional
+ * s_aiGraphResolveOptionalRuntimeCharacterRefOrSelector): the same result and character; with detail false the
+ * count stays unset when the reference passes. The character is looked up once, here. */
+__attribute__((always_inline)) inline s32 resolveChrRef(const char *action, chrdata *basechr, s32 chr_id,
+		bool optional, bool detail, s32 *out_count, chrdata **out_chr)
+{
+	if (chr_id < 0) {
+		return s_aiGraphResolveFoundCharacterRef(action, chr_id, nullptr, optional, out_count, out_chr);
+	}
+	chrdata *chr = findChr(basechr, chr_id);
+	if (!detail) {
+		if (chr && chr->prop) {
+			const u8 type = chr->prop->type;
+			if (type == PROPTYPE_PLAYER
+					|| (type == PROPTYPE_CHR
+							&& (isChrSelector(chr_id) || (sourceContainsChrnum(chr->chrnum) && chrRowsPositive())))
+					|| s_aiGraphRuntimeChrIsSourceSpawned(chr)) {
+				*out_chr = chr;
+				return 1;
+			}
+		} else if (optional || isChrSelector(chr_id) || sourceContainsChrnum(chr_id)) {
+			// A reference to no character (or one without a prop) passes without one.
+			*out_chr = nullptr;
+			return 1;
+		}
+	}
+	return s_aiGraphResolveFoundCharacterRef(action, chr_id, chr, optional, out_count, out_chr);
 }
 
 // [SECTION] node checks and branches

@@ -40,27 +40,18 @@ scenario_source_graph_state &S()
 	return s_ActiveScenarioGraphs;
 }
 
-/* The running character's check of the basic motion and lifecycle actions: the character (optional state). */
-struct ChrCheck {
-	s32 ok = 1;
-	s32 count = 0;
-	s32 chrnum = -1;
-};
+using aigraph::ChrCheck;
 
-/* The check writes into locals, not into the record: the record comes back in registers, and reading it whole
- * right after two separate writes to its memory stalls the load on every command. */
-__attribute__((always_inline)) inline ChrCheck s_optionalState(const char *action, chrdata *chr)
+/* The running character's checks. The note alone reads their count and number, so they are asked for only while the
+ * note is still to be written; the flag is read before the command's operation, which never writes it. */
+__attribute__((always_inline)) inline ChrCheck s_optionalState(const char *action, chrdata *chr, const s32 *logged)
 {
-	ChrCheck c;
-	c.ok = aigraph::requireOptionalChrStatePointer(action, chr, &c.count, &c.chrnum);
-	return c;
+	return aigraph::optionalChrStatePointer(action, chr, !*logged);
 }
 
-__attribute__((always_inline)) inline ChrCheck s_optionalPointer(const char *action, chrdata *chr)
+__attribute__((always_inline)) inline ChrCheck s_optionalPointer(const char *action, chrdata *chr, const s32 *logged)
 {
-	ChrCheck c;
-	c.ok = aigraph::requireOptionalChrPointer(action, chr, &c.count, &c.chrnum);
-	return c;
+	return aigraph::optionalChrPointer(action, chr, !*logged);
 }
 
 /* kneel, surrender and fade out: node check, the character (optional state), the operation, 2 bytes. */
@@ -72,7 +63,7 @@ s32 s_simpleAction(const char *action, s32 node_count, s32 lifecycle, chrdata *c
 	if (!node) {
 		return 0;
 	}
-	const ChrCheck c = s_optionalState(action, chr);
+	const ChrCheck c = s_optionalState(action, chr, logged);
 	if (chr && c.ok) {
 		operation(chr);
 	}
@@ -90,7 +81,7 @@ s32 s_combatTry(const char *action, s32 node_count, chrdata *chr, s32 label, s32
 	if (!S().level_graph_active) {
 		return 0;
 	}
-	const ChrCheck c = s_optionalPointer(action, chr);
+	const ChrCheck c = s_optionalPointer(action, chr, logged);
 	const s32 started = chr && c.ok && tryop(chr, thingtype, thingid) ? 1 : 0;
 	return aigraph::executeCombatTry(action, node_count, chr, label, length, started, c.count, c.chrnum, logged);
 }
@@ -119,7 +110,7 @@ s32 scenarioSourceAiGraphExecuteStop(chrdata *chr, chopperobj *hovercar)
 	if (!aigraph::basicMotionNode("stop", s.level_ai_stop_node_count)) {
 		return 0;
 	}
-	const ChrCheck c = s_optionalState("stop", chr);
+	const ChrCheck c = s_optionalState("stop", chr, &s.ai_action_stop_logged);
 	s32 vehicleRows = 0, vehicleType = -1;
 	if (chr) {
 		if (c.ok) {
@@ -165,10 +156,10 @@ s32 scenarioSourceAiGraphExecuteRemoveChr(chrdata *basechr, s32 chrnum)
 	if (!aigraph::lifecycleNode("remove_chr", s.level_ai_remove_chr_node_count)) {
 		return 0;
 	}
-	s32 count = 0, selector = 0;
+	s32 count = 0;
 	chrdata *target = nullptr;
-	if (!s_aiGraphResolveOptionalRuntimeCharacterRefOrSelector("remove_chr", basechr, chrnum, &count, &target,
-				&selector)) {
+	if (!aigraph::resolveChrRef("remove_chr", basechr, chrnum, true, !s.ai_action_remove_chr_logged, &count,
+				&target)) {
 		s_aiGraphConsume(3);
 		return 1;
 	}
@@ -248,7 +239,7 @@ static s32 s_attackState(const char *name, s32 node_count, chrdata *chr, s32 lab
 	if (!s_combatNode("condition", name, node_count)) {
 		return 0;
 	}
-	const ChrCheck c = s_optionalPointer(name, chr);
+	const ChrCheck c = s_optionalPointer(name, chr, logged);
 	s32 taken = chr && c.ok && chr->actiontype == ACT_ATTACK;
 	if (taken && locked) {
 		taken = chr->act_attack.reaim == 0 && (chr->act_attack.flags & 0x40) != 0;
@@ -281,7 +272,7 @@ s32 scenarioSourceAiGraphExecuteTryModifyAttack(chrdata *chr, chopperobj *hoverc
 	if (!s_combatNode("action", "try_modify_attack", s.level_ai_try_modify_attack_node_count)) {
 		return 0;
 	}
-	const ChrCheck c = s_optionalPointer("try_modify_attack", chr);
+	const ChrCheck c = s_optionalPointer("try_modify_attack", chr, &s.ai_action_try_modify_attack_logged);
 	s32 started = chr && c.ok && chrTryModifyAttack(chr, thingtype, (s32)thingid) ? 1 : 0;
 	s32 vehicleRows = 0, vehicleType = -1;
 	if (!started && hovercar) {
@@ -307,7 +298,7 @@ static s32 s_entityBranch(const char *kind, const char *name, s32 node_count, ch
 	if (!s_combatNode(kind, name, node_count)) {
 		return 0;
 	}
-	const ChrCheck c = s_optionalPointer(name, chr);
+	const ChrCheck c = s_optionalPointer(name, chr, logged);
 	const s32 result = chr && c.ok && operation(chr, thingtype, (s32)thingid) ? 1 : 0;
 	aigraph::applyBranch(result, label, 7);
 	QV_AI_NOTE_ONCE(logged,
@@ -338,7 +329,8 @@ s32 scenarioSourceAiGraphExecuteApplyGsetDamage(chrdata *basechr, s32 chrnum, s3
 	}
 	s32 count = 0;
 	chrdata *target = nullptr;
-	if (!s_aiGraphRequireRuntimeCharacterRefFromBase("apply_gset_damage", basechr, chrnum, &count, &target)) {
+	if (!aigraph::resolveChrRef("apply_gset_damage", basechr, chrnum, false, !s.ai_action_apply_gset_damage_logged,
+				&count, &target)) {
 		s_aiGraphConsume(8);
 		return 1;
 	}
@@ -364,9 +356,9 @@ s32 scenarioSourceAiGraphExecuteChrDamageChr(chrdata *basechr, s32 attacker_chrn
 	}
 	s32 attackerRows = 0, victimRows = 0;
 	chrdata *attacker = nullptr, *victim = nullptr;
-	if (!s_aiGraphRequireRuntimeCharacterRefFromBase("chr_damage_chr", basechr, attacker_chrnum, &attackerRows,
-				&attacker)
-			|| !s_aiGraphRequireRuntimeCharacterRefFromBase("chr_damage_chr", basechr, victim_chrnum, &victimRows,
+	const bool detail = !s.ai_action_chr_damage_chr_logged;
+	if (!aigraph::resolveChrRef("chr_damage_chr", basechr, attacker_chrnum, false, detail, &attackerRows, &attacker)
+			|| !aigraph::resolveChrRef("chr_damage_chr", basechr, victim_chrnum, false, detail, &victimRows,
 					&victim)) {
 		s_aiGraphConsume(5);
 		return 1;
@@ -403,7 +395,7 @@ s32 scenarioSourceAiGraphExecuteDropItem(chrdata *chr, u32 modelnum, u32 weaponn
 	if (!s_combatNode("action", "drop_item", s.level_ai_drop_item_node_count)) {
 		return 0;
 	}
-	const ChrCheck c = s_optionalPointer("drop_item", chr);
+	const ChrCheck c = s_optionalPointer("drop_item", chr, &s.ai_action_drop_item_logged);
 	const char *modelId = s_aiGraphResolveModelCatalogId("drop_item", (s32)modelnum, "dropped item");
 	const char *weaponId = s_aiGraphResolveWeaponCatalogId("drop_item", (s32)weaponnum, "dropped item");
 	if (!modelId || !weaponId || !c.ok) {

@@ -234,6 +234,11 @@ s32 s_aiGraphResolveRuntimeCharacterRefOrSelector(const char *action, struct chr
 		s32 *out_count, struct chrdata **out_chr, s32 *out_selector);
 s32 s_aiGraphResolveOptionalRuntimeCharacterRefOrSelector(const char *action, struct chrdata *basechr, s32 chr_id,
 		s32 *out_count, struct chrdata **out_chr, s32 *out_selector);
+/* The resolvers after the look-up: chr is chrFindById's character for chr_id (ignored for a negative id). The gates'
+ * inline resolver (aigraph::resolveChrRef) looks the character up itself and comes here for what it does not
+ * settle. */
+s32 s_aiGraphResolveFoundCharacterRef(const char *action, s32 chr_id, struct chrdata *chr, s32 optional,
+		s32 *out_count, struct chrdata **out_chr);
 s32 s_aiGraphResolvePlayerChr(const char *action, struct chrdata *basechr, s32 chr_id, s32 *out_count,
 		s32 *out_target_chrnum, struct chrdata **out_player_chr);
 

@@ -14,7 +14,8 @@
  * Character ids are resolved with chrFindById relative to the running
  * character, so selectors (the target, presets, players) resolve as for the
  * legacy commands; a selector that resolves to a character prop needs no
- * source row. An id that resolves to nothing is still accepted when it is a
+ * source row. The gates' own look-ups remember where the number index held
+ * a number and prove the position on each use (aigraph::findChr). An id that resolves to nothing is still accepted when it is a
  * selector or a source setup character (the character left the stage).
  *
  * Objects are source-derived exactly when their record starts a command of
@@ -122,6 +123,34 @@ void sourceChrnumsBuild(s32 refs)
 		}
 	}
 	c.sourceRefCount = refs;
+}
+
+s32 g_ChrIndexHints[CHR_INDEX_HINTS];
+
+chrdata *findChrAndLearn(chrdata *basechr, s32 chr_id, s32 num)
+{
+	chrdata *chr = chrFindById(basechr, chr_id);
+	const s16 *nums = g_Chrnums;
+	if (!chr || !nums || !g_ChrIndexes || !g_ChrSlots) {
+		return chr;
+	}
+	s32 lo = 0, hi = g_NumChrs - 1;
+	while (lo <= hi) {
+		const s32 mid = lo + (hi - lo) / 2;
+		if (nums[mid] == num) {
+			// Remembered only for a character of the slots: a background character is found past the index.
+			if (g_ChrIndexes[mid] >= 0 && g_ChrIndexes[mid] < g_NumChrSlots && &g_ChrSlots[g_ChrIndexes[mid]] == chr) {
+				g_ChrIndexHints[(u32)num % CHR_INDEX_HINTS] = mid;
+			}
+			break;
+		}
+		if (nums[mid] < num) {
+			lo = mid + 1;
+		} else {
+			hi = mid - 1;
+		}
+	}
+	return chr;
 }
 
 } // namespace aigraph
@@ -256,22 +285,7 @@ s32 s_runtimeSetupContainsChrnum(s32 chrnum)
 
 s32 s_aiGraphChrIdIsRuntimeSelector(s32 chr_id)
 {
-	switch (chr_id) {
-	case CHRREF_OTHERPLAYER:
-	case CHRREF_TRACKEDPLAYER:
-	case CHRREF_ANTI:
-	case CHRREF_COOP:
-	case CHRREF_TARGET:
-	case CHRREF_VAREK:
-	case CHRREF_DUP:
-	case CHRREF_SEESHOT:
-	case CHRREF_SEEDIE:
-	case CHRREF_PRESET:
-	case CHRREF_SELF:
-		return 1;
-	default:
-		return 0;
-	}
+	return aigraph::isChrSelector(chr_id) ? 1 : 0;
 }
 
 s32 s_aiGraphRuntimeChrIsSourceSpawned(chrdata *chr)
@@ -540,15 +554,21 @@ s32 s_aiGraphRuntimeCharacterRefLooksSourceBacked(chrdata *basechr, s32 chr_id, 
 static s32 s_resolveCharacterRef(const char *action, chrdata *basechr, s32 chr_id, s32 *out_count, chrdata **out_chr,
 		s32 *out_selector, bool optional)
 {
+	s_set(out_selector, s_aiGraphChrIdIsRuntimeSelector(chr_id));
+	return s_aiGraphResolveFoundCharacterRef(action, chr_id, chr_id < 0 ? nullptr : chrFindById(basechr, chr_id),
+			optional, out_count, out_chr);
+}
+
+s32 s_aiGraphResolveFoundCharacterRef(const char *action, s32 chr_id, chrdata *chr, s32 optional, s32 *out_count,
+		chrdata **out_chr)
+{
 	s_set(out_count, 0);
 	s_setPtr(out_chr, (chrdata *)nullptr);
-	const s32 selector = s_aiGraphChrIdIsRuntimeSelector(chr_id);
-	s_set(out_selector, selector);
 	if (chr_id < 0) {
 		s_aiGraphRuntimeFailuref(action, CUT, "invalid character id %d", chr_id);
 		return 0;
 	}
-	chrdata *chr = chrFindById(basechr, chr_id);
+	const s32 selector = s_aiGraphChrIdIsRuntimeSelector(chr_id);
 	if (chr && chr->prop) {
 		if (isPlayerProp(chr) || (selector && isChrProp(chr)) || isSourceSpawned(chr)) {
 			s_setPtr(out_chr, chr);

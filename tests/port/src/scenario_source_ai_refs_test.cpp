@@ -418,27 +418,40 @@ TEST_F(ScenarioAiRefs, TheGatesInlineChecksGiveWhatTheFullChecksGive)
 {
 	// Every kind of character of the world and none, in the states that change a check's answer: as activated,
 	// without the setup character source, with the stream's rows in place of the compiled table, a match whose
-	// graph is an "mp" one (the legacy character among the participants), the graph inactive, and inactive without
-	// the setup character source.
+	// graph is an "mp" one (the legacy character among the participants), the graph inactive, inactive without
+	// the setup character source, the spawned table emptied, an "mp" match whose only rows are its participants
+	// (neither the compiled table nor the stream has character rows), and a source character whose prop is an
+	// object's.
 	std::vector<chrdata *> chrs = { nullptr };
 	for (chrdata &c : world.slots) {
 		chrs.push_back(&c);
 	}
+	const auto mpMatch = [&] {
+		snprintf(S().level_global_settings_kind, sizeof(S().level_global_settings_kind), "mp");
+		g_Vars.normmplayerisrunning = 1;
+		g_MpNumChrs = 1;
+		g_MpAllChrPtrs[0] = world.chr(LEGACY_CHR);
+	};
+	u32 *const stream = g_StageSetup.props;
+	std::vector<u32> bare = { (u32)OBJTYPE_END << 24 };
+	prop *const sourceProp = world.chr(SOURCE_CHR_FIRST)->prop;
 	const std::function<void()> states[] = {
 		[] {},
 		[&] { S().spawns_path[0] = '\0'; },
 		[&] { S().source_setup_chr_count = 0; },
-		[&] {
-			snprintf(S().level_global_settings_kind, sizeof(S().level_global_settings_kind), "mp");
-			g_Vars.normmplayerisrunning = 1;
-			g_MpNumChrs = 1;
-			g_MpAllChrPtrs[0] = world.chr(LEGACY_CHR);
-		},
+		mpMatch,
 		[&] { S().level_graph_active = 0; },
 		[&] {
 			S().level_graph_active = 0;
 			S().spawns_path[0] = '\0';
 		},
+		[&] { S().source_spawned_chr_count = 0; },
+		[&] {
+			mpMatch();
+			S().source_setup_chr_count = 0;
+			g_StageSetup.props = bare.data();
+		},
+		[&] { sourceProp->type = PROPTYPE_OBJ; },
 	};
 	using Check = s32 (*)(const char *, chrdata *, s32 *, s32 *);
 	const std::pair<Check, Check> checks[] = {
@@ -450,10 +463,71 @@ TEST_F(ScenarioAiRefs, TheGatesInlineChecksGiveWhatTheFullChecksGive)
 				 return aigraph::requireOptionalChrStatePointer(a, c, n, m); },
 				s_aiGraphRequireOptionalRuntimeCharacterStatePointer },
 	};
+	// The gates' own forms: once their note is written they ask only whether the character passes (count and number
+	// unset), else they give the full checks' count and number; the resolver looks the character up itself.
+	using Quick = aigraph::ChrCheck (*)(const char *, chrdata *, bool);
+	const std::pair<Quick, Check> quick[] = {
+		{ [](const char *a, chrdata *c, bool d) { return aigraph::optionalChrPointer(a, c, d); },
+				s_aiGraphRequireOptionalRuntimeCharacterPointer },
+		{ [](const char *a, chrdata *c, bool d) { return aigraph::optionalChrStatePointer(a, c, d); },
+				s_aiGraphRequireOptionalRuntimeCharacterStatePointer },
+	};
+	std::vector<s32> ids = { -1, DEPARTED_CHR, 77, CHRREF_SELF, CHRREF_TARGET, CHRREF_PRESET, CHRREF_VAREK };
+	for (chrdata &c : world.slots) {
+		ids.push_back(c.chrnum);
+	}
+	chrdata *base = world.chr(SOURCE_CHR_FIRST + 1);
+	base->target = (s16)world.propIndex(world.chr(LEGACY_CHR)->prop);
 	const scenario_source_graph_state activated = S();
 	for (size_t st = 0; st < sizeof(states) / sizeof(states[0]); st++) {
 		S() = activated;
+		g_StageSetup.props = stream;
+		sourceProp->type = PROPTYPE_CHR;
 		states[st]();
+		for (size_t k = 0; k < sizeof(quick) / sizeof(quick[0]); k++) {
+			for (chrdata *chr : chrs) {
+				for (bool detail : { false, true }) {
+					SCOPED_TRACE("state " + std::to_string(st) + ", gate check " + std::to_string(k) + ", chr "
+							+ std::to_string(chr ? chr->chrnum : -1) + (detail ? ", detail" : ""));
+					LogMark inlineMark;
+					const aigraph::ChrCheck c = quick[k].first("x", chr, detail);
+					const std::vector<std::string> inlineReasons = reasons(inlineMark);
+					s32 count = -5, chrnum = -5;
+					LogMark fullMark;
+					EXPECT_EQ(c.ok, quick[k].second("x", chr, &count, &chrnum));
+					EXPECT_EQ(inlineReasons, reasons(fullMark));
+					if (detail || !c.ok) {
+						EXPECT_EQ(c.count, count);
+						EXPECT_EQ(c.chrnum, chrnum);
+					}
+				}
+			}
+		}
+		for (chrdata *from : { base, (chrdata *)nullptr }) {
+			for (s32 id : ids) {
+				for (bool optional : { false, true }) {
+					for (bool detail : { false, true }) {
+						SCOPED_TRACE("state " + std::to_string(st) + ", id " + std::to_string(id)
+								+ (from ? "" : ", no base") + (optional ? ", optional" : "") + (detail ? ", detail" : ""));
+						s32 inlineCount = -5, fullCount = -5;
+						chrdata *inlineChr = world.chr(PROPLESS_CHR), *fullChr = world.chr(PROPLESS_CHR);
+						LogMark inlineMark;
+						const s32 r = aigraph::resolveChrRef("x", from, id, optional, detail, &inlineCount, &inlineChr);
+						const std::vector<std::string> inlineReasons = reasons(inlineMark);
+						LogMark fullMark;
+						EXPECT_EQ(r, optional ? s_aiGraphResolveOptionalRuntimeCharacterRefOrSelector("x", from, id,
+												&fullCount, &fullChr, nullptr)
+											  : s_aiGraphRequireRuntimeCharacterRefFromBase("x", from, id, &fullCount,
+												&fullChr));
+						EXPECT_EQ(inlineChr, fullChr);
+						EXPECT_EQ(inlineReasons, reasons(fullMark));
+						if (detail || !r) {
+							EXPECT_EQ(inlineCount, fullCount);
+						}
+					}
+				}
+			}
+		}
 		for (size_t k = 0; k < sizeof(checks) / sizeof(checks[0]); k++) {
 			for (chrdata *chr : chrs) {
 				SCOPED_TRACE("state " + std::to_string(st) + ", check " + std::to_string(k) + ", chr "
@@ -491,9 +565,75 @@ TEST_F(ScenarioAiRefs, TheGatesInlineChecksGiveWhatTheFullChecksGive)
 			}
 		}
 	}
+	g_StageSetup.props = stream;
 	g_Vars.normmplayerisrunning = 0;
 	g_MpNumChrs = 0;
 	memset(g_MpAllChrPtrs, 0, sizeof(g_MpAllChrPtrs));
+}
+
+TEST_F(ScenarioAiRefs, TheGatesLookUpsFollowTheNumberIndex)
+{
+	// The gates remember where the number index held a number. After every change of the index (a number given to
+	// the character beside its holder, before it and after it, where the search meets it first; renumberings each
+	// way; a removal moving the numbers after it; a return; a number held twice; the index copied elsewhere, then
+	// shortened into a copy of its own length; a number whose slot lies past the slots) each look-up, the first and
+	// the remembered one, gives what chrFindById gives, for numbers past the hints' table too.
+	chrdata *base = world.chr(SOURCE_CHR_FIRST);
+	chrdata *moved = world.chr(SOURCE_CHR_FIRST + 1);
+	const s32 legacySlot = (s32)(world.chr(LEGACY_CHR) - world.slots.data());
+	std::vector<s16> nums, indexes, shortNums, shortIndexes;
+	chrdata *before = world.chr(SOURCE_CHR_FIRST + 2);
+	const std::function<void()> changes[] = {
+		[] {},
+		[&] { chrSetChrnum(before, SOURCE_CHR_FIRST + 3); },
+		[&] { chrSetChrnum(before, SOURCE_CHR_FIRST + 2); },
+		[&] { chrSetChrnum(before, SOURCE_CHR_FIRST + 1); },
+		[&] { chrSetChrnum(before, SOURCE_CHR_FIRST + 2); },
+		[&] { chrSetChrnum(moved, 150); },
+		[&] { chrSetChrnum(moved, 5); },
+		[&] { chrDeregister(SOURCE_CHR_FIRST); },
+		[&] { chrRegister(SOURCE_CHR_FIRST, 0); },
+		[&] {
+			chrDeregister(LEGACY_CHR);
+			chrRegister(SOURCE_CHR_FIRST + 2, legacySlot);
+		},
+		[&] {
+			nums.assign(g_Chrnums, g_Chrnums + g_NumChrSlots);
+			indexes.assign(g_ChrIndexes, g_ChrIndexes + g_NumChrSlots);
+			g_Chrnums = nums.data();
+			g_ChrIndexes = indexes.data();
+		},
+		[&] {
+			chrDeregister(g_Chrnums[g_NumChrs - 1]);
+			shortNums.assign(g_Chrnums, g_Chrnums + g_NumChrs);
+			shortIndexes.assign(g_ChrIndexes, g_ChrIndexes + g_NumChrs);
+			g_Chrnums = shortNums.data();
+			g_ChrIndexes = shortIndexes.data();
+		},
+		[&] { g_ChrIndexes[0] = (s16)g_NumChrSlots; },
+	};
+	for (size_t k = 0; k < sizeof(changes) / sizeof(changes[0]); k++) {
+		changes[k]();
+		for (s32 id = -2; id < 300; id++) {
+			SCOPED_TRACE("change " + std::to_string(k) + ", id " + std::to_string(id));
+			ASSERT_EQ(aigraph::findChr(base, id), chrFindById(base, id));
+			ASSERT_EQ(aigraph::findChr(base, id), chrFindById(base, id));
+		}
+	}
+	// A gate acts on the character the number names now. The character is removed by its number, then given the
+	// departed source number: its old number removes nobody, the departed one removes it.
+	world.build();
+	base = world.chr(SOURCE_CHR_FIRST);
+	moved = world.chr(SOURCE_CHR_FIRST + 1);
+	S().ai_action_remove_chr_logged = 1;
+	scenarioSourceAiGraphExecuteRemoveChr(base, SOURCE_CHR_FIRST + 1);
+	EXPECT_EQ(moved->hidden & CHRH_REMOVE, (u32)CHRH_REMOVE);
+	moved->hidden = 0;
+	chrSetChrnum(moved, DEPARTED_CHR);
+	scenarioSourceAiGraphExecuteRemoveChr(base, SOURCE_CHR_FIRST + 1);
+	EXPECT_EQ(moved->hidden & CHRH_REMOVE, 0u);
+	scenarioSourceAiGraphExecuteRemoveChr(base, DEPARTED_CHR);
+	EXPECT_EQ(moved->hidden & CHRH_REMOVE, (u32)CHRH_REMOVE);
 }
 
 TEST_F(ScenarioAiRefs, TheWalkCacheAgreesWithTheWalks)
