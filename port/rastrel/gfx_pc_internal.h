@@ -145,6 +145,9 @@ struct TextureCacheKey {
 	const uint8_t *palette_addrs[2];
 	uint8_t fmt, siz;
 	uint8_t palette_index;
+	/* The load had no size: the entry holds the transparent stand-in, kept
+	 * apart from the decode of the same texels loaded with a size. */
+	bool empty;
 	bool operator==(const TextureCacheKey &) const = default;
 };
 

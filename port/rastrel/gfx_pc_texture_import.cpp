@@ -3,10 +3,11 @@
  *
  * When a triangle samples a tile whose state changed, import_texture finds
  * the decoded texture in the cache, keyed by the source texels' address, the
- * palettes (colour-indexed formats only), format, size and the tile's palette
- * number; on a miss it decodes the console texels (RGBA 16/32, IA 4/8/16,
- * I 4/8, CI 4/8) into RGBA8 in one preallocated staging buffer and uploads
- * them into the entry's GPU texture.
+ * palettes (colour-indexed formats only), format, size, the tile's palette
+ * number and whether the load has a size (one without stands in as one
+ * transparent texel); on a miss it decodes the console texels (RGBA 16/32,
+ * IA 4/8/16, I 4/8, CI 4/8) into RGBA8 in one preallocated staging buffer
+ * and uploads them into the entry's GPU texture.
  *
  * Concepts:
  * - The cache holds at most 1024 entries; the least recently used one is
@@ -468,12 +469,18 @@ void gfx_texture_cache_delete(const uint8_t *orig_addr)
 
 // [SECTION] import
 
-bool import_texture_has_valid_dimensions(int tile, const struct LoadedTexture *loaded)
+static bool s_hasSize(int tile, const struct LoadedTexture *loaded)
 {
 	const struct TextureTile &tt = rdp.texture_tile[tile & 7];
-	if (loaded->size_bytes != 0 && loaded->line_size_bytes != 0 && tt.line_size_bytes != 0) {
+	return loaded->size_bytes != 0 && loaded->line_size_bytes != 0 && tt.line_size_bytes != 0;
+}
+
+bool import_texture_has_valid_dimensions(int tile, const struct LoadedTexture *loaded)
+{
+	if (s_hasSize(tile, loaded)) {
 		return true;
 	}
+	const struct TextureTile &tt = rdp.texture_tile[tile & 7];
 	sysLogPrintf(LOG_WARNING,
 		"RASTREL.TEXTURE: zero-sized texture import skipped tile=%d fmt=%u siz=%u loaded_size=%u loaded_line=%u "
 		"tile_line=%u",
@@ -527,6 +534,9 @@ void import_texture(int i, int tile, bool importReplacement)
 	key.fmt = fmt;
 	key.siz = siz;
 	key.palette_index = tt.palette;
+	// Configurations without a size load the texels of textures others draw
+	// with a size: their stand-in must not be what those find.
+	key.empty = !s_hasSize(tile, &lt);
 
 	if (!gfx_texture_cache_lookup(i, key)) {
 		// 5.

@@ -364,6 +364,7 @@ void s_draw(Scene &s, const float *vp, const int *viewport)
 	const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
 	const GLboolean cull = glIsEnabled(GL_CULL_FACE);
 	const GLboolean blend = glIsEnabled(GL_BLEND);
+	const GLboolean offset = glIsEnabled(GL_POLYGON_OFFSET_FILL);
 	const GLboolean tex2d = tex2dEnable ? glIsEnabled(GL_TEXTURE_2D) : GL_FALSE;
 	glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
 	glActiveTexture(GL_TEXTURE1);
@@ -382,6 +383,9 @@ void s_draw(Scene &s, const float *vp, const int *viewport)
 		glEnable(GL_TEXTURE_2D);
 	}
 	glDisable(GL_BLEND);
+	// The display list's decals leave their depth offset on; the scene
+	// drawn with it would take their place in front of the walls.
+	glDisable(GL_POLYGON_OFFSET_FILL);
 	glUseProgram(s.shader);
 	const GLint uVP = glGetUniformLocation(s.shader, "u_VP");
 	const GLint uTex = glGetUniformLocation(s.shader, "u_Tex");
@@ -449,6 +453,7 @@ void s_draw(Scene &s, const float *vp, const int *viewport)
 	depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
 	cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
 	blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+	offset ? glEnable(GL_POLYGON_OFFSET_FILL) : glDisable(GL_POLYGON_OFFSET_FILL);
 	if (tex2dEnable) {
 		tex2d ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
 	}

@@ -20,6 +20,7 @@
 #include "game/stagetable.h"
 #include "game/tex.h"
 #include "gbi.h"
+#include "lib/gu.h"
 #include "lib/mtx.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
@@ -151,13 +152,43 @@ static void bgHandOverCamera(void)
 	scenarioSceneRendererSetCameraFrame(p->cam_pos.f, p->cam_look.f, p->cam_up.f, fovy, aspect, zr.near, zr.far);
 }
 
-/* The scene of this view: its record in frame memory, filled from the camera just handed over. */
+/*
+ * The scene shares the depth buffer with what the display list draws onto the background: the wall hits lie on its
+ * walls under the player's fixed-point view-projection matrix and a room matrix, as the console drew its rooms. The
+ * camera frame's float matrix differs from the fixed point's by its rounding, which moves depths by a hundred and
+ * more units of a 24-bit buffer, far past a decal's offset, and the decal sinks into the wall. So the scene is drawn
+ * with that very matrix, decoded as the renderer decodes it, after the rooms' step from world positions to the draw
+ * world (less the draw offset, times the matrix scale).
+ */
+static void bgSceneViewFromDisplayList(gfxsceneview *view, const player *p)
+{
+	f32 pv[4][4];
+	guMtxL2F(pv, p->orthomtxl);
+	const f32 s = var8005ef10[0] / 65536.0f;
+	const coord &off = p->globaldrawworldoffset;
+	// Column-major, as the scene renderer takes it: element i * 4 + j multiplies position component i into clip
+	// component j, as pv[i][j] does for a row vector.
+	f32 *vp = view->view_projection;
+	for (s32 j = 0; j < 4; j++) {
+		for (s32 i = 0; i < 3; i++) {
+			vp[i * 4 + j] = s * pv[i][j];
+		}
+		vp[12 + j] = pv[3][j] - s * (off.x * pv[0][j] + off.y * pv[1][j] + off.z * pv[2][j]);
+	}
+}
+
+/* The scene of this view: its record in frame memory, from the camera just handed over (which also tells whether
+ * the scene draws at all) and then, when the player has one, from the display list's matrix. */
 static Gfx *bgDrawSceneCommand(Gfx *gdl)
 {
-	void *view = gfxAllocate(sizeof(gfxsceneview));
+	gfxsceneview *view = (gfxsceneview *)gfxAllocate(sizeof(gfxsceneview));
 
-	if (view && !scenarioSceneRendererFillView((gfxsceneview *)view)) {
+	if (view && !scenarioSceneRendererFillView(view)) {
 		view = NULL;
+	}
+	const player *p = g_Vars.currentplayer;
+	if (view && p && p->orthomtxl) {
+		bgSceneViewFromDisplayList(view, p);
 	}
 
 	return bgCmd(gdl, (uintptr_t)GBI_DRAWSCENE_EXT << 24, (uintptr_t)view);

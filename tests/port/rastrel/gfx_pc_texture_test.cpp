@@ -396,6 +396,42 @@ TEST_F(GfxTexture, EmptyOrOversizedTexturesBecomeOneTransparentTexel)
 	}
 }
 
+TEST_F(GfxTexture, ALoadWithoutASizeDoesNotHideTheTexelsFromALoadWithOne)
+{
+	// Two configurations of one texture, the first without a size (a placeholder row): its transparent stand-in
+	// is cached apart, and the sized load still decodes the texels (8 x 2 intensity texels of 0x80).
+	static uint8_t texels[16];
+	memset(texels, 0x80, sizeof(texels));
+	struct Case {
+		const char *name;
+		uint32_t tile_line, loaded_line, size;
+	} empties[] = {{"zero tile line", 0, 16, 16}, {"zero load", 8, 0, 0}};
+	auto import = [](uint32_t tile_line, uint32_t loaded_line, uint32_t size) {
+		rdp.texture_tile[0].fmt = TEX_I;
+		rdp.texture_tile[0].siz = TEX_8B;
+		rdp.texture_tile[0].line_size_bytes = tile_line;
+		rdp.loaded_texture[0].addr = texels;
+		rdp.loaded_texture[0].line_size_bytes = loaded_line;
+		rdp.loaded_texture[0].size_bytes = size;
+		import_texture(0, 0, false);
+	};
+	for (const Case &c : empties) {
+		gfxTestResetRenderer();
+		import(c.tile_line, c.loaded_line, c.size);
+		EXPECT_EQ(lastUpload().width, 1) << c.name;
+		import(8, 16, 16);
+		const Upload u = lastUpload();
+		EXPECT_EQ(u.width, 8) << c.name;
+		EXPECT_EQ(u.height, 2) << c.name;
+		EXPECT_EQ(u.at(7, 1), (Rgba{0x80, 0x80, 0x80, 0x80})) << c.name;
+		EXPECT_EQ(gfx_texture_cache_size(), 2u) << c.name;
+		// Each stays cached: neither is decoded again.
+		import(c.tile_line, c.loaded_line, c.size);
+		import(8, 16, 16);
+		EXPECT_EQ(gfxRecorder().count(GfxRecord::UPLOAD_TEXTURE), 2u) << c.name;
+	}
+}
+
 TEST_F(GfxTexture, UnloadedDetailTilesReadTheTextureImage)
 {
 	// With level of detail on, tiles from the first plus the detail offset

@@ -3,7 +3,9 @@
  * the GLB fixtures land at their projected pixels with their textures,
  * secondary half-mix, vertex colours, white for a corrupt image, alpha
  * cut-out and opaque half-alpha; the OpenGL state seen after a draw is the
- * state before it; camera and activation rules with their once-only lines.
+ * state before it, and a depth offset left on by the display list's decals
+ * does not move the scene's depths; camera and activation rules with their
+ * once-only lines.
  */
 #include <math.h>
 #include <stdlib.h>
@@ -98,6 +100,7 @@ TEST_F(SceneGl, GlStateAfterADrawEqualsTheStateBefore)
 	glDisable(GL_DEPTH_TEST);
 	glDepthFunc(GL_GREATER);
 	glDepthMask(GL_FALSE);
+	glEnable(GL_POLYGON_OFFSET_FILL);
 	glViewport(3, 5, 70, 90);
 	glUseProgram(0);
 
@@ -118,6 +121,7 @@ TEST_F(SceneGl, GlStateAfterADrawEqualsTheStateBefore)
 		glGetIntegerv(GL_TEXTURE_BINDING_2D, &v[13]);
 		glActiveTexture((GLenum)v[11]);
 		glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &v[14]);
+		v[15] = glIsEnabled(GL_POLYGON_OFFSET_FILL);
 		return v;
 	};
 	const std::vector<GLint> before = snapshot();
@@ -133,9 +137,40 @@ TEST_F(SceneGl, GlStateAfterADrawEqualsTheStateBefore)
 	glActiveTexture(GL_TEXTURE0);
 	glDisable(GL_BLEND);
 	glDisable(GL_CULL_FACE);
+	glDisable(GL_POLYGON_OFFSET_FILL);
 	glEnable(GL_DEPTH_TEST);
 	glDepthFunc(GL_LEQUAL);
 	glDepthMask(GL_TRUE);
+}
+
+TEST_F(SceneGl, ADecalsDepthOffsetLeftOnDoesNotMoveTheScenesDepths)
+{
+	// The display list's decal mode turns a depth offset on, and draws without a depth test leave it on. The scene
+	// drawn next must keep its own depths, or the wall moves forward with the decals and hides them.
+	ASSERT_EQ(scenarioSceneRendererActivate("offset", path("quad_tex").c_str()), 1);
+	scenarioSceneRendererSetCameraFrame(kPos, kLook, kUp, 90.0f, 1.0f, 0.1f, 100.0f);
+	GLint draw = 0, read = 0;
+	glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+	glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	auto depthAt = [](bool offset) {
+		glDepthMask(GL_TRUE);
+		glClear(GL_DEPTH_BUFFER_BIT);
+		offset ? glEnable(GL_POLYGON_OFFSET_FILL) : glDisable(GL_POLYGON_OFFSET_FILL);
+		glPolygonOffset(-2.0f, -4096.0f);
+		scenarioSceneRendererRender(GFX_GL_SIZE, GFX_GL_SIZE);
+		float d = -1;
+		glReadPixels(96, GFX_GL_SIZE - 1 - 160, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &d);
+		return d;
+	};
+	const float plain = depthAt(false);
+	EXPECT_GT(plain, 0.0f);
+	EXPECT_LT(plain, 1.0f) << "the quad is drawn there";
+	EXPECT_EQ(plain, depthAt(true));
+	glDisable(GL_POLYGON_OFFSET_FILL);
+	glPolygonOffset(0.0f, 0.0f);
+	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, (GLuint)draw);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)read);
 }
 
 TEST_F(SceneGl, CameraRulesAndTheirOnceOnlyLines)

@@ -1,7 +1,8 @@
 /*
  * The background pass as command lists: a frame without slots, the fixture
  * stage's two visible rooms, slots sorted by draw order, the scissor in a
- * 1280 x 960 window, the camera's fall-backs, and the glare pass.
+ * 1280 x 960 window, the camera's fall-backs, the scene's view record under
+ * the display list's own matrix, and the glare pass.
  */
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "game/bgrender.h"
 #include "game/roomlight.h"
 #include "gbi.h"
+#include "lib/gu.h"
 #include "lib/mtx.h"
 #include "stage_world_env.h"
 #include "gfx_pc.h"
@@ -181,6 +183,44 @@ TEST(BgRender, FrameWithoutSlotsAndTheFixtureStage)
 	EXPECT_EQ(got[6].w0, scene.w0) << "one scene command per view";
 	got[6] = scene; // its record is this frame's own
 	EXPECT_EQ(got, concat({lights(), {segment, scene, view}, front, {view, ortho()}, back, {view, view, closing}}));
+}
+
+TEST(BgRender, TheSceneTakesWorldPositionsThroughTheDisplayListsOwnMatrix)
+{
+	// The wall hits reach the screen through the player's fixed-point view-projection matrix and a room matrix (the
+	// room's place less the draw offset, times the matrix scale). The scene's record takes world positions through
+	// the same numbers, so the two share depths to a float's rounding, not the fixed point's.
+	RenderEnv env;
+	f32 pv[4][4] = {{-1.299f, -0.0043f, 0.00044f, 0.00044f}, {-0.0033f, 1.728f, -0.0686f, -0.0684f},
+		{0.00035f, 0.1185f, 0.99965f, 0.99765f}, {390.23f, -273.38f, -9.2534f, 10.7451f}};
+	Mtx fixed;
+	guMtxF2L(pv, &fixed);
+	f32 decoded[4][4];
+	guMtxL2F(decoded, &fixed);
+	env.pl.orthomtxl = &fixed;
+	env.pl.globaldrawworldoffset = {{{1000, 20, -500}}};
+	const f32 scale = var8005ef10[0];
+	var8005ef10[0] = 2 * 65536.0f;
+	const std::vector<Cmd> got = render(bgRender);
+	var8005ef10[0] = scale;
+	env.pl.orthomtxl = nullptr;
+
+	const gfxsceneview *view = nullptr;
+	for (const Cmd &c : got) {
+		if (c.w0 == (uintptr_t)GBI_DRAWSCENE_EXT << 24) {
+			view = (const gfxsceneview *)c.w1;
+		}
+	}
+	ASSERT_NE(view, nullptr);
+	const f32 *vp = view->view_projection;
+	for (const coord &w : {coord{{{1300, 159, -500}}}, coord{{{1296, 120, 0}}}, coord{{{0, 0, 0}}}}) {
+		const f32 d[3] = {2 * (w.x - 1000), 2 * (w.y - 20), 2 * (w.z + 500)};
+		for (s32 j = 0; j < 4; j++) {
+			const f32 want = d[0] * decoded[0][j] + d[1] * decoded[1][j] + d[2] * decoded[2][j] + decoded[3][j];
+			const f32 clip = vp[j] * w.x + vp[4 + j] * w.y + vp[8 + j] * w.z + vp[12 + j];
+			EXPECT_NEAR(want, clip, 1e-5f * (1 + fabsf(want))) << w.x << "," << w.y << "," << w.z << " " << j;
+		}
+	}
 }
 
 TEST(BgRender, SlotsAreSortedStablyByDrawOrder)
