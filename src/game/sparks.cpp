@@ -432,7 +432,10 @@ Gfx *sparksRender(Gfx *gdl)
 
 		Mtxf local;
 		mtx4LoadIdentity(&local);
-		local.m[0][0] = local.m[1][1] = local.m[2][2] = local.m[3][3] = 0.05f;
+		// Particle positions are in twentieths of a unit. The scale is the axes' alone: a w of 0.05 as well
+		// would divide the group's position by it after projection, drawing the sparks at 20 times their
+		// distance, behind the walls.
+		local.m[0][0] = local.m[1][1] = local.m[2][2] = 0.05f;
 		local.m[3][0] = g.pos.x;
 		local.m[3][1] = g.pos.y;
 		local.m[3][2] = g.pos.z;

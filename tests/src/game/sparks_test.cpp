@@ -249,6 +249,41 @@ TEST_F(Sparks, DrawsOneTriangleForEachLiveParticleOfVisibleGroups)
 	EXPECT_EQ(0, triangles());
 }
 
+TEST_F(Sparks, TheGroupMatrixPlacesEachParticleAtTheGroupInTwentiethsOfAUnit)
+{
+	// The world-to-camera matrix is the identity: each vertex the group matrix transforms lands at the group's
+	// position plus a twentieth of its own, with w 1 (a w of 0.05 would draw the group 20 times as far away).
+	rooms[1].flags |= ROOMFLAG_ONSCREEN;
+	coord at = {{{40, -20, -500}}};
+	sparksCreate(1, nullptr, &at, nullptr, nullptr, 0);
+	Gfx *end = sparksRender(gdl.data());
+	const Mtx *mtx = nullptr;
+	const Vtx *vertices = nullptr;
+	for (Gfx *g = gdl.data(); g < end && !vertices; g++) {
+		if ((u32)g->words.w0 == 0x01020040u) {
+			mtx = (const Mtx *)g->words.w1;
+		} else if ((u32)g->words.w0 == 0x04200024u) {
+			vertices = (const Vtx *)g->words.w1;
+		}
+	}
+	ASSERT_TRUE(mtx && vertices);
+	Mtxf m;
+	mtx00016798(mtx, &m);
+	for (s32 i = 0; i < 3; i++) {
+		const f32 v[4] = {(f32)vertices[i].x, (f32)vertices[i].y, (f32)vertices[i].z, 1};
+		f32 out[4] = {};
+		for (s32 c = 0; c < 4; c++) {
+			for (s32 r = 0; r < 4; r++) {
+				out[c] += v[r] * m.m[r][c];
+			}
+		}
+		EXPECT_NEAR(1.0f, out[3], 1e-4f) << i;
+		for (s32 k = 0; k < 3; k++) {
+			EXPECT_NEAR(at.f[k] + v[k] * 0.05f, out[k] / out[3], 0.01f) << i << " " << k;
+		}
+	}
+}
+
 TEST_F(Sparks, XrayHidesSparksBeyondItsRangeAndFadesTheOuterEdge)
 {
 	rooms[1].flags |= ROOMFLAG_ONSCREEN;
