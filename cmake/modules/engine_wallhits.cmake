@@ -57,3 +57,10 @@ if(TARGET qv_wallhit_gl_test)
   target_include_directories(qv_wallhit_gl_test PRIVATE
     ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel ${CMAKE_SOURCE_DIR}/tests/fixtures)
 endif()
+
+# The program on the fixture stage: a shot's decal where its corners project, its sparks, and its fading once the
+# room's limit is passed.
+qv_test(qv_wallhit_program_test SOURCES tests/src/game/wallhit_program_test.cpp XVFB TIMEOUT 400)
+if(TARGET qv_wallhit_program_test)
+  add_dependencies(qv_wallhit_program_test QorvaneVell qv_romfixture_tool)
+endif()

@@ -10,11 +10,14 @@
  *
  * The rows of these tables are game data this system does not carry. The
  * built-in sources are placeholders of our own (zero-filled: every
- * configuration names texture 0, the lists hold no reference and end at
- * their last row); a source can be replaced with texSetStageTableSource
- * (tests install their own rows).
+ * configuration names texture 0 without a size, the lists hold no reference
+ * and end at their last row), except the wall-hit and spark configurations,
+ * which draw from texels kept here; a source can be replaced with
+ * texSetStageTableSource (tests install their own rows).
  */
 #include <string.h>
+
+#include <array>
 
 #include "game/tex.h"
 #include "lib/memp.h"
@@ -59,7 +62,50 @@ static const Gfx g_TcGdl3[14] = {TEX_NOOPS4, TEX_NOOPS4, TEX_NOOPS4, {}, TEX_END
 #undef TEX_NOOPS4
 #undef TEX_ENDDL
 static const texturepair g_TcExplosionTexturePairs[15] = {};
-static const textureconfig g_TcWallhitConfigs[18] = {};
+
+// Placeholder rows for the wall hits and sparks, copied from nothing. A
+// configuration without a size draws one transparent texel, so no decal or
+// spark would show; these name 8 x 8 RGBA 32-bit texels of our own (words
+// 0xRRGGBBAA; the word is already an address, which selection uses as it
+// is): a white spot with clear corners for every decal, plain white for the
+// sparks. Their colours come from the shade.
+namespace {
+using Texels8x8 = std::array<u32, 64>;
+
+constexpr Texels8x8 s_spot(bool round)
+{
+	Texels8x8 t{};
+	for (s32 y = 0; y < 8; y++) {
+		for (s32 x = 0; x < 8; x++) {
+			// The three texels of each corner nearest it stay clear.
+			const s32 dx = x < 4 ? x : 7 - x, dy = y < 4 ? y : 7 - y;
+			t[y * 8 + x] = !round || dx + dy >= 2 ? 0xffffffffu : 0xffffff00u;
+		}
+	}
+	return t;
+}
+
+alignas(16) const Texels8x8 s_WallhitTexels = s_spot(true);
+alignas(16) const Texels8x8 s_SparkTexels = s_spot(false);
+
+/* A row naming texels: RGBA (format 0) at 32 bits (depth 3), one level, wrapping. */
+textureconfig s_texelsRow(const Texels8x8 &texels)
+{
+	textureconfig c{};
+	c.textureptr = (u8 *)texels.data();
+	c.width = 8;
+	c.height = 8;
+	c.format = 0;
+	c.depth = 3;
+	return c;
+}
+} // namespace
+
+#define TEX_SPOT s_texelsRow(s_WallhitTexels)
+#define TEX_SPOTS6 TEX_SPOT, TEX_SPOT, TEX_SPOT, TEX_SPOT, TEX_SPOT, TEX_SPOT
+static const textureconfig g_TcWallhitConfigs[18] = {TEX_SPOTS6, TEX_SPOTS6, TEX_SPOTS6};
+#undef TEX_SPOTS6
+#undef TEX_SPOT
 static const textureconfig g_TcBeamConfigs[5] = {};
 static const textureconfig g_TcLaserConfigs[1] = {};
 static const textureconfig g_TcGroup03Configs[1] = {};
@@ -72,7 +118,7 @@ static const textureconfig g_TcScreenConfigs[96] = {};
 static const textureconfig g_TcSkyWaterConfigs[3] = {};
 static const textureconfig g_TcGroup11Configs[6] = {};
 static const textureconfig g_TcLightGlareConfigs[10] = {};
-static const textureconfig g_TcSparkConfigs[1] = {};
+static const textureconfig g_TcSparkConfigs[1] = {s_texelsRow(s_SparkTexels)};
 static const textureconfig g_TcGeneralConfigs[56] = {};
 static const textureconfig g_TcRadarConfigs[1] = {};
 

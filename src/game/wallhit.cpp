@@ -480,6 +480,17 @@ extern "C" void wallhitCreateWith20Args(coord *relpos, coord *normal, coord *vie
 		hit->basecolours[i] = {r, g, bl, al};
 		hit->finalcolours[i] = {(u8)(r * br), (u8)(g * br), (u8)(bl * br), (u8)(timermax > 0 ? 0 : al)};
 	}
+
+	// Where a decal lies, for whoever checks it on the screen: a background hit's corners in world units (its
+	// vertices are relative to the room), a prop hit's in the model's.
+	const coord at = objprop ? coord{{{0.0f, 0.0f, 0.0f}}} : *roomGetPosPtr(room);
+	const Vtx *c = hit->vertices;
+	sysLogPrintf(LOG_VERBOSE,
+			"WALLHIT: made %s %d texture %d at (%.1f,%.1f,%.1f) corners (%.0f,%.0f,%.0f) (%.0f,%.0f,%.0f) "
+			"(%.0f,%.0f,%.0f) (%.0f,%.0f,%.0f)",
+			objprop ? "on model matrix" : "in room", objprop ? mtxindex : room, texnum, relpos->x, relpos->y, relpos->z,
+			at.x + c[0].x, at.y + c[0].y, at.z + c[0].z, at.x + c[1].x, at.y + c[1].y, at.z + c[1].z,
+			at.x + c[2].x, at.y + c[2].y, at.z + c[2].z, at.x + c[3].x, at.y + c[3].y, at.z + c[3].z);
 }
 
 extern "C" s32 chrIsUsingPaintball(chrdata *chr)

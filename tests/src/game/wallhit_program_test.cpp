@@ -1,0 +1,300 @@
+// The program on the fixture stage served as solo stage 0x30, the player on
+// pad 0 at (300, 0, 0) looking along +z at room 1's textured wall at z 500.
+// Under Xvfb a --smoke script fires the pistol once at the wall: the verbose
+// log names the wall hit it made and its corners, the frames right after the
+// shot show its sparks, and later captures show the decal at the pixels a
+// pinhole projection of those corners gives (the camera fitted to the wall's
+// edges in the same capture). Then the player turns aside and the second gun
+// puts sixty more hits into the room, past the room's limit: the oldest, the
+// first decal, fades, and with the view turned back its place shows bare
+// wall while the later decals still draw.
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fixture_stage_run.h"
+#include "program_run.h"
+#include "screen_capture.h"
+#include "wall_camera.h"
+
+namespace {
+
+const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
+							  "DefaultHeight=480\n";
+
+using wallcam::white;
+
+/* A spark's streak: white at the particle to light yellow at its tips, never the wall's deeper yellow nor the grey
+ * of the shot's smoke. */
+bool spark(screencap::Rgb c)
+{
+	return c.r > 240 && c.g > 240 && c.b > 120;
+}
+
+/*
+ * The player's camera: at the eye the log names, looking along +z turned by `yaw` about the vertical, pitched down by
+ * `pitch` and rolled by `roll` (the view turned clockwise on the screen), with a vertical field of view of 60 degrees
+ * over the window's 480 rows; window pixels from the top left corner, screen right being world -x. The head's sway
+ * turns the view by a few pixels from capture to capture.
+ */
+struct View {
+	double eye[3] = {300, 159, 0};
+	double yaw = 0, pitch = 0, roll = 0;
+
+	void project(double px, double py, double pz, double *sx, double *sy) const
+	{
+		const double f = 240.0 / tan(M_PI / 6);
+		const double wx = px - eye[0], dy = py - eye[1], wz = pz - eye[2];
+		const double dx = wx * cos(yaw) - wz * sin(yaw), dz = wx * sin(yaw) + wz * cos(yaw);
+		const double zc = -dy * sin(pitch) + dz * cos(pitch), yc = dy * cos(pitch) + dz * sin(pitch);
+		const double u = f * -dx / zc, v = -f * yc / zc;
+		*sx = 320 + u * cos(roll) - v * sin(roll);
+		*sy = 240 + u * sin(roll) + v * cos(roll);
+	}
+};
+
+/*
+ * The turn of one capture, fitted to lines in the far wall's plane, where the decals lie: its ceiling and floor edges
+ * across the view and the corner where it meets the side wall at x 0 (the first column, right of column 500, whose
+ * colour is far from that row's wall). A grid search narrowed around its best point, on the squared distances of the
+ * lines' pixels from where the view projects the lines. False when the capture shows too little of them.
+ */
+bool fitView(const screencap::Image &img, const screencap::Box &win, View *view)
+{
+	std::vector<wallcam::Edge> edges = wallcam::wallEdges(img, win, {40, 120, 200, 280, 360, 440, 520});
+	wallcam::Edge corner{0, 0, 500, 0, 300, 500, {}};
+	for (int row = 120; row <= 320; row += 20) {
+		const screencap::Rgb wall = img.at(win.x0 + 500, win.y0 + row);
+		for (int x = 501; x < 640; x++) {
+			const screencap::Rgb p = img.at(win.x0 + x, win.y0 + row);
+			if (abs(p.r - wall.r) + abs(p.g - wall.g) + abs(p.b - wall.b) > 60) {
+				corner.seen.push_back({(double)x, row + 0.5});
+				break;
+			}
+		}
+	}
+	if (edges[0].seen.size() < 5 || corner.seen.size() < 8) {
+		return false;
+	}
+	edges.push_back(corner);
+	auto error = [&edges](const View &v) {
+		double sum = 0;
+		for (const wallcam::Edge &e : edges) {
+			double x1, y1, x2, y2;
+			v.project(e.ax, e.ay, e.az, &x1, &y1);
+			v.project(e.bx, e.by, e.bz, &x2, &y2);
+			for (const auto &[x, y] : e.seen) {
+				const double cross = (x - x1) * (y2 - y1) - (y - y1) * (x2 - x1);
+				sum += cross * cross / ((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+			}
+		}
+		return sum;
+	};
+	View centre = *view;
+	double span[3] = {0.05, 0.25, 0.05};
+	for (int round = 0; round < 12; round++) {
+		View best = centre;
+		double err = 1e300;
+		for (int i = -4; i <= 4; i++) {
+			for (int j = -4; j <= 4; j++) {
+				for (int k = -4; k <= 4; k++) {
+					View v = centre;
+					v.yaw += span[0] * i / 4, v.pitch += span[1] * j / 4, v.roll += span[2] * k / 4;
+					const double e = error(v);
+					if (e < err) {
+						err = e, best = v;
+					}
+				}
+			}
+		}
+		centre = best;
+		for (double &sp : span) {
+			sp /= 3;
+		}
+	}
+	*view = centre;
+	return true;
+}
+
+/* The screen box (window pixels, right and bottom edges exclusive) of a decal's four corners. */
+struct Quad {
+	double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+};
+
+Quad project(const View &view, const double corners[4][3])
+{
+	Quad q;
+	for (int i = 0; i < 4; i++) {
+		double sx, sy;
+		view.project(corners[i][0], corners[i][1], corners[i][2], &sx, &sy);
+		q.x0 = std::min(q.x0, sx), q.x1 = std::max(q.x1, sx), q.y0 = std::min(q.y0, sy), q.y1 = std::max(q.y1, sy);
+	}
+	return q;
+}
+
+/* The pixels matching `is` within `margin` of a box, as a box of their own (x1, y1 exclusive) and their count. */
+struct Found {
+	int count = 0;
+	int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+
+template <typename Is>
+Found near(const screencap::Image &img, const screencap::Box &win, const Quad &q, int margin, Is is)
+{
+	Found f;
+	for (int y = (int)q.y0 - margin; y < (int)q.y1 + margin; y++) {
+		for (int x = (int)q.x0 - margin; x < (int)q.x1 + margin; x++) {
+			if (is(img.at(win.x0 + x, win.y0 + y))) {
+				f.count++;
+				f.x0 = std::min(f.x0, x), f.y0 = std::min(f.y0, y), f.x1 = std::max(f.x1, x + 1),
+				f.y1 = std::max(f.y1, y + 1);
+			}
+		}
+	}
+	return f;
+}
+
+TEST(WallhitProgram, AShotsDecalShowsWhereItsCornersProjectWithSparksAndFadesWhenTheRoomIsFull)
+{
+	const std::string dir = "wallhit_program";
+	fixturestage::prepare(dir, "--text-bank 1 --block-font", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	// Sixty more rounds for the second gun (11, 30 a clip): three clips in all.
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --weapon-set "
+		"--intro-ammo 2:60").c_str()));
+	// The shot well after the stage stands; the turn (the mouse's 120 counts, some 6.6 degrees) and the turn back
+	// are the same motion reversed, so the view returns to where it was.
+	std::ofstream(dir + "/shots.json") << R"({"scenario_name": "shots", "timeout_seconds": 90, "verbose": 1,
+		"input_sequence": [
+		{"at_ms": 15000, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_ms": 15060, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_ms": 16500, "type": "wait"},
+		{"at_ms": 17000, "type": "action", "name": "WeaponNext"},
+		{"at_ms": 17500, "type": "mouse_move", "dx": 120, "dy": 0},
+		{"at_ms": 18500, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_ms": 21800, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_ms": 22000, "type": "action", "name": "Reload"},
+		{"at_ms": 22500, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_ms": 25800, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_ms": 26000, "type": "action", "name": "Reload"},
+		{"at_ms": 26500, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_ms": 27500, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_ms": 29000, "type": "mouse_move", "dx": -120, "dy": 0},
+		{"at_ms": 31000, "type": "wait"}]})";
+	auto marker = [](int ms) {
+		return "i=0; while [ $i -lt 600 ] && ! grep -q 'SMOKE: wait marker at_ms=" + std::to_string(ms)
+			+ "' out.txt; do sleep 0.1; i=$((i+1)); done; ";
+	};
+	// The sparks' capture as soon as the hit is logged: they live a second at most.
+	const std::string then = "sleep 1; " + screencap::shellCapture("before.ppm")
+		+ "; i=0; while [ $i -lt 3000 ] && ! grep -q 'WALLHIT: made' out.txt; do sleep 0.02; i=$((i+1)); done; "
+		+ screencap::shellCapture("sparks.ppm") + "; " + marker(16500) + screencap::shellCapture("after.ppm") + "; "
+		+ marker(31000) + screencap::shellCapture("faded.ppm");
+
+	// On a loaded machine the play view can come up after the first capture: at most three runs.
+	std::string log;
+	screencap::Image before, sparks, after, faded;
+	screencap::Box win{};
+	for (int attempt = 0; attempt < 3 && win.x1 - win.x0 + 1 != 640; attempt++) {
+		for (const char *f : {"before.ppm", "sparks.ppm", "after.ppm", "faded.ppm"}) {
+			remove((dir + "/" + f).c_str());
+		}
+		const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke shots.json",
+			"SPAWN: pre-ground", then, 120);
+		log = programrun::readFile(dir + "/out.txt");
+		ASSERT_EQ(0, rc) << log;
+		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no capture";
+		win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
+		if (win.y1 - win.y0 + 1 != 480) {
+			win = {};
+		}
+	}
+	ASSERT_EQ(640, win.x1 - win.x0 + 1) << "the play view never came up\n" << log;
+	for (auto [name, img] : {std::pair{"sparks.ppm", &sparks}, {"after.ppm", &after}, {"faded.ppm", &faded}}) {
+		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/" + name), img)) << name;
+	}
+
+	EXPECT_TRUE(programrun::inOrder(log, {
+		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
+		"SMOKE: action press id=20 at_ms=15000",
+		"COMBAT: SHOT_RESULT HIT_BG",
+		"WALLHIT: made in room 1 texture ",
+		"SMOKE: wait marker at_ms=16500",
+		"SMOKE: mouse move dxy=(120,0) at_ms=17500",
+		"SMOKE: mouse move dxy=(-120,0) at_ms=29000",
+		"SMOKE: wait marker at_ms=31000",
+		"SYS: quit requested",
+	})) << log;
+	// Room 1 holds 60 background hits: the first one is faded to make room.
+	EXPECT_GE(programrun::count(log, "WALLHIT: made in room 1 "), 61) << log;
+	EXPECT_EQ(std::string::npos, log.find("RASTREL.TEXTURE: zero-sized")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+
+	// The first hit's corners, in world units.
+	const size_t at = log.find("WALLHIT: made in room 1 texture ");
+	ASSERT_NE(std::string::npos, at);
+	int tex = -1;
+	double pos[3], c[4][3];
+	ASSERT_EQ(16, sscanf(log.c_str() + at,
+		"WALLHIT: made in room 1 texture %d at (%lf,%lf,%lf) corners (%lf,%lf,%lf) (%lf,%lf,%lf) (%lf,%lf,%lf) "
+		"(%lf,%lf,%lf)", &tex, &pos[0], &pos[1], &pos[2], &c[0][0], &c[0][1], &c[0][2], &c[1][0], &c[1][1], &c[1][2],
+		&c[2][0], &c[2][1], &c[2][2], &c[3][0], &c[3][1], &c[3][2])) << log.substr(at, 200);
+	for (const auto &corner : c) {
+		EXPECT_EQ(500.0, corner[2]) << "on the far wall";
+	}
+
+	// Before the shot the wall there is bare; after it the decal's white covers the box its corners project to,
+	// within a pixel and a half (its spot's corners are clear, and its edge pixels only partly covered). The eye is
+	// where the log places the player's camera.
+	View view;
+	const size_t cam = log.find("BMOVE: smoke player=0 ", log.find("SMOKE: action press id=20 at_ms=15000"));
+	ASSERT_NE(std::string::npos, cam);
+	const size_t eye = log.find("pos=(", cam);
+	ASSERT_EQ(3, sscanf(log.c_str() + eye, "pos=(%lf,%lf,%lf)", &view.eye[0], &view.eye[1], &view.eye[2]));
+	View back = view;
+	ASSERT_TRUE(fitView(after, win, &view)) << "the wall is not in view";
+	const Quad q = project(view, c);
+	EXPECT_EQ(0, near(before, win, q, 12, white).count) << "white on the wall before the shot";
+	const Found decal = near(after, win, q, 12, white);
+	fprintf(stderr, "decal: corners project to x %.1f-%.1f y %.1f-%.1f (eye %.1f,%.1f,%.1f yaw %.4f pitch %.4f roll "
+		"%.4f); white pixels x %d-%d y %d-%d, %d of them\n", q.x0, q.x1, q.y0, q.y1, view.eye[0], view.eye[1],
+		view.eye[2], view.yaw, view.pitch, view.roll, decal.x0, decal.x1, decal.y0, decal.y1, decal.count);
+	EXPECT_GE(decal.x0, q.x0 - 1.5);
+	EXPECT_LE(decal.x1, q.x1 + 1.5);
+	EXPECT_GE(decal.y0, q.y0 - 1.5);
+	EXPECT_LE(decal.y1, q.y1 + 1.5);
+	EXPECT_GE(decal.x1 - decal.x0, q.x1 - q.x0 - 3) << "the decal is narrower than its corners";
+	EXPECT_GE(decal.y1 - decal.y0, q.y1 - q.y0 - 3) << "the decal is shorter than its corners";
+	EXPECT_GE(decal.count * 2, (q.x1 - q.x0) * (q.y1 - q.y0)) << "the decal covers less than half its box";
+
+	// Right after the shot its sparks fly about it; a second and a half later they are gone.
+	Quad around = q;
+	around.x0 -= 2, around.y0 -= 2, around.x1 += 2, around.y1 += 2;
+	auto sparksAround = [&](const screencap::Image &img) {
+		return near(img, win, around, 60, spark).count - near(img, win, around, 0, spark).count;
+	};
+	const int flying = sparksAround(sparks), left = sparksAround(after);
+	fprintf(stderr, "sparks: %d pixels about the decal right after the shot, %d later\n", flying, left);
+	EXPECT_GT(flying, 0) << "no sparks right after the shot";
+	EXPECT_EQ(0, left) << "sparks still there";
+
+	// Turned back after the second gun's hits: the first decal's place is bare, the later decals draw to its side.
+	ASSERT_TRUE(fitView(faded, win, &back)) << "the wall is not in view";
+	const Quad q2 = project(back, c);
+	const Found gone = near(faded, win, q2, 2, white);
+	const Found later = near(faded, win, q2, 120, white);
+	fprintf(stderr, "faded: the first decal's box x %.1f-%.1f y %.1f-%.1f holds %d white pixels; %d about it\n",
+		q2.x0, q2.x1, q2.y0, q2.y1, gone.count, later.count);
+	EXPECT_EQ(0, gone.count) << "the first decal still draws";
+	EXPECT_GT(later.count, 0) << "none of the later decals draws";
+}
+
+} // namespace
