@@ -147,19 +147,30 @@ struct HubScript {
 
 /* The share of pixels (in thousandths) whose colour differs by more than `tol` in some channel; within `box` when
  * one is given. */
+/* Per mille of the box's pixels of a that no pixel of b matches within tol, at the same place or, with reach 1,
+ * one pixel away (the standing player's head sways the view by about a pixel). */
 int differingPerMille(const screencap::Image &a, const screencap::Image &b, const screencap::Box *box = nullptr,
-	int tol = 24)
+	int tol = 24, int reach = 0)
 {
 	if (a.width != b.width || a.height != b.height || a.width == 0) {
 		return 1000;
 	}
 	const screencap::Box all{ 0, 0, a.width - 1, a.height - 1 };
 	const screencap::Box &r = box ? *box : all;
+	auto close = [tol](screencap::Rgb p, screencap::Rgb q) {
+		return abs(p.r - q.r) <= tol && abs(p.g - q.g) <= tol && abs(p.b - q.b) <= tol;
+	};
 	long n = 0, total = 0;
 	for (int y = r.y0; y <= r.y1; y++) {
 		for (int x = r.x0; x <= r.x1; x++) {
-			const screencap::Rgb p = a.at(x, y), q = b.at(x, y);
-			n += abs(p.r - q.r) > tol || abs(p.g - q.g) > tol || abs(p.b - q.b) > tol;
+			bool matched = false;
+			for (int dy = -reach; dy <= reach && !matched; dy++) {
+				for (int dx = -reach; dx <= reach && !matched; dx++) {
+					const int bx = x + dx, by = y + dy;
+					matched = bx >= 0 && by >= 0 && bx < b.width && by < b.height && close(a.at(x, y), b.at(bx, by));
+				}
+			}
+			n += !matched;
 			total++;
 		}
 	}
@@ -305,14 +316,14 @@ TEST(MenuTickProgram, PauseOpensTheHubWhoseSoloListShowsRowOnesBriefingAndClosin
 	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/briefing.ppm"), &briefing)) << "no screen capture";
 	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no screen capture";
 	// The hub hides the world behind its background; once it has closed and the background faded out, the screen
-	// is the play view from before the menu again.
+	// is the play view from before the menu again, within the pixel the standing head sways it by.
 	EXPECT_GT(differingPerMille(before, hub), 100);
 	// The health bar a new life opens at the top of the view may be showing in the first capture and closed by the
 	// last: the comparison leaves the HUD's top 40 rows (of its 220) out.
 	const screencap::Box view = screencap::find(before, [](screencap::Rgb p) { return p.r || p.g || p.b; });
 	ASSERT_FALSE(view.empty());
 	const screencap::Box belowBar{ view.x0, view.y0 + (view.y1 - view.y0 + 1) * 40 / 220, view.x1, view.y1 };
-	EXPECT_LT(differingPerMille(before, after, &belowBar), 5);
+	EXPECT_LT(differingPerMille(before, after, &belowBar, 24, 1), 5);
 	// The mission list's window is all there is on the screen; its detail panel (the right part, below the
 	// difficulty rows and above the start button) shows the highlighted row's briefing. Row 0's and row 1's
 	// briefing texts differ, and that is the only change there between the two captures.
