@@ -130,25 +130,13 @@ s32 g_ChrIndexHints[CHR_INDEX_HINTS];
 chrdata *findChrAndLearn(chrdata *basechr, s32 chr_id, s32 num)
 {
 	chrdata *chr = chrFindById(basechr, chr_id);
-	const s16 *nums = g_Chrnums;
-	if (!chr || !nums || !g_ChrIndexes || !g_ChrSlots) {
+	if (!chr || !g_ChrIndexes || !g_ChrSlots) {
 		return chr;
 	}
-	s32 lo = 0, hi = g_NumChrs - 1;
-	while (lo <= hi) {
-		const s32 mid = lo + (hi - lo) / 2;
-		if (nums[mid] == num) {
-			// Remembered only for a character of the slots: a background character is found past the index.
-			if (g_ChrIndexes[mid] >= 0 && g_ChrIndexes[mid] < g_NumChrSlots && &g_ChrSlots[g_ChrIndexes[mid]] == chr) {
-				g_ChrIndexHints[(u32)num % CHR_INDEX_HINTS] = mid;
-			}
-			break;
-		}
-		if (nums[mid] < num) {
-			lo = mid + 1;
-		} else {
-			hi = mid - 1;
-		}
+	// Remembered only for a character of the slots: a background character is found past the index.
+	const s32 i = chrIndexFindPos(num);
+	if (i >= 0 && g_ChrIndexes[i] >= 0 && g_ChrIndexes[i] < g_NumChrSlots && &g_ChrSlots[g_ChrIndexes[i]] == chr) {
+		g_ChrIndexHints[(u32)num % CHR_INDEX_HINTS] = i;
 	}
 	return chr;
 }

@@ -144,12 +144,17 @@ s32 chrsGetNextUnusedChrnum(void)
 	return g_NextChrnum;
 }
 
+s32 chrIndexFindPos(s32 chrnum)
+{
+	return g_Chrnums ? s_bsearch(g_Chrnums, g_NumChrs, chrnum) : -1;
+}
+
 chrdata *chrFindByLiteralId(s32 chrnum)
 {
 	if (!g_Chrnums || !g_ChrIndexes || !g_ChrSlots) {
 		return nullptr;
 	}
-	const s32 i = s_bsearch(g_Chrnums, g_NumChrs, chrnum);
+	const s32 i = chrIndexFindPos(chrnum);
 	if (i < 0) {
 		return nullptr;
 	}

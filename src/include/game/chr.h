@@ -498,6 +498,8 @@ void chrRegister(s32 chrnum, s32 chrindex);
 void chrDeregister(s32 chrnum);
 void chrSetChrnum(chrdata *chr, s16 chrnum);
 s32 chrsGetNextUnusedChrnum(void);
+/* Where chrnum stands in the number index (g_Chrnums), -1 when it is not there. */
+s32 chrIndexFindPos(s32 chrnum);
 chrdata *chrFindByLiteralId(s32 chrnum);
 s32 chrResolveId(chrdata *ref, s32 id);
 chrdata *chrFindById(chrdata *basechr, s32 chrnum);
