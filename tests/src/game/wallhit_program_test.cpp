@@ -37,27 +37,9 @@ bool spark(screencap::Rgb c)
 	return c.r > 240 && c.g > 240 && c.b > 120;
 }
 
-/*
- * The player's camera: at the eye the log names, looking along +z turned by `yaw` about the vertical, pitched down by
- * `pitch` and rolled by `roll` (the view turned clockwise on the screen), with a vertical field of view of 60 degrees
- * over the window's 480 rows; window pixels from the top left corner, screen right being world -x. The head's sway
- * turns the view by a few pixels from capture to capture.
- */
-struct View {
-	double eye[3] = {300, 159, 0};
-	double yaw = 0, pitch = 0, roll = 0;
-
-	void project(double px, double py, double pz, double *sx, double *sy) const
-	{
-		const double f = 240.0 / tan(M_PI / 6);
-		const double wx = px - eye[0], dy = py - eye[1], wz = pz - eye[2];
-		const double dx = wx * cos(yaw) - wz * sin(yaw), dz = wx * sin(yaw) + wz * cos(yaw);
-		const double zc = -dy * sin(pitch) + dz * cos(pitch), yc = dy * cos(pitch) + dz * sin(pitch);
-		const double u = f * -dx / zc, v = -f * yc / zc;
-		*sx = 320 + u * cos(roll) - v * sin(roll);
-		*sy = 240 + u * sin(roll) + v * cos(roll);
-	}
-};
+/* The player's camera: at the eye the log names, turned by the yaw, pitch and roll a capture's fit gives. The head's
+ * sway turns the view by a few pixels from capture to capture. */
+using View = wallcam::Camera;
 
 /*
  * The turn of one capture, fitted to lines in the far wall's plane, where the decals lie: its ceiling and floor edges
@@ -83,19 +65,6 @@ bool fitView(const screencap::Image &img, const screencap::Box &win, View *view)
 		return false;
 	}
 	edges.push_back(corner);
-	auto error = [&edges](const View &v) {
-		double sum = 0;
-		for (const wallcam::Edge &e : edges) {
-			double x1, y1, x2, y2;
-			v.project(e.ax, e.ay, e.az, &x1, &y1);
-			v.project(e.bx, e.by, e.bz, &x2, &y2);
-			for (const auto &[x, y] : e.seen) {
-				const double cross = (x - x1) * (y2 - y1) - (y - y1) * (x2 - x1);
-				sum += cross * cross / ((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
-			}
-		}
-		return sum;
-	};
 	View centre = *view;
 	double span[3] = {0.05, 0.25, 0.05};
 	for (int round = 0; round < 12; round++) {
@@ -106,7 +75,7 @@ bool fitView(const screencap::Image &img, const screencap::Box &win, View *view)
 				for (int k = -4; k <= 4; k++) {
 					View v = centre;
 					v.yaw += span[0] * i / 4, v.pitch += span[1] * j / 4, v.roll += span[2] * k / 4;
-					const double e = error(v);
+					const double e = wallcam::edgeError(v, edges);
 					if (e < err) {
 						err = e, best = v;
 					}
@@ -258,15 +227,15 @@ TEST(WallhitProgram, AShotsDecalShowsWhereItsCornersProjectWithSparksAndFadesWhe
 	const size_t cam = log.find("BMOVE: smoke player=0 ", log.find("SMOKE: action press id=20 at_ms=15000"));
 	ASSERT_NE(std::string::npos, cam);
 	const size_t eye = log.find("pos=(", cam);
-	ASSERT_EQ(3, sscanf(log.c_str() + eye, "pos=(%lf,%lf,%lf)", &view.eye[0], &view.eye[1], &view.eye[2]));
+	ASSERT_EQ(3, sscanf(log.c_str() + eye, "pos=(%lf,%lf,%lf)", &view.x, &view.eye, &view.z));
 	View back = view;
 	ASSERT_TRUE(fitView(after, win, &view)) << "the wall is not in view";
 	const Quad q = project(view, c);
 	EXPECT_EQ(0, near(before, win, q, 12, white).count) << "white on the wall before the shot";
 	const Found decal = near(after, win, q, 12, white);
 	fprintf(stderr, "decal: corners project to x %.1f-%.1f y %.1f-%.1f (eye %.1f,%.1f,%.1f yaw %.4f pitch %.4f roll "
-		"%.4f); white pixels x %d-%d y %d-%d, %d of them\n", q.x0, q.x1, q.y0, q.y1, view.eye[0], view.eye[1],
-		view.eye[2], view.yaw, view.pitch, view.roll, decal.x0, decal.x1, decal.y0, decal.y1, decal.count);
+		"%.4f); white pixels x %d-%d y %d-%d, %d of them\n", q.x0, q.x1, q.y0, q.y1, view.x, view.eye,
+		view.z, view.yaw, view.pitch, view.roll, decal.x0, decal.x1, decal.y0, decal.y1, decal.count);
 	EXPECT_GE(decal.x0, q.x0 - 3);
 	EXPECT_LE(decal.x1, q.x1 + 3);
 	EXPECT_GE(decal.y0, q.y0 - 3);
