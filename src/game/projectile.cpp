@@ -313,7 +313,9 @@ extern "C" void projectileApplyGraphRuntime(defaultobj *obj, const weapon_graph_
 		hastimer = true;
 		timer = rt->timer60;
 	}
-	if (hastimer && obj->type == OBJTYPE_WEAPON) {
+	// A negative timer is "none" (the export writes -1 for a projectile without one): it leaves the fuse its
+	// creator set, as the other negative tick settings leave theirs, rather than detonating it at once.
+	if (hastimer && timer >= 0 && obj->type == OBJTYPE_WEAPON) {
 		const s32 t = s_ticks240(timer);
 		((weaponobj *)obj)->timer240 = (s16)(t > 0x7fff ? 0x7fff : t);
 	}

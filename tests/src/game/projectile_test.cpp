@@ -13,6 +13,7 @@
 #include "game/guntypes.h"
 #include "lib/rng.h"
 #include "game/tex.h"
+#include "weapon_graph_registry.h"
 
 #include <algorithm>
 #include "obj_fixture.h"
@@ -224,6 +225,40 @@ TEST(ProjectileTick, LostTimerAndWorldBox)
 		f.pr->losttimer240 = c.lost;
 		f.tick();
 		EXPECT_EQ((f.o->hidden & OBJHFLAG_REMOVE) != 0, c.removed) << c.lost << " " << c.pos.x << " " << c.pos.y;
+	}
+}
+
+// A weapon graph's timer sets a thrown weapon's fuse only when it is one: a timer given "on spawn" or as timer60
+// replaces the fuse, one started later or a negative timer60 (the export's "none") leaves the fuse as thrown.
+TEST(ProjectileGraph, OnlyATimerThatIsOneReplacesTheThrownFuse)
+{
+	struct Case {
+		bool hastimer;
+		s32 policy, ticks60;
+		bool hastimer60;
+		s32 timer60;
+		s16 fuse;
+	} cases[] = {
+		{false, 0, 0, true, 30, 120},
+		{false, 0, 0, true, 0, 0},
+		{false, 0, 0, true, -1, 240},
+		{true, 0, 10, true, 30, 40},
+		{true, 1, 10, true, 30, 240},
+		{false, 0, 0, false, 30, 240},
+	};
+	for (const Case &c : cases) {
+		Flight f({{{500, 300, 500}}}, OBJTYPE_WEAPON);
+		weaponobj *w = f.weapon(WEAPON_NBOMB);
+		w->timer240 = 240;
+		weapon_graph_projectile_runtime_t rt{};
+		rt.valid = 1;
+		rt.has_timer = c.hastimer;
+		rt.timer_start_policy = c.policy;
+		rt.timer_ticks60 = c.ticks60;
+		rt.has_timer60 = c.hastimer60;
+		rt.timer60 = c.timer60;
+		projectileApplyGraphRuntime(f.o, &rt);
+		EXPECT_EQ(w->timer240, c.fuse) << c.hastimer << " " << c.policy << " " << c.hastimer60 << " " << c.timer60;
 	}
 }
 
