@@ -62,9 +62,7 @@ QV_WEAK void playerUpdatePerimInfo(void) { STANDIN(); }
 QV_WEAK void playerSetPerimEnabled(prop *prop, s32 enable)
 {
 	STANDIN();
-	if (prop) {
-		propSetPerimEnabled(prop, enable);
-	}
+	(void)prop, (void)enable;
 }
 
 // [SECTION] characters, props and objects

@@ -337,9 +337,10 @@ void chrSetPerimEnabled(chrdata *chr, s32 enable)
 	} else {
 		chr->hidden |= CHRH_NOPERIM;
 	}
-	// The collision queries ask the prop; a character's own moves must not meet its own cylinder.
+	// The collision queries ask the prop; a character's own moves must not meet its own cylinder. The flag is set
+	// here directly: propSetPerimEnabled of a character's prop comes back to this function.
 	if (chr->prop) {
-		propSetPerimEnabled(chr->prop, !(chr->hidden & CHRH_NOPERIM));
+		chr->prop->standinperimoff = (chr->hidden & CHRH_NOPERIM) ? 1 : 0;
 	}
 }
 

@@ -18,7 +18,9 @@
 
 #include "game/chraction.h"
 #include "game/lv.h"
+#include "game/chr.h"
 #include "game/player.h"
+#include "game/player_tick.h"
 #include "game/propobj.h"
 #include "lib/memp.h"
 #include "lib/mesh.h"
@@ -519,8 +521,18 @@ void propSetPerimEnabled(prop *prop, s32 enable)
 		objSetPerimEnabled(prop, enable);
 		return;
 	}
-	STANDIN();
+	// The least form of propIsOfCdType reads this flag; a prop given a test shape has nothing more to switch.
 	prop->standinperimoff = enable ? 0 : 1;
+	if (prop->standingeostart || prop->standincdtypes) {
+		return;
+	}
+	// A character's and a player's own switches: the collision queries that ask them (a thrown object's flight
+	// past its thrower, among others) see the change.
+	if (prop->type == PROPTYPE_PLAYER) {
+		playerSetPerimEnabled(prop, enable);
+	} else if (prop->type == PROPTYPE_CHR && prop->chr) {
+		chrSetPerimEnabled(prop->chr, enable);
+	}
 }
 
 // [SECTION] stage start and end

@@ -11,6 +11,9 @@
  */
 #include "game/prop.h"
 
+#include "game/chr.h"
+#include "game/player_tick.h"
+
 #include "game/propobj.h"
 #include "game/propsnd.h"
 #include "game/smoke.h"
@@ -285,6 +288,19 @@ QV_WEAK void objSetPerimEnabled(prop *prop, s32 enable)
 {
 	STANDIN();
 	prop->standinperimoff = enable ? 0 : 1;
+}
+
+/* Executables without the character or player library: propSetPerimEnabled has already set the prop's flag. */
+QV_WEAK void chrSetPerimEnabled(chrdata *chr, s32 enable)
+{
+	STANDIN();
+	(void)chr, (void)enable;
+}
+
+QV_WEAK void playerSetPerimEnabled(prop *prop, s32 enable)
+{
+	STANDIN();
+	(void)prop, (void)enable;
 }
 
 // [SECTION] null forms for executables without the character library
