@@ -43,6 +43,7 @@
 #include "lib/sndplayer.h"
 #include "lib/trig.h"
 #include "lib/vars.h"
+#include "system.h"
 #include "lib/vi.h"
 #include "textgbi.h"
 
@@ -127,6 +128,8 @@ void nbombCreateStorm(coord *pos, prop *ownerprop)
 	}
 	nbomb *n = &g_Nbombs[slot];
 	nbombReset(n);
+	sysLogPrintf(LOG_VERBOSE, "NBOMB: storm in slot %d at (%.1f,%.1f,%.1f) frame60=%d", slot, pos->x, pos->y, pos->z,
+		g_Vars.lvframe60);
 	n->pos = *pos;
 	n->age240 = 0;
 	n->radius = 0;

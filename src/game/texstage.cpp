@@ -11,8 +11,8 @@
  * The rows of these tables are game data this system does not carry. The
  * built-in sources are placeholders of our own (zero-filled: every
  * configuration names texture 0 without a size, the lists hold no reference
- * and end at their last row), except the wall-hit and spark configurations,
- * which draw from texels kept here; a source can be replaced with
+ * and end at their last row), except the wall-hit, spark, snow, rain and
+ * storm configurations, which draw from texels kept here; a source can be replaced with
  * texSetStageTableSource (tests install their own rows).
  */
 #include <string.h>
@@ -68,7 +68,7 @@ static const texturepair g_TcExplosionTexturePairs[15] = {};
 // spark would show; these name 8 x 8 RGBA 32-bit texels of our own (words
 // 0xRRGGBBAA; the word is already an address, which selection uses as it
 // is): a white spot with clear corners for every decal, plain white for the
-// sparks. Their colours come from the shade.
+// sparks and the weather. Their colours come from the shade.
 namespace {
 using Texels8x8 = std::array<u32, 64>;
 
@@ -119,7 +119,11 @@ static const textureconfig g_TcSkyWaterConfigs[3] = {};
 static const textureconfig g_TcGroup11Configs[6] = {};
 static const textureconfig g_TcLightGlareConfigs[10] = {};
 static const textureconfig g_TcSparkConfigs[1] = {s_texelsRow(s_SparkTexels)};
-static const textureconfig g_TcGeneralConfigs[56] = {};
+// Snow (0), rain and the menu's particles (1) and the storm's dome (10)
+// draw from white; their colours and fades come from the shade.
+#define TEX_WHITE s_texelsRow(s_SparkTexels)
+static const textureconfig g_TcGeneralConfigs[56] = {TEX_WHITE, TEX_WHITE, {}, {}, {}, {}, {}, {}, {}, {}, TEX_WHITE};
+#undef TEX_WHITE
 static const textureconfig g_TcRadarConfigs[1] = {};
 
 #define TEX_TABLE(global, source) \

@@ -1,10 +1,13 @@
 // The released program plays the fixture stage with the weather and storms built here: the stage loads, ticks and
 // renders past frame 120 and quits cleanly, and its verbose log names none of the null forms these replaced. As
 // stage 29, whose background AI list starts rain, a walk from room 1 into the weather-proof room 3 ends with
-// captures of room 3 in which nothing moves.
+// captures of rain streaks in room 1 and of room 3 in which nothing falls. A thrown N-bomb's storm rises where it
+// lands and its dome darkens the view.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -59,9 +62,42 @@ double share(const screencap::Image &img, int x0, int y0, int x1, int y1, screen
 	return (double)n / ((x1 - x0 + 1) * (y1 - y0 + 1));
 }
 
-// Stage 29's weather: rooms 1 and 2 outdoors, 3 and up weather-proof. A background AI list sets rain of
-// intensity 3 at the stage's start; the player stands by room 1's far side and walks sideways (+x) through room 2
-// into room 3. Room 1's wall towards room 2 and room 2's walls are left open so that the walk passes.
+/* The mean of r + g + b over the box. */
+double brightness(const screencap::Image &img, int x0, int y0, int x1, int y1)
+{
+	double sum = 0;
+	for (int y = y0; y <= y1; y++) {
+		for (int x = x0; x <= x1; x++) {
+			const screencap::Rgb p = img.at(x, y);
+			sum += p.r + p.g + p.b;
+		}
+	}
+	return sum / ((x1 - x0 + 1) * (y1 - y0 + 1));
+}
+
+/* The box's rain pixels over a wall of the flat colour `wall`: off the wall's colour, greyer than it (the streaks
+ * are greys drawn partly over it) and with its strongest channel still the strongest. `other` counts the box's pixels
+ * that are neither, which a flat wall has none of. */
+int rainPixels(const screencap::Image &img, int x0, int y0, int x1, int y1, screencap::Rgb wall, int *other)
+{
+	auto chroma = [](screencap::Rgb p) { return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}); };
+	auto strongest = [](screencap::Rgb p) { return p.g >= p.r && p.g >= p.b ? 1 : p.b >= p.r ? 2 : 0; };
+	int n = 0;
+	*other = 0;
+	for (int y = y0; y <= y1; y++) {
+		for (int x = x0; x <= x1; x++) {
+			const screencap::Rgb p = img.at(x, y);
+			if (p.r == wall.r && p.g == wall.g && p.b == wall.b) {
+				continue;
+			}
+			const bool rain = chroma(p) < chroma(wall) && strongest(p) == strongest(wall);
+			n += rain;
+			*other += !rain;
+		}
+	}
+	return n;
+}
+
 TEST(WeatherProgram, TheWalkFromTheRainyOutdoorRoomEndsInTheWeatherProofRoomWhereNothingFalls)
 {
 	const std::string dir = "weather_rain_walk";
@@ -112,6 +148,86 @@ TEST(WeatherProgram, TheWalkFromTheRainyOutdoorRoomEndsInTheWeatherProofRoomWher
 	EXPECT_GT(share(a1, x0, y0, x1, y1, {60, 200, 60}), 0.2) << "room 2 beside the start";
 	EXPECT_GT(share(a3, x0, y0, x1, y1, {60, 60, 200}), 0.95) << "the walk ends in room 3";
 	EXPECT_EQ(0, changed(a3, b3, x0, y0, x1, y1)) << "nothing falls in the weather-proof room";
+
+	// Room 2's flat green wall, seen through the open face at the left of room 1's view, with the rain of room 1 in
+	// front of it: grey streaks in both captures, falling between them. The same box of room 3's blue holds none.
+	const int gx0 = win.x0 + 20, gy0 = win.y0 + 20, gx1 = win.x0 + 250, gy1 = win.y0 + 400;
+	for (const screencap::Image *img : {&a1, &b1}) {
+		int other = 0;
+		EXPECT_GT(rainPixels(*img, gx0, gy0, gx1, gy1, {60, 200, 60}, &other), 40) << "rain streaks in room 1";
+		EXPECT_EQ(0, other) << "nothing but rain over room 2's wall";
+	}
+	EXPECT_GT(changed(a1, b1, gx0, gy0, gx1, gy1), 0) << "the streaks move";
+	for (const screencap::Image *img : {&a3, &b3}) {
+		int other = 0;
+		EXPECT_EQ(0, rainPixels(*img, gx0, gy0, gx1, gy1, {60, 60, 200}, &other)) << "no rain in room 3";
+		EXPECT_EQ(0, other);
+	}
+}
+
+// Player 0 starts on pad 0 at (300, 0, 0) looking along z with the N-bomb (31) in hand, its function 0 going off on
+// impact; the thrown object is a 40-unit box (the weapon's projectile model, number 274). Thrown, it flies down
+// the room and strikes the far wall or the floor before it, and the storm rises there: its dark dome first darkens
+// the middle of the view, then grows past the player (radius 500) and darkens all of it.
+TEST(WeatherProgram, AThrownNbombsStormRisesWhereItLandsAndItsDomeDarkensTheView)
+{
+	const std::string dir = "weather_nbomb_throw";
+	fixturestage::prepare(dir, "--text-bank 1", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir, false, "base:model_unlabeled_a_variant_jo").c_str()));
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --intro-weapon 31 "
+		"--intro-ammo 3:3").c_str()));
+	std::ofstream(dir + "/throw.json") << R"({"scenario_name": "nbomb", "timeout_seconds": 90, "verbose": 1,
+		"input_sequence": [
+		{"at_ms": 15000, "type": "wait"},
+		{"at_ms": 16000, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_ms": 16060, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_ms": 24000, "type": "exit"}]})";
+	const std::string then = "i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null && ! grep -q 'SMOKE: wait marker' "
+							 "out.txt; do sleep 0.1; i=$((i+1)); done; sleep 0.3; "
+		+ screencap::shellCapture("before.ppm")
+		+ "; i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null && ! grep -q 'NBOMB: storm' out.txt; do "
+		  "sleep 0.05; i=$((i+1)); done; " + screencap::shellCapture("dome.ppm") + "; sleep 2.5; "
+		+ screencap::shellCapture("inside.ppm") + "; wait $pid; rc=$?; exit $rc";
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke throw.json",
+		"SPAWN: pre-ground", then, 120);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"GAMELOOP.WEAPON: playernum=0 mission=0x30 INTRO gave R=31",
+		"SMOKE: wait marker at_ms=15000",
+		"SMOKE: action press id=20 at_ms=16000",
+		"NBOMB: storm in slot 0 at (",
+		"SMOKE: scripted exit at_ms=24000",
+	})) << log;
+	// Where it went off: down the room, not in the thrower's hand (the thrower's own cylinder is out of the way).
+	float x = 0, y = 0, z = 0;
+	const size_t at = log.find("NBOMB: storm in slot 0 at (");
+	ASSERT_EQ(3, sscanf(log.c_str() + at, "NBOMB: storm in slot 0 at (%f,%f,%f)", &x, &y, &z)) << log;
+	EXPECT_GT(z, 300) << log.substr(at, 80);
+	EXPECT_NEAR(300, x, 50) << log.substr(at, 80);
+	EXPECT_GE(y, 0);
+	EXPECT_LT(y, 300);
+	fixturestage::expectNoStandin(log, {"nbombCreateStorm", "nbombsTick", "nbombsRender", "propSetPerimEnabled",
+		"playerSetPerimEnabled", "chrSetPerimEnabled"});
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+
+	screencap::Image before, dome, inside;
+	for (auto [name, img] : {std::pair{"before", &before}, {"dome", &dome}, {"inside", &inside}}) {
+		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/" + name + ".ppm"), img)) << name;
+	}
+	const screencap::Box win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
+	ASSERT_EQ(640, win.x1 - win.x0 + 1);
+	ASSERT_EQ(480, win.y1 - win.y0 + 1);
+	// The view's middle (where the storm stands) and the whole view clear of the HUD's columns.
+	const int cx0 = win.x0 + 220, cy0 = win.y0 + 160, cx1 = win.x0 + 420, cy1 = win.y0 + 300;
+	const int x0 = win.x0 + 20, y0 = win.y0 + 20, x1 = win.x0 + 560, y1 = win.y0 + 460;
+	const double middle = brightness(before, cx0, cy0, cx1, cy1), all = brightness(before, x0, y0, x1, y1);
+	ASSERT_GT(middle, 200) << "the stage's lit far wall before the throw";
+	EXPECT_LT(brightness(dome, cx0, cy0, cx1, cy1), 0.75 * middle) << "the dome over the middle of the view";
+	EXPECT_LT(brightness(inside, x0, y0, x1, y1), 0.75 * all) << "the dome grown past the player";
 }
 
 } // namespace
