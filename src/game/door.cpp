@@ -604,6 +604,8 @@ static void s_finishOpen(doorobj *door)
 		func0f0685e4(door->base.prop);
 		if ((door->base.hidden & OBJHFLAG_PROJECTILE) && door->base.projectile) {
 			door->base.projectile->flags |= 0x1;
+			const coord &at = door->base.prop->pos;
+			sysLogPrintf(LOG_VERBOSE, "DOOR: dropout door falls free at (%.1f,%.1f,%.1f)", at.x, at.y, at.z);
 		}
 	}
 	if (door->doortype == DOORTYPE_BEAM) {
@@ -852,8 +854,10 @@ void doorTick(prop *doorprop)
 		return;
 	}
 
+	// A dropout door is never used again once it has opened: closing it would pull the fallen door back into
+	// its frame, where it opens and falls again, over and over.
 	if (door->lastopen60 > 0 && door->mode == DOORMODE_IDLE && !(door->base.flags & OBJFLAG_DOORKEEPOPEN)
-		&& door->lastopen60 < g_Vars.lvframe60 - door->autoclosetime) {
+		&& door->doortype != DOORTYPE_DROPOUT && door->lastopen60 < g_Vars.lvframe60 - door->autoclosetime) {
 		bool anyauto = false;
 		s_forGroup(door, [&](doorobj *d) {
 			anyauto = anyauto || (d->doorflags & DOORFLAG_AUTOMATIC);

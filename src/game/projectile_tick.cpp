@@ -23,6 +23,7 @@
 #include "lib/mtx.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
+#include "system.h"
 #include "projectile_local.h"
 
 extern "C" {
@@ -754,6 +755,10 @@ extern "C" void projectileFall(defaultobj *obj, f32 prevrot[3][3])
 		return;
 	}
 	if (obj->type == OBJTYPE_DOOR) {
+		if (obj->prop) {
+			const coord &at = obj->prop->pos;
+			sysLogPrintf(LOG_VERBOSE, "PROJECTILE: door comes to rest at (%.1f,%.1f,%.1f)", at.x, at.y, at.z);
+		}
 		objFreeProjectile(obj);
 		return;
 	}

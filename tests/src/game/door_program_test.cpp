@@ -4,10 +4,13 @@
 // folder's box mesh, white). The player starts 150 units before it, facing
 // it. Under Xvfb a capture shows the door filling the doorway; a --smoke
 // script holds the use action, the door slides away and a second capture
-// shows room 2 behind the doorway.
+// shows room 2 behind the doorway. A dropout door floating in room 1 opens by
+// itself, falls free and comes to rest on the floor.
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "fixture_stage_run.h"
@@ -111,6 +114,101 @@ TEST(DoorProgram, UsingTheDoorAheadSlidesItAwayAndShowsTheRoomBehind)
 	EXPECT_EQ(0, open.white) << "the door still stands in the doorway";
 	EXPECT_GE(open.behind * 10, open.all * 9) << "room 2 is not seen through the doorway: " << open.behind << " of "
 											 << open.all;
+}
+
+/* The box of the near-white pixels inside the window (the white box the door is drawn with). */
+struct WhiteBox {
+	int count = 0, top = 1 << 30, bottom = -1;
+};
+
+WhiteBox whiteBox(const screencap::Image &img, const screencap::Box &win)
+{
+	WhiteBox b;
+	for (int y = win.y0; y <= win.y1; y++) {
+		for (int x = win.x0; x <= win.x1; x++) {
+			const screencap::Rgb p = img.at(x, y);
+			if (p.r > 235 && p.g > 235 && p.b > 235) {
+				b.count++;
+				b.top = std::min(b.top, y - win.y0);
+				b.bottom = std::max(b.bottom, y - win.y0);
+			}
+		}
+	}
+	return b;
+}
+
+// Pad 4 floats 100 units above room 1's floor, 300 ahead of the player (pad 5, looking along +z at it); the door
+// of type 8 standing on it (the white 100-unit box) opens by itself at once, slides 100 units along the pad's look
+// (at most 500 in 16.16, 0.0076 of the way per tick: over some 2.2 s, so the first capture sees it floating),
+// falls free when fully open and comes to rest on the floor; its auto-close time (the setup's 0) never closes it. The first capture is taken in the stage's first
+// moments, the second after the dust of the landing has gone.
+TEST(DoorProgram, ADropoutDoorOpensByItselfFallsFreeAndComesToRestOnTheFloor)
+{
+	const std::string dir = "door_dropout_program";
+	fixturestage::prepare(dir, "--text-bank 1 --block-font", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir, true).c_str()));
+	const std::string options = std::string("--solo-stage 0x30 --weapon-set --pad 1:300:100:0 --pad 1:300:0:-300:0:1 "
+		"--spawn 5 --object door,4,") + fixturestage::kCrateModel
+		+ ",door.doortype=8,door.maxfrac=9.183549615799121e-41,door.perimfrac=9.183549615799121e-41,"
+		  "door.accel=1.8367099231598242e-40,door.decel=1.8367099231598242e-40,door.maxspeed=7.006492321624085e-43";
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
+	std::ofstream(dir + "/wait.json") << R"({"scenario_name": "dropout", "timeout_seconds": 80, "verbose": 1,
+		"input_sequence": [{"at_ms": 24000, "type": "wait"}, {"at_ms": 26000, "type": "exit"}]})";
+	const std::string then = "i=0; while [ $i -lt 600 ] && ! grep -q 'entering tick loop' out.txt; do sleep 0.05; "
+							 "i=$((i+1)); done; sleep 0.2; " + screencap::shellCapture("before.ppm")
+		+ "; i=0; while [ $i -lt 600 ] && ! grep -q 'SMOKE: wait marker at_ms=24000' out.txt; do sleep 0.1; "
+		  "i=$((i+1)); done; " + screencap::shellCapture("after.ppm") + "; wait $pid; rc=$?; exit $rc";
+
+	// On a loaded machine the play view can come up after the first capture: at most three runs.
+	std::string log;
+	screencap::Image before, after;
+	screencap::Box win{};
+	WhiteBox floating;
+	for (int attempt = 0; attempt < 3 && floating.count < 2000; attempt++) {
+		const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke wait.json",
+			"SPAWN: pre-ground", then, 120);
+		log = programrun::readFile(dir + "/out.txt");
+		ASSERT_EQ(0, rc) << log;
+		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no capture";
+		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no capture";
+		win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
+		if (win.x1 - win.x0 + 1 == 640 && win.y1 - win.y0 + 1 == 480) {
+			floating = whiteBox(before, win);
+		}
+	}
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"SETUP: door pad=4 placed at (300.0,150.0,0.0) room=1",
+		"SPAWN: pre-ground pos=(300.0,0.0,-300.0) room=1",
+		"DOOR: dropout door falls free at (300.0,150.0,100.0)",
+		"PROJECTILE: door comes to rest at (",
+		"SMOKE: wait marker at_ms=24000",
+	})) << log;
+	EXPECT_EQ(1, programrun::count(log, "DOOR: dropout door falls free")) << "opened, fell and never closed again";
+	float x = 0, y = 0, z = 0;
+	const size_t at = log.find("PROJECTILE: door comes to rest at (");
+	ASSERT_EQ(3, sscanf(log.c_str() + at, "PROJECTILE: door comes to rest at (%f,%f,%f)", &x, &y, &z)) << log;
+	// Straight down onto the floor: its middle half its height (50) above it, give or take its ground offset.
+	EXPECT_NEAR(300, x, 5);
+	EXPECT_NEAR(100, z, 5);
+	EXPECT_GE(y, 45);
+	EXPECT_LE(y, 60);
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+	for (const char *standin : {"STANDIN: door", "STANDIN: projectile", "STANDIN: func0f0685e4", "STANDIN: objFall",
+			 "STANDIN: objFreeProjectile", "STANDIN: objLand", "STANDIN: objDrop", "STANDIN: func0f06cd00",
+			 "STANDIN: func0f06d37c"}) {
+		EXPECT_EQ(std::string::npos, log.find(standin)) << standin;
+	}
+
+	// Floating, then lying on the floor a hundred units further on: lower on the screen by about as much as it fell.
+	ASSERT_GE(floating.count, 2000) << "no floating door in the first view\n" << log;
+	const WhiteBox lying = whiteBox(after, win);
+	ASSERT_GE(lying.count, 2000) << "no door on the floor in the second view";
+	EXPECT_GT(lying.top, floating.top + 60) << floating.top << " " << lying.top;
+	EXPECT_GT(lying.bottom, floating.bottom + 40) << floating.bottom << " " << lying.bottom;
 }
 
 } // namespace

@@ -415,6 +415,30 @@ TEST(Door, AutomaticDoorPostponesClosingWhileSomeoneIsInRange)
 	EXPECT_EQ(d->mode, DOORMODE_CLOSING) << "closes once its range is empty";
 }
 
+// A dropout door opens by itself and is never closed again, however short its auto-close time; a sliding door of
+// the same time closes.
+TEST(Door, ADropoutDoorOpensByItselfAndNeverAutoCloses)
+{
+	for (const u16 type : {DOORTYPE_DROPOUT, DOORTYPE_SLIDE}) {
+		DoorStage s;
+		doorobj *d = s.door(type);
+		d->autoclosetime = 10;
+		if (type == DOORTYPE_SLIDE) {
+			doorSetMode(d, DOORMODE_OPENING);
+		}
+		bool closed = false;
+		for (s32 f = 0; f < 400; f++) {
+			s.frame({d});
+			closed = closed || d->mode == DOORMODE_CLOSING;
+		}
+		EXPECT_EQ(closed, type == DOORTYPE_SLIDE) << type;
+		if (type == DOORTYPE_DROPOUT) {
+			EXPECT_TRUE(d->base.hidden & OBJHFLAG_DOOROPENED);
+			EXPECT_TRUE(d->base.flags & OBJFLAG_UNUSABLE);
+		}
+	}
+}
+
 TEST(Door, WindowedDoorPortalClosesForOneViewerOnlyWhenOpaqueShutAndIntact)
 {
 	struct Case {
