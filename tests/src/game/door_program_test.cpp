@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "fixture_stage_run.h"
@@ -51,6 +52,40 @@ Counts doorway(const screencap::Image &img, const screencap::Box &win)
 	return c;
 }
 
+/* The two captures of a run and the window in the first. */
+struct Views {
+	screencap::Image before, after;
+	screencap::Box win{};
+};
+
+/*
+ * Runs the program with `args` and the capture script `then`. On a loaded machine the play view can come up after
+ * the first capture, so it runs again, at most three times in all, until `seen` accepts the first capture of a
+ * 640 x 480 window. Returns the last run's log.
+ */
+std::string runUntilSeen(const std::string &dir, const std::string &args, const std::string &then, Views *v,
+	const std::function<bool(const Views &)> &seen)
+{
+	std::string log;
+	for (int attempt = 0; attempt < 3; attempt++) {
+		remove((dir + "/before.ppm").c_str());
+		remove((dir + "/after.ppm").c_str());
+		const int rc = programrun::run(dir, args, "SPAWN: pre-ground", then, 120);
+		log = programrun::readFile(dir + "/out.txt");
+		EXPECT_EQ(0, rc) << log;
+		if (rc != 0 || !screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &v->before)
+			|| !screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &v->after)) {
+			ADD_FAILURE() << "no capture";
+			return log;
+		}
+		v->win = screencap::find(v->before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
+		if (v->win.x1 - v->win.x0 + 1 == 640 && v->win.y1 - v->win.y0 + 1 == 480 && seen(*v)) {
+			break;
+		}
+	}
+	return log;
+}
+
 TEST(DoorProgram, UsingTheDoorAheadSlidesItAwayAndShowsTheRoomBehind)
 {
 	const std::string dir = "door_program";
@@ -71,25 +106,16 @@ TEST(DoorProgram, UsingTheDoorAheadSlidesItAwayAndShowsTheRoomBehind)
 	fixturestage::writeHoldUse(dir, 19000);
 	const std::string then = fixturestage::captureBeforeAndAfterMarker(19000);
 
-	// On a loaded machine the play view can come up after the first capture: at most three runs.
-	std::string log;
-	screencap::Image before, after;
-	screencap::Box win{};
-	Counts shut, open;
-	for (int attempt = 0; attempt < 3 && (shut.all == 0 || shut.white * 10 < shut.all * 9); attempt++) {
-		remove((dir + "/before.ppm").c_str());
-		remove((dir + "/after.ppm").c_str());
-		const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke use.json",
-			"SPAWN: pre-ground", then, 90);
-		log = programrun::readFile(dir + "/out.txt");
-		ASSERT_EQ(0, rc) << log;
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no capture";
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no capture";
-		win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-		if (win.x1 - win.x0 + 1 == 640 && win.y1 - win.y0 + 1 == 480) {
-			shut = doorway(before, win);
-		}
+	Views v;
+	const std::string log = runUntilSeen(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke use.json",
+		then, &v, [](const Views &w) {
+			const Counts c = doorway(w.before, w.win);
+			return c.all > 0 && c.white * 10 >= c.all * 9;
+		});
+	if (HasFailure()) {
+		return;
 	}
+	const Counts shut = doorway(v.before, v.win);
 
 	EXPECT_TRUE(programrun::inOrder(log, {
 		"SETUP: door pad=2 placed at (1000.0,100.0,0.0) room=2 portal=0 scale=(5.00,5.00,0.50)",
@@ -110,7 +136,7 @@ TEST(DoorProgram, UsingTheDoorAheadSlidesItAwayAndShowsTheRoomBehind)
 	// Shut, the door fills the doorway; open, the doorway shows room 2 and nothing of the door.
 	ASSERT_GT(shut.all, 0) << "the play view never came up\n" << log;
 	EXPECT_GE(shut.white * 10, shut.all * 9) << "the door is not in the doorway: " << shut.white << " of " << shut.all;
-	open = doorway(after, win);
+	const Counts open = doorway(v.after, v.win);
 	EXPECT_EQ(0, open.white) << "the door still stands in the doorway";
 	EXPECT_GE(open.behind * 10, open.all * 9) << "room 2 is not seen through the doorway: " << open.behind << " of "
 											 << open.all;
@@ -140,8 +166,8 @@ WhiteBox whiteBox(const screencap::Image &img, const screencap::Box &win)
 // Pad 4 floats 100 units above room 1's floor, 300 ahead of the player (pad 5, looking along +z at it); the door
 // of type 8 standing on it (the white 100-unit box) opens by itself at once, slides 100 units along the pad's look
 // (at most 500 in 16.16, 0.0076 of the way per tick: over some 2.2 s, so the first capture sees it floating),
-// falls free when fully open and comes to rest on the floor; its auto-close time (the setup's 0) never closes it. The first capture is taken in the stage's first
-// moments, the second after the dust of the landing has gone.
+// falls free when fully open and comes to rest on the floor; its auto-close time (the setup's 0) never closes it.
+// The first capture is taken in the stage's first moments, the second after the dust of the landing has gone.
 TEST(DoorProgram, ADropoutDoorOpensByItselfFallsFreeAndComesToRestOnTheFloor)
 {
 	const std::string dir = "door_dropout_program";
@@ -162,23 +188,13 @@ TEST(DoorProgram, ADropoutDoorOpensByItselfFallsFreeAndComesToRestOnTheFloor)
 		+ "; i=0; while [ $i -lt 600 ] && ! grep -q 'SMOKE: wait marker at_ms=24000' out.txt; do sleep 0.1; "
 		  "i=$((i+1)); done; " + screencap::shellCapture("after.ppm") + "; wait $pid; rc=$?; exit $rc";
 
-	// On a loaded machine the play view can come up after the first capture: at most three runs.
-	std::string log;
-	screencap::Image before, after;
-	screencap::Box win{};
-	WhiteBox floating;
-	for (int attempt = 0; attempt < 3 && floating.count < 2000; attempt++) {
-		const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke wait.json",
-			"SPAWN: pre-ground", then, 120);
-		log = programrun::readFile(dir + "/out.txt");
-		ASSERT_EQ(0, rc) << log;
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no capture";
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no capture";
-		win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-		if (win.x1 - win.x0 + 1 == 640 && win.y1 - win.y0 + 1 == 480) {
-			floating = whiteBox(before, win);
-		}
+	Views v;
+	const std::string log = runUntilSeen(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke wait.json",
+		then, &v, [](const Views &w) { return whiteBox(w.before, w.win).count >= 2000; });
+	if (HasFailure()) {
+		return;
 	}
+	const WhiteBox floating = whiteBox(v.before, v.win);
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"SETUP: door pad=4 placed at (300.0,150.0,0.0) room=1",
 		"SPAWN: pre-ground pos=(300.0,0.0,-300.0) room=1",
@@ -205,7 +221,7 @@ TEST(DoorProgram, ADropoutDoorOpensByItselfFallsFreeAndComesToRestOnTheFloor)
 
 	// Floating, then lying on the floor a hundred units further on: lower on the screen by about as much as it fell.
 	ASSERT_GE(floating.count, 2000) << "no floating door in the first view\n" << log;
-	const WhiteBox lying = whiteBox(after, win);
+	const WhiteBox lying = whiteBox(v.after, v.win);
 	ASSERT_GE(lying.count, 2000) << "no door on the floor in the second view";
 	EXPECT_GT(lying.top, floating.top + 60) << floating.top << " " << lying.top;
 	EXPECT_GT(lying.bottom, floating.bottom + 40) << floating.bottom << " " << lying.bottom;
