@@ -165,9 +165,10 @@ WhiteBox whiteBox(const screencap::Image &img, const screencap::Box &win)
 
 // Pad 4 floats 100 units above room 1's floor, 300 ahead of the player (pad 5, looking along +z at it); the door
 // of type 8 standing on it (the white 100-unit box) opens by itself at once, slides 100 units along the pad's look
-// (at most 500 in 16.16, 0.0076 of the way per tick: over some 2.2 s, so the first capture sees it floating),
-// falls free when fully open and comes to rest on the floor; its auto-close time (the setup's 0) never closes it.
-// The first capture is taken in the stage's first moments, the second after the dust of the landing has gone.
+// (at most 125 in 16.16, 0.0019 of the way per tick: over some 9 s, so the first capture sees it floating even on a
+// loaded machine), falls free when fully open and comes to rest on the floor; its auto-close time (the setup's 0)
+// never closes it. The first capture is taken in the stage's first moments, the second after the dust of the
+// landing has gone.
 TEST(DoorProgram, ADropoutDoorOpensByItselfFallsFreeAndComesToRestOnTheFloor)
 {
 	const std::string dir = "door_dropout_program";
@@ -179,14 +180,13 @@ TEST(DoorProgram, ADropoutDoorOpensByItselfFallsFreeAndComesToRestOnTheFloor)
 	const std::string options = std::string("--solo-stage 0x30 --weapon-set --pad 1:300:100:0 --pad 1:300:0:-300:0:1 "
 		"--spawn 5 --object door,4,") + fixturestage::kCrateModel
 		+ ",door.doortype=8,door.maxfrac=9.183549615799121e-41,door.perimfrac=9.183549615799121e-41,"
-		  "door.accel=1.8367099231598242e-40,door.decel=1.8367099231598242e-40,door.maxspeed=7.006492321624085e-43";
+		  "door.accel=1.8367099231598242e-40,door.decel=1.8367099231598242e-40,door.maxspeed=1.7516230804060213e-43";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
 	std::ofstream(dir + "/wait.json") << R"({"scenario_name": "dropout", "timeout_seconds": 80, "verbose": 1,
-		"input_sequence": [{"at_ms": 24000, "type": "wait"}, {"at_ms": 26000, "type": "exit"}]})";
-	const std::string then = "i=0; while [ $i -lt 600 ] && ! grep -q 'entering tick loop' out.txt; do sleep 0.05; "
-							 "i=$((i+1)); done; sleep 0.2; " + screencap::shellCapture("before.ppm")
-		+ "; i=0; while [ $i -lt 600 ] && ! grep -q 'SMOKE: wait marker at_ms=24000' out.txt; do sleep 0.1; "
-		  "i=$((i+1)); done; " + screencap::shellCapture("after.ppm") + "; wait $pid; rc=$?; exit $rc";
+		"input_sequence": [{"at_ms": 34000, "type": "wait"}, {"at_ms": 36000, "type": "exit"}]})";
+	const std::string then = programrun::awaitLine("entering tick loop", 1200, "0.05") + "sleep 0.2; "
+		+ screencap::shellCapture("before.ppm") + "; " + programrun::awaitLine("SMOKE: wait marker at_ms=34000")
+		+ screencap::shellCapture("after.ppm") + "; wait $pid; rc=$?; exit $rc";
 
 	Views v;
 	const std::string log = runUntilSeen(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke wait.json",
@@ -200,7 +200,7 @@ TEST(DoorProgram, ADropoutDoorOpensByItselfFallsFreeAndComesToRestOnTheFloor)
 		"SPAWN: pre-ground pos=(300.0,0.0,-300.0) room=1",
 		"DOOR: dropout door falls free at (300.0,150.0,100.0)",
 		"PROJECTILE: door comes to rest at (",
-		"SMOKE: wait marker at_ms=24000",
+		"SMOKE: wait marker at_ms=34000",
 	})) << log;
 	EXPECT_EQ(1, programrun::count(log, "DOOR: dropout door falls free")) << "opened, fell and never closed again";
 	float x = 0, y = 0, z = 0;

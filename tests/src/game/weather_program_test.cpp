@@ -113,11 +113,9 @@ TEST(WeatherProgram, TheWalkFromTheRainyOutdoorRoomEndsInTheWeatherProofRoomWher
 		{"at_ms": 17000, "type": "action", "name": "MoveLeft", "action": "press"},
 		{"at_ms": 24000, "type": "action", "name": "MoveLeft", "action": "release"},
 		{"at_ms": 30000, "type": "exit"}]})";
-	const std::string then = "i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null && ! grep -q 'SMOKE: wait marker' "
-							 "out.txt; do sleep 0.1; i=$((i+1)); done; sleep 0.3; "
-		+ screencap::shellCapture("room1a.ppm") + "; " + screencap::shellCapture("room1b.ppm")
-		+ "; i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null && ! grep -q 'SMOKE: action release' out.txt; do "
-		  "sleep 0.1; i=$((i+1)); done; sleep 2; " + screencap::shellCapture("room3a.ppm") + "; "
+	const std::string then = programrun::awaitLine("SMOKE: wait marker") + "sleep 0.3; "
+		+ screencap::shellCapture("room1a.ppm") + "; " + screencap::shellCapture("room1b.ppm") + "; "
+		+ programrun::awaitLine("SMOKE: action release") + "sleep 2; " + screencap::shellCapture("room3a.ppm") + "; "
 		+ screencap::shellCapture("room3b.ppm") + "; wait $pid; rc=$?; exit $rc";
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x1d --smoke rain.json",
 		"SPAWN: pre-ground", then, 120);
@@ -185,12 +183,10 @@ TEST(WeatherProgram, AThrownNbombsStormRisesWhereItLandsAndItsDomeDarkensTheView
 		{"at_ms": 16000, "type": "action", "name": "FirePrimary", "action": "press"},
 		{"at_ms": 16060, "type": "action", "name": "FirePrimary", "action": "release"},
 		{"at_ms": 24000, "type": "exit"}]})";
-	const std::string then = "i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null && ! grep -q 'SMOKE: wait marker' "
-							 "out.txt; do sleep 0.1; i=$((i+1)); done; sleep 0.3; "
-		+ screencap::shellCapture("before.ppm")
-		+ "; i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null && ! grep -q 'NBOMB: storm' out.txt; do "
-		  "sleep 0.05; i=$((i+1)); done; " + screencap::shellCapture("dome.ppm") + "; sleep 2.5; "
-		+ screencap::shellCapture("inside.ppm") + "; wait $pid; rc=$?; exit $rc";
+	const std::string then = programrun::awaitLine("SMOKE: wait marker") + "sleep 0.3; "
+		+ screencap::shellCapture("before.ppm") + "; " + programrun::awaitLine("NBOMB: storm", 1200, "0.05")
+		+ screencap::shellCapture("dome.ppm") + "; sleep 2.5; " + screencap::shellCapture("inside.ppm")
+		+ "; wait $pid; rc=$?; exit $rc";
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke throw.json",
 		"SPAWN: pre-ground", then, 120);
 	const std::string log = programrun::readFile(dir + "/out.txt");
