@@ -43,8 +43,8 @@
 #include "lib/sndplayer.h"
 #include "lib/trig.h"
 #include "lib/vars.h"
-#include "system.h"
 #include "lib/vi.h"
+#include "system.h"
 #include "textgbi.h"
 
 using textgbi::emit;

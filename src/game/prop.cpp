@@ -16,9 +16,9 @@
 
 #include <string.h>
 
+#include "game/chr.h"
 #include "game/chraction.h"
 #include "game/lv.h"
-#include "game/chr.h"
 #include "game/player.h"
 #include "game/player_tick.h"
 #include "game/propobj.h"

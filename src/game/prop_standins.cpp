@@ -13,7 +13,6 @@
 
 #include "game/chr.h"
 #include "game/player_tick.h"
-
 #include "game/propobj.h"
 #include "game/propsnd.h"
 #include "game/smoke.h"

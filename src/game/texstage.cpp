@@ -12,8 +12,8 @@
  * built-in sources are placeholders of our own (zero-filled: every
  * configuration names texture 0 without a size, the lists hold no reference
  * and end at their last row), except the wall-hit, spark, snow, rain and
- * storm configurations, which draw from texels kept here; a source can be replaced with
- * texSetStageTableSource (tests install their own rows).
+ * storm configurations, which draw from texels kept here; a source can be
+ * replaced with texSetStageTableSource (tests install their own rows).
  */
 #include <string.h>
 
