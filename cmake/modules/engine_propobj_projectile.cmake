@@ -16,8 +16,8 @@ qv_test(qv_projectile_test
     tests/fixtures/tilebuilder.cpp
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_projectile_test)
-  # The room triangles and gunfire on glass are answered by the test.
-  foreach(fn ${QV_PROPOBJ_WRAPS} bgTestHitInRoom objTakeGunfire)
+  # The room triangles and gunfire on glass are answered by the test, which records poisonings and dangers.
+  foreach(fn ${QV_PROPOBJ_WRAPS} bgTestHitInRoom objTakeGunfire chrSetPoisoned propSetDangerous)
     target_link_options(qv_projectile_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
 endif()

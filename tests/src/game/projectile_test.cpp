@@ -10,12 +10,15 @@
 
 #include "game/projectile.h"
 #include "game/quaternion.h"
+#include "game/bot.h"
+#include "game/chr.h"
 #include "game/guntypes.h"
 #include "lib/rng.h"
 #include "game/tex.h"
 #include "weapon_graph_registry.h"
 
 #include <algorithm>
+#include <vector>
 #include "obj_fixture.h"
 
 using namespace qvtest;
@@ -58,6 +61,24 @@ extern "C" void __wrap_objTakeGunfire(defaultobj *obj, f32 damage, coord *pos, s
 {
 	(void)pos, (void)weaponnum, (void)playernum;
 	g_Bg.gunfire.push_back({obj, damage});
+}
+
+namespace {
+
+/* The characters poisoned (with who poisoned them) and the props registered as dangerous. */
+std::vector<std::pair<chrdata *, prop *>> g_Poisoned;
+std::vector<prop *> g_Dangerous;
+
+} // namespace
+
+extern "C" void __wrap_chrSetPoisoned(chrdata *chr, prop *poisonprop)
+{
+	g_Poisoned.push_back({chr, poisonprop});
+}
+
+extern "C" void __wrap_propSetDangerous(prop *p)
+{
+	g_Dangerous.push_back(p);
 }
 
 namespace {
@@ -699,6 +720,100 @@ TEST(ObjDrop, EachDropTypeLeavesWithItsMotionInDrawOrder)
 		EXPECT_NEAR(item->realrot[1][1], 1.0f, 1e-6);
 		pl->prop = nullptr;
 	}
+}
+
+namespace {
+
+/* A holder prop standing for a character: the object stage's prop of `obj`, turned into a character's prop while
+ * the test runs and back into the object's at its end. */
+struct ChrHolder {
+	prop *p;
+	defaultobj *obj;
+	chrdata chr{};
+	ChrHolder(prop *p_, defaultobj *obj_) : p(p_), obj(obj_)
+	{
+		chr.prop = p;
+		chr.target = -2;
+		p->type = PROPTYPE_CHR;
+		p->chr = &chr;
+	}
+	~ChrHolder()
+	{
+		p->type = PROPTYPE_OBJ;
+		p->obj = obj;
+	}
+};
+
+} // namespace
+
+// A simulant's grenade (drop type 3) leaves along the simulant's heading, faster the further its target: forward
+// 13.333333 x d / 1000, up 6.6666665 at 1200 units and up to 1200, twice that at 2400; it is sticky. Dropped with
+// its fuse running it counts as dangerous, with its fuse unset (-1) not.
+TEST(ObjDrop, ASimulantsGrenadeLeavesFasterTheFurtherItsTargetAndIsDangerousOnlyWhileTimed)
+{
+	ObjModel holdermodel{{-30, 30, 0, 60, -30, 30}};
+	ObjModel itemmodel{{-5, 5, 0, 10, -5, 5}};
+	struct Case {
+		f32 d, up;
+		s16 timer;
+		bool dangerous;
+	} cases[] = {{1200, 6.6666665f, 240, true}, {2400, 13.333333f, -1, false}, {600, 6.6666665f, 0, true}};
+	for (const Case &c : cases) {
+		ObjStage st;
+		Pools pools;
+		defaultobj *holderobj = st.record(OBJTYPE_BASIC);
+		prop *hp = st.make(holderobj, holdermodel, {{{800, 0, 900}}});
+		defaultobj *targetobj = st.record(OBJTYPE_BASIC);
+		prop *tp = st.make(targetobj, holdermodel, {{{800, 0, 900 + c.d}}});
+		defaultobj *item = st.record(OBJTYPE_WEAPON);
+		prop *ip = st.make(item, itemmodel, {{{800, 40, 900}}});
+		propDelist(ip);
+		propReparent(ip, hp);
+		weaponobj *grenade = (weaponobj *)item;
+		grenade->gunsettings.weaponnum = WEAPON_GRENADE;
+		grenade->timer240 = c.timer;
+		aibot bot{};
+		bot.lookangle = 0.5f;
+		ChrHolder holder(hp, holderobj);
+		holder.chr.aibot = &bot;
+		holder.chr.target = (s16)(tp - g_Vars.props);
+		objSetDropped(ip, 3);
+		ASSERT_TRUE(item->hidden & OBJHFLAG_PROJECTILE);
+		g_Dangerous.clear();
+
+		ASSERT_EQ(objDrop(ip, 1), 1) << c.d;
+		const projectile *p = item->projectile;
+		EXPECT_FLOAT_EQ(p->speed.x, sinf(0.5f) * 13.333333f * c.d / 1000) << c.d;
+		EXPECT_FLOAT_EQ(p->speed.z, cosf(0.5f) * 13.333333f * c.d / 1000) << c.d;
+		EXPECT_FLOAT_EQ(p->speed.y, c.up) << c.d;
+		EXPECT_TRUE(p->flags & PROJECTILEFLAG_STICKY);
+		EXPECT_EQ(g_Dangerous.size(), c.dangerous ? 1u : 0u) << c.timer;
+	}
+}
+
+// A knife that strikes a character poisons it, credited to its thrower; off screen it is then taken away.
+TEST(ProjectileImpact, AKnifeStrikingACharacterPoisonsIt)
+{
+	ObjModel boxmodel{{-30, 30, 0, 60, -30, 30}};
+	Flight f(coord{{{500, 50, 500}}}, OBJTYPE_WEAPON);
+	f.weapon(WEAPON_COMBATKNIFE);
+	f.pr->flags |= PROJECTILEFLAG_STICKY;
+	defaultobj *thrower = f.st.record(OBJTYPE_BASIC);
+	prop *throwerprop = f.st.make(thrower, boxmodel, {{{500, 0, 300}}});
+	f.pr->ownerprop = throwerprop;
+	defaultobj *body = f.st.record(OBJTYPE_BASIC);
+	prop *target = f.st.make(body, boxmodel, {{{500, 0, 560}}});
+	ChrHolder victim(target, body);
+	g_EmbedProp = target;
+	g_EmbedModel = nullptr;
+	g_EmbedNode = nullptr;
+	g_Poisoned.clear();
+	coord hit = {{{500, 50, 529.9f}}}, normal = {{{0, 0, -1}}};
+	EXPECT_EQ(projectileImpact(f.o, f.pr, &hit, &normal), 1);
+	ASSERT_EQ(g_Poisoned.size(), 1u);
+	EXPECT_EQ(g_Poisoned[0].first, &victim.chr);
+	EXPECT_EQ(g_Poisoned[0].second, throwerprop);
+	EXPECT_TRUE(f.o->hidden & OBJHFLAG_REMOVE) << "off screen";
 }
 
 TEST(ObjDrop, NothingWithoutAHolderOrARecord)
