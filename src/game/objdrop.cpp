@@ -188,7 +188,7 @@ s32 objEmbed(prop *prop, struct prop *parent, model *model, modelnode *node)
 		objmtx = tmp;
 	}
 	if (nodemtx) {
-		mtx000170e4(nodemtx, &inv);
+		mtx0001719c(nodemtx, &inv);
 		mtx4MultMtx4(&inv, &objmtx, &e->matrix);
 	} else {
 		e->matrix = objmtx;

@@ -606,6 +606,47 @@ TEST(ProjectileLanding, BoltTipEndsTwentyFiveToTwentySevenUnitsInside)
 	}
 }
 
+// A knife stuck in a node of a moving model keeps its place relative to the node: the node's matrix times the
+// embedment's matrix is where the knife was struck, and where the node moves, the knife goes with it.
+TEST(ProjectileLanding, AKnifeStuckInANodeKeepsItsPlaceRelativeToTheNode)
+{
+	Flight f(coord{{{500, 50, 530}}}, OBJTYPE_WEAPON);
+	f.weapon(WEAPON_COMBATKNIFE);
+	ObjModel doormodel({-50, 50, 0, 200, -10, 10}, 1.0f, true);
+	defaultobj *door = f.st.record(OBJTYPE_BASIC);
+	prop *dp = f.st.make(door, doormodel, {{{500, 0, 560}}});
+	dp->flags |= PROPFLAG_ONSCREEN;
+	model *m = door->model;
+	ASSERT_NE(m, nullptr);
+	modelnode *node = m->definition->rootnode;
+	Mtxf nodemtx[1];
+	mtx4LoadIdentity(&nodemtx[0]);
+	const coord nodeat = {{{500, 0, 560}}};
+	mtx4SetTranslation(&nodeat, &nodemtx[0]);
+	m->matrices = nodemtx;
+
+	coord root{};
+	if (f.o->model) {
+		modelGetRootPosition(f.o->model, &root);
+	}
+	ASSERT_EQ(objEmbed(f.p, dp, m, node), 1);
+	ASSERT_TRUE(f.o->hidden & OBJHFLAG_EMBEDDED);
+	EXPECT_EQ(f.p->parent, dp);
+	struct Case {
+		coord node;
+	} cases[] = {{{{{500, 0, 560}}}}, {{{{600, 20, 560}}}}};
+	for (const Case &c : cases) {
+		mtx4SetTranslation(&c.node, &nodemtx[0]);
+		Mtxf world;
+		mtx4MultMtx4(&nodemtx[0], &f.o->embedment->matrix, &world);
+		// The knife's model origin (its root moved back to the prop's position) follows the node's move.
+		EXPECT_NEAR(world.m[3][0] + root.x, 500 + (c.node.x - 500), 1e-3);
+		EXPECT_NEAR(world.m[3][1] + root.y, 50 + c.node.y, 1e-3);
+		EXPECT_NEAR(world.m[3][2] + root.z, 530, 1e-3);
+	}
+	m->matrices = nullptr;
+}
+
 TEST(ProjectileLanding, SurfaceOrientationPutsTheUpRowOnTheNormal)
 {
 	const coord normals[] = {
