@@ -86,10 +86,9 @@ void chr0f022214(chrdata *chr, prop *prop, s32 fulltick)
 		Mtxf base;
 		if (!holder) {
 			mtx4LoadIdentity(&base);
-		} else if (obj->hidden & 0x00000040) {
-			// The embedment's own matrix belongs to the projectiles code; until then it sits on the node.
-			STANDIN();
-			base = *holder;
+		} else if ((obj->hidden & 0x00000040) && obj->embedment) {
+			// Stuck in the character: placed relative to the node by its embedment.
+			mtx4MultMtx4(holder, &obj->embedment->matrix, &base);
 		} else if (chr && chr->race == RACE_ZOZEVO) {
 			Mtxf rz, ry, tmp;
 			mtx4LoadZRotation(1.5705463f, &rz);

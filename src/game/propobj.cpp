@@ -26,6 +26,7 @@
 #include "game/camera.h"
 #include "game/chr.h"
 #include "game/chrmgr.h"
+#include "game/gfx.h"
 #include "game/modeldef.h"
 #include "game/modelmgr.h"
 #include "game/objectives.h"
@@ -487,6 +488,51 @@ void func0f0706f8(prop *prop, s32 fulltick)
 	}
 	struct prop *child = prop->child;
 	for (s32 guard = 0; child && guard < g_Vars.maxprops; guard++) {
+		struct prop *next = child->next;
+		func0f0706f8(child, fulltick);
+		child = next;
+	}
+}
+
+void func0f07079c(prop *prop, s32 fulltick)
+{
+	defaultobj *obj = prop ? prop->obj : nullptr;
+	if (!obj) {
+		return;
+	}
+	if (obj->hidden & OBJHFLAG_REMOVE) {
+		objFree(obj, 1, (obj->hidden2 & OBJH2FLAG_CANREGEN) ? 1 : 0);
+		return;
+	}
+	model *m = obj->model;
+	if ((obj->hidden & OBJHFLAG_EMBEDDED) && obj->embedment && m && m->definition && m->attachedtomodel
+		&& m->attachedtonode) {
+		// Stuck in a node of another model: placed by that node's matrix and the embedment's, every frame.
+		Mtxf base = obj->embedment->matrix;
+		if (const Mtxf *node = modelFindNodeMtx(m->attachedtomodel, m->attachedtonode, 0)) {
+			mtx4MultMtx4(node, &obj->embedment->matrix, &base);
+		}
+		modelrenderdata renderdata = {};
+		renderdata.zbufferenabled = 1;
+		renderdata.flags = 3;
+		renderdata.unk00 = &base;
+		const s32 nummatrices = m->definition->nummatrices > 0 ? m->definition->nummatrices : 1;
+		renderdata.unk10 = (Mtxf *)gfxAllocate((u32)nummatrices * (u32)sizeof(Mtxf));
+		if (renderdata.unk10) {
+			modelSetMatrices(&renderdata, m);
+		}
+		prop->flags |= PROPFLAG_ONSCREEN | PROPFLAG_ONSCREENTHISFRAME;
+		func0f07063c(prop, fulltick);
+		for (struct prop *child = prop->child; child;) {
+			struct prop *next = child->next;
+			func0f07079c(child, fulltick);
+			child = next;
+		}
+		return;
+	}
+	prop->flags &= ~PROPFLAG_ONSCREEN;
+	func0f07063c(prop, fulltick);
+	for (struct prop *child = prop->child; child;) {
 		struct prop *next = child->next;
 		func0f0706f8(child, fulltick);
 		child = next;

@@ -28,7 +28,6 @@ void smokeClearForProp(prop *prop);
 void modelFreeVertices(s32 vtxstoretype, struct model *model);
 void psStopSound(prop *prop, s32 type, u16 flags);
 void func0f07063c(prop *prop, s32 fulltick);
-void func0f07079c(prop *prop, s32 fulltick);
 void objDropRecursively(prop *prop, s32 onlyifneeded);
 Gfx *wallhitRenderPropHits(Gfx *gdl, prop *prop, s32 xlu);
 Gfx *gfxRenderRadialShadow(Gfx *gdl, f32 x, f32 y, f32 z, f32 angle, f32 radius, u32 colour);

@@ -50,12 +50,6 @@ QV_WEAK void smokeClearForProp(prop *prop)
 	(void)prop;
 }
 
-QV_WEAK void func0f07079c(prop *prop, s32 fulltick)
-{
-	STANDIN();
-	(void)prop, (void)fulltick;
-}
-
 QV_WEAK Gfx *wallhitRenderPropHits(Gfx *gdl, prop *prop, s32 xlu)
 {
 	STANDIN();

@@ -458,8 +458,11 @@ s32 objTickPlayer(prop *prop)
 			prop->z = -m->matrices[0].m[3][2];
 		}
 		func0f07063c(prop, fulltick);
-		for (struct prop *child = prop->child; child; child = child->next) {
+		// A child can free itself in its tick: its successor is read first.
+		for (struct prop *child = prop->child; child;) {
+			struct prop *next = child->next;
 			func0f07079c(child, fulltick);
+			child = next;
 		}
 	} else {
 		prop->flags &= ~PROPFLAG_ONSCREEN;

@@ -180,6 +180,8 @@ void objFree(defaultobj *obj, s32 freeprop, s32 canregen);
 void objFreePermanently(defaultobj *obj, s32 freeprop);
 /* The tick of an object held by a character or another object. */
 void func0f0706f8(prop *prop, s32 fulltick);
+/* The tick of an object hanging on another prop: stuck in a node of that prop's model, it is placed there. */
+void func0f07079c(prop *prop, s32 fulltick);
 /* 1 for the loose-item types (keys, ammo crates, weapons, hats, multi-ammo crates, shields, escalator steps). */
 s32 func0f085194(defaultobj *obj);
 /* Collision-type mask answer for objects, doors and weapons. */

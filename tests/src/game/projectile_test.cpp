@@ -607,11 +607,15 @@ TEST(ProjectileLanding, BoltTipEndsTwentyFiveToTwentySevenUnitsInside)
 }
 
 // A knife stuck in a node of a moving model keeps its place relative to the node: the node's matrix times the
-// embedment's matrix is where the knife was struck, and where the node moves, the knife goes with it.
+// embedment's matrix is where the knife was struck, and where the node moves, the knife's tick takes it along.
 TEST(ProjectileLanding, AKnifeStuckInANodeKeepsItsPlaceRelativeToTheNode)
 {
-	Flight f(coord{{{500, 50, 530}}}, OBJTYPE_WEAPON);
-	f.weapon(WEAPON_COMBATKNIFE);
+	Flight f;
+	// Drawn models hang their tree under a root position node with matrix 0.
+	ObjModel knifemodel({-2, 2, 0, 20, -2, 2}, 1.0f, true);
+	defaultobj *knife = f.st.record(OBJTYPE_WEAPON);
+	prop *kp = f.st.make(knife, knifemodel, {{{500, 50, 530}}});
+	((weaponobj *)knife)->gunsettings.weaponnum = WEAPON_COMBATKNIFE;
 	ObjModel doormodel({-50, 50, 0, 200, -10, 10}, 1.0f, true);
 	defaultobj *door = f.st.record(OBJTYPE_BASIC);
 	prop *dp = f.st.make(door, doormodel, {{{500, 0, 560}}});
@@ -626,23 +630,30 @@ TEST(ProjectileLanding, AKnifeStuckInANodeKeepsItsPlaceRelativeToTheNode)
 	m->matrices = nodemtx;
 
 	coord root{};
-	if (f.o->model) {
-		modelGetRootPosition(f.o->model, &root);
+	if (knife->model) {
+		modelGetRootPosition(knife->model, &root);
 	}
-	ASSERT_EQ(objEmbed(f.p, dp, m, node), 1);
-	ASSERT_TRUE(f.o->hidden & OBJHFLAG_EMBEDDED);
-	EXPECT_EQ(f.p->parent, dp);
+	ASSERT_EQ(objEmbed(kp, dp, m, node), 1);
+	ASSERT_TRUE(knife->hidden & OBJHFLAG_EMBEDDED);
+	EXPECT_EQ(kp->parent, dp);
 	struct Case {
 		coord node;
 	} cases[] = {{{{{500, 0, 560}}}}, {{{{600, 20, 560}}}}};
 	for (const Case &c : cases) {
 		mtx4SetTranslation(&c.node, &nodemtx[0]);
 		Mtxf world;
-		mtx4MultMtx4(&nodemtx[0], &f.o->embedment->matrix, &world);
+		mtx4MultMtx4(&nodemtx[0], &knife->embedment->matrix, &world);
 		// The knife's model origin (its root moved back to the prop's position) follows the node's move.
 		EXPECT_NEAR(world.m[3][0] + root.x, 500 + (c.node.x - 500), 1e-3);
 		EXPECT_NEAR(world.m[3][1] + root.y, 50 + c.node.y, 1e-3);
 		EXPECT_NEAR(world.m[3][2] + root.z, 530, 1e-3);
+		// The tick of an object hanging on another places the knife's model there, on screen.
+		func0f07079c(kp, 1);
+		ASSERT_NE(knife->model->matrices, nullptr);
+		for (s32 i = 0; i < 3; i++) {
+			EXPECT_NEAR(knife->model->matrices[0].m[3][i], world.m[3][i], 1e-3) << i;
+		}
+		EXPECT_TRUE(kp->flags & PROPFLAG_ONSCREEN);
 	}
 	m->matrices = nullptr;
 }
