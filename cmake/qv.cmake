@@ -107,12 +107,13 @@ function(qv_test name)
     # Alone on the machine: a measurement that a loaded machine would spoil.
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  # A run of the program (or a GL test) keeps a core busy with its window and
-  # draws, and its stage time falls behind the clock once frames take longer
-  # than the tick loop's longest step: such tests count as more than one job
-  # so a parallel ctest does not starve them.
+  # A run of the program (or a GL test) keeps cores busy with its window,
+  # draws, X server and boot workers, and its stage time falls behind the
+  # clock once frames take longer than the tick loop's longest step: such
+  # tests count as three jobs so a parallel ctest does not starve them (with
+  # two, a loaded machine left scripted walks and bursts short of their marks).
   if(NOT A_PROCESSORS AND (A_XVFB OR A_PROGRAM OR name MATCHES "_program_test$"))
-    set(A_PROCESSORS 2)
+    set(A_PROCESSORS 3)
   endif()
   if(A_PROCESSORS)
     list(APPEND props PROCESSORS ${A_PROCESSORS})
