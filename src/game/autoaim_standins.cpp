@@ -47,6 +47,5 @@ QV_WEAK s32 bmoveIsAutoAimYEnabledForCurrentWeapon(void) { return 0; }
 QV_WEAK s32 bmoveIsAutoAimXEnabledForCurrentWeapon(void) { return 0; }
 QV_WEAK void bmoveUpdateAutoAimYProp(prop *prop, f32 value) { (void)prop, (void)value; }
 QV_WEAK void bmoveUpdateAutoAimXProp(prop *prop, f32 value) { (void)prop, (void)value; }
-QV_WEAK void playerSetPerimEnabled(prop *prop, s32 enable) { (void)prop, (void)enable; }
 
 } // extern "C"

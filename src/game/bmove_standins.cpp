@@ -59,12 +59,6 @@ QV_WEAK void playerDieByShooter(s32 shooter, s32 force)
 }
 QV_WEAK void playerUpdatePerimInfo(void) { STANDIN(); }
 
-QV_WEAK void playerSetPerimEnabled(prop *prop, s32 enable)
-{
-	STANDIN();
-	(void)prop, (void)enable;
-}
-
 // [SECTION] characters, props and objects
 
 QV_WEAK void chrDamageByLaser(chrdata *chr, f32 damage, coord *vector, struct gset *gset, prop *prop)

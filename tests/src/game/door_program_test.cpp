@@ -142,25 +142,17 @@ TEST(DoorProgram, UsingTheDoorAheadSlidesItAwayAndShowsTheRoomBehind)
 											 << open.all;
 }
 
-/* The box of the near-white pixels inside the window (the white box the door is drawn with). */
+/* The near-white pixels of the white box the door is drawn with (the window's only ones): their number and their
+ * top and bottom rows in the window. */
 struct WhiteBox {
-	int count = 0, top = 1 << 30, bottom = -1;
+	int count = 0, top = 0, bottom = -1;
 };
 
 WhiteBox whiteBox(const screencap::Image &img, const screencap::Box &win)
 {
-	WhiteBox b;
-	for (int y = win.y0; y <= win.y1; y++) {
-		for (int x = win.x0; x <= win.x1; x++) {
-			const screencap::Rgb p = img.at(x, y);
-			if (p.r > 235 && p.g > 235 && p.b > 235) {
-				b.count++;
-				b.top = std::min(b.top, y - win.y0);
-				b.bottom = std::max(b.bottom, y - win.y0);
-			}
-		}
-	}
-	return b;
+	const auto doorWhite = [](screencap::Rgb p) { return p.r > 235 && p.g > 235 && p.b > 235; };
+	const screencap::Box box = screencap::find(img, doorWhite);
+	return {screencap::count(img, doorWhite), box.y0 - win.y0, box.y1 - win.y0};
 }
 
 // Pad 4 floats 100 units above room 1's floor, 300 ahead of the player (pad 5, looking along +z at it); the door
