@@ -6,6 +6,8 @@
 
 #include <math.h>
 
+#include <vector>
+
 #include "game/bg.h"
 #include "game/chr.h"
 #include "game/machines.h"
@@ -184,7 +186,9 @@ TEST(RadialShadow, SquareTwoUnitsAboveWithItsCommandWords)
 	}
 	EXPECT_EQ((u32)end[-5].words.w1, 0x2000u);
 	EXPECT_EQ((u32)end[-1].words.w1, 0x3210u);
-	EXPECT_EQ(*(u32 *)end[-3].words.w1, 0x11223344u);
+	// The renderer reads the colour's bytes in order: red, green, blue, alpha.
+	const u8 *rgba = (const u8 *)end[-3].words.w1;
+	EXPECT_EQ(std::vector<u8>(rgba, rgba + 4), (std::vector<u8>{0x11, 0x22, 0x33, 0x44}));
 	const Vtx *v = (const Vtx *)end[-2].words.w1;
 	const s16 want[4][4] = {{-40, -40, 0, 0}, {-40, 40, 511, 0}, {40, 40, 511, 255}, {40, -40, 0, 255}};
 	for (s32 i = 0; i < 4; i++) {

@@ -301,8 +301,10 @@ TEST(TvScreen, SubListWordsAndTheBranchOverThem)
 	EXPECT_EQ(tail, (std::vector<u32>{0x01020040u, 0xbc001006u, 0x07000004u, 0x04300030u, 0xb1000032u, 0xb8000000u}));
 	EXPECT_EQ((u32)face.gdl[n - 3].words.w1, 0x04000001u);
 	EXPECT_EQ((u32)face.gdl[n - 2].words.w1, 0x2010u);
-	const u32 *colour = (const u32 *)face.gdl[n - 4].words.w1;
-	EXPECT_EQ(*colour, 0x20406080u) << "the tween of time 0 completes on the first draw";
+	// The renderer reads the colour's bytes in order: red, green, blue, alpha.
+	const u8 *colour = (const u8 *)face.gdl[n - 4].words.w1;
+	EXPECT_EQ(std::vector<u8>(colour, colour + 4), (std::vector<u8>{0x20, 0x40, 0x60, 0x80}))
+		<< "the tween of time 0 completes on the first draw";
 	EXPECT_EQ(subListVertices(face.gdl)[0].colour, 0);
 
 	// No display-list node: the list is returned untouched and the screen holds.
