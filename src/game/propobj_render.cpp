@@ -39,6 +39,10 @@
 
 /* The player library's orthogonal-view conversion (a weak reference: not every program links the player). */
 extern "C" void player0f0c3320(Mtxf *matrices, s32 count) __attribute__((weak));
+/* The screens' interpreter and the wall hits' detail level live in libraries not every program links. */
+extern "C" Gfx *tvscreenRender(struct model *model, struct modelnode *node, tvscreen *screen, Gfx *gdl, s32 detail,
+	s32 mode) __attribute__((weak));
+extern "C" s32 wallhit0f140750(coord *pos) __attribute__((weak));
 
 extern "C" {
 
@@ -352,6 +356,37 @@ static void s_projection(modelrenderdata *rd, Mtx *mtx)
 	rd->gdl++;
 }
 
+/* The detail level a screen's texture is drawn at: the first screen's flag is 0x10000000, the others' 0x30000000. */
+static s32 s_screenDetail(prop *prop, defaultobj *obj, u32 flag)
+{
+	if (obj->flags2 & OBJFLAG2_NODEPTH) {
+		return 0;
+	}
+	if ((obj->flags & flag) && wallhit0f140750) {
+		return wallhit0f140750(&prop->pos);
+	}
+	return 1;
+}
+
+/* A monitor's screens run their lists and give their parts this frame's faces; the model draws them later. */
+static void s_renderScreens(prop *prop, defaultobj *obj, model *m, modelrenderdata *rd)
+{
+	if (!tvscreenRender || !m->definition || (obj->type != OBJTYPE_SINGLEMONITOR && obj->type != OBJTYPE_MULTIMONITOR)) {
+		return;
+	}
+	if (obj->type == OBJTYPE_SINGLEMONITOR) {
+		singlemonitorobj *monitor = (singlemonitorobj *)obj;
+		rd->gdl = tvscreenRender(m, modelGetPart(m->definition, 0), &monitor->screen, rd->gdl,
+			s_screenDetail(prop, obj, 0x10000000), 1);
+		return;
+	}
+	multimonitorobj *monitor = (multimonitorobj *)obj;
+	for (s32 i = 0; i < 4; i++) {
+		rd->gdl = tvscreenRender(m, modelGetPart(m->definition, i), &monitor->screens[i], rd->gdl,
+			s_screenDetail(prop, obj, i == 0 ? 0x10000000 : 0x30000000), 1);
+	}
+}
+
 void objRenderProp(prop *prop, modelrenderdata *rd, s32 xlupass)
 {
 	if (!(prop->flags & PROPFLAG_ONSCREEN)) {
@@ -367,6 +402,10 @@ void objRenderProp(prop *prop, modelrenderdata *rd, s32 xlupass)
 	Mtx *ortho = (obj->flags & OBJFLAG_ORTHOGONAL) ? camGetOrthogonalMtxL() : nullptr;
 	if (ortho) {
 		s_projection(rd, ortho);
+	}
+
+	if (rd->flags & 1) {
+		s_renderScreens(prop, obj, m, rd);
 	}
 
 	if (prop->type == PROPTYPE_DOOR) {

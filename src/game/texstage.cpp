@@ -85,8 +85,19 @@ constexpr Texels8x8 s_spot(bool round)
 	return t;
 }
 
+/* Two bands, white over grey: a screen's picture that shows where its list has scrolled it. */
+constexpr Texels8x8 s_bands()
+{
+	Texels8x8 t{};
+	for (s32 i = 0; i < 64; i++) {
+		t[i] = i < 32 ? 0xffffffffu : 0x404040ffu;
+	}
+	return t;
+}
+
 alignas(16) const Texels8x8 s_WallhitTexels = s_spot(true);
 alignas(16) const Texels8x8 s_SparkTexels = s_spot(false);
+alignas(16) const Texels8x8 s_ScreenTexels = s_bands();
 
 /* A row naming texels: RGBA (format 0) at 32 bits (depth 3), one level, wrapping. */
 textureconfig s_texelsRow(const Texels8x8 &texels)
@@ -114,7 +125,13 @@ static const textureconfig g_TcRedLineConfigs[1] = {};
 static const textureconfig g_TcShadowConfigs[1] = {};
 static const textureconfig g_TcShieldConfigs[1] = {};
 static const textureconfig g_TcShardConfigs[2] = {};
-static const textureconfig g_TcScreenConfigs[96] = {};
+// Every screen picture is the same two bands; the lists' colours tint them.
+#define TEX_BANDS s_texelsRow(s_ScreenTexels)
+#define TEX_BANDS8 TEX_BANDS, TEX_BANDS, TEX_BANDS, TEX_BANDS, TEX_BANDS, TEX_BANDS, TEX_BANDS, TEX_BANDS
+static const textureconfig g_TcScreenConfigs[96] = {TEX_BANDS8, TEX_BANDS8, TEX_BANDS8, TEX_BANDS8, TEX_BANDS8,
+	TEX_BANDS8, TEX_BANDS8, TEX_BANDS8, TEX_BANDS8, TEX_BANDS8, TEX_BANDS8, TEX_BANDS8};
+#undef TEX_BANDS8
+#undef TEX_BANDS
 static const textureconfig g_TcSkyWaterConfigs[3] = {};
 static const textureconfig g_TcGroup11Configs[6] = {};
 static const textureconfig g_TcLightGlareConfigs[10] = {};

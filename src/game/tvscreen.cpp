@@ -182,6 +182,11 @@ void s_interpret(tvscreen *screen)
 		case TVCMD_PAUSE:
 			if (screen->pause60 < 0) {
 				screen->pause60 = (s16)cmd[1];
+				// Where the picture is bound: a running move ends there while the pause holds the list.
+				sysLogPrintf(LOG_VERBOSE, "SCREEN: list pauses %d at offset %u, centre (%.4f,%.4f) bound for (%.4f,%.4f)",
+					screen->pause60, screen->offset, screen->xmid, screen->ymid,
+					screen->xmidinc > 0 ? screen->xmidnew : screen->xmid,
+					screen->ymidinc > 0 ? screen->ymidnew : screen->ymid);
 				return;
 			}
 			screen->pause60 -= (s16)g_Vars.lvupdate60;

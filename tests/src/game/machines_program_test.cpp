@@ -1,12 +1,14 @@
 // The released program plays the fixture stage with the machines built here: the stage loads, ticks and renders
 // past frame 120 and quits cleanly, and its verbose log names none of the least forms these replaced.
 #include <gtest/gtest.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fixture_stage_run.h"
 #include "log_stamp.h"
@@ -168,6 +170,146 @@ TEST(MachinesProgram, AnAutogunTurnsToPlayerZeroWalkingBeforeIt)
 	EXPECT_GT(across.x1 - across.x0, 0.07);
 	EXPECT_LT(endOn.x1 - endOn.x0, 0.05);
 	EXPECT_LT(endOn.x1 - endOn.x0, 0.6 * (across.x1 - across.x0));
+}
+
+/*
+ * The shell command writing the data folder's mesh archive for `model` as a monitor: a root joint (matrix 0) and
+ * under it, as part 0, the screen: a 160 by 120 quad standing on the floor, its corners in the order a screen's list
+ * gives them texture coordinates (bottom right, bottom left, top left, top right as the player sees it).
+ */
+std::string monitorMeshCommand(const std::string &dir, const std::string &model)
+{
+	std::ofstream obj(dir + "/monitor.obj");
+	obj << "v -80 0 0\nv 80 0 0\nv 80 120 0\nv -80 120 0\ng screen\nf 1 2 3\nf 4 1 3\n";
+	obj.close();
+	const char *node = "{ \"id\": %d, \"parent\": %d, \"type\": %d, \"partnum\": -1, \"part\": -1, \"mtx0\": 0, "
+		"\"mtx1\": -1, \"mtx2\": -1, \"position\": { \"x\": 0, \"y\": 0, \"z\": 0 }, \"drawdist\": 0, \"target\": -1, "
+		"\"group\": \"%s\", \"render_mtx\": %d, \"mcount\": 1, \"hitpart\": 0, \"bounds\": { \"xmin\": 0, \"xmax\": 0, "
+		"\"ymin\": 0, \"ymax\": 0, \"zmin\": 0, \"zmax\": 0 }, \"distance\": { \"near\": 0, \"far\": 0 }, \"reorder\": "
+		"{ \"pivot\": { \"x\": 0, \"y\": 0, \"z\": 0 }, \"axis\": { \"x\": 0, \"y\": 0, \"z\": 0 }, \"target_a\": -1, "
+		"\"target_b\": -1, \"side\": 0 } }";
+	char root[700], screen[700];
+	snprintf(root, sizeof(root), node, 0, -1, 0x02, "-", -1);
+	snprintf(screen, sizeof(screen), node, 1, 0, 0x18, "screen", 0);
+	std::ofstream(dir + "/monitor.nodes.json") << "{ \"nodes\": [" << root << "," << screen << "] }";
+	std::ofstream(dir + "/monitor.faces.json")
+		<< R"({ "faces": [{ "face_index": 0, "matrix_index": 0 }, { "face_index": 1, "matrix_index": 0 }] })";
+	std::ofstream(dir + "/monitor.render.json") << R"({ "commands": [{ "group": "screen", "command": "tri", )"
+		R"("face_index": 0, "matrix_index": 0 }, { "group": "screen", "command": "tri", "face_index": 1, )"
+		R"("matrix_index": 0 }] })";
+	std::ofstream(dir + "/monitor.parts.json") << R"({ "parts": [ { "partnum": 0, "node": 1 } ] })";
+	std::ofstream(dir + "/monitor_mesh.json") << R"({"qv_kind": "mesh", "qv_schema_version": 1, "id": ")" << model
+											  << R"(", "geometry": "model.obj"})";
+	return "mkdir -p '" + dir + "/data/ntsc-final/meshes' && cd '" + dir + "' && /usr/bin/python3 -c \"import zipfile; "
+		   "z = zipfile.ZipFile('data/ntsc-final/meshes/fixture_monitor.qvmesh', 'w'); z.write('monitor_mesh.json', "
+		   "'manifest.json'); [z.write('monitor.' + m, 'model.' + m) for m in ('obj', 'nodes.json', 'faces.json', "
+		   "'render.json', 'parts.json')]\"";
+}
+
+/* The screen's rows, top to bottom: 2 where the picture's white band shows (tinted green), 1 its grey band, 0 no
+ * screen. Read down the screen's middle column. */
+std::vector<int> screenRows(const screencap::Image &img, const screencap::Box &screen)
+{
+	std::vector<int> rows;
+	const int x = (screen.x0 + screen.x1) / 2;
+	for (int y = screen.y0; y <= screen.y1; y++) {
+		const screencap::Rgb c = img.at(x, y);
+		rows.push_back(c.r > 40 || c.b > 40 ? 0 : c.g > 80 ? 2 : c.g > 12 ? 1 : 0);
+	}
+	return rows;
+}
+
+/* Whether the screen's row at `u` (a share of its height from the top) shows the white band when the list has
+ * put the picture's centre at `ymid`: the screen spans the picture from ymid - 0.5 at its top to ymid + 0.5, and
+ * the picture repeats, its top half white. */
+bool whiteAt(double ymid, double u)
+{
+	const double t = ymid - 0.5 + u;
+	return t - floor(t) < 0.5;
+}
+
+/* The distance from `u` to the nearest edge between the bands for that centre. */
+double toBandEdge(double ymid, double u)
+{
+	const double t = ymid - 0.5 + u;
+	const double f = t - floor(t);
+	return std::min({f, fabs(f - 0.5), 1 - f});
+}
+
+/* A single monitor's screen, the plain list of image 0, drawn before player 0 on solo stage 0x30. The list
+ * scrolls its picture up in bursts, each followed by a pause: 0.5 of the picture's height over 80 60ths, then 0.25
+ * over 20, 0.125 over 10, 0.5 over 40 and 0.0625 over 30. The picture is the screen table's two bands, the top half
+ * white and the bottom half grey, tinted green by the list. The verbose log names each pause with the centre the
+ * running burst ends at; each capture is taken a second into the pause after the second and after the fifth burst,
+ * once the burst has come to rest. The centre 0.5 - 0.5 - 0.25 = -0.25 shows, from the screen's top, the white
+ * band's last quarter, the grey band and the white band's first quarter; -0.9375 the grey band's last 0.4375, the
+ * white band and 0.0625 of grey.
+ */
+TEST(MachinesProgram, AMonitorsScreenScrollsItsPictureAsItsListSays)
+{
+	const std::string dir = "machines_monitor_program";
+	fixturestage::prepare(dir, "--text-bank 1 --block-font", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	const std::string model = "base:model_unlabeled_a_variant_d";
+	ASSERT_EQ(0, system(monitorMeshCommand(dir, model).c_str()));
+	const std::string options = "--solo-stage 0x30 --spawn 0 --weapon-set --pad 1:300:0:300:0:-1 "
+		"--object single_monitor,4," + model + ",monitor.image=0";
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
+	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 80, "verbose": 1,
+		"input_sequence": [{"at_ms": 60000, "type": "wait"}]})";
+	auto pauses = [](int n) {
+		return "i=0; while [ $i -lt 300 ] && [ \"$(grep -c 'SCREEN: list pauses' out.txt)\" -lt " + std::to_string(n)
+			+ " ]; do sleep 0.05; i=$((i+1)); done; sleep 1; ";
+	};
+	const std::string then = pauses(2) + screencap::shellCapture("second.ppm") + "; " + pauses(5)
+		+ screencap::shellCapture("fifth.ppm");
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke idle.json",
+		"SPAWN: pre-ground", then, 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"SETUP: object type=10 pad=4 placed at",
+		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
+		"SCREEN: list pauses 120 at offset 8, centre (0.5000,0.5000) bound for (0.5000,0.0000)",
+		"SCREEN: list pauses 120 at offset 13, centre (0.5000,0.0000) bound for (0.5000,-0.2500)",
+		"SCREEN: list pauses 40 at offset 18, centre (0.5000,-0.2500) bound for (0.5000,-0.3750)",
+		"SCREEN: list pauses 60 at offset 23, centre (0.5000,-0.3750) bound for (0.5000,-0.8750)",
+		"SCREEN: list pauses 120 at offset 28, centre (0.5000,-0.8750) bound for (0.5000,-0.9375)",
+		"SYS: quit requested",
+	})) << log;
+	fixturestage::expectNoStandin(log, {"tvscreenRender", "tvscreenSetImageByNum", "tvscreenSetCmdlist"});
+	EXPECT_EQ(std::string::npos, log.find("TVSCREEN: ")) << "the monitor's list needs no guard";
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+
+	screencap::Image second, fifth;
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/second.ppm"), &second)) << "no screen capture";
+	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/fifth.ppm"), &fifth)) << "no screen capture";
+	const auto green = [](screencap::Rgb c) { return c.r < 30 && c.b < 30 && c.g > 12; };
+	const struct {
+		const screencap::Image *img;
+		double ymid;
+	} shots[] = {{&second, -0.25}, {&fifth, -0.9375}};
+	for (const auto &shot : shots) {
+		SCOPED_TRACE(shot.ymid);
+		const screencap::Box screen = screencap::find(*shot.img, green);
+		ASSERT_FALSE(screen.empty()) << "no screen in view";
+		// 160 units across 300 units ahead fill about a third of the window's width.
+		EXPECT_GT(screen.y1 - screen.y0, 60);
+		const std::vector<int> rows = screenRows(*shot.img, screen);
+		std::string bands;
+		int wrong = 0, blank = 0;
+		for (size_t i = 0; i < rows.size(); i++) {
+			bands += (char)('0' + rows[i]);
+			const double u = (i + 0.5) / rows.size();
+			blank += rows[i] == 0;
+			// The texels are blended a little way across each edge.
+			wrong += rows[i] != 0 && (rows[i] == 2) != whiteAt(shot.ymid, u) && toBandEdge(shot.ymid, u) > 0.04;
+		}
+		EXPECT_EQ(0, wrong) << bands;
+		EXPECT_LT(blank, 4) << bands;
+	}
 }
 
 } // namespace

@@ -360,3 +360,60 @@ TEST(TvScreen, BadListsHoldWithOneWarning)
 	EXPECT_EQ(r.cmdlist, never.data()) << "probability 0 never jumps";
 	EXPECT_EQ(r.offset, 3);
 }
+
+/* A monitor drawn as an object: its screens run on their model parts in the opaque pass and hold in the translucent
+ * one; a single monitor has one screen on part 0, a multi-monitor four on parts 0 to 3. */
+TEST(TvScreen, AMonitorsDrawRunsItsScreensOnItsPartsInTheOpaquePass)
+{
+	ScreenFace face;
+	ObjStage st;
+	st.addPlayer({{{0, 0, 0}}});
+	st.setOnscreen(1);
+	const std::vector<Vtx> quad(face.verts, face.verts + 4);
+	ObjModel model{{-20, 20, 0, 40, -20, 20}};
+	model.dlPart(0, quad, {0xffffffff}).dlPart(1, quad, {0xffffffff}).dlPart(2, quad, {0xffffffff});
+	model.dlPart(3, quad, {0xffffffff});
+
+	struct Case {
+		u8 type;
+		s32 screens;
+	} cases[] = {{OBJTYPE_SINGLEMONITOR, 1}, {OBJTYPE_MULTIMONITOR, 4}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.type);
+		std::vector<u64> storage((sizeof(multimonitorobj) + 7) / 8, 0);
+		defaultobj *o = (defaultobj *)storage.data();
+		o->type = c.type;
+		o->pad = -1;
+		tvscreen *screens = c.type == OBJTYPE_SINGLEMONITOR ? &((singlemonitorobj *)o)->screen
+															: ((multimonitorobj *)o)->screens;
+		prop *p = st.make(o, model, {{{0, 0, 500}}});
+		ASSERT_NE(p, nullptr);
+		for (s32 i = 0; i < c.screens; i++) {
+			screens[i] = monitorTemplate(tvscreenGetCmdlistForImage(0));
+		}
+		p->flags |= PROPFLAG_NEEDSFRAMETICK;
+		objTickPlayer(p);
+		ASSERT_TRUE(p->flags & PROPFLAG_ONSCREEN);
+
+		std::vector<Gfx> gdl(256);
+		Gfx *end = objRender(p, gdl.data(), 1);
+		for (s32 i = 0; i < c.screens; i++) {
+			EXPECT_EQ(screens[i].offset, 0) << "the translucent pass runs no screen";
+		}
+		end = objRender(p, gdl.data(), 0);
+		for (s32 part = 0; part < 4; part++) {
+			modelnode *node = modelGetPart(o->model->definition, part);
+			const modelrwdata_dl *rw = (const modelrwdata_dl *)modelGetNodeRwData(o->model, node);
+			ASSERT_NE(rw, nullptr);
+			if (part < c.screens) {
+				EXPECT_EQ(screens[part].offset, 8) << "at the list's first pause";
+				// The part draws this frame's sub-list, which the object's list jumps over.
+				EXPECT_GT(rw->gdl, gdl.data()) << part;
+				EXPECT_LT(rw->gdl, end) << part;
+				EXPECT_EQ((u32)rw->gdl[-1].words.w0, 0x06010000u) << part;
+			} else {
+				EXPECT_TRUE(rw->gdl < gdl.data() || rw->gdl >= gdl.data() + gdl.size()) << "no screen on part " << part;
+			}
+		}
+	}
+}
