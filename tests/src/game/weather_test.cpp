@@ -486,6 +486,28 @@ TEST_F(Weather, RainBatchesFourStreaksAndClipsWeatherProofRooms)
 	EXPECT_EQ(256, v[1].s);
 }
 
+/* The clip takes the building's box as it stands: a drop half a unit beyond its wall is drawn, and its vertices,
+ * truncated toward the camera, lie on the wall's own plane (where the wall and the streak meet in the depth test);
+ * half a unit inside, it is not drawn. */
+TEST_F(Weather, ADropJustBeyondAWeatherProofWallIsDrawnOnTheWall)
+{
+	load(29);
+	weatherConfigureRain(3);
+	one.cam_room = 1;
+	setRoom(1, {{{-1000, -100, -1000}}}, {{{1000, 900, 1000}}});
+	setRoom(3, {{{300, -100, -100}}}, {{{500, 300, 100}}});
+	neighbours[1] = {3};
+	g_WeatherData->windspeedx = 0;
+	g_WeatherData->windspeedz = 0;
+	place({P(500.5f, 0, 0), P(499.5f, 0, 0)});
+	const std::vector<Gfx> l = render();
+	const std::vector<const Vtx *> loads = vertexLoads(l, 0x04200024);
+	ASSERT_EQ(1u, loads.size()) << "one streak drawn";
+	EXPECT_EQ(500, loads[0][0].x);
+	EXPECT_EQ(500, loads[0][1].x);
+	EXPECT_EQ(500, loads[0][2].x);
+}
+
 TEST_F(Weather, OneSplashPerFrameOnTheFloorBelowADrop)
 {
 	load(29);
