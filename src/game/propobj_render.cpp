@@ -371,10 +371,11 @@ static s32 s_screenDetail(prop *prop, defaultobj *obj, u32 flag)
 /* A monitor's screens run their lists and give their parts this frame's faces; the model draws them later. */
 static void s_renderScreens(prop *prop, defaultobj *obj, model *m, modelrenderdata *rd)
 {
-	if (!tvscreenRender || !m->definition || (obj->type != OBJTYPE_SINGLEMONITOR && obj->type != OBJTYPE_MULTIMONITOR)) {
+	const bool single = obj->type == OBJTYPE_SINGLEMONITOR;
+	if (!tvscreenRender || !m->definition || (!single && obj->type != OBJTYPE_MULTIMONITOR)) {
 		return;
 	}
-	if (obj->type == OBJTYPE_SINGLEMONITOR) {
+	if (single) {
 		singlemonitorobj *monitor = (singlemonitorobj *)obj;
 		rd->gdl = tvscreenRender(m, modelGetPart(m->definition, 0), &monitor->screen, rd->gdl,
 			s_screenDetail(prop, obj, 0x10000000), 1);

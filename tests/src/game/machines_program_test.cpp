@@ -38,6 +38,33 @@ TEST(MachinesProgram, TheFixtureStagePlaysWithTheRealMachines)
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
 							  "DefaultHeight=480\n";
 
+/* One row of a mesh archive's node table. */
+std::string nodeRow(int id, int parent, int type, int mtx, const char *group, int renderMtx)
+{
+	char row[700];
+	snprintf(row, sizeof(row),
+		"{ \"id\": %d, \"parent\": %d, \"type\": %d, \"partnum\": -1, \"part\": -1, \"mtx0\": %d, \"mtx1\": -1, "
+		"\"mtx2\": -1, \"position\": { \"x\": 0, \"y\": 0, \"z\": 0 }, \"drawdist\": 0, \"target\": -1, "
+		"\"group\": \"%s\", \"render_mtx\": %d, \"mcount\": 1, \"hitpart\": 0, \"bounds\": { \"xmin\": 0, "
+		"\"xmax\": 0, \"ymin\": 0, \"ymax\": 0, \"zmin\": 0, \"zmax\": 0 }, \"distance\": { \"near\": 0, \"far\": 0 "
+		"}, \"reorder\": { \"pivot\": { \"x\": 0, \"y\": 0, \"z\": 0 }, \"axis\": { \"x\": 0, \"y\": 0, \"z\": 0 }, "
+		"\"target_a\": -1, \"target_b\": -1, \"side\": 0 } }",
+		id, parent, type, mtx, group, renderMtx);
+	return std::string(row);
+}
+
+/* The shell command packing dir/<stem>.obj and its tables into the data folder's mesh archive fixture_<stem>.qvmesh,
+ * as catalog model `model`. */
+std::string packMeshCommand(const std::string &dir, const std::string &stem, const std::string &model)
+{
+	std::ofstream(dir + "/" + stem + "_mesh.json") << R"({"qv_kind": "mesh", "qv_schema_version": 1, "id": ")" << model
+												   << R"(", "geometry": "model.obj"})";
+	return "mkdir -p '" + dir + "/data/ntsc-final/meshes' && cd '" + dir + "' && /usr/bin/python3 -c \"import zipfile; "
+		   "z = zipfile.ZipFile('data/ntsc-final/meshes/fixture_" + stem + ".qvmesh', 'w'); z.write('" + stem
+		+ "_mesh.json', 'manifest.json'); [z.write('" + stem + ".' + m, 'model.' + m) for m in ('obj', 'nodes.json', "
+		  "'faces.json', 'render.json', 'parts.json')]\"";
+}
+
 /*
  * The shell command writing the data folder's mesh archive for fixturestage::kCrateModel as a gun on a swivel: a
  * root joint (matrix 0), the swivel joint at the origin as part 1 (matrix 1) and under it a white barrel, 60 units
@@ -54,22 +81,10 @@ std::string gunMeshCommand(const std::string &dir)
 	obj << "g barrel\nf 1 2 3\nf 1 3 4\nf 5 7 6\nf 5 8 7\nf 1 5 6\nf 1 6 2\nf 4 3 7\nf 4 7 8\nf 1 4 8\nf 1 8 5\n"
 		   "f 2 6 7\nf 2 7 3\n";
 	obj.close();
-	auto node = [](int id, int parent, int type, int mtx, const char *group, int renderMtx) {
-		char row[700];
-		snprintf(row, sizeof(row),
-			"{ \"id\": %d, \"parent\": %d, \"type\": %d, \"partnum\": -1, \"part\": -1, \"mtx0\": %d, \"mtx1\": -1, "
-			"\"mtx2\": -1, \"position\": { \"x\": 0, \"y\": 0, \"z\": 0 }, \"drawdist\": 0, \"target\": -1, "
-			"\"group\": \"%s\", \"render_mtx\": %d, \"mcount\": 1, \"hitpart\": 0, \"bounds\": { \"xmin\": 0, "
-			"\"xmax\": 0, \"ymin\": 0, \"ymax\": 0, \"zmin\": 0, \"zmax\": 0 }, \"distance\": { \"near\": 0, \"far\": 0 "
-			"}, \"reorder\": { \"pivot\": { \"x\": 0, \"y\": 0, \"z\": 0 }, \"axis\": { \"x\": 0, \"y\": 0, \"z\": 0 }, "
-			"\"target_a\": -1, \"target_b\": -1, \"side\": 0 } }",
-			id, parent, type, mtx, group, renderMtx);
-		return std::string(row);
-	};
 	const int position = 0x02, dl = 0x18;
-	std::ofstream(dir + "/gun.nodes.json") << "{ \"nodes\": [" << node(0, -1, position, 0, "-", -1) << ","
-										  << node(1, 0, position, 1, "-", -1) << "," << node(2, 1, dl, 0, "barrel", 1)
-										  << "] }";
+	std::ofstream(dir + "/gun.nodes.json") << "{ \"nodes\": [" << nodeRow(0, -1, position, 0, "-", -1) << ","
+										  << nodeRow(1, 0, position, 1, "-", -1) << ","
+										  << nodeRow(2, 1, dl, 0, "barrel", 1) << "] }";
 	std::string faces, render;
 	for (int f = 0; f < 12; f++) {
 		faces += std::string(f ? "," : "") + "{ \"face_index\": " + std::to_string(f) + ", \"matrix_index\": 1 }";
@@ -79,12 +94,7 @@ std::string gunMeshCommand(const std::string &dir)
 	std::ofstream(dir + "/gun.faces.json") << "{ \"faces\": [" << faces << "] }";
 	std::ofstream(dir + "/gun.render.json") << "{ \"commands\": [" << render << "] }";
 	std::ofstream(dir + "/gun.parts.json") << "{ \"parts\": [ { \"partnum\": 1, \"node\": 1 } ] }";
-	std::ofstream(dir + "/gun_mesh.json") << R"({"qv_kind": "mesh", "qv_schema_version": 1, "id": ")"
-										  << fixturestage::kCrateModel << R"(", "geometry": "model.obj"})";
-	return "mkdir -p '" + dir + "/data/ntsc-final/meshes' && cd '" + dir + "' && /usr/bin/python3 -c \"import zipfile; "
-		   "z = zipfile.ZipFile('data/ntsc-final/meshes/fixture_gun.qvmesh', 'w'); z.write('gun_mesh.json', "
-		   "'manifest.json'); [z.write('gun.' + m, 'model.' + m) for m in ('obj', 'nodes.json', 'faces.json', "
-		   "'render.json', 'parts.json')]\"";
+	return packMeshCommand(dir, "gun", fixturestage::kCrateModel);
 }
 
 /* The white pixels inside the window's box clear of the HUD's columns at its sides: the barrel's, in window widths. */
@@ -182,28 +192,15 @@ std::string monitorMeshCommand(const std::string &dir, const std::string &model)
 	std::ofstream obj(dir + "/monitor.obj");
 	obj << "v -80 0 0\nv 80 0 0\nv 80 120 0\nv -80 120 0\ng screen\nf 1 2 3\nf 4 1 3\n";
 	obj.close();
-	const char *node = "{ \"id\": %d, \"parent\": %d, \"type\": %d, \"partnum\": -1, \"part\": -1, \"mtx0\": 0, "
-		"\"mtx1\": -1, \"mtx2\": -1, \"position\": { \"x\": 0, \"y\": 0, \"z\": 0 }, \"drawdist\": 0, \"target\": -1, "
-		"\"group\": \"%s\", \"render_mtx\": %d, \"mcount\": 1, \"hitpart\": 0, \"bounds\": { \"xmin\": 0, \"xmax\": 0, "
-		"\"ymin\": 0, \"ymax\": 0, \"zmin\": 0, \"zmax\": 0 }, \"distance\": { \"near\": 0, \"far\": 0 }, \"reorder\": "
-		"{ \"pivot\": { \"x\": 0, \"y\": 0, \"z\": 0 }, \"axis\": { \"x\": 0, \"y\": 0, \"z\": 0 }, \"target_a\": -1, "
-		"\"target_b\": -1, \"side\": 0 } }";
-	char root[700], screen[700];
-	snprintf(root, sizeof(root), node, 0, -1, 0x02, "-", -1);
-	snprintf(screen, sizeof(screen), node, 1, 0, 0x18, "screen", 0);
-	std::ofstream(dir + "/monitor.nodes.json") << "{ \"nodes\": [" << root << "," << screen << "] }";
+	std::ofstream(dir + "/monitor.nodes.json") << "{ \"nodes\": [" << nodeRow(0, -1, 0x02, 0, "-", -1) << ","
+												<< nodeRow(1, 0, 0x18, 0, "screen", 0) << "] }";
 	std::ofstream(dir + "/monitor.faces.json")
 		<< R"({ "faces": [{ "face_index": 0, "matrix_index": 0 }, { "face_index": 1, "matrix_index": 0 }] })";
 	std::ofstream(dir + "/monitor.render.json") << R"({ "commands": [{ "group": "screen", "command": "tri", )"
 		R"("face_index": 0, "matrix_index": 0 }, { "group": "screen", "command": "tri", "face_index": 1, )"
 		R"("matrix_index": 0 }] })";
 	std::ofstream(dir + "/monitor.parts.json") << R"({ "parts": [ { "partnum": 0, "node": 1 } ] })";
-	std::ofstream(dir + "/monitor_mesh.json") << R"({"qv_kind": "mesh", "qv_schema_version": 1, "id": ")" << model
-											  << R"(", "geometry": "model.obj"})";
-	return "mkdir -p '" + dir + "/data/ntsc-final/meshes' && cd '" + dir + "' && /usr/bin/python3 -c \"import zipfile; "
-		   "z = zipfile.ZipFile('data/ntsc-final/meshes/fixture_monitor.qvmesh', 'w'); z.write('monitor_mesh.json', "
-		   "'manifest.json'); [z.write('monitor.' + m, 'model.' + m) for m in ('obj', 'nodes.json', 'faces.json', "
-		   "'render.json', 'parts.json')]\"";
+	return packMeshCommand(dir, "monitor", model);
 }
 
 /* The screen's rows, top to bottom: 2 where the picture's white band shows (tinted green), 1 its grey band, 0 no
