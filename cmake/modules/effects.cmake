@@ -66,3 +66,9 @@ endforeach()
 qv_bench(qv_effects_bench
   SOURCES bench/effects_bench.cpp tests/fixtures/sndplayer_recording.cpp
   DEPS qv_effects qv_engine qv_core)
+
+# The program on the fixture stage with pad effects in its setup, under Xvfb.
+qv_test(qv_effects_program_test SOURCES tests/src/game/effects_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_effects_program_test)
+  add_dependencies(qv_effects_program_test QorvaneVell qv_romfixture_tool)
+endif()

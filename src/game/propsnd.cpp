@@ -710,6 +710,8 @@ s32 psCreate(pschannel *channel, prop *prop, s32 soundnumarg, s32 padnum, s32 vo
 		c->flags2 |= PSFLAG2_NONPOSITIONAL;
 	}
 	c->flags &= ~PSFLAG_STARTING;
+	sysLogPrintf(LOG_VERBOSE, "PROPSND: sound 0x%04x (plays 0x%04x) on channel %d", (u16)soundnumarg, (u16)soundnum,
+		c->channelnum);
 	return c->channelnum;
 }
 

@@ -211,6 +211,7 @@ smoke *smokeCreate(coord *pos, RoomNum *rooms, s16 type)
 	slot->age = 0;
 	slot->type = (u16)type;
 	slot->source = nullptr;
+	sysLogPrintf(LOG_VERBOSE, "SMOKE: cloud of type %d at (%.1f,%.1f,%.1f)", type, pos->x, pos->y, pos->z);
 	return slot;
 }
 

@@ -40,6 +40,7 @@
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "standin.h"
+#include "system.h"
 #include "textgbi.h"
 #include "effects_local.h"
 
@@ -211,6 +212,8 @@ void sparksCreate(s32 room, prop *prop, coord *pos, coord *dir, coord *normal, s
 	group->pos = pos ? *pos : coord{{{0, 0, 0}}};
 	group->room = room;
 	group->prop = prop;
+	sysLogPrintf(LOG_VERBOSE, "SPARKS: burst of type %d (%d sparks) in room %d at (%.1f,%.1f,%.1f)", typenum,
+		group->numsparks, room, group->pos.x, group->pos.y, group->pos.z);
 
 	const s32 spread = st->unk00;
 	for (s32 i = 0; i < group->numsparks; i++) {
