@@ -125,6 +125,19 @@ protected:
 		}
 		d->unk3e80 = one.cam_pos;
 	}
+	/* Heavy rain without wind in the camera's room 1, beside a weather-proof building to the east (room 3, x 300 to
+	 * 500, a neighbour of room 1). */
+	void rainBesideABuilding()
+	{
+		load(29);
+		weatherConfigureRain(3);
+		one.cam_room = 1;
+		setRoom(1, {{{-1000, -100, -1000}}}, {{{1000, 900, 1000}}});
+		setRoom(3, {{{300, -100, -100}}}, {{{500, 300, 100}}});
+		neighbours[1] = {3};
+		g_WeatherData->windspeedx = 0;
+		g_WeatherData->windspeedz = 0;
+	}
 	static std::vector<const Vtx *> vertexLoads(const std::vector<Gfx> &l, u32 word)
 	{
 		std::vector<const Vtx *> out;
@@ -454,15 +467,7 @@ TEST_F(Weather, ACameraJumpLargerThanTheBoxShiftsByHalfTheBox)
 
 TEST_F(Weather, RainBatchesFourStreaksAndClipsWeatherProofRooms)
 {
-	load(29);
-	weatherConfigureRain(3);
-	one.cam_room = 1;
-	setRoom(1, {{{-1000, -100, -1000}}}, {{{1000, 900, 1000}}});
-	/* A weather-proof building to the east, a neighbour of the camera's room. */
-	setRoom(3, {{{300, -100, -100}}}, {{{500, 300, 100}}});
-	neighbours[1] = {3};
-	g_WeatherData->windspeedx = 0;
-	g_WeatherData->windspeedz = 0;
+	rainBesideABuilding();
 	place({P(-400, 0, 0), P(400, 0, 0), P(0, 0, 0), P(-300, 0, 50), P(0, 0, -300), P(0, 0, 300), P(100, 100, 100)});
 	const std::vector<Gfx> l = render();
 	/* Seven drops, one inside the building's column and one above the camera: two batches, 4 + 1 streaks. */
@@ -491,14 +496,7 @@ TEST_F(Weather, RainBatchesFourStreaksAndClipsWeatherProofRooms)
  * half a unit inside, it is not drawn. */
 TEST_F(Weather, ADropJustBeyondAWeatherProofWallIsDrawnOnTheWall)
 {
-	load(29);
-	weatherConfigureRain(3);
-	one.cam_room = 1;
-	setRoom(1, {{{-1000, -100, -1000}}}, {{{1000, 900, 1000}}});
-	setRoom(3, {{{300, -100, -100}}}, {{{500, 300, 100}}});
-	neighbours[1] = {3};
-	g_WeatherData->windspeedx = 0;
-	g_WeatherData->windspeedz = 0;
+	rainBesideABuilding();
 	place({P(500.5f, 0, 0), P(499.5f, 0, 0)});
 	const std::vector<Gfx> l = render();
 	const std::vector<const Vtx *> loads = vertexLoads(l, 0x04200024);
