@@ -184,8 +184,8 @@ void s_interpret(tvscreen *screen)
 				screen->pause60 = (s16)cmd[1];
 				// Where the picture is bound: a running move ends there while the pause holds the list.
 				sysLogPrintf(LOG_VERBOSE,
-					"SCREEN: list pauses %d at offset %u, centre (%.4f,%.4f) bound for (%.4f,%.4f)", screen->pause60, screen->offset, screen->xmid, screen->ymid,
-					screen->xmidinc > 0 ? screen->xmidnew : screen->xmid,
+					"SCREEN: list pauses %d at offset %u, centre (%.4f,%.4f) bound for (%.4f,%.4f)", screen->pause60,
+					screen->offset, screen->xmid, screen->ymid, screen->xmidinc > 0 ? screen->xmidnew : screen->xmid,
 					screen->ymidinc > 0 ? screen->ymidnew : screen->ymid);
 				return;
 			}

@@ -72,8 +72,8 @@ Sparking sparkingEvents(const std::string &log, const std::string &at, size_t fr
  * a plain burst (type 9), one in 128 of a doubled one (9 and 10) and 6 in 2,048 of a big one (9 and 11), each with a
  * spark sound: on average 71.7, 22.5 and 8.4 of them. The vents of effects 2 and 4 make clouds of types 20 and 21;
  * the cutscene's vent makes none during play. Of three captures, each taken as the log names a new doubled or big
- * burst, one at least shows its sparks about the point. The smoke's puffs draw with the stage's smoke texture, game data this
- * system does not carry, so they are not looked for on the screen.
+ * burst, one at least shows its sparks about the point. The smoke's puffs draw with the stage's smoke texture, game
+ * data this system does not carry, so they are not looked for on the screen.
  */
 TEST(EffectsProgram, PadEffectsSparkWithSoundsAndVentSmokeOnTheProgram)
 {
@@ -129,7 +129,7 @@ TEST(EffectsProgram, PadEffectsSparkWithSoundsAndVentSmokeOnTheProgram)
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 
 	// The sparks fly from the point, which lies below the middle of the view: white in a box about it that holds
-	// nothing white between bursts.
+	// next to no white between bursts.
 	int best = 0;
 	for (int i = 0; i < kSparkCaptures; i++) {
 		screencap::Image img;
