@@ -237,10 +237,11 @@ double toBandEdge(double ymid, double u)
  * scrolls its picture up in bursts, each followed by a pause: 0.5 of the picture's height over 80 60ths, then 0.25
  * over 20, 0.125 over 10, 0.5 over 40 and 0.0625 over 30. The picture is the screen table's two bands, the top half
  * white and the bottom half grey, tinted green by the list. The verbose log names each pause with the centre the
- * running burst ends at; each capture is taken a second into the pause after the second and after the fifth burst,
- * once the burst has come to rest. The centre 0.5 - 0.5 - 0.25 = -0.25 shows, from the screen's top, the white
- * band's last quarter, the grey band and the white band's first quarter; -0.9375 the grey band's last 0.4375, the
- * white band and 0.0625 of grey.
+ * running burst ends at; each capture is taken 1.4 s into the pause after the second and after the fifth burst, once
+ * the burst has come to rest (after 20 and 30 60ths) and before the pause ends (120 60ths), with room for a stage
+ * clock that falls behind on a loaded machine. The centre 0.5 - 0.5 - 0.25 = -0.25 shows, from the screen's top,
+ * the white band's last quarter, the grey band and the white band's first quarter; -0.9375 the grey band's last
+ * 0.4375, the white band and 0.0625 of grey.
  */
 TEST(MachinesProgram, AMonitorsScreenScrollsItsPictureAsItsListSays)
 {
@@ -258,7 +259,7 @@ TEST(MachinesProgram, AMonitorsScreenScrollsItsPictureAsItsListSays)
 		"input_sequence": [{"at_ms": 60000, "type": "wait"}]})";
 	auto pauses = [](int n) {
 		return "i=0; while [ $i -lt 300 ] && [ \"$(grep -c 'SCREEN: list pauses' out.txt)\" -lt " + std::to_string(n)
-			+ " ]; do sleep 0.05; i=$((i+1)); done; sleep 1; ";
+			+ " ]; do sleep 0.05; i=$((i+1)); done; sleep 1.4; ";
 	};
 	const std::string then = pauses(2) + screencap::shellCapture("second.ppm") + "; " + pauses(5)
 		+ screencap::shellCapture("fifth.ppm");
