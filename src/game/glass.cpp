@@ -156,8 +156,7 @@ Gfx *gfxRenderRadialShadow(Gfx *gdl, f32 x, f32 y, f32 z, f32 angle, f32 radius,
 	if (!vertices || !colours || !mtx) {
 		return gdl;
 	}
-	// The colour table is read byte by byte: red, green, blue, alpha.
-	*colours = __builtin_bswap32(colour);
+	*colours = gfxColourEntry(colour);
 
 	Mtxf place, view;
 	const coord pos = {{{x, y + 2.0f, z}}};

@@ -460,9 +460,8 @@ Gfx *beamRenderGeneric(Gfx *gdl, textureconfig *tconfig, f32 scale, coord *headp
 	if (!colours || !verts || !mtx) {
 		return gdl;
 	}
-	// Colour memory holds 0xRRGGBBAA words; the callers pass the bytes the other way round.
-	colours[0] = __builtin_bswap32(headcolour);
-	colours[1] = __builtin_bswap32(tailcolour);
+	colours[0] = gfxColourEntry(headcolour);
+	colours[1] = gfxColourEntry(tailcolour);
 
 	const coord dir = s_scale(d, 1.0f / len);
 	const coord side = s_toLength(s_cross(dir, s_sub(s_campos(), *tailpos)), 1, {{{0, 1, 0}}});

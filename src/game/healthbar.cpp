@@ -216,8 +216,8 @@ static Gfx *s_drawBand(Gfx *gdl, const struct marker *m, const s32 *indexes, s32
 		const struct marker *mk = &m[indexes[i]];
 		s_vtx(&verts[2 * i], mk->x1, mk->y1, 2 * i);
 		s_vtx(&verts[2 * i + 1], mk->x2, mk->y2, 2 * i + 1);
-		cols[2 * i] = __builtin_bswap32(colours[i]);
-		cols[2 * i + 1] = __builtin_bswap32(colours[i]);
+		cols[2 * i] = gfxColourEntry(colours[i]);
+		cols[2 * i + 1] = gfxColourEntry(colours[i]);
 	}
 	const s32 nverts = 2 * count;
 	gdl = s_emit(gdl, 0x07000000u | ((u32)(nverts - 1) * 4 << 16) | (u32)(nverts * 4), (uintptr_t)cols);

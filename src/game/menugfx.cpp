@@ -52,15 +52,6 @@ namespace {
 using textgbi::emit;
 using textgbi::emitPtr;
 
-/* A packed RGBA colour (red in the top byte) as a colour-table entry. */
-u32 tableColour(u32 c)
-{
-	const u8 b[4] = {(u8)(c >> 24), (u8)(c >> 16), (u8)(c >> 8), (u8)c};
-	u32 out;
-	memcpy(&out, b, 4);
-	return out;
-}
-
 Gfx *colours(Gfx *gdl, const u32 *table, s32 count)
 {
 	return emitPtr(gdl, 0x07000000u | ((u32)(count - 1) * 4 << 16) | (u32)(count * 4), table);
@@ -171,7 +162,7 @@ Gfx *menugfxRenderBgBlur(Gfx *gdl, u32 colour, s16 x, s16 y)
 	setVtx(&v[1], x + 3240, y, -10, 0, 1280, 0);
 	setVtx(&v[2], x + 3240, bottom, -10, 0, 1280, 960);
 	setVtx(&v[3], x, bottom, -10, 0, 0, 960);
-	cols[0] = tableColour(colour);
+	cols[0] = gfxColourEntry(colour);
 	gdl = colours(gdl, cols, 1);
 	gdl = vertices(gdl, v, 4);
 	gdl = emit(gdl, 0xB1000002, 0x3210);
@@ -224,8 +215,8 @@ Gfx *menugfxDrawTri2(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2, u32 colour1, u32 
 	setVtx(&v[1], r, t, -10, vertical ? 0 : 4);
 	setVtx(&v[2], r, b, -10, 4);
 	setVtx(&v[3], l, b, -10, vertical ? 4 : 0);
-	cols[0] = tableColour(colour1);
-	cols[1] = tableColour(colour2);
+	cols[0] = gfxColourEntry(colour1);
+	cols[1] = gfxColourEntry(colour2);
 	gdl = colours(gdl, cols, 2);
 	gdl = vertices(gdl, v, 4);
 	return emit(gdl, 0xB1000002, 0x3210);
@@ -248,9 +239,9 @@ Gfx *menugfxRenderGradient(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2, u32 colours
 	setVtx(&v[3], l, y2 * 10, -10, 8);
 	setVtx(&v[4], l, ym * 10, -10, 4);
 	setVtx(&v[5], r, ym * 10, -10, 4);
-	cols[0] = tableColour(colourstart);
-	cols[1] = tableColour(colourmid);
-	cols[2] = tableColour(colourend);
+	cols[0] = gfxColourEntry(colourstart);
+	cols[1] = gfxColourEntry(colourmid);
+	cols[2] = gfxColourEntry(colourend);
 	gdl = colours(gdl, cols, 3);
 	gdl = vertices(gdl, v, 6);
 	return emit(gdl, 0xB1002405, 0x54324510);
@@ -500,10 +491,10 @@ Gfx *menugfxRenderBgSuccess(Gfx *gdl)
 	for (s32 k = 0; k < 5; k++) {
 		const u32 centre = 0xFFFFFF00 | (u32)((635 - 127 * k) / 5);
 		const u32 edgealpha = (u32)((5 - k) * 16 / 5);
-		cols[k * 4 + 0] = tableColour(centre);
-		cols[k * 4 + 1] = tableColour((grey ? 0xAAAAAA00 : 0xAAAAFF00) | edgealpha);
-		cols[k * 4 + 2] = tableColour(centre);
-		cols[k * 4 + 3] = tableColour((grey ? 0xAAAAAA00 : 0xFFAAFF00) | edgealpha);
+		cols[k * 4 + 0] = gfxColourEntry(centre);
+		cols[k * 4 + 1] = gfxColourEntry((grey ? 0xAAAAAA00 : 0xAAAAFF00) | edgealpha);
+		cols[k * 4 + 2] = gfxColourEntry(centre);
+		cols[k * 4 + 3] = gfxColourEntry((grey ? 0xAAAAAA00 : 0xFFAAFF00) | edgealpha);
 	}
 	gdl = colours(gdl, cols, 20);
 

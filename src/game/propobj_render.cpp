@@ -371,19 +371,19 @@ static s32 s_screenDetail(prop *prop, defaultobj *obj, u32 flag)
 /* A monitor's screens run their lists and give their parts this frame's faces; the model draws them later. */
 static void s_renderScreens(prop *prop, defaultobj *obj, model *m, modelrenderdata *rd)
 {
-	const bool single = obj->type == OBJTYPE_SINGLEMONITOR;
-	if (!tvscreenRender || !m->definition || (!single && obj->type != OBJTYPE_MULTIMONITOR)) {
+	tvscreen *screens = nullptr;
+	s32 count = 0;
+	if (obj->type == OBJTYPE_SINGLEMONITOR) {
+		screens = &((singlemonitorobj *)obj)->screen, count = 1;
+	} else if (obj->type == OBJTYPE_MULTIMONITOR) {
+		screens = ((multimonitorobj *)obj)->screens, count = 4;
+	}
+	if (!tvscreenRender || !m->definition) {
 		return;
 	}
-	if (single) {
-		singlemonitorobj *monitor = (singlemonitorobj *)obj;
-		rd->gdl = tvscreenRender(m, modelGetPart(m->definition, 0), &monitor->screen, rd->gdl,
-			s_screenDetail(prop, obj, 0x10000000), 1);
-		return;
-	}
-	multimonitorobj *monitor = (multimonitorobj *)obj;
-	for (s32 i = 0; i < 4; i++) {
-		rd->gdl = tvscreenRender(m, modelGetPart(m->definition, i), &monitor->screens[i], rd->gdl,
+	// Screen i is drawn on model part i.
+	for (s32 i = 0; i < count; i++) {
+		rd->gdl = tvscreenRender(m, modelGetPart(m->definition, i), &screens[i], rd->gdl,
 			s_screenDetail(prop, obj, i == 0 ? 0x10000000 : 0x30000000), 1);
 	}
 }

@@ -395,7 +395,7 @@ static Gfx *s_tris(Gfx *gdl, const Tri *tris, s32 count)
 		v[i].flags = 0;
 		v[i].colour = (u8)(i * 4);
 		v[i].s = v[i].t = 0;
-		cols[i] = __builtin_bswap32(t.colour[k]);
+		cols[i] = gfxColourEntry(t.colour[k]);
 	}
 	gdl = func0f0d479c(gdl);
 	gdl = menugfx0f0e2498(gdl);

@@ -307,15 +307,6 @@ void sparksTick(void)
 
 namespace {
 
-/* A packed 0xRRGGBBAA colour as the display list's colour table holds it (bytes in that order). */
-u32 s_tableColour(u32 c)
-{
-	const u8 b[4] = {(u8)(c >> 24), (u8)(c >> 16), (u8)(c >> 8), (u8)c};
-	u32 out;
-	memcpy(&out, b, 4);
-	return out;
-}
-
 void s_setVtx(Vtx *v, f32 x, f32 y, f32 z, u8 colour, s16 s, s16 t)
 {
 	v->x = effectVtxCoord(x);
@@ -429,8 +420,8 @@ Gfx *sparksRender(Gfx *gdl)
 		if (!cols || !mtx) {
 			break;
 		}
-		cols[0] = s_tableColour(c0);
-		cols[1] = s_tableColour(c1);
+		cols[0] = gfxColourEntry(c0);
+		cols[1] = gfxColourEntry(c1);
 		gdl = emitPtr(gdl, 0x07040008, cols);
 
 		Mtxf local;

@@ -11,9 +11,9 @@
  * The rows of these tables are game data this system does not carry. The
  * built-in sources are placeholders of our own (zero-filled: every
  * configuration names texture 0 without a size, the lists hold no reference
- * and end at their last row), except the wall-hit, spark, snow, rain and
- * storm configurations, which draw from texels kept here; a source can be
- * replaced with texSetStageTableSource (tests install their own rows).
+ * and end at their last row), except the wall-hit, spark, screen, snow,
+ * rain and storm configurations, which draw from texels kept here; a source
+ * can be replaced with texSetStageTableSource (tests install their own rows).
  */
 #include <string.h>
 

@@ -377,9 +377,8 @@ Gfx *tvscreenRender(model *model, modelnode *node, tvscreen *screen, Gfx *gdl, s
 			vertices[i].t = (s16)t[i];
 		}
 	}
-	// The colour table is read byte by byte: red, green, blue, alpha.
-	u8 *rgba = (u8 *)colour;
-	rgba[0] = screen->red, rgba[1] = screen->green, rgba[2] = screen->blue, rgba[3] = screen->alpha;
+	*colour = gfxColourEntry((u32)screen->red << 24 | (u32)screen->green << 16 | (u32)screen->blue << 8
+		| screen->alpha);
 	for (s32 i = 0; i < 4; i++) {
 		vertices[i].colour = 0;
 	}

@@ -9,6 +9,8 @@
  * "-mgfxtra" and "-mvtx" options. Also the table-driven rewrite of
  * render-mode and colour-combiner commands in room display lists.
  */
+#include <string.h>
+
 #include "types.h"
 #include "gbi.h"
 #include "lib/mathtypes.h"
@@ -40,6 +42,15 @@ Vtx *gfxAllocateVertices(u32 count);
 Mtx *gfxAllocateMatrix(void);
 LookAt *gfxAllocateLookAt(s32 count);
 u32 *gfxAllocateColours(s32 count);
+/* A packed 0xRRGGBBAA colour as an entry of a colour table, which the renderer reads byte by byte: red, green,
+ * blue, alpha in memory order. */
+static inline u32 gfxColourEntry(u32 rgba)
+{
+	const u8 b[4] = {(u8)(rgba >> 24), (u8)(rgba >> 16), (u8)(rgba >> 8), (u8)rgba};
+	u32 out;
+	memcpy(&out, b, 4);
+	return out;
+}
 void *gfxAllocate(u32 size);
 /* Flips to the other command and vertex buffer pair; what it held two swaps ago is reused. */
 void gfxSwapBuffers(void);
