@@ -40,6 +40,12 @@ if(TARGET qv_tex_gl_test)
   target_compile_definitions(qv_tex_gl_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
 
+# A mesh's game textures on the program: a setup object on the fixture stage, captured under Xvfb.
+qv_test(qv_tex_program_test SOURCES tests/src/game/tex_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_tex_program_test)
+  add_dependencies(qv_tex_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
 # Both decoders with random capacities, and the rewrite over random lists.
 qv_fuzz(qv_tex_decode_fuzz SOURCES tests/fuzz/tex_decode_fuzz.cpp DEPS qv_engine qv_core)
 qv_fuzz(qv_tex_gdl_fuzz SOURCES tests/fuzz/tex_gdl_fuzz.cpp DEPS qv_engine qv_core)

@@ -38,6 +38,7 @@ qv_test(qv_modasset_modeldef_test
 if(TARGET qv_modasset_modeldef_test)
   target_include_directories(qv_modasset_modeldef_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src
     ${CMAKE_SOURCE_DIR}/port/src)
+  target_compile_definitions(qv_modasset_modeldef_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
 
 qv_fuzz(qv_modasset_fuzz SOURCES tests/fuzz/modasset_fuzz.cpp DEPS qv_modasset qv_core qv_engine)

@@ -396,7 +396,14 @@ void generatedAppendMaterialSwitch(std::vector<Gfx> *work, const obj_material *m
 {
 	Gfx g;
 	if (material && objMaterialHasTexture(material)) {
+		// The list starts with the texture off (at zero scale) and shade-only, and the loader only sets the level
+		// count of the texture command before the selection: the texture is turned on at full scale here, and the
+		// combiner that reads its texel follows.
+		generatedGfx(&g, 0xBB000001u, 0xFFFFFFFFu);
+		work->push_back(g);
 		generatedTextureCommand(material, &g);
+		work->push_back(g);
+		generatedTextureCombine(material, &g);
 		work->push_back(g);
 		*textured = true;
 	} else if (*textured) {
@@ -445,6 +452,18 @@ void generatedTextureCommand(const obj_material *m, Gfx *out)
 	w1 |= m->secondary_texture_num < 0 ? 0 : ((u32)m->secondary_texture_num & 0xFFF) << 12;
 	w1 |= (u32)m->texture_num & 0xFFF;
 	generatedGfx(out, w0, w1);
+}
+
+void generatedTextureCombine(const obj_material *m, Gfx *out)
+{
+	// The one-cycle words of the texture selection's table: intensity textures keep the shade's alpha.
+	texLoadFromTextureNum(m->texture_num, nullptr);
+	const tex *t = texFindInPool(m->texture_num, nullptr);
+	if (t && t->gbiformat == 4) {
+		generatedGfx(out, 0xFC127E24u, 0xFFFFF9FCu);
+	} else {
+		generatedGfx(out, 0xFC121824u, 0xFF33FFFFu);
+	}
 }
 
 Gfx *generatedFinishList(const Gfx *work, size_t workCount, s32 textured, size_t finalCap, Vtx *vertices,

@@ -87,6 +87,8 @@ s16 generatedClampToS16(f32 value);
 void generatedFillTriangleVertices(const obj_mesh *mesh, const obj_triangle *tri, Vtx *out);
 /* The texture selection command of a textured material. */
 void generatedTextureCommand(const obj_material *material, Gfx *out);
+/* The combiner drawing the material's texture modulated by the shade, chosen by the texture's format. */
+void generatedTextureCombine(const obj_material *material, Gfx *out);
 /* One command into a list. */
 void generatedGfx(Gfx *out, u32 w0, u32 w1);
 /*

@@ -26,6 +26,7 @@
 #include "romextract.h"
 #include "romextract_qvmesh.h"
 #include "romimport_test_util.h"
+#include "tex_cases.h"
 #include "zip_fixture.h"
 
 using namespace consolemodel;
@@ -419,6 +420,39 @@ TEST_F(ModelBuilder, MaterialSidecarTexturesOnlyTheMaterialsTheSourceUses)
 	EXPECT_EQ(objMeshFindMaterial(&mesh, "qv_default")->min, 0);
 	EXPECT_EQ(objMeshFindMaterial(&mesh, "ghost"), nullptr);
 	objMeshFree(&mesh);
+}
+
+/* A textured material turns the texture on at full scale before its reference (the rewrite only sets the level
+ * count of that command) and then reads the texel: intensity textures keep the shade's alpha. The untextured state
+ * after it turns the texture off and goes back to the shade. */
+TEST(ModelBuilderTextures, ATexturedMaterialTurnsItsTextureOnAndReadsItsTexel)
+{
+	std::vector<std::vector<uint8_t>> blobs;
+	for (const texcases::Case &c : texcases::load("stage")) {
+		blobs.push_back(c.blob);
+	}
+	ASSERT_EQ(blobs.size(), 13u) << "the python encoder did not run";
+	texcases::TexRom rom(blobs); // texture n holds format n: 2 is RGB 888, 7 intensity 8
+	obj_material rgb, intensity;
+	memset(&rgb, 0, sizeof(rgb));
+	rgb.texture_num = 2;
+	rgb.secondary_texture_num = -1;
+	intensity = rgb;
+	intensity.texture_num = 7;
+	std::vector<Gfx> work;
+	bool textured = false;
+	generatedAppendMaterialSwitch(&work, &intensity, &textured);
+	generatedAppendMaterialSwitch(&work, &rgb, &textured);
+	generatedAppendMaterialSwitch(&work, nullptr, &textured);
+	EXPECT_FALSE(textured);
+	const u32 want[][2] = {{0xBB000001u, 0xFFFFFFFFu}, {0xC0000000u, 7}, {0xFC127E24u, 0xFFFFF9FCu},
+		{0xBB000001u, 0xFFFFFFFFu}, {0xC0000000u, 2}, {0xFC121824u, 0xFF33FFFFu}, {0xBB000000u, 0},
+		{0xFCFFFFFFu, 0xFFFE793Cu}};
+	ASSERT_EQ(work.size(), sizeof(want) / sizeof(want[0]));
+	for (size_t i = 0; i < work.size(); i++) {
+		EXPECT_EQ((u32)work[i].words.w0, want[i][0]) << i;
+		EXPECT_EQ((u32)work[i].words.w1, want[i][1]) << i;
+	}
 }
 
 /* Replaces the first occurrence of from in text. */
