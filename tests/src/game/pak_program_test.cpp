@@ -83,6 +83,48 @@ TEST(SavesProgram, FirstStartWritesTheImageASecondKeepsItAndScrubRecreatesIt)
 		<< "the backup holds the image from before";
 }
 
+/* The file's modification time to the nanosecond: any write moves it, a rewrite of the same bytes too. */
+std::string mtime(const std::string &path)
+{
+	std::string t;
+	FILE *p = popen(("stat -c %y '" + path + "'").c_str(), "r");
+	if (p) {
+		char buf[128] = {};
+		if (fgets(buf, sizeof(buf), p)) {
+			t = buf;
+		}
+		pclose(p);
+	}
+	return t;
+}
+
+/* A good image through 300 frames of a --smoke run: the frame count is read from the verbose log's poll lines
+ * (every 120th frame), and neither the bytes nor the modification time of the image change. */
+TEST(SavesProgram, ThreeHundredFramesOnAGoodImageWriteNothing)
+{
+	const std::string dir = "saves_prog_idle";
+	ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+	std::string out;
+	ASSERT_EQ(runGame(dir, "", &out), 0) << out;
+	const std::string image = dir + "/save/eeprom.bin";
+	ASSERT_EQ(pakfix::readFile(image).size(), 2048u) << out;
+	const std::string sum = sha256(image), when = mtime(image);
+	ASSERT_EQ(sum.size(), 64u);
+	ASSERT_FALSE(when.empty());
+
+	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 60, "verbose": 1,
+		"input_sequence": [{"at_ms": 50000, "type": "wait"}]})";
+	// Read while the program still runs, past frame 300.
+	const std::string then = "stat -c %y save/eeprom.bin > running_mtime.txt";
+	ASSERT_EQ(programrun::run(dir, "--savedir ./save --verbose --smoke idle.json", "DIAG poll: frame=361", then),
+		0);
+	out = pakfix::readFile(dir + "/out.txt");
+	ASSERT_TRUE(programrun::inOrder(out, {"SMOKE: harness init, test=idle.json", "DIAG poll: frame=241",
+		"DIAG poll: frame=361", "SYS: quit requested"})) << out;
+	EXPECT_EQ(pakfix::readFile(dir + "/running_mtime.txt"), when) << "the image was written within 360 frames";
+	EXPECT_EQ(sha256(image), sum);
+}
+
 TEST(SavesProgram, AnImageWhoseRepairFailsIsBackedUpRecreatedAndTheLossIsTold)
 {
 	const std::string dir = "saves_prog_lost";

@@ -43,20 +43,31 @@ using View = wallcam::Camera;
 
 /*
  * The turn of one capture, fitted to lines in the far wall's plane, where the decals lie: its ceiling and floor edges
- * across the view and the corner where it meets the side wall at x 0 (the first column, right of column 500, whose
- * colour is far from that row's wall). A grid search narrowed around its best point, on the squared distances of the
+ * across the view and the corner where it meets the side wall at x 0 (the first column, right of column 500, where
+ * the side wall's red starts). A grid search narrowed around its best point, on the squared distances of the
  * lines' pixels from where the view projects the lines. False when the capture shows too little of them.
  */
 bool fitView(const screencap::Image &img, const screencap::Box &win, View *view)
 {
 	std::vector<wallcam::Edge> edges = wallcam::wallEdges(img, win, {40, 120, 200, 280, 360, 440, 520});
 	wallcam::Edge corner{0, 0, 500, 0, 300, 500, {}};
-	for (int row = 120; row <= 320; row += 20) {
+	for (int row = 120; row <= 320; row += 10) {
 		const screencap::Rgb wall = img.at(win.x0 + 500, win.y0 + row);
-		for (int x = 501; x < 640; x++) {
+		auto off = [&](int x) {
 			const screencap::Rgb p = img.at(win.x0 + x, win.y0 + row);
-			if (abs(p.r - wall.r) + abs(p.g - wall.g) + abs(p.b - wall.b) > 60) {
-				corner.seen.push_back({(double)x, row + 0.5});
+			return abs(p.r - wall.r) + abs(p.g - wall.g) + abs(p.b - wall.b) > 60;
+		};
+		for (int x = 501; x + 6 <= 640; x++) {
+			// Six pixels on, so that a falling drop is not taken for the corner; a row where the side wall's red
+			// does not start there (the HUD's ammunition bar lies next to the corner) tells nothing.
+			bool run = true;
+			for (int k = 0; k < 6 && run; k++) {
+				run = off(x + k);
+			}
+			if (run) {
+				if (!wallcam::wall(img.at(win.x0 + x, win.y0 + row))) {
+					corner.seen.push_back({(double)x, row + 0.5});
+				}
 				break;
 			}
 		}
