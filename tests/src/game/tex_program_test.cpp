@@ -49,7 +49,8 @@ struct Texels {
 std::map<int, Texels> expectedTexels()
 {
 	const char *src = getenv("QV_SOURCE_DIR");
-	const std::string cmd = "/usr/bin/python3 '" + std::string(src ? src : ".") + "/tests/fixtures/tex_rom_blobs.py' expect";
+	const std::string cmd =
+		"/usr/bin/python3 '" + std::string(src ? src : ".") + "/tests/fixtures/tex_rom_blobs.py' expect";
 	std::map<int, Texels> out;
 	FILE *p = popen(cmd.c_str(), "r");
 	if (!p) {
