@@ -35,18 +35,24 @@ int runGame(const std::string &dir, const std::string &extra, std::string *out)
 	return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-std::string sha256(const std::string &path)
+/* The first line of a command's output ("" when it gives none). */
+std::string firstLine(const std::string &cmd)
 {
-	std::string sum;
-	FILE *p = popen(("sha256sum '" + path + "'").c_str(), "r");
+	std::string line;
+	FILE *p = popen(cmd.c_str(), "r");
 	if (p) {
 		char buf[128] = {};
 		if (fgets(buf, sizeof(buf), p)) {
-			sum.assign(buf, strnlen(buf, 64));
+			line = buf;
 		}
 		pclose(p);
 	}
-	return sum;
+	return line;
+}
+
+std::string sha256(const std::string &path)
+{
+	return firstLine("sha256sum '" + path + "'").substr(0, 64);
 }
 
 TEST(SavesProgram, FirstStartWritesTheImageASecondKeepsItAndScrubRecreatesIt)
@@ -86,16 +92,7 @@ TEST(SavesProgram, FirstStartWritesTheImageASecondKeepsItAndScrubRecreatesIt)
 /* The file's modification time to the nanosecond: any write moves it, a rewrite of the same bytes too. */
 std::string mtime(const std::string &path)
 {
-	std::string t;
-	FILE *p = popen(("stat -c %y '" + path + "'").c_str(), "r");
-	if (p) {
-		char buf[128] = {};
-		if (fgets(buf, sizeof(buf), p)) {
-			t = buf;
-		}
-		pclose(p);
-	}
-	return t;
+	return firstLine("stat -c %y '" + path + "'");
 }
 
 /* A good image through 300 frames of a --smoke run: the frame count is read from the verbose log's poll lines
