@@ -41,7 +41,7 @@ if(TARGET qv_tex_gl_test)
 endif()
 
 # A mesh's game textures on the program: a setup object on the fixture stage, captured under Xvfb.
-qv_test(qv_tex_program_test SOURCES tests/src/game/tex_program_test.cpp XVFB TIMEOUT 300)
+qv_test(qv_tex_program_test SOURCES tests/src/game/tex_program_test.cpp DEPS qv_core XVFB TIMEOUT 300)
 if(TARGET qv_tex_program_test)
   add_dependencies(qv_tex_program_test QorvaneVell qv_romfixture_tool)
 endif()

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -38,16 +36,9 @@ int runGame(const std::string &dir, const std::string &extra, std::string *out)
 /* The first line of a command's output ("" when it gives none). */
 std::string firstLine(const std::string &cmd)
 {
-	std::string line;
-	FILE *p = popen(cmd.c_str(), "r");
-	if (p) {
-		char buf[128] = {};
-		if (fgets(buf, sizeof(buf), p)) {
-			line = buf;
-		}
-		pclose(p);
-	}
-	return line;
+	const std::string out = programrun::output(cmd);
+	const size_t end = out.find('\n');
+	return end == std::string::npos ? out : out.substr(0, end + 1);
 }
 
 std::string sha256(const std::string &path)

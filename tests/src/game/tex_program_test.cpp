@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog_readable_ids.h"
 #include "fixture_stage_run.h"
 #include "program_run.h"
 #include "screen_capture.h"
@@ -52,18 +53,7 @@ std::map<int, Texels> expectedTexels()
 	const std::string cmd =
 		"/usr/bin/python3 '" + std::string(src ? src : ".") + "/tests/fixtures/tex_rom_blobs.py' expect";
 	std::map<int, Texels> out;
-	FILE *p = popen(cmd.c_str(), "r");
-	if (!p) {
-		return out;
-	}
-	std::string text;
-	char buf[4096];
-	size_t n;
-	while ((n = fread(buf, 1, sizeof(buf), p)) > 0) {
-		text.append(buf, n);
-	}
-	pclose(p);
-	std::istringstream lines(text);
+	std::istringstream lines(programrun::output(cmd));
 	int num;
 	std::string name, hex;
 	Texels t;
@@ -77,14 +67,12 @@ std::map<int, Texels> expectedTexels()
 	return out;
 }
 
-/* A texture's catalog id: its number in the letters of a spreadsheet's columns, from "a" for 0. */
+/* A texture's catalog id, as the extraction names the ROM's textures. */
 std::string textureId(int num)
 {
-	std::string letters;
-	for (int n = num + 1; n > 0; n = (n - 1) / 26) {
-		letters.insert(letters.begin(), (char)('a' + (n - 1) % 26));
-	}
-	return "base:texture_unlabeled_" + letters;
+	char id[64];
+	catalogReadableTextureId(num, id, sizeof(id));
+	return id;
 }
 
 /* The cell of the i-th texture, skipping the one under the crosshair; its left and top edges. */
