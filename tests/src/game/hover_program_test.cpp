@@ -59,15 +59,9 @@ Camera cameraFromCapture(const screencap::Image &img, const screencap::Box &win)
 	edges.push_back(back);
 	wallcam::Edge side{250, 0, 200, 250, 100, 480, {}};
 	for (int y = 0; y < 480; y += 3) {
-		for (int x = 360; x + 6 <= 640; x++) {
-			bool run = true;
-			for (int k = 0; k < 6 && run; k++) {
-				run = rampGrey(img.at(win.x0 + x + k, win.y0 + y));
-			}
-			if (run) {
-				side.seen.push_back({(double)x, y + 0.5});
-				break;
-			}
+		const int x = wallcam::firstRun(img, win, y, 360, 6, rampGrey);
+		if (x >= 0) {
+			side.seen.push_back({(double)x, y + 0.5});
 		}
 	}
 	// (The first rows meet the ramp's top corner.)

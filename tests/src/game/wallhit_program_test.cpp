@@ -53,23 +53,13 @@ bool fitView(const screencap::Image &img, const screencap::Box &win, View *view)
 	wallcam::Edge corner{0, 0, 500, 0, 300, 500, {}};
 	for (int row = 120; row <= 320; row += 10) {
 		const screencap::Rgb wall = img.at(win.x0 + 500, win.y0 + row);
-		auto off = [&](int x) {
-			const screencap::Rgb p = img.at(win.x0 + x, win.y0 + row);
+		// Six pixels on, so that a falling drop is not taken for the corner; a row where the side wall's red
+		// does not start there (the HUD's ammunition bar lies next to the corner) tells nothing.
+		const int x = wallcam::firstRun(img, win, row, 501, 6, [&](screencap::Rgb p) {
 			return abs(p.r - wall.r) + abs(p.g - wall.g) + abs(p.b - wall.b) > 60;
-		};
-		for (int x = 501; x + 6 <= 640; x++) {
-			// Six pixels on, so that a falling drop is not taken for the corner; a row where the side wall's red
-			// does not start there (the HUD's ammunition bar lies next to the corner) tells nothing.
-			bool run = true;
-			for (int k = 0; k < 6 && run; k++) {
-				run = off(x + k);
-			}
-			if (run) {
-				if (!wallcam::wall(img.at(win.x0 + x, win.y0 + row))) {
-					corner.seen.push_back({(double)x, row + 0.5});
-				}
-				break;
-			}
+		});
+		if (x >= 0 && !wallcam::wall(img.at(win.x0 + x, win.y0 + row))) {
+			corner.seen.push_back({(double)x, row + 0.5});
 		}
 	}
 	if (edges[0].seen.size() < 5 || corner.seen.size() < 8) {
