@@ -368,7 +368,7 @@ TEST(AudioDevice, SynthToneReachesSdlDiskDriver)
 		"k = int(np.argmax(s[5:])) + 5\n"
 		"print(len(d), k * 22050.0 / len(d), s[k] / (np.sum(s) + 1e-9))\n";
 	std::ofstream(local("disk_fft.py")) << py;
-	std::string r = run(python() + " " + local("disk_fft.py") + " '" + raw + "'");
+	std::string r = programrun::output(python() + " " + local("disk_fft.py") + " '" + raw + "'");
 	size_t n = 0;
 	double hz = 0, share = 0;
 	remove(raw.c_str());

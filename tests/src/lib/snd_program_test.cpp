@@ -93,7 +93,7 @@ TEST(SndProgram, ACatalogSoundIsHeardInTheDeviceOutputAtItsLength)
 	ASSERT_NE(std::string::npos, out.find("--debug-play-catalog-audio result kind=sfx id='base:sfx_unlabeled_d' result=OK sound=3"))
 		<< out;
 
-	const std::string ini = audiofix::run("unzip -p '" + dir + "/data/ntsc-final/audio/sfx/base_sfx_unlabeled_d.qvsfx' sound.ini");
+	const std::string ini = programrun::output("unzip -p '" + dir + "/data/ntsc-final/audio/sfx/base_sfx_unlabeled_d.qvsfx' sound.ini");
 	const size_t at = ini.find("decoded_sample_count = ");
 	ASSERT_NE(std::string::npos, at) << ini;
 	const long samples = strtol(ini.c_str() + at + strlen("decoded_sample_count = "), nullptr, 10);
