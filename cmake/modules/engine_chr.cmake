@@ -7,6 +7,8 @@ qv_library(qv_chr APP
     src/game/chrindex.cpp
     src/game/chr_create.cpp
     src/game/chr_upkeep.cpp
+    # The environment colour and the switches of model parts (visor, toggled parts, screens).
+    src/game/chr_parts.cpp
     src/game/body.cpp
     src/game/race.cpp
     src/game/chr_tick.cpp
@@ -152,4 +154,10 @@ endif()
 qv_test(qv_chr_stage_program_test SOURCES tests/src/game/chr_stage_program_test.cpp TIMEOUT 600)
 if(TARGET qv_chr_stage_program_test)
   add_dependencies(qv_chr_stage_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The program on the fixture stage drawing setup guards, one carrying a gun and wearing a hat.
+qv_test(qv_chr_render_program_test SOURCES tests/src/game/chr_render_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_chr_render_program_test)
+  add_dependencies(qv_chr_render_program_test QorvaneVell qv_romfixture_tool)
 endif()

@@ -27,6 +27,7 @@
 
 #include "chr_local.h"
 #include "chraction_local.h"
+#include "chr_render_local.h"
 #include "crash.h"
 #include "game/body.h"
 #include "game/camera.h"
@@ -53,7 +54,6 @@ constexpr s32 CHEAT_SMALLCHARACTERS_DISTANCE = 7;
 constexpr s32 MAX_DEAD_DRAWN = 10;
 constexpr s32 MAX_DRAWN = 30;
 constexpr s32 HEAD_HATFITTED = 42;
-constexpr s32 HEADSPOT_PART = 4;
 
 s32 s_slotIndex(chrdata *chr)
 {
@@ -114,18 +114,8 @@ s32 s_numMatrices(model *m)
 /* A head's part 1 (what a hat of type 2 covers) is shown unless such a hat is worn. */
 void s_showHeadPart1(chrdata *chr, s32 hattype)
 {
-	model *m = chr->model;
-	if (!m->definition || m->definition->skel != g_SkelChr) {
-		return;
-	}
-	modelnode *spot = modelGetPart(m->definition, HEADSPOT_PART);
-	if (!spot || (spot->type & 0xff) != MODELNODETYPE_HEADSPOT) {
-		return;
-	}
-	modelrwdata_headspot *head = (modelrwdata_headspot *)modelGetNodeRwData(m, spot);
-	modelnode *part = head && head->headmodeldef ? modelGetPart(head->headmodeldef, 1) : nullptr;
-	u32 *visible = part ? (u32 *)modelGetNodeRwData(m, part) : nullptr;
-	if (visible) {
+	modelrwdata_headspot *head = chrHeadSpot(chr);
+	if (u32 *visible = head ? chrPartSwitch(chr->model, head->headmodeldef, 1) : nullptr) {
 		*visible = hattype == 2 ? 0 : 1;
 	}
 }

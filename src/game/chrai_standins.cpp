@@ -32,10 +32,8 @@ QV_WEAK void chrDamageByMisc(struct chrdata *chr, f32 damage, coord *vector, str
 		chr->damage = 0;
 	}
 }
-QV_WEAK void chrToggleModelPart(struct chrdata *chr, s32 partnum) { STANDIN(); (void)chr; (void)partnum; }
 QV_WEAK void chrCloak(struct chrdata *chr, s32 value) { STANDIN(); (void)value; chr->hidden |= CHRH_CLOAKED; }
 QV_WEAK void chrUncloak(struct chrdata *chr, s32 value) { STANDIN(); (void)value; chr->hidden &= ~CHRH_CLOAKED; }
-QV_WEAK void chrSetHudpieceVisible(struct chrdata *chr, s32 visible) { STANDIN(); (void)chr; (void)visible; }
 QV_WEAK void chrDrZudedoEmitSparks(struct chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void botSpawnAll(void) { STANDIN(); }
 QV_WEAK s32 botIsRespawning(struct aibot *aibot) { STANDIN(); (void)aibot; return 0; }

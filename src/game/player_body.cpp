@@ -63,7 +63,8 @@
 /* The match's custom heads (weak: a program without the match heads has none). */
 extern "C" struct modeldef *func0f18e57c(s32 index, s32 *headnum) __attribute__((weak));
 extern "C" Mtxf *camGetProjectionMtxF(void);
-extern "C" Gfx *chrRender(struct prop *prop, Gfx *gdl, s32 xlupass);
+/* The character drawing (weak: a program without it draws no bodies). */
+extern "C" Gfx *chrRender(struct prop *prop, Gfx *gdl, s32 xlupass) __attribute__((weak));
 
 namespace {
 
@@ -537,7 +538,7 @@ void playerRemoveChrBody(void)
 Gfx *playerRender(prop *prop, Gfx *gdl, s32 xlupass)
 {
 	const s32 pn = playermgrGetPlayerNumByProp(prop);
-	if (pn >= 0 && g_Vars.players[pn] && g_Vars.players[pn]->haschrbody) {
+	if (pn >= 0 && g_Vars.players[pn] && g_Vars.players[pn]->haschrbody && chrRender) {
 		return chrRender(prop, gdl, xlupass);
 	}
 	return gdl;

@@ -15,9 +15,11 @@ extern "C" {
 #endif
 
 s32 chrTickBeams(prop *prop);
-Gfx *chrRender(prop *prop, Gfx *gdl, s32 xlupass);
+/* The character drawing and its per-view door list (weak: a program without the character drawing draws no
+ * characters). */
+Gfx *chrRender(prop *prop, Gfx *gdl, s32 xlupass) __attribute__((weak));
 void shieldhitsTick(void);
-void chr0f02472c(void);
+void chr0f02472c(void) __attribute__((weak));
 s32 botTick(prop *prop);
 
 s32 playerTickBeams(prop *prop);

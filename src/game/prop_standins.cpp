@@ -134,20 +134,7 @@ QV_WEAK s32 chrTickBeams(prop *prop)
 	return TICKOP_NONE;
 }
 
-QV_WEAK Gfx *chrRender(prop *prop, Gfx *gdl, s32 xlupass)
-{
-	STANDIN();
-	(void)prop;
-	(void)xlupass;
-	return gdl;
-}
-
 QV_WEAK void shieldhitsTick(void)
-{
-	STANDIN();
-}
-
-QV_WEAK void chr0f02472c(void)
 {
 	STANDIN();
 }

@@ -480,7 +480,9 @@ void propsTickPlayer(s32 islastplayer)
 		propsDefragRoomProps();
 	}
 
-	chr0f02472c();
+	if (chr0f02472c) {
+		chr0f02472c();
+	}
 }
 
 // [SECTION] on-screen list and drawing
@@ -612,7 +614,7 @@ Gfx *propRender(Gfx *gdl, prop *prop, s32 xlupass)
 {
 	switch (prop->type) {
 	case PROPTYPE_CHR:
-		return chrRender(prop, gdl, xlupass);
+		return chrRender ? chrRender(prop, gdl, xlupass) : gdl;
 	case PROPTYPE_OBJ:
 	case PROPTYPE_DOOR:
 	case PROPTYPE_WEAPON:

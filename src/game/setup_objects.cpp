@@ -455,10 +455,9 @@ void setupPlaceWeapon(weaponobj *weapon, s32 cmdindex)
 			obj->extrascale = 0x100;
 		}
 		modelmgrLoadProjectileModeldefs(weapon->gunsettings.weaponnum);
-		setupCreateObject(obj, cmdindex);
-		if (obj->prop) {
-			func0f08b25c(weapon, chr);
-		}
+		// The hand-over builds the weapon's prop and model itself: building them here as well left a second prop
+		// on the character naming the same weapon.
+		func0f08b25c(weapon, chr);
 		return;
 	}
 

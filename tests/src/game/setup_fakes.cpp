@@ -156,11 +156,13 @@ prop *func0f08ae0c(weaponobj *weapon, struct modeldef *def)
 	return weapon->base.prop;
 }
 
+/* As the real hand-over: the weapon gets its prop, which goes to the character. */
 void func0f08b25c(weaponobj *weapon, chrdata *chr)
 {
 	s_call("func0f08b25c");
-	(void)weapon;
-	(void)chr;
+	s_giveProp(&weapon->base);
+	weapon->base.prop->type = PROPTYPE_WEAPON;
+	propReparent(weapon->base.prop, chr->prop);
 }
 
 void func0f06a730(defaultobj *obj, coord *pos, Mtxf *mtx, RoomNum *rooms, coord *pos2)
