@@ -123,7 +123,7 @@ void s_prepareDoor(chrrenderdoor *rec, prop *door)
 	player *pl = g_Vars.currentplayer;
 	rec->unk12c = pl ? s_doorDepth(&rec->unk06c, &pl->cam_pos) : 0.0f;
 	if (Mtxf *proj = camGetProjectionMtxF()) {
-		mtx4MultMtx4(proj, &rec->unk06c, &rec->unk0ac);
+		mtx4MultMtx4(&rec->unk06c, proj, &rec->unk0ac);
 	} else {
 		rec->unk0ac = rec->unk06c;
 	}
