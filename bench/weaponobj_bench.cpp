@@ -1,8 +1,10 @@
 // One frame of weapon objects: 200 weapons ticked (120 of them armed
 // proximity mines in the proximity table, the rest fading-capable guns on
-// screen) after 40 characters have tested the table. Beside it, a plain loop
-// doing the same 40 x 120 distance tests over packed positions. Goal: at
-// most 2 % of a 60 Hz frame.
+// screen) after 40 characters have tested the table, and 40 pushed crates
+// sliding in contact: a row of 40 touching crates driven into a wall, so
+// each blocked crate pushes its neighbour and rebounds. Beside it, a plain
+// loop doing the same 40 x 120 distance tests over packed positions. Goal:
+// at most 2 % of a 60 Hz frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,24 +14,33 @@
 #include "frame_budget.h"
 #include "game/chr.h"
 #include "game/chrmgr.h"
+#include "game/projectile.h"
 #include "game/weaponobj.h"
+#include "lib/mtx.h"
 #include "obj_fixture.h"
+#include "projectile_pools.h"
 
 using namespace qvtest;
-
-/* Storms are the weather library's, not linked here. */
-extern "C" void __wrap_nbombCreateStorm(coord *pos, prop *ownerprop) { (void)pos, (void)ownerprop; }
 
 namespace {
 
 constexpr s32 kWeapons = 200;
 constexpr s32 kMines = 120;
 constexpr s32 kChrs = 40;
+constexpr s32 kCrates = 40;
+
+/* A wall across x = 3900 in room 1, which the row of crates is driven into. */
+void s_wall(GeoList &room)
+{
+	sceneWallI(room, 3900, 0, 3900, 4000, 0, 500);
+}
 
 void BM_WeaponTickWithProxies(benchmark::State &state)
 {
-	ObjStage st(kWeapons + kChrs + 16);
+	ObjStage st(kWeapons + kChrs + kCrates + 16, s_wall);
+	Pools pools(kCrates + 8);
 	ObjModel gun{ObjBox{-5, 5, -5, 5, -20, 20}};
+	ObjModel box{ObjBox{-20, 20, 0, 40, -20, 20}};
 	memset(g_Proxies, 0, sizeof(g_Proxies));
 	std::vector<prop *> props;
 	for (s32 i = 0; i < kWeapons; i++) {
@@ -62,11 +73,37 @@ void BM_WeaponTickWithProxies(benchmark::State &state)
 	g_ChrSlots = chrs.data();
 	g_NumChrSlots = kChrs;
 
+	// The crates touch along x, the last one against the wall, far from the weapons and characters.
+	std::vector<defaultobj *> crates;
+	for (s32 i = 0; i < kCrates; i++) {
+		defaultobj *o = st.record(OBJTYPE_BASIC, OBJFLAG_COLLIDES, 0x1);
+		st.make(o, box, {3879.0f - (f32)(kCrates - 1 - i) * 40.5f, 4, 3000});
+		crates.push_back(o);
+	}
+	g_Vars.lvupdate60 = 1;
+	g_Vars.lvupdate60f = g_Vars.lvupdate60freal = 1.0f;
+	g_Vars.lvupdate240 = 4;
+	// Every frame starts from the same push: the row back in place, each crate sliding at the wall.
+	auto arm = [&]() {
+		for (s32 i = 0; i < kCrates; i++) {
+			Mtxf id;
+			mtx4LoadIdentity(&id);
+			coord pos = {3879.0f - (f32)(kCrates - 1 - i) * 40.5f, 4, 3000};
+			RoomNum rooms[2] = {1, -1};
+			func0f06a580(crates[(size_t)i], &pos, &id, rooms);
+			coord speed = {3, 0, 0};
+			objApplyMomentum(crates[(size_t)i], &speed, 0.01f, 0, 0);
+		}
+	};
+
 	auto frame = [&]() {
 		g_Vars.hardfreeabletally = 0;
 		chrsTriggerProxies();
 		for (prop *p : props) {
 			weaponTick(p);
+		}
+		for (defaultobj *o : crates) {
+			objTickPushedSlide(o);
 		}
 	};
 	std::vector<f32> mx(kMines), mz(kMines);
@@ -87,6 +124,7 @@ void BM_WeaponTickWithProxies(benchmark::State &state)
 
 	double best = 1e9, bestplain = 1e9;
 	for (auto _ : state) {
+		arm();
 		auto t0 = std::chrono::steady_clock::now();
 		frame();
 		best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
@@ -94,7 +132,8 @@ void BM_WeaponTickWithProxies(benchmark::State &state)
 		plain();
 		bestplain = std::min(bestplain, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
 	}
-	framebudget::shareBeside(state, "weapon ticks, 200 weapons, 120 proxies, 40 characters (goal <= 2 %)", best,
+	framebudget::shareBeside(state,
+		"weapon ticks, 200 weapons, 120 proxies, 40 characters, 40 crates sliding in contact (goal <= 2 %)", best,
 		"plain distance tests", bestplain);
 	g_ChrSlots = nullptr;
 	g_NumChrSlots = 0;

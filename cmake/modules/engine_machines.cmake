@@ -36,6 +36,8 @@ qv_test(qv_machines_test
     tests/src/game/chopper_test.cpp
     tests/src/game/hover_test.cpp
     tests/src/game/hovercar_test.cpp
+    # The slide of pushed objects runs on the hover move.
+    tests/src/game/propobj_slide_test.cpp
     tests/src/game/tvscreen_test.cpp
     tests/src/game/glass_test.cpp
     tests/fixtures/machines_fixture.cpp

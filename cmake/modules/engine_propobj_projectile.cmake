@@ -1,17 +1,20 @@
 # Moving objects: the projectile and embedment pools, the flight with its
-# bounces and the turn to rest, and the two collision steps; stand-ins for
-# the weapon objects' graph lookups, the fly-by-wire rocket and the slide.
+# bounces and the turn to rest, the fly-by-wire rocket of simulants, and the
+# two collision steps; stand-ins for the weapon objects' graph lookups.
 target_sources(qv_propobj PRIVATE
   src/game/projectile.cpp
   src/game/projectile_tick.cpp
   src/game/projectile_step.cpp
+  src/game/rocket_fbw.cpp
   src/game/objdrop.cpp
   src/game/projectile_standins.cpp)
 
-# Flights on the object stage with the real collision; room triangles and gunfire on glass answered by the test.
+# Flights on the object stage with the real collision; room triangles and gunfire on glass answered by the test,
+# and the simulants' route planner, visibility rule and the smoke trail by the fly-by-wire rocket's test.
 qv_test(qv_projectile_test
   SOURCES
     tests/src/game/projectile_test.cpp
+    tests/src/game/rocket_fbw_test.cpp
     tests/fixtures/obj_wraps.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)

@@ -76,6 +76,12 @@ if(TARGET qv_obj_program_test)
   add_dependencies(qv_obj_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
+# The program on the fixture stage: walking into a pushable crate shoves it off its pad to slide to rest.
+qv_test(qv_push_program_test SOURCES tests/src/game/push_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_push_program_test)
+  add_dependencies(qv_push_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
 # The program on the fixture stage: the use action opens the setup door standing in a doorway.
 qv_test(qv_door_program_test SOURCES tests/src/game/door_program_test.cpp XVFB TIMEOUT 300)
 if(TARGET qv_door_program_test)

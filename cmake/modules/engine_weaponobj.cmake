@@ -1,5 +1,5 @@
 # Weapon objects (slots, creation for characters, hands, muzzle flash, proximity
-# table, remote detonation, the fuse tick), hats, run-time ammo crates and pushes between objects.
+# table, remote detonation, the fuse tick), hats, run-time ammo crates, pushes between objects and their slide.
 qv_library(qv_weaponobj APP
   SOURCES
     src/game/weaponobj.cpp
@@ -7,18 +7,19 @@ qv_library(qv_weaponobj APP
     src/game/weaponobj_drop.cpp
     src/game/laptop.cpp
     src/game/hat.cpp
-    # Pushes passed from a mover to a pushable object (the slide itself lives with the projectile record).
+    # Pushes passed from a mover to a pushable object, and the slide they start (the projectile tick runs it).
     src/game/propobj_push.cpp
+    src/game/propobj_slide.cpp
     # STANDIN: explosions of objects, nerve-bomb storms, projectile records, the detonator animation, bolt beams,
     # object drops, the match's briefcase and mission-critical items.
     src/game/weaponobj_standins.cpp
   DEPS qv_core)
 
 # What the weapon tests answer in place of explosions, projectile records, storms, the room flash, the setup's reuse search,
-# match indexes, sounds, model loading, the slide a push starts
+# match indexes, sounds, model loading,
 # the inventory, weapon table and drop motion of player drops, and the sentry's graphs, thrower and explosion (the test installs its definitions).
 set(QV_WEAPONOBJ_WRAPS propExplode nbombCreateStorm roomFlashLighting setupFindObjForReuse mpPlayerGetIndex sndStart
-  setupLoadModeldef objApplyMomentum invHasSingleWeaponIncAllGuns playermgrGetModelOfWeapon bgunIsMissionCritical
+  setupLoadModeldef invHasSingleWeaponIncAllGuns playermgrGetModelOfWeapon bgunIsMissionCritical
   weaponFindById invRemoveItemByNum objSetDropped objDrop func0f0685e4
   weaponGraphRuntimeGetHeldFunctionForGameplay weaponGraphRuntimeGetProjectileForHeldFunction
   weaponGraphRuntimeGetEntityForHeldFunction weaponGraphRuntimeGetEntityForProjectile weaponGraphAutogunFireInterval
@@ -52,9 +53,15 @@ if(TARGET qv_weaponobj_fuzz)
   endforeach()
 endif()
 
-# A frame of 200 weapon ticks after 40 characters tested 120 proximity devices, beside plain distance tests.
-qv_bench(qv_weaponobj_bench SOURCES bench/weaponobj_bench.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
-  DEPS qv_weaponobj qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+# A frame of 200 weapon ticks after 40 characters tested 120 proximity devices, and 40 crates sliding in contact
+# (on the machines' hover move), beside plain distance tests.
+qv_bench(qv_weaponobj_bench
+  SOURCES bench/weaponobj_bench.cpp tests/fixtures/machines_fixture.cpp tests/fixtures/obj_wraps.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_machines qv_weaponobj qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_weaponobj_bench)
-  target_link_options(qv_weaponobj_bench PRIVATE -Wl,--wrap=nbombCreateStorm)
+  target_include_directories(qv_weaponobj_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(fn ${QV_MACHINES_WRAPS} nbombCreateStorm)
+    target_link_options(qv_weaponobj_bench PRIVATE -Wl,--wrap=${fn})
+  endforeach()
 endif()

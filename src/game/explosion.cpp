@@ -485,7 +485,7 @@ void s_damageObject(explosion *exp, prop *obj, f32 frac, bool age0, prop *exppro
 		}
 		if (!(o->hidden & (0x4000000 | 0x8000000)) && (o->flags3 & 0x1)) {
 			coord dir = s_push(expprop->pos, obj->pos);
-			if (dir.x != 0 || dir.z != 0) {
+			if ((dir.x != 0 || dir.z != 0) && objApplyMomentum) {
 				coord speed = {dir.x * 4.0f * damage, 0, dir.z * 4.0f * damage};
 				objApplyMomentum(o, &speed, 0, 1, 1);
 			}

@@ -23,7 +23,9 @@ void chrDisfigure(struct chrdata *chr, coord *explosionpos);
 struct chrdata *mpGetChrFromPlayerIndex(s32 index);
 void objUpdateLinkedScenery(struct defaultobj *obj, struct prop *prop);
 void func0f085050(struct prop *prop, f32 damage, coord *pos, s32 weaponnum, s32 playernum);
-void objApplyMomentum(struct defaultobj *obj, coord *speed, f32 rotation, s32 addspeed, s32 addrotation);
+/* The pushes of the weapon objects' library, which not every program links: a weak reference. */
+void objApplyMomentum(struct defaultobj *obj, coord *speed, f32 rotation, s32 addspeed, s32 addrotation)
+	__attribute__((weak));
 
 }
 

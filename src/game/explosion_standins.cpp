@@ -55,12 +55,6 @@ QV_WEAK void func0f085050(struct prop *prop, f32 damage, coord *pos, s32 weaponn
 	(void)prop, (void)damage, (void)pos, (void)weaponnum, (void)playernum;
 }
 
-QV_WEAK void objApplyMomentum(struct defaultobj *obj, coord *speed, f32 rotation, s32 addspeed, s32 addrotation)
-{
-	STANDIN();
-	(void)obj, (void)speed, (void)rotation, (void)addspeed, (void)addrotation;
-}
-
 /* The character library links over these in the program. */
 QV_WEAK prop *chrGetTargetProp(chrdata *chr)
 {

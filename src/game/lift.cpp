@@ -17,6 +17,7 @@
 #include "framesvc.h"
 #include "lib/collision.h"
 #include "lib/model.h"
+#include "lib/mtx.h"
 #include "lib/vars.h"
 
 extern "C" {
@@ -395,6 +396,42 @@ void platformDisplaceProps(prop *platform, s16 *propnums, coord *prevpos, coord 
 				}
 			}
 		}
+	}
+}
+
+void platformDisplaceProps2(prop *platform, Mtxf *mtx)
+{
+	u8 *start = nullptr, *end = nullptr;
+	if (!propUpdateGeometry(platform, &start, &end)) {
+		return;
+	}
+	s16 propnums[257];
+	roomGetProps(platform->rooms, propnums, 257);
+	for (s32 i = 0; propnums[i] >= 0; i++) {
+		if (propnums[i] >= g_Vars.maxprops) {
+			continue;
+		}
+		prop *p = &g_Vars.props[propnums[i]];
+		if (p == platform || (p->type != PROPTYPE_OBJ && p->type != PROPTYPE_WEAPON) || !p->obj) {
+			continue;
+		}
+		defaultobj *obj = p->obj;
+		if (p->pos.y <= platform->pos.y || !(obj->hidden & OBJHFLAG_RESTSONOBJECT)
+			|| !cd000266a4(p->pos.x, p->pos.z, (const geo *)start)) {
+			continue;
+		}
+		Mtxf own, moved;
+		mtx3ToMtx4(obj->realrot, &own);
+		mtx4SetTranslation(&p->pos, &own);
+		mtx4MultMtx4(mtx, &own, &moved);
+		mtx4ToMtx3(&moved, obj->realrot);
+		p->pos = {{{moved.m[3][0], moved.m[3][1], moved.m[3][2]}}};
+		RoomNum rooms[8];
+		func0f065e74(&platform->pos, platform->rooms, &p->pos, rooms);
+		propDeregisterRooms(p);
+		roomsCopySafe(rooms, p->rooms, 8);
+		propRegisterRooms(p);
+		func0f069c70(obj, 1, 1);
 	}
 }
 

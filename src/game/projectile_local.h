@@ -3,7 +3,7 @@
 /*
  * What the projectile files share, and the calls they make of the weapon
  * objects and pushed-object code (weak stand-ins in projectile_standins.cpp
- * until those land).
+ * for those not built yet).
  */
 #include "game/projectile.h"
 
@@ -29,11 +29,15 @@ s32 projectileHasHomingFunction(defaultobj *obj);
 s32 projectileImpact(defaultobj *obj, projectile *projectile, coord *hitpos, coord *hitnormal);
 s32 projectileTickSlide(defaultobj *obj);
 
-/* Services of the weapon objects and the pushed-object code. */
+/* The fly-by-wire rocket of simulants (rocket_fbw.cpp). */
+s32 rocketTickFbw(weaponobj *rocket);
+
+/* Services of the weapon objects. */
 const struct weapon_graph_projectile_runtime_t *weaponGetCustomProjectileGraph(weaponobj *weapon);
 const struct weapon_graph_projectile_runtime_t *weaponGetContactImpactGraph(weaponobj *weapon);
-s32 rocketTickFbw(weaponobj *rocket);
-s32 objTickPushedSlide(defaultobj *obj);
+/* The pushed-object slide lives with the pushes in the weapon objects' library, which not every program
+ * links: a weak reference. */
+s32 objTickPushedSlide(defaultobj *obj) __attribute__((weak));
 
 /* Services of the gun and character code (weak stand-ins elsewhere until they land). */
 void bgunPlayBgHitSound(gset *gset, coord *pos, s32 texturenum, RoomNum *rooms);

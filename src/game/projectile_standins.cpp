@@ -1,7 +1,7 @@
 /*
  * STANDIN: what the projectile code calls of the weapon objects (graph
- * lookups, the fly-by-wire rocket) and of the pushed-object slide, until
- * those land.
+ * lookups), poisoning, the pause state and the effect graphs, until those
+ * land.
  */
 #include "projectile_local.h"
 #include "standin.h"
@@ -22,20 +22,6 @@ QV_WEAK const weapon_graph_projectile_runtime_t *weaponGetContactImpactGraph(wea
 	STANDIN();
 	(void)weapon;
 	return nullptr;
-}
-
-QV_WEAK s32 rocketTickFbw(weaponobj *rocket)
-{
-	STANDIN();
-	(void)rocket;
-	return 0;
-}
-
-QV_WEAK s32 objTickPushedSlide(defaultobj *obj)
-{
-	STANDIN();
-	(void)obj;
-	return 0;
 }
 
 } // extern "C"

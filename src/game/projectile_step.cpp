@@ -442,7 +442,7 @@ s32 projectileHasHomingFunction(defaultobj *obj)
 
 s32 projectileTickSlide(defaultobj *obj)
 {
-	return objTickPushedSlide(obj);
+	return objTickPushedSlide ? objTickPushedSlide(obj) : 0;
 }
 
 } // extern "C"

@@ -39,6 +39,9 @@ void liftGoToStop(liftobj *lift, s32 stop);
 void liftTick(struct prop *liftprop);
 s32 doorCallLift(struct prop *doorprop, s32 allowclose);
 void platformDisplaceProps(struct prop *platform, s16 *propnums, coord *prevpos, coord *newpos);
+/* Objects and weapons resting on the platform (above it, inside its first geometry entry) take the
+ * transform mtx, applied after their own matrix. */
+void platformDisplaceProps2(struct prop *platform, Mtxf *mtx);
 void escastepTick(struct prop *stepprop);
 
 /* The server's lift message (weak stand-in until the network's lift messages land). */

@@ -124,13 +124,18 @@ autogunobj *laptopDeploy(s32 modelnum, struct gset *gset, struct chrdata *chr);
 thrownlaptoplatch *thrownLaptopLatchGet(autogunobj *laptop);
 void thrownLaptopLatchResetAll(void);
 
-// [SECTION] pushes between objects (propobj_push.cpp)
+// [SECTION] pushes between objects and the slide (propobj_push.cpp, propobj_slide.cpp)
 
 /* A push from a contact at pos along dir by a mover of that velocity. */
 void func0f082e84(struct defaultobj *obj, coord *pos, coord *dir, coord *velocity, s32 addrotation);
 /* After a blocked move: pushes the obstacle when it is a pushable object; the rebound scale (0.5 after a
  * push, else 1). */
 f32 objCollide(struct defaultobj *movingobj, coord *disp, f32 rotation);
+/* Puts the object into the slide with that speed (per 60th) and spin (radians per 60th), set or added;
+ * nothing when no projectile record can be had. */
+void objApplyMomentum(struct defaultobj *obj, coord *speed, f32 rotation, s32 addspeed, s32 addrotation);
+/* One tick of the slide of an object whose projectile is sliding; 1. */
+s32 objTickPushedSlide(struct defaultobj *obj);
 
 #ifdef __cplusplus
 }

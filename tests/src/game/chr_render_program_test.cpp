@@ -72,7 +72,7 @@ TEST(ChrRenderProgram, AGuardIsDrawnWithTheGunInItsHandAndTheHatOnItsHead)
 			 "runtime error:"}) {
 		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
 	}
-	fixturestage::expectNoStandin(log, {"chrRender", "chr0f02472c"});
+	fixturestage::expectNoStandin(log, {"chrRender", "chr0f02472c", "hatAssignToChr", "func0f08b25c", "weaponCreateForChr"});
 
 	screencap::Image img;
 	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/guards.ppm"), &img)) << "no screen capture";

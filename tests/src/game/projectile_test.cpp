@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <vector>
 #include "obj_fixture.h"
+#include "projectile_pools.h"
 
 using namespace qvtest;
 
@@ -82,31 +83,6 @@ extern "C" void __wrap_propSetDangerous(prop *p)
 }
 
 namespace {
-
-struct Pools {
-	std::vector<projectile> projs;
-	std::vector<embedment> embeds;
-	Pools(s32 np = 8, s32 ne = 4) : projs((size_t)np), embeds((size_t)ne)
-	{
-		for (auto &p : projs) {
-			p.flags = PROJECTILEFLAG_FREE;
-		}
-		for (auto &e : embeds) {
-			e.flags = EMBEDMENTFLAG_FREE;
-		}
-		g_Projectiles = projs.data();
-		g_MaxProjectiles = np;
-		g_Embedments = embeds.data();
-		g_MaxEmbedments = ne;
-	}
-	~Pools()
-	{
-		g_Projectiles = nullptr;
-		g_MaxProjectiles = 0;
-		g_Embedments = nullptr;
-		g_MaxEmbedments = 0;
-	}
-};
 
 /* Room 1 again with a wall along x = 1500 (z 0 to 2000, y 0 to 500) beside its floor. */
 struct WallTiles {
