@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "frame_budget.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr s32 kWeapons = 200;
 constexpr s32 kMines = 120;
 constexpr s32 kChrs = 40;
-constexpr s32 kCrates = 40;
+constexpr s32 kMaxCrates = 40;
 
 /* A wall across x = 3900 in room 1, which the row of crates is driven into. */
 void s_wall(GeoList &room)
@@ -37,8 +38,10 @@ void s_wall(GeoList &room)
 
 void BM_WeaponTickWithProxies(benchmark::State &state)
 {
-	ObjStage st(kWeapons + kChrs + kCrates + 16, s_wall);
-	Pools pools(kCrates + 8);
+	// Run with and without the crates, so the line shows what each part costs.
+	const s32 numCrates = (s32)state.range(0);
+	ObjStage st(kWeapons + kChrs + kMaxCrates + 16, s_wall);
+	Pools pools(kMaxCrates + 8);
 	ObjModel gun{ObjBox{-5, 5, -5, 5, -20, 20}};
 	ObjModel box{ObjBox{-20, 20, 0, 40, -20, 20}};
 	memset(g_Proxies, 0, sizeof(g_Proxies));
@@ -48,7 +51,8 @@ void BM_WeaponTickWithProxies(benchmark::State &state)
 		const bool mine = i < kMines;
 		w->gunsettings.weaponnum = mine ? WEAPON_PROXIMITYMINE : WEAPON_CYCLONE;
 		w->timer240 = mine ? 1 : -1;
-		prop *p = st.make(&w->base, gun, {100.0f + (f32)(i % 20) * 90, 0, 100.0f + (f32)(i / 20) * 90});
+		// In room 2, so that the crates' collision tests in room 1 meet the crates and the wall alone.
+		prop *p = st.make(&w->base, gun, {4100.0f + (f32)(i % 20) * 90, 0, 100.0f + (f32)(i / 20) * 90}, nullptr, 2);
 		p->type = PROPTYPE_WEAPON;
 		if (mine) {
 			weaponRegisterProxy(w);
@@ -75,9 +79,9 @@ void BM_WeaponTickWithProxies(benchmark::State &state)
 
 	// The crates touch along x, the last one against the wall, far from the weapons and characters.
 	std::vector<defaultobj *> crates;
-	for (s32 i = 0; i < kCrates; i++) {
+	for (s32 i = 0; i < numCrates; i++) {
 		defaultobj *o = st.record(OBJTYPE_BASIC, OBJFLAG_COLLIDES, 0x1);
-		st.make(o, box, {3879.0f - (f32)(kCrates - 1 - i) * 40.5f, 4, 3000});
+		st.make(o, box, {3879.0f - (f32)(numCrates - 1 - i) * 40.5f, 4, 3000});
 		crates.push_back(o);
 	}
 	g_Vars.lvupdate60 = 1;
@@ -85,14 +89,14 @@ void BM_WeaponTickWithProxies(benchmark::State &state)
 	g_Vars.lvupdate240 = 4;
 	// Every frame starts from the same push: the row back in place, each crate sliding at the wall.
 	auto arm = [&]() {
-		for (s32 i = 0; i < kCrates; i++) {
+		for (s32 i = 0; i < numCrates; i++) {
 			Mtxf id;
 			mtx4LoadIdentity(&id);
-			coord pos = {3879.0f - (f32)(kCrates - 1 - i) * 40.5f, 4, 3000};
+			coord pos = {3879.0f - (f32)(numCrates - 1 - i) * 40.5f, 4, 3000};
 			RoomNum rooms[2] = {1, -1};
 			func0f06a580(crates[(size_t)i], &pos, &id, rooms);
 			coord speed = {3, 0, 0};
-			objApplyMomentum(crates[(size_t)i], &speed, 0.01f, 0, 0);
+			objApplyMomentum(crates[(size_t)i], &speed, 0, 0, 0);
 		}
 	};
 
@@ -133,8 +137,9 @@ void BM_WeaponTickWithProxies(benchmark::State &state)
 		bestplain = std::min(bestplain, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
 	}
 	framebudget::shareBeside(state,
-		"weapon ticks, 200 weapons, 120 proxies, 40 characters, 40 crates sliding in contact (goal <= 2 %)", best,
-		"plain distance tests", bestplain);
+		"weapon ticks, 200 weapons, 120 proxies, 40 characters, " + std::to_string(numCrates)
+			+ " crates sliding in contact (goal <= 2 %)",
+		best, "plain distance tests", bestplain);
 	g_ChrSlots = nullptr;
 	g_NumChrSlots = 0;
 	memset(g_Proxies, 0, sizeof(g_Proxies));
@@ -142,4 +147,4 @@ void BM_WeaponTickWithProxies(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_WeaponTickWithProxies)->Iterations(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeaponTickWithProxies)->Arg(0)->Arg(kMaxCrates)->Iterations(50)->Unit(benchmark::kMicrosecond);
