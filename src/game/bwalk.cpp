@@ -100,21 +100,6 @@ void s_updateSpeedForwards(f32 target, f32 step)
 
 f32 s_clamp(f32 v, f32 lo, f32 hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-/* The normal of a horizontal edge e1-e2, normalised; (0, 0, 1) for a point. */
-coord s_edgeNormal(const coord &e1, const coord &e2)
-{
-	coord n = {{{e2.z - e1.z, 0, e1.x - e2.x}}};
-	const f32 len = sqrtf(n.x * n.x + n.z * n.z);
-
-	if (len > 0) {
-		n.x /= len;
-		n.z /= len;
-	} else {
-		n = {{{0, 0, 1}}};
-	}
-	return n;
-}
-
 } // namespace
 
 extern "C" {
@@ -794,7 +779,7 @@ void bwalk0f0c3b38(coord *reltarget, defaultobj *obj)
 	const coord T = {{{pos.x + reltarget->x, pos.y, pos.z + reltarget->z}}};
 	coord e1, e2;
 	cdGetEdge(&e1, &e2, __LINE__, __FILE__);
-	coord N = s_edgeNormal(e1, e2);
+	coord N = cdEdgeNormalXZ(&e1, &e2);
 
 	// Where the line through T along N meets the edge's line (horizontally).
 	coord P;
@@ -919,7 +904,7 @@ s32 bwalkCalculateNewPositionWithPush(coord *vel, f32 rotateamount, s32 apply, f
 		if ((door->doorflags & 0x0400) && !p->isdead) {
 			coord e1, e2;
 			cdGetEdge(&e1, &e2, __LINE__, __FILE__);
-			coord dir = s_edgeNormal(e1, e2);
+			coord dir = cdEdgeNormalXZ(&e1, &e2);
 			chrDamageByLaser(p->prop->chr, 0.4f, &dir, nullptr, p->prop);
 			psCreate(nullptr, p->prop, SFX_PICKUP_LASER, -1, -1, 0, 0, 0, nullptr, -1, nullptr, -1, -1, -1, -1);
 		}

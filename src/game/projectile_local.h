@@ -28,6 +28,8 @@ s32 projectileHasHomingFunction(defaultobj *obj);
 /* The impact rules of a sticky object after a hit: 1 when they ended the tick. */
 s32 projectileImpact(defaultobj *obj, projectile *projectile, coord *hitpos, coord *hitnormal);
 s32 projectileTickSlide(defaultobj *obj);
+/* Moves the prop to pos, its rooms found by walking from where it was. */
+void projectileMoveProp(prop *p, const coord *pos);
 
 /* The fly-by-wire rocket of simulants (rocket_fbw.cpp). */
 s32 rocketTickFbw(weaponobj *rocket);

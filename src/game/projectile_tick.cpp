@@ -28,6 +28,16 @@
 
 extern "C" {
 f32 var80069bc4 = 0;
+
+void projectileMoveProp(prop *p, const coord *pos)
+{
+	RoomNum rooms[8];
+	func0f065e74(&p->pos, p->rooms, pos, rooms);
+	propDeregisterRooms(p);
+	p->pos = *pos;
+	roomsCopySafe(rooms, p->rooms, 8);
+	propRegisterRooms(p);
+}
 }
 
 namespace {
@@ -35,17 +45,6 @@ namespace {
 constexpr f32 kLift = PROJECTILE_GRAVITY;
 constexpr s32 kLostTicks = 9600;
 constexpr f32 kSpinMax = 0.02454f;
-
-/* Moves the prop to pos, its rooms found by walking from where it was. */
-void s_moveProp(prop *p, const coord &pos)
-{
-	RoomNum rooms[8];
-	func0f065e74(&p->pos, p->rooms, &pos, rooms);
-	propDeregisterRooms(p);
-	p->pos = pos;
-	roomsCopySafe(rooms, p->rooms, 8);
-	propRegisterRooms(p);
-}
 
 void s_restoreProp(prop *p, const coord &pos, const RoomNum *rooms)
 {
@@ -154,13 +153,13 @@ s32 projectileLaunch(defaultobj *obj, projectile *p, coord *hitpos, coord *hitno
 	const s32 free = func0f06cd00(obj, &p->nextsteppos, hitpos, hitnormal);
 	s_ownerPerim(p, 1);
 	if (free) {
-		s_moveProp(pr, p->nextsteppos);
+		projectileMoveProp(pr, &p->nextsteppos);
 	} else if (obj->type == OBJTYPE_WEAPON) {
 		weaponobj *w = (weaponobj *)obj;
 		const s32 wn = w->gunsettings.weaponnum;
 		if (wn == WEAPON_ROCKET || wn == WEAPON_HOMINGROCKET || projectileLaunchDetonates(w)) {
 			w->timer240 = 0;
-			s_moveProp(pr, *hitpos);
+			projectileMoveProp(pr, hitpos);
 		}
 	}
 	p->flags &= ~PROJECTILEFLAG_LAUNCHING;
@@ -513,12 +512,12 @@ s32 s_flight(defaultobj *obj, projectile *p, coord newpos, coord hitpos, coord h
 			}
 		}
 		if (free) {
-			s_moveProp(pr, newpos);
+			projectileMoveProp(pr, &newpos);
 		} else if (g_EmbedProp && (g_EmbedProp->type == PROPTYPE_CHR || g_EmbedProp->type == PROPTYPE_PLAYER)) {
 			const coord pos = {{{pr->pos.x, newpos.y, pr->pos.z}}};
-			s_moveProp(pr, pos);
+			projectileMoveProp(pr, &pos);
 		} else {
-			s_moveProp(pr, hitpos);
+			projectileMoveProp(pr, &hitpos);
 		}
 	}
 

@@ -145,20 +145,6 @@ void s_ownerPerim(prop *owner, s32 enable)
 	}
 }
 
-/* The horizontal unit normal of an edge, (0, 0, 1) for an edge without horizontal extent. */
-coord s_edgeNormal(const coord &e1, const coord &e2)
-{
-	coord n = {{{e2.z - e1.z, 0.0f, e1.x - e2.x}}};
-	const f32 len = sqrtf(n.x * n.x + n.z * n.z);
-	if (len > 0.0f) {
-		n.x /= len;
-		n.z /= len;
-	} else {
-		n = {{{0.0f, 0.0f, 1.0f}}};
-	}
-	return n;
-}
-
 void s_objMatrix(defaultobj *obj, Mtxf *out)
 {
 	mtx3ToMtx4(obj->realrot, out);
@@ -232,7 +218,7 @@ extern "C" s32 objTickPushedSlide(defaultobj *obj)
 	if (r == 0) {
 		coord e1, e2;
 		cdGetEdge(&e1, &e2, __LINE__, __FILE__);
-		const coord n = s_edgeNormal(e1, e2);
+		const coord n = cdEdgeNormalXZ(&e1, &e2);
 		const coord contact = objGetEdgeContact(&p->pos, n.x, n.z);
 		const coord tried = d;
 		const f32 c = collide(d, 0.0f);

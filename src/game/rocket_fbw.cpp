@@ -183,12 +183,7 @@ extern "C" s32 rocketTickFbw(weaponobj *rocket)
 	const s32 result = func0f06cd00(obj, &to, &hitpos, &hitnormal);
 	s_ownerPerim(p, 1);
 	if (result) {
-		RoomNum rooms[8];
-		func0f065e74(&rp->pos, rp->rooms, &to, rooms);
-		propDeregisterRooms(rp);
-		rp->pos = to;
-		roomsCopySafe(rooms, rp->rooms, 8);
-		propRegisterRooms(rp);
+		projectileMoveProp(rp, &to);
 		func0f069c70(obj, 1, 1);
 	} else {
 		rocket->timer240 = 0;

@@ -209,6 +209,19 @@ void cdGetEdge(coord *vtx1, coord *vtx2, u32 line, const char *file)
 	*vtx2 = g_CdEdgeVtx2;
 }
 
+coord cdEdgeNormalXZ(const coord *vtx1, const coord *vtx2)
+{
+	coord n = {{{vtx2->z - vtx1->z, 0.0f, vtx1->x - vtx2->x}}};
+	const f32 len = sqrtf(n.x * n.x + n.z * n.z);
+	if (len > 0.0f) {
+		n.x /= len;
+		n.z /= len;
+	} else {
+		n = {{{0.0f, 0.0f, 1.0f}}};
+	}
+	return n;
+}
+
 void cdGetPos(coord *pos, u32 line, const char *file)
 {
 	*pos = g_CdObstaclePos;

@@ -195,6 +195,8 @@ void cdSetSavedPos(const coord *pos1, const coord *pos2);
 void cdSetSavedBlock(const geoblock *block);
 
 void cdGetEdge(coord *vtx1, coord *vtx2, u32 line, const char *file);
+/* The horizontal unit normal of the edge vtx1-vtx2; (0, 0, 1) for an edge without horizontal extent. */
+coord cdEdgeNormalXZ(const coord *vtx1, const coord *vtx2);
 void cdGetPos(coord *pos, u32 line, const char *file);
 prop *cdGetObstacleProp(void);
 f32 cd00024e98(void);
