@@ -70,7 +70,8 @@ struct Star {
 };
 
 /* The small clusters of star-coloured pixels inside the box x0..x1, y0..y1 (window pixels), each surrounded by black:
- * a star is a one-pixel fill of the view, a few window pixels wide once the window scales it. */
+ * a star is a one-pixel fill of the view, a few window pixels wide once the window scales it, and a cluster holds one
+ * star or two neighbouring ones. */
 std::vector<Star> findStars(const screencap::Image &img, int x0, int y0, int x1, int y1, int *other)
 {
 	std::vector<Star> stars;
@@ -103,7 +104,9 @@ std::vector<Star> findStars(const screencap::Image &img, int x0, int y0, int x1,
 					}
 				}
 			}
-			if (coloured && bx1 - bx0 < 6 && by1 - by0 < 6) {
+			// Two stars can fall on neighbouring view pixels, side by side or one above the other.
+			const int w = bx1 - bx0, h = by1 - by0;
+			if (coloured && ((w < 6 && h < 12) || (w < 12 && h < 6))) {
 				stars.push_back({bx0, by0, bx1 - bx0 + 1, by1 - by0 + 1});
 			} else {
 				(*other)++;
