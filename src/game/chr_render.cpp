@@ -12,7 +12,6 @@
  *   [SECTION] doors between character and camera
  *   [SECTION] chrRender
  */
-#include <math.h>
 #include <string.h>
 
 #include "chr_render_local.h"
@@ -87,20 +86,6 @@ bool s_visionApplies(const player *pl)
 	return !(pl->eyespy && pl->eyespy->active);
 }
 
-/* The inverse of a rotation and translation. */
-void s_invertRigid(const Mtxf *in, Mtxf *out)
-{
-	mtx4LoadIdentity(out);
-	for (s32 i = 0; i < 3; i++) {
-		for (s32 j = 0; j < 3; j++) {
-			out->m[i][j] = in->m[j][i];
-		}
-	}
-	for (s32 j = 0; j < 3; j++) {
-		out->m[3][j] = -(in->m[j][0] * in->m[3][0] + in->m[j][1] * in->m[3][1] + in->m[j][2] * in->m[3][2]);
-	}
-}
-
 /* Door-space z of a world position. */
 f32 s_doorDepth(const Mtxf *inverse, const coord *pos)
 {
@@ -119,7 +104,7 @@ void s_prepareDoor(chrrenderdoor *rec, prop *door)
 	mtx3ToMtx4(obj->realrot, &rot);
 	mtx4SetTranslation(&door->pos, &rot);
 	rec->unk02c = rot;
-	s_invertRigid(&rec->unk02c, &rec->unk06c);
+	mtx000172f0(&rec->unk02c, &rec->unk06c);
 	player *pl = g_Vars.currentplayer;
 	rec->unk12c = pl ? s_doorDepth(&rec->unk06c, &pl->cam_pos) : 0.0f;
 	if (Mtxf *proj = camGetProjectionMtxF()) {
@@ -289,18 +274,9 @@ Gfx *chrRender(prop *prop, Gfx *gdl, s32 xlupass)
 
 	const bool xray = pl && pl->visionmode == 1;
 	f32 xrayfrac = 0.0f;
-	if (xray) {
-		const f32 dx = prop->pos.x - pl->eraserpos.x, dy = prop->pos.y - pl->eraserpos.y,
-			dz = prop->pos.z - pl->eraserpos.z;
-		const f32 d = sqrtf(dx * dx + dy * dy + dz * dz);
-		const f32 range = pl->eraserpropdist;
-		if (d > range) {
-			s_audit("chrRender-xray-distance-skip", prop, 4);
-			return gdl;
-		}
-		alpha = d <= range - 150.0f ? 128 : (s32)((1.0f - (d - (range - 150.0f)) / 150.0f) * 128.0f);
-		xrayfrac = range > 0.0f ? d / range : 1.0f;
-		xrayfrac = xrayfrac > 1.0f ? 1.0f : xrayfrac;
+	if (xray && !propEraserAlpha(prop, pl, &alpha, &xrayfrac)) {
+		s_audit("chrRender-xray-distance-skip", prop, 4);
+		return gdl;
 	}
 
 	// An IR scanner shows cloaked characters at full strength.
@@ -372,14 +348,7 @@ Gfx *chrRender(prop *prop, Gfx *gdl, s32 xlupass)
 		col[3] = &var8009caf0 ? var8009caf0 : 0xff;
 	}
 	if (xray) {
-		const u8 chans[3] = {pl->epcol_0, pl->epcol_1, pl->epcol_2};
-		const u8 vals[3] = {(u8)(s32)(xrayfrac * 255.0f), (u8)(s32)((1.0f - xrayfrac) * 255.0f), 0};
-		for (s32 i = 0; i < 3; i++) {
-			if (chans[i] < 3) {
-				col[chans[i]] = vals[i];
-			}
-		}
-		col[3] = 255;
+		propEraserColour(col, pl, xrayfrac);
 	}
 
 	rd.envcolour = (u32)var80062a48[0] << 24 | (u32)var80062a48[1] << 16 | (u32)var80062a48[2] << 8;

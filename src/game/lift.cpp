@@ -331,16 +331,22 @@ s32 doorCallLift(prop *doorprop, s32 allowclose)
 
 // [SECTION] carrying
 
-static void s_moveObj(prop *platform, prop *p, const coord *d)
+/* A rider moved to a new position takes the rooms found by walking there from the platform. */
+static void s_rehome(prop *platform, prop *p)
 {
-	p->pos.x += d->x;
-	p->pos.y += d->y;
-	p->pos.z += d->z;
 	RoomNum rooms[8];
 	func0f065e74(&platform->pos, platform->rooms, &p->pos, rooms);
 	propDeregisterRooms(p);
 	roomsCopySafe(rooms, p->rooms, 8);
 	propRegisterRooms(p);
+}
+
+static void s_moveObj(prop *platform, prop *p, const coord *d)
+{
+	p->pos.x += d->x;
+	p->pos.y += d->y;
+	p->pos.z += d->z;
+	s_rehome(platform, p);
 }
 
 void platformDisplaceProps(prop *platform, s16 *propnums, coord *prevpos, coord *newpos)
@@ -426,11 +432,7 @@ void platformDisplaceProps2(prop *platform, Mtxf *mtx)
 		mtx4MultMtx4(mtx, &own, &moved);
 		mtx4ToMtx3(&moved, obj->realrot);
 		p->pos = {{{moved.m[3][0], moved.m[3][1], moved.m[3][2]}}};
-		RoomNum rooms[8];
-		func0f065e74(&platform->pos, platform->rooms, &p->pos, rooms);
-		propDeregisterRooms(p);
-		roomsCopySafe(rooms, p->rooms, 8);
-		propRegisterRooms(p);
+		s_rehome(platform, p);
 		func0f069c70(obj, 1, 1);
 	}
 }

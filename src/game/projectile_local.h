@@ -30,6 +30,8 @@ s32 projectileImpact(defaultobj *obj, projectile *projectile, coord *hitpos, coo
 s32 projectileTickSlide(defaultobj *obj);
 /* Moves the prop to pos, its rooms found by walking from where it was. */
 void projectileMoveProp(prop *p, const coord *pos);
+/* The owner's perimeter off (0) or on (1) around a move test, so a projectile never strikes its thrower. */
+void projectileOwnerPerim(projectile *p, s32 enable);
 
 /* The fly-by-wire rocket of simulants (rocket_fbw.cpp). */
 s32 rocketTickFbw(weaponobj *rocket);

@@ -38,6 +38,13 @@ void projectileMoveProp(prop *p, const coord *pos)
 	roomsCopySafe(rooms, p->rooms, 8);
 	propRegisterRooms(p);
 }
+
+void projectileOwnerPerim(projectile *p, s32 enable)
+{
+	if (p->ownerprop) {
+		propSetPerimEnabled(p->ownerprop, enable);
+	}
+}
 }
 
 namespace {
@@ -73,13 +80,6 @@ f32 s_len(const coord &a)
 bool s_isWeapon(defaultobj *obj, s32 weaponnum)
 {
 	return obj->type == OBJTYPE_WEAPON && ((weaponobj *)obj)->gunsettings.weaponnum == weaponnum;
-}
-
-void s_ownerPerim(projectile *p, s32 enable)
-{
-	if (p->ownerprop) {
-		propSetPerimEnabled(p->ownerprop, enable);
-	}
 }
 
 /* A fresh random spin: three small angles, drawn x, y, z. */
@@ -149,9 +149,9 @@ extern "C" {
 s32 projectileLaunch(defaultobj *obj, projectile *p, coord *hitpos, coord *hitnormal)
 {
 	prop *pr = obj->prop;
-	s_ownerPerim(p, 0);
+	projectileOwnerPerim(p, 0);
 	const s32 free = func0f06cd00(obj, &p->nextsteppos, hitpos, hitnormal);
-	s_ownerPerim(p, 1);
+	projectileOwnerPerim(p, 1);
 	if (free) {
 		projectileMoveProp(pr, &p->nextsteppos);
 	} else if (obj->type == OBJTYPE_WEAPON) {
@@ -500,9 +500,9 @@ s32 s_flight(defaultobj *obj, projectile *p, coord newpos, coord hitpos, coord h
 	roomsCopySafe(pr->rooms, startrooms, 8);
 
 	const bool sticky = (p->flags & PROJECTILEFLAG_STICKY) != 0;
-	s_ownerPerim(p, 0);
+	projectileOwnerPerim(p, 0);
 	s32 free = sticky ? func0f06cd00(obj, &newpos, &hitpos, &hitnormal) : func0f06d37c(obj, &newpos, &hitpos, &hitnormal);
-	s_ownerPerim(p, 1);
+	projectileOwnerPerim(p, 1);
 
 	if (sticky) {
 		if (!free) {

@@ -283,6 +283,36 @@ void objMergeColourFracs(u8 *colour, s32 shademode, f32 *fracs)
 	colour[3] = (u8)(s32)((255 - colour[3]) * f + colour[3]);
 }
 
+s32 propEraserAlpha(const prop *prop, const player *pl, s32 *alpha, f32 *frac)
+{
+	const f32 dx = prop->pos.x - pl->eraserpos.x, dy = prop->pos.y - pl->eraserpos.y,
+		dz = prop->pos.z - pl->eraserpos.z;
+	const f32 d = sqrtf(dx * dx + dy * dy + dz * dz);
+	const f32 reach = pl->eraserpropdist;
+	if (d > reach) {
+		return 0;
+	}
+	*alpha = 128;
+	if (d > reach - 150.0f) {
+		*alpha = (s32)(128.0f * (1.0f - (d - (reach - 150.0f)) / 150.0f));
+	}
+	*frac = reach > 0 ? d / reach : 1.0f;
+	*frac = *frac > 1.0f ? 1.0f : *frac;
+	return 1;
+}
+
+void propEraserColour(u8 *colour, const player *pl, f32 frac)
+{
+	const u8 chans[3] = {pl->epcol_0, pl->epcol_1, pl->epcol_2};
+	const u8 vals[3] = {(u8)(frac * 255.0f), (u8)((1.0f - frac) * 255.0f), 0};
+	for (s32 i = 0; i < 3; i++) {
+		if (chans[i] < 3) {
+			colour[chans[i]] = vals[i];
+		}
+	}
+	colour[3] = 255;
+}
+
 // [SECTION] model parts
 
 void objSetModelPartVisible(defaultobj *obj, s32 partnum, s32 visible)
@@ -498,18 +528,9 @@ Gfx *objRender(prop *prop, Gfx *gdl, s32 xlupass)
 	player *pl = g_Vars.currentplayer;
 	f32 erasefrac = 0.0f;
 	if (pl && pl->visionmode == 1) {
-		const f32 dx = prop->pos.x - pl->eraserpos.x, dy = prop->pos.y - pl->eraserpos.y,
-			dz = prop->pos.z - pl->eraserpos.z;
-		const f32 d = sqrtf(dx * dx + dy * dy + dz * dz);
-		if (d > pl->eraserpropdist) {
+		if (!propEraserAlpha(prop, pl, &alpha, &erasefrac)) {
 			return gdl;
 		}
-		alpha = 128;
-		if (d > pl->eraserpropdist - 150.0f) {
-			alpha = (s32)(128.0f * (1.0f - (d - (pl->eraserpropdist - 150.0f)) / 150.0f));
-		}
-		erasefrac = pl->eraserpropdist > 0 ? d / pl->eraserpropdist : 1.0f;
-		erasefrac = erasefrac > 1.0f ? 1.0f : erasefrac;
 	} else if (pl && pl->visionmode == 2 && pl->slayerrocket && &pl->slayerrocket->base == obj) {
 		return gdl;
 	}
@@ -565,14 +586,7 @@ Gfx *objRender(prop *prop, Gfx *gdl, s32 xlupass)
 	}
 
 	if (pl && pl->visionmode == 1) {
-		const u8 chans[3] = {pl->epcol_0, pl->epcol_1, pl->epcol_2};
-		const u8 vals[3] = {(u8)(erasefrac * 255.0f), (u8)((1.0f - erasefrac) * 255.0f), 0};
-		for (s32 i = 0; i < 3; i++) {
-			if (chans[i] < 3) {
-				col[chans[i]] = vals[i];
-			}
-		}
-		col[3] = 255;
+		propEraserColour(col, pl, erasefrac);
 	} else {
 		const s32 a = col[3] - func0f068fc8(prop, 1);
 		col[3] = (u8)(a < 0 ? 0 : a > 255 ? 255 : a);

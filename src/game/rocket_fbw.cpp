@@ -67,13 +67,6 @@ prop *s_targetOf(chrdata *chr)
 	return chr->target == -1 ? nullptr : chrGetTargetProp(chr);
 }
 
-void s_ownerPerim(projectile *p, s32 enable)
-{
-	if (p->ownerprop) {
-		propSetPerimEnabled(p->ownerprop, enable);
-	}
-}
-
 /* Yaw and pitch towards the route point; at it, on to the next pad, or a new route at the route's end. */
 void s_steer(weaponobj *rocket, projectile *p, chrdata *owner, prop *target, f32 turnrate)
 {
@@ -106,13 +99,8 @@ void s_steer(weaponobj *rocket, projectile *p, chrdata *owner, prop *target, f32
 	mtx4LoadYRotation(p->unk018, &y);
 	mtx4LoadXRotation(kTurn - p->unk014, &x);
 	mtx4MultMtx4(&y, &x, &m);
-	const f32 scale = obj->model ? obj->model->scale : 1.0f;
+	mtx00015f4c(obj->model ? obj->model->scale : 1.0f, &m);
 	mtx4ToMtx3(&m, obj->realrot);
-	for (s32 r = 0; r < 3; r++) {
-		for (s32 c = 0; c < 3; c++) {
-			obj->realrot[r][c] *= scale;
-		}
-	}
 }
 
 /* Opponents of the owner near the rocket detonate it; the owner's target in sight from it is flown at straight
@@ -179,9 +167,9 @@ extern "C" s32 rocketTickFbw(weaponobj *rocket)
 	}
 
 	coord hitpos, hitnormal;
-	s_ownerPerim(p, 0);
+	projectileOwnerPerim(p, 0);
 	const s32 result = func0f06cd00(obj, &to, &hitpos, &hitnormal);
-	s_ownerPerim(p, 1);
+	projectileOwnerPerim(p, 1);
 	if (result) {
 		projectileMoveProp(rp, &to);
 		func0f069c70(obj, 1, 1);

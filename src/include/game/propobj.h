@@ -286,6 +286,11 @@ s32 door0f068c04(prop *prop, s32 *settled, s32 *flash);
 s32 objGetAverageBrightnessInRooms(RoomNum *rooms, s32 brightnesstype);
 void colourTween(u8 *col, u8 *nextcol);
 void objMergeColourFracs(u8 *colour, s32 shademode, f32 *fracs);
+/* The eraser view (vision mode 1): 0 when the prop lies beyond the eraser's reach, else 1 with its alpha (128,
+ * fading over the last 150 units) and its fraction of the reach (at most 1), which propEraserColour turns into the
+ * player's eraser colours. */
+s32 propEraserAlpha(const prop *prop, const struct player *pl, s32 *alpha, f32 *frac);
+void propEraserColour(u8 *colour, const struct player *pl, f32 frac);
 s32 func0f08e5a8(RoomNum *rooms, s32 box[4]);
 void objSetModelPartVisible(defaultobj *obj, s32 partnum, s32 visible);
 s32 modelIsNodeNotTvscreen(struct modeldef *def, struct modelnode *node);
