@@ -11,10 +11,15 @@
  *
  * Xlib keeps one I/O error handler for the whole process, whichever library
  * opened the connection, so it also covers the connection SDL opens.
+ *
+ * A write to the server's closed socket raises SIGPIPE, whose default ends
+ * the process before Xlib can see the broken connection and report it; with
+ * the signal ignored the write fails with EPIPE and the report comes.
  */
 #include "platform.h"
 
 #include <X11/Xlib.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -40,5 +45,6 @@ int s_onIoError(Display *dpy)
 void platWatchDisplayLoss(void (*onLost)(const char *display))
 {
 	s_OnLost = onLost;
+	signal(SIGPIPE, SIG_IGN);
 	XSetIOErrorHandler(s_onIoError);
 }
