@@ -243,6 +243,12 @@ s32 cd0002e82cIntTile(const geotilef *tile, s32 numvertices, const coord *verts,
 s32 cd0002e9d8Block(const geoblock *record, s32 numvertices, const coord *verts, const coord *diffs,
 		prop *prop, const geoblock *block)
 {
+	// One extent test spares the edge-by-edge walk for blocks that lie apart.
+	if (numvertices >= 1 && CdBlockVerts{record}.count() >= 3
+			&& cdExtentsApart(cdOutlineExtent(CdCoordVerts{verts, numvertices}), cdOutlineExtent(CdBlockVerts{record}))) {
+		return 0;
+	}
+
 	return cdOutlineStrikes(numvertices, verts, diffs, prop, block,
 			[record](const coord *a, const coord *b, const coord *dir, coord *hit, coord *e1, coord *e2) {
 				return cd0002b560Block(a, b, dir, record, hit, e1, e2, 0, 0.0f, 0.0f);

@@ -149,6 +149,45 @@ struct CdBlockVerts {
 	f32 z(s32 i) const { return b->vertices[i][1]; }
 };
 
+/*
+ * An outline's extent in x/z. A segment or outline lying wholly beyond it on
+ * one axis can neither cross an edge nor start inside, so the wall form can
+ * skip the edge tests; outlines of fewer than three vertices are left to the
+ * full test, whose degenerate answers differ.
+ */
+struct CdExtentXZ {
+	f32 xmin, xmax, zmin, zmax;
+};
+
+template <typename V>
+static inline CdExtentXZ cdOutlineExtent(const V &v)
+{
+	CdExtentXZ e = {v.x(0), v.x(0), v.z(0), v.z(0)};
+
+	for (s32 i = 1, n = v.count(); i < n; i++) {
+		e.xmin = v.x(i) < e.xmin ? v.x(i) : e.xmin;
+		e.xmax = v.x(i) > e.xmax ? v.x(i) : e.xmax;
+		e.zmin = v.z(i) < e.zmin ? v.z(i) : e.zmin;
+		e.zmax = v.z(i) > e.zmax ? v.z(i) : e.zmax;
+	}
+
+	return e;
+}
+
+static inline s32 cdExtentsApart(const CdExtentXZ &a, const CdExtentXZ &b)
+{
+	return a.xmax < b.xmin || a.xmin > b.xmax || a.zmax < b.zmin || a.zmin > b.zmax;
+}
+
+/* Points of an outline already laid out as coordinates. */
+struct CdCoordVerts {
+	const coord *c;
+	s32 n;
+	s32 count() const { return n; }
+	f32 x(s32 i) const { return c[i].x; }
+	f32 z(s32 i) const { return c[i].z; }
+};
+
 /* The cross-sign point test shared by tiles and blocks. */
 template <typename V>
 static inline s32 cdPointInOutline(const V &v, f32 x, f32 z)

@@ -135,8 +135,18 @@ s32 cd0002b128FltTile(const coord *a, const coord *b, const coord *dir, const ge
 s32 cd0002b560Block(const coord *a, const coord *b, const coord *dir, const geoblock *block, coord *hit,
 		coord *edge1, coord *edge2, s32 band, f32 ymax, f32 ymin)
 {
-	return cdWallForm(CdBlockVerts{block}, block->ymin, block->ymax, a, b, dir, hit, edge1, edge2,
-			band, ymax, ymin);
+	const CdBlockVerts v{block};
+
+	// Blocks carry no stored extent; most segments pass far from most blocks.
+	if (v.count() >= 3) {
+		const CdExtentXZ seg = {fminf(a->x, b->x), fmaxf(a->x, b->x), fminf(a->z, b->z), fmaxf(a->z, b->z)};
+
+		if (cdExtentsApart(seg, cdOutlineExtent(v))) {
+			return 0;
+		}
+	}
+
+	return cdWallForm(v, block->ymin, block->ymax, a, b, dir, hit, edge1, edge2, band, ymax, ymin);
 }
 
 s32 cd0002b954Cyl(const coord *a, const coord *b, const coord *dir, const geocyl *cyl, coord *hit,
