@@ -21,6 +21,7 @@ set(QV_GUNFIRE_TEST_WRAPS sndStart psCreate chrGetShield weaponCreateProjectileF
 qv_test(qv_gunfire_test
   SOURCES
     tests/fixtures/weapon_fixture.cpp
+    tests/fixtures/gunfire_fixture.cpp
     tests/src/game/bgun_spread_test.cpp
     tests/src/game/bgun_hitsnd_test.cpp
     tests/src/game/bgun_shot_test.cpp
@@ -29,5 +30,17 @@ if(TARGET qv_gunfire_test)
   target_include_directories(qv_gunfire_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
   foreach(sym ${QV_WEAPONS_WRAPS} ${QV_GUNFIRE_TEST_WRAPS})
     target_link_options(qv_gunfire_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# Random weapon and graph records, hand state, gun models and texture numbers through throws, shots,
+# held rockets, the per-weapon gun effects (library qv_gunmem) and hit sounds, on the test's fake world.
+qv_fuzz(qv_gunfire_fuzz
+  SOURCES tests/fuzz/gunfire_fuzz.cpp tests/fixtures/weapon_fixture.cpp tests/fixtures/gunfire_fixture.cpp
+  DEPS qv_gunfire qv_gunmem qv_stagedata qv_audio qv_engine qv_core)
+if(TARGET qv_gunfire_fuzz)
+  target_include_directories(qv_gunfire_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(sym ${QV_WEAPONS_WRAPS} ${QV_GUNFIRE_TEST_WRAPS} playerRemoveChrBody)
+    target_link_options(qv_gunfire_fuzz PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -52,10 +52,15 @@ bool s_isBlade(s32 weaponnum)
 	return weaponnum == WEAPON_COMBATKNIFE || weaponnum == WEAPON_BOLT;
 }
 
+bool s_inTable(s32 texturenum)
+{
+	return texturenum >= 0 && texturenum <= HIT_NUMTEXTURES && g_Textures && texturenum < g_TexNumTextures;
+}
+
 /* The material record of a texture number; null outside the table or for an index without one. */
 const surfacetype *s_surface(s32 texturenum)
 {
-	if (texturenum < 0 || texturenum > HIT_NUMTEXTURES || !g_Textures || texturenum >= g_TexNumTextures) {
+	if (!s_inTable(texturenum)) {
 		return nullptr;
 	}
 	const u32 type = g_Textures[texturenum].soundsurfacetype;
@@ -114,13 +119,18 @@ bool s_laserSounds(const gset *gset)
 	return true;
 }
 
-/* The common start: nothing without frame time or on a silent material. */
+/*
+ * The common start: nothing without frame time or on a silent material. A
+ * texture number with no entry in the table has no material at all, which
+ * is not a silent one: the kind of hit still sounds. The world's own hit
+ * test names no texture (-1), and every shot at a wall would be mute.
+ */
 bool s_mayPlay(s32 texturenum)
 {
 	if (g_Vars.lvupdate240 <= 0) {
 		return false;
 	}
-	return texturenum > HIT_NUMTEXTURES || s_hasSounds(s_surface(texturenum));
+	return !s_inTable(texturenum) || s_hasSounds(s_surface(texturenum));
 }
 
 } // namespace

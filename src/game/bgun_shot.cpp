@@ -635,7 +635,8 @@ void bgunUpdateHeldRocket(s32 handnum)
 		func0f06a580(&rocket->base, &h->muzzlepos, &m, p->prop->rooms);
 		propDeregisterRooms(rp);
 	}
-	if (!mdl || !mdl->definition) {
+	// A definition without nodes has no relations to place (the object tick skips it the same way).
+	if (!mdl || !mdl->definition || !mdl->definition->rootnode) {
 		return;
 	}
 	const s32 n = mdl->definition->nummatrices > 0 ? mdl->definition->nummatrices : 1;

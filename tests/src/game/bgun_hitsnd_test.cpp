@@ -1,6 +1,6 @@
 // Impact sounds: the kind of hit and the material of the texture, the pool
 // of eight handles, the stick-on devices' own sound and the silent cases.
-// The sound player is a recording fake that fills the handle it is given.
+// The sound player is the fixture's recording fake that fills the handle it is given.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -12,42 +12,12 @@
 #include "game/tex.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
+#include "gunfire_fixture.h"
 
-namespace {
-
-std::vector<s32> g_Started;     // sndStart, in order
-std::vector<s32> g_PropSounds;  // psCreate
-f32 g_Shield = 0.0f;
-u8 g_States[64][16];
-s32 g_NextState = 0;
-
-} // namespace
-
-extern "C" {
-
-struct sndstate *__wrap_sndStart(s32, s16 sound, struct sndstate **handle, s32, s32, f32, s32, s32)
-{
-	g_Started.push_back((u16)sound);
-	sndstate *s = reinterpret_cast<sndstate *>(g_States[g_NextState++ % 64]);
-	if (handle) {
-		*handle = s;
-	}
-	return s;
-}
-
-s32 __wrap_psCreate(struct audiochannel *, struct prop *, s32 soundnum, s32, s32, u32, u32, s32, coord *, f32,
-	RoomNum *, s32, f32, f32, f32)
-{
-	g_PropSounds.push_back((u16)soundnum);
-	return 8;
-}
-
-f32 __wrap_chrGetShield(chrdata *)
-{
-	return g_Shield;
-}
-
-} // extern "C"
+using gunfirefix::g_PropSounds;
+using gunfirefix::g_Shield;
+using gunfirefix::g_Started;
+using gunfirefix::g_States;
 
 namespace {
 
@@ -125,7 +95,7 @@ TEST_F(HitSounds, KindOfHitThenMaterial)
 		{"object's shield: no material", WEAPON_CYCLONE, 0, PROPTYPE_OBJ, 0, 10000, {100}, {}},
 		{"surface none is silent", WEAPON_RADUVU2, 0, PROPTYPE_CHR, 2.0f, NONE_TEX, {}, {}},
 		{"surface without record is silent", WEAPON_RADUVU2, 0, PROPTYPE_OBJ, 0, NO_RECORD_TEX, {}, {}},
-		{"texture outside the table: no material", WEAPON_RADUVU2, 0, PROPTYPE_OBJ, 0, -5, {}, {}},
+		{"texture outside the table: no material", WEAPON_RADUVU2, 0, PROPTYPE_OBJ, 0, -5, PROPBULLETS, {}},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -163,6 +133,9 @@ TEST_F(HitSounds, BackgroundHits)
 		{"laser primary: cloak hiss only", WEAPON_LASER, 0, 0, STONE_TEX, {91, 92}, {}},
 		{"laser secondary with a low state bit: silent", WEAPON_LASER, 1, 2, STONE_TEX, {}, {}},
 		{"surface none: silent", WEAPON_DRAGON, 0, 0, NONE_TEX + 16, {}, {}},
+		// The world's hit test names no texture: the ricochet sounds, with no material after it.
+		{"no texture", WEAPON_DRAGON, 0, 0, -1, BGBULLETS, {}},
+		{"above the numbered textures", WEAPON_DRAGON, 0, 0, 3503, BGBULLETS, {}},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);

@@ -1,8 +1,8 @@
 // Thrown and fired objects of the current player on the weapon fixture:
 // launch speeds, fuses, spin, the trajectory turn towards the aim point,
 // the held rocket, the guided rocket's view and the server's messages.
-// The object layer is a recording fake (the test hands out the objects and
-// their projectile records); the camera looks straight down -z.
+// The object layer is the fixture's recording fake (it hands out the objects
+// and their projectile records); the camera looks straight down -z.
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -20,132 +20,11 @@
 #include "lib/mtx.h"
 #include "lib/rng.h"
 #include "net.h"
+#include "gunfire_fixture.h"
 #include "weapon_player_test.h"
 
-namespace {
-
-struct Made {
-	weaponobj obj = {};
-	prop pr = {};
-	projectile proj = {};
-	model mdl = {};
-	modeldef def = {};
-	gset gs = {};
-	s32 modelnum = 0;
-};
-
-struct World {
-	std::vector<Made *> made;
-	bool withModel = true;
-	bool losClear = true;
-	s32 spawns = 0, moves = 0, launches = 0, freed = 0;
-	weaponobj *guided = nullptr;
-	bool hasAim = false;
-	coord aim = {};
-} g_World;
-
-Made *s_make(s32 modelnum, gset *gs)
-{
-	Made *m = new Made();
-	m->gs = *gs;
-	m->modelnum = modelnum;
-	m->obj.base.type = OBJTYPE_WEAPON;
-	m->obj.base.prop = &m->pr;
-	m->obj.gunsettings = *gs;
-	m->pr.type = PROPTYPE_WEAPON;
-	m->pr.weapon = &m->obj;
-	m->mdl.scale = 1.0f;
-	m->mdl.definition = &m->def;
-	m->obj.base.model = g_World.withModel ? &m->mdl : nullptr;
-	g_World.made.push_back(m);
-	return m;
-}
-
-} // namespace
-
-extern "C" {
-
-netbuf g_NetMsgRel;
-
-weaponobj *__wrap_weaponCreateProjectileFromGset(s32 modelnum, gset *gs, chrdata *)
-{
-	return &s_make(modelnum, gs)->obj;
-}
-autogunobj *__wrap_laptopDeploy(s32, gset *, chrdata *)
-{
-	return nullptr;
-}
-void __wrap_func0f06a580(defaultobj *obj, coord *pos, Mtxf *, RoomNum *)
-{
-	obj->prop->pos = *pos;
-}
-void __wrap_func0f0685e4(prop *p)
-{
-	for (Made *m : g_World.made) {
-		if (&m->pr == p) {
-			m->obj.base.projectile = &m->proj;
-			m->obj.base.hidden |= OBJHFLAG_PROJECTILE;
-		}
-	}
-}
-projectile *__wrap_objGetProjectile(defaultobj *obj)
-{
-	return (obj->hidden & OBJHFLAG_PROJECTILE) ? obj->projectile : nullptr;
-}
-void __wrap_projectileSetSticky(prop *) {}
-void __wrap_projectileApplyGraphRuntime(defaultobj *, const weapon_graph_projectile_runtime_t *) {}
-void __wrap_playerLaunchSlayerRocket(weaponobj *rocket)
-{
-	g_World.guided = rocket;
-}
-s32 __wrap_projectileLaunch(defaultobj *, projectile *, coord *, coord *)
-{
-	g_World.launches++;
-	return 0;
-}
-prop *__wrap_propFindAimingAt(s32 handnum, s32, s32)
-{
-	hand &h = g_Vars.currentplayer->hands[handnum];
-	h.hasdotinfo = g_World.hasAim;
-	h.dotpos = g_World.aim;
-	return nullptr;
-}
-s32 __wrap_cdTestLos11(const coord *, const RoomNum *, const coord *, RoomNum *rooms2, u32)
-{
-	rooms2[0] = 1;
-	rooms2[1] = -1;
-	return g_World.losClear;
-}
-void __wrap_propActivate(prop *) {}
-void __wrap_propEnable(prop *) {}
-void __wrap_propFree(prop *)
-{
-	g_World.freed++;
-}
-void __wrap_modelmgrFreeModel(model *) {}
-void __wrap_objFreePermanently(defaultobj *, s32)
-{
-	g_World.freed++;
-}
-f32 __wrap_cam0f0b4c3c(const f32 *, coord *dir, f32 length)
-{
-	*dir = {{{0, 0, -length}}};
-	return length;
-}
-Mtxf *__wrap_camGetProjectionMtxF(void)
-{
-	return nullptr;
-}
-void __wrap_netmsgSvcPropSpawnWrite(netbuf *, prop *)
-{
-	g_World.spawns++;
-}
-void __wrap_netmsgSvcPropMoveWrite(netbuf *, prop *, coord *)
-{
-	g_World.moves++;
-}
-
-} // extern "C"
+using gunfirefix::g_World;
+using gunfirefix::Made;
 
 namespace {
 
@@ -167,7 +46,7 @@ protected:
 	void SetUp() override
 	{
 		WeaponTest::SetUp();
-		g_World = World();
+		gunfirefix::resetWorld();
 		g_NetMode = NETMODE_NONE;
 		me.type = PROPTYPE_PLAYER;
 		me.chr = &mychr;
@@ -190,10 +69,7 @@ protected:
 	void TearDown() override
 	{
 		g_NetMode = NETMODE_NONE;
-		for (Made *m : g_World.made) {
-			delete m;
-		}
-		g_World = World();
+		gunfirefix::resetWorld();
 		WeaponTest::TearDown();
 	}
 	weaponfunc_throw &thrower(s32 num, s16 activate, u32 flags = 0)
@@ -389,6 +265,19 @@ TEST_F(Shots, HeldRocketLeavesTheLauncherAndGuidedRocketTakesTheView)
 	EXPECT_EQ(g_World.guided, &last()->obj);
 	bgunFreeHeldRocket(0);
 	EXPECT_EQ(h.rocket, nullptr);
+}
+
+TEST_F(Shots, HeldRocketWhoseModelHasNoNodesStillFollowsTheMuzzle)
+{
+	// The fixture's models have a definition without a root node.
+	weaponfunc_shootprojectile &f = launcher(WEAPON_ROCKETLAUNCHER);
+	hand &h = p->hands[0];
+	h.gset = {WEAPON_ROCKETLAUNCHER, 0, 0, 0};
+	bgunCreateHeldRocket(0, &f.base.base);
+	ASSERT_NE(h.rocket, nullptr);
+	bgunUpdateHeldRocket(0);
+	EXPECT_FLOAT_EQ(h.rocket->base.prop->pos.z, -20.0f);
+	EXPECT_EQ(h.rocket->base.model->matrices, nullptr);
 }
 
 TEST_F(Shots, ObjectThatCannotFlyIsDiscarded)

@@ -12,6 +12,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 #include <fstream>
@@ -203,6 +204,18 @@ TEST(WallhitProgram, AShotsDecalShowsWhereItsCornersProjectWithSparksAndFadesWhe
 		"SMOKE: wait marker at_ms=31000",
 		"SYS: quit requested",
 	})) << log;
+	// The hit asks for a ricochet of the bullet-on-background list (the fixture's bank has none of them, so it
+	// is looked up and not heard); the world's hit names no texture, and so no material follows it.
+	{
+		const size_t made = log.find("WALLHIT: made in room 1 texture ");
+		ASSERT_NE(std::string::npos, made);
+		const size_t next = log.find("\n", made);
+		const size_t ask = log.find("CATALOG: sound ", next);
+		ASSERT_NE(std::string::npos, ask) << log;
+		EXPECT_EQ(log.find("\n", next + 1), log.find("\n", ask)) << "the ricochet is not the hit's next line\n" << log;
+		const int sound = atoi(log.c_str() + ask + strlen("CATALOG: sound "));
+		EXPECT_TRUE(sound >= 19 && sound <= 42) << sound;
+	}
 	// Room 1 holds 60 background hits: the first one is faded to make room.
 	EXPECT_GE(programrun::count(log, "WALLHIT: made in room 1 "), 61) << log;
 	EXPECT_EQ(std::string::npos, log.find("RASTREL.TEXTURE: zero-sized")) << log;
