@@ -44,3 +44,10 @@ if(TARGET qv_gunfire_fuzz)
     target_link_options(qv_gunfire_fuzz PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# The program on the fixture stage: three pistol shots at the wall, each heard as a ricochet of the
+# background list (tone archives in the data folder) in the disk driver's capture.
+qv_test(qv_gunfire_program_test SOURCES tests/src/game/gunfire_program_test.cpp XVFB TIMEOUT 400)
+if(TARGET qv_gunfire_program_test)
+  add_dependencies(qv_gunfire_program_test QorvaneVell qv_romfixture_tool)
+endif()
