@@ -8,7 +8,9 @@
  * configparser; the walker registers as many as were written; a later start
  * answers from the fast cache and changes nothing; a weapon whose
  * dependency is missing fails alone and leaves the stamp stale, so the next
- * start tries again.
+ * start tries again. With the text banks and the bare hand added, a solo
+ * mission launched after the first start plays its stage's exported
+ * scenario and activates the graph member of its exported mission archive.
  */
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "asset_archive_policy.h"
 #include "assetcatalog_base.h"
 #include "bg_builder.h"
+#include "console_model.h"
 #include "game/stagetable.h"
 #include "rom_fixture.h"
 #include "romimport_test_util.h"
@@ -47,10 +50,21 @@ int field(const std::string &log, const std::string &prefix, const std::string &
 	return k == std::string::npos ? -1 : atoi(line.c_str() + k + key.size() + 2);
 }
 
-/* The standard image with the four stage files of every solo mission's stage at their stage-table numbers. */
-Bytes missionImage()
+/*
+ * The standard image with the four stage files of every solo mission's stage at their stage-table numbers; with
+ * `textBanks`, also the text banks a stage loads, so that one can be played.
+ */
+const char k_Idle[] = R"({"scenario_name": "idle", "timeout_seconds": 30, "verbose": 1,
+	"input_sequence": [{"at_ms": 3000, "type": "exit"}]})";
+
+Bytes missionImage(bool textBanks = false)
 {
 	RomImageBuilder image = romStandardImage();
+	if (textBanks) {
+		romAddStageTextBanks(image, { 1 });
+		// The bare hand of an unarmed player, which the gun memory loads.
+		image.setFile(1253, "Ghandfixture", consolemodel::handConsoleModel());
+	}
 	stageTableInit();
 	const uint16_t tex = (uint16_t)romStandardTextures()[0].num;
 	ConsoleSetup setup;
@@ -59,7 +73,10 @@ Bytes missionImage()
 	pads.pads.resize(2);
 	pads.pads[0].header = 0x4000;
 	ConsoleTiles tiles;
-	tiles.rooms = { { ConsoleTile{ 0, 0, 0, 0, {}, { 0, 0, 0, 100, 0, 0, 0, 0, 100 } } }, {} };
+	const ConsoleTile floor{ 0, 0, 0, 0, {}, { 0, 0, 0, 100, 0, 0, 0, 0, 100 } };
+	// Room 0 is no room: a stage that is played needs its floor in a room of its own.
+	tiles.rooms = textBanks ? std::vector<std::vector<ConsoleTile>>{ {}, { floor } }
+							: std::vector<std::vector<ConsoleTile>>{ { floor }, {} };
 	int stages = 0;
 	for (s32 i = 0; i < g_ArenaDataCount; i++) {
 		const arena_authored_record_t &a = g_ArenaData[i];
@@ -210,6 +227,34 @@ TEST(WeaponMetaExportProgram, FirstStartWritesEveryArchiveALaterStartChangesNone
 	EXPECT_TRUE(has(log, "romextract qvweapon: written=0 skipped=85 failed=1 total=86")) << log;
 	if (!HasFailure()) {
 		romtest::sh("rm -rf '" + base + "'"); // tens of megabytes of archives
+	}
+}
+
+// A solo mission launched on the program after the first start: its stage's exported scenario activates the
+// exported mission archive of that stage, whose mission graph member is the entry's primary file.
+TEST(WeaponMetaExportProgram, ALaunchedSoloMissionActivatesTheGraphOfItsExportedMissionArchive)
+{
+	const std::string base = romtest::cwd() + "/weaponmeta_launch";
+	romtest::sh("rm -rf '" + base + "' && mkdir -p '" + base + "/save'");
+	writeBytes(base + "/qv.ntsc-final.z64", missionImage(true));
+	std::string log;
+	ASSERT_EQ(0, romtest::runExtractOnly(base, &log)) << log;
+	writeBytes(base + "/idle.json", Bytes(std::begin(k_Idle), std::end(k_Idle) - 1));
+	// Defection is solo stage 0x30.
+	const std::string cmd = "cd '" + base + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QV_HEADLESS=1 timeout 120 '"
+		+ romtest::binaryDir() + "/bin/QorvaneVell' --basedir '" + base
+		+ "' --savedir ./save --verbose --launch-mission 0x30 --smoke idle.json > run.txt 2>&1";
+	const int rc = romtest::sh(cmd);
+	log = romtest::readText(base + "/run.txt");
+	EXPECT_EQ(0, rc) << log;
+	EXPECT_TRUE(has(log, "SMOKE: result=")) << log;
+	EXPECT_TRUE(has(log, "MISSION.GRAPH: activated mission graph 'base:mission_defection' scenario='base:scenario_defection' "
+						 "path=data/ntsc-final/missions/base_mission_defection.qvmission::mission.graph.json bytes="))
+		<< log;
+	EXPECT_FALSE(has(log, "MISSION.GRAPH: graph source")) << log;
+	EXPECT_FALSE(has(log, "FATAL")) << log;
+	if (!HasFailure()) {
+		romtest::sh("rm -rf '" + base + "'");
 	}
 }
 
