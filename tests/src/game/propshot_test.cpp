@@ -577,8 +577,14 @@ TEST_F(ShotTest, MeleeMissSwingsNextFrameAndALandedBlowDoesNot)
 		world.attacktype = 4;
 		world.firing = true;
 		handTickAttack(0);
-		EXPECT_TRUE(world.named("sndStart").empty()); // nothing on the frame of the blow
+		// No swing on the frame of the blow; a landed one sounds as a blow (47 to 49) from the hit sounds.
+		const auto blow = world.named("sndStart");
+		ASSERT_EQ(blow.size(), c.blows);
+		for (const auto &b : blow) {
+			EXPECT_TRUE(b.value >= 47 && b.value <= 49) << b.value;
+		}
 		EXPECT_EQ(world.named("func0f0341dc").size(), c.blows);
+		world.calls.clear();
 
 		world.firing = false;
 		clearTargets();
