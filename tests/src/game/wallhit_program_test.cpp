@@ -256,7 +256,9 @@ TEST(WallhitProgram, AShotsDecalShowsWhereItsCornersProjectWithSparksAndFadesWhe
 	EXPECT_LE(decal.y1, q.y1 + 3);
 	EXPECT_GE(decal.x1 - decal.x0, q.x1 - q.x0 - 3) << "the decal is narrower than its corners";
 	EXPECT_GE(decal.y1 - decal.y0, q.y1 - q.y0 - 3) << "the decal is shorter than its corners";
-	EXPECT_GE(decal.count * 2, (q.x1 - q.x0) * (q.y1 - q.y0)) << "the decal covers less than half its box";
+	// The decal's size is drawn at random: on a small one the edge pixels, which blend with the wall, are a large
+	// share of the box, so the half is taken of the box less its edge pixels.
+	EXPECT_GE(decal.count * 2, (q.x1 - q.x0 - 2) * (q.y1 - q.y0 - 2)) << "the decal covers less than half its box";
 
 	// Right after the shot its sparks fly about it; a second and a half later they are gone, but for a stray pixel or
 	// two of their colour.
