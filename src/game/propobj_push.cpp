@@ -21,9 +21,6 @@
 
 #include <cmath>
 
-/* The reliable event buffer lives in the network layer, which not every program links. */
-extern "C" __attribute__((weak)) netbuf g_NetMsgRel;
-
 namespace {
 
 constexpr u32 OBJFLAG3_PUSHABLE = 0x00000001;

@@ -18,9 +18,6 @@
 #include "lib/vars.h"
 #include "netbuf.h"
 
-/* The reliable event buffer lives in the network layer, which not every program links. */
-extern "C" __attribute__((weak)) netbuf g_NetMsgRel;
-
 namespace {
 
 constexpr u32 WEAPONFLAG_NODROP = 0x08000000;

@@ -36,7 +36,8 @@ void objSetDropped(struct prop *prop, u32 droptype);
 s32 objDrop(struct prop *prop, s32 lazy);
 void scenarioHandleDroppedToken(struct chrdata *chr, struct prop *prop);
 s32 bgunIsMissionCritical(s32 weaponnum);
-/* The network library's (weak references: not every program has it). */
+/* The network library's (weak references: not every program has it), with its reliable event buffer. */
+extern netbuf g_NetMsgRel __attribute__((weak));
 void netmsgSvcPropSpawnWrite(netbuf *buf, struct prop *prop) __attribute__((weak));
 void netmsgSvcPropMoveWrite(netbuf *buf, struct prop *prop, coord *initrot) __attribute__((weak));
 
