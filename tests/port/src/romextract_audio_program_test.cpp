@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_fixture.h"
 #include "program_run.h"
 #include "rom_fixture.h"
 #include "romimport_test_util.h"
@@ -409,9 +410,7 @@ Bytes toneSamples()
  * stream (22050 Hz, S16LSB, stereo, as SDL's disk driver writes it); 0 when it is silent. */
 int heardPeriod(const std::string &path)
 {
-	const std::string bytes = programrun::readFile(path);
-	std::vector<int16_t> s(bytes.size() / 2);
-	memcpy(s.data(), bytes.data(), s.size() * 2);
+	const std::vector<int16_t> s = audiofix::readCapture(path);
 	std::vector<int> gaps;
 	long last = -1;
 	for (size_t f = 1; 2 * f < s.size(); f++) {

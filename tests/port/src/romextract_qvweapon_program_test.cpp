@@ -24,6 +24,7 @@
 #include "assetcatalog_base.h"
 #include "bg_builder.h"
 #include "console_model.h"
+#include "fixture_stage_run.h"
 #include "game/stagetable.h"
 #include "rom_fixture.h"
 #include "romimport_test_util.h"
@@ -241,11 +242,10 @@ TEST(WeaponMetaExportProgram, ALaunchedSoloMissionActivatesTheGraphOfItsExported
 	ASSERT_EQ(0, romtest::runExtractOnly(base, &log)) << log;
 	writeBytes(base + "/idle.json", Bytes(std::begin(k_Idle), std::end(k_Idle) - 1));
 	// Defection is solo stage 0x30.
-	const std::string cmd = "cd '" + base + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QV_HEADLESS=1 timeout 120 '"
-		+ romtest::binaryDir() + "/bin/QorvaneVell' --basedir '" + base
-		+ "' --savedir ./save --verbose --launch-mission 0x30 --smoke idle.json > run.txt 2>&1";
-	const int rc = romtest::sh(cmd);
-	log = romtest::readText(base + "/run.txt");
+	const int rc = fixturestage::runHeadless(base,
+		"--basedir '" + base + "' --savedir ./save --verbose --launch-mission 0x30 --smoke idle.json", "SMOKE: result=",
+		120);
+	log = romtest::readText(base + "/out.txt");
 	EXPECT_EQ(0, rc) << log;
 	EXPECT_TRUE(has(log, "SMOKE: result=")) << log;
 	EXPECT_TRUE(has(log, "MISSION.GRAPH: activated mission graph 'base:mission_defection' scenario='base:scenario_defection' "

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_fixture.h"
 #include "fixture_stage_run.h"
 #include "log_stamp.h"
 #include "program_run.h"
@@ -33,10 +34,8 @@ constexpr int kWindow = 441;      // 20 ms: the gun's noise spreads thin over on
  * tone plays at some 10000, the noise of a shot reaches about 1000 in the bin) after one that did not, held for
  * 100 ms so that no peak of noise counts.
  */
-std::vector<double> toneOnsets(const std::string &raw)
+std::vector<double> toneOnsets(const std::vector<int16_t> &s)
 {
-	std::vector<int16_t> s(raw.size() / 2);
-	memcpy(s.data(), raw.data(), s.size() * 2);
 	const size_t frames = s.size() / 2;
 	std::vector<double> amp(frames / kWindow);
 	for (size_t w = 0; w < amp.size(); w++) {
@@ -113,7 +112,7 @@ TEST(GunfireProgram, EachOfThreeShotsAtTheWallIsHeardAsARicochetSpacedAsTheShots
 	ASSERT_EQ(3u, shots.size()) << log;
 
 	// One onset a shot and none before the first: the capture starts when the device opens, long before it.
-	const std::vector<double> onsets = toneOnsets(programrun::readFile(dir + "/audio.raw"));
+	const std::vector<double> onsets = toneOnsets(audiofix::readCapture(dir + "/audio.raw"));
 	ASSERT_EQ(3u, onsets.size()) << "tone onsets in the capture";
 	EXPECT_GT(onsets[0], 5.0) << "a tone long before the first shot";
 	for (size_t i = 1; i < 3; i++) {

@@ -35,14 +35,6 @@ std::string runProgram(const std::string &dir, const std::string &args, const st
 	return programrun::readFile(dir + "/out.txt");
 }
 
-/* The device's stream as the disk driver wrote it: 22050 Hz, S16LSB, stereo. */
-std::vector<int16_t> readCapture(const std::string &path)
-{
-	const std::string bytes = programrun::readFile(path);
-	std::vector<int16_t> s(bytes.size() / 2);
-	memcpy(s.data(), bytes.data(), s.size() * 2);
-	return s;
-}
 
 } // namespace
 
@@ -100,7 +92,7 @@ TEST(SndProgram, ACatalogSoundIsHeardInTheDeviceOutputAtItsLength)
 	ASSERT_NE(std::string::npos, ini.find("sample_rate_hz = 22020\n")) << ini;
 	ASSERT_GT(samples, 1000);
 
-	const std::vector<int16_t> s = readCapture(dir + "/audio.raw");
+	const std::vector<int16_t> s = audiofix::readCapture(dir + "/audio.raw");
 	ASSERT_GE(s.size(), 4u);
 	// Frames from the first to the last sounding one, less the silent runs
 	// between them long enough to be a starved device rather than the
@@ -178,7 +170,7 @@ TEST(SndProgram, ACatalogSoundWhoseFileCannotPlayIsHeardFromTheBankAndSound0IsNo
 		<< out;
 
 	// The bank sound reaches the device, on both sides.
-	const std::vector<int16_t> s = readCapture(dir + "/audio.raw");
+	const std::vector<int16_t> s = audiofix::readCapture(dir + "/audio.raw");
 	int peakL = 0, peakR = 0;
 	for (size_t f = 0; 2 * f + 1 < s.size(); f++) {
 		peakL = std::max(peakL, abs(s[2 * f]));
