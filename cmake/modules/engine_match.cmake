@@ -59,3 +59,12 @@ qv_test(qv_match_combat_test
     qv_modasset qv_mods qv_net qv_player_input qv_romexport qv_weaponexport qv_romimport qv_scenario qv_scenario_ai
     qv_scenario_level qv_scenario_mission qv_scenario_setup qv_stage qv_menutick qv_stagepkg qv_stagearchive qv_stagescene
     qv_title qv_weapongraph qv_weapongraph_runtime)
+
+# A match started from the command line of the built program on the fixture ROM, with a mod's game mode.
+qv_test(qv_match_program_test
+  SOURCES tests/src/game/mplayer/match_program_test.cpp
+  DEPS qv_core
+  XVFB)
+if(TARGET qv_match_program_test)
+  add_dependencies(qv_match_program_test QorvaneVell qv_romfixture_tool)
+endif()

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include "net_proc.h"
+#include "program_run.h"
 #include "net_rawpeer.h"
 #include "net_test_util.h"
 
@@ -336,9 +338,11 @@ struct RoomRun {
 	/* Extra arguments of clients A and B (set before join). */
 	std::vector<std::string> clientExtra[2];
 
+	std::string sdir;
+
 	explicit RoomRun(int p, std::vector<std::string> serverExtra = {}) : port(p)
 	{
-		const std::string sdir = prepareStage("launch_server_" + std::to_string(p));
+		sdir = prepareStage("launch_server_" + std::to_string(p));
 		std::vector<std::string> a = {"--dedicated", "--listen-bind", std::to_string(port)};
 		a.insert(a.end(), serverExtra.begin(), serverExtra.end());
 		server = std::make_unique<Proc>(tn("server"), netproc::binary("QorvaneVell"), args(sdir, a), sdir);
@@ -446,6 +450,14 @@ struct RoomRun {
 	}
 };
 
+/* "matches.played" of the statistics file in dir; 0 when there is none yet. */
+int matchesPlayed(const std::string &dir)
+{
+	const std::string text = programrun::readFile(dir + "/playerstats.json");
+	const size_t at = text.find("\"matches.played\":");
+	return at == std::string::npos ? 0 : atoi(text.c_str() + at + strlen("\"matches.played\":"));
+}
+
 /* The room launch through the real match start: gate, answers, countdown,
  * launch, the one stage start, the clients' stage and the simulant
  * authority; a minute later the hub ends the match, everybody is back in
@@ -457,6 +469,7 @@ TEST(NetProgram, RoomLaunchRunsTheMatchStartAndTheHubEndsItAMinuteLater)
 	{
 		RoomRun r(21304);
 		ASSERT_NO_FATAL_FAILURE(r.join());
+		const int playedBefore = matchesPlayed(r.sdir);
 		for (size_t round = 0; round < 2; round++) {
 			ASSERT_NO_FATAL_FAILURE(r.start(0, round));
 			for (size_t i = 0; i < r.clients.size(); i++) {
@@ -484,11 +497,23 @@ TEST(NetProgram, RoomLaunchRunsTheMatchStartAndTheHubEndsItAMinuteLater)
 			if (round == 1) {
 				break;
 			}
+			/* The dedicated host has no player of its own: the two clients fill slots 0 and 1. */
+			EXPECT_TRUE(programrun::inOrder(r.server->text(), {
+				"MATCH: options=0x00000000 onehitkills=0 slowmo=0 scenario=0 handicap0=128",
+				"PARTICIPANTS: 2 active (2 players, 0 bots)",
+				"MATCH: mpReset normmplay=1 mplay=1 activeMask=0x0000000000000003",
+				"MATCH: mpReset player enum done: g_MpNumChrs=2 activeMask=0x0000000000000003",
+				"NET: === STAGE START ===",
+			})) << r.server->text();
 			/* The hub's one-minute limit. */
 			ASSERT_TRUE(r.serverWait("NET: SVC_STAGE_END sent, returning to lobby", 90)) << r.server->text();
 			const double started = stampOf(*r.server, "NET: === STAGE START ===");
 			const double ended = stampOf(*r.server, "NET: SVC_STAGE_END sent, returning to lobby");
 			EXPECT_NEAR(ended - started, 60.0, 2.0);
+			/* The match's end counts it once in the statistics file, saved before the stage ends. */
+			EXPECT_TRUE(programrun::inOrder(r.server->text(), {"NET: === STAGE START ===", "STATS: saved ",
+				"NET: === STAGE END === game mode=0"})) << r.server->text();
+			EXPECT_EQ(matchesPlayed(r.sdir), playedBefore + 1);
 			for (size_t i = 0; i < r.clients.size(); i++) {
 				EXPECT_TRUE(r.clientWait(i, "NET: SVC_STAGE_END read mode=0 path=mp", 20)) << r.clients[i]->text();
 				EXPECT_TRUE(r.clientWait(i, "NET: session catalog received in the lobby, re-sending CLC_SETTINGS", 20, 2))

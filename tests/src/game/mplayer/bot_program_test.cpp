@@ -85,6 +85,9 @@ TEST(BotProgram, EightSimulantsWithTheFixtureBodySpawnThroughTheFailsafeEquipAnd
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"MATCHSETUP: activeMask=0x000000000000ff01 (1 players, 8 bots)",
+		"MATCH: options=0x00200000 onehitkills=0 slowmo=0 scenario=0 handicap0=128",
+		"PARTICIPANTS: 9 active (1 players, 8 bots)",
+		"MATCH: mpReset normmplay=1 mplay=1 activeMask=0x000000000000ff01",
 		"SIMULANT: spawning started activeBots=8",
 		"CHR.DIAG: botAlloc model=0x",
 		"CHR.DIAG: chrAllocate prop=",
@@ -118,7 +121,7 @@ TEST(BotProgram, EightSimulantsWithTheFixtureBodySpawnThroughTheFailsafeEquipAnd
 		}
 	}
 	// (A simulant firing may miss a projectile model the fixture image lacks: an error, the entity skipped.)
-	for (const char *bad : {"BODY.IDENTITY", "CATALOG.MGR.BODY.MISS", "FATAL", "LeakSanitizer", "ERROR: AddressSanitizer",
+	for (const char *bad : {"SCENARIO.MISS", "BODY.IDENTITY", "CATALOG.MGR.BODY.MISS", "FATAL", "LeakSanitizer", "ERROR: AddressSanitizer",
 			 "runtime error"}) {
 		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
 	}
