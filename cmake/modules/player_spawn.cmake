@@ -10,6 +10,7 @@ qv_library(qv_playerspawn APP
     src/game/player_spawnchoice.cpp
     src/game/player_life.cpp
     src/game/player_stats.cpp
+    src/game/player_stats_simulant.cpp
     # STANDIN: inventory, hands, shield, tick mode, camera placement, swirl,
     # the match-start orchestration, the scenario's spawn rule, weapon flags
     # and the kill feed.
@@ -28,6 +29,7 @@ qv_test(qv_playerspawn_test
     tests/src/game/player_spawnchoice_test.cpp
     tests/src/game/player_stats_test.cpp
     tests/src/game/player_life_test.cpp
+    tests/src/game/player_match_test.cpp
     tests/fixtures/spawn_world.cpp
   DEPS qv_playerspawn ${QV_PLAYER_INPUT_DEPS})
 if(TARGET qv_playerspawn_test)
@@ -35,6 +37,8 @@ if(TARGET qv_playerspawn_test)
   foreach(sym ${QV_SPAWN_WORLD_WRAPS})
     target_link_options(qv_playerspawn_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
+  # The statistics test records the killer's HUD line.
+  target_link_options(qv_playerspawn_test PRIVATE -Wl,--wrap=hudmsgCreate)
 endif()
 
 qv_fuzz(qv_player_intro_fuzz

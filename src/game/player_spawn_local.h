@@ -23,6 +23,12 @@ struct weapon;
 s32 spawnWeaponPickFromMatchManifest(void);
 /* The on-screen kill feed and its copy to network clients. */
 void qvguiKillfeedPush(const char *attacker, s32 attackerteam, const char *victim, s32 victimteam, s32 suicide);
+/* The Dev i Viv scenario's own death rules, run before a death is recorded. */
+void pacHandleDeath(s32 aplayernum, s32 vplayernum);
+/* A simulant victim's record of its killer; nothing for a chr that is no simulant (player_stats_simulant.cpp). */
+void mpstatsSetSimulantKiller(struct chrdata *chr, s32 aplayernum);
+/* A simulant attacker's kill or self-kill, by the setup slot and function of the weapon in its hand. */
+void mpstatsCreditSimulantWeapon(struct chrdata *chr, s32 suicide);
 void netDistribSendKillFeed(const char *attacker, const char *victim, const char *weapon, u32 flags);
 void playerSetShieldFrac(f32 frac);
 void playerSetTickMode(s32 tickmode);

@@ -6,7 +6,7 @@
  *
  * Inventory and hand calls do nothing; the weapon lookup asks the catalog
  * and no weapon carries flags;
- * the kill feed is neither shown nor sent;
+ * the kill feed is neither shown nor sent; Dev i Viv adds no death rules;
  * the shield, tick mode, swirl and match-start orchestration do nothing;
  * the camera goes where it is told; the scenario layer has no spawn rule of
  * its own, so it asks the general choice.
@@ -31,6 +31,13 @@ QV_WEAK void qvguiKillfeedPush(const char *attacker, s32 attackerteam, const cha
 	(void)victim;
 	(void)victimteam;
 	(void)suicide;
+}
+
+QV_WEAK void pacHandleDeath(s32 aplayernum, s32 vplayernum)
+{
+	STANDIN();
+	(void)aplayernum;
+	(void)vplayernum;
 }
 
 QV_WEAK void netDistribSendKillFeed(const char *attacker, const char *victim, const char *weapon, u32 flags)

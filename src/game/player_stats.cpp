@@ -23,10 +23,14 @@
 #include "player_spawn_local.h"
 #include "framesvc.h"
 #include "playerstats.h"
+#include "game/chr.h"
 #include "game/guntypes.h"
+#include "game/hudmsg.h"
+#include "game/lang.h"
 #include "game/lv.h"
 #include "game/mplayer.h"
 #include "game/player.h"
+#include "game/prop.h"
 #include "game/mpstats.h"
 #include "net.h"
 #include "lib/vars.h"
@@ -57,6 +61,9 @@ const weaponname s_WeaponStatNames[] = {
 
 const char *const s_ModeNames[6] = {"combat", "hold_briefcase", "hacker_central", "pop_a_cap", "king_of_hill",
 	"capture_case"};
+
+/* "%s %s" before the victim's name: the killer's HUD line. */
+constexpr s32 L_KILLED_TEXT = 22712;
 
 /* Weapons flagged so are not counted as shots. */
 constexpr u32 WEAPONFLAG_NOSHOTSTATS = 0x100000;
@@ -89,6 +96,12 @@ void s_name(const mpchrconfig *c, char *out, size_t outlen)
 		}
 	}
 	out[n] = '\0';
+}
+
+/* The match chr at a participant index, or null. */
+chrdata *s_matchChr(s32 index)
+{
+	return index >= 0 && index < MP_MAX_PARTICIPANTS && index < g_MpNumChrs ? g_MpAllChrPtrs[index] : nullptr;
 }
 
 /* Runs fn with player num current, then puts the previous current player back. */
@@ -294,6 +307,9 @@ void mpstatsRecordDeath(s32 aplayernum, s32 vplayernum)
 				vplayernum, limit - 1);
 		return;
 	}
+	if (g_Vars.normmplayerisrunning && g_MpSetup.scenario == MPSCENARIO_DEVIVIV) {
+		pacHandleDeath(aplayernum, vplayernum);
+	}
 	mpchrconfig *a = s_config(aplayernum);
 	mpchrconfig *v = s_config(vplayernum);
 	const s32 players = s_numPlayers();
@@ -330,6 +346,16 @@ void mpstatsRecordDeath(s32 aplayernum, s32 vplayernum)
 			netDistribSendKillFeed(a && aname[0] ? aname : "", vname, "", 0);
 		}
 		if (aplayernum >= 0 && aplayernum < players) {
+			const chrdata *achr = s_matchChr(aplayernum);
+			if (achr && achr->aibot) {
+				// Player slots come first in the match's list: a simulant here means the list is out of step.
+				const prop *p0prop = g_Vars.players[0] ? g_Vars.players[0]->prop : nullptr;
+				const chrdata *p0 = p0prop ? p0prop->chr : nullptr;
+				sysLogPrintf(LOG_WARNING,
+					"B-249.DIAG: kill credited to player slot %d but attacker chr at that slot is a BOT (aibot != NULL).  "
+					"ampchr='%s' vplayernum=%d att_chr=%p plr0_chr=%p numchrs=%d",
+					aplayernum, aname, vplayernum, (const void *)achr, (const void *)p0, g_MpNumChrs);
+			}
 			s_stat("kills.total");
 			statIncrementMode("kills");
 			s_stat(vhuman ? "kills.vs_player" : "kills.vs_bot");
@@ -337,8 +363,16 @@ void mpstatsRecordDeath(s32 aplayernum, s32 vplayernum)
 				if (g_Vars.currentplayer) {
 					statIncrementWeapon("kills", g_Vars.currentplayer->gunctrl.weaponnum);
 				}
+				if (g_Vars.normmplayerisrunning && v) {
+					char text[128];
+					snprintf(text, sizeof(text), "%s %s", langGet(L_KILLED_TEXT), vname);
+					hudmsgCreate(text, 0);
+				}
 				mpstatsRecordPlayerKill();
 			});
+		}
+		if (g_Vars.normmplayerisrunning && aplayernum >= 0 && vplayernum >= 0 && !vhuman) {
+			mpstatsSetSimulantKiller(s_matchChr(vplayernum), aplayernum);
 		}
 	} else if (v) {
 		v->numdeaths++;
@@ -356,6 +390,9 @@ void mpstatsRecordDeath(s32 aplayernum, s32 vplayernum)
 			statIncrementMode("deaths");
 			s_asPlayer(vplayernum, [] { mpstatsRecordPlayerSuicide(); });
 		}
+	}
+	if (g_Vars.normmplayerisrunning && aplayernum >= 0) {
+		mpstatsCreditSimulantWeapon(s_matchChr(aplayernum), aplayernum == vplayernum);
 	}
 	g_Vars.totalkills++;
 	if (g_NetMode == 1) {

@@ -11,6 +11,9 @@
 #include "spawn_match.h"
 #include "spawn_world.h"
 #include "playerstats.h"
+#include "game/bot.h"
+#include "game/chr.h"
+#include "game/guntypes.h"
 #include "game/lv.h"
 #include "game/mpstats.h"
 #include "game/mplayer.h"
@@ -19,6 +22,22 @@
 #include "lib/vars.h"
 
 using namespace qvtest;
+
+namespace {
+std::vector<std::string> s_HudTexts;
+}
+
+/* The match's weapon slots, as the simulants' lookup answers them: the K7 stands in slot 3. */
+extern "C" s32 mpGetWeaponSlotByWeaponNum(s32 weaponnum)
+{
+	return weaponnum == WEAPON_K7AVENGER ? 3 : -1;
+}
+
+extern "C" void __wrap_hudmsgCreate(const char *text, s32 type)
+{
+	(void)type;
+	s_HudTexts.push_back(text);
+}
 
 
 TEST(MatchStats, KillChainsCountKillsWithinTwoSecondsOfEachOne)
@@ -96,4 +115,47 @@ TEST(MatchStats, DeathsFeedTheKillMatrixTheFeedAndTheNamedStatistics)
 	}
 	EXPECT_EQ(3u, mark.count("MPSTATS: death ignored"));
 	EXPECT_EQ(1, m.configs[0].killcounts[1]) << "refused deaths change nothing";
+}
+
+TEST(MatchStats, SimulantsRecordTheirKillerAndTheirKillsByTheSlotOfTheWeaponInHand)
+{
+	Match m;
+	chrdata players[2] = {}, simchr = {};
+	aibot bot = {};
+	simchr.aibot = &bot;
+	bot.lastkilledbyplayernum = -1;
+	bot.weaponnum = WEAPON_K7AVENGER;
+	bot.gunfunc = 1;
+	g_MpAllChrPtrs[0] = &players[0];
+	g_MpAllChrPtrs[1] = &players[1];
+	g_MpAllChrPtrs[2] = &simchr;
+	s_HudTexts.clear();
+	LogMark mark;
+
+	mpstatsRecordDeath(1, 2); // player 1 kills the simulant
+	EXPECT_EQ(1, bot.lastkilledbyplayernum);
+	ASSERT_EQ(1u, s_HudTexts.size()) << "the killer is told whom it killed";
+	EXPECT_EQ(" Sim", s_HudTexts[0].substr(s_HudTexts[0].size() - 4)) << s_HudTexts[0];
+
+	mpstatsRecordDeath(2, 0); // the simulant kills player 0 with the K7's second function
+	mpstatsRecordDeath(2, 2); // and then itself
+	EXPECT_EQ(1.0f, bot.killsbygunfunc[3][1]);
+	EXPECT_EQ(1.0f, bot.suicidesbygunfunc[3][1]);
+	EXPECT_EQ(1, bot.lastkilledbyplayernum) << "a suicide names no killer";
+	bot.weaponnum = WEAPON_VAZADIRO; // in no slot of the match
+	mpstatsRecordDeath(2, 0);
+	f32 sum = 0;
+	for (const auto &row : bot.killsbygunfunc) {
+		sum += row[0] + row[1];
+	}
+	EXPECT_EQ(1.0f, sum) << "a weapon outside the match's slots is not counted";
+	EXPECT_EQ(1u, s_HudTexts.size()) << "a simulant's kill tells no player";
+
+	EXPECT_EQ(0u, mark.count("B-249.DIAG"));
+	g_MpAllChrPtrs[1] = &simchr; // out of step: a simulant where player 1 stands
+	mpstatsRecordDeath(1, 0);
+	EXPECT_EQ(1u, mark.count("B-249.DIAG: kill credited to player slot 1 but attacker chr at that slot is a BOT"));
+	for (chrdata *&c : g_MpAllChrPtrs) {
+		c = nullptr;
+	}
 }
