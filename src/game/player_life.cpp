@@ -26,6 +26,7 @@
 #include "lib/collision.h"
 #include "lib/libsvc.h"
 #include "game/lv.h"
+#include "game/menu.h"
 #include "game/menumodel.h"
 #include "game/player.h"
 #include "game/playerspawn.h"
@@ -209,9 +210,24 @@ void playerDieByShooter(s32 shooter, s32 force)
 		return;
 	}
 	const s32 playernum = g_Vars.currentplayernum;
+	const s32 prevmenuplayer = g_MpPlayerNum;
+	g_MpPlayerNum = s_mpIndexOf(playernum);
+	func0f0f8120();
+	g_MpPlayerNum = prevmenuplayer;
+	if (hudmsgsRemoveForDeadPlayer) {
+		hudmsgsRemoveForDeadPlayer(playernum);
+	}
 	if (g_Vars.mplayerisrunning) {
 		mpstatsRecordDeath(shooter, s_mpIndexOf(playernum));
 		setCurrentPlayerNum(playernum);
+	}
+	if (chrdata *body = p->prop ? p->prop->chr : nullptr) {
+		chrUncloak(body, 1);
+	}
+	// A counter-operative who killed itself keeps what it carries.
+	const bool antiSelfKill = s_isAntiPlayer() && shooter == g_Vars.antiplayernum;
+	if (g_Vars.mplayerisrunning && !antiSelfKill && currentPlayerDropAllItems) {
+		currentPlayerDropAllItems();
 	}
 	p->isdead = 1;
 	const s32 bit = g_Vars.normmplayerisrunning ? s_mpIndexOf(playernum) : playernum;
@@ -228,6 +244,7 @@ void playerDieByShooter(s32 shooter, s32 force)
 		p->varektankexplode = 1;
 	}
 	bmoveSetMode(MOVEMODE_WALK);
+	bgunHandlePlayerDead();
 	const s32 now = lvGetStageTime60();
 	const s32 life = now - p->lifestarttime60;
 	playerstats *st = &g_Vars.playerstats[playernum & 7];

@@ -23,6 +23,13 @@ struct weapon;
 s32 spawnWeaponPickFromMatchManifest(void);
 /* The on-screen kill feed and its copy to network clients. */
 void qvguiKillfeedPush(const char *attacker, s32 attackerteam, const char *victim, s32 victimteam, s32 suicide);
+/* What a death undoes, owned by the character AI, the menus, the gun and, weakly referenced since they sit above
+ * the player code, the HUD messages and the dropped weapons. */
+void chrUncloak(struct chrdata *chr, s32 value);
+void func0f0f8120(void);
+void bgunHandlePlayerDead(void);
+void hudmsgsRemoveForDeadPlayer(s32 playernum) __attribute__((weak));
+void currentPlayerDropAllItems(void) __attribute__((weak));
 /* The Dev i Viv scenario's own death rules, run before a death is recorded. */
 void pacHandleDeath(s32 aplayernum, s32 vplayernum);
 /* A simulant victim's record of its killer; nothing for a chr that is no simulant (player_stats_simulant.cpp). */

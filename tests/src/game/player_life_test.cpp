@@ -1,5 +1,6 @@
 // A player's life in the analytic world (spawn_world.h): the spawn weapon
-// of a match with its fallbacks, and a death that happens once.
+// of a match with its fallbacks, and a death that happens once and what it
+// undoes.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,6 +14,22 @@
 #include "lib/vars.h"
 
 using namespace qvtest;
+
+namespace {
+std::vector<s32> s_HudCleared;
+s32 s_Drops;
+}
+
+// The HUD messages and the weapon drops live above the player code: the death reaches them only where they are linked.
+extern "C" void hudmsgsRemoveForDeadPlayer(s32 playernum)
+{
+	s_HudCleared.push_back(playernum);
+}
+
+extern "C" void currentPlayerDropAllItems(void)
+{
+	s_Drops++;
+}
 
 TEST(PlayerLife, SpawnWeaponFallsBackToTheIntroDefaultsThenBareHands)
 {
@@ -64,4 +81,27 @@ TEST(PlayerLife, APlayerDiesOnceAndNotWhileInvincible)
 	EXPECT_EQ(1u, p.deathcount) << "no second death";
 	EXPECT_EQ(1, m.configs[1].killcounts[0]);
 	EXPECT_NE(0, g_PlayersOwnerCleanupPending & 1);
+}
+
+TEST(PlayerLife, AMatchDeathClearsTheHudDropsTheItemsAndPutsTheGunAwayButACounterOperativesSuicideKeepsItsItems)
+{
+	Match m;
+	player &p = spawnPlayer();
+	p.gunctrl.weaponnum = p.gunctrl.switchtoweaponnum = 2;
+	p.hands[0].matmot1 = 0.5f;
+	s_HudCleared.clear();
+	s_Drops = 0;
+	playerDieByShooter(1, 0);
+	EXPECT_EQ(std::vector<s32>{0}, s_HudCleared);
+	EXPECT_EQ(1, s_Drops);
+	EXPECT_EQ(0.0f, p.hands[0].matmot1) << "the guns go away at the death";
+
+	// Player 0 as the counter-operative, killed by itself.
+	p.isdead = 0;
+	g_Vars.antiplayernum = 0;
+	playerDieByShooter(0, 0);
+	g_Vars.antiplayernum = -1;
+	EXPECT_EQ(1, p.isdead);
+	EXPECT_EQ(2u, s_HudCleared.size());
+	EXPECT_EQ(1, s_Drops) << "what the counter-operative carries stays with it";
 }
