@@ -37,8 +37,8 @@ if(TARGET qv_playerspawn_test)
   foreach(sym ${QV_SPAWN_WORLD_WRAPS})
     target_link_options(qv_playerspawn_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
-  # The statistics test records the killer's HUD line.
-  target_link_options(qv_playerspawn_test PRIVATE -Wl,--wrap=hudmsgCreate)
+  # The statistics test records the killer's HUD line, the life test the statistics a server queues.
+  target_link_options(qv_playerspawn_test PRIVATE -Wl,--wrap=hudmsgCreate -Wl,--wrap=netmsgSvcPlayerStatsWrite)
 endif()
 
 qv_fuzz(qv_player_intro_fuzz

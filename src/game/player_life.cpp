@@ -34,6 +34,7 @@
 #include "game/setupsvc.h"
 #include "lib/vars.h"
 #include "matchconfig.h"
+#include "net.h"
 #include "system.h"
 
 namespace {
@@ -44,6 +45,14 @@ bool s_isAntiPlayer(void)
 }
 
 constexpr f32 CIRCLE = 6.282185f;
+
+/* On a server, a client's player hears its own statistics (life, death) at once. */
+void s_queueStatsForClient(const player *p)
+{
+	if (g_NetMode == NETMODE_SERVER && p->client && netmsgSvcPlayerStatsWrite) {
+		netmsgSvcPlayerStatsWrite(&g_NetMsgRel, p->client);
+	}
+}
 
 /* The match chr index of a player: its configuration slot in a match, else the player number. */
 s32 s_mpIndexOf(s32 playernum)
@@ -193,6 +202,9 @@ void playerSpawn(void)
 		}
 	}
 
+	playerUpdatePerimInfo();
+	s_queueStatsForClient(p);
+
 	if (g_Vars.currentplayernum == 0) {
 		sysLogPrintf(LOG_NOTE,
 				"LOG.WPN.DIAG: playerSpawn done player=0 chr=%p model00d4=%p haschrbody=%d gunctrl_wpn=%d switchto=%d passive=%d R(wpn=%d inuse=%d visible=%d) L(wpn=%d inuse=%d visible=%d) varekmovemode=%d invcount=%d",
@@ -263,6 +275,7 @@ void playerDie(s32 force)
 	chrdata *chr = p->prop ? p->prop->chr : nullptr;
 	const s32 attacker = s_mpIndexOfChr(chr ? chr->lastattacker : nullptr);
 	playerDieByShooter(attacker >= 0 ? attacker : g_Vars.currentplayernum, force);
+	s_queueStatsForClient(p);
 }
 
 void playerStartNewLife(void)

@@ -30,6 +30,10 @@ void func0f0f8120(void);
 void bgunHandlePlayerDead(void);
 void hudmsgsRemoveForDeadPlayer(s32 playernum) __attribute__((weak));
 void currentPlayerDropAllItems(void) __attribute__((weak));
+/* Queues the player statistics of a client's player for that client (the network library's; weak). */
+u32 netmsgSvcPlayerStatsWrite(struct netbuf *dst, struct netclient *cl) __attribute__((weak));
+/* The walking mode's collision perimeter of the current player. */
+void playerUpdatePerimInfo(void);
 /* The Dev i Viv scenario's own death rules, run before a death is recorded. */
 void pacHandleDeath(s32 aplayernum, s32 vplayernum);
 /* A simulant victim's record of its killer; nothing for a chr that is no simulant (player_stats_simulant.cpp). */

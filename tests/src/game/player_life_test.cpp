@@ -9,6 +9,7 @@
 #include "spawn_match.h"
 #include "spawn_world.h"
 #include "launchsvc.h"
+#include "net.h"
 #include "game/playerspawn.h"
 #include "game/setup.h"
 #include "lib/vars.h"
@@ -18,6 +19,7 @@ using namespace qvtest;
 namespace {
 std::vector<s32> s_HudCleared;
 s32 s_Drops;
+std::vector<struct netclient *> s_StatsQueued;
 }
 
 // The HUD messages and the weapon drops live above the player code: the death reaches them only where they are linked.
@@ -29,6 +31,13 @@ extern "C" void hudmsgsRemoveForDeadPlayer(s32 playernum)
 extern "C" void currentPlayerDropAllItems(void)
 {
 	s_Drops++;
+}
+
+extern "C" u32 __wrap_netmsgSvcPlayerStatsWrite(struct netbuf *dst, struct netclient *cl)
+{
+	(void)dst;
+	s_StatsQueued.push_back(cl);
+	return 0;
 }
 
 TEST(PlayerLife, SpawnWeaponFallsBackToTheIntroDefaultsThenBareHands)
@@ -104,4 +113,22 @@ TEST(PlayerLife, AMatchDeathClearsTheHudDropsTheItemsAndPutsTheGunAwayButACounte
 	EXPECT_EQ(1, p.isdead);
 	EXPECT_EQ(2u, s_HudCleared.size());
 	EXPECT_EQ(1, s_Drops) << "what the counter-operative carries stays with it";
+}
+
+TEST(PlayerLife, OnAServerAClientsPlayerHearsItsOwnDeathAndAClientNeverKillsLocally)
+{
+	Match m;
+	player &p = spawnPlayer();
+	auto *client = reinterpret_cast<struct netclient *>(&m); // only compared
+	p.client = client;
+	s_StatsQueued.clear();
+	g_NetMode = NETMODE_CLIENT;
+	playerDie(1);
+	EXPECT_EQ(0, p.isdead) << "the server decides a client's deaths";
+	g_NetMode = NETMODE_SERVER;
+	playerDie(1);
+	g_NetMode = NETMODE_NONE;
+	p.client = nullptr;
+	EXPECT_EQ(1, p.isdead);
+	EXPECT_EQ(std::vector<struct netclient *>{client}, s_StatsQueued);
 }
