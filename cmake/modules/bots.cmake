@@ -35,6 +35,25 @@ if(TARGET qv_bots_test)
   endforeach()
 endif()
 
+# A Combat match of one player and eight simulants on the character tick loop's arena, played to its time limit
+# with the stage loop's limits and the stage end. The tick loop's fixture answers the AI run and the team
+# comparison itself (linked first, it wins over the character library's); the spawn weapon's record, preferences,
+# ammunition and model and the weapon given to a character are the test's own, the generator's draws are counted.
+qv_test(qv_bots_harness_test
+  SOURCES
+    tests/src/game/mplayer/bot_harness_test.cpp
+    tests/fixtures/chrtick.cpp
+    tests/fixtures/chrstage.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS ${QV_BOTS_TEST_DEPS})
+if(TARGET qv_bots_harness_test)
+  target_link_options(qv_bots_harness_test PRIVATE -Wl,--allow-multiple-definition)
+  foreach(sym rngRandom catalogManagerGetWeaponBotPref weaponGetAmmoByFunction bgunGetCapacityByAmmotype weaponFindById
+      catalogGetMpWeaponPriAmmoTypeChecked catalogGetMpWeaponPriAmmoQtyChecked playermgrGetModelOfWeapon chrGiveWeapon)
+    target_link_options(qv_bots_harness_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
 # The simulant frame of 8, 16 and 32 simulants with their character ticks on the character benchmark's grid stage.
 qv_bench(qv_bots_bench
   SOURCES bench/bot_bench.cpp tests/fixtures/chrtick.cpp tests/fixtures/chrstage.cpp tests/fixtures/tilebuilder.cpp

@@ -85,6 +85,15 @@ mpchrconfig *s_config(s32 index)
 	return index >= 0 && index < MAX_MPCHRS && index < g_MpNumChrs ? g_MpAllChrConfigPtrs[index] : nullptr;
 }
 
+/* The kill-count entry of a match chr: kill counts are kept by participant slot, which a simulant's match index
+ * is not (players come first in the match list, simulants' slots start at 8). A configuration that is no
+ * participant's keeps its match index. */
+s32 s_killEntry(s32 index)
+{
+	const s32 slot = mpChrIndexToParticipantSlot(index);
+	return slot >= 0 ? slot : index;
+}
+
 /* The participant's name for a log line or the kill feed: up to its line break, without control characters. */
 void s_name(const mpchrconfig *c, char *out, size_t outlen)
 {
@@ -331,7 +340,7 @@ void mpstatsRecordDeath(s32 aplayernum, s32 vplayernum)
 			});
 		}
 		if (a && vplayernum >= 0) {
-			a->killcounts[vplayernum]++;
+			a->killcounts[s_killEntry(vplayernum)]++;
 		}
 		if (g_Vars.mplayerisrunning && v) {
 			const bool named = a && aname[0];
@@ -376,7 +385,7 @@ void mpstatsRecordDeath(s32 aplayernum, s32 vplayernum)
 		}
 	} else if (v) {
 		v->numdeaths++;
-		v->killcounts[vplayernum]++;
+		v->killcounts[s_killEntry(vplayernum)]++;
 		if (g_Vars.mplayerisrunning) {
 			qvguiKillfeedPush(nullptr, 0, vname, v->team, 1);
 		}

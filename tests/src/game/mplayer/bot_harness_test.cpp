@@ -1,0 +1,603 @@
+/*
+ * Simulants in a whole Combat match on the tick loop's arena: one local
+ * player and eight simulants of mixed types and difficulties, created by the
+ * stage set-up's call, placed by their frame driver's spawn failsafe through
+ * the live spawn choice (no AI list initialises them here), ticked through
+ * their frame driver with the character tick, killed through the calls a
+ * simulant's death makes (the death recorder, the inventory drop) and
+ * respawned when the corpse has faded, until the time limit ends the match.
+ *
+ * What this world leaves out: the AI lists and the team comparison are the
+ * tick loop's own (every character an opponent); the spawn weapon is the
+ * test's own record with a model number but no model, so nothing appears in
+ * a hand or on the floor and the weapons given are recorded; the player is a
+ * standing character that the simulants see and nothing ticks. Goals, routes
+ * and firing are not built yet: simulants stand where they spawn, turn to
+ * aim and are moved once per life when they have stood still too long.
+ */
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chrtick.h"
+#include "log_fixture.h"
+#include "match_harness.h"
+#include "playerstats.h"
+#include "port/src/savefile_test_util.h"
+
+#include "assetcatalog_svc.h"
+#include "game/bot.h"
+#include "game/chr.h"
+#include "game/chraction.h"
+#include "game/guntypes.h"
+#include "game/mplayer.h"
+#include "game/mpstats.h"
+#include "game/player.h"
+#include "game/playerspawn.h"
+#include "game/prop.h"
+#include "game/weapontypes.h"
+#include "lib/libsvc.h"
+#include "lib/rng.h"
+#include "lib/vars.h"
+#include "matchconfig.h"
+
+using qvtest::ChrTickWorld;
+
+namespace {
+
+constexpr f32 kTurn = 6.282185f;
+constexpr f32 kTurnLimit = 0.06159005f; /* per frame of one sixtieth */
+constexpr s32 kGrace = 144;
+constexpr s32 kFade = 90; /* a simulant's corpse fades for 90 frames, then it respawns */
+constexpr s32 kWeapon = WEAPON_K7AVENGER;
+constexpr s32 kAmmoType = 4;
+constexpr s32 kClip = 25;
+constexpr s32 kNumBots = 8;
+
+// [SECTION] the spawn weapon and the draw counter
+
+struct Recorded {
+	u64 draws = 0;
+	std::vector<s32> given; /* chrGiveWeapon's weapon numbers */
+} s_Rec;
+
+aibotweaponpreference s_Pref = [] {
+	aibotweaponpreference p = {};
+	p.unk00 = 60;
+	p.unk01 = 60;
+	p.haspriammogoal = 1;
+	p.reloaddelay = 1;
+	return p;
+}();
+inventory_ammo s_Ammo = [] {
+	inventory_ammo a = {};
+	a.type = kAmmoType;
+	a.clipsize = kClip;
+	return a;
+}();
+weapon s_WeaponRecord = {};
+
+} // namespace
+
+extern "C" {
+
+u32 __real_rngRandom(void);
+u32 __wrap_rngRandom(void)
+{
+	s_Rec.draws++;
+	return __real_rngRandom();
+}
+
+aibotweaponpreference *__wrap_catalogManagerGetWeaponBotPref(s32 weaponnum)
+{
+	return weaponnum == kWeapon ? &s_Pref : nullptr;
+}
+
+inventory_ammo *__wrap_weaponGetAmmoByFunction(u32 weaponnum, u32 funcnum)
+{
+	return weaponnum == kWeapon && funcnum == 0 ? &s_Ammo : nullptr;
+}
+
+s32 __wrap_bgunGetCapacityByAmmotype(s32 type)
+{
+	return type == kAmmoType ? 200 : 0;
+}
+
+weapon *__wrap_weaponFindById(s32 weaponnum)
+{
+	return weaponnum == kWeapon ? &s_WeaponRecord : nullptr;
+}
+
+/* The spawn weapon's multiplayer row (row n is weapon n) carries 100 rounds of its ammo type. */
+s32 __wrap_catalogGetMpWeaponPriAmmoTypeChecked(s32 row, s32 *out)
+{
+	*out = kAmmoType;
+	return row == kWeapon;
+}
+
+s32 __wrap_catalogGetMpWeaponPriAmmoQtyChecked(s32 row, s32 *out)
+{
+	*out = 100;
+	return row == kWeapon;
+}
+
+s32 __wrap_playermgrGetModelOfWeapon(s32 weaponnum)
+{
+	return weaponnum == kWeapon ? 268 : -1;
+}
+
+prop *__wrap_chrGiveWeapon(chrdata *chr, s32 model, s32 weaponnum, u32 flags)
+{
+	(void)chr, (void)model, (void)flags;
+	s_Rec.given.push_back(weaponnum);
+	return nullptr;
+}
+
+} // extern "C"
+
+namespace {
+
+// [SECTION] the match
+
+struct BotSpec {
+	u8 type, difficulty;
+};
+const BotSpec kBots[kNumBots] = {
+	{BOTTYPE_NORMAL, BOTDIFF_NORMAL},
+	{BOTTYPE_PEACE, BOTDIFF_EASY},
+	{BOTTYPE_SHIELD, BOTDIFF_HARD},
+	{BOTTYPE_ROCKET, BOTDIFF_MEAT},
+	{BOTTYPE_SPEED, BOTDIFF_VELNAR},
+	{BOTTYPE_TURTLE, BOTDIFF_VANTIS},
+	{BOTTYPE_JUDGE, BOTDIFF_NORMAL},
+	{BOTTYPE_FIST, BOTDIFF_HARD},
+};
+
+/* Participant slots: the player 0, simulant k at 8 + k. Every life lasts at least 200 frames, and slot 8 kills
+ * slot 15 (the ninth in the match list, so its match index is slot 8's own number). */
+const std::vector<qvtest::MatchKill> kDeaths = {
+	{1300, 0, 8},
+	{1400, 9, 14},
+	{1600, 8, 15},
+	{1800, 12, 12}, // a suicide
+	{2000, 0, 11},
+	{2200, 10, 9},
+	{2400, 13, 8},
+	{2600, 15, 10},
+	{2800, 8, 15},
+	{3000, 14, 13},
+	{3200, 0, 14},
+};
+
+/* Spawn spots: the arena's pads but the player's and the first crowd row and a half, 450 or more apart. Every
+ * other pad is a waypoint a stuck simulant may be moved to. */
+const s16 kSpawnPads[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+constexpr s32 kPlayerPad = 5;
+
+f32 wrapHalf(f32 a)
+{
+	a = fmodf(a, kTurn);
+	if (a < -kTurn / 2) {
+		a += kTurn;
+	} else if (a >= kTurn / 2) {
+		a -= kTurn;
+	}
+	return a;
+}
+
+f32 dist2d(const coord &a, const coord &b)
+{
+	return sqrtf((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
+}
+
+void hashIn(u64 *h, const void *data, size_t n)
+{
+	const u8 *p = (const u8 *)data;
+	for (size_t i = 0; i < n; i++) {
+		*h = (*h ^ p[i]) * 1099511628211ull;
+	}
+}
+
+/* What one match leaves behind. */
+struct Outcome {
+	qvtest::MatchRecord record;
+	u64 draws = 0;
+	u64 trace = 1469598103934665603ull; /* every frame's positions, facings, targets and weapons */
+	std::vector<u32> bots;              /* the simulants' records at the end */
+	std::vector<std::string> lines;
+
+	f32 spawnsep = 1e9f; /* the least distance between two of the nine once the failsafe has placed them */
+	s32 gracedecisions = 0, graceturns = 0;
+	s32 overturns = 0; /* frames that turned more than the limit */
+	s32 wideaim = 0;   /* frames with an aim error beyond the difficulty's bound */
+	std::vector<std::string> strays; /* frames facing neither the target nor holding still for a reason */
+	std::vector<std::string> badrespawns;
+	s32 firstdecision[kNumBots] = {}, decided[kNumBots] = {};
+	s32 checked[kNumBots] = {}, faced[kNumBots] = {}, held[kNumBots] = {};
+	s32 lives[kNumBots] = {}, drops[kNumBots] = {}, endweapon[kNumBots] = {};
+};
+
+class BotHarness : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		savetest::startPathLayer(savetest::freshDir("botharness_"));
+		statsInit();
+		g_NetMode = 0;
+	}
+
+	void TearDown() override
+	{
+		mpParticipantPoolFree();
+		botmgrRemoveAll();
+	}
+
+	static size_t count(const Outcome &o, const std::string &text)
+	{
+		return (size_t)std::count_if(o.lines.begin(), o.lines.end(),
+			[&](const std::string &l) { return l.find(text) != std::string::npos; });
+	}
+
+	static Outcome play(u32 seed);
+};
+
+/* The aim checks of one simulant's frame, once its target and both positions have held for 60 frames (half a
+ * turn takes 52 at the limit). */
+void checkFacing(Outcome &out, chrdata *chr, prop *t, f32 before, f32 facing)
+{
+	const s32 k = chr->aibot->aibotnum, diff = botGetDifficulty(chr);
+	const botdifficulty &d = g_BotDifficulties[diff];
+	out.wideaim += fabsf(chr->aibot->extraangle) > d.unk08 + 1e-5f;
+	const f32 want = atan2f(t->pos.x - chr->prop->pos.x, t->pos.z - chr->prop->pos.z);
+	out.checked[k]++;
+	if (fabsf(wrapHalf(facing - want)) <= d.unk08 + kTurnLimit + 1e-4f) {
+		out.faced[k]++;
+		return;
+	}
+	// Meat attacks only a target in sight within 0.436 of its body's direction, Easy within 1.571; otherwise the
+	// simulant keeps facing where its body points (its body follows its facing here).
+	const f32 off = fabsf(wrapHalf(want - before));
+	const bool ignored = (diff == BOTDIFF_MEAT && (off > 0.43626285f || !chr->aibot->targetinsight))
+		|| (diff == BOTDIFF_EASY && off > 1.5705462f);
+	if (ignored && facing == before) {
+		out.held[k]++;
+	} else if (out.strays.size() < 5) {
+		out.strays.push_back("simulant " + std::to_string(k) + " frame " + std::to_string(g_Vars.lvframe60) + " faces "
+			+ std::to_string(facing) + ", target at " + std::to_string(want));
+	}
+}
+
+Outcome BotHarness::play(u32 seed)
+{
+	Outcome out;
+	s_Rec = Recorded();
+	auto world = std::make_unique<ChrTickWorld>(1 + kNumBots, ChrTickWorld::ARENA);
+	qvtest::chrTickCalls().hostile = true; // Combat without teams: everyone is an opponent
+	std::unique_ptr<player> human(new player());
+	chrdata *humanchr = nullptr;
+	chrdata *bots[kNumBots] = {};
+	std::vector<waypoint> waypoints;
+
+	qvtest::matchSetup(1, 0); // one minute
+	g_MpSetup.options |= 0x200000; // spawn with a weapon
+	g_MatchConfig.spawnWeaponMode = SPAWNWEAPON_MODE_SPECIFIC;
+	g_MatchConfig.spawnWeaponNum = kWeapon;
+	for (s32 k = 0; k < kNumBots; k++) {
+		// Bodies and heads through the base lists: the arena's guard body and a head of its catalog.
+		g_MpBodies[k].bodynum = 10;
+		g_MpHeads[k].headnum = 6;
+		mpAddParticipantAt(8 + k, PARTICIPANT_BOT, 0, -1, 255);
+		mpbotconfig &c = g_BotConfigsArray[k];
+		c.type = kBots[k].type;
+		c.difficulty = kBots[k].difficulty;
+		c.base.mpbodynum = (u8)k;
+		c.base.mpheadnum = (u8)k;
+		c.base.body_id[0] = c.base.head_id[0] = '\0';
+	}
+
+	struct Watch {
+		s32 target = -1;
+		coord targetpos = {};
+		s32 steady = 0;
+	} watch[kNumBots];
+	struct Respawn {
+		s32 frame;
+		chrdata *chr;
+	};
+	std::vector<Respawn> respawns;
+	std::vector<s32> respawned; /* simulants respawned this frame, to see decide */
+
+	auto tick = [&](prop *p) -> s32 {
+		chrdata *chr = p->chr;
+		if (chr == humanchr) {
+			return 0; // the player stands; its own tick is not the simulants'
+		}
+		if (!chr->aibot) {
+			return chrTick(p);
+		}
+		aibot *a = chr->aibot;
+		const s32 k = a->aibotnum;
+		const f32 before = chrGetInverseTheta(chr);
+		const coord pos = p->pos;
+		const s32 query = a->queryplayernum;
+		const s32 result = botTick(p);
+		const f32 facing = chrGetInverseTheta(chr);
+		const bool moved = dist2d(p->pos, pos) > 1; // placed: a spawn or a relocation sets the facing itself
+		const bool decided = a->queryplayernum != query;
+		if (g_Vars.lvframe60 <= kGrace) {
+			out.graceturns += !moved && facing != before;
+			out.gracedecisions += decided;
+			return result;
+		}
+		if (decided && out.firstdecision[k] == 0) {
+			out.firstdecision[k] = g_Vars.lvframe60;
+		}
+		out.decided[k] += decided;
+		out.overturns += !moved && fabsf(wrapHalf(facing - before)) > kTurnLimit * g_Vars.lvupdate60freal + 1e-4f;
+		Watch &w = watch[k];
+		prop *t = chrIsDead(chr) ? nullptr : botLiveChrPropFromPropnum(chr->target);
+		const bool steady = t && chr->target == w.target && dist2d(t->pos, w.targetpos) <= 1 && !moved;
+		w.steady = steady ? w.steady + 1 : 0;
+		w.target = t ? chr->target : -1;
+		w.targetpos = t ? t->pos : coord{};
+		if (w.steady >= 60) {
+			checkFacing(out, chr, t, before, facing);
+		}
+		return result;
+	};
+
+	/* The character tick loop's prop pass, on the match's clock. */
+	auto propPass = [&]() {
+		g_Vars.lvframe240 += g_Vars.lvupdate240;
+		for (s32 i = 0; g_ChrSlots && i < g_NumChrSlots; i++) {
+			prop *p = g_ChrSlots[i].prop;
+			if (g_ChrSlots[i].chrnum >= 0 && p) {
+				const u8 drawn = p->flags & 0x40;
+				p->flags = (u8)((p->flags & ~0xc2) | (drawn ? 0x80 : 0) | 0x08);
+			}
+		}
+		var8009cdac = 0;
+		var8009cdb0 = 0;
+		chraTickBg();
+		for (s32 i = 0; g_ChrSlots && i < g_NumChrSlots; i++) {
+			chrdata *chr = &g_ChrSlots[i];
+			if (chr->chrnum < 0 || !chr->prop) {
+				continue;
+			}
+			prop *p = chr->prop;
+			if (tick(p) == 0) {
+				ChrTickWorld::publishGeometry(chr);
+			} else if (chr->prop == p) {
+				propStandinSetShape(p, nullptr, nullptr, 0);
+			}
+		}
+	};
+
+	qvtest::MatchStage stage;
+	stage.load = [&]() {
+		// The stage's pads, spawn spots and waypoints; a new stage re-arms the failsafe.
+		g_StageSetup.padfiledata = world->padsfile.data();
+		g_NumSpawnPoints = (s32)(sizeof(kSpawnPads) / sizeof(kSpawnPads[0]));
+		memcpy(g_SpawnPoints, kSpawnPads, sizeof(kSpawnPads));
+		for (s32 pad = 0; pad < 7 + ChrTickWorld::CROWD_ROWS * ChrTickWorld::CROWD_COLS; pad++) {
+			if (pad != kPlayerPad) {
+				waypoints.push_back({pad, nullptr, 0, 0});
+			}
+		}
+		waypoints.push_back({-1, nullptr, 0, 0});
+		g_StageSetup.waypoints = waypoints.data();
+		s_BotSpawnFailsafeDone = 0;
+
+		// The player: a character of the arena that the match lists first, holding the spawn weapon.
+		humanchr = world->create(100, kPlayerPad);
+		humanchr->prop->type = PROPTYPE_PLAYER;
+		human->prop = humanchr->prop;
+		human->gunctrl.weaponnum = kWeapon;
+		g_Vars.players[0] = human.get();
+		g_MpAllChrPtrs[0] = humanchr;
+		g_MpAllChrConfigPtrs[0] = &g_PlayerConfigsArray[0].base;
+		g_MpNumChrs = 1;
+
+		for (s32 k = 0; k < kNumBots; k++) {
+			botmgrAllocateBot(k, k);
+			bots[k] = g_MpBotChrPtrs[k];
+			out.lives[k] = 1;
+		}
+	};
+	stage.frame = [&](s32 frame) {
+		for (const qvtest::MatchKill &d : kDeaths) {
+			if (d.frame != frame) {
+				continue;
+			}
+			chrdata *victim = bots[d.victim - 8];
+			chrdata *killer = d.killer == 0 ? humanchr : bots[d.killer - 8];
+			// A simulant's death: its corpse, the death recorded, its inventory dropped.
+			victim->actiontype = ACT_DEAD;
+			mpstatsRecordDeath(mpPlayerGetIndex(killer), mpPlayerGetIndex(victim));
+			const size_t given = s_Rec.given.size();
+			botinvDropAll(victim, victim->aibot->weaponnum);
+			out.drops[d.victim - 8] += (s32)std::count(s_Rec.given.begin() + (long)given, s_Rec.given.end(), kWeapon);
+			respawns.push_back({frame + kFade, victim});
+		}
+		for (const Respawn &r : respawns) {
+			if (r.frame != frame) {
+				continue;
+			}
+			// The faded corpse's tick respawns it.
+			botSpawn(r.chr, 1);
+			const s32 k = r.chr->aibot->aibotnum;
+			out.lives[k]++;
+			f32 spot = 1e9f;
+			for (s16 pad : kSpawnPads) {
+				spot = std::min(spot, dist2d(r.chr->prop->pos, world->padPos(pad)));
+			}
+			if (chrIsDead(r.chr) || spot > 100) {
+				out.badrespawns.push_back("simulant " + std::to_string(k) + " frame " + std::to_string(frame)
+					+ (chrIsDead(r.chr) ? " dead" : " away from every spawn spot"));
+			}
+			respawned.push_back(k);
+		}
+
+		s32 decided[kNumBots];
+		memcpy(decided, out.decided, sizeof(decided));
+		propPass();
+		for (s32 k : respawned) {
+			if (out.decided[k] == decided[k]) {
+				out.badrespawns.push_back("simulant " + std::to_string(k) + " frame " + std::to_string(frame)
+					+ " did not decide after its respawn");
+			}
+		}
+		respawned.clear();
+
+		if (frame == 1) {
+			std::vector<coord> at = {humanchr->prop->pos};
+			for (chrdata *b : bots) {
+				at.push_back(b->prop->pos);
+			}
+			for (size_t i = 0; i < at.size(); i++) {
+				for (size_t j = i + 1; j < at.size(); j++) {
+					out.spawnsep = std::min(out.spawnsep, dist2d(at[i], at[j]));
+				}
+			}
+		}
+		for (chrdata *b : bots) {
+			const s32 v[] = {b->target, b->aibot->weaponnum, chrIsDead(b)};
+			hashIn(&out.trace, &b->prop->pos, sizeof(coord));
+			hashIn(&out.trace, &b->aibot->lookangle, sizeof(f32));
+			hashIn(&out.trace, v, sizeof(v));
+		}
+	};
+
+	// The spawn choice keeps the last pad it gave for the program's whole run: every match here starts with pad 0.
+	{
+		s16 first = kSpawnPads[0];
+		coord pos;
+		RoomNum rooms[8];
+		playerChooseSpawnLocation(30, &pos, rooms, nullptr, &first, 1);
+	}
+	LogMark mark;
+	out.record = qvtest::matchRun(seed, {}, 4000, stage);
+	out.lines = mark.lines();
+	out.draws = s_Rec.draws;
+	for (s32 k = 0; k < kNumBots; k++) {
+		const chrdata *b = bots[k];
+		const aibot *a = b->aibot;
+		out.endweapon[k] = a->weaponnum;
+		u32 f[6];
+		memcpy(&f[0], &b->prop->pos.x, 4);
+		memcpy(&f[1], &b->prop->pos.z, 4);
+		memcpy(&f[2], &a->lookangle, 4);
+		memcpy(&f[3], &a->extraangle, 4);
+		memcpy(&f[4], &a->targetinsighttemperature, 4);
+		memcpy(&f[5], &b->damage, 4);
+		out.bots.insert(out.bots.end(), f, f + 6);
+		out.bots.insert(out.bots.end(), {a->random1, a->random2, a->random3, (u32)a->weaponnum, (u32)b->target,
+											(u32)a->shootdelaytimer60, (u32)a->loadedammo[0],
+											(u32)a->ammoheld[kAmmoType], (u32)a->equipextrascores[0]});
+	}
+
+	g_Vars.players[0] = nullptr;
+	g_StageSetup.padfiledata = nullptr;
+	g_StageSetup.waypoints = nullptr;
+	g_NumSpawnPoints = 0;
+	botmgrRemoveAll();
+	g_MpNumChrs = 0;
+	memset(g_MpAllChrPtrs, 0, sizeof(g_MpAllChrPtrs));
+	memset(g_MpAllChrConfigPtrs, 0, sizeof(g_MpAllChrConfigPtrs));
+	world.reset();
+	return out;
+}
+
+// [SECTION] tests
+
+TEST_F(BotHarness, EightSimulantsSpawnAimAndRespawnUntilTheTimeLimit)
+{
+	const Outcome o = play(4242);
+	const size_t respawns = kDeaths.size();
+
+	// Created by the set-up's call, placed once by the failsafe through the live spawn choice.
+	EXPECT_EQ(count(o, "SPAWN: botSpawnAll failsafe"), 1u);
+	EXPECT_EQ(count(o, "respawn=0 body="), (size_t)kNumBots);
+	EXPECT_EQ(count(o, "CHR.DIAG: botSpawn DONE"), kNumBots + respawns);
+	EXPECT_EQ(count(o, "INVISIBLE"), 0u);
+	EXPECT_EQ(count(o, "bot collision"), 0u);
+	EXPECT_GE(o.spawnsep, 150) << "no two of the nine within 150 units";
+	EXPECT_EQ(count(o, "spawned with weapon " + std::to_string(kWeapon) + " ("), kNumBots + respawns);
+	EXPECT_EQ(count(o, "-- auto-equipped"), kNumBots + respawns);
+
+	// The first 144 frames: nothing decides or turns. Then every simulant decides every frame of its lives.
+	EXPECT_EQ(o.gracedecisions, 0);
+	EXPECT_EQ(o.graceturns, 0);
+	EXPECT_EQ(o.overturns, 0) << "no frame turns more than the limit";
+	EXPECT_EQ(o.wideaim, 0) << "no aim error beyond the difficulty's bound";
+	EXPECT_EQ(o.strays, std::vector<std::string>{});
+	for (s32 k = 0; k < kNumBots; k++) {
+		SCOPED_TRACE(testing::Message() << "simulant " << k);
+		EXPECT_EQ(o.firstdecision[k], kGrace + 1);
+		EXPECT_EQ(o.decided[k], o.record.endframe - kGrace - kFade * (o.lives[k] - 1)) << "and never while dead";
+		EXPECT_GT(o.checked[k], 2500) << "a steady target most of the match";
+		if (kBots[k].difficulty >= BOTDIFF_NORMAL) {
+			EXPECT_EQ(o.faced[k], o.checked[k]) << "always faces its target within the aim error and the turn limit";
+		} else {
+			EXPECT_EQ(o.faced[k] + o.held[k], o.checked[k]) << "or holds still while the target is outside its angle";
+		}
+		// Standing where it spawned, it is moved once per life (goals come later).
+		EXPECT_EQ(count(o, "STUCK: bot slot=" + std::to_string(k) + " "), (size_t)o.lives[k]);
+		EXPECT_EQ(o.drops[k], o.lives[k] - 1) << "each death drops the spawn weapon";
+		EXPECT_EQ(o.endweapon[k], kBots[k].type == BOTTYPE_PEACE ? WEAPON_UNARMED : kWeapon)
+			<< "wields the spawn weapon (Peace goes unarmed)";
+	}
+
+	// Deaths through the death path: every respawn alive, at a spawn spot, deciding on its first frame.
+	EXPECT_EQ(count(o, "respawn=1 body="), respawns);
+	EXPECT_EQ(o.badrespawns, std::vector<std::string>{});
+
+	// The rankings at the time limit are the deaths counted here: Combat scores kills less suicides, fewer deaths
+	// first on equal scores, then slot order.
+	s32 kills[MP_MAX_PARTICIPANTS][MP_MAX_PARTICIPANTS] = {}, deaths[MP_MAX_PARTICIPANTS] = {};
+	for (const qvtest::MatchKill &d : kDeaths) {
+		kills[d.killer][d.victim]++;
+		deaths[d.victim]++;
+	}
+	auto score = [&](s32 s) {
+		s32 n = 0;
+		for (s32 v = 0; v < MP_MAX_PARTICIPANTS; v++) {
+			n += v == s ? -kills[s][v] : kills[s][v];
+		}
+		return n;
+	};
+	std::vector<u32> order = {0};
+	for (s32 k = 0; k < kNumBots; k++) {
+		order.push_back(8 + k);
+	}
+	std::stable_sort(order.begin(), order.end(), [&](u32 a, u32 b) {
+		return score(a) != score(b) ? score(a) > score(b) : deaths[a] < deaths[b];
+	});
+	std::vector<s32> scores;
+	for (u32 s : order) {
+		scores.push_back(score(s));
+	}
+	EXPECT_EQ(o.record.endframe, 3600) << "the time limit ends the match";
+	EXPECT_EQ(o.record.rankslots, order);
+	EXPECT_EQ(o.record.rankscores, scores);
+	EXPECT_EQ(scores, (std::vector<s32>{3, 2, 1, 1, 1, 1, 1, 0, -1})) << "the script's own tally";
+}
+
+TEST_F(BotHarness, OneSeedGivesTheSameMatch)
+{
+	const Outcome a = play(99), b = play(99);
+	EXPECT_EQ(a.trace, b.trace) << "positions, facings, targets and weapons of every frame";
+	EXPECT_EQ(a.bots, b.bots) << "the simulants' records at the end";
+	EXPECT_EQ(a.draws, b.draws);
+	EXPECT_GT(a.draws, 10000u);
+	EXPECT_TRUE(a.record == b.record) << "rankings, placements and awards";
+	EXPECT_EQ(a.record.endframe, 3600);
+}
+
+} // namespace
