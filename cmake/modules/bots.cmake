@@ -10,7 +10,7 @@ qv_library(qv_bots APP
     src/game/mplayer/bot_perception.cpp
     src/game/mplayer/bot_inv.cpp
     src/game/mplayer/bot_act.cpp
-    # STANDIN (weak): the throw trajectory and launch, the weapon graph's shot timings, the pickups and the
+    # STANDIN (weak): the throw trajectory, the weapon graph's shot timings, the pickups and the
     # third-person animation choice where the gun memory's library is not linked.
     src/game/mplayer/bot_standins.cpp
   DEPS qv_playerspawn qv_chr qv_engine qv_core)
@@ -26,11 +26,15 @@ qv_test(qv_bots_test
   DEPS ${QV_BOTS_TEST_DEPS})
 if(TARGET qv_bots_test)
   # The weapon definitions, preferences, set weapons, body height, character tick, sounds, pads and the
-  # character move, the route finder, the floor, rooms, spawn choice and standing are the test's own.
+  # character move, the route finder, the floor, rooms, spawn choice and standing are the test's own, as are the
+  # weapons given to a hand, the fire slots freed, the thrown projectile, the sight line and room neighbours, the
+  # guided rocket's launch and the damage of a through-wall hit.
   foreach(sym catalogManagerGetWeaponBotPref weaponGetAmmoByFunction weaponGetFunctionById bgunGetCapacityByAmmotype
       catalogGetMpWeaponNumChecked catalogGetBodyHeight chrTick psCreate playermgrGetModelOfWeapon padUnpack chrMoveToPos
       waypointFindClosestToPos navFindRoute navSetSeed cdFindFloorYColourTypeAtPos scenarioChooseSpawnLocation
-      cdFindGroundAtCyl bgFindRoomsByPos chrStand)
+      cdFindGroundAtCyl bgFindRoomsByPos chrStand chrGiveWeapon bgunFreeFireslotWrapper bgunCreateThrownProjectile2
+      func0f065e74 cdTestLos07 bgRoomsAreNeighbours weaponCreateProjectileFromWeaponNum bgun0f09ebcc objGetProjectile
+      gsetGetDamage chrGetHitRadius bgunPlayPropHitSound func0f0341dc)
     target_link_options(qv_bots_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

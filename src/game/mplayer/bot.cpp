@@ -31,6 +31,7 @@
 #include "game/playerspawn.h"
 #include "game/mplayer.h"
 #include "game/prop.h"
+#include "game/splat.h"
 #include "game/weaponobj.h"
 #include "game/weapontypes.h"
 #include "lib/ailist.h"
@@ -449,7 +450,12 @@ void botReset(chrdata *chr, u8 respawning)
 		chr->cmnum2 = 0;
 		chr->blurdrugamount = 0;
 		chr->poisoncounter = 0;
-		chr->fireslots[0] = chr->fireslots[1] = -1;
+		for (s32 h = 0; h < 2; h++) {
+			if (bgunFreeFireslotWrapper) {
+				bgunFreeFireslotWrapper(chr->fireslots[h]);
+			}
+			chr->fireslots[h] = -1;
+		}
 		chr->firecount[0] = chr->firecount[1] = 0;
 		chr->weapons_held[0] = chr->weapons_held[1] = chr->weapons_held[2] = nullptr;
 		chr->liftaction = 0;
@@ -500,6 +506,7 @@ void botSpawn(chrdata *chr, u8 respawning)
 		return;
 	}
 	botReset(chr, respawning);
+	splatResetChr(chr);
 
 	// Spawn points are chosen live: the match-start assignment comes with the spawn pool's orchestration.
 	coord pos = chr->prop->pos;

@@ -6,25 +6,38 @@
  * count as none.
  */
 #include <math.h>
+#include <string.h>
 
 #include "game/bgun.h"
 #include "game/bot.h"
 #include "game/chr.h"
 #include "game/chraction.h"
+#include "game/mplayer.h"
 #include "game/guntypes.h"
 #include "game/nav.h"
 #include "game/pad.h"
 #include "game/setup.h"
 #include "lib/collision.h"
 #include "lib/libsvc.h"
+#include "lib/mtx.h"
+#include "lib/rng.h"
 #include "game/player.h"
 #include "game/prop.h"
 #include "game/weapontypes.h"
 #include "lib/vars.h"
+#include "system.h"
 
 #include "bot_local.h"
 
 namespace {
+constexpr s32 MODEL_SKROCKET = 288;
+constexpr s32 SFX_SKROCKET_LAUNCH = 32851;
+constexpr s32 HITPART_GENERAL = 200;
+} // namespace
+
+namespace {
+
+constexpr s32 BOT_ROCKET_ROUTE = 6; /* the pads a projectile's route holds */
 
 bool s_typeOk(s32 type)
 {
@@ -130,7 +143,8 @@ void botactReload(chrdata *chr, s32 handnum, s32 withsound)
 	}
 	a->timeuntilreload60[handnum] = 0;
 	a->veravocharge[handnum] = 0;
-	if (botactIsWeaponThrowable(a->weaponnum, a->gunfunc)) {
+	// An empty hand (the left of a single weapon) loads nothing from the reserve.
+	if (!chrGetHeldProp(chr, handnum) || botactIsWeaponThrowable(a->weaponnum, a->gunfunc)) {
 		return;
 	}
 	const s32 clip = botactGetClipCapacityByFunction(a->weaponnum, a->gunfunc);
@@ -213,7 +227,7 @@ void botactThrow(chrdata *chr)
 	const f32 aim = chrGetInverseTheta(chr);
 	coord dir = {sinf(aim) * 0.93971163f, 0.34196794f, cosf(aim) * 0.93971163f};
 	prop *t = botLiveChrPropFromPropnum(chr->target);
-	if (t && t->chr && botTargetInFov(chr, t, 30)) {
+	if (t && t->chr && chrIsTargetInFov(chr, 30, 0)) {
 		coord aimpos = t->pos;
 		if (a->weaponnum == WEAPON_GRENADE || a->weaponnum == WEAPON_NBOMB) {
 			aimpos.y = t->chr->manground;
@@ -225,8 +239,31 @@ void botactThrow(chrdata *chr)
 			dir = traj;
 		}
 	}
-	const coord vel = {dir.x * 16.666666f, dir.y * 16.666666f, dir.z * 16.666666f};
-	botLaunchThrown(chr, a->weaponnum, a->gunfunc, &vel, aim);
+	coord vel = {dir.x * 16.666666f, dir.y * 16.666666f, dir.z * 16.666666f};
+
+	// The knife leaves blade first; every throw is tilted up and turned along the aim.
+	Mtxf orient, rot, tmp;
+	mtx4LoadIdentity(&orient);
+	if (a->weaponnum == WEAPON_COMBATKNIFE) {
+		Mtxf z;
+		mtx4LoadZRotation(4.711639f, &z);
+		mtx4LoadXRotation(3.1410925f, &rot);
+		mtx4MultMtx4(&rot, &z, &orient);
+	}
+	mtx4LoadXRotation(0.3490103f, &rot);
+	mtx4MultMtx4(&rot, &orient, &tmp);
+	mtx4LoadYRotation(aim, &rot);
+	mtx4MultMtx4(&rot, &tmp, &orient);
+
+	gset gs = {};
+	gs.weaponnum = (u8)a->weaponnum;
+	gs.weaponfunc = a->gunfunc;
+	coord pos = chr->prop->pos;
+	RoomNum rooms[8];
+	memcpy(rooms, chr->prop->rooms, sizeof(rooms));
+	if (bgunCreateThrownProjectile2) {
+		bgunCreateThrownProjectile2(chr, &gs, &pos, rooms, &orient, &vel);
+	}
 	if (a->weaponnum == WEAPON_REMOTEMINE) {
 		a->flags |= BOTFLAG_THREWREMOTEMINE;
 	}
@@ -246,17 +283,135 @@ s32 botactFindRocketRoute(chrdata *chr, coord *frompos, coord *topos, RoomNum *f
 	// The route finder's seed follows the stage clock and the character, so peers plan the same route.
 	const u32 seed = (u32)(((g_Vars.lvframe60 >> 9) * 16 + chr->chrnum) * 8);
 	navSetSeed(seed, seed);
-	waypoint *route[6];
-	const s32 n = navFindRoute(from, to, route, 6);
+	// At most 6 waypoints and the closing null that the route finder counts too.
+	static_assert(sizeof(projectile->waypads) / sizeof(projectile->waypads[0]) == BOT_ROCKET_ROUTE);
+	waypoint *route[BOT_ROCKET_ROUTE + 1];
+	const s32 n = navFindRoute(from, to, route, BOT_ROCKET_ROUTE + 1);
 	navSetSeed(0, 0);
-	if (n < 2) {
+	s32 count = 0;
+	while (count < n && count < BOT_ROCKET_ROUTE && route[count]) {
+		count++;
+	}
+	if (count < 2) {
 		return 0;
 	}
-	for (s32 i = 0; i < n && i < 6; i++) {
+	for (s32 i = 0; i < count; i++) {
 		projectile->waypads[i] = (s16)route[i]->padnum;
 	}
 	projectile->step = 0;
-	projectile->numwaypads = (u8)(n < 6 ? n : 6);
+	projectile->numwaypads = (u8)count;
+	return 1;
+}
+
+void botactCreateSlayerRocket(chrdata *chr)
+{
+	aibot *a = chr ? chr->aibot : nullptr;
+	if (!a || !chr->prop || !weaponCreateProjectileFromWeaponNum || !bgun0f09ebcc || !objGetProjectile) {
+		return;
+	}
+	weaponobj *rocket = weaponCreateProjectileFromWeaponNum(MODEL_SKROCKET, WEAPON_SKROCKET, chr);
+	if (!rocket) {
+		return;
+	}
+	const f32 yaw = chrGetInverseTheta(chr);
+	const f32 pitch = chrGetPitchAngle(chr);
+	coord dir = {sinf(yaw) * cosf(pitch), sinf(pitch), cosf(yaw) * cosf(pitch)};
+	Mtxf rx, ry, orient, spin;
+	mtx4LoadXRotation(pitch, &rx);
+	mtx4LoadYRotation(yaw, &ry);
+	mtx4MultMtx4(&ry, &rx, &orient);
+	mtx4LoadIdentity(&spin);
+	coord pos = chr->prop->pos;
+	RoomNum rooms[8];
+	memcpy(rooms, chr->prop->rooms, sizeof(rooms));
+	bgun0f09ebcc(&rocket->base, &pos, rooms, &orient, &dir, &spin, chr->prop, &pos);
+
+	projectile *p = objGetProjectile(&rocket->base);
+	if (!p) {
+		return;
+	}
+	rocket->timer240 = -1;
+	p->unk010 = 7.5f;
+	p->unk014 = pitch;
+	p->unk018 = yaw;
+	p->smoketimer240 = 0;
+	p->pickuptimer240 = 0x7fffffff; // never picked up
+	psCreate(nullptr, rocket->base.prop, SFX_SKROCKET_LAUNCH, -1, -1, 0, 0, 0, nullptr, -1.0f, nullptr, -1, -1.0f, -1.0f,
+		-1.0f);
+	prop *t = botLiveChrPropFromPropnum(chr->target);
+	if (t && botactFindRocketRoute(chr, &chr->prop->pos, &t->pos, chr->prop->rooms, t->rooms, p)) {
+		botactGetRocketNextStepPos((u16)p->waypads[0], &p->nextsteppos);
+		a->skrocket = rocket->base.prop;
+	} else {
+		rocket->timer240 = 0; // nowhere to fly: it ends at once
+	}
+}
+
+s32 botactShootVazadiro(chrdata *chr, s32 flag, coord *vector, coord *origin)
+{
+	(void)flag;
+	aibot *a = chr ? chr->aibot : nullptr;
+	if (!a || a->weaponnum != WEAPON_VAZADIRO) {
+		return 1;
+	}
+	const u32 r = rngRandom() % 100;
+	if (r >= 30 || !vector || !origin) {
+		return 0;
+	}
+	gset gs = {};
+	gs.weaponnum = WEAPON_VAZADIRO;
+	gs.weaponfunc = 0;
+	const f32 damage = gsetGetDamage(&gs);
+	const f32 len = sqrtf(vector->x * vector->x + vector->y * vector->y + vector->z * vector->z);
+	// A moving target is hard to find through a wall: after the first one, only a roll of 0 hits.
+	u32 limit = 30;
+	for (s32 i = 0; i < g_MpNumChrs && i < MP_MAX_PARTICIPANTS; i++) {
+		chrdata *c = g_MpAllChrPtrs[i];
+		prop *cp = c ? c->prop : nullptr;
+		if (!cp) {
+			continue;
+		}
+		if (cp->type == PROPTYPE_PLAYER) {
+			const s32 pn = playermgrGetPlayerNumByProp(cp);
+			const player *pl = pn >= 0 && pn < MAX_PLAYERS ? g_Vars.players[pn] : nullptr;
+			if (pl && (pl->speedforwards != 0 || pl->speedsideways != 0)) {
+				limit = 1;
+			}
+		} else if (c->actiontype != ACT_STAND) {
+			limit = 1;
+		}
+		if (c == chr || r >= limit || len <= 0) {
+			continue;
+		}
+		// The shot line from the origin, forward only, must pass within the character's hit radius.
+		const coord d = {cp->pos.x - origin->x, cp->pos.y - origin->y, cp->pos.z - origin->z};
+		const f32 along = (d.x * vector->x + d.y * vector->y + d.z * vector->z) / len;
+		if (along < 0) {
+			continue;
+		}
+		const f32 off2 = d.x * d.x + d.y * d.y + d.z * d.z - along * along;
+		const f32 radius = chrGetHitRadius(c);
+		if (off2 > radius * radius) {
+			continue;
+		}
+		coord hitpos = cp->pos;
+		modelnode *node = nullptr;
+		struct model *hitmodel = nullptr;
+		s32 side = -1;
+		s32 hitpart = HITPART_GENERAL;
+		bgunPlayPropHitSound(&gs, cp, -1);
+		if (c->model && chrGetShield(c) > 0) {
+			chrCalculateShieldHit(c, &hitpos, vector, &node, &hitpart, &hitmodel, &side);
+		}
+		if (chrEmitSparks) {
+			chrEmitSparks(c, cp, hitpart, &hitpos, vector, chr);
+		}
+		const coord &ap = chr->prop ? chr->prop->pos : *origin;
+		sysLogPrintf(LOG_NOTE, "COMBAT: BOT_HIT attacker_pos=(%.0f,%.0f,%.0f) target=%s pos=(%.0f,%.0f,%.0f) dmg=%.2f weapon=%d",
+			ap.x, ap.y, ap.z, cp->type == PROPTYPE_PLAYER ? "PLAYER" : "CHR", cp->pos.x, cp->pos.y, cp->pos.z, damage,
+			(s32)WEAPON_VAZADIRO);
+		func0f0341dc(c, damage, vector, &gs, chr->prop, hitpart, cp, node, hitmodel, side, nullptr);
+	}
 	return 1;
 }
 

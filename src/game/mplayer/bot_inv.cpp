@@ -290,8 +290,9 @@ s32 botinvSwitchToWeapon(chrdata *chr, s32 weaponnum, s32 funcnum)
 	if (weaponnum == WEAPON_BRIEFCASE2) {
 		return 1;
 	}
+	// Unarmed is never an inventory entry but is always held, with both its functions.
 	invitem *item = botinvGetItem(chr, weaponnum);
-	if (!item) {
+	if (!item && weaponnum != WEAPON_UNARMED) {
 		weaponnum = WEAPON_UNARMED;
 		funcnum = 0;
 	}
@@ -321,8 +322,7 @@ s32 botinvSwitchToWeapon(chrdata *chr, s32 weaponnum, s32 funcnum)
 			}
 		}
 	}
-	if (weaponnum == oldweapon && item && item->type == INVITEMTYPE_DUAL && !chr->weapons_held[1]
-			&& a->changeguntimer60 <= 0) {
+	if (weaponnum == oldweapon && item && item->type == INVITEMTYPE_DUAL && !chr->weapons_held[1]) {
 		botEquipHand(chr, 1);
 		botactReload(chr, 1, 0);
 	}

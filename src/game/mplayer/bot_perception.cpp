@@ -8,7 +8,9 @@
  * list and the prop pool change under them when characters come and go.
  */
 #include <math.h>
+#include <string.h>
 
+#include "game/bg.h"
 #include "game/bot.h"
 #include "game/chr.h"
 #include "game/chrai.h"
@@ -62,6 +64,25 @@ bool s_candidate(chrdata *self, chrdata *c)
 	return c && c != self && s_alive(c) && s_isOpponent(self, c) && botPassesPeaceCheck(self, c);
 }
 
+/* Whether two prop room lists (at most 8, -1 terminated) have a room in common. */
+bool s_shareRoom(const RoomNum *a, const RoomNum *b)
+{
+	for (s32 i = 0; i < 8 && a[i] != -1; i++) {
+		for (s32 j = 0; j < 8 && b[j] != -1; j++) {
+			if (a[i] == b[j]) {
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+/* Standing, or walking a go-pos that waits (flag 0x20): a simulant that is not on its way. */
+bool s_goPosIsWaiting(chrdata *chr)
+{
+	return chr->actiontype == ACT_STAND || (chr->actiontype == ACT_GOPOS && (chr->act_gopos.flags & 0x20));
+}
+
 } // namespace
 
 extern "C" {
@@ -78,32 +99,33 @@ s32 botPlayerWeaponNum(chrdata *chr)
 	return 0;
 }
 
-s32 botHasLosToChr(chrdata *chr, chrdata *other)
+s32 botHasLosToChr(chrdata *chr, chrdata *other, s16 *room)
 {
-	if (!chr->prop || !other->prop || chr->prop->rooms[0] == -1 || other->prop->rooms[0] == -1) {
+	*room = -1;
+	if (!chr->prop || !other->prop || other->cutscene_protect) {
 		return 0;
 	}
 	if (botIsTargetInvisible(chr, other)) {
 		return 0;
 	}
-	// Eye to eye: the stage's geometry that blocks sight stops the line.
-	coord from = chr->prop->pos, to = other->prop->pos;
-	from.y += chr->height > 0 ? chr->height * 0.8f - chr->height * 0.5f : 0;
-	to.y += other->height > 0 ? other->height * 0.8f - other->height * 0.5f : 0;
-	return cdTestLos05(&from, chr->prop->rooms, &to, other->prop->rooms, CDTYPE_BG | CDTYPE_DOORS, GEOFLAG_BLOCKSIGHT);
-}
-
-s32 botTargetInFov(chrdata *chr, prop *target, s32 fov256)
-{
-	const f32 dir = atan2f(target->pos.x - chr->prop->pos.x, target->pos.z - chr->prop->pos.z);
-	f32 d = fmodf(dir - chrGetInverseTheta(chr), kTurn);
-	if (d < 0) {
-		d += kTurn;
+	// No rooms: the line has nowhere to run nor to end.
+	if (chr->prop->rooms[0] == -1 || other->prop->rooms[0] == -1) {
+		return 0;
 	}
-	if (d > kTurn * 0.5f) {
-		d = kTurn - d;
-	}
-	return d <= kTurn * fov256 / 256.0f * 0.5f;
+	// From the eyes, 20 below the top of the character standing on its ground, to the other's position.
+	const coord eye = {chr->prop->pos.x, chr->height + chr->ground - 20, chr->prop->pos.z};
+	RoomNum eyerooms[9], endrooms[9];
+	memset(eyerooms, 0xff, sizeof(eyerooms));
+	memset(endrooms, 0xff, sizeof(endrooms));
+	func0f065e74(&chr->prop->pos, chr->prop->rooms, &eye, eyerooms);
+	chrSetPerimEnabled(chr, 0);
+	chrSetPerimEnabled(other, 0);
+	const s32 clear = cdTestLos07(&eye, eyerooms, &other->prop->pos, other->prop->rooms, endrooms, 0x133,
+		GEOFLAG_BLOCKSIGHT);
+	chrSetPerimEnabled(chr, 1);
+	chrSetPerimEnabled(other, 1);
+	*room = endrooms[0];
+	return clear;
 }
 
 // [SECTION] prop number checks
@@ -193,6 +215,9 @@ s32 botIsTargetInvisible(chrdata *botchr, chrdata *otherchr)
 	if (otherchr->cutscene_protect || (otherchr->chrflags & 0x400)) {
 		return 1;
 	}
+	if (otherchr->prop && otherchr->prop->type == PROPTYPE_PLAYER && !g_Vars.varekvisible) {
+		return 1;
+	}
 	if (!s_cloaked(otherchr)) {
 		return 0;
 	}
@@ -200,23 +225,12 @@ s32 botIsTargetInvisible(chrdata *botchr, chrdata *otherchr)
 	if (!a) {
 		return 1;
 	}
-	if (otherchr->prop && botchr->target >= 0 && g_Vars.props && &g_Vars.props[botchr->target] == otherchr->prop
-			&& a->targetcloaktimer60 > 0) {
+	if (otherchr->prop && botchr->target >= 0 && g_Vars.props && botchr->target < g_Vars.maxprops
+			&& &g_Vars.props[botchr->target] == otherchr->prop && a->targetcloaktimer60 > 0) {
 		return 0;
 	}
-	if (a->canseecloaked && otherchr->prop && botchr->prop) {
-		// Within 32/256 of a turn of where the simulant looks.
-		const f32 dir = atan2f(otherchr->prop->pos.x - botchr->prop->pos.x, otherchr->prop->pos.z - botchr->prop->pos.z);
-		f32 d = fmodf(dir - chrGetInverseTheta(botchr), kTurn);
-		if (d < 0) {
-			d += kTurn;
-		}
-		if (d > kTurn * 0.5f) {
-			d = kTurn - d;
-		}
-		if (d <= kTurn * 32.0f / 256.0f * 0.5f) {
-			return 0;
-		}
+	if (a->canseecloaked && otherchr->prop && botchr->prop && chrIsLookingAtPos(botchr, &otherchr->prop->pos, 32)) {
+		return 0;
 	}
 	return 1;
 }
@@ -230,21 +244,30 @@ s32 botIsAboutToAttack(chrdata *chr, s32 arg1)
 	}
 	s32 result = a->targetinsight;
 	const s32 diff = botGetDifficulty(chr);
+	const RoomNum *mine = chr->prop->rooms, *theirs = t->rooms;
 	if (diff != BOTDIFF_MEAT) {
 		if (a->targetlastseen60 >= 0 && g_Vars.lvframe60 - a->targetlastseen60 < 240) {
 			result = 1;
 		}
-		if (chr->prop->rooms[0] != -1 && chr->prop->rooms[0] == t->rooms[0]) {
+		if (s_shareRoom(mine, theirs)) {
 			result = 1;
 		}
 		if (diff >= BOTDIFF_NORMAL) {
+			if (mine[0] != -1 && theirs[0] != -1 && bgRoomsAreNeighbours(mine[0], theirs[0])) {
+				result = 1;
+			}
+			const s32 index = mpPlayerGetIndex(t->chr);
+			const s32 tested = index >= 0 && index < s_numChrs() ? a->chrrooms[index] : -1;
+			if (tested != -1 && theirs[0] != -1 && (tested == theirs[0] || bgRoomsAreNeighbours(tested, theirs[0]))) {
+				result = 1;
+			}
 			const s32 max = diff == BOTDIFF_NORMAL ? 3 : 4;
 			if (a->numwaystepstotarget >= 1 && a->numwaystepstotarget <= max) {
 				result = 1;
 			}
 		}
 	}
-	if (!arg1 && (diff == BOTDIFF_MEAT || diff == BOTDIFF_EASY) && chr->myaction != SIMGOAL_GOTOPOS) {
+	if (!arg1 && (diff == BOTDIFF_MEAT || diff == BOTDIFF_EASY) && !s_goPosIsWaiting(chr)) {
 		const f32 dir = atan2f(t->pos.x - chr->prop->pos.x, t->pos.z - chr->prop->pos.z);
 		f32 d = fmodf(dir - chrGetRotY(chr), kTurn);
 		if (d < 0) {
@@ -376,8 +399,9 @@ void botChooseGeneralTarget(chrdata *botchr)
 		const f32 dx = q->prop->pos.x - botchr->prop->pos.x, dy = q->prop->pos.y - botchr->prop->pos.y,
 			dz = q->prop->pos.z - botchr->prop->pos.z;
 		a->chrdistances[a->queryplayernum] = sqrtf(dx * dx + dy * dy + dz * dz);
-		a->chrsinsight[a->queryplayernum] = (u8)(botHasLosToChr(botchr, q) ? 1 : 0);
-		a->chrrooms[a->queryplayernum] = q->prop->rooms[0];
+		s16 room = -1;
+		a->chrsinsight[a->queryplayernum] = (u8)(botHasLosToChr(botchr, q, &room) ? 1 : 0);
+		a->chrrooms[a->queryplayernum] = room;
 		a->canseecloaked = 0;
 	}
 	for (s32 i = 0; i < n; i++) {

@@ -1,8 +1,8 @@
 /*
  * Stand-ins for what the simulants call of code built later: the thrown
- * projectile's trajectory and launch, the weapon graph's shot timings, the
- * pickup check and the third-person animation choice where its library is
- * not linked.
+ * projectile's trajectory (no real form exists yet), the weapon graph's
+ * shot timings, the pickup check and the third-person animation choice
+ * where its library is not linked.
  */
 #include "standin.h"
 
@@ -19,12 +19,6 @@ QV_WEAK s32 botCalculateTrajectory(const coord *from, f32 speed, const coord *to
 	STANDIN();
 	(void)from, (void)speed, (void)to, (void)dirout;
 	return 0;
-}
-
-QV_WEAK void botLaunchThrown(struct chrdata *chr, s32 weaponnum, s32 funcnum, const coord *velocity, f32 aimangle)
-{
-	STANDIN();
-	(void)chr, (void)weaponnum, (void)funcnum, (void)velocity, (void)aimangle;
 }
 
 QV_WEAK s32 botWeaponGraphShotInterval(s32 weaponnum, s32 funcnum, s32 *out)

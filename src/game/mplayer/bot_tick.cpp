@@ -216,7 +216,10 @@ void s_face(chrdata *chr)
 		const bool recent = a->realignangleframe >= 0 && g_Vars.lvframe60 - a->realignangleframe < 60;
 		const bool notmeat = botGetDifficulty(chr) != BOTDIFF_MEAT;
 		if (chr->myaction == SIMGOAL_FOLLOW && recent && notmeat) {
-			chrdata *leader = botLiveChrFromPropnum(a->followprotectpropnum);
+			const s32 n = g_MpNumChrs < BOT_MAX_MPCHRS ? g_MpNumChrs : BOT_MAX_MPCHRS;
+			chrdata *leader = a->followingplayernum >= 0 && a->followingplayernum < n
+				? g_MpAllChrPtrs[a->followingplayernum]
+				: nullptr;
 			if (leader && leader->prop) {
 				const f32 dx = leader->prop->pos.x - chr->prop->pos.x, dz = leader->prop->pos.z - chr->prop->pos.z;
 				if (dx * dx + dz * dz < 300.0f * 300.0f) {
@@ -241,6 +244,15 @@ void s_face(chrdata *chr)
 	}
 	a->speedtheta = step > 0 ? s_wrapHalf(diff) / step * 16.23639f : 0;
 	chrSetLookAngle(chr, s_norm(old + diff));
+}
+
+/* With no target or a melee weapon the aim rests; the aim solve towards a target comes with the character's attack
+ * aiming. */
+void s_aim(chrdata *chr)
+{
+	if (!botLiveChrPropFromPropnum(chr->target) || chr->aibot->ismeleeweapon) {
+		chrResetAimEndProperties(chr);
+	}
 }
 
 void s_movementInput(chrdata *chr)
@@ -390,7 +402,8 @@ void botTickUnpaused(chrdata *chr)
 		} else if (!botactIsWeaponThrowable(a->weaponnum, a->gunfunc)) {
 			const s32 clip = botactGetClipCapacityByFunction(a->weaponnum, a->gunfunc);
 			const bool unseen = a->lastseenanytarget60 < 0 || g_Vars.lvframe60 - a->lastseenanytarget60 > 120;
-			if ((a->loadedammo[h] <= 0 && clip > 0) || (a->loadedammo[h] < clip / 2 && unseen)) {
+			// Less than half a clip: 3 of 7 counts.
+			if ((a->loadedammo[h] <= 0 && clip > 0) || (a->loadedammo[h] * 2 < clip && unseen)) {
 				botScheduleReload(chr, h);
 			}
 		}
@@ -503,6 +516,7 @@ s32 botTick(prop *prop)
 		s_updateCheap(chr);
 		s_blurDecay(chr);
 		s_face(chr);
+		s_aim(chr);
 		s_movementInput(chr);
 	}
 	botApplyMovement(chr);

@@ -324,6 +324,9 @@ s32 botactGetWeaponModel(s32 weapon);
 s32 botactFindRocketRoute(struct chrdata *chr, coord *frompos, coord *topos, s16 *fromrooms, s16 *torooms,
 	struct projectile *projectile);
 void botactGetRocketNextStepPos(u16 padnum, coord *pos);
+void botactCreateSlayerRocket(struct chrdata *chr);
+/* Through-wall hits of a Vazadiro fired at a target out of sight; 1 when the normal shot goes ahead. */
+s32 botactShootVazadiro(struct chrdata *chr, s32 flag, coord *vector, coord *origin);
 
 #ifdef __cplusplus
 }

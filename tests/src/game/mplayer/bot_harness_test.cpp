@@ -260,8 +260,8 @@ void checkFacing(Outcome &out, chrdata *chr, prop *t, f32 before, f32 facing)
 		out.faced[k]++;
 		return;
 	}
-	// Meat attacks only a target in sight within 0.436 of its body's direction, Easy within 1.571; otherwise the
-	// simulant keeps facing where its body points (its body follows its facing here).
+	// Meat attacks only a target in sight, and while on its way only within 0.436 of its body's direction, Easy
+	// within 1.571; otherwise the simulant keeps facing where its body points (its body follows its facing here).
 	const f32 off = fabsf(wrapHalf(want - before));
 	const bool ignored = (diff == BOTDIFF_MEAT && (off > 0.43626285f || !chr->aibot->targetinsight))
 		|| (diff == BOTDIFF_EASY && off > 1.5705462f);

@@ -3,17 +3,21 @@
  * array, the match character list, simulant records with their reserves and
  * inventories. The weapon definitions, catalog preferences, set weapons and
  * the character tick are the test's own (link wraps), as are the thrown
- * projectile's launch and the sounds (recorders).
+ * projectile's creation, the throw trajectory, the weapons given to a hand,
+ * the fire slots freed, the sight line and the sounds (recorders).
  */
 #include <gtest/gtest.h>
 
 #include <math.h>
+
+#include <algorithm>
 #include <string.h>
 
 #include <vector>
 
 #include "framesvc.h"
 #include "game/bgun.h"
+#include "game/bgun_shot.h"
 #include "game/bot.h"
 #include "game/chr.h"
 #include "game/chraction.h"
@@ -25,6 +29,7 @@
 #include "lib/libsvc.h"
 #include "game/weapontypes.h"
 #include "launchsvc.h"
+#include "lib/mtx.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "net.h"
@@ -41,10 +46,38 @@ struct Weapons {
 	s32 setweapons[6] = {};
 	s32 chrticks = 0;
 	s32 sounds = 0;
-	std::vector<coord> thrown;
+	struct Thrown {
+		chrdata *chr;
+		gset gs;
+		coord pos;
+		RoomNum room;
+		Mtxf mtx;
+		coord vel;
+	};
+	std::vector<Thrown> thrown;
+	std::vector<coord> aimedat; /* the trajectory's aim points */
+	struct Given {
+		s32 weapon;
+		u32 flags;
+	};
+	std::vector<Given> given;
+	s32 models[WEAPON_NUM_RUNTIME] = {}; /* model numbers plus one: 0 is none */
+	std::vector<s32> freedslots;
+	struct Los {
+		coord from, to;
+		RoomNum fromroom;
+		u32 types;
+		u16 geoflags;
+		bool perimsoff;
+	};
+	std::vector<Los> los;
+	bool losclear = false;
+	RoomNum losend = -1;
+	std::vector<std::pair<s32, s32>> neighbours;
 	std::vector<pad> pads;
 	std::vector<coord> moves;
 	std::vector<waypoint> route; /* what the route finder answers */
+	s32 routelen = 0;            /* the room it was given */
 	bool nowaypoint = false;
 	std::vector<u32> seeds;
 	coord spawnpos = {0, 0, 0};
@@ -55,6 +88,72 @@ struct Weapons {
 } // namespace
 
 extern "C" {
+
+/* The guided rocket the simulant launches, and what it was launched with. */
+struct Launch {
+	weaponobj rocket{};
+	prop rocketprop{};
+	projectile proj{};
+	bool made = false, withprojectile = true;
+	s32 modelnum = -1, weaponnum = -1;
+	coord dir{};
+} s_Launch;
+
+weaponobj *__wrap_weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponnum, chrdata *chr)
+{
+	(void)chr;
+	s_Launch.modelnum = modelnum;
+	s_Launch.weaponnum = weaponnum;
+	if (!s_Launch.made) {
+		return nullptr;
+	}
+	s_Launch.rocket.base.prop = &s_Launch.rocketprop;
+	return &s_Launch.rocket;
+}
+
+void __wrap_bgun0f09ebcc(defaultobj *obj, coord *pos, RoomNum *rooms, Mtxf *mtx, coord *velocity, Mtxf *spin,
+	prop *owner, coord *beampos)
+{
+	(void)obj, (void)pos, (void)rooms, (void)mtx, (void)spin, (void)owner, (void)beampos;
+	s_Launch.dir = *velocity;
+}
+
+projectile *__wrap_objGetProjectile(defaultobj *obj)
+{
+	return obj == &s_Launch.rocket.base && s_Launch.withprojectile ? &s_Launch.proj : nullptr;
+}
+
+/* The Vazadiro's through-wall hits: who was hit, for how much. */
+struct WallHit {
+	chrdata *chr;
+	f32 damage;
+	s32 hitpart;
+};
+std::vector<WallHit> s_WallHits;
+
+f32 __wrap_gsetGetDamage(gset *gs)
+{
+	return gs && gs->weaponnum == WEAPON_VAZADIRO ? 1.5f : 0.0f;
+}
+
+f32 __wrap_chrGetHitRadius(chrdata *chr)
+{
+	(void)chr;
+	return 20.0f;
+}
+
+void __wrap_bgunPlayPropHitSound(gset *gs, prop *p, s32 texturenum)
+{
+	(void)gs, (void)p, (void)texturenum;
+}
+
+void __wrap_func0f0341dc(chrdata *chr, f32 damage, coord *vector, gset *gs, prop *attacker, s32 hitpart, prop *hitprop,
+	modelnode *node, struct model *model, s32 side, coord *hitdetails)
+{
+	(void)vector, (void)gs, (void)attacker, (void)hitprop, (void)node, (void)model, (void)side, (void)hitdetails;
+	s_WallHits.push_back({chr, damage, hitpart});
+}
+
 
 aibotweaponpreference *__wrap_catalogManagerGetWeaponBotPref(s32 weaponId)
 {
@@ -116,8 +215,70 @@ s32 __wrap_psCreate(struct audiochannel *channel, prop *p, s32 soundnum, s32 pad
 
 s32 __wrap_playermgrGetModelOfWeapon(s32 weapon)
 {
-	(void)weapon;
-	return -1;
+	return weapon >= 0 && weapon < WEAPON_NUM_RUNTIME ? s_W.models[weapon] - 1 : -1;
+}
+
+/* The weapon lands in the hand its flag names (0x10000000 the left), as a prop of the stage's prop array. */
+prop *__wrap_chrGiveWeapon(chrdata *chr, s32 model, s32 weaponnum, u32 flags)
+{
+	(void)model;
+	s_W.given.push_back({weaponnum, flags});
+	const s32 hand = flags & 0x10000000 ? 1 : 0;
+	prop *held = &g_Vars.props[g_Vars.maxprops - 1 - hand];
+	chr->weapons_held[hand] = held;
+	return held;
+}
+
+void __wrap_bgunFreeFireslotWrapper(s32 slot)
+{
+	s_W.freedslots.push_back(slot);
+}
+
+defaultobj *__wrap_bgunCreateThrownProjectile2(chrdata *chr, gset *gs, coord *pos, RoomNum *rooms, Mtxf *mtx,
+	coord *velocity)
+{
+	s_W.thrown.push_back({chr, *gs, *pos, rooms[0], *mtx, *velocity});
+	return nullptr;
+}
+
+/* Straight up: a direction no throw without a target in view has. */
+s32 botCalculateTrajectory(const coord *from, f32 speed, const coord *to, coord *dirout)
+{
+	(void)from, (void)speed;
+	s_W.aimedat.push_back(*to);
+	*dirout = {0, 1, 0};
+	return 1;
+}
+
+void __wrap_func0f065e74(const coord *pos, const RoomNum *rooms, const coord *newpos, RoomNum *newrooms)
+{
+	(void)pos, (void)newpos;
+	newrooms[0] = rooms[0];
+	newrooms[1] = -1;
+}
+
+s32 __wrap_cdTestLos07(const coord *pos, const RoomNum *rooms, const coord *pos2, const RoomNum *rooms2,
+	RoomNum *rooms3, u32 types, u16 geoflags)
+{
+	(void)rooms2;
+	bool off = true;
+	for (s32 i = 0; i < g_MpNumChrs; i++) {
+		off = off && (!g_MpAllChrPtrs[i] || (g_MpAllChrPtrs[i]->hidden & CHRH_NOPERIM));
+	}
+	s_W.los.push_back({*pos, *pos2, rooms[0], types, geoflags, off});
+	rooms3[0] = s_W.losend;
+	rooms3[1] = -1;
+	return s_W.losclear;
+}
+
+s32 __wrap_bgRoomsAreNeighbours(s32 a, s32 b)
+{
+	for (const auto &n : s_W.neighbours) {
+		if ((n.first == a && n.second == b) || (n.first == b && n.second == a)) {
+			return 1;
+		}
+	}
+	return 0;
 }
 
 void __wrap_padUnpack(s32 padnum, u32 fields, pad *out)
@@ -143,13 +304,16 @@ waypoint *__wrap_waypointFindClosestToPos(coord *pos, RoomNum *rooms)
 	return s_W.nowaypoint ? nullptr : &any;
 }
 
+/* As the route finder: the waypoints that fit before the closing null, counted with it (1 without a route). */
 s32 __wrap_navFindRoute(waypoint *from, waypoint *to, waypoint **arr, s32 arrlen)
 {
 	(void)from, (void)to;
+	s_W.routelen = arrlen;
 	s32 n = 0;
-	for (; n < (s32)s_W.route.size() && n < arrlen; n++) {
+	for (; n < (s32)s_W.route.size() && n < arrlen - 1; n++) {
 		arr[n] = &s_W.route[(size_t)n];
 	}
+	arr[n++] = nullptr;
 	return n;
 }
 
@@ -193,12 +357,6 @@ void __wrap_chrStand(chrdata *chr)
 {
 	(void)chr;
 	s_W.stands++;
-}
-
-void botLaunchThrown(chrdata *chr, s32 weaponnum, s32 funcnum, const coord *velocity, f32 aimangle)
-{
-	(void)chr, (void)weaponnum, (void)funcnum, (void)aimangle;
-	s_W.thrown.push_back(*velocity);
 }
 
 } // extern "C"
@@ -394,6 +552,38 @@ TEST_F(BotMatch, SpawnLiftsASimulantFarBelowTheFloorOntoIt)
 		EXPECT_EQ(s_BotStuck[0].snapshot[0], 700) << "the stuck snapshot starts at the spawn";
 		EXPECT_EQ(s_BotStuck[0].snapshot_frame, g_Vars.lvframe60);
 		EXPECT_NE(b->hidden & 0x100000, 0u);
+		TearDown();
+	}
+}
+
+TEST_F(BotMatch, SpawnClearsBloodSplatsAndARespawnFreesTheFireSlots)
+{
+	struct Case {
+		const char *name;
+		u8 respawning;
+		std::vector<s32> freed;
+		s8 slots;
+	} cases[] = {
+		{"a respawn frees both slots", 1, {3, 7}, -1},
+		{"the first placement keeps them", 0, {}, 3},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		s_W.freedslots.clear();
+		chrdata *b = chr(0, 0, 0, true);
+		b->fireslots[0] = 3;
+		b->fireslots[1] = 7;
+		b->bulletstaken = 5;
+		b->stdsplatsadded = 2;
+		b->splatsdroppedhere = 4;
+		b->lastdroppos = {1, 2, 3};
+		botSpawn(b, c.respawning);
+		EXPECT_EQ(s_W.freedslots, c.freed) << c.name;
+		EXPECT_EQ(b->fireslots[0], c.slots) << c.name;
+		EXPECT_EQ(b->bulletstaken, 0) << c.name << ": the splats go with every placement";
+		EXPECT_EQ(b->stdsplatsadded, 0) << c.name;
+		EXPECT_EQ(b->splatsdroppedhere, 0) << c.name;
+		EXPECT_EQ(b->lastdroppos.x, 0) << c.name;
 		TearDown();
 	}
 }
@@ -598,6 +788,82 @@ TEST_F(BotMatch, StandingStillWhileFetchingRelocatesOncePerLifeToAFarWaypoint)
 	g_StageSetup.waypoints = nullptr;
 }
 
+TEST_F(BotMatch, FollowerRealignsToTheLeaderItFollows)
+{
+	// The leader is the match character of followingplayernum, not the command's prop.
+	struct Case {
+		const char *name;
+		s32 following, commandprop;
+		f32 leaderx;
+		bool turns;
+	} cases[] = {
+		{"the followed leader, near", 1, -1, 200, true},
+		{"the followed leader, 300 away", 1, -1, 300, false},
+		{"only a command's prop", -1, 1, 200, false},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		chrdata *b = chr(0, 0, 0, true);
+		chrdata *leader = chr(1, c.leaderx, 0, true);
+		b->prop->rooms[0] = 1;
+		leader->aibot->lookangle = 1.0f;
+		b->myaction = SIMGOAL_FOLLOW;
+		b->actiontype = ACT_GOPOS; // walking: the realign frame is not renewed by the movement input
+		b->aibot->followingplayernum = (s16)c.following;
+		b->aibot->followprotectpropnum = c.commandprop;
+		b->aibot->realignangleframe = 300;
+		b->aibot->queryplayernum = 1; // the next test is of itself
+		s_BotSpawnFailsafeDone = 1;
+		g_Vars.lvframe60 = 320;
+		botTick(b->prop);
+		EXPECT_NEAR(b->aibot->lookangle, c.turns ? 0.06159005f : 0, 1e-5) << c.name;
+		TearDown();
+	}
+}
+
+TEST_F(BotMatch, AimRestsWithoutTargetOrWithAMeleeWeapon)
+{
+	struct Case {
+		const char *name;
+		bool target;
+		u8 melee;
+		bool reset;
+	} cases[] = {
+		{"no target", false, 0, true},
+		{"a target and a melee weapon", true, 1, true},
+		{"a target and a gun", true, 0, false},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		chrdata *b = chr(0, 0, 0, true);
+		chrdata *other = chr(1, 0, 300, false);
+		if (!c.target) {
+			other->actiontype = ACT_DEAD; // no one to choose
+		}
+		b->prop->rooms[0] = 1;
+		b->target = c.target ? 1 : -1;
+		b->aibot->chrsinsight[1] = c.target;
+		b->aibot->queryplayernum = 1;
+		// The inventory tick keeps what it holds: the gun is its only weapon worth wielding.
+		s_W.prefs[WEAPON_K7AVENGER].haspriammogoal = 1;
+		b->aibot->ismeleeweapon = c.melee;
+		b->aibot->weaponnum = c.melee ? WEAPON_UNARMED : WEAPON_K7AVENGER;
+		if (!c.melee) {
+			botinvGiveSingleWeapon(b, WEAPON_K7AVENGER);
+		}
+		b->aimendcount = 0;
+		b->aimendback = 0.5f;
+		b->aimendsideback = 0.25f;
+		s_BotSpawnFailsafeDone = 1;
+		g_Vars.lvframe60 = 320;
+		botTick(b->prop);
+		EXPECT_EQ(b->aimendcount, c.reset ? 10 : 0) << c.name;
+		EXPECT_EQ(b->aimendback, c.reset ? 0 : 0.5f) << c.name;
+		EXPECT_EQ(b->aimendsideback, c.reset ? 0 : 0.25f) << c.name;
+		TearDown();
+	}
+}
+
 // [SECTION] perception
 
 TEST_F(BotMatch, WithTwoCharactersTheOtherIsTestedEverySecondTick)
@@ -704,6 +970,146 @@ TEST_F(BotMatch, AimErrorBoundsByDifficulty)
 	EXPECT_GT(top, 0.3f);
 }
 
+TEST_F(BotMatch, SightRunsFromTheEyesAndKeepsTheRoomWhereTheLineEnded)
+{
+	struct Case {
+		const char *name;
+		bool clear;
+		RoomNum end;
+		bool player, varekvisible;
+		bool tested, insight;
+		s16 room;
+	} cases[] = {
+		{"a clear line", true, 7, false, true, true, true, 7},
+		{"a blocked line keeps the room it reached", false, 9, false, true, true, false, 9},
+		{"a line ending in no room", false, -1, false, true, true, false, -1},
+		{"a player while players are unseen", true, 7, true, false, false, false, -1},
+		{"a player while players are seen", true, 7, true, true, true, true, 7},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		s_W.los.clear();
+		s_W.losclear = c.clear;
+		s_W.losend = c.end;
+		g_Vars.varekvisible = c.varekvisible ? 1 : 0;
+		chrdata *b = chr(0, 0, 0, true);
+		chrdata *o = chr(1, 300, 400, false);
+		if (c.player) {
+			o->prop->type = PROPTYPE_PLAYER;
+		}
+		b->prop->rooms[0] = 2;
+		o->prop->rooms[0] = 7;
+		b->prop->pos.y = 40;
+		b->ground = 30;
+		b->height = 185;
+		o->prop->pos.y = 55;
+		b->aibot->chrrooms[1] = 99;
+		botChooseGeneralTarget(b);
+		ASSERT_EQ(s_W.los.size(), c.tested ? 1u : 0u) << c.name;
+		EXPECT_EQ(b->aibot->chrsinsight[1], c.insight) << c.name;
+		EXPECT_EQ(b->aibot->chrrooms[1], c.room) << c.name;
+		if (c.tested) {
+			const auto &l = s_W.los[0];
+			EXPECT_EQ(l.from.x, 0) << c.name;
+			EXPECT_EQ(l.from.y, 185 + 30 - 20) << c.name << ": height + ground - 20";
+			EXPECT_EQ(l.to.y, 55) << c.name << ": to the other's position";
+			EXPECT_EQ(l.fromroom, 2) << c.name;
+			EXPECT_EQ(l.types, 0x133u) << c.name;
+			EXPECT_EQ(l.geoflags, 8) << c.name;
+			EXPECT_TRUE(l.perimsoff) << c.name << ": both perimeters off during the test";
+		}
+		EXPECT_EQ(b->hidden & CHRH_NOPERIM, 0u) << c.name << ": and on again";
+		EXPECT_EQ(o->hidden & CHRH_NOPERIM, 0u) << c.name;
+		TearDown();
+	}
+	g_Vars.varekvisible = 1;
+}
+
+TEST_F(BotMatch, CloakedCharactersAreSeenWithinThirtyTwoOfTheTurnsWindow)
+{
+	// chrIsLookingAtPos (32): within 32 × 0.0245 rad (45°) either side of the facing.
+	struct Case {
+		const char *name;
+		bool cloaked, canseecloaked;
+		f32 offdeg;
+		bool invisible;
+	} cases[] = {
+		{"not cloaked", false, false, 120, false},
+		{"cloaked, no chance to see it", true, false, 0, true},
+		{"cloaked, the chance, 40° off", true, true, 40, false},
+		{"cloaked, the chance, 50° off", true, true, 50, true},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		chrdata *b = chr(0, 0, 0, true);
+		const f32 off = c.offdeg * kPi / 180;
+		chrdata *o = chr(1, 500 * sinf(off), 500 * cosf(off), false);
+		o->hidden = c.cloaked ? 0x20000000 : 0;
+		b->aibot->canseecloaked = c.canseecloaked;
+		EXPECT_EQ(botIsTargetInvisible(b, o), c.invisible) << c.name;
+		TearDown();
+	}
+	SetUp();
+	chrdata *b = chr(0, 0, 0, true);
+	chrdata *o = chr(1, 0, 300, false);
+	o->prop->type = PROPTYPE_PLAYER;
+	g_Vars.varekvisible = 0;
+	EXPECT_EQ(botIsTargetInvisible(b, o), 1) << "a player while players are unseen";
+	EXPECT_EQ(botIsTargetInvisible(nullptr, o), 1) << "for a viewer without simulant record too";
+	o->prop->type = PROPTYPE_CHR;
+	EXPECT_EQ(botIsTargetInvisible(b, o), 0) << "a character is not a player";
+	g_Vars.varekvisible = 1;
+	EXPECT_EQ(botIsTargetInvisible(b, o), 0);
+}
+
+TEST_F(BotMatch, AboutToAttackBySightRoomsRouteAndTheWaitingAngle)
+{
+	s_W.neighbours = {{1, 2}, {3, 4}};
+	struct Case {
+		const char *name;
+		s32 diff;
+		std::vector<RoomNum> mine, theirs;
+		s16 tested;
+		u8 insight;
+		s32 action;
+		u32 goposflags;
+		f32 targetz; /* ahead (+) or behind (-) its body */
+		s32 flag;
+		s32 expected;
+	} cases[] = {
+		{"Normal, first rooms neighbours", BOTDIFF_NORMAL, {1}, {2}, -1, 0, ACT_STAND, 0, 300, 0, 1},
+		{"Easy, first rooms neighbours", BOTDIFF_EASY, {1}, {2}, -1, 0, ACT_STAND, 0, 300, 0, 0},
+		{"Normal, nothing", BOTDIFF_NORMAL, {1}, {3}, -1, 0, ACT_STAND, 0, 300, 0, 0},
+		{"Normal, tested in the target's room", BOTDIFF_NORMAL, {1}, {3}, 3, 0, ACT_STAND, 0, 300, 0, 1},
+		{"Hard, tested in a neighbour of the target's room", BOTDIFF_HARD, {1}, {3}, 4, 0, ACT_STAND, 0, 300, 0, 1},
+		{"Hard, tested elsewhere", BOTDIFF_HARD, {1}, {3}, 2, 0, ACT_STAND, 0, 300, 0, 0},
+		{"Easy, sharing a second room", BOTDIFF_EASY, {6, 5}, {5}, -1, 0, ACT_STAND, 0, 300, 0, 1},
+		{"Meat, sharing a room", BOTDIFF_MEAT, {5}, {5}, -1, 0, ACT_STAND, 0, 300, 0, 0},
+		{"Meat in sight behind, standing", BOTDIFF_MEAT, {1}, {3}, -1, 1, ACT_STAND, 0, -300, 0, 1},
+		{"Meat in sight behind, walking", BOTDIFF_MEAT, {1}, {3}, -1, 1, ACT_GOPOS, 0, -300, 0, 0},
+		{"Meat in sight behind, waiting on a go-pos", BOTDIFF_MEAT, {1}, {3}, -1, 1, ACT_GOPOS, 0x20, -300, 0, 1},
+		{"Meat in sight ahead, walking", BOTDIFF_MEAT, {1}, {3}, -1, 1, ACT_GOPOS, 0, 300, 0, 1},
+		{"Easy in sight behind, walking, no angle test", BOTDIFF_EASY, {1}, {3}, -1, 1, ACT_GOPOS, 0, -300, 1, 1},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		chrdata *b = chr(0, 0, 0, true, BOTTYPE_NORMAL, c.diff);
+		chrdata *t = chr(1, 0, c.targetz, false);
+		for (size_t i = 0; i < 8; i++) {
+			b->prop->rooms[i] = i < c.mine.size() ? c.mine[i] : -1;
+			t->prop->rooms[i] = i < c.theirs.size() ? c.theirs[i] : -1;
+		}
+		b->target = 1;
+		b->actiontype = (u8)c.action;
+		b->act_gopos.flags = c.goposflags;
+		aibot *a = b->aibot;
+		a->targetinsight = c.insight;
+		a->chrrooms[1] = c.tested;
+		EXPECT_EQ(botIsAboutToAttack(b, c.flag), c.expected) << c.name;
+		TearDown();
+	}
+}
+
 // [SECTION] inventory and scoring
 
 TEST_F(BotMatch, InventoryHoldsTenDistinctWeapons)
@@ -790,6 +1196,64 @@ TEST_F(BotMatch, AllWeaponsAreSortedByFirstScore)
 	EXPECT_EQ(std::vector<s32>(s1, s1 + 6), (std::vector<s32>{70, 50, 50, 30, 15, 5})) << "the Raduvu's secondary 15";
 }
 
+TEST_F(BotMatch, UnarmedKeepsItsSecondaryFunction)
+{
+	s_W.prefs[WEAPON_UNARMED].haspriammogoal = 1;
+	s_W.prefs[WEAPON_UNARMED].hassecammogoal = 1;
+	struct Case {
+		const char *name;
+		s32 type;
+		s32 targetweapon;
+		s32 weapon, func;
+	} cases[] = {
+		{"Peace", BOTTYPE_PEACE, WEAPON_NONE, WEAPON_UNARMED, 1},
+		{"against an armed target", BOTTYPE_NORMAL, WEAPON_DORAVE4, WEAPON_UNARMED, 1},
+		{"against an unarmed target", BOTTYPE_NORMAL, WEAPON_UNARMED, WEAPON_UNARMED, 0},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		s_W.prefs[WEAPON_UNARMED].haspriammogoal = 1;
+		s_W.prefs[WEAPON_UNARMED].hassecammogoal = 1;
+		chrdata *b = chr(0, 0, 0, true, c.type);
+		chrdata *t = chr(1, 0, 300, true);
+		t->aibot->weaponnum = c.targetweapon;
+		b->target = 1;
+		botinvTick(b);
+		EXPECT_EQ(b->aibot->weaponnum, c.weapon) << c.name;
+		EXPECT_EQ(b->aibot->gunfunc, c.func) << c.name;
+		TearDown();
+	}
+	SetUp();
+	chrdata *b = chr(0, 0, 0, true);
+	botinvSwitchToWeapon(b, WEAPON_UNARMED, 1);
+	EXPECT_EQ(b->aibot->gunfunc, 1) << "switching to unarmed secondary";
+	botinvSwitchToWeapon(b, WEAPON_DORAVE4, 1);
+	EXPECT_EQ(b->aibot->weaponnum, WEAPON_UNARMED) << "a weapon not held";
+	EXPECT_EQ(b->aibot->gunfunc, 0) << "becomes unarmed primary";
+}
+
+TEST_F(BotMatch, APairGivesTheEmptyLeftHandItsCopyEvenDuringAChange)
+{
+	weapon(WEAPON_K7AVENGER, 0, 2, 30, 300);
+	s_W.models[WEAPON_K7AVENGER] = 1 + 268;
+	chrdata *b = chr(0, 0, 0, true);
+	aibot *a = b->aibot;
+	botinvGiveSingleWeapon(b, WEAPON_K7AVENGER);
+	botinvGiveDualWeapon(b, WEAPON_K7AVENGER);
+	a->weaponnum = WEAPON_K7AVENGER;
+	a->ammoheld[2] = 100;
+	a->changeguntimer60 = 30;
+	botinvSwitchToWeapon(b, WEAPON_K7AVENGER, 0);
+	ASSERT_EQ(s_W.given.size(), 1u);
+	EXPECT_EQ(s_W.given[0].weapon, WEAPON_K7AVENGER);
+	EXPECT_EQ(s_W.given[0].flags, 0x10000000u) << "the left hand";
+	EXPECT_EQ(a->loadedammo[1], 30) << "and reloaded";
+	EXPECT_EQ(a->ammoheld[2], 70);
+	EXPECT_EQ(a->changeguntimer60, 30) << "the change runs on";
+	botinvSwitchToWeapon(b, WEAPON_K7AVENGER, 0);
+	EXPECT_EQ(s_W.given.size(), 1u) << "a held left hand is not given again";
+}
+
 // [SECTION] ammunition and reloads
 
 TEST_F(BotMatch, ReservesAreCappedAndSwitchingReturnsLoadedRounds)
@@ -831,50 +1295,57 @@ TEST_F(BotMatch, ReloadTakesWhatTheReserveHasWithSoundOnlyWhenAsked)
 	chrdata *b = chr(0, 0, 0, true);
 	aibot *a = b->aibot;
 	a->weaponnum = WEAPON_K7AVENGER;
+	b->weapons_held[0] = &m_props[kMax - 1]; // a single weapon: the left hand is empty
 	struct Case {
-		s32 loaded, reserve, withsound, loadedafter, reserveafter, sounds;
+		const char *name;
+		s32 hand, loaded, reserve, withsound, loadedafter, reserveafter, sounds;
 	} cases[] = {
-		{12, 8, 0, 20, 0, 0},
-		{12, 8, 1, 20, 0, 1},
-		{12, 100, 1, 30, 82, 1},
-		{30, 100, 1, 30, 100, 0},
-		{0, 0, 1, 0, 0, 0},
+		{"12 loaded, 8 in reserve", 0, 12, 8, 0, 20, 0, 0},
+		{"the same with sound", 0, 12, 8, 1, 20, 0, 1},
+		{"a full reserve fills the clip", 0, 12, 100, 1, 30, 82, 1},
+		{"a full clip takes nothing", 0, 30, 100, 1, 30, 100, 0},
+		{"nothing in reserve", 0, 0, 0, 1, 0, 0, 0},
+		{"the empty left hand takes nothing", 1, 0, 100, 1, 0, 100, 0},
 	};
 	for (const Case &c : cases) {
 		s_W.sounds = 0;
-		a->loadedammo[0] = c.loaded;
+		a->loadedammo[c.hand] = c.loaded;
 		a->ammoheld[2] = c.reserve;
-		a->timeuntilreload60[0] = 5;
-		botactReload(b, 0, c.withsound);
-		EXPECT_EQ(a->loadedammo[0], c.loadedafter);
-		EXPECT_EQ(a->ammoheld[2], c.reserveafter);
-		EXPECT_EQ(s_W.sounds, c.sounds);
-		EXPECT_EQ(a->timeuntilreload60[0], 0);
+		a->timeuntilreload60[c.hand] = 5;
+		botactReload(b, c.hand, c.withsound);
+		EXPECT_EQ(a->loadedammo[c.hand], c.loadedafter) << c.name;
+		EXPECT_EQ(a->ammoheld[2], c.reserveafter) << c.name;
+		EXPECT_EQ(s_W.sounds, c.sounds) << c.name;
+		EXPECT_EQ(a->timeuntilreload60[c.hand], 0) << c.name << ": the countdown ends either way";
 	}
 }
 
 TEST_F(BotMatch, ReloadIsScheduledForAnEmptyOrUnattendedHalfEmptyHand)
 {
-	weapon(WEAPON_K7AVENGER, 0, 2, 30, 300);
-	s_W.prefs[WEAPON_K7AVENGER].reloaddelay = 2;
-	s_W.prefs[WEAPON_K7AVENGER].allowpartialreloaddelay = 1;
 	struct Case {
 		const char *name;
+		s16 clip;
 		s32 loaded, lastseenago;
 		s16 countdown;
 	} cases[] = {
-		{"3 of 30, nothing seen for 2 seconds", 3, 120 + 1, 120 * 27 / 30},
-		{"3 of 30, a target seen a second ago", 3, 60, 0},
-		{"empty, a target in view", 0, 0, 120},
-		{"20 of 30, nothing seen for long", 20, 1000, 0},
+		{"3 of 30, nothing seen for 2 seconds", 30, 3, 120 + 1, 120 * 27 / 30},
+		{"3 of 30, a target seen a second ago", 30, 3, 60, 0},
+		{"empty, a target in view", 30, 0, 0, 120},
+		{"20 of 30, nothing seen for long", 30, 20, 1000, 0},
+		{"3 of 7 is less than half", 7, 3, 1000, 120 * 4 / 7},
+		{"4 of 7 is not", 7, 4, 1000, 0},
 	};
 	for (const Case &c : cases) {
 		SetUp();
+		weapon(WEAPON_K7AVENGER, 0, 2, c.clip, 300);
+		s_W.prefs[WEAPON_K7AVENGER].reloaddelay = 2;
+		s_W.prefs[WEAPON_K7AVENGER].allowpartialreloaddelay = 1;
 		chrdata *b = chr(0, 0, 0, true);
 		aibot *a = b->aibot;
 		a->weaponnum = WEAPON_K7AVENGER;
 		botinvGiveSingleWeapon(b, WEAPON_K7AVENGER);
 		a->loadedammo[0] = c.loaded;
+		a->loadedammo[1] = c.clip; // the left hand stays out of it
 		a->lastseenanytarget60 = g_Vars.lvframe60 - c.lastseenago;
 		a->queryplayernum = 0;
 		g_Vars.lvupdate60 = 0; // the countdown starts, nothing runs it down this frame
@@ -887,20 +1358,120 @@ TEST_F(BotMatch, ReloadIsScheduledForAnEmptyOrUnattendedHalfEmptyHand)
 TEST_F(BotMatch, ThrowWithoutTargetInViewLeavesAtTwentyDegrees)
 {
 	chrdata *b = chr(0, 0, 0, true);
+	b->prop->pos = {10, 20, 30};
+	b->prop->rooms[0] = 4;
 	b->aibot->weaponnum = WEAPON_GRENADE;
+	b->aibot->gunfunc = 1;
 	b->aibot->lookangle = kPi / 2;
 	botactThrow(b);
 	ASSERT_EQ(s_W.thrown.size(), 1u);
-	const coord v = s_W.thrown[0];
+	const auto &t = s_W.thrown[0];
+	const coord v = t.vel;
 	const f32 horiz = sqrtf(v.x * v.x + v.z * v.z);
 	EXPECT_NEAR(atan2f(v.y, horiz), 20.0f * kPi / 180.0f, 1e-3);
 	EXPECT_NEAR(sqrtf(v.x * v.x + v.y * v.y + v.z * v.z), 16.666666f, 1e-3);
 	EXPECT_NEAR(v.z, 0, 1e-3) << "along the aim angle";
 	EXPECT_GT(v.x, 0);
+	EXPECT_TRUE(s_W.aimedat.empty()) << "no trajectory without a target";
+	EXPECT_EQ(t.chr, b);
+	EXPECT_EQ(t.gs.weaponnum, WEAPON_GRENADE);
+	EXPECT_EQ(t.gs.weaponfunc, 1) << "the wielded function";
+	EXPECT_EQ(t.pos.x, 10);
+	EXPECT_EQ(t.pos.z, 30);
+	EXPECT_EQ(t.room, 4) << "from the simulant's position and rooms";
 	EXPECT_EQ(botactIsWeaponThrowable(WEAPON_COMBATKNIFE, 0), 0);
 	EXPECT_EQ(botactIsWeaponThrowable(WEAPON_COMBATKNIFE, 1), 1);
 	EXPECT_EQ(botactIsWeaponThrowable(WEAPON_PROXIMITYMINE, 0), 1);
 	EXPECT_EQ(botactGetWeaponByAmmoType(13), WEAPON_PROXIMITYMINE);
+}
+
+TEST_F(BotMatch, ThrowOrientationTiltsUpAndTurnsAlongTheAimWithTheKnifeBladeFirst)
+{
+	// Axis rows of the orientation: x, y, z as the matrix carries them.
+	const f32 c = cosf(0.3490103f), sn = sinf(0.3490103f);
+	struct Case {
+		const char *name;
+		s32 weapon;
+		f32 aim;
+		coord z;
+	} cases[] = {
+		// Y(aim) X(0.349): the z axis (sin a cos t, -sin t, cos a cos t).
+		{"a grenade along +z", WEAPON_GRENADE, 0, {0, -sn, c}},
+		{"a grenade along +x", WEAPON_GRENADE, kPi / 2, {c, -sn, 0}},
+		// The knife's half turn about X first: the z axis comes out reversed and up.
+		{"a knife along +x", WEAPON_COMBATKNIFE, kPi / 2, {-c, sn, 0}},
+	};
+	for (const Case &cs : cases) {
+		SetUp();
+		s_W.thrown.clear();
+		chrdata *b = chr(0, 0, 0, true);
+		b->aibot->weaponnum = cs.weapon;
+		b->aibot->gunfunc = 1;
+		b->aibot->lookangle = cs.aim;
+		botactThrow(b);
+		ASSERT_EQ(s_W.thrown.size(), 1u) << cs.name;
+		// The game's half turn 3.1410925 is short of pi by 5e-4.
+		const Mtxf &m = s_W.thrown[0].mtx;
+		EXPECT_NEAR(m.m[2][0], cs.z.x, 1e-3) << cs.name;
+		EXPECT_NEAR(m.m[2][1], cs.z.y, 1e-3) << cs.name;
+		EXPECT_NEAR(m.m[2][2], cs.z.z, 1e-3) << cs.name;
+		TearDown();
+	}
+	// The knife turns 4.711639 about Z before its half turn: its x axis lies along -y, then tilts with the rest.
+	SetUp();
+	s_W.thrown.clear();
+	chrdata *b = chr(0, 0, 0, true);
+	b->aibot->weaponnum = WEAPON_COMBATKNIFE;
+	b->aibot->gunfunc = 1;
+	botactThrow(b);
+	ASSERT_EQ(s_W.thrown.size(), 1u);
+	const Mtxf &m = s_W.thrown[0].mtx;
+	EXPECT_NEAR(m.m[0][0], 0, 1e-3);
+	EXPECT_NEAR(m.m[0][1], c, 1e-3);
+	EXPECT_NEAR(m.m[0][2], sn, 1e-3);
+}
+
+TEST_F(BotMatch, ThrowAimsWithinThirtyOfTheTurnsWindow)
+{
+	// chrIsTargetInFov (30): within 30 × 0.0245 rad (42°) either side of the facing.
+	struct Case {
+		const char *name;
+		s32 weapon;
+		f32 offdeg;
+		bool player;
+		bool aimed;
+		f32 aimy;
+	} cases[] = {
+		{"35° off is in view", WEAPON_GRENADE, 35, false, true, 7},
+		{"50° off is not", WEAPON_GRENADE, 50, false, false, 0},
+		{"a grenade aims at the target's floor", WEAPON_GRENADE, 0, false, true, 7},
+		{"a knife at a player aims 25 below its prop", WEAPON_COMBATKNIFE, 0, true, true, 100 - 25},
+		{"a knife at a character aims at its prop", WEAPON_COMBATKNIFE, 0, false, true, 100},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		s_W.thrown.clear();
+		s_W.aimedat.clear();
+		chrdata *b = chr(0, 0, 0, true);
+		const f32 off = c.offdeg * kPi / 180;
+		chrdata *t = chr(1, 500 * sinf(off), 500 * cosf(off), false);
+		t->prop->pos.y = 100;
+		t->manground = 7;
+		if (c.player) {
+			t->prop->type = PROPTYPE_PLAYER;
+		}
+		b->target = 1;
+		b->aibot->weaponnum = c.weapon;
+		b->aibot->gunfunc = 1;
+		botactThrow(b);
+		ASSERT_EQ(s_W.aimedat.size(), c.aimed ? 1u : 0u) << c.name;
+		ASSERT_EQ(s_W.thrown.size(), 1u) << c.name;
+		if (c.aimed) {
+			EXPECT_EQ(s_W.aimedat[0].y, c.aimy) << c.name;
+			EXPECT_NEAR(s_W.thrown[0].vel.y, 16.666666f, 1e-4) << c.name << ": along the trajectory";
+		}
+		TearDown();
+	}
 }
 
 TEST_F(BotMatch, RocketRouteNeedsTwoWaypointsAndIsSeededByClockAndCharacter)
@@ -910,14 +1481,18 @@ TEST_F(BotMatch, RocketRouteNeedsTwoWaypointsAndIsSeededByClockAndCharacter)
 	g_Vars.lvframe60 = 1536; // 1536 >> 9 = 3
 	coord from = {0, 0, 0}, to = {500, 0, 0};
 	RoomNum rooms[2] = {1, -1};
+	// The route finder counts its closing null: a route of n waypoints answers n + 1.
 	struct Case {
 		const char *name;
 		bool nowaypoint;
-		s32 length, result;
+		s32 length, result, pads;
 	} cases[] = {
-		{"no waypoint near", true, 3, 0},
-		{"a single waypoint", false, 1, 0},
-		{"three waypoints", false, 3, 1},
+		{"no waypoint near", true, 3, 0, 0},
+		{"no route", false, 0, 0, 0},
+		{"a single waypoint", false, 1, 0, 0},
+		{"two waypoints", false, 2, 1, 2},
+		{"three waypoints", false, 3, 1, 3},
+		{"a longer route keeps its first six", false, 9, 1, 6},
 	};
 	for (const Case &c : cases) {
 		s_W.nowaypoint = c.nowaypoint;
@@ -927,16 +1502,23 @@ TEST_F(BotMatch, RocketRouteNeedsTwoWaypointsAndIsSeededByClockAndCharacter)
 		}
 		s_W.seeds.clear();
 		projectile proj{};
+		for (s16 &w : proj.waypads) {
+			w = -7;
+		}
 		EXPECT_EQ(botactFindRocketRoute(b, &from, &to, rooms, rooms, &proj), c.result) << c.name;
 		if (c.result) {
-			EXPECT_EQ(proj.numwaypads, 3);
+			EXPECT_EQ(proj.numwaypads, c.pads) << c.name;
 			EXPECT_EQ(proj.step, 0);
-			EXPECT_EQ(proj.waypads[0], 10);
-			EXPECT_EQ(proj.waypads[2], 12);
+			for (s32 i = 0; i < 6; i++) {
+				EXPECT_EQ(proj.waypads[i], i < c.pads ? 10 + i : -7) << c.name << " pad " << i;
+			}
+		} else {
+			EXPECT_EQ(proj.numwaypads, 0) << c.name;
 		}
 		if (!c.nowaypoint) {
 			const u32 seed = (3 * 16 + 3) * 8;
 			EXPECT_EQ(s_W.seeds, (std::vector<u32>{seed, seed, 0, 0})) << c.name;
+			EXPECT_EQ(s_W.routelen, 7) << "room for six waypoints and the null";
 		}
 	}
 	pad p{};
@@ -967,3 +1549,94 @@ TEST_F(BotMatch, ShotIntervalFromTheFunction)
 }
 
 } // namespace
+
+TEST_F(BotMatch, ASlayerRocketFliesTheRouteToItsTargetOrEndsAtOnce)
+{
+	chrdata *b = chr(0, 0, 0, true);
+	chr(1, 500, 0, false);
+	b->target = 1;
+	b->aimupback = 0.25f; // the pitch
+	pad first{};
+	first.pos = {100, 40, 200};
+	s_W.pads = std::vector<pad>(11, pad{});
+	s_W.pads[10] = first;
+	s_W.route = {{10, nullptr, 0, 0}, {11, nullptr, 0, 0}};
+
+	s_Launch = Launch{};
+	botactCreateSlayerRocket(b);
+	EXPECT_EQ(288, s_Launch.modelnum);
+	EXPECT_EQ(WEAPON_SKROCKET, s_Launch.weaponnum);
+	EXPECT_EQ(nullptr, b->aibot->skrocket) << "no rocket made, nothing to steer";
+
+	s_Launch = Launch{};
+	s_Launch.made = true;
+	const s32 sounds = s_W.sounds;
+	botactCreateSlayerRocket(b);
+	const f32 yaw = chrGetInverseTheta(b);
+	EXPECT_NEAR(sinf(yaw) * cosf(0.25f), s_Launch.dir.x, 1e-5f);
+	EXPECT_NEAR(sinf(0.25f), s_Launch.dir.y, 1e-5f);
+	EXPECT_NEAR(cosf(yaw) * cosf(0.25f), s_Launch.dir.z, 1e-5f);
+	EXPECT_EQ(-1, s_Launch.rocket.timer240) << "no fuse";
+	EXPECT_EQ(7.5f, s_Launch.proj.unk010);
+	EXPECT_EQ(0.25f, s_Launch.proj.unk014);
+	EXPECT_EQ(yaw, s_Launch.proj.unk018);
+	EXPECT_GT(s_Launch.proj.pickuptimer240, 1000000) << "never picked up";
+	EXPECT_EQ(sounds + 1, s_W.sounds) << "the launch is heard";
+	EXPECT_EQ(2, s_Launch.proj.numwaypads);
+	EXPECT_EQ(100.0f, s_Launch.proj.nextsteppos.x);
+	EXPECT_EQ(200.0f, s_Launch.proj.nextsteppos.z);
+	EXPECT_EQ(&s_Launch.rocketprop, b->aibot->skrocket) << "the simulant steers it";
+
+	// No route to the target: the rocket ends at once and nobody steers it.
+	b->aibot->skrocket = nullptr;
+	s_W.route.resize(1);
+	s_Launch = Launch{};
+	s_Launch.made = true;
+	botactCreateSlayerRocket(b);
+	EXPECT_EQ(0, s_Launch.rocket.timer240);
+	EXPECT_EQ(nullptr, b->aibot->skrocket);
+}
+
+TEST_F(BotMatch, AVazadiroVolleyThroughTheWallHitsOnlyOnLowRollsAndMovingTargetsOnAZero)
+{
+	chrdata *b = chr(0, 0, 0, true);
+	b->aibot->weaponnum = WEAPON_RADUVU2;
+	coord origin = {0, 0, 0}, vector = {1, 0, 0};
+	EXPECT_EQ(1, botactShootVazadiro(b, 0, &vector, &origin)) << "other weapons shoot as usual";
+
+	b->aibot->weaponnum = WEAPON_VAZADIRO;
+	chrdata *still = chr(1, 300, 5, false);  // on the line, standing
+	chrdata *moving = chr(2, 600, 0, false); // on the line, walking
+	moving->actiontype = ACT_RUNPOS;
+	chrdata *after = chr(3, 900, 0, false);  // on the line, after the moving one
+	chrdata *aside = chr(4, 300, 100, false); // off the line
+	(void)aside;
+	// Every roll of the generator, from 0 to 99, once.
+	std::vector<s32> hitsByRoll[3];
+	s32 fired = 0;
+	for (u32 seed = 1; seed < 2000; seed++) {
+		rngSetSeed(seed);
+		const u32 roll = rngRandom() % 100;
+		rngSetSeed(seed);
+		s_WallHits.clear();
+		const s32 ok = botactShootVazadiro(b, 0, &vector, &origin);
+		if (roll >= 30) {
+			EXPECT_EQ(0, ok) << roll;
+			EXPECT_TRUE(s_WallHits.empty()) << roll;
+			continue;
+		}
+		EXPECT_EQ(1, ok);
+		fired++;
+		for (const WallHit &h : s_WallHits) {
+			EXPECT_EQ(1.5f, h.damage);
+			EXPECT_EQ(200, h.hitpart) << "a general body part";
+			EXPECT_TRUE(h.chr == still || h.chr == moving || h.chr == after) << "only characters on the line";
+			EXPECT_NE(b, h.chr) << "never the shooter";
+		}
+		const bool hitStill = std::any_of(s_WallHits.begin(), s_WallHits.end(), [&](const WallHit &h) { return h.chr == still; });
+		const bool hitAfter = std::any_of(s_WallHits.begin(), s_WallHits.end(), [&](const WallHit &h) { return h.chr == after; });
+		EXPECT_TRUE(hitStill) << "a roll below 30 hits the standing character before any moving one: " << roll;
+		EXPECT_EQ(roll == 0, hitAfter) << "after a moving character only a roll of 0 hits: " << roll;
+	}
+	EXPECT_GT(fired, 100);
+}
