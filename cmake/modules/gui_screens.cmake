@@ -1,8 +1,9 @@
 # GUI III: the main menu and its views, the unified settings view with its
 # redirect window, the Video, Audio, Game and Input tabs (profiles, device
 # rules, bindings with capture and conflicts, control tuning), the agent
-# select screen, and the ordered menu registration. Stand-ins (weak) for
-# the screens and services these call that are not built yet.
+# select and agent create screens, the GUI bridge's player configurations,
+# and the ordered menu registration. Stand-ins (weak) for the screens and
+# services these call that are not built yet.
 target_sources(qv_gui PRIVATE
   port/src/qvgui_menus.cpp
   port/src/qvgui_mainmenu.cpp
@@ -10,12 +11,12 @@ target_sources(qv_gui PRIVATE
   port/src/qvgui_settings_input.cpp
   port/src/qvgui_settings_bindings.cpp
   port/rastrel/qvgui_menu_agentselect.cpp
+  port/rastrel/qvgui_menu_agentcreate.cpp
+  port/src/qvgui_bridge.cpp
   # STANDIN (weak): social panel, solo room, modding hub, level editor,
   # statistics panel, grid, cinema list, the other settings tabs, the
   # solo menus' handlers and the menu tick.
-  port/src/qvgui_mainmenu_standins.cpp
-  # STANDIN (weak): the GUI bridge's player-configuration getters.
-  port/src/qvgui_bridge_standins.cpp)
+  port/src/qvgui_mainmenu_standins.cpp)
 
 # The screens on the headless GUI context over the real menu engine.
 qv_test(qv_gui_screens_test
@@ -35,6 +36,16 @@ qv_test(qv_gui_agentselect_test
 if(TARGET qv_gui_agentselect_test)
   target_include_directories(qv_gui_agentselect_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
   target_link_options(qv_gui_agentselect_test PRIVATE -Wl,--wrap=menuPlaySound -Wl,--wrap=langGet)
+endif()
+
+# The agent create screen on the headless GUI context over the real menu
+# engine, catalog and file manager; menu sounds through the linker's wrapping.
+qv_test(qv_gui_agentcreate_test
+  SOURCES tests/port/rastrel/qvgui_menu_agentcreate_test.cpp
+  DEPS ${QV_GUI_DEPS})
+if(TARGET qv_gui_agentcreate_test)
+  target_include_directories(qv_gui_agentcreate_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
+  target_link_options(qv_gui_agentcreate_test PRIVATE -Wl,--wrap=menuPlaySound)
 endif()
 
 # The built program walked by smoke scripts.

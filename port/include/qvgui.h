@@ -64,6 +64,27 @@ s32 qvguiCharPreviewHasSkinOverride(void);
 u32 qvguiCharPreviewGetSkinOverrideTexId(void);
 /* The finished preview's texture (rows bottom-up), 0 while there is none. */
 u32 qvguiCharPreviewGetTextureId(void);
+/* The Y rotation (radians) of the next preview request. */
+void qvguiCharPreviewSetRotY(f32 rotY);
+
+/* The model preview panel: a framed character render with its names.
+ * Colours are RGBA words (red in the high byte); 0 takes the palette's. */
+typedef struct ModelPreviewOpts {
+	s32 showBodyName;
+	s32 showHeadName;
+	s32 idleRotation;
+	f32 idleRotSpeed; /* radians per second */
+	f32 cornerRadius; /* pixels */
+	u32 bgColor;
+	u32 borderColor;
+} ModelPreviewOpts;
+/* Body name shown, head name hidden, idle rotation at 0.3, corner radius 4, palette colours. */
+ModelPreviewOpts qvguiModelPreviewDefaultOpts(void);
+/* A character panel at (x, y) of w x h; null opts means the defaults, null ids none. */
+void qvguiModelPreviewDraw(const char *headId, const char *bodyId, f32 x, f32 y, f32 w, f32 h,
+		const ModelPreviewOpts *opts);
+/* The next draw requests its model again. */
+void qvguiModelPreviewInvalidate(void);
 
 /* Tests: a millisecond clock in place of SDL's ticks (null = SDL's). */
 void qvguiSetClock(u32 (*clock)(void));

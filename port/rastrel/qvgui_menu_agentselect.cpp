@@ -46,6 +46,7 @@
 #include "modelcatalog.h"
 #include "prefs.h"
 #include "qvgui.h"
+#include "qvgui_bridge.h"
 #include "qvgui_hotswap.h"
 #include "qvgui_imgui.h"
 #include "qvgui_mainmenu.h"
@@ -55,12 +56,6 @@
 #include "qvgui_widgets.h"
 #include "screenmanifest.h"
 #include "system.h"
-
-extern "C" {
-/* The menu player's configured character (the GUI bridge). */
-const char *mpPlayerConfigGetHeadId(s32 player);
-const char *mpPlayerConfigGetBodyId(s32 player);
-}
 
 #define SOUND_FOCUS 2
 #define SOUND_CONFIRM 3
@@ -606,7 +601,6 @@ static bool s_input(const filelist *list, s32 count, menudialogdef *def, ImGuiID
 
 s32 renderAgentSelect(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
 {
-	(void)menu;
 	(void)winW;
 	(void)winH;
 	const filelist *list = g_FileLists[AGENT_LIST];
@@ -623,6 +617,10 @@ s32 renderAgentSelect(struct menudialog *dialog, struct menu *menu, s32 winW, s3
 		s_DeleteCountBefore = -1;
 	}
 	s_SelectedIdx = s_SelectedIdx < 0 ? 0 : s_SelectedIdx > count ? count : s_SelectedIdx;
+	if (dialog && menu && menu->curdialog != dialog) {
+		// Behind a dialog pushed over it (agent create, a file manager message), which takes the input.
+		return 1;
+	}
 	struct menudialogdef *def = dialog ? dialog->definition : nullptr;
 
 	const f32 s = qvguiScaleFactor();

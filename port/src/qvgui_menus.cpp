@@ -5,6 +5,7 @@
  * nothing through weak stand-ins that their real registration replaces.
  */
 #include "qvgui_internal.h"
+#include "qvgui_agentcreate.h"
 #include "qvgui_agentselect.h"
 #include "qvgui_extoptions.h"
 #include "qvgui_mainmenu.h"
@@ -18,7 +19,6 @@
 		STANDIN();                                 \
 	}
 
-QVGUI_REGISTER_STANDIN(qvguiMenuAgentCreateRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuNetworkRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuTeamSetupRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuMpSettingsRegister)

@@ -4,7 +4,9 @@
 // the Quit confirmation) and the process exits through its quit path; the
 // settings file is read back with python's configparser. A second script
 // saves input profile 1 from the Input tab; two go to the agent select
-// screen, one back again, one loading an agent from an image the test wrote.
+// screen, one back again, one loading an agent from an image the test wrote;
+// one creates an agent typed into the window, copies and deletes it, and
+// reads the image back through the game's own pak layer.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -275,6 +277,148 @@ TEST(MainMenuProgram, ChangeAgentLoadsTheChosenAgentAndReturnsToTheMainMenu)
 			"MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }))
 		<< out;
 	EXPECT_EQ(std::string::npos, out.find("SAVE: operation 100")) << "the load succeeded";
+}
+
+/* A game file of an EEPROM image: its id, the agent name of its overview and its stored body. */
+struct StoredAgent {
+	s32 fileid;
+	std::string name;
+	std::string body;
+};
+
+/* The game files of "<saveDir>/eeprom.bin" as the file manager lists them,
+ * read through the game's own pak layer. */
+std::vector<StoredAgent> readImageAgents(const std::string &saveDir)
+{
+	std::vector<StoredAgent> agents;
+	char cwd[4096];
+	if (!getcwd(cwd, sizeof(cwd))) {
+		ADD_FAILURE() << "no working folder";
+		return agents;
+	}
+	const std::string abs = std::string(cwd) + "/" + saveDir;
+	Args args({ "--savedir", abs.c_str() });
+	fsInit();
+	memset(eeprom, 0, sizeof(eeprom));
+	eepromPath[0] = '\0';
+	eepromLoaded = 0;
+	paksInit();
+	const s32 n = filelistFindOrCreate(FILETYPE_GAME);
+	if (n < 0) {
+		ADD_FAILURE() << "no file list";
+		return agents;
+	}
+	g_FileLists[n]->timeuntilupdate = 1;
+	filelistsTick();
+	for (s32 i = 0; i < g_FileLists[n]->numfiles; i++) {
+		const filelistfile &f = g_FileLists[n]->files[i];
+		char name[11] = {};
+		gamefileGetOverview((const u8 *)f.name, name, nullptr, nullptr, nullptr);
+		u8 body[256] = {};
+		const s32 len = pakGetBodyLenByType(PAK_EEPROM, PAKFILETYPE_GAM);
+		EXPECT_EQ(PAKERR_OK, pakReadBodyAtGuid(PAK_EEPROM, f.fileid, body, 0, sizeof(body))) << f.fileid;
+		agents.push_back({ f.fileid, name, std::string((const char *)body, len > 0 ? (size_t)len : 0) });
+	}
+	func0f110bf8();
+	return agents;
+}
+
+/* The number n of the first "<prefix>n<suffix>" in the log, -1 when there is none. */
+int numberBetween(const std::string &log, const std::string &prefix, const std::string &suffix)
+{
+	for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) {
+		char *end = nullptr;
+		const long n = strtol(log.c_str() + at + prefix.size(), &end, 10);
+		if (end != log.c_str() + at + prefix.size() && log.compare(end - log.c_str(), suffix.size(), suffix) == 0) {
+			return (int)n;
+		}
+	}
+	return -1;
+}
+
+// "New Agent" on an empty image opens the agent create screen; "BOB" is
+// typed into the real window (xdotool) and Return creates the agent, which
+// the image then holds. The agent's menu copies it (a second file with the
+// same stored body; copying loads the agent, which returns to the main
+// menu), the second visit deletes the highlighted one (its slot is blank),
+// and the main menu's quit path ends the run.
+TEST(MainMenuProgram, NewAgentIsTypedCreatedCopiedAndDeleted)
+{
+	const std::string dir = "mainmenu_agentcreate";
+	int rc = -1;
+	int newAgentKey = 0, copyKey = 0, secondMenuKey = 0, deleteKey = 0, quitKey = 0;
+	const std::string out = runOnOpenMenu(
+		[&](int start) {
+			Script s(start);
+			s.key("Down", 2).key("Return").wait(3000);                    // Change Agent
+			newAgentKey = s.at();
+			s.key("Return");                                               // the New Agent row
+			s.wait(start / 2);                                             // BOB is typed meanwhile
+			copyKey = s.at();
+			// The agent's menu, "Copy" (the GUI's own navigation keys), then the confirmation.
+			s.action("ACTION_MENU_SECONDARY", 1, 1000).key("Down", 1, 1000).key("Space", 1, 2000);
+			s.key("Return").wait(3000);                                    // back on the main menu
+			secondMenuKey = s.at();
+			s.key("Down", 2).key("Return").wait(3000);                    // Change Agent
+			deleteKey = s.at();
+			s.action("ACTION_MENU_DELETE", 1, 1500).key("Return").wait(1500);
+			s.key("Escape").wait(3000);                                    // back on the main menu
+			quitKey = s.at();
+			s.key("Down", 8).key("Return").wait(600).key("Return");       // Quit Game, Quit
+			EXPECT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+			std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
+			const int timeout = s.at() / 1000 + 100;
+			std::ofstream(dir + "/script.json", std::ios::binary) << s.json(timeout);
+			// Once the name field takes the typing: the name, then Return; the
+			// run then goes on by the script until its quit ends the program.
+			// The image is kept once the copy is made (the main menu's second opening).
+			const std::string type = "w=$(xdotool search --sync --pid $pid | head -n 1); xdotool windowfocus --sync $w; "
+				"xdotool type --delay 100 BOB; xdotool key Return; "
+				"i=0; while [ $i -lt " + std::to_string(timeout * 10) + " ] && kill -0 $pid 2>/dev/null && "
+				"[ $(grep -c 'MENU_IMGUI: main menu OPEN' out.txt) -lt 2 ]; do sleep 0.1; i=$((i+1)); done; "
+				"mkdir -p copied && cp save/eeprom.bin copied/; " + programrun::awaitLine("(never printed)", timeout * 10) + ":";
+			rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu",
+				"qvgui_agentcreate: open .*name field focused", type, timeout + 60);
+			return programrun::readFile(dir + "/out.txt");
+		},
+		[&](const std::string &text) {
+			return shownBeforeTap(text, "(Agent Select open)", 1, newAgentKey) &&
+				shownBeforeTap(text, "qvgui_agentcreate: Saved new agent", 1, copyKey) &&
+				shownBeforeTap(text, "MENU_IMGUI: main menu OPEN", 2, secondMenuKey) &&
+				shownBeforeTap(text, "(Agent Select open)", 3, deleteKey) &&
+				shownBeforeTap(text, "MENU_IMGUI: main menu OPEN", 3, quitKey);
+		});
+	ASSERT_EQ(0, rc) << out;
+	EXPECT_TRUE(programrun::inOrder(out,
+		{ "qvgui_menu_agentcreate: Registered", "MENU.GRAPH.FIRE source=main_menu edge=change_agent",
+			"MENU.GRAPH.FIRE source=agent_select edge=create", "qvgui_agentcreate: open",
+			"MENU.GRAPH.FIRE source=agent_create edge=save",
+			"qvgui_agentcreate: Saved new agent 'BOB' body_id=\"", "PREFS.AGENT: active = 'BOB'",
+			"MENU_IMGUI: main menu OPEN", "MENU.GRAPH.FIRE source=main_menu edge=change_agent", "SAVE: file ",
+			"MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }))
+		<< out;
+	EXPECT_EQ(std::string::npos, out.find("SAVE: operation")) << "every save and load succeeded";
+
+	const std::vector<StoredAgent> copied = readImageAgents(dir + "/copied");
+	ASSERT_EQ(2u, copied.size()) << out;
+	EXPECT_EQ("BOB", copied[0].name);
+	EXPECT_EQ("BOB", copied[1].name);
+	EXPECT_NE(copied[0].fileid, copied[1].fileid);
+	EXPECT_EQ(copied[0].body, copied[1].body) << "the copy holds the same stored body";
+
+	// The deleted one's slot is blank; the other is left.
+	const int deleted = numberBetween(out, "SAVE: file ", " deleted");
+	EXPECT_TRUE(deleted == copied[0].fileid || deleted == copied[1].fileid) << deleted;
+	const std::vector<StoredAgent> agents = readImageAgents(dir + "/save");
+	ASSERT_EQ(1u, agents.size()) << out;
+	EXPECT_EQ("BOB", agents[0].name);
+	EXPECT_NE(deleted, agents[0].fileid);
+	EXPECT_EQ(copied[0].body, agents[0].body);
+	pakfileheader h = {};
+	const s32 offset = pakFindFile(PAK_EEPROM, (u32)deleted, &h);
+	if (offset >= 0) {
+		EXPECT_EQ(0u, h.occupied) << "the deleted file's slot holds no data";
+	}
 }
 
 TEST(MainMenuProgram, InputTabSavesProfileOne)
