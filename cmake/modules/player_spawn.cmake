@@ -17,11 +17,13 @@ qv_library(qv_playerspawn APP
     src/game/player_spawn_standins.cpp
   DEPS ${QV_PLAYER_INPUT_DEPS})
 
-# The reset, pool and choice against an analytic world: its collision, room,
-# pad and movement queries are wrapped by tests/fixtures/spawn_world.cpp.
+# The reset, pool, choice and life against an analytic world: its collision,
+# room, pad and movement queries, weapon records, model boxes and the chr,
+# HUD, rumble and eyespy calls are wrapped by tests/fixtures/spawn_world.cpp.
 set(QV_SPAWN_WORLD_WRAPS cdFindGroundInfoAtCyl cdExamCylMove01 cdTestVolume bgFindRoomsByPos bgTestPosInRoom
   bgTestHitInRoom padUnpack bmoveSetMode bmoveUpdateRooms modelmgrLoadProjectileModeldefs bgRoomIsOnPlayerScreen
-  bgRoomIsOnPlayerStandby invGiveSingleWeapon invGiveDoubleWeapon bgunSetAmmoQuantity weaponFindById)
+  bgRoomIsOnPlayerStandby invGiveSingleWeapon invGiveDoubleWeapon bgunSetAmmoQuantity weaponFindById modelFindBboxRodata
+  hudmsgCreate pakEnableRumbleForPlayer chrMoveToPos chrRemove bodyAllocateEyespy catalogManagerWeaponSetEyespyForStage)
 qv_test(qv_playerspawn_test
   SOURCES
     tests/src/game/player_reset_test.cpp
@@ -37,8 +39,8 @@ if(TARGET qv_playerspawn_test)
   foreach(sym ${QV_SPAWN_WORLD_WRAPS})
     target_link_options(qv_playerspawn_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
-  # The statistics test records the killer's HUD line, the life test the statistics a server queues.
-  target_link_options(qv_playerspawn_test PRIVATE -Wl,--wrap=hudmsgCreate -Wl,--wrap=netmsgSvcPlayerStatsWrite)
+  # The life test records the statistics a server queues.
+  target_link_options(qv_playerspawn_test PRIVATE -Wl,--wrap=netmsgSvcPlayerStatsWrite)
 endif()
 
 qv_fuzz(qv_player_intro_fuzz

@@ -5,9 +5,9 @@
  * watch time, spawn pads), the general spawn points when the intro declares
  * none (waypoints at falling spacings, then the pads file), the match's
  * spawn pool, the starting inventory with cheat weapons, a fresh player prop
- * and chr with its team, and the first position: the chosen pad, cleared of
- * obstacles, put on the ground, facing away from nearby walls when no angle
- * was given.
+ * and chr with its team, the eyespy drone when the intro gives one, and the
+ * first position: the chosen pad, cleared of obstacles, put on the ground,
+ * facing away from nearby walls when no angle was given.
  *
  * The intro stream is stage data from packages and mods: its walk stays
  * inside the setup block and stops after 10000 commands; weapons must be
@@ -18,6 +18,7 @@
  *   [SECTION] intro walk
  *   [SECTION] defaults
  *   [SECTION] helpers
+ *   [SECTION] eyespy
  *   [SECTION] reset
  */
 #include <math.h>
@@ -25,12 +26,15 @@
 
 #include "player_spawn_local.h"
 #include "bootsvc.h"
+#include "catalogmgr.h"
 #include "framesvc.h"
 #include "net.h"
 #include "game/bg.h"
+#include "game/body.h"
 #include "game/bmove.h"
 #include "game/chr.h"
 #include "game/chrmgr.h"
+#include "game/eyespy.h"
 #include "game/modelmgr.h"
 #include "game/pad.h"
 #include "game/player.h"
@@ -40,6 +44,7 @@
 #include "game/setupsvc.h"
 #include "lib/collision.h"
 #include "lib/libsvc.h"
+#include "lib/memp.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "system.h"
@@ -271,6 +276,44 @@ f32 playerResetWallProbeAngle(coord *pos, RoomNum *rooms)
 		}
 	}
 	return blocked ? atan2f(sx, -sz) : 0;
+}
+
+// [SECTION] eyespy
+
+void playerInitEyespy(void)
+{
+	player *p = g_Vars.currentplayer;
+	if (!p || p->eyespy) {
+		return;
+	}
+	// Kept across calls and stages: each drone starts on the next pad (an absent pad unpacks without a room).
+	static u8 s_EyespyPadNum;
+	pad pd = {};
+	padUnpack(s_EyespyPadNum++, PADFIELD_POS | PADFIELD_ROOM, &pd);
+	prop *drone = bodyAllocateEyespy(&pd, (RoomNum)pd.room);
+	if (!drone) {
+		return;
+	}
+	eyespy *e = (eyespy *)mempAlloc((sizeof(eyespy) + 0xf) & ~0xfu, MEMPOOL_STAGE);
+	if (!e) {
+		return;
+	}
+	// The pool's memory is not cleared: fields the drone sets later start at 0 too.
+	*e = {};
+	e->prop = drone;
+	e->look = {{{0, 0, 1}}};
+	e->up = {{{0, 1, 0}}};
+	e->costheta = 1;
+	e->cosverta = 1;
+	e->held = 1;
+	e->bobdir = 1;
+	e->bobactive = 1;
+	if (drone->chr && p->prop && p->prop->chr) {
+		drone->chr->team = p->prop->chr->team;
+	}
+	p->eyespy = e;
+	catalogManagerWeaponSetEyespyForStage(g_StageIndex);
+	e->mode = g_StageIndex == 19 ? 1 : g_StageIndex == 35 || g_StageIndex == 9 ? 2 : 0;
 }
 
 namespace {
@@ -673,6 +716,7 @@ void playerReset(void)
 	const s32 stagenum = g_Vars.stagenum;
 
 	playerResetCutsceneState(g_Vars.currentplayernum);
+	g_CutsceneFrameOverrun240 = 0;
 	g_CurrentAxCreditsData = nullptr;
 	p->varekexploding = 0;
 	g_NumSpawnPoints = 0;
@@ -683,6 +727,9 @@ void playerReset(void)
 	}
 	g_PlayerInvincible = 0;
 	playerSetTickMode(0);
+	if (&g_PlayerTriggerAxFadeIn) {
+		g_PlayerTriggerAxFadeIn = 0;
+	}
 	p->varekviewlevtime60 = 0;
 	p->varekwatchtime60 = 0;
 	p->introanimnum = 0;
@@ -743,6 +790,9 @@ void playerReset(void)
 		if (pr->chr) {
 			pr->chr->team = s_chrTeam();
 		}
+	}
+	if (st.eyespy) {
+		playerInitEyespy();
 	}
 
 	// The start position: "authored" when it came from a pad or a spawn rule.

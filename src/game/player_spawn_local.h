@@ -32,6 +32,16 @@ void hudmsgsRemoveForDeadPlayer(s32 playernum) __attribute__((weak));
 void currentPlayerDropAllItems(void) __attribute__((weak));
 /* Queues the player statistics of a client's player for that client (the network library's; weak). */
 u32 netmsgSvcPlayerStatsWrite(struct netbuf *dst, struct netclient *cl) __attribute__((weak));
+/* What a spawn and a new life call of the player's frame library (the third-person body, the body's fade in, the
+ * mission clock, the classic fade-in trigger) and of the HUD messages: both sit beside or above the player code, so
+ * the references are weak and each caller checks them first. */
+void playerTickChrBody(void) __attribute__((weak));
+void playerStartChrFade(f32 duration60, f32 targetfrac) __attribute__((weak));
+u32 playerGetMissionTime(void) __attribute__((weak));
+extern s32 g_PlayerTriggerAxFadeIn __attribute__((weak));
+void hudmsgsSetOn(u32 reason) __attribute__((weak));
+/* The cutscene frame overrun added to object animations (the character library holds its least form). */
+extern s32 g_CutsceneFrameOverrun240;
 /* The walking mode's collision perimeter of the current player. */
 void playerUpdatePerimInfo(void);
 /* The Dev i Viv scenario's own death rules, run before a death is recorded. */
@@ -58,6 +68,9 @@ struct player;
  * position, the prop's room list (room, -1) and the camera.
  */
 void playerPlaceAt(struct player *p, coord *pos, RoomNum room, f32 ground, f32 angle);
+
+/* The current player's mission time in 60ths: where lives start and end and kills are timed. */
+s32 playerSpawnMissionTime(void);
 
 /* Whether an intro or spawn command names a weapon the game knows (1..95 with a record). */
 s32 playerSpawnWeaponIsValid(s32 weaponnum);

@@ -26,7 +26,6 @@
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include <chrono>
@@ -37,6 +36,7 @@
 #include "game/bg.h"
 #include "game/chr.h"
 #include "game/pad.h"
+#include "game/propobj.h"
 #include "game/playerspawn.h"
 #include "lib/collision.h"
 #include "lib/libsvc.h"
@@ -758,8 +758,15 @@ f32 spawnPoolGetChrCapsuleHeight(struct chrdata *chr)
 	if (!chr) {
 		return 185.0f;
 	}
-	// The model's bounding box is not consulted: the chr's own height stands for the body.
-	return chr->height > 0 ? chr->height : 185.0f;
+	f32 height = chr->height > 0 ? chr->height : 185.0f;
+	// A taller model box stands for the body, unless it is too tall to be a body's.
+	if (const modelrodata_bbox *box = chr->model ? modelFindBboxRodata(chr->model) : nullptr) {
+		const f32 boxheight = box->ymax - box->ymin;
+		if (boxheight > height && boxheight < 1000.0f) {
+			height = boxheight;
+		}
+	}
+	return height;
 }
 
 s32 spawnPoolFindClearPosition(coord *pos, RoomNum *rooms, f32 radius, f32 height)
@@ -1082,7 +1089,7 @@ s32 spawnPoolSmokeWriteCSV(const char *path)
 s32 spawnPoolSmokeAll(void)
 {
 	sysLogPrintf(LOG_NOTE, "SPAWNPOOL SMOKE ALL: sweeping catalog arenas...");
-	// The arenas' ids, sorted: the catalog's order must not decide anything.
+	// The arenas' ids in the catalog's entry order, which registration fixes (no hash order): the records follow it.
 	struct ids {
 		char id[SPAWNPOOL_SMOKE_MAX][64];
 		s32 count;
@@ -1099,8 +1106,6 @@ s32 spawnPoolSmokeAll(void)
 			}
 		},
 		&s_ids);
-	qsort(s_ids.id, (size_t)s_ids.count, sizeof(s_ids.id[0]),
-		[](const void *a, const void *b) { return strcmp((const char *)a, (const char *)b); });
 
 	s32 risky = 0;
 	for (s32 i = 0; i < s_ids.count; i++) {

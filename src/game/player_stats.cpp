@@ -27,7 +27,6 @@
 #include "game/guntypes.h"
 #include "game/hudmsg.h"
 #include "game/lang.h"
-#include "game/lv.h"
 #include "game/mplayer.h"
 #include "game/player.h"
 #include "game/prop.h"
@@ -125,7 +124,7 @@ void s_asPlayer(s32 num, Fn fn)
 
 void s_killTiming(player *p, playerstats *st)
 {
-	const s32 t = lvGetStageTime60();
+	const s32 t = playerSpawnMissionTime();
 	if (st->killcount > 1 && p->lastkilltime60 >= 0) {
 		const s32 gap = t - p->lastkilltime60;
 		if (gap > st->slowest2kills) {

@@ -40,6 +40,8 @@ void playerResetVarek(struct playervarek *pb, coord *pos);
 s32 playerResetGroundIsValid(f32 groundy);
 f32 playerResetWallProbeAngle(coord *pos, RoomNum *rooms);
 s32 playerResetFindPublicPadFallback(coord *pos, RoomNum *rooms, f32 *turnanglerad);
+/* Gives the current player an eyespy drone, held, unless it has one (also on pick-up and by the AI). */
+void playerInitEyespy(void);
 
 /*
  * The stage's intro commands, walked inside the setup block [block, block +
@@ -138,6 +140,8 @@ void playerStartNewLife(void);
 void playerDieByShooter(s32 shooter, s32 force);
 void playerDie(s32 force);
 void playerChooseBodyAndHead(s32 *bodynum, s32 *headnum, s32 *third);
+/* The counter-operative takes over hostchr's body; 0 when the unforced move onto it fails. */
+s32 playerSpawnAnti(struct chrdata *hostchr, s32 force);
 
 #ifdef __cplusplus
 }

@@ -20,7 +20,6 @@
 #include "game/chr.h"
 #include "game/chrmgr.h"
 #include "game/guntypes.h"
-#include "game/lv.h"
 #include "game/mplayer.h"
 #include "game/playerspawn.h"
 #include "game/prop.h"
@@ -261,7 +260,7 @@ TEST(PlayerMatch, AKillFeedsTheStatisticsAndTheVictimLivesAgainFarFromEverybody)
 	for (s32 i = 0; i < 6; i++) {
 		before[i] = statGet(keys[i]);
 	}
-	g_StageTimeElapsed60 = 1800;
+	killer->varekviewlevtime60 = victim->varekviewlevtime60 = 1800;
 	LogMark mark;
 	setCurrentPlayerNum(3);
 	playerDie(0);
@@ -322,7 +321,6 @@ TEST(PlayerMatch, AKillFeedsTheStatisticsAndTheVictimLivesAgainFarFromEverybody)
 	EXPECT_EQ(before[4] + 1, statGet("deaths.by_player"));
 	EXPECT_EQ(before[0] + 1, statGet("kills.total"));
 	EXPECT_EQ(1, a.configs[5].killcounts[1]);
-	g_StageTimeElapsed60 = 0;
 	g_Vars.lvframenum = 0;
 	g_Vars.lvframe60 = 0;
 }

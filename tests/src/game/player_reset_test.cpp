@@ -2,9 +2,10 @@
 // intro commands of a small setup block (two spawn pads, a weapon pair,
 // ammunition, outfit, watch, credits, unknown kinds), the bounds of the
 // intro walk, the spawn-point fallbacks of a match, the wall probe, a pad
-// over the void and the pool's needed count.
+// over the void, the pool's needed count and the intro's eyespy drone.
 #include <gtest/gtest.h>
 #include <math.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -14,10 +15,13 @@
 #include "framesvc.h"
 #include "net.h"
 #include "game/bg.h"
+#include "game/eyespy.h"
+#include "game/player_tick.h"
 #include "game/playerspawn.h"
 #include "game/setup.h"
 #include "game/setupsvc.h"
 #include "lib/libsvc.h"
+#include "lib/memp.h"
 #include "lib/vars.h"
 
 using namespace qvtest;
@@ -72,10 +76,12 @@ TEST(PlayerReset, SoloStartsOnTheFirstIntroPadWithTheIntroCommands)
 		.cmd({12});
 	b.install();
 	playerLoadDefaults();
+	g_CutsceneFrameOverrun240 = 77; // left by the last stage's cutscene
 	LogMark mark;
 	playerReset();
 	player &p = spawnPlayer();
 
+	EXPECT_EQ(0, g_CutsceneFrameOverrun240);
 	EXPECT_EQ(1, g_NumSpawnPoints) << "a solo player's list is cut to the first intro pad";
 	EXPECT_EQ(1, g_SpawnPoints[0]);
 	EXPECT_EQ(2, g_DefaultWeapons[0]);
@@ -276,4 +282,76 @@ TEST(PlayerReset, StageDefaultsGiveTheStageRowsTheirHealth)
 		EXPECT_FLOAT_EQ(159, spawnPlayer().vv_eyeheight);
 		EXPECT_FLOAT_EQ(356, spawnPlayer().vv_verta360);
 	}
+}
+
+TEST(PlayerReset, TheIntroEyespyGivesAHeldDroneOnTheNextPadWithTheStagesVariant)
+{
+	// The drone's record comes from the stage pool.
+	static u8 *heap = (u8 *)calloc(1, 64u << 20);
+	mempInit();
+	mempSetHeap(heap, 64u << 20);
+	mempResetPool(MEMPOOL_STAGE);
+	struct Case {
+		s32 row;
+		u8 mode;
+		bool bodyfails;
+	} cases[] = {{19, 1, false}, {35, 2, false}, {9, 2, false}, {18, 0, false}, {18, 0, true}};
+	f32 lastx = -1;
+	for (const Case &c : cases) {
+		SpawnWorld &w = spawnWorldReset();
+		w.room({{{0, 0, 0}}}, {{{30000, 300, 2000}}});
+		for (s32 i = 0; i < 256; i++) {
+			w.addPad({{{100.0f * (f32)i + 50, 0, 500}}}, 1);
+		}
+		w.install();
+		w.eyespyBodyFails = c.bodyfails;
+		g_StageIndex = c.row;
+		IntroBlock b;
+		b.cmd({0, 0, 0}).cmd({1, WEAPON_EYESPY, -1, 0}).cmd({12}).install();
+		LogMark mark;
+		playerReset();
+		player &p = spawnPlayer();
+		EXPECT_EQ(1u, mark.count(" +eyespy")) << c.row;
+		ASSERT_EQ(1u, w.eyespyPads.size()) << c.row;
+		// The pad counter runs on across stages (a byte: pad 255 is followed by pad 0).
+		const f32 x = w.eyespyPads[0].x;
+		if (lastx >= 0) {
+			EXPECT_FLOAT_EQ(fmodf(lastx + 100, 25600), x) << c.row;
+		}
+		lastx = x;
+		if (c.bodyfails) {
+			EXPECT_EQ(nullptr, p.eyespy) << "no drone body, no eyespy";
+			EXPECT_TRUE(w.eyespyStages.empty());
+			continue;
+		}
+		ASSERT_NE(nullptr, p.eyespy) << c.row;
+		const eyespy &e = *p.eyespy;
+		EXPECT_EQ(&w.eyespyProp, e.prop);
+		EXPECT_EQ(1, e.held);
+		EXPECT_EQ(0, e.deployed + e.active + e.buttonheld + e.camerabuttonheld + e.hit + e.opendoor);
+		EXPECT_FLOAT_EQ(1, e.look.z);
+		EXPECT_FLOAT_EQ(1, e.up.y);
+		EXPECT_FLOAT_EQ(1, e.costheta);
+		EXPECT_FLOAT_EQ(1, e.cosverta);
+		EXPECT_EQ(1, e.bobdir);
+		EXPECT_EQ(1, e.bobactive);
+		EXPECT_EQ(c.mode, e.mode) << c.row;
+		EXPECT_EQ(std::vector<s32>{c.row}, w.eyespyStages);
+
+		// A player who has one gets no second; the drone takes its owner's team.
+		playerInitEyespy();
+		EXPECT_EQ(1u, w.eyespyPads.size());
+		prop own = {};
+		chrdata body = {};
+		own.chr = &body;
+		body.team = 0x02;
+		p.prop = &own;
+		p.eyespy = nullptr;
+		playerInitEyespy();
+		p.prop = nullptr;
+		EXPECT_EQ(0x02, w.eyespyChr.team);
+		lastx = w.eyespyPads.back().x;
+	}
+	mempResetPool(MEMPOOL_STAGE);
+	g_StageIndex = 18;
 }

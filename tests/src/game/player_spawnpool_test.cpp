@@ -1,8 +1,8 @@
 // The match's spawn pool in the analytic world (spawn_world.h): the builder's
 // generator and hash against python3, a tiny stage's waypoint layer against
 // python3's pool for the same seed, the needed count, candidate validation,
-// the selection tiers, the clear-position search and the smoke CSV read back
-// by python3's csv module.
+// the selection tiers, the clear-position search with the body's capsule
+// height, and the smoke sweep and its CSV read back by python3's csv module.
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdio.h>
@@ -19,7 +19,9 @@
 #include "log_fixture.h"
 #include "spawn_world.h"
 #include "assetcatalog.h"
+#include "game/chr.h"
 #include "game/playerspawn.h"
+#include "lib/model.h"
 #include "lib/vars.h"
 
 using namespace qvtest;
@@ -241,6 +243,35 @@ TEST(SpawnPool, ClearPositionSweepsOutOfAPillar)
 	EXPECT_EQ(1u, mark.count("sweep_failed"));
 }
 
+TEST(SpawnPool, CapsuleHeightTakesATallerModelBoxBelow1000)
+{
+	struct Case {
+		f32 chrheight;
+		bool model;
+		f32 box; /* 0: the model has no box */
+		f32 expected;
+	} cases[] = {
+		{0, false, 0, 185},     // no height, no model
+		{150, true, 0, 150},    // a model without a box
+		{150, true, 190, 190},  // a taller box
+		{200, true, 190, 200},  // a lower box
+		{0, true, 999, 999},    // below 1000
+		{150, true, 1000, 150}, // too tall to be a body's
+	};
+	EXPECT_FLOAT_EQ(185, spawnPoolGetChrCapsuleHeight(nullptr));
+	for (const Case &c : cases) {
+		SpawnWorld &w = spawnWorldReset();
+		struct model m = {};
+		chrdata chr = {};
+		chr.height = c.chrheight;
+		chr.model = c.model ? &m : nullptr;
+		if (c.box > 0) {
+			w.boxHeights[&m] = c.box;
+		}
+		EXPECT_FLOAT_EQ(c.expected, spawnPoolGetChrCapsuleHeight(&chr)) << c.chrheight << " " << c.box;
+	}
+}
+
 TEST(SpawnPool, SmokeCsvReadsBackInPythonCsv)
 {
 	spawnPoolSmokeClear();
@@ -269,21 +300,25 @@ TEST(SpawnPool, SmokeSweepBuildsEveryArenaWithoutALiveRecordOffline)
 	openRoom();
 	assetCatalogInit();
 	assetCatalogRegister("mod:zeta", ASSET_ARENA);
+	assetCatalogRegister("mod:yak", ASSET_ARENA);
 	assetCatalogRegister("base:alpha", ASSET_ARENA);
 	spawnPoolSmokeClear();
 	spawnPoolSmokeRecord("mod:zeta", 16, 16, 1, 'L', 1); // built during play: its layer counts as it stands
 	g_NumSpawnPoints = 3;
 	LogMark mark;
-	EXPECT_EQ(1, spawnPoolSmokeAll());
+	EXPECT_EQ(2, spawnPoolSmokeAll());
 	EXPECT_EQ(3, g_NumSpawnPoints) << "the declared pads come back";
 	s32 count = 0;
 	const spawn_smoke_record *r = spawnPoolSmokeRecords(&count);
-	ASSERT_EQ(2, count);
-	EXPECT_STREQ("base:alpha", r[1].stage_id);
-	EXPECT_EQ('O', r[1].source);
-	EXPECT_EQ(40, r[1].needed);
-	EXPECT_EQ(3, r[1].max_layer) << "an open room without pads or waypoints fills from the grid";
-	EXPECT_EQ(1u, mark.count("SPAWNPOOL SMOKE ALL: 2 arenas tested, 1 needed L3/L4"));
+	ASSERT_EQ(3, count);
+	EXPECT_STREQ("mod:yak", r[1].stage_id) << "in the catalog's order";
+	EXPECT_STREQ("base:alpha", r[2].stage_id);
+	for (s32 i = 1; i < 3; i++) {
+		EXPECT_EQ('O', r[i].source);
+		EXPECT_EQ(40, r[i].needed);
+		EXPECT_EQ(3, r[i].max_layer) << "an open room without pads or waypoints fills from the grid";
+	}
+	EXPECT_EQ(1u, mark.count("SPAWNPOOL SMOKE ALL: 3 arenas tested, 2 needed L3/L4"));
 	g_NumSpawnPoints = 0;
 	assetCatalogInit();
 }

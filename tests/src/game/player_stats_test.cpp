@@ -1,4 +1,4 @@
-// Match statistics: kill chains against the stage clock, the pending shot,
+// Match statistics: kill chains against the player's mission clock, the pending shot,
 // the knock-out counter, deaths with the kill feed and the named
 // statistics, refused indexes and names.
 #include <gtest/gtest.h>
@@ -23,9 +23,6 @@
 
 using namespace qvtest;
 
-namespace {
-std::vector<std::string> s_HudTexts;
-}
 
 /* The match's weapon slots, as the simulants' lookup answers them: the K7 stands in slot 3. */
 extern "C" s32 mpGetWeaponSlotByWeaponNum(s32 weaponnum)
@@ -33,11 +30,6 @@ extern "C" s32 mpGetWeaponSlotByWeaponNum(s32 weaponnum)
 	return weaponnum == WEAPON_K7AVENGER ? 3 : -1;
 }
 
-extern "C" void __wrap_hudmsgCreate(const char *text, s32 type)
-{
-	(void)type;
-	s_HudTexts.push_back(text);
-}
 
 
 TEST(MatchStats, KillChainsCountKillsWithinTwoSecondsOfEachOne)
@@ -48,7 +40,7 @@ TEST(MatchStats, KillChainsCountKillsWithinTwoSecondsOfEachOne)
 	for (const Case &c : cases) {
 		Match m;
 		for (s32 k = 0; k < c.kills; k++) {
-			g_StageTimeElapsed60 = 1000 + k * c.gap;
+			spawnPlayer().varekviewlevtime60 = 1000 + k * c.gap;
 			mpstatsRecordPlayerKill();
 		}
 		EXPECT_EQ(c.chain, g_Vars.playerstats[0].maxsimulkills) << "gap " << c.gap;
@@ -57,9 +49,11 @@ TEST(MatchStats, KillChainsCountKillsWithinTwoSecondsOfEachOne)
 	}
 	// A suicide moves the history like a kill.
 	Match m;
-	g_StageTimeElapsed60 = 500;
+	spawnPlayer().varekviewlevtime60 = 500;
+	g_StageTimeElapsed60 = 9000; // the stage clock times nothing here
 	mpstatsRecordPlayerSuicide();
 	EXPECT_EQ(500, spawnPlayer().lastkilltime60);
+	g_StageTimeElapsed60 = 0;
 }
 
 TEST(MatchStats, EveryShotCreditsAtMostOneHit)
@@ -129,13 +123,13 @@ TEST(MatchStats, SimulantsRecordTheirKillerAndTheirKillsByTheSlotOfTheWeaponInHa
 	g_MpAllChrPtrs[0] = &players[0];
 	g_MpAllChrPtrs[1] = &players[1];
 	g_MpAllChrPtrs[2] = &simchr;
-	s_HudTexts.clear();
+	spawnWorld().hud.clear();
 	LogMark mark;
 
 	mpstatsRecordDeath(1, 2); // player 1 kills the simulant
 	EXPECT_EQ(1, bot.lastkilledbyplayernum);
-	ASSERT_EQ(1u, s_HudTexts.size()) << "the killer is told whom it killed";
-	EXPECT_EQ(" Sim", s_HudTexts[0].substr(s_HudTexts[0].size() - 4)) << s_HudTexts[0];
+	ASSERT_EQ(1u, spawnWorld().hud.size()) << "the killer is told whom it killed";
+	EXPECT_EQ(" Sim", spawnWorld().hud[0].substr(spawnWorld().hud[0].size() - 4)) << spawnWorld().hud[0];
 
 	mpstatsRecordDeath(2, 0); // the simulant kills player 0 with the K7's second function
 	mpstatsRecordDeath(2, 2); // and then itself
@@ -149,7 +143,7 @@ TEST(MatchStats, SimulantsRecordTheirKillerAndTheirKillsByTheSlotOfTheWeaponInHa
 		sum += row[0] + row[1];
 	}
 	EXPECT_EQ(1.0f, sum) << "a weapon outside the match's slots is not counted";
-	EXPECT_EQ(1u, s_HudTexts.size()) << "a simulant's kill tells no player";
+	EXPECT_EQ(1u, spawnWorld().hud.size()) << "a simulant's kill tells no player";
 
 	EXPECT_EQ(0u, mark.count("B-249.DIAG"));
 	g_MpAllChrPtrs[1] = &simchr; // out of step: a simulant where player 1 stands
