@@ -12,8 +12,6 @@ target_sources(qv_core PRIVATE
   port/src/achievements.cpp
   port/src/prefs.cpp
   port/src/scenario_save.cpp
-  # STANDIN: the match operations saved scenarios use.
-  port/src/scenario_save_standins.cpp
   # STANDIN: the interface theme, chrome and font settings, the dev-release
   # flag and the social calls the preferences use.
   port/src/prefs_standins.cpp)

@@ -17,7 +17,8 @@ qv_test(qv_match_test
 qv_bench(qv_match_bench SOURCES bench/mprank_bench.cpp DEPS qv_mods qv_assets qv_engine qv_core)
 
 # Match defaults, start, reset, end and awards, the simulants' setup, the music, the scenario table and its menus, the
-# stage hooks, surface patches, presets, lookups, heads and bodies and the weapon menus: they read the stage's
+# stage hooks, surface patches, presets, lookups, heads and bodies, the weapon menus and the random arena and
+# quick-team choices of the start: they read the stage's
 # variables, menus and language texts of the engine library.
 target_sources(qv_engine PRIVATE
   src/game/mplayer/mpmatch.cpp
@@ -31,9 +32,9 @@ target_sources(qv_engine PRIVATE
   src/game/mplayer/mplookup.cpp
   src/game/mplayer/mpheads.cpp
   src/game/mplayer/mpweaponmenu.cpp
-  # STANDIN (weak): looping sounds, menu music, the presets table,
-  # end-screen menus, simulant characters and their team flag, network clients, quick team, random arena,
-  # manifest, mod names and tracks, spawn choice, weapon names, the setup's checkbox handler.
+  src/game/mplayer/mpstartchoices.cpp
+  # STANDIN (weak): the presets table, network clients, mod tracks, scenario pads and limits,
+  # spawn choice, weapon names, the setup's checkbox handler.
   src/game/mplayer/mpmatch_standins.cpp)
 
 qv_test(qv_match_engine_test

@@ -45,10 +45,10 @@ s32 saveLoadSystem(void);
 s32 saveMigrateFromEeprom(void);
 
 /* Multiplayer character operations the player files use: set the head or
- * body by list index and store the matching catalog id. */
-struct mpplayerconfig;
-void mpchrSetHeadByIndex(struct mpplayerconfig *config, s32 index);
-void mpchrSetBodyByIndex(struct mpplayerconfig *config, s32 index);
+ * body by list index and store the matching catalog id (game/mplayer.h). */
+struct mpchrconfig;
+void mpchrSetHeadByIndex(struct mpchrconfig *cfg, s32 index);
+void mpchrSetBodyByIndex(struct mpchrconfig *cfg, s32 index);
 
 #ifdef __cplusplus
 }

@@ -82,9 +82,9 @@ static s32 s_playerKey(sparse_t *p, const char *key, void *ctx)
 			c->base.mpbodynum = (u8)index;
 		}
 	} else if (strcmp(key, "mpheadnum") == 0) {
-		mpchrSetHeadByIndex(c, s_tok_int(&v));
+		mpchrSetHeadByIndex(&c->base, s_tok_int(&v));
 	} else if (strcmp(key, "mpbodynum") == 0) {
-		mpchrSetBodyByIndex(c, s_tok_int(&v));
+		mpchrSetBodyByIndex(&c->base, s_tok_int(&v));
 	} else if (strcmp(key, "team") == 0) {
 		c->base.team = (u8)s_tok_uint(&v);
 	} else if (strcmp(key, "controlmode") == 0) {

@@ -19,7 +19,6 @@
 #include "lib/vars.h"
 #include "romdata.h"
 #include "romimport_svc.h"
-#include "scenario_save.h" /* mpSetWeaponSet */
 #include "scene.h"
 #include "system.h"
 
@@ -195,7 +194,7 @@ s32 matchStart(void)
 			mpbotconfig &bc = g_BotConfigsArray[b];
 			s_fillChr(bc.base, s);
 			bc.type = s.botType;
-			bc.difficulty = s.botDifficulty;
+			mpSetBotDifficulty(b, s.botDifficulty); // and its eight per-player-count difficulties
 			sysLogPrintf(LOG_NOTE, "MATCHSETUP: bot slot %d: %s type=%d diff=%d body='%s' head='%s' mpbody=%d mphead=%d",
 				b, s.name, bc.type, bc.difficulty, bc.base.body_id, bc.base.head_id, bc.base.mpbodynum,
 				bc.base.mpheadnum);

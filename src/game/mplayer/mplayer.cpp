@@ -1,5 +1,9 @@
-/* Multiplayer setup (not built yet: only the player configurations and the weapon table exist). */
+/* The player configurations, their heads and bodies set by list index, and the MP weapon table. */
+#include <stdio.h>
+
+#include "assetcatalog.h"
 #include "bootsvc.h"
+#include "game/mplayer.h"
 #include "game/weapontypes.h"
 #include "standin.h"
 
@@ -33,3 +37,31 @@ struct MpWeaponsPlaceholder {
 
 mpweapon g_MpWeapons[NUM_MPWEAPONS];
 static MpWeaponsPlaceholder s_MpWeaponsPlaceholder;
+
+// [SECTION] heads and bodies by list index
+
+/* Indexes from files are held to the byte the configuration stores. */
+static u8 s_listIndex(s32 index)
+{
+	return (u8)(index < 0 ? 0 : index > 255 ? 255 : index);
+}
+
+void mpchrSetHeadByIndex(mpchrconfig *cfg, s32 index)
+{
+	if (!cfg) {
+		return;
+	}
+	cfg->mpheadnum = s_listIndex(index);
+	const char *id = catalogMpHeadId(cfg->mpheadnum);
+	snprintf(cfg->head_id, sizeof(cfg->head_id), "%.63s", id ? id : "");
+}
+
+void mpchrSetBodyByIndex(mpchrconfig *cfg, s32 index)
+{
+	if (!cfg) {
+		return;
+	}
+	cfg->mpbodynum = s_listIndex(index);
+	const char *id = catalogMpBodyId(cfg->mpbodynum);
+	snprintf(cfg->body_id, sizeof(cfg->body_id), "%.63s", id ? id : "");
+}

@@ -23,17 +23,25 @@
 #include "framesvc.h"
 #include "game/bossfile.h"
 #include "game/lang.h"
+#include "game/menu.h"
+#include "game/menutick.h"
 #include "game/mplayer.h"
 #include "game/player.h"
+#include "game/setupsvc.h"
 #include "game/stagetable.h"
 #include "gamesettings.h"
 #include "lib/args.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
+#include "manifest.h"
 #include "mpmatch_local.h"
 #include "playerstats.h"
 #include "qvmain.h"
 #include "system.h"
+
+/* Weak: the sound player and the network's manifest build sit in libraries above the match. */
+extern "C" void func00033dd8(void) __attribute__((weak));
+extern "C" void manifestBuildForHost(match_manifest_t *out) __attribute__((weak));
 
 s32 g_MpNumChrs;
 struct chrdata *g_MpAllChrPtrs[MP_MAX_PARTICIPANTS];
@@ -169,7 +177,7 @@ void mpInit(s32 resetplayers)
 		snprintf(g_MpSetup.stage_id, sizeof(g_MpSetup.stage_id), "%s", arena->id);
 		g_MpSetup.stagenum = (u8)arena->ext.arena.stagenum;
 	} else {
-		sysLogPrintf(LOG_NOTE, "MPLAYER: catalog arena '%s' not found", MP_DEFAULT_ARENA);
+		sysLogPrintf(LOG_ERROR, "MPLAYER: catalog arena '%s' not found", MP_DEFAULT_ARENA);
 		g_MpSetup.stage_id[0] = '\0';
 		g_MpSetup.stagenum = 0x32;
 	}
@@ -254,7 +262,7 @@ void mpStartMatch(void)
 	}
 	sysLogPrintf(LOG_NOTE, "MATCH: pre-quickteam activeMask=0x%016llx hasSim=%d netmode=%d",
 		(unsigned long long)mpParticipantsEncodeActiveMask(), mpGetActiveBotCount() > 0, g_NetMode);
-	mpQuickTeamApply();
+	mpConfigureQuickTeamSimulants();
 	sysLogPrintf(LOG_NOTE, "MATCH: post-quickteam activeMask=0x%016llx hasSim=%d",
 		(unsigned long long)mpParticipantsEncodeActiveMask(), mpGetActiveBotCount() > 0);
 
@@ -276,8 +284,12 @@ void mpStartMatch(void)
 
 	const s32 menustage = g_MpSetup.stagenum;
 	s32 stagenum = menustage;
-	if (menustage >= 1 && menustage <= 3) {
-		stagenum = mpChooseRandomArena(menustage);
+	if (menustage == 1) {
+		stagenum = mpChooseRandomStage();
+	} else if (menustage == 2) {
+		stagenum = mpChooseRandomMultiStage();
+	} else if (menustage == 3) {
+		stagenum = mpChooseRandomSoloStage();
 	}
 	g_MpSetup.stagenum = (u8)stagenum;
 	const char *id = catalogStageIdByStagenum(stagenum);
@@ -294,9 +306,12 @@ void mpStartMatch(void)
 	sysLogPrintf(LOG_NOTE, "PARTICIPANTS: %d active (%d players, %d bots)", mpGetActiveParticipantCount(), numplayers,
 		mpGetActiveBotCount());
 	if (g_NetMode == 0) {
-		u32 hash = 0;
-		const s32 entries = mpBuildLocalManifest(&hash);
-		sysLogPrintf(LOG_NOTE, "MATCH: local MP manifest prepared entries=%d hash=0x%08x", entries, hash);
+		// Without the network library there is no manifest build: the manifest stays as it is.
+		if (manifestBuildForHost) {
+			manifestBuildForHost(&g_ClientManifest);
+		}
+		sysLogPrintf(LOG_NOTE, "MATCH: local MP manifest prepared entries=%d hash=0x%08x",
+			(s32)g_ClientManifest.num_entries, g_ClientManifest.manifest_hash);
 	}
 
 	g_Vars.mplayerisrunning = 1;
@@ -323,7 +338,7 @@ s32 mpIsPaused(void)
 		for (s32 i = 0; i < MP_MAX_PLAYERS && p < 0; i++) {
 			p = mpIsParticipantActive(i) ? i : -1;
 		}
-		if (p >= 0 && mpPlayerMenuIsOpen(p)) {
+		if (p >= 0 && p < MAX_MENUS && g_Menus[p].curdialog) {
 			return 1;
 		}
 	}
@@ -419,7 +434,7 @@ void mpClearRuntimeChrState(void)
 	g_MpNumChrs = 0;
 	memset(g_MpAllChrPtrs, 0, sizeof(g_MpAllChrPtrs));
 	memset(g_MpAllChrConfigPtrs, 0, sizeof(g_MpAllChrConfigPtrs));
-	mpRemoveAllSimulantChrs();
+	botmgrRemoveAll();
 }
 
 // [SECTION] awards
@@ -465,7 +480,9 @@ void mpCalculateAwards(void)
 		}
 	}
 	const s32 missiontime = g_Vars.lvframe60;
-	mpStopLoopingSounds();
+	if (func00033dd8) {
+		func00033dd8(); // every looping sound stops
+	}
 	ranking prank[MP_MAX_PARTICIPANTS];
 	ranking trank[MP_MAX_TEAMS];
 	const bool teams = (g_MpSetup.options & MPOPTION_TEAMSENABLED) != 0;
@@ -685,7 +702,7 @@ void mpEndMatch(void)
 {
 	statIncrement("matches.played", 1);
 	statsSave();
-	mpStartMenuMusic();
+	musicStartMenu();
 	g_MpSetup.paused = 2;
 	for (s32 s = 0; s < MP_MAX_PLAYERS; s++) {
 		s_Awards[s][0] = s_Awards[s][1] = nullptr;
@@ -701,5 +718,6 @@ void mpEndMatch(void)
 	if (g_NetMode != 2 && (g_MpSetup.options & 0x1000000) && (g_MpWeaponSetNum == 12 || g_MpWeaponSetNum == 13)) {
 		mpApplyWeaponSet();
 	}
-	mpCloseMenusForEndScreens();
+	// Every player's menu closes; the menu tick then pushes the end screens.
+	func0f0f820c(nullptr, MENUROOT_CMD_ENDSCREENS);
 }

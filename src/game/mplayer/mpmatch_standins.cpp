@@ -3,14 +3,11 @@
  * yet (declared in mpmatch_local.h). All are weak: the owner's real one
  * replaces its stand-in wherever it is linked.
  *
- * No mod track plays and no solo stage has a best
- * time; sounds, music, menus and simulant characters are left alone;
- * HUD messages,
- * scenario pads and stage limits go nowhere (the stage loop takes the
- * limits where it is linked); the stage has no intro stream, no end reason
- * and no spawn pads; no menu is open and no weapon has a name; the
- * setup's checkbox handler reads and toggles its bit. The network's view
- * of its clients is the network library's (a null form in the core).
+ * No mod track plays; scenario pads and stage limits go nowhere (the stage
+ * loop takes the limits where it is linked); the stage has no end reason
+ * and no spawn choice; no weapon has a name; the setup's checkbox handler
+ * reads and toggles its bit. The network's view of its clients is the
+ * network library's (a null form in the core).
  */
 #include "game/menu.h"
 #include "game/mplayer.h"
@@ -25,58 +22,11 @@ extern "C" {
 /* STANDIN (data): the music's switch flag without the audio library. */
 QV_WEAK s32 g_MpEnableMusicSwitching;
 
-QV_WEAK void mpStopLoopingSounds(void)
-{
-	STANDIN();
-}
-
-QV_WEAK void mpStartMenuMusic(void)
-{
-	STANDIN();
-}
-
-QV_WEAK void mpCloseMenusForEndScreens(void)
-{
-	STANDIN();
-}
-
-QV_WEAK void mpRemoveAllSimulantChrs(void)
-{
-	STANDIN();
-}
-
-QV_WEAK const char *mpBotProfileModName(s32 profilenum)
-{
-	STANDIN();
-	(void)profilenum;
-	return nullptr;
-}
-
 QV_WEAK s32 mpChooseModTrack(s32 *result)
 {
 	STANDIN();
 	(void)result;
 	return 0;
-}
-
-QV_WEAK s32 mpSoloStageHasBestTime(s32 stage)
-{
-	STANDIN();
-	(void)stage;
-	return 0;
-}
-
-QV_WEAK void mpSetMusicLife(s32 frames)
-{
-	STANDIN();
-	(void)frames;
-}
-
-QV_WEAK void mpHudmsgCreate(s32 playernum, const char *text)
-{
-	STANDIN();
-	(void)playernum;
-	(void)text;
 }
 
 QV_WEAK void mpScenarioResetState(s32 scenario)
@@ -103,46 +53,12 @@ QV_WEAK void mpScenarioAddHillPad(s32 pad)
 	(void)pad;
 }
 
-QV_WEAK const s32 *mpStageIntroStream(s32 *numwords)
-{
-	STANDIN();
-	*numwords = 0;
-	return nullptr;
-}
-
 QV_WEAK void mpSetStageLimits(s32 time60, s32 score, s32 teamscore)
 {
 	STANDIN();
 	(void)time60;
 	(void)score;
 	(void)teamscore;
-}
-
-QV_WEAK s32 mpPlayerMenuIsOpen(s32 playernum)
-{
-	STANDIN();
-	(void)playernum;
-	return 0;
-}
-
-QV_WEAK void mpQuickTeamApply(void)
-{
-	STANDIN();
-}
-
-/* The first multiplayer arena stands in for every random choice. */
-QV_WEAK s32 mpChooseRandomArena(s32 kind)
-{
-	STANDIN();
-	(void)kind;
-	return 0x32;
-}
-
-QV_WEAK s32 mpBuildLocalManifest(u32 *hash)
-{
-	STANDIN();
-	*hash = 0;
-	return 0;
 }
 
 /* Without the title library (tests of the match alone) there is no
@@ -170,19 +86,6 @@ QV_WEAK f32 playerChooseGeneralSpawnLocation(f32 radius, struct coord *pos, s16 
 	(void)rooms;
 	(void)prop;
 	return 0.0f;
-}
-
-QV_WEAK s32 mpNumSpawnPads(void)
-{
-	STANDIN();
-	return 0;
-}
-
-QV_WEAK void mpSetChrTeamIsOnlyAi(struct chrdata *chr, s32 on)
-{
-	STANDIN();
-	(void)chr;
-	(void)on;
 }
 
 /* The least checkbox: reads and toggles the option bit the item names. */

@@ -14,11 +14,14 @@
 
 #include "assetcatalog_svc.h"
 #include "game/chr.h"
+#include "game/hudmsg.h"
 #include "game/lang.h"
 #include "game/menu.h"
 #include "game/mplayer.h"
+#include "game/player.h"
 #include "game/prop.h"
 #include "game/savebuffer.h"
+#include "game/setup.h"
 #include "gbi.h"
 #include "launchsvc.h"
 #include "lib/vars.h"
@@ -26,6 +29,8 @@
 #include "mpmatch_local.h"
 #include "system.h"
 
+/* The stage's spawn pads; weak, since the player spawn library sits above the match. */
+extern "C" s32 g_NumSpawnPoints __attribute__((weak));
 
 /* Team colours, 0xRRGGBB00. */
 static const u32 kTeamColours[MP_MAX_TEAMS] = {
@@ -128,7 +133,8 @@ f32 scenarioChooseSpawnLocation(f32 radius, struct coord *pos, s16 *rooms, struc
 {
 	const mpscenario *row = s_row("scenarioChooseSpawnLocation");
 	sysLogPrintf(LOG_NOTE, "SPAWN: scenarioChooseSpawnLocation scenario=%d normmplay=%d spawnfunc=%d numpads=%d",
-		(s32)g_MpSetup.scenario, (s32)g_Vars.normmplayerisrunning, row->spawnfunc ? 1 : 0, mpNumSpawnPads());
+		(s32)g_MpSetup.scenario, (s32)g_Vars.normmplayerisrunning, row->spawnfunc ? 1 : 0,
+		&g_NumSpawnPoints ? g_NumSpawnPoints : 0);
 	f32 angle = 0.0f;
 	if (g_Vars.normmplayerisrunning && row->spawnfunc && row->spawnfunc(radius, pos, rooms, prop, &angle)) {
 		return angle;
@@ -197,10 +203,19 @@ s32 scenarioHighlightProp(struct prop *prop, s32 *colour)
 	if (prop->type != PROPTYPE_CHR && prop->type != PROPTYPE_PLAYER) {
 		return 0;
 	}
+	const mpchrconfig *them = s_chrConfig(prop);
+	// A player commanding a simulant sees only that simulant.
+	const player *cur = g_Vars.currentplayer;
+	if (s_teamsOn() && cur && cur->commandingaibot) {
+		if (prop->chr != cur->commandingaibot || !them) {
+			return 0;
+		}
+		s_setColour(colour, kTeamColours[s_teamOf(them)], (s32)(osc * 128));
+		return 1;
+	}
 	if (scenario == MPSCENARIO_COMBAT && (opts & MPOPTION_NOTEAMHIGHLIGHT)) {
 		return 0;
 	}
-	const mpchrconfig *them = s_chrConfig(prop);
 	if (s_teamsOn() && (me->displayoptions & 8) && them) {
 		s_setColour(colour, kTeamColours[s_teamOf(them)], 75);
 		return 1;
@@ -283,11 +298,20 @@ Gfx *scenarioRenderHud(Gfx *gdl)
 
 // [SECTION] shared operations
 
+/* Type 9, shown only while the player lives: the scenarios' subtitle-style message. */
+#define SCENARIO_HUDMSG_TYPE 9
+
 void scenarioCreateHudmsg(s32 playernum, const char *text)
 {
-	if (playernum >= 0 && playernum < MP_MAX_PLAYERS && mpIsParticipantActive(playernum)) {
-		mpHudmsgCreate(playernum, text);
+	if (playernum < 0 || playernum >= MP_MAX_PLAYERS || !mpIsParticipantActive(playernum) ||
+		!g_Vars.players[playernum]) {
+		return;
 	}
+	// HUD messages go to the current player: make it this one, then restore.
+	const s32 prev = g_Vars.currentplayernum;
+	setCurrentPlayerNum(playernum);
+	hudmsgCreateWithFlags(text, SCENARIO_HUDMSG_TYPE, HUDMSGFLAG_ONLYIFALIVE);
+	setCurrentPlayerNum(prev);
 }
 
 s32 scenarioChrsAreSameTeam(s32 chrnum1, s32 chrnum2)
@@ -320,10 +344,10 @@ static void s_createMatchStartHudmsgs(void)
 		if (mpGetLockType() == 5) {
 			const char *challenge = mpCurrentChallengeName();
 			snprintf(text, sizeof(text), "%s:\n", challenge ? challenge : "");
-			mpHudmsgCreate(p, text);
+			scenarioCreateHudmsg(p, text);
 		}
 		snprintf(text, sizeof(text), "%s\n", name ? name : "");
-		mpHudmsgCreate(p, text);
+		scenarioCreateHudmsg(p, text);
 	}
 }
 
@@ -404,8 +428,14 @@ void scenarioResetForStageLoad(s32 stagenum)
 		return;
 	}
 	mpScenarioResetState(scenario);
+	// The intro lies in the loaded setup block: the walk ends with the block.
+	const s32 *intro = g_StageSetup.intro;
+	const u8 *block = g_AxCreditsData;
+	const u8 *at = (const u8 *)intro;
 	s32 numwords = 0;
-	const s32 *intro = mpStageIntroStream(&numwords);
+	if (intro && block && at >= block && at < block + g_SetupBlockSize) {
+		numwords = (s32)((size_t)(block + g_SetupBlockSize - at) / sizeof(s32));
+	}
 	scenarioWalkIntro(intro, numwords);
 }
 

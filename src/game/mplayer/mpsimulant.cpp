@@ -22,6 +22,9 @@
 #include "mpmatch_local.h"
 #include "system.h"
 
+/* The mod manager's profile names; weak, since the mod library sits above the match. */
+extern "C" const char *modmgrGetBotProfileName(s32 profileIndex) __attribute__((weak));
+
 u8 g_MpSimulantDifficultiesPerNumPlayers[MP_MAX_SIMULANTS][MP_MAX_PLAYERS];
 
 #define L_MISC(n) (44 * 512 + (n))
@@ -56,6 +59,20 @@ static bool s_idInUse(const char *id)
 		}
 	}
 	return false;
+}
+
+/* The unlocked heads a new simulant draws from, in catalog order. */
+struct HeadCandidates {
+	const asset_entry *entries[128];
+	s32 count = 0;
+};
+
+static void s_addHead(const asset_entry *e, void *userdata)
+{
+	HeadCandidates *h = (HeadCandidates *)userdata;
+	if (h->count < 128) {
+		h->entries[h->count++] = e;
+	}
 }
 
 // [SECTION] profiles
@@ -133,7 +150,7 @@ void mpGenerateBotNames(void)
 		if (p < 0) {
 			continue;
 		}
-		const char *modname = mpBotProfileModName(p);
+		const char *modname = modmgrGetBotProfileName ? modmgrGetBotProfileName(p) : nullptr;
 		const char *base = modname && modname[0] ? modname : langGet(g_BotProfiles[p].name);
 		char text[16];
 		if (uses[p] == 1) {
@@ -192,28 +209,21 @@ void mpCreateBotFromProfile(s32 botnum, s32 profilenum)
 	memcpy(b->base.name, "Sim\n", 4);
 	b->base.team = (u8)team;
 
-	// Heads: up to 128 listed; up to 64 draws for one nobody wears.
-	s32 heads[128];
-	s32 numheads = 0;
-	for (s32 i = 0; i < 128; i++) {
-		const char *id = catalogMpHeadId(i);
-		if (!id) {
-			break;
-		}
-		heads[numheads++] = i;
-	}
+	// Heads: up to 128 unlocked ones listed; up to 64 draws for one nobody wears.
+	HeadCandidates heads;
+	assetCatalogIterateUnlockedByType(ASSET_HEAD, s_addHead, &heads);
 	b->base.mpheadnum = 0;
 	b->base.head_id[0] = '\0';
-	if (numheads > 0) {
-		s32 pick = 0;
+	if (heads.count > 0) {
+		const asset_entry *pick = nullptr;
 		for (s32 draw = 0; draw < 64; draw++) {
-			pick = heads[rngRandom() % (u32)numheads];
-			if (!s_idInUse(catalogMpHeadId(pick))) {
+			pick = heads.entries[rngRandom() % (u32)heads.count];
+			if (!s_idInUse(pick->id)) {
 				break;
 			}
 		}
-		b->base.mpheadnum = (u8)pick;
-		snprintf(b->base.head_id, sizeof(b->base.head_id), "%.63s", catalogMpHeadId(pick));
+		b->base.mpheadnum = (u8)(pick->mp_index < 0 ? 0 : pick->mp_index);
+		snprintf(b->base.head_id, sizeof(b->base.head_id), "%.63s", pick->id);
 	}
 	const char *body = catalogBodyIdByBodynum(row.body);
 	snprintf(b->base.body_id, sizeof(b->base.body_id), "%.63s", body ? body : "");

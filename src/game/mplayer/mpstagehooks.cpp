@@ -9,6 +9,7 @@
  */
 #include <stdio.h>
 
+#include "game/bot.h"
 #include "game/chr.h"
 #include "game/lang.h"
 #include "game/menu.h"
@@ -41,7 +42,7 @@ void mpCalculateTeamIsOnlyAi(void)
 				onlyai = false;
 			}
 		}
-		mpSetChrTeamIsOnlyAi(chr, onlyai);
+		chr->aibot->teamisonlyai = onlyai ? 1 : 0;
 	}
 }
 
@@ -72,7 +73,7 @@ static bool s_mayRestart(const player *p)
 	if (g_Vars.coopplayernum >= 0) {
 		const player *a = g_Vars.players[g_Vars.coopplayernum];
 		const player *b = g_Vars.players[g_Vars.coopplayernum == 0 ? 1 : 0];
-		if ((a && a->isdead && b && b->isdead) || g_Vars.in_cutscene) {
+		if ((a && a->isdead && b && b->isdead) || !p->coopcanrestart || g_Vars.in_cutscene) {
 			return false;
 		}
 	}
@@ -89,7 +90,8 @@ Gfx *mpRenderModalText(Gfx *gdl)
 	if (g_MpSetup.paused == 1) {
 		const f32 f = g_20SecIntervalFrac;
 		const u32 red = (u32)((s32)((1.0f - f) * 20.0f * 255.0f) % 255);
-		const s32 y = mpPlayerMenuIsOpen(playernum) ? viGetViewTop() + 10 : -1;
+		const bool menuopen = playernum >= 0 && playernum < MAX_MENUS && g_Menus[playernum].curdialog;
+		const s32 y = menuopen ? viGetViewTop() + 10 : -1;
 		const char *text = langGet(L_MPWEAPONS(40));
 		return s_centred(gdl, text ? text : "", y, g_CharsHandelGothicSm, g_FontHandelGothicSm,
 			red << 24 | 0x0000ffffu, &h);

@@ -12,11 +12,16 @@
 
 #include "assetcatalog_svc.h"
 #include "game/bossfile.h"
+#include "game/gamefile.h"
 #include "game/lang.h"
 #include "game/mplayer.h"
+#include "lib/music.h"
 #include "lib/rng.h"
 #include "mpmatch_local.h"
 #include "system.h"
+
+/* The music's life of the playing track; weak, since the audio library sits above the match. */
+extern "C" s32 g_MusicLife60 __attribute__((weak));
 
 #define L_MISC(n) (44 * 512 + (n))
 
@@ -46,7 +51,16 @@ s32 mpIsTrackUnlocked(s32 tracknum)
 		return 0;
 	}
 	const u16 stage = (u16)g_MpTracks[tracknum].unlockstage;
-	return stage > 16 || mpSoloStageHasBestTime(stage) ? 1 : 0;
+	if (stage > 16) {
+		return 1;
+	}
+	// Unlocked once its solo stage was finished on any difficulty.
+	for (s32 d = 0; d < GAMEFILE_NUM_DIFFICULTIES; d++) {
+		if (gamefileGetBestTime(stage, d) != 0) {
+			return 1;
+		}
+	}
+	return 0;
 }
 
 s32 mpGetNumUnlockedTracks(void)
@@ -212,6 +226,8 @@ s32 mpChooseTrack(void)
 		return -1;
 	}
 	g_MpLockInfo.unk04 = pick;
-	mpSetMusicLife(g_MpTracks[pick].duration * 60);
+	if (&g_MusicLife60) {
+		g_MusicLife60 = g_MpTracks[pick].duration * 60;
+	}
 	return g_MpTracks[pick].musicnum;
 }

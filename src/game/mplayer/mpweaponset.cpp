@@ -1,7 +1,9 @@
 /*
  * Weapon sets of the match: the twelve predefined sets, the two random sets
- * and the custom one, applied to the setup's six weapon slots, and the
- * weapon row each weapon-spawn location of an arena gets.
+ * and the custom one, applied to the setup's six weapon slots, the menu's
+ * list of sets (the available predefined sets, then the two random sets and
+ * the custom one), and the weapon row each weapon-spawn location of an
+ * arena gets.
  *
  * A slot holds an MP weapon index (row of g_MpWeapons). Menus address
  * weapons by position in the unlocked list: the rows whose unlock feature
@@ -147,6 +149,30 @@ s32 mpGetWeaponRowAtPosition(s32 pos)
 	return -1;
 }
 
+s32 mpGetWeaponSlot(s32 slot)
+{
+	if (slot < 0 || slot >= 6) {
+		return 0;
+	}
+	// The unlocked rows below the slot's row.
+	s32 pos = 0;
+	for (s32 i = 0; i < g_MpSetup.weapons[slot] && i < MP_NUM_WEAPONS; i++) {
+		pos += s_featureUnlocked(g_MpWeapons[i].unlockfeature);
+	}
+	return pos;
+}
+
+void mpSetWeaponSlot(s32 slot, s32 pos)
+{
+	if (slot < 0 || slot >= 6) {
+		return;
+	}
+	const s32 row = mpGetWeaponRowAtPosition(pos);
+	const s32 value = row >= 0 ? row : pos;
+	// Rows are bytes; a position from a damaged file reads as the last row.
+	g_MpSetup.weapons[slot] = (u8)(value < 0 ? 0 : value >= MP_NUM_WEAPONS ? MP_NUM_WEAPONS - 1 : value);
+}
+
 // [SECTION] sets
 
 s32 mpGetWeaponSetNameId(s32 setnum)
@@ -203,6 +229,22 @@ void mpApplyWeaponSet(void)
 	}
 }
 
+void mpSetRandomWeapons(u64 list)
+{
+	for (s32 i = 0; i < MP_NUM_WEAPONS; i++) {
+		g_MpWeaponSetRandomFilters[i] = (u8)((list >> i) & 1);
+	}
+}
+
+u64 mpGetRandomWeapons(void)
+{
+	u64 list = 0;
+	for (s32 i = 0; i < MP_NUM_WEAPONS; i++) {
+		list |= (u64)(g_MpWeaponSetRandomFilters[i] != 0) << i;
+	}
+	return list;
+}
+
 void mpFindMatchingWeaponSet(void)
 {
 	for (s32 s = 0; s < MP_NUM_PREDEFINED_WEAPONSETS; s++) {
@@ -226,6 +268,54 @@ void mpFindMatchingWeaponSet(void)
 s32 mpWeaponSetIsAvailable(s32 setnum)
 {
 	return setnum >= 0 && setnum < MP_NUM_PREDEFINED_WEAPONSETS && s_available(setnum);
+}
+
+// [SECTION] the menu's set list
+
+static s32 s_numAvailableSets(void)
+{
+	s32 n = 0;
+	for (s32 i = 0; i < MP_NUM_PREDEFINED_WEAPONSETS; i++) {
+		n += s_available(i) ? 1 : 0;
+	}
+	return n;
+}
+
+s32 mpGetNumWeaponSetMenuEntries(s32 extras)
+{
+	return s_numAvailableSets() + (extras == 3 || extras == 2 ? extras : 0);
+}
+
+s32 mpWeaponSetNumAtMenuIndex(s32 menuindex)
+{
+	s32 index = menuindex < 0 ? 0 : menuindex;
+	for (s32 i = 0; i < MP_NUM_PREDEFINED_WEAPONSETS; i++) {
+		if (s_available(i) && index-- == 0) {
+			return i;
+		}
+	}
+	// Past the predefined sets: the two random sets, then custom.
+	const s32 beyond = 12 + index;
+	return beyond > 14 ? 14 : beyond;
+}
+
+s32 mpGetWeaponSet(void)
+{
+	const s32 setnum = g_MpWeaponSetNum;
+	if (setnum >= MP_NUM_PREDEFINED_WEAPONSETS) {
+		return s_numAvailableSets() + (setnum > 14 ? 2 : setnum - 12);
+	}
+	s32 index = 0;
+	for (s32 i = 0; i < setnum; i++) {
+		index += s_available(i) ? 1 : 0;
+	}
+	return index;
+}
+
+void mpSetWeaponSet(s32 menuindex)
+{
+	g_MpWeaponSetNum = mpWeaponSetNumAtMenuIndex(menuindex);
+	mpApplyWeaponSet();
 }
 
 // [SECTION] spawn locations

@@ -231,6 +231,17 @@ void mpRemoveSimulant(s32 botnum);
 /* The new simulant's number, -1 when every slot is taken. */
 s32 mpCopySimulant(s32 botnum);
 
+// [SECTION] match start choices
+
+/* A concrete arena for the setup's random choices 1 (any), 2 (multiplayer)
+ * and 3 (solo): drawn among the catalog's unlocked arenas of those
+ * categories, else 0x32, 0x32 and 0x30. */
+s32 mpChooseRandomStage(void);
+s32 mpChooseRandomMultiStage(void);
+s32 mpChooseRandomSoloStage(void);
+/* The quick-team mode's simulants (g_Vars.mpquickteam 1, 3 and 4), added at match start. */
+void mpConfigureQuickTeamSimulants(void);
+
 // [SECTION] music
 
 #define MP_NUM_TRACKS 43
@@ -288,6 +299,13 @@ const char *mpGetWeaponSetName(s32 menuindex);
 const char *mpGetWeaponLabel(s32 pos);
 /* Slot gets the weapon at position pos (pos itself past the end, held to the rows). */
 void mpSetWeaponSlot(s32 slot, s32 pos);
+/* The position of the slot's weapon in the unlocked list (0 for a slot outside 0..5). */
+s32 mpGetWeaponSlot(s32 slot);
+/* Selects the set at a menu index and applies it to the six slots. */
+void mpSetWeaponSet(s32 menuindex);
+/* The random sets' candidate flags packed as bit i for MP weapon i (0..50), and back. */
+void mpSetRandomWeapons(u64 list);
+u64 mpGetRandomWeapons(void);
 
 // [SECTION] setup values
 
@@ -493,6 +511,9 @@ s32 mpGetMpbodynumByBodynum(s32 bodynum);
 const char *mpGetBodyName(s32 mpbodynum);
 /* The head list index a body comes with (0 when absent). */
 s32 mpDefaultHeadForBody(s32 mpbodynum);
+/* Store the list index and the catalog id of that index (empty when the catalog has none). */
+void mpchrSetHeadByIndex(mpchrconfig *cfg, s32 index);
+void mpchrSetBodyByIndex(mpchrconfig *cfg, s32 index);
 /* Copy the catalog id; the list index when the catalog holds it with that type, else 0. */
 void mpchrSetHeadById(mpchrconfig *cfg, const char *id);
 void mpchrSetBodyById(mpchrconfig *cfg, const char *id);

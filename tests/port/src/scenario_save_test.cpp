@@ -74,6 +74,7 @@ TEST_F(Scenario, RoundTripWithBotsIsReadByPython)
 	snprintf(m.weapon_ids[1], sizeof(m.weapon_ids[1]), "%s", "base:falcon");
 	matchConfigAddBot(0, 3, "mod:body", nullptr, "Sly \"Q\" \\");
 	matchConfigAddBot(0, 5, nullptr, "mod:head", "Two");
+	g_MpSetup.weapons[2] = 5; // every row unlocked: its position is its row
 	LogMark mark;
 	ASSERT_EQ(0, scenarioSave("  My/Match!  "));
 	const std::string path = folder + "/My_Match_.json";
@@ -81,7 +82,7 @@ TEST_F(Scenario, RoundTripWithBotsIsReadByPython)
 	const std::string cmd = std::string(QV_PYTHON3) + " -c 'import json,sys; d=json.load(open(sys.argv[1])); "
 		"print(d[\"scenarioId\"], d[\"options\"], d[\"weapon_id1\"], d[\"weapon2\"], [b[\"name\"] for b in d[\"bots\"]])' '"
 		+ path + "'";
-	EXPECT_EQ("base:mode_ctc 3 base:falcon 0 ['Sly \"Q\" \\\\', 'Two']\n", savetest::commandOutput(cmd));
+	EXPECT_EQ("base:mode_ctc 3 base:falcon 5 ['Sly \"Q\" \\\\', 'Two']\n", savetest::commandOutput(cmd));
 
 	matchConfigInit();
 	char list[4][SCENARIO_PATH_LEN];

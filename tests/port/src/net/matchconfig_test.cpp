@@ -318,6 +318,8 @@ TEST_F(MatchStart, WeaponSlotsAndSpawnWeaponFallBackAsTheCatalogAllows)
 	};
 	for (const Case &c : cases) {
 		matchConfigInit();
+		// The custom set: the start applies it and the slots below stand.
+		g_MatchConfig.weaponSetIndex = (s8)(mpGetNumWeaponSetMenuEntries(0) + 2);
 		memcpy(g_MpSetup.weapons, c.slotsBefore, 6);
 		const bool random = c.mode == SPAWNWEAPON_MODE_RANDOM; // its set keeps nothing eligible
 		g_MatchConfig.spawnWeaponMode = c.mode;
@@ -332,6 +334,7 @@ TEST_F(MatchStart, WeaponSlotsAndSpawnWeaponFallBackAsTheCatalogAllows)
 		EXPECT_EQ(40, g_MpSetup.weapons[1]) << c.line;
 		EXPECT_EQ(random ? 40 : 2, g_MpSetup.weapons[2]) << c.line;
 		EXPECT_EQ(c.slotsBefore[3], g_MpSetup.weapons[3]) << c.line; // an unknown id leaves the slot
+		EXPECT_EQ(14, g_MpWeaponSetNum) << c.line;
 		EXPECT_EQ(1u, mark.count("disabling legacy slot 1")) << c.line;
 	}
 }

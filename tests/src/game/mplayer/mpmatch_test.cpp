@@ -4,11 +4,16 @@
 
 #include <string.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
+#include "assetcatalog.h"
 #include "bootsvc.h"
 #include "framesvc.h"
 #include "game/bossfile.h"
+#include "game/menu.h"
+#include "game/menutick.h"
 #include "game/mplayer.h"
 #include "launchsvc.h"
 #include "lib/args.h"
@@ -71,6 +76,12 @@ TEST_F(MatchEnd, InitSetsDefaultsAndLogsTheMissingArena)
 	g_Vars.mplayerisrunning = 1;
 	mpInit(1);
 	EXPECT_EQ(1u, mark.count("MPLAYER: catalog arena 'base:arena_mp_zozevo' not found"));
+	for (s32 i = 0; i < sysLogEntryGetCount(); i++) {
+		const LogEntry *e = sysLogEntryGet(i);
+		if (e && e->sequence > mark.sequence && strstr(e->text, "catalog arena")) {
+			EXPECT_EQ(LOG_ERROR, e->level) << "a missing catalog entry is an error";
+		}
+	}
 	EXPECT_EQ(1u, mark.count("-mpwpnset 'z'")) << "a letter is no weapon set";
 	EXPECT_EQ(0, g_MpWeaponSetNum);
 	EXPECT_EQ(0x32, g_MpSetup.stagenum);
@@ -154,9 +165,12 @@ TEST_F(MatchEnd, EndCountsTheMatchAndRewardsTheScriptedKills)
 	g_Vars.playerstats[1].shotcount[0] = 10;
 	g_Vars.playerstats[1].shotcount[2] = 1;
 	g_Vars.playerstats[2].maxsimulkills = 3;
+	g_MenuData.prevmenuroot = 0;
 	mpEndMatch();
 
 	EXPECT_EQ(2, g_MpSetup.paused);
+	EXPECT_EQ(MENUROOT_CMD_ENDSCREENS, g_MenuData.prevmenuroot) << "the menus close for the end screens";
+	EXPECT_EQ(nullptr, g_MenuData.prevmenudialog);
 	EXPECT_EQ(1u, statGet("matches.played"));
 	const mpplayerconfig &p0 = g_PlayerConfigsArray[0];
 	EXPECT_EQ(5u, p0.kills);
@@ -255,28 +269,23 @@ TEST_F(MatchEnd, EmptyNamesGetDefaults)
 	EXPECT_EQ(" 8\n", p7.substr(p7.size() - 3));
 }
 
-static s32 s_MenuOpen[8];
-
-/* The menus answer whether a player's dialog is open: the test decides. */
-extern "C" s32 mpPlayerMenuIsOpen(s32 playernum)
-{
-	return playernum >= 0 && playernum < 8 ? s_MenuOpen[playernum] : 0;
-}
-
 TEST_F(MatchEnd, ALonePlayersMenuPausesTheMatch)
 {
 	players(1);
 	mpAddParticipantAt(8, PARTICIPANT_BOT, 0, -1, 255);
 	g_Vars.normmplayerisrunning = 1;
 	EXPECT_FALSE(mpIsPaused());
-	s_MenuOpen[0] = 1;
+	menudialog open = {};
+	g_Menus[1].curdialog = &open;
+	EXPECT_FALSE(mpIsPaused()) << "another player's menu";
+	g_Menus[0].curdialog = &open;
 	EXPECT_TRUE(mpIsPaused()) << "one human: an open menu pauses";
 	players(2);
 	EXPECT_FALSE(mpIsPaused()) << "two humans: only the paused value counts";
 	mpSetPaused(1);
 	EXPECT_TRUE(mpIsPaused());
 	mpSetPaused(0);
-	s_MenuOpen[0] = 0;
+	g_Menus[0].curdialog = g_Menus[1].curdialog = nullptr;
 	g_Vars.normmplayerisrunning = 0;
 }
 
@@ -344,4 +353,111 @@ TEST_F(MatchEnd, HostsFillPlayerSlotsFromTheirClients)
 	g_NetDedicated = 0;
 	g_NetMode = 0;
 	memset(s_ClientStates, 0, sizeof(s_ClientStates));
+}
+
+TEST_F(MatchEnd, RandomArenasComeFromTheUnlockedArenasOfTheirCategories)
+{
+	assetCatalogInit();
+	struct Arena {
+		const char *id, *category;
+		s32 stagenum, feature;
+	};
+	const Arena arenas[] = {
+		{"t:vantis", "Vantis", 0x20, 0}, {"t:classic", "Classic", 0x21, 0}, {"t:solo", "Solo Missions", 0x22, 0},
+		{"t:locked", "Vantis", 0x23, 77}, {"t:nostage", "Bonus", 0, 0}, {"t:mod", "Mods", 0x24, 0},
+	};
+	for (const Arena &a : arenas) {
+		asset_entry *e = assetCatalogRegisterArena(a.id, a.stagenum, (u8)a.feature, 0);
+		ASSERT_NE(nullptr, e);
+		snprintf(e->category, sizeof(e->category), "%s", a.category);
+	}
+	struct Case {
+		s32 (*choose)(void);
+		std::set<s32> pool;
+	};
+	const Case cases[] = {
+		{mpChooseRandomStage, {0x20, 0x21, 0x22}},
+		{mpChooseRandomMultiStage, {0x20, 0x21}},
+		{mpChooseRandomSoloStage, {0x22}},
+	};
+	for (const Case &c : cases) {
+		std::set<s32> seen;
+		rngSetSeed(3);
+		for (s32 i = 0; i < 60; i++) {
+			u64 afterOne = g_RngSeed;
+			rngRotateSeed(&afterOne);
+			seen.insert(c.choose());
+			EXPECT_EQ(afterOne, g_RngSeed) << "one draw";
+		}
+		EXPECT_EQ(c.pool, seen);
+	}
+
+	// The start replaces the random choice by the drawn arena.
+	players(1);
+	g_MpSetup.stagenum = 3;
+	LogMark mark;
+	mpStartMatch();
+	EXPECT_EQ(0x22, g_MpSetup.stagenum);
+	EXPECT_EQ(1u, mark.count("STAGE: mpStartMatch: menu_stage=0x03, resolved_stage=0x22"));
+
+	// Nothing to draw: the fallbacks, and no draw.
+	assetCatalogClear();
+	rngSetSeed(9);
+	EXPECT_EQ(0x32, mpChooseRandomStage());
+	EXPECT_EQ(0x32, mpChooseRandomMultiStage());
+	EXPECT_EQ(0x30, mpChooseRandomSoloStage());
+	EXPECT_EQ(10u, g_RngSeed);
+}
+
+TEST_F(MatchEnd, QuickTeamModesAddTheirSimulantsAtTheStart)
+{
+	struct Case {
+		u32 mode;
+		s32 numsims, perteam, difficulty;
+		std::vector<u8> teams; // of the simulants added, in slot order
+		s32 wantdifficulty;
+	};
+	const Case cases[] = {
+		{0, 3, 1, 2, {}, 0},
+		{1, 3, 1, 4, {1, 2, 4}, 4},           // the free team of each new simulant
+		{2, 3, 1, 2, {}, 0},
+		{3, 2, 1, 1, {1, 1}, 1},              // every simulant configuration in team 1
+		{4, 9, 2, 3, {3, 3, 0, 0}, 3},        // the last player's team first
+		{1, 40, 1, 99, std::vector<u8>(32, 0), 5}, // a full table stops; the profile held to the six
+		{5, 3, 1, 2, {}, 0},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.mode);
+		mpClearAllParticipants();
+		memset(g_BotConfigsArray, 0, sizeof(g_BotConfigsArray));
+		players(2);
+		g_PlayerConfigsArray[0].base.team = 0;
+		g_PlayerConfigsArray[1].base.team = 3;
+		g_Vars.mpquickteam = c.mode;
+		g_Vars.mpquickteamnumsims = c.numsims;
+		g_Vars.unk0004a0 = c.perteam;
+		g_Vars.mpsimdifficulty = c.difficulty;
+		mpConfigureQuickTeamSimulants();
+		ASSERT_EQ((s32)c.teams.size(), mpGetActiveBotCount());
+		for (s32 i = 0; i < (s32)c.teams.size(); i++) {
+			if (c.teams.size() < 32) {
+				EXPECT_EQ(c.teams[i], g_BotConfigsArray[i].base.team) << i;
+			}
+			EXPECT_EQ(c.wantdifficulty, g_BotConfigsArray[i].difficulty) << i;
+		}
+		if (c.mode == 3) {
+			EXPECT_EQ(1, g_BotConfigsArray[31].base.team) << "all 32 configurations";
+		}
+	}
+
+	// Through the start: the log sees the simulants.
+	mpClearAllParticipants();
+	players(1);
+	g_Vars.mpquickteam = 1;
+	g_Vars.mpquickteamnumsims = 2;
+	LogMark mark;
+	mpStartMatch();
+	EXPECT_EQ(1u, mark.count("MATCH: pre-quickteam activeMask=0x0000000000000001 hasSim=0"));
+	EXPECT_EQ(1u, mark.count("MATCH: post-quickteam activeMask=0x0000000000000301 hasSim=1"));
+	g_Vars.mpquickteam = 0;
 }

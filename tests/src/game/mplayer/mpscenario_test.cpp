@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "game/bossfile.h"
+#include "game/chr.h"
 #include "game/mplayer.h"
+#include "game/player.h"
+#include "game/prop.h"
 #include "game/savebuffer.h"
+#include "game/setup.h"
 #include "gbi.h"
 #include "launchsvc.h"
 #include "lib/vars.h"
@@ -19,8 +23,15 @@
 
 namespace {
 
+struct Hudmsg {
+	s32 playernum;
+	std::string text;
+	s32 type;
+	u32 flags;
+};
+
 struct Recorded {
-	std::vector<std::pair<s32, std::string>> hudmsgs;
+	std::vector<Hudmsg> hudmsgs;
 	std::vector<s32> pads, hills;
 	s32 bases = 0;
 	s32 limits[3] = {-1, -1, -1};
@@ -28,11 +39,12 @@ struct Recorded {
 
 } // namespace
 
-/* Recording fakes of the HUD, the scenario modules and the stage loop. */
+/* Recording fakes of the HUD, the scenario modules and the stage loop; the spawn pads' count. */
 extern "C" {
-void mpHudmsgCreate(s32 playernum, const char *text)
+s32 g_NumSpawnPoints;
+void hudmsgCreateWithFlags(const char *text, s32 type, u32 flags)
 {
-	s_Rec.hudmsgs.emplace_back(playernum, text);
+	s_Rec.hudmsgs.push_back({g_Vars.currentplayernum, text, type, flags});
 }
 void mpScenarioAddPad(s32 pad)
 {
@@ -83,6 +95,11 @@ struct Scenario : ::testing::Test {
 
 TEST_F(Scenario, FifthFrameGreetsEveryHumanPlayerOnce)
 {
+	player players[3] = {};
+	for (s32 i = 0; i < 3; i++) {
+		g_Vars.players[i] = &players[i];
+	}
+	setCurrentPlayerNum(1);
 	mpAddParticipantAt(0, PARTICIPANT_LOCAL, 0, 0, 0);
 	mpAddParticipantAt(2, PARTICIPANT_LOCAL, 0, 0, 2);
 	mpAddParticipantAt(8, PARTICIPANT_BOT, 0, -1, 255);
@@ -91,9 +108,13 @@ TEST_F(Scenario, FifthFrameGreetsEveryHumanPlayerOnce)
 		scenarioTick();
 	}
 	ASSERT_EQ(2u, s_Rec.hudmsgs.size());
-	EXPECT_EQ(0, s_Rec.hudmsgs[0].first);
-	EXPECT_EQ(2, s_Rec.hudmsgs[1].first);
-	EXPECT_EQ('\n', s_Rec.hudmsgs[0].second.back());
+	EXPECT_EQ(0, s_Rec.hudmsgs[0].playernum) << "shown as that player";
+	EXPECT_EQ(2, s_Rec.hudmsgs[1].playernum);
+	EXPECT_EQ('\n', s_Rec.hudmsgs[0].text.back());
+	EXPECT_EQ(9, s_Rec.hudmsgs[0].type) << "the scenarios' subtitle style";
+	EXPECT_EQ(1u, s_Rec.hudmsgs[0].flags);
+	EXPECT_EQ(1, g_Vars.currentplayernum) << "the current player is restored";
+	EXPECT_EQ(&players[1], g_Vars.currentplayer);
 
 	// A challenge names itself first.
 	s_Rec.hudmsgs.clear();
@@ -101,7 +122,19 @@ TEST_F(Scenario, FifthFrameGreetsEveryHumanPlayerOnce)
 	g_Vars.lvframenum = 5;
 	scenarioTick();
 	ASSERT_EQ(4u, s_Rec.hudmsgs.size());
-	EXPECT_EQ("Challenge 3:\n", s_Rec.hudmsgs[0].second);
+	EXPECT_EQ("Challenge 3:\n", s_Rec.hudmsgs[0].text);
+
+	// Only to a present human player: inactive slots, simulants and players without a record get nothing.
+	s_Rec.hudmsgs.clear();
+	g_Vars.players[2] = nullptr;
+	for (s32 p : {-1, 1, 2, 8}) {
+		scenarioCreateHudmsg(p, "x\n");
+	}
+	EXPECT_TRUE(s_Rec.hudmsgs.empty());
+	for (s32 i = 0; i < 3; i++) {
+		g_Vars.players[i] = nullptr;
+	}
+	setCurrentPlayerNum(0);
 
 	// Outside a normal match the tick does nothing.
 	s_Rec.hudmsgs.clear();
@@ -149,6 +182,42 @@ TEST_F(Scenario, IntroWalkReadsPadsAndStopsAtItsBounds)
 	const std::vector<s32> cut = {4, 0, 6, 0, 0};
 	EXPECT_EQ(1, scenarioWalkIntro(cut.data(), (s32)cut.size()));
 	EXPECT_EQ(0, scenarioWalkIntro(nullptr, 10));
+}
+
+TEST_F(Scenario, StageLoadWalksTheIntroOfTheLoadedSetupBlock)
+{
+	// The intro sits after a header in the loaded block and has no terminator: the block's end stops it.
+	s32 block[16] = {7, 7, 7, 7, 9, 0, 41, 0, 1, 2, 10, 0, 42, 4, 0, 9};
+	g_AxCreditsData = (u8 *)block;
+	g_SetupBlockSize = sizeof(block);
+	g_StageSetup.intro = &block[4];
+	g_MpSetup.scenario = MPSCENARIO_HACKERCENTRAL;
+	g_MpSetup.stagenum = 0x1f;
+	scenarioResetForStageLoad(0x1f);
+	EXPECT_EQ((std::vector<s32>{41, 42}), s_Rec.pads) << "the last command runs past the block and is not read";
+
+	// An intro outside the block is not walked.
+	s_Rec.pads.clear();
+	s32 elsewhere[3] = {9, 0, 43};
+	g_StageSetup.intro = elsewhere;
+	scenarioResetForStageLoad(0x1f);
+	EXPECT_TRUE(s_Rec.pads.empty());
+	g_StageSetup.intro = nullptr;
+	scenarioResetForStageLoad(0x1f);
+	EXPECT_TRUE(s_Rec.pads.empty());
+	g_AxCreditsData = nullptr;
+	g_SetupBlockSize = 0;
+}
+
+TEST_F(Scenario, SpawnChoiceLogsTheStagesSpawnPads)
+{
+	g_NumSpawnPoints = 7;
+	LogMark mark;
+	coord pos = {};
+	s16 rooms[8] = {};
+	scenarioChooseSpawnLocation(30.0f, &pos, rooms, nullptr);
+	EXPECT_EQ(1u, mark.count("SPAWN: scenarioChooseSpawnLocation scenario=0 normmplay=1 spawnfunc=0 numpads=7"));
+	g_NumSpawnPoints = 0;
 }
 
 TEST_F(Scenario, LimitsGoToTheStageLoop)
@@ -340,5 +409,65 @@ TEST_F(ScenarioTable, ChrsShareATeamOnlyWithTeamsOnAndValidIndexes)
 	EXPECT_EQ(0, scenarioChrsAreSameTeam(-1, 0));
 	g_MpNumChrs = 0;
 	memset(g_MpAllChrConfigPtrs, 0, sizeof(g_MpAllChrConfigPtrs));
+	g_MpSetup.options = 0;
+}
+
+TEST_F(Scenario, ACommandingPlayerSeesOnlyItsSimulantInItsTeamColour)
+{
+	// Player 0 (team 0, team highlight on) with two simulants of teams 1 and 2.
+	mpAddParticipantAt(0, PARTICIPANT_LOCAL, 0, 0, 0);
+	mpchrconfig *me = mpParticipantConfig(0);
+	me->team = 0;
+	me->displayoptions = 8 | 1;
+	playerstats stats = {};
+	stats.mpindex = 0;
+	g_Vars.currentplayerstats = &stats;
+	player pl = {};
+	g_Vars.currentplayer = &pl;
+	chrdata chrs[2] = {};
+	mpchrconfig cfgs[2] = {};
+	cfgs[0].team = 1;
+	cfgs[1].team = 2;
+	prop props[2] = {};
+	for (s32 i = 0; i < 2; i++) {
+		props[i].type = PROPTYPE_CHR;
+		props[i].chr = &chrs[i];
+		g_MpAllChrPtrs[i] = &chrs[i];
+		g_MpAllChrConfigPtrs[i] = &cfgs[i];
+	}
+	g_MpNumChrs = 2;
+
+	struct Case {
+		u32 options;
+		bool commanding;
+		s32 prop;
+		s32 shown, r, g, b, maxalpha;
+	};
+	const Case cases[] = {
+		{0x2, true, 0, 1, 0x00, 0x55, 0xFF, 128}, // the commanded simulant: its team (blue), alpha up to 128
+		{0x2, true, 1, 0, 0, 0, 0, 0},            // every other chr: nothing
+		{0x2 | 0x10, true, 0, 1, 0x00, 0x55, 0xFF, 128}, // even with Combat's no-team-highlight bit
+		{0x2, false, 1, 1, 0x00, 0xFF, 0x00, 75},  // not commanding: the team colour (green)
+		{0x0, true, 1, 1, 0x00, 0xCD, 0xFF, 205},  // teams off: the commanded one is nobody special
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.options << " " << c.commanding << " " << c.prop);
+		g_MpSetup.options = c.options;
+		pl.commandingaibot = c.commanding ? &chrs[0] : nullptr;
+		s32 colour[4] = {-1, -1, -1, -1};
+		ASSERT_EQ(c.shown, scenarioHighlightProp(&props[c.prop], colour));
+		if (c.shown) {
+			EXPECT_EQ(c.r, colour[0]);
+			EXPECT_EQ(c.g, colour[1]);
+			EXPECT_EQ(c.b, colour[2]);
+			EXPECT_LE(colour[3], c.maxalpha);
+			EXPECT_GE(colour[3], c.maxalpha == 75 ? 75 : 0) << "the team highlight is steady";
+		}
+	}
+	g_MpNumChrs = 0;
+	memset(g_MpAllChrPtrs, 0, sizeof(g_MpAllChrPtrs));
+	memset(g_MpAllChrConfigPtrs, 0, sizeof(g_MpAllChrConfigPtrs));
+	g_Vars.currentplayerstats = nullptr;
+	g_Vars.currentplayer = nullptr;
 	g_MpSetup.options = 0;
 }

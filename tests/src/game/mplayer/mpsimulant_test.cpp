@@ -138,3 +138,44 @@ TEST_F(Simulants, AProfilesRuntimeBindingWinsOverItsRowAndItsValuesAreClamped)
 	EXPECT_EQ(nullptr, mpBotProfileRuntimeBinding(18));
 	assetRuntimeReset();
 }
+
+TEST_F(Simulants, HeadsAreDrawnFromTheUnlockedOnesNobodyWears)
+{
+	assetCatalogInit();
+	struct Head {
+		const char *id;
+		s32 feature, mpindex;
+	};
+	const Head heads[] = {{"t:head_worn", 0, 4}, {"t:head_free", 0, 9}, {"t:head_locked", 77, 2}};
+	for (const Head &h : heads) {
+		asset_entry *e = assetCatalogRegister(h.id, ASSET_HEAD);
+		ASSERT_NE(nullptr, e);
+		e->ext.head.requirefeature = (u8)h.feature;
+		e->mp_index = (s16)h.mpindex;
+	}
+	mpAddParticipantAt(0, PARTICIPANT_LOCAL, 0, 0, 0);
+	snprintf(mpParticipantConfig(0)->head_id, sizeof(mpParticipantConfig(0)->head_id), "t:head_worn");
+
+	mpCreateBotFromProfile(0, 0);
+	EXPECT_STREQ("t:head_free", g_BotConfigsArray[0].base.head_id) << "the only unlocked head nobody wears";
+	EXPECT_EQ(9, g_BotConfigsArray[0].base.mpheadnum) << "its list index";
+
+	// Every unlocked head worn: after 64 draws the last stands, never the locked one.
+	for (u64 seed = 1; seed <= 8; seed++) {
+		rngSetSeed(seed);
+		mpCreateBotFromProfile(1, 0);
+		const std::string id = g_BotConfigsArray[1].base.head_id;
+		EXPECT_TRUE(id == "t:head_worn" || id == "t:head_free") << id;
+		rngSetSeed(seed);
+		for (s32 i = 0; i < 64; i++) {
+			rngRandom();
+		}
+		const u64 after64 = g_RngSeed;
+		rngSetSeed(seed);
+		mpRemoveParticipant(MP_MAX_PLAYERS + 1);
+		mpCreateBotFromProfile(1, 0);
+		EXPECT_EQ(after64, g_RngSeed) << "64 draws, no more";
+		mpRemoveParticipant(MP_MAX_PLAYERS + 1);
+	}
+	assetCatalogClear();
+}

@@ -4,22 +4,13 @@
 
 #include <string.h>
 
-#include <map>
-
+#include "game/bot.h"
 #include "game/chr.h"
 #include "game/menu.h"
 #include "game/mplayer.h"
 #include "game/player.h"
 #include "launchsvc.h"
 #include "lib/vars.h"
-
-static std::map<const chrdata *, s32> s_OnlyAi;
-
-/* The simulant record's flag, recorded per character. */
-extern "C" void mpSetChrTeamIsOnlyAi(struct chrdata *chr, s32 on)
-{
-	s_OnlyAi[chr] = on;
-}
 
 extern "C" s32 g_NumReasonsToEndMpMatch;
 
@@ -28,10 +19,9 @@ namespace {
 struct StageHooks : ::testing::Test {
 	chrdata chrs[4] = {};
 	mpchrconfig cfgs[4] = {};
-	u8 botrecord = 0;
+	aibot bots[2] = {};
 	void SetUp() override
 	{
-		s_OnlyAi.clear();
 		g_MpSetup = {};
 		mpParticipantPoolInit(MP_MAX_PARTICIPANTS);
 		// Two humans (teams 0 and 1), then two simulants (teams 1 and 2) and a simulant-less chr slot.
@@ -43,8 +33,8 @@ struct StageHooks : ::testing::Test {
 			g_MpAllChrPtrs[i] = &chrs[i];
 			g_MpAllChrConfigPtrs[i] = &cfgs[i];
 		}
-		chrs[2].aibot = (struct aibot *)&botrecord;
-		chrs[3].aibot = (struct aibot *)&botrecord;
+		chrs[2].aibot = &bots[0];
+		chrs[3].aibot = &bots[1];
 		g_MpNumChrs = 4;
 	}
 	void TearDown() override
@@ -60,13 +50,14 @@ struct StageHooks : ::testing::Test {
 TEST_F(StageHooks, SimulantsKnowWhenNoHumanSharesTheirTeam)
 {
 	mpCalculateTeamIsOnlyAi();
-	EXPECT_EQ((std::map<const chrdata *, s32>{{&chrs[2], 1}, {&chrs[3], 1}}), s_OnlyAi) << "teams off: every simulant";
+	EXPECT_EQ(1, bots[0].teamisonlyai) << "teams off: every simulant";
+	EXPECT_EQ(1, bots[1].teamisonlyai);
 
 	g_MpSetup.options = 0x2;
 	mpCalculateTeamIsOnlyAi();
-	EXPECT_EQ(0, s_OnlyAi[&chrs[2]]) << "the second human plays on team 1";
-	EXPECT_EQ(1, s_OnlyAi[&chrs[3]]);
-	EXPECT_EQ(0u, s_OnlyAi.count(&chrs[0])) << "humans have no simulant record";
+	EXPECT_EQ(0, bots[0].teamisonlyai) << "the second human plays on team 1";
+	EXPECT_EQ(1, bots[1].teamisonlyai);
+	EXPECT_EQ(nullptr, chrs[0].aibot) << "humans have no simulant record";
 }
 
 TEST_F(StageHooks, ModalTextsDrawOnlyWhenPausedOrForAFinishedDeath)
@@ -104,5 +95,26 @@ TEST_F(StageHooks, ModalTextsDrawOnlyWhenPausedOrForAFinishedDeath)
 		EXPECT_EQ(c.shown ? 10 : 0, g_Menus[0].openinhibit) << "the prompt keeps the menu shut";
 	}
 	g_NumReasonsToEndMpMatch = 0;
+
+	// Co-op: no prompt while both are dead, the player may not restart, or a cutscene plays.
+	player partner = {};
+	g_Vars.players[0] = &p;
+	g_Vars.players[1] = &partner;
+	g_Vars.coopplayernum = 0;
+	struct CoopCase {
+		s32 partnerdead, canrestart, cutscene;
+		bool shown;
+	};
+	for (const CoopCase c : {CoopCase{0, 1, 0, true}, CoopCase{1, 1, 0, false}, CoopCase{0, 0, 0, false},
+			 CoopCase{0, 1, 1, false}}) {
+		SCOPED_TRACE(c.canrestart);
+		partner.isdead = c.partnerdead;
+		p.coopcanrestart = c.canrestart;
+		g_Vars.in_cutscene = c.cutscene;
+		EXPECT_EQ(c.shown, mpRenderModalText(buf) != buf);
+	}
+	g_Vars.in_cutscene = 0;
+	g_Vars.coopplayernum = -1;
+	g_Vars.players[0] = g_Vars.players[1] = nullptr;
 	g_Vars.currentplayer = nullptr;
 }

@@ -2,15 +2,25 @@
 // the selected track and the last-track rule, and the menus' track accessors.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include "assetcatalog_svc.h"
 #include "game/bossfile.h"
+#include "game/gamefile.h"
 #include "game/mplayer.h"
 #include "lib/rng.h"
+
+/* The music's life, which the audio library owns in the game. */
+extern "C" {
+s32 g_MusicLife60;
+}
 
 namespace {
 
 struct Tracks : ::testing::Test {
 	void SetUp() override
 	{
+		memset(g_GameFile.besttimes, 0, sizeof(g_GameFile.besttimes));
 		g_BossFile = {};
 		g_MpLockInfo.unk04 = -1;
 		rngSetSeed(3);
@@ -26,6 +36,39 @@ TEST_F(Tracks, SevenBaseTracksAreAlwaysUnlocked)
 	EXPECT_EQ(MP_NUM_TRACKS, mpGetTrackNumAtSlotIndex(7));
 	EXPECT_FALSE(mpIsTrackUnlocked(7)) << "solo stage 0 has no best time";
 	EXPECT_TRUE(mpIsTrackUnlocked(0));
+}
+
+TEST_F(Tracks, ASoloStagesBestTimeOnAnyDifficultyUnlocksItsTracks)
+{
+	struct Case {
+		s32 stage, difficulty;
+		s32 unlocked; // the seven base tracks and the stage's own
+	};
+	for (const Case c : {Case{3, 0, 7 + 2}, Case{3, 2, 7 + 2}, Case{0, 1, 7 + 2}, Case{16, 0, 7 + 4}, Case{17, 0, 7}}) {
+		SCOPED_TRACE(c.stage);
+		memset(g_GameFile.besttimes, 0, sizeof(g_GameFile.besttimes));
+		g_GameFile.besttimes[c.stage][c.difficulty] = 95;
+		EXPECT_EQ(c.unlocked, mpGetNumUnlockedTracks());
+	}
+	memset(g_GameFile.besttimes, 0, sizeof(g_GameFile.besttimes));
+	g_GameFile.besttimes[3][1] = 1;
+	EXPECT_TRUE(mpIsTrackUnlocked(13));
+	EXPECT_TRUE(mpIsTrackUnlocked(14));
+	EXPECT_FALSE(mpIsTrackUnlocked(15)) << "stage 4 not finished";
+	EXPECT_EQ(13, mpGetTrackNumAtSlotIndex(7)) << "the first unlocked stage track follows the seven base ones";
+}
+
+TEST_F(Tracks, TheChosenTrackSetsTheMusicLifeToItsDuration)
+{
+	struct Case {
+		s32 tracknum, life60;
+	};
+	for (const Case c : {Case{0, 160 * 60}, Case{4, 200 * 60}, Case{6, 120 * 60}}) {
+		g_BossFile.tracknum = (s8)c.tracknum;
+		g_MusicLife60 = 0;
+		EXPECT_EQ(g_MpTracks[c.tracknum].musicnum, mpChooseTrack());
+		EXPECT_EQ(c.life60, g_MusicLife60);
+	}
 }
 
 TEST_F(Tracks, OneEnabledTrackRepeatsNoneEnabledNeverTwiceInARow)

@@ -130,3 +130,58 @@ TEST_F(WeaponSets, SpawnLocationsWalkTheEnabledSlots)
 	g_MpWeapons[50].weaponnum = 12;
 	EXPECT_EQ(&g_MpWeapons[50], mpGetMpWeaponByLocation(0)) << "rows above 50 read as 50";
 }
+
+TEST_F(WeaponSets, AMenuIndexSelectsAndAppliesItsSet)
+{
+	// Only feature 7 unlocked: sets 0, 1, 2, 9 and 11 are offered (their alternatives), then 12, 13, 14.
+	s_Unlocked = {7};
+	struct Case {
+		s32 menuindex, setnum;
+		std::vector<u8> weapons; // empty: the slots stand
+	};
+	const Case cases[] = {
+		{0, 0, {WEAPON_RADUVU2, WEAPON_DORAVE4, WEAPON_RADUVU2, WEAPON_RO357MAGNUM, 0, 0}},
+		{3, 9, {WEAPON_VERAVO, WEAPON_CYCLONE, WEAPON_DRAGON, WEAPON_ROCKETLAUNCHER, 0, 0}}, // its features are unlocked
+		{7, 14, {}},
+		{-3, 0, {WEAPON_RADUVU2, WEAPON_DORAVE4, WEAPON_RADUVU2, WEAPON_RO357MAGNUM, 0, 0}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.menuindex);
+		slots({1, 2, 3, 4, 5, 6});
+		mpSetWeaponSet(c.menuindex);
+		EXPECT_EQ(c.setnum, g_MpWeaponSetNum);
+		const std::vector<u8> stand = {1, 2, 3, 4, 5, 6};
+		EXPECT_EQ(c.weapons.empty() ? stand : c.weapons, slots());
+	}
+	g_MpWeaponSetNum = 0;
+}
+
+TEST_F(WeaponSets, ASlotsPositionCountsTheUnlockedRowsBelowIt)
+{
+	g_MpWeapons[2].unlockfeature = 88; // locked: takes no position
+	slots({0, 1, 3, 50, 2, 9});
+	const s32 want[] = {0, 1, 2, 49, 2, 8};
+	for (s32 slot = 0; slot < 6; slot++) {
+		EXPECT_EQ(want[slot], mpGetWeaponSlot(slot)) << slot;
+	}
+	EXPECT_EQ(0, mpGetWeaponSlot(-1));
+	EXPECT_EQ(0, mpGetWeaponSlot(6));
+	// A position read back sets the same row.
+	for (s32 slot : {0, 1, 2, 3, 5}) {
+		const u8 row = g_MpSetup.weapons[slot];
+		mpSetWeaponSlot(slot, mpGetWeaponSlot(slot));
+		EXPECT_EQ(row, g_MpSetup.weapons[slot]) << slot;
+	}
+}
+
+TEST_F(WeaponSets, RandomCandidatesPackIntoSixtyFourBits)
+{
+	const u64 list = (1ull << 0) | (1ull << 7) | (1ull << 50) | (1ull << 63); // bit 63 names no weapon
+	mpSetRandomWeapons(list);
+	for (s32 i = 0; i < MP_NUM_WEAPONS; i++) {
+		EXPECT_EQ(i == 0 || i == 7 || i == 50 ? 1 : 0, g_MpWeaponSetRandomFilters[i]) << i;
+	}
+	EXPECT_EQ(list & ~(1ull << 63), mpGetRandomWeapons());
+	mpSetRandomWeapons(~0ull);
+	EXPECT_EQ((1ull << MP_NUM_WEAPONS) - 1, mpGetRandomWeapons());
+}
