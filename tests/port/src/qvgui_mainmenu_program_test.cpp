@@ -24,6 +24,7 @@
 #include "game/filemgr.h"
 #include "game/gamefile.h"
 #include "game/pak.h"
+#include "lib/vars.h"
 #include "oscalls.h"
 #include "program_run.h"
 #include "smoke_fixture.h"
@@ -240,45 +241,6 @@ void writeImageWithAgent(const std::string &saveDir, const char *name)
 	func0f110bf8();
 }
 
-// An agent on the EEPROM image shows in the list and Return loads it: its
-// preferences are read and the menus come back at the main menu, whose quit
-// path ends the run.
-TEST(MainMenuProgram, ChangeAgentLoadsTheChosenAgentAndReturnsToTheMainMenu)
-{
-	const std::string dir = "mainmenu_agentload";
-	int rc = -1;
-	int loadKey = 0, firstMenuKey = 0;
-	const std::string out = runOnOpenMenu(
-		[&](int start) {
-			Script s(start);
-			s.key("Down", 2).key("Return").wait(3000);              // Change Agent
-			loadKey = s.at();
-			s.key("Return").wait(3000);                              // the first agent
-			firstMenuKey = s.at();
-			s.key("Down", 8).key("Return").wait(600).key("Return");  // Quit Game, Quit
-			EXPECT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
-			writeImageWithAgent(dir + "/save", "BOB");
-			std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
-			const int timeout = start / 1000 + 100;
-			std::ofstream(dir + "/script.json", std::ios::binary) << s.json(timeout);
-			// No line ends the wait: the run ends through the script's quit (or its timeout).
-			rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "(never printed)", ":",
-				timeout + 60);
-			return programrun::readFile(dir + "/out.txt");
-		},
-		[&](const std::string &text) {
-			return shownBeforeTap(text, "(Agent Select open)", 1, loadKey) &&
-				shownBeforeTap(text, "MENU_IMGUI: main menu OPEN", 2, firstMenuKey);
-		});
-	ASSERT_EQ(0, rc) << out;
-	EXPECT_TRUE(programrun::inOrder(out,
-		{ "MENU.GRAPH.FIRE source=main_menu edge=change_agent", "PREFS.AGENT: prefs reset to defaults (Agent Select open)",
-			"MENU.GRAPH.FIRE source=agent_select edge=load", "/prefs_BOB.ini", "MENU_IMGUI: main menu OPEN",
-			"MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }))
-		<< out;
-	EXPECT_EQ(std::string::npos, out.find("SAVE: operation 100")) << "the load succeeded";
-}
-
 /* A game file of an EEPROM image: its id, the agent name of its overview and its stored body. */
 struct StoredAgent {
 	s32 fileid;
@@ -321,6 +283,51 @@ std::vector<StoredAgent> readImageAgents(const std::string &saveDir)
 	}
 	func0f110bf8();
 	return agents;
+}
+
+// An agent on the EEPROM image shows in the list and Return loads it: its
+// preferences are read and the menus come back at the main menu, whose quit
+// path ends the run.
+TEST(MainMenuProgram, ChangeAgentLoadsTheChosenAgentAndReturnsToTheMainMenu)
+{
+	const std::string dir = "mainmenu_agentload";
+	int rc = -1;
+	int loadKey = 0, firstMenuKey = 0;
+	const std::string out = runOnOpenMenu(
+		[&](int start) {
+			Script s(start);
+			s.key("Down", 2).key("Return").wait(3000);              // Change Agent
+			loadKey = s.at();
+			s.key("Return").wait(3000);                              // the first agent
+			firstMenuKey = s.at();
+			s.key("Down", 8).key("Return").wait(600).key("Return");  // Quit Game, Quit
+			EXPECT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+			writeImageWithAgent(dir + "/save", "BOB");
+			std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
+			const int timeout = start / 1000 + 100;
+			std::ofstream(dir + "/script.json", std::ios::binary) << s.json(timeout);
+			// No line ends the wait: the run ends through the script's quit (or its timeout).
+			rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "(never printed)", ":",
+				timeout + 60);
+			return programrun::readFile(dir + "/out.txt");
+		},
+		[&](const std::string &text) {
+			return shownBeforeTap(text, "(Agent Select open)", 1, loadKey) &&
+				shownBeforeTap(text, "MENU_IMGUI: main menu OPEN", 2, firstMenuKey);
+		});
+	ASSERT_EQ(0, rc) << out;
+	EXPECT_TRUE(programrun::inOrder(out,
+		{ "MENU.GRAPH.FIRE source=main_menu edge=change_agent", "PREFS.AGENT: prefs reset to defaults (Agent Select open)",
+			"MENU.GRAPH.FIRE source=agent_select edge=load", "/prefs_BOB.ini", "MENU_IMGUI: main menu OPEN",
+			"MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }))
+		<< out;
+	EXPECT_EQ(std::string::npos, out.find("SAVE: operation 100")) << "the load succeeded";
+	// The boss file on the image now names the loaded agent, read back through the game's own pak layer.
+	const std::vector<StoredAgent> agents = readImageAgents(dir + "/save");
+	ASSERT_EQ(1u, agents.size());
+	EXPECT_EQ("BOB", agents[0].name);
+	EXPECT_EQ(agents[0].fileid, (s32)g_Vars.bossfileid) << "the loaded agent is recorded in the boss file";
+	EXPECT_NE(0u, (u32)g_Vars.bossdeviceserial);
 }
 
 /* The number n of the first "<prefix>n<suffix>" in the log, -1 when there is none. */
