@@ -355,28 +355,7 @@ Outcome BotHarness::play(u32 seed)
 	/* The character tick loop's prop pass, on the match's clock. */
 	auto propPass = [&]() {
 		g_Vars.lvframe240 += g_Vars.lvupdate240;
-		for (s32 i = 0; g_ChrSlots && i < g_NumChrSlots; i++) {
-			prop *p = g_ChrSlots[i].prop;
-			if (g_ChrSlots[i].chrnum >= 0 && p) {
-				const u8 drawn = p->flags & 0x40;
-				p->flags = (u8)((p->flags & ~0xc2) | (drawn ? 0x80 : 0) | 0x08);
-			}
-		}
-		var8009cdac = 0;
-		var8009cdb0 = 0;
-		chraTickBg();
-		for (s32 i = 0; g_ChrSlots && i < g_NumChrSlots; i++) {
-			chrdata *chr = &g_ChrSlots[i];
-			if (chr->chrnum < 0 || !chr->prop) {
-				continue;
-			}
-			prop *p = chr->prop;
-			if (tick(p) == 0) {
-				ChrTickWorld::publishGeometry(chr);
-			} else if (chr->prop == p) {
-				propStandinSetShape(p, nullptr, nullptr, 0);
-			}
-		}
+		ChrTickWorld::propPass(tick);
 	};
 
 	qvtest::MatchStage stage;
