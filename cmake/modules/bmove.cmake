@@ -42,3 +42,10 @@ if(TARGET qv_bmove_remote_fuzz)
   target_include_directories(qv_bmove_remote_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
   target_link_options(qv_bmove_remote_fuzz PRIVATE -Wl,--wrap=footstepChooseSound)
 endif()
+
+# The fixture records the laser damage and the explosion throw in place of the character library's own.
+foreach(t qv_bmove_test qv_bmove_remote_fuzz)
+  if(TARGET ${t})
+    target_link_options(${t} PRIVATE -Wl,--wrap=chrDamageByLaser -Wl,--wrap=chrYeetFromPos)
+  endif()
+endforeach()

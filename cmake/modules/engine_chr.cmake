@@ -21,6 +21,12 @@ qv_library(qv_chr APP
     src/game/chraction_stand.cpp
     src/game/chraction_move.cpp
     src/game/chraction_fire.cpp
+    # Harm: the damage path, shots hitting characters and shields, injury reactions, death and corpses.
+    src/game/chr_damage.cpp
+    src/game/chr_hit.cpp
+    src/game/chr_death.cpp
+    # The death, injury, slumped, special and thrown animation tables of the races.
+    src/game/chr_animtables.cpp
     # The AI lists: the interpreter, the command table and its families, the script state and the teams.
     src/game/chrai.cpp
     src/game/chraicommands.cpp
@@ -55,6 +61,19 @@ if(TARGET qv_chr_test)
   target_compile_definitions(qv_chr_test PRIVATE QV_PYTHON3="${QV_CHR_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
 
+# Shots against characters on the model fixtures' boxes and panes: the hit radius, the hit test with and without
+# a shield, near misses, hits on held guns and bodies, and shield sides; the damage path, the gun's hit position
+# and sound, paintball, the decals and the splats are recorded in their place.
+qv_test(qv_chr_hit_test
+  SOURCES tests/src/game/chr_hit_test.cpp
+  DEPS qv_chr qv_engine qv_core)
+if(TARGET qv_chr_hit_test)
+  foreach(sym func0f0341dc gsetGetDamage bgunSetHitPos bgunPlayPropHitSound wallhitCreate splatsCreateForChrHit
+      chrIsUsingPaintball)
+    target_link_options(qv_chr_hit_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
 # The frame tick, movement, the action state machine and the simple actions through the headless tick loop.
 qv_test(qv_chraction_test
   SOURCES
@@ -66,6 +85,8 @@ qv_test(qv_chraction_test
     tests/src/game/chraction_move_test.cpp
     tests/src/game/chr_arrive_test.cpp
     tests/src/game/chr_perception_test.cpp
+    tests/src/game/chr_damage_test.cpp
+    tests/src/game/chr_death_test.cpp
     tests/src/game/propmotion_test.cpp
     tests/fixtures/chrtick.cpp
     tests/fixtures/chrstage.cpp

@@ -25,7 +25,7 @@ set(QV_MACHINES_WRAPS sndStart sndAdjust audioStop envApplyTransitionFrac psAppl
   envIsPosInFogMaxDistance gfxAllocate modelRender func0f07063c setupGetCmdIndexByProp setupGetObjByCmdIndex
   setupGetNumCmds setupGetCmdByIndex modelTickAnimQuarterSpeed animGetTranslateAngle effectGraphResolveSparkType
   wallhitsFreeByProp shardsCreate gfxAllocateVertices gfxAllocateColours gfxAllocateMatrix bgunPlayPropHitSound
-  bgunPlayBgHitSound)
+  bgunPlayBgHitSound chrDamageByMisc chrDamageByImpact func0f0341dc)
 
 # The machines on the small object stage with the real collision.
 qv_test(qv_machines_test

@@ -46,6 +46,13 @@ if(TARGET qv_player_tick_bench)
   target_link_options(qv_player_tick_bench PRIVATE -Wl,--wrap=footstepChooseSound)
 endif()
 
+# The movement fixture records the laser damage and the explosion throw in place of the character library's own.
+foreach(t qv_player_tick_test qv_player_tick_bench)
+  if(TARGET ${t})
+    target_link_options(${t} PRIVATE -Wl,--wrap=chrDamageByLaser -Wl,--wrap=chrYeetFromPos)
+  endif()
+endforeach()
+
 # The built program on the fixture stage served as a solo stage, headless with the leak check on: walking into a
 # hole over the void, the kill plane forces the death and the stage ends.
 qv_test(qv_player_tick_program_test

@@ -37,12 +37,6 @@ QV_WEAK s32 chrAssignCoverByCriteria(chrdata *chr, u16 criteria, s32 refdist)
 	return -1;
 }
 
-QV_WEAK s32 chrGetNumArghs(chrdata *chr)
-{
-	STANDIN();
-	return chr ? chr->numarghs : 0;
-}
-
 QV_WEAK s32 chrHasLosToProp(chrdata *chr, prop *prop)
 {
 	STANDIN();
@@ -61,8 +55,5 @@ QV_WEAK path *pathFindById(u32 path_id)
 	}
 	return nullptr;
 }
-
-/* No special death animations until the race tables carry them (animation 0 names none). */
-QV_WEAK animtablerow g_SpecialDieAnims[8];
 
 } // extern "C"

@@ -61,13 +61,11 @@ QV_WEAK void playerUpdatePerimInfo(void) { STANDIN(); }
 
 // [SECTION] characters, props and objects
 
+/* Without the character library there is no one to hurt. */
 QV_WEAK void chrDamageByLaser(chrdata *chr, f32 damage, coord *vector, struct gset *gset, prop *prop)
 {
-	STANDIN();
 	(void)chr, (void)damage, (void)vector, (void)gset, (void)prop;
 }
-
-QV_WEAK void chrYeetFromPos(chrdata *chr, coord *pos, f32 force) { STANDIN(); (void)chr, (void)pos, (void)force; }
 
 QV_WEAK void func0f082e84(defaultobj *obj, coord *pos, coord *dir, coord *velocity, s32 arg4)
 {

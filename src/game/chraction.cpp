@@ -42,7 +42,7 @@ extern "C" __attribute__((weak)) u8 g_NetGameMode;
 s32 g_NumChrsWithPlayerTarget;
 s32 g_NumChrsSeenPlayer;
 s32 g_NumChrsSeenPlayerRecently;
-s32 g_DrZudedoDyingTimer;
+s32 g_DrZudedoDyingTimer = 10;
 u32 g_ChrTickStackDepthOverride;
 
 namespace {

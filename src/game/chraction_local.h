@@ -33,13 +33,19 @@ void chrUpdateAimProperties(chrdata *chr);
 void chrHandleJointPositioned(s32 mtxindex, Mtxf *mtx);
 void chrSurfaceLocoTick(chrdata *chr);
 void func0f041a74(chrdata *chr);
+/* The wound a shot leaves on a body, at a point in the struck box's space. */
+void chrBruise(struct model *model, s32 hitpart, struct modelnode *node, coord *relpos);
 
 /* Corpses and what characters carry. */
-void chrFadeCorpse(chrdata *chr);
+s32 chrFadeCorpse(chrdata *chr);
 void chrFadeCorpseWhenOffScreen(chrdata *chr);
 void chrBeginDead(chrdata *chr);
 void chrDropItemsForOwnerReap(chrdata *chr);
 void chrDropConcealedItems(chrdata *chr);
+/* A character's death in the match statistics (or the solo player's kill) and the total kill count. */
+void chrRecordKill(chrdata *chr, s32 aplayernum);
+/* Both held guns fall, unless their objects keep them on a death. */
+void chrDropHeldGuns(chrdata *chr);
 void objDropRecursively(prop *prop, s32 arg1);
 void objSetDropped(prop *prop, u32 reason);
 void objSetPerimEnabled(prop *prop, s32 enable);
@@ -49,6 +55,10 @@ void propReparent(prop *child, prop *parent);
 
 /* Perception and sounds not built yet. */
 s32 chrIsTargetAimingAtMe(chrdata *chr);
+/* Whether chr's eyes see pos (the injury and death notes). */
+s32 chrHasLosToPosWasteful(chrdata *chr, coord *pos, RoomNum *rooms);
+/* chrGetRangedSpeed by the recovery rating (arghrating) instead of the speed rating. */
+f32 chrGetRangedArghSpeed(chrdata *chr, f32 min, f32 max);
 void chrPunchInflictDamage(chrdata *chr, s32 damage, s32 range, u8 reverse);
 void robotSetMuzzleFlash(chrdata *chr, s32 right, s32 visible);
 

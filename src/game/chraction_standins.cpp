@@ -32,9 +32,6 @@ QV_WEAK void func0f041a74(chrdata *chr) { STANDIN(); chr->hidden2 &= ~0x20; }
 
 // [SECTION] corpses and carried items
 
-QV_WEAK void chrFadeCorpse(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrFadeCorpseWhenOffScreen(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrBeginDead(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrDropItemsForOwnerReap(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrDropConcealedItems(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void objDropRecursively(prop *prop, s32 arg1) { STANDIN(); (void)prop; (void)arg1; }
@@ -70,6 +67,23 @@ QV_WEAK void chrAttackGetEntity(chrdata *chr, u32 *attackflags, s32 *entityid)
 // [SECTION] perception, sounds and punches
 
 QV_WEAK s32 chrIsTargetAimingAtMe(chrdata *chr) { STANDIN(); (void)chr; return 0; }
+/* Until the eye-line test exists nobody sees another hurt or die. */
+QV_WEAK s32 chrHasLosToPosWasteful(chrdata *chr, coord *pos, RoomNum *rooms)
+{
+	STANDIN();
+	(void)chr;
+	(void)pos;
+	(void)rooms;
+	return 0;
+}
+/* An injury reaction ends at its own end frame (min): no recovery rating applies. */
+QV_WEAK f32 chrGetRangedArghSpeed(chrdata *chr, f32 min, f32 max)
+{
+	STANDIN();
+	(void)chr;
+	(void)max;
+	return min;
+}
 QV_WEAK void chrPunchInflictDamage(chrdata *chr, s32 damage, s32 range, u8 reverse)
 {
 	STANDIN();
@@ -121,19 +135,24 @@ QV_WEAK void bot0f1921f8(chrdata *chr, f32 *delta, s32 lvupdate240, f32 lvupdate
 	(void)lvupdate60freal;
 	delta[0] = delta[1] = 0;
 }
-QV_WEAK void chrDie(chrdata *chr, s32 aplayernum)
+
+// [SECTION] simulant disarming, used by the damage path
+
+QV_WEAK void botDisarm(chrdata *chr, prop *attackerprop) { STANDIN(); (void)chr; (void)attackerprop; }
+
+// [SECTION] wounds, used by the shot hits
+
+QV_WEAK void chrBruise(struct model *model, s32 hitpart, struct modelnode *node, coord *relpos)
 {
 	STANDIN();
-	(void)aplayernum;
-	chr->hidden |= CHRH_REMOVE;
+	(void)model;
+	(void)hitpart;
+	(void)node;
+	(void)relpos;
 }
 
 // [SECTION] the ticks of actions other files will own
 
-QV_WEAK void chrTickDie(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickDead(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickArgh(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickPreArgh(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickAttack(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickAttackWalk(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickAttackRoll(chrdata *chr) { STANDIN(); (void)chr; }
@@ -151,9 +170,6 @@ QV_WEAK s32 chrGoToRoomPos(chrdata *chr, coord *pos, RoomNum *rooms, u32 goposfl
 }
 QV_WEAK void chrTickStartAlarm(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickThrowGrenade(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickDruggedDrop(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickDruggedKo(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickDruggedComingUp(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickAttackAmount(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickRobotAttack(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickSkJump(chrdata *chr) { STANDIN(); (void)chr; }

@@ -20,18 +20,6 @@ extern "C" {
 // [SECTION] character, weapon, vehicle and network services
 
 QV_WEAK void chrAddTargetToBdlist(struct chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrDamageByMisc(struct chrdata *chr, f32 damage, coord *vector, struct gset *gset, struct prop *prop)
-{
-	STANDIN();
-	(void)vector;
-	(void)gset;
-	(void)prop;
-	// The least damage: the amount counts, healing never goes below none.
-	chr->damage += damage;
-	if (chr->damage < 0) {
-		chr->damage = 0;
-	}
-}
 QV_WEAK void chrCloak(struct chrdata *chr, s32 value) { STANDIN(); (void)value; chr->hidden |= CHRH_CLOAKED; }
 QV_WEAK void chrUncloak(struct chrdata *chr, s32 value) { STANDIN(); (void)value; chr->hidden &= ~CHRH_CLOAKED; }
 QV_WEAK void chrDrZudedoEmitSparks(struct chrdata *chr) { STANDIN(); (void)chr; }
@@ -40,13 +28,6 @@ QV_WEAK s32 botIsRespawning(struct aibot *aibot) { STANDIN(); (void)aibot; retur
 QV_WEAK void botClearRespawning(struct aibot *aibot) { STANDIN(); (void)aibot; }
 
 // [SECTION] the character actions and chopper modes of the gated commands
-
-QV_WEAK s32 chrFadeOut(chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 1;
-}
 
 #define QV_AI_STANDIN_TRY(fn)   \
 	QV_WEAK s32 fn(chrdata *chr) \
@@ -78,17 +59,6 @@ QV_AI_STANDIN_ENTITY(chrTryAttackLie)
 QV_AI_STANDIN_ENTITY(chrTryModifyAttack)
 QV_AI_STANDIN_ENTITY(chrConsiderGrenadeThrow)
 #undef QV_AI_STANDIN_ENTITY
-
-QV_WEAK void chrDamageByImpact(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *prop, s32 hitpart)
-{
-	STANDIN();
-	(void)chr;
-	(void)damage;
-	(void)vector;
-	(void)gset;
-	(void)prop;
-	(void)hitpart;
-}
 
 // [SECTION] the gates of the scenario library, for programs that link the characters without it
 

@@ -24,9 +24,9 @@ QV_WEAK void smokeClearSomeTypes(void) { STANDIN(); }
 QV_WEAK void propSetDangerous(struct prop *prop) { STANDIN(); (void)prop; }
 QV_WEAK void propUnsetDangerous(struct prop *prop) { STANDIN(); (void)prop; }
 
+/* Without the character library there is no one to hurt. */
 QV_WEAK void chrDamageByExplosion(chrdata *chr, f32 damage, coord *vector, struct prop *attacker, coord *explosionpos)
 {
-	STANDIN();
 	(void)chr, (void)damage, (void)vector, (void)attacker, (void)explosionpos;
 }
 

@@ -36,7 +36,7 @@ void chrDamageByImpact(struct chrdata *chr, f32 damage, coord *vector, struct gs
 void chrCalculateShieldHit(struct chrdata *chr, coord *pos, coord *vector, struct modelnode **node, s32 *hitpart,
 		struct model **model, s32 *side);
 void func0f0341dc(struct chrdata *chr, f32 damage, coord *vector, struct gset *gset, struct prop *attacker,
-		s32 hitpart, struct prop *hitprop, struct modelnode *node, struct model *model, s32 side, coord *hitdetails);
+		s32 hitpart, struct prop *hitprop, struct modelnode *node, struct model *model, s32 side, s16 *hitpos);
 void bgunPlayPropHitSound(struct gset *gset, struct prop *prop, s32 texturenum);
 void bgunPlayBgHitSound(struct gset *gset, coord *pos, s32 texturenum, RoomNum *rooms);
 void wallhitsFreeByProp(struct prop *prop, s8 layer);

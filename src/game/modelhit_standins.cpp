@@ -1,7 +1,7 @@
 /*
  * Stand-ins for what the model hit tests call of modules not built yet: the
- * object code's matrix-index check and the character's hit radius. Weak, so
- * the real ones replace them wherever they are linked.
+ * object code's matrix-index check. Weak, so the real ones replace them
+ * wherever they are linked.
  */
 #include "game/modelhit.h"
 
@@ -19,18 +19,17 @@ QV_WEAK s32 objModelMatrixIndexIsValid(model *model, s32 mtxindex)
 		&& mtxindex < model->definition->nummatrices;
 }
 
-QV_WEAK f32 chrGetHitRadius(chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 0;
-}
-
 } // extern "C"
 
 // [SECTION] null forms for executables without the character library
 
 extern "C" QV_WEAK f32 chrGetShield(chrdata *chr)
+{
+	(void)chr;
+	return 0;
+}
+
+extern "C" QV_WEAK f32 chrGetHitRadius(chrdata *chr)
 {
 	(void)chr;
 	return 0;

@@ -50,7 +50,7 @@ s32 chrIsAvoiding(struct chrdata *chr);
 void chrCalculateShieldHit(struct chrdata *chr, coord *pos, coord *vector, modelnode **node, s32 *hitpart,
 		struct model **model, s32 *side);
 void func0f0341dc(struct chrdata *chr, f32 damage, coord *vector, gset *gset, prop *attacker, s32 hitpart, prop *hitprop,
-		modelnode *node, struct model *model, s32 side, coord *hitdetails);
+		modelnode *node, struct model *model, s32 side, s16 *hitpos);
 
 // [SECTION] objects
 void objHit(shotdata *shotdata, hit *hit);

@@ -1,8 +1,8 @@
 /*
  * Stand-ins for what the shot code calls of modules not built yet: the
- * gun's ray, settings, dot, hit position and sounds, the character hit test
- * and damage, object damage, explosions, smoke, wall hits, paintball and
- * the statistics. Each is weak, does nothing and returns 0 or null (the
+ * gun's ray, settings, dot, hit position and sounds, the character damage,
+ * object damage, explosions, smoke, wall hits, paintball and the
+ * statistics. Each is weak, does nothing and returns 0 or null (the
  * straight-ahead ray for the spread); the real one replaces it wherever it
  * is linked.
  */
@@ -60,30 +60,16 @@ QV_WEAK void bgunApplyBoost(void) { STANDIN(); }
 QV_WEAK void bgunRevertBoost(void) { STANDIN(); }
 QV_WEAK void playerActivateRemoteMineDetonator(s32 playernum, s32 weaponnum) { STANDIN(); (void)playernum, (void)weaponnum; }
 
-QV_WEAK void chrTestHit(prop *prop, shotdata *shotdata, s32 isshooting, s32 cheap)
-{
-	STANDIN();
-	(void)prop, (void)shotdata, (void)isshooting, (void)cheap;
-}
-
-QV_WEAK void chrHit(shotdata *shotdata, hit *hit) { STANDIN(); (void)shotdata, (void)hit; }
 QV_WEAK void chrUncloakTemporarily(struct chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK s32 chrIsUsingPaintball(struct chrdata *chr) { STANDIN(); (void)chr; return 0; }
 QV_WEAK s32 chrIsAvoiding(struct chrdata *chr) { STANDIN(); (void)chr; return 0; }
 
-QV_WEAK void chrCalculateShieldHit(struct chrdata *chr, coord *pos, coord *vector, modelnode **node, s32 *hitpart,
-		struct model **model, s32 *side)
-{
-	STANDIN();
-	(void)chr, (void)pos, (void)vector, (void)node, (void)hitpart, (void)model, (void)side;
-}
-
+/* Without the character library there is no one to hurt. */
 QV_WEAK void func0f0341dc(struct chrdata *chr, f32 damage, coord *vector, gset *gset, prop *attacker, s32 hitpart,
-		prop *hitprop, modelnode *node, struct model *model, s32 side, coord *hitdetails)
+		prop *hitprop, modelnode *node, struct model *model, s32 side, s16 *hitpos)
 {
-	STANDIN();
 	(void)chr, (void)damage, (void)vector, (void)gset, (void)attacker, (void)hitpart, (void)hitprop, (void)node;
-	(void)model, (void)side, (void)hitdetails;
+	(void)model, (void)side, (void)hitpos;
 }
 
 QV_WEAK void objHit(shotdata *shotdata, hit *hit) { STANDIN(); (void)shotdata, (void)hit; }
@@ -131,6 +117,16 @@ QV_WEAK void mpstats0f0b0520(void) { STANDIN(); }
 
 /* Without the character library there are no characters to hit. */
 QV_WEAK s32 chrPtrIsValid(const struct chrdata *chr) { (void)chr; return 0; }
+QV_WEAK void chrTestHit(prop *prop, shotdata *shotdata, s32 isshooting, s32 cheap)
+{
+	(void)prop, (void)shotdata, (void)isshooting, (void)cheap;
+}
+QV_WEAK void chrHit(shotdata *shotdata, hit *hit) { (void)shotdata, (void)hit; }
+QV_WEAK void chrCalculateShieldHit(struct chrdata *chr, coord *pos, coord *vector, modelnode **node, s32 *hitpart,
+		struct model **model, s32 *side)
+{
+	(void)chr, (void)pos, (void)vector, (void)node, (void)hitpart, (void)model, (void)side;
+}
 
 QV_WEAK void bwalkAdjustCrouchPos(s32 value) { (void)value; }
 QV_WEAK void audioPostEvent(struct sndstate *state, s16 type, s32 data) { (void)state, (void)type, (void)data; }

@@ -2,7 +2,8 @@
  * Races: the per-race animation tables and the start-up pass that counts
  * them and measures running speeds and attack turns.
  *
- * The tables are game data the engine does not carry: they start empty
+ * The death and injury tables are in chr_animtables.cpp. The running and
+ * attack tables are game data the engine does not carry: they start empty
  * (terminated at once) and a loader or a test installs real ones before
  * racesInit runs.
  */
@@ -14,7 +15,6 @@
 
 namespace {
 
-animtable s_emptyAnimTable[] = {{-1, nullptr, nullptr, 0, 0}};
 raceanimspeed s_emptyRunAnims[] = {{-1, 0}};
 attackanimconfig s_emptyAttackList[] = {{0, 0, 0, {}}};
 
@@ -95,8 +95,6 @@ void animSetCachedForwardSpeed(s16 animnum, s32 speed)
 	}
 }
 
-animtable *g_AnimTablesByRace[NUM_RACES] = {s_emptyAnimTable, s_emptyAnimTable, s_emptyAnimTable, s_emptyAnimTable,
-		s_emptyAnimTable};
 raceanimspeed *g_RaceRunAnims[NUM_RACES] = {s_emptyRunAnims, s_emptyRunAnims, s_emptyRunAnims, s_emptyRunAnims,
 		s_emptyRunAnims};
 attackanimgroup *g_StandHeavyAttackAnims[2][32];

@@ -14,8 +14,8 @@ extern "C" __attribute__((weak)) void func0f091030(void)
 	STANDIN();
 }
 
+/* Without the character library there are no corpses. */
 extern "C" __attribute__((weak)) void chrFadeCorpseWhenOffScreen(chrdata *chr)
 {
-	STANDIN();
 	(void)chr;
 }

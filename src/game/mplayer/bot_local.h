@@ -54,7 +54,7 @@ f32 chrGetHitRadius(struct chrdata *chr);
 void chrCalculateShieldHit(struct chrdata *chr, coord *pos, coord *vector, struct modelnode **node, s32 *hitpart,
 	struct model **model, s32 *side);
 void func0f0341dc(struct chrdata *chr, f32 damage, coord *vector, struct gset *gset, struct prop *attacker,
-	s32 hitpart, struct prop *hitprop, struct modelnode *node, struct model *model, s32 side, coord *hitdetails);
+	s32 hitpart, struct prop *hitprop, struct modelnode *node, struct model *model, s32 side, s16 *hitpos);
 void bgunPlayPropHitSound(struct gset *gset, struct prop *prop, s32 texturenum);
 
 #ifdef __cplusplus

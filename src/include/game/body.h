@@ -64,13 +64,14 @@ void bodyTinyModeScaleGenericEnemy(chrdata *chr, const packedchr *packed, s32 bo
 
 // [SECTION] races
 
+/* One death or injury animation; a list ends at a non-positive animnum. */
 typedef struct animtablerow {
 	s16 animnum;
-	s8 flip;
-	f32 endframe;
+	s32 flip;
+	f32 endframe; /* negative: the last frame */
 	f32 speed;
-	s16 unk0c;
-	f32 thudframe1;
+	u32 unk10;    /* 1: the shot's impact pushes the body */
+	f32 thudframe1; /* frames the body hits the ground at; negative: none */
 	f32 thudframe2;
 } animtablerow;
 
@@ -81,6 +82,22 @@ typedef struct animtable {
 	s32 deathanimcount;
 	s32 injuryanimcount;
 } animtable;
+
+/* One animation of a body thrown by an explosion. */
+typedef struct yeetanim {
+	s16 animnum;
+	s32 flip;
+	f32 speed;
+	f32 startframe;
+	f32 thudframe;
+	f32 endframe;
+} yeetanim;
+
+/* The rows of a race's yeetanim list that suit one of eight throw directions. */
+typedef struct yeetanimindexlist {
+	s32 *indexes;
+	s32 count;
+} yeetanimindexlist;
 
 typedef struct raceanimspeed {
 	s16 animnum;
@@ -102,6 +119,16 @@ typedef struct attackanimgroup {
 #define NUM_RACES 5
 
 extern animtable *g_AnimTablesByRace[NUM_RACES];
+/* The death and injury tables (chr_animtables.cpp): by hit part for humans and Zozevo, the AI-chosen
+ * special deaths 1-9 (row = special death - 1), the deaths slumped against a wall, and the throws by
+ * explosions with the candidate rows of each direction (race 0 humans, 1 Zozevo). */
+extern animtable g_AnimTablesHuman[];
+extern animtable g_AnimTablesZozevo[];
+extern animtablerow g_SpecialDieAnims[];
+extern animtablerow g_AnimTableHumanSlumped[];
+extern yeetanim g_YeetAnimsHuman[];
+extern yeetanim g_YeetAnimsZozevo[];
+extern yeetanimindexlist g_YeetAnimIndexesByRaceAngle[2][8];
 extern raceanimspeed *g_RaceRunAnims[NUM_RACES];
 extern attackanimgroup *g_StandHeavyAttackAnims[2][32];
 extern attackanimgroup *g_StandLightAttackAnims[2][32];

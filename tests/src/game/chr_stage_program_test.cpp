@@ -94,7 +94,7 @@ TEST(ChrStageProgram, SetupGuardsGetBodyAndHeadTickAndRunTheirListsWithFlagWaits
 		"shutdown",
 	})) << log;
 	// Three characters made, each of the body and the head, built once.
-	EXPECT_EQ(3, count(log, "body0f02ce8c: bodynum 86 (file 0x0042) modeldef->scale=1.00")) << log;
+	EXPECT_EQ(3, count(log, "body0f02ce8c: bodynum 86 (file 0x0042) modeldef->scale=1700.00")) << log;
 	EXPECT_EQ(1, count(log, "MODASSET.COMPILER: built hierarchy modeldef 'base:vantis_combat'")) << log;
 	EXPECT_EQ(1, count(log, "MODASSET.COMPILER: built hierarchy modeldef 'base:head_vantis_combat'")) << log;
 	// The loop without a yield is stopped every tick at the step limit, with one warning.

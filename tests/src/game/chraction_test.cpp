@@ -37,6 +37,29 @@ std::vector<chrdata *> standing(ChrTickWorld &w, s32 n)
 	return out;
 }
 
+/* The corpses of list that were asked to fade now, or once off screen. */
+std::vector<chrdata *> fadingNow(const std::vector<chrdata *> &list)
+{
+	std::vector<chrdata *> out;
+	for (chrdata *c : list) {
+		if ((c->actiontype == ACT_DEAD || c->actiontype == ACT_DRUGGEDKO) && c->act_dead.fadenow) {
+			out.push_back(c);
+		}
+	}
+	return out;
+}
+
+std::vector<chrdata *> fadingWhenUnseen(const std::vector<chrdata *> &list)
+{
+	std::vector<chrdata *> out;
+	for (chrdata *c : list) {
+		if (c->actiontype == ACT_DEAD && c->act_dead.fadewheninvis) {
+			out.push_back(c);
+		}
+	}
+	return out;
+}
+
 void makeCorpse(chrdata *chr, bool onscreen, bool spawned = false)
 {
 	chr->actiontype = ACT_DEAD;
@@ -188,19 +211,18 @@ TEST(ChraTickBg, SpawnedCorpsesKeepNineListedAndTheTenthFadesOneOfTen)
 	for (s32 i = 0; i < 9; i++) {
 		makeCorpse(g[i], false, true);
 	}
-	chrTickCalls().clear();
 	rngSetSeed(99);
 	chraTickBg();
-	EXPECT_TRUE(chrTickCalls().fadenow.empty()) << "eight corpses and one more fade nothing";
+	EXPECT_TRUE(fadingNow(g).empty()) << "eight corpses and one more fade nothing";
 
 	makeCorpse(g[9], false, true);
-	chrTickCalls().clear();
 	rngSetSeed(99);
 	const u32 pick = rngRandom() % 10;
 	rngSetSeed(99);
 	chraTickBg();
-	ASSERT_EQ(chrTickCalls().fadenow.size(), 1u);
-	EXPECT_EQ(chrTickCalls().fadenow[0], g[pick]) << "the random one of the ten";
+	const std::vector<chrdata *> fading = fadingNow(g);
+	ASSERT_EQ(fading.size(), 1u);
+	EXPECT_EQ(fading[0], g[pick]) << "the random one of the ten";
 }
 
 TEST(ChraTickBg, TheOnScreenAllowanceIsFiveLessAliveLessALongFrameNeverBelowZero)
@@ -225,10 +247,9 @@ TEST(ChraTickBg, TheOnScreenAllowanceIsFiveLessAliveLessALongFrameNeverBelowZero
 		for (s32 i = c.alive; i < c.alive + 3; i++) {
 			makeCorpse(g[i], true);
 		}
-		chrTickCalls().clear();
 		g_Vars.lvupdate60 = c.lvupdate60;
 		chraTickBg();
-		EXPECT_EQ(chrTickCalls().fadenow.size(), c.fadednow);
+		EXPECT_EQ(fadingNow(g).size(), c.fadednow);
 	}
 }
 
@@ -241,14 +262,14 @@ TEST(ChraTickBg, OffScreenCorpsesPastFourAreMadeDeadAndFadeWhenUnseen)
 	}
 	makeCorpse(g[5], true);
 	g[2]->actiontype = ACT_DRUGGEDKO;
-	chrTickCalls().clear();
 	rngSetSeed(5);
 	const u32 pick = rngRandom() % 5;
 	rngSetSeed(5);
 	chraTickBg();
-	ASSERT_EQ(chrTickCalls().fadeoffscreen.size(), 1u);
-	EXPECT_EQ(chrTickCalls().fadeoffscreen[0], g[pick]);
-	EXPECT_EQ(chrTickCalls().begindead.size(), pick == 2 ? 1u : 0u) << "only a knocked-out one is made dead first";
+	const std::vector<chrdata *> fading = fadingWhenUnseen(g);
+	ASSERT_EQ(fading.size(), 1u);
+	EXPECT_EQ(fading[0], g[pick]);
+	EXPECT_EQ(g[2]->actiontype, pick == 2 ? ACT_DEAD : ACT_DRUGGEDKO) << "only a knocked-out one is made dead first";
 }
 
 TEST(ChraTickBg, CountsTheCharactersAfterAPlayerAndThoseThatSawOneRecently)

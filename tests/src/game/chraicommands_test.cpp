@@ -276,6 +276,7 @@ TEST_F(AiCommand, MotionBlurSaturatesAndDamageByAmount)
 	EXPECT_EQ(other->blurdrugamount, -32768);
 
 	other->damage = 3;
+	other->maxdamage = 10; // hurt, not killed: a dying guard could not be healed
 	AiListBuilder hurt;
 	hurt.cmd(0x016e, {b8(2), b8(64), b8(0)}).yield().end();
 	run(hurt);

@@ -35,6 +35,7 @@
 #include "game/bot.h"
 #include "game/chr.h"
 #include "game/chraction.h"
+#include "game/chrdamage.h"
 #include "game/guntypes.h"
 #include "game/mplayer.h"
 #include "game/mpstats.h"
@@ -397,7 +398,8 @@ Outcome BotHarness::play(u32 seed)
 			chrdata *victim = bots[d.victim - 8];
 			chrdata *killer = d.killer == 0 ? humanchr : bots[d.killer - 8];
 			// A simulant's death: its corpse, the death recorded, its inventory dropped.
-			victim->actiontype = ACT_DEAD;
+			chrBeginDead(victim);
+			victim->act_dead.fadetimer60 = -1; // the harness respawns it at the end of the fade itself
 			mpstatsRecordDeath(mpPlayerGetIndex(killer), mpPlayerGetIndex(victim));
 			const size_t given = s_Rec.given.size();
 			botinvDropAll(victim, victim->aibot->weaponnum);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,3 +129,81 @@ TEST(BotProgram, EightSimulantsWithTheFixtureBodySpawnThroughTheFailsafeEquipAnd
 }
 
 } // namespace
+
+namespace {
+
+/* A smoke script tapping the primary trigger every 250 ms from `from` to `to` (ms), then waiting. */
+std::string tapScript(int from, int to, int timeout)
+{
+	std::string s = "{\"scenario_name\": \"taps\", \"timeout_seconds\": " + std::to_string(timeout)
+		+ ", \"verbose\": 1, \"input_sequence\": [";
+	for (int t = from; t < to; t += 250) {
+		s += "{\"at_ms\": " + std::to_string(t) + ", \"type\": \"action\", \"name\": \"FirePrimary\", \"action\": "
+			"\"press\"}, {\"at_ms\": " + std::to_string(t + 60)
+			+ ", \"type\": \"action\", \"name\": \"FirePrimary\", \"action\": \"release\"}, ";
+	}
+	s += "{\"at_ms\": " + std::to_string(to + 1000) + ", \"type\": \"wait\"}]}";
+	return s;
+}
+
+} // namespace
+
+// The player's gun against the simulant held in front of it: each shot is tested against the simulant's box,
+// hits it and deals the gun's damage through the damage path until the simulant dies. Its death is the match's
+// (the kill feed, the player's kill counted in the profile statistics by weapon); it falls, lies as a corpse
+// that fades, and comes back through a respawn of its own.
+TEST(BotProgram, APlayerShootsTheSimulantHeldBeforeItDeadAndItRespawns)
+{
+	const std::string dir = "bot_match_kill";
+	fixturestage::prepare(dir, "--text-bank 1 --body-model --chr-anims", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3 --weapon-set").c_str()));
+	// Taps of the trigger for as long as the run may last; it is stopped once the simulant is back.
+	std::ofstream(dir + "/taps.json") << tapScript(2000, 100000, 150);
+	const int rc = fixturestage::runHeadless(dir,
+		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 1 --debug-auto-start-match "
+		"--debug-bot-body base:vantis_combat --debug-bot-head base:head_vantis_combat "
+		"--debug-place-bot-near-player --debug-spawn-weapon base:raduvu2 --smoke taps.json",
+		"CHR.DIAG: botSpawn chrnum=0 respawn=1", 150);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"MATCHSETUP: activeMask=0x0000000000000101 (1 players, 1 bots)",
+		"SPAWN: player 0 spawned with weapon 2",
+		"CHR.DIAG: botSpawn DONE chrnum=0 ",
+		"BOOT: --debug-place-bot-near-player consumed: ",
+		"COMBAT: SHOT_FIRED ",
+		"COMBAT: SHOT_RESULT HIT proptype=3",
+		"COMBAT: PLAYER_HIT chr=",
+		"COMBAT: chrDamage sender=PLAYER receiver=BOT ",
+		"COMBAT: DMG_APPLIED dmg_scaled=",
+		"dead=YES",
+		"KILLFEED: push aplayernum=0 vplayernum=1 ",
+		"CHR.DIAG: botSpawn chrnum=0 respawn=1 ",
+		"CHR.DIAG: botSpawn DONE chrnum=0 ",
+		"SYS: quit requested",
+	})) << log;
+	// The gun's 1 a hit against the simulant's 8: the eighth hit kills it, and shots into the falling body after
+	// that change nothing.
+	EXPECT_EQ(8, count(log, "COMBAT: DMG_APPLIED ")) << log;
+	EXPECT_EQ(1, count(log, "dead=YES")) << log;
+	EXPECT_LT(log.rfind("COMBAT: DMG_APPLIED "), log.find("dead=YES")) << log;
+	EXPECT_GT(count(log, "COMBAT: PLAYER_HIT chr="), 8) << "the body is still hit while it falls";
+	EXPECT_EQ(1, count(log, "KILLFEED: push ")) << log;
+	for (const char *bad : {"FATAL", "CHRCRASH", "LeakSanitizer", "ERROR: AddressSanitizer", "runtime error"}) {
+		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
+	}
+
+	// python3 reads the profile statistics the program saved at its end: one kill, of a simulant, with the gun.
+	std::ofstream(dir + "/stats.py") << "import json, sys\n"
+		"s = json.load(open(sys.argv[1] + '/save/playerstats.json'))\n"
+		"w = sorted(k for k in s if k.startswith('kills.weapon.'))\n"
+		"print('kills=%d vs_bot=%d deaths=%d weapons=%s' % (s.get('kills.total', 0), s.get('kills.vs_bot', 0),\n"
+		"    s.get('deaths.total', 0), ','.join('%s:%d' % (k, s[k]) for k in w)))\n";
+	const std::string out = dir + "/stats.txt";
+	ASSERT_EQ(0, system(("/usr/bin/python3 '" + dir + "/stats.py' '" + dir + "' > '" + out + "' 2>&1").c_str()))
+		<< programrun::readFile(out);
+	EXPECT_EQ("kills=1 vs_bot=1 deaths=0 weapons=kills.weapon.raduvu2:1\n", programrun::readFile(out));
+}
