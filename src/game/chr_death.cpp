@@ -272,6 +272,14 @@ void s_playDeathRow(chrdata *chr, const animtablerow *row, f32 merge, bool insta
 	}
 }
 
+/* The living body slides along the hit for 15 ticks per unit of impact. */
+void s_pushLivingBody(chrdata *chr, const coord &dir, f32 impact)
+{
+	chr->elapseextra = 0;
+	chr->timeextra = 15 * impact;
+	chr->extraspeed = {{{dir.x * impact, dir.y * impact, dir.z * impact}}};
+}
+
 void s_recordKill(chrdata *chr, s32 aplayernum)
 {
 	if (g_Vars.mplayerisrunning) {
@@ -543,9 +551,7 @@ void chrReactToDamage(chrdata *chr, coord *vector, f32 angle, s32 hitpart, gset 
 		if (impact <= 0) {
 			impact = 6;
 		}
-		chr->elapseextra = 0;
-		chr->timeextra = 15 * impact;
-		chr->extraspeed = {{{dir.x * impact, dir.y * impact, dir.z * impact}}};
+		s_pushLivingBody(chr, dir, impact);
 		if (chr->race == RACE_DRZUDEDO) {
 			chrBeginArgh(chr, angle, hitpart);
 		}
@@ -707,9 +713,7 @@ void chrBeginDeath(chrdata *chr, coord *dir, f32 relangle, s32 hitpart, gset *gs
 		if (impact <= 0) {
 			impact = 3;
 		}
-		chr->elapseextra = 0;
-		chr->timeextra = 15 * impact;
-		chr->extraspeed = {{{vec.x * impact, vec.y * impact, vec.z * impact}}};
+		s_pushLivingBody(chr, vec, impact);
 		if (chr->race == RACE_DRZUDEDO) {
 			g_DrZudedoDyingTimer = 0;
 			chr->soundtimer = 0;

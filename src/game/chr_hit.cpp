@@ -91,28 +91,6 @@ f32 dot(const coord &a, const coord &b)
 	return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-/* A camera-space point in world space; without a camera (no player view) the spaces are one. */
-void camToWorld(const coord *cam, coord *world)
-{
-	const Mtxf *inv = camGetProjectionMtxF();
-
-	if (inv) {
-		mtx4TransformVec(inv, cam, world);
-	} else {
-		*world = *cam;
-	}
-}
-
-void camDirToWorld(const coord *cam, coord *world)
-{
-	const Mtxf *inv = camGetProjectionMtxF();
-
-	if (inv) {
-		mtx4RotateVec(inv, cam, world);
-	} else {
-		*world = *cam;
-	}
-}
 
 prop *shooterProp(void)
 {
@@ -358,7 +336,7 @@ void chrTestHit(prop *prop, shotdata *sd, s32 isshooting, s32 cheap)
 
 		if (depth < sd->distance) {
 			coord pos, normal;
-			camToWorld(&campos, &pos);
+			camPointToWorld(&campos, &pos);
 			camDirToWorld(&camnormal, &normal);
 			hitCreate(sd, prop, depth, hitpart, box, &h, mtxindex, dl, model, 1, shield, &pos, &normal);
 		}
@@ -406,7 +384,7 @@ void chrHit(shotdata *sd, hit *hit)
 	}
 
 	coord pos;
-	camToWorld(&campos, &pos);
+	camPointToWorld(&campos, &pos);
 
 	prop *shooterprop = shooterProp();
 	chrdata *shooter = shooterChr();

@@ -179,28 +179,10 @@ void rayIntoSpace(const Mtxf *mtx, const coord *origin, const coord *dir, coord 
 	mtx4RotateVec(&inv, dir, d);
 }
 
-/* A camera-space point in world space; without a camera (no player view) the spaces are one. */
-void camToWorld(const coord *cam, coord *world)
+/* A camera-space surface normal in world space, of unit length. */
+void camNormalToWorld(const coord *cam, coord *world)
 {
-	const Mtxf *inv = camGetProjectionMtxF();
-
-	if (inv) {
-		mtx4TransformVec(inv, cam, world);
-	} else {
-		*world = *cam;
-	}
-}
-
-void camDirToWorld(const coord *cam, coord *world)
-{
-	const Mtxf *inv = camGetProjectionMtxF();
-
-	if (inv) {
-		mtx4RotateVec(inv, cam, world);
-	} else {
-		*world = *cam;
-	}
-
+	camDirToWorld(cam, world);
 	normalise(world);
 }
 
@@ -240,9 +222,9 @@ bool nearestBox(prop *prop, model *model, const coord *camorigin, const coord *c
 
 		if (g < *distance) {
 			*distance = g;
-			camToWorld(&cam, pos);
+			camPointToWorld(&cam, pos);
 			mtx4RotateVec(mtx, &h.unk0c, &camnormal);
-			camDirToWorld(&camnormal, normal);
+			camNormalToWorld(&camnormal, normal);
 			embedBox(prop, model, cursor, h);
 			accepted = true;
 		}
@@ -567,14 +549,14 @@ s32 func0f06b610(defaultobj *obj, const coord *from, const coord *to, const coor
 
 				if (g >= 0 && g <= *distance) {
 					*distance = g;
-					camToWorld(&cam, pos);
+					camPointToWorld(&cam, pos);
 					mtx4RotateVec(mtx, &h.unk0c, &camnormal);
 
 					if (dot(camnormal, *camdir) > 0) {
 						camnormal = {{{-camnormal.x, -camnormal.y, -camnormal.z}}};
 					}
 
-					camDirToWorld(&camnormal, normal);
+					camNormalToWorld(&camnormal, normal);
 					g_EmbedProp = prop;
 					g_EmbedModel = model;
 					g_EmbedNode = node;
@@ -658,8 +640,8 @@ s32 func0f06c28c(chrdata *chr, const coord *from, const coord *to, const coord *
 					}
 
 					*distance = g;
-					camToWorld(&h.pos, pos);
-					camDirToWorld(&camnormal, normal);
+					camPointToWorld(&h.pos, pos);
+					camNormalToWorld(&camnormal, normal);
 					g_EmbedProp = prop;
 					g_EmbedModel = model;
 					g_EmbedHitPart = hitpart;

@@ -189,27 +189,6 @@ prop *topParent(prop *p)
 	return p;
 }
 
-void camToWorld(const coord *cam, coord *world)
-{
-	const Mtxf *inv = camGetProjectionMtxF();
-
-	if (inv) {
-		mtx4TransformVec(inv, cam, world);
-	} else {
-		*world = *cam;
-	}
-}
-
-void camDirToWorld(const coord *cam, coord *world)
-{
-	const Mtxf *inv = camGetProjectionMtxF();
-
-	if (inv) {
-		mtx4RotateVec(inv, cam, world);
-	} else {
-		*world = *cam;
-	}
-}
 
 
 } // namespace
@@ -416,7 +395,7 @@ void func0f0859a0(prop *prop, shotdata *sd)
 	const s32 bulletproof = (obj->flags2 & OBJFLAG2_BULLETPROOF) && sd->gset.weaponnum != WEAPON_RO357MAGNUM
 		&& sd->gset.weaponnum != WEAPON_VAZADIRO;
 
-	camToWorld(&cam, &pos);
+	camPointToWorld(&cam, &pos);
 	mtx4RotateVec(mtx, &h.unk0c, &camnormal);
 	camDirToWorld(&camnormal, &normal);
 	hitCreate(sd, prop, -cam.z, hitpart, box, &h, mtxindex, node, model, slows, bulletproof, &pos, &normal);
@@ -820,7 +799,7 @@ void shotCreate(s32 handnum, s32 isshooting, s32 dorandom, s32 numshots, s32 che
 		return;
 	}
 
-	camToWorld(&pos2d, &pos3d);
+	camPointToWorld(&pos2d, &pos3d);
 	camDirToWorld(&dir2d, &dir3d);
 	shotCalculateHits(handnum, isshooting, &pos2d, &dir2d, &pos3d, &dir3d, 0, SHOT_MAXDIST, cheap);
 
@@ -839,7 +818,7 @@ prop *propFindAimingAt(s32 handnum, s32 isshooting, s32 context)
 		pos2d.y -= s_frac() * 15;
 	}
 
-	camToWorld(&pos2d, &pos3d);
+	camPointToWorld(&pos2d, &pos3d);
 	camDirToWorld(&dir2d, &dir3d);
 	return shotCalculateHits(handnum, isshooting, &pos2d, &dir2d, &pos3d, &dir3d, 0, SHOT_MAXDIST, playerGetCount() > 1);
 }

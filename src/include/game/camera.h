@@ -16,6 +16,7 @@
 #include "types.h"
 #include "gbi.h"
 #include "lib/mathtypes.h"
+#include "lib/mtx.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -113,6 +114,27 @@ f32 playerGetZoomFovY(void);
 void playerTweenFovY(f32 target);
 void playerUpdateZoom(void);
 void playerClampGunZoomFovY(s32 playernum);
+
+/* A camera-space point or direction in world space; without a camera (no player view) the spaces are one. */
+static inline void camPointToWorld(const coord *cam, coord *world)
+{
+	const Mtxf *inv = camGetProjectionMtxF();
+	if (inv) {
+		mtx4TransformVec(inv, cam, world);
+	} else {
+		*world = *cam;
+	}
+}
+
+static inline void camDirToWorld(const coord *cam, coord *world)
+{
+	const Mtxf *inv = camGetProjectionMtxF();
+	if (inv) {
+		mtx4RotateVec(inv, cam, world);
+	} else {
+		*world = *cam;
+	}
+}
 
 #ifdef __cplusplus
 }
