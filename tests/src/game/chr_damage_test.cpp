@@ -184,7 +184,7 @@ TEST(ChrDamage, APlayersBodyLosesHealthByItsScaleAndAllOfItWithOneHitKills)
 	EXPECT_LE(victim.p->varekhealth, 0);
 }
 
-TEST(ChrDamage, TheDrugOfEachWeaponAndTheCountsOfHits)
+TEST(ChrDamage, EachWeaponDrugsByItsOwnAmountMatchesHitHarder)
 {
 	const struct {
 		s32 weaponnum;
@@ -204,4 +204,19 @@ TEST(ChrDamage, TheDrugOfEachWeaponAndTheCountsOfHits)
 	}
 	g_Vars.normmplayerisrunning = 0;
 	EXPECT_EQ(gsetGetBlurAmount(nullptr), 250);
+}
+
+TEST(ChrDamage, AnyExplosionDamageKillsAHumanGuardOutrightAndThrowsIt)
+{
+	DamageWorld dw;
+	chrdata *g = dw.guard(2, 5);
+	g->maxdamage = 100;
+	coord dir = {0, 0, 1};
+	coord at = g->prop->pos;
+	at.z -= 50; // the blast behind the guard throws it forwards
+	chrDamageByExplosion(g, 0.5f, &dir, nullptr, &at);
+	EXPECT_FLOAT_EQ(g->damage, g->maxdamage);
+	EXPECT_EQ(g->actiontype, ACT_DIE);
+	EXPECT_GT(g->fallspeed.z, 0) << "thrown away from the blast";
+	EXPECT_FLOAT_EQ(g->fallspeed.x, 0);
 }
