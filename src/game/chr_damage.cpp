@@ -84,22 +84,10 @@ void chrFlinchHead(chrdata *chr, f32 angle);
 extern s32 g_PlayerInvincible __attribute__((weak));
 extern netbuf g_NetMsgRel __attribute__((weak));
 s32 lvIsPaused(void) __attribute__((weak));
-extern s32 g_DrZudedoDyingTimer;
 
 }
 
 namespace {
-
-constexpr f32 CIRCLE = 6.282185f;
-
-constexpr u32 CHRCFLAG_INVINCIBLE = 0x10;
-constexpr u32 CHRCFLAG_DAMAGED = 0x100;
-constexpr u32 CHRCFLAG_KILLCOUNTS = 0x100000;
-constexpr u32 CHRCFLAG_WASHIT = 0x200000;
-constexpr u32 CHRCFLAG_SHIELDHIT = 0x2000000;
-constexpr u32 CHRCFLAG_SHIELDFLOOR = 0x10000000;
-constexpr u32 CHRCFLAG_ANTIPROTECTED = 0x40000000;
-constexpr u32 CHRCFLAG_HURTTARGET = 0x80000000;
 
 constexpr u32 FUNCFLAG_DRUG = 0x200;
 constexpr u32 FUNCFLAG_DISARM = 0x400;
@@ -108,13 +96,6 @@ constexpr u32 FUNCFLAG_FLINCHONLY = 0x10000;
 constexpr u32 FUNCFLAG_TURNAGAINSTALLIES = 0x200000;
 constexpr u32 FUNCFLAG_BOTDRUGLIMIT = 0x400000;
 constexpr s32 FUNCTYPE_MELEE = 3;
-
-constexpr s32 HITPART_PELVIS = 7;
-constexpr s32 HITPART_HEAD = 8;
-constexpr s32 HITPART_TORSO = 15;
-constexpr s32 HITPART_TAIL = 16;
-constexpr s32 HITPART_GUN = 100;
-constexpr s32 HITPART_HAT = 110;
 
 constexpr s32 TEAM_COOPALLIES = 0x10;
 constexpr s32 STAGE_TRAINING = 38;
@@ -240,7 +221,7 @@ bool s_refused(chrdata *chr, prop *vprop, prop *aprop)
 	const bool attackerIsPlayer = s_isPlayerProp(aprop);
 	const bool victimIsPlayer = s_isPlayerProp(vprop);
 	if (g_Vars.antiplayernum >= 0 && g_Vars.anti && attackerIsPlayer && !s_isMainPlayerProp(aprop)
-			&& (chr->chrflags & CHRCFLAG_ANTIPROTECTED)) {
+			&& (chr->chrflags & CHRC_ANTIPROTECTED)) {
 		return true;
 	}
 	if (g_Vars.coopplayernum >= 0 && !g_Vars.coopfriendlyfire && attackerIsPlayer && victimIsPlayer) {
@@ -251,7 +232,7 @@ bool s_refused(chrdata *chr, prop *vprop, prop *aprop)
 		if (attackerAlly && chr->team == TEAM_COOPALLIES) {
 			return true;
 		}
-		if (!attackerIsPlayer && s_teamOf(aprop) == TEAM_COOPALLIES && (chr->chrflags & CHRCFLAG_ANTIPROTECTED)) {
+		if (!attackerIsPlayer && s_teamOf(aprop) == TEAM_COOPALLIES && (chr->chrflags & CHRC_ANTIPROTECTED)) {
 			return true;
 		}
 	}
@@ -516,10 +497,10 @@ void s_damageChr(chrdata *chr, prop *aprop, f32 d, f32 rawdamage, coord *vector,
 	if (d > 0) {
 		playerUpdateDamageStats(aprop, chr->prop, (d < room ? d : room) * 0.125f);
 	}
-	const u32 wasInvincible = chr->chrflags & CHRCFLAG_INVINCIBLE;
+	const u32 wasInvincible = chr->chrflags & CHRC_INVINCIBLE;
 	chr->damage += d;
 	chr->lastattacker = s_chrOfProp(aprop);
-	chr->chrflags |= CHRCFLAG_DAMAGED;
+	chr->chrflags |= CHRC_DAMAGED;
 	sysLogPrintf(LOG_NOTE, "COMBAT: DMG_APPLIED dmg_scaled=%.2f hp_after=%.2f/%.2f dead=%s invincible=%d", d,
 		chr->damage, chr->maxdamage, chr->damage >= chr->maxdamage ? "YES" : "NO", wasInvincible ? 1 : 0);
 
@@ -633,9 +614,9 @@ void chrDamage(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *aprop,
 	if (s_refused(chr, vprop, aprop)) {
 		return;
 	}
-	chr->chrflags |= CHRCFLAG_WASHIT;
+	chr->chrflags |= CHRC_WASHIT;
 	if (achr && achr != chr && chrGetTargetProp(achr) == vprop) {
-		achr->chrflags |= CHRCFLAG_HURTTARGET;
+		achr->chrflags |= CHRC_HURTTARGET;
 	}
 
 	const u32 flags = s_funcFlags(gset);
@@ -678,7 +659,7 @@ void chrDamage(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *aprop,
 		if (g_Vars.normmplayerisrunning) {
 			d /= s_handicapScale(g_Vars.currentplayernum);
 		}
-		chr->chrflags |= CHRCFLAG_SHIELDHIT;
+		chr->chrflags |= CHRC_SHIELDHIT;
 		if (node && model && prop2) {
 			func0f034080(chr, node, prop2, model, side, hitpos);
 		} else if (shieldhitCreate) {
@@ -708,7 +689,7 @@ void chrDamage(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *aprop,
 	}
 
 	const bool melee = s_isMelee(gset);
-	if (chr->chrflags & CHRCFLAG_INVINCIBLE) {
+	if (chr->chrflags & CHRC_INVINCIBLE) {
 		chrFlinchBody(chr);
 		return;
 	}
@@ -914,7 +895,7 @@ void chrKnockOut(chrdata *chr, f32 angle, s32 hitpart, gset *gset)
 	}
 	// The first two knocked out lie for good; later ones may fade away.
 	if (mpstatsGetTotalKnockoutCount && mpstatsGetTotalKnockoutCount() < 2) {
-		chr->chrflags |= 0x4000000;
+		chr->chrflags |= CHRC_KOCOUNTSALIVE;
 	}
 	if (mpstatsIncrementTotalKnockoutCount) {
 		mpstatsIncrementTotalKnockoutCount();
@@ -1047,7 +1028,7 @@ void chrFlinchHead(chrdata *chr, f32 angle)
 	} else if (chr->flinchcnt > 8) {
 		chr->flinchcnt = 4;
 	}
-	s32 dir = (s32)((angle + 0.39263657f) * 8 / CIRCLE);
+	s32 dir = (s32)((angle + 0.39263657f) * 8 / CHR_TURN);
 	dir = dir < 0 ? 0 : dir > 7 ? 7 : dir;
 	chr->hidden2 = (u16)((chr->hidden2 & 0xfff) | 0x1000 | (dir << 13));
 }

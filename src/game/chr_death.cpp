@@ -82,13 +82,6 @@ constexpr f32 THREE_QUARTERS = 4.711639f;
 constexpr f32 BEHIND_MIN = 2.3558195f;
 constexpr f32 BEHIND_MAX = 3.9263656f;
 
-constexpr s32 HITPART_LEFTHAND = 9;
-constexpr s32 HITPART_LEFTFOREARM = 10;
-constexpr s32 HITPART_LEFTBICEP = 11;
-constexpr s32 HITPART_RIGHTHAND = 12;
-constexpr s32 HITPART_RIGHTFOREARM = 13;
-constexpr s32 HITPART_RIGHTBICEP = 14;
-constexpr s32 HITPART_PELVIS = 7;
 
 constexpr s16 ANIM_DEATH_STOMACH_LONG = 57;
 constexpr s16 ANIM_003C = 0x3c;
@@ -109,8 +102,6 @@ constexpr s32 SFX_M2_NOOO = 33082;
 constexpr s32 SFX_SHIELD_DAMAGE = 100;
 constexpr s32 DRZUDEDO_LAST_WORDS[] = {589, 590, 591, 598, 599}; // systems failure .. goodbye
 
-constexpr u32 CHRCFLAG_KILLCOUNTS = 0x100000;
-constexpr u32 CHRCFLAG_DEFAULTIMPACT = 0x8000;
 constexpr u32 OBJFLAG_KEEPONDEATH = 0x2000;
 constexpr u32 PLAYERDEVICE_EYESPY = 0x4;
 constexpr s32 EXPLOSIONTYPE_EYESPY = 2;
@@ -126,17 +117,6 @@ constexpr s32 ALERT_PER_TICK = 7;
 
 /* Dr Zudedo's sparks come faster as she fails; an 8-bit count that is never reset. */
 u8 s_sparkInterval = 50;
-
-f32 s_wrap(f32 angle)
-{
-	while (angle >= CHR_TURN) {
-		angle -= CHR_TURN;
-	}
-	while (angle < 0) {
-		angle += CHR_TURN;
-	}
-	return angle;
-}
 
 bool s_isSniping(chrdata *chr)
 {
@@ -262,7 +242,7 @@ void s_playDeathRow(chrdata *chr, const animtablerow *row, f32 merge, bool insta
 	chr->act_die.thudframe2 = row->thudframe2;
 	s_startAnim(chr, row->animnum, row->flip, row->speed, row->endframe, merge, instant);
 	f32 impact = gsetGetImpactForce(gs);
-	if (impact <= 0 && (chr->chrflags & CHRCFLAG_DEFAULTIMPACT)) {
+	if (impact <= 0 && (chr->chrflags & CHRC_DEFAULTIMPACT)) {
 		impact = 6;
 	}
 	if (row->unk10 && impact > 0) {
@@ -280,6 +260,19 @@ void s_pushLivingBody(chrdata *chr, const coord &dir, f32 impact)
 	chr->extraspeed = {{{dir.x * impact, dir.y * impact, dir.z * impact}}};
 }
 
+/* One step of a fading body: its alpha falls to nothing over 90 ticks; true once it has gone. */
+bool s_fadeStep(chrdata *chr)
+{
+	chr->act_dead.fadetimer60 += g_Vars.lvupdate60;
+	const s32 t = chr->act_dead.fadetimer60;
+	if (t < FADE_TICKS) {
+		chr->fadealpha = (u8)((255 * FADE_TICKS - 255 * t) / FADE_TICKS);
+		return false;
+	}
+	chr->fadealpha = 0;
+	return true;
+}
+
 void s_recordKill(chrdata *chr, s32 aplayernum)
 {
 	if (g_Vars.mplayerisrunning) {
@@ -292,7 +285,7 @@ void s_recordKill(chrdata *chr, s32 aplayernum)
 		mpstatsRecordPlayerKill();
 		setCurrentPlayerNum(prev);
 	}
-	if ((chr->chrflags & CHRCFLAG_KILLCOUNTS) && mpstatsIncrementTotalKillCount) {
+	if ((chr->chrflags & CHRC_KILLCOUNTS) && mpstatsIncrementTotalKillCount) {
 		mpstatsIncrementTotalKillCount();
 	}
 }
@@ -359,8 +352,8 @@ void s_chooseHumanDeath(chrdata *chr, animtable *row, const coord &dir, f32 rela
 	if (front && rngRandom() % 20 == 0 && special == 0) {
 		// Slumped against a wall close behind: two free distances just either side of straight back agree.
 		const f32 theta = chrGetInverseTheta(chr);
-		const f32 left = func0f02e684(chr->prop, s_wrap(theta + 190 * DEG), 150);
-		const f32 right = func0f02e684(chr->prop, s_wrap(theta + 170 * DEG), 150);
+		const f32 left = func0f02e684(chr->prop, chrWrapAngle(theta + 190 * DEG), 150);
+		const f32 right = func0f02e684(chr->prop, chrWrapAngle(theta + 170 * DEG), 150);
 		const s32 count = raceCountAnims(g_AnimTableHumanSlumped);
 		if (left < 150 && right < 150 && fabsf(left - right) < 10 && !knockout && count > 0) {
 			s_playDeathRow(chr, &g_AnimTableHumanSlumped[rngRandom() % (u32)count], 16, instant, dir, nullptr);
@@ -743,7 +736,7 @@ void chrYeetFromPos(chrdata *chr, coord *explosionpos, f32 force)
 	}
 	const coord d = {{{chr->prop->pos.x - explosionpos->x, chr->prop->pos.y - explosionpos->y,
 			chr->prop->pos.z - explosionpos->z}}};
-	const f32 rel = s_wrap(atan2f(d.x, d.z) - chrGetInverseTheta(chr));
+	const f32 rel = chrWrapAngle(atan2f(d.x, d.z) - chrGetInverseTheta(chr));
 	s32 sector = (s32)(rel * 8 / CHR_TURN + 0.5f);
 	if (sector >= 8) {
 		sector = 0;
@@ -906,12 +899,7 @@ void chrTickDead(chrdata *chr)
 			chrDropItemsForOwnerReap(chr);
 		}
 	} else {
-		chr->act_dead.fadetimer60 += g_Vars.lvupdate60;
-		const s32 t = chr->act_dead.fadetimer60;
-		if (t < FADE_TICKS) {
-			chr->fadealpha = (u8)((255 * FADE_TICKS - 255 * t) / FADE_TICKS);
-		} else {
-			chr->fadealpha = 0;
+		if (s_fadeStep(chr)) {
 			if (chr->aibot) {
 				if (botSpawn) {
 					botSpawn(chr, 1);
@@ -983,12 +971,7 @@ void chrTickDruggedDrop(chrdata *chr)
 void chrTickDruggedKo(chrdata *chr)
 {
 	if (chr->act_dead.fadetimer60 >= 0) {
-		chr->act_dead.fadetimer60 += g_Vars.lvupdate60;
-		const s32 t = chr->act_dead.fadetimer60;
-		if (t < FADE_TICKS) {
-			chr->fadealpha = (u8)((255 * FADE_TICKS - 255 * t) / FADE_TICKS);
-		} else {
-			chr->fadealpha = 0;
+		if (s_fadeStep(chr)) {
 			chr->hidden |= CHRH_REMOVE;
 			chrDropItemsForOwnerReap(chr);
 		}

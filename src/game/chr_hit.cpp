@@ -67,13 +67,9 @@ extern netbuf g_NetMsgRel __attribute__((weak));
 
 namespace {
 
-constexpr u32 CHRCFLAG_NEARMISS = 0x4;
-constexpr u32 CHRCFLAG_ANTIPROTECTED = 0x40000000;
 /* In `flags`: the character drops a gun that is shot. */
 constexpr u32 CHRFLAG_LOSEGUNWHENSHOT = 0x80000000;
 
-constexpr s32 HITPART_TORSO = 15;
-constexpr s32 HITPART_HAT = 110;
 constexpr s32 TEAM_COOPALLIES = 0x10;
 constexpr s32 FUNCTYPE_MELEE = 3;
 /* The one body that bleeds in the Zozevo colour without being one. */
@@ -165,7 +161,7 @@ bool isExplosiveItem(s32 weaponnum)
 bool hitStopsAtDamage(chrdata *chr, const prop *chrprop, bool hadshield)
 {
 	if (g_Vars.antiplayernum >= 0 && g_Vars.anti && g_Vars.currentplayer == g_Vars.anti
-			&& (chr->chrflags & CHRCFLAG_ANTIPROTECTED)) {
+			&& (chr->chrflags & CHRC_ANTIPROTECTED)) {
 		return true;
 	}
 
@@ -344,7 +340,7 @@ void chrTestHit(prop *prop, shotdata *sd, s32 isshooting, s32 cheap)
 		const struct prop *target = chrGetTargetProp(chr);
 
 		if (target && target == shooterProp()) {
-			chr->chrflags |= CHRCFLAG_NEARMISS;
+			chr->chrflags |= CHRC_NEARMISS;
 		}
 
 		// An s8 in the record: it stops at its top rather than wrapping negative.

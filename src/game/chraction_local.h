@@ -131,6 +131,8 @@ s32 chrHoldsOneTwoHandedGun(chrdata *chr, s32 *left);
 f32 chrGetPlaySpeed(chrdata *chr);
 /* The animation has reached its end frame (frame 0 or its end frame when it plays backwards). */
 s32 chrAnimReachedEnd(chrdata *chr);
+/* An angle brought into [0, a turn). */
+f32 chrWrapAngle(f32 angle);
 /* The CHRH_NEEDANIM rule of every action tick: 0 while the model still merges (the tick returns),
  * else the deferred animation is chosen and 1. */
 s32 chrTakeNeedAnim(chrdata *chr);

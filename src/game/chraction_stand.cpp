@@ -38,17 +38,6 @@ namespace {
 constexpr f32 EIGHTH_TURN = CHR_TURN / 8;
 constexpr f32 PI_F = 3.1415927f;
 
-f32 s_wrap(f32 angle)
-{
-	while (angle >= CHR_TURN) {
-		angle -= CHR_TURN;
-	}
-	while (angle < 0) {
-		angle += CHR_TURN;
-	}
-	return angle;
-}
-
 s32 s_randomFlip()
 {
 	return (s32)(rngRandom() % 2);
@@ -94,6 +83,18 @@ void s_playTurnAnimation(chrdata *chr)
 } // namespace
 
 extern "C" {
+
+f32 chrWrapAngle(f32 angle)
+{
+	while (angle >= CHR_TURN) {
+		angle -= CHR_TURN;
+	}
+	while (angle < 0) {
+		angle += CHR_TURN;
+	}
+	return angle;
+}
+
 
 // [SECTION] helpers
 
@@ -316,7 +317,7 @@ static void s_wallCheck(chrdata *chr)
 	const f32 theta = chrGetInverseTheta(chr);
 	f32 d[8];
 	for (s32 i = 0; i < 8; i++) {
-		d[i] = func0f02e550(chr->prop, s_wrap(theta + (f32)(i + 1) * EIGHTH_TURN), 1000, 0x20, 0, 1);
+		d[i] = func0f02e550(chr->prop, chrWrapAngle(theta + (f32)(i + 1) * EIGHTH_TURN), 1000, 0x20, 0, 1);
 	}
 
 	s32 order[8];
@@ -358,7 +359,7 @@ static void s_wallCheck(chrdata *chr)
 		slot = 5 + (s32)(rngRandom() % 3);
 	}
 
-	const f32 facing = s_wrap(theta + (f32)order[slot] * EIGHTH_TURN);
+	const f32 facing = chrWrapAngle(theta + (f32)order[slot] * EIGHTH_TURN);
 	chrFaceEntity(chr, 16, (u32)(s32)(facing * 10432.039f));
 }
 
@@ -617,12 +618,12 @@ s32 chrTurn(chrdata *chr, s32 turning, f32 endanimframe, f32 speed, f32 toleranc
 	const f32 facing = chrGetInverseTheta(chr);
 	f32 newfacing;
 	if (step > remaining || remaining > CHR_TURN - step) {
-		newfacing = s_wrap(facing + remaining);
+		newfacing = chrWrapAngle(facing + remaining);
 		turning = 3;
 	} else if (remaining < PI_F) {
-		newfacing = s_wrap(facing + step);
+		newfacing = chrWrapAngle(facing + step);
 	} else {
-		newfacing = s_wrap(facing - step);
+		newfacing = chrWrapAngle(facing - step);
 	}
 	chrSetLookAngle(chr, newfacing);
 
@@ -644,7 +645,7 @@ s32 func0f043f2c(chrdata *chr, coord *runpos, u32 mode, f32 *turnspeed)
 		if (chr->blurdrugamount > 0) {
 			target += sinf((f32)(g_Vars.lvframe60 % 1200) * 0.005235154f) * (f32)chr->blurdrugamount
 					* 0.00031410926f;
-			target = s_wrap(target);
+			target = chrWrapAngle(target);
 		}
 		*turnspeed = 0;
 		chrSetRotY(chr, target);

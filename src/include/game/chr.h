@@ -82,19 +82,28 @@ struct attackanimconfig;
 #define CHRH_CLOAKED       0x20000000
 
 #define CHRC_SNAPGROUND     0x00000001
+#define CHRC_NEARMISS       0x00000004 /* a shot passed close while it targeted the player */
 #define CHRC_DRAWN          0x00000008
+#define CHRC_INVINCIBLE     0x00000010 /* hits only make it flinch */
+#define CHRC_DAMAGED        0x00000100
 #define CHRC_HIDDEN         0x00000400
 #define CHRC_NOAUTOAIM      0x00000800
 #define CHRC_NOHORIZMOVE    0x00004000
+#define CHRC_DEFAULTIMPACT  0x00008000 /* a death pushed without a gun's impact counts 6 */
 #define CHRC_NOGEO          0x00010000
 #define CHRC_ZOZEVO         0x00020000
 #define CHRC_ALWAYSTICK     0x00040000
+#define CHRC_KILLCOUNTS     0x00100000 /* its death counts in the total kill statistic */
+#define CHRC_WASHIT         0x00200000 /* set on every accepted hit; runs the shot list */
 #define CHRC_TINY           0x00400000
 #define CHRC_FORCEVISIBLE   0x00800000
+#define CHRC_SHIELDHIT      0x02000000
 #define CHRC_KOCOUNTSALIVE  0x04000000
 #define CHRC_AIMEDAT        0x08000000
 #define CHRC_SHIELDATLEAST1 0x10000000
 #define CHRC_SKIPANIMSTEP   0x20000000
+#define CHRC_ANTIPROTECTED  0x40000000 /* the counter-operative player cannot hurt it */
+#define CHRC_HURTTARGET     0x80000000 /* on an attacker: it has hurt its own target */
 
 #define CHRH2_CUTSCENETICK 0x10
 #define CHRH2_ANIMATED     0x40

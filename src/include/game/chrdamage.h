@@ -17,7 +17,19 @@ extern "C" {
 struct model;
 struct modelnode;
 
-/* Hit parts outside the model's boxes. */
+/* Hit parts: the model's boxes name the body parts, the held items and the hat. */
+#define HITPART_PELVIS         7
+#define HITPART_HEAD           8
+#define HITPART_LEFTHAND       9
+#define HITPART_LEFTFOREARM    10
+#define HITPART_LEFTBICEP      11
+#define HITPART_RIGHTHAND      12
+#define HITPART_RIGHTFOREARM   13
+#define HITPART_RIGHTBICEP     14
+#define HITPART_TORSO          15
+#define HITPART_TAIL           16  /* the Zozevo's */
+#define HITPART_GUN            100
+#define HITPART_HAT            110
 #define HITPART_GENERAL        200 /* unspecified: torso at half damage */
 #define HITPART_GENERALHALF    201 /* unspecified: torso at a quarter */
 
