@@ -590,10 +590,10 @@ double horizontal(const Trace &a, const Trace &b)
 	return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-/* A match with verbose traces: client A holds forward from its start and
- * walks until a wall stops it. B's and the server's traces of A follow A's
- * own: A's path shows on both, and at rest every machine puts every player
- * within a unit of where its own machine has it. */
+/* A match with verbose traces: client A walks forward and back by turns,
+ * then stands. B's and the server's traces of A follow A's own: A's path
+ * shows on both, and at rest every machine puts every player within a unit
+ * of where its own machine has it. */
 TEST(NetProgram, ClientsTraceOfAWalkingPlayerFollowsItsOwn)
 {
 	setenv("QV_HEADLESS", "1", 1);
@@ -603,11 +603,22 @@ TEST(NetProgram, ClientsTraceOfAWalkingPlayerFollowsItsOwn)
 		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/walk.json"};
 		r.clientExtra[1] = {"--verbose"};
 		{
-			/* The script goes into A's folder before A starts. */
+			/* The script goes into A's folder before A starts. A walks forward and back by turns until 37 s
+			 * after its start, then stands: B may reach the stage well after A on a loaded machine, and a
+			 * single walk to a wall could be over before B traces anything. */
 			const std::string dir = prepareStage("launch_a_21306");
+			std::string events;
+			const char *moves[2] = {"MoveForward", "MoveBackward"};
+			for (int at = 1000, n = 0; at < 36000; at += 1500, n++) {
+				auto ev = [&](int ms, const char *name, const char *phase) {
+					events += std::string(events.empty() ? "" : ",") + "{\"at_ms\":" + std::to_string(ms) +
+						",\"type\":\"action\",\"name\":\"" + name + "\",\"action\":\"" + phase + "\"}";
+				};
+				ev(at, moves[n % 2], "press");
+				ev(at + 1500, moves[n % 2], "release");
+			}
 			std::ofstream(dir + "/walk.json") << "{\"scenario_name\":\"walk\",\"verbose\":1,\"timeout_seconds\":600,"
-				"\"input_sequence\":[{\"at_ms\":1000,\"type\":\"action\",\"name\":\"MoveForward\","
-				"\"action\":\"press\"}]}";
+				"\"input_sequence\":[" + events + "]}";
 		}
 		ASSERT_NO_FATAL_FAILURE(r.join());
 		ASSERT_NO_FATAL_FAILURE(r.start(0, 0));
@@ -615,27 +626,27 @@ TEST(NetProgram, ClientsTraceOfAWalkingPlayerFollowsItsOwn)
 		for (size_t i = 0; i < r.clients.size(); i++) {
 			ASSERT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 60)) << r.clients[i]->text();
 		}
-		/* Some twenty seconds of play: A reaches a wall well before. */
+		/* A's last release, then some seconds of A at rest. */
+		ASSERT_TRUE(r.clientWait(0, "SMOKE: action release id=1 at_ms=37000", 120)) << r.clients[0]->text();
 		const size_t before = r.clients[1]->count("NET.TRACE: tick=");
-		ASSERT_TRUE(r.clientWait(1, "NET.TRACE: tick=", 90, before + 40)) << r.clients[1]->text();
+		ASSERT_TRUE(r.clientWait(1, "NET.TRACE: tick=", 90, before + 10)) << r.clients[1]->text();
 		const std::vector<Trace> a = traces(*r.clients[0]), b = traces(*r.clients[1]), s = traces(*r.server);
 		ASSERT_FALSE(a.empty());
 		ASSERT_FALSE(b.empty());
 		ASSERT_FALSE(s.empty());
-		/* A's own number: the player whose position A's own trace moves most. */
+		/* A's own number: the player whose position A's own trace moves farthest from its first. */
 		unsigned aNum = 0;
 		double most = -1;
 		for (unsigned n = 0; n < 8; n++) {
-			const Trace *first = nullptr, *last = nullptr;
+			const Trace *first = nullptr;
 			for (const Trace &t : a) {
 				if (t.player == n) {
 					first = first ? first : &t;
-					last = &t;
+					if (horizontal(*first, t) > most) {
+						most = horizontal(*first, t);
+						aNum = n;
+					}
 				}
-			}
-			if (first && horizontal(*first, *last) > most) {
-				most = horizontal(*first, *last);
-				aNum = n;
 			}
 		}
 		EXPECT_GT(most, 50.0) << "A walked\n" << r.clients[0]->text();
@@ -647,16 +658,14 @@ TEST(NetProgram, ClientsTraceOfAWalkingPlayerFollowsItsOwn)
 		ASSERT_TRUE(aOwn && bOfA && sOfA);
 		EXPECT_LE(horizontal(*aOwn, *bOfA), 1.0) << "B's view of A at rest";
 		EXPECT_LE(horizontal(*aOwn, *sOfA), 1.0) << "the server's view of A at rest";
-		/* B saw A walk: its first and last traces of A lie as far apart as A's own. */
-		const Trace *bFirst = nullptr;
+		/* B saw A walk: some trace of A on B lies well away from where A came to rest. */
+		double bFarthest = 0;
 		for (const Trace &t : b) {
-			if (t.player == aNum) {
-				bFirst = &t;
-				break;
+			if (t.player == aNum && t.tick <= end) {
+				bFarthest = std::max(bFarthest, horizontal(t, *bOfA));
 			}
 		}
-		ASSERT_NE(bFirst, nullptr);
-		EXPECT_GT(horizontal(*bFirst, *bOfA), 50.0) << "B's view of A moved";
+		EXPECT_GT(bFarthest, 50.0) << "B's view of A moved";
 		EXPECT_EQ(r.server->count("NET: rejected CLC_MOVE position from client"), 0u) << r.server->text();
 		r.finish();
 	}
