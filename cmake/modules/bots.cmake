@@ -1,8 +1,9 @@
 # Simulants: their records, creation and spawn, the frame driver and
-# movement, perception and aim, the inventory and weapon scoring, and the
-# ammunition and weapon actions. Above the characters, the spawn choice, the
-# match and the network session they read; test programs without it keep the
-# lower libraries' weak least forms of the simulant frame and creation.
+# movement, perception and aim, the inventory and weapon scoring, the
+# ammunition and weapon actions, the hands' firing and the disarm. Above
+# the characters, the spawn choice, the match and the network session they
+# read; test programs without it keep the lower libraries' weak least forms
+# of the simulant frame, creation and disarm.
 qv_library(qv_bots APP
   SOURCES
     src/game/mplayer/bot.cpp
@@ -10,6 +11,7 @@ qv_library(qv_bots APP
     src/game/mplayer/bot_perception.cpp
     src/game/mplayer/bot_inv.cpp
     src/game/mplayer/bot_act.cpp
+    src/game/mplayer/bot_fire.cpp
     # STANDIN (weak): the throw trajectory, the weapon graph's shot timings, the pickups and the
     # third-person animation choice where the gun memory's library is not linked.
     src/game/mplayer/bot_standins.cpp
@@ -28,13 +30,15 @@ if(TARGET qv_bots_test)
   # The weapon definitions, preferences, set weapons, body height, character tick, sounds, pads and the
   # character move, the route finder, the floor, rooms, spawn choice and standing are the test's own, as are the
   # weapons given to a hand, the fire slots freed, the thrown projectile, the sight line and room neighbours, the
-  # guided rocket's launch and the damage of a through-wall hit.
+  # guided rocket's launch and the damage of a through-wall hit, the hands' firing flags, the melee strike and the
+  # weapon dropped.
   foreach(sym catalogManagerGetWeaponBotPref weaponGetAmmoByFunction weaponGetFunctionById bgunGetCapacityByAmmotype
       catalogGetMpWeaponNumChecked catalogGetBodyHeight chrTick psCreate playermgrGetModelOfWeapon padUnpack chrMoveToPos
       waypointFindClosestToPos navFindRoute navSetSeed cdFindFloorYColourTypeAtPos scenarioChooseSpawnLocation
       cdFindGroundAtCyl bgFindRoomsByPos chrStand chrGiveWeapon bgunFreeFireslotWrapper bgunCreateThrownProjectile2
       func0f065e74 cdTestLos07 bgRoomsAreNeighbours weaponCreateProjectileFromWeaponNum bgun0f09ebcc objGetProjectile
-      gsetGetDamage chrGetHitRadius bgunPlayPropHitSound func0f0341dc)
+      gsetGetDamage chrGetHitRadius bgunPlayPropHitSound func0f0341dc objSetDropped chrSetHandFiring
+      chrPunchInflictDamage)
     target_link_options(qv_bots_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -16,11 +16,14 @@ qv_library(qv_chr APP
     # Free spots near a wanted position and teleporting characters onto them.
     src/game/chr_place.cpp
     src/game/chr_perception.cpp
+    src/game/chr_sight.cpp
     src/game/chr_arrive.cpp
     src/game/chraction.cpp
     src/game/chraction_stand.cpp
     src/game/chraction_move.cpp
     src/game/chraction_fire.cpp
+    # Aiming, the accuracy of shots at players, one shot of a hand, projectiles and the fire slots.
+    src/game/chr_shoot.cpp
     # Harm: the damage path, shots hitting characters and shields, injury reactions, death and corpses.
     src/game/chr_damage.cpp
     src/game/chr_hit.cpp
@@ -87,11 +90,16 @@ qv_test(qv_chraction_test
     tests/src/game/chr_perception_test.cpp
     tests/src/game/chr_damage_test.cpp
     tests/src/game/chr_death_test.cpp
+    tests/src/game/chr_shoot_test.cpp
     tests/src/game/propmotion_test.cpp
     tests/fixtures/chrtick.cpp
     tests/fixtures/chrstage.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_chr qv_engine qv_core)
+if(TARGET qv_chraction_test)
+  # The shot tests record the hands' gunfire and the damage a shot hands on.
+  target_link_options(qv_chraction_test PRIVATE -Wl,--wrap=chrSetFiring -Wl,--wrap=func0f0341dc)
+endif()
 
 # The character frame of 100 and 200 running guards on a 200-room stage beside the collision queries they make.
 qv_bench(qv_chr_tick_bench

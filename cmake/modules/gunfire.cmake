@@ -6,8 +6,6 @@
 qv_library(qv_gunfire APP
   SOURCES
     src/game/bgun_shot.cpp
-    # STANDIN (weak): the characters' ballistic aim, straight at the aim point.
-    src/game/bgun_shot_standins.cpp
   DEPS qv_weaponobj qv_propobj qv_playertick qv_engine qv_core)
 
 # Spread, noise, slide, hit sounds and the thrown and fired objects on the

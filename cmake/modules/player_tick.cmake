@@ -12,8 +12,6 @@ qv_library(qv_playertick APP
     src/game/player_cutscene_play.cpp
     src/game/player_body.cpp
     src/game/player_body_tick.cpp
-    # STANDIN (weak): the character code's aim split and gun position the body uses.
-    src/game/player_body_standins.cpp
     # STANDIN: buddies, beams, explosions, shake, guns, pause dialogs, the body's animation choice and sound place.
     src/game/player_tick_standins.cpp
   DEPS qv_bmove qv_chr qv_engine qv_core)

@@ -340,6 +340,10 @@ s32 assetCatalogResolveWeaponPrivateSlots(const char *id, s32 authoredRuntimeWea
 		s32 *runtimeWeaponIdOut, s32 *mpWeaponIdOut);
 void assetCatalogRefreshWeaponPrivateSlotDefaults(s32 runtimeWeaponId, const struct weapon *weapon,
 		const struct aibotweaponpreference *botPref);
+/* STANDIN: the placeholder multiplayer weapon rows carry no ammunition; a base weapon's rows without any take its
+ * functions' own ammo types, with ten clips each, as the custom slots do. */
+void assetCatalogFillBaseWeaponRowAmmo(s32 runtimeWeaponId, const struct weapon *weapon,
+	const struct aibotweaponpreference *botPref);
 s32 assetCatalogModelPrivateSourceFilenum(s32 runtimeModelSlot);
 void assetCatalogResetCustomStageSlots(void);
 void assetCatalogResetCustomBodyHeadSlots(void);

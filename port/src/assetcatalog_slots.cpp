@@ -18,6 +18,7 @@
 #include <string.h>
 
 #include "assetcatalog_internal.h"
+#include "standin.h"
 #include "game/weapontypes.h"
 #include "system.h"
 
@@ -250,6 +251,24 @@ void assetCatalogRefreshWeaponPrivateSlotDefaults(s32 runtimeWeaponId, const wea
 	s_refreshFunctionAmmoDefault(w, 1, authoredSec, &row.secammotype, &row.secammoqty);
 	sysLogPrintf(LOG_NOTE, "CATALOG.WEAPON.CUSTOM_SLOT_DEFAULTS: runtime=%d mp=%d model=%d pri_ammo=%d qty=%u sec_ammo=%d qty=%u",
 			runtimeWeaponId, rowIndex, row.model, row.priammotype, row.priammoqty, row.secammotype, row.secammoqty);
+}
+
+void assetCatalogFillBaseWeaponRowAmmo(s32 runtimeWeaponId, const weapon *w, const aibotweaponpreference *botPref)
+{
+	if (!w || runtimeWeaponId < 1 || runtimeWeaponId >= CATALOG_CUSTOM_WEAPON_BASE) {
+		return;
+	}
+	STANDIN();
+	std::lock_guard<std::recursive_mutex> lock(catalogRegistryLock());
+	for (s32 r = 1; r < CATALOG_CUSTOM_MPWEAPON_BASE && r < NUM_MPWEAPONS; r++) {
+		mpweapon &row = g_MpWeapons[r];
+		if (row.weaponnum != runtimeWeaponId || row.priammotype != 0 || row.priammoqty != 0 || row.secammotype != 0
+			|| row.secammoqty != 0) {
+			continue;
+		}
+		s_refreshFunctionAmmoDefault(w, 0, botPref ? botPref->targetammopri : 0, &row.priammotype, &row.priammoqty);
+		s_refreshFunctionAmmoDefault(w, 1, botPref ? botPref->targetammosec : 0, &row.secammotype, &row.secammoqty);
+	}
 }
 
 void assetCatalogResetCustomStageSlots(void)

@@ -703,6 +703,7 @@ void parseWeapon(jstream_t *s)
 	snprintf(s_WeaponCatalogIds[num], sizeof(s_WeaponCatalogIds[num]), "%s", c.id);
 	s_WeaponsRegistered++;
 	assetCatalogRefreshWeaponPrivateSlotDefaults(num, &s_Weapons[num], c.hasPref ? &s_BotPrefs[num] : nullptr);
+	assetCatalogFillBaseWeaponRowAmmo(num, &s_Weapons[num], c.hasPref ? &s_BotPrefs[num] : nullptr);
 	const weapon *w = &s_Weapons[num];
 	const weaponfunc *f0 = w->functions[0];
 	const weaponfunc *f1 = w->functions[1];

@@ -31,6 +31,7 @@
 #include "game/bgun.h"
 #include "game/camera.h"
 #include "game/chr.h"
+#include "game/chraction.h"
 #include "game/chrai.h"
 #include "game/chrmgr.h"
 #include "game/lv.h"

@@ -78,7 +78,8 @@ void objSetDropped(prop *prop, u32 droptype);
 void chrDropConcealedItems(chrdata *chr);
 void chrRecordKill(chrdata *chr, s32 aplayernum);
 void chrDropHeldGuns(chrdata *chr);
-void botDisarm(chrdata *chr, prop *attackerprop);
+/* The simulants' library; a program without simulants has none to disarm. */
+void botDisarm(chrdata *chr, prop *attackerprop) __attribute__((weak));
 void chrFlinchBody(chrdata *chr);
 void chrFlinchHead(chrdata *chr, f32 angle);
 extern s32 g_PlayerInvincible __attribute__((weak));
@@ -448,7 +449,9 @@ void s_damageChr(chrdata *chr, prop *aprop, f32 d, f32 rawdamage, coord *vector,
 	const bool melee = s_isMelee(gs);
 	if (flags & FUNCFLAG_DISARM) {
 		if (chr->aibot) {
-			botDisarm(chr, aprop);
+			if (botDisarm) {
+				botDisarm(chr, aprop);
+			}
 		} else if (chr->flags & 0x80000000) {
 			s_dropHeldGun(chr, 0);
 			s_dropHeldGun(chr, 1);

@@ -567,7 +567,7 @@ s32 chrIsAnimPreventingArgh(chrdata *chr, f32 *endframe)
 		if (chr->actiontype == ACT_ATTACKROLL && cfg && g_RollAttackAnims
 				&& modelGetAnimNum(chr->model) == cfg->animnum) {
 			const ptrdiff_t entry = cfg - g_RollAttackAnims;
-			const f32 unk14 = cfg->rest[2];
+			const f32 unk14 = cfg->unk14;
 			// A one-handed roll ends on its own end frame when that comes before the turn's end.
 			const f32 end = entry >= 4 && entry <= 7 && cfg->unk04 > unk14 ? unk14 : cfg->unk04 - 8;
 			if (modelGetCurAnimFrame(chr->model) < end) {

@@ -30,6 +30,13 @@ f32 chrGetRangedSpeed(chrdata *chr, f32 min, f32 max)
 	return min + (max - min) * (r * (100 - rating) + rating) / 100.0f;
 }
 
+f32 chrGetRangedArghSpeed(chrdata *chr, f32 min, f32 max)
+{
+	const f32 r = qvmodeGetEnemyReactionSpeed();
+	const f32 rating = (f32)chr->arghrating;
+	return min + (max - min) * (r * (100 - rating) + rating) / 100.0f;
+}
+
 s32 weaponIsOneHanded(prop *prop)
 {
 	if (!prop || prop->type != PROPTYPE_WEAPON || !prop->obj) {

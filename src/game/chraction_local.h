@@ -29,10 +29,11 @@ struct modelrodata_bbox;
 /* Effects of the full tick. */
 void chrUpdateCloak(chrdata *chr);
 void chrTickPoisoned(chrdata *chr);
-void chrUpdateAimProperties(chrdata *chr);
 void chrHandleJointPositioned(s32 mtxindex, Mtxf *mtx);
 void chrSurfaceLocoTick(chrdata *chr);
 void func0f041a74(chrdata *chr);
+/* The robot's arm-gun shots of the firing driver. */
+void chrTickRobotShots(chrdata *chr);
 /* The wound a shot leaves on a body, at a point in the struck box's space. */
 void chrBruise(struct model *model, s32 hitpart, struct modelnode *node, coord *relpos);
 
@@ -55,11 +56,6 @@ void propReparent(prop *child, prop *parent);
 
 /* Perception and sounds not built yet. */
 s32 chrIsTargetAimingAtMe(chrdata *chr);
-/* Whether chr's eyes see pos (the injury and death notes). */
-s32 chrHasLosToPosWasteful(chrdata *chr, coord *pos, RoomNum *rooms);
-/* chrGetRangedSpeed by the recovery rating (arghrating) instead of the speed rating. */
-f32 chrGetRangedArghSpeed(chrdata *chr, f32 min, f32 max);
-void chrPunchInflictDamage(chrdata *chr, s32 damage, s32 range, u8 reverse);
 void robotSetMuzzleFlash(chrdata *chr, s32 right, s32 visible);
 
 /* The attack records' members (their owners keep the layouts). */

@@ -25,10 +25,10 @@ QV_WEAK s32 g_NumHatPositions;
 
 QV_WEAK void chrUpdateCloak(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickPoisoned(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrUpdateAimProperties(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrHandleJointPositioned(s32 mtxindex, Mtxf *mtx) { STANDIN(); (void)mtxindex; (void)mtx; }
 QV_WEAK void chrSurfaceLocoTick(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void func0f041a74(chrdata *chr) { STANDIN(); chr->hidden2 &= ~0x20; }
+/* Until the robot's arm guns exist an attacking robot launches nothing. */
+QV_WEAK void chrTickRobotShots(chrdata *chr) { STANDIN(); (void)chr; }
 
 // [SECTION] corpses and carried items
 
@@ -67,31 +67,6 @@ QV_WEAK void chrAttackGetEntity(chrdata *chr, u32 *attackflags, s32 *entityid)
 // [SECTION] perception, sounds and punches
 
 QV_WEAK s32 chrIsTargetAimingAtMe(chrdata *chr) { STANDIN(); (void)chr; return 0; }
-/* Until the eye-line test exists nobody sees another hurt or die. */
-QV_WEAK s32 chrHasLosToPosWasteful(chrdata *chr, coord *pos, RoomNum *rooms)
-{
-	STANDIN();
-	(void)chr;
-	(void)pos;
-	(void)rooms;
-	return 0;
-}
-/* An injury reaction ends at its own end frame (min): no recovery rating applies. */
-QV_WEAK f32 chrGetRangedArghSpeed(chrdata *chr, f32 min, f32 max)
-{
-	STANDIN();
-	(void)chr;
-	(void)max;
-	return min;
-}
-QV_WEAK void chrPunchInflictDamage(chrdata *chr, s32 damage, s32 range, u8 reverse)
-{
-	STANDIN();
-	(void)chr;
-	(void)damage;
-	(void)range;
-	(void)reverse;
-}
 QV_WEAK void robotSetMuzzleFlash(chrdata *chr, s32 right, s32 visible)
 {
 	STANDIN();
@@ -138,7 +113,6 @@ QV_WEAK void bot0f1921f8(chrdata *chr, f32 *delta, s32 lvupdate240, f32 lvupdate
 
 // [SECTION] simulant disarming, used by the damage path
 
-QV_WEAK void botDisarm(chrdata *chr, prop *attackerprop) { STANDIN(); (void)chr; (void)attackerprop; }
 
 // [SECTION] wounds, used by the shot hits
 

@@ -23,6 +23,7 @@
 
 #include "game/ailist_bytecode.h"
 #include "game/chr.h"
+#include "game/chraction.h"
 #include "game/prop.h"
 #include "game/setup.h"
 #include "lib/ailist.h"

@@ -30,8 +30,6 @@ void chraiInitCommands(void);
 #include "chraicommands_list.h"
 #undef AI_COMMAND
 
-/* Targeting (Part of the aiming code): remembers the character's target for its list of recent ones. */
-void chrAddTargetToBdlist(struct chrdata *chr);
 /* Damage and healing by an amount (negative heals). */
 void chrDamageByMisc(struct chrdata *chr, f32 damage, coord *vector, struct gset *gset, struct prop *prop);
 void chrToggleModelPart(struct chrdata *chr, s32 partnum);

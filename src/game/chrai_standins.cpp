@@ -19,7 +19,6 @@ extern "C" {
 
 // [SECTION] character, weapon, vehicle and network services
 
-QV_WEAK void chrAddTargetToBdlist(struct chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrCloak(struct chrdata *chr, s32 value) { STANDIN(); (void)value; chr->hidden |= CHRH_CLOAKED; }
 QV_WEAK void chrUncloak(struct chrdata *chr, s32 value) { STANDIN(); (void)value; chr->hidden &= ~CHRH_CLOAKED; }
 QV_WEAK void chrDrZudedoEmitSparks(struct chrdata *chr) { STANDIN(); (void)chr; }

@@ -21,8 +21,6 @@ struct modelnode;
 struct beam;
 struct defaultobj;
 
-/* The aim tolerance (radians) at a squared distance. */
-f32 chrGetAimLimitAngle(f32 sqdist);
 /* The firing range. */
 s32 frIsInTraining(void);
 struct prop *frChooseAutogunTarget(coord *autogunpos);

@@ -1,6 +1,6 @@
 /*
  * Stand-ins for what the autoguns, cameras and the countdown call of
- * subsystems not built yet: the characters' aim limits and hit sparks, the
+ * subsystems not built yet: the characters' hit sparks, the
  * firing range, the HUD's numeric text, the server's alarm message and the
  * shots and rockets of guns without hands.
  * Each is weak; the real one replaces it wherever it is linked.
@@ -14,25 +14,6 @@
 #define QV_WEAK __attribute__((weak))
 
 extern "C" {
-
-/* The characters' own table, so that guns aim with the tolerance they will have. */
-QV_WEAK f32 chrGetAimLimitAngle(f32 sqdist)
-{
-	STANDIN();
-	if (sqdist > 2560000.0f) {
-		return 0.018752791f;
-	}
-	if (sqdist > 640000.0f) {
-		return 0.037617873f;
-	}
-	if (sqdist > 160000.0f) {
-		return 0.074787915f;
-	}
-	if (sqdist > 40000.0f) {
-		return 0.14957583f;
-	}
-	return 0.2512874f;
-}
 
 QV_WEAK struct prop *frChooseAutogunTarget(coord *autogunpos)
 {

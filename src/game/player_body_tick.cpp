@@ -28,8 +28,6 @@ constexpr f32 TURN = 6.282185f;
 
 extern "C" {
 void chrUpdateCloak(chrdata *chr);
-void chrCalculateAimEndProperties(chrdata *chr, attackanimconfig *cfg, s32 lefthand, s32 righthand, f32 aimangle);
-s32 chrGetGunPos(chrdata *chr, s32 hand, coord *pos);
 }
 
 namespace {

@@ -22,6 +22,7 @@
 #include "game/player.h"
 #include "game/player_tick.h"
 #include "game/propobj.h"
+#include "lib/collision.h"
 #include "lib/memp.h"
 #include "lib/mesh.h"
 #include "lib/vars.h"
@@ -510,6 +511,20 @@ s32 propIsOfCdType(prop *prop, u32 types)
 {
 	if (propHasObjectGeometry(prop)) {
 		return objIsOfCdType(prop, types);
+	}
+	// Players and characters without a test shape: their own rules (perimeter on, alive in a match, not dead,
+	// hidden or perimeter-less).
+	if (!prop->standingeostart && !prop->standincdtypes) {
+		if (prop->type == PROPTYPE_PLAYER) {
+			const s32 num = playermgrGetPlayerNumByProp(prop);
+			const player *p = num >= 0 && num < MAX_PLAYERS ? g_Vars.players[num] : nullptr;
+			return (types & CDTYPE_PLAYERS) && p && p->varekperimenabled && !(g_Vars.mplayerisrunning && p->isdead);
+		}
+		if (prop->type == PROPTYPE_CHR) {
+			const chrdata *chr = prop->chr;
+			return (types & CDTYPE_CHRS) && chr && chr->actiontype != ACT_DEAD && !(chr->chrflags & 0x10400)
+				&& !(chr->hidden & CHRH_NOPERIM);
+		}
 	}
 	STANDIN();
 	return !prop->standinperimoff && (prop->standincdtypes & types) != 0;

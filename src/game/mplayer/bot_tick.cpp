@@ -252,6 +252,9 @@ void s_aim(chrdata *chr)
 {
 	if (!botLiveChrPropFromPropnum(chr->target) || chr->aibot->ismeleeweapon) {
 		chrResetAimEndProperties(chr);
+	} else {
+		func0f03e9f4(chr, chr->aibot->attackanimconfig, chrGetHeldProp(chr, 1) != nullptr,
+			chrGetHeldProp(chr, 0) != nullptr, 1.0f);
 	}
 }
 
@@ -370,16 +373,17 @@ void botScheduleReload(chrdata *chr, s32 handnum)
 		return;
 	}
 	const aibotweaponpreference *pref = botWeaponPref(a->weaponnum);
-	if (!pref) {
-		a->timeuntilreload60[handnum] = 0;
-		return;
-	}
-	s32 t = pref->reloaddelay * 60;
-	if (pref->allowpartialreloaddelay) {
+	s32 t = pref ? pref->reloaddelay * 60 : 0;
+	if (pref && pref->allowpartialreloaddelay) {
 		const s32 clip = botactGetClipCapacityByFunction(a->weaponnum, a->gunfunc);
 		if (clip > 0) {
 			t = t * (clip - a->loadedammo[handnum]) / clip;
 		}
+	}
+	// No delay: the countdown would never run (it only falls while above 0), so the hand reloads now.
+	if (t <= 0) {
+		botactReload(chr, handnum, 1);
+		return;
 	}
 	a->timeuntilreload60[handnum] = (s16)t;
 }
@@ -437,6 +441,7 @@ void botTickUnpaused(chrdata *chr)
 
 	botChooseGeneralTarget(chr);
 	botinvTick(chr);
+	botTickHands(chr);
 }
 
 // [SECTION] frame

@@ -108,7 +108,21 @@ typedef struct attackanimconfig {
 	s16 animnum;
 	f32 unk04;
 	f32 unk08;
-	f32 rest[16]; /* unk0c .. unk44, the firing code's */
+	f32 unk0c; /* aim offset added to the facing while it runs */
+	f32 unk10; /* start frame */
+	f32 unk14; /* end frame; negative: the last */
+	f32 unk18; /* fire window start (automatic weapons) */
+	f32 unk1c; /* fire window end; a burst resumes here */
+	f32 unk20; /* shot window start (single shots); negative: unk18 */
+	f32 unk24; /* shot window end / loop-back frame; negative: none */
+	f32 unk28; /* aim window start */
+	f32 unk2c; /* aim window end */
+	f32 unk30; /* highest shoulder pitch */
+	f32 unk34; /* lowest shoulder pitch */
+	f32 unk38; /* largest side aim */
+	f32 unk3c; /* smallest side aim */
+	f32 unk40; /* off-hand shoulder factor, pitch above 0 */
+	f32 unk44; /* off-hand shoulder factor, pitch 0 or below */
 } attackanimconfig;
 
 typedef struct attackanimgroup {

@@ -328,6 +328,13 @@ void botactCreateSlayerRocket(struct chrdata *chr);
 /* Through-wall hits of a Vazadiro fired at a target out of sight; 1 when the normal shot goes ahead. */
 s32 botactShootVazadiro(struct chrdata *chr, s32 flag, coord *vector, coord *origin);
 
+// [SECTION] firing and melee (bot_fire.cpp)
+
+/* Each hand's firing decision, melee strike, throw or guided rocket; the last step of the decision tick. */
+void botTickHands(struct chrdata *chr);
+/* The weapon in hand falls to the floor for the attacker to take; the simulant goes unarmed. */
+void botDisarm(struct chrdata *chr, struct prop *attackerprop);
+
 #ifdef __cplusplus
 }
 #endif

@@ -183,6 +183,8 @@ s32 func0f043f2c(chrdata *chr, coord *runpos, u32 mode, f32 *turnspeed);
 // [SECTION] firing helpers (chraction_fire.cpp)
 
 f32 chrGetRangedSpeed(chrdata *chr, f32 min, f32 max);
+/* chrGetRangedSpeed by the recovery rating (arghrating) instead of the speed rating. */
+f32 chrGetRangedArghSpeed(chrdata *chr, f32 min, f32 max);
 s32 weaponIsOneHanded(prop *prop);
 void chrGetAttackEntityPos(chrdata *chr, u32 attackflags, s32 entityid, coord *pos, RoomNum *rooms);
 f32 chrGetAttackEntityRelativeAngle(chrdata *chr, u32 attackflags, s32 entityid);
@@ -230,6 +232,55 @@ s32 chrSawTargetRecently(chrdata *chr);
 s32 chrHeardTargetRecently(chrdata *chr);
 s32 chrIsHearingTarget(chrdata *chr);
 s32 chrResetNearMiss(chrdata *chr);
+
+// [SECTION] aiming and shooting (chr_shoot.cpp)
+
+/* The facing the gun points along, in [0, 2pi). */
+f32 chrGetAimAngle(chrdata *chr);
+/* Half-angle of the hit cone by squared distance (inline: the turrets, whose library stands below the
+ * characters', aim with the same tolerance). */
+static inline f32 chrGetAimLimitAngle(f32 sqdist)
+{
+	return sqdist > 2560000.0f ? 0.018752791f
+		: sqdist > 640000.0f  ? 0.037617873f
+		: sqdist > 160000.0f  ? 0.074787915f
+		: sqdist > 40000.0f   ? 0.14957583f
+							  : 0.2512874f;
+}
+/* The aim solve: writes the aim end pose; 1 when the wanted yaw lies inside cfg's side limits. */
+s32 func0f03e9f4(chrdata *chr, struct attackanimconfig *cfg, s32 firingleft, s32 firingright, f32 randomness);
+/* Eases the current aim angles towards the aim end pose. */
+void chrUpdateAimProperties(chrdata *chr);
+void chrCalculateAimEndProperties(chrdata *chr, struct attackanimconfig *cfg, s32 firingleft, s32 firingright,
+	f32 shootrotx);
+/* Whether a guard's shot at its player target is in the cone (angleok) and hits. */
+void chrCalculateHit(chrdata *chr, s32 *angleok, s32 *hit, struct gset *gset);
+void chrTickShoot(chrdata *chr, s32 hand);
+/* A punch's hit: damage times the gun's damage on the target in reach ahead (reverse: behind). */
+void chrPunchInflictDamage(chrdata *chr, s32 damage, s32 range, u8 reverse);
+/* The muzzle in world space; 0 unless the character and its gun are on screen. */
+s32 chrGetGunPos(chrdata *chr, s32 hand, coord *pos);
+void chrUpdateFireslot(chrdata *chr, s32 hand, s32 withsound, s32 withbeam, coord *from, coord *to);
+const struct weapon_graph_projectile_runtime_t *chrGsetCustomProjectileGraph(struct gset *gset);
+/* Appends lvupdate60 pairs of the target's offset (x, z) to bdlist. */
+void chrAddTargetToBdlist(chrdata *chr);
+/* In the x-z plane: where the line through a and b meets the ray from c along d. */
+void func0f02e3dc(coord *a, coord *b, coord *c, coord *d, coord *dst);
+/* The same against the edge the last collision query touched. */
+void func0f02e4f8(coord *pos, coord *dir, coord *dst);
+
+// [SECTION] sight lines (chr_sight.cpp)
+
+/* room (may be null) receives the first room the line reached at the target's end, -1 without a line. */
+s32 chrHasLosToChr(chrdata *chr, chrdata *target, RoomNum *room);
+s32 chrHasLosToTarget(chrdata *chr);
+s32 chrHasLosToPos(chrdata *chr, coord *pos, RoomNum *rooms);
+s32 chrHasLosToPosWasteful(chrdata *chr, coord *pos, RoomNum *rooms);
+s32 chrHasLosToProp(chrdata *chr, prop *prop);
+/* From chrpos (a gun or eye point) to the entity the attack flags name. */
+s32 chrHasLosToEntity(chrdata *chr, coord *chrpos, RoomNum *chrrooms, s32 allowextraheight, u32 attackflags,
+	s32 entityid);
+s32 chrHasLosToAttackTarget(chrdata *chr, coord *pos, RoomNum *rooms, s32 allowextraheight);
 
 // [SECTION] arrival tests and the clear-line test (chr_arrive.cpp)
 

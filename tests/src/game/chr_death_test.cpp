@@ -182,7 +182,7 @@ TEST(ChrArgh, ARollWithOneGunFinishesToItsEndFrameBeforeTheHitTells)
 	for (attackanimconfig &cfg : rolls) {
 		cfg.animnum = ANIM_KNEEL_SHOOT_RIGHT_HAND; // 160 frames in the tick loop
 		cfg.unk04 = 100;
-		cfg.rest[2] = 68;
+		cfg.unk14 = 68;
 	}
 	rolls[5].animnum = 0;
 	attackanimconfig *saved = g_RollAttackAnims;

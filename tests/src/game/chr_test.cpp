@@ -292,10 +292,15 @@ TEST_F(ChrTest, WithEverySlotTakenExactlyTheTwoErrorLinesAppear)
 	ChrStage stage(0);
 	bodiesReset(0);
 	for (s32 i = 0; i < g_NumChrSlots; i++) {
-		ASSERT_NE(create(ChrStage::command(100 + i, 4, 10)), nullptr) << i;
+		// All on one pad: the ones placed before would block the next, so each is placed regardless (0x100).
+		packedchr one = ChrStage::command(100 + i, 4, 10);
+		one.spawnflags |= 0x100;
+		ASSERT_NE(create(one), nullptr) << i;
 	}
 	LogMark mark;
-	EXPECT_EQ(create(ChrStage::command(99, 4, 10)), nullptr);
+	packedchr extra = ChrStage::command(99, 4, 10);
+	extra.spawnflags |= 0x100;
+	EXPECT_EQ(create(extra), nullptr);
 	EXPECT_EQ(mark.matching("chrInit: out of chr slots (g_NumChrSlots=10) - cannot allocate").size(), 1u);
 	EXPECT_EQ(mark.matching("chr0f020b14: chrInit failed (out of chr slots) - aborting").size(), 1u);
 	EXPECT_EQ(mark.matching("chr").size(), 2u) << "nothing else about characters";

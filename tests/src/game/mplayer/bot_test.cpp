@@ -4,7 +4,8 @@
  * inventories. The weapon definitions, catalog preferences, set weapons and
  * the character tick are the test's own (link wraps), as are the thrown
  * projectile's creation, the throw trajectory, the weapons given to a hand,
- * the fire slots freed, the sight line and the sounds (recorders).
+ * the fire slots freed, the sight line, the sounds, the hands' firing flags,
+ * the melee strikes and the dropped weapons (recorders).
  */
 #include <gtest/gtest.h>
 
@@ -118,9 +119,24 @@ void __wrap_bgun0f09ebcc(defaultobj *obj, coord *pos, RoomNum *rooms, Mtxf *mtx,
 	s_Launch.dir = *velocity;
 }
 
+/* A disarmed simulant's weapon: what was dropped, and the flight record a flung one has. */
+struct Drop {
+	std::vector<std::pair<prop *, u32>> dropped;
+	defaultobj *flung = nullptr;
+	projectile proj{};
+} s_Drop;
+
 projectile *__wrap_objGetProjectile(defaultobj *obj)
 {
+	if (obj && obj == s_Drop.flung) {
+		return &s_Drop.proj;
+	}
 	return obj == &s_Launch.rocket.base && s_Launch.withprojectile ? &s_Launch.proj : nullptr;
+}
+
+void __wrap_objSetDropped(prop *p, u32 droptype)
+{
+	s_Drop.dropped.push_back({p, droptype});
 }
 
 /* The Vazadiro's through-wall hits: who was hit, for how much. */
@@ -218,14 +234,17 @@ s32 __wrap_playermgrGetModelOfWeapon(s32 weapon)
 	return weapon >= 0 && weapon < WEAPON_NUM_RUNTIME ? s_W.models[weapon] - 1 : -1;
 }
 
-/* The weapon lands in the hand its flag names (0x10000000 the left), as a prop of the stage's prop array. */
+/* The weapon lands in the hand its flag names (0x10000000 the left, 0x20000000 none), as a prop of the stage's prop
+ * array. */
 prop *__wrap_chrGiveWeapon(chrdata *chr, s32 model, s32 weaponnum, u32 flags)
 {
 	(void)model;
 	s_W.given.push_back({weaponnum, flags});
 	const s32 hand = flags & 0x10000000 ? 1 : 0;
 	prop *held = &g_Vars.props[g_Vars.maxprops - 1 - hand];
-	chr->weapons_held[hand] = held;
+	if (!(flags & 0x20000000)) {
+		chr->weapons_held[hand] = held;
+	}
 	return held;
 }
 
@@ -821,7 +840,7 @@ TEST_F(BotMatch, FollowerRealignsToTheLeaderItFollows)
 	}
 }
 
-TEST_F(BotMatch, AimRestsWithoutTargetOrWithAMeleeWeapon)
+TEST_F(BotMatch, AimRestsWithoutTargetOrWithAMeleeWeaponAndBearsOnATargetWithAGun)
 {
 	struct Case {
 		const char *name;
@@ -857,9 +876,16 @@ TEST_F(BotMatch, AimRestsWithoutTargetOrWithAMeleeWeapon)
 		s_BotSpawnFailsafeDone = 1;
 		g_Vars.lvframe60 = 320;
 		botTick(b->prop);
-		EXPECT_EQ(b->aimendcount, c.reset ? 10 : 0) << c.name;
-		EXPECT_EQ(b->aimendback, c.reset ? 0 : 0.5f) << c.name;
-		EXPECT_EQ(b->aimendsideback, c.reset ? 0 : 0.25f) << c.name;
+		// Either way a new pose is written: at rest, or bearing on the target almost straight ahead (no attack
+		// animation: nothing goes to the back).
+		EXPECT_EQ(b->aimendcount, 10) << c.name;
+		EXPECT_EQ(b->aimendback, 0) << c.name;
+		if (c.reset) {
+			EXPECT_EQ(b->aimendsideback, 0) << c.name;
+		} else {
+			EXPECT_NE(b->aimendsideback, 0.25f) << c.name;
+			EXPECT_NEAR(b->aimendsideback, 0, 0.05f) << c.name;
+		}
 		TearDown();
 	}
 }
@@ -1355,6 +1381,26 @@ TEST_F(BotMatch, ReloadIsScheduledForAnEmptyOrUnattendedHalfEmptyHand)
 	}
 }
 
+// A weapon whose preference gives no reload delay would never count its countdown down (it only falls while
+// above 0): its empty hand reloads on the spot, with sound.
+TEST_F(BotMatch, AnEmptyHandWithoutReloadDelayReloadsAtOnce)
+{
+	weapon(WEAPON_K7AVENGER, 0, 2, 30, 300);
+	s_W.prefs[WEAPON_K7AVENGER].reloaddelay = 0;
+	chrdata *b = chr(0, 0, 0, true);
+	aibot *a = b->aibot;
+	a->weaponnum = WEAPON_K7AVENGER;
+	b->weapons_held[0] = &m_props[kMax - 1];
+	a->ammoheld[2] = 50;
+	a->loadedammo[0] = 0;
+	s_W.sounds = 0;
+	botScheduleReload(b, 0);
+	EXPECT_EQ(a->loadedammo[0], 30);
+	EXPECT_EQ(a->ammoheld[2], 20);
+	EXPECT_EQ(a->timeuntilreload60[0], 0);
+	EXPECT_EQ(s_W.sounds, 1);
+}
+
 TEST_F(BotMatch, ThrowWithoutTargetInViewLeavesAtTwentyDegrees)
 {
 	chrdata *b = chr(0, 0, 0, true);
@@ -1640,3 +1686,359 @@ TEST_F(BotMatch, AVazadiroVolleyThroughTheWallHitsOnlyOnLowRollsAndMovingTargets
 	}
 	EXPECT_GT(fired, 100);
 }
+
+// [SECTION] hands and disarm
+
+extern "C" {
+
+/* The hands' firing flags as last set, and the melee strikes. */
+struct Hands {
+	bool firing[2] = {};
+	struct Strike {
+		chrdata *chr;
+		s32 damage, range;
+	};
+	std::vector<Strike> strikes;
+} s_Hands;
+
+void __wrap_chrSetHandFiring(chrdata *chr, s32 hand, s32 firing)
+{
+	(void)chr;
+	if (hand == 0 || hand == 1) {
+		s_Hands.firing[hand] = firing != 0;
+	}
+}
+
+void __wrap_chrPunchInflictDamage(chrdata *chr, s32 damage, s32 range, u8 reverse)
+{
+	(void)reverse;
+	s_Hands.strikes.push_back({chr, damage, range});
+}
+
+} // extern "C"
+
+namespace {
+
+/* A simulant (character 0) facing +z with an opponent (character 1) straight ahead, long in sight. */
+class BotHands : public BotMatch {
+protected:
+	weaponobj m_objs[2] = {};
+	chrdata *m_bot = nullptr;
+	aibot *m_a = nullptr;
+
+	void SetUp() override
+	{
+		BotMatch::SetUp();
+		s_Hands = Hands{};
+		s_Drop = Drop{};
+		for (weaponobj &o : m_objs) {
+			o = weaponobj{};
+		}
+		m_bot = chr(0, 0, 0, true, BOTTYPE_NORMAL, BOTDIFF_VANTIS);
+		m_a = m_bot->aibot;
+		chr(1, 0, 100, false);
+		m_bot->target = 1;
+		m_a->targetinsight = 1;
+		m_a->shootdelaytimer60 = 1000;
+	}
+
+	void difficulty(s32 diff) { m_a->config->difficulty = (u8)diff; }
+
+	/* Hand 0 (and 1 for a pair) holds a weapon object of stage props kMax-1 and kMax-2. */
+	void hold(s32 hands)
+	{
+		for (s32 h = 0; h < hands; h++) {
+			prop *p = &m_props[kMax - 1 - h];
+			p->type = PROPTYPE_WEAPON;
+			p->obj = &m_objs[h].base;
+			m_objs[h].base.prop = p;
+			m_bot->weapons_held[h] = p;
+		}
+	}
+
+	/* A gun fired shot by shot with the given shot interval and function flags, in one hand or a pair. */
+	void gun(s32 w, s32 hands, s32 interval, u32 flags = 0)
+	{
+		weapon(w, 0, 2, 30, 300);
+		s_W.funcs[w][0].shoot.unk24 = (s8)interval;
+		s_W.funcs[w][0].base.flags = flags;
+		m_a->weaponnum = w;
+		m_a->gunfunc = 0;
+		m_a->ismeleeweapon = 0;
+		botinvGiveSingleWeapon(m_bot, w);
+		hold(hands);
+		m_a->loadedammo[0] = 30;
+		m_a->loadedammo[1] = hands > 1 ? 30 : 0;
+	}
+
+	void melee(s32 w, s32 func)
+	{
+		m_a->weaponnum = w;
+		m_a->gunfunc = (u8)func;
+		m_a->ismeleeweapon = 1;
+	}
+
+	struct Frames {
+		std::vector<s32> hand[2]; /* the right hand's include the melee strikes */
+	};
+
+	/* Ticks the hands for frames 0..last: the frames each hand fired (or struck) in. */
+	Frames run(s32 last, void (*perframe)(aibot *, s32) = nullptr)
+	{
+		Frames out;
+		for (s32 f = 0; f <= last; f++) {
+			if (perframe) {
+				perframe(m_a, f);
+			}
+			const size_t strikes = s_Hands.strikes.size();
+			botTickHands(m_bot);
+			for (s32 h = 0; h < 2; h++) {
+				if (s_Hands.firing[h] || (h == 0 && s_Hands.strikes.size() > strikes)) {
+					out.hand[h].push_back(f);
+				}
+			}
+		}
+		return out;
+	}
+};
+
+TEST_F(BotHands, HandsStaySilentUntilTheTargetWasInSightForTheShootDelay)
+{
+	struct Case {
+		const char *name;
+		s32 diff;
+		bool melee;
+		s32 first;
+	} cases[] = {
+		{"a Normal simulant's gun", BOTDIFF_NORMAL, false, 30},
+		{"a Vantis simulant's gun", BOTDIFF_VANTIS, false, 0},
+		{"a Meat simulant's gun", BOTDIFF_MEAT, false, 90},
+		{"a Normal simulant's fists", BOTDIFF_NORMAL, true, 30},
+		{"a Vantis simulant's fists", BOTDIFF_VANTIS, true, 0},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		difficulty(c.diff);
+		if (c.melee) {
+			melee(WEAPON_UNARMED, 0);
+		} else {
+			gun(WEAPON_RADUVU2, 1, 200);
+		}
+		// The target has just come into sight: the sight time counts up from 0.
+		const std::vector<s32> frames = run(100, [](aibot *a, s32 f) { a->shootdelaytimer60 = f; }).hand[0];
+		ASSERT_FALSE(frames.empty()) << c.name;
+		EXPECT_EQ(frames[0], c.first) << c.name;
+		TearDown();
+	}
+}
+
+TEST_F(BotHands, APairOfPistolsAlternatesTheLeftAFrameAfterTheRight)
+{
+	gun(WEAPON_RADUVU2, 2, 10);
+	const Frames f = run(25);
+	EXPECT_EQ(f.hand[0], (std::vector<s32>{0, 10, 20}));
+	EXPECT_EQ(f.hand[1], (std::vector<s32>{1, 11, 21}));
+}
+
+TEST_F(BotHands, BurstsFireFiveFramesApartThenWaitTheShotInterval)
+{
+	struct Case {
+		const char *name;
+		u32 flags;
+		s32 loaded, sightuntil;
+		std::vector<s32> frames;
+	} cases[] = {
+		{"flag 0x1000: pairs", 0x1000, 30, 1000, {0, 5, 25, 30, 50}},
+		{"flag 0x2: threes", 0x2, 30, 1000, {0, 5, 10, 30, 35, 40}},
+		{"no burst flag", 0, 30, 1000, {0, 20, 40}},
+		{"a last round is no burst", 0x1000, 1, 1000, {0, 20, 40}},
+		{"a started burst ends with the target out of sight", 0x1000, 30, 1, {0, 5}},
+	};
+	static s32 sightuntil;
+	for (const Case &c : cases) {
+		SetUp();
+		gun(WEAPON_K7AVENGER, 1, 20, c.flags);
+		m_a->loadedammo[0] = c.loaded;
+		sightuntil = c.sightuntil;
+		EXPECT_EQ(run(50, [](aibot *a, s32 f) { a->targetinsight = f < sightuntil; }).hand[0], c.frames) << c.name;
+		TearDown();
+	}
+}
+
+TEST_F(BotHands, HandsRestWithoutAViewOfTheTargetOrDuringAWeaponChange)
+{
+	struct Case {
+		const char *name;
+		f32 targetx, targetz;
+		s32 blur, changegun, targetprop;
+		bool fires;
+	} cases[] = {
+		{"straight ahead", 0, 100, 0, 0, 1, true},
+		{"behind", 0, -100, 0, 0, 1, false},
+		{"behind while dizzy", 0, -100, 5000, 0, 1, true},
+		{"a weapon change runs", 0, 100, 0, 30, 1, false},
+		{"the target number is no character", 0, 100, 0, 0, 5, false},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		gun(WEAPON_RADUVU2, 1, 10);
+		m_props[1].pos = {c.targetx, 0, c.targetz};
+		m_bot->blurdrugamount = (s16)c.blur;
+		m_a->changeguntimer60 = c.changegun;
+		m_bot->target = c.targetprop;
+		botTickHands(m_bot);
+		EXPECT_EQ(s_Hands.firing[0], c.fires) << c.name;
+		TearDown();
+	}
+}
+
+TEST_F(BotHands, MeleeStrikesInReachAndWaitsByWeaponAndDifficulty)
+{
+	// The left hand waits out a strike of its own (100 frames) so that only the right one strikes now; it takes its
+	// turn after the right one, so every wait the right hand gives it has already run down a frame.
+	constexpr s16 kLeftUntouched = 100 - 1, kLeftByDraw = -1;
+	struct Case {
+		const char *name;
+		s32 weapon, func, diff, loaded;
+		f32 dist;
+		s32 hands;
+		bool strikes;
+		s16 wait0, wait1;
+		s32 loadedafter, reload;
+	} cases[] = {
+		{"fists at Meat", WEAPON_UNARMED, 0, BOTDIFF_MEAT, 0, 100, 0, true, 120, kLeftByDraw, 0, 0},
+		{"fists at Easy", WEAPON_UNARMED, 0, BOTDIFF_EASY, 0, 100, 0, true, 60, kLeftByDraw, 0, 0},
+		{"fists out of reach", WEAPON_UNARMED, 0, BOTDIFF_NORMAL, 0, 400, 0, false, 0, 0, 0, 0},
+		{"a pistol whip at Easy with a second pistol", WEAPON_RADUVU2, 1, BOTDIFF_EASY, 5, 100, 2, true, 90, 50 - 1, 5, 0},
+		{"a pistol whip with one pistol", WEAPON_RADUVU2, 1, BOTDIFF_HARD, 5, 100, 1, true, 60, kLeftUntouched, 5, 0},
+		{"the Reaper grinds on", WEAPON_REAPER, 1, BOTDIFF_NORMAL, 5, 100, 1, true, 0, kLeftUntouched, 5, 0},
+		{"a Tranquilizer strike uses four rounds", WEAPON_TRANQUILIZER, 1, BOTDIFF_NORMAL, 4, 100, 1, true, 60,
+			kLeftUntouched, 0, 0},
+		{"a Tranquilizer with three rounds reloads instead", WEAPON_TRANQUILIZER, 1, BOTDIFF_NORMAL, 3, 100, 1, false, 0,
+			0, 3, 60},
+		{"a Tranquilizer reaches 210 only", WEAPON_TRANQUILIZER, 1, BOTDIFF_NORMAL, 8, 250, 1, false, 0, 0, 8, 0},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		s_W.prefs[c.weapon].reloaddelay = 1;
+		difficulty(c.diff);
+		melee(c.weapon, c.func);
+		hold(c.hands);
+		m_props[1].pos = {0, 0, c.dist};
+		m_a->loadedammo[0] = m_a->loadedammo[1] = c.loaded;
+		m_a->punchtimer60[1] = 100;
+		// Other melee lets the left hand follow 20 frames sooner on one draw in three.
+		const bool sooner = rngRandom() % 3 == 0;
+		rngSetSeed(12345);
+		botTickHands(m_bot);
+		ASSERT_EQ(s_Hands.strikes.size(), c.strikes ? 1u : 0u) << c.name;
+		if (c.strikes) {
+			EXPECT_EQ(s_Hands.strikes[0].damage, 2) << c.name;
+			EXPECT_EQ(s_Hands.strikes[0].range, 210) << c.name;
+		}
+		EXPECT_EQ(m_a->punchtimer60[0], c.wait0) << c.name;
+		const s16 left = c.wait1 != kLeftByDraw ? c.wait1 : sooner ? (s16)(c.wait0 - 20 - 1) : kLeftUntouched;
+		EXPECT_EQ(m_a->punchtimer60[1], left) << c.name << ": the left hand";
+		EXPECT_EQ(m_a->loadedammo[0], c.loadedafter) << c.name;
+		EXPECT_EQ(m_a->timeuntilreload60[0], c.reload) << c.name;
+		EXPECT_FALSE(s_Hands.firing[0]) << c.name << ": a strike is no shot";
+		TearDown();
+	}
+	// Both outcomes of that draw occur.
+	s32 sooner = 0, seeds = 0;
+	for (u32 seed = 1; seed <= 30; seed++, seeds++) {
+		SetUp();
+		melee(WEAPON_UNARMED, 0);
+		m_a->punchtimer60[1] = 100;
+		rngSetSeed(seed);
+		botTickHands(m_bot);
+		sooner += m_a->punchtimer60[1] == 30 - 20 - 1;
+		EXPECT_TRUE(m_a->punchtimer60[1] == 30 - 20 - 1 || m_a->punchtimer60[1] == kLeftUntouched) << seed;
+		TearDown();
+	}
+	EXPECT_GT(sooner, 0);
+	EXPECT_LT(sooner, seeds);
+}
+
+TEST_F(BotHands, ASingleUseThrowNeedsAReserveAndLeavesTheSimulantUnarmed)
+{
+	weapon(WEAPON_GRENADE, 0, 7, 1, 10);
+	s_W.funcs[WEAPON_GRENADE][0].base.flags = 0x40000;
+	botinvGiveSingleWeapon(m_bot, WEAPON_GRENADE);
+	m_a->weaponnum = WEAPON_GRENADE;
+	m_a->ismeleeweapon = 0;
+	botTickHands(m_bot);
+	EXPECT_TRUE(s_W.thrown.empty()) << "no grenade in reserve";
+
+	m_a->ammoheld[7] = 2;
+	botTickHands(m_bot);
+	ASSERT_EQ(s_W.thrown.size(), 1u);
+	EXPECT_EQ(m_a->ammoheld[7], 1);
+	EXPECT_EQ(m_a->throwtimer60, 90);
+	EXPECT_EQ(m_a->weaponnum, WEAPON_UNARMED);
+	EXPECT_EQ(botinvGetItem(m_bot, WEAPON_GRENADE), nullptr);
+	EXPECT_FALSE(s_Hands.firing[0]);
+}
+
+TEST_F(BotHands, DisarmDropsTheWeaponForTheAttackerAndLeavesTheSimulantUnarmed)
+{
+	struct Case {
+		const char *name;
+		s32 weapon, hands;
+		bool flung;
+	} cases[] = {
+		{"the only weapon, in hand", WEAPON_K7AVENGER, 1, true},
+		{"a weapon not yet in hand falls as a new object", WEAPON_K7AVENGER, 0, true},
+		{"a pair: the left copy goes", WEAPON_RADUVU2, 2, true},
+		{"a weapon that does not fly keeps no pickup claim", WEAPON_K7AVENGER, 1, false},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		gun(c.weapon, 0, 10);
+		hold(c.hands);
+		s_W.models[c.weapon] = 1 + 40;
+		m_a->ammoheld[2] = 100;
+		prop *attacker = &m_props[1];
+		prop *floorprop = &m_props[kMax - 1]; // the held right-hand weapon, or the one given to the simulant
+		if (!c.hands) {
+			floorprop->type = PROPTYPE_WEAPON;
+			floorprop->obj = &m_objs[0].base;
+		}
+		s_Drop.flung = c.flung ? &m_objs[0].base : nullptr;
+		botDisarm(m_bot, attacker);
+		ASSERT_EQ(s_Drop.dropped.size(), 1u) << c.name;
+		EXPECT_EQ(s_Drop.dropped[0].first, floorprop) << c.name;
+		EXPECT_EQ(m_objs[0].base.hidden & OBJHFLAG_REMOVE, 0u) << c.name << ": the dropped weapon stays in the stage";
+		EXPECT_TRUE(m_bot->hidden & CHRH_DROPITEMS) << c.name;
+		if (!c.hands) {
+			ASSERT_EQ(s_W.given.size(), 1u) << c.name;
+			EXPECT_TRUE(s_W.given[0].flags & 0x20000000) << c.name << ": created outside the hand";
+		}
+		EXPECT_EQ(s_Drop.proj.pickuptimer240, c.flung ? 240 : 0) << c.name;
+		EXPECT_EQ(s_Drop.proj.pickupby, c.flung ? attacker : nullptr) << c.name;
+		if (c.hands == 2) {
+			EXPECT_TRUE(m_objs[1].base.hidden & OBJHFLAG_REMOVE) << c.name;
+		}
+		EXPECT_EQ(m_bot->weapons_held[0], nullptr) << c.name;
+		EXPECT_EQ(m_bot->weapons_held[1], nullptr) << c.name;
+		EXPECT_EQ(m_a->weaponnum, WEAPON_UNARMED) << c.name;
+		EXPECT_EQ(botinvGetItem(m_bot, c.weapon), nullptr) << c.name;
+		EXPECT_EQ(m_a->loadedammo[0] + m_a->loadedammo[1], 0) << c.name;
+		EXPECT_EQ(m_a->ammoheld[2], 100) << c.name << ": the loaded rounds fall with the gun";
+		TearDown();
+	}
+
+	// Unarmed or carrying the case there is nothing to lose.
+	for (s32 w : {WEAPON_UNARMED, WEAPON_BRIEFCASE2}) {
+		SetUp();
+		m_a->weaponnum = w;
+		hold(1);
+		botDisarm(m_bot, &m_props[1]);
+		EXPECT_TRUE(s_Drop.dropped.empty()) << w;
+		EXPECT_EQ(m_bot->weapons_held[0], &m_props[kMax - 1]) << w;
+		EXPECT_EQ(m_a->weaponnum, w);
+		TearDown();
+	}
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+/*
+ * Sight lines of characters: from the eyes to another character, to the
+ * target, to a position or a prop, and from a gun or eye point to an attack
+ * entity.
+ *
+ * The eye sits 20 below the top of the character (height + ground − 20) at
+ * the prop's x and z. The viewer's own perimeter (and the seen character's)
+ * is switched off around each query so neither body blocks its own line.
+ *
+ * Collision types: 0x133 with geometry flag 8 for the eye (objects, doors,
+ * path blockers and background; objects flagged see-through pass); the attack
+ * entity tests take every prop with filter 0x800, plus 0x80 for a gun and 0x200
+ * for a rocket launcher (0x83f, 0x8bf, 0xa3f), with geometry flag 16.
+ */
+#include "game/chr.h"
+#include "game/chraction.h"
+#include "game/guntypes.h"
+#include "game/prop.h"
+#include "game/weaponobj.h"
+#include "lib/collision.h"
+#include "lib/vars.h"
+
+/* Part of the simulants' library, which a program without simulants lacks. */
+extern "C" s32 botIsTargetInvisible(chrdata *botchr, chrdata *otherchr) __attribute__((weak));
+/* The swarm test's visibility mode (1 always seen, 2 never); a program without the swarm test lacks it. */
+extern "C" u32 swarmTestGetVisMode(void) __attribute__((weak));
+
+namespace {
+
+constexpr u32 EYE_TYPES = 0x133;
+constexpr u16 EYE_GEO = GEOFLAG_BLOCKSIGHT;
+constexpr u16 ENTITY_GEO = GEOFLAG_BLOCKSHOTS;
+
+/* The eye point and the rooms it lies in, traced from the prop's own. */
+void s_eye(chrdata *chr, coord *eye, RoomNum *rooms)
+{
+	*eye = chr->prop->pos;
+	eye->y = chr->height + chr->ground - 20.0f;
+	func0f065e74(&chr->prop->pos, chr->prop->rooms, eye, rooms);
+}
+
+/* The types of an attack entity test by the gun the character holds, right hand first. */
+u32 s_entityTypes(chrdata *chr)
+{
+	prop *gun = chrGetHeldProp(chr, 0);
+	if (!gun) {
+		gun = chrGetHeldProp(chr, 1);
+	}
+	if (!gun || gun->type != PROPTYPE_WEAPON || !gun->obj) {
+		return 0x83f;
+	}
+	const s32 weaponnum = ((weaponobj *)gun->obj)->gunsettings.weaponnum;
+	if (weaponnum == WEAPON_ROCKETLAUNCHER || weaponnum == WEAPON_SLAYER || weaponnum == WEAPON_ROCKETLAUNCHER_34) {
+		return 0xa3f;
+	}
+	return 0x8bf;
+}
+
+} // namespace
+
+extern "C" {
+
+s32 chrHasLosToChr(chrdata *chr, chrdata *target, RoomNum *room)
+{
+	if (!chr || !target || target->cutscene_protect) {
+		if (room) {
+			*room = -1;
+		}
+		return 0;
+	}
+	// The swarm test's characters see by the scenario's mode, not by the world.
+	if ((chr->hidden & CHRH_PERIMLOCKED) && swarmTestGetVisMode) {
+		const u32 mode = swarmTestGetVisMode();
+		if (mode == 1) {
+			if (room && chr->prop) {
+				*room = chr->prop->rooms[0];
+			}
+			return 1;
+		}
+		if (mode == 2) {
+			if (room) {
+				*room = -1;
+			}
+			return 0;
+		}
+	}
+	if (room) {
+		*room = -1;
+	}
+	if (!chr->prop || !target->prop) {
+		return 0;
+	}
+	if (botIsTargetInvisible && botIsTargetInvisible(chr, target)) {
+		return 0;
+	}
+	coord eye;
+	RoomNum eyerooms[8];
+	s_eye(chr, &eye, eyerooms);
+	RoomNum endrooms[8] = {-1};
+	chrSetPerimEnabled(chr, 0);
+	chrSetPerimEnabled(target, 0);
+	const s32 clear = cdTestLos07(&eye, eyerooms, &target->prop->pos, target->prop->rooms, endrooms, EYE_TYPES, EYE_GEO);
+	chrSetPerimEnabled(chr, 1);
+	chrSetPerimEnabled(target, 1);
+	if (room) {
+		*room = endrooms[0];
+	}
+	return clear ? 1 : 0;
+}
+
+s32 chrHasLosToTarget(chrdata *chr)
+{
+	prop *target = chrGetTargetProp(chr);
+	if (!target || !target->chr || !chrHasLosToChr(chr, target->chr, nullptr)) {
+		return 0;
+	}
+	chrRecordLastVisibleTargetTime(chr);
+	return 1;
+}
+
+s32 chrHasLosToPos(chrdata *chr, coord *pos, RoomNum *rooms)
+{
+	if (!chr || !chr->prop) {
+		return 0;
+	}
+	coord eye;
+	RoomNum eyerooms[8];
+	s_eye(chr, &eye, eyerooms);
+	chrSetPerimEnabled(chr, 0);
+	const s32 clear = cdTestLos05(&eye, eyerooms, pos, rooms, EYE_TYPES, EYE_GEO);
+	chrSetPerimEnabled(chr, 1);
+	return clear ? 1 : 0;
+}
+
+s32 chrHasLosToPosWasteful(chrdata *chr, coord *pos, RoomNum *rooms)
+{
+	return chrHasLosToPos(chr, pos, rooms);
+}
+
+s32 chrHasLosToProp(chrdata *chr, prop *prop)
+{
+	if (!prop) {
+		return 0;
+	}
+	propSetPerimEnabled(prop, 0);
+	const s32 clear = chrHasLosToPos(chr, &prop->pos, prop->rooms);
+	propSetPerimEnabled(prop, 1);
+	return clear;
+}
+
+s32 chrHasLosToEntity(chrdata *chr, coord *chrpos, RoomNum *chrrooms, s32 allowextraheight, u32 attackflags,
+	s32 entityid)
+{
+	if (attackflags & 0x2) {
+		return 1;
+	}
+	const u32 types = s_entityTypes(chr);
+	coord pos;
+	RoomNum rooms[8];
+	chrGetAttackEntityPos(chr, attackflags, entityid, &pos, rooms);
+	s32 result = 0;
+	chrSetPerimEnabled(chr, 0);
+	if (attackflags & 0x200) {
+		prop *target = chrGetTargetProp(chr);
+		if (target && !(target->type == PROPTYPE_PLAYER && !g_Vars.varekvisible)) {
+			propSetPerimEnabled(target, 0);
+			coord start = *chrpos;
+			RoomNum startrooms[8];
+			roomsCopy(chrrooms, startrooms);
+			if (allowextraheight && (chr->chrflags & 0x20)) {
+				start.y += 70.0f;
+				func0f065e74(chrpos, chrrooms, &start, startrooms);
+			}
+			if (cdTestLos05(&start, startrooms, &pos, rooms, types, ENTITY_GEO)) {
+				chrRecordLastVisibleTargetTime(chr);
+				result = 1;
+			}
+			propSetPerimEnabled(target, 1);
+		}
+	} else if (attackflags & 0x4) {
+		chrdata *other = chrFindById(chr, entityid);
+		if (!other || !other->prop) {
+			other = chr;
+		}
+		chrSetPerimEnabled(other, 0);
+		result = cdTestLos05(chrpos, chrrooms, &pos, rooms, types, ENTITY_GEO) ? 1 : 0;
+		chrSetPerimEnabled(other, 1);
+	} else if (attackflags & 0x8) {
+		result = cdTestLos05(chrpos, chrrooms, &pos, rooms, types, ENTITY_GEO) ? 1 : 0;
+	}
+	chrSetPerimEnabled(chr, 1);
+	return result;
+}
+
+s32 chrHasLosToAttackTarget(chrdata *chr, coord *pos, RoomNum *rooms, s32 allowextraheight)
+{
+	if (chr->actiontype == ACT_ATTACK) {
+		return chrHasLosToEntity(chr, pos, rooms, allowextraheight, chr->act_attack.flags, chr->act_attack.entityid);
+	}
+	return chrHasLosToEntity(chr, pos, rooms, allowextraheight, 0x200, 0);
+}
+
+} // extern "C"
