@@ -500,25 +500,7 @@ void bgunCreateFiredProjectile(s32 handnum)
 			obj->gunsettings.weaponnum = WEAPON_HOMINGROCKET;
 		}
 	} else {
-		gset made = gs;
-		switch (gs.weaponnum) {
-		case WEAPON_ROCKETLAUNCHER:
-		case WEAPON_SLAYER:
-			made.weaponnum = (flags & FUNCFLAG_HOMING) ? WEAPON_HOMINGROCKET : WEAPON_ROCKET;
-			break;
-		case WEAPON_CROSSBOW:
-			made.weaponnum = WEAPON_BOLT;
-			break;
-		case WEAPON_DEVASTATOR:
-			made.weaponnum = WEAPON_GRENADEROUND;
-			break;
-		case WEAPON_VUDAVARIRUD:
-			made.weaponnum = WEAPON_GRENADEROUND;
-			made.weaponfunc = 2;
-			break;
-		default:
-			break;
-		}
+		gset made = bgunFiredProjectileGset(gs, (flags & FUNCFLAG_HOMING) != 0, 0);
 		obj = weaponCreateProjectileFromGset(modelnum, &made, p->prop->chr);
 	}
 	if (!obj) {

@@ -130,12 +130,6 @@ gset *s_heldGset(chrdata *chr, s32 hand)
 	return &((weaponobj *)gun->obj)->gunsettings;
 }
 
-f32 s_dist2(const coord &a, const coord &b)
-{
-	const f32 x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-	return x * x + y * y + z * z;
-}
-
 f32 s_random01(void)
 {
 	return (f32)rngRandom() * (1.0f / 4294967296.0f);
@@ -395,7 +389,7 @@ void chrCalculateHit(chrdata *chr, s32 *angleok, s32 *hit, gset *gs)
 		return;
 	}
 	const f32 dx = target->pos.x - chr->prop->pos.x, dz = target->pos.z - chr->prop->pos.z;
-	const f32 sq = s_dist2(target->pos, chr->prop->pos);
+	const f32 sq = coordGetSquaredDistanceToCoord(&target->pos, &chr->prop->pos);
 	f32 bearing = atan2f(dx, dz) - chrGetAimAngle(chr);
 	bearing = s_wrap(bearing);
 	if (bearing > HALF) {
@@ -543,26 +537,8 @@ bool s_launch(chrdata *chr, gset gs, const coord &gunpos, RoomNum *gunrooms, coo
 		return false;
 	}
 
-	gset made = gs;
-	switch (gs.weaponnum) {
-	case WEAPON_ROCKETLAUNCHER:
-	case WEAPON_ROCKETLAUNCHER_34:
-	case WEAPON_SLAYER:
-		made.weaponnum = (flags & FUNCFLAG_HOMING) ? WEAPON_HOMINGROCKET : WEAPON_ROCKET;
-		break;
-	case WEAPON_CROSSBOW:
-		made.weaponnum = WEAPON_BOLT;
-		break;
-	case WEAPON_DEVASTATOR:
-		made.weaponnum = WEAPON_GRENADEROUND;
-		break;
-	case WEAPON_VUDAVARIRUD:
-		made.weaponnum = WEAPON_GRENADEROUND;
-		made.weaponfunc = 2;
-		break;
-	default:
-		break;
-	}
+	// Characters fire rockets from the second rocket launcher too.
+	gset made = bgunFiredProjectileGset(gs, (flags & FUNCFLAG_HOMING) != 0, 1);
 
 	// A simulant with its target in a 30-degree cone leads rockets at the feet and lobs grenades and bolts.
 	if (chr->aibot && target && chr->prop) {
@@ -733,8 +709,8 @@ void chrTickShoot(chrdata *chr, s32 hand)
 	chrdata *tchr = target ? target->chr : nullptr;
 	const bool eyespy = tchr && tchr->race == RACE_EYESPY;
 	coord dir = {{{sinf(yaw) * cosf(pitch), sinf(pitch), cosf(yaw) * cosf(pitch)}}};
-	if (eyespy && s_dist2(target->pos, gunpos) > 150.0f * 150.0f) {
-		const f32 l = sqrtf(s_dist2(target->pos, gunpos));
+	if (eyespy && coordGetSquaredDistanceToCoord(&target->pos, &gunpos) > 150.0f * 150.0f) {
+		const f32 l = sqrtf(coordGetSquaredDistanceToCoord(&target->pos, &gunpos));
 		dir = {{{(target->pos.x - gunpos.x) / l, (target->pos.y - gunpos.y) / l, (target->pos.z - gunpos.z) / l}}};
 		chrSetPerimEnabled(tchr, 1);
 	} else if (bot && bgunCalculateBotShotSpread) {
@@ -769,9 +745,9 @@ void chrTickShoot(chrdata *chr, s32 hand)
 		hitsomething = redirected = true;
 	}
 
-	bool shot = true, launched = false;
+	bool launched = false;
 	if (s_isProjectileWeapon(gs)) {
-		if (!bot && hitsomething && s_dist2(hitpos, gunpos) <= 160000.0f) {
+		if (!bot && hitsomething && coordGetSquaredDistanceToCoord(&hitpos, &gunpos) <= 160000.0f) {
 			chrSetFiring(chr, hand, 0);
 			return;
 		}
@@ -787,8 +763,8 @@ void chrTickShoot(chrdata *chr, s32 hand)
 		bool playerhit = false;
 		if (!bot && (flags & 0x200) && target && target->type == PROPTYPE_PLAYER && tchr
 			&& chrHasLosToAttackTarget(chr, &gunpos, gunrooms, 1) && !chrCompareTeams(chr, tchr, 2)) {
-			const f32 reach2 = s_dist2(hitpos, gunpos);
-			const f32 tdist = sqrtf(s_dist2(target->pos, gunpos));
+			const f32 reach2 = coordGetSquaredDistanceToCoord(&hitpos, &gunpos);
+			const f32 tdist = sqrtf(coordGetSquaredDistanceToCoord(&target->pos, &gunpos));
 			if (!hitsomething || sqrtf(reach2) >= tdist - 15.0f) {
 				s32 angleok, hit;
 				chrCalculateHit(chr, &angleok, &hit, &gs);
@@ -818,7 +794,7 @@ void chrTickShoot(chrdata *chr, s32 hand)
 				if (bot || redirected || ((chr->chrflags & 0x40) && !chrCompareTeams(chr, victim, 2))) {
 					s_hitChr(chr, victim, obstacle, &gs, &hitpos, &dir, true);
 				}
-			} else if (s_dist2(hitpos, gunpos) >= 10000.0f) {
+			} else if (coordGetSquaredDistanceToCoord(&hitpos, &gunpos) >= 10000.0f) {
 				if (obstacle && obstacle->obj
 					&& (obstacle->type == PROPTYPE_OBJ || obstacle->type == PROPTYPE_WEAPON
 						|| obstacle->type == PROPTYPE_DOOR)) {
@@ -851,7 +827,7 @@ void chrTickShoot(chrdata *chr, s32 hand)
 		}
 	}
 
-	chrUpdateFireslot(chr, hand, shot, shot && tracer && s_drawsTracer(gs.weaponnum), &gunpos, &hitpos);
+	chrUpdateFireslot(chr, hand, 1, tracer && s_drawsTracer(gs.weaponnum), &gunpos, &hitpos);
 	if (bot && bot->loadedammo[hand] > 0) {
 		bot->loadedammo[hand]--;
 	}

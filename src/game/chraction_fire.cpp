@@ -19,22 +19,26 @@ namespace {
 
 constexpr f32 FULL_TURN_2PI = 6.2831855f;
 
+/* From min at rating 0 to max at 100, pulled towards the mode's reaction speed. */
+f32 s_rangedSpeed(s8 rating, f32 min, f32 max)
+{
+	const f32 r = qvmodeGetEnemyReactionSpeed();
+	const f32 x = (f32)rating;
+	return min + (max - min) * (r * (100 - x) + x) / 100.0f;
+}
+
 } // namespace
 
 extern "C" {
 
 f32 chrGetRangedSpeed(chrdata *chr, f32 min, f32 max)
 {
-	const f32 r = qvmodeGetEnemyReactionSpeed();
-	const f32 rating = (f32)chr->speedrating;
-	return min + (max - min) * (r * (100 - rating) + rating) / 100.0f;
+	return s_rangedSpeed(chr->speedrating, min, max);
 }
 
 f32 chrGetRangedArghSpeed(chrdata *chr, f32 min, f32 max)
 {
-	const f32 r = qvmodeGetEnemyReactionSpeed();
-	const f32 rating = (f32)chr->arghrating;
-	return min + (max - min) * (r * (100 - rating) + rating) / 100.0f;
+	return s_rangedSpeed(chr->arghrating, min, max);
 }
 
 s32 weaponIsOneHanded(prop *prop)

@@ -64,7 +64,7 @@ QV_WEAK void chrAttackGetEntity(chrdata *chr, u32 *attackflags, s32 *entityid)
 	*entityid = 0;
 }
 
-// [SECTION] perception, sounds and punches
+// [SECTION] perception and the robot
 
 QV_WEAK s32 chrIsTargetAimingAtMe(chrdata *chr) { STANDIN(); (void)chr; return 0; }
 QV_WEAK void robotSetMuzzleFlash(chrdata *chr, s32 right, s32 visible)
@@ -110,9 +110,6 @@ QV_WEAK void bot0f1921f8(chrdata *chr, f32 *delta, s32 lvupdate240, f32 lvupdate
 	(void)lvupdate60freal;
 	delta[0] = delta[1] = 0;
 }
-
-// [SECTION] simulant disarming, used by the damage path
-
 
 // [SECTION] wounds, used by the shot hits
 

@@ -43,6 +43,38 @@ void bgun0f09ed2c(struct defaultobj *obj, coord *target, Mtxf *mtx, coord *veloc
 void bgunCreateHeldRocket(s32 handnum, struct weaponfunc *func);
 void bgunUpdateHeldRocket(s32 handnum);
 void bgunFreeHeldRocket(s32 handnum);
+/* The gun settings a fired projectile is made with: rockets (homing ones with the function's homing flag) from the
+ * rocket launchers, bolts from the crossbow, grenade rounds (function 2 for the Vudavarirud); any other weapon
+ * fires itself. withrocket34: the second rocket launcher fires rockets too. */
+static inline gset bgunFiredProjectileGset(gset gs, int homing, int withrocket34)
+{
+	gset made = gs;
+	switch (gs.weaponnum) {
+	case WEAPON_ROCKETLAUNCHER_34:
+		if (!withrocket34) {
+			break;
+		}
+		/* fall through */
+	case WEAPON_ROCKETLAUNCHER:
+	case WEAPON_SLAYER:
+		made.weaponnum = homing ? WEAPON_HOMINGROCKET : WEAPON_ROCKET;
+		break;
+	case WEAPON_CROSSBOW:
+		made.weaponnum = WEAPON_BOLT;
+		break;
+	case WEAPON_DEVASTATOR:
+		made.weaponnum = WEAPON_GRENADEROUND;
+		break;
+	case WEAPON_VUDAVARIRUD:
+		made.weaponnum = WEAPON_GRENADEROUND;
+		made.weaponfunc = 2;
+		break;
+	default:
+		break;
+	}
+	return made;
+}
+
 /* The ballistic launch direction from frompos to aimpos at speed (dir out); returns its sine of elevation. */
 f32 chrCalculateTrajectory(coord *frompos, f32 speed, coord *aimpos, coord *dir);
 
