@@ -65,7 +65,7 @@ endif()
 # The simulant frame of 8, 16 and 32 simulants with their character ticks on the character benchmark's grid stage.
 qv_bench(qv_bots_bench
   SOURCES bench/bot_bench.cpp tests/fixtures/chrtick.cpp tests/fixtures/chrstage.cpp tests/fixtures/tilebuilder.cpp
-  DEPS qv_bots qv_chr qv_engine qv_core)
+  DEPS ${QV_BOTS_TEST_DEPS})
 if(TARGET qv_bots_bench)
   # The tick loop's fixture answers the AI run and the team comparison itself, as in the character benchmark.
   target_link_options(qv_bots_bench PRIVATE -Wl,--allow-multiple-definition)

@@ -11,8 +11,10 @@ qv_library(qv_playerspawn APP
     src/game/player_life.cpp
     src/game/player_stats.cpp
     src/game/player_stats_simulant.cpp
+    # The match-start assignment of spawn-pool points to every participant.
+    src/game/mplayer/mporchestrate.cpp
     # STANDIN: inventory, hands, shield, tick mode, camera placement, swirl,
-    # the match-start orchestration, the scenario's spawn rule, weapon flags
+    # the scenario's spawn rule, weapon flags
     # and the kill feed.
     src/game/player_spawn_standins.cpp
   DEPS ${QV_PLAYER_INPUT_DEPS})
@@ -32,6 +34,7 @@ qv_test(qv_playerspawn_test
     tests/src/game/player_stats_test.cpp
     tests/src/game/player_life_test.cpp
     tests/src/game/player_match_test.cpp
+    tests/src/game/mplayer/mporchestrate_test.cpp
     tests/fixtures/spawn_world.cpp
   DEPS qv_playerspawn ${QV_PLAYER_INPUT_DEPS})
 if(TARGET qv_playerspawn_test)

@@ -56,7 +56,6 @@ void playerSetTickMode(s32 tickmode);
 void playerSetCamPropertiesWithRoom(coord *pos, coord *up, coord *look, s32 room);
 void playersBeginMpSwirl(void);
 void player0f0b9a20(void);
-void mpOrchestrateReset(void);
 f32 scenarioChooseSpawnLocation(f32 chrradius, coord *pos, RoomNum *rooms, struct prop *prop);
 s32 chrAdjustPosForSpawn(f32 chrradius, coord *pos, RoomNum *rooms, f32 angle, s32 allowonscreen, s32 force,
 	s32 onlysurrounding);

@@ -84,11 +84,6 @@ QV_WEAK void player0f0b9a20(void)
 	STANDIN();
 }
 
-QV_WEAK void mpOrchestrateReset(void)
-{
-	STANDIN();
-}
-
 QV_WEAK f32 scenarioChooseSpawnLocation(f32 chrradius, coord *pos, RoomNum *rooms, struct prop *prop)
 {
 	STANDIN();

@@ -35,6 +35,7 @@
 #include "assetcatalog.h"
 #include "game/bg.h"
 #include "game/chr.h"
+#include "game/mplayer.h"
 #include "game/pad.h"
 #include "game/propobj.h"
 #include "game/playerspawn.h"
@@ -487,6 +488,11 @@ void spawnPoolBuildGlobal(const char *stage_id, u32 match_seed, s32 needed)
 	s_PoolReady = 1;
 	const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
 	spawnPoolSmokeRecord(stage_id, s_Pool.needed, s_Pool.count, s_Pool.max_layer_used, 'L', (u32)ms.count());
+}
+
+void spawnPoolClearReservations(void)
+{
+	s_clearReservations();
 }
 
 void spawnPoolReset(void)

@@ -486,6 +486,44 @@ void botReset(chrdata *chr, u8 respawning)
 	a->fadeintimer60 = 120;
 }
 
+/* The first spawn of a match takes the point the match-start assignment kept for this simulant, once, unless
+ * a simulant placed before it already stands within 150 units. */
+static bool s_takeOrchestratedPoint(chrdata *chr, u8 respawning, coord *pos, RoomNum *rooms, f32 *face)
+{
+	const s32 num = chr->aibot->aibotnum;
+	if (respawning || !g_MpOrchestrateInitialSpawnDone || num < 0 || num >= 32 || g_MpOrchestrateBotPoolIdx[num] < 0) {
+		return false;
+	}
+	const s32 idx = g_MpOrchestrateBotPoolIdx[num];
+	g_MpOrchestrateBotPoolIdx[num] = -1;
+	spawn_pool_t *pool = spawnPoolGet();
+	if (!spawnPoolIsReady() || idx >= pool->count) {
+		return false;
+	}
+	const spawn_point_t &pt = pool->points[idx];
+	*pos = pt.pos;
+	rooms[0] = pt.room;
+	rooms[1] = -1;
+	*face = CHR_TURN - pt.angle_rad;
+	sysLogPrintf(LOG_NOTE, "SPAWN.ORCH: bot slot=%d pool=%d pos=(%.0f,%.0f,%.0f) room=%d", num, idx, pos->x, pos->y,
+		pos->z, rooms[0]);
+	for (s32 i = 0; i < BOT_MAX && g_MpBotChrPtrs[i] != chr; i++) {
+		const chrdata *other = g_MpBotChrPtrs[i];
+		if (!other || !other->prop) {
+			continue;
+		}
+		const f32 dx = other->prop->pos.x - pos->x, dz = other->prop->pos.z - pos->z;
+		if (dx * dx + dz * dz < 22500.0f) {
+			sysLogPrintf(LOG_WARNING, "SPAWN.ORCH: bot slot=%d discarding cached pool=%d (another bot within 150u) — live spawn",
+				num, idx);
+			*pos = chr->prop->pos;
+			rooms[0] = -1;
+			return false;
+		}
+	}
+	return true;
+}
+
 void botSpawn(chrdata *chr, u8 respawning)
 {
 	if (!chr) {
@@ -508,10 +546,12 @@ void botSpawn(chrdata *chr, u8 respawning)
 	botReset(chr, respawning);
 	splatResetChr(chr);
 
-	// Spawn points are chosen live: the match-start assignment comes with the spawn pool's orchestration.
 	coord pos = chr->prop->pos;
 	RoomNum rooms[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-	const f32 face = scenarioChooseSpawnLocation(chr->radius, &pos, rooms, chr->prop);
+	f32 face = 0;
+	if (!s_takeOrchestratedPoint(chr, respawning, &pos, rooms, &face)) {
+		face = scenarioChooseSpawnLocation(chr->radius, &pos, rooms, chr->prop);
+	}
 	chr->hidden |= 0x100000;
 	chrMoveToPos(chr, &pos, rooms, face, 1);
 
@@ -564,7 +604,7 @@ void botSpawn(chrdata *chr, u8 respawning)
 		s->snapshot_frame = g_Vars.lvframe60;
 		s->relocating = 0;
 	}
-	if (g_Vars.normmplayerisrunning && (g_MpSetup.options & 0x200000)) {
+	if (spawnWithWeaponShouldApply(g_Vars.normmplayerisrunning, g_MpSetup.options, 0x200000)) {
 		s_giveSpawnWeapon(chr);
 	}
 
@@ -583,6 +623,19 @@ void botSpawn(chrdata *chr, u8 respawning)
 void botSpawnAll(void)
 {
 	const s32 n = g_BotCount < 0 ? 0 : g_BotCount > BOT_MAX ? BOT_MAX : g_BotCount;
+	if (g_Vars.mplayerisrunning && spawnPoolIsReady() && n > 0) {
+		bool any = false;
+		for (s32 i = 0; i < 32 && !any; i++) {
+			any = g_MpOrchestrateBotPoolIdx[i] >= 0;
+		}
+		if (!any) {
+			sysLogPrintf(LOG_NOTE,
+				"SPAWN.ORCH: botSpawnAll re-running orchestrator (bots missed initial pass, g_BotCount=%d, initDone=%d)",
+				g_BotCount, g_MpOrchestrateInitialSpawnDone);
+			mpOrchestrateReset();
+			mpOrchestrateMatchStartSpawns();
+		}
+	}
 	for (s32 i = 0; i < n; i++) {
 		if (g_MpBotChrPtrs[i]) {
 			botSpawn(g_MpBotChrPtrs[i], 0);

@@ -231,6 +231,24 @@ void mpRemoveSimulant(s32 botnum);
 /* The new simulant's number, -1 when every slot is taken. */
 s32 mpCopySimulant(s32 botnum);
 
+// [SECTION] match-start spawn assignment (mporchestrate.cpp)
+
+/* Set once the match-start assignment has run for this match. */
+extern s32 g_MpOrchestrateInitialSpawnDone;
+/* The spawn-pool point of each simulant by its number, -1 for none. */
+extern s32 g_MpOrchestrateBotPoolIdx[32];
+
+/* Forgets the assignment: called when the stage's spawn pool is built. */
+void mpOrchestrateReset(void);
+/* Gives every participant a distinct start point of the spawn pool, once per
+ * match, and places the players; simulants take theirs when they spawn. */
+void mpOrchestrateMatchStartSpawns(void);
+/* Minimum-cost one-to-one assignment of an n x n (n <= 40) row-major cost
+ * matrix: match[row] = column; returns the total, 0 for n below 1. */
+s64 mpHungarianMinSquare(s32 n, const s64 *cost, s32 *match);
+/* True only in a normal match with the option bit set. */
+s32 spawnWithWeaponShouldApply(s32 normmplayer_running, u32 mp_options, u32 bit);
+
 // [SECTION] match start choices
 
 /* A concrete arena for the setup's random choices 1 (any), 2 (multiplayer)

@@ -98,6 +98,8 @@ u32 spawnHashString(const char *text);
 void spawnPoolBuild(spawn_pool_t *pool, const char *stage_id, u32 match_seed, s32 needed);
 void spawnPoolBuildGlobal(const char *stage_id, u32 match_seed, s32 needed);
 void spawnPoolReset(void);
+/* Frees every point the spawn choice reserved this frame. */
+void spawnPoolClearReservations(void);
 spawn_pool_t *spawnPoolGet(void);
 s32 spawnPoolIsReady(void);
 s32 spawnPoolSelectTiered(spawn_pool_t *pool, coord *occupied, s32 num_occupied, s32 team, s32 num_teams,

@@ -357,14 +357,15 @@ namespace {
 
 /* A fresh run folder for the fall: pad 0 stands at (300, 0, 0) looking along +z with the floor hole in front of it,
  * so any walk forward ends in it; the script walks forward from 15 s on (`moreEvents` follow in its list). */
-void prepareFall(const std::string &dir, const std::string &morePackageOptions, const std::string &moreEvents)
+void prepareFall(const std::string &dir, const std::string &morePackageOptions, const std::string &moreEvents,
+	const std::string &hole = "1:100:100:500:500")
 {
 	fixturestage::prepare(dir, "--text-bank 1 --block-font --death-anims", kSettings);
 	if (::testing::Test::HasFatalFailure()) {
 		return;
 	}
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
-						"--floor-hole 1:100:100:500:500 --solo-stage 0x30 --spawn 0 --weapon-set" + morePackageOptions)
+						"--floor-hole " + hole + " --solo-stage 0x30 --spawn 0 --weapon-set" + morePackageOptions)
 							.c_str()));
 	std::ofstream(dir + "/fall.json") << R"({"scenario_name": "fall", "timeout_seconds": 80, "verbose": 1,
 		"input_sequence": [{"at_ms": 15000, "type": "action", "name": "MoveForward", "action": "press"})"
@@ -453,9 +454,10 @@ TEST(HudProgram, FallingIntoTheHoleTintsTheViewRedWhileTheDeathPlaysUntilTheStag
 TEST(HudProgram, FallingIntoTheHoleInAMatchTintsTheViewRedThenFadesItToBlack)
 {
 	const std::string dir = "hud_program_match_death";
-	// The match's first spawn is the first declared pad; the walk stops over the hole.
+	// A lone player starts on the spawn point nearest the arena's middle, the pad of room 3; the walk stops over
+	// the hole before it.
 	prepareFall(dir, " --spawn 3",
-		R"(, {"at_ms": 16500, "type": "action", "name": "MoveForward", "action": "release"})");
+		R"(, {"at_ms": 16500, "type": "action", "name": "MoveForward", "action": "release"})", "3:2300:100:2700:500");
 	if (HasFatalFailure()) {
 		return;
 	}
@@ -470,7 +472,7 @@ TEST(HudProgram, FallingIntoTheHoleInAMatchTintsTheViewRedThenFadesItToBlack)
 		"SPAWN: pre-ground", then, 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
-	ASSERT_TRUE(programrun::inOrder(log, { "MATCHSETUP: starting match", "SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
+	ASSERT_TRUE(programrun::inOrder(log, { "MATCHSETUP: starting match", "SPAWN.ORCH: apply player 0 pool=1 pos=(2500,0,0) room=3",
 		"SMOKE: action press id=0 at_ms=15000", "KILLPLANE: player 0", "SYS: quit requested" })) << log;
 	EXPECT_EQ(std::string::npos, log.find("endscreenPrepare")) << "a match death does not end the stage";
 

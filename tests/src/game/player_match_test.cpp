@@ -7,6 +7,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -58,13 +59,14 @@ struct Arena {
 	prop botprops[SIMULANTS] = {};
 	std::vector<chrdata> bots = std::vector<chrdata>(SIMULANTS);
 
-	Arena()
+	/* shift moves the arena along x and z (-3000 centres it on the map's origin). */
+	explicit Arena(f32 shift = 0)
 	{
 		SpawnWorld &w = spawnWorldReset();
-		w.room({{{0, 0, 0}}}, {{{6000, 1000, 6000}}});
+		w.room({{{shift, 0, shift}}}, {{{shift + 6000, 1000, shift + 6000}}});
 		for (const f32 z : {1500.0f, 4500.0f}) {
 			for (const f32 x : {1500.0f, 4500.0f}) {
-				intro.insert(intro.end(), {0, w.addPad({{{x, 0, z}}}, 1), 0});
+				intro.insert(intro.end(), {0, w.addPad({{{shift + x, 0, shift + z}}}, 1), 0});
 			}
 		}
 		intro.insert(intro.end(), {1, WEAPON_K7AVENGER, -1, 0, 12});
@@ -146,24 +148,28 @@ struct Arena {
 
 	/*
 	 * The stage load's share: each player's defaults and reset, the
-	 * match-start assignment, then each player's spawn. The assignment is
-	 * not built yet; in its place participant i takes pool point i through
-	 * the same placement, and the simulants stand on theirs.
+	 * match-start assignment, then each player's spawn. The simulants stand
+	 * on the points the assignment kept for them (their own spawn takes
+	 * them so); reshape, when given, changes the pool before the assignment.
 	 */
-	void load()
+	void load(const std::function<void(spawn_pool_t *)> &reshape = nullptr)
 	{
 		for (s32 i = 0; i < PLAYERS; i++) {
 			setCurrentPlayerNum(i);
 			playerLoadDefaults();
 			playerReset();
 		}
-		for (s32 i = 0; i < PLAYERS; i++) {
-			playerApplyOrchestratedSpawnFromPool(i, i);
+		if (reshape) {
+			reshape(spawnPoolGet());
 		}
+		mpOrchestrateMatchStartSpawns();
 		const spawn_pool_t *pool = spawnPoolGet();
-		for (s32 k = 0; k < SIMULANTS && PLAYERS + k < pool->count; k++) {
-			botprops[k].pos = pool->points[PLAYERS + k].pos;
-			botprops[k].rooms[0] = pool->points[PLAYERS + k].room;
+		for (s32 k = 0; k < SIMULANTS; k++) {
+			const s32 idx = g_MpOrchestrateBotPoolIdx[k];
+			if (idx >= 0 && idx < pool->count) {
+				botprops[k].pos = pool->points[idx].pos;
+				botprops[k].rooms[0] = pool->points[idx].room;
+			}
 		}
 		for (s32 i = 0; i < PLAYERS; i++) {
 			setCurrentPlayerNum(i);
@@ -209,6 +215,8 @@ TEST(PlayerMatch, EveryParticipantStartsOnItsOwnPoolPointAtTheSpacingApart)
 	EXPECT_EQ(4, g_NumSpawnPoints) << "the four declared pads, fewer than six participants need";
 	EXPECT_EQ(4u, mark.count("SPAWN: MP initial placement deferred to orchestrator (temp)"));
 	EXPECT_EQ(4u, mark.count("SPAWN.ORCH: apply player "));
+	EXPECT_EQ(1u, mark.count("SPAWN.ORCH: done participants=6 pool=18 sectors=1 teams_mask=0x"));
+	EXPECT_EQ(0u, mark.count("SPAWN.ORCH: RELAX")) << "the pool's points already keep the spacing";
 	ASSERT_TRUE(spawnPoolIsReady());
 	const spawn_pool_t *pool = spawnPoolGet();
 	// 16 at least, and two more for an arena 6000 wide.
@@ -238,6 +246,75 @@ TEST(PlayerMatch, EveryParticipantStartsOnItsOwnPoolPointAtTheSpacingApart)
 		EXPECT_EQ(0, p->isdead);
 		EXPECT_FLOAT_EQ(159, p->prop->pos.y) << "player " << i << ": the eye above the arena's floor";
 		EXPECT_EQ(1, p->prop->rooms[0]);
+	}
+}
+
+/* Teams on, three a team: each team starts in a zone of its own, the zones far apart. */
+TEST(PlayerMatch, TwoTeamsStartInZonesOfTheirOwn)
+{
+	Arena a;
+	LogMark mark;
+	g_MpSetup.options |= 0x2;
+	a.load([&](spawn_pool_t *) {
+		for (s32 i = 0; i < PLAYERS; i++) {
+			g_Vars.players[i]->prop->chr->team = i < 2 ? 0x1 : 0x2;
+		}
+		a.bots[0].team = 0x1;
+		a.bots[1].team = 0x2;
+	});
+	g_MpSetup.options &= ~0x2u;
+	EXPECT_EQ(1u, mark.count("SPAWN.ORCH: done participants=6 pool=18 sectors=2 teams_mask=0x3"));
+	const std::vector<coord> at = a.positions();
+	const s32 team[PARTICIPANTS] = {0, 0, 1, 1, 0, 1};
+	coord mean[2] = {};
+	for (s32 i = 0; i < PARTICIPANTS; i++) {
+		mean[team[i]].x += at[i].x / 3;
+		mean[team[i]].z += at[i].z / 3;
+	}
+	EXPECT_GT(flatDist(mean[0], mean[1]), 3000.0f) << "the zones lie far apart in an arena 6000 wide";
+	for (s32 i = 0; i < PARTICIPANTS; i++) {
+		EXPECT_LT(flatDist(at[i], mean[team[i]]), flatDist(at[i], mean[1 - team[i]])) << "participant " << i;
+	}
+}
+
+/* On an arena centred on the map's origin, the point by the origin (the nearest to the middle, where a lone team
+ * gathers) is taken only when nothing else is left; with fewer points than participants the players come first,
+ * and those left over get none (the simulants then choose a live spawn point). */
+TEST(PlayerMatch, TheAssignmentShunsTheOriginAndLeavesTheLastWithoutAPoint)
+{
+	const auto reshape = [](s32 count) {
+		return [count](spawn_pool_t *pool) {
+			const coord at[] = {{{40, 0, 40}}, {{{-2000, 0, -2000}}}, {{{2000, 0, 2000}}}, {{{-2000, 0, 2000}}},
+				{{{2000, 0, -2000}}}, {{{0, 0, 2500}}}, {{{0, 0, -2500}}}};
+			for (s32 i = 0; i < count; i++) {
+				pool->points[i] = {};
+				pool->points[i].pos = at[i];
+				pool->points[i].room = 1;
+				pool->points[i].source_pad = -1;
+			}
+			pool->count = count;
+		};
+	};
+	{
+		Arena a(-3000);
+		LogMark mark;
+		a.load(reshape(7));
+		EXPECT_EQ(0u, mark.count("SPAWN.ORCH: RELAX"));
+		for (const coord &c : a.positions()) {
+			EXPECT_GT(hypotf(c.x, c.z), 85.0f) << "at (" << c.x << "," << c.z << ")";
+		}
+	}
+	{
+		Arena a(-3000);
+		LogMark mark;
+		a.load(reshape(3));
+		EXPECT_EQ(1u, mark.count("SPAWN.ORCH: participants 6 > pool 3 - truncating"));
+		EXPECT_EQ(3u, mark.count("SPAWN.ORCH: no pool slot for part "));
+		EXPECT_EQ(3u, mark.count("SPAWN.ORCH: apply player ")) << "players 0 to 2, on the three points";
+		EXPECT_EQ(0u, mark.count("SPAWN.ORCH: apply player 3 "));
+		EXPECT_EQ(-1, g_MpOrchestrateBotPoolIdx[0]);
+		EXPECT_EQ(-1, g_MpOrchestrateBotPoolIdx[1]);
+		EXPECT_EQ(1u, mark.count("SPAWN.ORCH: done participants=6 pool=3"));
 	}
 }
 
