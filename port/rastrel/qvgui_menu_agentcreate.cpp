@@ -623,8 +623,11 @@ s32 renderAgentCreate(struct menudialog *dialog, struct menu *menu, s32 winW, s3
 		// whose own activation that accept is.
 		const ImGuiID nav = ImGui::GetFocusID();
 		const bool createFocused = named && (nav == 0 || nav == nameId || nav == ImGui::GetID("Create"));
+		// While the name is typed, its own Enter creates: the GUI applies that Enter after the characters typed
+		// before it, which the menu accept, taken the frame it arrives, does not wait for.
+		const bool typing = ImGui::GetActiveID() == nameId;
 		ImGui::BeginDisabled(!named);
-		createPressed = qvguiActionBarButton("Create", createFocused ? 1 : 0, createW) != 0;
+		createPressed = qvguiActionBarButton("Create", createFocused && !typing ? 1 : 0, createW) != 0;
 		ImGui::EndDisabled();
 		s_View.create = s_itemRect();
 		ImGui::SameLine(0.0f, gap);
