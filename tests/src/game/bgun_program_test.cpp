@@ -197,9 +197,10 @@ TEST(BgunProgram, PistolBurstReloadAutomaticSpinDownAndGrenadeOnTheProgramsOwnIn
 			const int gap = burst[i].frame60 - burst[i - 1].frame60;
 			const int wait = i == 1 ? 2 : 3;
 			// A frame of several sixtieths fires its rounds in its own sub-steps but logs them all at its
-			// frame60, so it may show a gap short by up to its extra sixtieths.
-			EXPECT_GE(gap, wait - (burst[i].lvupdate60 - 1)) << "round " << i;
-			EXPECT_LT(gap, wait + burst[i].lvupdate60) << "round " << i;
+			// frame60, so a gap may be off by the extra sixtieths of the frames of both rounds.
+			const int extra = (burst[i].lvupdate60 - 1) + (burst[i - 1].lvupdate60 - 1);
+			EXPECT_GE(gap, wait - extra) << "round " << i;
+			EXPECT_LE(gap, wait + extra) << "round " << i;
 		}
 	}
 

@@ -112,12 +112,21 @@ TEST(GunfireProgram, EachOfThreeShotsAtTheWallIsHeardAsARicochetSpacedAsTheShots
 	ASSERT_EQ(3u, shots.size()) << log;
 
 	// One onset a shot and none before the first: the capture starts when the device opens, long before it.
-	const std::vector<double> onsets = toneOnsets(audiofix::readCapture(dir + "/audio.raw"));
+	const std::vector<int16_t> capture = audiofix::readCapture(dir + "/audio.raw");
+	const std::vector<double> onsets = toneOnsets(capture);
 	ASSERT_EQ(3u, onsets.size()) << "tone onsets in the capture";
 	EXPECT_GT(onsets[0], 5.0) << "a tone long before the first shot";
+	// SDL's disk driver sleeps a buffer's time per buffer, so on a loaded machine it writes slower than the clock, and
+	// the program, sizing its frames to the device's queue, follows it: a tone's gap can then come short of the log's
+	// by what the writer fell behind over the run (the device's time in the log less the capture's), never long.
+	const double opened = logstamp::secondsAt(log, "AUDIO.DIAG: init");
+	ASSERT_GE(opened, 0.0) << log;
+	const double ended = logstamp::secondsOfLine(log, log.rfind("\n[") + 1);
+	const double behind = fmax(0.0, ended - opened - capture.size() / 2 / kRate);
 	for (size_t i = 1; i < 3; i++) {
-		fprintf(stderr, "shot %zu: %.2f s after the one before it in the log, its tone %.3f s after the tone before\n",
-			i + 1, shots[i] - shots[i - 1], onsets[i] - onsets[i - 1]);
-		EXPECT_NEAR(shots[i] - shots[i - 1], onsets[i] - onsets[i - 1], 0.1);
+		fprintf(stderr, "shot %zu: %.2f s after the one before it in the log, its tone %.3f s after the tone before "
+			"(the writer %.2f s behind)\n", i + 1, shots[i] - shots[i - 1], onsets[i] - onsets[i - 1], behind);
+		EXPECT_LE(onsets[i] - onsets[i - 1], shots[i] - shots[i - 1] + 0.1);
+		EXPECT_GE(onsets[i] - onsets[i - 1], shots[i] - shots[i - 1] - 0.1 - behind);
 	}
 }

@@ -97,7 +97,9 @@ std::string gunMeshCommand(const std::string &dir)
 	return packMeshCommand(dir, "gun", fixturestage::kCrateModel);
 }
 
-/* The white pixels inside the window's box clear of the HUD's columns at its sides: the barrel's, in window widths. */
+/* The white pixels inside the window's box clear of the HUD's columns at its sides: the barrel's, in window widths.
+ * Each of the gun's hits blends the whole view toward the damage flash's red (150, 0, 0), and a capture may land in
+ * one: its share is read off the unlit floor (200, 60, 60) at the box's bottom and taken out first. */
 struct Barrel {
 	double x0 = 1, x1 = 0;
 	int count = 0;
@@ -107,10 +109,12 @@ Barrel barrelIn(const screencap::Image &img, const screencap::Box &win)
 {
 	Barrel b;
 	const int w = win.x1 - win.x0 + 1, h = win.y1 - win.y0 + 1;
+	const double flash = std::clamp(1 - img.at(win.x0 + w / 2, win.y0 + h * 95 / 100).g / 60.0, 0.0, 0.9);
+	const auto clear = [flash](int v, int red) { return (v - red * flash) / (1 - flash); };
 	for (int y = h * 3 / 10; y < h * 98 / 100; y++) {
 		for (int x = w / 10; x < w * 8 / 10; x++) {
 			const screencap::Rgb c = img.at(win.x0 + x, win.y0 + y);
-			if (c.r > 200 && c.g > 200 && c.b > 200) {
+			if (clear(c.r, 150) > 200 && clear(c.g, 0) > 200 && clear(c.b, 0) > 200) {
 				b.x0 = std::min(b.x0, (double)x / w), b.x1 = std::max(b.x1, (double)(x + 1) / w), b.count++;
 			}
 		}
@@ -134,13 +138,14 @@ TEST(MachinesProgram, AnAutogunTurnsToPlayerZeroWalkingBeforeIt)
 		return;
 	}
 	ASSERT_EQ(0, system(gunMeshCommand(dir).c_str()));
-	// From the gun on pad 4 the start pad lies at a heading of 3.50 radians, 1.35 off its rest at 4.85; some 150
-	// units into the walk the player is at 0.9. Its arc is 2.5 radians either way; its ammunition never ends (with
-	// none it chooses no target).
+	// From the gun on pad 4 the start pad lies at a heading of 3.50 radians, 1.35 off its rest at 4.85: the setup
+	// turns a gun to rest facing its target pad, here pad 6 (left unset that is pad 0, the start pad itself, and the
+	// gun would have him in view from the start). Some 150 units into the walk the player is 1.17 off. Its arc is
+	// 2.5 radians either way; its ammunition never ends (with none it chooses no target).
 	const std::string m = std::string(",") + fixturestage::kCrateModel;
 	const std::string options = "--solo-stage 0x30 --spawn 0 --weapon-set --pad 1:450:0:400 --pad 1:300:0:-300 "
-		"--object autogun,4" + m + ",autogun.max_speed=0.5,autogun.aim_distance=3000,autogun.y_max_left=2.5,"
-		"autogun.y_max_right=-2.5,autogun.y_zero=4.85,autogun.y_rot=4.85,autogun.ammo_quantity=255 "
+		"--pad 1:153:0:441 --object autogun,4" + m + ",autogun.max_speed=0.5,autogun.aim_distance=3000,"
+		"autogun.y_max_left=2.5,autogun.y_max_right=-2.5,autogun.target_pad=pad_6,autogun.ammo_quantity=255 "
 		"--object single_monitor,5" + m + ",monitor.image=0";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
 	fixturestage::writeWalkThereAndBack(dir);
