@@ -440,6 +440,39 @@ void s_damagePlayer(chrdata *chr, prop *vprop, prop *aprop, f32 d, coord *vector
 	setCurrentPlayerNum(prev);
 }
 
+/* Damage at the body's own position with the shield's node and model; the shield's hit part replaces
+ * hitpart only when asked. */
+void s_damageThroughShield(chrdata *chr, f32 damage, coord *vector, gset *gs, prop *aprop, s32 hitpart,
+		bool shieldpart)
+{
+	if (g_NetMode == NETMODE_CLIENT || !chr || !chr->prop) {
+		return;
+	}
+	struct modelnode *node = nullptr;
+	struct model *model = nullptr;
+	s32 side = 0;
+	if (chr->model) {
+		coord pos = chr->prop->pos;
+		coord zero = {0, 0, 0};
+		s32 part = hitpart;
+		chrCalculateShieldHit(chr, &pos, vector ? vector : &zero, &node, &part, &model, &side);
+		hitpart = shieldpart ? part : hitpart;
+	}
+	chrDamage(chr, damage, vector, gs, aprop, hitpart, 1, chr->prop, node, model, side, nullptr, 0, nullptr);
+}
+
+/* A knock-out cuts the pain cry short; the choke still sounds. */
+void s_knockOutSilenced(chrdata *chr, f32 angle, s32 hitpart, gset *gs, s32 choketype)
+{
+	chrKnockOut(chr, angle, hitpart, gs);
+	if (psStopSound) {
+		psStopSound(chr->prop, PSTYPE_PAIN, 0xffff);
+	}
+	if (choketype >= 0) {
+		chrChoke(chr, choketype);
+	}
+}
+
 /* What follows a positive amount of damage on a character that is not a player's body. */
 void s_damageChr(chrdata *chr, prop *aprop, f32 d, f32 rawdamage, coord *vector, gset *gs, s32 hitpart,
 		s32 choketype, s32 aplayernum, f32 angle, prop *prop2, s32 explosion, coord *explosionpos)
@@ -452,7 +485,7 @@ void s_damageChr(chrdata *chr, prop *aprop, f32 d, f32 rawdamage, coord *vector,
 			if (botDisarm) {
 				botDisarm(chr, aprop);
 			}
-		} else if (chr->flags & 0x80000000) {
+		} else if (chr->flags & CHRFLAG_LOSEGUNWHENSHOT) {
 			s_dropHeldGun(chr, 0);
 			s_dropHeldGun(chr, 1);
 		}
@@ -480,13 +513,7 @@ void s_damageChr(chrdata *chr, prop *aprop, f32 d, f32 rawdamage, coord *vector,
 	const bool koWeapon = (flags & FUNCFLAG_KNOCKOUT) || weaponnum == WEAPON_TRANQUILIZER
 			|| weaponnum == WEAPON_PSYCHOSISGUN;
 	if (drugged && chr->race == RACE_HUMAN && !chr->aibot) {
-		chrKnockOut(chr, angle, hitpart, gs);
-		if (psStopSound) {
-			psStopSound(chr->prop, PSTYPE_PAIN, 0xffff);
-		}
-		if (choketype >= 0) {
-			chrChoke(chr, choketype);
-		}
+		s_knockOutSilenced(chr, angle, hitpart, gs, choketype);
 		return;
 	}
 	// A negative amount heals (scripts use it); nothing at all changes nothing.
@@ -568,9 +595,8 @@ void s_damageChr(chrdata *chr, prop *aprop, f32 d, f32 rawdamage, coord *vector,
 		coord dir = {prop2->pos.x - aprop->pos.x, prop2->pos.y - aprop->pos.y, prop2->pos.z - aprop->pos.z};
 		const f32 len = sqrtf(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
 		if (len > 0) {
-			chr->timeextra = 30;
-			chr->elapseextra = 0;
-			chr->extraspeed = {dir.x * 2 / len, dir.y * 2 / len, dir.z * 2 / len};
+			const coord unit = {dir.x / len, dir.y / len, dir.z / len};
+			chrPushLivingBody(chr, &unit, 2);
 		}
 	}
 }
@@ -768,13 +794,7 @@ void chrDamage(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *aprop,
 		return;
 	}
 	if (knockedout && chr->race == RACE_HUMAN && !chr->aibot) {
-		chrKnockOut(chr, angle, hitpart, gset);
-		if (psStopSound) {
-			psStopSound(chr->prop, PSTYPE_PAIN, 0xffff);
-		}
-		if (choketype >= 0) {
-			chrChoke(chr, choketype);
-		}
+		s_knockOutSilenced(chr, angle, hitpart, gset, choketype);
 		return;
 	}
 	s_damageChr(chr, aprop, d, damage, vector, nodrug ? nullptr : gset, hitpart, choketype, aplayernum, angle,
@@ -809,36 +829,12 @@ void func0f0341dc(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *apr
 
 void chrDamageByImpact(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *aprop, s32 hitpart)
 {
-	if (g_NetMode == NETMODE_CLIENT || !chr || !chr->prop) {
-		return;
-	}
-	struct modelnode *node = nullptr;
-	struct model *model = nullptr;
-	s32 side = 0;
-	if (chr->model) {
-		coord pos = chr->prop->pos;
-		coord zero = {0, 0, 0};
-		chrCalculateShieldHit(chr, &pos, vector ? vector : &zero, &node, &hitpart, &model, &side);
-	}
-	chrDamage(chr, damage, vector, gset, aprop, hitpart, 1, chr->prop, node, model, side, nullptr, 0, nullptr);
+	s_damageThroughShield(chr, damage, vector, gset, aprop, hitpart, true);
 }
 
 void func0f034248(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *aprop)
 {
-	if (g_NetMode == NETMODE_CLIENT || !chr || !chr->prop) {
-		return;
-	}
-	struct modelnode *node = nullptr;
-	struct model *model = nullptr;
-	s32 side = 0;
-	s32 hitpart = HITPART_GENERAL;
-	if (chr->model) {
-		coord pos = chr->prop->pos;
-		coord zero = {0, 0, 0};
-		s32 ignored = 0;
-		chrCalculateShieldHit(chr, &pos, vector ? vector : &zero, &node, &ignored, &model, &side);
-	}
-	chrDamage(chr, damage, vector, gset, aprop, hitpart, 1, chr->prop, node, model, side, nullptr, 0, nullptr);
+	s_damageThroughShield(chr, damage, vector, gset, aprop, HITPART_GENERAL, false);
 }
 
 void chrDamageByExplosion(chrdata *chr, f32 damage, coord *vector, prop *aprop, coord *explosionpos)

@@ -165,6 +165,13 @@ const animtablerow *s_randomDeath(const animtable *row)
 			: nullptr;
 }
 
+/* A death of the row, or of the first body part with deaths when the row has none (hit part 0). */
+const animtablerow *s_randomDeathOrFirst(chrdata *chr, const animtable *row)
+{
+	return row && row->deathanims && row->deathanimcount > 0 ? s_randomDeath(row)
+			: s_randomDeath(s_firstRowWithDeaths(chr));
+}
+
 f32 s_lastFrame(chrdata *chr)
 {
 	return (f32)(modelGetNumAnimFrames(chr->model) - 1);
@@ -250,14 +257,6 @@ void s_playDeathRow(chrdata *chr, const animtablerow *row, f32 merge, bool insta
 		chr->act_die.elapseextra = 0;
 		chr->act_die.extraspeed = {{{dir.x * impact, dir.y * impact, dir.z * impact}}};
 	}
-}
-
-/* The living body slides along the hit for 15 ticks per unit of impact. */
-void s_pushLivingBody(chrdata *chr, const coord &dir, f32 impact)
-{
-	chr->elapseextra = 0;
-	chr->timeextra = 15 * impact;
-	chr->extraspeed = {{{dir.x * impact, dir.y * impact, dir.z * impact}}};
 }
 
 /* One step of a fading body: its alpha falls to nothing over 90 ticks; true once it has gone. */
@@ -416,11 +415,8 @@ void s_chooseZozevoDeath(chrdata *chr, animtable *row, const coord &dir, f32 rel
 		const animtable *part = &table[1 + rngRandom() % 6];
 		const s32 count = part->deathanimcount < 3 ? part->deathanimcount : 3;
 		deathrow = part->deathanims && count > 0 ? &part->deathanims[rngRandom() % (u32)count] : nullptr;
-	} else if (row && row->deathanims && row->deathanimcount > 0) {
-		deathrow = s_randomDeath(row);
 	} else {
-		// A hit part without deaths (hit part 0): the first body part's.
-		deathrow = s_randomDeath(s_firstRowWithDeaths(chr));
+		deathrow = s_randomDeathOrFirst(chr, row);
 	}
 	if (deathrow) {
 		s_playDeathRow(chr, deathrow, 16, instant, dir, gs);
@@ -499,6 +495,13 @@ s32 *s_notifyIndex(chrdata *chr)
 
 extern "C" {
 
+void chrPushLivingBody(chrdata *chr, const coord *dir, f32 impact)
+{
+	chr->elapseextra = 0;
+	chr->timeextra = 15 * impact;
+	chr->extraspeed = {{{dir->x * impact, dir->y * impact, dir->z * impact}}};
+}
+
 void chrRecordKill(chrdata *chr, s32 aplayernum)
 {
 	s_recordKill(chr, aplayernum);
@@ -544,7 +547,7 @@ void chrReactToDamage(chrdata *chr, coord *vector, f32 angle, s32 hitpart, gset 
 		if (impact <= 0) {
 			impact = 6;
 		}
-		s_pushLivingBody(chr, dir, impact);
+		chrPushLivingBody(chr, &dir, impact);
 		if (chr->race == RACE_DRZUDEDO) {
 			chrBeginArgh(chr, angle, hitpart);
 		}
@@ -706,7 +709,7 @@ void chrBeginDeath(chrdata *chr, coord *dir, f32 relangle, s32 hitpart, gset *gs
 		if (impact <= 0) {
 			impact = 3;
 		}
-		s_pushLivingBody(chr, vec, impact);
+		chrPushLivingBody(chr, &vec, impact);
 		if (chr->race == RACE_DRZUDEDO) {
 			g_DrZudedoDyingTimer = 0;
 			chr->soundtimer = 0;
@@ -776,8 +779,7 @@ void chrDie(chrdata *chr, s32 aplayernum)
 	// would lie dying for good and never respawn. It falls with a death of the body part it was first hit in.
 	if (chr->model && (chr->race == RACE_HUMAN || chr->race == RACE_ZOZEVO)) {
 		animtable *row = s_tableRow(chr, chr->hitpart);
-		const animtablerow *deathrow = row && row->deathanims && row->deathanimcount > 0 ? s_randomDeath(row)
-				: s_randomDeath(s_firstRowWithDeaths(chr));
+		const animtablerow *deathrow = s_randomDeathOrFirst(chr, row);
 		if (deathrow) {
 			s_playDeathRow(chr, deathrow, 16, false, coord{{{0, 0, 0}}}, nullptr);
 		}
@@ -828,9 +830,11 @@ void chrTickDie(chrdata *chr)
 	const f32 frame = modelGetCurAnimFrame(chr->model);
 	const s32 special = s_specialDie(chr);
 	if (chr->act_die.thudframe1 >= 0 && frame >= chr->act_die.thudframe1) {
+		// The rotation moves on at every thud frame, whichever sound a special death plays there.
+		const s32 thud = s_nextThud(&thudindex);
 		s32 sound;
 		switch (special) {
-		case 0: sound = SFX_THUD_808D + thudindex; break;
+		case 0: sound = thud; break;
 		case 1: sound = SFX_M1_NOOO; break;
 		case 2: sound = SFX_M1_SCREAM; break;
 		case 3:
@@ -842,12 +846,11 @@ void chrTickDie(chrdata *chr)
 			s_playSound(chr, sound, 0);
 		}
 		chr->act_die.thudframe1 = -1;
-		thudindex = (thudindex + 1) % NUM_THUDS;
 	}
 	if (chr->act_die.thudframe2 >= 0 && frame >= chr->act_die.thudframe2) {
-		s_playSound(chr, special >= 1 && special <= 4 ? SFX_THUD_808E : SFX_THUD_808D + thudindex, 0);
+		const s32 thud = s_nextThud(&thudindex);
+		s_playSound(chr, special >= 1 && special <= 4 ? SFX_THUD_808E : thud, 0);
 		chr->act_die.thudframe2 = -1;
-		thudindex = (thudindex + 1) % NUM_THUDS;
 	}
 
 	if (chrAnimReachedEnd(chr)) {

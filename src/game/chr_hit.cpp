@@ -67,9 +67,6 @@ extern netbuf g_NetMsgRel __attribute__((weak));
 
 namespace {
 
-/* In `flags`: the character drops a gun that is shot. */
-constexpr u32 CHRFLAG_LOSEGUNWHENSHOT = 0x80000000;
-
 constexpr s32 TEAM_COOPALLIES = 0x10;
 constexpr s32 FUNCTYPE_MELEE = 3;
 /* The one body that bleeds in the Zozevo colour without being one. */

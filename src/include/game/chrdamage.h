@@ -33,6 +33,9 @@ struct modelnode;
 #define HITPART_GENERAL        200 /* unspecified: torso at half damage */
 #define HITPART_GENERALHALF    201 /* unspecified: torso at a quarter */
 
+/* In a character's `flags`: it drops a gun that is shot, and drops both when disarmed. */
+#define CHRFLAG_LOSEGUNWHENSHOT 0x80000000u
+
 // [SECTION] damage (chr_damage.cpp)
 
 extern f32 g_PlayerDamageTxScale;
@@ -74,6 +77,8 @@ void chrTickArgh(chrdata *chr);
 void chrTickPreArgh(chrdata *chr);
 void chrBeginDeath(chrdata *chr, coord *dir, f32 relangle, s32 hitpart, gset *gset, s32 knockout, s32 aplayernum);
 void chrYeetFromPos(chrdata *chr, coord *explosionpos, f32 force);
+/* The living body slides along dir for 15 ticks per unit of impact. */
+void chrPushLivingBody(chrdata *chr, const coord *dir, f32 impact);
 void chrDie(chrdata *chr, s32 aplayernum);
 void chrTickDie(chrdata *chr);
 void chrTickVarekDie(void);
