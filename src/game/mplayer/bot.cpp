@@ -568,7 +568,9 @@ void botSpawn(chrdata *chr, u8 respawning)
 			}
 		}
 	}
-	if (p->rooms[0] != -1) {
+	// Only a simulant with no floor under it is underground: probed from 2000 above, a room's ceiling or the
+	// storey above counts as ground too, and would lift one standing on its floor onto the roof.
+	if (p->rooms[0] != -1 && cdFindGroundAtCyl(&p->pos, chr->radius, p->rooms, nullptr, nullptr) <= CD_NOFLOOR) {
 		coord above = {p->pos.x, p->pos.y + 2000.0f, p->pos.z};
 		const f32 floor = cdFindGroundAtCyl(&above, chr->radius, p->rooms, nullptr, nullptr);
 		const f32 diff = floor - p->pos.y;

@@ -83,6 +83,7 @@ struct Weapons {
 	std::vector<u32> seeds;
 	coord spawnpos = {0, 0, 0};
 	f32 floor = 0;
+	f32 roof = CD_NOFLOOR; /* the top of the room's ceiling, which the ground probe sees from above */
 	s32 stands = 0;
 } s_W;
 
@@ -359,8 +360,10 @@ f32 __wrap_scenarioChooseSpawnLocation(f32 radius, coord *pos, s16 *rooms, prop 
 
 f32 __wrap_cdFindGroundAtCyl(const coord *pos, f32 radius, const RoomNum *rooms, u16 *floorcol, u8 *floortype)
 {
-	(void)pos, (void)radius, (void)rooms, (void)floorcol, (void)floortype;
-	return s_W.floor;
+	(void)radius, (void)rooms, (void)floorcol, (void)floortype;
+	// The highest surface at or below the probe.
+	const f32 floor = s_W.floor <= pos->y ? s_W.floor : CD_NOFLOOR;
+	return s_W.roof <= pos->y && s_W.roof > floor ? s_W.roof : floor;
 }
 
 void __wrap_bgFindRoomsByPos(const coord *pos, RoomNum *inrooms, RoomNum *aboverooms, s32 max, RoomNum *bestroom)
@@ -551,14 +554,17 @@ TEST_F(BotMatch, SpawnLiftsASimulantFarBelowTheFloorOntoIt)
 		f32 below;
 		f32 y;
 		s16 room;
+		f32 roof;
 	} cases[] = {
-		{"250 below the floor is lifted and its rooms found again", 250, 0, 6},
-		{"150 below stays", 150, -150, 4},
+		{"250 below the floor is lifted and its rooms found again", 250, 0, 6, CD_NOFLOOR},
+		{"150 below stays", 150, -150, 4, CD_NOFLOOR},
+		{"one 10 above the floor under a ceiling 300 up stays", -10, 10, 4, 300},
 	};
 	for (const Case &c : cases) {
 		SetUp();
 		s_W.spawnpos = {700, -c.below, 300};
 		s_W.floor = 0;
+		s_W.roof = c.roof;
 		s_W.stands = 0;
 		chrdata *b = chr(0, 0, 0, true);
 		b->damage = 3;
