@@ -29,6 +29,7 @@
 #include "game/hudmsg.h"
 #include "game/modelhit.h"
 #include "game/modelmgr.h"
+#include "game/mplayer.h"
 #include "game/pak.h"
 #include "game/splat.h"
 #include "game/mpstats.h"
@@ -515,7 +516,7 @@ void playerSpawn(void)
 		if (cheatIsActive(21)) {
 			invGiveSingleWeapon(WEAPON_NIGHTVISION);
 		}
-		if (g_Vars.normmplayerisrunning && (g_MpSetup.options & 0x200000)) {
+		if (spawnWithWeaponShouldApply(g_Vars.normmplayerisrunning, g_MpSetup.options, 0x200000)) {
 			s_spawnWithWeapon(p);
 		} else {
 			bgunEquipWeapon2(1, g_DefaultWeapons[1]);

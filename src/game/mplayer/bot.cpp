@@ -512,8 +512,7 @@ static bool s_takeOrchestratedPoint(chrdata *chr, u8 respawning, coord *pos, Roo
 		if (!other || !other->prop) {
 			continue;
 		}
-		const f32 dx = other->prop->pos.x - pos->x, dz = other->prop->pos.z - pos->z;
-		if (dx * dx + dz * dz < 22500.0f) {
+		if (s_dist2d(other->prop->pos, *pos) < 22500.0f) {
 			sysLogPrintf(LOG_WARNING, "SPAWN.ORCH: bot slot=%d discarding cached pool=%d (another bot within 150u) — live spawn",
 				num, idx);
 			*pos = chr->prop->pos;

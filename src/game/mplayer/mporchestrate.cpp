@@ -191,8 +191,9 @@ s32 s_anchorOf(const orch_part &p, s32 k)
 	return p.team_sector < k - 1 ? p.team_sector : k - 1;
 }
 
-/* The smallest squared distance between two participants' assigned points. */
-f32 s_bottleneck(const spawn_pool_t *pool)
+/* The closest two participants' assigned points: their squared distance (-1 with fewer than two placed), and
+ * the second of the pair in *second (the first pair found on ties). */
+f32 s_closestPair(const spawn_pool_t *pool, s32 *second)
 {
 	f32 best = -1;
 	for (s32 p = 0; p < s_PartCount; p++) {
@@ -206,10 +207,17 @@ f32 s_bottleneck(const spawn_pool_t *pool)
 			const f32 d = s_sq(pool->points[s_AssignedPool[p]].pos, pool->points[s_AssignedPool[q]].pos);
 			if (best < 0 || d < best) {
 				best = d;
+				*second = q;
 			}
 		}
 	}
 	return best;
+}
+
+f32 s_bottleneck(const spawn_pool_t *pool)
+{
+	s32 unused = -1;
+	return s_closestPair(pool, &unused);
 }
 
 void s_refine(const spawn_pool_t *pool)
@@ -285,19 +293,9 @@ void s_relax(const spawn_pool_t *pool, bool *used, s32 k, const coord &centre)
 		}
 		if (mover < 0) {
 			kind = "duplicate";
-			f32 closest = sep * sep;
-			for (s32 p = 0; p < s_PartCount; p++) {
-				for (s32 q = p + 1; q < s_PartCount; q++) {
-					if (s_AssignedPool[p] < 0 || s_AssignedPool[q] < 0) {
-						continue;
-					}
-					const f32 d = s_sq(pool->points[s_AssignedPool[p]].pos, pool->points[s_AssignedPool[q]].pos);
-					if (d < closest) {
-						closest = d;
-						mover = q;
-					}
-				}
-			}
+			s32 second = -1;
+			const f32 closest = s_closestPair(pool, &second);
+			mover = closest >= 0 && closest < sep * sep ? second : -1;
 		}
 		if (mover < 0) {
 			return;
