@@ -9,6 +9,7 @@ target_sources(qv_engine PRIVATE
   src/game/pak_state.cpp
   src/game/pakerror.cpp
   src/game/filemgr.cpp
+  src/game/filemgr_dialogs.cpp
   src/game/filelist.cpp
   src/game/filemgr_select.cpp
   src/game/bossfile.cpp
@@ -57,12 +58,14 @@ endif()
 qv_bench(qv_saves_bench SOURCES bench/saves_bench.cpp DEPS qv_engine qv_core)
 
 # The pak state machine over a temp save folder and SDL virtual controllers,
-# rumble, the pak dialogs, and the file manager with its lists over a real
-# image, dialogs going through the menu engine with its test neighbours.
+# rumble, the pak dialogs, and the file manager with its lists and console
+# dialogs over a real image, dialogs going through the menu engine with its
+# test neighbours.
 qv_test(qv_pakstate_test
   SOURCES
     tests/src/game/pak_state_test.cpp
     tests/src/game/filemgr_test.cpp
+    tests/src/game/filemgr_dialogs_test.cpp
     tests/src/game/menu_fixture.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_pakstate_test)

@@ -1,9 +1,8 @@
 /*
  * STANDIN (weak): placeholder console dialog tables the typed dialogs bind
  * explicitly and whose owners are not built yet (the multiplayer pause and
- * player screens' tables, the end-screen name confirmation, the pak file
- * manager's operations), plus the solo front end's exit question for
- * programs without the solo library. Each is an empty definition that
+ * player screens' tables, the end-screen name confirmation), plus the solo
+ * front end's exit question for programs without the solo library. Each is an empty definition that
  * nothing pushes yet; the real table replaces it wherever it is linked.
  */
 #include "game/menu.h"
@@ -12,10 +11,6 @@
 
 extern "C" {
 WEAK struct menudialogdef g_MpEndscreenConfirmNameMenuDialog = {};
-WEAK struct menudialogdef g_FilemgrDeleteMenuDialog = {};
-WEAK struct menudialogdef g_FilemgrCopyMenuDialog = {};
-WEAK struct menudialogdef g_FilemgrOperationsMenuDialog = {};
-WEAK struct menudialogdef g_FilemgrSelectLocationMenuDialog = {};
 WEAK struct menudialogdef g_MpPauseControlMenuDialog = {};
 WEAK struct menudialogdef g_MpPauseInventoryMenuDialog = {};
 WEAK struct menudialogdef g_MpPausePlayerStatsMenuDialog = {};

@@ -367,6 +367,34 @@ void filemgrSaveGameToDevice(s32 device)
 	filemgrSaveOrLoad(&guid, FILEOP_SAVE_GAME_000, 0);
 }
 
+/*
+ * Runs what the context names into list listnum's free slot of the device:
+ * 0 the agent, 1-3 a copy of g_FilemgrFileToCopy (list type + 1), 6 the menu
+ * player's player file, 7 a setup, 9 and above the operation in progress
+ * again; anything else nothing.
+ */
+static void s_saveOnDevice(s32 context, s32 device)
+{
+	filemgrdata *fm = filemgrData();
+	if (device < 0 || device >= PAK_NUM_DEVICES || fm->listnum >= FILELIST_MAX || !g_FileLists[fm->listnum]) {
+		return;
+	}
+	fileguid guid = g_FileLists[fm->listnum]->deviceguids[device];
+	if (context == 0) {
+		filemgrSaveGameToDevice(device);
+	} else if (context >= 1 && context <= 3) {
+		// A chosen copy is carried out: the body is read, then written into the free slot.
+		s_CopyTarget = guid;
+		filemgrSaveOrLoad(&g_FilemgrFileToCopy, FILEOP_READ_GAME + context - 1, 0);
+	} else if (context == 6) {
+		filemgrSaveOrLoad(&guid, FILEOP_SAVE_MPPLAYER, g_MpPlayerNum);
+	} else if (context == 7) {
+		filemgrSaveOrLoad(&guid, FILEOP_SAVE_MPSETUP, 0);
+	} else if (context >= 9) {
+		filemgrSaveOrLoad(&guid, -1, 0);
+	}
+}
+
 void filemgrPushSelectLocationDialog(s32 context, u32 filetype)
 {
 	filemgrdata *fm = filemgrData();
@@ -381,16 +409,17 @@ void filemgrPushSelectLocationDialog(s32 context, u32 filetype)
 	fm->listnum = (u8)listnum;
 	filelistsTick();
 	fm->device2 = PAK_EEPROM;
-	fileguid guid = g_FileLists[listnum]->deviceguids[PAK_EEPROM];
-	if (context == 0) {
-		filemgrSaveGameToDevice(PAK_EEPROM);
-	} else if (context == 6) {
-		filemgrSaveOrLoad(&guid, FILEOP_SAVE_MPPLAYER, g_MpPlayerNum);
-	} else if (context == 7) {
-		filemgrSaveOrLoad(&guid, FILEOP_SAVE_MPSETUP, 0);
-	} else if (context >= 9) {
-		filemgrSaveOrLoad(&guid, -1, 0);
+	s_saveOnDevice(context, PAK_EEPROM);
+}
+
+void filemgrSaveToDevice(void)
+{
+	filemgrdata *fm = filemgrData();
+	if (!filemgrIsNameAvailable(fm->device2)) {
+		menuPushDialog(&g_FilemgrDuplicateNameMenuDialog);
+		return;
 	}
+	s_saveOnDevice(fm->renamesubject, fm->device2);
 }
 
 // [SECTION] dialog texts and handlers

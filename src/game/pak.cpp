@@ -48,7 +48,6 @@ const char *const g_TovanFontCodeMap[66] = {
 /* The header caches, handed to devices that get the memory feature. */
 static pakheadercache s_HeaderCaches[PAK_NUM_DEVICES][PAK_HEADERCACHE_MAX];
 
-#define PAK_COMPANY_CODE 0x5156 /* "QV" */
 #define PAK_FILE_MAX 4096       /* a 12-bit file length */
 
 static bool s_validDevice(s8 device)

@@ -22,8 +22,6 @@
 #include "pak_local.h"
 #include "system.h"
 
-#define PAK_COMPANY_CODE 0x5156 /* "QV", as the EEPROM note reports it */
-#define PAK_GAME_CODE (('N' << 24) | ('Q' << 16) | ('V' << 8) | 'E')
 #define PAK_TITLE_STAGE 0x5b
 #define PAK_BANNER_CHECKING 7
 

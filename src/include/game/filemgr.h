@@ -59,7 +59,14 @@ typedef struct filelist {
 /* The file-manager part of a player's menu data. */
 typedef struct filemgrdata {
 	u32 filetypeplusone;
+	/* The pak whose notes the notes editor shows. */
+	u32 device;
+	/* Bit n: controller pak n is queued for a check when the pak chooser closes. */
+	u32 pakrecheckbits;
 	u32 isdeletingforsave;
+	/* The note chosen in the notes editor; kept apart from isdeletingforsave, which a later
+	 * delete list's closing reads. */
+	u32 noteindex;
 	s32 selectsavedfile;
 	u16 errnum;
 	filelistfile *filetodelete;
@@ -92,6 +99,18 @@ extern struct menudialogdef g_FilemgrErrorMenuDialog;
 extern struct menudialogdef g_FilemgrFileSavedMenuDialog;
 extern struct menudialogdef g_FilemgrFileSelectMenuDialog;
 extern struct menudialogdef g_FilemgrEnterNameMenuDialog;
+extern struct menudialogdef g_FilemgrOperationsMenuDialog;
+extern struct menudialogdef g_FilemgrCopyMenuDialog;
+extern struct menudialogdef g_FilemgrDeleteMenuDialog;
+extern struct menudialogdef g_FilemgrFileInUseMenuDialog;
+extern struct menudialogdef g_FilemgrConfirmDeleteMenuDialog;
+extern struct menudialogdef g_FilemgrSelectLocationMenuDialog;
+extern struct menudialogdef g_FilemgrDuplicateNameMenuDialog;
+extern struct menudialogdef g_FilemgrRenameMenuDialog;
+extern struct menudialogdef g_PakGameNotesMenuDialog;
+extern struct menudialogdef g_PakDeleteNoteMenuDialog;
+/* The note table the notes editor shows; null without one. */
+extern struct pakdata *g_EditingPak;
 
 /* The current menu player's file-manager data (player 0 outside 0..7). */
 filemgrdata *filemgrData(void);
@@ -105,6 +124,14 @@ void filemgrEraseCorruptFile(void);
 void filemgrDeleteCurrentFile(void);
 void filemgrPushSelectLocationDialog(s32 context, u32 filetype);
 void filemgrSaveGameToDevice(s32 device);
+/* Saves the subject of renamesubject into the free slot of device2, unless its name is taken there. */
+void filemgrSaveToDevice(void);
+/* 1 unless a file of list listnum on the device already carries the subject's name (any case). */
+s32 filemgrIsNameAvailable(s32 device);
+/* 1 when the file is the loaded agent's. */
+s32 filemgrIsFileInUse(const filelistfile *file);
+/* The delete list over list listnum. */
+void filemgrPushDeleteFileDialog(s32 listnum);
 void filemgrPushErrorDialog(u16 errnum);
 void filemgrSetDevice1BySerial(s32 serial);
 
@@ -117,6 +144,9 @@ void filelistsTick(void);
 /* Frees every list. */
 void func0f110bf8(void);
 char *filemgrGetDeviceName(s32 index);
+/* Of the listnum-th list's display positions that have files, the i-th: its name for
+ * MENUOP_GETOPTGROUPTEXT, else its start index. */
+MenuItemHandlerResult filemgrGetDeviceNameOrStartIndex(s32 listnum, s32 operation, s32 optionindex);
 
 // Dialog texts and handlers.
 char *filemgrMenuTextErrorTitle(struct menudialogdef *dialogdef);
@@ -141,6 +171,39 @@ MenuItemHandlerResult filemgrAgentNameKeyboardMenuHandler(s32 operation, struct 
 	union handlerdata *data);
 MenuDialogHandlerResult filemgrMainMenuDialog(s32 operation, struct menudialogdef *dialogdef,
 	union handlerdata *data);
+// The console-only dialogs: file operations, copy and delete lists, save location, names, pak notes.
+MenuItemHandlerResult filemgrOpenCopyFileMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult filemgrOpenDeleteFileMenuHandler(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult filemgrFileToCopyOrDeleteListMenuHandler(s32 operation, struct menuitem *item,
+	union handlerdata *data, s32 isdelete);
+MenuItemHandlerResult filemgrFileToCopyListMenuHandler(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult filemgrFileToDeleteListMenuHandler(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult filemgrConfirmDeleteMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuDialogHandlerResult filemgrCopyOrDeleteListMenuDialog(s32 operation, struct menudialogdef *dialogdef,
+	union handlerdata *data);
+char *filemgrMenuTextLocationName2(struct menuitem *item);
+char *filemgrMenuTextSaveLocationSpaces(struct menuitem *item);
+MenuItemHandlerResult filemgrSelectLocationMenuHandler(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult filemgrDeleteFilesForSaveMenuHandler(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult filemgrCancelSaveMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult filemgrDuplicateNameCancelMenuHandler(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult filemgrConfirmRenameMenuHandler(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult pakSelectionMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuDialogHandlerResult pakChoosePakMenuDialog(s32 operation, struct menudialogdef *dialogdef,
+	union handlerdata *data);
+MenuItemHandlerResult pakGameNoteListMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult pakDeleteGameNoteMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+char *pakMenuTextPagesFree(struct menuitem *item);
+char *pakMenuTextPagesUsed(struct menuitem *item);
+char *pakMenuTextStatusMessage(struct menuitem *item);
+
 /* Unless the player's menu may not open: file select as the file-manager root; 1 when pushed. */
 s32 filemgrConsiderPushingFileSelectDialog(void);
 /* The boot pak stage's root: the pak chooser, as menu player 0. */

@@ -109,6 +109,10 @@ enum {
 #define PAKERR_EEPROMFLAG 131
 #define PAKERR_NONOTE 132
 
+/* The game's own note: its company code ("QV") and game code ("NQVE"). */
+#define PAK_COMPANY_CODE 0x5156
+#define PAK_GAME_CODE (('N' << 24) | ('Q' << 16) | ('V' << 8) | 'E')
+
 #define PAK_HEADER_SIZE 16
 #define PAK_HEADERCACHE_MAX 50
 /* Every id list handed to pakGetFileIdsByType holds this many entries. */

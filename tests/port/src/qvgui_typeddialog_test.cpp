@@ -181,8 +181,8 @@ static menuitem s_EndGameItems[] = {
 };
 extern "C" struct menudialogdef g_MpEndGameMenuDialog = { MENUDIALOGTYPE_DANGER, "End Game", s_EndGameItems, nullptr,
 	MENUDIALOGFLAG_LITERALTITLE, nullptr };
-extern "C" struct menudialogdef g_FilemgrCopyMenuDialog = { MENUDIALOGTYPE_DEFAULT, 0, s_LabelItems, nullptr, 0,
-	nullptr };
+/* The file manager's own copy list, drawn as the placeholder. */
+extern "C" struct menudialogdef g_FilemgrCopyMenuDialog;
 extern "C" struct menudialogdef g_PakNotOriginalMenuDialog;
 extern "C" struct menudialogdef g_FilemgrSaveErrorMenuDialog;
 
