@@ -71,9 +71,9 @@ qv_test(qv_pakstate_test
 if(TARGET qv_pakstate_test)
   target_compile_definitions(qv_pakstate_test PRIVATE QV_PYTHON3="${QV_SAVES_PYTHON3}")
   target_include_directories(qv_pakstate_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/port/src/input)
-  # The file manager here is the real one.
+  # The file manager and the players' saved-file guids here are the real ones.
   set(qv_pakstate_wraps ${QV_MENU_TEST_WRAPS})
-  list(REMOVE_ITEM qv_pakstate_wraps filemgrSaveOrLoad)
+  list(REMOVE_ITEM qv_pakstate_wraps filemgrSaveOrLoad menuPlayerConfigFileGuid)
   foreach(sym ${qv_pakstate_wraps})
     target_link_options(qv_pakstate_test PRIVATE -Wl,--wrap=${sym})
   endforeach()

@@ -82,13 +82,4 @@ WEAK s32 menuProjectWorldPoint(struct coord *pos, f32 *screenx, f32 *screeny)
 	return 0;
 }
 
-// [SECTION] front end not built yet
-
-WEAK struct fileguid *menuPlayerConfigFileGuid(s32 playernum)
-{
-	STANDIN();
-	(void)playernum;
-	return nullptr;
-}
-
 }

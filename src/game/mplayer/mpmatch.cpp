@@ -24,6 +24,7 @@
 #include "game/bossfile.h"
 #include "game/lang.h"
 #include "game/menu.h"
+#include "game/menusvc.h"
 #include "game/menutick.h"
 #include "game/mplayer.h"
 #include "game/player.h"
@@ -130,6 +131,12 @@ void mpPlayerSetDefaults(s32 playernum, s32 autonames)
 		challengeDetermineUnlockedFeatures();
 	}
 	memset(p->gunfuncs, 0, sizeof(p->gunfuncs));
+}
+
+/* The saved file a human player's configuration was loaded from or saved to: deleting that file resets it. */
+struct fileguid *menuPlayerConfigFileGuid(s32 playernum)
+{
+	return playernum >= 0 && playernum < 4 ? &g_PlayerConfigsArray[playernum].fileguid : nullptr;
 }
 
 void mpBotSetDefaults(s32 botnum)

@@ -169,11 +169,21 @@ TEST_F(Filemgr, AFailedSaveOffersRetryAndTheRetryShowsTheSavedDialog)
 TEST_F(Filemgr, DeletingBlanksTheSlotAndAFailureShowsError3)
 {
 	const fileguid guid = saveAgent("BOB");
+	// Player 1's configuration came from the deleted file, player 2's from another.
+	g_PlayerConfigsArray[1].fileguid = guid;
+	g_PlayerConfigsArray[1].handicap = 40;
+	g_PlayerConfigsArray[2].fileguid = {guid.fileid + 1, guid.deviceserial};
+	g_PlayerConfigsArray[2].handicap = 40;
 	filemgrData()->listnum = (u8)filelistFindOrCreate(FILETYPE_GAME);
 	g_FilemgrFileToDelete = guid;
 	filemgrDeleteCurrentFile();
 	EXPECT_EQ(current(), nullptr);
 	EXPECT_EQ(gameList()->numfiles, 0);
+	EXPECT_EQ(g_PlayerConfigsArray[1].fileguid.fileid, 0) << "reset to its defaults";
+	EXPECT_EQ(g_PlayerConfigsArray[1].handicap, 128);
+	EXPECT_EQ(g_PlayerConfigsArray[2].fileguid.fileid, guid.fileid + 1) << "another file's configuration stays";
+	EXPECT_EQ(g_PlayerConfigsArray[2].handicap, 40);
+	g_PlayerConfigsArray[2] = {};
 
 	g_FilemgrFileToDelete.deviceserial ^= 0x55;
 	filemgrDeleteCurrentFile();
