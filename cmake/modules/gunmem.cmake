@@ -74,10 +74,13 @@ endif()
 
 # The built program on the fixture stage: the unarmed player's hand model,
 # extracted from the fixture image into a mesh archive, built by the model
-# builder and loaded through the catalog.
+# builder and loaded through the catalog; the slot weapon's staged load and,
+# captured from the window, where its gun and hand are drawn.
 qv_test(qv_gunmem_program_test
   SOURCES tests/src/game/bgun_mem_program_test.cpp
   TIMEOUT 600)
 if(TARGET qv_gunmem_program_test)
   add_dependencies(qv_gunmem_program_test QorvaneVell qv_romfixture_tool)
+  # The numpy reference of the gun's screen place (tests/fixtures/gunview_ref.py).
+  target_compile_definitions(qv_gunmem_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()

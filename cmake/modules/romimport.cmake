@@ -34,6 +34,8 @@ if(QV_TESTS OR QV_BENCH OR QV_FUZZ OR QV_FIXTURE_TOOL)
   target_link_libraries(qv_romfixture PUBLIC ZLIB::ZLIB OpenSSL::Crypto)
   add_executable(qv_romfixture_tool tests/fixtures/rom_fixture_tool.cpp)
   target_link_libraries(qv_romfixture_tool PRIVATE qv_romfixture)
+  # The texture blobs of the flat models come from the texture tests' encoder helpers.
+  target_include_directories(qv_romfixture_tool PRIVATE ${CMAKE_SOURCE_DIR}/src/include)
   set_target_properties(qv_romfixture_tool PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endif()
 

@@ -18,6 +18,8 @@
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
+#include "pyref.h"
+#include "screen_capture.h"
 
 namespace {
 
@@ -80,7 +82,8 @@ const int kGunFile = 1700;
  * custom slot (86). Its gun file is hiModel (a number or a file name), it shows the hands (flag 0x20000) and is drawn (0x40); one
  * single-shot function, a 12-round clip whose casings use the second cartridge model.
  */
-std::string slotWeaponCommand(const std::string &dir, const std::string &hiModel = std::to_string(kGunFile))
+std::string slotWeaponCommand(const std::string &dir, const std::string &hiModel = std::to_string(kGunFile),
+	const std::string &sway = "1")
 {
 	const std::string manifest = R"({"qv_kind": "weapon", "qv_schema_version": 1, "id": "base:fixture_gun",
 		"hi_model": )" + hiModel + R"(, "lo_model": 0, "flags": 131136,
@@ -94,7 +97,7 @@ std::string slotWeaponCommand(const std::string &dir, const std::string &hiModel
 		"ammos": [{"type": 1, "casingeject": 1, "clipsize": 12, "flags": 0}, null],
 		"aimsettings": {"zoomfov": 60, "guntransup": 1, "guntransdown": 1, "guntransside": 0.5, "aimdamppal": 0.9,
 			"aimdamp": 0.95, "tracktype": 1, "flags": 0},
-		"muzzlez": -20, "posx": 10, "posy": -12, "posz": -25, "sway": 1})";
+		"muzzlez": -20, "posx": 10, "posy": -12, "posz": -25, "sway": )" + sway + "}";
 	std::ofstream(dir + "/fixture_gun.json") << manifest;
 	return "/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'w'); "
 		   "z.write(sys.argv[2], 'manifest.json'); z.writestr('weapon.ini', '[weapon]\\nid=base:fixture_gun\\n')\" '"
@@ -262,6 +265,97 @@ TEST(GunMemProgram, SlotWeaponGunFromAMeshArchiveLoadsThroughTheCatalogAndIsDraw
 	EXPECT_EQ(0, count(log, "CATALOG.MISS: bgun model")) << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("LeakSanitizer")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+}
+
+/*
+ * The screen centre and pixel count the numpy reference gives the triangles of the fixture's flat model (the hand's
+ * shape, moved `dx` model units along x) on the 640 x 480 window at field of view 60, placed by the slot weapon's
+ * offsets (10, -12, -25) and aimed at the view's centre 1,000 units ahead; empty without numpy.
+ */
+std::vector<double> referencePlace(int dx)
+{
+	std::string corners;
+	const int drawn[3][3] = {{0, 1, 2}, {2, 3, 0}, {4, 6, 7}}; // two of the first node, one of the second
+	for (const auto &tri : drawn) {
+		for (const int v : tri) {
+			const int i = v % 4, k = v / 4;
+			corners += " " + std::to_string(i * 9 - 12 + 30 * k + dx) + " " + (i & 1 ? "8" : "-8") + " "
+				+ std::to_string(i * 3);
+		}
+	}
+	const auto out = pyref::run("gunview_ref.py", {"640 480 60 1.3333333 10 -12 -25 0 0 -1000 0.1 3" + corners});
+	return out.empty() ? std::vector<double>() : out[0];
+}
+
+// The slot weapon held from the start in the first-person view looking straight down the stage, its weapon
+// record without sway: five window captures once it has loaded show the magenta gun and the cyan hand beside it
+// (the fixture's flat models, the hand 70 units to the gun's left) where the weapon's offsets put them: their
+// centres, averaged over the captures against the idle bob, within 3 pixels of the reference's.
+TEST(GunMemProgram, CaptureShowsTheSlotGunAndItsHandWhereTheWeaponOffsetsPutThem)
+{
+	const std::string dir = "gunmem_capture";
+	fixturestage::prepare(dir, "--text-bank 1 --flat-hand --gun-model " + std::to_string(kGunFile) + " --cart-models",
+		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	if (HasFatalFailure()) {
+		return;
+	}
+	const std::vector<double> gunRef = referencePlace(0), handRef = referencePlace(70);
+	if (gunRef.size() != 5 || handRef.size() != 5) {
+		GTEST_SKIP() << "python3 with numpy is needed for the reference";
+	}
+	ASSERT_EQ(0, system(slotWeaponCommand(dir, std::to_string(kGunFile), "0").c_str()));
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
+		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
+	std::ofstream(dir + "/run.json") << R"({"scenario_name": "capture", "timeout_seconds": 60, "verbose": 1,
+		"input_sequence": [{"at_ms": 30000, "type": "exit"}]})";
+	const int shots = 5;
+	const std::string then = "sleep 1.5; w=$(xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1); k=0; "
+		"while [ -n \"$w\" ] && [ $k -lt " + std::to_string(shots) + " ]; do xwd -id $w -silent > gun$k.xwd; "
+		"k=$((k+1)); sleep 0.3; done";
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --debug-weapon-diag --debug-force-first-person --debug-force-first-person-look "
+		"0,0,-1 --launch-mission 0x30 --smoke run.json",
+		"CARTS->LOADED newwpn=86", then, 120);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"BOOT: --debug-force-first-person-look active:",
+		"LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 CARTS->LOADED newwpn=86",
+		"SYS: quit requested",
+	})) << log;
+
+	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
+	const auto cyan = [](screencap::Rgb c) { return c.r < 80 && c.g > 200 && c.b > 200; };
+	double gx = 0, gy = 0, hx = 0, hy = 0;
+	for (int k = 0; k < shots; k++) {
+		screencap::Image img;
+		ASSERT_TRUE(screencap::parseXwd(programrun::readFile(dir + "/gun" + std::to_string(k) + ".xwd"), &img))
+			<< "no window capture " << k;
+		ASSERT_EQ(640, img.width);
+		const screencap::Box all{0, 0, img.width - 1, img.height - 1};
+		const auto gun = screencap::regions(img, all, magenta, 1), hand = screencap::regions(img, all, cyan, 1);
+		int gunPixels = 0, handPixels = 0;
+		double sums[4] = {};
+		for (const auto &r : gun) {
+			gunPixels += r.pixels, sums[0] += r.cx * r.pixels, sums[1] += r.cy * r.pixels;
+		}
+		for (const auto &r : hand) {
+			handPixels += r.pixels, sums[2] += r.cx * r.pixels, sums[3] += r.cy * r.pixels;
+		}
+		// Most of each model's pixels: the hand stays clear of the gun, and no part is lost to the lights.
+		ASSERT_GT(gunPixels, gunRef[4] * 0.8) << "capture " << k;
+		ASSERT_GT(handPixels, handRef[4] * 0.8) << "capture " << k;
+		gx += sums[0] / gunPixels / shots, gy += sums[1] / gunPixels / shots;
+		hx += sums[2] / handPixels / shots, hy += sums[3] / handPixels / shots;
+	}
+	fprintf(stderr, "gun at (%.1f, %.1f), reference (%.1f, %.1f) about the origin (%.1f, %.1f); hand at (%.1f, %.1f), "
+		"reference (%.1f, %.1f)\n", gx, gy, gunRef[2], gunRef[3], gunRef[0], gunRef[1], hx, hy, handRef[2], handRef[3]);
+	EXPECT_NEAR(gunRef[2], gx, 3.0);
+	EXPECT_NEAR(gunRef[3], gy, 3.0);
+	EXPECT_NEAR(handRef[2], hx, 3.0);
+	EXPECT_NEAR(handRef[3], hy, 3.0);
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
 }
 
