@@ -417,9 +417,10 @@ u32 netmsgClcMoveRead(netbuf *src, netclient *cl)
 	/* What input can make, no more. */
 	m.leanofs = s_clamp(m.leanofs, -1.0f, 1.0f);
 	m.crouchofs = s_clamp(m.crouchofs, -90.0f, 0.0f);
-	m.angles[0] = fmodf(m.angles[0], 6.2831855f);
+	/* The heading is the player's vv_theta, in degrees. */
+	m.angles[0] = fmodf(m.angles[0], 360.0f);
 	if (m.angles[0] < 0) {
-		m.angles[0] += 6.2831855f;
+		m.angles[0] += 360.0f;
 	}
 	m.angles[1] = s_clamp(m.angles[1], -90.0f, 90.0f);
 	m.movespeed[0] = s_clamp(m.movespeed[0], -1.0f, 1.0f);
@@ -1349,7 +1350,8 @@ void netTraceTick(void)
 		}
 		const chrdata *chr = p->prop->chr;
 		const u32 num = s_serverNum((u32)i);
-		const f32 health = chr ? chr->maxdamage - chr->damage : 0.0f;
+		/* A player's hits go to its own health, not its character's damage. */
+		const f32 health = p->varekhealth;
 		s32 kills = 0;
 		const s32 slot = chr ? mpPlayerGetIndex((chrdata *)chr) : -1;
 		const mpchrconfig *c = slot >= 0 && slot < MP_MAX_PARTICIPANTS ? g_MpAllChrConfigPtrs[slot] : nullptr;

@@ -38,7 +38,7 @@ u32 netmsgClcBotMoveRead(netbuf *src, netclient *cl);
 u32 netmsgClcResyncReqRead(netbuf *src, netclient *cl);
 /* Forgets desync counts, request ticks and log limits (every session start). */
 void netMoveSyncReset(void);
-/* With --verbose, every 30 ticks one line per player: position, health, kills. */
+/* With --verbose, every 30 ticks one line per player: position, health (1 full), kills. */
 void netTraceTick(void);
 
 #ifdef __cplusplus

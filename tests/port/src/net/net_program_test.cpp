@@ -74,17 +74,21 @@ std::string tn(const std::string &name)
 }
 
 /* Like prepare, on a base whose ROM carries the training text bank, extracted
- * once, with the fixture stage packaged as solo stage 0x30 (base:defection). */
-std::string prepareStage(const std::string &name)
+ * once, with the fixture stage packaged as solo stage 0x30 (base:defection).
+ * With bodies, a base of its own whose ROM also gives the players' body and
+ * head a model and the characters their animations, so players can be seen
+ * and shot. */
+std::string prepareStage(const std::string &name, bool bodies = false)
 {
 	char cwd[4096];
 	EXPECT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-	const std::string base = std::string(cwd) + "/netstage";
+	const std::string base = std::string(cwd) + (bodies ? "/netbody" : "/netstage");
 	const std::string rom = base + "/qv.ntsc-final.z64";
 	BaseLock lock;
 	if (access(rom.c_str(), R_OK) != 0) {
 		mkdir(base.c_str(), 0755);
-		EXPECT_EQ(system(("'" + netproc::binary("qv_romfixture_tool") + "' '" + rom + "' --hand-model --text-bank 1 > /dev/null").c_str()),
+		EXPECT_EQ(system(("'" + netproc::binary("qv_romfixture_tool") + "' '" + rom + "' --hand-model --text-bank 1"
+							 + (bodies ? " --body-model --chr-anims" : "") + " > /dev/null").c_str()),
 			0);
 		const std::string first = base + "/extract";
 		mkdir(first.c_str(), 0755);
@@ -340,9 +344,13 @@ struct RoomRun {
 
 	std::string sdir;
 
-	explicit RoomRun(int p, std::vector<std::string> serverExtra = {}) : port(p)
+	/* Whether the players have bodies (prepareStage). */
+	bool bodies;
+
+	explicit RoomRun(int p, std::vector<std::string> serverExtra = {}, bool withBodies = false)
+		: port(p), bodies(withBodies)
 	{
-		sdir = prepareStage("launch_server_" + std::to_string(p));
+		sdir = prepareStage("launch_server_" + std::to_string(p), bodies);
 		std::vector<std::string> a = {"--dedicated", "--listen-bind", std::to_string(port)};
 		a.insert(a.end(), serverExtra.begin(), serverExtra.end());
 		server = std::make_unique<Proc>(tn("server"), netproc::binary("QorvaneVell"), args(sdir, a), sdir);
@@ -399,7 +407,7 @@ struct RoomRun {
 		ASSERT_NE(peerWait(*peer, 2, 20), nullptr) << server->text();
 		EXPECT_TRUE(serverWait("LOBBY: immediate leader assigned: slot 0 (client 0, ", 10)) << server->text();
 		for (const char *name : {"a", "b"}) {
-			const std::string dir = prepareStage("launch_" + std::string(name) + "_" + std::to_string(port));
+			const std::string dir = prepareStage("launch_" + std::string(name) + "_" + std::to_string(port), bodies);
 			std::vector<std::string> a = {"--connect-host", "127.0.0.1:" + std::to_string(port)};
 			for (const std::string &x : clientExtra[clients.size()]) {
 				/* "@dir" stands for the client's own folder. */
@@ -413,16 +421,21 @@ struct RoomRun {
 		}
 	}
 	/* CLC_LOBBY_START for the fixture stage with a time limit of timelimit + 1
-	 * minutes and a manifest naming only the stage; the peer then declines its own start. */
-	void start(u8 gamemode, size_t nth, u8 timelimit = 0)
+	 * minutes and a manifest naming only the stage; the peer then declines its own start.
+	 * A weapon id fills the set's first slot, which players spawn holding, and
+	 * joins the manifest, so the clients can resolve it too. */
+	void start(u8 gamemode, size_t nth, u8 timelimit = 0, const std::string &weapon = "")
 	{
 		const std::string stage = "base:defection";
 		const std::string n = std::to_string(stage.size() + 1);
+		const std::string w = std::to_string(weapon.size() + 1);
 		peer->send(py("struct.pack('<BBH" + n + "sBBBBBIH12sBHB', 8, " + std::to_string(gamemode) + ", " + n +
 			", b'" + stage + "\\0', 1, 255, 0, 0, " + std::to_string(timelimit)
-			+ ", 0, 12, b'base:combat\\0', 0, 0, 0) + struct.pack('<H1s', 1, b'\\0') * 7"
-			" + struct.pack('<B8B', 1, *[128]*8) + struct.pack('<HBBH" + n + "s', 1, 2, 255, " + n + ", b'" + stage +
-			"\\0')"));
+			+ ", 0, 12, b'base:combat\\0', 0, 0, 0) + struct.pack('<H" + w + "s', " + w + ", b'" + weapon
+			+ "\\0') + struct.pack('<H1s', 1, b'\\0') * 6"
+			" + struct.pack('<B8B', 1, *[128]*8) + struct.pack('<HBBH" + n + "s', " + (weapon.empty() ? "1" : "2")
+			+ ", 2, 255, " + n + ", b'" + stage + "\\0')"
+			+ (weapon.empty() ? "" : " + struct.pack('<BBH" + w + "s', 3, 255, " + w + ", b'" + weapon + "\\0')")));
 		const std::string gate = gamemode ? "NET: co-op ready gate active -- 3 clients CLSTATE_PREPARING deadline="
 										  : "NET: ready gate active — 3 clients CLSTATE_PREPARING deadline=";
 		ASSERT_TRUE(serverWait(gate, 20, nth + 1)) << server->text();
@@ -551,10 +564,11 @@ TEST(NetProgram, RoomCoopLaunchBringsBothClientsIn)
 	enet_deinitialize();
 }
 
-/* One "NET.TRACE: tick=T player=N pos=x,y,z" line. */
+/* One "NET.TRACE: tick=T player=N pos=x,y,z health=H kills=K" line. */
 struct Trace {
 	unsigned tick, player;
-	double x, y, z;
+	double x, y, z, health;
+	int kills;
 };
 
 std::vector<Trace> traces(const Proc &p)
@@ -564,8 +578,8 @@ std::vector<Trace> traces(const Proc &p)
 	size_t at = 0;
 	while ((at = t.find("NET.TRACE: tick=", at)) != std::string::npos) {
 		Trace tr = {};
-		if (sscanf(t.c_str() + at, "NET.TRACE: tick=%u player=%u pos=%lf,%lf,%lf", &tr.tick, &tr.player, &tr.x, &tr.y,
-				&tr.z) == 5) {
+		if (sscanf(t.c_str() + at, "NET.TRACE: tick=%u player=%u pos=%lf,%lf,%lf health=%lf kills=%d", &tr.tick,
+				&tr.player, &tr.x, &tr.y, &tr.z, &tr.health, &tr.kills) == 7) {
 			out.push_back(tr);
 		}
 		at += 16;
@@ -1009,8 +1023,121 @@ TEST(NetProgram, AKillReportedByTheServerKillsTheVictim)
 		EXPECT_NE(tail.find("player=1 pos="), std::string::npos) << tail;
 		EXPECT_NE(tail.find("health=0.000 kills=0"), std::string::npos) << "the victim: no health\n" << tail;
 		EXPECT_NE(tail.find("player=0 pos="), std::string::npos) << tail;
-		EXPECT_NE(tail.find("health=4.000"), std::string::npos) << "the host lives on\n" << tail;
+		EXPECT_NE(tail.find("health=1.000"), std::string::npos) << "the host lives on\n" << tail;
 		m.finish();
+	}
+	enet_deinitialize();
+}
+
+/* A smoke script of timed events (ms, the event's other fields). */
+std::string smokeScript(const std::string &name, const std::vector<std::pair<int, std::string>> &events)
+{
+	std::string out = "{\"scenario_name\":\"" + name + "\",\"verbose\":1,\"timeout_seconds\":600,\"input_sequence\":[";
+	for (const auto &e : events) {
+		out += std::string(&e == &events.front() ? "" : ",") + "{\"at_ms\":" + std::to_string(e.first) + "," + e.second
+			+ "}";
+	}
+	return out + "]}";
+}
+
+std::string act(const char *name, const char *phase)
+{
+	return std::string("\"type\":\"action\",\"name\":\"") + name + "\",\"action\":\"" + phase + "\"";
+}
+
+/* A match whose players hold the Cyclone, on the base where they have
+ * bodies. Both spawn in room 3 (x 2000 to 3000, z -500 to 500) facing +z,
+ * on two points either may get, so each walks to a wall and along it to a
+ * corner, where the two stand on one line whichever point each got: A at
+ * the north-west corner, B at the south-west one, then 2 s up the west wall
+ * towards A. A turns half round (the mouse's 3,273 counts, 180 degrees) and
+ * holds the trigger for 10 s. B logs A's trigger and its own health falling
+ * to none within 10 s of it; then A's, B's and the server's traces all give
+ * A one kill and B none. */
+TEST(NetProgram, AShootsBDeadAndEveryMachineGivesAOneKill)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	{
+		RoomRun r(21311, {"--verbose"}, true);
+		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/shoot.json"};
+		r.clientExtra[1] = {"--verbose", "--smoke", "@dir/run.json"};
+		/* The scripts begin 40 s after the programs start, when both stand in the stage even on a loaded machine. */
+		const int t0 = 40000, fireEnd = t0 + 23500;
+		std::ofstream(prepareStage("launch_a_21311", true) + "/shoot.json") << smokeScript("shoot", {
+			{t0, act("MoveForward", "press")}, {t0 + 4000, act("MoveForward", "release")},
+			{t0 + 4200, act("MoveRight", "press")}, {t0 + 8200, act("MoveRight", "release")},
+			{t0 + 12000, "\"type\":\"mouse_move\",\"dx\":3273,\"dy\":0"},
+			{t0 + 13500, act("FirePrimary", "press")}, {fireEnd, act("FirePrimary", "release")},
+		});
+		std::ofstream(prepareStage("launch_b_21311", true) + "/run.json") << smokeScript("run", {
+			{t0, act("MoveBackward", "press")}, {t0 + 4500, act("MoveBackward", "release")},
+			{t0 + 4700, act("MoveRight", "press")}, {t0 + 9200, act("MoveRight", "release")},
+			{t0 + 9500, act("MoveForward", "press")}, {t0 + 11500, act("MoveForward", "release")},
+		});
+		ASSERT_NO_FATAL_FAILURE(r.join());
+		ASSERT_NO_FATAL_FAILURE(r.start(0, 0, 4, "base:cyclone"));
+		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 90)) << r.server->text();
+		for (size_t i = 0; i < r.clients.size(); i++) {
+			ASSERT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 60)) << r.clients[i]->text();
+		}
+		EXPECT_EQ(r.server->count("SPAWN: player 0 spawned with weapon 11 "), 1u) << r.server->text();
+		EXPECT_EQ(r.server->count("SPAWN: player 1 spawned with weapon 11 "), 1u) << r.server->text();
+		Proc &a = *r.clients[0], &b = *r.clients[1];
+		ASSERT_TRUE(r.clientWait(0, "at_ms=" + std::to_string(fireEnd), 120)) << a.text();
+		for (Proc *p : {&a, &b}) {
+			const std::string t = p->text();
+			ASSERT_LT(t.find("NET: sending CLC_STAGE_READY"), t.find("SMOKE: action press")) << "the script began "
+				"before the stage stood\n" << t;
+		}
+		/* The scores go out every 300 ticks: some traces more on every machine. */
+		for (Proc *p : {r.server.get(), &a, &b}) {
+			ASSERT_TRUE(r.wait(*p, "NET.TRACE: tick=", 30, p->count("NET.TRACE: tick=") + 4)) << p->text();
+		}
+
+		/* B logs A's trigger: B never fires, so the player it names is A. */
+		const std::string bt = b.text();
+		unsigned trigTick = 0, aNum = 99;
+		const size_t trig = bt.find(" trigger\n");
+		ASSERT_NE(trig, std::string::npos) << bt;
+		ASSERT_EQ(sscanf(bt.c_str() + bt.rfind("NET.TRACE: tick=", trig), "NET.TRACE: tick=%u player=%u trigger",
+					  &trigTick, &aNum), 2);
+		ASSERT_LT(aNum, 2u);
+		const unsigned bNum = 1 - aNum;
+
+		/* B's own traces: full health, falling, then none, within 10 s of the trigger (traces come every 30 ticks). */
+		std::vector<double> fall;
+		unsigned deadTick = 0;
+		for (const Trace &t : traces(b)) {
+			if (t.player != bNum || deadTick) {
+				continue;
+			}
+			EXPECT_TRUE(fall.empty() || t.health <= fall.back()) << "B's health never rises\n" << bt;
+			if (t.health < 1.0) {
+				fall.push_back(t.health);
+			}
+			if (t.health <= 0.0) {
+				deadTick = t.tick;
+			}
+		}
+		ASSERT_NE(deadTick, 0u) << "B died\n" << bt;
+		EXPECT_GE(fall.size(), 2u) << "some health between full and none\n" << bt;
+		EXPECT_GT(fall.front(), 0.0) << bt;
+		EXPECT_LE(deadTick - trigTick, 600u + 30u) << bt;
+
+		/* Every machine's newest traces: A one kill, B none; no machine ever counts A more than one. */
+		for (Proc *p : {&a, &b, r.server.get()}) {
+			const std::vector<Trace> v = traces(*p);
+			ASSERT_FALSE(v.empty());
+			const Trace *ofA = traceAt(v, aNum, v.back().tick), *ofB = traceAt(v, bNum, v.back().tick);
+			ASSERT_TRUE(ofA && ofB) << p->text();
+			EXPECT_EQ(ofA->kills, 1) << p->out;
+			EXPECT_EQ(ofB->kills, 0) << p->out;
+			EXPECT_TRUE(std::all_of(v.begin(), v.end(), [&](const Trace &t) { return t.kills <= (t.player == aNum); }))
+				<< p->out;
+		}
+		EXPECT_EQ(r.server->count("NET: rejected CLC_MOVE position from client"), 0u) << r.server->text();
+		r.finish();
 	}
 	enet_deinitialize();
 }

@@ -629,6 +629,39 @@ TEST(NetMoveSync, ServerRefusesHostileMovesAndForcesImplausiblePositionsBack)
 	EXPECT_EQ(cl->inmove[0].tick, 107u);
 }
 
+/* The heading a client sends is its player's vv_theta, in degrees: the
+ * server keeps it, folding only whole turns, so the player it shoots for
+ * faces where the client faces. */
+TEST(NetMoveSync, TheServerKeepsAClientsHeadingInDegrees)
+{
+	World w;
+	w.asServer();
+	g_NetTick = 5000;
+	netclient *cl = &g_NetClients[1];
+	w.props[1].pos = {0, 0, 0};
+	const struct {
+		f32 sent, kept;
+	} cases[] = {{0, 0}, {4, 4}, {90, 90}, {180, 180}, {359.5f, 359.5f}, {370, 10}, {-90, 270}, {-720, 0}};
+	u32 tick = 100;
+	for (const auto &c : cases) {
+		netplayermove m = {};
+		m.tick = tick++;
+		m.angles[0] = c.sent;
+		m.weaponnum = -1;
+		u8 mem[80];
+		netbuf b = {};
+		netbufStartReadData(&b, mem, 0);
+		b.size = sizeof(mem);
+		netbufStartWrite(&b);
+		netbufWriteU32(&b, 10);
+		netbufWritePlayerMove(&b, &m);
+		netbufStartRead(&b);
+		EXPECT_EQ(netmsgClcMoveRead(&b, cl), 0u);
+		EXPECT_EQ(cl->inmove[0].tick, m.tick) << c.sent;
+		EXPECT_NEAR(cl->inmove[0].angles[0], c.kept, 1e-3f) << "sent " << c.sent;
+	}
+}
+
 TEST(NetMoveSync, PlayerMoveCarriesRoomsOnlyWhenForcedAndRefusesClientIdsPast31)
 {
 	World w;
