@@ -133,7 +133,8 @@ TEST(SkyProgram, TheNightSkyShowsBlackWithStarsAboveTheHorizonThroughTheOpenRoom
 		"input_sequence": [{"at_ms": 15000, "type": "wait"}, {"at_ms": 18000, "type": "exit"}]})";
 	const std::string then = "i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null && ! grep -q 'SMOKE: wait marker' "
 							 "out.txt; do sleep 0.1; i=$((i+1)); done; sleep 0.5; "
-		+ screencap::shellCapture("night.ppm") + "; wait $pid; rc=$?; exit $rc";
+		+ screencap::shellCapture("night.ppm") + "; sleep 0.7; " + screencap::shellCapture("night1.ppm") + "; sleep 0.7; "
+		+ screencap::shellCapture("night2.ppm") + "; wait $pid; rc=$?; exit $rc";
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x22 --smoke night.json",
 		"SPAWN: pre-ground", then, 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
@@ -181,17 +182,27 @@ TEST(SkyProgram, TheNightSkyShowsBlackWithStarsAboveTheHorizonThroughTheOpenRoom
 	}
 	EXPECT_GT(blackCount, total * 99 / 100) << "the sky's colour fills the void";
 
-	int other = 0;
-	const std::vector<Star> stars = findStars(img, wx + 4, wy + 4, wx + wallLeft - 5, wy + floorTop - 5, &other);
-	// 200 directions over the upper half, about a tenth of which fall in this part of the view.
-	EXPECT_GE(stars.size(), 4u) << "stars in the night sky";
-	EXPECT_LT(stars.size(), 120u);
-	EXPECT_EQ(0, other) << "nothing but stars lights the void (no clouds, water or sun on this stage)";
-	// The level camera puts the horizon on the view's middle row: the field's directions all point up, so no star
-	// lies below it, though the void runs on down to the floor's edge.
-	for (const Star &s : stars) {
-		EXPECT_LE(s.y - wy, 241) << "a star at (" << s.x - wx << ", " << s.y - wy << ") below the horizon";
+	// The stars' colours swing between bright and dim every two seconds, and at the dim end many fall below what
+	// reads as lit: three captures 0.7 s apart, counted at the brightest.
+	size_t most = 0;
+	for (const char *name : {"night.ppm", "night1.ppm", "night2.ppm"}) {
+		screencap::Image shot;
+		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/" + name), &shot)) << name;
+		int other = 0;
+		const std::vector<Star> stars =
+			findStars(shot, wx + 4, wy + 4, wx + wallLeft - 5, wy + floorTop - 5, &other);
+		most = std::max(most, stars.size());
+		EXPECT_LT(stars.size(), 120u) << name;
+		EXPECT_EQ(0, other) << "nothing but stars lights the void (no clouds, water or sun on this stage): " << name;
+		// The level camera puts the horizon on the view's middle row: the field's directions all point up, so no
+		// star lies below it, though the void runs on down to the floor's edge.
+		for (const Star &s : stars) {
+			EXPECT_LE(s.y - wy, 241) << "a star at (" << s.x - wx << ", " << s.y - wy << ") below the horizon in "
+									 << name;
+		}
 	}
+	// 200 directions over the upper half, about a tenth of which fall in this part of the view.
+	EXPECT_GE(most, 4u) << "stars in the night sky";
 }
 
 } // namespace
