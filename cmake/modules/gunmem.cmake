@@ -84,3 +84,15 @@ if(TARGET qv_gunmem_program_test)
   # The numpy reference of the gun's screen place (tests/fixtures/gunview_ref.py).
   target_compile_definitions(qv_gunmem_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
+
+# The built program on the fixture stage with an automatic slot weapon whose
+# gun carries a muzzle flash: window captures while its trigger is held show
+# the flash at the muzzle, and none before the first shot.
+qv_test(qv_gunflash_program_test
+  SOURCES tests/src/game/bgun_flash_program_test.cpp
+  TIMEOUT 600)
+if(TARGET qv_gunflash_program_test)
+  add_dependencies(qv_gunflash_program_test QorvaneVell qv_romfixture_tool)
+  # The numpy reference of the muzzle's screen place (tests/fixtures/gunview_ref.py).
+  target_compile_definitions(qv_gunflash_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()

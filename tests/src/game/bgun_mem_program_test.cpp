@@ -289,7 +289,7 @@ std::vector<double> referencePlace(int dx)
 }
 
 // The slot weapon held from the start in the first-person view looking straight down the stage, its weapon
-// record without sway: five window captures once it has loaded show the magenta gun and the cyan hand beside it
+// record without sway: window captures once it has loaded show the magenta gun and the cyan hand beside it
 // (the fixture's flat models, the hand 70 units to the gun's left) where the weapon's offsets put them: their
 // centres, averaged over the captures against the idle bob, within 3 pixels of the reference's.
 TEST(GunMemProgram, CaptureShowsTheSlotGunAndItsHandWhereTheWeaponOffsetsPutThem)
@@ -309,10 +309,12 @@ TEST(GunMemProgram, CaptureShowsTheSlotGunAndItsHandWhereTheWeaponOffsetsPutThem
 		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
 	std::ofstream(dir + "/run.json") << R"({"scenario_name": "capture", "timeout_seconds": 60, "verbose": 1,
 		"input_sequence": [{"at_ms": 30000, "type": "exit"}]})";
-	const int shots = 5;
+	// Twelve captures over three seconds: the idle bob moves the gun some pixels each way, and fewer did not always
+	// average it out.
+	const int shots = 12;
 	const std::string then = "sleep 1.5; w=$(xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1); k=0; "
 		"while [ -n \"$w\" ] && [ $k -lt " + std::to_string(shots) + " ]; do xwd -id $w -silent > gun$k.xwd; "
-		"k=$((k+1)); sleep 0.3; done";
+		"k=$((k+1)); sleep 0.25; done";
 	const int rc = programrun::run(dir,
 		"--savedir ./save --verbose --debug-weapon-diag --debug-force-first-person --debug-force-first-person-look "
 		"0,0,-1 --launch-mission 0x30 --smoke run.json",
