@@ -1064,6 +1064,10 @@ TEST(NetProgram, AShootsBDeadAndEveryMachineGivesAOneKill)
 		r.clientExtra[1] = {"--verbose", "--smoke", "@dir/run.json"};
 		/* The scripts begin 40 s after the programs start, when both stand in the stage even on a loaded machine. */
 		const int t0 = 40000, fireEnd = t0 + 23500;
+		/* The statistics read at the end are this run's alone. */
+		for (const char *who : {"a", "b"}) {
+			remove((prepareStage(std::string("launch_") + who + "_21311", true) + "/playerstats.json").c_str());
+		}
 		std::ofstream(prepareStage("launch_a_21311", true) + "/shoot.json") << smokeScript("shoot", {
 			{t0, act("MoveForward", "press")}, {t0 + 4000, act("MoveForward", "release")},
 			{t0 + 4200, act("MoveRight", "press")}, {t0 + 8200, act("MoveRight", "release")},
@@ -1136,10 +1140,26 @@ TEST(NetProgram, AShootsBDeadAndEveryMachineGivesAOneKill)
 			EXPECT_TRUE(std::all_of(v.begin(), v.end(), [&](const Trace &t) { return t.kills <= (t.player == aNum); }))
 				<< p->out;
 		}
+		/* The one death reaches every machine's kill feed. */
+		for (Proc *p : {&a, &b, r.server.get()}) {
+			EXPECT_EQ(p->count("KILLFEED: push aplayernum="), 1u) << p->out;
+		}
+
 		EXPECT_EQ(r.server->count("NET: rejected CLC_MOVE position from client"), 0u) << r.server->text();
 		r.finish();
 	}
 	enet_deinitialize();
+
+	/* The statistics each program saved at its end, read by python3: A's kill with the gun, B's death by a player. */
+	for (const char *who : {"a", "b"}) {
+		const std::string dir = prepareStage(std::string("launch_") + who + "_21311", true);
+		const std::string out = dir + "/stats.txt";
+		ASSERT_EQ(0, system(("/usr/bin/python3 -c \"import json, sys; s = json.load(open(sys.argv[1])); "
+							 "print(*(s.get(k, 0) for k in ('kills.total', 'kills.vs_player', 'kills.weapon.cyclone', "
+							 "'deaths.by_player')))\" '" + dir + "/playerstats.json' > '" + out + "'").c_str()));
+		/* One table for the whole program: each machine counts every player's kills and deaths. */
+		EXPECT_EQ("1 1 1 1\n", programrun::readFile(out)) << who;
+	}
 }
 
 } // namespace
