@@ -13,6 +13,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -488,6 +490,51 @@ TEST(HudProgram, FallingIntoTheHoleInAMatchTintsTheViewRedThenFadesItToBlack)
 		<< "between the tint and black only the fade's darker frames";
 	EXPECT_EQ(std::string::npos, sequence.substr(firstBlack).find_first_not_of('B')) << "black holds";
 	EXPECT_GE(sequence.size() - firstBlack, 10u) << "black holds";
+}
+
+/* The newest "BMOVE: smoke" position of player 0 in log that starts before `before`. */
+bool lastPosition(const std::string &log, size_t before, float *x, float *y, float *z)
+{
+	const size_t at = log.rfind("BMOVE: smoke player=0 ", before);
+	const size_t p = at == std::string::npos ? at : log.find("pos=(", at);
+	return p != std::string::npos && sscanf(log.c_str() + p, "pos=(%f,%f,%f)", x, y, z) == 3;
+}
+
+// A match death is not the stage's end: once the lone player has fallen through the hole, the trigger asks for a
+// new life, which starts on a spawn point of its own, on the floor and away from where the player fell.
+TEST(HudProgram, AfterAMatchDeathTheTriggerStartsANewLifeOnASpawnPoint)
+{
+	const std::string dir = "hud_program_match_newlife";
+	prepareFall(dir, " --spawn 3",
+		R"(, {"at_ms": 16500, "type": "action", "name": "MoveForward", "action": "release"},
+		{"at_ms": 26000, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_ms": 26300, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_ms": 30000, "type": "exit"})", "3:2300:100:2700:500");
+	if (HasFatalFailure()) {
+		return;
+	}
+	const int rc = fixturestage::runHeadless(dir,
+		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 0 --debug-auto-start-match "
+		"--smoke fall.json",
+		"SMOKE: result=", 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {"SPAWN.ORCH: apply player 0 pool=1 pos=(2500,0,0) room=3",
+		"KILLPLANE: player 0", "SMOKE: action press id=", "PLAYER_SPAWN: varekhealth=1.0000 ",
+		"SPAWN: scenarioChooseSpawnLocation scenario=0 normmplay=1 ", "SPAWN: player 0 spawned with weapon ",
+		"SMOKE: result="})) << log;
+	EXPECT_EQ(std::string::npos, log.find("endscreenPrepare")) << "a match death does not end the stage";
+	// Where the player went down, and where it stands a second into its new life.
+	const size_t fell = log.find("KILLPLANE: player 0"), reborn = log.find("PLAYER_SPAWN: ", fell);
+	float dx, dy, dz, nx, ny, nz;
+	ASSERT_TRUE(lastPosition(log, fell, &dx, &dy, &dz)) << log;
+	const size_t later = log.find("BMOVE: smoke player=0 ", reborn);
+	ASSERT_NE(std::string::npos, later) << log;
+	ASSERT_TRUE(lastPosition(log, later + 1, &nx, &ny, &nz)) << log;
+	EXPECT_NEAR(ny, 159.0f, 1.0f) << "standing on the floor, eyes at their height";
+	EXPECT_GT(std::hypot(nx - dx, nz - dz), 150.0f) << "a new life elsewhere";
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
 }
 
 } // namespace
