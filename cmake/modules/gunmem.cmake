@@ -76,7 +76,8 @@ endif()
 # extracted from the fixture image into a mesh archive, built by the model
 # builder and loaded through the catalog; the slot weapon's staged load and,
 # captured from the window, where its gun and hand are drawn.
-qv_test(qv_gunmem_program_test
+# An X server of its own: the captures find the program's window by its title.
+qv_test(qv_gunmem_program_test XVFB
   SOURCES tests/src/game/bgun_mem_program_test.cpp
   TIMEOUT 600)
 if(TARGET qv_gunmem_program_test)
@@ -88,7 +89,7 @@ endif()
 # The built program on the fixture stage with an automatic slot weapon whose
 # gun carries a muzzle flash: window captures while its trigger is held show
 # the flash at the muzzle, and none before the first shot.
-qv_test(qv_gunflash_program_test
+qv_test(qv_gunflash_program_test XVFB
   SOURCES tests/src/game/bgun_flash_program_test.cpp
   TIMEOUT 600)
 if(TARGET qv_gunflash_program_test)

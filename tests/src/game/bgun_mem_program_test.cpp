@@ -12,6 +12,8 @@
 
 #include <stdio.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -291,7 +293,7 @@ std::vector<double> referencePlace(int dx)
 // The slot weapon held from the start in the first-person view looking straight down the stage, its weapon
 // record without sway: window captures once it has loaded show the magenta gun and the cyan hand beside it
 // (the fixture's flat models, the hand 70 units to the gun's left) where the weapon's offsets put them: their
-// centres, averaged over the captures against the idle bob, within 3 pixels of the reference's.
+// centres of swing under the idle bob within 3 pixels of the reference's.
 TEST(GunMemProgram, CaptureShowsTheSlotGunAndItsHandWhereTheWeaponOffsetsPutThem)
 {
 	const std::string dir = "gunmem_capture";
@@ -308,13 +310,13 @@ TEST(GunMemProgram, CaptureShowsTheSlotGunAndItsHandWhereTheWeaponOffsetsPutThem
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
 		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
 	std::ofstream(dir + "/run.json") << R"({"scenario_name": "capture", "timeout_seconds": 60, "verbose": 1,
-		"input_sequence": [{"at_ms": 30000, "type": "exit"}]})";
-	// Twelve captures over three seconds: the idle bob moves the gun some pixels each way, and fewer did not always
-	// average it out.
-	const int shots = 12;
+		"input_sequence": [{"at_ms": 45000, "type": "exit"}]})";
+	// The idle bob carries the gun some 7 pixels each way along a slow figure of eight (about 9 s up and down, 18 s
+	// across): captures over 22 s, and the centre of each colour's swing is where it rests.
+	const int shots = 36;
 	const std::string then = "sleep 1.5; w=$(xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1); k=0; "
 		"while [ -n \"$w\" ] && [ $k -lt " + std::to_string(shots) + " ]; do xwd -id $w -silent > gun$k.xwd; "
-		"k=$((k+1)); sleep 0.25; done";
+		"k=$((k+1)); sleep 0.5; done";
 	const int rc = programrun::run(dir,
 		"--savedir ./save --verbose --debug-weapon-diag --debug-force-first-person --debug-force-first-person-look "
 		"0,0,-1 --launch-mission 0x30 --smoke run.json",
@@ -329,14 +331,20 @@ TEST(GunMemProgram, CaptureShowsTheSlotGunAndItsHandWhereTheWeaponOffsetsPutThem
 
 	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
 	const auto cyan = [](screencap::Rgb c) { return c.r < 80 && c.g > 200 && c.b > 200; };
-	double gx = 0, gy = 0, hx = 0, hy = 0;
+	// Per axis the least and greatest centre seen: gun x, gun y, hand x, hand y.
+	double lo[4] = {1e9, 1e9, 1e9, 1e9}, hi[4] = {-1e9, -1e9, -1e9, -1e9};
 	for (int k = 0; k < shots; k++) {
 		screencap::Image img;
 		ASSERT_TRUE(screencap::parseXwd(programrun::readFile(dir + "/gun" + std::to_string(k) + ".xwd"), &img))
 			<< "no window capture " << k;
 		ASSERT_EQ(640, img.width);
-		const screencap::Box all{0, 0, img.width - 1, img.height - 1};
-		const auto gun = screencap::regions(img, all, magenta, 1), hand = screencap::regions(img, all, cyan, 1);
+		// Each model is looked for within 60 pixels of where it rests; the stage's own magenta lies further off.
+		const auto near = [&](const std::vector<double> &ref) {
+			return screencap::Box{std::max(0, (int)ref[2] - 60), std::max(0, (int)ref[3] - 60),
+				std::min(img.width - 1, (int)ref[2] + 60), std::min(img.height - 1, (int)ref[3] + 60)};
+		};
+		const auto gun = screencap::regions(img, near(gunRef), magenta, 1);
+		const auto hand = screencap::regions(img, near(handRef), cyan, 1);
 		int gunPixels = 0, handPixels = 0;
 		double sums[4] = {};
 		for (const auto &r : gun) {
@@ -348,9 +356,14 @@ TEST(GunMemProgram, CaptureShowsTheSlotGunAndItsHandWhereTheWeaponOffsetsPutThem
 		// Most of each model's pixels: the hand stays clear of the gun, and no part is lost to the lights.
 		ASSERT_GT(gunPixels, gunRef[4] * 0.8) << "capture " << k;
 		ASSERT_GT(handPixels, handRef[4] * 0.8) << "capture " << k;
-		gx += sums[0] / gunPixels / shots, gy += sums[1] / gunPixels / shots;
-		hx += sums[2] / handPixels / shots, hy += sums[3] / handPixels / shots;
+		fprintf(stderr, "capture %d: gun (%.1f, %.1f), hand (%.1f, %.1f)\n", k, sums[0] / gunPixels,
+			sums[1] / gunPixels, sums[2] / handPixels, sums[3] / handPixels);
+		for (int i = 0; i < 4; i++) {
+			const double c = sums[i] / (i < 2 ? gunPixels : handPixels);
+			lo[i] = std::min(lo[i], c), hi[i] = std::max(hi[i], c);
+		}
 	}
+	const double gx = (lo[0] + hi[0]) / 2, gy = (lo[1] + hi[1]) / 2, hx = (lo[2] + hi[2]) / 2, hy = (lo[3] + hi[3]) / 2;
 	fprintf(stderr, "gun at (%.1f, %.1f), reference (%.1f, %.1f) about the origin (%.1f, %.1f); hand at (%.1f, %.1f), "
 		"reference (%.1f, %.1f)\n", gx, gy, gunRef[2], gunRef[3], gunRef[0], gunRef[1], hx, hy, handRef[2], handRef[3]);
 	EXPECT_NEAR(gunRef[2], gx, 3.0);
