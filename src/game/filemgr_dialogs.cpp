@@ -108,14 +108,14 @@ struct pakdata *g_EditingPak;
 
 MenuItemHandlerResult filemgrGetDeviceNameOrStartIndex(s32 listnum, s32 operation, s32 optionindex)
 {
-	static const s32 names[] = {22127, 22128, 22129, 22130, 22131};
 	const filelist *l = s_list(listnum);
 	for (s32 pos = 0, seen = 0; l && pos < 5; pos++) {
 		if (l->devicestartindexes[pos] < 0 || seen++ != optionindex) {
 			continue;
 		}
 		if (operation == MENUOP_GETOPTGROUPTEXT) {
-			return (MenuItemHandlerResult)langGet(names[pos]);
+			// Groups run in device order 4, 0-3.
+			return (MenuItemHandlerResult)filemgrGetDeviceName(pos == 0 ? PAK_EEPROM : pos - 1);
 		}
 		return (MenuItemHandlerResult)l->devicestartindexes[pos];
 	}

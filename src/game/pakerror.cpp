@@ -7,6 +7,7 @@
 
 #include "bootsvc.h"
 #include "framesvc.h"
+#include "game/filemgr.h"
 #include "game/lang.h"
 #include "game/lv.h"
 #include "game/mplayer.h"
@@ -176,12 +177,8 @@ s8 menuGetPakDialogDevice(s32 playernum)
 char *menuTextSaveDeviceName(struct menuitem *item)
 {
 	(void)item;
-	static const s32 names[] = {22128, 22129, 22130, 22131, 22127};
 	const s32 device = s_currentDevice();
-	if (device < 0 || device > 4) {
-		return nullptr;
-	}
-	return langGet(names[device]);
+	return device >= 0 && device <= PAK_EEPROM ? filemgrGetDeviceName(device) : nullptr;
 }
 
 s32 menuPakNumToPlayerNum(s32 paknum)
