@@ -18,6 +18,9 @@
  * The default agent ("Agent.DefaultFileId") is loaded at the screen's
  * first appearance in a run, only while no agent is loaded yet; every
  * appearance resets the per-agent look, which a load then applies again.
+ * The agent chosen on the command line ("--profile", g_FileAutoSelect) is
+ * loaded instead, once the list holds it: the console list that reads it
+ * is never ticked under this screen, so without this the option did nothing.
  *
  * Index:
  *   [SECTION] state
@@ -35,6 +38,7 @@
 #include <string.h>
 
 #include "assetcatalog_svc.h"
+#include "bootsvc.h"
 #include "config.h"
 #include "framesvc.h"
 #include "game/filemgr.h"
@@ -272,6 +276,21 @@ static void s_firstAppearance(const filelist *list, s32 count)
 		sysLogPrintf(LOG_NOTE, "qvgui_menu_agentselect: loading default agent (file %d)", s_DefaultAgentFileId);
 		s_loadAgent(&list->files[idx]);
 	}
+	s_SelectedIdx = idx;
+}
+
+/* The command line's agent index: loaded and highlighted once the list
+ * holds it, then forgotten, as the console list does with it. */
+static void s_commandLineChoice(const filelist *list, s32 count)
+{
+	if (g_FileAutoSelect < 0 || g_FileAutoSelect >= count) {
+		return;
+	}
+	const s32 idx = g_FileAutoSelect;
+	g_FileAutoSelect = -1;
+	sysLogPrintf(LOG_NOTE, "qvgui_menu_agentselect: loading agent %d chosen on the command line (file %d)", idx,
+		list->files[idx].fileid);
+	s_loadAgent(&list->files[idx]);
 	s_SelectedIdx = idx;
 }
 
@@ -651,8 +670,13 @@ s32 renderAgentSelect(struct menudialog *dialog, struct menu *menu, s32 winW, s3
 		ImGui::SetWindowFocus();
 		s_clearConfirm();
 		prefsAgentResetVisuals();
-		s_firstAppearance(list, count);
+		if (g_FileAutoSelect < 0) {
+			s_firstAppearance(list, count);
+		} else {
+			s_AutoLoadTriggered = true; // the command line's choice comes first
+		}
 	}
+	s_commandLineChoice(list, count);
 
 	qvguiDrawQvDialog(x, y, w, h, "Qorvane Vell", 1);
 	ImDrawList *dl = ImGui::GetWindowDrawList();

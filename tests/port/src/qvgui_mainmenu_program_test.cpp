@@ -221,9 +221,9 @@ TEST(MainMenuProgram, ChangeAgentOpensAgentSelectAndEscapeReturnsToTheMainMenu)
 		<< out;
 }
 
-/* Writes "<saveDir>/eeprom.bin" holding one agent of that name through the
- * game's own pak layer and file manager, as saving a new agent does. */
-void writeImageWithAgent(const std::string &saveDir, const char *name)
+/* Writes "<saveDir>/eeprom.bin" holding agents of those names, in that order,
+ * through the game's own pak layer and file manager, as saving new agents does. */
+void writeImageWithAgents(const std::string &saveDir, const std::vector<const char *> &names)
 {
 	// The folder is taken from the working folder, as the program takes "./save" from its own.
 	char cwd[4096];
@@ -235,10 +235,17 @@ void writeImageWithAgent(const std::string &saveDir, const char *name)
 	eepromPath[0] = '\0';
 	eepromLoaded = 0;
 	paksInit();
-	gamefileLoadDefaults(&g_GameFile);
-	strncpy(g_GameFile.name, name, sizeof(g_GameFile.name) - 1);
-	filemgrPushSelectLocationDialog(0, FILETYPE_GAME);
+	for (const char *name : names) {
+		gamefileLoadDefaults(&g_GameFile);
+		strncpy(g_GameFile.name, name, sizeof(g_GameFile.name) - 1);
+		filemgrPushSelectLocationDialog(0, FILETYPE_GAME);
+	}
 	func0f110bf8();
+}
+
+void writeImageWithAgent(const std::string &saveDir, const char *name)
+{
+	writeImageWithAgents(saveDir, { name });
 }
 
 /* A game file of an EEPROM image: its id, the agent name of its overview and its stored body. */
@@ -341,6 +348,59 @@ int numberBetween(const std::string &log, const std::string &prefix, const std::
 		}
 	}
 	return -1;
+}
+
+// Without a key press, the training stage's first agent selection loads an
+// agent by itself: the one "--profile" names by its place in the list, or
+// else the default agent of the settings file. Either way the boss file
+// names it and the main menu follows, whose quit path ends the run.
+TEST(MainMenuProgram, TheProfileOptionOrTheDefaultAgentIsLoadedAtTheFirstAgentSelection)
+{
+	struct Case {
+		const char *name;
+		bool byProfile;  // else by "Agent.DefaultFileId"
+		const char *log; // the screen's line for the load
+	};
+	const Case cases[] = {
+		{ "profile", true, "qvgui_menu_agentselect: loading agent 1 chosen on the command line (file " },
+		{ "default", false, "qvgui_menu_agentselect: loading default agent (file " },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const std::string dir = std::string("mainmenu_autoload_") + c.name;
+		int rc = -1;
+		std::vector<StoredAgent> before;
+		const std::string out = runOnOpenMenu([&](int start) {
+			Script s(start);
+			s.key("Down", 8).key("Return").wait(600).key("Return"); // Quit Game, Quit
+			EXPECT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+			writeImageWithAgents(dir + "/save", { "BOB", "ANN" });
+			before = readImageAgents(dir + "/save");
+			std::string ini = kSettings;
+			if (!c.byProfile && before.size() == 2) {
+				ini += "[Agent]\nDefaultFileId=" + std::to_string(before[1].fileid) + "\n";
+			}
+			std::ofstream(dir + "/save/qv.ini", std::ios::binary) << ini;
+			const int timeout = start / 1000 + 100;
+			std::ofstream(dir + "/script.json", std::ios::binary) << s.json(timeout);
+			rc = programrun::run(dir,
+				std::string("--savedir ./save --smoke script.json --skip-intro") + (c.byProfile ? " --profile 1" : ""),
+				"(never printed)", ":", timeout + 60);
+			return programrun::readFile(dir + "/out.txt");
+		});
+		ASSERT_EQ(2u, before.size());
+		ASSERT_EQ(0, rc) << out;
+		EXPECT_TRUE(programrun::inOrder(out,
+			{ "MENU: training stage ready", "PREFS.AGENT: prefs reset to defaults (Agent Select open)",
+				c.log + std::to_string(before[1].fileid) + ")", "PREFS.AGENT: active = '" + before[1].name + "'",
+				"MENU_IMGUI: main menu OPEN", "MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }))
+			<< out;
+		EXPECT_EQ(std::string::npos, out.find("MENU.GRAPH.FIRE source=agent_select")) << "no key chose the agent";
+		const std::vector<StoredAgent> after = readImageAgents(dir + "/save");
+		ASSERT_EQ(2u, after.size());
+		EXPECT_EQ(before[1].fileid, (s32)g_Vars.bossfileid) << "the boss file names the second agent";
+		EXPECT_NE(0u, (u32)g_Vars.bossdeviceserial);
+	}
 }
 
 // "New Agent" on an empty image opens the agent create screen; "BOB" is
