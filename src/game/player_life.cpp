@@ -603,6 +603,23 @@ void playerDie(s32 force)
 	s_queueStatsForClient(p);
 }
 
+/* On a server the new life's place is the server's choice. Without the
+ * force bits the remote player's client kept reporting where it died, and
+ * the interpolation toward that report drew the player straight back, so a
+ * networked new life began at the death. The received moves are moved to the
+ * new place too, so nothing draws it back before the client has taken it. */
+static void s_forceRemoteClientToNewLife(player *p)
+{
+	if (g_NetMode != NETMODE_SERVER || !p->isremote || !p->prop) {
+		return;
+	}
+	p->ucmd |= 0xe0000000u;
+	if (netclient *cl = p->client) {
+		cl->inmove[0].pos = p->prop->pos;
+		cl->inmove[1].pos = p->prop->pos;
+	}
+}
+
 void playerStartNewLife(void)
 {
 	player *p = g_Vars.currentplayer;
@@ -654,6 +671,7 @@ void playerStartNewLife(void)
 		ground = pos.y;
 	}
 	playerPlaceAt(p, &pos, rooms[0], ground, angle);
+	s_forceRemoteClientToNewLife(p);
 
 	if (coop) {
 		s_keepHeldWeaponsAmmo(p);

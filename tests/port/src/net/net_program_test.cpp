@@ -424,14 +424,16 @@ struct RoomRun {
 	 * minutes and a manifest naming only the stage; the peer then declines its own start.
 	 * A weapon id fills the set's first slot, which players spawn holding, and
 	 * joins the manifest, so the clients can resolve it too. */
-	void start(u8 gamemode, size_t nth, u8 timelimit = 0, const std::string &weapon = "")
+	void start(u8 gamemode, size_t nth, u8 timelimit = 0, const std::string &weapon = "", u8 scorelimit = 0,
+		u16 teamscorelimit = 0)
 	{
 		const std::string stage = "base:defection";
 		const std::string n = std::to_string(stage.size() + 1);
 		const std::string w = std::to_string(weapon.size() + 1);
 		peer->send(py("struct.pack('<BBH" + n + "sBBBBBIH12sBHB', 8, " + std::to_string(gamemode) + ", " + n +
 			", b'" + stage + "\\0', 1, 255, 0, 0, " + std::to_string(timelimit)
-			+ ", 0, 12, b'base:combat\\0', 0, 0, 0) + struct.pack('<H" + w + "s', " + w + ", b'" + weapon
+			+ ", 0, 12, b'base:combat\\0', " + std::to_string(scorelimit) + ", "
+			+ std::to_string(teamscorelimit) + ", 0) + struct.pack('<H" + w + "s', " + w + ", b'" + weapon
 			+ "\\0') + struct.pack('<H1s', 1, b'\\0') * 6"
 			" + struct.pack('<B8B', 1, *[128]*8) + struct.pack('<HBBH" + n + "s', " + (weapon.empty() ? "1" : "2")
 			+ ", 2, 255, " + n + ", b'" + stage + "\\0')"
@@ -1078,9 +1080,11 @@ TEST(NetProgram, AShootsBDeadAndEveryMachineGivesAOneKill)
 			{t0, act("MoveBackward", "press")}, {t0 + 4500, act("MoveBackward", "release")},
 			{t0 + 4700, act("MoveRight", "press")}, {t0 + 9200, act("MoveRight", "release")},
 			{t0 + 9500, act("MoveForward", "press")}, {t0 + 11500, act("MoveForward", "release")},
+			/* Dead by then: the trigger asks for a new life. */
+			{fireEnd + 1500, act("FirePrimary", "press")}, {fireEnd + 1800, act("FirePrimary", "release")},
 		});
 		ASSERT_NO_FATAL_FAILURE(r.join());
-		ASSERT_NO_FATAL_FAILURE(r.start(0, 0, 4, "base:cyclone"));
+		ASSERT_NO_FATAL_FAILURE(r.start(0, 0, 4, "base:cyclone", 9, 400));
 		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 90)) << r.server->text();
 		for (size_t i = 0; i < r.clients.size(); i++) {
 			ASSERT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 60)) << r.clients[i]->text();
@@ -1139,6 +1143,28 @@ TEST(NetProgram, AShootsBDeadAndEveryMachineGivesAOneKill)
 			EXPECT_EQ(ofB->kills, 0) << p->out;
 			EXPECT_TRUE(std::all_of(v.begin(), v.end(), [&](const Trace &t) { return t.kills <= (t.player == aNum); }))
 				<< p->out;
+		}
+		/* B's new life: full health again, on B and on the server, away from where it died. */
+		const std::vector<Trace> bBefore = traces(b);
+		const auto died = std::find_if(bBefore.begin(), bBefore.end(),
+			[&](const Trace &t) { return t.player == bNum && t.tick >= deadTick; });
+		ASSERT_NE(died, bBefore.end());
+		const Trace deathPlace = *died;
+		const auto reborn = [&](const std::vector<Trace> &v) {
+			return std::find_if(v.begin(), v.end(),
+				[&](const Trace &t) { return t.player == bNum && t.tick > deadTick && t.health >= 1.0; });
+		};
+		ASSERT_TRUE(r.wait(b, "at_ms=" + std::to_string(fireEnd + 1800), 60, 1)) << b.text();
+		for (Proc *p : {&b, r.server.get()}) {
+			const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+			std::vector<Trace> v = traces(*p);
+			while (reborn(v) == v.end() && std::chrono::steady_clock::now() < until) {
+				r.wait(*p, "NET.TRACE: tick=", 5, p->count("NET.TRACE: tick=") + 1);
+				v = traces(*p);
+			}
+			const auto at = reborn(v);
+			ASSERT_NE(at, v.end()) << "B lives again\n" << p->out;
+			EXPECT_GT(horizontal(*at, deathPlace), 150.0) << "a new life elsewhere, tick " << at->tick << "\n" << p->out;
 		}
 		/* The one death reaches every machine's kill feed. */
 		for (Proc *p : {&a, &b, r.server.get()}) {
