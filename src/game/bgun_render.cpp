@@ -239,8 +239,9 @@ void bgunRender(Gfx **gdlptr)
 		rd.fogcolour = col.fogcolour;
 		mtx00016760();
 
+		// A rocket created by this frame's placement gets its matrices from the next one: nothing to draw yet.
 		model *rocket = h->rocket ? h->rocket->base.model : nullptr;
-		if (rocket && rocket->definition) {
+		if (rocket && rocket->definition && rocket->matrices) {
 			modelRender(&rd, rocket);
 			mtxF2LBulk(rocket->matrices, rocket->definition->nummatrices);
 			if (h->firedrocket) {

@@ -12,6 +12,7 @@
 #include "game/bgun_render.h"
 #include "game/chr.h"
 #include "game/prop.h"
+#include "game/setup.h"
 #include "gunmem_fixture.h"
 #include "weapon_player_test.h"
 
@@ -147,6 +148,17 @@ TEST_F(GunRender, DrawsShownGunsOnlyAndNothingUnderXray)
 	EXPECT_EQ(count(buf, gdl, 0xB6000000) - setupcull, 4);
 	// Beyond those eight commands the two gun and hand models drew their lists.
 	EXPECT_GT(gdl - buf.data() - setuplen, 8);
+
+	// A held rocket made by this frame's placement has no matrices until the next: it is left for that frame.
+	weaponobj rocket = {};
+	model rocketmodel = {};
+	rocketmodel.definition = p->hands[0].gunmodel.definition;
+	rocket.base.model = &rocketmodel;
+	p->hands[0].rocket = &rocket;
+	gdl = buf.data();
+	bgunRender(&gdl);
+	EXPECT_EQ(p->hands[0].rocket, &rocket);
+	p->hands[0].rocket = nullptr;
 	clearModels();
 }
 
