@@ -94,25 +94,10 @@ chrdata *s_chrOf(prop *p)
 	return p && (p->type == PROPTYPE_CHR || p->type == PROPTYPE_PLAYER) ? p->chr : nullptr;
 }
 
-/* A participant slot of the server's numbering in this machine's: a
- * client's own player is its 0, and the server's 0 has the own number. */
-s32 s_localSlot(s32 slot)
-{
-	if (g_NetMode != NETMODE_CLIENT) {
-		return slot;
-	}
-	const netclient *zero = netClientServerPlayerZero();
-	if (!zero || zero->playernum > 7) {
-		return slot;
-	}
-	const s32 own = zero->playernum;
-	return slot == 0 ? own : slot == own ? 0 : slot;
-}
-
 /* The server's number of a player this machine numbers n. */
 u32 s_serverNum(u32 n)
 {
-	return g_NetMode == NETMODE_CLIENT && n < 8 ? (u32)s_localSlot((s32)n) : n;
+	return g_NetMode == NETMODE_CLIENT && n < 8 ? (u32)netLocalPlayerSlot((s32)n) : n;
 }
 
 bool s_finite(f32 v)
@@ -1137,7 +1122,7 @@ u32 netmsgSvcPlayerScoresRead(netbuf *src, netclient *cl)
 		}
 	}
 	for (u32 i = 0; i < count; i++) {
-		mpchrconfig *c = g_MpAllChrConfigPtrs[s_localSlot(e[i].index)];
+		mpchrconfig *c = g_MpAllChrConfigPtrs[netLocalPlayerSlot(e[i].index)];
 		if (!c) {
 			continue;
 		}
@@ -1145,7 +1130,7 @@ u32 netmsgSvcPlayerScoresRead(netbuf *src, netclient *cl)
 		c->numdeaths = e[i].deaths;
 		c->numpoints = e[i].points;
 		for (s32 k = 0; k < MP_MAX_PARTICIPANTS; k++) {
-			c->killcounts[s_localSlot(k)] = e[i].kills[k];
+			c->killcounts[netLocalPlayerSlot(k)] = e[i].kills[k];
 		}
 	}
 	return 0;

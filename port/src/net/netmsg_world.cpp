@@ -22,6 +22,7 @@
 #include "lib/vars.h"
 #include "launchsvc.h"
 #include "net_internal.h"
+#include "netplayers.h"
 #include "netmsg_world.h"
 #include "netsync.h"
 #include "scene.h"
@@ -149,7 +150,9 @@ u32 netmsgSvcPlayerStatsRead(netbuf *src, netclient *cl)
 	const s32 prev = g_Vars.currentplayernum;
 	setCurrentPlayerNum(who->playernum);
 	if (!p->isdead && (flags & 0x01) && playerDieByShooter) {
-		s32 shooter = attacker;
+		// The server names the attacker by its own numbering, in which this
+		// machine's player 0 has another number.
+		s32 shooter = attacker >= 0 ? netLocalPlayerSlot(attacker) : attacker;
 		if (shooter < 0 || shooter == g_Vars.currentplayernum) {
 			shooter = chr->lastattacker ? mpPlayerGetIndex(chr->lastattacker) : -1;
 			if (shooter < 0) {

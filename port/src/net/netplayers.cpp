@@ -153,6 +153,19 @@ netclient *netClientServerPlayerZero(void)
 	return g_NetMode == NETMODE_CLIENT ? s_ServerPlayerZero : nullptr;
 }
 
+s32 netLocalPlayerSlot(s32 slot)
+{
+	if (g_NetMode != NETMODE_CLIENT) {
+		return slot;
+	}
+	const netclient *zero = netClientServerPlayerZero();
+	if (!zero || zero->playernum > 7) {
+		return slot;
+	}
+	const s32 own = zero->playernum;
+	return slot == 0 ? own : slot == own ? 0 : slot;
+}
+
 // [SECTION] preserved players
 
 void netServerPreservedClear(void)

@@ -50,6 +50,10 @@ void netPlayersAllocate(void);
 /* On a client after netPlayersAllocate: the record the server numbered 0,
  * which took the local record's number (null when that was the local one). */
 struct netclient *netClientServerPlayerZero(void);
+/* A participant slot of the server's numbering in this machine's (the swap
+ * is its own inverse): a client's own player is its 0, and the server's 0
+ * has the own number. Unchanged off a client. */
+s32 netLocalPlayerSlot(s32 slot);
 /* The match's view of the client table (participants at a match start). */
 s32 mpNetMaxClients(void);
 s32 mpNetClientState(s32 client);

@@ -339,8 +339,12 @@ struct RoomRun {
 	std::unique_ptr<RawPeer> peer;
 	std::vector<std::unique_ptr<Proc>> clients;
 
-	/* Extra arguments of clients A and B (set before join). */
-	std::vector<std::string> clientExtra[2];
+	/* How many game clients join (A, B, C, D: at most 4) and how many simulants the start asks for; set before join. */
+	size_t numClients = 2;
+	u8 numSims = 0;
+
+	/* Extra arguments of the clients (set before join). */
+	std::vector<std::string> clientExtra[4];
 
 	std::string sdir;
 
@@ -392,7 +396,7 @@ struct RoomRun {
 	{
 		return wait(*clients[i], needle, seconds, times);
 	}
-	/* The peer joins first and leads the lounge; A and B join after it. */
+	/* The peer joins first and leads the lounge; the clients join after it. */
 	void join()
 	{
 		ASSERT_TRUE(serverWait("NET: created server on port " + std::to_string(port), 120)) << server->text();
@@ -406,7 +410,10 @@ struct RoomRun {
 		peer->send(py("struct.pack('<BH5sIH1sB16s', 2, 5, b'peer\\0', 0, 1, b'\\0', 1, bytes(16))"));
 		ASSERT_NE(peerWait(*peer, 2, 20), nullptr) << server->text();
 		EXPECT_TRUE(serverWait("LOBBY: immediate leader assigned: slot 0 (client 0, ", 10)) << server->text();
-		for (const char *name : {"a", "b"}) {
+		for (const char *name : {"a", "b", "c", "d"}) {
+			if (clients.size() == numClients) {
+				break;
+			}
 			const std::string dir = prepareStage("launch_" + std::string(name) + "_" + std::to_string(port), bodies);
 			std::vector<std::string> a = {"--connect-host", "127.0.0.1:" + std::to_string(port)};
 			for (const std::string &x : clientExtra[clients.size()]) {
@@ -423,23 +430,29 @@ struct RoomRun {
 	/* CLC_LOBBY_START for the fixture stage with a time limit of timelimit + 1
 	 * minutes and a manifest naming only the stage; the peer then declines its own start.
 	 * A weapon id fills the set's first slot, which players spawn holding, and
-	 * joins the manifest, so the clients can resolve it too. */
+	 * joins the manifest, so the clients can resolve it too. Simulants are
+	 * normal ones of the lowest skill with the default body and head. */
 	void start(u8 gamemode, size_t nth, u8 timelimit = 0, const std::string &weapon = "", u8 scorelimit = 0,
 		u16 teamscorelimit = 0)
 	{
 		const std::string stage = "base:defection";
 		const std::string n = std::to_string(stage.size() + 1);
 		const std::string w = std::to_string(weapon.size() + 1);
+		std::string sims;
+		for (u8 i = 0; i < numSims; i++) {
+			sims += " + struct.pack('<H5sH19sH24sBB', 5, b'Sim" + std::to_string(i + 1)
+				+ "\\0', 19, b'base:vantis_combat\\0', 24, b'base:head_vantis_combat\\0', 0, 0)";
+		}
 		peer->send(py("struct.pack('<BBH" + n + "sBBBBBIH12sBHB', 8, " + std::to_string(gamemode) + ", " + n +
-			", b'" + stage + "\\0', 1, 255, 0, 0, " + std::to_string(timelimit)
+			", b'" + stage + "\\0', 1, 255, " + std::to_string(numSims) + ", 0, " + std::to_string(timelimit)
 			+ ", 0, 12, b'base:combat\\0', " + std::to_string(scorelimit) + ", "
 			+ std::to_string(teamscorelimit) + ", 0) + struct.pack('<H" + w + "s', " + w + ", b'" + weapon
 			+ "\\0') + struct.pack('<H1s', 1, b'\\0') * 6"
-			" + struct.pack('<B8B', 1, *[128]*8) + struct.pack('<HBBH" + n + "s', " + (weapon.empty() ? "1" : "2")
+			" + struct.pack('<B8B', 1, *[128]*8)" + sims + " + struct.pack('<HBBH" + n + "s', " + (weapon.empty() ? "1" : "2")
 			+ ", 2, 255, " + n + ", b'" + stage + "\\0')"
 			+ (weapon.empty() ? "" : " + struct.pack('<BBH" + w + "s', 3, 255, " + w + ", b'" + weapon + "\\0')")));
-		const std::string gate = gamemode ? "NET: co-op ready gate active -- 3 clients CLSTATE_PREPARING deadline="
-										  : "NET: ready gate active — 3 clients CLSTATE_PREPARING deadline=";
+		const std::string preparing = std::to_string(numClients + 1) + " clients CLSTATE_PREPARING deadline=";
+		const std::string gate = (gamemode ? "NET: co-op ready gate active -- " : "NET: ready gate active — ") + preparing;
 		ASSERT_TRUE(serverWait(gate, 20, nth + 1)) << server->text();
 		size_t manifests = 0;
 		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -1047,6 +1060,49 @@ std::string act(const char *name, const char *phase)
 	return std::string("\"type\":\"action\",\"name\":\"") + name + "\",\"action\":\"" + phase + "\"";
 }
 
+/* The statistics file of a client of the run on a port, written afresh by that run. */
+std::string statsFile(const char *who, int port)
+{
+	return prepareStage(std::string("launch_") + who + "_" + std::to_string(port), true) + "/playerstats.json";
+}
+
+/* The scripts of the duel in room 3, in the folders of A ("shoot.json") and
+ * B ("run.json") of the run on a port; the statistics files of the named
+ * clients are removed, so those read at the end are the run's alone. The
+ * scripts begin 40 s after the programs start, when everyone stands in the
+ * stage even on a loaded machine. Returns when A's trigger is released, in
+ * ms of the script's clock; 1.5 s later B's trigger asks for a new life. */
+int writeDuelScripts(int port, std::initializer_list<const char *> clients)
+{
+	const int t0 = 40000, fireEnd = t0 + 23500;
+	for (const char *who : clients) {
+		remove(statsFile(who, port).c_str());
+	}
+	std::ofstream(prepareStage("launch_a_" + std::to_string(port), true) + "/shoot.json") << smokeScript("shoot", {
+		{t0, act("MoveForward", "press")}, {t0 + 4000, act("MoveForward", "release")},
+		{t0 + 4200, act("MoveRight", "press")}, {t0 + 8200, act("MoveRight", "release")},
+		{t0 + 12000, "\"type\":\"mouse_move\",\"dx\":3273,\"dy\":0"},
+		{t0 + 13500, act("FirePrimary", "press")}, {fireEnd, act("FirePrimary", "release")},
+	});
+	std::ofstream(prepareStage("launch_b_" + std::to_string(port), true) + "/run.json") << smokeScript("run", {
+		{t0, act("MoveBackward", "press")}, {t0 + 4500, act("MoveBackward", "release")},
+		{t0 + 4700, act("MoveRight", "press")}, {t0 + 9200, act("MoveRight", "release")},
+		{t0 + 9500, act("MoveForward", "press")}, {t0 + 11500, act("MoveForward", "release")},
+		{fireEnd + 1500, act("FirePrimary", "press")}, {fireEnd + 1800, act("FirePrimary", "release")},
+	});
+	return fireEnd;
+}
+
+/* "kills.total kills.vs_player kills.weapon.cyclone deaths.by_player" of a statistics file, read by python3. */
+std::string duelStats(const std::string &file)
+{
+	const std::string out = file + ".txt";
+	EXPECT_EQ(0, system(("/usr/bin/python3 -c \"import json, sys; s = json.load(open(sys.argv[1])); "
+						 "print(*(s.get(k, 0) for k in ('kills.total', 'kills.vs_player', 'kills.weapon.cyclone', "
+						 "'deaths.by_player')))\" '" + file + "' > '" + out + "'").c_str()));
+	return programrun::readFile(out);
+}
+
 /* A match whose players hold the Cyclone, on the base where they have
  * bodies. Both spawn in room 3 (x 2000 to 3000, z -500 to 500) facing +z,
  * on two points either may get, so each walks to a wall and along it to a
@@ -1064,25 +1120,7 @@ TEST(NetProgram, AShootsBDeadAndEveryMachineGivesAOneKill)
 		RoomRun r(21311, {"--verbose"}, true);
 		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/shoot.json"};
 		r.clientExtra[1] = {"--verbose", "--smoke", "@dir/run.json"};
-		/* The scripts begin 40 s after the programs start, when both stand in the stage even on a loaded machine. */
-		const int t0 = 40000, fireEnd = t0 + 23500;
-		/* The statistics read at the end are this run's alone. */
-		for (const char *who : {"a", "b"}) {
-			remove((prepareStage(std::string("launch_") + who + "_21311", true) + "/playerstats.json").c_str());
-		}
-		std::ofstream(prepareStage("launch_a_21311", true) + "/shoot.json") << smokeScript("shoot", {
-			{t0, act("MoveForward", "press")}, {t0 + 4000, act("MoveForward", "release")},
-			{t0 + 4200, act("MoveRight", "press")}, {t0 + 8200, act("MoveRight", "release")},
-			{t0 + 12000, "\"type\":\"mouse_move\",\"dx\":3273,\"dy\":0"},
-			{t0 + 13500, act("FirePrimary", "press")}, {fireEnd, act("FirePrimary", "release")},
-		});
-		std::ofstream(prepareStage("launch_b_21311", true) + "/run.json") << smokeScript("run", {
-			{t0, act("MoveBackward", "press")}, {t0 + 4500, act("MoveBackward", "release")},
-			{t0 + 4700, act("MoveRight", "press")}, {t0 + 9200, act("MoveRight", "release")},
-			{t0 + 9500, act("MoveForward", "press")}, {t0 + 11500, act("MoveForward", "release")},
-			/* Dead by then: the trigger asks for a new life. */
-			{fireEnd + 1500, act("FirePrimary", "press")}, {fireEnd + 1800, act("FirePrimary", "release")},
-		});
+		const int fireEnd = writeDuelScripts(21311, {"a", "b"});
 		ASSERT_NO_FATAL_FAILURE(r.join());
 		ASSERT_NO_FATAL_FAILURE(r.start(0, 0, 4, "base:cyclone", 9, 400));
 		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 90)) << r.server->text();
@@ -1178,13 +1216,113 @@ TEST(NetProgram, AShootsBDeadAndEveryMachineGivesAOneKill)
 
 	/* The statistics each program saved at its end, read by python3: A's kill with the gun, B's death by a player. */
 	for (const char *who : {"a", "b"}) {
-		const std::string dir = prepareStage(std::string("launch_") + who + "_21311", true);
-		const std::string out = dir + "/stats.txt";
-		ASSERT_EQ(0, system(("/usr/bin/python3 -c \"import json, sys; s = json.load(open(sys.argv[1])); "
-							 "print(*(s.get(k, 0) for k in ('kills.total', 'kills.vs_player', 'kills.weapon.cyclone', "
-							 "'deaths.by_player')))\" '" + dir + "/playerstats.json' > '" + out + "'").c_str()));
 		/* One table for the whole program: each machine counts every player's kills and deaths. */
-		EXPECT_EQ("1 1 1 1\n", programrun::readFile(out)) << who;
+		EXPECT_EQ("1 1 1 1\n", duelStats(statsFile(who, 21311))) << who;
+	}
+}
+
+/* One participant's start point as the server's match start logs it. */
+struct StartPoint {
+	bool bot;
+	int num, pool;
+	double x, y, z;
+};
+
+std::vector<StartPoint> startPoints(const std::string &log)
+{
+	std::vector<StartPoint> out;
+	for (const char *fmt : {"SPAWN.ORCH: apply player %d pool=%d pos=(%lf,%lf,%lf)",
+			 "SPAWN.ORCH: bot slot=%d pool=%d pos=(%lf,%lf,%lf)"}) {
+		const std::string prefix(fmt, strstr(fmt, "%d") - fmt);
+		for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) {
+			StartPoint sp = {fmt[12] == 'b', 0, 0, 0, 0, 0};
+			if (sscanf(log.c_str() + at, fmt, &sp.num, &sp.pool, &sp.x, &sp.y, &sp.z) == 5) {
+				out.push_back(sp);
+			}
+		}
+	}
+	return out;
+}
+
+/* Four networked players and two simulants in one match: all six start on
+ * points of their own; A and B fight the duel above while C, D and the
+ * simulants share the stage; a player who dies starts a new life elsewhere;
+ * every machine's kill feed shows the deaths, and the statistics of every
+ * client count a kill with the gun and a death by a player. */
+TEST(NetProgram, FourPlayersAndTwoSimulantsStartApartAndADeathIsFollowedByANewLifeElsewhere)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	const int port = 21312;
+	{
+		RoomRun r(port, {"--verbose"}, true);
+		r.numClients = 4;
+		r.numSims = 2;
+		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/shoot.json"};
+		r.clientExtra[1] = {"--verbose", "--smoke", "@dir/run.json"};
+		r.clientExtra[2] = r.clientExtra[3] = {"--verbose"};
+		const int fireEnd = writeDuelScripts(port, {"a", "b", "c", "d"});
+		ASSERT_NO_FATAL_FAILURE(r.join());
+		ASSERT_NO_FATAL_FAILURE(r.start(0, 0, 4, "base:cyclone", 9, 400));
+		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 90)) << r.server->text();
+		for (size_t i = 0; i < r.clients.size(); i++) {
+			ASSERT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 90)) << r.clients[i]->text();
+		}
+		ASSERT_TRUE(r.serverWait("SPAWN.ORCH: done participants=6 ", 60)) << r.server->text();
+		EXPECT_TRUE(r.serverWait("PARTICIPANTS: 6 active (4 players, 2 bots)", 10)) << r.server->text();
+
+		/* Six start points, each of its own pool point and place. */
+		const std::vector<StartPoint> starts = startPoints(r.server->text());
+		ASSERT_EQ(starts.size(), 6u) << r.server->text();
+		EXPECT_EQ(std::count_if(starts.begin(), starts.end(), [](const StartPoint &sp) { return sp.bot; }), 2);
+		for (size_t i = 0; i < starts.size(); i++) {
+			for (size_t j = i + 1; j < starts.size(); j++) {
+				EXPECT_NE(starts[i].pool, starts[j].pool) << i << " " << j;
+				EXPECT_GT(std::hypot(starts[i].x - starts[j].x, starts[i].z - starts[j].z), 50.0) << i << " " << j;
+			}
+		}
+
+		/* The duel, and B's trigger after it. */
+		ASSERT_TRUE(r.clientWait(1, "at_ms=" + std::to_string(fireEnd + 1800), 150)) << r.clients[1]->text();
+
+		/* On the server: some player dies and then lives again away from where it died. */
+		const auto reborn = [](const std::vector<Trace> &v) {
+			for (const Trace &dead : v) {
+				if (dead.player >= 4 || dead.health > 0.0) {
+					continue;
+				}
+				for (const Trace &t : v) {
+					if (t.player == dead.player && t.tick > dead.tick && t.health >= 1.0) {
+						return horizontal(t, dead) > 150.0;
+					}
+				}
+			}
+			return false;
+		};
+		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+		while (!reborn(traces(*r.server)) && std::chrono::steady_clock::now() < until) {
+			r.serverWait("NET.TRACE: tick=", 5, r.server->count("NET.TRACE: tick=") + 1);
+		}
+		EXPECT_TRUE(reborn(traces(*r.server))) << "a player's new life elsewhere\n" << r.server->out;
+
+		/* Every machine's kill feed shows deaths. */
+		EXPECT_GE(r.server->count("KILLFEED: push aplayernum="), 1u) << r.server->out;
+		for (auto &c : r.clients) {
+			EXPECT_GE(c->count("KILLFEED: push aplayernum="), 1u) << c->out;
+		}
+		EXPECT_EQ(r.server->count("NET: rejected CLC_MOVE position from client"), 0u) << r.server->text();
+		r.finish();
+	}
+	enet_deinitialize();
+
+	/* Each client's saved statistics count a kill with the gun and a death by a player. */
+	for (const char *who : {"a", "b", "c", "d"}) {
+		int total = 0, vsPlayer = 0, cyclone = 0, byPlayer = 0;
+		const std::string line = duelStats(statsFile(who, port));
+		ASSERT_EQ(sscanf(line.c_str(), "%d %d %d %d", &total, &vsPlayer, &cyclone, &byPlayer), 4) << who << ": " << line;
+		EXPECT_GE(total, 1) << who;
+		EXPECT_GE(cyclone, 1) << who;
+		EXPECT_GE(byPlayer, 1) << who;
 	}
 }
 

@@ -244,6 +244,11 @@ TEST(NetPlayers, OnADedicatedServersClientTheRecordNumberedZeroSwapsNotSlotZero)
 	EXPECT_EQ(g_NetClients[1].playernum, 1) << "a, the server's player 0, takes b's number";
 	EXPECT_EQ(g_NetClients[0].config, nullptr) << "the lobby record stays out";
 	EXPECT_EQ(netClientServerPlayerZero(), &g_NetClients[1]);
+	/* The server's numbers in b's: 0 and 1 trade places, every other number (simulants') stands. */
+	const s32 local[] = {1, 0, 2, 4};
+	for (s32 n = 0; n < 4; n++) {
+		EXPECT_EQ(netLocalPlayerSlot(n == 3 ? 4 : n), local[n]) << n;
+	}
 	EXPECT_EQ(g_NetClients[1].config, &g_PlayerConfigsArray[1]);
 	EXPECT_EQ(g_NetLocalClient->config, &g_PlayerConfigsArray[0]);
 }
