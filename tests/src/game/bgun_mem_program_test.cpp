@@ -10,6 +10,7 @@
 // the program quits cleanly.
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -273,9 +274,10 @@ TEST(GunMemProgram, SlotWeaponGunFromAMeshArchiveLoadsThroughTheCatalogAndIsDraw
 /*
  * The screen centre and pixel count the numpy reference gives the triangles of the fixture's flat model (the hand's
  * shape, moved `dx` model units along x) on the 640 x 480 window at field of view 60, placed by the slot weapon's
- * offsets (10, -12, -25) and aimed at the view's centre 1,000 units ahead; empty without numpy.
+ * offsets (10, -12, -25), the first moved `side` units to the right, and aimed at the view's centre 1,000 units
+ * ahead; empty without numpy.
  */
-std::vector<double> referencePlace(int dx)
+std::vector<double> referencePlace(int dx, double side = 0)
 {
 	std::string corners;
 	const int drawn[3][3] = {{0, 1, 2}, {2, 3, 0}, {4, 6, 7}}; // two of the first node, one of the second
@@ -286,7 +288,8 @@ std::vector<double> referencePlace(int dx)
 				+ std::to_string(i * 3);
 		}
 	}
-	const auto out = pyref::run("gunview_ref.py", {"640 480 60 1.3333333 10 -12 -25 0 0 -1000 0.1 3" + corners});
+	const auto out = pyref::run("gunview_ref.py",
+		{"640 480 60 1.3333333 " + std::to_string(10 + side) + " -12 -25 0 0 -1000 0.1 3" + corners});
 	return out.empty() ? std::vector<double>() : out[0];
 }
 
@@ -370,6 +373,179 @@ TEST(GunMemProgram, CaptureShowsTheSlotGunAndItsHandWhereTheWeaponOffsetsPutThem
 	EXPECT_NEAR(gunRef[3], gy, 3.0);
 	EXPECT_NEAR(handRef[2], hx, 3.0);
 	EXPECT_NEAR(handRef[3], hy, 3.0);
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+}
+
+/* One capture of the turn: the middle of its wall-clock span and the time its markers were read (s), whether the log
+ * then held the turn's start and end markers, and the gun's centre. */
+struct TurnShot {
+	double at, read;
+	bool turned, stopped;
+	double x, y;
+};
+
+// The slot weapon held in the first-person view while the mouse flicks the view right, 16,000 counts a second for
+// 0.3 s (264 degrees). The walk passes the turn rate to the gun, as a side offset of -1.75 x the rate and as
+// movement that raises the idle bob's amplitude (up to ten times), both damped per 240th: the drawn gun swings left,
+// behind the turn, and comes back once the view stops. Every capture's swing from where the gun rested before the
+// turn lies within the model's offset (tests/fixtures/gunsway_ref.py, in pixels by the numpy view reference), give or
+// take the raised idle bob and the capture's timing; two seconds after the turn the gun is back, within a few pixels,
+// on the line its idle bob followed before the turn.
+TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
+{
+	const std::string dir = "gunmem_turn";
+	fixturestage::prepare(dir, "--text-bank 1 --flat-hand --gun-model " + std::to_string(kGunFile) + " --cart-models",
+		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	if (HasFatalFailure()) {
+		return;
+	}
+	const std::vector<double> gunRef = referencePlace(0), leftRef = referencePlace(0, -5);
+	if (gunRef.size() != 5 || leftRef.size() != 5 || pyref::run("gunsway_ref.py", {"1 1 1"}).size() != 1) {
+		GTEST_SKIP() << "python3 with numpy is needed for the reference";
+	}
+	// Screen pixels per gun unit sideways.
+	const double perUnit = (gunRef[2] - leftRef[2]) / 5;
+	ASSERT_EQ(0, system(slotWeaponCommand(dir, std::to_string(kGunFile), "0").c_str()));
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
+		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
+	// The turn: a mouse move every 10 ms; markers at the rest captures' start, the first move and the last.
+	const int rest = 11500, turn = 13000, turnMs = 300, rate = 16000, step = 10, last = turn + turnMs - step;
+	std::string events = R"({"at_ms": )" + std::to_string(rest) + R"(, "type": "wait"}, {"at_ms": )"
+		+ std::to_string(turn) + R"(, "type": "wait"})";
+	for (int t = turn; t <= last; t += step) {
+		events += R"(, {"at_ms": )" + std::to_string(t) + R"(, "type": "mouse_move", "dx": )"
+			+ std::to_string(rate * step / 1000) + R"(, "dy": 0})";
+	}
+	events += R"(, {"at_ms": )" + std::to_string(last) + R"(, "type": "wait"}, {"at_ms": )"
+		+ std::to_string(turn + 5000) + R"(, "type": "exit"})";
+	std::ofstream(dir + "/run.json") << R"({"scenario_name": "turn", "timeout_seconds": 90, "verbose": 1,
+		"input_sequence": [)" << events << "]}";
+	// From the rest marker on, captures with a line "k start_ns end_ns read_ns turned stopped" each: every 0.15 s
+	// before the turn, as fast as they come until 1.5 s after its end, then every 0.15 s until 2.6 s after it.
+	const auto seen = [](int ms) { return "$(grep -c 'SMOKE: wait marker at_ms=" + std::to_string(ms) + "' out.txt)"; };
+	const std::string then = "w=$(xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1); "
+		"i=0; while [ $i -lt 900 ] && [ " + seen(rest) + " = 0 ]; do sleep 0.05; i=$((i+1)); done; "
+		"k=0; end=0; while [ -n \"$w\" ] && [ $k -lt 150 ]; do a=$(date +%s%N); xwd -id $w -silent > turn$k.xwd; "
+		"b=$(date +%s%N); s=" + seen(turn) + "; e=" + seen(last) + "; c=$(date +%s%N); "
+		"echo \"$k $a $b $c $s $e\" >> stamps.txt; k=$((k+1)); "
+		"if [ $e != 0 ] && [ $end = 0 ]; then end=$c; fi; "
+		"if [ $end != 0 ] && [ $((c - end)) -gt 2600000000 ]; then break; fi; "
+		"if [ $s = 0 ]; then sleep 0.15; elif [ $end != 0 ] && [ $((c - end)) -gt 1500000000 ]; then sleep 0.15; fi; "
+		"done";
+	remove((dir + "/stamps.txt").c_str());
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke run.json",
+		"CARTS->LOADED newwpn=86", then, 120);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 CARTS->LOADED newwpn=86",
+		"SMOKE: wait marker at_ms=" + std::to_string(rest),
+		"SMOKE: mouse move dxy=(" + std::to_string(rate * step / 1000) + ",0) at_ms=" + std::to_string(last),
+		"SYS: quit requested",
+	})) << log;
+
+	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
+	std::vector<TurnShot> shots;
+	std::ifstream stamps(dir + "/stamps.txt");
+	int k, turned, stopped;
+	long long a, b, c;
+	while (stamps >> k >> a >> b >> c >> turned >> stopped) {
+		const std::string file = dir + "/turn" + std::to_string(k) + ".xwd";
+		screencap::Image img;
+		ASSERT_TRUE(screencap::parseXwd(programrun::readFile(file), &img)) << "no window capture " << k;
+		remove(file.c_str());
+		ASSERT_EQ(640, img.width);
+		// The gun swings left by up to some 200 pixels.
+		const screencap::Box box{std::max(0, (int)gunRef[2] - 260), std::max(0, (int)gunRef[3] - 80),
+			std::min(img.width - 1, (int)gunRef[2] + 80), std::min(img.height - 1, (int)gunRef[3] + 80)};
+		int pixels = 0;
+		double sx = 0, sy = 0;
+		for (const auto &r : screencap::regions(img, box, magenta, 1)) {
+			pixels += r.pixels, sx += r.cx * r.pixels, sy += r.cy * r.pixels;
+		}
+		// Turned towards the eye as it swings, the gun shows a little less of itself.
+		ASSERT_GT(pixels, gunRef[4] * 0.7) << "capture " << k;
+		shots.push_back({(a + b) / 2e9, c / 1e9, turned != 0, stopped != 0, sx / pixels, sy / pixels});
+	}
+	// The turn ended between the reads of the last capture without its end marker and the first with it; it began
+	// the turn's length before.
+	size_t first = 0;
+	while (first < shots.size() && !shots[first].stopped) {
+		first++;
+	}
+	ASSERT_TRUE(first > 0 && first < shots.size() && shots[first - 1].turned) << "no capture within the turn";
+	const double end = (shots[first - 1].read + shots[first].read) / 2, start = end - (last - turn) / 1000.0;
+	// At rest the bob carries the gun slowly along a line: its least-squares fit, from the rest captures' mean.
+	double restX = 0, restY = 0, restAt = 0, drift = 0, spread = 0;
+	int restShots = 0;
+	for (const auto &s : shots) {
+		if (!s.turned) {
+			restX += s.x, restY += s.y, restAt += s.at, restShots++;
+		}
+	}
+	ASSERT_GE(restShots, 5);
+	restX /= restShots, restY /= restShots, restAt /= restShots;
+	for (const auto &s : shots) {
+		if (!s.turned) {
+			drift += (s.x - restX) * (s.at - restAt), spread += (s.at - restAt) * (s.at - restAt);
+		}
+	}
+	drift /= spread;
+	fprintf(stderr, "at rest (%.1f, %.1f) over %d captures, drifting %+.1f pixels a second; %.2f pixels a gun unit\n",
+		restX, restY, restShots, drift, perUnit);
+
+	// The model's side offset and bob amplitude 40 ms either side of each capture after the turn began.
+	std::vector<std::string> cases;
+	for (const auto &s : shots) {
+		for (const double dt : {-0.04, 0.0, 0.04}) {
+			cases.push_back(std::to_string(rate) + " " + std::to_string(turnMs / 1000.0) + " "
+				+ std::to_string(std::max(0.0, s.at - start + dt)));
+		}
+	}
+	const auto model = pyref::run("gunsway_ref.py", cases);
+	ASSERT_EQ(cases.size(), model.size());
+	double peak = 0, peakModel = 0, sideways = 0;
+	int settled = 0;
+	for (size_t i = 0; i < shots.size(); i++) {
+		const TurnShot &s = shots[i];
+		if (!s.turned) {
+			continue;
+		}
+		const double dx = s.x - restX, dy = s.y - restY;
+		double lo = 1e9, hi = -1e9, amp = 0;
+		for (int j = 0; j < 3; j++) {
+			lo = std::min(lo, model[i * 3 + j][0] * perUnit), hi = std::max(hi, model[i * 3 + j][0] * perUnit);
+			amp = std::max(amp, model[i * 3 + j][1]);
+		}
+		// The bob moves the gun up to some 7.5 pixels each way from the centre of its swing at rest and as many
+		// times that as its amplitude has grown now; a tenth more or less for the projection.
+		const double slack = 7.5 * (amp + 1) + 0.1 * -lo;
+		fprintf(stderr, "%+.3f s from the turn's end: gun (%.1f, %.1f), swing %+.1f, model %+.1f to %+.1f, bob x%.1f\n",
+			s.at - end, s.x, s.y, dx, lo, hi, amp);
+		EXPECT_GE(dx, lo - slack) << "capture " << i;
+		EXPECT_LE(dx, hi + slack) << "capture " << i;
+		if (dx < peak) {
+			peak = dx, peakModel = lo;
+		}
+		if (s.at < end + 0.3) {
+			sideways = std::max(sideways, fabs(dy));
+		}
+		// Settled: back on the bob's line within 3 pixels and what the bob's bend allows since (7.5 pixels each way
+		// over some 18 s at most: 7.5 x (2 pi / 18)^2 / 2, 0.46 pixels a second squared).
+		if (s.at > end + 2.0) {
+			const double since = s.at - restAt, onLine = restX + drift * since;
+			fprintf(stderr, "  rest line %.1f\n", onLine);
+			EXPECT_NEAR(onLine, s.x, 3 + 0.46 * since * since) << "capture " << i;
+			settled++;
+		}
+	}
+	fprintf(stderr, "the gun swung %.1f pixels (model %.1f) and %.1f up or down\n", peak, peakModel, sideways);
+	// Trailing the turn, left, well beyond the bob.
+	EXPECT_LT(peak, 0.6 * peakModel);
+	EXPECT_LT(sideways, 0.4 * -peak);
+	EXPECT_GE(settled, 3);
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
 }
