@@ -28,11 +28,14 @@ namespace {
 
 using programrun::count;
 
+/* The settings of every run here: a 640 x 480 window without the frame counter or scan lines. */
+const char *const kWindowed640x480 =
+	"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n";
+
 TEST(GunMemProgram, UnarmedHandModelBuildsFromItsMeshArchiveAndTheGunLoadCompletes)
 {
 	const std::string dir = "gunmem_unarmed";
-	fixturestage::prepare(dir, "--text-bank 1",
-		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	fixturestage::prepare(dir, "--text-bank 1", kWindowed640x480);
 	if (HasFatalFailure()) {
 		return;
 	}
@@ -139,7 +142,7 @@ TEST(GunMemProgram, SlotWeaponLoadsItsGunHandAndCartridgeOverSeveralFrames)
 {
 	const std::string dir = "gunmem_slot86";
 	fixturestage::prepare(dir, "--text-bank 1 --gun-model " + std::to_string(kGunFile) + " --cart-models",
-		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+		kWindowed640x480);
 	if (HasFatalFailure()) {
 		return;
 	}
@@ -172,8 +175,7 @@ TEST(GunMemProgram, SlotWeaponLoadsItsGunHandAndCartridgeOverSeveralFrames)
 TEST(GunMemProgram, NoLoadStepWhilePaused)
 {
 	const std::string dir = "gunmem_pause";
-	fixturestage::prepare(dir, "--text-bank 1",
-		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	fixturestage::prepare(dir, "--text-bank 1", kWindowed640x480);
 	if (HasFatalFailure()) {
 		return;
 	}
@@ -236,8 +238,7 @@ std::string gunMeshCommand(const std::string &dir, const std::string &symbol)
 TEST(GunMemProgram, SlotWeaponGunFromAMeshArchiveLoadsThroughTheCatalogAndIsDrawn)
 {
 	const std::string dir = "gunmem_slot86_mesh";
-	fixturestage::prepare(dir, "--text-bank 1 --cart-models",
-		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	fixturestage::prepare(dir, "--text-bank 1 --cart-models", kWindowed640x480);
 	if (HasFatalFailure()) {
 		return;
 	}
@@ -301,7 +302,7 @@ TEST(GunMemProgram, CaptureShowsTheSlotGunAndItsHandWhereTheWeaponOffsetsPutThem
 {
 	const std::string dir = "gunmem_capture";
 	fixturestage::prepare(dir, "--text-bank 1 --flat-hand --gun-model " + std::to_string(kGunFile) + " --cart-models",
-		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+		kWindowed640x480);
 	if (HasFatalFailure()) {
 		return;
 	}
@@ -396,7 +397,7 @@ TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 {
 	const std::string dir = "gunmem_turn";
 	fixturestage::prepare(dir, "--text-bank 1 --flat-hand --gun-model " + std::to_string(kGunFile) + " --cart-models",
-		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+		kWindowed640x480);
 	if (HasFatalFailure()) {
 		return;
 	}
