@@ -250,7 +250,16 @@ s32 objTestForPickup(struct prop *prop)
 	} else if (!(obj->flags & OBJFLAG_COLLECTABLE)) {
 		return TICKOP_NONE;
 	}
-	if ((obj->flags & OBJFLAG_PICKUPDISABLED) || !objCanPickupFromSafe(obj)) {
+	if (obj->flags & OBJFLAG_PICKUPDISABLED) {
+		return TICKOP_NONE;
+	}
+	// A thrown or fired object is not taken back at once by whoever stands beside it (its thrower or firer).
+	const projectile *flying = (obj->hidden & OBJHFLAG_PROJECTILE) ? obj->projectile : nullptr;
+	if (flying && flying->pickuptimer240 > 0
+			&& (flying->pickupby ? flying->pickupby != pl->prop : flying->bouncecount == 0)) {
+		return TICKOP_NONE;
+	}
+	if (!objCanPickupFromSafe(obj)) {
 		return TICKOP_NONE;
 	}
 

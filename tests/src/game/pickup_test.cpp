@@ -374,4 +374,39 @@ TEST(Pickup, NothingIsCollectedThroughTheGates)
 	EXPECT_EQ(objTestForPickup(o->prop), TICKOP_ATTACHTOPLAYER);
 }
 
+TEST(Pickup, AFlyingObjectIsTakenDuringItsPickupTimeOnlyByItsNamedPlayerOrOnceItBounced)
+{
+	struct Case {
+		s32 timer;
+		bool byPlayer, bySomeoneElse;
+		s32 bounces;
+		s32 op;
+	} cases[] = {
+		{240, false, false, 0, TICKOP_NONE},          /* just fired: not back into the firer's hands */
+		{240, false, false, 1, TICKOP_FREE},          /* it bounced */
+		{240, true, false, 0, TICKOP_FREE},           /* named for this player */
+		{240, false, true, 1, TICKOP_NONE},           /* named for another */
+		{0, false, false, 0, TICKOP_FREE},            /* the time has run out */
+	};
+	for (const Case &c : cases) {
+		PickupStage st;
+		defaultobj *o = st.put(OBJTYPE_WEAPON, 50);
+		((weaponobj *)o)->gunsettings.weaponnum = WEAPON_CYCLONE;
+		((weaponobj *)o)->timer240 = -1;
+		projectile pr{};
+		pr.pickuptimer240 = c.timer;
+		pr.bouncecount = c.bounces;
+		prop other{};
+		pr.pickupby = c.byPlayer ? st.pl->prop : c.bySomeoneElse ? &other : nullptr;
+		o->projectile = &pr;
+		o->hidden |= OBJHFLAG_PROJECTILE;
+		const s32 op = objTestForPickup(o->prop);
+		EXPECT_EQ(op, c.op) << c.timer << " " << c.byPlayer << c.bySomeoneElse << " " << c.bounces;
+		if (op == TICKOP_NONE) {
+			o->hidden &= ~OBJHFLAG_PROJECTILE;
+			o->projectile = nullptr;
+		}
+	}
+}
+
 } // namespace
