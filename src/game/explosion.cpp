@@ -689,6 +689,16 @@ void explosionsReset(void)
 	memset(g_Explosions, 0, sizeof(explosion) * g_MaxExplosions);
 }
 
+void explosionsForgetSource(prop *source)
+{
+	// A freed prop is soon handed out again as another: its explosion's smoke would go up at that one's place.
+	for (s32 i = 0; g_Explosions && i < g_MaxExplosions; i++) {
+		if (g_Explosions[i].prop && g_Explosions[i].source == source) {
+			g_Explosions[i].source = nullptr;
+		}
+	}
+}
+
 void explosionsStop(void)
 {
 	g_ExplosionShakeTotalTimer = 0;

@@ -34,6 +34,8 @@ extern "C" {
 
 extern s32 g_NetMode; /* 0 no session, 1 server, 2 client */
 extern u32 g_NetNextSyncId;
+/* The explosions' (a weak reference: not every program has them). */
+void explosionsForgetSource(struct prop *source) __attribute__((weak));
 
 // [SECTION] allocation
 
@@ -96,6 +98,9 @@ prop *propAllocate(void)
 void propFree(prop *prop)
 {
 	meshDetachFromProp(prop);
+	if (explosionsForgetSource) {
+		explosionsForgetSource(prop);
+	}
 
 	if (prop->propstateindex < 8) {
 		propstate *state = &g_Vars.propstates[prop->propstateindex];

@@ -70,6 +70,8 @@ Gfx *explosionRender(struct prop *prop, Gfx *gdl, s32 xlupass);
 void explosionsUpdateShake(coord *pos, coord *dir, coord *out);
 void explosionsReset(void);
 void explosionsStop(void);
+/* Called when a prop is freed: explosions it set off stop naming it as their source. */
+void explosionsForgetSource(struct prop *source);
 
 f32 explosionGetHorizontalRangeAtFrame(explosion *exp, s32 frame);
 f32 explosionGetVerticalRangeAtFrame(explosion *exp, s32 frame);

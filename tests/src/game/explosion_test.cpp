@@ -273,6 +273,24 @@ TEST_F(Explosions, AType3ExplosionEndsWhenItsAgeReaches109AndPlaysItsSoundOnce)
 	EXPECT_EQ(live(0)->age, 0) << "a paused tick changes nothing";
 }
 
+TEST_F(Explosions, ASourcePropFreedAndHandedOutAgainIsNoLongerTheExplosionsSource)
+{
+	coord pos = {100, 100, 100};
+	RoomNum rooms[] = {0, -1};
+	prop *rocket = propAllocate();
+	ASSERT_NE(rocket, nullptr);
+	rocket->pos = pos;
+	ASSERT_EQ(explosionCreateSimple(rocket, &pos, rooms, 13, 0), 1);
+	prop *other = propAllocate();
+	ASSERT_NE(other, nullptr);
+	ASSERT_EQ(live(0)->source, rocket);
+	propFree(other);
+	EXPECT_EQ(live(0)->source, rocket) << "another prop's end leaves it";
+	propFree(rocket);
+	EXPECT_EQ(propAllocate(), rocket) << "the freed prop is the next one handed out";
+	EXPECT_EQ(live(0)->source, nullptr) << "the smoke goes up at the explosion, not where the prop is used next";
+}
+
 TEST_F(Explosions, FullSlotsRecycleOnlyTheOldestPuffAndFarPuffsTakeNoSlot)
 {
 	coord pos = {100, 100, 100};
