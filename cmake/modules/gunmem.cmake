@@ -97,3 +97,11 @@ if(TARGET qv_gunflash_program_test)
   # The numpy reference of the muzzle's screen place (tests/fixtures/gunview_ref.py).
   target_compile_definitions(qv_gunflash_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
+qv_test(qv_gunrocket_program_test XVFB
+  SOURCES tests/src/game/bgun_rocket_program_test.cpp
+  TIMEOUT 600)
+if(TARGET qv_gunrocket_program_test)
+  add_dependencies(qv_gunrocket_program_test QorvaneVell qv_romfixture_tool)
+  # The numpy reference of the rocket's flight (tests/fixtures/rocket_ref.py).
+  target_compile_definitions(qv_gunrocket_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
