@@ -106,7 +106,7 @@ endif()
 qv_test(qv_net_program_test
   SOURCES tests/port/src/net/net_program_test.cpp
   LIBS PkgConfig::ENET
-  TIMEOUT 300
+  TIMEOUT 420
   PROCESSORS 4)
 if(TARGET qv_net_program_test)
   # The scripted peer's record types only; the test links none of the program.
