@@ -515,9 +515,12 @@ static void s_horizontalStep(void)
 		return;
 	}
 
-	// 3.
-	bwalkApplyCrouchSpeed();
-	bwalkApplyAdsSpeed();
+	// 3. A remote player's speeds are the ones its own machine's walk sent, slowed there already: slowing
+	// them again at every machine they pass through made a relayed squat-walk look like standing still.
+	if (!p->isremote) {
+		bwalkApplyCrouchSpeed();
+		bwalkApplyAdsSpeed();
+	}
 	bwalkUpdateCrouchOffset();
 
 	// The knock-back split into its part along the facing (f) and across it (s).
@@ -1125,7 +1128,9 @@ void bwalkUpdateRemote(void)
 	const u32 slide = p->swaytarget == 0;
 	if (moveticks > 0) {
 		if (moveticks >= cl->lerpticks) {
-			const f32 scale = g_Vars.lvupdate60freal / moveticks;
+			// A frame longer than the gap between the reports reaches the newest one and stops there:
+			// stepping further overshoots, upward through a ceiling too.
+			const f32 scale = fminf(1.0f, g_Vars.lvupdate60freal / moveticks);
 			coord delta = {{{(target.x - pr->pos.x) * scale, (target.y - pr->pos.y) * scale,
 					(target.z - pr->pos.z) * scale}}};
 			bwalk0f0c63bc(&delta, slide, CDTYPES_ALL);

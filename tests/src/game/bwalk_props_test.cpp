@@ -307,6 +307,43 @@ TEST(BwalkPropsTest, HostPullsAClientsPlayerTowardItsReports)
 	}
 }
 
+TEST(BwalkPropsTest, ASlowFrameOnTheHostPullsAClientsPlayerToItsReportAndNoFurther)
+{
+	// Four ticks in one frame over reports two ticks apart: the pull once went twice the gap, so a copy
+	// rising to its standing height flew through the ceiling and stood on the roof.
+	BmoveWorld w;
+	netclient cl{};
+	cl.inmove[0].tick = 12;
+	cl.inmove[1].tick = 10;
+	cl.inmove[0].pos = {{{600, 159, 500}}};
+	w.p->isremote = 1;
+	w.p->client = &cl;
+	w.frame(16);
+	EXPECT_NEAR(w.pos().x, 600, 0.01f);
+	EXPECT_NEAR(w.pos().z, 500, 0.01f);
+	EXPECT_NEAR(w.pos().y, 159, 0.01f);
+	w.p->client = nullptr;
+}
+
+TEST(BwalkPropsTest, ARemotePlayersSpeedsAreTakenAsItsOwnMachineSlowedThem)
+{
+	// Squatting and aiming: the local walk slows the input's speed, a remote one keeps what was reported.
+	f32 speed[2] = {};
+	for (s32 remote = 0; remote < 2; remote++) {
+		BmoveWorld w;
+		w.p->isremote = remote;
+		w.p->crouchpos = 0;
+		w.p->insightaimmode = 1;
+		bmoveScript() = movedata{};
+		bmoveScript().digitalstepforward = 1;
+		w.frame();
+		speed[remote] = w.p->speedforwards;
+		bmoveScript() = movedata{};
+	}
+	EXPECT_GT(speed[1], 0);
+	EXPECT_NEAR(speed[0], speed[1] * 0.35f * 0.5f, 1e-5f);
+}
+
 TEST(BwalkPropsTest, PullIntoAWallCornerKeepsThePositionFinite)
 {
 	// A report a hair beyond the corner of two walls, from a hair inside it: the
