@@ -20,6 +20,7 @@
 #include "chr_local.h"
 #include "framesvc.h"
 #include "game/bg.h"
+#include "game/bmove.h"
 #include "game/camera.h"
 #include "game/chr.h"
 #include "game/env.h"
@@ -167,7 +168,7 @@ s32 chrMoveToPos(chrdata *chr, coord *pos, RoomNum *rooms, f32 angle, s32 force)
 			p->unk1c64 = 1;
 			// The client of a remote player takes the new position from these bits.
 			if (g_NetMode == 1 && p->isremote) {
-				p->ucmd |= 0xe0000000u;
+				p->ucmd |= UCMD_FORCEMOVE;
 			}
 		}
 	}

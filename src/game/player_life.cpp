@@ -613,7 +613,7 @@ static void s_forceRemoteClientToNewLife(player *p)
 	if (g_NetMode != NETMODE_SERVER || !p->isremote || !p->prop) {
 		return;
 	}
-	p->ucmd |= 0xe0000000u;
+	p->ucmd |= UCMD_FORCEMOVE;
 	if (netclient *cl = p->client) {
 		cl->inmove[0].pos = p->prop->pos;
 		cl->inmove[1].pos = p->prop->pos;

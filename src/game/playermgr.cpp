@@ -18,6 +18,7 @@
  *   [SECTION] view setters
  *   [SECTION] weapons and team-mates
  */
+#include "game/bmove.h"
 #include "game/player.h"
 
 #include <string.h>
@@ -534,7 +535,7 @@ extern "C" void playermgrAllocatePlayer(s32 index)
 	p->invincible = (u8)(cheatIsActive(2) != 0);
 	playerResetCutsceneState(index);
 	p->client = nullptr;
-	p->ucmd = g_NetMode == 1 ? 0xe0000000u : 0;
+	p->ucmd = g_NetMode == 1 ? UCMD_FORCEMOVE : 0;
 	p->isremote = 0;
 
 	g_Vars.varekvisible = 1;

@@ -26,6 +26,7 @@
 #include <string.h>
 
 #include "game/bg.h"
+#include "game/bmove.h"
 #include "game/bot.h"
 #include "game/chr.h"
 #include "game/chraction.h"
@@ -333,7 +334,7 @@ u32 netmsgSvcPlayerMoveWrite(netbuf *dst, netclient *cl)
 	netbufWriteU8(dst, (u8)cl->id);
 	netbufWriteU32(dst, cl->inmove[0].tick);
 	netbufWritePlayerMove(dst, &cl->outmove[0]);
-	if ((cl->outmove[0].ucmd & 0xE0000000u) && cl->player && cl->player->prop) {
+	if ((cl->outmove[0].ucmd & UCMD_FORCEMOVE) && cl->player && cl->player->prop) {
 		netbufWriteRooms(dst, cl->player->prop->rooms, NET_ROOMS_MAX);
 	}
 	return dst->error;
@@ -411,7 +412,7 @@ u32 netmsgClcMoveRead(netbuf *src, netclient *cl)
 	m.movespeed[0] = s_clamp(m.movespeed[0], -1.0f, 1.0f);
 	m.movespeed[1] = s_clamp(m.movespeed[1], -1.0f, 1.0f);
 	/* Only the server forces moves. */
-	m.ucmd &= ~0xE0000000u;
+	m.ucmd &= ~UCMD_FORCEMOVE;
 	if ((m.ucmd & 0x08000000u) && !(cl->player && cl->player->isdead)) {
 		m.ucmd &= ~0x08000000u;
 	}
@@ -441,7 +442,7 @@ u32 netmsgClcMoveRead(netbuf *src, netclient *cl)
 	} else {
 		if (cl->forcetick && p) {
 			cl->forcetick = 0;
-			p->ucmd &= ~0xE0000000u;
+			p->ucmd &= ~UCMD_FORCEMOVE;
 			sysLogPrintf(LOG_NOTE, "NET: client %u successfully forcemoved", cl->id);
 			/* The forced position is the baseline the next step is measured from. */
 			if (p->prop) {
@@ -477,7 +478,7 @@ u32 netmsgSvcPlayerMoveRead(netbuf *src, netclient *cl)
 	netbufReadPlayerMove(src, &m);
 	s16 rooms[NET_ROOMS_MAX];
 	s_initRooms(rooms);
-	if (m.ucmd & 0xE0000000u) {
+	if (m.ucmd & UCMD_FORCEMOVE) {
 		netbufReadRooms(src, rooms, NET_ROOMS_MAX);
 	}
 	netclient *me = g_NetLocalClient;
@@ -499,7 +500,7 @@ u32 netmsgSvcPlayerMoveRead(netbuf *src, netclient *cl)
 	who->inmove[0] = m;
 	who->outmoveack = ack;
 	who->lerpticks = 0;
-	if (who == me && (m.ucmd & 0xE0000000u) && me->player && me->player->prop && rooms[0] >= 0 && netRoomsValid(rooms)
+	if (who == me && (m.ucmd & UCMD_FORCEMOVE) && me->player && me->player->prop && rooms[0] >= 0 && netRoomsValid(rooms)
 		&& s_finite(m.pos.x) && s_finite(m.pos.y) && s_finite(m.pos.z)) {
 		player *p = me->player;
 		prop *pr = p->prop;

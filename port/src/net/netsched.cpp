@@ -28,6 +28,7 @@
 
 #include "audio.h"
 #include "game/bgun.h"
+#include "game/bmove.h"
 #include "game/chr.h"
 #include "game/chrmgr.h"
 #include "game/mplayer.h"
@@ -286,7 +287,7 @@ void netClientRecordMove(netclient *cl, player *pl)
 		}
 		setCurrentPlayerNum(prev);
 	}
-	if (cl != g_NetLocalClient && !cl->forcetick && (m.ucmd & 0xE0000000u)) {
+	if (cl != g_NetLocalClient && !cl->forcetick && (m.ucmd & UCMD_FORCEMOVE)) {
 		cl->forcetick = m.tick;
 		sysLogPrintf(LOG_NOTE, "NET: forcing client %u to move at tick %u", cl->id, m.tick);
 	}

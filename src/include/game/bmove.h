@@ -35,6 +35,8 @@ struct defaultobj;
 #define UCMD_EYESSHUT      0x00000200
 #define UCMD_RESPAWN       0x08000000
 #define UCMD_TELEPORT      0x20000000
+/* Any of the server's three force bits (position, view angles, drop to the ground) makes a forced move. */
+#define UCMD_FORCEMOVE     0xe0000000u
 
 /* One frame of a player's movement and view requests, filled by the input
  * stage and read by the move modes' apply operations. */

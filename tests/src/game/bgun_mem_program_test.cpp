@@ -104,10 +104,7 @@ std::string slotWeaponCommand(const std::string &dir, const std::string &hiModel
 		"aimsettings": {"zoomfov": 60, "guntransup": 1, "guntransdown": 1, "guntransside": 0.5, "aimdamppal": 0.9,
 			"aimdamp": 0.95, "tracktype": 1, "flags": 0},
 		"muzzlez": -20, "posx": 10, "posy": -12, "posz": -25, "sway": )" + sway + "}";
-	std::ofstream(dir + "/fixture_gun.json") << manifest;
-	return "/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'w'); "
-		   "z.write(sys.argv[2], 'manifest.json'); z.writestr('weapon.ini', '[weapon]\\nid=base:fixture_gun\\n')\" '"
-		+ dir + "/data/ntsc-final/weapons/fixture_gun.qvweapon' '" + dir + "/fixture_gun.json'";
+	return fixturestage::weaponArchiveCommand(dir, "fixture_gun", "base:fixture_gun", manifest);
 }
 
 /* The frame of the last "bgunTickGameplay enter" line before `at` (-1 when none). */

@@ -36,19 +36,6 @@ const char *const kHold = "--debug-force-first-person --debug-force-first-person
 /* The log line the hand writes when it fires. */
 const std::string kFireLine = "LOG.WPN.DIAG: hand ammo player=0 hand=0 fire frame60=";
 
-/*
- * A data-folder weapon archive `file` holding `json` as its manifest (a file name of its own: the first start's
- * extraction rewrites the base archives, so a base weapon's record is replaced by a later archive of the same id).
- */
-std::string weaponArchiveCommand(const std::string &dir, const std::string &file, const std::string &id,
-	const std::string &json)
-{
-	std::ofstream(dir + "/" + file + ".json") << json;
-	return "/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'w'); "
-		   "z.write(sys.argv[2], 'manifest.json'); z.writestr('weapon.ini', '[weapon]\\nid=" + id + "\\n')\" '"
-		+ dir + "/data/ntsc-final/weapons/" + file + ".qvweapon' '" + dir + "/" + file + ".json'";
-}
-
 /* The weapon's common part: the flat gun, shown with the hands, no sway, the clip of one round. */
 std::string gunPart(int file, unsigned flags = 0x20040)
 {
@@ -193,7 +180,7 @@ TEST(GunRocketProgram, ARocketLeavesTheLauncherAndExplodesWhereItsFlightMeetsThe
 	if (ref.size() != 1 || ref[0].size() != 5) {
 		GTEST_SKIP() << "python3 with numpy is needed for the reference";
 	}
-	ASSERT_EQ(0, system(weaponArchiveCommand(dir, "fixture_rocketlauncher", "base:rocketlauncher",
+	ASSERT_EQ(0, system(fixturestage::weaponArchiveCommand(dir, "fixture_rocketlauncher", "base:rocketlauncher",
 		R"({"qv_kind": "weapon", "qv_schema_version": 1, "id": "base:rocketlauncher", "weapon_id": 24, )"
 			+ gunPart(kGunFile) + R"(, "functions": [)" + launchFunction(0, 20, 4000) + R"(, null],
 		"ammos": [{"type": 3, "casingeject": 0, "clipsize": 1, "flags": 0}, null]})").c_str()));
@@ -287,7 +274,7 @@ TEST(GunRocketProgram, AFlyByWireRocketTakesTheViewAndRidesItToTheWall)
 	if (HasFatalFailure()) {
 		return;
 	}
-	ASSERT_EQ(0, system(weaponArchiveCommand(dir, "fixture_guided", "base:fixture_guided",
+	ASSERT_EQ(0, system(fixturestage::weaponArchiveCommand(dir, "fixture_guided", "base:fixture_guided",
 		R"({"qv_kind": "weapon", "qv_schema_version": 1, "id": "base:fixture_guided", "weapon_id": 86, )"
 			+ gunPart(kGunFile) + R"(, "functions": [)" + launchFunction(0x8000800, 2, 0) + R"(, null],
 		"ammos": [{"type": 3, "casingeject": 0, "clipsize": 1, "flags": 0}, null]})").c_str()));
@@ -381,7 +368,7 @@ TEST(GunRocketProgram, AGrenadePrimedPastItsFuseExplodesAtOnce)
 		"manifest_file = manifest.json\\ncommand_count = 4\\n')\" '" + dir
 		+ "/data/ntsc-final/animations/fixture_prime.qvanim' '" + dir + "/prime.json'").c_str()));
 	// Weapon flag 0x2000 (with 0x40): the gun steps its animations, so the throw waits for the animation's cue.
-	ASSERT_EQ(0, system(weaponArchiveCommand(dir, "fixture_grenade", "base:grenade",
+	ASSERT_EQ(0, system(fixturestage::weaponArchiveCommand(dir, "fixture_grenade", "base:grenade",
 		R"({"qv_kind": "weapon", "qv_schema_version": 1, "id": "base:grenade", "weapon_id": 30, )"
 			+ gunPart(kGunFile, 0x22040) + R"(, "functions": [{"_struct": "weaponfunc_throw", "type": 2, "name": 0,
 			"unk06": 0, "ammoindex": 0, "flags": 0, "fire_animation": "base:fixture_prime", "projectilemodelnum": 274,
