@@ -4,7 +4,17 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <memory>
+
+#include <SDL2/SDL.h>
+
+#include "actionmap.h"
 #include "bmove_fixture.h"
+#include "virtual_controller.h"
+#include "game/bmove_input.h"
+#include "game/gamefile_svc.h"
+#include "game/projectile.h"
+#include "game/prop.h"
 #include "game/bg.h"
 #include "game/prop.h"
 #include "game/setup.h"
@@ -315,6 +325,142 @@ TEST_F(PlayerModes, RocketViewEndsAfterTooLongOutsideEveryRoom)
 	tick();
 	EXPECT_EQ(VISIONMODE_NORMAL, w.p->visionmode);
 	EXPECT_EQ(nullptr, w.p->slayerrocket);
+}
+
+/* A guided rocket in room 1 flying along +z at speed 5, steered by player 0's keys and pad. */
+class RocketSteering : public PlayerModes {
+protected:
+	weaponobj rocket{};
+	prop rprop{};
+	projectile proj{};
+
+	std::unique_ptr<qvtest::VirtualPad> pad;
+
+	void SetUp() override
+	{
+		PlayerModes::SetUp();
+		ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER)) << SDL_GetError();
+		actionmapInit();
+		pad = std::make_unique<qvtest::VirtualPad>(0);
+		rocket.base.prop = &rprop;
+		rocket.base.hidden = OBJHFLAG_PROJECTILE;
+		rocket.base.projectile = &proj;
+		rocket.timer240 = 500;
+		for (s32 i = 0; i < 3; i++) {
+			rocket.base.realrot[i][i] = 2; // scaled by 2
+		}
+		rprop.pos = {{{2000, 100, 2000}}};
+		rprop.rooms[0] = 1;
+		rprop.rooms[1] = -1;
+		proj.speed = {{{0, 0, 5}}};
+		g_PlayersWithControl[0] = 1;
+		optionsSetControlMode(0, 0);
+		optionsSetForwardPitch(0, 1);
+		playerLaunchSlayerRocket(&rocket);
+	}
+	void TearDown() override
+	{
+		optionsSetControlMode(0, 0);
+		actionmapFlushGameplayState();
+		pad.reset();
+		SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+		w.p->slayerrocket = nullptr;
+		w.p->visionmode = VISIONMODE_NORMAL;
+	}
+	static void key(SDL_Scancode sc, bool down)
+	{
+		SDL_Event ev{};
+		ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+		ev.key.keysym.scancode = sc;
+		actionmapDispatch(&ev);
+	}
+	void frames(s32 n)
+	{
+		for (s32 i = 0; i < n; i++) {
+			qvtest::chrStageAdvanceClock(4);
+			actionmapPollFrame();
+			playerTick(1);
+			actionmapEndFrame();
+		}
+	}
+	f32 speed() const { return sqrtf(proj.speed.x * proj.speed.x + proj.speed.y * proj.speed.y + proj.speed.z * proj.speed.z); }
+	/* The aim axis's speed request at a full pad push: s8 of the value times 80, over 127, times 12. */
+	static f32 aimRequest() { return (s8)(actionValue(0, ACTION_AXIS_AIM_Y) * 80) / 127.0f * 12; }
+};
+
+TEST_F(RocketSteering, TheSpeedSettlesAtTwelveOrBrakedAtOneAndTheAimAxisShiftsIt)
+{
+	struct Case {
+		const char *what;
+		bool brake;
+		s16 aim;
+		s32 mode;
+	} cases[] = {
+		{"at rest", false, 0, 0},
+		{"braking", true, 0, 0},
+		{"braking, the aim axis pushed", true, 32767, 0},
+		{"the aim axis pulled", false, -32767, 0},
+		{"network control, braking", true, 0, CONTROLMODE_NETWORK},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		SetUp();
+		optionsSetControlMode(0, c.mode);
+		key(SDL_SCANCODE_F, c.brake); // use: brakes in the one-pad modes
+		pad->axis(SDL_CONTROLLER_AXIS_RIGHTY, c.aim);
+		frames(1);
+		const f32 aim = aimRequest();
+		if (c.aim != 0) {
+			ASSERT_NE(0, aim) << "the pad's push reaches the aim axis";
+		}
+		const f32 want = fminf(12, fmaxf(1, aim + (c.brake && c.mode != CONTROLMODE_NETWORK ? 1 : 12)));
+		// 0.05 a 60th at most: from 5 to 12 takes 140 frames, to 1 takes 80.
+		frames(10);
+		EXPECT_NEAR(fabsf(want - 5) < 0.5f ? want : 5 + (want > 5 ? 0.55f : -0.55f), speed(), 0.01f);
+		frames(200);
+		EXPECT_NEAR(want, speed(), 1e-3f);
+		EXPECT_NEAR(0, proj.speed.x, 1e-3f) << "flying straight";
+		EXPECT_EQ(-1, proj.powerlimit240);
+		EXPECT_TRUE(proj.flags & PROJECTILEFLAG_NEVERLOST);
+		EXPECT_EQ(VISIONMODE_SLAYERROCKET, w.p->visionmode);
+		key(SDL_SCANCODE_F, false);
+		pad->axis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
+		TearDown();
+	}
+}
+
+TEST_F(RocketSteering, TheStickTurnsTheRocketAndItsFlightTogetherAndTheTriggerSetsItOff)
+{
+	pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+	frames(30);
+	pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+	// Yaw about the vertical: the nose has left +z, and the flight turned with it.
+	const f32(*rot)[3] = rocket.base.realrot;
+	const coord nose = {{{rot[2][0] / 2, rot[2][1] / 2, rot[2][2] / 2}}};
+	EXPECT_GT(fabsf(nose.x), 0.5f);
+	EXPECT_NEAR(0, nose.y, 1e-4f);
+	EXPECT_NEAR(1, sqrtf(nose.x * nose.x + nose.y * nose.y + nose.z * nose.z), 1e-4f) << "the object keeps its scale";
+	EXPECT_NEAR(nose.x, proj.speed.x / speed(), 1e-4f);
+	EXPECT_NEAR(nose.z, proj.speed.z / speed(), 1e-4f);
+	frames(1);
+	EXPECT_NEAR(nose.x, w.p->cam_look.x, 1e-4f) << "the view looks along the nose";
+
+	// Pushing the stick forward, with forward pitch on, raises the nose.
+	pad->axis(SDL_CONTROLLER_AXIS_LEFTY, -32767);
+	frames(20);
+	pad->axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+	EXPECT_GT(rot[2][1] / 2, 0.3f);
+	EXPECT_NEAR(rot[2][1] / 2, proj.speed.y / speed(), 1e-4f);
+
+	EXPECT_EQ(500, rocket.timer240);
+	SDL_Event ev{};
+	ev.type = SDL_MOUSEBUTTONDOWN;
+	ev.button.button = SDL_BUTTON_LEFT;
+	actionmapDispatch(&ev);
+	frames(1);
+	EXPECT_EQ(0, rocket.timer240) << "the trigger detonates the rocket";
+	ev.type = SDL_MOUSEBUTTONUP;
+	actionmapDispatch(&ev);
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include "actionmap_fixture.h"
 #include "inputctx.h"
 #include "inputlayer.h"
+#include "virtual_controller.h"
 
 using namespace amtest;
+using qvtest::VirtualPad;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define AM_HAVE_ALLOC_HOOKS 1
@@ -22,47 +24,6 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(con
 #endif
 
 namespace {
-
-/* A real SDL game controller (SDL's virtual driver) whose sticks the test moves. */
-class VirtualPad {
-public:
-	explicit VirtualPad(s32 playerIndex, const char *name = "Virtual Test Pad")
-	{
-		SDL_VirtualJoystickDesc desc;
-		SDL_zero(desc);
-		desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-		desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-		desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-		desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-		desc.name = name;
-		s32 index = SDL_JoystickAttachVirtualEx(&desc);
-		EXPECT_GE(index, 0) << SDL_GetError();
-		m_Gc = SDL_GameControllerOpen(index);
-		EXPECT_NE(m_Gc, nullptr) << SDL_GetError();
-		SDL_GameControllerSetPlayerIndex(m_Gc, playerIndex);
-	}
-	~VirtualPad()
-	{
-		SDL_Joystick *joy = SDL_GameControllerGetJoystick(m_Gc);
-		SDL_JoystickID id = SDL_JoystickInstanceID(joy);
-		SDL_GameControllerClose(m_Gc);
-		for (s32 i = 0; i < SDL_NumJoysticks(); i++) {
-			if (SDL_JoystickGetDeviceInstanceID(i) == id) {
-				SDL_JoystickDetachVirtual(i);
-				break;
-			}
-		}
-	}
-	void axis(SDL_GameControllerAxis a, s16 value)
-	{
-		SDL_JoystickSetVirtualAxis(SDL_GameControllerGetJoystick(m_Gc), a, value);
-		SDL_GameControllerUpdate();
-	}
-	SDL_JoystickID id() const { return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_Gc)); }
-
-private:
-	SDL_GameController *m_Gc = nullptr;
-};
 
 class ActionmapPoll : public ActionmapTest {
 protected:
