@@ -416,7 +416,12 @@ u32 netmsgClcMoveRead(netbuf *src, netclient *cl)
 	if ((m.ucmd & 0x08000000u) && !(cl->player && cl->player->isdead)) {
 		m.ucmd &= ~0x08000000u;
 	}
-	if ((m.ucmd & 0x80) && m.weaponnum >= 0) {
+	if ((m.ucmd & 0x80) && m.weaponnum == 0) {
+		/* No weapon at all: a dead player's gun being put away, asked for every move until the new life. It
+		 * needs nothing the player could lack and changes nothing here, so it goes without the refusal's warning. */
+		m.weaponnum = -1;
+		m.ucmd &= ~0x180u;
+	} else if ((m.ucmd & 0x80) && m.weaponnum > 0) {
 		const s32 dual = (m.ucmd & 0x100) != 0;
 		if (!netmsgClientCanSelectWeapon(cl, m.weaponnum, dual)) {
 			sysLogPrintf(LOG_WARNING, "NET: rejected CLC_MOVE weapon select from client %u (weapon=%d dual=%d)",

@@ -567,13 +567,13 @@ TEST(NetMoveSync, ServerRefusesHostileMovesAndForcesImplausiblePositionsBack)
 	g_NetTick = 5000;
 	netclient *cl = &g_NetClients[1];
 	w.props[1].pos = {0, 0, 0};
-	auto move = [&](u32 tick, coord pos, u32 ucmd, u32 ack, f32 lean = 0) {
+	auto move = [&](u32 tick, coord pos, u32 ucmd, u32 ack, f32 lean = 0, s8 weapon = -1) {
 		netplayermove m = {};
 		m.tick = tick;
 		m.ucmd = ucmd;
 		m.leanofs = lean;
 		m.pos = pos;
-		m.weaponnum = -1;
+		m.weaponnum = weapon;
 		u8 mem[80];
 		netbuf b = {};
 		netbufStartReadData(&b, mem, 0);
@@ -603,8 +603,11 @@ TEST(NetMoveSync, ServerRefusesHostileMovesAndForcesImplausiblePositionsBack)
 	EXPECT_EQ(move(103, {6, 0, 6}, 0x08000000u | 0xE0000000u, 20), 0u);
 	EXPECT_EQ(cl->inmove[0].ucmd, 0u);
 	w.pl[1]->isdead = 1;
-	EXPECT_EQ(move(104, {6, 0, 6}, 0x08000000u, 20), 0u);
+	/* The dead player's gun being put away asks for no weapon with every move: no request, and no warning. */
+	EXPECT_EQ(move(104, {6, 0, 6}, 0x08000000u | 0x80u, 20, 0, 0), 0u);
 	EXPECT_EQ(cl->inmove[0].ucmd, 0x08000000u);
+	EXPECT_EQ(cl->inmove[0].weaponnum, -1);
+	EXPECT_EQ(mark.count("NET: rejected CLC_MOVE weapon select"), 0u);
 	w.pl[1]->isdead = 0;
 	/* A 1,000-unit jump in one tick: back to where the server has the player. */
 	w.props[1].pos = {6, 0, 6};
