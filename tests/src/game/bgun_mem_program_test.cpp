@@ -475,24 +475,20 @@ TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 	}
 	ASSERT_TRUE(first > 0 && first < shots.size() && shots[first - 1].turned) << "no capture within the turn";
 	const double end = (shots[first - 1].read + shots[first].read) / 2, start = end - (last - turn) / 1000.0;
-	// At rest the bob carries the gun slowly along a line: its least-squares fit, from the rest captures' mean.
-	double restX = 0, restY = 0, restAt = 0, drift = 0, spread = 0;
+	// At rest the bob carries the gun slowly to and fro, up to some 7.5 pixels each way from the centre of its swing:
+	// the rest captures bound where that centre lies.
+	double restX = 0, restY = 0, restMinX = 1e9, restMaxX = -1e9;
 	int restShots = 0;
 	for (const auto &s : shots) {
 		if (!s.turned) {
-			restX += s.x, restY += s.y, restAt += s.at, restShots++;
+			restX += s.x, restY += s.y, restShots++;
+			restMinX = std::min(restMinX, s.x), restMaxX = std::max(restMaxX, s.x);
 		}
 	}
 	ASSERT_GE(restShots, 5);
-	restX /= restShots, restY /= restShots, restAt /= restShots;
-	for (const auto &s : shots) {
-		if (!s.turned) {
-			drift += (s.x - restX) * (s.at - restAt), spread += (s.at - restAt) * (s.at - restAt);
-		}
-	}
-	drift /= spread;
-	fprintf(stderr, "at rest (%.1f, %.1f) over %d captures, drifting %+.1f pixels a second; %.2f pixels a gun unit\n",
-		restX, restY, restShots, drift, perUnit);
+	restX /= restShots, restY /= restShots;
+	fprintf(stderr, "at rest (%.1f, %.1f) over %d captures, x from %.1f to %.1f; %.2f pixels a gun unit\n", restX, restY,
+		restShots, restMinX, restMaxX, perUnit);
 
 	// The model's side offset and bob amplitude 40 ms either side of each capture after the turn began.
 	std::vector<std::string> cases;
@@ -530,12 +526,13 @@ TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 		if (s.at < end + 0.3) {
 			sideways = std::max(sideways, fabs(dy));
 		}
-		// Settled: back on the bob's line within 3 pixels and what the bob's bend allows since (7.5 pixels each way
-		// over some 18 s at most: 7.5 x (2 pi / 18)^2 / 2, 0.46 pixels a second squared).
+		// Settled: back where the bob can carry the gun about its centre at rest, within 3 pixels. The turn's raised
+		// bob has moved the swing on by its own time, so the line the bob followed at rest no longer holds.
 		if (s.at > end + 2.0) {
-			const double since = s.at - restAt, onLine = restX + drift * since;
-			fprintf(stderr, "  rest line %.1f\n", onLine);
-			EXPECT_NEAR(onLine, s.x, 3 + 0.46 * since * since) << "capture " << i;
+			const double reach = 7.5 * (amp + 1) + 3;
+			fprintf(stderr, "  settled band %.1f to %.1f\n", restMaxX - reach, restMinX + reach);
+			EXPECT_GE(s.x, restMaxX - reach) << "capture " << i;
+			EXPECT_LE(s.x, restMinX + reach) << "capture " << i;
 			settled++;
 		}
 	}
