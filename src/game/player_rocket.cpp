@@ -156,8 +156,8 @@ void s_steer(weaponobj *rocket, projectile *proj, f32 scale, const coord &look, 
 		rocket->timer240 = 0;
 	}
 
-	const f32 target = s_clampf(in.speedin / 127.0f * ROCKET_MAX_SPEED + (in.slow ? ROCKET_MIN_SPEED : ROCKET_MAX_SPEED),
-		ROCKET_MIN_SPEED, ROCKET_MAX_SPEED);
+	const f32 request = in.speedin / 127.0f * ROCKET_MAX_SPEED + (in.slow ? ROCKET_MIN_SPEED : ROCKET_MAX_SPEED);
+	const f32 target = s_clampf(request, ROCKET_MIN_SPEED, ROCKET_MAX_SPEED);
 	const coord v = proj->speed;
 	const f32 speed = sqrtf(v.x * v.x + v.y * v.y + v.z * v.z);
 	const f32 step = accel * g_Vars.lvupdate60f;

@@ -505,8 +505,8 @@ u32 netmsgSvcPlayerMoveRead(netbuf *src, netclient *cl)
 	who->inmove[0] = m;
 	who->outmoveack = ack;
 	who->lerpticks = 0;
-	if (who == me && (m.ucmd & UCMD_FORCEMOVE) && me->player && me->player->prop && rooms[0] >= 0 && netRoomsValid(rooms)
-		&& s_finite(m.pos.x) && s_finite(m.pos.y) && s_finite(m.pos.z)) {
+	if (who == me && (m.ucmd & UCMD_FORCEMOVE) && me->player && me->player->prop && rooms[0] >= 0
+		&& netRoomsValid(rooms) && s_finite(m.pos.x) && s_finite(m.pos.y) && s_finite(m.pos.z)) {
 		player *p = me->player;
 		prop *pr = p->prop;
 		const bool active = pr->active;

@@ -177,9 +177,9 @@ TEST(GunFlashProgram, HeldAutomaticTriggerShowsTheFlashAtTheMuzzleAndNoneBeforeT
 			// screen than the muzzle, some 2 pixels here).
 			// A capture can catch the window while the frame is being copied in, half the old gun and half the
 			// new one: one capture in ten may miss, a misplaced flash misses in all of them.
-			if (std::abs(ref[1][2] - ref[0][2] - (fx - gx)) > 4.0 || std::abs(ref[1][3] - ref[0][3] - (fy - gy)) > 4.0) {
-				fprintf(stderr, "capture %d: the flash is off the muzzle by (%.1f, %.1f)\n", k,
-					fx - gx - (ref[1][2] - ref[0][2]), fy - gy - (ref[1][3] - ref[0][3]));
+			const double offX = fx - gx - (ref[1][2] - ref[0][2]), offY = fy - gy - (ref[1][3] - ref[0][3]);
+			if (std::abs(offX) > 4.0 || std::abs(offY) > 4.0) {
+				fprintf(stderr, "capture %d: the flash is off the muzzle by (%.1f, %.1f)\n", k, offX, offY);
 				offMuzzle++;
 			}
 			EXPECT_GT(flashPixels, ref[1][4] * 0.8) << "capture " << k;

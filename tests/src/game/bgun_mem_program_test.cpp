@@ -487,8 +487,8 @@ TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 	}
 	ASSERT_GE(restShots, 5);
 	restX /= restShots, restY /= restShots;
-	fprintf(stderr, "at rest (%.1f, %.1f) over %d captures, x from %.1f to %.1f; %.2f pixels a gun unit\n", restX, restY,
-		restShots, restMinX, restMaxX, perUnit);
+	fprintf(stderr, "at rest (%.1f, %.1f) over %d captures, x from %.1f to %.1f; %.2f pixels a gun unit\n", restX,
+		restY, restShots, restMinX, restMaxX, perUnit);
 
 	// The model's side offset and bob amplitude 40 ms either side of each capture after the turn began.
 	std::vector<std::string> cases;

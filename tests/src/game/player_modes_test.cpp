@@ -383,7 +383,10 @@ protected:
 			actionmapEndFrame();
 		}
 	}
-	f32 speed() const { return sqrtf(proj.speed.x * proj.speed.x + proj.speed.y * proj.speed.y + proj.speed.z * proj.speed.z); }
+	f32 speed() const
+	{
+		return sqrtf(proj.speed.x * proj.speed.x + proj.speed.y * proj.speed.y + proj.speed.z * proj.speed.z);
+	}
 	/* The aim axis's speed request at a full pad push: s8 of the value times 80, over 127, times 12. */
 	static f32 aimRequest() { return (s8)(actionValue(0, ACTION_AXIS_AIM_Y) * 80) / 127.0f * 12; }
 };
