@@ -114,6 +114,21 @@ if(TARGET qv_net_program_test)
   add_dependencies(qv_net_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
+# A second player's window on the same match: the server, a headless client
+# A and a windowed client B whose captures show A's body where A's traces
+# place it. An X server of its own: the captures find B's window by its title.
+qv_test(qv_net_body_program_test XVFB
+  SOURCES tests/port/src/net/net_body_program_test.cpp
+  LIBS PkgConfig::ENET
+  TIMEOUT 420
+  PROCESSORS 4)
+if(TARGET qv_net_body_program_test)
+  target_include_directories(qv_net_body_program_test PRIVATE ${CMAKE_SOURCE_DIR}/src/include)
+  add_dependencies(qv_net_body_program_test QorvaneVell qv_romfixture_tool)
+  # The numpy reference of the body's screen box (tests/fixtures/bodyview_ref.py).
+  target_compile_definitions(qv_net_body_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
+
 # A frame's messages through the buffer and the dispatcher beside an
 # unchecked reader and writer of the same fields.
 qv_bench(qv_net_bench SOURCES bench/net_bench.cpp DEPS ${QV_NET_DEPS})
