@@ -342,6 +342,14 @@ protected:
 		ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER)) << SDL_GetError();
 		actionmapInit();
 		pad = std::make_unique<qvtest::VirtualPad>(0);
+		rearm();
+	}
+	/* The rocket as fired: in room 1, flying along +z at speed 5, the player's view on it. */
+	void rearm()
+	{
+		rocket = weaponobj{};
+		rprop = prop{};
+		proj = projectile{};
 		rocket.base.prop = &rprop;
 		rocket.base.hidden = OBJHFLAG_PROJECTILE;
 		rocket.base.projectile = &proj;
@@ -387,48 +395,42 @@ protected:
 	{
 		return sqrtf(proj.speed.x * proj.speed.x + proj.speed.y * proj.speed.y + proj.speed.z * proj.speed.z);
 	}
-	/* The aim axis's speed request at a full pad push: s8 of the value times 80, over 127, times 12. */
-	static f32 aimRequest() { return (s8)(actionValue(0, ACTION_AXIS_AIM_Y) * 80) / 127.0f * 12; }
 };
 
 TEST_F(RocketSteering, TheSpeedSettlesAtTwelveOrBrakedAtOneAndTheAimAxisShiftsIt)
 {
+	// The aim stick's full push is 80 of 127: 80 / 127 x 12 = 7.559 units a 60th more or less.
 	struct Case {
 		const char *what;
 		bool brake;
-		s16 aim;
+		s16 aim; /* the right stick's y: negative is up */
 		s32 mode;
+		f32 settles;
 	} cases[] = {
-		{"at rest", false, 0, 0},
-		{"braking", true, 0, 0},
-		{"braking, the aim axis pushed", true, 32767, 0},
-		{"the aim axis pulled", false, -32767, 0},
-		{"network control, braking", true, 0, CONTROLMODE_NETWORK},
+		{"at rest", false, 0, 0, 12},
+		{"braking", true, 0, 0, 1},
+		{"braking, the aim stick up", true, -32767, 0, 1 + 7.559f},
+		{"the aim stick down", false, 32767, 0, 12 - 7.559f},
+		{"the aim stick up, not braking", false, -32767, 0, 12},
+		{"network control, braking", true, 0, CONTROLMODE_NETWORK, 12},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
-		SetUp();
+		rearm();
 		optionsSetControlMode(0, c.mode);
 		key(SDL_SCANCODE_F, c.brake); // use: brakes in the one-pad modes
 		pad->axis(SDL_CONTROLLER_AXIS_RIGHTY, c.aim);
-		frames(1);
-		const f32 aim = aimRequest();
-		if (c.aim != 0) {
-			ASSERT_NE(0, aim) << "the pad's push reaches the aim axis";
-		}
-		const f32 want = fminf(12, fmaxf(1, aim + (c.brake && c.mode != CONTROLMODE_NETWORK ? 1 : 12)));
-		// 0.05 a 60th at most: from 5 to 12 takes 140 frames, to 1 takes 80.
+		// From 5, at 0.05 a 60th at most: 0.5 in ten frames.
 		frames(10);
-		EXPECT_NEAR(fabsf(want - 5) < 0.5f ? want : 5 + (want > 5 ? 0.55f : -0.55f), speed(), 0.01f);
+		EXPECT_NEAR(c.settles > 5 ? 5.5f : 4.5f, speed(), 1e-3f);
 		frames(200);
-		EXPECT_NEAR(want, speed(), 1e-3f);
+		EXPECT_NEAR(c.settles, speed(), 2e-3f);
 		EXPECT_NEAR(0, proj.speed.x, 1e-3f) << "flying straight";
 		EXPECT_EQ(-1, proj.powerlimit240);
 		EXPECT_TRUE(proj.flags & PROJECTILEFLAG_NEVERLOST);
 		EXPECT_EQ(VISIONMODE_SLAYERROCKET, w.p->visionmode);
 		key(SDL_SCANCODE_F, false);
 		pad->axis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
-		TearDown();
 	}
 }
 
