@@ -420,16 +420,18 @@ TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 	std::ofstream(dir + "/run.json") << R"({"scenario_name": "turn", "timeout_seconds": 90, "verbose": 1,
 		"input_sequence": [)" << events << "]}";
 	// From the rest marker on, captures with a line "k start_ns end_ns read_ns turned stopped" each: every 0.15 s
-	// before the turn, as fast as they come until 1.5 s after its end, then every 0.15 s until 2.6 s after it.
+	// before the turn, every 10 ms and the capture's own time until 1.5 s after its end, then every 0.15 s until 2.6 s
+	// after it. On a fast machine, captures without a pause ran out before the gun had settled.
 	const auto seen = [](int ms) { return "$(grep -c 'SMOKE: wait marker at_ms=" + std::to_string(ms) + "' out.txt)"; };
 	const std::string then = "w=$(xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1); "
 		"i=0; while [ $i -lt 900 ] && [ " + seen(rest) + " = 0 ]; do sleep 0.05; i=$((i+1)); done; "
-		"k=0; end=0; while [ -n \"$w\" ] && [ $k -lt 150 ]; do a=$(date +%s%N); xwd -id $w -silent > turn$k.xwd; "
+		"k=0; end=0; while [ -n \"$w\" ] && [ $k -lt 200 ]; do a=$(date +%s%N); xwd -id $w -silent > turn$k.xwd; "
 		"b=$(date +%s%N); s=" + seen(turn) + "; e=" + seen(last) + "; c=$(date +%s%N); "
 		"echo \"$k $a $b $c $s $e\" >> stamps.txt; k=$((k+1)); "
 		"if [ $e != 0 ] && [ $end = 0 ]; then end=$c; fi; "
 		"if [ $end != 0 ] && [ $((c - end)) -gt 2600000000 ]; then break; fi; "
-		"if [ $s = 0 ]; then sleep 0.15; elif [ $end != 0 ] && [ $((c - end)) -gt 1500000000 ]; then sleep 0.15; fi; "
+		"if [ $s = 0 ]; then sleep 0.15; elif [ $end != 0 ] && [ $((c - end)) -gt 1500000000 ]; then sleep 0.15; "
+		"else sleep 0.01; fi; "
 		"done";
 	remove((dir + "/stamps.txt").c_str());
 	const int rc = programrun::run(dir,
