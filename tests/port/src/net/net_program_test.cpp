@@ -961,10 +961,12 @@ TEST(NetProgram, FourPlayersAndTwoSimulantsStartApartAndADeathIsFollowedByANewLi
 	setenv("QV_HEADLESS", "1", 1);
 	enet_initialize();
 	const int port = 21312;
-	/* One match; whether it had a kill. The duel's walks bring A and B into one line of fire only when the other
-	 * players, which the match start places and numbers by its own choice, leave them the way. */
+	/* One match; whether it had a kill. The match start places the players by their numbers: A and B, joined first
+	 * and second, start where the two-player duel starts them. Its walks bring them into one line of fire when the
+	 * simulants, which move, leave them the way. */
 	const auto match = [&](bool *killed) {
 		RoomRun r(port, {"--verbose"}, true);
+		r.inTurn = true;
 		r.numClients = 4;
 		r.numSims = 2;
 		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/shoot.json"};
@@ -1027,6 +1029,8 @@ TEST(NetProgram, FourPlayersAndTwoSimulantsStartApartAndADeathIsFollowedByANewLi
 		r.finish();
 	};
 	bool killed = false;
+	// Joined all at once, the clients were numbered by whoever came first, and three matches in a row of a CI run
+	// (six in another) put B behind A. Up to three are played.
 	for (int attempt = 0; attempt < 3 && !killed && !HasFatalFailure(); attempt++) {
 		match(&killed);
 		if (!killed) {

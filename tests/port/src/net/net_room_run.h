@@ -146,6 +146,8 @@ struct RoomRun {
 	 * run headless (set before join). */
 	std::string clientSettings[4];
 	bool windowed[4] = {};
+	/* Each client is started once the one before it has its id, so the server numbers them a, b, c, d. */
+	bool inTurn = false;
 
 	std::string sdir;
 
@@ -227,6 +229,9 @@ struct RoomRun {
 			}
 			if (!windowed[i]) {
 				clients.push_back(std::make_unique<Proc>(tn(name), netproc::binary("QorvaneVell"), args(dir, a), dir));
+				if (inTurn) {
+					ASSERT_TRUE(clientWait(i, "NET: SVC_AUTH from server, our ID is ", 120)) << clients[i]->text();
+				}
 				continue;
 			}
 			/* The GL driver keeps allocations until exit; they are not ours. */
@@ -236,6 +241,9 @@ struct RoomRun {
 			const std::vector<std::string> all = args(dir, a);
 			e.insert(e.end(), all.begin(), all.end());
 			clients.push_back(std::make_unique<Proc>(tn(name), "/usr/bin/env", e, dir));
+			if (inTurn) {
+				ASSERT_TRUE(clientWait(i, "NET: SVC_AUTH from server, our ID is ", 120)) << clients[i]->text();
+			}
 		}
 		for (size_t i = 0; i < clients.size(); i++) {
 			ASSERT_TRUE(clientWait(i, "NET: SVC_AUTH from server, our ID is ", 120)) << clients[i]->text();
