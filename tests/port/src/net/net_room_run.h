@@ -229,18 +229,16 @@ struct RoomRun {
 			}
 			if (!windowed[i]) {
 				clients.push_back(std::make_unique<Proc>(tn(name), netproc::binary("QorvaneVell"), args(dir, a), dir));
-				if (inTurn) {
-					ASSERT_TRUE(clientWait(i, "NET: SVC_AUTH from server, our ID is ", 120)) << clients[i]->text();
-				}
-				continue;
+			} else {
+				/* The GL driver keeps allocations until exit; they are not ours. */
+				const char *asan = getenv("ASAN_OPTIONS");
+				std::vector<std::string> e = {"-u", "QV_HEADLESS", "-u", "SDL_VIDEODRIVER",
+					std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0",
+					netproc::binary("QorvaneVell")};
+				const std::vector<std::string> all = args(dir, a);
+				e.insert(e.end(), all.begin(), all.end());
+				clients.push_back(std::make_unique<Proc>(tn(name), "/usr/bin/env", e, dir));
 			}
-			/* The GL driver keeps allocations until exit; they are not ours. */
-			const char *asan = getenv("ASAN_OPTIONS");
-			std::vector<std::string> e = {"-u", "QV_HEADLESS", "-u", "SDL_VIDEODRIVER",
-				std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0", netproc::binary("QorvaneVell")};
-			const std::vector<std::string> all = args(dir, a);
-			e.insert(e.end(), all.begin(), all.end());
-			clients.push_back(std::make_unique<Proc>(tn(name), "/usr/bin/env", e, dir));
 			if (inTurn) {
 				ASSERT_TRUE(clientWait(i, "NET: SVC_AUTH from server, our ID is ", 120)) << clients[i]->text();
 			}
