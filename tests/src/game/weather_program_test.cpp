@@ -108,12 +108,14 @@ TEST(WeatherProgram, TheWalkFromTheRainyOutdoorRoomEndsInTheWeatherProofRoomWher
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x1d --spawn 2 --open-face 1:5 --open-face 2:4 "
 		"--open-face 2:5 --open-face 3:4 --ailist 0x1001:0x018b.3,0x0004").c_str()));
 	// A loaded machine's slow frames can leave the walk short of room 3: then the run is taken again.
+	// The rain thickens by at most two drops a frame, so on a loaded machine (a late start, slow frames) it needs
+	// many seconds to show: a CI run saw 30 rain pixels at 15 s where a quiet one sees thousands.
 	std::ofstream(dir + "/rain.json") << R"({"scenario_name": "rain", "timeout_seconds": 90, "verbose": 1,
 		"input_sequence": [
-		{"at_ms": 15000, "type": "wait"},
-		{"at_ms": 17000, "type": "action", "name": "MoveLeft", "action": "press"},
-		{"at_ms": 24000, "type": "action", "name": "MoveLeft", "action": "release"},
-		{"at_ms": 30000, "type": "exit"}]})";
+		{"at_ms": 25000, "type": "wait"},
+		{"at_ms": 27000, "type": "action", "name": "MoveLeft", "action": "press"},
+		{"at_ms": 34000, "type": "action", "name": "MoveLeft", "action": "release"},
+		{"at_ms": 40000, "type": "exit"}]})";
 	const std::string then = programrun::awaitLine("SMOKE: wait marker") + "sleep 0.3; "
 		+ screencap::shellCapture("room1a.ppm") + "; " + screencap::shellCapture("room1b.ppm") + "; "
 		+ programrun::awaitLine("SMOKE: action release") + "sleep 2; " + screencap::shellCapture("room3a.ppm") + "; "
@@ -137,10 +139,10 @@ TEST(WeatherProgram, TheWalkFromTheRainyOutdoorRoomEndsInTheWeatherProofRoomWher
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"LOAD: lv entering stage load sequence for stagenum=0x1d",
 		"SPAWN: pre-ground pos=(990.0,0.0,0.0) room=1",
-		"SMOKE: wait marker at_ms=15000",
+		"SMOKE: wait marker at_ms=25000",
 		"SMOKE: action press id=",
 		"SMOKE: action release id=",
-		"SMOKE: scripted exit at_ms=30000",
+		"SMOKE: scripted exit at_ms=40000",
 	})) << log;
 	fixturestage::expectNoStandin(log, {"weatherReset", "weatherTick", "weatherRender", "weatherConfigureRain"});
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
@@ -209,7 +211,7 @@ TEST(WeatherProgram, AThrownNbombsStormRisesWhereItLandsAndItsDomeDarkensTheView
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"GAMELOOP.WEAPON: playernum=0 mission=0x30 INTRO gave R=31",
-		"SMOKE: wait marker at_ms=15000",
+		"SMOKE: wait marker at_ms=25000",
 		"SMOKE: action press id=20 at_ms=16000",
 		"NBOMB: storm in slot 0 at (",
 		"SMOKE: scripted exit at_ms=24000",
