@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds the test configuration
 # (AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test;
-# GL tests run under Xvfb. Also builds the fuzz targets with clang and
-# gives each a short run. Usage: scripts/test.sh [ctest args...]
+# GL tests run under Xvfb. Then runs the ThreadSanitizer tests and the
+# network load test (an optimised build), and builds the fuzz targets with
+# clang and gives each a short run. Usage: scripts/test.sh [ctest args...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -44,6 +45,23 @@ PY
 cmake --build build/tsan -j "$JOBS" --target "${tsan_targets[@]}"
 ctest --test-dir build/tsan -L tsan --output-on-failure -j "$JOBS"
 
+# The network load test (a dedicated server, 16 clients and 8 simulants for a minute) holds the server's own
+# thread times to a 60 Hz frame, so it runs on an optimised build without sanitizers. It runs in the background
+# while the fuzz targets build and run: it measures thread time, which a busy machine does not inflate.
+cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BENCH=OFF -DQV_LOAD_TEST=ON >/dev/null
+cmake --build build/rel -j "$JOBS" --target qv_net_load_program_test QorvaneVell qv_romfixture_tool
+ctest --test-dir build/rel -R '^NetLoadProgram\.' --output-on-failure -V >build/rel/load.log 2>&1 &
+load_pid=$!
+trap 'kill "$load_pid" 2>/dev/null || true' EXIT
+load_check() {
+  if ! wait "$load_pid"; then
+    grep -v '^[0-9]*: \[' build/rel/load.log | tail -n 200
+    echo "the network load test failed"
+    return 1
+  fi
+  grep 'NET.LOAD tick' build/rel/load.log || true
+}
+
 # Fuzz targets: built with clang's libFuzzer, each run briefly on its own seeds.
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQV_FUZZ=ON -DQV_TESTS=OFF -DQV_BENCH=OFF -DQV_SANITIZE=ON >/dev/null
@@ -65,6 +83,8 @@ if [ -s build/fuzz/failed.txt ]; then
       [ -f "$a" ] && echo "input $a (base64): $(head -c 8192 "$a" | base64 -w0)"
     done
   done <build/fuzz/failed.txt
+  load_check || true
   exit 1
 fi
 echo "fuzz targets run: $(ls build/fuzz/*_fuzz | wc -l)"
+load_check

@@ -22,6 +22,7 @@ qv_library(qv_net APP
     port/src/net/netstage.cpp
     port/src/net/netsched.cpp
     port/src/net/netsync.cpp
+    port/src/net/nettrace.cpp
     port/src/net/netmsg_move.cpp
     port/src/net/netswarm.cpp
     port/src/net/netmsg_world.cpp
@@ -127,6 +128,22 @@ if(TARGET qv_net_body_program_test)
   add_dependencies(qv_net_body_program_test QorvaneVell qv_romfixture_tool)
   # The numpy reference of the body's screen box (tests/fixtures/bodyview_ref.py).
   target_compile_definitions(qv_net_body_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+endif()
+
+# Sixteen clients, the leader and eight simulants on a dedicated server for a
+# minute of a match. It holds the server's own thread times to a 60 Hz frame,
+# so it is built only in an optimised build without sanitizers
+# (scripts/test.sh makes one); the whole machine's worth of a ctest.
+if(QV_LOAD_TEST)
+  qv_test(qv_net_load_program_test
+    SOURCES tests/port/src/net/net_load_program_test.cpp
+    LIBS PkgConfig::ENET
+    TIMEOUT 600
+    PROCESSORS 16)
+  if(TARGET qv_net_load_program_test)
+    target_include_directories(qv_net_load_program_test PRIVATE ${CMAKE_SOURCE_DIR}/src/include)
+    add_dependencies(qv_net_load_program_test QorvaneVell qv_romfixture_tool)
+  endif()
 endif()
 
 # A frame's messages through the buffer and the dispatcher beside an

@@ -134,6 +134,12 @@ const netmsginfo *netmsgClcInfo(u8 id);
 s32 netmsgSvcCount(void);
 s32 netmsgClcCount(void);
 
+struct netbuf;
+/* Writes a message's id byte, as netbufWriteU8 does. On a server it also
+ * notes where in the buffer the message starts, so the send can count the
+ * reliable messages each client was sent ("NET.TRACE: totals"). */
+u32 netmsgWriteId(struct netbuf *dst, u8 id);
+
 #ifdef __cplusplus
 }
 #endif

@@ -65,6 +65,11 @@ QV_WEAK void netPlayersAllocate(void)
 {
 }
 
+QV_WEAK s32 netLocalPlayerSlot(s32 slot)
+{
+	return slot;
+}
+
 QV_WEAK void netServerStageStart(void)
 {
 }

@@ -23,6 +23,25 @@ extern s32 (*g_NetResolveIPv4)(const char *host, u32 *out);
  * the record, and leaves no buffer pointing into it. */
 void netDispatchPacket(netclient *cl, u8 *data, u32 size);
 
+/* Traffic accounting (nettrace.cpp). netTraceMessages gives the ids of
+ * the messages noted in a buffer about to be sent (its first len bytes);
+ * netTraceSent counts a packet of len bytes handed to ENet for
+ * a client, and its messages when it is reliable. A client counts each
+ * message it dispatches from a reliable packet. */
+u32 netTraceMessages(const netbuf *buf, u32 len, const u8 **ids);
+void netTraceSent(const netclient *cl, const u8 *ids, u32 n, u32 len, s32 reliable);
+void netTraceReceiving(s32 reliable);
+void netTraceReceived(u8 id);
+/* "NET.TRACE: totals": a client's for the whole run; a server's for one
+ * client (when it leaves, after which its counts restart) or for all. */
+void netTraceLogClient(const netclient *cl);
+void netTraceLogTotals(void);
+/* The server's load: the thread time of the network calls and of the
+ * frame, and bytes per client a second, logged every 600 ticks. */
+void netLoadNetCallBegin(void);
+void netLoadNetCallEnd(void);
+void netLoadFrameMark(void);
+
 /* The client's own side of a disconnect reason (logs, then netDisconnect). */
 void netClientEvDisconnect(u32 reason);
 

@@ -429,7 +429,11 @@ s32 netDisconnect(void)
 	}
 	if (g_NetHost) {
 		g_NetHost->intercept = nullptr;
+		/* A disconnect drops what a peer still has queued: what was sent goes
+		 * out first, so the totals below are what the peers get. */
+		enet_host_flush(g_NetHost);
 	}
+	netTraceLogTotals();
 	const bool running = g_NetLocalClient && g_NetLocalClient->state >= CLSTATE_GAME;
 	for (s32 i = 0; i < NET_NUM_RECORDS; i++) {
 		netclient *cl = &g_NetClients[i];
@@ -495,6 +499,8 @@ u32 netSend(netclient *dstcl, netbuf *buf, s32 reliable, s32 chan)
 		netbufStartWrite(buf);
 		return 0;
 	}
+	const u8 *ids = nullptr;
+	const u32 nids = netTraceMessages(buf, len, &ids);
 	ENetPacket *packet = enet_packet_create(buf->data, len, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
 	netbufStartWrite(buf);
 	if (!packet) {
@@ -507,7 +513,15 @@ u32 netSend(netclient *dstcl, netbuf *buf, s32 reliable, s32 chan)
 			enet_packet_destroy(packet);
 			return 0;
 		}
+		netTraceSent(dstcl, ids, nids, len, reliable);
 	} else {
+		/* ENet's broadcast goes to every connected peer. */
+		for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
+			const netclient *cl = &g_NetClients[i];
+			if (cl->peer && cl->peer->state == ENET_PEER_STATE_CONNECTED) {
+				netTraceSent(cl, ids, nids, len, reliable);
+			}
+		}
 		enet_host_broadcast(g_NetHost, (enet_uint8)chan, packet);
 	}
 	return len;
@@ -519,6 +533,8 @@ void netSendToRoom(u8 room_id, netbuf *buf, s32 reliable, s32 chan)
 		return;
 	}
 	const u32 len = buf->wp;
+	const u8 *ids = nullptr;
+	const u32 nids = netTraceMessages(buf, len, &ids);
 	for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
 		netclient *cl = &g_NetClients[i];
 		if (cl->state < CLSTATE_LOBBY || !cl->peer || cl->room_id != room_id) {
@@ -532,6 +548,8 @@ void netSendToRoom(u8 room_id, netbuf *buf, s32 reliable, s32 chan)
 		if (enet_peer_send(cl->peer, (enet_uint8)chan, packet) < 0) {
 			sysLogPrintf(LOG_WARNING, "NET: enet_peer_send failed (%u bytes, chan %d)", len, chan);
 			enet_packet_destroy(packet);
+		} else {
+			netTraceSent(cl, ids, nids, len, reliable);
 		}
 	}
 	netbufStartWrite(buf);
@@ -638,6 +656,7 @@ static void netServerEvConnect(ENetPeer *peer, u32 data)
 static void netServerEvDisconnect(netclient *cl)
 {
 	sysLogPrintf(LOG_NOTE, "NET: disconnect event from client %u", cl->id);
+	netTraceLogClient(cl);
 	if (cl->peer) {
 		cl->peer->data = nullptr;
 		enet_peer_reset(cl->peer);
@@ -744,7 +763,9 @@ static void netHandleReceive(netclient *cl, ENetPacket *packet)
 			packet->dataLength, cl->id, (u32)NET_MAX_PACKET);
 		return;
 	}
+	netTraceReceiving(packet->flags & ENET_PACKET_FLAG_RELIABLE);
 	netDispatchPacket(cl, packet->data, (u32)packet->dataLength);
+	netTraceReceiving(0);
 }
 
 static void netHandleEvent(ENetEvent *ev)
@@ -797,6 +818,8 @@ void netStartFrame(void)
 		return;
 	}
 	g_NetTick++;
+	netLoadFrameMark();
+	netLoadNetCallBegin();
 	if (g_NetMode == NETMODE_CLIENT) {
 		netHolePunchClientTick();
 	}
@@ -811,6 +834,7 @@ void netStartFrame(void)
 	}
 	netbufStartWrite(&g_NetMsgRel);
 	netbufStartWrite(&g_NetMsg);
+	netLoadNetCallEnd();
 }
 
 void netEndFrame(void)
@@ -818,6 +842,7 @@ void netEndFrame(void)
 	if (g_NetMode == NETMODE_NONE || !g_NetHost) {
 		return;
 	}
+	netLoadNetCallBegin();
 	g_NetReliableFrameLen = 0;
 	g_NetUnreliableFrameLen = 0;
 	/* What the frame wrote so far leaves first; the schedule's messages
@@ -831,6 +856,7 @@ void netEndFrame(void)
 	if (g_NetMode == NETMODE_SERVER) {
 		hubTick();
 	}
+	netLoadNetCallEnd();
 }
 
 // [SECTION] diagnostics

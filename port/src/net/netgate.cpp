@@ -132,7 +132,7 @@ void readyGateArm(u32 expected_mask, u8 stagenum, u8 game_mode, u8 difficulty, u
 
 u32 netmsgSvcMatchCountdownWrite(netbuf *dst, u8 ready_count, u8 total_count, u8 phase, u8 countdown_secs)
 {
-	netbufWriteU8(dst, SVC_MATCH_COUNTDOWN);
+	netmsgWriteId(dst, SVC_MATCH_COUNTDOWN);
 	netbufWriteU8(dst, ready_count);
 	netbufWriteU8(dst, total_count);
 	netbufWriteU8(dst, phase);
@@ -210,7 +210,7 @@ void readyGateTickCountdown(void)
 
 u32 netmsgSvcMatchCancelledWrite(netbuf *dst, const char *name)
 {
-	netbufWriteU8(dst, SVC_MATCH_CANCELLED);
+	netmsgWriteId(dst, SVC_MATCH_CANCELLED);
 	netbufWriteStr(dst, name ? name : "");
 	return dst->error;
 }
@@ -434,7 +434,7 @@ u32 netmsgClcManifestStatusRead(netbuf *src, netclient *srccl)
 
 u32 netmsgSvcMusicAdvanceWrite(netbuf *dst, const char *track_id, u32 match_clock_offset_ms)
 {
-	netbufWriteU8(dst, SVC_MUSIC_ADVANCE);
+	netmsgWriteId(dst, SVC_MUSIC_ADVANCE);
 	netbufWriteStr(dst, track_id ? track_id : "");
 	netbufWriteU32(dst, match_clock_offset_ms);
 	return dst->error;
@@ -473,7 +473,7 @@ u32 netmsgSvcMusicAdvanceRead(netbuf *src)
 
 u32 netmsgSvcAchievementToastWrite(netbuf *dst, u32 actor_handle, const char *text)
 {
-	netbufWriteU8(dst, SVC_ACHIEVEMENT_TOAST);
+	netmsgWriteId(dst, SVC_ACHIEVEMENT_TOAST);
 	netbufWriteU32(dst, actor_handle);
 	netbufWriteStr(dst, text ? text : "");
 	return dst->error;
@@ -521,7 +521,7 @@ u32 netmsgSvcAchievementToastRead(netbuf *src)
 
 u32 netmsgSvcLobbyKillFeedWrite(netbuf *dst, const char *attacker, const char *victim, const char *weapon, u8 flags)
 {
-	netbufWriteU8(dst, SVC_LOBBY_KILL_FEED);
+	netmsgWriteId(dst, SVC_LOBBY_KILL_FEED);
 	netbufWriteStr(dst, attacker ? attacker : "");
 	netbufWriteStr(dst, victim ? victim : "");
 	netbufWriteStr(dst, weapon ? weapon : "");

@@ -219,6 +219,7 @@ void netClientEvReceive(netclient *cl)
 	u32 result = 0;
 	while (result == 0 && netbufReadLeft(src) > 0) {
 		id = src->data[src->rp++]; /* the loop's test is this read's bounds test */
+		netTraceReceived(id);
 		if (id == SVC_NOP) {
 			continue;
 		}

@@ -155,7 +155,7 @@ u32 netmsgSvcChrDamageWrite(netbuf *dst, chrdata *chr, f32 damage, coord *vector
 	flags |= prop2 ? NETCHRDMG_PROP2 : 0;
 	flags |= hitpos ? NETCHRDMG_HITPOS : 0;
 	flags |= explosionpos ? NETCHRDMG_EXPLOSIONPOS : 0;
-	netbufWriteU8(dst, SVC_CHR_DAMAGE);
+	netmsgWriteId(dst, SVC_CHR_DAMAGE);
 	netbufWriteU8(dst, flags);
 	netbufWritePropPtr(dst, chr->prop);
 	netbufWriteF32(dst, damage);
@@ -211,8 +211,13 @@ u32 netmsgSvcChrDamageRead(netbuf *src, netclient *cl)
 	if (src->error) {
 		return src->error;
 	}
+	/* Passed over in the lobby, as the player stats are: the match's
+	 * broadcasts reach lobby clients too. */
+	if (!s_inGame()) {
+		return 0;
+	}
 	chrdata *chr = victim && (victim->type == PROPTYPE_CHR || victim->type == PROPTYPE_PLAYER) ? victim->chr : nullptr;
-	if (!s_inGame() || !chr) {
+	if (!chr) {
 		return 1;
 	}
 	if (!isfinite(damage) || !s_finite(vector) || !s_finite(expos)) {
@@ -243,7 +248,7 @@ u32 netmsgSvcChrDisarmWrite(netbuf *dst, chrdata *chr, prop *attacker, s32 weapo
 	if (!chr || !chr->prop || !chr->prop->syncid || !isfinite(damage)) {
 		return dst->error;
 	}
-	netbufWriteU8(dst, SVC_CHR_DISARM);
+	netmsgWriteId(dst, SVC_CHR_DISARM);
 	netbufWritePropPtr(dst, chr->prop);
 	netbufWritePropPtr(dst, attacker);
 	netWriteWeaponRef(dst, weaponnum);

@@ -198,7 +198,7 @@ u32 netmsgClcAuthWrite(netbuf *dst)
 
 u32 netmsgSvcAuthWrite(netbuf *dst, netclient *cl)
 {
-	netbufWriteU8(dst, SVC_AUTH);
+	netmsgWriteId(dst, SVC_AUTH);
 	netbufWriteU8(dst, (u8)cl->id);
 	netbufWriteU8(dst, (u8)g_NetMaxClients);
 	netbufWriteU32(dst, g_NetTick);
@@ -238,7 +238,7 @@ u32 netmsgClcChatWrite(netbuf *dst, const char *text)
 
 u32 netmsgSvcChatWrite(netbuf *dst, const char *text)
 {
-	netbufWriteU8(dst, SVC_CHAT);
+	netmsgWriteId(dst, SVC_CHAT);
 	netbufWriteStr(dst, text);
 	return dst->error;
 }
@@ -362,7 +362,7 @@ u32 netmsgClcAuthRead(netbuf *src, netclient *cl)
 				continue;
 			}
 			netbufStartWrite(&o->out);
-			netbufWriteU8(&o->out, SVC_LOBBY_LEADER);
+			netmsgWriteId(&o->out, SVC_LOBBY_LEADER);
 			netbufWriteU8(&o->out, leader);
 			netSend(o, &o->out, 1, NETCHAN_CONTROL);
 		}

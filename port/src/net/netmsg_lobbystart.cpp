@@ -514,7 +514,7 @@ u32 netmsgClcLobbyStartRead(netbuf *src, netclient *srccl)
 
 u32 netmsgSvcMatchManifestWrite(netbuf *dst, const match_manifest_t *manifest)
 {
-	netbufWriteU8(dst, SVC_MATCH_MANIFEST);
+	netmsgWriteId(dst, SVC_MATCH_MANIFEST);
 	netbufWriteU32(dst, manifest ? manifest->manifest_hash : 0);
 	if (manifest) {
 		manifestSerialize(dst, manifest);

@@ -330,7 +330,7 @@ u32 netmsgClcMoveWrite(netbuf *dst)
 
 u32 netmsgSvcPlayerMoveWrite(netbuf *dst, netclient *cl)
 {
-	netbufWriteU8(dst, SVC_PLAYER_MOVE);
+	netmsgWriteId(dst, SVC_PLAYER_MOVE);
 	netbufWriteU8(dst, (u8)cl->id);
 	netbufWriteU32(dst, cl->inmove[0].tick);
 	netbufWritePlayerMove(dst, &cl->outmove[0]);
@@ -539,7 +539,7 @@ u32 netmsgSvcChrMoveWrite(netbuf *dst, chrdata *chr)
 	if (!s_isSimulant(chr)) {
 		return dst->error;
 	}
-	netbufWriteU8(dst, SVC_CHR_MOVE);
+	netmsgWriteId(dst, SVC_CHR_MOVE);
 	netbufWritePropPtr(dst, chr->prop);
 	s_writeChrMoveBody(dst, chr, true);
 	s_writeChrSpeedsAndAction(dst, chr);
@@ -581,7 +581,7 @@ u32 netmsgSvcChrStateWrite(netbuf *dst, chrdata *chr)
 	if (!s_isSimulant(chr)) {
 		return dst->error;
 	}
-	netbufWriteU8(dst, SVC_CHR_STATE);
+	netmsgWriteId(dst, SVC_CHR_STATE);
 	netbufWritePropPtr(dst, chr->prop);
 	s_writeChrStateBody(dst, chr);
 	return dst->error;
@@ -604,7 +604,7 @@ u32 netmsgSvcChrStateRead(netbuf *src, netclient *cl)
 
 u32 netmsgSvcChrSyncWrite(netbuf *dst)
 {
-	netbufWriteU8(dst, SVC_CHR_SYNC);
+	netmsgWriteId(dst, SVC_CHR_SYNC);
 	netbufWriteU32(dst, g_NetTick);
 	netbufWriteU8(dst, (u8)netBotCount());
 	netbufWriteU32(dst, netChrSyncChecksum());
@@ -645,7 +645,7 @@ u32 netmsgSvcChrSyncRead(netbuf *src, netclient *cl)
 u32 netmsgSvcChrResyncWrite(netbuf *dst)
 {
 	const s32 n = netBotCount();
-	netbufWriteU8(dst, SVC_CHR_RESYNC);
+	netmsgWriteId(dst, SVC_CHR_RESYNC);
 	netbufWriteU32(dst, g_NetTick);
 	netbufWriteU8(dst, (u8)n);
 	for (s32 i = 0; i < n; i++) {
@@ -727,7 +727,7 @@ u32 netmsgSvcNpcMoveWrite(netbuf *dst, chrdata *chr)
 	if (!netIsNpc(chr)) {
 		return dst->error;
 	}
-	netbufWriteU8(dst, SVC_NPC_MOVE);
+	netmsgWriteId(dst, SVC_NPC_MOVE);
 	netbufWritePropPtr(dst, chr->prop);
 	s_writeChrMoveBody(dst, chr, false);
 	netbufWriteS8(dst, (s8)chr->myaction);
@@ -809,7 +809,7 @@ u32 netmsgSvcNpcStateWrite(netbuf *dst, chrdata *chr)
 	if (!netIsNpc(chr)) {
 		return dst->error;
 	}
-	netbufWriteU8(dst, SVC_NPC_STATE);
+	netmsgWriteId(dst, SVC_NPC_STATE);
 	netbufWritePropPtr(dst, chr->prop);
 	netbufWriteU8(dst, s_chrFlags(chr) & 0x07);
 	s_writeNpcStateBody(dst, chr);
@@ -834,7 +834,7 @@ u32 netmsgSvcNpcStateRead(netbuf *src, netclient *cl)
 
 u32 netmsgSvcNpcSyncWrite(netbuf *dst)
 {
-	netbufWriteU8(dst, SVC_NPC_SYNC);
+	netmsgWriteId(dst, SVC_NPC_SYNC);
 	netbufWriteU32(dst, g_NetTick);
 	netbufWriteU16(dst, (u16)netNpcCount());
 	netbufWriteU32(dst, netNpcSyncChecksum());
@@ -877,7 +877,7 @@ u32 netmsgSvcNpcResyncWrite(netbuf *dst)
 {
 	const u32 n = netNpcCount();
 	sysLogPrintf(LOG_NOTE, "NET: SVC_NPC_RESYNC write %u npcs", n);
-	netbufWriteU8(dst, SVC_NPC_RESYNC);
+	netmsgWriteId(dst, SVC_NPC_RESYNC);
 	netbufWriteU32(dst, g_NetTick);
 	netbufWriteU16(dst, (u16)n);
 	for (s32 i = 0; g_ChrSlots && i < g_NumChrSlots; i++) {
@@ -960,7 +960,7 @@ u32 netmsgSvcPropResyncWrite(netbuf *dst)
 	for (prop *p = g_Vars.activeprops; p; p = p->next) {
 		count += netPropIsSynced(p);
 	}
-	netbufWriteU8(dst, SVC_PROP_RESYNC);
+	netmsgWriteId(dst, SVC_PROP_RESYNC);
 	netbufWriteU32(dst, g_NetTick);
 	netbufWriteU16(dst, (u16)count);
 	u32 written = 0;
@@ -1089,7 +1089,7 @@ u32 netmsgSvcPlayerScoresWrite(netbuf *dst)
 {
 	s32 n = g_MpNumChrs;
 	n = n < 0 ? 0 : n > MP_MAX_PARTICIPANTS ? MP_MAX_PARTICIPANTS : n;
-	netbufWriteU8(dst, SVC_PLAYER_SCORES);
+	netmsgWriteId(dst, SVC_PLAYER_SCORES);
 	netbufWriteU8(dst, (u8)n);
 	for (s32 i = 0; i < n; i++) {
 		const mpchrconfig *c = g_MpAllChrConfigPtrs[i];
@@ -1147,7 +1147,7 @@ u32 netmsgSvcObjStatusWrite(netbuf *dst, s32 index)
 	if (index < 0 || index >= 10) {
 		return dst->error;
 	}
-	netbufWriteU8(dst, SVC_OBJ_STATUS);
+	netmsgWriteId(dst, SVC_OBJ_STATUS);
 	netbufWriteU8(dst, (u8)index);
 	netbufWriteU8(dst, (u8)g_ObjectiveStatuses[index]);
 	return dst->error;

@@ -126,7 +126,7 @@ u32 netmsgSvcPropDamageWrite(netbuf *dst, prop *p, f32 damage, coord *pos, s32 w
 		return dst->error;
 	}
 	const coord at = pos ? *pos : p->pos;
-	netbufWriteU8(dst, SVC_PROP_DAMAGE);
+	netmsgWriteId(dst, SVC_PROP_DAMAGE);
 	netbufWritePropPtr(dst, p);
 	netbufWriteCoord(dst, &at);
 	netbufWriteF32(dst, (f32)p->obj->damage);
@@ -180,7 +180,7 @@ void netmsgSvcPropMoveWrite(netbuf *dst, prop *p, coord *initrot)
 	flags |= proj ? NETPROPMOVE_PROJECTILE : 0;
 	flags |= proj && initrot ? NETPROPMOVE_ROTATION : 0;
 	flags |= hover ? NETPROPMOVE_HOVER : 0;
-	netbufWriteU8(dst, SVC_PROP_MOVE);
+	netmsgWriteId(dst, SVC_PROP_MOVE);
 	netbufWriteU8(dst, flags);
 	netbufWritePropPtr(dst, p);
 	netbufWriteCoord(dst, &p->pos);
@@ -431,7 +431,7 @@ void netmsgSvcPropSpawnWrite(netbuf *dst, prop *p)
 	u8 flags = p->active ? 0x01 : 0;
 	flags |= obj ? 0x02 : 0;
 	flags |= p->forcetick ? 0x04 : 0;
-	netbufWriteU8(dst, SVC_PROP_SPAWN);
+	netmsgWriteId(dst, SVC_PROP_SPAWN);
 	netbufWriteU8(dst, flags);
 	netbufWriteU32(dst, p->syncid);
 	netbufWriteCoord(dst, &p->pos);
@@ -611,7 +611,7 @@ u32 netmsgSvcPropPickupWrite(netbuf *dst, netclient *cl, prop *p, s32 tickop)
 	if (!cl || !p) {
 		return dst->error;
 	}
-	netbufWriteU8(dst, SVC_PROP_PICKUP);
+	netmsgWriteId(dst, SVC_PROP_PICKUP);
 	netbufWriteU8(dst, (u8)cl->id);
 	netbufWriteS8(dst, (s8)tickop);
 	netbufWritePropPtr(dst, p);
@@ -650,7 +650,7 @@ u32 netmsgSvcPropUseWrite(netbuf *dst, netclient *cl, prop *p, s32 tickop)
 	if (!cl || !p) {
 		return dst->error;
 	}
-	netbufWriteU8(dst, SVC_PROP_USE);
+	netmsgWriteId(dst, SVC_PROP_USE);
 	netbufWritePropPtr(dst, p);
 	netbufWriteU8(dst, (u8)cl->id);
 	netbufWriteS8(dst, (s8)tickop);
@@ -690,7 +690,7 @@ u32 netmsgSvcPropSyncWrite(netbuf *dst)
 		return dst->error;
 	}
 	netPropDirtyBitsClear();
-	netbufWriteU8(dst, SVC_PROP_SYNC);
+	netmsgWriteId(dst, SVC_PROP_SYNC);
 	netbufWriteU32(dst, g_NetTick);
 	netbufWriteU16(dst, (u16)count);
 	netbufWriteU32(dst, crc);
@@ -714,7 +714,7 @@ void netmsgSvcPropDoorWrite(prop *doorprop, s32 playernum)
 	const netclient *actor = playernum >= 0 && playernum < 8 ? netClientForPlayerNum(playernum) : nullptr;
 	doorobj *door = doorprop->door;
 	netbuf *dst = &g_NetMsgRel;
-	netbufWriteU8(dst, SVC_PROP_DOOR);
+	netmsgWriteId(dst, SVC_PROP_DOOR);
 	netbufWritePropPtr(dst, doorprop);
 	netbufWriteU8(dst, actor ? (u8)actor->id : NET_NULL_CLIENT);
 	netbufWriteS8(dst, door->mode);
@@ -770,7 +770,7 @@ void netmsgSvcPropLiftWrite(prop *liftprop)
 	}
 	liftobj *lift = (liftobj *)liftprop->obj;
 	netbuf *dst = &g_NetMsgRel;
-	netbufWriteU8(dst, SVC_PROP_LIFT);
+	netmsgWriteId(dst, SVC_PROP_LIFT);
 	netbufWritePropPtr(dst, liftprop);
 	netbufWriteS8(dst, lift->levelcur);
 	netbufWriteS8(dst, lift->levelaim);

@@ -77,7 +77,7 @@ bool s_isStageId(const char *id)
 u32 s_writeSettings(netbuf *dst, u8 id, u8 numBots, u8 timelimit, u8 scorelimit, u16 teamscorelimit, u32 options,
 	u8 scenario, u8 weaponSetIndex, const char *stage_id)
 {
-	netbufWriteU8(dst, id);
+	netmsgWriteId(dst, id);
 	netbufWriteU8(dst, numBots);
 	netbufWriteU8(dst, timelimit);
 	netbufWriteU8(dst, scorelimit);
@@ -160,7 +160,7 @@ void netRoomMessagesReset(void)
 u32 netmsgSvcRoomListWrite(netbuf *dst)
 {
 	const s32 count = roomGetActiveCount();
-	netbufWriteU8(dst, SVC_ROOM_LIST);
+	netmsgWriteId(dst, SVC_ROOM_LIST);
 	netbufWriteU8(dst, (u8)count);
 	for (s32 i = 0; i < count; i++) {
 		const hub_room_t *r = roomGetByIndex(i);
@@ -204,7 +204,7 @@ u32 netmsgSvcRoomListRead(netbuf *src)
 
 u32 netmsgSvcRoomAssignWrite(netbuf *dst, u8 room_id)
 {
-	netbufWriteU8(dst, SVC_ROOM_ASSIGN);
+	netmsgWriteId(dst, SVC_ROOM_ASSIGN);
 	netbufWriteU8(dst, room_id);
 	return dst->error;
 }
@@ -624,7 +624,7 @@ u32 netmsgClcRoomPlaylistUpdateWrite(netbuf *dst, const char *playlist)
 
 u32 netmsgSvcRoomPlaylistWrite(netbuf *dst, const char *playlist)
 {
-	netbufWriteU8(dst, SVC_ROOM_PLAYLIST);
+	netmsgWriteId(dst, SVC_ROOM_PLAYLIST);
 	netbufWriteStr(dst, s_orEmpty(playlist));
 	return dst->error;
 }
@@ -704,7 +704,7 @@ u32 netmsgSvcRoomPlaylistRead(netbuf *src)
 
 u32 netmsgSvcLobbyLeaderWrite(netbuf *dst, u8 leaderClientId)
 {
-	netbufWriteU8(dst, SVC_LOBBY_LEADER);
+	netmsgWriteId(dst, SVC_LOBBY_LEADER);
 	netbufWriteU8(dst, leaderClientId);
 	return dst->error;
 }
@@ -731,7 +731,7 @@ u32 netmsgSvcLobbyLeaderRead(netbuf *src)
 
 u32 netmsgSvcLobbyStateWrite(netbuf *dst, u8 gamemode, const char *stage_id, u8 status)
 {
-	netbufWriteU8(dst, SVC_LOBBY_STATE);
+	netmsgWriteId(dst, SVC_LOBBY_STATE);
 	netbufWriteU8(dst, gamemode);
 	netbufWriteStr(dst, s_orEmpty(stage_id));
 	netbufWriteU8(dst, status);

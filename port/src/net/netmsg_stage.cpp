@@ -69,7 +69,7 @@ extern "C" {
 
 u32 netmsgSvcBotAuthorityWrite(netbuf *dst)
 {
-	netbufWriteU8(dst, SVC_BOT_AUTHORITY);
+	netmsgWriteId(dst, SVC_BOT_AUTHORITY);
 	return dst->error;
 }
 
@@ -130,7 +130,7 @@ void netServerStageReadyTick(void)
 u32 netmsgSvcStageEndWrite(netbuf *dst, u8 room_id)
 {
 	sysLogPrintf(LOG_NOTE, "NET: SVC_STAGE_END write mode=%u room=%u", g_NetGameMode, room_id);
-	netbufWriteU8(dst, SVC_STAGE_END);
+	netmsgWriteId(dst, SVC_STAGE_END);
 	netbufWriteU8(dst, g_NetGameMode);
 	if (g_NetGameMode == 0) {
 		for (netclient &cl : g_NetClients) {

@@ -61,7 +61,7 @@ u32 netmsgSvcPlayerStatsWrite(netbuf *dst, netclient *cl)
 	flags |= p->gunctrl.dualwielding ? 0x02 : 0;
 	flags |= p->hands[0].inuse ? 0x04 : 0;
 	flags |= p->hands[1].inuse ? 0x08 : 0;
-	netbufWriteU8(dst, SVC_PLAYER_STATS);
+	netmsgWriteId(dst, SVC_PLAYER_STATS);
 	netbufWriteU8(dst, (u8)cl->id);
 	netbufWriteU8(dst, flags);
 	netWriteWeaponRef(dst, p->gunctrl.weaponnum);
@@ -121,13 +121,22 @@ u32 netmsgSvcPlayerStatsRead(netbuf *src, netclient *cl)
 	if (src->error) {
 		return src->error;
 	}
-	if (id > NET_LOCAL_RECORD || g_NetClients[id].state != CLSTATE_GAME) {
+	if (id > NET_LOCAL_RECORD) {
+		return 1;
+	}
+	/* A client in the lobby gets the match's broadcasts too: read whole, the
+	 * message is passed over, so the rest of its packet (lobby messages among
+	 * them) is still read. */
+	if (!s_inGame(g_NetLocalClient)) {
+		return 0;
+	}
+	if (g_NetClients[id].state != CLSTATE_GAME) {
 		return 1;
 	}
 	netclient *who = &g_NetClients[id];
 	player *p = who->player;
 	chrdata *chr = p && p->prop ? p->prop->chr : nullptr;
-	if (!chr || !s_inGame(g_NetLocalClient)) {
+	if (!chr) {
 		return 0;
 	}
 	chr->damage = damage;
@@ -176,7 +185,7 @@ u32 netmsgSvcPlayerStatsRead(netbuf *src, netclient *cl)
 
 u32 netmsgSvcStageFlagWrite(netbuf *dst)
 {
-	netbufWriteU8(dst, SVC_STAGE_FLAG);
+	netmsgWriteId(dst, SVC_STAGE_FLAG);
 	netbufWriteU32(dst, g_StageFlags);
 	return dst->error;
 }
@@ -206,7 +215,7 @@ void netmsgSvcObjectiveStatusQueue(s32 index, s32 status)
 
 u32 netmsgSvcAlarmWrite(netbuf *dst, u8 active)
 {
-	netbufWriteU8(dst, SVC_ALARM);
+	netmsgWriteId(dst, SVC_ALARM);
 	netbufWriteU8(dst, active ? 1 : 0);
 	return dst->error;
 }
@@ -234,7 +243,7 @@ u32 netmsgSvcAlarmRead(netbuf *src, netclient *cl)
 
 u32 netmsgSvcCutsceneWrite(netbuf *dst, s32 active, u32 player_mask)
 {
-	netbufWriteU8(dst, SVC_CUTSCENE);
+	netmsgWriteId(dst, SVC_CUTSCENE);
 	netbufWriteU8(dst, active ? 1 : 0);
 	netbufWriteU8(dst, (u8)player_mask);
 	return dst->error;

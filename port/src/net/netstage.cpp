@@ -191,7 +191,7 @@ u32 netmsgSvcStageStartWrite(netbuf *dst)
 	sysLogPrintf(LOG_NOTE, "MATCHSTART.DIAG: SVC_STAGE_START write begin tick=%u seed=0x%llx matchSeed=%u stage_id='%s' mode=%d",
 		g_NetTick, (unsigned long long)g_RngSeed, g_NetMatchSeed, stageid, g_NetGameMode);
 	crashBreadcrumbPush("SVC_STAGE_START.write stage='%s' mode=%d tick=%u", stageid, g_NetGameMode, g_NetTick);
-	netbufWriteU8(dst, SVC_STAGE_START);
+	netmsgWriteId(dst, SVC_STAGE_START);
 	netbufWriteU32(dst, g_NetTick);
 	netbufWriteU64(dst, g_RngSeed);
 	netbufWriteU64(dst, g_Rng2Seed);

@@ -175,7 +175,7 @@ s32 swarmSyncQuantDecode(const u8 *packed, s32 n, f32 *raw)
 
 u32 netmsgSvcGpuSwarmStateWrite(netbuf *dst, u32 frame, u16 total, u16 start, u16 count, const u8 *packed)
 {
-	netbufWriteU8(dst, SVC_GPU_SWARM_STATE);
+	netmsgWriteId(dst, SVC_GPU_SWARM_STATE);
 	netbufWriteU32(dst, frame);
 	netbufWriteU16(dst, total);
 	netbufWriteU16(dst, start);

@@ -73,7 +73,7 @@ netbuf s_Msg;
 netbuf *s_writeMessage(void)
 {
 	s_Msg = {s_MsgData, sizeof(s_MsgData), 0, 0, 0};
-	netbufWriteU8(&s_Msg, SVC_SESSION_CATALOG);
+	netmsgWriteId(&s_Msg, SVC_SESSION_CATALOG);
 	netbufWriteU16(&s_Msg, g_SessionCatalog.num_entries);
 	for (u32 i = 0; i < g_SessionCatalog.num_entries; i++) {
 		const session_catalog_entry_t &e = g_SessionCatalog.entries[i];

@@ -21,6 +21,10 @@
 #include "lib/vars.h"
 #include "system.h"
 
+/* A player's number as the server numbers it, from this machine's number
+ * (the same off a client). */
+extern "C" s32 netLocalPlayerSlot(s32 slot);
+
 namespace {
 
 constexpr s32 MAX_PARTS = SPAWNPOOL_MAX_POINTS;
@@ -34,7 +38,8 @@ constexpr s32 RELAX_ITERATIONS = 20;
 struct orch_part {
 	chrdata *chr;
 	struct prop *prop;
-	s32 playernum; /* 0..7, -1 for a simulant */
+	s32 playernum; /* 0..7 as the server numbers the players, -1 for a simulant */
+	s32 localnum;  /* this machine's number of the player (g_Vars.players) */
 	s32 aibotnum;  /* the simulant's number, -1 for a player */
 	s32 team_sector;
 };
@@ -65,7 +70,7 @@ s32 s_key(const orch_part &p)
 	return p.playernum >= 0 ? p.playernum : p.aibotnum + 65536;
 }
 
-void s_addPart(chrdata *chr, struct prop *pr, s32 playernum, s32 aibotnum)
+void s_addPart(chrdata *chr, struct prop *pr, s32 playernum, s32 aibotnum, s32 localnum = -1)
 {
 	if (s_PartCount >= MAX_PARTS) {
 		return;
@@ -74,6 +79,7 @@ void s_addPart(chrdata *chr, struct prop *pr, s32 playernum, s32 aibotnum)
 	p.chr = chr;
 	p.prop = pr;
 	p.playernum = playernum;
+	p.localnum = localnum;
 	p.aibotnum = aibotnum;
 	p.team_sector = 0;
 }
@@ -84,7 +90,9 @@ void s_collect(void)
 	for (s32 i = 0; i < MAX_PLAYERS; i++) {
 		player *pl = g_Vars.players[i];
 		if (pl && pl->prop && pl->prop->chr) {
-			s_addPart(pl->prop->chr, pl->prop, i, -1);
+			/* Every machine solves the same assignment, so a player is known by
+			 * the server's number: a client numbers its own player 0. */
+			s_addPart(pl->prop->chr, pl->prop, netLocalPlayerSlot(i), -1, i);
 		}
 	}
 	const s32 bots = g_BotCount < 0 ? 0 : g_BotCount > BOT_MAX ? BOT_MAX : g_BotCount;
@@ -511,7 +519,7 @@ void mpOrchestrateMatchStartSpawns(void)
 		}
 		const orch_part &part = s_Parts[p];
 		if (part.playernum >= 0) {
-			playerApplyOrchestratedSpawnFromPool(part.playernum, idx);
+			playerApplyOrchestratedSpawnFromPool(part.localnum, idx);
 		} else if (part.aibotnum >= 0 && part.aibotnum < 32) {
 			bool alone = true;
 			for (s32 q = 0; q < s_PartCount; q++) {

@@ -27,10 +27,14 @@
 #include "game/setup.h"
 #include "game/setupsvc.h"
 #include "lib/vars.h"
+#include "net.h"
 
 // The match's characters (the player module's, until the match module has its own).
 extern "C" s32 g_MpNumChrs;
 extern "C" mpchrconfig *g_MpAllChrConfigPtrs[40];
+// The network's player numbering, as a client's stage load sets it.
+extern "C" void netPlayersAllocate(void);
+extern "C" s32 netLocalPlayerSlot(s32);
 
 using namespace qvtest;
 
@@ -316,6 +320,39 @@ TEST(PlayerMatch, TheAssignmentShunsTheOriginAndLeavesTheLastWithoutAPoint)
 		EXPECT_EQ(-1, g_MpOrchestrateBotPoolIdx[1]);
 		EXPECT_EQ(1u, mark.count("SPAWN.ORCH: done participants=6 pool=3"));
 	}
+}
+
+// On a client the server numbered 2, which numbers its own player 0 and the server's player 0 as 2, every player
+// starts on the point the server gives it: the assignment goes by the server's numbers.
+TEST(PlayerMatch, AClientStartsEveryPlayerOnThePointTheServerGivesIt)
+{
+	std::vector<coord> server;
+	{
+		Arena a;
+		a.load();
+		server = a.positions();
+	}
+	{
+		Arena a;
+		netClientResetAll();
+		g_NetMode = NETMODE_CLIENT;
+		for (s32 i = 0; i < PLAYERS; i++) {
+			g_NetClients[i].state = CLSTATE_GAME;
+			g_NetClients[i].playernum = (u8)i;
+		}
+		g_NetLocalClient = &g_NetClients[2];
+		netPlayersAllocate();
+		ASSERT_EQ(2, netLocalPlayerSlot(0));
+		a.load();
+		const std::vector<coord> client = a.positions();
+		for (s32 i = 0; i < PLAYERS; i++) {
+			const s32 theirs = i == 0 ? 2 : i == 2 ? 0 : i;
+			EXPECT_LT(flatDist(client[i], server[theirs]), 1.0f) << "this machine's player " << i;
+		}
+	}
+	g_NetMode = NETMODE_NONE;
+	netClientResetAll();
+	g_NetLocalClient = nullptr;
 }
 
 TEST(PlayerMatch, AKillFeedsTheStatisticsAndTheVictimLivesAgainFarFromEverybody)

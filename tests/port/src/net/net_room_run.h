@@ -136,16 +136,18 @@ struct RoomRun {
 	std::unique_ptr<RawPeer> peer;
 	std::vector<std::unique_ptr<Proc>> clients;
 
-	/* How many game clients join (A, B, C, D: at most 4) and how many simulants the start asks for; set before join. */
+	/* How many game clients join (a, b, c, ...: at most kMaxClients) and how many simulants the start asks for; set
+	 * before join. */
+	static constexpr size_t kMaxClients = 16;
 	size_t numClients = 2;
 	u8 numSims = 0;
 
-	/* Extra arguments of the clients (set before join). */
-	std::vector<std::string> clientExtra[4];
+	/* Extra arguments of the clients (set before join or launch). */
+	std::vector<std::string> clientExtra[kMaxClients];
 	/* Lines added to a client's settings, and the clients that open a window on the test's X display rather than
-	 * run headless (set before join). */
-	std::string clientSettings[4];
-	bool windowed[4] = {};
+	 * run headless (set before join or launch). */
+	std::string clientSettings[kMaxClients];
+	bool windowed[kMaxClients] = {};
 	/* Each client is started once the one before it has its id, so the server numbers them a, b, c, d. */
 	bool inTurn = false;
 
@@ -199,6 +201,37 @@ struct RoomRun {
 	{
 		return wait(*clients[i], needle, seconds, times);
 	}
+	/* The folder a client of that number plays from (a, b, c, ...). */
+	std::string clientDir(size_t i) const
+	{
+		return prepareStage("launch_" + std::string(1, (char)('a' + i)) + "_" + std::to_string(port), bodies);
+	}
+	/* Starts the next game client, connecting to the server. */
+	void launch()
+	{
+		const size_t i = clients.size();
+		const std::string name(1, (char)('a' + i));
+		const std::string dir = clientDir(i);
+		std::vector<std::string> a = {"--connect-host", "127.0.0.1:" + std::to_string(port)};
+		for (const std::string &x : clientExtra[i]) {
+			/* "@dir" stands for the client's own folder. */
+			a.push_back(x.rfind("@dir/", 0) == 0 ? dir + x.substr(4) : x);
+		}
+		if (!clientSettings[i].empty()) {
+			std::ofstream(dir + "/qv.ini", std::ios::app) << clientSettings[i];
+		}
+		if (!windowed[i]) {
+			clients.push_back(std::make_unique<Proc>(tn(name), netproc::binary("QorvaneVell"), args(dir, a), dir));
+		} else {
+			/* The GL driver keeps allocations until exit; they are not ours. */
+			const char *asan = getenv("ASAN_OPTIONS");
+			std::vector<std::string> e = {"-u", "QV_HEADLESS", "-u", "SDL_VIDEODRIVER",
+				std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0", netproc::binary("QorvaneVell")};
+			const std::vector<std::string> all = args(dir, a);
+			e.insert(e.end(), all.begin(), all.end());
+			clients.push_back(std::make_unique<Proc>(tn(name), "/usr/bin/env", e, dir));
+		}
+	}
 	/* The peer joins first and leads the lounge; the clients join after it. */
 	void join()
 	{
@@ -213,34 +246,11 @@ struct RoomRun {
 		peer->send(py("struct.pack('<BH5sIH1sB16s', 2, 5, b'peer\\0', 0, 1, b'\\0', 1, bytes(16))"));
 		ASSERT_NE(peerWait(*peer, 2, 20), nullptr) << server->text();
 		EXPECT_TRUE(serverWait("LOBBY: immediate leader assigned: slot 0 (client 0, ", 10)) << server->text();
-		for (const char *name : {"a", "b", "c", "d"}) {
-			if (clients.size() == numClients) {
-				break;
-			}
-			const std::string dir = prepareStage("launch_" + std::string(name) + "_" + std::to_string(port), bodies);
-			std::vector<std::string> a = {"--connect-host", "127.0.0.1:" + std::to_string(port)};
-			for (const std::string &x : clientExtra[clients.size()]) {
-				/* "@dir" stands for the client's own folder. */
-				a.push_back(x.rfind("@dir/", 0) == 0 ? dir + x.substr(4) : x);
-			}
-			const size_t i = clients.size();
-			if (!clientSettings[i].empty()) {
-				std::ofstream(dir + "/qv.ini", std::ios::app) << clientSettings[i];
-			}
-			if (!windowed[i]) {
-				clients.push_back(std::make_unique<Proc>(tn(name), netproc::binary("QorvaneVell"), args(dir, a), dir));
-			} else {
-				/* The GL driver keeps allocations until exit; they are not ours. */
-				const char *asan = getenv("ASAN_OPTIONS");
-				std::vector<std::string> e = {"-u", "QV_HEADLESS", "-u", "SDL_VIDEODRIVER",
-					std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0",
-					netproc::binary("QorvaneVell")};
-				const std::vector<std::string> all = args(dir, a);
-				e.insert(e.end(), all.begin(), all.end());
-				clients.push_back(std::make_unique<Proc>(tn(name), "/usr/bin/env", e, dir));
-			}
+		while (clients.size() < numClients) {
+			launch();
 			if (inTurn) {
-				ASSERT_TRUE(clientWait(i, "NET: SVC_AUTH from server, our ID is ", 120)) << clients[i]->text();
+				ASSERT_TRUE(clientWait(clients.size() - 1, "NET: SVC_AUTH from server, our ID is ", 120))
+					<< clients.back()->text();
 			}
 		}
 		for (size_t i = 0; i < clients.size(); i++) {

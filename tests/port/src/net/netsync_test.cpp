@@ -801,9 +801,28 @@ TEST(NetWorldEvents, PlayerStatsCarryOnlyHeldAmmoAndRefuseAnUnknownRecord)
 	std::vector<u8> bad = bytes;
 	bad[1] = 33;
 	EXPECT_EQ(readMsg(bad, netmsgSvcPlayerStatsRead, nullptr), 1u);
+	/* Read by another client in game, a record not in game fails; read by a client still in the lobby, which gets
+	 * the match's broadcasts too, the whole message is passed over and the rest of its packet is read. */
+	const u32 localState = g_NetClients[2].state;
+	g_NetLocalClient = &g_NetClients[2];
+	g_NetClients[2].state = CLSTATE_GAME;
 	g_NetClients[1].state = CLSTATE_LOBBY;
 	EXPECT_EQ(readMsg(bytes, netmsgSvcPlayerStatsRead, nullptr), 1u) << "a record not in game";
 	g_NetClients[1].state = CLSTATE_GAME;
+	g_NetClients[2].state = CLSTATE_LOBBY;
+	body.damage = 0;
+	EXPECT_EQ(readMsg(bytes, netmsgSvcPlayerStatsRead, nullptr), 0u) << "a client in the lobby";
+	EXPECT_EQ(body.damage, 0.0f);
+	std::vector<u8> packet = bytes;
+	packet.insert(packet.end(), {SVC_CHAT, 6, 0, 'h', 'e', 'l', 'l', 'o', 0});
+	{
+		LogMark mark;
+		netDispatchPacket(g_NetLocalClient, packet.data(), (u32)packet.size());
+		EXPECT_EQ(mark.count("hello"), 1u) << "the chat line after the stats";
+		EXPECT_EQ(mark.count("NET: malformed or unknown message"), 0u);
+	}
+	g_NetClients[2].state = localState;
+	w.asClient();
 	w.props[1].chr = nullptr;
 }
 
@@ -1083,8 +1102,9 @@ TEST(NetWorldEvents, CharacterDamageCarriesItsOptionalPartsAndReplaysAsTheVictim
 	for (u32 len = 1; len < full.size(); len++) {
 		EXPECT_NE(readMsg(full, netmsgSvcChrDamageRead, nullptr, len), 0u) << len;
 	}
+	/* A client still in the lobby gets the match's hits too, and passes them over whole. */
 	g_NetClients[1].state = CLSTATE_LOBBY;
-	EXPECT_EQ(readMsg(full, netmsgSvcChrDamageRead, nullptr), 1u) << "not in game";
+	EXPECT_EQ(readMsg(full, netmsgSvcChrDamageRead, nullptr), 0u) << "not in game";
 	g_NetClients[1].state = CLSTATE_GAME;
 	EXPECT_EQ(s_ChrDamage.calls, 0);
 	w.props[1].chr = nullptr;
