@@ -1126,6 +1126,10 @@ void bwalkUpdateRemote(void)
 	}
 
 	const u32 slide = p->swaytarget == 0;
+	// The pull toward the report passes through characters: the owner's machine already kept its player clear of
+	// them, and this machine's copies of them lag their owners, so one standing in the way here would hold the copy
+	// short of its owner's place for good.
+	const u32 types = CDTYPES_ALL & ~(CDTYPE_PLAYERS | CDTYPE_CHRS);
 	if (moveticks > 0) {
 		if (moveticks >= cl->lerpticks) {
 			// A frame longer than the gap between the reports reaches the newest one and stops there:
@@ -1133,12 +1137,12 @@ void bwalkUpdateRemote(void)
 			const f32 scale = fminf(1.0f, g_Vars.lvupdate60freal / moveticks);
 			coord delta = {{{(target.x - pr->pos.x) * scale, (target.y - pr->pos.y) * scale,
 					(target.z - pr->pos.z) * scale}}};
-			bwalk0f0c63bc(&delta, slide, CDTYPES_ALL);
+			bwalk0f0c63bc(&delta, slide, types);
 			cl->lerpticks += g_Vars.lvupdate60;
 		}
 	} else {
 		coord delta = {{{target.x - pr->pos.x, target.y - pr->pos.y, target.z - pr->pos.z}}};
-		bwalk0f0c63bc(&delta, slide, CDTYPES_ALL);
+		bwalk0f0c63bc(&delta, slide, types);
 	}
 }
 

@@ -421,6 +421,34 @@ s32 netStartClient(const char *addrtext)
 	return 0;
 }
 
+/* How long a server's shutdown waits for its clients to acknowledge. */
+#define NET_SHUTDOWN_DRAIN_MS 250
+
+/* Services the host until every connected peer has acknowledged the
+ * reliable data sent to it, for at most ms; what arrives meanwhile is
+ * dropped (the session is ending). */
+static void netDrainReliable(u32 ms)
+{
+	const u32 start = enet_time_get();
+	for (;;) {
+		bool pending = false;
+		for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
+			const ENetPeer *peer = g_NetClients[i].peer;
+			if (peer && peer->state == ENET_PEER_STATE_CONNECTED
+				&& (!enet_list_empty(&peer->sentReliableCommands) || !enet_list_empty(&peer->outgoingCommands))) {
+				pending = true;
+			}
+		}
+		if (!pending || enet_time_get() - start >= ms) {
+			return;
+		}
+		ENetEvent ev;
+		if (enet_host_service(g_NetHost, &ev, 5) > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE) {
+			enet_packet_destroy(ev.packet);
+		}
+	}
+}
+
 s32 netDisconnect(void)
 {
 	if (g_NetMode == NETMODE_NONE) {
@@ -429,9 +457,13 @@ s32 netDisconnect(void)
 	}
 	if (g_NetHost) {
 		g_NetHost->intercept = nullptr;
-		/* A disconnect drops what a peer still has queued: what was sent goes
-		 * out first, so the totals below are what the peers get. */
+		/* A disconnect drops what a peer has not taken yet: what was sent goes
+		 * out first, and a server gives its clients a moment to acknowledge
+		 * it, so the totals below are what the peers get. */
 		enet_host_flush(g_NetHost);
+		if (g_NetMode == NETMODE_SERVER) {
+			netDrainReliable(NET_SHUTDOWN_DRAIN_MS);
+		}
 	}
 	netTraceLogTotals();
 	const bool running = g_NetLocalClient && g_NetLocalClient->state >= CLSTATE_GAME;

@@ -38,21 +38,34 @@
 
 namespace {
 
-/* Keyed by the buffer's memory, not the netbuf: a sender may send a copy
- * of a buffer's cursor, or the same bytes to several clients. */
-struct note {
+/* The notes of one buffer, keyed by its memory rather than the netbuf: a
+ * sender may send a copy of a buffer's cursor, or the same bytes to several
+ * clients. Offsets only grow while a buffer fills, so a write at an earlier
+ * place (the buffer was rewound, sent or not) drops the notes from there on
+ * off the end, and a write costs a few steps whatever the frame holds. */
+constexpr u32 kBuffers = 8;
+constexpr u32 kNotesPerBuffer = 2048;
+struct bufnotes {
 	const u8 *data;
-	u32 off;
-	u8 id;
+	u32 used; /* when it was last written, for reuse */
+	u32 count;
+	u32 off[kNotesPerBuffer];
+	u8 id[kNotesPerBuffer];
 };
-
-/* A frame writes a few hundred messages at most; a full table drops notes
- * (and says so once) rather than grow. */
-constexpr u32 kMaxNotes = 4096;
-note s_Notes[kMaxNotes];
-u32 s_NumNotes = 0;
+bufnotes s_Bufs[kBuffers];
+u32 s_Clock = 0;
 bool s_NotesFullLogged = false;
-u8 s_Taken[kMaxNotes];
+u8 s_Taken[kNotesPerBuffer];
+
+bufnotes *s_find(const u8 *data)
+{
+	for (bufnotes &b : s_Bufs) {
+		if (b.data == data) {
+			return &b;
+		}
+	}
+	return nullptr;
+}
 
 } // namespace
 
@@ -63,33 +76,42 @@ extern "C" u32 netmsgWriteId(netbuf *dst, u8 id)
 	if (!ok || g_NetMode != NETMODE_SERVER) {
 		return ok;
 	}
-	/* A buffer written again from an earlier place (rewound, sent or not)
-	 * holds other messages from there on: those notes are stale. */
-	u32 keep = 0;
-	for (u32 i = 0; i < s_NumNotes; i++) {
-		if (s_Notes[i].data != dst->data || s_Notes[i].off < off) {
-			s_Notes[keep++] = s_Notes[i];
+	bufnotes *b = s_find(dst->data);
+	if (!b) {
+		/* A buffer not written for longest gives up its place. */
+		b = &s_Bufs[0];
+		for (bufnotes &c : s_Bufs) {
+			if (c.used < b->used) {
+				b = &c;
+			}
 		}
+		b->data = dst->data;
+		b->count = 0;
 	}
-	s_NumNotes = keep;
-	if (s_NumNotes == kMaxNotes) {
+	b->used = ++s_Clock;
+	while (b->count > 0 && b->off[b->count - 1] >= off) {
+		b->count--;
+	}
+	if (b->count == kNotesPerBuffer) {
 		if (!s_NotesFullLogged) {
 			s_NotesFullLogged = true;
 			sysLogPrintf(LOG_WARNING, "NET: message notes full; totals will miss messages");
 		}
 		return ok;
 	}
-	s_Notes[s_NumNotes++] = {dst->data, off, id};
+	b->off[b->count] = off;
+	b->id[b->count++] = id;
 	return ok;
 }
 
 u32 netTraceMessages(const netbuf *buf, u32 len, const u8 **ids)
 {
 	u32 n = 0;
-	for (u32 i = 0; i < s_NumNotes; i++) {
-		const note &e = s_Notes[i];
-		if (e.data == buf->data && e.off < len && buf->data[e.off] == e.id) {
-			s_Taken[n++] = e.id;
+	if (const bufnotes *b = s_find(buf->data)) {
+		for (u32 i = 0; i < b->count && b->off[i] < len; i++) {
+			if (buf->data[b->off[i]] == b->id[i]) {
+				s_Taken[n++] = b->id[i];
+			}
 		}
 	}
 	*ids = s_Taken;

@@ -325,6 +325,30 @@ TEST(BwalkPropsTest, ASlowFrameOnTheHostPullsAClientsPlayerToItsReportAndNoFurth
 	w.p->client = nullptr;
 }
 
+TEST(BwalkPropsTest, AGuardInTheWayDoesNotHoldAClientsPlayerShortOfItsReport)
+{
+	// The owner walked past a character that this machine still shows between them: a pull that stopped at it
+	// kept the copy short of its owner's place for as long as both stood still.
+	BmoveWorld w;
+	Guard guard(1, {{{500, 0, 560}}}, 0);
+	netclient cl{};
+	w.p->isremote = 1;
+	w.p->client = &cl;
+	for (u32 i = 0; i < 30; i++) {
+		cl.inmove[1] = cl.inmove[0];
+		cl.inmove[1].tick = 10 + i;
+		cl.inmove[0].tick = 11 + i;
+		cl.inmove[0].pos = {{{500, 159, 620}}};
+		cl.lerpticks = 0;
+		w.frame();
+		guard.publish();
+	}
+	EXPECT_NEAR(w.pos().z, 620, 0.5f);
+	EXPECT_NEAR(w.pos().x, 500, 0.5f);
+	EXPECT_FLOAT_EQ(guard.p->pos.z, 560);
+	w.p->client = nullptr;
+}
+
 TEST(BwalkPropsTest, ARemotePlayersSpeedsAreTakenAsItsOwnMachineSlowedThem)
 {
 	// Squatting and aiming: the local walk slows the input's speed, a remote one keeps what was reported.
