@@ -809,7 +809,11 @@ prop *netSyncIdFind(u32 syncid)
 			return &g_Vars.props[i];
 		}
 	}
-	sysLogPrintf(LOG_WARNING, "NET: prop with syncid %u does not exist", syncid);
+	/* A client in the lobby gets the match's broadcasts too, without the
+	 * match's props: that is no fault worth a line per reference. */
+	if (g_NetMode != NETMODE_CLIENT || (g_NetLocalClient && g_NetLocalClient->state == CLSTATE_GAME)) {
+		sysLogPrintf(LOG_WARNING, "NET: prop with syncid %u does not exist", syncid);
+	}
 	return nullptr;
 }
 

@@ -168,10 +168,13 @@ TEST(NetLoadProgram, SixteenClientsAndEightSimulantsPlayAMinuteWithinTheBudgets)
 		}
 		const std::string serverText = r.server->text();
 
-		/* Nobody was disconnected. */
+		/* Nobody was disconnected. Every client read whole packets, the lobby's too, which get the match's
+		 * broadcasts without its props. */
 		EXPECT_EQ(r.server->count("NET: disconnect event from client"), 0u) << serverText;
 		for (size_t i = 0; i < texts.size(); i++) {
 			EXPECT_EQ(texts[i].find("NET: connection lost"), std::string::npos) << texts[i];
+			EXPECT_EQ(texts[i].find("NET: malformed or unknown message"), std::string::npos) << "client " << i;
+			EXPECT_EQ(texts[i].find("does not exist"), std::string::npos) << "client " << i;
 		}
 
 		/* At rest, every playing machine places each player within a unit of the server and gives it the server's

@@ -336,6 +336,14 @@ TEST(NetSyncFields, HiddenOwnerGsetAndUnresolvedReferences)
 	EXPECT_EQ(netmsgClientCanSelectWeapon(&g_NetClients[1], 0, 0), 0);
 	EXPECT_EQ(netmsgClientCanSelectWeapon(&g_NetClients[1], 96, 0), 0);
 	EXPECT_EQ(netmsgClientCanSelectWeapon(nullptr, 5, 0), 0);
+	/* A client in the lobby gets the match's broadcasts without the match's props: no warning for each. */
+	w.asClient();
+	const u32 state = g_NetLocalClient->state;
+	g_NetLocalClient->state = CLSTATE_LOBBY;
+	netbufStartReadData(&b, mem, 4);
+	EXPECT_EQ(netbufReadPropPtr(&b), nullptr);
+	EXPECT_EQ(mark.count("NET: prop with syncid 77 does not exist"), 1u);
+	g_NetLocalClient->state = state;
 }
 
 TEST(NetSyncChecksums, EqualPythonAndSeeALastBitChange)
