@@ -50,12 +50,12 @@ ctest --test-dir build/tsan -L tsan --output-on-failure -j "$JOBS"
 # while the fuzz targets build and run: it measures thread time, which a busy machine does not inflate.
 cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BENCH=OFF -DQV_LOAD_TEST=ON >/dev/null
 cmake --build build/rel -j "$JOBS" --target qv_net_load_program_test QorvaneVell qv_romfixture_tool
-ctest --test-dir build/rel -R '^NetLoadProgram\.' --output-on-failure -V >build/rel/load.log 2>&1 &
+ctest --test-dir build/rel -R '^NetLoadProgram\.' --no-tests=error --output-on-failure -V >build/rel/load.log 2>&1 &
 load_pid=$!
 trap 'kill "$load_pid" 2>/dev/null || true' EXIT
 load_check() {
   if ! wait "$load_pid"; then
-    grep -v '^[0-9]*: \[' build/rel/load.log | tail -n 200
+    tail -n 300 build/rel/load.log
     echo "the network load test failed"
     return 1
   fi
