@@ -101,31 +101,28 @@ if(TARGET qv_net_harness_test)
   add_dependencies(qv_net_harness_test qv_net_harness)
 endif()
 
+# A test that runs the game program as servers and clients (and a scripted
+# peer on raw ENet): it links none of the program, only the peer's record
+# types, and needs the program and the fixture ROM tool built.
+function(qv_net_program_test name source)
+  qv_test(${name} ${ARGN} SOURCES ${source} LIBS PkgConfig::ENET)
+  if(TARGET ${name})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src/include)
+    add_dependencies(${name} QorvaneVell qv_romfixture_tool)
+  endif()
+endfunction()
+
 # The game program as dedicated server and clients on the fixture ROM, and
 # as a listen host playing the fixture stage.
 # A server and its clients: four jobs' worth of a parallel ctest.
-qv_test(qv_net_program_test
-  SOURCES tests/port/src/net/net_program_test.cpp
-  LIBS PkgConfig::ENET
-  TIMEOUT 420
-  PROCESSORS 4)
-if(TARGET qv_net_program_test)
-  # The scripted peer's record types only; the test links none of the program.
-  target_include_directories(qv_net_program_test PRIVATE ${CMAKE_SOURCE_DIR}/src/include)
-  add_dependencies(qv_net_program_test QorvaneVell qv_romfixture_tool)
-endif()
+qv_net_program_test(qv_net_program_test tests/port/src/net/net_program_test.cpp TIMEOUT 420 PROCESSORS 4)
 
 # A second player's window on the same match: the server, a headless client
 # A and a windowed client B whose captures show A's body where A's traces
 # place it. An X server of its own: the captures find B's window by its title.
-qv_test(qv_net_body_program_test XVFB
-  SOURCES tests/port/src/net/net_body_program_test.cpp
-  LIBS PkgConfig::ENET
-  TIMEOUT 420
+qv_net_program_test(qv_net_body_program_test tests/port/src/net/net_body_program_test.cpp XVFB TIMEOUT 420
   PROCESSORS 4)
 if(TARGET qv_net_body_program_test)
-  target_include_directories(qv_net_body_program_test PRIVATE ${CMAKE_SOURCE_DIR}/src/include)
-  add_dependencies(qv_net_body_program_test QorvaneVell qv_romfixture_tool)
   # The numpy reference of the body's screen box (tests/fixtures/bodyview_ref.py).
   target_compile_definitions(qv_net_body_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
@@ -135,15 +132,8 @@ endif()
 # so it is built only in an optimised build without sanitizers
 # (scripts/test.sh makes one); the whole machine's worth of a ctest.
 if(QV_LOAD_TEST)
-  qv_test(qv_net_load_program_test
-    SOURCES tests/port/src/net/net_load_program_test.cpp
-    LIBS PkgConfig::ENET
-    TIMEOUT 600
+  qv_net_program_test(qv_net_load_program_test tests/port/src/net/net_load_program_test.cpp TIMEOUT 600
     PROCESSORS 16)
-  if(TARGET qv_net_load_program_test)
-    target_include_directories(qv_net_load_program_test PRIVATE ${CMAKE_SOURCE_DIR}/src/include)
-    add_dependencies(qv_net_load_program_test QorvaneVell qv_romfixture_tool)
-  endif()
 endif()
 
 # A frame's messages through the buffer and the dispatcher beside an
