@@ -214,6 +214,8 @@ TEST(DoorProgram, ADropoutDoorOpensByItselfFallsFreeAndComesToRestOnTheFloor)
 	// Floating, then lying on the floor a hundred units further on: lower on the screen by about as much as it fell.
 	ASSERT_GE(floating.count, 2000) << "no floating door in the first view\n" << log;
 	const WhiteBox lying = whiteBox(v.after, v.win);
+	fprintf(stderr, "the door floating: rows %d to %d (%d px); lying: rows %d to %d (%d px)\n", floating.top,
+		floating.bottom, floating.count, lying.top, lying.bottom, lying.count);
 	ASSERT_GE(lying.count, 2000) << "no door on the floor in the second view";
 	EXPECT_GT(lying.top, floating.top + 60) << floating.top << " " << lying.top;
 	EXPECT_GT(lying.bottom, floating.bottom + 40) << floating.bottom << " " << lying.bottom;

@@ -211,7 +211,7 @@ TEST(WeatherProgram, AThrownNbombsStormRisesWhereItLandsAndItsDomeDarkensTheView
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"GAMELOOP.WEAPON: playernum=0 mission=0x30 INTRO gave R=31",
-		"SMOKE: wait marker at_ms=25000",
+		"SMOKE: wait marker at_ms=15000",
 		"SMOKE: action press id=20 at_ms=16000",
 		"NBOMB: storm in slot 0 at (",
 		"SMOKE: scripted exit at_ms=24000",
