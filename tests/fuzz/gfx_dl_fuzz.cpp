@@ -8,7 +8,9 @@
 // opcodes are counted, not fatal, and each root list has a small budget,
 // so lists that branch to themselves end quickly.
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include <vector>
 
@@ -21,11 +23,22 @@ using namespace gbi;
 
 namespace {
 
-// Room for the farthest reach of a tile or palette load (a 1024-row,
-// 4096-byte-line image from the last row) beyond the addressed window.
+// Room for the farthest reach of a load beyond the addressed window: a tile
+// load may start 1,023 rows of a 16 KiB line in, and an image rectangle may
+// import from there a texture as large as the staging buffer (8,192 square,
+// 4 bytes a texel). The pages are reserved, not committed: reads past what
+// the input wrote see zeros and cost no memory.
 constexpr size_t kWindow = 64 * 1024;
-constexpr size_t kArena = 16 * 1024 * 1024;
-alignas(16) uint8_t s_arena[kArena];
+constexpr size_t kArena = 320u * 1024 * 1024;
+uint8_t *s_reserveArena()
+{
+	void *p = mmap(nullptr, kArena, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+	if (p == MAP_FAILED) {
+		abort();
+	}
+	return static_cast<uint8_t *>(p);
+}
+uint8_t *const s_arena = s_reserveArena();
 
 constexpr size_t kMaxCommands = 1024;
 
