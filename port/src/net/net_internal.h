@@ -29,6 +29,9 @@ void netDispatchPacket(netclient *cl, u8 *data, u32 size);
  * a client, and its messages when it is reliable. A client counts each
  * message it dispatches from a reliable packet. */
 u32 netTraceMessages(const netbuf *buf, u32 len, const u8 **ids);
+/* Whether ENet counts the record's peer as connected: the peers a
+ * broadcast goes to. */
+s32 netPeerConnected(const netclient *cl);
 void netTraceSent(const netclient *cl, const u8 *ids, u32 n, u32 len, s32 reliable);
 void netTraceReceiving(s32 reliable);
 void netTraceReceived(u8 id);

@@ -433,9 +433,9 @@ static void netDrainReliable(u32 ms)
 	for (;;) {
 		bool pending = false;
 		for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
-			const ENetPeer *peer = g_NetClients[i].peer;
-			if (peer && peer->state == ENET_PEER_STATE_CONNECTED
-				&& (!enet_list_empty(&peer->sentReliableCommands) || !enet_list_empty(&peer->outgoingCommands))) {
+			const netclient *cl = &g_NetClients[i];
+			if (netPeerConnected(cl)
+				&& (!enet_list_empty(&cl->peer->sentReliableCommands) || !enet_list_empty(&cl->peer->outgoingCommands))) {
 				pending = true;
 			}
 		}
@@ -531,8 +531,9 @@ u32 netSend(netclient *dstcl, netbuf *buf, s32 reliable, s32 chan)
 		netbufStartWrite(buf);
 		return 0;
 	}
+	/* Only reliable messages are counted. */
 	const u8 *ids = nullptr;
-	const u32 nids = netTraceMessages(buf, len, &ids);
+	const u32 nids = reliable ? netTraceMessages(buf, len, &ids) : 0;
 	ENetPacket *packet = enet_packet_create(buf->data, len, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
 	netbufStartWrite(buf);
 	if (!packet) {
@@ -550,7 +551,7 @@ u32 netSend(netclient *dstcl, netbuf *buf, s32 reliable, s32 chan)
 		/* ENet's broadcast goes to every connected peer. */
 		for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
 			const netclient *cl = &g_NetClients[i];
-			if (cl->peer && cl->peer->state == ENET_PEER_STATE_CONNECTED) {
+			if (netPeerConnected(cl)) {
 				netTraceSent(cl, ids, nids, len, reliable);
 			}
 		}
@@ -565,8 +566,9 @@ void netSendToRoom(u8 room_id, netbuf *buf, s32 reliable, s32 chan)
 		return;
 	}
 	const u32 len = buf->wp;
+	/* Only reliable messages are counted. */
 	const u8 *ids = nullptr;
-	const u32 nids = netTraceMessages(buf, len, &ids);
+	const u32 nids = reliable ? netTraceMessages(buf, len, &ids) : 0;
 	for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
 		netclient *cl = &g_NetClients[i];
 		if (cl->state < CLSTATE_LOBBY || !cl->peer || cl->room_id != room_id) {

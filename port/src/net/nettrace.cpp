@@ -118,6 +118,11 @@ u32 netTraceMessages(const netbuf *buf, u32 len, const u8 **ids)
 	return n;
 }
 
+s32 netPeerConnected(const netclient *cl)
+{
+	return cl->peer && cl->peer->state == ENET_PEER_STATE_CONNECTED;
+}
+
 // [SECTION] totals
 
 namespace {
@@ -216,7 +221,7 @@ void s_logWindow(void)
 {
 	s32 peers = 0;
 	for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
-		peers += g_NetClients[i].peer && g_NetClients[i].peer->state == ENET_PEER_STATE_CONNECTED;
+		peers += netPeerConnected(&g_NetClients[i]);
 	}
 	const ENetHost *host = netGetHost();
 	const u32 sent = host ? host->totalSentData : 0;
