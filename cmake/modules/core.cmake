@@ -23,12 +23,15 @@ qv_library(qv_core APP
     port/src/gamesettings.cpp
     port/src/console.cpp
     port/src/smoke.cpp
+    port/src/repeatrun.cpp
     port/src/fs.cpp
     port/src/oscalls.cpp
     port/src/net/net_role.cpp
     port/src/platform/platform_posix.cpp
     port/src/platform/crash_posix.cpp
   DEPS SDL2::SDL2 Threads::Threads ${CMAKE_DL_LIBS})
+# The smoke harness writes its captures as PNG.
+target_link_libraries(qv_core PUBLIC qv_stb)
 set(QV_VERSION_TEXT "${QV_BUILD_KIND} ${QV_GIT_REV} (${CMAKE_SYSTEM_PROCESSOR}-${CMAKE_SYSTEM_NAME})")
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/qv_version.h
   CONTENT "#define QV_VERSION_TEXT \"@QV_VERSION_TEXT@\"\n" @ONLY)

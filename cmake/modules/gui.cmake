@@ -39,6 +39,7 @@ set(QV_GUI_DEPS qv_gui ${QV_FRAME_DEPS})
 qv_test(qv_gui_test
   SOURCES
     tests/port/src/qvgui_test.cpp
+    tests/port/src/qvgui_itemrec_test.cpp
     tests/port/src/qvgui_hotswap_test.cpp
     tests/port/src/qvgui_nav_test.cpp
     tests/port/src/menugraph_engine_test.cpp

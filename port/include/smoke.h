@@ -12,6 +12,14 @@ s32 smokeHarnessIsActive(void);
 /* Arms "--smoke <script.json>": 0 without the option, 1 when armed. A
  * script that cannot be read or parsed ends the process with code 2. */
 s32 smokeHarnessInit(void);
+/* Before the window opens: applies the script's "fixed_step" and "seed"
+ * (the command line's seed wins), so every clock steps from the start. */
+void smokeHarnessPreInit(void);
+/* The boot job has finished: the next tick is the script's frame 0. */
+void smokeHarnessBootFinished(void);
+/* The renderer has drawn a frame and not yet shown it: a capture due now
+ * reads it back. */
+void smokeHarnessFrameDrawn(void);
 /* Fires the events that are due; ends the run at the timeout (code 1). */
 void smokeHarnessTick(void);
 /* Reports the result line (once) and ends the process with the code. */

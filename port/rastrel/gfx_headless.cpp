@@ -15,6 +15,7 @@
 #include "gfx_sdl.h"
 #include "input.h"
 #include "inputctx.h"
+#include "repeatrun.h"
 #include "system.h"
 
 // [SECTION] window
@@ -185,7 +186,7 @@ bool w_startFrame(void)
 
 void w_swapBuffersBegin(void)
 {
-	if (s_targetFps != 0) {
+	if (s_targetFps != 0 && !repeatRunIsFixedStep()) {
 		s_previousTime = gfx_pace_frame(s_previousTime, s_targetFps, &s_clock);
 	}
 }

@@ -26,6 +26,7 @@
  *   [SECTION] table
  */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <map>
@@ -33,6 +34,7 @@
 #include <string>
 #include <utility>
 
+#include "framecapture.h"
 #include "gfx_cc.h"
 #include "gfx_opengl_internal.h"
 #include "gfx_pc.h"
@@ -821,3 +823,38 @@ GfxRenderingAPI gfx_opengl_api = {
 	gfx_opengl_set_texture_filter,
 	gfx_opengl_get_texture_filter,
 };
+
+// [SECTION] read-back
+
+u8 *gfxCaptureFrame(s32 *w, s32 *h)
+{
+	const s32 width = (s32)gfx_current_window_dimensions.width;
+	const s32 height = (s32)gfx_current_window_dimensions.height;
+	if (!s_started || !qvgl_glReadPixels || width <= 0 || height <= 0) {
+		return nullptr;
+	}
+	const size_t row = (size_t)width * 4;
+	u8 *pixels = (u8 *)malloc(row * (size_t)height);
+	u8 *flipped = (u8 *)malloc(row * (size_t)height);
+	if (!pixels || !flipped) {
+		free(pixels);
+		free(flipped);
+		return nullptr;
+	}
+	if (gl_framebuffer_objects) {
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	}
+	if (qvgl_glReadBuffer) {
+		glReadBuffer(GL_BACK);
+	}
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+	// GL's rows run bottom first; an image file's run top first.
+	for (s32 y = 0; y < height; y++) {
+		memcpy(flipped + (size_t)y * row, pixels + (size_t)(height - 1 - y) * row, row);
+	}
+	free(pixels);
+	*w = width;
+	*h = height;
+	return flipped;
+}

@@ -36,6 +36,7 @@
 #include "gfx_sdl.h"
 #include "qvgui.h"
 #include "scenario_scene_renderer.h"
+#include "smoke.h"
 #include "system.h"
 
 // [SECTION] state
@@ -285,7 +286,8 @@ void gfx_run(Gfx *commands)
 	qvguiNewFrame();
 	qvguiRender();
 
-	// 11.
+	// 11. A smoke script's capture reads the finished image before the swap.
+	smokeHarnessFrameDrawn();
 	gfx_wapi->swap_buffers_begin();
 }
 

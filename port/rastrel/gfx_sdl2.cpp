@@ -33,6 +33,7 @@
 #include "inputctx.h"
 #include "platform.h"
 #include "qvgui.h"
+#include "repeatrun.h"
 #include "system.h"
 
 /* Set by the command line before the window opens (bootsvc.h). */
@@ -546,7 +547,8 @@ static bool gfx_sdl_start_frame(void)
 
 static void gfx_sdl_swap_buffers_begin(void)
 {
-	if (target_fps != 0) {
+	// A fixed-step run never waits: its frames are a 60th by count, not by clock.
+	if (target_fps != 0 && !repeatRunIsFixedStep()) {
 		previous_time = gfx_pace_frame(previous_time, target_fps, &s_paceClock);
 	}
 	if (wnd) {

@@ -53,6 +53,7 @@
 #include "lib/memp.h"
 #include "modarchive.h"
 #include "modmgr.h"
+#include "repeatrun.h"
 #include "smoke.h"
 #include "system.h"
 
@@ -104,6 +105,9 @@ int main(int argc, char **argv)
 	modArchiveRunBenchmark();
 	actionmapInit();
 	configInit();
+	// A repeatable run's step and seed hold from the first clock reading on.
+	repeatRunInitFromCli();
+	smokeHarnessPreInit();
 
 	netConfigSanitizeLoadedAddresses();
 	actionmapLoadBinds();
@@ -159,6 +163,7 @@ int main(int argc, char **argv)
 		}
 	}
 	bootPoolWaitIdle();
+	smokeHarnessBootFinished();
 	if (!extractOnly) {
 		qvguiBootOverlayShutdown();
 	}

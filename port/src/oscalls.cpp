@@ -3,8 +3,9 @@
  * the desktop. Nothing here touches hardware, blocks or starts a thread:
  *
  * - Time: osGetTime is the console clock (46.875 MHz) derived from the
- *   microsecond timer; osGetCount its low 32 bits, so differences of two
- *   counts are taken in unsigned 32-bit arithmetic and survive the wrap.
+ *   microsecond timer (in a fixed-step run, the frames stepped); osGetCount
+ *   its low 32 bits, so differences of two counts are taken in unsigned
+ *   32-bit arithmetic and survive the wrap.
  * - Threads and message queues only fill their records; what the console
  *   ran in threads the frame scheduler calls directly.
  * - Controllers, rumble, audio and the one video call go to the input
@@ -30,6 +31,7 @@
 #include "input.h"
 #include "oscalls_services.h"
 #include "platform.h"
+#include "repeatrun.h"
 #include "system.h"
 #include "video.h"
 
@@ -57,6 +59,10 @@ OSTime osGetTime(void)
 {
 	if (s_TimeSource) {
 		return s_TimeSource();
+	}
+	// A fixed-step run's console clock moves by whole frames only.
+	if (repeatRunIsFixedStep()) {
+		return (OSTime)repeatRunCounts();
 	}
 	return (sysGetMicroseconds() * (u64)OS_CLOCK_RATE_PER_MS) / 1000u;
 }

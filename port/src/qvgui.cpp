@@ -45,6 +45,7 @@
 #include "qvgui_imgui.h"
 #include "qvgui_internal.h"
 #include "qvgui_nav.h"
+#include "repeatrun.h"
 #include "system.h"
 #include "video.h"
 
@@ -394,6 +395,10 @@ void qvguiNewFrame(void)
 	if (s_Backends) {
 		ImGui_ImplOpenGL3_NewFrame();
 		ImGui_ImplSDL2_NewFrame();
+		// The back-end measures the wall clock; a fixed-step run's GUI moves a 60th a frame.
+		if (repeatRunIsFixedStep()) {
+			io.DeltaTime = 1.0f / 60.0f;
+		}
 	} else {
 		s32 w, h;
 		s_windowSize(&w, &h);

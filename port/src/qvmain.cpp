@@ -12,7 +12,8 @@
  * counts) has advanced by at least divisor x 781,250 - 390,625 counts since
  * the last frame started (781,250 counts are a 60th, so a frame may start
  * half a 60th early), or on every pass when the divisor
- * ("Game.TickRateDivisor") is 0. A frame is schedStartFrame, mainTick,
+ * ("Game.TickRateDivisor") is 0; a fixed-step run steps the clock a 60th
+ * and runs a frame on every pass. A frame is schedStartFrame, mainTick,
  * schedEndFrame. It runs until someone requests a stage change: the request
  * takes effect after the frame that made it (the next mainTick returns
  * early), the stage stops and the next pass loads the requested stage.
@@ -67,6 +68,7 @@
 #include "oslib.h"
 #include "platform.h"
 #include "qvsched.h"
+#include "repeatrun.h"
 #include "scenario_source_runtime.h"
 #include "smoke.h"
 #include "boot.h"
@@ -280,7 +282,14 @@ extern "C" void mainLoopEnter(void)
 			}
 		}
 	}
-	rngSetSeed(osGetCount());
+	// A chosen seed makes the run repeatable; the log names the seed either way.
+	u32 seed = 0;
+	const bool fixed = repeatRunGetSeed(&seed) != 0;
+	if (!fixed) {
+		seed = osGetCount();
+	}
+	sysLogPrintf(LOG_NOTE, "RNG: seed %u (%s)", seed, fixed ? "fixed" : "clock");
+	rngSetSeed(seed);
 }
 
 extern "C" void mainStageStart(void)
@@ -418,11 +427,16 @@ extern "C" void mainStageStart(void)
 
 extern "C" s32 mainTickLoopPass(void)
 {
+	// A fixed-step run steps its clock a 60th and runs the frame at once: no pacing, no sleep.
+	const bool fixedStep = repeatRunIsFixedStep() != 0;
+	if (fixedStep) {
+		repeatRunAdvanceFrame();
+	}
 	const u32 now = osGetCount();
 	const u32 div = g_Vars.mininc60;
 	const u32 elapsed = now - (u32)g_Vars.thisframestartt;
 	s32 ran = 0;
-	if (div == 0 || elapsed >= div * COUNTS_PER_60TH - COUNTS_HALF_60TH) {
+	if (fixedStep || div == 0 || elapsed >= div * COUNTS_PER_60TH - COUNTS_HALF_60TH) {
 		const u64 cpu0 = platThreadCpuMicroseconds();
 		schedStartFrame(&g_Sched);
 		mainTick();
@@ -431,7 +445,7 @@ extern "C" s32 mainTickLoopPass(void)
 		smokeRecordFrameCpu((u32)(platThreadCpuMicroseconds() - cpu0));
 		ran = 1;
 	}
-	if (g_TickExtraSleep) {
+	if (g_TickExtraSleep && !fixedStep) {
 		s_Sleep(1000);
 	}
 	return ran;

@@ -19,6 +19,7 @@
 #include <string.h>
 
 #include "assetcatalog.h"
+#include "repeatrun.h"
 #include "system.h"
 
 typedef struct ScreenEntry {
@@ -176,13 +177,19 @@ void screenManifestShutdown(void)
 
 // [SECTION] title guard
 
+/* The title's own time: a fixed-step run's skip guard counts frames, not the wall clock. */
+static s64 s_titleGuardNowUs(void)
+{
+	return repeatRunIsFixedStep() ? (s64)repeatRunMicroseconds() : (s64)sysGetMicroseconds();
+}
+
 void titleGuardReset(void)
 {
-	g_TitleModeStartUs = (s64)sysGetMicroseconds();
+	g_TitleModeStartUs = s_titleGuardNowUs();
 }
 
 s32 titleGuardCanSkip(s32 minMs)
 {
-	s64 elapsedUs = (s64)sysGetMicroseconds() - g_TitleModeStartUs;
+	s64 elapsedUs = s_titleGuardNowUs() - g_TitleModeStartUs;
 	return elapsedUs >= (s64)minMs * 1000 ? 1 : 0;
 }

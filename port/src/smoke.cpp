@@ -19,6 +19,17 @@
  * motion a captured mouse reports.
  * A tap presses at its time and releases 16 ms later.
  *
+ * An event may be keyed by "at_frame" instead: frames counted from the first
+ * main-loop frame after the boot job finished ("SMOKE: frame 0"), so with
+ * the fixed step ("fixed_step", see repeatrun.h) a script lands on the same
+ * frames however fast the machine is; such a tap releases a frame later.
+ * Both kinds may be mixed in one script, in firing order. Three events serve
+ * program tests: "capture" reads back the frame the renderer drew, before
+ * the swap, into a PNG beside the script (a name passing the shared name
+ * check); "item" clicks the centre of a GUI item found by its label through
+ * the GUI's item recorder, waiting until it is drawn; "text" types its text
+ * as SDL text input.
+ *
  * The script is outside input. Its reader is a small scanner of our own: it
  * takes the text and its length, never recurses, copies strings with bounds
  * and turns everything it does not understand into a skipped token, so any
@@ -45,8 +56,21 @@
 
 #include "actionmap.h"
 #include "bootsvc.h"
+#include "framecapture.h"
+#include "fs.h"
 #include "input.h"
+#include "platform.h"
+#include "qvgui_itemrec.h"
+#include "repeatrun.h"
 #include "system.h"
+
+extern "C" unsigned char *stbi_write_png_to_mem(const unsigned char *pixels, int stride_bytes, int x, int y, int n,
+	int *out_len);
+
+// Programs and tests without a renderer or a GUI have nothing to read back or click.
+#pragma weak gfxCaptureFrame
+#pragma weak qvguiItemRecFind
+#pragma weak qvguiItemRecInstall
 
 // [SECTION] state
 
@@ -63,6 +87,20 @@ static s32 s_StageFrameCount;
 static s32 s_LastInputFrame = -1;
 static u32 (*s_Clock)(void) = NULL;
 static void (*s_Exit)(s32 code) = NULL;
+/* The script's frames: -1 until the first main-loop tick after the boot job. */
+static s32 s_BootDone;
+static s32 s_GameFrame = -1;
+/* Capture events fired this frame, written when the frame is drawn. */
+#define SMOKE_MAX_PENDING_CAPTURES 8
+static s32 s_PendingCaptures[SMOKE_MAX_PENDING_CAPTURES];
+static s32 s_PendingCaptureCount;
+/* The item event waiting for its item: since which frame and millisecond (-1 not waiting). */
+static s32 s_ItemWaitFrame = -1;
+static s64 s_ItemWaitMs = -1;
+/* A clicked item's button comes up the frame after it went down. */
+static s32 s_ItemReleaseFrame = -1;
+static s32 s_ItemReleaseX;
+static s32 s_ItemReleaseY;
 
 struct SmokeKeyEntry {
 	const char *name;
@@ -317,6 +355,27 @@ static void smokeTakeString(SmokeScanner *sc, char *dst, size_t size)
 	dst[n] = '\0';
 }
 
+/* A text field (labels, window names, typed text): like smokeTakeString, but
+ * the escapes \" \\ and \/ stand for their character, so a label may hold
+ * a quote. */
+static void smokeTakeText(SmokeScanner *sc, char *dst, size_t size)
+{
+	dst[0] = '\0';
+	if (sc->tok != TOK_STRING) {
+		smokeSkipValue(sc);
+		return;
+	}
+	size_t n = 0;
+	for (size_t i = 0; i < sc->strLen && n < size - 1; i++) {
+		unsigned char ch = (unsigned char)sc->str[i];
+		if (ch == '\\' && i + 1 < sc->strLen && strchr("\"\\/", sc->str[i + 1])) {
+			ch = (unsigned char)sc->str[++i];
+		}
+		dst[n++] = (ch < 0x20 || ch == 0x7f) ? '?' : (char)ch;
+	}
+	dst[n] = '\0';
+}
+
 /* A number field: any other token reads 0. */
 static s64 smokeTakeNumber(SmokeScanner *sc)
 {
@@ -421,6 +480,12 @@ u32 smokeParseChannelMaskString(const char *text)
 
 struct SmokeEventFields {
 	s64 atMs;
+	s64 atFrame;
+	s32 hasAtFrame;
+	char file[256];
+	char window[96];
+	char label[256];
+	char text[256];
 	char type[32];
 	char key[32];
 	s64 scancode;
@@ -460,6 +525,17 @@ static void smokeReadEventObject(SmokeScanner *sc, SmokeEventFields *f)
 		}
 		if (smokeKeyIs(key, keyLen, "at_ms")) {
 			f->atMs = smokeTakeNumber(sc);
+		} else if (smokeKeyIs(key, keyLen, "at_frame")) {
+			f->atFrame = smokeTakeNumber(sc);
+			f->hasAtFrame = 1;
+		} else if (smokeKeyIs(key, keyLen, "file")) {
+			smokeTakeString(sc, f->file, sizeof(f->file));
+		} else if (smokeKeyIs(key, keyLen, "window")) {
+			smokeTakeText(sc, f->window, sizeof(f->window));
+		} else if (smokeKeyIs(key, keyLen, "label")) {
+			smokeTakeText(sc, f->label, sizeof(f->label));
+		} else if (smokeKeyIs(key, keyLen, "text")) {
+			smokeTakeText(sc, f->text, sizeof(f->text));
 		} else if (smokeKeyIs(key, keyLen, "type")) {
 			smokeTakeString(sc, f->type, sizeof(f->type));
 		} else if (smokeKeyIs(key, keyLen, "key")) {
@@ -522,6 +598,24 @@ static s32 smokeMouseButton(const char *name)
 	return 0;
 }
 
+/* Cuts a sequence left incomplete at the end of a cut field. */
+static void smokeTrimUtf8(char *text)
+{
+	size_t len = strlen(text);
+	size_t lead = len;
+	while (lead > 0 && len - lead < 4 && ((unsigned char)text[lead - 1] & 0xC0) == 0x80) {
+		lead--;
+	}
+	if (lead == 0) {
+		return;
+	}
+	const unsigned char c = (unsigned char)text[lead - 1];
+	const size_t want = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+	if (len - (lead - 1) < want) {
+		text[lead - 1] = '\0';
+	}
+}
+
 /* Builds one event from its fields; 0 when it is refused (logged). */
 static s32 smokeBuildEvent(const SmokeEventFields *f, SmokeEvent *ev)
 {
@@ -529,6 +623,17 @@ static s32 smokeBuildEvent(const SmokeEventFields *f, SmokeEvent *ev)
 	ev->at_ms = smokeClampS32(f->atMs);
 	ev->action_id = -1;
 	ev->release_at_ms = -1;
+	ev->at_frame = -1;
+	ev->release_at_frame = -1;
+	if (f->hasAtFrame) {
+		if (f->atFrame < 0) {
+			sysLogPrintf(LOG_ERROR, "SMOKE: event has a negative at_frame (%d)", smokeClampS32(f->atFrame));
+			return 0;
+		}
+		// One frame short of the largest, so a tap's release frame still fits.
+		ev->at_frame = (s32)std::min<s64>(f->atFrame, INT_MAX - 1);
+		ev->at_ms = 0;
+	}
 	s32 phase = smokePhase(f->action);
 
 	if (f->type[0] == '\0' || strcmp(f->type, "wait") == 0) {
@@ -581,12 +686,41 @@ static s32 smokeBuildEvent(const SmokeEventFields *f, SmokeEvent *ev)
 		ev->mouse_x = (s32)std::clamp<s64>(f->dx, -SMOKE_MAX_MOTION, SMOKE_MAX_MOTION);
 		ev->mouse_y = (s32)std::clamp<s64>(f->dy, -SMOKE_MAX_MOTION, SMOKE_MAX_MOTION);
 		ev->type = SMOKE_EVENT_MOUSE_MOVE;
+	} else if (strcmp(f->type, "capture") == 0) {
+		const char *why = NULL;
+		if (!fsOutsideNameCheck(f->file, 0, &why)) {
+			sysLogPrintf(LOG_ERROR, "SMOKE: capture event refuses file name '%s' (%s)", f->file,
+				why ? why : "not a name");
+			return 0;
+		}
+		snprintf(ev->arg, sizeof(ev->arg), "%s", f->file);
+		ev->type = SMOKE_EVENT_CAPTURE;
+	} else if (strcmp(f->type, "item") == 0) {
+		if (!f->window[0] || !f->label[0]) {
+			sysLogPrintf(LOG_ERROR, "SMOKE: item event needs 'window' and 'label'");
+			return 0;
+		}
+		snprintf(ev->window, sizeof(ev->window), "%s", f->window);
+		snprintf(ev->arg, sizeof(ev->arg), "%s", f->label);
+		ev->type = SMOKE_EVENT_ITEM;
+	} else if (strcmp(f->type, "text") == 0) {
+		if (!f->text[0]) {
+			sysLogPrintf(LOG_ERROR, "SMOKE: text event missing 'text'");
+			return 0;
+		}
+		snprintf(ev->arg, sizeof(ev->arg), "%s", f->text);
+		smokeTrimUtf8(ev->arg);
+		ev->type = SMOKE_EVENT_TEXT;
 	} else {
 		sysLogPrintf(LOG_ERROR, "SMOKE: unknown event type '%s' (at_ms=%d)", f->type, ev->at_ms);
 		return 0;
 	}
 	if (ev->type == SMOKE_EVENT_KEY_TAP || ev->type == SMOKE_EVENT_ACTION_TAP || ev->type == SMOKE_EVENT_MOUSE_TAP) {
-		ev->release_at_ms = smokeClampS32((s64)ev->at_ms + SMOKE_TAP_MS);
+		if (ev->at_frame >= 0) {
+			ev->release_at_frame = ev->at_frame + 1;
+		} else {
+			ev->release_at_ms = smokeClampS32((s64)ev->at_ms + SMOKE_TAP_MS);
+		}
 	}
 	return 1;
 }
@@ -623,6 +757,82 @@ static void smokeReadSequence(SmokeScanner *sc, SmokeState *st)
 	}
 }
 
+/* "fixed_step": true (or a non-zero number); "seed": a number from 0 to 2^32 - 1 (others refused, logged). */
+static void smokeTakeRepeatOption(SmokeScanner *sc, const char *key, size_t keyLen, s32 *fixedStep, s32 *hasSeed,
+	u32 *seed)
+{
+	if (smokeKeyIs(key, keyLen, "fixed_step")) {
+		*fixedStep = sc->tok == TOK_TRUE || (sc->tok == TOK_NUMBER && sc->num != 0);
+		smokeSkipValue(sc);
+		return;
+	}
+	if (sc->tok == TOK_NUMBER && sc->num >= 0 && sc->num <= 0xFFFFFFFFll) {
+		*seed = (u32)sc->num;
+		*hasSeed = 1;
+		return;
+	}
+	sysLogPrintf(LOG_WARNING, "SMOKE: seed wants a number from 0 to 4294967295; the clock seeds");
+	smokeSkipValue(sc);
+}
+
+s32 smokeParseRepeatOptions(const char *text, size_t len, s32 *fixedStep, s32 *hasSeed, u32 *seed)
+{
+	SmokeScanner sc = {};
+	sc.text = text;
+	sc.len = len;
+	*fixedStep = 0;
+	*hasSeed = 0;
+	*seed = 0;
+	if (smokeNext(&sc) != TOK_LBRACE) {
+		return 0;
+	}
+	for (;;) {
+		SmokeTok t = smokeNext(&sc);
+		if (t == TOK_END || t == TOK_RBRACE) {
+			return 1;
+		}
+		if (t != TOK_STRING) {
+			smokeSkipValue(&sc);
+			continue;
+		}
+		const char *key = sc.str;
+		size_t keyLen = sc.strLen;
+		smokeNextValue(&sc);
+		if (sc.tok == TOK_END || sc.tok == TOK_RBRACE) {
+			return 1;
+		}
+		if (smokeKeyIs(key, keyLen, "fixed_step") || smokeKeyIs(key, keyLen, "seed")) {
+			smokeTakeRepeatOption(&sc, key, keyLen, fixedStep, hasSeed, seed);
+		} else {
+			smokeSkipValue(&sc);
+		}
+	}
+}
+
+s32 smokeSplitText(const char *text, void (*emit)(const char *piece, size_t len, void *ctx), void *ctx)
+{
+	s32 pieces = 0;
+	size_t len = strlen(text);
+	size_t pos = 0;
+	while (pos < len) {
+		size_t n = len - pos < SMOKE_TEXT_CHUNK ? len - pos : SMOKE_TEXT_CHUNK;
+		// Never end a piece inside a sequence: back off over continuation bytes.
+		if (pos + n < len) {
+			size_t cut = n;
+			while (cut > 0 && ((unsigned char)text[pos + cut] & 0xC0) == 0x80) {
+				cut--;
+			}
+			if (cut > 0) {
+				n = cut;
+			}
+		}
+		emit(text + pos, n, ctx);
+		pieces++;
+		pos += n;
+	}
+	return pieces;
+}
+
 s32 smokeParseScript(const char *text, size_t len, SmokeState *st)
 {
 	SmokeScanner sc = {};
@@ -633,6 +843,9 @@ s32 smokeParseScript(const char *text, size_t len, SmokeState *st)
 	st->verbose = 0;
 	st->timeout_ms = SMOKE_DEFAULT_TIMEOUT * 1000;
 	st->event_count = 0;
+	st->fixed_step = 0;
+	st->has_seed = 0;
+	st->seed = 0;
 
 	if (smokeNext(&sc) != TOK_LBRACE) {
 		sysLogPrintf(LOG_ERROR, "SMOKE: test JSON must be an object");
@@ -678,6 +891,8 @@ s32 smokeParseScript(const char *text, size_t len, SmokeState *st)
 			st->timeout_ms = (s32)secs * 1000;
 		} else if (smokeKeyIs(key, keyLen, "input_sequence")) {
 			smokeReadSequence(&sc, st);
+		} else if (smokeKeyIs(key, keyLen, "fixed_step") || smokeKeyIs(key, keyLen, "seed")) {
+			smokeTakeRepeatOption(&sc, key, keyLen, &st->fixed_step, &st->has_seed, &st->seed);
 		} else {
 			smokeSkipValue(&sc);
 		}
@@ -786,6 +1001,93 @@ static void smokePushMouse(s32 button, s32 x, s32 y, s32 down)
 	SDL_PushEvent(&ev);
 }
 
+static void smokePushTextPiece(const char *piece, size_t len, void *)
+{
+	SDL_Event ev;
+	memset(&ev, 0, sizeof(ev));
+	ev.type = SDL_TEXTINPUT;
+	ev.text.timestamp = SDL_GetTicks();
+	ev.text.windowID = smokeResolveWindowId();
+	memcpy(ev.text.text, piece, len);
+	ev.text.text[len] = '\0';
+	SDL_PushEvent(&ev);
+}
+
+/* A click on an item moves the system's pointer too: the GUI reads the
+ * pointer's own position whenever no button is down. */
+static void smokeWarpPointer(s32 x, s32 y)
+{
+	SDL_Window *w = (SDL_Window *)videoGetWindowHandle();
+	if (w) {
+		SDL_WarpMouseInWindow(w, x, y);
+	}
+}
+
+// [SECTION] capture
+
+/* The folder of the script, where captures go. */
+static void smokeScriptDir(char *out, size_t size)
+{
+	snprintf(out, size, "%s", s_State.test_path);
+	char *slash = strrchr(out, '/');
+	if (!slash) {
+		snprintf(out, size, ".");
+	} else if (slash == out) {
+		out[1] = '\0';
+	} else {
+		*slash = '\0';
+	}
+}
+
+/* Writes the pending captures from one read-back; 0 when one failed (the run ends). */
+static s32 smokeWriteCaptures(void)
+{
+	s32 w = 0;
+	s32 h = 0;
+	u8 *rgba = gfxCaptureFrame ? gfxCaptureFrame(&w, &h) : NULL;
+	s32 ok = 1;
+	for (s32 i = 0; i < s_PendingCaptureCount && ok; i++) {
+		const SmokeEvent *ev = &s_State.events[s_PendingCaptures[i]];
+		char dir[1024];
+		char path[1400];
+		smokeScriptDir(dir, sizeof(dir));
+		const char *why = NULL;
+		if (!rgba) {
+			why = "no image to read";
+		} else if (!fsOutsideNameJoin(dir, ev->arg, path, sizeof(path))) {
+			why = "name refused";
+		}
+		int pngLen = 0;
+		unsigned char *png = why ? NULL : stbi_write_png_to_mem(rgba, w * 4, w, h, 4, &pngLen);
+		if (!why && !png) {
+			why = "PNG encoding failed";
+		}
+		if (!why && !platWriteFileAtomic(path, png, (size_t)pngLen)) {
+			why = "write failed";
+		}
+		free(png);
+		if (why) {
+			sysLogPrintf(LOG_ERROR, "SMOKE: capture of frame %d to %s failed (%s)", s_GameFrame, ev->arg, why);
+			ok = 0;
+		} else {
+			sysLogPrintf(LOG_NOTE, "SMOKE: captured frame %d to %s (%dx%d)", s_GameFrame, ev->arg, w, h);
+		}
+	}
+	free(rgba);
+	s_PendingCaptureCount = 0;
+	return ok;
+}
+
+void smokeHarnessFrameDrawn(void)
+{
+	if (!s_State.active || s_State.exited || s_PendingCaptureCount == 0) {
+		return;
+	}
+	if (!smokeWriteCaptures()) {
+		smokeHarnessExit(1, "capture_failed");
+	}
+}
+
 // [SECTION] harness
 
 s32 smokeHarnessIsActive(void)
@@ -799,6 +1101,12 @@ s32 smokeHarnessInit(void)
 	s_FrameCount = 0;
 	s_StageFrameCount = 0;
 	s_LastInputFrame = -1;
+	s_BootDone = 0;
+	s_GameFrame = -1;
+	s_PendingCaptureCount = 0;
+	s_ItemWaitFrame = -1;
+	s_ItemWaitMs = -1;
+	s_ItemReleaseFrame = -1;
 	const char *path = sysArgGetString("--smoke");
 	if (!path || !path[0]) {
 		return 0;
@@ -821,6 +1129,13 @@ s32 smokeHarnessInit(void)
 		return 0;
 	}
 
+	// A script's own step and seed were applied before the window opened (smokeHarnessPreInit).
+	if (s_State.fixed_step) {
+		repeatRunEnableFixedStep();
+	}
+	if (qvguiItemRecInstall) {
+		qvguiItemRecInstall();
+	}
 	sysLogSetChannelMask(s_State.channel_mask);
 	sysLogSetVerbose(s_State.verbose);
 	sysLogPrintf(LOG_NOTE, "SMOKE: scenario=%s timeout_ms=%d events=%d channel_mask=0x%04X verbose=%d",
@@ -832,11 +1147,43 @@ s32 smokeHarnessInit(void)
 	return 1;
 }
 
+void smokeHarnessPreInit(void)
+{
+	const char *path = sysArgGetString("--smoke");
+	if (!path || !path[0]) {
+		return;
+	}
+	size_t len = 0;
+	char *text = smokeReadFile(path, &len);
+	if (!text) {
+		return; // the harness's own start says why and ends the run
+	}
+	s32 fixedStep = 0;
+	s32 hasSeed = 0;
+	u32 seed = 0;
+	smokeParseRepeatOptions(text, len, &fixedStep, &hasSeed, &seed);
+	free(text);
+	if (fixedStep) {
+		repeatRunEnableFixedStep();
+	}
+	if (hasSeed && !repeatRunGetSeed(NULL)) {
+		repeatRunSetSeed(seed);
+	}
+}
+
+void smokeHarnessBootFinished(void)
+{
+	s_BootDone = 1;
+}
+
 static void smokeReleaseTaps(s64 now)
 {
 	for (s32 i = 0; i < s_State.next_event_idx; i++) {
 		SmokeEvent *ev = &s_State.events[i];
-		if (ev->released != 1 || ev->release_at_ms > now) {
+		if (ev->released != 1) {
+			continue;
+		}
+		if (ev->at_frame >= 0 ? s_GameFrame < ev->release_at_frame : ev->release_at_ms > now) {
 			continue;
 		}
 		ev->released = 2;
@@ -899,6 +1246,20 @@ static s32 smokeFire(SmokeEvent *ev)
 		inputMouseInjectMotion(ev->mouse_x, ev->mouse_y);
 		sysLogPrintf(LOG_NOTE, "SMOKE: mouse move dxy=(%d,%d) at_ms=%d", ev->mouse_x, ev->mouse_y, ev->at_ms);
 		break;
+	case SMOKE_EVENT_CAPTURE:
+		if (s_PendingCaptureCount < SMOKE_MAX_PENDING_CAPTURES) {
+			s_PendingCaptures[s_PendingCaptureCount++] = (s32)(ev - s_State.events);
+		} else {
+			sysLogPrintf(LOG_WARNING, "SMOKE: more than %d captures in frame %d; %s skipped", SMOKE_MAX_PENDING_CAPTURES,
+				s_GameFrame, ev->arg);
+		}
+		break;
+	case SMOKE_EVENT_TEXT:
+		smokeSplitText(ev->arg, smokePushTextPiece, NULL);
+		sysLogPrintf(LOG_NOTE, "SMOKE: text '%s' at frame %d", ev->arg, s_GameFrame);
+		break;
+	case SMOKE_EVENT_ITEM:
+		break; // clicked by smokeTryItem before it fires
 	case SMOKE_EVENT_EXIT:
 		sysLogPrintf(LOG_NOTE, "SMOKE: scripted exit at_ms=%d", ev->at_ms);
 		smokeHarnessExit(0, "scripted_exit");
@@ -909,16 +1270,75 @@ static s32 smokeFire(SmokeEvent *ev)
 	return 1;
 }
 
+/* An item event: 1 when its item was found and pressed, 0 while it waits
+ * (the run ends once it has waited too long). */
+static s32 smokeTryItem(const SmokeEvent *ev, s64 now)
+{
+	// Items exist once the main loop draws the GUI, and one click is in flight at a time.
+	if (s_GameFrame < 0 || s_ItemReleaseFrame >= 0) {
+		return 0;
+	}
+	QvguiRecItem item;
+	if (qvguiItemRecFind && qvguiItemRecFind(ev->window, ev->arg, &item)) {
+		const s32 x = (s32)((item.x0 + item.x1) * 0.5f);
+		const s32 y = (s32)((item.y0 + item.y1) * 0.5f);
+		smokeWarpPointer(x, y);
+		smokePushMouse(1, x, y, 1);
+		s_ItemReleaseFrame = s_GameFrame + 1;
+		s_ItemReleaseX = x;
+		s_ItemReleaseY = y;
+		s_ItemWaitFrame = -1;
+		s_ItemWaitMs = -1;
+		sysLogPrintf(LOG_NOTE, "SMOKE: item '%s' in '%s' clicked at (%d,%d) frame %d", ev->arg, ev->window, x, y,
+			s_GameFrame);
+		return 1;
+	}
+	if (s_ItemWaitFrame < 0) {
+		s_ItemWaitFrame = s_GameFrame;
+		s_ItemWaitMs = now;
+	}
+	const s32 waitedOut = repeatRunIsFixedStep() ? s_GameFrame - s_ItemWaitFrame >= SMOKE_ITEM_WAIT_FRAMES
+		: now - s_ItemWaitMs >= SMOKE_ITEM_WAIT_MS;
+	if (waitedOut) {
+		sysLogPrintf(LOG_ERROR, "SMOKE: no GUI item '%s' in '%s'", ev->arg, ev->window);
+		smokeHarnessExit(1, "no_gui_item");
+	}
+	return 0;
+}
+
+/* 1 when the event's time or frame has come. */
+static s32 smokeEventDue(const SmokeEvent *ev, s64 now)
+{
+	return ev->at_frame >= 0 ? s_GameFrame >= ev->at_frame : ev->at_ms <= now;
+}
+
 void smokeHarnessTick(void)
 {
 	if (!s_State.active || s_State.exited) {
 		return;
 	}
+	// Each main-loop tick after the boot job is one frame of the script's count.
+	if (s_BootDone) {
+		if (++s_GameFrame == 0) {
+			sysLogPrintf(LOG_NOTE, "SMOKE: frame 0");
+		}
+	}
 	s64 now = (s64)(u32)(smokeNow() - s_State.start_ticks_ms);
 	smokeReleaseTaps(now);
+	if (s_ItemReleaseFrame >= 0 && s_GameFrame >= s_ItemReleaseFrame) {
+		smokePushMouse(1, s_ItemReleaseX, s_ItemReleaseY, 0);
+		s_ItemReleaseFrame = -1;
+	}
 	while (s_State.next_event_idx < s_State.event_count && !s_State.exited) {
 		SmokeEvent *ev = &s_State.events[s_State.next_event_idx];
-		if (ev->at_ms > now) {
+		if (!smokeEventDue(ev, now)) {
+			break;
+		}
+		// A capture is written when its frame is drawn; the run ends after that.
+		if (ev->type == SMOKE_EVENT_EXIT && s_PendingCaptureCount > 0) {
+			break;
+		}
+		if (ev->type == SMOKE_EVENT_ITEM && !smokeTryItem(ev, now)) {
 			break;
 		}
 		// Input reaches the game at the next frame's start and is read at its
@@ -927,7 +1347,8 @@ void smokeHarnessTick(void)
 		if (ev->type == SMOKE_EVENT_EXIT && s_LastInputFrame >= 0 && s_FrameCount < s_LastInputFrame + 2) {
 			break;
 		}
-		if (ev->type != SMOKE_EVENT_EXIT && ev->type != SMOKE_EVENT_WAIT && ev->type != SMOKE_EVENT_NONE) {
+		if (ev->type != SMOKE_EVENT_EXIT && ev->type != SMOKE_EVENT_WAIT && ev->type != SMOKE_EVENT_NONE
+				&& ev->type != SMOKE_EVENT_CAPTURE) {
 			s_LastInputFrame = s_FrameCount;
 		}
 		s_State.next_event_idx++;

@@ -28,7 +28,19 @@ typedef enum SmokeEventType {
 	SMOKE_EVENT_EXIT = 11,
 	/* relative motion of the mouse by (mouse_x, mouse_y) pixels, as a locked mouse reports it */
 	SMOKE_EVENT_MOUSE_MOVE = 12,
+	/* reads back the frame's image into a PNG beside the script (arg: the file name) */
+	SMOKE_EVENT_CAPTURE = 13,
+	/* clicks the centre of the GUI item labelled arg in the window named window */
+	SMOKE_EVENT_ITEM = 14,
+	/* types arg as text input */
+	SMOKE_EVENT_TEXT = 15,
 } SmokeEventType;
+
+/* Frames an item event waits for its item with the fixed step, and milliseconds without. */
+#define SMOKE_ITEM_WAIT_FRAMES 120
+#define SMOKE_ITEM_WAIT_MS     2000
+/* The most bytes one text-input event carries (SDL's field less its terminator). */
+#define SMOKE_TEXT_CHUNK       31
 
 typedef struct SmokeEvent {
 	s32 at_ms;
@@ -40,6 +52,10 @@ typedef struct SmokeEvent {
 	s32 mouse_button;
 	s32 release_at_ms;
 	s32 released; /* taps: 0 not pressed, 1 waiting for release, 2 released */
+	s32 at_frame; /* -1: keyed by at_ms; else frames counted from "SMOKE: frame 0" */
+	s32 release_at_frame;
+	char arg[256];   /* capture: the file name; item: the label; text: the text */
+	char window[96]; /* item: the window's name */
 } SmokeEvent;
 
 typedef struct SmokeState {
@@ -55,6 +71,10 @@ typedef struct SmokeState {
 	u32 start_ticks_ms;
 	s32 events_fired;
 	s32 exited;
+	/* "fixed_step" and "seed" of the script */
+	s32 fixed_step;
+	s32 has_seed;
+	u32 seed;
 } SmokeState;
 
 /* Reads a script of len bytes (no terminator needed) into st's script
@@ -65,6 +85,14 @@ s32 smokeParseScript(const char *text, size_t len, SmokeState *st);
 u32 smokeParseChannelMaskString(const char *text);
 /* A key name: one letter or digit, or a row of the key table; 0 unknown. */
 s32 smokeResolveKeyName(const char *name);
+
+/* Reads only the script's "fixed_step" and "seed" (which take effect before
+ * the rest of the start-up); 1 when the text is an object. */
+s32 smokeParseRepeatOptions(const char *text, size_t len, s32 *fixedStep, s32 *hasSeed, u32 *seed);
+/* Splits text into the pieces of SMOKE_TEXT_CHUNK bytes or fewer that
+ * text-input events carry, never inside a UTF-8 sequence; calls emit for
+ * each and returns the count. */
+s32 smokeSplitText(const char *text, void (*emit)(const char *piece, size_t len, void *ctx), void *ctx);
 
 SmokeState *smokeGetState(void);
 /* Tests replace the millisecond clock and the process exit; null restores. */

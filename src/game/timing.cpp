@@ -5,13 +5,15 @@
  * earlier frames left over, to the nearest whole 60th and 240th; the
  * remainders stay within half a unit either side, so the sums never go
  * negative. With a minimum of `mininc60` 60ths ("Game.TickRateDivisor") the
- * measurement waits until that many have passed.
+ * measurement waits until that many have passed. A fixed-step run publishes
+ * one 60th and four 240ths every frame and never waits.
  */
 #include "game/timing.h"
 
 #include "gamesettings.h"
 #include "lib/vars.h"
 #include "oslib.h"
+#include "repeatrun.h"
 #include "system.h"
 
 #define HALF_60TH  390625
@@ -36,6 +38,16 @@ void frametimeApply(s32 diffframe60, s32 diffframe240, s32 frametime)
 
 void frametimeCalculate(void)
 {
+	// A fixed-step run: every frame is one 60th and four 240ths, nothing carried.
+	if (repeatRunIsFixedStep()) {
+		const u32 now = osGetCount();
+		g_Vars.diffframet = (s32)(now - (u32)g_Vars.thisframestartt);
+		g_Vars.lostframetime60t = 0;
+		g_Vars.lostframetime240t = 0;
+		g_Vars.mininc60 = (u32)g_TickRateDiv;
+		frametimeApply(1, 4, (s32)now);
+		return;
+	}
 	u32 count;
 	u32 d60;
 	u32 d240;

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
+#include <limits.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -22,6 +24,7 @@
 #include "smoke_fixture.h"
 #include "slow_rom_open.h"
 #include "smoke_internal.h"
+#include "repeatrun.h"
 #include "system.h"
 
 namespace {
@@ -92,6 +95,7 @@ protected:
 		smokeSetClockForTest(NULL);
 		smokeSetExitForTest(NULL);
 		memset(smokeGetState(), 0, sizeof(SmokeState));
+		repeatRunResetForTests();
 		SDL_Quit();
 	}
 
@@ -128,6 +132,8 @@ protected:
 				EXPECT_EQ(SDL_GetKeyFromScancode(ev.key.keysym.scancode), ev.key.keysym.sym);
 			} else if (ev.type == SDL_MOUSEMOTION) {
 				s << "move@" << ev.motion.x << "," << ev.motion.y;
+			} else if (ev.type == SDL_TEXTINPUT) {
+				s << "text:" << ev.text.text;
 			} else if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) {
 				s << (ev.type == SDL_MOUSEBUTTONDOWN ? "mdown:" : "mup:") << (int)ev.button.button << "@"
 				  << ev.button.x << "," << ev.button.y;
@@ -502,6 +508,179 @@ TEST_F(SmokeHarness, UnreadableScriptsEndWithCodeTwo)
 	EXPECT_NE(std::string::npos, log.find("SMOKE: failed to parse test file"));
 	// A 2 MiB script is still read.
 	EXPECT_EQ(1, arm("max.json", "{" + std::string(2 * 1024 * 1024 - 2, ' ') + "}"));
+}
+
+TEST(SmokeScript, FrameKeyedEventsAndTheProgramTestEvents)
+{
+	Parsed p = parse(R"({"fixed_step": true, "seed": 7, "input_sequence": [
+		{"at_frame": 10, "type": "key", "key": "w"},
+		{"at_ms": 500, "type": "wait"},
+		{"at_frame": 120, "type": "capture", "file": "shots/a.png"},
+		{"type": "item", "window": "Main Menu", "label": "Say "hi""},
+		{"at_frame": 3000000000, "type": "text", "text": "héllo"},
+		{"at_frame": -1, "type": "exit"},
+		{"at_frame": 1, "type": "capture", "file": "../out.png"},
+		{"at_frame": 1, "type": "capture", "file": "/tmp/out.png"},
+		{"at_frame": 1, "type": "capture"},
+		{"type": "item", "label": "Settings"},
+		{"type": "text"},
+		{"at_frame": 700, "type": "exit"}
+	]})");
+	ASSERT_EQ(1, p.ok);
+	EXPECT_EQ(1, p.st.fixed_step);
+	EXPECT_EQ(1, p.st.has_seed);
+	EXPECT_EQ(7u, p.st.seed);
+	ASSERT_EQ(6, p.st.event_count) << logText();
+	const SmokeEvent *e = p.st.events;
+	EXPECT_EQ(SMOKE_EVENT_KEY_TAP, e[0].type);
+	EXPECT_EQ(10, e[0].at_frame);
+	EXPECT_EQ(11, e[0].release_at_frame);
+	EXPECT_EQ(-1, e[0].release_at_ms);
+	EXPECT_EQ(-1, e[1].at_frame) << "at_ms events keep their time";
+	EXPECT_EQ(500, e[1].at_ms);
+	EXPECT_EQ(SMOKE_EVENT_CAPTURE, e[2].type);
+	EXPECT_STREQ("shots/a.png", e[2].arg);
+	EXPECT_EQ(SMOKE_EVENT_ITEM, e[3].type);
+	EXPECT_STREQ("Main Menu", e[3].window);
+	EXPECT_STREQ("Say \"hi\"", e[3].arg);
+	EXPECT_EQ(SMOKE_EVENT_TEXT, e[4].type);
+	EXPECT_EQ(INT_MAX - 1, e[4].at_frame) << "a frame past the range is the last one";
+	EXPECT_EQ(SMOKE_EVENT_EXIT, e[5].type);
+	EXPECT_EQ(700, e[5].at_frame);
+	const std::string log = logText();
+	for (const char *line : { "SMOKE: event has a negative at_frame (-1)",
+			"SMOKE: capture event refuses file name '../out.png'", "SMOKE: capture event refuses file name '/tmp/out.png'",
+			"SMOKE: capture event refuses file name ''", "SMOKE: item event needs 'window' and 'label'",
+			"SMOKE: text event missing 'text'" }) {
+		EXPECT_NE(std::string::npos, log.find(line)) << line;
+	}
+}
+
+TEST(SmokeScript, RepeatOptionsAreReadAloneAndRefusedWhenNotNumbers)
+{
+	struct {
+		const char *text;
+		s32 fixed, hasSeed;
+		u32 seed;
+	} cases[] = {
+		{R"({"seed": 0})", 0, 1, 0u},
+		{R"({"seed": 4294967295, "fixed_step": 1})", 1, 1, 4294967295u},
+		{R"({"seed": 4294967296, "fixed_step": false})", 0, 0, 0u},
+		{R"({"seed": -1})", 0, 0, 0u},
+		{R"({"seed": "7", "fixed_step": "yes"})", 0, 0, 0u},
+		{R"({"input_sequence": [{"seed": 3, "fixed_step": true}], "scenario_name": "x"})", 0, 0, 0u},
+	};
+	for (const auto &c : cases) {
+		s32 fixed = -1, hasSeed = -1;
+		u32 seed = 99;
+		EXPECT_EQ(1, smokeParseRepeatOptions(c.text, strlen(c.text), &fixed, &hasSeed, &seed)) << c.text;
+		EXPECT_EQ(c.fixed, fixed) << c.text;
+		EXPECT_EQ(c.hasSeed, hasSeed) << c.text;
+		if (c.hasSeed) {
+			EXPECT_EQ(c.seed, seed) << c.text;
+		}
+	}
+	s32 fixed, hasSeed;
+	u32 seed;
+	EXPECT_EQ(0, smokeParseRepeatOptions("[1]", 3, &fixed, &hasSeed, &seed));
+}
+
+TEST(SmokeScript, TextSplitsIntoPiecesThatNeverCutASequence)
+{
+	// 12 two-byte and 10 three-byte characters: 54 bytes, more than one event holds.
+	std::string text;
+	for (int i = 0; i < 12; i++) {
+		text += "\xc3\xa9";
+	}
+	for (int i = 0; i < 10; i++) {
+		text += "\xe2\x82\xac";
+	}
+	std::vector<std::string> pieces;
+	const s32 n = smokeSplitText(text.c_str(), [](const char *piece, size_t len, void *ctx) {
+		static_cast<std::vector<std::string> *>(ctx)->emplace_back(piece, len);
+	}, &pieces);
+	ASSERT_EQ((s32)pieces.size(), n);
+	EXPECT_EQ(2, n);
+	std::string joined;
+	for (const std::string &piece : pieces) {
+		EXPECT_LE(piece.size(), (size_t)SMOKE_TEXT_CHUNK);
+		EXPECT_NE(0x80, (unsigned char)piece[0] & 0xC0) << "a piece starts on a character";
+		joined += piece;
+	}
+	EXPECT_EQ(text, joined);
+	EXPECT_EQ(0, smokeSplitText("", [](const char *, size_t, void *) { FAIL(); }, nullptr));
+}
+
+TEST_F(SmokeHarness, FrameKeyedEventsCountFromTheFirstFrameAfterTheBootJob)
+{
+	ASSERT_EQ(1, arm("frames.json", R"({"input_sequence": [
+		{"at_frame": 0, "type": "key", "key": "a"},
+		{"at_ms": 50, "type": "key", "key": "b", "action": "press"},
+		{"at_frame": 2, "type": "text", "text": "ok"},
+		{"at_frame": 3, "type": "exit"}
+	]})"));
+	tickAt(10);
+	tickAt(400); // the boot job still runs: no frame is counted, and frame events hold back the rest
+	EXPECT_EQ(Strings{}, drain());
+	EXPECT_EQ(std::string::npos, logText().find("SMOKE: frame 0"));
+	smokeHarnessBootFinished();
+	tickAt(401); // frame 0; the at_ms event is long due and follows in script order
+	EXPECT_EQ((Strings{ "down:4", "down:5" }), drain());
+	EXPECT_NE(std::string::npos, logText().find("SMOKE: frame 0"));
+	tickAt(402); // frame 1 releases the tap of frame 0
+	EXPECT_EQ(Strings{ "up:4" }, drain());
+	tickAt(403);
+	EXPECT_EQ(Strings{ "text:ok" }, drain());
+	tickAt(404); // frame 3: the exit lets the text of frame 2 take effect first
+	EXPECT_TRUE(g_Exits.empty());
+	tickAt(405);
+	EXPECT_EQ(std::vector<s32>{ 0 }, g_Exits);
+}
+
+TEST_F(SmokeHarness, AnItemNeverDrawnEndsTheRunWithOneAfterItsWait)
+{
+	// Without a GUI nothing is recorded, so the item is never found.
+	for (const bool fixed : { true, false }) {
+		g_Exits.clear();
+		repeatRunResetForTests();
+		ASSERT_EQ(1, arm("item.json", std::string("{\"fixed_step\": ") + (fixed ? "true" : "false")
+			+ R"(, "input_sequence": [{"type": "item", "window": "Main Menu", "label": "Settings"},
+				{"at_ms": 0, "type": "exit"}]})"));
+		EXPECT_EQ(fixed ? 1 : 0, repeatRunIsFixedStep());
+		smokeHarnessBootFinished();
+		tickAt(0); // frame 0: the wait begins
+		// With the fixed step the wait is counted in frames (the clock hardly moves); without, in milliseconds.
+		for (s32 f = 1; f < SMOKE_ITEM_WAIT_FRAMES; f++) {
+			tickAt(fixed ? 1 : (u32)f);
+		}
+		EXPECT_TRUE(g_Exits.empty());
+		tickAt(fixed ? 1 : SMOKE_ITEM_WAIT_MS - 1);
+		EXPECT_EQ(fixed ? std::vector<s32>{ 1 } : std::vector<s32>{}, g_Exits);
+		if (!fixed) {
+			tickAt(SMOKE_ITEM_WAIT_MS);
+			EXPECT_EQ(std::vector<s32>{ 1 }, g_Exits);
+		}
+		const std::string log = logText();
+		EXPECT_NE(std::string::npos, log.find("SMOKE: no GUI item 'Settings' in 'Main Menu'"));
+		EXPECT_NE(std::string::npos, log.find("result=no_gui_item"));
+		EXPECT_EQ(Strings{}, drain()) << "nothing was clicked";
+	}
+}
+
+TEST_F(SmokeHarness, ACaptureWithNothingToReadFailsTheRunAndTheExitWaitsForIt)
+{
+	ASSERT_EQ(1, arm("cap.json", R"({"input_sequence": [
+		{"at_frame": 1, "type": "capture", "file": "c.png"},
+		{"at_frame": 1, "type": "exit"}
+	]})"));
+	smokeHarnessBootFinished();
+	tickAt(1);
+	tickAt(2); // frame 1: the capture waits for the drawing, the exit for the capture
+	EXPECT_TRUE(g_Exits.empty());
+	smokeHarnessFrameDrawn(); // this test has no renderer
+	EXPECT_EQ(std::vector<s32>{ 1 }, g_Exits);
+	EXPECT_NE(std::string::npos, logText().find("SMOKE: capture of frame 1 to c.png failed (no image to read)"));
+	EXPECT_NE(0, access("c.png", F_OK));
 }
 
 // [SECTION] the program

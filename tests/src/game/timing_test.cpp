@@ -6,6 +6,7 @@
 #include "gamesettings.h"
 #include "lib/vars.h"
 #include "oscalls.h"
+#include "repeatrun.h"
 
 namespace {
 
@@ -146,6 +147,33 @@ TEST(FrameTimingClock, HostClockCountsAt46875PerMillisecond)
 	EXPECT_LE(a, b);
 	EXPECT_EQ(c, (u32)c);
 	EXPECT_LT(b - a, (OSTime)46875 * 1000) << "two reads within a second";
+}
+
+TEST_F(FrameTiming, AFixedStepPublishesOneSixtiethEveryFrameWhateverTheClock)
+{
+	osSetTimeSource(nullptr);
+	repeatRunResetForTests();
+	repeatRunEnableFixedStep();
+	g_TickRateDiv = 1;
+	varsInit();
+	frametimeInit();
+	const OSTime t0 = osGetTime();
+	// A slow frame, a fast one and several steps at once: each still counts as one 60th.
+	for (int steps : { 1, 1, 3, 1 }) {
+		for (int i = 0; i < steps; i++) {
+			repeatRunAdvanceFrame();
+		}
+		frametimeCalculate();
+		EXPECT_EQ(g_Vars.diffframe60, 1);
+		EXPECT_EQ(g_Vars.diffframe240, 4);
+		EXPECT_EQ(g_Vars.lostframetime60t, 0);
+		EXPECT_EQ(g_Vars.lostframetime240t, 0);
+	}
+	EXPECT_EQ(g_Vars.thisframestart240, 16);
+	EXPECT_EQ(osGetTime() - t0, (OSTime)6 * REPEATRUN_COUNTS_PER_FRAME) << "the console clock moves by frames only";
+	EXPECT_EQ(repeatRunMilliseconds(), 100u);
+	EXPECT_EQ(repeatRunMicroseconds(), 100000u);
+	repeatRunResetForTests();
 }
 
 } // namespace

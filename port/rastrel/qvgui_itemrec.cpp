@@ -1,0 +1,189 @@
+/*
+ * The GUI's item recorder.
+ *
+ * The GUI library is built with its test-engine hooks: every item it adds
+ * calls ItemAdd with its id and rectangle, and labelled widgets then call
+ * ItemInfo with their label and status. The hooks run for a context only
+ * while its TestEngineHookItems is set, which installing does; they cost
+ * nothing otherwise. Items are kept per GUI frame: the frame being built and
+ * the last one finished, so a lookup between frames sees a whole frame.
+ */
+#include "qvgui_itemrec.h"
+
+#include <stdarg.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+
+namespace {
+
+struct RecItem {
+	ImGuiID id;
+	ImRect rect;
+	ImGuiItemStatusFlags status;
+	bool visible;
+	std::string label;
+	std::string window;
+	std::string root;
+};
+
+struct RecFrame {
+	s32 frame = -1;
+	std::vector<RecItem> items;
+};
+
+ImGuiContext *s_Ctx;
+RecFrame s_Building;
+RecFrame s_Finished;
+
+/* The text a user sees: everything before "##". */
+std::string visiblePart(const char *text)
+{
+	const char *cut = strstr(text, "##");
+	return cut ? std::string(text, (size_t)(cut - text)) : std::string(text);
+}
+
+bool nameMatches(const std::string &name, const char *want)
+{
+	return name == want || visiblePart(name.c_str()) == want;
+}
+
+/* Moves to the context's current frame: the one being built becomes the finished one. */
+void rotate(ImGuiContext *ctx)
+{
+	if (s_Building.frame == ctx->FrameCount) {
+		return;
+	}
+	if (s_Building.frame >= 0) {
+		s_Finished = std::move(s_Building);
+	}
+	s_Building = RecFrame();
+	s_Building.frame = ctx->FrameCount;
+}
+
+/* The last frame whose items are all in: the one being built once the GUI ended it. */
+const RecFrame *lastFinished(void)
+{
+	if (s_Ctx && s_Building.frame >= 0 && s_Ctx->FrameCountEnded >= s_Building.frame) {
+		return &s_Building;
+	}
+	return s_Finished.frame >= 0 ? &s_Finished : nullptr;
+}
+
+} // namespace
+
+void ImGuiTestEngineHook_ItemAdd(ImGuiContext *ctx, ImGuiID id, const ImRect &bb, const ImGuiLastItemData *itemData)
+{
+	if (ctx != s_Ctx || id == 0) {
+		return;
+	}
+	rotate(ctx);
+	ImGuiWindow *window = ctx->CurrentWindow;
+	RecItem item;
+	item.id = id;
+	item.rect = bb;
+	item.status = itemData ? itemData->StatusFlags : 0;
+	item.visible = window ? bb.Overlaps(window->ClipRect) : true;
+	if (window) {
+		item.window = window->Name;
+		item.root = window->RootWindow ? window->RootWindow->Name : window->Name;
+	}
+	s_Building.items.push_back(std::move(item));
+}
+
+void ImGuiTestEngineHook_ItemInfo(ImGuiContext *ctx, ImGuiID id, const char *label, ImGuiItemStatusFlags flags)
+{
+	if (ctx != s_Ctx || !label) {
+		return;
+	}
+	rotate(ctx);
+	// The label belongs to the item just added; look back a little for widgets that add helpers after it.
+	const size_t n = s_Building.items.size();
+	for (size_t i = n; i > 0 && n - i < 8; i--) {
+		RecItem &item = s_Building.items[i - 1];
+		if (item.id == id) {
+			item.label = label;
+			item.status |= flags;
+			return;
+		}
+	}
+}
+
+void ImGuiTestEngineHook_Log(ImGuiContext *, const char *, ...)
+{
+}
+
+const char *ImGuiTestEngine_FindItemDebugLabel(ImGuiContext *ctx, ImGuiID id)
+{
+	const RecFrame *frame = ctx == s_Ctx ? lastFinished() : nullptr;
+	if (frame) {
+		for (const RecItem &item : frame->items) {
+			if (item.id == id && !item.label.empty()) {
+				return item.label.c_str();
+			}
+		}
+	}
+	return nullptr;
+}
+
+void qvguiItemRecInstall(void)
+{
+	qvguiItemRecUninstall();
+	s_Ctx = ImGui::GetCurrentContext();
+	if (s_Ctx) {
+		s_Ctx->TestEngineHookItems = true;
+	}
+}
+
+void qvguiItemRecUninstall(void)
+{
+	// The context may be gone already (the GUI shut down first); only a live current one is touched.
+	if (s_Ctx && s_Ctx == ImGui::GetCurrentContext()) {
+		s_Ctx->TestEngineHookItems = false;
+	}
+	s_Ctx = nullptr;
+	s_Building = RecFrame();
+	s_Finished = RecFrame();
+}
+
+s32 qvguiItemRecIsInstalled(void)
+{
+	return s_Ctx != nullptr;
+}
+
+s32 qvguiItemRecCount(void)
+{
+	const RecFrame *frame = lastFinished();
+	return frame ? (s32)frame->items.size() : 0;
+}
+
+s32 qvguiItemRecFind(const char *window, const char *label, QvguiRecItem *out)
+{
+	const RecFrame *frame = lastFinished();
+	if (!frame || !window || !label) {
+		return 0;
+	}
+	for (const RecItem &item : frame->items) {
+		if (!item.visible || item.label.empty() || visiblePart(item.label.c_str()) != label) {
+			continue;
+		}
+		if (!nameMatches(item.window, window) && !nameMatches(item.root, window)) {
+			continue;
+		}
+		if (out) {
+			out->id = item.id;
+			out->x0 = item.rect.Min.x;
+			out->y0 = item.rect.Min.y;
+			out->x1 = item.rect.Max.x;
+			out->y1 = item.rect.Max.y;
+			out->status = (u32)item.status;
+			out->frame = frame->frame;
+		}
+		return 1;
+	}
+	return 0;
+}
