@@ -23,3 +23,10 @@ qv_fuzz(qv_smoke_fuzz SOURCES tests/fuzz/smoke_fuzz.cpp DEPS qv_core)
 if(TARGET qv_smoke_fuzz)
   target_include_directories(qv_smoke_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
 endif()
+
+# Runs that repeat on the built program: the fixed step and a seed give the same captures and game lines twice,
+# and item events click the main menu's settings by label.
+qv_test(qv_repeatrun_program_test SOURCES tests/port/src/repeatrun_program_test.cpp XVFB TIMEOUT 600)
+if(TARGET qv_repeatrun_program_test)
+  add_dependencies(qv_repeatrun_program_test QorvaneVell qv_romfixture_tool)
+endif()

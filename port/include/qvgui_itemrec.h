@@ -30,9 +30,9 @@ s32 qvguiItemRecIsInstalled(void);
 /* Items recorded in the last finished GUI frame (0 when not installed). */
 s32 qvguiItemRecCount(void);
 /* The visible item of the last finished frame whose label (the text before
- * any "##") is label, drawn in the window named window (its full name, the
- * text before "##", or the same of its root window). 1 with *out set when
- * found. */
+ * any "##"; for a label that is all hidden, "##Skip Intro", the text after
+ * it) is label, drawn in the window named window (its full name, the text
+ * before "##", or the same of its root window). 1 with *out set when found. */
 s32 qvguiItemRecFind(const char *window, const char *label, QvguiRecItem *out);
 
 #ifdef __cplusplus

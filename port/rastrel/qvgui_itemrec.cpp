@@ -14,6 +14,7 @@
 #include <string.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imgui.h"
@@ -34,6 +35,8 @@ struct RecItem {
 struct RecFrame {
 	s32 frame = -1;
 	std::vector<RecItem> items;
+	// Labels given before their item was added (a tab names itself first), by id.
+	std::vector<std::pair<ImGuiID, std::string>> early;
 };
 
 ImGuiContext *s_Ctx;
@@ -45,6 +48,18 @@ std::string visiblePart(const char *text)
 {
 	const char *cut = strstr(text, "##");
 	return cut ? std::string(text, (size_t)(cut - text)) : std::string(text);
+}
+
+/* The name a script finds an item by: its visible text, or for a control
+ * whose label is all hidden ("##Skip Intro", a settings row that draws its
+ * text beside the control) the hidden text. */
+std::string itemName(const std::string &label)
+{
+	std::string visible = visiblePart(label.c_str());
+	if (visible.empty() && label.compare(0, 2, "##") == 0) {
+		return visiblePart(label.c_str() + 2);
+	}
+	return visible;
 }
 
 bool nameMatches(const std::string &name, const char *want)
@@ -92,6 +107,13 @@ void ImGuiTestEngineHook_ItemAdd(ImGuiContext *ctx, ImGuiID id, const ImRect &bb
 		item.window = window->Name;
 		item.root = window->RootWindow ? window->RootWindow->Name : window->Name;
 	}
+	for (size_t i = s_Building.early.size(); i > 0; i--) {
+		if (s_Building.early[i - 1].first == id) {
+			item.label = std::move(s_Building.early[i - 1].second);
+			s_Building.early.erase(s_Building.early.begin() + (ptrdiff_t)(i - 1));
+			break;
+		}
+	}
 	s_Building.items.push_back(std::move(item));
 }
 
@@ -111,6 +133,11 @@ void ImGuiTestEngineHook_ItemInfo(ImGuiContext *ctx, ImGuiID id, const char *lab
 			return;
 		}
 	}
+	// Not added yet: kept for the add that follows (a few at most are ever waiting).
+	if (s_Building.early.size() >= 64) {
+		s_Building.early.erase(s_Building.early.begin());
+	}
+	s_Building.early.emplace_back(id, label);
 }
 
 void ImGuiTestEngineHook_Log(ImGuiContext *, const char *, ...)
@@ -168,7 +195,7 @@ s32 qvguiItemRecFind(const char *window, const char *label, QvguiRecItem *out)
 		return 0;
 	}
 	for (const RecItem &item : frame->items) {
-		if (!item.visible || item.label.empty() || visiblePart(item.label.c_str()) != label) {
+		if (!item.visible || item.label.empty() || itemName(item.label) != label) {
 			continue;
 		}
 		if (!nameMatches(item.window, window) && !nameMatches(item.root, window)) {

@@ -1062,7 +1062,7 @@ static s32 smokeWriteCaptures(void)
 		if (!why && !png) {
 			why = "PNG encoding failed";
 		}
-		if (!why && !platWriteFileAtomic(path, png, (size_t)pngLen)) {
+		if (!why && platWriteFileAtomic(path, png, (size_t)pngLen) != 0) {
 			why = "write failed";
 		}
 		free(png);

@@ -20,6 +20,10 @@ s32 s_optionsScreen(menudialog *, menu *, s32, s32)
 	ImGui::Begin("Options##screen");
 	ImGui::Button("Play##first");
 	ImGui::Checkbox("Subtitles", &s_Subtitles);
+	ImGui::Text("Skip Intro");
+	ImGui::SameLine();
+	static bool skip = false;
+	ImGui::Checkbox("##Skip Intro", &skip); // a settings row: its text beside, the control's own label hidden
 	if (ImGui::BeginTabBar("tabs")) {
 		if (ImGui::BeginTabItem("Video")) {
 			ImGui::EndTabItem();
@@ -78,6 +82,7 @@ TEST_F(ItemRecorder, FindsDrawnItemsByTheirVisibleLabelInTheNamedWindow)
 	EXPECT_TRUE(box.status & ImGuiItemStatusFlags_Checked);
 	EXPECT_GT(box.y0, play.y0);
 	EXPECT_EQ(1, qvguiItemRecFind("Options", "Audio", nullptr)) << "tabs are items";
+	EXPECT_EQ(1, qvguiItemRecFind("Options", "Skip Intro", nullptr)) << "a hidden label names its control";
 
 	// A child window's rows are found through the window the script knows; rows scrolled out of view are not.
 	EXPECT_EQ(1, qvguiItemRecFind("Options", "Row 0", nullptr));

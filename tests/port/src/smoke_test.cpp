@@ -516,7 +516,7 @@ TEST(SmokeScript, FrameKeyedEventsAndTheProgramTestEvents)
 		{"at_frame": 10, "type": "key", "key": "w"},
 		{"at_ms": 500, "type": "wait"},
 		{"at_frame": 120, "type": "capture", "file": "shots/a.png"},
-		{"type": "item", "window": "Main Menu", "label": "Say "hi""},
+		{"type": "item", "window": "Main Menu", "label": "Say \"hi\""},
 		{"at_frame": 3000000000, "type": "text", "text": "héllo"},
 		{"at_frame": -1, "type": "exit"},
 		{"at_frame": 1, "type": "capture", "file": "../out.png"},
@@ -642,6 +642,7 @@ TEST_F(SmokeHarness, AnItemNeverDrawnEndsTheRunWithOneAfterItsWait)
 	// Without a GUI nothing is recorded, so the item is never found.
 	for (const bool fixed : { true, false }) {
 		g_Exits.clear();
+		g_Now = 5000;
 		repeatRunResetForTests();
 		ASSERT_EQ(1, arm("item.json", std::string("{\"fixed_step\": ") + (fixed ? "true" : "false")
 			+ R"(, "input_sequence": [{"type": "item", "window": "Main Menu", "label": "Settings"},
