@@ -2,7 +2,10 @@
 // step and a seed, driven by a frame-keyed script that closes the agent
 // selection, walks, turns, fires three shots and captures three frames: two
 // runs with one seed give the same captures to the byte and the same game
-// lines, another seed another spread. The main menu driven by item events:
+// lines, another seed another spread. A combat match of four simulants
+// started from the command line plays its first minute the same twice from
+// one seed (spawns, stuck relocations, kill feed, movement notes), and
+// differently from another. The main menu driven by item events:
 // Settings, the Game tab and the Skip Intro check box clicked by their
 // labels, and the settings file holds the change; an item that is never
 // drawn ends the run with 1.
@@ -12,6 +15,7 @@
 #include <string.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -100,6 +104,27 @@ WalkRun walkAndFire(const std::string &dir, unsigned seed)
 	return r;
 }
 
+/* The match's lines from the seed on (simulants, spawns, relocations, kill feed, movement notes), addresses removed. */
+std::string matchLines(const std::string &log)
+{
+	const size_t from = log.find("RNG: seed ");
+	std::istringstream in(from == std::string::npos ? "" : log.substr(from));
+	std::string line;
+	std::string out;
+	const std::regex address("0x[0-9a-f]{8,}");
+	while (std::getline(in, line)) {
+		for (const char *kind : { "RNG: ", "MATCHSETUP: ", "SIMULANT: ", "CHR.DIAG: botSpawn", "STUCK: ", "KILLFEED: ",
+				 "BMOVE: smoke ", "SPAWN: " }) {
+			const size_t at = line.find(kind);
+			if (at != std::string::npos) {
+				out += std::regex_replace(line.substr(at), address, "0x?") + "\n";
+				break;
+			}
+		}
+	}
+	return out;
+}
+
 } // namespace
 
 TEST(RepeatProgram, OneSeedAndTheFixedStepRepeatCapturesAndGameLinesAnotherSeedChangesTheSpread)
@@ -125,6 +150,10 @@ TEST(RepeatProgram, OneSeedAndTheFixedStepRepeatCapturesAndGameLinesAnotherSeedC
 	for (const std::string &png : a.captures) {
 		EXPECT_EQ((std::pair<int, int>{ 640, 480 }), pngSize(png));
 	}
+	// The frame's own image: the stage's rooms, not a blank buffer.
+	screencap::Image shot;
+	ASSERT_TRUE(screencap::readPng(dir + "/f300.png", &shot));
+	EXPECT_GT(screencap::count(shot, [](screencap::Rgb c) { return c.r + c.g + c.b > 60; }), 640 * 480 / 4);
 	const std::string lines = gameLines(a.log);
 	EXPECT_EQ(3, programrun::count(lines, "WALLHIT: made")) << lines;
 	EXPECT_GE(programrun::count(lines, "BMOVE: smoke"), 5) << lines;
@@ -188,4 +217,36 @@ TEST(RepeatProgram, AnItemNeverDrawnEndsTheRunWithOneAndItsLine)
 	EXPECT_EQ(1, rc) << out;
 	EXPECT_NE(std::string::npos, out.find("SMOKE: no GUI item 'No Such Button' in '##main_menu'")) << out;
 	EXPECT_NE(std::string::npos, out.find("result=no_gui_item"));
+}
+
+TEST(RepeatProgram, AFourSimulantMatchPlaysItsFirstMinuteTheSameFromOneSeed)
+{
+	const std::string dir = "repeat_match";
+	fixturestage::prepare(dir, "--text-bank 1 --body-model --chr-anims", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3").c_str()));
+	// Every run starts from the same saved state: statistics and settings a run saves would steer the next.
+	ASSERT_EQ(0, system(("cp -a '" + dir + "/save' '" + dir + "/save.start'").c_str()));
+	std::ofstream(dir + "/minute.json") << R"({"scenario_name": "minute", "timeout_seconds": 300, "verbose": 1,
+		"input_sequence": [{"at_frame": 3600, "type": "exit"}]})";
+	auto play = [&](unsigned seed) {
+		EXPECT_EQ(0, system(("rm -rf '" + dir + "/save' && cp -a '" + dir + "/save.start' '" + dir + "/save'").c_str()));
+		const int rc = fixturestage::runHeadless(dir, "--savedir ./save --verbose --launch-mp-room base:arena_defection "
+			"base:combat 4 --debug-auto-start-match --debug-bot-body base:vantis_combat --debug-bot-head "
+			"base:head_vantis_combat --debug-fixed-step --debug-seed " + std::to_string(seed) + " --smoke minute.json",
+			"SMOKE: result=", 300);
+		const std::string log = programrun::readFile(dir + "/out.txt");
+		EXPECT_EQ(0, rc) << log;
+		EXPECT_NE(std::string::npos, log.find("SMOKE: result=scripted_exit")) << log;
+		return matchLines(log);
+	};
+	const std::string a = play(7);
+	EXPECT_EQ(4, programrun::count(a, "CHR.DIAG: botSpawn DONE")) << a;
+	EXPECT_GE(programrun::count(a, "BMOVE: smoke "), 60) << "a minute of movement notes, one every second";
+	const std::string b = play(7);
+	EXPECT_EQ(a, b);
+	const std::string c = play(8);
+	EXPECT_NE(a.substr(a.find('\n')), c.substr(c.find('\n'))) << "another seed, another match";
 }
