@@ -749,17 +749,11 @@ TEST(LaunchTickProgram, LatchesWhoseServicesAreMissingLogAndTheRunEndsNormally)
 	char cwd[4096];
 	ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
 	const std::string base = std::string(cwd) + "/launch_tick_base";
-	// The first start's exports take long under sanitizers on a loaded machine; done in a run of
-	// their own, the latches' run starts from the fast cache and reaches its frames in time.
-	const char *bin = getenv("QV_BINARY_DIR");
-	const std::string extract = "cd '" + base + "' && '" + std::string(bin ? bin : ".") +
-		"/bin/QorvaneVell' --basedir '" + base + "' --savedir ./save --extract-assets-only > extract.txt 2>&1";
-	ASSERT_EQ(0, system(extract.c_str()));
 	std::string out;
-	// The latches fire a few frames after the boot job: the exit waits well past them, also on a
-	// loaded machine where the later start's boot job alone took five seconds.
+	// The latches fire in the first frames after the boot job; the exit comes at frame 200, three of the swarm
+	// dump's 60-frame intervals later, on the fixed step.
 	const int rc = smoketest::run("launch_tick_prog", R"({"scenario_name": "latches", "timeout_seconds": 120,
-		"input_sequence": [{"at_ms": 20000, "type": "exit"}]})", &out,
+		"fixed_step": true, "seed": 1, "input_sequence": [{"at_frame": 200, "type": "exit"}]})", &out,
 		"--no-net --launch-scenario SWARM-GPU --listen-bind 27140 --connect-host 127.0.0.1 "
 		"--launch-load-agent Nobody --dump-swarm-state swarm.bin --debug-mount-bike --debug-force-first-person "
 		"--debug-place-bot-near-player --basedir '" + base + "'");

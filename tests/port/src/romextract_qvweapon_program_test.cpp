@@ -55,8 +55,8 @@ int field(const std::string &log, const std::string &prefix, const std::string &
  * The standard image with the four stage files of every solo mission's stage at their stage-table numbers; with
  * `textBanks`, also the text banks a stage loads, so that one can be played.
  */
-const char k_Idle[] = R"({"scenario_name": "idle", "timeout_seconds": 150, "verbose": 1,
-	"input_sequence": [{"at_ms": 140000, "type": "exit"}]})";
+const char k_Idle[] = R"({"scenario_name": "idle", "timeout_seconds": 120, "verbose": 1, "fixed_step": true, "seed": 1,
+	"input_sequence": [{"at_frame": 120, "type": "exit"}]})";
 
 Bytes missionImage(bool textBanks = false)
 {
@@ -241,14 +241,15 @@ TEST(WeaponMetaExportProgram, ALaunchedSoloMissionActivatesTheGraphOfItsExported
 	std::string log;
 	ASSERT_EQ(0, romtest::runExtractOnly(base, &log)) << log;
 	writeBytes(base + "/idle.json", Bytes(std::begin(k_Idle), std::end(k_Idle) - 1));
-	// Defection is solo stage 0x30. The run is stopped once the mission's phase goes active, not at a wall-clock
-	// exit: a loaded machine can take longer than any fixed delay to reach the stage.
-	const std::string active = "phase=active reason=lvTick.start";
+	// Defection is solo stage 0x30; on the fixed step its mission goes active in the stage's first frame and the
+	// script's exit comes 120 frames later.
 	const int rc = fixturestage::runHeadless(base,
-		"--basedir '" + base + "' --savedir ./save --verbose --launch-mission 0x30 --smoke idle.json", active, 120);
+		"--basedir '" + base + "' --savedir ./save --verbose --launch-mission 0x30 --smoke idle.json", "SMOKE: result=",
+		120);
 	log = romtest::readText(base + "/out.txt");
 	EXPECT_EQ(0, rc) << log;
-	EXPECT_TRUE(has(log, active)) << log;
+	EXPECT_TRUE(programrun::inOrder(log, { "REPEAT: fixed step on", "SMOKE: frame 0", "phase=active reason=lvTick.start",
+		"SMOKE: result=scripted_exit" }));
 	EXPECT_TRUE(has(log, "MISSION.GRAPH: activated mission graph 'base:mission_defection' scenario='base:scenario_defection' "
 						 "path=data/ntsc-final/missions/base_mission_defection.qvmission::mission.graph.json bytes="))
 		<< log;

@@ -27,12 +27,12 @@ protected:
 	}
 };
 
-// A script that fires `events` once the game runs (1.5 s in) and exits at 3 s
-// (or at `exitMs`).
-std::string script(const std::string &events, int exitMs = 3000)
+// A fixed-step script that fires `events` and exits at frame `exitFrame`: the
+// events land on the same frames however fast the machine runs.
+std::string script(const std::string &events, int exitFrame)
 {
-	return "{\"scenario_name\":\"keys\",\"verbose\":1,\"timeout_seconds\":60,\"input_sequence\":[" + events
-		+ ",{\"at_ms\":" + std::to_string(exitMs) + ",\"type\":\"exit\"}]}";
+	return "{\"scenario_name\":\"keys\",\"verbose\":1,\"timeout_seconds\":60,\"fixed_step\":true,\"seed\":1,"
+		"\"input_sequence\":[" + events + ",{\"at_frame\":" + std::to_string(exitFrame) + ",\"type\":\"exit\"}]}";
 }
 
 TEST_F(InputProgram, SmokeKeyTapsOfF9AndGraveActLikeTheirActions)
@@ -44,15 +44,17 @@ TEST_F(InputProgram, SmokeKeyTapsOfF9AndGraveActLikeTheirActions)
 		const char *dir;
 		std::string events;
 	} runs[] = {
-		{ "keys_tap", "{\"at_ms\":1500,\"type\":\"key\",\"key\":\"F9\"},{\"at_ms\":1500,\"type\":\"key\",\"scancode\":53}" },
-		{ "keys_action", "{\"at_ms\":1500,\"type\":\"action\",\"name\":\"DebugToggle\"},"
-			"{\"at_ms\":1500,\"type\":\"action\",\"name\":\"ConsoleToggle\"}" },
+		{ "keys_tap", "{\"at_frame\":10,\"type\":\"key\",\"key\":\"F9\"},{\"at_frame\":10,\"type\":\"key\",\"scancode\":53}" },
+		{ "keys_action", "{\"at_frame\":10,\"type\":\"action\",\"name\":\"DebugToggle\"},"
+			"{\"at_frame\":10,\"type\":\"action\",\"name\":\"ConsoleToggle\"}" },
 	};
 	for (const Run &r : runs) {
 		std::string out;
-		ASSERT_EQ(0, smoketest::run(r.dir, script(r.events), &out)) << out;
+		ASSERT_EQ(0, smoketest::run(r.dir, script(r.events, 30), &out)) << out;
 		EXPECT_NE(out.find("tap-release"), std::string::npos) << r.dir;
-		EXPECT_NE(out.find("STANDIN: qvguiMenuStackOverlayToggle"), std::string::npos) << r.dir << "\n" << out;
+		// The overlay's toggle runs once the frame-10 taps are in, not before.
+		EXPECT_TRUE(programrun::inOrder(out, { "REPEAT: fixed step on", "SMOKE: frame 0", "tap-press",
+			"STANDIN: qvguiMenuStackOverlayToggle" })) << r.dir;
 		EXPECT_NE(out.find("STANDIN: qvguiModdingHubRender"), std::string::npos) << r.dir;
 		// The run reports the main loop's tick CPU times with its result.
 		EXPECT_NE(out.find("SMOKE: frame cpu_us median="), std::string::npos) << r.dir;
@@ -66,16 +68,18 @@ TEST_F(InputProgram, AKeyHeldWithXdotoolMovesLikeTheHeldAction)
 	const std::string want = "DIAG axis: move=0.000,1.000 aim=0.000,0.000 fwd=1 back=0 left=0 right=0";
 
 	std::string out;
-	// Held long enough for a reporting frame even when a loaded machine runs well below 60 frames a second.
+	// Pressed at frame 10 and still down at the reporting frame 121: the move pair is reported there and not before.
 	ASSERT_EQ(0, smoketest::run("hold_action",
-		script("{\"at_ms\":1000,\"type\":\"action\",\"name\":\"MoveForward\",\"action\":\"press\"}", 7000), &out)) << out;
-	EXPECT_NE(out.find(want), std::string::npos) << out;
+		script("{\"at_frame\":10,\"type\":\"action\",\"name\":\"MoveForward\",\"action\":\"press\"}", 130), &out)) << out;
+	EXPECT_TRUE(programrun::inOrder(out, { "REPEAT: fixed step on", "SMOKE: frame 0", "SMOKE: action press id=0",
+		"DIAG poll: frame=121 ", want, "SMOKE: result=scripted_exit" }));
+	EXPECT_EQ(1, programrun::count(out, want)) << out;
 
 	ASSERT_EQ(0, system("rm -rf hold_key && mkdir -p hold_key/save"));
-	// The window takes the focus, then W stays down for five seconds (a reporting
-	// frame comes every 120 frames, well over two seconds on a loaded machine).
+	// The window takes the focus, then W stays down until a reporting frame has logged the move pair (the program
+	// runs on its paced clock here: real keys arrive on the wall clock).
 	const std::string type = "w=$(xdotool search --sync --pid $pid | head -n 1); xdotool windowfocus --sync $w; "
-		"xdotool keydown w; sleep 5; xdotool keyup w";
+		"xdotool keydown w; " + programrun::awaitLine("DIAG axis: move=0.000,1.000", 600) + "xdotool keyup w";
 	ASSERT_EQ(0, programrun::run("hold_key", "--savedir ./save --verbose", "entering tick loop", type))
 		<< readFile("hold_key/out.txt");
 	EXPECT_NE(readFile("hold_key/out.txt").find(want), std::string::npos) << readFile("hold_key/out.txt");
