@@ -2,16 +2,15 @@
 // joined by a doorway in their shared wall at x = 1000 and a door of the
 // setup standing in it on the description's door pad (drawn with the data
 // folder's box mesh, white). The player starts 150 units before it, facing
-// it. Under Xvfb a capture shows the door filling the doorway; a --smoke
-// script holds the use action, the door slides away and a second capture
-// shows room 2 behind the doorway. A dropout door floating in room 1 opens by
-// itself, falls free and comes to rest on the floor.
+// it. A --smoke script on the fixed step captures the door filling the
+// doorway, holds the use action, and once the door has slid away a second
+// capture shows room 2 behind the doorway. A dropout door floating in room 1
+// opens by itself, falls free and comes to rest on the floor.
 #include <gtest/gtest.h>
 #include <stdio.h>
 
 #include <algorithm>
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include "fixture_stage_run.h"
@@ -38,52 +37,18 @@ struct Counts {
 
 /* The doorway's middle on the screen (the door spans columns 36-604 from row 126 down, 150 units ahead), clear of
  * the HUD's counts and gauge. */
-Counts doorway(const screencap::Image &img, const screencap::Box &win)
+Counts doorway(const screencap::Image &img)
 {
 	Counts c;
 	for (int y = 150; y < 350; y += 2) {
 		for (int x = 200; x < 440; x += 2) {
-			const screencap::Rgb p = img.at(win.x0 + x, win.y0 + y);
+			const screencap::Rgb p = img.at(x, y);
 			c.white += white(p);
 			c.behind += roomBehind(p);
 			c.all++;
 		}
 	}
 	return c;
-}
-
-/* The two captures of a run and the window in the first. */
-struct Views {
-	screencap::Image before, after;
-	screencap::Box win{};
-};
-
-/*
- * Runs the program with `args` and the capture script `then`. On a loaded machine the play view can come up after
- * the first capture, so it runs again, at most three times in all, until `seen` accepts the first capture of a
- * 640 x 480 window. Returns the last run's log.
- */
-std::string runUntilSeen(const std::string &dir, const std::string &args, const std::string &then, Views *v,
-	const std::function<bool(const Views &)> &seen)
-{
-	std::string log;
-	for (int attempt = 0; attempt < 3; attempt++) {
-		remove((dir + "/before.ppm").c_str());
-		remove((dir + "/after.ppm").c_str());
-		const int rc = programrun::run(dir, args, "SPAWN: pre-ground", then, 120);
-		log = programrun::readFile(dir + "/out.txt");
-		EXPECT_EQ(0, rc) << log;
-		if (rc != 0 || !screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &v->before)
-			|| !screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &v->after)) {
-			ADD_FAILURE() << "no capture";
-			return log;
-		}
-		v->win = screencap::find(v->before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-		if (v->win.x1 - v->win.x0 + 1 == 640 && v->win.y1 - v->win.y0 + 1 == 480 && seen(*v)) {
-			break;
-		}
-	}
-	return log;
 }
 
 TEST(DoorProgram, UsingTheDoorAheadSlidesItAwayAndShowsTheRoomBehind)
@@ -103,28 +68,26 @@ TEST(DoorProgram, UsingTheDoorAheadSlidesItAwayAndShowsTheRoomBehind)
 		  "door.accel=1.8367099231598242e-40,door.decel=1.8367099231598242e-40,door.maxspeed=2.802596928649634e-42,"
 		  "door.autoclosetime=3600";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
-	fixturestage::writeHoldUse(dir, 19000);
-	const std::string then = fixturestage::captureBeforeAndAfterMarker(19000);
-
-	Views v;
-	const std::string log = runUntilSeen(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke use.json",
-		then, &v, [](const Views &w) {
-			const Counts c = doorway(w.before, w.win);
-			return c.all > 0 && c.white * 10 >= c.all * 9;
-		});
+	// The views a second after arrival and four seconds after the use began.
+	fixturestage::writeHoldUseByFrame(dir, 360);
+	screencap::Image before, after;
+	const int rc = fixturestage::runBeforeAndAfter(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke "
+		"use.json", &before, &after);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
 	if (HasFailure()) {
 		return;
 	}
-	const Counts shut = doorway(v.before, v.win);
 
 	EXPECT_TRUE(programrun::inOrder(log, {
 		"SETUP: door pad=2 placed at (1000.0,100.0,0.0) room=2 portal=0 scale=(5.00,5.00,0.50)",
 		"SPAWN: pre-ground pos=(850.0,0.0,0.0) room=1",
-		"SMOKE: action press id=24 at_ms=15000",
+		"SMOKE: captured frame 60 to before.png (640x480)",
+		"SMOKE: action press id=24 ",
 		"DOOR: player=0 used the door on pad 2, mode 1",
-		"SMOKE: action release id=24 at_ms=15600",
-		"SMOKE: wait marker at_ms=19000",
-		"SYS: quit requested",
+		"SMOKE: action release id=24 ",
+		"SMOKE: captured frame 360 to after.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 	EXPECT_EQ(1, programrun::count(log, "DOOR: player=")) << log;
 	for (const char *standin : {"STANDIN: door", "STANDIN: propdoor", "STANDIN: lift", "STANDIN: escastep"}) {
@@ -134,9 +97,9 @@ TEST(DoorProgram, UsingTheDoorAheadSlidesItAwayAndShowsTheRoomBehind)
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
 
 	// Shut, the door fills the doorway; open, the doorway shows room 2 and nothing of the door.
-	ASSERT_GT(shut.all, 0) << "the play view never came up\n" << log;
+	const Counts shut = doorway(before);
 	EXPECT_GE(shut.white * 10, shut.all * 9) << "the door is not in the doorway: " << shut.white << " of " << shut.all;
-	const Counts open = doorway(v.after, v.win);
+	const Counts open = doorway(after);
 	EXPECT_EQ(0, open.white) << "the door still stands in the doorway";
 	EXPECT_GE(open.behind * 10, open.all * 9) << "room 2 is not seen through the doorway: " << open.behind << " of "
 											 << open.all;
@@ -148,19 +111,18 @@ struct WhiteBox {
 	int count = 0, top = 0, bottom = -1;
 };
 
-WhiteBox whiteBox(const screencap::Image &img, const screencap::Box &win)
+WhiteBox whiteBox(const screencap::Image &img)
 {
 	const auto doorWhite = [](screencap::Rgb p) { return p.r > 235 && p.g > 235 && p.b > 235; };
 	const screencap::Box box = screencap::find(img, doorWhite);
-	return {screencap::count(img, doorWhite), box.y0 - win.y0, box.y1 - win.y0};
+	return {screencap::count(img, doorWhite), box.y0, box.y1};
 }
 
 // Pad 4 floats 100 units above room 1's floor, 300 ahead of the player (pad 5, looking along +z at it); the door
 // of type 8 standing on it (the white 100-unit box) opens by itself at once, slides 100 units along the pad's look
-// (at most 125 in 16.16, 0.0019 of the way per tick: over some 9 s, so the first capture sees it floating even on a
-// loaded machine), falls free when fully open and comes to rest on the floor; its auto-close time (the setup's 0)
-// never closes it. The first capture is taken in the stage's first moments, the second after the dust of the
-// landing has gone.
+// (at most 500 in 16.16, 0.0076 of the way per tick: over some 2.2 s, so the first capture sees it floating),
+// falls free when fully open and comes to rest on the floor; its auto-close time (the setup's 0) never closes it.
+// The first capture is taken in the stage's first moments, the second after the dust of the landing has gone.
 TEST(DoorProgram, ADropoutDoorOpensByItselfFallsFreeAndComesToRestOnTheFloor)
 {
 	const std::string dir = "door_dropout_program";
@@ -172,27 +134,31 @@ TEST(DoorProgram, ADropoutDoorOpensByItselfFallsFreeAndComesToRestOnTheFloor)
 	const std::string options = std::string("--solo-stage 0x30 --weapon-set --pad 1:300:100:0 --pad 1:300:0:-300:0:1 "
 		"--spawn 5 --object door,4,") + fixturestage::kCrateModel
 		+ ",door.doortype=8,door.maxfrac=9.183549615799121e-41,door.perimfrac=9.183549615799121e-41,"
-		  "door.accel=1.8367099231598242e-40,door.decel=1.8367099231598242e-40,door.maxspeed=1.7516230804060213e-43";
+		  "door.accel=1.8367099231598242e-40,door.decel=1.8367099231598242e-40,door.maxspeed=7.006492321624085e-43";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
-	std::ofstream(dir + "/wait.json") << R"({"scenario_name": "dropout", "timeout_seconds": 80, "verbose": 1,
-		"input_sequence": [{"at_ms": 34000, "type": "wait"}, {"at_ms": 36000, "type": "exit"}]})";
-	const std::string then = programrun::awaitLine("entering tick loop", 1200, "0.05") + "sleep 0.2; "
-		+ screencap::shellCapture("before.ppm") + "; " + programrun::awaitLine("SMOKE: wait marker at_ms=34000")
-		+ screencap::shellCapture("after.ppm") + "; wait $pid; rc=$?; exit $rc";
-
-	Views v;
-	const std::string log = runUntilSeen(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke wait.json",
-		then, &v, [](const Views &w) { return whiteBox(w.before, w.win).count >= 2000; });
+	// The views a fifth of a second in and 20 s in, long after the door came to rest.
+	std::ofstream(dir + "/wait.json") << R"({"scenario_name": "dropout", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [
+		{"at_frame": 12, "type": "capture", "file": "before.png"},
+		{"at_frame": 1200, "type": "capture", "file": "after.png"},
+		{"at_frame": 1201, "type": "exit"}]})";
+	screencap::Image before, after;
+	const int rc = fixturestage::runBeforeAndAfter(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke "
+		"wait.json", &before, &after);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
 	if (HasFailure()) {
 		return;
 	}
-	const WhiteBox floating = whiteBox(v.before, v.win);
+	const WhiteBox floating = whiteBox(before);
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"SETUP: door pad=4 placed at (300.0,150.0,0.0) room=1",
 		"SPAWN: pre-ground pos=(300.0,0.0,-300.0) room=1",
+		"SMOKE: captured frame 12 to before.png (640x480)",
 		"DOOR: dropout door falls free at (300.0,150.0,100.0)",
 		"PROJECTILE: door comes to rest at (",
-		"SMOKE: wait marker at_ms=34000",
+		"SMOKE: captured frame 1200 to after.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 	EXPECT_EQ(1, programrun::count(log, "DOOR: dropout door falls free")) << "opened, fell and never closed again";
 	float x = 0, y = 0, z = 0;
@@ -213,7 +179,7 @@ TEST(DoorProgram, ADropoutDoorOpensByItselfFallsFreeAndComesToRestOnTheFloor)
 
 	// Floating, then lying on the floor a hundred units further on: lower on the screen by about as much as it fell.
 	ASSERT_GE(floating.count, 2000) << "no floating door in the first view\n" << log;
-	const WhiteBox lying = whiteBox(v.after, v.win);
+	const WhiteBox lying = whiteBox(after);
 	fprintf(stderr, "the door floating: rows %d to %d (%d px); lying: rows %d to %d (%d px)\n", floating.top,
 		floating.bottom, floating.count, lying.top, lying.bottom, lying.count);
 	ASSERT_GE(lying.count, 2000) << "no door on the floor in the second view";

@@ -1,11 +1,11 @@
 // The program on the fixture stage served as solo stage 0x30 with one weapon
 // of the setup lying ahead of the start pad, drawn with the data folder's
-// mesh archive (an OBJ box standing for the crate model). Under Xvfb a
-// capture shows the weapon ahead; a --smoke script walks player 0 onto it
-// and back. The pickup collects and frees it, the second capture shows the
-// floor where it lay, and the statistics file written at quit counts one
-// weapon picked up. The verbose log names no stand-in of the object damage
-// and pickup services.
+// mesh archive (an OBJ box standing for the crate model). A --smoke script
+// on the fixed step captures the weapon ahead and walks player 0 onto it and
+// back. The pickup collects and frees it, the second capture shows the
+// floor where it lay, and the statistics file written at the exit counts
+// one weapon picked up. The verbose log names no stand-in of the object
+// damage and pickup services.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,13 +30,13 @@ using wallcam::white;
 
 /* White pixels above the view's bottom band and left of the HUD's counts and gauge (whose full units can be nearly
  * white): the weapon's box, drawn with the white crate mesh. */
-screencap::Box whiteBox(const screencap::Image &img, const screencap::Box &win, int *count)
+screencap::Box whiteBox(const screencap::Image &img, int *count)
 {
 	screencap::Box b{1 << 30, 1 << 30, -1, -1};
 	*count = 0;
 	for (int y = 0; y < 455; y++) {
 		for (int x = 0; x < 500; x++) {
-			if (white(img.at(win.x0 + x, win.y0 + y))) {
+			if (white(img.at(x, y))) {
 				b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
 				(*count)++;
 			}
@@ -45,35 +45,26 @@ screencap::Box whiteBox(const screencap::Image &img, const screencap::Box &win, 
 	return b;
 }
 
-/* A run of the program on the stage served as 0x30 with a --smoke script: its log, the two captures, the window
- * and the white box in the first capture. */
+/* A run of the program on the stage served as 0x30 with a --smoke script of before.png and after.png: its log, the
+ * two captures and the white box in the first. */
 struct BoxRun {
 	std::string log;
 	screencap::Image before, after;
-	screencap::Box win{}, box{};
+	screencap::Box box{};
 };
 
-/* Runs until the first capture was taken with the play view up and the box in it (on a loaded machine the view can
- * come up late), at most three times. */
-void runSeeingTheBox(const std::string &dir, const std::string &script, const std::string &then, BoxRun *run)
+/* Runs the script to its exit; the box must be in the first capture. */
+void runSeeingTheBox(const std::string &dir, const std::string &script, BoxRun *run)
 {
+	remove((dir + "/save/playerstats.json").c_str());
+	const int rc = fixturestage::runBeforeAndAfter(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke "
+		+ script, &run->before, &run->after);
+	run->log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << run->log;
+	ASSERT_FALSE(::testing::Test::HasFailure()) << "no capture";
 	int seen = 0;
-	for (int attempt = 0; attempt < 3 && seen == 0; attempt++) {
-		remove((dir + "/save/playerstats.json").c_str());
-		remove((dir + "/before.ppm").c_str());
-		remove((dir + "/after.ppm").c_str());
-		const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke " + script,
-			"SPAWN: pre-ground", then, 90);
-		run->log = programrun::readFile(dir + "/out.txt");
-		ASSERT_EQ(0, rc) << run->log;
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &run->before)) << "no capture";
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &run->after)) << "no capture";
-		run->win = screencap::find(run->before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-		if (run->win.x1 - run->win.x0 + 1 == 640 && run->win.y1 - run->win.y0 + 1 == 480) {
-			run->box = whiteBox(run->before, run->win, &seen);
-		}
-	}
-	ASSERT_GT(seen, 0) << "the box was never in the first capture\n" << run->log;
+	run->box = whiteBox(run->before, &seen);
+	ASSERT_GT(seen, 0) << "the box is not in the first capture\n" << run->log;
 }
 
 /* The object damage, pickup and use services run real: no stand-in of theirs in the log. */
@@ -105,29 +96,30 @@ TEST(ObjPickupProgram, WalkingOntoTheWeaponAheadPicksItUpRemovesItFromTheViewAnd
 	const std::string options = std::string("--solo-stage 0x30 --spawn 0 --weapon-set --pad 1:300:0:300 "
 		"--object weapon_pickup,4,") + fixturestage::kCrateModel + ",pickup.weapon@base:raduvu2";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
-	// The walk starts well after the stage stands: about 280 units forward (onto the weapon), then as long back.
-	fixturestage::writeWalkThereAndBack(dir);
-	const std::string then = fixturestage::captureBeforeAndAfterWalk();
+	// About 280 units forward (onto the weapon), then as long back.
+	fixturestage::writeWalkThereAndBackByFrame(dir);
 
 	BoxRun run;
-	runSeeingTheBox(dir, "walk.json", then, &run);
+	runSeeingTheBox(dir, "walk.json", &run);
 	if (HasFatalFailure()) {
 		return;
 	}
 	const std::string &log = run.log;
 	const screencap::Image &after = run.after;
-	const screencap::Box &win = run.win, &weapon = run.box;
+	const screencap::Box &weapon = run.box;
 
 	EXPECT_TRUE(programrun::inOrder(log, {
 		"BOOT: --launch-mission '0x30' -> stagenum=0x30",
 		"SETUP: object type=8 pad=4 placed at (300.0,0.0,300.0) room=1",
 		"SETUP: prop iteration done (1 objects)",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
-		"SMOKE: action press id=0 at_ms=15000",
+		"SMOKE: captured frame 60 to before.png (640x480)",
+		"SMOKE: action press id=0 ",
 		// Tick operation 1: the weapon is freed.
 		"PICKUP: player=0 object type=8 pad=4 op=1",
-		"SMOKE: action release id=1 at_ms=18800",
-		"SYS: quit requested",
+		"SMOKE: action release id=1 ",
+		"SMOKE: captured frame 438 to after.png (640x480)",
+		"SMOKE: result=scripted_exit",
 		"STATS: saved",
 	})) << log;
 	EXPECT_EQ(1, programrun::count(log, "PICKUP: ")) << log;
@@ -143,12 +135,12 @@ TEST(ObjPickupProgram, WalkingOntoTheWeaponAheadPicksItUpRemovesItFromTheViewAnd
 	int left = 0;
 	for (int y = weapon.y0; y <= weapon.y1; y++) {
 		for (int x = weapon.x0; x <= weapon.x1; x++) {
-			left += white(after.at(win.x0 + x, win.y0 + y));
+			left += white(after.at(x, y));
 		}
 	}
 	EXPECT_EQ(0, left) << "the picked-up weapon is still drawn";
 
-	// python3 reads the statistics file the program wrote at quit.
+	// python3 reads the statistics file the program wrote at the exit.
 	const std::string check = dir + "/check.py";
 	std::ofstream(check) << "import json, sys\n"
 		"s = json.load(open(sys.argv[1] + '/save/playerstats.json'))\n"
@@ -176,26 +168,27 @@ TEST(ObjPickupProgram, TheUseActionPicksUpTheItemAheadThatWalkingDoesNotCollect)
 	const std::string options = std::string("--solo-stage 0x30 --spawn 0 --weapon-set --pad 1:300:120:180 "
 		"--object weapon_pickup,4,") + fixturestage::kCrateModel + ",pickup.weapon@base:raduvu2,base.flags=0x80008";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
-	fixturestage::writeHoldUse(dir, 17000);
-	const std::string then = fixturestage::captureBeforeAndAfterMarker(17000);
+	// The view two and a half seconds after the use began.
+	fixturestage::writeHoldUseByFrame(dir, 270);
 
 	BoxRun run;
-	runSeeingTheBox(dir, "use.json", then, &run);
+	runSeeingTheBox(dir, "use.json", &run);
 	if (HasFatalFailure()) {
 		return;
 	}
 	const std::string &log = run.log;
 	const screencap::Image &after = run.after;
-	const screencap::Box &win = run.win, &item = run.box;
+	const screencap::Box &item = run.box;
 
 	EXPECT_TRUE(programrun::inOrder(log, {
 		"SETUP: object type=8 pad=4 placed at (300.0,120.0,180.0) room=1",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
-		"SMOKE: action press id=24 at_ms=15000",
+		"SMOKE: captured frame 60 to before.png (640x480)",
+		"SMOKE: action press id=24 ",
 		"PICKUP: player=0 object type=8 pad=4 op=1",
-		"SMOKE: action release id=24 at_ms=15600",
-		"SMOKE: wait marker at_ms=17000",
-		"SYS: quit requested",
+		"SMOKE: action release id=24 ",
+		"SMOKE: captured frame 270 to after.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 	EXPECT_EQ(1, programrun::count(log, "PICKUP: ")) << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
@@ -208,7 +201,7 @@ TEST(ObjPickupProgram, TheUseActionPicksUpTheItemAheadThatWalkingDoesNotCollect)
 	int left = 0;
 	for (int y = item.y0; y <= item.y1; y++) {
 		for (int x = item.x0; x <= item.x1; x++) {
-			left += white(after.at(win.x0 + x, win.y0 + y));
+			left += white(after.at(x, y));
 		}
 	}
 	EXPECT_EQ(0, left) << "the used item is still drawn";

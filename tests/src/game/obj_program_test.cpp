@@ -4,11 +4,11 @@
 // upright and an upside-down one and a pistol, all drawn with one mesh
 // archive of the data folder (an OBJ box standing for model number 1,
 // which the base model table carries no file for). The load logs where
-// each object came to rest. Under Xvfb a capture shows the ammunition
-// crate where a plain projection of its box puts it; a --smoke script then
-// walks the player from the start pad over the shield and up to the crate,
-// which the pickups collect and free in the order the walk reaches them,
-// and back: the second capture shows the floor where the crate stood.
+// each object came to rest. A --smoke script on the fixed step captures the
+// ammunition crate where a plain projection of its box puts it, then walks
+// the player from the start pad over the shield and up to the crate, which
+// the pickups collect and free in the order the walk reaches them, and
+// back: the second capture shows the floor where the crate stood.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -53,14 +53,15 @@ TEST(ObjProgram, SetupObjectsArePlacedTheCrateIsDrawnWhereItsBoxProjectsAndTheWa
 		"--object prop,8" + m + ",base.flags=0x100 --object prop,9" + m + ",base.flags=0x8 "
 		"--object prop,10" + m + ",base.flags=0x4 --object weapon_pickup,11" + m + ",pickup.weapon@base:raduvu2";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
-	// The walk starts well after the stage stands, even on a loaded machine: about 280 units forward (past the
-	// shield and into the crate's pickup range, which it may reach while it slows down), then as long backward.
-	fixturestage::writeWalkThereAndBack(dir);
-	const std::string then = fixturestage::captureBeforeAndAfterWalk();
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke walk.json",
-		"SPAWN: pre-ground", then, 90);
+	// About 280 units forward (past the shield and into the crate's pickup range, which it may reach while it slows
+	// down), then as long backward.
+	fixturestage::writeWalkThereAndBackByFrame(dir);
+	screencap::Image before, after;
+	const int rc = fixturestage::runBeforeAndAfter(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke "
+		"walk.json", &before, &after);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
+	ASSERT_FALSE(HasFailure()) << "no capture";
 
 	// Placement: objects resting on the floor stand 4 units above it; the second crate on a spot rests on the
 	// first one's block (its top at 4 + 40) and is marked so (0x8000); a crate over the hole stays where its pad is;
@@ -78,24 +79,24 @@ TEST(ObjProgram, SetupObjectsArePlacedTheCrateIsDrawnWhereItsBoxProjectsAndTheWa
 		"SETUP: object type=8 pad=11 placed at (300.0,0.0,-300.0) room=1 hidden=0x00000000",
 		"SETUP: prop iteration done (8 objects)",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
-		"SMOKE: action press id=0 at_ms=15000",
+		"SMOKE: captured frame 60 to before.png (640x480)",
+		"SMOKE: action press id=0 ",
 		// The shield (tick operation 1: freed) fills the shield; the crate's 20 rounds of type 1 join the 24 held.
 		"PICKUP: player=0 object type=21 pad=5 op=1 ammotype=-1 reserve=-1 shield=1.00",
 		"PICKUP: player=0 object type=7 pad=4 op=1 ammotype=1 reserve=44 shield=1.00",
-		"SMOKE: action press id=1 at_ms=17500",
-		"SMOKE: action release id=1 at_ms=18800",
-		"SYS: quit requested",
+		"SMOKE: action press id=1 ",
+		"SMOKE: action release id=1 ",
+		"SMOKE: captured frame 438 to after.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 	EXPECT_EQ(2, programrun::count(log, "PICKUP: ")) << "each pickup once, and nothing else collected\n" << log;
 	EXPECT_EQ(std::string::npos, log.find("modeldef NULL after load")) << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 
-	screencap::Image before, after;
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no screen capture";
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no screen capture";
-	const screencap::Box win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-	ASSERT_EQ(640, win.x1 - win.x0 + 1);
-	ASSERT_EQ(480, win.y1 - win.y0 + 1);
+	// The captures are the window's own frames, its top left at 0, 0.
+	ASSERT_EQ(640, before.width);
+	ASSERT_EQ(480, before.height);
+	const screencap::Box win{0, 0, 639, 479};
 
 	// The camera from the wall's edges in a column clear of the crate, the crosshair and the HUD: the run of wall
 	// pixels through the view's middle row (the health bar, open after the life's start, sits above it).
@@ -119,7 +120,7 @@ TEST(ObjProgram, SetupObjectsArePlacedTheCrateIsDrawnWhereItsBoxProjectsAndTheWa
 	int wx0 = 1 << 30, wy0 = 1 << 30, wx1 = -1, wy1 = -1, count = 0;
 	for (int y = 0; y < 455; y++) {
 		for (int x = 0; x < 500; x++) {
-			if (white(before.at(win.x0 + x, win.y0 + y))) {
+			if (white(before.at(x, y))) {
 				wx0 = std::min(wx0, x), wx1 = std::max(wx1, x), wy0 = std::min(wy0, y), wy1 = std::max(wy1, y);
 				count++;
 			}
@@ -140,7 +141,7 @@ TEST(ObjProgram, SetupObjectsArePlacedTheCrateIsDrawnWhereItsBoxProjectsAndTheWa
 	int left = 0;
 	for (int y = (int)y0; y < (int)y1; y++) {
 		for (int x = (int)x0; x < (int)x1; x++) {
-			left += white(after.at(win.x0 + x, win.y0 + y));
+			left += white(after.at(x, y));
 		}
 	}
 	EXPECT_EQ(0, left) << "the freed crate is still drawn";

@@ -1,13 +1,13 @@
 // The program on the fixture stage served as solo stage 0x30, the player on
 // pad 0 at (300, 0, 0) looking along +z at room 1's textured wall at z 500.
-// Under Xvfb a --smoke script fires the pistol once at the wall: the verbose
-// log names the wall hit it made and its corners, the frames right after the
-// shot show its sparks, and later captures show the decal at the pixels a
-// pinhole projection of those corners gives (the camera fitted to the wall's
-// edges in the same capture). Then the player turns aside and the second gun
-// puts sixty more hits into the room, past the room's limit: the oldest, the
-// first decal, fades, and with the view turned back its place shows bare
-// wall while the later decals still draw.
+// A --smoke script on the fixed step fires the pistol once at the wall: the
+// verbose log names the wall hit it made and its corners, the frame right
+// after the shot shows its sparks, and later captures show the decal at the
+// pixels a pinhole projection of those corners gives (the camera fitted to
+// the wall's edges in the same capture). Then the player turns aside and the
+// second gun puts sixty more hits into the room, past the room's limit: the
+// oldest, the first decal, fades, and with the view turned back its place
+// shows bare wall while the later decals still draw.
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdio.h>
@@ -141,68 +141,59 @@ TEST(WallhitProgram, AShotsDecalShowsWhereItsCornersProjectWithSparksAndFadesWhe
 	// Sixty more rounds for the second gun (11, 30 a clip): three clips in all.
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --weapon-set "
 		"--intro-ammo 2:60").c_str()));
-	// The shot well after the stage stands; the turn (the mouse's 120 counts, some 6.6 degrees) and the turn back
-	// are the same motion reversed, so the view returns to where it was.
-	std::ofstream(dir + "/shots.json") << R"({"scenario_name": "shots", "timeout_seconds": 90, "verbose": 1,
-		"input_sequence": [
-		{"at_ms": 15000, "type": "action", "name": "FirePrimary", "action": "press"},
-		{"at_ms": 15060, "type": "action", "name": "FirePrimary", "action": "release"},
-		{"at_ms": 16500, "type": "wait"},
-		{"at_ms": 17000, "type": "action", "name": "WeaponNext"},
-		{"at_ms": 17500, "type": "mouse_move", "dx": 120, "dy": 0},
-		{"at_ms": 18500, "type": "action", "name": "FirePrimary", "action": "press"},
-		{"at_ms": 21800, "type": "action", "name": "FirePrimary", "action": "release"},
-		{"at_ms": 22000, "type": "action", "name": "Reload"},
-		{"at_ms": 22500, "type": "action", "name": "FirePrimary", "action": "press"},
-		{"at_ms": 25800, "type": "action", "name": "FirePrimary", "action": "release"},
-		{"at_ms": 26000, "type": "action", "name": "Reload"},
-		{"at_ms": 26500, "type": "action", "name": "FirePrimary", "action": "press"},
-		{"at_ms": 27500, "type": "action", "name": "FirePrimary", "action": "release"},
-		{"at_ms": 29000, "type": "mouse_move", "dx": -120, "dy": 0},
-		{"at_ms": 31000, "type": "wait"}]})";
-	auto marker = [](int ms) {
-		return "i=0; while [ $i -lt 600 ] && ! grep -q 'SMOKE: wait marker at_ms=" + std::to_string(ms)
-			+ "' out.txt; do sleep 0.1; i=$((i+1)); done; ";
-	};
-	// The sparks' capture as soon as the hit is logged: they live a second at most.
-	const std::string then = "sleep 1; " + screencap::shellCapture("before.ppm")
-		+ "; i=0; while [ $i -lt 3000 ] && ! grep -q 'WALLHIT: made' out.txt; do sleep 0.02; i=$((i+1)); done; "
-		+ screencap::shellCapture("sparks.ppm") + "; " + marker(16500) + screencap::shellCapture("after.ppm") + "; "
-		+ marker(31000) + screencap::shellCapture("faded.ppm");
-
-	// On a loaded machine the play view can come up after the first capture: at most three runs.
-	std::string log;
+	// The shot at frame 120 (2 s in) and the captures: the bare wall before it, its sparks in the next frame, the
+	// decal a second and a half later and once the view is turned back. The turn (the mouse's 120 counts, some 6.6
+	// degrees) and the turn back are the same motion reversed, so the view returns to where it was.
+	std::ofstream(dir + "/shots.json") << R"({"scenario_name": "shots", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [
+		{"at_frame": 60, "type": "capture", "file": "before.png"},
+		{"at_frame": 120, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_frame": 121, "type": "capture", "file": "sparks.png"},
+		{"at_frame": 124, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_frame": 210, "type": "capture", "file": "after.png"},
+		{"at_frame": 240, "type": "action", "name": "WeaponNext"},
+		{"at_frame": 270, "type": "mouse_move", "dx": 120, "dy": 0},
+		{"at_frame": 330, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_frame": 528, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_frame": 540, "type": "action", "name": "Reload"},
+		{"at_frame": 570, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_frame": 768, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_frame": 780, "type": "action", "name": "Reload"},
+		{"at_frame": 810, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_frame": 870, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_frame": 960, "type": "mouse_move", "dx": -120, "dy": 0},
+		{"at_frame": 1080, "type": "capture", "file": "faded.png"},
+		{"at_frame": 1081, "type": "exit"}]})";
+	for (const char *f : {"before.png", "sparks.png", "after.png", "faded.png"}) {
+		remove((dir + "/" + f).c_str());
+	}
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke shots.json",
+		"SMOKE: result=", ":", 120);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
 	screencap::Image before, sparks, after, faded;
-	screencap::Box win{};
-	for (int attempt = 0; attempt < 3 && win.x1 - win.x0 + 1 != 640; attempt++) {
-		for (const char *f : {"before.ppm", "sparks.ppm", "after.ppm", "faded.ppm"}) {
-			remove((dir + "/" + f).c_str());
-		}
-		const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke shots.json",
-			"SPAWN: pre-ground", then, 120);
-		log = programrun::readFile(dir + "/out.txt");
-		ASSERT_EQ(0, rc) << log;
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no capture";
-		win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-		if (win.y1 - win.y0 + 1 != 480) {
-			win = {};
-		}
+	for (auto [name, img] : {std::pair{"before.png", &before}, {"sparks.png", &sparks}, {"after.png", &after},
+			 {"faded.png", &faded}}) {
+		ASSERT_TRUE(screencap::readPng(dir + "/" + name, img)) << name;
+		ASSERT_EQ(640, img->width) << name;
+		ASSERT_EQ(480, img->height) << name;
 	}
-	ASSERT_EQ(640, win.x1 - win.x0 + 1) << "the play view never came up\n" << log;
-	for (auto [name, img] : {std::pair{"sparks.ppm", &sparks}, {"after.ppm", &after}, {"faded.ppm", &faded}}) {
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/" + name), img)) << name;
-	}
+	// The captures are the window's own frames, its top left at 0, 0.
+	const screencap::Box win{0, 0, 639, 479};
 
 	EXPECT_TRUE(programrun::inOrder(log, {
+		"REPEAT: fixed step on",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
-		"SMOKE: action press id=20 at_ms=15000",
+		"SMOKE: captured frame 60 to before.png (640x480)",
+		"SMOKE: action press id=20 ",
 		"COMBAT: SHOT_RESULT HIT_BG",
 		"WALLHIT: made in room 1 texture ",
-		"SMOKE: wait marker at_ms=16500",
-		"SMOKE: mouse move dxy=(120,0) at_ms=17500",
-		"SMOKE: mouse move dxy=(-120,0) at_ms=29000",
-		"SMOKE: wait marker at_ms=31000",
-		"SYS: quit requested",
+		"SMOKE: captured frame 121 to sparks.png (640x480)",
+		"SMOKE: captured frame 210 to after.png (640x480)",
+		"SMOKE: mouse move dxy=(120,0) ",
+		"SMOKE: mouse move dxy=(-120,0) ",
+		"SMOKE: captured frame 1080 to faded.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 	// The hit asks for a ricochet of the bullet-on-background list (the fixture's bank has none of them, so it
 	// is looked up and not heard); the world's hit names no texture, and so no material follows it.
@@ -235,10 +226,10 @@ TEST(WallhitProgram, AShotsDecalShowsWhereItsCornersProjectWithSparksAndFadesWhe
 	}
 
 	// Before the shot the wall there is bare; after it the decal's white covers the box its corners project to,
-	// within three pixels (its spot's corners are clear, its edge pixels only partly covered, and the eye, which is
-	// where the log places the player's camera a moment earlier, sways with the standing head).
+	// within a pixel and a half (its spot's corners are clear, and its edge pixels only partly covered). The eye is
+	// where the log places the player's camera; on the fixed step the standing head's sway is the same every run.
 	View view;
-	const size_t cam = log.find("BMOVE: smoke player=0 ", log.find("SMOKE: action press id=20 at_ms=15000"));
+	const size_t cam = log.find("BMOVE: smoke player=0 ", log.find("SMOKE: action press id=20 "));
 	ASSERT_NE(std::string::npos, cam);
 	const size_t eye = log.find("pos=(", cam);
 	ASSERT_EQ(3, sscanf(log.c_str() + eye, "pos=(%lf,%lf,%lf)", &view.x, &view.eye, &view.z));
@@ -250,18 +241,17 @@ TEST(WallhitProgram, AShotsDecalShowsWhereItsCornersProjectWithSparksAndFadesWhe
 	fprintf(stderr, "decal: corners project to x %.1f-%.1f y %.1f-%.1f (eye %.1f,%.1f,%.1f yaw %.4f pitch %.4f roll "
 		"%.4f); white pixels x %d-%d y %d-%d, %d of them\n", q.x0, q.x1, q.y0, q.y1, view.x, view.eye,
 		view.z, view.yaw, view.pitch, view.roll, decal.x0, decal.x1, decal.y0, decal.y1, decal.count);
-	EXPECT_GE(decal.x0, q.x0 - 3);
-	EXPECT_LE(decal.x1, q.x1 + 3);
-	EXPECT_GE(decal.y0, q.y0 - 3);
-	EXPECT_LE(decal.y1, q.y1 + 3);
+	EXPECT_GE(decal.x0, q.x0 - 1.5);
+	EXPECT_LE(decal.x1, q.x1 + 1.5);
+	EXPECT_GE(decal.y0, q.y0 - 1.5);
+	EXPECT_LE(decal.y1, q.y1 + 1.5);
 	EXPECT_GE(decal.x1 - decal.x0, q.x1 - q.x0 - 3) << "the decal is narrower than its corners";
 	EXPECT_GE(decal.y1 - decal.y0, q.y1 - q.y0 - 3) << "the decal is shorter than its corners";
 	// The decal's size is drawn at random: on a small one the edge pixels, which blend with the wall, are a large
 	// share of the box, so the half is taken of the box less its edge pixels.
 	EXPECT_GE(decal.count * 2, (q.x1 - q.x0 - 2) * (q.y1 - q.y0 - 2)) << "the decal covers less than half its box";
 
-	// Right after the shot its sparks fly about it; a second and a half later they are gone, but for a stray pixel or
-	// two of their colour.
+	// Right after the shot its sparks fly about it; a second and a half later they are gone.
 	Quad around = q;
 	around.x0 -= 2, around.y0 -= 2, around.x1 += 2, around.y1 += 2;
 	auto sparksAround = [&](const screencap::Image &img) {
@@ -270,7 +260,7 @@ TEST(WallhitProgram, AShotsDecalShowsWhereItsCornersProjectWithSparksAndFadesWhe
 	const int flying = sparksAround(sparks), left = sparksAround(after);
 	fprintf(stderr, "sparks: %d pixels about the decal right after the shot, %d later\n", flying, left);
 	EXPECT_GT(flying, 0) << "no sparks right after the shot";
-	EXPECT_LT(left * 5, flying) << "sparks still there";
+	EXPECT_EQ(0, left) << "sparks still there";
 
 	// Turned back after the second gun's hits: the first decal's place is bare, the later decals draw to its side.
 	ASSERT_TRUE(fitView(faded, win, &back)) << "the wall is not in view";
