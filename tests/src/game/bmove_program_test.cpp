@@ -1,8 +1,8 @@
 // The program on the fixture ROM and the fixture stage package under Xvfb,
-// driven through its own event paths: a --smoke script holds move-forward
-// for 3 s, mouse motion (xdotool, a real X pointer in the captured window)
-// turns the view, the script strafes right for 1 s and walks into the wall
-// for 4 s, then exits with 0. The movement frame's smoke note every 60
+// driven through its own event paths with the fixed step: a frame-keyed
+// --smoke script holds move-forward for 2 s, a captured mouse's relative
+// motion turns the view, the script strafes right for 1 s and walks into the
+// wall for 4 s, then exits with 0. The movement frame's smoke note every 60
 // stage sixtieths gives the positions: the distance walked matches the
 // walk of the fixture's head cycles as the python reference computes it,
 // the heading changes as the mouse scale says, the strafe goes to the
@@ -12,12 +12,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "fixture_stage_run.h"
-#include "log_stamp.h"
 #include "program_run.h"
 
 namespace {
@@ -25,16 +25,10 @@ namespace {
 const double kPi = 3.14159265358979;
 
 struct Sample {
-	double wall;     /* seconds of the log's stamp */
 	int frame60;     /* stage time */
 	double x, z, theta;
 	size_t at;       /* offset of the line in the log */
 };
-
-double stampAt(const std::string &log, size_t at)
-{
-	return logstamp::secondsOfLine(log, at);
-}
 
 std::vector<Sample> samples(const std::string &log)
 {
@@ -45,7 +39,6 @@ std::vector<Sample> samples(const std::string &log)
 		double y = 0;
 		if (sscanf(log.c_str() + at + key.size(), "%d pos=(%lf,%lf,%lf) theta=%lf", &s.frame60, &s.x, &y, &s.z,
 				&s.theta) == 5) {
-			s.wall = stampAt(log, at);
 			s.at = at;
 			out.push_back(s);
 		}
@@ -57,20 +50,6 @@ std::vector<Sample> samples(const std::string &log)
 size_t lineOf(const std::string &log, const std::string &what, size_t from = 0)
 {
 	return log.find(what, from);
-}
-
-/* The stage time at a log offset, interpolated between the smoke notes around it by their stamps. */
-double frame60At(const std::vector<Sample> &s, const std::string &log, size_t at)
-{
-	const double wall = stampAt(log, at);
-	for (size_t i = 1; i < s.size(); i++) {
-		if (s[i].at > at) {
-			const double span = s[i].wall - s[i - 1].wall;
-			const double t = span > 0 ? (wall - s[i - 1].wall) / span : 0;
-			return s[i - 1].frame60 + t * (s[i].frame60 - s[i - 1].frame60);
-		}
-	}
-	return -1;
 }
 
 /* The reference walk straight ahead from standing: distance after each 60th (frame length 4 240ths). */
@@ -106,72 +85,71 @@ double dist(const Sample &a, const Sample &b)
 TEST(BmoveProgram, WalkTurnStrafeAndAWallOnTheFixtureStage)
 {
 	const std::string dir = "bmove_walk";
-	fixturestage::prepare(dir, "", "[Video]\nDisplayFPS=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+	fixturestage::prepare(dir, "--text-bank 1",
+		"[Video]\nDisplayFPS=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
 	if (HasFatalFailure()) {
 		return;
 	}
+	// The fixture stage as a solo mission's stage: the player starts on pad 0 at (300, 0, 0) looking along +z, and
+	// no agent selection holds the stage's clock, so stage time runs with the script's frames.
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0").c_str()));
 	// Console control style (the stage starts without an agent's options): the move keys walk and turn, the
-	// C buttons step sideways. Times leave the start well behind; the script's own line shows it did.
+	// C buttons step sideways.
 	// 1636 pixels at the default mouse speed 2.5 and a 60-degree view: 1636 x 2.5 x 0.022 = 89.98 degrees.
 	const int dx = 1636;
-	// The first arrival's agent selection is closed before the script's first press.
-	const std::string turn = programrun::closeAgentSelection() + "; while kill -0 $pid 2>/dev/null && ! grep -q 'SMOKE: action release id=0' out.txt; do sleep 0.05; "
-							 "done; w=$(xdotool search --sync --pid $pid | head -n 1); xdotool windowfocus --sync $w; "
-							 "xdotool mousemove_relative -- " + std::to_string(dx) + " 0; "
-							 "while kill -0 $pid 2>/dev/null; do sleep 0.1; done";
-	// A start slower than the first press runs again with every event later.
-	int later = 0;
-	int rc = -1;
-	std::string log;
-	const auto at = [&later](int ms) { return std::to_string(ms + later); };
-	for (const int offset : { 0, 15000, 35000 }) {
-		later = offset;
-		std::ofstream(dir + "/walk.json") << "{\"scenario_name\": \"walk\", \"timeout_seconds\": " << 90 + later / 1000
-			<< ", \"input_sequence\": ["
-			"{\"at_ms\": " << at(12000) << ", \"type\": \"action\", \"name\": \"MoveForward\", \"action\": \"press\"},"
-			"{\"at_ms\": " << at(15000) << ", \"type\": \"action\", \"name\": \"MoveForward\", \"action\": \"release\"},"
-			"{\"at_ms\": " << at(17500) << ", \"type\": \"action\", \"name\": \"CButtonRight\", \"action\": \"press\"},"
-			"{\"at_ms\": " << at(18500) << ", \"type\": \"action\", \"name\": \"CButtonRight\", \"action\": \"release\"},"
-			"{\"at_ms\": " << at(20000) << ", \"type\": \"action\", \"name\": \"MoveForward\", \"action\": \"press\"},"
-			"{\"at_ms\": " << at(24000) << ", \"type\": \"action\", \"name\": \"MoveForward\", \"action\": \"release\"},"
-			"{\"at_ms\": " << at(25500) << ", \"type\": \"exit\"}]}";
-		rc = programrun::run(dir, "--savedir ./save --boot-stage 0x26 --smoke walk.json", "SPAWN: pre-ground pos=", turn,
-			90 + later / 1000);
-		log = programrun::readFile(dir + "/out.txt");
-		const size_t spawned = log.find("SPAWN: pre-ground pos=");
-		const size_t pressed = log.find("SMOKE: action press id=0");
-		if (spawned != std::string::npos && pressed != std::string::npos && spawned < pressed) {
-			break;
-		}
-		fprintf(stderr, "the player spawned only after the script's first press (%d ms later); running again\n", later);
-	}
+	const int press = 120, release = 240;
+	std::ofstream(dir + "/walk.json") << R"({"scenario_name": "walk", "timeout_seconds": 120, "input_sequence": [
+		{"at_frame": )" << press << R"(, "type": "action", "name": "MoveForward", "action": "press"},
+		{"at_frame": )" << release << R"(, "type": "action", "name": "MoveForward", "action": "release"},
+		{"at_frame": 270, "type": "mouse_move", "dx": )" << dx << R"(, "dy": 0},
+		{"at_frame": 390, "type": "action", "name": "CButtonRight", "action": "press"},
+		{"at_frame": 450, "type": "action", "name": "CButtonRight", "action": "release"},
+		{"at_frame": 540, "type": "action", "name": "MoveForward", "action": "press"},
+		{"at_frame": 780, "type": "action", "name": "MoveForward", "action": "release"},
+		{"at_frame": 870, "type": "exit"}]})";
+	const int rc = programrun::run(dir, "--savedir ./save --launch-mission 0x30 --debug-fixed-step --debug-seed 26 "
+		"--smoke walk.json", "SMOKE: result=", "wait $pid; rc=$?; exit $rc", 120);
+	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
-	const size_t spawn = lineOf(log, "SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1 angle=0.000");
-	const size_t press1 = lineOf(log, "SMOKE: action press id=0 at_ms=" + at(12000));
-	const size_t release1 = lineOf(log, "SMOKE: action release id=0 at_ms=" + at(15000));
-	const size_t strafe = lineOf(log, "SMOKE: action press id=15 at_ms=" + at(17500));
-	const size_t strafeEnd = lineOf(log, "SMOKE: action release id=15 at_ms=" + at(18500));
-	const size_t press2 = lineOf(log, "SMOKE: action press id=0 at_ms=" + at(20000));
-	const size_t release2 = lineOf(log, "SMOKE: action release id=0 at_ms=" + at(24000));
-	ASSERT_TRUE(spawn < press1 && press1 < release1 && release1 < strafe && strafe < strafeEnd && strafeEnd < press2
-		&& press2 < release2 && release2 != std::string::npos)
-		<< "the stage must stand before the script's first press\n" << log;
+	const size_t spawn = lineOf(log, "SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1 angle=");
+	const size_t frame0 = lineOf(log, "SMOKE: frame 0", spawn);
+	const size_t press1 = lineOf(log, "SMOKE: action press id=0 ", frame0);
+	const size_t release1 = lineOf(log, "SMOKE: action release id=0 ", press1);
+	const size_t turn = lineOf(log, "SMOKE: mouse move dxy=(" + std::to_string(dx) + ",0)", release1);
+	const size_t strafe = lineOf(log, "SMOKE: action press id=15 ", turn);
+	const size_t strafeEnd = lineOf(log, "SMOKE: action release id=15 ", strafe);
+	const size_t press2 = lineOf(log, "SMOKE: action press id=0 ", strafeEnd);
+	const size_t release2 = lineOf(log, "SMOKE: action release id=0 ", press2);
+	ASSERT_TRUE(spawn != std::string::npos && frame0 != std::string::npos && press1 != std::string::npos
+		&& release1 != std::string::npos && turn != std::string::npos && strafe != std::string::npos
+		&& strafeEnd != std::string::npos && press2 != std::string::npos && release2 != std::string::npos)
+		<< "the stage stands before the script's events, which follow in order\n" << log;
 	const std::vector<Sample> s = samples(log);
 	ASSERT_GE(s.size(), 15u) << log;
+	// The stage's first frame is frame 0's (stage time 1) and each frame one sixtieth on: the note of stage time N
+	// comes in frame N - 1. A press given at frame N (stage time N + 1) moves the player from stage time N + 3 on:
+	// the movement frame takes the input two frames after it is given.
+	ASSERT_EQ(1, s[0].frame60) << log;
+	ASSERT_LT(frame0, s[0].at) << log;
+	for (const Sample &x : s) {
+		if (x.frame60 == press) {
+			EXPECT_LT(x.at, press1) << log;
+		}
+		if (x.frame60 == press + 60) {
+			EXPECT_GT(x.at, press1) << log;
+		}
+	}
 
-	// Forward: each whole window between two notes inside the hold, from the end of the start-up ramp on, against
-	// the reference walk over the same stage time after the press (taken between the notes around it by their
-	// stamps). A loaded machine runs fewer stage sixtieths a second; the 3-second hold leaves one window then too.
-	const double start = frame60At(s, log, press1);
-	ASSERT_GE(start, 0) << log;
-	const std::vector<double> ref = referenceWalk(300);
+	// Forward: each whole window between two notes inside the hold, from the press on (the note of stage time 120
+	// stands where the walk starts), against the reference walk over the same frames of walking.
+	const int start = press + 2;
+	const std::vector<double> ref = referenceWalk(200);
 	int windows = 0;
 	for (size_t i = 1; i < s.size(); i++) {
-		const int from = (int)lround(s[i - 1].frame60 - start), to = (int)lround(s[i].frame60 - start);
-		// On open floor only: the room's far wall (z = 500) stops the walk at z = 470.
-		if (s[i - 1].at < press1 || s[i].at > release1 || from < 15 || s[i].z > 460) {
+		if (s[i - 1].frame60 < press || s[i].frame60 > release) {
 			continue;
 		}
+		const int from = std::max(0, s[i - 1].frame60 - start), to = s[i].frame60 - start;
 		ASSERT_TRUE(to < (int)ref.size()) << to;
 		const double want = ref[(size_t)to] - ref[(size_t)from];
 		EXPECT_NEAR(want, dist(s[i - 1], s[i]), 0.05 * want) << "frames " << from << " to " << to << " after the press\n"
@@ -179,7 +157,7 @@ TEST(BmoveProgram, WalkTurnStrafeAndAWallOnTheFixtureStage)
 		EXPECT_NEAR(0.0, s[i].x - 300.0, 1.0) << "straight ahead along +z";
 		windows++;
 	}
-	EXPECT_GE(windows, 1) << log;
+	EXPECT_EQ(2, windows) << log;
 
 	// The turn: the heading before the strafe against the heading before the first press.
 	const Sample *beforeTurn = nullptr, *afterTurn = nullptr, *beforeStrafe = nullptr, *afterStrafe = nullptr;
@@ -215,7 +193,7 @@ TEST(BmoveProgram, WalkTurnStrafeAndAWallOnTheFixtureStage)
 		}
 	}
 	EXPECT_GE(still, 1) << log;
-	EXPECT_NE(std::string::npos, log.find("SMOKE: scripted exit at_ms=" + at(25500))) << log;
+	EXPECT_NE(std::string::npos, log.find("SMOKE: result=scripted_exit", release2)) << log;
 }
 
 } // namespace

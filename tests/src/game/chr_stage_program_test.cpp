@@ -37,15 +37,15 @@ std::string guard(int pad, int list)
 	return " --chr " + std::to_string(pad) + ":" + kBody + ":" + std::to_string(list) + ":" + kHead;
 }
 
-/* Plays the package prepared in dir as solo stage 0x30, headless with the verbose log, to a scripted exit at exitMs;
- * the exit status goes to *rc. Returns the log. */
-std::string playGuards(const std::string &dir, int exitMs, int timeoutSeconds, int *rc)
+/* Plays the package prepared in dir as solo stage 0x30, headless with the verbose log and the fixed step, to a
+ * scripted exit at exitFrame (the stage stands at frame 0); the exit status goes to *rc. Returns the log. */
+std::string playGuards(const std::string &dir, int exitFrame, int timeoutSeconds, int *rc)
 {
 	std::ofstream(dir + "/chr.json") << R"({"scenario_name": "chr", "timeout_seconds": )" << timeoutSeconds
-									 << R"(, "verbose": 1, "input_sequence": [{"at_ms": )" << exitMs
+									 << R"(, "verbose": 1, "input_sequence": [{"at_frame": )" << exitFrame
 									 << R"(, "type": "exit"}]})";
-	*rc = fixturestage::runHeadless(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke chr.json",
-		"SMOKE: result=", timeoutSeconds);
+	*rc = fixturestage::runHeadless(dir, "--savedir ./save --verbose --launch-mission 0x30 --debug-fixed-step "
+		"--debug-seed 100 --smoke chr.json", "SMOKE: result=", timeoutSeconds);
 	return programrun::readFile(dir + "/out.txt");
 }
 
@@ -70,7 +70,7 @@ TEST(ChrStageProgram, SetupGuardsGetBodyAndHeadTickAndRunTheirListsWithFlagWaits
 		"--pad 4:3500:0:0" + guard(1, 0x401) + guard(4, 0x402) + guard(5, 0x403) + " --ailist " + saturate
 		+ " --ailist " + wait + " --ailist " + spin).c_str()));
 	int rc = -1;
-	const std::string log = playGuards(dir, 12000, 90, &rc);
+	const std::string log = playGuards(dir, 600, 90, &rc);
 	ASSERT_EQ(0, rc) << log;
 
 	const std::string body = "data/ntsc-final/bodies/base_vantis_combat.qvbody::mesh.qvmesh::model.obj";
@@ -151,10 +151,9 @@ TEST(ChrStageProgram, AGuardsListRunsItFromPadToPadAndBackAndEachRunEndsNearItsP
 	list += "0x0002.10,0x0003,0x0001.10,0x0004";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --pad 1:300:0:250 "
 		"--pad 1:700:0:350 --pad 1:200:0:420" + guard(4, 0x401) + " --ailist " + list).c_str()));
-	// The four runs take some 7 s of game time after the stage starts; a loaded machine stretches the start and the
-	// frames (their step is capped), and after the fourth run the list only waits, so the exit comes late.
+	// The four runs take some 7 s of game time after the stage starts; after the fourth the list only waits.
 	int rc = -1;
-	const std::string log = playGuards(dir, 30000, 90, &rc);
+	const std::string log = playGuards(dir, 600, 90, &rc);
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"SETUP: setupLoadStage complete",
@@ -209,7 +208,7 @@ TEST(ChrStageProgram, AGuardStandsOnTheFloorBelowItsRaisedPadAndItsRemovalClears
 		"--pad 1:700:0:350 --pad 1:200:0:420" + guard(4, 0x401) + guard(5, 0x402) + guard(6, 0x403) + " --ailist 0x401:"
 		+ idle + " --ailist 0x402:0x0106.100.0.0,0x00b1.253.100," + idle + " --ailist " + remover).c_str()));
 	int rc = -1;
-	const std::string log = playGuards(dir, 10000, 60, &rc);
+	const std::string log = playGuards(dir, 480, 60, &rc);
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"LOAD: lv entering stage load sequence for stagenum=0x30",
@@ -245,7 +244,7 @@ TEST(ChrStageProgram, AGuardWhoseBodyTheImageLacksIsRefusedAndTheStagePlaysOn)
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0" + guard(1, 0x401)
 		+ " --ailist 0x401:0x0009,0x0002.1,0x0003,0x0001.1,0x0004").c_str()));
 	int rc = -1;
-	const std::string log = playGuards(dir, 8000, 60, &rc);
+	const std::string log = playGuards(dir, 360, 60, &rc);
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"LOAD: lv entering stage load sequence for stagenum=0x30",

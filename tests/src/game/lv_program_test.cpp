@@ -28,11 +28,13 @@
 namespace {
 
 const char *const kSettled = "DIAG poll: frame=121";
-// The first arrival's agent selection is closed and its background given time to fade before the capture. The
-// movement frame notes its input every 120 frames: the run waits for a note with the controls given back, which a
-// loaded machine reaches only seconds after the close.
-const std::string kShoot = programrun::closeAgentSelection() + "; sleep 2; " + screencap::shellCapture("shot.ppm")
-	+ "; i=0; while [ $i -lt 400 ] && ! grep -q 'BMOVE: allowc1x=1 allowc1y=1' out.txt; do sleep 0.1; i=$((i+1)); done";
+// The first arrival's agent selection (open some 30 frames after arrival) is closed by Escape at frame 90 and its
+// background given two seconds to fade before the capture. The movement frame notes its input every 120 frames: by
+// the marker at frame 240 it has noted the controls given back, and the run is asked to quit.
+const char *const kViewScript = R"({"scenario_name": "view", "timeout_seconds": 120, "verbose": 1, "input_sequence": [
+	{"at_frame": 90, "type": "key", "key": "Escape"},
+	{"at_frame": 210, "type": "capture", "file": "shot.png"},
+	{"at_frame": 240, "type": "wait"}]})";
 // A plain 640 x 480 window; scenario sources strict, so any failed check of activation, links, volumes, the
 // level tick or a graph gate would end the run.
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
@@ -80,7 +82,10 @@ bool project(const StageView &v, const Probe &p, double aspect, const screencap:
 
 void expectView(const std::string &dir, const StageView &v)
 {
-	const int rc = programrun::run(dir, std::string("--savedir ./save --verbose ") + v.start, kSettled, kShoot);
+	remove((dir + "/shot.png").c_str());
+	std::ofstream(dir + "/view.json") << kViewScript;
+	const int rc = programrun::run(dir, std::string("--savedir ./save --verbose --debug-fixed-step --debug-seed 38 ")
+		+ v.start + " --smoke view.json", "SMOKE: wait marker");
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << v.start << "\n" << out;
 	const std::string id = v.id;
@@ -110,17 +115,26 @@ void expectView(const std::string &dir, const StageView &v)
 	// the capture below, taken from that eye.
 	EXPECT_TRUE(programrun::inOrder(out, {
 		"SPAWN: pre-ground pos=(" + v.pad + ")",
+		"Agent Select open",
+		"SMOKE: tap-press scancode=41",
+		"MENUPOOL: released agent_select",
 		"BMOVE: allowc1x=1 allowc1y=1 allowc1buttons=1 actionPlayer=0 AXIS_MOVE=0.000,0.000",
+		"SMOKE: wait marker",
 	})) << v.start;
+	EXPECT_NE(std::string::npos, out.find("SMOKE: captured frame 210 to shot.png (640x480)")) << v.start;
 	EXPECT_EQ(std::string::npos, out.find("ASSET.FALLBACK")) << v.start;
 	EXPECT_EQ(std::string::npos, out.find("ASSET.SOURCE_ONLY")) << v.start;
 	EXPECT_EQ(std::string::npos, out.find("FATAL")) << v.start;
 
 	screencap::Image shot;
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shot.ppm"), &shot)) << "no screen capture";
-	// The window is the only thing on its display's otherwise black screen, and the scene fills it.
+	ASSERT_TRUE(screencap::readPng(dir + "/shot.png", &shot)) << "no capture";
+	// The scene fills the window.
 	const screencap::Box win = screencap::find(shot, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
 	ASSERT_FALSE(win.empty());
+	EXPECT_EQ(0, win.x0);
+	EXPECT_EQ(0, win.y0);
+	EXPECT_EQ(639, win.x1);
+	EXPECT_EQ(479, win.y1);
 	const double aspect = loggedAspect(out);
 	ASSERT_GT(aspect, 0.5) << out;
 	for (const Probe &p : v.probes) {
@@ -237,33 +251,24 @@ TEST(LvProgram, TwoStageChangesThroughAnAbortedMissionAndTheTitleRunCleanUnderTh
 	// The fixture stage serves solo row 0 (stage 0x30); the project's default stage serves the training stage.
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30").c_str()));
 
-	// The pause key, Abort Mission and the warning's Abort, once the mission's stage stands; a loaded machine may
-	// take longer to load it, so a run whose stage stood only after the pause key runs again, starting later.
-	std::string out;
-	int rc = -1;
-	for (const int start : {6000, 15000, 30000}) {
-		const auto at = [start](int ms) { return std::to_string(start + ms); };
-		const int exitAt = start + 3400 + 30000;
-		std::ofstream(dir + "/changes.json", std::ios::binary) << "{\"scenario_name\":\"stage changes\",\"verbose\":1,"
-			"\"timeout_seconds\":" << exitAt / 1000 + 30 << ",\"input_sequence\":["
-			"{\"at_ms\":" << at(0) << ",\"type\":\"key\",\"key\":\"Escape\"},"
-			"{\"at_ms\":" << at(1500) << ",\"type\":\"key\",\"key\":\"Up\"},"
-			"{\"at_ms\":" << at(1900) << ",\"type\":\"key\",\"key\":\"Return\"},"
-			"{\"at_ms\":" << at(3400) << ",\"type\":\"key\",\"key\":\"Return\"},"
-			"{\"at_ms\":" << exitAt << ",\"type\":\"exit\"}]}";
-		rc = runLeakChecked(dir, "--savedir ./save --verbose --launch-mission base:defection --smoke changes.json",
-			exitAt / 1000 + 90);
-		out = programrun::readFile(dir + "/out.txt");
-		const size_t stood = out.find("SPAWN: pre-ground");
-		const size_t pause = out.find("SMOKE: tap-press scancode=41 at_ms=" + at(0));
-		if (stood != std::string::npos && (pause == std::string::npos || stood < pause)) {
-			break;
-		}
-		fprintf(stderr, "the mission's stage stood only after the pause key at %d ms; running again later\n", start);
-	}
+	// The pause key two seconds after the mission's stage stands at frame 0, Abort Mission and the warning's Abort;
+	// the title then runs and hands over to the training stage, which plays on for the rest of 30 s.
+	std::ofstream(dir + "/changes.json", std::ios::binary) << R"({"scenario_name": "stage changes", "verbose": 1,
+		"timeout_seconds": 120, "input_sequence": [
+		{"at_frame": 120, "type": "key", "key": "Escape"},
+		{"at_frame": 210, "type": "key", "key": "Up"},
+		{"at_frame": 234, "type": "key", "key": "Return"},
+		{"at_frame": 324, "type": "key", "key": "Return"},
+		{"at_frame": 2124, "type": "exit"}]})";
+	const int rc = runLeakChecked(dir, "--savedir ./save --verbose --launch-mission base:defection --debug-fixed-step "
+		"--debug-seed 48 --smoke changes.json", 180);
+	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_TRUE(programrun::inOrder(out, {
 		"LOAD: lv entering stage load sequence for stagenum=0x30",
+		"SPAWN: pre-ground",
 		"INTRO: mainLoop - entering tick loop with g_StageNum=0x30",
+		"SMOKE: frame 0",
+		"SMOKE: tap-press scancode=41",
 		"MENU: ACTION_PAUSE detected",
 		"MENU.GRAPH.FIRE source=solo_mission_pause edge=abort",
 		"GAMELOOP.CAMPAIGN: endscreenPrepare stage=0x30",
@@ -276,6 +281,8 @@ TEST(LvProgram, TwoStageChangesThroughAnAbortedMissionAndTheTitleRunCleanUnderTh
 		"SMOKE: result=scripted_exit",
 		"shutdown",
 	})) << out;
+	EXPECT_NE(std::string::npos, out.find("REPEAT: fixed step on")) << out;
+	EXPECT_NE(std::string::npos, out.find("RNG: seed 48 (fixed)")) << out;
 	EXPECT_EQ(std::string::npos, out.find("FATAL")) << out;
 	EXPECT_EQ(std::string::npos, out.find("ERROR: AddressSanitizer")) << out;
 	EXPECT_EQ(std::string::npos, out.find("runtime error")) << out;

@@ -1,13 +1,14 @@
 // Text on the running stage: the fixture game on the block-font ROM loads
 // the training stage's five faces from the catalog, draws the FPS counter
 // (Video.DisplayFPS=1) at (27, 13) of the native screen, and the counter is
-// read back from the Xvfb screen as a number. Started at the title, the
+// read back from the frame's own image as a number. Started at the title, the
 // stage's load finds the faces the title loaded in the font cache.
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,17 @@
 namespace {
 
 const char *const kRendered = "SCENARIO.RENDER: rendered native source scene";
-// The capture waits for the 121st frame, well past the stage's fade-in, which
-// on a loaded machine can still run seconds after the first rendered frame.
-const char *const kSettled = "DIAG poll: frame=121";
-const std::string kShoot = programrun::closeAgentSelection() + "; sleep 1; " + screencap::shellCapture("shot.ppm");
+
+/* dir/shot.json: the first arrival's agent selection (open some 30 frames after arrival) closed by Escape at frame
+ * 90, and `file` captured a second later, well past the stage's fade-in, then the exit. */
+void writeShot(const std::string &dir, const std::string &file)
+{
+	std::ofstream(dir + "/shot.json") << R"({"scenario_name": "fps", "timeout_seconds": 120, "verbose": 1,
+		"input_sequence": [
+		{"at_frame": 90, "type": "key", "key": "Escape"},
+		{"at_frame": 150, "type": "capture", "file": ")" << file << R"("},
+		{"at_frame": 151, "type": "exit"}]})";
+}
 
 /* The window of 640 x 480 shows the native 320 x 220 screen. */
 constexpr double kScaleX = 640.0 / 320.0, kScaleY = 480.0 / 220.0;
@@ -41,7 +49,6 @@ int channel(screencap::Rgb p, int c)
  */
 struct Counter {
 	const screencap::Image &on, &off;
-	int wx = 0, wy = 0;       /* the window's top-left on the screen */
 	screencap::Box box;       /* the changed pixels */
 	int ch = 0;               /* the colour's strongest channel */
 	int hi = 0, lo = 0;       /* the changed pixels' highest and lowest rise along it */
@@ -50,18 +57,11 @@ struct Counter {
 
 	Counter(const screencap::Image &a, const screencap::Image &b) : on(a), off(b)
 	{
-		const screencap::Box win = screencap::find(off, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-		wx = win.x0;
-		wy = win.y0;
 		box = screencap::Box{on.width, on.height, -1, -1};
 		int his[3] = {-255, -255, -255}, los[3] = {255, 255, 255};
-		// Only the corner of the native screen around the counter's pen (27, 13): the player's idle breathing
-		// sways the scene a little between the two runs, which moves the scene's edges elsewhere.
-		const int x0 = wx + (int)(10 * kScaleX), y0 = wy + (int)(3 * kScaleY);
-		const int xend = wx + (int)(110 * kScaleX) < on.width ? wx + (int)(110 * kScaleX) : on.width;
-		const int yend = wy + (int)(40 * kScaleY) < on.height ? wy + (int)(40 * kScaleY) : on.height;
-		for (int y = y0; y < yend; y++) {
-			for (int x = x0; x < xend; x++) {
+		// The whole frame: both runs play the same frames, so the counter is all that differs.
+		for (int y = 0; y < on.height; y++) {
+			for (int x = 0; x < on.width; x++) {
 				const screencap::Rgb p = on.at(x, y), q = off.at(x, y);
 				if (abs(p.r - q.r) + abs(p.g - q.g) + abs(p.b - q.b) <= 60) {
 					continue;
@@ -177,32 +177,31 @@ struct Counter {
 TEST(TextProgram, StageLoadsItsFacesFromTheCatalogAndDrawsTheFpsCounter)
 {
 	const std::string dir = "text_fps_program";
+	// The counter averages the wall clock's frame rate; over the least interval it shows a rate from the first
+	// frames on, however few of them the fixed step's unpaced frames take.
 	fixturestage::prepare(dir, "--block-font",
-		"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n");
+		"[Video]\nDisplayFPS=0\nDisplayFPSInterval=0.01\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
+		"DefaultHeight=480\n");
 	if (HasFatalFailure()) {
 		return;
 	}
-	// The same still view from the pad-0 camera, first without the counter, then with it.
-	const std::string args = "--savedir ./save --verbose --boot-stage 0x26";
+	// The same frame of the still view from the pad-0 camera, first without the counter, then with it.
+	const std::string args = "--savedir ./save --verbose --boot-stage 0x26 --debug-fixed-step --debug-seed 14 "
+							 "--smoke shot.json";
+	writeShot(dir, "off.png");
+	ASSERT_EQ(0, programrun::run(dir, args, "SMOKE: result=", "wait $pid; rc=$?; exit $rc"))
+		<< programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, system(("sed -i 's/^DisplayFPS=0$/DisplayFPS=1/' '" + dir + "/save/qv.ini'").c_str()));
+	writeShot(dir, "on.png");
+	const int rc = programrun::run(dir, args, "SMOKE: result=", "wait $pid; rc=$?; exit $rc");
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << out;
 	screencap::Image off, on;
-	std::string out;
-	// A capture can catch the window while the X server is still drawing a frame: when the two captures
-	// differ far beyond a line of text, the pair is taken again (at most three times).
-	for (int attempt = 0; attempt < 3; attempt++) {
-		ASSERT_EQ(0, system(("sed -i 's/^DisplayFPS=1$/DisplayFPS=0/' '" + dir + "/save/qv.ini'").c_str()));
-		ASSERT_EQ(0, programrun::run(dir, args, kSettled, kShoot)) << programrun::readFile(dir + "/out.txt");
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shot.ppm"), &off)) << "no screen capture";
-		ASSERT_EQ(0, rename((dir + "/shot.ppm").c_str(), (dir + "/shot_off.ppm").c_str()));
-		ASSERT_EQ(0, system(("sed -i 's/^DisplayFPS=0$/DisplayFPS=1/' '" + dir + "/save/qv.ini'").c_str()));
-		const int rc = programrun::run(dir, args, kSettled, kShoot);
-		out = programrun::readFile(dir + "/out.txt");
-		ASSERT_EQ(0, rc) << out;
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shot.ppm"), &on)) << "no screen capture";
-		const Counter trial(on, off);
-		if (!trial.box.empty() && trial.box.y1 - trial.box.y0 < 20 * kScaleY) {
-			break;
-		}
-	}
+	ASSERT_TRUE(screencap::readPng(dir + "/off.png", &off)) << "no capture without the counter";
+	ASSERT_TRUE(screencap::readPng(dir + "/on.png", &on)) << "no capture with the counter";
+	ASSERT_TRUE(off.width == 640 && off.height == 480 && on.width == 640 && on.height == 480);
+	EXPECT_TRUE(programrun::inOrder(out, {"Agent Select open", "SMOKE: tap-press scancode=41",
+		"MENUPOOL: released agent_select", "SMOKE: captured frame 150 to on.png (640x480)"}));
 	EXPECT_TRUE(programrun::inOrder(out, {
 		"LOAD: calling langReset(0x26)",
 		"FONT: face tahoma source=catalog",
@@ -218,12 +217,14 @@ TEST(TextProgram, StageLoadsItsFacesFromTheCatalogAndDrawsTheFpsCounter)
 
 	const Counter counter(on, off);
 	ASSERT_FALSE(counter.box.empty()) << "no counter on the screen";
+	EXPECT_LT(counter.box.y1 - counter.box.y0, 20 * kScaleY) << "nothing but a line of text differs";
 	// The text starts at the pen (27, 13) of the native screen, a few texels either way for the glyphs' edges and
 	// the filtered scaling.
-	const double nx = (counter.box.x0 - counter.wx) / kScaleX, ny = (counter.box.y0 - counter.wy) / kScaleY;
+	const double nx = counter.box.x0 / kScaleX, ny = counter.box.y0 / kScaleY;
 	EXPECT_NEAR(27.0, nx, 5.0);
 	EXPECT_NEAR(13.0, ny, 2.0);
-	// "%.2f" of a rate from 1 to 1000.
+	// "%.2f" of a rate of at least 1 (the fixed step's frames are unpaced, so the rate is as high as the machine
+	// draws; its colour below checks the number read).
 	const std::string text = counter.text();
 	const size_t point = text.find('.');
 	ASSERT_TRUE(point != std::string::npos && point > 0 && point + 3 == text.size() &&
@@ -232,7 +233,6 @@ TEST(TextProgram, StageLoadsItsFacesFromTheCatalogAndDrawsTheFpsCounter)
 		<< counter.box.y1;
 	const double fps = atof(text.c_str());
 	EXPECT_GE(fps, 1.0) << text;
-	EXPECT_LE(fps, 1000.0) << text;
 
 	// The cores are the rate's colour at alpha 0xa0 over the scene; the edges, a dark form of it, stand well below.
 	const double c[3] = {fps <= 30 ? 255 : fps <= 60 ? (1 - (fps - 30) / 30) * 255 : 0, fps <= 30 ? fps / 30 * 255 : 255,

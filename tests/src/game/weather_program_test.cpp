@@ -107,67 +107,64 @@ TEST(WeatherProgram, TheWalkFromTheRainyOutdoorRoomEndsInTheWeatherProofRoomWher
 	}
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x1d --spawn 2 --open-face 1:5 --open-face 2:4 "
 		"--open-face 2:5 --open-face 3:4 --ailist 0x1001:0x018b.3,0x0004").c_str()));
-	// A loaded machine's slow frames can leave the walk short of room 3: then the run is taken again.
-	// The rain thickens by at most two drops a frame, so on a loaded machine (a late start, slow frames) it needs
-	// many seconds to show: a CI run saw 30 rain pixels at 15 s where a quiet one sees thousands.
-	std::ofstream(dir + "/rain.json") << R"({"scenario_name": "rain", "timeout_seconds": 90, "verbose": 1,
+	// Frame by frame at a sixtieth each: ten seconds of rain thickening by at most two drops a frame, two captures a
+	// frame apart in room 1, seven seconds of walking left (through room 2 into room 3's middle) and two captures in
+	// room 3 two seconds after.
+	std::ofstream(dir + "/rain.json") << R"({"scenario_name": "rain", "timeout_seconds": 120, "verbose": 1,
 		"input_sequence": [
-		{"at_ms": 25000, "type": "wait"},
-		{"at_ms": 27000, "type": "action", "name": "MoveLeft", "action": "press"},
-		{"at_ms": 34000, "type": "action", "name": "MoveLeft", "action": "release"},
-		{"at_ms": 40000, "type": "exit"}]})";
-	const std::string then = programrun::awaitLine("SMOKE: wait marker") + "sleep 0.3; "
-		+ screencap::shellCapture("room1a.ppm") + "; " + screencap::shellCapture("room1b.ppm") + "; "
-		+ programrun::awaitLine("SMOKE: action release") + "sleep 2; " + screencap::shellCapture("room3a.ppm") + "; "
-		+ screencap::shellCapture("room3b.ppm") + "; wait $pid; rc=$?; exit $rc";
-	int rc = -1;
-	std::string log;
-	for (int run = 0; run < 3; run++) {
-		rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x1d --smoke rain.json",
-			"SPAWN: pre-ground", then, 120);
-		log = programrun::readFile(dir + "/out.txt");
-		const size_t release = log.find("SMOKE: action release id=");
-		const size_t at = release == std::string::npos ? release : log.rfind("BMOVE: smoke player=0 ", release);
-		float x = 0, y = 0, z = 0;
-		if (rc != 0 || at == std::string::npos
-			|| sscanf(log.c_str() + log.find("pos=(", at), "pos=(%f,%f,%f)", &x, &y, &z) != 3 || x > 2300) {
-			break;
-		}
-		fprintf(stderr, "the walk ended at x %.0f, short of room 3's middle; running again\n", x);
-	}
+		{"at_frame": 600, "type": "capture", "file": "room1a.png"},
+		{"at_frame": 601, "type": "capture", "file": "room1b.png"},
+		{"at_frame": 720, "type": "action", "name": "MoveLeft", "action": "press"},
+		{"at_frame": 1140, "type": "action", "name": "MoveLeft", "action": "release"},
+		{"at_frame": 1260, "type": "capture", "file": "room3a.png"},
+		{"at_frame": 1261, "type": "capture", "file": "room3b.png"},
+		{"at_frame": 1262, "type": "exit"}]})";
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x1d --debug-fixed-step "
+		"--debug-seed 29 --smoke rain.json", "SMOKE: result=", "wait $pid; rc=$?; exit $rc", 120);
+	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"LOAD: lv entering stage load sequence for stagenum=0x1d",
 		"SPAWN: pre-ground pos=(990.0,0.0,0.0) room=1",
-		"SMOKE: wait marker at_ms=25000",
+		"SMOKE: frame 0",
+		"SMOKE: captured frame 600 to room1a.png (640x480)",
+		"SMOKE: captured frame 601 to room1b.png (640x480)",
 		"SMOKE: action press id=",
 		"SMOKE: action release id=",
-		"SMOKE: scripted exit at_ms=40000",
+		"SMOKE: captured frame 1260 to room3a.png (640x480)",
+		"SMOKE: captured frame 1261 to room3b.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	})) << log;
+	// The walk ends past room 3's middle (x 2300), as the movement frame's note at the release says.
+	const size_t release = log.find("SMOKE: action release id=");
+	const size_t note = log.rfind("BMOVE: smoke player=0 frame60=1140 ", release);
+	float x = 0, y = 0, z = 0;
+	ASSERT_NE(std::string::npos, note) << log;
+	ASSERT_EQ(3, sscanf(log.c_str() + log.find("pos=(", note), "pos=(%f,%f,%f)", &x, &y, &z)) << log;
+	EXPECT_GT(x, 2300) << "the walk ends in room 3";
 	fixturestage::expectNoStandin(log, {"weatherReset", "weatherTick", "weatherRender", "weatherConfigureRain"});
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 
 	screencap::Image a1, b1, a3, b3;
 	for (auto [name, img] : {std::pair{"room1a", &a1}, {"room1b", &b1}, {"room3a", &a3}, {"room3b", &b3}}) {
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/" + name + ".ppm"), img)) << name;
+		ASSERT_TRUE(screencap::readPng(dir + "/" + name + ".png", img)) << name;
+		ASSERT_EQ(640, img->width) << name;
+		ASSERT_EQ(480, img->height) << name;
 	}
-	const screencap::Box win = screencap::find(a1, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-	ASSERT_EQ(640, win.x1 - win.x0 + 1);
-	ASSERT_EQ(480, win.y1 - win.y0 + 1);
 	// The view's upper part, clear of the HUD and the crosshair.
-	const int x0 = win.x0 + 40, y0 = win.y0 + 20, x1 = win.x0 + 600, y1 = win.y0 + 200;
+	const int x0 = 40, y0 = 20, x1 = 600, y1 = 200;
 	// At the start the player looks along room 1's far side, room 2's green beyond the open wall on the left; after
 	// the walk room 3's blue fills the view, and between its two captures nothing moves there: no rain inside.
 	EXPECT_GT(share(a1, x0, y0, x1, y1, {60, 200, 60}), 0.2) << "room 2 beside the start";
 	EXPECT_GT(share(a3, x0, y0, x1, y1, {60, 60, 200}), 0.95) << "the walk ends in room 3";
-	// A stray faint streak a few pixels long has shown over room 3's far wall (once, 6 pixels, not explained yet),
-	// against thousands of rain pixels outdoors: kStray allows it.
+	// Some seeds draw one stray faint streak of a few pixels over room 3's far wall in one frame (seeds 1 and 5: three
+	// pixels; not explained yet), against thousands of rain pixels outdoors: kStray allows it.
 	const int kStray = 30;
 	EXPECT_LE(changed(a3, b3, x0, y0, x1, y1), kStray) << "nothing falls in the weather-proof room";
 
 	// Room 2's flat green wall, seen through the open face at the left of room 1's view, with the rain of room 1 in
 	// front of it: grey streaks in both captures, falling between them. The same box of room 3's blue holds none.
-	const int gx0 = win.x0 + 20, gy0 = win.y0 + 20, gx1 = win.x0 + 250, gy1 = win.y0 + 400;
+	const int gx0 = 20, gy0 = 20, gx1 = 250, gy1 = 400;
 	for (const screencap::Image *img : {&a1, &b1}) {
 		int other = 0;
 		EXPECT_GT(rainPixels(*img, gx0, gy0, gx1, gy1, {60, 200, 60}, &other), 40) << "rain streaks in room 1";
@@ -195,31 +192,39 @@ TEST(WeatherProgram, AThrownNbombsStormRisesWhereItLandsAndItsDomeDarkensTheView
 	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir, false, "base:model_unlabeled_a_variant_jo").c_str()));
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --intro-weapon 31 "
 		"--intro-ammo 3:3").c_str()));
-	std::ofstream(dir + "/throw.json") << R"({"scenario_name": "nbomb", "timeout_seconds": 90, "verbose": 1,
+	// The view before the throw at frame 300, the throw a second later, the dome some frames after the storm rises
+	// (about half a second after the throw: the log gives its frame) and the view from inside it 2.5 s later.
+	std::ofstream(dir + "/throw.json") << R"({"scenario_name": "nbomb", "timeout_seconds": 120, "verbose": 1,
 		"input_sequence": [
-		{"at_ms": 15000, "type": "wait"},
-		{"at_ms": 16000, "type": "action", "name": "FirePrimary", "action": "press"},
-		{"at_ms": 16060, "type": "action", "name": "FirePrimary", "action": "release"},
-		{"at_ms": 24000, "type": "exit"}]})";
-	const std::string then = programrun::awaitLine("SMOKE: wait marker") + "sleep 0.3; "
-		+ screencap::shellCapture("before.ppm") + "; " + programrun::awaitLine("NBOMB: storm", 1200, "0.05")
-		+ screencap::shellCapture("dome.ppm") + "; sleep 2.5; " + screencap::shellCapture("inside.ppm")
-		+ "; wait $pid; rc=$?; exit $rc";
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke throw.json",
-		"SPAWN: pre-ground", then, 120);
+		{"at_frame": 300, "type": "capture", "file": "before.png"},
+		{"at_frame": 360, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_frame": 364, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_frame": 395, "type": "capture", "file": "dome.png"},
+		{"at_frame": 545, "type": "capture", "file": "inside.png"},
+		{"at_frame": 546, "type": "exit"}]})";
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --debug-fixed-step "
+		"--debug-seed 31 --smoke throw.json", "SMOKE: result=", "wait $pid; rc=$?; exit $rc", 120);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"GAMELOOP.WEAPON: playernum=0 mission=0x30 INTRO gave R=31",
-		"SMOKE: wait marker at_ms=15000",
-		"SMOKE: action press id=20 at_ms=16000",
+		"SMOKE: frame 0",
+		"SMOKE: captured frame 300 to before.png (640x480)",
+		"SMOKE: action press id=20",
 		"NBOMB: storm in slot 0 at (",
-		"SMOKE: scripted exit at_ms=24000",
+		"SMOKE: captured frame 395 to dome.png (640x480)",
+		"SMOKE: captured frame 545 to inside.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 	// Where it went off: down the room, not in the thrower's hand (the thrower's own cylinder is out of the way).
 	float x = 0, y = 0, z = 0;
+	int frame = 0;
 	const size_t at = log.find("NBOMB: storm in slot 0 at (");
-	ASSERT_EQ(3, sscanf(log.c_str() + at, "NBOMB: storm in slot 0 at (%f,%f,%f)", &x, &y, &z)) << log;
+	ASSERT_EQ(4, sscanf(log.c_str() + at, "NBOMB: storm in slot 0 at (%f,%f,%f) frame60=%d", &x, &y, &z, &frame))
+		<< log;
+	// It flies for a few frames: the storm stands before the dome's capture.
+	EXPECT_GT(frame, 364) << log.substr(at, 80);
+	EXPECT_LT(frame, 395) << log.substr(at, 80);
 	EXPECT_GT(z, 300) << log.substr(at, 80);
 	EXPECT_NEAR(300, x, 50) << log.substr(at, 80);
 	EXPECT_GE(y, 0);
@@ -230,14 +235,13 @@ TEST(WeatherProgram, AThrownNbombsStormRisesWhereItLandsAndItsDomeDarkensTheView
 
 	screencap::Image before, dome, inside;
 	for (auto [name, img] : {std::pair{"before", &before}, {"dome", &dome}, {"inside", &inside}}) {
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/" + name + ".ppm"), img)) << name;
+		ASSERT_TRUE(screencap::readPng(dir + "/" + name + ".png", img)) << name;
+		ASSERT_EQ(640, img->width) << name;
+		ASSERT_EQ(480, img->height) << name;
 	}
-	const screencap::Box win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-	ASSERT_EQ(640, win.x1 - win.x0 + 1);
-	ASSERT_EQ(480, win.y1 - win.y0 + 1);
 	// The view's middle (where the storm stands) and the whole view clear of the HUD's columns.
-	const int cx0 = win.x0 + 220, cy0 = win.y0 + 160, cx1 = win.x0 + 420, cy1 = win.y0 + 300;
-	const int x0 = win.x0 + 20, y0 = win.y0 + 20, x1 = win.x0 + 560, y1 = win.y0 + 460;
+	const int cx0 = 220, cy0 = 160, cx1 = 420, cy1 = 300;
+	const int x0 = 20, y0 = 20, x1 = 560, y1 = 460;
 	const double middle = brightness(before, cx0, cy0, cx1, cy1), all = brightness(before, x0, y0, x1, y1);
 	ASSERT_GT(middle, 200) << "the stage's lit far wall before the throw";
 	EXPECT_LT(brightness(dome, cx0, cy0, cx1, cy1), 0.75 * middle) << "the dome over the middle of the view";
