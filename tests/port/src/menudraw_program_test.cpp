@@ -17,23 +17,14 @@ TEST(MenuDrawProgram, MainMenuBackgroundsDrawCleanlyUntilTheScriptedExit)
 {
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
-	// The menu opens a few frames into the hub stage; some seconds of frames follow.
-	// A loaded machine can take most of the first exit time to open the menu: a run
-	// counts only when the menu was open before the exit, else it runs again later.
+	// With the fixed step the menu opens at frame 6 of the hub stage; ten seconds of frames follow.
+	const std::string script = "{\"scenario_name\":\"menu drawing\",\"verbose\":1,\"fixed_step\":true,\"seed\":3,"
+		"\"timeout_seconds\":150,\"input_sequence\":[{\"at_frame\":600,\"type\":\"exit\"}]}";
 	std::string out;
-	std::string exitLine;
-	for (const int atMs : { 22000, 45000, 90000 }) {
-		const std::string script = "{\"scenario_name\":\"menu drawing\",\"verbose\":1,\"timeout_seconds\":150,"
-			"\"input_sequence\":[{\"at_ms\":" + std::to_string(atMs) + ",\"type\":\"exit\"}]}";
-		out.clear();
-		ASSERT_EQ(0, smoketest::runWithSettings("menudraw_smoke", "[Video]\nDefaultFullscreen=0\n", script, &out,
-			"--main-menu")) << out;
-		exitLine = "SMOKE: scripted exit at_ms=" + std::to_string(atMs);
-		if (programrun::inOrder(out, { "MENU_IMGUI: main menu OPEN", exitLine })) {
-			break;
-		}
-	}
-	EXPECT_TRUE(programrun::inOrder(out, { "MENU_IMGUI: main menu OPEN", exitLine })) << out;
+	ASSERT_EQ(0, smoketest::runWithSettings("menudraw_smoke", "[Video]\nDefaultFullscreen=0\n", script, &out,
+		"--main-menu")) << out;
+	EXPECT_TRUE(programrun::inOrder(out, { "REPEAT: fixed step on", "SMOKE: frame 0", "MENU_IMGUI: main menu OPEN",
+		"SMOKE: scripted exit", "SMOKE: result=scripted_exit" })) << out;
 	EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
 	EXPECT_EQ(out.find("AddressSanitizer"), std::string::npos) << out;
 	EXPECT_EQ(out.find("menuRenderModel: "), std::string::npos) << "the HUD piece's request was not refused";

@@ -1,15 +1,16 @@
 // The main menu in the built program on the fixture image with the default
-// stage: "--main-menu" opens it, a smoke script walks it by keys (Settings,
+// stage, on the fixed step so each frame-keyed event meets the screen it is
+// for: "--main-menu" opens it, a smoke script walks it by keys (Settings,
 // VSync to Adaptive on the Video tab, Skip Intro on the Game tab, Escape,
 // the Quit confirmation) and the process exits through its quit path; the
 // settings file is read back with python's configparser. A second script
-// saves input profile 1 from the Input tab; two go to the agent select
-// screen, one back again, one loading an agent from an image the test wrote;
-// one creates an agent typed into the window, copies and deletes it, and
-// reads the image back through the game's own pak layer.
+// saves input profile 1 from the Input tab, clicking the items by their
+// labels; two go to the agent select screen, one back again, one loading an
+// agent from an image the test wrote; one creates an agent typed into the
+// window and copies it, the next run deletes it, and the image is read back
+// through the game's own pak layer.
 #include <gtest/gtest.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -31,42 +32,54 @@
 
 namespace {
 
-/* A script of timed key and action taps, in order, from `start` ms. */
+/* A frame-keyed script of key, action and item taps, in order, from frame `start`, for the fixed step and a seed. */
 class Script {
 public:
 	explicit Script(int start) : m_At(start) {}
-	Script &key(const char *name, int times = 1, int step = 400)
+	Script &key(const char *name, int times = 1, int step = 24)
 	{
 		for (int i = 0; i < times; i++) {
-			add("{\"at_ms\":" + std::to_string(m_At) + ",\"type\":\"key\",\"key\":\"" + name + "\"}", step);
+			add("\"type\":\"key\",\"key\":\"" + std::string(name) + "\"", step);
 		}
 		return *this;
 	}
-	Script &scancode(int code, int step = 400)
+	Script &scancode(int code, int step = 24)
 	{
-		add("{\"at_ms\":" + std::to_string(m_At) + ",\"type\":\"key\",\"scancode\":" + std::to_string(code) + "}",
-			step);
+		add("\"type\":\"key\",\"scancode\":" + std::to_string(code), step);
 		return *this;
 	}
-	Script &action(const char *name, int times = 1, int step = 400)
+	Script &action(const char *name, int times = 1, int step = 24)
 	{
 		for (int i = 0; i < times; i++) {
-			add("{\"at_ms\":" + std::to_string(m_At) + ",\"type\":\"action\",\"name\":\"" + name + "\"}", step);
+			add("\"type\":\"action\",\"name\":\"" + std::string(name) + "\"", step);
 		}
 		return *this;
 	}
-	Script &wait(int ms)
+	/* Clicks the item labelled `label` in `window` once it is drawn. */
+	Script &item(const char *window, const char *label, int step = 24)
 	{
-		m_At += ms;
+		add("\"type\":\"item\",\"window\":\"" + std::string(window) + "\",\"label\":\"" + label + "\"", step);
 		return *this;
 	}
-	// When the next event fires, in ms from the start.
-	int at() const { return m_At; }
+	/* Types `text` as the window's text input. */
+	Script &text(const char *text, int step = 24)
+	{
+		add("\"type\":\"text\",\"text\":\"" + std::string(text) + "\"", step);
+		return *this;
+	}
+	/* The main menu's Quit Game and its confirmation, by their labels; the confirmation takes a click only
+	 * once it has been open a few frames. */
+	Script &quit() { return item("##main_menu", "Quit Game", 36).item("Quit Game?", "Quit"); }
+	Script &wait(int frames)
+	{
+		m_At += frames;
+		return *this;
+	}
 	// No exit event: only the program's own quit path ends the run with 0.
-	std::string json(int timeoutSeconds) const
+	std::string json(int timeoutSeconds = 120, int seed = 1) const
 	{
-		std::string s = "{\"scenario_name\":\"main menu\",\"verbose\":1,\"timeout_seconds\":" +
-			std::to_string(timeoutSeconds) + ",\"input_sequence\":[";
+		std::string s = "{\"scenario_name\":\"main menu\",\"verbose\":1,\"fixed_step\":true,\"seed\":" +
+			std::to_string(seed) + ",\"timeout_seconds\":" + std::to_string(timeoutSeconds) + ",\"input_sequence\":[";
 		for (size_t i = 0; i < m_Events.size(); i++) {
 			s += (i ? "," : "") + m_Events[i];
 		}
@@ -74,9 +87,9 @@ public:
 	}
 
 private:
-	void add(const std::string &ev, int step)
+	void add(const std::string &fields, int step)
 	{
-		m_Events.push_back(ev);
+		m_Events.push_back("{\"at_frame\":" + std::to_string(m_At) + "," + fields + "}");
 		m_At += step;
 	}
 	int m_At;
@@ -85,52 +98,10 @@ private:
 
 // Windowed, so the Video tab's rows are the same on every display.
 const char *const kSettings = "[Video]\nDefaultFullscreen=0\nScanlines=0\n";
-// The menu opens a few frames into the hub stage, which a loaded machine
-// may take many seconds to reach. A run counts only when the menu was open
-// a moment before the script's first key; otherwise it runs again, starting later.
-constexpr int kStartsMs[] = { 15000, 30000, 60000 };
-
-bool menuOpenBeforeFirstKey(const std::string &out, int start)
-{
-	return programrun::beforeTap(out, "MENU_IMGUI: main menu OPEN", start);
-}
-
-/* The nth (1-based) appearance of line comes before the tap fired at `at` ms. */
-bool shownBeforeTap(const std::string &out, const std::string &line, int nth, int at)
-{
-	size_t pos = std::string::npos;
-	for (int n = 0; n < nth; n++) {
-		pos = out.find(line, pos == std::string::npos ? 0 : pos + 1);
-		if (pos == std::string::npos) {
-			return false;
-		}
-	}
-	const size_t tap = out.find(" at_ms=" + std::to_string(at) + "\n");
-	return tap == std::string::npos || pos < tap;
-}
-
-/* Runs `run(start)` (a script from `start` ms; it returns the program's
- * output) from the first start at which the menu was open in time and
- * `inTime(output)` holds. */
-template <class Run, class InTime> std::string runOnOpenMenu(Run run, InTime inTime)
-{
-	std::string out;
-	for (int start : kStartsMs) {
-		out = run(start);
-		if (menuOpenBeforeFirstKey(out, start) && inTime(out)) {
-			break;
-		}
-		fprintf(stderr, "a screen opened after the script's key for it at %d ms; running again later\n", start);
-	}
-	return out;
-}
-
-/* Runs `run(start)` (a script from `start` ms; it returns the program's
- * output) from the first start at which the menu was open in time. */
-template <class Run> std::string runOnOpenMenu(Run run)
-{
-	return runOnOpenMenu(run, [](const std::string &) { return true; });
-}
+// With the fixed step "--main-menu" opens the menu at frame 6 of the hub stage; the first key comes once the
+// menu has taken the keys (a key in its first frames is lost to it). The main menu's Change Agent is chosen by
+// keys: a click would leave the pointer over the agent list, whose rows take the selection by hover.
+constexpr int kStart = 60;
 
 std::string configValue(const std::string &ini, const char *section, const char *key)
 {
@@ -151,25 +122,22 @@ TEST(MainMenuProgram, SettingsByKeysThenQuitThroughTheConfirmation)
 {
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
-	int rc = -1;
-	const std::string out = runOnOpenMenu([&rc](int start) {
-		Script s(start);
-		s.key("Down", 3).key("Return").wait(600);                 // Play, Social, Change Agent, Settings
-		// Video tab: VSync, its list, Home (the list wraps, so Up counts
-		// would depend on what the driver reports), Adaptive.
-		s.key("Down", 5).key("Return").scancode(74).key("Return");
-		s.action("ACTION_MENU_TAB_NEXT", 4).wait(600);             // Video -> Game
-		s.key("Down", 6).key("Return").wait(600);                  // Skip Intro
-		s.key("Escape").wait(600);                                 // Settings -> top level
-		s.key("Down", 8).key("Return").wait(600).key("Return");    // Quit Game, Quit
-		std::string text;
-		rc = smoketest::runWithSettings("mainmenu_smoke", kSettings, s.json(start / 1000 + 100), &text, "--main-menu");
-		return text;
-	});
+	Script s(kStart);
+	s.key("Down", 3).key("Return").wait(36);                      // Play, Social, Change Agent, Settings
+	// Video tab: VSync, its list, Home (the list wraps, so Up counts
+	// would depend on what the driver reports), Adaptive.
+	s.key("Down", 5).key("Return").scancode(74).key("Return");
+	s.action("ACTION_MENU_TAB_NEXT", 4).wait(36);                  // Video -> Game
+	s.key("Down", 6).key("Return").wait(36);                       // Skip Intro
+	s.key("Escape").wait(36);                                      // Settings -> top level
+	s.key("Down", 8).key("Return").wait(36).key("Return");         // Quit Game, Quit
+	std::string out;
+	const int rc = smoketest::runWithSettings("mainmenu_smoke", kSettings, s.json(), &out, "--main-menu");
 	ASSERT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
-		{ "qvgui_menu_mainmenu: Registered (PC + Pause + 9 CI redirects + Cinema)", "boot stage set to 0x26",
-			"MENU_IMGUI: main menu OPEN", "MENU_STACK: settings OPEN (s_MenuView=2)",
+		{ "REPEAT: fixed step on", "qvgui_menu_mainmenu: Registered (PC + Pause + 9 CI redirects + Cinema)",
+			"boot stage set to 0x26", "RNG: seed 1 (fixed)", "MENU_IMGUI: main menu OPEN",
+			"MENU_STACK: settings OPEN (s_MenuView=2)",
 			"MENU_IMGUI: main menu ESC — settings CLOSE (view 2->0)",
 			"MENU_GRAPH: main menu view 2 -> 0 (close-subview)",
 			"MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }));
@@ -192,31 +160,20 @@ TEST(MainMenuProgram, ChangeAgentOpensAgentSelectAndEscapeReturnsToTheMainMenu)
 {
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
-	int rc = -1;
-	int firstAgentKey = 0, firstMenuKey = 0;
-	const std::string out = runOnOpenMenu(
-		[&](int start) {
-			Script s(start);
-			s.key("Down", 2).key("Return").wait(3000);            // Play, Social, Change Agent
-			firstAgentKey = s.at();
-			s.key("Down").key("Up").wait(600);                     // the New Agent row and back
-			s.key("Escape").wait(3000);                            // back to the main menu
-			firstMenuKey = s.at();
-			s.key("Down", 8).key("Return").wait(600).key("Return"); // Quit Game, Quit
-			std::string text;
-			rc = smoketest::runWithSettings("mainmenu_agentselect", kSettings, s.json(start / 1000 + 100), &text,
-				"--main-menu");
-			return text;
-		},
-		[&](const std::string &text) {
-			return shownBeforeTap(text, "(Agent Select open)", 1, firstAgentKey) &&
-				shownBeforeTap(text, "MENU_IMGUI: main menu OPEN", 2, firstMenuKey);
-		});
+	Script s(kStart);
+	s.key("Down", 2).key("Return").wait(156);                    // Play, Social, Change Agent
+	s.key("Down").key("Up").wait(36);                            // the New Agent row and back
+	s.key("Escape").wait(180);                                   // back to the main menu
+	s.quit();
+	std::string out;
+	const int rc = smoketest::runWithSettings("mainmenu_agentselect", kSettings, s.json(), &out, "--main-menu");
 	ASSERT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
 		{ "qvgui_menu_agentselect: Registered", "MENU_IMGUI: main menu OPEN",
 			"MENU.GRAPH.FIRE source=main_menu edge=change_agent", "PREFS.AGENT: prefs reset to defaults (Agent Select open)",
+			"SMOKE: tap-press scancode=81", "SMOKE: tap-press scancode=82", "SMOKE: tap-press scancode=41",
 			"MENU.GRAPH.FIRE source=agent_select edge=back", "MENU_IMGUI: main menu OPEN",
+			"SMOKE: item 'Quit Game' in '##main_menu' clicked", "SMOKE: item 'Quit' in 'Quit Game?' clicked",
 			"MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }))
 		<< out;
 }
@@ -298,33 +255,22 @@ std::vector<StoredAgent> readImageAgents(const std::string &saveDir)
 TEST(MainMenuProgram, ChangeAgentLoadsTheChosenAgentAndReturnsToTheMainMenu)
 {
 	const std::string dir = "mainmenu_agentload";
-	int rc = -1;
-	int loadKey = 0, firstMenuKey = 0;
-	const std::string out = runOnOpenMenu(
-		[&](int start) {
-			Script s(start);
-			s.key("Down", 2).key("Return").wait(3000);              // Change Agent
-			loadKey = s.at();
-			s.key("Return").wait(3000);                              // the first agent
-			firstMenuKey = s.at();
-			s.key("Down", 8).key("Return").wait(600).key("Return");  // Quit Game, Quit
-			EXPECT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
-			writeImageWithAgent(dir + "/save", "BOB");
-			std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
-			const int timeout = start / 1000 + 100;
-			std::ofstream(dir + "/script.json", std::ios::binary) << s.json(timeout);
-			// No line ends the wait: the run ends through the script's quit (or its timeout).
-			rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "(never printed)", ":",
-				timeout + 60);
-			return programrun::readFile(dir + "/out.txt");
-		},
-		[&](const std::string &text) {
-			return shownBeforeTap(text, "(Agent Select open)", 1, loadKey) &&
-				shownBeforeTap(text, "MENU_IMGUI: main menu OPEN", 2, firstMenuKey);
-		});
+	Script s(kStart);
+	s.key("Down", 2).key("Return").wait(156);                    // Play, Social, Change Agent
+	s.key("Return").wait(156);                                   // the first agent
+	s.quit();
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+	writeImageWithAgent(dir + "/save", "BOB");
+	std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
+	std::ofstream(dir + "/script.json", std::ios::binary) << s.json();
+	// No line ends the wait: the run ends through the script's quit (or its timeout).
+	const int rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "(never printed)", ":",
+		180);
+	const std::string out = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
-		{ "MENU.GRAPH.FIRE source=main_menu edge=change_agent", "PREFS.AGENT: prefs reset to defaults (Agent Select open)",
+		{ "REPEAT: fixed step on", "MENU_IMGUI: main menu OPEN", "MENU.GRAPH.FIRE source=main_menu edge=change_agent",
+			"PREFS.AGENT: prefs reset to defaults (Agent Select open)", "SMOKE: tap-press scancode=40",
 			"MENU.GRAPH.FIRE source=agent_select edge=load", "/prefs_BOB.ini", "MENU_IMGUI: main menu OPEN",
 			"MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }))
 		<< out;
@@ -368,27 +314,23 @@ TEST(MainMenuProgram, TheProfileOptionOrTheDefaultAgentIsLoadedAtTheFirstAgentSe
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		const std::string dir = std::string("mainmenu_autoload_") + c.name;
-		int rc = -1;
-		std::vector<StoredAgent> before;
-		const std::string out = runOnOpenMenu([&](int start) {
-			Script s(start);
-			s.key("Down", 8).key("Return").wait(600).key("Return"); // Quit Game, Quit
-			EXPECT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
-			writeImageWithAgents(dir + "/save", { "BOB", "ANN" });
-			before = readImageAgents(dir + "/save");
-			std::string ini = kSettings;
-			if (!c.byProfile && before.size() == 2) {
-				ini += "[Agent]\nDefaultFileId=" + std::to_string(before[1].fileid) + "\n";
-			}
-			std::ofstream(dir + "/save/qv.ini", std::ios::binary) << ini;
-			const int timeout = start / 1000 + 100;
-			std::ofstream(dir + "/script.json", std::ios::binary) << s.json(timeout);
-			rc = programrun::run(dir,
-				std::string("--savedir ./save --smoke script.json --skip-intro") + (c.byProfile ? " --profile 1" : ""),
-				"(never printed)", ":", timeout + 60);
-			return programrun::readFile(dir + "/out.txt");
-		});
+		// The training stage's agent selection opens at frame 31 and loads the agent; the main menu opens at 32.
+		Script s(90);
+		s.quit();
+		ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+		writeImageWithAgents(dir + "/save", { "BOB", "ANN" });
+		const std::vector<StoredAgent> before = readImageAgents(dir + "/save");
 		ASSERT_EQ(2u, before.size());
+		std::string ini = kSettings;
+		if (!c.byProfile) {
+			ini += "[Agent]\nDefaultFileId=" + std::to_string(before[1].fileid) + "\n";
+		}
+		std::ofstream(dir + "/save/qv.ini", std::ios::binary) << ini;
+		std::ofstream(dir + "/script.json", std::ios::binary) << s.json();
+		const int rc = programrun::run(dir,
+			std::string("--savedir ./save --smoke script.json --skip-intro") + (c.byProfile ? " --profile 1" : ""),
+			"(never printed)", ":", 180);
+		const std::string out = programrun::readFile(dir + "/out.txt");
 		ASSERT_EQ(0, rc) << out;
 		EXPECT_TRUE(programrun::inOrder(out,
 			{ "MENU: training stage ready", "PREFS.AGENT: prefs reset to defaults (Agent Select open)",
@@ -404,68 +346,39 @@ TEST(MainMenuProgram, TheProfileOptionOrTheDefaultAgentIsLoadedAtTheFirstAgentSe
 }
 
 // "New Agent" on an empty image opens the agent create screen; "BOB" is
-// typed into the real window (xdotool) and Return creates the agent, which
-// the image then holds. The agent's menu copies it (a second file with the
-// same stored body; copying loads the agent, which returns to the main
-// menu), the second visit deletes the highlighted one (its slot is blank),
-// and the main menu's quit path ends the run.
+// typed as the window's text input and Return creates the agent, which the
+// image then holds. The agent's menu copies it (a second file with the same
+// stored body; copying loads the agent, which returns to the main menu) and
+// the main menu's quit path ends the run; the next run's visit deletes the
+// highlighted one (its slot is blank).
 TEST(MainMenuProgram, NewAgentIsTypedCreatedCopiedAndDeleted)
 {
 	const std::string dir = "mainmenu_agentcreate";
-	int rc = -1;
-	int newAgentKey = 0, copyKey = 0, secondMenuKey = 0, deleteKey = 0, quitKey = 0;
-	const std::string out = runOnOpenMenu(
-		[&](int start) {
-			Script s(start);
-			s.key("Down", 2).key("Return").wait(3000);                    // Change Agent
-			newAgentKey = s.at();
-			s.key("Return");                                               // the New Agent row
-			s.wait(start / 2);                                             // BOB is typed meanwhile
-			copyKey = s.at();
-			// The agent's menu, "Copy" (the GUI's own navigation keys), then the confirmation.
-			s.action("ACTION_MENU_SECONDARY", 1, 1000).key("Down", 1, 1000).key("Space", 1, 2000);
-			s.key("Return").wait(3000);                                    // back on the main menu
-			secondMenuKey = s.at();
-			s.key("Down", 2).key("Return").wait(3000);                    // Change Agent
-			deleteKey = s.at();
-			s.action("ACTION_MENU_DELETE", 1, 1500).key("Return").wait(1500);
-			s.key("Escape").wait(3000);                                    // back on the main menu
-			quitKey = s.at();
-			s.key("Down", 8).key("Return").wait(600).key("Return");       // Quit Game, Quit
-			EXPECT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
-			std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
-			const int timeout = s.at() / 1000 + 100;
-			std::ofstream(dir + "/script.json", std::ios::binary) << s.json(timeout);
-			// Once the name field takes the typing: the name, then Return; the
-			// run then goes on by the script until its quit ends the program.
-			// The image is kept once the copy is made (the main menu's second opening).
-			const std::string type = "w=$(xdotool search --sync --pid $pid | head -n 1); xdotool windowfocus --sync $w; "
-				"xdotool type --delay 100 BOB; xdotool key Return; "
-				"i=0; while [ $i -lt " + std::to_string(timeout * 10) + " ] && kill -0 $pid 2>/dev/null && "
-				"[ $(grep -c 'MENU_IMGUI: main menu OPEN' out.txt) -lt 2 ]; do sleep 0.1; i=$((i+1)); done; "
-				"mkdir -p copied && cp save/eeprom.bin copied/; " + programrun::awaitLine("(never printed)", timeout * 10) + ":";
-			rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu",
-				"qvgui_agentcreate: open .*name field focused", type, timeout + 60);
-			return programrun::readFile(dir + "/out.txt");
-		},
-		[&](const std::string &text) {
-			return shownBeforeTap(text, "(Agent Select open)", 1, newAgentKey) &&
-				shownBeforeTap(text, "qvgui_agentcreate: Saved new agent", 1, copyKey) &&
-				shownBeforeTap(text, "MENU_IMGUI: main menu OPEN", 2, secondMenuKey) &&
-				shownBeforeTap(text, "(Agent Select open)", 3, deleteKey) &&
-				shownBeforeTap(text, "MENU_IMGUI: main menu OPEN", 3, quitKey);
-		});
+	Script create(kStart);
+	create.key("Down", 2).key("Return").wait(156);               // Change Agent
+	create.key("Return").wait(156);                              // the New Agent row: its name field takes the typing
+	create.text("BOB").key("Return").wait(156);
+	// The agent's menu, "Copy" (the GUI's own navigation keys), then the confirmation.
+	create.action("ACTION_MENU_SECONDARY", 1, 60).key("Down", 1, 60).key("Space", 1, 120);
+	create.key("Return").wait(180);                              // back on the main menu
+	create.quit();
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+	std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
+	std::ofstream(dir + "/script.json", std::ios::binary) << create.json();
+	int rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "(never printed)", ":", 180);
+	const std::string out = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
 		{ "qvgui_menu_agentcreate: Registered", "MENU.GRAPH.FIRE source=main_menu edge=change_agent",
-			"MENU.GRAPH.FIRE source=agent_select edge=create", "qvgui_agentcreate: open",
-			"MENU.GRAPH.FIRE source=agent_create edge=save",
+			"MENU.GRAPH.FIRE source=agent_select edge=create", "qvgui_agentcreate: open", "name field focused",
+			"SMOKE: text 'BOB'", "MENU.GRAPH.FIRE source=agent_create edge=save",
 			"qvgui_agentcreate: Saved new agent 'BOB' body_id=\"", "PREFS.AGENT: active = 'BOB'",
-			"MENU_IMGUI: main menu OPEN", "MENU.GRAPH.FIRE source=main_menu edge=change_agent", "SAVE: file ",
-			"MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }))
+			"MENU_IMGUI: main menu OPEN", "MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }))
 		<< out;
 	EXPECT_EQ(std::string::npos, out.find("SAVE: operation")) << "every save and load succeeded";
-
+	// The image as the copy left it; the next run deletes one of the two.
+	ASSERT_EQ(0, system(("mkdir -p '" + dir + "/copied' && cp '" + dir + "/save/eeprom.bin' '" + dir + "/copied/'")
+							 .c_str()));
 	const std::vector<StoredAgent> copied = readImageAgents(dir + "/copied");
 	ASSERT_EQ(2u, copied.size()) << out;
 	EXPECT_EQ("BOB", copied[0].name);
@@ -473,11 +386,27 @@ TEST(MainMenuProgram, NewAgentIsTypedCreatedCopiedAndDeleted)
 	EXPECT_NE(copied[0].fileid, copied[1].fileid);
 	EXPECT_EQ(copied[0].body, copied[1].body) << "the copy holds the same stored body";
 
+
+	Script remove(kStart);
+	remove.key("Down", 2).key("Return").wait(156);               // Change Agent
+	remove.action("ACTION_MENU_DELETE", 1, 90).key("Return").wait(90);
+	remove.key("Escape").wait(180);                              // back on the main menu
+	remove.quit();
+	std::ofstream(dir + "/script.json", std::ios::binary) << remove.json();
+	rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "(never printed)", ":", 180);
+	const std::string second = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << second;
+	EXPECT_TRUE(programrun::inOrder(second,
+		{ "MENU.GRAPH.FIRE source=main_menu edge=change_agent", "SAVE: file ", " deleted", "MENU_IMGUI: main menu OPEN",
+			"MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }))
+		<< second;
+	EXPECT_EQ(std::string::npos, second.find("SAVE: operation")) << "the delete succeeded";
+
 	// The deleted one's slot is blank; the other is left.
-	const int deleted = numberBetween(out, "SAVE: file ", " deleted");
+	const int deleted = numberBetween(second, "SAVE: file ", " deleted");
 	EXPECT_TRUE(deleted == copied[0].fileid || deleted == copied[1].fileid) << deleted;
 	const std::vector<StoredAgent> agents = readImageAgents(dir + "/save");
-	ASSERT_EQ(1u, agents.size()) << out;
+	ASSERT_EQ(1u, agents.size()) << second;
 	EXPECT_EQ("BOB", agents[0].name);
 	EXPECT_NE(deleted, agents[0].fileid);
 	EXPECT_EQ(copied[0].body, agents[0].body);
@@ -492,20 +421,20 @@ TEST(MainMenuProgram, InputTabSavesProfileOne)
 {
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
-	int rc = -1;
-	const std::string out = runOnOpenMenu([&rc](int start) {
-		Script s(start);
-		s.key("Down", 3).key("Return").wait(600);            // Settings
-		s.action("ACTION_MENU_TAB_NEXT", 3).wait(600);       // Video -> Input
-		s.key("Right", 2).key("Return").wait(600);           // Active Profile, Load, Save
-		s.key("Escape").wait(600);                           // Settings -> top level
-		s.key("Down", 8).key("Return").wait(600).key("Return");
-		std::string text;
-		rc = smoketest::runWithSettings("mainmenu_profile", kSettings, s.json(start / 1000 + 100), &text, "--main-menu");
-		return text;
-	});
+	Script s(kStart);
+	s.item("##main_menu", "Settings").wait(36);
+	s.item("##main_menu", "Input").wait(36);
+	s.item("##main_menu", "Save").wait(36);                      // the active profile, 1
+	s.key("Escape").wait(36);                                    // Settings -> top level
+	s.quit();
+	std::string out;
+	const int rc = smoketest::runWithSettings("mainmenu_profile", kSettings, s.json(), &out, "--main-menu");
 	ASSERT_EQ(0, rc) << out;
-	EXPECT_NE(out.find("ACTIONMAP: saved input profile '$S/input-profiles/profile1.ini'"), std::string::npos) << out;
+	EXPECT_TRUE(programrun::inOrder(out,
+		{ "MENU_STACK: settings OPEN", "SMOKE: item 'Save' in '##main_menu' clicked",
+			"ACTIONMAP: saved input profile '$S/input-profiles/profile1.ini'",
+			"MENU_GRAPH: main menu view 2 -> 0 (close-subview)",
+			"MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }));
 	const std::string text = programrun::readFile("mainmenu_profile/save/input-profiles/profile1.ini");
 	EXPECT_NE(text.find("# Qorvane Vell 2 input profile\n"), std::string::npos) << text;
 	EXPECT_NE(text.find("# Format: context.P0.ActionName=VK,VK\n"), std::string::npos) << text;
@@ -517,28 +446,21 @@ TEST(MainMenuProgram, SkipIntroIsWrittenAtOnce)
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
 	const std::string dir = "mainmenu_skipintro";
-	int rc = -1;
-	const std::string out = runOnOpenMenu([&rc, &dir](int start) {
-		Script s(start);
-		s.key("Down", 3).key("Return").wait(600);         // Settings
-		s.action("ACTION_MENU_TAB_NEXT", 4).wait(600);    // Video -> Game
-		s.key("Down", 6);
-		const int toggleAt = s.at();
-		s.key("Return");                                  // Skip Intro
-		EXPECT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
-		std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
-		std::ofstream(dir + "/script.json", std::ios::binary) << s.json(start / 1000 + 100);
-		// The settings view stays open and the program keeps running: the
-		// file is copied once it holds the setting, well before the script's
-		// timeout, and the program is asked to quit (its exit save) only
-		// after that. A loaded machine may take seconds per frame, so the
-		// copy waits for the file, not for a later log line.
-		const std::string copyWhenWritten = "i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null && "
-			"! grep -Eq '^SkipIntro *= *1' save/qv.ini; do sleep 0.1; i=$((i+1)); done; cp save/qv.ini during.ini";
-		rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu",
-			"SMOKE: tap-press scancode=40 at_ms=" + std::to_string(toggleAt), copyWhenWritten);
-		return programrun::readFile(dir + "/out.txt");
-	});
+	Script s(kStart);
+	s.key("Down", 3).key("Return").wait(36);                     // Settings
+	s.action("ACTION_MENU_TAB_NEXT", 4).wait(36);                 // Video -> Game
+	s.key("Down", 6).key("Return");                               // Skip Intro
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+	std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
+	std::ofstream(dir + "/script.json", std::ios::binary) << s.json();
+	// The settings view stays open and the program keeps running: the file
+	// is copied once it holds the setting, well before the script's timeout,
+	// and the program is asked to quit (its exit save) only after that.
+	const std::string copyWhenWritten = "i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null && "
+		"! grep -Eq '^SkipIntro *= *1' save/qv.ini; do sleep 0.1; i=$((i+1)); done; cp save/qv.ini during.ini";
+	const int rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "MENU_STACK: settings OPEN",
+		copyWhenWritten);
+	const std::string out = programrun::readFile(dir + "/out.txt");
 	// 1 would be the script's timeout, which ends the run with its own save.
 	EXPECT_EQ(0, rc) << out;
 	EXPECT_EQ("1", configValue(dir + "/during.ini", "Game", "SkipIntro")) << out;

@@ -4,16 +4,15 @@
 // the script closes it by key and pauses. The navigation writes neither the
 // EEPROM image nor the agent file. The second run goes on from the pause
 // into the main menu's solo mission list, shows a row's briefing and backs
-// out to play, with screen captures along the way.
+// out to play, reading back the frames it shows along the way. Both run on
+// the fixed step, so their frame-keyed keys meet the screens they are for.
 #include <gtest/gtest.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "assetcatalog_svc.h"
 #include "game/lang.h"
@@ -50,47 +49,36 @@ TEST(MenuTickProgram, TrainingArrivalOpensAgentSelectionWhichKeysCloseWithoutWri
 	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
 	std::ofstream(dir + "/save/qv.ini", std::ios::binary) << "[Video]\nDefaultFullscreen=0\n";
 	std::ofstream(dir + "/save/agent_BOB.json", std::ios::binary) << agentFile();
-	// The first start extracts the ROM, which a loaded machine takes a minute for.
+	// The first start extracts the ROM and makes the EEPROM image whose digest the run must keep.
 	ASSERT_EQ(0, programrun::run(dir, "--savedir ./save --no-net", "entering tick loop", ":", 400))
 		<< programrun::readFile(dir + "/out.txt");
 	const std::string eeprom = sha256(dir + "/save/eeprom.bin");
 	const std::string agent = sha256(dir + "/save/agent_BOB.json");
+	ASSERT_FALSE(eeprom.empty());
 	ASSERT_FALSE(agent.empty());
 
-	// The agent selection opens 30 frames into the training stage, which a
-	// loaded machine may take many seconds to reach. A run counts only when
-	// it was open before the first key; otherwise it runs again, later.
-	std::string out;
-	int first = 0;
-	for (const int start : { 12000, 25000, 50000 }) {
-		const auto at = [start](int ms) { return std::to_string(start + ms); };
-		const std::string script = "{\"scenario_name\":\"menu tick\",\"verbose\":1,\"timeout_seconds\":" +
-			std::to_string(start / 1000 + 60) + ",\"input_sequence\":["
-			"{\"at_ms\":" + at(0) + ",\"type\":\"key\",\"key\":\"Escape\"},"     // closes the agent selection
-			"{\"at_ms\":" + at(2000) + ",\"type\":\"key\",\"key\":\"Escape\"},"  // pauses
-			"{\"at_ms\":" + at(4000) + ",\"type\":\"exit\"}]}";
-		std::ofstream(dir + "/script.json", std::ios::binary) << script;
-		const std::string args = programrun::withFixtureRom(dir,
-			"--savedir ./save --no-net --launch-load-agent BOB --smoke script.json");
-		const int rc = system(programrun::command(dir, args, "no such line", ":", 300).c_str());
-		out = programrun::readFile(dir + "/out.txt");
-		ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out;
-		const size_t open = out.find("MENUPOOL: acquired agent_select");
-		const size_t key = out.find("SMOKE: tap-press scancode=41 at_ms=" + at(0));
-		first = start;
-		if (open != std::string::npos && (key == std::string::npos || open < key)) {
-			break;
-		}
-		fprintf(stderr, "agent selection opened after the script's first key at %d ms; running again later\n", start);
-	}
+	// With the fixed step the title sequence hands over to the training stage at frame 232, whose agent selection
+	// opens at frame 263: the first Escape, once the screen has taken the keys, closes it; the second pauses.
+	const std::string script = "{\"scenario_name\":\"menu tick\",\"verbose\":1,\"fixed_step\":true,\"seed\":5,"
+		"\"timeout_seconds\":200,\"input_sequence\":["
+		"{\"at_frame\":300,\"type\":\"key\",\"key\":\"Escape\"},"
+		"{\"at_frame\":420,\"type\":\"key\",\"key\":\"Escape\"},"
+		"{\"at_frame\":540,\"type\":\"exit\"}]}";
+	std::ofstream(dir + "/script.json", std::ios::binary) << script;
+	const std::string args = programrun::withFixtureRom(dir,
+		"--savedir ./save --no-net --launch-load-agent BOB --smoke script.json");
+	const int rc = system(programrun::command(dir, args, "no such line", ":", 200).c_str());
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
-		{ "BOOT: --launch-load-agent consumed: name='BOB' result=OK",
+		{ "REPEAT: fixed step on", "RNG: seed 5 (fixed)", "BOOT: --launch-load-agent consumed: name='BOB' result=OK",
 			"INTRO: mainLoop - entering tick loop with g_StageNum=0x26",
 			"MENU: training stage ready at frame 31: opening the agent selection",
 			"MENUPOOL: acquired agent_select",
-			"SMOKE: tap-press scancode=41 at_ms=" + std::to_string(first),
+			"SMOKE: tap-press scancode=41",
 			"MENU.GRAPH.FIRE source=agent_select edge=back",
 			"MENUPOOL: released agent_select",
+			"SMOKE: tap-press scancode=41",
 			"MENU: ACTION_PAUSE detected, pausemode=0",
 			"SMOKE: result=scripted_exit" }));
 	EXPECT_EQ(std::string::npos, out.find("FATAL")) << out;
@@ -119,28 +107,31 @@ int soloTextBank(int row)
 	return (int)langGetLangBankIndexFromStagenum((s32)g_SoloStages[row].stagenum);
 }
 
-/* A script of taps and capture markers, one step after another from `at` ms. */
+/* A frame-keyed script of taps and captures, one step after another from frame `at`. */
 struct HubScript {
 	int at;
 	std::string events;
 	HubScript &add(const std::string &ev, int step)
 	{
-		events += std::string(events.empty() ? "" : ",") + "{\"at_ms\":" + std::to_string(at) + "," + ev + "}";
+		events += std::string(events.empty() ? "" : ",") + "{\"at_frame\":" + std::to_string(at) + "," + ev + "}";
 		at += step;
 		return *this;
 	}
-	HubScript &key(const char *name, int times = 1, int step = 400)
+	HubScript &key(const char *name, int times = 1, int step = 24)
 	{
 		for (int i = 0; i < times; i++) {
 			add(std::string("\"type\":\"key\",\"key\":\"") + name + "\"", step);
 		}
 		return *this;
 	}
-	/* A marker the capture snippet waits for; nothing fires for `quiet` ms after it. */
-	HubScript &mark(int quiet = 1200) { return add("\"type\":\"wait\"", quiet); }
-	HubScript &wait(int ms)
+	/* The frame drawn now, read back into `file` beside the script. */
+	HubScript &capture(const char *file)
 	{
-		at += ms;
+		return add(std::string("\"type\":\"capture\",\"file\":\"") + file + "\"", 0);
+	}
+	HubScript &wait(int frames)
+	{
+		at += frames;
 		return *this;
 	}
 };
@@ -212,76 +203,48 @@ TEST(MenuTickProgram, PauseOpensTheHubWhoseSoloListShowsRowOnesBriefingAndClosin
 						 " --setup-briefing " + std::to_string(setup1) + " " + std::to_string(bank1 * 512 + 2) +
 						 " --setup-file " + std::to_string(setup17) +
 						 " > /dev/null").c_str()));
-	// The first start extracts the ROM, which a loaded machine takes a minute for.
+	// The first start extracts the ROM and makes the EEPROM image; the run keeps both save files' digests.
 	ASSERT_EQ(0, programrun::run(dir, "--savedir ./save --no-net", "entering tick loop", ":", 400))
 		<< programrun::readFile(dir + "/out.txt");
+	const std::string eeprom = sha256(dir + "/save/eeprom.bin");
+	const std::string agent = sha256(dir + "/save/agent_BOB.json");
+	ASSERT_FALSE(eeprom.empty());
+	ASSERT_FALSE(agent.empty());
 
-	// The agent selection opens 30 frames into the training stage, which a loaded machine may take many seconds
-	// to reach. A run counts only when it was open before the first key; otherwise it runs again, later.
-	std::string out;
-	int first = 0;
-	for (const int start : { 12000, 25000, 50000 }) {
-		HubScript s{ start, "" };
-		s.key("Escape").wait(600);            // closes the agent selection
-		const int beforeAt = s.at;
-		s.mark(2600);                         // play, the selection's background faded out
-		s.key("Escape").wait(1600);           // pauses: the hub over the blurred background
-		const int hubAt = s.at;
-		s.mark();
-		s.key("Down").key("Up").key("Return").wait(600); // Play (focused once the menu has seen a move)
-		s.key("Return").wait(1600);           // Solo Missions
-		const int listAt = s.at;
-		s.mark();
-		s.key("Down", 2);                     // row 1, then past the locked rows 2-16 to the first special row
-		s.key("Up").key("Right").key("Return").wait(600); // row 1 again, the detail panel, the first difficulty
-		const int briefingAt = s.at;
-		s.mark();
-		s.key("Escape", 4, 600);              // Start -> difficulties -> list -> out to the hub -> closed
-		s.wait(2400);
-		const int afterAt = s.at;
-		s.mark(800);
-		s.add("\"type\":\"exit\"", 0);
-		const int timeout = s.at / 1000 + 60;
-		std::ofstream(dir + "/script.json", std::ios::binary)
-			<< "{\"scenario_name\":\"menu hub\",\"verbose\":1,\"timeout_seconds\":" << timeout
-			<< ",\"input_sequence\":[" << s.events << "]}";
-		// Captures at the markers; the save files' digests once the agent selection is up, after start-up. The
-		// snippet reads the log file, which takes every line as it comes (the standard output is buffered).
-		ASSERT_EQ(0, system(("rm -rf '" + dir + "/logs'").c_str()));
-		const std::string log = "'logs/game client/qv-client.log'";
-		std::string then = "i=0; while [ $i -lt 900 ] && ! grep -q 'MENUPOOL: acquired agent_select' " + log + " && "
-						   "kill -0 $pid 2>/dev/null; do sleep 0.1; i=$((i+1)); done; "
-						   "sha256sum save/eeprom.bin save/agent_BOB.json > sha_start.txt 2>/dev/null; ";
-		const std::pair<int, const char *> shots[] = { { beforeAt, "before.ppm" }, { hubAt, "hub.ppm" },
-			{ listAt, "list.ppm" }, { briefingAt, "briefing.ppm" }, { afterAt, "after.ppm" } };
-		for (const auto &[at, file] : shots) {
-			then += "i=0; while [ $i -lt 900 ] && ! grep -q 'SMOKE: wait marker at_ms=" + std::to_string(at) +
-				"$' " + log + " && kill -0 $pid 2>/dev/null; do sleep 0.05; i=$((i+1)); done; sleep 0.3; " +
-				screencap::shellCapture(file) + "; ";
-		}
-		// The script's exit ends the program; the quit request after the snippet would cut it short.
-		then += "i=0; while [ $i -lt 300 ] && kill -0 $pid 2>/dev/null && ! grep -q 'SMOKE: result=' " + log + "; do "
-				"sleep 0.1; i=$((i+1)); done; sleep 3";
-		const std::string args = programrun::withFixtureRom(dir,
-			"--savedir ./save --no-net --verbose --launch-load-agent BOB --smoke script.json");
-		// Any first line hands over to the snippet, which follows the run itself.
-		const int rc = system(programrun::command(dir, args, "", then, timeout + 30).c_str());
-		out = programrun::readFile(dir + "/out.txt");
-		ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out;
-		const size_t open = out.find("MENUPOOL: acquired agent_select");
-		const size_t key = out.find("SMOKE: tap-press scancode=41 at_ms=" + std::to_string(start));
-		first = start;
-		if (open != std::string::npos && (key == std::string::npos || open < key)) {
-			break;
-		}
-		fprintf(stderr, "agent selection opened after the script's first key at %d ms; running again later\n", start);
-	}
+	// The agent selection opens at frame 263 of the fixed step (the training stage's frame 31).
+	HubScript s{ 300, "" };
+	s.key("Escape").wait(96);                  // closes the agent selection
+	const int beforeAt = s.at;
+	s.capture("before.png");                   // play, the selection's background faded out
+	s.key("Escape").wait(96);                  // pauses: the hub over the blurred background
+	const int hubAt = s.at;
+	s.capture("hub.png");
+	s.key("Down").key("Up").key("Return").wait(36); // Play (focused once the menu has seen a move)
+	s.key("Return").wait(96);                  // Solo Missions
+	const int listAt = s.at;
+	s.capture("list.png");
+	s.key("Down", 2);                          // row 1, then past the locked rows 2-16 to the first special row
+	s.key("Up").key("Right").key("Return").wait(36); // row 1 again, the detail panel, the first difficulty
+	const int briefingAt = s.at;
+	s.capture("briefing.png");
+	s.key("Escape", 4, 36);                    // Start -> difficulties -> list -> out to the hub -> closed
+	s.wait(144);
+	const int afterAt = s.at;
+	s.capture("after.png").wait(1).add("\"type\":\"exit\"", 0);
+	std::ofstream(dir + "/script.json", std::ios::binary)
+		<< "{\"scenario_name\":\"menu hub\",\"verbose\":1,\"fixed_step\":true,\"seed\":5,\"timeout_seconds\":200,"
+		<< "\"input_sequence\":[" << s.events << "]}";
+	const std::string args = programrun::withFixtureRom(dir,
+		"--savedir ./save --no-net --verbose --launch-load-agent BOB --smoke script.json");
+	const int rc = system(programrun::command(dir, args, "no such line", ":", 200).c_str());
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
-		{ "BOOT: --launch-load-agent consumed: name='BOB' result=OK",
+		{ "REPEAT: fixed step on", "RNG: seed 5 (fixed)", "BOOT: --launch-load-agent consumed: name='BOB' result=OK",
 			"INTRO: mainLoop - entering tick loop with g_StageNum=0x26",
 			"MENU: training stage ready at frame 31: opening the agent selection",
 			"MENUPOOL: acquired agent_select",
-			"SMOKE: tap-press scancode=41 at_ms=" + std::to_string(first),
+			"SMOKE: tap-press scancode=41",
 			"MENU.GRAPH.FIRE source=agent_select edge=back",
 			"MENUPOOL: released agent_select",
 			"MENU: ACTION_PAUSE detected, pausemode=0",
@@ -294,6 +257,16 @@ TEST(MenuTickProgram, PauseOpensTheHubWhoseSoloListShowsRowOnesBriefingAndClosin
 			"MENU.GRAPH.FIRE source=main_menu edge=close",
 			"MENUPOOL: released main_menu",
 			"SMOKE: result=scripted_exit" }));
+	// Each capture shows the screen it was meant for.
+	const auto captured = [](int frame, const char *file) {
+		return "SMOKE: captured frame " + std::to_string(frame) + " to " + file + " (960x720)";
+	};
+	EXPECT_TRUE(programrun::inOrder(out,
+		{ "MENUPOOL: released agent_select", captured(beforeAt, "before.png"), "MENU: ACTION_PAUSE detected",
+			"MENU_IMGUI: main menu OPEN", captured(hubAt, "hub.png"),
+			"MENU.GRAPH.FIRE source=main_solo_view edge=solo_missions", captured(listAt, "list.png"),
+			captured(briefingAt, "briefing.png"), "MENU.GRAPH.FIRE source=solo_mission edge=back",
+			"MENUPOOL: released main_menu", captured(afterAt, "after.png") }));
 	EXPECT_EQ(std::string::npos, out.find("FATAL")) << out;
 	EXPECT_EQ(std::string::npos, out.find("GAMELOOP.CAMPAIGN: menuhandlerAcceptMission")) << "no mission starts";
 	// The list steps from row 1 past the locked rows to the first special row, loading each highlighted row's
@@ -310,11 +283,11 @@ TEST(MenuTickProgram, PauseOpensTheHubWhoseSoloListShowsRowOnesBriefingAndClosin
 		<< "the hub's close is the last key";
 
 	screencap::Image before, hub, list, briefing, after;
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no screen capture";
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/hub.ppm"), &hub)) << "no screen capture";
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/list.ppm"), &list)) << "no screen capture";
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/briefing.ppm"), &briefing)) << "no screen capture";
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no screen capture";
+	ASSERT_TRUE(screencap::readPng(dir + "/before.png", &before)) << "no capture";
+	ASSERT_TRUE(screencap::readPng(dir + "/hub.png", &hub)) << "no capture";
+	ASSERT_TRUE(screencap::readPng(dir + "/list.png", &list)) << "no capture";
+	ASSERT_TRUE(screencap::readPng(dir + "/briefing.png", &briefing)) << "no capture";
+	ASSERT_TRUE(screencap::readPng(dir + "/after.png", &after)) << "no capture";
 	// The hub hides the world behind its background; once it has closed and the background faded out, the screen
 	// is the play view from before the menu again, within the pixel the standing head sways it by.
 	EXPECT_GT(differingPerMille(before, hub), 100);
@@ -343,11 +316,8 @@ TEST(MenuTickProgram, PauseOpensTheHubWhoseSoloListShowsRowOnesBriefingAndClosin
 	ASSERT_GE(changedTop, 0) << "the briefing did not change with the row";
 	EXPECT_LT(changedBottom - changedTop, 40) << "one line of text changed, at " << changedTop;
 
-	const std::string shaStart = programrun::readFile(dir + "/sha_start.txt");
-	EXPECT_NE(std::string::npos, shaStart.find("agent_BOB.json")) << shaStart;
-	ASSERT_NE(-1, system(("cd '" + dir + "' && sha256sum save/eeprom.bin save/agent_BOB.json > sha_end.txt 2>/dev/null")
-							 .c_str()));
-	EXPECT_EQ(shaStart, programrun::readFile(dir + "/sha_end.txt"));
+	EXPECT_EQ(eeprom, sha256(dir + "/save/eeprom.bin"));
+	EXPECT_EQ(agent, sha256(dir + "/save/agent_BOB.json"));
 }
 
 } // namespace

@@ -32,14 +32,17 @@ TEST(TitleProgram, TheSequenceRunsThroughAndHandsOverToTraining)
 {
 	const std::string dir = "title_sequence";
 	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --no-update-check",
+	// The fixed step gives each frame one 60th of game time, so the timers count one tick a frame.
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --no-update-check --debug-fixed-step --debug-seed 4",
 		"SCENARIO.GRAPH: level tick from graph source");
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
-		{"INTRO: mainLoop - entering tick loop with g_StageNum=0x5a", "INTRO: Applying mode transition: -1 -> 0",
-			"INTRO: -> titleInitLegal", "INTRO: Legal done -> CHECKCONTROLLERS (timer=",
-			"INTRO: Applying mode transition: 0 -> 1", "INTRO: titleTickCheckControllers timer=",
+		{"REPEAT: fixed step on", "RNG: seed 4 (fixed)", "INTRO: mainLoop - entering tick loop with g_StageNum=0x5a",
+			"INTRO: Applying mode transition: -1 -> 0", "INTRO: -> titleInitLegal",
+			"INTRO: Legal done -> CHECKCONTROLLERS (timer=211)",
+			"INTRO: Applying mode transition: 0 -> 1", "INTRO: titleTickCheckControllers timer=7 controllers=0x",
 			"INTRO: Applying mode transition: 1 -> 4", "INTRO: titleInitVossikLogo()",
 			"INTRO: Vossik logo modeldef load failed -- skipping mode", "INTRO: Applying mode transition: 4 -> 3",
 			"INTRO: Marivo logo modeldef load failed -- skipping mode", "INTRO: Applying mode transition: 3 -> 2",
@@ -48,14 +51,11 @@ TEST(TitleProgram, TheSequenceRunsThroughAndHandsOverToTraining)
 			"INTRO: titleInitSkip() - transitioning out of title sequence",
 			"INTRO: titleInitSkip - calling mainChangeToStage(0x26)", "LOAD: calling langReset(0x26)",
 			"SCENARIO.GRAPH: activated level graph 'qv:default_stage'", "SCENARIO.GRAPH: level tick from graph source"}));
-	// The legal screen stays its full 211 ticks; a loaded machine steps the
-	// timer by more than one tick a frame, so it may end a little past them.
+	// The legal screen stays its full 211 ticks, not one more or less.
 	const std::string legal = "INTRO: Legal done -> CHECKCONTROLLERS (timer=";
 	const size_t legalAt = out.find(legal);
 	ASSERT_NE(std::string::npos, legalAt) << out;
-	const int legalTimer = atoi(out.c_str() + legalAt + legal.size());
-	EXPECT_GE(legalTimer, 211) << out;
-	EXPECT_LE(legalTimer, 240) << out;
+	EXPECT_EQ(211, atoi(out.c_str() + legalAt + legal.size())) << out;
 	// Each change waits out the black gap: one transition line per mode.
 	size_t transitions = 0;
 	for (size_t p = out.find("INTRO: Applying mode transition"); p != std::string::npos;
