@@ -7,13 +7,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture_stage_run.h"
-#include "log_stamp.h"
 #include "program_run.h"
 #include "pyref.h"
 #include "screen_capture.h"
@@ -61,35 +62,31 @@ std::string launchFunction(unsigned flags, int speed, int travel)
 	return f.str();
 }
 
-/*
- * dir/fire.json: the trigger pressed at `atMs` (late enough for a loaded machine, where the stage may take 10 s to
- * stand) for `holdMs`, the exit 5 s after the press.
- */
-void writeFireScript(const std::string &dir, int holdMs, int atMs)
-{
-	std::ofstream(dir + "/fire.json") << R"({"scenario_name": "fire", "timeout_seconds": 60, "verbose": 1,
-		"input_sequence": [
-		{"at_ms": )" << atMs << R"(, "type": "action", "name": "FirePrimary", "action": "press"},
-		{"at_ms": )" << atMs + holdMs << R"(, "type": "action", "name": "FirePrimary", "action": "release"},
-		{"at_ms": )" << atMs + 5000 << R"(, "type": "exit"}]})";
-}
+/* The trigger's press; the stage stands before frame 0 and the weapon is drawn some ten frames later. */
+const int kFireFrame = 120;
 
 /*
- * The run's `then`: window captures from `from` s of the program's clock until `to` s, one every `step` s at most
- * (as fast as xwd allows with 0), each with its time since the process started (no later than its log's zero: a
- * capture before a logged time was taken before it) once read; then the script's own exit.
+ * dir/fire.json on the fixed step: the trigger pressed at kFireFrame for `holdFrames`, the view captured into capK.png
+ * (K counting from 0) every `step`th frame from kFireFrame + `from` to kFireFrame + `to`, the exit 300 frames (5 s)
+ * after the press.
  */
-std::string captureAroundTheShot(const char *from, const char *to, const char *step = "0")
+void writeFireScript(const std::string &dir, int holdFrames, int from, int to, int step)
 {
-	return "sleep 0.5; w=$(xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1); "
-		   "st=$(cut -d' ' -f22 /proc/$pid/stat); hz=$(getconf CLK_TCK); k=0; "
-		   "now() { awk -v s=$st -v hz=$hz '{ printf \"%.2f\", $1 - s / hz }' /proc/uptime; }; "
-		   "while [ -n \"$w\" ] && [ $k -lt 160 ] && kill -0 $pid 2>/dev/null; do t=$(now); "
-		   "if awk -v t=$t 'BEGIN { exit !(t >= " + std::string(to) + ") }'; then break; fi; "
-		   "if awk -v t=$t 'BEGIN { exit !(t < " + from + ") }'; then sleep 0.1; continue; fi; "
-		   "xwd -id $w -silent > cap$k.xwd; t=$(now); echo \"$k $t\" >> captures.txt; k=$((k+1)); sleep " + step
-		+ "; done; "
-		+ programrun::awaitLine("SMOKE: result=", 300) + ":";
+	std::vector<std::pair<int, std::string>> events = {
+		{kFireFrame, R"("type": "action", "name": "FirePrimary", "action": "press")"},
+		{kFireFrame + holdFrames, R"("type": "action", "name": "FirePrimary", "action": "release")"},
+	};
+	for (int f = kFireFrame + from, k = 0; f <= kFireFrame + to; f += step, k++) {
+		events.push_back({f, R"("type": "capture", "file": "cap)" + std::to_string(k) + R"(.png")"});
+	}
+	// Events fire in the script's order: by frame, the press and release before a capture of their frame.
+	std::stable_sort(events.begin(), events.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+	std::ofstream script(dir + "/fire.json");
+	script << R"({"scenario_name": "fire", "timeout_seconds": 60, "verbose": 1, "input_sequence": [)";
+	for (const auto &[frame, event] : events) {
+		script << R"({"at_frame": )" << frame << ", " << event << "}, ";
+	}
+	script << R"({"at_frame": )" << kFireFrame + 300 << R"(, "type": "exit"}]})";
 }
 
 /*
@@ -113,35 +110,46 @@ void prepareRun(const std::string &dir, int intro, const std::string &ammo, cons
 /* The rockets' model (287). */
 const char *const kRocketModel = "base:model_unlabeled_a_variant_kb";
 
-/* The trigger's press: late enough for the stage to stand on a loaded machine. */
-const int kFireAtMs = 15000;
-
-int runProgram(const std::string &dir, const std::string &hold, const std::string &then)
+int runProgram(const std::string &dir, const std::string &hold)
 {
-	remove((dir + "/captures.txt").c_str());
-	return programrun::run(dir,
-		"--savedir ./save --verbose --debug-weapon-diag " + hold + " --launch-mission 0x30 --smoke fire.json",
-		"CARTS->LOADED newwpn=", then, 120);
+	return programrun::run(dir, "--savedir ./save --verbose --debug-weapon-diag " + hold
+		+ " --launch-mission 0x30 --debug-fixed-step --debug-seed 1 --smoke fire.json", "SMOKE: result=", ":", 120);
 }
 
 struct Capture {
-	int k;
-	double t;
+	int frame;
+	size_t at; /* where the log says it was taken */
 	screencap::Image img;
 };
 
-/* The run's captures in order, read back. */
-std::vector<Capture> readCaptures(const std::string &dir)
+/* The run's captures in the log's order, read back. */
+std::vector<Capture> readCaptures(const std::string &dir, const std::string &log)
 {
+	const std::string taken = "SMOKE: captured frame ";
 	std::vector<Capture> out;
-	std::ifstream times(dir + "/captures.txt");
-	Capture c;
-	while (times >> c.k >> c.t) {
-		if (screencap::parseXwd(programrun::readFile(dir + "/cap" + std::to_string(c.k) + ".xwd"), &c.img)) {
-			out.push_back(c);
+	for (size_t at = log.find(taken); at != std::string::npos; at = log.find(taken, at + 1)) {
+		Capture c;
+		c.frame = atoi(log.c_str() + at + taken.size());
+		c.at = at;
+		const size_t name = log.find(" to ", at) + 4;
+		if (!screencap::readPng(dir + "/" + log.substr(name, log.find(' ', name) - name), &c.img)) {
+			ADD_FAILURE() << "no capture " << log.substr(at, log.find('\n', at) - at);
+			break;
 		}
+		out.push_back(std::move(c));
 	}
 	return out;
+}
+
+/*
+ * The frame a log line at `at` came in: a frame's capture is taken once it is drawn, after its game lines, so that of
+ * the first capture the log shows after it (when every frame there is captured); -1 when none follows.
+ */
+int frameOfLine(const std::string &log, size_t at)
+{
+	const std::string taken = "SMOKE: captured frame ";
+	const size_t c = at == std::string::npos ? at : log.find(taken, at);
+	return c == std::string::npos ? -1 : atoi(log.c_str() + c + taken.size());
 }
 
 void expectClean(const std::string &log)
@@ -184,19 +192,21 @@ TEST(GunRocketProgram, ARocketLeavesTheLauncherAndExplodesWhereItsFlightMeetsThe
 		R"({"qv_kind": "weapon", "qv_schema_version": 1, "id": "base:rocketlauncher", "weapon_id": 24, )"
 			+ gunPart(kGunFile) + R"(, "functions": [)" + launchFunction(0, 20, 4000) + R"(, null],
 		"ammos": [{"type": 3, "casingeject": 0, "clipsize": 1, "flags": 0}, null]})").c_str()));
-	writeFireScript(dir, 100, kFireAtMs);
-	const int rc = runProgram(dir, kHold, captureAroundTheShot("13.5", "18", "0.01"));
+	// The trigger held 6 frames (0.1 s); every frame captured from 12 before the press to half a second after.
+	writeFireScript(dir, 6, -12, 30, 1);
+	const int rc = runProgram(dir, kHold);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {"GAMELOOP.WEAPON: playernum=0 mission=0x30 INTRO gave R=24",
 		"LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 CARTS->LOADED newwpn=24", "SMOKE: action press id=20",
 		kFireLine, "SMOKE: cloud of type 6 at (", "SMOKE: result=scripted_exit"})) << log;
 	expectClean(log);
-	const double fired = logstamp::secondsAt(log, kFireLine);
-	ASSERT_GT(fired, 0) << log;
+	const size_t shot = log.find(kFireLine);
+	const int fired = frameOfLine(log, shot);
+	ASSERT_GE(fired, kFireFrame) << log;
 
 	double sx = 0, sy = 0, sz = 0;
-	const size_t cloud = log.find("SMOKE: cloud of type 6 at (", log.find(kFireLine));
+	const size_t cloud = log.find("SMOKE: cloud of type 6 at (", shot);
 	ASSERT_NE(cloud, std::string::npos);
 	ASSERT_EQ(3, sscanf(log.c_str() + cloud, "SMOKE: cloud of type 6 at (%lf,%lf,%lf)", &sx, &sy, &sz));
 	fprintf(stderr, "the explosion's smoke at (%.1f, %.1f, %.1f); numpy's wall point (%.2f, %.2f, %.2f)\n", sx, sy, sz,
@@ -206,9 +216,10 @@ TEST(GunRocketProgram, ARocketLeavesTheLauncherAndExplodesWhereItsFlightMeetsThe
 	EXPECT_NEAR(ref[0][2], sz, 1.0);
 
 	const screencap::Box muzzle{370, 310, 460, 400}, wall{160, 130, 480, 300};
-	const auto caps = readCaptures(dir);
+	const auto caps = readCaptures(dir, log);
+	ASSERT_EQ(43u, caps.size());
 	int before = 0, held = 0, onWall = 0;
-	double emptied = -1;
+	int emptied = -1;
 	int emptyAfter = 0, refilled = 0;
 	for (const Capture &c : caps) {
 		int atMuzzle = 0;
@@ -216,36 +227,37 @@ TEST(GunRocketProgram, ARocketLeavesTheLauncherAndExplodesWhereItsFlightMeetsThe
 			atMuzzle += r.pixels;
 		}
 		const auto box = screencap::regions(c.img, wall, white, 4);
-		if (c.t < fired) {
+		if (c.at < shot) {
 			before++;
 			held += atMuzzle > 300;
-			EXPECT_TRUE(box.empty()) << "a box on the wall before the shot, capture " << c.k << " at " << c.t;
+			EXPECT_TRUE(box.empty()) << "a box on the wall before the shot, frame " << c.frame;
 			continue;
 		}
 		if (!box.empty()) {
 			onWall++;
-			fprintf(stderr, "capture %d at %.2f s (shot at %.2f s): the rocket on the wall at (%.1f, %.1f), %d pixels; "
-				"numpy's (%.1f, %.1f)\n", c.k, c.t, fired, box[0].cx, box[0].cy, box[0].pixels, ref[0][3], ref[0][4]);
-			EXPECT_NEAR(ref[0][3], box[0].cx, 3.0) << "capture " << c.k;
-			EXPECT_NEAR(ref[0][4], box[0].cy, 3.0) << "capture " << c.k;
+			fprintf(stderr, "frame %d (shot in frame %d): the rocket on the wall at (%.1f, %.1f), %d pixels; "
+				"numpy's (%.1f, %.1f)\n", c.frame, fired, box[0].cx, box[0].cy, box[0].pixels, ref[0][3], ref[0][4]);
+			EXPECT_NEAR(ref[0][3], box[0].cx, 3.0) << "frame " << c.frame;
+			EXPECT_NEAR(ref[0][4], box[0].cy, 3.0) << "frame " << c.frame;
 		}
 		if (emptied < 0 && atMuzzle < 30) {
-			emptied = c.t;
+			emptied = c.frame;
 		}
 		// Long before the reload (the launcher's recovery and its reload animation) the launcher stays empty.
-		if (emptied >= 0 && c.t <= emptied + 0.3) {
+		if (emptied >= 0 && c.frame <= emptied + 18) {
 			emptyAfter++;
 			refilled += atMuzzle >= 30;
 		}
 	}
 	fprintf(stderr, "%zu captures: %d before the shot (%d with the rocket at the muzzle); the launcher empty from "
-		"%.2f s (shot logged at %.2f s), %d captures in the 0.3 s after, %d with the rocket on the wall\n", caps.size(),
-		before, held, emptied, fired, emptyAfter, onWall);
+		"frame %d (shot in frame %d), %d captures in the 18 frames after, %d with the rocket on the wall\n",
+		caps.size(), before, held, emptied, fired, emptyAfter, onWall);
 	EXPECT_GE(held, 3);
 	EXPECT_EQ(held, before) << "the held rocket is drawn in the launcher";
 	ASSERT_GE(emptied, 0) << "the rocket never left the launcher";
-	EXPECT_LT(emptied, fired + 0.8) << "the rocket stayed in the launcher after the shot";
-	EXPECT_GE(emptyAfter, 3);
+	EXPECT_LT(emptied, fired + 48) << "the rocket stayed in the launcher after the shot";
+	EXPECT_EQ(19, emptyAfter) << "every frame of the 18 after it left";
+	EXPECT_GE(onWall, 1) << "no frame shows the rocket on the wall before it goes off";
 	EXPECT_EQ(refilled, 0) << "a rocket at the muzzle again right after it left";
 }
 
@@ -278,9 +290,10 @@ TEST(GunRocketProgram, AFlyByWireRocketTakesTheViewAndRidesItToTheWall)
 		R"({"qv_kind": "weapon", "qv_schema_version": 1, "id": "base:fixture_guided", "weapon_id": 86, )"
 			+ gunPart(kGunFile) + R"(, "functions": [)" + launchFunction(0x8000800, 2, 0) + R"(, null],
 		"ammos": [{"type": 3, "casingeject": 0, "clipsize": 1, "flags": 0}, null]})").c_str()));
-	writeFireScript(dir, 100, kFireAtMs);
+	// The trigger held 6 frames; every second frame captured from 12 before the press to 130 after.
+	writeFireScript(dir, 6, -12, 130, 2);
 	// No view hold: it would put the camera back at the eye every frame.
-	const int rc = runProgram(dir, "", captureAroundTheShot("14.5", "19.8", "0.03"));
+	const int rc = runProgram(dir, "");
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	const std::string fireLine = kFireLine;
@@ -295,25 +308,28 @@ TEST(GunRocketProgram, AFlyByWireRocketTakesTheViewAndRidesItToTheWall)
 	EXPECT_EQ(std::string::npos, log.rfind(rocketView, shot)) << "the rocket view before the shot";
 	EXPECT_NE(std::string::npos, log.find("wpn=86 func=0 attacktype=2", shot)) << log;
 	EXPECT_EQ(std::string::npos, log.find("PICKUP: player=0", shot)) << "the firer took its rocket back";
-	const double fired = logstamp::secondsAt(log, fireLine);
+	const int fired = frameOfLine(log, shot);
 	int rocketSamples = 0;
 	for (size_t at = log.find(rocketView, shot); at != std::string::npos; at = log.find(rocketView, at + 1)) {
 		rocketSamples++;
 	}
 
-	const auto caps = readCaptures(dir);
+	const auto caps = readCaptures(dir, log);
+	ASSERT_EQ(72u, caps.size());
 	const int pixels = 640 * 480;
 	std::vector<double> before, riding;
+	std::vector<int> ridingFrames;
 	for (const Capture &c : caps) {
 		const double wallShare = 1.0 - (double)screencap::count(c.img, roomRed) / pixels;
 		const bool gun = screencap::count(c.img, gunMagenta) > 100;
 		const bool dark = screencap::count(c.img, [](screencap::Rgb p) { return p.r + p.g + p.b > 60; }) < pixels / 2;
-		if (c.t < fired) {
-			EXPECT_TRUE(gun) << "no gun before the shot, capture " << c.k;
+		if (c.at < shot) {
+			EXPECT_TRUE(gun) << "no gun before the shot, frame " << c.frame;
 			before.push_back(wallShare);
 		} else if (!gun && !dark && (riding.empty() || riding.back() < 0.95)) {
 			// The camera on the rocket until it reaches the wall.
 			riding.push_back(wallShare);
+			ridingFrames.push_back(c.frame);
 		}
 	}
 	ASSERT_GE(before.size(), 3u);
@@ -322,17 +338,22 @@ TEST(GunRocketProgram, AFlyByWireRocketTakesTheViewAndRidesItToTheWall)
 		EXPECT_NEAR(eye, b, 0.02) << "the view moved before the shot";
 	}
 	ASSERT_GE(riding.size(), 2u) << "no capture shows the rocket's view";
-	// Two captures may show the same frame.
 	for (size_t i = 1; i < riding.size(); i++) {
-		EXPECT_GE(riding[i], riding[i - 1] - 0.005) << "the wall shrank in the rocket's view, capture " << i;
+		EXPECT_GE(riding[i], riding[i - 1]) << "the wall shrank in the rocket's view, capture " << i;
 	}
 	std::string shares;
 	for (double r : riding) {
 		shares += " " + std::to_string(r).substr(0, 4);
 	}
-	fprintf(stderr, "rocket view logged %d times after the shot at %.2f s; the wall's share of the window %.2f "
+	fprintf(stderr, "rocket view logged %d times after the shot in frame %d; the wall's share of the window %.2f "
 		"from the eye,%s from the rocket\n", rocketSamples, fired, eye, shares.c_str());
-	EXPECT_GT(riding.front(), eye) << "the first view from the rocket is no nearer than the eye";
+	// The rocket sets off from the muzzle, below and beside the eye, whose view holds a little more of the wall at
+	// first; a tenth of a second into the flight the rocket's is nearer.
+	for (size_t i = 0; i < riding.size(); i++) {
+		if (ridingFrames[i] >= ridingFrames[0] + 6) {
+			EXPECT_GT(riding[i], eye) << "the rocket's view in frame " << ridingFrames[i] << " no nearer than the eye";
+		}
+	}
 	EXPECT_GT(riding.back() - riding.front(), 0.3) << "the camera did not ride towards the wall";
 	EXPECT_GE(riding.back(), 0.95) << "the camera never came to the wall";
 }
@@ -374,8 +395,10 @@ TEST(GunRocketProgram, AGrenadePrimedPastItsFuseExplodesAtOnce)
 			"unk06": 0, "ammoindex": 0, "flags": 0, "fire_animation": "base:fixture_prime", "projectilemodelnum": 274,
 			"activatetime60": 60, "recoverytime60": 30, "damage": 4}, null],
 		"ammos": [{"type": 7, "casingeject": 0, "clipsize": 1, "flags": 0}, null]})").c_str()));
-	writeFireScript(dir, 3000, kFireAtMs);
-	const int rc = runProgram(dir, "", programrun::awaitLine("SMOKE: result=", 400) + ":");
+	// The trigger held 180 frames (3 s); every frame captured from the press to 75 frames after, which puts the
+	// press, the throw and the blast on their frames.
+	writeFireScript(dir, 180, 0, 75, 1);
+	const int rc = runProgram(dir, "");
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	const std::string press = "SMOKE: action press id=20", thrown = kFireLine;
@@ -390,13 +413,13 @@ TEST(GunRocketProgram, AGrenadePrimedPastItsFuseExplodesAtOnce)
 	const size_t hit = log.find(hurt, at);
 	const std::string hitLine = log.substr(hit, log.find('\n', hit) - hit);
 	EXPECT_NE(std::string::npos, hitLine.find("explosion=1")) << hitLine;
-	const double pressed = logstamp::secondsAt(log, press), threw = logstamp::secondsAt(log, thrown),
-				 exploded = logstamp::secondsAt(log, hurt);
-	fprintf(stderr, "trigger pressed at %.2f s, the grenade out of the hand at %.2f s, the player hurt by its "
-		"explosion at %.2f s: %s\n", pressed, threw, exploded, hitLine.c_str());
-	// The fuse is 60 frames: the program's time cannot run ahead of the clock.
-	EXPECT_GE(threw - pressed, 0.95);
-	EXPECT_LT(exploded - threw, 0.25) << "the grenade kept a fuse";
+	const int pressed = frameOfLine(log, log.find(press)), threw = frameOfLine(log, at), exploded = frameOfLine(log, hit);
+	fprintf(stderr, "trigger pressed in frame %d, the grenade out of the hand in frame %d, the player hurt by its "
+		"explosion in frame %d: %s\n", pressed, threw, exploded, hitLine.c_str());
+	ASSERT_EQ(kFireFrame, pressed);
+	ASSERT_GE(exploded, 0) << "the blast came after the captures";
+	EXPECT_GE(threw - pressed, 60) << "the grenade left the hand before its fuse of 60 frames had burnt";
+	EXPECT_LT(exploded - threw, 15) << "the grenade kept a fuse";
 }
 
 } // namespace

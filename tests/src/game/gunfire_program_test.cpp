@@ -75,21 +75,25 @@ TEST(GunfireProgram, EachOfThreeShotsAtTheWallIsHeardAsARicochetSpacedAsTheShots
 	const std::string sfx = dir + "/data/ntsc-final/audio/sfx";
 	ASSERT_EQ(0, system(("/usr/bin/python3 '" + std::string(src ? src : ".") + "/tests/fixtures/tone_sfx.py' '" + sfx
 		+ "/base_sfx_unlabeled_d.qvsfx' '" + sfx + "' 1500 19 42").c_str()));
+	// Frame-keyed, from five seconds after the stage stands (before frame 0), but paced by the clock: SDL's disk
+	// driver writes its capture in real time, so the game must run in real time too. On the fixed step it runs
+	// several times faster than the writer drains the device's queue, which fills: frames are dropped and the
+	// synthesizer shortens its own, and the capture no longer follows the game's time.
 	std::ofstream(dir + "/shots.json") << R"({"scenario_name": "shots", "timeout_seconds": 90, "verbose": 1,
 		"input_sequence": [
-		{"at_ms": 14000, "type": "action", "name": "FirePrimary", "action": "press"},
-		{"at_ms": 14060, "type": "action", "name": "FirePrimary", "action": "release"},
-		{"at_ms": 15500, "type": "action", "name": "FirePrimary", "action": "press"},
-		{"at_ms": 15560, "type": "action", "name": "FirePrimary", "action": "release"},
-		{"at_ms": 17300, "type": "action", "name": "FirePrimary", "action": "press"},
-		{"at_ms": 17360, "type": "action", "name": "FirePrimary", "action": "release"},
-		{"at_ms": 19000, "type": "wait"}]})";
+		{"at_frame": 300, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_frame": 304, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_frame": 390, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_frame": 394, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_frame": 498, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_frame": 502, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_frame": 600, "type": "wait"}]})";
 
 	setenv("SDL_AUDIODRIVER", "disk", 1);
 	setenv("SDL_DISKAUDIOFILE", "audio.raw", 1);
 	remove((dir + "/audio.raw").c_str());
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke shots.json",
-		"SMOKE: wait marker at_ms=19000", "sleep 0.5", 120);
+		"SMOKE: wait marker", "sleep 0.5", 120);
 	unsetenv("SDL_DISKAUDIOFILE");
 	unsetenv("SDL_AUDIODRIVER");
 	const std::string log = programrun::readFile(dir + "/out.txt");

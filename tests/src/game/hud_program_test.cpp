@@ -3,8 +3,8 @@
 // fixture weapon set, the player standing on the start pad with the pistol
 // drawn and the crosshair colour set to an opaque magenta in the settings
 // file. A --smoke script holds the aim button, then fires three rounds
-// through the program's own input path. Screen captures before and after
-// the shots show the HUD as the user sees it: the aimer's lines meet at
+// through the program's own input path. The frames captured before and
+// after the shots show the HUD as the user sees it: the aimer's lines meet at
 // the view's centre in the crosshair colour, the magazine count reads 12
 // and then 9 while the reserve count reads 24 in both (read from the
 // block font's seven-segment digits), and the gauge's top three units turn from
@@ -30,6 +30,10 @@ namespace {
 // A plain 640 x 480 window and player 1's crosshair in 0xFF00FFFF.
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
 							  "DefaultHeight=480\n[Game]\nPlayer1.CrosshairColour=4278255615\n";
+
+// Every frame one 60th of game time and one seed: the scripts' frames and captures land on the same game state
+// however fast the machine runs.
+const char *const kRepeat = "--debug-fixed-step --debug-seed 1";
 
 bool magenta(screencap::Rgb c)
 {
@@ -129,42 +133,41 @@ TEST(HudProgram, AimingAndThreeShotsShowTheAimerAtTheCentreTheCountsAndTheEmptie
 		return;
 	}
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --weapon-set").c_str()));
-	// The aim button (FireSecondary) is held from 20 s; the stage stands well before, even on a loaded machine.
-	// The held trigger refires the pistol every 10 sixtieths: released 25 sixtieths after the press, three shots.
+	// The stage stands before frame 0 and the pistol is drawn some ten frames later; the aim button (FireSecondary)
+	// is held from frame 60, the view captured 42 frames into the aim. The held trigger refires the pistol every 10
+	// sixtieths: released 25 sixtieths after the press, three shots; the second capture once the gauge has settled.
 	std::ofstream(dir + "/hud.json") << R"({"scenario_name": "hud", "timeout_seconds": 110, "verbose": 1,
 		"input_sequence": [
-		{"at_ms": 20000, "type": "action", "name": "FireSecondary", "action": "press"},
-		{"at_ms": 23000, "type": "action", "name": "FirePrimary", "action": "press"},
-		{"at_ms": 23420, "type": "action", "name": "FirePrimary", "action": "release"}]})";
-	// One capture once aiming, one after the shots when the gauge has settled. The shots come three seconds
-	// after the aim, so a capture slowed by a loaded machine still sees the full magazine.
-	const std::string then = "sleep 0.7; " + screencap::shellCapture("before.ppm")
-		+ "; i=0; while [ $i -lt 100 ] && ! grep -q 'SMOKE: action release id=20' out.txt; do sleep 0.1; "
-		  "i=$((i+1)); done; sleep 1.5; " + screencap::shellCapture("after.ppm");
-	const int rc = programrun::run(dir,
-		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke hud.json",
-		"SMOKE: action press id=21 at_ms=20000", then, 120);
+		{"at_frame": 60, "type": "action", "name": "FireSecondary", "action": "press"},
+		{"at_frame": 102, "type": "capture", "file": "before.png"},
+		{"at_frame": 120, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_frame": 145, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_frame": 235, "type": "capture", "file": "after.png"},
+		{"at_frame": 236, "type": "exit"}]})";
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 "
+		+ std::string(kRepeat) + " --smoke hud.json", "SMOKE: result=", ":", 120);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	const std::string wpn = "LOG.WPN.DIAG: bgunSetState player=0 hand=0 0->4 valid=1 wpn=2";
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"BOOT: --launch-mission '0x30' -> stagenum=0x30",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
-		"SMOKE: action press id=21 at_ms=20000",
-		"SMOKE: action press id=20 at_ms=23000",
+		"SMOKE: action press id=21 ",
+		"SMOKE: captured frame 102 to before.png (640x480)",
+		"SMOKE: action press id=20 ",
 		wpn, wpn, wpn,
-		"SMOKE: action release id=20 at_ms=23420",
-		"SYS: quit requested",
+		"SMOKE: action release id=20 ",
+		"SMOKE: captured frame 235 to after.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	}));
 	EXPECT_EQ(std::string::npos, log.find(wpn, log.find(wpn, log.find(wpn, log.find(wpn) + 1) + 1) + 1))
 		<< "three shots\n" << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 
 	screencap::Image before, after;
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no screen capture";
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no screen capture";
-	const screencap::Box win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-	ASSERT_FALSE(win.empty());
+	ASSERT_TRUE(screencap::readPng(dir + "/before.png", &before)) << "no capture";
+	ASSERT_TRUE(screencap::readPng(dir + "/after.png", &after)) << "no capture";
+	const screencap::Box win = { 0, 0, before.width - 1, before.height - 1 };
 	// The HUD's space is 320 x 220, stretched over the window.
 	const double sx = (win.x1 - win.x0 + 1) / 320.0, sy = (win.y1 - win.y0 + 1) / 220.0;
 	ASSERT_NEAR(2.0, sx, 0.01);
@@ -260,34 +263,38 @@ TEST(HudProgram, TheAmmunitionPickupShowsItsMessageAndRaisesTheReserve)
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --weapon-set "
 		"--pad 1:300:0:300 --pad 1:300:0:150 --object ammo_crate,4" + m + ",ammo_crate.ammo_kind=1 "
 		"--object shield,5" + m + ",shield.amount=1,shield.initial_amount=1").c_str()));
+	// Forward for 78 frames (1.3 s) from frame 60, then as long backward from frame 150. Captures: before the walk,
+	// 36 frames after the shield is taken (the walk reaches it some 25 frames in; its bar has opened and filled),
+	// 24 frames after the walk back.
 	std::ofstream(dir + "/walk.json") << R"({"scenario_name": "walk", "timeout_seconds": 80, "verbose": 1,
 		"input_sequence": [
-		{"at_ms": 15000, "type": "action", "name": "MoveForward", "action": "press"},
-		{"at_ms": 16300, "type": "action", "name": "MoveForward", "action": "release"},
-		{"at_ms": 16500, "type": "action", "name": "MoveBackward", "action": "press"},
-		{"at_ms": 17800, "type": "action", "name": "MoveBackward", "action": "release"}]})";
-	// Captures: before the walk, once the shield is taken (its bar has opened and filled), after the walk back.
-	const std::string then = "sleep 1; " + screencap::shellCapture("before.ppm")
-		+ "; i=0; while [ $i -lt 300 ] && ! grep -q 'PICKUP: player=0 object type=21' out.txt; do sleep 0.1; "
-		  "i=$((i+1)); done; sleep 0.6; " + screencap::shellCapture("shield.ppm")
-		+ "; i=0; while [ $i -lt 300 ] && ! grep -q 'SMOKE: action release id=1' out.txt; do sleep 0.1; "
-		  "i=$((i+1)); done; sleep 0.4; " + screencap::shellCapture("after.ppm");
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke walk.json",
-		"SPAWN: pre-ground", then, 90);
+		{"at_frame": 50, "type": "capture", "file": "before.png"},
+		{"at_frame": 60, "type": "action", "name": "MoveForward", "action": "press"},
+		{"at_frame": 121, "type": "capture", "file": "shield.png"},
+		{"at_frame": 138, "type": "action", "name": "MoveForward", "action": "release"},
+		{"at_frame": 150, "type": "action", "name": "MoveBackward", "action": "press"},
+		{"at_frame": 228, "type": "action", "name": "MoveBackward", "action": "release"},
+		{"at_frame": 252, "type": "capture", "file": "after.png"},
+		{"at_frame": 253, "type": "exit"}]})";
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 " + std::string(kRepeat)
+		+ " --smoke walk.json", "SMOKE: result=", ":", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
-		"SMOKE: action press id=0 at_ms=15000",
+		"SMOKE: captured frame 50 to before.png",
+		"SMOKE: action press id=0 ",
 		"PICKUP: player=0 object type=21 pad=5 op=1 ammotype=-1 reserve=-1 shield=1.00",
+		"SMOKE: captured frame 121 to shield.png",
 		"PICKUP: player=0 object type=7 pad=4 op=1 ammotype=1 reserve=44 shield=1.00",
-		"SYS: quit requested",
+		"SMOKE: action release id=1 ",
+		"SMOKE: captured frame 252 to after.png",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 
 	screencap::Image before, after;
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no screen capture";
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no screen capture";
-	const screencap::Box win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-	ASSERT_FALSE(win.empty());
+	ASSERT_TRUE(screencap::readPng(dir + "/before.png", &before)) << "no capture";
+	ASSERT_TRUE(screencap::readPng(dir + "/after.png", &after)) << "no capture";
+	const screencap::Box win = { 0, 0, before.width - 1, before.height - 1 };
 	const double sx = (win.x1 - win.x0 + 1) / 320.0, sy = (win.y1 - win.y0 + 1) / 220.0;
 	ASSERT_NEAR(2.0, sx, 0.01);
 	auto X = [&](double x) { return win.x0 + (int)(x * sx); };
@@ -319,7 +326,7 @@ TEST(HudProgram, TheAmmunitionPickupShowsItsMessageAndRaisesTheReserve)
 	// the outer arc fills with the shield colour (16, 80, 0) at alpha 0x90 over whatever wall lies behind it.
 	// Each band pixel is told shield or empty by the nearer of the two blends over the wall just above the bar.
 	screencap::Image shield;
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/shield.ppm"), &shield)) << "no screen capture";
+	ASSERT_TRUE(screencap::readPng(dir + "/shield.png", &shield)) << "no capture";
 	const auto near = [](screencap::Rgb c, int r, int g, int b, int tol) {
 		return std::abs(c.r - r) <= tol && std::abs(c.g - g) <= tol && std::abs(c.b - b) <= tol;
 	};
@@ -358,9 +365,10 @@ TEST(HudProgram, TheAmmunitionPickupShowsItsMessageAndRaisesTheReserve)
 namespace {
 
 /* A fresh run folder for the fall: pad 0 stands at (300, 0, 0) looking along +z with the floor hole in front of it,
- * so any walk forward ends in it; the script walks forward from 15 s on (`moreEvents` follow in its list). */
-void prepareFall(const std::string &dir, const std::string &morePackageOptions, const std::string &moreEvents,
-	const std::string &hole = "1:100:100:500:500")
+ * so any walk forward ends in it; the script walks forward from frame `walkFrame` on (`moreEvents`, frame-keyed,
+ * follow in its list). */
+void prepareFall(const std::string &dir, const std::string &morePackageOptions, int walkFrame,
+	const std::string &moreEvents, const std::string &hole = "1:100:100:500:500")
 {
 	fixturestage::prepare(dir, "--text-bank 1 --block-font --death-anims", kSettings);
 	if (::testing::Test::HasFatalFailure()) {
@@ -370,19 +378,37 @@ void prepareFall(const std::string &dir, const std::string &morePackageOptions, 
 						"--floor-hole " + hole + " --solo-stage 0x30 --spawn 0 --weapon-set" + morePackageOptions)
 							.c_str()));
 	std::ofstream(dir + "/fall.json") << R"({"scenario_name": "fall", "timeout_seconds": 80, "verbose": 1,
-		"input_sequence": [{"at_ms": 15000, "type": "action", "name": "MoveForward", "action": "press"})"
-		<< moreEvents << "]}";
+		"input_sequence": [{"at_frame": )" << walkFrame
+		<< R"(, "type": "action", "name": "MoveForward", "action": "press"})" << moreEvents << "]}";
 }
 
-/* Each capture dir/deathK.xwd of the view, which below the kill plane is black, as one letter: R when the tint
- * covers it (150, 0, 0 at 70 % over black gives 106), B when it is black, D when it is darker than the tint but not
- * black (the fade's red going down to black at full alpha), . otherwise (the first dead frames, an end screen). */
-std::string deathSequence(const std::string &dir)
+/* Script events capturing every `step`th frame from `first` to `last` into deathK.png (K counting from 0), each
+ * led by a comma, then the exit a frame after the last. */
+std::string deathCaptures(int first, int last, int step)
 {
+	std::string events;
+	for (int f = first, k = 0; f <= last; f += step, k++) {
+		events += R"(, {"at_frame": )" + std::to_string(f) + R"(, "type": "capture", "file": "death)"
+			+ std::to_string(k) + R"(.png"})";
+	}
+	return events + R"(, {"at_frame": )" + std::to_string(last + 1) + R"(, "type": "exit"})";
+}
+
+/* Each capture deathK.png of the view that the log shows taken after the line `from` and before the line `until`
+ * (to the log's end when that is empty), which below the kill plane is black, as one letter: R when the tint covers
+ * it (150, 0, 0 at 70 % over black gives 106), B when it is black, D when it is darker than the tint but not black
+ * (the fade's red going down to black at full alpha), . otherwise (the first dead frames). */
+std::string deathSequence(const std::string &dir, const std::string &log, const std::string &from,
+	const std::string &until = "")
+{
+	const std::string taken = "SMOKE: captured frame ";
+	const size_t start = log.find(from), end = until.empty() ? std::string::npos : log.find(until, start);
 	std::string sequence;
-	for (int k = 0;; k++) {
+	for (size_t at = log.find(taken, start); at != std::string::npos && at < end; at = log.find(taken, at + 1)) {
+		const size_t name = log.find(" to ", at) + 4;
 		screencap::Image img;
-		if (!screencap::parseXwd(programrun::readFile(dir + "/death" + std::to_string(k) + ".xwd"), &img)) {
+		if (!screencap::readPng(dir + "/" + log.substr(name, log.find(' ', name) - name), &img)) {
+			ADD_FAILURE() << "no capture " << log.substr(at, log.find('\n', at) - at);
 			break;
 		}
 		long tinted = 0, darker = 0, black = 0, all = 0;
@@ -419,31 +445,28 @@ size_t expectTintWhileTheDeathPlays(const std::string &sequence)
 /*
  * Falling into the hole before the start pad: the kill plane kills the player. With the fixture image's death
  * animations (the head held 60 animation frames at a quarter speed, some four seconds) the view is tinted red
- * while the death plays. The window is captured every tenth of a second or so from the death to the end screen:
- * the tint, (150, 0, 0) at 70 % over the black below the kill plane, covers the whole view for most of the death.
- * A solo stage ends on the frame the death animation has played out, so the fade to black that begins then is cut
- * short by the end screen.
+ * while the death plays. Every sixth frame is captured from before the fall on; those from the death to the end
+ * screen show the tint, (150, 0, 0) at 70 % over the black below the kill plane, covering the whole view for most
+ * of the death. A solo stage ends on the frame the death animation has played out, so the fade to black that begins
+ * then is cut short by the end screen.
  */
 TEST(HudProgram, FallingIntoTheHoleTintsTheViewRedWhileTheDeathPlaysUntilTheStageEnds)
 {
 	const std::string dir = "hud_program_death";
-	prepareFall(dir, "", "");
+	// The walk from frame 60 reaches the kill plane some 170 frames in and the death plays some 235 frames.
+	prepareFall(dir, "", 60, deathCaptures(200, 482, 6));
 	if (HasFatalFailure()) {
 		return;
 	}
-	// The window alone is captured, as fast as the tools go: the fade lasts a second.
-	const std::string then = "i=0; while [ $i -lt 600 ] && ! grep -q 'KILLPLANE: player 0' out.txt; do sleep 0.1; "
-		"i=$((i+1)); done; w=$(xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1); "
-		"k=0; while [ -n \"$w\" ] && [ $k -lt 150 ] && ! grep -q 'endscreenPrepare' out.txt; do "
-		"xwd -id $w -silent > death$k.xwd; k=$((k+1)); sleep 0.05; done";
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke fall.json",
-		"SPAWN: pre-ground", then, 90);
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 " + std::string(kRepeat)
+		+ " --smoke fall.json", "SMOKE: result=", ":", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
-	ASSERT_TRUE(programrun::inOrder(log, { "SMOKE: action press id=0 at_ms=15000", "KILLPLANE: player 0",
-		"endscreenPrepare", "SYS: quit requested" })) << log;
+	ASSERT_TRUE(programrun::inOrder(log, { "SMOKE: action press id=0 ", "SMOKE: captured frame 200 to death0.png",
+		"KILLPLANE: player 0", "endscreenPrepare", "SMOKE: captured frame 482 to death47.png",
+		"SMOKE: result=scripted_exit" })) << log;
 
-	const std::string sequence = deathSequence(dir);
+	const std::string sequence = deathSequence(dir, log, "KILLPLANE: player 0", "endscreenPrepare");
 	SCOPED_TRACE("captures from the death on (R tinted, D darker, B black, . neither): " + sequence);
 	expectTintWhileTheDeathPlays(sequence);
 }
@@ -456,29 +479,28 @@ TEST(HudProgram, FallingIntoTheHoleTintsTheViewRedWhileTheDeathPlaysUntilTheStag
 TEST(HudProgram, FallingIntoTheHoleInAMatchTintsTheViewRedThenFadesItToBlack)
 {
 	const std::string dir = "hud_program_match_death";
-	// A lone player starts on the spawn point nearest the arena's middle, the pad of room 3; the walk stops over
-	// the hole before it.
-	prepareFall(dir, " --spawn 3",
-		R"(, {"at_ms": 16500, "type": "action", "name": "MoveForward", "action": "release"})", "3:2300:100:2700:500");
+	// A lone player starts on the spawn point nearest the arena's middle, the pad of room 3; the walk (from frame
+	// 180: the match opens with the camera's swirl round the player, some two seconds in which he cannot move) stops
+	// over the hole before it. Every sixth frame for ten seconds from before the fall.
+	prepareFall(dir, " --spawn 3", 180,
+		R"(, {"at_frame": 270, "type": "action", "name": "MoveForward", "action": "release"})"
+			+ deathCaptures(300, 900, 6),
+		"3:2300:100:2700:500");
 	if (HasFatalFailure()) {
 		return;
 	}
-	// The window alone, from the kill plane on, about twelve seconds of captures.
-	const std::string then = "i=0; while [ $i -lt 600 ] && ! grep -q 'KILLPLANE: player 0' out.txt; do sleep 0.1; "
-		"i=$((i+1)); done; w=$(xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1); "
-		"k=0; while [ -n \"$w\" ] && [ $k -lt 200 ]; do xwd -id $w -silent > death$k.xwd; k=$((k+1)); "
-		"sleep 0.05; done";
 	const int rc = programrun::run(dir,
 		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 0 --debug-auto-start-match "
-		"--smoke fall.json",
-		"SPAWN: pre-ground", then, 90);
+			+ std::string(kRepeat) + " --smoke fall.json",
+		"SMOKE: result=", ":", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, { "MATCHSETUP: starting match", "SPAWN.ORCH: apply player 0 pool=1 pos=(2500,0,0) room=3",
-		"SMOKE: action press id=0 at_ms=15000", "KILLPLANE: player 0", "SYS: quit requested" })) << log;
+		"SMOKE: action press id=0 ", "SMOKE: captured frame 300 to death0.png", "KILLPLANE: player 0",
+		"SMOKE: captured frame 900 to death100.png", "SMOKE: result=scripted_exit" })) << log;
 	EXPECT_EQ(std::string::npos, log.find("endscreenPrepare")) << "a match death does not end the stage";
 
-	const std::string sequence = deathSequence(dir);
+	const std::string sequence = deathSequence(dir, log, "KILLPLANE: player 0");
 	SCOPED_TRACE("captures from the death on (R tinted, D darker, B black, . neither): " + sequence);
 	const size_t lastRed = expectTintWhileTheDeathPlays(sequence);
 	ASSERT_NE(std::string::npos, lastRed);
@@ -505,17 +527,17 @@ bool lastPosition(const std::string &log, size_t before, float *x, float *y, flo
 TEST(HudProgram, AfterAMatchDeathTheTriggerStartsANewLifeOnASpawnPoint)
 {
 	const std::string dir = "hud_program_match_newlife";
-	prepareFall(dir, " --spawn 3",
-		R"(, {"at_ms": 16500, "type": "action", "name": "MoveForward", "action": "release"},
-		{"at_ms": 26000, "type": "action", "name": "FirePrimary", "action": "press"},
-		{"at_ms": 26300, "type": "action", "name": "FirePrimary", "action": "release"},
-		{"at_ms": 30000, "type": "exit"})", "3:2300:100:2700:500");
+	prepareFall(dir, " --spawn 3", 180,
+		R"(, {"at_frame": 270, "type": "action", "name": "MoveForward", "action": "release"},
+		{"at_frame": 840, "type": "action", "name": "FirePrimary", "action": "press"},
+		{"at_frame": 858, "type": "action", "name": "FirePrimary", "action": "release"},
+		{"at_frame": 1080, "type": "exit"})", "3:2300:100:2700:500");
 	if (HasFatalFailure()) {
 		return;
 	}
 	const int rc = fixturestage::runHeadless(dir,
 		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 0 --debug-auto-start-match "
-		"--smoke fall.json",
+			+ std::string(kRepeat) + " --smoke fall.json",
 		"SMOKE: result=", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "fixture_stage_run.h"
-#include "log_stamp.h"
 #include "program_run.h"
 #include "screen_capture.h"
 
@@ -37,6 +36,10 @@ TEST(MachinesProgram, TheFixtureStagePlaysWithTheRealMachines)
 
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
 							  "DefaultHeight=480\n";
+
+// Every frame one 60th of game time and one seed: the scripts' frames and captures land on the same game state
+// however fast the machine runs.
+const char *const kRepeat = "--debug-fixed-step --debug-seed 1";
 
 /* One row of a mesh archive's node table. */
 std::string nodeRow(int id, int parent, int type, int mtx, const char *group, int renderMtx)
@@ -148,10 +151,19 @@ TEST(MachinesProgram, AnAutogunTurnsToPlayerZeroWalkingBeforeIt)
 		"autogun.y_max_left=2.5,autogun.y_max_right=-2.5,autogun.target_pad=pad_6,autogun.ammo_quantity=255 "
 		"--object single_monitor,5" + m + ",monitor.image=0";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
-	fixturestage::writeWalkThereAndBack(dir);
-	const std::string then = fixturestage::captureBeforeAndAfterWalk();
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke walk.json",
-		"SPAWN: pre-ground", then, 90);
+	// The stage stands before frame 0. The view at frame 60; forward for 78 frames (1.3 s) from frame 120, then as
+	// long backward from frame 270, some 280 units each way; the view 90 frames after the walk back ends.
+	std::ofstream(dir + "/walk.json") << R"({"scenario_name": "walk", "timeout_seconds": 80, "verbose": 1,
+		"input_sequence": [
+		{"at_frame": 60, "type": "capture", "file": "before.png"},
+		{"at_frame": 120, "type": "action", "name": "MoveForward", "action": "press"},
+		{"at_frame": 198, "type": "action", "name": "MoveForward", "action": "release"},
+		{"at_frame": 270, "type": "action", "name": "MoveBackward", "action": "press"},
+		{"at_frame": 348, "type": "action", "name": "MoveBackward", "action": "release"},
+		{"at_frame": 438, "type": "capture", "file": "after.png"},
+		{"at_frame": 439, "type": "exit"}]})";
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 " + std::string(kRepeat)
+		+ " --smoke walk.json", "SMOKE: result=", ":", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
@@ -159,13 +171,12 @@ TEST(MachinesProgram, AnAutogunTurnsToPlayerZeroWalkingBeforeIt)
 		"SETUP: object type=13 pad=4 placed at",
 		"SETUP: object type=10 pad=5 placed at",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
-		"SMOKE: action press id=0 at_ms=15000",
-		"SMOKE: action release id=1 at_ms=18800",
-		"SYS: quit requested",
+		"SMOKE: captured frame 60 to before.png (640x480)",
+		"SMOKE: action press id=0 ",
+		"SMOKE: action release id=1 ",
+		"SMOKE: captured frame 438 to after.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	}));
-	ASSERT_LT(logstamp::secondsOfLine(log, log.find("SPAWN: pre-ground")) + 1.5,
-		logstamp::secondsOfLine(log, log.find("SMOKE: action press id=0")))
-		<< "the first capture was taken after the walk began\n" << log;
 	fixturestage::expectNoStandin(log, {"objTickType", "autogunTickShoot", "tvscreenSetImageByNum",
 		"tvscreenSetCmdlist", "propsRenderBeams", "gfxRenderRadialShadow", "alarmTick", "gasStopAudio"});
 	EXPECT_EQ(std::string::npos, log.find("TVSCREEN: ")) << "the monitor's list needs no guard";
@@ -173,10 +184,9 @@ TEST(MachinesProgram, AnAutogunTurnsToPlayerZeroWalkingBeforeIt)
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 
 	screencap::Image before, after;
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no screen capture";
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no screen capture";
-	const screencap::Box win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-	ASSERT_GT(win.x1, win.x0) << "no window on the screen";
+	ASSERT_TRUE(screencap::readPng(dir + "/before.png", &before)) << "no capture";
+	ASSERT_TRUE(screencap::readPng(dir + "/after.png", &after)) << "no capture";
+	const screencap::Box win = { 0, 0, before.width - 1, before.height - 1 };
 	// 400 units ahead the 60-unit barrel across the view spans a tenth of the window's width; end-on, its 16 units
 	// of breadth (the near end larger) about a thirtieth.
 	const Barrel across = barrelIn(before, win), endOn = barrelIn(after, win);
@@ -242,11 +252,11 @@ double toBandEdge(double ymid, double u)
  * scrolls its picture up in bursts, each followed by a pause: 0.5 of the picture's height over 80 60ths, then 0.25
  * over 20, 0.125 over 10, 0.5 over 40 and 0.0625 over 30. The picture is the screen table's two bands, the top half
  * white and the bottom half grey, tinted green by the list. The verbose log names each pause with the centre the
- * running burst ends at; each capture is taken 1.4 s into the pause after the second and after the fifth burst, once
- * the burst has come to rest (after 20 and 30 60ths) and before the pause ends (120 60ths), with room for a stage
- * clock that falls behind on a loaded machine. The centre 0.5 - 0.5 - 0.25 = -0.25 shows, from the screen's top,
- * the white band's last quarter, the grey band and the white band's first quarter; -0.9375 the grey band's last
- * 0.4375, the white band and 0.0625 of grey.
+ * running burst ends at; the list starts with the stage, so the pause after the second burst begins at frame 128 and
+ * the one after the fifth at frame 348 or so. Each is captured a second in (frames 190 and 410), once the burst has
+ * come to rest (after 20 and 30 60ths) and before the pause ends (120 60ths). The centre 0.5 - 0.5 - 0.25 = -0.25
+ * shows, from the screen's top, the white band's last quarter, the grey band and the white band's first quarter;
+ * -0.9375 the grey band's last 0.4375, the white band and 0.0625 of grey.
  */
 TEST(MachinesProgram, AMonitorsScreenScrollsItsPictureAsItsListSays)
 {
@@ -261,34 +271,36 @@ TEST(MachinesProgram, AMonitorsScreenScrollsItsPictureAsItsListSays)
 		"--object single_monitor,4," + model + ",monitor.image=0";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
 	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 80, "verbose": 1,
-		"input_sequence": [{"at_ms": 60000, "type": "wait"}]})";
-	auto pauses = [](int n) {
-		return "i=0; while [ $i -lt 300 ] && [ \"$(grep -c 'SCREEN: list pauses' out.txt)\" -lt " + std::to_string(n)
-			+ " ]; do sleep 0.05; i=$((i+1)); done; sleep 1.4; ";
-	};
-	const std::string then = pauses(2) + screencap::shellCapture("second.ppm") + "; " + pauses(5)
-		+ screencap::shellCapture("fifth.ppm");
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke idle.json",
-		"SPAWN: pre-ground", then, 90);
+		"input_sequence": [
+		{"at_frame": 190, "type": "capture", "file": "second.png"},
+		{"at_frame": 410, "type": "capture", "file": "fifth.png"},
+		{"at_frame": 411, "type": "exit"}]})";
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 " + std::string(kRepeat)
+		+ " --smoke idle.json", "SMOKE: result=", ":", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
+	// Each capture inside its pause.
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"SETUP: object type=10 pad=4 placed at",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
 		"SCREEN: list pauses 120 at offset 8, centre (0.5000,0.5000) bound for (0.5000,0.0000)",
 		"SCREEN: list pauses 120 at offset 13, centre (0.5000,0.0000) bound for (0.5000,-0.2500)",
+		"SMOKE: captured frame 190 to second.png (640x480)",
 		"SCREEN: list pauses 40 at offset 18, centre (0.5000,-0.2500) bound for (0.5000,-0.3750)",
 		"SCREEN: list pauses 60 at offset 23, centre (0.5000,-0.3750) bound for (0.5000,-0.8750)",
 		"SCREEN: list pauses 120 at offset 28, centre (0.5000,-0.8750) bound for (0.5000,-0.9375)",
-		"SYS: quit requested",
+		"SMOKE: captured frame 410 to fifth.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	})) << log;
+	EXPECT_EQ(std::string::npos, log.find("SCREEN: list pauses", log.find("SCREEN: list pauses 120 at offset 28")
+		+ 1)) << "the fifth pause runs on past the capture\n" << log;
 	fixturestage::expectNoStandin(log, {"tvscreenRender", "tvscreenSetImageByNum", "tvscreenSetCmdlist"});
 	EXPECT_EQ(std::string::npos, log.find("TVSCREEN: ")) << "the monitor's list needs no guard";
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 
 	screencap::Image second, fifth;
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/second.ppm"), &second)) << "no screen capture";
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/fifth.ppm"), &fifth)) << "no screen capture";
+	ASSERT_TRUE(screencap::readPng(dir + "/second.png", &second)) << "no capture";
+	ASSERT_TRUE(screencap::readPng(dir + "/fifth.png", &fifth)) << "no capture";
 	const auto green = [](screencap::Rgb c) { return c.r < 30 && c.b < 30 && c.g > 12; };
 	const struct {
 		const screencap::Image *img;

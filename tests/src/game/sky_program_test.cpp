@@ -3,7 +3,7 @@
 // star field of 200 in the upper half): the stage loads through the sky's and
 // the stars' resets, ticks and renders its views past frame 120 and quits
 // cleanly, and the verbose log names none of the sky's former stand-ins.
-// With room 1 opened to the void, a capture under Xvfb shows the black sky
+// With room 1 opened to the void, captures of the view show the black sky
 // and its stars above the horizon.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -127,48 +127,52 @@ TEST(SkyProgram, TheNightSkyShowsBlackWithStarsAboveTheHorizonThroughTheOpenRoom
 	}
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x22 --spawn 0 --open-face 1:1 --open-face 1:3")
 						   .c_str()));
-	// The capture follows the wait marker, well after the stage stands even on a loaded machine; the script's exit
-	// ends the run.
+	// The stage stands before frame 0 and the health bar the life opens with has closed some 150 frames later; the
+	// view is captured at frame 240 and twice more 42 frames (0.7 s) apart.
 	std::ofstream(dir + "/night.json") << R"({"scenario_name": "night", "timeout_seconds": 80, "verbose": 1,
-		"input_sequence": [{"at_ms": 15000, "type": "wait"}, {"at_ms": 18000, "type": "exit"}]})";
-	const std::string then = "i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null && ! grep -q 'SMOKE: wait marker' "
-							 "out.txt; do sleep 0.1; i=$((i+1)); done; sleep 0.5; "
-		+ screencap::shellCapture("night.ppm") + "; sleep 0.7; " + screencap::shellCapture("night1.ppm") + "; sleep 0.7; "
-		+ screencap::shellCapture("night2.ppm") + "; wait $pid; rc=$?; exit $rc";
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x22 --smoke night.json",
-		"SPAWN: pre-ground", then, 90);
+		"input_sequence": [
+		{"at_frame": 240, "type": "capture", "file": "night.png"},
+		{"at_frame": 282, "type": "capture", "file": "night1.png"},
+		{"at_frame": 324, "type": "capture", "file": "night2.png"},
+		{"at_frame": 325, "type": "exit"}]})";
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --boot-stage 0x22 --debug-fixed-step "
+		"--debug-seed 1 --smoke night.json", "SMOKE: result=", ":", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"LOAD: lv entering stage load sequence for stagenum=0x22",
 		"LOAD: skyReset done",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
-		"SMOKE: wait marker at_ms=15000",
-		"SMOKE: scripted exit at_ms=18000",
+		"SMOKE: captured frame 240 to night.png (640x480)",
+		"SMOKE: captured frame 282 to night1.png (640x480)",
+		"SMOKE: captured frame 324 to night2.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 	fixturestage::expectNoStandin(log, {"skyReset", "skyTick", "skyRender", "skyRenderSuns", "skyRenderArtifacts",
 										   "skyRenderOverexposure", "starsReset"});
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 
 	screencap::Image img;
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/night.ppm"), &img)) << "no screen capture";
-	// The window on the black root: the floor fills its bottom row from edge to edge.
-	const screencap::Box lit = screencap::find(img, [](screencap::Rgb p) { return !black(p); });
-	ASSERT_FALSE(lit.empty());
-	ASSERT_EQ(640, lit.x1 - lit.x0 + 1) << "the window's bottom row is the floor's";
-	const int wx = lit.x0, wy = lit.y1 - 479;
-	ASSERT_GE(wy, 0);
+	ASSERT_TRUE(screencap::readPng(dir + "/night.png", &img)) << "no capture";
+	ASSERT_EQ(640, img.width);
+	ASSERT_EQ(480, img.height);
+	// The floor fills the view's bottom row from edge to edge.
+	int floorRow = 0;
+	for (int x = 0; x < 640; x++) {
+		floorRow += !black(img.at(x, 479));
+	}
+	ASSERT_EQ(640, floorRow) << "the view's bottom row is the floor's";
 
 	// The void: above the floor's far edge, found up the view's left column, and left of the side wall (x 0, in the
 	// view's right part), whose edge is leftmost just above the floor.
 	int floorTop = 479;
-	while (floorTop > 0 && !black(img.at(wx + 4, wy + floorTop - 1))) {
+	while (floorTop > 0 && !black(img.at(4, floorTop - 1))) {
 		floorTop--;
 	}
 	ASSERT_GT(floorTop, 260) << "the floor's far edge lies below the horizon";
 	ASSERT_LT(floorTop, 470);
 	int wallLeft = 639;
-	while (wallLeft > 0 && !black(img.at(wx + wallLeft - 1, wy + floorTop - 6))) {
+	while (wallLeft > 0 && !black(img.at(wallLeft - 1, floorTop - 6))) {
 		wallLeft--;
 	}
 	ASSERT_GT(wallLeft, 400) << "the side wall fills only the view's right part";
@@ -176,33 +180,28 @@ TEST(SkyProgram, TheNightSkyShowsBlackWithStarsAboveTheHorizonThroughTheOpenRoom
 	int blackCount = 0, total = 0;
 	for (int y = 4; y < floorTop - 4; y++) {
 		for (int x = 4; x < wallLeft - 4; x++) {
-			blackCount += black(img.at(wx + x, wy + y));
+			blackCount += black(img.at(x, y));
 			total++;
 		}
 	}
 	EXPECT_GT(blackCount, total * 99 / 100) << "the sky's colour fills the void";
 
-	// The stars' colours swing between bright and dim every two seconds, and at the dim end many fall below what
-	// reads as lit: three captures 0.7 s apart, counted at the brightest.
-	size_t most = 0;
-	for (const char *name : {"night.ppm", "night1.ppm", "night2.ppm"}) {
+	// Three captures 0.7 s apart, the stars' pulsing colours at three points of their swing.
+	for (const char *name : {"night.png", "night1.png", "night2.png"}) {
 		screencap::Image shot;
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/" + name), &shot)) << name;
+		ASSERT_TRUE(screencap::readPng(dir + "/" + name, &shot)) << name;
 		int other = 0;
-		const std::vector<Star> stars =
-			findStars(shot, wx + 4, wy + 4, wx + wallLeft - 5, wy + floorTop - 5, &other);
-		most = std::max(most, stars.size());
+		const std::vector<Star> stars = findStars(shot, 4, 4, wallLeft - 5, floorTop - 5, &other);
+		// 200 directions over the upper half, about a tenth of which fall in this part of the view.
+		EXPECT_GE(stars.size(), 4u) << "stars in the night sky: " << name;
 		EXPECT_LT(stars.size(), 120u) << name;
 		EXPECT_EQ(0, other) << "nothing but stars lights the void (no clouds, water or sun on this stage): " << name;
 		// The level camera puts the horizon on the view's middle row: the field's directions all point up, so no
 		// star lies below it, though the void runs on down to the floor's edge.
 		for (const Star &s : stars) {
-			EXPECT_LE(s.y - wy, 241) << "a star at (" << s.x - wx << ", " << s.y - wy << ") below the horizon in "
-									 << name;
+			EXPECT_LE(s.y, 241) << "a star at (" << s.x << ", " << s.y << ") below the horizon in " << name;
 		}
 	}
-	// 200 directions over the upper half, about a tenth of which fall in this part of the view.
-	EXPECT_GE(most, 4u) << "stars in the night sky";
 }
 
 } // namespace
