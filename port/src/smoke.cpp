@@ -337,6 +337,28 @@ static SmokeTok smokeNextValue(SmokeScanner *sc)
 	return sc->tok;
 }
 
+/* Steps to the next member of the object being read and reads the first
+ * token of its value: 1 with the key set, 0 at the object's end, the
+ * text's end or a key without a value. Stray tokens where a key belongs are
+ * skipped. */
+static s32 smokeNextMember(SmokeScanner *sc, const char **key, size_t *keyLen)
+{
+	for (;;) {
+		SmokeTok t = smokeNext(sc);
+		if (t == TOK_END || t == TOK_RBRACE) {
+			return 0;
+		}
+		if (t != TOK_STRING) {
+			smokeSkipValue(sc); // a stray token or value where a key belongs
+			continue;
+		}
+		*key = sc->str;
+		*keyLen = sc->strLen;
+		smokeNextValue(sc);
+		return sc->tok != TOK_END && sc->tok != TOK_RBRACE;
+	}
+}
+
 /* Copies the current string token into a field, cut to its size less one;
  * control characters become '?' so names reach the log unharmed. Another
  * token leaves the field empty (and skips an object or array). */
@@ -505,24 +527,9 @@ struct SmokeEventFields {
 static void smokeReadEventObject(SmokeScanner *sc, SmokeEventFields *f)
 {
 	memset(f, 0, sizeof(*f));
-	for (;;) {
-		SmokeTok t = smokeNext(sc);
-		if (t == TOK_END || t == TOK_RBRACE) {
-			return;
-		}
-		if (t != TOK_STRING) {
-			smokeSkipValue(sc); // a stray token or value where a key belongs
-			continue;
-		}
-		const char *key = sc->str;
-		size_t keyLen = sc->strLen;
-		smokeNextValue(sc);
-		if (sc->tok == TOK_END) {
-			return;
-		}
-		if (sc->tok == TOK_RBRACE) {
-			return; // a key without a value closes the object
-		}
+	const char *key;
+	size_t keyLen;
+	while (smokeNextMember(sc, &key, &keyLen)) {
 		if (smokeKeyIs(key, keyLen, "at_ms")) {
 			f->atMs = smokeTakeNumber(sc);
 		} else if (smokeKeyIs(key, keyLen, "at_frame")) {
@@ -786,27 +793,16 @@ s32 smokeParseRepeatOptions(const char *text, size_t len, s32 *fixedStep, s32 *h
 	if (smokeNext(&sc) != TOK_LBRACE) {
 		return 0;
 	}
-	for (;;) {
-		SmokeTok t = smokeNext(&sc);
-		if (t == TOK_END || t == TOK_RBRACE) {
-			return 1;
-		}
-		if (t != TOK_STRING) {
-			smokeSkipValue(&sc);
-			continue;
-		}
-		const char *key = sc.str;
-		size_t keyLen = sc.strLen;
-		smokeNextValue(&sc);
-		if (sc.tok == TOK_END || sc.tok == TOK_RBRACE) {
-			return 1;
-		}
+	const char *key;
+	size_t keyLen;
+	while (smokeNextMember(&sc, &key, &keyLen)) {
 		if (smokeKeyIs(key, keyLen, "fixed_step") || smokeKeyIs(key, keyLen, "seed")) {
 			smokeTakeRepeatOption(&sc, key, keyLen, fixedStep, hasSeed, seed);
 		} else {
 			smokeSkipValue(&sc);
 		}
 	}
+	return 1;
 }
 
 s32 smokeSplitText(const char *text, void (*emit)(const char *piece, size_t len, void *ctx), void *ctx)
@@ -851,21 +847,9 @@ s32 smokeParseScript(const char *text, size_t len, SmokeState *st)
 		sysLogPrintf(LOG_ERROR, "SMOKE: test JSON must be an object");
 		return 0;
 	}
-	for (;;) {
-		SmokeTok t = smokeNext(&sc);
-		if (t == TOK_END || t == TOK_RBRACE) {
-			break;
-		}
-		if (t != TOK_STRING) {
-			smokeSkipValue(&sc);
-			continue;
-		}
-		const char *key = sc.str;
-		size_t keyLen = sc.strLen;
-		smokeNextValue(&sc);
-		if (sc.tok == TOK_END || sc.tok == TOK_RBRACE) {
-			break;
-		}
+	const char *key;
+	size_t keyLen;
+	while (smokeNextMember(&sc, &key, &keyLen)) {
 		if (smokeKeyIs(key, keyLen, "scenario_name")) {
 			smokeTakeString(&sc, st->scenario_name, sizeof(st->scenario_name));
 		} else if (smokeKeyIs(key, keyLen, "log_channel_mask")) {

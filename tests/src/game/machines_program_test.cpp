@@ -151,17 +151,8 @@ TEST(MachinesProgram, AnAutogunTurnsToPlayerZeroWalkingBeforeIt)
 		"autogun.y_max_left=2.5,autogun.y_max_right=-2.5,autogun.target_pad=pad_6,autogun.ammo_quantity=255 "
 		"--object single_monitor,5" + m + ",monitor.image=0";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
-	// The stage stands before frame 0. The view at frame 60; forward for 78 frames (1.3 s) from frame 120, then as
-	// long backward from frame 270, some 280 units each way; the view 90 frames after the walk back ends.
-	std::ofstream(dir + "/walk.json") << R"({"scenario_name": "walk", "timeout_seconds": 80, "verbose": 1,
-		"input_sequence": [
-		{"at_frame": 60, "type": "capture", "file": "before.png"},
-		{"at_frame": 120, "type": "action", "name": "MoveForward", "action": "press"},
-		{"at_frame": 198, "type": "action", "name": "MoveForward", "action": "release"},
-		{"at_frame": 270, "type": "action", "name": "MoveBackward", "action": "press"},
-		{"at_frame": 348, "type": "action", "name": "MoveBackward", "action": "release"},
-		{"at_frame": 438, "type": "capture", "file": "after.png"},
-		{"at_frame": 439, "type": "exit"}]})";
+	// The stage stands before frame 0: the object tests' frame-keyed walk there and back, with its two views.
+	fixturestage::writeWalkThereAndBackByFrame(dir);
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 " + std::string(kRepeat)
 		+ " --smoke walk.json", "SMOKE: result=", ":", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
