@@ -1,10 +1,11 @@
 // The menu's HUD piece in the built program: on a fixture image that carries
 // a model at the piece's file 601 (on the piece's skeleton, with its parts
 // 0 to 2), the model is exported as a mesh archive, built by the model
-// builder and drawn on the main menu. The piece shows in the screen capture
-// where its pose projects to: left of the main menu's window, in the strip
-// the window leaves free. Without that model the strip stays empty. Both
-// runs end 0 without a sanitizer report.
+// builder and drawn on the main menu. The piece shows in a capture of the
+// program's frame (a smoke script on the fixed step) where its pose
+// projects to: left of the main menu's window, in the strip the window
+// leaves free. Without that model the strip stays empty. Both runs end 0
+// without a sanitizer report.
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -32,11 +33,11 @@ struct MenuRun {
 	int rc = -1;
 	std::string log;
 	screencap::Image shot;
-	int winx = 0, winy = 0;
-	bool captured = false, placed = false;
+	bool captured = false;
 };
 
-/* The main menu on a fresh image built with `imageArgs`; a capture three seconds after the menu opened. */
+/* The main menu on a fresh image built with `imageArgs`, on the fixed step, captured at frame 180 (three seconds
+ * in). */
 MenuRun runMainMenu(const std::string &dir, const std::string &imageArgs)
 {
 	MenuRun r;
@@ -49,28 +50,23 @@ MenuRun runMainMenu(const std::string &dir, const std::string &imageArgs)
 	if (system(("'" + tool + "' '" + dir + "/qv.ntsc-final.z64' " + imageArgs + " >/dev/null").c_str()) != 0) {
 		return r;
 	}
-	const std::string then = "sleep 3; xdotool search --onlyvisible --name 'Qorvane Vell' getwindowgeometry --shell "
-		"| head -n 3 > geom.txt; " + screencap::shellCapture("menu.ppm");
-	r.rc = programrun::run(dir, "--savedir ./save --verbose --main-menu", "MENU_IMGUI: main menu OPEN", then, 120);
+	// The first start's extraction is inside the run.
+	std::ofstream(dir + "/menu.json") << R"({"scenario_name": "menu", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [
+		{"at_frame": 180, "type": "capture", "file": "menu.png"},
+		{"at_frame": 181, "type": "exit"}]})";
+	r.rc = programrun::run(dir, "--savedir ./save --verbose --main-menu --smoke menu.json", "SMOKE: result=", ":",
+		120);
 	r.log = programrun::readFile(dir + "/out.txt");
-	r.captured = screencap::parsePpm(programrun::readFile(dir + "/menu.ppm"), &r.shot);
-	std::ifstream geom(dir + "/geom.txt");
-	for (std::string line; std::getline(geom, line);) {
-		if (line.rfind("X=", 0) == 0) {
-			r.winx = atoi(line.c_str() + 2);
-			r.placed = true;
-		} else if (line.rfind("Y=", 0) == 0) {
-			r.winy = atoi(line.c_str() + 2);
-		}
-	}
+	r.captured = screencap::readPng(dir + "/menu.png", &r.shot) && r.shot.width == 640 && r.shot.height == 480;
 	return r;
 }
 
 void expectCleanRun(const MenuRun &r)
 {
 	EXPECT_EQ(0, r.rc) << r.log;
-	EXPECT_TRUE(programrun::inOrder(r.log, { "MENU_IMGUI: main menu OPEN", "SYS: quit requested", "shutdown" }))
-		<< r.log;
+	EXPECT_TRUE(programrun::inOrder(r.log, { "REPEAT: fixed step on", "MENU_IMGUI: main menu OPEN",
+		"SMOKE: captured frame 180 to menu.png (640x480)", "SMOKE: result=scripted_exit", "shutdown" })) << r.log;
 	EXPECT_EQ(r.log.find("runtime error"), std::string::npos) << r.log;
 	EXPECT_EQ(r.log.find("AddressSanitizer"), std::string::npos) << r.log;
 	EXPECT_EQ(r.log.find("menuRenderModel: "), std::string::npos) << r.log;
@@ -91,8 +87,7 @@ TEST(MenuDrawProgram, HudPieceShowsLeftOfTheMainMenuWhereItsPoseProjects)
 		"MODELDEF.SOURCE: loaded catalog model source type=23 filenum=601 id=base:model_hudpiece_menu",
 	})) << r.log;
 	EXPECT_EQ(r.log.find("HUD piece model file 601 is not in the file table"), std::string::npos) << r.log;
-	ASSERT_TRUE(r.captured) << "no screen capture";
-	ASSERT_TRUE(r.placed) << "the window was not found";
+	ASSERT_TRUE(r.captured) << "no capture of the window";
 
 	// Where the pose puts the quad. The player's view is 320 x 220 with a 60 degree field of view and a 4:3
 	// perspective; the piece stands 100 - 68.3 units in front of its screen point (-205.5, 244.7), scaled by
@@ -113,7 +108,7 @@ TEST(MenuDrawProgram, HudPieceShowsLeftOfTheMainMenuWhereItsPoseProjects)
 	long inside = 0, outside = 0;
 	for (int y = 0; y < 480; y++) {
 		for (int x = 0; x < kStripRight; x++) {
-			if (!pieceColour(r.shot.at(r.winx + x, r.winy + y))) {
+			if (!pieceColour(r.shot.at(x, y))) {
 				continue;
 			}
 			const bool in = x >= region.x0 && x <= region.x1 && y >= region.y0 && y <= region.y1;
@@ -132,12 +127,11 @@ TEST(MenuDrawProgram, WithoutTheHudPieceModelTheStripLeftOfTheMenuStaysEmpty)
 	expectCleanRun(r);
 	EXPECT_NE(r.log.find("MENU: HUD piece model file 601 is not in the file table; the piece is not shown"),
 		std::string::npos) << r.log;
-	ASSERT_TRUE(r.captured) << "no screen capture";
-	ASSERT_TRUE(r.placed) << "the window was not found";
+	ASSERT_TRUE(r.captured) << "no capture of the window";
 	long n = 0;
 	for (int y = 0; y < 480; y++) {
 		for (int x = 0; x < kStripRight; x++) {
-			n += pieceColour(r.shot.at(r.winx + x, r.winy + y));
+			n += pieceColour(r.shot.at(x, y));
 		}
 	}
 	EXPECT_EQ(0, n);

@@ -5,9 +5,11 @@
 // package places two idle guards 400 ahead of the start pad, and gives the
 // second one a gun in its hand and a hat (setup records assigned to its
 // character number), both drawn with a white 40-unit box of the data
-// folder. A capture shows each guard's figure, and the second guard's gun
-// beside its figure and hat above it: each a white region of its own.
+// folder. A capture on the fixed step shows each guard's figure, and the
+// second guard's gun beside its figure and hat above it: each a white
+// region of its own.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -53,20 +55,26 @@ TEST(ChrRenderProgram, AGuardIsDrawnWithTheGunInItsHandAndTheHatOnItsHead)
 		"--pad 1:360:0:400" + guard(4, 0x401) + guard(5, 0x401) + " --ailist 0x401:" + idle
 		+ " --object weapon_pickup,101" + m + ",pickup.weapon@base:raduvu2,base.flags=0x4000"
 		+ " --object hat,101" + m + ",base.flags=0x4000").c_str()));
-	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 60, "verbose": 1,
-		"input_sequence": [{"at_ms": 20000, "type": "exit"}]})";
-	const std::string then = "sleep 2; " + screencap::shellCapture("guards.ppm");
+	// The guards two seconds after arrival, on the fixed step.
+	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [
+		{"at_frame": 120, "type": "capture", "file": "guards.png"},
+		{"at_frame": 121, "type": "exit"}]})";
+	remove((dir + "/guards.png").c_str());
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke idle.json",
-		"SPAWN: pre-ground", then, 60);
+		"SMOKE: result=", ":", 120);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
+		"REPEAT: fixed step on",
 		"MODASSET.COMPILER: built hierarchy modeldef 'base:vantis_combat'",
 		"nodes=6 parts=3 matrices=3",
 		"CHR: chrnum=100 made on pad 4 at (160, 100, 400) ground 0 room 1",
 		"CHR: chrnum=101 made on pad 5 at (360, 100, 400) ground 0 room 1",
 		"SETUP: setupLoadStage complete",
 		"SPAWN: pre-ground",
+		"SMOKE: captured frame 120 to guards.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 	for (const char *bad : {"no head part for a hat", "CHR.STALE", "FATAL", "ERROR: AddressSanitizer",
 			 "runtime error:"}) {
@@ -75,10 +83,11 @@ TEST(ChrRenderProgram, AGuardIsDrawnWithTheGunInItsHandAndTheHatOnItsHead)
 	fixturestage::expectNoStandin(log, {"chrRender", "chr0f02472c", "hatAssignToChr", "func0f08b25c", "weaponCreateForChr"});
 
 	screencap::Image img;
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/guards.ppm"), &img)) << "no screen capture";
-	const screencap::Box win = screencap::find(img, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-	ASSERT_EQ(640, win.x1 - win.x0 + 1);
-	ASSERT_EQ(480, win.y1 - win.y0 + 1);
+	ASSERT_TRUE(screencap::readPng(dir + "/guards.png", &img)) << "no capture";
+	ASSERT_EQ(640, img.width);
+	ASSERT_EQ(480, img.height);
+	// The capture is the window's own frame, its top left at 0, 0.
+	const screencap::Box win{0, 0, 639, 479};
 	const int mid = win.x0 + 320;
 
 	// The plain guard, right of the middle: its figure alone.

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kSparkCaptures = 3;
-
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
 							  "DefaultHeight=480\n";
 
@@ -65,14 +63,38 @@ Sparking sparkingEvents(const std::string &log, const std::string &at, size_t fr
 	return s;
 }
 
+/* The captures of the sparking point: one every kCaptureStep frames over frames kFirstCapture to kLastCapture. */
+constexpr int kCaptureStep = 6, kFirstCapture = 126, kLastCapture = 1326;
+
+std::string captureName(int frame)
+{
+	return "sparks" + std::to_string(frame) + ".png";
+}
+
+/* The white pixels in the box of the middle fifth either side of a capture's centre, where the sparking point lies. */
+int whiteAboutThePoint(const screencap::Image &img)
+{
+	const int cx = img.width / 2, cy = img.height / 2, r = img.width / 5;
+	int white = 0;
+	for (int y = cy - r; y < cy + r; y++) {
+		for (int x = cx - r; x < cx + r; x++) {
+			const screencap::Rgb c = img.at(x, y);
+			white += c.r > 200 && c.g > 200 && c.b > 160;
+		}
+	}
+	return white;
+}
+
 /*
  * Solo stage 0x30 from the fixture package, its setup holding four pad effects in room 1 before the start: a
  * sparking point (effect 0) 40 units over the floor, smoke vents of effects 2 and 4, and the closing cutscene's vent
- * (effect 5). The player stands still. Over 2,880 frames each frame gives the sparking point 51 chances in 2,048 of
- * a plain burst (type 9), one in 128 of a doubled one (9 and 10) and 6 in 2,048 of a big one (9 and 11), each with a
- * spark sound: on average 71.7, 22.5 and 8.4 of them. The vents of effects 2 and 4 make clouds of types 20 and 21;
- * the cutscene's vent makes none during play. Of three captures, each taken as the log names a new doubled or big
- * burst, one at least shows its sparks about the point. The smoke's puffs draw with the stage's smoke texture, game
+ * (effect 5). The player stands still, on the fixed step. Over 2,880 frames each frame gives the sparking point 51
+ * chances in 2,048 of a plain burst (type 9), one in 128 of a doubled one (9 and 10) and 6 in 2,048 of a big one (9
+ * and 11), each with a spark sound: on average 71.7, 22.5 and 8.4 of them. The vents of effects 2 and 4 make clouds
+ * of types 20 and 21; the cutscene's vent makes none during play. Captures every sixth frame over twenty seconds: each
+ * one taken within six frames of a doubled or big burst shows its sparks about the point (they live up to a second,
+ * a plain burst's a sixth of one), and each one taken more than a second after the last doubled or big burst and a
+ * sixth of a second after the last plain one shows none. The smoke's puffs draw with the stage's smoke texture, game
  * data this system does not carry, so they are not looked for on the screen.
  */
 TEST(EffectsProgram, PadEffectsSparkWithSoundsAndVentSmokeOnTheProgram)
@@ -86,31 +108,33 @@ TEST(EffectsProgram, PadEffectsSparkWithSoundsAndVentSmokeOnTheProgram)
 								"--pad 1:450:0:400 --pad 1:300:0:500 --pad-effect 0:4 --pad-effect 2:5 "
 								"--pad-effect 4:6 --pad-effect 5:7";
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
-	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 270, "verbose": 1,
-		"input_sequence": [{"at_ms": 260000, "type": "wait"}]})";
-	// Three captures, each taken as soon as the log names a new burst of type 10 or 11: their sparks live up to a
-	// second (a plain burst's a sixth of one).
-	std::string then = programrun::awaitLine("DIAG poll: frame=961 ", 900);
-	const std::string bursts = "\"$(grep -c 'SPARKS: burst of type 1[01] .*(300.0,40.0,300.0)' out.txt)\"";
-	for (int i = 0; i < kSparkCaptures; i++) {
-		then += "n=" + bursts + "; i=0; while [ $i -lt 500 ] && [ " + bursts + " -le $n ]; do sleep 0.02; i=$((i+1)); "
-			"done; " + screencap::shellCapture("sparks" + std::to_string(i) + ".ppm") + "; ";
+	std::string events;
+	for (int frame = kFirstCapture; frame <= kLastCapture; frame += kCaptureStep) {
+		remove((dir + "/" + captureName(frame)).c_str());
+		events += "{\"at_frame\": " + std::to_string(frame) + ", \"type\": \"capture\", \"file\": \""
+			+ captureName(frame) + "\"},\n";
 	}
-	then += programrun::awaitLine("DIAG poll: frame=3001 ", 2400) + "true";
+	// The exit comes after the poll's frame 3001 (the poll's frame 1 is the script's frame 0).
+	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 270, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [
+		)" << events << R"({"at_frame": 3010, "type": "exit"}]})";
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke idle.json",
-		"SPAWN: pre-ground", then, 90);
+		"SMOKE: result=", ":", 280);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
+		"REPEAT: fixed step on",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
 		"DIAG poll: frame=121 ",
+		"SMOKE: captured frame " + std::to_string(kLastCapture) + " to ",
 		"DIAG poll: frame=3001 ",
-		"SYS: quit requested",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 	fixturestage::expectNoStandin(log, {"sparksCreate", "smokeCreateAtPadEffect", "psCreate", "propsTickPadEffects"});
 
+	const std::string at = "in room 1 at (300.0,40.0,300.0)";
 	const size_t from = log.find("DIAG poll: frame=121 "), to = log.find("DIAG poll: frame=3001 ");
-	const Sparking s = sparkingEvents(log, "in room 1 at (300.0,40.0,300.0)", from, to);
+	const Sparking s = sparkingEvents(log, at, from, to);
 	printf("sparking point: %d plain, %d doubled, %d big bursts; %d without a sound, %d stray\n", s.plain, s.doubled,
 		s.big, s.silent, s.stray);
 	// Bounds about four standard deviations either side of the means.
@@ -129,26 +153,45 @@ TEST(EffectsProgram, PadEffectsSparkWithSoundsAndVentSmokeOnTheProgram)
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 
 	// The sparks fly from the point, which lies below the middle of the view: white in a box about it that holds
-	// next to no white between bursts.
-	int best = 0;
-	for (int i = 0; i < kSparkCaptures; i++) {
-		screencap::Image img;
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/sparks" + std::to_string(i) + ".ppm"), &img))
-			<< "no screen capture";
-		const screencap::Box win = screencap::find(img, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-		ASSERT_GT(win.x1, win.x0) << "no window on the screen";
-		const int cx = (win.x0 + win.x1) / 2, cy = (win.y0 + win.y1) / 2, w = win.x1 - win.x0 + 1;
-		int white = 0;
-		for (int y = cy - w / 5; y < cy + w / 5; y++) {
-			for (int x = cx - w / 5; x < cx + w / 5; x++) {
-				const screencap::Rgb c = img.at(x, y);
-				white += c.r > 200 && c.g > 200 && c.b > 160;
+	// none between bursts. A burst the log names between two captures' lines came in the frames between them: it is
+	// taken to have come in the later capture's frame, the latest it can have.
+	int fresh = 0, quiet = 0;
+	size_t prev = from;
+	int lastBig = -1000, lastPlain = -1000;
+	for (int frame = kFirstCapture; frame <= kLastCapture; frame += kCaptureStep) {
+		SCOPED_TRACE("frame " + std::to_string(frame));
+		const size_t line = log.find("SMOKE: captured frame " + std::to_string(frame) + " to ", prev);
+		ASSERT_NE(std::string::npos, line);
+		bool big = false;
+		const std::string burst = "SPARKS: burst of type ";
+		for (size_t b = log.find(burst, prev); b < line; b = log.find(burst, b + 1)) {
+			if (log.substr(b, log.find('\n', b) - b).find(at) == std::string::npos) {
+				continue;
 			}
+			const int type = atoi(log.c_str() + b + burst.size());
+			big |= type == 10 || type == 11;
+			lastPlain = frame;
+			lastBig = type == 10 || type == 11 ? frame : lastBig;
 		}
-		printf("capture %d: %d white pixels about the sparking point\n", i, white);
-		best = std::max(best, white);
+		prev = line;
+		screencap::Image img;
+		ASSERT_TRUE(screencap::readPng(dir + "/" + captureName(frame), &img)) << "no capture";
+		ASSERT_EQ(640, img.width);
+		ASSERT_EQ(480, img.height);
+		const int white = whiteAboutThePoint(img);
+		if (big) {
+			fresh++;
+			printf("frame %d, a doubled or big burst at most %d frames before: %d white pixels\n", frame, kCaptureStep,
+				white);
+			EXPECT_GE(white, 8) << "no sparks right after a doubled or big burst";
+		} else if (frame - lastBig > 60 && frame - lastPlain > 10) {
+			quiet++;
+			EXPECT_EQ(0, white) << "white about the point between bursts";
+		}
 	}
-	EXPECT_GE(best, 8) << "no capture shows the sparks";
+	printf("%d captures right after a doubled or big burst, %d between bursts\n", fresh, quiet);
+	EXPECT_GE(fresh, 3) << "too few captures right after a doubled or big burst";
+	EXPECT_GE(quiet, 10) << "too few captures between bursts";
 }
 
 } // namespace

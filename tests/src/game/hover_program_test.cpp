@@ -1,10 +1,11 @@
 // The program on the fixture stage served as solo stage 0x30 with hover objects of the setup: room 1 gains a grey
 // ramp rising along z, and the package places a hover prop of row 0 on the floor, one of row 3 on the ramp and a
 // hoverbike on the floor, all drawn with the data folder's white OBJ box. Each is set to snap to its ground on its
-// first tick, so it floats from the first frames on. Two captures during a --smoke wait show each box floating at
-// its row's bob height over its ground (the ramp's slope for the one on it), where a plain projection puts it. A
-// plain crate resting on the floor beside the bike gives the camera fit a known height near the eye.
+// first tick, so it floats from the first frames on. Two captures of a --smoke run on the fixed step show each box
+// floating at its row's bob height over its ground (the ramp's slope for the one on it), where a plain projection
+// puts it. A plain crate resting on the floor beside the bike gives the camera fit a known height near the eye.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <math.h>
@@ -145,27 +146,30 @@ TEST(HoverProgram, HoverPropsAndTheBikeFloatOverTheFloorAndTheRamp)
 		"--object hover_prop,5" + m + ",hover.type=3,hover.flags=1 "
 		"--object hoverbike,6" + m + ",hover.type=0,hover.flags=1 --object prop,7" + m;
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
-	std::ofstream(dir + "/wait.json") << R"({"scenario_name": "hover", "timeout_seconds": 80, "verbose": 1,
-		"input_sequence": [{"at_ms": 15000, "type": "wait"}, {"at_ms": 18000, "type": "wait"}]})";
-	const std::string then = "i=0; while [ $i -lt 600 ] && ! grep -q 'SMOKE: wait marker at_ms=15000' out.txt; do "
-							 "sleep 0.1; i=$((i+1)); done; sleep 0.5; " + screencap::shellCapture("first.ppm")
-		+ "; i=0; while [ $i -lt 300 ] && ! grep -q 'SMOKE: wait marker at_ms=18000' out.txt; do sleep 0.1; "
-		  "i=$((i+1)); done; sleep 0.5; " + screencap::shellCapture("second.ppm");
+	// Two views on the fixed step, two and five seconds after arrival.
+	std::ofstream(dir + "/wait.json") << R"({"scenario_name": "hover", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [
+		{"at_frame": 120, "type": "capture", "file": "first.png"},
+		{"at_frame": 300, "type": "capture", "file": "second.png"},
+		{"at_frame": 301, "type": "exit"}]})";
+	for (const char *capture : {"first.png", "second.png"}) {
+		remove((dir + "/" + capture).c_str());
+	}
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke wait.json",
-		"SPAWN: pre-ground", then, 90);
+		"SMOKE: result=", ":", 120);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
-	// The captures count only when the stage stood before the first marker.
 	ASSERT_TRUE(programrun::inOrder(log, {
+		"REPEAT: fixed step on",
 		"BOOT: --launch-mission '0x30' -> stagenum=0x30",
 		"SETUP: object type=53 pad=4 placed at",
 		"SETUP: object type=53 pad=5 placed at",
 		"SETUP: object type=51 pad=6 placed at",
 		"SETUP: object type=3 pad=7 placed at (380.0,4.0,250.0) room=1",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
-		"SMOKE: wait marker at_ms=15000",
-		"SMOKE: wait marker at_ms=18000",
-		"SYS: quit requested",
+		"SMOKE: captured frame 120 to first.png (640x480)",
+		"SMOKE: captured frame 300 to second.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 	EXPECT_EQ(std::string::npos, log.find("PROP: hover type")) << "rows 0 and 3 are in range";
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
@@ -182,12 +186,13 @@ TEST(HoverProgram, HoverPropsAndTheBikeFloatOverTheFloorAndTheRamp)
 		{"the bike over the floor", 300, 90, 250, 0, 250, 390, 455},
 		{"the row-3 prop over the ramp", 180, rampGround + 170, 400, rampTilt, 390, 500, 455},
 	};
-	for (const char *capture : {"first.ppm", "second.ppm"}) {
+	for (const char *capture : {"first.png", "second.png"}) {
 		screencap::Image img;
-		ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/" + capture), &img)) << "no " << capture;
-		const screencap::Box win = screencap::find(img, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-		ASSERT_EQ(640, win.x1 - win.x0 + 1);
-		ASSERT_EQ(480, win.y1 - win.y0 + 1);
+		ASSERT_TRUE(screencap::readPng(dir + "/" + capture, &img)) << "no " << capture;
+		ASSERT_EQ(640, img.width);
+		ASSERT_EQ(480, img.height);
+		// The captures are the window's own frames, its top left at 0, 0.
+		const screencap::Box win{0, 0, 639, 479};
 		const Camera cam = cameraFromCapture(img, win);
 		// A standing player's eye (159 over the floor), nearly level: its head sways by a few units and a fraction of a
 		// degree.

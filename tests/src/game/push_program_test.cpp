@@ -1,10 +1,11 @@
 // The program on the fixture stage served as solo stage 0x30, under Xvfb:
 // a pushable crate (a 40-unit white box of the data folder, colliding,
 // flags3 bit 0x1) stands on a pad 280 ahead of the start pad. A --smoke
-// script walks player 0 forward into it and back. The walk shoves the
-// crate, which slides on along the walk and comes to rest further away,
-// off its pad: the log names where its slide ended, and the capture after
-// the walk shows it smaller and higher in the view than the one before.
+// script on the fixed step walks player 0 forward into it and back. The
+// walk shoves the crate, which slides on along the walk and comes to rest
+// further away, off its pad: the log names where its slide ended, and the
+// capture after the walk shows it smaller and higher in the view than the
+// one before.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -43,17 +44,22 @@ TEST(PushProgram, WalkingIntoAPushableCrateShovesItOffItsPadAndItSlidesToRest)
 	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir).c_str()));
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --pad 1:300:0:280 "
 		"--object prop,4," + std::string(fixturestage::kCrateModel) + ",base.flags=0x100,base.flags3=0x1").c_str()));
-	fixturestage::writeWalkThereAndBack(dir);
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke walk.json",
-		"SPAWN: pre-ground", fixturestage::captureBeforeAndAfterWalk(), 90);
+	fixturestage::writeWalkThereAndBackByFrame(dir);
+	screencap::Image before, after;
+	const int rc = fixturestage::runBeforeAndAfter(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke "
+		"walk.json", &before, &after);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
+	ASSERT_FALSE(HasFailure()) << "no capture";
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"SETUP: object type=3 pad=4 placed at (300.0,4.0,280.0) room=1",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
-		"SMOKE: action press id=0 at_ms=15000",
+		"SMOKE: captured frame 60 to before.png (640x480)",
+		"SMOKE: action press id=0 ",
 		"SLIDE: object type=3 pad=4 at rest at (",
-		"SMOKE: action release id=1 at_ms=18800",
+		"SMOKE: action release id=1 ",
+		"SMOKE: captured frame 438 to after.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 	// Shoved along the walk (+z), it rests further on, still on the room's floor, and slid once to rest.
 	EXPECT_EQ(1, programrun::count(log, "SLIDE: object type=3 pad=4 at rest")) << log;
@@ -69,11 +75,10 @@ TEST(PushProgram, WalkingIntoAPushableCrateShovesItOffItsPadAndItSlidesToRest)
 	}
 	fixturestage::expectNoStandin(log, {"objApplyMomentum", "objTickPushedSlide", "func0f082e84"});
 
-	screencap::Image before, after;
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/before.ppm"), &before)) << "no screen capture";
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/after.ppm"), &after)) << "no screen capture";
-	const screencap::Box win = screencap::find(before, [](screencap::Rgb p) { return p.r + p.g + p.b > 0; });
-	ASSERT_EQ(640, win.x1 - win.x0 + 1);
+	// The captures are the window's own frames, its top left at 0, 0.
+	ASSERT_EQ(640, before.width);
+	ASSERT_EQ(480, before.height);
+	const screencap::Box win{0, 0, 639, 479};
 	// Seen from the same start pad, the crate further away shows smaller, its foot higher in the view.
 	const screencap::Region was = crate(before, win), is = crate(after, win);
 	ASSERT_GT(was.pixels, 0) << "the crate before the walk";

@@ -241,19 +241,23 @@ TEST(TexProgram, AMeshsGameTexturesShowEveryTexelOnTheProgram)
 	const std::string options = "--solo-stage 0x30 --spawn 0 --weapon-set --pad 1:300:0:300:0:-1 --object prop,4,"
 		+ std::string(kModel);
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
-	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 60, "verbose": 1,
-		"input_sequence": [{"at_ms": 50000, "type": "wait"}]})";
-	const std::string then = programrun::awaitLine("DIAG poll: frame=121") + "sleep 1; "
-		+ screencap::shellCapture("grid.ppm");
+	// The grid three seconds after arrival, on the fixed step.
+	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [
+		{"at_frame": 180, "type": "capture", "file": "grid.png"},
+		{"at_frame": 181, "type": "exit"}]})";
+	remove((dir + "/grid.png").c_str());
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke idle.json",
-		"SPAWN: pre-ground", then, 90);
+		"SMOKE: result=", ":", 120);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
+		"REPEAT: fixed step on",
 		std::string("MODASSET.COMPILER: built generated modeldef '") + kModel,
 		"SETUP: object type=3 pad=4 placed at (300.0,4.0,300.0)",
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
-		"SYS: quit requested",
+		"SMOKE: captured frame 180 to grid.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 	EXPECT_NE(std::string::npos, log.find("materials=19 textured_materials=17")) << log;
 	EXPECT_EQ(std::string::npos, log.find("texture expansion overflow")) << log;
@@ -261,9 +265,11 @@ TEST(TexProgram, AMeshsGameTexturesShowEveryTexelOnTheProgram)
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 
 	screencap::Image img;
-	ASSERT_TRUE(screencap::parsePpm(programrun::readFile(dir + "/grid.ppm"), &img)) << "no screen capture";
-	const screencap::Box win = screencap::find(img, [](screencap::Rgb c) { return c.r + c.g + c.b > 0; });
-	ASSERT_FALSE(win.empty()) << "no window on the screen";
+	ASSERT_TRUE(screencap::readPng(dir + "/grid.png", &img)) << "no capture";
+	ASSERT_EQ(640, img.width);
+	ASSERT_EQ(480, img.height);
+	// The capture is the window's own frame, its top left at 0, 0.
+	const screencap::Box win{0, 0, 639, 479};
 	const std::vector<Point> blobs = whiteBlobs(img, win);
 	ASSERT_GE(blobs.size(), 4u) << "the markers are not in view";
 	// The markers lie beyond the grid's corners, so each is the white area furthest toward its corner.
