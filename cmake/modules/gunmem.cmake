@@ -76,7 +76,7 @@ endif()
 # extracted from the fixture image into a mesh archive, built by the model
 # builder and loaded through the catalog; the slot weapon's staged load and,
 # captured from the window, where its gun and hand are drawn.
-# An X server of its own: the captures find the program's window by its title.
+# An X server of its own: the program draws its window there and reads its own frames back.
 qv_test(qv_gunmem_program_test XVFB
   SOURCES tests/src/game/bgun_mem_program_test.cpp
   TIMEOUT 600)

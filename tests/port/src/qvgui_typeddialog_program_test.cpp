@@ -3,11 +3,10 @@
 // is drawn as a typed dialog; its "Unlock Everything" opens the danger
 // confirmation, whose "Yes" closes it and unlocks the agent's missions. The
 // agent had no best time, so only stage 0 was open; after the unlock the
-// mission list starts stage 1, which the fixture package serves. A --smoke
-// script taps the keys.
+// mission list starts stage 1, which the fixture package serves. A
+// frame-keyed --smoke script on the fixed step taps the keys.
 #include <gtest/gtest.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -43,35 +42,29 @@ TEST(TypedDialogProgram, CheatsUnlockEverythingThroughTheDangerConfirmationOpens
 	// An agent without a single best time: the unlock rule opens stage 0 alone.
 	programrun::writeAgentFile(dir + "/save", "BOB", [](int) { return "[0, 0, 0]"; });
 
-	const struct {
-		int start, stageWait;
-	} tries[] = { { 12000, 15000 }, { 30000, 30000 }, { 60000, 60000 } };
-	std::string log;
-	int rc = -1;
-	for (const auto &t : tries) {
-		programrun::KeyScript s{ t.start, "" };
-		s.key("Down", 5).key("Return").wait(1000);  // Cheats: the typed cheats dialog
-		s.key("Down").key("Right", 2).key("Return").wait(1000); // Unlock Everything: the danger confirmation
-		s.key("Right").key("Return").wait(1000);    // Yes
-		s.key("Escape").wait(1000);                 // out of the cheats dialog
-		s.key("Down").key("Up").key("Return").wait(600); // Play (focused once the menu has seen a move)
-		s.key("Return").wait(1500);                 // Solo Missions
-		s.key("Down").key("Right").key("Return");   // stage 1, its detail panel, Agent
-		s.key("Return").wait(t.stageWait);          // Start Mission
-		const int timeout = s.at / 1000 + 60;
-		std::ofstream(dir + "/typed.json", std::ios::binary) << s.json("typed dialogs", timeout);
-		rc = programrun::run(dir, "--savedir ./save --verbose --main-menu --launch-load-agent BOB --smoke typed.json",
-			"LOAD: lv entering stage load sequence for stagenum=0x33", "sleep 3", timeout + 30);
-		log = programrun::readFile(dir + "/out.txt");
-		if (programrun::beforeTap(log, "MENU_IMGUI: main menu OPEN", t.start)) {
-			break;
-		}
-		fprintf(stderr, "the menu was not up before the first tap (start %d ms); running again later\n", t.start);
-	}
+	// On the fixed step the menu opens in the hub stage's first frames, whatever the machine's speed: each
+	// frame-keyed tap meets the screen it is for.
+	programrun::FrameKeyScript s{ 60 };
+	s.key("Down", 5).key("Return").wait(60);             // Cheats: the typed cheats dialog
+	s.key("Down").key("Right", 2).key("Return").wait(60); // Unlock Everything: the danger confirmation
+	s.key("Right").key("Return").wait(60);               // Yes
+	s.key("Escape").wait(60);                            // out of the cheats dialog
+	s.key("Down").key("Up").key("Return").wait(36);      // Play (focused once the menu has seen a move)
+	s.key("Return").wait(90);                            // Solo Missions
+	s.key("Down").key("Right").key("Return");            // stage 1, its detail panel, Agent
+	s.key("Return").wait(120).exit();                    // Start Mission
+	std::ofstream(dir + "/typed.json", std::ios::binary) << s.json("typed dialogs", 120);
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --main-menu --launch-load-agent BOB --smoke typed.json", "SMOKE: result=", ":", 150);
+	const std::string log = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << log;
 	EXPECT_TRUE(programrun::inOrder(log, {
+		"REPEAT: fixed step on",
 		"qvgui_menu_warning: Registered DEFAULT + DANGER + SUCCESS fallbacks",
+		"RNG: seed 1 (fixed)",
 		"SAVE: agent 'BOB' loaded",
+		"MENU_IMGUI: main menu OPEN",
+		"SMOKE: tap-press scancode=81",
 		"MENU.GRAPH.FIRE source=main_menu edge=cheats",
 		"MENU.GRAPH.FIRE source=warning_modal edge=confirm", // Yes closes the confirmation
 		"MENU.GRAPH.FIRE source=warning_modal edge=cancel",  // Escape closes the cheats dialog
@@ -79,6 +72,7 @@ TEST(TypedDialogProgram, CheatsUnlockEverythingThroughTheDangerConfirmationOpens
 		"GAMELOOP.CAMPAIGN: menuhandlerAcceptMission entry stage_id='base:investigation' stagenum=0x",
 		" stageindex=1 diff=0",
 		"LOAD: lv entering stage load sequence for stagenum=0x33",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 }
 

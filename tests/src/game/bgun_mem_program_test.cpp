@@ -7,7 +7,9 @@
 // hierarchy, the catalog activates it, and the master load passes FLUX,
 // HANDS, GUN, CARTS and reaches LOADED without a model fallback. The
 // player then walks into the hole, the kill plane ends the solo stage and
-// the program quits cleanly.
+// the program quits cleanly. Every run is on the fixed step with a
+// frame-keyed script, so each event and capture lands on the same frame
+// however fast the machine is.
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -40,14 +42,17 @@ TEST(GunMemProgram, UnarmedHandModelBuildsFromItsMeshArchiveAndTheGunLoadComplet
 		return;
 	}
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--floor-hole 1:100:100:500:500 --solo-stage 0x30").c_str()));
-	std::ofstream(dir + "/walk.json") << R"({"scenario_name": "walk", "timeout_seconds": 90, "verbose": 1,
-		"input_sequence": [{"at_ms": 9000, "type": "action", "name": "MoveForward", "action": "press"}]})";
+	// On the fixed step the walk into the hole ends the stage well before the exit.
+	std::ofstream(dir + "/walk.json") << R"({"scenario_name": "walk", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [
+		{"at_frame": 120, "type": "action", "name": "MoveForward", "action": "press"},
+		{"at_frame": 480, "type": "exit"}]})";
 	// The first start left the hand's mesh archive on disk.
 	std::ifstream archive(dir + "/data/ntsc-final/meshes/base_model_combathandslod_hand.qvmesh", std::ios::binary);
 	ASSERT_TRUE(archive.good());
 	const int rc = fixturestage::runHeadless(dir,
-		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke walk.json", "endscreenPrepare",
-		90);
+		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke walk.json", "SMOKE: result=",
+		150);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	const std::string t = "LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 ";
@@ -67,7 +72,7 @@ TEST(GunMemProgram, UnarmedHandModelBuildsFromItsMeshArchiveAndTheGunLoadComplet
 		t + "CARTS->LOADED newwpn=1 gunmodeldef=0x",
 		"KILLPLANE: player 0 at Y=",
 		"endscreenPrepare",
-		"SYS: quit requested",
+		"SMOKE: result=scripted_exit",
 		"shutdown",
 	})) << log;
 	// Built once: later steps find the active entry.
@@ -118,8 +123,8 @@ int frameBefore(const std::string &log, size_t at)
 // The stage's intro gives the data folder's weapon in slot 86, held from the start: its gun file is a console
 // model in the fixture image, so the master load reads it into the gun memory, decodes its textures and builds
 // its display lists, one step at a time, with the hand model and the cartridge model of its casings.
-/* The stage with the slot weapon given by the intro, played headless with the weapon diagnostics for 12 s; the exit
- * status, with the log in `log`. */
+/* The stage with the slot weapon given by the intro, played headless with the weapon diagnostics for 12 s of game
+ * time; the exit status, with the log in `log`. */
 int playWithSlotWeapon(const std::string &dir, std::string *log)
 {
 	*log = "";
@@ -127,10 +132,10 @@ int playWithSlotWeapon(const std::string &dir, std::string *log)
 				.c_str()) != 0) {
 		return -1;
 	}
-	std::ofstream(dir + "/run.json") << R"({"scenario_name": "slot", "timeout_seconds": 60, "verbose": 1,
-		"input_sequence": [{"at_ms": 12000, "type": "exit"}]})";
+	std::ofstream(dir + "/run.json") << R"({"scenario_name": "slot", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [{"at_frame": 720, "type": "exit"}]})";
 	const int rc = fixturestage::runHeadless(dir,
-		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke run.json", "SMOKE: result=", 90);
+		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke run.json", "SMOKE: result=", 150);
 	*log = programrun::readFile(dir + "/out.txt");
 	return rc;
 }
@@ -167,8 +172,8 @@ TEST(GunMemProgram, SlotWeaponLoadsItsGunHandAndCartridgeOverSeveralFrames)
 
 // The pause stops the staged load: the player changes from the pistol to the bare hand (whose model is the body's
 // hand file) and pauses while its steps run. No step is taken while the pause screen is up; the load ends once
-// the pause is left. The pause must catch the load between two of its steps: a run where it came too early or
-// too late runs again with the pause key a little later or earlier.
+// the pause is left. On the fixed step the load takes its steps in the frames after the change, and the pause key
+// two frames after it opens the screen between its first step and the next.
 TEST(GunMemProgram, NoLoadStepWhilePaused)
 {
 	const std::string dir = "gunmem_pause";
@@ -177,37 +182,26 @@ TEST(GunMemProgram, NoLoadStepWhilePaused)
 		return;
 	}
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --intro-weapon 2").c_str()));
+	std::ofstream(dir + "/pause.json") << R"({"scenario_name": "pause", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [{"at_frame": 120, "type": "action", "name": "WeaponNext"},
+		{"at_frame": 122, "type": "key", "key": "Escape"},
+		{"at_frame": 300, "type": "key", "key": "Escape"}, {"at_frame": 420, "type": "exit"}]})";
+	const int rc = fixturestage::runHeadless(dir,
+		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke pause.json", "SMOKE: result=", 150);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
 	const std::string t = "LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 ";
-	const std::string up = "MENUPOOL: attached ctx to active solo_mission_pause";
-	const std::string down = "MENUPOOL: released solo_mission_pause";
-	std::string log;
-	bool caught = false;
-	for (const int delay : { 50, 30, 70, 10, 90 }) {
-		std::ofstream(dir + "/pause.json") << R"({"scenario_name": "pause", "timeout_seconds": 60, "verbose": 1,
-			"input_sequence": [{"at_ms": 9000, "type": "action", "name": "WeaponNext"},
-			{"at_ms": )" << 9000 + delay << R"(, "type": "key", "key": "Escape"},
-			{"at_ms": 12000, "type": "key", "key": "Escape"}, {"at_ms": 14000, "type": "exit"}]})";
-		const int rc = fixturestage::runHeadless(dir,
-			"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke pause.json", "SMOKE: result=",
-			90);
-		log = programrun::readFile(dir + "/out.txt");
-		ASSERT_EQ(0, rc) << log;
-		const size_t change = log.find("LOG.WPN.DIAG: bgunEquipWeapon enter player=0 wpn=1 cur_wpn=2");
-		const size_t paused = log.find(up, change), resumed = log.find(down, paused);
-		ASSERT_NE(std::string::npos, change) << log;
-		ASSERT_NE(std::string::npos, resumed) << log;
-		const size_t first = log.find(t + "FLUX->HANDS newwpn=1", change);
-		const size_t last = log.find(t + "CARTS->LOADED newwpn=1", change);
-		ASSERT_NE(std::string::npos, last) << "the load ends after the pause\n" << log;
-		if (first < paused && last > resumed) {
-			caught = true;
-			const size_t during = log.find(t, paused);
-			EXPECT_GT(during, resumed) << "a load step while paused\n" << log;
-			break;
-		}
-		fprintf(stderr, "the pause %d ms after the change missed its load; running again\n", delay);
-	}
-	EXPECT_TRUE(caught) << log;
+	const size_t change = log.find("LOG.WPN.DIAG: bgunEquipWeapon enter player=0 wpn=1 cur_wpn=2");
+	ASSERT_NE(std::string::npos, change) << log;
+	const size_t paused = log.find("MENUPOOL: attached ctx to active solo_mission_pause", change);
+	const size_t resumed = log.find("MENUPOOL: released solo_mission_pause", paused);
+	ASSERT_NE(std::string::npos, resumed) << log;
+	const size_t first = log.find(t + "FLUX->HANDS newwpn=1", change);
+	const size_t last = log.find(t + "CARTS->LOADED newwpn=1", change);
+	ASSERT_NE(std::string::npos, last) << "the load ends after the pause\n" << log;
+	EXPECT_LT(first, paused) << "the load began before the pause\n" << log;
+	EXPECT_GT(last, resumed) << "the load ended after the pause\n" << log;
+	EXPECT_GT(log.find(t, paused), resumed) << "a load step while paused\n" << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("LeakSanitizer")) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
@@ -310,24 +304,30 @@ TEST(GunMemProgram, CaptureShowsTheSlotGunAndItsHandWhereTheWeaponOffsetsPutThem
 	ASSERT_EQ(0, system(slotWeaponCommand(dir, std::to_string(kGunFile), "0").c_str()));
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
 		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
-	std::ofstream(dir + "/run.json") << R"({"scenario_name": "capture", "timeout_seconds": 60, "verbose": 1,
-		"input_sequence": [{"at_ms": 45000, "type": "exit"}]})";
 	// The idle bob carries the gun some 7 pixels each way along a slow figure of eight (about 9 s up and down, 18 s
-	// across): captures over 22 s, and the centre of each colour's swing is where it rests.
-	const int shots = 36;
-	const std::string then = "sleep 1.5; w=$(xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1); k=0; "
-		"while [ -n \"$w\" ] && [ $k -lt " + std::to_string(shots) + " ]; do xwd -id $w -silent > gun$k.xwd; "
-		"k=$((k+1)); sleep 0.5; done";
+	// across): a capture every 36 frames (0.6 s) from frame 120 on, over 21 s, and the centre of each colour's swing
+	// is where it rests.
+	const int shots = 36, firstShot = 120, step = 36;
+	std::string events;
+	for (int k = 0; k < shots; k++) {
+		events += R"({"at_frame": )" + std::to_string(firstShot + k * step) + R"(, "type": "capture", "file": "gun)"
+			+ std::to_string(k) + R"(.png"}, )";
+	}
+	std::ofstream(dir + "/run.json") << R"({"scenario_name": "capture", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [)" << events << R"({"at_frame": )"
+									 << firstShot + shots * step << R"(, "type": "exit"}]})";
 	const int rc = programrun::run(dir,
 		"--savedir ./save --verbose --debug-weapon-diag --debug-force-first-person --debug-force-first-person-look "
 		"0,0,-1 --launch-mission 0x30 --smoke run.json",
-		"CARTS->LOADED newwpn=86", then, 120);
+		"SMOKE: result=", ":", 150);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
+		"REPEAT: fixed step on",
 		"BOOT: --debug-force-first-person-look active:",
 		"LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 CARTS->LOADED newwpn=86",
-		"SYS: quit requested",
+		"SMOKE: captured frame " + std::to_string(firstShot) + " to gun0.png (640x480)",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 
 	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
@@ -336,8 +336,7 @@ TEST(GunMemProgram, CaptureShowsTheSlotGunAndItsHandWhereTheWeaponOffsetsPutThem
 	double lo[4] = {1e9, 1e9, 1e9, 1e9}, hi[4] = {-1e9, -1e9, -1e9, -1e9};
 	for (int k = 0; k < shots; k++) {
 		screencap::Image img;
-		ASSERT_TRUE(screencap::parseXwd(programrun::readFile(dir + "/gun" + std::to_string(k) + ".xwd"), &img))
-			<< "no window capture " << k;
+		ASSERT_TRUE(screencap::readPng(dir + "/gun" + std::to_string(k) + ".png", &img)) << "no capture " << k;
 		ASSERT_EQ(640, img.width);
 		// Each model is looked for within 60 pixels of where it rests; the stage's own magenta lies further off.
 		const auto near = [&](const std::vector<double> &ref) {
@@ -375,21 +374,19 @@ TEST(GunMemProgram, CaptureShowsTheSlotGunAndItsHandWhereTheWeaponOffsetsPutThem
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
 }
 
-/* One capture of the turn: the middle of its wall-clock span and the time its markers were read (s), whether the log
- * then held the turn's start and end markers, and the gun's centre. */
+/* One capture of the turn: its frame and the gun's centre. */
 struct TurnShot {
-	double at, read;
-	bool turned, stopped;
+	int frame;
 	double x, y;
 };
 
-// The slot weapon held in the first-person view while the mouse flicks the view right, 16,000 counts a second for
+// The slot weapon held in the first-person view while the mouse flicks the view right, 16,020 counts a second for
 // 0.3 s (264 degrees). The walk passes the turn rate to the gun, as a side offset of -1.75 x the rate and as
 // movement that raises the idle bob's amplitude (up to ten times), both damped per 240th: the drawn gun swings left,
 // behind the turn, and comes back once the view stops. Every capture's swing from where the gun rested before the
-// turn lies within the model's offset (tests/fixtures/gunsway_ref.py, in pixels by the numpy view reference), give or
-// take the raised idle bob and the capture's timing; two seconds after the turn the gun is back, within a few pixels,
-// on the line its idle bob followed before the turn.
+// turn lies within the model's offset at the capture's own frame (tests/fixtures/gunsway_ref.py, in pixels by the
+// numpy view reference), give or take the raised idle bob; two seconds after the turn the gun is back within a few
+// pixels of the bob's reach of where it rested.
 TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 {
 	const std::string dir = "gunmem_turn";
@@ -407,54 +404,56 @@ TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 	ASSERT_EQ(0, system(slotWeaponCommand(dir, std::to_string(kGunFile), "0").c_str()));
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
 		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
-	// The turn: a mouse move every 10 ms; markers at the rest captures' start, the first move and the last.
-	const int rest = 11500, turn = 13000, turnMs = 300, rate = 16000, step = 10, last = turn + turnMs - step;
-	std::string events = R"({"at_ms": )" + std::to_string(rest) + R"(, "type": "wait"}, {"at_ms": )"
-		+ std::to_string(turn) + R"(, "type": "wait"})";
-	for (int t = turn; t <= last; t += step) {
-		events += R"(, {"at_ms": )" + std::to_string(t) + R"(, "type": "mouse_move", "dx": )"
-			+ std::to_string(rate * step / 1000) + R"(, "dy": 0})";
+	// The turn: a mouse move of 267 counts in each of its 18 frames from frame 330. The view and the gun take a
+	// frame's motion in the next frame, so the capture of frame F shows the turn's first F - 330 frames, and from
+	// frame 348 on the whole turn.
+	const int turn = 330, turnFrames = 18, perFrame = 267, rate = perFrame * 60, end = turn + turnFrames;
+	// Captures every 9 frames (0.15 s) over the 1.5 s of rest before the turn, every frame up to 1.5 s after its end,
+	// then every 9 frames until 2.6 s after it.
+	std::vector<int> frames;
+	for (int f = turn - 90; f < turn; f += 9) {
+		frames.push_back(f);
 	}
-	events += R"(, {"at_ms": )" + std::to_string(last) + R"(, "type": "wait"}, {"at_ms": )"
-		+ std::to_string(turn + 5000) + R"(, "type": "exit"})";
-	std::ofstream(dir + "/run.json") << R"({"scenario_name": "turn", "timeout_seconds": 90, "verbose": 1,
-		"input_sequence": [)" << events << "]}";
-	// From the rest marker on, captures with a line "k start_ns end_ns read_ns turned stopped" each: every 0.15 s
-	// before the turn, every 10 ms and the capture's own time until 1.5 s after its end, then every 0.15 s until 2.6 s
-	// after it. On a fast machine, captures without a pause ran out before the gun had settled.
-	const auto seen = [](int ms) { return "$(grep -c 'SMOKE: wait marker at_ms=" + std::to_string(ms) + "' out.txt)"; };
-	const std::string then = "w=$(xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1); "
-		"i=0; while [ $i -lt 900 ] && [ " + seen(rest) + " = 0 ]; do sleep 0.05; i=$((i+1)); done; "
-		"k=0; end=0; while [ -n \"$w\" ] && [ $k -lt 200 ]; do a=$(date +%s%N); xwd -id $w -silent > turn$k.xwd; "
-		"b=$(date +%s%N); s=" + seen(turn) + "; e=" + seen(last) + "; c=$(date +%s%N); "
-		"echo \"$k $a $b $c $s $e\" >> stamps.txt; k=$((k+1)); "
-		"if [ $e != 0 ] && [ $end = 0 ]; then end=$c; fi; "
-		"if [ $end != 0 ] && [ $((c - end)) -gt 2600000000 ]; then break; fi; "
-		"if [ $s = 0 ]; then sleep 0.15; elif [ $end != 0 ] && [ $((c - end)) -gt 1500000000 ]; then sleep 0.15; "
-		"else sleep 0.01; fi; "
-		"done";
-	remove((dir + "/stamps.txt").c_str());
+	for (int f = turn; f <= end + 90; f++) {
+		frames.push_back(f);
+	}
+	for (int f = end + 99; f <= end + 156; f += 9) {
+		frames.push_back(f);
+	}
+	std::string events;
+	for (const int f : frames) {
+		if (f >= turn && f < end) {
+			events += R"({"at_frame": )" + std::to_string(f) + R"(, "type": "mouse_move", "dx": )"
+				+ std::to_string(perFrame) + R"(, "dy": 0}, )";
+		}
+		events += R"({"at_frame": )" + std::to_string(f) + R"(, "type": "capture", "file": "turn)" + std::to_string(f)
+			+ R"(.png"}, )";
+	}
+	std::ofstream(dir + "/run.json") << R"({"scenario_name": "turn", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [)" << events << R"({"at_frame": )" << frames.back() + 1
+									 << R"(, "type": "exit"}]})";
 	const int rc = programrun::run(dir,
-		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke run.json",
-		"CARTS->LOADED newwpn=86", then, 120);
+		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke run.json", "SMOKE: result=", ":",
+		150);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
+	const std::string move = "SMOKE: mouse move dxy=(" + std::to_string(perFrame) + ",0)";
 	ASSERT_TRUE(programrun::inOrder(log, {
+		"REPEAT: fixed step on",
 		"LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 CARTS->LOADED newwpn=86",
-		"SMOKE: wait marker at_ms=" + std::to_string(rest),
-		"SMOKE: mouse move dxy=(" + std::to_string(rate * step / 1000) + ",0) at_ms=" + std::to_string(last),
-		"SYS: quit requested",
+		"SMOKE: captured frame " + std::to_string(frames.front()) + " to turn",
+		move,
+		"SMOKE: captured frame " + std::to_string(frames.back()) + " to turn",
+		"SMOKE: result=scripted_exit",
 	})) << log;
+	EXPECT_EQ(turnFrames, programrun::count(log, move)) << log;
 
 	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
 	std::vector<TurnShot> shots;
-	std::ifstream stamps(dir + "/stamps.txt");
-	int k, turned, stopped;
-	long long a, b, c;
-	while (stamps >> k >> a >> b >> c >> turned >> stopped) {
-		const std::string file = dir + "/turn" + std::to_string(k) + ".xwd";
+	for (const int f : frames) {
+		const std::string file = dir + "/turn" + std::to_string(f) + ".png";
 		screencap::Image img;
-		ASSERT_TRUE(screencap::parseXwd(programrun::readFile(file), &img)) << "no window capture " << k;
+		ASSERT_TRUE(screencap::readPng(file, &img)) << "no capture of frame " << f;
 		remove(file.c_str());
 		ASSERT_EQ(640, img.width);
 		// The gun swings left by up to some 200 pixels.
@@ -466,23 +465,15 @@ TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 			pixels += r.pixels, sx += r.cx * r.pixels, sy += r.cy * r.pixels;
 		}
 		// Turned towards the eye as it swings, the gun shows a little less of itself.
-		ASSERT_GT(pixels, gunRef[4] * 0.7) << "capture " << k;
-		shots.push_back({(a + b) / 2e9, c / 1e9, turned != 0, stopped != 0, sx / pixels, sy / pixels});
+		ASSERT_GT(pixels, gunRef[4] * 0.7) << "capture of frame " << f;
+		shots.push_back({f, sx / pixels, sy / pixels});
 	}
-	// The turn ended between the reads of the last capture without its end marker and the first with it; it began
-	// the turn's length before.
-	size_t first = 0;
-	while (first < shots.size() && !shots[first].stopped) {
-		first++;
-	}
-	ASSERT_TRUE(first > 0 && first < shots.size() && shots[first - 1].turned) << "no capture within the turn";
-	const double end = (shots[first - 1].read + shots[first].read) / 2, start = end - (last - turn) / 1000.0;
-	// At rest the bob carries the gun slowly to and fro, up to some 7.5 pixels each way from the centre of its swing:
-	// the rest captures bound where that centre lies.
+	// At rest (up to the turn's first frame, which shows none of it yet) the bob carries the gun slowly to and fro,
+	// up to some 7.5 pixels each way from the centre of its swing: the rest captures bound where that centre lies.
 	double restX = 0, restY = 0, restMinX = 1e9, restMaxX = -1e9;
 	int restShots = 0;
 	for (const auto &s : shots) {
-		if (!s.turned) {
+		if (s.frame <= turn) {
 			restX += s.x, restY += s.y, restShots++;
 			restMinX = std::min(restMinX, s.x), restMaxX = std::max(restMaxX, s.x);
 		}
@@ -492,13 +483,11 @@ TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 	fprintf(stderr, "at rest (%.1f, %.1f) over %d captures, x from %.1f to %.1f; %.2f pixels a gun unit\n", restX,
 		restY, restShots, restMinX, restMaxX, perUnit);
 
-	// The model's side offset and bob amplitude 40 ms either side of each capture after the turn began.
+	// The model's side offset and bob amplitude at each capture's frame.
 	std::vector<std::string> cases;
 	for (const auto &s : shots) {
-		for (const double dt : {-0.04, 0.0, 0.04}) {
-			cases.push_back(std::to_string(rate) + " " + std::to_string(turnMs / 1000.0) + " "
-				+ std::to_string(std::max(0.0, s.at - start + dt)));
-		}
+		cases.push_back(std::to_string(rate) + " " + std::to_string(turnFrames / 60.0) + " "
+			+ std::to_string(std::max(0, s.frame - turn) / 60.0));
 	}
 	const auto model = pyref::run("gunsway_ref.py", cases);
 	ASSERT_EQ(cases.size(), model.size());
@@ -506,35 +495,32 @@ TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 	int settled = 0;
 	for (size_t i = 0; i < shots.size(); i++) {
 		const TurnShot &s = shots[i];
-		if (!s.turned) {
+		if (s.frame <= turn) {
 			continue;
 		}
 		const double dx = s.x - restX, dy = s.y - restY;
-		double lo = 1e9, hi = -1e9, amp = 0;
-		for (int j = 0; j < 3; j++) {
-			lo = std::min(lo, model[i * 3 + j][0] * perUnit), hi = std::max(hi, model[i * 3 + j][0] * perUnit);
-			amp = std::max(amp, model[i * 3 + j][1]);
-		}
+		const double side = model[i][0] * perUnit, amp = model[i][1];
 		// The bob moves the gun up to some 7.5 pixels each way from the centre of its swing at rest and as many
 		// times that as its amplitude has grown now; a tenth more or less for the projection.
-		const double slack = 7.5 * (amp + 1) + 0.1 * -lo;
-		fprintf(stderr, "%+.3f s from the turn's end: gun (%.1f, %.1f), swing %+.1f, model %+.1f to %+.1f, bob x%.1f\n",
-			s.at - end, s.x, s.y, dx, lo, hi, amp);
-		EXPECT_GE(dx, lo - slack) << "capture " << i;
-		EXPECT_LE(dx, hi + slack) << "capture " << i;
+		const double slack = 7.5 * (amp + 1) + 0.1 * -side;
+		fprintf(stderr, "%+d frames from the turn's end: gun (%.1f, %.1f), swing %+.1f, model %+.1f, bob x%.1f\n",
+			s.frame - end, s.x, s.y, dx, side, amp);
+		EXPECT_GE(dx, side - slack) << "capture of frame " << s.frame;
+		EXPECT_LE(dx, side + slack) << "capture of frame " << s.frame;
 		if (dx < peak) {
-			peak = dx, peakModel = lo;
+			peak = dx, peakModel = side;
 		}
-		if (s.at < end + 0.3) {
+		if (s.frame < end + 18) {
 			sideways = std::max(sideways, fabs(dy));
 		}
-		// Settled: back where the bob can carry the gun about its centre at rest, within 3 pixels. The turn's raised
-		// bob has moved the swing on by its own time, so the line the bob followed at rest no longer holds.
-		if (s.at > end + 2.0) {
+		// Settled, two seconds after the turn: back where the bob can carry the gun about its centre at rest, within
+		// 3 pixels. The turn's raised bob has moved the swing on by its own time, so the line the bob followed at
+		// rest no longer holds.
+		if (s.frame > end + 120) {
 			const double reach = 7.5 * (amp + 1) + 3;
 			fprintf(stderr, "  settled band %.1f to %.1f\n", restMaxX - reach, restMinX + reach);
-			EXPECT_GE(s.x, restMaxX - reach) << "capture " << i;
-			EXPECT_LE(s.x, restMinX + reach) << "capture " << i;
+			EXPECT_GE(s.x, restMaxX - reach) << "capture of frame " << s.frame;
+			EXPECT_LE(s.x, restMinX + reach) << "capture of frame " << s.frame;
 			settled++;
 		}
 	}

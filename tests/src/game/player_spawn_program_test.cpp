@@ -1,15 +1,14 @@
 // The program on the fixture ROM, headless and with LeakSanitizer on, playing
 // the fixture stage served as solo stage 0x30 with the fixture weapon set:
 // its intro names two spawn pads and gives a pistol, a second gun and a
-// throwable with their ammunition. A --smoke script drives the player
-// through the program's own input path: it fires and reloads the pistol,
-// cycles to the other two weapons, holds the active menu open, moves the
-// mouse up to the pistol's slot and releases, opens the menu again by holding
-// next-weapon and picks the throwable with the mouse, pauses and resumes, then walks off the
-// floor into the hole in front of the start pad. The kill plane forces the death and
-// the solo stage ends.
+// throwable with their ammunition. A frame-keyed --smoke script on the fixed
+// step drives the player through the program's own input path: it fires and
+// reloads the pistol, cycles to the other two weapons, holds the active menu
+// open, moves the mouse up to the pistol's slot and releases, opens the menu
+// again by holding next-weapon and picks the throwable with the mouse, pauses
+// and resumes, then walks off the floor into the hole in front of the start
+// pad. The kill plane forces the death and the solo stage ends.
 #include <gtest/gtest.h>
-#include <stdio.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -47,55 +46,43 @@ TEST(PlayerSpawnProgram, IntroWeaponsFireReloadCycleAndMenuPicksBeforeTheKillPla
 	// Pad 0 stands at (300, 0, 0) looking along +z, the hole in front of it; pad 3 is the second spawn pad.
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
 						"--floor-hole 1:100:100:500:500 --solo-stage 0x30 --spawn 0 --spawn 3 --weapon-set").c_str()));
-	// The first event leaves a slow start well behind: the stage must stand before it, or the run is repeated with
-	// every event later. The menu's mouse motion (upwards, three steps well past the menu's dead zone together)
-	// leaves the slot the held d-pad chose below.
+	// On the fixed step the stage stands in the first frames, well before the first event at frame 120 (2 s of game
+	// time). The menu's mouse motion (upwards, three steps well past the menu's dead zone together) leaves the slot
+	// the held d-pad chose below. The walk into the hole ends the stage well before the exit.
 	const struct {
-		int ms;
+		int frame;
 		const char *event;
 	} events[] = {
-		{ 9000, R"("type": "action", "name": "FirePrimary", "action": "press")" },
-		{ 9500, R"("type": "action", "name": "FirePrimary", "action": "release")" },
-		{ 10000, R"("type": "action", "name": "Reload")" },
-		{ 11000, R"("type": "action", "name": "WeaponNext")" },
-		{ 12000, R"("type": "action", "name": "WeaponNext")" },
-		{ 13000, R"("type": "action", "name": "DpadDown", "action": "press")" },
-		{ 13300, R"("type": "mouse_move", "dx": 0, "dy": -150)" },
-		{ 13350, R"("type": "mouse_move", "dx": 0, "dy": -150)" },
-		{ 13400, R"("type": "mouse_move", "dx": 0, "dy": -150)" },
-		{ 14000, R"("type": "action", "name": "DpadDown", "action": "release")" },
-		{ 14500, R"("type": "action", "name": "WeaponNext", "action": "press")" },
-		{ 15100, R"("type": "mouse_move", "dx": -150, "dy": 0)" },
-		{ 15150, R"("type": "mouse_move", "dx": -150, "dy": 0)" },
-		{ 15200, R"("type": "mouse_move", "dx": -150, "dy": 0)" },
-		{ 15800, R"("type": "action", "name": "WeaponNext", "action": "release")" },
-		{ 16500, R"("type": "key", "key": "Escape")" },
-		{ 19500, R"("type": "key", "key": "Escape")" },
-		{ 21000, R"("type": "action", "name": "MoveForward", "action": "press")" },
+		{ 120, R"("type": "action", "name": "FirePrimary", "action": "press")" },
+		{ 150, R"("type": "action", "name": "FirePrimary", "action": "release")" },
+		{ 180, R"("type": "action", "name": "Reload")" },
+		{ 240, R"("type": "action", "name": "WeaponNext")" },
+		{ 300, R"("type": "action", "name": "WeaponNext")" },
+		{ 360, R"("type": "action", "name": "DpadDown", "action": "press")" },
+		{ 378, R"("type": "mouse_move", "dx": 0, "dy": -150)" },
+		{ 381, R"("type": "mouse_move", "dx": 0, "dy": -150)" },
+		{ 384, R"("type": "mouse_move", "dx": 0, "dy": -150)" },
+		{ 420, R"("type": "action", "name": "DpadDown", "action": "release")" },
+		{ 450, R"("type": "action", "name": "WeaponNext", "action": "press")" },
+		{ 486, R"("type": "mouse_move", "dx": -150, "dy": 0)" },
+		{ 489, R"("type": "mouse_move", "dx": -150, "dy": 0)" },
+		{ 492, R"("type": "mouse_move", "dx": -150, "dy": 0)" },
+		{ 528, R"("type": "action", "name": "WeaponNext", "action": "release")" },
+		{ 570, R"("type": "key", "key": "Escape")" },
+		{ 750, R"("type": "key", "key": "Escape")" },
+		{ 840, R"("type": "action", "name": "MoveForward", "action": "press")" },
+		{ 1200, R"("type": "exit")" },
 	};
-	int offset = 0;
-	int rc = -1;
-	std::string log;
-	for (const int later : { 0, 12000, 30000 }) {
-		offset = later;
-		std::string script = "{\"scenario_name\": \"weapons\", \"timeout_seconds\": " + std::to_string(100 + later / 1000)
-			+ ", \"verbose\": 1, \"input_sequence\": [";
-		for (const auto &e : events) {
-			script += std::string(&e == events ? "" : ",") + "{\"at_ms\": " + std::to_string(e.ms + later) + ", " + e.event + "}";
-		}
-		std::ofstream(dir + "/weapons.json") << script << "]}";
-		rc = fixturestage::runHeadless(dir,
-			"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke weapons.json",
-			"endscreenPrepare", 90 + later / 1000);
-		log = programrun::readFile(dir + "/out.txt");
-		const size_t stage = log.find("INTRO: mainLoop - entering tick loop with g_StageNum=0x30");
-		const size_t first = log.find("SMOKE: action press id=20");
-		if (stage != std::string::npos && first != std::string::npos && stage < first) {
-			break;
-		}
-		fprintf(stderr, "the stage stood only after the script's first event (%d ms later); running again\n", later);
+	std::string script = R"({"scenario_name": "weapons", "timeout_seconds": 120, "verbose": 1, "fixed_step": true, )"
+		R"("seed": 1, "input_sequence": [)";
+	for (const auto &e : events) {
+		script += std::string(&e == events ? "" : ",") + "{\"at_frame\": " + std::to_string(e.frame) + ", " + e.event + "}";
 	}
-	const auto at = [&offset](int ms) { return " at_ms=" + std::to_string(ms + offset); };
+	std::ofstream(dir + "/weapons.json") << script << "]}";
+	const int rc = fixturestage::runHeadless(dir,
+		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke weapons.json", "SMOKE: result=",
+		150);
+	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	const std::string gave = "GAMELOOP.WEAPON: playernum=0 mission=0x30 INTRO gave ";
 	const std::string wpn = "LOG.WPN.DIAG: ";
@@ -108,38 +95,38 @@ TEST(PlayerSpawnProgram, IntroWeaponsFireReloadCycleAndMenuPicksBeforeTheKillPla
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
 		// The first intro weapon is drawn.
 		wpn + "bgunEquipWeapon enter player=0 wpn=2 cur_wpn=0",
-		"SMOKE: action press id=20" + at(9000),
+		"SMOKE: action press id=20",
 		wpn + "bgunSetState player=0 hand=0 0->4 valid=1 wpn=2",
-		"SMOKE: action tap-press id=23" + at(10000),
+		"SMOKE: action tap-press id=23",
 		wpn + "bgunSetState player=0 hand=0 0->1 valid=1 wpn=2",
 		wpn + "bgunSetState player=0 hand=0 1->0 valid=1 wpn=2",
-		"SMOKE: action tap-press id=33" + at(11000),
+		"SMOKE: action tap-press id=33",
 		wpn + "bgunEquipWeapon enter player=0 wpn=11 cur_wpn=2",
 		wpn + "bgunSetState player=0 hand=0 5->0 valid=1 wpn=11",
-		"SMOKE: action tap-press id=33" + at(12000),
+		"SMOKE: action tap-press id=33",
 		wpn + "bgunEquipWeapon enter player=0 wpn=30 cur_wpn=11",
 		wpn + "bgunSetState player=0 hand=0 5->0 valid=1 wpn=30",
-		"SMOKE: action press id=17" + at(13000),
-		"SMOKE: mouse move dxy=(0,-150)" + at(13300),
-		"SMOKE: action release id=17" + at(14000),
+		"SMOKE: action press id=17",
+		"SMOKE: mouse move dxy=(0,-150)",
+		"SMOKE: action release id=17",
 		wpn + "bgunEquipWeapon2 enter player=0 hand=0 req_wpn=2 cur_gunctrl_wpn=30",
 		wpn + "bgunSetState player=0 hand=0 5->0 valid=1 wpn=2",
 		// Held next-weapon opens the menu as well and keeps it open; the mouse goes left to the throwable.
-		"SMOKE: action press id=33" + at(14500),
-		"SMOKE: action release id=33" + at(15800),
+		"SMOKE: action press id=33",
+		"SMOKE: action release id=33",
 		wpn + "bgunEquipWeapon2 enter player=0 hand=0 req_wpn=30 cur_gunctrl_wpn=2",
 		// The pause key opens the pause menu and stops the stage; the second press resumes it.
-		"SMOKE: tap-press scancode=41" + at(16500),
+		"SMOKE: tap-press scancode=41",
 		"MENU: ACTION_PAUSE detected",
 		"MENUPOOL: acquired solo_mission_pause",
-		"SMOKE: tap-press scancode=41" + at(19500),
+		"SMOKE: tap-press scancode=41",
 		"MENU.GRAPH.FIRE source=solo_mission_pause edge=resume",
 		"MENUPOOL: released solo_mission_pause",
 		"BMOVE: smoke player=0 frame60=",
-		"SMOKE: action press id=0" + at(21000),
+		"SMOKE: action press id=0",
 		"KILLPLANE: player 0 at Y=",
 		"endscreenPrepare",
-		"SYS: quit requested",
+		"SMOKE: result=scripted_exit",
 		"shutdown",
 	}));
 	// The intro gives each weapon once; nothing is equipped while the menu is held open, and its release asks for
@@ -147,17 +134,17 @@ TEST(PlayerSpawnProgram, IntroWeaponsFireReloadCycleAndMenuPicksBeforeTheKillPla
 	EXPECT_EQ(3, count(log, gave)) << log;
 	const std::string menu = between(log, "SMOKE: action press id=17", "SMOKE: action release id=17");
 	EXPECT_EQ(0, count(menu, "bgunEquipWeapon")) << menu;
-	EXPECT_EQ(1, count(between(log, "SMOKE: action release id=17", "SMOKE: action press id=33" + at(14500)),
+	EXPECT_EQ(1, count(between(log, "SMOKE: action release id=17", "SMOKE: action press id=33"),
 						  "bgunEquipWeapon2 enter player=0 hand=0 req_wpn=")) << log;
 	// The long hold is no tap: it cycles nothing, and the menu it opened equips once, on its release.
-	const std::string hold = between(log, "SMOKE: action press id=33" + at(14500), "SMOKE: action press id=0");
+	const std::string hold = between(log, "SMOKE: action press id=33", "SMOKE: action press id=0");
 	EXPECT_EQ(0, count(hold, "bgunEquipWeapon enter player=0 wpn=11")) << hold;
 	EXPECT_EQ(1, count(hold, "bgunEquipWeapon2 enter player=0 hand=0 req_wpn=")) << hold;
-	EXPECT_EQ(0, count(between(log, "SMOKE: action press id=33" + at(14500), "SMOKE: action release id=33" + at(15800)),
+	EXPECT_EQ(0, count(between(log, "SMOKE: action press id=33", "SMOKE: action release id=33"),
 						  "bgunEquipWeapon")) << hold;
 
 	// The player stands on pad 0 facing along its look direction until the walk; the movement notes (one every
-	// 60 stage sixtieths, about a second) stop while the pause menu is open for three seconds.
+	// 60 stage sixtieths, a second) stop while the pause menu is open for three seconds.
 	const std::string firstNote = between(log, "BMOVE: smoke player=0", "\n");
 	EXPECT_TRUE(firstNote.find(" pos=(300.0,159.0,0.0) theta=0.0") != std::string::npos
 		|| firstNote.find(" pos=(300.0,159.0,0.0) theta=360.0") != std::string::npos) << firstNote;
