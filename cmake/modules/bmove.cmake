@@ -2,18 +2,18 @@
 # collision, sliding and pushing, the vertical step with jumps, ladders,
 # lifts and landing, and the head bob and breathing (the player's frame
 # that drives it is in player_tick.cmake). The shared movement operations
-# the capsule sweeps need are in the engine (src/game/bmove.cpp,
+# the capsule sweeps need are in the engine (src/game/player/bmove.cpp,
 # engine_mesh.cmake).
 qv_library(qv_bmove APP
   SOURCES
-    src/game/bmove_tick.cpp
-    src/game/bwalk.cpp
-    src/game/bwalk_vertical.cpp
-    src/game/bhead.cpp
+    src/game/player/bmove_tick.cpp
+    src/game/player/bwalk.cpp
+    src/game/player/bwalk_vertical.cpp
+    src/game/player/bhead.cpp
     # The project's placeholder head model (game data the ROM does not hand over).
-    src/game/bhead_model.cpp
+    src/game/player/bhead_model.cpp
     # STANDIN: what the movement calls of the hoverbike and grab modes, deaths, props, objects, sounds and guns.
-    src/game/bmove_standins.cpp
+    src/game/player/bmove_standins.cpp
   DEPS qv_chr qv_engine qv_core)
 
 # The player on a small stage through the movement frame, headless, with a python3 reference of the walk.

@@ -12,7 +12,7 @@ target_sources(qv_core PRIVATE
   # What the core calls of the GUI when linked without it (qv_gui).
   port/src/qvgui_weak.cpp
   # The main thread's stack recorded for the character tick's stack guard.
-  src/game/chr.cpp
+  src/game/chr/chr.cpp
   # STANDIN: least forms of what start-up calls of modules not built yet.
   # Whoever builds one takes its file into their own library (or module
   # list) and drops it from here.
@@ -26,7 +26,7 @@ target_sources(qv_core PRIVATE
   port/src/discord.cpp
   port/rastrel/qvgui_bootoverlay.cpp
   port/rastrel/qvgui_theme.cpp
-  src/game/options.cpp
+  src/game/player/options.cpp
   src/game/mplayer/mplayer.cpp
   src/lib/snd.cpp)
 

@@ -5,7 +5,7 @@
 target_sources(qv_core PRIVATE
   # STANDIN: least forms of what the launch options fill (launchsvc.h).
   # Whoever builds one takes its file and drops it from here.
-  src/game/missionconfig.cpp
+  src/game/menus/missionconfig.cpp
   src/game/mplayer/mpsetup.cpp)
 
 qv_test(qv_smoke_test

@@ -5,17 +5,17 @@
 # programs and tests that link the engine alone keep those null forms.
 qv_library(qv_effects APP
   SOURCES
-    src/game/propsnd.cpp
-    src/game/sparks.cpp
-    src/game/sparks_custom.cpp
-    src/game/smoke.cpp
-    src/game/shards.cpp
+    src/game/props/propsnd.cpp
+    src/game/world/sparks.cpp
+    src/game/world/sparks_custom.cpp
+    src/game/world/smoke.cpp
+    src/game/world/shards.cpp
     # STANDIN (weak): the characters' sound counts and the HUD's subtitle hiding.
-    src/game/propsnd_standins.cpp
+    src/game/props/propsnd_standins.cpp
     # STANDIN (weak): the bodies' blood colours.
-    src/game/sparks_standins.cpp
+    src/game/world/sparks_standins.cpp
     # STANDIN (weak): the room matrix of room-relative drawing.
-    src/game/smoke_standins.cpp
+    src/game/world/smoke_standins.cpp
   DEPS qv_audio qv_engine qv_core)
 
 # The effects and prop sounds over the recording sound player, with the

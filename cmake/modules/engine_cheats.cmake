@@ -4,7 +4,7 @@
 # the solo game file, the players, the inventory, the match and the menus of
 # the engine library.
 target_sources(qv_engine PRIVATE
-  src/game/cheats.cpp
+  src/game/menus/cheats.cpp
   src/game/mplayer/challenge.cpp
   src/game/mplayer/challenge_configs.cpp
   src/game/mplayer/challenge_menu.cpp

@@ -4,51 +4,51 @@
 # its own so the stage setup's tests keep their recording fakes of these calls.
 qv_library(qv_chr APP
   SOURCES
-    src/game/chrindex.cpp
-    src/game/chr_create.cpp
-    src/game/chr_upkeep.cpp
+    src/game/chr/chrindex.cpp
+    src/game/chr/chr_create.cpp
+    src/game/chr/chr_upkeep.cpp
     # The environment colour and the switches of model parts (visor, toggled parts, screens).
-    src/game/chr_parts.cpp
-    src/game/body.cpp
-    src/game/race.cpp
-    src/game/chr_tick.cpp
-    src/game/chr_move.cpp
+    src/game/chr/chr_parts.cpp
+    src/game/chr/body.cpp
+    src/game/chr/race.cpp
+    src/game/chr/chr_tick.cpp
+    src/game/chr/chr_move.cpp
     # Free spots near a wanted position and teleporting characters onto them.
-    src/game/chr_place.cpp
-    src/game/chr_perception.cpp
-    src/game/chr_sight.cpp
-    src/game/chr_arrive.cpp
-    src/game/chraction.cpp
-    src/game/chraction_stand.cpp
-    src/game/chraction_move.cpp
-    src/game/chraction_fire.cpp
+    src/game/chr/chr_place.cpp
+    src/game/chr/chr_perception.cpp
+    src/game/chr/chr_sight.cpp
+    src/game/chr/chr_arrive.cpp
+    src/game/chr/chraction.cpp
+    src/game/chr/chraction_stand.cpp
+    src/game/chr/chraction_move.cpp
+    src/game/chr/chraction_fire.cpp
     # Aiming, the accuracy of shots at players, one shot of a hand, projectiles and the fire slots.
-    src/game/chr_shoot.cpp
+    src/game/chr/chr_shoot.cpp
     # Harm: the damage path, shots hitting characters and shields, injury reactions, death and corpses.
-    src/game/chr_damage.cpp
-    src/game/chr_hit.cpp
-    src/game/chr_death.cpp
+    src/game/chr/chr_damage.cpp
+    src/game/chr/chr_hit.cpp
+    src/game/chr/chr_death.cpp
     # The death, injury, slumped, special and thrown animation tables of the races.
-    src/game/chr_animtables.cpp
+    src/game/chr/chr_animtables.cpp
     # The AI lists: the interpreter, the command table and its families, the script state and the teams.
-    src/game/chrai.cpp
-    src/game/chraicommands.cpp
-    src/game/chraicommands_attr.cpp
-    src/game/chraicommands_state.cpp
-    src/game/chraicommands_action.cpp
-    src/game/chraicommands_env.cpp
-    src/game/chr_script.cpp
-    src/game/chr_teams.cpp
+    src/game/chr/chrai.cpp
+    src/game/chr/chraicommands.cpp
+    src/game/chr/chraicommands_attr.cpp
+    src/game/chr/chraicommands_state.cpp
+    src/game/chr/chraicommands_action.cpp
+    src/game/chr/chraicommands_env.cpp
+    src/game/chr/chr_script.cpp
+    src/game/chr/chr_teams.cpp
     # Footstep sounds by floor and gait, and the checks that make a step fall.
-    src/game/footstep.cpp
+    src/game/chr/footstep.cpp
     # The eased approach of moving things (doors, lifts and turning characters); the props library takes it.
-    src/game/propmotion.cpp
+    src/game/chr/propmotion.cpp
     # STANDIN: what creation, removal and upkeep call of props, objects, splats and teams.
-    src/game/chr_standins.cpp
+    src/game/chr/chr_standins.cpp
     # STANDIN: what the tick, movement and actions call of props, weapons and character code built later.
-    src/game/chraction_standins.cpp
+    src/game/chr/chraction_standins.cpp
     # STANDIN: what the AI commands call of later subsystems, and the graph gates not built yet.
-    src/game/chrai_standins.cpp
+    src/game/chr/chrai_standins.cpp
   DEPS qv_engine qv_core)
 target_include_directories(qv_chr PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
 

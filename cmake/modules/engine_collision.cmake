@@ -10,9 +10,9 @@ target_sources(qv_engine PRIVATE
   src/lib/collision_cyl.cpp
   src/lib/collision_block.cpp
   src/lib/portal.cpp
-  src/game/collisionutils.cpp
-  src/game/bg.cpp
-  src/game/tiles.cpp)
+  src/game/world/collisionutils.cpp
+  src/game/world/bg.cpp
+  src/game/world/tiles.cpp)
 
 qv_test(qv_collision_test
   SOURCES

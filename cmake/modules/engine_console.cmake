@@ -5,7 +5,7 @@ target_sources(qv_engine PRIVATE
   ${CMAKE_SOURCE_DIR}/src/lib/mema.cpp
   ${CMAKE_SOURCE_DIR}/src/lib/mempc.cpp
   ${CMAKE_SOURCE_DIR}/src/lib/vars.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/timing.cpp)
+  ${CMAKE_SOURCE_DIR}/src/game/stage/timing.cpp)
 
 qv_test(qv_console_test
   SOURCES

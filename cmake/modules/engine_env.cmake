@@ -1,7 +1,7 @@
 # Stage world: fog environments (the stage's depth range, sky, suns, clouds,
 # water and distance fog, the fog bracket of the background and the fog
 # queries).
-target_sources(qv_engine PRIVATE src/game/env.cpp)
+target_sources(qv_engine PRIVATE src/game/world/env.cpp)
 
 # The tables, transitions, fog words and queries, against a numpy reference.
 qv_test(qv_env_test

@@ -5,17 +5,17 @@
 # own so the object, prop walk and setup tests keep their fakes of these.
 qv_library(qv_machines APP
   SOURCES
-    src/game/alarm.cpp
-    src/game/autogun.cpp
-    src/game/cctv.cpp
-    src/game/chopper.cpp
-    src/game/glass.cpp
-    src/game/hover.cpp
-    src/game/hovercar.cpp
-    src/game/propobj_type.cpp
-    src/game/tvscreen.cpp
+    src/game/props/alarm.cpp
+    src/game/props/autogun.cpp
+    src/game/props/cctv.cpp
+    src/game/props/chopper.cpp
+    src/game/props/glass.cpp
+    src/game/props/hover.cpp
+    src/game/props/hovercar.cpp
+    src/game/props/propobj_type.cpp
+    src/game/props/tvscreen.cpp
     # STANDIN: aim limits, hit sparks, the firing range, the HUD's numeric text and the alarm message.
-    src/game/machines_standins.cpp
+    src/game/props/machines_standins.cpp
   DEPS qv_core)
 
 # What the machines' neighbours answer in their tests: sound starts and stops, the fog and the wrapped

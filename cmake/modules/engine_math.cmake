@@ -7,24 +7,24 @@ target_sources(qv_engine PRIVATE
   src/lib/orvix/gu/sinf.cpp
   src/lib/orvix/gu/cosf.cpp
   src/lib/orvix/gu/sins.cpp
-  src/game/acosasin.cpp
-  src/game/acosfasinf.cpp
-  src/game/atan2f.cpp
-  src/game/floor.cpp
-  src/game/ceil.cpp
+  src/game/math/acosasin.cpp
+  src/game/math/acosfasinf.cpp
+  src/game/math/atan2f.cpp
+  src/game/math/floor.cpp
+  src/game/math/ceil.cpp
   src/lib/rng_c.cpp
-  src/game/rng2_c.cpp
-  src/game/crc.cpp
+  src/game/math/rng2_c.cpp
+  src/game/math/crc.cpp
   src/lib/vzip_c.cpp
   src/lib/rmon.cpp
   src/lib/fault.cpp
   src/lib/mtx.cpp
   src/lib/orvix/gu/gu.cpp
-  src/game/quaternion.cpp
-  src/game/game_096360.cpp
-  src/game/game_096b20.cpp
-  src/game/game_097aa0.cpp
-  src/game/utils.cpp
+  src/game/math/quaternion.cpp
+  src/game/math/game_096360.cpp
+  src/game/math/game_096b20.cpp
+  src/game/math/game_097aa0.cpp
+  src/game/math/utils.cpp
   src/lib/args.cpp
   src/lib/dma.cpp
   src/lib/base.cpp

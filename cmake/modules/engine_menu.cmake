@@ -1,11 +1,11 @@
 # Menu engine I: menu records and the handler protocol, the dialog stack
 # with its save queue and pool watchdog, dialog layout, item sizes and focus.
 target_sources(qv_engine PRIVATE
-  src/game/menu.cpp
-  src/game/menustack.cpp
-  src/game/menulayout.cpp
+  src/game/menus/menu.cpp
+  src/game/menus/menustack.cpp
+  src/game/menus/menulayout.cpp
   # STANDIN (weak): the services the menu engine calls of subsystems not built yet.
-  src/game/menu_standins.cpp)
+  src/game/menus/menu_standins.cpp)
 
 # The test stands in for the engine's neighbours through the linker's
 # wrapping: a recording dialog pool with a refusal knob, test text banks, a

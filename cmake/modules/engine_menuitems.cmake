@@ -2,14 +2,14 @@
 # dropdowns, the keyboard item, the display items and the bounded formatter
 # of bank texts.
 target_sources(qv_engine PRIVATE
-  src/game/menuitem.cpp
-  src/game/menuitemlist.cpp
-  src/game/menuitemkeyboard.cpp
-  src/game/menuitemdisplay.cpp
-  src/game/menuformat.cpp
+  src/game/menus/menuitem.cpp
+  src/game/menus/menuitemlist.cpp
+  src/game/menus/menuitemkeyboard.cpp
+  src/game/menus/menuitemdisplay.cpp
+  src/game/menus/menuformat.cpp
   # STANDIN (weak): text wrapping, objectives,
   # the weapon-set check and the training texts.
-  src/game/menuitem_standins.cpp)
+  src/game/menus/menuitem_standins.cpp)
 
 # The real engine (stack, layout, items) over the menu tests' neighbours,
 # wrapped as in qv_menu_test but with the items' own initialisation, and the

@@ -7,8 +7,8 @@ target_sources(qv_engine PRIVATE
   src/lib/mesh_world.cpp
   src/lib/mesh_prop.cpp
   src/lib/capsule.cpp
-  src/game/bmove.cpp
-  src/game/chr_rooms.cpp)
+  src/game/player/bmove.cpp
+  src/game/chr/chr_rooms.cpp)
 
 qv_test(qv_mesh_test
   SOURCES

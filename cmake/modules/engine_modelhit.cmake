@@ -1,26 +1,26 @@
 # Model hit tests: rays against spheres, boxes and display-list triangles,
 # the character's nearest triangle and the projectiles' path tests.
 target_sources(qv_engine PRIVATE
-  src/game/modelhit.cpp
-  src/game/modelhit_standins.cpp)
+  src/game/props/modelhit.cpp
+  src/game/props/modelhit_standins.cpp)
 
 # Shots, hits and melee: the hands' attack, the shot trace and its hit list,
 # the aim query, the line-of-sight probe, the melee blow and the surface
 # types; stand-ins for the gun, character, object and effect services.
 target_sources(qv_engine PRIVATE
-  src/game/propshot.cpp
-  src/game/propshot_standins.cpp)
+  src/game/props/propshot.cpp
+  src/game/props/propshot_standins.cpp)
 
 # Auto-aim: the per-frame target choice, its score, the Vazadiro's target
 # and the follow-lock; stand-ins for the gun, range and character services.
 target_sources(qv_engine PRIVATE
-  src/game/autoaim.cpp
-  src/game/autoaim_standins.cpp)
+  src/game/weapons/autoaim.cpp
+  src/game/weapons/autoaim_standins.cpp)
 
 # Blood splats: sprays, wounded and dead drips placed as wall-hit decals.
 target_sources(qv_engine PRIVATE
-  src/game/splat.cpp
-  src/game/splat_standins.cpp)
+  src/game/world/splat.cpp
+  src/game/world/splat_standins.cpp)
 
 # Box faces, the triangle walks and the character tests on synthetic model
 # files, with numpy references over random ray tables.

@@ -6,8 +6,8 @@ target_sources(qv_engine PRIVATE
   ${CMAKE_SOURCE_DIR}/src/lib/model_anim.cpp
   ${CMAKE_SOURCE_DIR}/src/lib/modelasm.cpp
   ${CMAKE_SOURCE_DIR}/src/lib/model_render.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/tex.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/gfx.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/world/tex.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/gfx.cpp
   # Weak forms of the mod asset compiler's render-audit and
   # generated-definition queries, for programs without the compiler.
   ${CMAKE_SOURCE_DIR}/port/src/modasset_compiler_standins.cpp)

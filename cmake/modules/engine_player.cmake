@@ -3,15 +3,15 @@
 # the network half of the cutscene state with the network library,
 # player_net.cmake); weak stand-ins for what they call of later subsystems.
 target_sources(qv_engine PRIVATE
-  src/game/playermgr.cpp
-  src/game/player_cutscene.cpp
-  src/game/player_camera.cpp
-  src/game/player_view.cpp
+  src/game/player/playermgr.cpp
+  src/game/player/player_cutscene.cpp
+  src/game/player/player_camera.cpp
+  src/game/player/player_view.cpp
   # The stage's box of the spawn pool, which the setup's pickup fallback reads as well.
-  src/game/player_spawnbox.cpp
+  src/game/player/player_spawnbox.cpp
   # STANDIN: network players, held weapon models, aim, teleport,
   # room origins and the menu and cutscene-tween flags.
-  src/game/player_standins.cpp)
+  src/game/player/player_standins.cpp)
 
 qv_test(qv_player_test
   SOURCES

@@ -4,17 +4,17 @@
 # recording fakes of these calls.
 qv_library(qv_propobj APP
   SOURCES
-    src/game/propobj.cpp
-    src/game/propobj_geo.cpp
-    src/game/propobj_tick.cpp
-    src/game/propobj_render.cpp
-    src/game/door.cpp
-    src/game/door_use.cpp
-    src/game/lift.cpp
+    src/game/props/propobj.cpp
+    src/game/props/propobj_geo.cpp
+    src/game/props/propobj_tick.cpp
+    src/game/props/propobj_render.cpp
+    src/game/props/door.cpp
+    src/game/props/door_use.cpp
+    src/game/props/lift.cpp
     # STANDIN: what doors call of padlocks, lifts, the server's door message, glass opacity and flights.
-    src/game/door_standins.cpp
+    src/game/props/door_standins.cpp
     # STANDIN: what objects call of portals, inventories, wall hits and smoke.
-    src/game/propobj_standins.cpp
+    src/game/props/propobj_standins.cpp
   DEPS qv_core)
 
 # Services of libraries the object tests do not link (the pause state, the effect graphs), which

@@ -3,9 +3,9 @@
 # the objects' own, as its test answers the objects' neighbours with their wraps.
 qv_library(qv_chrrender APP
   SOURCES
-    src/game/chr_render.cpp
+    src/game/chr/chr_render.cpp
     # STANDIN: the shield and cloak effects.
-    src/game/chr_render_standins.cpp
+    src/game/chr/chr_render_standins.cpp
   DEPS qv_engine qv_core)
 target_include_directories(qv_chrrender PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
 

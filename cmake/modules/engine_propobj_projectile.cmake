@@ -2,12 +2,12 @@
 # bounces and the turn to rest, the fly-by-wire rocket of simulants, and the
 # two collision steps; stand-ins for the weapon objects' graph lookups.
 target_sources(qv_propobj PRIVATE
-  src/game/projectile.cpp
-  src/game/projectile_tick.cpp
-  src/game/projectile_step.cpp
-  src/game/rocket_fbw.cpp
-  src/game/objdrop.cpp
-  src/game/projectile_standins.cpp)
+  src/game/props/projectile.cpp
+  src/game/props/projectile_tick.cpp
+  src/game/props/projectile_step.cpp
+  src/game/props/rocket_fbw.cpp
+  src/game/props/objdrop.cpp
+  src/game/props/projectile_standins.cpp)
 
 # Flights on the object stage with the real collision; room triangles and gunfire on glass answered by the test,
 # and the simulants' route planner, visibility rule and the smoke trail by the fly-by-wire rocket's test.

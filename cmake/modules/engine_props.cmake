@@ -3,15 +3,15 @@
 # stand-ins for the object, effect, character and player services the
 # walks call until those are built.
 target_sources(qv_engine PRIVATE
-  src/game/prop.cpp
-  src/game/prop_rooms.cpp
-  src/game/prop_walk.cpp
-  src/game/prop_padeffects.cpp
-  src/game/prop_standins.cpp
+  src/game/props/prop.cpp
+  src/game/props/prop_rooms.cpp
+  src/game/props/prop_walk.cpp
+  src/game/props/prop_padeffects.cpp
+  src/game/props/prop_standins.cpp
   # Explosions: slots, growth, portal reach, damage, alerts and the view's shake.
-  src/game/explosion.cpp
+  src/game/world/explosion.cpp
   # STANDIN (weak): smoke, dangers, character and object damage that explosions call.
-  src/game/explosion_standins.cpp)
+  src/game/world/explosion_standins.cpp)
 
 # The lists, rooms and walks on the props harness: a small stage pool and room
 # table, recording fakes of the per-type ticks and draws, the invariant checker
@@ -51,7 +51,7 @@ endif()
 
 # A busy frame's explosions, footsteps and gun effects over the harness's rooms.
 # (The footstep checks build with the characters library, whose ticks the harness fakes: their source comes alone.)
-qv_bench(qv_worldfx_bench SOURCES bench/worldfx_bench.cpp tests/fixtures/prop_harness.cpp src/game/footstep.cpp
+qv_bench(qv_worldfx_bench SOURCES bench/worldfx_bench.cpp tests/fixtures/prop_harness.cpp src/game/chr/footstep.cpp
   DEPS qv_engine qv_core)
 
 # The harness records the built per-type ticks and draws in their place.

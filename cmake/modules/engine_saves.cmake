@@ -2,20 +2,20 @@
 # file system inside the EEPROM image, its creation and repair, the boss
 # file and the captured-head state.
 target_sources(qv_engine PRIVATE
-  src/game/savebuffer.cpp
-  src/game/pak.cpp
-  src/game/pak_repair.cpp
-  src/game/pak_init.cpp
-  src/game/pak_state.cpp
-  src/game/pakerror.cpp
-  src/game/filemgr.cpp
-  src/game/filemgr_dialogs.cpp
-  src/game/filelist.cpp
-  src/game/filemgr_select.cpp
-  src/game/bossfile.cpp
-  src/game/camdraw.cpp
+  src/game/menus/savebuffer.cpp
+  src/game/menus/pak.cpp
+  src/game/menus/pak_repair.cpp
+  src/game/menus/pak_init.cpp
+  src/game/menus/pak_state.cpp
+  src/game/menus/pakerror.cpp
+  src/game/menus/filemgr.cpp
+  src/game/menus/filemgr_dialogs.cpp
+  src/game/menus/filelist.cpp
+  src/game/menus/filemgr_select.cpp
+  src/game/menus/bossfile.cpp
+  src/game/menus/camdraw.cpp
   # STANDIN: the title flags and the multiplayer track selection.
-  src/game/saves_standins.cpp)
+  src/game/menus/saves_standins.cpp)
 
 find_program(QV_SAVES_PYTHON3 NAMES python3)
 

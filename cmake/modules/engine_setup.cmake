@@ -2,15 +2,15 @@
 # command stream with its two passes, object construction and the
 # per-stage object pools.
 target_sources(qv_engine PRIVATE
-  ${CMAKE_SOURCE_DIR}/src/game/setup.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/setup_props.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/setup_objects.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/setup_records.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/propsreset.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/setup.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/setup_props.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/setup_objects.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/setup_records.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/propsreset.cpp
   # The screens' command lists the screen templates start on.
-  ${CMAKE_SOURCE_DIR}/src/game/tvscreen_lists.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/props/tvscreen_lists.cpp
   # STANDIN: what the setup calls of props, characters, inventory, objectives, the match and the scenario graphs.
-  ${CMAKE_SOURCE_DIR}/src/game/setup_standins.cpp)
+  ${CMAKE_SOURCE_DIR}/src/game/stage/setup_standins.cpp)
 
 find_program(QV_SETUP_PYTHON3 NAMES python3)
 

@@ -1,13 +1,13 @@
 # Stage setup II: pads-file preparation, cover, waypoints sorted by room,
 # objectives, tags, briefings and criteria.
 target_sources(qv_engine PRIVATE
-  ${CMAKE_SOURCE_DIR}/src/game/setup_pads.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/setup_waypoints.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/objectives.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/objectives_state.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/tags.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/setup_pads.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/setup_waypoints.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/objectives.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/objectives_state.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/tags.cpp
   # STANDIN: what the objectives call of the graphs, HUD, inventory, objects, network and training.
-  ${CMAKE_SOURCE_DIR}/src/game/objectives_standins.cpp)
+  ${CMAKE_SOURCE_DIR}/src/game/stage/objectives_standins.cpp)
 
 # Pads-file preparation and waypoint order on the fixture stage world.
 qv_test(qv_setup_pads_test

@@ -1,9 +1,9 @@
 # Sky and water, suns with their visibility probes, lens and teleport
 # flares, overexposure and the star field of each view.
 target_sources(qv_engine PRIVATE
-  src/game/sky.cpp
-  src/game/sky_flare.cpp
-  src/game/stars.cpp)
+  src/game/world/sky.cpp
+  src/game/world/sky_flare.cpp
+  src/game/world/stars.cpp)
 
 # Through a real camera, with the python star field (tests/fixtures/stars_ref.py).
 qv_test(qv_sky_test

@@ -2,17 +2,17 @@
 # command replacement, text banks, the solo game file, the character slots, background
 # characters, tiles, debug switches and difficulty modifiers.
 target_sources(qv_engine PRIVATE
-  ${CMAKE_SOURCE_DIR}/src/game/file.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/stagetable.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/gfxreplace.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/gamefile.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/lang.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/chrmgr.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/debug.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/file.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/stagetable.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/gfxreplace.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/gamefile.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/lang.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/chrmgr.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/debug.cpp
   # STANDIN: the live settings and front-end records the game file reads and
   # writes, and what the character slots call of the character and prop code.
-  ${CMAKE_SOURCE_DIR}/src/game/gamefile_standins.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/stagesvc_standins.cpp)
+  ${CMAKE_SOURCE_DIR}/src/game/stage/gamefile_standins.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/stagesvc_standins.cpp)
 
 find_program(QV_STAGE_PYTHON3 NAMES python3)
 

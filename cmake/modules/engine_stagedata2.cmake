@@ -3,12 +3,12 @@
 #
 # The model loader is a library of its own: the catalog's tests link the
 # engine with a fake loader of theirs, and the program links every library.
-qv_library(qv_stagedata APP SOURCES src/game/modeldef.cpp DEPS qv_core)
+qv_library(qv_stagedata APP SOURCES src/game/stage/modeldef.cpp DEPS qv_core)
 target_sources(qv_engine PRIVATE
-  ${CMAKE_SOURCE_DIR}/src/game/modelmgr.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/pad.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/modelmgr.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/stage/pad.cpp
   # STANDIN: the stage's model loader the projectile loading calls.
-  ${CMAKE_SOURCE_DIR}/src/game/modelmgr_standins.cpp)
+  ${CMAKE_SOURCE_DIR}/src/game/stage/modelmgr_standins.cpp)
 
 qv_test(qv_stagedata2_test
   SOURCES

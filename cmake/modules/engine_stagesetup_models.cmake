@@ -2,7 +2,7 @@
 # loader (so beside it in qv_stagedata; executables without the loader keep
 # the engine's weak stand-in), and their tests. Read after
 # engine_stagedata2.cmake, which makes qv_stagedata.
-target_sources(qv_stagedata PRIVATE ${CMAKE_SOURCE_DIR}/src/game/setup_modeldef.cpp)
+target_sources(qv_stagedata PRIVATE ${CMAKE_SOURCE_DIR}/src/game/stage/setup_modeldef.cpp)
 
 qv_test(qv_setup_modeldef_test
   SOURCES tests/src/game/setup_modeldef_test.cpp

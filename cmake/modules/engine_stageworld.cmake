@@ -2,14 +2,14 @@
 # rooms, room lighting, waypoint route finding; with the stand-ins of the
 # camera and the weak null forms of the scene renderer and scenario runtime
 # for executables that link neither. The room and portal tables themselves
-# (src/game/bg.cpp) build with the collision library that reads them.
+# (src/game/world/bg.cpp) build with the collision library that reads them.
 target_sources(qv_engine PRIVATE
-  src/game/bgvis.cpp
-  src/game/bg_standins.cpp
-  src/game/roomlight.cpp
-  src/game/nav.cpp
-  src/game/bghit.cpp
-  src/game/bgrender.cpp)
+  src/game/world/bgvis.cpp
+  src/game/world/bg_standins.cpp
+  src/game/world/roomlight.cpp
+  src/game/world/nav.cpp
+  src/game/world/bghit.cpp
+  src/game/world/bgrender.cpp)
 
 qv_test(qv_stageworld_test
   SOURCES
@@ -30,7 +30,7 @@ endif()
 
 # The goggle sounds start and stop sounds: they build with the sound library.
 if(TARGET qv_audio)
-  target_sources(qv_audio PRIVATE src/game/roomlight_sound.cpp)
+  target_sources(qv_audio PRIVATE src/game/world/roomlight_sound.cpp)
 endif()
 
 # The goggle sounds over the real sound player and synthesizer.

@@ -1,14 +1,14 @@
 # Engine library, game textures: the texture format and its decoders, the
 # texture pools and loading, the stage texture tables, the display-list
 # rewrite of texture references and the animated-texture answer. Texture
-# selection (src/game/tex.cpp) is built with the models.
+# selection (src/game/world/tex.cpp) is built with the models.
 target_sources(qv_engine PRIVATE
-  ${CMAKE_SOURCE_DIR}/src/game/texdecomp.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/texload.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/texstage.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/texgdl.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/world/texdecomp.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/world/texload.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/world/texstage.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/world/texgdl.cpp
   # Stand-in of the mods subsystem's texture sources.
-  ${CMAKE_SOURCE_DIR}/src/game/texsource_standins.cpp)
+  ${CMAKE_SOURCE_DIR}/src/game/world/texsource_standins.cpp)
 
 if(NOT QV_PYTHON3)
   find_program(QV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)

@@ -2,10 +2,10 @@
 # the glyph renderers, the overlay projection with the menus' planes and the
 # text colour effects.
 target_sources(qv_engine PRIVATE
-  src/game/textfont.cpp
-  src/game/textwrap.cpp
-  src/game/text2d.cpp
-  src/game/textrender.cpp)
+  src/game/weapons/textfont.cpp
+  src/game/weapons/textwrap.cpp
+  src/game/weapons/text2d.cpp
+  src/game/weapons/textrender.cpp)
 
 # The catalog's face builder is wrapped so the tests serve their own
 # payloads (shorter, longer and hostile ones) through the loader's path.

@@ -3,14 +3,14 @@
 # the vertex store and the z-buffer area, with stand-ins for the character,
 # weapon and object services they call.
 target_sources(qv_engine PRIVATE
-  src/game/portalconv.cpp
-  src/game/portalfrac.cpp
-  src/game/roommtx.cpp
-  src/game/vtxstore.cpp
-  src/game/vtxstore_standins.cpp
-  src/game/wallhit.cpp
-  src/game/wallhit_standins.cpp
-  src/game/zbuf.cpp)
+  src/game/world/portalconv.cpp
+  src/game/world/portalfrac.cpp
+  src/game/world/roommtx.cpp
+  src/game/world/vtxstore.cpp
+  src/game/world/vtxstore_standins.cpp
+  src/game/world/wallhit.cpp
+  src/game/world/wallhit_standins.cpp
+  src/game/world/zbuf.cpp)
 
 # Wall hits, room matrices, portals, the vertex store and the z-buffer on the
 # props harness, with the display-list trace and the numpy references.

@@ -2,17 +2,17 @@
 # table, remote detonation, the fuse tick), hats, run-time ammo crates, pushes between objects and their slide.
 qv_library(qv_weaponobj APP
   SOURCES
-    src/game/weaponobj.cpp
-    src/game/weaponobj_tick.cpp
-    src/game/weaponobj_drop.cpp
-    src/game/laptop.cpp
-    src/game/hat.cpp
+    src/game/props/weaponobj.cpp
+    src/game/props/weaponobj_tick.cpp
+    src/game/props/weaponobj_drop.cpp
+    src/game/props/laptop.cpp
+    src/game/props/hat.cpp
     # Pushes passed from a mover to a pushable object, and the slide they start (the projectile tick runs it).
-    src/game/propobj_push.cpp
-    src/game/propobj_slide.cpp
+    src/game/props/propobj_push.cpp
+    src/game/props/propobj_slide.cpp
     # STANDIN: explosions of objects, nerve-bomb storms, projectile records, the detonator animation, bolt beams,
     # object drops, the match's briefcase and mission-critical items.
-    src/game/weaponobj_standins.cpp
+    src/game/props/weaponobj_standins.cpp
   DEPS qv_core)
 
 # What the weapon tests answer in place of explosions, projectile records, storms, the room flash, the setup's reuse search,

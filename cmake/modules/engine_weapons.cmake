@@ -2,29 +2,29 @@
 # properties, the inventory, equip requests and the automatic switch,
 # ammunition, the gun-function toggles and the active menu.
 target_sources(qv_engine PRIVATE
-  src/game/bgun_lookup.cpp
-  src/game/weapongraph_props.cpp
-  src/game/bgun_equip.cpp
-  src/game/bgun_funcs.cpp
-  src/game/inv.cpp
-  src/game/activemenu.cpp
-  src/game/bgun_tick.cpp
-  src/game/bgun_change.cpp
-  src/game/bgun_reset.cpp
-  src/game/bgun_attack.cpp
-  src/game/bgun_aim.cpp
-  src/game/bgun_hands.cpp
-  src/game/bgun_spread.cpp
-  src/game/bgun_noise.cpp
-  src/game/bgun_hitsnd.cpp
+  src/game/weapons/bgun_lookup.cpp
+  src/game/weapons/weapongraph_props.cpp
+  src/game/weapons/bgun_equip.cpp
+  src/game/weapons/bgun_funcs.cpp
+  src/game/weapons/inv.cpp
+  src/game/weapons/activemenu.cpp
+  src/game/weapons/bgun_tick.cpp
+  src/game/weapons/bgun_change.cpp
+  src/game/weapons/bgun_reset.cpp
+  src/game/weapons/bgun_attack.cpp
+  src/game/weapons/bgun_aim.cpp
+  src/game/weapons/bgun_hands.cpp
+  src/game/weapons/bgun_spread.cpp
+  src/game/weapons/bgun_noise.cpp
+  src/game/weapons/bgun_hitsnd.cpp
   # STANDIN (weak): positional volume and pan of the hit sounds.
-  src/game/bgun_hitsnd_standins.cpp
+  src/game/weapons/bgun_hitsnd_standins.cpp
   # STANDIN (weak): gun slide, gun memory loading, held rockets and shot noise.
-  src/game/bgun_tick_standins.cpp
+  src/game/weapons/bgun_tick_standins.cpp
   # STANDIN (weak): the graph runtime's lookups.
-  src/game/bgun_standins.cpp
+  src/game/weapons/bgun_standins.cpp
   # STANDIN (weak): the firing range's weapon slot and the simulants' orders.
-  src/game/activemenu_standins.cpp)
+  src/game/weapons/activemenu_standins.cpp)
 
 # The weapon manager reads the fixture's records through the loader pool;
 # input, texts and the menu engine's root dialog answer from the fixture.

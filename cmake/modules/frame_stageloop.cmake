@@ -4,14 +4,14 @@
 # it is built with the frame loop; the engine's own tests keep their fakes
 # of what it answers (the difficulty).
 target_sources(qv_frame PRIVATE
-  src/game/lv.cpp
-  src/game/lv_tick.cpp
-  src/game/lv_sfx.cpp
-  src/game/lv_match.cpp
-  src/game/lv_catalog.cpp
-  src/game/lv_reset.cpp
+  src/game/stage/lv.cpp
+  src/game/stage/lv_tick.cpp
+  src/game/stage/lv_sfx.cpp
+  src/game/stage/lv_match.cpp
+  src/game/stage/lv_catalog.cpp
+  src/game/stage/lv_reset.cpp
   # STANDIN (weak): what the stage loop reads of the player not built yet.
-  src/game/lv_standins.cpp)
+  src/game/stage/lv_standins.cpp)
 
 # The sound player is wrapped by a recorder, so the test sees which sounds
 # the slots start and stop without a synthesizer; the cheat, the debug

@@ -85,7 +85,7 @@ endif()
 
 # The menu render pass's hand-over of the open dialogs to the GUI belongs to
 # the menu engine's library.
-target_sources(qv_engine PRIVATE src/game/menurender.cpp)
+target_sources(qv_engine PRIVATE src/game/menus/menurender.cpp)
 
 # The chrome manifest reader over arbitrary bytes.
 qv_fuzz(qv_gui_chrome_fuzz SOURCES tests/fuzz/qvgui_chrome_fuzz.cpp DEPS ${QV_GUI_DEPS})

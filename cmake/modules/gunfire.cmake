@@ -5,7 +5,7 @@
 # the engine keeps weak least forms of the two creation calls.
 qv_library(qv_gunfire APP
   SOURCES
-    src/game/bgun_shot.cpp
+    src/game/weapons/bgun_shot.cpp
   DEPS qv_weaponobj qv_propobj qv_playertick qv_engine qv_core)
 
 # Spread, noise, slide, hit sounds and the thrown and fired objects on the

@@ -6,19 +6,19 @@
 # loaded at once).
 qv_library(qv_gunmem APP
   SOURCES
-    src/game/bgun_mem.cpp
-    src/game/bgun_source.cpp
-    src/game/casing.cpp
-    src/game/bgun_place.cpp
-    src/game/bgun_fx.cpp
+    src/game/weapons/bgun_mem.cpp
+    src/game/weapons/bgun_source.cpp
+    src/game/weapons/casing.cpp
+    src/game/weapons/bgun_place.cpp
+    src/game/weapons/bgun_fx.cpp
     # STANDIN (weak): the barrel smoke of the world effects.
-    src/game/bgun_fx_standins.cpp
-    src/game/bgun_render.cpp
-    src/game/player_body_anim.cpp
+    src/game/weapons/bgun_fx_standins.cpp
+    src/game/weapons/bgun_render.cpp
+    src/game/weapons/player_body_anim.cpp
     # STANDIN (weak): the spawn code's body choice and the projectile debug walk.
-    src/game/bgun_mem_standins.cpp
+    src/game/weapons/bgun_mem_standins.cpp
     # STANDIN (weak): lens colour, cloak opacity and TV screens of the render.
-    src/game/bgun_render_standins.cpp
+    src/game/weapons/bgun_render_standins.cpp
   DEPS qv_stagedata qv_audio qv_engine qv_core)
 
 # The weapon fixture's records through the wrapped loader pool (engine_weapons.cmake);

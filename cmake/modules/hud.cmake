@@ -5,15 +5,15 @@
 # subsystems not built yet.
 qv_library(qv_hud APP
   SOURCES
-    src/game/hud.cpp
-    src/game/hudmsg.cpp
-    src/game/healthbar.cpp
-    src/game/bgun_hud.cpp
-    src/game/radar.cpp
-    src/game/sight.cpp
+    src/game/weapons/hud.cpp
+    src/game/weapons/hudmsg.cpp
+    src/game/weapons/healthbar.cpp
+    src/game/weapons/bgun_hud.cpp
+    src/game/weapons/radar.cpp
+    src/game/weapons/sight.cpp
     # STANDIN: gun pass and gun, gas,
     # nerve gas, vision devices, drone view, countdown timer, shield colour.
-    src/game/hud_standins.cpp)
+    src/game/weapons/hud_standins.cpp)
 
 # The frame and the message queue on players of the player manager with the
 # block font; sound channels, the countdown timer, the objectives check,

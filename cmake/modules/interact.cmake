@@ -2,10 +2,10 @@
 # the use prompt.
 qv_library(qv_interact APP
   SOURCES
-    src/game/propinteract.cpp
+    src/game/props/propinteract.cpp
     # STANDIN: the training hub's tour and holo training, the match scenarios' used-prop reaction and the
     # weapon pickup message.
-    src/game/propinteract_standins.cpp
+    src/game/props/propinteract_standins.cpp
   DEPS qv_core)
 
 # The search, the use action and the prompt against neighbours answered by the test.

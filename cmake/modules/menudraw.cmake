@@ -3,19 +3,19 @@
 # requests and scissor, and the render pass (backgrounds, HUD piece, health
 # bar, dialog hand-over, banners, join prompts, menu music).
 target_sources(qv_engine PRIVATE
-  src/game/menugfx.cpp
-  src/game/menumodel.cpp
-  src/game/menurender_state.cpp
+  src/game/menus/menugfx.cpp
+  src/game/menus/menumodel.cpp
+  src/game/menus/menurender_state.cpp
   # STANDIN (weak): the view effects' static state, the gun memory, the
   # health bar, the eye-spy, the GUI preview, challenges and model drawing.
-  src/game/menugfx_standins.cpp
-  src/game/menurender_standins.cpp)
+  src/game/menus/menugfx_standins.cpp
+  src/game/menus/menurender_standins.cpp)
 
 # The previews' model loading and drawing read model files through the
 # stage data's loader: a library of their own, linked whole into the program,
 # where its menuRenderModel replaces the engine's least form.
 qv_library(qv_menudraw APP
-  SOURCES src/game/menumodel_render.cpp
+  SOURCES src/game/menus/menumodel_render.cpp
   DEPS qv_stagedata qv_engine qv_core)
 
 # Display lists decoded word by word; the test owns the gun memory (its own

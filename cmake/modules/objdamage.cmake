@@ -4,12 +4,12 @@
 # shots keep their stand-ins and recording fakes of these calls.
 qv_library(qv_objdamage APP
   SOURCES
-    src/game/objdamage.cpp
-    src/game/objdamage_deform.cpp
-    src/game/objdamage_hit.cpp
+    src/game/props/objdamage.cpp
+    src/game/props/objdamage_deform.cpp
+    src/game/props/objdamage_hit.cpp
     # STANDIN: falling, bouncing, gas, TV screens, hover-car paths, shield ripples, the firing range,
     # camera lenses, door glass and the damage message.
-    src/game/objdamage_standins.cpp
+    src/game/props/objdamage_standins.cpp
   DEPS qv_core)
 
 # Damage on the small object stage with the real objects and vertex store; explosions, objective

@@ -1,11 +1,11 @@
 # Pickups: quantities per ammunition type and the ticks of crates and weapons under other props.
 qv_library(qv_pickup APP
   SOURCES
-    src/game/pickup.cpp
-    src/game/pickup_text.cpp
-    src/game/pickup_collect.cpp
+    src/game/props/pickup.cpp
+    src/game/props/pickup_text.cpp
+    src/game/props/pickup_collect.cpp
     # STANDIN: the weapon objects' tick, the ammunition pickup sound and the pickup message.
-    src/game/pickup_standins.cpp
+    src/game/props/pickup_standins.cpp
   DEPS qv_core)
 
 # Quantities and messages against an independent table, the ammunition pickup and the crate tick on the

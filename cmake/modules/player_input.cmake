@@ -4,15 +4,15 @@
 # host. It calls the characters (noise) and reads the network's client
 # records, so it is a library of its own above both; the test-fire queue the
 # frame scheduler calls stays in the engine.
-target_sources(qv_engine PRIVATE src/game/bmove_testfire.cpp)
+target_sources(qv_engine PRIVATE src/game/player/bmove_testfire.cpp)
 
 qv_library(qv_player_input APP
   SOURCES
-    src/game/bmove_input.cpp
-    src/game/bmove_remote.cpp
+    src/game/player/bmove_input.cpp
+    src/game/player/bmove_remote.cpp
     # STANDIN (weak): guns, inventory, active menu, props, pause dialog and
     # player statistics message built later.
-    src/game/bmove_input_standins.cpp)
+    src/game/player/bmove_input_standins.cpp)
 target_include_directories(qv_player_input PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
 
 set(QV_PLAYER_INPUT_DEPS qv_player_input qv_bmove qv_chr ${QV_NET_DEPS})

@@ -2,7 +2,7 @@
 # skip request build with the network library (defined in net.cmake, read
 # before this file).
 if(TARGET qv_net)
-  target_sources(qv_net PRIVATE src/game/player_cutscene_net.cpp)
+  target_sources(qv_net PRIVATE src/game/player/player_cutscene_net.cpp)
 endif()
 
 qv_test(qv_player_net_test

@@ -5,18 +5,18 @@
 # and network libraries.
 qv_library(qv_playerspawn APP
   SOURCES
-    src/game/player_reset.cpp
-    src/game/player_spawnpool.cpp
-    src/game/player_spawnchoice.cpp
-    src/game/player_life.cpp
-    src/game/player_stats.cpp
-    src/game/player_stats_simulant.cpp
+    src/game/player/player_reset.cpp
+    src/game/player/player_spawnpool.cpp
+    src/game/player/player_spawnchoice.cpp
+    src/game/player/player_life.cpp
+    src/game/player/player_stats.cpp
+    src/game/player/player_stats_simulant.cpp
     # The match-start assignment of spawn-pool points to every participant.
     src/game/mplayer/mporchestrate.cpp
     # STANDIN: inventory, hands, shield, tick mode, camera placement, swirl,
     # the scenario's spawn rule, weapon flags
     # and the kill feed.
-    src/game/player_spawn_standins.cpp
+    src/game/player/player_spawn_standins.cpp
   DEPS ${QV_PLAYER_INPUT_DEPS})
 
 # The reset, pool, choice and life against an analytic world: its collision,

@@ -5,15 +5,15 @@
 # of subsystems not built yet.
 qv_library(qv_playertick APP
   SOURCES
-    src/game/player_tick.cpp
-    src/game/player_fx.cpp
-    src/game/player_modes.cpp
-    src/game/player_rocket.cpp
-    src/game/player_cutscene_play.cpp
-    src/game/player_body.cpp
-    src/game/player_body_tick.cpp
+    src/game/player/player_tick.cpp
+    src/game/player/player_fx.cpp
+    src/game/player/player_modes.cpp
+    src/game/player/player_rocket.cpp
+    src/game/player/player_cutscene_play.cpp
+    src/game/player/player_body.cpp
+    src/game/player/player_body_tick.cpp
     # STANDIN: buddies, beams, explosions, shake, guns, pause dialogs, the body's animation choice and sound place.
-    src/game/player_tick_standins.cpp
+    src/game/player/player_tick_standins.cpp
   DEPS qv_bmove qv_chr qv_engine qv_core)
 
 # The frame on the movement fixture's stage, headless; the input stage, the

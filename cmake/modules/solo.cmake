@@ -6,16 +6,16 @@
 # above both; the frame loop calls its end screens through weak references.
 qv_library(qv_solo APP
   SOURCES
-    src/game/solomission.cpp
-    src/game/endscreen.cpp
-    src/game/solopause.cpp
-    src/game/solooptions.cpp
-    src/game/soloinventory.cpp
+    src/game/menus/solomission.cpp
+    src/game/menus/endscreen.cpp
+    src/game/menus/solopause.cpp
+    src/game/menus/solooptions.cpp
+    src/game/menus/soloinventory.cpp
     # STANDIN (weak): the GUI's solo room.
-    src/game/solomission_standins.cpp
+    src/game/menus/solomission_standins.cpp
   DEPS qv_title qv_playertick qv_frame qv_engine qv_core)
 # The stage rows are plain data that catalog and GUI code read without the engine.
-target_sources(qv_core PRIVATE src/game/solostages.cpp)
+target_sources(qv_core PRIVATE src/game/menus/solostages.cpp)
 
 # The rules, texts and start over small game files and the real catalog;
 # the end screens over a real save folder and EEPROM image (python3 reads

@@ -3,12 +3,12 @@
 # through it.
 qv_library(qv_stage APP
   SOURCES
-    src/game/lv_stage.cpp
-    src/game/lv_stagetick.cpp
-    src/game/lv_render.cpp
-    src/game/lv_threats.cpp
+    src/game/stage/lv_stage.cpp
+    src/game/stage/lv_stagetick.cpp
+    src/game/stage/lv_render.cpp
+    src/game/stage/lv_threats.cpp
     # STANDIN (weak): the per-stage subsystems not built yet, each recording its call.
-    src/game/lv_stage_standins.cpp)
+    src/game/stage/lv_stage_standins.cpp)
 
 # Everything the game program links, plus the stage loop.
 set(QV_STAGE_GAME_DEPS qv_stage qv_title qv_frame qv_gui qv_net qv_scenario qv_stagedata qv_assets qv_modasset qv_mods

@@ -3,14 +3,14 @@
 # live in the engine (the network session and the stage stop call them
 # without the front end); the tick is a library of its own because it
 # reaches into nearly every subsystem.
-target_sources(qv_engine PRIVATE src/game/menustop.cpp)
+target_sources(qv_engine PRIVATE src/game/menus/menustop.cpp)
 
 qv_library(qv_menutick APP
   SOURCES
-    src/game/menutick.cpp
-    src/game/menutick_reset.cpp
+    src/game/menus/menutick.cpp
+    src/game/menus/menutick_reset.cpp
     # STANDIN (weak): the setup, end-of-match, solo and gun-memory services not built yet.
-    src/game/menutick_standins.cpp)
+    src/game/menus/menutick_standins.cpp)
 
 # Every library the game program links: the tick runs against the real
 # dialog stack, match pool, players and file lists; the services that

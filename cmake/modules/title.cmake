@@ -4,9 +4,9 @@
 # stage loop's weak references give way to it wherever it is linked.
 qv_library(qv_title APP
   SOURCES
-    src/game/title.cpp
-    src/game/title_screens.cpp
-    src/game/title_logo.cpp)
+    src/game/stage/title.cpp
+    src/game/stage/title_screens.cpp
+    src/game/stage/title_logo.cpp)
 
 # The sequence on a fixed clock: the guard's clock, the skip buttons, the
 # controller mask, the stage change, the music and the model provider are

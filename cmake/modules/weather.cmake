@@ -4,9 +4,9 @@
 # libraries alone keep the null forms.
 qv_library(qv_weather APP
   SOURCES
-    src/game/weather.cpp
-    src/game/weather_render.cpp
-    src/game/nbomb.cpp
+    src/game/world/weather.cpp
+    src/game/world/weather_render.cpp
+    src/game/world/nbomb.cpp
   DEPS qv_effects qv_engine qv_core)
 target_include_directories(qv_weather PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
 

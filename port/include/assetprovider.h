@@ -66,7 +66,7 @@ void *assetLoadRomToAddr(s32 filenum, u32 method, void *dst, u32 size);
 void assetUnload(asset_data_handle_t h);
 const char *assetDescribe(asset_data_handle_t h, char *buf, s32 bufSize);
 
-// [SECTION] the game's file table by ROM file number (src/game/file.cpp)
+// [SECTION] the game's file table by ROM file number (src/game/stage/file.cpp)
 
 s32 fileGetInflatedSize(s32 filenum, u32 loadType);
 s32 fileGetLoadedSize(s32 filenum);

@@ -39,14 +39,14 @@ void qvguiThemeReloadQvuiSourceTextures(void);
 
 void autocampaignInitFromCli(void);
 
-// [SECTION] stage lifecycle (src/game/stagetable.cpp, src/game/gamefile.cpp)
+// [SECTION] stage lifecycle (src/game/stage/stagetable.cpp, src/game/stage/gamefile.cpp)
 
 void stageTableInit(void);
 struct gamefile;
 extern struct gamefile g_GameFile;
 void gamefileLoadDefaults(struct gamefile *file);
 
-// [SECTION] characters, player options (src/game/chr.cpp, src/game/options.cpp)
+// [SECTION] characters, player options (src/game/chr/chr.cpp, src/game/player/options.cpp)
 
 void chrTickStackInit(void);
 void optionsSetMusicVolume(u16 volume);

@@ -15,7 +15,7 @@
 extern "C" {
 #endif
 
-// [SECTION] front end (src/game/missionconfig.cpp)
+// [SECTION] front end (src/game/menus/missionconfig.cpp)
 
 /* The launch clears the first 88 bytes: everything up to the multipliers. */
 typedef struct missionconfig {

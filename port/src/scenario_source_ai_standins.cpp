@@ -5,7 +5,7 @@
  * nothing, queries answer "none"; the few pure lookups keep their meaning.
  * The actions the AI command handlers call too (fade-out, the attack
  * tries, impact damage, the chopper's modes) are the character library's
- * stand-ins (src/game/chrai_standins.cpp), which every user of the gates
+ * stand-ins (src/game/chr/chrai_standins.cpp), which every user of the gates
  * links.
  */
 #include "scenario_source_ai_svc.h"

@@ -6,7 +6,7 @@
  * module resets, the camera's projection used by visibility and the shot's
  * line-of-sight test the light artifacts use. Declared
  * here so the background builds before those subsystems; weak stand-ins in
- * src/game/bg_standins.cpp serve executables without them.
+ * src/game/world/bg_standins.cpp serve executables without them.
  */
 #include "types.h"
 #include "gbi.h"

@@ -1,5 +1,5 @@
 /*
- * The weapon HUD's gauges, counts and the combat boost (src/game/bgun_hud.cpp).
+ * The weapon HUD's gauges, counts and the combat boost (src/game/weapons/bgun_hud.cpp).
  */
 #ifndef QV_GAME_BGUN_HUD_H
 #define QV_GAME_BGUN_HUD_H

@@ -1,7 +1,7 @@
 #ifndef QV_GAME_DOOR_H
 #define QV_GAME_DOOR_H
 /*
- * Doors (src/game/door.cpp, door_use.cpp): one open fraction per door,
+ * Doors (src/game/props/door.cpp, door_use.cpp): one open fraction per door,
  * groups of doors linked through `sibling` that always move together,
  * the portal each door shuts, the door sound table, ranges of automatic
  * doors, locks and the player's use.

@@ -2,7 +2,7 @@
 #define QV_GAME_ENV_H
 /*
  * The stage's environment: the view's depth range, the sky colour, the suns,
- * the cloud and water layers and the distance fog (src/game/env.cpp).
+ * the cloud and water layers and the distance fog (src/game/world/env.cpp).
  * Chosen by stage number from two static tables, blended towards a second
  * fog row by scripts and the nerve gas, bracketed around the background in
  * the display list, and asked about distances and shading of things in fog.

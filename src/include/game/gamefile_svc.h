@@ -6,7 +6,7 @@
  * subtitle options, volumes and the sound mode, challenge completions, the
  * firing range's found weapons, the cheats and the file manager's refresh
  * flags. Modules not built yet answer through weak stand-ins
- * (src/game/gamefile_standins.cpp) that keep what they are given.
+ * (src/game/stage/gamefile_standins.cpp) that keep what they are given.
  */
 #include "types.h"
 

@@ -1,5 +1,5 @@
 /*
- * The health bar's bands and drawing (src/game/healthbar.cpp).
+ * The health bar's bands and drawing (src/game/weapons/healthbar.cpp).
  */
 #ifndef QV_GAME_HEALTHBAR_H
 #define QV_GAME_HEALTHBAR_H

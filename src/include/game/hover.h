@@ -1,7 +1,7 @@
 #ifndef QV_GAME_HOVER_H
 #define QV_GAME_HOVER_H
 /*
- * Vehicles that move by themselves or float (src/game/hover.cpp,
+ * Vehicles that move by themselves or float (src/game/props/hover.cpp,
  * hovercar.cpp, chopper.cpp): hover props and hoverbikes that hold a
  * height over the ground, hover cars on the stage's pad paths, the attack
  * chopper and the dropship's interior.

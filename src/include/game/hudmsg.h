@@ -1,7 +1,7 @@
 /*
  * HUD messages: short texts on a player's view (pick-ups, objectives, AI
  * messages, training help, subtitles), kept in one queue per stage. See
- * src/game/hudmsg.cpp for the states a message passes through.
+ * src/game/weapons/hudmsg.cpp for the states a message passes through.
  */
 #ifndef QV_GAME_HUDMSG_H
 #define QV_GAME_HUDMSG_H

@@ -1,7 +1,7 @@
 #ifndef QV_GAME_LIFT_H
 #define QV_GAME_LIFT_H
 /*
- * Lifts, escalator steps and what they carry (src/game/lift.cpp): lifts
+ * Lifts, escalator steps and what they carry (src/game/props/lift.cpp): lifts
  * by number, their floor height and tiles, legs between stops, calls from
  * lift doors and buttons, and the carrying of riders.
  */

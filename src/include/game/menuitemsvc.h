@@ -5,7 +5,7 @@
  * own yet: text wrapping, the objectives, the match's participants and
  * rankings, the weapon-set check and the challenge and training texts.
  * Subsystems not built yet answer through weak least forms (STANDIN) in
- * src/game/menuitem_standins.cpp; the real service replaces them.
+ * src/game/menus/menuitem_standins.cpp; the real service replaces them.
  */
 #include "types.h"
 #include "game/mplayer.h"

@@ -5,7 +5,7 @@
  * the player, match, stage and file-manager services (the GUI's dialog
  * pool, the sound player, the main loop and the frame services have their
  * own headers, included here). Subsystems that are not built yet have weak least
- * forms (STANDIN) in src/game/menu_standins.cpp; a real definition anywhere
+ * forms (STANDIN) in src/game/menus/menu_standins.cpp; a real definition anywhere
  * in the program replaces them.
  */
 #include "types.h"

@@ -3,7 +3,7 @@
 /*
  * The menu tick and the menu roots: the once-per-frame state machine
  * between the menus and play, the stage reset of the menu state and the
- * way out of menu mode (src/game/menutick.cpp, menutick_reset.cpp,
+ * way out of menu mode (src/game/menus/menutick.cpp, menutick_reset.cpp,
  * menustop.cpp).
  */
 #include "types.h"

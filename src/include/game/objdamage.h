@@ -3,7 +3,7 @@
 /*
  * Object damage and destruction: the damage entry and its counter, what
  * destruction does per type, explosions of props, glass, debris, linked
- * scenery and padlocks (src/game/objdamage.cpp). objDamage, objTakeGunfire
+ * scenery and padlocks (src/game/props/objdamage.cpp). objDamage, objTakeGunfire
  * and the derived-state tests are declared in game/propobj.h.
  */
 #include "types.h"

@@ -4,7 +4,7 @@
  * What the objectives call of subsystems not built yet: the objective,
  * mission and level graphs of public stage packages, HUD messages, the
  * inventory, object health, the objective-status network message, screen
- * extents of props and the training state. src/game/objectives_standins.cpp
+ * extents of props and the training state. src/game/stage/objectives_standins.cpp
  * holds weak least forms (`git grep STANDIN`); the tests put recording
  * fakes in their place.
  */

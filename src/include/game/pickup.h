@@ -1,7 +1,7 @@
 #ifndef QV_GAME_PICKUP_H
 #define QV_GAME_PICKUP_H
 /*
- * Pickups (src/game/pickup.cpp): the quantities a crate or a weapon object
+ * Pickups (src/game/props/pickup.cpp): the quantities a crate or a weapon object
  * gives per ammunition type, and the ticks of crates and weapons that hang
  * on other props.
  */

@@ -88,7 +88,7 @@ struct smoke;
 struct wallhit;
 
 /* The object header: the first 112 bytes of every object command of the
- * stage setup, built in place (offsets checked in src/game/setup_records.cpp).
+ * stage setup, built in place (offsets checked in src/game/stage/setup_records.cpp).
  * Commands are word-aligned, so the record is packed to 4 bytes with its
  * 8-byte padding written out. */
 #pragma pack(push, 4)

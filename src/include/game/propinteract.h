@@ -1,7 +1,7 @@
 #ifndef QV_GAME_PROPINTERACT_H
 #define QV_GAME_PROPINTERACT_H
 /*
- * Interaction (src/game/propinteract.cpp): which prop the current player
+ * Interaction (src/game/props/propinteract.cpp): which prop the current player
  * could use (the search over the props on screen, nearest first, with each
  * object's and door's own test of reach and facing), the use action by
  * prop type, and the use prompt's label, hold time and press style.

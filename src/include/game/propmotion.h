@@ -1,7 +1,7 @@
 #ifndef QV_GAME_PROPMOTION_H
 #define QV_GAME_PROPMOTION_H
 /*
- * The eased approach of moving things (src/game/propmotion.cpp): a value
+ * The eased approach of moving things (src/game/chr/propmotion.cpp): a value
  * or an angle moves towards its target for this frame's 60ths with an
  * acceleration, a deceleration and a top speed (units per 60th).
  */

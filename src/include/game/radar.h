@@ -1,5 +1,5 @@
 /*
- * The radar of each player's view (src/game/radar.cpp).
+ * The radar of each player's view (src/game/weapons/radar.cpp).
  */
 #ifndef QV_GAME_RADAR_H
 #define QV_GAME_RADAR_H

@@ -15,7 +15,7 @@
  * hold such an index in their low 32 bits until the links are made.
  *
  * Every record below has its offsets checked at compile time
- * (src/game/setup_records.cpp).
+ * (src/game/stage/setup_records.cpp).
  */
 #include "types.h"
 #include "lib/mathtypes.h"

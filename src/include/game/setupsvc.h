@@ -4,7 +4,7 @@
  * What the stage setup calls of subsystems not built yet: props and
  * objects, characters, inventory, objectives, the match, the scenario
  * graphs, the level editor and the pad and waypoint preparation. Their
- * owners define them; until then src/game/setup_standins.cpp holds weak
+ * owners define them; until then src/game/stage/setup_standins.cpp holds weak
  * least forms (`git grep STANDIN`), and the tests put recording fakes in
  * their place.
  */

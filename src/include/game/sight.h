@@ -1,5 +1,5 @@
 /*
- * The crosshair, the sights and target tracking (src/game/sight.cpp).
+ * The crosshair, the sights and target tracking (src/game/weapons/sight.cpp).
  */
 #ifndef QV_GAME_SIGHT_H
 #define QV_GAME_SIGHT_H

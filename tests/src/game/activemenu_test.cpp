@@ -11,7 +11,7 @@
 #include "game/mplayer.h"
 #include "log_fixture.h"
 #include "weapon_player_test.h"
-#include "activemenu_local.h"
+#include "weapons/activemenu_local.h"
 
 namespace {
 

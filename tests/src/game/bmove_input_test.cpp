@@ -14,7 +14,7 @@
 #include "actionmap.h"
 #include "bmove_input_fixture.h"
 #include "tilebuilder.h"
-#include "bmove_input_local.h"
+#include "player/bmove_input_local.h"
 #include "bootsvc.h"
 #include "gamesettings.h"
 #include "smoke_internal.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "chr_render_local.h"
+#include "chr/chr_render_local.h"
 #include "game/bot.h"
 #include "game/chr.h"
 #include "game/chrmgr.h"

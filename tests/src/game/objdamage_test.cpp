@@ -19,8 +19,8 @@
 #include "log_fixture.h"
 #include "net.h"
 #include "obj_fixture.h"
-#include "objdamage_local.h"
-#include "propshot_local.h"
+#include "props/objdamage_local.h"
+#include "props/propshot_local.h"
 
 using namespace qvtest;
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../game/player_local.h"
+#include "../game/player/player_local.h"
 #include "camref.h"
 #include "game/bg.h"
 #include "game/gfx.h"

@@ -2,7 +2,7 @@
 // cutscene letterbox and return tween; the view aspect and the view set-up.
 #include <gtest/gtest.h>
 
-#include "../game/player_local.h"
+#include "../game/player/player_local.h"
 #include "framesvc.h"
 #include "game/camera.h"
 #include "game/menu.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../game/player_local.h"
+#include "../game/player/player_local.h"
 #include "framesvc.h"
 #include "game/chr.h"
 #include "game/player.h"

@@ -23,7 +23,7 @@
 #include "game/weaponobj.h"
 #include "lib/vars.h"
 #include "net.h"
-#include "propinteract_local.h"
+#include "props/propinteract_local.h"
 
 namespace {
 

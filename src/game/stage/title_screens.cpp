@@ -40,7 +40,7 @@
 #include "lib/vi.h"
 #include "standin.h"
 #include "system.h"
-#include "textgbi.h"
+#include "../weapons/textgbi.h"
 
 using textgbi::emit;
 using textgbi::emitPtr;

@@ -41,7 +41,7 @@
 #include "lib/vars.h"
 #include "standin.h"
 #include "system.h"
-#include "textgbi.h"
+#include "../weapons/textgbi.h"
 #include "effects_local.h"
 
 using textgbi::emit;

@@ -3,7 +3,7 @@
 /*
  * Inside the player's frame: the steps its files share, and what it calls of
  * subsystems not built yet (their least forms are weak, in
- * src/game/player_tick_standins.cpp).
+ * src/game/player/player_tick_standins.cpp).
  */
 #include "game/gunfx.h"
 #include "game/explosion.h"

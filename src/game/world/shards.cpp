@@ -36,7 +36,7 @@
 #include "lib/mtx.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
-#include "textgbi.h"
+#include "../weapons/textgbi.h"
 #include "effects_local.h"
 
 using textgbi::emit;

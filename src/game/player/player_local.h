@@ -3,7 +3,7 @@
 /*
  * What the player manager, cutscene state and camera call of subsystems
  * not built yet. Their least forms (STANDIN) are weak, in
- * src/game/player_standins.cpp; the owning subsystem's real ones replace
+ * src/game/player/player_standins.cpp; the owning subsystem's real ones replace
  * them.
  */
 #include "types.h"

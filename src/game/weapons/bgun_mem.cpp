@@ -53,7 +53,7 @@
 #include "lib/vars.h"
 #include "system.h"
 #include "video.h"
-#include "../lib/model_internal.h"
+#include "../../lib/model_internal.h"
 
 namespace {
 

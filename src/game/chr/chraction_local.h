@@ -6,7 +6,7 @@
  * aiming and joints, surface locomotion, the shooting driver, corpses and
  * item drops, footsteps, simulant movement, the prop pass's visibility and
  * bookkeeping, doors, weapons and sounds, and the ticks of the actions that
- * other files will own. src/game/chraction_standins.cpp holds weak least
+ * other files will own. src/game/chr/chraction_standins.cpp holds weak least
  * forms of each until its owner brings the real one.
  */
 #include "game/footstep.h"

@@ -3,7 +3,7 @@
 /*
  * Inside the AI interpreter and its commands: the handler table's set-up,
  * operand readers, and what the commands call of subsystems built later
- * (weak least forms in src/game/chrai_standins.cpp until their owners bring
+ * (weak least forms in src/game/chr/chrai_standins.cpp until their owners bring
  * the real ones).
  */
 #include "types.h"

@@ -5,7 +5,7 @@
  */
 #include "game/menugfx.h"
 #include "standin.h"
-#include "textgbi.h"
+#include "../weapons/textgbi.h"
 
 #define WEAK __attribute__((weak))
 

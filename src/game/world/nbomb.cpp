@@ -45,7 +45,7 @@
 #include "lib/vars.h"
 #include "lib/vi.h"
 #include "system.h"
-#include "textgbi.h"
+#include "../weapons/textgbi.h"
 
 using textgbi::emit;
 using textgbi::emitPtr;

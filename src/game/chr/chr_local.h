@@ -4,7 +4,7 @@
  * What character creation, removal and upkeep call of subsystems built
  * later: props, objects, splats, sounds, shield hits, projectiles,
  * surface locomotion (the movement callback is chr_move.cpp's).
- * src/game/chr_standins.cpp holds weak least forms until their owners
+ * src/game/chr/chr_standins.cpp holds weak least forms until their owners
  * bring the real ones.
  */
 #include "types.h"

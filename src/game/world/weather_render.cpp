@@ -38,7 +38,7 @@
 #include "lib/snd.h"
 #include "lib/sndplayer.h"
 #include "lib/vars.h"
-#include "textgbi.h"
+#include "../weapons/textgbi.h"
 
 using textgbi::emit;
 using textgbi::emitPtr;

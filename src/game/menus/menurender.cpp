@@ -42,7 +42,7 @@
 #include "net.h"
 #include "qvgui.h"
 #include "qvgui_hotswap.h"
-#include "textgbi.h"
+#include "../weapons/textgbi.h"
 
 extern "C" {
 

@@ -59,7 +59,7 @@
 #include "lib/vars.h"
 #include "romextract.h"
 #include "system.h"
-#include "effects_local.h"
+#include "../world/effects_local.h"
 
 pschannel *g_PsChannels;
 u32 g_AudioPrevUuid;

@@ -35,7 +35,7 @@
 #include "lib/vars.h"
 #include "lib/vi.h"
 #include "system.h"
-#include "textgbi.h"
+#include "../weapons/textgbi.h"
 #include "video.h"
 
 // [SECTION] loading

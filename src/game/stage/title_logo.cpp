@@ -34,7 +34,7 @@
 #include "lib/music.h"
 #include "lib/vars.h"
 #include "system.h"
-#include "textgbi.h"
+#include "../weapons/textgbi.h"
 
 using textgbi::emit;
 using textgbi::emitPtr;

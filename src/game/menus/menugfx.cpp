@@ -34,7 +34,7 @@
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
-#include "textgbi.h"
+#include "../weapons/textgbi.h"
 #include "video.h"
 
 extern "C" {

@@ -41,7 +41,7 @@
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "system.h"
-#include "textgbi.h"
+#include "../weapons/textgbi.h"
 #include "effects_local.h"
 
 using textgbi::emit;
