@@ -16,7 +16,7 @@
 
 #include "bench_pairs.h"
 #include "bootpool.h"
-#include "bootpool_internal.h"
+#include "boot/bootpool_internal.h"
 #include "config.h"
 #include "sha256.h"
 

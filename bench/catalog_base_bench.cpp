@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "assetcatalog.h"
-#include "assetcatalog_internal.h"
+#include "catalog/assetcatalog_internal.h"
 #include "assetcatalog_svc.h"
 
 namespace {

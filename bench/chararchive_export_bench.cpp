@@ -33,8 +33,8 @@
 #include "modarchive.h"
 #include "romdata.h"
 #include "romextract.h"
-#include "romextract_qvanimchr.h"
-#include "romextract_qvmesh.h"
+#include "romimport/romextract_qvanimchr.h"
+#include "romimport/romextract_qvmesh.h"
 #include "system.h"
 
 using namespace qvtest;

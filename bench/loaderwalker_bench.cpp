@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "assetcatalog.h"
-#include "assetcatalog_internal.h"
+#include "catalog/assetcatalog_internal.h"
 #include "assetprovider.h"
 #include "bench_temp.h"
 #include "bootpool.h"

@@ -29,7 +29,7 @@
 #include "fs.h"
 #include "modarchive.h"
 #include "romextract.h"
-#include "romextract_qvmesh.h"
+#include "romimport/romextract_qvmesh.h"
 #include "system.h"
 
 using namespace qvtest;

@@ -21,7 +21,7 @@
 #include "game/gamefile.h"
 #include "platform.h"
 #include "playerstats.h"
-#include "savefile_internal.h"
+#include "saves/savefile_internal.h"
 #include "system.h"
 
 namespace {

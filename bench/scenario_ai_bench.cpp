@@ -23,7 +23,7 @@
 #include "ai_gate_world.h"
 #include "assetcatalog.h"
 #include "game/chrai.h"
-#include "scenario_source_ai_internal.h"
+#include "scenario/scenario_source_ai_internal.h"
 
 namespace {
 

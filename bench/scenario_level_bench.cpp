@@ -16,8 +16,8 @@
 #include "bench_temp.h"
 #include "level_package.h"
 #include "lib/memp.h"
-#include "scenario_source_level.h"
-#include "scenario_source_setup.h"
+#include "scenario/scenario_source_level.h"
+#include "scenario/scenario_source_setup.h"
 
 namespace {
 

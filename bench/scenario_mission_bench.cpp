@@ -13,7 +13,7 @@
 #include "bench_temp.h"
 #include "fs.h"
 #include "mission_package.h"
-#include "scenario_source_mission.h"
+#include "scenario/scenario_source_mission.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "bench_pairs.h"
 #include "lib/memp.h"
-#include "scenario_source_setup.h"
+#include "scenario/scenario_source_setup.h"
 
 namespace {
 

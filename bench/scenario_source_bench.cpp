@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_pairs.h"
-#include "scenario_source_internal.h"
+#include "scenario/scenario_source_internal.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "bench_pairs.h"
 #include "preprocess.h"
 #include "romdata.h"
-#include "romextract_qvarena.h"
+#include "romimport/romextract_qvarena.h"
 #include "stage_console.h"
 
 using namespace qvtest;

@@ -167,7 +167,7 @@ endfunction()
 # library marked APP.
 function(qv_finish)
   get_property(libs GLOBAL PROPERTY QV_APP_LIBS)
-  qv_program(QorvaneVell SOURCES ${CMAKE_SOURCE_DIR}/port/src/main.cpp DEPS ${libs})
+  qv_program(QorvaneVell SOURCES ${CMAKE_SOURCE_DIR}/port/src/boot/main.cpp DEPS ${libs})
   # Exported data symbols read by hybrid-graphics drivers need the dynamic table.
   set_target_properties(QorvaneVell PROPERTIES ENABLE_EXPORTS ON)
 endfunction()

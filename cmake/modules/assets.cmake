@@ -4,10 +4,10 @@
 # assets_<topic>.cmake files.
 qv_library(qv_assets APP
   SOURCES
-    port/src/asset_archive_policy.cpp
-    port/src/asset_archive_policy_refs.cpp
-    port/src/asset_archive_writer.cpp
-    port/src/asset_mod_utility_contract.cpp)
+    port/src/catalog/asset_archive_policy.cpp
+    port/src/catalog/asset_archive_policy_refs.cpp
+    port/src/catalog/asset_archive_writer.cpp
+    port/src/catalog/asset_mod_utility_contract.cpp)
 
 qv_test(qv_assetarchive_test
   SOURCES

@@ -15,17 +15,17 @@ endif()
 
 qv_library(qv_core APP
   SOURCES
-    port/src/system.cpp
-    port/src/config.cpp
-    port/src/sha256.cpp
-    port/src/strutil.cpp
-    port/src/crash.cpp
-    port/src/gamesettings.cpp
-    port/src/console.cpp
-    port/src/smoke.cpp
-    port/src/repeatrun.cpp
-    port/src/fs.cpp
-    port/src/oscalls.cpp
+    port/src/sys/system.cpp
+    port/src/sys/config.cpp
+    port/src/sys/sha256.cpp
+    port/src/sys/strutil.cpp
+    port/src/sys/crash.cpp
+    port/src/sys/gamesettings.cpp
+    port/src/sys/console.cpp
+    port/src/boot/smoke.cpp
+    port/src/boot/repeatrun.cpp
+    port/src/sys/fs.cpp
+    port/src/sys/oscalls.cpp
     port/src/net/net_role.cpp
     port/src/platform/platform_posix.cpp
     port/src/platform/crash_posix.cpp

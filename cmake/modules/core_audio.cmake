@@ -5,15 +5,15 @@
 # the console-OS shim in it queues through the output.
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 target_sources(qv_core PRIVATE
-  port/src/audio.cpp
-  port/src/audio_sdl.cpp
-  port/src/audio_virtual.cpp
-  port/src/audio_decode.cpp
-  port/src/audio_filesound.cpp
-  port/src/audio_playlist.cpp
+  port/src/audio/audio.cpp
+  port/src/audio/audio_sdl.cpp
+  port/src/audio/audio_virtual.cpp
+  port/src/audio/audio_decode.cpp
+  port/src/audio/audio_filesound.cpp
+  port/src/audio/audio_playlist.cpp
   # STANDIN: weak least forms of the mod music player, the game music's
   # volume, the music-advance message and the sound player's handle calls.
-  port/src/audio_standins.cpp)
+  port/src/audio/audio_standins.cpp)
 target_link_libraries(qv_core PUBLIC PkgConfig::VORBISFILE)
 
 qv_test(qv_audio_out_test

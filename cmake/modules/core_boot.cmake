@@ -2,13 +2,13 @@
 # entry's start-up state and first-stage rule, the command-line catalog
 # probes, screen manifests and the title guard.
 target_sources(qv_core PRIVATE
-  port/src/bootpool.cpp
-  port/src/bootprogress.cpp
-  port/src/boot.cpp
-  port/src/bootjob.cpp
-  port/src/bootcli.cpp
-  port/src/bootprobe.cpp
-  port/src/screenmanifest.cpp
+  port/src/boot/bootpool.cpp
+  port/src/boot/bootprogress.cpp
+  port/src/boot/boot.cpp
+  port/src/boot/bootjob.cpp
+  port/src/boot/bootcli.cpp
+  port/src/boot/bootprobe.cpp
+  port/src/boot/screenmanifest.cpp
   # What the core calls of the GUI when linked without it (qv_gui).
   port/src/qvgui_weak.cpp
   # The main thread's stack recorded for the character tick's stack guard.
@@ -16,14 +16,14 @@ target_sources(qv_core PRIVATE
   # STANDIN: least forms of what start-up calls of modules not built yet.
   # Whoever builds one takes its file into their own library (or module
   # list) and drops it from here.
-  port/src/catalog.cpp
-  port/src/modsequence.cpp
-  port/src/autocampaign.cpp
+  port/src/catalog/catalog.cpp
+  port/src/mods/modsequence.cpp
+  port/src/boot/autocampaign.cpp
   port/src/net/net.cpp
-  port/src/updater.cpp
-  port/src/identity.cpp
-  port/src/social.cpp
-  port/src/discord.cpp
+  port/src/online/updater.cpp
+  port/src/online/identity.cpp
+  port/src/online/social.cpp
+  port/src/online/discord.cpp
   port/rastrel/qvgui_bootoverlay.cpp
   port/rastrel/qvgui_theme.cpp
   src/game/player/options.cpp

@@ -5,40 +5,40 @@
 # them; the ROM file layer and the stage pool they call have weak null forms
 # here for executables without qv_romimport or qv_engine.
 target_sources(qv_core PRIVATE
-  port/src/assetcatalog.cpp
-  port/src/assetcatalog_slots.cpp
-  port/src/assetcatalog_deps.cpp
-  port/src/assetcatalog_cache.cpp
-  port/src/assetprovider.cpp
-  port/src/assetload.cpp
-  port/src/asset_runtime.cpp
-  port/src/asset_source_debug.cpp
-  port/src/asset_fallback_telemetry.cpp
-  port/src/assetcatalog_weak.cpp
-  port/src/assetcatalog_api.cpp
-  port/src/assetcatalog_caches.cpp
-  port/src/assetcatalog_load.cpp
-  port/src/assetcatalog_intercept.cpp
-  port/src/assetcatalog_base.cpp
-  port/src/assetcatalog_base_extended.cpp
-  port/src/assetcatalog_base_tables.cpp
-  port/src/catalog_readable_ids.cpp
-  port/src/loader_enum_reverse.cpp
-  port/src/loader_enum_tables.cpp
-  port/src/jstream.cpp
-  port/src/loaderpool.cpp
-  port/src/loaderpool_weapon.cpp
-  port/src/loaderwalker.cpp
-  port/src/loaderwalker_kinds.cpp
-  port/src/loaderwalker_meta.cpp
+  port/src/catalog/assetcatalog.cpp
+  port/src/catalog/assetcatalog_slots.cpp
+  port/src/catalog/assetcatalog_deps.cpp
+  port/src/catalog/assetcatalog_cache.cpp
+  port/src/catalog/assetprovider.cpp
+  port/src/catalog/assetload.cpp
+  port/src/catalog/asset_runtime.cpp
+  port/src/catalog/asset_source_debug.cpp
+  port/src/catalog/asset_fallback_telemetry.cpp
+  port/src/catalog/assetcatalog_weak.cpp
+  port/src/catalog/assetcatalog_api.cpp
+  port/src/catalog/assetcatalog_caches.cpp
+  port/src/catalog/assetcatalog_load.cpp
+  port/src/catalog/assetcatalog_intercept.cpp
+  port/src/catalog/assetcatalog_base.cpp
+  port/src/catalog/assetcatalog_base_extended.cpp
+  port/src/catalog/assetcatalog_base_tables.cpp
+  port/src/catalog/catalog_readable_ids.cpp
+  port/src/catalog/loader_enum_reverse.cpp
+  port/src/catalog/loader_enum_tables.cpp
+  port/src/catalog/jstream.cpp
+  port/src/catalog/loaderpool.cpp
+  port/src/catalog/loaderpool_weapon.cpp
+  port/src/catalog/loaderwalker.cpp
+  port/src/catalog/loaderwalker_kinds.cpp
+  port/src/catalog/loaderwalker_meta.cpp
   # The scans' null forms for programs without qv_mods.
-  port/src/assetcatalog_standins.cpp
+  port/src/catalog/assetcatalog_standins.cpp
   # STANDIN (weak): services of subsystems the queries and the lifecycle call.
-  port/src/assetcatalog_svc_standins.cpp)
+  port/src/catalog/assetcatalog_svc_standins.cpp)
 
 # Asset references in network messages go through the message buffer, so
 # they sit in the network library (defined by a later module).
-cmake_language(DEFER CALL target_sources qv_net PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/port/src/assetcatalog_netref.cpp)
+cmake_language(DEFER CALL target_sources qv_net PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/port/src/catalog/assetcatalog_netref.cpp)
 
 qv_test(qv_catalog_test
   SOURCES
@@ -62,7 +62,7 @@ qv_test(qv_catalog_test
     tests/fixtures/zip_fixture.cpp
     tests/port/src/catalog_svc_fake.cpp
     # Asset references and the message buffer alone, without the whole network library.
-    port/src/assetcatalog_netref.cpp
+    port/src/catalog/assetcatalog_netref.cpp
     port/src/net/netbuf.cpp
   DEPS qv_romimport qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB)
@@ -94,7 +94,7 @@ if(TARGET qv_catalog_jstream_fuzz)
   target_include_directories(qv_catalog_jstream_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
 endif()
 qv_fuzz(qv_catalog_session_fuzz
-  SOURCES tests/fuzz/catalog_session_fuzz.cpp port/src/assetcatalog_netref.cpp port/src/net/netbuf.cpp
+  SOURCES tests/fuzz/catalog_session_fuzz.cpp port/src/catalog/assetcatalog_netref.cpp port/src/net/netbuf.cpp
   DEPS qv_core)
 
 qv_bench(qv_catalog_bench SOURCES bench/catalog_bench.cpp DEPS qv_core)

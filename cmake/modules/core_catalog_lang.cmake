@@ -3,8 +3,8 @@
 # record rebuilt from a font archive). In the core library beside the
 # catalog, whose load lifecycle calls the manifest.
 target_sources(qv_core PRIVATE
-  port/src/langmanifest.cpp
-  port/src/fontcatalog.cpp)
+  port/src/catalog/langmanifest.cpp
+  port/src/catalog/fontcatalog.cpp)
 
 qv_test(qv_lang_test
   SOURCES

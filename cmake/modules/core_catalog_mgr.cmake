@@ -2,12 +2,12 @@
 # the loader pools, eye-spy variants and checked access. One file per family
 # so a test program can keep its own form of one family beside the others.
 target_sources(qv_core PRIVATE
-  port/src/catalog_checked.cpp
-  port/src/catalog_mgr_arena.cpp
-  port/src/catalog_mgr_chars.cpp
-  port/src/catalog_mgr_weapon.cpp
+  port/src/catalog/catalog_checked.cpp
+  port/src/catalog/catalog_mgr_arena.cpp
+  port/src/catalog/catalog_mgr_chars.cpp
+  port/src/catalog/catalog_mgr_weapon.cpp
   # The mod manager's multiplayer lists for executables without qv_mods.
-  port/src/modmgr_lists_weak.cpp)
+  port/src/mods/modmgr_lists_weak.cpp)
 
 qv_test(qv_catalog_mgr_test
   SOURCES tests/port/src/catalog_mgr_test.cpp

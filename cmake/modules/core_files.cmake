@@ -1,19 +1,19 @@
-# Files and archives: the path layer (port/src/fs.cpp, listed with the core
+# Files and archives: the path layer (port/src/sys/fs.cpp, listed with the core
 # sources), the ZIP reader and writer, the archive VFS, and the archive
 # benchmark and migration modes.
 target_sources(qv_core PRIVATE
-  port/src/modarchive.cpp
-  port/src/modarchive_writer.cpp
-  port/src/modvfs.cpp
-  port/src/modarchive_bench.cpp
+  port/src/sys/modarchive.cpp
+  port/src/sys/modarchive_writer.cpp
+  port/src/sys/modvfs.cpp
+  port/src/sys/modarchive_bench.cpp
   # STANDIN: until the asset catalog exists; its library takes this file
   # over and drops it from this list.
-  port/src/assetcatalog_resolve.cpp
+  port/src/catalog/assetcatalog_resolve.cpp
   # Weak null forms; the mods library (mods.cmake) carries the migration
   # and the mod manager.
-  port/src/modmigrate_weak.cpp
-  port/src/modmgr_weak.cpp)
-# SHA-256 (port/src/sha256.cpp) is computed by OpenSSL.
+  port/src/mods/modmigrate_weak.cpp
+  port/src/mods/modmgr_weak.cpp)
+# SHA-256 (port/src/sys/sha256.cpp) is computed by OpenSSL.
 target_link_libraries(qv_core PUBLIC ZLIB::ZLIB OpenSSL::Crypto)
 
 if(QV_TESTS)

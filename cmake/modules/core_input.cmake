@@ -7,10 +7,10 @@ target_sources(qv_core PRIVATE
   port/src/input/input_kbm.cpp
   port/src/input/input_event.cpp
   port/src/input/inputctx.cpp
-  port/src/scene.cpp
-  port/src/menupool.cpp
+  port/src/input/scene.cpp
+  port/src/input/menupool.cpp
   # STANDIN: empty dialog tables the pool registers until their screens exist.
-  port/src/menupool_standins.cpp)
+  port/src/input/menupool_standins.cpp)
 
 qv_test(qv_input_test
   SOURCES

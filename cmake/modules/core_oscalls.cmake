@@ -1,7 +1,7 @@
-# The console-OS call shim (port/src/oscalls.cpp, listed in core.cmake): the
+# The console-OS call shim (port/src/sys/oscalls.cpp, listed in core.cmake): the
 # console audio command emulation with its MP3 layer over libmpg123.
 target_sources(qv_core PRIVATE
-  ${CMAKE_SOURCE_DIR}/port/src/audiocmd.cpp
+  ${CMAKE_SOURCE_DIR}/port/src/audio/audiocmd.cpp
   ${CMAKE_SOURCE_DIR}/port/src/platform/minimp3_mpg123.cpp)
 target_link_libraries(qv_core PUBLIC PkgConfig::MPG123)
 

@@ -3,18 +3,18 @@
 # their migration, saved match scenarios, player statistics, achievements
 # and per-agent preferences.
 target_sources(qv_core PRIVATE
-  port/src/save.cpp
-  port/src/savefile.cpp
-  port/src/savefile_mp.cpp
-  port/src/savefile_weak.cpp
-  port/src/savemigrate.cpp
-  port/src/playerstats.cpp
-  port/src/achievements.cpp
-  port/src/prefs.cpp
-  port/src/scenario_save.cpp
+  port/src/saves/save.cpp
+  port/src/saves/savefile.cpp
+  port/src/saves/savefile_mp.cpp
+  port/src/saves/savefile_weak.cpp
+  port/src/saves/savemigrate.cpp
+  port/src/saves/playerstats.cpp
+  port/src/saves/achievements.cpp
+  port/src/saves/prefs.cpp
+  port/src/saves/scenario_save.cpp
   # STANDIN: the interface theme, chrome and font settings, the dev-release
   # flag and the social calls the preferences use.
-  port/src/prefs_standins.cpp)
+  port/src/saves/prefs_standins.cpp)
 
 find_program(QV_SAVEFILE_PYTHON3 NAMES python3)
 

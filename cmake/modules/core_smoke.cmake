@@ -1,6 +1,6 @@
-# The smoke test harness ("--smoke <script.json>"; port/src/smoke.cpp is in
+# The smoke test harness ("--smoke <script.json>"; port/src/boot/smoke.cpp is in
 # qv_core's own list) and the command-line launch options
-# (port/src/bootcli.cpp, in core_boot.cmake). The tests run the program
+# (port/src/boot/bootcli.cpp, in core_boot.cmake). The tests run the program
 # under Xvfb, as CI does.
 target_sources(qv_core PRIVATE
   # STANDIN: least forms of what the launch options fill (launchsvc.h).

@@ -3,9 +3,9 @@
 # it reads the text banks and the stage pool; the core keeps a weak
 # catalogInit for executables without it.
 target_sources(qv_engine PRIVATE
-  ${CMAKE_SOURCE_DIR}/port/src/modelcatalog.cpp
+  ${CMAKE_SOURCE_DIR}/port/src/catalog/modelcatalog.cpp
   # STANDIN: the GUI's character preview.
-  ${CMAKE_SOURCE_DIR}/port/src/modelcatalog_weak.cpp)
+  ${CMAKE_SOURCE_DIR}/port/src/catalog/modelcatalog_weak.cpp)
 
 qv_test(qv_modelcatalog_test
   SOURCES tests/port/src/modelcatalog_test.cpp

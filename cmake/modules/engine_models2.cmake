@@ -10,7 +10,7 @@ target_sources(qv_engine PRIVATE
   ${CMAKE_SOURCE_DIR}/src/game/stage/gfx.cpp
   # Weak forms of the mod asset compiler's render-audit and
   # generated-definition queries, for programs without the compiler.
-  ${CMAKE_SOURCE_DIR}/port/src/modasset_compiler_standins.cpp)
+  ${CMAKE_SOURCE_DIR}/port/src/mods/modasset_compiler_standins.cpp)
 
 qv_test(qv_models2_test
   SOURCES

@@ -5,12 +5,12 @@
 # scheduler record, the first stage) is in core_frame.cmake.
 qv_library(qv_frame APP
   SOURCES
-    port/src/qvmain.cpp
-    port/src/qvsched_frame.cpp
-    port/src/console_render.cpp
-    port/src/video_gfx.cpp
+    port/src/boot/qvmain.cpp
+    port/src/boot/qvsched_frame.cpp
+    port/src/sys/console_render.cpp
+    port/src/boot/video_gfx.cpp
     # STANDIN: least forms of the services of subsystems not built yet.
-    port/src/qvmain_standins.cpp
+    port/src/boot/qvmain_standins.cpp
   DEPS qv_core qv_engine qv_gfx qv_audio)
 target_include_directories(qv_frame PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
 

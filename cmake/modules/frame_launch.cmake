@@ -1,7 +1,7 @@
 # Launch latch ticks: the per-frame half of the launch, automation and
 # debug options. They call stage, player and network services, so they sit
 # in the frame library beside the main loop that calls them.
-target_sources(qv_frame PRIVATE port/src/bootcli_tick.cpp)
+target_sources(qv_frame PRIVATE port/src/boot/bootcli_tick.cpp)
 
 qv_test(qv_launch_tick_test
   SOURCES tests/port/src/bootcli_tick_test.cpp

@@ -1,6 +1,6 @@
 # Scene events, the stage-transition half: it asks the main loop for the next
 # stage, so it joins the frame library (the events are in core_input.cmake).
-target_sources(qv_frame PRIVATE port/src/scene_stage.cpp)
+target_sources(qv_frame PRIVATE port/src/input/scene_stage.cpp)
 
 qv_test(qv_scene_stage_test
   SOURCES tests/port/src/scene_stage_test.cpp

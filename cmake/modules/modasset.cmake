@@ -5,14 +5,14 @@
 # summary reader's least form.
 qv_library(qv_modasset APP
   SOURCES
-    port/src/modasset_obj.cpp
-    port/src/modasset_gltf.cpp
-    port/src/modasset_compiler_cache.cpp
-    port/src/modasset_colmesh.cpp
-    port/src/modasset_mtl.cpp
-    port/src/modasset_modeldef.cpp
-    port/src/modasset_hierarchy.cpp
-    port/src/modasset_standins.cpp
+    port/src/mods/modasset_obj.cpp
+    port/src/mods/modasset_gltf.cpp
+    port/src/mods/modasset_compiler_cache.cpp
+    port/src/mods/modasset_colmesh.cpp
+    port/src/mods/modasset_mtl.cpp
+    port/src/mods/modasset_modeldef.cpp
+    port/src/mods/modasset_hierarchy.cpp
+    port/src/mods/modasset_standins.cpp
   DEPS OpenSSL::Crypto)
 
 qv_test(qv_modasset_test

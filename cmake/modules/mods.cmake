@@ -3,15 +3,15 @@
 # component packs.
 qv_library(qv_mods APP
   SOURCES
-    port/src/modfiles.cpp
-    port/src/modini.cpp
-    port/src/modini_templates.cpp
-    port/src/modmanifest.cpp
-    port/src/modpack_qvmod.cpp
-    port/src/modpack.cpp
-    port/src/modmigrate.cpp
-    port/src/modmgr.cpp
-    port/src/modmgr_install.cpp
+    port/src/mods/modfiles.cpp
+    port/src/mods/modini.cpp
+    port/src/mods/modini_templates.cpp
+    port/src/mods/modmanifest.cpp
+    port/src/mods/modpack_qvmod.cpp
+    port/src/mods/modpack.cpp
+    port/src/mods/modmigrate.cpp
+    port/src/mods/modmgr.cpp
+    port/src/mods/modmgr_install.cpp
     # STANDIN: weak forms of services the manager calls that are not built yet.
     port/src/qvgui_standins.cpp)
 

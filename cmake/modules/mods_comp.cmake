@@ -1,10 +1,10 @@
 # Mod components: component registration, the mods directory, external
 # layout and mod archive scans, and bot variants.
 target_sources(qv_mods PRIVATE
-  port/src/modcomp.cpp
-  port/src/modscan.cpp
-  port/src/modcomp_botvariant.cpp
-  port/src/modcomp_weak.cpp)
+  port/src/mods/modcomp.cpp
+  port/src/mods/modscan.cpp
+  port/src/mods/modcomp_botvariant.cpp
+  port/src/mods/modcomp_weak.cpp)
 
 qv_test(qv_modcomp_test
   SOURCES

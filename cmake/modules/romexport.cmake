@@ -5,10 +5,10 @@
 # when a program lacks them.
 qv_library(qv_romexport APP
   SOURCES
-    port/src/romextract_qvlang.cpp
-    port/src/romextract_qvfont.cpp
-    port/src/romextract_qvaudio.cpp
-    port/src/romextract_qvsong.cpp
+    port/src/romimport/romextract_qvlang.cpp
+    port/src/romimport/romextract_qvfont.cpp
+    port/src/romimport/romextract_qvaudio.cpp
+    port/src/romimport/romextract_qvsong.cpp
   DEPS OpenSSL::Crypto)
 
 qv_test(qv_romextract_lang_test

@@ -1,5 +1,5 @@
 # Character animation archives: the animations segment as glTF animations in typed archives.
-target_sources(qv_romexport PRIVATE ${CMAKE_SOURCE_DIR}/port/src/romextract_qvanimchr.cpp)
+target_sources(qv_romexport PRIVATE ${CMAKE_SOURCE_DIR}/port/src/romimport/romextract_qvanimchr.cpp)
 
 if(NOT QV_PYTHON3)
   find_program(QV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)

@@ -1,7 +1,7 @@
 # Weapon animation archives: the authored command lists as typed archives.
 target_sources(qv_romexport PRIVATE
-  ${CMAKE_SOURCE_DIR}/port/src/romextract_qvanim.cpp
-  ${CMAKE_SOURCE_DIR}/port/src/romextract_qvanim_data.cpp)
+  ${CMAKE_SOURCE_DIR}/port/src/romimport/romextract_qvanim.cpp
+  ${CMAKE_SOURCE_DIR}/port/src/romimport/romextract_qvanim_data.cpp)
 
 if(NOT QV_PYTHON3)
   find_program(QV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)

@@ -2,7 +2,7 @@
 # multiplayer body slots as typed archives that carry the archives they
 # depend on (meshes, then bodies and heads) byte for byte.
 target_sources(qv_romexport PRIVATE
-  ${CMAKE_SOURCE_DIR}/port/src/romextract_qvchar.cpp)
+  ${CMAKE_SOURCE_DIR}/port/src/romimport/romextract_qvchar.cpp)
 
 if(NOT QV_PYTHON3)
   find_program(QV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)

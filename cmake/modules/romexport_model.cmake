@@ -3,10 +3,10 @@
 # Part of the exporters' library; the model converter and validator live in
 # the ROM import (port/src/preprocess/filemodel*.cpp).
 target_sources(qv_romexport PRIVATE
-  ${CMAKE_SOURCE_DIR}/port/src/romextract_qvmesh.cpp
-  ${CMAKE_SOURCE_DIR}/port/src/romextract_qvmesh_obj.cpp
+  ${CMAKE_SOURCE_DIR}/port/src/romimport/romextract_qvmesh.cpp
+  ${CMAKE_SOURCE_DIR}/port/src/romimport/romextract_qvmesh_obj.cpp
   # STANDIN: the skeleton symbols of the mod asset compiler.
-  ${CMAKE_SOURCE_DIR}/port/src/romextract_qvmesh_weak.cpp)
+  ${CMAKE_SOURCE_DIR}/port/src/romimport/romextract_qvmesh_weak.cpp)
 
 if(NOT QV_PYTHON3)
   find_program(QV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)

@@ -4,10 +4,10 @@
 # UI phase that forwards to the GUI theme's emitter (weak stand-in until
 # the theme's emitter is built).
 target_sources(qv_romexport PRIVATE
-  ${CMAKE_SOURCE_DIR}/port/src/romextract_qvtexture_decode.cpp
-  ${CMAKE_SOURCE_DIR}/port/src/romextract_qvtexture.cpp
-  ${CMAKE_SOURCE_DIR}/port/src/romextract_qvui.cpp
-  ${CMAKE_SOURCE_DIR}/port/src/romextract_qvui_standins.cpp)
+  ${CMAKE_SOURCE_DIR}/port/src/romimport/romextract_qvtexture_decode.cpp
+  ${CMAKE_SOURCE_DIR}/port/src/romimport/romextract_qvtexture.cpp
+  ${CMAKE_SOURCE_DIR}/port/src/romimport/romextract_qvui.cpp
+  ${CMAKE_SOURCE_DIR}/port/src/romimport/romextract_qvui_standins.cpp)
 target_link_libraries(qv_romexport PUBLIC qv_stb)
 
 # The decoder's formats, slots and TGA; the exporter's archives, skips,

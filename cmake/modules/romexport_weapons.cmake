@@ -6,14 +6,14 @@
 # Replaces the two exporter stand-ins.
 qv_library(qv_weaponexport APP
   SOURCES
-    port/src/romextract_qvweapon.cpp
-    port/src/romextract_qvweapon_json.cpp
-    port/src/romextract_qvweapon_deps.cpp
-    port/src/romextract_qvweapon_graph.cpp
-    port/src/romextract_qvweapon_nested.cpp
-    port/src/romextract_qvweapon_data.cpp
-    port/src/romextract_qvmeta.cpp
-    port/src/romextract_qvmission.cpp
+    port/src/romimport/romextract_qvweapon.cpp
+    port/src/romimport/romextract_qvweapon_json.cpp
+    port/src/romimport/romextract_qvweapon_deps.cpp
+    port/src/romimport/romextract_qvweapon_graph.cpp
+    port/src/romimport/romextract_qvweapon_nested.cpp
+    port/src/romimport/romextract_qvweapon_data.cpp
+    port/src/romimport/romextract_qvmeta.cpp
+    port/src/romimport/romextract_qvmission.cpp
   DEPS OpenSSL::Crypto)
 
 if(NOT QV_PYTHON3)

@@ -4,10 +4,10 @@
 # is the project's own image for tests, benchmarks and fuzz seeds.
 qv_library(qv_romimport APP
   SOURCES
-    port/src/romdata.cpp
-    port/src/romdata_files.cpp
-    port/src/romextract.cpp
-    port/src/romextract_qv_cache.cpp
+    port/src/romimport/romdata.cpp
+    port/src/romimport/romdata_files.cpp
+    port/src/romimport/romextract.cpp
+    port/src/romimport/romextract_qv_cache.cpp
     port/src/preprocess/common.cpp
     port/src/preprocess/gbi.cpp
     port/src/preprocess/filelang.cpp
@@ -21,8 +21,8 @@ qv_library(qv_romimport APP
     port/src/preprocess/filepads.cpp
     # STANDIN: converters and exporters of later issues, and the services of
     # subsystems not built yet (romimport_svc.h).
-    port/src/romextract_qv_standins.cpp
-    port/src/romimport_standins.cpp
+    port/src/romimport/romextract_qv_standins.cpp
+    port/src/romimport/romimport_standins.cpp
   DEPS OpenSSL::Crypto)
 
 # The fixture ROM: a support library, and a tool that writes the image

@@ -5,14 +5,14 @@
 # tables (loaded or generated), the portal table and the tile cache.
 qv_library(qv_scenario APP
   SOURCES
-    port/src/scenario_source.cpp
-    port/src/scenario_source_graph.cpp
-    port/src/scenario_source_tables.cpp
-    port/src/scenario_source_pads.cpp
-    port/src/scenario_source_pads_file.cpp
-    port/src/scenario_source_nav.cpp
-    port/src/scenario_source_portal.cpp
-    port/src/scenario_source_tiles.cpp)
+    port/src/scenario/scenario_source.cpp
+    port/src/scenario/scenario_source_graph.cpp
+    port/src/scenario/scenario_source_tables.cpp
+    port/src/scenario/scenario_source_pads.cpp
+    port/src/scenario/scenario_source_pads_file.cpp
+    port/src/scenario/scenario_source_nav.cpp
+    port/src/scenario/scenario_source_portal.cpp
+    port/src/scenario/scenario_source_tiles.cpp)
 
 qv_test(qv_scenario_test
   SOURCES

@@ -5,13 +5,13 @@
 # tests link without the character and prop operations the gates call.
 qv_library(qv_scenario_ai APP
   SOURCES
-    port/src/scenario_source_ai.cpp
-    port/src/scenario_source_ai_refs.cpp
-    port/src/scenario_source_ai_catalog.cpp
-    port/src/scenario_source_ai_exec.cpp
-    port/src/scenario_source_ai_gates.cpp
+    port/src/scenario/scenario_source_ai.cpp
+    port/src/scenario/scenario_source_ai_refs.cpp
+    port/src/scenario/scenario_source_ai_catalog.cpp
+    port/src/scenario/scenario_source_ai_exec.cpp
+    port/src/scenario/scenario_source_ai_gates.cpp
     # STANDIN (weak): the character actions and queries, chopper modes, gun damage, paths, teams and prop sounds.
-    port/src/scenario_source_ai_standins.cpp)
+    port/src/scenario/scenario_source_ai_standins.cpp)
 if(TARGET qv_scenario_ai)
   target_include_directories(qv_scenario_ai PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
 endif()

@@ -5,10 +5,10 @@
 # the stand-in activation by not linking it.
 qv_library(qv_scenario_level APP
   SOURCES
-    port/src/scenario_source_level.cpp
-    port/src/scenario_source_navbind.cpp
+    port/src/scenario/scenario_source_level.cpp
+    port/src/scenario/scenario_source_navbind.cpp
     # Null form of the mission step for programs without qv_scenario_mission.
-    port/src/scenario_source_level_weak.cpp
+    port/src/scenario/scenario_source_level_weak.cpp
   DEPS qv_scenario)
 if(TARGET qv_scenario_level)
   target_include_directories(qv_scenario_level PRIVATE ${CMAKE_SOURCE_DIR}/port/src)

@@ -6,9 +6,9 @@
 # is ever active there).
 qv_library(qv_scenario_mission APP
   SOURCES
-    port/src/scenario_source_mission.cpp
-    port/src/scenario_source_mission_rows.cpp
-    port/src/scenario_source_mission_runtime.cpp)
+    port/src/scenario/scenario_source_mission.cpp
+    port/src/scenario/scenario_source_mission_rows.cpp
+    port/src/scenario/scenario_source_mission_runtime.cpp)
 if(TARGET qv_scenario_mission)
   target_include_directories(qv_scenario_mission PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
 endif()

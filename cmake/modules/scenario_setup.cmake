@@ -5,11 +5,11 @@
 # the rest of the scenario library without it.
 qv_library(qv_scenario_setup APP
   SOURCES
-    port/src/scenario_source_setup.cpp
-    port/src/scenario_source_setup_fields.cpp
-    port/src/scenario_source_ailists.cpp
-    port/src/scenario_source_setup_links.cpp
-    port/src/scenario_source_setup_block.cpp)
+    port/src/scenario/scenario_source_setup.cpp
+    port/src/scenario/scenario_source_setup_fields.cpp
+    port/src/scenario/scenario_source_ailists.cpp
+    port/src/scenario/scenario_source_setup_links.cpp
+    port/src/scenario/scenario_source_setup_block.cpp)
 
 # The table, field places, readers, AI lists, byte-code and block layout, with packages written by the fixture
 # generator, the python block decoder and the python AI list assembler.

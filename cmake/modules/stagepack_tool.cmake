@@ -4,9 +4,9 @@
 # content/stages/default/ beside the program.
 qv_library(qv_stagepack_core
   SOURCES
-    port/src/stagepack.cpp
-    port/src/stagepack_scene.cpp
-    port/src/stagepack_main.cpp
+    port/src/scenario/stagepack.cpp
+    port/src/scenario/stagepack_scene.cpp
+    port/src/scenario/stagepack_main.cpp
   DEPS nlohmann_json::nlohmann_json)
 target_include_directories(qv_stagepack_core PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
 
@@ -14,7 +14,7 @@ target_include_directories(qv_stagepack_core PRIVATE ${CMAKE_SOURCE_DIR}/port/sr
 set(QV_STAGEPACK_LIBS qv_stagepack_core qv_scenario_level qv_scenario_setup qv_scenario qv_modasset qv_stagescene
   qv_stagepkg qv_romexport qv_romimport qv_stagedata qv_assets qv_audio qv_core qv_engine)
 
-qv_program(qv_stagepack SOURCES port/src/stagepack_tool.cpp DEPS ${QV_STAGEPACK_LIBS})
+qv_program(qv_stagepack SOURCES port/src/scenario/stagepack_tool.cpp DEPS ${QV_STAGEPACK_LIBS})
 
 # The default stage: rebuilt when a source file or the tool changes; a source the readers refuse fails the build
 # with the reader's message. Leak checking is left to the tests: the build only needs the tool's verdict.

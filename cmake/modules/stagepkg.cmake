@@ -30,13 +30,13 @@ endforeach()
 # scenario compiler's (qv_scenario_setup), which reads the members back.
 qv_library(qv_stagepkg APP
   SOURCES
-    port/src/romextract_qvarena_setup.cpp
-    port/src/romextract_qvarena_fields.cpp
-    port/src/romextract_qvarena_tiles.cpp
-    port/src/romextract_qvarena_pads.cpp
-    port/src/romextract_qvarena_ailists.cpp
-    port/src/romextract_qvarena_sources.cpp
-    port/src/romextract_qvarena_graph.cpp)
+    port/src/romimport/romextract_qvarena_setup.cpp
+    port/src/romimport/romextract_qvarena_fields.cpp
+    port/src/romimport/romextract_qvarena_tiles.cpp
+    port/src/romimport/romextract_qvarena_pads.cpp
+    port/src/romimport/romextract_qvarena_ailists.cpp
+    port/src/romimport/romextract_qvarena_sources.cpp
+    port/src/romimport/romextract_qvarena_graph.cpp)
 
 qv_test(qv_stagepkg_test
   SOURCES

@@ -5,10 +5,10 @@
 # scene comes from the background exporter (qv_stagescene).
 qv_library(qv_stagearchive APP
   SOURCES
-    port/src/romextract_qvarena_emit.cpp
-    port/src/romextract_qvarena_check.cpp
-    port/src/romextract_qvarena_all.cpp
-    port/src/romextract_qvarena_scene.cpp)
+    port/src/romimport/romextract_qvarena_emit.cpp
+    port/src/romimport/romextract_qvarena_check.cpp
+    port/src/romimport/romextract_qvarena_all.cpp
+    port/src/romimport/romextract_qvarena_scene.cpp)
 
 # Archives written from a fixture image's stage files with a test scene,
 # read back by python's zipfile, unzip -t and the typed archive checker;

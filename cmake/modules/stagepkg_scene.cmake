@@ -7,8 +7,8 @@
 # qv_romexport and qv_romimport.
 qv_library(qv_stagescene APP
   SOURCES
-    port/src/romextract_qvscene.cpp
-    port/src/romextract_qvscene_glb.cpp)
+    port/src/romimport/romextract_qvscene.cpp
+    port/src/romimport/romextract_qvscene_glb.cpp)
 
 # The writer on hand-made scenes and the export on background files from
 # the test's builder, checked by a python3 GLB reader and assimp.

@@ -57,8 +57,8 @@ qv_library(qv_updater
     port/src/updater_standalone/updater_window_headless.cpp
     port/src/updater_standalone/updater_window_imgui.cpp
     port/src/updater_standalone/updater_config.cpp
-    port/src/sha256.cpp
-    port/src/modarchive.cpp
+    port/src/sys/sha256.cpp
+    port/src/sys/modarchive.cpp
     port/src/platform/platform_posix.cpp
     port/src/platform/tree_posix.cpp
     port/src/platform/fileio_posix.cpp

@@ -3,10 +3,10 @@
 # parameter readers.
 qv_library(qv_weapongraph APP
   SOURCES
-    port/src/weapon_graph_archive.cpp
-    port/src/weapon_graph_compile.cpp
-    port/src/weapon_graph_sources.cpp
-    port/src/weapon_graph_params.cpp)
+    port/src/scenario/weapon_graph_archive.cpp
+    port/src/scenario/weapon_graph_compile.cpp
+    port/src/scenario/weapon_graph_sources.cpp
+    port/src/scenario/weapon_graph_params.cpp)
 
 qv_test(qv_weapongraph_test
   SOURCES

@@ -4,15 +4,15 @@
 # forms of the catalog-facing entry points for executables without it.
 qv_library(qv_weapongraph_runtime APP
   SOURCES
-    port/src/weapon_graph_runtime_held.cpp
-    port/src/weapon_graph_runtime_projectile.cpp
-    port/src/weapon_graph_runtime_entity.cpp
-    port/src/weapon_graph_runtime_effect.cpp
-    port/src/weapon_graph_runtime_registry.cpp
+    port/src/scenario/weapon_graph_runtime_held.cpp
+    port/src/scenario/weapon_graph_runtime_projectile.cpp
+    port/src/scenario/weapon_graph_runtime_entity.cpp
+    port/src/scenario/weapon_graph_runtime_effect.cpp
+    port/src/scenario/weapon_graph_runtime_registry.cpp
     # Weak null forms of the world's custom tinted spark registry (qv_effects holds it).
-    port/src/weapon_graph_runtime_sparks_weak.cpp)
+    port/src/scenario/weapon_graph_runtime_sparks_weak.cpp)
 target_include_directories(qv_weapongraph_runtime PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
-target_sources(qv_core PRIVATE port/src/weapon_graph_runtime_null.cpp)
+target_sources(qv_core PRIVATE port/src/scenario/weapon_graph_runtime_null.cpp)
 
 qv_test(qv_weapongraph_runtime_test
   SOURCES

@@ -19,7 +19,7 @@
 extern "C" {
 #endif
 
-// [SECTION] source policy (port/src/asset_source_debug.cpp)
+// [SECTION] source policy (port/src/catalog/asset_source_debug.cpp)
 
 void assetSourceDebugConfigInit(void);
 /* assetSourceDebugOnlyType and assetSourceDebugSetOnlyType: see assetcatalog.h */
@@ -34,7 +34,7 @@ const char *assetSourceDebugTypeLabel(s32 type);
 /* Returns when the handle needs no public source; otherwise ends the program. */
 void assetSourceDebugFatalHandleFallback(s32 type, const char *context, const char *assetId, asset_data_handle_t h);
 
-// [SECTION] fallback telemetry (port/src/asset_fallback_telemetry.cpp)
+// [SECTION] fallback telemetry (port/src/catalog/asset_fallback_telemetry.cpp)
 
 void assetFallbackRecord(s32 family, s32 number, const char *reason);
 s32 assetFallbackReportAndReset(const char *checkpoint);

@@ -241,7 +241,7 @@ struct animtableentry;
 struct weapon;
 struct aibotweaponpreference;
 
-// [SECTION] registry (port/src/assetcatalog.cpp)
+// [SECTION] registry (port/src/catalog/assetcatalog.cpp)
 
 /* FNV-1a and CRC-32 over the id's bytes without the terminator. */
 u32 assetCatalogHashId(const char *id);
@@ -317,7 +317,7 @@ void catalogSetOverride(asset_entry *e, asset_data_handle_t h);
 void catalogClearOverride(asset_entry *e);
 asset_data_handle_t catalogEffectiveHandle(const asset_entry *e);
 
-// [SECTION] private slot ranges (port/src/assetcatalog_slots.cpp)
+// [SECTION] private slot ranges (port/src/catalog/assetcatalog_slots.cpp)
 
 #define CATALOG_CUSTOM_STAGE_BASE 96
 #define CATALOG_CUSTOM_BODYHEAD_BASE 152
@@ -353,7 +353,7 @@ void assetCatalogResetCustomSoundSlots(void);
 void assetCatalogResetCustomTextureSlots(void);
 void assetCatalogResetCustomWeaponSlots(void);
 
-// [SECTION] dependencies and the ROM hash cache (port/src/assetcatalog_deps.cpp, assetcatalog_cache.cpp)
+// [SECTION] dependencies and the ROM hash cache (port/src/catalog/assetcatalog_deps.cpp, assetcatalog_cache.cpp)
 
 typedef void (*CatalogDepIterFn)(const char *depId, void *userdata);
 
@@ -369,26 +369,26 @@ s32 catalogCacheCheckRomHash(const char *hex);
 /* The 64 digits of a cache file's text (at most its first 255 bytes), or 0 when it holds none. */
 s32 catalogCacheParse(const char *text, size_t len, char *outHash65);
 
-// [SECTION] registration of scanned content (port/src/modscan.cpp, port/src/modcomp_botvariant.cpp)
+// [SECTION] registration of scanned content (port/src/mods/modscan.cpp, port/src/mods/modcomp_botvariant.cpp)
 // Base-game registration: assetcatalog_base.h (included at the end).
 
 s32 assetCatalogScanComponents(const char *modsDir);
 s32 assetCatalogScanBotVariants(const char *modsDir);
 
-// [SECTION] source policy (port/src/asset_source_debug.cpp; the rest in asset_source_debug.h)
+// [SECTION] source policy (port/src/catalog/asset_source_debug.cpp; the rest in asset_source_debug.h)
 
 /* The type loads are restricted to mod or extracted sources for (1..31), 0 none. */
 s32 assetSourceDebugOnlyType(void);
 void assetSourceDebugSetOnlyType(s32 type);
 
-// [SECTION] model catalog and managers (port/src/catalog.cpp)
+// [SECTION] model catalog and managers (port/src/catalog/catalog.cpp)
 
 void catalogInit(void);
 void catalogManagerHeadInit(void);
 void catalogManagerBodyInit(void);
 void catalogManagerArenaInit(void);
 
-// [SECTION] typed queries (port/src/assetcatalog_api.cpp)
+// [SECTION] typed queries (port/src/catalog/assetcatalog_api.cpp)
 
 /*
  * Every query zeroes its result record first, so a miss leaves a zeroed
@@ -528,7 +528,7 @@ const char *catalogCheckedResultName(s32 result);
 void catalogClearHealth(void);
 s32 catalogAssertHealthy(const char *checkpoint);
 
-// [SECTION] runtime caches and number maps (port/src/assetcatalog_caches.cpp)
+// [SECTION] runtime caches and number maps (port/src/catalog/assetcatalog_caches.cpp)
 
 /*
  * Built once after registration. A cell whose entry is no longer occupied
@@ -556,7 +556,7 @@ asset_data_handle_t catalogHandleBySourceFilenum(asset_type_e type, s32 sourceFi
 asset_data_handle_t catalogHandleByModelSourceFilenum(asset_type_e preferredType, s32 sourceFilenum);
 const char *catalogIdBySourceHandle(asset_type_e type, asset_data_handle_t h);
 
-// [SECTION] typed archive walker (port/src/loaderwalker.cpp; more in loaderwalker.h and loaderpool.h)
+// [SECTION] typed archive walker (port/src/catalog/loaderwalker.cpp; more in loaderwalker.h and loaderpool.h)
 
 s32 loaderWalkerLoadAll(loader_walker_result_t *out);
 void loaderWalkerScanUi(const char *dataDir, loader_walker_kind_result_t *out);

@@ -18,7 +18,7 @@
 extern "C" {
 #endif
 
-// [SECTION] registration (port/src/assetcatalog_base.cpp, assetcatalog_base_extended.cpp)
+// [SECTION] registration (port/src/catalog/assetcatalog_base.cpp, assetcatalog_base_extended.cpp)
 
 /* Steps B1..B9, then the extended steps; the number of entries registered. */
 s32 assetCatalogRegisterBaseGame(void);
@@ -34,7 +34,7 @@ const char *rigClassForHeadBodyType(u8 type);
 /* Heads the body system prepares for a stage: 5, 4 or defaultCount. */
 s32 bodiesGetActiveHeadCountForStageId(const char *stageId, s32 defaultCount);
 
-// [SECTION] base tables (port/src/assetcatalog_base_tables.cpp)
+// [SECTION] base tables (port/src/catalog/assetcatalog_base_tables.cpp)
 
 typedef struct catalog_base_name_row_t {
 	s32 index;        /* stage-table index, multiplayer body or head index */

@@ -14,7 +14,7 @@
 extern "C" {
 #endif
 
-// [SECTION] load and release (port/src/assetcatalog_load.cpp)
+// [SECTION] load and release (port/src/catalog/assetcatalog_load.cpp)
 
 /* The payload of an animation clip entry: its table row and frame data (owned by the asset compiler). */
 typedef struct catalog_animation_clip_payload {
@@ -35,7 +35,7 @@ const char *entryGetFilePath(const asset_entry *e);
 /* The metadata build of an entry (also the boot preload of bundled entries); 1 on success. */
 s32 catalogLoadMetadataPayload(asset_entry *e);
 
-// [SECTION] stage activation and diff (port/src/assetcatalog_resolve.cpp)
+// [SECTION] stage activation and diff (port/src/catalog/assetcatalog_resolve.cpp)
 
 asset_entry *assetCatalogFindModMapByStagenum(s32 stagenum);
 void assetCatalogActivateStage(s32 stagenum);
@@ -44,7 +44,7 @@ void assetCatalogDeactivateStage(void);
 s32 catalogComputeStageDiff(const char *newStageId, const char **loadList, s32 *loadCount, const char **unloadList,
 		s32 *unloadCount, s32 maxItems);
 
-// [SECTION] ROM-number interception (port/src/assetcatalog_intercept.cpp)
+// [SECTION] ROM-number interception (port/src/catalog/assetcatalog_intercept.cpp)
 
 /*
  * What an entry claiming a console number answers. catalog_id is the

@@ -8,7 +8,7 @@
  * registration reads (tracks, scenarios, bot profiles, the sound mapping,
  * model states, cartridge models, the weapon manager), the mod asset
  * compiler and the game's model loader. The least forms
- * live in port/src/assetcatalog_svc_standins.cpp (marked STANDIN, linked
+ * live in port/src/catalog/assetcatalog_svc_standins.cpp (marked STANDIN, linked
  * weak so a test program can put its own in their place); whoever builds a
  * real service defines it in its own module, declares it in its own public
  * header, and deletes the stand-in and its line here.

@@ -41,7 +41,7 @@ struct asset_provider_s {
 #define FILEPROVIDER_POOL_BYTES (1024 * 1024)
 #define FILEPROVIDER_MAX_PATHS 16384
 
-// [SECTION] providers (port/src/assetprovider.cpp)
+// [SECTION] providers (port/src/catalog/assetprovider.cpp)
 
 const asset_provider_t *fileProvider(void);
 const asset_provider_t *romProvider(void);
@@ -54,7 +54,7 @@ asset_data_handle_t romProviderHandle(s32 filenum);
 s32 romProviderFilenum(asset_data_handle_t h);
 s32 assetHandleIsEmpty(asset_data_handle_t h);
 
-// [SECTION] load front end (port/src/assetload.cpp)
+// [SECTION] load front end (port/src/catalog/assetload.cpp)
 
 s32 assetLoad(asset_data_handle_t h, void *dst, s32 dstSize);
 s32 assetLoadGetInflatedSize(asset_data_handle_t h, u32 loadType);

@@ -23,7 +23,7 @@ extern "C" {
 #define AUDIO_SUMMARY_MS 30000
 #define AUDIO_PCM_MAX_SECONDS (30 * 60) /* decoded sound is capped at this length */
 
-// [SECTION] output (port/src/audio.cpp)
+// [SECTION] output (port/src/audio/audio.cpp)
 
 s32 audioInit(void);
 /* Closes the device (tests, and a sink change). */
@@ -55,7 +55,7 @@ const audiowindow *audioGetWindow(void);
 /* Forgets counters, window, hand-over and timing (tests). */
 void audioResetStats(void);
 
-// [SECTION] volumes (port/src/audio.cpp)
+// [SECTION] volumes (port/src/audio/audio.cpp)
 
 f32 audioGetMasterVolume(void);
 f32 audioGetMusicVolume(void);
@@ -70,7 +70,7 @@ void audioNotifyEngineReady(void);
 void audioResetToDefaults(void);
 u16 audioGetUiVolumeScaled(void);
 
-// [SECTION] file sounds (port/src/audio_filesound.cpp)
+// [SECTION] file sounds (port/src/audio/audio_filesound.cpp)
 
 struct sndstate;
 struct sndstate *audioStartFileSound(const char *path, u16 volume, u8 pan, f32 pitch, f32 base_pitch,
@@ -109,7 +109,7 @@ typedef struct audiofilesoundinfo {
 s32 audioFileSoundInfo(const struct sndstate *handle, audiofilesoundinfo *out);
 f32 audioFileSoundEnvelopeScaleOf(const struct sndstate *handle);
 
-// [SECTION] decoders (port/src/audio_decode.cpp)
+// [SECTION] decoders (port/src/audio/audio_decode.cpp)
 
 /*
  * WAV (RIFF) decoding for the mod music loader: returns frames (samples per
@@ -123,7 +123,7 @@ s32 audioDecodeWavFile(const char *filename, s32 *channels, s32 *sample_rate, s1
 s32 audioDecodeOggMemory(const u8 *data, s32 data_len, s32 *channels, s32 *sample_rate, s16 **output);
 s32 audioDecodeOggFile(const char *filename, s32 *channels, s32 *sample_rate, s16 **output);
 
-// [SECTION] playlist and music synchronisation (port/src/audio_playlist.cpp)
+// [SECTION] playlist and music synchronisation (port/src/audio/audio_playlist.cpp)
 
 #define AUDIO_PLAYLIST_MAX 16
 #define AUDIO_PLAYLIST_STR 1040

@@ -71,7 +71,7 @@ void bootRunCatalogWork(void *unused);
 s32 bootEnsureUiArchivesReadyAfterTextureInit(void);
 s32 bootEnsureUiArchivesReadyForCliSourceLoads(void);
 
-// [SECTION] command-line launch options (port/src/bootcli.cpp)
+// [SECTION] command-line launch options (port/src/boot/bootcli.cpp)
 
 /* Latches armed before the main loop; each per-frame tick disarms its own. */
 extern s32 g_BootLaunchScenarioId;
@@ -123,7 +123,7 @@ s32 bootDebugPlaceBotNearPlayerIsAuditProp(const struct prop *prop);
 void bootApplyDebugForceFirstPersonLook(const char *value);
 void bootApplyDebugForceFirstPersonCamOffset(const char *value);
 
-// [SECTION] launch latch ticks (port/src/bootcli_tick.cpp, frame library)
+// [SECTION] launch latch ticks (port/src/boot/bootcli_tick.cpp, frame library)
 
 /* Each fires its armed latch once the game reaches the state it waits for;
  * 1 when it acted or is holding, else 0. mainTick calls them in this
@@ -145,7 +145,7 @@ s32 bootDebugPlaceBotNearPlayerPreRenderTick(void);
 void bootDebugPlaceBotNearPlayerTrace(const char *stage, struct prop *prop, u32 onceBit, s32 a, s32 b, s32 c,
 		s32 d);
 
-// [SECTION] command-line catalog probes (port/src/bootprobe.cpp)
+// [SECTION] command-line catalog probes (port/src/boot/bootprobe.cpp)
 
 extern const char *g_BootDebugLoadCatalogAssetsArg;
 extern const char *g_BootDebugLoadCatalogAssetsFileArg;

@@ -35,7 +35,7 @@ void qvguiBootOverlayShutdown(void);
 s32 romExtractAllQvtheme(s32 forceRewrite);
 void qvguiThemeReloadQvuiSourceTextures(void);
 
-// [SECTION] automated campaign driver (port/src/autocampaign.cpp)
+// [SECTION] automated campaign driver (port/src/boot/autocampaign.cpp)
 
 void autocampaignInitFromCli(void);
 
@@ -51,7 +51,7 @@ void gamefileLoadDefaults(struct gamefile *file);
 void chrTickStackInit(void);
 void optionsSetMusicVolume(u16 volume);
 
-// [SECTION] audio (port/src/audio.cpp, src/lib/snd.cpp)
+// [SECTION] audio (port/src/audio/audio.cpp, src/lib/snd.cpp)
 
 extern s32 g_SndDisabled;
 s32 audioInit(void);
@@ -60,7 +60,7 @@ struct sndstate;
 struct sndstate *sndStart(s32 arg0, s16 sound, struct sndstate **handle, s32 vol, s32 pan, f32 pitch, s32 fxbus,
 		s32 fxmix);
 
-// [SECTION] front end and saves (port/src/save.cpp, stats.cpp, achievements.cpp, prefs.cpp)
+// [SECTION] front end and saves (port/src/saves/save.cpp, stats.cpp, achievements.cpp, prefs.cpp)
 
 extern s32 g_FileAutoSelect;
 extern s32 g_ValidTvpRomFound;
@@ -95,8 +95,8 @@ typedef struct mpplayerconfig {
 #define MAX_MPPLAYERCONFIGS 16
 extern mpplayerconfig g_PlayerConfigsArray[MAX_MPPLAYERCONFIGS];
 
-// [SECTION] networking and online services (port/src/net/net.cpp, port/src/updater.cpp,
-// port/src/identity.cpp, port/src/social.cpp, port/src/discord.cpp)
+// [SECTION] networking and online services (port/src/net/net.cpp, port/src/online/updater.cpp,
+// port/src/online/identity.cpp, port/src/online/social.cpp, port/src/online/discord.cpp)
 
 extern s32 g_NetDedicated;
 extern s32 g_NetHostLatch;
@@ -115,7 +115,7 @@ void socialInit(void);
 void discordInit(void);
 void discordShutdown(void);
 
-// [SECTION] mods (port/src/modsequence.cpp)
+// [SECTION] mods (port/src/mods/modsequence.cpp)
 
 void *modSequenceLoad(s32 seqnum, u32 *outSize);
 

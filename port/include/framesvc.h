@@ -4,9 +4,9 @@
  * What the main loop, the frame scheduler, the video facade and the
  * on-screen console call of subsystems and modules that are not built yet.
  * Their least forms (STANDIN) live in two files:
- *   - port/src/frame_standins.cpp (core library): what the video facade
+ *   - port/src/boot/frame_standins.cpp (core library): what the video facade
  *     reads of networking;
- *   - port/src/qvmain_standins.cpp (frame library): everything else.
+ *   - port/src/boot/qvmain_standins.cpp (frame library): everything else.
  * Whoever builds a module moves its block into the module's own header and
  * deletes the stand-ins from those files.
  */

@@ -3,7 +3,7 @@
 /*
  * What the input context stack and scene events call of the GUI's menu
  * pool, which is not built yet. Declared here until the pool brings its own
- * header; port/src/menupool.cpp holds its least form meanwhile.
+ * header; port/src/input/menupool.cpp holds its least form meanwhile.
  */
 #include "types.h"
 
@@ -11,7 +11,7 @@
 extern "C" {
 #endif
 
-// [SECTION] GUI menu pool (port/src/menupool.cpp)
+// [SECTION] GUI menu pool (port/src/input/menupool.cpp)
 
 /* Registers the console dialogs; once, from inputCtxInit. */
 void menupoolInit(void);

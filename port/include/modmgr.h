@@ -158,7 +158,7 @@ s32 modmgrExceedsThreshold(s32 index);
 
 // [SECTION] services of other subsystems the manager calls
 
-/* The catalog's registration of what a loaded mod holds (port/src/modscan.cpp). */
+/* The catalog's registration of what a loaded mod holds (port/src/mods/modscan.cpp). */
 s32 assetCatalogScanComponentsFromArchive(struct mod_archive_t *arc, const char *modId);
 s32 assetCatalogScanExternalLayoutFolder(const char *dir, const char *modId);
 /* The stage table back to its base rows. */

@@ -1,7 +1,7 @@
 #ifndef QV_OSCALLS_SERVICES_H
 #define QV_OSCALLS_SERVICES_H
 /*
- * What the console-OS shim calls of the audio output (port/src/audio.cpp,
+ * What the console-OS shim calls of the audio output (port/src/audio/audio.cpp,
  * whose header audio.h declares them too). (The input devices are input.h.)
  */
 #include "oslib.h"

@@ -63,7 +63,7 @@ typedef struct romfile {
 	s32 nameOwned;  /* the name is a heap copy */
 } romfile;
 
-// [SECTION] the image and its segments (port/src/romdata.cpp)
+// [SECTION] the image and its segments (port/src/romimport/romdata.cpp)
 
 extern const char *g_RomName;  /* "qv.ntsc-final.z64" unless "--rom-file" names another */
 extern u8 *g_RomFile;          /* the whole image, big-endian; null once released */
@@ -127,7 +127,7 @@ ROMSEG_EXTERN(copyright)
 ROMSEG_EXTERN(fontjpn)
 #undef ROMSEG_EXTERN
 
-// [SECTION] the file table and file loading (port/src/romdata_files.cpp)
+// [SECTION] the file table and file loading (port/src/romimport/romdata_files.cpp)
 
 extern romfile fileSlots[ROM_NUM_FILESLOTS];
 

@@ -31,7 +31,7 @@ typedef struct romextract_deferred_toast_t {
 	char body[192];
 } romextract_deferred_toast_t;
 
-// [SECTION] extraction and verification (port/src/romextract.cpp)
+// [SECTION] extraction and verification (port/src/romimport/romextract.cpp)
 
 s32 romExtractAllFiles(void);
 s32 romExtractVerifyAll(void);
@@ -59,7 +59,7 @@ void romExtractDeferBootToast(u32 category, const char *title, const char *body)
 s32 romExtractBootToastCount(void);
 const romextract_deferred_toast_t *romExtractBootToastGet(s32 idx);
 
-// [SECTION] fast-cache stamps (port/src/romextract_qv_cache.cpp)
+// [SECTION] fast-cache stamps (port/src/romimport/romextract_qv_cache.cpp)
 
 #define QVEXTRACT_CACHE_NAME ".qvextract-cache"
 #define QVEXTRACT_CACHE_SCHEMA "qvasset-fast-v1-20260521"

@@ -27,7 +27,7 @@ struct asset_entry;
 /* One fully transparent pixel (1 x 1, 8-bit RGBA): what an empty ROM slot exports. */
 extern const u8 g_QvTextureEmptyPng[QVTEXTURE_EMPTY_PNG_LEN];
 
-// [SECTION] decoding (port/src/romextract_qvtexture_decode.cpp)
+// [SECTION] decoding (port/src/romimport/romextract_qvtexture_decode.cpp)
 
 /*
  * Decodes level 0 of texture texnum. 0 on success with both images newly
@@ -58,7 +58,7 @@ u8 *romExtractTgaFromRgba(const u8 *rgba, u32 width, u32 height, u32 *outSize);
 /* A PNG of an RGBA image (malloc'd, *outSize bytes), or null. */
 u8 *romExtractPngFromRgba(const u8 *rgba, u32 width, u32 height, u32 *outSize);
 
-// [SECTION] archives (port/src/romextract_qvtexture.cpp)
+// [SECTION] archives (port/src/romimport/romextract_qvtexture.cpp)
 
 /* One texture's archive under folder (relative): 1 written, 0 skipped, -1 failed. */
 s32 romExtractQvtextureEmit(const struct asset_entry *e, const char *folder, s32 forceRewrite);

@@ -2,7 +2,7 @@
 #define QV_ROMIMPORT_SVC_H
 /*
  * What the ROM import calls of subsystems that are not built yet. The least
- * forms live in port/src/romimport_standins.cpp (marked STANDIN); whoever
+ * forms live in port/src/romimport/romimport_standins.cpp (marked STANDIN); whoever
  * builds the real service defines it in its own module, declares it in its
  * own public header, and deletes the stand-in and its line here.
  */

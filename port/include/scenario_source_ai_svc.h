@@ -3,7 +3,7 @@
 /*
  * What the AI graph gates call of subsystems not built yet: the character
  * actions and queries, the chopper's attack modes, gun-setting damage,
- * paths and teams, and prop sounds. port/src/scenario_source_ai_standins.cpp
+ * paths and teams, and prop sounds. port/src/scenario/scenario_source_ai_standins.cpp
  * holds weak least forms (`git grep STANDIN`); the real ones replace them at
  * link time, and the gate tests put recording fakes in their place.
  */

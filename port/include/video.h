@@ -7,7 +7,7 @@
  * only.
  *
  * The facade reaches the renderer through a `VideoRenderer` table that the
- * renderer's binding registers before `main` runs (port/src/video_gfx.cpp);
+ * renderer's binding registers before `main` runs (port/src/boot/video_gfx.cpp);
  * a program or test without a renderer has none, and then the frame calls
  * do nothing, as before `videoInit`.
  */

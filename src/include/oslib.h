@@ -3,7 +3,7 @@
 /*
  * The console operating system's library as the game calls it: its names,
  * argument orders and records. On the desktop none of these calls touches
- * hardware, blocks or starts a thread (port/src/oscalls.cpp).
+ * hardware, blocks or starts a thread (port/src/sys/oscalls.cpp).
  *
  * bzero, bcopy (source first) and bcmp are the C library's, which has the
  * same names and argument orders; bcopy accepts overlapping regions.

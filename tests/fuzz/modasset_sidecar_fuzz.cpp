@@ -14,7 +14,7 @@
 
 #include "../fixtures/fuzz_seeds.h"
 #include "modasset_mesh.h"
-#include "modasset_modeldef_internal.h"
+#include "mods/modasset_modeldef_internal.h"
 
 static const char k_Obj[] = "v 0 0 0\nv 10 0 0\nv 0 10 0\nv 0 0 10\ng node_1_dl\nf 1 2 3\nf 1 3 4\n"
 							"g node_2_gundl\nusemtl b\nf 2 3 4\nf 1 2 4\n";

@@ -8,7 +8,7 @@
 
 #include "assetcatalog.h"
 #include "game/stagetable.h"
-#include "modcomp_internal.h"
+#include "mods/modcomp_internal.h"
 #include "../fixtures/fuzz_seeds.h"
 
 static void s_writeSeeds(void)

@@ -11,7 +11,7 @@
 
 #include "console_model.h"
 #include "preprocess.h"
-#include "romextract_qvmesh.h"
+#include "romimport/romextract_qvmesh.h"
 #include "system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

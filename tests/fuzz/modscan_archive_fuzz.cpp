@@ -13,7 +13,7 @@
 
 #include "assetcatalog.h"
 #include "modarchive.h"
-#include "modcomp_internal.h"
+#include "mods/modcomp_internal.h"
 #include "modmgr.h"
 #include "../fixtures/fuzz_seeds.h"
 #include "../fixtures/zip_fixture.h"

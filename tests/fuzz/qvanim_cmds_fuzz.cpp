@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "romextract_qvanim.h"
+#include "romimport/romextract_qvanim.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "romextract_qvanimchr.h"
+#include "romimport/romextract_qvanimchr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "modarchive.h"
-#include "romextract_qvarena_archive.h"
+#include "romimport/romextract_qvarena_archive.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "romextract_qvmeta_internal.h"
+#include "romimport/romextract_qvmeta_internal.h"
 
 using namespace qvmeta;
 

@@ -9,7 +9,7 @@
 
 #include "bg_builder.h"
 #include "fuzz_seeds.h"
-#include "romextract_qvscene.h"
+#include "romimport/romextract_qvscene.h"
 
 static void s_writeSeeds(void)
 {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "romextract_qvanim.h"
-#include "romextract_qvweapon_internal.h"
+#include "romimport/romextract_qvanim.h"
+#include "romimport/romextract_qvweapon_internal.h"
 
 using namespace qvweapon;
 

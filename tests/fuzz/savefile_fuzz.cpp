@@ -8,7 +8,7 @@
 
 #include "bootsvc.h"
 #include "game/gamefile.h"
-#include "savefile_internal.h"
+#include "saves/savefile_internal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

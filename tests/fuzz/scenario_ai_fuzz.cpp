@@ -14,7 +14,7 @@
 #include "fuzz_seeds.h"
 #include "ai_gate_world.h"
 #include "game/ailist_bytecode.h"
-#include "scenario_source_ai_internal.h"
+#include "scenario/scenario_source_ai_internal.h"
 #include "system.h"
 #include <stdio.h>
 

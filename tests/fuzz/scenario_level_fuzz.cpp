@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "fuzz_seeds.h"
-#include "scenario_source_level.h"
+#include "scenario/scenario_source_level.h"
 #include "level_package.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "game/objectivesvc.h"
 #include "game/setup.h"
 #include "mission_package.h"
-#include "scenario_source_mission.h"
-#include "scenario_source_setup.h"
+#include "scenario/scenario_source_mission.h"
+#include "scenario/scenario_source_setup.h"
 
 namespace {
 

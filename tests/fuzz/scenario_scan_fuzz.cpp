@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz_seeds.h"
-#include "scenario_source_internal.h"
+#include "scenario/scenario_source_internal.h"
 
 namespace {
 

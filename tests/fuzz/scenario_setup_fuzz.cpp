@@ -20,7 +20,7 @@
 #include "fuzz_seeds.h"
 #include "game/ailist_bytecode.h"
 #include "lib/memp.h"
-#include "scenario_source_setup.h"
+#include "scenario/scenario_source_setup.h"
 
 namespace {
 

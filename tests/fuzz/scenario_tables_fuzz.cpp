@@ -20,7 +20,7 @@
 #include "lib/collision.h"
 #include "lib/memp.h"
 #include "lib/mesh.h"
-#include "scenario_source_internal.h"
+#include "scenario/scenario_source_internal.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "actionmap.h"
 #include "fs.h"
-#include "smoke_internal.h"
+#include "boot/smoke_internal.h"
 #include "system.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "fuzz_seeds.h"
 #include "preprocess.h"
 #include "romdata.h"
-#include "romextract_qvarena.h"
+#include "romimport/romextract_qvarena.h"
 #include "stage_console.h"
 
 #ifndef QV_STAGE_FUZZ

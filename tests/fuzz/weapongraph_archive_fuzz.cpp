@@ -11,7 +11,7 @@
 
 #include "fuzz_seeds.h"
 #include "weapon_graph_archive.h"
-#include "weapon_graph_internal.h"
+#include "scenario/weapon_graph_internal.h"
 #include "weapon_graph_runtime.h"
 #include "zip_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "assetcatalog.h"
-#include "assetcatalog_internal.h"
+#include "catalog/assetcatalog_internal.h"
 #include "log_fixture.h"
 #include "romimport_test_util.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "assetcatalog_internal.h"
+#include "catalog/assetcatalog_internal.h"
 #include "assetprovider.h"
 #include "lib/memp.h"
 #include "log_fixture.h"

@@ -22,7 +22,7 @@
 #include "assetcatalog.h"
 #include "boot.h"
 #include "bootpool.h"
-#include "bootpool_internal.h"
+#include "boot/bootpool_internal.h"
 #include "bootprogress.h"
 #include "bootsvc.h"
 #include "config.h"

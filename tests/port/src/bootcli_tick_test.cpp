@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "boot.h"
-#include "bootcli_tick_internal.h"
+#include "boot/bootcli_tick_internal.h"
 #include "bootsvc.h"
 #include "framesvc.h"
 #include "game/chr.h"

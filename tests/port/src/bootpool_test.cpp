@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bootpool.h"
-#include "bootpool_internal.h"
+#include "boot/bootpool_internal.h"
 #include "config.h"
 #include "log_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "anim_fixture.h"
 #include "args_fixture.h"
 #include "boot.h"
-#include "bootprobe_internal.h"
+#include "boot/bootprobe_internal.h"
 #include "lib/anim.h"
 #include "lib/memp.h"
 #include "lib/vars.h"

@@ -11,7 +11,7 @@
 #include "args_fixture.h"
 #include "assetcatalog.h"
 #include "boot.h"
-#include "bootprobe_internal.h"
+#include "boot/bootprobe_internal.h"
 #include "bootprogress.h"
 #include "log_fixture.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bootprogress.h"
-#include "bootprogress_internal.h"
+#include "boot/bootprogress_internal.h"
 #include "config.h"
 #include "log_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "console_internal.h"
+#include "sys/console_internal.h"
 #include "framesvc.h"
 #include "gbi.h"
 #include "text_font_fixture.h"

@@ -19,7 +19,7 @@
 #include "game/stagetable.h"
 #include "loaderpool.h"
 #include "log_fixture.h"
-#include "modcomp_internal.h"
+#include "mods/modcomp_internal.h"
 #include "modmgr.h"
 #include "system.h"
 #include "typed_archive_fixture.h"

@@ -12,7 +12,7 @@
 #include "assetcatalog.h"
 #include "log_fixture.h"
 #include "modarchive.h"
-#include "modcomp_internal.h"
+#include "mods/modcomp_internal.h"
 #include "modmgr.h"
 #include "typed_archive_fixture.h"
 #include "zip_fixture.h"

@@ -15,7 +15,7 @@
 #include "savefile_test_util.h"
 #include "platform.h"
 #include "prefs.h"
-#include "savefile_internal.h"
+#include "saves/savefile_internal.h"
 
 using savetest::readText;
 using savetest::writeText;

@@ -17,7 +17,7 @@
 #include "lib/memp.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
-#include "qvmain_internal.h"
+#include "boot/qvmain_internal.h"
 #include "qvsched.h"
 
 using namespace framefx;

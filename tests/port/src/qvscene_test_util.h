@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "romextract_qvscene.h"
+#include "romimport/romextract_qvscene.h"
 #include "romimport_test_util.h"
 
 namespace qvscenetest {

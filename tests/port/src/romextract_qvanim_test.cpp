@@ -17,8 +17,8 @@
 #include "fs.h"
 #include "log_fixture.h"
 #include "romextract.h"
-#include "romextract_qv_internal.h"
-#include "romextract_qvanim.h"
+#include "romimport/romextract_qv_internal.h"
+#include "romimport/romextract_qvanim.h"
 #include "romimport_test_util.h"
 
 using nlohmann::json;

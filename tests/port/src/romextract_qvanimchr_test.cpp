@@ -22,8 +22,8 @@
 #include "log_fixture.h"
 #include "romdata.h"
 #include "romextract.h"
-#include "romextract_qv_internal.h"
-#include "romextract_qvanimchr.h"
+#include "romimport/romextract_qv_internal.h"
+#include "romimport/romextract_qvanimchr.h"
 #include "romimport_test_util.h"
 
 using nlohmann::json;

@@ -20,7 +20,7 @@
 #include "modarchive.h"
 #include "romdata.h"
 #include "romextract.h"
-#include "romextract_qvarena_archive.h"
+#include "romimport/romextract_qvarena_archive.h"
 #include "log_fixture.h"
 #include "romimport_test_util.h"
 #include "stage_console.h"

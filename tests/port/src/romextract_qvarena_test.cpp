@@ -18,9 +18,9 @@
 #include "game/setup.h"
 #include "preprocess.h"
 #include "romdata.h"
-#include "romextract_qvarena.h"
+#include "romimport/romextract_qvarena.h"
 #include "romimport_test_util.h"
-#include "scenario_source_setup.h"
+#include "scenario/scenario_source_setup.h"
 #include "stage_console.h"
 
 using namespace qvtest;

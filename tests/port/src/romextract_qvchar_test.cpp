@@ -21,7 +21,7 @@
 #include "log_fixture.h"
 #include "loader_enum_reverse.h"
 #include "romextract.h"
-#include "romextract_qvchar.h"
+#include "romimport/romextract_qvchar.h"
 #include "romimport_test_util.h"
 
 using nlohmann::json;

@@ -13,7 +13,7 @@
 #include "log_fixture.h"
 #include "preprocess.h"
 #include "romdata.h"
-#include "romextract_qvmesh.h"
+#include "romimport/romextract_qvmesh.h"
 #include "romimport_test_util.h"
 
 using namespace consolemodel;

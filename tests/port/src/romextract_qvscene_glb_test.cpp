@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "qvscene_test_util.h"
-#include "romextract_qvscene.h"
+#include "romimport/romextract_qvscene.h"
 #include "romextract_qvtexture.h"
 
 using nlohmann::json;

@@ -14,7 +14,7 @@
 #include "qvscene_test_util.h"
 #include "rom_fixture.h"
 #include "romdata.h"
-#include "romextract_qvscene.h"
+#include "romimport/romextract_qvscene.h"
 
 using namespace qvtest;
 using namespace qvscenetest;

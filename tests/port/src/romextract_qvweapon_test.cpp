@@ -25,7 +25,7 @@
 #include "log_fixture.h"
 #include "modarchive.h"
 #include "romextract.h"
-#include "romextract_qvweapon_internal.h"
+#include "romimport/romextract_qvweapon_internal.h"
 #include "romimport_test_util.h"
 #include "weapon_table_fixture.h"
 

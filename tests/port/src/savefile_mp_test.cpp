@@ -12,7 +12,7 @@
 #include "launchsvc.h"
 #include "log_fixture.h"
 #include "savefile.h"
-#include "savefile_internal.h"
+#include "saves/savefile_internal.h"
 #include "savefile_test_util.h"
 
 using savetest::readText;

@@ -21,7 +21,7 @@
 #include "savefile_test_util.h"
 #include "platform.h"
 #include "savefile.h"
-#include "savefile_internal.h"
+#include "saves/savefile_internal.h"
 #include "system.h"
 
 using savetest::readText;

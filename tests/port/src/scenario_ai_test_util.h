@@ -23,9 +23,9 @@
 #include "asset_source_debug.h"
 #include "catalog_svc_fake.h"
 #include "log_fixture.h"
-#include "scenario_source_ai_internal.h"
-#include "scenario_source_level.h"
-#include "scenario_source_setup.h"
+#include "scenario/scenario_source_ai_internal.h"
+#include "scenario/scenario_source_level.h"
+#include "scenario/scenario_source_setup.h"
 #include "scenario_stage_test_util.h"
 
 namespace aitest {

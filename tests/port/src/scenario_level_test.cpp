@@ -11,7 +11,7 @@
 
 #include "asset_source_debug.h"
 #include "catalog_svc_fake.h"
-#include "scenario_source_level.h"
+#include "scenario/scenario_source_level.h"
 #include "scenario_stage_test_util.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "game/ailist_bytecode.h"
 #include "lib/libsvc.h"
-#include "scenario_source_setup.h"
+#include "scenario/scenario_source_setup.h"
 #include "scenario_stage_test_util.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "asset_source_debug.h"
 #include "log_fixture.h"
 #include "romimport_test_util.h"
-#include "scenario_source_internal.h"
+#include "scenario/scenario_source_internal.h"
 #include "scenario_test_util.h"
 
 namespace {

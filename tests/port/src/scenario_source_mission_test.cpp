@@ -14,8 +14,8 @@
 #include "log_fixture.h"
 #include "mission_package.h"
 #include "romimport_test_util.h"
-#include "scenario_source_level.h"
-#include "scenario_source_mission.h"
+#include "scenario/scenario_source_level.h"
+#include "scenario/scenario_source_mission.h"
 #include "scenario_stage_test_util.h"
 #include "scenario_test_util.h"
 

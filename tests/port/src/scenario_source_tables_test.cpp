@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "scenario_source_internal.h"
+#include "scenario/scenario_source_internal.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "log_fixture.h"
 #include "modmgr.h"
 #include "romimport_test_util.h"
-#include "scenario_source_internal.h"
+#include "scenario/scenario_source_internal.h"
 #include "scenario_test_util.h"
 
 /* One mod, "ringmod", for the tests that ask for it; none otherwise (the core's null manager answers the same). */

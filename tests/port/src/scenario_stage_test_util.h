@@ -20,7 +20,7 @@
 #include "lib/memp.h"
 #include "log_fixture.h"
 #include "romimport_test_util.h"
-#include "scenario_source_internal.h"
+#include "scenario/scenario_source_internal.h"
 #include "scenario_test_util.h"
 
 namespace scnstage {

@@ -11,7 +11,7 @@
 #include "assetcatalog.h"
 #include "log_fixture.h"
 #include "screenmanifest.h"
-#include "screenmanifest_internal.h"
+#include "boot/screenmanifest_internal.h"
 #include "system.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "smoke.h"
 #include "smoke_fixture.h"
 #include "slow_rom_open.h"
-#include "smoke_internal.h"
+#include "boot/smoke_internal.h"
 #include "repeatrun.h"
 #include "system.h"
 

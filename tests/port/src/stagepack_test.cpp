@@ -14,8 +14,8 @@
 #include "log_fixture.h"
 #include "romimport_test_util.h"
 #include "scenario_scene_internal.h"
-#include "scenario_source_level.h"
-#include "scenario_source_setup.h"
+#include "scenario/scenario_source_level.h"
+#include "scenario/scenario_source_setup.h"
 #include "scenario_stage_test_util.h"
 #include "stagepack.h"
 

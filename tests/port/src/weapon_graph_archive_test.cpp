@@ -10,7 +10,7 @@
 
 #include "log_fixture.h"
 #include "weapon_graph_archive.h"
-#include "weapon_graph_internal.h"
+#include "scenario/weapon_graph_internal.h"
 #include "weapon_graph_runtime.h"
 #include "zip_fixture.h"
 

@@ -17,7 +17,7 @@
 #include "player/bmove_input_local.h"
 #include "bootsvc.h"
 #include "gamesettings.h"
-#include "smoke_internal.h"
+#include "boot/smoke_internal.h"
 #include "launchsvc.h"
 #include "system.h"
 #include "game/bmove_input.h"

@@ -27,7 +27,7 @@
 #include "lib/vars.h"
 #include "log_fixture.h"
 #include "pad_fixture.h"
-#include "scenario_source_setup.h"
+#include "scenario/scenario_source_setup.h"
 #include "scenario_test_util.h"
 #include "setup_block.h"
 #include "setup_fakes.h"

@@ -15,8 +15,8 @@
 
 #include <atomic>
 
-#include "input/actionmap_internal.h"
-#include "input/input_internal.h"
+#include "../input/actionmap_internal.h"
+#include "../input/input_internal.h"
 #include "inputctx.h"
 #include "qvgui.h"
 #include "system.h"

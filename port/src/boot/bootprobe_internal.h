@@ -3,7 +3,7 @@
 /*
  * The animation table belongs to the engine library, which the start-up
  * library does not link; the engine hands the probe its part through these
- * operations (port/src/bootprobe_anim.cpp registers them at start-up).
+ * operations (port/src/boot/bootprobe_anim.cpp registers them at start-up).
  */
 #include "types.h"
 

@@ -2,7 +2,7 @@
  * Weak null forms of the component and bot-variant scans for programs that
  * link the core library without the mods library (the core's tests and
  * tools): there no mod component is found. The game links qv_mods and gets
- * the real scans (port/src/modscan.cpp, port/src/modcomp_botvariant.cpp).
+ * the real scans (port/src/mods/modscan.cpp, port/src/mods/modcomp_botvariant.cpp).
  */
 #include "assetcatalog.h"
 

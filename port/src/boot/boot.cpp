@@ -1,7 +1,7 @@
 /*
  * Start-up state that the entry fills and the main loop inherits.
  *
- * The entry (port/src/main.cpp) runs the start-up order; this file holds
+ * The entry (port/src/boot/main.cpp) runs the start-up order; this file holds
  * what it captures and decides on the way: the command-line latches
  * (strings point into the argument vector and live for the whole run), the
  * first stage, the game heap and the scheduler's message queue.

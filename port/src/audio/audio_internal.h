@@ -2,7 +2,7 @@
 #define QV_AUDIO_INTERNAL_H
 /*
  * Internals shared by the audio output's files: the WAV parser and format
- * converter of the SDL back-end (port/src/audio_sdl.cpp).
+ * converter of the SDL back-end (port/src/audio/audio_sdl.cpp).
  */
 #include "types.h"
 

@@ -28,7 +28,7 @@
 
 #include "assetcatalog.h"
 #include "romextract_qvarena_internal.h"
-#include "scenario_source_setup.h"
+#include "../scenario/scenario_source_setup.h"
 
 // [SECTION] text buffers
 

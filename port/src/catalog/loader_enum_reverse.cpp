@@ -1,5 +1,5 @@
 /*
- * Lookups over the loader's enum tables (port/src/loader_enum_tables.cpp).
+ * Lookups over the loader's enum tables (port/src/catalog/loader_enum_tables.cpp).
  *
  * Names resolve by binary search, since the tables are sorted by name in
  * byte order and names are unique; numbers name through a dense index by

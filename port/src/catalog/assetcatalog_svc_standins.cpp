@@ -65,7 +65,7 @@ QV_WEAK struct modeldef *modeldefLoadToNewFromHandle(asset_data_handle_t h, s32 
 }
 
 // [SECTION] catalog model accessors over the managers
-// (The program links the real forms, port/src/catalog_mgr_models.cpp; these serve test programs without them.)
+// (The program links the real forms, port/src/catalog/catalog_mgr_models.cpp; these serve test programs without them.)
 
 QV_WEAK struct modeldef *catalogGetBodyModeldef(s32 bodynum)
 {

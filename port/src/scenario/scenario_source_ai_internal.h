@@ -2,7 +2,7 @@
 #define QV_SCENARIO_SOURCE_AI_INTERNAL_H
 /*
  * The gate protocol and the runtime references shared by the AI graph gates
- * (port/src/scenario_source_ai*.cpp).
+ * (port/src/scenario/scenario_source_ai*.cpp).
  *
  * Protocol (scenario_source_ai.cpp): the failure report, the node checks of
  * every command family, the counters of the source-derived run-time tables,

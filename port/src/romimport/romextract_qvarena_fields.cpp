@@ -19,7 +19,7 @@
 #include "game/pad.h"
 #include "game/setup.h"
 #include "romextract_qvarena_internal.h"
-#include "scenario_source_setup.h"
+#include "../scenario/scenario_source_setup.h"
 #include "weapondata.h"
 
 extern "C" {

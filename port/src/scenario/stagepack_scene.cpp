@@ -22,7 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "modasset_mesh.h"
-#include "romextract_qvscene.h"
+#include "../romimport/romextract_qvscene.h"
 
 namespace {
 

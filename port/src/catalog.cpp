@@ -1,6 +1,0 @@
-/* An executable without the model catalog (port/src/modelcatalog.cpp) builds no metadata. */
-#include "assetcatalog.h"
-
-__attribute__((weak)) void catalogInit(void)
-{
-}
