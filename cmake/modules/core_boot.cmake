@@ -10,7 +10,7 @@ target_sources(qv_core PRIVATE
   port/src/boot/bootprobe.cpp
   port/src/boot/screenmanifest.cpp
   # What the core calls of the GUI when linked without it (qv_gui).
-  port/src/qvgui_weak.cpp
+  port/rastrel/gui/weak/qvgui_weak.cpp
   # The main thread's stack recorded for the character tick's stack guard.
   src/game/chr/chr.cpp
   # STANDIN: least forms of what start-up calls of modules not built yet.
@@ -24,8 +24,8 @@ target_sources(qv_core PRIVATE
   port/src/online/identity.cpp
   port/src/online/social.cpp
   port/src/online/discord.cpp
-  port/rastrel/qvgui_bootoverlay.cpp
-  port/rastrel/qvgui_theme.cpp
+  port/rastrel/gui/weak/qvgui_bootoverlay.cpp
+  port/rastrel/gui/weak/qvgui_theme.cpp
   src/game/player/options.cpp
   src/game/mplayer/mplayer.cpp
   src/lib/snd.cpp)

@@ -13,7 +13,7 @@ target_sources(qv_gfx PRIVATE
   port/rastrel/gfx_headless.cpp
   # STANDIN: least form of the GUI's character preview until its module
   # exists.
-  port/rastrel/qvgui_charpreview.cpp)
+  port/rastrel/gui/qvgui_charpreview.cpp)
 target_link_libraries(qv_gfx PUBLIC SDL2::SDL2)
 
 # Real pixels: an SDL2 window with an OpenGL context under Xvfb (Mesa).

@@ -10,25 +10,25 @@ endif()
 
 qv_library(qv_gui APP
   SOURCES
-    port/src/qvgui.cpp
-    port/src/qvgui_console.cpp
-    port/src/qvgui_font.cpp
-    port/src/qvgui_hotswap.cpp
-    port/src/qvgui_nav.cpp
-    port/src/menugraph.cpp
-    port/src/qvgui_bootoverlay.cpp
-    port/src/qvgui_chrome.cpp
-    port/src/qvgui_filebrowser.cpp
-    port/src/qvgui_prompts.cpp
-    port/src/qvgui_style.cpp
-    port/src/qvgui_theme.cpp
-    port/src/qvgui_widgets.cpp
+    port/rastrel/gui/qvgui.cpp
+    port/rastrel/gui/qvgui_console.cpp
+    port/rastrel/gui/qvgui_font.cpp
+    port/rastrel/gui/qvgui_hotswap.cpp
+    port/rastrel/gui/qvgui_nav.cpp
+    port/rastrel/gui/menugraph.cpp
+    port/rastrel/gui/qvgui_bootoverlay.cpp
+    port/rastrel/gui/qvgui_chrome.cpp
+    port/rastrel/gui/qvgui_filebrowser.cpp
+    port/rastrel/gui/qvgui_prompts.cpp
+    port/rastrel/gui/qvgui_style.cpp
+    port/rastrel/gui/qvgui_theme.cpp
+    port/rastrel/gui/qvgui_widgets.cpp
     # STANDIN (weak): the frame-gate reasons, start-up and overlays of GUI
     # modules not built yet.
-    port/src/qvgui_modules_standins.cpp
+    port/rastrel/gui/qvgui_modules_standins.cpp
   DEPS imgui SDL2::SDL2 OpenGL::GL)
 target_include_directories(qv_gui PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
-set_source_files_properties(port/src/qvgui_font.cpp PROPERTIES
+set_source_files_properties(port/rastrel/gui/qvgui_font.cpp PROPERTIES
   COMPILE_DEFINITIONS "QVGUI_FONT_PATH=\"${QV_GUI_FONT}\""
   OBJECT_DEPENDS ${QV_GUI_FONT})
 

@@ -3,10 +3,10 @@
 # suppressed dialogs) and the "Extended Options" dialog tables with their
 # handlers. Stand-ins (weak) for console dialog tables not built yet.
 target_sources(qv_gui PRIVATE
-  port/src/qvgui_typeddialog.cpp
-  port/src/qvgui_extoptions.cpp
+  port/rastrel/gui/qvgui_typeddialog.cpp
+  port/rastrel/gui/qvgui_extoptions.cpp
   # STANDIN (weak): the console tables the typed dialogs bind and nothing defines yet.
-  port/src/qvgui_typeddialog_standins.cpp)
+  port/rastrel/gui/qvgui_typeddialog_standins.cpp)
 
 # The typed dialogs and the extended handlers on the headless GUI context
 # over the real menu engine, input layer and action map.

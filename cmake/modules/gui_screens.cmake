@@ -5,18 +5,18 @@
 # and the ordered menu registration. Stand-ins (weak) for the screens and
 # services these call that are not built yet.
 target_sources(qv_gui PRIVATE
-  port/src/qvgui_menus.cpp
-  port/src/qvgui_mainmenu.cpp
-  port/src/qvgui_settings.cpp
-  port/src/qvgui_settings_input.cpp
-  port/src/qvgui_settings_bindings.cpp
-  port/rastrel/qvgui_menu_agentselect.cpp
-  port/rastrel/qvgui_menu_agentcreate.cpp
-  port/src/qvgui_bridge.cpp
+  port/rastrel/gui/qvgui_menus.cpp
+  port/rastrel/gui/qvgui_mainmenu.cpp
+  port/rastrel/gui/qvgui_settings.cpp
+  port/rastrel/gui/qvgui_settings_input.cpp
+  port/rastrel/gui/qvgui_settings_bindings.cpp
+  port/rastrel/gui/qvgui_menu_agentselect.cpp
+  port/rastrel/gui/qvgui_menu_agentcreate.cpp
+  port/rastrel/gui/qvgui_bridge.cpp
   # STANDIN (weak): social panel, solo room, modding hub, level editor,
   # statistics panel, grid, cinema list, the other settings tabs, the
   # solo menus' handlers and the menu tick.
-  port/src/qvgui_mainmenu_standins.cpp)
+  port/rastrel/gui/qvgui_mainmenu_standins.cpp)
 
 # The screens on the headless GUI context over the real menu engine.
 qv_test(qv_gui_screens_test

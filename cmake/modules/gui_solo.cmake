@@ -3,9 +3,9 @@
 # abort confirmation). Stand-ins (weak) for the console solo front end's
 # dialog tables, unlock rule, briefing loader, mission start and abort.
 target_sources(qv_gui PRIVATE
-  port/src/qvgui_solomission.cpp
+  port/rastrel/gui/qvgui_solomission.cpp
   # STANDIN (weak): the solo front end's tables and handlers.
-  port/src/qvgui_solomission_standins.cpp)
+  port/rastrel/gui/qvgui_solomission_standins.cpp)
 
 # The solo screens on the headless GUI context over the real menu engine.
 qv_test(qv_gui_solomission_test

@@ -13,7 +13,7 @@ qv_library(qv_mods APP
     port/src/mods/modmgr.cpp
     port/src/mods/modmgr_install.cpp
     # STANDIN: weak forms of services the manager calls that are not built yet.
-    port/src/qvgui_standins.cpp)
+    port/rastrel/gui/qvgui_standins.cpp)
 
 qv_test(qv_mods_test
   SOURCES

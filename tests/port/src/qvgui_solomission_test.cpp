@@ -25,7 +25,7 @@
 #include "menupool.h"
 #include "qvgui_mainmenu.h"
 #include "qvgui_solomission.h"
-#include "qvgui_solomission_internal.h"
+#include "../rastrel/gui/qvgui_solomission_internal.h"
 #include "system.h"
 #include "virtkey.h"
 

@@ -1,6 +1,6 @@
 #ifndef QV_QVGUI_INTERNAL_H
 #define QV_QVGUI_INTERNAL_H
-/* Shared between the GUI modules (port/src/qvgui*.cpp); not for other subsystems. */
+/* Shared between the GUI modules (port/rastrel/gui/qvgui*.cpp); not for other subsystems. */
 #include "qvgui.h"
 #include "types.h"
 
