@@ -23,7 +23,7 @@
 #include "lib/vars.h"
 #include "pad_fixture.h"
 #include "setup_block.h"
-#include "setup_fakes.h"
+#include "stage/setup_fakes.h"
 #include "system.h"
 
 namespace {

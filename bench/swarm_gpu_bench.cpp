@@ -16,7 +16,7 @@
 #include "game/prop.h"
 #include "lib/collision.h"
 #include "lib/mesh.h"
-#include "stage_world_env.h"
+#include "world/stage_world_env.h"
 #include "swarm_gl_fake.h"
 #include "swarm_gpu.h"
 

@@ -23,7 +23,7 @@
 #include "lib/mtx.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
-#include "weather_fakes.h"
+#include "world/weather_fakes.h"
 
 namespace {
 

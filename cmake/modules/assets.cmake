@@ -13,9 +13,9 @@ qv_test(qv_assetarchive_test
   SOURCES
     tests/fixtures/zip_fixture.cpp
     tests/fixtures/typed_archive_fixture.cpp
-    tests/port/src/asset_archive_policy_test.cpp
-    tests/port/src/asset_archive_writer_test.cpp
-    tests/port/src/asset_mod_utility_contract_test.cpp
+    tests/port/src/catalog/asset_archive_policy_test.cpp
+    tests/port/src/catalog/asset_archive_writer_test.cpp
+    tests/port/src/catalog/asset_mod_utility_contract_test.cpp
   DEPS qv_assets qv_core LIBS ZLIB::ZLIB)
 
 # Archives and the VFS from several threads, as the boot workers use them;
@@ -23,7 +23,7 @@ qv_test(qv_assetarchive_test
 qv_test(qv_archive_thread_test
   SOURCES
     tests/fixtures/zip_fixture.cpp
-    tests/port/src/modarchive_thread_test.cpp
+    tests/port/src/sys/modarchive_thread_test.cpp
   DEPS qv_assets qv_core LIBS ZLIB::ZLIB
   LABELS tsan)
 

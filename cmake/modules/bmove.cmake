@@ -19,10 +19,10 @@ qv_library(qv_bmove APP
 # The player on a small stage through the movement frame, headless, with a python3 reference of the walk.
 qv_test(qv_bmove_test
   SOURCES
-    tests/src/game/bmove_test.cpp
-    tests/src/game/bhead_test.cpp
-    tests/src/game/bwalk_test.cpp
-    tests/src/game/bwalk_props_test.cpp
+    tests/src/game/player/bmove_test.cpp
+    tests/src/game/player/bhead_test.cpp
+    tests/src/game/player/bwalk_test.cpp
+    tests/src/game/player/bwalk_props_test.cpp
     tests/fixtures/bmove_fixture.cpp
     tests/fixtures/chrstage.cpp
     tests/fixtures/tilebuilder.cpp

@@ -39,20 +39,20 @@ target_include_directories(qv_core PRIVATE ${CMAKE_BINARY_DIR}/generated)
 
 qv_test(qv_core_test
   SOURCES
-    tests/port/src/system_test.cpp
-    tests/port/src/config_test.cpp
-    tests/port/src/sha256_test.cpp
-    tests/port/src/strutil_test.cpp
-    tests/port/src/crash_test.cpp
-    tests/port/src/gamesettings_test.cpp
+    tests/port/src/sys/system_test.cpp
+    tests/port/src/sys/config_test.cpp
+    tests/port/src/sys/sha256_test.cpp
+    tests/port/src/sys/strutil_test.cpp
+    tests/port/src/sys/crash_test.cpp
+    tests/port/src/sys/gamesettings_test.cpp
   DEPS qv_core LIBS ZLIB::ZLIB)
 
 # The log from many threads; ThreadSanitizer builds it too (label tsan).
-qv_test(qv_log_thread_test SOURCES tests/port/src/system_thread_test.cpp DEPS qv_core LABELS tsan)
+qv_test(qv_log_thread_test SOURCES tests/port/src/sys/system_thread_test.cpp DEPS qv_core LABELS tsan)
 
 qv_fuzz(qv_config_fuzz SOURCES tests/fuzz/config_fuzz.cpp DEPS qv_core)
 
 qv_bench(qv_log_bench SOURCES bench/log_bench.cpp DEPS qv_core)
 
 # Starts the built program itself.
-qv_test(qv_program_test SOURCES tests/port/src/main_test.cpp TIMEOUT 600)
+qv_test(qv_program_test SOURCES tests/port/src/boot/main_test.cpp TIMEOUT 600)

@@ -18,10 +18,10 @@ target_link_libraries(qv_core PUBLIC PkgConfig::VORBISFILE)
 
 qv_test(qv_audio_out_test
   SOURCES
-    tests/port/src/audio_test.cpp
-    tests/port/src/audio_filesound_test.cpp
-    tests/port/src/audio_playlist_test.cpp
-    tests/port/src/audio_fakes.cpp
+    tests/port/src/audio/audio_test.cpp
+    tests/port/src/audio/audio_filesound_test.cpp
+    tests/port/src/audio/audio_playlist_test.cpp
+    tests/port/src/audio/audio_fakes.cpp
     tests/src/lib/mp3_test.cpp
     tests/src/lib/snd_program_test.cpp
     tests/fixtures/synth_harness.cpp

@@ -34,16 +34,16 @@ target_sources(qv_core PRIVATE
 # ThreadSanitizer build (label "tsan") needs only this target.
 qv_test(qv_boot_pool_test
   SOURCES
-    tests/port/src/bootpool_test.cpp
-    tests/port/src/bootprogress_test.cpp
+    tests/port/src/boot/bootpool_test.cpp
+    tests/port/src/boot/bootprogress_test.cpp
   DEPS qv_core
   LABELS tsan)
 
 qv_test(qv_boot_test
   SOURCES
-    tests/port/src/boot_test.cpp
-    tests/port/src/bootprobe_test.cpp
-    tests/port/src/screenmanifest_test.cpp
+    tests/port/src/boot/boot_test.cpp
+    tests/port/src/boot/bootprobe_test.cpp
+    tests/port/src/boot/screenmanifest_test.cpp
     tests/port/src/platform/platform_cores_test.cpp
   DEPS qv_core)
 if(TARGET qv_boot_test)

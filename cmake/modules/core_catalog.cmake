@@ -42,25 +42,25 @@ cmake_language(DEFER CALL target_sources qv_net PRIVATE ${CMAKE_CURRENT_SOURCE_D
 
 qv_test(qv_catalog_test
   SOURCES
-    tests/port/src/assetcatalog_test.cpp
-    tests/port/src/assetcatalog_slots_test.cpp
-    tests/port/src/assetcatalog_cache_test.cpp
-    tests/port/src/assetprovider_test.cpp
-    tests/port/src/asset_runtime_test.cpp
-    tests/port/src/asset_source_debug_test.cpp
-    tests/port/src/assetcatalog_api_test.cpp
-    tests/port/src/assetcatalog_load_test.cpp
-    tests/port/src/assetcatalog_resolve_test.cpp
-    tests/port/src/assetcatalog_intercept_test.cpp
-    tests/port/src/loader_enum_reverse_test.cpp
-    tests/port/src/catalog_readable_ids_test.cpp
-    tests/port/src/assetcatalog_base_test.cpp
-    tests/port/src/jstream_test.cpp
-    tests/port/src/loaderpool_test.cpp
-    tests/port/src/loaderwalker_test.cpp
+    tests/port/src/catalog/assetcatalog_test.cpp
+    tests/port/src/catalog/assetcatalog_slots_test.cpp
+    tests/port/src/catalog/assetcatalog_cache_test.cpp
+    tests/port/src/catalog/assetprovider_test.cpp
+    tests/port/src/catalog/asset_runtime_test.cpp
+    tests/port/src/catalog/asset_source_debug_test.cpp
+    tests/port/src/catalog/assetcatalog_api_test.cpp
+    tests/port/src/catalog/assetcatalog_load_test.cpp
+    tests/port/src/catalog/assetcatalog_resolve_test.cpp
+    tests/port/src/catalog/assetcatalog_intercept_test.cpp
+    tests/port/src/catalog/loader_enum_reverse_test.cpp
+    tests/port/src/catalog/catalog_readable_ids_test.cpp
+    tests/port/src/catalog/assetcatalog_base_test.cpp
+    tests/port/src/catalog/jstream_test.cpp
+    tests/port/src/catalog/loaderpool_test.cpp
+    tests/port/src/catalog/loaderwalker_test.cpp
     tests/fixtures/typed_archive_fixture.cpp
     tests/fixtures/zip_fixture.cpp
-    tests/port/src/catalog_svc_fake.cpp
+    tests/port/src/catalog/catalog_svc_fake.cpp
     # Asset references and the message buffer alone, without the whole network library.
     port/src/catalog/assetcatalog_netref.cpp
     port/src/net/netbuf.cpp
@@ -74,7 +74,7 @@ endif()
 
 # The program itself: the ROM hash cache on a fixture ROM.
 qv_test(qv_catalog_program_test
-  SOURCES tests/port/src/assetcatalog_program_test.cpp
+  SOURCES tests/port/src/catalog/assetcatalog_program_test.cpp
   LIBS qv_romfixture
   TIMEOUT 600)
 if(TARGET qv_catalog_program_test)
@@ -111,6 +111,6 @@ endif()
 # once: a test program of its own, so a ThreadSanitizer build (label "tsan")
 # needs only this target.
 qv_test(qv_catalog_thread_test
-  SOURCES tests/port/src/assetcatalog_thread_test.cpp
+  SOURCES tests/port/src/catalog/assetcatalog_thread_test.cpp
   DEPS qv_core
   LABELS tsan)

@@ -8,8 +8,8 @@ target_sources(qv_core PRIVATE
 
 qv_test(qv_lang_test
   SOURCES
-    tests/port/src/langmanifest_test.cpp
-    tests/port/src/fontcatalog_test.cpp
+    tests/port/src/catalog/langmanifest_test.cpp
+    tests/port/src/catalog/fontcatalog_test.cpp
   DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB)
 if(TARGET qv_lang_test)

@@ -10,7 +10,7 @@ target_sources(qv_core PRIVATE
   port/src/mods/modmgr_lists_weak.cpp)
 
 qv_test(qv_catalog_mgr_test
-  SOURCES tests/port/src/catalog_mgr_test.cpp
+  SOURCES tests/port/src/catalog/catalog_mgr_test.cpp
   DEPS qv_core)
 if(TARGET qv_catalog_mgr_test)
   target_include_directories(qv_catalog_mgr_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/port/src

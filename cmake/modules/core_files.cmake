@@ -19,17 +19,17 @@ target_link_libraries(qv_core PUBLIC ZLIB::ZLIB OpenSSL::Crypto)
 if(QV_TESTS)
   # Starts like the game up to the archive modes, so the modes can be run
   # as processes before the entry function calls them.
-  qv_program(qv_files_driver SOURCES tests/port/src/files_driver.cpp DEPS qv_core)
+  qv_program(qv_files_driver SOURCES tests/port/src/sys/files_driver.cpp DEPS qv_core)
 endif()
 
 qv_test(qv_files_test
   SOURCES
     tests/fixtures/zip_fixture.cpp
-    tests/port/src/fs_test.cpp
-    tests/port/src/modarchive_test.cpp
-    tests/port/src/modarchive_writer_test.cpp
-    tests/port/src/modvfs_test.cpp
-    tests/port/src/modarchive_bench_test.cpp
+    tests/port/src/sys/fs_test.cpp
+    tests/port/src/sys/modarchive_test.cpp
+    tests/port/src/sys/modarchive_writer_test.cpp
+    tests/port/src/sys/modvfs_test.cpp
+    tests/port/src/sys/modarchive_bench_test.cpp
   DEPS qv_core LIBS ZLIB::ZLIB)
 if(TARGET qv_files_test)
   add_dependencies(qv_files_test qv_files_driver)

@@ -17,7 +17,7 @@ qv_test(qv_input_test
     tests/port/src/input/input_test.cpp
     tests/port/src/input/input_kbm_test.cpp
     tests/port/src/input/inputctx_test.cpp
-    tests/port/src/scene_test.cpp
+    tests/port/src/input/scene_test.cpp
   DEPS qv_core)
 
 # Real X11 keyboard input: xdotool types into an SDL window under Xvfb.

@@ -7,8 +7,8 @@ target_link_libraries(qv_core PUBLIC PkgConfig::MPG123)
 
 qv_test(qv_oscalls_test
   SOURCES
-    tests/port/src/oscalls_test.cpp
-    tests/port/src/audiocmd_test.cpp
+    tests/port/src/sys/oscalls_test.cpp
+    tests/port/src/audio/audiocmd_test.cpp
   DEPS qv_core qv_engine)
 
 qv_fuzz(qv_minimp3_fuzz SOURCES tests/fuzz/minimp3_fuzz.cpp DEPS qv_core)

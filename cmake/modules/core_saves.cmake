@@ -20,17 +20,17 @@ find_program(QV_SAVEFILE_PYTHON3 NAMES python3)
 
 qv_test(qv_savefile_test
   SOURCES
-    tests/port/src/savefile_test.cpp
-    tests/port/src/savefile_mp_test.cpp
-    tests/port/src/savemigrate_test.cpp
-    tests/port/src/playerstats_test.cpp
-    tests/port/src/prefs_test.cpp
-    tests/port/src/scenario_save_test.cpp
+    tests/port/src/saves/savefile_test.cpp
+    tests/port/src/saves/savefile_mp_test.cpp
+    tests/port/src/saves/savemigrate_test.cpp
+    tests/port/src/saves/playerstats_test.cpp
+    tests/port/src/saves/prefs_test.cpp
+    tests/port/src/saves/scenario_save_test.cpp
   DEPS qv_core)
 
 # The load-agent launch option on the built program, files checked by python3.
 qv_test(qv_savefile_program_test
-  SOURCES tests/port/src/savefile_program_test.cpp
+  SOURCES tests/port/src/saves/savefile_program_test.cpp
   DEPS qv_core
   XVFB)
 

@@ -10,8 +10,8 @@ target_sources(qv_core PRIVATE
 
 qv_test(qv_smoke_test
   SOURCES
-    tests/port/src/smoke_test.cpp
-    tests/port/src/bootcli_test.cpp
+    tests/port/src/boot/smoke_test.cpp
+    tests/port/src/boot/bootcli_test.cpp
   DEPS qv_core
   XVFB)
 if(TARGET qv_smoke_test)
@@ -26,7 +26,7 @@ endif()
 
 # Runs that repeat on the built program: the fixed step and a seed give the same captures and game lines twice,
 # and item events click the main menu's settings by label.
-qv_test(qv_repeatrun_program_test SOURCES tests/port/src/repeatrun_program_test.cpp XVFB TIMEOUT 600)
+qv_test(qv_repeatrun_program_test SOURCES tests/port/src/boot/repeatrun_program_test.cpp XVFB TIMEOUT 600)
 if(TARGET qv_repeatrun_program_test)
   add_dependencies(qv_repeatrun_program_test QorvaneVell qv_romfixture_tool)
 endif()

@@ -22,11 +22,11 @@ qv_library(qv_effects APP
 # independent volume and pan reference (tests/fixtures/propsnd_ref.py).
 qv_test(qv_effects_test
   SOURCES
-    tests/src/game/propsnd_test.cpp
-    tests/src/game/sparks_test.cpp
-    tests/src/game/smoke_test.cpp
-    tests/src/game/shards_test.cpp
-    tests/src/game/prop_padeffects_test.cpp
+    tests/src/game/props/propsnd_test.cpp
+    tests/src/game/world/sparks_test.cpp
+    tests/src/game/world/smoke_test.cpp
+    tests/src/game/world/shards_test.cpp
+    tests/src/game/props/prop_padeffects_test.cpp
     tests/fixtures/sndplayer_recording.cpp
   DEPS qv_effects qv_engine qv_core
   LIBS nlohmann_json::nlohmann_json)
@@ -37,7 +37,7 @@ endif()
 # Prop sounds and the effects over the real sound player and synthesizer.
 qv_test(qv_effects_audio_test
   SOURCES
-    tests/src/game/propsnd_audio_test.cpp
+    tests/src/game/props/propsnd_audio_test.cpp
     tests/fixtures/synth_harness.cpp
     tests/fixtures/synthbank_fixture.cpp
     tests/fixtures/snd_services_fake.cpp
@@ -68,7 +68,7 @@ qv_bench(qv_effects_bench
   DEPS qv_effects qv_engine qv_core)
 
 # The program on the fixture stage with pad effects in its setup, under Xvfb.
-qv_test(qv_effects_program_test SOURCES tests/src/game/effects_program_test.cpp XVFB TIMEOUT 300)
+qv_test(qv_effects_program_test SOURCES tests/src/game/world/effects_program_test.cpp XVFB TIMEOUT 300)
 if(TARGET qv_effects_program_test)
   add_dependencies(qv_effects_program_test QorvaneVell qv_romfixture_tool)
 endif()

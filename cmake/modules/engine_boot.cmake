@@ -3,7 +3,7 @@
 target_sources(qv_engine PRIVATE ${CMAKE_SOURCE_DIR}/port/src/boot/bootprobe_anim.cpp)
 
 qv_test(qv_boot_anim_test
-  SOURCES tests/port/src/bootprobe_anim_test.cpp
+  SOURCES tests/port/src/boot/bootprobe_anim_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_boot_anim_test)
   target_include_directories(qv_boot_anim_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src)

@@ -12,7 +12,7 @@ target_sources(qv_engine PRIVATE
   src/game/mplayer/challenge_standins.cpp)
 
 qv_test(qv_cheats_test
-  SOURCES tests/src/game/cheats_test.cpp
+  SOURCES tests/src/game/menus/cheats_test.cpp
   DEPS qv_mods qv_assets qv_engine qv_core)
 
 qv_test(qv_challenge_test
@@ -54,11 +54,11 @@ function(qv_wrap_fake symbol)
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_wrap_fake cheatIsActive
-  tests/src/game/playermgr_test.cpp tests/src/game/setup_fakes.cpp tests/fixtures/spawn_world.cpp
+  tests/src/game/player/playermgr_test.cpp tests/src/game/stage/setup_fakes.cpp tests/fixtures/spawn_world.cpp
   tests/fixtures/chrstage.cpp tests/fixtures/snd_services_fake.cpp tests/fixtures/weapon_fixture.cpp)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_wrap_fake challengeIsFeatureUnlocked
   tests/src/game/mplayer/mpweaponset_test.cpp tests/src/game/mplayer/mpscenariomenu_test.cpp
-  tests/port/src/catalog_svc_fake.cpp)
+  tests/port/src/catalog/catalog_svc_fake.cpp)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_wrap_fake challengeLoadConfig
   tests/src/game/mplayer/mppreset_test.cpp)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_wrap_fake mpCheatsActive

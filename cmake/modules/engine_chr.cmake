@@ -55,7 +55,7 @@ target_include_directories(qv_chr PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
 # Characters on a small tile stage, with the catalog's body and head records served by the fixture.
 qv_test(qv_chr_test
   SOURCES
-    tests/src/game/chr_test.cpp
+    tests/src/game/chr/chr_test.cpp
     tests/fixtures/chrstage.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_chr qv_engine qv_core)
@@ -68,7 +68,7 @@ endif()
 # a shield, near misses, hits on held guns and bodies, and shield sides; the damage path, the gun's hit position
 # and sound, paintball, the decals and the splats are recorded in their place.
 qv_test(qv_chr_hit_test
-  SOURCES tests/src/game/chr_hit_test.cpp
+  SOURCES tests/src/game/chr/chr_hit_test.cpp
   DEPS qv_chr qv_engine qv_core)
 if(TARGET qv_chr_hit_test)
   foreach(sym func0f0341dc gsetGetDamage bgunSetHitPos bgunPlayPropHitSound wallhitCreate splatsCreateForChrHit
@@ -80,18 +80,18 @@ endif()
 # The frame tick, movement, the action state machine and the simple actions through the headless tick loop.
 qv_test(qv_chraction_test
   SOURCES
-    tests/src/game/chr_tick_test.cpp
-    tests/src/game/chr_move_test.cpp
-    tests/src/game/chr_place_test.cpp
-    tests/src/game/chraction_test.cpp
-    tests/src/game/chraction_stand_test.cpp
-    tests/src/game/chraction_move_test.cpp
-    tests/src/game/chr_arrive_test.cpp
-    tests/src/game/chr_perception_test.cpp
-    tests/src/game/chr_damage_test.cpp
-    tests/src/game/chr_death_test.cpp
-    tests/src/game/chr_shoot_test.cpp
-    tests/src/game/propmotion_test.cpp
+    tests/src/game/chr/chr_tick_test.cpp
+    tests/src/game/chr/chr_move_test.cpp
+    tests/src/game/chr/chr_place_test.cpp
+    tests/src/game/chr/chraction_test.cpp
+    tests/src/game/chr/chraction_stand_test.cpp
+    tests/src/game/chr/chraction_move_test.cpp
+    tests/src/game/chr/chr_arrive_test.cpp
+    tests/src/game/chr/chr_perception_test.cpp
+    tests/src/game/chr/chr_damage_test.cpp
+    tests/src/game/chr/chr_death_test.cpp
+    tests/src/game/chr/chr_shoot_test.cpp
+    tests/src/game/chr/propmotion_test.cpp
     tests/fixtures/chrtick.cpp
     tests/fixtures/chrstage.cpp
     tests/fixtures/tilebuilder.cpp
@@ -109,7 +109,7 @@ qv_bench(qv_chr_tick_bench
 # The stage setup creating a compiled block's characters on the fixture stage.
 qv_test(qv_chr_setup_test
   SOURCES
-    tests/src/game/chr_setup_test.cpp
+    tests/src/game/chr/chr_setup_test.cpp
     tests/fixtures/chrstage.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_chr qv_engine qv_core
@@ -128,7 +128,7 @@ if(TARGET qv_chr_fuzz)
 endif()
 
 # The built program's start-up takes the real race and body steps.
-qv_test(qv_chr_program_test SOURCES tests/src/game/chr_program_test.cpp XVFB TIMEOUT 300)
+qv_test(qv_chr_program_test SOURCES tests/src/game/chr/chr_program_test.cpp XVFB TIMEOUT 300)
 if(TARGET qv_chr_program_test)
   add_dependencies(qv_chr_program_test QorvaneVell qv_romfixture_tool)
 endif()
@@ -145,9 +145,9 @@ endforeach()
 # the real interpreter and team comparison in the tick loop.
 qv_test(qv_chrai_test
   SOURCES
-    tests/src/game/chrai_test.cpp
-    tests/src/game/chraicommands_test.cpp
-    tests/src/game/chr_script_test.cpp
+    tests/src/game/chr/chrai_test.cpp
+    tests/src/game/chr/chraicommands_test.cpp
+    tests/src/game/chr/chr_script_test.cpp
     tests/fixtures/chrtick.cpp
     tests/fixtures/chrstage.cpp
     tests/fixtures/tilebuilder.cpp
@@ -172,7 +172,7 @@ qv_bench(qv_chrai_bench SOURCES bench/chrai_bench.cpp DEPS qv_chr qv_engine qv_c
 
 # Footstep sounds with the sound start, the draw and the animation number wrapped.
 qv_test(qv_footstep_test
-  SOURCES tests/src/game/footstep_test.cpp
+  SOURCES tests/src/game/chr/footstep_test.cpp
   DEPS qv_chr qv_engine qv_core)
 if(TARGET qv_footstep_test)
   target_link_options(qv_footstep_test PRIVATE -Wl,--wrap=psCreate -Wl,--wrap=rngRandom -Wl,--wrap=modelGetAnimNum)
@@ -180,13 +180,13 @@ endif()
 
 # The built program on the fixture stage with guards in its setup: body and head models from the fixture image,
 # the character tick and the guards' AI lists.
-qv_test(qv_chr_stage_program_test SOURCES tests/src/game/chr_stage_program_test.cpp TIMEOUT 600)
+qv_test(qv_chr_stage_program_test SOURCES tests/src/game/chr/chr_stage_program_test.cpp TIMEOUT 600)
 if(TARGET qv_chr_stage_program_test)
   add_dependencies(qv_chr_stage_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
 # The program on the fixture stage drawing setup guards, one carrying a gun and wearing a hat.
-qv_test(qv_chr_render_program_test SOURCES tests/src/game/chr_render_program_test.cpp XVFB TIMEOUT 300)
+qv_test(qv_chr_render_program_test SOURCES tests/src/game/chr/chr_render_program_test.cpp XVFB TIMEOUT 300)
 if(TARGET qv_chr_render_program_test)
   add_dependencies(qv_chr_render_program_test QorvaneVell qv_romfixture_tool)
 endif()

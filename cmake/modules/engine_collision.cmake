@@ -22,7 +22,7 @@ qv_test(qv_collision_test
     tests/src/lib/collision_cyl_test.cpp
     tests/src/lib/collision_block_test.cpp
     tests/src/lib/portal_test.cpp
-    tests/src/game/collisionutils_test.cpp
+    tests/src/game/world/collisionutils_test.cpp
     tests/src/lib/collision_shapely_test.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_engine qv_core)

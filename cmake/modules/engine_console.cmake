@@ -12,5 +12,5 @@ qv_test(qv_console_test
     tests/src/lib/memp_test.cpp
     tests/src/lib/mema_test.cpp
     tests/src/lib/vars_test.cpp
-    tests/src/game/timing_test.cpp
+    tests/src/game/stage/timing_test.cpp
   DEPS qv_core qv_engine)

@@ -5,7 +5,7 @@ target_sources(qv_engine PRIVATE src/game/world/env.cpp)
 
 # The tables, transitions, fog words and queries, against a numpy reference.
 qv_test(qv_env_test
-  SOURCES tests/src/game/env_test.cpp
+  SOURCES tests/src/game/world/env_test.cpp
   DEPS qv_engine qv_core
   LIBS nlohmann_json::nlohmann_json)
 if(TARGET qv_env_test)
@@ -15,7 +15,7 @@ endif()
 # The fog bracket on real pixels: three quads in fog on stage 0x2b under Xvfb.
 qv_test(qv_env_gl_test XVFB
   SOURCES
-    tests/src/game/env_gl_test.cpp
+    tests/src/game/world/env_gl_test.cpp
     tests/port/rastrel/gfx_gl_fixture.cpp
   DEPS qv_gfx qv_engine qv_core
   LIBS qv_stb nlohmann_json::nlohmann_json

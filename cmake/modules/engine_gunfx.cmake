@@ -6,13 +6,13 @@ target_sources(qv_engine PRIVATE
   src/game/world/gunfx_standins.cpp)
 
 # Beams, ribbons, casings, bolt beams and laser sights through a player's camera.
-qv_test(qv_gunfx_test SOURCES tests/src/game/gunfx_test.cpp DEPS qv_engine qv_core)
+qv_test(qv_gunfx_test SOURCES tests/src/game/world/gunfx_test.cpp DEPS qv_engine qv_core)
 
 # The effects on real pixels from the fixture stage's camera: the renderer in an SDL2 window under Xvfb,
 # checked against the numpy reference of their screen shapes.
 qv_test(qv_gunfx_gl_test XVFB
   SOURCES
-    tests/src/game/gunfx_gl_test.cpp
+    tests/src/game/world/gunfx_gl_test.cpp
     tests/port/rastrel/gfx_gl_fixture.cpp
     tests/fixtures/stage_world.cpp
   DEPS qv_gfx qv_engine qv_core

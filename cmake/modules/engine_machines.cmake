@@ -30,16 +30,16 @@ set(QV_MACHINES_WRAPS sndStart sndAdjust audioStop envApplyTransitionFrac psAppl
 # The machines on the small object stage with the real collision.
 qv_test(qv_machines_test
   SOURCES
-    tests/src/game/alarm_test.cpp
-    tests/src/game/autogun_test.cpp
-    tests/src/game/cctv_test.cpp
-    tests/src/game/chopper_test.cpp
-    tests/src/game/hover_test.cpp
-    tests/src/game/hovercar_test.cpp
+    tests/src/game/props/alarm_test.cpp
+    tests/src/game/props/autogun_test.cpp
+    tests/src/game/props/cctv_test.cpp
+    tests/src/game/props/chopper_test.cpp
+    tests/src/game/props/hover_test.cpp
+    tests/src/game/props/hovercar_test.cpp
     # The slide of pushed objects runs on the hover move.
-    tests/src/game/propobj_slide_test.cpp
-    tests/src/game/tvscreen_test.cpp
-    tests/src/game/glass_test.cpp
+    tests/src/game/props/propobj_slide_test.cpp
+    tests/src/game/props/tvscreen_test.cpp
+    tests/src/game/props/glass_test.cpp
     tests/fixtures/machines_fixture.cpp
     tests/fixtures/obj_wraps.cpp
     tests/fixtures/tilebuilder.cpp
@@ -63,13 +63,13 @@ if(TARGET qv_tvscreen_fuzz)
 endif()
 
 # The program on the fixture stage with the real machines, under Xvfb.
-qv_test(qv_machines_program_test SOURCES tests/src/game/machines_program_test.cpp XVFB TIMEOUT 300)
+qv_test(qv_machines_program_test SOURCES tests/src/game/props/machines_program_test.cpp XVFB TIMEOUT 300)
 if(TARGET qv_machines_program_test)
   add_dependencies(qv_machines_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
 # Hover props and a hoverbike floating over the floor and a ramp of the fixture stage, captured under Xvfb.
-qv_test(qv_hover_program_test SOURCES tests/src/game/hover_program_test.cpp XVFB TIMEOUT 300)
+qv_test(qv_hover_program_test SOURCES tests/src/game/props/hover_program_test.cpp XVFB TIMEOUT 300)
 if(TARGET qv_hover_program_test)
   add_dependencies(qv_hover_program_test QorvaneVell qv_romfixture_tool)
 endif()

@@ -51,8 +51,8 @@ qv_test(qv_math_test
     tests/src/lib/vzip_test.cpp
     tests/src/lib/mtx_test.cpp
     tests/src/lib/gu_test.cpp
-    tests/src/game/quaternion_test.cpp
-    tests/src/game/utils_test.cpp
+    tests/src/game/math/quaternion_test.cpp
+    tests/src/game/math/utils_test.cpp
     tests/src/lib/support_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_math_test)

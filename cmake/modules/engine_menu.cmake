@@ -22,10 +22,10 @@ set(QV_MENU_TEST_WRAPS
 
 qv_test(qv_menu_test
   SOURCES
-    tests/src/game/menu_test.cpp
-    tests/src/game/menustack_test.cpp
-    tests/src/game/menulayout_test.cpp
-    tests/src/game/menu_fixture.cpp
+    tests/src/game/menus/menu_test.cpp
+    tests/src/game/menus/menustack_test.cpp
+    tests/src/game/menus/menulayout_test.cpp
+    tests/src/game/menus/menu_fixture.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_menu_test)
   foreach(sym ${QV_MENU_TEST_WRAPS})
@@ -36,7 +36,7 @@ endif()
 # The built program on the fixture image: Change Agent, chosen by keys,
 # pushes the file-select dialog onto the engine's stack.
 qv_test(qv_menu_program_test XVFB
-  SOURCES tests/src/game/menu_program_test.cpp
+  SOURCES tests/src/game/menus/menu_program_test.cpp
   DEPS qv_core
   TIMEOUT 400)
 if(TARGET qv_menu_program_test)

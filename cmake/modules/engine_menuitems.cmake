@@ -24,13 +24,13 @@ list(APPEND QV_MENUITEM_TEST_WRAPS objectiveCheck)
 
 qv_test(qv_menuitem_test
   SOURCES
-    tests/src/game/menuitem_test.cpp
-    tests/src/game/menuitemlist_test.cpp
-    tests/src/game/menuitemkeyboard_test.cpp
-    tests/src/game/menuitemdisplay_test.cpp
-    tests/src/game/menuformat_test.cpp
-    tests/src/game/menuitem_fixture.cpp
-    tests/src/game/menu_fixture.cpp
+    tests/src/game/menus/menuitem_test.cpp
+    tests/src/game/menus/menuitemlist_test.cpp
+    tests/src/game/menus/menuitemkeyboard_test.cpp
+    tests/src/game/menus/menuitemdisplay_test.cpp
+    tests/src/game/menus/menuformat_test.cpp
+    tests/src/game/menus/menuitem_fixture.cpp
+    tests/src/game/menus/menu_fixture.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_menuitem_test)
   foreach(sym ${QV_MENUITEM_TEST_WRAPS})

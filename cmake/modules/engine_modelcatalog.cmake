@@ -8,7 +8,7 @@ target_sources(qv_engine PRIVATE
   ${CMAKE_SOURCE_DIR}/port/src/catalog/modelcatalog_weak.cpp)
 
 qv_test(qv_modelcatalog_test
-  SOURCES tests/port/src/modelcatalog_test.cpp
+  SOURCES tests/port/src/catalog/modelcatalog_test.cpp
   DEPS qv_mods qv_assets qv_engine qv_core)
 if(TARGET qv_modelcatalog_test)
   target_include_directories(qv_modelcatalog_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/port/src

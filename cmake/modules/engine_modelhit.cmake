@@ -25,7 +25,7 @@ target_sources(qv_engine PRIVATE
 # Box faces, the triangle walks and the character tests on synthetic model
 # files, with numpy references over random ray tables.
 qv_test(qv_modelhit_test
-  SOURCES tests/src/game/modelhit_test.cpp
+  SOURCES tests/src/game/props/modelhit_test.cpp
   DEPS qv_chr qv_engine qv_core)
 if(TARGET qv_modelhit_test)
   target_compile_definitions(qv_modelhit_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
@@ -40,7 +40,7 @@ qv_fuzz(qv_modelhit_fuzz SOURCES tests/fuzz/modelhit_fuzz.cpp DEPS qv_engine qv_
 # query and melee against fixture models, with the background wrapped and
 # recording fakes of the gun, character, object and effect stand-ins.
 qv_test(qv_propshot_test
-  SOURCES tests/src/game/propshot_test.cpp
+  SOURCES tests/src/game/props/propshot_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_propshot_test)
   # The built wall hits and explosions are recorded in their place.
@@ -55,7 +55,7 @@ endif()
 # Auto-aim on a fixed view with recording fakes of the movement code's
 # receivers and the characters' aim extents; the line of sight is wrapped.
 qv_test(qv_autoaim_test
-  SOURCES tests/src/game/autoaim_test.cpp
+  SOURCES tests/src/game/weapons/autoaim_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_autoaim_test)
   # The built weapon lookups are answered by the test.
@@ -65,7 +65,7 @@ endif()
 # Blood splats over a wrapped floor and onto fixture-model glass and crates,
 # with recording fakes of the wall-hit decals.
 qv_test(qv_splat_test
-  SOURCES tests/src/game/splat_test.cpp
+  SOURCES tests/src/game/world/splat_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_splat_test)
   foreach(sym bgTestHitInRoom portal00018148 wallhitCreateWith20Args wallhitRemoveOldestWoundedSplatByChr)

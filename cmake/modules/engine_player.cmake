@@ -15,11 +15,11 @@ target_sources(qv_engine PRIVATE
 
 qv_test(qv_player_test
   SOURCES
-    tests/src/game/playermgr_test.cpp
-    tests/src/game/player_cutscene_test.cpp
-    tests/src/game/options_test.cpp
-    tests/src/game/player_camera_test.cpp
-    tests/src/game/player_view_test.cpp
+    tests/src/game/player/playermgr_test.cpp
+    tests/src/game/player/player_cutscene_test.cpp
+    tests/src/game/player/options_test.cpp
+    tests/src/game/player/player_camera_test.cpp
+    tests/src/game/player/player_view_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_player_test)
   # The camera reference needs numpy: the system python3 has it.
@@ -31,7 +31,7 @@ qv_bench(qv_player_camera_bench SOURCES bench/player_camera_bench.cpp DEPS qv_en
 # The views on real pixels: the renderer in an SDL2 window under Xvfb.
 qv_test(qv_player_gl_test XVFB
   SOURCES
-    tests/src/game/player_view_gl_test.cpp
+    tests/src/game/player/player_view_gl_test.cpp
     tests/port/rastrel/gfx_gl_fixture.cpp
   DEPS qv_gfx qv_engine qv_core
   LIBS qv_stb

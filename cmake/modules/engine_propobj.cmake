@@ -31,10 +31,10 @@ set(QV_PROPOBJ_WRAPS psCreate objDamage objGetShotsTaken envGetObjShadeMode envG
 # display memory, the model renderer and the setup stream answered by the test (obj_wraps.cpp).
 qv_test(qv_propobj_test
   SOURCES
-    tests/src/game/propobj_test.cpp
-    tests/src/game/propobj_geo_test.cpp
-    tests/src/game/propobj_tick_test.cpp
-    tests/src/game/propobj_render_test.cpp
+    tests/src/game/props/propobj_test.cpp
+    tests/src/game/props/propobj_geo_test.cpp
+    tests/src/game/props/propobj_tick_test.cpp
+    tests/src/game/props/propobj_render_test.cpp
     tests/fixtures/obj_wraps.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
@@ -69,7 +69,7 @@ endif()
 # Doors and lifts on the small object stage: the object wraps plus the key test, the HUD message and
 # the server's door and lift messages recorded (door_fixture.cpp).
 qv_test(qv_door_test
-  SOURCES tests/src/game/door_test.cpp tests/src/game/lift_test.cpp tests/fixtures/door_fixture.cpp
+  SOURCES tests/src/game/props/door_test.cpp tests/src/game/props/lift_test.cpp tests/fixtures/door_fixture.cpp
     tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_door_test)

@@ -12,7 +12,7 @@ target_include_directories(qv_chrrender PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
 # Character drawing on the object test stage: passes, alpha and colour, the views, the shadow and the part switches;
 # the model renderer, fog and display memory answered by the test (obj_wraps.cpp).
 qv_test(qv_chr_render_test
-  SOURCES tests/src/game/chr_render_test.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+  SOURCES tests/src/game/chr/chr_render_test.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
   DEPS qv_chrrender qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_chr_render_test)
   target_include_directories(qv_chr_render_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game)

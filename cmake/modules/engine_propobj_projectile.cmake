@@ -13,8 +13,8 @@ target_sources(qv_propobj PRIVATE
 # and the simulants' route planner, visibility rule and the smoke trail by the fly-by-wire rocket's test.
 qv_test(qv_projectile_test
   SOURCES
-    tests/src/game/projectile_test.cpp
-    tests/src/game/rocket_fbw_test.cpp
+    tests/src/game/props/projectile_test.cpp
+    tests/src/game/props/rocket_fbw_test.cpp
     tests/fixtures/obj_wraps.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)

@@ -18,15 +18,15 @@ target_sources(qv_engine PRIVATE
 # and the model of the lists.
 qv_test(qv_props_test
   SOURCES
-    tests/src/game/prop_test.cpp
-    tests/src/game/prop_rooms_test.cpp
-    tests/src/game/prop_walk_test.cpp
-    tests/src/game/explosion_test.cpp
+    tests/src/game/props/prop_test.cpp
+    tests/src/game/props/prop_rooms_test.cpp
+    tests/src/game/props/prop_walk_test.cpp
+    tests/src/game/world/explosion_test.cpp
     tests/fixtures/prop_harness.cpp
   DEPS qv_engine qv_core)
 
 # The program on the fixture stage with the real prop walks, under Xvfb.
-qv_test(qv_props_program_test SOURCES tests/src/game/prop_program_test.cpp XVFB TIMEOUT 300)
+qv_test(qv_props_program_test SOURCES tests/src/game/props/prop_program_test.cpp XVFB TIMEOUT 300)
 if(TARGET qv_props_program_test)
   add_dependencies(qv_props_program_test QorvaneVell qv_romfixture_tool)
 endif()
@@ -71,25 +71,25 @@ if(TARGET qv_props_test)
 endif()
 
 # The program on the fixture stage with setup objects drawn from a data-folder mesh: placement and pickups.
-qv_test(qv_obj_program_test SOURCES tests/src/game/obj_program_test.cpp XVFB TIMEOUT 300)
+qv_test(qv_obj_program_test SOURCES tests/src/game/props/obj_program_test.cpp XVFB TIMEOUT 300)
 if(TARGET qv_obj_program_test)
   add_dependencies(qv_obj_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
 # The program on the fixture stage: walking into a pushable crate shoves it off its pad to slide to rest.
-qv_test(qv_push_program_test SOURCES tests/src/game/push_program_test.cpp XVFB TIMEOUT 300)
+qv_test(qv_push_program_test SOURCES tests/src/game/props/push_program_test.cpp XVFB TIMEOUT 300)
 if(TARGET qv_push_program_test)
   add_dependencies(qv_push_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
 # The program on the fixture stage: the use action opens the setup door standing in a doorway.
-qv_test(qv_door_program_test SOURCES tests/src/game/door_program_test.cpp XVFB TIMEOUT 300)
+qv_test(qv_door_program_test SOURCES tests/src/game/props/door_program_test.cpp XVFB TIMEOUT 300)
 if(TARGET qv_door_program_test)
   add_dependencies(qv_door_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
 # The program on the fixture stage: walking onto a setup weapon picks it up, frees it and counts it.
-qv_test(qv_obj_pickup_program_test SOURCES tests/src/game/obj_pickup_program_test.cpp XVFB TIMEOUT 400)
+qv_test(qv_obj_pickup_program_test SOURCES tests/src/game/props/obj_pickup_program_test.cpp XVFB TIMEOUT 400)
 if(TARGET qv_obj_pickup_program_test)
   add_dependencies(qv_obj_pickup_program_test QorvaneVell qv_romfixture_tool)
 endif()

@@ -21,10 +21,10 @@ find_program(QV_SAVES_PYTHON3 NAMES python3)
 
 qv_test(qv_saves_test
   SOURCES
-    tests/src/game/savebuffer_test.cpp
-    tests/src/game/pak_test.cpp
-    tests/src/game/bossfile_test.cpp
-    tests/src/game/camdraw_test.cpp
+    tests/src/game/menus/savebuffer_test.cpp
+    tests/src/game/menus/pak_test.cpp
+    tests/src/game/menus/bossfile_test.cpp
+    tests/src/game/menus/camdraw_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_saves_test)
   target_compile_definitions(qv_saves_test PRIVATE QV_PYTHON3="${QV_SAVES_PYTHON3}")
@@ -32,7 +32,7 @@ endif()
 
 # The program writes, keeps and recreates its save image (python lister).
 qv_test(qv_saves_program_test
-  SOURCES tests/src/game/pak_program_test.cpp
+  SOURCES tests/src/game/menus/pak_program_test.cpp
   DEPS qv_core
   XVFB)
 if(TARGET qv_saves_program_test)
@@ -43,7 +43,7 @@ endif()
 # A save stopped at each EEPROM transfer: the transfers are counted through
 # the linker's wrapping of the EEPROM write.
 qv_test(qv_saves_crash_test
-  SOURCES tests/src/game/pak_crash_test.cpp
+  SOURCES tests/src/game/menus/pak_crash_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_saves_crash_test)
   target_link_options(qv_saves_crash_test PRIVATE -Wl,--wrap=osEepromLongWrite)
@@ -63,10 +63,10 @@ qv_bench(qv_saves_bench SOURCES bench/saves_bench.cpp DEPS qv_engine qv_core)
 # test neighbours.
 qv_test(qv_pakstate_test
   SOURCES
-    tests/src/game/pak_state_test.cpp
-    tests/src/game/filemgr_test.cpp
-    tests/src/game/filemgr_dialogs_test.cpp
-    tests/src/game/menu_fixture.cpp
+    tests/src/game/menus/pak_state_test.cpp
+    tests/src/game/menus/filemgr_test.cpp
+    tests/src/game/menus/filemgr_dialogs_test.cpp
+    tests/src/game/menus/menu_fixture.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_pakstate_test)
   target_compile_definitions(qv_pakstate_test PRIVATE QV_PYTHON3="${QV_SAVES_PYTHON3}")

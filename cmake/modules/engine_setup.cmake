@@ -18,9 +18,9 @@ find_program(QV_SETUP_PYTHON3 NAMES python3)
 # python writer of the block.
 qv_test(qv_setup_test
   SOURCES
-    tests/src/game/setup_test.cpp
-    tests/src/game/setup_fakes.cpp
-    tests/src/game/setup_fakes_pads.cpp
+    tests/src/game/stage/setup_test.cpp
+    tests/src/game/stage/setup_fakes.cpp
+    tests/src/game/stage/setup_fakes_pads.cpp
     tests/fixtures/stage_world.cpp
   DEPS qv_engine qv_core
   LIBS nlohmann_json::nlohmann_json)
@@ -31,13 +31,13 @@ endif()
 # Missing sources end the process through the real scenario runtime.
 qv_test(qv_setup_death_test
   SOURCES
-    tests/src/game/setup_death_test.cpp
-    tests/src/game/setup_fakes.cpp
+    tests/src/game/stage/setup_death_test.cpp
+    tests/src/game/stage/setup_fakes.cpp
   DEPS qv_scenario qv_engine qv_core)
 
 # Block resolution and both passes over arbitrary blocks, with the recording fakes.
 qv_fuzz(qv_setup_fuzz
-  SOURCES tests/fuzz/setup_fuzz.cpp tests/src/game/setup_fakes.cpp tests/src/game/setup_fakes_pads.cpp
+  SOURCES tests/fuzz/setup_fuzz.cpp tests/src/game/stage/setup_fakes.cpp tests/src/game/stage/setup_fakes_pads.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_setup_fuzz)
   target_include_directories(qv_setup_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/tests/src/game)
@@ -45,7 +45,7 @@ endif()
 
 # Loading and creating a 5,000-command stream against its 10 ms limit.
 qv_bench(qv_setup_bench
-  SOURCES bench/setup_bench.cpp tests/src/game/setup_fakes.cpp tests/src/game/setup_fakes_pads.cpp
+  SOURCES bench/setup_bench.cpp tests/src/game/stage/setup_fakes.cpp tests/src/game/stage/setup_fakes_pads.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_setup_bench)
   target_include_directories(qv_setup_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/src/game)

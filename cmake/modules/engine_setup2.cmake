@@ -11,13 +11,13 @@ target_sources(qv_engine PRIVATE
 
 # Pads-file preparation and waypoint order on the fixture stage world.
 qv_test(qv_setup_pads_test
-  SOURCES tests/src/game/setup_pads_test.cpp tests/fixtures/stage_world.cpp
+  SOURCES tests/src/game/stage/setup_pads_test.cpp tests/fixtures/stage_world.cpp
   DEPS qv_engine qv_core
   LIBS nlohmann_json::nlohmann_json)
 
 # Objectives and tags over built setup streams, with recording fakes of the graph, HUD, inventory and health.
 qv_test(qv_objectives_test
-  SOURCES tests/src/game/objectives_test.cpp tests/src/game/objectives_fakes.cpp
+  SOURCES tests/src/game/stage/objectives_test.cpp tests/src/game/stage/objectives_fakes.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_objectives_test)
   target_include_directories(qv_objectives_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/src/game)
@@ -40,9 +40,9 @@ endif()
 # The fixture stage's setup and pads loaded and created with the setup's recording fakes.
 qv_test(qv_setup_fixture_stage_test
   SOURCES
-    tests/src/game/setup_fixture_stage_test.cpp
-    tests/src/game/setup_fakes.cpp
-    tests/src/game/setup_fakes_pads.cpp
+    tests/src/game/stage/setup_fixture_stage_test.cpp
+    tests/src/game/stage/setup_fakes.cpp
+    tests/src/game/stage/setup_fakes_pads.cpp
     tests/fixtures/stage_world.cpp
   DEPS qv_engine qv_core
   LIBS nlohmann_json::nlohmann_json)

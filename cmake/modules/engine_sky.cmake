@@ -8,9 +8,9 @@ target_sources(qv_engine PRIVATE
 # Through a real camera, with the python star field (tests/fixtures/stars_ref.py).
 qv_test(qv_sky_test
   SOURCES
-    tests/src/game/sky_test.cpp
-    tests/src/game/sky_flare_test.cpp
-    tests/src/game/stars_test.cpp
+    tests/src/game/world/sky_test.cpp
+    tests/src/game/world/sky_flare_test.cpp
+    tests/src/game/world/stars_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_sky_test)
   target_compile_definitions(qv_sky_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
@@ -31,7 +31,7 @@ if(TARGET qv_sky_fuzz)
 endif()
 
 # The program on a night stage (the fixture stage's package served as stage 0x22).
-qv_test(qv_sky_program_test SOURCES tests/src/game/sky_program_test.cpp XVFB TIMEOUT 600)
+qv_test(qv_sky_program_test SOURCES tests/src/game/world/sky_program_test.cpp XVFB TIMEOUT 600)
 if(TARGET qv_sky_program_test)
   add_dependencies(qv_sky_program_test QorvaneVell qv_romfixture_tool)
 endif()
@@ -39,7 +39,7 @@ endif()
 # The sky's commands on real pixels through the renderer under Xvfb.
 qv_test(qv_sky_gl_test XVFB
   SOURCES
-    tests/src/game/sky_gl_test.cpp
+    tests/src/game/world/sky_gl_test.cpp
     tests/port/rastrel/gfx_gl_fixture.cpp
   DEPS qv_gfx qv_engine qv_core
   LIBS qv_stb

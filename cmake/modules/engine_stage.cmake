@@ -18,12 +18,12 @@ find_program(QV_STAGE_PYTHON3 NAMES python3)
 
 qv_test(qv_stage_test
   SOURCES
-    tests/src/game/file_test.cpp
-    tests/src/game/stagetable_test.cpp
-    tests/src/game/gfx_test.cpp
-    tests/src/game/gamefile_test.cpp
-    tests/src/game/stagesvc_test.cpp
-    tests/src/game/lang_test.cpp
+    tests/src/game/stage/file_test.cpp
+    tests/src/game/stage/stagetable_test.cpp
+    tests/src/game/stage/gfx_test.cpp
+    tests/src/game/stage/gamefile_test.cpp
+    tests/src/game/stage/stagesvc_test.cpp
+    tests/src/game/stage/lang_test.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_romimport qv_assets qv_audio qv_engine qv_core
   LIBS qv_romfixture ZLIB::ZLIB)
@@ -45,7 +45,7 @@ if(TARGET qv_stagefile_bench)
 endif()
 
 # The program on the fixture ROM loads the stage banks and runs its stage.
-qv_test(qv_stage_program_test SOURCES tests/src/game/stage_program_test.cpp XVFB)
+qv_test(qv_stage_program_test SOURCES tests/src/game/stage/stage_program_test.cpp XVFB)
 if(TARGET qv_stage_program_test)
   add_dependencies(qv_stage_program_test QorvaneVell qv_romfixture_tool)
 endif()

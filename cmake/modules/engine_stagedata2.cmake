@@ -12,9 +12,9 @@ target_sources(qv_engine PRIVATE
 
 qv_test(qv_stagedata2_test
   SOURCES
-    tests/src/game/modeldef_test.cpp
-    tests/src/game/modelmgr_test.cpp
-    tests/src/game/pad_test.cpp
+    tests/src/game/stage/modeldef_test.cpp
+    tests/src/game/stage/modelmgr_test.cpp
+    tests/src/game/stage/pad_test.cpp
     tests/fixtures/zip_fixture.cpp
   DEPS qv_stagedata qv_romimport qv_assets qv_audio qv_engine qv_core
   LIBS qv_romfixture nlohmann_json::nlohmann_json ZLIB::ZLIB)
@@ -28,7 +28,7 @@ qv_fuzz(qv_modeldef_fuzz SOURCES tests/fuzz/modeldef_fuzz.cpp DEPS qv_stagedata 
 # A loaded model definition drawn into a real window (Xvfb, Mesa) and read back.
 qv_test(qv_stagedata2_gl_test XVFB
   SOURCES
-    tests/src/game/modeldef_gl_test.cpp
+    tests/src/game/stage/modeldef_gl_test.cpp
     tests/port/rastrel/gfx_gl_fixture.cpp
     tests/fixtures/zip_fixture.cpp
   DEPS qv_stagedata qv_romimport qv_assets qv_audio qv_engine qv_core qv_gfx

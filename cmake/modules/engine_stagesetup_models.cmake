@@ -5,6 +5,6 @@
 target_sources(qv_stagedata PRIVATE ${CMAKE_SOURCE_DIR}/src/game/stage/setup_modeldef.cpp)
 
 qv_test(qv_setup_modeldef_test
-  SOURCES tests/src/game/setup_modeldef_test.cpp
+  SOURCES tests/src/game/stage/setup_modeldef_test.cpp
   DEPS qv_stagedata qv_romimport qv_assets qv_audio qv_engine qv_core
   LIBS qv_romfixture nlohmann_json::nlohmann_json ZLIB::ZLIB)

@@ -13,12 +13,12 @@ target_sources(qv_engine PRIVATE
 
 qv_test(qv_stageworld_test
   SOURCES
-    tests/src/game/bg_tables_test.cpp
-    tests/src/game/bg_vis_test.cpp
-    tests/src/game/roomlight_test.cpp
-    tests/src/game/nav_test.cpp
-    tests/src/game/bg_hit_test.cpp
-    tests/src/game/bg_render_test.cpp
+    tests/src/game/world/bg_tables_test.cpp
+    tests/src/game/world/bg_vis_test.cpp
+    tests/src/game/world/roomlight_test.cpp
+    tests/src/game/world/nav_test.cpp
+    tests/src/game/world/bg_hit_test.cpp
+    tests/src/game/world/bg_render_test.cpp
     tests/fixtures/stage_world.cpp
   DEPS qv_scenario qv_engine qv_core)
 if(TARGET qv_stageworld_test)
@@ -36,7 +36,7 @@ endif()
 # The goggle sounds over the real sound player and synthesizer.
 qv_test(qv_stageworld_audio_test
   SOURCES
-    tests/src/game/roomlight_sound_test.cpp
+    tests/src/game/world/roomlight_sound_test.cpp
     tests/fixtures/synth_harness.cpp
     tests/fixtures/synthbank_fixture.cpp
     tests/fixtures/snd_services_fake.cpp
@@ -56,7 +56,7 @@ if(TARGET qv_stageworld_test)
 endif()
 
 # The program on the fixture ROM with the fixture stage packaged in its data folder.
-qv_test(qv_stageworld_program_test SOURCES tests/src/game/stage_world_program_test.cpp XVFB TIMEOUT 240)
+qv_test(qv_stageworld_program_test SOURCES tests/src/game/world/stage_world_program_test.cpp XVFB TIMEOUT 240)
 if(TARGET qv_stageworld_program_test)
   add_dependencies(qv_stageworld_program_test QorvaneVell qv_romfixture_tool)
 endif()

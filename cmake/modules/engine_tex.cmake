@@ -16,10 +16,10 @@ endif()
 
 qv_test(qv_tex_test
   SOURCES
-    tests/src/game/texdecomp_test.cpp
-    tests/src/game/texload_test.cpp
-    tests/src/game/texgdl_test.cpp
-    tests/src/game/tex_test.cpp
+    tests/src/game/world/texdecomp_test.cpp
+    tests/src/game/world/texload_test.cpp
+    tests/src/game/world/texgdl_test.cpp
+    tests/src/game/world/tex_test.cpp
   DEPS qv_engine qv_core qv_romimport
   LIBS qv_romfixture)
 if(TARGET qv_tex_test)
@@ -29,7 +29,7 @@ endif()
 # Encoded textures rewritten and drawn by the OpenGL renderer (Xvfb).
 qv_test(qv_tex_gl_test XVFB
   SOURCES
-    tests/src/game/tex_gl_test.cpp
+    tests/src/game/world/tex_gl_test.cpp
     tests/port/rastrel/gfx_gl_fixture.cpp
   DEPS qv_engine qv_core qv_gfx
   LIBS qv_stb
@@ -41,7 +41,7 @@ if(TARGET qv_tex_gl_test)
 endif()
 
 # A mesh's game textures on the program: a setup object on the fixture stage, captured under Xvfb.
-qv_test(qv_tex_program_test SOURCES tests/src/game/tex_program_test.cpp DEPS qv_core XVFB TIMEOUT 300)
+qv_test(qv_tex_program_test SOURCES tests/src/game/world/tex_program_test.cpp DEPS qv_core XVFB TIMEOUT 300)
 if(TARGET qv_tex_program_test)
   add_dependencies(qv_tex_program_test QorvaneVell qv_romfixture_tool)
 endif()

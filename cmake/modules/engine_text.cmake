@@ -11,8 +11,8 @@ target_sources(qv_engine PRIVATE
 # payloads (shorter, longer and hostile ones) through the loader's path.
 qv_test(qv_text_test
   SOURCES
-    tests/src/game/text_test.cpp
-    tests/src/game/text_draw_test.cpp
+    tests/src/game/weapons/text_test.cpp
+    tests/src/game/weapons/text_draw_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_text_test)
   target_link_options(qv_text_test PRIVATE -Wl,--wrap=fontCatalogBuildFace)
@@ -26,7 +26,7 @@ qv_fuzz(qv_text_fuzz SOURCES tests/fuzz/text_fuzz.cpp DEPS qv_engine qv_core)
 # (one case reads the whole screen back).
 qv_test(qv_text_gl_test XVFB
   SOURCES
-    tests/src/game/text_gl_test.cpp
+    tests/src/game/weapons/text_gl_test.cpp
     tests/port/rastrel/gfx_gl_fixture.cpp
   DEPS qv_gfx qv_engine qv_core
   LIBS qv_stb
@@ -46,6 +46,6 @@ endif()
 
 # The block font's console form through the ROM import's converter.
 qv_test(qv_text_rom_test
-  SOURCES tests/src/game/text_rom_test.cpp
+  SOURCES tests/src/game/weapons/text_rom_test.cpp
   DEPS qv_romimport qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB)

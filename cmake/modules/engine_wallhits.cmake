@@ -16,11 +16,11 @@ target_sources(qv_engine PRIVATE
 # props harness, with the display-list trace and the numpy references.
 qv_test(qv_wallhit_test
   SOURCES
-    tests/src/game/wallhit_test.cpp
-    tests/src/game/portal_test.cpp
-    tests/src/game/roommtx_test.cpp
-    tests/src/game/vtxstore_test.cpp
-    tests/src/game/zbuf_test.cpp
+    tests/src/game/world/wallhit_test.cpp
+    tests/src/game/world/portal_test.cpp
+    tests/src/game/world/roommtx_test.cpp
+    tests/src/game/world/vtxstore_test.cpp
+    tests/src/game/world/zbuf_test.cpp
     tests/fixtures/prop_harness.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_wallhit_test)
@@ -47,7 +47,7 @@ qv_bench(qv_wallhit_bench SOURCES bench/wallhit_bench.cpp tests/fixtures/prop_ha
 # A decal on real pixels: the renderer in an SDL2 window under Xvfb.
 qv_test(qv_wallhit_gl_test XVFB
   SOURCES
-    tests/src/game/wallhit_gl_test.cpp
+    tests/src/game/world/wallhit_gl_test.cpp
     tests/port/rastrel/gfx_gl_fixture.cpp
     tests/fixtures/prop_harness.cpp
   DEPS qv_gfx qv_engine qv_core
@@ -60,7 +60,7 @@ endif()
 
 # The program on the fixture stage: a shot's decal where its corners project, its sparks, and its fading once the
 # room's limit is passed.
-qv_test(qv_wallhit_program_test SOURCES tests/src/game/wallhit_program_test.cpp XVFB TIMEOUT 400)
+qv_test(qv_wallhit_program_test SOURCES tests/src/game/world/wallhit_program_test.cpp XVFB TIMEOUT 400)
 if(TARGET qv_wallhit_program_test)
   add_dependencies(qv_wallhit_program_test QorvaneVell qv_romfixture_tool)
 endif()

@@ -28,9 +28,9 @@ set(QV_WEAPONOBJ_WRAPS propExplode nbombCreateStorm roomFlashLighting setupFindO
 # Weapons, hats and crates on the object test stage with the real object code.
 qv_test(qv_weaponobj_test
   SOURCES
-    tests/src/game/weaponobj_test.cpp
-    tests/src/game/propobj_push_test.cpp
-    tests/src/game/laptop_test.cpp
+    tests/src/game/props/weaponobj_test.cpp
+    tests/src/game/props/propobj_push_test.cpp
+    tests/src/game/props/laptop_test.cpp
     tests/fixtures/obj_wraps.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_weaponobj qv_propobj qv_chr qv_stagedata qv_engine qv_core)

@@ -37,13 +37,13 @@ set(QV_WEAPONS_TEST_WRAPS sndStart)
 qv_test(qv_weapons_test
   SOURCES
     tests/fixtures/weapon_fixture.cpp
-    tests/src/game/bgun_lookup_test.cpp
-    tests/src/game/weapongraph_props_test.cpp
-    tests/src/game/bgun_equip_test.cpp
-    tests/src/game/bgun_funcs_test.cpp
-    tests/src/game/inv_test.cpp
-    tests/src/game/activemenu_test.cpp
-    tests/src/game/bgun_tick_test.cpp
+    tests/src/game/weapons/bgun_lookup_test.cpp
+    tests/src/game/weapons/weapongraph_props_test.cpp
+    tests/src/game/weapons/bgun_equip_test.cpp
+    tests/src/game/weapons/bgun_funcs_test.cpp
+    tests/src/game/weapons/inv_test.cpp
+    tests/src/game/weapons/activemenu_test.cpp
+    tests/src/game/weapons/bgun_tick_test.cpp
   DEPS qv_engine qv_core)
 if(TARGET qv_weapons_test)
   target_include_directories(qv_weapons_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
@@ -83,7 +83,7 @@ endif()
 # their second function, reloaded, held and released through the program's own input, read from its weapon
 # diagnostics.
 qv_test(qv_bgun_program_test
-  SOURCES tests/src/game/bgun_program_test.cpp
+  SOURCES tests/src/game/weapons/bgun_program_test.cpp
   TIMEOUT 600)
 if(TARGET qv_bgun_program_test)
   add_dependencies(qv_bgun_program_test QorvaneVell qv_romfixture_tool)

@@ -26,10 +26,10 @@ endif()
 
 qv_test(qv_frame_test
   SOURCES
-    tests/port/src/console_test.cpp
-    tests/port/src/video_test.cpp
-    tests/port/src/qvsched_test.cpp
-    tests/port/src/qvmain_test.cpp
+    tests/port/src/sys/console_test.cpp
+    tests/port/src/boot/video_test.cpp
+    tests/port/src/boot/qvsched_test.cpp
+    tests/port/src/boot/qvmain_test.cpp
     tests/src/lib/vi_test.cpp
   DEPS ${QV_FRAME_DEPS})
 if(TARGET qv_frame_test)
@@ -38,7 +38,7 @@ endif()
 
 # The program in a real window under Xvfb.
 qv_test(qv_frame_xvfb_test
-  SOURCES tests/port/src/frame_program_test.cpp
+  SOURCES tests/port/src/boot/frame_program_test.cpp
   XVFB TIMEOUT 600)
 if(TARGET qv_frame_xvfb_test)
   add_dependencies(qv_frame_xvfb_test QorvaneVell)

@@ -4,7 +4,7 @@
 target_sources(qv_frame PRIVATE port/src/boot/bootcli_tick.cpp)
 
 qv_test(qv_launch_tick_test
-  SOURCES tests/port/src/bootcli_tick_test.cpp
+  SOURCES tests/port/src/boot/bootcli_tick_test.cpp
   DEPS ${QV_FRAME_DEPS}
   LIBS qv_romfixture
   XVFB)

@@ -18,7 +18,7 @@ target_sources(qv_frame PRIVATE
 # switch, the player's health, the match pause, cutscenes and the rooms on
 # screen are wrapped by knobs; rumble and MP3 pausing are recorded.
 qv_test(qv_stageloop_test
-  SOURCES tests/src/game/lv_test.cpp
+  SOURCES tests/src/game/stage/lv_test.cpp
   DEPS ${QV_FRAME_DEPS})
 if(TARGET qv_stageloop_test)
   foreach(sym sndStart audioStop cheatIsActive debugGetSlowMotion playerGetHealthFrac playerGetShieldFrac

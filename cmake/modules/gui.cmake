@@ -38,12 +38,12 @@ set(QV_GUI_DEPS qv_gui ${QV_FRAME_DEPS})
 # pool and the graph over the real input stack and menu engine.
 qv_test(qv_gui_test
   SOURCES
-    tests/port/src/qvgui_test.cpp
-    tests/port/src/qvgui_itemrec_test.cpp
-    tests/port/src/qvgui_hotswap_test.cpp
-    tests/port/src/qvgui_nav_test.cpp
-    tests/port/src/menugraph_engine_test.cpp
-    tests/port/src/menupool_test.cpp
+    tests/port/rastrel/gui/qvgui_test.cpp
+    tests/port/rastrel/gui/qvgui_itemrec_test.cpp
+    tests/port/rastrel/gui/qvgui_hotswap_test.cpp
+    tests/port/rastrel/gui/qvgui_nav_test.cpp
+    tests/port/rastrel/gui/menugraph_engine_test.cpp
+    tests/port/src/input/menupool_test.cpp
   DEPS ${QV_GUI_DEPS})
 if(TARGET qv_gui_test)
   target_include_directories(qv_gui_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
@@ -52,7 +52,7 @@ endif()
 # The look and the shared widgets on the headless context; menu sounds are
 # recorded through the linker's wrapping of the menu engine's player.
 qv_test(qv_gui_look_test
-  SOURCES tests/port/src/qvgui_look_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_look_test.cpp
   DEPS ${QV_GUI_DEPS})
 if(TARGET qv_gui_look_test)
   target_include_directories(qv_gui_look_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
@@ -61,7 +61,7 @@ endif()
 
 # Real pixels under Xvfb, and the built program's smoke run.
 qv_test(qv_gui_xvfb_test XVFB
-  SOURCES tests/port/src/qvgui_xvfb_test.cpp tests/port/src/qvgui_look_xvfb_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_xvfb_test.cpp tests/port/rastrel/gui/qvgui_look_xvfb_test.cpp
   DEPS ${QV_GUI_DEPS}
   TIMEOUT 240)
 if(TARGET qv_gui_xvfb_test)
@@ -74,7 +74,7 @@ qv_bench(qv_gui_bench SOURCES bench/qvgui_bench.cpp DEPS ${QV_GUI_DEPS})
 # The menu graph over the real pool; the menu engine's stack calls are
 # recorded through the linker's wrapping.
 qv_test(qv_menugraph_test
-  SOURCES tests/port/src/menugraph_test.cpp
+  SOURCES tests/port/rastrel/gui/menugraph_test.cpp
   DEPS ${QV_GUI_DEPS})
 if(TARGET qv_menugraph_test)
   target_include_directories(qv_menugraph_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/input)

@@ -11,7 +11,7 @@ target_sources(qv_gui PRIVATE
 # The typed dialogs and the extended handlers on the headless GUI context
 # over the real menu engine, input layer and action map.
 qv_test(qv_gui_dialogs_test
-  SOURCES tests/port/src/qvgui_typeddialog_test.cpp tests/port/src/qvgui_extoptions_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_typeddialog_test.cpp tests/port/rastrel/gui/qvgui_extoptions_test.cpp
   DEPS ${QV_GUI_DEPS})
 if(TARGET qv_gui_dialogs_test)
   target_include_directories(qv_gui_dialogs_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
@@ -21,7 +21,7 @@ endif()
 # The built program: the main menu's cheats dialog and its danger confirmation drawn as typed dialogs, their
 # unlock opening a stage the agent had not reached.
 qv_test(qv_gui_dialogs_program_test XVFB
-  SOURCES tests/port/src/qvgui_typeddialog_program_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_typeddialog_program_test.cpp
   DEPS ${QV_GUI_DEPS}
   TIMEOUT 400)
 if(TARGET qv_gui_dialogs_program_test)

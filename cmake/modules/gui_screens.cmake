@@ -20,7 +20,7 @@ target_sources(qv_gui PRIVATE
 
 # The screens on the headless GUI context over the real menu engine.
 qv_test(qv_gui_screens_test
-  SOURCES tests/port/src/qvgui_mainmenu_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_mainmenu_test.cpp
   DEPS ${QV_GUI_DEPS})
 if(TARGET qv_gui_screens_test)
   target_include_directories(qv_gui_screens_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
@@ -31,7 +31,7 @@ endif()
 # The agent select screen on the headless GUI context over the real menu
 # engine; menu sounds and language texts through the linker's wrapping.
 qv_test(qv_gui_agentselect_test
-  SOURCES tests/port/rastrel/qvgui_menu_agentselect_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_menu_agentselect_test.cpp
   DEPS ${QV_GUI_DEPS})
 if(TARGET qv_gui_agentselect_test)
   target_include_directories(qv_gui_agentselect_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
@@ -41,7 +41,7 @@ endif()
 # The agent create screen on the headless GUI context over the real menu
 # engine, catalog and file manager; menu sounds through the linker's wrapping.
 qv_test(qv_gui_agentcreate_test
-  SOURCES tests/port/rastrel/qvgui_menu_agentcreate_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_menu_agentcreate_test.cpp
   DEPS ${QV_GUI_DEPS})
 if(TARGET qv_gui_agentcreate_test)
   target_include_directories(qv_gui_agentcreate_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
@@ -50,7 +50,7 @@ endif()
 
 # The built program walked by smoke scripts.
 qv_test(qv_gui_screens_program_test XVFB
-  SOURCES tests/port/src/qvgui_mainmenu_program_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_mainmenu_program_test.cpp
   DEPS ${QV_GUI_DEPS}
   TIMEOUT 400)
 if(TARGET qv_gui_screens_program_test)

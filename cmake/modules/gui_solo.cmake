@@ -9,7 +9,7 @@ target_sources(qv_gui PRIVATE
 
 # The solo screens on the headless GUI context over the real menu engine.
 qv_test(qv_gui_solomission_test
-  SOURCES tests/port/src/qvgui_solomission_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_solomission_test.cpp
   DEPS ${QV_GUI_DEPS})
 if(TARGET qv_gui_solomission_test)
   target_include_directories(qv_gui_solomission_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
@@ -19,7 +19,7 @@ endif()
 
 # The built program walked from the main menu into a solo stage and out through the abort modal.
 qv_test(qv_gui_solomission_program_test XVFB
-  SOURCES tests/port/src/qvgui_solomission_program_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_solomission_program_test.cpp
   DEPS ${QV_GUI_DEPS}
   TIMEOUT 400)
 if(TARGET qv_gui_solomission_program_test)

@@ -20,9 +20,9 @@ qv_test(qv_gunfire_test
   SOURCES
     tests/fixtures/weapon_fixture.cpp
     tests/fixtures/gunfire_fixture.cpp
-    tests/src/game/bgun_spread_test.cpp
-    tests/src/game/bgun_hitsnd_test.cpp
-    tests/src/game/bgun_shot_test.cpp
+    tests/src/game/weapons/bgun_spread_test.cpp
+    tests/src/game/weapons/bgun_hitsnd_test.cpp
+    tests/src/game/weapons/bgun_shot_test.cpp
   DEPS qv_gunfire qv_engine qv_core)
 if(TARGET qv_gunfire_test)
   target_include_directories(qv_gunfire_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game ${CMAKE_SOURCE_DIR}/tests/fixtures)
@@ -45,7 +45,7 @@ endif()
 
 # The program on the fixture stage: three pistol shots at the wall, each heard as a ricochet of the
 # background list (tone archives in the data folder) in the disk driver's capture.
-qv_test(qv_gunfire_program_test SOURCES tests/src/game/gunfire_program_test.cpp XVFB TIMEOUT 400)
+qv_test(qv_gunfire_program_test SOURCES tests/src/game/weapons/gunfire_program_test.cpp XVFB TIMEOUT 400)
 if(TARGET qv_gunfire_program_test)
   add_dependencies(qv_gunfire_program_test QorvaneVell qv_romfixture_tool)
 endif()

@@ -30,13 +30,13 @@ qv_test(qv_gunmem_test
     tests/fixtures/weapon_fixture.cpp
     tests/fixtures/zip_fixture.cpp
     tests/fixtures/gunmem_fixture.cpp
-    tests/src/game/bgun_mem_test.cpp
-    tests/src/game/bgun_source_test.cpp
-    tests/src/game/casing_test.cpp
-    tests/src/game/bgun_place_test.cpp
-    tests/src/game/bgun_fx_test.cpp
-    tests/src/game/bgun_render_test.cpp
-    tests/src/game/player_body_anim_test.cpp
+    tests/src/game/weapons/bgun_mem_test.cpp
+    tests/src/game/weapons/bgun_source_test.cpp
+    tests/src/game/weapons/casing_test.cpp
+    tests/src/game/weapons/bgun_place_test.cpp
+    tests/src/game/weapons/bgun_fx_test.cpp
+    tests/src/game/weapons/bgun_render_test.cpp
+    tests/src/game/weapons/player_body_anim_test.cpp
   DEPS qv_gunmem qv_stagedata qv_modasset qv_audio qv_engine qv_core)
 if(TARGET qv_gunmem_test)
   target_include_directories(qv_gunmem_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
@@ -78,7 +78,7 @@ endif()
 # captured from the window, where its gun and hand are drawn.
 # An X server of its own: the program draws its window there and reads its own frames back.
 qv_test(qv_gunmem_program_test XVFB
-  SOURCES tests/src/game/bgun_mem_program_test.cpp
+  SOURCES tests/src/game/weapons/bgun_mem_program_test.cpp
   TIMEOUT 600)
 if(TARGET qv_gunmem_program_test)
   add_dependencies(qv_gunmem_program_test QorvaneVell qv_romfixture_tool)
@@ -90,7 +90,7 @@ endif()
 # gun carries a muzzle flash: window captures while its trigger is held show
 # the flash at the muzzle, and none before the first shot.
 qv_test(qv_gunflash_program_test XVFB
-  SOURCES tests/src/game/bgun_flash_program_test.cpp
+  SOURCES tests/src/game/weapons/bgun_flash_program_test.cpp
   TIMEOUT 600)
 if(TARGET qv_gunflash_program_test)
   add_dependencies(qv_gunflash_program_test QorvaneVell qv_romfixture_tool)
@@ -98,7 +98,7 @@ if(TARGET qv_gunflash_program_test)
   target_compile_definitions(qv_gunflash_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
 qv_test(qv_gunrocket_program_test XVFB
-  SOURCES tests/src/game/bgun_rocket_program_test.cpp
+  SOURCES tests/src/game/weapons/bgun_rocket_program_test.cpp
   TIMEOUT 600)
 if(TARGET qv_gunrocket_program_test)
   add_dependencies(qv_gunrocket_program_test QorvaneVell qv_romfixture_tool)

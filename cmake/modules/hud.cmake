@@ -24,12 +24,12 @@ set(QV_HUD_TEST_WRAPS psIsChannelFree psGetSubtitleOpacity psGetDuration60 count
   gsetGetAimSettings)
 qv_test(qv_hud_test
   SOURCES
-    tests/src/game/hud_test.cpp
-    tests/src/game/hudmsg_test.cpp
-    tests/src/game/healthbar_test.cpp
-    tests/src/game/bgun_hud_test.cpp
-    tests/src/game/radar_test.cpp
-    tests/src/game/sight_test.cpp
+    tests/src/game/weapons/hud_test.cpp
+    tests/src/game/weapons/hudmsg_test.cpp
+    tests/src/game/weapons/healthbar_test.cpp
+    tests/src/game/weapons/bgun_hud_test.cpp
+    tests/src/game/weapons/radar_test.cpp
+    tests/src/game/weapons/sight_test.cpp
     tests/fixtures/hud_fixture.cpp
     tests/fixtures/player_tick_fakes.cpp
   DEPS qv_hud qv_playertick qv_gunmem qv_stagedata qv_modasset qv_bmove qv_chr qv_engine qv_audio qv_core)
@@ -63,7 +63,7 @@ endif()
 # The built program under Xvfb: the aimer, the magazine and reserve counts and the gauge's emptied units on
 # screen captures before and after three shots.
 qv_test(qv_hud_program_test XVFB
-  SOURCES tests/src/game/hud_program_test.cpp
+  SOURCES tests/src/game/weapons/hud_program_test.cpp
   TIMEOUT 600)
 if(TARGET qv_hud_program_test)
   add_dependencies(qv_hud_program_test QorvaneVell qv_romfixture_tool)

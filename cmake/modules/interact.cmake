@@ -10,7 +10,7 @@ qv_library(qv_interact APP
 
 # The search, the use action and the prompt against neighbours answered by the test.
 qv_test(qv_interact_test
-  SOURCES tests/src/game/propinteract_test.cpp
+  SOURCES tests/src/game/props/propinteract_test.cpp
   DEPS qv_interact qv_engine qv_core)
 if(TARGET qv_interact_test)
   target_include_directories(qv_interact_test PRIVATE ${CMAKE_SOURCE_DIR}/src/game)

@@ -23,9 +23,9 @@ qv_library(qv_menudraw APP
 # character previews attach heads through the real body code.
 qv_test(qv_menudraw_test
   SOURCES
-    tests/src/game/menugfx_test.cpp
-    tests/src/game/menurender_test.cpp
-    tests/src/game/menumodel_test.cpp
+    tests/src/game/menus/menugfx_test.cpp
+    tests/src/game/menus/menurender_test.cpp
+    tests/src/game/menus/menumodel_test.cpp
   DEPS qv_menudraw qv_chr qv_stagedata qv_romimport qv_assets ${QV_GUI_DEPS})
 if(TARGET qv_menudraw_test)
   foreach(sym qvguiHotswapCheck qvguiIsActive langGet textMeasure textRenderProjected getNumPlayers
@@ -39,7 +39,7 @@ endif()
 # an SDL2 window under Xvfb.
 qv_test(qv_menudraw_gl_test XVFB
   SOURCES
-    tests/src/game/menugfx_gl_test.cpp
+    tests/src/game/menus/menugfx_gl_test.cpp
     tests/port/rastrel/gfx_gl_fixture.cpp
   DEPS qv_menudraw qv_stagedata qv_romimport qv_assets ${QV_GUI_DEPS}
   LIBS qv_stb
@@ -58,7 +58,7 @@ qv_bench(qv_menudraw_bench
 # The built program on the fixture image: the main menu's backgrounds drawn
 # until the scripted exit.
 qv_test(qv_menudraw_program_test XVFB
-  SOURCES tests/port/src/menudraw_program_test.cpp
+  SOURCES tests/src/game/menus/menudraw_program_test.cpp
   DEPS qv_core
   TIMEOUT 300)
 if(TARGET qv_menudraw_program_test)
@@ -76,7 +76,7 @@ endforeach()
 # The built program draws the HUD piece from a fixture image's model at its
 # file: the piece shows left of the main menu's window where its pose puts it.
 qv_test(qv_menudraw_hudpiece_program_test XVFB
-  SOURCES tests/port/src/menudraw_hudpiece_program_test.cpp
+  SOURCES tests/src/game/menus/menudraw_hudpiece_program_test.cpp
   DEPS qv_core
   TIMEOUT 300)
 if(TARGET qv_menudraw_hudpiece_program_test)

@@ -17,9 +17,9 @@ qv_library(qv_modasset APP
 
 qv_test(qv_modasset_test
   SOURCES
-    tests/port/src/modasset_obj_test.cpp
-    tests/port/src/modasset_gltf_test.cpp
-    tests/port/src/modasset_compiler_test.cpp
+    tests/port/src/mods/modasset_obj_test.cpp
+    tests/port/src/mods/modasset_gltf_test.cpp
+    tests/port/src/mods/modasset_compiler_test.cpp
     tests/fixtures/objmesh.cpp
   DEPS qv_modasset qv_core qv_engine)
 if(TARGET qv_modasset_test)
@@ -31,7 +31,7 @@ endif()
 # with the console model's own loader, and over plain and hostile sources.
 qv_test(qv_modasset_modeldef_test
   SOURCES
-    tests/port/src/modasset_modeldef_test.cpp
+    tests/port/src/mods/modasset_modeldef_test.cpp
     tests/fixtures/zip_fixture.cpp
   DEPS qv_modasset qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB)

@@ -19,12 +19,12 @@ qv_test(qv_mods_test
   SOURCES
     tests/fixtures/zip_fixture.cpp
     tests/fixtures/typed_archive_fixture.cpp
-    tests/port/src/modini_test.cpp
-    tests/port/src/modmanifest_test.cpp
-    tests/port/src/modpack_qvmod_test.cpp
-    tests/port/src/modmigrate_test.cpp
-    tests/port/src/modpack_test.cpp
-    tests/port/src/modmgr_test.cpp
+    tests/port/src/mods/modini_test.cpp
+    tests/port/src/mods/modmanifest_test.cpp
+    tests/port/src/mods/modpack_qvmod_test.cpp
+    tests/port/src/mods/modmigrate_test.cpp
+    tests/port/src/mods/modpack_test.cpp
+    tests/port/src/mods/modmgr_test.cpp
   DEPS qv_mods qv_assets qv_core LIBS ZLIB::ZLIB)
 if(TARGET qv_mods_test)
   target_include_directories(qv_mods_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
@@ -34,7 +34,7 @@ if(TARGET qv_mods_test)
 endif()
 
 # The path layer reads the mod table from boot workers; ThreadSanitizer builds this test too (label tsan).
-qv_test(qv_modmgr_thread_test SOURCES tests/port/src/modmgr_thread_test.cpp DEPS qv_mods qv_assets qv_core
+qv_test(qv_modmgr_thread_test SOURCES tests/port/src/mods/modmgr_thread_test.cpp DEPS qv_mods qv_assets qv_core
   LIBS ZLIB::ZLIB LABELS tsan)
 
 qv_fuzz(qv_modmanifest_fuzz SOURCES tests/fuzz/modmanifest_fuzz.cpp DEPS qv_mods qv_assets qv_core)

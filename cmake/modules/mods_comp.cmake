@@ -10,8 +10,8 @@ qv_test(qv_modcomp_test
   SOURCES
     tests/fixtures/zip_fixture.cpp
     tests/fixtures/typed_archive_fixture.cpp
-    tests/port/src/modcomp_test.cpp
-    tests/port/src/modscan_test.cpp
+    tests/port/src/mods/modcomp_test.cpp
+    tests/port/src/mods/modscan_test.cpp
   DEPS qv_mods qv_assets qv_engine qv_core
   LIBS ZLIB::ZLIB)
 if(TARGET qv_modcomp_test)
@@ -32,7 +32,7 @@ if(TARGET qv_modscan_bench)
 endif()
 # The program with a mods folder of components: their registration lines and the catalog counts.
 qv_test(qv_modcomp_program_test
-  SOURCES tests/port/src/modcomp_program_test.cpp tests/fixtures/zip_fixture.cpp
+  SOURCES tests/port/src/mods/modcomp_program_test.cpp tests/fixtures/zip_fixture.cpp
   LIBS ZLIB::ZLIB
   TIMEOUT 600)
 if(TARGET qv_modcomp_program_test)

@@ -20,7 +20,7 @@ set(QV_OBJDAMAGE_WRAPS explosionCreateComplex explosionCreateSimple explosionCre
   func0f082e84 mpstatsIncrementPlayerShotCount2)
 qv_test(qv_objdamage_test
   SOURCES
-    tests/src/game/objdamage_test.cpp
+    tests/src/game/props/objdamage_test.cpp
     tests/fixtures/obj_wraps.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)

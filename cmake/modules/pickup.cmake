@@ -12,7 +12,7 @@ qv_library(qv_pickup APP
 # small object stage; the bank, the reserves, the inventory and messages answered by the test.
 qv_test(qv_pickup_test
   SOURCES
-    tests/src/game/pickup_test.cpp
+    tests/src/game/props/pickup_test.cpp
     tests/fixtures/obj_wraps.cpp
     tests/fixtures/tilebuilder.cpp
     tests/fixtures/objdamage_links.cpp

@@ -19,8 +19,8 @@ set(QV_PLAYER_INPUT_DEPS qv_player_input qv_bmove qv_chr ${QV_NET_DEPS})
 
 qv_test(qv_player_input_test
   SOURCES
-    tests/src/game/bmove_input_test.cpp
-    tests/src/game/bmove_remote_test.cpp
+    tests/src/game/player/bmove_input_test.cpp
+    tests/src/game/player/bmove_remote_test.cpp
     tests/fixtures/bmove_input_fixture.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS ${QV_PLAYER_INPUT_DEPS}
@@ -51,7 +51,7 @@ endif()
 
 # The built program on the fixture stage: a script walks, the mouse turns, the script strafes and walks into a wall.
 qv_test(qv_bmove_program_test
-  SOURCES tests/src/game/bmove_program_test.cpp
+  SOURCES tests/src/game/player/bmove_program_test.cpp
   XVFB TIMEOUT 600)
 if(TARGET qv_bmove_program_test)
   add_dependencies(qv_bmove_program_test QorvaneVell qv_romfixture_tool)

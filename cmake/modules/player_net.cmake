@@ -6,7 +6,7 @@ if(TARGET qv_net)
 endif()
 
 qv_test(qv_player_net_test
-  SOURCES tests/src/game/player_cutscene_net_test.cpp
+  SOURCES tests/src/game/player/player_cutscene_net_test.cpp
   DEPS ${QV_NET_DEPS}
   LIBS PkgConfig::ENET)
 if(TARGET qv_player_net_test)

@@ -28,12 +28,12 @@ set(QV_SPAWN_WORLD_WRAPS cdFindGroundInfoAtCyl cdExamCylMove01 cdTestVolume bgFi
   hudmsgCreate pakEnableRumbleForPlayer chrMoveToPos chrRemove bodyAllocateEyespy catalogManagerWeaponSetEyespyForStage)
 qv_test(qv_playerspawn_test
   SOURCES
-    tests/src/game/player_reset_test.cpp
-    tests/src/game/player_spawnpool_test.cpp
-    tests/src/game/player_spawnchoice_test.cpp
-    tests/src/game/player_stats_test.cpp
-    tests/src/game/player_life_test.cpp
-    tests/src/game/player_match_test.cpp
+    tests/src/game/player/player_reset_test.cpp
+    tests/src/game/player/player_spawnpool_test.cpp
+    tests/src/game/player/player_spawnchoice_test.cpp
+    tests/src/game/player/player_stats_test.cpp
+    tests/src/game/player/player_life_test.cpp
+    tests/src/game/player/player_match_test.cpp
     tests/src/game/mplayer/mporchestrate_test.cpp
     tests/fixtures/spawn_world.cpp
   DEPS qv_playerspawn ${QV_PLAYER_INPUT_DEPS})
@@ -70,7 +70,7 @@ endif()
 # weapons are given, fired, reloaded, cycled and picked from the active menu with the mouse before the kill plane
 # ends the solo stage.
 qv_test(qv_player_spawn_program_test
-  SOURCES tests/src/game/player_spawn_program_test.cpp
+  SOURCES tests/src/game/player/player_spawn_program_test.cpp
   TIMEOUT 600)
 if(TARGET qv_player_spawn_program_test)
   add_dependencies(qv_player_spawn_program_test QorvaneVell qv_romfixture_tool)

@@ -20,11 +20,11 @@ qv_library(qv_playertick APP
 # title and the stage end it calls are the test's own (player_tick_test.cpp).
 qv_test(qv_player_tick_test
   SOURCES
-    tests/src/game/player_tick_test.cpp
-    tests/src/game/player_fx_test.cpp
-    tests/src/game/player_modes_test.cpp
-    tests/src/game/player_cutscene_play_test.cpp
-    tests/src/game/player_body_test.cpp
+    tests/src/game/player/player_tick_test.cpp
+    tests/src/game/player/player_fx_test.cpp
+    tests/src/game/player/player_modes_test.cpp
+    tests/src/game/player/player_cutscene_play_test.cpp
+    tests/src/game/player/player_body_test.cpp
     tests/fixtures/player_tick_fakes.cpp
     tests/fixtures/bmove_fixture.cpp
     tests/fixtures/chrstage.cpp
@@ -54,7 +54,7 @@ endforeach()
 # The built program on the fixture stage served as a solo stage, headless with the leak check on: walking into a
 # hole over the void, the kill plane forces the death and the stage ends.
 qv_test(qv_player_tick_program_test
-  SOURCES tests/src/game/player_tick_program_test.cpp
+  SOURCES tests/src/game/player/player_tick_program_test.cpp
   TIMEOUT 600)
 if(TARGET qv_player_tick_program_test)
   add_dependencies(qv_player_tick_program_test QorvaneVell qv_romfixture_tool)

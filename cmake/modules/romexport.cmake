@@ -13,8 +13,8 @@ qv_library(qv_romexport APP
 
 qv_test(qv_romextract_lang_test
   SOURCES
-    tests/port/src/romextract_qvlang_test.cpp
-    tests/port/src/romextract_qvfont_test.cpp
+    tests/port/src/romimport/romextract_qvlang_test.cpp
+    tests/port/src/romimport/romextract_qvfont_test.cpp
   DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB)
 if(TARGET qv_romextract_lang_test)
@@ -24,7 +24,7 @@ endif()
 
 # The program itself on the fixture image with every text bank and font.
 qv_test(qv_romextract_langfont_program_test
-  SOURCES tests/port/src/romextract_langfont_program_test.cpp
+  SOURCES tests/port/src/romimport/romextract_langfont_program_test.cpp
   DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB
   TIMEOUT 600)
@@ -54,7 +54,7 @@ endif()
 
 # Sound and voice archives: decoder, WAV and the bank walk in process.
 qv_test(qv_romextract_audio_test
-  SOURCES tests/port/src/romextract_qvaudio_test.cpp tests/port/src/romextract_qvsong_test.cpp
+  SOURCES tests/port/src/romimport/romextract_qvaudio_test.cpp tests/port/src/romimport/romextract_qvsong_test.cpp
   DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB)
 if(TARGET qv_romextract_audio_test)
@@ -64,7 +64,7 @@ endif()
 
 # The program itself on the fixture image with a sound at every alias leaf.
 qv_test(qv_romextract_audio_program_test
-  SOURCES tests/port/src/romextract_audio_program_test.cpp
+  SOURCES tests/port/src/romimport/romextract_audio_program_test.cpp
   DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB
   TIMEOUT 900)
@@ -88,7 +88,7 @@ endforeach()
 
 # The sound and song walks on 16 boot workers; also in the ThreadSanitizer build (label tsan).
 qv_test(qv_romextract_audio_thread_test
-  SOURCES tests/port/src/romextract_audio_thread_test.cpp
+  SOURCES tests/port/src/romimport/romextract_audio_thread_test.cpp
   DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB
   LABELS tsan)

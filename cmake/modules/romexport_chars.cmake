@@ -9,7 +9,7 @@ if(NOT QV_PYTHON3)
 endif()
 
 qv_test(qv_romexport_chars_test
-  SOURCES tests/port/src/romextract_qvchar_test.cpp
+  SOURCES tests/port/src/romimport/romextract_qvchar_test.cpp
   DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture nlohmann_json::nlohmann_json ZLIB::ZLIB)
 if(TARGET qv_romexport_chars_test)
@@ -19,7 +19,7 @@ endif()
 
 # The program itself on a fixture image with a model at every head, body and hand file.
 qv_test(qv_romextract_chars_program_test
-  SOURCES tests/port/src/romextract_qvchar_program_test.cpp
+  SOURCES tests/port/src/romimport/romextract_qvchar_program_test.cpp
   LIBS qv_romfixture ZLIB::ZLIB
   TIMEOUT 1800)
 if(TARGET qv_romextract_chars_program_test)

@@ -15,7 +15,7 @@ endif()
 qv_test(qv_romexport_model_test
   SOURCES
     tests/port/src/preprocess/filemodel_test.cpp
-    tests/port/src/romextract_qvmesh_test.cpp
+    tests/port/src/romimport/romextract_qvmesh_test.cpp
   DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture nlohmann_json::nlohmann_json ZLIB::ZLIB)
 if(TARGET qv_romexport_model_test)
@@ -39,7 +39,7 @@ endforeach()
 
 # The program itself on a fixture image with a model at every file number.
 qv_test(qv_romextract_mesh_program_test
-  SOURCES tests/port/src/romextract_qvmesh_program_test.cpp
+  SOURCES tests/port/src/romimport/romextract_qvmesh_program_test.cpp
   LIBS qv_romfixture ZLIB::ZLIB
   TIMEOUT 1800)
 if(TARGET qv_romextract_mesh_program_test)

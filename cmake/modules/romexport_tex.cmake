@@ -13,7 +13,7 @@ target_link_libraries(qv_romexport PUBLIC qv_stb)
 # The decoder's formats, slots and TGA; the exporter's archives, skips,
 # rewrites, fast cache, failure and binding check, in process.
 qv_test(qv_romextract_texture_test
-  SOURCES tests/port/src/romextract_qvtexture_test.cpp
+  SOURCES tests/port/src/romimport/romextract_qvtexture_test.cpp
   DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB)
 if(TARGET qv_romextract_texture_test)
@@ -23,7 +23,7 @@ endif()
 
 # The program itself on the standard fixture image: every texture archive.
 qv_test(qv_romextract_texture_program_test
-  SOURCES tests/port/src/romextract_texture_program_test.cpp
+  SOURCES tests/port/src/romimport/romextract_texture_program_test.cpp
   DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB
   TIMEOUT 900)

@@ -27,7 +27,7 @@ set(_qv_weaponexport_deps qv_weaponexport qv_stagearchive qv_stagescene qv_stage
 # archives: independent checks by python (typed archive checker, the
 # dependency walk, canonical digests), the graphs, plans and run behaviour.
 qv_test(qv_romextract_weapon_test
-  SOURCES tests/port/src/romextract_qvweapon_test.cpp
+  SOURCES tests/port/src/romimport/romextract_qvweapon_test.cpp
   DEPS ${_qv_weaponexport_deps}
   LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
 if(TARGET qv_romextract_weapon_test)
@@ -38,7 +38,7 @@ endif()
 # Metadata kinds from catalog entries of the test's own and missions over
 # scenario archives python wrote; read back by python and the checkers.
 qv_test(qv_romextract_meta_test
-  SOURCES tests/port/src/romextract_qvmeta_test.cpp
+  SOURCES tests/port/src/romimport/romextract_qvmeta_test.cpp
   DEPS ${_qv_weaponexport_deps}
   LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
 if(TARGET qv_romextract_meta_test)
@@ -49,7 +49,7 @@ endif()
 # The program itself on the fixture image with every solo mission's stage:
 # every metadata, mission and weapon archive it writes, a later start, a failure.
 qv_test(qv_romextract_weaponmeta_program_test
-  SOURCES tests/port/src/romextract_qvweapon_program_test.cpp
+  SOURCES tests/port/src/romimport/romextract_qvweapon_program_test.cpp
   DEPS ${_qv_weaponexport_deps}
   LIBS qv_romfixture ZLIB::ZLIB
   TIMEOUT 900)
@@ -61,7 +61,7 @@ endif()
 
 # The weapon run on 16 boot workers; also in the ThreadSanitizer build (label tsan).
 qv_test(qv_romextract_weapon_thread_test
-  SOURCES tests/port/src/romextract_qvweapon_thread_test.cpp
+  SOURCES tests/port/src/romimport/romextract_qvweapon_thread_test.cpp
   DEPS ${_qv_weaponexport_deps}
   LIBS qv_romfixture ZLIB::ZLIB
   LABELS tsan)

@@ -45,9 +45,9 @@ endif()
 
 qv_test(qv_romimport_test
   SOURCES
-    tests/port/src/romdata_test.cpp
-    tests/port/src/romdata_files_test.cpp
-    tests/port/src/romextract_qv_cache_test.cpp
+    tests/port/src/romimport/romdata_test.cpp
+    tests/port/src/romimport/romdata_files_test.cpp
+    tests/port/src/romimport/romextract_qv_cache_test.cpp
     tests/port/src/preprocess/preprocess_test.cpp
     tests/port/src/platform/desktop_posix_test.cpp
   DEPS qv_romimport qv_core qv_engine
@@ -58,8 +58,8 @@ qv_test(qv_romimport_test
 # beside the once-per-site stand-in log that boot workers reach.
 qv_test(qv_romextract_test
   SOURCES
-    tests/port/src/romextract_test.cpp
-    tests/port/src/standin_test.cpp
+    tests/port/src/romimport/romextract_test.cpp
+    tests/port/src/sys/standin_test.cpp
   DEPS qv_romimport qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB
   LABELS tsan)
@@ -72,7 +72,7 @@ endforeach()
 
 # The program itself with a fixture ROM.
 qv_test(qv_romimport_program_test
-  SOURCES tests/port/src/romimport_program_test.cpp
+  SOURCES tests/port/src/romimport/romimport_program_test.cpp
   LIBS qv_romfixture
   TIMEOUT 600)
 if(TARGET qv_romimport_program_test)

@@ -16,10 +16,10 @@ qv_library(qv_scenario APP
 
 qv_test(qv_scenario_test
   SOURCES
-    tests/port/src/scenario_source_test.cpp
-    tests/port/src/scenario_source_graph_test.cpp
-    tests/port/src/scenario_source_tables_test.cpp
-    tests/port/src/catalog_svc_fake.cpp
+    tests/port/src/scenario/scenario_source_test.cpp
+    tests/port/src/scenario/scenario_source_graph_test.cpp
+    tests/port/src/scenario/scenario_source_tables_test.cpp
+    tests/port/src/catalog/catalog_svc_fake.cpp
   DEPS qv_scenario qv_romimport qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB)
 if(TARGET qv_scenario_test)
@@ -31,9 +31,9 @@ endif()
 # tests' portal and tile builders.
 qv_test(qv_scenario_stage_test
   SOURCES
-    tests/port/src/scenario_source_pads_test.cpp
-    tests/port/src/scenario_source_nav_test.cpp
-    tests/port/src/scenario_source_portal_test.cpp
+    tests/port/src/scenario/scenario_source_pads_test.cpp
+    tests/port/src/scenario/scenario_source_nav_test.cpp
+    tests/port/src/scenario/scenario_source_portal_test.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_scenario qv_modasset qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)

@@ -21,14 +21,14 @@ endif()
 # vehicle, sound and object operations are recording fakes.
 qv_test(qv_scenario_ai_test
   SOURCES
-    tests/port/src/scenario_source_ai_test.cpp
-    tests/port/src/scenario_source_ai_refs_test.cpp
-    tests/port/src/scenario_source_ai_catalog_test.cpp
-    tests/port/src/scenario_source_ai_exec_test.cpp
-    tests/port/src/scenario_source_ai_gates_test.cpp
+    tests/port/src/scenario/scenario_source_ai_test.cpp
+    tests/port/src/scenario/scenario_source_ai_refs_test.cpp
+    tests/port/src/scenario/scenario_source_ai_catalog_test.cpp
+    tests/port/src/scenario/scenario_source_ai_exec_test.cpp
+    tests/port/src/scenario/scenario_source_ai_gates_test.cpp
     tests/fixtures/ai_gate_fakes.cpp
     tests/fixtures/ai_gate_world.cpp
-    tests/port/src/catalog_svc_fake.cpp
+    tests/port/src/catalog/catalog_svc_fake.cpp
   DEPS qv_scenario_ai qv_scenario_level qv_scenario_setup qv_scenario qv_chr qv_romimport qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
 if(TARGET qv_scenario_ai_test)

@@ -17,8 +17,8 @@ endif()
 # Activation over generated packages, the volumes reader, the pad-room decision and the level tick.
 qv_test(qv_scenario_level_test
   SOURCES
-    tests/port/src/scenario_level_test.cpp
-    tests/port/src/catalog_svc_fake.cpp
+    tests/port/src/scenario/scenario_level_test.cpp
+    tests/port/src/catalog/catalog_svc_fake.cpp
   DEPS qv_scenario_level qv_scenario qv_romimport qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
 if(TARGET qv_scenario_level_test)

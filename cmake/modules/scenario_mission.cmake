@@ -17,9 +17,9 @@ endif()
 # generated package), both table formats, masks and the runtime.
 qv_test(qv_scenario_mission_test
   SOURCES
-    tests/port/src/scenario_source_mission_test.cpp
-    tests/port/src/scenario_source_mission_runtime_test.cpp
-    tests/port/src/catalog_svc_fake.cpp
+    tests/port/src/scenario/scenario_source_mission_test.cpp
+    tests/port/src/scenario/scenario_source_mission_runtime_test.cpp
+    tests/port/src/catalog/catalog_svc_fake.cpp
     tests/fixtures/zip_fixture.cpp
   DEPS qv_scenario_mission qv_scenario_level qv_scenario_setup qv_scenario qv_romimport qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
@@ -46,7 +46,7 @@ endif()
 
 # The program launching the fixture stage as a solo mission from a generated package and mission archive.
 qv_test(qv_scenario_mission_program_test
-  SOURCES tests/port/src/scenario_source_mission_program_test.cpp
+  SOURCES tests/port/src/scenario/scenario_source_mission_program_test.cpp
   XVFB TIMEOUT 600)
 if(TARGET qv_scenario_mission_program_test)
   add_dependencies(qv_scenario_mission_program_test QorvaneVell qv_romfixture_tool)

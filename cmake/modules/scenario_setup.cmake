@@ -15,8 +15,8 @@ qv_library(qv_scenario_setup APP
 # generator, the python block decoder and the python AI list assembler.
 qv_test(qv_scenario_setup_test
   SOURCES
-    tests/port/src/scenario_setup_test.cpp
-    tests/port/src/catalog_svc_fake.cpp
+    tests/port/src/scenario/scenario_setup_test.cpp
+    tests/port/src/catalog/catalog_svc_fake.cpp
   DEPS qv_scenario_setup qv_scenario qv_romimport qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
 if(TARGET qv_scenario_setup_test)
@@ -29,9 +29,9 @@ endif()
 # the fakes' pads file: their pads loader, linked first, stands in for the scenario library's.
 qv_test(qv_scenario_setup_stage_test
   SOURCES
-    tests/src/game/scenario_setup_stage_test.cpp
-    tests/src/game/setup_fakes.cpp
-    tests/src/game/setup_fakes_pads.cpp
+    tests/src/game/stage/scenario_setup_stage_test.cpp
+    tests/src/game/stage/setup_fakes.cpp
+    tests/src/game/stage/setup_fakes_pads.cpp
     tests/fixtures/stage_world.cpp
   DEPS qv_scenario_setup qv_scenario qv_engine qv_core
   LIBS nlohmann_json::nlohmann_json)

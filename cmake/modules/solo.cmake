@@ -23,9 +23,9 @@ target_sources(qv_core PRIVATE src/game/menus/solostages.cpp)
 # real menu engine with its test neighbours; the file manager is the real one.
 qv_test(qv_solo_test
   SOURCES
-    tests/src/game/solomission_test.cpp
-    tests/src/game/endscreen_test.cpp
-    tests/src/game/menu_fixture.cpp
+    tests/src/game/menus/solomission_test.cpp
+    tests/src/game/menus/endscreen_test.cpp
+    tests/src/game/menus/menu_fixture.cpp
   DEPS qv_solo qv_hud qv_weather qv_propobj qv_effects qv_menutick qv_playerspawn qv_playertick qv_gunmem qv_assets qv_audio qv_bmove qv_core qv_engine qv_chr qv_stagedata qv_frame
     qv_gfx qv_gui qv_menudraw qv_modasset qv_mods qv_net qv_player_input qv_romexport qv_weaponexport qv_romimport
     qv_scenario qv_scenario_ai qv_scenario_level qv_scenario_mission qv_scenario_setup qv_stage qv_stagepkg
@@ -48,7 +48,7 @@ endif()
 # agent file on disk are read back by python3. Its window has an X server of
 # its own, so no other test's window takes the keyboard focus from it.
 qv_test(qv_endscreen_program_test
-  SOURCES tests/src/game/endscreen_program_test.cpp
+  SOURCES tests/src/game/menus/endscreen_program_test.cpp
   XVFB TIMEOUT 600)
 if(TARGET qv_endscreen_program_test)
   add_dependencies(qv_endscreen_program_test QorvaneVell qv_romfixture_tool)

@@ -18,7 +18,7 @@ set(QV_STAGE_GAME_DEPS qv_stage qv_title qv_frame qv_gui qv_net qv_scenario qv_s
 # props) are wrapped by recorders; the subsystems not built yet record
 # themselves.
 qv_test(qv_stageload_test
-  SOURCES tests/src/game/lv_stage_test.cpp tests/src/game/lv_threats_test.cpp
+  SOURCES tests/src/game/stage/lv_stage_test.cpp tests/src/game/stage/lv_threats_test.cpp
   DEPS ${QV_STAGE_GAME_DEPS})
 if(TARGET qv_stageload_test)
   foreach(sym stageSanitizeLoadStagenum joyLockCyclicPolling joyUnlockCyclicPolling assetCatalogActivateStage
@@ -59,14 +59,14 @@ endif()
 # The program on the fixture ROM in a real window, on the fixture stage's
 # package and on the default stage beside it.
 qv_test(qv_stageloop_program_test
-  SOURCES tests/src/game/lv_program_test.cpp
+  SOURCES tests/src/game/stage/lv_program_test.cpp
   XVFB TIMEOUT 600)
 if(TARGET qv_stageloop_program_test)
   add_dependencies(qv_stageloop_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
 # The program on the fixture stage with the world effects (explosions, footsteps, gun effects) of the engine.
-qv_test(qv_worldfx_program_test SOURCES tests/src/game/worldfx_program_test.cpp XVFB TIMEOUT 300)
+qv_test(qv_worldfx_program_test SOURCES tests/src/game/world/worldfx_program_test.cpp XVFB TIMEOUT 300)
 if(TARGET qv_worldfx_program_test)
   add_dependencies(qv_worldfx_program_test QorvaneVell qv_romfixture_tool)
 endif()

@@ -21,7 +21,7 @@ set(QV_MENUTICK_TEST_DEPS qv_menutick qv_gunmem qv_hud qv_weather qv_propobj qv_
   qv_stage qv_stagepkg qv_stagearchive qv_stagescene qv_title qv_weapongraph qv_weapongraph_runtime)
 
 qv_test(qv_menutick_test
-  SOURCES tests/src/game/menutick_test.cpp
+  SOURCES tests/src/game/menus/menutick_test.cpp
   DEPS ${QV_MENUTICK_TEST_DEPS})
 if(TARGET qv_menutick_test)
   foreach(sym mainChangeToStage qvguiMainMenuOpenAtView playerPause sndStart musicStartMenu musicQueueStopAllEvent
@@ -39,7 +39,7 @@ endif()
 # the pause hub's solo list shows a row's briefing. The game libraries give
 # the test the stage table and the solo rows whose setup files it writes.
 qv_test(qv_menutick_program_test XVFB
-  SOURCES tests/src/game/menutick_program_test.cpp
+  SOURCES tests/src/game/menus/menutick_program_test.cpp
   DEPS ${QV_GUI_DEPS}
   TIMEOUT 600)
 if(TARGET qv_menutick_program_test)

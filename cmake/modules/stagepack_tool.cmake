@@ -40,7 +40,7 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies Qorvane
 # readers' messages, and the tool's own readers.
 qv_test(qv_stagepack_test
   SOURCES
-    tests/port/src/stagepack_test.cpp
+    tests/port/src/scenario/stagepack_test.cpp
   DEPS ${QV_STAGEPACK_LIBS} qv_gfx
   LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
 if(TARGET qv_stagepack_test)

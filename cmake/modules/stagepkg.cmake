@@ -40,8 +40,8 @@ qv_library(qv_stagepkg APP
 
 qv_test(qv_stagepkg_test
   SOURCES
-    tests/port/src/romextract_qvarena_test.cpp
-    tests/port/src/catalog_svc_fake.cpp
+    tests/port/src/romimport/romextract_qvarena_test.cpp
+    tests/port/src/catalog/catalog_svc_fake.cpp
   DEPS qv_stagepkg qv_scenario_setup qv_scenario qv_romimport qv_core qv_engine
   LIBS qv_romfixture nlohmann_json::nlohmann_json)
 if(TARGET qv_stagepkg_test)

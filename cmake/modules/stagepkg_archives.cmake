@@ -14,7 +14,7 @@ qv_library(qv_stagearchive APP
 # read back by python's zipfile, unzip -t and the typed archive checker;
 # the checks and the run's skips, rewrites, clean-up and fast cache.
 qv_test(qv_stagepkg_archive_test
-  SOURCES tests/port/src/romextract_qvarena_archive_test.cpp
+  SOURCES tests/port/src/romimport/romextract_qvarena_archive_test.cpp
   DEPS qv_stagearchive qv_stagescene qv_stagepkg qv_romexport qv_romimport qv_stagedata qv_scenario_setup qv_scenario qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json
   TIMEOUT 600)
@@ -34,7 +34,7 @@ endif()
 
 # The program itself on the standard fixture image: the arena archives it writes.
 qv_test(qv_romextract_arena_program_test
-  SOURCES tests/port/src/romextract_qvarena_program_test.cpp
+  SOURCES tests/port/src/romimport/romextract_qvarena_program_test.cpp
   DEPS qv_assets qv_core
   LIBS qv_romfixture
   TIMEOUT 900)
@@ -48,7 +48,7 @@ endif()
 # The whole export of the program on an image with models and every stage's files: every family written, checked
 # and registered, then answered from the stamps.
 qv_test(qv_romextract_all_program_test
-  SOURCES tests/port/src/romextract_all_program_test.cpp
+  SOURCES tests/port/src/romimport/romextract_all_program_test.cpp
   DEPS qv_assets qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB
   TIMEOUT 1800)

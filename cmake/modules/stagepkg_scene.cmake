@@ -14,8 +14,8 @@ qv_library(qv_stagescene APP
 # the test's builder, checked by a python3 GLB reader and assimp.
 qv_test(qv_qvscene_test
   SOURCES
-    tests/port/src/romextract_qvscene_glb_test.cpp
-    tests/port/src/romextract_qvscene_test.cpp
+    tests/port/src/romimport/romextract_qvscene_glb_test.cpp
+    tests/port/src/romimport/romextract_qvscene_test.cpp
   DEPS qv_stagescene qv_stagepkg qv_scenario_setup qv_scenario qv_romexport qv_romimport qv_stagedata qv_assets qv_audio qv_core qv_engine
   LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
 if(TARGET qv_qvscene_test)

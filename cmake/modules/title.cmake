@@ -13,7 +13,7 @@ qv_library(qv_title APP
 # wrapped; text calls are recorded; models are tiny fixtures promoted by
 # the real loader code.
 qv_test(qv_title_test
-  SOURCES tests/src/game/title_test.cpp
+  SOURCES tests/src/game/stage/title_test.cpp
   DEPS qv_title qv_stagedata ${QV_FRAME_DEPS})
 if(TARGET qv_title_test)
   foreach(sym sysGetMicroseconds actionPressed joyGetConnectedControllers mainChangeToStage musicQueueStartEvent
@@ -25,7 +25,7 @@ endif()
 
 # The program on the fixture ROM sets the sequence up at start and runs it
 # through to the hand-over to the default stage.
-qv_test(qv_title_program_test SOURCES tests/src/game/title_program_test.cpp XVFB TIMEOUT 600)
+qv_test(qv_title_program_test SOURCES tests/src/game/stage/title_program_test.cpp XVFB TIMEOUT 600)
 if(TARGET qv_title_program_test)
   add_dependencies(qv_title_program_test QorvaneVell qv_romfixture_tool)
 endif()

@@ -11,10 +11,10 @@ qv_library(qv_weapongraph APP
 qv_test(qv_weapongraph_test
   SOURCES
     tests/fixtures/zip_fixture.cpp
-    tests/port/src/weapon_graph_compile_test.cpp
-    tests/port/src/weapon_graph_archive_test.cpp
-    tests/port/src/weapon_graph_sources_test.cpp
-    tests/port/src/weapon_graph_params_test.cpp
+    tests/port/src/scenario/weapon_graph_compile_test.cpp
+    tests/port/src/scenario/weapon_graph_archive_test.cpp
+    tests/port/src/scenario/weapon_graph_sources_test.cpp
+    tests/port/src/scenario/weapon_graph_params_test.cpp
   DEPS qv_weapongraph qv_core LIBS ZLIB::ZLIB)
 if(TARGET qv_weapongraph_test)
   target_include_directories(qv_weapongraph_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src)

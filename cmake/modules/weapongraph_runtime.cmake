@@ -17,7 +17,7 @@ target_sources(qv_core PRIVATE port/src/scenario/weapon_graph_runtime_null.cpp)
 qv_test(qv_weapongraph_runtime_test
   SOURCES
     tests/fixtures/zip_fixture.cpp
-    tests/port/src/weapon_graph_runtime_test.cpp
+    tests/port/src/scenario/weapon_graph_runtime_test.cpp
   DEPS qv_weapongraph_runtime qv_weapongraph qv_core LIBS ZLIB::ZLIB)
 if(TARGET qv_weapongraph_runtime_test)
   target_include_directories(qv_weapongraph_runtime_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
@@ -56,13 +56,13 @@ if(TARGET qv_weapongraph_runtime_bench)
 endif()
 
 qv_test(qv_weapongraph_runtime_thread_test
-  SOURCES tests/fixtures/zip_fixture.cpp tests/port/src/weapon_graph_runtime_thread_test.cpp
+  SOURCES tests/fixtures/zip_fixture.cpp tests/port/src/scenario/weapon_graph_runtime_thread_test.cpp
   DEPS qv_weapongraph_runtime qv_weapongraph qv_core LIBS ZLIB::ZLIB
   LABELS tsan)
 
 # The program itself: graph weapons of the data folder registered at start-up.
 qv_test(qv_weapongraph_runtime_program_test
-  SOURCES tests/port/src/weapon_graph_runtime_program_test.cpp tests/fixtures/zip_fixture.cpp
+  SOURCES tests/port/src/scenario/weapon_graph_runtime_program_test.cpp tests/fixtures/zip_fixture.cpp
   LIBS qv_romfixture ZLIB::ZLIB
   TIMEOUT 600)
 if(TARGET qv_weapongraph_runtime_program_test)

@@ -17,9 +17,9 @@ set(QV_WEATHER_WRAPS sndStart sndAdjust sndGetState audioStop audioPostEvent lvI
   chrDamageByMisc chrUncloak playerCurrentCutsceneCurAnimFrame60)
 qv_test(qv_weather_test
   SOURCES
-    tests/src/game/weather_test.cpp
-    tests/src/game/nbomb_test.cpp
-    tests/src/game/weather_fakes.cpp
+    tests/src/game/world/weather_test.cpp
+    tests/src/game/world/nbomb_test.cpp
+    tests/src/game/world/weather_fakes.cpp
     tests/fixtures/sndplayer_recording.cpp
   DEPS qv_weather qv_effects qv_engine qv_core
   LIBS nlohmann_json::nlohmann_json)
@@ -33,7 +33,7 @@ endif()
 
 # A frame of heavy rain over 50 buildings and six storms over 256 characters against 2% of a 60 Hz frame.
 qv_bench(qv_weather_bench
-  SOURCES bench/weather_bench.cpp tests/src/game/weather_fakes.cpp tests/fixtures/sndplayer_recording.cpp
+  SOURCES bench/weather_bench.cpp tests/src/game/world/weather_fakes.cpp tests/fixtures/sndplayer_recording.cpp
   DEPS qv_weather qv_effects qv_engine qv_core)
 if(TARGET qv_weather_bench)
   target_include_directories(qv_weather_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/src/game)
@@ -43,7 +43,7 @@ if(TARGET qv_weather_bench)
 endif()
 
 # The program on the fixture stage with the real weather and storms, under Xvfb.
-qv_test(qv_weather_program_test SOURCES tests/src/game/weather_program_test.cpp XVFB TIMEOUT 300)
+qv_test(qv_weather_program_test SOURCES tests/src/game/world/weather_program_test.cpp XVFB TIMEOUT 300)
 if(TARGET qv_weather_program_test)
   add_dependencies(qv_weather_program_test QorvaneVell qv_romfixture_tool)
 endif()
@@ -51,7 +51,7 @@ endif()
 # Arbitrary configuration records, room tables, intensities, tick lengths, camera jumps and storms through the reset,
 # the ticks and the draws, over the tests' fakes.
 qv_fuzz(qv_weather_fuzz
-  SOURCES tests/fuzz/weather_fuzz.cpp tests/src/game/weather_fakes.cpp tests/fixtures/sndplayer_recording.cpp
+  SOURCES tests/fuzz/weather_fuzz.cpp tests/src/game/world/weather_fakes.cpp tests/fixtures/sndplayer_recording.cpp
   DEPS qv_weather qv_effects qv_engine qv_core)
 if(TARGET qv_weather_fuzz)
   target_include_directories(qv_weather_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/tests/src/game)

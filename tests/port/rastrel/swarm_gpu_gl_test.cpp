@@ -29,7 +29,7 @@
 #include "gfx_gl_loader.h"
 #include "lib/mesh.h"
 #include "log_fixture.h"
-#include "stage_world_env.h"
+#include "world/stage_world_env.h"
 #include "swarm_gpu.h"
 #include "swarm_gpu_internal.h"
 

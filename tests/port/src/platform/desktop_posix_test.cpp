@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform.h"
-#include "romimport_test_util.h"
+#include "romimport/romimport_test_util.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "preprocess.h"
 #include "preprocess/common.h"
 #include "rom_fixture.h"
-#include "romimport_test_util.h"
+#include "romimport/romimport_test_util.h"
 
 using namespace qvtest;
 

@@ -8,7 +8,7 @@
 #include "log_fixture.h"
 #include "match_harness.h"
 #include "playerstats.h"
-#include "port/src/savefile_test_util.h"
+#include "port/src/saves/savefile_test_util.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "lib/vars.h"
 #include "log_fixture.h"
 #include "playerstats.h"
-#include "port/src/savefile_test_util.h"
+#include "port/src/saves/savefile_test_util.h"
 
 static s32 s_Cheats;
 

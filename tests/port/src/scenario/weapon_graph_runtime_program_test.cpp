@@ -1,0 +1,115 @@
+// The program registers graph weapons at start-up: a weapon archive in the
+// data folder's weapons (with a nested projectile carrying an embedded
+// effect and a trail word it does not know, a nested timed mine and an
+// embedded mesh) is walked on the boot workers and registered into the
+// runtime, as a player's "--extract-assets-only" start shows in its log.
+// A match started with it as the spawn weapon starts holding it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixture_stage_run.h"
+#include "graph_runtime_fixture.h"
+#include "rom_fixture.h"
+#include "../romimport/romimport_test_util.h"
+
+using namespace qvtest;
+using graphfix::graph;
+using graphfix::member;
+using graphfix::node;
+using graphfix::payload;
+using graphfix::zip;
+
+namespace {
+
+std::string graphWeapon()
+{
+	const std::string fx = zip({member("effect.ini", "[effect]\ncatalog_id=base:graph_gun_fx\neffect_file=f.json\n"),
+		member("f.json", graph("effect", "", node("s", "effect.spark", "\"tint\":[1,0.5,0]")))});
+	const std::string rocket = payload("projectile", "catalog_id=base:graph_rocket\n",
+		graph("projectile", "base:graph_rocket",
+			node("m", "projectile.motion", "\"motion_kind\":\"ballistic\"") + "," +
+				node("t", "projectile.timer", "\"timer_ticks60\":90") + "," +
+				node("r", "projectile.trail", "\"trail_type\":\"sparkly\"")),
+		{member("fx.qveffect", fx)});
+	const std::string mine = payload("entity", "catalog_id=base:graph_mine\n",
+		graph("entity", "base:graph_mine", node("d", "entity.timed_detonatable", "\"timer_ticks60\":120")));
+	const std::string mesh = zip({member("mesh.ini", "[mesh]\nid=base:graph_gun_model\nmodel_file=m.obj\n"),
+		member("m.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")});
+	const std::string primary = graph("weapon", "base:graph_gun",
+		node("f", "spawn.fired_projectile",
+			"\"projectile_ref\":\"base:graph_rocket\",\"entity_ref\":\"base:graph_mine\""),
+		",\"exports\":[{\"name\":\"primary\",\"node\":\"f\"}]");
+	const std::string secondary = graph("weapon", "base:graph_gun",
+		node("s", "fire.hitscan", "\"mode\":\"secondary\",\"damage\":1"),
+		",\"exports\":[{\"name\":\"secondary\",\"node\":\"s\"}]");
+	auto side = [](const std::string &kind, const std::string &more) {
+		return "{\"schema\":\"qv.weapon_" + kind + ".v1\",\"asset_id\":\"base:graph_gun\"" + more + "}";
+	};
+	// The catalog binds a weapon only with all five split members; without an authored weapon number it takes a
+	// custom slot, whose multiplayer row a match can spawn with.
+	const std::string files = "\"primary_graph\":\"w.json\",\"secondary_graph\":\"w2.json\","
+		"\"shared_context\":\"ctx.json\",\"settings\":\"settings.json\",\"variables\":\"vars.json\"";
+	return zip({member("manifest.json", "{\"qv_kind\":\"weapon\",\"id\":\"base:graph_gun\"," + files + "}"),
+		member("weapon.ini", "[weapon]\nid=base:graph_gun\nprimary_graph=w.json\nsecondary_graph=w2.json\n"
+			"shared_context_file=ctx.json\nsettings_file=settings.json\nvariables_file=vars.json\n"),
+		member("w.json", primary), member("w2.json", secondary),
+		member("ctx.json", side("shared_context", ",\"contexts\":[]")), member("settings.json", side("settings", "")),
+		member("vars.json", side("variables", ",\"variables\":[]")), member("rocket.qvprojectile", rocket),
+		member("mine.qventity", mine), member("model.qvmesh", mesh)});
+}
+
+TEST(WeaponGraphRuntimeProgram, StartUpRegistersGraphWeaponsOfTheDataFolder)
+{
+	const std::string base = romtest::cwd() + "/graph_weapons";
+	const std::string weapons = base + "/data/ntsc-final/weapons";
+	romtest::sh("rm -rf '" + base + "' && mkdir -p '" + weapons + "'");
+	writeBytes(base + "/qv.ntsc-final.z64", romStandardImage().build());
+	zipfix::writeFile(weapons + "/graph_gun.qvweapon", graphWeapon());
+
+	const std::string cmd = "cd '" + base + "' && timeout 300 '" + romtest::binaryDir() + "/bin/QorvaneVell' --basedir '" +
+		base + "' --savedir ./save --extract-assets-only > out.txt 2>&1";
+	ASSERT_EQ(0, romtest::sh(cmd));
+	const std::string log = romtest::readText(base + "/out.txt");
+	const char *lines[] = {
+		"WEAPONGRAPH.MESH.INGEST: id=base:graph_gun_model slot=",
+		"WEAPONGRAPH.EFFECT.INGEST: id=base:graph_gun_fx source=fx.qveffect",
+		"WEAPONGRAPH.PARSE: unknown trail_type 'sparkly'; latching OG default",
+		"func 0 authors both projectile.timer and entity.timed_detonatable; the projectile arm wins (B1 rule 7)",
+	};
+	for (const char *line : lines) {
+		EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << log;
+	}
+	EXPECT_EQ(std::string::npos, log.find("held IR unavailable")) << log;
+	EXPECT_EQ(std::string::npos, log.find("WEAPONGRAPH.EFFECT.SCAN")) << log;
+}
+
+TEST(WeaponGraphRuntimeProgram, AMatchStartsHoldingTheGraphWeaponAsItsSpawnWeapon)
+{
+	const std::string dir = "graph_weapon_match";
+	fixturestage::prepare(dir, "--text-bank 1 --block-font");
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --weapon-set").c_str()));
+	zipfix::writeFile(dir + "/data/ntsc-final/weapons/graph_gun.qvweapon", graphWeapon());
+
+	ASSERT_EQ(0, fixturestage::runHeadless(dir, "--savedir ./save --verbose --launch-mp-room base:arena_defection "
+		"base:combat 0 --debug-auto-start-match --debug-spawn-weapon base:graph_gun --debug-weapon-diag",
+		"SPAWN: player 0 spawned with weapon", 120));
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	// The first custom weapon slot: runtime number 86, multiplayer row 41.
+	EXPECT_TRUE(programrun::inOrder(log, {
+		"CATALOG.WEAPON.CUSTOM_SLOT_DEFAULTS: runtime=86 mp=41",
+		"WEAPONGRAPH.MESH.INGEST: id=base:graph_gun_model slot=",
+		"CATALOG.LIFECYCLE.ACTIVATE: activated weapon metadata payload 'base:graph_gun'",
+		"MATCHSETUP: spawn weapon mode=SPECIFIC 'base:graph_gun' \xe2\x86\x92 weaponnum=86",
+		"LOG.WPN.DIAG: bgunEquipWeapon enter player=0 wpn=86",
+		"SPAWN: player 0 spawned with weapon 86",
+	})) << log;
+	EXPECT_EQ(std::string::npos, log.find("'base:graph_gun' weapon runtime adapter rejected")) << log;
+	EXPECT_EQ(std::string::npos, log.find("held IR unavailable")) << log;
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+}
+
+} // namespace
