@@ -1,4 +1,6 @@
 /*
+ * This folder holds the GUI: its framework, screens and modules.
+ *
  * The solo mission screens. The console menu engine still decides which of
  * the solo dialogs is open; each screen here draws it and answers by
  * writing g_MissionConfig and firing edges of the menu graph, never by

@@ -1,4 +1,6 @@
 /*
+ * This folder holds PC audio: output, the mixer and file sounds.
+ *
  * The file-sound mixer: decoded sound files that stand in for sound-bank
  * sounds, played in 32 slots and mixed into the frame the output queues.
  *

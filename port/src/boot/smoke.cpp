@@ -1,4 +1,6 @@
 /*
+ * This folder holds start-up: entry, command line, boot job, pool and progress, main loop, scheduler, video, the smoke harness and repeatable runs.
+ *
  * The smoke test harness.
  *
  * "--smoke <script.json>" arms a scripted run: the script lists timed

@@ -1,4 +1,6 @@
 /*
+ * This folder holds the asset catalog, its archives and typed loaders.
+ *
  * The loader's enum tables: every animation, sound effect and ROM file
  * number that archives name symbolically, one row per number, sorted by name
  * in byte order so names resolve by binary search. Generated once from the

@@ -1,4 +1,6 @@
 /*
+ * This folder holds mods: the manager, packing, import, migration and the mod asset compiler.
+ *
  * The mod manager: the table of installed mods, discovery in the mods
  * directory, the persisted selection, loading and unloading, the catalog
  * rebuild with the merged multiplayer tables, and the path layer's lookup.

@@ -1,4 +1,8 @@
-/* The in-game updater (not built yet: nothing is installed or checked). */
+/*
+ * This folder holds the online services: social services, identity and the in-game updater.
+ *
+ * The in-game updater (not built yet: nothing is installed or checked).
+ */
 #include "bootsvc.h"
 #include "standin.h"
 

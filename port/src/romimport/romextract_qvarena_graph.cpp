@@ -1,4 +1,6 @@
 /*
+ * This folder holds ROM import: loading and checking the image and the first start's extraction.
+ *
  * "level.graph.json" of a stage package: the table members, the fixed
  * nodes and links of the load, the 420 AI catalog nodes (one per kind of AI
  * command a scenario may hold, whatever this stage's lists hold) with their

@@ -1,4 +1,6 @@
 /*
+ * This folder holds saves: JSON save files, profiles and statistics.
+ *
  * JSON save files in the save folder.
  *
  * Concepts:

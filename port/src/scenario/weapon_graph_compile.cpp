@@ -1,4 +1,6 @@
 /*
+ * This folder holds scenarios and graphs: scenario sources, graph runtimes and the stage package builder.
+ *
  * Graph compiler: one behaviour graph JSON document (weapon, projectile,
  * entity or effect) into the fixed-capacity IR.
  *

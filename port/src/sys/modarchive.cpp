@@ -1,4 +1,6 @@
 /*
+ * This folder holds system services: log, configuration, paths, files, archives, SHA-256, crash handling, the console and the console-OS calls.
+ *
  * ZIP archive reader.
  *
  * A ZIP file ends with the end-of-central-directory record (22 bytes and a

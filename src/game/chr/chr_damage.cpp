@@ -1,4 +1,6 @@
 /*
+ * This folder holds characters and AI: character state, bodies, actions, movement, combat and the AI lists and commands.
+ *
  * The damage path: every injury to a character or a player's body passes
  * through chrDamage, whatever caused it (shots, punches, explosions, gas,
  * lasers, impacts, a server's replayed hit). In order it checks cutscene

@@ -1,4 +1,6 @@
 /*
+ * This folder holds the engine's maths functions that live beside the game code.
+ *
  * The game's small utilities (see game/utils.h): rounding of lengths,
  * three-component vector operations, the small work buffers from pool 8
  * and the zero-run coder of the dynamic-lighting tables.

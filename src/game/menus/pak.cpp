@@ -1,4 +1,6 @@
 /*
+ * This folder holds the front end: console menus, training, the game side of saves, cheats, challenges and end screens.
+ *
  * Pak devices and the note file system.
  *
  * Five devices: controller paks 0-3 (here they never hold a memory pak, only

@@ -1,4 +1,6 @@
 /*
+ * This folder holds the player: player state and manager, movement and control modes, camera, spawns and per-player options.
+ *
  * The input stage of the movement frame, once per frame and local player.
  *
  * The first half turns the action map (as the player's controller number),

@@ -1,4 +1,6 @@
 /*
+ * This folder holds props and objects: the prop list, shots and hits, doors, lifts, vehicles, projectiles, pickups and prop sounds.
+ *
  * Doors: creation and placement from the open fraction, the group's
  * movement once per frame with its blocking test, jamming, beam fades,
  * mode changes with their sounds and portals, windowed doors, ranges and

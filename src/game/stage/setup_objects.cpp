@@ -1,4 +1,6 @@
 /*
+ * This folder holds the stage lifecycle: stage loop, setup, pads, objectives, stage and file tables, text banks, model definitions and the title.
+ *
  * Building the world objects of the setup command stream in place.
  *
  * An object stands at its pad (oriented by the pad's look and up, fitted

@@ -1,4 +1,6 @@
 /*
+ * This folder holds weapons and HUD: hands and guns, inventory, HUD, crosshair, radar, fonts and text.
+ *
  * HUD messages and subtitles.
  *
  * One queue per stage (g_HudMessages, 8 slots, 20 in a multiplayer match)

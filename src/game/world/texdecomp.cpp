@@ -1,4 +1,6 @@
 /*
+ * This folder holds the stage world: background, rooms and portals, lighting, fog, textures, sky, stars, weather and world effects.
+ *
  * The game's texture format and its two decoders.
  *
  * A blob is one header byte (bit 7: levels stored explicitly, bit 6: the

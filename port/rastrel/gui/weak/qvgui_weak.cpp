@@ -1,4 +1,6 @@
 /*
+ * This folder holds the least forms of the GUI that the core libraries carry for programs without it.
+ *
  * What the core libraries call of the GUI, for programs that link them
  * without the GUI library (the core's tests and tools): no GUI starts,
  * draws or keeps an event there. The game links qv_gui and gets the real
