@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -159,6 +160,27 @@ void expectClean(const std::string &log)
 	}
 }
 
+/* The run's weapon, shot and explosion lines from its first frame on, time stamps and addresses removed. */
+std::string weaponLines(const std::string &log)
+{
+	const size_t from = log.find("SMOKE: frame 0");
+	std::istringstream in(from == std::string::npos ? "" : log.substr(from));
+	std::string line, out;
+	const std::regex address("0x[0-9a-f]{8,}");
+	while (std::getline(in, line)) {
+		for (const char *kind : {"WPN", "COMBAT: ", "SMOKE: cloud", "EXPLOSION", "WALLHIT: "}) {
+			const size_t at = line.find(kind);
+			if (at != std::string::npos) {
+				const size_t stamp = line.find("] ");
+				out += std::regex_replace(line.substr(stamp != std::string::npos && stamp < at ? stamp + 2 : at),
+					address, "0x?") + "\n";
+				break;
+			}
+		}
+	}
+	return out;
+}
+
 bool white(screencap::Rgb c)
 {
 	return c.r > 230 && c.g > 230 && c.b > 230;
@@ -194,6 +216,8 @@ TEST(GunRocketProgram, ARocketLeavesTheLauncherAndExplodesWhereItsFlightMeetsThe
 		"ammos": [{"type": 3, "casingeject": 0, "clipsize": 1, "flags": 0}, null]})").c_str()));
 	// The trigger held 6 frames (0.1 s); every frame captured from 12 before the press to half a second after.
 	writeFireScript(dir, 6, -12, 30, 1);
+	// The second run below starts from the same saved state as this one.
+	ASSERT_EQ(0, system(("cp -a '" + dir + "/save' '" + dir + "/save.start'").c_str()));
 	const int rc = runProgram(dir, kHold);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
@@ -259,6 +283,22 @@ TEST(GunRocketProgram, ARocketLeavesTheLauncherAndExplodesWhereItsFlightMeetsThe
 	EXPECT_EQ(19, emptyAfter) << "every frame of the 18 after it left";
 	EXPECT_GE(onWall, 1) << "no frame shows the rocket on the wall before it goes off";
 	EXPECT_EQ(refilled, 0) << "a rocket at the muzzle again right after it left";
+
+	// The same trigger script again from the same state: the same weapon lines, the same explosion and every frame
+	// of the flight drawn the same, to the byte.
+	std::vector<std::string> first;
+	for (size_t k = 0; k < caps.size(); k++) {
+		first.push_back(programrun::readFile(dir + "/cap" + std::to_string(k) + ".png"));
+	}
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "/save' && cp -a '" + dir + "/save.start' '" + dir + "/save'").c_str()));
+	ASSERT_EQ(0, runProgram(dir, kHold));
+	const std::string again = programrun::readFile(dir + "/out.txt");
+	EXPECT_EQ(weaponLines(log), weaponLines(again));
+	EXPECT_NE(std::string::npos, weaponLines(log).find("SMOKE: cloud of type 6 at ("));
+	for (size_t k = 0; k < first.size(); k++) {
+		EXPECT_TRUE(first[k] == programrun::readFile(dir + "/cap" + std::to_string(k) + ".png"))
+			<< "capture " << k << " differs between two runs of one script";
+	}
 }
 
 bool roomRed(screencap::Rgb c)
