@@ -75,6 +75,12 @@ public:
 		m_At += frames;
 		return *this;
 	}
+	/* A wait marker in the log ("SMOKE: wait marker") at the current frame. */
+	Script &marker()
+	{
+		add("\"type\":\"wait\"", 0);
+		return *this;
+	}
 	// No exit event: only the program's own quit path ends the run with 0.
 	std::string json(int timeoutSeconds = 120, int seed = 1) const
 	{
@@ -449,17 +455,15 @@ TEST(MainMenuProgram, SkipIntroIsWrittenAtOnce)
 	Script s(kStart);
 	s.key("Down", 3).key("Return").wait(36);                     // Settings
 	s.action("ACTION_MENU_TAB_NEXT", 4).wait(36);                 // Video -> Game
-	s.key("Down", 6).key("Return");                               // Skip Intro
+	s.key("Down", 6).key("Return").marker();                      // Skip Intro, then a marker a frame later
 	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
 	std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
 	std::ofstream(dir + "/script.json", std::ios::binary) << s.json();
-	// The settings view stays open and the program keeps running: the file
-	// is copied once it holds the setting, well before the script's timeout,
-	// and the program is asked to quit (its exit save) only after that.
-	const std::string copyWhenWritten = "i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null && "
-		"! grep -Eq '^SkipIntro *= *1' save/qv.ini; do sleep 0.1; i=$((i+1)); done; cp save/qv.ini during.ini";
-	const int rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "MENU_STACK: settings OPEN",
-		copyWhenWritten);
+	// The check box saves in the frame it is clicked; the settings view stays open and the program keeps running.
+	// The file is copied once the marker after the click is logged, and the program is asked to quit (its exit
+	// save) only after that.
+	const int rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "SMOKE: wait marker",
+		"cp save/qv.ini during.ini");
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	// 1 would be the script's timeout, which ends the run with its own save.
 	EXPECT_EQ(0, rc) << out;

@@ -87,13 +87,13 @@ TEST(GunfireProgram, EachOfThreeShotsAtTheWallIsHeardAsARicochetSpacedAsTheShots
 		{"at_frame": 394, "type": "action", "name": "FirePrimary", "action": "release"},
 		{"at_frame": 498, "type": "action", "name": "FirePrimary", "action": "press"},
 		{"at_frame": 502, "type": "action", "name": "FirePrimary", "action": "release"},
-		{"at_frame": 600, "type": "wait"}]})";
+		{"at_frame": 630, "type": "exit"}]})";
 
 	setenv("SDL_AUDIODRIVER", "disk", 1);
 	setenv("SDL_DISKAUDIOFILE", "audio.raw", 1);
 	remove((dir + "/audio.raw").c_str());
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke shots.json",
-		"SMOKE: wait marker", "sleep 0.5", 120);
+		"SMOKE: result=", ":", 120);
 	unsetenv("SDL_DISKAUDIOFILE");
 	unsetenv("SDL_AUDIODRIVER");
 	const std::string log = programrun::readFile(dir + "/out.txt");
