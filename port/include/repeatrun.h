@@ -30,8 +30,6 @@ void repeatRunEnableFixedStep(void);
 s32 repeatRunIsFixedStep(void);
 /* One frame on: the stepped clocks advance by a 60th. Called once per frame. */
 void repeatRunAdvanceFrame(void);
-/* Frames stepped so far. */
-u32 repeatRunFrames(void);
 /* The stepped clocks: console counts, milliseconds and microseconds since the first frame. */
 u64 repeatRunCounts(void);
 u32 repeatRunMilliseconds(void);

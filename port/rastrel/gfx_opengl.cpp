@@ -835,10 +835,10 @@ u8 *gfxCaptureFrame(s32 *w, s32 *h)
 	}
 	const size_t row = (size_t)width * 4;
 	u8 *pixels = (u8 *)malloc(row * (size_t)height);
-	u8 *flipped = (u8 *)malloc(row * (size_t)height);
-	if (!pixels || !flipped) {
+	u8 *swap = (u8 *)malloc(row);
+	if (!pixels || !swap) {
 		free(pixels);
-		free(flipped);
+		free(swap);
 		return nullptr;
 	}
 	if (gl_framebuffer_objects) {
@@ -850,11 +850,15 @@ u8 *gfxCaptureFrame(s32 *w, s32 *h)
 	glPixelStorei(GL_PACK_ALIGNMENT, 1);
 	glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 	// GL's rows run bottom first; an image file's run top first.
-	for (s32 y = 0; y < height; y++) {
-		memcpy(flipped + (size_t)y * row, pixels + (size_t)(height - 1 - y) * row, row);
+	for (s32 y = 0; y < height / 2; y++) {
+		u8 *top = pixels + (size_t)y * row;
+		u8 *bottom = pixels + (size_t)(height - 1 - y) * row;
+		memcpy(swap, top, row);
+		memcpy(top, bottom, row);
+		memcpy(bottom, swap, row);
 	}
-	free(pixels);
+	free(swap);
 	*w = width;
 	*h = height;
-	return flipped;
+	return pixels;
 }

@@ -63,11 +63,6 @@ void repeatRunAdvanceFrame(void)
 	s_Counts += REPEATRUN_COUNTS_PER_FRAME;
 }
 
-u32 repeatRunFrames(void)
-{
-	return (u32)(s_Counts / REPEATRUN_COUNTS_PER_FRAME);
-}
-
 u64 repeatRunCounts(void)
 {
 	return s_Counts;

@@ -99,6 +99,10 @@ static s32 s_PendingCaptureCount;
 /* The item event waiting for its item: since which frame and millisecond (-1 not waiting). */
 static s32 s_ItemWaitFrame = -1;
 static s64 s_ItemWaitMs = -1;
+/* The script as the start-up read it before the window opened, for the harness's start (read: it tried). */
+static char *s_EarlyText;
+static size_t s_EarlyLen;
+static s32 s_EarlyRead;
 /* A clicked item's button comes up the frame after it went down. */
 static s32 s_ItemReleaseFrame = -1;
 static s32 s_ItemReleaseX;
@@ -1081,6 +1085,17 @@ s32 smokeHarnessIsActive(void)
 	return s_State.active;
 }
 
+/* A script's step and seed; the command line's seed wins. */
+static void smokeApplyRepeatOptions(s32 fixedStep, s32 hasSeed, u32 seed)
+{
+	if (fixedStep) {
+		repeatRunEnableFixedStep();
+	}
+	if (hasSeed && !repeatRunGetSeed(NULL)) {
+		repeatRunSetSeed(seed);
+	}
+}
+
 s32 smokeHarnessInit(void)
 {
 	memset(&s_State, 0, sizeof(s_State));
@@ -1100,8 +1115,12 @@ s32 smokeHarnessInit(void)
 	sysLogPrintf(LOG_NOTE, "SMOKE: harness init, test=%s", path);
 	snprintf(s_State.test_path, sizeof(s_State.test_path), "%s", path);
 
-	size_t len = 0;
-	char *text = smokeReadFile(s_State.test_path, &len);
+	// The start-up read it already for its step and seed (smokeHarnessPreInit); it is parsed whole here.
+	size_t len = s_EarlyLen;
+	char *text = s_EarlyRead ? s_EarlyText : smokeReadFile(s_State.test_path, &len);
+	s_EarlyText = NULL;
+	s_EarlyLen = 0;
+	s_EarlyRead = 0;
 	if (!text) {
 		sysLogPrintf(LOG_ERROR, "SMOKE: failed to read test file");
 		smokeHarnessExit(2, "bad_script");
@@ -1115,10 +1134,8 @@ s32 smokeHarnessInit(void)
 		return 0;
 	}
 
-	// A script's own step and seed were applied before the window opened (smokeHarnessPreInit).
-	if (s_State.fixed_step) {
-		repeatRunEnableFixedStep();
-	}
+	// Already applied before the window opened when the start-up read the script first; applying twice is harmless.
+	smokeApplyRepeatOptions(s_State.fixed_step, s_State.has_seed, s_State.seed);
 	if (qvguiItemRecInstall) {
 		qvguiItemRecInstall();
 	}
@@ -1139,22 +1156,17 @@ void smokeHarnessPreInit(void)
 	if (!path || !path[0]) {
 		return;
 	}
-	size_t len = 0;
-	char *text = smokeReadFile(path, &len);
-	if (!text) {
-		return; // the harness's own start says why and ends the run
+	// Kept for the harness's start, which parses it whole; a file that cannot be read is said once, there.
+	s_EarlyText = smokeReadFile(path, &s_EarlyLen);
+	s_EarlyRead = 1;
+	if (!s_EarlyText) {
+		return;
 	}
 	s32 fixedStep = 0;
 	s32 hasSeed = 0;
 	u32 seed = 0;
-	smokeParseRepeatOptions(text, len, &fixedStep, &hasSeed, &seed);
-	free(text);
-	if (fixedStep) {
-		repeatRunEnableFixedStep();
-	}
-	if (hasSeed && !repeatRunGetSeed(NULL)) {
-		repeatRunSetSeed(seed);
-	}
+	smokeParseRepeatOptions(s_EarlyText, s_EarlyLen, &fixedStep, &hasSeed, &seed);
+	smokeApplyRepeatOptions(fixedStep, hasSeed, seed);
 }
 
 void smokeHarnessBootFinished(void)
