@@ -7,6 +7,7 @@ qv_library(qv_net APP
   SOURCES
     port/src/net/netbuf.cpp
     port/src/net/net_session.cpp
+    port/src/net/net_gate.cpp
     port/src/net/netmsg.cpp
     port/src/net/netmsg_conn.cpp
     port/src/net/netmsg_stage.cpp
@@ -63,6 +64,7 @@ qv_test(qv_net_test
     tests/port/src/net/netmsg_test.cpp
     tests/port/src/net/netaddr_test.cpp
     tests/port/src/net/net_session_test.cpp
+    tests/port/src/net/net_gate_test.cpp
     tests/port/src/net/netroom_test.cpp
     tests/port/src/net/manifest_test.cpp
     tests/port/src/net/netplayers_test.cpp
@@ -173,7 +175,9 @@ qv_fuzz(qv_netstage_fuzz SOURCES tests/fuzz/netstage_fuzz.cpp DEPS ${QV_NET_DEPS
 # Arbitrary payloads to each world reader (moves, simulants, NPCs, props,
 # events, swarm) on a small world loaded once.
 qv_fuzz(qv_networld_fuzz SOURCES tests/fuzz/networld_fuzz.cpp DEPS ${QV_NET_DEPS})
-foreach(t qv_net_dispatch_fuzz qv_net_addr_fuzz qv_netroom_fuzz qv_netstage_fuzz qv_networld_fuzz)
+# Arbitrary datagrams to the server's connection gate over peers the input sets up.
+qv_fuzz(qv_net_gate_fuzz SOURCES tests/fuzz/net_gate_fuzz.cpp DEPS ${QV_NET_DEPS})
+foreach(t qv_net_dispatch_fuzz qv_net_addr_fuzz qv_netroom_fuzz qv_netstage_fuzz qv_networld_fuzz qv_net_gate_fuzz)
   if(TARGET ${t})
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net ${CMAKE_SOURCE_DIR}/tests/fixtures)
   endif()
@@ -184,6 +188,8 @@ qv_bench(qv_net_load_bench SOURCES bench/net_load_bench.cpp)
 if(TARGET qv_net_load_bench)
   target_include_directories(qv_net_load_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src/net)
   add_dependencies(qv_net_load_bench qv_net_harness)
+  # The harness is found in this build folder without QV_BINARY_DIR set.
+  target_compile_definitions(qv_net_load_bench PRIVATE QV_BINARY_DIR_DEFAULT="${CMAKE_BINARY_DIR}")
 endif()
 
 # The UPnP worker thread, also built and run under ThreadSanitizer.

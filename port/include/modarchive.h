@@ -108,6 +108,15 @@ void *modArchiveExtractAlloc(mod_archive_t *arc, s32 idx, u32 *outSize);
  * suits up-to-date probes, not integrity checks.
  */
 void *modArchiveExtractPrefixAlloc(mod_archive_t *arc, s32 idx, u32 maxBytes, u32 *outSize);
+/* Non-zero stops a stream; that value becomes its result. */
+typedef s32 (*mod_archive_chunk_cb)(const u8 *chunk, u32 len, void *user);
+/*
+ * Hands an entry's bytes to cb in chunks of at most 64 KiB, inflating as it
+ * goes: the memory used never depends on the entry's size. The stream
+ * fails (an error code) as soon as it passes the declared size, and at the
+ * end when its length or CRC-32 differ; otherwise 0, or cb's stop value.
+ */
+s32 modArchiveStreamEntry(mod_archive_t *arc, s32 idx, mod_archive_chunk_cb cb, void *user);
 /* "mod.json", zero-terminated; outSize excludes the terminator. */
 void *modArchiveReadManifest(mod_archive_t *arc, u32 *outSize);
 s32 modArchiveSha256(const char *path, u8 *digest);

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the ZIP reader: as an archive in memory (walk,
 // lookup, extraction of every entry, the .bin search, a nested chain) and
-// as a file on disk (open, index, extraction of every entry).
+// as a file on disk (open, index, extraction and the streamed read of
+// every entry).
 //
 // Run without a corpus folder, it writes a few seed archives with the
 // archive writer (and one whose records share a stream) and starts from them, so a short run in CI already
@@ -131,6 +132,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		for (s32 i = 0; i < modArchiveGetEntryCount(arc); i++) {
 			u32 out = 0;
 			free(modArchiveExtractAlloc(arc, i, &out));
+			// The streamed read: chunks never pass 64 KiB, nor the entry's declared size in all.
+			u64 streamed = 0;
+			const u64 declared = modArchiveGetEntrySize(arc, i);
+			modArchiveStreamEntry(arc, i, [](const u8 *, u32 len, void *user) -> s32 {
+				if (len == 0 || len > 65536) {
+					abort();
+				}
+				*(u64 *)user += len;
+				return 0;
+			}, &streamed);
+			if (streamed > declared) {
+				abort();
+			}
 		}
 		free(modArchiveReadManifest(arc, nullptr));
 		modArchiveClose(arc);

@@ -3,7 +3,8 @@
 // "mods-enabled.json" selection, or archive validation of a ".qvmod" file
 // (with its forbidden-payload search through nested typed archives), which
 // also runs the trust gate and the install-name builder over the text.
-// Run without a corpus folder it starts from one seed per reader.
+// Run without a corpus folder it starts from one seed per reader, and a
+// mod whose typed members are zeros or carry zeros past their end.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,6 +46,15 @@ static void s_writeSeeds(void)
 	outer.entries.push_back({ "weapons/rifle.qvweapon", zipfix::build(nested) });
 	outer.entries.push_back({ "music/tracks.tsv", "a\tb\n", 8 });
 	s_seed("archive", 2, zipfix::build(outer));
+	// A typed-name member of deflated zeros (refused as its bytes stream past), and a good typed archive with
+	// zeros after its end record.
+	zipfix::Archive zeros;
+	zeros.entries.push_back({ "mod.json", "{\"id\":\"z\"}" });
+	zeros.entries.push_back({ "weapons/zeros.qvweapon", std::string(1u << 20, '\0'), 8 });
+	zipfix::Archive good;
+	good.entries.push_back({ "weapon.ini", "[weapon]\nname = r\n" });
+	zeros.entries.push_back({ "weapons/padded.qvweapon", zipfix::build(good) + std::string(4096, '\0'), 8 });
+	s_seed("typed_zeros", 2, zipfix::build(zeros));
 }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)

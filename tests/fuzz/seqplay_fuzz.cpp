@@ -4,7 +4,8 @@
 //
 // Input: a whole sequence segment (count, pad, 8-byte entries, data). Run
 // without a corpus, the target seeds itself with a valid table holding a
-// compressed sequence, so it reaches the inflater and the player.
+// compressed sequence, so it reaches the inflater and the player, and with
+// a sequence whose last delta overflowed the player's time once.
 #include <stdlib.h>
 #include <string.h>
 
@@ -66,6 +67,17 @@ static void s_seeds(void)
 	t.build({{seq, 0}});
 	const std::vector<u8> &seg = t.bytes;
 	fuzzseeds::writeSeed("one_sequence", seg);
+
+	// A found input: a note, then an end 2^28 - 1 ticks later, whose time in
+	// microseconds does not fit 32 bits.
+	synthfix::SeqWriter far;
+	far.noteOn(0, 0, 60, 100, 10);
+	far.end(0, 0x0FFFFFFF);
+	std::vector<u8> farSeq = far.build();
+	seqfix::toRomHeader(farSeq);
+	seqfix::SeqTable farTable;
+	farTable.build({{farSeq, 0}});
+	fuzzseeds::writeSeed("end_past_32_bits_of_time", farTable.bytes);
 }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)

@@ -269,6 +269,122 @@ static s32 s_tryRegisterModEntry(const std::string &path, const char *displayId,
 }
 
 /* An archive mod into the scan table; 1 when a record was added. */
+/*
+ * Archives refused at an earlier start, remembered by size, modification
+ * time and the file's SHA-256 in ".qvmod-refused" beside the mods folder's
+ * other bookkeeping: an unchanged one is refused again from its record,
+ * without reading its members. The digest is only computed for a file whose
+ * size and time match a record. At most 64 records, newest last.
+ */
+struct Refusal {
+	u64 size;
+	s64 mtime;
+	std::string sha, why;
+};
+static std::vector<Refusal> s_Refused;
+static std::string s_RefusedFile;
+
+static std::string s_refusedPath(void)
+{
+	return g_ModsDirPath[0] ? std::string(g_ModsDirPath) + "/.qvmod-refused" : std::string();
+}
+
+static void s_refusedLoad(void)
+{
+	const std::string file = s_refusedPath();
+	if (file == s_RefusedFile) {
+		return;
+	}
+	s_RefusedFile = file;
+	s_Refused.clear();
+	char *text = nullptr;
+	u64 size = 0;
+	if (file.empty() || modFileReadAll(file.c_str(), 256 * 1024, &text, &size) != MODREAD_OK) {
+		free(text);
+		return;
+	}
+	std::string all(text, size);
+	free(text);
+	size_t at = 0;
+	while (at < all.size()) {
+		size_t nl = all.find('\n', at);
+		const std::string line = all.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+		at = nl == std::string::npos ? all.size() : nl + 1;
+		unsigned long long sz = 0;
+		long long mt = 0;
+		char sha[65] = "";
+		int used = 0;
+		if (sscanf(line.c_str(), "%llu\t%lld\t%64[0-9a-f]\t%n", &sz, &mt, sha, &used) == 3 && used > 0 &&
+			strlen(sha) == 64 && s_Refused.size() < 64) {
+			s_Refused.push_back({sz, mt, sha, line.substr((size_t)used)});
+		}
+	}
+}
+
+static std::string s_fileSha(const std::string &path)
+{
+	u8 d[32];
+	if (modArchiveSha256(path.c_str(), d) != 0) {
+		return "";
+	}
+	char hex[65];
+	for (s32 i = 0; i < 32; i++) {
+		snprintf(hex + 2 * i, 3, "%02x", d[i]);
+	}
+	return hex;
+}
+
+/* 1 with the reason when the archive at path is a remembered refusal, unchanged. */
+static s32 s_refusedRecall(const std::string &path, std::string *why)
+{
+	s_refusedLoad();
+	const s64 size = platFileSize(path.c_str()), mtime = platFileMTime(path.c_str());
+	std::string sha;
+	for (const Refusal &r : s_Refused) {
+		if ((s64)r.size != size || r.mtime != mtime) {
+			continue;
+		}
+		if (sha.empty() && (sha = s_fileSha(path)).empty()) {
+			return 0;
+		}
+		if (r.sha == sha) {
+			*why = r.why;
+			return 1;
+		}
+	}
+	return 0;
+}
+
+static void s_refusedRemember(const std::string &path, const std::string &why)
+{
+	s_refusedLoad();
+	const std::string file = s_refusedPath(), sha = s_fileSha(path);
+	const s64 size = platFileSize(path.c_str()), mtime = platFileMTime(path.c_str());
+	if (file.empty() || sha.empty() || size < 0) {
+		return;
+	}
+	std::string clean;
+	for (char c : why) {
+		clean += (unsigned char)c < 0x20 ? ' ' : c; // one record a line
+	}
+	s_Refused.erase(std::remove_if(s_Refused.begin(), s_Refused.end(), [&](const Refusal &r) { return r.sha == sha; }),
+		s_Refused.end());
+	s_Refused.push_back({(u64)size, mtime, sha, clean});
+	if (s_Refused.size() > 64) {
+		s_Refused.erase(s_Refused.begin());
+	}
+	std::string text;
+	for (const Refusal &r : s_Refused) {
+		char head[128];
+		snprintf(head, sizeof(head), "%llu\t%lld\t%s\t", (unsigned long long)r.size, (long long)r.mtime, r.sha.c_str());
+		text += head + r.why + "\n";
+	}
+	if (!modmgrWriteFileIfChanged(file.c_str(), text, false)) {
+		sysLogPrintf(LOG_WARNING, "modmgr: could not write '%s'; refused archives are checked again next start",
+			modmgrLogText(file.c_str()).c_str());
+	}
+}
+
 static s32 s_tryRegisterArchive(const std::string &path, const char *displayId, const char *sourceTag, bool dedup)
 {
 	if (s_ScanCount >= MODMGR_MAX_MODS || path.empty()) {
@@ -311,12 +427,19 @@ static s32 s_tryRegisterArchive(const std::string &path, const char *displayId, 
 	snprintf(label, sizeof(label), "%.1024s:mod.json", path.c_str());
 	if (manifest && modmgrParseModJsonBuf(m, manifest, size, label)) {
 		char name[256], kind[64];
-		if (modmgrArchiveFindForbiddenPublicPayload(arc, name, sizeof(name), kind, sizeof(kind))) {
+		std::string remembered;
+		if (s_refusedRecall(path, &remembered)) {
+			m->valid = 0;
+			s_copy(m->validation_error, sizeof(m->validation_error), remembered.c_str());
+			sysLogPrintf(LOG_NOTE, "modmgr: archive '%s' is unchanged since it was refused -- not read again (%s)",
+				modmgrLogText(path.c_str()).c_str(), modmgrLogText(remembered.c_str()).c_str());
+		} else if (modmgrArchiveFindForbiddenPublicPayload(arc, name, sizeof(name), kind, sizeof(kind))) {
 			m->valid = 0;
 			std::string why = std::string("External-format archives cannot contain ") + kind + " payloads: " + name;
 			s_copy(m->validation_error, sizeof(m->validation_error), why.c_str());
 			sysLogPrintf(LOG_ERROR, "modmgr: archive '%s' rejected for %s payload '%s'",
 				modmgrLogText(path.c_str()).c_str(), kind, modmgrLogText(name).c_str());
+			s_refusedRemember(path, why);
 		}
 	} else {
 		snprintf(m->id, sizeof(m->id), "%.63s", displayId);
@@ -493,13 +616,21 @@ static void s_scanDirectory(void)
 	}
 	s_ScanCount = 0;
 	g_ModsDirPath[0] = '\0';
-	if (platPathType("./mods") == PLAT_PATH_NONE) {
-		platMkdir("./mods");
-	}
+	// "./mods" is the base folder's own only when the program started
+	// there; started from anywhere else it would make (and mark) a mods
+	// folder in that folder, so the base folder's takes its place.
 	char buf[4][FS_PATH_MAX + 1];
+	char here[FS_PATH_MAX + 1], base[FS_PATH_MAX + 1];
+	const char *baseDir = fsGetBaseDir();
+	const bool startedInBase = baseDir && platRealPath(".", here, sizeof(here))
+		&& platRealPath(baseDir, base, sizeof(base)) && strcmp(here, base) == 0;
+	const char *local = startedInBase ? "./mods" : fsFullPath("$B/mods", buf[1], sizeof(buf[1]));
+	if (local && local[0] && platPathType(local) == PLAT_PATH_NONE) {
+		platMkdir(local);
+	}
 	const char *roots[4] = {
 		fsFullPath("$E/../mods", buf[0], sizeof(buf[0])),
-		"./mods",
+		local,
 		fsFullPath("$E/mods", buf[2], sizeof(buf[2])),
 		fsFullPath("mods", buf[3], sizeof(buf[3])),
 	};

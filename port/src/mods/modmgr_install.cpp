@@ -188,6 +188,145 @@ s32 modmgrArchivePathIsTrusted(const char *archivePath, const char *modsRoot)
 
 // [SECTION] validation
 
+namespace {
+
+/* The ZIP structure of a typed member walked as its bytes stream past: local headers and their data, the central
+ * directory, the end record and its comment, and nothing after. Only headers are buffered. */
+struct ZipWalk {
+	enum State { SIG, LOCAL, CENTRAL, END, SKIP, DONE, TRUSTED } state = SIG;
+	State afterSkip = SIG;
+	u8 hdr[42];
+	u32 have = 0, need = 4;
+	u64 skip = 0, pos = 0;
+	bool first = true;
+	std::string why;
+
+	static u32 le16(const u8 *p) { return (u32)p[0] | (u32)p[1] << 8; }
+	static u32 le32(const u8 *p) { return le16(p) | le16(p + 2) << 16; }
+	bool fail(const char *what)
+	{
+		char buf[160];
+		snprintf(buf, sizeof(buf), "%s at byte %llu", what, (unsigned long long)pos);
+		why = buf;
+		return false;
+	}
+	void skipThen(u64 n, State next)
+	{
+		skip = n;
+		afterSkip = next;
+		state = n ? SKIP : next;
+		have = 0;
+		need = 4;
+	}
+	/* One header complete in hdr: false when the bytes are not a ZIP's. */
+	bool header()
+	{
+		switch (state) {
+		case SIG: {
+			const u32 sig = le32(hdr);
+			if (first && sig != 0x04034b50u && sig != 0x06054b50u) {
+				return fail("not a ZIP archive"); // a local header, or the end record of an empty one
+			}
+			if (sig == 0x04034b50u) {
+				state = LOCAL;
+			} else if (sig == 0x02014b50u) {
+				state = CENTRAL;
+			} else if (sig == 0x06054b50u) {
+				state = END;
+			} else {
+				return fail("no ZIP header where one should be");
+			}
+			first = false;
+			have = 0;
+			need = state == LOCAL ? 26 : state == CENTRAL ? 42 : 18;
+			return true;
+		}
+		case LOCAL:
+			if (le16(hdr + 2) & 8) {
+				state = TRUSTED; // sizes follow the data: left to the whole validation
+				return true;
+			}
+			skipThen((u64)le16(hdr + 22) + le16(hdr + 24) + le32(hdr + 14), SIG);
+			return true;
+		case CENTRAL:
+			skipThen((u64)le16(hdr + 24) + le16(hdr + 26) + le16(hdr + 28), SIG);
+			return true;
+		case END:
+			skipThen(le16(hdr + 16), DONE);
+			return true;
+		default:
+			return true;
+		}
+	}
+	bool feed(const u8 *p, u32 len)
+	{
+		while (len > 0 && state != TRUSTED) {
+			if (state == DONE) {
+				return fail("bytes after the archive's end record");
+			}
+			if (state == SKIP) {
+				const u64 n = skip < len ? skip : len;
+				skip -= n, pos += n, p += n, len -= (u32)n;
+				if (!skip) {
+					state = afterSkip;
+					have = 0;
+					need = 4;
+				}
+				continue;
+			}
+			hdr[have++] = *p++;
+			pos++;
+			len--;
+			if (have == need && !header()) {
+				return false;
+			}
+		}
+		return true;
+	}
+};
+
+s32 s_walkChunk(const u8 *chunk, u32 len, void *user)
+{
+	ZipWalk *w = (ZipWalk *)user;
+	return w->feed(chunk, len) ? 0 : 1;
+}
+
+/* A typed member checked before anything of its size is allocated: its declared sizes, then its bytes streamed
+ * through a bounded buffer as a ZIP's structure. Empty when it may be read whole. */
+std::string s_typedMemberProbe(mod_archive_t *arc, s32 idx)
+{
+	const mod_archive_entry &e = arc->entries[idx];
+	const u64 cap = assetArchiveGetNestedCapBytes();
+	char buf[256];
+	if (e.size_uncompressed > cap) {
+		snprintf(buf, sizeof(buf), "declares %u bytes, more than the %llu a typed archive may hold", e.size_uncompressed,
+			(unsigned long long)cap);
+		return buf;
+	}
+	// Deflate expands at most about 1032 times; a header that claims more lies.
+	if ((e.method == 0 && e.size_uncompressed != e.size_compressed) ||
+		(e.method == 8 && (u64)e.size_uncompressed > (u64)e.size_compressed * 1032 + 1024)) {
+		snprintf(buf, sizeof(buf), "declares %u bytes from %u stored, which no %s entry holds", e.size_uncompressed,
+			e.size_compressed, e.method == 0 ? "stored" : "deflated");
+		return buf;
+	}
+	ZipWalk w;
+	const s32 rc = modArchiveStreamEntry(arc, idx, s_walkChunk, &w);
+	if (rc == 1) {
+		return w.why;
+	}
+	if (rc != 0) {
+		snprintf(buf, sizeof(buf), "cannot be read (archive error %d)", rc);
+		return buf;
+	}
+	if (w.state != ZipWalk::DONE && w.state != ZipWalk::TRUSTED) {
+		return "ends inside its ZIP structure";
+	}
+	return "";
+}
+
+} // namespace
+
 s32 modmgrArchiveFindForbiddenPublicPayload(mod_archive_t *arc, char *out_name, s32 out_name_cap, char *out_kind,
 	s32 out_kind_cap)
 {
@@ -213,6 +352,10 @@ s32 modmgrArchiveFindForbiddenPublicPayload(mod_archive_t *arc, char *out_name, 
 		}
 		if (!modmgrArchiveEntryIsTypedQvAssetArchive(name)) {
 			continue;
+		}
+		const std::string probe = s_typedMemberProbe(arc, i);
+		if (!probe.empty()) {
+			return report("invalid typed archive", std::string(name) + ": " + probe);
 		}
 		u32 size = 0;
 		void *bytes = modArchiveExtractAlloc(arc, i, &size);

@@ -83,6 +83,15 @@ void menuStop(void);
 void qvguiMainMenuReset(void);
 /* The intercept for raw datagrams on the server's port (queries, hole punch). */
 int netServerConnectionlessIntercept(struct _ENetHost *host, struct _ENetEvent *event);
+/* The server's connection gate (net_gate.cpp): limits on unfinished
+ * handshakes and peers per address, checked on each CONNECT before ENet
+ * takes a slot for it; other datagrams go on to next (may be null). */
+#define NET_GATE_HANDSHAKE_MS 3000
+void netGateStart(struct _ENetHost *host, s32 maxclients, int (*next)(struct _ENetHost *, struct _ENetEvent *));
+void netGateStop(void);
+/* Resets every handshake unfinished for NET_GATE_HANDSHAKE_MS by nowMs
+ * (ENet's clock); the count closed. */
+s32 netGateSweep(struct _ENetHost *host, u32 nowMs);
 /* Services of neighbours the rooms and the gate call (least forms in
  * netroom_standins.cpp until they are built). */
 void qvguiSetInRoom(s32 inRoom);

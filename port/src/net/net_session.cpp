@@ -340,9 +340,7 @@ s32 netStartServer(u32 port, s32 maxclients)
 	}
 	netHostCaps(host);
 	g_NetHost = host;
-	if (g_NetServerInfoQuery) {
-		host->intercept = netServerConnectionlessIntercept;
-	}
+	netGateStart(host, maxclients, g_NetServerInfoQuery ? netServerConnectionlessIntercept : nullptr);
 	netClientResetAll();
 	g_NetMaxClients = maxclients;
 	if (g_NetDedicated) {
@@ -484,6 +482,7 @@ s32 netDisconnect(void)
 		}
 		enet_host_destroy(g_NetHost);
 	}
+	netGateStop();
 	netUpnpTeardown();
 	stunCancel();
 	netHolePunchReset();
@@ -856,6 +855,8 @@ void netStartFrame(void)
 	netLoadNetCallBegin();
 	if (g_NetMode == NETMODE_CLIENT) {
 		netHolePunchClientTick();
+	} else {
+		netGateSweep(g_NetHost, enet_time_get());
 	}
 	ENetEvent ev;
 	s32 taken = 0;

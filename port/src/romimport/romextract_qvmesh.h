@@ -14,6 +14,7 @@ struct qvmesh_obj_stats_t {
 	u32 triangle_count, gdl_count, vtx_cmd_count, vtx_slot_count, tri_cmd_count, tri_attempt_count,
 			tri_missing_slot_count, render_cmd_count, vtx_bad_addr_count, mtx_cmd_count, popmtx_cmd_count,
 			mtx_model_ref_count, mtx_bad_addr_count, transformed_vertex_count;
+	u32 gdl_cycle_count; // display-list calls skipped because they close a cycle
 	char skeleton_symbol[64];
 	u32 material_count, textured_material_count, material_switch_count, node_count, part_count;
 	f32 model_scale;

@@ -15,7 +15,12 @@
  * Every pointer taken from the model is accepted only when the bytes it
  * covers lie inside the private copy; bad addresses are counted and skipped,
  * never fatal. Walks use explicit stacks, so deep or long trees cannot
- * exhaust the thread's stack.
+ * exhaust the thread's stack. A display list that calls a list already
+ * being interpreted (itself, or one of its callers) is a cycle: the call is
+ * skipped. Work and output are bounded by the model's size (commands run
+ * and bytes of text per byte of model), so lists called many times over
+ * cannot turn a small file into gigabytes; past either bound the model is
+ * refused.
  *
  * Index:
  *   [SECTION] state and texts
@@ -34,6 +39,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +60,13 @@ constexpr s32 k_MaxMatrices = 4096;
 constexpr u32 k_MaxParts = 500;
 constexpr s32 k_MaxTexnum = 3502;
 constexpr size_t k_TextCap = (size_t)1 << 31;
+// Per byte of model: a 16-byte four-triangle command writes about 2 KiB of
+// text, so 1 KiB per byte leaves room for lists shared by several nodes.
+constexpr size_t k_TextPerModelByte = 1024;
+constexpr size_t k_TextFloor = (size_t)1 << 20;
+// Commands run per command the model holds, and a floor for small models.
+constexpr u64 k_RunsPerCmd = 64;
+constexpr u64 k_CmdFloor = (u64)1 << 16;
 
 // [SECTION] state and texts
 
@@ -151,6 +164,11 @@ struct Exporter {
 
 	std::string *obj, *faces, *render;
 	bool textFail = false;
+	size_t textCap = k_TextCap;
+	// Lists being interpreted, outermost first (at most k_MaxGdlDepth).
+	std::vector<const u8 *> gdlActive;
+	u64 cmdsRun = 0, cmdBudget = 0;
+	bool cycleLogged = false;
 
 	u32 next_index = 1;
 	qvmesh_obj_stats_t n{};
@@ -192,7 +210,11 @@ struct Exporter {
 		const int k = vsnprintf(buf, sizeof(buf), fmt, ap);
 		va_end(ap);
 		const size_t len = k < 0 ? 0 : (size_t)k < sizeof(buf) ? (size_t)k : sizeof(buf) - 1;
-		if (s->size() + len + 1 > k_TextCap) {
+		if (s->size() + len + 1 > textCap) {
+			if (!textFail) {
+				sysLogPrintf(LOG_WARNING, "romextract qvmesh: output of filenum=0x%04x passes %zu bytes (%u-byte model), refused",
+						filenum, textCap, size);
+			}
 			textFail = true;
 			return;
 		}
@@ -613,6 +635,8 @@ void s_triangle(Exporter &e, s32 a, s32 b, s32 c, Slots &slots)
 	}
 }
 
+bool s_runGdl(Exporter &e, const u8 *p, const Vtx *arr, s32 count, u32 depth);
+
 bool s_exportGdl(Exporter &e, u64 addr, const Vtx *arr, s32 count, u32 depth)
 {
 	if (!addr || !arr || count <= 0 || depth > k_MaxGdlDepth) {
@@ -629,11 +653,35 @@ bool s_exportGdl(Exporter &e, u64 addr, const Vtx *arr, s32 count, u32 depth)
 	if (!e.inside(arr, (u64)count * 12)) {
 		return true;
 	}
+	for (const u8 *active : e.gdlActive) {
+		if (active == p) {
+			if (!e.cycleLogged) {
+				sysLogPrintf(LOG_WARNING, "romextract qvmesh: display list at offset 0x%x of filenum=0x%04x calls itself, call skipped",
+						(u32)(p - e.base), e.filenum);
+				e.cycleLogged = true;
+			}
+			e.n.gdl_cycle_count++;
+			return true;
+		}
+	}
 	e.n.gdl_count++;
+	e.gdlActive.push_back(p);
+	const bool ok = s_runGdl(e, p, arr, count, depth);
+	e.gdlActive.pop_back();
+	return ok;
+}
+
+bool s_runGdl(Exporter &e, const u8 *p, const Vtx *arr, s32 count, u32 depth)
+{
 	Slots slots;
 	for (u32 i = 0; i < k_MaxCmds; i++, p += 16) {
 		if (!e.inside(p, 16)) {
 			break;
+		}
+		if (++e.cmdsRun > e.cmdBudget) {
+			sysLogPrintf(LOG_WARNING, "romextract qvmesh: display lists of filenum=0x%04x run past %llu commands (%u-byte model), refused",
+					e.filenum, (unsigned long long)e.cmdBudget, e.size);
+			return false;
 		}
 		const u64 w0 = e.rd<u64>(p), w1 = e.rd<u64>(p + 8);
 		const u32 op = (u32)(w0 >> 24) & 0xFF;
@@ -810,8 +858,8 @@ bool s_exportGunDl(Exporter &e, modelnode *node, s32 id)
 		return true;
 	}
 	e.put(e.obj, "g %s\n", copy.group);
-	if (e.obj->size() + cobj.size() + 1 > k_TextCap || e.faces->size() + cfaces.size() + 1 > k_TextCap ||
-			e.render->size() + crender.size() + 1 > k_TextCap) {
+	if (e.obj->size() + cobj.size() + 1 > e.textCap || e.faces->size() + cfaces.size() + 1 > e.textCap ||
+			e.render->size() + crender.size() + 1 > e.textCap) {
 		return false;
 	}
 	e.obj->append(cobj);
@@ -1140,6 +1188,8 @@ s32 romExtractQvmeshBuildObj(const u8 *model, u32 size, u32 loadType, u16 filenu
 	e.obj = &out->obj;
 	e.faces = &out->faces;
 	e.render = &out->render;
+	e.textCap = std::min(k_TextCap, (size_t)size * k_TextPerModelByte + k_TextFloor);
+	e.cmdBudget = (u64)(size / 16) * k_RunsPerCmd + k_CmdFloor;
 	e.put(e.obj, "# Qorvane Vell 2 base model export\nmtllib model.mtl\n");
 	s_addDefaultMaterial(e);
 	e.current_material = 0;

@@ -318,7 +318,13 @@ s32 scenarioApplyText(const char *text, const char *label, s32 humanCount)
 	}
 	m.teamscorelimit = (u16)teamscorelimit;
 	m.options = options;
-	m.weaponSetIndex = weaponset;
+	// The index is a menu position kept in a signed byte: 12 sets, two random
+	// and custom, or -1 for none.
+	if (weaponset < -1 || weaponset > 14) {
+		sysLogPrintf(LOG_WARNING, "SCENARIO: weaponset %d out of range in '%s', using the first set", weaponset, label);
+		weaponset = 0;
+	}
+	m.weaponSetIndex = (s8)weaponset;
 	mpSetWeaponSet(weaponset);
 	for (s32 i = 0; i < 6; i++) {
 		char key[24], id[128] = "";

@@ -805,6 +805,87 @@ void *modArchiveExtractPrefixAlloc(mod_archive_t *arc, s32 idx, u32 maxBytes, u3
 	return len == 0 ? s_emptyEntry(outSize) : s_extractBytes(arc, e, len, outSize);
 }
 
+s32 modArchiveStreamEntry(mod_archive_t *arc, s32 idx, mod_archive_chunk_cb cb, void *user)
+{
+	const mod_archive_entry *e = s_entryAt(arc, idx);
+	if (!e || !cb) {
+		setError(MODARCHIVE_ERR_NOTFOUND);
+		return MODARCHIVE_ERR_NOTFOUND;
+	}
+	std::lock_guard<std::mutex> guard(*(std::mutex *)arc->lock);
+	const s64 data = lfhDataOffset(arc, e->lfh_offset);
+	if (data < 0) {
+		return modArchiveLastError();
+	}
+	if ((u64)data + e->size_compressed > e->data_limit || (e->method == 0 && e->size_compressed != e->size_uncompressed)) {
+		setError(MODARCHIVE_ERR_FORMAT);
+		return MODARCHIVE_ERR_FORMAT;
+	}
+	// One input block and one output block: the memory never depends on the entry's size.
+	std::vector<u8> in(EXTRACT_CHUNK), out(4 * EXTRACT_CHUNK);
+	z_stream *zs = e->method == 0 ? nullptr : s_inflater();
+	if (e->method != 0 && !zs) {
+		setError(MODARCHIVE_ERR_INFLATE);
+		return MODARCHIVE_ERR_INFLATE;
+	}
+	u32 at = (u32)data, remaining = e->size_compressed;
+	u64 total = 0;
+	uLong crc = crc32(0L, Z_NULL, 0);
+	bool ended = e->method == 0;
+	s32 rc = MODARCHIVE_OK, stop = 0;
+	while (rc == MODARCHIVE_OK && !stop && remaining > 0) {
+		const u32 n = remaining < EXTRACT_CHUNK ? remaining : EXTRACT_CHUNK;
+		if (!s_arcReadAt(arc, at, in.data(), n)) {
+			rc = MODARCHIVE_ERR_IO;
+			break;
+		}
+		at += n;
+		remaining -= n;
+		const auto deliver = [&](const u8 *p, u32 len) {
+			total += len;
+			if (total > e->size_uncompressed) {
+				rc = MODARCHIVE_ERR_INFLATE; // more than the header declares
+				return;
+			}
+			crc = crc32(crc, p, len);
+			stop = cb(p, len, user);
+		};
+		if (!zs) {
+			deliver(in.data(), n);
+			continue;
+		}
+		zs->next_in = in.data();
+		zs->avail_in = n;
+		// Until this block's input is used up and the output has stopped filling a whole block.
+		for (;;) {
+			zs->next_out = out.data();
+			zs->avail_out = (uInt)out.size();
+			const int ret = inflate(zs, Z_NO_FLUSH);
+			if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) {
+				rc = MODARCHIVE_ERR_INFLATE;
+				break;
+			}
+			const u32 got = (u32)(out.size() - zs->avail_out);
+			if (got) {
+				deliver(out.data(), got);
+			}
+			ended = ret == Z_STREAM_END;
+			if (rc != MODARCHIVE_OK || stop || ended || ret == Z_BUF_ERROR ||
+				(zs->avail_in == 0 && zs->avail_out > 0)) {
+				break;
+			}
+		}
+		if (ended) {
+			break;
+		}
+	}
+	if (rc == MODARCHIVE_OK && !stop && (!ended || total != e->size_uncompressed || crc != e->crc32)) {
+		rc = MODARCHIVE_ERR_INFLATE;
+	}
+	setError(rc);
+	return rc != MODARCHIVE_OK ? rc : stop;
+}
+
 void *modArchiveReadManifest(mod_archive_t *arc, u32 *outSize)
 {
 	s32 idx = modArchiveFindEntry(arc, "mod.json");

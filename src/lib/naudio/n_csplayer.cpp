@@ -659,6 +659,15 @@ static void s_midi(N_ALCSPlayer *p, const ALMIDIEvent &m)
 
 // [SECTION] Callback
 
+/* Ticks to microseconds in 64 bits: a sequence's delta (up to 28 bits) times
+ * a slow tempo overflows 32. A time past the queue's range is held just below
+ * AL_EVTQ_END, which would mean "after everything" instead. */
+static ALMicroTime s_ticksToUs(s64 ticks, s32 uspt)
+{
+	const s64 us = ticks * uspt;
+	return us < 0 ? 0 : us >= AL_EVTQ_END ? AL_EVTQ_END - 1 : (ALMicroTime)us;
+}
+
 static void s_scheduleRead(N_ALCSPlayer *p)
 {
 	s32 ticks;
@@ -666,7 +675,7 @@ static void s_scheduleRead(N_ALCSPlayer *p)
 		N_ALEvent e;
 		memset(&e, 0, sizeof(e));
 		e.type = AL_SEQ_REF_EVT;
-		n_alEvtqPostEvent(&p->evtq, &e, ticks * p->uspt, 0);
+		n_alEvtqPostEvent(&p->evtq, &e, s_ticksToUs(ticks, p->uspt), 0);
 	}
 }
 
@@ -695,7 +704,7 @@ static void s_retimeNoteOffs(N_ALCSPlayer *p, s32 oldUspt)
 		node = next;
 	}
 	for (s32 i = 0; i < n; i++) {
-		ALMicroTime d = oldUspt ? (pending[i].at / oldUspt) * p->uspt : pending[i].at;
+		ALMicroTime d = oldUspt ? s_ticksToUs(pending[i].at / oldUspt, p->uspt) : pending[i].at;
 		n_alEvtqPostEvent(&p->evtq, &pending[i].evt, d, 0);
 	}
 }

@@ -2,6 +2,7 @@
 // archive validation and installation, the component state.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -10,10 +11,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "asset_archive_policy.h"
 #include "assetcatalog.h"
 #include "assetcatalog_svc.h"
 #include "config.h"
@@ -620,6 +623,13 @@ TEST(ModMgrArchives, ValidationRefusesEachFaultWithItsMessage)
 	t.zip("nested.qvweapon", { { "weapon.ini", "[weapon]\nname = rifle\n" }, { "model.bin", "x" } }, t.root);
 	t.zip("weapon.qvmod", { { "mod.json", "{}" }, { "weapons/rifle.qvweapon", zipfix::readFile(nested) } }, in);
 	t.zip("junkweapon.qvmod", { { "mod.json", "{}" }, { "weapons/bad.qvweapon", "junk" } }, in);
+	// A typed member of 8 MiB of zeros, and a good one with 1 MiB of zeros after its end record: both are refused
+	// as their bytes stream past, without holding them.
+	t.zip("zeros.qvmod", { { "mod.json", "{}" }, { "weapons/zeros.qvweapon", std::string(8u << 20, '\0') } }, in);
+	std::string good = t.root + "/good.qvweapon";
+	t.zip("good.qvweapon", { { "weapon.ini", "[weapon]\nname = rifle\n" } }, t.root);
+	t.zip("padded.qvmod", { { "mod.json", "{}" },
+		{ "weapons/padded.qvweapon", zipfix::readFile(good) + std::string(1u << 20, '\0') } }, in);
 	zipfix::writeFile(in + "/garbage.qvmod", "PK not really");
 	struct Case {
 		std::string path;
@@ -638,12 +648,23 @@ TEST(ModMgrArchives, ValidationRefusesEachFaultWithItsMessage)
 		{ in + "/weapon.qvmod", 0, "External-format archives cannot contain " },
 		{ in + "/junkweapon.qvmod", 0,
 			"External-format archives cannot contain invalid typed archive payloads: weapons/bad.qvweapon: " },
+		{ in + "/zeros.qvmod", 0, "External-format archives cannot contain invalid typed archive payloads: "
+			"weapons/zeros.qvweapon: not a ZIP archive at byte 4" },
+		{ in + "/padded.qvmod", 0, "External-format archives cannot contain invalid typed archive payloads: "
+			"weapons/padded.qvweapon: bytes after the archive's end record at byte " },
 	};
 	for (const Case &c : cases) {
 		char err[256] = "stale";
 		EXPECT_EQ(modmgrValidateArchiveFile(c.path.c_str(), err, sizeof(err)), c.ok) << c.path;
 		EXPECT_EQ(std::string(err).rfind(c.error, 0), 0u) << c.path << ": " << err;
 	}
+	// A member declaring more than a typed archive may hold is refused from its header alone.
+	assetArchiveSetNestedCapBytes(1u << 20);
+	char capErr[256] = "";
+	EXPECT_EQ(modmgrValidateArchiveFile((in + "/zeros.qvmod").c_str(), capErr, sizeof(capErr)), 0);
+	EXPECT_STREQ(capErr, "External-format archives cannot contain invalid typed archive payloads: weapons/zeros.qvweapon: "
+		"declares 8388608 bytes, more than the 1048576 a typed archive may hold");
+	assetArchiveSetNestedCapBytes(0);
 	// The archive policy already refuses a nested ".bin" and names it; its message is kept whole.
 	char err[256];
 	modmgrValidateArchiveFile((in + "/weapon.qvmod").c_str(), err, sizeof(err));
@@ -654,6 +675,48 @@ TEST(ModMgrArchives, ValidationRefusesEachFaultWithItsMessage)
 	char tiny[8];
 	EXPECT_EQ(modmgrValidateArchiveFile((in + "/tsv.qvmod").c_str(), tiny, sizeof(tiny)), 0);
 	EXPECT_STREQ(tiny, "Externa");
+}
+
+TEST(ModMgrArchives, ARefusedArchiveIsRefusedFromMemoryUntilItChanges)
+{
+	ModTree t;
+	const std::string path = t.mods() + "/bad.qvmod";
+	const auto put = [&](const char *member) {
+		t.zip("bad.qvmod", { { "mod.json", json("bad", "Bad") }, { "weapons/bad.qvweapon", member } });
+	};
+	const auto setTime = [&](time_t when) {
+		struct timespec ts[2] = { { when, 0 }, { when, 0 } };
+		ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), ts, 0));
+	};
+	put("junk");
+	setTime(1700000000);
+	struct Step {
+		const char *what;
+		std::function<void()> change;
+		bool fromMemory;
+	} steps[] = {
+		{ "the first start reads it", [] {}, false },
+		{ "unchanged: its record answers", [] {}, true },
+		{ "other bytes, same size and time: the digest differs", [&] { put("junq"); setTime(1700000000); }, false },
+		{ "then unchanged again", [] {}, true },
+		{ "a new time", [&] { setTime(1700000500); }, false },
+	};
+	for (const Step &st : steps) {
+		SCOPED_TRACE(st.what);
+		st.change();
+		LogMark mark;
+		t.start();
+		EXPECT_EQ(mark.count("bad.qvmod' is unchanged since it was refused -- not read again"),
+			st.fromMemory ? 1u : 0u);
+		EXPECT_EQ(mark.count("bad.qvmod' rejected for invalid typed archive payload"),
+			st.fromMemory ? 0u : 1u);
+		const modinfo_t *m = modmgrFindMod("bad");
+		ASSERT_NE(m, nullptr);
+		EXPECT_EQ(m->valid, 0);
+		EXPECT_EQ(std::string(m->validation_error).rfind(
+			"External-format archives cannot contain invalid typed archive payloads: weapons/bad.qvweapon: ", 0), 0u)
+			<< m->validation_error;
+	}
 }
 
 TEST(ModMgrArchives, InstallCopiesRescansAndEnables)
@@ -801,3 +864,47 @@ TEST(ModMgrProgram, StartsWithTheModsTreeAndTheSavedSelection)
 }
 
 } // namespace
+
+namespace {
+
+/* The program's peak resident size in kB at its tick loop (/proc's VmHWM), and its output. */
+long peakAtTickLoop(const std::string &dir, std::string *out)
+{
+	EXPECT_EQ(0, programrun::run(dir, "--savedir ./save", "entering tick loop",
+		"grep VmHWM /proc/$pid/status > hwm.txt"));
+	*out = programrun::readFile(dir + "/out.txt");
+	const std::string hwm = programrun::readFile(dir + "/hwm.txt");
+	const size_t at = hwm.find_first_of("0123456789");
+	return at == std::string::npos ? -1 : atol(hwm.c_str() + at);
+}
+
+} // namespace
+
+/* A mod whose typed-name member inflates to 200 MiB of zeros (a few hundred kB on disk): the start that
+ * refuses it stays within 50 MB of a start without it, and the next start refuses it from its record. */
+TEST(ModMgrProgram, AHugeTypedMemberIsRefusedWithoutInflatingItAndThenFromMemory)
+{
+	const std::string dir = "modmgr_program_huge_" + std::to_string(getpid()); // runs of the suite may overlap
+	ASSERT_EQ(0, zipfix::shell("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save' '" + dir + "/mods'"));
+	std::string out;
+	// The first starts also fill the extraction's caches (a start can end before they are all written).
+	peakAtTickLoop(dir, &out);
+	peakAtTickLoop(dir, &out);
+	const long without = peakAtTickLoop(dir, &out);
+	ASSERT_GT(without, 0) << out;
+	ASSERT_EQ(0, zipfix::python("import zipfile\n"
+		"with zipfile.ZipFile(r'''" + dir + "/mods/huge.qvmod''', 'w', zipfile.ZIP_DEFLATED, compresslevel=9) as z:\n"
+		"    z.writestr('mod.json', r'''" + json("huge", "Huge") + "''')\n"
+		"    with z.open('weapons/huge.qvweapon', 'w') as m:\n"
+		"        block = bytes(1 << 20)\n"
+		"        for i in range(200): m.write(block)\n"));
+	const long with = peakAtTickLoop(dir, &out);
+	EXPECT_EQ(programrun::count(out, "huge.qvmod' rejected for invalid typed archive payload"), 1) << out;
+	EXPECT_LT(with - without, 50L * 1024) << "peak " << with << " kB against " << without << " kB";
+	RecordProperty("peak_kb_without", (int)without);
+	RecordProperty("peak_kb_with", (int)with);
+	peakAtTickLoop(dir, &out);
+	EXPECT_EQ(programrun::count(out, "huge.qvmod' is unchanged since it was refused -- not read again"), 1) << out;
+	EXPECT_EQ(programrun::count(out, "huge.qvmod' rejected for invalid typed archive payload"), 0) << out;
+	zipfix::shell("rm -rf '" + dir + "'");
+}

@@ -1053,3 +1053,51 @@ TEST(NetProgram, FourPlayersAndTwoSimulantsStartApartAndADeathIsFollowedByANewLi
 }
 
 } // namespace
+
+/* A server at 32 clients flooded with 200 CONNECT datagrams from one address
+ * and port that never finish the handshake (a bounded python sender): it
+ * refuses the flood with one line and two game clients still join. The 5 s
+ * after a client's connect only bounds the wait. */
+TEST(NetProgram, AHalfOpenFloodFromOnePortLeavesTheSlotsToRealClients)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	const int port = 21314;
+	const std::string sdir = prepare("flood_server");
+	Proc server(tn("flood_server"), netproc::binary("QorvaneVell"),
+		args(sdir, {"--dedicated", "--listen-bind", std::to_string(port), "--maxclients", "32"}), sdir);
+	ASSERT_TRUE(server.waitFor("NET: created server on port 21314", 120)) << server.text();
+	/* 40 CONNECTs at once (more than the 36 peer slots), then one every 50 ms
+	 * while the clients start; the socket stays open, silent, for at most 60 s. */
+	const std::string flood =
+		"import socket,struct,sys,time\n"
+		"s=socket.socket(socket.AF_INET,socket.SOCK_DGRAM); s.bind(('127.0.0.1',0))\n"
+		"def connect(i):\n"
+		" s.sendto(struct.pack('>HHBBHHBBIIIIIIIIII',0x8FFF,0,0x82,0xFF,1,0,0xFF,0xFF,1392,32768,3,0,0,5000,2,2,i,51),"
+		"('127.0.0.1'," + std::to_string(port) + "))\n"
+		"for i in range(40): connect(i+1)\n"
+		"print('FLOOD: slots asked',flush=True)\n"
+		"for i in range(40,200): connect(i+1); time.sleep(0.05)\n"
+		"print('FLOOD: 200 sent',flush=True)\n"
+		"time.sleep(60)\n";
+	Proc sender(tn("flood_sender"), "/usr/bin/env", {"python3", "-c", flood}, sdir);
+	ASSERT_TRUE(sender.waitFor("FLOOD: slots asked", 20)) << sender.text();
+	std::vector<std::unique_ptr<Proc>> clients;
+	for (const char *name : {"flood_one", "flood_two"}) {
+		const std::string dir = prepare(name);
+		clients.push_back(std::make_unique<Proc>(tn(name), netproc::binary("QorvaneVell"),
+			args(dir, {"--connect-host", "127.0.0.1:" + std::to_string(port)}), dir));
+	}
+	for (auto &c : clients) {
+		ASSERT_TRUE(c->waitFor("NET: connecting to 127.0.0.1:21314", 120)) << c->text();
+	}
+	for (auto &c : clients) {
+		EXPECT_TRUE(c->waitFor("NET: SVC_AUTH from server, our ID is ", 5)) << c->text();
+	}
+	EXPECT_TRUE(server.waitFor(") joined", 30, 2)) << server.text();
+	EXPECT_EQ(server.count("NET: refused connections from 127.0.0.1: "), 1u) << server.text();
+	sender.end(SIGKILL);
+	for (auto &c : clients) {
+		c->end(SIGTERM, 20);
+	}
+	server.end(SIGTERM, 20);
+}

@@ -307,41 +307,6 @@ TEST(QvmeshObj, GunPartsAndCullingByFileAndLoadType)
 	}
 }
 
-/* A model of one display-list node under a position node (matrix 0 at (10,20,30)), drawing the given commands. */
-Bytes oneListModel(const std::vector<std::pair<uint32_t, uint32_t>> &cmds)
-{
-	Builder m;
-	const uint32_t def = m.reserve(28, 16);
-	const uint32_t root = m.node(2);
-	const uint32_t rootData = m.reserve(24);
-	m.f32(rootData, 10);
-	m.f32(rootData + 4, 20);
-	m.f32(rootData + 8, 30);
-	m.u16(rootData + 16, 0xFFFF);
-	m.u16(rootData + 18, 0xFFFF);
-	const uint32_t n = m.node(24);
-	const uint32_t d = m.reserve(24);
-	const uint32_t v = m.reserve(48, 8);
-	for (int i = 0; i < 4; i++) {
-		m.vtx(v + 12 * (uint32_t)i, (int16_t)(i * 8), (int16_t)(i & 1), 2, 0, 16, 16);
-	}
-	const uint32_t col = m.reserve(8, 8);
-	const uint32_t gdl = m.append(buildConsoleGdl(cmds), 8);
-	m.ptr(def, root);
-	m.u16(def + 14, 1);
-	m.f32(def + 16, 1.0f);
-	m.link(root, rootData, 0, 0, 0, n);
-	m.link(n, d, root, 0, 0, 0);
-	m.ptr(d, gdl);
-	m.ptr(d + 8, col);
-	m.ptr(d + 12, v);
-	m.u16(d + 16, 4);
-	m.u16(d + 18, 1);
-	m.u16(d + 22, 2);
-	m.reserve(512, 8);
-	return m.b;
-}
-
 TEST(QvmeshObj, DisplayListEdgeCases)
 {
 	const std::pair<uint32_t, uint32_t> end{0xB8000000u, 0}, tri{0xBF000000u, 0x00000A14};
@@ -365,6 +330,55 @@ TEST(QvmeshObj, DisplayListEdgeCases)
 		EXPECT_EQ(b.s.material_count, c.materials) << c.name;
 		EXPECT_EQ(b.s.material_switch_count, c.switches) << c.name;
 	}
+}
+
+TEST(QvmeshObj, ListsCallingThemselvesAreSkippedAndRunawayListsRefused)
+{
+	const std::pair<uint32_t, uint32_t> end{0xB8000000u, 0}, tri{0xBF000000u, 0x00000A14};
+	const auto call = [](uint32_t off) { return std::pair<uint32_t, uint32_t>{0x06000000u, kThisList + off}; };
+	// Fifteen calls, each to the command after it, over a tail drawing one triangle: every command runs once called
+	// and once more as the caller goes on, so the tail runs 2^15 times from a model of well under 1 KiB.
+	std::vector<std::pair<uint32_t, uint32_t>> doubling;
+	for (uint32_t k = 0; k < 15; k++) {
+		doubling.push_back(call(8 * (k + 1)));
+	}
+	doubling.insert(doubling.end(), {cmdVtx(3), tri, end});
+	struct Case {
+		const char *name;
+		std::vector<std::pair<uint32_t, uint32_t>> cmds;
+		s32 rc;
+		u32 tris, cycles;
+		const char *line;
+	} cases[] = {
+		{"a list calling itself twice", {cmdVtx(3), tri, call(0), call(0), end}, 0, 1, 2, "calls itself, call skipped"},
+		{"a list calling its own tail", {cmdVtx(3), tri, call(8), end}, 0, 1, 1, "calls itself, call skipped"},
+		{"lists doubling their runs at every call", doubling, -1, 0, 0, ", refused"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const Bytes model = listCallingModel(c.cmds, convertModel);
+		ASSERT_FALSE(model.empty());
+		ASSERT_LT(model.size(), 1024u);
+		LogMark mark;
+		// Converted without the model validator in front (which refuses cycles too): the export is a reader of its
+		// own and bounds itself.
+		std::vector<u8> conv(model.size() * 4 + 16384);
+		const u32 n = convertModel(conv.data(), (u32)conv.size(), model.data(), (u32)model.size());
+		ASSERT_GT(n, 0u);
+		Built b;
+		b.rc = romExtractQvmeshBuildObj(conv.data(), n, LOADTYPE_MODEL, 0x123, &b.t, &b.s);
+		EXPECT_EQ(b.rc, c.rc);
+		EXPECT_EQ(mark.count(c.line), 1u);
+		EXPECT_EQ(b.s.gdl_cycle_count, c.cycles);
+		if (c.rc == 0) {
+			EXPECT_EQ(b.s.triangle_count, c.tris);
+		}
+		EXPECT_LT(b.t.obj.size() + b.t.faces.size() + b.t.render.size(), (size_t)4 << 20) << "output bounded by the input";
+	}
+	// The doubling lists pass the validator (no list calls itself), so the program's own path meets the bound.
+	LogMark mark;
+	EXPECT_EQ(build(listCallingModel(doubling, convertModel)).rc, -1);
+	EXPECT_EQ(mark.count(", refused"), 1u);
 }
 
 TEST(QvmeshObj, ModelMatricesKeepPositionsAndTagFaces)

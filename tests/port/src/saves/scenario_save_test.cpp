@@ -166,3 +166,26 @@ TEST_F(Scenario, BotLimitDefaultsAndOldFiles)
 	ASSERT_EQ(0, scenarioLoad(put("noname.json", file("", 1)).c_str(), 0));
 	EXPECT_EQ(1u, mark.count("SCENARIO: loaded 'Bot0'"));
 }
+
+TEST_F(Scenario, AWeaponSetOutsideTheMenuIsRefusedForTheFirstSet)
+{
+	struct Case {
+		const char *value;
+		s32 index;
+		bool warned;
+	} cases[] = {
+		{"3", 3, false},
+		{"14", 14, false},
+		{"-1", -1, false},
+		{"15", 0, true},
+		{"2147483647", 0, true},
+		{"-2147483648", 0, true},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.value);
+		LogMark mark;
+		ASSERT_EQ(0, scenarioLoad(put("ws.json", file(std::string("  \"weaponset\": ") + c.value + ",\n", 0)).c_str(), 1));
+		EXPECT_EQ(c.index, g_MatchConfig.weaponSetIndex);
+		EXPECT_EQ(c.warned ? 1u : 0u, mark.count("SCENARIO: weaponset "));
+	}
+}

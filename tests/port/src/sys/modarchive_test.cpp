@@ -637,3 +637,57 @@ TEST(ModArchiveReader, HashesTheWholeFile)
 }
 
 } // namespace
+
+TEST(ModArchiveReader, StreamsEntriesInBoundedChunksAndChecksThem)
+{
+	std::string pattern;
+	for (u32 i = 0; pattern.size() < (1u << 20); i++) {
+		pattern += (char)(i * 2654435761u >> 24);
+	}
+	Archive a;
+	a.entries.push_back(Entry{ "stored.bin", pattern.substr(0, 300000) });
+	a.entries.push_back(Entry{ "deflated.bin", pattern, 8 });
+	a.entries.push_back(Entry{ "zeros.bin", std::string(3u << 20, '\0'), 8 });
+	Entry crc{ "crc.bin", pattern.substr(0, 70000), 8 };
+	crc.overrideCrc = true;
+	crc.crc = zipfix::crc(pattern.substr(0, 70000)) ^ 1u;
+	a.entries.push_back(crc);
+	zipfix::writeFile("rd_stream.zip", zipfix::build(a));
+	mod_archive_t *arc = modArchiveOpen("rd_stream.zip");
+	ASSERT_NE(arc, nullptr);
+	struct Sink {
+		std::string got;
+		u32 largest = 0, chunks = 0, stopAfter = 0;
+	};
+	const auto take = [](const u8 *p, u32 len, void *user) -> s32 {
+		Sink *s = (Sink *)user;
+		s->got.append((const char *)p, len);
+		s->largest = len > s->largest ? len : s->largest;
+		return ++s->chunks == s->stopAfter ? 9 : 0;
+	};
+	struct Case {
+		const char *name;
+		u32 stopAfter;
+		s32 rc;
+		size_t bytes;
+	} const cases[] = {
+		{ "stored.bin", 0, 0, 300000 },
+		{ "deflated.bin", 0, 0, 1u << 20 },
+		{ "zeros.bin", 0, 0, 3u << 20 },
+		{ "zeros.bin", 1, 9, 65536 }, // stopped by the callback after one block
+		{ "crc.bin", 0, MODARCHIVE_ERR_INFLATE, 70000 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Sink s;
+		s.stopAfter = c.stopAfter;
+		EXPECT_EQ(modArchiveStreamEntry(arc, modArchiveFindEntry(arc, c.name), take, &s), c.rc);
+		EXPECT_EQ(s.got.size(), c.bytes);
+		EXPECT_LE(s.largest, 65536u) << "the buffer never grows with the entry";
+		if (c.rc == 0) {
+			EXPECT_EQ(s.got, extract(arc, c.name));
+		}
+	}
+	EXPECT_EQ(modArchiveStreamEntry(arc, 99, take, nullptr), MODARCHIVE_ERR_NOTFOUND);
+	modArchiveClose(arc);
+}

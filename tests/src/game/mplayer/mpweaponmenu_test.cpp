@@ -39,7 +39,7 @@ TEST_F(WeaponMenu, SetListSkipsUnavailableSetsAndEndsWithRandomAndCustom)
 	struct Case {
 		s32 menuindex, setnum;
 	};
-	for (const Case c : {Case{0, 0}, Case{3, 9}, Case{4, 11}, Case{5, 12}, Case{6, 13}, Case{7, 14}, Case{20, 14}}) {
+	for (const Case c : {Case{0, 0}, Case{3, 9}, Case{4, 11}, Case{5, 12}, Case{6, 13}, Case{7, 14}, Case{20, 14}, Case{0x7FFFFFFF, 14}}) {
 		SCOPED_TRACE(c.menuindex);
 		EXPECT_EQ(c.setnum, mpWeaponSetNumAtMenuIndex(c.menuindex));
 		g_MpWeaponSetNum = c.setnum;

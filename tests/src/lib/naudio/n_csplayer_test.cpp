@@ -226,3 +226,36 @@ TEST(SeqPlayer, StopReleasesWithinFiftyMillisecondsThenFreesEveryVoice)
 	pl.runUs(10000);
 	EXPECT_EQ(pl.voices(0), 0) << "a stopped player starts no note";
 }
+
+TEST(SeqPlayer, ADeltaTooLongForThirtyTwoBitsOfMicrosecondsWaitsAtTheQueuesEnd)
+{
+	struct Case {
+		const char *what;
+		u32 division, usPerQuarter, ticks;
+	} cases[] = {
+		{"the longest delta at the default tempo", 96, 0, 0x0FFFFFFF},
+		{"a modest delta at the slowest tempo", 1, 0xFFFFFF, 200},
+	};
+	for (const Case &k : cases) {
+		SCOPED_TRACE(k.what);
+		Player pl;
+		SeqWriter w(k.division);
+		if (k.usPerQuarter) {
+			w.tempo(0, 0, k.usPerQuarter);
+		}
+		w.noteOn(0, 0, 60, 100, 10);
+		w.end(0, k.ticks);
+		pl.play(w.build());
+		pl.runUs(20000);
+		EXPECT_EQ(n_alCSPGetState(&pl.p), 1) << "the sequence waits for its end";
+		s64 at = 0, readAt = -1;
+		for (ALLink *l = pl.p.evtq.allocList.next; l; l = l->next) {
+			at += ((N_ALEventListItem *)l)->delta;
+			if (((N_ALEventListItem *)l)->evt.type == AL_SEQ_REF_EVT) {
+				readAt = at;
+			}
+		}
+		EXPECT_GT(readAt, (s64)1 << 30) << "the read is due far ahead, not wrapped";
+		EXPECT_LT(readAt, (s64)AL_EVTQ_END);
+	}
+}
