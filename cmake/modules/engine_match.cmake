@@ -33,7 +33,7 @@ target_sources(qv_engine PRIVATE
   src/game/mplayer/mpheads.cpp
   src/game/mplayer/mpweaponmenu.cpp
   src/game/mplayer/mpstartchoices.cpp
-  # STANDIN (weak): the presets table, network clients, mod tracks, scenario pads and limits,
+  # STANDIN (weak): the presets table, network clients, scenario pads and limits,
   # spawn choice, weapon names, the setup's checkbox handler.
   src/game/mplayer/mpmatch_standins.cpp)
 
@@ -51,6 +51,10 @@ qv_test(qv_match_engine_test
     tests/src/game/mplayer/mpheads_test.cpp
     tests/src/game/mplayer/mpweaponmenu_test.cpp
   DEPS qv_mods qv_assets qv_engine qv_core)
+if(TARGET qv_match_engine_test)
+  # The heads' model definitions: the catalog's, or one a test installs for a head number (mpheads_test.cpp).
+  target_link_options(qv_match_engine_test PRIVATE -Wl,--wrap=catalogGetHeadModeldef)
+endif()
 
 # A whole Combat match through the stage loop's limits and the stage end: every
 # library the game program links.

@@ -8,6 +8,7 @@ qv_library(qv_propobj APP
     src/game/props/propobj_geo.cpp
     src/game/props/propobj_tick.cpp
     src/game/props/propobj_render.cpp
+    src/game/props/propobj_screen.cpp
     src/game/props/door.cpp
     src/game/props/door_use.cpp
     src/game/props/lift.cpp
@@ -35,6 +36,7 @@ qv_test(qv_propobj_test
     tests/src/game/props/propobj_geo_test.cpp
     tests/src/game/props/propobj_tick_test.cpp
     tests/src/game/props/propobj_render_test.cpp
+    tests/src/game/props/propobj_screen_test.cpp
     tests/fixtures/obj_wraps.cpp
     tests/fixtures/tilebuilder.cpp
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)

@@ -3,8 +3,7 @@
 qv_library(qv_interact APP
   SOURCES
     src/game/props/propinteract.cpp
-    # STANDIN: the training hub's tour and holo training, the match scenarios' used-prop reaction and the
-    # weapon pickup message.
+    # STANDIN: the training hub's tour and holo training and the match scenarios' used-prop reaction.
     src/game/props/propinteract_standins.cpp
   DEPS qv_core)
 

@@ -4,7 +4,8 @@ qv_library(qv_pickup APP
     src/game/props/pickup.cpp
     src/game/props/pickup_text.cpp
     src/game/props/pickup_collect.cpp
-    # STANDIN: the weapon objects' tick, the ammunition pickup sound and the pickup message.
+    src/game/props/pickup_sound.cpp
+    # STANDIN: the weapon objects' tick.
     src/game/props/pickup_standins.cpp
   DEPS qv_core)
 
@@ -21,7 +22,8 @@ if(TARGET qv_pickup_test)
   foreach(fn explosionCreateComplex weaponFindById langGet playerGetCount bgunGetReservedAmmoCount
       bgunGetCapacityByAmmotype bgunSetAmmoQuantity invGiveSingleWeapon hudmsgCreateWithFlags ammotypePlayPickupSound
       invHasSingleWeaponIncAllGuns invGiveProp invGiveWeaponsByProp invGetPickupTextByObj invGetPickupTextByWeaponNum
-      statIncrement cdTestLos05 playerGetShieldFrac playerSetShieldFrac)
+      statIncrement cdTestLos05 playerGetShieldFrac playerSetShieldFrac playerSndStart weaponPlayPickupSound
+      weaponGetEntityGraphForGameplay)
     target_link_options(qv_pickup_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
   find_program(QV_PICKUP_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)

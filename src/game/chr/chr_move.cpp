@@ -673,7 +673,9 @@ s32 chrCalculateAutoAim(prop *prop, coord *pos, f32 *extent1, f32 *extent2)
 	*pos = aim;
 	extent1[0] = extent1[1] = 0;
 	extent2[0] = extent2[1] = 0;
-	func0f067d88(prop, extent1, extent2);
+	if (func0f067d88) {
+		func0f067d88(m, &extent1[1], &extent1[0], &extent2[1], &extent2[0]);
+	}
 	return 1;
 }
 

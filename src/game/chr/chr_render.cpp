@@ -10,6 +10,7 @@
  *
  * Index:
  *   [SECTION] doors between character and camera
+ *   [SECTION] door-frame occlusion of body parts
  *   [SECTION] chrRender
  */
 #include <string.h>
@@ -208,6 +209,91 @@ s32 chr0f024738(chrdata *chr)
 		}
 	}
 	return result;
+}
+
+// [SECTION] door-frame occlusion of body parts
+
+/* The door's frame line on screen, once per view: three corners of its box give the line through the first two
+ * and, by the third, the side the door lies on. */
+static void s_prepareDoorLine(chrrenderdoor *rec)
+{
+	const modelrodata_bbox &b = rec->bbox;
+	const bool type4 = rec->prop->door && rec->prop->door->doortype == 4;
+	// A type 4 door's frame line is its bottom edge; any other door's its xmax edge.
+	const f32 xs[3] = {type4 ? b.xmin : b.xmax, b.xmax, type4 ? b.xmax : b.xmin};
+	const f32 ys[3] = {type4 ? b.ymin : b.ymax, b.ymin, type4 ? b.ymax : b.ymin};
+	const coord corners[3] = {{{{xs[0], ys[0], b.zmin}}}, {{{xs[1], ys[1], b.zmin}}}, {{{xs[2], ys[2], b.zmin}}}};
+	Mtxf *view = camGetWorldToScreenMtxf();
+	f32 *line = rec->unk134;
+	for (s32 i = 0; i < 3; i++) {
+		coord world, cam;
+		mtx4TransformVec(&rec->unk02c, &corners[i], &world);
+		if (view) {
+			mtx4TransformVec(view, &world, &cam);
+		} else {
+			cam = world;
+		}
+		cam0f0b4d04(&cam, &line[i * 2]);
+	}
+	// a x + b y + c = 0 through the first two; [9] the sign of the third's side.
+	line[6] = line[1] - line[3];
+	line[7] = line[2] - line[0];
+	line[8] = -(line[6] * line[0] + line[7] * line[1]);
+	const f32 side = line[6] * line[4] + line[7] * line[5] + line[8];
+	line[9] = side > 0 ? 1.0f : side < 0 ? -1.0f : 0.0f;
+	rec->unk130 = 1;
+}
+
+/* Whether every corner of the part (camera space) lies on the door's side of its frame line and one of them pokes
+ * through the door's face towards the camera, within the door's width and height. */
+static bool s_doorCovers(chrrenderdoor *rec, const coord cam[8])
+{
+	if (!rec->unk130) {
+		s_prepareDoorLine(rec);
+	}
+	const f32 *line = rec->unk134;
+	if (line[9] == 0) {
+		// A frame seen edge-on (or off the view's projection) hides nothing.
+		return false;
+	}
+	const modelrodata_bbox &b = rec->bbox;
+	const bool chrbeyond = rec->unk008 > b.zmax;
+	bool through = false;
+	for (s32 i = 0; i < 8; i++) {
+		f32 screen[2];
+		cam0f0b4d04(&cam[i], screen);
+		const f32 side = line[6] * screen[0] + line[7] * screen[1] + line[8];
+		if (!(side * line[9] >= 0)) {
+			return false;
+		}
+		coord d;
+		mtx4TransformVec(&rec->unk0ac, &cam[i], &d);
+		if (d.x >= b.xmin && d.x <= b.xmax && d.y >= b.ymin && d.y <= b.ymax
+			&& (chrbeyond ? d.z < b.zmin : d.z > b.zmax)) {
+			through = true;
+		}
+	}
+	return through;
+}
+
+s32 doorsOccludeBox(struct modelrodata_bbox *bbox, Mtxf *mtx)
+{
+	chrrenderdoor *doors = s_doors();
+	if (!doors || !bbox || !mtx) {
+		return 0;
+	}
+	coord cam[8];
+	for (s32 i = 0; i < 8; i++) {
+		const coord local = {{{(i & 1) ? bbox->xmax : bbox->xmin, (i & 2) ? bbox->ymax : bbox->ymin,
+			(i & 4) ? bbox->zmax : bbox->zmin}}};
+		mtx4TransformVec(mtx, &local, &cam[i]);
+	}
+	for (s32 i = 0; i < var80062964 && i < CHRRENDER_MAXDOORS; i++) {
+		if (doors[i].unk004 && doors[i].prop && s_doorCovers(&doors[i], cam)) {
+			return 1;
+		}
+	}
+	return 0;
 }
 
 // [SECTION] chrRender

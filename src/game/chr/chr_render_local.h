@@ -43,6 +43,10 @@ void chr0f0246e4(u8 *colour);
 void chr0f024708(u8 *out);
 void chr0f02472c(void);
 s32 chr0f024738(struct chrdata *chr);
+/* 1 when a door the list marked as standing between the character and the camera covers the part's box
+ * (placed in camera space by mtx): all its corners on the door's side of the door's frame line on screen, one
+ * of them through the door's face towards the camera. */
+s32 doorsOccludeBox(struct modelrodata_bbox *bbox, Mtxf *mtx);
 void chrRenderAttachedObject(struct prop *prop, modelrenderdata *renderdata, s32 xlupass, struct chrdata *chr);
 Gfx *chrRender(struct prop *prop, Gfx *gdl, s32 xlupass);
 /* The switch word of a part of def within m (null when the part or its data is missing), and the head spot

@@ -83,12 +83,5 @@ QV_WEAK void func0f0706f8(prop *prop, s32 fulltick)
 	(void)fulltick;
 }
 
-QV_WEAK struct modeldef *func0f18e57c(s32 index, s32 *headnum)
-{
-	STANDIN();
-	(void)index;
-	*headnum = -1;
-	return nullptr;
-}
 
 } // extern "C"

@@ -459,7 +459,7 @@ s32 chr0f024b18(struct model *model, struct modelnode *node)
 		return 1;
 	}
 	Mtxf *mtx = modelFindNodeMtx(model, node, 0);
-	return doorsOccludeBox(&bboxnode->rodata->bbox, mtx) ? 0 : 1;
+	return doorsOccludeBox && doorsOccludeBox(&bboxnode->rodata->bbox, mtx) ? 0 : 1;
 }
 
 // [SECTION] matrix numbering

@@ -50,8 +50,9 @@ void chrDropHeldGuns(chrdata *chr);
 void objDropRecursively(prop *prop, s32 arg1);
 void objSetDropped(prop *prop, u32 reason);
 void objSetPerimEnabled(prop *prop, s32 enable);
-prop *weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponnum, chrdata *chr);
-void propSetTimer240(prop *prop, s32 timer240);
+struct weaponobj *weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponnum, chrdata *chr);
+/* The weapon objects' (weak: not every program links them). */
+void propSetTimer240(prop *prop, s32 timer240) __attribute__((weak));
 void propReparent(prop *child, prop *parent);
 
 /* Perception and sounds not built yet. */
@@ -99,10 +100,11 @@ void chrTickSkJump(chrdata *chr);
 s32 func0f08e8ac(prop *prop, coord *pos, f32 radius, s32 arg3);
 s32 posIsInDrawDistance(coord *pos);
 void colourTween(u8 *col, u8 *nextcol);
-void func0f067d88(prop *prop, f32 *extent1, f32 *extent2);
+/* The objects' library's camera-space extent of a model (weak: not every program links it). */
+void func0f067d88(struct model *model, f32 *xmax, f32 *xmin, f32 *ymax, f32 *ymin) __attribute__((weak));
 /* Whether a door the renderer marked as standing between the character and the camera covers the
- * box (placed by mtx) of a body part. */
-s32 doorsOccludeBox(struct modelrodata_bbox *bbox, Mtxf *mtx);
+ * box (placed by mtx) of a body part (the character drawing's; weak: not every program links it). */
+s32 doorsOccludeBox(struct modelrodata_bbox *bbox, Mtxf *mtx) __attribute__((weak));
 
 /* Hats, doors of the frame and weapons. */
 s32 hatGetType(prop *prop);

@@ -592,12 +592,15 @@ s32 chrDropItem(chrdata *chr, u32 modelnum, u32 weaponnum)
 	if (chr->race == RACE_DRZUDEDO || chr->race == RACE_ROBOT || !chr->prop) {
 		return 0;
 	}
-	prop *item = weaponCreateProjectileFromWeaponNum((s32)modelnum, (s32)weaponnum, chr);
+	weaponobj *weapon = weaponCreateProjectileFromWeaponNum((s32)modelnum, (s32)weaponnum, chr);
+	prop *item = weapon ? weapon->base.prop : nullptr;
 	if (!item) {
 		return 0;
 	}
 	propReparent(item, chr->prop);
-	propSetTimer240(item, 720);
+	if (propSetTimer240) {
+		propSetTimer240(item, 720);
+	}
 	objSetDropped(item, 1);
 	chr->hidden |= CHRH_DROPITEMS;
 	return 1;

@@ -36,7 +36,7 @@ QV_WEAK void chrDropItemsForOwnerReap(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrDropConcealedItems(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void objDropRecursively(prop *prop, s32 arg1) { STANDIN(); (void)prop; (void)arg1; }
 QV_WEAK void objSetDropped(prop *prop, u32 reason) { STANDIN(); (void)prop; (void)reason; }
-QV_WEAK prop *weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponnum, chrdata *chr)
+QV_WEAK weaponobj *weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponnum, chrdata *chr)
 {
 	STANDIN();
 	(void)modelnum;
@@ -44,7 +44,6 @@ QV_WEAK prop *weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponnum, c
 	(void)chr;
 	return nullptr;
 }
-QV_WEAK void propSetTimer240(prop *prop, s32 timer240) { STANDIN(); (void)prop; (void)timer240; }
 
 // [SECTION] attack records
 
@@ -77,10 +76,10 @@ QV_WEAK void robotSetMuzzleFlash(chrdata *chr, s32 right, s32 visible)
 
 // [SECTION] simulants
 
-QV_WEAK void chrAibotAddTimer(chrdata *chr, s32 lvupdate60) { STANDIN(); (void)chr; (void)lvupdate60; }
+/* Null forms for programs without the simulants' library, where no character has a simulant record; the
+ * library's own forms replace them. */
 QV_WEAK void botTickMovementState(chrdata *chr, s32 *lvupdate240, f32 *lvupdate60f, f32 *lvupdate60freal)
 {
-	STANDIN();
 	(void)chr;
 	(void)lvupdate240;
 	(void)lvupdate60f;
@@ -88,14 +87,12 @@ QV_WEAK void botTickMovementState(chrdata *chr, s32 *lvupdate240, f32 *lvupdate6
 }
 QV_WEAK void botApplyShotKnockback(chrdata *chr, coord *pos, f32 lvupdate60freal)
 {
-	STANDIN();
 	(void)chr;
 	(void)pos;
 	(void)lvupdate60freal;
 }
 QV_WEAK s32 botRescueFromVoid(chrdata *chr, f32 ground, coord *pos, RoomNum *rooms)
 {
-	STANDIN();
 	(void)chr;
 	(void)ground;
 	(void)pos;
@@ -158,20 +155,6 @@ QV_WEAK s32 func0f08e8ac(prop *prop, coord *pos, f32 radius, s32 arg3)
 	return 1;
 }
 QV_WEAK s32 posIsInDrawDistance(coord *pos) { STANDIN(); (void)pos; return 1; }
-QV_WEAK void func0f067d88(prop *prop, f32 *extent1, f32 *extent2)
-{
-	STANDIN();
-	(void)prop;
-	(void)extent1;
-	(void)extent2;
-}
-QV_WEAK s32 doorsOccludeBox(struct modelrodata_bbox *bbox, Mtxf *mtx)
-{
-	STANDIN();
-	(void)bbox;
-	(void)mtx;
-	return 0;
-}
 QV_WEAK s32 hatGetType(prop *prop) { STANDIN(); (void)prop; return -1; }
 QV_WEAK s32 weaponSetGunfireVisible(prop *gun, s32 visible, RoomNum room)
 {

@@ -44,6 +44,18 @@ s32 mpGetHeadId(s32 headnum)
 	return h ? h->headnum : 0;
 }
 
+/* The random and custom heads of the match: no table of their own, they are entries of the match's head list.
+ * An entry beyond it (or one the catalog cannot load) gives none and head -1. */
+struct modeldef *func0f18e57c(s32 index, s32 *headnum)
+{
+	const mphead *h = s_head(index);
+	struct modeldef *def = h ? catalogGetHeadModeldef(h->headnum) : nullptr;
+	if (headnum) {
+		*headnum = def ? h->headnum : -1;
+	}
+	return def;
+}
+
 s32 mpGetHeadRequiredFeature(s32 headnum)
 {
 	const mphead *h = s_head(headnum);

@@ -29,15 +29,40 @@
 #include "net.h"
 #include "playerstats.h"
 #include "system.h"
+#include "weapon_graph_registry.h"
 
 /* The network library's (a weak reference: not every program has it). */
 extern "C" u32 netmsgSvcPropPickupWrite(netbuf *dst, struct netclient *cl, prop *prop, s32 tickop) __attribute__((weak));
 extern "C" netbuf g_NetMsgRel __attribute__((weak));
+/* The player library's cutscene state and the use action's weapon sound (weak: not every program has them). */
+extern "C" s32 playerAnyCutsceneInProgress(void) __attribute__((weak));
+extern "C" void weaponPlayPickupSound(s32 weaponnum) __attribute__((weak));
+/* The weapon objects' entity graph of a lying weapon (weak: not every program has them). */
+extern "C" const weapon_graph_entity_runtime_t *weaponGetEntityGraphForGameplay(weaponobj *weapon)
+	__attribute__((weak));
+/* The weapon objects' sticky-device graph of a custom weapon (weak: not every program has them). */
+extern "C" const weapon_graph_entity_runtime_t *weaponGetStickyDeviceGraph(weaponobj *weapon) __attribute__((weak));
 
 namespace {
 
 constexpr s32 kMaxRooms = 20;
 constexpr s32 kMaxProps = 256;
+constexpr s32 kSfxPickupKeycard = 229;
+constexpr s32 kSfxPickupAmmo = 234;
+constexpr s32 kSfxPickupShield = 461;
+
+/* No player sound of a pickup plays during a cutscene. */
+bool s_inCutscene(void)
+{
+	return playerAnyCutsceneInProgress ? playerAnyCutsceneInProgress() != 0 : g_Vars.tickmode == 6;
+}
+
+void s_sound(s32 sound)
+{
+	if (!s_inCutscene()) {
+		pickupPlaySound(sound);
+	}
+}
 
 bool s_isPickupLike(defaultobj *obj)
 {
@@ -85,8 +110,14 @@ bool s_weaponIsUntakeable(weaponobj *w)
 	case WEAPON_COMBATKNIFE:
 		return (w->base.hidden & OBJHFLAG_PROJECTILE) != 0;
 	default:
-		return false;
+		break;
 	}
+	// A custom device whose graph keeps it out of reach once armed.
+	if (num >= WEAPON_CATALOG_FIRST && w->timer240 >= 0 && weaponGetStickyDeviceGraph) {
+		const weapon_graph_entity_runtime_t *sticky = weaponGetStickyDeviceGraph(w);
+		return sticky && sticky->sticky_pickup_none;
+	}
+	return false;
 }
 
 void s_queueObjText(defaultobj *obj, s32 longtext, s32 shorttext, u32 flags)
@@ -98,7 +129,23 @@ void s_queueObjText(defaultobj *obj, s32 longtext, s32 shorttext, u32 flags)
 	if (text) {
 		snprintf(buffer, sizeof(buffer), "%s", text);
 	}
-	hudmsgCreateWithFlags(buffer, 0, flags);
+	pickupQueueHudmsg(buffer, flags);
+}
+
+/* The weapon's own pickup text, else (when something was given) the weapon message; whether one was queued. */
+bool s_queueWeaponText(s32 weaponnum, s32 given)
+{
+	if (const char *own = invGetPickupTextByWeaponNum(weaponnum)) {
+		char buffer[PICKUP_MSGLEN];
+		snprintf(buffer, sizeof(buffer), "%s", own);
+		pickupQueueHudmsg(buffer, 9);
+		return true;
+	}
+	if (given) {
+		currentPlayerQueuePickupWeaponHudmsg((u32)weaponnum, given == 2);
+		return true;
+	}
+	return false;
 }
 
 } // namespace
@@ -134,6 +181,7 @@ s32 propPickupByPlayer(struct prop *prop, s32 showhudmsg)
 
 	switch (obj->type) {
 	case OBJTYPE_KEY:
+		s_sound(kSfxPickupKeycard);
 		if (showhudmsg) {
 			s_queueObjText(obj, 40, 40, 9);
 		}
@@ -142,7 +190,7 @@ s32 propPickupByPlayer(struct prop *prop, s32 showhudmsg)
 		break;
 	case OBJTYPE_AMMOCRATE: {
 		ammocrateobj *crate = (ammocrateobj *)obj;
-		ammoHandlePickup(crate->ammotype, ammocrateGetPickupAmmoQty(crate), 1, showhudmsg);
+		ammoHandlePickup(crate->ammotype, ammocrateGetPickupAmmoQty(crate), !s_inCutscene(), showhudmsg);
 		op = TICKOP_FREE;
 		stat = "items.ammo_crates";
 		break;
@@ -156,12 +204,14 @@ s32 propPickupByPlayer(struct prop *prop, s32 showhudmsg)
 			}
 			ammoHandlePickup(i + 1, qty, 0, showhudmsg);
 		}
+		s_sound(kSfxPickupAmmo);
 		op = TICKOP_FREE;
 		stat = "items.ammo_crates";
 		break;
 	}
 	case OBJTYPE_SHIELD:
 		playerSetShieldFrac(((shieldobj *)obj)->amount);
+		s_sound(kSfxPickupShield);
 		if (showhudmsg) {
 			s_queueObjText(obj, 41, 42, 1);
 		}
@@ -171,19 +221,21 @@ s32 propPickupByPlayer(struct prop *prop, s32 showhudmsg)
 	case OBJTYPE_WEAPON: {
 		weaponobj *w = (weaponobj *)obj;
 		const s32 weaponnum = w->gunsettings.weaponnum;
+		// A weapon whose graph gives its interaction a sound sounds with that, any other with its pickup sound.
+		const weapon_graph_entity_runtime_t *entity =
+			weaponGetEntityGraphForGameplay ? weaponGetEntityGraphForGameplay(w) : nullptr;
+		if (entity && entity->has_interaction && entity->interaction_sound > 0) {
+			s_sound(entity->interaction_sound);
+		} else if (weaponPlayPickupSound && !s_inCutscene()) {
+			weaponPlayPickupSound(weaponnum);
+		}
 		if (weaponnum == WEAPON_BOLT) {
-			ammoHandlePickup(3, 1, 1, showhudmsg);
+			ammoHandlePickup(3, 1, !s_inCutscene(), showhudmsg);
 			op = TICKOP_FREE;
 		} else {
 			const s32 result = invGiveWeaponsByProp(prop);
 			given = true;
-			if (showhudmsg) {
-				const char *own = invGetPickupTextByWeaponNum(weaponnum);
-				if (own) {
-					hudmsgCreateWithFlags(own, 0, 9);
-				}
-			}
-			(void)result;
+			const bool shown = showhudmsg && s_queueWeaponText(weaponnum, result);
 			op = (obj->hidden & OBJHFLAG_ITEMPROP) ? TICKOP_ATTACHTOPLAYER : TICKOP_FREE;
 			const s32 qty = weaponGetPickupAmmoQty(w);
 			weapon *def = weaponFindById(weaponnum);
@@ -191,12 +243,16 @@ s32 propPickupByPlayer(struct prop *prop, s32 showhudmsg)
 			const s32 ammotype = ammoindex >= 0 && ammoindex <= 1 && def->ammos[ammoindex] ? (s32)def->ammos[ammoindex]->type : 0;
 			if (ammotype > 0 && qty > 0 && bgunGetReservedAmmoCount(ammotype) < bgunGetCapacityByAmmotype(ammotype)) {
 				bgunSetAmmoQuantity(ammotype, bgunGetReservedAmmoCount(ammotype) + qty);
+				if (showhudmsg && !shown) {
+					currentPlayerQueuePickupAmmoHudmsg(ammotype, qty);
+				}
 			}
 		}
 		stat = "items.weapons_picked_up";
 		break;
 	}
 	default:
+		s_sound(kSfxPickupKeycard);
 		if (showhudmsg) {
 			s_queueObjText(obj, 43, 43, 9);
 		}

@@ -1,8 +1,7 @@
 /*
  * Least form of what the pickup ticks call of the weapon objects before
- * they exist: the weapon tick, and the pickup sound of an ammunition type
- * (its sound numbers are not in the tables yet). Weak: the real one
- * replaces it wherever it is linked.
+ * they exist: the weapon tick. Weak: the real one replaces it wherever it
+ * is linked.
  */
 #include "game/prop.h"
 #include "game/weaponobj.h"
@@ -14,11 +13,5 @@ extern "C" __attribute__((weak)) s32 weaponTick(struct prop *prop)
 	STANDIN();
 	(void)prop;
 	return TICKOP_NONE;
-}
-
-extern "C" __attribute__((weak)) void ammotypePlayPickupSound(u32 ammotype)
-{
-	STANDIN();
-	(void)ammotype;
 }
 

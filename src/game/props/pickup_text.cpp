@@ -1,5 +1,5 @@
 /*
- * Pickup messages for ammunition and its pickup: the texts come from the
+ * Pickup messages for ammunition and weapons, and the ammunition pickup: the texts come from the
  * prop-object bank (first entry L_PROPOBJ_000); pairs hold the long form
  * for a full-width screen and, at the next id, the short form for a split
  * screen. Every text goes into a message buffer of PICKUP_MSGLEN bytes,
@@ -9,11 +9,14 @@
 
 #include "game/bgun.h"
 #include "game/gamefile_svc.h"
+#include "game/guntypes.h"
 #include "game/inv.h"
 #include "game/lang.h"
 #include "game/objectivesvc.h"
 #include "game/pickup.h"
 #include "game/player.h"
+#include "game/weapontypes.h"
+#include "lib/vars.h"
 
 namespace {
 
@@ -56,6 +59,14 @@ void s_append(char *dst, const char *text)
 void s_appendBank(char *dst, s32 offset)
 {
 	s_append(dst, langGet(L_PROPOBJ_000 + offset));
+}
+
+void s_trimNewline(char *dst)
+{
+	const size_t len = strnlen(dst, PICKUP_MSGLEN - 1);
+	if (len > 0 && dst[len - 1] == '\n') {
+		dst[len - 1] = '\0';
+	}
 }
 
 } // namespace
@@ -127,7 +138,47 @@ void currentPlayerQueuePickupAmmoHudmsg(s32 ammotype, s32 qty)
 {
 	char buffer[PICKUP_MSGLEN];
 	ammotypeGetPickupMessage(buffer, ammotype, qty);
-	hudmsgCreateWithFlags(buffer, 0, 1);
+	pickupQueueHudmsg(buffer, 1);
+}
+
+void weaponGetPickupText(char *buffer, s32 weaponnum, s32 dual)
+{
+	buffer[0] = '\0';
+	const bool full = pickupIsFullWidth();
+	const weapon *w = weaponFindById(weaponnum);
+	const u32 flags = w ? w->flags : 0;
+	if (dual) {
+		s_appendBank(buffer, 1);
+	} else if (!g_Jpn) {
+		const player *pl = g_Vars.currentplayer;
+		if (weaponnum == WEAPON_EYESPY && pl && pl->eyespy) {
+			s_appendBank(buffer, full ? 50 : 51);
+		} else if (full) {
+			s_appendBank(buffer, 0);
+			s_appendBank(buffer, (flags & 0x20000000) ? 2 : (flags & 0x00400000) ? 6 : (flags & 0x01000000) ? 8 : 4);
+		} else {
+			s_appendBank(buffer, (flags & 0x10000000) ? 3 : (flags & 0x00200000) ? 7 : (flags & 0x00800000) ? 9 : 5);
+		}
+	}
+	s_append(buffer, full ? bgunGetName(weaponnum) : bgunGetShortName(weaponnum));
+	if (flags & (full ? 0x20000000 : 0x10000000)) {
+		s_trimNewline(buffer);
+		s_append(buffer, "s");
+	}
+	if (g_Jpn && full) {
+		s_trimNewline(buffer);
+		s_appendBank(buffer, 0);
+		s_append(buffer, "\n");
+	}
+	s_trimNewline(buffer);
+	s_append(buffer, ".\n");
+}
+
+void currentPlayerQueuePickupWeaponHudmsg(u32 weaponnum, s32 dual)
+{
+	char buffer[PICKUP_MSGLEN];
+	weaponGetPickupText(buffer, (s32)weaponnum, dual);
+	pickupQueueHudmsg(buffer, 9);
 }
 
 void ammoHandlePickup(s32 ammotype, s32 quantity, s32 withsound, s32 withhudmsg)

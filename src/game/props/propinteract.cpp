@@ -44,6 +44,9 @@
 #include "net.h"
 #include "propinteract_local.h"
 
+/* The pickups' sound start, which logs each one (a weak reference: not every program links the pickups). */
+extern "C" void pickupPlaySound(s32 sound) __attribute__((weak));
+
 // The network library is absent from some programs: its writer and buffer are weak references.
 extern "C" u32 netmsgSvcPropUseWrite(netbuf *dst, struct netclient *cl, struct prop *p, s32 tickop)
 	__attribute__((weak));
@@ -239,7 +242,11 @@ void weaponPlayPickupSound(s32 weaponnum)
 	case WEAPON_EYESPY: sound = kSfxPickupKeycard; break;
 	default: sound = weaponnum > 36 ? kSfxPickupKeycard : kSfxPickupGun; break;
 	}
-	playerSndStart(0, (s16)sound, nullptr, g_Vars.currentplayernum, -1.0f, -1, -1);
+	if (pickupPlaySound) {
+		pickupPlaySound(sound);
+	} else {
+		playerSndStart(0, (s16)sound, nullptr, g_Vars.currentplayernum, -1.0f, -1, -1);
+	}
 }
 
 /* A thrown laptop gun taken back by the current player, as its latch allows. */

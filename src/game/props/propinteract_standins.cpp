@@ -1,10 +1,8 @@
 /*
  * Least forms of what the use action calls before their subsystems exist: the training hub's tour and holo
- * training, the match scenarios' reaction to a used prop, and the weapon pickup message (only a weapon's own
- * pickup text until the weapon names are in). Weak: the real ones replace them wherever they are linked.
+ * training, and the match scenarios' reaction to a used prop. Weak: the real ones replace them wherever they are
+ * linked.
  */
-#include "game/hudmsg.h"
-#include "game/inv.h"
 #include "propinteract_local.h"
 #include "standin.h"
 
@@ -28,13 +26,4 @@ extern "C" __attribute__((weak)) void scenarioHandleActivatedProp(struct chrdata
 	STANDIN();
 	(void)chr;
 	(void)prop;
-}
-
-extern "C" __attribute__((weak)) void currentPlayerQueuePickupWeaponHudmsg(u32 weaponnum, s32 dual)
-{
-	STANDIN();
-	(void)dual;
-	if (const char *text = invGetPickupTextByWeaponNum((s32)weaponnum)) {
-		hudmsgCreateWithFlags(text, 0, 9);
-	}
 }

@@ -219,6 +219,11 @@ template <typename Fn> static void s_eachBboxInCameraSpace(model *model, Fn fn)
 
 extern "C" {
 
+void objEachBboxNode(model *model, void (*fn)(modelrodata_bbox *box, Mtxf *mtx, void *ctx), void *ctx)
+{
+	s_eachBboxInCameraSpace(model, [&](modelrodata_bbox *box, Mtxf *mtx) { fn(box, mtx, ctx); });
+}
+
 s32 func0f0679ac(model *model, f32 *max, f32 *min, f32 centre[2], f32 halfsize[2])
 {
 	bool any = false;

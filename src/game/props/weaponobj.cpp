@@ -28,6 +28,8 @@
 
 #include "assetcatalog_svc.h"
 #include "bootsvc.h"
+#include "game/bgun.h"
+#include "weapon_graph_registry.h"
 #include "game/body.h"
 #include "game/chr.h"
 #include "game/chrmgr.h"
@@ -340,6 +342,14 @@ weaponobj *weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponnum, chrd
 	return weaponCreateProjectileFromGset(modelnum, &gset, chr);
 }
 
+/* A dropped item's fuse or countdown; props that are no weapon objects have none. */
+void propSetTimer240(prop *prop, s32 timer240)
+{
+	if (prop && prop->type == PROPTYPE_WEAPON && prop->weapon) {
+		prop->weapon->timer240 = (s16)timer240;
+	}
+}
+
 // [SECTION] hands
 
 s32 chrEquipWeapon(weaponobj *weapon, chrdata *chr)
@@ -558,6 +568,61 @@ weaponobj *weaponFindLanded(s32 weaponnum)
 		}
 	}
 	return nullptr;
+}
+
+/* Function flags of a projectile function: the rocket is steered by its firer, or homes on a target. */
+#define WEAPONFUNC_FLAG_FLYBYWIRE 0x00000800u
+#define WEAPONFUNC_FLAG_HOMING 0x40000000u
+
+/* The held function's graph of a custom weapon's object (the function it was fired or thrown with). */
+static const weapon_graph_held_function_t *s_customHeld(const weaponobj *weapon)
+{
+	if (!weapon || weapon->gunsettings.weaponnum < WEAPON_CATALOG_FIRST) {
+		return nullptr;
+	}
+	return weaponGraphRuntimeGetHeldFunctionForGameplay(weapon->gunsettings.weaponnum,
+		weapon->gunsettings.weaponfunc);
+}
+
+const weapon_graph_projectile_runtime_t *weaponGetCustomProjectileGraph(weaponobj *weapon)
+{
+	const weapon_graph_held_function_t *held = s_customHeld(weapon);
+	return held ? weaponGraphRuntimeGetProjectileForHeldFunction(held) : nullptr;
+}
+
+const weapon_graph_projectile_runtime_t *weaponGetContactImpactGraph(weaponobj *weapon)
+{
+	const weapon_graph_projectile_runtime_t *graph = weaponGetCustomProjectileGraph(weapon);
+	return graph && graph->has_impact && graph->impact_consume_on_hit ? graph : nullptr;
+}
+
+const weapon_graph_entity_runtime_t *weaponGetEntityGraphForGameplay(weaponobj *weapon)
+{
+	const weapon_graph_held_function_t *held = s_customHeld(weapon);
+	return held ? weaponGraphRuntimeGetEntityForHeldFunction(held) : nullptr;
+}
+
+const weapon_graph_entity_runtime_t *weaponGetStickyDeviceGraph(weaponobj *weapon)
+{
+	const weapon_graph_entity_runtime_t *entity = weaponGetEntityGraphForGameplay(weapon);
+	return entity && entity->has_sticky_device ? entity : nullptr;
+}
+
+/*
+ * A custom weapon's steered or homing rocket (its function's fly-by-wire or homing flag, or its projectile graph's):
+ * it goes off on what it strikes and at a fuse of 0, as the built-in rockets do.
+ */
+s32 weaponIsCustomRocket(weaponobj *weapon)
+{
+	if (!weapon || weapon->gunsettings.weaponnum < WEAPON_CATALOG_FIRST) {
+		return 0;
+	}
+	const weapon_graph_projectile_runtime_t *graph = weaponGetCustomProjectileGraph(weapon);
+	if (graph && (graph->has_fly_by_wire || graph->has_homing)) {
+		return 1;
+	}
+	return gsetHasFunctionFlags(&weapon->gunsettings, WEAPONFUNC_FLAG_FLYBYWIRE)
+		|| gsetHasFunctionFlags(&weapon->gunsettings, WEAPONFUNC_FLAG_HOMING);
 }
 
 s32 weaponGraphTicks60To240(s32 ticks60)

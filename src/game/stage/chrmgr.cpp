@@ -19,6 +19,7 @@
 
 #include "game/prop.h"
 #include "lib/libsvc.h"
+#include "lib/model.h"
 #include "lib/memp.h"
 #include "lib/vars.h"
 #include "system.h"
@@ -114,6 +115,13 @@ void chrmgrReset(void)
 		}
 	}
 	resetSomeStageThings();
+}
+
+/* The stage render passes on whether animations may come from host files; with it every animation wraps. */
+void chr0f028498(s32 animhost)
+{
+	var8006296c = animhost;
+	var8005efbc = animhost;
 }
 
 void resetSomeStageThings(void)

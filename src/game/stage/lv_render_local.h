@@ -64,7 +64,8 @@ s32 bgunGetWeaponNum(s32 handnum);
 s32 frIsInTraining(void);
 /* The firing range's hit on its aimed-at target. */
 void func0f1a0924(struct prop *prop);
-s32 modelGetScreenCoords(struct model *model, f32 *x2, f32 *x1, f32 *y2, f32 *y1);
+/* The objects' library's screen box of a model (weak: not every program links it). */
+s32 modelGetScreenCoords(struct model *model, f32 *x2, f32 *x1, f32 *y2, f32 *y1) __attribute__((weak));
 s32 frIsTargetOneHitExplodable(struct prop *prop);
 /* Nonzero while a debug screenshot is taken: no screen effects. */
 extern s32 g_DebugScreenshotRgb;

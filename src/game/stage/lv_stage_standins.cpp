@@ -146,20 +146,7 @@ WEAK s32 chrIsDead(struct chrdata *chr)
 	return 0;
 }
 
-/* Models reach the screen with the objects' drawing, the firing range
- * later: until then no model is on screen and no target explodes on one
- * hit. */
-WEAK s32 modelGetScreenCoords(struct model *model, f32 *x2, f32 *x1, f32 *y2, f32 *y1)
-{
-	LV_STANDIN();
-	(void)model;
-	(void)x2;
-	(void)x1;
-	(void)y2;
-	(void)y1;
-	return 0;
-}
-
+/* Until the firing range exists no target explodes on one hit. */
 WEAK s32 frIsTargetOneHitExplodable(struct prop *prop)
 {
 	LV_STANDIN();
@@ -208,12 +195,6 @@ WEAK s32 var80075d60;
 LV_STANDIN_GFX(shardsRender)
 LV_STANDIN_GFX(sparksRender)
 LV_STANDIN_GFX(frRenderHud)
-
-WEAK void chr0f028498(s32 animhost)
-{
-	LV_STANDIN();
-	(void)animhost;
-}
 
 LV_STANDIN_VOID(bviewClearMotionBlur)
 

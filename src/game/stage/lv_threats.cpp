@@ -50,7 +50,7 @@ struct model *s_modelOf(prop *p)
 bool s_box(struct model *model, trackedprop *t)
 {
 	f32 x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-	if (!model || !modelGetScreenCoords(model, &x2, &x1, &y2, &y1)) {
+	if (!model || !modelGetScreenCoords || !modelGetScreenCoords(model, &x2, &x1, &y2, &y1)) {
 		return false;
 	}
 	t->x1 = (s16)(s32)(x1 - 2.0f);

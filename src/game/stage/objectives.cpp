@@ -572,7 +572,7 @@ void objectiveCheckHolograph(f32 maxdist)
 		}
 		struct prop *prop = obj->prop;
 		f32 z = -1.0f, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-		const s32 onscreen = propGetScreenExtent(prop, &z, &x1, &y1, &x2, &y2);
+		const s32 onscreen = propGetScreenExtent ? propGetScreenExtent(prop, &z, &x1, &y1, &x2, &y2) : 0;
 		if (!(prop->flags & 0x02) || z < 0.0f || !objIsHealthy(obj)) {
 			continue;
 		}

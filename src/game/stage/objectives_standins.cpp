@@ -2,8 +2,8 @@
  * Weak least forms of what the objectives, the pads preparation and the
  * setup's model loading call of subsystems not built yet (declared in
  * game/objectivesvc.h and game/setup_modeldef.h): no level graph answers, HUD messages and network
- * messages go nowhere, nobody carries anything, an object with a prop is
- * healthy, and no prop has an on-screen box. The owners replace them; the
+ * messages go nowhere, nobody carries anything, and an object with a prop
+ * is healthy. The owners replace them; the
  * tests put recording fakes in their place.
  */
 #include "game/objectivesvc.h"
@@ -142,18 +142,6 @@ QV_WEAK s32 chrGetPadRoom(struct chrdata *chr, s32 padnum)
 	pad p;
 	padUnpack(padnum, PADFIELD_ROOM, &p);
 	return p.room;
-}
-
-QV_WEAK s32 propGetScreenExtent(struct prop *prop, f32 *z, f32 *x1, f32 *y1, f32 *x2, f32 *y2)
-{
-	STANDIN();
-	(void)prop;
-	(void)z;
-	(void)x1;
-	(void)y1;
-	(void)x2;
-	(void)y2;
-	return 0;
 }
 
 QV_WEAK void trainingSetHolographDone(void)

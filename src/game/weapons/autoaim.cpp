@@ -386,7 +386,9 @@ s32 func0f0899dc(prop *prop, coord *aimpos, f32 *xrange, f32 *yrange)
 	aimpos->x = root->m[3][0];
 	aimpos->y = root->m[3][1];
 	aimpos->z = root->m[3][2];
-	func0f067d88(prop, xrange, yrange);
+	if (func0f067d88) {
+		func0f067d88(m, &xrange[1], &xrange[0], &yrange[1], &yrange[0]);
+	}
 	return 1;
 }
 

@@ -26,7 +26,8 @@ struct eyespy *chrToEyespy(struct chrdata *chr);
 /* Whether an eyespy is deployed (null: no). */
 s32 eyespyIsDeployed(struct eyespy *eyespy);
 void playerSetPerimEnabled(prop *prop, s32 enable);
-void func0f067d88(prop *prop, f32 *extent1, f32 *extent2);
+/* The objects' library's camera-space extent of a model (a weak reference: not every program links it). */
+void func0f067d88(struct model *model, f32 *xmax, f32 *xmin, f32 *ymax, f32 *ymin) __attribute__((weak));
 
 #ifdef __cplusplus
 }

@@ -1,7 +1,7 @@
 /*
  * Stand-ins for what the auto-aim calls of modules not built yet: the
  * melee phase of the gun, the firing range's own Vazadiro choice, weapon
- * flags, eyespies and the objects' camera-space extents. Weak; the real ones
+ * flags and eyespies. Weak; the real ones
  * replace them wherever they are linked.
  */
 #include "autoaim_local.h"
@@ -17,14 +17,6 @@ extern "C" {
 
 QV_WEAK s32 frChooseVazadiroTarget(void) { STANDIN(); return 0; }
 QV_WEAK s32 eyespyIsDeployed(struct eyespy *eyespy) { STANDIN(); (void)eyespy; return 0; }
-
-QV_WEAK void func0f067d88(prop *prop, f32 *extent1, f32 *extent2)
-{
-	STANDIN();
-	(void)prop;
-	extent1[0] = extent1[1] = 0;
-	extent2[0] = extent2[1] = 0;
-}
 
 // [SECTION] null forms for executables without the character, movement and input libraries
 

@@ -44,6 +44,8 @@ extern u8 *g_SquadronList;
 extern void *var80062960;
 extern f32 var80062968;
 extern s32 var8006296c, var80062974, var80062978, var8006297c;
+/* Sets var8006296c and the animations' wrap-all switch (var8005efbc) to animhost. */
+void chr0f028498(s32 animhost);
 extern s32 g_SelectedAnimNum;
 
 extern f32 g_EnemyAccuracyScale;

@@ -61,7 +61,7 @@ s32 chrGetPadRoom(struct chrdata *chr, s32 padnum);
 /* Queues the objective-status message on the reliable broadcast buffer. */
 void netmsgSvcObjectiveStatusQueue(s32 index, s32 status) __attribute__((weak)); /* the network library's */
 /* The prop's view depth and its projected on-screen box; 0 when it has none. */
-s32 propGetScreenExtent(struct prop *prop, f32 *z, f32 *x1, f32 *y1, f32 *x2, f32 *y2);
+s32 propGetScreenExtent(struct prop *prop, f32 *z, f32 *x1, f32 *y1, f32 *x2, f32 *y2) __attribute__((weak)); /* the objects' */
 void trainingSetHolographDone(void);
 
 #ifdef __cplusplus

@@ -36,7 +36,15 @@ void ammotypeGetPickupName(char *dst, s32 ammotype, s32 qty);
 /* Writes the whole message (the buffer is cleared first). */
 void ammotypeGetPickupMessage(char *dst, s32 ammotype, s32 qty);
 void currentPlayerQueuePickupAmmoHudmsg(s32 ammotype, s32 qty);
+/* The weapon's pickup message ("picked up a ..."; for the second of a dual pair "... and another"). */
+void weaponGetPickupText(char *buffer, s32 weaponnum, s32 dual);
+void currentPlayerQueuePickupWeaponHudmsg(u32 weaponnum, s32 dual);
+/* The pickup sound of an ammunition type (0: none), and playing it for the current player. */
+s32 ammotypeGetPickupSound(s32 ammotype);
 void ammotypePlayPickupSound(u32 ammotype);
+/* Every pickup sound and message goes through these: the current player's sound, the HUD line. */
+void pickupPlaySound(s32 sound);
+void pickupQueueHudmsg(const char *text, u32 flags);
 /* Adds ammunition below capacity (with the message), the sound, and the weapon the type gives. */
 void ammoHandlePickup(s32 ammotype, s32 quantity, s32 withsound, s32 withhudmsg);
 /* The per-player-pass scan of the props near the current player. */

@@ -243,6 +243,17 @@ s32 objModelMatrixIndexIsValid(struct model *model, s32 index);
  * union range along one axis (0 x, 1 y, 2 z). */
 s32 func0f0679ac(struct model *model, f32 *max, f32 *min, f32 centre[2], f32 halfsize[2]);
 void func0f067bc4(struct model *model, f32 *max, f32 *min, s32 axis);
+/* fn(box, its matrix, ctx) for each bounding-box node of the model that has a matrix. */
+void objEachBboxNode(struct model *model, void (*fn)(struct modelrodata_bbox *box, Mtxf *mtx, void *ctx), void *ctx);
+
+/* Screen extent, from the model's matrices as last computed: the camera-space x and y range over its
+ * bounding boxes; the screen corners of a camera-space box given by its centre and x and y ranges (the
+ * view's field of view, the eyespy's while the player looks through it); the union screen box of the
+ * boxes in front of the camera (1 when there is one; 0 for a model without definition). */
+void func0f067d88(struct model *model, f32 *xmax, f32 *xmin, f32 *ymax, f32 *ymin);
+void func0f06803c(const coord *pos, const f32 xrange[2], const f32 yrange[2], f32 topleft[2], f32 bottomright[2]);
+s32 modelGetScreenCoords2(struct model *model, f32 *x2, f32 *x1, f32 *y2, f32 *y1);
+s32 modelGetScreenCoords(struct model *model, f32 *x2, f32 *x1, f32 *y2, f32 *y1);
 
 /* The outline of the box under mtx, in x/z, into block->vertices; returns its vertex count (<= 8). */
 s32 objCalculateGeoBlockVertices(f32 xmin, f32 xmax, f32 ymin, f32 ymax, f32 zmin, f32 zmax, Mtxf *mtx,

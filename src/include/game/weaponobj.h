@@ -46,6 +46,8 @@ struct prop *weaponCreateForChr(struct chrdata *chr, s32 modelnum, s32 weaponnum
 struct prop *chrGiveWeapon(struct chrdata *chr, s32 model, s32 weaponnum, u32 flags);
 weaponobj *weaponCreateProjectileFromGset(s32 modelnum, struct gset *gset, struct chrdata *chr);
 weaponobj *weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponnum, struct chrdata *chr);
+/* Sets the timer (240ths) of a weapon prop's object; nothing for any other prop. */
+void propSetTimer240(struct prop *prop, s32 timer240);
 struct prop *func0f08adc8(weaponobj *weapon, struct modeldef *modeldef, struct prop *prop, struct model *model);
 struct prop *func0f08ae0c(weaponobj *weapon, struct modeldef *modeldef);
 struct prop *func0f08b108(weaponobj *weapon, struct chrdata *chr, struct modeldef *modeldef, struct prop *prop,
@@ -70,6 +72,15 @@ void chrsTriggerProxies(void);
 void playerActivateRemoteMineDetonator(s32 playernum, s32 weaponnum);
 weaponobj *weaponFindChildByWeaponNum(s32 weaponnum, struct prop *prop);
 weaponobj *weaponFindLanded(s32 weaponnum);
+/* The graphs of a custom weapon's object (null below the catalog slots or when the graph has none): the projectile
+ * graph of the function it was fired or thrown with, that graph when it has an impact consumed on hit, the entity
+ * graph of that function, and that graph when it has a sticky device. */
+const struct weapon_graph_projectile_runtime_t *weaponGetCustomProjectileGraph(weaponobj *weapon);
+const struct weapon_graph_projectile_runtime_t *weaponGetContactImpactGraph(weaponobj *weapon);
+const struct weapon_graph_entity_runtime_t *weaponGetEntityGraphForGameplay(weaponobj *weapon);
+const struct weapon_graph_entity_runtime_t *weaponGetStickyDeviceGraph(weaponobj *weapon);
+/* A custom weapon's steered or homing rocket, which goes off on what it strikes as the built-in rockets do. */
+s32 weaponIsCustomRocket(weaponobj *weapon);
 s32 weaponGraphTicks60To240(s32 ticks60);
 s32 weaponGraphClampTicks240(s32 ticks240);
 

@@ -13,6 +13,7 @@
 
 #include "chr/chr_render_local.h"
 #include "game/bot.h"
+#include "game/camera.h"
 #include "game/chr.h"
 #include "game/chrmgr.h"
 #include "game/eyespy.h"
@@ -399,6 +400,70 @@ TEST(ChrRender, ClosedDoorsBetweenACharacterAndTheCameraAreListedUpToFifteen)
 	chr0f02472c();
 	EXPECT_EQ(var80062964, 0);
 	var80062960 = nullptr;
+}
+
+/*
+ * The door-frame filter's test of a body part: the character stands at the world's origin, a closed door 200
+ * wide and 10 thick across z 50 (its frame line the xmax edge, or for door type 4 the bottom edge), the camera at
+ * z 200 looking along -z. A part's box is placed in camera space; it is hidden when all its corners lie on the
+ * door's side of the frame line on screen and one pokes through the door's face towards the camera.
+ */
+TEST(ChrRender, ABodyPartPokingThroughAClosedDoorIsHiddenInsideItsFrameOnly)
+{
+	struct Case {
+		const char *what;
+		u8 doortype;
+		bool marked;
+		modelrodata_bbox part;
+		s32 hidden;
+	};
+	// Camera space: the door's faces at z -155 and -145, its xmax edge at x 100, its bottom at y 0.
+	const Case cases[] = {
+		{"an arm through the door", 0, true, {0, -40, 40, 20, 80, -170, -140}, 1},
+		{"a part wholly behind the door", 0, true, {0, -40, 40, 20, 80, -190, -160}, 0},
+		{"a part through the door and past its frame edge", 0, true, {0, 60, 160, 20, 80, -170, -140}, 0},
+		{"a part through a door not between them", 0, false, {0, -40, 40, 20, 80, -170, -140}, 0},
+		{"past the side edge of a door framed by its bottom", 4, true, {0, 60, 160, 20, 80, -170, -140}, 1},
+		{"below the bottom edge of a door framed by it", 4, true, {0, -40, 40, -60, -10, -170, -140}, 0},
+	};
+	for (const Case &c : cases) {
+		ChrDraw d;
+		d.pl->cam_pos = {{{0, 0, 200}}};
+		Mtxf view, inv;
+		mtx4LoadIdentity(&view);
+		mtx4LoadIdentity(&inv);
+		view.m[3][2] = -200;
+		inv.m[3][2] = 200;
+		camSetWorldToScreenMtxf(&view);
+		camSetProjectionMtxF(&inv);
+		camSetScreenSize(640, 480);
+		camSetScreenPosition(0, 0);
+		d.pl->c_recipscalex = d.pl->c_recipscaley = 200;
+		std::vector<u8> block(CHRMGR_SCRATCH_BYTES);
+		var80062960 = block.data();
+		chr0f02472c();
+		ObjModel slab{{-100, 100, 0, 200, -5, 5}};
+		doorobj *o = (doorobj *)d.st.record(OBJTYPE_DOOR);
+		prop *dp = d.st.make(&o->base, slab, {{{0, 0, 50}}});
+		dp->type = PROPTYPE_DOOR;
+		dp->flags |= PROPFLAG_ONSCREEN;
+		o->maxfrac = 1;
+		o->frac = 0;
+		o->doortype = c.doortype;
+		ASSERT_EQ(chr0f024738(&d.chr), 1) << c.what;
+		if (!c.marked) {
+			((chrrenderdoor *)var80062960)[0].unk004 = 0;
+		}
+		Mtxf place;
+		mtx4LoadIdentity(&place);
+		modelrodata_bbox part = c.part;
+		EXPECT_EQ(doorsOccludeBox(&part, &place), c.hidden) << c.what;
+		// The same box given by a matrix: its translation moves it as a whole.
+		modelrodata_bbox local = {0, part.xmin - 5, part.xmax - 5, part.ymin, part.ymax, part.zmin + 30, part.zmax + 30};
+		place.m[3][0] = 5, place.m[3][2] = -30;
+		EXPECT_EQ(doorsOccludeBox(&local, &place), c.hidden) << c.what << " (placed by its matrix)";
+		var80062960 = nullptr;
+	}
 }
 
 } // namespace

@@ -6,7 +6,25 @@
 
 #include "assetcatalog_svc.h"
 #include "game/mplayer.h"
+#include "lib/model.h"
 #include "lib/rng.h"
+
+namespace {
+/* A head number whose model definition the catalog answers with s_HeadDef (-1: the catalog's own answer). */
+s32 s_HeadWithDef = -1;
+modeldef s_HeadDef{};
+} // namespace
+
+extern "C" {
+struct modeldef *__real_catalogGetHeadModeldef(s32 headnum);
+struct modeldef *__wrap_catalogGetHeadModeldef(s32 headnum)
+{
+	if (s_HeadWithDef >= 0) {
+		return headnum == s_HeadWithDef ? &s_HeadDef : nullptr;
+	}
+	return __real_catalogGetHeadModeldef(headnum);
+}
+}
 
 namespace {
 
@@ -66,3 +84,23 @@ TEST_F(Heads, ABodysDefaultHeadIsFoundInTheHeadList)
 	EXPECT_LT(body, mpGetNumBodies());
 	mpParticipantPoolFree();
 }
+
+TEST_F(Heads, ARandomOrCustomHeadIsAnEntryOfTheHeadListWithItsModel)
+{
+	s_HeadWithDef = 77;
+	struct Case {
+		s32 index;
+		bool found;
+		s32 headnum;
+	};
+	// Entry 5 holds head 77, whose model the catalog has; entry 3 holds head 0, which it lacks.
+	for (const Case c : {Case{5, true, 77}, Case{3, false, -1}, Case{NUM_MPHEADS + 3, false, -1}, Case{-1, false, -1}}) {
+		SCOPED_TRACE(c.index);
+		s32 headnum = 1234;
+		EXPECT_EQ(c.found ? &s_HeadDef : nullptr, func0f18e57c(c.index, &headnum));
+		EXPECT_EQ(c.headnum, headnum);
+	}
+	EXPECT_EQ(&s_HeadDef, func0f18e57c(5, nullptr)) << "the head number is optional";
+	s_HeadWithDef = -1;
+}
+

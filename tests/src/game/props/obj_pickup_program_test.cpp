@@ -74,7 +74,8 @@ void expectRealServices(const std::string &log)
 			 "propExplode", "glassDestroy", "objDeform", "modelFreeVertices", "func0f091030", "doorIsPadlockFree",
 			 "propsTestForPickup", "propPickupByPlayer", "ammoHandlePickup", "weaponGetPickupAmmoQty",
 			 "propFindForInteract", "currentPlayerInteract", "objTestForInteract", "propobjInteract",
-			 "propGetActionUseHoldThresholdMs", "propFindForUplink"}) {
+			 "propGetActionUseHoldThresholdMs", "propFindForUplink", "ammotypePlayPickupSound",
+			 "currentPlayerQueuePickupWeaponHudmsg"}) {
 		const std::string line = std::string("STANDIN: ") + name;
 		for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
 			const char next = at + line.size() < log.size() ? log[at + line.size()] : '\n';
@@ -115,7 +116,10 @@ TEST(ObjPickupProgram, WalkingOntoTheWeaponAheadPicksItUpRemovesItFromTheViewAnd
 		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
 		"SMOKE: captured frame 60 to before.png (640x480)",
 		"SMOKE: action press id=0 ",
-		// Tick operation 1: the weapon is freed.
+		// The pickup sounds (a gun's sound) and frees the weapon (tick operation 1). The weapon set holds this
+		// weapon already: its message is the ammunition's it gives (flags 1).
+		"PICKUP.SOUND: player=0 sound=232",
+		"PICKUP.HUDMSG: player=0 flags=1 text=\"",
 		"PICKUP: player=0 object type=8 pad=4 op=1",
 		"SMOKE: action release id=1 ",
 		"SMOKE: captured frame 438 to after.png (640x480)",
@@ -123,6 +127,9 @@ TEST(ObjPickupProgram, WalkingOntoTheWeaponAheadPicksItUpRemovesItFromTheViewAnd
 		"STATS: saved",
 	})) << log;
 	EXPECT_EQ(1, programrun::count(log, "PICKUP: ")) << log;
+	EXPECT_EQ(1, programrun::count(log, "PICKUP.SOUND: ")) << log;
+	EXPECT_EQ(1, programrun::count(log, "PICKUP.HUDMSG: ")) << log;
+	EXPECT_EQ(std::string::npos, log.find("text=\"\"")) << "an empty pickup message\n" << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
 	expectRealServices(log);

@@ -8,15 +8,18 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/bgun.h"
+#include "game/eyespy.h"
 #include "game/lang.h"
 #include "game/objdamage.h"
 #include "game/pickup.h"
 #include "game/weapontypes.h"
 #include "obj_fixture.h"
 #include "net.h"
+#include "weapon_graph_registry.h"
 
 using namespace qvtest;
 
@@ -35,7 +38,7 @@ s32 __wrap_explosionCreateComplex(prop *prop, coord *pos, RoomNum *rooms, s16 ty
 }
 weapon *__wrap_weaponFindById(s32 itemid)
 {
-	return itemid == WEAPON_CYCLONE ? &g_Weapon : nullptr;
+	return itemid == WEAPON_CYCLONE || itemid == WEAPON_EYESPY ? &g_Weapon : nullptr;
 }
 }
 
@@ -127,7 +130,7 @@ TEST(Pickup, AWeaponHitArmsTheCrateAndItsNextTickExplodesIt)
 } // namespace
 
 namespace {
-s32 s_Reserve = 0, s_Capacity = 0, s_SetTo = -1, s_Given = 0, s_Sounds = 0;
+s32 s_Reserve = 0, s_Capacity = 0, s_SetTo = -1, s_Given = 0, s_Sounds = 0, s_Players = 1;
 std::vector<std::string> s_Huds;
 std::string s_LongEntry;
 } // namespace
@@ -147,7 +150,7 @@ char *__wrap_langGet(s32 textid)
 	}
 	return out;
 }
-s32 __wrap_playerGetCount(void) { return 1; }
+s32 __wrap_playerGetCount(void) { return s_Players; }
 s32 __wrap_bgunGetReservedAmmoCount(s32 ammotype) { return s_Reserve; }
 s32 __wrap_bgunGetCapacityByAmmotype(s32 ammotype) { return s_Capacity; }
 void __wrap_bgunSetAmmoQuantity(s32 ammotype, s32 quantity) { s_SetTo = quantity; }
@@ -254,6 +257,10 @@ s32 __wrap_cdTestLos05(const coord *pos, const RoomNum *rooms, const coord *pos2
 	return 1;
 }
 f32 __wrap_playerGetShieldFrac(void) { return s_Shield; }
+/* The player sounds (s_PlayerSounds) and the use action's weapon sound (s_WeaponSounds, by weapon number). */
+struct sndstate *__wrap_playerSndStart(s32 sndplayer, s16 sound, struct sndstate **handle, s32 playernum, f32 pitch,
+	s32 fxbus, s32 fxmix);
+void __wrap_weaponPlayPickupSound(s32 weaponnum);
 void __wrap_playerSetShieldFrac(f32 frac) { s_Shield = frac; }
 }
 
@@ -407,6 +414,161 @@ TEST(Pickup, AFlyingObjectIsTakenDuringItsPickupTimeOnlyByItsNamedPlayerOrOnceIt
 			o->projectile = nullptr;
 		}
 	}
+}
+
+} // namespace
+
+namespace {
+std::vector<s32> s_PlayerSounds, s_WeaponSounds;
+/* The lying weapon's entity graph (null: a weapon without one). */
+const weapon_graph_entity_runtime_t *s_Entity = nullptr;
+} // namespace
+
+extern "C" {
+struct sndstate *__wrap_playerSndStart(s32 sndplayer, s16 sound, struct sndstate **handle, s32 playernum, f32 pitch,
+	s32 fxbus, s32 fxmix)
+{
+	s_PlayerSounds.push_back(sound);
+	return nullptr;
+}
+void __wrap_weaponPlayPickupSound(s32 weaponnum) { s_WeaponSounds.push_back(weaponnum); }
+const weapon_graph_entity_runtime_t *__wrap_weaponGetEntityGraphForGameplay(weaponobj *weapon) { return s_Entity; }
+/* The pickups' own ammunition sound, past the recorder above. */
+void __real_ammotypePlayPickupSound(u32 ammotype);
+}
+
+namespace {
+
+/* The weapon's names are entries 99 (full) and 98 (short) of the test's bank. */
+void s_weaponNames(u32 flags)
+{
+	g_Weapon.name = (u16)(L_PROPOBJ_000 + 99);
+	g_Weapon.shortname = (u16)(L_PROPOBJ_000 + 98);
+	g_Weapon.flags = flags;
+}
+
+TEST(Pickup, WeaponMessagesTakeTheirDeterminerAndPluralFromTheWeaponsFlagsAndTheScreenWidth)
+{
+	g_Jpn = 0;
+	struct Case {
+		const char *what;
+		s32 players, weaponnum, dual;
+		u32 flags;
+		bool haseyespy;
+		const char *text;
+	} cases[] = {
+		{"full width", 1, WEAPON_CYCLONE, 0, 0, false, "0|4|99|.\n"},
+		{"full width, plural", 1, WEAPON_CYCLONE, 0, 0x20000000, false, "0|2|99|s.\n"},
+		{"full width, determiner 6", 1, WEAPON_CYCLONE, 0, 0x00400000, false, "0|6|99|.\n"},
+		{"full width, determiner 8", 1, WEAPON_CYCLONE, 0, 0x01000000, false, "0|8|99|.\n"},
+		{"full width, the short form's plural bit only", 1, WEAPON_CYCLONE, 0, 0x10000000, false, "0|4|99|.\n"},
+		{"split screen", 3, WEAPON_CYCLONE, 0, 0, false, "5|98|.\n"},
+		{"split screen, plural", 3, WEAPON_CYCLONE, 0, 0x10000000, false, "3|98|s.\n"},
+		{"split screen, determiner 7", 3, WEAPON_CYCLONE, 0, 0x00200000, false, "7|98|.\n"},
+		{"split screen, determiner 9", 3, WEAPON_CYCLONE, 0, 0x00800000, false, "9|98|.\n"},
+		{"the second of a dual pair", 1, WEAPON_CYCLONE, 1, 0, false, "1|99|.\n"},
+		{"another remote camera", 1, WEAPON_EYESPY, 0, 0, true, "50|99|.\n"},
+		{"another remote camera, split", 3, WEAPON_EYESPY, 0, 0, true, "51|98|.\n"},
+		{"the first remote camera", 1, WEAPON_EYESPY, 0, 0, false, "0|4|99|.\n"},
+	};
+	PickupStage st;
+	eyespy spy{};
+	for (const Case &c : cases) {
+		s_Players = c.players;
+		s_weaponNames(c.flags);
+		st.pl->eyespy = c.haseyespy ? &spy : nullptr;
+		char buf[PICKUP_MSGLEN];
+		memset(buf, 'Z', sizeof(buf));
+		weaponGetPickupText(buf, c.weaponnum, c.dual);
+		EXPECT_EQ(std::string(buf), c.text) << c.what;
+		s_Huds.clear();
+		currentPlayerQueuePickupWeaponHudmsg((u32)c.weaponnum, c.dual);
+		EXPECT_EQ(s_Huds, (std::vector<std::string>{c.text})) << c.what;
+	}
+	st.pl->eyespy = nullptr;
+	s_Players = 1;
+	s_weaponNames(0);
+}
+
+TEST(Pickup, EveryKindOfPickupSoundsAndLeavesItsMessage)
+{
+	static weapon_graph_entity_runtime_t sounding{}, silent{};
+	sounding.has_interaction = 1;
+	sounding.interaction_sound = 777;
+	silent.has_interaction = 1;
+	struct Case {
+		const char *what;
+		u8 type;
+		std::vector<s32> playersounds, weaponsounds;
+		s32 ammosounds;
+		std::vector<std::string> huds;
+		const weapon_graph_entity_runtime_t *entity = nullptr;
+	} cases[] = {
+		{"a key", OBJTYPE_KEY, {229}, {}, 0, {"40|"}},
+		{"a shield", OBJTYPE_SHIELD, {461}, {}, 0, {"41|"}},
+		{"an ammunition crate", OBJTYPE_AMMOCRATE, {}, {}, 1, {"0|2|10|.\n"}},
+		{"a multi-ammunition crate", OBJTYPE_MULTIAMMOCRATE, {234}, {}, 0, {"0|2|10|.\n"}},
+		{"a weapon", OBJTYPE_WEAPON, {}, {WEAPON_CYCLONE}, 0, {"0|4|99|.\n"}},
+		{"a weapon whose graph sounds its interaction", OBJTYPE_WEAPON, {777}, {}, 0, {"0|4|99|.\n"}, &sounding},
+		{"a weapon whose graph's interaction has no sound", OBJTYPE_WEAPON, {}, {WEAPON_CYCLONE}, 0, {"0|4|99|.\n"},
+			&silent},
+		{"some other collectable object", OBJTYPE_BASIC, {229}, {}, 0, {"43|"}},
+	};
+	g_Jpn = 0;
+	s_weaponNames(0);
+	g_Func.ammoindex = 0;
+	g_Weapon.functions[0] = &g_Func;
+	g_Weapon.ammos[0] = &g_Ammo;
+	g_Ammo.type = 2;
+	for (const Case &c : cases) {
+		PickupStage st;
+		defaultobj *o = st.put(c.type, 20);
+		o->flags |= OBJFLAG_COLLECTABLE;
+		if (c.type == OBJTYPE_AMMOCRATE) {
+			((ammocrateobj *)o)->ammotype = 2;
+		} else if (c.type == OBJTYPE_MULTIAMMOCRATE) {
+			((multiammocrateobj *)o)->slots[1].quantity = 1;
+		} else if (c.type == OBJTYPE_SHIELD) {
+			((shieldobj *)o)->amount = 0.75f;
+		} else if (c.type == OBJTYPE_WEAPON) {
+			((weaponobj *)o)->gunsettings.weaponnum = WEAPON_CYCLONE;
+			((weaponobj *)o)->timer240 = -1;
+		}
+		s_PlayerSounds.clear();
+		s_WeaponSounds.clear();
+		s_Sounds = 0;
+		s_Huds.clear();
+		s_Entity = c.entity;
+		EXPECT_NE(propPickupByPlayer(o->prop, 1), TICKOP_NONE) << c.what;
+		s_Entity = nullptr;
+		EXPECT_EQ(s_PlayerSounds, c.playersounds) << c.what;
+		EXPECT_EQ(s_WeaponSounds, c.weaponsounds) << c.what;
+		EXPECT_EQ(s_Sounds, c.ammosounds) << c.what;
+		EXPECT_EQ(s_Huds, c.huds) << c.what;
+	}
+}
+
+TEST(Pickup, EachAmmunitionTypeHasItsPickupSound)
+{
+	// The sounds of the ammunition table: none, the knife's, the mines' and the ammunition's.
+	const std::vector<s32> none = {3, 6, 22, 23, 27, 28, 29, 31}, mine = {12, 13, 14, 24, 25, 26, 32};
+	for (s32 t = 0; t <= 34; t++) {
+		s32 want = t >= 1 && t <= 32 ? 234 : 0;
+		if (std::find(none.begin(), none.end(), t) != none.end()) {
+			want = 0;
+		} else if (t == 9) {
+			want = 233;
+		} else if (std::find(mine.begin(), mine.end(), t) != mine.end()) {
+			want = 235;
+		}
+		EXPECT_EQ(ammotypeGetPickupSound(t), want) << "type " << t;
+	}
+	PickupStage st;
+	s_PlayerSounds.clear();
+	for (u32 t : {9u, 3u, 40u, 0xffffffffu}) {
+		__real_ammotypePlayPickupSound(t);
+	}
+	EXPECT_EQ(s_PlayerSounds, (std::vector<s32>{233})) << "types without a sound, or outside the table, play none";
 }
 
 } // namespace

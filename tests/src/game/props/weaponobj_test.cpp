@@ -10,11 +10,14 @@
 
 #include "game/body.h"
 #include "game/chr.h"
+#include "game/chraction.h"
 #include "game/modelmgr.h"
+#include "game/projectile.h"
 #include "game/weaponobj.h"
 #include "lib/model.h"
 #include "game/weapontypes.h"
 #include "framesvc.h"
+#include "weapon_graph_registry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +38,11 @@ struct Recorded {
 Recorded g_Rec;
 
 } // namespace
+
+/* The graph lookups' answers for a custom weapon (laptop_test.cpp answers the lookups). */
+extern const weapon_graph_held_function_t *g_WeaponTestHeld;
+extern const weapon_graph_projectile_runtime_t *g_WeaponTestProjectile;
+extern const weapon_graph_entity_runtime_t *g_WeaponTestEntity;
 
 extern "C" {
 
@@ -96,6 +104,8 @@ struct sndstate *__wrap_sndStart(s32 arg0, s16 sound, struct sndstate **handle, 
 /* The drop tests' inventory: weapon numbers held, which must stay, which may not be dropped. */
 struct DropWorld {
 	std::vector<s32> held, critical, nodrop, removed, dropped;
+	/* Each object marked dropped: its reason and whether it was out of the hand by then. */
+	std::vector<std::pair<u32, bool>> marked;
 };
 DropWorld g_Drop;
 
@@ -130,8 +140,7 @@ void __wrap_invRemoveItemByNum(s32 weaponnum)
 
 void __wrap_objSetDropped(prop *prop, u32 droptype)
 {
-	EXPECT_EQ(droptype, 1u);
-	EXPECT_TRUE(prop->weapon->base.flags & OBJFLAG_WEAPON_NOTINHAND);
+	g_Drop.marked.push_back({droptype, (prop->weapon->base.flags & OBJFLAG_WEAPON_NOTINHAND) != 0});
 }
 
 s32 __wrap_objDrop(prop *prop, s32 lazy)
@@ -292,6 +301,294 @@ TEST_F(WeaponObj, RocketExplodesOnlyWhenItsTimerIsZero)
 	tickFrames(w, 1);
 	ASSERT_EQ(g_Rec.explosions.size(), 1u);
 	EXPECT_EQ(g_Rec.explosions[0].second, 13);
+}
+
+/*
+ * A custom weapon (a catalog slot) takes its fuse rules from its function's graphs: a steered rocket goes off at 0 as
+ * the built-in ones; an impact consumed on hit goes off at 0 with its own type (17 when it names none); a graph
+ * timer burns out and then expires (policy 1) or goes off; a wall hugger drops when its stick time falls below the
+ * fall threshold. A built-in weapon number never reads a graph.
+ */
+TEST_F(WeaponObj, CustomWeaponFusesFollowTheirGraphs)
+{
+	weapon_graph_held_function_t held{};
+	held.valid = 1;
+	weapon_graph_projectile_runtime_t graph{};
+	graph.valid = 1;
+	g_WeaponTestHeld = &held;
+	g_WeaponTestProjectile = &graph;
+	struct Case {
+		const char *name;
+		u32 heldflags;
+		bool impact, timer, hugger;
+		s32 impactexp, expirepolicy;
+		s16 timer240;
+		s32 ticks;
+		/* expected */
+		std::vector<s32> exptypes;
+		bool removed;
+		s16 timerafter;
+	} cases[] = {
+		{"steered rocket armed", 0x800, false, false, false, 0, 0, 5, 1, {}, false, 5},
+		{"steered rocket at 0", 0x800, false, false, false, 0, 0, 0, 1, {13}, true, 0},
+		{"homing rocket at 0", 0x40000000, false, false, false, 0, 0, 0, 1, {13}, true, 0},
+		{"plain projectile at 0", 0, false, false, false, 0, 0, 0, 1, {}, false, 0},
+		{"impact of its own type", 0, true, false, false, 9, 0, 0, 1, {9}, true, 0},
+		{"impact naming no type", 0, true, false, false, -1, 0, 0, 1, {17}, true, 0},
+		{"timer that expires", 0, false, true, false, 0, 1, 8, 2, {}, true, 0},
+		{"timer that goes off", 0, false, true, false, 0, 0, 8, 2, {13}, true, 0},
+		{"timer still burning", 0, false, true, false, 0, 0, 12, 2, {}, false, 4},
+		{"wall hugger drops below its threshold (no record: waits at 2)", 0, false, false, true, 0, 0, 24, 2, {}, false,
+			2},
+		{"wall hugger above its threshold", 0, false, false, true, 0, 0, 40, 2, {}, false, 32},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		g_Rec = Recorded();
+		held.flags = c.heldflags;
+		graph.has_impact = c.impact;
+		graph.impact_consume_on_hit = c.impact;
+		graph.impact_exptype = c.impactexp;
+		graph.has_timer = c.timer;
+		graph.timer_expire_policy = c.expirepolicy;
+		graph.has_wall_hugger = c.hugger;
+		graph.wall_fall_threshold = 5; // 20 240ths
+		weaponobj *w = weapon(WEAPON_CATALOG_FIRST, 0, c.timer240);
+		tickFrames(w, c.ticks);
+		std::vector<s32> types;
+		for (const auto &e : g_Rec.explosions) {
+			types.push_back(e.second);
+		}
+		EXPECT_EQ(types, c.exptypes);
+		EXPECT_EQ((w->base.hidden & OBJHFLAG_REMOVE) != 0, c.removed);
+		EXPECT_EQ(w->timer240, c.timerafter);
+	}
+
+	// A wall hugger with a flight record drops along the graph's fall vector, free of its thrower, armed at 1.
+	g_Rec = Recorded();
+	graph.has_impact = graph.impact_consume_on_hit = graph.has_timer = 0;
+	graph.has_wall_hugger = 1;
+	graph.wall_fall_vec[0] = 1;
+	graph.wall_fall_vec[1] = -4;
+	graph.wall_fall_vec[2] = 2;
+	projectile record{};
+	prop thrower{};
+	record.ownerprop = &thrower;
+	g_SpareProjectile = &record;
+	weaponobj *hugger = weapon(WEAPON_CATALOG_FIRST, 0, 24);
+	tickFrames(hugger, 2);
+	EXPECT_EQ(hugger->timer240, 1);
+	EXPECT_EQ(record.speed.x, 1);
+	EXPECT_EQ(record.speed.y, -4);
+	EXPECT_EQ(record.speed.z, 2);
+	EXPECT_EQ(record.ownerprop, nullptr);
+	EXPECT_TRUE(record.flags & PROJECTILEFLAG_AIRBORNE);
+	EXPECT_TRUE(record.flags & PROJECTILEFLAG_STICKY);
+	EXPECT_EQ(record.obj, &hugger->base);
+	tickFrames(hugger, 3);
+	EXPECT_EQ(hugger->timer240, 1) << "an armed hugger waits for what it meets";
+	EXPECT_TRUE(g_Rec.explosions.empty());
+	hugger->timer240 = 0;
+	tickFrames(hugger, 1);
+	EXPECT_EQ(g_Rec.explosions.size(), 1u);
+	hugger->base.projectile = nullptr;
+	hugger->base.hidden &= ~OBJHFLAG_PROJECTILE;
+	g_SpareProjectile = nullptr;
+	graph.has_wall_hugger = 0;
+
+	// The same graph on a built-in weapon number is never read: a built-in rocket keeps its own rule.
+	g_Rec = Recorded();
+	held.flags = 0;
+	graph.has_impact = graph.impact_consume_on_hit = 1;
+	graph.impact_exptype = 9;
+	weaponobj *rocket = weapon(WEAPON_ROCKET, 0, 0);
+	EXPECT_EQ(weaponGetCustomProjectileGraph(rocket), nullptr);
+	tickFrames(rocket, 1);
+	ASSERT_EQ(g_Rec.explosions.size(), 1u);
+	EXPECT_EQ(g_Rec.explosions[0].second, 13);
+	g_WeaponTestHeld = nullptr;
+	g_WeaponTestProjectile = nullptr;
+}
+
+/* The lookups answer a custom weapon's graphs only when they carry what each asks for. */
+TEST_F(WeaponObj, GraphLookupsAnswerOnlyWhatTheGraphCarries)
+{
+	weapon_graph_held_function_t held{};
+	weapon_graph_projectile_runtime_t graph{};
+	weapon_graph_entity_runtime_t entity{};
+	g_WeaponTestHeld = &held;
+	g_WeaponTestProjectile = &graph;
+	g_WeaponTestEntity = &entity;
+	weaponobj *custom = weapon(WEAPON_CATALOG_FIRST + 3, 1, -1);
+	weaponobj *builtin = weapon(WEAPON_GRENADE, 0, -1);
+	EXPECT_EQ(weaponGetCustomProjectileGraph(custom), &graph);
+	EXPECT_EQ(weaponGetEntityGraphForGameplay(custom), &entity);
+	EXPECT_EQ(weaponGetCustomProjectileGraph(builtin), nullptr);
+	EXPECT_EQ(weaponGetEntityGraphForGameplay(builtin), nullptr);
+	EXPECT_EQ(weaponGetContactImpactGraph(custom), nullptr);
+	graph.has_impact = 1;
+	EXPECT_EQ(weaponGetContactImpactGraph(custom), nullptr) << "an impact that is not consumed on hit";
+	graph.impact_consume_on_hit = 1;
+	EXPECT_EQ(weaponGetContactImpactGraph(custom), &graph);
+	EXPECT_EQ(weaponGetStickyDeviceGraph(custom), nullptr);
+	entity.has_sticky_device = 1;
+	EXPECT_EQ(weaponGetStickyDeviceGraph(custom), &entity);
+	EXPECT_EQ(weaponGetStickyDeviceGraph(builtin), nullptr);
+	g_WeaponTestHeld = nullptr;
+	EXPECT_EQ(weaponGetCustomProjectileGraph(custom), nullptr) << "no held graph, no projectile graph";
+	g_WeaponTestProjectile = nullptr;
+	g_WeaponTestEntity = nullptr;
+}
+
+/*
+ * A custom device's entity graph detonates it: a remote signal from its owner (a storm when the graph says so), a
+ * timed countdown on the primary function only (going off, or deleting the device), a proximity trigger the owner
+ * may be kept from, or a storm alone at the end of its timer. What goes off takes the graph's type (13 when it names
+ * none) and is removed.
+ */
+TEST_F(WeaponObj, CustomDevicesDetonateByTheirEntityGraphs)
+{
+	weapon_graph_held_function_t held{};
+	weapon_graph_entity_runtime_t entity{};
+	g_WeaponTestHeld = &held;
+	g_WeaponTestEntity = &entity;
+	player *pl = st.addPlayer({0, 0, 0});
+	prop body{};
+	body.type = PROPTYPE_PLAYER;
+	enum Kind { REMOTE, TIMED, PROXY, STORM };
+	struct Case {
+		const char *name;
+		Kind kind;
+		s32 func, mode, exptype;
+		bool signal, near, ownerIsPlayer, deletecarrier;
+		s16 timer;
+		s32 ticks;
+		/* expected */
+		std::vector<s32> exptypes;
+		s32 storms;
+		bool removed;
+		s16 timerafter;
+	} cases[] = {
+		{"remote signal goes off", REMOTE, 0, 0, -1, true, false, false, false, 1, 1, {13}, 0, true, -1},
+		{"remote waits armed", REMOTE, 0, 0, -1, false, false, false, false, 9, 3, {}, 0, false, 1},
+		{"remote signal starts a storm", REMOTE, 0, 1, -1, true, false, false, true, 1, 1, {}, 1, true, -1},
+		{"timed goes off with its type", TIMED, 0, 0, 9, false, false, false, false, 8, 2, {9}, 0, true, -1},
+		{"timed on the secondary never counts", TIMED, 1, 0, 9, false, false, false, false, 8, 3, {}, 0, false, 8},
+		{"timed that deletes", TIMED, 0, 2, -1, false, false, false, false, 8, 2, {}, 0, true, -1},
+		{"proxy arms and a near player sets it off", PROXY, 0, 0, -1, false, true, false, false, 6, 3, {13}, 0, true,
+			-1},
+		{"proxy armed, the player far", PROXY, 0, 0, -1, false, false, false, false, 6, 3, {}, 0, false, 1},
+		{"proxy that spares its owner", PROXY, 0, 1, -1, false, true, true, false, 6, 3, {}, 0, false, 1},
+		{"storm alone at its timer's end", STORM, 0, 0, -1, false, false, false, false, 4, 1, {}, 1, false, -1},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		g_Rec = Recorded();
+		memset(g_Proxies, 0, sizeof(g_Proxies));
+		entity = weapon_graph_entity_runtime_t{};
+		entity.valid = 1;
+		entity.armed_exptype = c.exptype;
+		entity.storm_delete_carrier = c.deletecarrier;
+		switch (c.kind) {
+		case REMOTE: entity.has_remote_detonatable = 1; entity.remote_signal_mode = c.mode; break;
+		case TIMED: entity.has_timed_detonatable = 1; entity.timed_on_expire_mode = c.mode; break;
+		case PROXY: entity.has_proxy_trigger = 1; entity.proxy_owner_filter_mode = c.mode; break;
+		case STORM: entity.has_nbomb_storm = 1; break;
+		}
+		weaponobj *w = weapon(WEAPON_CATALOG_FIRST, c.func, c.timer, {1000, 0, 1000});
+		setOwner(w, 0);
+		body.pos = {1000, 0, c.near ? 1100.0f : 5000.0f};
+		pl->prop = c.ownerIsPlayer || c.near ? &body : nullptr;
+		g_PlayersDetonatingMines = c.signal ? 1 << 1 : 0;
+		g_PlayersDetonatingWeaponnum[1] = c.signal ? WEAPON_CATALOG_FIRST + 1 : -1;
+		if (c.signal) {
+			setOwner(w, 1);
+		}
+		tickFrames(w, c.ticks);
+		std::vector<s32> types;
+		for (const auto &e : g_Rec.explosions) {
+			types.push_back(e.second);
+		}
+		EXPECT_EQ(types, c.exptypes);
+		EXPECT_EQ((s32)g_Rec.storms.size(), c.storms);
+		EXPECT_EQ((w->base.hidden & OBJHFLAG_REMOVE) != 0, c.removed);
+		EXPECT_EQ(w->timer240, c.timerafter);
+	}
+	g_PlayersDetonatingMines = 0;
+	g_PlayersDetonatingWeaponnum[1] = -1;
+	pl->prop = nullptr;
+	g_WeaponTestHeld = nullptr;
+	g_WeaponTestEntity = nullptr;
+}
+
+/*
+ * A custom weapon whose graph has a sticky device lands as the built-in devices do, invincible, not knocked off by
+ * shots and immune to gunfire, unless its graph lets it be shot; a hidden one lands invisible. Without a sticky
+ * device it lands as it is.
+ */
+TEST_F(WeaponObj, ACustomStickyDeviceLandsAsItsGraphSays)
+{
+	weapon_graph_held_function_t held{};
+	weapon_graph_entity_runtime_t entity{};
+	g_WeaponTestHeld = &held;
+	g_WeaponTestEntity = &entity;
+	constexpr u32 kShotProof = 0x20000 | 0x400000, kImmune = 0x4000, kInvisible = 0x80000;
+	struct Case {
+		bool sticky, shootable, hidden;
+		u32 flags, flags2;
+	} cases[] = {
+		{true, false, false, kShotProof, kImmune},
+		{true, true, false, 0, 0},
+		{true, false, true, kShotProof, kImmune | kInvisible},
+		{false, false, true, 0, 0},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.sticky << c.shootable << c.hidden);
+		entity.has_sticky_device = c.sticky;
+		entity.sticky_disable_shootable = c.shootable;
+		entity.sticky_visible_hidden = c.hidden;
+		weaponobj *w = weapon(WEAPON_CATALOG_FIRST, 0, -1);
+		coord pos = w->base.prop->pos, normal = {{{0, 1, 0}}};
+		s32 embedded = 0;
+		g_EmbedProp = nullptr;
+		objLand(w->base.prop, &pos, &normal, &embedded);
+		EXPECT_EQ(w->base.flags & kShotProof, c.flags);
+		EXPECT_EQ(w->base.flags2 & (kImmune | kInvisible), c.flags2);
+	}
+	g_WeaponTestHeld = nullptr;
+	g_WeaponTestEntity = nullptr;
+}
+
+/*
+ * An owner who died this frame: a custom device whose entity graph cleans up goes off at its next fuse step
+ * ("explode") or goes away ("delete"); another owner's device is left alone.
+ */
+TEST_F(WeaponObj, OwnerDeathCleansUpAfterTheOwnersCustomDevices)
+{
+	weapon_graph_held_function_t held{};
+	weapon_graph_entity_runtime_t entity{};
+	entity.has_owner_cleanup = 1;
+	g_WeaponTestHeld = &held;
+	g_WeaponTestEntity = &entity;
+	weaponobj *mine = weapon(WEAPON_CATALOG_FIRST, 0, 40);
+	weaponobj *other = weapon(WEAPON_CATALOG_FIRST, 0, 40);
+	setOwner(mine, 1);
+	setOwner(other, 2);
+	g_PlayersOwnerCleanupPending = 1 << 1;
+	snprintf(entity.owner_death_behavior, sizeof(entity.owner_death_behavior), "explode");
+	tickFrames(mine, 1);
+	tickFrames(other, 1);
+	EXPECT_EQ(mine->timer240, 0);
+	EXPECT_EQ(other->timer240, 40);
+	snprintf(entity.owner_death_behavior, sizeof(entity.owner_death_behavior), "delete");
+	weaponobj *gone = weapon(WEAPON_CATALOG_FIRST, 0, 40);
+	setOwner(gone, 1);
+	tickFrames(gone, 1);
+	EXPECT_NE(gone->base.hidden & OBJHFLAG_REMOVE, 0u);
+	EXPECT_EQ(other->base.hidden & OBJHFLAG_REMOVE, 0u);
+	g_PlayersOwnerCleanupPending = 0;
+	g_WeaponTestHeld = nullptr;
+	g_WeaponTestEntity = nullptr;
 }
 
 // [SECTION] proximity
@@ -576,6 +873,30 @@ TEST_F(WeaponHands, SecondGunIntoAFullHandFailsForAGuardAndReplacesASimulantsGun
 	}
 }
 
+/* The AI's drop: the weapon object's prop hangs on the character with a 720 (240ths) timer, marked to drop. */
+TEST_F(WeaponHands, ADroppedItemHangsOnTheCharacterWithItsTimerSet)
+{
+	chrdata *chr = character(&skelchr);
+	g_Drop = DropWorld();
+	ASSERT_EQ(1, chrDropItem(chr, 1, WEAPON_GRENADE));
+	EXPECT_EQ(g_Drop.marked, (std::vector<std::pair<u32, bool>>{{1u, false}})) << "marked dropped with reason 1";
+	prop *item = chr->prop->child;
+	ASSERT_NE(item, nullptr);
+	EXPECT_EQ(item->type, PROPTYPE_WEAPON);
+	EXPECT_EQ(item->parent, chr->prop);
+	ASSERT_NE(item->weapon, nullptr);
+	EXPECT_EQ(item->weapon->gunsettings.weaponnum, WEAPON_GRENADE);
+	EXPECT_EQ(item->weapon->timer240, 720);
+	EXPECT_TRUE(chr->hidden & CHRH_DROPITEMS);
+
+	// The timer of any other prop is left alone.
+	prop other{};
+	other.type = PROPTYPE_CHR;
+	propSetTimer240(&other, 5);
+	propSetTimer240(nullptr, 5);
+	EXPECT_EQ(0, chrDropItem(chr, 77, WEAPON_GRENADE)) << "a model number without a definition";
+}
+
 TEST_F(WeaponHands, HandPartsBySkeletonAndDualPairs)
 {
 	struct Case {
@@ -775,6 +1096,10 @@ TEST_F(WeaponHands, PlayerDropsItsInventoryButKeepsWhatMayNotBeDropped)
 		prop *inhand = weaponCreateForChr(chr, 1, WEAPON_CYCLONE, 0, nullptr, nullptr);
 		ASSERT_NE(inhand, nullptr);
 		currentPlayerDropAllItems();
+		for (const auto &m : g_Drop.marked) {
+			EXPECT_EQ(m.first, 1u);
+			EXPECT_TRUE(m.second) << "dropped out of the hand";
+		}
 		EXPECT_TRUE(inhand->weapon->base.hidden & OBJHFLAG_REMOVE);
 		EXPECT_EQ(g_Drop.dropped, c.dropped) << "coop " << c.coop << " netmode " << c.netmode;
 		EXPECT_EQ(g_Drop.removed, c.removed) << "coop " << c.coop << " netmode " << c.netmode;

@@ -181,6 +181,11 @@ TEST(LvProgram, TheFixturePackageAndTheDefaultStagePlayWithTheirLevelGraphs)
 			{"ceiling through the doorway", 900, 300, 397, 84, 88, 104}},
 		"450.0,0.0,150.0"};
 	expectView(dir, byDefault);
+	// The default stage's verbose run reaches the real screen extents, door-frame test, drop timer, head table,
+	// animation switch and pickup sounds and messages, none of them a stand-in.
+	fixturestage::expectNoStandin(programrun::readFile(dir + "/out.txt"), {"func0f067d88", "modelGetScreenCoords",
+		"propGetScreenExtent", "doorsOccludeBox", "propSetTimer240", "chr0f028498", "func0f18e57c",
+		"ammotypePlayPickupSound", "currentPlayerQueuePickupWeaponHudmsg"});
 	// The program read the strict setting and kept it.
 	EXPECT_NE(std::string::npos, programrun::readFile(dir + "/save/qv.ini").find("AssetSourceOnlyType=30"));
 }
@@ -198,10 +203,10 @@ TEST(LvProgram, ASpoiltPackageTableEndsTheRunWithTheFallbackNamingThePackage)
 	EXPECT_EQ(1, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {
 		"SCENARIO.GRAPH: graph source 'base:fixture_world'",
-		"ASSET.FALLBACK: Scenario stage 'base:citraining' cannot use legacy level graph id=",
-		"after public .qvscenario source activation failed for 'base:fixture_world' (level graph activation failed); "
-		"runtime ROM/RomProvider fallback after extraction is an asset-chain failure. "
-		"Package: data/ntsc-final/scenarios/fixture_world.qvscenario.",
+		"ASSET.FALLBACK: Stage 'base:citraining' cannot start: its scenario package 'base:fixture_world' is damaged "
+		"(its level graph could not be loaded: level graph activation failed). "
+		"Package: data/ntsc-final/scenarios/fixture_world.qvscenario. Delete that file and start the game again: it "
+		"is rebuilt from your ROM.",
 	})) << out;
 	EXPECT_EQ(std::string::npos, out.find("TICK: lvTick enter")) << "the stage never ran";
 }

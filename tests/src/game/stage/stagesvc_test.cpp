@@ -18,6 +18,7 @@
 #include "game/tiles.h"
 #include "launchsvc.h"
 #include "lib/libsvc.h"
+#include "lib/model.h"
 #include "lib/memp.h"
 #include "lib/vars.h"
 #include "log_fixture.h"
@@ -136,6 +137,17 @@ TEST_F(StageServices, ResetClearsTheStageWideState)
 	EXPECT_EQ(0, g_NumChrsSeenPlayerRecently2);
 	EXPECT_EQ(nullptr, g_DangerousProps[11]);
 	EXPECT_EQ(1.0f, var80062968);
+}
+
+TEST_F(StageServices, TheHostAnimationSwitchMakesEveryAnimationWrapUntilItIsOff)
+{
+	chrmgrReset();
+	chr0f028498(1);
+	EXPECT_EQ(1, var8006296c);
+	EXPECT_EQ(1, var8005efbc) << "the animations' wrap-all switch";
+	chr0f028498(0);
+	EXPECT_EQ(0, var8006296c);
+	EXPECT_EQ(0, var8005efbc);
 }
 
 TEST_F(StageServices, BackgroundCharactersRunTheHighAiListsSortedByChrnum)
