@@ -15,7 +15,7 @@ qv_library(qv_bots APP
     # STANDIN (weak): the throw trajectory, the weapon graph's shot timings, the pickups and the
     # third-person animation choice where the gun memory's library is not linked.
     src/game/mplayer/bot_standins.cpp
-  DEPS qv_playerspawn qv_chr qv_engine qv_core)
+  DEPS qv_playerspawn qv_bmove qv_chr qv_engine qv_core)
 
 set(QV_BOTS_TEST_DEPS qv_bots qv_gunmem qv_weaponobj qv_propobj qv_solo qv_playerspawn qv_playertick qv_gunfire qv_hud qv_weather qv_effects qv_assets qv_audio qv_bmove qv_core
   qv_engine qv_chr qv_stagedata qv_frame qv_gfx qv_gui qv_menudraw qv_modasset qv_mods qv_net qv_player_input

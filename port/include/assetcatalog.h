@@ -121,9 +121,10 @@ typedef struct asset_entry {
 		} body;
 		struct { s16 headnum; u8 requirefeature; char mesh_archive[1024]; char rig_class[32]; } head;
 		struct {
-			s32 weapon_id; char name[64]; char model_file[128]; char behavior_graph[128];
-			char primary_graph[128]; char secondary_graph[128]; char shared_context[128];
-			char settings_file[128]; char variables_file[128]; char presentation_file[128];
+			/* A mod archive's graph members name its folder in full: the graph fields hold any path. */
+			s32 weapon_id; char name[64]; char model_file[128]; char behavior_graph[1024];
+			char primary_graph[1024]; char secondary_graph[1024]; char shared_context[1024];
+			char settings_file[1024]; char variables_file[1024]; char presentation_file[1024];
 			s32 dual_wieldable; u8 requirefeature;
 		} weapon;
 		struct { char name[64]; char model_file[128]; char behavior_graph[128]; char entity_ref[64]; } projectile;
@@ -340,8 +341,9 @@ s32 assetCatalogResolveWeaponPrivateSlots(const char *id, s32 authoredRuntimeWea
 		s32 *runtimeWeaponIdOut, s32 *mpWeaponIdOut);
 void assetCatalogRefreshWeaponPrivateSlotDefaults(s32 runtimeWeaponId, const struct weapon *weapon,
 		const struct aibotweaponpreference *botPref);
-/* STANDIN: the placeholder multiplayer weapon rows carry no ammunition; a base weapon's rows without any take its
- * functions' own ammo types, with ten clips each, as the custom slots do. */
+/* PLACEHOLDER rule (the project's own, copied from nothing: no table gives the base rows' ammunition): a base
+ * weapon's rows that carry none, as the placeholder rows do, take its functions' own ammo types with ten clips
+ * each, as the custom slots do; rows an installed table gives ammunition keep theirs. */
 void assetCatalogFillBaseWeaponRowAmmo(s32 runtimeWeaponId, const struct weapon *weapon,
 	const struct aibotweaponpreference *botPref);
 s32 assetCatalogModelPrivateSourceFilenum(s32 runtimeModelSlot);

@@ -5,10 +5,11 @@
  * for the nearest tile surface of a mask: among the tiles whose outline holds
  * the point, the highest at or below it (the lowest at or above it). The
  * ground search under a cylinder collects the floor records its footprint
- * touches and picks one: the highest tile under the centre that lies below
- * the probe, else (or when slopes are about) the nearest edge or vertex of a
- * touched tile whose height there is below the probe. When nothing is found
- * it asks the triangle-mesh world.
+ * touches and picks one: the highest tile under the centre that lies at or
+ * below the probe, else (or when slopes are about) the nearest edge or vertex
+ * of a touched tile whose height there is at or below the probe. A probe
+ * standing exactly on a floor finds that floor, as the vertical search does.
+ * When nothing is found it asks the triangle-mesh world.
  *
  * Heights when nothing is found: -2^32 for a floor, +2^32 for a ceiling.
  *
@@ -407,7 +408,7 @@ f32 cdFindGroundFromList(collision *collisions, const coord *pos, collision **co
 	}
 
 	if (anyintile) {
-		// Highest tile under the centre that lies below the probe; tiles
+		// Highest tile under the centre at or below the probe; tiles
 		// whose ground may lie above it come second.
 		for (collision *c = collisions; c->geo; c++) {
 			geo *g = c->geo;
@@ -420,7 +421,7 @@ f32 cdFindGroundFromList(collision *collisions, const coord *pos, collision **co
 				? cdFindGroundInIntTile((const geotilei *)g, pos->x, pos->z)
 				: cdFindGroundInFltTile((const geotilef *)g, pos->x, pos->z);
 
-			if (ground >= best && ground < pos->y) {
+			if (ground >= best && ground <= pos->y) {
 				best = ground;
 				chosen = c;
 			}
@@ -435,7 +436,7 @@ f32 cdFindGroundFromList(collision *collisions, const coord *pos, collision **co
 
 			f32 ground = cdFindGroundInIntTile((const geotilei *)g, pos->x, pos->z);
 
-			if (ground >= best && (ground < pos->y || !chosen)) {
+			if (ground >= best && (ground <= pos->y || !chosen)) {
 				best = ground;
 				chosen = c;
 			}
@@ -513,7 +514,7 @@ f32 cdFindGroundFromList(collision *collisions, const coord *pos, collision **co
 					}
 				}
 
-				if (ground < pos->y || (g->flags & GEOFLAG_STEP)) {
+				if (ground <= pos->y || (g->flags & GEOFLAG_STEP)) {
 					best = ground;
 					bestdist = dist;
 					found = 1;
@@ -569,7 +570,7 @@ f32 cdFindGroundFromList(collision *collisions, const coord *pos, collision **co
 					}
 				}
 
-				if (ground < pos->y) {
+				if (ground <= pos->y) {
 					best = ground;
 					bestdist = dist;
 					found = 1;

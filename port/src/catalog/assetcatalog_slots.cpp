@@ -18,7 +18,6 @@
 #include <string.h>
 
 #include "assetcatalog_internal.h"
-#include "standin.h"
 #include "game/weapontypes.h"
 #include "system.h"
 
@@ -258,7 +257,6 @@ void assetCatalogFillBaseWeaponRowAmmo(s32 runtimeWeaponId, const weapon *w, con
 	if (!w || runtimeWeaponId < 1 || runtimeWeaponId >= CATALOG_CUSTOM_WEAPON_BASE) {
 		return;
 	}
-	STANDIN();
 	std::lock_guard<std::recursive_mutex> lock(catalogRegistryLock());
 	for (s32 r = 1; r < CATALOG_CUSTOM_MPWEAPON_BASE && r < NUM_MPWEAPONS; r++) {
 		mpweapon &row = g_MpWeapons[r];

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "assetcatalog.h"
+#include "boot.h"
 #include "bootsvc.h"
 #include "crash.h"
 #include "game/gamefile_svc.h"
@@ -173,6 +174,11 @@ s32 matchStart(void)
 	g_MpSetup.scorelimit = m.scorelimit;
 	g_MpSetup.teamscorelimit = m.teamscorelimit;
 	g_MpSetup.options = m.options;
+	/* Options given on the command line hold for the match it starts: the record's own (what the player set)
+	 * would otherwise undo them here, after start-up applied them. */
+	if (g_BootDebugMpOptionsSet) {
+		g_MpSetup.options = g_BootDebugMpOptions;
+	}
 	mpSetWeaponSet(m.weaponSetIndex);
 	s_applyWeaponSlots(m);
 	s_applySpawnWeapon(m);

@@ -24,6 +24,7 @@
 #include "chraction_local.h"
 #include "crash.h"
 #include "framesvc.h"
+#include "game/bot.h"
 #include "game/chraction.h"
 #include "game/chrmgr.h"
 #include "game/debug.h"
@@ -166,6 +167,14 @@ u32 chrTickStackDepth(void)
 }
 
 // [SECTION] chraTick
+
+/* The simulant's own timer runs in 60ths beside the character's. */
+void chrAibotAddTimer(chrdata *chr, s32 lvupdate60)
+{
+	if (chr && chr->aibot) {
+		chr->aibot->unk030 += (u32)lvupdate60;
+	}
+}
 
 void chraTick(chrdata *chr)
 {

@@ -23,8 +23,6 @@ QV_WEAK void chrCloak(struct chrdata *chr, s32 value) { STANDIN(); (void)value; 
 QV_WEAK void chrUncloak(struct chrdata *chr, s32 value) { STANDIN(); (void)value; chr->hidden &= ~CHRH_CLOAKED; }
 QV_WEAK void chrDrZudedoEmitSparks(struct chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void botSpawnAll(void) { STANDIN(); }
-QV_WEAK s32 botIsRespawning(struct aibot *aibot) { STANDIN(); (void)aibot; return 0; }
-QV_WEAK void botClearRespawning(struct aibot *aibot) { STANDIN(); (void)aibot; }
 
 // [SECTION] the character actions and chopper modes of the gated commands
 
@@ -1066,9 +1064,33 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteConfigureSnow(struct chrdata *chr, s32 i
 	return 0;
 }
 
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetRoomFlag(struct chrdata *chr, s32 room, s32 flags)
+{
+	STANDIN();
+	(void)chr;
+	(void)room;
+	(void)flags;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteConfigureEnvironment(struct chrdata *chr, s32 room, s32 operation, s32 value)
+{
+	STANDIN();
+	(void)chr;
+	(void)room;
+	(void)operation;
+	(void)value;
+	return 0;
+}
+
 /* The weather library's; programs without it have no weather. */
 QV_WEAK void weatherConfigureRain(u32 intensity) { STANDIN(); (void)intensity; }
 QV_WEAK void weatherConfigureSnow(u32 intensity) { STANDIN(); (void)intensity; }
+
+// [SECTION] null forms for executables without the simulants' library (no character has a simulant record there)
+
+QV_WEAK s32 botIsRespawning(struct aibot *aibot) { (void)aibot; return 0; }
+QV_WEAK void botClearRespawning(struct aibot *aibot) { (void)aibot; }
 
 // [SECTION] null forms for executables without the machines library
 

@@ -486,6 +486,19 @@ void botReset(chrdata *chr, u8 respawning)
 	a->fadeintimer60 = 120;
 }
 
+/* The AI list tests the announcement once per spawn: the test clears it. */
+s32 botIsRespawning(aibot *aibot)
+{
+	return aibot && aibot->respawning == 1;
+}
+
+void botClearRespawning(aibot *aibot)
+{
+	if (aibot) {
+		aibot->respawning = 0;
+	}
+}
+
 /* The first spawn of a match takes the point the match-start assignment kept for this simulant, once, unless
  * a simulant placed before it already stands within 150 units. */
 static bool s_takeOrchestratedPoint(chrdata *chr, u8 respawning, coord *pos, RoomNum *rooms, f32 *face)

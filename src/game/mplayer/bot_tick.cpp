@@ -5,7 +5,8 @@
  * towards what it attends to, its movement input and the character tick.
  *
  * Index:
- *   [SECTION] movement       the move vector, speed factor and crouch guess
+ *   [SECTION] movement       the move vector, speed factor and crouch guess, the step cap, knock-back
+ *                            and the rescue from the void in the character movement
  *   [SECTION] decision tick  reloads, weapon change, perception, inventory
  *   [SECTION] frame          botTick and its load spreading
  */
@@ -15,6 +16,7 @@
 #include "assetcatalog.h"
 #include "framesvc.h"
 #include "game/bg.h"
+#include "game/bmove.h"
 #include "game/bgun.h"
 #include "game/bot.h"
 #include "game/chr.h"
@@ -345,6 +347,64 @@ void bot0f1921f8(chrdata *chr, f32 *move, s32 numupdates, f32 timefactor)
 		move[0] += k * a->moveratex;
 		move[1] += k * a->moveratey;
 	}
+}
+
+/* Off screen is the prop's on-screen bits of this and the last frame both clear. */
+static bool s_offScreen(const chrdata *chr)
+{
+	return chr->prop && chr->prop->flags <= 0x3f;
+}
+
+/* A slowed simulant (after a rescue from the void) or one on a ladder off screen moves in steps of at most 16
+ * 240ths, so that a long frame does not carry it through a wall or off the ladder. */
+void botTickMovementState(chrdata *chr, s32 *lvupdate240, f32 *lvupdate60f, f32 *lvupdate60freal)
+{
+	aibot *a = chr ? chr->aibot : nullptr;
+	if (!a || *lvupdate240 <= 0) {
+		return;
+	}
+	bool cap = false;
+	if (a->forceslowupdates) {
+		if (!s_offScreen(chr)) {
+			a->forceslowupdates = 0;
+		} else {
+			a->forceslowupdates--;
+			cap = *lvupdate240 > 24;
+		}
+	} else {
+		cap = chr->onladder && s_offScreen(chr) && *lvupdate240 > 24;
+	}
+	if (cap) {
+		*lvupdate240 = 16;
+		*lvupdate60f = 4;
+		*lvupdate60freal = 4;
+	}
+}
+
+void botApplyShotKnockback(chrdata *chr, coord *pos, f32 lvupdate60freal)
+{
+	aibot *a = chr ? chr->aibot : nullptr;
+	if (!a) {
+		return;
+	}
+	bmove0f0cb904(&a->shotspeed);
+	const f32 k = g_HeadAnims[1].translateperframe * lvupdate60freal * 0.5f;
+	pos->x += a->shotspeed.x * k;
+	pos->z += a->shotspeed.z * k;
+}
+
+/* Off screen, with no slowing under way and a real step, a simulant over the void (ground below -100,000) is put
+ * back at its prop and slowed for ten updates instead of falling. */
+s32 botRescueFromVoid(chrdata *chr, f32 ground, coord *pos, RoomNum *rooms)
+{
+	aibot *a = chr ? chr->aibot : nullptr;
+	if (!a || !chr->prop || ground >= -100000 || a->forceslowupdates || g_Vars.lvupdate240 <= 4 || !s_offScreen(chr)) {
+		return 0;
+	}
+	*pos = chr->prop->pos;
+	roomsCopy(chr->prop->rooms, rooms);
+	a->forceslowupdates = 10;
+	return 1;
 }
 
 s32 botApplyMovement(chrdata *chr)

@@ -5,38 +5,59 @@
 #include "bootsvc.h"
 #include "game/mplayer.h"
 #include "game/weapontypes.h"
-#include "standin.h"
 
 mpplayerconfig g_PlayerConfigsArray[MAX_MPPLAYERCONFIGS];
+
+mpweapon g_MpWeapons[NUM_MPWEAPONS];
 
 namespace {
 
 /*
- * STANDIN table: the project's own placeholder rows, copied from nothing,
- * until the match setup brings the real table: row i selects weapon number
- * i; rows 41..50 are the catalog's custom weapon slots in their reset form.
+ * PLACEHOLDER rows (the project's own, copied from nothing: no table of the
+ * game gives them): base row i selects weapon number i, at its own scale,
+ * with no ammunition (the catalog fills that from the weapon's functions).
+ * Rows 41..50 are the catalog's custom weapon slots in their reset form.
  */
+mpweapon s_placeholderRow(s32 i)
+{
+	mpweapon w = {};
+	if (i < CATALOG_CUSTOM_MPWEAPON_BASE) {
+		w.weaponnum = (u8)i;
+		w.hasweapon = 1;
+		w.extrascale = 256;
+	} else {
+		w.weaponnum = WEAPON_DISABLED;
+	}
+	return w;
+}
+
 struct MpWeaponsPlaceholder {
 	MpWeaponsPlaceholder()
 	{
 		for (s32 i = 0; i < NUM_MPWEAPONS; i++) {
-			mpweapon &w = g_MpWeapons[i];
-			w = {};
-			if (i < 41) {
-				w.weaponnum = (u8)i;
-				w.hasweapon = 1;
-				w.extrascale = 256;
-			} else {
-				w.weaponnum = WEAPON_DISABLED;
-			}
+			g_MpWeapons[i] = s_placeholderRow(i);
 		}
 	}
 };
 
+MpWeaponsPlaceholder s_MpWeaponsPlaceholder;
+
 } // namespace
 
-mpweapon g_MpWeapons[NUM_MPWEAPONS];
-static MpWeaponsPlaceholder s_MpWeaponsPlaceholder;
+void mpInstallWeaponTable(const mpweapon *rows, s32 count)
+{
+	const s32 n = rows ? (count < 0 ? 0 : count > CATALOG_CUSTOM_MPWEAPON_BASE ? CATALOG_CUSTOM_MPWEAPON_BASE : count) : 0;
+	for (s32 i = 0; i < CATALOG_CUSTOM_MPWEAPON_BASE; i++) {
+		if (!rows) {
+			g_MpWeapons[i] = s_placeholderRow(i);
+		} else if (i < n) {
+			g_MpWeapons[i] = rows[i];
+		} else {
+			g_MpWeapons[i] = {};
+			g_MpWeapons[i].weaponnum = WEAPON_DISABLED;
+		}
+	}
+}
 
 // [SECTION] heads and bodies by list index
 

@@ -239,6 +239,9 @@ void botSpawnAll(void);
 /* The simulant's difficulty and type, held to their tables (outside data). */
 s32 botGetDifficulty(const struct chrdata *chr);
 s32 botGetType(const struct chrdata *chr);
+/* The respawn announcement (1 from a spawn until the AI list has seen it) and its clearing. */
+s32 botIsRespawning(struct aibot *aibot);
+void botClearRespawning(struct aibot *aibot);
 
 // [SECTION] frame driver and movement (bot_tick.cpp)
 
@@ -256,6 +259,12 @@ s32 botGuessCrouchPos(struct chrdata *chr);
 s32 botIsDizzy(struct chrdata *chr);
 void botTickUnpaused(struct chrdata *chr);
 void botScheduleReload(struct chrdata *chr, s32 handnum);
+/* The simulant's part of the character movement (each run in the root-motion step for a character with a simulant
+ * record): the step cap while slowed or on a ladder off screen, the damped shot knock-back added to pos, and the
+ * rescue of a simulant about to fall into the void off screen (1 when pos and rooms were put back to its prop). */
+void botTickMovementState(struct chrdata *chr, s32 *lvupdate240, f32 *lvupdate60f, f32 *lvupdate60freal);
+void botApplyShotKnockback(struct chrdata *chr, coord *pos, f32 lvupdate60freal);
+s32 botRescueFromVoid(struct chrdata *chr, f32 ground, coord *pos, s16 *rooms);
 
 // [SECTION] perception, target and aim (bot_perception.cpp)
 

@@ -312,6 +312,8 @@ struct mpweapon *mpGetMpWeaponByLocation(s32 location);
 s32 mpGetNumWeaponSetMenuEntries(s32 extras);
 s32 mpWeaponSetNumAtMenuIndex(s32 menuindex);
 s32 mpGetWeaponSet(void);
+/* 1 while the chosen weapon set (the match configuration's mirror) is the one in force. */
+s32 mpWeaponSetMatches(void);
 const char *mpGetWeaponSetName(s32 menuindex);
 /* The unlocked weapon at a position: its label (empty past the end). */
 const char *mpGetWeaponLabel(s32 pos);
@@ -516,6 +518,9 @@ s32 mpGetNumHeads(void);
 s32 mpGetNumHeads2(void);
 /* Head number of a list index (0 out of range). */
 s32 mpGetHeadId(s32 headnum);
+/* The model definition of a random or custom head (entry index of the match's head list) and its head number;
+ * null and -1 beyond the list. */
+struct modeldef *func0f18e57c(s32 index, s32 *headnum);
 s32 mpGetHeadRequiredFeature(s32 headnum);
 s32 mpGetNumKelnHeads(void);
 s32 mpGetKelnHeadId(s32 index);

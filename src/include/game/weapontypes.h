@@ -236,6 +236,10 @@ typedef struct mpweapon {
 /* Rows 41..50 belong to the catalog's custom weapon slots. */
 extern mpweapon g_MpWeapons[NUM_MPWEAPONS];
 
+/* Installs the base rows (0..40) from `count` rows, the rest of them disabled; the catalog's custom rows stay.
+ * Null puts back the project's placeholder rows. The caller's rows are copied. */
+void mpInstallWeaponTable(const mpweapon *rows, s32 count);
+
 #ifdef __cplusplus
 }
 #endif

@@ -182,13 +182,52 @@ TEST_F(CollisionTest, GroundUnderACylinder)
 	EXPECT_EQ(inlift, 0);
 	EXPECT_EQ(lift, nullptr);
 
-	// Exactly at the floor's height is not standing on it here.
-	pos.y = 0;
+	// Below the floor there is none.
+	pos.y = -1;
 	EXPECT_EQ(cdFindGroundInfoAtCyl(&pos, 5, rooms, &col, &type, NULL, &floorroom, NULL, NULL), CD_NOFLOOR);
 	EXPECT_EQ(col, 0xfff);
 	EXPECT_EQ(type, 255);
 	EXPECT_EQ(floorroom, -1);
 	EXPECT_EQ(cdFindGroundAtCyl(&pos, 5, rooms, NULL, NULL), CD_NOFLOOR);
+}
+
+TEST_F(CollisionTest, AProbeStandingExactlyOnAFloorFindsIt)
+{
+	// A flat floor at 40 and a ramp rising to 40 at its edge x 100 (a cylinder over an edge takes the edge's
+	// height): a probe exactly at 40 stands on each, as one a unit above does; so it does on a step tile at 40.
+	struct Case {
+		const char *name;
+		coord pos;
+		f32 radius;
+	} cases[] = {
+		{"the floor under the centre", C(50, 40, 50), 5},
+		{"the nearest edge of a flat tile", C(105, 40, 50), 10},
+		{"the nearest edge of a ramp", C(105, 40, 250), 10},
+	};
+	TileBuilder tiles;
+	GeoList &room = tiles.room();
+	room.tileF(0x1, squareAt(40), 3, 0x123);
+	sceneRamp(room, 0, 100, 200, 300, 0, 40);
+	tiles.install();
+	RoomNum rooms[] = {0, -1};
+	for (const Case &c : cases) {
+		for (const f32 above : {1.0f, 0.0f}) {
+			coord pos = c.pos;
+			pos.y += above;
+			RoomNum floorroom = -1;
+			EXPECT_EQ(cdFindGroundInfoAtCyl(&pos, c.radius, rooms, NULL, NULL, NULL, &floorroom, NULL, NULL), 40)
+					<< c.name << ", " << above << " above";
+			EXPECT_EQ(floorroom, 0) << c.name << ", " << above << " above";
+			EXPECT_EQ(cdFindGroundAtCyl(&pos, c.radius, rooms, NULL, NULL), 40) << c.name << ", " << above << " above";
+		}
+	}
+	TileBuilder step;
+	step.room().tileI(0x2001, {{0, 40, 0}, {0, 40, 100}, {100, 40, 100}, {100, 40, 0}});
+	step.room().tileI(0x1, {{0, 20, 0}, {0, 20, 100}, {100, 20, 100}, {100, 20, 0}});
+	step.install();
+	coord at = C(50, 40, 50);
+	RoomNum both[] = {0, 1, -1};
+	EXPECT_EQ(cdFindGroundAtCyl(&at, 5, both, NULL, NULL), 40) << "a step tile at the probe's height";
 }
 
 TEST_F(CollisionTest, GroundFallsBackOnTheMeshWorld)

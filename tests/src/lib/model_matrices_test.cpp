@@ -309,6 +309,86 @@ TEST_F(ModelMatrices, AnimatedSkeletonMatchesNumpyReference)
 	}
 }
 
+/*
+ * A model whose root is a position node standing away from the model's origin, at (0, -5, 12), like a gun whose
+ * root carries an offset, with a child position node and a held point, under a parent that also scales by 0.1
+ * (as a gun's base matrix does). The root's own position takes no part in its matrix, animated or not: only an
+ * animation's stored translation moves the root, and the child keeps its position on top of the root's matrix.
+ */
+TEST_F(ModelMatrices, ATranslatedPositionRootMatchesNumpyReference)
+{
+	AnimSegmentBuilder ab;
+	ab.add(AnimDesc{});
+	AnimDesc walk = walkAnim();
+	ab.add(walk);
+	install(ab);
+
+	Mtxf parent = {};
+	{
+		f32 cy = cosf(3.1415927f), sy = sinf(3.1415927f);
+		f32 r[3][3] = {{cy, 0, -sy}, {0, 1, 0}, {sy, 0, cy}};
+		for (int i = 0; i < 3; i++) for (int j = 0; j < 3; j++) parent.m[i][j] = 0.1f * r[i][j];
+		parent.m[3][0] = 10; parent.m[3][1] = -12; parent.m[3][2] = -25; parent.m[3][3] = 1;
+	}
+
+	struct Scenario {
+		const char *name;
+		u16 rootpart; // part 1 of the animation is rotated only, part 0 also carries a translation
+		s32 animnum;
+		f32 frac;
+	} scenarios[] = {
+		{"rotated_root", 1, 1, 0.3f},
+		{"translated_root", 0, 1, 0},
+		{"still_root", 1, 0, 0},
+	};
+	for (const Scenario &sc : scenarios) {
+		SCOPED_TRACE(sc.name);
+		MB b;
+		b.setNumMatrices(3);
+		uint32_t root = b.addNode(MB::POSITION, b.addPosition(0, -5, 12, sc.rootpart, 0));
+		b.setRoot(root);
+		uint32_t kid = b.addNode(MB::POSITION, b.addPosition(10, 0, 5, 2, 1));
+		b.link(root, kid);
+		b.link(kid, b.addNode(MB::POSITIONHELD, b.addPositionHeld(0, 0, 7, 2)));
+		Loaded m(b.bytes());
+		m.m.anim = &m.a;
+		m.a.animnum = sc.animnum;
+		m.a.framea = 0;
+		m.a.frameb = 1;
+		m.a.frac = sc.frac;
+		m.a.animscale = 1;
+		m.compute(&parent);
+
+		std::ostringstream js;
+		js << "{\"anims\":{" << animJson(1, walk) << ",\"0\":{\"framelen\":16,\"numparts\":0,\"header\":\"\","
+		   << "\"frames\":[\"\",\"\"]}},\"nodes\":["
+		   << "{\"kind\":\"position\",\"parent\":-1,\"part\":" << sc.rootpart
+		   << ",\"pos\":[0,-5,12],\"mtx\":[0,-1,-1],\"flags\":0},"
+		   << "{\"kind\":\"position\",\"parent\":0,\"part\":2,\"pos\":[10,0,5],\"mtx\":[1,-1,-1],\"flags\":0},"
+		   << "{\"kind\":\"held\",\"parent\":1,\"part\":0,\"pos\":[0,0,7],\"mtx\":[2],\"flags\":0}],"
+		   << "\"nummatrices\":3,\"anim\":{\"animnum\":" << sc.animnum << ",\"framea\":0,\"frameb\":1,\"frac\":"
+		   << sc.frac << ",\"animnum2\":0,\"frame2a\":0,\"frame2b\":0,\"frac2\":0,\"fracmerge\":0,\"animscale\":1},"
+		   << "\"chr\":{\"pos\":[0,0,0],\"yrot\":0,\"unk18\":0,\"unk1c\":0},\"scale\":1,\"unk00\":[";
+		for (int i = 0; i < 16; i++) js << (i ? "," : "") << parent.m[i / 4][i % 4];
+		js << "]}";
+
+		auto ref = runReference(js.str(), sc.name);
+		ASSERT_EQ(ref.size(), 3u) << "python3 with numpy is needed for the reference";
+		for (int k = 0; k < 3; k++) {
+			for (int e = 0; e < 16; e++) {
+				double want = ref[k][e];
+				EXPECT_NEAR(m.mtx[k].m[e / 4][e % 4], want, 1e-3 * (1 + fabs(want))) << "matrix " << k << " element " << e;
+			}
+		}
+		if (sc.animnum == 0) {
+			// The root's matrix is its parent's, not moved by its (0, -5, 12).
+			for (int e = 0; e < 16; e++) {
+				EXPECT_FLOAT_EQ(m.mtx[0].m[e / 4][e % 4], parent.m[e / 4][e % 4]) << "element " << e;
+			}
+		}
+	}
+}
+
 /* [SECTION] numeric examples */
 
 TEST(ModelTween, RotAxisTakesTheShorterWay)

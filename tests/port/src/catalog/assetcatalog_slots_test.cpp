@@ -8,6 +8,7 @@
 #include <string>
 
 #include "assetcatalog.h"
+#include "game/guntypes.h"
 #include "game/weapontypes.h"
 #include "log_fixture.h"
 
@@ -163,6 +164,51 @@ TEST_F(Slots, CustomWeaponAmmunitionDefaults)
 	assetCatalogRefreshWeaponPrivateSlotDefaults(96, &w, nullptr);
 	assetCatalogRefreshWeaponPrivateSlotDefaults(86, nullptr, nullptr);
 	EXPECT_EQ(0, memcmp(&before, &g_MpWeapons[41], sizeof(before)));
+}
+
+TEST_F(Slots, BaseRowsTakeTheirWeaponsAmmunitionUnlessAnInstalledTableGivesIt)
+{
+	inventory_ammo ammo{};
+	ammo.type = 3;
+	ammo.clipsize = 8;
+	weaponfunc pri{};
+	pri.ammoindex = 0;
+	weapon w{};
+	w.functions[0] = &pri;
+	w.ammos[0] = &ammo;
+
+	// The project's placeholder rows: row i holds weapon i and no ammunition, which the fill supplies.
+	mpInstallWeaponTable(nullptr, 0);
+	EXPECT_EQ(7, g_MpWeapons[7].weaponnum);
+	EXPECT_EQ(1, g_MpWeapons[7].hasweapon);
+	EXPECT_EQ(256, g_MpWeapons[7].extrascale);
+	EXPECT_EQ(0, g_MpWeapons[7].priammoqty);
+	assetCatalogFillBaseWeaponRowAmmo(7, &w, nullptr);
+	EXPECT_EQ(3, g_MpWeapons[7].priammotype);
+	EXPECT_EQ(80, g_MpWeapons[7].priammoqty) << "ten clips";
+
+	// An installed table: its rows' ammunition stands, rows it does not give are disabled, the custom rows stay.
+	g_MpWeapons[45].weaponnum = 90;
+	mpweapon rows[3] = {};
+	rows[1] = {7, 5, 40, 0, 0, 1, 0, 12, 128};
+	rows[2] = {7, 0, 0, 0, 0, 1, 0, 13, 256};
+	mpInstallWeaponTable(rows, 3);
+	assetCatalogFillBaseWeaponRowAmmo(7, &w, nullptr);
+	EXPECT_EQ(5, g_MpWeapons[1].priammotype);
+	EXPECT_EQ(40, g_MpWeapons[1].priammoqty);
+	EXPECT_EQ(128, g_MpWeapons[1].extrascale);
+	EXPECT_EQ(3, g_MpWeapons[2].priammotype) << "a second row of the weapon without ammunition is filled";
+	EXPECT_EQ(80, g_MpWeapons[2].priammoqty);
+	EXPECT_EQ(WEAPON_DISABLED, g_MpWeapons[7].weaponnum);
+	EXPECT_EQ(WEAPON_DISABLED, g_MpWeapons[40].weaponnum);
+	EXPECT_EQ(90, g_MpWeapons[45].weaponnum);
+
+	mpInstallWeaponTable(nullptr, 0);
+	EXPECT_EQ(7, g_MpWeapons[7].weaponnum);
+	EXPECT_EQ(40, g_MpWeapons[40].weaponnum);
+	EXPECT_EQ(0, g_MpWeapons[1].priammoqty);
+	EXPECT_EQ(90, g_MpWeapons[45].weaponnum) << "the custom rows are the catalog's";
+	g_MpWeapons[45].weaponnum = WEAPON_DISABLED;
 }
 
 } // namespace

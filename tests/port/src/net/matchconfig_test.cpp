@@ -11,6 +11,7 @@
 #include <string>
 
 #include "assetcatalog.h"
+#include "boot.h"
 #include "bootsvc.h"
 #include "game/mplayer.h"
 #include "launchsvc.h"
@@ -347,6 +348,29 @@ TEST_F(MatchStart, EngineForcedBitsAreClearedBeforeTheStart)
 	EXPECT_EQ(1u, mark.count("MATCHSETUP: cleared engine-forced MP option bits 0x00000004 at matchStart"));
 	EXPECT_EQ(0x200000u, g_MpSetup.options);
 	EXPECT_EQ(0u, g_MatchConfig.options_engine_forced);
+}
+
+TEST_F(MatchStart, TheCommandLinesMatchOptionsOutlastTheRecordsAtTheStart)
+{
+	struct Case {
+		s32 given;
+		u32 value;
+		u32 want;
+	} cases[] = {
+		{1, 0x108u, 0x108u}, // "--debug-mp-options 0x108"
+		{1, 0u, 0u},
+		{0, 0x108u, 0x200000u}, // without the option the record's options go through
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		g_BootDebugMpOptionsSet = c.given;
+		g_BootDebugMpOptions = c.value;
+		ASSERT_EQ(0, matchStart()) << c.value;
+		EXPECT_EQ(c.want, g_MpSetup.options) << c.given << " " << c.value;
+		EXPECT_EQ(0x200000u, g_MatchConfig.options) << "the record itself is left as the player set it";
+		g_BootDebugMpOptionsSet = 0;
+		g_BootDebugMpOptions = 0;
+	}
 }
 
 } // namespace

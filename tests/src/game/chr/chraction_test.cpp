@@ -12,6 +12,7 @@
 
 #include "chrtick.h"
 #include "framesvc.h"
+#include "game/bot.h"
 #include "game/chraction.h"
 #include "game/chrmgr.h"
 #include "lib/model.h"
@@ -89,6 +90,22 @@ TEST(ChraTick, AFrameWithoutTimeTicksNothingNotEvenTimers)
 	w.frame();
 	EXPECT_EQ(g->timer60, timer + 1);
 	EXPECT_EQ(chrTickCalls().aiexecuted, ai + 1);
+}
+
+TEST(ChraTick, ASimulantsOwnTimerRunsInSixtiethsOnlyWhenTimePasses)
+{
+	ChrTickWorld w;
+	chrdata *g = standing(w, 1)[0];
+	aibot bot = {};
+	bot.unk030 = 301;
+	g->aibot = &bot;
+	w.frame(0);
+	EXPECT_EQ(bot.unk030, 301u);
+	w.frame(8);
+	EXPECT_EQ(bot.unk030, 303u) << "8 240ths are 2 60ths";
+	w.frame();
+	EXPECT_EQ(bot.unk030, 304u);
+	g->aibot = nullptr;
 }
 
 TEST(ChraTick, ASleepingGuardWakesOnlyAboveAlertness64)

@@ -128,6 +128,42 @@ TEST(BotProgram, EightSimulantsWithTheFixtureBodySpawnThroughTheFailsafeEquipAnd
 	}
 }
 
+// Four simulants with the fixture body, the match's options given on the command line: the match runs with those
+// options (not the record's), and the simulants' frame runs their own timer, step cap, knock-back, rescue from the
+// void and respawn announcement, none of them a stand-in.
+TEST(BotProgram, FourSimulantsRunTheirOwnMovementPartsInAMatchWithTheCommandLinesOptions)
+{
+	const std::string dir = "bot_match_options";
+	fixturestage::prepare(dir, "--text-bank 1 --body-model --chr-anims", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3").c_str()));
+	const int rc = fixturestage::runHeadless(dir,
+		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 4 --debug-auto-start-match "
+		"--debug-bot-body base:vantis_combat --debug-bot-head base:head_vantis_combat --debug-mp-options 0x00200008",
+		"STUCK: bot slot=", 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"BOOT: --debug-mp-options applied -- g_MpSetup.options=0x00200008",
+		"MATCHSETUP: activeMask=0x0000000000000f01 (1 players, 4 bots)",
+		"MATCH: options=0x00200008 ",
+		"SIMULANT: spawning done total=4",
+		"CHR.DIAG: botSpawn DONE chrnum=0 ",
+		"STUCK: bot slot=",
+	})) << log;
+	EXPECT_EQ(0, count(log, "MATCH: options=0x00200000 ")) << log;
+	EXPECT_EQ(4, count(log, "CHR.DIAG: botSpawn DONE")) << log;
+	for (const char *fn : {"chrAibotAddTimer", "botTickMovementState", "botApplyShotKnockback", "botRescueFromVoid",
+			 "botIsRespawning", "botClearRespawning", "assetCatalogFillBaseWeaponRowAmmo"}) {
+		EXPECT_EQ(0, count(log, std::string("STANDIN: ") + fn)) << fn;
+	}
+	for (const char *bad : {"FATAL", "ERROR: AddressSanitizer", "runtime error"}) {
+		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
+	}
+}
+
 } // namespace
 
 namespace {

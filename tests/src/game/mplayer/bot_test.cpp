@@ -16,7 +16,10 @@
 
 #include <vector>
 
+#include "ailist_builder.h"
 #include "framesvc.h"
+#include "game/bmove.h"
+#include "game/chrai.h"
 #include "game/bgun.h"
 #include "game/bgun_shot.h"
 #include "game/bot.h"
@@ -609,6 +612,135 @@ TEST_F(BotMatch, SpawnClearsBloodSplatsAndARespawnFreesTheFireSlots)
 		EXPECT_EQ(b->stdsplatsadded, 0) << c.name;
 		EXPECT_EQ(b->splatsdroppedhere, 0) << c.name;
 		EXPECT_EQ(b->lastdroppos.x, 0) << c.name;
+		TearDown();
+	}
+}
+
+TEST_F(BotMatch, ARespawnIsAnnouncedToTheAiListOnce)
+{
+	chrdata *b = chr(0, 0, 0, true);
+	botReset(b, 0);
+	ASSERT_EQ(b->aibot->respawning, 1);
+	qvtest::AiListBuilder list;
+	list.cmd(0x0176, {qvtest::b8(1)}).yield().label(1).yield().end();
+	b->ailist = list.registered(1201);
+	const u32 fall = 3 + 2, branched = fall + 5;
+	for (const u32 want : {branched, fall}) {
+		b->aioffset = 0;
+		chraiExecute(b, PROPTYPE_CHR);
+		EXPECT_EQ(b->aioffset, want) << (want == branched ? "the first test sees the respawn" : "and clears it");
+	}
+	EXPECT_EQ(b->aibot->respawning, 0);
+}
+
+// [SECTION] the simulant's part of the character movement
+
+TEST_F(BotMatch, SlowedOrOffScreenOnALadderTheStepIsCappedAtSixteen)
+{
+	struct Case {
+		const char *name;
+		u8 slow;
+		u8 ladder;
+		u32 flags;
+		s32 step;
+		s32 wantstep; /* f and fr are 4 when capped, else step / 4 */
+		u8 wantslow;
+	} cases[] = {
+		{"slowed off screen, long frame", 3, 0, 0, 40, 16, 2},
+		{"slowed off screen, short frame", 3, 0, 0, 20, 20, 2},
+		{"slowed, back on screen", 3, 0, PROPFLAG_ONSCREENTHISFRAME, 40, 40, 0},
+		{"slowed, seen last frame", 3, 0, PROPFLAG_ONSCREENLASTFRAME, 40, 40, 0},
+		{"on a ladder off screen", 0, 1, PROPFLAG_ONSCREEN, 40, 16, 0},
+		{"on a ladder on screen", 0, 1, PROPFLAG_ONSCREENLASTFRAME, 40, 40, 0},
+		{"walking off screen", 0, 0, 0, 40, 40, 0},
+		{"no time", 3, 0, 0, 0, 0, 3},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		chrdata *b = chr(0, 0, 0, true);
+		b->aibot->forceslowupdates = c.slow;
+		b->onladder = c.ladder;
+		b->prop->flags = c.flags;
+		s32 step = c.step;
+		f32 f = c.step / 4.0f, fr = c.step / 4.0f;
+		botTickMovementState(b, &step, &f, &fr);
+		EXPECT_EQ(step, c.wantstep) << c.name;
+		EXPECT_EQ(f, c.wantstep / 4.0f) << c.name;
+		EXPECT_EQ(fr, c.wantstep / 4.0f) << c.name;
+		EXPECT_EQ(b->aibot->forceslowupdates, c.wantslow) << c.name;
+		TearDown();
+	}
+}
+
+TEST_F(BotMatch, ShotKnockbackIsCappedDecayedAndPushesByTheRunStride)
+{
+	struct Case {
+		coord speed;
+		f32 fr;
+		coord wantspeed; /* capped at 1.5 and less 1/30 of the length per 60th of the frame */
+	} cases[] = {
+		{{1, 0, 0}, 1, {1 - 1 / 30.0f, 0, 0}},
+		{{3, 0, 4}, 2, {0.9f - 0.9f / 45.0f, 0, 1.2f - 1.2f / 45.0f}},
+		{{0, 0, 0}, 1, {0, 0, 0}},
+	};
+	// The run cycle's stride per frame, as the player's head set-up measures it from its animation.
+	const f32 stride = 8.421f, saved = g_HeadAnims[1].translateperframe;
+	g_HeadAnims[1].translateperframe = stride;
+	for (const Case &c : cases) {
+		chrdata *b = chr(0, 0, 0, true);
+		b->aibot->shotspeed = c.speed;
+		g_Vars.lvupdate60freal = 1;
+		coord pos = {100, 7, -50};
+		botApplyShotKnockback(b, &pos, c.fr);
+		EXPECT_NEAR(b->aibot->shotspeed.x, c.wantspeed.x, 1e-5);
+		EXPECT_NEAR(b->aibot->shotspeed.z, c.wantspeed.z, 1e-5);
+		EXPECT_NEAR(pos.x, 100 + c.wantspeed.x * stride * c.fr * 0.5f, 1e-4);
+		EXPECT_NEAR(pos.z, -50 + c.wantspeed.z * stride * c.fr * 0.5f, 1e-4);
+		EXPECT_EQ(pos.y, 7) << "the knock-back is horizontal";
+	}
+	g_HeadAnims[1].translateperframe = saved;
+}
+
+TEST_F(BotMatch, OverTheVoidOffScreenASimulantIsPutBackAndSlowedForTenUpdates)
+{
+	struct Case {
+		const char *name;
+		f32 ground;
+		u32 flags;
+		u8 slow;
+		s32 step;
+		bool rescued;
+	} cases[] = {
+		{"off screen over the void", -100001, 0, 0, 8, true},
+		{"ground at the limit", -100000, 0, 0, 8, false},
+		{"on screen", -200000, PROPFLAG_ONSCREENTHISFRAME, 0, 8, false},
+		{"already slowed", -200000, 0, 2, 8, false},
+		{"a short frame", -200000, 0, 0, 4, false},
+	};
+	for (const Case &c : cases) {
+		SetUp();
+		chrdata *b = chr(0, 30, 40, true);
+		b->prop->pos.y = 12;
+		b->prop->rooms[0] = 3;
+		b->prop->rooms[1] = -1;
+		b->prop->flags = c.flags;
+		b->aibot->forceslowupdates = c.slow;
+		g_Vars.lvupdate240 = c.step;
+		coord pos = {500, -9000, 600};
+		RoomNum rooms[8] = {7, 8, -1};
+		EXPECT_EQ(botRescueFromVoid(b, c.ground, &pos, rooms), c.rescued ? 1 : 0) << c.name;
+		if (c.rescued) {
+			EXPECT_EQ(pos.x, 30) << c.name;
+			EXPECT_EQ(pos.y, 12) << c.name;
+			EXPECT_EQ(pos.z, 40) << c.name;
+			EXPECT_EQ(rooms[0], 3) << c.name;
+			EXPECT_EQ(rooms[1], -1) << c.name;
+			EXPECT_EQ(b->aibot->forceslowupdates, 10) << c.name;
+		} else {
+			EXPECT_EQ(pos.x, 500) << c.name;
+			EXPECT_EQ(rooms[0], 7) << c.name;
+			EXPECT_EQ(b->aibot->forceslowupdates, c.slow) << c.name;
+		}
 		TearDown();
 	}
 }

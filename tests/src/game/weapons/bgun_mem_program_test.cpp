@@ -19,6 +19,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture_stage_run.h"
@@ -372,6 +373,89 @@ TEST(GunMemProgram, CaptureShowsTheSlotGunAndItsHandWhereTheWeaponOffsetsPutThem
 	EXPECT_NEAR(handRef[3], hy, 3.0);
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+}
+
+/* The slot gun's centre in captures every 36 frames from frame 120, held in first person as the capture test
+ * holds it; the image built with romExtra. Empty (with a failure) when the run or a capture fails. */
+std::vector<std::pair<double, double>> gunCentres(const std::string &dir, const std::string &romExtra, int shots,
+	const std::vector<double> &gunRef)
+{
+	std::vector<std::pair<double, double>> out;
+	fixturestage::prepare(dir, "--text-bank 1 --flat-hand --gun-model " + std::to_string(kGunFile) + " --cart-models"
+		+ romExtra, kWindowed640x480);
+	if (::testing::Test::HasFatalFailure()) {
+		return out;
+	}
+	EXPECT_EQ(0, system(slotWeaponCommand(dir, std::to_string(kGunFile), "0").c_str()));
+	EXPECT_EQ(0, system(fixturestage::packageCommand(dir,
+		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
+	const int firstShot = 120, step = 36;
+	std::string events;
+	for (int k = 0; k < shots; k++) {
+		events += R"({"at_frame": )" + std::to_string(firstShot + k * step) + R"(, "type": "capture", "file": "gun)"
+			+ std::to_string(k) + R"(.png"}, )";
+	}
+	std::ofstream(dir + "/run.json") << R"({"scenario_name": "capture", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [)" << events << R"({"at_frame": )"
+									 << firstShot + shots * step << R"(, "type": "exit"}]})";
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --debug-weapon-diag --debug-force-first-person --debug-force-first-person-look "
+		"0,0,-1 --launch-mission 0x30 --smoke run.json",
+		"SMOKE: result=", ":", 150);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	EXPECT_EQ(0, rc) << log;
+	EXPECT_TRUE(programrun::inOrder(log, {
+		"LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 CARTS->LOADED newwpn=86",
+		"SMOKE: result=scripted_exit",
+	})) << log;
+	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
+	for (int k = 0; k < shots; k++) {
+		screencap::Image img;
+		if (!screencap::readPng(dir + "/gun" + std::to_string(k) + ".png", &img)) {
+			ADD_FAILURE() << "no capture " << k << " in " << dir;
+			return {};
+		}
+		const screencap::Box box{std::max(0, (int)gunRef[2] - 60), std::max(0, (int)gunRef[3] - 60),
+			std::min(img.width - 1, (int)gunRef[2] + 60), std::min(img.height - 1, (int)gunRef[3] + 60)};
+		int pixels = 0;
+		double sx = 0, sy = 0;
+		for (const auto &r : screencap::regions(img, box, magenta, 1)) {
+			pixels += r.pixels, sx += r.cx * r.pixels, sy += r.cy * r.pixels;
+		}
+		if (pixels < gunRef[4] * 0.8) {
+			ADD_FAILURE() << "capture " << k << " in " << dir << " shows " << pixels << " gun pixels";
+			return {};
+		}
+		out.push_back({sx / pixels, sy / pixels});
+	}
+	return out;
+}
+
+// The same slot gun with its root position node at (0, -5, 12) rather than at the origin. The model-matrix walk
+// keeps a root position node at its parent's matrix (its own position takes no part; only an animation's stored
+// translation moves it), so in every capture the gun stands exactly where the gun whose root is at the origin
+// stands, and that is where the numpy view reference of the weapon's offsets puts it.
+TEST(GunMemProgram, AGunWhoseRootStandsAwayFromItsOriginIsDrawnWhereItsPlacementPutsIt)
+{
+	const std::vector<double> gunRef = referencePlace(0);
+	if (gunRef.size() != 5) {
+		GTEST_SKIP() << "python3 with numpy is needed for the reference";
+	}
+	const int shots = 12;
+	const auto atOrigin = gunCentres("gunmem_root_origin", "", shots, gunRef);
+	const auto offset = gunCentres("gunmem_root_offset", " --gun-root-offset", shots, gunRef);
+	ASSERT_EQ((size_t)shots, atOrigin.size());
+	ASSERT_EQ((size_t)shots, offset.size());
+	for (int k = 0; k < shots; k++) {
+		fprintf(stderr, "capture %d: root at the origin (%.2f, %.2f), at (0, -5, 12) (%.2f, %.2f)\n", k,
+			atOrigin[k].first, atOrigin[k].second, offset[k].first, offset[k].second);
+		// Applied at the model's 0.1 scale the root's offset would move the gun some 8 pixels.
+		EXPECT_NEAR(atOrigin[k].first, offset[k].first, 0.25) << "capture " << k;
+		EXPECT_NEAR(atOrigin[k].second, offset[k].second, 0.25) << "capture " << k;
+		// Within the idle bob's reach (some 7.5 pixels each way) and 3 of where the reference puts the gun at rest.
+		EXPECT_NEAR(gunRef[2], offset[k].first, 10.5) << "capture " << k;
+		EXPECT_NEAR(gunRef[3], offset[k].second, 10.5) << "capture " << k;
+	}
 }
 
 /* One capture of the turn: its frame and the gun's centre. */
