@@ -1,6 +1,7 @@
 # Moving objects: the projectile and embedment pools, the flight with its
 # bounces and the turn to rest, the fly-by-wire rocket of simulants, and the
-# two collision steps; stand-ins for the weapon objects' graph lookups.
+# two collision steps; weak null forms of the weapon objects' graph lookups, and stand-ins for poisoning,
+# the pause state and the effect graphs' sparks.
 target_sources(qv_propobj PRIVATE
   src/game/props/projectile.cpp
   src/game/props/projectile_tick.cpp

@@ -59,6 +59,8 @@ s32 assetHandleIsEmpty(asset_data_handle_t h);
 s32 assetLoad(asset_data_handle_t h, void *dst, s32 dstSize);
 s32 assetLoadGetInflatedSize(asset_data_handle_t h, u32 loadType);
 s32 assetLoadGetLoadedSize(asset_data_handle_t h);
+/* 1 when the handle's data can be had; a ROM file without any source is refused with one warning, not fatal. */
+s32 assetLoadIsPresent(asset_data_handle_t h);
 void *assetLoadToNew(asset_data_handle_t h, u32 method, u32 loadType);
 void *assetLoadToAddr(asset_data_handle_t h, u32 method, void *dst, u32 size);
 void *assetLoadRomToNew(s32 filenum, u32 method, u32 loadType);

@@ -38,6 +38,7 @@ enum loadsource {
 	SRC_UNLOADED = 0,
 	SRC_ROM = 1,      /* points into g_RomFile */
 	SRC_EXTERNAL = 2, /* a heap buffer owned by this module */
+	SRC_MISSING = 3,  /* an optional load found no source (until the slot is freed or reset) */
 };
 
 typedef struct romfilepatch {
@@ -144,6 +145,9 @@ enum loadtype {
 
 void romdataInitFiles(void);
 u8 *romdataFileLoad(s32 fileNum, u32 *outSize);
+/* romdataFileLoad for a file the caller can go on without: where that would end the process for want of a
+ * source, it warns once and returns null (and keeps returning null until the slot is freed or reset). */
+u8 *romdataFileLoadIfPresent(s32 fileNum, u32 *outSize);
 u8 *romdataFileGetData(s32 fileNum);
 /* The image's own bytes of a file, whatever source its slot uses; null after the release. */
 u8 *romdataFileGetRomData(s32 fileNum, u32 *outSize);

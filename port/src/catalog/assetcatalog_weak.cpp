@@ -19,6 +19,11 @@ QV_WEAK u8 *romdataFileLoad(s32 fileNum, u32 *outSize)
 	return nullptr;
 }
 
+QV_WEAK u8 *romdataFileLoadIfPresent(s32 fileNum, u32 *outSize)
+{
+	return romdataFileLoad(fileNum, outSize);
+}
+
 QV_WEAK s32 romdataFileGetSize(s32 fileNum)
 {
 	(void)fileNum;

@@ -10,6 +10,7 @@
 
 #include "assetprovider.h"
 #include "lib/memp.h"
+#include "romdata.h"
 #include "system.h"
 
 namespace {
@@ -44,6 +45,19 @@ s32 assetLoadGetInflatedSize(asset_data_handle_t h, u32 loadType)
 		return num < 0 ? 0 : fileGetInflatedSize(num, loadType);
 	}
 	return h.provider->resolve_size ? h.provider->resolve_size(h.provider, h) : 0;
+}
+
+s32 assetLoadIsPresent(asset_data_handle_t h)
+{
+	if (!h.provider) {
+		return 0;
+	}
+	if (s_isRom(h)) {
+		const s32 num = romProviderFilenum(h);
+		u32 size = 0;
+		return num >= 0 && romdataFileLoadIfPresent(num, &size) && size > 0;
+	}
+	return h.provider->resolve_size && h.provider->resolve_size(h.provider, h) > 0;
 }
 
 s32 assetLoadGetLoadedSize(asset_data_handle_t h)

@@ -260,13 +260,22 @@ static void s_takeBuffer(romfile *slot, u8 *buf, u32 size)
 	slot->source = SRC_EXTERNAL;
 }
 
-u8 *romdataFileLoad(s32 fileNum, u32 *outSize)
+/* required: a file without a source ends the process; otherwise the slot is marked missing and null returned. */
+static u8 *s_fileLoad(s32 fileNum, u32 *outSize, bool required)
 {
 	if (fileNum < 1 || fileNum >= ROM_NUM_FILESLOTS) {
 		sysLogPrintf(LOG_ERROR, "romdataFileLoad: invalid file num %d", fileNum);
 		return nullptr;
 	}
 	romfile *slot = &fileSlots[fileNum];
+	if (slot->source == SRC_MISSING) {
+		if (required) {
+			sysFatalError("LOAD.PASSC: file %d (%s) has no source -- g_RomFile released, no override, no per-romid "
+						  "disk file.  Reinstall data/%s/files/.",
+					fileNum, s_nameOr(slot->name, "?"), ROM_VERSION_DIR);
+		}
+		return nullptr;
+	}
 	if (slot->source != SRC_UNLOADED) {
 		if (slot->data && outSize) {
 			*outSize = slot->size;
@@ -337,6 +346,13 @@ u8 *romdataFileLoad(s32 fileNum, u32 *outSize)
 	}
 
 	if (!g_RomFile) {
+		if (!required) {
+			slot->source = SRC_MISSING;
+			sysLogPrintf(LOG_WARNING, "LOAD.PASSC: file %d (%s) has no source -- refused; reinstall data/%s/files/ "
+						  "to have it.",
+					fileNum, s_nameOr(name, "?"), ROM_VERSION_DIR);
+			return nullptr;
+		}
 		sysFatalError("LOAD.PASSC: file %d (%s) has no source -- g_RomFile released, no override, no per-romid disk "
 					  "file.  Reinstall data/%s/files/.",
 				fileNum, s_nameOr(name, "?"), ROM_VERSION_DIR);
@@ -351,6 +367,19 @@ u8 *romdataFileLoad(s32 fileNum, u32 *outSize)
 		*outSize = slot->size;
 	}
 	return slot->data;
+}
+
+u8 *romdataFileLoad(s32 fileNum, u32 *outSize)
+{
+	return s_fileLoad(fileNum, outSize, true);
+}
+
+u8 *romdataFileLoadIfPresent(s32 fileNum, u32 *outSize)
+{
+	if (outSize) {
+		*outSize = 0;
+	}
+	return s_fileLoad(fileNum, outSize, false);
 }
 
 u8 *romdataFileGetData(s32 fileNum)

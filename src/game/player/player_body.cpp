@@ -34,6 +34,7 @@
 #include "assetcatalog.h"
 #include "assetcatalog_load.h"
 #include "assetcatalog_svc.h"
+#include "assetprovider.h"
 #include "asset_source_debug.h"
 #include "bootsvc.h"
 #include "game/bg.h"
@@ -88,6 +89,8 @@ static_assert(SOLO_WEAPON_AT + sizeof(weaponobj) <= SOLO_HEADER,
 	"the held weapon's record must end before the model data");
 
 s32 s_lastMissingWeaponFile = -1;
+/* The body whose model file has no source, warned of once; -1 for none. */
+s32 s_lastMissingBody = -1;
 
 // [SECTION] helpers
 
@@ -201,8 +204,17 @@ bool s_soloResolve(s32 bodynum, s32 headnum, s32 modelnum, soloload *l)
 		return false;
 	}
 	s_sourceCheck(ASSET_BODY, "player chrbody body modeldef", l->bodyid, l->body.handle);
+	// An image without the body's file still plays: the player goes without a drawn body.
+	if (!assetLoadIsPresent(l->body.handle)) {
+		if (bodynum != s_lastMissingBody) {
+			s_lastMissingBody = bodynum;
+			sysLogPrintf(LOG_WARNING, "PLAYER: body %s (file %d) cannot be loaded; the player's body is not drawn",
+				l->bodyid, l->body.filenum);
+		}
+		return false;
+	}
 	l->headid = headnum >= 0 ? catalogHeadIdByHeadnum(headnum) : nullptr;
-	l->hashead = l->headid && catalogResolveHead(l->headid, &l->head);
+	l->hashead = l->headid && catalogResolveHead(l->headid, &l->head) && assetLoadIsPresent(l->head.handle);
 	if (l->hashead) {
 		s_sourceCheck(ASSET_HEAD, "player chrbody head modeldef", l->headid, l->head.handle);
 	}

@@ -22,6 +22,7 @@
 #include "game/quaternion.h"
 #include "game/setup.h"
 #include "lib/vars.h"
+#include "system.h"
 #include "player_tick_local.h"
 
 namespace {
@@ -193,6 +194,14 @@ void playerLaunchSlayerRocket(weaponobj *rocket)
 	p->visionmode = VISIONMODE_SLAYERROCKET;
 	p->devicesactive &= ~0x0fu;
 	p->badrockettime = 0;
+	const projectile *proj = rocket && (rocket->base.hidden & OBJHFLAG_PROJECTILE) ? rocket->base.projectile : nullptr;
+	if (proj) {
+		// Where the launch puts it and the way it heads: left unsteered, it flies on along that line.
+		const coord &at = (proj->flags & PROJECTILEFLAG_LAUNCHING) ? proj->nextsteppos : rocket->base.prop->pos;
+		sysLogPrintf(LOG_VERBOSE, "PLAYER: steered rocket of weapon %d sets off at (%.3f, %.3f, %.3f) heading (%.5f, "
+			"%.5f, %.5f)", rocket->gunsettings.weaponnum, at.x, at.y, at.z, proj->speed.x, proj->speed.y,
+			proj->speed.z);
+	}
 }
 
 void playerTickRocketView(void)

@@ -22,6 +22,7 @@
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "projectile_local.h"
+#include "weapon_graph_registry.h"
 
 namespace {
 
@@ -213,6 +214,15 @@ void objLand(prop *prop, coord *pos, coord *normal, s32 *embedded)
 			|| wn == WEAPON_TARGETAMPLIFIER) {
 			obj->flags |= 0x20000 | 0x400000;
 			obj->flags2 |= 0x4000;
+		} else if (const weapon_graph_entity_runtime_t *sticky = weaponGetStickyDeviceGraph(weapon)) {
+			// A custom device is as hard to shoot off as the built-in ones unless its graph says otherwise.
+			if (!sticky->sticky_disable_shootable) {
+				obj->flags |= 0x20000 | 0x400000;
+				obj->flags2 |= 0x4000;
+			}
+			if (sticky->sticky_visible_hidden) {
+				obj->flags2 |= 0x80000;
+			}
 		}
 		objectiveCheckThrowInRoom(wn, prop->rooms);
 		if (wn == WEAPON_BOLT) {

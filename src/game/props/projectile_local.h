@@ -2,8 +2,8 @@
 #define QV_GAME_PROJECTILE_LOCAL_H
 /*
  * What the projectile files share, and the calls they make of the weapon
- * objects and pushed-object code (weak stand-ins in projectile_standins.cpp
- * for those not built yet).
+ * objects and pushed-object code (weak null forms in projectile_standins.cpp
+ * for programs that do not link them).
  */
 #include "game/projectile.h"
 
@@ -12,6 +12,7 @@ extern "C" {
 #endif
 
 struct weapon_graph_projectile_runtime_t;
+struct weapon_graph_entity_runtime_t;
 
 /* Sound numbers of flights and impacts. */
 #define SFX_0027 0x0027
@@ -36,9 +37,11 @@ void projectileOwnerPerim(projectile *p, s32 enable);
 /* The fly-by-wire rocket of simulants (rocket_fbw.cpp). */
 s32 rocketTickFbw(weaponobj *rocket);
 
-/* Services of the weapon objects. */
+/* Services of the weapon objects (weak null forms in projectile_standins.cpp for programs without them). */
 const struct weapon_graph_projectile_runtime_t *weaponGetCustomProjectileGraph(weaponobj *weapon);
 const struct weapon_graph_projectile_runtime_t *weaponGetContactImpactGraph(weaponobj *weapon);
+s32 weaponIsCustomRocket(weaponobj *weapon);
+const struct weapon_graph_entity_runtime_t *weaponGetStickyDeviceGraph(weaponobj *weapon);
 /* The pushed-object slide lives with the pushes in the weapon objects' library, which not every program
  * links: a weak reference. */
 s32 objTickPushedSlide(defaultobj *obj) __attribute__((weak));

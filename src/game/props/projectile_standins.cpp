@@ -1,7 +1,11 @@
 /*
- * STANDIN: what the projectile code calls of the weapon objects (graph
- * lookups), poisoning, the pause state and the effect graphs, until those
- * land.
+ * STANDIN: what the projectile code calls of poisoning, the pause state and
+ * the effect graphs, until those land.
+ *
+ * Also the weapon objects' graph lookups, as weak null forms (no graph, no
+ * custom rocket, no sticky device): the weapon objects' library has the real ones, and the
+ * programs that link the projectile code without it fly every object on its
+ * built-in rules.
  */
 #include "projectile_local.h"
 #include "standin.h"
@@ -12,14 +16,24 @@ extern "C" {
 
 QV_WEAK const weapon_graph_projectile_runtime_t *weaponGetCustomProjectileGraph(weaponobj *weapon)
 {
-	STANDIN();
 	(void)weapon;
 	return nullptr;
 }
 
 QV_WEAK const weapon_graph_projectile_runtime_t *weaponGetContactImpactGraph(weaponobj *weapon)
 {
-	STANDIN();
+	(void)weapon;
+	return nullptr;
+}
+
+QV_WEAK s32 weaponIsCustomRocket(weaponobj *weapon)
+{
+	(void)weapon;
+	return 0;
+}
+
+QV_WEAK const weapon_graph_entity_runtime_t *weaponGetStickyDeviceGraph(weaponobj *weapon)
+{
 	(void)weapon;
 	return nullptr;
 }

@@ -385,7 +385,7 @@ s32 projectileImpact(defaultobj *obj, projectile *p, coord *hitpos, coord *hitno
 		if (impact && (impact->impact_filter_mode == 1 || (impact->impact_filter_mode == 3 && !hitchr))) {
 			impact = nullptr;
 		}
-		if (wn == WEAPON_ROCKET || wn == WEAPON_HOMINGROCKET || impact) {
+		if (wn == WEAPON_ROCKET || wn == WEAPON_HOMINGROCKET || impact || weaponIsCustomRocket(weapon)) {
 			const s32 owner = (s32)(obj->hidden >> OBJHFLAG_OWNERSHIFT);
 			if (hitobj && hitprop->obj) {
 				objDamage(hitprop->obj, 100, hitpos, wn, owner);

@@ -419,6 +419,12 @@ void s_afterEffects(defaultobj *obj, projectile *p, bool free, bool landed, cons
 			}
 			sound();
 		}
+	} else if (weaponIsCustomRocket(w)) {
+		// A custom steered or homing rocket goes off on what it strikes, as the built-in ones.
+		if (!free) {
+			w->timer240 = 0;
+			sound();
+		}
 	} else if (wn == WEAPON_GRENADEROUND || (wn == WEAPON_NBOMB && w->gunsettings.weaponfunc == 0)) {
 		bool fast = false, moved = false;
 		for (s32 i = 0; i < 3; i++) {

@@ -100,4 +100,18 @@ QV_WEAK s32 weaponGraphAutogunFireInterval(f32 rpm)
 	return 1;
 }
 
+/* Not stand-ins: the graph runtime answers these in the program; programs that link the weapon objects without it
+ * take the built-in explosion, and a device that names a detonator answers none. */
+QV_WEAK s32 effectGraphResolveExplosionType(const char *effect_ref, s32 fallback)
+{
+	(void)effect_ref;
+	return fallback;
+}
+
+QV_WEAK s32 weaponGraphEntityRemoteSignalMatches(const weapon_graph_entity_runtime_t *entity, s32 weaponnum)
+{
+	(void)weaponnum;
+	return !entity || !entity->detonator_ref[0];
+}
+
 }

@@ -49,6 +49,20 @@ player *s_player(void)
 /* Which hands' free results were logged last (the log names only changes). */
 s32 s_canFreeLogged[2] = {-1, -1};
 
+/*
+ * Whether the hand's function has nothing to attack with: none at all, an empty graph (a slot without that function)
+ * or a function of kind none. Such an attack would end the moment it began and start again every sub-step.
+ */
+bool s_functionIsEmpty(hand *h)
+{
+	const struct weaponfunc *func = gsetGetWeaponFunction(&h->gset);
+	const weapon_graph_held_function_t *held = bgunGetHeldGraph(&h->gset);
+	if (held && held->opcode == WEAPON_GRAPH_OP_FUNCTION_EMPTY) {
+		return true;
+	}
+	return !func || (bgunGetFunctionTypeFromGraph(func, held) & 0xff) == 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -557,7 +571,8 @@ s32 bgunTickIncIdle(struct handweaponinfo *info, s32 handnum, struct hand *hand,
 			}
 		}
 		if (s > 0) {
-			if ((hand->triggeron || (hand->activatesecondary && cur == 1)) && hand->gset.weaponnum != 0) {
+			if ((hand->triggeron || (hand->activatesecondary && cur == 1)) && hand->gset.weaponnum != 0 &&
+					!s_functionIsEmpty(hand)) {
 				p->doautoselect = 0;
 				hand->mode = 1;
 				bgunResetCounts(hand);

@@ -318,4 +318,30 @@ TEST(RomFiles, AFileWithoutSourceAfterTheReleaseEndsTheProcess)
 			"file\\.  Reinstall data/ntsc-final/files/\\.");
 }
 
+/*
+ * A file the caller can go on without is refused instead: one warning names it, later tries answer null without
+ * looking or logging again, a required load of it still ends the process, and a reset slot looks afresh.
+ */
+TEST(RomFiles, AnOptionalFileWithoutSourceAfterTheReleaseIsRefusedWithOneWarning)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	startWithRom("nosource_optional", romStandardImage().build());
+	romdataInit();
+	ASSERT_GT(romExtractAllSegments(), 0);
+	romdataReleaseRom();
+	LogMark mark;
+	u32 size = 7;
+	EXPECT_EQ(nullptr, romdataFileLoadIfPresent(12, &size));
+	EXPECT_EQ(0u, size);
+	EXPECT_EQ(1u, mark.count("LOAD.PASSC: file 12 (Zfile12) has no source -- refused; reinstall "
+		"data/ntsc-final/files/ to have it."));
+	LogMark again;
+	EXPECT_EQ(nullptr, romdataFileLoadIfPresent(12, &size));
+	EXPECT_EQ(0u, again.lines().size());
+	EXPECT_EXIT(romdataFileLoad(12, nullptr), ::testing::ExitedWithCode(1),
+		"LOAD\\.PASSC: file 12 \\(Zfile12\\) has no source -- g_RomFile released");
+	romdataFileFree(12);
+	EXPECT_EQ(SRC_UNLOADED, fileSlots[12].source);
+}
+
 } // namespace

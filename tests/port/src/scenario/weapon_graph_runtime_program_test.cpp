@@ -6,6 +6,7 @@
 // A match started with it as the spawn weapon starts holding it.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "fixture_stage_run.h"
@@ -22,36 +23,37 @@ using graphfix::zip;
 
 namespace {
 
-std::string graphWeapon()
+/* The graph weapon with its ids in namespace ns ("base" for the data folder, "mod" for a mod's). */
+std::string graphWeapon(const std::string &ns = "base")
 {
-	const std::string fx = zip({member("effect.ini", "[effect]\ncatalog_id=base:graph_gun_fx\neffect_file=f.json\n"),
+	const std::string fx = zip({member("effect.ini", "[effect]\ncatalog_id=" + ns + ":graph_gun_fx\neffect_file=f.json\n"),
 		member("f.json", graph("effect", "", node("s", "effect.spark", "\"tint\":[1,0.5,0]")))});
-	const std::string rocket = payload("projectile", "catalog_id=base:graph_rocket\n",
-		graph("projectile", "base:graph_rocket",
+	const std::string rocket = payload("projectile", "catalog_id=" + ns + ":graph_rocket\n",
+		graph("projectile", ns + ":graph_rocket",
 			node("m", "projectile.motion", "\"motion_kind\":\"ballistic\"") + "," +
 				node("t", "projectile.timer", "\"timer_ticks60\":90") + "," +
 				node("r", "projectile.trail", "\"trail_type\":\"sparkly\"")),
 		{member("fx.qveffect", fx)});
-	const std::string mine = payload("entity", "catalog_id=base:graph_mine\n",
-		graph("entity", "base:graph_mine", node("d", "entity.timed_detonatable", "\"timer_ticks60\":120")));
-	const std::string mesh = zip({member("mesh.ini", "[mesh]\nid=base:graph_gun_model\nmodel_file=m.obj\n"),
+	const std::string mine = payload("entity", "catalog_id=" + ns + ":graph_mine\n",
+		graph("entity", ns + ":graph_mine", node("d", "entity.timed_detonatable", "\"timer_ticks60\":120")));
+	const std::string mesh = zip({member("mesh.ini", "[mesh]\nid=" + ns + ":graph_gun_model\nmodel_file=m.obj\n"),
 		member("m.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")});
-	const std::string primary = graph("weapon", "base:graph_gun",
+	const std::string primary = graph("weapon", ns + ":graph_gun",
 		node("f", "spawn.fired_projectile",
-			"\"projectile_ref\":\"base:graph_rocket\",\"entity_ref\":\"base:graph_mine\""),
+			"\"projectile_ref\":\"" + ns + ":graph_rocket\",\"entity_ref\":\"" + ns + ":graph_mine\""),
 		",\"exports\":[{\"name\":\"primary\",\"node\":\"f\"}]");
-	const std::string secondary = graph("weapon", "base:graph_gun",
+	const std::string secondary = graph("weapon", ns + ":graph_gun",
 		node("s", "fire.hitscan", "\"mode\":\"secondary\",\"damage\":1"),
 		",\"exports\":[{\"name\":\"secondary\",\"node\":\"s\"}]");
-	auto side = [](const std::string &kind, const std::string &more) {
-		return "{\"schema\":\"qv.weapon_" + kind + ".v1\",\"asset_id\":\"base:graph_gun\"" + more + "}";
+	auto side = [&ns](const std::string &kind, const std::string &more) {
+		return "{\"schema\":\"qv.weapon_" + kind + ".v1\",\"asset_id\":\"" + ns + ":graph_gun\"" + more + "}";
 	};
 	// The catalog binds a weapon only with all five split members; without an authored weapon number it takes a
 	// custom slot, whose multiplayer row a match can spawn with.
 	const std::string files = "\"primary_graph\":\"w.json\",\"secondary_graph\":\"w2.json\","
 		"\"shared_context\":\"ctx.json\",\"settings\":\"settings.json\",\"variables\":\"vars.json\"";
-	return zip({member("manifest.json", "{\"qv_kind\":\"weapon\",\"id\":\"base:graph_gun\"," + files + "}"),
-		member("weapon.ini", "[weapon]\nid=base:graph_gun\nprimary_graph=w.json\nsecondary_graph=w2.json\n"
+	return zip({member("manifest.json", "{\"qv_kind\":\"weapon\",\"id\":\"" + ns + ":graph_gun\"," + files + "}"),
+		member("weapon.ini", "[weapon]\nid=" + ns + ":graph_gun\nprimary_graph=w.json\nsecondary_graph=w2.json\n"
 			"shared_context_file=ctx.json\nsettings_file=settings.json\nvariables_file=vars.json\n"),
 		member("w.json", primary), member("w2.json", secondary),
 		member("ctx.json", side("shared_context", ",\"contexts\":[]")), member("settings.json", side("settings", "")),
@@ -109,6 +111,45 @@ TEST(WeaponGraphRuntimeProgram, AMatchStartsHoldingTheGraphWeaponAsItsSpawnWeapo
 	})) << log;
 	EXPECT_EQ(std::string::npos, log.find("'base:graph_gun' weapon runtime adapter rejected")) << log;
 	EXPECT_EQ(std::string::npos, log.find("held IR unavailable")) << log;
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+}
+
+/*
+ * The same weapon in a folder mod: the start-up registers it and ingests its graphs (its mesh among them) as it does
+ * the data folder's, and a match started with it as the spawn weapon starts holding it.
+ */
+TEST(WeaponGraphRuntimeProgram, AModsGraphWeaponIsIngestedAndAMatchStartsHoldingIt)
+{
+	const std::string dir = "graph_weapon_mod";
+	fixturestage::prepare(dir, "--text-bank 1 --block-font");
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --weapon-set").c_str()));
+	ASSERT_EQ(0, system(("mkdir -p '" + dir + "/mods/gunmod/weapons'").c_str()));
+	std::ofstream(dir + "/mods/.qvmod-migration-done") << "done\n";
+	std::ofstream(dir + "/mods/gunmod/mod.json") << R"({"id":"gunmod","name":"Gun","version":"1.0.0"})";
+	std::ofstream(dir + "/save/mods-enabled.json") << "[\"gunmod\"]\n";
+	zipfix::writeFile(dir + "/mods/gunmod/weapons/graph_gun.qvweapon", graphWeapon("mod"));
+
+	ASSERT_EQ(0, fixturestage::runHeadless(dir, "--savedir ./save --verbose --launch-mp-room base:arena_defection "
+		"base:combat 0 --debug-auto-start-match --debug-spawn-weapon mod:graph_gun --debug-weapon-diag",
+		"SPAWN: player 0 spawned with weapon", 120));
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	// The mod's folder is named in full: its members' paths run past the catalog's short file fields, which must
+	// keep them all the same.
+	EXPECT_TRUE(programrun::inOrder(log, {
+		"modmgr: loading mod 'gunmod' from ",
+		"MATCHSETUP: spawn weapon mode=SPECIFIC 'mod:graph_gun' \xe2\x86\x92 weaponnum=86",
+		"WEAPONGRAPH.MESH.INGEST: id=mod:graph_gun_model slot=",
+		"CATALOG.LIFECYCLE.ACTIVATE: activated weapon metadata payload 'mod:graph_gun'",
+		"LOG.WPN.DIAG: bgunEquipWeapon enter player=0 wpn=86",
+		"SPAWN: player 0 spawned with weapon 86",
+	})) << log;
+	for (const char *bad : {"held IR unavailable", "longer than the 127 its field holds",
+			 "'mod:graph_gun' weapon runtime adapter rejected", "load failed 'mod:graph_gun'"}) {
+		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
+	}
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 }
 

@@ -31,24 +31,31 @@ LaptopWorld g_Lw;
 
 } // namespace
 
+/* The graphs the weapon tick's tests give a custom weapon (this file answers the graph lookups for both). */
+const weapon_graph_held_function_t *g_WeaponTestHeld = nullptr;
+const weapon_graph_projectile_runtime_t *g_WeaponTestProjectile = nullptr;
+const weapon_graph_entity_runtime_t *g_WeaponTestEntity = nullptr;
+
 extern "C" {
 
 const weapon_graph_held_function_t *__wrap_weaponGraphRuntimeGetHeldFunctionForGameplay(s32 weaponnum, s32 func)
 {
 	(void)weaponnum, (void)func;
-	return g_Lw.hasgraph ? &g_Lw.held : nullptr;
+	return g_Lw.hasgraph ? &g_Lw.held : g_WeaponTestHeld;
 }
 
 const weapon_graph_projectile_runtime_t *__wrap_weaponGraphRuntimeGetProjectileForHeldFunction(
 	const weapon_graph_held_function_t *held)
 {
-	(void)held;
-	return nullptr;
+	return held && held == g_WeaponTestHeld ? g_WeaponTestProjectile : nullptr;
 }
 
 const weapon_graph_entity_runtime_t *__wrap_weaponGraphRuntimeGetEntityForHeldFunction(
 	const weapon_graph_held_function_t *held)
 {
+	if (held && held == g_WeaponTestHeld) {
+		return g_WeaponTestEntity;
+	}
 	return held ? &g_Lw.entity : nullptr;
 }
 

@@ -398,6 +398,95 @@ TEST(GunRocketProgram, AFlyByWireRocketTakesTheViewAndRidesItToTheWall)
 	EXPECT_GE(riding.back(), 0.95) << "the camera never came to the wall";
 }
 
+/* The fly-by-wire launcher of the catalog (weapon 86): flag 0x800 and the powered flag, no lead, the least speed. */
+void writeGuidedLauncher(const std::string &dir)
+{
+	ASSERT_EQ(0, system(fixturestage::weaponArchiveCommand(dir, "fixture_guided", "base:fixture_guided",
+		R"({"qv_kind": "weapon", "qv_schema_version": 1, "id": "base:fixture_guided", "weapon_id": 86, )"
+			+ gunPart(kGunFile) + R"(, "functions": [)" + launchFunction(0x8000800, 2, 0) + R"(, null],
+		"ammos": [{"type": 3, "casingeject": 0, "clipsize": 1, "flags": 0}, null]})").c_str()));
+}
+
+/*
+ * A guided rocket of a custom launcher, left unsteered, flies on along the line it set off on and goes off where it
+ * meets the wall: its explosion's smoke (type 13's, type 6) rises where the numpy flight from the launch point the
+ * program names along that heading meets the wall, and the view comes back to the eye.
+ */
+TEST(GunRocketProgram, ACustomGuidedRocketGoesOffWhereItsFlightMeetsTheWall)
+{
+	const std::string dir = "gunrocket_guided_wall";
+	prepareRun(dir, 86, "3:5", kRocketModel, " --body-model");
+	if (HasFatalFailure()) {
+		return;
+	}
+	writeGuidedLauncher(dir);
+	if (HasFatalFailure()) {
+		return;
+	}
+	writeFireScript(dir, 6, 1, 0, 1);
+	const int rc = runProgram(dir, "");
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	const std::string rocketView = "playerRenderHud branch=thirdperson_skip cameramode=1 visionmode=2";
+	const std::string setOff = "PLAYER: steered rocket of weapon 86 sets off at (";
+	ASSERT_TRUE(programrun::inOrder(log, {"LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 CARTS->LOADED newwpn=86",
+		kFireLine, setOff, rocketView, "SMOKE: cloud of type 6 at (", "SMOKE: result=scripted_exit"})) << log;
+	expectClean(log);
+	double at[3], heading[3];
+	ASSERT_EQ(6, sscanf(log.c_str() + log.find(setOff), "PLAYER: steered rocket of weapon 86 sets off at (%lf, %lf, %lf) "
+		"heading (%lf, %lf, %lf)", &at[0], &at[1], &at[2], &heading[0], &heading[1], &heading[2]));
+	// The launch point as both the firer's place and the muzzle, no lead and no first step: the whole flight runs on
+	// along the heading (the 20th value).
+	char line[512];
+	snprintf(line, sizeof(line), "%.4f %.4f %.4f  %.4f %.4f %.4f  %.6f %.6f %.6f  0 0 500  300 159 0  415.6922 640 480  "
+		"10 1", at[0], at[1], at[2], at[0], at[1], at[2], heading[0], heading[1], heading[2]);
+	const auto ref = pyref::run("rocket_ref.py", {line});
+	if (ref.size() != 1 || ref[0].size() != 5) {
+		GTEST_SKIP() << "python3 with numpy is needed for the reference";
+	}
+	ASSERT_GT(ref[0][2], 0) << "the heading never meets the wall: " << line;
+	const size_t cloud = log.find("SMOKE: cloud of type 6 at (", log.find(setOff));
+	double sx = 0, sy = 0, sz = 0;
+	ASSERT_EQ(3, sscanf(log.c_str() + cloud, "SMOKE: cloud of type 6 at (%lf,%lf,%lf)", &sx, &sy, &sz));
+	fprintf(stderr, "set off at (%.1f, %.1f, %.1f); the guided rocket's smoke at (%.1f, %.1f, %.1f); numpy's wall point "
+		"(%.2f, %.2f, %.2f)\n", at[0], at[1], at[2], sx, sy, sz, ref[0][0], ref[0][1], ref[0][2]);
+	EXPECT_NEAR(ref[0][0], sx, 1.0);
+	EXPECT_NEAR(ref[0][1], sy, 1.0);
+	EXPECT_NEAR(ref[0][2], sz, 1.0);
+	EXPECT_NE(std::string::npos, log.find("playerRenderHud branch=fp_render cameramode=0 visionmode=", cloud))
+		<< "the view stayed on the rocket after it went off";
+}
+
+/*
+ * The rocket view draws the player's body in the third person. On an image without the body's model file (66) the
+ * body is refused with a warning naming the file, and the rocket still flies, takes the view and goes off; the
+ * program ends normally.
+ */
+TEST(GunRocketProgram, TheRocketViewRunsWithAWarningOnAnImageWithoutTheBody)
+{
+	const std::string dir = "gunrocket_nobody";
+	prepareRun(dir, 86, "3:5", kRocketModel);
+	if (HasFatalFailure()) {
+		return;
+	}
+	writeGuidedLauncher(dir);
+	if (HasFatalFailure()) {
+		return;
+	}
+	writeFireScript(dir, 6, 1, 0, 1);
+	const int rc = runProgram(dir, "");
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	const std::string rocketView = "playerRenderHud branch=thirdperson_skip cameramode=1 visionmode=2";
+	ASSERT_TRUE(programrun::inOrder(log, {kFireLine, rocketView, "SMOKE: cloud of type 6 at (",
+		"SMOKE: result=scripted_exit"})) << log;
+	expectClean(log);
+	const std::regex warning("WARNING: [^\n]*file 66[^\n]*");
+	std::smatch m;
+	ASSERT_TRUE(std::regex_search(log, m, warning)) << "no warning names the missing body file\n" << log;
+	fprintf(stderr, "%s\n", m.str().c_str());
+}
+
 /*
  * The grenade's priming animation waits for the trigger's release; the trigger is held 3 s, past the fuse (60
  * frames): the grenade leaves the hand at the fuse's end with its fuse used up and goes off at once, the player's

@@ -465,6 +465,30 @@ TEST_F(AttackTest, AnEmptyGunClicksEvery25FramesWhileTheTriggerIsHeld)
 	}
 }
 
+/*
+ * A function whose graph is empty (a weapon slot without that function) has nothing to attack with: the held trigger
+ * leaves the hand idle, where it once went to the attack and straight back every sub-step of every frame.
+ */
+TEST_F(AttackTest, AHeldTriggerOnAnEmptyFunctionLeavesTheHandIdle)
+{
+	holdGun(WEAPON_SLAYER, 1);
+	weapon_graph_held_function_t empty{};
+	empty.valid = 1;
+	empty.opcode = WEAPON_GRAPH_OP_FUNCTION_EMPTY;
+	empty.has_function_type_id = 1;
+	empty.function_type_id = 0; // "none"
+	empty.ammo_slot = -1;
+	set.held[{WEAPON_SLAYER, 0}] = empty;
+	const LogMark mark;
+	const std::vector<s32> shots = run(held(30, 5));
+	EXPECT_EQ(total(shots), 0);
+	EXPECT_EQ(mark.matching("LOG.WPN.DIAG: bgunSetState player=0 hand=0 0->4").size(), 0u);
+	EXPECT_EQ(p->hands[0].state, HANDSTATE_IDLE);
+	set.held.erase({WEAPON_SLAYER, 0});
+	// The same gun with its own function fires again.
+	EXPECT_GT(total(run(held(2, 20))), 0);
+}
+
 TEST_F(AttackTest, EveryDiagnosticLineOfTheHandsForPlayer0)
 {
 	const LogMark mark;
@@ -701,6 +725,37 @@ TEST_F(HandAnimTest, CuesArmPitchAndPausedSway)
 	g_Vars.lvupdate240 = 4;
 	bgunUpdateBlend(h, 0);
 	EXPECT_NE(h->damplooksum.z, -19.999996f);
+}
+
+TEST_F(HandAnimTest, ASteadySideOffsetIsDampedPer240thToTwiceItself)
+{
+	// The keys at rest (no bob) and a steady side and height offset: each 240th the sums take 0.9872 of themselves
+	// plus the offset, and the position is 2 x 0.012799978 of its sum, so it reaches twice the offset.
+	hand *h = &p->hands[0];
+	for (s32 k = 0; k < 4; k++) {
+		h->blendpos[k] = {0, 0, 0};
+	}
+	h->damppossum = {0, 0, 0};
+	h->xshift = 0;
+	h->dampt = 0.5f;
+	p->gunposamplitude = 1;
+	h->adjustdamp = {-3.5f, 1.25f, 0};
+	g_Vars.lvupdate240 = 4;
+	f64 sum = 0;
+	s32 done = 0;
+	for (const s32 frames : {1, 15, 60, 600}) {
+		for (; done < frames; done++) {
+			bgunUpdateBlend(h, 0);
+			for (s32 i = 0; i < 4; i++) {
+				sum = 0.9872 * sum + 1;
+			}
+		}
+		const f64 gain = 2 * 0.012799978 * sum;
+		EXPECT_NEAR(h->damppos.x, -3.5 * gain, 1e-3 * 3.5 * gain) << frames << " frames";
+		EXPECT_NEAR(h->damppos.y, 1.25 * gain, 1e-3 * 1.25 * gain) << frames << " frames";
+		EXPECT_NEAR(h->damppos.z, 0, 1e-6) << frames << " frames";
+	}
+	EXPECT_NEAR(h->damppos.x, -7.0, 0.01) << "settled";
 }
 
 } // namespace
