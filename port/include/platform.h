@@ -83,6 +83,11 @@ void platInstallQuitHandler(void (*onQuit)(void));
  * inside the window system's library, and must end the process without
  * touching the window again; should it return, the process ends with 1. */
 void platWatchDisplayLoss(void (*onLost)(const char *display));
+/* Whether a window manager runs on the window system's connection `display`
+ * (an X11 Display*): 1 when one announces itself, 0 when none does (a bare
+ * Xvfb), -1 when the system cannot tell. Without one, nothing carries out a
+ * window's fullscreen request. */
+s32 platDisplayHasWindowManager(void *display);
 /* Physical processor cores (hyper-threads of one core count once); 0 when
  * the system cannot tell. */
 s32 platPhysicalCores(void);

@@ -421,7 +421,9 @@ void s_deriveState(void)
 		t.num_inputs = CC_MAX_INPUTS;
 	}
 	t.comb = comb;
-	t.linear_filter = linear_filter;
+	// With filtering off every texture samples its nearest texel, so the
+	// half-texel shift that centres bilinear taps would only offset it.
+	t.linear_filter = linear_filter && gfx_rapi->get_texture_filter() != FILTER_NONE;
 	t.perspective = (om_h & GBI_H_TEXT_PERSP) != 0;
 	t.opt_alpha = (options & SHADER_OPT_ALPHA) != 0;
 	t.opt_fog = (options & SHADER_OPT_FOG) != 0;

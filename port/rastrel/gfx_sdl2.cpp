@@ -25,6 +25,7 @@
 #include <string.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include "gfx_pacing.h"
 #include "gfx_sdl.h"
@@ -162,6 +163,37 @@ const char *gfx_sdl_headless_request(void)
 
 // [SECTION] start-up
 
+/* Whether anything can carry out a fullscreen request for the window:
+ * without a window manager (a bare X server, as under Xvfb) nothing does,
+ * yet SDL takes the desktop's size as the window's from then on. */
+static bool s_fullscreenCanTake(void)
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!wnd || !SDL_GetWindowWMInfo(wnd, &info) || info.subsystem != SDL_SYSWM_X11) {
+		return true;
+	}
+	return platDisplayHasWindowManager(info.info.x11.display) != 0;
+}
+
+/* A fullscreen request that did not take leaves the window its own size
+ * while SDL reports the desktop's: the frame and the GUI would lay out for
+ * a size the window does not have. The window goes back to windowed at the
+ * size it kept, and the first such request is logged. */
+static void s_fullscreenDidNotTake(const char *why, int width, int height)
+{
+	static bool logged;
+	if (!logged) {
+		logged = true;
+		sysLogPrintf(LOG_WARNING, "SDL: fullscreen request did not take (%s); the window stays windowed at %dx%d", why,
+			width, height);
+	}
+	fullscreen_state = false;
+	SDL_SetWindowFullscreen(wnd, 0);
+	SDL_SetWindowSize(wnd, width, height);
+	SDL_GL_GetDrawableSize(wnd, &window_width, &window_height);
+}
+
 static void gfx_sdl_init(const GfxWindowInitSettings *settings)
 {
 	// 1.
@@ -232,29 +264,53 @@ static void gfx_sdl_init(const GfxWindowInitSettings *settings)
 		}
 	}
 
-	// 9.
+	// 9. A size the window system refuses ("Window is too large") gets one
+	// more try at the caller's fallback size, which it is told of.
 	const char *title = settings->title ? settings->title : "";
 	int used = -1;
-	for (int i = first; i < 7 && !ctx; i++) {
-		const GlVersion &v = glver[i];
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, v.major);
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, v.minor);
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, s_sdlProfile(v.profile));
-		wnd = SDL_CreateWindow(title, x, y, window_width, window_height, flags);
-		if (!wnd) {
-			sysLogPrintf(LOG_WARNING, "SDL: could not open SDL window for GL%d.%d%s:\n%s", v.major, v.minor,
-				s_profileSuffix(v.profile), SDL_GetError());
-			continue;
+	const bool canFallBack = settings->fallback_width > 0 && settings->fallback_height > 0
+		&& (settings->fallback_width != settings->width || settings->fallback_height != settings->height);
+	for (int attempt = 0; attempt < 2 && !ctx; attempt++) {
+		if (attempt == 1) {
+			if (!canFallBack) {
+				break;
+			}
+			sysLogPrintf(LOG_WARNING, "SDL: no window of %dx%d could open (%s); trying %ux%u", window_width,
+				window_height, SDL_GetError(), settings->fallback_width, settings->fallback_height);
+			window_width = (int)settings->fallback_width;
+			window_height = (int)settings->fallback_height;
+			if (settings->centered) {
+				SDL_DisplayMode mode;
+				if (SDL_GetCurrentDisplayMode(0, &mode) == 0) {
+					x = mode.w / 2 - window_width / 2;
+					y = mode.h / 2 - window_height / 2;
+				}
+			}
+			if (settings->used_fallback) {
+				*settings->used_fallback = true;
+			}
 		}
-		ctx = SDL_GL_CreateContext(wnd);
-		if (!ctx) {
-			sysLogPrintf(LOG_WARNING, "SDL: could not create GL%d.%d%s context: %s", v.major, v.minor,
-				s_profileSuffix(v.profile), SDL_GetError());
-			SDL_DestroyWindow(wnd);
-			wnd = nullptr;
-			continue;
+		for (int i = first; i < 7 && !ctx; i++) {
+			const GlVersion &v = glver[i];
+			SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, v.major);
+			SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, v.minor);
+			SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, s_sdlProfile(v.profile));
+			wnd = SDL_CreateWindow(title, x, y, window_width, window_height, flags);
+			if (!wnd) {
+				sysLogPrintf(LOG_WARNING, "SDL: could not open SDL window for GL%d.%d%s:\n%s", v.major, v.minor,
+					s_profileSuffix(v.profile), SDL_GetError());
+				continue;
+			}
+			ctx = SDL_GL_CreateContext(wnd);
+			if (!ctx) {
+				sysLogPrintf(LOG_WARNING, "SDL: could not create GL%d.%d%s context: %s", v.major, v.minor,
+					s_profileSuffix(v.profile), SDL_GetError());
+				SDL_DestroyWindow(wnd);
+				wnd = nullptr;
+				continue;
+			}
+			used = i;
 		}
-		used = i;
 	}
 
 	// 10.
@@ -267,7 +323,15 @@ static void gfx_sdl_init(const GfxWindowInitSettings *settings)
 		s_profileSuffix(glver[used].profile));
 	SDL_GL_MakeCurrent(wnd, ctx);
 	SDL_GL_SetSwapInterval(1);
+	const int openedWidth = window_width, openedHeight = window_height;
 	SDL_ShowWindow(wnd);
+	if (fullscreen_state) {
+		if (!(SDL_GetWindowFlags(wnd) & SDL_WINDOW_FULLSCREEN)) {
+			s_fullscreenDidNotTake("mode refused", openedWidth, openedHeight);
+		} else if (!s_fullscreenCanTake()) {
+			s_fullscreenDidNotTake("no window manager", openedWidth, openedHeight);
+		}
+	}
 	qpc_freq = SDL_GetPerformanceFrequency();
 	is_running = true;
 
@@ -367,12 +431,19 @@ static void gfx_sdl_set_fullscreen_changed_callback(void (*on_fullscreen_changed
 
 static void gfx_sdl_set_fullscreen(bool enable)
 {
+	const bool was = fullscreen_state;
 	fullscreen_state = enable;
 	if (wnd) {
-		SDL_SetWindowFullscreen(wnd, enable ? fullscreen_flag : 0);
+		int w = 0, h = 0;
+		SDL_GetWindowSize(wnd, &w, &h);
+		// A switch the user asks for while running is left to the window
+		// manager's answer; only a refused mode is known here.
+		if (SDL_SetWindowFullscreen(wnd, enable ? fullscreen_flag : 0) != 0 && enable && !was) {
+			s_fullscreenDidNotTake("mode refused", w, h);
+		}
 	}
 	if (on_fullscreen_changed_callback) {
-		on_fullscreen_changed_callback(enable);
+		on_fullscreen_changed_callback(fullscreen_state);
 	}
 }
 

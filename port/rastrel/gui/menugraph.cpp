@@ -42,9 +42,11 @@ static const MenuGraphEdge s_Edges_main_solo_view[] = {
 };
 static const MenuGraphEdge s_Edges_main_settings_view[] = {
 	{ "back", ACTION_CANCEL_USE, "Back", MENU_GRAPH_DEST_POP_TO_PARENT, {} },
+	{ "extended_options", ACTION_USE, "Extended Options", MENU_GRAPH_DEST_PUSH_MENU, { .push_target = MENU_TYPE_NONE } },
 };
 static const MenuGraphEdge s_Edges_ci_options[] = {
 	{ "close", ACTION_CANCEL_USE, "Close", MENU_GRAPH_DEST_POP_TO_PARENT, {} },
+	{ "extended_options", ACTION_USE, "Extended Options", MENU_GRAPH_DEST_PUSH_MENU, { .push_target = MENU_TYPE_NONE } },
 };
 static const MenuGraphEdge s_Edges_main_modding_view[] = {
 	{ "open_hub", ACTION_USE, "Open Modding Hub", MENU_GRAPH_DEST_PUSH_MENU, { .push_target = MENU_TYPE_MODDING_HUB } },
@@ -109,6 +111,7 @@ static const MenuGraphEdge s_Edges_solo_inventory[] = {
 static const MenuGraphEdge s_Edges_solo_options[] = {
 	{ "back", ACTION_CANCEL_USE, "Back", MENU_GRAPH_DEST_SWITCH_SIBLING, { .sibling_target = MENU_TYPE_SOLO_MISSION_PAUSE } },
 	{ "close", ACTION_CANCEL_USE, "Close", MENU_GRAPH_DEST_POP_TO_PARENT, {} },
+	{ "extended_options", ACTION_USE, "Extended Options", MENU_GRAPH_DEST_PUSH_MENU, { .push_target = MENU_TYPE_NONE } },
 };
 static const MenuGraphEdge s_Edges_social_lobby[] = {
 	{ "create_room", ACTION_USE, "Create Room", MENU_GRAPH_DEST_NETWORK_OP, { .network_op = "server" } },

@@ -395,6 +395,17 @@ void qvguiNewFrame(void)
 	if (s_Backends) {
 		ImGui_ImplOpenGL3_NewFrame();
 		ImGui_ImplSDL2_NewFrame();
+		// The GUI lays out for what the frame is drawn into, read every
+		// frame: the drawable the renderer draws to. Without high-DPI a
+		// window point is a drawable pixel, so pointer positions agree.
+		if (!(SDL_GetWindowFlags(g_QvguiWindow) & SDL_WINDOW_ALLOW_HIGHDPI)) {
+			int dw = 0, dh = 0;
+			SDL_GL_GetDrawableSize(g_QvguiWindow, &dw, &dh);
+			if (dw > 0 && dh > 0) {
+				io.DisplaySize = ImVec2((f32)dw, (f32)dh);
+				io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+			}
+		}
 		// The back-end measures the wall clock; a fixed-step run's GUI moves a 60th a frame.
 		if (repeatRunIsFixedStep()) {
 			io.DeltaTime = 1.0f / 60.0f;

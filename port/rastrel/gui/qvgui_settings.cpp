@@ -34,6 +34,7 @@
 #include "menugraph.h"
 #include "menupool.h"
 #include "prefs.h"
+#include "qvgui_extoptions.h"
 #include "qvgui_imgui.h"
 #include "qvgui_nav.h"
 #include "qvgui_prompts.h"
@@ -56,6 +57,8 @@ static s32 s_BumperPendingTab = -1;
 static const struct menudialogdef *s_LastDialog = nullptr;
 static s32 s_RedirectLastFrame = -2;
 static char s_SaveStatus[128];
+/* The menu node the view is drawn for: the main menu's Settings, or the redirect of the console options. */
+static s32 s_SettingsSource = MENU_TYPE_MAIN_SETTINGS_VIEW;
 
 struct SettingsTab {
 	const char *label;
@@ -179,6 +182,12 @@ void renderSettingsView(f32 scale, f32 contentHeight)
 	qvguiGlyphVkShortLabel(qvguiGlyphGetPrimaryVk(ACTION_MENU_TAB_PREV), prev, 25);
 	qvguiGlyphVkShortLabel(qvguiGlyphGetPrimaryVk(ACTION_MENU_TAB_NEXT), next, 25);
 	ImGui::TextDisabled("%s / %s to switch tabs", prev, next);
+	// The desktop-only options as their console dialogs, over this view.
+	ImGui::SameLine();
+	if (ImGui::Button("Extended Options") && !qvguiSettingsCaptureActive()) {
+		qvguiPlaySound(1);
+		menuGraphFirePushDialog(s_SettingsSource, "extended_options", &g_ExtendedMenuDialog);
+	}
 }
 
 // [SECTION] redirect window
@@ -235,7 +244,9 @@ s32 renderCiSettingsRedirect(struct menudialog *dialog, struct menu *menu, s32 w
 	const f32 bodyH = ImMax(qvguiBodyHeightForActionBar(h - t - b), 80.0f * scale);
 	if (ImGui::BeginChild("##ci_settings_body", ImVec2(bodyW, bodyH), ImGuiChildFlags_None,
 			ImGuiWindowFlags_NavFlattened | ImGuiWindowFlags_NoBackground)) {
+		s_SettingsSource = MENU_TYPE_CI_OPTIONS;
 		renderSettingsView(scale, bodyH);
+		s_SettingsSource = MENU_TYPE_MAIN_SETTINGS_VIEW;
 	}
 	ImGui::EndChild();
 	ImGui::SetCursorPosX(l);

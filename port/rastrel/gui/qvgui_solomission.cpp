@@ -51,6 +51,7 @@
 #include "launchsvc.h"
 #include "menugraph.h"
 #include "menupool.h"
+#include "qvgui_extoptions.h"
 #include "qvgui_hotswap.h"
 #include "qvgui_imgui.h"
 #include "qvgui_internal.h"
@@ -100,6 +101,36 @@ static s32 s_CoopAntiOptSelectIdx = 0;
 static bool s_Registered = false;
 
 #define LAST_STAGE 20
+
+/* Whether each row's stage has its setup file and text bank: 0 not asked
+ * yet, 1 present, 2 missing. Asked once per opening of the list, so a row
+ * whose data is missing is greyed and its briefing never loaded (the load
+ * would end the run); the warning comes once per stage and run. */
+static s8 s_StagePresent[LAST_STAGE + 1];
+static bool s_StageMissingLogged[LAST_STAGE + 1];
+
+static void s_forgetStagePresence(void)
+{
+	memset(s_StagePresent, 0, sizeof(s_StagePresent));
+}
+
+static bool s_stagePresent(s32 index)
+{
+	if ((u32)index > (u32)LAST_STAGE) {
+		return false;
+	}
+	if (s_StagePresent[index] == 0) {
+		const char *id = g_SoloStages[index].catalog_id;
+		s_StagePresent[index] = soloStageIsPresent(id) ? 1 : 2;
+		if (s_StagePresent[index] == 2 && !s_StageMissingLogged[index]) {
+			s_StageMissingLogged[index] = true;
+			sysLogPrintf(LOG_WARNING, "SOLO: stage %d ('%s') is unavailable: its setup file or text bank is missing",
+				index, id ? id : "");
+		}
+	}
+	return s_StagePresent[index] == 1;
+}
+
 #define LAST_CAMPAIGN_STAGE 16
 #define FIRST_SPECIAL_STAGE 17
 #define QV_MODE_SLOT 3
@@ -298,6 +329,7 @@ void qvguiMenuSoloMissionResetRegistrationForTests(void)
 
 void qvguiSoloMissionReset(void)
 {
+	s_forgetStagePresence();
 	s_MissionSelectIdx = 0;
 	s_DetailDiffIdx = 0;
 	s_DetailFocusIdx = 0;
@@ -348,7 +380,12 @@ void missionSelectStage(s32 index)
 	const char *id = g_SoloStages[index].catalog_id;
 	snprintf(g_MissionConfig.stage_id, sizeof(g_MissionConfig.stage_id), "%s", id ? id : "");
 	if (index != s_PrevBriefingStage) {
-		soloLoadBriefingForStageId(g_MissionConfig.stage_id);
+		if (s_stagePresent(index)) {
+			soloLoadBriefingForStageId(g_MissionConfig.stage_id);
+		} else {
+			memset(g_Briefing.objectivenames, 0, sizeof(g_Briefing.objectivenames));
+			g_Briefing.briefingtextnum = 0;
+		}
 		s_PrevBriefingStage = index;
 	}
 }
@@ -466,7 +503,16 @@ void s_listRow(s32 stage, const char *label, bool special, const Layout &L, bool
 		dl->AddCircleFilled(ImVec2(cx, cy), radius, done ? k_DiffBadgeColor[d] : COL_BLIP_EMPTY);
 		dl->AddCircle(ImVec2(cx, cy), radius, done ? COL_BLIP_OUTLINE : COL_BLIP_EMPTY_OUTLINE, 0, 1.0f);
 	}
-	dl->AddText(ImVec2(p.x + 6.0f * L.scale + 3.0f * spacing + 6.0f * L.scale, cy - textH * 0.5f),
+	const f32 textX = p.x + 6.0f * L.scale + 3.0f * spacing + 6.0f * L.scale;
+	if (!s_stagePresent(stage)) {
+		dl->AddText(ImVec2(textX, cy - textH * 0.5f), qvguiPalImU32(QVPAL_ITEM_DISABLED, 160), label);
+		const char *why = "[Unavailable]";
+		dl->AddText(ImVec2(p.x + rowW - 12.0f * L.scale - ImGui::CalcTextSize(why).x, cy - textH * 0.5f),
+			qvguiImU32TintDanger(200), why);
+		ImGui::PopID();
+		return;
+	}
+	dl->AddText(ImVec2(textX, cy - textH * 0.5f),
 		special ? COL_SPECIAL_LABEL : qvguiPalImU32(QVPAL_ITEM_UNFOCUSED, 255), label);
 	ImGui::PopID();
 }
@@ -655,7 +701,8 @@ void s_detailPanel(const Layout &L, bool accept)
 	}
 	ImGui::EndChild();
 
-	const bool locked = s_DetailDiffIdx != QV_MODE_SLOT && !isStageDifficultyUnlocked(stage, s_DetailDiffIdx);
+	const bool locked = !s_stagePresent(stage)
+		|| (s_DetailDiffIdx != QV_MODE_SLOT && !isStageDifficultyUnlocked(stage, s_DetailDiffIdx));
 	bool pressed = false;
 	if (qvguiBeginActionBar("##ms_action_bar")) {
 		const bool focused = s_FocusGroup != 0 && s_DetailFocusIdx == items - 1;
@@ -704,6 +751,7 @@ extern "C" s32 renderMissionSelect(struct menudialog *dialog, struct menu *menu,
 	if (appearing) {
 		s_FocusGroup = 0;
 		s_PrevBriefingStage = -1;
+		s_forgetStagePresence();
 		for (s32 s = 0; s <= LAST_STAGE; s++) {
 			if (missionIsAccessible(s)) {
 				missionSelectStage(s);
@@ -1951,6 +1999,11 @@ extern "C" s32 renderOptions(struct menudialog *dialog, struct menu *menu, s32 w
 	qvguiGlyphGetActionLabel(ACTION_MENU_TAB_PREV, prev, sizeof(prev));
 	qvguiGlyphGetActionLabel(ACTION_MENU_TAB_NEXT, next, sizeof(next));
 	ImGui::TextDisabled("%s / %s to switch tabs", prev, next);
+	ImGui::SameLine();
+	if (ImGui::Button("Extended Options")) {
+		qvguiPlaySound(SOUND_OPEN);
+		menuGraphFirePushDialog(MENU_TYPE_SOLO_OPTIONS, "extended_options", &g_ExtendedMenuDialog);
+	}
 	ImGui::Separator();
 	// The settings rows keep the GUI's own keyboard navigation inside the content.
 	if (ImGui::BeginChild("##opts_content", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground)) {

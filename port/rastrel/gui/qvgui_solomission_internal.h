@@ -28,6 +28,7 @@ extern struct menudialogdef g_QvModeSettingsMenuDialog;
 s32 isStageDifficultyUnlocked(s32 stageindex, s32 difficulty);
 /* Loads the briefing of the stage with that catalog id into g_Briefing; an empty id is ignored. */
 void soloLoadBriefingForStageId(const char *stage_id);
+s32 soloStageIsPresent(const char *stage_id);
 MenuItemHandlerResult menuhandlerAcceptMission(s32 operation, struct menuitem *item, union handlerdata *data);
 MenuItemHandlerResult menuhandlerAbortMission(s32 operation, struct menuitem *item, union handlerdata *data);
 /* The co-op and counter-op options (switches: 8 read, 6 write; lists: 1 count, 7 selected, 3 text, 6 select). */

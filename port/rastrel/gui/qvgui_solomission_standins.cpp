@@ -73,6 +73,13 @@ WEAK void soloLoadBriefingForStageId(const char *stage_id)
 	(void)stage_id;
 }
 
+/* For test programs without the game's solo front end: every stage has its data. */
+WEAK s32 soloStageIsPresent(const char *stage_id)
+{
+	(void)stage_id;
+	return 1;
+}
+
 WEAK MenuItemHandlerResult menuhandlerAcceptMission(s32 operation, struct menuitem *item, union handlerdata *data)
 {
 	STANDIN();

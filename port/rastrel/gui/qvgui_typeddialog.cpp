@@ -428,7 +428,8 @@ const char *s_optionText(menuitem *item, s32 index, char *buf, size_t size)
 void s_dropdown(menuitem *item, ItemPass &pass)
 {
 	char buf[256];
-	ImGui::TextUnformatted(s_line(getItemLabel(item), "(option)", buf, sizeof(buf)));
+	const char *rowLabel = s_line(getItemLabel(item), "(option)", buf, sizeof(buf));
+	ImGui::TextUnformatted(rowLabel);
 	handlerdata data;
 	s32 count = 1;
 	s32 selected = 0;
@@ -450,7 +451,12 @@ void s_dropdown(menuitem *item, ItemPass &pass)
 	ImGui::SetNextItemWidth(-FLT_MIN);
 	const ImVec2 comboMin = ImGui::GetCursorScreenPos();
 	const ImVec2 comboMax(comboMin.x + ImGui::CalcItemWidth(), comboMin.y + ImGui::GetFrameHeight());
+	const ImGuiID comboId = ImGui::GetID("##dropdown");
 	const bool open = ImGui::BeginCombo("##dropdown", preview);
+	// The combo is known by its row's label to whoever finds items by label.
+	if (ImGuiContext *g = ImGui::GetCurrentContext(); g && g->TestEngineHookItems) {
+		ImGuiTestEngineHook_ItemInfo(g, comboId, rowLabel, 0);
+	}
 	if (s_Observer) {
 		s_Observer(item, -1, comboMin.x, comboMin.y, comboMax.x, comboMax.y);
 	}
@@ -603,8 +609,11 @@ static s32 renderTypedDialog(struct menudialog *dialog, struct menu *menu, const
 	qvguiCenterPos(w, h, &x, &y);
 	ImGui::SetNextWindowPos(ImVec2(x, y));
 	ImGui::SetNextWindowSize(ImVec2(w, h));
-	char name[64];
-	snprintf(name, sizeof(name), "##typed_dialog_%p", (void *)dialog);
+	// The window is known by its title (the first line) to whoever finds its
+	// items by window, and keeps one id per dialog whatever the title says.
+	const char *title = getDialogTitle(def, look.fallbackTitle);
+	char name[160];
+	snprintf(name, sizeof(name), "%.*s###typed_dialog_%p", (int)strcspn(title, "\n#"), title, (void *)dialog);
 	if (ImGui::Begin(name, nullptr, DIALOG_WINDOW_FLAGS)) {
 		ItemPass pass = {};
 		pass.dialog = dialog;

@@ -18,6 +18,7 @@
  */
 #include "platform.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <unistd.h>
@@ -47,4 +48,30 @@ void platWatchDisplayLoss(void (*onLost)(const char *display))
 	s_OnLost = onLost;
 	signal(SIGPIPE, SIG_IGN);
 	XSetIOErrorHandler(s_onIoError);
+}
+
+s32 platDisplayHasWindowManager(void *display)
+{
+	Display *dpy = (Display *)display;
+	if (!dpy) {
+		return -1;
+	}
+	// A window manager of the common desktops' convention names its check
+	// window on the root window; without the atom no one ever did.
+	const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", True);
+	if (check == None) {
+		return 0;
+	}
+	Atom type = None;
+	int format = 0;
+	unsigned long count = 0, after = 0;
+	unsigned char *data = nullptr;
+	const int rc = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type, &format,
+		&count, &after, &data);
+	const bool named = rc == Success && type == XA_WINDOW && format == 32 && count == 1 && data
+		&& *(const Window *)data != 0;
+	if (data) {
+		XFree(data);
+	}
+	return named ? 1 : 0;
 }

@@ -406,6 +406,8 @@ s32 s_buildIntroSpawnsTable(const u8 *setup, u32 size, qvscenario_textbuf_t *spa
 		return -1;
 	}
 	s32 n = 0;
+	s32 rows = 0; // spawn and intro rows written, for the separators
+	s32 introRows = 0;
 	u64 at = intro;
 	for (s32 cmd = 0;; cmd++) {
 		if (cmd >= kMaxIntroCommands || !s_fits(size, at, 4)) {
@@ -426,7 +428,7 @@ s32 s_buildIntroSpawnsTable(const u8 *setup, u32 size, qvscenario_textbuf_t *spa
 			} else {
 				snprintf(team, sizeof team, "team_%d", t);
 			}
-			if ((n && s_textbufAppend(spawns, ",\n") != 0) ||
+			if ((rows && s_textbufAppend(spawns, ",\n") != 0) ||
 					s_textbufAppendf(spawns, "    { \"spawn_id\": \"spawn_%04u\", \"pad_ref\": ", (u32)n) != 0 ||
 					s_textbufAppendJsonString(spawns, padRef(pad, sizeof pad, (s32)readU32(setup + at + 4))) != 0 ||
 					s_textbufAppend(spawns, ", \"room_ref\": \"\", \"team\": ") != 0 ||
@@ -435,6 +437,24 @@ s32 s_buildIntroSpawnsTable(const u8 *setup, u32 size, qvscenario_textbuf_t *spa
 				return -1;
 			}
 			n++;
+			rows++;
+		} else if ((type == 1 || type == 2) && readU32(setup + at + 12) == 0) {
+			// Starting weapons (right, left) and ammunition (type, count) for
+			// every player: the stage reader rebuilds commands 1 and 2 from
+			// these rows. A command with word 3 set is never given, so it
+			// has no row.
+			const s32 a = (s32)readU32(setup + at + 4);
+			const s32 b = (s32)readU32(setup + at + 8);
+			const bool weapon = type == 1;
+			if ((rows && s_textbufAppend(spawns, ",\n") != 0) ||
+					s_textbufAppendf(spawns,
+							weapon ? "    { \"spawn_id\": \"intro_%04u\", \"intro\": \"weapon\", \"right\": %d, \"left\": %d }"
+								   : "    { \"spawn_id\": \"intro_%04u\", \"intro\": \"ammo\", \"ammo_type\": %d, \"count\": %d }",
+							(u32)introRows, a, b) != 0) {
+				return -1;
+			}
+			introRows++;
+			rows++;
 		}
 		at += 4ull * kWords[type];
 	}

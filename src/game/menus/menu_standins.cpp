@@ -73,13 +73,4 @@ WEAK void mainChangeToStage(s32 stagenum)
 	(void)stagenum;
 }
 
-WEAK s32 menuProjectWorldPoint(struct coord *pos, f32 *screenx, f32 *screeny)
-{
-	STANDIN();
-	(void)pos;
-	*screenx = 0.0f;
-	*screeny = 0.0f;
-	return 0;
-}
-
 }

@@ -3,8 +3,7 @@
  * (declared in game/menuitemsvc.h). All are weak: the real service
  * replaces its stand-in wherever it is linked.
  *
- * There are no training texts; the weapon set
- * always matches.
+ * There are no training texts.
  */
 #include <string.h>
 
@@ -19,12 +18,6 @@ extern "C" {
 /* STANDIN (data): the session's role and game mode without the network library. */
 WEAK s32 g_NetMode;
 WEAK u8 g_NetGameMode;
-
-WEAK s32 mpWeaponSetMatches(void)
-{
-	STANDIN();
-	return 1;
-}
 
 #define QV_NULL_TEXT(name)    \
 	WEAK char *name(void)     \

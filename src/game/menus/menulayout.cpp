@@ -24,9 +24,11 @@
  */
 #include <string.h>
 
+#include "game/camera.h"
 #include "game/menu.h"
 #include "game/menusvc.h"
 #include "game/player.h"
+#include "lib/mtx.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
 #include "menu_local.h"
@@ -810,6 +812,28 @@ void func0f0f1418(void)
 }
 
 // [SECTION] projection
+
+/* The screen point of a world position through the current player's camera:
+ * 1 when projected, 0 (and the screen's corner) without a camera or for a
+ * point in the camera's plane, which has no screen point. */
+s32 menuProjectWorldPoint(coord *pos, f32 *screenx, f32 *screeny)
+{
+	*screenx = 0.0f;
+	*screeny = 0.0f;
+	if (!pos || !g_Vars.currentplayer || !g_Vars.currentplayer->worldtoscreenmtx) {
+		return 0;
+	}
+	coord view;
+	mtx4TransformVec(camGetWorldToScreenMtxf(), pos, &view);
+	if (view.z == 0.0f) {
+		return 0;
+	}
+	f32 screen[2];
+	cam0f0b4d04(&view, screen);
+	*screenx = screen[0];
+	*screeny = screen[1];
+	return 1;
+}
 
 void func0f0fd494(coord *pos)
 {

@@ -260,6 +260,15 @@ void soloLoadBriefingForStageId(const char *stage_id)
 	s_loadBriefing(stagenum, g_MpPlayerNum);
 }
 
+s32 soloStageIsPresent(const char *stage_id)
+{
+	catalog_stage_result_t r;
+	if (!stage_id || stage_id[0] == '\0' || !catalogResolveStage(stage_id, &r)) {
+		return 0;
+	}
+	return setupBriefingIsPresent(r.stagenum);
+}
+
 MenuDialogHandlerResult soloOverviewDialog(s32 operation)
 {
 	if (operation == MENUOP_DIALOGOPEN) {

@@ -83,6 +83,15 @@ static const char *s_text(s32 textid)
 	return t ? t : "";
 }
 
+/* "<text> <n>\n" for a default player name: the text ends in a line break
+ * of its own, and a name is read up to its first one. */
+static void s_defaultName(char *out, size_t outlen, s32 number)
+{
+	const char *t = s_text(L_MISC(437));
+	const int len = (int)strcspn(t, "\n");
+	snprintf(out, outlen, "%.*s %d\n", len, t, number);
+}
+
 void mpPlayerSetDefaults(s32 playernum, s32 autonames)
 {
 	if (playernum < 0 || playernum >= MAX_MPPLAYERCONFIGS) {
@@ -113,7 +122,7 @@ void mpPlayerSetDefaults(s32 playernum, s32 autonames)
 	}
 	c->displayoptions = 12;
 	if (autonames) {
-		snprintf(c->name, sizeof(c->name), "%s %d\n", s_text(L_MISC(437)), playernum + 1);
+		s_defaultName(c->name, sizeof(c->name), playernum + 1);
 	} else {
 		c->name[0] = '\0';
 	}
@@ -234,7 +243,7 @@ void mpSetDefaultNamesIfEmpty(void)
 	for (s32 i = 0; i < MP_MAX_PLAYERS; i++) {
 		mpchrconfig *c = &g_PlayerConfigsArray[i].base;
 		if (c->name[0] == '\0') {
-			snprintf(c->name, sizeof(c->name), "%s %d\n", s_text(L_MISC(437)), i + 1);
+			s_defaultName(c->name, sizeof(c->name), i + 1);
 		}
 	}
 }

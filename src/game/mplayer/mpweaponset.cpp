@@ -18,6 +18,7 @@
 #include "game/weapontypes.h"
 #include "launchsvc.h"
 #include "lib/rng.h"
+#include "matchconfig.h"
 
 s32 g_MpWeaponSetNum;
 u8 g_MpWeaponSetRandomFilters[MP_NUM_WEAPONS];
@@ -294,9 +295,9 @@ s32 mpWeaponSetNumAtMenuIndex(s32 menuindex)
 			return i;
 		}
 	}
-	// Past the predefined sets: the two random sets, then custom.
-	const s32 beyond = 12 + index;
-	return beyond > 14 ? 14 : beyond;
+	// Past the predefined sets: the two random sets, then custom (and every
+	// index beyond, however large).
+	return index >= 2 ? 14 : 12 + index;
 }
 
 s32 mpGetWeaponSet(void)
@@ -316,6 +317,14 @@ void mpSetWeaponSet(s32 menuindex)
 {
 	g_MpWeaponSetNum = mpWeaponSetNumAtMenuIndex(menuindex);
 	mpApplyWeaponSet();
+}
+
+/* The menu's chosen set (mirrored in the match configuration) is the one in
+ * force: a preset or a peer that changed the set leaves the slots' items
+ * to be moved through, not operated, until the set is chosen again. */
+s32 mpWeaponSetMatches(void)
+{
+	return g_MatchConfig.weaponSetIndex == mpGetWeaponSet() ? 1 : 0;
 }
 
 // [SECTION] spawn locations

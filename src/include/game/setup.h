@@ -686,6 +686,8 @@ extern s32 s_SetupMpCreatedWeaponCount;
 
 void setupLoadFiles(s32 stagenum);
 void setupLoadBriefing(s32 stagenum, u8 *buffer, s32 bufferlen, briefing *briefing);
+/* 1 when the stage's setup file and text bank have a source, so its briefing can be read. */
+s32 setupBriefingIsPresent(s32 stagenum);
 s32 setupResolvePointerInLoadedSetup(const u8 *setup, u32 loadedsize, u64 raw, u32 minsize, u32 align, u8 **out);
 s32 setupResolvePropsInLoadedSetup(const u8 *setup, u32 loadedsize, u32 **out);
 s32 setupIntroCommandsAreValid(const u8 *setup, u32 loadedsize, const s32 *intro, const u32 *props);

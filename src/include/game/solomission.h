@@ -41,6 +41,8 @@ extern char g_StringPointer[300];
 s32 isStageDifficultyUnlocked(s32 stageindex, s32 difficulty);
 s32 getMaxAiBuddies(void);
 void soloLoadBriefingForStageId(const char *stage_id);
+/* 1 when the stage has what its briefing and start need (setup file, text bank); a row without is unavailable. */
+s32 soloStageIsPresent(const char *stage_id);
 /* Custom-mode value to modifier (param 0 reaction, 1-3 health, damage, accuracy). */
 f32 soloQvModeModifier(s32 param, u8 value);
 void missionSetStageByCatalog(const char *catalog_id);

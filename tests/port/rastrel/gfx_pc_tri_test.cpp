@@ -681,16 +681,22 @@ TEST_F(GfxTri, TexturedTriangleCoordinates)
 		uint32_t h;
 		uint32_t shifts;
 		float u1, v2;
+		FilteringMode filter = FILTER_LINEAR;
 	} cases[] = {
 		// s 2048 x 0.5 = 1024 -> 32 texels -> halved without perspective -> / 32
 		{"no perspective", 0, 0, 0.5f, 0.25f},
 		{"perspective", GBI_H_TEXT_PERSP, 0, 1.0f, 0.5f},
 		{"bilinear", GBI_H_TEXT_PERSP | 0x2000, 0, 32.5f / 32, 16.5f / 32},
+		// Nearest sampling everywhere: texel centres need no half-texel shift.
+		{"bilinear with filtering off", GBI_H_TEXT_PERSP | 0x2000, 0, 1.0f, 0.5f, FILTER_NONE},
+		{"bilinear, no perspective, filtering off", 0x2000, 0, 0.5f, 0.25f, FILTER_NONE},
+		{"bilinear under three-point", GBI_H_TEXT_PERSP | 0x2000, 0, 32.5f / 32, 16.5f / 32, FILTER_THREE_POINT},
 		{"shift 1", GBI_H_TEXT_PERSP, 1, 0.5f, 0.5f},
 		{"shift 15 (x 2)", GBI_H_TEXT_PERSP, 15, 2.0f, 0.5f},
 	};
 	for (const Case &c : cases) {
 		gfxTestResetRenderer();
+		gfxRecorder().filter = c.filter;
 		DisplayList dl = begin();
 		dl.rdpSetOtherMode(c.h, 0).combine1(ccModulateTexel0()).texture(0x8000, 0x8000, 0, 0);
 		loadTexture32(dl, texels, 0, 0, c.shifts);
@@ -704,6 +710,7 @@ TEST_F(GfxTri, TexturedTriangleCoordinates)
 		EXPECT_FLOAT_EQ(vs[2][5], c.v2) << c.name;
 		EXPECT_EQ(draws[0]->id1 & 0xf00, 0u) << c.name; // a whole wrapped tile needs no shader clamp
 	}
+	gfxRecorder().filter = FILTER_LINEAR;
 }
 
 TEST_F(GfxTri, TexturesOfOtherSizesDivideByTheirSize)

@@ -68,7 +68,7 @@ s32 s_five(void *)
 	return 5;
 }
 
-TEST(MenuGraphTable, FortyFiveNodesOf138EdgesWithValidTargetsAndUniqueIds)
+TEST(MenuGraphTable, FortyFiveNodesOf141EdgesWithValidTargetsAndUniqueIds)
 {
 	ASSERT_EQ(45, menuGraphNodeCount());
 	s32 edges = 0;
@@ -97,7 +97,13 @@ TEST(MenuGraphTable, FortyFiveNodesOf138EdgesWithValidTargetsAndUniqueIds)
 		}
 		edges += n->edge_count;
 	}
-	EXPECT_EQ(138, edges);
+	EXPECT_EQ(141, edges);
+	// Every options screen opens the extended options' console dialogs.
+	for (s32 options : { MENU_TYPE_MAIN_SETTINGS_VIEW, MENU_TYPE_CI_OPTIONS, MENU_TYPE_SOLO_OPTIONS }) {
+		const MenuGraphEdge *e = menuGraphEdge(options, "extended_options");
+		ASSERT_NE(nullptr, e) << options;
+		EXPECT_EQ(MENU_GRAPH_DEST_PUSH_MENU, e->kind) << options;
+	}
 	for (s32 none : { MENU_TYPE_MAIN_ONLINE_VIEW, MENU_TYPE_CONTROL_DIAGRAM, MENU_TYPE_NETWORK_JOINING,
 			 MENU_TYPE_MODDING_HUB, MENU_TYPE_THEME_EDITOR, MENU_TYPE_STATS_PANEL, MENU_TYPE_DEBUG_OVERLAY }) {
 		EXPECT_EQ(nullptr, menuGraphNode(none)) << none;

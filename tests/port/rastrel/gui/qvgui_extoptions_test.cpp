@@ -130,7 +130,7 @@ protected:
 	void scrollToTop(void)
 	{
 		for (ImGuiWindow *w : GImGui->Windows) {
-			if (w->Active && strncmp(w->Name, "##typed_dialog_", 15) == 0) {
+			if (w->Active && strstr(w->Name, "###typed_dialog_")) {
 				ImGui::SetScrollY(w, 0.0f);
 			}
 		}
@@ -379,6 +379,38 @@ TEST_F(ExtOptions, DeleteClearsTheSlotAndEscapeBindsNothing)
 		}
 		tick();
 	}
+}
+
+TEST_F(ExtOptions, APadButtonIsCapturedForTheBindingOfThePlayersController)
+{
+	intest::VirtualPad &pad = addPad("Capture Pad");
+	inputInit();
+	ASSERT_EQ(1, inputAssignController(0, pad.id()));
+	InputMapping &fire = g_ImcGameplay.mappings[ACTION_FIRE_PRIMARY];
+	memset(fire.triggers, 0, sizeof(fire.triggers));
+	fire.triggers[0].vk = SDL_SCANCODE_F;
+	fire.num_triggers = 1;
+	g_ImcGameplay.has_mapping[ACTION_FIRE_PRIMARY] = 1;
+	menuitem *row = &g_ExtendedBindsMenuDialog.items[0];
+	menuPushRootDialog(&g_ExtendedBindsMenuDialog, MENUROOT_MAINMENU);
+	tick();
+	ask(menuhandlerBind, MENUOP_SET, 0, nullptr, row);
+	ASSERT_EQ(&g_ExtendedBindKeyMenuDialog, current());
+	tick();
+	// The pad's own button, through SDL's events as the window sees them.
+	pad.button(SDL_CONTROLLER_BUTTON_X, true);
+	SDL_GameControllerUpdate();
+	SDL_PumpEvents();
+	SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+	tick();
+	pad.button(SDL_CONTROLLER_BUTTON_X, false);
+	EXPECT_EQ(&g_ExtendedBindsMenuDialog, current()) << "the button closes the capture";
+	bool bound = false;
+	for (const InputTrigger &t : fire.triggers) {
+		bound |= t.vk == vkPad(0, VK_PAD_X);
+	}
+	EXPECT_TRUE(bound) << "the pad's X is a binding of Fire";
+	inputAssignController(0, -1);
 }
 
 TEST_F(ExtOptions, SmallHandlersWriteTheirSettings)

@@ -28,6 +28,7 @@
 #include "lib/vars.h"
 #include "oscalls.h"
 #include "program_run.h"
+#include "screen_capture.h"
 #include "smoke_fixture.h"
 
 namespace {
@@ -73,6 +74,24 @@ public:
 	Script &wait(int frames)
 	{
 		m_At += frames;
+		return *this;
+	}
+	/* A capture of the frame drawn, as `file` beside the script. */
+	Script &capture(const char *file, int step = 12)
+	{
+		add("\"type\":\"capture\",\"file\":\"" + std::string(file) + "\"", step);
+		return *this;
+	}
+	/* A tap of the virtual game controller's `button` (SDL's names); the program gets the controller at its start. */
+	Script &pad(const char *button, int step = 24)
+	{
+		add("\"type\":\"pad\",\"button\":\"" + std::string(button) + "\"", step);
+		return *this;
+	}
+	/* Ends the run with 0 (the program saves its settings on the way out, as on its own quit path). */
+	Script &exit()
+	{
+		add("\"type\":\"exit\"", 0);
 		return *this;
 	}
 	/* A wait marker in the log ("SMOKE: wait marker") at the current frame. */
@@ -157,6 +176,112 @@ TEST(MainMenuProgram, SettingsByKeysThenQuitThroughTheConfirmation)
 		EXPECT_EQ("0", vsync);
 	}
 	EXPECT_EQ("1", configValue(ini, "Game", "SkipIntro"));
+}
+
+/* The (x, y) of the click on `label` in `window` the log reports, or (-1, -1). */
+std::pair<int, int> clickedAt(const std::string &log, const std::string &label, const std::string &window)
+{
+	const std::string what = "SMOKE: item '" + label + "' in '" + window + "' clicked at (";
+	const size_t at = log.find(what);
+	int x = -1, y = -1;
+	if (at == std::string::npos || sscanf(log.c_str() + at + what.size(), "%d,%d", &x, &y) != 2) {
+		return { -1, -1 };
+	}
+	return { x, y };
+}
+
+// With no settings file the window asks for fullscreen, which nothing carries
+// out on a display without a window manager: the window keeps 640 x 480, and
+// the frame and the menu are laid out for that, not for the desktop's size.
+TEST(MainMenuProgram, WithTheDefaultSettingsTheMenuLiesInsideTheWindow)
+{
+	unsetenv("QV_HEADLESS");
+	unsetenv("SDL_VIDEODRIVER");
+	Script s(kStart);
+	s.capture("menu.png").quit();
+	std::string out;
+	const int rc = smoketest::runWithSettings("mainmenu_defaults", "", s.json(), &out, "--main-menu");
+	ASSERT_EQ(0, rc) << out;
+	EXPECT_EQ(1, programrun::count(out, "WARNING: SDL: fullscreen request did not take (no window manager); the window stays "
+										 "windowed at 640x480"))
+		<< out;
+	EXPECT_EQ(1, programrun::count(out, "SMOKE: captured frame " + std::to_string(kStart) + " to menu.png (640x480)"))
+		<< out;
+	// The quit button sits at the menu's lower right: in a layout for the
+	// desktop it lies far outside the window, and its click ends nothing.
+	for (const auto &[label, window] : { std::pair<const char *, const char *>{ "Quit Game", "##main_menu" },
+			 { "Quit", "Quit Game?" } }) {
+		const auto [x, y] = clickedAt(out, label, window);
+		EXPECT_TRUE(x >= 0 && x < 640 && y >= 0 && y < 480) << label << " at (" << x << "," << y << ")";
+	}
+	EXPECT_TRUE(programrun::inOrder(out, { "MENU_IMGUI: main menu OPEN",
+		"MENU.GRAPH.FIRE source=main_menu edge=quit trigger=24 dest=process_exit" }));
+
+	// The picture is the window's: the menu's panel, dark blue behind the
+	// black frame, is inside it with black margins left and right.
+	screencap::Image img;
+	ASSERT_TRUE(screencap::readPng("mainmenu_defaults/menu.png", &img));
+	ASSERT_EQ(640, img.width);
+	ASSERT_EQ(480, img.height);
+	const screencap::Box panel = screencap::find(img, [](screencap::Rgb c) { return c.b > 20 && c.b > 2 * c.r + 8; });
+	ASSERT_FALSE(panel.empty());
+	EXPECT_GT(panel.x0, 8);
+	EXPECT_LT(panel.x1, 631);
+	EXPECT_GT(panel.x1 - panel.x0, 320); // the rows' whole width, the Play row's included
+}
+
+// The main menu's Settings offers the extended options: their console
+// dialogs open over it, drawn by the typed-dialog renderer, and a check box
+// there changes the setting the program writes to its settings file.
+TEST(MainMenuProgram, ExtendedOptionsOpenFromSettingsAndTheirChangeIsSaved)
+{
+	unsetenv("QV_HEADLESS");
+	unsetenv("SDL_VIDEODRIVER");
+	Script s(kStart);
+	s.item("##main_menu", "Settings", 48);
+	s.item("##main_menu", "Extended Options", 40);
+	s.item("Extended Options", "Video", 40);
+	s.item("Extended Video Options", "AX64-style Muzzle Flashes", 40);
+	s.exit();
+	std::string out;
+	const int rc = smoketest::runWithSettings("mainmenu_extended", std::string(kSettings) + "[Game]\nAXMuzzleFlashes=0\n",
+		s.json(), &out, "--main-menu");
+	ASSERT_EQ(0, rc) << out;
+	EXPECT_TRUE(programrun::inOrder(out,
+		{ "MENU_STACK: settings OPEN",
+			"MENU.GRAPH.FIRE source=main_settings_view edge=extended_options trigger=24 dest=push_menu target=none ok=1",
+			"SMOKE: item 'Video' in 'Extended Options' clicked",
+			"SMOKE: item 'AX64-style Muzzle Flashes' in 'Extended Video Options' clicked",
+			"SMOKE: result=scripted_exit" }))
+		<< out;
+	EXPECT_EQ("1", configValue("mainmenu_extended/save/qv.ini", "Game", "AXMuzzleFlashes")) << out;
+}
+
+// A controller's button is captured for a binding: the virtual controller
+// the script brings is player 1's, so Jump's row lists its pad binding;
+// choosing it opens the capture, the pad's X replaces it, and the bindings
+// are written to the settings file.
+TEST(MainMenuProgram, AControllerButtonIsCapturedAsABindingAndSaved)
+{
+	unsetenv("QV_HEADLESS");
+	unsetenv("SDL_VIDEODRIVER");
+	Script s(kStart);
+	s.item("##main_menu", "Settings", 48);
+	s.item("##main_menu", "Extended Options", 40);
+	s.item("Extended Options", "Key Bindings", 40);
+	s.item("Select Player", "Player 1", 48);
+	s.item("Player 1 Bindings", "Jump", 30);      // the row's list of pad bindings
+	s.item("##Combo_00", "JOY1 A", 40);            // its one binding: the capture opens
+	s.pad("x", 30).exit();
+	std::string out;
+	const int rc = smoketest::runWithSettings("mainmenu_padbind", kSettings, s.json(), &out, "--main-menu");
+	ASSERT_EQ(0, rc) << out;
+	EXPECT_TRUE(programrun::inOrder(out,
+		{ "input: assigned controller '0: (Smoke Virtual Pad)' (id 0) to player 0", "SMOKE: virtual pad attached",
+			"SMOKE: item 'Jump' in 'Player 1 Bindings' clicked", "SMOKE: item 'JOY1 A' in '##Combo_00' clicked",
+			"SMOKE: pad tap-press button=2", "SMOKE: result=scripted_exit" }))
+		<< out;
+	EXPECT_EQ("SPACE,JOY1_X", configValue("mainmenu_padbind/save/qv.ini", "ActionMap.P0", "Jump")) << out;
 }
 
 // "Change Agent" opens the agent select screen over the main menu (its list

@@ -79,4 +79,44 @@ TEST(SoloMissionProgram, MainMenuToStageZeroAtSpecialAgentThenPauseAndAbort)
 	}));
 }
 
+// The image carries the setup file and text bank of stage 0 only: stage 1,
+// open by its best time, has neither. Its row shows as unavailable, and
+// highlighting it leaves the menu running until the script's exit.
+TEST(SoloMissionProgram, ARowWithoutItsSetupFileIsGreyedAndHighlightingItKeepsTheMenu)
+{
+	const std::string dir = "solomission_missing";
+	stageTableInit();
+	const stagetableentry *row = stageGetEntry(stageGetIndex(0x30));
+	ASSERT_NE(nullptr, row);
+	fixturestage::prepare(dir, "--text-bank 1 --setup-file " + std::to_string(row->setupfileid), kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30").c_str()));
+	programrun::writeAgentFile(dir + "/save", "BOB",
+		[](int i) { return i == 0 ? "[125, 0, 0]" : i == 1 ? "[3725, 0, 0]" : "[0, 0, 0]"; });
+
+	programrun::FrameKeyScript s{ 60 };
+	s.key("Down").key("Up").key("Return").wait(36); // Play
+	s.key("Return").wait(90);                       // Solo Missions
+	s.key("Down").wait(60);                         // stage 1's row
+	s.key("Down").wait(60).exit();                  // and stage 2's
+	std::ofstream(dir + "/solo.json", std::ios::binary) << s.json("solo missing", 120);
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --main-menu --launch-load-agent BOB --smoke solo.json", "SMOKE: result=", ":", 150);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	EXPECT_EQ(0, rc) << log;
+	const std::string missing = "SOLO: stage 1 ('base:investigation') is unavailable: its setup file or text bank is "
+								"missing";
+	EXPECT_EQ(1, programrun::count(log, "WARNING: " + missing)) << log; // once, however often the list is drawn
+	EXPECT_TRUE(programrun::inOrder(log, {
+		"MENU.GRAPH.FIRE source=main_solo_view edge=solo_missions",
+		missing,
+		"SMOKE: tap-press scancode=81", // onto stage 1
+		"SMOKE: tap-press scancode=81", // onto stage 2
+		"SMOKE: result=scripted_exit",
+	})) << log;
+	EXPECT_EQ(0, programrun::count(log, "FATAL")) << log;
+}
+
 } // namespace

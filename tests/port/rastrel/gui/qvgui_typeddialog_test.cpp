@@ -306,7 +306,10 @@ protected:
 	bool windowShown(const char *prefix) const
 	{
 		for (ImGuiWindow *w : GImGui->Windows) {
-			if (w->Active && strncmp(w->Name, prefix, strlen(prefix)) == 0) {
+			// A window is named by its title before its id ("Title###typed_dialog_...").
+			const char *id = strstr(w->Name, "###");
+			const char *from = id && strncmp(prefix, "##", 2) == 0 ? id + 1 : w->Name;
+			if (w->Active && strncmp(from, prefix, strlen(prefix)) == 0) {
 				return true;
 			}
 		}

@@ -20,6 +20,7 @@
 #include "romdata.h"
 #include "romimport/romextract_qvarena.h"
 #include "romimport_test_util.h"
+#include "scenario/scenario_source_internal.h"
 #include "scenario/scenario_source_setup.h"
 #include "stage_console.h"
 
@@ -575,6 +576,36 @@ TEST(StagePackageNavigation, PathsAndSpawnsFromTheSetup)
 	memcpy(bad.data() + intro, &thirteen, 4);
 	Buf badSpawns;
 	EXPECT_EQ(-1, s_buildIntroSpawnsTable(bad.data(), (u32)bad.size(), &badSpawns.b, &ns));
+}
+
+TEST(StagePackageNavigation, IntroWeaponsAndAmmunitionTravelWithTheSpawns)
+{
+	ConsoleSetup s;
+	s.intro = { { 1, 22, 0xFFFFFFFFu, 0 }, { 0, 4, 3 }, { 2, 3, 40, 0 }, { 1, 5, 6, 1 }, { 8, 1 }, { 1, 7, 8, 0 },
+		{ 2, 9, 12, 2 }, { 0, 9, 0 } };
+	const Bytes setup = convertSetup(s);
+	Buf spawns;
+	s32 ns = -1;
+	ASSERT_EQ(0, s_buildIntroSpawnsTable(setup.data(), (u32)setup.size(), &spawns.b, &ns));
+	EXPECT_EQ(2, ns); // intro rows are no spawn points
+	const json sj = spawns.parse();
+	ASSERT_EQ(5u, sj["rows"].size());
+	EXPECT_EQ("spawn_0001", sj["rows"][4]["spawn_id"]);
+	EXPECT_EQ((json{ { "spawn_id", "intro_0000" }, { "intro", "weapon" }, { "right", 22 }, { "left", -1 } }),
+			sj["rows"][0]);
+	EXPECT_EQ((json{ { "spawn_id", "intro_0001" }, { "intro", "ammo" }, { "ammo_type", 3 }, { "count", 40 } }),
+			sj["rows"][2]);
+	EXPECT_EQ((json{ { "spawn_id", "intro_0002" }, { "intro", "weapon" }, { "right", 7 }, { "left", 8 } }),
+			sj["rows"][3]);
+
+	// The package's reader gets the commands back in their order; those only
+	// a selected player takes (word 3 set) are never given and stay out.
+	scenario_source_spawn_table_t t = {};
+	ASSERT_EQ(1, s_loadSpawnSourceRows(spawns.b.data, &t)) << t.error;
+	EXPECT_EQ(2, t.count);
+	const std::vector<s32> words(t.intro, t.intro + t.intro_count);
+	EXPECT_EQ((std::vector<s32>{ 1, 22, -1, 0, 2, 3, 40, 0, 1, 7, 8, 0 }), words);
+	s_spawnFreeTable(&t);
 }
 
 // [SECTION] from the image

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/menu.h"
+#include "game/menusvc.h"
 #include "game/player.h"
 #include "lib/vars.h"
 #include "menu_fixture.h"
@@ -511,6 +512,49 @@ TEST_F(MenuLayout, RevealTimersAndProjectedPoint)
 	EXPECT_FALSE(g_MenuData.hudpieceopening);
 	EXPECT_EQ(-160, g_MenuData.projectedx) << "the projection without a camera is the screen's corner";
 	EXPECT_EQ(-120, g_MenuData.projectedy);
+}
+
+TEST_F(MenuLayout, ADialogOpenedFromAWorldObjectOpensFromItsScreenPoint)
+{
+	// A camera 50 units along x from the origin, looking down -z, and a
+	// 320 x 240 view with 100 pixels per unit of x/z and y/z.
+	player pl{};
+	Mtxf view{};
+	for (s32 i = 0; i < 4; i++) {
+		view.m[i][i] = 1.0f;
+	}
+	view.m[3][0] = -50.0f;
+	pl.worldtoscreenmtx = &view;
+	pl.c_halfwidth = 160.0f;
+	pl.c_halfheight = 120.0f;
+	pl.c_recipscalex = 100.0f;
+	pl.c_recipscaley = 100.0f;
+	player *const before = g_Vars.currentplayer;
+	g_Vars.currentplayer = &pl;
+	struct Case {
+		coord pos;
+		s32 x, y; // relative to the screen's centre
+	} cases[] = {
+		{ { { 50.0f, 0.0f, -100.0f } }, 0, 0 },     // straight ahead: the centre
+		{ { { 60.0f, 20.0f, -100.0f } }, 10, -20 }, // right and up
+		{ { { 40.0f, -5.0f, -50.0f } }, -20, 10 },  // left, down and nearer
+	};
+	for (const Case &c : cases) {
+		coord pos = c.pos;
+		g_MenuData.hudpieceopening = 1;
+		func0f0fd494(&pos);
+		EXPECT_TRUE(g_MenuData.hasprojectedpoint);
+		EXPECT_FALSE(g_MenuData.hudpieceopening);
+		EXPECT_EQ(c.x, g_MenuData.projectedx) << c.pos.x << "," << c.pos.y << "," << c.pos.z;
+		EXPECT_EQ(c.y, g_MenuData.projectedy) << c.pos.x << "," << c.pos.y << "," << c.pos.z;
+	}
+	// A point in the camera's plane has no screen point: the corner, as without a camera.
+	coord flat{ { 10.0f, 10.0f, 0.0f } };
+	f32 sx = 1.0f, sy = 1.0f;
+	EXPECT_EQ(0, menuProjectWorldPoint(&flat, &sx, &sy));
+	EXPECT_EQ(0.0f, sx);
+	EXPECT_EQ(0.0f, sy);
+	g_Vars.currentplayer = before;
 }
 
 } // namespace

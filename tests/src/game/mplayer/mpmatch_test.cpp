@@ -12,12 +12,14 @@
 #include "bootsvc.h"
 #include "framesvc.h"
 #include "game/bossfile.h"
+#include "game/lang.h"
 #include "game/menu.h"
 #include "game/menutick.h"
 #include "game/mplayer.h"
 #include "launchsvc.h"
 #include "lib/args.h"
 #include "lib/rng.h"
+#include "langmanifest.h"
 #include "lib/vars.h"
 #include "log_fixture.h"
 #include "playerstats.h"
@@ -267,6 +269,27 @@ TEST_F(MatchEnd, EmptyNamesGetDefaults)
 	EXPECT_STREQ("Ana\n", g_PlayerConfigsArray[1].base.name);
 	const std::string p7 = g_PlayerConfigsArray[7].base.name;
 	EXPECT_EQ(" 8\n", p7.substr(p7.size() - 3));
+}
+
+TEST_F(MatchEnd, DefaultNamesTakeTheTextsFirstLine)
+{
+	// Bank texts end in a line break; a default name is "<text> <n>" on one
+	// line, so the kill feed and the scores show the whole of it.
+	static const char kJson[] = "{\"strings\":[{\"index\":437,\"text\":\"Player\\n\"}]}";
+	size_t size = 0;
+	s32 err = 0;
+	u8 *table = langManifestBuildBankTable(kJson, sizeof(kJson) - 1, &size, &err);
+	ASSERT_NE(nullptr, table);
+	u8 *const before = g_LangBanks[44];
+	g_LangBanks[44] = table;
+	ASSERT_STREQ("Player\n", langGet(44 * 512 + 437));
+	mpSetDefaultNamesIfEmpty();
+	EXPECT_STREQ("Player 1\n", g_PlayerConfigsArray[0].base.name);
+	EXPECT_STREQ("Player 8\n", g_PlayerConfigsArray[7].base.name);
+	mpPlayerSetDefaults(2, 1);
+	EXPECT_STREQ("Player 3\n", g_PlayerConfigsArray[2].base.name);
+	g_LangBanks[44] = before;
+	free(table);
 }
 
 TEST_F(MatchEnd, ALonePlayersMenuPausesTheMatch)

@@ -12,6 +12,7 @@
 #include "game/weapontypes.h"
 #include "launchsvc.h"
 #include "lib/rng.h"
+#include "matchconfig.h"
 
 static std::set<s32> s_Unlocked;
 
@@ -184,4 +185,30 @@ TEST_F(WeaponSets, RandomCandidatesPackIntoSixtyFourBits)
 	EXPECT_EQ(list & ~(1ull << 63), mpGetRandomWeapons());
 	mpSetRandomWeapons(~0ull);
 	EXPECT_EQ((1ull << MP_NUM_WEAPONS) - 1, mpGetRandomWeapons());
+}
+
+TEST_F(WeaponSets, SlotItemsTakeInputOnlyWhileTheChosenSetIsInForce)
+{
+	s_Unlocked = {7, 8, 22};
+	const s8 before = g_MatchConfig.weaponSetIndex;
+	struct Case {
+		const char *name;
+		s32 chosen; // the dropdown's index, mirrored in the match configuration
+		s32 setnum; // the set in force afterwards
+		s32 matches;
+	} cases[] = {
+		{ "the chosen predefined set", 0, 0, 1 },
+		{ "a preset put another set in force", 0, 14, 0 },
+		{ "custom chosen and in force", -1, 14, 1 },
+		{ "the first random set chosen, custom in force", -3, 14, 0 },
+	};
+	const s32 entries = mpGetNumWeaponSetMenuEntries(3);
+	for (const Case &c : cases) {
+		const s32 index = c.chosen < 0 ? entries + c.chosen : c.chosen;
+		mpSetWeaponSet(index);
+		g_MatchConfig.weaponSetIndex = (s8)index;
+		g_MpWeaponSetNum = c.setnum;
+		EXPECT_EQ(c.matches, mpWeaponSetMatches()) << c.name;
+	}
+	g_MatchConfig.weaponSetIndex = before;
 }

@@ -873,6 +873,10 @@ TEST_F(SetupTest, BriefingOfAStageWithoutSetupSourceLogsTheFailure)
 	EXPECT_EQ(out.briefingtextnum, 7) << "nothing else happens";
 	setupLoadBriefing(0x5b, buffer.data(), (s32)buffer.size(), &out);
 	EXPECT_EQ(mark.count("SETUP: failed to load briefing"), 1u) << "stages without setup have no briefing";
+	// What the menus ask before they load it: a stage whose setup has no source is not there.
+	EXPECT_EQ(0, setupBriefingIsPresent(0x20));
+	EXPECT_EQ(1, setupBriefingIsPresent(0x5b)) << "a stage without setup needs none";
+	EXPECT_EQ(0, setupBriefingIsPresent(0xff)) << "no such stage";
 }
 
 // [SECTION] malformed streams
