@@ -13,6 +13,7 @@ qv_library(qv_machines APP
     src/game/props/hover.cpp
     src/game/props/hovercar.cpp
     src/game/props/propobj_type.cpp
+    src/game/props/projectile_create.cpp
     src/game/props/tvscreen.cpp
     # STANDIN: aim limits, hit sparks, the firing range, the HUD's numeric text and the alarm message.
     src/game/props/machines_standins.cpp
@@ -34,6 +35,7 @@ qv_test(qv_machines_test
     tests/src/game/props/autogun_test.cpp
     tests/src/game/props/cctv_test.cpp
     tests/src/game/props/chopper_test.cpp
+    tests/src/game/props/projectile_create_test.cpp
     tests/src/game/props/hover_test.cpp
     tests/src/game/props/hovercar_test.cpp
     # The slide of pushed objects runs on the hover move.
@@ -46,7 +48,9 @@ qv_test(qv_machines_test
   DEPS qv_machines qv_weaponobj qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_machines_test)
   # The beam pass's draws are recorded by its test.
-  foreach(fn ${QV_MACHINES_WRAPS} beamRender nbombCreateStorm)
+  # The chopper's test records its shots; the shots' own test calls the real one (__real_projectileCreate) and
+  # gives the rocket a model of its own (setupLoadModeldef leaves a model already in place).
+  foreach(fn ${QV_MACHINES_WRAPS} beamRender nbombCreateStorm projectileCreate setupLoadModeldef)
     target_link_options(qv_machines_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
   find_program(QV_MACHINES_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
@@ -60,6 +64,19 @@ qv_fuzz(qv_tvscreen_fuzz SOURCES tests/fuzz/tvscreen_fuzz.cpp
 if(TARGET qv_tvscreen_fuzz)
   target_include_directories(qv_tvscreen_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
   target_link_options(qv_tvscreen_fuzz PRIVATE -Wl,--wrap=nbombCreateStorm)
+endif()
+
+# Hover cars, choppers, hoverbikes and hover props from random setup values and path tables, ticked 300 frames with
+# random AI operations between the ticks.
+qv_fuzz(qv_vehicles_fuzz
+  SOURCES tests/fuzz/vehicles_fuzz.cpp tests/fixtures/machines_fixture.cpp tests/fixtures/obj_wraps.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_machines qv_weaponobj qv_objdamage qv_propobj qv_chr qv_stagedata qv_engine qv_core)
+if(TARGET qv_vehicles_fuzz)
+  target_include_directories(qv_vehicles_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  foreach(fn ${QV_MACHINES_WRAPS} nbombCreateStorm)
+    target_link_options(qv_vehicles_fuzz PRIVATE -Wl,--wrap=${fn})
+  endforeach()
 endif()
 
 # The program on the fixture stage with the real machines, under Xvfb.

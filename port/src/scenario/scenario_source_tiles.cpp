@@ -10,9 +10,9 @@
  *                              triangle order within a room
  *
  * A tile is a three-vertex float tile: type 1, 3 vertices, the triangle's
- * flags, floor type and colour 0, for each axis the index of the vertex
- * with the smallest and the largest coordinate (the lowest index on equal
- * coordinates), then the vertices in the triangle's order. A triangle
+ * flags (a wall's also blocking sight and shots), floor type and colour 0,
+ * for each axis the index of the vertex with the smallest and the largest
+ * coordinate (the lowest index on equal coordinates), then the vertices in the triangle's order. A triangle
  * whose room is below 1 is not room-tagged and gives no tile; room 0 and
  * every untagged room have empty ranges.
  *
@@ -27,6 +27,7 @@
 
 #include "scenario_source_internal.h"
 #include "assetcatalog_load.h"
+#include "lib/collision.h"
 #include "lib/memp.h"
 #include "lib/mesh.h"
 #include "system.h"
@@ -66,7 +67,13 @@ void s_writeTile(u8 *tile, const meshtri &t)
 {
 	tile[0] = 1; // float tile
 	tile[1] = 3;
-	memcpy(tile + 2, &t.flags, 2);
+	// The mesh marks a triangle only as floor, ceiling or wall; a wall of the solid mesh also stops sight and shots,
+	// as a native stage's walls do (gunfire and sight tests ask for those bits, not for walls).
+	u16 flags = t.flags;
+	if (flags & GEOFLAG_WALL) {
+		flags |= GEOFLAG_BLOCKSIGHT | GEOFLAG_BLOCKSHOTS;
+	}
+	memcpy(tile + 2, &flags, 2);
 	const coord *verts[3] = { &t.v0, &t.v1, &t.v2 };
 	for (s32 i = 0; i < 3; i++) {
 		memcpy(tile + 16 + 12 * i, verts[i]->f, 12);

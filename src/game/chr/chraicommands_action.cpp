@@ -3,7 +3,7 @@
  * remove, the evasion and attack tries, the attack-state tests, facing an
  * entity, the grenade check, damage by a gun setting and item drops;
  * walking, jogging or running to a pad with the test for having stopped;
- * and setting the target.
+ * the line of sight to the target; and setting the target.
  *
  * Each asks its graph gate first (full gates: a gate that handled the
  * command has moved the offset) and otherwise runs the character's "try"
@@ -201,6 +201,25 @@ s32 aiIfStopped(void)
 {
 	const u8 label = chraiByte(2);
 	chraiBranch(s_self() && chrIsStopped(s_self()), label, 3);
+	return 0;
+}
+
+s32 chrHasLosToTarget(chrdata *chr); // chraction.h's, whose other declarations clash with the gates' here
+/* The machines' library lies above the characters'; a program without it has no chopper to ask. */
+s32 chopperCheckTargetInFov(defaultobj *obj, u8 fov) __attribute__((weak));
+s32 chopperCheckTargetInSight(defaultobj *obj) __attribute__((weak));
+
+/* A character's line of sight to its target; failing that, a running chopper's view of its own (64/256 of a turn
+ * off its heading, then a clear line). The graph gate of this condition is not built: the handler does the work. */
+s32 aiIfLosToTarget(void)
+{
+	const u8 label = chraiByte(2);
+	bool sees = s_self() && chrHasLosToTarget(s_self());
+	if (!sees && g_Vars.hovercar && chopperCheckTargetInFov && chopperCheckTargetInSight) {
+		defaultobj *obj = &g_Vars.hovercar->base;
+		sees = chopperCheckTargetInFov(obj, 64) && chopperCheckTargetInSight(obj);
+	}
+	chraiBranch(sees, label, 3);
 	return 0;
 }
 

@@ -1,13 +1,11 @@
 /*
  * Stand-ins for what the autoguns, cameras and the countdown call of
  * subsystems not built yet: the characters' hit sparks, the
- * firing range, the HUD's numeric text, the server's alarm message and the
- * shots and rockets of guns without hands.
+ * firing range, the HUD's numeric text and the server's alarm message.
  * Each is weak; the real one replaces it wherever it is linked.
  */
 #include "machines_local.h"
 #include "alarm_local.h"
-#include "game/hover.h"
 
 #include "standin.h"
 
@@ -48,13 +46,6 @@ QV_WEAK Gfx *bgunDrawHudString(Gfx *gdl, const char *text, s32 x, s32 halign, s3
 	STANDIN();
 	(void)text, (void)x, (void)halign, (void)y, (void)valign, (void)colour;
 	return gdl;
-}
-
-QV_WEAK void projectileCreate(prop *fromprop, fireslotthing *fireslot, coord *pos, coord *dir, u8 weaponnum,
-	prop *targetprop)
-{
-	STANDIN();
-	(void)fromprop, (void)fireslot, (void)pos, (void)dir, (void)weaponnum, (void)targetprop;
 }
 
 // [SECTION] null forms for executables without the prop sounds or the movement library

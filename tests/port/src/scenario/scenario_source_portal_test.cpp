@@ -7,6 +7,8 @@
 // reset.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "game/bg.h"
 #include "game/stagetable.h"
 #include "game/tiles.h"
+#include "lib/collision.h"
 #include "lib/memp.h"
 #include "lib/mesh.h"
 #include "lib/vars.h"
@@ -253,8 +256,10 @@ TEST_F(ScenarioStageWorld, TileCacheRoomsBoundsAndSizes)
 	for (int r = 0; r < 6; r++) {
 		b.room();
 	}
+	// (A wall's tile also stops sight and shots.)
 	auto add = [&](int room, const meshtri &t) {
-		b.room(room).tileF(t.flags, { { t.v0.x, t.v0.y, t.v0.z }, { t.v1.x, t.v1.y, t.v1.z }, { t.v2.x, t.v2.y, t.v2.z } });
+		const u16 flags = (t.flags & GEOFLAG_WALL) ? t.flags | GEOFLAG_BLOCKSIGHT | GEOFLAG_BLOCKSHOTS : t.flags;
+		b.room(room).tileF(flags, { { t.v0.x, t.v0.y, t.v0.z }, { t.v1.x, t.v1.y, t.v1.z }, { t.v2.x, t.v2.y, t.v2.z } });
 	};
 	add(2, tris[2]);
 	add(5, tris[0]);
@@ -278,6 +283,38 @@ TEST_F(ScenarioStageWorld, TileCacheRoomsBoundsAndSizes)
 	EXPECT_EQ(nullptr, s_buildTileCache(&mesh, "mod:s", &size, &rooms, &tiles));
 	EXPECT_EQ(1u, mark.count("SCENARIO.SOURCE: no scene colmesh available for tile cache 'mod:s'"));
 	EXPECT_EQ(52u, s_sourceTileStride());
+}
+
+/* The mesh marks a triangle floor, ceiling or wall only; shots and sight lines ask for the blocking bits, which a
+ * wall's tile carries as a native stage's walls do (without them a prop's gunfire went through every wall). */
+TEST_F(ScenarioStageWorld, WallTilesStopSightAndShotsFloorsAndCeilingsDoNot)
+{
+	const struct {
+		u16 mesh, tile;
+	} cases[] = {
+		{MESH_TRIFLAG_FLOOR, GEOFLAG_FLOOR},
+		{MESH_TRIFLAG_CEILING, GEOFLAG_CEILING},
+		{MESH_TRIFLAG_WALL, GEOFLAG_WALL | GEOFLAG_BLOCKSIGHT | GEOFLAG_BLOCKSHOTS},
+	};
+	std::vector<meshtri> tris;
+	for (const auto &k : cases) {
+		tris.push_back(tri(1, { { { 0, 0, 0 } } }, { { { 100, 0, 0 } } }, { { { 0, 100, 0 } } }, k.mesh));
+	}
+	colmesh mesh = {};
+	mesh.tris = tris.data();
+	mesh.numtris = (s32)tris.size();
+	u32 size = 0;
+	s32 rooms = 0, tiles = 0;
+	const u8 *buf = (const u8 *)s_buildTileCache(&mesh, "mod:s", &size, &rooms, &tiles);
+	ASSERT_NE(nullptr, buf);
+	ASSERT_EQ(3, tiles);
+	u32 first = 0;
+	memcpy(&first, buf + 8, 4); // room 1's first tile
+	for (size_t i = 0; i < 3; i++) {
+		u16 flags = 0;
+		memcpy(&flags, buf + first + 52 * i + 2, 2);
+		EXPECT_EQ(cases[i].tile, flags) << cases[i].mesh;
+	}
 }
 
 TEST_F(ScenarioStageWorld, TheFixtureStageTileCachePassesTheStageLoader)

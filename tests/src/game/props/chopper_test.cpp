@@ -100,7 +100,8 @@ extern "C" s32 psCreateIfNotDupe(prop *prop, s16 soundnum, s32 type)
 	return 1;
 }
 
-extern "C" void projectileCreate(prop *fromprop, fireslotthing *fireslot, coord *pos, coord *dir, u8 weaponnum,
+/* The chopper's shots and rockets, recorded (linked with --wrap=projectileCreate). */
+extern "C" void __wrap_projectileCreate(prop *fromprop, fireslotthing *fireslot, coord *pos, coord *dir, u8 weaponnum,
 	prop *targetprop)
 {
 	s_shots.push_back({fromprop, fireslot, *pos, *dir, weaponnum, targetprop, fireslot ? fireslot->unk01 : (u8)0});

@@ -318,4 +318,71 @@ TEST(MachinesProgram, AMonitorsScreenScrollsItsPictureAsItsListSays)
 	}
 }
 
+
+/*
+ * A chopper of the setup on the fixture stage served as solo stage 0x30, its AI list (through the package's object
+ * row) starting its attack and then testing its view of player 0 every frame. The chopper hangs before and to the
+ * right of the start pad, a little over the player's eye; seeing him it turns its gun on him and fires every other
+ * frame. Its shots pass the player by (the ray does not test players; only the hit chance that builds up over the
+ * shots lands on him) and go on to the room's walls behind him, each ending in a burst of sparks there.
+ */
+TEST(MachinesProgram, TheChopperFiresAtPlayerZeroAndItsShotsHitTheWallBehindHim)
+{
+	const std::string dir = "machines_chopper_program";
+	fixturestage::prepare(dir, "--text-bank 1 --block-font", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir).c_str()));
+	// AI list 0x401: try_modify_attack (starts the chopper's attack, label 2 either way), then a loop of a yield and
+	// if_los_to_target back to the loop's label 1 whichever way it goes; the end a list must have.
+	const std::string m = std::string(",") + fixturestage::kCrateModel;
+	const std::string options = "--solo-stage 0x30 --spawn 0 --weapon-set --pad 1:700:200:-350 "
+		"--object chopper,4" + m + ",base.flags=0x8,ailist=0x401 "
+		"--ailist 0x401:0x0017.0.0.0.0.2,0x0002.2,0x0002.1,0x0003,0x003f.1,0x0001.1,0x0004";
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
+	std::ofstream(dir + "/wait.json") << R"({"scenario_name": "chopper", "timeout_seconds": 80, "verbose": 1,
+		"input_sequence": [{"at_frame": 240, "type": "exit"}]})";
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 " + std::string(kRepeat)
+		+ " --smoke wait.json", "SMOKE: result=", ":", 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"BOOT: --launch-mission '0x30' -> stagenum=0x30",
+		"SETUP: object type=57 pad=4 placed at",
+		"SPAWN: pre-ground pos=(300.0,0.0,0.0) room=1",
+		"SMOKE: result=scripted_exit",
+	})) << log;
+	fixturestage::expectNoStandin(log, {"projectileCreate", "chopperTick", "chopperAttack"});
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+
+	// Each wall hit's burst of sparks, in firing order.
+	struct Hit {
+		double x, y, z;
+	};
+	std::vector<Hit> hits;
+	const std::string tag = "SPARKS: burst of type 0 (15 sparks) in room 1 at (";
+	for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) {
+		Hit h;
+		if (sscanf(log.c_str() + at + tag.size(), "%lf,%lf,%lf", &h.x, &h.y, &h.z) == 3) {
+			hits.push_back(h);
+		}
+	}
+	// It fires every other frame once it sees him (a few shots land on him instead).
+	ASSERT_GT(hits.size(), 80u) << log;
+	for (const Hit &h : hits) {
+		const bool onwall = fabs(h.x) < 1 || fabs(h.x - 1000) < 1 || fabs(h.z - 500) < 1 || fabs(h.z + 500) < 1;
+		EXPECT_TRUE(onwall && h.y > 0 && h.y < 300) << h.x << "," << h.y << "," << h.z;
+	}
+	// Its gun has come round to him for the last shots: seen from above, each runs from the chopper (it holds its
+	// place over the pad) past the player's start within 40 units, to the wall beyond him.
+	for (size_t i = hits.size() - 10; i < hits.size(); i++) {
+		const Hit &h = hits[i];
+		const double dx = h.x - 700, dz = h.z + 350, len = sqrt(dx * dx + dz * dz);
+		const double px = 300 - 700, pz = 0 + 350;
+		EXPECT_LT(fabs(dx * pz - dz * px) / len, 40) << h.x << "," << h.z;
+		EXPECT_GT(len, sqrt(px * px + pz * pz)) << h.x << "," << h.z;
+	}
+}
+
 } // namespace
