@@ -72,9 +72,11 @@ cmake --build build/fuzz -j "$JOBS"
 # A failing target is named with the end of its log (the game's own "[" log lines left out, they
 # drown the sanitizer report) and its input in base64, so the run can be repeated from CI output.
 rm -rf build/fuzz/artifacts build/fuzz/failed.txt && mkdir -p build/fuzz/artifacts
+# The targets log nothing of the game's; a passing target's captured output goes as well.
 ls build/fuzz/*_fuzz | xargs -P "$JOBS" -I{} sh -c \
-  'n=$(basename "$1"); "$1" -runs=20000 -max_total_time=15 -timeout=60 \
-     -artifact_prefix="build/fuzz/artifacts/$n-" >/dev/null 2>"$1.log" || echo "$1" >>build/fuzz/failed.txt' _ {}
+  'n=$(basename "$1"); if "$1" -runs=20000 -max_total_time=15 -timeout=60 \
+     -artifact_prefix="build/fuzz/artifacts/$n-" >/dev/null 2>"$1.log"; then rm -f "$1.log"; \
+   else echo "$1" >>build/fuzz/failed.txt; fi' _ {}
 if [ -s build/fuzz/failed.txt ]; then
   while read -r t; do
     echo "fuzz target $t failed; the end of its log:"

@@ -26,6 +26,9 @@ void bootPoolShutdown(void);
  * the workers, so no worker runs while exit handlers run. From a worker it
  * only asks (a thread cannot join itself). Nothing when not running. */
 void bootPoolStopAndJoin(void);
+/* For a worker that stops for good (it handed the end of the process to the
+ * main thread): shut-down no longer waits for it. Nothing on other threads. */
+void bootPoolParkCurrentThread(void);
 /* 1 once a stop was asked; long jobs check it between their steps. */
 s32 bootPoolStopRequested(void);
 /* Queues one job; dropped (with a log line) when the queue is full or the

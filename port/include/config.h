@@ -21,6 +21,9 @@ typedef enum configtype {
 #define CONFIG_MAX_SETTINGS 2048
 #define CONFIG_MAX_KEYNAME 256
 #define CONFIG_MAX_SECNAME 128
+/* Longest line of the INI file, its line break not counted; longer lines are
+ * refused whole. Room for a key and the longest text value (4095 bytes). */
+#define CONFIG_LINE_MAX 8192
 
 typedef struct configentry {
 	char key[CONFIG_MAX_KEYNAME + 1];

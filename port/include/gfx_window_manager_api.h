@@ -25,6 +25,11 @@ typedef struct GfxWindowInitSettings {
 	bool maximized;
 	bool centered;
 	bool allow_hidpi;
+	/* When no window of width x height can open: the size to try once more
+	 * (0 x 0: none), and where to report that it was used (may be null). */
+	uint32_t fallback_width;
+	uint32_t fallback_height;
+	bool *used_fallback;
 } GfxWindowInitSettings;
 
 /* The operations in slot order. */

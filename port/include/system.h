@@ -22,6 +22,7 @@ enum LogLevel {
 
 #define LOGFLAG_NOCON   0x10 /* no echo to the on-screen console */
 #define LOGFLAG_SHOWMSG 0x20 /* show as a transient on-screen message */
+#define LOGFLAG_NOFOLD  0x40 /* a warning every instance of which is logged */
 
 #define LOG_RING_SIZE 2048
 #define LOG_RING_TEXT 256
@@ -83,6 +84,17 @@ void sysLogSetVerbose(s32 enabled);
 s32 sysLogGetVerbose(void);
 void sysLogSetPath(const char *dir, const char *fname);
 void sysLogSetDefaultPath(void);
+/* The program's log file lies in "logs/game client" of its base folder, not
+ * of the working folder: the entry calls sysLogAwaitBaseDir first thing, so
+ * lines wait (in memory, bounded) until the path layer hands over the base
+ * folder with sysLogSetBaseDir. Without the first call (test programs) the
+ * default file is chosen by the first line, in the working folder, and
+ * sysLogSetBaseDir does nothing. */
+void sysLogAwaitBaseDir(void);
+void sysLogSetBaseDir(const char *dir);
+/* No log file and nothing on the standard streams from now on; the ring
+ * still fills (fuzz targets, whose inputs would write gigabytes). */
+void sysLogSilence(void);
 void sysLogRotate(const char *dir, const char *fname);
 void sysLogEnsureDir(const char *dir);
 s32 sysLogIsOpen(void);
@@ -96,6 +108,14 @@ const LogEntry *sysLogEntryGet(s32 idx);
 u32 sysLogEntryGetSequence(void);
 s32 sysWeaponDiagLoggingEnabled(void);
 void *sysLogGetMutex(void);
+/* Warning folding (system_logfold.cpp): within a scope a repeated warning
+ * is logged once and counted, and a kind (one call site) shows its first
+ * eight distinct lines as warnings, the rest as verbose lines. Off until
+ * enabled (the program's sysInit turns it on). sysLogFoldEnd ends the
+ * scope (every stage end, and exit): it logs each count ("... (repeated N
+ * times)") and each kind's hidden count, and starts a new scope. */
+void sysLogFoldSetEnabled(s32 enabled);
+void sysLogFoldEnd(void);
 
 void sysInitArgs(s32 argc, char **argv);
 s32 sysArgCheck(const char *arg);
@@ -112,8 +132,25 @@ void sysGetHomePath(char *outPath, u32 outLen);
 void sysFatalError(const char *fmt, ...) __attribute__((noreturn, format(printf, 1, 2)));
 /* Ends the process with code, running exit handlers, after the boot pool's
  * workers are stopped and joined and the log streams flushed. Every
- * deliberate end of the process goes through here. */
+ * deliberate end of the process goes through here; on a thread other than
+ * the main one it is handed to the main thread (sysEndProcess). */
 void sysExit(s32 code) __attribute__((noreturn));
+/* Only the main thread ends the process. Called once by the entry on its
+ * own thread; from then on a fatal error or an end raised on any other
+ * thread is handed to the main thread: the asking thread logs, stops the
+ * boot pool and waits for ever, and the main thread's next poll
+ * (sysEndProcessPoll: the boot wait, the main loop, a range waiting for a
+ * stopped worker) shows the message and ends the process. Before the call
+ * (test programs) every thread is taken for the main one. */
+void sysEndOnMainThread(void);
+s32 sysIsMainThread(void);
+/* Ends the process with code after show(ctx) (may be null) has run on the
+ * main thread; never returns. The first asker's code and show win. */
+void sysEndProcess(s32 code, void (*show)(void *ctx), void *ctx) __attribute__((noreturn));
+/* 1 once another thread asked to end the process. */
+s32 sysEndProcessPending(void);
+/* On the main thread: ends the process when another thread asked for it. */
+void sysEndProcessPoll(void);
 /* SIGTERM and SIGINT (and sysRequestQuit) only ask to quit; the boot wait
  * and the main loop see sysQuitRequested and shut down in order. */
 void sysInstallQuitHandler(void);

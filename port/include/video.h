@@ -56,6 +56,10 @@ void videoSetRenderer(const VideoRenderer *renderer);
 
 #define VIDEO_TITLE_CLIENT "Qorvane Vell 2.0 - v0.1.102"
 #define VIDEO_TITLE_SERVER_STARTING "QV2 Dedicated Server - starting..."
+/* Largest window width or height the size settings may ask for: every
+ * window system and GL context of the supported kind opens it, and its
+ * frame buffers stay within a quarter of what a 16384-pixel side costs. */
+#define VIDEO_MAX_WINDOW_SIDE 8192
 
 // [SECTION] lifecycle
 

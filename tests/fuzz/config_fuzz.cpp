@@ -25,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	configRegisterString("A.S", s, sizeof(s));
 	configLoad(path);
 	configSave(path);
+	remove(path); // nothing stays behind in the temporary folder
 	return 0;
 }

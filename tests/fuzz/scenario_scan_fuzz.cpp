@@ -142,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 			s32 rows = 0;
 			char hash[65];
 			(void)s_countAndHashSourceJsonRows(path.c_str(), "qv2.t", &rows, hash);
+			remove(path.c_str()); // nothing stays behind in the temporary folder
 		}
 		break;
 	}

@@ -9,6 +9,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "fuzz_seeds.h"
@@ -75,14 +77,23 @@ void writeSeeds(void)
 	fuzzseeds::writeSeed("hard", withControl(8, block));
 }
 
+char s_LangDir[] = "/tmp/qv_setup_fuzz_langXXXXXX";
+
+void removeLangDir(void)
+{
+	std::error_code ec;
+	std::filesystem::remove_all(s_LangDir, ec);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-	char dir[] = "/tmp/qv_setup_fuzz_langXXXXXX";
-	if (mkdtemp(dir)) {
+	// The text banks are read while the target runs; the folder goes at exit.
+	if (mkdtemp(s_LangDir)) {
+		atexit(removeLangDir);
 		for (int bank = 1; bank <= 68; bank++) {
-			qvtest::registerTextBank(dir, bank, 1);
+			qvtest::registerTextBank(s_LangDir, bank, 1);
 		}
 	}
 	return fuzzseeds::initialize(argc, argv, "setup", writeSeeds);

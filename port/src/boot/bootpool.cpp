@@ -28,6 +28,9 @@
  * find nothing left), the boot job returns at its next
  * check of bootPoolStopRequested, and the workers are joined. Afterwards no
  * worker runs code that exit handlers could pull the ground from under.
+ * A worker that asked the main thread to end the process stops for good
+ * (bootPoolParkCurrentThread): shut-down leaves it be, and a range waiting
+ * on it ends the process (on the main thread) or stops as well.
  *
  * Lock order: a range batch's mutex is never held while the pool mutex is
  * taken, and no job runs with either held.
@@ -37,7 +40,9 @@
 
 #include <SDL2/SDL.h>
 #include <stdio.h>
+#include <stdint.h>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -69,6 +74,10 @@ typedef struct boot_pool_t {
 	s32 sleeping;     /* workers blocked on cv_work */
 	std::atomic<s32> pending; /* count, readable without the mutex by spinning workers */
 	SDL_Thread *workers[BOOT_POOL_MAX_WORKERS];
+	/* Per worker, under the mutex: its loop returned, or it stopped for good
+	 * (it asked the main thread to end the process) and is never joined. */
+	bool exited[BOOT_POOL_MAX_WORKERS];
+	bool parked[BOOT_POOL_MAX_WORKERS];
 } boot_pool_t;
 
 /* Lives on the stack of the thread that called bootPoolForRangeBlocking. */
@@ -91,9 +100,9 @@ typedef struct boot_range_batch_t {
 	void *user_ctx;
 } boot_range_batch_t;
 
-// Never destroyed: exit() may run on the boot job's own thread (a refused
-// ROM ends the process there) while workers still wait on the pool's
-// condition variables, and destroying those would block forever.
+// Never destroyed: exit() may run while a worker that handed the end of the
+// process to the main thread (a refused ROM) waits for ever, or while others
+// still wait on the pool's condition variables; destroying those would block.
 static boot_pool_t &s_Pool = *new boot_pool_t;
 /* Pause instructions a worker spins through (some tens of microseconds)
  * before it sleeps. */
@@ -104,6 +113,7 @@ static s32 s_LastPhysicalCores = 0;
 static std::atomic<s32> s_TestFailThreads{0};
 static std::atomic<s32> s_StopRequested{0};
 static thread_local s32 t_IsWorker = 0;
+static thread_local s32 t_WorkerIndex = -1;
 
 static void s_rangeJob(void *arg);
 
@@ -208,10 +218,17 @@ static void s_runAndFinish(const boot_job_t &job)
 	}
 }
 
-static int s_workerLoop(void *unused)
+static void s_markExited(void)
 {
-	(void)unused;
+	std::lock_guard<std::mutex> lock(s_Pool.mutex);
+	s_Pool.exited[t_WorkerIndex] = true;
+	s_Pool.cv_idle.notify_all();
+}
+
+static int s_workerLoop(void *index)
+{
 	t_IsWorker = 1;
+	t_WorkerIndex = (s32)(intptr_t)index;
 	{
 		std::lock_guard<std::mutex> lock(s_Pool.mutex);
 		s_Pool.started++;
@@ -237,6 +254,8 @@ static int s_workerLoop(void *unused)
 			}
 			if (s_Pool.count == 0) {
 				if (s_Pool.stop) {
+					lock.unlock();
+					s_markExited();
 					return 0; /* stop requested and nothing left to run */
 				}
 				continue; /* a range was put on the board */
@@ -307,6 +326,7 @@ void bootPoolInit(void)
 		s_Pool.started = 0;
 		for (s32 i = 0; i < BOOT_POOL_MAX_WORKERS; i++) {
 			s_Pool.workers[i] = NULL;
+			s_Pool.exited[i] = s_Pool.parked[i] = false;
 		}
 		s_Pool.initialized.store(1);
 	}
@@ -319,7 +339,7 @@ void bootPoolInit(void)
 		if (i < failFirst) {
 			SDL_SetError("thread creation refused for the test");
 		} else {
-			t = crashCreateSdlThread(s_workerLoop, name, NULL);
+			t = crashCreateSdlThread(s_workerLoop, name, (void *)(intptr_t)i);
 		}
 		if (!t) {
 			sysLogPrintf(LOG_ERROR, "BOOT_POOL: SDL_CreateThread failed for worker %d: %s", i, SDL_GetError());
@@ -352,11 +372,23 @@ void bootPoolShutdown(void)
 		s_Pool.stop = 1;
 		s_Pool.cv_work.notify_all();
 	}
+	// A parked worker never returns: it is left to the process's end.
 	for (s32 i = 0; i < BOOT_POOL_MAX_WORKERS; i++) {
-		if (s_Pool.workers[i]) {
-			SDL_WaitThread(s_Pool.workers[i], NULL);
-			s_Pool.workers[i] = NULL;
+		if (!s_Pool.workers[i]) {
+			continue;
 		}
+		bool parked;
+		{
+			std::unique_lock<std::mutex> lock(s_Pool.mutex);
+			s_Pool.cv_idle.wait(lock, [i] { return s_Pool.exited[i] || s_Pool.parked[i]; });
+			parked = s_Pool.parked[i];
+		}
+		if (parked) {
+			SDL_DetachThread(s_Pool.workers[i]);
+		} else {
+			SDL_WaitThread(s_Pool.workers[i], NULL);
+		}
+		s_Pool.workers[i] = NULL;
 	}
 	std::lock_guard<std::mutex> lock(s_Pool.mutex);
 	s_Pool.initialized.store(0);
@@ -374,6 +406,15 @@ void bootPoolStopAndJoin(void)
 		return; // a worker cannot join itself; the others still stop taking work
 	}
 	bootPoolShutdown();
+}
+
+void bootPoolParkCurrentThread(void)
+{
+	if (t_IsWorker && t_WorkerIndex >= 0) {
+		std::lock_guard<std::mutex> lock(s_Pool.mutex);
+		s_Pool.parked[t_WorkerIndex] = true;
+		s_Pool.cv_idle.notify_all();
+	}
 }
 
 s32 bootPoolStopRequested(void)
@@ -554,5 +595,17 @@ void bootPoolForRangeBlocking(s32 begin, s32 end, boot_range_fn fn, void *ctx)
 		platCpuRelax();
 	}
 	lock.lock();
-	batch->cv_done.wait(lock, [&] { return batch->active.load(std::memory_order_acquire) == 0; });
+	// A participant that stopped for good (it asked the main thread to end
+	// the process) never counts out: then the main thread ends the process
+	// itself, and a worker stops as well.
+	while (!batch->cv_done.wait_for(lock, std::chrono::milliseconds(50),
+			[&] { return batch->active.load(std::memory_order_acquire) == 0; })) {
+		if (sysEndProcessPending()) {
+			lock.unlock();
+			if (sysIsMainThread()) {
+				sysEndProcessPoll();
+			}
+			sysEndProcess(1, nullptr, nullptr);
+		}
+	}
 }

@@ -20,7 +20,9 @@
  *
  * A quit request (SIGTERM, SIGINT) during boot stops and joins the boot
  * job and exits with 0; in the main loop it runs the same shut-down as
- * closing the window.
+ * closing the window. A fatal error of the boot job (a refused ROM) is
+ * shown and ends the process from this thread's boot wait, never from the
+ * worker, which would pull the window from under this thread's drawing.
  *
  * Shut-down is the exit handler `cleanup`. It is registered only once the
  * boot job has completed, so the extract-only path and a process that ends
@@ -90,6 +92,8 @@ static void cleanup(void)
 int main(int argc, char **argv)
 {
 	sysInitArgs(argc, argv);
+	sysLogAwaitBaseDir(); // the log file goes into the base folder, once known
+	sysEndOnMainThread();
 	updaterApplyPending();
 	if (!sysArgCheck("--no-crash-handler")) {
 		crashInit();
@@ -150,6 +154,7 @@ int main(int argc, char **argv)
 	}
 	bootPoolEnqueue(bootRunCatalogWork, NULL);
 	while (!bootProgressIsComplete()) {
+		sysEndProcessPoll(); // a refused ROM or a fatal error of the boot job
 		if (sysQuitRequested()) {
 			sysLogPrintf(LOG_NOTE, "BOOT: quit requested; stopping the boot job");
 			sysExit(0);

@@ -470,6 +470,7 @@ extern "C" void mainStageStop(void)
  * the exit handler shuts everything down in order. */
 extern "C" void mainHonourQuitRequest(void)
 {
+	sysEndProcessPoll(); // another thread's fatal error ends the run from here
 	if (sysQuitRequested()) {
 		sysLogPrintf(LOG_NOTE, "SYS: quit requested");
 		sysExit(0);

@@ -46,8 +46,8 @@
 extern "C" {
 s32 vidFullscreen = 1;
 s32 vidMaximize = 0;
-s32 vidWidth = 640;
-s32 vidHeight = 480;
+s32 vidWidth = 640; // VIDEO_DEFAULT_WIDTH
+s32 vidHeight = 480; // VIDEO_DEFAULT_HEIGHT
 s32 vidFullscreenExclusive = 0;
 s32 vidCenter = 0;
 s32 vidAllowHiDpi = 0;
@@ -67,6 +67,8 @@ namespace {
 
 constexpr s32 VIDEO_WINDOW_POS = 100;
 constexpr s32 VIDEO_VSYNC_OFF_LIMIT = 240;
+constexpr s32 VIDEO_DEFAULT_WIDTH = 640;
+constexpr s32 VIDEO_DEFAULT_HEIGHT = 480;
 
 const VideoRenderer *s_Renderer;
 bool initDone;
@@ -133,6 +135,33 @@ void s_updateTitle(void)
 	videoSetWindowTitle(title);
 }
 
+/*
+ * The window size settings accept what the file format allows, but above
+ * VIDEO_MAX_WINDOW_SIDE no window system opens the window (X11 and SDL stop
+ * at 16384) or the renderer's frame buffers take gigabytes (24 bytes a
+ * pixel). Such a size, and one the window system refused, goes back to the
+ * default with a warning naming the setting; the repaired value is what the
+ * exit handler saves, once the program has run with it.
+ */
+void s_repairWindowSize(void)
+{
+	const struct {
+		const char *key;
+		s32 value;
+	} sides[] = { { "Video.DefaultWidth", vidWidth }, { "Video.DefaultHeight", vidHeight } };
+	for (const auto &side : sides) {
+		if (side.value > VIDEO_MAX_WINDOW_SIDE) {
+			sysLogPrintf(LOG_WARNING,
+				"VIDEO: %s=%d is larger than the %d pixels a window may have; starting at the default %dx%d, "
+				"which is saved as the setting",
+				side.key, side.value, VIDEO_MAX_WINDOW_SIDE, VIDEO_DEFAULT_WIDTH, VIDEO_DEFAULT_HEIGHT);
+			vidWidth = VIDEO_DEFAULT_WIDTH;
+			vidHeight = VIDEO_DEFAULT_HEIGHT;
+			return;
+		}
+	}
+}
+
 } // namespace
 
 extern "C" void videoSetRenderer(const VideoRenderer *renderer)
@@ -197,6 +226,7 @@ extern "C" s32 videoInit(void)
 		win.fullscreen_is_exclusive = false;
 		win.maximized = false;
 	} else {
+		s_repairWindowSize();
 		win.title = VIDEO_TITLE_CLIENT;
 		win.width = (uint32_t)vidWidth;
 		win.height = (uint32_t)vidHeight;
@@ -208,10 +238,24 @@ extern "C" s32 videoInit(void)
 	win.y = VIDEO_WINDOW_POS;
 	win.centered = vidCenter != 0;
 	win.allow_hidpi = vidAllowHiDpi != 0;
+	bool fellBack = false;
+	if (!g_NetDedicated) {
+		win.fallback_width = VIDEO_DEFAULT_WIDTH;
+		win.fallback_height = VIDEO_DEFAULT_HEIGHT;
+		win.used_fallback = &fellBack;
+	}
 
 	// 5. On request the renderer runs headless; follow the
 	// window back-end it chose.
 	r->init(&set);
+	if (fellBack) {
+		sysLogPrintf(LOG_WARNING,
+			"VIDEO: no window of Video.DefaultWidth=%d by Video.DefaultHeight=%d could open; starting at the "
+			"default %dx%d, which is saved as the setting",
+			vidWidth, vidHeight, VIDEO_DEFAULT_WIDTH, VIDEO_DEFAULT_HEIGHT);
+		vidWidth = VIDEO_DEFAULT_WIDTH;
+		vidHeight = VIDEO_DEFAULT_HEIGHT;
+	}
 	if (r->activeWapi && *r->activeWapi) {
 		wmAPI = *r->activeWapi;
 	}

@@ -209,6 +209,9 @@ void romdataLoadRom(void)
 	// The size decides before anything is read: a file of the wrong size
 	// gives up only its first bytes, for the archive test.
 	const s64 size = s_romSize(g_RomName);
+	if (size == 0) {
+		romdataWrongRomError("The ROM file %s is empty (0 bytes); the image is %u bytes.", g_RomName, (u32)ROM_SIZE);
+	}
 	if (size > 0 && size != ROM_SIZE) {
 		u8 head[3];
 		if (s_isArchive(head, s_romHead(g_RomName, head, sizeof(head)))) {
@@ -302,20 +305,30 @@ void romdataEnsureDataDir(const char *dataDir, const char *romName)
 	platWriteFileAtomic(path.c_str(), text.data(), text.size());
 }
 
+static char s_MissingMsg[1024];
+static char s_MissingDir[FS_PATH_MAX];
+
+/* On the main thread, which then ends the process. */
+static void s_showMissingRom(void *ctx)
+{
+	(void)ctx;
+	static const char *const buttons[] = { "Open Folder", "Exit" };
+	if (platMessageBoxChoice("ROM File Missing", s_MissingMsg, buttons, 2, 0, 1) == 0) {
+		platOpenFolder(s_MissingDir);
+	}
+}
+
 void romdataShowMissingRomDialog(const char *romName, const char *dataDir)
 {
 	romdataEnsureDataDir(dataDir, romName);
-	char msg[1024];
-	snprintf(msg, sizeof(msg),
+	snprintf(s_MissingDir, sizeof(s_MissingDir), "%s", dataDir ? dataDir : "");
+	char *msg = s_MissingMsg;
+	snprintf(msg, sizeof(s_MissingMsg),
 			"Qorvane Vell Tovan ROM not found.\n\nPlease place your ROM file in the data folder with this exact "
 			"name:\n\n    %s\n\nData folder:\n    %s\n\nThe ROM must be in uncompressed z64 format (32 MB).\nDo not "
 			"rename the extension or use .v64 / .tovan format.",
 			romName, dataDir);
-	static const char *const buttons[] = { "Open Folder", "Exit" };
-	if (platMessageBoxChoice("ROM File Missing", msg, buttons, 2, 0, 1) == 0) {
-		platOpenFolder(dataDir);
-	}
-	exit(1);
+	sysEndProcess(1, s_showMissingRom, nullptr);
 }
 
 // [SECTION] placing segments
@@ -472,9 +485,12 @@ static void s_migrateSegment(romfile *seg)
 	}
 	const s64 diskSize = platFileSize(full);
 	if (diskSize <= 0 || diskSize > 0x7FFFFFFF - ROM_RELEASE_PAD) {
-		sysFatalError("LOAD.PASSC: segment \"%s\" cannot stat \"%s\" -- first-launch extraction did not produce this "
-					  "file. Reinstall data/%s/segs/.",
-				seg->name, full, ROM_VERSION_DIR);
+		// The image was read and its segment written moments ago: a copy
+		// that is not there is the data folder's doing.
+		sysFatalError("LOAD.PASSC: segment \"%s\" could not be written to \"%s\" (see the LOUDFAIL lines above). "
+					  "Make sure the data folder is writable and has free space, then start the game again: it "
+					  "extracts the segment from your ROM.",
+				seg->name, full);
 	}
 	const u32 size = (u32)diskSize;
 	u8 *buf = (u8 *)sysMemAlloc(size + ROM_RELEASE_PAD);
@@ -516,6 +532,18 @@ s32 romdataReleaseRom(void)
 	if (!g_RomFile) {
 		sysLogPrintf(LOG_NOTE, "ROMRELEASE: g_RomFile already NULL (server build); skipping.");
 		return 0;
+	}
+	// A segment of the image that its converter refused (its table makes no
+	// sense) was left empty and never extracted: the image is at fault.
+	std::string refused;
+	for (romfile *seg = romSegs; seg->name; seg++) {
+		if (seg->data && seg->size == 0 && romdataPtrInRom(seg->data)) {
+			refused += (refused.empty() ? "" : ", ") + std::string(seg->name);
+		}
+	}
+	if (!refused.empty()) {
+		romdataWrongRomError("The ROM's tables are damaged: its segments %s cannot be read (see the warnings above).",
+				refused.c_str());
 	}
 	s32 migrated = 0, normalised = 0, skipped = 0;
 	for (romfile *seg = romSegs; seg->name; seg++) {

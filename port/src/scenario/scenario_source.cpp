@@ -714,29 +714,35 @@ const modinfo *s_scenarioOwningMod(const asset_entry *scenario)
 void scenarioSourceFatalRuntimeFallbackForStage(const catalog_stage_result_t *stage, s32 prefer_mp, const char *payload,
 		s32 legacy_id, const char *reason)
 {
+	(void)legacy_id; // the player acts on the package, not on the legacy id
 	const char *stageId = s_stageIdText(stage);
 	const asset_entry *scenario = s_findScenarioForStage(stage, prefer_mp);
 	const char *scenarioId = scenario ? s_orText(scenario->id, "(missing scenario source)") : "(missing scenario source)";
-	// The player can only act on a file: name the package, and the mod that brought it.
+	// The player can only act on a file: name the package and what to do
+	// with it (the mod that brought it, a rebuild from the ROM, a reinstall).
 	char where[1400];
-	where[0] = '\0';
+	snprintf(where, sizeof(where), " No scenario package provides this stage: reinstall the game.");
 	if (scenario) {
 		char package[1025];
 		char shown[1025];
 		s_scenarioPackagePath(scenario, package, sizeof(package));
 		s_printable(shown, sizeof(shown), package[0] ? package : "(unknown)");
-		size_t at = (size_t)snprintf(where, sizeof(where), " Package: %s.", shown);
 		const modinfo *mod = s_scenarioOwningMod(scenario);
-		if (mod && at < sizeof(where)) {
+		const bool extracted = strncmp(package, "data/", 5) == 0 || strstr(package, "/data/") != nullptr;
+		if (mod) {
 			char folder[1025];
 			s_printable(folder, sizeof(folder), mod->is_archive ? mod->archive_path : mod->dirpath);
-			snprintf(where + at, sizeof(where) - at,
-					" It comes from mod '%s' (%s): disable or remove that mod to play this stage.", mod->id, folder);
+			snprintf(where, sizeof(where),
+					" Package: %s. It comes from mod '%s' (%s): disable or remove that mod to play this stage.", shown,
+					mod->id, folder);
+		} else if (extracted) {
+			snprintf(where, sizeof(where),
+					" Package: %s. Delete that file and start the game again: it is rebuilt from your ROM.", shown);
+		} else {
+			snprintf(where, sizeof(where), " Package: %s. It comes with the game: reinstall the game.", shown);
 		}
 	}
-	sysFatalError("ASSET.FALLBACK: Scenario stage '%s' cannot use legacy %s id=%d after public .qvscenario source "
-				  "activation failed for '%s' (%s); runtime ROM/RomProvider fallback after extraction is an "
-				  "asset-chain failure.%s",
-			stageId, s_orText(payload, "payload"), legacy_id, scenarioId, s_orText(reason, "source load failed"),
-			where);
+	sysFatalError("ASSET.FALLBACK: Stage '%s' cannot start: its scenario package '%s' is damaged (its %s could not be "
+				  "loaded: %s).%s",
+			stageId, scenarioId, s_orText(payload, "payload"), s_orText(reason, "source load failed"), where);
 }

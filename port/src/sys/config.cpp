@@ -220,16 +220,51 @@ void configRegisterString(const char *key, char *var, u32 maxstr)
 
 // [SECTION] reading
 
+/* The next whole line of f, its line break included; false at the end of
+ * the file. A line of more than CONFIG_LINE_MAX bytes (the break not
+ * counted) is read to its end but not kept (*tooLong). */
+static bool s_readLine(FILE *f, std::string &out, bool *tooLong)
+{
+	out.clear();
+	*tooLong = false;
+	int c;
+	bool any = false;
+	while ((c = fgetc(f)) != EOF) {
+		any = true;
+		if (out.size() < CONFIG_LINE_MAX) {
+			out += (char)c;
+		} else if (c != '\n') {
+			*tooLong = true;
+		}
+		if (c == '\n') {
+			break;
+		}
+	}
+	return any;
+}
+
 s32 configLoad(const char *fname)
 {
 	FILE *f = fsFileOpenRead(fname);
 	if (!f) {
 		return 0;
 	}
-	char line[2048];
 	char token[STR_TOKEN_MAX];
 	char section[128] = "";
-	while (fgets(line, sizeof(line), f)) {
+	std::string whole;
+	s32 lineNum = 0;
+	bool tooLong = false;
+	while (s_readLine(f, whole, &tooLong)) {
+		lineNum++;
+		if (tooLong) {
+			// Read in pieces, a long value's tail would be a line of its own
+			// and could set another key.
+			char shown[4096];
+			sysLogPrintf(LOG_WARNING, "CONFIG: line %d of %s is longer than %d bytes; the line is ignored", lineNum,
+				fsFullPath(fname, shown, sizeof(shown)), CONFIG_LINE_MAX);
+			continue;
+		}
+		char *line = whole.data();
 		char *p = strParseToken(line, token, NULL);
 		if (!token[0]) {
 			continue;

@@ -422,6 +422,7 @@ s32 fsInit(void)
 		s_migrateFile("eeprom.bin");
 		s_migrateFile("qv.ini");
 	}
+	sysLogSetBaseDir(s_BaseDir); // the log's folder, "logs" of the base folder
 	if (s_ModDir[0]) {
 		sysLogPrintf(LOG_NOTE, " mod dir: %s", s_ModDir);
 	}

@@ -182,7 +182,15 @@ s32 modArchiveMigrateRun(void)
 {
 	char candidates[4][512];
 	fsFullPath("$E/../mods", candidates[0], sizeof(candidates[0]));
-	snprintf(candidates[1], sizeof(candidates[1]), "%s", "./mods");
+	// The working folder's "mods" only when it is the base folder (the mod manager's rule).
+	char here[512], base[512];
+	const char *baseDir = fsGetBaseDir();
+	if (baseDir && platRealPath(".", here, sizeof(here)) && platRealPath(baseDir, base, sizeof(base))
+			&& strcmp(here, base) == 0) {
+		snprintf(candidates[1], sizeof(candidates[1]), "%s", "./mods");
+	} else {
+		fsFullPath("$B/mods", candidates[1], sizeof(candidates[1]));
+	}
 	fsFullPath("$E/mods", candidates[2], sizeof(candidates[2]));
 	fsFullPath("mods", candidates[3], sizeof(candidates[3]));
 	const char *target = nullptr;

@@ -17,20 +17,29 @@
  * standard error (so the two keep their order), once per frame and boot
  * wait (sysLogFlush), at exit and on a fatal error; the crash handler
  * writes out what is still buffered. The log
- * file is chosen once, lazily by the first line. The on-screen console
+ * file is chosen once, lazily by the first line; the program's waits (its
+ * lines kept in memory) until the path layer names the base folder, whose
+ * "logs" folder holds it. The on-screen console
  * echo happens after the mutex is released.
  *
  * Ending the process. sysExit is the one way out for code that ends the
  * process on purpose (fatal errors, the smoke harness, the window's quit,
  * a quit request): it stops and joins the boot pool first, so no worker
- * runs while exit handlers run. SIGTERM and SIGINT only set the quit
- * request (sysQuitRequested), which the boot wait and the main loop honour
- * with the same orderly shut-down as closing the window. A display that goes
+ * runs while exit handlers run. Only the main thread ends the process: a
+ * fatal error or an exit on another thread logs, hands its message to the
+ * main thread and waits for ever, and the main thread's next poll
+ * (sysEndProcessPoll) shows the message and exits; a worker that exited
+ * itself would run the exit handlers under the main thread's drawing.
+ * SIGTERM and SIGINT only set the quit request (sysQuitRequested), which the
+ * boot wait and the main loop honour with the same orderly shut-down as
+ * closing the window. A display that goes
  * away under the window (sysExitDisplayLost) ends the run with 1 at once,
  * from inside the window system's library, through the same exit handler.
  *
  * Channels: a line's leading tag ("NET:", "CATALOG:" ...) selects one of 14
  * channels; "Debug.LogChannelMask" filters tagged verbose and note lines.
+ * Kept warnings then pass the folding of system_logfold.cpp (repeats
+ * counted, not logged; a kind past its first lines demoted to verbose).
  */
 #include "system.h"
 
@@ -40,6 +49,8 @@
 #include <string.h>
 #include <atomic>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "bootpool.h"
@@ -48,6 +59,7 @@
 #include "platform.h"
 #include "smoke.h"
 #include "strutil.h"
+#include "system_logfold.h"
 
 extern "C" s32 g_NetDedicated;
 extern "C" s32 g_NetHostLatch;
@@ -70,6 +82,14 @@ static u32 s_LogChannelMask = 0xFFFF;
 s32 g_SysLogVerbose;
 static std::atomic<s32> s_WeaponDiagLogging{-1};
 static char s_LogPath[2048];
+/* Where the program's "logs" folder lies (its base folder), once the path
+ * layer knows it. Until then the program's lines wait in s_LogEarly (bounded)
+ * for the file, so none lands in whatever folder the program started in. */
+static char s_LogBaseDir[2048];
+static s32 s_LogAwaitBase;
+static std::string s_LogEarly;
+#define LOG_EARLY_MAX (1 << 20)
+static s32 s_LogSilent; /* no file and no standard streams (fuzz targets) */
 /* Set once s_LogPath holds a path: read without the lock by every line
  * (through the __atomic builtins: the header's inline filter reads it too). */
 s32 g_SysLogPathSet;
@@ -220,9 +240,14 @@ static void s_logOpen(void)
 void sysLogSetPath(const char *dir, const char *fname)
 {
 	std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
-	sysLogEnsureDir("logs");
+	// The folder above dir first ("logs" of "logs/game client").
+	const char *slash = strrchr(dir, '/');
+	if (slash && slash != dir) {
+		const std::string parent(dir, (size_t)(slash - dir));
+		sysLogEnsureDir(parent.c_str());
+	}
 	sysLogEnsureDir(dir);
-	snprintf(s_LogPath, sizeof(s_LogPath), "./%s/%s", dir, fname);
+	snprintf(s_LogPath, sizeof(s_LogPath), dir[0] == '/' ? "%s/%s" : "./%s/%s", dir, fname);
 	__atomic_store_n(&g_SysLogPathSet, 1, __ATOMIC_RELEASE);
 	sysLogRotate(dir, fname);
 	s_logOpen();
@@ -248,13 +273,60 @@ void sysLogSetDefaultPath(void)
 	if (__atomic_load_n(&g_SysLogPathSet, __ATOMIC_ACQUIRE)) {
 		return; // another thread chose it first
 	}
+	if (s_LogSilent) {
+		__atomic_store_n(&g_SysLogPathSet, 1, __ATOMIC_RELEASE); // no file, ever
+		return;
+	}
+	if (s_LogAwaitBase && !s_LogBaseDir[0]) {
+		return; // chosen once the base folder is known
+	}
 	const char *fname = "qv-client.log";
 	if (g_NetDedicated || sysArgCheck("--dedicated")) {
 		fname = "qv-server.log";
 	} else if (g_NetHostLatch || sysArgCheck("--host")) {
 		fname = "qv-host.log";
 	}
-	sysLogSetPath("logs/game client", fname);
+	if (s_LogBaseDir[0]) {
+		const std::string dir = std::string(s_LogBaseDir) + "/logs/game client";
+		sysLogSetPath(dir.c_str(), fname);
+	} else {
+		sysLogSetPath("logs/game client", fname);
+	}
+	if (s_LogFd >= 0 && !s_LogEarly.empty()) {
+		platWriteAll(s_LogFd, s_LogEarly.data(), s_LogEarly.size());
+	}
+	s_LogEarly.clear();
+	s_LogEarly.shrink_to_fit();
+}
+
+void sysLogAwaitBaseDir(void)
+{
+	std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
+	s_LogAwaitBase = 1;
+}
+
+void sysLogSetBaseDir(const char *dir)
+{
+	std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
+	if (!s_LogAwaitBase) {
+		return; // not the program: the first line chose (or chooses) the working folder
+	}
+	snprintf(s_LogBaseDir, sizeof(s_LogBaseDir), "%s", dir && dir[0] ? dir : ".");
+	if (s_LogAwaitBase && !__atomic_load_n(&g_SysLogPathSet, __ATOMIC_ACQUIRE)) {
+		sysLogSetDefaultPath();
+	}
+	s_LogAwaitBase = 0;
+}
+
+void sysLogSilence(void)
+{
+	std::lock_guard<std::recursive_mutex> lock(s_LogMutex);
+	s_LogSilent = 1;
+	platClose(s_LogFd);
+	s_LogFd = -1;
+	if (!__atomic_load_n(&g_SysLogPathSet, __ATOMIC_ACQUIRE)) {
+		sysLogSetDefaultPath();
+	}
 }
 
 s32 sysLogIsOpen(void)
@@ -368,7 +440,7 @@ void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
 	if (!fmt) {
 		fmt = "";
 	}
-	const s32 sev = level & 0xF;
+	s32 sev = level & 0xF;
 	if (sev == LOG_VERBOSE && !g_SysLogVerbose) {
 		return;
 	}
@@ -381,6 +453,15 @@ void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
 	vsnprintf(msg, sizeof(msg), fmt, ap);
 	if (verdict < 0 && s_logDropsText(sev, msg)) {
 		return;
+	}
+	if (sev == LOG_WARNING && !(level & LOGFLAG_NOFOLD)) {
+		const s32 fold = sysLogFoldWarning(fmt, msg);
+		if (fold == SYSLOG_FOLD_REPEAT || (fold == SYSLOG_FOLD_KIND && !g_SysLogVerbose)) {
+			return;
+		}
+		if (fold == SYSLOG_FOLD_KIND) {
+			sev = LOG_VERBOSE;
+		}
 	}
 	const char *prefix = sev <= LOG_CHAT ? s_LevelPrefix[sev] : "";
 
@@ -413,9 +494,13 @@ void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
 
 		if (s_LogFd >= 0) {
 			platWriteAll(s_LogFd, line, (size_t)n);
+		} else if (s_LogAwaitBase && s_LogEarly.size() + (size_t)n <= LOG_EARLY_MAX) {
+			s_LogEarly.append(line, (size_t)n);
 		}
 
-		if (sev == LOG_VERBOSE || sev == LOG_NOTE || sev == LOG_CHAT) {
+		if (s_LogSilent) {
+			// the ring only
+		} else if (sev == LOG_VERBOSE || sev == LOG_NOTE || sev == LOG_CHAT) {
 			fwrite(line, 1, (size_t)n, stdout);
 		} else {
 			fflush(stdout);
@@ -598,6 +683,7 @@ void sysInit(void)
 	sysLogPrintf(LOG_NOTE, "version: %s", sysGetVersionString());
 	sysLogPrintf(LOG_NOTE, "startup date: %s", date);
 
+	sysLogFoldSetEnabled(1);
 	configRegisterInt("Debug.VerboseLogging", &g_SysLogVerbose, 0, 1);
 	configRegisterUInt("Debug.LogChannelMask", &s_LogChannelMask, 0, 0xFFFF);
 
@@ -674,32 +760,127 @@ void sysGetExecutablePath(char *outPath, u32 outLen)
 	SDL_free(p);
 }
 
+// [SECTION] ending the process
+
+/* An end asked for by a thread other than the main one, waiting for the
+ * main thread's next poll. Written once (the first asker wins), then only
+ * read. */
+static std::atomic<s32> s_EndHandOff{0}; /* the main thread polls for ends */
+static std::atomic<s32> s_EndPending{0};
+static std::atomic<s32> s_EndTaken{0};
+static std::atomic<s32> s_EndCode{0};
+static void (*s_EndShow)(void *ctx);
+static void *s_EndShowCtx;
+static std::thread::id s_MainThread;
+
+void sysEndOnMainThread(void)
+{
+	s_MainThread = std::this_thread::get_id();
+	s_EndHandOff.store(1);
+}
+
+s32 sysIsMainThread(void)
+{
+	return !s_EndHandOff.load() || std::this_thread::get_id() == s_MainThread ? 1 : 0;
+}
+
+/* The asking thread stops for good: it holds no lock of the log, and the
+ * main thread's exit neither joins nor waits for it. */
+__attribute__((noreturn)) static void s_parkForever(void)
+{
+	bootPoolParkCurrentThread();
+	for (;;) {
+		platSleepHns(10000000);
+	}
+}
+
+void sysEndProcess(s32 code, void (*show)(void *ctx), void *ctx)
+{
+	if (sysIsMainThread()) {
+		if (s_EndPending.load()) {
+			sysEndProcessPoll(); // another thread's end came first
+		}
+		if (show) {
+			show(ctx);
+		}
+		sysExit(code);
+	}
+	if (!s_EndTaken.exchange(1)) {
+		s_EndCode.store(code);
+		s_EndShow = show;
+		s_EndShowCtx = ctx;
+		s_EndPending.store(1);
+		bootPoolStopAndJoin(); // from a worker this only asks the others to stop
+	}
+	s_parkForever();
+}
+
+s32 sysEndProcessPending(void)
+{
+	return s_EndPending.load();
+}
+
+void sysEndProcessPoll(void)
+{
+	if (!s_EndPending.load() || !sysIsMainThread()) {
+		return;
+	}
+	if (s_EndShow) {
+		s_EndShow(s_EndShowCtx);
+	}
+	sysExit(s_EndCode.load());
+}
+
+static char s_FatalMsg[2048];
+
+static void s_showFatal(void *ctx)
+{
+	(void)ctx;
+	if (!smokeHarnessIsActive()) {
+		platMessageBox("Fatal error", s_FatalMsg);
+	}
+}
+
 void sysFatalError(const char *fmt, ...)
 {
 	static std::atomic<s32> s_InFatal{0};
-	if (s_InFatal.exchange(1)) {
+	static thread_local s32 t_InFatal;
+	if (t_InFatal) {
 		abort();
 	}
-	char msg[2048] = { 0 };
+	t_InFatal = 1;
+	if (s_InFatal.exchange(1)) {
+		// A fatal error on another thread is being handled: its message is
+		// the one shown.
+		sysEndProcess(1, nullptr, nullptr);
+	}
 	va_list ap;
 	va_start(ap, fmt);
-	vsnprintf(msg, sizeof(msg), fmt, ap);
+	vsnprintf(s_FatalMsg, sizeof(s_FatalMsg), fmt, ap);
 	va_end(ap);
 
-	sysLogPrintf(LOG_ERROR, "FATAL: %s", msg);
+	sysLogPrintf(LOG_ERROR, "FATAL: %s", s_FatalMsg);
 	fflush(stdout);
 	fflush(stderr);
-	if (!smokeHarnessIsActive()) {
-		platMessageBox("Fatal error", msg);
-	}
-	sysExit(1);
+	// Shown and ended by the main thread: a worker that ended the process
+	// would run the exit handlers under the main thread's drawing.
+	sysEndProcess(1, s_showFatal, nullptr);
+}
+
+__attribute__((noreturn)) static void s_exitNow(s32 code)
+{
+	bootPoolStopAndJoin();
+	sysLogFoldEnd();
+	sysLogFlush();
+	exit(code);
 }
 
 void sysExit(s32 code)
 {
-	bootPoolStopAndJoin();
-	sysLogFlush();
-	exit(code);
+	if (!sysIsMainThread()) {
+		sysEndProcess(code, nullptr, nullptr);
+	}
+	s_exitNow(code);
 }
 
 static void s_onQuitSignal(void)
@@ -730,7 +911,9 @@ void sysExitDisplayLost(const char *display)
 	s_DisplayLost.store(1);
 	sysLogPrintf(LOG_ERROR, "SYS: lost the connection to display %s; ending the run",
 		display && *display ? display : "(unnamed)");
-	sysExit(1);
+	// On the thread that noticed, whichever: the main thread may itself be
+	// stuck on the dead connection and never poll for a handed-over end.
+	s_exitNow(1);
 }
 
 s32 sysDisplayLost(void)

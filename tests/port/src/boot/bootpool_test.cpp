@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <atomic>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "boot/bootpool_internal.h"
 #include "config.h"
 #include "log_fixture.h"
+#include "system.h"
 
 namespace {
 
@@ -441,6 +443,60 @@ TEST(BootPool, StopAndJoinFromAWorkerOnlyAsks)
 	finishesInTime([] { bootPoolWaitIdle(); });
 	EXPECT_EQ(1, bootPoolStopRequested());
 	EXPECT_EQ(3, bootPoolGetThreadCount()); // still running until its owner shuts it down
+}
+
+/* Said at exit by whichever thread ends the process. */
+void sayWhoExits(void)
+{
+	fprintf(stderr, "%s\n", sysIsMainThread() ? "exit on the main thread" : "exit on a worker");
+}
+
+/*
+ * A fatal error on a worker is handed to the main thread, which logs nothing
+ * more, shows it and ends the process; so does one raised by a range's
+ * participant while the job that opened the range waits for it, which must
+ * not wait for ever on the stopped participant.
+ */
+TEST(BootPoolDeath, AFatalErrorOnAWorkerEndsTheProcessFromTheMainThread)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	struct Job {
+		static void fatal(void *) { sysFatalError("TEST: the worker refuses"); }
+		static void rangeWithAFatalParticipant(void *)
+		{
+			static std::thread::id owner;
+			static std::atomic<s32> fired{0};
+			owner = std::this_thread::get_id();
+			bootPoolForRangeBlocking(0, 400, [](s32, void *) {
+				if (std::this_thread::get_id() != owner && !fired.exchange(1)) {
+					sysFatalError("TEST: a participant refuses");
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(2));
+			}, nullptr);
+			sysFatalError("TEST: no other worker joined the range");
+		}
+	};
+	const struct {
+		boot_job_fn job;
+		const char *text;
+	} cases[] = { { Job::fatal, "TEST: the worker refuses" }, { Job::rangeWithAFatalParticipant, "TEST: a participant refuses" } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.text);
+		EXPECT_EXIT(
+			{
+				setenv("QV_HEADLESS", "1", 1); // the message box goes to standard error
+				sysEndOnMainThread();
+				atexit(sayWhoExits);
+				Pool pool(3);
+				bootPoolEnqueue(c.job, nullptr);
+				for (;;) {
+					sysEndProcessPoll();
+					std::this_thread::sleep_for(std::chrono::milliseconds(1));
+				}
+			},
+			::testing::ExitedWithCode(1),
+			std::string("FATAL: ") + c.text + "\n(.|\n)*Fatal error: " + c.text + "\n(.|\n)*exit on the main thread");
+	}
 }
 
 } // namespace

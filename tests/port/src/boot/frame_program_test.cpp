@@ -76,4 +76,28 @@ TEST(FrameProgram, DedicatedServerShowsItsTitle)
 	EXPECT_NE(std::string::npos, line.find("800x500")) << line;
 }
 
+/* A window size no window can have: the game starts at the default size with
+ * a warning naming the setting, the file saved at the quit holds that size,
+ * and the next start is clean. */
+TEST(FrameProgram, AWindowSizeNoWindowCanHaveStartsAtTheDefaultAndIsRepaired)
+{
+	freshDir("bigwin");
+	std::ofstream("bigwin/save/qv.ini") << "[Video]\nDefaultFullscreen=0\nDefaultWidth=800\nDefaultHeight=16385\n";
+	const std::string warning = "WARNING: VIDEO: Video.DefaultHeight=16385 is larger than the 8192 pixels a window may have";
+	for (int run = 0; run < 2; run++) {
+		SCOPED_TRACE(run == 0 ? "first start" : "second start");
+		const int rc = programrun::run("bigwin", "--savedir ./save", "entering tick loop", "xwininfo -root -tree > tree.txt");
+		const std::string out = readFile("bigwin/out.txt");
+		ASSERT_EQ(0, rc) << out;
+		EXPECT_EQ(run == 0 ? 1 : 0, programrun::count(out, warning)) << out;
+		EXPECT_EQ(run == 0 ? 1 : 0, programrun::count(out, "WARNING: VIDEO:")) << "one warning, on the first start";
+		const std::string tree = readFile("bigwin/tree.txt");
+		const size_t at = tree.find("\"Qorvane Vell 2.0 - v0.1.102\"");
+		ASSERT_NE(std::string::npos, at) << tree;
+		EXPECT_NE(std::string::npos, tree.substr(at, tree.find('\n', at) - at).find(" 640x480+")) << tree;
+		const std::string ini = readFile("bigwin/save/qv.ini");
+		EXPECT_NE(std::string::npos, ini.find("\nDefaultWidth=640\nDefaultHeight=480\n")) << ini;
+	}
+}
+
 } // namespace

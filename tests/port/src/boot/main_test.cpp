@@ -156,4 +156,23 @@ TEST(Program, AnOverlongHomeGivesAUsableSaveFolder)
 	EXPECT_NE(std::string::npos, readFile("runhome/qv.ini").find("[Debug]")) << out;
 }
 
+// Started from a folder that is neither its base nor its save folder, the
+// program writes nothing there: the log and the mods folder (with its
+// migration mark) go into the base folder.
+TEST(Program, StartedFromAnotherFolderWritesNothingThere)
+{
+	ASSERT_EQ(0, system("rm -rf runelse runelse_base && mkdir -p runelse runelse_base/save"));
+	char cwd[4096];
+	ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
+	const std::string base = std::string(cwd) + "/runelse_base";
+	const std::string args = programrun::withFixtureRom("runelse_base", "") + " --savedir '" + base + "/save'";
+	ASSERT_EQ(0, programrun::run("runelse", args)) << readFile("runelse/out.txt");
+	// The test's own capture of the output is all the folder holds.
+	EXPECT_EQ("out.txt\n", programrun::output("ls -A runelse"));
+	const std::string log = readFile("runelse_base/logs/game client/qv-client.log");
+	EXPECT_NE(std::string::npos, log.find("version: ")) << "the lines before the base folder was known";
+	EXPECT_NE(std::string::npos, log.find("] shutdown\n"));
+	EXPECT_EQ("", programrun::output("test -f 'runelse_base/mods/.qvmod-migration-done' || echo missing"));
+}
+
 } // namespace

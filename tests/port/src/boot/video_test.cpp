@@ -4,6 +4,8 @@
 // qv.ini.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "bootsvc.h"
 #include "config.h"
 #include "frame_fixture.h"
+#include "system.h"
 #include "video.h"
 
 using namespace framefx;
@@ -303,6 +306,59 @@ TEST(Video, KeysRoundTripThroughTheSettingsFileAndClamp)
 	ASSERT_EQ(1, configLoad("video2.ini"));
 	ASSERT_EQ(1, configSave("video3.ini"));
 	EXPECT_EQ(saved, readFile("video3.ini"));
+}
+
+/* A size no window can have, or one the window system refused, starts at
+ * the default with a warning naming the setting; that is what is saved. */
+TEST(Video, AWindowSizeThatCannotOpenFallsBackToTheDefaultAndIsSaved)
+{
+	struct Case {
+		s32 width, height;
+		int refuseAbove; // the window system's limit, 0 none
+		s32 wantWidth, wantHeight;
+		const char *warning; // "" none
+	};
+	const Case cases[] = {
+		{ 1280, 720, 0, 1280, 720, "" },
+		{ VIDEO_MAX_WINDOW_SIDE, VIDEO_MAX_WINDOW_SIDE, 0, VIDEO_MAX_WINDOW_SIDE, VIDEO_MAX_WINDOW_SIDE, "" },
+		{ 640, 16385, 0, 640, 480, "VIDEO: Video.DefaultHeight=16385 is larger than the 8192 pixels a window may have" },
+		{ 32767, 480, 0, 640, 480, "VIDEO: Video.DefaultWidth=32767 is larger than the 8192 pixels a window may have" },
+		{ 4000, 3000, 2048, 640, 480,
+				"VIDEO: no window of Video.DefaultWidth=4000 by Video.DefaultHeight=3000 could open; starting at the "
+				"default 640x480" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+		vidWidth = c.width;
+		vidHeight = c.height;
+		vidFullscreen = 0;
+		g_win.refuseAbove = c.refuseAbove;
+		const u32 before = sysLogEntryGetSequence();
+		openFakeVideo();
+		g_win.refuseAbove = 0;
+		// The window is asked for the repaired size, with the default to fall back on.
+		EXPECT_EQ(c.refuseAbove ? (u32)c.width : (u32)c.wantWidth, g_win.initSettings.width);
+		EXPECT_EQ(c.refuseAbove ? (u32)c.height : (u32)c.wantHeight, g_win.initSettings.height);
+		EXPECT_EQ(640u, g_win.initSettings.fallback_width);
+		EXPECT_EQ(480u, g_win.initSettings.fallback_height);
+		EXPECT_EQ(c.wantWidth, vidWidth);
+		EXPECT_EQ(c.wantHeight, vidHeight);
+		int warnings = 0, named = 0;
+		for (s32 i = 0; i < sysLogRingGetCount(); i++) {
+			const LogEntry *e = sysLogEntryGet(i);
+			if (e->sequence > before && e->level == LOG_WARNING && strncmp(e->text, "VIDEO:", 6) == 0) {
+				warnings++;
+				named += c.warning[0] && strstr(e->text, c.warning) ? 1 : 0;
+			}
+		}
+		EXPECT_EQ(c.warning[0] ? 1 : 0, warnings);
+		EXPECT_EQ(c.warning[0] ? 1 : 0, named);
+		ASSERT_EQ(1, configSave("video_size.ini"));
+		const std::string saved = readFile("video_size.ini");
+		EXPECT_NE(std::string::npos, saved.find("DefaultWidth=" + std::to_string(c.wantWidth) + "\nDefaultHeight="
+						+ std::to_string(c.wantHeight) + "\n")) << saved;
+		videoShutdown();
+	}
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // the companion ROM check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string.h>
 
 #include <string>
@@ -99,6 +101,8 @@ TEST_F(RomImage, OversizedFilesAreRefusedByTheirSize)
 		{ "5G", "", wrongRom("ROM size does not match: expected: 33554432, got: 5368709120.") },
 		{ "3G", "Rar", wrongRom("Your ROM is in an archive file. Please extract it.") },
 		{ "40M", "PK", wrongRom("Your ROM is in an archive file. Please extract it.") },
+		// Present but empty: a wrong image, not a missing one.
+		{ "0", "", wrongRom("The ROM file qv.ntsc-final.z64 is empty (0 bytes); the image is 33554432 bytes.") },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(std::string(c.size) + " " + c.head);
@@ -283,8 +287,22 @@ TEST_F(RomImage, ReleaseWithoutTheExtractedSegmentEndsTheProcess)
 	startWithRom("release_missing", romStandardImage().build());
 	romdataInit();
 	EXPECT_EXIT(romdataReleaseRom(), ::testing::ExitedWithCode(1),
-			"LOAD\\.PASSC: segment \"fontjpnsingle\" cannot stat \".*/data/ntsc-final/segs/fontjpnsingle\\.bin\" -- "
-			"first-launch extraction did not produce this file\\. Reinstall data/ntsc-final/segs/\\.");
+			"LOAD\\.PASSC: segment \"fontjpnsingle\" could not be written to \".*/data/ntsc-final/segs/fontjpnsingle\\.bin\" "
+			"\\(see the LOUDFAIL lines above\\)\\. Make sure the data folder is writable and has free space, then start "
+			"the game again: it extracts the segment from your ROM\\.");
+}
+
+/* Segments whose tables the converters refused were never extracted: the image is blamed, not the install. */
+TEST_F(RomImage, ReleaseWithRefusedSegmentsBlamesTheImage)
+{
+	Bytes image = romStandardImage().build();
+	const Bytes noise = noiseBytes(image.size() - 0x194B20, 5);
+	std::copy(noise.begin(), noise.end(), image.begin() + 0x194B20);
+	startWithRom("release_refused", image);
+	romdataInit();
+	EXPECT_EXIT(romdataReleaseRom(), ::testing::ExitedWithCode(1),
+			regexEscape(wrongRom("The ROM's tables are damaged: its segments animations, sfxctl, seqctl cannot be read "
+								 "(see the warnings above).")));
 }
 
 TEST_F(RomImage, CompanionRomContentTest)

@@ -5,6 +5,10 @@
 // program links the real import, not the core's null forms.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -198,6 +202,76 @@ TEST(RomImportProgram, WrongAndMissingImagesEndWithExitCode1)
 	EXPECT_EQ(1u, count(log, "FATAL: Wrong ROM file.\nROM header does not match.\nEnsure that you have the correct "
 							 "NTSC v1.1 ROM in z64 format.")) << log;
 	EXPECT_FALSE(romtest::exists(base + "/data/ntsc-final/files"));
+}
+
+/*
+ * Every refused image, with the window and its boot overlay up and headless:
+ * exit code 1 with the refusal text, shown once by the main thread, and no
+ * crash or signal. The refusal is raised on the boot worker while the main
+ * thread draws; a worker that ended the process itself pulled the GL driver
+ * from under the drawing.
+ */
+TEST(RomImportProgram, RefusedImagesEndWithTheirReasonAndNeverCrash)
+{
+	struct Case {
+		const char *name;
+		Bytes image;
+		std::string text; // the fatal message, after "FATAL: "
+	};
+	const std::string wrong = "Wrong ROM file.\n";
+	const std::string advice = "\nEnsure that you have the correct NTSC v1.1 ROM in z64 format.";
+	Bytes truncated = romStandardImage().build();
+	truncated.resize(16u << 20);
+	Bytes garbage = romStandardImage().build();
+	const Bytes noise = noiseBytes(garbage.size() - 0x194B20, 5);
+	std::copy(noise.begin(), noise.end(), garbage.begin() + 0x194B20);
+	const Case cases[] = {
+		{ "zero-filled", Bytes(32u << 20, 0), wrong + "ROM header does not match." + advice },
+		{ "title flipped", romStandardImage().build(RomKnob::WrongTitle), wrong + "ROM header does not match." + advice },
+		{ "byte-swapped", romStandardImage().build(RomKnob::ByteSwapped), wrong + "ROM header does not match." + advice },
+		{ "PK start", romStandardImage().build(RomKnob::ArchivePK),
+				wrong + "Your ROM is in an archive file. Please extract it." + advice },
+		{ "broken deflate", romStandardImage().build(RomKnob::CorruptDeflate), "Could not inflate data segment." },
+		{ "too-small data segment", romStandardImage().build(RomKnob::DataSegmentTooSmall),
+				wrong + "Data segment too small (163840), need at least 163968." + advice },
+		{ "truncated", truncated, wrong + "ROM size does not match: expected: 33554432, got: 16777216." + advice },
+		{ "empty", Bytes(), wrong + "The ROM file qv.ntsc-final.z64 is empty (0 bytes); the image is 33554432 bytes."
+				+ advice },
+		{ "garbage tables", garbage, wrong + "The ROM's tables are damaged: its segments animations, sfxctl, seqctl "
+				"cannot be read (see the warnings above)." + advice },
+	};
+	const std::string base = romtest::cwd() + "/prog_refused";
+	// The smoke harness keeps the message box away (it would wait for a click); its exit comes far too late.
+	const char *display = getenv("DISPLAY");
+	const std::string windowed = std::string(display && *display ? "" : "xvfb-run -a -s '-screen 0 1280x1024x24' ")
+		+ "env -u SDL_VIDEODRIVER -u QV_HEADLESS ASAN_OPTIONS=detect_leaks=0 ";
+	for (const Case &c : cases) {
+		for (const bool window : { true, false }) {
+			SCOPED_TRACE(std::string(c.name) + (window ? ", window" : ", headless"));
+			romtest::sh("rm -rf '" + base + "' && mkdir -p '" + base + "/save'");
+			writeBytes(base + "/qv.ntsc-final.z64", c.image);
+			std::ofstream(base + "/smoke.json") << "{\"scenario_name\":\"refused\",\"fixed_step\":true,\"seed\":1,"
+												   "\"timeout_seconds\":60,\"input_sequence\":[{\"at_frame\":100000,"
+												   "\"type\":\"exit\"}]}";
+			std::string log;
+			const int rc = window ? run("prog_refused", "--no-update-check --smoke '" + base + "/smoke.json'", &log, 60,
+										windowed)
+								  : run("prog_refused", "--no-update-check", &log, 60, "env QV_HEADLESS=1 ");
+			EXPECT_EQ(1, rc) << log;
+			EXPECT_EQ(1u, count(log, "FATAL: " + c.text)) << log;
+			// Headless, the box's text goes to standard error, once, from the main thread.
+			EXPECT_EQ(window ? 0u : 1u, count(log, "Fatal error: " + c.text)) << log;
+			if (window) {
+				EXPECT_EQ(1u, count(log, "BOOT_OVERLAY: ready")) << log;
+			}
+			for (const char *crash : { "Crashed", "ACCESS_VIOLATION", "AddressSanitizer", "runtime error:" }) {
+				EXPECT_EQ(0u, count(log, crash)) << log;
+			}
+			if (strcmp(c.name, "garbage tables") != 0) { // found only once its segments were read
+				EXPECT_FALSE(romtest::exists(base + "/data/ntsc-final/segs")) << "a refused image extracts nothing";
+			}
+		}
+	}
 }
 
 } // namespace

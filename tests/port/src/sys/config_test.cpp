@@ -218,4 +218,75 @@ TEST_F(Config, SaveToUnwritablePlaceFailsAndKeepsOldFile)
 	EXPECT_EQ(readFile("keep.ini"), "[A]\nB=2\n");
 }
 
+/* Warnings logged since `before` whose text holds `what`. */
+int warningsSince(u32 before, const char *what)
+{
+	int n = 0;
+	for (s32 i = 0; i < sysLogRingGetCount(); i++) {
+		const LogEntry *e = sysLogEntryGet(i);
+		if (e->sequence > before && e->level == LOG_WARNING && strstr(e->text, what)) {
+			n++;
+		}
+	}
+	return n;
+}
+
+/* A line longer than the old 2048-byte read buffer is one line: its tail
+ * never sets a key; a line over the cap is refused whole with one warning
+ * and the lines after it still count. */
+TEST_F(Config, LongLinesAreReadWholeOrRefusedWhole)
+{
+	struct Case {
+		const char *name;
+		std::string line; // under [T], followed by "Other=5"
+		s32 sleep;        // T.ExtraSleep afterwards
+		int warnings;
+	};
+	const std::string digits(2036, '7'); // "ExtraSleep=" and these fill 2047 bytes
+	const Case cases[] = {
+		{ "tail after 2047 bytes", "ExtraSleep=" + digits + "SkipIntro=1", 100, 0 },
+		{ "tail after 4095 bytes", "ExtraSleep=" + std::string(4084, '7') + "SkipIntro=1", 100, 0 },
+		{ "line at the cap", "ExtraSleep=" + std::string(CONFIG_LINE_MAX - 11, '7'), 100, 0 },
+		{ "line over the cap", "ExtraSleep=" + std::string(CONFIG_LINE_MAX, '7') + "SkipIntro=1", 3, 1 },
+		{ "last line over the cap, no line break", "", 3, 1 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		configResetForTests();
+		s32 sleep = 3, skip = 0, other = 0;
+		configRegisterInt("T.ExtraSleep", &sleep, 0, 100);
+		configRegisterInt("T.SkipIntro", &skip, 0, 1);
+		configRegisterInt("T.Other", &other, 0, 9);
+		const std::string text = c.line.empty()
+			? "[T]\nOther=5\nExtraSleep=" + std::string(CONFIG_LINE_MAX + 5, '1')
+			: "[T]\n" + c.line + "\nOther=5\n";
+		writeFile("long.ini", text);
+		const u32 before = sysLogEntryGetSequence();
+		ASSERT_EQ(1, configLoad("long.ini"));
+		EXPECT_EQ(sleep, c.sleep);
+		EXPECT_EQ(skip, 0);
+		EXPECT_EQ(other, 5);
+		EXPECT_EQ(warningsSince(before, "longer than 8192 bytes; the line is ignored"), c.warnings);
+		EXPECT_EQ(warningsSince(before, "long.ini"), c.warnings);
+	}
+}
+
+/* The enabled-mods list the game writes (up to 2047 bytes) reads back whole. */
+TEST_F(Config, AFullEnabledModsListSurvivesSaveAndLoad)
+{
+	static char mods[2048];
+	configRegisterString("Mods.EnabledMods", mods, sizeof(mods));
+	std::string list;
+	for (int i = 0; list.size() < sizeof(mods) - 1; i++) {
+		list += (i ? "," : "") + std::string("mod_") + std::to_string(i);
+	}
+	list.resize(sizeof(mods) - 1);
+	snprintf(mods, sizeof(mods), "%s", list.c_str());
+	ASSERT_EQ(1, configSave("mods.ini"));
+	mods[0] = '\0';
+	ASSERT_EQ(1, configLoad("mods.ini"));
+	EXPECT_EQ(std::string(mods), list);
+	EXPECT_EQ(readFile("mods.ini"), "[Mods]\nEnabledMods=" + list + "\n");
+}
+
 } // namespace

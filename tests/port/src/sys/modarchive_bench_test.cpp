@@ -141,6 +141,8 @@ TEST(ModArchiveBench, MigrationWithoutAModsFolderEndsWithTwoAndLeavesNothing)
 	ASSERT_EQ(0, chdir(".."));
 }
 
+/* The working folder's "mods" counts only when it is the base folder: started
+ * elsewhere, the base folder's is taken and the working folder's left alone. */
 TEST(ModArchiveBench, MigrationTargetsTheFirstModsFolderFound)
 {
 	zipfix::shell("mkdir -p mig_some/mods mig_some_base/mods");
@@ -149,7 +151,18 @@ TEST(ModArchiveBench, MigrationTargetsTheFirstModsFolderFound)
 	EXPECT_EQ(modArchiveMigrateRun(), 0);
 	std::vector<std::string> lines = logLines("MIGRATE: ");
 	ASSERT_GE(lines.size(), 2u);
-	EXPECT_EQ(lines[lines.size() - 2], "MIGRATE: targeting './mods'");
+	EXPECT_EQ(lines[lines.size() - 2], "MIGRATE: targeting '" + std::string(fsGetBaseDir()) + "/mods'");
+	std::string inCwd;
+	zipfix::shell("ls -A mods", &inCwd);
+	EXPECT_EQ("", inCwd) << "the working folder's mods folder is not marked";
+	ASSERT_EQ(0, chdir(".."));
+	zipfix::shell("mkdir -p mig_base/mods");
+	ASSERT_EQ(0, chdir("mig_base"));
+	startWith({ "--basedir", cwd(), "--portable" });
+	EXPECT_EQ(modArchiveMigrateRun(), 0);
+	lines = logLines("MIGRATE: ");
+	ASSERT_GE(lines.size(), 2u);
+	EXPECT_EQ(lines[lines.size() - 2], "MIGRATE: targeting './mods'") << "started in the base folder";
 	EXPECT_EQ(lines.back().rfind("MIGRATE: standalone pass: ", 0), 0u);
 	ASSERT_EQ(0, chdir(".."));
 }

@@ -1,6 +1,8 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 #include <fstream>
@@ -195,6 +197,117 @@ TEST_F(SysLog, FiltersDecideAlikeWhetherTheTagIsInTheFormatOrAnArgument)
 	sysLogSetVerbose(0);
 }
 
+size_t countIn(const std::string &text, const std::string &what)
+{
+	size_t n = 0;
+	for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+		n++;
+	}
+	return n;
+}
+
+TEST_F(SysLog, ARepeatedWarningIsLoggedOnceAndCountedWhenTheScopeEnds)
+{
+	sysLogFoldSetEnabled(1);
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	for (s32 i = 0; i < 88; i++) {
+		sysLogPrintf(LOG_WARNING, "TEST: model '%s' not found", "base:model_grenade");
+		sysLogPrintf(LOG_WARNING, "SND: sequence %d is not in the table of %d", 89, 2);
+		if (i < 3) {
+			sysLogPrintf(LOG_ERROR, "TEST: an error %d", 1);
+			sysLogPrintf(LOG_NOTE, "TEST: a note %d", 1);
+			sysLogPrintf(LOG_WARNING | LOGFLAG_NOFOLD, "TEST: every %s", "time");
+		}
+	}
+	sysLogPrintf(LOG_WARNING, "SND: sequence %d is not in the table of %d", 90, 2);
+	sysLogFlush();
+	std::string file = readFile(sysLogGetPath());
+	EXPECT_EQ(1u, countIn(file, "WARNING: TEST: model 'base:model_grenade' not found\n")) << file;
+	EXPECT_EQ(1u, countIn(file, "WARNING: SND: sequence 89 is not in the table of 2\n")) << file;
+	EXPECT_EQ(1u, countIn(file, "WARNING: SND: sequence 90 is not in the table of 2\n")) << "another id is its own line";
+	EXPECT_EQ(3u, countIn(file, "ERROR: TEST: an error 1\n")) << "errors are never folded";
+	EXPECT_EQ(3u, countIn(file, "] TEST: a note 1\n")) << "nor notes";
+	EXPECT_EQ(3u, countIn(file, "WARNING: TEST: every time\n")) << "nor lines that ask not to be";
+
+	sysLogFoldEnd();
+	for (s32 i = 0; i < 2; i++) {
+		sysLogPrintf(LOG_WARNING, "TEST: model '%s' not found", "base:model_grenade");
+	}
+	sysLogFoldEnd();
+	testing::internal::GetCapturedStdout();
+	const std::string err = testing::internal::GetCapturedStderr();
+	file = readFile(sysLogGetPath());
+	EXPECT_EQ(1u, countIn(file, "WARNING: TEST: model 'base:model_grenade' not found (repeated 87 times)\n")) << file;
+	EXPECT_EQ(1u, countIn(file, "WARNING: SND: sequence 89 is not in the table of 2 (repeated 87 times)\n")) << file;
+	EXPECT_EQ(0u, countIn(file, "sequence 90 is not in the table of 2 (repeated")) << "logged once, no count";
+	EXPECT_EQ(2u, countIn(file, "WARNING: TEST: model 'base:model_grenade' not found\n")) << "a new scope logs it afresh";
+	EXPECT_EQ(1u, countIn(file, "WARNING: TEST: model 'base:model_grenade' not found (repeated once)\n")) << file;
+	EXPECT_EQ(countIn(file, "WARNING: "), countIn(err, "WARNING: ")) << "standard error carries the same lines";
+	sysLogFoldSetEnabled(0);
+}
+
+TEST_F(SysLog, AKindShowsItsFirstEightLinesAndCountsTheRestOntoOne)
+{
+	sysLogFoldSetEnabled(1);
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	auto sweep = [] {
+		for (s32 i = 0; i < 15; i++) {
+			sysLogPrintf(LOG_WARNING, "TEXTURE.BIND: base:texture_%d missing archive", i);
+			sysLogPrintf(LOG_WARNING, "%s", ("MODELDEF: file " + std::to_string(i) + " unreadable").c_str());
+		}
+		sysLogPrintf(LOG_WARNING, "%s", "CATALOG: a line of another tag through the same format");
+	};
+	sweep();
+	sysLogFlush();
+	std::string file = readFile(sysLogGetPath());
+	for (s32 i = 0; i < 15; i++) {
+		const std::string line = "WARNING: TEXTURE.BIND: base:texture_" + std::to_string(i) + " missing archive\n";
+		EXPECT_EQ(i < 8 ? 1u : 0u, countIn(file, line)) << i;
+	}
+	EXPECT_EQ(8u, countIn(file, "WARNING: MODELDEF: file ")) << "a format of \"%s\" parts by its tag";
+	EXPECT_EQ(1u, countIn(file, "WARNING: CATALOG: a line of another tag through the same format\n"));
+	sysLogFoldEnd();
+	file = readFile(sysLogGetPath());
+	EXPECT_EQ(1u, countIn(file, "WARNING: LOG: 7 more warnings like this one (--verbose lists them): "
+								"TEXTURE.BIND: base:texture_0 missing archive\n")) << file;
+	EXPECT_EQ(1u, countIn(file, "WARNING: LOG: 7 more warnings like this one (--verbose lists them): MODELDEF: file 0 "
+								"unreadable\n")) << file;
+
+	// With the verbose switch on, the lines past the first eight are verbose lines.
+	sysLogSetVerbose(1);
+	sweep();
+	sweep(); // the second sweep repeats them all: counted, not logged
+	sysLogFlush();
+	file = readFile(sysLogGetPath());
+	EXPECT_EQ(1u, countIn(file, "] VERBOSE: TEXTURE.BIND: base:texture_8 missing archive\n")) << file;
+	EXPECT_EQ(1u, countIn(file, "] VERBOSE: TEXTURE.BIND: base:texture_14 missing archive\n")) << file;
+	EXPECT_EQ(2u, countIn(file, "] WARNING: TEXTURE.BIND: base:texture_0 missing archive\n")) << file;
+	sysLogFoldEnd();
+	sysLogSetVerbose(0);
+	testing::internal::GetCapturedStdout();
+	testing::internal::GetCapturedStderr();
+	file = readFile(sysLogGetPath());
+	EXPECT_EQ(1u, countIn(file, "WARNING: TEXTURE.BIND: base:texture_0 missing archive (repeated once)\n")) << file;
+	EXPECT_EQ(2u, countIn(file, "WARNING: LOG: 7 more warnings like this one (--verbose lists them): TEXTURE.BIND: "
+								"base:texture_0 missing archive\n")) << file;
+	sysLogFoldSetEnabled(0);
+}
+
+TEST_F(SysLog, WithoutFoldingEveryWarningIsLogged)
+{
+	testing::internal::CaptureStderr();
+	for (s32 i = 0; i < 5; i++) {
+		sysLogPrintf(LOG_WARNING, "TEST: again %d", 1);
+	}
+	sysLogFoldEnd();
+	testing::internal::GetCapturedStderr();
+	const std::string file = readFile(sysLogGetPath());
+	EXPECT_EQ(5u, countIn(file, "WARNING: TEST: again 1\n"));
+	EXPECT_EQ(0u, countIn(file, "(repeated"));
+}
+
 TEST_F(SysLog, StandardOutputCopyIsBufferedUntilAFlushOrAnErrorLine)
 {
 	testing::internal::CaptureStdout();
@@ -323,6 +436,45 @@ TEST(SysPaths, APathLongerThanTheBufferGivesTheWorkingFolder)
 TEST(SysFatal, LogsAndExitsWithStatusOne)
 {
 	EXPECT_EXIT(sysFatalError("boom %d", 7), testing::ExitedWithCode(1), "FATAL: boom 7");
+}
+
+/* The program's log waits for its base folder: nothing is written in the
+ * working folder, and the lines from before reach the file in order. A
+ * silenced log (fuzz targets) writes no file and nothing to the streams. */
+TEST(SysLogPlace, TheProgramLogGoesIntoTheBaseFolderAndASilencedLogNowhere)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	char here[4096];
+	ASSERT_NE(nullptr, getcwd(here, sizeof(here)));
+	const std::string start = std::string(here) + "/logplace_start", base = std::string(here) + "/logplace_base";
+	ASSERT_EQ(0, system(("rm -rf '" + start + "' '" + base + "' && mkdir -p '" + start + "' '" + base + "'").c_str()));
+	EXPECT_EXIT(
+		{
+			if (chdir(start.c_str()) != 0) {
+				exit(2);
+			}
+			sysLogAwaitBaseDir();
+			sysLogPrintf(LOG_NOTE, "TEST: before the base folder");
+			sysLogSetBaseDir(base.c_str());
+			sysLogPrintf(LOG_NOTE, "TEST: after it");
+			const std::string log = readFile(base + "/logs/game client/qv-client.log");
+			const size_t first = log.find("] TEST: before the base folder\n");
+			const bool ordered = first != std::string::npos && log.find("] TEST: after it\n", first) != std::string::npos;
+			exit(ordered && platPathType("logs") == PLAT_PATH_NONE ? 0 : 3);
+		},
+		::testing::ExitedWithCode(0), "");
+	EXPECT_EXIT(
+		{
+			if (chdir(start.c_str()) != 0) {
+				exit(2);
+			}
+			sysLogSilence();
+			sysLogPrintf(LOG_WARNING, "TEST: quiet warning");
+			sysLogPrintf(LOG_NOTE, "TEST: quiet note");
+			sysLogFlush();
+			exit(strcmp(newest()->text, "TEST: quiet note") == 0 && platPathType("logs") == PLAT_PATH_NONE ? 0 : 3);
+		},
+		::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("TEST: quiet")));
 }
 
 } // namespace
