@@ -30,7 +30,9 @@
  * the swap, into a PNG beside the script (a name passing the shared name
  * check); "item" clicks the centre of a GUI item found by its label through
  * the GUI's item recorder, waiting until it is drawn; "text" types its text
- * as SDL text input.
+ * as SDL text input; "pad" taps a "button" (SDL's game controller button
+ * names: "a", "x", "start", ...) of a virtual game controller the harness
+ * attaches for a script that has such events.
  *
  * The script is outside input. Its reader is a small scanner of our own: it
  * takes the text and its length, never recurses, copies strings with bounds
@@ -43,6 +45,8 @@
  *   [SECTION] script
  *   [SECTION] file
  *   [SECTION] injection
+ *   [SECTION] capture
+ *   [SECTION] virtual controller
  *   [SECTION] harness
  */
 #include "smoke.h"
@@ -716,6 +720,14 @@ static s32 smokeBuildEvent(const SmokeEventFields *f, SmokeEvent *ev)
 		snprintf(ev->window, sizeof(ev->window), "%s", f->window);
 		snprintf(ev->arg, sizeof(ev->arg), "%s", f->label);
 		ev->type = SMOKE_EVENT_ITEM;
+	} else if (strcmp(f->type, "pad") == 0) {
+		const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(f->button);
+		if (b == SDL_CONTROLLER_BUTTON_INVALID) {
+			sysLogPrintf(LOG_ERROR, "SMOKE: pad event has unknown button '%s' (at_ms=%d)", f->button, ev->at_ms);
+			return 0;
+		}
+		ev->pad_button = (s32)b;
+		ev->type = SMOKE_EVENT_PAD_TAP;
 	} else if (strcmp(f->type, "text") == 0) {
 		if (!f->text[0]) {
 			sysLogPrintf(LOG_ERROR, "SMOKE: text event missing 'text'");
@@ -728,7 +740,8 @@ static s32 smokeBuildEvent(const SmokeEventFields *f, SmokeEvent *ev)
 		sysLogPrintf(LOG_ERROR, "SMOKE: unknown event type '%s' (at_ms=%d)", f->type, ev->at_ms);
 		return 0;
 	}
-	if (ev->type == SMOKE_EVENT_KEY_TAP || ev->type == SMOKE_EVENT_ACTION_TAP || ev->type == SMOKE_EVENT_MOUSE_TAP) {
+	if (ev->type == SMOKE_EVENT_KEY_TAP || ev->type == SMOKE_EVENT_ACTION_TAP || ev->type == SMOKE_EVENT_MOUSE_TAP
+		|| ev->type == SMOKE_EVENT_PAD_TAP) {
 		if (ev->at_frame >= 0) {
 			ev->release_at_frame = ev->at_frame + 1;
 		} else {
@@ -1078,6 +1091,45 @@ void smokeHarnessFrameDrawn(void)
 	}
 }
 
+// [SECTION] virtual controller
+
+/* A script with pad events gets one game controller on SDL's virtual
+ * joystick driver, attached when the script is read, so the input layer
+ * finds it at its start like any controller plugged in before. */
+static SDL_Joystick *s_Pad;
+
+static void smokeAttachPad(void)
+{
+	if (s_Pad) {
+		return;
+	}
+	if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+		sysLogPrintf(LOG_ERROR, "SMOKE: no game controller subsystem for the virtual pad: %s", SDL_GetError());
+		return;
+	}
+	SDL_VirtualJoystickDesc desc;
+	SDL_zero(desc);
+	desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+	desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+	desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+	desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+	desc.name = "Smoke Virtual Pad";
+	const int index = SDL_JoystickAttachVirtualEx(&desc);
+	s_Pad = index >= 0 ? SDL_JoystickOpen(index) : NULL;
+	if (!s_Pad) {
+		sysLogPrintf(LOG_ERROR, "SMOKE: could not attach the virtual pad: %s", SDL_GetError());
+		return;
+	}
+	sysLogPrintf(LOG_NOTE, "SMOKE: virtual pad attached (device %d)", index);
+}
+
+static void smokeSetPadButton(s32 button, s32 down)
+{
+	if (s_Pad) {
+		SDL_JoystickSetVirtualButton(s_Pad, button, (Uint8)(down ? 1 : 0));
+	}
+}
+
 // [SECTION] harness
 
 s32 smokeHarnessIsActive(void)
@@ -1136,6 +1188,12 @@ s32 smokeHarnessInit(void)
 
 	// Already applied before the window opened when the start-up read the script first; applying twice is harmless.
 	smokeApplyRepeatOptions(s_State.fixed_step, s_State.has_seed, s_State.seed);
+	for (s32 i = 0; i < s_State.event_count; i++) {
+		if (s_State.events[i].type == SMOKE_EVENT_PAD_TAP) {
+			smokeAttachPad();
+			break;
+		}
+	}
 	if (qvguiItemRecInstall) {
 		qvguiItemRecInstall();
 	}
@@ -1194,6 +1252,9 @@ static void smokeReleaseTaps(s64 now)
 		} else if (ev->type == SMOKE_EVENT_MOUSE_TAP) {
 			smokePushMouse(ev->mouse_button, ev->mouse_x, ev->mouse_y, 0);
 			sysLogPrintf(LOG_NOTE, "SMOKE: mouse tap-release btn=%d at_ms=%d", ev->mouse_button, (s32)now);
+		} else if (ev->type == SMOKE_EVENT_PAD_TAP) {
+			smokeSetPadButton(ev->pad_button, 0);
+			sysLogPrintf(LOG_NOTE, "SMOKE: pad tap-release button=%d at_ms=%d", ev->pad_button, (s32)now);
 		}
 	}
 }
@@ -1251,6 +1312,11 @@ static s32 smokeFire(SmokeEvent *ev)
 			sysLogPrintf(LOG_WARNING, "SMOKE: more than %d captures in frame %d; %s skipped", SMOKE_MAX_PENDING_CAPTURES,
 				s_GameFrame, ev->arg);
 		}
+		break;
+	case SMOKE_EVENT_PAD_TAP:
+		smokeSetPadButton(ev->pad_button, 1);
+		ev->released = 1;
+		sysLogPrintf(LOG_NOTE, "SMOKE: pad tap-press button=%d at_ms=%d", ev->pad_button, ev->at_ms);
 		break;
 	case SMOKE_EVENT_TEXT:
 		smokeSplitText(ev->arg, smokePushTextPiece, NULL);

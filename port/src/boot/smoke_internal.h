@@ -34,6 +34,8 @@ typedef enum SmokeEventType {
 	SMOKE_EVENT_ITEM = 14,
 	/* types arg as text input */
 	SMOKE_EVENT_TEXT = 15,
+	/* presses and releases button pad_button of the script's virtual game controller */
+	SMOKE_EVENT_PAD_TAP = 16,
 } SmokeEventType;
 
 /* Frames an item event waits for its item with the fixed step, and milliseconds without. */
@@ -56,6 +58,7 @@ typedef struct SmokeEvent {
 	s32 release_at_frame;
 	char arg[256];   /* capture: the file name; item: the label; text: the text */
 	char window[96]; /* item: the window's name */
+	s32 pad_button;  /* pad: an SDL game controller button */
 } SmokeEvent;
 
 typedef struct SmokeState {

@@ -706,7 +706,9 @@ void setupLoadBriefing(s32 stagenum, u8 *buffer, s32 bufferlen, briefing *out)
 	assetSourceDebugFatalHandleFallback(ASSET_SCENARIO, "briefing setup", stage.entry ? stage.entry->id : "?",
 			stage.setup_handle);
 
-	if (!assetLoadToAddr(stage.setup_handle, 34, buffer, (u32)bufferlen)) {
+	// A missing setup file leaves the briefing empty; loading it would end the program.
+	if (!assetLoadIsPresent(stage.setup_handle)
+			|| !assetLoadToAddr(stage.setup_handle, 34, buffer, (u32)bufferlen)) {
 		sysLogPrintf(LOG_ERROR, "SETUP: failed to load briefing setup fileid=%d for stage index=%d", stage.setupfileid,
 				index);
 		g_LoadType = LOADTYPE_NONE;
@@ -720,10 +722,32 @@ void setupLoadBriefing(s32 stagenum, u8 *buffer, s32 bufferlen, briefing *out)
 		return;
 	}
 
-	out->langbank = (u16)langGetLangBankIndexFromStagenum(stagenum);
-	langLoadToAddr(out->langbank, buffer + size, bufferlen - size);
+	// The stage's texts come from its bank; without a source for it the
+	// briefing keeps its text numbers and shows no texts.
+	const s32 bank = (s32)langGetLangBankIndexFromStagenum(stagenum);
+	if (langIsBankLoaded(bank) || (langManifestFindBestEntryForBank(bank) && langManifestLoadBankFromCatalog(bank))) {
+		out->langbank = (u16)bank;
+	} else {
+		sysLogPrintf(LOG_WARNING, "SETUP: briefing of stage index=%d has no text bank %d; its texts are missing", index,
+				bank);
+		out->langbank = 0;
+	}
 
 	setupReadBriefing(buffer, (u32)size, out);
+}
+
+s32 setupBriefingIsPresent(s32 stagenum)
+{
+	if (s_isNoSetupStage(stagenum)) {
+		return 1;
+	}
+	const s32 index = stageGetIndex(stagenum);
+	catalog_stage_result_t stage = {};
+	if (index < 0 || !catalogGetStageResultByIndex(index, &stage) || !assetLoadIsPresent(stage.setup_handle)) {
+		return 0;
+	}
+	const s32 bank = (s32)langGetLangBankIndexFromStagenum(stagenum);
+	return langIsBankLoaded(bank) || langManifestFindBestEntryForBank(bank) != nullptr;
 }
 
 void setupReadBriefing(const u8 *block, u32 size, briefing *out)

@@ -556,6 +556,26 @@ TEST(SmokeScript, FrameKeyedEventsAndTheProgramTestEvents)
 	}
 }
 
+TEST(SmokeScript, PadEventsTapAControllerButtonByItsName)
+{
+	Parsed p = parse(R"({"input_sequence": [
+		{"at_frame": 40, "type": "pad", "button": "x"},
+		{"at_frame": 41, "type": "pad", "button": "start"},
+		{"at_frame": 42, "type": "pad", "button": "thumb"},
+		{"at_frame": 43, "type": "pad"}
+	]})");
+	ASSERT_EQ(1, p.ok);
+	ASSERT_EQ(2, p.st.event_count) << logText();
+	const SmokeEvent *e = p.st.events;
+	EXPECT_EQ(SMOKE_EVENT_PAD_TAP, e[0].type);
+	EXPECT_EQ((s32)SDL_CONTROLLER_BUTTON_X, e[0].pad_button);
+	EXPECT_EQ(41, e[0].release_at_frame) << "released a frame later, like a key tap";
+	EXPECT_EQ((s32)SDL_CONTROLLER_BUTTON_START, e[1].pad_button);
+	const std::string log = logText();
+	EXPECT_NE(std::string::npos, log.find("SMOKE: pad event has unknown button 'thumb'")) << log;
+	EXPECT_NE(std::string::npos, log.find("SMOKE: pad event has unknown button ''")) << log;
+}
+
 TEST(SmokeScript, RepeatOptionsAreReadAloneAndRefusedWhenNotNumbers)
 {
 	struct {
