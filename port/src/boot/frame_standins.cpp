@@ -11,7 +11,6 @@
 
 extern "C" {
 
-__attribute__((weak)) s32 g_NetMode;
 __attribute__((weak)) s32 g_NetMaxClients;
 __attribute__((weak)) s32 g_NetNumClients;
 __attribute__((weak)) u32 g_NetServerPort = 27100;

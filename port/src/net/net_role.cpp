@@ -5,6 +5,8 @@
 #include "types.h"
 
 extern "C" {
+/* 0 no session, 1 server, 2 client: read by code that runs without the network library too. */
+s32 g_NetMode = 0;
 s32 g_NetDedicated = 0;
 s32 g_NetHostLatch = 0;
 s32 g_NetJoinLatch = 0;

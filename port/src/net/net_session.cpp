@@ -50,7 +50,6 @@
 extern "C" {
 
 s32 g_NetInit = 0;
-s32 g_NetMode = NETMODE_NONE;
 u8 g_NetGameMode = 0;
 s32 g_NetMaxClients = NET_MAX_CLIENTS;
 s32 g_NetNumClients = 0;

@@ -15,8 +15,7 @@
 
 extern "C" {
 
-/* STANDIN (data): the session's role and game mode without the network library. */
-WEAK s32 g_NetMode;
+/* The session's game mode without the network library. */
 WEAK u8 g_NetGameMode;
 
 #define QV_NULL_TEXT(name)    \

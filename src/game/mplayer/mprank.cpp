@@ -20,9 +20,6 @@
 #include "lib/rng.h"
 #include "system.h"
 
-/* The session role when the network library is not linked: offline. */
-__attribute__((weak)) s32 g_NetMode;
-
 mplockinfo g_MpLockInfo = {0, -1, -1, -1, -1};
 
 

@@ -64,7 +64,6 @@ bool called(const std::string &s)
 } // namespace
 
 extern "C" {
-s32 g_NetMode;
 netbuf g_NetMsgRel;
 menudialogdef g_DtDetailsMenuDialog, g_DtListMenuDialog, g_HtDetailsMenuDialog, g_HtListMenuDialog,
 	g_FrTrainingInfoInGameMenuDialog, g_FrWeaponListMenuDialog, g_BioListMenuDialog,
