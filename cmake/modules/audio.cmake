@@ -109,3 +109,9 @@ qv_bench(qv_audio_bench
 if(TARGET qv_audio_test)
   target_link_options(qv_audio_test PRIVATE -Wl,--wrap=mpChooseTrack)
 endif()
+
+# The ambient music on the program, on the fixture stage with a room its AI flags.
+qv_test(qv_music_program_test SOURCES tests/src/lib/music_program_test.cpp XVFB TIMEOUT 240)
+if(TARGET qv_music_program_test)
+  add_dependencies(qv_music_program_test QorvaneVell qv_romfixture_tool)
+endif()

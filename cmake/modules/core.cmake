@@ -16,6 +16,7 @@ endif()
 qv_library(qv_core APP
   SOURCES
     port/src/sys/system.cpp
+    port/src/sys/system_logfold.cpp
     port/src/sys/config.cpp
     port/src/sys/sha256.cpp
     port/src/sys/strutil.cpp

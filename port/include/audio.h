@@ -148,6 +148,10 @@ s32 audioGetModShuffle(void);
 void audioSetModShuffle(s32 on);
 const char *audioPickNextPlaylistTrack(void);
 void audioResetPlaylistIndex(void);
+/* The full path of a catalog audio entry's file for the mod music player;
+ * 0 when the entry has none or the shared name check refuses it. */
+struct asset_entry;
+s32 audioModTrackFilePath(const struct asset_entry *e, char *out, size_t outSize);
 void audioPlaylistSerialise(void);
 void audioPlaylistDeserialise(void);
 

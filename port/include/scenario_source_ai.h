@@ -168,6 +168,10 @@ s32 scenarioSourceAiGraphExecuteRemoveReferencesToChr(struct chrdata *chr);
  * gates: the handler advances whatever they return. */
 s32 scenarioSourceAiGraphExecuteConfigureRain(struct chrdata *chr, s32 intensity);
 s32 scenarioSourceAiGraphExecuteConfigureSnow(struct chrdata *chr, s32 intensity);
+/* set_room_flag (0x01d4, 6 bytes: room s16 bytes 2-3, flags bytes 4-5) and configure_environment (0x01d6, 6 bytes:
+ * room s16 bytes 2-3, operation byte 4, value byte 5): the running character and those operands. Effect gates. */
+s32 scenarioSourceAiGraphExecuteSetRoomFlag(struct chrdata *chr, s32 room, s32 flags);
+s32 scenarioSourceAiGraphExecuteConfigureEnvironment(struct chrdata *chr, s32 room, s32 operation, s32 value);
 
 #ifdef __cplusplus
 }

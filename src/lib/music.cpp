@@ -21,6 +21,9 @@
 #include "bootsvc.h"
 #include "gamesettings.h"
 #include "system.h"
+#include "game/bg.h"
+#include "game/player.h"
+#include "game/prop.h"
 #include "lib/music.h"
 #include "lib/seqplayer.h"
 #include "lib/snd.h"
@@ -33,6 +36,7 @@
 #define TICKMODE_CUTSCENE 6
 #define DEATH_TRACK_SOLO 10
 #define DEATH_TRACK_MP 25
+#define ROOMFLAG_AMBIENTMUSIC 0x4000
 
 extern "C" s32 g_NetMode __attribute__((weak));
 
@@ -45,6 +49,8 @@ s32 g_MusicInterval240 = 15;
 s32 g_MusicSavedInterval240 = -1;
 s32 g_MusicSleepRemaining240;
 static s16 s_NextEventId;
+/* Whether the last ambient check found a player in an ambient room (its changes are logged). */
+static s32 s_InAmbientRoom;
 s32 g_TemporaryPrimaryTrack = -1;
 s32 g_TemporaryAmbientTrack = -1;
 s32 g_MenuTrack = -1;
@@ -318,6 +324,8 @@ static s32 s_start(musicevent *e)
 		seqchannel &c = g_SeqChannels[i];
 		if (c.tracktype == type && !s_stopped(i) && n_alCSPGetState(g_SeqInstances[i].seqp) == SEQP_PLAYING) {
 			s_fadeChannels(i, 255, type == TRACKTYPE_AMBIENT ? 24 : 32);
+			sysLogPrintf(LOG_NOTE, "MUSIC: track %d of type %d fades back up on player %d", g_SeqInstances[i].tracknum,
+				type, i);
 			c.inuse = 1;
 			c.keepafterfade = 0;
 			c.unk0c = 0;
@@ -329,6 +337,7 @@ static s32 s_start(musicevent *e)
 			if (seqPlay(&g_SeqInstances[i], e->tracknum)) {
 				seqSetVolume(&g_SeqInstances[i], (u16)e->volume);
 				g_SeqChannels[i] = {type, 1, 0, 0};
+				sysLogPrintf(LOG_NOTE, "MUSIC: track %d of type %d starts on player %d", e->tracknum, type, i);
 				return 2;
 			}
 			break;
@@ -379,6 +388,8 @@ static s32 s_dispatch(musicevent *e)
 				c.inuse = e->keepafterfade;
 				c.keepafterfade = e->keepafterfade;
 				c.unk0c = s_fadeLevel(i);
+				sysLogPrintf(LOG_NOTE, "MUSIC: track %d of type %d fades out on player %d%s",
+					g_SeqInstances[i].tracknum, e->tracktype, i, e->keepafterfade ? " (kept)" : "");
 			}
 		}
 		return 1;
@@ -496,6 +507,7 @@ void musicReset(void)
 	musicRestoreInterval();
 	g_MusicSoloDeathIsPlaying = 0;
 	g_MusicDeathTimer240 = 0;
+	s_InAmbientRoom = 0;
 	g_TemporaryAmbientTrack = -1;
 	g_TemporaryPrimaryTrack = -1;
 	g_MenuTrack = -1;
@@ -751,6 +763,31 @@ void musicEndTemporaryAmbient(void)
 
 // [SECTION] ambient
 
+s32 musicPlayersInAmbientRoom(s32 numplayers)
+{
+	if (!g_Rooms) {
+		return 0;
+	}
+	for (s32 i = 0; i < numplayers && i < 8; i++) {
+		const player *p = g_Vars.players[i];
+		if (!p || !p->prop) {
+			continue;
+		}
+		// Only the first room counts; a prop outside the room table is in none.
+		const RoomNum room = p->prop->rooms[0];
+		if (room >= 0 && room < g_Vars.roomcount && (g_Rooms[room].flags & ROOMFLAG_AMBIENTMUSIC)) {
+			return 1;
+		}
+	}
+	return 0;
+}
+
+s32 musicPlayerIsAlive(s32 which)
+{
+	const player *p = which == 0 ? g_Vars.varek : which == 1 ? g_Vars.coop : which == 2 ? g_Vars.anti : nullptr;
+	return p && !p->isdead;
+}
+
 s32 musicIsAnyPlayerInAmbientRoom(void)
 {
 	if (g_Vars.tickmode == TICKMODE_CUTSCENE || lvIsPaused() || g_MusicSoloDeathIsPlaying ||
@@ -778,10 +815,24 @@ void musicStartAmbient(void)
 	}
 }
 
+/* Logs a player's entering or leaving the stage's ambient rooms, once per change. */
+static void s_noteAmbientRoom(s32 inroom)
+{
+	const s32 track = stageGetAmbientTrack(g_MusicStageNum);
+	if (inroom != s_InAmbientRoom && track >= 0) {
+		sysLogPrintf(LOG_NOTE, inroom ? "MUSIC: a player entered an ambient room: ambient track %d starts"
+									  : "MUSIC: no player is in an ambient room: ambient track %d fades out",
+			track);
+	}
+	s_InAmbientRoom = inroom;
+}
+
 void musicTickAmbient(void)
 {
 	if (g_TemporaryAmbientTrack < 0) {
-		if (!musicIsAnyPlayerInAmbientRoom()) {
+		const s32 inroom = musicIsAnyPlayerInAmbientRoom();
+		s_noteAmbientRoom(inroom);
+		if (!inroom) {
 			if (musicGetTrackState(TRACKTYPE_AMBIENT) == 1) {
 				musicQueueFadeEvent(TRACKTYPE_AMBIENT, 1);
 			}

@@ -22,6 +22,7 @@
 #include "audio.h"
 #include "bootsvc.h"
 #include "system.h"
+#include "game/chr.h"
 #include "game/prop.h"
 #include "lib/snd.h"
 #include "lib/snd_init.h"
@@ -32,8 +33,6 @@
 
 #define SND_MAX_VOLUME 20480
 #define CHEAT_TINY 10
-
-extern "C" s32 sndChrIsTiny(struct prop *prop);
 
 u16 g_SfxVolume = 32767;
 
@@ -164,9 +163,16 @@ f32 sndApplyTinyVoicePitch(s16 sound, s32 channeltype, f32 pitch)
 	return pitch;
 }
 
+/* A character (or a player's body) with the tiny-mode character flag. */
+static bool s_chrIsTiny(const struct prop *prop)
+{
+	return prop && (prop->type == PROPTYPE_CHR || prop->type == PROPTYPE_PLAYER) && prop->chr &&
+		(prop->chr->chrflags & CHRC_TINY);
+}
+
 f32 sndApplyTinyVoicePitchForProp(struct prop *prop, s16 sound, s32 channeltype, f32 pitch)
 {
-	if (sndChrIsTiny(prop) && s_isVoiceLike(sound, channeltype)) {
+	if (s_chrIsTiny(prop) && s_isVoiceLike(sound, channeltype)) {
 		return (pitch <= 0.0f ? 1.0f : pitch) * 1.6f;
 	}
 	return pitch;
@@ -174,7 +180,7 @@ f32 sndApplyTinyVoicePitchForProp(struct prop *prop, s16 sound, s32 channeltype,
 
 s32 sndApplyTinyVoiceVolumeForProp(struct prop *prop, s16 sound, s32 channeltype, s32 volume)
 {
-	if (volume > 0 && sndChrIsTiny(prop) && s_isVoiceLike(sound, channeltype)) {
+	if (volume > 0 && s_chrIsTiny(prop) && s_isVoiceLike(sound, channeltype)) {
 		s32 v = (s32)(volume * 1.15f);
 		return v > 32767 ? 32767 : v;
 	}

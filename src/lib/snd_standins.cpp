@@ -1,11 +1,9 @@
 /*
  * Least forms of what the sound layer and music take from subsystems not
- * built yet: the stage pause, the tiny-mode
- * character flag, the match's track choice, the menu engine's music
- * choice, the players' rooms and whether they are alive, and a mod's audio
- * file standing in for a music track. They are weak, so
- * the module that lands (and a test's own form) takes their place without
- * an edit here.
+ * built yet: the stage pause, the match's track choice, the menu engine's
+ * music choice, and a mod's audio file standing in for a music track. They
+ * are weak, so the module that lands (and a test's own form) takes their
+ * place without an edit here.
  */
 #include "standin.h"
 #include "lib/music.h"
@@ -19,13 +17,6 @@ QV_WEAK s32 lvIsPaused(void)
 	return 0;
 }
 
-extern "C" QV_WEAK s32 sndChrIsTiny(struct prop *prop)
-{
-	STANDIN();
-	(void)prop;
-	return 0;
-}
-
 QV_WEAK s32 mpChooseTrack(void)
 {
 	STANDIN();
@@ -36,20 +27,6 @@ QV_WEAK s32 menuChooseMusic(void)
 {
 	STANDIN();
 	return -1;
-}
-
-QV_WEAK s32 musicPlayersInAmbientRoom(s32 numplayers)
-{
-	STANDIN();
-	(void)numplayers;
-	return 0;
-}
-
-QV_WEAK s32 musicPlayerIsAlive(s32 which)
-{
-	STANDIN();
-	(void)which;
-	return 1;
 }
 
 QV_WEAK s32 modSequencePlayAudioSource(u16 tracknum)

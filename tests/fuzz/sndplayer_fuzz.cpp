@@ -80,6 +80,21 @@ static void s_seeds(void)
 	b.setBank(0, b.addBank({b.addInstrument(127, 64, 5, 200, sounds)}));
 	std::vector<u8> img = b.image;
 	fuzzseeds::writeSeed("effect_bank", img);
+
+	// The input that once held one run for minutes: a repeating sound (key map flag 0x10) with no follower and no
+	// delay restarted every microsecond, and with an envelope short enough to free its states as fast, the player's
+	// handler ran thousands of times a frame without end. It now waits one delay unit; kept so the runs start from
+	// it. Beside it a circular chain of two sounds without delays, whose first repeats.
+	BankBuilder z(1);
+	u32 decay = z.addEnvelope(0, 40, 0, 127, 100);
+	u32 zwave = z.addWave(z.addSampleData(enc.bytes), (s32)enc.bytes.size(), z.addBook(book), 0);
+	std::vector<u32> zsounds = {
+		z.addSound(decay, z.addKeyMap(0, 0, 0, 0x10, 60, 0), zwave, 64, 127), // no follower, no delay, repeating
+		z.addSound(decay, z.addKeyMap(3, 0, 0, 0x10, 60, 0), zwave, 64, 127), // to 3 at once, repeating
+		z.addSound(decay, z.addKeyMap(2, 0, 0, 0x00, 60, 0), zwave, 64, 127), // back to 2 at once
+	};
+	z.setBank(0, z.addBank({z.addInstrument(127, 64, 5, 200, zsounds)}));
+	fuzzseeds::writeSeed("zero_delay_repeat", z.image);
 }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <map>
 #include <string>
 
 #include "program_run.h"
@@ -120,6 +121,54 @@ TEST(RunScript, WithoutARomTheTryOutPlaysTheDefaultStage)
 		}
 	}
 	EXPECT_EQ(2, colours) << "the stage is not one flat colour";
+}
+
+TEST(RunScript, TheTryOutsLogFoldsRepeatedAndSweptWarnings)
+{
+	const std::string dir = "run_tryout_log";
+	freshCopy(dir);
+	if (HasFatalFailure()) {
+		return;
+	}
+	// 900 frames on the fixed step: the boot, the title and the default stage.
+	ASSERT_EQ(0, system(("printf '%s' '{\"scenario_name\":\"fold\",\"timeout_seconds\":150,\"fixed_step\":true,"
+		"\"seed\":1,\"input_sequence\":[{\"at_frame\":900,\"type\":\"exit\"}]}' > '" + dir + "/fold.json'").c_str()));
+	const int rc = runScript(dir, "--savedir ./save --smoke fold.json");
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << out;
+	ASSERT_NE(std::string::npos, out.find("SMOKE: result=scripted_exit scenario=fold")) << out;
+
+	std::map<std::string, int> counts;
+	int warnings = 0;
+	size_t at = 0;
+	while (at < out.size()) {
+		size_t end = out.find('\n', at);
+		if (end == std::string::npos) {
+			end = out.size();
+		}
+		const std::string line = out.substr(at, end - at);
+		at = end + 1;
+		const size_t w = line.find("] WARNING: ");
+		if (line.rfind("[", 0) == 0 && w != std::string::npos) {
+			warnings++;
+			counts[line.substr(w + 2)]++; // without the time
+		}
+	}
+	EXPECT_LT(warnings, 200) << out;
+	for (const auto &c : counts) {
+		EXPECT_LE(c.second, 3) << c.first;
+	}
+	// The model looked up every frame of the boot: once, then its count.
+	const std::string grenade = "WARNING: [CATALOG-ERROR] catalogResolveModel: 'base:model_grenade' not found or wrong type";
+	EXPECT_EQ(1, counts[grenade]) << out;
+	bool counted = false;
+	for (const auto &c : counts) {
+		counted |= c.first.rfind(grenade + " (repeated ", 0) == 0 && c.first.find(" times)") != std::string::npos;
+	}
+	EXPECT_TRUE(counted) << "the repeats are counted at the end";
+	// The texture sweep names its first missing textures and counts the rest.
+	EXPECT_NE(std::string::npos, out.find("WARNING: TEXTURE.BIND: base:texture_unlabeled_a missing archive")) << out;
+	EXPECT_NE(std::string::npos, out.find("more warnings like this one (--verbose lists them): TEXTURE.BIND: ")) << out;
 }
 
 TEST(RunScript, AnImageInTheDataFolderIsPlayedWithoutATryOut)

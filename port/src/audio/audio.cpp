@@ -12,7 +12,9 @@
  *
  * Diagnostics: drops, underruns (fewer than 128 frames queued when a frame
  * arrives) and hitches (more than 50 ms between two frame ends) are
- * counted for good; the window counters feed a summary every 30 s.
+ * counted for good; the window counters feed a summary every 30 s. With
+ * no device open the frames go nowhere and nothing is counted; the first
+ * summary says so once.
  *
  * The device is reached through a sink (audiosink.h): SDL's device for the
  * program, a virtual one drained on an injected clock for tests.
@@ -66,6 +68,7 @@ __attribute__((constructor)) void audioConfigInit(void)
 
 static const audiosink *s_Sink = nullptr;
 static u32 s_Dev = 0;
+static s32 s_NoDeviceSaid = 0;
 static s16 *s_NextBuf = nullptr;
 static u32 s_NextSize = 0;
 static s16 s_MixBuf[AUDIO_MIX_FRAMES * 2];
@@ -134,6 +137,7 @@ s32 audioInit(void)
 		return -1;
 	}
 	s_Dev = dev;
+	s_NoDeviceSaid = 0;
 	sysLogPrintf(LOG_NOTE,
 			"AUDIO.DIAG: init dev=%u wanted(freq=%d fmt=0x%04x ch=%d samples=%d) got(freq=%d fmt=0x%04x ch=%d "
 			"samples=%d size=%u) queueLimit=%d",
@@ -215,6 +219,21 @@ void audioEndFrame(void)
 {
 	u32 now = audioGetSink()->ticksMs();
 	audiowindow *w = &s_Window;
+
+	// Without a device nothing is queued or drained: the first summary says
+	// so once, and no underruns of a missing queue are counted.
+	if (!s_Dev) {
+		s_NextBuf = nullptr;
+		s_NextSize = 0;
+		if (!s_NoDeviceSaid && now - s_AudioLastSummaryTick > AUDIO_SUMMARY_MS) {
+			s_NoDeviceSaid = 1;
+			s_AudioLastSummaryTick = now;
+			sysLogPrintf(LOG_NOTE, "AUDIO[B-141]: no audio device is open (the device error is above); the game runs "
+					"silent and the 30s summaries are off until a device opens");
+		}
+		audioMusicSyncCorrectionTick();
+		return;
+	}
 
 	w->frames++;
 	if (s_AudioLastEndTick != 0) {

@@ -240,6 +240,11 @@ static bool s_trackPath(const asset_entry *e, char *out, size_t outSize)
 	return true;
 }
 
+s32 audioModTrackFilePath(const asset_entry *e, char *out, size_t outSize)
+{
+	return s_trackPath(e, out, outSize) ? 1 : 0;
+}
+
 // [SECTION] server
 
 static s32 s_MusicWasPlaying;

@@ -3,7 +3,7 @@
  * yet (declared in mpmatch_local.h). All are weak: the owner's real one
  * replaces its stand-in wherever it is linked.
  *
- * No mod track plays; scenario pads and stage limits go nowhere (the stage
+ * Scenario pads and stage limits go nowhere (the stage
  * loop takes the limits where it is linked); the stage has no end reason
  * and no spawn choice; no weapon has a name; the setup's checkbox handler
  * reads and toggles its bit. The network's view of its clients is the
@@ -21,13 +21,6 @@ extern "C" {
 
 /* STANDIN (data): the music's switch flag without the audio library. */
 QV_WEAK s32 g_MpEnableMusicSwitching;
-
-QV_WEAK s32 mpChooseModTrack(s32 *result)
-{
-	STANDIN();
-	(void)result;
-	return 0;
-}
 
 QV_WEAK void mpScenarioResetState(s32 scenario)
 {

@@ -1,6 +1,8 @@
 /*
  * Match music: the 43 base tracks, which are unlocked, the playlist of the
- * multi-tune mode and the choice of the next track (mpChooseTrack).
+ * multi-tune mode and the choice of the next track (mpChooseTrack). A mod
+ * soundtrack comes first: the mod playlist's next track (else the
+ * configured track id), played as a file or as a catalogued sequence.
  *
  * Track numbers index g_MpTracks; menus address tracks by their position
  * among the unlocked ones ("slot"). Every draw loop is bounded by the
@@ -10,7 +12,10 @@
  */
 #include <string.h>
 
+#include "assetcatalog.h"
 #include "assetcatalog_svc.h"
+#include "audio.h"
+#include "fs.h"
 #include "game/bossfile.h"
 #include "game/gamefile.h"
 #include "game/lang.h"
@@ -187,6 +192,50 @@ static s32 s_drawUnlocked(s32 last)
 		pick = mpGetTrackNumAtSlotIndex((s32)(rngRandom() % (u32)count));
 	}
 	return pick;
+}
+
+/* A catalogued sequence's music life: its duration when it gives one, else two seconds. */
+static void s_setModLife(const asset_entry *e)
+{
+	if (&g_MusicLife60) {
+		const s32 ms = e->type == ASSET_AUDIO ? e->ext.audio.duration_ms : 0;
+		g_MusicLife60 = ms > 0 ? ms / 1000 * 60 : 120;
+	}
+}
+
+s32 mpChooseModTrack(s32 *result)
+{
+	const char *id = audioGetModPlaylistCount() > 0 ? audioPickNextPlaylistTrack() : audioGetModTrackId();
+	if (!id || !id[0]) {
+		return 0;
+	}
+	const asset_entry *e = assetCatalogResolve(id);
+	if (!e) {
+		return 0;
+	}
+	char path[FS_PATH_MAX];
+	if (audioModTrackFilePath(e, path, sizeof(path))) {
+		modMusicPlay(path);
+		*result = -2;
+		return 1;
+	}
+	if (e->type == ASSET_AUDIO && e->bundled && e->ext.audio.sound_id > 0) {
+		modMusicStop();
+		s_setModLife(e);
+		g_MpLockInfo.unk04 = e->mp_index;
+		*result = e->ext.audio.sound_id;
+		return 1;
+	}
+	const s32 slot = modSequenceVirtualTrackForCatalogId(id);
+	if (slot >= 0) {
+		modMusicStop();
+		s_setModLife(e);
+		g_MpLockInfo.unk04 = slot;
+		sysLogPrintf(LOG_NOTE, "CATALOG: music '%s' -> private sequence slot %d", id, slot);
+		*result = slot;
+		return 1;
+	}
+	return 0;
 }
 
 s32 mpChooseTrack(void)

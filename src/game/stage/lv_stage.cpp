@@ -443,4 +443,8 @@ void lvStop(void)
 	}
 
 	menuStop();
+
+	// Warnings folded during the stage get their counts now; the next stage
+	// logs each missing thing afresh.
+	sysLogFoldEnd();
 }

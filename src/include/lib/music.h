@@ -138,17 +138,19 @@ s32 stageGetNrgTrack(s32 stagenum);
 u16 seqGetVolume(seqinstance *seq);
 void seqSetVolume(seqinstance *seq, u16 volume);
 
+/* Whether one of the first n players' props has a first room flagged
+ * 0x4000 (ambient music) in the stage's room table. */
+s32 musicPlayersInAmbientRoom(s32 numplayers);
+/* Whether the solo player, the co-op partner or the counter-operative (0,
+ * 1, 2) exists and is alive. */
+s32 musicPlayerIsAlive(s32 which);
+
 // [SECTION] services of other subsystems (weak stand-ins until they land)
 
 /* The match's track choice; negative when it started mod music instead. */
 s32 mpChooseTrack(void);
 /* The menu engine's choice of menu track. */
 s32 menuChooseMusic(void);
-/* Whether one of the first n players stands in a room flagged ambient. */
-s32 musicPlayersInAmbientRoom(s32 numplayers);
-/* Whether the solo player, the co-op partner or the counter-operative (0,
- * 1, 2) exists and is alive. */
-s32 musicPlayerIsAlive(s32 which);
 /* 1 when a mod audio file now plays in place of music track `tracknum`. */
 s32 modSequencePlayAudioSource(u16 tracknum);
 

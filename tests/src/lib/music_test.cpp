@@ -13,6 +13,9 @@
 #include "seqtable_fixture.h"
 #include "snd_services_fake.h"
 #include "synth_harness.h"
+#include "game/bg.h"
+#include "game/player.h"
+#include "game/prop.h"
 #include "lib/music.h"
 #include "lib/seqplayer.h"
 #include "lib/snd.h"
@@ -375,6 +378,163 @@ TEST(Music, ActionMusicCrossFadesAudiblyAndEndsWithItsReason)
 	EXPECT_EQ(m.boundTo(TRACKTYPE_NRG), -1);
 	EXPECT_EQ(g_SeqInstances[0].seqp->chanState[0].unk0d, 255);
 	EXPECT_EQ(musicGetTrackState(TRACKTYPE_PRIMARY), 1);
+}
+
+// A stage's room table and up to four players standing in rooms of it.
+struct Rooms {
+	std::vector<room> rooms;
+	player players[4] = {};
+	prop props[4] = {};
+	const s32 oldcount = g_Vars.roomcount, oldanti = g_Vars.antiplayernum, oldcoop = g_Vars.coopplayernum;
+
+	explicit Rooms(s32 count) : rooms((size_t)count)
+	{
+		g_Rooms = rooms.data();
+		g_Vars.roomcount = count;
+		for (s32 i = 0; i < 4; i++) {
+			players[i].prop = &props[i];
+			props[i].type = PROPTYPE_PLAYER;
+			for (RoomNum &r : props[i].rooms) {
+				r = -1;
+			}
+		}
+	}
+	~Rooms()
+	{
+		g_Rooms = nullptr;
+		g_Vars.roomcount = oldcount;
+		memset(g_Vars.players, 0, sizeof(g_Vars.players));
+		g_Vars.varek = g_Vars.coop = g_Vars.anti = nullptr;
+		g_Vars.antiplayernum = oldanti;
+		g_Vars.coopplayernum = oldcoop;
+	}
+	void place(s32 numplayers)
+	{
+		memset(g_Vars.players, 0, sizeof(g_Vars.players));
+		for (s32 i = 0; i < numplayers; i++) {
+			g_Vars.players[i] = &players[i];
+		}
+	}
+};
+
+TEST(Music, APlayerIsInAnAmbientRoomWhenItsFirstRoomIsFlagged)
+{
+	Rooms w(6);
+	w.rooms[3].flags = 0x4000;
+	w.rooms[4].flags = 0x8000 | ROOMFLAG_ONSCREEN;
+	struct Case {
+		const char *what;
+		s32 numplayers;
+		RoomNum first[2], second[2];
+		s32 want;
+	} cases[] = {
+		{"in the flagged room", 1, {3, -1}, {-1, -1}, 1},
+		{"in a room with other flags", 1, {4, -1}, {-1, -1}, 0},
+		{"in no room", 1, {-1, -1}, {-1, -1}, 0},
+		{"only its second room is flagged", 1, {2, -1}, {3, -1}, 0},
+		{"a room beyond the table", 1, {7, -1}, {-1, -1}, 0},
+		{"the second player is in it", 2, {2, 3}, {-1, -1}, 1},
+		{"the second player is not counted", 1, {2, 3}, {-1, -1}, 0},
+	};
+	for (const Case &c : cases) {
+		for (s32 i = 0; i < 2; i++) {
+			w.props[i].rooms[0] = c.first[i];
+			w.props[i].rooms[1] = c.second[i];
+		}
+		w.place(2);
+		EXPECT_EQ(musicPlayersInAmbientRoom(c.numplayers), c.want) << c.what;
+		w.place(c.numplayers);
+		EXPECT_EQ(musicIsAnyPlayerInAmbientRoom(), c.want) << c.what;
+	}
+	w.props[0].rooms[0] = 3;
+	w.place(1);
+	w.players[0].prop = nullptr;
+	EXPECT_EQ(musicPlayersInAmbientRoom(1), 0) << "a player without a prop";
+	w.players[0].prop = &w.props[0];
+	g_Rooms = nullptr;
+	EXPECT_EQ(musicPlayersInAmbientRoom(1), 0) << "no stage rooms";
+}
+
+TEST(Music, TheAmbientTrackStartsInAFlaggedRoomFadesOnLeavingAndComesBack)
+{
+	Music m;
+	Rooms w(4);
+	w.rooms[2].flags = 0x4000;
+	w.props[0].rooms[0] = 1;
+	w.place(1);
+	g_MusicNextAmbientTick240 = -1;
+	musicSetStage(0x30); // ambient track 8
+	auto ticks = [&](s32 n) {
+		for (s32 r = 0; r < n; r++) {
+			musicTick();
+			m.s.render(184 * 2);
+		}
+	};
+	LogMark mark;
+	ticks(40);
+	EXPECT_EQ(m.boundTo(TRACKTYPE_AMBIENT), -1) << "outside the flagged room";
+
+	w.props[0].rooms[0] = 2;
+	ticks(40);
+	const s32 amb = m.boundTo(TRACKTYPE_AMBIENT);
+	ASSERT_GE(amb, 0) << "entering it starts the ambient track";
+	EXPECT_EQ(g_SeqInstances[amb].tracknum, 8);
+	EXPECT_EQ(musicGetTrackState(TRACKTYPE_AMBIENT), 1);
+	EXPECT_EQ(mark.count(("MUSIC: track 8 of type 5 starts on player " + std::to_string(amb)).c_str()), 1u);
+	EXPECT_EQ(mark.count("MUSIC: a player entered an ambient room: ambient track 8 starts"), 1u);
+
+	w.props[0].rooms[0] = 3;
+	ticks(40);
+	EXPECT_EQ(musicGetTrackState(TRACKTYPE_AMBIENT), 2) << "leaving fades it out, kept";
+	EXPECT_EQ(g_SeqInstances[amb].seqp->chanState[0].unk0d, 5) << "ambient fades to 5";
+	EXPECT_EQ(mark.count(("MUSIC: track 8 of type 5 fades out on player " + std::to_string(amb) + " (kept)").c_str()), 1u);
+	EXPECT_EQ(mark.count("MUSIC: no player is in an ambient room: ambient track 8 fades out"), 1u);
+
+	w.props[0].rooms[0] = 2;
+	ticks(40);
+	EXPECT_EQ(m.boundTo(TRACKTYPE_AMBIENT), amb);
+	EXPECT_EQ(musicGetTrackState(TRACKTYPE_AMBIENT), 1);
+	EXPECT_EQ(mark.count(("MUSIC: track 8 of type 5 fades back up on player " + std::to_string(amb)).c_str()), 1u);
+	EXPECT_EQ(mark.count("MUSIC: track 8 of type 5 starts"), 1u) << "one start in all";
+}
+
+TEST(Music, DeathMusicRunsWhileSomeoneWhoCanPlayOnIsAlive)
+{
+	Rooms w(1);
+	struct Case {
+		const char *what;
+		bool coop, anti;
+		s32 varekdead, coopdead;
+		bool runs;
+	} cases[] = {
+		{"co-op, both alive", true, false, 0, 0, true},
+		{"co-op, the partner alive", true, false, 1, 0, true},
+		{"co-op, the solo player alive", true, false, 0, 1, true},
+		{"co-op, both dead", true, false, 1, 1, false},
+		{"counter-operative, solo player alive", false, true, 0, 0, true},
+		{"counter-operative, solo player dead", false, true, 1, 0, false},
+		{"solo", false, false, 0, 0, false},
+	};
+	for (const Case &c : cases) {
+		Music m;
+		w.place(2);
+		g_Vars.varek = &w.players[0];
+		g_Vars.coop = c.coop ? &w.players[1] : nullptr;
+		g_Vars.anti = c.anti ? &w.players[1] : nullptr;
+		g_Vars.coopplayernum = c.coop ? 1 : -1;
+		g_Vars.antiplayernum = c.anti ? 1 : -1;
+		w.players[0].isdead = c.varekdead;
+		w.players[1].isdead = c.coopdead;
+		EXPECT_EQ(musicPlayerIsAlive(0), !c.varekdead) << c.what;
+		EXPECT_EQ(musicPlayerIsAlive(1), c.coop && !c.coopdead) << c.what;
+		EXPECT_EQ(musicPlayerIsAlive(2), c.anti && !c.coopdead) << c.what;
+		g_MusicDeathTimer240 = 100;
+		musicTick();
+		EXPECT_EQ(g_MusicDeathTimer240, c.runs ? 96 : 100) << c.what;
+	}
+	g_Vars.varek = nullptr;
+	EXPECT_EQ(musicPlayerIsAlive(0), 0) << "no solo player";
+	EXPECT_EQ(musicPlayerIsAlive(3), 0);
 }
 
 TEST(Music, NothingAllocatesWhileTracksStartCrossFadeAndStop)

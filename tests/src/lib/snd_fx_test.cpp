@@ -18,6 +18,7 @@
 #include "rom_fixture.h"
 #include "seqtable_fixture.h"
 #include "snd_services_fake.h"
+#include "game/chr.h"
 #include "game/prop.h"
 #include "lib/memp.h"
 #include "lib/mp3.h"
@@ -343,33 +344,46 @@ TEST(SndLayer, TinyVoicesAndTheLanguageFilter)
 {
 	Layer l;
 	Rows rows({{(s16)(0x8000 | 2), 60}, {(s16)(0x8000 | 3), 4}, {(s16)(0x8000 | 4), 2}});
+	chrdata chr = {};
 	prop chrprop = {};
+	chrprop.chr = &chr;
 	struct Case {
 		u32 cheats;
-		s32 tinyChr;
+		u8 proptype;
+		u32 chrflags;
 		s16 sound;
 		s32 channeltype;
 		f32 pitch;
 		f32 want, wantProp;
 	} cases[] = {
-		{1u << 10, 0, 7, 9, 1.0f, 1.35f, 1.0f},              // channel type 9 is a voice
-		{1u << 10, 0, (s16)0x8000, 0, -1.0f, 1.35f, -1.0f}, // a voice config; no pitch counts as 1
-		{1u << 10, 0, (s16)0x8001, 0, 1.0f, 1.0f, 1.0f},    // an effect config
-		{0, 0, 7, 9, 1.0f, 1.0f, 1.0f},                      // cheat off
-		{0, 1, 7, 9, 2.0f, 2.0f, 3.2f},                      // a tiny character
-		{0, 1, 7, 0, 2.0f, 2.0f, 2.0f},
+		{1u << 10, PROPTYPE_CHR, 0, 7, 9, 1.0f, 1.35f, 1.0f},              // channel type 9 is a voice
+		{1u << 10, PROPTYPE_CHR, 0, (s16)0x8000, 0, -1.0f, 1.35f, -1.0f}, // a voice config; no pitch counts as 1
+		{1u << 10, PROPTYPE_CHR, 0, (s16)0x8001, 0, 1.0f, 1.0f, 1.0f},    // an effect config
+		{0, PROPTYPE_CHR, 0, 7, 9, 1.0f, 1.0f, 1.0f},                      // cheat off
+		{0, PROPTYPE_CHR, CHRC_TINY, 7, 9, 2.0f, 2.0f, 3.2f},              // a tiny character
+		{0, PROPTYPE_PLAYER, CHRC_TINY, 7, 9, 2.0f, 2.0f, 3.2f},           // a tiny player's body
+		{0, PROPTYPE_CHR, CHRC_TINY, (s16)0x8000, 0, 1.0f, 1.0f, 1.6f},    // a voice config of a tiny character
+		{0, PROPTYPE_CHR, CHRC_TINY, 7, 0, 2.0f, 2.0f, 2.0f},              // not a voice
+		{0, PROPTYPE_CHR, CHRC_TINY >> 1, 7, 9, 2.0f, 2.0f, 2.0f},         // another character flag
+		{0, PROPTYPE_OBJ, CHRC_TINY, 7, 9, 2.0f, 2.0f, 2.0f},              // not a character
 	};
 	for (const Case &c : cases) {
 		sndfake::g.cheats = c.cheats;
-		sndfake::g.tinyChr = c.tinyChr;
+		chrprop.type = c.proptype;
+		chr.chrflags = c.chrflags;
 		EXPECT_FLOAT_EQ(sndApplyTinyVoicePitch(c.sound, c.channeltype, c.pitch), c.want) << c.sound;
-		EXPECT_FLOAT_EQ(sndApplyTinyVoicePitchForProp(&chrprop, c.sound, c.channeltype, c.pitch), c.wantProp);
+		EXPECT_FLOAT_EQ(sndApplyTinyVoicePitchForProp(&chrprop, c.sound, c.channeltype, c.pitch), c.wantProp)
+			<< c.sound << " type " << (int)c.proptype << " flags " << c.chrflags;
 	}
-	sndfake::g.tinyChr = 1;
+	EXPECT_FLOAT_EQ(sndApplyTinyVoicePitchForProp(nullptr, 7, 9, 2.0f), 2.0f);
+	chrprop.type = PROPTYPE_CHR;
+	chr.chrflags = CHRC_TINY;
 	EXPECT_EQ(sndApplyTinyVoiceVolumeForProp(&chrprop, 7, 9, 1000), 1150);
 	EXPECT_EQ(sndApplyTinyVoiceVolumeForProp(&chrprop, 7, 9, 30000), 32767);
 	EXPECT_EQ(sndApplyTinyVoiceVolumeForProp(&chrprop, 7, 9, 0), 0);
 	EXPECT_EQ(sndApplyTinyVoiceVolumeForProp(&chrprop, 7, 0, 1000), 1000);
+	chr.chrflags = 0;
+	EXPECT_EQ(sndApplyTinyVoiceVolumeForProp(&chrprop, 7, 9, 1000), 1000);
 	sndfake::reset();
 
 	// The cheat reaches the start and the adjustment of a voice.

@@ -157,6 +157,32 @@ TEST_F(AudioOut, SummaryEvery30SecondsResetsOnlyTheWindow)
 	EXPECT_EQ(2u, g_AudioHitchCount);
 }
 
+TEST_F(AudioOut, WithoutADeviceTheSummarySaysSoOnceAndCountsNoUnderruns)
+{
+	static s16 frame[368 * 2];
+	audioShutdown(); // as when the device would not open
+	audioResetStats();
+	LogMark mark;
+	for (s32 i = 0; i < 6000; i++) { // 100 s of frames at 60 a second
+		audioSetNextBuffer(frame, sizeof(frame));
+		audioEndFrame();
+		audioVirtualSinkAdvanceUs(16667);
+	}
+	EXPECT_EQ(1u, mark.count("AUDIO[B-141]: no audio device is open")) << ::testing::PrintToString(mark.lines());
+	EXPECT_EQ(0u, mark.count("30s summary drops=")) << ::testing::PrintToString(mark.lines());
+	EXPECT_EQ(0u, g_AudioUnderrunCount);
+	EXPECT_EQ(0u, g_AudioDropCount);
+
+	// A device that opens again gets its summaries back.
+	ASSERT_EQ(0, audioInit());
+	audioResetStats();
+	audioEndFrame();
+	LogMark reopened;
+	audioVirtualSinkAdvanceUs(30001000);
+	audioEndFrame();
+	EXPECT_EQ(1u, reopened.count("30s summary drops=")) << ::testing::PrintToString(reopened.lines());
+}
+
 TEST_F(AudioOut, VolumesApplyOnceTheEngineIsReadyAndResetToTheirBaselines)
 {
 	g_ModMusicFake.reset();

@@ -11,6 +11,7 @@
 
 #include "ailist_builder.h"
 #include "chrtick.h"
+#include "game/bg.h"
 #include "game/chrai.h"
 #include "game/chrmgr.h"
 #include "lib/vars.h"
@@ -364,6 +365,54 @@ TEST_F(AiCommand, ReservedCommandsOnlyAdvance)
 			.yield()
 			.end();
 	EXPECT_EQ(run(b), b.size() - 2);
+}
+
+TEST_F(AiCommand, RoomFlagsAndTheEnvironmentSwitchWriteTheStagesRooms)
+{
+	room rooms[4] = {};
+	room *const oldRooms = g_Rooms;
+	const s32 oldCount = g_Vars.roomcount;
+	g_Rooms = rooms;
+	g_Vars.roomcount = 4;
+	rooms[2].flags = 0x0004;
+	struct Case {
+		const char *what;
+		u16 opcode;
+		s16 room;
+		u32 operand; // flags (16 bits) or operation << 8 | value
+		u16 flags[4];
+		u8 unk4d, upperlight;
+	} cases[] = {
+		{"set room flags keeps the others", 0x01d4, 2, 0x0300, {0, 0, 0x0304, 0}, 0, 0},
+		{"ambient music on", 0x01d6, 2, 0x0501, {0, 0, 0x4304, 0}, 0, 0},
+		{"ambient music off", 0x01d6, 2, 0x0500, {0, 0, 0x0304, 0}, 0, 0},
+		{"flag 0x8000 on", 0x01d6, 3, 0x0602, {0, 0, 0x0304, 0x8000}, 0, 0},
+		{"every room but room 0", 0x01d6, 0, 0x0901, {0, 0x4000, 0x4304, 0xc000}, 0, 0},
+		{"and off again", 0x01d6, 0, 0x0900, {0, 0, 0x0304, 0x8000}, 0, 0},
+		{"the light byte's upper bits", 0x01d6, 1, 0x071f, {0, 0, 0x0304, 0x8000}, 0, 0xf},
+		{"the other light byte", 0x01d6, 1, 0x0807, {0, 0, 0x0304, 0x8000}, 7, 0xf},
+		{"operations 0-4 do nothing", 0x01d6, 2, 0x0401, {0, 0, 0x0304, 0x8000}, 7, 0xf},
+		{"a room the stage lacks", 0x01d6, 9, 0x0501, {0, 0, 0x0304, 0x8000}, 7, 0xf},
+		{"a negative room", 0x01d4, -1, 0x4000, {0, 0, 0x0304, 0x8000}, 7, 0xf},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		AiListBuilder b;
+		if (c.opcode == 0x01d4) {
+			b.cmd(c.opcode, {b16((u16)c.room), b16(c.operand)});
+		} else {
+			b.cmd(c.opcode, {b16((u16)c.room), b8(c.operand >> 8), b8(c.operand & 0xff)});
+		}
+		b.yield().end();
+		EXPECT_EQ(run(b), b.size() - 2) << "six bytes, then past the yield";
+		for (s32 i = 0; i < 4; i++) {
+			EXPECT_EQ(c.flags[i], rooms[i].flags) << "room " << i;
+		}
+		EXPECT_EQ(c.unk4d, rooms[1].unk4d);
+		EXPECT_EQ(c.upperlight, rooms[1].unk4e_04);
+	}
+	g_Rooms = oldRooms;
+	g_Vars.roomcount = oldCount;
 }
 
 TEST_F(AiCommand, RainAndSnowPassTheirIntensityToTheWeather)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "fixture_stage_run.h"
@@ -49,8 +50,13 @@ TEST(MatchProgram, AModsGameModeOfAnUnknownScenarioPlaysAsCombat)
 		"SCENARIO.MISS: scenarioTick invalid scenario=7; using Combat",
 		"LV.DIAG: settled stage=0x30",
 	})) << log;
-	// The stage runs on frame after frame as Combat would: each tick asks again and hears the same answer.
-	EXPECT_GE(count(log, "SCENARIO.MISS: scenarioTick invalid scenario=7; using Combat"), 30) << log;
+	// The stage runs on frame after frame as Combat would: each tick asks again and hears the same answer, which the
+	// log gives once and counts when the run ends.
+	std::smatch repeats;
+	ASSERT_TRUE(std::regex_search(log, repeats,
+		std::regex("SCENARIO\\.MISS: scenarioTick invalid scenario=7; using Combat \\(repeated ([0-9]+) times\\)")))
+		<< log;
+	EXPECT_GE(std::stoi(repeats[1].str()), 29) << log;
 	EXPECT_EQ(0, count(log, "invalid scenario=") - count(log, "invalid scenario=7; using Combat")) << log;
 	for (const char *bad : {"FATAL", "LeakSanitizer", "ERROR: AddressSanitizer", "runtime error"}) {
 		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;

@@ -4,15 +4,43 @@
 
 #include <string.h>
 
+#include <string>
+
+#include "assetcatalog.h"
 #include "assetcatalog_svc.h"
+#include "audio.h"
+#include "log_fixture.h"
 #include "game/bossfile.h"
 #include "game/gamefile.h"
 #include "game/mplayer.h"
 #include "lib/rng.h"
 
-/* The music's life, which the audio library owns in the game. */
+/* The music's life, which the audio library owns in the game; the mod music player and the mods' sequence slots
+ * answer as the recorder below says. */
+namespace modmusic {
+std::string played;
+s32 stops = 0;
+s32 seqSlot = -1;
+} // namespace modmusic
+
 extern "C" {
 s32 g_MusicLife60;
+
+s32 modMusicPlay(const char *path)
+{
+	modmusic::played = path ? path : "";
+	return 1;
+}
+
+void modMusicStop(void)
+{
+	modmusic::stops++;
+}
+
+s32 modSequenceVirtualTrackForCatalogId(const char *id)
+{
+	return id && strcmp(id, "mod:sequence_song") == 0 ? modmusic::seqSlot : -1;
+}
 }
 
 namespace {
@@ -111,6 +139,66 @@ TEST_F(Tracks, SingleModePlaysTheSelectedTrackOrDrawsAnother)
 	g_MpLockInfo.unk04 = -1;
 	EXPECT_EQ(a, mpChooseTrack());
 	EXPECT_EQ(b, mpChooseTrack());
+}
+
+TEST_F(Tracks, AModTrackComesFirstFromThePlaylistElseTheConfiguredId)
+{
+	assetCatalogInit();
+	asset_entry *file = assetCatalogRegister("mod:file_song", ASSET_AUDIO);
+	strcpy(file->ext.audio.file_path, "song.ogg");
+	strcpy(file->dirpath, "mods/soundtrack");
+	asset_entry *bundled = assetCatalogRegister("base:bundled_song", ASSET_AUDIO);
+	bundled->bundled = 1;
+	bundled->ext.audio.sound_id = 58;
+	bundled->ext.audio.duration_ms = 90500;
+	bundled->mp_index = 0;
+	asset_entry *brief = assetCatalogRegister("base:brief_song", ASSET_AUDIO);
+	brief->bundled = 1;
+	brief->ext.audio.sound_id = 13;
+	brief->mp_index = 6;
+	assetCatalogRegister("mod:sequence_song", ASSET_AUDIO)->ext.audio.category = 1;
+	modmusic::seqSlot = 1210;
+	g_BossFile.tracknum = 4; // the match's own choice: music number 63
+
+	struct Case {
+		const char *what;
+		const char *playlist; // one entry, or none
+		const char *trackid;
+		s32 result, life60, last, stops;
+		const char *played;
+	} cases[] = {
+		{"nothing configured", nullptr, nullptr, 63, 200 * 60, 4, 0, ""},
+		{"a file plays on the mod music stream", nullptr, "mod:file_song", -2, 0, -1, 0, "mods/soundtrack/song.ogg"},
+		{"a bundled sequence with its duration", "base:bundled_song", nullptr, 58, 90 * 60, 0, 1, ""},
+		{"a bundled sequence without one", "base:brief_song", nullptr, 13, 120, 6, 1, ""},
+		{"a mod's private sequence slot", nullptr, "mod:sequence_song", 1210, 120, 1210, 1, ""},
+		{"the playlist before the configured id", "base:bundled_song", "mod:file_song", 58, 90 * 60, 0, 1, ""},
+		{"an id the catalog does not know", nullptr, "mod:missing_song", 63, 200 * 60, 4, 0, ""},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		audioClearModPlaylist();
+		audioSetModTrackId(c.trackid);
+		if (c.playlist) {
+			ASSERT_EQ(0, audioAddModPlaylistEntry(c.playlist));
+		}
+		modmusic::played.clear();
+		modmusic::stops = 0;
+		g_MusicLife60 = 0;
+		g_MpLockInfo.unk04 = -1;
+		LogMark mark;
+		EXPECT_EQ(c.result, mpChooseTrack());
+		EXPECT_EQ(c.life60, g_MusicLife60);
+		EXPECT_EQ(c.last, g_MpLockInfo.unk04);
+		EXPECT_EQ(c.stops, modmusic::stops);
+		EXPECT_NE(std::string::npos, modmusic::played.find(c.played)) << modmusic::played;
+		EXPECT_EQ(c.played[0] == '\0', modmusic::played.empty());
+		EXPECT_EQ(c.result == 1210 ? 1u : 0u, mark.count("CATALOG: music 'mod:sequence_song' -> private sequence slot 1210"));
+	}
+	audioClearModPlaylist();
+	audioSetModTrackId(nullptr);
+	modmusic::seqSlot = -1;
+	assetCatalogInit();
 }
 
 TEST_F(Tracks, MenuPositionsAndTheTrackSlotToggleOrSelect)

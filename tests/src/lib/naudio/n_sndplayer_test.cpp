@@ -195,14 +195,24 @@ void s_countAllocation(ALSound *) { s_allocations++; }
 
 TEST(SndPlayer, ARepeatingSoundWithoutDelayRestartsOncePerDelayUnitNotEveryMicrosecond)
 {
-	// Repeating flag 0x10, no follower, delay 0, a 20 ms decay.
-	Player pl({{{0, 0, 0, 0x10, 60, 0}, 20000}});
-	s_allocations = 0;
-	sndpSetAddRefCallback(s_countAllocation);
-	sndstate *h = nullptr;
-	ASSERT_NE(pl.start(1, &h), nullptr);
-	pl.runUs(1000000);
-	sndpSetAddRefCallback(nullptr);
-	EXPECT_GE(s_allocations, 20) << "it keeps repeating";
-	EXPECT_LE(s_allocations, 32) << "at most one restart per 33333 us";
+	// Repeating flag 0x10, no follower, delay 0: with a 20 ms decay and release, and with a 40 us decay and no
+	// release (the fuzz target's "zero_delay_repeat"), whose state is gone, with its restart, before one delay unit
+	// has passed: it plays once, where restarts every microsecond would have freed states as fast as they made them
+	// and never ended.
+	struct Case {
+		s32 decay, release, atLeast;
+	};
+	for (const Case c : {Case{20000, 20000, 20}, Case{40, 0, 1}}) {
+		SCOPED_TRACE(c.decay);
+		Player pl({{{0, 0, 0, 0x10, 60, 0}, c.decay}});
+		pl.fx[0].env.releaseTime = c.release;
+		s_allocations = 0;
+		sndpSetAddRefCallback(s_countAllocation);
+		sndstate *h = nullptr;
+		ASSERT_NE(pl.start(1, &h), nullptr);
+		pl.runUs(1000000);
+		sndpSetAddRefCallback(nullptr);
+		EXPECT_GE(s_allocations, c.atLeast) << "it keeps repeating";
+		EXPECT_LE(s_allocations, 32) << "at most one restart per 33333 us";
+	}
 }
