@@ -49,6 +49,18 @@ if(TARGET qv_romextract_mesh_program_test)
   add_dependencies(qv_romextract_mesh_program_test QorvaneVell)
 endif()
 
+# The program's typed archives against their sidecars: damaged ones quarantined and written again, an older
+# exporter format written again for that exporter alone.
+qv_test(qv_romextract_qv_cache_program_test
+  SOURCES tests/port/src/romimport/romextract_qv_cache_program_test.cpp
+  LIBS qv_romfixture ZLIB::ZLIB
+  TIMEOUT 900)
+if(TARGET qv_romextract_qv_cache_program_test)
+  target_include_directories(qv_romextract_qv_cache_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src
+    ${CMAKE_SOURCE_DIR}/port/include ${CMAKE_SOURCE_DIR}/src/include)
+  add_dependencies(qv_romextract_qv_cache_program_test QorvaneVell)
+endif()
+
 # First-start export of a full-size model set against the single-pass limit
 # of the same archives (each member deflated, hashed, written once).
 qv_bench(qv_qvmesh_bench SOURCES bench/qvmesh_bench.cpp

@@ -54,6 +54,29 @@ s32 romExtractFileMatchesSize(const char *fullPath, u32 size);
 /* SHA-256 of a block as 64 lower-case hex digits (hex holds 65 bytes); OpenSSL's, for speed at boot. */
 void romExtractSha256Hex(const void *data, u64 len, char *hex);
 
+/*
+ * Typed archives (meshes, weapons, animations, textures, ...) carry a
+ * sidecar "<archive>.sha256": the digest line, then the format label of
+ * the exporter that wrote them. romExtractArchiveCheck compares an archive
+ * with its sidecar: one whose digest no longer matches is quarantined like
+ * a damaged file (CORRECTED), one of another format is removed (OUTDATED);
+ * either way the exporter writes it again. Without a readable sidecar
+ * (UNSEALED) the archive is left to the exporter's own check.
+ * romExtractArchiveSeal writes the sidecar of an archive as it is now (1),
+ * leaves one already right alone (0), or fails (-1).
+ */
+#define ROMEXTRACT_ARCHIVE_FORMAT_MAX 511
+enum {
+	ROMEXTRACT_ARCHIVE_ABSENT = 0,
+	ROMEXTRACT_ARCHIVE_VERIFIED,
+	ROMEXTRACT_ARCHIVE_UNSEALED,
+	ROMEXTRACT_ARCHIVE_CORRECTED,
+	ROMEXTRACT_ARCHIVE_OUTDATED,
+	ROMEXTRACT_ARCHIVE_FAILED,
+};
+s32 romExtractArchiveCheck(const char *fullPath, const char *format);
+s32 romExtractArchiveSeal(const char *fullPath, const char *format);
+
 /* The deferred toast queue: boot work queues toasts until the GUI runs (16 at most, oldest dropped). */
 void romExtractDeferBootToast(u32 category, const char *title, const char *body);
 s32 romExtractBootToastCount(void);
@@ -72,6 +95,8 @@ typedef struct qvextract_dir_fingerprint_t {
 
 s32 romExtractQvFastCacheCanSkip(const char *kind, const char *outDir, const char *ext, s32 forceRewrite);
 void romExtractQvFastCacheWrite(const char *kind, const char *outDir, const char *ext);
+/* The sealing part of romExtractQvFastCacheWrite alone, for a run with failures (which records no stamp). */
+void romExtractQvFastCacheSeal(const char *kind, const char *outDir, const char *ext);
 
 // [SECTION] per-kind exporters (stand-ins until their issues land: romextract_qv_standins.cpp)
 

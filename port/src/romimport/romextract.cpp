@@ -35,11 +35,20 @@
  * left by a crash has the wrong size and is replaced on the next start).
  * No failure here ends the process: each is a warning line and a counter.
  *
+ * The typed archives the exporters write (meshes, weapons, animations,
+ * textures, ...) carry the same sidecar with one more line, the format
+ * label of the exporter that wrote them. romExtractArchiveCheck judges an
+ * archive by it with the same digest and the same quarantine: damaged, it
+ * is set aside and counted corrected; of another format, it is removed;
+ * either way its exporter writes it again. The fast cache decides when
+ * that check runs (romextract_qv_cache.cpp).
+ *
  * Index:
  *   [SECTION] paths and names
  *   [SECTION] hashing, writing and sidecars
  *   [SECTION] quarantine
  *   [SECTION] toasts
+ *   [SECTION] typed archives
  *   [SECTION] writing files
  *   [SECTION] verifying files
  *   [SECTION] segments
@@ -50,6 +59,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <time.h>
 
 #include <atomic>
@@ -453,6 +463,117 @@ void romExtractToastDrain(void)
 	}
 	sysLogPrintf(LOG_NOTE, "ROMEXTRACT.TOAST: drained %d/%d deferred boot toast(s).", accepted, s_NumBootToasts);
 	s_NumBootToasts = 0;
+}
+
+// [SECTION] typed archives
+
+/*
+ * A typed archive's sidecar is "<archive>.sha256": the digest line of the
+ * files above, then the format label of the exporter that wrote it and a
+ * line feed. Readers of plain sidecars see the digest line alone.
+ */
+#define ROMEXTRACT_ARCHIVE_SIDECAR_MAX (ROMEXTRACT_SIDECAR_LEN + ROMEXTRACT_ARCHIVE_FORMAT_MAX + 2)
+
+static bool s_archiveSidecarPath(const char *fullPath, char *out, size_t outSize)
+{
+	const int n = snprintf(out, outSize, "%s.sha256", fullPath);
+	return n > 0 && (size_t)n < outSize;
+}
+
+/* The digest and format a sidecar holds; false when it is absent or not of that shape. */
+static bool s_readArchiveSidecar(const char *sidecar, char *hex, char *format, size_t formatSize)
+{
+	const int fd = platOpenRead(sidecar);
+	if (fd < 0) {
+		return false;
+	}
+	char text[ROMEXTRACT_ARCHIVE_SIDECAR_MAX + 1];
+	size_t n = 0;
+	while (n < sizeof(text) - 1) {
+		const s64 got = platRead(fd, text + n, sizeof(text) - 1 - n);
+		if (got <= 0) {
+			break;
+		}
+		n += (size_t)got;
+	}
+	platClose(fd);
+	text[n] = '\0';
+	if (n < ROMEXTRACT_SIDECAR_LEN || text[64] != '\n') {
+		return false;
+	}
+	for (s32 i = 0; i < 64; i++) {
+		if (!s_isHexDigit(text[i])) {
+			return false;
+		}
+	}
+	memcpy(hex, text, 64);
+	hex[64] = '\0';
+	const char *f = text + ROMEXTRACT_SIDECAR_LEN;
+	const char *end = strchr(f, '\n');
+	const size_t len = end ? (size_t)(end - f) : 0;
+	if (len >= formatSize) {
+		return false;
+	}
+	memcpy(format, f, len);
+	format[len] = '\0';
+	return true;
+}
+
+s32 romExtractArchiveCheck(const char *fullPath, const char *format)
+{
+	if (!fullPath || !format || platPathType(fullPath) != PLAT_PATH_FILE) {
+		return ROMEXTRACT_ARCHIVE_ABSENT;
+	}
+	char sidecar[FS_PATH_MAX + 16];
+	char want[65], have[65];
+	char stored[ROMEXTRACT_ARCHIVE_FORMAT_MAX + 1];
+	if (!s_archiveSidecarPath(fullPath, sidecar, sizeof(sidecar)) ||
+			!s_readArchiveSidecar(sidecar, want, stored, sizeof(stored))) {
+		return ROMEXTRACT_ARCHIVE_UNSEALED; // written before sidecars, or by a failed run: the exporter's own check decides
+	}
+	if (strcmp(stored, format) != 0) {
+		// Another exporter format: written again from the ROM, nothing to keep.
+		platRemove(fullPath);
+		platRemove(sidecar);
+		return ROMEXTRACT_ARCHIVE_OUTDATED;
+	}
+	if (s_sha256FileHex(fullPath, have) != 0) {
+		sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: could not read \"%s\" to verify it", fullPath);
+		return ROMEXTRACT_ARCHIVE_FAILED;
+	}
+	if (strncasecmp(have, want, 64) == 0) {
+		return ROMEXTRACT_ARCHIVE_VERIFIED;
+	}
+	sysLogPrintf(LOG_WARNING,
+			"ROMEXTRACT.ARCHIVE: \"%s\" does not match its digest; set aside in data/_quarantine and written again from "
+			"the ROM",
+			fullPath);
+	romExtractQuarantine(fullPath, fullPath);
+	platRemove(sidecar);
+	s_emitPerFileToast("Archive", romExtractBasename(fullPath), true);
+	return ROMEXTRACT_ARCHIVE_CORRECTED;
+}
+
+s32 romExtractArchiveSeal(const char *fullPath, const char *format)
+{
+	char sidecar[FS_PATH_MAX + 16];
+	char hex[65], oldHex[65];
+	char oldFormat[ROMEXTRACT_ARCHIVE_FORMAT_MAX + 1];
+	if (!fullPath || !format || strlen(format) > ROMEXTRACT_ARCHIVE_FORMAT_MAX ||
+			!s_archiveSidecarPath(fullPath, sidecar, sizeof(sidecar)) || s_sha256FileHex(fullPath, hex) != 0) {
+		return -1;
+	}
+	if (s_readArchiveSidecar(sidecar, oldHex, oldFormat, sizeof(oldFormat)) && strncasecmp(oldHex, hex, 64) == 0 &&
+			strcmp(oldFormat, format) == 0) {
+		return 0; // a start that changed nothing writes nothing
+	}
+	char text[ROMEXTRACT_ARCHIVE_SIDECAR_MAX];
+	const int n = snprintf(text, sizeof(text), "%s\n%s\n", hex, format);
+	if (n <= 0 || n >= (int)sizeof(text) || platWriteFileAtomicUnsynced(sidecar, text, (size_t)n) != 0) {
+		sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: could not write sidecar \"%s\"", sidecar);
+		return -1;
+	}
+	return 1;
 }
 
 // [SECTION] writing files

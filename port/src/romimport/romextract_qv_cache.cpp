@@ -10,6 +10,16 @@
  * kind label (a new output version) ignores every old stamp. Files that
  * begin with "." (the stamp itself) or have another extension never count.
  *
+ * The kind label is also each archive's format: a run seals every archive
+ * of the folder with a sidecar holding its digest and the label (see
+ * romExtractArchiveSeal). A stamp vouches for the folder only while every
+ * archive has its sidecar, so archives it vouches for are never hashed.
+ * When the stamp does not vouch, every sealed archive is checked against
+ * its sidecar on the boot pool before the exporter runs: a damaged one is
+ * quarantined, one of another format removed, and the exporter, finding
+ * them missing, writes them again ("ROMEXTRACT.ARCHIVES.VERIFY: qvmesh
+ * verified=.., corrected=.., outdated=.., unsealed=.., failed=..").
+ *
  * Stamp format, five lines:
  *   schema=qvasset-fast-v1-20260521
  *   kind=<label>
@@ -20,10 +30,15 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <vector>
 
+#include "bootpool.h"
 #include "platform.h"
 #include "romextract.h"
+#include "romextract_qv_internal.h"
 #include "system.h"
 
 #define QVCACHE_PATH_MAX 1024
@@ -36,6 +51,7 @@ struct scan_ctx_t {
 	size_t extLen;
 	qvextract_dir_fingerprint_t fp;
 	bool failed;
+	s32 unsealed; // archives without their sidecar
 };
 
 s32 s_scanEntry(const char *name, s32 type, void *user)
@@ -54,6 +70,11 @@ s32 s_scanEntry(const char *name, s32 type, void *user)
 		ctx->failed = true;
 		return 1;
 	}
+	char sidecar[QVCACHE_PATH_MAX + 8];
+	snprintf(sidecar, sizeof(sidecar), "%s.sha256", path);
+	if (platFileSize(sidecar) < ROMEXTRACT_SIDECAR_LEN) {
+		ctx->unsealed++;
+	}
 	ctx->fp.count++;
 	ctx->fp.total_bytes += (u64)size;
 	if ((u64)mtime > ctx->fp.latest_mtime) {
@@ -63,14 +84,91 @@ s32 s_scanEntry(const char *name, s32 type, void *user)
 }
 
 /* The folder's archives (not recursive); false when the folder or an archive cannot be read. */
-bool s_scanDir(const char *dir, const char *ext, qvextract_dir_fingerprint_t *out)
+bool s_scanDir(const char *dir, const char *ext, qvextract_dir_fingerprint_t *out, s32 *unsealed = nullptr)
 {
-	scan_ctx_t ctx = { dir, ext, strlen(ext), { 0, 0, 0 }, false };
+	scan_ctx_t ctx = { dir, ext, strlen(ext), { 0, 0, 0 }, false, 0 };
 	if (platDirList(dir, s_scanEntry, &ctx) < 0 || ctx.failed) {
 		return false;
 	}
 	*out = ctx.fp;
+	if (unsealed) {
+		*unsealed = ctx.unsealed;
+	}
 	return true;
+}
+
+// [SECTION] sidecars of the folder's archives
+
+struct archive_pass_t {
+	const char *kind;
+	std::vector<std::string> paths;
+	QvArchiveTally tally;
+};
+
+s32 s_listArchive(const char *name, s32 type, void *user)
+{
+	archive_pass_t *pass = (archive_pass_t *)user;
+	if (type == PLAT_PATH_FILE) { // never a folder, never through a link
+		pass->paths.emplace_back(name);
+	}
+	return 0;
+}
+
+/* The folder's archives as full paths, sorted; false when the folder cannot be listed. */
+bool s_listArchives(const char *dir, const char *ext, archive_pass_t *pass)
+{
+	if (platDirList(dir, s_listArchive, pass) < 0) {
+		return false;
+	}
+	const size_t extLen = strlen(ext);
+	std::vector<std::string> kept;
+	for (const std::string &name : pass->paths) {
+		if (name[0] != '.' && name.size() >= extLen && name.compare(name.size() - extLen, extLen, ext) == 0) {
+			kept.push_back(std::string(dir) + "/" + name);
+		}
+	}
+	std::sort(kept.begin(), kept.end());
+	pass->paths.swap(kept);
+	return true;
+}
+
+void s_checkItem(s32 i, void *arg)
+{
+	archive_pass_t *pass = (archive_pass_t *)arg;
+	pass->tally.record(romExtractArchiveCheck(pass->paths[(size_t)i].c_str(), pass->kind));
+}
+
+void s_sealItem(s32 i, void *arg)
+{
+	archive_pass_t *pass = (archive_pass_t *)arg;
+	if (romExtractArchiveSeal(pass->paths[(size_t)i].c_str(), pass->kind) < 0) {
+		pass->tally.record(ROMEXTRACT_ARCHIVE_FAILED);
+	}
+}
+
+/* Checks every archive of the folder against its sidecar on the boot pool; the number corrected. */
+s32 s_verifyArchives(const char *kind, const char *dir, const char *ext)
+{
+	archive_pass_t pass;
+	pass.kind = kind;
+	if (!s_listArchives(dir, ext, &pass) || pass.paths.empty()) {
+		return 0;
+	}
+	bootPoolForRangeBlocking(0, (s32)pass.paths.size(), s_checkItem, &pass);
+	romExtractQvArchiveTallyLog(ext[0] == '.' ? ext + 1 : ext, pass.tally);
+	return pass.tally.outcome[ROMEXTRACT_ARCHIVE_CORRECTED].load();
+}
+
+/* Seals every archive of the folder as it is now; false when one could not be sealed. */
+bool s_sealArchives(const char *kind, const char *dir, const char *ext)
+{
+	archive_pass_t pass;
+	pass.kind = kind;
+	if (!s_listArchives(dir, ext, &pass)) {
+		return false;
+	}
+	bootPoolForRangeBlocking(0, (s32)pass.paths.size(), s_sealItem, &pass);
+	return pass.tally.outcome[ROMEXTRACT_ARCHIVE_FAILED].load() == 0;
 }
 
 bool s_stampPath(const char *dir, char *out, size_t outSize)
@@ -103,6 +201,38 @@ bool s_readStamp(const char *path, const char *kind, qvextract_dir_fingerprint_t
 
 } // namespace
 
+void romExtractQvArchiveTallyLog(const char *name, const QvArchiveTally &tally)
+{
+	s32 checked = 0;
+	for (const std::atomic<s32> &o : tally.outcome) {
+		checked += o.load();
+	}
+	checked -= tally.outcome[ROMEXTRACT_ARCHIVE_ABSENT].load();
+	if (checked <= 0) {
+		return;
+	}
+	const s32 corrected = tally.outcome[ROMEXTRACT_ARCHIVE_CORRECTED].load();
+	sysLogPrintf(corrected > 0 ? LOG_WARNING : LOG_NOTE,
+			"ROMEXTRACT.ARCHIVES.VERIFY: %s verified=%d, corrected=%d, outdated=%d, unsealed=%d, failed=%d", name,
+			tally.outcome[ROMEXTRACT_ARCHIVE_VERIFIED].load(), corrected,
+			tally.outcome[ROMEXTRACT_ARCHIVE_OUTDATED].load(), tally.outcome[ROMEXTRACT_ARCHIVE_UNSEALED].load(),
+			tally.outcome[ROMEXTRACT_ARCHIVE_FAILED].load());
+}
+
+bool romExtractQvArchiveVouched(const char *fullPath, const char *format, QvArchiveTally *tally,
+		bool (*current)(const char *fullPath))
+{
+	const s32 state = tally->record(romExtractArchiveCheck(fullPath, format));
+	if (state == ROMEXTRACT_ARCHIVE_VERIFIED) {
+		return true;
+	}
+	if (state != ROMEXTRACT_ARCHIVE_UNSEALED || !current(fullPath)) {
+		return false;
+	}
+	romExtractArchiveSeal(fullPath, format);
+	return true;
+}
+
 s32 romExtractQvFastCacheCanSkip(const char *kind, const char *outDir, const char *ext, s32 forceRewrite)
 {
 	if (forceRewrite || !kind || !outDir || !ext) {
@@ -110,28 +240,45 @@ s32 romExtractQvFastCacheCanSkip(const char *kind, const char *outDir, const cha
 	}
 	char path[QVCACHE_PATH_MAX];
 	qvextract_dir_fingerprint_t stamp, live;
-	if (!s_stampPath(outDir, path, sizeof(path)) || !s_readStamp(path, kind, &stamp) || !s_scanDir(outDir, ext, &live)) {
+	s32 unsealed = 0;
+	if (!s_stampPath(outDir, path, sizeof(path)) || !s_readStamp(path, kind, &stamp) ||
+			!s_scanDir(outDir, ext, &live, &unsealed)) {
+		s_verifyArchives(kind, outDir, ext);
 		return 0;
 	}
 	if (live.count == stamp.count && live.total_bytes == stamp.total_bytes &&
-			live.latest_mtime == stamp.latest_mtime && live.count > 0) {
+			live.latest_mtime == stamp.latest_mtime && live.count > 0 && unsealed == 0) {
 		sysLogPrintf(LOG_NOTE, "romextract %s: fast-cache valid count=%d bytes=%llu", kind, live.count,
 				(unsigned long long)live.total_bytes);
 		return 1;
 	}
 	sysLogPrintf(LOG_NOTE,
-			"romextract %s: fast-cache stale (stamp count=%d bytes=%llu mtime=%llu; live count=%d bytes=%llu mtime=%llu)",
+			"romextract %s: fast-cache stale (stamp count=%d bytes=%llu mtime=%llu; live count=%d bytes=%llu mtime=%llu "
+			"unsealed=%d)",
 			kind, stamp.count, (unsigned long long)stamp.total_bytes, (unsigned long long)stamp.latest_mtime,
-			live.count, (unsigned long long)live.total_bytes, (unsigned long long)live.latest_mtime);
+			live.count, (unsigned long long)live.total_bytes, (unsigned long long)live.latest_mtime, unsealed);
+	s_verifyArchives(kind, outDir, ext);
 	return 0;
+}
+
+void romExtractQvFastCacheSeal(const char *kind, const char *outDir, const char *ext)
+{
+	if (kind && outDir && ext) {
+		s_sealArchives(kind, outDir, ext);
+	}
 }
 
 void romExtractQvFastCacheWrite(const char *kind, const char *outDir, const char *ext)
 {
 	char path[QVCACHE_PATH_MAX];
 	qvextract_dir_fingerprint_t fp;
-	if (!kind || !outDir || !ext || !s_scanDir(outDir, ext, &fp) || fp.count == 0 ||
-			!s_stampPath(outDir, path, sizeof(path))) {
+	if (!kind || !outDir || !ext) {
+		return;
+	}
+	if (!s_sealArchives(kind, outDir, ext)) {
+		return; // an unsealed archive keeps the stamp from vouching anyway
+	}
+	if (!s_scanDir(outDir, ext, &fp) || fp.count == 0 || !s_stampPath(outDir, path, sizeof(path))) {
 		return;
 	}
 	// A stamp that already records this fingerprint stays as it is: a start that changed nothing writes nothing.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 
+#include "romextract.h"
 #include "types.h"
 
 /* The counters of one exporter run, shared by its work items. */
@@ -19,6 +20,39 @@ struct QvFanoutCounters {
 		return processed.fetch_add(1) + 1;
 	}
 };
+
+/* The outcomes of checking typed archives against their sidecars (ROMEXTRACT_ARCHIVE_*). */
+struct QvArchiveTally {
+	std::atomic<s32> outcome[ROMEXTRACT_ARCHIVE_FAILED + 1] = {};
+	s32 record(s32 state)
+	{
+		outcome[state].fetch_add(1);
+		return state;
+	}
+	void reset()
+	{
+		for (std::atomic<s32> &o : outcome) {
+			o.store(0);
+		}
+	}
+};
+
+/*
+ * The line "ROMEXTRACT.ARCHIVES.VERIFY: <name> verified=.., corrected=..,
+ * outdated=.., unsealed=.., failed=.." (a warning when one was corrected);
+ * nothing when no archive was checked.
+ */
+void romExtractQvArchiveTallyLog(const char *name, const QvArchiveTally &tally);
+
+/*
+ * The check of one archive for an exporter without a fast-cache stamp, on
+ * the worker that writes it: false when it must be written (absent,
+ * quarantined as damaged, of another format, unreadable); true when its
+ * sidecar vouches for it, or when it has none and current(fullPath) holds
+ * (it is then sealed with format). The outcome goes into tally.
+ */
+bool romExtractQvArchiveVouched(const char *fullPath, const char *format, QvArchiveTally *tally,
+		bool (*current)(const char *fullPath));
 
 /*
  * The data directory ensured and its folder sub made: rel gets

@@ -6,8 +6,9 @@
  *
  * The lists run in parallel on the boot pool; the table is read-only and
  * each list owns its texts and its archive. There is no fast-cache stamp:
- * the character animations share the folder, so every start probes each
- * archive instead.
+ * the character animations share the folder, so every start checks each
+ * archive against its sidecar instead (a damaged one is quarantined and
+ * written again).
  *
  * Index:
  *   [SECTION] the command document
@@ -33,6 +34,8 @@
 #include "system.h"
 
 #define QVANIM_TAG "LOUDFAIL.EXTRACT.QVANIM"
+/* The format its archives' sidecars carry: a change to what this file writes changes it. */
+#define QVANIM_FORMAT "qvanim_commands_json_v1"
 
 namespace {
 
@@ -224,6 +227,8 @@ bool s_archiveIsCurrent(const char *fullPath)
 	return ok;
 }
 
+QvArchiveTally s_Tally;
+
 } // namespace
 
 s32 romExtractQvanimEmitOne(s32 index, const char *outDir, s32 forceRewrite)
@@ -247,7 +252,7 @@ s32 romExtractQvanimEmitOne(s32 index, const char *outDir, s32 forceRewrite)
 	}
 	char full[FS_PATH_MAX + 180];
 	snprintf(full, sizeof(full), "%s/%s.qvanim", outDir, fileName);
-	if (!forceRewrite && s_archiveIsCurrent(full)) {
+	if (!forceRewrite && romExtractQvArchiveVouched(full, QVANIM_FORMAT, &s_Tally, s_archiveIsCurrent)) {
 		return 0;
 	}
 	std::string manifest, commands;
@@ -270,8 +275,12 @@ s32 romExtractQvanimEmitOne(s32 index, const char *outDir, s32 forceRewrite)
 	};
 	char who[200];
 	snprintf(who, sizeof(who), "animation=\"%s\"", rec.name);
-	return romExtractQvWriteArchive(QVANIM_TAG, full, "animation", id, "romextract_qvanim", "animdata_authored", index,
-			rec.name, "animation.ini", ini, (u32)in, manifest.data(), (u32)manifest.size(), members, 1, who);
+	const s32 r = romExtractQvWriteArchive(QVANIM_TAG, full, "animation", id, "romextract_qvanim", "animdata_authored",
+			index, rec.name, "animation.ini", ini, (u32)in, manifest.data(), (u32)manifest.size(), members, 1, who);
+	if (r > 0) {
+		romExtractArchiveSeal(full, QVANIM_FORMAT);
+	}
+	return r;
 }
 
 // [SECTION] the run
@@ -305,7 +314,9 @@ s32 romExtractAllQvanim(s32 forceRewrite)
 		return -1;
 	}
 	bootProgressUpdate(0, QVANIM_LIST_COUNT);
+	s_Tally.reset();
 	bootPoolForRangeBlocking(0, QVANIM_LIST_COUNT, s_animItem, &ctx);
+	romExtractQvArchiveTallyLog("qvanim", s_Tally);
 	bootProgressUpdate(QVANIM_LIST_COUNT, QVANIM_LIST_COUNT);
 	const s32 written = ctx.n.written.load();
 	sysLogPrintf(LOG_NOTE, "romextract qvanim: written=%d skipped=%d failed=%d total=%d", written, ctx.n.skipped.load(),

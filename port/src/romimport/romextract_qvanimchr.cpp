@@ -42,6 +42,8 @@
 
 #define QVANIM_CHR_TAG "LOUDFAIL.EXTRACT.QVANIM_CHR"
 #define QVANIM_CHR_GENERATOR "Qorvane Vell 2 qvanim_chr semantic extractor v4"
+/* The format its archives' sidecars carry: a change to what this file writes changes it. */
+#define QVANIM_CHR_FORMAT "qvanim_chr_gltf_v4"
 /* The engine's angle unit: a full turn is slightly less than 2 pi. */
 #define QVANIM_CHR_ANGLE_TURN 6.282185
 /* Buffers and texts never grow past this. */
@@ -631,6 +633,8 @@ bool s_archiveIsCurrent(const char *fullPath)
 	return ok;
 }
 
+QvArchiveTally s_Tally;
+
 } // namespace
 
 s32 romExtractQvanimChrEmitOne(s32 index, const animtableentry *entry, const u8 *seg, u32 segSize, const char *outDir,
@@ -672,7 +676,7 @@ s32 romExtractQvanimChrEmitOne(s32 index, const animtableentry *entry, const u8 
 		sysLogPrintf(LOG_WARNING, QVANIM_CHR_TAG ": fsFullPath failed for \"%s\"", id);
 		return -1;
 	}
-	if (!forceRewrite && s_archiveIsCurrent(full)) {
+	if (!forceRewrite && romExtractQvArchiveVouched(full, QVANIM_CHR_FORMAT, &s_Tally, s_archiveIsCurrent)) {
 		return 0;
 	}
 
@@ -725,8 +729,12 @@ s32 romExtractQvanimChrEmitOne(s32 index, const animtableentry *entry, const u8 
 	};
 	char who[64];
 	snprintf(who, sizeof(who), "anim_idx=%d len=%u", index, (u32)gltf.size());
-	return romExtractQvWriteArchive(QVANIM_CHR_TAG, full, "animation", id, "romextract_qvanim_chr", "animations", index,
-			symbol ? symbol : "", "animation.ini", ini, (u32)in, manifest, (u32)mn, members, 1, who);
+	const s32 r = romExtractQvWriteArchive(QVANIM_CHR_TAG, full, "animation", id, "romextract_qvanim_chr", "animations",
+			index, symbol ? symbol : "", "animation.ini", ini, (u32)in, manifest, (u32)mn, members, 1, who);
+	if (r > 0) {
+		romExtractArchiveSeal(full, QVANIM_CHR_FORMAT);
+	}
+	return r;
 }
 
 // [SECTION] the run
@@ -794,7 +802,9 @@ s32 romExtractAllQvanimChr(s32 forceRewrite)
 	}
 	ctx.n.count = (s32)count;
 	bootProgressUpdate(0, (s32)count);
+	s_Tally.reset();
 	bootPoolForRangeBlocking(0, (s32)count, s_chrAnimItem, &ctx);
+	romExtractQvArchiveTallyLog("qvanim_chr", s_Tally);
 	bootProgressUpdate((s32)count, (s32)count);
 	const s32 written = ctx.n.written.load();
 	sysLogPrintf(LOG_NOTE, "romextract qvanim_chr: written=%d skipped=%d failed=%d total=%u named=%d (anim_chr lump emitted to %s)",

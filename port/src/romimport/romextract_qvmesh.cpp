@@ -393,6 +393,8 @@ s32 romExtractAllQvmesh(s32 forceRewrite)
 			n.skipped.load(), failed, count);
 	if (failed == 0) {
 		romExtractQvFastCacheWrite(QVMESH_CACHE_KIND, full, ".qvmesh");
+	} else {
+		romExtractQvFastCacheSeal(QVMESH_CACHE_KIND, full, ".qvmesh");
 	}
 	free(jobs);
 	return written;

@@ -212,6 +212,8 @@ s32 romExtractAllQvtexture(s32 forceRewrite)
 	if (failed == 0) {
 		romExtractQvFastCacheWrite(QVTEXTURE_CACHE_KIND, full, ".qvtexture");
 		result = written;
+	} else {
+		romExtractQvFastCacheSeal(QVTEXTURE_CACHE_KIND, full, ".qvtexture");
 	}
 	romExtractQvtextureVerifyBinds();
 	return result;

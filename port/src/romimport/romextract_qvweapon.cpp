@@ -486,6 +486,8 @@ s32 romExtractAllQvweapon(s32 forceRewrite)
 			ctx->n.skipped.load(), failed, count);
 	if (failed == 0) {
 		romExtractQvFastCacheWrite(QVWEAPON_CACHE_KIND, full, ".qvweapon");
+	} else {
+		romExtractQvFastCacheSeal(QVWEAPON_CACHE_KIND, full, ".qvweapon");
 	}
 	return written;
 }

@@ -1,5 +1,6 @@
 // Fast-cache stamps: the stamp written after a run, and every reason the
-// next run may or may not skip.
+// next run may or may not skip; typed archives checked against their
+// sidecars.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "log_fixture.h"
+#include "rom_fixture.h"
 #include "romextract.h"
 #include "romimport_test_util.h"
 
@@ -101,12 +103,12 @@ TEST(RomExtractCache, StampsThatNeverSkip)
 	EXPECT_EQ(0, romExtractQvFastCacheCanSkip("k", empty.c_str(), ".qvx", 0));
 	EXPECT_EQ(1u, mark.count("fast-cache stale"));
 
-	// Another kind (or an older label), another schema, a truncated stamp: silently no skip.
+	// Another schema, a truncated stamp, another kind (a newer label): no skip without a stale line; the
+	// archives are checked against their sidecars instead, and those of another format removed.
 	const std::string dir = freshDir("cache_kind");
 	writeBytes(dir + "/a.qvx", Bytes(4, 1));
 	romExtractQvFastCacheWrite("mesh-v2", dir.c_str(), ".qvx");
 	LogMark quiet;
-	EXPECT_EQ(0, romExtractQvFastCacheCanSkip("mesh-v3", dir.c_str(), ".qvx", 0));
 	const std::string stamp = romtest::readText(dir + "/.qvextract-cache");
 	std::string other = stamp;
 	other.replace(other.find("20260521"), 8, "20250101");
@@ -115,7 +117,14 @@ TEST(RomExtractCache, StampsThatNeverSkip)
 	const std::string cut = stamp.substr(0, stamp.find("total_bytes"));
 	writeBytes(dir + "/.qvextract-cache", Bytes(cut.begin(), cut.end()));
 	EXPECT_EQ(0, romExtractQvFastCacheCanSkip("mesh-v2", dir.c_str(), ".qvx", 0));
-	EXPECT_EQ(0u, quiet.lines().size());
+	writeBytes(dir + "/.qvextract-cache", Bytes(stamp.begin(), stamp.end()));
+	EXPECT_EQ(0, romExtractQvFastCacheCanSkip("mesh-v3", dir.c_str(), ".qvx", 0));
+	EXPECT_EQ(0u, quiet.count("fast-cache stale"));
+	EXPECT_EQ(2u, quiet.count("ROMEXTRACT.ARCHIVES.VERIFY: qvx verified=1, corrected=0, outdated=0, unsealed=0, failed=0"));
+	EXPECT_EQ(1u, quiet.count("ROMEXTRACT.ARCHIVES.VERIFY: qvx verified=0, corrected=0, outdated=1, unsealed=0, failed=0"));
+	EXPECT_EQ(3u, quiet.lines().size());
+	EXPECT_FALSE(romtest::exists(dir + "/a.qvx"));
+	EXPECT_FALSE(romtest::exists(dir + "/a.qvx.sha256"));
 	// A missing folder: no skip, nothing written.
 	EXPECT_EQ(0, romExtractQvFastCacheCanSkip("mesh-v2", (dir + "/nope").c_str(), ".qvx", 0));
 	romExtractQvFastCacheWrite("mesh-v2", (dir + "/nope").c_str(), ".qvx");
@@ -144,4 +153,100 @@ TEST(RomExtractCache, LongKindsRoundTrip)
 	romExtractQvFastCacheWrite(kind.c_str(), dir.c_str(), ".qvx");
 	EXPECT_EQ(1, romExtractQvFastCacheCanSkip(kind.c_str(), dir.c_str(), ".qvx", 0));
 	EXPECT_EQ(0, romExtractQvFastCacheCanSkip((kind + "x").c_str(), dir.c_str(), ".qvx", 0));
+}
+
+namespace {
+
+std::string sidecarOf(const std::string &archive)
+{
+	return romtest::readText(archive + ".sha256");
+}
+
+} // namespace
+
+TEST(RomExtractCache, EachArchiveIsJudgedByItsSidecar)
+{
+	struct Case {
+		const char *name;
+		const char *sealedAs;      // format it was sealed with, null for no sidecar
+		void (*damage)(const std::string &archive);
+		s32 want;
+		bool kept;                 // the archive is still there afterwards
+		bool quarantined;
+	};
+	static const Case cases[] = {
+		{ "intact", "tex-v1", nullptr, ROMEXTRACT_ARCHIVE_VERIFIED, true, false },
+		{ "flipped", "tex-v1",
+				[](const std::string &a) {
+					Bytes b = qvtest::readBytes(a);
+					b[b.size() / 2] ^= 0x01;
+					writeBytes(a, b);
+				},
+				ROMEXTRACT_ARCHIVE_CORRECTED, false, true },
+		{ "grown", "tex-v1", [](const std::string &a) { romtest::sh("printf x >> '" + a + "'"); },
+				ROMEXTRACT_ARCHIVE_CORRECTED, false, true },
+		{ "older", "tex-v0", nullptr, ROMEXTRACT_ARCHIVE_OUTDATED, false, false },
+		{ "unsealed", nullptr, nullptr, ROMEXTRACT_ARCHIVE_UNSEALED, true, false },
+		{ "garbled", "tex-v1", [](const std::string &a) { writeBytes(a + ".sha256", Bytes(70, 'z')); },
+				ROMEXTRACT_ARCHIVE_UNSEALED, true, false },
+		{ "absent", "tex-v1", [](const std::string &a) { romtest::sh("rm -f '" + a + "'"); },
+				ROMEXTRACT_ARCHIVE_ABSENT, false, false },
+	};
+	// Quarantined copies go under the base folder's data folder.
+	const std::string base = romtest::startBase("archive_check");
+	const std::string dir = base + "/data/ntsc-final/textures";
+	romtest::sh("mkdir -p '" + dir + "'");
+	const std::string quarantine = base + "/data/_quarantine/ntsc-final";
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const std::string archive = dir + "/" + c.name + ".qvx";
+		writeBytes(archive, qvtest::noiseBytes(300, 7));
+		if (c.sealedAs) {
+			ASSERT_EQ(1, romExtractArchiveSeal(archive.c_str(), c.sealedAs));
+			EXPECT_EQ(std::string(c.sealedAs) + "\n", sidecarOf(archive).substr(65));
+		}
+		if (c.damage) {
+			c.damage(archive);
+		}
+		std::string before;
+		romtest::sh("ls '" + quarantine + "' 2>/dev/null | grep -c '_" + c.name + ".qvx$'", &before);
+		EXPECT_EQ(c.want, romExtractArchiveCheck(archive.c_str(), "tex-v1"));
+		EXPECT_EQ(c.kept, romtest::exists(archive));
+		if (c.want == ROMEXTRACT_ARCHIVE_VERIFIED) {
+			EXPECT_TRUE(romtest::exists(archive + ".sha256"));
+		}
+		if (c.want == ROMEXTRACT_ARCHIVE_CORRECTED || c.want == ROMEXTRACT_ARCHIVE_OUTDATED) {
+			EXPECT_FALSE(romtest::exists(archive + ".sha256")); // the exporter writes it again with the archive
+		}
+		std::string after;
+		romtest::sh("ls '" + quarantine + "' 2>/dev/null | grep -c '_" + c.name + ".qvx$'", &after);
+		EXPECT_EQ(c.quarantined ? 1 : 0, atoi(after.c_str()) - atoi(before.c_str()));
+	}
+}
+
+TEST(RomExtractCache, SealingTwiceLeavesTheSidecarAndTheStampVouchesOnlyForSealedArchives)
+{
+	const std::string dir = freshDir("cache_sealed");
+	writeBytes(dir + "/a.qvx", Bytes(10, 1));
+	writeBytes(dir + "/b.qvx", Bytes(20, 2));
+	romExtractQvFastCacheWrite("k-v1", dir.c_str(), ".qvx");
+	ASSERT_TRUE(romtest::exists(dir + "/a.qvx.sha256"));
+	ASSERT_TRUE(romtest::exists(dir + "/b.qvx.sha256"));
+	setMtime(dir + "/a.qvx.sha256", 700);
+	EXPECT_EQ(0, romExtractArchiveSeal((dir + "/a.qvx").c_str(), "k-v1"));
+	struct stat st = {};
+	ASSERT_EQ(0, stat((dir + "/a.qvx.sha256").c_str(), &st));
+	EXPECT_EQ(700, st.st_mtime);
+	EXPECT_EQ(1, romExtractQvFastCacheCanSkip("k-v1", dir.c_str(), ".qvx", 0));
+
+	// A lost sidecar: the stamp no longer vouches, the archive left is verified, the unsealed one judged by its
+	// exporter and sealed after the run.
+	romtest::sh("rm '" + dir + "/b.qvx.sha256'");
+	LogMark mark;
+	EXPECT_EQ(0, romExtractQvFastCacheCanSkip("k-v1", dir.c_str(), ".qvx", 0));
+	EXPECT_EQ(1u, mark.count("unsealed=1)"));
+	EXPECT_EQ(1u, mark.count("ROMEXTRACT.ARCHIVES.VERIFY: qvx verified=1, corrected=0, outdated=0, unsealed=1, failed=0"));
+	EXPECT_TRUE(romtest::exists(dir + "/b.qvx"));
+	romExtractQvFastCacheWrite("k-v1", dir.c_str(), ".qvx");
+	EXPECT_EQ(1, romExtractQvFastCacheCanSkip("k-v1", dir.c_str(), ".qvx", 0));
 }

@@ -343,7 +343,7 @@ TEST(MetaExport, SoloRowsBecomeMissionsWithTheirObjectivesGraphAndPinnedEntry)
 		EXPECT_TRUE(romtest::exists(MetaRun::mission(slug))) << slug;
 	}
 	std::string count;
-	romtest::sh("ls '" + data("missions") + "' | grep -c qvmission", &count);
+	romtest::sh("ls '" + data("missions") + "' | grep -c 'qvmission$'", &count);
 	EXPECT_EQ("14\n", count);
 
 	const std::string m = MetaRun::mission("villa");

@@ -196,8 +196,8 @@ TEST(WeaponMetaExportProgram, FirstStartWritesEveryArchiveALaterStartChangesNone
 		romtest::sh("ls '" + data + "/" + k.first + "'", &names);
 		for (size_t p = 0, e; (e = names.find('\n', p)) != std::string::npos; p = e + 1) {
 			const std::string f = names.substr(p, e - p);
-			if (f.find(".qv") == std::string::npos) {
-				continue;
+			if (f.find(".qv") == std::string::npos || f.find(".sha256") != std::string::npos) {
+				continue; // not an archive, or an archive's sidecar
 			}
 			char err[512] = "";
 			EXPECT_EQ(0, assetArchiveValidateFile((data + "/" + k.first + "/" + f).c_str(),
