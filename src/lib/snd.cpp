@@ -15,14 +15,14 @@ s32 g_SndDisabled = 0;
  * layer takes their place. */
 __attribute__((weak)) void sndSetSfxVolume(u16 volume)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)volume;
 }
 
 __attribute__((weak)) struct sndstate *sndStart(s32 arg0, s16 sound, struct sndstate **handle, s32 vol, s32 pan, f32 pitch, s32 fxbus,
 		s32 fxmix)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)arg0;
 	(void)sound;
 	(void)vol;

@@ -13,19 +13,19 @@
 
 QV_WEAK s32 lvIsPaused(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK s32 mpChooseTrack(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return -1;
 }
 
 QV_WEAK s32 menuChooseMusic(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return -1;
 }
 

@@ -127,7 +127,7 @@ WEAK void renderSettingsCatalog(f32 scale)
 /* Least form: the select operation opens the mission list, the modes cleared. */
 WEAK MenuItemHandlerResult menuhandlerMainMenuSoloMissions(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)item;
 	(void)data;
 	if (operation == MENUOP_SET) {
@@ -141,7 +141,7 @@ WEAK MenuItemHandlerResult menuhandlerMainMenuSoloMissions(s32 operation, struct
 WEAK MenuItemHandlerResult menuhandlerMainMenuCombatSimulator(s32 operation, struct menuitem *item,
 	union handlerdata *data)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)item;
 	(void)data;
 	sysLogPrintf(LOG_NOTE, "MENU_IMGUI: combat simulator handler (op %d) not built yet", operation);
@@ -150,12 +150,12 @@ WEAK MenuItemHandlerResult menuhandlerMainMenuCombatSimulator(s32 operation, str
 
 WEAK void playerUnpause(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 WEAK void playerPause(s32 root)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)root;
 }
 

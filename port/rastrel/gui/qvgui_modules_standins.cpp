@@ -8,12 +8,14 @@
 #include "qvgui_internal.h"
 #include "standin.h"
 
-#define QVGUI_GATE_STANDIN(fn)                 \
+#define QVGUI_GATE_(fn, mark)                  \
 	extern "C" __attribute__((weak)) s32 fn(void) \
 	{                                          \
-		STANDIN();                             \
+		mark();                                \
 		return 0;                              \
 	}
+#define QVGUI_GATE_STANDIN(fn) QVGUI_GATE_(fn, STANDIN)
+#define QVGUI_GATE_FALLBACK(fn) QVGUI_GATE_(fn, LINK_FALLBACK)
 #define QVGUI_VOID_STANDIN(fn)                  \
 	extern "C" __attribute__((weak)) void fn(void) \
 	{                                           \
@@ -42,12 +44,12 @@ QVGUI_GATE_STANDIN(qvguiFriendsAnySurfaceIsOpen)
 QVGUI_GATE_STANDIN(qvguiUpdaterScreenIsActive)
 QVGUI_GATE_STANDIN(qvguiToastIsActive)
 QVGUI_GATE_STANDIN(qvguiSpectatorIsActive)
-QVGUI_GATE_STANDIN(modAssetCompilerNeedlerRenderAuditWitnessActive)
+QVGUI_GATE_FALLBACK(modAssetCompilerNeedlerRenderAuditWitnessActive)
 
 // [SECTION] fonts, style and screens
 extern "C" __attribute__((weak)) const char *qvguiFontModGetActiveId(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return "";
 }
 

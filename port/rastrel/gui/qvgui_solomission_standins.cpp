@@ -49,7 +49,7 @@ WEAK struct menudialogdef g_QvModeSettingsMenuDialog = {};
 
 WEAK s32 isStageDifficultyUnlocked(s32 stageindex, s32 difficulty)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	if ((u32)stageindex > 20u) {
 		return 1;
 	}
@@ -69,7 +69,7 @@ WEAK s32 isStageDifficultyUnlocked(s32 stageindex, s32 difficulty)
 
 WEAK void soloLoadBriefingForStageId(const char *stage_id)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)stage_id;
 }
 
@@ -82,7 +82,7 @@ WEAK s32 soloStageIsPresent(const char *stage_id)
 
 WEAK MenuItemHandlerResult menuhandlerAcceptMission(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)item;
 	(void)data;
 	if (operation != MENUOP_SET) {
@@ -113,7 +113,7 @@ WEAK MenuItemHandlerResult menuhandlerAcceptMission(s32 operation, struct menuit
 
 WEAK MenuItemHandlerResult menuhandlerAbortMission(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)item;
 	(void)data;
 	if (operation != MENUOP_SET) {
@@ -157,42 +157,42 @@ static MenuItemHandlerResult s_oneOption(const char *text, s32 operation, union 
 
 WEAK MenuItemHandlerResult menuhandlerCoopRadar(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)item;
 	return s_switch(&s_CoopRadar, operation, data);
 }
 
 WEAK MenuItemHandlerResult menuhandlerCoopFriendlyFire(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)item;
 	return s_switch(&s_CoopFriendlyFire, operation, data);
 }
 
 WEAK MenuItemHandlerResult menuhandlerAntiRadar(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)item;
 	return s_switch(&s_AntiRadar, operation, data);
 }
 
 WEAK MenuItemHandlerResult menuhandlerCoopBuddy(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)item;
 	return s_oneOption("1 Simulant", operation, data);
 }
 
 WEAK MenuItemHandlerResult menuhandlerAntiMainPlayer(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)item;
 	return s_oneOption("Player 1", operation, data);
 }
 
 WEAK MenuItemHandlerResult menuhandlerBuddyOptionsContinue(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)item;
 	(void)data;
 	if (operation == MENUOP_SET) {

@@ -13,7 +13,7 @@ __attribute__((weak)) void qvguiThemeRescanMods(void)
 
 __attribute__((weak)) void qvguiThemeRescanChromeStyles(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 __attribute__((weak)) void qvguiThemeApplyEnabledModUiTextures(void)

@@ -82,19 +82,19 @@ QV_WEAK s32 modSequenceVirtualTrackForCatalogId(const char *id)
 
 QV_WEAK void musicStartTemporaryPrimary(s32 tracknum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK void musicSetVolume(u16 volume)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK u8 g_LocalRoomId = 255;
 
 QV_WEAK void netMusicBroadcastAdvance(const char *track_id, u8 room_id, u32 match_clock_offset_ms)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 // [SECTION] sound player
@@ -105,13 +105,13 @@ static s16 s_GroupVolumes[SNDP_NUM_GROUPS] = {
 
 QV_WEAK s16 func00033ec4(u8 group)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return group < SNDP_NUM_GROUPS ? s_GroupVolumes[group] : 0;
 }
 
 QV_WEAK void func00033f44(u8 group, s16 volume)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	if (group < SNDP_NUM_GROUPS) {
 		s_GroupVolumes[group] = volume;
 	}

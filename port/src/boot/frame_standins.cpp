@@ -17,13 +17,13 @@ __attribute__((weak)) u32 g_NetServerPort = 27100;
 
 __attribute__((weak)) s32 netUpnpIsActive(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 __attribute__((weak)) const char *netUpnpGetExternalIP(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return "";
 }
 

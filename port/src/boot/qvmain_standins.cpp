@@ -36,17 +36,17 @@ __attribute__((weak)) s32 g_NetDebugDraw;
 
 __attribute__((weak)) void netStartFrame(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 __attribute__((weak)) void netEndFrame(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 __attribute__((weak)) Gfx *netDebugRender(Gfx *gdl)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return gdl;
 }
 
@@ -123,12 +123,12 @@ void presenceSetLocalState(s32 state)
 // Weak: the character library's real ones replace them wherever it is linked.
 __attribute__((weak)) void racesInit(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 __attribute__((weak)) void bodiesInit(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 // [SECTION] GUI, level editor
@@ -205,7 +205,7 @@ void presenceMarkAgentLoaded(void)
 
 __attribute__((weak)) s32 netStartServer(u32 port, s32 maxclients)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)port;
 	(void)maxclients;
 	return -1;
@@ -213,7 +213,7 @@ __attribute__((weak)) s32 netStartServer(u32 port, s32 maxclients)
 
 __attribute__((weak)) s32 netStartClient(const char *addr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)addr;
 	return -1;
 }
@@ -221,7 +221,7 @@ __attribute__((weak)) s32 netStartClient(const char *addr)
 // The character library places characters wherever it is linked; programs of the frame loop without it move none.
 __attribute__((weak)) s32 chrMoveToPos(struct chrdata *chr, struct coord *pos, s16 *rooms, f32 angle, s32 force)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)pos;
 	(void)rooms;
@@ -241,14 +241,14 @@ __attribute__((weak)) s32 currentPlayerTryMountHoverbike(struct prop *prop)
 // test programs that link the frame loop without it.
 __attribute__((weak)) void player0f0b9a20(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	// Normal play starts with the stage's environment, as the real one does.
 	envChooseAndApply(g_Vars.stagenum, 0);
 }
 
 __attribute__((weak)) void playerSetCameraMode(s32 mode)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	if (g_Vars.currentplayer) {
 		g_Vars.currentplayer->cameramode = mode;
 	}
@@ -256,7 +256,7 @@ __attribute__((weak)) void playerSetCameraMode(s32 mode)
 
 __attribute__((weak)) void playerSetCamProperties(struct coord *pos, struct coord *up, struct coord *look, s32 room)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	player *p = g_Vars.currentplayer;
 	if (p) {
 		p->cam_pos = *pos;

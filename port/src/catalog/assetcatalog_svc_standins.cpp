@@ -18,21 +18,21 @@
 
 QV_WEAK const asset_entry *sessionCatalogLocalResolve(u16 wireId)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)wireId;
 	return nullptr;
 }
 
 QV_WEAK const session_catalog_entry_t *sessionCatalogLookupEntry(u16 wireId)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)wireId;
 	return nullptr;
 }
 
 QV_WEAK u16 sessionCatalogLookupWireId(const char *catalogId)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)catalogId;
 	return 0;
 }
@@ -42,7 +42,7 @@ QV_WEAK u16 sessionCatalogLookupWireId(const char *catalogId)
 /* Feature 0 is always unlocked; the unlock table does not exist yet. */
 QV_WEAK s32 challengeIsFeatureUnlocked(s32 feature)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return feature == 0 ? 1 : 0;
 }
 
@@ -58,7 +58,7 @@ QV_WEAK s32 g_NumStages = 0;
 
 QV_WEAK struct modeldef *modeldefLoadToNewFromHandle(asset_data_handle_t h, s32 filenum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)h;
 	(void)filenum;
 	return nullptr;
@@ -69,21 +69,21 @@ QV_WEAK struct modeldef *modeldefLoadToNewFromHandle(asset_data_handle_t h, s32 
 
 QV_WEAK struct modeldef *catalogGetBodyModeldef(s32 bodynum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	body_data_t *b = catalogManagerGetBodyByIndex(bodynum);
 	return b ? b->modeldef : nullptr;
 }
 
 QV_WEAK struct modeldef *catalogGetHeadModeldef(s32 headnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	head_data_t *h = catalogManagerGetHeadByIndex(headnum);
 	return h ? h->modeldef : nullptr;
 }
 
 QV_WEAK void catalogResetBodyModeldef(s32 bodynum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	if (body_data_t *b = catalogManagerGetBodyByIndex(bodynum)) {
 		b->modeldef = nullptr;
 	}
@@ -91,7 +91,7 @@ QV_WEAK void catalogResetBodyModeldef(s32 bodynum)
 
 QV_WEAK void catalogResetHeadModeldef(s32 headnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	if (head_data_t *h = catalogManagerGetHeadByIndex(headnum)) {
 		h->modeldef = nullptr;
 	}
@@ -99,7 +99,7 @@ QV_WEAK void catalogResetHeadModeldef(s32 headnum)
 
 QV_WEAK void catalogResetAllModeldefs(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	for (s32 i = 0; i < 184; i++) {
 		catalogResetHeadModeldef(i);
 	}
@@ -146,7 +146,7 @@ QV_WEAK s32 modAssetCompilerIsAnimationSource(const char *path)
 QV_WEAK s32 modAssetCompilerCompileReadable(const asset_entry *entry, const char *kind, const char *sourcePath,
 		modasset_compiled_result *out)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)entry;
 	(void)kind;
 	(void)sourcePath;
@@ -158,7 +158,7 @@ QV_WEAK s32 modAssetCompilerCompileReadable(const asset_entry *entry, const char
 
 QV_WEAK s32 modAssetCompilerBuildModeldef(const asset_entry *entry, const char *sourcePath, struct modeldef **out)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)entry;
 	(void)sourcePath;
 	if (out) {
@@ -169,13 +169,13 @@ QV_WEAK s32 modAssetCompilerBuildModeldef(const asset_entry *entry, const char *
 
 QV_WEAK void modAssetCompilerFreeModeldef(struct modeldef *def)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)def;
 }
 
 QV_WEAK s32 modAssetCompilerBuildColmesh(const char *sourcePath, struct colmesh *out)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)sourcePath;
 	(void)out;
 	return 0;

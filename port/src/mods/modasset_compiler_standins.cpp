@@ -13,7 +13,7 @@ static s32 s_RenderAudit;
 
 QV_WEAK void modAssetCompilerSetGeneratedModeldefRenderAudit(s32 enabled)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	s_RenderAudit = enabled != 0;
 }
 
@@ -24,18 +24,18 @@ QV_WEAK s32 modAssetCompilerGeneratedModeldefRenderAuditEnabled(void)
 
 QV_WEAK s32 modAssetCompilerModeldefIsGenerated(const struct modeldef *modeldef)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK void modAssetCompilerTraceGeneratedModeldefRender(const struct modeldef *modeldef, const struct modelnode *node)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK void modAssetCompilerTraceGeneratedModeldefRenderStep(const struct modeldef *modeldef,
 	const struct modelnode *node, const char *stage, const void *rwdata, const void *gdl, const void *vertices,
 	const void *colours, s32 numvertices, s32 mcount)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }

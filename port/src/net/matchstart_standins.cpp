@@ -7,7 +7,7 @@ extern "C" {
 
 __attribute__((weak)) void challengeSetCurrentBySlot(s32 slot)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)slot;
 }
 

@@ -63,7 +63,7 @@ const char *saveGetAgentName(void)
 	return "";
 }
 
-__attribute__((weak)) void qvguiMainMenuReset(void) { STANDIN(); }
+__attribute__((weak)) void qvguiMainMenuReset(void) { LINK_FALLBACK(); }
 
 int netServerConnectionlessIntercept(struct _ENetHost *host, struct _ENetEvent *event)
 {

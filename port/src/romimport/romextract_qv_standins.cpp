@@ -5,7 +5,7 @@
 /* Weak: the arena and scenario exporter replaces it where it is linked. */
 __attribute__((weak)) s32 romExtractAllQvarena(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }

@@ -10,7 +10,7 @@
 /* The mod asset compiler names skeletons; until it does, no model names one. */
 extern "C" QV_WEAK const char *modAssetCompilerSkeletonSymbolForPointer(const void *skel)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)skel;
 	return nullptr;
 }
@@ -18,7 +18,7 @@ extern "C" QV_WEAK const char *modAssetCompilerSkeletonSymbolForPointer(const vo
 /* Programs without the stage data's model loader: the skeleton id names no skeleton. */
 extern "C" QV_WEAK void modelPromoteTypeToPointer(struct modeldef *def)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	if (def) {
 		memset((u8 *)def + 8, 0, 8); // the skeleton field
 	}

@@ -17,7 +17,7 @@ QV_WEAK u32 g_RomFileSize = 0;
 
 QV_WEAK s32 romdataInit(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
@@ -30,158 +30,158 @@ QV_WEAK s32 romdataRomSha256Hex(char *out65)
 
 QV_WEAK s32 romdataReleaseRom(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK s32 romdataCheckTvpRom(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllFiles(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK s32 romExtractVerifyAll(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllSegments(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK s32 romExtractVerifyAllSegments(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK void romExtractEmitBootIntegrityReport(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK void romExtractToastDrain(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK s32 romExtractAllQvmesh(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllQvanim(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllQvsfx(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllQvvoice(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllQvsong(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllQvweapon(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllQvhead(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllQvbody(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllQvcharacter(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllQvarena(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllQvanimChr(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllQvfont(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllQvlang(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllQvtexture(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllQvui(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }
 
 QV_WEAK s32 romExtractAllQvmeta(s32 forceRewrite)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)forceRewrite;
 	return 0;
 }

@@ -34,7 +34,7 @@ QV_WEAK const char *qvguiThemeGetActiveId(void)
 
 QV_WEAK void qvguiThemeSetUiChromeStyleId(const char *id)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	snprintf(s_ChromeStyleId, sizeof(s_ChromeStyleId), "%s", id ? id : "");
 }
 
@@ -45,13 +45,13 @@ QV_WEAK const char *qvguiThemeGetUiChromeStyleId(void)
 
 QV_WEAK void qvguiSetPanelNineSlice(const char *id)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)id;
 }
 
 QV_WEAK void qvguiThemeSetUiChromeEnabled(s32 enabled)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	s_ChromeEnabled = enabled;
 }
 
@@ -62,13 +62,13 @@ QV_WEAK s32 qvguiThemeGetUiChromeEnabled(void)
 
 QV_WEAK void qvguiChromeSetEnabled(s32 enabled)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)enabled;
 }
 
 QV_WEAK void qvguiThemeSetTitleBarStyle(s32 style)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	s_TitleBarStyle = style;
 }
 
@@ -90,7 +90,7 @@ QV_WEAK const char *qvguiFontModGetActiveId(void)
 
 QV_WEAK void qvguiThemeSetScanlineEnabled(s32 enabled)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	s_ScanlineEnabled = enabled;
 }
 
@@ -101,7 +101,7 @@ QV_WEAK s32 qvguiThemeGetScanlineEnabled(void)
 
 QV_WEAK void qvguiThemeSetScanlineAlpha(f32 alpha)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	s_ScanlineAlpha = alpha;
 }
 

@@ -21,7 +21,7 @@ extern "C" {
 
 QV_WEAK s32 chrGoToPad(chrdata *chr, s32 padnum, u32 goposflags)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)padnum;
 	(void)goposflags;
@@ -39,7 +39,7 @@ QV_WEAK s32 chrAssignCoverByCriteria(chrdata *chr, u16 criteria, s32 refdist)
 
 QV_WEAK s32 chrHasLosToProp(chrdata *chr, prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)prop;
 	return 0;

@@ -27,13 +27,13 @@ QV_WEAK void chrSurfaceLocoInit(chrdata *chr)
 
 QV_WEAK void bgunFreeFireslotWrapper(s32 fireslot)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)fireslot;
 }
 
 QV_WEAK void psStopSound(prop *prop, s32 type, u16 channel)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	(void)type;
 	(void)channel;
@@ -47,7 +47,7 @@ QV_WEAK void shieldhitsRemoveByProp(prop *prop)
 
 QV_WEAK void modelFreeVertices(s32 vtxstoretype, struct model *model)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)vtxstoretype;
 	(void)model;
 }
@@ -55,14 +55,14 @@ QV_WEAK void modelFreeVertices(s32 vtxstoretype, struct model *model)
 
 QV_WEAK void objFreePermanently(defaultobj *obj, s32 freeprop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj;
 	(void)freeprop;
 }
 
 QV_WEAK void objFree(defaultobj *obj, s32 freeprop, s32 canregen)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj;
 	(void)freeprop;
 	(void)canregen;
@@ -71,14 +71,14 @@ QV_WEAK void objFree(defaultobj *obj, s32 freeprop, s32 canregen)
 
 QV_WEAK void func0f07063c(prop *prop, s32 fulltick)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	(void)fulltick;
 }
 
 QV_WEAK void func0f0706f8(prop *prop, s32 fulltick)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	(void)fulltick;
 }

@@ -34,11 +34,11 @@ QV_WEAK void chrTickRobotShots(chrdata *chr) { STANDIN(); (void)chr; }
 
 QV_WEAK void chrDropItemsForOwnerReap(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrDropConcealedItems(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void objDropRecursively(prop *prop, s32 arg1) { STANDIN(); (void)prop; (void)arg1; }
-QV_WEAK void objSetDropped(prop *prop, u32 reason) { STANDIN(); (void)prop; (void)reason; }
+QV_WEAK void objDropRecursively(prop *prop, s32 arg1) { LINK_FALLBACK(); (void)prop; (void)arg1; }
+QV_WEAK void objSetDropped(prop *prop, u32 reason) { LINK_FALLBACK(); (void)prop; (void)reason; }
 QV_WEAK weaponobj *weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponnum, chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)modelnum;
 	(void)weaponnum;
 	(void)chr;
@@ -101,7 +101,7 @@ QV_WEAK s32 botRescueFromVoid(chrdata *chr, f32 ground, coord *pos, RoomNum *roo
 }
 QV_WEAK void bot0f1921f8(chrdata *chr, f32 *delta, s32 lvupdate240, f32 lvupdate60freal)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)lvupdate240;
 	(void)lvupdate60freal;
@@ -147,18 +147,18 @@ QV_WEAK void chrTickSkJump(chrdata *chr) { STANDIN(); (void)chr; }
 /* Until the prop pass exists every character counts as on screen. */
 QV_WEAK s32 func0f08e8ac(prop *prop, coord *pos, f32 radius, s32 arg3)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	(void)pos;
 	(void)radius;
 	(void)arg3;
 	return 1;
 }
-QV_WEAK s32 posIsInDrawDistance(coord *pos) { STANDIN(); (void)pos; return 1; }
-QV_WEAK s32 hatGetType(prop *prop) { STANDIN(); (void)prop; return -1; }
+QV_WEAK s32 posIsInDrawDistance(coord *pos) { LINK_FALLBACK(); (void)pos; return 1; }
+QV_WEAK s32 hatGetType(prop *prop) { LINK_FALLBACK(); (void)prop; return -1; }
 QV_WEAK s32 weaponSetGunfireVisible(prop *gun, s32 visible, RoomNum room)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)gun;
 	(void)visible;
 	(void)room;

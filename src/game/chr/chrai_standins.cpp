@@ -22,7 +22,7 @@ extern "C" {
 QV_WEAK void chrCloak(struct chrdata *chr, s32 value) { STANDIN(); (void)value; chr->hidden |= CHRH_CLOAKED; }
 QV_WEAK void chrUncloak(struct chrdata *chr, s32 value) { STANDIN(); (void)value; chr->hidden &= ~CHRH_CLOAKED; }
 QV_WEAK void chrDrZudedoEmitSparks(struct chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void botSpawnAll(void) { STANDIN(); }
+QV_WEAK void botSpawnAll(void) { LINK_FALLBACK(); }
 
 // [SECTION] the character actions and chopper modes of the gated commands
 
@@ -61,7 +61,7 @@ QV_AI_STANDIN_ENTITY(chrConsiderGrenadeThrow)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteStop(struct chrdata *chr, struct chopperobj *hovercar)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)hovercar;
 	return 0;
@@ -69,28 +69,28 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteStop(struct chrdata *chr, struct chopper
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteKneel(struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSurrender(struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteFadeOut(struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteRemoveChr(struct chrdata *basechr, s32 chrnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	return 0;
@@ -98,7 +98,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteRemoveChr(struct chrdata *basechr, s32 c
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteTrySidestep(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -106,7 +106,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteTrySidestep(struct chrdata *chr, s32 lab
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteTryJumpOut(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -114,7 +114,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteTryJumpOut(struct chrdata *chr, s32 labe
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteTryRunSideways(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -122,7 +122,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteTryRunSideways(struct chrdata *chr, s32 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackWalk(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -130,7 +130,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackWalk(struct chrdata *chr, s32 l
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackRun(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -138,7 +138,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackRun(struct chrdata *chr, s32 la
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackRoll(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -146,7 +146,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackRoll(struct chrdata *chr, s32 l
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfAttackLocked(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -154,7 +154,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfAttackLocked(struct chrdata *chr, s32 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfAttacking(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -162,7 +162,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfAttacking(struct chrdata *chr, s32 lab
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackStand(struct chrdata *chr, u32 thingtype, u32 thingid, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)thingtype;
 	(void)thingid;
@@ -172,7 +172,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackStand(struct chrdata *chr, u32 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackKneel(struct chrdata *chr, u32 thingtype, u32 thingid, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)thingtype;
 	(void)thingid;
@@ -182,7 +182,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackKneel(struct chrdata *chr, u32 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackLie(struct chrdata *chr, u32 thingtype, u32 thingid, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)thingtype;
 	(void)thingid;
@@ -192,7 +192,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackLie(struct chrdata *chr, u32 th
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteFaceEntity(struct chrdata *chr, u32 thingtype, u32 thingid, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)thingtype;
 	(void)thingid;
@@ -202,7 +202,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteFaceEntity(struct chrdata *chr, u32 thin
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteConsiderGrenadeThrow(struct chrdata *chr, u32 thingtype, u32 thingid, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)thingtype;
 	(void)thingid;
@@ -212,7 +212,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteConsiderGrenadeThrow(struct chrdata *chr
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteTryModifyAttack(struct chrdata *chr, struct chopperobj *hovercar, u32 thingtype, u32 thingid, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)hovercar;
 	(void)thingtype;
@@ -223,7 +223,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteTryModifyAttack(struct chrdata *chr, str
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteApplyGsetDamage(struct chrdata *basechr, s32 chrnum, s32 hitpart, struct gset *gset)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)hitpart;
@@ -233,7 +233,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteApplyGsetDamage(struct chrdata *basechr,
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrDamageChr(struct chrdata *basechr, s32 attacker_chrnum, s32 victim_chrnum, s32 hitpart)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)attacker_chrnum;
 	(void)victim_chrnum;
@@ -243,7 +243,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrDamageChr(struct chrdata *basechr, s3
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteDropItem(struct chrdata *chr, u32 modelnum, u32 weaponnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)modelnum;
 	(void)weaponnum;
@@ -1084,8 +1084,8 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteConfigureEnvironment(struct chrdata *chr
 }
 
 /* The weather library's; programs without it have no weather. */
-QV_WEAK void weatherConfigureRain(u32 intensity) { STANDIN(); (void)intensity; }
-QV_WEAK void weatherConfigureSnow(u32 intensity) { STANDIN(); (void)intensity; }
+QV_WEAK void weatherConfigureRain(u32 intensity) { LINK_FALLBACK(); (void)intensity; }
+QV_WEAK void weatherConfigureSnow(u32 intensity) { LINK_FALLBACK(); (void)intensity; }
 
 // [SECTION] null forms for executables without the simulants' library (no character has a simulant record there)
 

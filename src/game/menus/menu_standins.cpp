@@ -18,7 +18,7 @@ extern "C" {
 
 WEAK void audioPostEvent(struct sndstate *state, s16 type, s32 data)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)state;
 	(void)type;
 	(void)data;
@@ -26,50 +26,50 @@ WEAK void audioPostEvent(struct sndstate *state, s16 type, s32 data)
 
 WEAK void musicStartMenu(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 // [SECTION] player, stage and match
 
 WEAK s32 getNumPlayers(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 1;
 }
 
 WEAK void playerDisplayHealth(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 WEAK s32 optionsGetEffectiveScreenSize(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 WEAK void lvSetPaused(s32 paused)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)paused;
 }
 
 WEAK s32 lvGetDifficulty(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 WEAK s32 mpIsPlayerLockedOut(s32 playernum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)playernum;
 	return 0;
 }
 
 WEAK void mainChangeToStage(s32 stagenum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)stagenum;
 }
 

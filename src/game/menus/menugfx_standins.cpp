@@ -36,7 +36,7 @@ WEAK Gfx *bviewPrepareStaticRgba16(Gfx *gdl, u32 colour, u32 alpha)
  * the success background's particles. */
 WEAK u8 *bgunGetGunMem(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	alignas(16) static u8 s_mem[MENUGFX_PARTICLE_ARRAY_SIZE];
 	return s_mem;
 }

@@ -21,13 +21,13 @@ WEAK netclient *g_NetLocalClient;
 
 WEAK Gfx *playerRenderHealthBar(Gfx *gdl)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return gdl;
 }
 
 WEAK void playerUnpause(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 WEAK s32 eyespyIsActive(struct eyespy *eyespy)
@@ -52,25 +52,25 @@ WEAK s32 qvguiCharPreviewNeedsMenuModel(void)
 
 WEAK void challengeUnsetCurrent(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 WEAK s32 bgunChangeGunMem(s32 owner)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)owner;
 	return 1;
 }
 
 WEAK u32 bgunCalculateGunMemCapacity(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return MENUGFX_PARTICLE_ARRAY_SIZE;
 }
 
 WEAK void bodyCalculateHeadOffset(struct modeldef *headmodeldef, s32 headnum, s32 bodynum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)headmodeldef;
 	(void)headnum;
 	(void)bodynum;
@@ -80,7 +80,7 @@ WEAK void bodyCalculateHeadOffset(struct modeldef *headmodeldef, s32 headnum, s3
 WEAK struct model *body0f02ce8c(s32 bodynum, s32 headnum, struct modeldef *bodymodeldef,
 	struct modeldef *headmodeldef, s32 sunglasses, struct model *model, s32 isplayer, s32 varyheight)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)bodynum;
 	(void)headnum;
 	(void)bodymodeldef;
@@ -93,7 +93,7 @@ WEAK struct model *body0f02ce8c(s32 bodynum, s32 headnum, struct modeldef *bodym
 
 WEAK struct modelrodata_bbox *modelFindBboxRodata(struct model *model)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)model;
 	return nullptr;
 }
@@ -107,7 +107,7 @@ WEAK struct skeleton *g_SkelChr;
  * retracts; nothing is drawn. */
 WEAK Gfx *menuRenderModel(Gfx *gdl, struct menumodel *menumodel, s32 modeltype)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)modeltype;
 	if (menumodel->newparams) {
 		menumodel->curparams = menumodel->newparams;

@@ -26,13 +26,13 @@ WEAK void mpPushEndscreenDialog(u32 playernum, u32 slot)
 
 WEAK void endscreenPushSolo(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 /* Until the solo missions decide from the game file, everything is open. */
 WEAK s32 isStageDifficultyUnlocked(s32 stageindex, s32 difficulty)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)stageindex;
 	(void)difficulty;
 	return 1;
@@ -45,7 +45,7 @@ WEAK void qvguiSoloRoomReturn(void)
 
 WEAK void bgunFreeGunMem(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 } // extern "C"

@@ -37,7 +37,7 @@ QV_WEAK void botCheckPickups(struct chrdata *chr)
 QV_WEAK void playerChooseThirdPersonAnimation(struct chrdata *chr, s32 crouchpos, f32 speedsideways,
 	f32 speedforwards, f32 speedtheta, f32 *angleoffset, attackanimconfig **animcfgptr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr, (void)crouchpos, (void)speedsideways, (void)speedforwards, (void)speedtheta, (void)animcfgptr;
 	*angleoffset = 0;
 }

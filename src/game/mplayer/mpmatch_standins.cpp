@@ -48,7 +48,7 @@ QV_WEAK void mpScenarioAddHillPad(s32 pad)
 
 QV_WEAK void mpSetStageLimits(s32 time60, s32 score, s32 teamscore)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)time60;
 	(void)score;
 	(void)teamscore;
@@ -73,7 +73,7 @@ QV_WEAK s32 g_NumReasonsToEndMpMatch;
 /* Without spawn pads the spawn stays where it is, facing angle 0. */
 QV_WEAK f32 playerChooseGeneralSpawnLocation(f32 radius, struct coord *pos, s16 *rooms, struct prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)radius;
 	(void)pos;
 	(void)rooms;
@@ -104,7 +104,7 @@ QV_WEAK mppreset g_MpPresets[MP_NUM_PRESETS] = {
 /* No weapon names without the weapon code. */
 QV_WEAK const char *bgunGetName(s32 weaponnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)weaponnum;
 	return nullptr;
 }

@@ -23,7 +23,7 @@ extern "C" {
 /* No weapon graphs without the graph runtime. */
 QV_WEAK const weapon_graph_held_function_t *weaponGraphRuntimeGetHeldFunctionForGameplay(s32 weaponnum, s32 funcindex)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)weaponnum;
 	(void)funcindex;
 	return nullptr;
@@ -39,11 +39,11 @@ QV_WEAK s32 propGetActionUseHoldThresholdMs(void)
 }
 QV_WEAK void playerActivateRemoteMineDetonator(s32 playernum, s32 weaponnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)playernum;
 	(void)weaponnum;
 }
 QV_WEAK void mpPushPauseDialog(void) { STANDIN(); }
-QV_WEAK void playerPause(s32 root) { STANDIN(); (void)root; }
+QV_WEAK void playerPause(s32 root) { LINK_FALLBACK(); (void)root; }
 
 } // extern "C"

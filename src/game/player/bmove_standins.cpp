@@ -24,7 +24,7 @@ extern "C" {
  * offset counts in walk mode), never less than 80 above the feet. */
 QV_WEAK void playerGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	const player *p = g_Vars.currentplayer;
 	f32 top = p->vv_headheight + p->vv_manground;
@@ -44,7 +44,7 @@ QV_WEAK void playerGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
 /* Least deaths: the player is dead; the death sequence and a new life come later. */
 QV_WEAK void playerDie(s32 force)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)force;
 	if (g_Vars.currentplayer && !g_Vars.currentplayer->isdead) {
 		g_Vars.currentplayer->isdead = 1;
@@ -53,11 +53,11 @@ QV_WEAK void playerDie(s32 force)
 
 QV_WEAK void playerDieByShooter(s32 shooter, s32 force)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)shooter;
 	playerDie(force);
 }
-QV_WEAK void playerUpdatePerimInfo(void) { STANDIN(); }
+QV_WEAK void playerUpdatePerimInfo(void) { LINK_FALLBACK(); }
 
 // [SECTION] characters, props and objects
 
@@ -69,19 +69,19 @@ QV_WEAK void chrDamageByLaser(chrdata *chr, f32 damage, coord *vector, struct gs
 
 QV_WEAK void func0f082e84(defaultobj *obj, coord *pos, coord *dir, coord *velocity, s32 arg4)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj, (void)pos, (void)dir, (void)velocity, (void)arg4;
 }
 
 /* Nothing moves an object's projectile yet. */
 QV_WEAK s32 projectileTick(defaultobj *obj)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj;
 	return 0;
 }
 
-QV_WEAK void doorsCheckAutomatic(void) { STANDIN(); }
+QV_WEAK void doorsCheckAutomatic(void) { LINK_FALLBACK(); }
 
 // [SECTION] weapons
 

@@ -42,7 +42,7 @@ QV_WEAK void pacHandleDeath(s32 aplayernum, s32 vplayernum)
 
 QV_WEAK void netDistribSendKillFeed(const char *attacker, const char *victim, const char *weapon, u32 flags)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)attacker;
 	(void)victim;
 	(void)weapon;
@@ -51,19 +51,19 @@ QV_WEAK void netDistribSendKillFeed(const char *attacker, const char *victim, co
 
 QV_WEAK void playerSetShieldFrac(f32 frac)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)frac;
 }
 
 QV_WEAK void playerSetTickMode(s32 tickmode)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)tickmode;
 }
 
 QV_WEAK void playerSetCamPropertiesWithRoom(coord *pos, coord *up, coord *look, s32 room)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	player *p = g_Vars.currentplayer;
 	if (!p) {
 		return;
@@ -76,17 +76,17 @@ QV_WEAK void playerSetCamPropertiesWithRoom(coord *pos, coord *up, coord *look, 
 
 QV_WEAK void playersBeginMpSwirl(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK void player0f0b9a20(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK f32 scenarioChooseSpawnLocation(f32 chrradius, coord *pos, RoomNum *rooms, struct prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return playerChooseGeneralSpawnLocation(chrradius, pos, rooms, prop);
 }
 

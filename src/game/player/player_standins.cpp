@@ -25,7 +25,7 @@ QV_WEAK f32 g_CutsceneTweenFrac;
 QV_WEAK struct prop *weaponCreateForChr(struct chrdata *chr, s32 modelnum, s32 weaponnum, u32 flags,
 	struct weaponobj *obj, struct modeldef *def)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)modelnum;
 	(void)weaponnum;
@@ -37,14 +37,14 @@ QV_WEAK struct prop *weaponCreateForChr(struct chrdata *chr, s32 modelnum, s32 w
 
 QV_WEAK void weaponDeleteFromChr(struct chrdata *chr, s32 hand)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)hand;
 }
 
 QV_WEAK void bgun0f0a0c08(coord *pos, coord *dir)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	pos->x = 0;
 	pos->y = 0;
 	pos->z = 0;
@@ -55,7 +55,7 @@ QV_WEAK void bgun0f0a0c08(coord *pos, coord *dir)
 
 QV_WEAK f32 playerGetTeleportFovY(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 60.0f;
 }
 

@@ -29,14 +29,14 @@ QV_WEAK s32 g_DefaultWeapons[2];
 
 QV_WEAK void bgunSetGunAmmoVisible(u32 reason, s32 visible)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)reason;
 	(void)visible;
 }
 
 QV_WEAK void bgunEquipWeapon2(s32 handnum, s32 weaponnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)handnum;
 	(void)weaponnum;
 }
@@ -80,7 +80,7 @@ QV_WEAK struct trainingdata *dtGetData(void)
 QV_WEAK void playerChooseThirdPersonAnimation(struct chrdata *chr, s32 crouchpos, f32 speedsideways,
 	f32 speedforwards, f32 speedtheta, f32 *angleoffset, attackanimconfig **animcfgptr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)crouchpos;
 	(void)speedsideways;
@@ -95,7 +95,7 @@ QV_WEAK void playerChooseThirdPersonAnimation(struct chrdata *chr, s32 crouchpos
 /* A remote player's sound plays at the default volume and pan. */
 QV_WEAK void psGetTheoreticalVolPan(coord *pos, RoomNum *rooms, s16 soundnum, s32 *vol, s32 *pan)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)pos;
 	(void)rooms;
 	(void)soundnum;

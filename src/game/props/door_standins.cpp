@@ -15,7 +15,7 @@ extern "C" {
 
 QV_WEAK s32 doorIsPadlockFree(doorobj *door)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)door;
 	return 1;
 }
@@ -23,14 +23,14 @@ QV_WEAK s32 doorIsPadlockFree(doorobj *door)
 QV_WEAK void shardsCreate(coord *pos, f32 *rotx, f32 *roty, f32 *rotz, f32 relxmin, f32 relxmax, f32 relymin,
 	f32 relymax, s32 type, struct prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)pos, (void)rotx, (void)roty, (void)rotz, (void)relxmin, (void)relxmax, (void)relymin, (void)relymax;
 	(void)type, (void)prop;
 }
 
 QV_WEAK void func0f0685e4(struct prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 }
 

@@ -36,14 +36,14 @@ QV_WEAK void chrEmitSparks(struct chrdata *chr, struct prop *prop, s32 hitpart, 
 
 QV_WEAK Gfx *bgunDrawHudInteger(Gfx *gdl, s32 value, s32 x, s32 halign, s32 y, s32 valign, u32 colour)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)value, (void)x, (void)halign, (void)y, (void)valign, (void)colour;
 	return gdl;
 }
 
 QV_WEAK Gfx *bgunDrawHudString(Gfx *gdl, const char *text, s32 x, s32 halign, s32 y, s32 valign, u32 colour)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)text, (void)x, (void)halign, (void)y, (void)valign, (void)colour;
 	return gdl;
 }

@@ -14,7 +14,7 @@ extern "C" {
 
 QV_WEAK s32 objModelMatrixIndexIsValid(model *model, s32 mtxindex)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return model && model->definition && model->matrices && mtxindex >= 0
 		&& mtxindex < model->definition->nummatrices;
 }

@@ -13,19 +13,19 @@ extern "C" {
 
 QV_WEAK void objFall(defaultobj *obj, s32 playernum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj, (void)playernum;
 }
 
 QV_WEAK void objDestroySupportedObjects(prop *prop, s32 playernum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop, (void)playernum;
 }
 
 QV_WEAK void objBounce(defaultobj *obj, coord *dir)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj, (void)dir;
 }
 
@@ -44,7 +44,7 @@ QV_WEAK void frCalculateHit(defaultobj *obj, coord *hitpos, f32 veravocharge)
 
 QV_WEAK void doorDestroyGlass(struct doorobj *door)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)door;
 }
 

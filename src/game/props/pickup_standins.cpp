@@ -10,7 +10,7 @@
 
 extern "C" __attribute__((weak)) s32 weaponTick(struct prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	return TICKOP_NONE;
 }

@@ -50,13 +50,13 @@ extern "C" QV_WEAK void chrSetPoisoned(struct chrdata *chr, struct prop *poisonp
  * that link the objects without them run unpaused with the built-in sparks. */
 extern "C" QV_WEAK s32 lvIsPaused(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 extern "C" QV_WEAK s32 effectGraphResolveSparkType(const char *effect_ref, s32 fallback)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)effect_ref;
 	return fallback;
 }

@@ -32,21 +32,21 @@ QV_WEAK f32 g_AutoAimScale = 1.0f;
 
 QV_WEAK s32 objTick(prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	return TICKOP_NONE;
 }
 
 QV_WEAK s32 objTickPlayer(prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	return TICKOP_NONE;
 }
 
 QV_WEAK Gfx *objRender(prop *prop, Gfx *gdl, s32 xlupass)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	(void)xlupass;
 	return gdl;
@@ -54,7 +54,7 @@ QV_WEAK Gfx *objRender(prop *prop, Gfx *gdl, s32 xlupass)
 
 QV_WEAK void objGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	*radius = 0;
 	*ymax = 0;
@@ -63,7 +63,7 @@ QV_WEAK void objGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
 
 QV_WEAK s32 objUpdateGeometry(prop *prop, u8 **start, u8 **end)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	*start = NULL;
 	*end = NULL;
@@ -72,7 +72,7 @@ QV_WEAK s32 objUpdateGeometry(prop *prop, u8 **start, u8 **end)
 
 QV_WEAK void objFreeEmbedmentOrProjectile(prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 }
 
@@ -141,28 +141,28 @@ QV_WEAK void shieldhitsTick(void)
 
 QV_WEAK s32 botTick(prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	return TICKOP_NONE;
 }
 
 QV_WEAK s32 playerTickBeams(prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	return TICKOP_NONE;
 }
 
 QV_WEAK s32 playerTickThirdPerson(prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	return TICKOP_NONE;
 }
 
 QV_WEAK Gfx *playerRender(prop *prop, Gfx *gdl, s32 xlupass)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	(void)xlupass;
 	return gdl;
@@ -170,7 +170,7 @@ QV_WEAK Gfx *playerRender(prop *prop, Gfx *gdl, s32 xlupass)
 
 QV_WEAK void playerGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	*radius = 0;
 	*ymax = 0;
@@ -179,7 +179,7 @@ QV_WEAK void playerGetBbox(prop *prop, f32 *radius, f32 *ymax, f32 *ymin)
 
 QV_WEAK s32 playerUpdateGeometry(prop *prop, u8 **start, u8 **end)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	*start = NULL;
 	*end = NULL;
@@ -190,13 +190,13 @@ QV_WEAK s32 playerUpdateGeometry(prop *prop, u8 **start, u8 **end)
 
 QV_WEAK void objDetach(prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 }
 
 QV_WEAK void projectilesUnrefOwner(prop *owner)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)owner;
 }
 
@@ -210,14 +210,14 @@ QV_WEAK s32 psCreate(struct audiochannel *channel, prop *prop, s32 soundnum, s32
 
 QV_WEAK prop *objFindByPadNum(s32 padnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)padnum;
 	return NULL;
 }
 
 QV_WEAK prop *objFindByPos(coord *pos, RoomNum *rooms)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)pos;
 	(void)rooms;
 	return NULL;
@@ -225,67 +225,67 @@ QV_WEAK prop *objFindByPos(coord *pos, RoomNum *rooms)
 
 QV_WEAK s32 propCanRegen(prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	return 0;
 }
 
 QV_WEAK void objDamage(defaultobj *obj, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj, (void)damage, (void)pos, (void)weaponnum, (void)playernum;
 }
 
 QV_WEAK void objTakeGunfire(defaultobj *obj, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj, (void)damage, (void)pos, (void)weaponnum, (void)playernum;
 }
 
 QV_WEAK s32 objGetShotsTaken(defaultobj *obj)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj;
 	return 0;
 }
 
 QV_WEAK s32 objGetDestroyedLevel(defaultobj *obj)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj;
 	return 0;
 }
 
 QV_WEAK s32 objIsMortal(defaultobj *obj)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj;
 	return 0;
 }
 
 QV_WEAK s32 objIsOfCdType(prop *prop, u32 types)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop, (void)types;
 	return 0;
 }
 
 QV_WEAK void objSetPerimEnabled(prop *prop, s32 enable)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	prop->standinperimoff = enable ? 0 : 1;
 }
 
 /* Executables without the character or player library: propSetPerimEnabled has already set the prop's flag. */
 QV_WEAK void chrSetPerimEnabled(chrdata *chr, s32 enable)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr, (void)enable;
 }
 
 QV_WEAK void playerSetPerimEnabled(prop *prop, s32 enable)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop, (void)enable;
 }
 

@@ -16,43 +16,43 @@ extern "C" {
  * the objects without it have none to trigger. */
 QV_WEAK void coordTriggerProxies(coord *pos, s32 arg1)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)pos, (void)arg1;
 }
 
 QV_WEAK void weaponUnregisterProxy(struct weaponobj *weapon)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)weapon;
 }
 
 QV_WEAK void portalSetXluFrac(s32 portalnum, f32 frac)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)portalnum, (void)frac;
 }
 
 QV_WEAK void invRemoveProp(prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 }
 
 QV_WEAK void wallhitsFreeByProp(prop *prop, s8 layer)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop, (void)layer;
 }
 
 QV_WEAK void smokeClearForProp(prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 }
 
 QV_WEAK Gfx *wallhitRenderPropHits(Gfx *gdl, prop *prop, s32 xlu)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop, (void)xlu;
 	return gdl;
 }

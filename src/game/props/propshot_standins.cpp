@@ -20,48 +20,48 @@ QV_WEAK struct skeleton *g_SkelWindowedDoor = NULL;
 
 QV_WEAK void gsetPopulateFromCurrentPlayer(s32 handnum, gset *gset)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)handnum;
 	*gset = {};
 }
 
 QV_WEAK weaponfunc *gsetGetWeaponFunction(gset *gset)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)gset;
 	return NULL;
 }
 
 QV_WEAK s32 gsetGetSinglePenetration(gset *gset)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)gset;
 	return 1;
 }
 
 QV_WEAK f32 gsetGetDamage(gset *gset)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)gset;
 	return 0;
 }
 
 
-QV_WEAK void bgunGetCrossPos(f32 *x, f32 *y) { STANDIN(); *x = 0, *y = 0; }
+QV_WEAK void bgunGetCrossPos(f32 *x, f32 *y) { LINK_FALLBACK(); *x = 0, *y = 0; }
 /* Thrown and fired objects come with the projectile library; without it nothing leaves the gun. */
-QV_WEAK void bgunCreateFiredProjectile(s32 handnum) { STANDIN(); (void)handnum; }
+QV_WEAK void bgunCreateFiredProjectile(s32 handnum) { LINK_FALLBACK(); (void)handnum; }
 QV_WEAK struct defaultobj *bgunCreateThrownProjectile(s32 handnum, gset *gset)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)handnum, (void)gset;
 	return NULL;
 }
-QV_WEAK void bgunApplyBoost(void) { STANDIN(); }
-QV_WEAK void bgunRevertBoost(void) { STANDIN(); }
-QV_WEAK void playerActivateRemoteMineDetonator(s32 playernum, s32 weaponnum) { STANDIN(); (void)playernum, (void)weaponnum; }
+QV_WEAK void bgunApplyBoost(void) { LINK_FALLBACK(); }
+QV_WEAK void bgunRevertBoost(void) { LINK_FALLBACK(); }
+QV_WEAK void playerActivateRemoteMineDetonator(s32 playernum, s32 weaponnum) { LINK_FALLBACK(); (void)playernum, (void)weaponnum; }
 
 QV_WEAK void chrUncloakTemporarily(struct chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK s32 chrIsUsingPaintball(struct chrdata *chr) { STANDIN(); (void)chr; return 0; }
+QV_WEAK s32 chrIsUsingPaintball(struct chrdata *chr) { LINK_FALLBACK(); (void)chr; return 0; }
 QV_WEAK s32 chrIsAvoiding(struct chrdata *chr) { STANDIN(); (void)chr; return 0; }
 
 /* Without the character library there is no one to hurt. */
@@ -72,46 +72,46 @@ QV_WEAK void func0f0341dc(struct chrdata *chr, f32 damage, coord *vector, gset *
 	(void)model, (void)side, (void)hitpos;
 }
 
-QV_WEAK void objHit(shotdata *shotdata, hit *hit) { STANDIN(); (void)shotdata, (void)hit; }
+QV_WEAK void objHit(shotdata *shotdata, hit *hit) { LINK_FALLBACK(); (void)shotdata, (void)hit; }
 
 QV_WEAK f32 objGetRotatedLocalZMaxByMtx4(modelrodata_bbox *bbox, Mtxf *mtx)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)bbox, (void)mtx;
 	return 0;
 }
 
 QV_WEAK s32 func0f0679ac(struct model *model, f32 *max, f32 *min, f32 centre[2], f32 halfsize[2])
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)model, (void)centre, (void)halfsize;
 	*max = 0;
 	*min = 0;
 	return 0;
 }
 
-QV_WEAK void objDropRecursively(prop *prop, s32 arg1) { STANDIN(); (void)prop, (void)arg1; }
+QV_WEAK void objDropRecursively(prop *prop, s32 arg1) { LINK_FALLBACK(); (void)prop, (void)arg1; }
 // The interaction library's in the program; test programs without it have no use search.
 QV_WEAK s32 propFindForUplink(void) { return 1; }
 
 QV_WEAK void wallhitCreate(coord *relpos, coord *normal, coord *viewpos, s16 *edge1, s16 *edge2, s16 texnum,
 		RoomNum room, prop *objprop, s8 mtxindex, s8 flag, struct chrdata *chr, s32 xlu)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)relpos, (void)normal, (void)viewpos, (void)edge1, (void)edge2, (void)texnum, (void)room, (void)objprop;
 	(void)mtxindex, (void)flag, (void)chr, (void)xlu;
 }
 
 QV_WEAK s32 explosionCreateSimple(prop *prop, coord *pos, RoomNum *rooms, s16 type, s32 playernum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop, (void)pos, (void)rooms, (void)type, (void)playernum;
 	return 0;
 }
 
 QV_WEAK void frIncrementNumShots(void) { STANDIN(); }
-QV_WEAK void mpstatsIncrementPlayerShotCount2(gset *gset, s32 region) { STANDIN(); (void)gset, (void)region; }
-QV_WEAK void mpstats0f0b0520(void) { STANDIN(); }
+QV_WEAK void mpstatsIncrementPlayerShotCount2(gset *gset, s32 region) { LINK_FALLBACK(); (void)gset, (void)region; }
+QV_WEAK void mpstats0f0b0520(void) { LINK_FALLBACK(); }
 
 // [SECTION] null forms for executables without the character, movement and audio libraries
 

@@ -19,7 +19,7 @@ QV_WEAK void propDecrementSoundCount(struct prop *prop)
 
 QV_WEAK void hudmsgsHideByChannel(s32 channelnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)channelnum;
 }
 

@@ -16,51 +16,51 @@ extern "C" {
 
 QV_WEAK s32 propExplode(struct prop *prop, s32 exptype)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop, (void)exptype;
 	return 0;
 }
 
 QV_WEAK void func0f0685e4(struct prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 }
 
 QV_WEAK void projectileSetSticky(struct prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 }
 
 QV_WEAK s32 boltbeamFindByProp(struct prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	return -1;
 }
 
 QV_WEAK void boltbeamSetTailPos(s32 beamnum, coord *pos)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)beamnum, (void)pos;
 }
 
 QV_WEAK void boltbeamIncrementHeadPos(s32 beamnum, f32 speed, s32 arg2)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)beamnum, (void)speed, (void)arg2;
 }
 
 QV_WEAK void boltbeamSetAutomatic(s32 beamnum, f32 speed)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)beamnum, (void)speed;
 }
 
 QV_WEAK s32 objDrop(struct prop *prop, s32 lazy)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop, (void)lazy;
 	return 0;
 }
@@ -73,14 +73,14 @@ QV_WEAK void scenarioHandleDroppedToken(struct chrdata *chr, struct prop *prop)
 
 QV_WEAK s32 bgunIsMissionCritical(s32 weaponnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)weaponnum;
 	return 0;
 }
 
 QV_WEAK s32 botactTryRemoveAmmoFromReserve(struct aibot *aibot, s32 weaponnum, s32 func, s32 max)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)aibot, (void)weaponnum, (void)func, (void)max;
 	return 0;
 }
@@ -88,14 +88,14 @@ QV_WEAK s32 botactTryRemoveAmmoFromReserve(struct aibot *aibot, s32 weaponnum, s
 QV_WEAK const weapon_graph_entity_runtime_t *weaponGraphRuntimeGetEntityForProjectile(
 	const weapon_graph_projectile_runtime_t *projectile)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)projectile;
 	return nullptr;
 }
 
 QV_WEAK s32 weaponGraphAutogunFireInterval(f32 rpm)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)rpm;
 	return 1;
 }

@@ -13,22 +13,32 @@
 
 #define WEAK __attribute__((weak))
 
+/* Both kinds record their call for the stage tests: a stand-in for a service
+ * not built yet, a link fallback for one the program links from elsewhere. */
 #define LV_STANDIN()                                                          \
 	do {                                                                      \
 		STANDIN();                                                            \
 		lvStandinRecord(__func__);                                            \
 	} while (0)
 
-#define LV_STANDIN_VOID(name)                                                 \
+#define LV_LINK_FALLBACK()                                                    \
+	do {                                                                      \
+		LINK_FALLBACK();                                                      \
+		lvStandinRecord(__func__);                                            \
+	} while (0)
+
+#define LV_VOID_(name, mark)                                                  \
 	WEAK void name(void)                                                      \
 	{                                                                         \
-		LV_STANDIN();                                                         \
+		mark();                                                               \
 	}
+#define LV_STANDIN_VOID(name) LV_VOID_(name, LV_STANDIN)
+#define LV_FALLBACK_VOID(name) LV_VOID_(name, LV_LINK_FALLBACK)
 
-#define LV_STANDIN_STAGE(name)                                                \
+#define LV_FALLBACK_STAGE(name)                                               \
 	WEAK void name(s32 stagenum)                                              \
 	{                                                                         \
-		LV_STANDIN();                                                         \
+		LV_LINK_FALLBACK();                                                   \
 		(void)stagenum;                                                       \
 	}
 
@@ -47,50 +57,50 @@ WEAK s32 g_FileState;
 
 // [SECTION] reset
 
-LV_STANDIN_VOID(psReset)
-LV_STANDIN_STAGE(bodiesReset)
-LV_STANDIN_VOID(smokeReset)
-LV_STANDIN_VOID(sparksReset)
-LV_STANDIN_VOID(shardsReset)
+LV_FALLBACK_VOID(psReset)
+LV_FALLBACK_STAGE(bodiesReset)
+LV_FALLBACK_VOID(smokeReset)
+LV_FALLBACK_VOID(sparksReset)
+LV_FALLBACK_VOID(shardsReset)
 LV_STANDIN_VOID(frReset)
 LV_STANDIN_VOID(creditsReset)
-LV_STANDIN_VOID(portalsReset)
-LV_STANDIN_VOID(paksReset)
-LV_STANDIN_VOID(bootmenuReset)
+LV_FALLBACK_VOID(portalsReset)
+LV_FALLBACK_VOID(paksReset)
+LV_FALLBACK_VOID(bootmenuReset)
 
 // [SECTION] stop
 
 WEAK void paksStop(s32 disablepolling)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	(void)disablepolling;
 }
 
-LV_STANDIN_VOID(smokeStop)
-LV_STANDIN_VOID(shardsStop)
-LV_STANDIN_VOID(objsStop)
-LV_STANDIN_VOID(psStop)
+LV_FALLBACK_VOID(smokeStop)
+LV_FALLBACK_VOID(shardsStop)
+LV_FALLBACK_VOID(objsStop)
+LV_FALLBACK_VOID(psStop)
 
 // [SECTION] tick
 
 WEAK s32 scenarioSourceLevelGraphRecordTick(const char *reason)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	(void)reason;
 	return 0;
 }
 
-LV_STANDIN_VOID(paksTick)
-LV_STANDIN_VOID(pakExecuteDebugOperations)
-LV_STANDIN_VOID(shardsTick)
-LV_STANDIN_VOID(sparksTick)
+LV_FALLBACK_VOID(paksTick)
+LV_FALLBACK_VOID(pakExecuteDebugOperations)
+LV_FALLBACK_VOID(shardsTick)
+LV_FALLBACK_VOID(sparksTick)
 LV_STANDIN_VOID(frTick)
 LV_STANDIN_VOID(dtTick)
 LV_STANDIN_VOID(htTick)
 
 WEAK void chrUnsetStageFlag(struct chrdata *chr, u32 flag)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	(void)chr;
 	(void)flag;
 }
@@ -106,7 +116,7 @@ WEAK struct trainingdata *dtGetData(void)
 /* Programs built without the player's frame only set up the view. */
 WEAK void playerTick(s32 arg0)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	(void)arg0;
 	playerConfigureVi();
 }
@@ -135,13 +145,13 @@ WEAK void func0f1a0924(struct prop *prop)
  * some test programs; these answer "none" there. */
 WEAK s32 bmoveIsInSightAimMode(void)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	return 0;
 }
 
 WEAK s32 chrIsDead(struct chrdata *chr)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	(void)chr;
 	return 0;
 }
@@ -154,7 +164,7 @@ WEAK s32 frIsTargetOneHitExplodable(struct prop *prop)
 	return 0;
 }
 
-LV_STANDIN_VOID(propsTestForPickup)
+LV_FALLBACK_VOID(propsTestForPickup)
 
 /* The interaction library searches in the program; test programs without it find nothing to use (and record the
  * call, for the order of the render). */
@@ -185,15 +195,17 @@ WEAK void bviewSetMotionBlur(u32 blur)
 WEAK s32 g_FrIsValidWeapon;
 WEAK s32 var80075d60;
 
-#define LV_STANDIN_GFX(name)                                                  \
+#define LV_GFX_(name, mark)                                                   \
 	WEAK Gfx *name(Gfx *gdl)                                                  \
 	{                                                                         \
-		LV_STANDIN();                                                         \
+		mark();                                                               \
 		return gdl;                                                           \
 	}
+#define LV_STANDIN_GFX(name) LV_GFX_(name, LV_STANDIN)
+#define LV_FALLBACK_GFX(name) LV_GFX_(name, LV_LINK_FALLBACK)
 
-LV_STANDIN_GFX(shardsRender)
-LV_STANDIN_GFX(sparksRender)
+LV_FALLBACK_GFX(shardsRender)
+LV_FALLBACK_GFX(sparksRender)
 LV_STANDIN_GFX(frRenderHud)
 
 LV_STANDIN_VOID(bviewClearMotionBlur)

@@ -13,29 +13,29 @@ extern "C" {
 /* A player at full health and no shield until the player's health exists. */
 WEAK f32 playerGetHealthFrac(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 1.0f;
 }
 
 WEAK f32 playerGetShieldFrac(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0.0f;
 }
 
 WEAK void pakDisableRumbleForAllPlayers(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 WEAK void pakEnableRumbleForAllPlayers(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 WEAK void hudmsgCreate(const char *text, s32 type)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)text;
 	(void)type;
 }

@@ -9,7 +9,7 @@
 
 extern "C" QV_WEAK s32 setupLoadModeldef(s32 modelnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)modelnum;
 	return 0;
 }

@@ -112,7 +112,7 @@ QV_WEAK s32 scenarioSourceMissionGraphRecordPhase(const char *phase, const char 
 
 QV_WEAK s32 scenarioSourceLevelGraphCheckPadRoom(s32 pad, s32 room, const char *reason, s32 *out_match)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)pad;
 	(void)room;
 	(void)reason;
@@ -122,7 +122,7 @@ QV_WEAK s32 scenarioSourceLevelGraphCheckPadRoom(s32 pad, s32 room, const char *
 
 QV_WEAK void hudmsgCreateWithFlags(const char *text, s32 type, u32 flags)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)text;
 	(void)type;
 	(void)flags;
@@ -130,7 +130,7 @@ QV_WEAK void hudmsgCreateWithFlags(const char *text, s32 type, u32 flags)
 
 QV_WEAK s32 objIsHealthy(struct defaultobj *obj)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return obj && obj->prop ? 1 : 0;
 }
 

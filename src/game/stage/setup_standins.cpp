@@ -31,7 +31,7 @@ QV_WEAK void *scenarioSourceLoadPadsForStage(const catalog_stage_result_t *stage
 
 QV_WEAK struct prop *doorInit(doorobj *door, coord *pos, Mtxf *mtx, RoomNum *rooms, coord *slide, coord *centre)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)door;
 	(void)pos;
 	(void)mtx;
@@ -43,20 +43,20 @@ QV_WEAK struct prop *doorInit(doorobj *door, coord *pos, Mtxf *mtx, RoomNum *roo
 
 QV_WEAK void doorDeactivatePortal(doorobj *door)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)door;
 }
 
 QV_WEAK struct prop *objInitWithAutoModel(defaultobj *obj)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj;
 	return {};
 }
 
 QV_WEAK struct prop *objInitWithModelDef(defaultobj *obj, struct modeldef *def)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj;
 	(void)def;
 	return {};
@@ -64,7 +64,7 @@ QV_WEAK struct prop *objInitWithModelDef(defaultobj *obj, struct modeldef *def)
 
 QV_WEAK struct prop *func0f08ae0c(weaponobj *weapon, struct modeldef *def)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)weapon;
 	(void)def;
 	return {};
@@ -72,14 +72,14 @@ QV_WEAK struct prop *func0f08ae0c(weaponobj *weapon, struct modeldef *def)
 
 QV_WEAK void func0f08b25c(weaponobj *weapon, struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)weapon;
 	(void)chr;
 }
 
 QV_WEAK void func0f06a730(defaultobj *obj, coord *pos, Mtxf *mtx, RoomNum *rooms, coord *pos2)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj;
 	(void)pos;
 	(void)mtx;
@@ -89,7 +89,7 @@ QV_WEAK void func0f06a730(defaultobj *obj, coord *pos, Mtxf *mtx, RoomNum *rooms
 
 QV_WEAK void func0f06ab60(defaultobj *obj, coord *pos, Mtxf *mtx, RoomNum *rooms, coord *surfacepos)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj;
 	(void)pos;
 	(void)mtx;
@@ -99,60 +99,60 @@ QV_WEAK void func0f06ab60(defaultobj *obj, coord *pos, Mtxf *mtx, RoomNum *rooms
 
 QV_WEAK void propweaponSetDual(weaponobj *weapon1, weaponobj *weapon2)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)weapon1;
 	(void)weapon2;
 }
 
 QV_WEAK struct modelrodata_bbox *objFindBboxRodata(defaultobj *obj)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj;
 	return {};
 }
 
 QV_WEAK struct modelrodata_bbox *modeldefFindBboxRodata(struct modeldef *def)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)def;
 	return {};
 }
 
 QV_WEAK void hatAssignToChr(hatobj *hat, struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)hat;
 	(void)chr;
 }
 
 QV_WEAK void liftActivate(struct prop *prop, u8 liftnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	(void)liftnum;
 }
 
 QV_WEAK void liftUpdateTiles(liftobj *lift, s32 stationary)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)lift;
 	(void)stationary;
 }
 
 QV_WEAK embedment *embedmentAllocate(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return {};
 }
 
 QV_WEAK void thrownLaptopLatchResetAll(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK struct chrdata *bodyAllocateChr(s32 stagenum, packedchr *packed, s32 cmdindex)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)stagenum;
 	(void)packed;
 	(void)cmdindex;
@@ -161,27 +161,27 @@ QV_WEAK struct chrdata *bodyAllocateChr(s32 stagenum, packedchr *packed, s32 cmd
 
 QV_WEAK s32 bodyTinyModeExtraChrCountForPacked(const packedchr *packed)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)packed;
 	return {};
 }
 
 QV_WEAK struct chrdata *chrFindByLiteralId(s32 chrnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chrnum;
 	return {};
 }
 
 QV_WEAK s32 chrsGetNextUnusedChrnum(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return {};
 }
 
 QV_WEAK f32 chrGetInverseTheta(struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	return {};
 }
@@ -208,12 +208,12 @@ QV_WEAK s32 chrSetPos(struct chrdata *chr, coord *pos, RoomNum *rooms, f32 facin
 
 QV_WEAK void botmgrRemoveAll(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK void botmgrAllocateBot(s32 chrnum, s32 aibotnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chrnum;
 	(void)aibotnum;
 }
@@ -232,7 +232,7 @@ QV_WEAK s32 forgeIsCanvasMode(void)
 
 QV_WEAK s32 scenarioSourceActivateGraphsForStage(const catalog_stage_result_t *stage, s32 prefer_mp)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)stage;
 	(void)prefer_mp;
 	return 1;
@@ -240,7 +240,7 @@ QV_WEAK s32 scenarioSourceActivateGraphsForStage(const catalog_stage_result_t *s
 
 QV_WEAK void *scenarioSourceLoadSetupForStage(const catalog_stage_result_t *stage, s32 prefer_mp, u32 *out_size)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)stage;
 	(void)prefer_mp;
 	*out_size = 0;
@@ -249,7 +249,7 @@ QV_WEAK void *scenarioSourceLoadSetupForStage(const catalog_stage_result_t *stag
 
 QV_WEAK s32 scenarioSourceSetupGraphRecordBehaviorLink(s32 type, s32 record_index, s32 target0, s32 target1, s32 target2, s32 aux0, s32 aux1)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)type;
 	(void)record_index;
 	(void)target0;

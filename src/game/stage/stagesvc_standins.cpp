@@ -15,7 +15,7 @@
 
 QV_WEAK void chrRemove(prop *prop, s32 delete_)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	(void)delete_;
 }

@@ -11,7 +11,7 @@
 
 extern "C" QV_WEAK s32 smokeCreateForHand(coord *pos, RoomNum *rooms, s16 type, s32 hand)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)pos, (void)rooms, (void)type, (void)hand;
 	return 0;
 }

@@ -13,7 +13,7 @@ extern "C" {
 
 QV_WEAK void psGetTheoreticalVolPan(coord *pos, RoomNum *rooms, s16 soundnum, s32 *vol, s32 *pan)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)pos, (void)rooms, (void)soundnum;
 	*vol = 32767;
 	*pan = 64;
@@ -22,7 +22,7 @@ QV_WEAK void psGetTheoreticalVolPan(coord *pos, RoomNum *rooms, s16 soundnum, s3
 QV_WEAK void psApplyVolPan(struct sndstate **handle, coord *pos, f32 dist1, f32 dist2, f32 dist3, RoomNum *rooms,
 	s16 soundnum, s32 fullvol, f32 *outdist)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)handle, (void)pos, (void)dist1, (void)dist2, (void)dist3, (void)rooms, (void)soundnum, (void)fullvol;
 	if (outdist) {
 		*outdist = 0.0f;
@@ -32,7 +32,7 @@ QV_WEAK void psApplyVolPan(struct sndstate **handle, coord *pos, f32 dist1, f32 
 QV_WEAK void sndAdjust(struct sndstate **handle, s32 ismp3, s32 vol, s32 pan, s32 soundnum, f32 pitch, s32 fxbus,
 	s32 fxmixarg, s32 forcefxmix)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)handle, (void)ismp3, (void)vol, (void)pan, (void)soundnum, (void)pitch, (void)fxbus, (void)fxmixarg,
 		(void)forcefxmix;
 }

@@ -15,7 +15,7 @@ extern "C" {
 /* Body 0 with its own head. */
 QV_WEAK void playerChooseBodyAndHead(s32 *bodynum, s32 *headnum, s32 *third)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	*bodynum = 0;
 	*headnum = 0;
 	if (third) {
@@ -26,7 +26,7 @@ QV_WEAK void playerChooseBodyAndHead(s32 *bodynum, s32 *headnum, s32 *third)
 /* The walk has no visible effect. */
 QV_WEAK void projectilesDebug(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 } // extern "C"

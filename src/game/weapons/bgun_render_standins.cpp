@@ -26,7 +26,7 @@ QV_WEAK s32 chrGetCloakAlpha(struct chrdata *chr)
 QV_WEAK Gfx *tvscreenRender(struct model *model, struct modelnode *node, struct tvscreen *screen, Gfx *gdl, s32 detail,
 	s32 mode)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)model, (void)node, (void)screen, (void)detail, (void)mode;
 	return gdl;
 }

@@ -22,7 +22,7 @@ extern "C" {
 
 QV_WEAK const weapon_graph_held_function_t *weaponGraphRuntimeGetHeldFunctionForGameplay(s32 weaponnum, s32 funcindex)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)weaponnum;
 	(void)funcindex;
 	return nullptr;
@@ -31,7 +31,7 @@ QV_WEAK const weapon_graph_held_function_t *weaponGraphRuntimeGetHeldFunctionFor
 QV_WEAK const weapon_graph_projectile_runtime_t *weaponGraphRuntimeGetProjectileForHeldFunction(
 	const weapon_graph_held_function_t *held)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)held;
 	return nullptr;
 }
@@ -39,7 +39,7 @@ QV_WEAK const weapon_graph_projectile_runtime_t *weaponGraphRuntimeGetProjectile
 QV_WEAK const weapon_graph_entity_runtime_t *weaponGraphRuntimeGetEntityForHeldFunction(
 	const weapon_graph_held_function_t *held)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)held;
 	return nullptr;
 }

@@ -23,12 +23,12 @@ extern "C" {
 /* The models count as loaded at once. */
 QV_WEAK void bgunTickLoad(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK void bgunSetGunMemWeapon(s32 weaponnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	player *p = g_Vars.currentplayer;
 	if (p) {
 		p->gunctrl.gunmemowner = GUNMEMOWNER_BONDGUN;
@@ -42,19 +42,19 @@ QV_WEAK void bgunSetGunMemWeapon(s32 weaponnum)
 /* The held rocket comes with the projectile library; without it the launcher shows none. */
 QV_WEAK void bgunFreeHeldRocket(s32 handnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)handnum;
 }
 
 QV_WEAK void bgunCreateHeldRocket(s32 handnum, struct weaponfunc *func)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)handnum, (void)func;
 }
 
 QV_WEAK void bgunUpdateHeldRocket(s32 handnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)handnum;
 }
 
@@ -63,7 +63,7 @@ QV_WEAK void bgunUpdateHeldRocket(s32 handnum)
 /* A white shade. */
 QV_WEAK void propCalculateShadeColour(prop *prop, u8 *nextcol, u16 floorcol)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	(void)floorcol;
 	memset(nextcol, 255, 4);
@@ -71,7 +71,7 @@ QV_WEAK void propCalculateShadeColour(prop *prop, u8 *nextcol, u16 floorcol)
 
 QV_WEAK void colourTween(u8 *col, u8 *nextcol)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	memcpy(col, nextcol, 4);
 }
 
@@ -81,14 +81,14 @@ QV_WEAK s32 g_PlayerInvincible;
 /* Without the sound player nothing plays. */
 QV_WEAK s32 sndGetState(struct sndstate *state)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)state;
 	return 0;
 }
 
 QV_WEAK void audioStop(struct sndstate *state)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)state;
 }
 

@@ -22,12 +22,12 @@ extern "C" {
 
 QV_WEAK void bgunTickGameplay2(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK void bgunRender(Gfx **gdlptr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)gdlptr;
 }
 
@@ -59,7 +59,7 @@ QV_WEAK void chr0f0295f8(f32 shield, s32 *r, s32 *g, s32 *b)
 
 QV_WEAK s32 countdownTimerIsVisible(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 

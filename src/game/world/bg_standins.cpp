@@ -146,7 +146,7 @@ void cam0f0b4d68(const coord *in, f32 out[2])
 /* Weak: the camera module, where it is linked, has the real view. */
 QV_WEAK f32 cam0f0b4c3c(const f32 *pos2d, coord *dir, f32 length)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	const f32 a = (pos2d[0] - s_Cam.cx) / s_Cam.focal;
 	const f32 b = (s_Cam.cy - pos2d[1]) / s_Cam.focal;
 	const f32 len = sqrtf(a * a + b * b + 1.0f);
@@ -160,7 +160,7 @@ QV_WEAK f32 cam0f0b4c3c(const f32 *pos2d, coord *dir, f32 length)
 /* Camera x, y and z (the camera looks along -z) in world space, and its position. */
 QV_WEAK Mtxf *camGetProjectionMtxF(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	static Mtxf m;
 	const coord *axes[3] = {&s_Cam.right, &s_Cam.up, &s_Cam.fwd};
 	for (s32 c = 0; c < 3; c++) {
@@ -186,7 +186,7 @@ QV_WEAK int scenarioSceneRendererFillView(gfxsceneview *view)
 /* Weak: the third-person body's matrix load replaces it wherever linked. */
 QV_WEAK Gfx *playerLoadMatrix(Gfx *gdl)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return gdl;
 }
 

@@ -15,12 +15,12 @@ extern "C" {
 
 QV_WEAK struct smoke *smokeCreateSimple(coord *pos, RoomNum *rooms, s16 type)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)pos, (void)rooms, (void)type;
 	return nullptr;
 }
 
-QV_WEAK void smokeClearSomeTypes(void) { STANDIN(); }
+QV_WEAK void smokeClearSomeTypes(void) { LINK_FALLBACK(); }
 QV_WEAK void propSetDangerous(struct prop *prop) { STANDIN(); (void)prop; }
 QV_WEAK void propUnsetDangerous(struct prop *prop) { STANDIN(); (void)prop; }
 
@@ -38,34 +38,34 @@ QV_WEAK void chrDisfigure(chrdata *chr, coord *explosionpos)
 
 QV_WEAK chrdata *mpGetChrFromPlayerIndex(s32 index)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)index;
 	return nullptr;
 }
 
 QV_WEAK void objUpdateLinkedScenery(struct defaultobj *obj, struct prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj, (void)prop;
 }
 
 QV_WEAK void func0f085050(struct prop *prop, f32 damage, coord *pos, s32 weaponnum, s32 playernum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop, (void)damage, (void)pos, (void)weaponnum, (void)playernum;
 }
 
 /* The character library links over these in the program. */
 QV_WEAK prop *chrGetTargetProp(chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	return nullptr;
 }
 
 QV_WEAK void chrRecordLastHearTargetTime(chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 }
 

@@ -13,20 +13,20 @@ extern "C" {
 
 QV_WEAK s32 bgunAllocateFireslot(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return -1;
 }
 
 QV_WEAK struct beam *bgunGetFireslotBeam(s32 slot)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)slot;
 	return nullptr;
 }
 
 QV_WEAK struct modeldef *bgunGetCartModeldef(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return nullptr;
 }
 

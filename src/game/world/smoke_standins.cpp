@@ -14,7 +14,7 @@ extern "C" {
 /* Rooms sit at the world origin in the port's stages, so writing no matrix leaves the geometry in place. */
 QV_WEAK Gfx *roomApplyMtx(Gfx *gdl, s32 roomnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)roomnum;
 	return gdl;
 }

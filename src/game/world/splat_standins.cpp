@@ -14,13 +14,13 @@ QV_WEAK void wallhitCreateWith20Args(coord *relpos, coord *normal, coord *viewpo
 		s16 texnum, RoomNum room, prop *objprop, prop *chrprop, s8 mtxindex, s8 flag, struct chrdata *chr, f32 width,
 		f32 height, u8 minalpha, u8 maxalpha, s32 rotdeg, u32 timermax, u32 timerspeed, s32 xlu)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)relpos, (void)normal, (void)viewpos, (void)edge1, (void)edge2, (void)texnum, (void)room, (void)objprop;
 	(void)chrprop, (void)mtxindex, (void)flag, (void)chr, (void)width, (void)height, (void)minalpha, (void)maxalpha;
 	(void)rotdeg, (void)timermax, (void)timerspeed, (void)xlu;
 }
 
-QV_WEAK void wallhitChooseBloodColour(prop *prop) { STANDIN(); (void)prop; }
-QV_WEAK void wallhitRemoveOldestWoundedSplatByChr(prop *chrprop) { STANDIN(); (void)chrprop; }
+QV_WEAK void wallhitChooseBloodColour(prop *prop) { LINK_FALLBACK(); (void)prop; }
+QV_WEAK void wallhitRemoveOldestWoundedSplatByChr(prop *chrprop) { LINK_FALLBACK(); (void)chrprop; }
 
 } // extern "C"

@@ -11,7 +11,7 @@
 
 extern "C" __attribute__((weak)) void func0f091030(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 /* Without the character library there are no corpses. */

@@ -20,6 +20,6 @@ extern "C" __attribute__((weak)) void chrGetBloodColour(s16 bodynum, u8 *colour1
 /* No gun zoom until the weapons are linked: the zoom factor stays 1. */
 extern "C" __attribute__((weak)) f32 currentPlayerGetGunZoomFov(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0.0f;
 }

@@ -5,16 +5,16 @@
 
 __attribute__((weak)) void qvguiBootOverlayInit(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 __attribute__((weak)) void qvguiBootOverlayPump(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	SDL_Delay(16);
 }
 
 __attribute__((weak)) void qvguiBootOverlayShutdown(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
