@@ -185,8 +185,10 @@ if(TARGET qv_chr_stage_program_test)
   add_dependencies(qv_chr_stage_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
-# The program on the fixture stage drawing setup guards, one carrying a gun and wearing a hat.
+# The program on the fixture stage drawing setup guards, one carrying a gun and wearing a hat, and one beside a
+# closed door, against the numpy view reference (tests/fixtures/bodyview_ref.py).
 qv_test(qv_chr_render_program_test SOURCES tests/src/game/chr/chr_render_program_test.cpp XVFB TIMEOUT 300)
 if(TARGET qv_chr_render_program_test)
   add_dependencies(qv_chr_render_program_test QorvaneVell qv_romfixture_tool)
+  target_compile_definitions(qv_chr_render_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()

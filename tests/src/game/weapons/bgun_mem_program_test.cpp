@@ -95,7 +95,7 @@ const int kGunFile = 1700;
  * single-shot function, a 12-round clip whose casings use the second cartridge model.
  */
 std::string slotWeaponCommand(const std::string &dir, const std::string &hiModel = std::to_string(kGunFile),
-	const std::string &sway = "1")
+	const std::string &sway = "1", int posx = 10, int posy = -12)
 {
 	const std::string manifest = R"({"qv_kind": "weapon", "qv_schema_version": 1, "id": "base:fixture_gun",
 		"hi_model": )" + hiModel + R"(, "lo_model": 0, "flags": 131136,
@@ -109,7 +109,8 @@ std::string slotWeaponCommand(const std::string &dir, const std::string &hiModel
 		"ammos": [{"type": 1, "casingeject": 1, "clipsize": 12, "flags": 0}, null],
 		"aimsettings": {"zoomfov": 60, "guntransup": 1, "guntransdown": 1, "guntransside": 0.5, "aimdamppal": 0.9,
 			"aimdamp": 0.95, "tracktype": 1, "flags": 0},
-		"muzzlez": -20, "posx": 10, "posy": -12, "posz": -25, "sway": )" + sway + "}";
+		"muzzlez": -20, "posx": )" + std::to_string(posx) + R"(, "posy": )" + std::to_string(posy)
+		+ R"(, "posz": -25, "sway": )" + sway + "}";
 	return fixturestage::weaponArchiveCommand(dir, "fixture_gun", "base:fixture_gun", manifest);
 }
 
@@ -270,7 +271,16 @@ TEST(GunMemProgram, SlotWeaponGunFromAMeshArchiveLoadsThroughTheCatalogAndIsDraw
  * offsets (10, -12, -25), the first moved `side` units to the right, and aimed at the view's centre 1,000 units
  * ahead; empty without numpy.
  */
+std::string flatModelCase(int dx, double x, double tx, double tz, int y = -12);
+
 std::vector<double> referencePlace(int dx, double side = 0)
+{
+	const auto out = pyref::run("gunview_ref.py", {flatModelCase(dx, 10 + side, 0, -1000)});
+	return out.empty() ? std::vector<double>() : out[0];
+}
+
+/* The numpy view reference's case of referencePlace, the model's origin at (x, y, -25) and aimed at (tx, 0, tz). */
+std::string flatModelCase(int dx, double x, double tx, double tz, int y)
 {
 	std::string corners;
 	const int drawn[3][3] = {{0, 1, 2}, {2, 3, 0}, {4, 6, 7}}; // two of the first node, one of the second
@@ -281,9 +291,8 @@ std::vector<double> referencePlace(int dx, double side = 0)
 				+ std::to_string(i * 3);
 		}
 	}
-	const auto out = pyref::run("gunview_ref.py",
-		{"640 480 60 1.3333333 " + std::to_string(10 + side) + " -12 -25 0 0 -1000 0.1 3" + corners});
-	return out.empty() ? std::vector<double>() : out[0];
+	return "640 480 60 1.3333333 " + std::to_string(x) + " " + std::to_string(y) + " -25 " + std::to_string(tx) + " 0 " + std::to_string(tz)
+		+ " 0.1 3" + corners;
 }
 
 // The slot weapon held from the start in the first-person view looking straight down the stage, its weapon
@@ -615,6 +624,164 @@ TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 	EXPECT_GE(settled, 3);
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+}
+
+/* The mirrored turns hold the gun 6 units further left and 4 higher than the slot weapon's offsets: swung either way
+ * it stays clear of the ammunition display at the window's right, and the bob, which a turn raises, never carries it
+ * past the window's bottom edge. */
+const int kMirrorPosX = 4, kMirrorPosY = -8;
+
+/* The slot gun's centre in a capture of every frame from `from` to `to`, the mouse moving the view by `perFrame`
+ * counts a frame (right when positive) over the `turnFrames` frames from `turn`; the image and the run as the turn
+ * test's, with the same seed. Empty (with a failure) when the run or a capture fails. */
+std::vector<TurnShot> mirroredTurn(const std::string &dir, int perFrame, int turn, int turnFrames, int from, int to,
+	const std::vector<double> &gunRef)
+{
+	std::vector<TurnShot> shots;
+	fixturestage::prepare(dir, "--text-bank 1 --flat-hand --gun-model " + std::to_string(kGunFile) + " --cart-models",
+		kWindowed640x480);
+	if (::testing::Test::HasFatalFailure()) {
+		return shots;
+	}
+	EXPECT_EQ(0, system(slotWeaponCommand(dir, std::to_string(kGunFile), "0", kMirrorPosX, kMirrorPosY).c_str()));
+	EXPECT_EQ(0, system(fixturestage::packageCommand(dir,
+		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
+	std::string events;
+	for (int f = from; f <= to; f++) {
+		if (f >= turn && f < turn + turnFrames) {
+			events += R"({"at_frame": )" + std::to_string(f) + R"(, "type": "mouse_move", "dx": )"
+				+ std::to_string(perFrame) + R"(, "dy": 0}, )";
+		}
+		events += R"({"at_frame": )" + std::to_string(f) + R"(, "type": "capture", "file": "turn)" + std::to_string(f)
+			+ R"(.png"}, )";
+	}
+	std::ofstream(dir + "/run.json") << R"({"scenario_name": "mirror", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [)" << events << R"({"at_frame": )" << to + 1
+									 << R"(, "type": "exit"}]})";
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke run.json", "SMOKE: result=", ":",
+		150);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	EXPECT_EQ(0, rc) << log;
+	const std::string move = "SMOKE: mouse move dxy=(" + std::to_string(perFrame) + ",0)";
+	EXPECT_TRUE(programrun::inOrder(log, {
+		"LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 CARTS->LOADED newwpn=86",
+		"SMOKE: captured frame " + std::to_string(from) + " to turn",
+		move,
+		"SMOKE: captured frame " + std::to_string(to) + " to turn",
+		"SMOKE: result=scripted_exit",
+	})) << log;
+	EXPECT_EQ(turnFrames, programrun::count(log, move)) << log;
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
+	for (int f = from; f <= to; f++) {
+		const std::string file = dir + "/turn" + std::to_string(f) + ".png";
+		screencap::Image img;
+		if (!screencap::readPng(file, &img)) {
+			ADD_FAILURE() << "no capture of frame " << f << " in " << dir;
+			return {};
+		}
+		remove(file.c_str());
+		// Either way the gun swings by up to some 90 pixels, and it is some 90 wide.
+		const screencap::Box box{std::max(0, (int)gunRef[2] - 180), std::max(0, (int)gunRef[3] - 60),
+			std::min(img.width - 1, (int)gunRef[2] + 180), std::min(img.height - 1, (int)gunRef[3] + 60)};
+		int pixels = 0;
+		double sx = 0, sy = 0;
+		for (const auto &r : screencap::regions(img, box, magenta, 1)) {
+			pixels += r.pixels, sx += r.cx * r.pixels, sy += r.cy * r.pixels;
+		}
+		if (pixels < gunRef[4] * 0.5) {
+			ADD_FAILURE() << "capture of frame " << f << " in " << dir << " shows " << pixels << " gun pixels";
+			return {};
+		}
+		shots.push_back({f, sx / pixels, sy / pixels});
+	}
+	return shots;
+}
+
+// The same turn to the right and to the left, 9,600 counts a second for 0.3 s, on one seed. The gun's side offset and
+// the crosshair's sway (the gun turns to its own crosshair and moves sideways with the aim crosshair) follow the
+// turn's sign; the idle bob does not: its amplitude follows the turn's size, its pace the head's, which the turn's
+// intensity runs, and its keys the same random draws. Half the difference of the two runs' captures is therefore
+// the turn's own swing, and at every frame of the turn and of the 1.5 s after it it lies within half a pixel and
+// 1.5 % of half the difference of where the numpy view reference draws the gun so offset and so aimed (tests/fixtures/gunsway_ref.py
+// and gunview_ref.py); half their sum, less where the gun rests, is the bob, within its reach for the model's
+// amplitude. (Where on its keys the bob stands is what the model leaves out: a single run's swing strays from the
+// turn's own by up to some 16 pixels a third of a second after a fast turn.)
+TEST(GunMemProgram, TheSwingOfAMirroredTurnPairIsTheDampedSideOffsetAndCrosshairSwayAndTheBobStaysWithinItsReach)
+{
+	const auto places = pyref::run("gunview_ref.py",
+		{flatModelCase(0, kMirrorPosX, 0, -1000, kMirrorPosY), flatModelCase(0, kMirrorPosX - 5, 0, -1000, kMirrorPosY)});
+	if (places.size() != 2 || places[0].size() != 5 || pyref::run("gunsway_ref.py", {"1 1 1"}).size() != 1) {
+		GTEST_SKIP() << "python3 with numpy is needed for the reference";
+	}
+	const std::vector<double> &gunRef = places[0];
+	const double perUnit = (gunRef[2] - places[1][2]) / 5;
+	// The capture of frame F shows the turn's first F - turn frames (see the turn test).
+	const int turn = 330, turnFrames = 18, perFrame = 160, rate = perFrame * 60, end = turn + turnFrames;
+	const int from = turn - 30, to = end + 90;
+	const auto right = mirroredTurn("gunmem_turn_right", perFrame, turn, turnFrames, from, to, gunRef);
+	const auto left = mirroredTurn("gunmem_turn_left", -perFrame, turn, turnFrames, from, to, gunRef);
+	ASSERT_EQ((size_t)(to - from + 1), right.size());
+	ASSERT_EQ((size_t)(to - from + 1), left.size());
+	std::vector<std::string> cases;
+	for (const auto &s : right) {
+		cases.push_back(std::to_string(rate) + " " + std::to_string(turnFrames / 60.0) + " "
+			+ std::to_string(std::max(0, s.frame - turn) / 60.0));
+	}
+	const auto model = pyref::run("gunsway_ref.py", cases);
+	ASSERT_EQ(cases.size(), model.size());
+	ASSERT_EQ(4u, model[0].size());
+	// Where the view reference draws the gun at each capture's frame, turned right and left: its origin moved by the
+	// side offset and by the aim crosshair times the weapon's sideways aim shift (0.5), aimed 1,000 units out
+	// through its own crosshair (x in half screen widths; the view's half width is tan 30 x 4 / 3 at depth 1).
+	const double halfWidth = tan(M_PI / 6) * 4 / 3;
+	std::vector<std::string> views;
+	for (const auto &m : model) {
+		const double shift = m[0] + 0.5 * m[3], a = m[2] * halfWidth, n = sqrt(a * a + 1);
+		views.push_back(flatModelCase(0, kMirrorPosX + shift, 1000 * a / n, -1000 / n, kMirrorPosY));
+		views.push_back(flatModelCase(0, kMirrorPosX - shift, -1000 * a / n, -1000 / n, kMirrorPosY));
+	}
+	const auto drawn = pyref::run("gunview_ref.py", views);
+	ASSERT_EQ(views.size(), drawn.size());
+	// Before the turn both runs are one run: the same seed draws the same bob.
+	double restX = 0;
+	int restShots = 0;
+	for (size_t i = 0; i < right.size(); i++) {
+		if (right[i].frame <= turn) {
+			EXPECT_NEAR(right[i].x, left[i].x, 0.05) << "capture of frame " << right[i].frame;
+			EXPECT_NEAR(right[i].y, left[i].y, 0.05) << "capture of frame " << right[i].frame;
+			restX += right[i].x, restShots++;
+		}
+	}
+	ASSERT_GE(restShots, 20);
+	restX /= restShots;
+	double worst = 0, worstSideOnly = 0, worstRaw = 0, peak = 0;
+	for (size_t i = 0; i < right.size(); i++) {
+		const int f = right[i].frame;
+		if (f <= turn) {
+			continue;
+		}
+		const double swing = (drawn[2 * i][2] - drawn[2 * i + 1][2]) / 2, amp = model[i][1];
+		const double odd = (right[i].x - left[i].x) / 2, even = (right[i].x + left[i].x) / 2 - restX;
+		fprintf(stderr, "%+d frames from the turn's end: right %.1f, left %.1f: swing %+.2f (model %+.2f, side offset "
+			"alone %+.2f), bob %+.2f (x%.1f)\n", f - end, right[i].x, left[i].x, odd, swing, model[i][0] * perUnit,
+			even, amp);
+		// The bob's nearness (its keys lie up to 1.25 units along the view, raised by the turn) scales the swing by up to
+		// a percent and a half.
+		EXPECT_NEAR(swing, odd, 0.5 + 0.015 * fabs(swing)) << "capture of frame " << f;
+		// The bob's keys lie up to 2.25 gun units to either side, at rest and now; the gun moves twice its damped
+		// target.
+		EXPECT_LE(fabs(even), 2 * 2.25 * 0.1 * (amp + 1) * perUnit + 1.5) << "capture of frame " << f;
+		worst = std::max(worst, fabs(odd - swing));
+		worstSideOnly = std::max(worstSideOnly, fabs(odd - model[i][0] * perUnit));
+		worstRaw = std::max(worstRaw, fabs(right[i].x - restX - swing));
+		peak = std::min(peak, odd);
+	}
+	fprintf(stderr, "swing within %.2f pixels of the model (%.2f of the side offset alone; a single run's within "
+		"%.2f); peak %.1f\n", worst, worstSideOnly, worstRaw, peak);
+	// The turn moved the gun well beyond the bob's reach.
+	EXPECT_LT(peak, -50.0);
 }
 
 } // namespace
