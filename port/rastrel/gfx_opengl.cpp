@@ -33,6 +33,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framecapture.h"
 #include "gfx_cc.h"
@@ -54,6 +55,14 @@ struct ShaderProgram {
 	GLint frame_count_location;
 	GLint noise_scale_location;
 	GLint three_point_filter_locations[2];
+	/* The values this program's uniforms hold, so that loading it again sets
+	 * only what changed (uniforms belong to the program, not the context). */
+	uint32_t frame_count_set;
+	float noise_scale_set;
+	int8_t three_point_filter_set[2]; /* -1 until set */
+	/* Its vertex array object where the context has them: the attribute
+	 * layout over the streaming buffer, set up once. */
+	GLuint vao;
 };
 
 std::vector<Framebuffer> framebuffers;
@@ -84,9 +93,145 @@ bool gl_depth_clamp;
 int gl_major, gl_minor;
 int gl_max_texture_size = 64;
 bool s_started;
+bool s_debugGl;
 
 int s_DebugCullMode;
 bool s_DebugWireframe;
+
+/* What the context is known to hold, so that a call that would set the same
+ * again is left out. Everything is unknown at each frame's start and after
+ * the overlay reset: the GUI and other drawing between frames leave their
+ * own state. Tri-states are -1 while unknown; names and enums use kUnknown. */
+const GLuint kUnknown = 0xffffffffu;
+struct GlCache {
+	int8_t depth_test, depth_mask, offset_fill, blend, cull, polygon_line;
+	GLenum depth_func, cull_face, blend_src, blend_dst;
+	float offset_factor, offset_units;
+	bool offset_known;
+	GLint viewport[4], scissor[4];
+	bool viewport_known, scissor_known;
+	GLenum active_unit;
+	GLuint texture[2];
+	GLuint program, vao;
+};
+GlCache s_gl;
+
+void s_forgetState(void)
+{
+	s_gl.depth_test = s_gl.depth_mask = s_gl.offset_fill = s_gl.blend = s_gl.cull = s_gl.polygon_line = -1;
+	s_gl.depth_func = s_gl.cull_face = s_gl.blend_src = s_gl.blend_dst = kUnknown;
+	s_gl.offset_known = s_gl.viewport_known = s_gl.scissor_known = false;
+	s_gl.active_unit = kUnknown;
+	s_gl.texture[0] = s_gl.texture[1] = kUnknown;
+	s_gl.program = s_gl.vao = kUnknown;
+}
+
+void s_enable(GLenum cap, bool on, int8_t *known)
+{
+	if (*known != (int8_t)on) {
+		if (on) {
+			glEnable(cap);
+		} else {
+			glDisable(cap);
+		}
+		*known = (int8_t)on;
+	}
+}
+
+void s_depthFunc(GLenum func)
+{
+	if (s_gl.depth_func != func) {
+		glDepthFunc(func);
+		s_gl.depth_func = func;
+	}
+}
+
+void s_depthMask(bool on)
+{
+	if (s_gl.depth_mask != (int8_t)on) {
+		glDepthMask(on ? GL_TRUE : GL_FALSE);
+		s_gl.depth_mask = (int8_t)on;
+	}
+}
+
+void s_polygonOffset(float factor, float units)
+{
+	if (!s_gl.offset_known || s_gl.offset_factor != factor || s_gl.offset_units != units) {
+		glPolygonOffset(factor, units);
+		s_gl.offset_factor = factor;
+		s_gl.offset_units = units;
+		s_gl.offset_known = true;
+	}
+}
+
+void s_blendFunc(GLenum src, GLenum dst)
+{
+	if (s_gl.blend_src != src || s_gl.blend_dst != dst) {
+		glBlendFunc(src, dst);
+		s_gl.blend_src = src;
+		s_gl.blend_dst = dst;
+	}
+}
+
+void s_activeUnit(int unit)
+{
+	const GLenum u = GL_TEXTURE0 + (GLenum)unit;
+	if (s_gl.active_unit != u) {
+		glActiveTexture(u);
+		s_gl.active_unit = u;
+	}
+}
+
+void s_useProgram(GLuint program)
+{
+	if (s_gl.program != program) {
+		glUseProgram(program);
+		s_gl.program = program;
+	}
+}
+
+/* The vertex stream: one buffer each for vertices and indices, written
+ * batch after batch and given fresh storage (orphaned) on a frame's first
+ * draw and whenever a batch no longer fits, so no draw waits for an earlier
+ * one. A batch starts on a whole vertex of its program and its indices are
+ * rebased onto that vertex: the attribute pointers stay at offset 0 and each
+ * batch is one upload of each kind and one draw. */
+struct Stream {
+	GLsizeiptr size, used;
+	bool fresh; /* storage to be orphaned before the next write */
+};
+Stream s_vtxStream, s_idxStream;
+std::vector<uint32_t> s_indices; /* the batch's indices, rebased */
+const GLsizeiptr kStreamStart = (GLsizeiptr)1 << 20;
+
+/* Writes into the stream in pieces: a threaded GL driver copies a small
+ * upload into its command queue and returns, but waits for its own thread
+ * to catch up before a large one. */
+void s_upload(GLenum target, GLsizeiptr at, GLsizeiptr bytes, const void *data)
+{
+	const GLsizeiptr kPiece = 4096;
+	const uint8_t *p = (const uint8_t *)data;
+	for (GLsizeiptr done = 0; done < bytes; done += kPiece) {
+		const GLsizeiptr n = bytes - done < kPiece ? bytes - done : kPiece;
+		glBufferSubData(target, at + done, n, p + done);
+	}
+}
+
+/* Room for `bytes` at a multiple of `align`; the offset to write at. */
+GLsizeiptr s_streamReserve(GLenum target, Stream *st, GLsizeiptr bytes, GLsizeiptr align)
+{
+	GLsizeiptr at = (st->used + align - 1) / align * align;
+	if (st->fresh || at + bytes > st->size) {
+		while (st->size < bytes) {
+			st->size = st->size ? st->size * 2 : kStreamStart;
+		}
+		glBufferData(target, st->size, nullptr, GL_STREAM_DRAW);
+		st->fresh = false;
+		at = 0;
+	}
+	st->used = at + bytes;
+	return at;
+}
 
 std::set<std::string> s_extensions;
 
@@ -222,7 +367,8 @@ static void gfx_opengl_init(void)
 		&& glFramebufferTexture2D && glGenRenderbuffers && glRenderbufferStorage;
 
 	// 4.
-	if (sysArgCheck("--debug-gl")) {
+	s_debugGl = sysArgCheck("--debug-gl");
+	if (s_debugGl) {
 		const bool khr_debug =
 			s_hasExtension("GL_KHR_debug") || (gl_es ? (gl_major > 3 || (gl_major == 3 && gl_minor >= 2))
 													 : (gl_major > 4 || (gl_major == 4 && gl_minor >= 3)));
@@ -301,9 +447,14 @@ static void gfx_opengl_init(void)
 	sysLogPrintf(LOG_NOTE, "GL: using GLSL version %s", gl_glsl_version_str);
 
 	// 10.
+	if (!glBufferSubData) {
+		qvgl_glBufferSubData = (PFNGLBUFFERSUBDATAPROC)gl_load_proc("glBufferSubData");
+	}
 	glGenBuffers(1, &opengl_vbo);
 	glBindBuffer(GL_ARRAY_BUFFER, opengl_vbo);
 	glGenBuffers(1, &opengl_ibo);
+	s_vtxStream = Stream{0, 0, true};
+	s_idxStream = Stream{0, 0, true};
 	if (gl_core_profile || gl_es) {
 		sysLogPrintf(LOG_WARNING, "GL: using core profile or ES, watch out for errors");
 		if (glGenVertexArrays && glBindVertexArray) {
@@ -325,6 +476,7 @@ static void gfx_opengl_init(void)
 	framebuffers.push_back(Framebuffer{});
 	current_framebuffer = 0;
 	current_depth_mask = true;
+	s_forgetState();
 	s_started = true;
 }
 
@@ -332,7 +484,8 @@ static void gfx_opengl_init(void)
 
 static void gfx_opengl_unload_shader(struct ShaderProgram *old_prg)
 {
-	if (!old_prg) {
+	// A program with its own vertex array takes its arrays with it.
+	if (!old_prg || old_prg->vao) {
 		return;
 	}
 	for (int i = 0; i < old_prg->num_attribs; i++) {
@@ -342,30 +495,59 @@ static void gfx_opengl_unload_shader(struct ShaderProgram *old_prg)
 	}
 }
 
-static void gfx_opengl_load_shader(struct ShaderProgram *new_prg)
+/* Points the program's attributes at the streaming buffer (offset 0: each
+ * batch's indices are rebased onto where its vertices start). */
+static void s_pointAttributes(const struct ShaderProgram *prg)
 {
-	glUseProgram(new_prg->opengl_program_id);
-	current_program = new_prg;
 	glBindBuffer(GL_ARRAY_BUFFER, opengl_vbo);
 	size_t offset = 0;
-	for (int i = 0; i < new_prg->num_attribs; i++) {
-		if (new_prg->attrib_locations[i] >= 0) {
-			const GLuint loc = (GLuint)new_prg->attrib_locations[i];
+	for (int i = 0; i < prg->num_attribs; i++) {
+		if (prg->attrib_locations[i] >= 0) {
+			const GLuint loc = (GLuint)prg->attrib_locations[i];
 			glEnableVertexAttribArray(loc);
-			glVertexAttribPointer(loc, new_prg->attrib_sizes[i], GL_FLOAT, GL_FALSE,
-				(GLsizei)(new_prg->num_floats * sizeof(float)), (const void *)(offset * sizeof(float)));
+			glVertexAttribPointer(loc, prg->attrib_sizes[i], GL_FLOAT, GL_FALSE,
+				(GLsizei)(prg->num_floats * sizeof(float)), (const void *)(offset * sizeof(float)));
 		}
-		offset += new_prg->attrib_sizes[i];
+		offset += prg->attrib_sizes[i];
 	}
-	if (new_prg->frame_count_location >= 0) {
+}
+
+/* Makes the program and its vertex layout current; what is already current
+ * is left as it is. */
+static void s_bindProgram(struct ShaderProgram *prg)
+{
+	s_useProgram(prg->opengl_program_id);
+	if (prg->vao) {
+		if (s_gl.vao != prg->vao) {
+			glBindVertexArray(prg->vao);
+			s_gl.vao = prg->vao;
+		}
+	} else if (current_program != prg) {
+		s_pointAttributes(prg);
+	}
+	current_program = prg;
+}
+
+static void gfx_opengl_load_shader(struct ShaderProgram *new_prg)
+{
+	if (!new_prg->vao) {
+		// Arrays of the previous program were disabled by its unload.
+		current_program = nullptr;
+	}
+	s_bindProgram(new_prg);
+	if (new_prg->frame_count_location >= 0 && new_prg->frame_count_set != frame_count) {
 		glUniform1i(new_prg->frame_count_location, (GLint)frame_count);
+		new_prg->frame_count_set = frame_count;
 	}
-	if (new_prg->noise_scale_location >= 0) {
+	if (new_prg->noise_scale_location >= 0 && !(new_prg->noise_scale_set == current_noise_scale)) {
 		glUniform1f(new_prg->noise_scale_location, current_noise_scale);
+		new_prg->noise_scale_set = current_noise_scale;
 	}
 	for (int i = 0; i < 2; i++) {
-		if (new_prg->three_point_filter_locations[i] >= 0) {
-			glUniform1i(new_prg->three_point_filter_locations[i], current_textures_linear_filter[i] ? 1 : 0);
+		const int8_t linear = current_textures_linear_filter[i] ? 1 : 0;
+		if (new_prg->three_point_filter_locations[i] >= 0 && new_prg->three_point_filter_set[i] != linear) {
+			glUniform1i(new_prg->three_point_filter_locations[i], linear);
+			new_prg->three_point_filter_set[i] = linear;
 		}
 	}
 }
@@ -456,7 +638,7 @@ static struct ShaderProgram *gfx_opengl_create_and_load_new_shader(uint64_t shad
 	prg.used_textures[0] = cc.used_textures[0];
 	prg.used_textures[1] = cc.used_textures[1];
 
-	glUseProgram(program);
+	s_useProgram(program);
 	if (cc.used_textures[0]) {
 		glUniform1i(glGetUniformLocation(program, "uTex0"), 0);
 	}
@@ -467,6 +649,17 @@ static struct ShaderProgram *gfx_opengl_create_and_load_new_shader(uint64_t shad
 	prg.noise_scale_location = glGetUniformLocation(program, "noise_scale");
 	prg.three_point_filter_locations[0] = glGetUniformLocation(program, "three_point_filter0");
 	prg.three_point_filter_locations[1] = glGetUniformLocation(program, "three_point_filter1");
+	// None of its uniforms is set yet (NaN equals no scale).
+	prg.frame_count_set = frame_count ^ 1u;
+	prg.noise_scale_set = __builtin_nanf("");
+	prg.three_point_filter_set[0] = prg.three_point_filter_set[1] = -1;
+	if (opengl_vao && glGenVertexArrays && glBindVertexArray) {
+		glGenVertexArrays(1, &prg.vao);
+		glBindVertexArray(prg.vao);
+		s_gl.vao = prg.vao;
+		s_pointAttributes(&prg);
+		glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, opengl_ibo);
+	}
 
 	gfx_opengl_load_shader(&prg);
 	return &prg;
@@ -488,9 +681,18 @@ static void gfx_opengl_shader_get_info(struct ShaderProgram *prg, uint8_t *num_i
 static void gfx_opengl_clear_shaders(void)
 {
 	glUseProgram(0);
+	s_gl.program = 0;
 	current_program = nullptr;
 	for (auto &entry : shader_program_pool) {
 		glDeleteProgram(entry.second.opengl_program_id);
+		if (entry.second.vao) {
+			glDeleteVertexArrays(1, &entry.second.vao);
+		}
+	}
+	// A deleted vertex array that was bound leaves none bound.
+	if (opengl_vao) {
+		glBindVertexArray(opengl_vao);
+		s_gl.vao = opengl_vao;
 	}
 	shader_program_pool.clear();
 }
@@ -510,15 +712,39 @@ static uint32_t gfx_opengl_new_texture(void)
 void gfx_opengl_remember_linear(int unit, bool linear)
 {
 	current_textures_linear_filter[unit & 1] = linear;
-	if (current_program && current_program->three_point_filter_locations[unit & 1] >= 0) {
-		glUniform1i(current_program->three_point_filter_locations[unit & 1], linear ? 1 : 0);
+	ShaderProgram *prg = current_program;
+	const int8_t value = linear ? 1 : 0;
+	if (prg && prg->three_point_filter_locations[unit & 1] >= 0 && prg->three_point_filter_set[unit & 1] != value) {
+		// A uniform is set on the program in use, which others may have changed.
+		s_useProgram(prg->opengl_program_id);
+		glUniform1i(prg->three_point_filter_locations[unit & 1], value);
+		prg->three_point_filter_set[unit & 1] = value;
 	}
+}
+
+void gfx_opengl_bind_texture(int unit, uint32_t texture_id)
+{
+	s_activeUnit(unit);
+	if (unit < 0 || unit > 1) {
+		glBindTexture(GL_TEXTURE_2D, texture_id);
+	} else if (s_gl.texture[unit] != texture_id) {
+		glBindTexture(GL_TEXTURE_2D, texture_id);
+		s_gl.texture[unit] = texture_id;
+	}
+}
+
+bool gfx_opengl_bound_texture(GLuint *name)
+{
+	if (s_gl.active_unit != GL_TEXTURE0 && s_gl.active_unit != GL_TEXTURE1) {
+		return false;
+	}
+	*name = s_gl.texture[s_gl.active_unit - GL_TEXTURE0];
+	return *name != kUnknown;
 }
 
 static void gfx_opengl_select_texture(int unit, uint32_t texture_id, bool linear)
 {
-	glActiveTexture(GL_TEXTURE0 + (GLenum)unit);
-	glBindTexture(GL_TEXTURE_2D, texture_id);
+	gfx_opengl_bind_texture(unit, texture_id);
 	gfx_opengl_remember_linear(unit, linear);
 }
 
@@ -550,7 +776,7 @@ static void gfx_opengl_set_sampler_parameters(int unit, bool linear_filter, uint
 {
 	// Three-point filtering samples the nearest texels and filters in the shader.
 	const GLint filter = (linear_filter && current_filter_mode == FILTER_LINEAR) ? GL_LINEAR : GL_NEAREST;
-	glActiveTexture(GL_TEXTURE0 + (GLenum)unit);
+	s_activeUnit(unit);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, s_wrapMode(cms));
@@ -562,6 +788,12 @@ static void gfx_opengl_delete_texture(uint32_t texture_id)
 {
 	const GLuint name = texture_id;
 	glDeleteTextures(1, &name);
+	// The units it was bound to fall back to no texture; a later name may be the same.
+	for (GLuint &bound : s_gl.texture) {
+		if (bound == name) {
+			bound = kUnknown;
+		}
+	}
 }
 
 static void gfx_opengl_set_texture_filter(FilteringMode mode)
@@ -588,31 +820,31 @@ static int gfx_opengl_get_max_texture_size(void)
 static void gfx_opengl_set_depth_mode(bool test, bool update, bool compare, bool primitive, uint16_t depth_mode)
 {
 	if (!test) {
-		glDisable(GL_DEPTH_TEST);
+		s_enable(GL_DEPTH_TEST, false, &s_gl.depth_test);
 		return;
 	}
-	glEnable(GL_DEPTH_TEST);
-	glDepthMask(update ? GL_TRUE : GL_FALSE);
+	s_enable(GL_DEPTH_TEST, true, &s_gl.depth_test);
+	s_depthMask(update);
 	current_depth_mask = update;
 	if (!compare) {
-		glDepthFunc(GL_ALWAYS);
-		glDisable(GL_POLYGON_OFFSET_FILL);
-		glPolygonOffset(0.0f, 0.0f);
+		s_depthFunc(GL_ALWAYS);
+		s_enable(GL_POLYGON_OFFSET_FILL, false, &s_gl.offset_fill);
+		s_polygonOffset(0.0f, 0.0f);
 		return;
 	}
 	switch (depth_mode) {
 	case 0x400: // interpenetrating
-		glDepthFunc(GL_LEQUAL);
-		glDisable(GL_POLYGON_OFFSET_FILL);
+		s_depthFunc(GL_LEQUAL);
+		s_enable(GL_POLYGON_OFFSET_FILL, false, &s_gl.offset_fill);
 		break;
 	case 0xc00: // decal: drawn over the surface it lies on
-		glDepthFunc(GL_LEQUAL);
-		glEnable(GL_POLYGON_OFFSET_FILL);
-		glPolygonOffset(-2.0f, -2.0f);
+		s_depthFunc(GL_LEQUAL);
+		s_enable(GL_POLYGON_OFFSET_FILL, true, &s_gl.offset_fill);
+		s_polygonOffset(-2.0f, -2.0f);
 		break;
 	default: // opaque and translucent
-		glDepthFunc(primitive ? GL_LEQUAL : GL_LESS);
-		glDisable(GL_POLYGON_OFFSET_FILL);
+		s_depthFunc(primitive ? GL_LEQUAL : GL_LESS);
+		s_enable(GL_POLYGON_OFFSET_FILL, false, &s_gl.offset_fill);
 		break;
 	}
 }
@@ -626,29 +858,42 @@ static void gfx_opengl_set_depth_range(float znear, float zfar)
 	}
 }
 
+static bool s_sameRect(GLint *known, bool *valid, int x, int y, int width, int height)
+{
+	if (*valid && known[0] == x && known[1] == y && known[2] == width && known[3] == height) {
+		return true;
+	}
+	known[0] = x;
+	known[1] = y;
+	known[2] = width;
+	known[3] = height;
+	*valid = true;
+	return false;
+}
+
 static void gfx_opengl_set_viewport(int x, int y, int width, int height)
 {
-	glViewport(x, y, width, height);
+	if (!s_sameRect(s_gl.viewport, &s_gl.viewport_known, x, y, width, height)) {
+		glViewport(x, y, width, height);
+	}
 }
 
 static void gfx_opengl_set_scissor(int x, int y, int width, int height)
 {
-	glScissor(x, y, width, height);
+	if (!s_sameRect(s_gl.scissor, &s_gl.scissor_known, x, y, width, height)) {
+		glScissor(x, y, width, height);
+	}
 }
 
 static void gfx_opengl_set_use_alpha(bool use_alpha, bool modulate, bool additive)
 {
-	if (use_alpha) {
-		glEnable(GL_BLEND);
-	} else {
-		glDisable(GL_BLEND);
-	}
+	s_enable(GL_BLEND, use_alpha, &s_gl.blend);
 	if (additive) {
-		glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+		s_blendFunc(GL_SRC_ALPHA, GL_ONE);
 	} else if (modulate) {
-		glBlendFunc(GL_DST_COLOR, GL_ZERO);
+		s_blendFunc(GL_DST_COLOR, GL_ZERO);
 	} else {
-		glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+		s_blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 	}
 }
 
@@ -656,30 +901,54 @@ static void gfx_opengl_draw_triangles(float buf_vbo[], size_t buf_vbo_len, size_
 	const uint16_t buf_idx[], size_t buf_vbo_num_tris)
 {
 	// The debug views apply to the window only, never to render targets.
-	if (current_framebuffer != 0) {
-		glDisable(GL_CULL_FACE);
-		if (glPolygonMode) {
-			glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-		}
-	} else {
-		if (s_DebugCullMode == 0) {
-			glDisable(GL_CULL_FACE);
-		} else {
-			glEnable(GL_CULL_FACE);
-			glCullFace(s_DebugCullMode == 1 ? GL_BACK : GL_FRONT);
-		}
-		if (glPolygonMode) {
-			glPolygonMode(GL_FRONT_AND_BACK, s_DebugWireframe ? GL_LINE : GL_FILL);
+	const bool window = current_framebuffer == 0;
+	const int cull = window ? s_DebugCullMode : 0;
+	s_enable(GL_CULL_FACE, cull != 0, &s_gl.cull);
+	if (cull != 0) {
+		const GLenum face = cull == 1 ? GL_BACK : GL_FRONT;
+		if (s_gl.cull_face != face) {
+			glCullFace(face);
+			s_gl.cull_face = face;
 		}
 	}
-	(void)buf_vbo_num_verts;
-	glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(buf_vbo_len * sizeof(float)), buf_vbo, GL_STREAM_DRAW);
-	// Bound at each draw: the binding belongs to whichever vertex array is
-	// current, and overlays drawing between batches bind their own.
+	const bool line = window && s_DebugWireframe;
+	if (glPolygonMode && s_gl.polygon_line != (int8_t)line) {
+		glPolygonMode(GL_FRONT_AND_BACK, line ? GL_LINE : GL_FILL);
+		s_gl.polygon_line = (int8_t)line;
+	}
+
+	// The batch was laid out for the program in use; make sure it is the
+	// one the context draws with, whatever ran since it was loaded.
+	GLsizeiptr stride = 0;
+	if (current_program) {
+		s_bindProgram(current_program);
+		stride = (GLsizeiptr)current_program->num_floats * (GLsizeiptr)sizeof(float);
+	}
+	if (stride <= 0 && buf_vbo_num_verts > 0) {
+		stride = (GLsizeiptr)(buf_vbo_len / buf_vbo_num_verts * sizeof(float));
+	}
+	if (stride <= 0) {
+		stride = (GLsizeiptr)sizeof(float);
+	}
+	const GLsizeiptr vtx_bytes = (GLsizeiptr)(buf_vbo_len * sizeof(float));
+	const size_t count = 3 * buf_vbo_num_tris;
+	const GLsizeiptr idx_bytes = (GLsizeiptr)(count * sizeof(uint32_t));
+
+	glBindBuffer(GL_ARRAY_BUFFER, opengl_vbo);
+	const GLsizeiptr vtx_at = s_streamReserve(GL_ARRAY_BUFFER, &s_vtxStream, vtx_bytes, stride);
+	s_upload(GL_ARRAY_BUFFER, vtx_at, vtx_bytes, buf_vbo);
+	const uint32_t base = (uint32_t)(vtx_at / stride);
+	if (s_indices.size() < count) {
+		s_indices.resize(count);
+	}
+	for (size_t i = 0; i < count; i++) {
+		s_indices[i] = base + buf_idx[i];
+	}
+	// Bound at each draw: the binding belongs to whichever vertex array is current.
 	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, opengl_ibo);
-	glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(3 * buf_vbo_num_tris * sizeof(uint16_t)), buf_idx,
-		GL_STREAM_DRAW);
-	glDrawElements(GL_TRIANGLES, (GLsizei)(3 * buf_vbo_num_tris), GL_UNSIGNED_SHORT, nullptr);
+	const GLsizeiptr idx_at = s_streamReserve(GL_ELEMENT_ARRAY_BUFFER, &s_idxStream, idx_bytes, sizeof(uint32_t));
+	s_upload(GL_ELEMENT_ARRAY_BUFFER, idx_at, idx_bytes, s_indices.data());
+	glDrawElements(GL_TRIANGLES, (GLsizei)count, GL_UNSIGNED_INT, (const void *)(uintptr_t)idx_at);
 }
 
 static GfxClipParameters gfx_opengl_get_clip_parameters(void)
@@ -705,6 +974,10 @@ static void gfx_opengl_on_resize(void)
 static void gfx_opengl_start_frame(void)
 {
 	frame_count++;
+	// Others drew between frames; the stream starts on fresh storage.
+	s_forgetState();
+	s_vtxStream.fresh = true;
+	s_idxStream.fresh = true;
 }
 
 static void gfx_opengl_end_frame(void)
@@ -732,8 +1005,13 @@ void gfx_opengl_reset_for_overlay(uint32_t width, uint32_t height)
 	glDisable(GL_STENCIL_TEST);
 	glDisable(GL_BLEND);
 	glActiveTexture(GL_TEXTURE0);
-	// Errors queue up one per flag; a lost context keeps reporting, so bound it.
-	for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; i++) {
+	s_forgetState();
+	// Errors queue up one per flag; a lost context keeps reporting, so bound
+	// it. Only while debugging GL: asking a threaded driver for its errors
+	// waits for the whole frame to be drawn.
+	if (s_debugGl) {
+		for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; i++) {
+		}
 	}
 }
 

@@ -20,15 +20,21 @@ bool s_valid(int fb_id)
 	return fb_id >= 0 && (size_t)fb_id < framebuffers.size();
 }
 
-/* Runs fn with the colour texture bound, then binds back what was bound. */
+/* Runs fn with the colour texture bound, then binds back what was bound:
+ * the back-end's record says what that is, the context only when the
+ * record does not know (a resize right after others drew). */
 template <typename Fn>
 void s_withTexture(GLuint texture, Fn fn)
 {
-	GLint previous = 0;
-	glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+	GLuint previous = 0;
+	if (!gfx_opengl_bound_texture(&previous)) {
+		GLint name = 0;
+		glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+		previous = (GLuint)name;
+	}
 	glBindTexture(GL_TEXTURE_2D, texture);
 	fn();
-	glBindTexture(GL_TEXTURE_2D, (GLuint)previous);
+	glBindTexture(GL_TEXTURE_2D, previous);
 }
 
 void s_bindCurrent(void)
@@ -213,7 +219,6 @@ void gfx_opengl_select_texture_fb(int fb_id)
 	if (!s_valid(fb_id)) {
 		return;
 	}
-	glActiveTexture(GL_TEXTURE0);
-	glBindTexture(GL_TEXTURE_2D, framebuffers[fb_id].clrbuf);
+	gfx_opengl_bind_texture(0, framebuffers[fb_id].clrbuf);
 	gfx_opengl_remember_linear(0, true);
 }

@@ -35,6 +35,12 @@ extern int gl_max_samples;
 /* Whether a unit's texture is to be filtered, for three-point filtering in
  * the program in use (gfx_opengl.cpp). */
 void gfx_opengl_remember_linear(int unit, bool linear);
+/* Binds a 2D texture to a unit (making it the active one) through the
+ * back-end's record of what is bound, which the framebuffer code keeps true:
+ * it binds only through this or binds back what the record names. */
+void gfx_opengl_bind_texture(int unit, uint32_t texture_id);
+/* The texture the record has bound on the active unit; false when unknown. */
+bool gfx_opengl_bound_texture(GLuint *name);
 
 /* Framebuffer operations of the table (gfx_opengl_fb.cpp). */
 int gfx_opengl_create_framebuffer(void);

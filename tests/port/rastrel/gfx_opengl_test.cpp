@@ -124,6 +124,104 @@ TEST_F(GfxGl, NearerSurfacesWinInEitherDrawingOrderAndDecalsAreOffset)
 	EXPECT_EQ(offset_factor, -2);
 }
 
+/* The back-end leaves out calls that would repeat what the context holds.
+ * Others draw between frames (the GUI) and may leave any state behind, so
+ * a frame must come out the same whatever they left. */
+TEST_F(GfxGl, StateLeftByOtherDrawingBetweenFramesDoesNotChangeTheNextFrame)
+{
+	static const Vtx nearSq[4] = {vtx(16, 16, -100), vtx(112, 16, -100), vtx(112, 112, -100), vtx(16, 112, -100)};
+	static const Vtx farSq[4] = {vtx(64, 64, 100), vtx(160, 64, 100), vtx(160, 160, 100), vtx(64, 160, 100)};
+	static const Vtx decal[4] = {vtx(120, 120, 100), vtx(136, 120, 100), vtx(136, 136, 100), vtx(120, 136, 100)};
+	auto frame = [&]() -> const GlFrame & {
+		DisplayList dl = gfxGlBegin();
+		dl.setGeometryMode(GBI_G_ZBUFFER).setRenderMode(GBI_L_Z_COMPARE | GBI_L_Z_UPDATE).combine1(ccPrimitive());
+		dl.setPrimColor(255, 0, 0, 255);
+		quad(dl, nearSq);
+		dl.setPrimColor(0, 0, 255, 255);
+		quad(dl, farSq);
+		dl.setRenderMode(GBI_L_Z_COMPARE | GBI_L_ZMODE).setPrimColor(0, 255, 0, 255);
+		quad(dl, decal);
+		// Half-translucent white over black, no depth.
+		dl.clearGeometryMode(GBI_G_ZBUFFER).setRenderMode(kTranslucent);
+		primRect(dl, 192, 192, 240, 240, 255, 255, 255, 128);
+		return gfxGlRunFrame(dl);
+	};
+	auto check = [&](const GlFrame &f, const char *when) {
+		EXPECT_TRUE(gfxGlPixelNear(f, 100, 100, 255, 0, 0)) << when; // the near square over the far one
+		EXPECT_TRUE(gfxGlPixelNear(f, 150, 70, 0, 0, 255)) << when;
+		EXPECT_TRUE(gfxGlPixelNear(f, 128, 128, 0, 255, 0)) << when; // the decal
+		EXPECT_TRUE(gfxGlPixelNear(f, 200, 200, 128, 128, 128, 2)) << when;
+		EXPECT_TRUE(gfxGlPixelNear(f, 8, 8, 0, 0, 0)) << when;
+	};
+	check(frame(), "first frame");
+	// What a careless drawer between frames might leave: everything the
+	// frame sets, set otherwise.
+	glDisable(GL_DEPTH_TEST);
+	glDepthFunc(GL_ALWAYS);
+	glDepthMask(GL_FALSE);
+	glDisable(GL_POLYGON_OFFSET_FILL);
+	glPolygonOffset(0.0f, 0.0f);
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_ONE, GL_ONE);
+	glViewport(0, 0, 16, 16);
+	glScissor(0, 0, 16, 16);
+	glUseProgram(0);
+	glActiveTexture(GL_TEXTURE1);
+	check(frame(), "after other drawing");
+	check(frame(), "the frame after");
+}
+
+/* Every batch streams into one buffer, each at its own vertex layout; a
+ * frame of more batches than the buffer first holds grows it mid-frame and
+ * keeps what was drawn before. Quads alternate between programs of one and
+ * of three combiner inputs (different vertex sizes) and are drawn twice,
+ * the second pass over the first, so each pixel shows its own quad's last
+ * colour only when every batch found its own vertices. */
+TEST_F(GfxGl, ManyBatchesOfMixedVertexLayoutsEachDrawTheirOwnVertices)
+{
+	const int kGrid = 64, kCell = GFX_GL_SIZE / kGrid;
+	static std::vector<Vtx> verts;
+	verts.clear();
+	for (int gy = 0; gy < kGrid; gy++) {
+		for (int gx = 0; gx < kGrid; gx++) {
+			const int16_t x0 = (int16_t)(gx * kCell), y0 = (int16_t)(gy * kCell);
+			const int16_t x1 = (int16_t)(x0 + kCell), y1 = (int16_t)(y0 + kCell);
+			for (const Vtx &v : {vtx(x0, y0, 0), vtx(x1, y0, 0), vtx(x1, y1, 0), vtx(x0, y1, 0)}) {
+				verts.push_back(v);
+			}
+		}
+	}
+	static const Col white[1] = {col(255, 255, 255)};
+	// (prim - env) * shade + env with white shade: the primitive colour.
+	const Cycle threeInputs = {CC_PRIMITIVE, CC_ENVIRONMENT, CC_SHADE, CC_ENVIRONMENT, AC_0, AC_0, AC_0, AC_1};
+	DisplayList dl = gfxGlBegin();
+	dl.colors(1, white).setEnvColor(40, 80, 120, 255);
+	for (int pass = 0; pass < 2; pass++) {
+		for (int q = 0; q < kGrid * kGrid; q++) {
+			const int gx = q % kGrid, gy = q / kGrid;
+			dl.combine1(q % 2 ? threeInputs : ccPrimitive());
+			if (pass == 0) {
+				dl.setPrimColor(255, 255, 255, 255);
+			} else {
+				dl.setPrimColor((uint8_t)(gx * 4), (uint8_t)(gy * 4), (uint8_t)(q % 2 ? 200 : 100), 255);
+			}
+			quad(dl, &verts[(size_t)q * 4]);
+		}
+	}
+	const GlFrame &f = gfxGlRunFrame(dl);
+	int wrong = 0;
+	for (int q = 0; q < kGrid * kGrid; q++) {
+		const int gx = q % kGrid, gy = q / kGrid;
+		if (!gfxGlPixelNear(f, gx * kCell + kCell / 2, gy * kCell + kCell / 2, (uint8_t)(gx * 4), (uint8_t)(gy * 4),
+				(uint8_t)(q % 2 ? 200 : 100), 1)) {
+			if (wrong++ < 5) {
+				ADD_FAILURE() << "quad " << gx << "," << gy << " shows another colour";
+			}
+		}
+	}
+	EXPECT_EQ(wrong, 0);
+}
+
 // [SECTION] textures
 
 /* The colour the importer gives a texel, written from the format table. */
