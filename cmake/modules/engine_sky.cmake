@@ -34,6 +34,8 @@ endif()
 qv_test(qv_sky_program_test SOURCES tests/src/game/world/sky_program_test.cpp XVFB TIMEOUT 600)
 if(TARGET qv_sky_program_test)
   add_dependencies(qv_sky_program_test QorvaneVell qv_romfixture_tool)
+  # The captured stars against the python field and the numpy camera.
+  target_compile_definitions(qv_sky_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
 
 # The sky's commands on real pixels through the renderer under Xvfb.

@@ -16,6 +16,7 @@
 #include "game/roomlight.h"
 #include "lib/joy.h"
 #include "lib/music.h"
+#include "lib/rng.h"
 #include "lib/snd.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
@@ -153,6 +154,11 @@ void lvTick(void)
 		sysLogPrintf(LOG_NOTE, "NET.HEARTBEAT: frame=%d (~%ds) chrs=%d stage=0x%02x last_chr_idx=%d", g_Vars.lvframe60,
 			g_Vars.lvframe60 / 60, g_MpNumChrs, g_Vars.stagenum, g_ChrLastTickedIndex);
 		netHeartbeatLog();
+	}
+	// Both generators' states once a second: two runs of one script from one saved state must show the same.
+	if (g_Vars.lvframenum % 60 == 0) {
+		sysLogPrintf(LOG_VERBOSE, "TICK: rng tick=%d main=%016llx second=%016llx", g_Vars.lvframenum,
+			(unsigned long long)g_RngSeed, (unsigned long long)g_Rng2Seed);
 	}
 
 	// 4, 5.

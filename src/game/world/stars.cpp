@@ -27,6 +27,7 @@
 #include "lib/vars.h"
 #include "lib/vi.h"
 #include "sky_local.h"
+#include "system.h"
 
 extern "C" {
 
@@ -176,6 +177,9 @@ extern "C" void starsReset(void)
 	g_StarData3 = (f32 *)(block + 3 * count + 4 * (numcells + 1));
 	memset(g_StarPosIndexes, 0, sizeof(s32) * (size_t)(numcells + 1));
 	stars0f135c70();
+	// The field is the main generator's next draws: its state here lets a run's stars be recomputed from its log.
+	sysLogPrintf(LOG_VERBOSE, "STARS: reset rng=%016llx count=%d grid=%d below=%d", (unsigned long long)g_RngSeed,
+		count, n, below);
 
 	for (s32 i = 0; i < count; i++) {
 		coord dir;

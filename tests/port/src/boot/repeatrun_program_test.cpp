@@ -114,7 +114,7 @@ std::string matchLines(const std::string &log)
 	const std::regex address("0x[0-9a-f]{8,}");
 	while (std::getline(in, line)) {
 		for (const char *kind : { "RNG: ", "MATCHSETUP: ", "SIMULANT: ", "CHR.DIAG: botSpawn", "STUCK: ", "KILLFEED: ",
-				 "BMOVE: smoke ", "SPAWN: " }) {
+				 "BMOVE: smoke ", "SPAWN: ", "TICK: rng " }) {
 			const size_t at = line.find(kind);
 			if (at != std::string::npos) {
 				out += std::regex_replace(line.substr(at), address, "0x?") + "\n";
@@ -245,6 +245,7 @@ TEST(RepeatProgram, AFourSimulantMatchPlaysItsFirstMinuteTheSameFromOneSeed)
 	const std::string a = play(7);
 	EXPECT_EQ(4, programrun::count(a, "CHR.DIAG: botSpawn DONE")) << a;
 	EXPECT_GE(programrun::count(a, "BMOVE: smoke "), 60) << "a minute of movement notes, one every second";
+	EXPECT_GE(programrun::count(a, "TICK: rng "), 60) << "a minute of the generators' states, one every second";
 	const std::string b = play(7);
 	EXPECT_EQ(a, b);
 	const std::string c = play(8);

@@ -4,9 +4,11 @@
 // picture's rectangles match the layout table, the one unfilled column and
 // row between views included; the cutscene letterbox and its return tween
 // show the same way. A marker drawn with the frame's matrices lands where
-// the numpy reference projects it.
+// the numpy reference projects it, and so does each player's own marker in
+// one split frame of two and of four players.
 #include <gtest/gtest.h>
 #include <math.h>
+#include <stdlib.h>
 
 #include <algorithm>
 
@@ -321,5 +323,149 @@ TEST_F(PlayerViewGl, MarkerLandsWhereTheReferenceProjectsIt)
 		EXPECT_NEAR(wantx, sx / n, 1.0) << c.what;
 		EXPECT_NEAR(wanty, sy / n, 1.0) << c.what;
 		gfxGlSavePng(frame, std::string("player_marker_") + std::to_string(c.count) + ".png");
+	}
+}
+
+// One frame of two and of four players, each with a camera of its own: every
+// player's rectangle shows its own background, and its own marker (drawn
+// through its own viewport and matrices) where the numpy reference projects
+// it inside that rectangle; no player's marker shows in another's view.
+TEST_F(PlayerViewGl, SplitFrameShowsEachPlayersOwnViewWhereTheReferenceProjectsIt)
+{
+	struct Case {
+		const char *what;
+		s32 count;
+		u8 split;
+	} cases[] = {{"two stacked", 2, 0}, {"two side by side", 2, 1}, {"four", 4, 0}};
+	// Each player stands elsewhere and looks elsewhere; its marker is off its view's centre.
+	const coord pos[4] = {{{40, 30, 20}}, {{-300, 0, 100}}, {{0, 200, -50}}, {{500, -40, 0}}};
+	const coord look[4] = {{{0.2f, -0.1f, -1}}, {{1, 0.1f, 0.3f}}, {{-0.3f, -0.2f, 1}}, {{0, 0.15f, 1}}};
+	const coord marker[4] = {{{150, 20, -500}}, {{200, 0, 200}}, {{-150, 150, 400}}, {{420, 40, 600}}};
+	const coord up = {{0, 1, 0}};
+	static Vtx squares[4][4];
+	static Col colours[4][1];
+
+	for (const Case &c : cases) {
+		playermgrReset();
+		mempResetPool(MEMPOOL_STAGE);
+		g_Vars.coopplayernum = -1;
+		g_Vars.antiplayernum = -1;
+		playermgrAllocatePlayers(c.count);
+		optionsSetScreenSplit(c.split);
+		gfxReset();
+		for (s32 i = 0; i < c.count; i++) {
+			g_Vars.playerorder[i] = (u32)i;
+		}
+
+		// Each player's set-up as the stage's render makes it: viewport and perspective, then its camera.
+		std::vector<Rect> views;
+		std::vector<std::pair<double, double>> want;
+		std::vector<std::string> screenCases;
+		Gfx vi[4][16];
+		Gfx *viEnd[4];
+		Mtx *modelview[4];
+		for (s32 i = 0; i < c.count; i++) {
+			setCurrentPlayerNum(i);
+			bgSetScaleBg2Gfx(1.0f); // each player's own scale
+			playerConfigureVi();
+			player *p = g_Vars.currentplayer;
+			views.push_back({p->viewleft, p->viewtop, p->viewwidth, p->viewheight});
+			viEnd[i] = vi0000af00(vi[i], p->viewport);
+			coord ppos = pos[i], plook = look[i], pup = up;
+			playerAllocateMatrices(&ppos, &plook, &pup);
+			ASSERT_NE(nullptr, p->mtxl005c) << c.what << " player " << i;
+			modelview[i] = p->mtxl005c;
+
+			// A square of 40 about the marker, across the look and up: a few window pixels wide at its distance.
+			const s16 mx = (s16)marker[i].x, my = (s16)marker[i].y, mz = (s16)marker[i].z;
+			const f32 len = sqrtf(look[i].x * look[i].x + look[i].z * look[i].z);
+			const s16 ax = (s16)lroundf(20 * look[i].z / len), az = (s16)lroundf(-20 * look[i].x / len);
+			squares[i][0] = vtx(mx - ax, my - 20, mz - az);
+			squares[i][1] = vtx(mx + ax, my - 20, mz + az);
+			squares[i][2] = vtx(mx + ax, my + 20, mz + az);
+			squares[i][3] = vtx(mx - ax, my + 20, mz - az);
+			colours[i][0] = col(kColours[i].r, kColours[i].g, kColours[i].b);
+
+			// Where the reference puts the marker seen from the player's camera, in the screen's native pixels.
+			screenCases.push_back("screen" +
+				camref::fmt({p->viewwidth / 2.0, p->viewheight / 2.0, (double)p->viewleft, (double)p->viewtop, p->fovy,
+					p->aspect}) + camref::fmtCoord(pos[i]) + camref::fmtCoord(look[i]) + camref::fmtCoord(up) +
+				camref::fmtCoord(marker[i]));
+		}
+		const auto ref = camref::camRef(screenCases);
+		if (ref.empty()) {
+			GTEST_SKIP() << "python3 with numpy is missing";
+		}
+		for (s32 i = 0; i < c.count; i++) {
+			const Rect &v = views[i];
+			// Well inside its own rectangle, so a marker in the wrong view cannot pass by its edge.
+			ASSERT_GT(ref[i][0], v.left + 8) << c.what << " player " << i;
+			ASSERT_LT(ref[i][0], v.left + v.width - 8) << c.what << " player " << i;
+			ASSERT_GT(ref[i][1], v.top + 8) << c.what << " player " << i;
+			ASSERT_LT(ref[i][1], v.top + v.height - 8) << c.what << " player " << i;
+			want.push_back({ref[i][0], ref[i][1]});
+		}
+
+		DisplayList dl = gfxGlBegin();
+		dl.setScissor(0, 0, 0, kNativeW << 2, kNativeH << 2);
+		dl.combine1(ccPrimitive()).setPrimColor(0, 0, 0, 255).fillRect(0, 0, kNativeW << 2, kNativeH << 2);
+		for (s32 i = 0; i < c.count; i++) {
+			const Rect &v = views[i];
+			const Rgb k = kColours[i];
+			// The background: the player's colour at a quarter.
+			dl.setPrimColor(k.r / 4, k.g / 4, k.b / 4, 255)
+				.fillRect((u32)v.left << 2, (u32)v.top << 2, (u32)(v.left + v.width) << 2, (u32)(v.top + v.height) << 2);
+			for (Gfx *g = vi[i]; g < viEnd[i]; g++) {
+				dl.add(*g);
+			}
+			dl.mtx(modelview[i], GBI_MTX_LOAD);
+			dl.setPrimColor(k.r, k.g, k.b, 255).colors(1, colours[i]).vertices(0, 4, squares[i]).tri1(0, 1, 2)
+				.tri1(0, 2, 3);
+		}
+		const GlFrame &frame = gfxGlRunFrame(dl);
+		gfxGlSavePng(frame, std::string("player_split_") + std::to_string(c.count) + "_" + std::to_string(c.split) +
+			".png");
+
+		for (s32 i = 0; i < c.count; i++) {
+			const Rect &v = views[i];
+			const Rgb k = kColours[i];
+			// The view's rectangle in window pixels, a pixel in from its edges.
+			const int x0 = (int)ceil(v.left * (double)GFX_GL_SIZE / kNativeW) + 1;
+			const int x1 = (int)floor((v.left + v.width) * (double)GFX_GL_SIZE / kNativeW) - 2;
+			const int y0 = (int)ceil(v.top * (double)GFX_GL_SIZE / kNativeH) + 1;
+			const int y1 = (int)floor((v.top + v.height) * (double)GFX_GL_SIZE / kNativeH) - 2;
+			// A plain comparison: the pixel walk is too long for an assertion's message per pixel.
+			auto near = [&frame](int x, int y, int r, int g, int b, int tol) {
+				const GlPixel px = frame.at(x, y);
+				return abs(px.r - r) <= tol && abs(px.g - g) <= tol && abs(px.b - b) <= tol;
+			};
+			double sx = 0, sy = 0;
+			s32 n = 0, background = 0, other = 0, total = 0;
+			for (int y = 0; y < GFX_GL_SIZE; y++) {
+				for (int x = 0; x < GFX_GL_SIZE; x++) {
+					const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+					const bool mine = near(x, y, k.r, k.g, k.b, 24);
+					if (!inside) {
+						// Beyond the view's edge pixels nothing of its marker may show.
+						other += mine && !(x > x0 - 3 && x < x1 + 3 && y > y0 - 3 && y < y1 + 3);
+						continue;
+					}
+					total++;
+					if (mine) {
+						sx += x + 0.5;
+						sy += y + 0.5;
+						n++;
+					} else if (near(x, y, k.r / 4, k.g / 4, k.b / 4, 8)) {
+						background++;
+					}
+				}
+			}
+			EXPECT_EQ(0, other) << c.what << ": player " << i << "'s marker outside its own view";
+			EXPECT_EQ(total - n, background) << c.what << ": player " << i << "'s view is its own background";
+			ASSERT_GT(n, 4) << c.what << ": player " << i << "'s marker shows in its own view";
+			// The renderer scales native pixels to the window; the marker's centre lands where it projects.
+			EXPECT_NEAR(want[i].first * GFX_GL_SIZE / kNativeW, sx / n, 1.5) << c.what << " player " << i;
+			EXPECT_NEAR(want[i].second * GFX_GL_SIZE / kNativeH, sy / n, 1.5) << c.what << " player " << i;
+		}
 	}
 }

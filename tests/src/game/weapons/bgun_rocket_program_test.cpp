@@ -168,7 +168,7 @@ std::string weaponLines(const std::string &log)
 	std::string line, out;
 	const std::regex address("0x[0-9a-f]{8,}");
 	while (std::getline(in, line)) {
-		for (const char *kind : {"WPN", "COMBAT: ", "SMOKE: cloud", "EXPLOSION", "WALLHIT: "}) {
+		for (const char *kind : {"WPN", "COMBAT: ", "SMOKE: cloud", "EXPLOSION", "WALLHIT: ", "TICK: rng "}) {
 			const size_t at = line.find(kind);
 			if (at != std::string::npos) {
 				const size_t stamp = line.find("] ");
@@ -295,6 +295,11 @@ TEST(GunRocketProgram, ARocketLeavesTheLauncherAndExplodesWhereItsFlightMeetsThe
 	const std::string again = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(weaponLines(log), weaponLines(again));
 	EXPECT_NE(std::string::npos, weaponLines(log).find("SMOKE: cloud of type 6 at ("));
+	// The generators' states, logged once a second, are among the lines compared, after the explosion as before it.
+	const std::string lines = weaponLines(log);
+	const size_t smoke = lines.find("SMOKE: cloud of type 6 at (");
+	EXPECT_NE(std::string::npos, lines.find("TICK: rng tick=")) << lines;
+	EXPECT_NE(std::string::npos, smoke == std::string::npos ? smoke : lines.find("TICK: rng tick=", smoke)) << lines;
 	for (size_t k = 0; k < first.size(); k++) {
 		EXPECT_TRUE(first[k] == programrun::readFile(dir + "/cap" + std::to_string(k) + ".png"))
 			<< "capture " << k << " differs between two runs of one script";

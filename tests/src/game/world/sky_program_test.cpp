@@ -4,8 +4,11 @@
 // the stars' resets, ticks and renders its views past frame 120 and quits
 // cleanly, and the verbose log names none of the sky's former stand-ins.
 // With room 1 opened to the void, captures of the view show the black sky
-// and its stars above the horizon.
+// and its stars above the horizon, where the field recomputed from the
+// generator's logged state puts them.
 #include <gtest/gtest.h>
+#include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
+#include "pyref.h"
 #include "screen_capture.h"
 
 namespace {
@@ -67,7 +71,10 @@ bool starColour(screencap::Rgb c)
 
 struct Star {
 	int x, y, w, h;
+	int cls; /* starClass of its brightest pixel */
 };
+
+int starClass(screencap::Rgb c);
 
 /* The small clusters of star-coloured pixels inside the box x0..x1, y0..y1 (window pixels), each surrounded by black:
  * a star is a one-pixel fill of the view, a few window pixels wide once the window scales it, and a cluster holds one
@@ -85,12 +92,14 @@ std::vector<Star> findStars(const screencap::Image &img, int x0, int y0, int x1,
 			// The lit cluster's box, by a flood over its 8-neighbours.
 			int bx0 = x, by0 = y, bx1 = x, by1 = y;
 			bool coloured = true;
+			screencap::Rgb brightest = img.at(x, y);
 			std::vector<std::pair<int, int>> todo{{x, y}};
 			seen[(size_t)y * img.width + x] = 1;
 			while (!todo.empty()) {
 				const auto [px, py] = todo.back();
 				todo.pop_back();
 				coloured = coloured && starColour(img.at(px, py));
+				brightest = img.at(px, py).b > brightest.b ? img.at(px, py) : brightest;
 				bx0 = std::min(bx0, px), bx1 = std::max(bx1, px), by0 = std::min(by0, py), by1 = std::max(by1, py);
 				for (int dy = -1; dy <= 1; dy++) {
 					for (int dx = -1; dx <= 1; dx++) {
@@ -107,13 +116,103 @@ std::vector<Star> findStars(const screencap::Image &img, int x0, int y0, int x1,
 			// Two stars can fall on neighbouring view pixels, side by side or one above the other.
 			const int w = bx1 - bx0, h = by1 - by0;
 			if (coloured && ((w < 6 && h < 12) || (w < 12 && h < 6))) {
-				stars.push_back({bx0, by0, bx1 - bx0 + 1, by1 - by0 + 1});
+				stars.push_back({bx0, by0, bx1 - bx0 + 1, by1 - by0 + 1, starClass(brightest)});
 			} else {
 				(*other)++;
 			}
 		}
 	}
 	return stars;
+}
+
+/* The colour a star of a run is drawn in, as a class of what the capture shows: 0 grey (the first run's white to
+ * grey), 1 deep blue (the second and third runs'), 2 pale blue (the fourth run's). */
+int starClass(screencap::Rgb c)
+{
+	if (c.r * 10 < c.b * 4 && c.g * 10 < c.b * 4) {
+		return 1;
+	}
+	return c.r * 10 < c.b * 8 ? 2 : 0;
+}
+
+/* A life starts looking 4 degrees down, the stars' view with it. */
+const double kPitch = -4.0 * M_PI / 180.0;
+
+/* The star field recomputed from the generator's state the log gives at the field's reset (python, apart from the
+ * game's code), projected by the numpy camera reference for the spawn pad's view along +z, 4 degrees down (60
+ * degrees over the window's 480 rows): at least 90 % of the stars it puts inside the box x0..x1, y0..y1 light their
+ * pixel within one pixel in their run's colour, and every star seen there is one it predicts. */
+void expectStarsWhereTheFieldPutsThem(const std::string &log, const std::vector<Star> &seen, int x0, int y0, int x1,
+	int y1, const char *name)
+{
+	const size_t at = log.find("STARS: reset rng=");
+	ASSERT_NE(std::string::npos, at) << "the field's reset logs the generator's state";
+	const unsigned long long rng = strtoull(log.c_str() + at + 17, nullptr, 16);
+	ASSERT_NE(std::string::npos, log.find("count=200 grid=2 below=0", at)) << "stage 0x22's field";
+	// The reference takes a seed and starts from seed + 1, as the generator's seeding does.
+	char seed[64];
+	snprintf(seed, sizeof(seed), "%llx 200 2 0", rng - 1);
+	const auto field = pyref::run("stars_ref.py", {seed});
+	ASSERT_EQ(1u, field.size()) << "python3 with numpy runs the field's reference";
+	const int cells = 6 * 2 * 2;
+	ASSERT_EQ((size_t)(cells + 1 + 3 * 200), field[0].size());
+
+	struct Predicted {
+		int cls;
+		double x, y;
+	};
+	std::vector<std::string> cases;
+	std::vector<int> classes;
+	for (int c = 0; c < cells; c++) {
+		const int first = (int)field[0][c], num = (int)field[0][c + 1] - first, runlen = num / 4 + 1;
+		for (int k = 0; k < num; k++) {
+			const double *v = &field[0][cells + 1 + 3 * (first + k)];
+			char line[256];
+			snprintf(line, sizeof(line), "screen 320 240 0 0 60 %.9f 0 0 0 0 %.9f %.9f 0 1 0 %g %g %g", 640.0 / 480.0,
+				sin(kPitch), cos(kPitch), v[0], v[1], v[2]);
+			// Stars behind the camera plane draw nothing; the reference would mirror them.
+			if (v[2] > 0) {
+				cases.push_back(line);
+				const int run = k / runlen;
+				classes.push_back(run == 0 ? 0 : run == 3 ? 2 : 1);
+			}
+		}
+	}
+	const auto screen = pyref::run("camref.py", cases);
+	ASSERT_EQ(cases.size(), screen.size());
+	std::vector<Predicted> inside;
+	for (size_t i = 0; i < screen.size(); i++) {
+		// A pixel's margin inside the box, so a star on its edge is neither asked for nor refused.
+		if (screen[i][0] >= x0 + 1 && screen[i][0] <= x1 - 1 && screen[i][1] >= y0 + 1 && screen[i][1] <= y1 - 1) {
+			inside.push_back({classes[i], screen[i][0], screen[i][1]});
+		}
+	}
+	ASSERT_GE(inside.size(), 4u) << name;
+
+	auto near = [](const Star &s, double x, double y) {
+		return x >= s.x - 1 && x <= s.x + s.w + 1 && y >= s.y - 1 && y <= s.y + s.h + 1;
+	};
+	int lit = 0;
+	std::string missed;
+	for (const Predicted &p : inside) {
+		bool found = false;
+		for (const Star &s : seen) {
+			found = found || (near(s, p.x, p.y) && s.cls == p.cls);
+		}
+		lit += found;
+		if (!found) {
+			missed += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") class " + std::to_string(p.cls);
+		}
+	}
+	EXPECT_GE(lit * 10, (int)inside.size() * 9) << name << ": " << lit << " of " << inside.size()
+											   << " predicted stars lit; missed" << missed;
+	for (const Star &s : seen) {
+		bool predicted = false;
+		for (size_t i = 0; i < screen.size(); i++) {
+			predicted = predicted || near(s, screen[i][0], screen[i][1]);
+		}
+		EXPECT_TRUE(predicted) << name << ": a star at (" << s.x << ", " << s.y << ") the field does not put there";
+	}
 }
 
 // Room 1 without its ceiling and its far wall (z 500, which the start pad's player faces): past the floor's far
@@ -196,11 +295,12 @@ TEST(SkyProgram, TheNightSkyShowsBlackWithStarsAboveTheHorizonThroughTheOpenRoom
 		EXPECT_GE(stars.size(), 4u) << "stars in the night sky: " << name;
 		EXPECT_LT(stars.size(), 120u) << name;
 		EXPECT_EQ(0, other) << "nothing but stars lights the void (no clouds, water or sun on this stage): " << name;
-		// The level camera puts the horizon on the view's middle row: the field's directions all point up, so no
-		// star lies below it, though the void runs on down to the floor's edge.
+		// The view looks 4 degrees down, which puts the horizon on row 240 - 415.69 tan 4° = 210.9: the field's
+		// directions all point up, so no star lies below it, though the void runs on down to the floor's edge.
 		for (const Star &s : stars) {
-			EXPECT_LE(s.y, 241) << "a star at (" << s.x << ", " << s.y << ") below the horizon in " << name;
+			EXPECT_LE(s.y, 211) << "a star at (" << s.x << ", " << s.y << ") below the horizon in " << name;
 		}
+		expectStarsWhereTheFieldPutsThem(log, stars, 4, 4, wallLeft - 5, floorTop - 5, name);
 	}
 }
 
