@@ -5,7 +5,10 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "actionmap.h"
+#include "bench_row.h"
 #include "actionmap_internal.h"
 #include "config.h"
 #include "inputlayer.h"
@@ -50,9 +53,23 @@ Scene &scene()
 	return s;
 }
 
+/* Input runs once a frame ahead of everything else: each of these 0.5 % of a 60 Hz frame at most. */
+struct FrameShare {
+	benchmark::State &state;
+	const char *key, *what;
+	std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+	~FrameShare()
+	{
+		const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count()
+			/ (double)(state.iterations() ? state.iterations() : 1);
+		benchrow::row(key, what, us, "us", "a 60 Hz frame", 1e6 / 60.0, 0.005);
+	}
+};
+
 void BM_PollAndEndFrameAllContexts(benchmark::State &state)
 {
 	scene();
+	FrameShare share{ state, "poll and frame end", "poll and frame end, every context, two pads" };
 	for (auto _ : state) {
 		actionmapPollFrame();
 		actionmapEndFrame();
@@ -68,6 +85,7 @@ void BM_DispatchUnboundKeyAllContexts(benchmark::State &state)
 	SDL_Event ev;
 	SDL_zero(ev);
 	ev.key.keysym.scancode = SDL_SCANCODE_F3;
+	FrameShare share{ state, "unbound key dispatch", "an unbound key down and up through every context" };
 	for (auto _ : state) {
 		ev.type = SDL_KEYDOWN;
 		actionmapDispatch(&ev);
@@ -81,6 +99,7 @@ BENCHMARK(BM_DispatchUnboundKeyAllContexts);
 void BM_QueryEveryActionOfEveryPlayer(benchmark::State &state)
 {
 	scene();
+	FrameShare share{ state, "query every action", "held and pressed of every action of four players" };
 	for (auto _ : state) {
 		s32 n = 0;
 		for (s32 p = 0; p < 4; p++) {

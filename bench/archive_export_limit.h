@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "bench_temp.h"
 #include "bootpool.h"
 #include "fs.h"
@@ -157,6 +158,7 @@ inline void run(benchmark::State &state, const char *what, const std::function<v
 	state.counters["reference_s"] = refSum / n;
 	state.counters["ratio"] = ratio;
 	state.counters["limit"] = 3.0;
+	benchrow::fromCounters(state, std::string(what) + " export, first start", std::string(what) + " export, first start", "export_s", "s", "single-pass write-and-hash limit", "reference_s", 3.0);
 	printf("%s export %.4f s, single-pass reference %.4f s (%zu members), ratio %.2f (limit 3)\n", what, exportSum / n,
 			refSum / n, all.size(), ratio);
 }

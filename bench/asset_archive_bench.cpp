@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "asset_archive_policy.h"
 #include "bench_temp.h"
 #include "modarchive.h"
@@ -76,6 +77,7 @@ void BM_RefuseSharedTypedArchive(benchmark::State &state)
 	state.counters["worst_ms"] = worst * 1e3;
 	state.counters["ref_ms"] = 10.0;
 	state.counters["ratio"] = worst * 1e3 / 10.0;
+	benchrow::fromCounters(state, "refuse shared typed archive", "worst refusal of a typed archive sharing one stream", "worst_ms", "ms", "limit 10 ms", "ref_ms", 1.0);
 }
 BENCHMARK(BM_RefuseSharedTypedArchive)->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -109,6 +111,7 @@ void BM_ValidateHonest(benchmark::State &state)
 	state.counters["worst_ms"] = worst * 1e3;
 	state.counters["ref_ms"] = 1000.0;
 	state.counters["ratio"] = worst;
+	benchrow::fromCounters(state, "validate honest archive", "worst validation of an honest typed archive", "worst_ms", "ms", "limit 1 s", "ref_ms", 1.0);
 	state.SetItemsProcessed(state.iterations() * members);
 }
 BENCHMARK(BM_ValidateHonest)->Arg(65000)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,9 @@
 // one 60th-of-a-second frame, which must stay a small fraction of 16.7 ms.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
+#include "bench_row.h"
 #include "lib/audiomgr.h"
 #include "synth_harness.h"
 
@@ -48,9 +51,15 @@ void BM_SynthFrame24Voices(benchmark::State &state)
 	Synth s;
 	ScriptPlayer sp;
 	startVoices(s, sp, 24);
+	const auto t0 = std::chrono::steady_clock::now();
 	for (auto _ : state) {
 		amgrFrame();
 	}
+	const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count()
+		/ (double)state.iterations();
+	// The synthesizer runs beside the whole game: 2 % of a frame at most.
+	benchrow::row("synth frame, 24 voices", "one audio frame of 24 voices through the audio manager", us, "us",
+		"a 60 Hz frame", 1e6 / 60.0, 0.02);
 }
 BENCHMARK(BM_SynthFrame24Voices)->Unit(benchmark::kMicrosecond);
 

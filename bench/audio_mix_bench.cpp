@@ -7,6 +7,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_row.h"
 #include "audio.h"
 #include "audio_fixture.h"
 #include "bench_temp.h"
@@ -58,6 +59,7 @@ void BM_MixOneSecond32LoopingSoundsBothEchoBuses(benchmark::State &state)
 	state.counters["mix_s"] = best;
 	state.counters["ratio_to_realtime"] = best / 1.0;
 	state.counters["goal"] = 0.02;
+	benchrow::fromCounters(state, "mix 32 looping sounds", "one second of 32 looping sounds on both echo buses", "mix_s", "s", "real time", "limit_s", 0.02);
 	audioFileSoundsReset();
 }
 BENCHMARK(BM_MixOneSecond32LoopingSoundsBothEchoBuses)->Unit(benchmark::kMillisecond);

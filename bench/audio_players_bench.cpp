@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_row.h"
 #include "lib/audiomgr.h"
 #include "lib/osc.h"
 #include "lib/seqplayer.h"
@@ -173,6 +174,8 @@ void BM_PlayersOneSecondAllVoicesBusy(benchmark::State &state)
 	state.counters["reference_s_per_s"] = reference / n;
 	state.counters["ratio_to_real_time"] = players / n; // goal <= 0.1
 	state.counters["ratio_to_reference"] = players / reference; // goal <= 1.5
+	benchrow::row("players, all voices busy", "sound players a second of sound, every voice busy", players / n, "s", "the same voices started directly", reference / n, 1.5);
+	benchrow::row("players vs real time", "sound players a second of sound, every voice busy", players / n, "s", "real time", 1.0, 0.1);
 }
 BENCHMARK(BM_PlayersOneSecondAllVoicesBusy)->Unit(benchmark::kMillisecond)->Iterations(5);
 

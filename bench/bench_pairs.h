@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
+
 namespace benchpairs {
 
 struct Pair {
@@ -59,6 +61,8 @@ inline void runWithPairs(const char *title, const std::vector<Pair> &pairs)
 			continue;
 		}
 		const double ratio = a->second / b->second;
+		benchrow::row(std::string(title) + ": " + p.label, std::string(title) + ": " + p.label + " (" + p.mine + ")",
+			a->second, "ns", p.reference, b->second, p.goal);
 		printf("%-26s %12.2f ns   reference %-34s %12.2f ns   ratio %6.2f", p.label.c_str(), a->second,
 			p.reference.c_str(), b->second, ratio);
 		if (p.goal > 0.0) {

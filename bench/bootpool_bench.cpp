@@ -125,7 +125,7 @@ int main(int argc, char **argv)
 	benchmark::Initialize(&argc, argv);
 	benchpairs::runWithPairs("Boot pool: 100k tiny items", {
 		{ "14 workers vs 1 worker", "BM_ParallelForTinyItems/14/real_time", "BM_ParallelForTinyItems/1/real_time", 1.0 },
-		{ "1 worker vs plain loop", "BM_ParallelForTinyItems/1/real_time", "BM_RefPlainLoopTinyItems/real_time", 0.0 },
+		{ "1 worker vs plain loop", "BM_ParallelForTinyItems/1/real_time", "BM_RefPlainLoopTinyItems/real_time", 1.5 },
 		{ "4 workers vs OpenMP", "BM_ParallelForTinyItems/4/real_time", "BM_RefOpenMPTinyItems/4/real_time", 2.0 },
 		{ "14 workers vs OpenMP", "BM_ParallelForTinyItems/14/real_time", "BM_RefOpenMPTinyItems/14/real_time", 2.0 },
 	});

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_row.h"
 #include "bench_quiet.h"
 #include "chrtick.h"
 #include "frame_budget.h"
@@ -174,6 +175,12 @@ void BM_SimulantFrame(benchmark::State &state)
 	snprintf(text, sizeof(text), "; plain character frame %.4g ms, %.2fx; %.1f decisions per frame%s", ref * 1e3,
 		ref > 0 ? perframe / ref : 0, decided, n == 32 ? " (limits: 10 % of a frame, 8 decisions)" : "");
 	framebudget::lines()[label] += text;
+	// The limit is set at 32 simulants; the smaller counts show the growth.
+	if (n == 32) {
+		benchrow::rows()[label].goal = 0.10;
+	} else {
+		benchrow::rows().erase(label);
+	}
 	for (chrdata *c : chrs) {
 		c->aibot = nullptr;
 	}

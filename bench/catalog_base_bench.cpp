@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "assetcatalog.h"
 #include "catalog/assetcatalog_internal.h"
 #include "assetcatalog_svc.h"
@@ -119,6 +120,7 @@ void BM_CatalogBaseRegistration(benchmark::State &state)
 	state.counters["ours_paths"] = oursPaths;
 	state.counters["ref_paths"] = refPaths;
 	state.counters["limit"] = 2.0;
+	benchrow::fromCounters(state, "base registration", "base-game catalog registration", "ours_ms", "ms", "plain ids and the same paths interned", "ref_ms", 2.0);
 }
 BENCHMARK(BM_CatalogBaseRegistration)->Unit(benchmark::kMillisecond)->Iterations(10);
 

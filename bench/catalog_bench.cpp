@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench_row.h"
 #include "assetcatalog.h"
 #include "catalog/assetcatalog_internal.h"
 
@@ -68,6 +69,8 @@ void BM_CatalogLookup20000(benchmark::State &state)
 		ref += since(t0);
 	}
 	report(state, ours / (double)state.iterations(), ref / (double)state.iterations(), 3.0);
+	benchrow::fromCounters(state, "lookup 20,000", "resolve ids of a 20,000-entry catalog", "ours_ms", "ms",
+		"std::unordered_map find", "ref_ms", benchrow::counter(state, "limit"));
 }
 BENCHMARK(BM_CatalogLookup20000)->Unit(benchmark::kMillisecond);
 
@@ -92,6 +95,8 @@ void BM_CatalogRegister20000(benchmark::State &state)
 	}
 	assetCatalogInit(); // gives the pool back
 	report(state, ours / (double)state.iterations(), ref / (double)state.iterations(), 2.0);
+	benchrow::fromCounters(state, "register 20,000", "register 20,000 entries", "ours_ms", "ms", "allocating and zeroing as many",
+		"ref_ms", benchrow::counter(state, "limit"));
 }
 BENCHMARK(BM_CatalogRegister20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -114,6 +119,9 @@ void BM_InternPaths(benchmark::State &state)
 		ref += since(t0);
 	}
 	report(state, ours / (double)state.iterations(), ref / (double)state.iterations(), 3.0);
+	benchrow::fromCounters(state, "intern " + std::to_string(state.range(0)) + " paths",
+		"intern " + std::to_string(state.range(0)) + " paths", "ours_ms", "ms", "std::unordered_map inserts", "ref_ms",
+		benchrow::counter(state, "limit"));
 }
 BENCHMARK(BM_InternPaths)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond);
 

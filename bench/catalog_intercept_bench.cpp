@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "assetcatalog.h"
 
 namespace {
@@ -92,6 +93,7 @@ void BM_InterceptFileResolves20000(benchmark::State &state)
 {
 	World &w = world();
 	run(state, [](s32 n) { return catalogResolveFile(n); }, w.byFile, w.fileQueries);
+	benchrow::fromCounters(state, __func__, "20,000 file resolves", "ours_us", "us", "plain array read", "array_us", 2.0);
 }
 BENCHMARK(BM_InterceptFileResolves20000)->Unit(benchmark::kMicrosecond);
 
@@ -99,6 +101,7 @@ void BM_InterceptTextureResolves20000(benchmark::State &state)
 {
 	World &w = world();
 	run(state, [](s32 n) { return catalogResolveTexture(n); }, w.byTex, w.texQueries);
+	benchrow::fromCounters(state, __func__, "20,000 texture resolves", "ours_us", "us", "plain array read", "array_us", 2.0);
 }
 BENCHMARK(BM_InterceptTextureResolves20000)->Unit(benchmark::kMicrosecond);
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "anim_fixture.h"
 #include "archive_export_limit.h"
 #include "asset_archive_writer.h"
@@ -223,6 +224,7 @@ void BM_LaterStartCharacterProbes(benchmark::State &state)
 	state.counters["reference_s"] = refSum / n;
 	state.counters["ratio"] = ratio;
 	state.counters["limit"] = 2.0;
+	benchrow::fromCounters(state, "character probes, later start", "character archive probes, later start", "probe_s", "s", "opening the same archives", "reference_s", 2.0);
 	printf("character exporters later start %.4f s, open-and-read-directory reference %.4f s (%zu archives), ratio %.2f "
 		   "(limit 2)\n",
 			probeSum / n, refSum / n, pass.paths.size(), ratio);

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_row.h"
 #include "bench_quiet.h"
 #include "chrtick.h"
 #include "frame_budget.h"
@@ -155,6 +156,13 @@ void BM_CharacterFrame(benchmark::State &state)
 	snprintf(text, sizeof(text), "; direct queries %.4g ms, %.2fx (limit 3x)%s", query * 1e3,
 			query > 0 ? frame / query : 0, n == 200 ? ", frame limit 10 %" : "");
 	framebudget::lines()[label] += text;
+	// The frame within 3x of the direct queries at every size; 200 characters within 10 % of a frame.
+	benchrow::rows()[label].goal = n == 200 ? 0.10 : 0.0;
+	if (n != 200) {
+		benchrow::rows().erase(label);
+	}
+	benchrow::row(std::string(label) + ", beside direct queries", std::string(label) + " beside the direct queries",
+		frame * 1e3, "ms", "direct queries", query * 1e3, 3.0);
 	w.reset();
 }
 

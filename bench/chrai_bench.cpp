@@ -12,6 +12,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_row.h"
 #include "ailist_builder.h"
 #include "game/ailist_bytecode.h"
 #include "game/chr.h"
@@ -111,6 +112,7 @@ void BM_InterpreterFrame(benchmark::State &state)
 	const double mine = total / (double)frames;
 	state.counters["cmds_per_s"] = cmdsPerRun * kChrs / mine;
 	state.counters["x_unchecked"] = mine / peer;
+	benchrow::row("interpreter frame", "AI interpreter frame, 60 characters", mine * 1e6, "us", "unchecked switch", peer * 1e6, 2.0);
 	printf("AI interpreter, %d characters x %.0f flag, morale and branch commands: %.1f us a frame (%.1f M commands/s); "
 		   "unchecked switch %.1f us, ratio %.2f (limit 2)\n",
 			kChrs, cmdsPerRun, mine * 1e6, cmdsPerRun * kChrs / mine / 1e6, peer * 1e6, mine / peer);
@@ -141,6 +143,7 @@ void BM_CheckList60K(benchmark::State &state)
 	}
 	const double mine = total / (double)n;
 	state.counters["x_plain_walk"] = mine / plain;
+	benchrow::row("check 60 KB list", "AI list check of a 60 KB list", mine * 1e6, "us", "chraiGetAilistLength", plain * 1e6, 2.0);
 	printf("AI list check, %u bytes: %.1f us; chraiGetAilistLength %.1f us, ratio %.2f (limit 2)%s\n", b.size(),
 			mine * 1e6, plain * 1e6, mine / plain, length == b.size() ? "" : " -- LENGTH WRONG");
 }

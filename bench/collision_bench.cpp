@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "frame_budget.h"
 #include "lib/collision.h"
 #include "lib/vars.h"
@@ -208,6 +209,10 @@ void runQueries(benchmark::State &state, const char *what, f32 along, bool count
 	snprintf(text, sizeof(text), "; %.0f ns a room crossed, %d-room stage %.0f ns, %.2fx (goal %.1fx, %s)", here,
 		kRefRooms, ref, ratio, goal, ratio <= goal ? "met" : "MISSED");
 	framebudget::lines()[label] += text;
+	// The row is the cost per room crossed beside the small stage's: the frame share has no goal of its own.
+	benchrow::rows().erase(label);
+	benchrow::row(label + ", per room crossed", label + ", per room crossed", here, "ns",
+		std::to_string(kRefRooms) + "-room stage", ref, goal);
 }
 
 void BM_LineOfSight(benchmark::State &state)

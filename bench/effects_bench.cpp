@@ -12,6 +12,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_row.h"
 #include "game/bg.h"
 #include "game/camera.h"
 #include "game/player.h"
@@ -136,6 +137,7 @@ void BM_EffectsFrame(benchmark::State &state)
 	state.counters["commands"] = (double)commands / (double)state.iterations();
 	state.counters["limit_us"] = limit;
 	state.counters["ratio"] = us / limit;
+	benchrow::row("effects frame", "effects frame (shards, sparks ...)", us, "us", "2 % of a 60 Hz frame", limit, 1.0);
 
 	smokeStop();
 	memset(g_Vars.players, 0, sizeof(g_Vars.players));

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench_log.h"
+#include "bench_row.h"
 #include "bench_temp.h"
 #include "bench_xvfb.h"
 #include "platform.h"
@@ -103,9 +104,10 @@ void BM_ProgramFrameCpu(benchmark::State &state)
 {
 	for (auto _ : state) {
 		const std::string d = benchtemp::dir("frame_bench") + "/title";
-		// The first start extracts the ROM; the measured one is a later start.
+		// The first start extracts the ROM; the measured one is a later start. The title stage draws the
+		// hand model, so the image carries it.
 		const std::string make = "mkdir -p '" + d + "/save' && '" + binDir() + "/bin/qv_romfixture_tool' '" + d
-			+ "/qv.ntsc-final.z64' > /dev/null && cd '" + d + "' && env -u QV_HEADLESS -u SDL_VIDEODRIVER '" + binDir()
+			+ "/qv.ntsc-final.z64' --hand-model > /dev/null && cd '" + d + "' && env -u QV_HEADLESS -u SDL_VIDEODRIVER '" + binDir()
 			+ "/bin/QorvaneVell' --savedir ./save --basedir '" + d + "' --extract-assets-only > first.txt 2>&1";
 		const std::string error = system(make.c_str()) == 0 ? smokeFrames(d, "QorvaneVell", "", kTitleLine, &g_Program)
 																: "the fixture ROM could not be extracted";
@@ -223,6 +225,17 @@ int main(int argc, char **argv)
 	if (g_Program.ok && g_Bare.ok && g_Bare.median > 0 && g_Bare.p99 > 0) {
 		printf("  QorvaneVell over the bare window: median %.2f   p99 %.2f\n", g_Program.median / g_Bare.median,
 			g_Program.p99 / g_Bare.p99);
+	}
+	// The main thread's median tick within 2.5x a bare 60 Hz loop's.
+	if (g_Bare.ok) {
+		if (g_Program.ok) {
+			benchrow::row("title stage tick", "main-thread CPU a tick, title stage (median)", g_Program.median, "us",
+				"bare SDL+GL window", g_Bare.median, 2.5);
+		}
+		if (g_Stage.ok) {
+			benchrow::row("fixture stage tick", "main-thread CPU a tick, fixture stage 0x26 (median)", g_Stage.median,
+				"us", "bare SDL+GL window", g_Bare.median, 2.5);
+		}
 	}
 	benchmark::Shutdown();
 	return 0;

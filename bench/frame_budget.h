@@ -10,9 +10,12 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <map>
 #include <string>
+
+#include "bench_row.h"
 
 namespace framebudget {
 
@@ -45,6 +48,33 @@ inline void share(benchmark::State &state, const std::string &label, double seco
 	snprintf(text, sizeof(text), "%s: %.3g %% of 16.7 ms (%.4g ms)", label.c_str(), percent, seconds * 1e3);
 	state.counters["frame%"] = percent;
 	lines()[label] = text;
+	// The table's row: the share of the frame, its goal read from the label's "(goal <= N %)" or "(limit N %)".
+	double goal = 0.0;
+	for (const char *mark : { "goal <= ", "limit " }) {
+		const size_t at = label.find(mark);
+		if (at != std::string::npos && goal <= 0) {
+			char *end = nullptr;
+			const double labelled = strtod(label.c_str() + at + strlen(mark), &end);
+			goal = end && (end[0] == '%' || (end[0] == ' ' && end[1] == '%')) ? labelled / 100.0 : 0.0;
+		}
+	}
+	benchrow::row(label, label, seconds * 1e3, "ms", "a 60 Hz frame", kFrameSeconds * 1e3, goal);
+}
+
+// The goal of a label beside its reference, as the largest ratio of ours over the reference: "within 3x" is 3,
+// ">= 10x" (the reference takes ten times ours) is 0.1; 0 when the label names none.
+inline double besideGoal(const std::string &label)
+{
+	size_t at = label.find("within ");
+	if (at != std::string::npos && label.find('x', at) != std::string::npos) {
+		return atof(label.c_str() + at + 7);
+	}
+	at = label.find(">= ");
+	if (at != std::string::npos) {
+		const double times = atof(label.c_str() + at + 3);
+		return times > 0 ? 1.0 / times : 0.0;
+	}
+	return 0.0;
 }
 
 // The same with a reference measured in the same run: counters "ref_ms" and
@@ -60,6 +90,15 @@ inline void shareBeside(benchmark::State &state, const std::string &label, doubl
 	state.counters["ref_ms"] = refseconds * 1e3;
 	state.counters["x_ref"] = ratio;
 	lines()[label] += text;
+	const double goal = besideGoal(label);
+	if (goal > 0 || benchrow::rows()[label].goal <= 0) {
+		// The frame's row gives way to the reference's when the goal is on the reference, or when neither has one.
+		if (benchrow::rows()[label].goal <= 0) {
+			benchrow::rows().erase(label);
+		}
+		benchrow::row(label + " [beside " + refname + "]", label, seconds * 1e3, "ms", refname, refseconds * 1e3,
+			goal);
+	}
 }
 
 } // namespace framebudget

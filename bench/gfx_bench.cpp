@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_row.h"
 #include "gbi_builder.h"
 #include "gfx_frame.h"
 #include "gfx_null_api.h"
@@ -27,6 +28,7 @@
 #include "gfx_opengl.h"
 #include "gfx_recording_api.h"
 #include "gfx_sdl.h"
+#include "platform.h"
 
 using namespace gbi;
 
@@ -57,6 +59,15 @@ void BM_InterpretStageFrame(benchmark::State &state)
 
 } // namespace
 
+namespace {
+
+double s_threadCpuMs(void)
+{
+	return (double)platThreadCpuMicroseconds() / 1000.0;
+}
+
+} // namespace
+
 /* The same view through the OpenGL back-end on an SDL window (Mesa under
  * Xvfb), whole frames with the window's buffer swap: what the GPU driver
  * adds to the interpreter's own cost. Measured in the same run beside it:
@@ -70,6 +81,8 @@ void BM_InterpretStageFrame(benchmark::State &state)
  */
 void BM_InterpretViewFrameGl(benchmark::State &state)
 {
+	// Main-thread CPU time throughout: the GL driver's own rasterizer threads
+	// are the GPU's share, not the frame's cost on the game's thread.
 	static bool opened = false;
 	if (!opened) {
 		opened = true;
@@ -95,54 +108,54 @@ void BM_InterpretViewFrameGl(benchmark::State &state)
 	gfx_texture_cache_reset();
 	memset(&rendering_state, 0, sizeof(rendering_state));
 	const int refFrames = 50;
-	const auto refStart = std::chrono::steady_clock::now();
+	const double refStart = s_threadCpuMs();
 	for (int i = 0; i < refFrames; i++) {
 		gfx_sp_reset();
 		gfx_run_dl(frame.root.data());
 		gfx_flush();
 	}
-	const double nullMs =
-		std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - refStart).count() / refFrames;
+	const double nullMs = (s_threadCpuMs() - refStart) / refFrames;
 	gfx_rapi = gl;
 	gfx_texture_cache_reset();
 	memset(&rendering_state, 0, sizeof(rendering_state));
 	gfx_set_texture_filter(FILTER_LINEAR);
 
 	auto glFrames = [](Gfx *dl, int count) {
-		const auto start = std::chrono::steady_clock::now();
+		const double start = s_threadCpuMs();
 		for (int i = 0; i < count; i++) {
 			gfx_start_frame();
 			gfx_run(dl);
 			gfx_end_frame();
 		}
-		return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / count;
+		return (s_threadCpuMs() - start) / count;
 	};
 	// Shaders compile and textures upload on the first frames: not timed.
 	glFrames(frame.root.data(), 5);
 	const double emptyMs = glFrames(empty.data(), 20);
 
 	size_t frames = 0;
-	const auto start = std::chrono::steady_clock::now();
+	const double start = s_threadCpuMs();
 	for (auto _ : state) {
 		gfx_start_frame();
 		gfx_run(frame.root.data());
 		gfx_end_frame();
 		frames++;
 	}
-	const double ms = frames
-		? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames
-		: 0.0;
+	const double ms = frames ? (s_threadCpuMs() - start) / frames : 0.0;
 	const double netMs = ms > emptyMs ? ms - emptyMs : 0.0;
 	const double ratio = nullMs > 0 ? netMs / nullMs : 0.0;
 	char label[200];
 	snprintf(label, sizeof(label),
-		"GL frame %.2f ms (%.1f %% of 16.7 ms); empty frame %.2f ms, null back-end %.2f ms, net ratio %.1f",
+		"GL frame %.2f ms main-thread CPU (%.1f %% of 16.7 ms); empty frame %.2f ms, null back-end %.2f ms, net ratio %.1f",
 		ms, ms / (1000.0 / 60.0) * 100.0, emptyMs, nullMs, ratio);
 	state.SetLabel(label);
 	state.counters["share_of_60Hz_%"] = ms / (1000.0 / 60.0) * 100.0;
 	state.counters["empty_frame_ms"] = emptyMs;
 	state.counters["null_backend_ms"] = nullMs;
 	state.counters["net_ratio_to_null"] = ratio;
+	// The GL back-end's own cost, net of an empty frame, within 8x the interpreter's alone.
+	benchrow::row("view frame through GL, 45 rooms", "45-room view through the OpenGL back-end, net of an empty frame",
+		netMs, "ms", "null back-end", nullMs, 8.0);
 }
 
 // 30 to 60 rooms: what a view of a real stage draws; 150 and 400 piled

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_row.h"
 #include "gbi_builder.h"
 #include "gfx_null_api.h"
 #include "gfx_pc_internal.h"
@@ -151,6 +152,11 @@ inline double interpretCase(benchmark::State &state, Layout layout)
 	state.counters["triangles"] = benchmark::Counter((double)gfxnull::s_trianglesDrawn, benchmark::Counter::kIsRate);
 	state.counters["cmds/frame"] = (double)frame.commands;
 	state.counters["tris/frame"] = frames ? (double)(gfxnull::s_trianglesDrawn / frames) : 0.0;
+	// A camera's view leaves the frame to the game, a tenth at most; a whole stage at once must still fit a frame.
+	const std::string name = std::string(layout == Layout::View ? "view" : "stress") + " frame interpretation, "
+		+ std::to_string(state.range(0)) + " rooms";
+	benchrow::row(name, name + " (null back-end)", perFrameMs, "ms", "a 60 Hz frame", frameMs,
+		layout == Layout::View ? 0.1 : 1.0);
 	return perFrameMs;
 }
 

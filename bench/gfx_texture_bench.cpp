@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
 #include <vector>
 
+#include "bench_row.h"
 #include "gfx_pc_internal.h"
 #include "gfx_sdl.h"
 
@@ -64,11 +66,36 @@ void BM_TextureCacheHit(benchmark::State &state)
 		import_texture(0, 0, false);
 	}
 	size_t i = 0;
+	const auto t0 = std::chrono::steady_clock::now();
 	for (auto _ : state) {
 		s_load(t.images[i++ & 255]);
 		import_texture(0, 0, false);
 	}
+	const double hitNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count()
+		/ (double)state.iterations();
 	state.SetItemsProcessed(state.iterations());
+
+	// The peer: a hash map from the same 256 texel addresses to a texture name, looked up in the same rotation.
+	std::unordered_map<const uint8_t *, uint32_t> names;
+	for (size_t k = 0; k < t.images.size(); k++) {
+		names[t.images[k].data()] = (uint32_t)k;
+	}
+	constexpr size_t kLookups = 1 << 20;
+	uint32_t sum = 0;
+	const auto t1 = std::chrono::steady_clock::now();
+	for (size_t k = 0; k < kLookups; k++) {
+		const uint8_t *addr = t.images[k & 255].data();
+		benchmark::DoNotOptimize(addr);
+		sum += names.find(addr)->second;
+	}
+	benchmark::DoNotOptimize(sum);
+	const double mapNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t1).count()
+		/ (double)kLookups;
+	state.counters["map_ns"] = mapNs;
+	state.counters["ratio_to_map"] = mapNs > 0 ? hitNs / mapNs : 0;
+	// A hit builds its key, looks it up, binds and refreshes its place in the LRU: within 4x the bare lookup.
+	benchrow::row("texture cache hit", "texture cache hit: key, lookup, bind, LRU refresh", hitNs, "ns",
+		"std::unordered_map find", mapNs, 4.0);
 }
 BENCHMARK(BM_TextureCacheHit);
 
@@ -147,6 +174,7 @@ void s_importCase(benchmark::State &state, const Texels &t, bool palette)
 		importMedian, refMedian, ratio);
 	state.SetLabel(label);
 	state.counters["ratio_to_reference"] = ratio;
+	benchrow::row(palette ? "texture import CI8" : "texture import RGBA16", palette ? "texture import on a miss, CI8 (median)" : "texture import on a miss, RGBA16 (median)", importMedian, "us", "table decode", refMedian, 1.5);
 	state.SetItemsProcessed(state.iterations());
 	state.SetBytesProcessed(state.iterations() * 64 * 64 * 4);
 }

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench_row.h"
 #include "assetcatalog.h"
 #include "assetcatalog_svc.h"
 #include "langmanifest.h"
@@ -89,6 +90,7 @@ void BM_LangBankLoad(benchmark::State &state)
 	state.counters["nlohmann_us"] = ref / n * 1e6;
 	state.counters["ratio"] = ours / ref;
 	state.counters["limit"] = 1.0;
+	benchrow::fromCounters(state, "language bank load", "language bank load", "ours_us", "us", "nlohmann-json parse", "nlohmann_us", 1.0);
 }
 BENCHMARK(BM_LangBankLoad)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 

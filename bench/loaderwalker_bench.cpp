@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "assetcatalog.h"
 #include "catalog/assetcatalog_internal.h"
 #include "assetprovider.h"
@@ -164,6 +165,7 @@ void BM_WalkerFullSize(benchmark::State &state)
 	state.counters["ref_ms"] = ref / n * 1e3;
 	state.counters["ratio"] = ours / ref;
 	state.counters["limit"] = 2.0;
+	benchrow::fromCounters(state, "loader walk", "loader walk over every archive, 16 workers", "ours_ms", "ms", "open and read manifests alone", "ref_ms", 2.0);
 	state.counters["path_bytes_pct"] = 100.0 * bytes / FILEPROVIDER_POOL_BYTES;
 	state.counters["path_count_pct"] = 100.0 * paths / FILEPROVIDER_MAX_PATHS;
 	state.counters["path_limit_pct"] = 75.0;

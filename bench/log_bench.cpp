@@ -135,8 +135,8 @@ int main(int argc, char **argv)
 
 	benchpairs::runWithPairs("Log: time per line", {
 		{ "filtered verbose line", "BM_LogFilteredVerbose", "BM_RefBareLevelTest", 2.0 },
-		{ "masked tagged note", "BM_LogMaskedNote", "BM_RefClassify", 0.0 },
-		{ "kept line", "BM_LogKeptLine", "BM_RefFormatAndWrite", 0.0 },
+		{ "masked tagged note", "BM_LogMaskedNote", "BM_RefClassify", 2.0 },
+		{ "kept line", "BM_LogKeptLine", "BM_RefFormatAndWrite", 2.0 },
 	});
 
 	std::filesystem::current_path(before); // the folder goes at exit

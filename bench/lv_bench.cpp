@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench_log.h"
+#include "bench_row.h"
 #include "bench_temp.h"
 #include "bench_xvfb.h"
 #include "gfx_frame.h"
@@ -176,6 +177,8 @@ int main(int argc, char **argv)
 		printf("\n  median %.0f ms; reference: the limit %.0f ms; ratio %.2f (goal at most 1; the log's clock "
 			   "resolution is 10 ms)\n",
 			g_MedianMs, kLimitMs, g_MedianMs / kLimitMs);
+		benchrow::row("big stage reset", "stage reset of the big stage in the program (median)", g_MedianMs, "ms",
+			"the limit", kLimitMs, 1.0);
 	}
 	if (g_InterpretUs > 0 && g_ReferenceUs > 0) {
 		printf("\nOne fixture-stage frame at 640 x 480 on llvmpipe (medians of %ld frames, main-thread CPU):\n"
@@ -184,6 +187,8 @@ int main(int argc, char **argv)
 			   "  (the program's interpretation of its own frames: %.0f us, share %.1f %%)\n",
 			g_StageFrames, g_StageUs, kReferenceRooms, g_ReferenceUs, g_StageUs / g_ReferenceUs * 100.0,
 			kStageShareGoal * 100.0, g_InterpretUs, g_StageUs / g_InterpretUs * 100.0);
+		benchrow::row("fixture stage frame", "the stage's own work a frame (lvTick + lvRender, median)", g_StageUs, "us",
+			"BM_InterpretStageFrame in this run", g_ReferenceUs, kStageShareGoal);
 	}
 	benchmark::Shutdown();
 	return 0;

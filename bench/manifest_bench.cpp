@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench_row.h"
 #include "assetcatalog.h"
 #include "manifest.h"
 #include "net_internal.h"
@@ -65,6 +66,7 @@ void report(benchmark::State &state, const char *what, double ours, double ref)
 	state.counters["us"] = ours / 1e3;
 	state.counters["ref_us"] = ref / 1e3;
 	state.counters["ratio"] = ours / ref;
+	benchrow::row(what, std::string("match manifest: ") + what, ours / 1e3, "us", "hash-set version", ref / 1e3, 2.0);
 	state.SetLabel("reference: the same work over a hash set; goal ratio <= 2");
 	printf("%s: %.1f us, hash-set version %.1f us, ratio %.2f\n", what, ours / 1e3, ref / 1e3, ours / ref);
 }

@@ -15,10 +15,12 @@
 #include <string.h>
 
 #include <chrono>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "frame_budget.h"
 #include "lib/capsule.h"
 #include "lib/mesh.h"
@@ -158,7 +160,7 @@ void BM_CapsuleSweep(benchmark::State &state)
 	state.counters["same"] = same;
 	state.counters["hit%"] = 100.0 * hits / kRef;
 	state.SetItemsProcessed((s64)state.iterations());
-	framebudget::shareBeside(state, "capsule sweep, " + std::to_string(state.range(0) / 1000) + "k triangles",
+	framebudget::shareBeside(state, "capsule sweep, " + std::to_string(state.range(0) / 1000) + "k triangles (goal >= 5x)",
 			sweeptime, "linear cast", lineartime);
 
 	if (!same) {
@@ -168,11 +170,28 @@ void BM_CapsuleSweep(benchmark::State &state)
 	meshWorldShutdown();
 }
 
+/* A query whose cost must not grow with the world: each larger world's time per query beside the smallest's, measured
+ * in the same run (the sizes run in order, each to its measured run, before the next). */
+void s_sizeRow(const char *what, s32 tris, double seconds)
+{
+	static std::map<std::string, std::map<s32, double>> s_bySize;
+	std::map<s32, double> &sizes = s_bySize[what];
+	sizes[tris] = seconds;
+	const auto smallest = sizes.begin();
+	if (smallest->first == tris) {
+		return;
+	}
+	benchrow::row(std::string(what) + ", " + std::to_string(tris / 1000) + "k triangles",
+		std::string(what) + " at " + std::to_string(tris / 1000) + "k triangles", seconds * 1e9, "ns",
+		"the same at " + std::to_string(smallest->first / 1000) + "k", smallest->second * 1e9, 1.5);
+}
+
 void BM_WorldRayCast(benchmark::State &state)
 {
 	World world((s32)state.range(0));
 	size_t k = 0;
 
+	const auto t0 = std::chrono::steady_clock::now();
 	for (auto _ : state) {
 		const coord &from = world.starts[k % world.starts.size()];
 		const coord &move = world.moves[k % world.moves.size()];
@@ -181,6 +200,8 @@ void BM_WorldRayCast(benchmark::State &state)
 		benchmark::DoNotOptimize(meshRayCastWorld(&from, &to, NULL, &n));
 		k++;
 	}
+	s_sizeRow("world ray cast", (s32)state.range(0),
+		std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / (double)state.iterations());
 
 	state.counters["tris"] = g_WorldMesh.numtris;
 	state.SetItemsProcessed((s64)state.iterations());
@@ -192,11 +213,14 @@ void BM_WorldFloor(benchmark::State &state)
 	World world((s32)state.range(0));
 	size_t k = 0;
 
+	const auto t0 = std::chrono::steady_clock::now();
 	for (auto _ : state) {
 		f32 ny;
 		benchmark::DoNotOptimize(meshFindFloor(&world.starts[k % world.starts.size()], 20, &ny));
 		k++;
 	}
+	s_sizeRow("floor query", (s32)state.range(0),
+		std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / (double)state.iterations());
 
 	state.counters["tris"] = g_WorldMesh.numtris;
 	state.SetItemsProcessed((s64)state.iterations());

@@ -39,6 +39,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench_row.h"
 #include "bench_temp.h"
 #include "modarchive.h"
 #include "zip_fixture.h"
@@ -150,6 +151,7 @@ void BM_OpenClose(benchmark::State &state)
 	state.counters["ref_us"] = ref * 1e6 / (double)state.iterations();
 	state.counters["ratio"] = ours / ref;
 	state.SetItemsProcessed(state.iterations() * state.range(0));
+	benchrow::fromCounters(state, __func__, "mod archive open and close", "ours_us", "us", "reading the central directory into a hash map", "ref_us", 2.0);
 }
 BENCHMARK(BM_OpenClose)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -181,6 +183,7 @@ void BM_FindEveryEntry(benchmark::State &state)
 	state.counters["ref_us"] = ref * 1e6 / (double)state.iterations();
 	state.counters["ratio"] = ours / ref;
 	state.SetItemsProcessed(state.iterations() * state.range(0));
+	benchrow::fromCounters(state, __func__, "find every entry of a mod archive", "ours_us", "us", "hash map lookups", "ref_us", 2.0);
 }
 BENCHMARK(BM_FindEveryEntry)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -242,6 +245,7 @@ void BM_ExtractEveryEntry(benchmark::State &state)
 	state.counters["ref_ms"] = ref * 1e3 / (double)state.iterations();
 	state.counters["ratio"] = ours / ref;
 	state.SetItemsProcessed(state.iterations() * state.range(0));
+	benchrow::fromCounters(state, __func__, "extract every entry of a mod archive", "ours_ms", "ms", "zlib extraction limit", "ref_ms", 1.5);
 }
 BENCHMARK(BM_ExtractEveryEntry)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -273,6 +277,7 @@ void BM_RefuseSharedStream(benchmark::State &state)
 	state.counters["worst_ms"] = worst * 1e3;
 	state.counters["ref_ms"] = 10.0;
 	state.counters["ratio"] = worst * 1e3 / 10.0;
+	benchrow::fromCounters(state, __func__, "worst refusal of an archive sharing one stream", "worst_ms", "ms", "limit 10 ms", "ref_ms", 1.0);
 }
 BENCHMARK(BM_RefuseSharedStream)->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "bench_temp.h"
 #include "fs.h"
 #include "lib/mesh.h"
@@ -164,6 +165,7 @@ void BM_ColmeshFromObj500k(benchmark::State &state)
 	state.counters["build_ms"] = total / n * 1e3;
 	state.counters["ratio"] = total / reference;
 	state.counters["goal_ratio_max"] = 3.0;
+	benchrow::fromCounters(state, "colmesh from 500k-triangle OBJ", "collision mesh from a 500k-triangle OBJ", "build_ms", "ms", "std::from_chars pass", "from_chars_ms", 3.0);
 }
 
 struct CompileFixture {
@@ -230,6 +232,7 @@ void s_compile(benchmark::State &state, bool miss, double goal)
 	state.counters["compile_ms"] = total / n * 1e3;
 	state.counters["ratio"] = total / reference;
 	state.counters["goal_ratio_max"] = goal;
+	benchrow::fromCounters(state, miss ? "compile 200k GLB, miss" : "compile 200k GLB, hit", miss ? "readable compile of a 200k-triangle GLB, cache miss" : "readable compile of a 200k-triangle GLB, cache hit", "compile_ms", "ms", "SHA-256 of the file", "sha256_ms", goal);
 }
 
 void BM_ReadableCompileGlb200kHit(benchmark::State &state)

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "anim_fixture.h"
 #include "frame_budget.h"
 #include "lib/model.h"
@@ -363,6 +364,11 @@ void report(benchmark::State &state, const char *walker, Walk walk, s32 nummatri
 		permatrix / plain, goal, permatrix / plain <= goal ? "met" : "MISSED");
 	framebudget::lines()[std::string(walker) + (state.range(0) ? ", merged" : "") + ", one "
 		+ std::to_string(nummatrices) + "-matrix character"] += ratio;
+	// The row is the walker beside the plain loop: the frame share has no goal of its own.
+	const std::string name = std::string(walker) + (state.range(0) ? ", merged" : "") + ", one "
+		+ std::to_string(nummatrices) + "-matrix character";
+	benchrow::rows().erase(name);
+	benchrow::row(name + ", a matrix", name + ", a matrix", permatrix * 1e9, "ns", "plain loop", plain * 1e9, goal);
 }
 
 void BM_FastWalker(benchmark::State &state)

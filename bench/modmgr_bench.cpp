@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "assetcatalog.h"
 #include "bench_quiet.h"
 #include "bench_temp.h"
@@ -205,6 +206,7 @@ void s_run(benchmark::State &state, Prepare prepare, Work work)
 void BM_ModmgrInit(benchmark::State &state)
 {
 	s_run(state, [] {}, [] { modmgrInit(); });
+	benchrow::fromCounters(state, __func__, "modmgrInit", "ours_ms", "ms", "bare walk over the same mods", "ref_ms", 3.0);
 }
 BENCHMARK(BM_ModmgrInit)->Iterations(30)->Unit(benchmark::kMillisecond);
 
@@ -217,12 +219,14 @@ void BM_ModmgrApply(benchmark::State &state)
 		// really change every time (no write is skipped as unchanged).
 		modmgrSetEnabled(round++ % 2, 0);
 	}, [] { modmgrApplyChanges(); });
+	benchrow::fromCounters(state, __func__, "modmgrApplyChanges", "ours_ms", "ms", "bare walk over the same mods", "ref_ms", 3.0);
 }
 BENCHMARK(BM_ModmgrApply)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void BM_ModmgrReload(benchmark::State &state)
 {
 	s_run(state, [] { modmgrInit(); }, [] { modmgrReload(); });
+	benchrow::fromCounters(state, __func__, "modmgrReload", "ours_ms", "ms", "bare walk over the same mods", "ref_ms", 3.0);
 }
 BENCHMARK(BM_ModmgrReload)->Iterations(30)->Unit(benchmark::kMillisecond);
 

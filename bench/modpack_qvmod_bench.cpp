@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "bench_temp.h"
 #include "modarchive.h"
 #include "modpack_qvmod.h"
@@ -101,6 +102,7 @@ void BM_PackFolder(benchmark::State &state)
 	state.counters["ours_ms"] = ours * 1e3 / (double)state.iterations();
 	state.counters["ref_ms"] = ref * 1e3 / (double)state.iterations();
 	state.counters["ratio"] = ours / ref;
+	benchrow::fromCounters(state, "pack 2,000-file folder", "pack a 2,000-file 64 MiB mod folder", "ours_ms", "ms", "unchecked ZIP writer, same files", "ref_ms", 1.5);
 	state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)(k_Files * k_FileBytes));
 }
 BENCHMARK(BM_PackFolder)->Iterations(3)->Unit(benchmark::kMillisecond);

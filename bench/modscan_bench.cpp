@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "asset_archive_policy.h"
 #include "assetcatalog.h"
 #include "bench_quiet.h"
@@ -144,6 +145,7 @@ void BM_ScanComponents(benchmark::State &state)
 	state.counters["ref_ms"] = ref * 1e3 / (double)state.iterations();
 	state.counters["ratio"] = ours / ref;
 	state.counters["limit"] = 2.0;
+	benchrow::fromCounters(state, "scan components", "scan mod components", "ours_ms", "ms", "bare walk over the tree", "ref_ms", 2.0);
 }
 BENCHMARK(BM_ScanComponents)->Iterations(10)->Unit(benchmark::kMillisecond);
 

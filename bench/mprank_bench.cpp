@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "bench_row.h"
 #include "bootsvc.h"
 #include "game/mplayer.h"
 #include "launchsvc.h"
@@ -43,6 +44,7 @@ void BM_RankingsPerFrame(benchmark::State &state)
 	state.counters["limit_ns"] = limitNs;
 	state.counters["ns_per_frame"] = perFrame;
 	state.counters["ratio"] = perFrame / limitNs;
+	benchrow::row("rankings a frame", "rankings over 40 participants a frame", perFrame, "ns", "0.1 % of a 60 Hz frame", limitNs, 1.0);
 	printf("rankings over 40 participants: %.0f ns, limit %.0f ns, ratio %.3f\n", perFrame, limitNs, perFrame / limitNs);
 	mpParticipantPoolFree();
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_row.h"
 #include "net.h"
 #include "netmsg.h"
 
@@ -166,6 +167,7 @@ void BM_EncodeDecodeFrame(benchmark::State &state)
 		}
 	}
 	report(state, checkedNs, rawNs, mallocs);
+	benchrow::fromCounters(state, __func__, "encode and decode a frame of moves", "ns_per_msg", "ns", "unchecked reader/writer", "ref_ns_per_msg", 3.0);
 }
 BENCHMARK(BM_EncodeDecodeFrame);
 
@@ -222,6 +224,7 @@ void BM_DispatchFrame(benchmark::State &state)
 	report(state, checkedNs, rawNs, mallocs);
 	g_NetMode = NETMODE_NONE;
 	g_NetLocalClient = nullptr;
+	benchrow::fromCounters(state, __func__, "client dispatch of admin messages", "ns_per_msg", "ns", "unchecked reads", "ref_ns_per_msg", 3.0);
 }
 BENCHMARK(BM_DispatchFrame);
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "bench_row.h"
 #include "net_load.h"
 
 namespace {
@@ -33,6 +34,8 @@ void BM_ChatLoad32Clients(benchmark::State &state)
 		state.counters["ratio"] = worst / 833.0;
 		state.counters["p99_wall_us"] = worstWall;
 		state.counters["windows"] = (double)r.p99Us.size();
+		benchrow::row("chat load, 32 clients", "server's worst p99 network time a frame, 32 chatting clients", worst,
+			"us", "a tenth of a 120 Hz frame", 833, 1.0);
 	}
 	state.SetLabel("limit: a tenth of a 120 Hz frame");
 }

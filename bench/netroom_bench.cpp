@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "assetcatalog.h"
 #include "matchconfig.h"
 #include "net_internal.h"
@@ -90,6 +91,7 @@ void BM_LobbyStartWith4096EntryManifest(benchmark::State &state)
 	state.counters["ms_per_start"] = ms;
 	state.counters["limit_ms"] = limit;
 	state.counters["ratio"] = ms / limit;
+	benchrow::row("lobby start", "lobby start with a 4,096-entry manifest", ms, "ms", "a quarter of a frame", limit, 1.0);
 	state.SetLabel("reference: a quarter of a 16.7 ms frame; goal ratio <= 1");
 	printf("lobby start, 4,096-entry manifest: %.3f ms, limit %.3f ms, ratio %.3f\n", ms, limit, ms / limit);
 	g_NetMode = NETMODE_NONE;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_row.h"
 #include "bench_quiet.h"
 #include "game/bot.h"
 #include "game/chr.h"
@@ -280,6 +281,8 @@ void BM_WorldTick8Players32Simulants128Objects(benchmark::State &state)
 	state.counters["bytes_per_tick"] = bytes;
 	state.counters["Bps_at_60Hz"] = bytes * 60.0;
 	state.counters["share_of_131072"] = bytes * 60.0 / kRate;
+	benchrow::row("world tick", "world tick, 8 players, 32 simulants, 128 objects", checkedNs / n, "ns", "unchecked memcpy of the same fields", rawNs / n, 3.0);
+	benchrow::row("world tick bandwidth", "world tick bytes a second at 60 Hz", bytes * 60.0, "B/s", "the 131,072 B/s rate", kRate, 0.75);
 	state.SetLabel("reference: unchecked memcpy of the same fields; goals ratio <= 3, 0 allocations, share <= 0.75");
 }
 BENCHMARK(BM_WorldTick8Players32Simulants128Objects)->Arg(0)->Arg(1);

@@ -141,7 +141,7 @@ void BM_RegistrationChurnNearFullPool(benchmark::State &state)
 {
 	double best = 0;
 	churn(state, 1540, "near full", &best);
-	framebudget::shareBeside(state, "1000 moves and a compaction, pool near full (1540 props)", best,
+	framebudget::shareBeside(state, "1000 moves and a compaction, pool near full (1540 props; goal within 2x)", best,
 		"quarter-full pool", s_ChurnQuarter);
 }
 

@@ -146,14 +146,14 @@ void BM_ShotTraceTriangles(benchmark::State &state)
 {
 	Gallery g;
 	const double t = bestOf(state, [] { trace(0); });
-	framebudget::share(state, "shotCalculateHits, 130 rooms, 199 props, triangle mode", t);
+	framebudget::share(state, "shotCalculateHits, 130 rooms, 199 props, triangle mode (goal <= 1 %)", t);
 }
 
 void BM_ShotTraceCheap(benchmark::State &state)
 {
 	Gallery g;
 	const double t = bestOf(state, [] { trace(1); });
-	framebudget::share(state, "shotCalculateHits, 130 rooms, 199 props, cheap (box) mode", t);
+	framebudget::share(state, "shotCalculateHits, 130 rooms, 199 props, cheap (box) mode (goal <= 1 %)", t);
 }
 
 /* The least form: the ray against every triangle of every prop, each list in its node's space. */

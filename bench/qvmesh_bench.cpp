@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "archive_export_limit.h"
 #include "assetcatalog_svc.h"
 #include "console_model.h"
@@ -167,6 +168,7 @@ void BM_FirstStartMeshExport(benchmark::State &state)
 	state.counters["reference_s"] = refSum / n;
 	state.counters["ratio"] = ratio;
 	state.counters["limit"] = 3.0;
+	benchrow::fromCounters(state, "mesh export, first start", "mesh export, first start", "export_s", "s", "single-pass write-and-hash limit", "reference_s", 3.0);
 	printf("mesh export %.4f s, single-pass reference %.4f s (%zu members), ratio %.2f (limit 3)\n", exportSum / n,
 			refSum / n, all.size(), ratio);
 }

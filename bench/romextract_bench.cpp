@@ -53,6 +53,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_row.h"
 #include "bench_log.h"
 #include "bench_temp.h"
 #include "bootpool.h"
@@ -308,6 +309,7 @@ void BM_RomLoad(benchmark::State &state)
 	state.counters["ref_sha256_ms"] = sumH / n * 1e3;
 	state.counters["ref_inflate_ms"] = sumZ / n * 1e3;
 	state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)ROM_SIZE);
+	benchrow::row(__func__, "ROM load: read, hash, inflate the data segment", benchrow::counter(state, "ratio") * benchrow::counter(state, "ref_ms"), "ms", "read + SHA-256 + inflate limit", benchrow::counter(state, "ref_ms"), 2.0);
 }
 BENCHMARK(BM_RomLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 
@@ -340,6 +342,7 @@ void s_firstStart(benchmark::State &state, bool verify)
 void BM_FirstStart(benchmark::State &state)
 {
 	s_firstStart(state, false);
+	benchrow::row(__func__, "first-start extraction of every file", benchrow::counter(state, "ratio") * benchrow::counter(state, "ref_ms"), "ms", "14-thread write-and-hash limit", benchrow::counter(state, "ref_ms"), 2.0);
 }
 // Fixed iterations: one slow write burst on a shared disk must not leave a
 // single pair deciding the ratio.
@@ -348,6 +351,7 @@ BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 void BM_FirstStartAndVerify(benchmark::State &state)
 {
 	s_firstStart(state, true);
+	benchrow::row(__func__, "first-start extraction and verification", benchrow::counter(state, "ratio") * benchrow::counter(state, "ref_ms"), "ms", "14-thread write-and-hash limit", benchrow::counter(state, "ref_ms"), 2.0);
 }
 BENCHMARK(BM_FirstStartAndVerify)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -375,6 +379,7 @@ void BM_VerifyOnly(benchmark::State &state)
 	state.counters["one_core_ms"] = oneCore / (double)state.iterations() * 1e3;
 	state.counters["speedup_vs_one_core"] = ours > 0 ? oneCore / ours : 0;
 	state.counters["largest_copy_ms"] = largest / (double)state.iterations() * 1e3;
+	benchrow::row(__func__, "verification of every extracted file", benchrow::counter(state, "ratio") * benchrow::counter(state, "ref_ms"), "ms", "14-thread hash limit", benchrow::counter(state, "ref_ms"), 2.0);
 }
 BENCHMARK(BM_VerifyOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
@@ -431,12 +436,14 @@ void s_processStart(benchmark::State &state, bool first)
 void BM_ProcessFirstStart(benchmark::State &state)
 {
 	s_processStart(state, true);
+	benchrow::row(__func__, "whole-program first start, extraction (--extract-assets-only)", benchrow::counter(state, "ratio") * benchrow::counter(state, "ref_ms"), "ms", "write-and-hash limit", benchrow::counter(state, "ref_ms"), 2.0);
 }
 BENCHMARK(BM_ProcessFirstStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_ProcessSecondStart(benchmark::State &state)
 {
 	s_processStart(state, false);
+	benchrow::row(__func__, "whole-program later start (--extract-assets-only)", benchrow::counter(state, "ratio") * benchrow::counter(state, "ref_ms"), "ms", "write-and-hash limit", benchrow::counter(state, "ref_ms"), 2.0);
 }
 BENCHMARK(BM_ProcessSecondStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

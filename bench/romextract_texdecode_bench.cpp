@@ -19,6 +19,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_row.h"
 #include "game/tex.h"
 #include "romextract_qvtexture.h"
 
@@ -204,6 +205,7 @@ void BM_ExportTexelsToRgba(benchmark::State &state)
 	state.counters["decode_us"] = project;
 	state.counters["reference_us"] = reference;
 	state.counters["ratio_to_reference"] = ratio;
+	benchrow::row(std::string("texel export ") + c.name, std::string("texel export to RGBA, ") + c.name + " (median)", project, "us", "table decode", reference, 1.5);
 	state.SetBytesProcessed(state.iterations() * (int64_t)k_Side * k_Side * 4);
 }
 BENCHMARK(BM_ExportTexelsToRgba)->DenseRange(0, (int)(sizeof(k_Cases) / sizeof(k_Cases[0])) - 1)->MinTime(0.5);

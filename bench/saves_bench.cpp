@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "bench_temp.h"
 #include "fs.h"
 #include "game/pak.h"
@@ -91,6 +92,7 @@ void BM_GameFileSave(benchmark::State &state)
 			return pakSaveAtGuid(PAK_EEPROM, s_GameId, PAKFILETYPE_GAM, body, nullptr, nullptr) == PAKERR_OK;
 		},
 		5.0);
+	benchrow::fromCounters(state, __func__, "game file save", "op_us", "us", "writing the save image once", "image_write_us", benchrow::counter(state, "goal_ratio_max"));
 }
 BENCHMARK(BM_GameFileSave)->Unit(benchmark::kMicrosecond);
 
@@ -106,6 +108,7 @@ void BM_GameFileReload(benchmark::State &state)
 			return pakReadBodyAtGuid(PAK_EEPROM, s_GameId, back, 0, sizeof(back)) == PAKERR_OK;
 		},
 		1.0);
+	benchrow::fromCounters(state, __func__, "game file reload", "op_us", "us", "writing the save image once", "image_write_us", benchrow::counter(state, "goal_ratio_max"));
 }
 BENCHMARK(BM_GameFileReload)->Unit(benchmark::kMicrosecond);
 

@@ -7,7 +7,10 @@
  * inactive (the handlers' legacy paths), the two taking turns frame by
  * frame. Both run the character library's own operations (stop, kneel,
  * surrender, the tries, facing, drops, ...), as a stage does: the gates are
- * measured against the work they guard, not against do-nothing fakes.
+ * measured against the work they guard, not against do-nothing fakes. Both
+ * runs report how many of those operations they performed ("ops_active",
+ * "ops_inactive"); when the counts differ the runs did different work and
+ * the benchmark fails instead of giving a ratio.
  * Printed beside its limits: 1.5x the inactive frame and 2% of a 60 Hz
  * frame (333 us), with both ratios. A setup of 15,000 commands shows that
  * the cost does not grow with the stream (its walks are cached per stage).
@@ -22,8 +25,44 @@
 #include "ai_gate_handlers.h"
 #include "ai_gate_world.h"
 #include "assetcatalog.h"
+#include "bench_row.h"
 #include "game/chrai.h"
 #include "scenario/scenario_source_ai_internal.h"
+
+/* The character and vehicle operations the 20 commands perform, counted on their way in (the link wraps them,
+ * cmake/modules/scenario_ai.cmake): both runs must do the same operations, or their ratio compares different
+ * work. */
+static s64 s_ChrOps = 0;
+
+#define QV_COUNTED(ret, name, params, args)                                                                            \
+	extern "C" ret __real_##name params;                                                                                 \
+	extern "C" ret __wrap_##name params                                                                                  \
+	{                                                                                                                  \
+		s_ChrOps++;                                                                                                    \
+		return __real_##name args;                                                                                     \
+	}
+QV_COUNTED(s32, chrTryStop, (chrdata * chr), (chr))
+QV_COUNTED(s32, chrTryKneel, (chrdata * chr), (chr))
+QV_COUNTED(s32, chrTrySurrender, (chrdata * chr), (chr))
+QV_COUNTED(s32, chrFadeOut, (chrdata * chr), (chr))
+QV_COUNTED(s32, chrTrySidestep, (chrdata * chr), (chr))
+QV_COUNTED(s32, chrTryJumpOut, (chrdata * chr), (chr))
+QV_COUNTED(s32, chrTryRunSideways, (chrdata * chr), (chr))
+QV_COUNTED(s32, chrTryAttackWalk, (chrdata * chr), (chr))
+QV_COUNTED(s32, chrTryAttackRun, (chrdata * chr), (chr))
+QV_COUNTED(s32, chrTryAttackRoll, (chrdata * chr), (chr))
+QV_COUNTED(s32, chrTryAttackStand, (chrdata * chr, u32 flags, s32 id), (chr, flags, id))
+QV_COUNTED(s32, chrTryAttackKneel, (chrdata * chr, u32 flags, s32 id), (chr, flags, id))
+QV_COUNTED(s32, chrTryAttackLie, (chrdata * chr, u32 flags, s32 id), (chr, flags, id))
+QV_COUNTED(s32, chrTryModifyAttack, (chrdata * chr, u32 flags, s32 id), (chr, flags, id))
+QV_COUNTED(s32, chrFaceEntity, (chrdata * chr, u32 flags, u32 id), (chr, flags, id))
+QV_COUNTED(s32, chrConsiderGrenadeThrow, (chrdata * chr, u32 flags, s32 id), (chr, flags, id))
+QV_COUNTED(void, chrDamageByImpact, (chrdata * chr, f32 damage, coord *vector, gset *gset, prop *aprop, s32 hitpart),
+	(chr, damage, vector, gset, aprop, hitpart))
+QV_COUNTED(s32, chrDropItem, (chrdata * chr, u32 modelnum, u32 weaponnum), (chr, modelnum, weaponnum))
+QV_COUNTED(s32, chopperStop, (chopperobj * obj), (obj))
+QV_COUNTED(s32, chopperAttack, (chopperobj * obj), (obj))
+#undef QV_COUNTED
 
 namespace {
 
@@ -101,18 +140,26 @@ struct Bench {
 			chrdata *chr = &world.slots[(size_t)c];
 			chr->ailist = registered;
 			chr->aioffset = 0;
+			// The damage command of one run flags the character for its shot list, which would preempt the
+			// next run's list: each run starts from the same character.
+			chr->chrflags &= ~(u32)(CHRC_WASHIT | CHRC_AIMEDAT);
 			chraiExecute(chr, PROPTYPE_CHR);
 		}
 	}
 };
 
-/* One frame with the graph active or inactive, timed. */
-double s_frameSeconds(Bench &b, bool active)
+/* One frame with the graph active or inactive, timed; *ops counts the operations it performed. */
+double s_frameSeconds(Bench &b, bool active, s64 *ops = nullptr)
 {
 	s_ActiveScenarioGraphs.level_graph_active = active ? 1 : 0;
+	const s64 before = s_ChrOps;
 	const auto t0 = std::chrono::steady_clock::now();
 	b.frame();
-	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+	if (ops) {
+		*ops += s_ChrOps - before;
+	}
+	return seconds;
 }
 
 void BM_GatedFrame(benchmark::State &state)
@@ -137,10 +184,10 @@ void BM_GatedFrame(benchmark::State &state)
 	s_frameSeconds(b, false);
 	s_frameSeconds(b, true);
 	double inactiveTotal = 0, activeTotal = 0;
-	s64 frames = 0;
+	s64 frames = 0, inactiveOps = 0, activeOps = 0;
 	for (auto _ : state) {
-		inactiveTotal += s_frameSeconds(b, false);
-		const double a = s_frameSeconds(b, true);
+		inactiveTotal += s_frameSeconds(b, false, &inactiveOps);
+		const double a = s_frameSeconds(b, true, &activeOps);
 		activeTotal += a;
 		state.SetIterationTime(a);
 		frames++;
@@ -149,12 +196,25 @@ void BM_GatedFrame(benchmark::State &state)
 	state.counters["inactive_us"] = inactive * 1e6;
 	state.counters["x_inactive"] = active / inactive;
 	state.counters["x_frame_limit"] = active / kFrameLimitSeconds;
+	state.counters["ops_inactive"] = (double)inactiveOps / (double)frames;
+	state.counters["ops_active"] = (double)activeOps / (double)frames;
 	printf("AI graph gates, %d characters x 20 gated commands, %d-command setup, %d tags: %.1f us a frame with the "
 		   "graph active; inactive (legacy paths) %.1f us, ratio %.2f (limit 1.5); limit 2%% of a 60 Hz frame 333 us, "
 		   "ratio %.3f\n",
 			kChrs, commands, kTags, active * 1e6, inactive * 1e6, active / inactive, active / kFrameLimitSeconds);
+	const std::string size = std::to_string(commands) + "-command setup";
+	benchrow::row("gated frame, " + size + ", beside inactive", "60 characters x 20 gated commands, " + size,
+		active * 1e6, "us", "the same frame, graph inactive", inactive * 1e6, 1.5);
+	benchrow::row("gated frame, " + size + ", frame share", "60 characters x 20 gated commands, " + size,
+		active * 1e6, "us", "a 60 Hz frame", 1e6 / 60.0, 0.02);
 	b.world.clear();
 	memset(&s_ActiveScenarioGraphs, 0, sizeof(s_ActiveScenarioGraphs));
+	if (inactiveOps != activeOps || activeOps == 0) {
+		benchrow::rows().erase("gated frame, " + size + ", beside inactive");
+		const std::string why = "the runs did different work: " + std::to_string(activeOps) + " operations active, "
+			+ std::to_string(inactiveOps) + " inactive";
+		state.SkipWithError(why.c_str());
+	}
 }
 
 BENCHMARK(BM_GatedFrame)->Arg(1500)->Arg(15000)->UseManualTime()->Unit(benchmark::kMicrosecond);

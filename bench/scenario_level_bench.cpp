@@ -195,7 +195,7 @@ int main(int argc, char **argv)
 	benchmark::Initialize(&argc, argv);
 	benchpairs::runWithPairs("Level graph census", {
 		{ "census of 2 MB vs 50 ms", "BM_Census2MB/real_time", "BM_Limit50ms/iterations:1/manual_time", 1.0 },
-		{ "census vs search per kind", "BM_Census2MB/real_time", "BM_PeerSearchPerKind2MB/iterations:3/real_time", 0.0 },
+		{ "census vs search per kind", "BM_Census2MB/real_time", "BM_PeerSearchPerKind2MB/iterations:3/real_time", 1.0 },
 		{ "large stage load vs nlohmann parse of its JSON", "BM_LoadLargeStage/real_time",
 				"BM_RefNlohmannLargeStage/real_time", 3.0 },
 	});

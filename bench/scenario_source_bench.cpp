@@ -96,8 +96,8 @@ int main(int argc, char **argv)
 	benchmark::Initialize(&argc, argv);
 	benchpairs::runWithPairs("Scenario spawn and path tables", {
 		{"10,000 vs 1,000 spawn rows", "BM_Spawns/10000/real_time", "BM_Spawns/1000/real_time", 15.0},
-		{"spawns vs nlohmann parse", "BM_Spawns/10000/real_time", "BM_RefNlohmannSpawns/10000/real_time", 0.0},
-		{"paths vs nlohmann parse", "BM_Paths256x64/real_time", "BM_RefNlohmannPaths256x64/real_time", 0.0},
+		{"spawns vs nlohmann parse", "BM_Spawns/10000/real_time", "BM_RefNlohmannSpawns/10000/real_time", 3.0},
+		{"paths vs nlohmann parse", "BM_Paths256x64/real_time", "BM_RefNlohmannPaths256x64/real_time", 3.0},
 	});
 	benchmark::Shutdown();
 	return 0;

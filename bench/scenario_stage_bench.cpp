@@ -236,8 +236,8 @@ int main(int argc, char **argv)
 		{ "tile cache, 100,000 triangles, vs nlohmann parse", "BM_Tiles100k/real_time",
 				"BM_RefNlohmannTiles100k/real_time", 3.0 },
 		{ "generation, 10,000 vs 1,000 pads", "BM_Generate/10000/real_time", "BM_Generate/1000/real_time", 15.0 },
-		{ "generation, 16,384 vs 1,000 pads (reported)", "BM_Generate/16384/real_time", "BM_Generate/1000/real_time",
-				0.0 },
+		// The 10,000-pad allowance grown in proportion.
+		{ "generation, 16,384 vs 1,000 pads", "BM_Generate/16384/real_time", "BM_Generate/1000/real_time", 25.0 },
 	});
 	benchmark::Shutdown();
 	return 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "bench_temp.h"
 #include "game/pad.h"
 #include "game/player.h"
@@ -97,6 +98,7 @@ void BM_SetupLoadAndCreate5000(benchmark::State &state)
 	const double seconds = total / (double)state.iterations();
 	state.counters["limit_ms"] = kLimitSeconds * 1e3;
 	state.counters["x_limit"] = seconds / kLimitSeconds;
+	benchrow::row("setup load and create", "setup load and create, 5,000 commands", seconds * 1e3, "ms", "limit 10 ms", kLimitSeconds * 1e3, 1.0);
 	char text[160];
 	snprintf(text, sizeof(text), "setup load and create, %d commands: %.3f ms; limit 10 ms; ratio %.3f", kCommands,
 			seconds * 1e3, seconds / kLimitSeconds);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "game/bg.h"
 #include "game/pad.h"
 #include "game/setup.h"
@@ -112,6 +113,7 @@ void BM_SetupLoadWaypoints8192(benchmark::State &state)
 	}
 	state.counters["limit_us"] = kLimitSeconds * 1e6;
 	state.counters["x_limit"] = seconds / kLimitSeconds;
+	benchrow::row("load 8,192 waypoints", "setupLoadWaypoints, 8,192 waypoints", seconds * 1e6, "us", "2 % of a 60 Hz frame", kLimitSeconds * 1e6, 1.0);
 	state.counters["x_scan"] = seconds / scanSeconds;
 	char text[200];
 	snprintf(text, sizeof(text),

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "bench_temp.h"
 #include "platform.h"
 #include "sha256.h"
@@ -109,6 +110,7 @@ void BM_Sha256Hash(benchmark::State &state)
 		evp += s_evpSeconds(data);
 	}
 	s_report(state, data.size(), ours, evp);
+	benchrow::row(__func__, "sha256Hash of 64 MiB (CPU time)", 1.0 / benchrow::counter(state, "ours_MBps"), "s/MB", "openssl speed sha256", 1.0 / benchrow::counter(state, "ref_MBps"), 1.2);
 }
 BENCHMARK(BM_Sha256Hash)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -130,6 +132,7 @@ void BM_Sha256Update(benchmark::State &state)
 		evp += s_evpSeconds(data);
 	}
 	s_report(state, data.size(), ours, evp);
+	benchrow::row(__func__, "sha256Update in 16 KiB pieces (CPU time)", 1.0 / benchrow::counter(state, "ours_MBps"), "s/MB", "openssl speed sha256", 1.0 / benchrow::counter(state, "ref_MBps"), 1.2);
 }
 BENCHMARK(BM_Sha256Update)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -163,6 +166,7 @@ void BM_Sha256HashFile(benchmark::State &state)
 		evp += s_evpSeconds(whole);
 	}
 	s_report(state, whole.size(), ours, evp);
+	benchrow::row(__func__, "sha256HashFile (CPU time)", 1.0 / benchrow::counter(state, "ours_MBps"), "s/MB", "openssl speed sha256", 1.0 / benchrow::counter(state, "ref_MBps"), 1.2);
 }
 BENCHMARK(BM_Sha256HashFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

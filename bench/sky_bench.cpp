@@ -130,7 +130,7 @@ void BM_SkyView(benchmark::State &state)
 		benchmark::DoNotOptimize(colour.data());
 	}
 	const double ref = std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count() / reps;
-	framebudget::shareBeside(state, "sky view (clouds, water, 3 suns and flares, 1600 stars)",
+	framebudget::shareBeside(state, "sky view (clouds, water, 3 suns and flares, 1600 stars; goal <= 1 %)",
 		seconds / (double)state.iterations(), "320x220 clear", ref);
 }
 BENCHMARK(BM_SkyView)->Unit(benchmark::kMicrosecond);

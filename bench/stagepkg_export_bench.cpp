@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "archive_export_limit.h"
 #include "bench_log.h"
 #include "bench_temp.h"
@@ -137,6 +138,7 @@ void report(benchmark::State &state, double ours, double ref, int n, double limi
 	state.counters["reference_ms"] = ref / n * 1e3;
 	state.counters["ratio"] = ours / ref;
 	state.counters["limit"] = limit;
+	benchrow::row(what, what, ours / n * 1e3, "ms", "single-pass limit", ref / n * 1e3, limit);
 	printf("%s: export %.0f ms, reference %.1f ms, ratio %.2f (limit %.0f)\n", what, ours / n * 1e3, ref / n * 1e3,
 		ours / ref, limit);
 }

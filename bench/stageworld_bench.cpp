@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_row.h"
 #include "game/bg.h"
 #include "game/bgsvc.h"
 #include "game/nav.h"
@@ -132,6 +133,7 @@ void BM_VisibilityPass(benchmark::State &state)
 	state.counters["rooms_seen"] = (double)rooms / (double)state.iterations();
 	state.counters["limit_us"] = limit;
 	state.counters["ratio"] = us / limit;
+	benchrow::row(limit < kFrameUs * 0.01 ? "route, 2,000 waypoints" : "visibility pass", limit < kFrameUs * 0.01 ? "navFindRoute over 2,000 waypoints" : "visibility pass", us, "us", limit < kFrameUs * 0.01 ? "0.5 % of a 60 Hz frame" : "2 % of a 60 Hz frame", limit, 1.0);
 	g_Vars.currentplayer = nullptr;
 	g_BgScenarioSourceMesh = nullptr;
 	g_Rooms = nullptr;
@@ -241,6 +243,7 @@ void BM_NavFindRoute(benchmark::State &state)
 	state.counters["route_len"] = (double)entries / (double)state.iterations();
 	state.counters["limit_us"] = limit;
 	state.counters["ratio"] = us / limit;
+	benchrow::row(limit < kFrameUs * 0.01 ? "route, 2,000 waypoints" : "visibility pass", limit < kFrameUs * 0.01 ? "navFindRoute over 2,000 waypoints" : "visibility pass", us, "us", limit < kFrameUs * 0.01 ? "0.5 % of a 60 Hz frame" : "2 % of a 60 Hz frame", limit, 1.0);
 }
 BENCHMARK(BM_NavFindRoute)->Unit(benchmark::kMicrosecond);
 

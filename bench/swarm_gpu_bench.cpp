@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_row.h"
 #include "game/chr.h"
 #include "game/prop.h"
 #include "lib/collision.h"
@@ -114,6 +115,7 @@ void BM_SwarmGpuHostStep(benchmark::State &state)
 	state.counters["queries_per_char_step"] = perCharPerStep;
 	state.counters["query_limit"] = 1.0 / 9.0;
 	state.counters["query_ratio"] = perCharPerStep * 9.0;
+	benchrow::row("swarm host step", "swarm host step", stepUs, "us", "10 % of a 60 Hz frame", kFrameUs * 0.10, 1.0);
 	state.counters["moved"] = swarm.props[0].pos.x - swarm.start[0].x;
 	swarmfake::uninstall();
 	meshWorldShutdown();

@@ -11,6 +11,7 @@
 
 #include <chrono>
 
+#include "bench_row.h"
 #include "tex_cases.h"
 
 namespace {
@@ -96,6 +97,8 @@ void BM_DecodeStageTextures(benchmark::State &state)
 	state.counters["decode_us"] = decode / n * 1e6;
 	state.counters["zlib_us"] = inflate / n * 1e6;
 	state.counters["ratio_to_zlib"] = inflate > 0 ? decode / inflate : 0.0;
+	benchrow::row("decode stage textures", "300 textures of a stage decoded", decode / n * 1e6, "us",
+		"zlib inflating the same bytes", inflate / n * 1e6, 4.0);
 	state.SetBytesProcessed(state.iterations() * (int64_t)s.outBytes);
 }
 BENCHMARK(BM_DecodeStageTextures)->Unit(benchmark::kMillisecond)->MinTime(2.0);

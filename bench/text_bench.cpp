@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "frame_budget.h"
 #include "gfx_null_api.h"
 #include "gfx_pc_internal.h"
@@ -73,6 +74,7 @@ void limitNote(const std::string &label, double seconds, double limitPercent)
 	snprintf(text, sizeof(text), "; limit %.0f %% (%.3g ms), %.3g of the limit", limitPercent,
 		framebudget::kFrameSeconds * limitPercent * 10.0, percent / limitPercent);
 	framebudget::lines()[label] += text;
+	benchrow::rows()[label].goal = limitPercent / 100.0;
 }
 
 void BM_TextBuild(benchmark::State &state)

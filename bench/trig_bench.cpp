@@ -20,6 +20,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench_row.h"
 #include "lib/trig.h"
 
 namespace {
@@ -123,7 +124,8 @@ double nsPerCall(const std::function<f32()> &pass, size_t calls)
  * the C library's and the floor, all net of the floor. */
 typedef std::function<f32()> Pass;
 
-void report(benchmark::State &state, const Pass &game, const Pass &libm, const Pass &floor, size_t calls)
+void report(benchmark::State &state, const std::string &name, const Pass &game, const Pass &libm, const Pass &floor,
+	size_t calls)
 {
 	for (auto _ : state) {
 		benchmark::DoNotOptimize(game());
@@ -140,6 +142,10 @@ void report(benchmark::State &state, const Pass &game, const Pass &libm, const P
 	// A function as cheap as the floor (floorf is one instruction) leaves a
 	// net time within the noise: the ratio of the whole calls is given too.
 	state.counters["x_libm_gross"] = (g + f) / (l + f);
+	// The row compares whole calls: a net time within the floor's noise makes no ratio. The game's own functions
+	// may cost up to twice the C library's, the price of giving the same bits everywhere.
+	benchrow::row(name, name + " (whole calls, game's function)", g + f, "ns", "C library's",
+		l + f, 2.0);
 }
 
 /* The floor's own row: the identity function in the same loops, what every
@@ -164,7 +170,7 @@ void BM_Unary(benchmark::State &state, Fn1 game, const char *libmname, bool unit
 	}
 	const std::vector<f32> a = unitargs ? unit() : angles();
 	report(
-		state, [&] { return pass1(game, a, mode); }, [&] { return pass1(libm, a, mode); },
+		state, std::string(libmname) + (mode == kThroughput ? " throughput" : " latency"), [&] { return pass1(game, a, mode); }, [&] { return pass1(libm, a, mode); },
 		[&] { return pass1(&identity1, a, mode); }, a.size());
 }
 
@@ -177,7 +183,7 @@ void BM_Binary(benchmark::State &state, Fn2 game, const char *libmname, Mode mod
 	}
 	const std::vector<f32> a = angles();
 	report(
-		state, [&] { return pass2(game, a, mode); }, [&] { return pass2(libm, a, mode); },
+		state, std::string(libmname) + (mode == kThroughput ? " throughput" : " latency"), [&] { return pass2(game, a, mode); }, [&] { return pass2(libm, a, mode); },
 		[&] { return pass2(&identity2, a, mode); }, a.size());
 }
 

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "bench_temp.h"
 #include "ed25519.h"
 #include "platform.h"
@@ -119,6 +120,10 @@ void BM_HashReleaseArchive(benchmark::State &state)
 	state.counters["ours_ms"] = ours * 1e3 / (double)state.iterations();
 	state.counters["ref_ms"] = ref * 1e3 / (double)state.iterations();
 	state.counters["ratio"] = ours / ref;
+	// Reading the file from the page cache may add a fifth to hashing the bytes in memory.
+	benchrow::row("hash release archive", "sha256HashFile of the 100 MB archive (CPU time)",
+		ours * 1e3 / (double)state.iterations(), "ms", "OpenSSL SHA-256 in memory", ref * 1e3 / (double)state.iterations(),
+		1.2);
 }
 BENCHMARK(BM_HashReleaseArchive)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -236,6 +241,8 @@ void BM_UnpackReleaseArchive(benchmark::State &state)
 	state.counters["unzip_ms"] = unzip * 1e3 / n;
 	state.counters["ratio_unzip"] = ours / unzip;
 	state.counters["python_ms"] = py * 1e3;
+	benchrow::row("unpack release archive", "extractZipToStaging of the 100 MB archive", ours * 1e3 / n, "ms",
+		"zlib inflate-and-write limit", ref * 1e3 / n, 1.5);
 }
 BENCHMARK(BM_UnpackReleaseArchive)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -306,6 +313,8 @@ void BM_Ed25519Verify(benchmark::State &state)
 	state.counters["ratio"] = ours / ref;
 	state.counters["speed_us"] = speedRate > 0 ? 1e6 / speedRate : 0;
 	state.counters["ratio_speed"] = speedRate > 0 ? ours / calls * speedRate : 0;
+	benchrow::row("verify release signature", "ed25519Verify of a release signature (CPU time)", ours * 1e6 / calls,
+		"us", "OpenSSL EVP verify", ref * 1e6 / calls, 1.5);
 }
 BENCHMARK(BM_Ed25519Verify)->Unit(benchmark::kMicrosecond);
 

@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_row.h"
 #include "frame_budget.h"
 #include "game/room.h"
 #include "game/wallhit.h"
@@ -127,6 +128,8 @@ void BM_RoomApplyMtxCached(benchmark::State &state)
 			"one matrix command written out of line", bestcall);
 	framebudget::shareBeside(state, "cached roomApplyMtx against a bare store pair", best, "two inlined stores",
 			beststore);
+	// That pair is for scale only and has no goal: it stays out of the benchmark table.
+	benchrow::rows().erase("cached roomApplyMtx against a bare store pair [beside two inlined stores]");
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.h"
 #include "archive_export_limit.h"
 #include "bootpool.h"
 #include "config.h"
@@ -115,6 +116,7 @@ void BM_LaterStartWeaponTests(benchmark::State &state)
 	state.counters["reference_s"] = refSum / n;
 	state.counters["ratio"] = ratio;
 	state.counters["limit"] = 2.0;
+	benchrow::fromCounters(state, "weapon tests, later start", "weapon archive tests, later start", "test_s", "s", "opening the same archives", "reference_s", 2.0);
 	printf("weapon exporter later start %.4f s, open-and-read-tested-members reference %.4f s (%zu archives), ratio "
 		   "%.2f (limit 2)\n",
 			testSum / n, refSum / n, pass.paths.size(), ratio);

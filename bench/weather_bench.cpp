@@ -11,6 +11,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_row.h"
 #include "game/bg.h"
 #include "game/camera.h"
 #include "game/chr.h"
@@ -140,6 +141,7 @@ void BM_RainFrame(benchmark::State &state)
 		benchmark::DoNotOptimize(weatherRender(gdl.data()));
 	}
 	report(state, t0);
+	benchrow::row(__func__, std::string(__func__).substr(3), benchrow::counter(state, "ratio") * kGoalUs, "us", "2 % of a 60 Hz frame", kGoalUs, 1.0);
 }
 
 void BM_StormsFrame(benchmark::State &state)
@@ -167,6 +169,7 @@ void BM_StormsFrame(benchmark::State &state)
 		benchmark::DoNotOptimize(nbombsRender(gdl.data()));
 	}
 	report(state, t0);
+	benchrow::row(__func__, std::string(__func__).substr(3), benchrow::counter(state, "ratio") * kGoalUs, "us", "2 % of a 60 Hz frame", kGoalUs, 1.0);
 }
 
 /* The least a tick does: 500 particles moved by their velocity. */
@@ -187,6 +190,7 @@ void BM_PlainParticleLoop(benchmark::State &state)
 		benchmark::ClobberMemory();
 	}
 	report(state, t0);
+	benchrow::row(__func__, std::string(__func__).substr(3), benchrow::counter(state, "ratio") * kGoalUs, "us", "2 % of a 60 Hz frame", kGoalUs, 1.0);
 }
 
 } // namespace

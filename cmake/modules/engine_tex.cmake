@@ -58,5 +58,6 @@ endforeach()
 # A stage's worth of blobs decoded beside zlib inflating the same bytes.
 qv_bench(qv_tex_bench SOURCES bench/tex_bench.cpp DEPS qv_engine qv_core)
 if(TARGET qv_tex_bench)
-  target_compile_definitions(qv_tex_bench PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+  # The encoder is found in the source tree without QV_SOURCE_DIR set.
+  target_compile_definitions(qv_tex_bench PRIVATE QV_PYTHON3="${QV_PYTHON3}" QV_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}")
 endif()

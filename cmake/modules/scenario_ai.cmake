@@ -52,6 +52,12 @@ qv_bench(qv_scenario_ai_bench SOURCES bench/scenario_ai_bench.cpp tests/fixtures
   DEPS qv_scenario_ai qv_scenario qv_chr qv_audio qv_romimport qv_core qv_engine)
 if(TARGET qv_scenario_ai_bench)
   target_include_directories(qv_scenario_ai_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/bench)
+  # The benchmark counts the character and vehicle operations both its runs perform (its __wrap_ definitions).
+  set(_ops chrTryStop chrTryKneel chrTrySurrender chrFadeOut chrTrySidestep chrTryJumpOut chrTryRunSideways
+    chrTryAttackWalk chrTryAttackRun chrTryAttackRoll chrTryAttackStand chrTryAttackKneel chrTryAttackLie
+    chrTryModifyAttack chrFaceEntity chrConsiderGrenadeThrow chrDamageByImpact chrDropItem chopperStop chopperAttack)
+  list(TRANSFORM _ops PREPEND "LINKER:--wrap=")
+  target_link_options(qv_scenario_ai_bench PRIVATE ${_ops})
 endif()
 
 # The recording fakes stand in for the character actions the character library now holds for real: the fakes,

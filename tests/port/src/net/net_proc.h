@@ -26,6 +26,12 @@ namespace netproc {
 inline std::string binary(const char *name)
 {
 	const char *bin = getenv("QV_BINARY_DIR");
+#ifdef QV_BINARY_DIR_DEFAULT
+	// A program started outside CTest (a benchmark) finds its peers in the folder it was built in.
+	if (!bin) {
+		bin = QV_BINARY_DIR_DEFAULT;
+	}
+#endif
 	return std::string(bin ? bin : ".") + "/bin/" + name;
 }
 
