@@ -421,9 +421,11 @@ void s_deriveState(void)
 		t.num_inputs = CC_MAX_INPUTS;
 	}
 	t.comb = comb;
-	// With filtering off every texture samples its nearest texel, so the
-	// half-texel shift that centres bilinear taps would only offset it.
-	t.linear_filter = linear_filter && gfx_rapi->get_texture_filter() != FILTER_NONE;
+	// The shift follows the list's own filter bit, whatever the back-end's
+	// filter: a list that asks for bilinear taps expects texel k centred on
+	// coordinate k, and nearest sampling keeps that only with the shift
+	// (texel k then covers k - 0.5 to k + 0.5, as three-point filtering does).
+	t.linear_filter = linear_filter;
 	t.perspective = (om_h & GBI_H_TEXT_PERSP) != 0;
 	t.opt_alpha = (options & SHADER_OPT_ALPHA) != 0;
 	t.opt_fog = (options & SHADER_OPT_FOG) != 0;

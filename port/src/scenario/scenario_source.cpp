@@ -714,7 +714,6 @@ const modinfo *s_scenarioOwningMod(const asset_entry *scenario)
 void scenarioSourceFatalRuntimeFallbackForStage(const catalog_stage_result_t *stage, s32 prefer_mp, const char *payload,
 		s32 legacy_id, const char *reason)
 {
-	(void)legacy_id; // the player acts on the package, not on the legacy id
 	const char *stageId = s_stageIdText(stage);
 	const asset_entry *scenario = s_findScenarioForStage(stage, prefer_mp);
 	const char *scenarioId = scenario ? s_orText(scenario->id, "(missing scenario source)") : "(missing scenario source)";
@@ -742,7 +741,10 @@ void scenarioSourceFatalRuntimeFallbackForStage(const catalog_stage_result_t *st
 			snprintf(where, sizeof(where), " Package: %s. It comes with the game: reinstall the game.", shown);
 		}
 	}
-	sysFatalError("ASSET.FALLBACK: Stage '%s' cannot start: its scenario package '%s' is damaged (its %s could not be "
-				  "loaded: %s).%s",
-			stageId, scenarioId, s_orText(payload, "payload"), s_orText(reason, "source load failed"), where);
+	// The sentence itself is the one the logs and tools look for; what the player can do follows it.
+	sysFatalError("ASSET.FALLBACK: Scenario stage '%s' cannot use legacy %s id=%d after public .qvscenario source "
+				  "activation failed for '%s' (%s); runtime ROM/RomProvider fallback after extraction is an "
+				  "asset-chain failure.%s",
+			stageId, s_orText(payload, "payload"), legacy_id, scenarioId, s_orText(reason, "source load failed"),
+			where);
 }

@@ -687,9 +687,10 @@ TEST_F(GfxTri, TexturedTriangleCoordinates)
 		{"no perspective", 0, 0, 0.5f, 0.25f},
 		{"perspective", GBI_H_TEXT_PERSP, 0, 1.0f, 0.5f},
 		{"bilinear", GBI_H_TEXT_PERSP | 0x2000, 0, 32.5f / 32, 16.5f / 32},
-		// Nearest sampling everywhere: texel centres need no half-texel shift.
-		{"bilinear with filtering off", GBI_H_TEXT_PERSP | 0x2000, 0, 1.0f, 0.5f, FILTER_NONE},
-		{"bilinear, no perspective, filtering off", 0x2000, 0, 0.5f, 0.25f, FILTER_NONE},
+		// The list's filter bit sets the shift, not the back-end's filter: nearest sampling of a list that
+		// asks for bilinear taps still reads texel k around coordinate k.
+		{"bilinear with filtering off", GBI_H_TEXT_PERSP | 0x2000, 0, 32.5f / 32, 16.5f / 32, FILTER_NONE},
+		{"bilinear, no perspective, filtering off", 0x2000, 0, 16.5f / 32, 8.5f / 32, FILTER_NONE},
 		{"bilinear under three-point", GBI_H_TEXT_PERSP | 0x2000, 0, 32.5f / 32, 16.5f / 32, FILTER_THREE_POINT},
 		{"shift 1", GBI_H_TEXT_PERSP, 1, 0.5f, 0.5f},
 		{"shift 15 (x 2)", GBI_H_TEXT_PERSP, 15, 2.0f, 0.5f},

@@ -783,16 +783,16 @@ int writeDuelScripts(int port, std::initializer_list<const char *> clients)
 	for (const char *who : clients) {
 		remove(statsFile(who, port).c_str());
 	}
+	// A, player 0, starts at the south point and B, player 1, north of it: each first walks away from the other.
 	std::ofstream(prepareStage("launch_a_" + std::to_string(port), true) + "/shoot.json") << smokeScript("shoot", {
-		{t0, act("MoveForward", "press")}, {t0 + 4000, act("MoveForward", "release")},
-		{t0 + 4200, act("MoveRight", "press")}, {t0 + 8200, act("MoveRight", "release")},
-		{t0 + 12000, "\"type\":\"mouse_move\",\"dx\":3273,\"dy\":0"},
+		{t0, act("MoveBackward", "press")}, {t0 + 4500, act("MoveBackward", "release")},
+		{t0 + 4700, act("MoveRight", "press")}, {t0 + 9200, act("MoveRight", "release")},
 		{t0 + 13500, act("FirePrimary", "press")}, {fireEnd, act("FirePrimary", "release")},
 	});
 	std::ofstream(prepareStage("launch_b_" + std::to_string(port), true) + "/run.json") << smokeScript("run", {
-		{t0, act("MoveBackward", "press")}, {t0 + 4500, act("MoveBackward", "release")},
-		{t0 + 4700, act("MoveRight", "press")}, {t0 + 9200, act("MoveRight", "release")},
-		{t0 + 9500, act("MoveForward", "press")}, {t0 + 11500, act("MoveForward", "release")},
+		{t0, act("MoveForward", "press")}, {t0 + 4000, act("MoveForward", "release")},
+		{t0 + 4200, act("MoveRight", "press")}, {t0 + 8700, act("MoveRight", "release")},
+		{t0 + 9500, act("MoveBackward", "press")}, {t0 + 11500, act("MoveBackward", "release")},
 		{fireEnd + 1500, act("FirePrimary", "press")}, {fireEnd + 1800, act("FirePrimary", "release")},
 	});
 	return fireEnd;
@@ -810,19 +810,22 @@ std::string duelStats(const std::string &file)
 
 /* A match whose players hold the Cyclone, on the base where they have
  * bodies. Both spawn in room 3 (x 2000 to 3000, z -500 to 500) facing +z,
- * on two points either may get, so each walks to a wall and along it to a
- * corner, where the two stand on one line whichever point each got: A at
- * the north-west corner, B at the south-west one, then 2 s up the west wall
- * towards A. A turns half round (the mouse's 3,273 counts, 180 degrees) and
- * holds the trigger for 10 s. B logs A's trigger and its own health falling
- * to none within 10 s of it; then A's, B's and the server's traces all give
- * A one kill and B none. */
+ * each at the point of its player number. A and B join in turn, so A is
+ * player 0 at the south point and B player 1 at the north one (were the
+ * order left to whichever program connects first, the walks below would
+ * cross and the two would stand in each other's way). Each walks away from
+ * the other to a wall and along it to a corner: A at the south-west corner,
+ * B at the north-west one, then 2 s down the west wall towards A. A, facing
+ * B, holds the trigger for 10 s. B logs A's trigger and its own health
+ * falling to none within 10 s of it; then A's, B's and the server's traces
+ * all give A one kill and B none. */
 TEST(NetProgram, AShootsBDeadAndEveryMachineGivesAOneKill)
 {
 	setenv("QV_HEADLESS", "1", 1);
 	enet_initialize();
 	{
 		RoomRun r(21311, {"--verbose"}, true);
+		r.inTurn = true;
 		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/shoot.json"};
 		r.clientExtra[1] = {"--verbose", "--smoke", "@dir/run.json"};
 		const int fireEnd = writeDuelScripts(21311, {"a", "b"});

@@ -383,8 +383,9 @@ TEST(ScenarioSourceDeath, FallbackEndsTheProgramWithTheAssetChainSentence)
 				scenarioSourceFatalRuntimeFallbackForStage(&stage, 0, "pads", 12, "pads source compile failed");
 			},
 			::testing::ExitedWithCode(1),
-			scntest::literal("ASSET.FALLBACK: Stage 'mod:m' cannot start: its scenario package 'mod:scenario_m' is "
-							 "damaged (its pads could not be loaded: pads source compile failed)."));
+			scntest::literal("ASSET.FALLBACK: Scenario stage 'mod:m' cannot use legacy pads id=12 after public "
+							 ".qvscenario source activation failed for 'mod:scenario_m' (pads source compile failed); "
+							 "runtime ROM/RomProvider fallback after extraction is an asset-chain failure."));
 	// The package the player can act on: its file, and for a mod's package the mod and its folder.
 	EXPECT_EXIT(
 			{
@@ -401,7 +402,7 @@ TEST(ScenarioSourceDeath, FallbackEndsTheProgramWithTheAssetChainSentence)
 				scenarioSourceFatalRuntimeFallbackForStage(&stage, 0, "pads", 12, "pads source compile failed");
 			},
 			::testing::ExitedWithCode(1),
-			scntest::literal("(its pads could not be loaded: pads source compile failed). Package: "
+			scntest::literal("runtime ROM/RomProvider fallback after extraction is an asset-chain failure. Package: "
 							 "data/scenarios/m.qvscenario. Delete that file and start the game again: it is rebuilt "
 							 "from your ROM."));
 	EXPECT_EXIT(
@@ -431,8 +432,9 @@ TEST(ScenarioSourceDeath, FallbackEndsTheProgramWithTheAssetChainSentence)
 				scenarioSourceFatalRuntimeFallbackForStage(nullptr, 0, "", -1, nullptr);
 			},
 			::testing::ExitedWithCode(1),
-			scntest::literal("ASSET.FALLBACK: Stage '?' cannot start: its scenario package '(missing scenario "
-							 "source)' is damaged (its payload could not be loaded: source load failed). No scenario "
+			scntest::literal("ASSET.FALLBACK: Scenario stage '?' cannot use legacy payload id=-1 after public "
+							 ".qvscenario source activation failed for '(missing scenario source)' (source load failed); "
+							 "runtime ROM/RomProvider fallback after extraction is an asset-chain failure. No scenario "
 							 "package provides this stage: reinstall the game."));
 }
 

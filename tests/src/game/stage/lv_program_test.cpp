@@ -203,8 +203,9 @@ TEST(LvProgram, ASpoiltPackageTableEndsTheRunWithTheFallbackNamingThePackage)
 	EXPECT_EQ(1, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out, {
 		"SCENARIO.GRAPH: graph source 'base:fixture_world'",
-		"ASSET.FALLBACK: Stage 'base:citraining' cannot start: its scenario package 'base:fixture_world' is damaged "
-		"(its level graph could not be loaded: level graph activation failed). "
+		"ASSET.FALLBACK: Scenario stage 'base:citraining' cannot use legacy level graph id=",
+		"after public .qvscenario source activation failed for 'base:fixture_world' (level graph activation failed); "
+		"runtime ROM/RomProvider fallback after extraction is an asset-chain failure. "
 		"Package: data/ntsc-final/scenarios/fixture_world.qvscenario. Delete that file and start the game again: it "
 		"is rebuilt from your ROM.",
 	})) << out;

@@ -292,9 +292,10 @@ TEST(BgTablesDeathTest, FailedActivationEndsTheProcessWithTheFallbackText)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	EXPECT_EXIT(bgReset(0x7f), testing::ExitedWithCode(1),
-			"ASSET.FALLBACK: Stage '\\?' cannot start: its scenario package '\\(missing scenario source\\)' is "
-			"damaged \\(its background geometry could not be loaded: background source renderer activation "
-			"failed\\)\\.");
+			"ASSET.FALLBACK: Scenario stage '\\?' cannot use legacy background geometry id=[-0-9]+ after public "
+			".qvscenario source activation failed for '\\(missing scenario source\\)' \\(background source renderer "
+			"activation failed\\); runtime ROM/RomProvider fallback after extraction is an asset-chain failure\\. "
+			"No scenario package provides this stage: reinstall the game\\.");
 }
 
 TEST(BgRooms, ContainmentRoomsByPositionAndEnteredRooms)
