@@ -9,6 +9,7 @@
 
 #include <stdio.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -81,7 +82,11 @@ TEST(ArchiveRepairProgram, AFlippedByteInEachTypedArchiveIsQuarantinedAndWritten
 		ASSERT_GT(d.good.size(), 64u) << d.path;
 		Bytes bad = d.good;
 		bad[bad.size() / 2] ^= 0x01;
+		const auto written = std::filesystem::last_write_time(d.path);
 		writeBytes(d.path, bad);
+		// The folders' fingerprints keep whole seconds: damage written in the same second as the extraction would
+		// leave them as they were, so the damaged copy is dated as a later write would be.
+		std::filesystem::last_write_time(d.path, written + std::chrono::seconds(2));
 	}
 
 	ASSERT_EQ(0, romtest::runExtractOnly(base, &log)) << log;
