@@ -82,11 +82,10 @@ TEST(ArchiveRepairProgram, AFlippedByteInEachTypedArchiveIsQuarantinedAndWritten
 		ASSERT_GT(d.good.size(), 64u) << d.path;
 		Bytes bad = d.good;
 		bad[bad.size() / 2] ^= 0x01;
-		const auto written = std::filesystem::last_write_time(d.path);
 		writeBytes(d.path, bad);
-		// The folders' fingerprints keep whole seconds: damage written in the same second as the extraction would
-		// leave them as they were, so the damaged copy is dated as a later write would be.
-		std::filesystem::last_write_time(d.path, written + std::chrono::seconds(2));
+		// The folders' fingerprints keep whole seconds of their newest file: damage written in the same second as
+		// the extraction's last write would leave them as they were, so the copy is dated clear of that second.
+		std::filesystem::last_write_time(d.path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(2));
 	}
 
 	ASSERT_EQ(0, romtest::runExtractOnly(base, &log)) << log;
