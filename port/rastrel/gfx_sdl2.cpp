@@ -206,14 +206,6 @@ static void gfx_sdl_init(const GfxWindowInitSettings *settings)
 		SDL_SetHint("SDL_WINDOWS_DPI_AWARENESS", "permonitor");
 	}
 
-	// Mesa's threaded dispatch: the driver's vertex and triangle work runs on
-	// its own thread, as a GPU's would, instead of the game's. The renderer
-	// asks the context nothing within a frame, so the thread never has to be
-	// waited for; an explicit setting of the user's stands.
-	if (!sysArgCheck("--debug-gl")) {
-		SDL_setenv("mesa_glthread", "true", 0);
-	}
-
 	// 3. Without a display SDL would fall back to its offscreen driver and
 	// the game would run where no one sees it; that driver is used only
 	// when asked for (and then the headless pair runs instead of this).
