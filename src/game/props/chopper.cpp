@@ -436,12 +436,18 @@ void chopperFireRocket(chopperobj *chopper, s32 side)
 
 // [SECTION] modes
 
+/* The AI's timer counts up from whatever the setup gave it: it stops at the top instead of wrapping. */
+static s32 s_timerAdd(s32 timer, s32 step)
+{
+	return timer > INT32_MAX - step ? INT32_MAX : timer + step;
+}
+
 void chopperTickIdle(prop *prop)
 {
 	chopperobj *c = (chopperobj *)prop->obj;
 	const f32 gy = c->roty, gx = c->rotx;
 	chraiExecute(c, PROPTYPE_OBJ);
-	c->timer60 += g_Vars.lvupdate60;
+	c->timer60 = s_timerAdd(c->timer60, g_Vars.lvupdate60);
 	coord push = {{{0, 0, 0}}};
 	chopperIncrementMovement(prop, gy, gx, &push, 0);
 }
@@ -451,7 +457,7 @@ void chopperTickPatrol(prop *prop)
 	chopperobj *c = (chopperobj *)prop->obj;
 	f32 gy = c->roty, gx = c->rotx;
 	chraiExecute(c, PROPTYPE_OBJ);
-	c->timer60 += g_Vars.lvupdate60;
+	c->timer60 = s_timerAdd(c->timer60, g_Vars.lvupdate60);
 	if (c->patroltimer60 > 0) {
 		c->patroltimer60 -= g_Vars.lvupdate60;
 	}
@@ -486,7 +492,7 @@ void chopperTickCombat(prop *prop)
 	struct prop *target = chopperGetTargetProp(c);
 	const f32 d = target ? s_dist2(target->pos, prop->pos) : 0.0f;
 	chraiExecute(c, PROPTYPE_OBJ);
-	c->timer60 += g_Vars.lvupdate60;
+	c->timer60 = s_timerAdd(c->timer60, g_Vars.lvupdate60);
 	if (!target) {
 		coord push = {{{0, 0, 0}}};
 		chopperIncrementMovement(prop, c->roty, c->rotx, &push, 0);
