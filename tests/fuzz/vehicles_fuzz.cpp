@@ -119,6 +119,8 @@ void s_writeSeeds(void)
 			fuzzseeds::writeSeed(name, b);
 		}
 	}
+	// A patrolling chopper whose setup starts its AI timer at the top of its range.
+	fuzzseeds::writeSeed("chopper_timer_top.bin", std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 3, 4, 80, 10, 80, 80, 10, 4, 0, 0, 0, 0, 69, 83, 72, 67, 79, 76, 58, 32, 101, 120, 116, 114, 223, 4, 41, 78, 115, 152, 189, 65, 7, 44, 81, 118, 155, 192, 229, 10, 47, 84, 121, 1, 0, 0, 0, 0, 0, 0, 255, 54, 3, 198, 235, 16, 53, 90, 255, 255, 255, 255, 255, 255, 127, 164, 201, 238, 77, 79, 68, 58, 0, 1, 255, 255, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 4, 0, 1});
 }
 
 } // namespace
