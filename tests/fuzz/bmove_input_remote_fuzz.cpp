@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "bmove_input_fixture.h"
+#include "fuzz_seeds.h"
 #include "tilebuilder.h"
 #include "net.h"
 #include "game/bmove.h"
@@ -18,6 +19,43 @@
 #include "game/prop.h"
 #include "lib/mesh.h"
 #include "lib/vars.h"
+
+namespace {
+
+void s_writeSeeds(void)
+{
+	// Four frames whose last pushes the body while its planned move is a vanishing fraction of a unit,
+	// with the lean already at its target: the lean's step once came out as no number.
+	fuzzseeds::writeSeed("lean_vanishing_move.bin", fuzzseeds::fromHex(
+		"00004247554e2e414e494d2e534f555243453a0000fdfdfdfdfdfdfdfd00000000000000000000000000020000000040"
+		"00000000000000000000000000000000fbff00000000415544494f3a1c1c1c1c1c1c1c1c1c1cab69aa241c1c1c1c1c1c"
+		"1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1ce4e91c1c1c1c1cab69aa241c1c1c1c1c1c1c1c1c1c"
+		"1c1c1c1c1c1c1c2b1c1c1c1c1c1c1cfdfd0000fdfdfdfdacacacfdfdfdfdfdfdfdfdfdfdfdfdfdfdfdfdfdfdfdfdfdfd"
+		"fdfdfdfdfdfdfdfdffffff2dfdfdfdfdfdfdfdfdfdfdfdc7c7c7c735fdfdfdfdfdfdfdfdfdfdfdfdfdfdfd0000000000"
+		"0000000000000000000000ffff0100557a24aa717000000000453a0000fdfdfdfdfdfdfdfd0000000000000000000000"
+		"000002000000004000000000000000000000000000000000fbff00000000415544494f3a1cfdc6873c315600001cab69"
+		"aa241c1c1c1c1c0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+		"00000000000000000000000000000000000000003400000000ab69aa241c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c2b1c"
+		"1c1c1c1c1c1cfdfdfdfdfdfd0100557a24aa64c41cffffffffffffffffffffff1c0a44494f3a1c1c1c1c1c1c1c1c1c1c"
+		"ab1c0a1c1c1ce4e91c1c1c1c1cab69aa241c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c2b1c1c1c1c1c1c1cfdfdfdfdfdfd"
+		"0100557a24aa00000037ffffffffffffffffffff55313c87c3e01c1c1c1c1c2b1c1c1c1c1c1c1cfdfdfdfdfdfd010055"
+		"7a24aa64c41cffffffffffffffffffffff1c0a1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1ce4e91c"
+		"1c1c1c1cab69aa241c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c2b1c1c1c1c1c1c1cfdfdfdfdfdfd0100557a24aa64c41c"
+		"ffffffffffffffffffffff1c0a1c1c1cfdfdfdfdfdfd0100557a24aa64c41cffffffffffffffffffffff1c0a1c1c1c1c"
+		"1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1ce4e91c1c1c1c1cab69aa241c1c1c1c1c1c1c1c1c1c1c1c1c1c1c"
+		"1c1c2b1c1c1c1c1c1c1cfdfdfdfdfdfd0100557a24aa64c41cffffffffffffffffffffff1c0a1c1c1ce4e91c1c1c1c1c"
+		"ab69aa241c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c2b1c1c1c1c1c1c1cfdfdfdfdfdfd0100557a24aa64c41cffffffff"
+		"ffffffffffffff55313c87c3e01c1c1c1c1c2b1c1c1c1c1c1c1cfdfdfdfdfdfd0100557a24aa64c41cffffffffffffff"
+		"ffffffff1c0a1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1ce4e91c1c1c1c1cab69aa241c1c1c1c1c"
+		"1c1c1c1c1c1c1c1c1c1c1c1c2b1c1c1c1c1c1c1cfdfdfdfdfdfd0100557a24aa64c41cffffffffffffffffffffff1c0a"));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+	return fuzzseeds::initialize(argc, argv, "bmove_input_remote", s_writeSeeds);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const u8 *data, size_t size)
 {

@@ -692,7 +692,12 @@ static void s_horizontalStep(void)
 	const f32 movedx = pr->pos.x - beforex;
 	const f32 movedz = pr->pos.z - beforez;
 	const f32 mm = M.x * M.x + M.z * M.z;
-	const f32 q = mm > 0 ? sqrtf((movedx * movedx + movedz * movedz) / mm) : 0;
+	// The lean never passes its target: a push larger than a vanishing planned move would give an endless
+	// ratio, and a lean that was already there times that ratio is no number at all.
+	f32 q = mm > 0 ? sqrtf((movedx * movedx + movedz * movedz) / mm) : 0;
+	if (!(q <= 1)) {
+		q = 1;
+	}
 	p->swayoffset0 += dx * q;
 	p->swayoffset2 += dz * q;
 
