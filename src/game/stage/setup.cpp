@@ -35,6 +35,7 @@
 #include "game/stagetable.h"
 #include "langmanifest.h"
 #include "launchsvc.h"
+#include "lib/memp.h"
 #include "lib/vars.h"
 #include "romdata.h"
 #include "scenario_source_runtime.h"
@@ -675,6 +676,17 @@ void setupLoadFiles(s32 stagenum)
 	setupSortAilists(g_GlobalAilists, numGlobal);
 	if (numLv > 1) {
 		setupSortAilists(g_StageSetup.ailists, numLv);
+	}
+	if (numLv > 0) {
+		// The prop records are linked in place when props are created, and a block may lay them over this table:
+		// the table keeps rows of its own.
+		const u32 bytes = (u32)sizeof(ailist) * (u32)(numLv + 1);
+		ailist *own = (ailist *)mempAlloc((bytes + 15) & ~15u, MEMPOOL_STAGE);
+		if (own) {
+			memcpy(own, g_StageSetup.ailists, sizeof(ailist) * (u32)numLv);
+			own[numLv] = ailist{};
+			g_StageSetup.ailists = own;
+		}
 	}
 	g_NumGlobalAilists = numGlobal;
 	g_NumLvAilists = numLv;
