@@ -196,7 +196,7 @@ void stageAllocateBgChrs(void)
 		return;
 	}
 	s32 count = 0;
-	for (s32 i = 0; i < MAX_AILISTS && i < g_NumLvAilists && lists[i].list; i++) {
+	for (s32 i = 0; i < MAX_AILISTS && lists[i].list; i++) {
 		count += lists[i].id >= AILIST_BG_FIRST;
 	}
 	const s32 n = count + 1;
@@ -210,7 +210,7 @@ void stageAllocateBgChrs(void)
 	}
 
 	s32 k = 0;
-	for (s32 i = 0; i < MAX_AILISTS && i < g_NumLvAilists && lists[i].list; i++) {
+	for (s32 i = 0; i < MAX_AILISTS && lists[i].list; i++) {
 		const s32 id = lists[i].id;
 		if (id < AILIST_BG_FIRST) {
 			continue;

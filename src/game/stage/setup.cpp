@@ -679,7 +679,7 @@ void setupLoadFiles(s32 stagenum)
 	}
 	if (numLv > 0) {
 		// The prop records are linked in place when props are created, and a block may lay them over this table:
-		// the table keeps rows of its own.
+		// the table keeps rows of its own (an empty one is none at all).
 		const u32 bytes = (u32)sizeof(ailist) * (u32)(numLv + 1);
 		ailist *own = (ailist *)mempAlloc((bytes + 15) & ~15u, MEMPOOL_STAGE);
 		if (own) {
@@ -687,6 +687,8 @@ void setupLoadFiles(s32 stagenum)
 			own[numLv] = ailist{};
 			g_StageSetup.ailists = own;
 		}
+	} else {
+		g_StageSetup.ailists = nullptr;
 	}
 	g_NumGlobalAilists = numGlobal;
 	g_NumLvAilists = numLv;
