@@ -1,12 +1,15 @@
 // Start-up: wall time from starting the built QorvaneVell on the fixture ROM
-// (a later start: the data already extracted) to its first main-loop frame,
-// beside a minimal SDL program that opens a window with an OpenGL context,
-// clears and swaps once, both started as processes on the same Xvfb display
-// in this run, alternately. The program's mark is its log line "entering
-// tick loop", which reaches the output once the first tick has flushed the
-// log; the reference's is its line after the swap. Each figure is the
-// median of several starts. Without a display the program re-runs itself
-// under xvfb-run.
+// to its first main-loop frame, beside a minimal SDL program that opens a
+// window with an OpenGL context, clears and swaps once, all started as
+// processes on the same Xvfb display in this run, alternately. Three
+// figures, each the median of five starts: the later start (the data
+// already extracted) to its first game frame and to the window's first
+// frame (the boot overlay's), and the first start (a fresh folder, so the
+// whole extraction) to its first game frame. The program's marks are its
+// log lines "entering tick loop", which reaches the output once the first
+// tick has flushed the log, and "BOOT: first overlay frame shown", flushed
+// right after that frame; the reference's is its line after the swap.
+// Without a display the program re-runs itself under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <stdio.h>
@@ -30,12 +33,15 @@
 
 namespace {
 
-constexpr int kStarts = 7;
+constexpr int kStarts = 5;
 constexpr double kGoal = 2.5;
+constexpr double kWindowGoal = 1.5;
+constexpr double kFirstStartGoal = 5.0;
+const char *const kFrameMark = "entering tick loop";
+const char *const kWindowMark = "BOOT: first overlay frame shown";
 const char *const kChildFlag = "--startup-bench-child";
 
-std::vector<double> g_Program, g_Bare;
-double g_FirstStart = 0;
+std::vector<double> g_Program, g_Window, g_FirstStart, g_Bare;
 
 std::string binDir(void)
 {
@@ -66,8 +72,11 @@ double median(std::vector<double> v)
  * Starts `command` through the shell, which prints its pid and then execs
  * the program in its place; returns the seconds until a line holding `mark`
  * arrived (negative when the output ended first), then stops the program.
+ * With `early`, also the seconds until a line holding it arrived (negative
+ * when none did before `mark`).
  */
-double timeToMark(const std::string &command, const char *mark)
+double timeToMark(const std::string &command, const char *mark, const char *early = nullptr,
+	double *earlySeconds = nullptr)
 {
 	const double t0 = now();
 	FILE *p = popen(("echo $$; exec " + command + " 2>&1").c_str(), "r");
@@ -80,7 +89,13 @@ double timeToMark(const std::string &command, const char *mark)
 		pid = strtol(line, nullptr, 10);
 	}
 	double seconds = -1;
+	if (earlySeconds) {
+		*earlySeconds = -1;
+	}
 	while (fgets(line, sizeof(line), p)) {
+		if (early && earlySeconds && *earlySeconds < 0 && strstr(line, early)) {
+			*earlySeconds = now() - t0;
+		}
 		if (strstr(line, mark)) {
 			seconds = now() - t0;
 			break;
@@ -95,6 +110,15 @@ double timeToMark(const std::string &command, const char *mark)
 	return seconds;
 }
 
+/* A folder of the run's own with the fixture ROM and an empty save folder; empty on failure. */
+std::string fixtureFolder(const std::string &name)
+{
+	const std::string d = benchtemp::dir("startup_bench") + "/" + name;
+	const std::string make = "mkdir -p '" + d + "/save' && '" + binDir() + "/bin/qv_romfixture_tool' '" + d
+		+ "/qv.ntsc-final.z64' > /dev/null";
+	return system(make.c_str()) == 0 ? d : std::string();
+}
+
 std::string programCommand(const std::string &dir)
 {
 	return "env -u QV_HEADLESS -u SDL_VIDEODRIVER '" + binDir() + "/bin/QorvaneVell' --savedir '" + dir
@@ -104,33 +128,41 @@ std::string programCommand(const std::string &dir)
 void BM_StartupToFirstFrame(benchmark::State &state)
 {
 	for (auto _ : state) {
-		const std::string d = benchtemp::dir("startup_bench");
-		const std::string make = "mkdir -p '" + d + "/save' && '" + binDir() + "/bin/qv_romfixture_tool' '" + d
-			+ "/qv.ntsc-final.z64' > /dev/null";
-		if (system(make.c_str()) != 0) {
+		const std::string d = fixtureFolder("later");
+		if (d.empty()) {
 			state.SkipWithError("no fixture ROM");
 			return;
 		}
-		// The first start extracts the ROM; the starts measured find it done.
-		g_FirstStart = timeToMark(programCommand(d), "entering tick loop");
-		if (g_FirstStart < 0) {
+		// The first start extracts the ROM; the later starts measured find it done.
+		if (timeToMark(programCommand(d), kFrameMark) < 0) {
 			state.SkipWithError("the program never reached its main loop");
 			return;
 		}
 		const std::string bare = "'" + binDir() + "/qv_startup_bench' " + kChildFlag;
 		for (int i = 0; i < kStarts; i++) {
-			const double prog = timeToMark(programCommand(d), "entering tick loop");
+			double window = -1;
+			const double prog = timeToMark(programCommand(d), kFrameMark, kWindowMark, &window);
 			const double ref = timeToMark(bare, "swapped");
-			if (prog < 0 || ref < 0) {
+			// Each first start extracts into a folder of its own.
+			const std::string fresh = fixtureFolder("first" + std::to_string(i));
+			const double first = fresh.empty() ? -1 : timeToMark(programCommand(fresh), kFrameMark);
+			if (prog < 0 || ref < 0 || window < 0 || first < 0) {
+				fprintf(stderr, "start %d: later %.3f s, window %.3f s, first %.3f s, reference %.3f s (negative: no mark)\n",
+					i, prog, window, first, ref);
+				g_Program.clear(); // no figures from a partial run
 				state.SkipWithError("a start did not reach its first frame");
 				return;
 			}
 			g_Program.push_back(prog);
+			g_Window.push_back(window);
+			g_FirstStart.push_back(first);
 			g_Bare.push_back(ref);
 		}
 	}
 	const double prog = median(g_Program), ref = median(g_Bare);
 	state.counters["program_ms"] = prog * 1e3;
+	state.counters["window_ms"] = median(g_Window) * 1e3;
+	state.counters["first_start_ms"] = median(g_FirstStart) * 1e3;
 	state.counters["ref_ms"] = ref * 1e3;
 	state.counters["x_ref"] = ref > 0 ? prog / ref : 0;
 }
@@ -177,18 +209,23 @@ int main(int argc, char **argv)
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	if (!g_Program.empty()) {
-		const double prog = median(g_Program), ref = median(g_Bare);
-		printf("\nStart-up to the first frame, this run (Xvfb, Mesa), median of %zu alternate starts:\n",
-			g_Program.size());
-		printf("  QorvaneVell (fixture ROM, later start)   %7.0f ms   (first start, extracting: %.0f ms)\n",
-			prog * 1e3, g_FirstStart * 1e3);
-		printf("  reference: minimal SDL+GL window, 1 swap %7.0f ms\n", ref * 1e3);
-		printf("  ratio %.2fx (goal: within %.1fx)\n", ref > 0 ? prog / ref : 0, kGoal);
+		const double prog = median(g_Program), window = median(g_Window), first = median(g_FirstStart);
+		const double ref = median(g_Bare);
+		const auto x = [ref](double v) { return ref > 0 ? v / ref : 0; };
+		printf("\nStart-up, this run (Xvfb, Mesa), medians of %zu alternate starts:\n", g_Program.size());
+		printf("  later start to the first game frame        %7.0f ms  %5.2fx (goal %.1fx)\n", prog * 1e3, x(prog),
+			kGoal);
+		printf("  later start to the window's first frame    %7.0f ms  %5.2fx (goal %.1fx)\n", window * 1e3,
+			x(window), kWindowGoal);
+		printf("  first start (extraction) to the game frame %7.0f ms  %5.2fx (goal %.1fx)\n", first * 1e3, x(first),
+			kFirstStartGoal);
+		printf("  reference: minimal SDL+GL window, 1 swap   %7.0f ms\n", ref * 1e3);
 		benchrow::row("later start", "later start to the first game frame (median)", prog * 1e3, "ms",
 			"minimal SDL+GL window", ref * 1e3, kGoal);
-		// A first start extracts the ROM's assets before its first frame: within 5x the bare window.
-		benchrow::row("first start", "first start (extraction) to the first game frame", g_FirstStart * 1e3, "ms",
-			"minimal SDL+GL window", ref * 1e3, 5.0);
+		benchrow::row("later start window", "later start to the window's first frame (median)", window * 1e3, "ms",
+			"minimal SDL+GL window", ref * 1e3, kWindowGoal);
+		benchrow::row("first start", "first start (extraction) to the first game frame (median)", first * 1e3, "ms",
+			"minimal SDL+GL window", ref * 1e3, kFirstStartGoal);
 	}
 	benchmark::Shutdown();
 	return 0;

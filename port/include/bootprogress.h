@@ -58,6 +58,9 @@ void bootProgressShutdown(void);
 s32 bootProgressIsActive(void);
 /* 1 also before bootProgressInit and after bootProgressShutdown. */
 s32 bootProgressIsComplete(void);
+/* Waits until progress is complete or timeoutMs passed; the completion
+ * state then (as bootProgressIsComplete). */
+s32 bootProgressWaitComplete(u32 timeoutMs);
 void bootProgressBeginPhase(boot_phase_t phase);
 void bootProgressUpdate(s32 current, s32 total);
 void bootProgressUpdateLabel(const char *label);
@@ -65,6 +68,16 @@ void bootProgressEndPhase(void);
 void bootProgressMarkComplete(void);
 void bootProgressSnapshot(boot_progress_snapshot_t *out);
 const char *bootProgressGetPhaseLabel(boot_phase_t phase);
+
+/*
+ * Start-up steps of the main thread, for the boot telemetry: each mark
+ * records that the step named (a string literal) ended, in milliseconds
+ * since the first mark. bootTelemetryReport logs them once, when
+ * "Boot.Telemetry" is 1, as "BOOT_TELEMETRY: step <name> <at>ms (+<took>ms)";
+ * later marks and reports do nothing.
+ */
+void bootTelemetryMark(const char *step);
+void bootTelemetryReport(void);
 
 #ifdef __cplusplus
 }

@@ -94,6 +94,8 @@ typedef struct qvextract_dir_fingerprint_t {
 } qvextract_dir_fingerprint_t;
 
 s32 romExtractQvFastCacheCanSkip(const char *kind, const char *outDir, const char *ext, s32 forceRewrite);
+/* 1 when the folder's stamp vouches for its archives as they are; checks, logs and removes nothing. */
+s32 romExtractQvFastCacheVouches(const char *kind, const char *outDir, const char *ext);
 void romExtractQvFastCacheWrite(const char *kind, const char *outDir, const char *ext);
 /* The sealing part of romExtractQvFastCacheWrite alone, for a run with failures (which records no stamp). */
 void romExtractQvFastCacheSeal(const char *kind, const char *outDir, const char *ext);

@@ -23,6 +23,8 @@
 #include <stdio.h>
 #include <string.h>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 #include "bootpool.h"
@@ -76,6 +78,7 @@ static const boot_phase_info_t s_PhaseInfo[BOOT_PHASE_COUNT] = {
 };
 
 static std::mutex s_Mutex;
+static std::condition_variable s_Completed;
 static std::atomic<s32> s_HaveMutex{0};
 static boot_progress_state_t s_State;
 static u64 s_PhaseStartMs[BOOT_PHASE_COUNT];
@@ -153,9 +156,12 @@ void bootProgressInit(void)
 
 void bootProgressShutdown(void)
 {
-	std::lock_guard<std::mutex> lock(s_Mutex);
-	s_State.active = 0;
-	s_HaveMutex.store(0);
+	{
+		std::lock_guard<std::mutex> lock(s_Mutex);
+		s_State.active = 0;
+		s_HaveMutex.store(0);
+	}
+	s_Completed.notify_all();
 }
 
 s32 bootProgressIsActive(void)
@@ -167,6 +173,14 @@ s32 bootProgressIsActive(void)
 s32 bootProgressIsComplete(void)
 {
 	std::lock_guard<std::mutex> lock(s_Mutex);
+	return s_HaveMutex.load() ? s_State.complete : 1;
+}
+
+s32 bootProgressWaitComplete(u32 timeoutMs)
+{
+	std::unique_lock<std::mutex> lock(s_Mutex);
+	s_Completed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+			[] { return !s_HaveMutex.load() || s_State.complete != 0; });
 	return s_HaveMutex.load() ? s_State.complete : 1;
 }
 
@@ -235,11 +249,13 @@ void bootProgressEndPhase(void)
 
 void bootProgressMarkComplete(void)
 {
-	std::lock_guard<std::mutex> lock(s_Mutex);
+	std::unique_lock<std::mutex> lock(s_Mutex);
 	if (!s_HaveMutex.load()) {
 		return;
 	}
 	s_State.complete = 1;
+	// The main thread's wait ends now; the telemetry below is written meanwhile.
+	s_Completed.notify_all();
 	s_State.in_phase = 0;
 	s_State.current_phase = BOOT_PHASE_READY;
 	s_copyLabel(s_State.phase_label, s_PhaseInfo[BOOT_PHASE_READY].label);
@@ -268,6 +284,54 @@ void bootProgressMarkComplete(void)
 			sysLogPrintf(LOG_NOTE, "BOOT_TELEMETRY:   %-14s %6llums (%4.1f%%)", s_PhaseInfo[i].key,
 					(unsigned long long)s_PhaseElapsedMs[i], share);
 		}
+	}
+}
+
+// [SECTION] start-up steps
+
+#define BOOT_TELEMETRY_MAX_STEPS 32
+
+namespace {
+struct telemetry_step_t {
+	const char *name;
+	f64 atMs;
+};
+telemetry_step_t s_Steps[BOOT_TELEMETRY_MAX_STEPS];
+s32 s_StepCount = 0;
+bool s_StepsReported = false;
+std::chrono::steady_clock::time_point s_StepBase;
+} // namespace
+
+void bootTelemetryMark(const char *step)
+{
+	const auto now = std::chrono::steady_clock::now();
+	std::lock_guard<std::mutex> lock(s_Mutex);
+	if (s_StepsReported || s_StepCount >= BOOT_TELEMETRY_MAX_STEPS) {
+		return;
+	}
+	if (s_StepCount == 0) {
+		s_StepBase = now;
+	}
+	s_Steps[s_StepCount].name = step ? step : "";
+	s_Steps[s_StepCount].atMs = std::chrono::duration<f64, std::milli>(now - s_StepBase).count();
+	s_StepCount++;
+}
+
+void bootTelemetryReport(void)
+{
+	s_registerOnce();
+	std::lock_guard<std::mutex> lock(s_Mutex);
+	if (s_StepsReported) {
+		return;
+	}
+	s_StepsReported = true;
+	if (s_TelemetryEnabled != 1) {
+		return;
+	}
+	sysLogPrintf(LOG_NOTE, "BOOT_TELEMETRY: start-up steps of the main thread (ms since the program's start):");
+	for (s32 i = 0; i < s_StepCount; i++) {
+		const f64 took = i > 0 ? s_Steps[i].atMs - s_Steps[i - 1].atMs : s_Steps[i].atMs;
+		sysLogPrintf(LOG_NOTE, "BOOT_TELEMETRY: step %-20s %8.1fms (+%.1fms)", s_Steps[i].name, s_Steps[i].atMs, took);
 	}
 }
 

@@ -13,7 +13,8 @@
  *      achievements, preferences, rich presence, input devices, the input
  *      context stack and the audio device (a dedicated server mutes it);
  *   6. boot progress and the boot worker pool; the boot catalog job runs
- *      on a worker while this thread only pumps the progress overlay;
+ *      on a worker while this thread only pumps the progress overlay, at
+ *      most one frame a 60th, and ends its wait as soon as the job is done;
  *   7. "--extract-assets-only" ends here with 0, saving nothing;
  *   8. the exit handler, the scheduler, the game heap, the first stage,
  *      the command-line fast paths, and the main loop, which never returns.
@@ -59,6 +60,8 @@
 #include "smoke.h"
 #include "system.h"
 
+#define BOOT_OVERLAY_FRAME_MS 16
+
 static void cleanup(void)
 {
 	sysLogPrintf(LOG_NOTE, "shutdown");
@@ -91,6 +94,7 @@ static void cleanup(void)
 
 int main(int argc, char **argv)
 {
+	bootTelemetryMark("entry");
 	sysInitArgs(argc, argv);
 	sysLogAwaitBaseDir(); // the log file goes into the base folder, once known
 	sysEndOnMainThread();
@@ -125,6 +129,7 @@ int main(int argc, char **argv)
 	if (!extractOnly && !sysArgCheck("--no-update-check")) {
 		updaterCheckAsync();
 	}
+	bootTelemetryMark("services");
 
 	if (extractOnly) {
 		sysLogPrintf(LOG_NOTE, "BOOT: --extract-assets-only set; window/UI/input startup skipped");
@@ -132,6 +137,7 @@ int main(int argc, char **argv)
 	} else {
 		videoInit();
 		qvguiInit(videoGetWindowHandle());
+		bootTelemetryMark("gui");
 		statsInit();
 		achievementsInit();
 		prefsAgentInit();
@@ -145,6 +151,7 @@ int main(int argc, char **argv)
 			sndSetSfxVolume(0);
 		}
 		smokeHarnessInit();
+		bootTelemetryMark("devices");
 	}
 
 	bootProgressInit();
@@ -153,6 +160,8 @@ int main(int argc, char **argv)
 		qvguiBootOverlayInit();
 	}
 	bootPoolEnqueue(bootRunCatalogWork, NULL);
+	bootTelemetryMark("boot_pool");
+	bool firstOverlayFrame = true;
 	while (!bootProgressIsComplete()) {
 		sysEndProcessPoll(); // a refused ROM or a fatal error of the boot job
 		if (sysQuitRequested()) {
@@ -161,12 +170,26 @@ int main(int argc, char **argv)
 		}
 		sysLogFlush();
 		if (extractOnly) {
-			SDL_Delay(1);
+			bootProgressWaitComplete(1);
 		} else {
+			// One overlay frame a 60th at most: faster frames only take the
+			// cores the boot job runs on. Completion ends the wait at once.
+			const u64 frameStart = SDL_GetTicks64();
 			qvguiBootOverlayPump();
 			smokeHarnessTick();
+			if (firstOverlayFrame) {
+				firstOverlayFrame = false;
+				bootTelemetryMark("first_overlay_frame");
+				sysLogPrintf(LOG_NOTE, "BOOT: first overlay frame shown");
+				sysLogFlush();
+			}
+			const u64 spent = SDL_GetTicks64() - frameStart;
+			if (spent < BOOT_OVERLAY_FRAME_MS) {
+				bootProgressWaitComplete((u32)(BOOT_OVERLAY_FRAME_MS - spent));
+			}
 		}
 	}
+	bootTelemetryMark("boot_job");
 	bootPoolWaitIdle();
 	smokeHarnessBootFinished();
 	if (!extractOnly) {
@@ -195,6 +218,7 @@ int main(int argc, char **argv)
 	romExtractToastDrain();
 	bootApplyCliFastPaths();
 	autocampaignInitFromCli();
+	bootTelemetryMark("handover");
 	mainProc();
 	// The main loop ends the process itself; until it exists, leaving here
 	// runs the exit handler like any other exit.

@@ -72,6 +72,7 @@
 #include "scenario_source_runtime.h"
 #include "smoke.h"
 #include "boot.h"
+#include "bootprogress.h"
 #include "strutil.h"
 #include "system.h"
 
@@ -139,6 +140,7 @@ std::mutex s_MempMutex;
 s32 s_RmonDisabled;
 s32 s_B193FirstRenderDiagPending;
 s32 s_B193SettledFrameTarget;
+bool s_FirstFrameRan;
 void (*s_Sleep)(s64 hns) = sysSleep;
 
 /* Number of set entries of g_Vars.players. */
@@ -246,9 +248,11 @@ extern "C" void mainInit(void)
 extern "C" void mainProc(void)
 {
 	mainInit();
+	bootTelemetryMark("main_init");
 	rdpInit();
 	sndInit();
 	audioNotifyEngineReady();
+	bootTelemetryMark("sound");
 	// Catalog sounds asked for on the command line start only now: before, bank sounds do not exist.
 	bootDebugCatalogProbesSoundSystemStarted();
 	mainLoop();
@@ -405,6 +409,7 @@ extern "C" void mainStageStart(void)
 	zbufReset(g_StageNum);
 	lvReset(g_StageNum);
 	viReset(g_StageNum);
+	bootTelemetryMark("stage_load");
 	sysLogPrintf(LOG_NOTE, "INTRO: mainLoop - entering tick loop with g_StageNum=0x%02x, g_Vars.stagenum=0x%02x",
 		g_StageNum, g_Vars.stagenum);
 	frametimeCalculate();
@@ -441,6 +446,12 @@ extern "C" s32 mainTickLoopPass(void)
 		schedStartFrame(&g_Sched);
 		mainTick();
 		schedEndFrame(&g_Sched);
+		if (!s_FirstFrameRan) {
+			// The start-up's last step is the first frame: its telemetry is complete.
+			s_FirstFrameRan = true;
+			bootTelemetryMark("first_frame");
+			bootTelemetryReport();
+		}
 		sysLogFlush();
 		smokeRecordFrameCpu((u32)(platThreadCpuMicroseconds() - cpu0));
 		ran = 1;

@@ -36,6 +36,7 @@
 
 #include <stdio.h>
 
+#include "bootprogress.h"
 #include "bootsvc.h"
 #include "config.h"
 #include "framesvc.h"
@@ -248,6 +249,7 @@ extern "C" s32 videoInit(void)
 	// 5. On request the renderer runs headless; follow the
 	// window back-end it chose.
 	r->init(&set);
+	bootTelemetryMark("window_gl_context");
 	if (fellBack) {
 		sysLogPrintf(LOG_WARNING,
 			"VIDEO: no window of Video.DefaultWidth=%d by Video.DefaultHeight=%d could open; starting at the "
@@ -269,6 +271,7 @@ extern "C" s32 videoInit(void)
 
 	// The first averaging period starts now.
 	endTime = fpsTime = wmAPI->get_time();
+	bootTelemetryMark("video_settings");
 	return 0;
 }
 

@@ -233,6 +233,17 @@ bool romExtractQvArchiveVouched(const char *fullPath, const char *format, QvArch
 	return true;
 }
 
+s32 romExtractQvFastCacheVouches(const char *kind, const char *outDir, const char *ext)
+{
+	char path[QVCACHE_PATH_MAX];
+	qvextract_dir_fingerprint_t stamp, live;
+	s32 unsealed = 0;
+	return kind && outDir && ext && s_stampPath(outDir, path, sizeof(path)) && s_readStamp(path, kind, &stamp) &&
+			s_scanDir(outDir, ext, &live, &unsealed) && live.count == stamp.count &&
+			live.total_bytes == stamp.total_bytes && live.latest_mtime == stamp.latest_mtime && live.count > 0 &&
+			unsealed == 0;
+}
+
 s32 romExtractQvFastCacheCanSkip(const char *kind, const char *outDir, const char *ext, s32 forceRewrite)
 {
 	if (forceRewrite || !kind || !outDir || !ext) {

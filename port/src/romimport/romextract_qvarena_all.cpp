@@ -293,7 +293,12 @@ s32 romExtractAllQvarena(s32 forceRewrite)
 	char arenasFull[FS_PATH_MAX], scenariosFull[FS_PATH_MAX];
 	fsFullPath(arenasDir, arenasFull, sizeof(arenasFull));
 	fsFullPath(scenariosDir, scenariosFull, sizeof(scenariosFull));
-	if (s_qvarenaOutputsCleanForFastCache(arenasDir, scenariosDir, standalone) &&
+	// Stamps that vouch for both folders stand for archives of this exporter's
+	// format as they were written: such a start opens none of them. Only when
+	// one does not are the archives opened to find a stale one.
+	const bool vouched = !forceRewrite && romExtractQvFastCacheVouches(QVARENA_CACHE_KIND, arenasFull, ".qvarena") &&
+			romExtractQvFastCacheVouches(QVSCENARIO_CACHE_KIND, scenariosFull, ".qvscenario");
+	if ((vouched || s_qvarenaOutputsCleanForFastCache(arenasDir, scenariosDir, standalone)) &&
 			romExtractQvFastCacheCanSkip(QVARENA_CACHE_KIND, arenasFull, ".qvarena", forceRewrite) &&
 			romExtractQvFastCacheCanSkip(QVSCENARIO_CACHE_KIND, scenariosFull, ".qvscenario", forceRewrite)) {
 		bootProgressUpdate(total, total);

@@ -5,10 +5,13 @@
  * texture whose ROM slot holds no data exports one transparent pixel.
  *
  * Runs on the boot job's thread (or the main thread during a stage reset),
- * one texture after another: the game's decompressor keeps shared state.
- * An archive is replaced only through the ZIP writer's temporary file, so a
- * failed texture keeps its old archive; the fast-cache stamp is written
- * only when no texture failed. After every run each handled texture's bound
+ * one texture per item of the boot pool's range: each texture is decoded
+ * with the decompressor's per-thread buffers, outside the LOD size cache
+ * that belongs to the main thread's texture loads, and written to its own
+ * archive, so the items share nothing but their counters. An archive is
+ * replaced only through the ZIP writer's temporary file, so a failed
+ * texture keeps its old archive; the fast-cache stamp is written only when
+ * no texture failed. After every run each handled texture's bound
  * source archive is checked ("TEXTURE.BIND:"); the check only reports.
  *
  * Index:
@@ -22,10 +25,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "assetcatalog.h"
+#include "bootpool.h"
 #include "bootprogress.h"
 #include "catalog_readable_ids.h"
 #include "fs.h"
@@ -138,6 +143,10 @@ s32 romExtractQvtextureEmit(const asset_entry *e, const char *folder, s32 forceR
 		snprintf(who, sizeof(who), "id=\"%s\"", e->id);
 		result = romExtractQvWriteArchive(QVTEXTURE_TAG, full, "texture", e->id, "romextract_qvtexture",
 				"textureslist/texturesdata", texnum, e->id, "texture.ini", ini, (u32)in, manifest, (u32)mn, &member, 1, who);
+		if (result > 0) {
+			// Sealed by the worker that wrote it: the run's closing seal then finds every sidecar current.
+			romExtractArchiveSeal(full, QVTEXTURE_CACHE_KIND);
+		}
 	}
 	free(png);
 	return result;
@@ -181,6 +190,33 @@ s32 romExtractQvtextureVerifyBinds(void)
 
 // [SECTION] the run
 
+namespace {
+
+struct TextureRun {
+	const std::vector<const asset_entry *> *textures;
+	const char *folder;
+	s32 forceRewrite;
+	QvFanoutCounters n;
+	std::mutex progressMutex;
+	s32 shown = 0;
+};
+
+void s_textureItem(s32 i, void *arg)
+{
+	TextureRun *run = (TextureRun *)arg;
+	const s32 done = run->n.record(romExtractQvtextureEmit((*run->textures)[(size_t)i], run->folder, run->forceRewrite));
+	if (done % 32 == 0) {
+		// Items end in any order: the bar only moves forward.
+		std::lock_guard<std::mutex> lock(run->progressMutex);
+		if (done > run->shown) {
+			run->shown = done;
+			bootProgressUpdate(done, run->n.count);
+		}
+	}
+}
+
+} // namespace
+
 s32 romExtractAllQvtexture(s32 forceRewrite)
 {
 	char rel[FS_PATH_MAX], full[FS_PATH_MAX];
@@ -197,14 +233,13 @@ s32 romExtractAllQvtexture(s32 forceRewrite)
 		return 0;
 	}
 	bootProgressUpdate(0, total);
-	s32 written = 0, skipped = 0, failed = 0;
-	for (s32 i = 0; i < total; i++) {
-		const s32 r = romExtractQvtextureEmit(textures[(size_t)i], rel, forceRewrite);
-		(r > 0 ? written : r == 0 ? skipped : failed)++;
-		if ((i + 1) % 32 == 0) {
-			bootProgressUpdate(i + 1, total);
-		}
-	}
+	TextureRun run;
+	run.textures = &textures;
+	run.folder = rel;
+	run.forceRewrite = forceRewrite;
+	run.n.count = total;
+	bootPoolForRangeBlocking(0, total, s_textureItem, &run);
+	const s32 written = run.n.written.load(), skipped = run.n.skipped.load(), failed = run.n.failed.load();
 	bootProgressUpdate(total, total);
 	sysLogPrintf(LOG_NOTE, "romextract qvtexture: written=%d skipped=%d failed=%d total=%d (out=%s)", written, skipped,
 			failed, total, rel);

@@ -2,7 +2,8 @@
  * Texture decoding for export: a base-game texture from the ROM's texture
  * segments to 8-bit RGBA, as a TGA and a PNG file.
  *
- * The blob is inflated by the game's own decompressor into a private pool
+ * The blob is inflated by the game's own decompressor (its per-thread
+ * buffers, outside the main thread's LOD size cache) into a private pool
  * of 256 KB, laid out the way the texture loader lays it out (texture
  * number word, then the texels; the record at the pool's right end). Only
  * level 0 is converted. Texels keep the decoder's memory layout: 32-bit
@@ -344,8 +345,11 @@ s32 romExtractDecodeTextureImages(u16 texnum, u8 **outTga, u32 *outTgaSize, u8 *
 	rec->texturenum = texnum & 0xfff;
 	rec->data = pool.leftpos;
 	const u32 cap = (u32)((u8 *)pool.rightpos - pool.leftpos);
+	// Exports run on any boot worker: the main thread's LOD size cache stays out of them.
+	texDecompBypassCache(1);
 	const s32 bytes = zlib ? texInflateZlib(src, srcLen, pool.leftpos, cap, hasLodData, numLods, &pool)
 						   : texInflateNonZlib(src, srcLen, pool.leftpos, cap, hasLodData, numLods, &pool);
+	texDecompBypassCache(0);
 	s32 result = -1;
 	u8 *rgba = nullptr;
 	if (bytes > 0 && rec->width != 0 && rec->height != 0 && (rgba = romExtractTexToRgba(rec, (u32)bytes)) != nullptr) {

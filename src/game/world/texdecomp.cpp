@@ -25,8 +25,11 @@
  * with fewer than two symbols or a zlib block that does not inflate within
  * its 2048 bytes refuses the texture: the decoder returns 0.
  *
- * The bit reader, working buffers and the LOD size cache are process-wide:
- * one decode at a time (the boot job at first start, the main thread later).
+ * The bit reader and working buffers are per thread, so the texture export
+ * decodes on every boot worker at once. The LOD size cache is process-wide
+ * and belongs to the main thread's texture loads: a thread that bypasses it
+ * (texDecompBypassCache, the export) neither reads nor fills it, which
+ * changes no level-0 texel.
  *
  * Index: [SECTION] tables, bit reader, huffman, run-length, texels,
  * derived levels, non-zlib, zlib, helpers.
@@ -58,24 +61,25 @@ s32 g_TexCacheCount;
 #define TEX_UNAVAILABLE 9999
 #define TEX_LEAF 10000
 
-static u8 s_ChannelBuf[TEX_CHANNEL_BUF_LEN + 2];
-static union {
+static thread_local u8 s_ChannelBuf[TEX_CHANNEL_BUF_LEN + 2];
+static thread_local union {
 	u16 u16s[TEX_LOOKUP_LEN / 2];
 	u32 u32s[TEX_LOOKUP_LEN / 4];
 } s_Lookup;
-static u8 s_IndexBuf[TEX_INDEX_BUF_LEN];
-static u16 s_Palette[256];
-static s32 s_HuffFreq[TEX_HUFF_SLOTS];
-static s16 s_HuffLeft[TEX_HUFF_SLOTS];
-static s16 s_HuffRight[TEX_HUFF_SLOTS];
+static thread_local u8 s_IndexBuf[TEX_INDEX_BUF_LEN];
+static thread_local u16 s_Palette[256];
+static thread_local s32 s_HuffFreq[TEX_HUFF_SLOTS];
+static thread_local s16 s_HuffLeft[TEX_HUFF_SLOTS];
+static thread_local s16 s_HuffRight[TEX_HUFF_SLOTS];
+static thread_local bool s_BypassCache;
 
 // [SECTION] bit reader
 
-const u8 *g_TexBitstring;
-u32 g_TexAccumValue;
-s32 g_TexAccumNumBits;
-static const u8 *s_BitEnd;
-static bool s_BitOverrun;
+thread_local const u8 *g_TexBitstring;
+thread_local u32 g_TexAccumValue;
+thread_local s32 g_TexAccumNumBits;
+static thread_local const u8 *s_BitEnd;
+static thread_local bool s_BitOverrun;
 
 void texSetBitstring(const u8 *bitstring, u32 len)
 {
@@ -832,7 +836,7 @@ static s32 s_beginStream(const u8 *src, u32 srclen, tex *t, s32 hasloddata, s32 
 	}
 	t->numlods = (u16)*numlods;
 	t->hasloddata = (u16)(hasloddata != 0);
-	*caching = hasloddata && s_cacheFind(t->texturenum) < 0;
+	*caching = hasloddata && !s_BypassCache && s_cacheFind(t->texturenum) < 0;
 	return (hasloddata && *numlods != 0) ? *numlods : 1;
 }
 
@@ -1190,6 +1194,11 @@ static s32 s_lodSize(const tex *t, s32 lod, bool wantwidth)
 		size = (size + 1) / 2;
 	}
 	return size;
+}
+
+extern "C" void texDecompBypassCache(s32 bypass)
+{
+	s_BypassCache = bypass != 0;
 }
 
 extern "C" s32 texGetWidthAtLod(const tex *t, s32 lod)

@@ -113,6 +113,9 @@ s32 texGetBitSize(s32 value);
  */
 s32 texInflateNonZlib(const u8 *src, u32 srclen, u8 *dst, u32 dstcap, s32 hasloddata, s32 numlods, texpool *pool);
 s32 texInflateZlib(const u8 *src, u32 srclen, u8 *dst, u32 dstcap, s32 hasloddata, s32 numlods, texpool *pool);
+/* For the calling thread only: 1 keeps its decodes out of the LOD size cache
+ * (neither looked up nor filled), 0 uses it again. */
+void texDecompBypassCache(s32 bypass);
 s32 texConfigToFormat(const textureconfig *config);
 void texSwizzleInternal(u8 *dst, s32 width, s32 height, s32 format, s32 dstlen);
 /* Level size of a texture with explicit levels from the LOD size cache. */

@@ -262,6 +262,51 @@ TEST_F(BootProgress, TelemetryLinesOnlyWhenEnabled)
 	EXPECT_EQ(want, mark.matching("BOOT_TELEMETRY"));
 }
 
+// The main thread's wait between overlay frames: it ends on completion (or
+// shut-down), and an unfinished boot gives 0 once the time is up.
+TEST_F(BootProgress, WaitForCompletionSeesTheStateOfTheBoot)
+{
+	EXPECT_EQ(0, bootProgressWaitComplete(1));
+	std::thread worker([] { bootProgressMarkComplete(); });
+	worker.join();
+	EXPECT_EQ(1, bootProgressWaitComplete(60000));
+	bootProgressInit();
+	EXPECT_EQ(0, bootProgressWaitComplete(0));
+	bootProgressShutdown();
+	EXPECT_EQ(1, bootProgressWaitComplete(60000));
+}
+
+// The main thread's start-up steps are listed once, in order, each with the
+// time since the first mark and its own share; marks after the report and a
+// second report add nothing.
+TEST_F(BootProgress, StartUpStepsAreListedOnceInOrder)
+{
+	configSetFromString("Boot.Telemetry", "1");
+	bootTelemetryMark("entry");
+	bootTelemetryMark("window_gl_context");
+	bootTelemetryMark("first_frame");
+	LogMark mark;
+	bootTelemetryReport();
+	bootTelemetryMark("late");
+	bootTelemetryReport();
+	const std::vector<std::string> lines = mark.matching("BOOT_TELEMETRY");
+	ASSERT_EQ(4u, lines.size());
+	EXPECT_NE(std::string::npos, lines[0].find("BOOT_TELEMETRY: start-up steps of the main thread"));
+	const char *names[] = { "entry", "window_gl_context", "first_frame" };
+	double last = -1;
+	for (int i = 0; i < 3; i++) {
+		char name[32];
+		double at = -1, took = -1;
+		ASSERT_EQ(3, sscanf(lines[(size_t)i + 1].c_str() + lines[(size_t)i + 1].find("step ") + 5, "%31s %lfms (+%lfms)",
+							 name, &at, &took))
+				<< lines[(size_t)i + 1];
+		EXPECT_STREQ(names[i], name);
+		EXPECT_GE(at, last);
+		EXPECT_NEAR(i == 0 ? at : at - last, took, 0.11);
+		last = at;
+	}
+}
+
 TEST_F(BootProgress, APhaseStartingAtTickZeroIsTimedAndListed)
 {
 	s_NowMs = 0; // a clock that starts with the boot

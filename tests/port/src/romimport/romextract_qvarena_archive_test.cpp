@@ -505,6 +505,17 @@ if dep:
 	EXPECT_EQ(arenasBefore, romtest::folderListing(fullOf(arenas)));
 	EXPECT_EQ(scenariosBefore, romtest::folderListing(fullOf(st.scenarios)));
 
+	// Stamps that vouch are taken at their word: an archive whose bytes went bad
+	// behind an unchanged size and time is not even opened.
+	ASSERT_EQ(0, romtest::sh("cp -p '" + pipesArena + "' '" + pipesArena + ".kept' && head -c $(stat -c %s '" +
+							 pipesArena + "') /dev/zero > '" + pipesArena + "' && touch -r '" + pipesArena + ".kept' '" +
+							 pipesArena + "'"));
+	LogMark vouched;
+	EXPECT_EQ(0, romExtractAllQvarena(0));
+	EXPECT_EQ(1u, vouched.matching("romextract qvarena: arenas written=0 skipped=4 failed=0 total=4 (fast-cache)").size());
+	EXPECT_EQ(0u, vouched.matching("fast-cache blocked").size());
+	ASSERT_EQ(0, romtest::sh("mv '" + pipesArena + ".kept' '" + pipesArena + "'"));
+
 	// Other bytes in one scenario's pads.json: that archive alone is rewritten.
 	replaceMember(pipesScenario, "pads.json", "{\"schema\": \"qv2.scenario.pads.v1\", \"rows\": [ {}, {} ]}");
 	const std::string soloBefore = sha256Hex(readBytes(soloScenario));

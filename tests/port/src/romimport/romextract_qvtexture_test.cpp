@@ -9,11 +9,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "asset_archive_policy.h"
 #include "assetcatalog.h"
+#include "bootpool.h"
+#include "config.h"
 #include "fs.h"
 #include "game/tex.h"
 #include "log_fixture.h"
@@ -449,6 +452,59 @@ TEST(QvtextureExport, ArchivesSkipsRewritesFastCacheFailureAndBindings)
 		EXPECT_EQ(0u, mark.count("fast-cache"));
 		EXPECT_EQ(1u, mark.count("written=2 skipped=0 failed=0 total=2"));
 	}
+}
+
+/* Every member of every texture archive in dir: name, CRC and size (ZIP times differ between runs). */
+std::string archiveMembers(const std::string &dir)
+{
+	const char *py = "import sys, os, zipfile\n"
+					 "d = sys.argv[1]\n"
+					 "for f in sorted(os.listdir(d)):\n"
+					 "    if f.endswith('.qvtexture'):\n"
+					 "        for i in zipfile.ZipFile(os.path.join(d, f)).infolist():\n"
+					 "            print(f, i.filename, '%08x' % i.CRC, i.file_size)\n";
+	return romtest::runPythonScript(dir + "-members.py", py, { dir });
+}
+
+/* The texture export of the catalog's textures on the boot pool with `workers` workers (0: no pool). */
+std::string exportTexturesWith(s32 workers, const std::string &dir, s32 *written)
+{
+	romtest::sh("rm -rf '" + dir + "'");
+	if (workers > 0) {
+		configSetFromString("Boot.WorkerThreads", std::to_string(workers).c_str());
+		bootPoolInit();
+	}
+	g_TexCacheCount = 0;
+	LogMark mark;
+	*written = romExtractAllQvtexture(0);
+	EXPECT_EQ(1u, mark.count("romextract qvtexture: written=400 skipped=0 failed=0 total=400"));
+	// The main thread's LOD size cache is the texture loads' own: the export leaves it alone.
+	EXPECT_EQ(0, g_TexCacheCount);
+	if (workers > 0) {
+		bootPoolShutdown();
+		configSetFromString("Boot.WorkerThreads", "0");
+	}
+	return archiveMembers(dir);
+}
+
+TEST(QvtextureExport, ManyWorkersWriteWhatOneThreadWrites)
+{
+	const std::string base = romtest::startWithRom("qvtexture_pool", romStandardImage().build());
+	romdataInit();
+	assetCatalogInit();
+	for (s32 i = 0; i < 400; i++) {
+		char id[64];
+		snprintf(id, sizeof(id), "base:pool_texture_%03d", i);
+		ASSERT_NE(nullptr, addTexture(id, (i * 37) % 3503)) << id;
+	}
+	const std::string dir = base + "/data/ntsc-final/textures";
+	s32 alone = 0, pooled = 0;
+	const std::string one = exportTexturesWith(0, dir, &alone);
+	const std::string many = exportTexturesWith(12, dir, &pooled);
+	EXPECT_EQ(400, alone);
+	EXPECT_EQ(400, pooled);
+	EXPECT_EQ(4000, (s32)std::count(one.begin(), one.end(), '\n')) << one.substr(0, 2000); // ten members each
+	EXPECT_EQ(one, many);
 }
 
 TEST(QvtextureExport, FixtureBlobsMatchTheEncoder)
