@@ -18,6 +18,9 @@ qv_library(qv_gui APP
     port/rastrel/gui/menugraph.cpp
     port/rastrel/gui/qvgui_bootoverlay.cpp
     port/rastrel/gui/qvgui_chrome.cpp
+    port/rastrel/gui/qvgui_nineslice.cpp
+    port/rastrel/gui/qvgui_themefile.cpp
+    port/rastrel/gui/qvgui_fontmgr.cpp
     port/rastrel/gui/qvgui_filebrowser.cpp
     port/rastrel/gui/qvgui_prompts.cpp
     port/rastrel/gui/qvgui_style.cpp
@@ -52,7 +55,8 @@ endif()
 # The look and the shared widgets on the headless context; menu sounds are
 # recorded through the linker's wrapping of the menu engine's player.
 qv_test(qv_gui_look_test
-  SOURCES tests/port/rastrel/gui/qvgui_look_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_look_test.cpp tests/port/rastrel/gui/qvgui_nineslice_test.cpp
+    tests/port/rastrel/gui/qvgui_themefile_test.cpp
   DEPS ${QV_GUI_DEPS})
 if(TARGET qv_gui_look_test)
   target_include_directories(qv_gui_look_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)

@@ -60,13 +60,11 @@ void qvguiThemeScanChromeMods(void);
 void qvguiThemeRescanChromeStyles(void);
 void qvguiChromeInitializeBaseMod(void);
 
-/* What chrome registration asks of the UI texture and nine-slice modules
- * (stand-ins until those exist). */
+/* What chrome registration asks of the UI texture module (stand-ins until it exists). */
 s32 qvguiUiTextureExists(const char *id);
 s32 qvguiUiTextureRegisterFile(const char *id, const char *path);
 void qvguiUiTextureRelease(const char *id);
 s32 qvguiUiTextureLoadBaseChrome(u32 *outW, u32 *outH, char *archivePath, size_t pathSize);
-void qvguiNinesliceRegister(const QvguiChromeNineSlice *ns);
 
 #ifdef __cplusplus
 }

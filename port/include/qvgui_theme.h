@@ -37,6 +37,10 @@ s32 qvguiThemeGetUiChromeEnabled(void);
 void qvguiThemeSetUiChromeStyleId(const char *id);
 const char *qvguiThemeGetUiChromeStyleId(void);
 
+/* UI textures by catalog id: the GPU texture name (0 when unknown or before the late init), and its size. */
+u32 qvguiThemeGetTexture(const char *catalog_id);
+s32 qvguiThemeGetTextureSize(const char *catalog_id, s32 *out_w, s32 *out_h);
+
 /* Scanlines. */
 void qvguiThemeSetScanlineEnabled(s32 enabled);
 s32 qvguiThemeGetScanlineEnabled(void);

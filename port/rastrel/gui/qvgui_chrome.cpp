@@ -33,6 +33,7 @@
 #include "config.h"
 #include "fs.h"
 #include "platform.h"
+#include "qvgui_nineslice.h"
 #include "qvgui_style.h"
 #include "qvgui_theme.h"
 #include "standin.h"
@@ -476,6 +477,29 @@ const char *qvguiThemeGetChromeStyleName(s32 index)
 	return index >= 0 && index < s_ChromeStyleCount ? s_ChromeStyles[index].name : "";
 }
 
+// A style's nine-slice, as the manifest reader completed it, kept by the style's id.
+static void s_registerNineSlice(const QvguiChromeNineSlice &ns)
+{
+	nineslice_def d = {};
+	d.src_left = ns.src_left;
+	d.src_right = ns.src_right;
+	d.src_top = ns.src_top;
+	d.src_bottom = ns.src_bottom;
+	d.dst_left = ns.dst_left;
+	d.dst_right = ns.dst_right;
+	d.dst_top = ns.dst_top;
+	d.dst_bottom = ns.dst_bottom;
+	d.has_split = ns.has_split;
+	d.has_per_edge_mode = ns.has_per_edge_mode;
+	d.edge_mode = ns.top_tile;
+	d.top_mode = ns.top_tile;
+	d.bottom_mode = ns.bottom_tile;
+	d.left_mode = ns.left_tile;
+	d.right_mode = ns.right_tile;
+	d.center_mode = ns.center_tile;
+	qvguiNinesliceRegister(ns.id, &d);
+}
+
 static s32 s_findStyle(const char *id)
 {
 	for (s32 i = 0; i < s_ChromeStyleCount; i++) {
@@ -567,7 +591,7 @@ s32 qvguiThemeRegisterChromeFolder(const char *mod_dir, const char *fallback_nam
 	}
 	qvguiUiTextureRegisterFile(m.texId, image);
 	snprintf(m.nineslice.id, sizeof(m.nineslice.id), "%s", m.texId);
-	qvguiNinesliceRegister(&m.nineslice);
+	s_registerNineSlice(m.nineslice);
 	qvguiThemeAddChromeStyle(m.texId, m.name[0] ? m.name : (fallback_name && fallback_name[0] ? fallback_name : m.texId));
 	sysLogPrintf(LOG_NOTE, "UI.CHROME: registered style '%s' (%s)", m.texId, image);
 	return 1;
@@ -690,7 +714,7 @@ static void s_addBaseStyle(void)
 {
 	QvguiChromeNineSlice ns;
 	qvguiChromeBaseNineSlice(&ns);
-	qvguiNinesliceRegister(&ns);
+	s_registerNineSlice(ns);
 	qvguiThemeAddChromeStyle(QVGUI_CHROME_BASE_ID, "Classic (base-game)");
 }
 
@@ -746,7 +770,7 @@ void qvguiChromeInitializeBaseMod(void)
 	sysLogPrintf(LOG_NOTE, "UI.CHROME: base-game chrome initialized from .qvui source");
 }
 
-// [SECTION] texture and nine-slice modules (not built yet: no textures, nothing kept)
+// [SECTION] texture module (not built yet: no textures, nothing kept)
 
 extern "C" __attribute__((weak)) s32 qvguiUiTextureExists(const char *id)
 {
@@ -778,10 +802,4 @@ extern "C" __attribute__((weak)) s32 qvguiUiTextureLoadBaseChrome(u32 *outW, u32
 	(void)archivePath;
 	(void)pathSize;
 	return 0;
-}
-
-extern "C" __attribute__((weak)) void qvguiNinesliceRegister(const QvguiChromeNineSlice *ns)
-{
-	STANDIN();
-	(void)ns;
 }

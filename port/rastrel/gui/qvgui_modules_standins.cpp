@@ -6,6 +6,8 @@
  * (qvguiOverlaysRender) stays here until then.
  */
 #include "qvgui_internal.h"
+#include "qvgui_nineslice.h"
+#include "qvgui_theme.h"
 #include "standin.h"
 
 #define QVGUI_GATE_(fn, mark)                  \
@@ -59,6 +61,27 @@ extern "C" __attribute__((weak)) const char *qvguiFontModGetActivePath(void)
 	return nullptr;
 }
 
+// The UI texture registry: no textures yet, so nine-slices, effects and frames draw nothing textured.
+extern "C" __attribute__((weak)) u32 qvguiThemeGetTexture(const char *catalog_id)
+{
+	STANDIN();
+	(void)catalog_id;
+	return 0;
+}
+
+extern "C" __attribute__((weak)) s32 qvguiThemeGetTextureSize(const char *catalog_id, s32 *out_w, s32 *out_h)
+{
+	STANDIN();
+	(void)catalog_id;
+	if (out_w) {
+		*out_w = 0;
+	}
+	if (out_h) {
+		*out_h = 0;
+	}
+	return 0;
+}
+
 QVGUI_VOID_STANDIN(qvguiFontModInit)
 QVGUI_VOID_STANDIN(qvguiThemePendingExtractionCheck)
 
@@ -66,14 +89,10 @@ QVGUI_VOID_STANDIN(qvguiThemePendingExtractionCheck)
 extern "C" void qvguiThemeRuntimeInit(void);
 QVGUI_VOID_STANDIN(qvguiCharPreviewInit)
 QVGUI_VOID_STANDIN(qvguiThemeLoaderInit)
-QVGUI_VOID_STANDIN(qvguiNineSliceInit)
-QVGUI_VOID_STANDIN(qvguiEffectsInit)
 QVGUI_VOID_STANDIN(qvguiFontManagerInit)
 QVGUI_VOID_STANDIN(qvguiWeaponGraphNodeEditorInit)
 QVGUI_VOID_STANDIN(qvguiFontManagerShutdown)
 QVGUI_VOID_STANDIN(qvguiWeaponGraphNodeEditorShutdown)
-QVGUI_VOID_STANDIN(qvguiEffectsShutdown)
-QVGUI_VOID_STANDIN(qvguiNineSliceShutdown)
 QVGUI_VOID_STANDIN(qvguiThemeRuntimeShutdown)
 
 void qvguiLaterModulesInit(void)
@@ -81,7 +100,7 @@ void qvguiLaterModulesInit(void)
 	qvguiCharPreviewInit();
 	qvguiThemeRuntimeInit();
 	qvguiThemeLoaderInit();
-	qvguiNineSliceInit();
+	qvguiNinesliceInit();
 	qvguiEffectsInit();
 	qvguiFontManagerInit();
 	qvguiWeaponGraphNodeEditorInit();
@@ -92,7 +111,7 @@ void qvguiLaterModulesShutdown(void)
 	qvguiFontManagerShutdown();
 	qvguiWeaponGraphNodeEditorShutdown();
 	qvguiEffectsShutdown();
-	qvguiNineSliceShutdown();
+	qvguiNinesliceShutdown();
 	qvguiThemeRuntimeShutdown();
 }
 
