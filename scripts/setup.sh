@@ -14,7 +14,7 @@ PACKAGES=(
   python3 python3-numpy python3-shapely python3-pil python3-networkx unzip zip dpkg-dev openssl ca-certificates
   fonts-dejavu-core
   lame mpg123 sox gdb xdotool libvorbis-dev vorbis-tools time netpbm x11-apps
-  assimp-utils nodejs
+  assimp-utils libassimp-dev nodejs
   python3-mido
 )
 

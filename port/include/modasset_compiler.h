@@ -2,9 +2,10 @@
 #define QV_MODASSET_COMPILER_H
 /*
  * The mod asset compiler: turns external mesh sources (OBJ, glTF, GLB)
- * into readable cache files, collision meshes and model definitions. The
- * catalog's entry points (external-source tests, the readable compile, the
- * collision build) are declared with the catalog's services in
+ * into readable cache files, collision meshes and model definitions, and
+ * glTF/GLB animations into animation clips. The catalog's entry points
+ * (external-source tests, the readable compile, the collision, model and
+ * clip builds) are declared with the catalog's services in
  * assetcatalog_svc.h; the rest is here.
  */
 #include <stddef.h>
@@ -38,6 +39,20 @@ s32 modAssetCompilerBuildColmeshFromBytes(const char *sourcePath, const void *by
 char *modAssetFormatFloat(char *out, f32 v);
 /* The collision build under its second name. */
 s32 modAssetCompilerBuildObjColmesh(const char *sourcePath, struct colmesh *out);
+
+struct animtableentry;
+struct gltf_animation_clip;
+
+/* The clip block of an animation source and its table row (data 0xFFFFFFFF); 1 built, 0 failed. The block is
+ * a zeroed heap block released by modAssetCompilerFreeAnimationClip. */
+s32 gltfBuildAnimationClipPayload(struct gltf_animation_clip *clip, s32 requestedFrames, struct animtableentry *outEntry,
+	void **outData, u32 *outSize);
+/* Euler angles x, y, z (radians) of a quaternion, in double precision with the C library's atan2 and asin. */
+void quatToEuler(f32 x, f32 y, f32 z, f32 w, f32 *outX, f32 *outY, f32 *outZ);
+/* v in thousandths, rounded half away from zero and kept within +-2147483000; NaN gives 0. */
+s32 floatToMilliS32(f32 v);
+/* Clip blocks larger than this are refused before they are allocated. */
+#define MODASSET_ANIM_CLIP_MAX (64u * 1024u * 1024u)
 
 struct skeleton;
 typedef struct obj_mesh obj_mesh;

@@ -184,7 +184,7 @@ QV_WEAK s32 modAssetCompilerBuildColmesh(const char *sourcePath, struct colmesh 
 QV_WEAK s32 modAssetCompilerBuildAnimationClip(const asset_entry *entry, const char *sourcePath,
 		struct animtableentry *outRow, void **outData, u32 *outSize)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)entry;
 	(void)sourcePath;
 	(void)outRow;
@@ -199,7 +199,7 @@ QV_WEAK s32 modAssetCompilerBuildAnimationClip(const asset_entry *entry, const c
 
 QV_WEAK void modAssetCompilerFreeAnimationClip(void *data)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)data;
 }
 

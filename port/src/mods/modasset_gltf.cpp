@@ -581,6 +581,38 @@ bool s_parseAccessors(const char *json, json_span doc, GltfParsed &p)
 	return p.accessorCount > 0;
 }
 
+} // namespace
+
+s32 parseGltfBufferViews(const char *json, json_span doc, gltf_buffer_view **outViews, s32 *outCount)
+{
+	GltfParsed p;
+	*outViews = nullptr;
+	*outCount = 0;
+	if (!s_parseViews(json, doc, p)) {
+		return 0;
+	}
+	*outViews = p.views;
+	*outCount = p.viewCount;
+	p.views = nullptr;
+	return 1;
+}
+
+s32 parseGltfAccessors(const char *json, json_span doc, gltf_accessor **outAccessors, s32 *outCount)
+{
+	GltfParsed p;
+	*outAccessors = nullptr;
+	*outCount = 0;
+	if (!s_parseAccessors(json, doc, p)) {
+		return 0;
+	}
+	*outAccessors = p.accessors;
+	*outCount = p.accessorCount;
+	p.accessors = nullptr;
+	return 1;
+}
+
+namespace {
+
 u32 s_le32(const u8 *p)
 {
 	return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;

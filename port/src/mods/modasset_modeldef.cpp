@@ -519,10 +519,17 @@ bool s_quantize(f32 value, s32 *out)
 extern "C" s32 validateGeneratedMeshIntegerNativeBoundary(obj_mesh *mesh, const char *sourcePath)
 {
 	const char *src = sourcePath ? sourcePath : "(null)";
+	// Each vertex is quantised once; the triangles below read the table (a vertex is shared by some six).
+	s32 *quant = (s32 *)malloc(sizeof(s32) * 3 * (size_t)(mesh->vertex_count > 0 ? mesh->vertex_count : 1));
+	if (!quant) {
+		snprintf(mesh->error, sizeof(mesh->error), "mesh_native_alloc_failed");
+		return 0;
+	}
 	for (s32 i = 0; i < mesh->vertex_count; i++) {
 		const obj_vertex &v = mesh->vertices[i];
-		s32 q;
-		if (!s_quantize(v.x, &q) || !s_quantize(v.y, &q) || !s_quantize(v.z, &q)) {
+		s32 *q = quant + 3 * (size_t)i;
+		if (!s_quantize(v.x, &q[0]) || !s_quantize(v.y, &q[1]) || !s_quantize(v.z, &q[2])) {
+			free(quant);
 			snprintf(mesh->error, sizeof(mesh->error), "mesh_native_coord_overflow");
 			sysLogPrintf(LOG_WARNING,
 				"MODASSET.COMPILER: mesh integer-native conversion rejected source=%s vertex=%d coord=(%g,%g,%g)", src,
@@ -534,6 +541,7 @@ extern "C" s32 validateGeneratedMeshIntegerNativeBoundary(obj_mesh *mesh, const 
 		const obj_texcoord &t = mesh->texcoords[i];
 		s32 q;
 		if (!s_quantize(32.0f * t.u, &q) || !s_quantize(32.0f * (1.0f - t.v), &q)) {
+			free(quant);
 			snprintf(mesh->error, sizeof(mesh->error), "mesh_native_uv_overflow");
 			sysLogPrintf(LOG_WARNING,
 				"MODASSET.COMPILER: mesh integer-native conversion rejected source=%s texcoord=%d uv=(%g,%g)", src, i,
@@ -548,14 +556,11 @@ extern "C" s32 validateGeneratedMeshIntegerNativeBoundary(obj_mesh *mesh, const 
 		s64 c[3][3];
 		for (s32 k = 0; k < 3; k++) {
 			if (idx[k] < 0 || idx[k] >= mesh->vertex_count) {
+				free(quant);
 				snprintf(mesh->error, sizeof(mesh->error), "mesh_native_face_index_invalid");
 				return 0;
 			}
-			const obj_vertex &v = mesh->vertices[idx[k]];
-			s32 q[3];
-			s_quantize(v.x, &q[0]);
-			s_quantize(v.y, &q[1]);
-			s_quantize(v.z, &q[2]);
+			const s32 *q = quant + 3 * (size_t)idx[k];
 			for (s32 j = 0; j < 3; j++) {
 				c[k][j] = q[j];
 			}
@@ -566,6 +571,7 @@ extern "C" s32 validateGeneratedMeshIntegerNativeBoundary(obj_mesh *mesh, const 
 			collapsed++;
 		}
 	}
+	free(quant);
 	if (collapsed) {
 		sysLogPrintf(LOG_WARNING,
 			"MODASSET.COMPILER: mesh integer-native quantization warning source=%s collapsed_triangles=%d/%d", src,

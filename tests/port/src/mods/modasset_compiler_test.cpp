@@ -238,7 +238,7 @@ TEST_F(ModAssetCompiler, ModesKindsAndPaths)
 		{ "m.obj", "animation", 1, "/animation-v7-@.qvmesh.json", "format=obj vertices=3 triangles=1" },
 		{ "m.glb", "head", 1, "/head-v9-@.qvmodel.json", "format=glb modeldef vertices=3 triangles=1" },
 		{ "m.glb", "scenario", 1, "/scenario-v7-@.qvmesh.json", "format=glb vertices=3 triangles=1" },
-		{ "m.glb", "animation", -1, "", "" }, // the animation reader is not there yet
+		{ "m.glb", "animation", -1, "", "" }, // a mesh source has no animations
 		{ "model.fbx", "prop", 0, "", "" },
 		{ "missing.obj", "prop", -1, "", "" },
 	};
