@@ -33,7 +33,13 @@ target_sources(qv_engine PRIVATE
   src/game/mplayer/mpheads.cpp
   src/game/mplayer/mpweaponmenu.cpp
   src/game/mplayer/mpstartchoices.cpp
-  # STANDIN (weak): the presets table, network clients, scenario pads and limits,
+  src/game/mplayer/mpplayerfile.cpp
+  src/game/mplayer/mpsetupfile.cpp
+  src/game/mplayer/mpkoh.cpp
+  src/game/mplayer/mpscenariopads.cpp
+  # The saved-setups file reads and writes setup records, so it sits beside them.
+  port/src/saves/mpsetups.cpp
+  # STANDIN (weak): the presets table, network clients, stage limits,
   # spawn choice, weapon names, the setup's checkbox handler.
   src/game/mplayer/mpmatch_standins.cpp)
 
@@ -72,4 +78,34 @@ qv_test(qv_match_program_test
   XVFB)
 if(TARGET qv_match_program_test)
   add_dependencies(qv_match_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The player file, the setup record and the saved-setups file against records and files written by python
+# (tests/fixtures/mprecord_golden.py), with the pak setup files of an EEPROM image.
+find_program(QV_MPRECORD_PYTHON3 NAMES python3)
+qv_test(qv_mprecord_test
+  SOURCES
+    tests/src/game/mplayer/mpplayerfile_test.cpp
+    tests/src/game/mplayer/mpsetupfile_test.cpp
+    tests/port/src/saves/mpsetups_test.cpp
+  DEPS qv_mods qv_assets qv_engine qv_core)
+if(TARGET qv_mprecord_test)
+  target_include_directories(qv_mprecord_test PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/src/game/mplayer)
+  target_compile_definitions(qv_mprecord_test PRIVATE QV_PYTHON3="${QV_MPRECORD_PYTHON3}")
+endif()
+
+# Outside bytes through both record readers and the saved-setups file loader.
+qv_fuzz(qv_mprecord_fuzz SOURCES tests/fuzz/mprecord_fuzz.cpp DEPS qv_mods qv_assets qv_engine qv_core)
+
+# The saved-setups file at the built program's start: made from an EEPROM image's pak setup files (written in
+# process through the pak layer), or loaded with its default and left unchanged.
+qv_test(qv_mpsetups_program_test
+  SOURCES tests/port/src/saves/mpsetups_program_test.cpp
+  DEPS qv_mods qv_assets qv_engine qv_core
+  XVFB)
+if(TARGET qv_mpsetups_program_test)
+  target_include_directories(qv_mpsetups_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests
+    ${CMAKE_SOURCE_DIR}/tests/src/game/mplayer)
+  target_compile_definitions(qv_mpsetups_program_test PRIVATE QV_PYTHON3="${QV_MPRECORD_PYTHON3}")
+  add_dependencies(qv_mpsetups_program_test QorvaneVell qv_romfixture_tool)
 endif()

@@ -20,7 +20,6 @@
 #include "game/mplayer.h"
 #include "game/pak.h"
 #include "lib/vars.h"
-#include "standin.h"
 #include "system.h"
 
 extern "C" {
@@ -168,7 +167,8 @@ static s32 s_perform(s32 device)
 		r = gamefileSave(device, (s32)fm->fileid, serial) == 0 ? 0 : g_FilemgrLastPakError;
 		break;
 	case FILEOP_SAVE_MPPLAYER:
-		r = mpplayerfileSave(fm->mpplayernum, device, (s32)fm->fileid, serial);
+		g_FilemgrLastPakError = PAKERR_OK;
+		r = mpplayerfileSave(fm->mpplayernum, device, (s32)fm->fileid, serial) == 0 ? 0 : g_FilemgrLastPakError;
 		break;
 	case FILEOP_WRITE_GAME:
 	case FILEOP_WRITE_MPSETUP:
@@ -183,7 +183,8 @@ static s32 s_perform(s32 device)
 		r = gamefileLoad(device) == 0 ? 0 : g_FilemgrLastPakError;
 		break;
 	case FILEOP_LOAD_MPPLAYER:
-		r = mpplayerfileLoad(fm->mpplayernum, device, (s32)fm->fileid, serial);
+		g_FilemgrLastPakError = PAKERR_OK;
+		r = mpplayerfileLoad(fm->mpplayernum, device, (s32)fm->fileid, serial) == 0 ? 0 : g_FilemgrLastPakError;
 		break;
 	case FILEOP_READ_GAME:
 	case FILEOP_READ_MPSETUP:
@@ -576,27 +577,6 @@ MenuItemHandlerResult filemgrAcknowledgeFileLostMenuHandler(s32 operation, struc
 	union handlerdata *data)
 {
 	return filemgrCancelSave2MenuHandler(operation, item, data);
-}
-
-// The multiplayer player file is not built yet: its least forms fail, so no save reads as done.
-__attribute__((weak)) s32 mpplayerfileSave(s32 playernum, s32 device, s32 fileid, u16 deviceserial)
-{
-	STANDIN();
-	(void)playernum;
-	(void)device;
-	(void)fileid;
-	(void)deviceserial;
-	return PAKERR_FATAL;
-}
-
-__attribute__((weak)) s32 mpplayerfileLoad(s32 playernum, s32 device, s32 fileid, u16 deviceserial)
-{
-	STANDIN();
-	(void)playernum;
-	(void)device;
-	(void)fileid;
-	(void)deviceserial;
-	return PAKERR_FATAL;
 }
 
 } // extern "C"

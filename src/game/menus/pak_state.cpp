@@ -17,6 +17,7 @@
 #include "game/pakerror.h"
 #include "lib/joy.h"
 #include "lib/vars.h"
+#include "mpsetups.h"
 #include "oscalls.h"
 #include "qvmain.h"
 #include "pak_local.h"
@@ -360,6 +361,8 @@ extern "C" void paksInit(void)
 	bossfileLoad();
 	gamefileLoadDefaults(&g_GameFile);
 	g_GameFileGuid.deviceserial = 0;
+	// The saved setups need the pak store for their first copy from the paks.
+	mpsetupStartupLoad();
 
 	g_Vars.pakstocheck = 0xf5;
 	g_Vars.paksneededformenu = prevneeded;

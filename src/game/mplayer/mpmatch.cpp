@@ -199,9 +199,9 @@ void mpInit(s32 resetplayers)
 	}
 	g_MpSetup.options = 0x21FFE00;
 	g_Vars.mphilltime = 10;
-	g_MpSetup.timelimit = 9;
-	g_MpSetup.scorelimit = 9;
-	g_MpSetup.teamscorelimit = 19;
+	g_MpSetup.timelimit = MPSETUP_DEFAULT_TIMELIMIT;
+	g_MpSetup.scorelimit = MPSETUP_DEFAULT_SCORELIMIT;
+	g_MpSetup.teamscorelimit = MPSETUP_DEFAULT_TEAMSCORELIMIT;
 	g_MpSetup.name[0] = '\0';
 	g_MpSetup.fileguid = {};
 	g_MpSetup.paused = 0;

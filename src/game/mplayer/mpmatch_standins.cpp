@@ -3,8 +3,7 @@
  * yet (declared in mpmatch_local.h). All are weak: the owner's real one
  * replaces its stand-in wherever it is linked.
  *
- * Scenario pads and stage limits go nowhere (the stage
- * loop takes the limits where it is linked); the stage has no end reason
+ * Stage limits go nowhere (the stage loop takes them where it is linked); the stage has no end reason
  * and no spawn choice; no weapon has a name; the setup's checkbox handler
  * reads and toggles its bit. The network's view of its clients is the
  * network library's (a null form in the core).
@@ -21,30 +20,6 @@ extern "C" {
 
 /* STANDIN (data): the music's switch flag without the audio library. */
 QV_WEAK s32 g_MpEnableMusicSwitching;
-
-QV_WEAK void mpScenarioResetState(s32 scenario)
-{
-	STANDIN();
-	(void)scenario;
-}
-
-QV_WEAK void mpScenarioBasePad(const s32 *command)
-{
-	STANDIN();
-	(void)command;
-}
-
-QV_WEAK void mpScenarioAddPad(s32 pad)
-{
-	STANDIN();
-	(void)pad;
-}
-
-QV_WEAK void mpScenarioAddHillPad(s32 pad)
-{
-	STANDIN();
-	(void)pad;
-}
 
 QV_WEAK void mpSetStageLimits(s32 time60, s32 score, s32 teamscore)
 {

@@ -46,13 +46,18 @@ MP_WEAK_DIALOG(g_PacOptionsMenuDialog);
 MP_WEAK_DIALOG(g_KohOptionsMenuDialog);
 MP_WEAK_DIALOG(g_CtcOptionsMenuDialog);
 
+/* The scenario modules live in the engine library: a program without them
+ * has empty slots, and those play as Combat. */
+extern "C" void kohReadSave(struct savebuffer *buffer, s32 version) __attribute__((weak));
+extern "C" void kohWriteSave(struct savebuffer *buffer) __attribute__((weak));
+
 /* Callbacks stay empty until the scenario modules fill their rows. */
 mpscenario g_MpScenarios[MPSCENARIO_COUNT] = {
 	{&g_MpCombatOptionsMenuDialog},
 	{&g_HtbOptionsMenuDialog},
 	{&g_HtmOptionsMenuDialog},
 	{&g_PacOptionsMenuDialog},
-	{&g_KohOptionsMenuDialog},
+	{.optionsdialog = &g_KohOptionsMenuDialog, .readsavefunc = kohReadSave, .writesavefunc = kohWriteSave},
 	{&g_CtcOptionsMenuDialog},
 };
 

@@ -113,7 +113,7 @@ void scenarioReadSave(struct savebuffer *buffer, s32 version)
 {
 	const mpscenario *row = s_row("scenarioReadSave");
 	if (row->readsavefunc) {
-		row->readsavefunc(buffer);
+		row->readsavefunc(buffer, version);
 	} else {
 		savebufferReadBits(buffer, version == 0 ? 8 : 32);
 	}

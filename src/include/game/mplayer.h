@@ -386,7 +386,7 @@ typedef struct mpscenario {
 	s32 (*isroomhighlightedfunc)(s16 room);
 	void (*highlightroomfunc)(s16 room, s32 *r, s32 *g, s32 *b);
 	void *unk3c;
-	void (*readsavefunc)(struct savebuffer *buffer);
+	void (*readsavefunc)(struct savebuffer *buffer, s32 version);
 	void (*writesavefunc)(struct savebuffer *buffer);
 } mpscenario;
 
@@ -424,6 +424,9 @@ void scenarioHighlightRoom(s16 room, s32 *r, s32 *g, s32 *b);
 /* Without save callbacks: reading skips 32 bits (8 in version 0), writing writes 32 zero bits. */
 void scenarioReadSave(struct savebuffer *buffer, s32 version);
 void scenarioWriteSave(struct savebuffer *buffer);
+/* King of the hill's scenario data: the hill time (32 bits; 8 in version 0). */
+void kohReadSave(struct savebuffer *buffer, s32 version);
+void kohWriteSave(struct savebuffer *buffer);
 /* A subtitle-style HUD message to human player 0..7 when present. */
 void scenarioCreateHudmsg(s32 playernum, const char *text);
 /* Teams on and both match chr indexes on the same team. */
@@ -510,6 +513,139 @@ struct chrdata *mpGetChrFromPlayerIndex(s32 index);
 /* Match chr index to participant slot (0..7, 8 + simulant) and back; -1 when none. */
 s32 mpChrIndexToParticipantSlot(s32 chrindex);
 s32 mpParticipantSlotToChrIndex(s32 slot);
+
+// [SECTION] scenario data (mpscenariopads.cpp)
+
+#define HTB_MAX_PADS 60
+#define HTM_MAX_PADS 60
+#define HTM_MAX_TERMINALS 7
+#define CTC_NUM_BASES 4
+#define CTC_MAX_SPAWNPADS 6
+#define KOH_MAX_HILLPADS 9
+
+struct prop;
+
+typedef struct scenariodata_htb {
+	u32 unk00;
+	struct prop *token; /* the briefcase, or the prop of its carrier */
+	f32 pos[3];
+	s32 tokenpad;
+	s16 nextindex; /* scenario pads collected */
+	s16 padnums[HTB_MAX_PADS];
+} scenariodata_htb;
+
+typedef struct ctcspawnpadsperteam {
+	s16 homepad;
+	s16 numspawnpads;
+	s16 spawnpads[CTC_MAX_SPAWNPADS];
+} ctcspawnpadsperteam;
+
+typedef struct scenariodata_ctc {
+	s16 playercountsperteam[CTC_NUM_BASES];
+	s16 teamindexes[CTC_NUM_BASES]; /* each team's base, -1 without players */
+	s16 baserooms[CTC_NUM_BASES];
+	ctcspawnpadsperteam spawnpadsperteam[CTC_NUM_BASES];
+	struct prop *tokens[CTC_NUM_BASES];
+} scenariodata_ctc;
+
+typedef struct scenariodata_koh {
+	u32 unk00;
+	s16 occupiedteam;
+	s16 elapsed240;
+	s16 movehill;
+	s16 hillindex;
+	s16 hillcount;
+	s16 hillrooms[2];
+	s16 hillpads[KOH_MAX_HILLPADS];
+	f32 hillpos[3];
+	f32 colourfracr;
+	f32 colourfracg;
+	f32 colourfracb;
+} scenariodata_koh;
+
+typedef struct htmterminal {
+	u32 unk00;
+	struct prop *prop;
+	s16 padnum;
+	u8 team; /* 255 none */
+	u8 unk0b;
+} htmterminal;
+
+typedef struct scenariodata_htm {
+	s16 numpads;
+	s16 numterminals;
+	s16 padnums[HTM_MAX_PADS];
+	htmterminal terminals[HTM_MAX_TERMINALS];
+	s16 dlplayernum;
+	s16 playernuminrange;
+	s32 dlterminalnum;
+	s32 numpoints[MP_MAX_PARTICIPANTS];
+	s32 dltime240[MP_MAX_PARTICIPANTS];
+	u32 unk138;
+	struct prop *uplink;
+	u32 unk140;
+	u32 unk144;
+} scenariodata_htm;
+
+typedef struct scenariodata_pac {
+	u32 unk00;
+	u16 age240;
+	s32 victimindex;
+	s16 victims[MP_MAX_PARTICIPANTS];
+	s16 killcounts[MP_MAX_PARTICIPANTS];
+	s16 survivalcounts[MP_MAX_PARTICIPANTS];
+} scenariodata_pac;
+
+/* One record shared by the scenarios: only the current scenario's view means anything. */
+typedef union scenariodata {
+	scenariodata_htb htb;
+	scenariodata_ctc ctc;
+	scenariodata_koh koh;
+	scenariodata_htm htm;
+	scenariodata_pac pac;
+} scenariodata;
+
+extern scenariodata g_ScenarioData;
+
+/* The stage-load resets and the pads of the intro stream. */
+void htbReset(void);
+void htbAddPad(s32 pad);
+void htmReset(void);
+void htmAddPad(s32 pad);
+/* Command 9 (home pad) or 10 (spawn pad) of base word 1, pad word 2. */
+void ctcAddPad(const s32 *command);
+void kohAddHillPad(s32 pad);
+
+// [SECTION] player file and setup record (mpplayerfile.cpp, mpsetupfile.cpp)
+
+#define MPPLAYERFILE_BITS 743
+#define MPSETUPFILE_BITS 1182
+#define MPSETUP_OVERVIEW_BYTES 22
+#define MPPLAYERFILE_OVERVIEW_BYTES 15
+/* The limits of a fresh match setup (mpInit). */
+#define MPSETUP_DEFAULT_TIMELIMIT 9
+#define MPSETUP_DEFAULT_SCORELIMIT 9
+#define MPSETUP_DEFAULT_TEAMSCORELIMIT 19
+
+/* Player playernum's record (743 bits); counters saturate in memory first. */
+void mpplayerfileSaveWad(s32 playernum, struct savebuffer *buffer);
+/* Reads a record; full clear: head, body and guid are read and ignored. */
+void mpplayerfileLoadWad(s32 playernum, struct savebuffer *buffer, s32 full);
+/* The same over a piece of numbits bits: fields past it keep their values. */
+void mpplayerfileLoadWadLimited(s32 playernum, struct savebuffer *buffer, s32 full, u32 numbits);
+/* The name (with its line break) and the time of a stored record's first len bytes. */
+void mpplayerfileGetOverview(const u8 *bytes, u32 len, char *name, u32 namesize, u32 *time);
+
+/* The match setup, its simulants, weapons, limits and players' teams (1182 bits). */
+void mpsetupfileSaveWad(struct savebuffer *buffer);
+/* Reads a record of version 0, 1 or 2 (2 and above read alike). */
+void mpsetupfileLoadWad(struct savebuffer *buffer, s32 version);
+/* The same over a piece of numbits bits: fields past it keep a fresh setup's
+ * values, a simulant not wholly inside is empty. */
+void mpsetupfileLoadWadLimited(struct savebuffer *buffer, s32 version, u32 numbits);
+/* Name (18 characters), 4-bit simulant count, stage and scenario of a record's first len bytes. */
+void mpsetupfileGetOverview(const u8 *bytes, u32 len, char *name, u32 namesize, s32 *numsims, s32 *stagenum,
+	s32 *scenario);
 
 // [SECTION] heads and bodies
 

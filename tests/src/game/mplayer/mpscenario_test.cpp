@@ -32,8 +32,6 @@ struct Hudmsg {
 
 struct Recorded {
 	std::vector<Hudmsg> hudmsgs;
-	std::vector<s32> pads, hills;
-	s32 bases = 0;
 	s32 limits[3] = {-1, -1, -1};
 } s_Rec;
 
@@ -45,19 +43,6 @@ s32 g_NumSpawnPoints;
 void hudmsgCreateWithFlags(const char *text, s32 type, u32 flags)
 {
 	s_Rec.hudmsgs.push_back({g_Vars.currentplayernum, text, type, flags});
-}
-void mpScenarioAddPad(s32 pad)
-{
-	s_Rec.pads.push_back(pad);
-}
-void mpScenarioAddHillPad(s32 pad)
-{
-	s_Rec.hills.push_back(pad);
-}
-void mpScenarioBasePad(const s32 *command)
-{
-	(void)command;
-	s_Rec.bases++;
 }
 void mpSetStageLimits(s32 time60, s32 score, s32 teamscore)
 {
@@ -90,6 +75,20 @@ struct Scenario : ::testing::Test {
 		g_BossFile.locktype = 0;
 	}
 };
+
+/* The pads the scenario modules collected, read from the shared record. */
+std::vector<s32> padsOf(const s16 *pads, s32 count)
+{
+	return std::vector<s32>(pads, pads + (count > 0 ? count : 0));
+}
+
+/* The match's scenario reset, as a stage load of the match's stage runs it (no intro). */
+void resetFor(s32 scenario)
+{
+	g_MpSetup.scenario = (u8)scenario;
+	g_StageSetup.intro = nullptr;
+	scenarioResetForStageLoad(g_MpSetup.stagenum);
+}
 
 } // namespace
 
@@ -164,17 +163,21 @@ TEST_F(Scenario, IntroWalkReadsPadsAndStopsAtItsBounds)
 {
 	// 9 (3 words), 0 (3), 11 (2), 10 (3), 12 end, then a command never read.
 	const std::vector<s32> intro = {9, 0, 41, 0, 1, 2, 11, 77, 10, 0, 42, 12, 9, 0, 43};
-	g_MpSetup.scenario = MPSCENARIO_HOLDTHEBRIEFCASE;
+	resetFor(MPSCENARIO_HOLDTHEBRIEFCASE);
 	EXPECT_EQ(4, scenarioWalkIntro(intro.data(), (s32)intro.size()));
-	EXPECT_EQ((std::vector<s32>{41, 42}), s_Rec.pads);
-	EXPECT_TRUE(s_Rec.hills.empty());
+	EXPECT_EQ((std::vector<s32>{41, 42}), padsOf(g_ScenarioData.htb.padnums, g_ScenarioData.htb.nextindex));
+	EXPECT_EQ(-1, g_ScenarioData.htb.padnums[2]);
 
-	g_MpSetup.scenario = MPSCENARIO_KINGOFTHEHILL;
+	resetFor(MPSCENARIO_KINGOFTHEHILL);
 	scenarioWalkIntro(intro.data(), (s32)intro.size());
-	EXPECT_EQ((std::vector<s32>{77}), s_Rec.hills);
-	g_MpSetup.scenario = MPSCENARIO_CAPTURETHECASE;
+	EXPECT_EQ((std::vector<s32>{77}), padsOf(g_ScenarioData.koh.hillpads, g_ScenarioData.koh.hillcount));
+	resetFor(MPSCENARIO_CAPTURETHECASE);
 	scenarioWalkIntro(intro.data(), (s32)intro.size());
-	EXPECT_EQ(2, s_Rec.bases);
+	const ctcspawnpadsperteam &base0 = g_ScenarioData.ctc.spawnpadsperteam[0];
+	EXPECT_EQ(41, base0.homepad) << "command 9: the base's home pad";
+	EXPECT_EQ((std::vector<s32>{42}), padsOf(base0.spawnpads, base0.numspawnpads)) << "command 10: a spawn pad";
+	EXPECT_EQ(-1, g_ScenarioData.ctc.spawnpadsperteam[1].homepad);
+	EXPECT_EQ(-1, g_ScenarioData.ctc.teamindexes[3]);
 
 	// No terminator: 9999 commands at most; a block ending inside a command stops before it.
 	const std::vector<s32> endless(20000, 4); // command 4: two words each
@@ -194,17 +197,20 @@ TEST_F(Scenario, StageLoadWalksTheIntroOfTheLoadedSetupBlock)
 	g_MpSetup.scenario = MPSCENARIO_HACKERCENTRAL;
 	g_MpSetup.stagenum = 0x1f;
 	scenarioResetForStageLoad(0x1f);
-	EXPECT_EQ((std::vector<s32>{41, 42}), s_Rec.pads) << "the last command runs past the block and is not read";
+	const scenariodata_htm &htm = g_ScenarioData.htm;
+	EXPECT_EQ((std::vector<s32>{41, 42}), padsOf(htm.padnums, htm.numpads))
+		<< "the last command runs past the block and is not read";
+	EXPECT_EQ(-1, htm.dlplayernum);
+	EXPECT_EQ(255, htm.terminals[0].team);
 
-	// An intro outside the block is not walked.
-	s_Rec.pads.clear();
+	// An intro outside the block is not walked; each load starts from an empty list.
 	s32 elsewhere[3] = {9, 0, 43};
 	g_StageSetup.intro = elsewhere;
 	scenarioResetForStageLoad(0x1f);
-	EXPECT_TRUE(s_Rec.pads.empty());
+	EXPECT_EQ(0, htm.numpads);
 	g_StageSetup.intro = nullptr;
 	scenarioResetForStageLoad(0x1f);
-	EXPECT_TRUE(s_Rec.pads.empty());
+	EXPECT_EQ(0, htm.numpads);
 	g_AxCreditsData = nullptr;
 	g_SetupBlockSize = 0;
 }
@@ -470,4 +476,46 @@ TEST_F(Scenario, ACommandingPlayerSeesOnlyItsSimulantInItsTeamColour)
 	g_Vars.currentplayerstats = nullptr;
 	g_Vars.currentplayer = nullptr;
 	g_MpSetup.options = 0;
+}
+
+TEST_F(Scenario, IntroPadsBeyondTheListsAreRefusedWithOneWarning)
+{
+	struct Case {
+		s32 scenario;
+		s32 command, words, count;
+	};
+	// 70 briefcase or uplink pads keep 60; 12 hills keep 9; 8 spawn pads of a base keep 6; base 4 is refused.
+	for (const Case c : {Case{MPSCENARIO_HOLDTHEBRIEFCASE, 9, 3, 70}, Case{MPSCENARIO_HACKERCENTRAL, 10, 3, 70},
+			 Case{MPSCENARIO_KINGOFTHEHILL, 11, 2, 12}, Case{MPSCENARIO_CAPTURETHECASE, 10, 3, 8}}) {
+		SCOPED_TRACE(c.scenario);
+		std::vector<s32> intro;
+		for (s32 i = 0; i < c.count; i++) {
+			if (c.words == 3) {
+				intro.insert(intro.end(), {c.command, 1, 100 + i});
+			} else {
+				intro.insert(intro.end(), {c.command, 100 + i});
+			}
+		}
+		intro.insert(intro.end(), {9, 4, 55, 12});
+		resetFor(c.scenario);
+		LogMark mark;
+		scenarioWalkIntro(intro.data(), (s32)intro.size());
+		EXPECT_EQ(1u, mark.count("SCENARIO: the stage's intro")) << "one warning per stage load";
+		switch (c.scenario) {
+		case MPSCENARIO_HOLDTHEBRIEFCASE:
+			EXPECT_EQ(60, g_ScenarioData.htb.nextindex);
+			EXPECT_EQ(159, g_ScenarioData.htb.padnums[59]);
+			break;
+		case MPSCENARIO_HACKERCENTRAL:
+			EXPECT_EQ(60, g_ScenarioData.htm.numpads);
+			break;
+		case MPSCENARIO_KINGOFTHEHILL:
+			EXPECT_EQ(9, g_ScenarioData.koh.hillcount);
+			break;
+		default:
+			EXPECT_EQ(6, g_ScenarioData.ctc.spawnpadsperteam[1].numspawnpads);
+			EXPECT_EQ(-1, g_ScenarioData.ctc.spawnpadsperteam[0].homepad);
+			break;
+		}
+	}
 }
