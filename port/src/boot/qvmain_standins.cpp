@@ -155,9 +155,11 @@ void forgeTick(void)
 	STANDIN();
 }
 
-void forgeCoreTick(void)
+// Weak: the editor core (qv_forge) brings the real one; test programs that
+// link the frame loop without it get this.
+__attribute__((weak)) void forgeCoreTick(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 void qvguiForgeEditorTick(void)

@@ -1,0 +1,52 @@
+# Level editor I: the editor model (catalog, objects, map records and the
+# core tick, undo, the logic graph, map files, the spawn-point generator),
+# with least forms of play mode's calls until play mode arrives.
+qv_library(qv_forge APP
+  SOURCES
+    port/src/forge/forge_catalog.cpp
+    port/src/forge/forge_core.cpp
+    port/src/forge/forge_objects.cpp
+    port/src/forge/forge_undo.cpp
+    port/src/forge/forge_logic.cpp
+    port/src/forge/forge_serialize.cpp
+    port/src/forge/forge_navspawn.cpp
+    # STANDIN: play mode's calls (the runtime tick, live doors and props, bots, waves).
+    port/src/forge/forge_runtime_standins.cpp
+  DEPS qv_engine qv_mods qv_core)
+target_include_directories(qv_forge PRIVATE ${CMAKE_SOURCE_DIR}/port/src/forge)
+
+qv_test(qv_forge_test
+  SOURCES
+    tests/port/src/forge/forge_catalog_test.cpp
+    tests/port/src/forge/forge_objects_test.cpp
+    tests/port/src/forge/forge_core_test.cpp
+    tests/port/src/forge/forge_undo_test.cpp
+    tests/port/src/forge/forge_logic_test.cpp
+    tests/port/src/forge/forge_serialize_test.cpp
+    tests/port/src/forge/forge_navspawn_test.cpp
+    tests/port/src/forge/forge_fakes.cpp
+    tests/fixtures/stage_world.cpp
+  DEPS qv_forge qv_scenario qv_engine qv_mods qv_assets qv_core
+  LIBS ZLIB::ZLIB nlohmann_json::nlohmann_json)
+if(TARGET qv_forge_test)
+  target_include_directories(qv_forge_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/forge)
+  target_compile_definitions(qv_forge_test PRIVATE QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
+
+# The program on the default stage with a map saved into its mods directory.
+qv_test(qv_forge_program_test
+  SOURCES tests/port/src/forge/forge_program_test.cpp tests/port/src/forge/forge_fakes.cpp
+  DEPS qv_forge qv_engine qv_mods qv_assets qv_core
+  LIBS ZLIB::ZLIB
+  XVFB TIMEOUT 600)
+if(TARGET qv_forge_program_test)
+  add_dependencies(qv_forge_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The map reader over arbitrary "map.json" texts.
+qv_fuzz(qv_forge_serialize_fuzz SOURCES tests/fuzz/forge_serialize_fuzz.cpp tests/port/src/forge/forge_fakes.cpp
+  DEPS qv_forge qv_engine qv_mods qv_assets qv_core)
+
+# The worst logic firing against a frame; a full map's save and load against nlohmann-json.
+qv_bench(qv_forge_bench SOURCES bench/forge_bench.cpp tests/port/src/forge/forge_fakes.cpp
+  DEPS qv_forge qv_engine qv_mods qv_assets qv_core)
