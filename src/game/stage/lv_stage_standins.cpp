@@ -63,7 +63,7 @@ LV_FALLBACK_VOID(smokeReset)
 LV_FALLBACK_VOID(sparksReset)
 LV_FALLBACK_VOID(shardsReset)
 LV_STANDIN_VOID(frReset)
-LV_STANDIN_VOID(creditsReset)
+LV_FALLBACK_VOID(creditsReset)
 LV_FALLBACK_VOID(portalsReset)
 LV_FALLBACK_VOID(paksReset)
 LV_FALLBACK_VOID(bootmenuReset)
@@ -246,7 +246,7 @@ WEAK Gfx *bviewDrawZoomBlur(Gfx *gdl, u32 colour, s32 alpha, f32 scalex, f32 sca
 
 WEAK Gfx *creditsDraw(Gfx *gdl)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	return gdl;
 }
 

@@ -59,10 +59,10 @@ s16 g_TitleViewHeight = 480;
 u8 *var8009cca0;
 s32 g_NumPlayers = 1;
 
-/* Weak: the credits module replaces it when it is built. */
+/* Weak: programs without the credits module (qv_credits) link this. */
 __attribute__((weak)) void creditsRequestAltTitle(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 static const char *const s_ModeNames[] = {
