@@ -16,6 +16,12 @@
 // Goals: the character frame within 3x of the direct queries, and 200
 // characters under 10 % of a 60 Hz frame (limits printed beside the
 // figures).
+//
+// The route frame: 200 guards going to positions over the waypoint graph
+// (room to room through the doorways, two rooms along their row and back),
+// half of them off screen and so moving unseen. Goals: the frame within
+// 8 % of a 60 Hz frame, and an unseen guard's tick at most 0.2 of a steered
+// one's, both measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <math.h>
@@ -166,6 +172,110 @@ void BM_CharacterFrame(benchmark::State &state)
 	w.reset();
 }
 
+/* A guard on a route: between its pad and the pad two rooms along its row. */
+struct Walker {
+	chrdata *chr;
+	s32 padA, padB;
+	bool toB = true;
+	bool unseen;
+};
+
+void keepWalking(std::vector<Walker> &walkers)
+{
+	for (Walker &r : walkers) {
+		if (r.chr->actiontype != ACT_GOPOS) {
+			chrGoToPad(r.chr, r.toB ? r.padB : r.padA, 1);
+			r.toB = !r.toB;
+		}
+	}
+}
+
+/* Each character's tick timed into the sum of its kind. */
+double s_UnseenSeconds = 0, s_SeenSeconds = 0;
+s32 s_UnseenTicks = 0, s_SeenTicks = 0;
+
+s32 timedTick(prop *p)
+{
+	// By the movement the tick starts in: unseen (counting) or steered.
+	chrdata *c = p->chr;
+	const bool unseen = c && c->actiontype == ACT_GOPOS && c->act_gopos.waydata.mode == 6;
+	const auto t0 = std::chrono::steady_clock::now();
+	const s32 r = chrTick(p);
+	const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+	(unseen ? s_UnseenSeconds : s_SeenSeconds) += dt;
+	(unseen ? s_UnseenTicks : s_SeenTicks)++;
+	return r;
+}
+
+void BM_RouteFrame(benchmark::State &state)
+{
+	const s32 n = 200;
+	std::unique_ptr<ChrTickWorld> w;
+	std::vector<Walker> walkers;
+	{
+		benchquiet::QuietStdout quiet;
+		w = std::make_unique<ChrTickWorld>(n, ChrTickWorld::GRID, kNx, kNz);
+		for (s32 i = 0; i < n; i++) {
+			const s32 room = i % (kNx * kNz);
+			const s32 col = room % kNx;
+			const s32 dest = col + 2 < kNx ? room + 2 : room - 2;
+			Walker r;
+			r.padA = room * 2 + (i >= kNx * kNz ? 1 : 0);
+			r.padB = dest * 2;
+			r.unseen = i % 2 == 1;
+			r.chr = w->create(2000 + i, r.padA);
+			if (r.chr) {
+				if (r.unseen) {
+					chrTickCalls().offscreen.insert(r.chr->prop);
+				}
+				walkers.push_back(r);
+			}
+		}
+		for (s32 i = 0; i < 120; i++) {
+			keepWalking(walkers);
+			w->frame();
+		}
+	}
+	if ((s32)walkers.size() != n) {
+		state.SkipWithError("not every guard could be placed");
+		return;
+	}
+
+	benchquiet::QuietStdout quiet;
+	double frames = 0;
+	s64 count = 0;
+	s_UnseenSeconds = s_SeenSeconds = 0;
+	s_UnseenTicks = s_SeenTicks = 0;
+	for (auto _ : state) {
+		const auto t0 = std::chrono::steady_clock::now();
+		keepWalking(walkers);
+		w->frame(4, timedTick);
+		const double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+		frames += frame;
+		count++;
+		state.SetIterationTime(frame);
+	}
+	s32 magic = 0, walking = 0;
+	for (const Walker &r : walkers) {
+		walking += r.chr->actiontype == ACT_GOPOS;
+		magic += r.chr->actiontype == ACT_GOPOS && r.chr->act_gopos.waydata.mode == 6;
+	}
+	const double frame = frames / (double)count;
+	const double unseen = s_UnseenTicks ? s_UnseenSeconds / s_UnseenTicks : 0;
+	const double seen = s_SeenTicks ? s_SeenSeconds / s_SeenTicks : 0;
+	const std::string label = "200 characters on routes, half off screen (limit 8 %)";
+	framebudget::share(state, label, frame);
+	state.counters["unseen_x_seen"] = seen > 0 ? unseen / seen : 0;
+	char text[200];
+	snprintf(text, sizeof(text), "; %d walking, %d unseen at the end; an unseen guard's tick %.4g us, a steered one's "
+			"%.4g us, %.3gx (limit 0.2x)", walking, magic, unseen * 1e6, seen * 1e6, seen > 0 ? unseen / seen : 0);
+	framebudget::lines()[label] += text;
+	benchrow::row("unseen guard's tick beside a steered one's", "an unseen guard's tick on a route", unseen * 1e6, "us",
+		"a steered guard's tick", seen * 1e6, 0.2);
+	w.reset();
+}
+
 } // namespace
 
+BENCHMARK(BM_RouteFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CharacterFrame)->Arg(100)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -21,6 +21,12 @@ qv_library(qv_chr APP
     src/game/chr/chraction.cpp
     src/game/chr/chraction_stand.cpp
     src/game/chr/chraction_move.cpp
+    # Going to a position over the waypoint graph, with lifts; patrolling paths.
+    src/game/chr/chraction_gopos.cpp
+    src/game/chr/chraction_patrol.cpp
+    # Route steering round walls, obstacles and doors; unseen movement between waypoints.
+    src/game/chr/chr_nav.cpp
+    src/game/chr/chr_magic.cpp
     src/game/chr/chraction_fire.cpp
     # Aiming, the accuracy of shots at players, one shot of a hand, projectiles and the fire slots.
     src/game/chr/chr_shoot.cpp
@@ -37,6 +43,7 @@ qv_library(qv_chr APP
     src/game/chr/chraicommands_state.cpp
     src/game/chr/chraicommands_action.cpp
     src/game/chr/chraicommands_env.cpp
+    src/game/chr/chraicommands_nav.cpp
     src/game/chr/chr_script.cpp
     src/game/chr/chr_teams.cpp
     # Footstep sounds by floor and gait, and the checks that make a step fall.
@@ -86,6 +93,8 @@ qv_test(qv_chraction_test
     tests/src/game/chr/chraction_test.cpp
     tests/src/game/chr/chraction_stand_test.cpp
     tests/src/game/chr/chraction_move_test.cpp
+    tests/src/game/chr/chraction_gopos_test.cpp
+    tests/src/game/chr/chr_nav_test.cpp
     tests/src/game/chr/chr_arrive_test.cpp
     tests/src/game/chr/chr_perception_test.cpp
     tests/src/game/chr/chr_damage_test.cpp
@@ -99,6 +108,9 @@ qv_test(qv_chraction_test
 if(TARGET qv_chraction_test)
   # The shot tests record the hands' gunfire and the damage a shot hands on.
   target_link_options(qv_chraction_test PRIVATE -Wl,--wrap=chrSetFiring -Wl,--wrap=func0f0341dc)
+  # The route tests count the main generator's draws and check detours against the python model.
+  target_link_options(qv_chraction_test PRIVATE -Wl,--wrap=rngRandom)
+  target_compile_definitions(qv_chraction_test PRIVATE QV_PYTHON3="${QV_CHR_PYTHON3}")
 endif()
 
 # The character frame of 100 and 200 running guards on a 200-room stage beside the collision queries they make.
@@ -159,11 +171,14 @@ if(TARGET qv_chrai_test)
   target_link_options(qv_chrai_test PRIVATE -Wl,--wrap=weatherConfigureRain -Wl,--wrap=weatherConfigureSnow)
 endif()
 
-# Random bytes as a stage list, checked and run on a fixture character.
-qv_fuzz(qv_chrai_fuzz SOURCES tests/fuzz/chrai_fuzz.cpp tests/fixtures/chrstage.cpp tests/fixtures/tilebuilder.cpp
+# Random bytes as a stage list, checked and run on a fixture character; with random paths and pad flags, 600 frames
+# of the headless tick loop (the real interpreter and team comparison).
+qv_fuzz(qv_chrai_fuzz SOURCES tests/fuzz/chrai_fuzz.cpp tests/fixtures/chrtick.cpp tests/fixtures/chrstage.cpp
+  tests/fixtures/tilebuilder.cpp
   DEPS qv_chr qv_engine qv_core)
 if(TARGET qv_chrai_fuzz)
   target_include_directories(qv_chrai_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_compile_definitions(qv_chrai_fuzz PRIVATE QV_CHRTICK_REAL_AI)
 endif()
 
 # 1,000 characters running flag, morale and branch commands against an unchecked switch over the same bytes, and the
@@ -183,6 +198,13 @@ endif()
 qv_test(qv_chr_stage_program_test SOURCES tests/src/game/chr/chr_stage_program_test.cpp TIMEOUT 600)
 if(TARGET qv_chr_stage_program_test)
   add_dependencies(qv_chr_stage_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The program on the fixture stage with a guard patrolling a path and one running into the next room and spawning
+# another, traced every second of game time, twice from one seed.
+qv_test(qv_chr_nav_program_test SOURCES tests/src/game/chr/chr_nav_program_test.cpp TIMEOUT 900)
+if(TARGET qv_chr_nav_program_test)
+  add_dependencies(qv_chr_nav_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
 # The program on the fixture stage drawing setup guards, one carrying a gun and wearing a hat, and one beside a

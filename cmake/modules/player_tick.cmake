@@ -33,6 +33,8 @@ qv_test(qv_player_tick_test
 if(TARGET qv_player_tick_test)
   target_include_directories(qv_player_tick_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/input)
   target_link_options(qv_player_tick_test PRIVATE -Wl,--wrap=explosionCreateSimple -Wl,--wrap=footstepChooseSound)
+  # The buddies' spawns are recorded in place of the characters' own.
+  target_link_options(qv_player_tick_test PRIVATE -Wl,--wrap=chrSpawnAtCoord)
 endif()
 
 qv_bench(qv_player_tick_bench

@@ -162,6 +162,22 @@ s32 scenarioSourceAiGraphExecuteSetDrZudedoImages(struct chrdata *basechr, s32 c
 s32 scenarioSourceAiGraphExecuteChrKill(struct chrdata *basechr, s32 chrnum);
 s32 scenarioSourceAiGraphExecuteRemoveReferencesToChr(struct chrdata *chr);
 
+// [SECTION] navigation and spawning
+
+/* The gates of the walking, patrolling, spawning and placing commands, named after their handlers, with the
+ * operands as the handler decodes them. set_path (0x0021) and start_patrol (0x0022) are effect gates: the handler
+ * advances whatever they return. The spawn gates get the list the command names, looked up before the gate. */
+s32 scenarioSourceAiGraphExecuteSetPath(struct chrdata *chr, s32 path_id);
+s32 scenarioSourceAiGraphExecuteStartPatrol(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteTryGoToTargetProp(struct chrdata *chr, s32 speed, s32 label);
+s32 scenarioSourceAiGraphExecuteTryGoToChr(struct chrdata *chr, s32 chrnum, s32 speed, s32 label);
+s32 scenarioSourceAiGraphExecuteSpawnChrAtPad(struct chrdata *chr, s32 body, s32 head, s32 pad, u8 *ailist,
+		u32 spawnflags, s32 label);
+s32 scenarioSourceAiGraphExecuteSpawnChrAtChr(struct chrdata *chr, s32 body, s32 head, s32 chrnum, u8 *ailist,
+		u32 spawnflags, s32 label);
+s32 scenarioSourceAiGraphExecuteChrMoveToPad(struct chrdata *basechr, s32 chrnum, s32 pad, s32 mode, s32 label);
+s32 scenarioSourceAiGraphExecuteIfUsingLift(struct chrdata *chr, s32 label);
+
 // [SECTION] environment
 
 /* configure_rain (0x018b) and configure_snow (0x01b6), 3 bytes: the running character, intensity byte 2. Effect

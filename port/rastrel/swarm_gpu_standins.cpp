@@ -1,9 +1,9 @@
 /*
  * Weak least forms of what the GPU swarm calls of subsystems not built yet
- * (declared in swarm_gpu_svc.h): the characters' placement with a cached
- * ground and surface sampling and the swarm test's behaviour hooks. Placement moves the prop and keeps the ground
- * it is given (the setup's least chrSetPos finds one); the surface is
- * always level; the hooks apply nothing.
+ * (declared in swarm_gpu_svc.h): surface sampling and the swarm test's
+ * behaviour hooks, and a link fallback of the characters' placement with a
+ * cached ground for programs without the character library. The surface
+ * is always level; the hooks apply nothing.
  */
 #include "swarm_gpu_svc.h"
 
@@ -18,10 +18,11 @@
 
 extern "C" {
 
+/* The characters' placement is the real one; programs without the character library move the prop only. */
 QV_WEAK void chrSetPosWithCachedGround(chrdata *chr, coord *pos, RoomNum *rooms, f32 angle, f32 ground,
 	u16 floorcol, u8 floortype, RoomNum floorroom)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)angle;
 	if (!chr || !chr->prop) {
 		return;

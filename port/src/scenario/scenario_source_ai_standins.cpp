@@ -45,9 +45,10 @@ QV_WEAK s32 chrHasLosToProp(chrdata *chr, prop *prop)
 	return 0;
 }
 
+/* The character library's lookup is the real one; programs without it find the same entries here. */
 QV_WEAK path *pathFindById(u32 path_id)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	for (s32 i = 0; g_StageSetup.paths && i < 256 && g_StageSetup.paths[i].pads; i++) {
 		if (g_StageSetup.paths[i].id == path_id) {
 			return &g_StageSetup.paths[i];

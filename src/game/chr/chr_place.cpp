@@ -1,8 +1,10 @@
 /*
  * Placing characters: the search for a free spot near a wanted position,
- * the test whether a position is out of every player's sight, and
- * teleporting an existing character (AI warps, network corrections,
- * simulant spawns) so that it stands grounded there.
+ * the test whether a position is out of every player's sight, spawning
+ * new characters (reinforcements from AI lists) at a spot, a pad or
+ * beside a character, teleporting an existing character (AI warps,
+ * network corrections, simulant spawns) so that it stands grounded there,
+ * and placing one exactly at a position.
  *
  * A free spot holds a body cylinder from 200 above it down to its floor
  * (or at least 200 below). The wanted spot is tried first, then a ring of
@@ -13,13 +15,20 @@
  *
  * Index:
  *   [SECTION] free spots
+ *   [SECTION] spawning
  *   [SECTION] moving
+ *   [SECTION] placing exactly
  */
 #include <math.h>
 
 #include "chr_local.h"
 #include "framesvc.h"
 #include "game/bg.h"
+#include "game/body.h"
+#include "game/chraction.h"
+#include "game/chrmgr.h"
+#include "game/modelmgr.h"
+#include "game/pad.h"
 #include "game/bmove.h"
 #include "game/camera.h"
 #include "game/chr.h"
@@ -28,6 +37,7 @@
 #include "game/prop.h"
 #include "lib/collision.h"
 #include "lib/model.h"
+#include "lib/rng.h"
 #include "lib/vars.h"
 
 namespace {
@@ -45,6 +55,61 @@ constexpr u32 CHRH_PLACESURROUNDING = 0x00000200;
 f32 s_lowerBound(const coord *pos, f32 g)
 {
 	return g > PLACE_NOGROUND ? fminf(g - pos->y, -200.0f) : -200.0f;
+}
+
+constexpr u32 SPAWNFLAG_ALLOWONSCREEN = 0x10;
+constexpr u32 SPAWNFLAG_NOBLOOD = 0x2000;
+constexpr f32 PLACE_DEGTORAD = 0.017450513f;
+
+/* The model root at the prop's position and the root node's ground. */
+void s_setRootGround(chrdata *chr, f32 ground)
+{
+	model *m = chr->model;
+	if (!m) {
+		return;
+	}
+	modelSetRootPosition(m, &chr->prop->pos);
+	modeldef *def = m->definition;
+	if (def && def->rootnode && (def->rootnode->type & 0xff) == MODELNODETYPE_CHRINFO) {
+		if (modelrwdata_chrinfo *rw = (modelrwdata_chrinfo *)modelGetNodeRwData(m, def->rootnode)) {
+			rw->ground = ground;
+		}
+	}
+}
+
+/* With three or fewer free slots one corpse is made to vanish, so that a later spawn finds room. */
+void s_fadeACorpse()
+{
+	if (!g_ChrSlots || g_NumChrSlots <= 0) {
+		return;
+	}
+	const s32 start = (s32)(rngRandom() % (u32)g_NumChrSlots);
+	chrdata *first = nullptr, *chosen = nullptr;
+	for (s32 k = 0; k < g_NumChrSlots; k++) {
+		chrdata *c = &g_ChrSlots[(start + k) % g_NumChrSlots];
+		if (c->chrnum < 0 || !c->model || !c->prop) {
+			continue;
+		}
+		const bool corpse = c->actiontype == ACT_DEAD
+			|| (c->actiontype == ACT_DRUGGEDKO && !(c->chrflags & CHRC_KOCOUNTSALIVE));
+		if (!corpse) {
+			continue;
+		}
+		if (!first) {
+			first = c;
+		}
+		if (c->act_dead.invistimer60 >= 120) {
+			chosen = c;
+			break;
+		}
+	}
+	if (!chosen) {
+		chosen = first;
+	}
+	if (chosen) {
+		chosen->act_dead.fadewheninvis = 1;
+		chosen->act_dead.fadenow = 1;
+	}
 }
 
 bool s_visibleRuleHolds(const coord *pos, RoomNum *rooms, s32 allowonscreen, s32 force)
@@ -117,6 +182,74 @@ s32 chrAdjustPosForSpawn(f32 chrradius, coord *pos, RoomNum *rooms, f32 angle, s
 	return 0;
 }
 
+// [SECTION] spawning
+
+prop *chrSpawnAtCoord(s32 bodynum, s32 headnum, coord *pos, RoomNum *rooms, f32 angle, u8 *ailist, u32 spawnflags)
+{
+	if (chrsGetNumFree() > 1) {
+		if (headnum < 0) {
+			headnum = bodyChooseHead(bodynum);
+		}
+		coord spot = *pos;
+		RoomNum spotrooms[8];
+		roomsCopySafe(rooms, spotrooms, 8);
+		if (chrAdjustPosForSpawn(20, &spot, spotrooms, angle, (spawnflags & SPAWNFLAG_ALLOWONSCREEN) != 0, 0, 0)) {
+			if (model *m = bodyAllocateModel(bodynum, headnum, spawnflags)) {
+				prop *p = chrAllocate(m, &spot, spotrooms, angle, ailist);
+				if (p && p->chr) {
+					chrdata *chr = p->chr;
+					propActivateThisFrame(p);
+					propEnable(p);
+					chr->headnum = (s16)headnum;
+					chr->bodynum = (s16)bodynum;
+					chr->race = (u8)bodyGetRace(bodynum);
+					bodyInitChrBeams(chr, bodynum);
+					chr->flags = 0;
+					chr->flags2 = 0;
+					chr->hidden2 |= CHRH2_SPAWNED;
+					if (spawnflags & SPAWNFLAG_NOBLOOD) {
+						chr->noblood = 1;
+					}
+					return p;
+				}
+				modelmgrFreeModel(m);
+			}
+		}
+	}
+	if (chrsGetNumFree() <= 3) {
+		s_fadeACorpse();
+	}
+	return nullptr;
+}
+
+prop *chrSpawnAtPad(chrdata *basechr, s32 body, s32 head, s32 pad_id, u8 *ailist, u32 spawnflags)
+{
+	const s32 padnum = chrResolvePadId(basechr, pad_id);
+	if (padnum < 0) {
+		return nullptr;
+	}
+	pad p;
+	padUnpack(padnum, PADFIELD_POS | PADFIELD_LOOK | PADFIELD_ROOM, &p);
+	// A pad the stage does not hold has no room: there is nowhere to spawn.
+	if (p.room < 0) {
+		return nullptr;
+	}
+	RoomNum rooms[2] = {(RoomNum)p.room, -1};
+	return chrSpawnAtCoord(body, head, &p.pos, rooms, atan2f(p.look.x, p.look.z), ailist, spawnflags);
+}
+
+prop *chrSpawnAtChr(chrdata *basechr, s32 body, s32 head, u32 chrnum, u8 *ailist, u32 spawnflags)
+{
+	chrdata *chr = chrFindById(basechr, (s32)chrnum);
+	if (!chr || !chr->prop) {
+		return nullptr;
+	}
+	coord pos = chr->prop->pos;
+	RoomNum rooms[8];
+	roomsCopySafe(chr->prop->rooms, rooms, 8);
+	return chrSpawnAtCoord(body, head, &pos, rooms, chrGetInverseTheta(chr), ailist, spawnflags);
+}
+
 // [SECTION] moving
 
 s32 chrMoveToPos(chrdata *chr, coord *pos, RoomNum *rooms, f32 angle, s32 force)
@@ -147,15 +280,7 @@ s32 chrMoveToPos(chrdata *chr, coord *pos, RoomNum *rooms, f32 angle, s32 force)
 	roomsCopy(spotrooms, prop->rooms);
 	chr0f0220ac(chr);
 
-	if (model *m = chr->model) {
-		modelSetRootPosition(m, &prop->pos);
-		modeldef *def = m->definition;
-		if (def && def->rootnode && (def->rootnode->type & 0xff) == MODELNODETYPE_CHRINFO) {
-			if (modelrwdata_chrinfo *rw = (modelrwdata_chrinfo *)modelGetNodeRwData(m, def->rootnode)) {
-				rw->ground = ground;
-			}
-		}
-	}
+	s_setRootGround(chr, ground);
 	chr->chrflags |= CHRC_SNAPGROUND;
 	chrSetLookAngle(chr, angle);
 
@@ -174,6 +299,69 @@ s32 chrMoveToPos(chrdata *chr, coord *pos, RoomNum *rooms, f32 angle, s32 force)
 	}
 
 	propSetPerimEnabled(prop, 1);
+	return 1;
+}
+
+// [SECTION] placing exactly
+
+void chrSetPosWithCachedGround(chrdata *chr, coord *pos, RoomNum *rooms, f32 theta, f32 ground, u16 floorcol,
+		u8 floortype, RoomNum floorroom)
+{
+	prop *prop = chr ? chr->prop : nullptr;
+	if (!prop) {
+		return;
+	}
+	const coord spot = *pos;
+	RoomNum spotrooms[8];
+	roomsCopySafe(rooms, spotrooms, 8);
+
+	propSetPerimEnabled(prop, 0);
+	prop->pos = spot;
+	chr->floorcol = floorcol;
+	chr->floortype = floortype;
+	chr->floorroom = floorroom;
+	chr->ground = chr->manground = ground;
+	chr->sumground = ground * 9.999998f;
+	propDeregisterRooms(prop);
+	roomsCopy(spotrooms, prop->rooms);
+	chr0f0220ac(chr);
+	s_setRootGround(chr, ground);
+	chr->chrflags |= CHRC_SNAPGROUND;
+	chrSetLookAngle(chr, (360.0f - theta) * PLACE_DEGTORAD);
+	if (prop->type == PROPTYPE_PLAYER) {
+		if (player *p = chrPlayerOfProp(prop)) {
+			p->vv_manground = ground;
+			p->vv_ground = ground;
+			p->vv_theta = theta;
+			p->unk1c64 = 1;
+		}
+	}
+	propSetPerimEnabled(prop, 1);
+}
+
+s32 chrSetPos(chrdata *chr, coord *pos, RoomNum *rooms, f32 theta, s32 findground)
+{
+	if (!chr || !chr->prop) {
+		return 0;
+	}
+	// The caller's position may be the prop's own, which the move rewrites.
+	coord spot = *pos;
+	RoomNum spotrooms[8];
+	roomsCopySafe(rooms, spotrooms, 8);
+	if (findground) {
+		const u32 had = chr->hidden & CHRH_PLACEONSCREEN;
+		chr->hidden |= CHRH_PLACEONSCREEN;
+		chrMoveToPos(chr, &spot, spotrooms, (360.0f - theta) * PLACE_DEGTORAD, 1);
+		if (!had) {
+			chr->hidden &= ~CHRH_PLACEONSCREEN;
+		}
+	}
+	u16 floorcol = 0;
+	u8 floortype = 0;
+	RoomNum floorroom = -1;
+	const f32 ground = cdFindGroundInfoAtCyl(&spot, chr->radius, spotrooms, &floorcol, &floortype, nullptr, &floorroom,
+			nullptr, nullptr);
+	chrSetPosWithCachedGround(chr, &spot, spotrooms, theta, ground, floorcol, floortype, floorroom);
 	return 1;
 }
 

@@ -176,6 +176,27 @@ void chrAibotAddTimer(chrdata *chr, s32 lvupdate60)
 	}
 }
 
+/* The smoke harness's (weak: not every program has it). */
+s32 smokeHarnessIsActive(void) __attribute__((weak));
+
+/* While the smoke harness runs, a line per character every 60 stage sixtieths for the checks of a run's story. */
+static void chraTrace(chrdata *chr)
+{
+	if (!smokeHarnessIsActive || !smokeHarnessIsActive() || !chr->prop) {
+		return;
+	}
+	const s32 now = g_Vars.lvframe60;
+	if (now / 60 == (now - g_Vars.lvupdate60) / 60) {
+		return;
+	}
+	const coord *pos = &chr->prop->pos;
+	sysLogPrintf(LOG_VERBOSE,
+			"CHR.TRACE: smoke frame60=%d chr=%d act=%d pos=(%.1f,%.1f,%.1f) target=%d seen60=%d cover=%d dmg=%.2f/%.2f "
+			"flinch=%d",
+			now, chr->chrnum, chr->actiontype, pos->x, pos->y, pos->z, chr->target, chr->lastseetarget60, chr->cover,
+			chr->damage, chr->maxdamage, chr->flinchcnt);
+}
+
 void chraTick(chrdata *chr)
 {
 	if (!chr || !chrPtrIsValid(chr)) {
@@ -220,6 +241,8 @@ void chraTick(chrdata *chr)
 	if (chr->hidden & CHRH_TIMERON) {
 		chr->timer60 += g_Vars.lvupdate60;
 	}
+
+	chraTrace(chr);
 
 	// A client of a co-operative game gets its guards' state from the server.
 	if (g_NetMode == NETMODE_CLIENT && (g_NetGameMode == 1 || g_NetGameMode == 2) && !chr->aibot) {

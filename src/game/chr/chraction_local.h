@@ -85,8 +85,6 @@ void chrTickPreArgh(chrdata *chr);
 void chrTickAttack(chrdata *chr);
 void chrTickAttackWalk(chrdata *chr);
 void chrTickAttackRoll(chrdata *chr);
-void chrTickPatrol(chrdata *chr);
-void chrTickGoPos(chrdata *chr);
 void chrTickStartAlarm(chrdata *chr);
 void chrTickThrowGrenade(chrdata *chr);
 void chrTickDruggedDrop(chrdata *chr);
@@ -121,6 +119,24 @@ s32 eyespyIsActive(struct eyespy *eyespy);
 f32 bmoveGetHoverbikeLean(struct player *player);
 
 extern s32 g_CutsceneFrameOverrun240;
+
+/* Lifts and doors of the objects' library (weak: not every program links it; a route then never rides a lift
+ * and opens no door). */
+struct liftobj;
+struct doorobj;
+struct prop *liftFindByPad(s16 padnum) __attribute__((weak));
+f32 liftGetY(struct liftobj *lift) __attribute__((weak));
+s32 doorCallLift(struct prop *doorprop, s32 allowclose) __attribute__((weak));
+void doorsRequestMode(struct doorobj *door, s32 newmode) __attribute__((weak));
+void doorsChooseSwingDirection(struct prop *chrprop, struct doorobj *door) __attribute__((weak));
+/* A simulant's brain picks a new goal when its leg took too long. */
+void botCheckFetch(chrdata *chr);
+
+/* Shared by the walking actions (chraction_gopos.cpp): the flip and two-handedness of the guns held (a random
+ * flip with both or no guns). */
+#ifdef __cplusplus
+void chrWalkHands(chrdata *chr, s32 *flip, bool *twohanded);
+#endif
 
 /* Shared by the action files (chraction_stand.cpp). */
 /* One two-handed gun: exactly one hand holds something and neither item is one-handed; *left says

@@ -485,7 +485,7 @@ void chrTickRunPos(chrdata *chr)
 constexpr u32 CHRH_CHASELIMITED = 0x00400000;
 constexpr u32 CHRFLAG_IGNORECHASELIMIT = 0x00040000;
 
-static bool s_chaseLimited(const chrdata *chr)
+s32 chrIsChaseLimited(chrdata *chr)
 {
 	return g_NumChrsSeenPlayerRecently2 > 8 && (chr->hidden & CHRH_CHASELIMITED)
 		&& !(chr->flags & CHRFLAG_IGNORECHASELIMIT);
@@ -499,7 +499,7 @@ s32 chrGoToPad(chrdata *chr, s32 padnum, u32 goposflags)
 	if (!chrIsReadyForOrders(chr)) {
 		return 0;
 	}
-	if (s_chaseLimited(chr)) {
+	if (chrIsChaseLimited(chr)) {
 		return 0;
 	}
 	padnum = chrResolvePadId(chr, padnum);

@@ -144,6 +144,8 @@ s32 chrTakeNeedAnim(chrdata *chr)
 	case ACT_SIDESTEP: chrSidestepChooseAnimation(chr); break;
 	case ACT_JUMPOUT: chrJumpOutChooseAnimation(chr); break;
 	case ACT_RUNPOS: chrRunPosChooseAnimation(chr); break;
+	case ACT_GOPOS: chrGoPosChooseAnimation(chr); break;
+	case ACT_PATROL: chrPatrolChooseAnimation(chr); break;
 	default: break;
 	}
 	chr->hidden &= ~CHRH_NEEDANIM;

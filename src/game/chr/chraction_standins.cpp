@@ -108,6 +108,9 @@ QV_WEAK void bot0f1921f8(chrdata *chr, f32 *delta, s32 lvupdate240, f32 lvupdate
 	delta[0] = delta[1] = 0;
 }
 
+/* Until the simulants' brain can be asked for a new goal, a simulant's leg that took too long runs on. */
+QV_WEAK void botCheckFetch(chrdata *chr) { STANDIN(); (void)chr; }
+
 // [SECTION] wounds, used by the shot hits
 
 QV_WEAK void chrBruise(struct model *model, s32 hitpart, struct modelnode *node, coord *relpos)
@@ -124,18 +127,6 @@ QV_WEAK void chrBruise(struct model *model, s32 hitpart, struct modelnode *node,
 QV_WEAK void chrTickAttack(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickAttackWalk(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickAttackRoll(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickPatrol(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickGoPos(chrdata *chr) { STANDIN(); (void)chr; }
-/* Until routes over the waypoint graph are planned, a go-to-position runs straight at its end (the speed bits
- * are not honoured): the run stops within 30 units of it or at the first wall. */
-QV_WEAK s32 chrGoToRoomPos(chrdata *chr, coord *pos, RoomNum *rooms, u32 goposflags)
-{
-	STANDIN();
-	(void)rooms;
-	(void)goposflags;
-	chrRunToPos(chr, pos);
-	return 1;
-}
 QV_WEAK void chrTickStartAlarm(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickThrowGrenade(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickAttackAmount(chrdata *chr) { STANDIN(); (void)chr; }

@@ -34,7 +34,6 @@ QV_WEAK void botSpawnAll(void) { LINK_FALLBACK(); }
 		return 0;                \
 	}
 
-QV_AI_STANDIN_TRY(chrTryRunSideways)
 QV_AI_STANDIN_TRY(chrTryAttackWalk)
 QV_AI_STANDIN_TRY(chrTryAttackRun)
 QV_AI_STANDIN_TRY(chrTryAttackRoll)
@@ -252,6 +251,88 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteDropItem(struct chrdata *chr, u32 modeln
 }
 
 // [SECTION] graph gates
+
+/* Until the graph gates of walking, patrolling, spawning and placing exist, the handlers do all the work. */
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPath(struct chrdata *chr, s32 path_id)
+{
+	STANDIN();
+	(void)chr;
+	(void)path_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteStartPatrol(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryGoToTargetProp(struct chrdata *chr, s32 speed, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)speed;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryGoToChr(struct chrdata *chr, s32 chrnum, s32 speed, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)chrnum;
+	(void)speed;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSpawnChrAtPad(struct chrdata *chr, s32 body, s32 head, s32 pad, u8 *ailist,
+		u32 spawnflags, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)body;
+	(void)head;
+	(void)pad;
+	(void)ailist;
+	(void)spawnflags;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSpawnChrAtChr(struct chrdata *chr, s32 body, s32 head, s32 chrnum, u8 *ailist,
+		u32 spawnflags, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)body;
+	(void)head;
+	(void)chrnum;
+	(void)ailist;
+	(void)spawnflags;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrMoveToPad(struct chrdata *basechr, s32 chrnum, s32 pad, s32 mode, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)pad;
+	(void)mode;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfUsingLift(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetList(struct chrdata *basechr, s32 chrnum, s32 listid)
 {

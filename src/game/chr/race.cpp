@@ -95,7 +95,14 @@ void animSetCachedForwardSpeed(s16 animnum, s32 speed)
 	}
 }
 
-raceanimspeed *g_RaceRunAnims[NUM_RACES] = {s_emptyRunAnims, s_emptyRunAnims, s_emptyRunAnims, s_emptyRunAnims,
+/* Placeholder lists of the project's own (copied from nothing): the animations whose forward speed the walking
+ * actions read, measured from the animations themselves at raceInitAnims. Installable: a stage may give its own. */
+raceanimspeed s_humanMoveAnims[] = {{89, 0}, {42, 0}, {22, 0}, {24, 0}, {27, 0}, {29, 0}, {30, 0}, {40, 0}, {41, 0},
+		{90, 0}, {92, 0}, {93, 0}, {94, 0}, {95, 0}, {107, 0}, {114, 0}, {115, 0}, {504, 0}, {505, 0}, {522, 0},
+		{525, 0}, {541, 0}, {-1, 0}};
+raceanimspeed s_zozevoMoveAnims[] = {{914, 0}, {915, 0}, {916, 0}, {-1, 0}};
+
+raceanimspeed *g_RaceRunAnims[NUM_RACES] = {s_humanMoveAnims, s_zozevoMoveAnims, s_emptyRunAnims, s_emptyRunAnims,
 		s_emptyRunAnims};
 attackanimgroup *g_StandHeavyAttackAnims[2][32];
 attackanimgroup *g_StandLightAttackAnims[2][32];

@@ -41,20 +41,6 @@ QV_WEAK void bgunEquipWeapon2(s32 handnum, s32 weaponnum)
 	(void)weaponnum;
 }
 
-QV_WEAK struct prop *chrSpawnAtCoord(s32 bodynum, s32 headnum, coord *pos, RoomNum *rooms, f32 angle, u8 *ailist,
-	u32 spawnflags)
-{
-	STANDIN();
-	(void)bodynum;
-	(void)headnum;
-	(void)pos;
-	(void)rooms;
-	(void)angle;
-	(void)ailist;
-	(void)spawnflags;
-	return nullptr;
-}
-
 QV_WEAK struct skeleton *g_Skel20;
 
 /* No drone flies yet: a launch is refused and nothing steers. */

@@ -186,10 +186,11 @@ QV_WEAK f32 chrGetInverseTheta(struct chrdata *chr)
 	return {};
 }
 
-/* Placement moves the prop and keeps the ground it is given or finds, until the character's own exists. */
+/* The characters' placement is the real one; programs without the character library move the prop and keep
+ * the ground it finds. */
 QV_WEAK s32 chrSetPos(struct chrdata *chr, coord *pos, RoomNum *rooms, f32 facingdeg, s32 findground)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)facingdeg;
 	if (!chr || !chr->prop) {
 		return 0;
@@ -224,9 +225,10 @@ QV_WEAK s32 testScenarioGetSwarmMaxCount(void)
 	return {};
 }
 
+// The editor session (qv_forge) brings the real one.
 QV_WEAK s32 forgeIsCanvasMode(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return {};
 }
 

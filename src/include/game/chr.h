@@ -128,13 +128,19 @@ struct attackanimconfig;
 
 // [SECTION] action records
 
+/* The steering state of a go-to-position or patrol (chr_nav.cpp) and its unseen movement (chr_magic.cpp). */
 typedef struct waydata {
-	s8 mode;
+	s8 mode; /* 0-5 steering states, 6 unseen movement */
 	s8 iter;
 	s8 gotaimpos;
 	s8 gotaimposobj;
 	coord aimpos;
+	coord obstacleleft;
+	coord obstacleright;
 	s32 age;
+	coord aimposobj;
+	f32 magicdone;
+	f32 magictotal;
 	s32 lastvisible60;
 } waydata;
 
@@ -567,6 +573,16 @@ s32 chrAdjustPosForSpawn(f32 chrradius, coord *pos, RoomNum *rooms, f32 angle, s
 s32 chrIsPosOffScreen(coord *pos, RoomNum *rooms);
 /* Teleports chr to a free spot near pos, grounded, facing angle (radians); 0 when there is none. */
 s32 chrMoveToPos(chrdata *chr, coord *pos, RoomNum *rooms, f32 angle, s32 force);
+/* A new character at a free spot near pos (spawn flag 0x10 allows one the players see); null when there is no
+ * slot, spot, model or character (with three or fewer free slots a corpse then starts to fade). */
+prop *chrSpawnAtCoord(s32 bodynum, s32 headnum, coord *pos, RoomNum *rooms, f32 angle, u8 *ailist, u32 spawnflags);
+prop *chrSpawnAtPad(chrdata *basechr, s32 body, s32 head, s32 pad_id, u8 *ailist, u32 spawnflags);
+prop *chrSpawnAtChr(chrdata *basechr, s32 body, s32 head, u32 chrnum, u8 *ailist, u32 spawnflags);
+/* Places chr exactly at pos, facing theta degrees in the player's convention (findground: a move to a free spot
+ * first, whose floor data it keeps); always 1. */
+s32 chrSetPos(chrdata *chr, coord *pos, RoomNum *rooms, f32 theta, s32 findground);
+void chrSetPosWithCachedGround(chrdata *chr, coord *pos, RoomNum *rooms, f32 theta, f32 ground, u16 floorcol,
+		u8 floortype, RoomNum floorroom);
 void chr0f0220ec(chrdata *chr, s32 lvupdate240, s32 fulltick);
 void chr0f022214(chrdata *chr, prop *prop, s32 fulltick);
 

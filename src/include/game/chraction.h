@@ -180,6 +180,82 @@ s32 chrDropItem(chrdata *chr, u32 modelnum, u32 weaponnum);
 s32 chrTurn(chrdata *chr, s32 turning, f32 endanimframe, f32 speed, f32 toleranceangle);
 s32 func0f043f2c(chrdata *chr, coord *runpos, u32 mode, f32 *turnspeed);
 
+// [SECTION] go-to-position and patrol (chraction_gopos.cpp, chraction_patrol.cpp)
+
+/* Go-position flags (act_gopos.flags and every start's goposflags). */
+#define GOPOSFLAG_SPEEDMASK  0x03 /* 0 walk, 1 jog, 2 run */
+#define GOPOSFLAG_INIT       0x04 /* route freshly planned: both shortcut checks on the next tick */
+#define GOPOSFLAG_FORPATHSTART 0x08 /* start patrolling on arrival */
+#define GOPOSFLAG_WAITING    0x20
+#define GOPOSFLAG_DUCK       0x40
+#define GOPOSFLAG_CROUCH     0x80
+
+/* Pad flags the routes read. */
+#define PADFLAG_LIFTENTRY   0x00000400
+#define PADFLAG_ONLIFT      0x00000800
+#define PADFLAG_NOSHORTCUT  0x00001000
+#define PADFLAG_DUCK        0x00004000
+#define PADFLAG_YIGNORE     0x00008000
+#define PADFLAG_CROUCH      0x00010000
+
+s32 chrGoToPos(chrdata *chr, coord *pos, u32 goposflags);
+s32 chrGoToProp(chrdata *chr, prop *prop, u32 goposflags);
+s32 chrGoToChr(chrdata *chr, u32 dst_chrnum, u32 goposflags);
+s32 chrGoToTarget(chrdata *chr, u32 goposflags);
+/* More than eight recent sighters of the player keep a chase-limited character out of the chase. */
+s32 chrIsChaseLimited(chrdata *chr);
+void chrTickGoPos(chrdata *chr);
+s32 chrGoPosIsWaiting(chrdata *chr);
+s32 chrIsUsingLift(chrdata *chr);
+s16 chrGoPosGetNextPadNum(chrdata *chr);
+void chrGoPosGetCurWaypointInfoWithFlags(chrdata *chr, coord *pos, RoomNum *rooms, u32 *flags);
+void chrGoPosGetCurWaypointInfo(chrdata *chr, coord *pos, RoomNum *rooms);
+void chrGoPosChooseAnimation(chrdata *chr);
+void chrGoPosInitExpensive(chrdata *chr);
+void chrGoPosClearRestartTtl(chrdata *chr);
+void chrGoPosAdvanceWaypoint(chrdata *chr);
+s32 chrGoPosCalculateBaseTtl(chrdata *chr);
+void chrGoPosConsiderRestart(chrdata *chr);
+s32 chrGoPosUpdateLiftAction(chrdata *chr, u32 curpadflags, s32 arrivinglaterally, s32 arriving, s16 curpadnum,
+		s16 nextpadnum);
+/* The speed factor of route estimates and unseen movement. */
+f32 func0f0370a8(chrdata *chr);
+s32 chrTryRunSideways(chrdata *chr);
+/* The horizontal unit vector across the direction to the target, (0, 0, 1) without one. */
+void chrGetSideVectorToTarget(chrdata *chr, s32 side, coord *vector);
+
+void chrStartPatrol(chrdata *chr, struct path *path);
+s32 chrTryStartPatrol(chrdata *chr);
+s32 chrSetPath(chrdata *chr, s32 path_id);
+struct path *pathFindById(u32 path_id);
+void chrTickPatrol(chrdata *chr);
+s32 chrPatrolCalculateStep(chrdata *chr, s32 *forward, s32 numsteps);
+s16 chrPatrolCalculatePadNum(chrdata *chr, s32 numsteps);
+void chrPatrolGetCurWaypointInfoWithFlags(chrdata *chr, coord *pos, RoomNum *rooms, u32 *flags);
+void chrPatrolGetCurWaypointInfo(chrdata *chr, coord *pos, RoomNum *rooms);
+void chrPatrolChooseAnimation(chrdata *chr);
+void func0f037580(chrdata *chr);
+void func0f0375b0(chrdata *chr);
+
+// [SECTION] route steering (chr_nav.cpp)
+
+void chrNavTickMain(chrdata *chr, coord *nextpos, waydata *waydata, s32 direct);
+s32 chrNavCanSeeNextPos(chrdata *chr, coord *chrpos, RoomNum *chrrooms, coord *aimpos, coord *leftpos,
+		coord *rightpos, f32 negchrradius, f32 chrradius, u32 cdtypes, s32 direct);
+s32 chrNavCheckForObstacle(chrdata *chr, coord *chrpos, RoomNum *chrrooms, coord *aimpos, coord *leftpos,
+		coord *rightpos, f32 negchrradius, f32 chrradius, u32 cdtypes, s32 hasobstacle);
+s32 chrNavTryObstacle(chrdata *chr, coord *obstaclepos, s32 left, coord *out, f32 radius, s32 checkroute,
+		coord *nextpos, waydata *waydata, f32 extra, u32 cdtypes, s32 setobj);
+void func0f044b68(coord *a, coord *b, coord *dir);
+prop *chrOpenDoor(chrdata *chr, coord *rangepos);
+
+// [SECTION] unseen movement (chr_magic.cpp)
+
+void chrGoPosInitMagic(chrdata *chr, waydata *waydata, coord *padpos, coord *chrpos);
+void chrNavTickMagic(chrdata *chr, waydata *waydata, f32 speed, coord *nextpos, RoomNum *rooms);
+s32 chrIsRoomOffScreen(chrdata *chr, coord *waypos, RoomNum *wayrooms);
+void chrCalculatePosition(chrdata *chr, coord *pos);
+
 // [SECTION] firing helpers (chraction_fire.cpp)
 
 f32 chrGetRangedSpeed(chrdata *chr, f32 min, f32 max);
@@ -288,6 +364,11 @@ s32 posIsMovingTowardsPosOrStoppedInRange(coord *prevpos, coord *moveddelta, coo
 s32 posIsArrivingLaterallyAtPos(coord *prevpos, coord *curpos, coord *targetpos, f32 range);
 s32 posIsArrivingAtPos(coord *prevpos, coord *curpos, coord *targetpos, f32 range);
 s32 propchrHasClearLineToPos(prop *prop, coord *dstpos, coord *vector);
+s32 func0f036974(prop *prop, coord *pos);
+/* Room for the body along pos-pos2 (rooms2 may be null): the centre move and two side lines sideoffset out. */
+s32 func0f03654c(chrdata *chr, coord *pos, RoomNum *rooms, coord *pos2, RoomNum *rooms2, coord *vector,
+		f32 sideoffset, u32 types);
+s32 func0f03645c(chrdata *chr, coord *pos, RoomNum *rooms, coord *midpos, coord *endpos, u32 types);
 
 #ifdef __cplusplus
 }

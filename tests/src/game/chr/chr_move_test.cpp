@@ -344,8 +344,16 @@ TEST(ChrMove, AWalkerAtALadderClimbsItInPlace)
 	w.frame();
 	// A route walker (the running animation kept) may use ladders; a runner to a point may not.
 	g->actiontype = ACT_GOPOS;
+	g->act_gopos = {};
 	g->act_gopos.flags = 0;
 	g->act_gopos.waydata.mode = 0;
+	// On the final leg to the point east of the ladder, seen (no unseen movement) and with no time limit running.
+	g->act_gopos.endpos = east;
+	g->act_gopos.endrooms[0] = 1;
+	g->act_gopos.endrooms[1] = -1;
+	g->act_gopos.waydata.lastvisible60 = 1 << 30;
+	g->act_gopos.waydata.aimpos = east;
+	g->goposforce = -1;
 	f32 x = 0, lasty = 0;
 	s32 climbing = 0;
 	for (s32 i = 0; i < 80 && climbing < 20; i++) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <vector>
 
 #include "chrtick.h"
 #include "game/chr.h"
@@ -94,4 +95,94 @@ TEST(ChrPlace, AMoveLeavesTheCharacterGroundedRegisteredAndFacingItsNewWay)
 	EXPECT_NEAR(g->prop->pos.x, 3250, 1.0f);
 	EXPECT_NEAR(g->prop->pos.z, 750, 1.0f);
 	EXPECT_NEAR(g->ground, 20, 0.01f);
+}
+
+// A spawn needs two free slots: with two it makes a character (spawned, without blood with flag 0x2000); with one it
+// makes none and starts the fade of a corpse whose invisibility timer has run 120 or more.
+TEST(ChrPlace, ASpawnNeedsTwoFreeSlotsAndOtherwiseFadesACorpse)
+{
+	for (const s32 free : {2, 1}) {
+		SCOPED_TRACE(testing::Message() << free << " free slots");
+		ChrTickWorld w(4);
+		std::vector<chrdata *> chrs;
+		for (s32 n = 1; chrsGetNumFree() > free; n++) {
+			chrdata *c = w.create(n, ChrTickWorld::CROWD_PAD + n);
+			ASSERT_NE(c, nullptr);
+			chrs.push_back(c);
+		}
+		ASSERT_GE(chrs.size(), 2u);
+		w.frame();
+		// Two corpses: only the second has been invisible long enough.
+		for (s32 k = 0; k < 2; k++) {
+			chrs[(size_t)k]->actiontype = ACT_DEAD;
+			chrs[(size_t)k]->act_dead = {};
+			chrs[(size_t)k]->act_dead.invistimer60 = k == 0 ? 60 : 120;
+		}
+		coord pos = w.padPos(5);
+		RoomNum rooms[8] = {1, -1};
+		prop *p = chrSpawnAtCoord(10, -1, &pos, rooms, 0, nullptr, 0x2000);
+		if (free == 2) {
+			ASSERT_NE(p, nullptr);
+			ASSERT_NE(p->chr, nullptr);
+			EXPECT_TRUE(p->chr->hidden2 & CHRH2_SPAWNED);
+			EXPECT_EQ(p->chr->noblood, 1u);
+			EXPECT_EQ(p->chr->bodynum, 10);
+			EXPECT_FLOAT_EQ(p->pos.x, pos.x) << "the free, unseen spot itself";
+			EXPECT_FLOAT_EQ(p->pos.z, pos.z);
+			EXPECT_EQ(chrsGetNumFree(), 1);
+		} else {
+			EXPECT_EQ(p, nullptr);
+			EXPECT_EQ(chrsGetNumFree(), 1);
+			EXPECT_EQ(chrs[1]->act_dead.fadenow, 1) << "the corpse invisible for 120";
+			EXPECT_EQ(chrs[1]->act_dead.fadewheninvis, 1);
+			EXPECT_EQ(chrs[0]->act_dead.fadenow, 0);
+		}
+	}
+}
+
+// Spawns at a pad face its look direction; beside a character take its facing; a missing character or pad spawns
+// nothing.
+TEST(ChrPlace, SpawnsAtAPadOrBesideACharacter)
+{
+	ChrTickWorld w(8);
+	chrdata *g = w.create(1, 0);
+	ASSERT_NE(g, nullptr);
+	w.frame();
+	prop *p = chrSpawnAtPad(g, 10, -1, 5, nullptr, 0);
+	ASSERT_NE(p, nullptr);
+	EXPECT_NEAR(chrGetInverseTheta(p->chr), atan2f(0, 1), 1e-4f) << "the pads look along +z";
+	chrSetLookAngle(g, 1.0f);
+	prop *q = chrSpawnAtChr(g, 10, -1, 1, nullptr, 0);
+	ASSERT_NE(q, nullptr);
+	EXPECT_NEAR(chrGetInverseTheta(q->chr), 1.0f, 1e-4f);
+	EXPECT_LT(hypotf(q->pos.x - g->prop->pos.x, q->pos.z - g->prop->pos.z), 81.0f) << "on the ring round the guard";
+	EXPECT_EQ(chrSpawnAtChr(g, 10, -1, 99, nullptr, 0), nullptr);
+	EXPECT_EQ(chrSpawnAtPad(g, 10, -1, 400, nullptr, 0), nullptr);
+}
+
+// chrSetPos with the ground search ends exactly at the position, whatever spot the move chose; facing (360 - theta)
+// degrees.
+TEST(ChrPlace, SetPosEndsExactlyAtThePosition)
+{
+	ChrTickWorld w;
+	chrdata *g = w.create(1, 0);
+	chrdata *h = w.create(2, 5);
+	ASSERT_NE(g, nullptr);
+	ASSERT_NE(h, nullptr);
+	w.frame();
+	// Onto the other guard's spot: a move would choose the ring, the placement does not.
+	for (const s32 findground : {1, 0}) {
+		SCOPED_TRACE(findground ? "with the ground search" : "without");
+		coord pos = h->prop->pos;
+		pos.x += 1;
+		RoomNum rooms[8] = {1, -1};
+		g->chrflags &= ~CHRC_SNAPGROUND;
+		EXPECT_EQ(chrSetPos(g, &pos, rooms, 90, findground), 1);
+		EXPECT_EQ(g->prop->pos.x, pos.x);
+		EXPECT_EQ(g->prop->pos.y, pos.y);
+		EXPECT_EQ(g->prop->pos.z, pos.z);
+		EXPECT_TRUE(g->chrflags & CHRC_SNAPGROUND);
+		EXPECT_NEAR(chrGetInverseTheta(g), 270 * 0.017450513f, 1e-4f);
+		EXPECT_FALSE(g->hidden & 0x00100000) << "the on-screen bit is put back";
+	}
 }

@@ -109,10 +109,10 @@ TEST(ChrStageProgram, SetupGuardsGetBodyAndHeadTickAndRunTheirListsWithFlagWaits
 	}
 }
 
-// A guard of the setup whose list runs it from pad A to B, to C, back to A and on to B, waiting for each run to
-// stop; the image's running animations step the root forward. Pads in room 1, in front of the player (who looks
-// along +z): A 4 (300, 0, 250), B 5 (700, 0, 350), C 6 (200, 0, 420). A run ends, with its verbose line, once the
-// guard is within 30 units of its pad along x and along z and heading for it; the next run starts where it stood.
+// A guard of the setup whose list runs it from pad A to B, to C, back to A and on to B over the waypoints the stage
+// generates from its pads, waiting for each run to stop; the image's running animations step the root forward. Pads
+// in room 1, in front of the player (who looks along +z): A 4 (300, 0, 250), B 5 (700, 0, 350), C 6 (200, 0, 420). A run ends, with its verbose line, once the
+// guard arrives within 30 units of its pad; the next run starts where it stood.
 struct RunEnd {
 	float to[3];
 	float at[3];
@@ -121,10 +121,10 @@ struct RunEnd {
 std::vector<RunEnd> runEnds(const std::string &log)
 {
 	std::vector<RunEnd> out;
-	for (size_t at = log.find("CHR: chrnum=100 run to ("); at != std::string::npos;
-			at = log.find("CHR: chrnum=100 run to (", at + 1)) {
+	for (size_t at = log.find("CHR: chrnum=100 went to ("); at != std::string::npos;
+			at = log.find("CHR: chrnum=100 went to (", at + 1)) {
 		RunEnd e;
-		if (sscanf(log.c_str() + at, "CHR: chrnum=100 run to (%f, %f, %f) ended at (%f, %f, %f)", &e.to[0], &e.to[1],
+		if (sscanf(log.c_str() + at, "CHR: chrnum=100 went to (%f, %f, %f) ended at (%f, %f, %f)", &e.to[0], &e.to[1],
 					&e.to[2], &e.at[0], &e.at[1], &e.at[2]) == 6) {
 			out.push_back(e);
 		}
@@ -158,10 +158,10 @@ TEST(ChrStageProgram, AGuardsListRunsItFromPadToPadAndBackAndEachRunEndsNearItsP
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"SETUP: setupLoadStage complete",
 		"INTRO: mainLoop - entering tick loop with g_StageNum=0x30",
-		"CHR: chrnum=100 run to (700, 0, 350) ended at (",
-		"CHR: chrnum=100 run to (200, 0, 420) ended at (",
-		"CHR: chrnum=100 run to (300, 0, 250) ended at (",
-		"CHR: chrnum=100 run to (700, 0, 350) ended at (",
+		"CHR: chrnum=100 went to (700, 0, 350) ended at (",
+		"CHR: chrnum=100 went to (200, 0, 420) ended at (",
+		"CHR: chrnum=100 went to (300, 0, 250) ended at (",
+		"CHR: chrnum=100 went to (700, 0, 350) ended at (",
 		"SMOKE: result=scripted_exit",
 	})) << log;
 	const std::vector<RunEnd> ends = runEnds(log);
@@ -174,7 +174,7 @@ TEST(ChrStageProgram, AGuardsListRunsItFromPadToPadAndBackAndEachRunEndsNearItsP
 	// Each run after the first sets off from where the last one came to rest.
 	for (size_t i = 1; i < ends.size(); i++) {
 		char from[128];
-		snprintf(from, sizeof(from), "CHR: chrnum=100 runs from (%.9g, %.9g, %.9g)", ends[i - 1].at[0], ends[i - 1].at[1],
+		snprintf(from, sizeof(from), "CHR: chrnum=100 goes from (%.9g, %.9g, %.9g)", ends[i - 1].at[0], ends[i - 1].at[1],
 			ends[i - 1].at[2]);
 		EXPECT_NE(std::string::npos, log.find(from)) << from << "\n" << log;
 	}

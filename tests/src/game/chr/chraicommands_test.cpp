@@ -458,10 +458,10 @@ TEST_F(AiCommand, GoToPadCommandsStartARunToThePadOrNothingForAPadTheStageLacks)
 		b.cmd(c.opcode, {c.operand}).yield().end();
 		EXPECT_EQ(run(b), b.size() - 2) << "the command moves on either way";
 		if (c.runs) {
-			ASSERT_EQ(self->actiontype, ACT_RUNPOS);
+			ASSERT_EQ(self->actiontype, ACT_GOPOS);
 			const coord pad = world.padPos(1);
-			EXPECT_EQ(self->act_runpos.pos.x, pad.x);
-			EXPECT_EQ(self->act_runpos.pos.z, pad.z);
+			EXPECT_EQ(self->act_gopos.endpos.x, pad.x);
+			EXPECT_EQ(self->act_gopos.endpos.z, pad.z);
 		} else {
 			EXPECT_EQ(self->actiontype, ACT_STAND);
 		}
@@ -492,7 +492,7 @@ TEST_F(AiCommand, TheStoppedTestWaitsForTheRunToEndAtThePad)
 	self->aioffset = 0;
 	bool ranunstopped = false;
 	const s32 frames = world.runUntil(2000, [&] {
-		ranunstopped |= self->actiontype == ACT_RUNPOS && self->alertness == 0;
+		ranunstopped |= self->actiontype == ACT_GOPOS && self->alertness == 0;
 		return self->alertness == 200;
 	});
 	ASSERT_LT(frames, 2000);
@@ -530,12 +530,105 @@ TEST_F(AiCommand, GoToPadRefusesABusyCharacterAndAHeldBackOneInACrowdedChase)
 		g_NumChrsSeenPlayerRecently2 = c.seenrecently;
 		coord pad = world.padPos(1);
 		EXPECT_EQ(chrGoToPad(self, 1, 2), c.runs ? 1 : 0);
-		EXPECT_EQ(self->actiontype, c.runs ? ACT_RUNPOS : ACT_STAND);
+		EXPECT_EQ(self->actiontype, c.runs ? ACT_GOPOS : ACT_STAND);
 		if (c.runs) {
-			EXPECT_EQ(self->act_runpos.pos.x, pad.x);
+			EXPECT_EQ(self->act_gopos.endpos.x, pad.x);
 		}
 	}
 	self->onladder = 0;
 	g_NumChrsSeenPlayerRecently2 = savedseen;
 	EXPECT_EQ(chrGoToPad(self, -1, 2), 0) << "no pad";
+}
+
+// Walking, patrolling, spawning and placing commands: the path and patrol, the tries of going to the target or a
+// character with their speeds, a spawn at a pad and beside a character, moves to a pad or beside another character, and
+// the lift test.
+TEST_F(AiCommand, NavigationCommandsSetThePathPatrolAndTryTheWalksAtTheirSpeeds)
+{
+	g_Rooms[1].flags |= ROOMFLAG_ONSCREEN;
+	world.frame();
+	world.frame();
+	AiListBuilder b;
+	b.cmd(0x0021, {b8(qvtest::ChrTickWorld::PATH_LOOP)}).cmd(0x0022, {}).yield().end();
+	run(b);
+	EXPECT_EQ(self->path, qvtest::ChrTickWorld::PATH_LOOP);
+	EXPECT_TRUE(self->actiontype == ACT_PATROL || self->actiontype == ACT_GOPOS) << (int)self->actiontype;
+
+	self->target = (s16)propGetIndexByChrId(self, 2);
+	const struct {
+		const char *name;
+		u16 opcode;
+		bool tochr;
+		u32 speed;
+	} cases[] = {
+		{"jog to target", 0x002b, false, 1}, {"walk to target", 0x002c, false, 0}, {"run to target", 0x002d, false, 2},
+		{"jog to chr", 0x002f, true, 1}, {"walk to chr", 0x0030, true, 0}, {"run to chr", 0x0031, true, 2},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		chrStand(self);
+		EXPECT_TRUE(branches([&](AiListBuilder &l) {
+			if (c.tochr) {
+				l.cmd(c.opcode, {b8(2), b8(1)});
+			} else {
+				l.cmd(c.opcode, {b8(1)});
+			}
+		}));
+		ASSERT_EQ(self->actiontype, ACT_GOPOS);
+		EXPECT_EQ(self->act_gopos.flags & GOPOSFLAG_SPEEDMASK, c.speed);
+		EXPECT_EQ(self->act_gopos.endpos.x, other->prop->pos.x);
+		// A character that does not exist, or no target: no walk, no branch.
+		chrStand(self);
+		const s16 target = self->target;
+		self->target = -1;
+		EXPECT_FALSE(branches([&](AiListBuilder &l) {
+			if (c.tochr) {
+				l.cmd(c.opcode, {b8(99), b8(1)});
+			} else {
+				l.cmd(c.opcode, {b8(1)});
+			}
+		}));
+		self->target = target;
+		EXPECT_EQ(self->actiontype, ACT_STAND);
+	}
+
+	// Not on a lift, then waiting at the boarding pad.
+	chrStand(self);
+	EXPECT_FALSE(branches([](AiListBuilder &l) { l.cmd(0x01a5, {b8(1)}); }));
+	ASSERT_EQ(chrGoToPad(self, qvtest::ChrTickWorld::LIFT_EXIT, 0), 1);
+	self->liftaction = 1;
+	EXPECT_TRUE(branches([](AiListBuilder &l) { l.cmd(0x01a5, {b8(1)}); }));
+	self->liftaction = 0;
+}
+
+TEST_F(AiCommand, SpawnAndMoveCommandsBranchWhenTheCharacterIsMadeOrMoved)
+{
+	world.frame();
+	const s32 before = chrsGetNumFree();
+	AiListBuilder spawnlist;
+	spawnlist.yield().end();
+	spawnlist.registered(1300);
+	// Body 10, head -1 (the body's choice), pad 5, list 1300, flags 0x10 (a spot the players see will do).
+	EXPECT_TRUE(branches([](AiListBuilder &l) {
+		l.cmd(0x00c6, {b8(10), b8(0xff), b16(5), b16(1300), b32(0x10), b8(1)});
+	}));
+	EXPECT_EQ(chrsGetNumFree(), before - 1);
+	EXPECT_TRUE(branches([](AiListBuilder &l) {
+		l.cmd(0x00c7, {b8(10), b8(0xff), b8(2), b16(1300), b32(0x10), b8(1)});
+	}));
+	EXPECT_EQ(chrsGetNumFree(), before - 2);
+	EXPECT_FALSE(branches([](AiListBuilder &l) {
+		l.cmd(0x00c7, {b8(10), b8(0xff), b8(99), b16(1300), b32(0x10), b8(1)});
+	})) << "no such character";
+	EXPECT_FALSE(branches([](AiListBuilder &l) {
+		l.cmd(0x00c6, {b8(10), b8(0xff), b16(400), b16(1300), b32(0x10), b8(1)});
+	})) << "a pad the stage lacks";
+
+	// Move the other guard to pad 4, forced; then beside self (mode 88 reads byte 4 as the character).
+	EXPECT_TRUE(branches([](AiListBuilder &l) { l.cmd(0x00e2, {b8(2), b16(4), b8(1), b8(1)}); }));
+	const coord pad4 = world.padPos(4);
+	EXPECT_LT(std::hypot(other->prop->pos.x - pad4.x, other->prop->pos.z - pad4.z), 1.0f);
+	EXPECT_TRUE(branches([](AiListBuilder &l) { l.cmd(0x00e2, {b8(2), b16(1), b8(88), b8(1)}); }));
+	EXPECT_LT(std::hypot(other->prop->pos.x - self->prop->pos.x, other->prop->pos.z - self->prop->pos.z), 100.0f);
+	EXPECT_FALSE(branches([](AiListBuilder &l) { l.cmd(0x00e2, {b8(99), b16(5), b8(1), b8(1)}); }));
 }

@@ -33,8 +33,8 @@ std::vector<BuddySpawn> g_BuddySpawns;
 
 } // namespace
 
-extern "C" struct prop *chrSpawnAtCoord(s32 bodynum, s32 headnum, coord *pos, RoomNum *rooms, f32 angle, u8 *ailist,
-	u32 spawnflags)
+extern "C" struct prop *__wrap_chrSpawnAtCoord(s32 bodynum, s32 headnum, coord *pos, RoomNum *rooms, f32 angle,
+	u8 *ailist, u32 spawnflags)
 {
 	(void)pos, (void)rooms, (void)ailist, (void)spawnflags;
 	g_BuddySpawns.push_back({bodynum, headnum, angle});
