@@ -3,7 +3,9 @@
 // one event fans out until the firing budget ends it (limit: 2 % of a 60 Hz
 // frame). Saving and loading a full map (1,024 objects of every category,
 // 256 logic nodes, 512 wires) as "map.json" text, against nlohmann-json
-// writing and parsing the same document in the same run (limit: 3x).
+// writing and parsing the same document in the same run (limit: 3x). Play
+// mode's zone pass with the full 128 zones, boxes and spheres with channels,
+// the player crossing some of them every frame (limit: 0.2 % of a 60 Hz frame).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,6 +18,9 @@
 #include "bench_quiet.h"
 #include "bench_row.h"
 #include "forgecore.h"
+#include "game/player.h"
+#include "game/prop.h"
+#include "lib/vars.h"
 
 namespace {
 
@@ -60,6 +65,51 @@ void BM_ForgeWorstFiring(benchmark::State &state)
 		"60 Hz frame", "frame_us", 0.02);
 }
 BENCHMARK(BM_ForgeWorstFiring)->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+void BM_ForgeZoneTick(benchmark::State &state)
+{
+	benchquiet::QuietStdout quiet;
+	forgeCoreReset();
+	forgeRuntimeResetForTest();
+	for (s32 i = 0; i < 128; i++) {
+		forge_object *o = forgeObjectAllocate(FORGE_CAT_ZONE, "base:zone_trigger");
+		o->enabled = 1;
+		o->pos[0] = (f32)(i % 16) * 200.0f;
+		o->pos[2] = (f32)(i / 16) * 200.0f;
+		o->props.zone.shape = (i & 1) ? 1 : 0;
+		o->props.zone.size[0] = o->props.zone.size[1] = o->props.zone.size[2] = 80.0f;
+		forgeCopyStr(o->props.zone.channel_on_enter, (i & 2) ? "zone_in" : "", 64);
+		forgeCopyStr(o->props.zone.channel_on_exit, (i & 2) ? "zone_out" : "", 64);
+	}
+	forgeRuntimeEnterPlay();
+	player *pl = (player *)calloc(1, sizeof(player));
+	prop *pr = (prop *)calloc(1, sizeof(prop));
+	pl->prop = pr;
+	player *prev = g_Vars.currentplayer;
+	g_Vars.currentplayer = pl;
+	double secs = 0;
+	s32 frame = 0;
+	for (auto _ : state) {
+		// Walking 40 units a frame along the rows: zones are entered and left as it goes.
+		pr->pos = coord{(f32)((frame * 40) % 3200), 0.0f, (f32)((frame / 80) % 8) * 200.0f};
+		frame++;
+		const auto t0 = Clock::now();
+		forgeRuntimeTickZones();
+		secs += std::chrono::duration<double>(Clock::now() - t0).count();
+	}
+	const s32 zones = forgeRuntimeZoneCount();
+	forgeRuntimeExitPlay();
+	g_Vars.currentplayer = prev;
+	free(pl);
+	free(pr);
+	const double n = (double)state.iterations();
+	state.counters["zones"] = zones;
+	state.counters["tick_us"] = secs / n * 1e6;
+	state.counters["frame_us"] = 1e6 / 60.0;
+	benchrow::fromCounters(state, "forge zone tick", "play-mode zone pass, 128 zones", "tick_us", "us", "60 Hz frame",
+		"frame_us", 0.002);
+}
+BENCHMARK(BM_ForgeZoneTick)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 void buildFullMap()
 {

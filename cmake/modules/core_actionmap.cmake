@@ -1,7 +1,7 @@
 # Input I: the action map (actions, mapping contexts, default bindings,
 # binding strings, profiles, tuning, per-frame polling and queries) and the
-# input layers, with the least form of the level editor's free-fly query
-# until its subsystem arrives.
+# input layers, with a weak form of the level editor's free-fly query for
+# programs without the editor session.
 target_sources(qv_core PRIVATE
   port/src/input/actionmap.cpp
   port/src/input/actionmap_binds.cpp

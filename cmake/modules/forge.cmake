@@ -1,6 +1,6 @@
-# Level editor I: the editor model (catalog, objects, map records and the
+# The level editor: the editor model (catalog, objects, map records and the
 # core tick, undo, the logic graph, map files, the spawn-point generator),
-# with least forms of play mode's calls until play mode arrives.
+# the game-side session with its free-fly camera and starters, and play mode.
 qv_library(qv_forge APP
   SOURCES
     port/src/forge/forge_catalog.cpp
@@ -10,10 +10,15 @@ qv_library(qv_forge APP
     port/src/forge/forge_logic.cpp
     port/src/forge/forge_serialize.cpp
     port/src/forge/forge_navspawn.cpp
-    # STANDIN: play mode's calls (the runtime tick, live doors and props, bots, waves).
-    port/src/forge/forge_runtime_standins.cpp
+    port/src/forge/forge_session.cpp
+    port/src/forge/forge_runtime.cpp
   DEPS qv_engine qv_mods qv_core)
 target_include_directories(qv_forge PRIVATE ${CMAKE_SOURCE_DIR}/port/src/forge)
+
+# Play mode and the session reach props, doors, weapons, bodies, simulants,
+# the spawn pool and the renderer's debug modes: the editor's tests link the
+# game's real subsystems (the bot tests' set).
+set(QV_FORGE_DEPS qv_forge ${QV_BOTS_TEST_DEPS})
 
 qv_test(qv_forge_test
   SOURCES
@@ -24,19 +29,23 @@ qv_test(qv_forge_test
     tests/port/src/forge/forge_logic_test.cpp
     tests/port/src/forge/forge_serialize_test.cpp
     tests/port/src/forge/forge_navspawn_test.cpp
-    tests/port/src/forge/forge_fakes.cpp
+    tests/port/src/forge/forge_session_test.cpp
+    tests/port/src/forge/forge_runtime_test.cpp
+    # The empty-map test scenario hands over to the session starters.
+    tests/port/src/boot/testscen_test.cpp
+   
     tests/fixtures/stage_world.cpp
-  DEPS qv_forge qv_scenario qv_engine qv_mods qv_assets qv_core
+  DEPS ${QV_FORGE_DEPS}
   LIBS ZLIB::ZLIB nlohmann_json::nlohmann_json)
 if(TARGET qv_forge_test)
-  target_include_directories(qv_forge_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/forge)
+  target_include_directories(qv_forge_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/forge ${CMAKE_SOURCE_DIR}/port/src/input)
   target_compile_definitions(qv_forge_test PRIVATE QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
 
 # The program on the default stage with a map saved into its mods directory.
 qv_test(qv_forge_program_test
-  SOURCES tests/port/src/forge/forge_program_test.cpp tests/port/src/forge/forge_fakes.cpp
-  DEPS qv_forge qv_engine qv_mods qv_assets qv_core
+  SOURCES tests/port/src/forge/forge_program_test.cpp
+  DEPS ${QV_FORGE_DEPS}
   LIBS ZLIB::ZLIB
   XVFB TIMEOUT 600)
 if(TARGET qv_forge_program_test)
@@ -44,9 +53,9 @@ if(TARGET qv_forge_program_test)
 endif()
 
 # The map reader over arbitrary "map.json" texts.
-qv_fuzz(qv_forge_serialize_fuzz SOURCES tests/fuzz/forge_serialize_fuzz.cpp tests/port/src/forge/forge_fakes.cpp
-  DEPS qv_forge qv_engine qv_mods qv_assets qv_core)
+qv_fuzz(qv_forge_serialize_fuzz SOURCES tests/fuzz/forge_serialize_fuzz.cpp
+  DEPS ${QV_FORGE_DEPS})
 
 # The worst logic firing against a frame; a full map's save and load against nlohmann-json.
-qv_bench(qv_forge_bench SOURCES bench/forge_bench.cpp tests/port/src/forge/forge_fakes.cpp
-  DEPS qv_forge qv_engine qv_mods qv_assets qv_core)
+qv_bench(qv_forge_bench SOURCES bench/forge_bench.cpp
+  DEPS ${QV_FORGE_DEPS})

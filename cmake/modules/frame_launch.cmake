@@ -2,6 +2,8 @@
 # debug options. They call stage, player and network services, so they sit
 # in the frame library beside the main loop that calls them.
 target_sources(qv_frame PRIVATE port/src/boot/bootcli_tick.cpp)
+# The test scenario launcher the latch dispatches (the empty map opens the level editor).
+target_sources(qv_frame PRIVATE port/src/boot/testscen.cpp)
 
 qv_test(qv_launch_tick_test
   SOURCES tests/port/src/boot/bootcli_tick_test.cpp

@@ -685,7 +685,7 @@ s32 forgeAiWalkPatrolChain(u32 head_uid, u32 *out_uids, s32 max_out);
 s32 forgeAiGenerateNavmesh(void);
 s32 forgeAiWriteNavmesh(const char *mod_dir);
 
-// [SECTION] play mode (Level editor II)
+// [SECTION] play mode
 
 struct prop;
 struct doorobj;
@@ -694,6 +694,27 @@ struct prop *forgeRuntimeFindPropByUid(u32 uid);
 struct doorobj *forgeRuntimeFindDoorByUid(u32 uid);
 void forgeRuntimeSpawnBotAt(u32 forge_uid);
 void forgeGametypeTriggerWave(s32 wave_index);
+void forgeRuntimeEnterPlay(void);
+void forgeRuntimeExitPlay(void);
+s32 forgeRuntimeIsActive(void);
+s32 forgeRuntimeHandleCount(void);
+s32 forgeRuntimeZoneCount(void);
+s32 forgeRuntimeBotsSpawned(void);
+s32 forgeRuntimeSpawnInjected(void);
+/* The zone pass of the play-mode tick alone (the bot requests are skipped). */
+void forgeRuntimeTickZones(void);
+/* Puts simulant aibotnum radius units (clamped to 100-5000) in front of the current player. */
+void forgeRuntimeTeleportBotNearPlayer(s32 aibotnum, f32 radius);
+/* A door's opening movement for its open_dir and yaw; SLIDE_UP also sets doortype 4. */
+void forgeRuntimeDoorVector(u8 open_dir, f32 yaw_deg, coord *out, u16 *doortype);
+void forgeGametypeReset(void);
+void forgeGametypeTick(f32 dt);
+void forgeGametypeApplyModifiers(u32 flags);
+const char *forgeGametypeRoleName(forge_gametype_role r);
+s32 forgeGametypeCurrentWaveIndex(void);
+s32 forgeGametypeWaveActive(void);
+f32 forgeGametypeIntermissionTimer(void);
+void forgeRuntimeResetForTest(void);
 
 #ifdef __cplusplus
 }

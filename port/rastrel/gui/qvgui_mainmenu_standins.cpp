@@ -32,9 +32,10 @@ WEAK s32 qvguiSoloRoomIsActive(void)
 	return 0;
 }
 
+// The editor session (qv_forge) brings the real one.
 WEAK s32 forgeIsActive(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 

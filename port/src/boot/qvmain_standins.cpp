@@ -150,9 +150,19 @@ void qvguiMenuStackOverlayToggle(void)
 	STANDIN();
 }
 
-void forgeTick(void)
+// Weak: the editor session (qv_forge) brings the real one; test programs
+// that link the frame loop without it get this.
+__attribute__((weak)) void forgeTick(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
+}
+
+// Weak, for the empty-map launch in test programs without the editor.
+extern "C" __attribute__((weak)) s32 qvguiForgeStartSessionOn(s32 stagenum)
+{
+	LINK_FALLBACK();
+	(void)stagenum;
+	return 0;
 }
 
 // Weak: the editor core (qv_forge) brings the real one; test programs that
@@ -180,14 +190,6 @@ void swarmTestTick(void)
 }
 
 // [SECTION] what the launch latch ticks call
-
-s32 testScenarioLaunch(s32 scenario, const char *mapId)
-{
-	STANDIN();
-	(void)scenario;
-	(void)mapId;
-	return 0;
-}
 
 void socialRebindToActiveAgent(const char *name)
 {

@@ -1,9 +1,10 @@
-/* The level editor's game-side session (not built yet: never in free-fly). */
+/* The action map's free-fly query for programs without the editor session
+ * (qv_forge brings the real one, which replaces this weak form). */
 #include "forge.h"
 #include "standin.h"
 
-s32 forgeIsFreefly(void)
+extern "C" __attribute__((weak)) s32 forgeIsFreefly(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }

@@ -2,7 +2,9 @@
 // stage initialises the core once from the main tick and exits 0; a map
 // saved by the editor's own writer into the run folder's mods directory is
 // found by the mod manager's scan as a mod of the "Forge Maps" category
-// folder, with a valid manifest.
+// folder, with a valid manifest. The empty-map launch opens a session in
+// free-fly; ascend, forward and boost move the view, the toggle walks the
+// player on the map (nothing placed) and toggling back swaps the body again.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -50,6 +52,81 @@ TEST(ForgeProgram, CoreStartsOnceAndTheSavedMapIsAModOfItsCategory)
 		<< out;
 	EXPECT_EQ(0, programrun::count(out, "has invalid mod.json")) << out;
 	EXPECT_EQ(0, programrun::count(out, "missing id")) << out;
+}
+
+// One action held for `frames` frames from `at`.
+std::string holdAction(const char *name, int at, int frames)
+{
+	return "{\"at_frame\":" + std::to_string(at) + ",\"type\":\"action\",\"name\":\"" + name
+		+ "\",\"action\":\"press\"},{\"at_frame\":" + std::to_string(at + frames)
+		+ ",\"type\":\"action\",\"name\":\"" + name + "\",\"action\":\"release\"}";
+}
+
+std::string captureAt(int at, const char *file)
+{
+	return "{\"at_frame\":" + std::to_string(at) + ",\"type\":\"capture\",\"file\":\"" + file + "\"}";
+}
+
+TEST(ForgeProgram, EmptyMapLaunchFliesTogglesIntoPlayAndBack)
+{
+	const std::string dir = "forge_fly";
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+	// The session starts a few frames after the latch (frame 4) on the training stage. The
+	// agent selection of the first arrival opens over it after frame 30, and free-fly blocks
+	// the menus' cancel: the player walks first, Escape closes the selection, then the flight.
+	const auto tap = [](int at, const char *name) {
+		return "{\"at_frame\":" + std::to_string(at) + ",\"type\":\"action\",\"name\":\"" + name
+			+ "\",\"action\":\"tap\"}";
+	};
+	std::string events = tap(20, "ForgeToggle");
+	events += ",{\"at_frame\":90,\"type\":\"key\",\"key\":\"Escape\"}," + tap(120, "ForgeToggle");
+	events += "," + captureAt(130, "c0.png");
+	events += "," + holdAction("ForgeAscend", 140, 20) + "," + captureAt(170, "c1.png");
+	events += "," + holdAction("MoveForward", 180, 10) + "," + captureAt(210, "c2.png");
+	events += ",{\"at_frame\":220,\"type\":\"action\",\"name\":\"ForgeBoost\",\"action\":\"press\"}";
+	events += "," + holdAction("MoveForward", 220, 5);
+	events += ",{\"at_frame\":225,\"type\":\"action\",\"name\":\"ForgeBoost\",\"action\":\"release\"}";
+	events += "," + captureAt(250, "c3.png") + "," + tap(260, "ForgeToggle") + "," + captureAt(268, "c4.png");
+	events += ",{\"at_frame\":270,\"type\":\"key\",\"key\":\"w\",\"action\":\"press\"}";
+	events += ",{\"at_frame\":330,\"type\":\"key\",\"key\":\"w\",\"action\":\"release\"}";
+	events += "," + captureAt(335, "c5.png") + "," + tap(340, "ForgeToggle");
+	events += ",{\"at_frame\":370,\"type\":\"exit\"}";
+	std::ofstream(dir + "/fly.json") << "{\"scenario_name\":\"forge fly\",\"verbose\":1,\"fixed_step\":true,\"seed\":1,"
+									 "\"timeout_seconds\":240,\"input_sequence\":["
+									 << events << "]}";
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --debug-fixed-step --debug-seed 1 --launch-scenario empty_map --smoke fly.json",
+		"SMOKE: result=", "wait $pid; rc=$?; exit $rc", 240);
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << out;
+	EXPECT_TRUE(programrun::inOrder(out,
+		{"TESTSCEN.LAUNCH: Empty Map -- stagenum=0x26 (CI Training)", "GRID: launching session (base stage 0x26)",
+			"GRID: session active stage=0x26 (starting in FREEFLY)"}));
+	EXPECT_TRUE(std::regex_search(out, std::regex("GRID: -> FREEFLY \\(session start \\(request\\)\\) pos=\\(-?[0-9]+,-?[0-9]+,-?[0-9]+\\) yaw=")))
+		<< out;
+	EXPECT_EQ(1, programrun::count(out, "GRID.B255: freefly move-frame trace")) << out;
+	EXPECT_TRUE(programrun::inOrder(out,
+		{"GRID: -> NORMAL (toggle press)", "GRID: normal body-restore:",
+			"GRID.RUNTIME: enterPlay -- no objects placed, nothing to instantiate"}));
+	// Each entry into free-fly swaps the body: the session start and both toggles back. The
+	// fixture ROM has no body 107, so each swap is the warning, logged once with its count.
+	const size_t back = out.rfind("GRID: -> NORMAL (toggle press)");
+	ASSERT_NE(std::string::npos, back) << out;
+	EXPECT_NE(std::string::npos, out.find("GRID: -> FREEFLY (toggle press)", back)) << out;
+	EXPECT_EQ(1, programrun::count(out, "GRID: bodyAllocateModel returned NULL for Dr. Halvard (body=0x6b head=0x3e8) "
+										"-- chr body unchanged, freefly observer will be invisible (repeated 2 times)"))
+		<< out;
+	// Each move changed the view.
+	std::string c[6];
+	for (int i = 0; i < 6; i++) {
+		c[i] = programrun::readFile(dir + "/c" + std::to_string(i) + ".png");
+		ASSERT_FALSE(c[i].empty()) << "capture " << i << "\n" << out;
+	}
+	EXPECT_TRUE(c[0] != c[1]) << "ascend left the view unchanged";
+	EXPECT_TRUE(c[1] != c[2]) << "forward left the view unchanged";
+	EXPECT_TRUE(c[2] != c[3]) << "boost left the view unchanged";
+	// The player walked in play mode.
+	EXPECT_TRUE(c[4] != c[5]) << "walking left the view unchanged";
 }
 
 } // namespace

@@ -1,0 +1,879 @@
+/*
+ * Play mode ("GRID.RUNTIME") and the wave game type ("GRID.WAVE", "GRID.GT").
+ *
+ * Entering play mode turns the editor's enabled objects into game objects in
+ * the running stage: props and doors from two pools taken from the stage
+ * memory pool (64 defaultobj, 16 doorobj, obtained once per stage load),
+ * weapons lying on pads, the map's spawn points appended to the spawn pool
+ * (at most 40 per entry), zones watched against the current player, and
+ * simulants for AI objects. Every created thing gets a handle; leaving play
+ * mode frees the props and doors, removes the simulants and rebuilds the
+ * spawn pool when points were injected.
+ *
+ * A stage load frees the stage pool with every prop in it. Play mode
+ * remembers the stage it was entered on (stage number and frame); an exit
+ * after another load only drops its handles, since freeing the old props
+ * would corrupt the new stage's prop lists.
+ *
+ * Index: [SECTION] state, [SECTION] spawning, [SECTION] simulants,
+ * [SECTION] enter and exit, [SECTION] tick, [SECTION] waves.
+ */
+#include <math.h>
+#include <string.h>
+
+#include "asset_source_debug.h"
+#include "assetcatalog.h"
+#include "forge_internal.h"
+#include "forgecore.h"
+#include "game/bot.h"
+#include "game/chr.h"
+#include "game/modeldef.h"
+#include "game/mplayer.h"
+#include "game/player.h"
+#include "game/playerspawn.h"
+#include "game/projectile.h"
+#include "game/prop.h"
+#include "game/propobj.h"
+#include "game/setup.h"
+#include "game/weaponobj.h"
+#include "lib/memp.h"
+#include "lib/mesh.h"
+#include "lib/model.h"
+#include "lib/vars.h"
+#include "qvmain.h"
+#include "system.h"
+
+// [SECTION] state
+
+namespace {
+
+constexpr s32 kMaxHandles = 256;
+constexpr s32 kMaxZones = 128;
+constexpr s32 kPropPool = 64;
+constexpr s32 kDoorPool = 16;
+constexpr s32 kMaxSpawns = 40;
+
+struct ForgePropHandle {
+	u32 forge_uid;
+	prop *p;
+	doorobj *door;
+	u8 is_spawn_point;
+	u8 is_bot;
+};
+
+struct ForgeZoneRt {
+	u32 forge_uid;
+	u8 type, shape, team_filter, enabled;
+	f32 pos[3];
+	f32 half[3];
+	u32 teleport_uid;
+	char channel_on_enter[64];
+	char channel_on_exit[64];
+	f32 damage_per_sec;
+	u8 was_inside;
+};
+
+ForgePropHandle s_handles[kMaxHandles];
+s32 s_handle_count;
+ForgeZoneRt s_zone_rt[kMaxZones];
+s32 s_zone_count;
+s32 s_active;
+s32 s_spawn_injected;
+s32 s_bots_spawned;
+s32 s_prop_count;
+s32 s_door_count;
+defaultobj *s_prop_pool;
+doorobj *s_door_pool;
+// The stage load the pools (and the live props) belong to.
+s32 s_pool_stagenum = -1;
+s32 s_pool_frame = -1;
+s32 s_enter_stagenum = -1;
+s32 s_enter_frame = -1;
+
+s32 s_current_wave_index = -1;
+s32 s_wave_active;
+f32 s_intermission_timer;
+
+struct ForgePlayCounts {
+	s32 spawns, bots, weapons, props, zones, deferred;
+};
+
+bool forgeSameStageLoad(s32 stagenum, s32 frame)
+{
+	return stagenum == g_StageNum && frame >= 0 && g_Vars.lvframenum >= frame;
+}
+
+bool forgeObjectFinite(const forge_object *o)
+{
+	for (s32 i = 0; i < 3; i++) {
+		if (!isfinite(o->pos[i]) || !isfinite(o->rot[i]) || !isfinite(o->scale[i])) {
+			return false;
+		}
+	}
+	if (o->category == FORGE_CAT_ZONE) {
+		for (s32 i = 0; i < 3; i++) {
+			if (!isfinite(o->props.zone.size[i])) {
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
+void forgeAddHandle(u32 uid, prop *p, doorobj *door, u8 is_spawn, u8 is_bot)
+{
+	if (s_handle_count >= kMaxHandles) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: handle pool full (max=%d)", kMaxHandles);
+		return;
+	}
+	s_handles[s_handle_count++] = ForgePropHandle{uid, p, door, is_spawn, is_bot};
+}
+
+void forgeEnsurePools(void)
+{
+	if (!forgeSameStageLoad(s_pool_stagenum, s_pool_frame)) {
+		s_prop_pool = nullptr;
+		s_door_pool = nullptr;
+	}
+	if (!s_prop_pool) {
+		s_prop_pool = (defaultobj *)mempAlloc(sizeof(defaultobj) * kPropPool, MEMPOOL_STAGE);
+		if (!s_prop_pool) {
+			sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: failed to alloc prop pool (%d slots)", kPropPool);
+		}
+	}
+	if (!s_door_pool) {
+		s_door_pool = (doorobj *)mempAlloc(sizeof(doorobj) * kDoorPool, MEMPOOL_STAGE);
+		if (!s_door_pool) {
+			sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: failed to alloc door pool (%d slots)", kDoorPool);
+		}
+	}
+	s_pool_stagenum = g_StageNum;
+	s_pool_frame = g_Vars.lvframenum;
+}
+
+// Ends the program under the strict asset-source setting; false when the handle is refused.
+bool forgeModelSourceOk(s32 type, const char *context, const char *id, asset_data_handle_t h)
+{
+	assetSourceDebugFatalHandleFallback(type, context, id, h);
+	if (assetSourceDebugHandleRequiresPublicFileSource(type, h)) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: source-only %s '%s' refused non-public model handle",
+			assetSourceDebugTypeLabel(type), id ? FORGE_LT(id) : "(null)");
+		return false;
+	}
+	return true;
+}
+
+void forgeIdentity(f32 m[3][3])
+{
+	memset(m, 0, sizeof(f32) * 9);
+	m[0][0] = m[1][1] = m[2][2] = 1.0f;
+}
+
+void forgeFinishSpawn(const forge_object *o, defaultobj *obj, prop *p, doorobj *door)
+{
+	if (obj->model) {
+		modelSetScale(obj->model, 1.0f);
+	}
+	p->pos = coord{o->pos[0], o->pos[1], o->pos[2]};
+	forgeIdentity(obj->realrot);
+	propActivate(p);
+	propEnable(p);
+	setup0f0923d4(obj);
+	forgeAddHandle(o->uid, p, door, 0, 0);
+}
+
+void forgeAttachCollision(const forge_object *o, defaultobj *obj, prop *p)
+{
+	if (o->collision_mode != FORGE_COLLISION_SOLID) {
+		meshDetachFromProp(p);
+	} else if (obj->model) {
+		meshAttachModelToProp(p, obj->model);
+	}
+}
+
+} // namespace
+
+// [SECTION] spawning
+
+namespace {
+
+void forgeSpawnProp(const forge_object *o)
+{
+	const char *id = FORGE_LT(o->catalog_id);
+	if (!s_prop_pool) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: prop pool not available for uid=%u", o->uid);
+		return;
+	}
+	if (s_prop_count >= kPropPool) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: prop pool full -- uid=%u '%s' dropped", o->uid, id);
+		return;
+	}
+	catalog_prop_result_t res;
+	if (!catalogResolveProp(o->catalog_id, &res) || !res.handle.provider) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: prop uid=%u -- cannot resolve '%s'", o->uid, id);
+		return;
+	}
+	if (!forgeModelSourceOk(ASSET_PROP, "forge prop modeldef", o->catalog_id, res.handle)) {
+		return;
+	}
+	modeldef *def = modeldefLoadToNewFromHandle(res.handle, res.filenum);
+	if (!def) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: prop uid=%u -- modeldefLoadToNewFromHandle(%d) failed", o->uid,
+			res.filenum);
+		return;
+	}
+	defaultobj *obj = &s_prop_pool[s_prop_count];
+	memset(obj, 0, sizeof(*obj));
+	obj->type = OBJTYPE_BASIC;
+	obj->maxdamage = 1000;
+	obj->floorcol = 0xFFF;
+	obj->extrascale = 256;
+	if (o->collision_mode != FORGE_COLLISION_SOLID) {
+		obj->flags3 = 0x400;
+	}
+	prop *p = objInit(obj, def, nullptr, nullptr);
+	if (!p) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: prop uid=%u -- objInit failed", o->uid);
+		return;
+	}
+	s_prop_count++;
+	forgeAttachCollision(o, obj, p);
+	forgeFinishSpawn(o, obj, p, nullptr);
+	sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: spawned prop uid=%u '%s' at (%.0f,%.0f,%.0f)", o->uid, id, o->pos[0],
+		o->pos[1], o->pos[2]);
+}
+
+void forgeSpawnDoor(const forge_object *o)
+{
+	const char *id = FORGE_LT(o->catalog_id);
+	if (!s_door_pool) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: door pool not available for uid=%u", o->uid);
+		return;
+	}
+	if (s_door_count >= kDoorPool) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: door pool full -- uid=%u '%s' dropped", o->uid, id);
+		return;
+	}
+	catalog_prop_result_t res;
+	if (!catalogResolveProp(o->catalog_id, &res) || !res.handle.provider) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: door uid=%u -- cannot resolve '%s'", o->uid, id);
+		return;
+	}
+	if (!forgeModelSourceOk(ASSET_PROP, "forge door modeldef", o->catalog_id, res.handle)) {
+		return;
+	}
+	modeldef *def = modeldefLoadToNewFromHandle(res.handle, res.filenum);
+	if (!def) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: door uid=%u -- modeldefLoadToNewFromHandle(%d) failed", o->uid,
+			res.filenum);
+		return;
+	}
+	doorobj *door = &s_door_pool[s_door_count];
+	memset(door, 0, sizeof(*door));
+	door->base.type = OBJTYPE_DOOR;
+	door->base.maxdamage = 1000;
+	door->base.extrascale = 256;
+	door->base.floorcol = 0xFFF;
+	if (o->collision_mode != FORGE_COLLISION_SOLID) {
+		door->base.flags3 = 0x400;
+	}
+	door->maxfrac = 0.9f;
+	door->perimfrac = 0.3f;
+	door->accel = door->decel = 0.003f;
+	door->maxspeed = 0.08f;
+	door->autoclosetime = 300;
+	door->portalnum = -1;
+	door->fadealpha = 255;
+	forgeRuntimeDoorVector(o->props.door.open_dir, o->rot[1], &door->unk98, &door->doortype);
+	door->doorflags = 0x80 | (o->props.door.auto_close ? 0x10 : 0);
+	prop *p = objInitWithModelDef(&door->base, def);
+	if (!p) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: door uid=%u -- objInitWithModelDef failed", o->uid);
+		return;
+	}
+	s_door_count++;
+	p->type = PROPTYPE_DOOR;
+	door->startpos = coord{o->pos[0], o->pos[1], o->pos[2]};
+	forgeAttachCollision(o, &door->base, p);
+	forgeFinishSpawn(o, &door->base, p, door);
+	sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: spawned door uid=%u '%s' type=%d at (%.0f,%.0f,%.0f)", o->uid, id,
+		door->doortype, o->pos[0], o->pos[1], o->pos[2]);
+}
+
+void forgeSpawnWeaponPad(const forge_object *o)
+{
+	const char *wid = o->props.weapon_pad.weapon_id;
+	if (!wid[0]) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: weapon pad uid=%u has no weapon_id", o->uid);
+		return;
+	}
+	catalog_weapon_result_t res;
+	if (!catalogResolveWeapon(wid, &res) || res.weapon_num < 0 || !res.handle.provider) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: weapon pad uid=%u -- cannot resolve '%s'", o->uid, FORGE_LT(wid));
+		return;
+	}
+	weaponobj *weapon = weaponCreate(0, 0, nullptr);
+	if (!weapon) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: weapon pad uid=%u -- no free weapon slot", o->uid);
+		return;
+	}
+	weapon->gunsettings.weaponnum = (u8)res.weapon_num;
+	if (!forgeModelSourceOk(ASSET_WEAPON, "forge weapon pad modeldef", wid, res.handle)) {
+		return;
+	}
+	modeldef *def = modeldefLoadToNewFromHandle(res.handle, res.filenum);
+	if (!def) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: weapon pad uid=%u -- modeldefLoadToNewFromHandle(%d) failed", o->uid,
+			res.filenum);
+		return;
+	}
+	prop *p = func0f08ae0c(weapon, def);
+	if (!p) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: weapon pad uid=%u -- func0f08ae0c failed", o->uid);
+		return;
+	}
+	forgeFinishSpawn(o, &weapon->base, p, nullptr);
+	sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: spawned weapon pad uid=%u '%s' wnum=%d at (%.0f,%.0f,%.0f)", o->uid,
+		FORGE_LT(wid), res.weapon_num, o->pos[0], o->pos[1], o->pos[2]);
+}
+
+void forgeRegisterZone(const forge_object *o)
+{
+	if (s_zone_count >= kMaxZones) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: zone pool full -- uid=%u dropped", o->uid);
+		return;
+	}
+	ForgeZoneRt &z = s_zone_rt[s_zone_count++];
+	z = ForgeZoneRt{};
+	const forge_zone_props &zp = o->props.zone;
+	z.forge_uid = o->uid;
+	z.type = zp.type;
+	z.shape = zp.shape;
+	z.team_filter = zp.team_filter;
+	z.enabled = 1;
+	for (s32 i = 0; i < 3; i++) {
+		z.pos[i] = o->pos[i];
+		z.half[i] = zp.size[i];
+	}
+	z.teleport_uid = zp.teleport_target_uid;
+	forgeCopyStr(z.channel_on_enter, zp.channel_on_enter, sizeof(z.channel_on_enter));
+	forgeCopyStr(z.channel_on_exit, zp.channel_on_exit, sizeof(z.channel_on_exit));
+	z.damage_per_sec = zp.damage_per_sec;
+	sysLogPrintf(LOG_NOTE,
+		"GRID.RUNTIME: registered zone uid=%u type=%d shape=%d at (%.0f,%.0f,%.0f) half=(%.1f,%.1f,%.1f)", z.forge_uid,
+		z.type, z.shape, z.pos[0], z.pos[1], z.pos[2], z.half[0], z.half[1], z.half[2]);
+}
+
+} // namespace
+
+// [SECTION] simulants
+
+namespace {
+
+s32 forgeSpawnBot(const forge_object *o)
+{
+	s32 slot = -1;
+	for (s32 i = MP_MAX_SIMULANTS - 1; i >= 0; i--) {
+		if (!g_BotConfigsArray[i].base.body_id[0]) {
+			slot = i;
+			break;
+		}
+	}
+	if (slot < 0) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: no free bot config slot for AI uid=%u '%s'", o->uid,
+			FORGE_LT(o->catalog_id));
+		return -1;
+	}
+	mpbotconfig &cfg = g_BotConfigsArray[slot];
+	memset(&cfg, 0, sizeof(cfg));
+	const forge_ai_props &ai = o->props.ai;
+	forgeCopyStr(cfg.base.body_id, ai.body_id[0] ? ai.body_id : "base:body_dd_guard", 64);
+	if (const asset_entry *e = assetCatalogResolve(cfg.base.body_id)) {
+		if (e->mp_index >= 0) {
+			cfg.base.mpbodynum = (u8)e->mp_index;
+		}
+	}
+	forgeCopyStr(cfg.base.head_id, ai.head_id[0] ? ai.head_id : "base:head_dd_guard", 64);
+	if (const asset_entry *e = assetCatalogResolve(cfg.base.head_id)) {
+		if (e->mp_index >= 0) {
+			cfg.base.mpheadnum = (u8)e->mp_index;
+		}
+	}
+	forgeCopyStr(cfg.base.name, o->label[0] ? o->label : "Grid Bot", 15);
+	cfg.base.team = o->team <= 3 ? o->team : 0;
+	cfg.difficulty = ai.faction == 1 ? 3 : ai.faction == 2 ? 2 : 1;
+	const s32 chrnum = g_BotCount;
+	sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: spawn bot uid=%u slot=%d chrnum=%d body='%s' at (%.0f,%.0f,%.0f)", o->uid,
+		slot, chrnum, FORGE_LT(cfg.base.body_id), o->pos[0], o->pos[1], o->pos[2]);
+	botmgrAllocateBot(chrnum, slot);
+	// A bot counts when it exists: the manager refuses some requests (full
+	// character pool, too many participants) with its own warning.
+	if (g_BotCount <= chrnum) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: spawn bot uid=%u slot=%d -- no simulant was created", o->uid, slot);
+		cfg.base.body_id[0] = '\0';
+		return -1;
+	}
+	forgeAddHandle(o->uid, nullptr, nullptr, 0, 1);
+	s_bots_spawned++;
+	return slot;
+}
+
+} // namespace
+
+extern "C" void forgeRuntimeTeleportBotNearPlayer(s32 aibotnum, f32 radius)
+{
+	if (aibotnum < 0 || aibotnum >= BOT_MAX) {
+		return;
+	}
+	chrdata *chr = g_MpBotChrPtrs[aibotnum];
+	player *pl = g_Vars.currentplayer;
+	if (!chr || !chr->prop || !pl || !pl->prop) {
+		return;
+	}
+	radius = radius < 100.0f ? 100.0f : radius > 5000.0f ? 5000.0f : radius;
+	const f32 y = pl->vv_theta * 0.017453292f;
+	const coord &pp = pl->prop->pos;
+	// In front along the player's facing (-sin, 0, cos), as the walk moves.
+	chr->prop->pos = coord{pp.x - sinf(y) * radius, pp.y, pp.z + cosf(y) * radius};
+	sysLogPrintf(LOG_NOTE,
+		"GRID.RUNTIME: Spawn Near Me -- teleported aibotnum=%d to (%.0f,%.0f,%.0f) (radius=%.0f from player yaw=%.0fdeg)",
+		aibotnum, chr->prop->pos.x, chr->prop->pos.y, chr->prop->pos.z, radius, pl->vv_theta);
+}
+
+namespace {
+
+void forgeBotRequests(s32 *pending, u32 uid_base, u8 faction, u8 *count)
+{
+	forge_bot_settings *b = forgeBotSettings();
+	while (*pending > 0) {
+		(*pending)--;
+		forge_object tmp{};
+		tmp.uid = uid_base | ((u32)s_bots_spawned & 0xFFFF);
+		tmp.category = FORGE_CAT_AI;
+		tmp.enabled = 1;
+		forgeCopyStr(tmp.props.ai.body_id, b->default_body_id[0] ? b->default_body_id : "base:body_dd_guard", 48);
+		forgeCopyStr(tmp.props.ai.head_id, "base:head_dd_guard", 48);
+		tmp.props.ai.faction = faction;
+		const s32 slot = forgeSpawnBot(&tmp);
+		if (slot < 0) {
+			continue;
+		}
+		(*count)++;
+		if (b->spawn_mode == FORGE_BOT_SPAWN_NEAR_ME) {
+			forgeRuntimeTeleportBotNearPlayer(slot, b->near_me_radius);
+		}
+	}
+}
+
+void forgeRemoveBotHandles(void)
+{
+	for (s32 i = 0; i < s_handle_count;) {
+		if (s_handles[i].is_bot) {
+			s_handles[i] = s_handles[--s_handle_count];
+		} else {
+			i++;
+		}
+	}
+}
+
+} // namespace
+
+// [SECTION] enter and exit
+
+extern "C" {
+
+void forgeRuntimeDoorVector(u8 open_dir, f32 yaw_deg, coord *out, u16 *doortype)
+{
+	const f32 r = yaw_deg * 0.017453292f;
+	switch (open_dir) {
+	case FORGE_DOOR_SLIDE_LEFT:
+		*out = coord{-100.0f * cosf(r), 0.0f, -100.0f * sinf(r)};
+		break;
+	case FORGE_DOOR_SLIDE_RIGHT:
+		*out = coord{100.0f * cosf(r), 0.0f, 100.0f * sinf(r)};
+		break;
+	case FORGE_DOOR_SLIDE_UP:
+		*doortype = 4;
+		*out = coord{0.0f, 100.0f, 0.0f};
+		break;
+	default:
+		*out = coord{100.0f, 0.0f, 0.0f};
+		break;
+	}
+}
+
+void forgeRuntimeExitPlay(void)
+{
+	if (!s_active) {
+		return;
+	}
+	s_active = 0;
+	const bool same_load = forgeSameStageLoad(s_enter_stagenum, s_enter_frame);
+	s32 freed = 0;
+	if (!same_load) {
+		sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: exitPlay after a stage load -- dropping %d handles (props went with the old stage)",
+			s_handle_count);
+		s_prop_pool = nullptr;
+		s_door_pool = nullptr;
+	} else {
+		for (s32 i = 0; i < s_handle_count; i++) {
+			ForgePropHandle &h = s_handles[i];
+			if (!h.p || h.is_bot || h.is_spawn_point) {
+				continue;
+			}
+			// Off the chain and out of its rooms first, as the prop tick frees a prop.
+			propDeregisterRooms(h.p);
+			propDelist(h.p);
+			propDisable(h.p);
+			projectilesUnrefOwner(h.p);
+			propFree(h.p);
+			h.p = nullptr;
+			freed++;
+		}
+	}
+	// After a stage load the simulants and the spawn pool are the new stage's own.
+	const s32 bots = same_load ? s_bots_spawned : 0;
+	if (bots > 0) {
+		botmgrRemoveAll();
+		sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: removed %d forge bots via botmgrRemoveAll", s_bots_spawned);
+	}
+	const s32 spawns = same_load ? s_spawn_injected : 0;
+	if (spawns > 0) {
+		const forge_map_settings *ms = forgeMapSettings();
+		spawnPoolBuildGlobal(ms->base_stage_id[0] ? ms->base_stage_id : "base:training", 0,
+			g_MpNumChrs >= 1 ? g_MpNumChrs : 8);
+		sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: spawn pool rebuilt (forge points flushed)");
+	}
+	sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: exitPlay -- freed=%d bots_removed=%d spawns_flushed=%d zones_cleared=%d doors_cleared=%d",
+		freed, bots, spawns, s_zone_count, s_door_count);
+	s_handle_count = 0;
+	s_spawn_injected = 0;
+	s_bots_spawned = 0;
+	s_prop_count = 0;
+	s_door_count = 0;
+	s_zone_count = 0;
+}
+
+void forgeRuntimeEnterPlay(void)
+{
+	if (s_active) {
+		forgeRuntimeExitPlay();
+	}
+	s_handle_count = 0;
+	s_spawn_injected = 0;
+	s_bots_spawned = 0;
+	s_prop_count = 0;
+	s_door_count = 0;
+	s_zone_count = 0;
+	s_active = 1;
+	s_enter_stagenum = g_StageNum;
+	s_enter_frame = g_Vars.lvframenum;
+	forgeEnsurePools();
+	if (forgeObjectCount() == 0) {
+		sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: enterPlay -- no objects placed, nothing to instantiate");
+		return;
+	}
+	ForgePlayCounts n{};
+	coord spawn_pos[kMaxSpawns];
+	f32 spawn_facing[kMaxSpawns];
+	s32 nspawn = 0;
+	for (s32 i = 0; i < FORGE_MAX_OBJECTS; i++) {
+		const forge_object *o = forgeObjectGet(i);
+		if (!o || !o->in_use || !o->enabled) {
+			continue;
+		}
+		if (!forgeObjectFinite(o)) {
+			sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: object uid=%u has a non-finite position, rotation or size -- skipped",
+				o->uid);
+			continue;
+		}
+		switch (o->category) {
+		case FORGE_CAT_GEOMETRY:
+		case FORGE_CAT_PROP:
+			forgeSpawnProp(o);
+			n.props++;
+			break;
+		case FORGE_CAT_WEAPON_PAD:
+			forgeSpawnWeaponPad(o);
+			n.weapons++;
+			break;
+		case FORGE_CAT_SPAWN_POINT:
+			if (nspawn >= kMaxSpawns) {
+				sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: spawn point uid=%u dropped -- pool full", o->uid);
+				break;
+			}
+			spawn_pos[nspawn] = coord{o->pos[0], o->pos[1], o->pos[2]};
+			spawn_facing[nspawn] = o->props.spawn.facing_deg * 0.017453292f;
+			nspawn++;
+			forgeAddHandle(o->uid, nullptr, nullptr, 1, 0);
+			break;
+		case FORGE_CAT_ZONE:
+			forgeRegisterZone(o);
+			n.zones++;
+			break;
+		case FORGE_CAT_INTERACTABLE:
+			n.props++;
+			if (strstr(o->catalog_id, ":door_")) {
+				forgeSpawnDoor(o);
+			} else {
+				forgeSpawnProp(o);
+				n.deferred++;
+				sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: interactable '%s' uid=%u -- spawned visual; interaction deferred",
+					FORGE_LT(o->catalog_id), o->uid);
+			}
+			break;
+		case FORGE_CAT_AI:
+			if (forgeSpawnBot(o) >= 0) {
+				n.bots++;
+			}
+			break;
+		default:
+			break;
+		}
+	}
+	n.spawns = nspawn;
+	if (nspawn > 0) {
+		s_spawn_injected = spawnPoolAppendForgePoints(spawn_pos, spawn_facing, nspawn);
+		sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: injected %d/%d forge spawn points into pool", s_spawn_injected, nspawn);
+	}
+	sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: enterPlay -- spawns=%d bots=%d weapons=%d props=%d zones=%d deferred=%d",
+		n.spawns, n.bots, n.weapons, n.props, n.zones, n.deferred);
+}
+
+s32 forgeRuntimeIsActive(void)
+{
+	return s_active;
+}
+
+s32 forgeRuntimeHandleCount(void)
+{
+	return s_handle_count;
+}
+
+s32 forgeRuntimeZoneCount(void)
+{
+	return s_zone_count;
+}
+
+s32 forgeRuntimeBotsSpawned(void)
+{
+	return s_bots_spawned;
+}
+
+s32 forgeRuntimeSpawnInjected(void)
+{
+	return s_spawn_injected;
+}
+
+struct prop *forgeRuntimeFindPropByUid(u32 uid)
+{
+	if (uid == 0) {
+		return nullptr;
+	}
+	for (s32 i = 0; i < s_handle_count; i++) {
+		if (s_handles[i].forge_uid == uid) {
+			return s_handles[i].p;
+		}
+	}
+	return nullptr;
+}
+
+struct doorobj *forgeRuntimeFindDoorByUid(u32 uid)
+{
+	if (uid == 0) {
+		return nullptr;
+	}
+	for (s32 i = 0; i < s_handle_count; i++) {
+		if (s_handles[i].forge_uid == uid) {
+			return s_handles[i].door;
+		}
+	}
+	return nullptr;
+}
+
+void forgeRuntimeSpawnBotAt(u32 forge_uid)
+{
+	const forge_object *o = forgeObjectFindByUid(forge_uid);
+	if (!o) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: spawnBotAt uid=%u -- object not found", forge_uid);
+		return;
+	}
+	forgeSpawnBot(o);
+}
+
+// [SECTION] tick
+
+void forgeRuntimeTickZones(void)
+{
+	player *pl = g_Vars.currentplayer;
+	if (s_zone_count == 0 || !pl || !pl->prop) {
+		return;
+	}
+	for (s32 i = 0; i < s_zone_count; i++) {
+		ForgeZoneRt &z = s_zone_rt[i];
+		if (!z.enabled) {
+			continue;
+		}
+		const coord &p = pl->prop->pos;
+		const f32 d[3] = {p.x - z.pos[0], p.y - z.pos[1], p.z - z.pos[2]};
+		bool inside;
+		if (z.shape == FORGE_ZONE_SHAPE_SPHERE) {
+			inside = d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < z.half[0] * z.half[0];
+		} else {
+			inside = fabsf(d[0]) <= z.half[0] && fabsf(d[1]) <= z.half[1] && fabsf(d[2]) <= z.half[2];
+		}
+		if (inside && !z.was_inside) {
+			z.was_inside = 1;
+			if (z.channel_on_enter[0]) {
+				forgeChannelSet(z.channel_on_enter, 1);
+			}
+			if (z.type == FORGE_ZONE_TELEPORTER) {
+				if (const forge_object *t = forgeObjectFindByUid(z.teleport_uid)) {
+					pl->prop->pos = coord{t->pos[0], t->pos[1], t->pos[2]};
+				}
+			}
+			forgeLogicFireEvent(FORGE_OP_ON_PLAYER_ENTER, z.forge_uid);
+		} else if (!inside && z.was_inside) {
+			z.was_inside = 0;
+			if (z.channel_on_exit[0]) {
+				forgeChannelSet(z.channel_on_exit, 1);
+			}
+			forgeLogicFireEvent(FORGE_OP_ON_PLAYER_EXIT, z.forge_uid);
+		}
+	}
+}
+
+void forgeRuntimeTick(void)
+{
+	if (!s_active) {
+		return;
+	}
+	forge_bot_settings *b = forgeBotSettings();
+	g_BotUpdatesDisabled = b->all_frozen != 0;
+	forgeBotRequests(&b->pending_add_active, 0xFEED0000u, 1, &b->active_count);
+	forgeBotRequests(&b->pending_add_frozen, 0xFEED8000u, 2, &b->frozen_count);
+	if (b->pending_remove_all > 0) {
+		b->pending_remove_all = 0;
+		if (s_bots_spawned > 0) {
+			botmgrRemoveAll();
+			sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: Bots-tab removeAll -- cleared %d forge bots", s_bots_spawned);
+			s_bots_spawned = 0;
+			forgeRemoveBotHandles();
+		}
+		b->active_count = 0;
+		b->frozen_count = 0;
+	}
+	forgeRuntimeTickZones();
+}
+
+// [SECTION] waves
+
+void forgeGametypeTriggerWave(s32 wave_index)
+{
+	forge_gametype *g = forgeGameType();
+	if (wave_index < 0 || wave_index >= g->num_waves || wave_index >= FORGE_MAX_WAVES) {
+		sysLogPrintf(LOG_WARNING, "GRID.WAVE: invalid index %d", wave_index);
+		return;
+	}
+	const forge_wave &w = g->waves[wave_index];
+	if (!w.in_use) {
+		sysLogPrintf(LOG_WARNING, "GRID.WAVE: index %d not in use", wave_index);
+		return;
+	}
+	s_current_wave_index = wave_index;
+	s_wave_active = 1;
+	s_intermission_timer = w.intermission_sec;
+	f32 c[3] = {0.0f, 0.0f, 0.0f};
+	if (const forge_object *zone = forgeObjectFindByUid(w.spawn_zone_uid)) {
+		c[0] = zone->pos[0];
+		c[1] = zone->pos[1];
+		c[2] = zone->pos[2];
+	}
+	sysLogPrintf(LOG_NOTE, "GRID.WAVE: spawn wave %d count=%d scale=%.2f hp=%.2f at (%.0f,%.0f,%.0f) boss=%d", wave_index,
+		w.enemy_count, w.enemy_scale, w.enemy_health_mult, c[0], c[1], c[2], w.is_boss);
+	// The wave record may move under allocation: copy what the loop needs.
+	const forge_wave wave = w;
+	s32 placed = 0;
+	for (s32 k = 0; k < wave.enemy_count; k++) {
+		forge_object *o = forgeObjectAllocate(FORGE_CAT_AI, wave.enemy_catalog_id);
+		if (!o) {
+			break;
+		}
+		const f32 s = (k & 1) ? 1.0f : -1.0f;
+		o->pos[0] = c[0] + s * (f32)(k % 8) * 16.0f;
+		o->pos[1] = c[1];
+		o->pos[2] = c[2] + (f32)((k / 8) % 8) * 16.0f;
+		o->props.ai.health_mult = wave.enemy_health_mult;
+		o->props.ai.is_boss = wave.is_boss;
+		if (wave.is_boss) {
+			forgeCopyStr(o->props.ai.boss_name, "Wave Boss", sizeof(o->props.ai.boss_name));
+			o->props.ai.boss_scale = wave.enemy_scale;
+		}
+		placed++;
+	}
+	if (placed < wave.enemy_count) {
+		sysLogPrintf(LOG_WARNING, "GRID.WAVE: only placed %d of %d enemies", placed, wave.enemy_count);
+	}
+}
+
+void forgeGametypeReset(void)
+{
+	s_current_wave_index = -1;
+	s_intermission_timer = 0.0f;
+	s_wave_active = 0;
+}
+
+void forgeGametypeTick(f32 dt)
+{
+	if (s_wave_active && s_intermission_timer > 0.0f) {
+		s_intermission_timer -= dt;
+		if (s_intermission_timer < 0.0f) {
+			s_intermission_timer = 0.0f;
+		}
+	}
+}
+
+void forgeGametypeApplyModifiers(u32 flags)
+{
+	static const char *const kNames[8] = {"LOW_GRAVITY", "ONE_HIT_KILLS", "INFINITE_AMMO", "NO_RADAR",
+		"FRIENDLY_FIRE", "NO_AUTO_AIM", "FAST_MOVE", "TEAM_SHUFFLE"};
+	for (s32 i = 0; i < 8; i++) {
+		if (flags & (1u << i)) {
+			sysLogPrintf(LOG_NOTE, "GRID.GT: modifier %s", kNames[i]);
+		}
+	}
+}
+
+const char *forgeGametypeRoleName(forge_gametype_role r)
+{
+	static const char *const kNames[6] = {"None", "Infection", "VIP", "Juggernaut", "Horde Defender", "Gun-Game Hunter"};
+	return (u32)r < 6 ? kNames[r] : "?";
+}
+
+s32 forgeGametypeCurrentWaveIndex(void)
+{
+	return s_current_wave_index;
+}
+
+s32 forgeGametypeWaveActive(void)
+{
+	return s_wave_active;
+}
+
+f32 forgeGametypeIntermissionTimer(void)
+{
+	return s_intermission_timer;
+}
+
+// For tests: play mode off with no pools, as at program start.
+void forgeRuntimeResetForTest(void)
+{
+	s_active = 0;
+	s_handle_count = s_zone_count = s_spawn_injected = s_bots_spawned = s_prop_count = s_door_count = 0;
+	s_prop_pool = nullptr;
+	s_door_pool = nullptr;
+	s_pool_stagenum = s_pool_frame = s_enter_stagenum = s_enter_frame = -1;
+	forgeGametypeReset();
+}
+
+} // extern "C"
