@@ -26,6 +26,7 @@
 #include "gfx_null_api.h"
 #include "gfx_pc_internal.h"
 #include "gfx_opengl.h"
+#include "gfx_opengl_internal.h"
 #include "gfx_recording_api.h"
 #include "gfx_sdl.h"
 #include "platform.h"
@@ -70,7 +71,9 @@ double s_threadCpuMs(void)
 
 /* The same view through the OpenGL back-end on an SDL window (Mesa under
  * Xvfb), whole frames with the window's buffer swap: what the GPU driver
- * adds to the interpreter's own cost. Measured in the same run beside it:
+ * adds to the interpreter's own cost on the main thread, which records the
+ * frame for the render thread as the program does (the render thread's own
+ * CPU time is shown beside it). Measured in the same run beside it:
  * the null back-end on the same frame (the interpreter alone) and an empty
  * frame through the same window (clear, finish and swap: the floor any
  * frame pays). The ratio is the frame's cost net of that floor over the
@@ -135,6 +138,7 @@ void BM_InterpretViewFrameGl(benchmark::State &state)
 
 	size_t frames = 0;
 	const double start = s_threadCpuMs();
+	const uint64_t renderStart = gfx_opengl_thread_cpu_us();
 	for (auto _ : state) {
 		gfx_start_frame();
 		gfx_run(frame.root.data());
@@ -142,17 +146,21 @@ void BM_InterpretViewFrameGl(benchmark::State &state)
 		frames++;
 	}
 	const double ms = frames ? (s_threadCpuMs() - start) / frames : 0.0;
+	// The render thread's share (the driver's work and the swap), shown beside it.
+	const double renderMs = frames ? (double)(gfx_opengl_thread_cpu_us() - renderStart) / 1000.0 / frames : 0.0;
 	const double netMs = ms > emptyMs ? ms - emptyMs : 0.0;
 	const double ratio = nullMs > 0 ? netMs / nullMs : 0.0;
 	char label[200];
 	snprintf(label, sizeof(label),
-		"GL frame %.2f ms main-thread CPU (%.1f %% of 16.7 ms); empty frame %.2f ms, null back-end %.2f ms, net ratio %.1f",
-		ms, ms / (1000.0 / 60.0) * 100.0, emptyMs, nullMs, ratio);
+		"GL frame %.2f ms main-thread CPU (%.1f %% of 16.7 ms); empty frame %.2f ms, null back-end %.2f ms, net ratio "
+		"%.1f; render thread %.2f ms",
+		ms, ms / (1000.0 / 60.0) * 100.0, emptyMs, nullMs, ratio, renderMs);
 	state.SetLabel(label);
 	state.counters["share_of_60Hz_%"] = ms / (1000.0 / 60.0) * 100.0;
 	state.counters["empty_frame_ms"] = emptyMs;
 	state.counters["null_backend_ms"] = nullMs;
 	state.counters["net_ratio_to_null"] = ratio;
+	state.counters["render_thread_ms"] = renderMs;
 	// The GL back-end's own cost, net of an empty frame, within 8x the interpreter's alone.
 	benchrow::row("view frame through GL, 45 rooms", "45-room view through the OpenGL back-end, net of an empty frame",
 		netMs, "ms", "null back-end", nullMs, 8.0);

@@ -1,7 +1,7 @@
 # Renderer, second half: texture import and cache, the frame driver's
 # start-up and frames, skin capture, the OpenGL back-end with our own
-# entry-point loader, the SDL2 window back-end with frame pacing, and the
-# headless pair chosen without a display.
+# entry-point loader and its render thread, the SDL2 window back-end with
+# frame pacing, and the headless pair chosen without a display.
 target_sources(qv_gfx PRIVATE
   port/rastrel/gfx_pc_texture_import.cpp
   port/rastrel/gfx_pc_skin.cpp
@@ -9,6 +9,7 @@ target_sources(qv_gfx PRIVATE
   port/rastrel/gfx_gl_loader.cpp
   port/rastrel/gfx_opengl.cpp
   port/rastrel/gfx_opengl_fb.cpp
+  port/rastrel/gfx_opengl_thread.cpp
   port/rastrel/gfx_sdl2.cpp
   port/rastrel/gfx_headless.cpp
   # STANDIN: least form of the GUI's character preview until its module

@@ -2,11 +2,17 @@
 #define QV_GFX_OPENGL_H
 /*
  * The OpenGL rendering back-end and its debug switches (culling and
- * wireframe, for the level editor and the GUI). Every call runs on the main
- * thread, which owns the GL context.
+ * wireframe, for the level editor and the GUI). Every call is made on the
+ * main thread. In the program's window a render thread holds the GL context
+ * and replays what the main thread records (gfx_opengl_thread.cpp); code
+ * that calls GL itself runs inside gfxGlRunWithContext.
  */
 #include <stdint.h>
 #include <stdbool.h>
+
+#ifdef __cplusplus
+#include <type_traits>
+#endif
 
 #include "gfx_rendering_api.h"
 
@@ -23,6 +29,27 @@ void gfx_opengl_reset_for_overlay(uint32_t width, uint32_t height);
 /* The GLSL version the programs are written for: "130", "330 core", "300 es". */
 const char *gfx_opengl_glsl_version(void);
 
+/* Runs fn with the GL context current on the calling thread: while the
+ * render thread runs, after everything recorded so far has been drawn (the
+ * main thread waits); otherwise at once. Read-backs, the GUI's and the
+ * scene's own GL work go through it. */
+void gfxGlRunWithContext(void (*fn)(void *user), void *user);
+/* Whether the GL work of this thread is recorded for the render thread
+ * rather than done at once. */
+bool gfxGlRecording(void);
+/* Runs fn(user) on the thread that holds the context, in order with the
+ * recorded frame; cleanup(user), when given, runs on the main thread once
+ * fn has run. Without the render thread both run at once. */
+void gfxGlRecordCall(void (*fn)(void *user), void *user, void (*cleanup)(void *user));
+/* The table of the render thread: it records on the main thread while the
+ * thread runs and calls gfx_opengl_api at once otherwise. Start hands the
+ * context, current on the calling thread, to a new render thread. */
+extern GfxRenderingAPI gfx_opengl_threaded_api;
+void gfx_opengl_thread_start(void);
+/* Ends the render thread (when it runs): everything recorded is drawn and
+ * the context is current on the main thread again. Before the window goes. */
+void gfx_opengl_thread_stop(void);
+
 /* Debug culling of the window's drawing: 0 none, 1 back faces, 2 front. */
 int gfxDebugCullModeGet(void);
 void gfxDebugCullModeSet(int mode);
@@ -33,6 +60,12 @@ void gfxDebugWireframeSet(int on);
 void gfxDebugWireframeToggle(void);
 
 #ifdef __cplusplus
+}
+
+template <typename Fn>
+void gfxGlWithContext(Fn &&fn)
+{
+	gfxGlRunWithContext([](void *user) { (*(typename std::remove_reference<Fn>::type *)user)(); }, (void *)&fn);
 }
 #endif
 

@@ -9,7 +9,8 @@
  * A shader program is identified by the pair (shader_id0, shader_id1) of the
  * colour combiner (gfx_cc.h); `ShaderProgram` is the back-end's own record and
  * opaque to the interpreter. Texture names and framebuffer indices are the
- * back-end's. Every operation runs on the main thread.
+ * back-end's. Every operation is called on the main thread (the program's
+ * window records them there for its render thread, gfx_opengl.h).
  */
 #include <stddef.h>
 #include <stdint.h>

@@ -29,6 +29,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
@@ -95,8 +96,9 @@ int gl_max_texture_size = 64;
 bool s_started;
 bool s_debugGl;
 
-int s_DebugCullMode;
-bool s_DebugWireframe;
+/* Set from the GUI on the main thread, read where the frame is drawn. */
+std::atomic<int> s_DebugCullMode;
+std::atomic<bool> s_DebugWireframe;
 
 /* What the context is known to hold, so that a call that would set the same
  * again is left out. Everything is unknown at each frame's start and after
@@ -902,7 +904,7 @@ static void gfx_opengl_draw_triangles(float buf_vbo[], size_t buf_vbo_len, size_
 {
 	// The debug views apply to the window only, never to render targets.
 	const bool window = current_framebuffer == 0;
-	const int cull = window ? s_DebugCullMode : 0;
+	const int cull = window ? s_DebugCullMode.load() : 0;
 	s_enable(GL_CULL_FACE, cull != 0, &s_gl.cull);
 	if (cull != 0) {
 		const GLenum face = cull == 1 ? GL_BACK : GL_FRONT;
@@ -911,7 +913,7 @@ static void gfx_opengl_draw_triangles(float buf_vbo[], size_t buf_vbo_len, size_
 			s_gl.cull_face = face;
 		}
 	}
-	const bool line = window && s_DebugWireframe;
+	const bool line = window && s_DebugWireframe.load();
 	if (glPolygonMode && s_gl.polygon_line != (int8_t)line) {
 		glPolygonMode(GL_FRONT_AND_BACK, line ? GL_LINE : GL_FILL);
 		s_gl.polygon_line = (int8_t)line;
@@ -994,6 +996,15 @@ void gfx_opengl_reset_for_overlay(uint32_t width, uint32_t height)
 	if (!s_started) {
 		return;
 	}
+	if (gfxGlRecording()) {
+		gfx_opengl_thread_record_overlay_reset(width, height);
+		return;
+	}
+	gfx_opengl_reset_for_overlay_now(width, height);
+}
+
+void gfx_opengl_reset_for_overlay_now(uint32_t width, uint32_t height)
+{
 	if (gl_framebuffer_objects) {
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	}
@@ -1032,12 +1043,12 @@ void gfxDebugCullModeSet(int mode)
 
 void gfxDebugCullModeCycle(void)
 {
-	s_DebugCullMode = (s_DebugCullMode + 1) % 3;
+	s_DebugCullMode = (s_DebugCullMode.load() + 1) % 3;
 }
 
 const char *gfxDebugCullModeName(void)
 {
-	switch (s_DebugCullMode) {
+	switch (s_DebugCullMode.load()) {
 	case 1:
 		return "Cull Back (default winding)";
 	case 2:
@@ -1059,7 +1070,7 @@ void gfxDebugWireframeSet(int on)
 
 void gfxDebugWireframeToggle(void)
 {
-	s_DebugWireframe = !s_DebugWireframe;
+	s_DebugWireframe = !s_DebugWireframe.load();
 }
 
 // [SECTION] table
@@ -1104,7 +1115,7 @@ GfxRenderingAPI gfx_opengl_api = {
 
 // [SECTION] read-back
 
-u8 *gfxCaptureFrame(s32 *w, s32 *h)
+static u8 *s_captureFrame(s32 *w, s32 *h)
 {
 	const s32 width = (s32)gfx_current_window_dimensions.width;
 	const s32 height = (s32)gfx_current_window_dimensions.height;
@@ -1138,5 +1149,13 @@ u8 *gfxCaptureFrame(s32 *w, s32 *h)
 	free(swap);
 	*w = width;
 	*h = height;
+	return pixels;
+}
+
+u8 *gfxCaptureFrame(s32 *w, s32 *h)
+{
+	// The picture as recorded so far, drawn: the read-back waits for it.
+	u8 *pixels = nullptr;
+	gfxGlWithContext([&] { pixels = s_captureFrame(w, h); });
 	return pixels;
 }

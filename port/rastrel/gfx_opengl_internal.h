@@ -4,6 +4,8 @@
  * State of the OpenGL back-end shared by its files:
  *   gfx_opengl.cpp     start-up, programs, textures, depth, blending, drawing
  *   gfx_opengl_fb.cpp  framebuffers, clears, copies and multisample resolves
+ *   gfx_opengl_thread.cpp  the render thread that replays the main thread's
+ *                      record of the frame
  */
 #include <stdint.h>
 
@@ -52,5 +54,17 @@ void gfx_opengl_clear_framebuffer(bool color, bool depth);
 void gfx_opengl_resolve_msaa_color_buffer(int fb_id_dst, int fb_id_src);
 uint32_t gfx_opengl_get_framebuffer_texture_id(int fb_id);
 void gfx_opengl_select_texture_fb(int fb_id);
+
+/* The overlay reset itself, on the thread that holds the context. */
+void gfx_opengl_reset_for_overlay_now(uint32_t width, uint32_t height);
+
+/* The render thread (gfx_opengl_thread.cpp; its table and start in gfx_opengl.h). */
+bool gfx_opengl_thread_running(void);
+/* The render thread's CPU time spent replaying frames so far, microseconds. */
+uint64_t gfx_opengl_thread_cpu_us(void);
+/* Records the window's swap and hands the frame over (the window back-end's
+ * swap while gfxGlRecording()). */
+void gfx_opengl_thread_swap(void);
+void gfx_opengl_thread_record_overlay_reset(uint32_t width, uint32_t height);
 
 #endif

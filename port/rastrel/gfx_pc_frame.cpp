@@ -2,7 +2,8 @@
  * The frame driver: the renderer's outer shell.
  *
  * The video layer starts the renderer once (gfx_init: window, then the
- * rendering back-end, then the interpreter's state) and then calls, per
+ * rendering back-end, then the interpreter's state; the program's window
+ * then draws through the render thread, gfx_opengl_thread.cpp) and calls, per
  * frame, gfx_start_frame (window events and sizes), gfx_run (the frame) and
  * gfx_end_frame. One frame of gfx_run, in this order:
  *   sp reset -> window start_frame (may drop the frame) -> window-sized
@@ -152,6 +153,14 @@ void gfx_init(const GfxInitSettings *settings)
 	gfx_state_init();
 	gfx_texture_cache_reset();
 	gfx_texture_staging_alloc();
+
+	// 7. The program's window draws on a render thread: the frames are
+	// recorded here and replayed there, so the GL driver's work and the swap
+	// leave the main thread.
+	if (wapi == &gfx_sdl && rapi == &gfx_opengl_api) {
+		gfx_opengl_thread_start();
+		gfx_rapi = &gfx_opengl_threaded_api;
+	}
 }
 
 void gfx_set_texture_filter(FilteringMode mode)

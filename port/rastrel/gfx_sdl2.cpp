@@ -27,6 +27,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#include "gfx_opengl.h"
+#include "gfx_opengl_internal.h"
 #include "gfx_pacing.h"
 #include "gfx_sdl.h"
 #include "gfx_sdl2_gl.h"
@@ -104,6 +106,27 @@ int s_displayIndex(void)
 void *gfx_sdl_gl_get_proc_address(const char *name)
 {
 	return SDL_GL_GetProcAddress(name);
+}
+
+void gfx_sdl_gl_make_current(bool current)
+{
+	if (wnd && ctx) {
+		SDL_GL_MakeCurrent(wnd, current ? ctx : nullptr);
+	}
+}
+
+void gfx_sdl_gl_thread_end(void)
+{
+	// SDL keeps the current window and context per thread; a thread SDL did
+	// not start frees them itself.
+	SDL_TLSCleanup();
+}
+
+void gfx_sdl_gl_swap_window(void)
+{
+	if (wnd) {
+		SDL_GL_SwapWindow(wnd);
+	}
 }
 
 int gfx_sdl_gl_context_profile(void)
@@ -622,7 +645,10 @@ static void gfx_sdl_swap_buffers_begin(void)
 	if (target_fps != 0 && !repeatRunIsFixedStep()) {
 		previous_time = gfx_pace_frame(previous_time, target_fps, &s_paceClock);
 	}
-	if (wnd) {
+	if (gfxGlRecording()) {
+		// The render thread swaps after drawing the frame handed over here.
+		gfx_opengl_thread_swap();
+	} else if (wnd) {
 		SDL_GL_SwapWindow(wnd);
 	}
 }
@@ -654,12 +680,16 @@ static bool gfx_sdl_can_disable_vsync(void)
 
 static int gfx_sdl_get_swap_interval(void)
 {
-	return SDL_GL_GetSwapInterval();
+	// The interval belongs to the context, wherever it is current.
+	int interval = 0;
+	gfxGlWithContext([&] { interval = SDL_GL_GetSwapInterval(); });
+	return interval;
 }
 
 static bool gfx_sdl_set_swap_interval(int interval)
 {
-	const bool ok = SDL_GL_SetSwapInterval(interval) == 0;
+	bool ok = false;
+	gfxGlWithContext([&] { ok = SDL_GL_SetSwapInterval(interval) == 0; });
 	vsync_enabled = ok && interval != 0;
 	if (!ok) {
 		sysLogPrintf(LOG_WARNING, "SDL: failed to set vsync %d: %s", interval, SDL_GetError());

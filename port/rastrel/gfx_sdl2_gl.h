@@ -17,4 +17,12 @@ int gfx_sdl_gl_context_profile(void);
 /* The window layer's last error text (never null). */
 const char *gfx_sdl_last_error(void);
 
+/* Makes the window's context current on the calling thread, or none. */
+void gfx_sdl_gl_make_current(bool current);
+/* Frees what SDL keeps for the calling thread, at the end of a thread that
+ * made the context current. */
+void gfx_sdl_gl_thread_end(void);
+/* Shows the drawn picture (on the thread that holds the context). */
+void gfx_sdl_gl_swap_window(void);
+
 #endif

@@ -482,7 +482,7 @@ extern "C" {
 
 void scenarioSceneRendererDeactivate(void)
 {
-	s_release(g_scene);
+	gfxGlWithContext([] { s_release(g_scene); });
 	g_scene = Scene();
 }
 
@@ -583,22 +583,30 @@ void scenarioSceneRendererRender(int width, int height)
 		}
 		return;
 	}
-	if (!s_ready(s)) {
-		return;
-	}
-	s_probe(s);
-	const int viewport[4] = {0, 0, width, height};
-	s_draw(s, s.view_projection, viewport);
+	// The scene calls GL itself, after what the renderer recorded so far.
+	gfxGlWithContext([&] {
+		if (!s_ready(s)) {
+			return;
+		}
+		s_probe(s);
+		const int viewport[4] = {0, 0, width, height};
+		s_draw(s, s.view_projection, viewport);
+	});
 }
 
 void scenarioSceneRendererRenderView(const float *view_projection)
 {
 	Scene &s = g_scene;
-	if (!view_projection || !s.active || s.vertices.empty() || !s_ready(s)) {
+	if (!view_projection || !s.active || s.vertices.empty()) {
 		return;
 	}
-	s_probe(s);
-	s_draw(s, view_projection, nullptr);
+	gfxGlWithContext([&] {
+		if (!s_ready(s)) {
+			return;
+		}
+		s_probe(s);
+		s_draw(s, view_projection, nullptr);
+	});
 }
 
 } // extern "C"

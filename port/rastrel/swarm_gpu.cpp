@@ -38,6 +38,7 @@
  *   [SECTION] step
  *   [SECTION] invalidation
  *   [SECTION] state texture
+ *   [SECTION] on the GL context
  *   [SECTION] test hooks
  */
 #include "swarm_gpu.h"
@@ -50,6 +51,7 @@
 
 #include "bootsvc.h"
 #include "framesvc.h"
+#include "gfx_opengl.h"
 #include "game/chr.h"
 #include "game/prop.h"
 #include "gfx_sdl2_gl.h"
@@ -354,7 +356,7 @@ static s32 s_probe(void)
 	return 1;
 }
 
-s32 swarmGpuAvailable(void)
+static s32 s_availableNow(void)
 {
 	if (!s_Probed) {
 		s_Probed = 1;
@@ -638,7 +640,7 @@ struct SwarmAiCounts {
 	s32 fireslots[8], nfire;
 };
 
-void swarmGpuStepAndApply(coord *player_pos, chrdata **chrs, s32 count, s32 method, s32 player_propnum)
+static void s_stepAndApplyNow(coord *player_pos, chrdata **chrs, s32 count, s32 method, s32 player_propnum)
 {
 	if (!swarmGpuAvailable() || count <= 0 || !chrs) {
 		return;
@@ -768,7 +770,7 @@ SwarmGpuStepCounts swarmGpuLastStepCounts(void)
 
 // [SECTION] invalidation
 
-void swarmGpuInvalidateReadback(void)
+static void s_invalidateReadbackNow(void)
 {
 	if (!glDeleteSync) {
 		return;
@@ -791,7 +793,7 @@ void swarmGpuInvalidateFloorCache(void)
 
 // [SECTION] state texture
 
-s32 swarmGpuReadbackTextureRows(s32 row_start, s32 row_count, f32 *out_buf, s32 out_capacity)
+static s32 s_readbackTextureRowsNow(s32 row_start, s32 row_count, f32 *out_buf, s32 out_capacity)
 {
 	if (!out_buf || row_count <= 0 || row_start < 0 || row_count > SWARM_GPU_STATE_ROWS
 		|| row_start > SWARM_GPU_STATE_ROWS - row_count || out_capacity < row_count * SWARM_GPU_ROW_FLOATS) {
@@ -814,7 +816,7 @@ s32 swarmGpuReadbackTextureRows(s32 row_start, s32 row_count, f32 *out_buf, s32 
 	return row_count * SWARM_GPU_MAX;
 }
 
-void swarmGpuApplyRemoteState(const f32 *raw_rgba32f_buf, s32 count, s32 chunk_start, size_t buf_bytes)
+static void s_applyRemoteStateNow(const f32 *raw_rgba32f_buf, s32 count, s32 chunk_start, size_t buf_bytes)
 {
 	if (!raw_rgba32f_buf || count <= 0 || chunk_start < 0 || count > SWARM_GPU_MAX
 		|| chunk_start > SWARM_GPU_MAX - count) {
@@ -847,6 +849,40 @@ void swarmGpuApplyRemoteState(const f32 *raw_rgba32f_buf, s32 count, s32 chunk_s
 		glTexSubImage2D(GL_TEXTURE_2D, 0, chunk_start, row, count, 1, GL_RGBA, GL_FLOAT,
 			raw_rgba32f_buf + (size_t)row * (size_t)count * 4);
 	}
+}
+
+// [SECTION] on the GL context
+// The swarm calls GL itself: where the renderer draws on its render thread,
+// each entry point waits for the frame recorded so far and runs with the
+// context.
+
+s32 swarmGpuAvailable(void)
+{
+	s32 r = 0;
+	gfxGlWithContext([&] { r = s_availableNow(); });
+	return r;
+}
+
+void swarmGpuStepAndApply(coord *player_pos, chrdata **chrs, s32 count, s32 method, s32 player_propnum)
+{
+	gfxGlWithContext([&] { s_stepAndApplyNow(player_pos, chrs, count, method, player_propnum); });
+}
+
+void swarmGpuInvalidateReadback(void)
+{
+	gfxGlWithContext([] { s_invalidateReadbackNow(); });
+}
+
+s32 swarmGpuReadbackTextureRows(s32 row_start, s32 row_count, f32 *out_buf, s32 out_capacity)
+{
+	s32 r = 0;
+	gfxGlWithContext([&] { r = s_readbackTextureRowsNow(row_start, row_count, out_buf, out_capacity); });
+	return r;
+}
+
+void swarmGpuApplyRemoteState(const f32 *raw_rgba32f_buf, s32 count, s32 chunk_start, size_t buf_bytes)
+{
+	gfxGlWithContext([&] { s_applyRemoteStateNow(raw_rgba32f_buf, count, chunk_start, buf_bytes); });
 }
 
 // [SECTION] test hooks

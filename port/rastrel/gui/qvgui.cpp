@@ -7,7 +7,9 @@
  * hot-swap registry first. Without a window or a current GL context (the
  * headless renderer) the GUI runs headless: the same context, fonts and
  * modules, frames laid out at the window's size (640 x 480 when it has
- * none), nothing drawn and no events read.
+ * none), nothing drawn and no events read. Where the renderer draws on its
+ * render thread, a frame's draw lists are copied and drawn there, in the
+ * frame's order, while the next frame is built.
  *
  * Each rendered frame the renderer calls qvguiNewFrame and qvguiRender
  * after the game picture, just before the buffer swap. A GUI frame is begun
@@ -241,20 +243,25 @@ void qvguiInit(void *windowHandle)
 	qvguiLoadFonts();
 	qvguiApplyQvStyle();
 
-	SDL_GLContext gl = g_QvguiWindow ? SDL_GL_GetCurrentContext() : nullptr;
 	s_Backends = false;
-	if (g_QvguiWindow && gl && ImGui_ImplSDL2_InitForOpenGL(g_QvguiWindow, gl)) {
-		char version[32];
-		snprintf(version, sizeof(version), "#version %s", gfx_opengl_glsl_version());
-		if (ImGui_ImplOpenGL3_Init(version)) {
-			s_Backends = true;
+	// The renderer's context may be current on its render thread: the GL
+	// back-end starts with it current here, its device objects made at once
+	// so that a frame's start never needs the context.
+	gfxGlWithContext([] {
+		SDL_GLContext gl = g_QvguiWindow ? SDL_GL_GetCurrentContext() : nullptr;
+		if (g_QvguiWindow && gl && ImGui_ImplSDL2_InitForOpenGL(g_QvguiWindow, gl)) {
+			char version[32];
+			snprintf(version, sizeof(version), "#version %s", gfx_opengl_glsl_version());
+			if (ImGui_ImplOpenGL3_Init(version) && ImGui_ImplOpenGL3_CreateDeviceObjects()) {
+				s_Backends = true;
+			} else {
+				ImGui_ImplSDL2_Shutdown();
+				sysLogPrintf(LOG_WARNING, "qvgui: OpenGL 3 back-end refused '%s'; the GUI runs headless", version);
+			}
 		} else {
-			ImGui_ImplSDL2_Shutdown();
-			sysLogPrintf(LOG_WARNING, "qvgui: OpenGL 3 back-end refused '%s'; the GUI runs headless", version);
+			sysLogPrintf(LOG_NOTE, "qvgui: no window or GL context; the GUI runs headless");
 		}
-	} else {
-		sysLogPrintf(LOG_NOTE, "qvgui: no window or GL context; the GUI runs headless");
-	}
+	});
 	if (!s_Backends) {
 		io.DisplaySize = ImVec2((f32)QVGUI_HEADLESS_W, (f32)QVGUI_HEADLESS_H);
 		unsigned char *pixels = nullptr;
@@ -288,7 +295,8 @@ void qvguiShutdown(void)
 	qvguiLaterModulesShutdown();
 	qvguiHotswapShutdown();
 	if (s_Backends) {
-		ImGui_ImplOpenGL3_Shutdown();
+		// Draw lists still in flight are drawn before the back-end goes.
+		gfxGlWithContext([] { ImGui_ImplOpenGL3_Shutdown(); });
 		ImGui_ImplSDL2_Shutdown();
 		s_Backends = false;
 	}
@@ -368,8 +376,10 @@ void qvguiNewFrame(void)
 		ImGui::GetIO().Fonts->Clear();
 		qvguiLoadFonts();
 		if (s_Backends) {
-			ImGui_ImplOpenGL3_DestroyFontsTexture();
-			ImGui_ImplOpenGL3_CreateFontsTexture();
+			gfxGlWithContext([] {
+				ImGui_ImplOpenGL3_DestroyFontsTexture();
+				ImGui_ImplOpenGL3_CreateFontsTexture();
+			});
 		}
 		sysLogPrintf(LOG_NOTE, "qvgui: font atlas rebuilt");
 	}
@@ -496,8 +506,78 @@ void qvguiRender(void)
 	ImGui::Render();
 	s_FrameBegun = false;
 	if (s_Backends) {
-		ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+		qvguiRenderDrawData(ImGui::GetDrawData());
 	}
+}
+
+namespace {
+
+/* A frame's draw lists, copied for the render thread: the GUI builds the
+ * next frame into its own while this one is drawn. Made and freed on the
+ * main thread (the GUI's allocator counts into its context). */
+struct DrawCopy {
+	ImDrawData data;
+};
+
+/* ImVector's copy would hand memcpy a null pointer for an empty buffer. */
+template <typename T>
+void s_copyVector(ImVector<T> &dst, const ImVector<T> &src)
+{
+	dst.resize(src.Size);
+	if (src.Size > 0) {
+		memcpy(dst.Data, src.Data, (size_t)src.Size * sizeof(T));
+	}
+}
+
+ImDrawList *s_cloneList(const ImDrawList *src)
+{
+	ImDrawList *dst = IM_NEW(ImDrawList)(src->_Data);
+	s_copyVector(dst->CmdBuffer, src->CmdBuffer);
+	s_copyVector(dst->IdxBuffer, src->IdxBuffer);
+	s_copyVector(dst->VtxBuffer, src->VtxBuffer);
+	dst->Flags = src->Flags;
+	return dst;
+}
+
+void s_drawCopy(void *user)
+{
+	ImGui_ImplOpenGL3_RenderDrawData(&((DrawCopy *)user)->data);
+}
+
+void s_freeCopy(void *user)
+{
+	DrawCopy *copy = (DrawCopy *)user;
+	for (ImDrawList *list : copy->data.CmdLists) {
+		IM_DELETE(list);
+	}
+	IM_DELETE(copy);
+}
+
+} // namespace
+
+void qvguiRenderDrawData(ImDrawData *data)
+{
+	if (!data) {
+		return;
+	}
+	if (!gfxGlRecording()) {
+		ImGui_ImplOpenGL3_RenderDrawData(data);
+		return;
+	}
+	DrawCopy *copy = IM_NEW(DrawCopy)();
+	ImDrawData &d = copy->data;
+	d.Valid = data->Valid;
+	d.CmdListsCount = data->CmdListsCount;
+	d.TotalIdxCount = data->TotalIdxCount;
+	d.TotalVtxCount = data->TotalVtxCount;
+	d.DisplayPos = data->DisplayPos;
+	d.DisplaySize = data->DisplaySize;
+	d.FramebufferScale = data->FramebufferScale;
+	d.OwnerViewport = nullptr;
+	for (ImDrawList *list : data->CmdLists) {
+		d.CmdLists.push_back(s_cloneList(list));
+	}
+	gfxGlRecordCall(s_drawCopy, copy, s_freeCopy);
 }
 
 // [SECTION] event filter

@@ -145,7 +145,7 @@ static void s_drawFrame(void *user)
 	qvguiBootOverlayDraw(&snap, size.x, size.y);
 	ImGui::Render();
 	if (backends) {
-		ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+		qvguiRenderDrawData(ImGui::GetDrawData());
 	}
 }
 

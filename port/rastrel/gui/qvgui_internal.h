@@ -12,6 +12,9 @@ s32 qvguiIsInitialized(void);
 s32 qvguiBackendsRunning(void);
 /* The font loading of start-up and of the atlas rebuild. */
 void qvguiLoadFonts(void);
+/* Draws a rendered GUI frame through the OpenGL 3 back-end, on the render
+ * thread in the frame's order when the renderer has one. */
+void qvguiRenderDrawData(struct ImDrawData *data);
 
 // [SECTION] look (qvgui_style.cpp)
 /* Re-activates a palette remembered with qvguiGetPalette (-1 = the custom one, as it is now). */

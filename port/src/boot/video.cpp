@@ -275,8 +275,17 @@ extern "C" s32 videoInit(void)
 	return 0;
 }
 
+/* The renderer's render thread, where the program links it (tests of the
+ * video layer run without one). */
+#pragma weak gfx_opengl_thread_stop
+extern "C" void gfx_opengl_thread_stop(void);
+
 extern "C" void videoShutdown(void)
 {
+	// It holds the GL context: it lets go before the window does.
+	if (gfx_opengl_thread_stop) {
+		gfx_opengl_thread_stop();
+	}
 	if (vidModesOwned) {
 		sysMemFree(vidModes);
 	}

@@ -867,8 +867,16 @@ void sysFatalError(const char *fmt, ...)
 	sysEndProcess(1, s_showFatal, nullptr);
 }
 
+/* The renderer's render thread, where the program links it. */
+#pragma weak gfx_opengl_thread_stop
+extern "C" void gfx_opengl_thread_stop(void);
+
 __attribute__((noreturn)) static void s_exitNow(s32 code)
 {
+	// Joined before the exit handlers take down what its frame still reads.
+	if (gfx_opengl_thread_stop) {
+		gfx_opengl_thread_stop();
+	}
 	bootPoolStopAndJoin();
 	sysLogFoldEnd();
 	sysLogFlush();

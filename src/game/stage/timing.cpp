@@ -36,6 +36,23 @@ void frametimeApply(s32 diffframe60, s32 diffframe240, s32 frametime)
 	g_Vars.diffframe240f = g_Vars.diffframe240freal = (f32)diffframe240;
 }
 
+/* How long to sleep before the wait's next look at the clock: most of what
+ * is left of the minimum in one sleep, since every wake-up costs the main
+ * thread's CPU time, and the last stretch in short steps, since a sleep can
+ * overshoot. In 100 ns units, as sysSleep takes them. */
+static s64 s_sleepHns(u32 diff)
+{
+	const s64 countsPerSecond = 60 * (s64)FRAMETIME_COUNTS_PER_60TH;
+	const s64 step = 1000; /* 0.1 ms */
+	const s64 margin = countsPerSecond / 4000; /* 0.25 ms */
+	const s64 left = (s64)g_Vars.mininc60 * FRAMETIME_COUNTS_PER_60TH - HALF_60TH - (s64)g_Vars.lostframetime60t
+		- (s64)diff;
+	if (left <= 2 * margin) {
+		return step;
+	}
+	return (left - margin) * 10000000 / countsPerSecond;
+}
+
 void frametimeCalculate(void)
 {
 	// A fixed-step run: every frame is one 60th and four 240ths, nothing carried.
@@ -57,8 +74,8 @@ void frametimeCalculate(void)
 		g_Vars.diffframet = (s32)diff;
 		d60 = (diff + (u32)g_Vars.lostframetime60t + HALF_60TH) / FRAMETIME_COUNTS_PER_60TH;
 		d240 = (diff + (u32)g_Vars.lostframetime240t + HALF_240TH) / FRAMETIME_COUNTS_PER_240TH;
-		if (g_TickExtraSleep) {
-			sysSleep(1000);
+		if (g_TickExtraSleep && g_Vars.mininc60 != 0 && d60 < g_Vars.mininc60) {
+			sysSleep(s_sleepHns(diff));
 		}
 	} while (g_Vars.mininc60 != 0 && d60 < g_Vars.mininc60);
 

@@ -1,12 +1,16 @@
 #include "gfx_gl_fixture.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <stb_image_write.h>
 
+#include "framecapture.h"
 #include "gfx_gl_loader.h"
 #include "gfx_opengl.h"
+#include "gfx_opengl_internal.h"
 #include "gfx_pc.h"
+#include "gfx_pc_internal.h"
 #include "gfx_sdl.h"
 #include "system.h"
 
@@ -15,9 +19,20 @@ namespace {
 GlFrame s_frame;
 bool s_open;
 
-/* The swap of the SDL back-end, after reading the finished picture. */
+/* The swap of the SDL back-end, after reading the finished picture: on the
+ * render thread's context, once it has drawn the frame, while it runs. */
 void s_captureThenSwap(void)
 {
+	if (gfxGlRecording()) {
+		s32 cw = 0, ch = 0;
+		u8 *pixels = gfxCaptureFrame(&cw, &ch);
+		s_frame.width = (uint32_t)cw;
+		s_frame.height = (uint32_t)ch;
+		s_frame.rgba.assign(pixels, pixels + (size_t)cw * (size_t)ch * 4);
+		free(pixels);
+		gfx_sdl.swap_buffers_begin();
+		return;
+	}
 	uint32_t w = 0, h = 0;
 	int32_t x = 0, y = 0;
 	gfx_sdl.get_dimensions(&w, &h, &x, &y);
@@ -84,6 +99,23 @@ void gfxGlOpen(void)
 	s_proj = gbi::mtxFromFloat(kPixelsToClip);
 	s_ident = gbi::mtxIdentity();
 	s_viewport = gbi::viewport(GFX_GL_SIZE / 2, GFX_GL_SIZE / 2, GFX_GL_SIZE / 2, GFX_GL_SIZE / 2);
+}
+
+void gfxGlUseRenderThread(bool on)
+{
+	if (on == gfx_opengl_thread_running()) {
+		return;
+	}
+	// The interpreter's program belongs to the table it came from.
+	rendering_state.shader_program = nullptr;
+	if (on) {
+		gfx_opengl_thread_start();
+		gfx_rapi = &gfx_opengl_threaded_api;
+	} else {
+		gfx_opengl_thread_stop();
+		gfx_rapi = &gfx_opengl_api;
+	}
+	gfx_set_texture_filter(FILTER_NONE);
 }
 
 gbi::DisplayList gfxGlBegin(void)

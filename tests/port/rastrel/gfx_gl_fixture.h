@@ -43,6 +43,10 @@ bool gfxGlAvailable(void);
 /* Opens the window and the renderer once; texture filter none, no pacing,
  * no vsync. */
 void gfxGlOpen(void);
+/* Draws through the render thread the program's window uses (the main
+ * thread records, the thread replays and swaps; pictures are read back on
+ * its context), or straight through the back-end again (the default). */
+void gfxGlUseRenderThread(bool on);
 /* One frame of the list (ended here); returns the picture. */
 const GlFrame &gfxGlRunFrame(gbi::DisplayList &dl);
 gbi::DisplayList gfxGlBegin(void);

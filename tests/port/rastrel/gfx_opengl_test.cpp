@@ -679,4 +679,113 @@ TEST_F(GfxGl, ThousandAndTwentyFiveTexturesEvictTheOldestAndReuseItsName)
 	EXPECT_EQ(gfx_texture_cache_size(), 1024u);
 }
 
+// [SECTION] render thread
+
+/* The program's window draws on a render thread that replays what the main
+ * thread recorded. Each frame here is drawn both ways and must come out the
+ * same to the byte: triangles of both vertex layouts, depth and decals,
+ * textures uploaded while recording (their names from the supply), blending
+ * and framebuffer passes (targets made on the context, orientation from the
+ * recorded framebuffer state). The picture is read back on the render
+ * thread's context before the swap, as a capture is. */
+TEST_F(GfxGl, TheRenderThreadDrawsEveryFrameAsTheMainThreadDoes)
+{
+	static int fbA = -1, fbB;
+	static const Col colours[3] = {col(255, 0, 0), col(0, 255, 0), col(0, 0, 255)};
+	static const Vtx shaded[3] = {vtx(8, 8, 0, 0), vtx(248, 30, 0, 1), vtx(40, 240, 0, 2)};
+	static const Vtx nearQ[4] = {vtx(16, 16, -100), vtx(112, 16, -100), vtx(112, 112, -100), vtx(16, 112, -100)};
+	static const Vtx farQ[4] = {vtx(64, 64, 100), vtx(160, 64, 100), vtx(160, 160, 100), vtx(64, 160, 100)};
+	static const Vtx decal[4] = {vtx(120, 120, 100), vtx(136, 120, 100), vtx(136, 136, 100), vtx(120, 136, 100)};
+	TexImage rgba16(TEX_RGBA, TEX_16B, 4, 2);
+	TexImage rgba32(TEX_RGBA, TEX_32B, 4, 4);
+	for (uint32_t i = 0; i < 8; i++) {
+		rgba16.set(i % 4, i / 4, rgba5551((uint8_t)(i * 4), (uint8_t)(31 - i * 3), (uint8_t)(i * 2), 1));
+	}
+	for (uint32_t i = 0; i < 16; i++) {
+		rgba32.set(i % 4, i / 4, 0x10204000u | (i * 16) << 24 | (uint32_t)(i * 15));
+	}
+	struct Case {
+		const char *name;
+		std::function<void(DisplayList &)> draw;
+	};
+	const Case cases[] = {
+		{"flat and shaded triangles",
+			[](DisplayList &dl) {
+				dl.combine1(ccShade()).colors(3, colours).vertices(0, 3, shaded).tri1(0, 1, 2);
+				primRect(dl, 150, 150, 250, 250, 10, 200, 30);
+			}},
+		{"depth and decals",
+			[](DisplayList &dl) {
+				dl.setGeometryMode(GBI_G_ZBUFFER).setRenderMode(GBI_L_Z_COMPARE | GBI_L_Z_UPDATE)
+					.combine1(ccPrimitive()).setPrimColor(0, 0, 255, 255);
+				quad(dl, farQ);
+				dl.setPrimColor(255, 0, 0, 255);
+				quad(dl, nearQ);
+				dl.setRenderMode(GBI_L_Z_COMPARE | GBI_L_ZMODE).setPrimColor(0, 255, 0, 255);
+				quad(dl, decal);
+			}},
+		{"textures, point-sampled and blended",
+			[&](DisplayList &dl) {
+				primRect(dl, 0, 0, 256, 256, 100, 50, 0);
+				dl.setRenderMode(0).combine1(kTexel0).texture(0x8000, 0x8000, 0, 0);
+				loadTexture(dl, rgba16);
+				texRectScaled(dl, 16, 16, 4, 2, 16);
+				dl.setRenderMode(kTranslucent);
+				loadTexture(dl, rgba32);
+				texRectScaled(dl, 96, 96, 4, 4, 24);
+			}},
+		{"framebuffer passes and copies",
+			[](DisplayList &dl) {
+				if (fbA < 0) {
+					fbA = gfx_create_framebuffer(0, 0, 0, 0);
+					fbB = gfx_create_framebuffer(0, 0, 0, 0);
+				}
+				dl.setFramebuffer((uint32_t)fbA);
+				primRect(dl, 0, 0, 256, 128, 255, 0, 0);
+				primRect(dl, 0, 128, 256, 256, 0, 0, 255);
+				dl.setFramebuffer(0).copyFb((uint32_t)fbB, (uint32_t)fbA, -1, -1, false);
+				dl.setTile(TEX_RGBA, TEX_16B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0).setFbTexture((uint32_t)fbB)
+					.combine1(kTexel0).imageRect(0, 256, 256, 0, 0, 0, 0, 128 << 2, 128 << 2, 256, 256);
+				primRect(dl, 128, 0, 256, 64, 0, 255, 0);
+			}},
+	};
+	for (bool fromScratch : {true, false}) {
+		// From scratch: the thread starts before the case's first frame, so
+		// its programs, textures and targets are all made through it.
+		for (const Case &c : cases) {
+			gfx_texture_cache_clear();
+			if (!fromScratch) {
+				DisplayList warm = gfxGlBegin();
+				c.draw(warm);
+				gfxGlRunFrame(warm);
+			}
+			DisplayList direct = gfxGlBegin();
+			c.draw(direct);
+			const GlFrame expected = gfxGlRunFrame(direct);
+			gfxGlUseRenderThread(true);
+			gfx_texture_cache_clear();
+			GlFrame threaded;
+			for (int frame = 0; frame < 3; frame++) {
+				DisplayList dl = gfxGlBegin();
+				c.draw(dl);
+				threaded = gfxGlRunFrame(dl);
+			}
+			gfxGlUseRenderThread(false);
+			ASSERT_EQ(expected.width, threaded.width) << c.name;
+			ASSERT_EQ(expected.height, threaded.height) << c.name;
+			size_t differ = 0, lit = 0;
+			for (size_t i = 0; i < expected.rgba.size(); i++) {
+				differ += expected.rgba[i] != threaded.rgba[i];
+				lit += (i % 4 != 3) && expected.rgba[i] != 0;
+			}
+			EXPECT_EQ(differ, 0u) << c.name;
+			EXPECT_GT(lit, 1000u) << c.name << ": the frame drew next to nothing";
+			// The context is the main thread's again.
+			DisplayList after = gfxGlBegin();
+			c.draw(after);
+			EXPECT_EQ(gfxGlRunFrame(after).rgba, expected.rgba) << c.name << " after the thread stopped";
+		}
+	}
+}
+
 } // namespace

@@ -138,6 +138,34 @@ TEST_F(FrameTiming, NoMinimumNeverWaits)
 	EXPECT_EQ(g_Vars.diffframe60, 0);
 }
 
+// The host clock, counting its reads.
+OSTime countingHostClock()
+{
+	s_reads++;
+	osSetTimeSource(nullptr);
+	const OSTime t = osGetTime();
+	osSetTimeSource(countingHostClock);
+	return t;
+}
+
+/* With the sleep between looks at the clock, the wait for the minimum sleeps
+ * most of what is left at once: every wake-up costs the main thread's CPU
+ * time, and a wait of half a 60th in 0.1 ms steps woke some eighty times.
+ * A slower machine only looks fewer times. */
+TEST_F(FrameTiming, TheWaitForTheMinimumSleepsMostOfItInOneGo)
+{
+	g_TickExtraSleep = 1;
+	osSetTimeSource(countingHostClock);
+	varsInit();
+	frametimeInit();
+	g_Vars.mininc60 = 1;
+	s_reads = 0;
+	frametimeCalculate();
+	EXPECT_EQ(g_Vars.diffframe60, 1);
+	EXPECT_GE(g_Vars.diffframet, 781250 / 2) << "it waited for the half 60th the rounding needs";
+	EXPECT_LE(s_reads, 12);
+}
+
 TEST(FrameTimingClock, HostClockCountsAt46875PerMillisecond)
 {
 	osSetTimeSource(nullptr);
