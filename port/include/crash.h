@@ -16,9 +16,14 @@ extern "C" {
 #define CRASH_BC_COUNT 256
 #define CRASH_BC_TEXT 112
 
+#define CRASH_BC_VALUES 5
+
 typedef struct CrashBc {
 	u64 timestamp_us;
 	u32 sequence;
+	/* A value breadcrumb's format (static storage) and values; null for a text one. */
+	const char *valuefmt;
+	s64 values[CRASH_BC_VALUES];
 	char text[CRASH_BC_TEXT];
 } CrashBc;
 
@@ -45,6 +50,12 @@ typedef int (*crash_thread_fn)(void *data);
 struct SDL_Thread *crashCreateSdlThread(crash_thread_fn fn, const char *name, void *data);
 void crashBreadcrumbInit(void);
 void crashBreadcrumbPush(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+/* A breadcrumb for hot paths: keeps the format and up to five values and
+ * formats them only when the ring is read (a dump, the log, a crash
+ * report). fmt must stay valid for the program's life (a literal) and holds
+ * only %d (a value as a signed number), %p (a value as a pointer, as printf
+ * shows it) and %%; values past its conversions are ignored. */
+void crashBreadcrumbPushValues(const char *fmt, s64 a, s64 b, s64 c, s64 d, s64 e);
 u32 crashBreadcrumbCount(void);
 void crashBreadcrumbDump(FILE *f, u32 entriesWanted);
 void crashBreadcrumbLogRecent(u32 count);

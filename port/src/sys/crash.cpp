@@ -39,12 +39,110 @@ void crashBreadcrumbPush(const char *fmt, ...)
 	CrashBc *slot = &s_Ring[s_Head.fetch_add(1) % CRASH_BC_COUNT];
 	u32 n = s_Seq.fetch_add(1) + 1;
 	slot->timestamp_us = sysGetMicroseconds();
+	slot->valuefmt = nullptr;
 	va_list ap;
 	va_start(ap, fmt);
 	vsnprintf(slot->text, sizeof(slot->text), fmt, ap);
 	va_end(ap);
 	__atomic_store_n(&slot->sequence, n, __ATOMIC_RELEASE);
 }
+
+void crashBreadcrumbPushValues(const char *fmt, s64 a, s64 b, s64 c, s64 d, s64 e)
+{
+	if (!fmt) {
+		return;
+	}
+	crashBreadcrumbInit();
+	CrashBc *slot = &s_Ring[s_Head.fetch_add(1) % CRASH_BC_COUNT];
+	u32 n = s_Seq.fetch_add(1) + 1;
+	slot->timestamp_us = sysGetMicroseconds();
+	slot->valuefmt = fmt;
+	slot->values[0] = a;
+	slot->values[1] = b;
+	slot->values[2] = c;
+	slot->values[3] = d;
+	slot->values[4] = e;
+	__atomic_store_n(&slot->sequence, n, __ATOMIC_RELEASE);
+}
+
+namespace {
+
+/* Appends to a fixed buffer without stdio or allocation, so the signal-context writer may use it. */
+struct BcText {
+	char *out;
+	size_t cap, len;
+
+	void put(char ch)
+	{
+		if (len + 1 < cap) {
+			out[len++] = ch;
+		}
+	}
+	void digits(u64 v, u32 base)
+	{
+		char tmp[20];
+		s32 k = 0;
+		do {
+			tmp[k++] = "0123456789abcdef"[v % base];
+			v /= base;
+		} while (v);
+		while (k > 0) {
+			put(tmp[--k]);
+		}
+	}
+};
+
+/* A value breadcrumb's text, formatted as printf would. */
+void s_formatValues(const CrashBc *slot, char *out, size_t cap)
+{
+	BcText t{out, cap, 0};
+	s32 next = 0;
+	for (const char *f = slot->valuefmt; *f; f++) {
+		if (f[0] != '%' || !f[1]) {
+			t.put(f[0]);
+			continue;
+		}
+		f++;
+		if (*f == '%') {
+			t.put('%');
+			continue;
+		}
+		const s64 v = next < CRASH_BC_VALUES ? slot->values[next] : 0;
+		next++;
+		if (*f == 'd') {
+			if (v < 0) {
+				t.put('-');
+			}
+			t.digits(v < 0 ? (u64)0 - (u64)v : (u64)v, 10);
+		} else if (*f == 'p') {
+			if (v == 0) {
+				for (const char *nil = "(nil)"; *nil; nil++) {
+					t.put(*nil);
+				}
+			} else {
+				t.put('0');
+				t.put('x');
+				t.digits((u64)v, 16);
+			}
+		} else {
+			t.put('%');
+			t.put(*f);
+		}
+	}
+	out[t.len] = '\0';
+}
+
+/* The slot's text: its own, or its values formatted into buf. */
+const char *s_slotText(const CrashBc *slot, char *buf, size_t cap)
+{
+	if (!slot->valuefmt) {
+		return slot->text;
+	}
+	s_formatValues(slot, buf, cap);
+	return buf;
+}
+
+} // namespace
 
 u32 crashBreadcrumbCount(void)
 {
@@ -84,8 +182,9 @@ void crashBreadcrumbDump(FILE *f, u32 entriesWanted)
 	u32 wanted = s_clampWanted(entriesWanted, total);
 	fprintf(f, "[breadcrumb ring: total=%u dumping=%u]\n", total, wanted);
 	s_forRecent(total, wanted, [f](u32 s, const CrashBc *slot) {
+		char buf[CRASH_BC_TEXT];
 		fprintf(f, "  #%u [%u.%06us] %s\n", s, (u32)(slot->timestamp_us / 1000000),
-				(u32)(slot->timestamp_us % 1000000), slot->text);
+				(u32)(slot->timestamp_us % 1000000), s_slotText(slot, buf, sizeof(buf)));
 	});
 }
 
@@ -99,7 +198,8 @@ void crashBreadcrumbLogRecent(u32 count)
 	u32 wanted = s_clampWanted(count == 0 ? 32 : count, total);
 	sysLogPrintf(LOG_NOTE, "CRASH.DIAG: dumping %u of %u breadcrumbs", wanted, total);
 	s_forRecent(total, wanted, [](u32 s, const CrashBc *slot) {
-		sysLogPrintf(LOG_NOTE, "CRASH.DIAG: #%u %s", s, slot->text);
+		char buf[CRASH_BC_TEXT];
+		sysLogPrintf(LOG_NOTE, "CRASH.DIAG: #%u %s", s, s_slotText(slot, buf, sizeof(buf)));
 	});
 }
 
@@ -114,7 +214,10 @@ extern "C" u32 crashBreadcrumbSnapshot(u32 wanted, void (*emit)(u32 seq, u64 us,
 		return 0;
 	}
 	wanted = s_clampWanted(wanted, total);
-	s_forRecent(total, wanted, [&](u32 s, const CrashBc *slot) { emit(s, slot->timestamp_us, slot->text, ctx); });
+	s_forRecent(total, wanted, [&](u32 s, const CrashBc *slot) {
+		char buf[CRASH_BC_TEXT];
+		emit(s, slot->timestamp_us, s_slotText(slot, buf, sizeof(buf)), ctx);
+	});
 	return total;
 }
 

@@ -257,8 +257,9 @@ s32 chrTick(prop *prop)
 
 		if (!(chr->chrflags & CHRC_HIDDEN) || (chr->chrflags & CHRC_ALWAYSTICK)) {
 			g_ChrLastTickedIndex = s_slotIndex(chr);
-			crashBreadcrumbPush("CHR.TICK slot=%d chrnum=%d action=%d race=%d model=%p", g_ChrLastTickedIndex,
-					chr->chrnum, chr->actiontype, chr->race, (void *)chr->model);
+			// Once per ticked character: the values are kept raw and formatted only when the ring is read.
+			crashBreadcrumbPushValues("CHR.TICK slot=%d chrnum=%d action=%d race=%d model=%p", g_ChrLastTickedIndex,
+					chr->chrnum, chr->actiontype, chr->race, (s64)(uintptr_t)chr->model);
 			chraTick(chr);
 			g_ChrLastTickedIndex = -1;
 			if (!chr->model) {

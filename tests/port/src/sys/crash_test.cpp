@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <signal.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -75,6 +76,70 @@ TEST(Breadcrumbs, RingKeepsNewest256)
 	EXPECT_EQ(last.find(std::string(112, 'q')), std::string::npos);
 	crashBreadcrumbPush(nullptr);
 	EXPECT_EQ(crashBreadcrumbCount(), 301u);
+}
+
+// A value breadcrumb reads as printf would have written it, in the dump, the log and the crash report, and takes
+// its place in the ring's order among text ones.
+TEST(Breadcrumbs, ValueBreadcrumbsReadAsPrintfWouldWriteThem)
+{
+	struct Case {
+		const char *fmt;
+		s64 v[5];
+	};
+	int local = 0;
+	const Case cases[] = {
+		{"CHR.TICK slot=%d chrnum=%d action=%d race=%d model=%p", {3, 100, 5, 0, (s64)(uintptr_t)&local}},
+		{"CHR.TICK slot=%d chrnum=%d action=%d race=%d model=%p", {-1, -32768, 0, 7, 0}},
+		{"min=%d max=%d 100%% %p", {INT64_MIN, INT64_MAX, (s64)UINT64_MAX, 0, 0}},
+		{"two %d %d", {1, 2, 3, 4, 5}},
+		{"none", {9, 9, 9, 9, 9}},
+	};
+	for (const Case &c : cases) {
+		crashBreadcrumbPush("text before");
+		crashBreadcrumbPushValues(c.fmt, c.v[0], c.v[1], c.v[2], c.v[3], c.v[4]);
+		char want[256];
+		snprintf(want, sizeof(want), "] %s\n", c.fmt);
+		if (strcmp(c.fmt, "none") != 0) {
+			std::string f = c.fmt;
+			// printf of the same values, by conversion.
+			std::string expect;
+			int k = 0;
+			for (size_t i = 0; i < f.size(); i++) {
+				if (f[i] != '%') {
+					expect += f[i];
+					continue;
+				}
+				i++;
+				char buf[64];
+				if (f[i] == '%') {
+					expect += '%';
+					continue;
+				}
+				if (f[i] == 'd') {
+					snprintf(buf, sizeof(buf), "%lld", (long long)c.v[k++]);
+				} else {
+					snprintf(buf, sizeof(buf), "%p", (void *)(uintptr_t)c.v[k++]);
+				}
+				expect += buf;
+			}
+			snprintf(want, sizeof(want), "] %s\n", expect.c_str());
+		}
+		const std::string d = dump(2);
+		EXPECT_NE(d.find("] text before\n  #"), std::string::npos) << d;
+		EXPECT_NE(d.find(want), std::string::npos) << want << " in " << d;
+		EXPECT_GT(d.find(want), d.find("] text before\n")) << d;
+	}
+	crashBreadcrumbPushValues(nullptr, 1, 2, 3, 4, 5);
+
+	// The crash report (written from the signal handler, without stdio) shows the same text.
+	int status = inChild("crash_values", [] {
+		crashInit();
+		crashBreadcrumbPushValues("CHR.TICK slot=%d chrnum=%d action=%d race=%d model=%p", 4, 101, -2, 0, 0x1234abcd);
+		raise(SIGSEGV);
+	});
+	ASSERT_TRUE(WIFEXITED(status));
+	const std::string log = readFile("crash_values/logs/game client/qv.crash.log");
+	EXPECT_NE(log.find("] CHR.TICK slot=4 chrnum=101 action=-2 race=0 model=0x1234abcd\n"), std::string::npos) << log;
 }
 
 TEST(CrashHandler, FaultBeforeAnyLogWritesCrashLog)

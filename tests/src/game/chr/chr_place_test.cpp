@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "chrtick.h"
+#include "game/bg.h"
 #include "game/chr.h"
 #include "game/chraction.h"
 #include "game/prop.h"
+#include "lib/collision.h"
 #include "lib/vars.h"
 
 using namespace qvtest;
@@ -66,6 +68,42 @@ TEST(ChrPlace, AFreeSpotIsTheWantedOneOrTheFirstFreeOfTheRing)
 		EXPECT_NEAR(pos.z, wanted.z + c.dz, 0.01f);
 		EXPECT_EQ(rooms[0], 1);
 	}
+}
+
+// The surrounding-only search beside the arena's pit: the ring's first spot (straight ahead, 30 inside the pit, so the
+// cylinder touches no floor) has no ground and is passed over for the next one, 45 degrees on, over the floor.
+TEST(ChrPlace, TheSurroundingSearchPassesOverASpotAboveThePit)
+{
+	const f32 eighth = 0.7852731f;
+	struct Case {
+		const char *name;
+		s32 onlysurrounding;
+		f32 angle;
+		f32 dir; /* the direction of the spot expected */
+	} const cases[] = {
+		{"surrounding only: the pit's spot skipped", 1, -eighth, eighth},
+		{"surrounding only, facing the floor: the first spot", 1, eighth, 2 * eighth},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		ChrTickWorld w;
+		g_Vars.stagenum = 0x26;
+		coord pos = w.padPos(ChrTickWorld::PIT_EDGE);
+		pos.y += 10;
+		const coord from = pos;
+		RoomNum rooms[8] = {1, -1};
+		ASSERT_EQ(chrAdjustPosForSpawn(20, &pos, rooms, c.angle, 0, 0, c.onlysurrounding), 1);
+		EXPECT_NEAR(pos.x, from.x + 60 * sinf(c.dir), 0.01f);
+		EXPECT_NEAR(pos.z, from.z + 60 * cosf(c.dir), 0.01f);
+		EXPECT_EQ(rooms[0], 1);
+	}
+
+	// The pit itself has no ground under a character's cylinder, the floor beside it has.
+	ChrTickWorld w;
+	coord over = {{{3750, 10, 310}}}, beside = {{{3792, 10, 292}}};
+	RoomNum rooms[8] = {1, -1};
+	EXPECT_LT(cdFindGroundAtCyl(&over, 20, rooms, nullptr, nullptr), -100000.0f);
+	EXPECT_NEAR(cdFindGroundAtCyl(&beside, 20, rooms, nullptr, nullptr), 0, 0.01f);
 }
 
 TEST(ChrPlace, AMoveLeavesTheCharacterGroundedRegisteredAndFacingItsNewWay)
@@ -136,6 +174,39 @@ TEST(ChrPlace, ASpawnNeedsTwoFreeSlotsAndOtherwiseFadesACorpse)
 			EXPECT_EQ(chrs[1]->act_dead.fadenow, 1) << "the corpse invisible for 120";
 			EXPECT_EQ(chrs[1]->act_dead.fadewheninvis, 1);
 			EXPECT_EQ(chrs[0]->act_dead.fadenow, 0);
+		}
+	}
+}
+
+// Spawn flag 0x10 lets a spawn take a spot on screen: with the arena's room drawn (and no camera of its own to narrow
+// it, so all of the room is in view) a spawn without the flag finds no spot, with it the spot itself.
+TEST(ChrPlace, SpawnFlag0x10TakesASpotOnScreen)
+{
+	struct Case {
+		bool onscreen;
+		u32 flags;
+		bool spawns;
+	} const cases[] = {{false, 0, true}, {false, 0x10, true}, {true, 0, false}, {true, 0x10, true}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "on screen " << c.onscreen << ", flags " << c.flags);
+		ChrTickWorld w(8);
+		w.frame();
+		if (c.onscreen) {
+			g_Rooms[1].flags |= ROOMFLAG_ONSCREEN;
+		}
+		coord pos = w.padPos(5);
+		RoomNum rooms[8] = {1, -1};
+		const s32 before = chrsGetNumFree();
+		prop *p = chrSpawnAtCoord(10, -1, &pos, rooms, 0, nullptr, c.flags);
+		g_Rooms[1].flags &= ~ROOMFLAG_ONSCREEN;
+		if (c.spawns) {
+			ASSERT_NE(p, nullptr);
+			EXPECT_FLOAT_EQ(p->pos.x, pos.x) << "the spot itself";
+			EXPECT_FLOAT_EQ(p->pos.z, pos.z);
+			EXPECT_EQ(chrsGetNumFree(), before - 1);
+		} else {
+			EXPECT_EQ(p, nullptr);
+			EXPECT_EQ(chrsGetNumFree(), before);
 		}
 	}
 }
