@@ -11,9 +11,11 @@
  * The rows of these tables are game data this system does not carry. The
  * built-in sources are placeholders of our own (zero-filled: every
  * configuration names texture 0 without a size, the lists hold no reference
- * and end at their last row), except the wall-hit, spark, screen, snow,
- * rain and storm configurations, which draw from texels kept here; a source
- * can be replaced with texSetStageTableSource (tests install their own rows).
+ * and end at their last row), except the wall-hit, spark and screen
+ * configurations and the general rows that the weather, the storm, the
+ * lasersight, the menus' planes, the end credits and the GUI's texture
+ * archives select, which draw from texels kept here; a source can be
+ * replaced with texSetStageTableSource (tests install their own rows).
  */
 #include <string.h>
 
@@ -136,10 +138,146 @@ static const textureconfig g_TcSkyWaterConfigs[3] = {};
 static const textureconfig g_TcGroup11Configs[6] = {};
 static const textureconfig g_TcLightGlareConfigs[10] = {};
 static const textureconfig g_TcSparkConfigs[1] = {s_texelsRow(s_SparkTexels)};
-// Snow (0), rain and the menu's particles (1) and the storm's dome (10)
-// draw from white; their colours and fades come from the shade.
+// Placeholder general textures, copied from nothing. Snow (0), rain and the
+// menu's particles (1) and the storm's dome (10) draw from white; the other
+// rows are intensity-alpha pictures of our own (IA 16-bit: intensity byte,
+// alpha byte), sized to what their users draw: the lasersight's beam (3, a
+// ramp 8 texels along it) and dot (4, a quarter dot mirrored into a whole
+// one over 16 texels), the planes (6, 11), the credits' wrapping layers and
+// particles (4-7, 38, 42, 43, 45; the particles show the texels at the
+// origin, so 42 and 43 are bright there) and the GUI's icons and tiles (2,
+// 3, 4, 6, 7, 11, 34-38). Widths are multiples of 4 texels, so rows need no
+// padding. Colours come from the shade.
+namespace {
+struct Ia {
+	u8 i, a;
+};
+
+template <s32 W, s32 H> struct Ia16Texels {
+	alignas(16) std::array<u8, W * H * 2> t;
+};
+
+template <s32 W, s32 H, typename F> constexpr Ia16Texels<W, H> s_ia16(F f)
+{
+	Ia16Texels<W, H> out{};
+	for (s32 y = 0; y < H; y++) {
+		for (s32 x = 0; x < W; x++) {
+			const Ia p = f(x, y);
+			out.t[(y * W + x) * 2] = p.i;
+			out.t[(y * W + x) * 2 + 1] = p.a;
+		}
+	}
+	return out;
+}
+
+constexpr u32 s_hash(u32 v)
+{
+	v ^= v >> 16;
+	v *= 0x7feb352du;
+	v ^= v >> 15;
+	v *= 0x846ca68bu;
+	return v ^ (v >> 16);
+}
+
+/* Squared distance of (x, y) from (0, 0) on a tile of n texels that wraps. */
+constexpr s32 s_wrapDist2(s32 x, s32 y, s32 n)
+{
+	const s32 dx = x < n - x ? x : n - x, dy = y < n - y ? y : n - y;
+	return dx * dx + dy * dy;
+}
+
+/* Value noise on a lattice of 8-texel cells that wraps at 64, 96 to 255. */
+constexpr u8 s_haze(s32 x, s32 y, u32 seed)
+{
+	const s32 cx = x / 8, cy = y / 8, fx = x % 8, fy = y % 8;
+	auto at = [seed](s32 gx, s32 gy) { return (s32)(s_hash(seed ^ (u32)((gy & 7) * 8 + (gx & 7))) & 0xff); };
+	const s32 top = at(cx, cy) * (8 - fx) + at(cx + 1, cy) * fx;
+	const s32 bottom = at(cx, cy + 1) * (8 - fx) + at(cx + 1, cy + 1) * fx;
+	return (u8)(96 + (top * (8 - fy) + bottom * fy) / 64 * 159 / 255);
+}
+
+constexpr auto s_NoiseLgTexels = s_ia16<16, 16>([](s32 x, s32 y) {
+	const u32 h = s_hash((u32)(y * 16 + x) + 0x200u);
+	return Ia{(u8)(128 + (h & 0x7f)), (u8)(96 + ((h >> 8) & 0x7f))};
+});
+constexpr auto s_RampTexels = s_ia16<4, 8>([](s32, s32 y) { return Ia{255, (u8)(255 - 32 * y)}; });
+constexpr auto s_QuarterDotTexels = s_ia16<8, 8>([](s32 x, s32 y) {
+	const s32 d2 = (7 - x) * (7 - x) + (7 - y) * (7 - y);
+	return Ia{255, (u8)(d2 < 49 ? 255 - d2 * 5 : 0)};
+});
+constexpr auto s_CheckTexels = s_ia16<16, 16>([](s32 x, s32 y) { return Ia{(u8)((x / 4 + y / 4) % 2 ? 255 : 144), 255}; });
+constexpr auto s_HazeTexels = s_ia16<64, 64>([](s32 x, s32 y) {
+	const u8 v = s_haze(x, y, 0x6a09e667u);
+	return Ia{v, v};
+});
+constexpr auto s_DotTileTexels = s_ia16<8, 8>([](s32 x, s32 y) {
+	const bool in = (2 * x - 7) * (2 * x - 7) + (2 * y - 7) * (2 * y - 7) < 36;
+	return Ia{(u8)(in ? 255 : 96), (u8)(in ? 255 : 0)};
+});
+constexpr auto s_BandsTexels = s_ia16<64, 64>([](s32 x, s32 y) {
+	return Ia{(u8)(128 + ((x + y) % 16) * 8), s_haze(x, y, 0xbb67ae85u)};
+});
+constexpr auto s_RingTexels = s_ia16<16, 16>([](s32 x, s32 y) {
+	const s32 d2 = (2 * x - 15) * (2 * x - 15) + (2 * y - 15) * (2 * y - 15);
+	const bool on = d2 >= 100 && d2 < 196;
+	return Ia{255, (u8)(on ? 255 : 0)};
+});
+constexpr auto s_DiamondTexels = s_ia16<12, 12>([](s32 x, s32 y) {
+	const s32 dx = 2 * x - 11, dy = 2 * y - 11;
+	return Ia{255, (u8)((dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy) <= 10 ? 255 : 0)};
+});
+constexpr auto s_PlusTexels = s_ia16<16, 16>([](s32 x, s32 y) {
+	const bool on = (x >= 6 && x < 10) || (y >= 6 && y < 10);
+	return Ia{255, (u8)(on ? 255 : 0)};
+});
+constexpr auto s_FrameTexels = s_ia16<32, 32>([](s32 x, s32 y) {
+	const bool edge = x < 2 || y < 2 || x >= 30 || y >= 30;
+	return Ia{(u8)(edge ? 255 : 160), (u8)(edge ? 255 : 64)};
+});
+constexpr auto s_StarsTexels = s_ia16<16, 16>([](s32 x, s32 y) {
+	const bool star = s_hash((u32)(y * 16 + x) + 0x3800u) % 13 == 0;
+	return Ia{(u8)(star ? 255 : 48), (u8)(star ? 255 : 0)};
+});
+constexpr auto s_GlowTexels = s_ia16<16, 16>([](s32 x, s32 y) {
+	const s32 d2 = s_wrapDist2(x, y, 16);
+	return Ia{(u8)(d2 < 9 ? 255 : d2 >= 25 && d2 < 49 ? 200 : 64), (u8)(d2 < 9 ? 255 : d2 < 49 ? 128 : 0)};
+});
+constexpr auto s_SpotTexels = s_ia16<16, 16>([](s32 x, s32 y) {
+	const s32 v = 255 - s_wrapDist2(x, y, 16) * 4;
+	return Ia{(u8)(v < 32 ? 32 : v), (u8)(v < 0 ? 0 : v)};
+});
+constexpr auto s_RingsTexels = s_ia16<32, 32>([](s32 x, s32 y) {
+	const s32 d2 = (x - 16) * (x - 16) + (y - 16) * (y - 16);
+	return Ia{(u8)((d2 / 24) % 2 ? 255 : 96), 255};
+});
+
+/* A row naming IA 16-bit texels, one level; wrap is 0 (repeat) or 1 (mirror). */
+template <s32 W, s32 H> textureconfig s_iaRow(const Ia16Texels<W, H> &texels, u8 wrap = 0)
+{
+	textureconfig c{};
+	c.textureptr = (u8 *)texels.t.data();
+	c.width = (u8)W;
+	c.height = (u8)H;
+	c.format = 3;
+	c.depth = 2;
+	c.s = wrap;
+	c.t = wrap;
+	return c;
+}
+} // namespace
+
 #define TEX_WHITE s_texelsRow(s_SparkTexels)
-static const textureconfig g_TcGeneralConfigs[56] = {TEX_WHITE, TEX_WHITE, {}, {}, {}, {}, {}, {}, {}, {}, TEX_WHITE};
+#define TEX_NONE4 {}, {}, {}, {}
+static const textureconfig g_TcGeneralConfigs[56] = {
+	TEX_WHITE, TEX_WHITE, s_iaRow(s_NoiseLgTexels), s_iaRow(s_RampTexels), // 0-3
+	s_iaRow(s_QuarterDotTexels, 1), s_iaRow(s_CheckTexels), s_iaRow(s_HazeTexels), s_iaRow(s_DotTileTexels), // 4-7
+	{}, {}, TEX_WHITE, s_iaRow(s_BandsTexels), // 8-11
+	TEX_NONE4, TEX_NONE4, TEX_NONE4, TEX_NONE4, TEX_NONE4, {}, {}, // 12-33
+	s_iaRow(s_RingTexels), s_iaRow(s_DiamondTexels), s_iaRow(s_PlusTexels), s_iaRow(s_FrameTexels), // 34-37
+	s_iaRow(s_StarsTexels), {}, {}, {}, s_iaRow(s_GlowTexels), s_iaRow(s_SpotTexels), {}, // 38-44
+	s_iaRow(s_RingsTexels), // 45
+};
+#undef TEX_NONE4
 #undef TEX_WHITE
 static const textureconfig g_TcRadarConfigs[1] = {};
 

@@ -3,8 +3,9 @@
 // segments, bank 39's placeholder texts), on the fixed step and a seed. The
 // stage loads, the credits reset for their slides, the frame keeps the
 // letterbox bands (30 of the 240 screen lines at the top and at the bottom)
-// black, and a scripted press of secondary fire leaves for the training
-// stage, which loads; the run ends 0 without a sanitizer report.
+// black, the background layers colour the screen between them and move on,
+// and a scripted press of secondary fire leaves for the training stage,
+// which loads; the run ends 0 without a sanitizer report.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -32,6 +33,7 @@ TEST(CreditsProgram, TheCreditsStageKeepsItsLetterboxAndSecondaryFireLeavesForTr
 	std::ofstream(dir + "/credits.json") << R"({"scenario_name": "credits", "timeout_seconds": 120, "verbose": 1,
 		"fixed_step": true, "seed": 3, "input_sequence": [
 		{"at_frame": 90, "type": "capture", "file": "slide.png"},
+		{"at_frame": 146, "type": "capture", "file": "later.png"},
 		{"at_frame": 150, "type": "action", "name": "FireSecondary", "action": "press"},
 		{"at_frame": 154, "type": "action", "name": "FireSecondary", "action": "release"},
 		{"at_frame": 240, "type": "exit"}]})";
@@ -46,6 +48,7 @@ TEST(CreditsProgram, TheCreditsStageKeepsItsLetterboxAndSecondaryFireLeavesForTr
 		"CREDITS: reset, slides",
 		"INTRO: mainLoop - entering tick loop with g_StageNum=0x5c",
 		"SMOKE: captured frame 90 to slide.png (640x480)",
+		"SMOKE: captured frame 146 to later.png (640x480)",
 		"SMOKE: action press id=21",
 		"LOAD: calling langReset(0x26)",
 		"LOAD: lv entering stage load sequence for stagenum=0x26",
@@ -77,6 +80,26 @@ TEST(CreditsProgram, TheCreditsStageKeepsItsLetterboxAndSecondaryFireLeavesForTr
 		}
 	}
 	EXPECT_EQ(0, lit) << "pixels lit in the letterbox bands";
+
+	// Between the bands the two layers show their textures in the colours of their grids (dark blues and
+	// purples), and those colours have moved on 56 frames later.
+	screencap::Image later;
+	ASSERT_TRUE(screencap::readPng(dir + "/later.png", &later));
+	ASSERT_EQ(640, later.width);
+	ASSERT_EQ(480, later.height);
+	long coloured = 0, changed = 0, blue = 0;
+	const long inside = 640L * (418 - 62);
+	for (int y = 62; y < 418; y++) {
+		for (int x = 0; x < 640; x++) {
+			const screencap::Rgb p = shot.at(x, y), q = later.at(x, y);
+			coloured += p.r + p.g + p.b > 0;
+			blue += p.b > p.g;
+			changed += abs(p.r - q.r) + abs(p.g - q.g) + abs(p.b - q.b) > 6;
+		}
+	}
+	EXPECT_GT(coloured, inside * 9 / 10) << "background pixels between the bands are black";
+	EXPECT_GT(blue, inside / 2) << "the layers' grid colours run blue over green";
+	EXPECT_GT(changed, inside / 4) << "the layers' colours stand still";
 }
 
 } // namespace

@@ -357,6 +357,46 @@ TEST_F(TexLoadTest, StageResetRestoresTablesAndClearsRecords)
 	texSetStageTableSource(3, nullptr);
 }
 
+// The built-in general rows that the weather, the lasersight, the planes, the end credits and the GUI's
+// texture archives select hold texels of their own, at the sizes those users draw, in formats both the
+// renderer and the archive writer decode, with rows that need no padding.
+TEST(TexStageGeneral, BuiltInRowsCarryTexelsForTheirUsers)
+{
+	struct Row {
+		int index, width, height;
+	};
+	static const Row k_Rows[] = {{0, 8, 8}, {1, 8, 8}, {2, 16, 16}, {3, 4, 8}, {4, 8, 8}, {5, 16, 16}, {6, 64, 64},
+		{7, 8, 8}, {10, 8, 8}, {11, 64, 64}, {34, 16, 16}, {35, 12, 12}, {36, 16, 16}, {37, 32, 32}, {38, 16, 16},
+		{42, 16, 16}, {43, 16, 16}, {45, 32, 32}};
+	const texstagetable &table = g_TexStageTables[18];
+	ASSERT_EQ(table.count, 56u);
+	const textureconfig *rows = (const textureconfig *)table.source;
+	for (const Row &r : k_Rows) {
+		const textureconfig &c = rows[r.index];
+		SCOPED_TRACE(r.index);
+		EXPECT_GT(c.texturenum, (uintptr_t)TEX_MAX_NUM) << "names texels, not a texture number";
+		EXPECT_EQ(c.width, r.width);
+		EXPECT_EQ(c.height, r.height);
+		const bool rgba32 = c.format == 0 && c.depth == 3, ia16 = c.format == 3 && c.depth == 2;
+		EXPECT_TRUE(rgba32 || ia16) << (int)c.format << "/" << (int)c.depth;
+		EXPECT_EQ(c.width % 4, 0) << "a row of texels fills whole 8-byte words";
+		EXPECT_EQ(c.level, 0);
+	}
+	// The lasersight's dot is a quarter mirrored into a whole one.
+	EXPECT_EQ(rows[4].s, 1);
+	EXPECT_EQ(rows[4].t, 1);
+	// The credits' particles show the texels at the origin: opaque and bright there.
+	for (int index : {42, 43}) {
+		EXPECT_EQ(rows[index].textureptr[0], 255) << index;
+		EXPECT_EQ(rows[index].textureptr[1], 255) << index;
+	}
+	// Rows no user selects stay empty.
+	for (int index : {8, 9, 12, 33, 39, 44, 46, 55}) {
+		EXPECT_EQ(rows[index].texturenum, 0u) << index;
+		EXPECT_EQ(rows[index].width, 0) << index;
+	}
+}
+
 TEST_F(TexLoadTest, RomTextureSegmentsLoadAfterTheImportsConversion)
 {
 	// The segments as the ROM holds them, converted as the import converts the
