@@ -97,6 +97,7 @@ qv_test(qv_chraction_test
     tests/src/game/chr/chr_nav_test.cpp
     tests/src/game/chr/chr_arrive_test.cpp
     tests/src/game/chr/chr_perception_test.cpp
+    tests/src/game/chr/chr_sight_test.cpp
     tests/src/game/chr/chr_damage_test.cpp
     tests/src/game/chr/chr_death_test.cpp
     tests/src/game/chr/chr_shoot_test.cpp

@@ -6,22 +6,44 @@
  * Angles are radians from +z towards +x in [0, CHR_TURN), as the game's
  * atan2f gives them; a field of view is an 8-bit count of 256ths of the
  * turn whose half-angle is (value & 0xff) × 0.024539785. The sight lines
- * themselves come with the rest of perception.
+ * live in chr_sight.cpp.
+ *
+ * Danger: g_DangerousProps holds up to 12 props (explosions, thrown and
+ * dropped grenades) that characters flee from; a prop holds its slot until
+ * it ends, and a full list drops the newcomer. The start-the-alarm action
+ * plays one animation and sounds the stage alarm from its frame 60 on.
  */
 #include <math.h>
 
 #include "chraction_local.h"
+#include "game/bot.h"
 #include "game/chraction.h"
+#include "game/chrmgr.h"
+#include "game/guntypes.h"
 #include "game/pad.h"
+#include "game/propobj.h"
+#include "game/setup.h"
 #include "game/player.h"
 #include "game/prop.h"
+#include "lib/model.h"
+#include "lib/rng.h"
 #include "lib/vars.h"
+
+/* The alarm object's library (weak: not every program links it; there is then no alarm to hear or start). */
+extern "C" s32 alarmIsActive(void) __attribute__((weak));
+extern "C" void alarmActivate(void) __attribute__((weak));
 
 namespace {
 
 constexpr f32 PI_F = 3.1415927f;
 constexpr f32 FOV_UNIT = 0.024539785f;
 constexpr s32 RECENT60 = 600;
+constexpr f32 DANGER_SQDIST = 1600;      /* 40 units */
+constexpr s32 GRENADE_DANGER240 = 480;   /* under two seconds left */
+constexpr s16 ANIM_TALKING_003D = 0x3d;
+constexpr f32 ALARM_START_FRAME = 40;
+constexpr f32 ALARM_SOUND_FRAME = 60;
+constexpr f32 ALARM_END_FRAME = 82;
 
 /* The facing a target prop shows: a player's body from its view angle, a character's own, else 0. */
 f32 s_propFacing(prop *p)
@@ -299,6 +321,150 @@ s32 chrResetNearMiss(chrdata *chr)
 	const s32 missed = (chr->chrflags & 0x4) != 0;
 	chr->chrflags &= ~0x4u;
 	return missed;
+}
+
+s32 chrGetPadRoom(chrdata *chr, s32 pad_id)
+{
+	if (pad_id < 10000) {
+		return pad_id;
+	}
+	const s32 padnum = chrResolvePadId(chr, pad_id - 10000);
+	if (padnum < 0) {
+		return -1;
+	}
+	pad p;
+	padUnpack(padnum, PADFIELD_ROOM, &p);
+	return p.room;
+}
+
+// [SECTION] danger
+
+void propSetDangerous(prop *prop)
+{
+	for (struct prop *&slot : g_DangerousProps) {
+		if (!slot) {
+			slot = prop;
+			return;
+		}
+	}
+}
+
+void propUnsetDangerous(prop *prop)
+{
+	for (struct prop *&slot : g_DangerousProps) {
+		if (slot == prop) {
+			slot = nullptr;
+			return;
+		}
+	}
+}
+
+void propPrintDangerous(void)
+{
+}
+
+/* A grenade about to go off (flag 0x1) or an explosion (flag 0x2). */
+static bool s_isDanger(prop *p, s32 flags)
+{
+	if ((flags & 0x1) && p->type == PROPTYPE_WEAPON && p->obj) {
+		const weaponobj *w = (const weaponobj *)p->obj;
+		if (w->gunsettings.weaponnum == WEAPON_GRENADE && w->timer240 < GRENADE_DANGER240) {
+			return true;
+		}
+	}
+	return (flags & 0x2) && p->type == PROPTYPE_EXPLOSION;
+}
+
+s32 chrDetectDangerousObject(chrdata *chr, s32 flags)
+{
+	for (s32 i = 0; i < NUM_DANGEROUSPROPS && chr->prop; i++) {
+		prop *p = g_DangerousProps[i];
+		if (!p || !s_isDanger(p, flags) || chrGetSquaredDistanceToCoord(chr, &p->pos) >= DANGER_SQDIST) {
+			continue;
+		}
+		chr->runfrompos = p->pos;
+		if (chr->aibot) {
+			chr->aibot->flags |= BOTFLAG_RUNNINGFROMDANGER;
+			chr->aibot->dangerouspropnum = (s16)i;
+		}
+		return 1;
+	}
+	if (chr->aibot) {
+		chr->aibot->flags &= ~BOTFLAG_RUNNINGFROMDANGER;
+		chr->aibot->dangerouspropnum = -1;
+	}
+	return 0;
+}
+
+// [SECTION] the alarm
+
+s32 chrCanHearAlarm(chrdata *chr)
+{
+	(void)chr;
+	return alarmIsActive && alarmIsActive() ? 1 : 0;
+}
+
+void chrStartAlarmChooseAnimation(chrdata *chr)
+{
+	const bool right = chrGetHeldProp(chr, 0) != nullptr;
+	const bool left = chrGetHeldProp(chr, 1) != nullptr;
+	s32 flip;
+	if (left != right) {
+		flip = left ? 1 : 0;
+	} else {
+		flip = rngRandom() % 2;
+	}
+	modelSetAnimation(chr->model, ANIM_TALKING_003D, flip, ALARM_START_FRAME, 1, 16);
+	modelSetAnimEndFrame(chr->model, ALARM_END_FRAME);
+}
+
+void chrStartAlarm(chrdata *chr)
+{
+	chrStopFiring(chr);
+	chr->actiontype = ACT_STARTALARM;
+	chr->sleep = 0;
+	if (modelIsAnimMerging(chr->model)) {
+		chr->hidden |= CHRH_NEEDANIM;
+	} else {
+		chrStartAlarmChooseAnimation(chr);
+		chr->hidden &= ~CHRH_NEEDANIM;
+	}
+}
+
+s32 chrTryStartAlarm(chrdata *chr, s32 pad_id)
+{
+	if (chr->race != RACE_HUMAN || !chrIsReadyForOrders(chr)) {
+		return 0;
+	}
+	const s32 padnum = chrResolvePadId(chr, pad_id);
+	if (padnum < 0) {
+		return 0;
+	}
+	prop *obj = objFindByPadNum(padnum);
+	if (!obj || !obj->obj || !objIsHealthy(obj->obj)) {
+		return 0;
+	}
+	chrStartAlarm(chr);
+	return 1;
+}
+
+void chrTickStartAlarm(chrdata *chr)
+{
+	if (chr->hidden & CHRH_NEEDANIM) {
+		if (modelIsAnimMerging(chr->model)) {
+			return;
+		}
+		chrStartAlarmChooseAnimation(chr);
+		chr->hidden &= ~CHRH_NEEDANIM;
+	}
+	const f32 frame = modelGetCurAnimFrame(chr->model);
+	// alarmActivate starts the alarm once and leaves a sounding one alone.
+	if (frame >= ALARM_SOUND_FRAME && alarmActivate) {
+		alarmActivate();
+	}
+	if (frame >= modelGetAnimEndFrame(chr->model)) {
+		chrStop(chr);
+	}
 }
 
 } // extern "C"

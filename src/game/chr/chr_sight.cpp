@@ -11,13 +11,26 @@
  * path blockers and background; objects flagged see-through pass); the attack
  * entity tests take every prop with filter 0x800, plus 0x80 for a gun and 0x200
  * for a rocket launcher (0x83f, 0x8bf, 0xa3f), with geometry flag 16.
+ *
+ * The see-the-target check runs its cheap steps first (range, blind arc,
+ * fog, the reaction draw) and the line test last, so most failed checks
+ * never reach the collision code.
  */
+#include <math.h>
+
+#include "chraction_local.h"
+#include "game/bgun_place.h"
+#include "game/camera.h"
 #include "game/chr.h"
 #include "game/chraction.h"
+#include "game/env.h"
 #include "game/guntypes.h"
 #include "game/prop.h"
 #include "game/weaponobj.h"
 #include "lib/collision.h"
+#include "lib/model.h"
+#include "lib/mtx.h"
+#include "lib/rng.h"
 #include "lib/vars.h"
 
 /* Part of the simulants' library, which a program without simulants lacks. */
@@ -30,6 +43,16 @@ namespace {
 constexpr u32 EYE_TYPES = 0x133;
 constexpr u16 EYE_GEO = GEOFLAG_BLOCKSIGHT;
 constexpr u16 ENTITY_GEO = GEOFLAG_BLOCKSHOTS;
+constexpr u32 AIM_TYPES = 0x33;
+constexpr u32 NEARLY_TYPES = 0x20;
+
+constexpr f32 PI_F = 3.1415927f;
+constexpr f32 BLIND_FROM = 1.9195565f;    /* 110 degrees either side of the facing */
+constexpr f32 BLIND_TO = 4.3626285f;
+constexpr f32 AHEAD_FROM = 0.7852731f;    /* 45 degrees */
+constexpr f32 AHEAD_TO = 5.496912f;
+constexpr f32 REACT_PER_UNIT = 0.001875f; /* one reaction step per 533.3 units */
+constexpr f32 REACT_PER_RADIAN = 3.8203268f; /* one more multiple per 15 degrees beyond 45 */
 
 /* The eye point and the rooms it lies in, traced from the prop's own. */
 void s_eye(chrdata *chr, coord *eye, RoomNum *rooms)
@@ -189,6 +212,117 @@ s32 chrHasLosToEntity(chrdata *chr, coord *chrpos, RoomNum *chrrooms, s32 allowe
 		result = cdTestLos05(chrpos, chrrooms, &pos, rooms, types, ENTITY_GEO) ? 1 : 0;
 	}
 	chrSetPerimEnabled(chr, 1);
+	return result;
+}
+
+// [SECTION] seeing the target
+
+s32 chrCheckCanSeeTarget(chrdata *chr)
+{
+	prop *target = chrGetTargetProp(chr);
+	if (!chr->prop || !target) {
+		return 0;
+	}
+	const f32 dx = target->pos.x - chr->prop->pos.x;
+	const f32 dy = target->pos.y - chr->prop->pos.y;
+	const f32 dz = target->pos.z - chr->prop->pos.z;
+	const f32 d2 = dx * dx + dy * dy + dz * dz;
+	const f32 facing = chrGetInverseTheta(chr);
+	const f32 bearing = atan2f(dx, dz);
+	f32 a = bearing - facing;
+	if (facing > bearing) {
+		a += CHR_TURN;
+	}
+	if (!(chr->visionrange * chr->visionrange * 10000.0f > d2 || d2 < 40000.0f)) {
+		return 0;
+	}
+	if (a >= BLIND_FROM && a <= BLIND_TO) {
+		return 0;
+	}
+	if (d2 >= envGetSquaredFogMax()) {
+		return 0;
+	}
+	s32 n = (s32)(sqrtf(d2) * REACT_PER_UNIT);
+	if (a > AHEAD_FROM && a < AHEAD_TO) {
+		const f32 near = a > PI_F ? CHR_TURN - a : a;
+		n *= (s32)((near - AHEAD_FROM) * REACT_PER_RADIAN) + 1;
+	}
+	const u32 e = (u32)chrGetPercentageOfSlowness(chr, n);
+	if (rngRandom() % (e + 1) != 0) {
+		return 0;
+	}
+	if (!chrHasLosToTarget(chr)) {
+		return 0;
+	}
+	chrRecordLastSeeTargetTime(chr);
+	return 1;
+}
+
+s32 chrIsTargetAimingAtMe(chrdata *chr)
+{
+	prop *target = chrGetTargetProp(chr);
+	if (!chr || !chr->prop || !target) {
+		return 0;
+	}
+	if (target->type == PROPTYPE_CHR) {
+		return chrHasLosToTarget(chr) && chrIsInTargetsFovX(chr, 20) ? 1 : 0;
+	}
+	if (target->type != PROPTYPE_PLAYER || !g_Vars.varekvisible || !g_Vars.currentplayer || !chr->model) {
+		return 0;
+	}
+	if (!cdTestLos05(&target->pos, target->rooms, &chr->prop->pos, chr->prop->rooms, AIM_TYPES, EYE_GEO)) {
+		return 0;
+	}
+	coord eye, dir, root;
+	bgun0f0a0c08(&eye, &dir);
+	modelGetRootPosition(chr->model, &root);
+	mtx4TransformVecInPlace(camGetWorldToScreenMtxf(), &root);
+	root.x -= eye.x;
+	root.y -= eye.y;
+	root.z -= eye.z;
+	const f32 p = root.x * dir.x + root.y * dir.y + root.z * dir.z;
+	if (p <= 0) {
+		return 0;
+	}
+	const f32 r = 0.8f * modelGetEffectiveScale(chr->model);
+	const f32 root2 = root.x * root.x + root.y * root.y + root.z * root.z;
+	const f32 dir2 = dir.x * dir.x + dir.y * dir.y + dir.z * dir.z;
+	return p * p >= (root2 - r * r) * dir2 ? 1 : 0;
+}
+
+s32 chrIsTargetNearlyInSight(chrdata *chr, s32 distance)
+{
+	prop *target = chrGetTargetProp(chr);
+	if (!chr->prop || !target) {
+		return 0;
+	}
+	return cdIsNearlyInSight(&chr->prop->pos, chr->prop->rooms, &target->pos, (f32)distance, NEARLY_TYPES) ? 1 : 0;
+}
+
+s32 chrIsNearlyInTargetsSight(chrdata *chr, s32 distance)
+{
+	prop *target = chrGetTargetProp(chr);
+	if (!chr->prop || !target) {
+		return 0;
+	}
+	return cdIsNearlyInSight(&target->pos, target->rooms, &chr->prop->pos, (f32)distance, NEARLY_TYPES) ? 1 : 0;
+}
+
+s32 chrIsPropPresetBlockingSightToTarget(chrdata *chr)
+{
+	prop *target = chrGetTargetProp(chr);
+	if (chr->proppreset1 < 0 || !chr->prop || !target) {
+		return 0;
+	}
+	chrSetPerimEnabled(chr, 0);
+	propSetPerimEnabled(target, 0);
+	s32 result = 0;
+	if (!cdTestLos04(&chr->prop->pos, chr->prop->rooms, &target->pos, AIM_TYPES)) {
+		prop *obstacle = cdGetObstacleProp();
+		result = obstacle && obstacle->type == PROPTYPE_OBJ && obstacle - g_Vars.props == chr->proppreset1;
+	}
+	chrSetPerimEnabled(chr, 1);
+	propSetPerimEnabled(target, 1);
 	return result;
 }
 

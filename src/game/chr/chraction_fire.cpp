@@ -103,6 +103,20 @@ f32 chrGetAttackEntityRelativeAngle(chrdata *chr, u32 attackflags, s32 entityid)
 	return chrGetAngleToPos(chr, &pos);
 }
 
+f32 chrGetAttackEntityDistance(chrdata *chr, u32 attackflags, s32 entityid)
+{
+	if (attackflags & 0x200) {
+		return chrGetDistanceToTarget(chr);
+	}
+	if (attackflags & 0x4) {
+		return chrGetDistanceToChr(chr, entityid);
+	}
+	if (attackflags & 0x8) {
+		return chrGetDistanceToPad(chr, entityid);
+	}
+	return 0;
+}
+
 void chrResetAimEndProperties(chrdata *chr)
 {
 	chr->aimendcount = 10;

@@ -65,7 +65,6 @@ QV_WEAK void chrAttackGetEntity(chrdata *chr, u32 *attackflags, s32 *entityid)
 
 // [SECTION] perception and the robot
 
-QV_WEAK s32 chrIsTargetAimingAtMe(chrdata *chr) { STANDIN(); (void)chr; return 0; }
 QV_WEAK void robotSetMuzzleFlash(chrdata *chr, s32 right, s32 visible)
 {
 	STANDIN();
@@ -127,7 +126,6 @@ QV_WEAK void chrBruise(struct model *model, s32 hitpart, struct modelnode *node,
 QV_WEAK void chrTickAttack(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickAttackWalk(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickAttackRoll(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickStartAlarm(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickThrowGrenade(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickAttackAmount(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickRobotAttack(chrdata *chr) { STANDIN(); (void)chr; }

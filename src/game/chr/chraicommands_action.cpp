@@ -3,7 +3,7 @@
  * remove, the evasion and attack tries, the attack-state tests, facing an
  * entity, the grenade check, damage by a gun setting and item drops;
  * walking, jogging or running to a pad with the test for having stopped;
- * the line of sight to the target; and setting the target.
+ * the line of sight to the target and seeing it; and setting the target.
  *
  * Each asks its graph gate first (full gates: a gate that handled the
  * command has moved the offset) and otherwise runs the character's "try"
@@ -220,6 +220,17 @@ s32 aiIfLosToTarget(void)
 		sees = chopperCheckTargetInFov(obj, 64) && chopperCheckTargetInSight(obj);
 	}
 	chraiBranch(sees, label, 3);
+	return 0;
+}
+
+s32 chrCheckCanSeeTarget(chrdata *chr); // chraction.h's
+
+/* Seeing the target (range, blind arc, fog, the reaction draw, then the line). The graph gate of this condition
+ * is not built: the handler does the work. */
+s32 aiIfCanSeeTarget(void)
+{
+	const u8 label = chraiByte(2);
+	chraiBranch(s_self() && s_self()->prop && chrCheckCanSeeTarget(s_self()), label, 3);
 	return 0;
 }
 

@@ -515,7 +515,8 @@ void objectiveCheckRoomEntered(s32 currentroom)
 		}
 		s32 match = 0;
 		if (!scenarioSourceLevelGraphCheckPadRoom((s32)c->pad, currentroom, "objective.roomentered", &match)) {
-			const s32 room = chrGetPadRoom(nullptr, (s32)c->pad);
+			// The criterion names a pad: 10000 + pad asks the look-up for its room (below 10000 it is a room).
+			const s32 room = chrGetPadRoom(nullptr, 10000 + (s32)c->pad);
 			match = room >= 0 && room == currentroom;
 		}
 		if (match) {
@@ -540,7 +541,7 @@ void objectiveCheckThrowInRoom(s32 weaponnum, RoomNum *inrooms)
 			}
 		}
 		if (!answered) {
-			const s32 room = chrGetPadRoom(nullptr, (s32)c->pad);
+			const s32 room = chrGetPadRoom(nullptr, 10000 + (s32)c->pad);
 			for (s32 i = 0; room >= 0 && inrooms && inrooms[i] != -1; i++) {
 				if (inrooms[i] == room) {
 					match = true;

@@ -134,13 +134,16 @@ QV_WEAK s32 objIsHealthy(struct defaultobj *obj)
 	return obj && obj->prop ? 1 : 0;
 }
 
-/* The pad's own room until the characters' look-up exists. */
-QV_WEAK s32 chrGetPadRoom(struct chrdata *chr, s32 padnum)
+/* The characters' look-up without their presets, for programs that do not link them. */
+QV_WEAK s32 chrGetPadRoom(struct chrdata *chr, s32 pad_id)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
+	if (pad_id < 10000) {
+		return pad_id;
+	}
 	pad p;
-	padUnpack(padnum, PADFIELD_ROOM, &p);
+	padUnpack(pad_id - 10000, PADFIELD_ROOM, &p);
 	return p.room;
 }
 

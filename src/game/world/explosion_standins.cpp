@@ -21,8 +21,9 @@ QV_WEAK struct smoke *smokeCreateSimple(coord *pos, RoomNum *rooms, s16 type)
 }
 
 QV_WEAK void smokeClearSomeTypes(void) { LINK_FALLBACK(); }
-QV_WEAK void propSetDangerous(struct prop *prop) { STANDIN(); (void)prop; }
-QV_WEAK void propUnsetDangerous(struct prop *prop) { STANDIN(); (void)prop; }
+/* Programs without the characters have no one to warn of danger. */
+QV_WEAK void propSetDangerous(struct prop *prop) { LINK_FALLBACK(); (void)prop; }
+QV_WEAK void propUnsetDangerous(struct prop *prop) { LINK_FALLBACK(); (void)prop; }
 
 /* Without the character library there is no one to hurt. */
 QV_WEAK void chrDamageByExplosion(chrdata *chr, f32 damage, coord *vector, struct prop *attacker, coord *explosionpos)

@@ -264,6 +264,8 @@ f32 chrGetRangedArghSpeed(chrdata *chr, f32 min, f32 max);
 s32 weaponIsOneHanded(prop *prop);
 void chrGetAttackEntityPos(chrdata *chr, u32 attackflags, s32 entityid, coord *pos, RoomNum *rooms);
 f32 chrGetAttackEntityRelativeAngle(chrdata *chr, u32 attackflags, s32 entityid);
+/* The distance to the target (0x200), a character (0x4) or a pad (0x8); 0 for any other entity. */
+f32 chrGetAttackEntityDistance(chrdata *chr, u32 attackflags, s32 entityid);
 void chrStopFiring(chrdata *chr);
 void chrSetFiring(chrdata *chr, s32 hand, s32 firing);
 void chrSetHandFiring(chrdata *chr, s32 hand, s32 firing);
@@ -308,6 +310,21 @@ s32 chrSawTargetRecently(chrdata *chr);
 s32 chrHeardTargetRecently(chrdata *chr);
 s32 chrIsHearingTarget(chrdata *chr);
 s32 chrResetNearMiss(chrdata *chr);
+/* pad_id below 10000 is a room; else 10000 plus a pad id whose room it gives (-1 when it resolves to none). */
+s32 chrGetPadRoom(chrdata *chr, s32 pad_id);
+
+/* The 12 dangerous props: the first free slot takes a new one; a full list drops it. */
+void propSetDangerous(prop *prop);
+void propUnsetDangerous(prop *prop);
+void propPrintDangerous(void);
+/* A grenade under two seconds (flags 0x1) or an explosion (0x2) within 40: runfrompos is set. */
+s32 chrDetectDangerousObject(chrdata *chr, s32 flags);
+s32 chrCanHearAlarm(chrdata *chr);
+/* ACT_STARTALARM at the alarm object on pad_id; 0 for a non-human, a busy character or no healthy alarm. */
+s32 chrTryStartAlarm(chrdata *chr, s32 pad_id);
+void chrStartAlarm(chrdata *chr);
+void chrStartAlarmChooseAnimation(chrdata *chr);
+void chrTickStartAlarm(chrdata *chr);
 
 // [SECTION] aiming and shooting (chr_shoot.cpp)
 
@@ -357,6 +374,12 @@ s32 chrHasLosToProp(chrdata *chr, prop *prop);
 s32 chrHasLosToEntity(chrdata *chr, coord *chrpos, RoomNum *chrrooms, s32 allowextraheight, u32 attackflags,
 	s32 entityid);
 s32 chrHasLosToAttackTarget(chrdata *chr, coord *pos, RoomNum *rooms, s32 allowextraheight);
+/* Range (or 200), blind arc, fog, the reaction draw, then the line; records lastseetarget60. */
+s32 chrCheckCanSeeTarget(chrdata *chr);
+s32 chrIsTargetAimingAtMe(chrdata *chr);
+s32 chrIsTargetNearlyInSight(chrdata *chr, s32 distance);
+s32 chrIsNearlyInTargetsSight(chrdata *chr, s32 distance);
+s32 chrIsPropPresetBlockingSightToTarget(chrdata *chr);
 
 // [SECTION] arrival tests and the clear-line test (chr_arrive.cpp)
 

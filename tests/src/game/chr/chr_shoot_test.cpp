@@ -1001,3 +1001,30 @@ TEST(ChrCdTypes, CharactersAndPlayersCountForTheirOwnMaskByTheirState)
 	}
 	g_Vars.mplayerisrunning = 0;
 }
+
+TEST(ChrAttackEntity, DistanceToTheTargetACharacterOrAPadAndNothingElse)
+{
+	ChrTickWorld w;
+	chrdata *g = w.create(1, 5);  // (2000, 2000)
+	chrdata *t = w.create(2, 1);  // (2000, 700)
+	ASSERT_NE(g, nullptr);
+	ASSERT_NE(t, nullptr);
+	g->prop->pos.y = t->prop->pos.y = 0;
+	g->target = (s16)(t->prop - g_Vars.props);
+	struct Case {
+		u32 flags;
+		s32 entityid;
+		f32 want;
+	} cases[] = {
+		{0x200, 0, 1300},
+		{0x4, 2, 1300},
+		{0x4, 77, 0},                       // no such character
+		{0x8, 0, sqrtf(1500 * 1500 * 2)},  // pad A (500, 500)
+		{0x10, 1234, 0},                    // a direction has no distance
+		{0x2, 0, 0},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << std::hex << c.flags << " " << c.entityid);
+		EXPECT_NEAR(chrGetAttackEntityDistance(g, c.flags, c.entityid), c.want, 0.5f);
+	}
+}

@@ -632,3 +632,40 @@ TEST_F(AiCommand, SpawnAndMoveCommandsBranchWhenTheCharacterIsMadeOrMoved)
 	EXPECT_LT(std::hypot(other->prop->pos.x - self->prop->pos.x, other->prop->pos.z - self->prop->pos.z), 100.0f);
 	EXPECT_FALSE(branches([](AiListBuilder &l) { l.cmd(0x00e2, {b8(99), b16(5), b8(1), b8(1)}); }));
 }
+
+// The see-the-target test branches on a target ahead in the open, steps over one in the blind arc behind, and records
+// the sighting.
+TEST_F(AiCommand, CanSeeTargetBranchesOnATargetAheadOnly)
+{
+	self->target = (s16)(other->prop - g_Vars.props);
+	other->prop->pos = self->prop->pos;
+	other->prop->pos.z += 400;
+	qvtest::ChrTickWorld::publishGeometry(other);
+	struct Case {
+		const char *what;
+		f32 facing;
+		u8 want;
+	} cases[] = {
+		{"ahead", 0, 200},
+		{"behind", CHR_TURN / 2, 10},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		chrSetLookAngle(self, c.facing);
+		g_Vars.lvframe60 = 321;
+		self->lastseetarget60 = 0;
+		AiListBuilder b;
+		b.cmd(0x0035, {b8(3)})
+				.cmd(0x008a, {b8(10)})
+				.label(4)
+				.yield()
+				.gotoFirst(4)
+				.label(3)
+				.cmd(0x008a, {b8(200)})
+				.gotoFirst(4)
+				.end();
+		run(b);
+		EXPECT_EQ(self->alertness, c.want);
+		EXPECT_EQ(self->lastseetarget60, c.want == 200 ? 321 : 0);
+	}
+}
