@@ -20,7 +20,10 @@ qv_library(qv_gui APP
     port/rastrel/gui/qvgui_chrome.cpp
     port/rastrel/gui/qvgui_nineslice.cpp
     port/rastrel/gui/qvgui_themefile.cpp
+    port/rastrel/gui/qvgui_themereg.cpp
+    port/rastrel/gui/qvgui_theme_uitex.cpp
     port/rastrel/gui/qvgui_fontmgr.cpp
+    port/rastrel/gui/qvgui_fontmod.cpp
     port/rastrel/gui/qvgui_filebrowser.cpp
     port/rastrel/gui/qvgui_prompts.cpp
     port/rastrel/gui/qvgui_style.cpp
@@ -31,6 +34,10 @@ qv_library(qv_gui APP
     port/rastrel/gui/qvgui_modules_standins.cpp
   DEPS imgui SDL2::SDL2 OpenGL::GL)
 target_include_directories(qv_gui PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+# The UI textures upload through the renderer's GL loader and decode PNGs through Debian's stb_image.
+set_source_files_properties(port/rastrel/gui/qvgui_theme_uitex.cpp PROPERTIES
+  INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/port/rastrel)
+target_link_libraries(qv_gui PRIVATE qv_stb)
 set_source_files_properties(port/rastrel/gui/qvgui_font.cpp PROPERTIES
   COMPILE_DEFINITIONS "QVGUI_FONT_PATH=\"${QV_GUI_FONT}\""
   OBJECT_DEPENDS ${QV_GUI_FONT})
@@ -56,7 +63,7 @@ endif()
 # recorded through the linker's wrapping of the menu engine's player.
 qv_test(qv_gui_look_test
   SOURCES tests/port/rastrel/gui/qvgui_look_test.cpp tests/port/rastrel/gui/qvgui_nineslice_test.cpp
-    tests/port/rastrel/gui/qvgui_themefile_test.cpp
+    tests/port/rastrel/gui/qvgui_themefile_test.cpp tests/port/rastrel/gui/qvgui_fontmgr_test.cpp
   DEPS ${QV_GUI_DEPS})
 if(TARGET qv_gui_look_test)
   target_include_directories(qv_gui_look_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
@@ -71,6 +78,30 @@ qv_test(qv_gui_xvfb_test XVFB
 if(TARGET qv_gui_xvfb_test)
   target_include_directories(qv_gui_xvfb_test PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel)
   add_dependencies(qv_gui_xvfb_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The UI textures on a real GL context: archives from an installed general
+# texture table (checked by python), the late init, lookups and image files.
+qv_test(qv_gui_uitex_test XVFB
+  SOURCES tests/port/rastrel/gui/qvgui_theme_uitex_test.cpp
+  DEPS ${QV_GUI_DEPS} qv_assets qv_mods
+  TIMEOUT 240)
+if(TARGET qv_gui_uitex_test)
+  target_include_directories(qv_gui_uitex_test PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel)
+  target_compile_definitions(qv_gui_uitex_test PRIVATE QV_PYTHON3="${QV_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_dependencies(qv_gui_uitex_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The theme registry: the built-in archives (checked by python), the mods
+# scan over real folders, archives and links, and the active theme in qv.ini.
+qv_test(qv_gui_themereg_test XVFB
+  SOURCES tests/port/rastrel/gui/qvgui_themereg_test.cpp
+  DEPS ${QV_GUI_DEPS} qv_assets qv_mods qv_romimport
+  TIMEOUT 240)
+if(TARGET qv_gui_themereg_test)
+  target_include_directories(qv_gui_themereg_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
+  target_compile_definitions(qv_gui_themereg_test PRIVATE QV_PYTHON3="${QV_PYTHON3}" QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_dependencies(qv_gui_themereg_test QorvaneVell qv_romfixture_tool)
 endif()
 
 qv_bench(qv_gui_bench SOURCES bench/qvgui_bench.cpp DEPS ${QV_GUI_DEPS})
@@ -93,6 +124,12 @@ target_sources(qv_engine PRIVATE src/game/menus/menurender.cpp)
 
 # The chrome manifest reader over arbitrary bytes.
 qv_fuzz(qv_gui_chrome_fuzz SOURCES tests/fuzz/qvgui_chrome_fuzz.cpp DEPS ${QV_GUI_DEPS})
+# The UI textures' TGA reader and "ui" component scanner; the theme file
+# tokenizer and parser with the nine-slice reader.
+qv_fuzz(qv_gui_uitex_fuzz SOURCES tests/fuzz/qvgui_uitex_fuzz.cpp DEPS ${QV_GUI_DEPS})
+qv_fuzz(qv_gui_themefile_fuzz SOURCES tests/fuzz/qvgui_themefile_fuzz.cpp DEPS ${QV_GUI_DEPS})
+# The theme registry's display-name scanner and seen list.
+qv_fuzz(qv_gui_themereg_fuzz SOURCES tests/fuzz/qvgui_themereg_fuzz.cpp DEPS ${QV_GUI_DEPS})
 
 # The look's share of a 60 Hz frame on the headless back-end.
 qv_bench(qv_gui_look_bench SOURCES bench/qvgui_look_bench.cpp DEPS ${QV_GUI_DEPS})

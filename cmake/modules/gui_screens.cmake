@@ -10,6 +10,7 @@ target_sources(qv_gui PRIVATE
   port/rastrel/gui/qvgui_settings.cpp
   port/rastrel/gui/qvgui_settings_input.cpp
   port/rastrel/gui/qvgui_settings_bindings.cpp
+  port/rastrel/gui/qvgui_settings_interface.cpp
   port/rastrel/gui/qvgui_menu_agentselect.cpp
   port/rastrel/gui/qvgui_menu_agentcreate.cpp
   port/rastrel/gui/qvgui_bridge.cpp

@@ -32,7 +32,7 @@ s32 prefsAgentBuildText(char *out, size_t outmax);
 
 // [SECTION] settings of other modules the sidecar carries
 
-void qvguiThemeLoadFromCatalog(const char *id);
+s32 qvguiThemeLoadFromCatalog(const char *id);
 const char *qvguiThemeGetActiveId(void);
 void qvguiThemeSetUiChromeStyleId(const char *id);
 const char *qvguiThemeGetUiChromeStyleId(void);

@@ -84,6 +84,8 @@ void qvguiSetPaletteCustom(const u32 *colors15);
 void qvguiSetPaletteExtensions(u32 toolbarTint, u32 textPositive, u32 textWarning, u32 buttonHover, u32 buttonActive);
 void qvguiSetPaletteExtensions2(u32 titleGlow, u32 tintSuccess, u32 tintDanger, u32 tintInfo);
 const u32 *qvguiGetActivePaletteRaw(void);
+/* The 24 words of built-in palette index (0-6); null outside. */
+const u32 *qvguiGetBuiltinPaletteRaw(s32 index);
 void qvguiApplyQvStyle(void);
 
 /* [SECTION] derived colours (0xRRGGBBAA) */

@@ -43,6 +43,7 @@
 #include "input.h"
 #include "inputctx.h"
 #include "lib/vars.h"
+#include "qvgui_fontmgr.h"
 #include "qvgui_hotswap.h"
 #include "qvgui_imgui.h"
 #include "qvgui_internal.h"
@@ -152,6 +153,7 @@ void qvguiLoadFonts(void)
 	if (!atlas->Build()) {
 		// A face the atlas cannot rasterise: the library's own face instead.
 		atlas->Clear();
+		qvguiFontMgrForgetAtlasFonts();
 		ImGui::GetIO().FontDefault = atlas->AddFontDefault();
 		atlas->Build();
 	}
@@ -373,7 +375,9 @@ void qvguiNewFrame(void)
 {
 	if (s_FontAtlasRebuildRequested && g_QvguiInitialized) {
 		s_FontAtlasRebuildRequested = false;
+		// Clearing frees every face, the font manager's slots too: they go back in before the build.
 		ImGui::GetIO().Fonts->Clear();
+		qvguiFontMgrAddSlotsToAtlas();
 		qvguiLoadFonts();
 		if (s_Backends) {
 			gfxGlWithContext([] {

@@ -769,37 +769,3 @@ void qvguiChromeInitializeBaseMod(void)
 	}
 	sysLogPrintf(LOG_NOTE, "UI.CHROME: base-game chrome initialized from .qvui source");
 }
-
-// [SECTION] texture module (not built yet: no textures, nothing kept)
-
-extern "C" __attribute__((weak)) s32 qvguiUiTextureExists(const char *id)
-{
-	STANDIN();
-	(void)id;
-	return 0;
-}
-
-extern "C" __attribute__((weak)) s32 qvguiUiTextureRegisterFile(const char *id, const char *path)
-{
-	STANDIN();
-	(void)id;
-	(void)path;
-	return 0;
-}
-
-extern "C" __attribute__((weak)) void qvguiUiTextureRelease(const char *id)
-{
-	STANDIN();
-	(void)id;
-}
-
-extern "C" __attribute__((weak)) s32 qvguiUiTextureLoadBaseChrome(u32 *outW, u32 *outH, char *archivePath,
-		size_t pathSize)
-{
-	STANDIN();
-	(void)outW;
-	(void)outH;
-	(void)archivePath;
-	(void)pathSize;
-	return 0;
-}

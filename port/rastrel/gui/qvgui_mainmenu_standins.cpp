@@ -105,10 +105,16 @@ WEAK s32 renderCinemaList(struct menudialog *dialog, struct menu *menu, s32 winW
 	return 1;
 }
 
-WEAK void renderSettingsInterface(f32 scale)
+/* The theme editor and the modding hub's tools are not built yet: the Interface tab's buttons open nothing. */
+extern "C" WEAK void qvguiThemeEditorOpen(void)
 {
 	STANDIN();
-	(void)scale;
+}
+
+extern "C" WEAK void qvguiModdingHubOpenTool(s32 tool)
+{
+	STANDIN();
+	(void)tool;
 }
 
 WEAK void renderSettingsUpdates(f32 scale)

@@ -48,52 +48,15 @@ QVGUI_GATE_STANDIN(qvguiToastIsActive)
 QVGUI_GATE_STANDIN(qvguiSpectatorIsActive)
 QVGUI_GATE_FALLBACK(modAssetCompilerNeedlerRenderAuditWitnessActive)
 
-// [SECTION] fonts, style and screens
-extern "C" __attribute__((weak)) const char *qvguiFontModGetActiveId(void)
-{
-	LINK_FALLBACK();
-	return "";
-}
-
-extern "C" __attribute__((weak)) const char *qvguiFontModGetActivePath(void)
-{
-	STANDIN();
-	return nullptr;
-}
-
-// The UI texture registry: no textures yet, so nine-slices, effects and frames draw nothing textured.
-extern "C" __attribute__((weak)) u32 qvguiThemeGetTexture(const char *catalog_id)
-{
-	STANDIN();
-	(void)catalog_id;
-	return 0;
-}
-
-extern "C" __attribute__((weak)) s32 qvguiThemeGetTextureSize(const char *catalog_id, s32 *out_w, s32 *out_h)
-{
-	STANDIN();
-	(void)catalog_id;
-	if (out_w) {
-		*out_w = 0;
-	}
-	if (out_h) {
-		*out_h = 0;
-	}
-	return 0;
-}
-
-QVGUI_VOID_STANDIN(qvguiFontModInit)
-QVGUI_VOID_STANDIN(qvguiThemePendingExtractionCheck)
-
 // [SECTION] later modules' start and stop
 extern "C" void qvguiThemeRuntimeInit(void);
 QVGUI_VOID_STANDIN(qvguiCharPreviewInit)
-QVGUI_VOID_STANDIN(qvguiThemeLoaderInit)
-QVGUI_VOID_STANDIN(qvguiFontManagerInit)
+extern "C" void qvguiThemeLoaderInit(void);
+extern "C" void qvguiFontManagerInit(void);
 QVGUI_VOID_STANDIN(qvguiWeaponGraphNodeEditorInit)
-QVGUI_VOID_STANDIN(qvguiFontManagerShutdown)
+extern "C" void qvguiFontManagerShutdown(void);
 QVGUI_VOID_STANDIN(qvguiWeaponGraphNodeEditorShutdown)
-QVGUI_VOID_STANDIN(qvguiThemeRuntimeShutdown)
+extern "C" void qvguiThemeRuntimeShutdown(void);
 
 void qvguiLaterModulesInit(void)
 {

@@ -8,7 +8,7 @@
 
 __attribute__((weak)) void qvguiThemeRescanMods(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 __attribute__((weak)) void qvguiThemeRescanChromeStyles(void)
@@ -18,7 +18,7 @@ __attribute__((weak)) void qvguiThemeRescanChromeStyles(void)
 
 __attribute__((weak)) void qvguiThemeApplyEnabledModUiTextures(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 __attribute__((weak)) void qvguiGridArenasInvalidate(void)

@@ -107,6 +107,15 @@ void qvguiSetPalette(s32 index)
 	qvguiApplyQvStyle();
 }
 
+// Read-only words, so the built-in theme writer may read them from a boot worker.
+const u32 *qvguiGetBuiltinPaletteRaw(s32 index)
+{
+	if (index < 0 || index >= QVGUI_PALETTE_BUILTINS) {
+		return nullptr;
+	}
+	return reinterpret_cast<const u32 *>(s_BuiltinPalettes[index]);
+}
+
 s32 qvguiGetPalette(void)
 {
 	if (s_UsingCustomPalette) {

@@ -133,10 +133,10 @@ __attribute__((weak)) void bodiesInit(void)
 
 // [SECTION] GUI, level editor
 
-void qvguiThemeLateInit(void)
+// Weak: the GUI's UI textures bring the real one; test programs without them set up the chrome styles here.
+__attribute__((weak)) void qvguiThemeLateInit(void)
 {
-	STANDIN();
-	// Until the UI textures exist, the chrome styles are set up here, once.
+	LINK_FALLBACK();
 	qvguiChromeInitializeBaseMod();
 }
 

@@ -1,13 +1,13 @@
 /*
- * The GUI theme's UI archive emitter (not built yet: it writes nothing).
- * Weak, so the theme's own emitter replaces it when linked.
+ * For test programs that link the ROM export without the GUI: the GUI
+ * theme's UI archive emitter (qvgui_theme_uitex.cpp) writes nothing here.
  */
 #include "romextract_qvui.h"
 #include "standin.h"
 
 extern "C" __attribute__((weak)) s32 qvguiThemeEmitQvuiZips(s32 force)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)force;
 	return 0;
 }

@@ -21,10 +21,12 @@ static s32 s_ScanlineEnabled;
 static f32 s_ScanlineAlpha;
 static s32 s_ShowDevReleases;
 
-QV_WEAK void qvguiThemeLoadFromCatalog(const char *id)
+// The GUI's theme registry (qvgui_themereg.cpp) brings the real one; tests of the preferences alone get this.
+QV_WEAK s32 qvguiThemeLoadFromCatalog(const char *id)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	snprintf(s_ThemeId, sizeof(s_ThemeId), "%s", id ? id : "");
+	return 1;
 }
 
 QV_WEAK const char *qvguiThemeGetActiveId(void)
@@ -79,7 +81,7 @@ QV_WEAK s32 qvguiThemeGetTitleBarStyle(void)
 
 QV_WEAK void qvguiFontModSetActiveId(const char *id)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	snprintf(s_FontId, sizeof(s_FontId), "%s", id ? id : "");
 }
 

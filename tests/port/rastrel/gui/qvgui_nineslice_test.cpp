@@ -1,8 +1,8 @@
 // Nine-slices and UI effects: the JSON reader and the completion of a
 // definition, the registry, the regions a nine-slice draws (read back from
 // the window's draw list), the size guess from a catalog payload, and the
-// caustic and border effects. Textures named "test:…" exist in this program
-// (64 x 32), everything else has none.
+// caustic and border effects. Textures named "test:…" are registered with
+// the UI texture registry for each test (64 x 32), everything else has none.
 #include "qvgui_fixture.h"
 
 #include <string>
@@ -10,22 +10,10 @@
 
 #include "qvgui_nineslice.h"
 #include "qvgui_style.h"
+#include "qvgui_uitex.h"
 #include "system.h"
 
 using namespace guitest;
-
-extern "C" u32 qvguiThemeGetTexture(const char *id)
-{
-	return id && strncmp(id, "test:", 5) == 0 ? 9 : 0;
-}
-
-extern "C" s32 qvguiThemeGetTextureSize(const char *id, s32 *w, s32 *h)
-{
-	const bool known = id && strncmp(id, "test:", 5) == 0;
-	*w = known ? 64 : 0;
-	*h = known ? 32 : 0;
-	return known;
-}
 
 namespace {
 
@@ -47,6 +35,15 @@ struct Quad {
 
 class Nineslice : public GuiTest {
 protected:
+	void SetUp() override
+	{
+		GuiTest::SetUp();
+		// No GPU here: the late init only opens the registry; the ids name a texture number of their own.
+		qvguiThemeLateInit();
+		for (const char *id : { "test:twice", "test:framed", "test:plain", "test:water", "test:mask", "test:never" }) {
+			qvguiThemeRegisterTexture(id, 9, 64, 32);
+		}
+	}
 	void begin()
 	{
 		ImGuiIO &io = ImGui::GetIO();

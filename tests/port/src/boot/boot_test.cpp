@@ -350,14 +350,10 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	order.push_back("romextract qvlang: written=");
 	order.push_back("romextract qvtexture: written=");
 	order.push_back("TEXTURE.BIND: 0 missing of 3503");
-	for (const std::string &s : standins({ "qvguiThemeEmitQvuiZips" })) {
-		order.push_back(s);
-	}
+	order.push_back("QVGUI emit: qvui written=");
 	order.push_back("romextract qvmeta: begin entries=");
 	order.push_back("romextract qvmeta: written=");
-	for (const std::string &s : standins({ "romExtractAllQvtheme" })) {
-		order.push_back(s);
-	}
+	order.push_back("romextract qvtheme: written=");
 	order.push_back("LOADER.UNIVERSAL.OK: walking ");
 	order.push_back("LOADER.UNIVERSAL.SUMMARY: scanned=");
 	order.push_back("LOADER.UNIVERSAL.SUMMARY: per-kind weapons=");
@@ -416,9 +412,10 @@ TEST(BootProgram, NormalStartRunsTheOrderAndTheExitHandler)
 	}
 	startup.push_back("SAVEMIGRATE: Initialized (0 migrations registered, current save version: 2)");
 	startup.push_back("SAVE: initialized \xE2\x80\x94 save dir: ./save\n");
-	for (const std::string &s : standins({ "identityInit", "socialInit", "updaterCheckAsync", "qvguiFontModInit" })) {
+	for (const std::string &s : standins({ "identityInit", "socialInit", "updaterCheckAsync" })) {
 		startup.push_back(s);
 	}
+	startup.push_back("QVGUI font mod: scan complete \xE2\x80\x94 0 fonts registered");
 	startup.push_back("STATS: no save file found, starting fresh");
 	startup.push_back("STATS: initialized (0 entries)");
 	startup.push_back("ACHIEVEMENTS: initialized \xE2\x80\x94 0/16 unlocked");
