@@ -5,7 +5,10 @@ target_sources(qv_engine PRIVATE
   ${CMAKE_SOURCE_DIR}/src/lib/anim.cpp
   ${CMAKE_SOURCE_DIR}/src/lib/model.cpp
   ${CMAKE_SOURCE_DIR}/src/lib/model_matrices.cpp
-  ${CMAKE_SOURCE_DIR}/src/lib/model_standins.cpp)
+  ${CMAKE_SOURCE_DIR}/src/lib/model_standins.cpp
+  # The mods layer's animation data hooks and the read-only data guard.
+  ${CMAKE_SOURCE_DIR}/port/src/mods/modhooks_anim.cpp
+  ${CMAKE_SOURCE_DIR}/port/src/mods/modhooks_rodata.cpp)
 
 qv_test(qv_models_test
   SOURCES

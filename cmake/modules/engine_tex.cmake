@@ -7,8 +7,10 @@ target_sources(qv_engine PRIVATE
   ${CMAKE_SOURCE_DIR}/src/game/world/texload.cpp
   ${CMAKE_SOURCE_DIR}/src/game/world/texstage.cpp
   ${CMAKE_SOURCE_DIR}/src/game/world/texgdl.cpp
-  # Stand-in of the mods subsystem's texture sources.
-  ${CMAKE_SOURCE_DIR}/src/game/world/texsource_standins.cpp)
+  # The mods subsystem's texture sources: public images and legacy blobs through the catalog.
+  ${CMAKE_SOURCE_DIR}/port/src/mods/modhooks_tex.cpp)
+# Public images are sized and decoded by stb.
+target_link_libraries(qv_engine PRIVATE qv_stb)
 
 if(NOT QV_PYTHON3)
   find_program(QV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)

@@ -43,3 +43,28 @@ qv_fuzz(qv_modmgr_fuzz SOURCES tests/fuzz/modmgr_fuzz.cpp tests/fixtures/zip_fix
 
 qv_bench(qv_modmgr_bench SOURCES bench/modmgr_bench.cpp tests/fixtures/zip_fixture.cpp DEPS qv_mods qv_assets qv_core)
 qv_bench(qv_modpack_qvmod_bench SOURCES bench/modpack_qvmod_bench.cpp tests/fixtures/zip_fixture.cpp DEPS qv_mods qv_assets qv_core)
+
+# The load hooks of mod textures and animations, and the model data guard (engine library).
+qv_test(qv_modhooks_test
+  SOURCES tests/port/src/mods/modhooks_test.cpp
+  DEPS qv_romimport qv_core qv_engine
+  LIBS qv_stb)
+if(TARGET qv_modhooks_test)
+  target_include_directories(qv_modhooks_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
+
+# Image sources over random bytes: sizing, decoding and packing.
+qv_fuzz(qv_modhooks_image_fuzz SOURCES tests/fuzz/modhooks_image_fuzz.cpp DEPS qv_engine qv_core)
+
+# A mod texture component on the program: magenta where a mesh names it, broken images falling back (Xvfb).
+qv_test(qv_modhooks_program_test SOURCES tests/port/src/mods/modhooks_program_test.cpp DEPS qv_core LIBS qv_stb
+  XVFB TIMEOUT 300)
+if(TARGET qv_modhooks_program_test)
+  add_dependencies(qv_modhooks_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The animation descriptor reader over random text.
+qv_fuzz(qv_modhooks_animdesc_fuzz SOURCES tests/fuzz/modhooks_animdesc_fuzz.cpp DEPS qv_romimport qv_engine qv_core)
+
+# The model data guard beside a binary search over the same ranges.
+qv_bench(qv_modhooks_bench SOURCES bench/modhooks_bench.cpp DEPS qv_engine qv_core)

@@ -23,6 +23,8 @@ qv_library(qv_romimport APP
     # subsystems not built yet (romimport_svc.h).
     port/src/romimport/romextract_qv_standins.cpp
     port/src/romimport/romimport_standins.cpp
+    # External animation descriptors, read while the animation table is converted.
+    port/src/mods/modhooks_animdesc.cpp
   DEPS OpenSSL::Crypto)
 
 # The fixture ROM: a support library, and a tool that writes the image

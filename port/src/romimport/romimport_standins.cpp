@@ -22,15 +22,3 @@ s32 qvguiToastEnqueue(const void *friendHandle, u32 category, const char *title,
 	(void)category;
 	return title && title[0] && body ? 1 : 0;
 }
-
-// [SECTION] mods
-
-/* Nothing is replaced until descriptors are read: marking an animation
- * replaced without filling its row would leave it without data. */
-s32 modAnimationLoadDescriptor(s32 animnum, struct animtableentry *entry)
-{
-	STANDIN();
-	(void)animnum;
-	(void)entry;
-	return 0;
-}

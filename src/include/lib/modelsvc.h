@@ -36,6 +36,7 @@ void chrSurfaceLocoBuildTiltMtx(const coord *surface_up, Mtxf *out);
  * bytes, and the read-only data guard. */
 u8 *modAnimationLoadData(s32 animnum, u32 *out_len);
 u8 *modAnimationTryCatalogOverride(s32 animnum, u32 *out_len);
+s32 modelRodataIsNonNull(const void *rodata);
 s32 modelRodataIsReadable(const void *rodata, size_t bytes);
 void modelRodataLogMiss(const char *site_tag, struct model *model, struct modelnode *node, const void *rodata,
 	size_t bytes, const char *reason);

@@ -1,0 +1,130 @@
+/*
+ * Mod textures on the released program: a mod's texture component holding a magenta and black PNG, named by a material of a
+ * mesh placed as a setup object on the fixture stage, is loaded by the texture loader through the public image hook
+ * and shows magenta where the mesh is drawn. Two more components, a 300 x 300 PNG and a truncated one, are logged
+ * with their numbers and paths, recorded as fallbacks, and the run still ends 0.
+ */
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <stb_image_write.h>
+
+#include "fixture_stage_run.h"
+#include "program_run.h"
+#include "screen_capture.h"
+
+namespace {
+
+const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
+							  "DefaultHeight=480\nTextureFilter=0\n";
+
+const char *const kModel = "base:model_unlabeled_a_variant_d";
+
+/* Magenta, its right half black when `split`: a texture the program has no other way to draw (an unloaded one
+ * shows as one flat colour). */
+void writePng(const std::string &path, int w, int h, bool split, bool truncate)
+{
+	std::vector<unsigned char> px((size_t)w * h * 4);
+	for (size_t i = 0; i < px.size(); i += 4) {
+		const bool black = split && (int)(i / 4 % w) >= w / 2;
+		px[i] = black ? 0 : 255, px[i + 1] = 0, px[i + 2] = black ? 0 : 255, px[i + 3] = 255;
+	}
+	std::string out;
+	stbi_write_png_to_func(
+		[](void *ctx, void *data, int size) { ((std::string *)ctx)->append((const char *)data, size); }, &out, w, h, 4,
+		px.data(), w * 4);
+	if (truncate) {
+		out.resize(out.size() / 2);
+	}
+	std::ofstream(path, std::ios::binary) << out;
+}
+
+void textureComponent(const std::string &dir, const std::string &name, int w, int h, bool split, bool truncate)
+{
+	const std::string folder = dir + "/mods/mod_tex/_components/textures/" + name;
+	ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
+	std::ofstream(folder + "/texture.ini") << "[texture]\ncatalog_id = mod:" << name << "\nfile_path = " << name
+										   << ".png\n";
+	writePng(folder + "/" + name + ".png", w, h, split, truncate);
+}
+
+/* A mesh facing the player: a large quad over the view's centre spanning the mod image once and two small quads naming the broken
+ * images, on a floor strip. */
+std::string meshCommand(const std::string &dir)
+{
+	std::ofstream(dir + "/m.obj") << "mtllib model.mtl\n"
+									 "v -10 4 0\nv 10 4 0\nv 10 0 0\nv -10 0 0\n"
+									 "v -110 220 0\nv 110 220 0\nv 110 20 0\nv -110 20 0\n"
+									 "v -150 260 0\nv -130 260 0\nv -130 240 0\nv -150 240 0\n"
+									 "v 130 260 0\nv 150 260 0\nv 150 240 0\nv 130 240 0\n"
+									 "vt 0 1\nvt 4 1\nvt 4 -3\nvt 0 -3\n"
+									 "g m\nusemtl plain\nf 1 3 2\nf 1 4 3\n"
+									 "usemtl magenta\nf 5/1 7/3 6/2\nf 5/1 8/4 7/3\n"
+									 "usemtl big\nf 9/1 11/3 10/2\nf 9/1 12/4 11/3\n"
+									 "usemtl cut\nf 13/1 15/3 14/2\nf 13/1 16/4 15/3\n";
+	std::ofstream(dir + "/m.mtl") << "newmtl plain\nKd 1 1 1\n"
+									 "newmtl magenta\nKd 1 1 1\nqv_texture_catalog = mod:magenta\n"
+									 "newmtl big\nKd 1 1 1\nqv_texture_catalog = mod:big\n"
+									 "newmtl cut\nKd 1 1 1\nqv_texture_catalog = mod:cut\n";
+	std::ofstream(dir + "/m_mesh.json") << R"({"qv_kind": "mesh", "qv_schema_version": 1, "id": ")" << kModel
+										<< R"(", "geometry": "model.obj"})";
+	return "mkdir -p '" + dir + "/data/ntsc-final/meshes' && cd '" + dir + "' && /usr/bin/python3 -c \"import zipfile; "
+		   "z = zipfile.ZipFile('data/ntsc-final/meshes/fixture_modtex.qvmesh', 'w'); z.write('m_mesh.json', "
+		   "'manifest.json'); z.write('m.obj', 'model.obj'); z.write('m.mtl', 'model.mtl')\"";
+}
+
+TEST(ModTextureProgram, AModImageShowsOnTheStageAndBrokenImagesFallBack)
+{
+	const std::string dir = "modtex_program";
+	fixturestage::prepare(dir, "--text-bank 1 --block-font", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	textureComponent(dir, "magenta", 4, 4, true, false);
+	textureComponent(dir, "big", 300, 300, false, false);
+	textureComponent(dir, "cut", 16, 16, false, true);
+	ASSERT_EQ(0, system(meshCommand(dir).c_str()));
+	const std::string options = "--solo-stage 0x30 --spawn 0 --weapon-set --pad 1:300:0:300:0:-1 --object prop,4,"
+		+ std::string(kModel);
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
+	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [
+		{"at_frame": 180, "type": "capture", "file": "shot.png"},
+		{"at_frame": 181, "type": "exit"}]})";
+	remove((dir + "/shot.png").c_str());
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke idle.json",
+		"SMOKE: result=", ":", 120);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	EXPECT_TRUE(programrun::inOrder(log, {"REPEAT: fixed step on",
+		std::string("MODASSET.COMPILER: built generated modeldef '") + kModel, "SMOKE: captured frame 180 to shot.png",
+		"SMOKE: result=scripted_exit"}))
+		<< log;
+	EXPECT_NE(std::string::npos, log.find(" -> public image source \"./mods/mod_tex/_components/textures/magenta/magenta.png\" (entry "))
+		<< log;
+	EXPECT_NE(std::string::npos, log.find(", 4x4 RGBA32)")) << log;
+	EXPECT_NE(std::string::npos, log.find("big/big.png\" (mod:big): the image exceeds the 255x255 runtime texture "
+										  "header limit; using the console texture"))
+		<< log;
+	EXPECT_NE(std::string::npos,
+		log.find("cut/cut.png\" (mod:cut): the image could not be decoded; using the console texture"))
+		<< log;
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+
+	screencap::Image img;
+	ASSERT_TRUE(screencap::readPng(dir + "/shot.png", &img)) << "no capture";
+	ASSERT_EQ(640, img.width);
+	// The quad spans the image once about the crosshair: magenta to its left, black to its right.
+	const int points[][3] = {{240, 180, 1}, {240, 240, 1}, {240, 300, 1}, {400, 180, 0}, {400, 240, 0}, {400, 300, 0}};
+	for (const auto &p : points) {
+		const screencap::Rgb c = img.at(p[0], p[1]);
+		const bool ok = p[2] ? c.r >= 240 && c.g <= 15 && c.b >= 240 : c.r <= 15 && c.g <= 15 && c.b <= 15;
+		EXPECT_TRUE(ok) << "(" << p[0] << "," << p[1] << "): " << (int)c.r << " " << (int)c.g << " " << (int)c.b;
+	}
+}
+
+} // namespace
