@@ -340,7 +340,11 @@ void chrPatrolChooseAnimation(chrdata *chr)
 	s32 flip;
 	bool two;
 	chrWalkHands(chr, &flip, &two);
-	const f32 speed = chrApplyTinyModeMovementSpeed(chr, func0f02dff0(ANIM_0028) * 0.5f / func0f02dff0(ANIM_006B));
+	// Half the jog, scaled by the two walks' forward steps. The steps come from the animations, and a walk without one
+	// (a mod's, or a still fixture's) would make the speed NaN, which the root motion then carries into the position.
+	const f32 walkstep = func0f02dff0(ANIM_006B);
+	const f32 ratio = walkstep > 0 ? func0f02dff0(ANIM_0028) * 0.5f / walkstep : 0.5f;
+	const f32 speed = chrApplyTinyModeMovementSpeed(chr, isfinite(ratio) && ratio > 0 ? ratio : 0.5f);
 	s16 anim;
 	if (two) {
 		anim = (rngRandom() % 2) ? 24 : ANIM_0028;

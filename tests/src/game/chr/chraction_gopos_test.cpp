@@ -15,6 +15,7 @@
 
 #include "chrtick.h"
 #include "game/bg.h"
+#include "game/body.h"
 #include "game/chraction.h"
 #include "game/pad.h"
 #include "lib/model.h"
@@ -261,6 +262,50 @@ TEST(ChrPatrol, AGuardOnTheLoopPassesItsPadsInOrder)
 		EXPECT_EQ(visits[i], (visits[i - 1] + 1) % 4) << "in order, at " << i;
 	}
 	EXPECT_EQ(g->actiontype, ACT_PATROL);
+}
+
+// The walk's speed scales by the walking animations' forward steps; a walk without one (a mod's animation, or a still
+// fixture's) walks at half speed instead of a NaN speed that the root motion carries into the guard's position.
+TEST(ChrPatrol, AWalkWithoutAForwardStepKeepsTheGuardsPositionFinite)
+{
+	struct Case {
+		const char *name;
+		f32 jog, walk;
+	} cases[] = {
+		{"neither has a step", 0, 0},
+		{"the walk has none", 5, 0},
+		{"the jog has none", 0, 5},
+	};
+	for (const Case &c : cases) {
+		ChrTickWorld w;
+		chrdata *g = seenGuard(w, 2);
+		ASSERT_NE(g, nullptr) << c.name;
+		std::vector<std::pair<raceanimspeed *, f32>> saved;
+		for (raceanimspeed *list : g_RaceRunAnims) {
+			for (s32 i = 0; list && list[i].animnum >= 0; i++) {
+				if (list[i].animnum == ANIM_0028 || list[i].animnum == ANIM_006B) {
+					saved.push_back({&list[i], list[i].value});
+					list[i].value = list[i].animnum == ANIM_0028 ? c.jog : c.walk;
+				}
+			}
+		}
+		ASSERT_EQ(chrSetPath(g, ChrTickWorld::PATH_LOOP), 1) << c.name;
+		const coord start = g->prop->pos;
+		bool finite = true;
+		for (s32 i = 0; i < 600 && finite; i++) {
+			if (g->actiontype != ACT_PATROL && g->actiontype != ACT_GOPOS) {
+				chrTryStartPatrol(g);
+			}
+			w.frame();
+			finite = isfinite(g->prop->pos.x) && isfinite(g->prop->pos.y) && isfinite(g->prop->pos.z)
+				&& isfinite(g->model->anim->speed);
+		}
+		for (auto &s : saved) {
+			s.first->value = s.second;
+		}
+		EXPECT_TRUE(finite) << c.name;
+		EXPECT_GT(lateral(g->prop->pos, start), 30) << c.name << ": the guard walks";
+	}
 }
 
 // A pad with flag 0x8000 is reached when the character passes it horizontally, whatever the height.
