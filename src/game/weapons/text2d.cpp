@@ -262,8 +262,9 @@ Gfx *func0f0d479c(Gfx *gdl)
 	Mtx *mv = gfxAllocateMatrix();
 	Mtx *proj = gfxAllocateMatrix();
 	if (mv && proj) {
+		// Scale 1.0 in the conversion's own units (65,536): a raw 1 would truncate the 0.1 steps to 0.
 		f32 save = var8005ef10[0];
-		var8005ef10[0] = 1.0f;
+		mtx00016748(1.0f);
 		Mtxf mf;
 		func0f0d475c(mf.m);
 		mtxF2L(&mf, mv);
@@ -308,7 +309,7 @@ Gfx *func0f0d4c80(Gfx *gdl)
 		return gdl;
 	}
 	f32 save = var8005ef10[0];
-	var8005ef10[0] = 1.0f;
+	mtx00016748(1.0f);
 	Mtxf mf;
 	func0f0d475c(mf.m);
 	mtxF2L(&mf, mv);
@@ -341,7 +342,7 @@ Gfx *func0f0d4a3c(Gfx *gdl, s32 type)
 	Mtx *mv = gfxAllocateMatrix();
 	if (mv) {
 		f32 save = var8005ef10[0];
-		var8005ef10[0] = 1.0f;
+		mtx00016748(1.0f);
 		Mtxf mf;
 		func0f0d4690(mf.m);
 		mtxF2L(&mf, mv);

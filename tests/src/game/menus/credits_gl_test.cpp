@@ -113,10 +113,9 @@ long lit(const GlFrame &f, int y0, int y1)
 	return n;
 }
 
-/* Off: the slide's glyph quads (text0f1552d4, in the menus' 2D space of func0f0d479c) light no pixel on this
- * renderer, while the same quads under the fixture's pixel projection do; the menus' 2D space on the GL
- * back-end is not ours to mend here. */
-TEST_F(CreditsGl, DISABLED_TheSlidesTextDrawsOnItsOwn)
+/* The slide's glyph quads alone, in the menus' 2D space of func0f0d479c: they light nothing when that space's
+ * matrices lose their fractions in the fixed-point conversion. */
+TEST_F(CreditsGl, TheSlidesTextDrawsOnItsOwn)
 {
 	// 1.5 s into the first slide: both lines displayed.
 	g_CreditsData->slideage = 1.5f;

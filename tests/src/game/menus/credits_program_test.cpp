@@ -3,7 +3,8 @@
 // segments, bank 39's placeholder texts), on the fixed step and a seed. The
 // stage loads, the credits reset for their slides, the frame keeps the
 // letterbox bands (30 of the 240 screen lines at the top and at the bottom)
-// black, the background layers colour the screen between them and move on,
+// black, the first slide's text shows between them, the background layers
+// colour the screen there and move on,
 // and a scripted press of secondary fire leaves for the training stage,
 // which loads; the run ends 0 without a sanitizer report.
 #include <gtest/gtest.h>
@@ -80,6 +81,17 @@ TEST(CreditsProgram, TheCreditsStageKeepsItsLetterboxAndSecondaryFireLeavesForTr
 		}
 	}
 	EXPECT_EQ(0, lit) << "pixels lit in the letterbox bands";
+
+	// The first slide's lines stand near white in the band's middle, where the layers are blue and the
+	// particles carry no red.
+	long text = 0;
+	for (int y = 62; y < 418; y++) {
+		for (int x = 0; x < 640; x++) {
+			const screencap::Rgb p = shot.at(x, y);
+			text += p.r > 170 && p.g > 170 && p.b > 170;
+		}
+	}
+	EXPECT_GT(text, 300) << "no credit text between the bands";
 
 	// Between the bands the two layers show their textures in the colours of their grids (dark blues and
 	// purples), and those colours have moved on 56 frames later.

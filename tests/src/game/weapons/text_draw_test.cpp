@@ -14,6 +14,7 @@
 #include "game/text.h"
 #include "lib/args.h"
 #include "lib/gu.h"
+#include "lib/mtx.h"
 #include "lib/vars.h"
 #include "lib/vi.h"
 #include "log_fixture.h"
@@ -350,6 +351,18 @@ TEST_F(TextDraw, OverlayProjectionMapsTenthsToPixels)
 	f32 mv[4][4], pr[4][4];
 	func0f0d475c(mv);
 	guFrustumF(pr, -160, 160, -110, 110, 10, 10000, 1.0f);
+	// The emitted matrices are these floats in s15.16 (the stage's scale, whatever it is, left aside).
+	var8005ef10[0] = 3.0f * 65536.0f;
+	std::vector<Cmd> scaled = decode(start(), func0f0d479c(start()));
+	var8005ef10[0] = 65536.0f;
+	for (int m = 0; m < 2; m++) {
+		Mtxf back;
+		mtx00016798((const Mtx *)scaled[m].w1, &back);
+		const f32(*want)[4] = m == 0 ? mv : pr;
+		for (int i = 0; i < 16; i++) {
+			EXPECT_NEAR(back.m[i / 4][i % 4], want[i / 4][i % 4], 2.0f / 65536) << "matrix " << m << " element " << i;
+		}
+	}
 	for (s32 px : {0, 37, 160, 319}) {
 		for (s32 py : {0, 13, 219}) {
 			f32 in[4] = {10.0f * px, 10.0f * py, -10.0f, 1.0f}, eye[4] = {}, clip[4] = {};
