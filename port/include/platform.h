@@ -23,6 +23,14 @@ s32 platRemove(const char *path);
 s32 platIsDir(const char *path);                     /* 1 directory, 0 otherwise */
 s64 platFileSize(const char *path);                  /* -1 when absent; 0 for a directory */
 s64 platFileMTime(const char *path);                 /* seconds since 1970; -1 when absent */
+/* What tells one version of a file from another without reading it. */
+typedef struct plat_file_identity_t {
+	s64 size;
+	s64 mtime_ns; /* nanoseconds since 1970 */
+	u64 inode;
+	u64 device;
+} plat_file_identity_t;
+s32 platFileIdentity(const char *path, plat_file_identity_t *out); /* 0, or -1 when absent */
 s32 platSymlinkCheck(const char *path);              /* 1 when path is a symbolic link */
 /* The canonical absolute path (links and ".." resolved); 0 when it does not exist. */
 s32 platRealPath(const char *path, char *out, size_t outSize);

@@ -97,8 +97,24 @@ s32 romExtractQvFastCacheCanSkip(const char *kind, const char *outDir, const cha
 /* 1 when the folder's stamp vouches for its archives as they are; checks, logs and removes nothing. */
 s32 romExtractQvFastCacheVouches(const char *kind, const char *outDir, const char *ext);
 void romExtractQvFastCacheWrite(const char *kind, const char *outDir, const char *ext);
+/* romExtractQvFastCacheWrite after a run whose writers sealed every archive they wrote and that skipped none
+ * (writersSealedAll 1): a folder where each archive has its sidecar is stamped without reading them again. */
+void romExtractQvFastCacheWriteAfter(const char *kind, const char *outDir, const char *ext, s32 writersSealedAll);
 /* The sealing part of romExtractQvFastCacheWrite alone, for a run with failures (which records no stamp). */
 void romExtractQvFastCacheSeal(const char *kind, const char *outDir, const char *ext);
+/*
+ * A run with failures records, beside the first folder's stamp, what it saw
+ * (".qvextract-failed": the fingerprints of the folders it wrote and read,
+ * the rows it had, and its counts as `result`); a later start finding all of
+ * them as recorded knows the run would fail the same way and skips it.
+ * Recall gives 1 and the recorded result when they match.
+ */
+#define QVEXTRACT_FAILED_NAME ".qvextract-failed"
+s32 romExtractQvFailureRecall(const char *kind, const char *const *dirs, const char *const *exts, s32 n,
+		const char *rows, char *result, size_t resultSize);
+void romExtractQvFailureRemember(const char *kind, const char *const *dirs, const char *const *exts, s32 n,
+		const char *rows, const char *result);
+void romExtractQvFailureForget(const char *firstDir);
 
 // [SECTION] per-kind exporters (stand-ins until their issues land: romextract_qv_standins.cpp)
 

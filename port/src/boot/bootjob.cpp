@@ -63,6 +63,10 @@ static const boot_emit_step_t s_EmitSteps[] = {
 	{ BOOT_PHASE_EMIT_UI, romExtractAllQvui },
 };
 
+// Set once this process's boot job exported every texture without a failure:
+// a texture reset after it has no texture archive left to write.
+static std::atomic<s32> s_TextureExportDone{0};
+
 void bootRunCatalogWork(void *unused)
 {
 	(void)unused;
@@ -150,7 +154,10 @@ void bootRunCatalogWork(void *unused)
 
 	for (const boot_emit_step_t &step : s_EmitSteps) {
 		bootProgressBeginPhase(step.phase);
-		step.extract(0);
+		const s32 result = step.extract(0);
+		if (step.extract == romExtractAllQvtexture && result >= 0) {
+			s_TextureExportDone.store(1);
+		}
 		bootProgressEndPhase();
 		if (bootPoolStopRequested()) {
 			return;
@@ -197,7 +204,9 @@ s32 bootEnsureUiArchivesReadyAfterTextureInit(void)
 	if (s_UiArchivesReady.load()) {
 		return 1;
 	}
-	romExtractAllQvtexture(0);
+	if (!s_TextureExportDone.load()) {
+		romExtractAllQvtexture(0);
+	}
 	s32 written = romExtractAllQvui(0);
 
 	char dataDir[FS_PATH_MAX + 1];

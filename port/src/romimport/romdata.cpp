@@ -7,7 +7,8 @@
  *   1. reads the image whole and refuses anything but the one supported
  *      release (archive, size, header, data-segment checks; each refusal
  *      ends the process with "Wrong ROM file." and exit code 1),
- *   2. logs its SHA-256 and inflates the studio-compressed data segment,
+ *   2. logs its SHA-256 (hashed, or from the digest cache while the file
+ *      is unchanged) and inflates the studio-compressed data segment,
  *      which carries the file table (romdata_files.cpp),
  *   3. places the 27 segments in table order: an override file under
  *      "ntsc-final/segs" or "segs", else the image's bytes in place; then
@@ -22,6 +23,8 @@
  *
  * Index:
  *   [SECTION] the segment table
+ *   [SECTION] refusal and the digest
+ *   [SECTION] the digest cache
  *   [SECTION] loading and checking the image
  *   [SECTION] the missing-ROM dialog
  *   [SECTION] placing segments
@@ -35,6 +38,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include <string>
 
@@ -123,7 +127,7 @@ romfile romSegs[ROM_NUM_SEGMENTS + 1] = {
 };
 #undef SEG
 
-// [SECTION] loading and checking the image
+// [SECTION] refusal and the digest
 
 void romdataWrongRomError(const char *fmt, ...)
 {
@@ -139,12 +143,134 @@ void romdataWrongRomError(const char *fmt, ...)
 // need not read and hash the 32 MiB file a second time.
 static char s_RomSha256Hex[65];
 
+static void s_setRomDigest(const char *hex)
+{
+	memcpy(s_RomSha256Hex, hex, sizeof(s_RomSha256Hex));
+	sysLogPrintf(LOG_NOTE, "ROM: SHA-256 %s", hex);
+}
+
 void romdataVerifyRomHash(void)
 {
 	char hex[65];
 	romExtractSha256Hex(g_RomFile, g_RomFileSize, hex);
-	memcpy(s_RomSha256Hex, hex, sizeof(hex));
-	sysLogPrintf(LOG_NOTE, "ROM: SHA-256 %s", hex);
+	s_setRomDigest(hex);
+}
+
+// [SECTION] the digest cache
+
+/*
+ * "$S/rom-digest-cache" keeps the image's SHA-256 beside the file's size,
+ * modification time (ns), inode and device, so a later start on the same
+ * file takes the digest from there instead of hashing 32 MiB; a change of
+ * any of the four hashes again. The file is replaced whole (temporary file
+ * and rename); anything unreadable counts as no cache. A file changed less
+ * than two seconds before it is hashed is not recorded: a second write
+ * within the same tick of the file system's clock would keep its time.
+ * It lives in the save folder, beside the ROM hash cache, so a later start
+ * leaves the data folder as the first start wrote it.
+ *   schema=qvrom-digest-v1
+ *   size=<n>
+ *   mtime_ns=<n>
+ *   inode=<n>
+ *   device=<n>
+ *   sha256=<64 lower-case hex digits>
+ */
+#define ROM_DIGEST_FILE "$S/rom-digest-cache"
+#define ROM_DIGEST_SCHEMA "qvrom-digest-v1"
+#define ROM_DIGEST_READ_MAX 511
+#define ROM_DIGEST_SETTLE_SECONDS 2
+
+static bool s_RomDigestPending; // hashed from a file that stayed the same: record it once the image is accepted
+static plat_file_identity_t s_RomIdentity;
+
+static bool s_romIdentity(plat_file_identity_t *out)
+{
+	char full[FS_PATH_MAX * 4];
+	fsFullPath(g_RomName, full, sizeof(full));
+	return full[0] && platFileIdentity(full, out) == 0;
+}
+
+static bool s_sameIdentity(const plat_file_identity_t &a, const plat_file_identity_t &b)
+{
+	return a.size == b.size && a.mtime_ns == b.mtime_ns && a.inode == b.inode && a.device == b.device;
+}
+
+static std::string s_romDigestPath(void)
+{
+	char full[FS_PATH_MAX * 4];
+	fsFullPath(ROM_DIGEST_FILE, full, sizeof(full));
+	return full;
+}
+
+/* The recorded digest when it was recorded for exactly this identity. */
+static bool s_romDigestRead(const plat_file_identity_t &id, char *outHex65)
+{
+	const std::string path = s_romDigestPath();
+	FILE *f = fopen(path.c_str(), "rb");
+	if (!f) {
+		return false;
+	}
+	char text[ROM_DIGEST_READ_MAX + 1];
+	const size_t n = fread(text, 1, ROM_DIGEST_READ_MAX, f);
+	fclose(f);
+	text[n] = '\0';
+	long long size = -1, mtime = -1;
+	unsigned long long inode = 0, device = 0;
+	char hex[65] = "";
+	int used = 0;
+	if (sscanf(text, "schema=" ROM_DIGEST_SCHEMA "\nsize=%lld\nmtime_ns=%lld\ninode=%llu\ndevice=%llu\nsha256=%64[0-9a-f]\n%n",
+				&size, &mtime, &inode, &device, hex, &used) != 5 ||
+			used == 0 || strlen(hex) != 64) {
+		return false;
+	}
+	const plat_file_identity_t recorded = { (s64)size, (s64)mtime, (u64)inode, (u64)device };
+	if (!s_sameIdentity(recorded, id)) {
+		return false;
+	}
+	memcpy(outHex65, hex, sizeof(hex));
+	return true;
+}
+
+static void s_romDigestWrite(const plat_file_identity_t &id, const char *hex)
+{
+	const std::string path = s_romDigestPath();
+	if ((s64)time(nullptr) - id.mtime_ns / 1000000000LL < ROM_DIGEST_SETTLE_SECONDS || path.empty() || path[0] == '$') {
+		return;
+	}
+	// A fresh save folder may not exist yet (one level).
+	const size_t slash = path.rfind('/');
+	if (slash != std::string::npos && slash > 0) {
+		platMkdir(path.substr(0, slash).c_str());
+	}
+	char text[ROM_DIGEST_READ_MAX + 1];
+	const int n = snprintf(text, sizeof(text),
+			"schema=" ROM_DIGEST_SCHEMA "\nsize=%lld\nmtime_ns=%lld\ninode=%llu\ndevice=%llu\nsha256=%s\n",
+			(long long)id.size, (long long)id.mtime_ns, (unsigned long long)id.inode, (unsigned long long)id.device, hex);
+	if (n <= 0 || n >= (int)sizeof(text) || platWriteFileAtomic(path.c_str(), text, (size_t)n) != 0) {
+		sysLogPrintf(LOG_WARNING, "ROM: could not record the image's digest in %s", ROM_DIGEST_FILE);
+		return;
+	}
+	sysLogPrintf(LOG_NOTE, "ROM: digest recorded for the next start");
+}
+
+/*
+ * The digest of the image just loaded: from the cache when the file kept its
+ * identity from before the read until after it, else hashed.
+ */
+static void s_romDigest(bool known, const plat_file_identity_t &before)
+{
+	plat_file_identity_t after;
+	const bool steady = known && s_romIdentity(&after) && s_sameIdentity(before, after) &&
+			before.size == (s64)g_RomFileSize;
+	char hex[65];
+	if (steady && s_romDigestRead(before, hex)) {
+		s_setRomDigest(hex);
+		sysLogPrintf(LOG_NOTE, "ROM: digest from the cache (size, time, inode and device unchanged)");
+		return;
+	}
+	romdataVerifyRomHash();
+	s_RomDigestPending = steady;
+	s_RomIdentity = before;
 }
 
 s32 romdataRomSha256Hex(char *out65)
@@ -155,6 +281,8 @@ s32 romdataRomSha256Hex(char *out65)
 	memcpy(out65, s_RomSha256Hex, sizeof(s_RomSha256Hex));
 	return 1;
 }
+
+// [SECTION] loading and checking the image
 
 /* The folder named in the missing-ROM messages (and given a README). */
 static std::string s_dataFolder(void)
@@ -220,6 +348,8 @@ void romdataLoadRom(void)
 		romdataWrongRomError("ROM size does not match: expected: %u, got: %llu.", (u32)ROM_SIZE,
 				(unsigned long long)size);
 	}
+	plat_file_identity_t identity;
+	const bool known = s_romIdentity(&identity);
 	u32 loaded = 0;
 	g_RomFile = size > 0 ? (u8 *)fsFileLoad(g_RomName, &loaded) : nullptr;
 	g_RomFileSize = g_RomFile ? loaded : 0;
@@ -242,7 +372,8 @@ void romdataLoadRom(void)
 		romdataWrongRomError("ROM header does not match.");
 	}
 
-	romdataVerifyRomHash();
+	s_RomDigestPending = false;
+	s_romDigest(known, identity);
 
 	const u8 *seg = g_RomFile + ROM_DATASEG_OFFSET;
 	if (seg[0] != 0x11 || seg[1] != 0x73) {
@@ -263,6 +394,10 @@ void romdataLoadRom(void)
 	}
 	romDataSeg = buf;
 	romDataSegSize = len;
+	if (s_RomDigestPending) {
+		s_RomDigestPending = false;
+		s_romDigestWrite(s_RomIdentity, s_RomSha256Hex);
+	}
 }
 
 s32 romdataInit(void)

@@ -20,6 +20,12 @@
  * them missing, writes them again ("ROMEXTRACT.ARCHIVES.VERIFY: qvmesh
  * verified=.., corrected=.., outdated=.., unsealed=.., failed=..").
  *
+ * A run with failures writes no stamp; it records instead, in
+ * ".qvextract-failed" beside where the stamp would be, the fingerprints of
+ * every folder it wrote or read (with their unsealed counts) and its rows.
+ * A start that finds all of them as recorded would fail the same way, so it
+ * repeats the recorded counts instead of running.
+ *
  * Stamp format, five lines:
  *   schema=qvasset-fast-v1-20260521
  *   kind=<label>
@@ -45,13 +51,17 @@
 
 namespace {
 
+/* A folder's archives, listed first and then looked at on the boot pool: a folder holds thousands. */
 struct scan_ctx_t {
 	const char *dir;
 	const char *ext;
 	size_t extLen;
-	qvextract_dir_fingerprint_t fp;
-	bool failed;
-	s32 unsealed; // archives without their sidecar
+	std::vector<std::string> names;
+	std::atomic<s32> count{0};
+	std::atomic<u64> totalBytes{0};
+	std::atomic<u64> latestMtime{0};
+	std::atomic<bool> failed{false};
+	std::atomic<s32> unsealed{0}; // archives without their sidecar
 };
 
 s32 s_scanEntry(const char *name, s32 type, void *user)
@@ -59,40 +69,58 @@ s32 s_scanEntry(const char *name, s32 type, void *user)
 	(void)type;
 	scan_ctx_t *ctx = (scan_ctx_t *)user;
 	const size_t len = strlen(name);
-	if (name[0] == '.' || len < ctx->extLen || strcmp(name + len - ctx->extLen, ctx->ext) != 0) {
-		return 0;
+	if (name[0] != '.' && len >= ctx->extLen && strcmp(name + len - ctx->extLen, ctx->ext) == 0) {
+		ctx->names.emplace_back(name);
+	}
+	return 0;
+}
+
+void s_scanItem(s32 i, void *arg)
+{
+	scan_ctx_t *ctx = (scan_ctx_t *)arg;
+	if (ctx->failed.load(std::memory_order_relaxed)) {
+		return;
 	}
 	char path[QVCACHE_PATH_MAX];
-	const int n = snprintf(path, sizeof(path), "%s/%s", ctx->dir, name);
-	const s64 size = n > 0 && n < (int)sizeof(path) ? platFileSize(path) : -1;
-	const s64 mtime = size >= 0 ? platFileMTime(path) : -1;
-	if (size < 0 || mtime < 0) {
-		ctx->failed = true;
-		return 1;
+	const int n = snprintf(path, sizeof(path), "%s/%s", ctx->dir, ctx->names[(size_t)i].c_str());
+	// One look at the file gives its size and time.
+	plat_file_identity_t id;
+	if (n <= 0 || n >= (int)sizeof(path) || platFileIdentity(path, &id) != 0 || id.size < 0 || id.mtime_ns < 0) {
+		ctx->failed.store(true);
+		return;
 	}
 	char sidecar[QVCACHE_PATH_MAX + 8];
 	snprintf(sidecar, sizeof(sidecar), "%s.sha256", path);
 	if (platFileSize(sidecar) < ROMEXTRACT_SIDECAR_LEN) {
-		ctx->unsealed++;
+		ctx->unsealed.fetch_add(1);
 	}
-	ctx->fp.count++;
-	ctx->fp.total_bytes += (u64)size;
-	if ((u64)mtime > ctx->fp.latest_mtime) {
-		ctx->fp.latest_mtime = (u64)mtime;
+	ctx->count.fetch_add(1);
+	ctx->totalBytes.fetch_add((u64)id.size);
+	const u64 mtime = (u64)(id.mtime_ns / 1000000000LL);
+	u64 seen = ctx->latestMtime.load();
+	while (mtime > seen && !ctx->latestMtime.compare_exchange_weak(seen, mtime)) {
 	}
-	return 0;
 }
 
 /* The folder's archives (not recursive); false when the folder or an archive cannot be read. */
 bool s_scanDir(const char *dir, const char *ext, qvextract_dir_fingerprint_t *out, s32 *unsealed = nullptr)
 {
-	scan_ctx_t ctx = { dir, ext, strlen(ext), { 0, 0, 0 }, false, 0 };
-	if (platDirList(dir, s_scanEntry, &ctx) < 0 || ctx.failed) {
+	scan_ctx_t ctx;
+	ctx.dir = dir;
+	ctx.ext = ext;
+	ctx.extLen = strlen(ext);
+	if (platDirList(dir, s_scanEntry, &ctx) < 0) {
 		return false;
 	}
-	*out = ctx.fp;
+	bootPoolForRangeBlocking(0, (s32)ctx.names.size(), s_scanItem, &ctx);
+	if (ctx.failed.load()) {
+		return false;
+	}
+	out->count = ctx.count.load();
+	out->total_bytes = ctx.totalBytes.load();
+	out->latest_mtime = ctx.latestMtime.load();
 	if (unsealed) {
-		*unsealed = ctx.unsealed;
+		*unsealed = ctx.unsealed.load();
 	}
 	return true;
 }
@@ -281,15 +309,26 @@ void romExtractQvFastCacheSeal(const char *kind, const char *outDir, const char 
 
 void romExtractQvFastCacheWrite(const char *kind, const char *outDir, const char *ext)
 {
+	romExtractQvFastCacheWriteAfter(kind, outDir, ext, 0);
+}
+
+void romExtractQvFastCacheWriteAfter(const char *kind, const char *outDir, const char *ext, s32 writersSealedAll)
+{
 	char path[QVCACHE_PATH_MAX];
 	qvextract_dir_fingerprint_t fp;
 	if (!kind || !outDir || !ext) {
 		return;
 	}
-	if (!s_sealArchives(kind, outDir, ext)) {
+	// Archives their writers sealed a moment ago need no second reading; a
+	// folder that still holds one without its sidecar is sealed whole.
+	s32 unsealed = 1;
+	if (writersSealedAll && !s_scanDir(outDir, ext, &fp, &unsealed)) {
+		return;
+	}
+	if (unsealed != 0 && !s_sealArchives(kind, outDir, ext)) {
 		return; // an unsealed archive keeps the stamp from vouching anyway
 	}
-	if (!s_scanDir(outDir, ext, &fp) || fp.count == 0 || !s_stampPath(outDir, path, sizeof(path))) {
+	if ((unsealed != 0 && !s_scanDir(outDir, ext, &fp)) || fp.count == 0 || !s_stampPath(outDir, path, sizeof(path))) {
 		return;
 	}
 	// A stamp that already records this fingerprint stays as it is: a start that changed nothing writes nothing.
@@ -304,5 +343,92 @@ void romExtractQvFastCacheWrite(const char *kind, const char *outDir, const char
 			(unsigned long long)fp.latest_mtime);
 	if (n <= 0 || n >= (int)sizeof(text) || platWriteFileAtomic(path, text, (size_t)n) != 0) {
 		sysLogPrintf(LOG_WARNING, "romextract %s: could not write fast-cache stamp \"%s\"", kind, path);
+	}
+}
+
+// [SECTION] remembered failures
+
+namespace {
+
+#define QVEXTRACT_FAILED_SCHEMA "qvasset-failed-v1"
+
+/* What a failing run saw, as text; false when a folder cannot be read. */
+bool s_failureKey(const char *kind, const char *const *dirs, const char *const *exts, s32 n, const char *rows,
+		std::string *out)
+{
+	*out = std::string("schema=" QVEXTRACT_FAILED_SCHEMA "\nkind=") + kind + "\nrows=" + rows + "\n";
+	for (s32 i = 0; i < n; i++) {
+		qvextract_dir_fingerprint_t fp;
+		s32 unsealed = 0;
+		if (!s_scanDir(dirs[i], exts[i], &fp, &unsealed)) {
+			return false;
+		}
+		char line[128];
+		snprintf(line, sizeof(line), "folder%d=%d,%llu,%llu,%d\n", (int)i, fp.count, (unsigned long long)fp.total_bytes,
+				(unsigned long long)fp.latest_mtime, (int)unsealed);
+		*out += line;
+	}
+	return true;
+}
+
+bool s_failurePath(const char *dir, char *out, size_t outSize)
+{
+	const int n = snprintf(out, outSize, "%s/%s", dir, QVEXTRACT_FAILED_NAME);
+	return n > 0 && (size_t)n < outSize;
+}
+
+} // namespace
+
+s32 romExtractQvFailureRecall(const char *kind, const char *const *dirs, const char *const *exts, s32 n,
+		const char *rows, char *result, size_t resultSize)
+{
+	char path[QVCACHE_PATH_MAX];
+	std::string key;
+	if (!kind || !dirs || !exts || n <= 0 || !rows || !result || resultSize == 0 ||
+			!s_failurePath(dirs[0], path, sizeof(path))) {
+		return 0;
+	}
+	FILE *f = fopen(path, "rb");
+	if (!f) {
+		return 0;
+	}
+	char text[2048];
+	const size_t got = fread(text, 1, sizeof(text) - 1, f);
+	fclose(f);
+	text[got] = '\0';
+	if (!s_failureKey(kind, dirs, exts, n, rows, &key) || key.size() >= got ||
+			memcmp(text, key.data(), key.size()) != 0 || strncmp(text + key.size(), "result=", 7) != 0) {
+		return 0;
+	}
+	const char *value = text + key.size() + 7;
+	const char *end = strchr(value, '\n');
+	if (!end || (size_t)(end - value) >= resultSize) {
+		return 0;
+	}
+	memcpy(result, value, (size_t)(end - value));
+	result[end - value] = '\0';
+	return 1;
+}
+
+void romExtractQvFailureRemember(const char *kind, const char *const *dirs, const char *const *exts, s32 n,
+		const char *rows, const char *result)
+{
+	char path[QVCACHE_PATH_MAX];
+	std::string key;
+	if (!kind || !dirs || !exts || n <= 0 || !rows || !result || strchr(result, '\n') ||
+			!s_failurePath(dirs[0], path, sizeof(path)) || !s_failureKey(kind, dirs, exts, n, rows, &key)) {
+		return;
+	}
+	key += std::string("result=") + result + "\n";
+	if (platWriteFileAtomic(path, key.data(), key.size()) != 0) {
+		sysLogPrintf(LOG_WARNING, "romextract %s: could not record the run's failures in \"%s\"", kind, path);
+	}
+}
+
+void romExtractQvFailureForget(const char *firstDir)
+{
+	char path[QVCACHE_PATH_MAX];
+	if (firstDir && s_failurePath(firstDir, path, sizeof(path)) && platFileSize(path) >= 0) {
+		platRemove(path);
 	}
 }

@@ -4,7 +4,8 @@
  * playable stage, a copy of that stage's scenario archive), the scenario
  * archives of those stages, and the scenarios of the other base stages the
  * catalog registered (the standalone stages). A start where every archive
- * is current answers from the two fast-cache stamps.
+ * is current answers from the two fast-cache stamps; one where a run failed
+ * and nothing it reads changed since answers from the failures it recorded.
  *
  * Runs on the boot job's thread, one item after another: the stage file
  * converters keep process-wide state.
@@ -29,6 +30,7 @@
 #include "loader_enum_reverse.h"
 #include "modarchive.h"
 #include "platform.h"
+#include "romdata.h"
 #include "romextract.h"
 #include "romextract_qv_internal.h"
 #include "system.h"
@@ -293,6 +295,37 @@ s32 romExtractAllQvarena(s32 forceRewrite)
 	char arenasFull[FS_PATH_MAX], scenariosFull[FS_PATH_MAX];
 	fsFullPath(arenasDir, arenasFull, sizeof(arenasFull));
 	fsFullPath(scenariosDir, scenariosFull, sizeof(scenariosFull));
+	// A run that failed, with nothing it writes or reads changed since
+	// (its two folders, the extracted stage files, its rows), fails the
+	// same way again: its counts are repeated instead.
+	char filesDir[FS_PATH_MAX + 16], filesFull[FS_PATH_MAX];
+	snprintf(filesDir, sizeof(filesDir), "%s/files", dataDir);
+	fsFullPath(filesDir, filesFull, sizeof(filesFull));
+	const char *const watched[] = { arenasFull, scenariosFull, filesFull };
+	const char *const watchedExt[] = { ".qvarena", ".qvscenario", ".bin" };
+	char rows[160], recalled[128];
+	u32 specsHash = 2166136261u; // FNV-1a over the standalone stages' scenario ids
+	for (s32 i = 0; i < standalone->count; i++) {
+		for (const char *c = standalone->specs[i].scenario_id; *c; c++) {
+			specsHash = (specsHash ^ (u8)*c) * 16777619u;
+		}
+		specsHash = (specsHash ^ 0u) * 16777619u;
+	}
+	char rom[65] = "";
+	romdataRomSha256Hex(rom); // a new image rewrites the stage files anyway; the digest says so at once
+	snprintf(rows, sizeof(rows), "%d,%d,%08x,%.64s", (int)arenaCount, (int)standalone->count, (unsigned)specsHash, rom);
+	int aOk = 0, aFailed = 0, sOk = 0, sFailed = 0;
+	if (!forceRewrite && romExtractQvFailureRecall(QVARENA_CACHE_KIND, watched, watchedExt, 3, rows, recalled,
+				sizeof(recalled)) &&
+			sscanf(recalled, "%d %d %d %d", &aOk, &aFailed, &sOk, &sFailed) == 4) {
+		bootProgressUpdate(total, total);
+		sysLogPrintf(LOG_NOTE, "romextract qvarena: arenas written=0 skipped=%d failed=%d total=%d (failures remembered: "
+				"nothing it reads changed)", aOk, aFailed, arenaCount);
+		sysLogPrintf(LOG_NOTE, "romextract qvscenario: written=0 skipped=%d failed=%d standalone=%d (failures remembered)",
+				sOk, sFailed, standalone->count);
+		free(standalone);
+		return 0;
+	}
 	// Stamps that vouch for both folders stand for archives of this exporter's
 	// format as they were written: such a start opens none of them. Only when
 	// one does not are the archives opened to find a stale one.
@@ -337,6 +370,14 @@ s32 romExtractAllQvarena(s32 forceRewrite)
 	if (arenas.failed.load() <= 0 && scenarios.failed.load() <= 0) {
 		romExtractQvFastCacheWrite(QVARENA_CACHE_KIND, arenasFull, ".qvarena");
 		romExtractQvFastCacheWrite(QVSCENARIO_CACHE_KIND, scenariosFull, ".qvscenario");
+		romExtractQvFailureForget(arenasFull);
+	} else {
+		romExtractQvFastCacheSeal(QVARENA_CACHE_KIND, arenasFull, ".qvarena");
+		romExtractQvFastCacheSeal(QVSCENARIO_CACHE_KIND, scenariosFull, ".qvscenario");
+		char result[128];
+		snprintf(result, sizeof(result), "%d %d %d %d", arenas.written.load() + arenas.skipped.load(),
+				arenas.failed.load(), scenarios.written.load() + scenarios.skipped.load(), scenarios.failed.load());
+		romExtractQvFailureRemember(QVARENA_CACHE_KIND, watched, watchedExt, 3, rows, result);
 	}
 	free(standalone);
 	return arenas.written.load() + scenarios.written.load();

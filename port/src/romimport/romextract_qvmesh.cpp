@@ -10,7 +10,8 @@
  * the menu HUD model, heads, bodies and their hands; at most 1,024 jobs.
  * Jobs run one after another on the calling thread: the model conversion's
  * tables are process-wide. The fast-cache stamp is written only after a
- * run without failures.
+ * run without failures; a run with failures records what it saw, and a
+ * later start that finds it all unchanged repeats its counts instead.
  *
  * Index:
  *   [SECTION] job list
@@ -370,6 +371,37 @@ s32 romExtractAllQvmesh(s32 forceRewrite)
 			sysLogPrintf(LOG_NOTE, "romextract qvmesh: removed stale typed-archive zip \"%s\"", path);
 		}
 	}
+	// A run that failed, with nothing it reads or writes changed since (the
+	// mesh folder, the extracted files, the jobs), fails the same way again.
+	char filesRel[FS_PATH_MAX], filesFull[FS_PATH_MAX];
+	fsDataPathFor("files", filesRel, sizeof(filesRel));
+	fsFullPath(filesRel, filesFull, sizeof(filesFull));
+	const char *const watched[] = { full, filesFull };
+	const char *const watchedExt[] = { ".qvmesh", ".bin" };
+	u32 jobsHash = 2166136261u; // FNV-1a over every job's file, hint and id
+	for (s32 i = 0; i < count; i++) {
+		const auto mix = [&jobsHash](const void *p, size_t len) {
+			for (size_t k = 0; k < len; k++) {
+				jobsHash = (jobsHash ^ ((const u8 *)p)[k]) * 16777619u;
+			}
+		};
+		mix(&jobs[i].filenum, sizeof(jobs[i].filenum));
+		mix(jobs[i].hint, strnlen(jobs[i].hint, sizeof(jobs[i].hint)) + 1);
+		mix(jobs[i].catalog_id, strnlen(jobs[i].catalog_id, sizeof(jobs[i].catalog_id)) + 1);
+	}
+	char rows[96], recalled[64], rom[65] = "";
+	romdataRomSha256Hex(rom);
+	snprintf(rows, sizeof(rows), "%d,%08x,%.64s", (int)count, (unsigned)jobsHash, rom);
+	int okRecalled = 0, failedRecalled = 0;
+	if (!forceRewrite && romExtractQvFailureRecall(QVMESH_CACHE_KIND, watched, watchedExt, 2, rows, recalled,
+				sizeof(recalled)) &&
+			sscanf(recalled, "%d %d", &okRecalled, &failedRecalled) == 2) {
+		bootProgressUpdate(count, count);
+		sysLogPrintf(LOG_NOTE, "romextract qvmesh: written=0 skipped=%d failed=%d unique_mesh_jobs=%d (failures remembered: "
+				"nothing it reads changed)", okRecalled, failedRecalled, count);
+		free(jobs);
+		return 0;
+	}
 	if (romExtractQvFastCacheCanSkip(QVMESH_CACHE_KIND, full, ".qvmesh", forceRewrite)) {
 		bootProgressUpdate(count, count);
 		sysLogPrintf(LOG_NOTE, "romextract qvmesh: written=0 skipped=%d failed=0 unique_mesh_jobs=%d (fast-cache)", count,
@@ -393,8 +425,12 @@ s32 romExtractAllQvmesh(s32 forceRewrite)
 			n.skipped.load(), failed, count);
 	if (failed == 0) {
 		romExtractQvFastCacheWrite(QVMESH_CACHE_KIND, full, ".qvmesh");
+		romExtractQvFailureForget(full);
 	} else {
 		romExtractQvFastCacheSeal(QVMESH_CACHE_KIND, full, ".qvmesh");
+		char result[48];
+		snprintf(result, sizeof(result), "%d %d", written + n.skipped.load(), failed);
+		romExtractQvFailureRemember(QVMESH_CACHE_KIND, watched, watchedExt, 2, rows, result);
 	}
 	free(jobs);
 	return written;

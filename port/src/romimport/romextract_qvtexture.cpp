@@ -12,7 +12,8 @@
  * replaced only through the ZIP writer's temporary file, so a failed
  * texture keeps its old archive; the fast-cache stamp is written only when
  * no texture failed. After every run each handled texture's bound
- * source archive is checked ("TEXTURE.BIND:"); the check only reports.
+ * source archive is checked ("TEXTURE.BIND:"), one texture per item of the
+ * pool's range as well; the check only reports.
  *
  * Index:
  *   [SECTION] one texture
@@ -25,6 +26,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -154,29 +156,48 @@ s32 romExtractQvtextureEmit(const asset_entry *e, const char *folder, s32 forceR
 
 // [SECTION] bindings
 
+namespace {
+
+struct BindCheck {
+	const std::vector<const asset_entry *> *textures;
+	std::atomic<s32> missing{0};
+};
+
+void s_bindItem(s32 i, void *arg)
+{
+	BindCheck *check = (BindCheck *)arg;
+	const asset_entry *e = (*check->textures)[(size_t)i];
+	const char *bound = fileProviderPath(e->source.primary);
+	if (!bound || !bound[0]) {
+		sysLogPrintf(LOG_WARNING, "TEXTURE.BIND: %s has no FileProvider primary bound", e->id);
+		check->missing.fetch_add(1);
+		return;
+	}
+	// A nested path names its archive first, then "::" and the entry.
+	std::string archive(bound);
+	const size_t sep = archive.find("::");
+	if (sep != std::string::npos) {
+		archive.resize(sep);
+	}
+	// Bound paths are relative to the data folder, as the loader reads them, not to the working directory.
+	char full[4096];
+	if (platFileSize(fsFullPath(archive.c_str(), full, sizeof(full))) <= 0) {
+		sysLogPrintf(LOG_WARNING, "TEXTURE.BIND: %s missing archive \"%s\" (bound primary \"%s\")", e->id,
+				archive.c_str(), bound);
+		check->missing.fetch_add(1);
+	}
+}
+
+} // namespace
+
 s32 romExtractQvtextureVerifyBinds(void)
 {
 	const std::vector<const asset_entry *> textures = s_textures();
-	s32 missing = 0;
-	for (const asset_entry *e : textures) {
-		const char *bound = fileProviderPath(e->source.primary);
-		if (!bound || !bound[0]) {
-			sysLogPrintf(LOG_WARNING, "TEXTURE.BIND: %s has no FileProvider primary bound", e->id);
-			missing++;
-			continue;
-		}
-		// A nested path names its archive first, then "::" and the entry.
-		std::string archive(bound);
-		const size_t sep = archive.find("::");
-		if (sep != std::string::npos) {
-			archive.resize(sep);
-		}
-		if (platFileSize(archive.c_str()) <= 0) {
-			sysLogPrintf(LOG_WARNING, "TEXTURE.BIND: %s missing archive \"%s\" (bound primary \"%s\")", e->id,
-					archive.c_str(), bound);
-			missing++;
-		}
-	}
+	// One look at the disk per texture: on the boot pool.
+	BindCheck check;
+	check.textures = &textures;
+	bootPoolForRangeBlocking(0, (s32)textures.size(), s_bindItem, &check);
+	const s32 missing = check.missing.load();
 	const s32 total = (s32)textures.size();
 	if (missing == 0) {
 		sysLogPrintf(LOG_NOTE, "TEXTURE.BIND: 0 missing of %d", total);
@@ -245,7 +266,7 @@ s32 romExtractAllQvtexture(s32 forceRewrite)
 			failed, total, rel);
 	s32 result = -1;
 	if (failed == 0) {
-		romExtractQvFastCacheWrite(QVTEXTURE_CACHE_KIND, full, ".qvtexture");
+		romExtractQvFastCacheWriteAfter(QVTEXTURE_CACHE_KIND, full, ".qvtexture", skipped == 0 ? 1 : 0);
 		result = written;
 	} else {
 		romExtractQvFastCacheSeal(QVTEXTURE_CACHE_KIND, full, ".qvtexture");

@@ -145,6 +145,22 @@ mod_archive_writer_t *modArchiveBegin(const char *path)
 	return w;
 }
 
+/*
+ * One deflate state a thread, reset between entries: setting one up costs
+ * more than deflating a small entry (an export writes thousands of small
+ * archives), and a reset stream writes the same bytes as a new one.
+ */
+struct DeflateState {
+	z_stream zs;
+	bool ready = false;
+	~DeflateState()
+	{
+		if (ready) {
+			deflateEnd(&zs);
+		}
+	}
+};
+
 /* Raw deflate of the whole input in one call; *out is null when stored is as small. */
 static s32 s_deflate(const void *data, u32 len, u8 **out, u32 *outLen)
 {
@@ -154,9 +170,16 @@ static s32 s_deflate(const void *data, u32 len, u8 **out, u32 *outLen)
 	if (!buf) {
 		return MODARCHIVE_ERR_NOMEM;
 	}
-	z_stream zs;
-	memset(&zs, 0, sizeof(zs));
-	if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+	static thread_local DeflateState t_State;
+	z_stream &zs = t_State.zs;
+	if (!t_State.ready) {
+		memset(&zs, 0, sizeof(zs));
+		if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+			free(buf);
+			return MODARCHIVE_ERR_INFLATE;
+		}
+		t_State.ready = true;
+	} else if (deflateReset(&zs) != Z_OK) {
 		free(buf);
 		return MODARCHIVE_ERR_INFLATE;
 	}
@@ -166,7 +189,6 @@ static s32 s_deflate(const void *data, u32 len, u8 **out, u32 *outLen)
 	zs.avail_out = (uInt)bound;
 	int ret = deflate(&zs, Z_FINISH);
 	uLong produced = zs.total_out;
-	deflateEnd(&zs);
 	if (ret != Z_STREAM_END) {
 		free(buf);
 		return MODARCHIVE_ERR_INFLATE;

@@ -439,14 +439,22 @@ TEST(BootProgram, NormalStartRunsTheOrderAndTheExitHandler)
 		shutdown.push_back(s);
 	}
 	shutdown.push_back("INPUTCTX: shutdown");
-	for (const std::string &s : standins({ "updaterShutdown", "qvguiThemeRuntimeShutdown" })) {
+	for (const std::string &s : standins({ "updaterShutdown" })) {
 		shutdown.push_back(s);
 	}
+	shutdown.push_back("QVGUI theme: shutdown");
 	shutdown.push_back("NET: netDisconnect: no session");
 	shutdown.push_back("modmgr: shutdown");
 	shutdown.push_back("STATS: shutdown");
 	expectInOrder(out, shutdown);
 	EXPECT_EQ(std::string::npos, out.find("OPTIONS: music volume 0\n")) << "a normal start never mutes music";
+	// The boot job exported the textures: the stage's texture reset does not check all of them again.
+	size_t exports = 0;
+	for (size_t at = out.find("romextract qvtexture: written="); at != std::string::npos;
+			at = out.find("romextract qvtexture: written=", at + 1)) {
+		exports++;
+	}
+	EXPECT_EQ(1u, exports) << out;
 	// Keys registered after the file was read are saved like any other.
 	std::string ini = readFile("normal/save/qv.ini");
 	// (Their values are this boot's re-learned phase shares, which depend on

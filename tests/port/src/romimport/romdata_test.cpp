@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <string.h>
 
 #include <string>
 
 #include "lib/anim.h"
+#include "fs.h"
 #include "log_fixture.h"
+#include "platform.h"
 #include "romdata.h"
 #include "romextract.h"
 #include "romimport_test_util.h"
@@ -150,6 +153,91 @@ TEST_F(RomImage, RomFileOptionNamesTheImage)
 	EXPECT_EQ(1u, mark.count(("ROM: SHA-256 " + sha256Hex(image)).c_str()));
 	EXPECT_EQ(1u, mark.count("romdataInit: loaded rom, size = 33554432"));
 	EXPECT_EQ((u32)ROMFIX_FILETABLE_OFFSET + 43 * 4, romDataSegSize);
+}
+
+/* The digest cache's text for a file of this identity holding this digest. */
+std::string digestText(const plat_file_identity_t &id, const std::string &hex)
+{
+	return "schema=qvrom-digest-v1\nsize=" + std::to_string(id.size) + "\nmtime_ns=" + std::to_string(id.mtime_ns) +
+		   "\ninode=" + std::to_string(id.inode) + "\ndevice=" + std::to_string(id.device) + "\nsha256=" + hex + "\n";
+}
+
+void writeText(const std::string &path, const std::string &text)
+{
+	writeBytes(path, Bytes(text.begin(), text.end()));
+}
+
+TEST_F(RomImage, DigestComesFromTheCacheOnlyWhileTheFileKeepsItsIdentity)
+{
+	const Bytes image = romStandardImage().build();
+	const std::string base = startWithRom("digest", image);
+	char cachePath[4096];
+	const std::string rom = base + "/qv.ntsc-final.z64", cache = fsFullPath("$S/rom-digest-cache", cachePath, sizeof(cachePath));
+	const std::string sum = sha256Hex(image), planted(64, 'a');
+	romtest::sh("rm -f '" + cache + "'"); // the save folder outlives the base folder between runs
+	const auto init = [&](const std::string &expectHex, bool fromCache, bool recorded) {
+		LogMark mark;
+		romdataLoadRom();
+		EXPECT_EQ(1u, mark.count(("ROM: SHA-256 " + expectHex).c_str()));
+		EXPECT_EQ(fromCache ? 1u : 0u, mark.count("ROM: digest from the cache (size, time, inode and device unchanged)"));
+		EXPECT_EQ(recorded ? 1u : 0u, mark.count("ROM: digest recorded for the next start"));
+		char hex[65];
+		ASSERT_EQ(1, romdataRomSha256Hex(hex));
+		EXPECT_EQ(expectHex, hex);
+		sysMemFree(g_RomFile);
+		sysMemFree(romDataSeg);
+		g_RomFile = romDataSeg = nullptr;
+	};
+	const auto identity = [&]() {
+		plat_file_identity_t id = {};
+		EXPECT_EQ(0, platFileIdentity(rom.c_str(), &id));
+		return id;
+	};
+
+	// Changed a moment ago (here: dated ahead): hashed, not recorded, since a write within the same tick of the
+	// file system's clock would keep the time.
+	ASSERT_EQ(0, romtest::sh("touch -d '@4102444800' '" + rom + "'"));
+	init(sum, false, false);
+	EXPECT_FALSE(romtest::exists(cache));
+	// Settled: hashed and recorded; the next start takes it from the cache, and trusts it (a planted digest
+	// under the file's own identity is what it reports: the image was not hashed).
+	ASSERT_EQ(0, romtest::sh("touch -d '@1700000000.123456789' '" + rom + "'"));
+	init(sum, false, true);
+	EXPECT_EQ(digestText(identity(), sum), romtest::readText(cache));
+	init(sum, true, false);
+	writeText(cache, digestText(identity(), planted));
+	init(planted, true, false);
+
+	// Any change of the four keys, in the file or in the record, or a record that does not read, hashes again.
+	struct Change {
+		const char *what;
+		std::function<void(void)> apply;
+	};
+	const std::vector<Change> changes = {
+		{ "time one nanosecond on", [&] { romtest::sh("touch -d '@1700000000.123456790' '" + rom + "'"); } },
+		{ "a new file of the same time", [&] {
+			 romtest::sh("cp '" + rom + "' '" + rom + ".new' && mv '" + rom + ".new' '" + rom + "' && touch -d "
+					 "'@1700000000.123456790' '" + rom + "'");
+		 } },
+		{ "recorded size", [&] { plat_file_identity_t id = identity(); id.size++; writeText(cache, digestText(id, planted)); } },
+		{ "recorded time", [&] { plat_file_identity_t id = identity(); id.mtime_ns--; writeText(cache, digestText(id, planted)); } },
+		{ "recorded inode", [&] { plat_file_identity_t id = identity(); id.inode++; writeText(cache, digestText(id, planted)); } },
+		{ "recorded device", [&] { plat_file_identity_t id = identity(); id.device++; writeText(cache, digestText(id, planted)); } },
+		{ "a cut record", [&] { writeText(cache, digestText(identity(), planted).substr(0, 90)); } },
+		{ "another schema", [&] {
+			 std::string t = digestText(identity(), planted);
+			 t.replace(t.find("v1"), 2, "v0");
+			 writeText(cache, t);
+		 } },
+	};
+	for (const Change &c : changes) {
+		SCOPED_TRACE(c.what);
+		const plat_file_identity_t before = identity();
+		writeText(cache, digestText(before, planted));
+		c.apply();
+		init(sum, false, true);
+		EXPECT_EQ(digestText(identity(), sum), romtest::readText(cache));
+	}
 }
 
 TEST_F(RomImage, SegmentsArePlacedWithTheirLengthsAndConverted)

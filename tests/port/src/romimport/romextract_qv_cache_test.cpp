@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "log_fixture.h"
 #include "rom_fixture.h"
@@ -250,3 +252,60 @@ TEST(RomExtractCache, SealingTwiceLeavesTheSidecarAndTheStampVouchesOnlyForSeale
 	romExtractQvFastCacheWrite("k-v1", dir.c_str(), ".qvx");
 	EXPECT_EQ(1, romExtractQvFastCacheCanSkip("k-v1", dir.c_str(), ".qvx", 0));
 }
+
+namespace {
+
+// A run with failures is recalled only while every folder it wrote or read, its rows and its kind are as
+// recorded; anything else runs it again.
+TEST(RomExtractCache, FailuresAreRecalledOnlyWhileNothingTheRunSawChanged)
+{
+	const std::string out = freshDir("failed_out"), in = freshDir("failed_in");
+	writeBytes(out + "/a.qvmesh", Bytes(10, 1));
+	writeBytes(out + "/a.qvmesh.sha256", Bytes(ROMEXTRACT_SIDECAR_LEN, '0'));
+	writeBytes(in + "/G_0001.bin", Bytes(30, 2));
+	setMtime(out + "/a.qvmesh", 1000);
+	setMtime(in + "/G_0001.bin", 900);
+	const std::string dirs[] = { out, in };
+	const char *const dirPaths[] = { dirs[0].c_str(), dirs[1].c_str() };
+	const char *const exts[] = { ".qvmesh", ".bin" };
+	char result[64] = "";
+	EXPECT_EQ(0, romExtractQvFailureRecall("mesh-v1", dirPaths, exts, 2, "159,abc", result, sizeof(result)));
+	romExtractQvFailureRemember("mesh-v1", dirPaths, exts, 2, "159,abc", "157 2");
+	EXPECT_EQ(1, romExtractQvFailureRecall("mesh-v1", dirPaths, exts, 2, "159,abc", result, sizeof(result)));
+	EXPECT_STREQ("157 2", result);
+	const std::string memo = romtest::readText(out + "/" QVEXTRACT_FAILED_NAME);
+
+	struct Change {
+		const char *what;
+		std::function<void(void)> apply, undo;
+	};
+	const std::vector<Change> changes = {
+		{ "an output touched", [&] { setMtime(out + "/a.qvmesh", 1001); }, [&] { setMtime(out + "/a.qvmesh", 1000); } },
+		{ "an output added", [&] { writeBytes(out + "/b.qvmesh", Bytes(1, 1)); },
+				[&] { romtest::sh("rm '" + out + "/b.qvmesh'"); } },
+		{ "an output's sidecar gone", [&] { romtest::sh("mv '" + out + "/a.qvmesh.sha256' '" + out + "/keep'"); },
+				[&] { romtest::sh("mv '" + out + "/keep' '" + out + "/a.qvmesh.sha256'"); } },
+		{ "an input resized", [&] { writeBytes(in + "/G_0001.bin", Bytes(31, 2)); setMtime(in + "/G_0001.bin", 900); },
+				[&] { writeBytes(in + "/G_0001.bin", Bytes(30, 2)); setMtime(in + "/G_0001.bin", 900); } },
+		{ "an input added", [&] { writeBytes(in + "/G_0002.bin", Bytes(1, 1)); },
+				[&] { romtest::sh("rm '" + in + "/G_0002.bin'"); } },
+		{ "a damaged record", [&] { writeBytes(out + "/" QVEXTRACT_FAILED_NAME, Bytes(memo.begin(), memo.begin() + 40)); },
+				[&] { writeBytes(out + "/" QVEXTRACT_FAILED_NAME, Bytes(memo.begin(), memo.end())); } },
+	};
+	for (const Change &c : changes) {
+		SCOPED_TRACE(c.what);
+		c.apply();
+		EXPECT_EQ(0, romExtractQvFailureRecall("mesh-v1", dirPaths, exts, 2, "159,abc", result, sizeof(result)));
+		c.undo();
+		EXPECT_EQ(1, romExtractQvFailureRecall("mesh-v1", dirPaths, exts, 2, "159,abc", result, sizeof(result)));
+	}
+	// Other rows or another format: not this run.
+	EXPECT_EQ(0, romExtractQvFailureRecall("mesh-v1", dirPaths, exts, 2, "160,abc", result, sizeof(result)));
+	EXPECT_EQ(0, romExtractQvFailureRecall("mesh-v2", dirPaths, exts, 2, "159,abc", result, sizeof(result)));
+	// A run without failures forgets it.
+	romExtractQvFailureForget(out.c_str());
+	EXPECT_FALSE(romtest::exists(out + "/" QVEXTRACT_FAILED_NAME));
+	EXPECT_EQ(0, romExtractQvFailureRecall("mesh-v1", dirPaths, exts, 2, "159,abc", result, sizeof(result)));
+}
+
+} // namespace

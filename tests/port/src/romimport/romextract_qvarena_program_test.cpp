@@ -64,6 +64,16 @@ TEST(ArenaExportProgram, RandomArenasAreWrittenWithoutAScenarioAndKeptByALaterSt
 	ASSERT_EQ(0, romtest::runExtractOnly(base, &log)) << log;
 	EXPECT_TRUE(has(log, "romextract qvarena: arenas written=0 skipped=2 failed=45 total=47")) << log;
 	EXPECT_EQ(before, romtest::folderListing(arenas));
+	// Its failures repeat while nothing it reads changed: that start ran nothing of the export.
+	EXPECT_TRUE(has(log, "(failures remembered: nothing it reads changed)")) << log;
+	EXPECT_FALSE(has(log, "stage source missing")) << log;
+
+	// An archive gone is a change: the export runs again and writes it.
+	romtest::sh("rm '" + arenas + "/base_arena_mp_random_solo.qvarena'");
+	ASSERT_EQ(0, romtest::runExtractOnly(base, &log)) << log;
+	EXPECT_TRUE(has(log, "romextract qvarena: arenas written=1 skipped=1 failed=45 total=47")) << log;
+	EXPECT_FALSE(has(log, "failures remembered")) << log;
+	EXPECT_TRUE(romtest::exists(arenas + "/base_arena_mp_random_solo.qvarena"));
 }
 
 TEST(ArenaExportProgram, AStageWithItsFilesGetsItsScenarioAndItsArenaACopy)

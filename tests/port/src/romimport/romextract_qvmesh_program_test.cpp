@@ -13,6 +13,7 @@
 #include <string>
 
 #include "console_model.h"
+#include "program_run.h"
 #include "rom_fixture.h"
 #include "romimport_test_util.h"
 
@@ -151,6 +152,48 @@ TEST(MeshExportProgram, FirstStartWritesEveryMeshALaterStartSkipsOlderOnesAreRew
 	EXPECT_FALSE(romtest::exists(dir + "/" + legacy + ".zip"));
 	EXPECT_EQ(field(log, "romextract qvmesh: written=", "written"), 1) << log;
 	EXPECT_EQ("checked " + std::to_string(jobs) + " problems 0\n", check(dir));
+}
+
+TEST(MeshExportProgram, ARunWhoseSourcesAreMissingIsRememberedUntilSomethingItReadsChanges)
+{
+	// The fixture tool's image: two of its models hold nothing a model can be made of.
+	const std::string rel = "mesh_failed_prog", base = romtest::cwd() + "/" + rel;
+	ASSERT_EQ(0, romtest::sh("rm -rf '" + base + "' && mkdir -p '" + base + "/save' && '" + romtest::binaryDir() +
+							 "/bin/qv_romfixture_tool' '" + base + "/qv.ntsc-final.z64' > /dev/null"));
+	const std::string dir = base + "/data/ntsc-final/meshes";
+	const auto start = [&](std::string *out) {
+		const int rc = programrun::run(rel, "--basedir '" + base + "' --savedir ./save --no-net --no-update-check");
+		*out = romtest::readText(base + "/out.txt");
+		return rc;
+	};
+
+	std::string log;
+	ASSERT_EQ(0, start(&log)) << log;
+	const int jobs = field(log, "romextract qvmesh: written=", "unique_mesh_jobs");
+	const int written = field(log, "romextract qvmesh: written=", "written");
+	const int kept = written + field(log, "romextract qvmesh: written=", "skipped");
+	const int failed = field(log, "romextract qvmesh: written=", "failed");
+	ASSERT_GT(failed, 0) << log; // the standard image lacks some models' files
+	EXPECT_TRUE(has(log, "romextract qvmesh: source model unavailable for filenum=")) << log;
+
+	// Nothing it reads changed: the same counts, and none of the work.
+	const std::string before = listing(dir);
+	ASSERT_EQ(0, start(&log)) << log;
+	EXPECT_TRUE(has(log, "romextract qvmesh: written=0 skipped=" + std::to_string(kept) + " failed=" +
+						 std::to_string(failed) + " unique_mesh_jobs=" + std::to_string(jobs) +
+						 " (failures remembered: nothing it reads changed)"))
+			<< log;
+	EXPECT_FALSE(has(log, "romextract qvmesh: source model unavailable")) << log;
+	EXPECT_EQ(before, listing(dir));
+
+	// Another archive in its folder is a change: the export runs again (and fails the same way).
+	writeBytes(dir + "/stray.qvmesh", Bytes(16, 7));
+	ASSERT_EQ(0, start(&log)) << log;
+	EXPECT_TRUE(has(log, "romextract qvmesh: written=0 skipped=" + std::to_string(kept) + " failed=" +
+						 std::to_string(failed) + " unique_mesh_jobs=" + std::to_string(jobs) + "\n"))
+			<< log;
+	EXPECT_TRUE(has(log, "romextract qvmesh: source model unavailable for filenum=")) << log;
+	EXPECT_EQ(field(log, "romextract qvmesh: written=", "failed"), failed) << log;
 }
 
 } // namespace

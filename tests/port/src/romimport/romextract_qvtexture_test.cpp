@@ -8,6 +8,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -432,6 +433,18 @@ TEST(QvtextureExport, ArchivesSkipsRewritesFastCacheFailureAndBindings)
 		EXPECT_EQ(1u, mark.count("romextract " QVTEXTURE_CACHE_KIND ": fast-cache valid count=2"));
 		EXPECT_EQ(1u, mark.count("romextract qvtexture: written=0 skipped=2 failed=0 total=2 (out=data/ntsc-final/textures, fast-cache)"));
 		EXPECT_EQ(1u, mark.count("TEXTURE.BIND: 0 missing of 2"));
+	}
+	// A path bound relative to the data folder, as the base game binds them, is found there whatever the
+	// working directory is.
+	catalogSetPrimaryFile(decoded, "data/ntsc-final/textures/base_tex_0001.qvtexture::texture.png");
+	{
+		char cwd[4096];
+		ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
+		ASSERT_EQ(0, chdir("/"));
+		LogMark mark;
+		EXPECT_EQ(0, romExtractQvtextureVerifyBinds());
+		EXPECT_EQ(1u, mark.count("TEXTURE.BIND: 0 missing of 2"));
+		EXPECT_EQ(0, chdir(cwd));
 	}
 
 	// An archive with "texture.ini" but no "texture.png" is rewritten.
