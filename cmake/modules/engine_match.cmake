@@ -36,6 +36,9 @@ target_sources(qv_engine PRIVATE
   src/game/mplayer/mpplayerfile.cpp
   src/game/mplayer/mpsetupfile.cpp
   src/game/mplayer/mpkoh.cpp
+  src/game/mplayer/mppac.cpp
+  src/game/mplayer/mphtb.cpp
+  src/game/mplayer/mphtm.cpp
   src/game/mplayer/mpscenariopads.cpp
   # The saved-setups file reads and writes setup records, so it sits beside them.
   port/src/saves/mpsetups.cpp
@@ -60,6 +63,24 @@ qv_test(qv_match_engine_test
 if(TARGET qv_match_engine_test)
   # The heads' model definitions: the catalog's, or one a test installs for a head number (mpheads_test.cpp).
   target_link_options(qv_match_engine_test PRIVATE -Wl,--wrap=catalogGetHeadModeldef)
+endif()
+
+# The scenarios' play through their rows of the scenario table, on a pads file of the pad fixture, with the HUD
+# messages and sounds recorded.
+qv_test(qv_match_scenario_test
+  SOURCES
+    tests/src/game/mplayer/scenario_fakes.cpp
+    tests/src/game/mplayer/mpkoh_test.cpp
+    tests/src/game/mplayer/mppac_test.cpp
+    tests/src/game/mplayer/mphtb_test.cpp
+    tests/src/game/mplayer/mphtm_test.cpp
+  DEPS qv_mods qv_assets qv_engine qv_core)
+if(TARGET qv_match_scenario_test)
+  # The object and weapon placement (mphtb_test.cpp, mphtm_test.cpp), the current player's inventory and right hand
+  # (scenario_fakes.cpp), answered by the tests.
+  foreach(fn setupPlaceWeapon setupCreateObject invHasSingleWeaponIncAllGuns invGiveSingleWeapon bgunGetWeaponNum)
+    target_link_options(qv_match_scenario_test PRIVATE -Wl,--wrap=${fn})
+  endforeach()
 endif()
 
 # A whole Combat match through the stage loop's limits and the stage end: every

@@ -18,7 +18,7 @@ if(TARGET qv_interact_test)
       alarmActivate alarmDeactivate propPickupByPlayer currentPlayerTryMountHoverbike bmoveGrabProp doorCallLift
       invGiveSingleWeapon thrownLaptopLatchGet mpPlayerGetIndex bgunGetAmmoTypeForWeapon bgunGetReservedAmmoCount
       bgunSetAmmoQuantity optionsGetControlMode langGet invGetTextOverrideForObj actionmapGetEffectiveHoldMs
-      actionmapGetInteractHoldExtraTerminalMs dtGetData frIsInTraining)
+      actionmapGetInteractHoldExtraTerminalMs dtGetData frIsInTraining scenarioHandleActivatedProp)
     target_link_options(qv_interact_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
 endif()

@@ -69,6 +69,10 @@ s32 mpsetupLoadCurrentFile(void);
 s32 mpsetupSaveSetup(s32 slot, s32 savefile);
 /* Block index becomes the match setup and the current setup; -1 outside the list. */
 s32 mpsetupLoadSetup(s32 index);
+/* Rewrites only the name of block index (18 characters at most, up to a line
+ * break) and saves the main file; the block's other fields and the match
+ * setup stay as they are. -1 outside the list or when the save fails. */
+s32 mpsetupRenameAt(s32 index, const char *name);
 /* Removes block index, shifting the current setup and the default; saves the main file. */
 s32 mpsetupDeleteAt(s32 index);
 /* The name of block index (18 characters at most). */

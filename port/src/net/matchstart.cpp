@@ -179,6 +179,9 @@ s32 matchStart(void)
 	if (g_BootDebugMpOptionsSet) {
 		g_MpSetup.options = g_BootDebugMpOptions;
 	}
+	// The scenario's init, as choosing it in the setup menu runs it: King of the hill and Capture the case force
+	// teams on.
+	scenarioInit();
 	mpSetWeaponSet(m.weaponSetIndex);
 	s_applyWeaponSlots(m);
 	s_applySpawnWeapon(m);

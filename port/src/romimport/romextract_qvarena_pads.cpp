@@ -455,6 +455,23 @@ s32 s_buildIntroSpawnsTable(const u8 *setup, u32 size, qvscenario_textbuf_t *spa
 			}
 			introRows++;
 			rows++;
+		} else if (type == 9 || type == 10 || type == 11) {
+			// The scenarios' pads (bases, briefcase and uplink pads, hills): the stage reader rebuilds
+			// commands 9 to 11 from these rows.
+			const s32 w1 = (s32)readU32(setup + at + 4);
+			const s32 w2 = type == 11 ? 0 : (s32)readU32(setup + at + 8);
+			if ((rows && s_textbufAppend(spawns, ",\n") != 0) ||
+					(type == 11 ? s_textbufAppendf(spawns,
+								  "    { \"spawn_id\": \"intro_%04u\", \"intro\": \"hill\", \"pad\": %d }",
+								  (u32)introRows, w1)
+								: s_textbufAppendf(spawns,
+										  "    { \"spawn_id\": \"intro_%04u\", \"intro\": \"scenario_pad\", "
+										  "\"command\": %u, \"base\": %d, \"pad\": %d }",
+										  (u32)introRows, type, w1, w2)) != 0) {
+				return -1;
+			}
+			introRows++;
+			rows++;
 		}
 		at += 4ull * kWords[type];
 	}

@@ -330,6 +330,20 @@ s32 mpsetupLoadSetup(s32 index)
 	return 0;
 }
 
+s32 mpsetupRenameAt(s32 index, const char *name)
+{
+	if (index < 0 || index >= g_MpSetupFile.numsetups || !name) {
+		return -1;
+	}
+	// The name is the record's first field, 18 whole bytes: written in place,
+	// the rest of the block (the saved setup itself) is not touched.
+	savebuffer b;
+	savebufferClear(&b);
+	savebufferWriteString_ext(&b, name, MPSETUP_NAME_LEN);
+	memcpy(g_MpSetupFile.setups[index].bytes, b.bytes, MPSETUP_NAME_LEN);
+	return mpsetupSaveCurrentFile();
+}
+
 s32 mpsetupDeleteAt(s32 index)
 {
 	mpsetupfile *f = &g_MpSetupFile;

@@ -143,6 +143,8 @@ s32 s_countPathRowsWithFlag(const scenario_source_path_table_t *table, u32 flag)
 s32 s_spawnAppendRow(scenario_source_spawn_table_t *table, s32 padnum, s32 team);
 /* Appends one intro command of four words (kind, two operands, selector 0); 0 when the table is full. */
 s32 s_spawnAppendIntro(scenario_source_spawn_table_t *table, s32 kind, s32 a, s32 b);
+/* Appends one intro command of n words (its command number first); 0 when the table has no room. */
+s32 s_spawnAppendIntroWords(scenario_source_spawn_table_t *table, const s32 *words, s32 n);
 s32 s_pathAppendRow(scenario_source_path_table_t *table, scenario_source_path_row_t *row);
 void s_spawnTableSetError(scenario_source_spawn_table_t *table, const char *format, const char *a, const char *b);
 void s_pathTableSetError(scenario_source_path_table_t *table, const char *format, const char *a);

@@ -354,18 +354,20 @@ s32 s_spawnAppendRow(scenario_source_spawn_table_t *table, s32 padnum, s32 team)
 	return 1;
 }
 
-s32 s_spawnAppendIntro(scenario_source_spawn_table_t *table, s32 kind, s32 a, s32 b)
+s32 s_spawnAppendIntroWords(scenario_source_spawn_table_t *table, const s32 *words, s32 n)
 {
-	if (!table || table->intro_count + 4 > SCENARIO_INTRO_MAX_WORDS) {
+	if (!table || !words || n <= 0 || table->intro_count + n > SCENARIO_INTRO_MAX_WORDS) {
 		return 0;
 	}
-	s32 *w = table->intro + table->intro_count;
-	w[0] = kind;
-	w[1] = a;
-	w[2] = b;
-	w[3] = 0;
-	table->intro_count += 4;
+	memcpy(table->intro + table->intro_count, words, sizeof(s32) * (size_t)n);
+	table->intro_count += n;
 	return 1;
+}
+
+s32 s_spawnAppendIntro(scenario_source_spawn_table_t *table, s32 kind, s32 a, s32 b)
+{
+	const s32 words[4] = {kind, a, b, 0};
+	return s_spawnAppendIntroWords(table, words, 4);
 }
 
 using scnsrc::s_rowsArrayStarts;
@@ -377,6 +379,11 @@ namespace {
  * A row {"spawn_id", "intro": "weapon", "right", "left"} or {"spawn_id", "intro": "ammo", "ammo_type", "count"}: a
  * starting weapon pair (left -1 or absent: none) or an ammunition quantity. The numbers are kept as written; the
  * player's reset checks them against the weapon and ammunition tables when the stage starts.
+ *
+ * The scenarios' pads: {"intro": "scenario_pad", "command" (9 or 10), "base", "pad"} gives intro command 9 (a
+ * base's home pad; a briefcase or uplink pad) or 10 (a base's spawn pad; the same), {"intro": "hill", "pad"}
+ * command 11 (a hill pad). Their numbers too are kept as written: the match's intro walk refuses a base outside
+ * 0..3 and pads past its lists.
  */
 s32 s_spawnIntroRow(scenario_source_spawn_table_t *table, const char *row, const char *rowEnd, const char *kind)
 {
@@ -400,6 +407,26 @@ s32 s_spawnIntroRow(scenario_source_spawn_table_t *table, const char *row, const
 	} else if (strcmp(kind, "ammo") == 0) {
 		cmd = 2;
 		ok = s_jsonReadS32Value(row, rowEnd, "ammo_type", &a) == 1 && s_jsonReadS32Value(row, rowEnd, "count", &b) == 1;
+	} else if (strcmp(kind, "scenario_pad") == 0 || strcmp(kind, "hill") == 0) {
+		s32 words[3] = {11, 0, 0};
+		s32 n = 2;
+		if (kind[0] == 's') {
+			n = 3;
+			ok = s_jsonReadS32Value(row, rowEnd, "command", &words[0]) == 1 && (words[0] == 9 || words[0] == 10) &&
+				s_jsonReadS32Value(row, rowEnd, "base", &words[1]) == 1 &&
+				s_jsonReadS32Value(row, rowEnd, "pad", &words[2]) == 1;
+		} else {
+			ok = s_jsonReadS32Value(row, rowEnd, "pad", &words[1]) == 1;
+		}
+		if (!ok) {
+			s_spawnTableSetError(table, "bad intro row '%s'", id, nullptr);
+			return 0;
+		}
+		if (!s_spawnAppendIntroWords(table, words, n)) {
+			s_spawnTableSetError(table, "too many intro rows at '%s'", id, nullptr);
+			return 0;
+		}
+		return 1;
 	} else {
 		ok = false;
 		cmd = 0;

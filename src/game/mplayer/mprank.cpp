@@ -50,14 +50,87 @@ MP_WEAK_DIALOG(g_CtcOptionsMenuDialog);
  * has empty slots, and those play as Combat. */
 extern "C" void kohReadSave(struct savebuffer *buffer, s32 version) __attribute__((weak));
 extern "C" void kohWriteSave(struct savebuffer *buffer) __attribute__((weak));
+extern "C" void htbInit(void) __attribute__((weak));
+extern "C" s32 htbNumProps(void) __attribute__((weak));
+extern "C" void htbInitProps(void) __attribute__((weak));
+extern "C" void htbTick(void) __attribute__((weak));
+extern "C" void htbTickChr(struct chrdata *chr) __attribute__((weak));
+extern "C" union Gfx *htbRenderHud(union Gfx *gdl) __attribute__((weak));
+extern "C" void htbCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths) __attribute__((weak));
+extern "C" union Gfx *htbRadarExtra(union Gfx *gdl) __attribute__((weak));
+extern "C" s32 htbRadarChr(union Gfx **gdl, struct prop *prop) __attribute__((weak));
+extern "C" s32 htbHighlightProp(struct prop *prop, s32 *colour) __attribute__((weak));
+extern "C" void htmInit(void) __attribute__((weak));
+extern "C" s32 htmNumProps(void) __attribute__((weak));
+extern "C" void htmInitProps(void) __attribute__((weak));
+extern "C" void htmTick(void) __attribute__((weak));
+extern "C" void htmTickChr(struct chrdata *chr) __attribute__((weak));
+extern "C" union Gfx *htmRenderHud(union Gfx *gdl) __attribute__((weak));
+extern "C" void htmCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths) __attribute__((weak));
+extern "C" union Gfx *htmRadarExtra(union Gfx *gdl) __attribute__((weak));
+extern "C" s32 htmRadarChr(union Gfx **gdl, struct prop *prop) __attribute__((weak));
+extern "C" s32 htmHighlightProp(struct prop *prop, s32 *colour) __attribute__((weak));
+extern "C" void pacReset(void) __attribute__((weak));
+extern "C" void pacTick(void) __attribute__((weak));
+extern "C" union Gfx *pacRenderHud(union Gfx *gdl) __attribute__((weak));
+extern "C" void pacCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths) __attribute__((weak));
+extern "C" union Gfx *pacRadarExtra(union Gfx *gdl) __attribute__((weak));
+extern "C" s32 pacRadarChr(union Gfx **gdl, struct prop *prop) __attribute__((weak));
+extern "C" s32 pacHighlightProp(struct prop *prop, s32 *colour) __attribute__((weak));
+extern "C" void kohInit(void) __attribute__((weak));
+extern "C" void kohInitProps(void) __attribute__((weak));
+extern "C" void kohTick(void) __attribute__((weak));
+extern "C" union Gfx *kohRenderHud(union Gfx *gdl) __attribute__((weak));
+extern "C" void kohCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths) __attribute__((weak));
+extern "C" union Gfx *kohRadarExtra(union Gfx *gdl) __attribute__((weak));
+extern "C" s32 kohIsRoomHighlighted(s16 room) __attribute__((weak));
+extern "C" void kohHighlightRoom(s16 room, s32 *r, s32 *g, s32 *b) __attribute__((weak));
 
 /* Callbacks stay empty until the scenario modules fill their rows. */
 mpscenario g_MpScenarios[MPSCENARIO_COUNT] = {
 	{&g_MpCombatOptionsMenuDialog},
-	{&g_HtbOptionsMenuDialog},
-	{&g_HtmOptionsMenuDialog},
-	{&g_PacOptionsMenuDialog},
-	{.optionsdialog = &g_KohOptionsMenuDialog, .readsavefunc = kohReadSave, .writesavefunc = kohWriteSave},
+	{.optionsdialog = &g_HtbOptionsMenuDialog,
+		.initfunc = htbInit,
+		.numpropsfunc = htbNumProps,
+		.initpropsfunc = htbInitProps,
+		.tickfunc = htbTick,
+		.tickchrfunc = htbTickChr,
+		.hudfunc = htbRenderHud,
+		.calcscorefunc = htbCalculatePlayerScore,
+		.radarextrafunc = htbRadarExtra,
+		.radarchrfunc = htbRadarChr,
+		.highlightpropfunc = htbHighlightProp},
+	{.optionsdialog = &g_HtmOptionsMenuDialog,
+		.initfunc = htmInit,
+		.numpropsfunc = htmNumProps,
+		.initpropsfunc = htmInitProps,
+		.tickfunc = htmTick,
+		.tickchrfunc = htmTickChr,
+		.hudfunc = htmRenderHud,
+		.calcscorefunc = htmCalculatePlayerScore,
+		.radarextrafunc = htmRadarExtra,
+		.radarchrfunc = htmRadarChr,
+		.highlightpropfunc = htmHighlightProp},
+	{.optionsdialog = &g_PacOptionsMenuDialog,
+		.initfunc = pacReset,
+		.initpropsfunc = pacReset,
+		.tickfunc = pacTick,
+		.hudfunc = pacRenderHud,
+		.calcscorefunc = pacCalculatePlayerScore,
+		.radarextrafunc = pacRadarExtra,
+		.radarchrfunc = pacRadarChr,
+		.highlightpropfunc = pacHighlightProp},
+	{.optionsdialog = &g_KohOptionsMenuDialog,
+		.initfunc = kohInit,
+		.initpropsfunc = kohInitProps,
+		.tickfunc = kohTick,
+		.hudfunc = kohRenderHud,
+		.calcscorefunc = kohCalculatePlayerScore,
+		.radarextrafunc = kohRadarExtra,
+		.isroomhighlightedfunc = kohIsRoomHighlighted,
+		.highlightroomfunc = kohHighlightRoom,
+		.readsavefunc = kohReadSave,
+		.writesavefunc = kohWriteSave},
 	{&g_CtcOptionsMenuDialog},
 };
 
@@ -109,6 +182,15 @@ static s32 s_combatScore(const mpchrconfig *mpchr, s32 slot, const s32 *teams)
 		total += (i == slot || (teams && teams[i] == own)) ? -kills : kills;
 	}
 	return total;
+}
+
+s32 mpCombatKillScore(const mpchrconfig *mpchr, s32 slot)
+{
+	s32 teams[MP_MAX_PARTICIPANTS];
+	if (s_teamsOn()) {
+		s_victimTeams(teams);
+	}
+	return s_combatScore(mpchr, slot, s_teamsOn() ? teams : nullptr);
 }
 
 void scenarioCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths)

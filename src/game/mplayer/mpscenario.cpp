@@ -22,6 +22,8 @@
 #include "game/prop.h"
 #include "game/savebuffer.h"
 #include "game/setup.h"
+#include "game/text.h"
+#include "lib/visvc.h"
 #include "gbi.h"
 #include "launchsvc.h"
 #include "lib/vars.h"
@@ -297,6 +299,49 @@ Gfx *scenarioRenderHud(Gfx *gdl)
 }
 
 // [SECTION] shared operations
+
+u32 scenarioTeamColour(s32 team)
+{
+	return kTeamColours[team < 0 ? 0 : team >= MP_MAX_TEAMS ? MP_MAX_TEAMS - 1 : team];
+}
+
+s32 scenarioChrTeamIndex(const struct chrdata *chr)
+{
+	const u32 bits = chr ? chr->team : 0;
+	for (s32 t = 0; t < MP_MAX_TEAMS; t++) {
+		if (bits & (1u << t)) {
+			return t;
+		}
+	}
+	return 0;
+}
+
+/* The audio library sits above the match: a program without it plays nothing. */
+extern "C" struct sndstate *sndStart(s32 arg0, s16 sound, struct sndstate **handle, s32 vol, s32 pan, f32 pitch,
+	s32 fxbus, s32 fxmix) __attribute__((weak));
+
+void scenarioPlaySound(s32 sound)
+{
+	if (sndStart) {
+		sndStart(0, (s16)sound, nullptr, -1, -1, -1.0f, -1, -1);
+	}
+}
+
+Gfx *scenarioRenderTimer(Gfx *gdl, const char *text)
+{
+	s32 h = 0, w = 0;
+	textMeasure(&h, &w, text, g_CharsHandelGothicXs, g_FontHandelGothicXs, 0);
+	s32 x = viGetViewLeft() + viGetViewWidth() / 2 - w / 2;
+	s32 y = viGetViewTop() + 10;
+	const s32 players = playerGetCount();
+	if (players == 1 || (players == 2 && optionsGetScreenSplit() != 1)) {
+		gdl = text0f153838(gdl);
+	}
+	s32 x1 = x, y1 = y, x2 = x + w, y2 = y + h;
+	gdl = text0f153858(gdl, &x1, &y1, &x2, &y2);
+	return textRender(gdl, &x, &y, text, g_CharsNumeric, g_FontNumeric, 0x00FF00A0, 0x000000A0, viGetWidth(),
+		viGetHeight(), 0, 0);
+}
 
 /* Type 9, shown only while the player lives: the scenarios' subtitle-style message. */
 #define SCENARIO_HUDMSG_TYPE 9

@@ -6,7 +6,8 @@
  *
  * Inventory and hand calls do nothing; the weapon lookup asks the catalog
  * and no weapon carries flags;
- * the kill feed is neither shown nor sent; Dev i Viv adds no death rules;
+ * the kill feed is neither shown nor sent; Dev i Viv's death rules (the
+ * match module's) are absent;
  * the shield, tick mode, swirl and match-start orchestration do nothing;
  * the camera goes where it is told; the scenario layer has no spawn rule of
  * its own, so it asks the general choice.
@@ -35,7 +36,7 @@ QV_WEAK void qvguiKillfeedPush(const char *attacker, s32 attackerteam, const cha
 
 QV_WEAK void pacHandleDeath(s32 aplayernum, s32 vplayernum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)aplayernum;
 	(void)vplayernum;
 }

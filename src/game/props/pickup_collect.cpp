@@ -26,6 +26,7 @@
 #include "lib/collision.h"
 #include "lib/vars.h"
 #include "framesvc.h"
+#include "launchsvc.h"
 #include "net.h"
 #include "playerstats.h"
 #include "system.h"
@@ -37,6 +38,9 @@ extern "C" netbuf g_NetMsgRel __attribute__((weak));
 /* The player library's cutscene state and the use action's weapon sound (weak: not every program has them). */
 extern "C" s32 playerAnyCutsceneInProgress(void) __attribute__((weak));
 extern "C" void weaponPlayPickupSound(s32 weaponnum) __attribute__((weak));
+/* The match's scenario pick-up of the briefcase (weak: not every program has the match). */
+extern "C" s32 scenarioPickUpBriefcase(struct chrdata *chr, prop *prop) __attribute__((weak));
+extern "C" s32 scenarioPickUpUplink(struct chrdata *chr, prop *prop) __attribute__((weak));
 /* The weapon objects' entity graph of a lying weapon (weak: not every program has them). */
 extern "C" const weapon_graph_entity_runtime_t *weaponGetEntityGraphForGameplay(weaponobj *weapon)
 	__attribute__((weak));
@@ -221,6 +225,23 @@ s32 propPickupByPlayer(struct prop *prop, s32 showhudmsg)
 	case OBJTYPE_WEAPON: {
 		weaponobj *w = (weaponobj *)obj;
 		const s32 weaponnum = w->gunsettings.weaponnum;
+		// In Hold the briefcase (1) and Capture the case (5) the scenario hands the briefcase over itself, or
+		// leaves it lying.
+		if (g_Vars.normmplayerisrunning && weaponnum == WEAPON_BRIEFCASE2 && scenarioPickUpBriefcase && pl->prop &&
+			(g_MpSetup.scenario == 1 || g_MpSetup.scenario == 5)) {
+			op = scenarioPickUpBriefcase(pl->prop->chr, prop) ? TICKOP_FREE : TICKOP_NONE;
+			given = true;
+			stat = "items.weapons_picked_up";
+			break;
+		}
+		// In Hacker central (2) the scenario hands the uplink over and tells the others.
+		if (g_Vars.normmplayerisrunning && weaponnum == WEAPON_DATAUPLINK && scenarioPickUpUplink && pl->prop &&
+			g_MpSetup.scenario == 2) {
+			op = scenarioPickUpUplink(pl->prop->chr, prop) ? TICKOP_FREE : TICKOP_NONE;
+			given = true;
+			stat = "items.weapons_picked_up";
+			break;
+		}
 		// A weapon whose graph gives its interaction a sound sounds with that, any other with its pickup sound.
 		const weapon_graph_entity_runtime_t *entity =
 			weaponGetEntityGraphForGameplay ? weaponGetEntityGraphForGameplay(w) : nullptr;

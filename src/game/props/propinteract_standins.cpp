@@ -23,7 +23,7 @@ extern "C" __attribute__((weak)) struct trainingdata *getHoloTrainingData(void)
 
 extern "C" __attribute__((weak)) void scenarioHandleActivatedProp(struct chrdata *chr, struct prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)prop;
 }

@@ -427,6 +427,93 @@ void scenarioWriteSave(struct savebuffer *buffer);
 /* King of the hill's scenario data: the hill time (32 bits; 8 in version 0). */
 void kohReadSave(struct savebuffer *buffer, s32 version);
 void kohWriteSave(struct savebuffer *buffer);
+/* King of the hill's row (mpkoh.cpp): teams forced on, the hill placed at a
+ * random hill pad (pad 0 with fewer than two), held by a team alone in its
+ * room, a point per member there after (mphilltime + 10) seconds. */
+void kohInit(void);
+void kohInitProps(void);
+void kohTick(void);
+union Gfx *kohRenderHud(union Gfx *gdl);
+void kohCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths);
+union Gfx *kohRadarExtra(union Gfx *gdl);
+s32 kohIsRoomHighlighted(s16 room);
+void kohHighlightRoom(s16 room, s32 *r, s32 *g, s32 *b);
+/* The hill time in 240ths: (mphilltime + 10) seconds. */
+s32 kohGetHillTime240(void);
+
+/* Hold the briefcase's row (mphtb.cpp): the briefcase (weapon 79) placed
+ * from its template g_HtbTokenObj on a random multi-ammunition crate's pad,
+ * else a scenario pad, else pad 0; a point per 30 s of carrying. */
+extern struct weaponobj g_HtbTokenObj;
+void htbInit(void);
+s32 htbNumProps(void);
+void htbInitProps(void);
+void htbTick(void);
+void htbTickChr(struct chrdata *chr);
+union Gfx *htbRenderHud(union Gfx *gdl);
+void htbCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths);
+union Gfx *htbRadarExtra(union Gfx *gdl);
+s32 htbRadarChr(union Gfx **gdl, struct prop *prop);
+s32 htbHighlightProp(struct prop *prop, s32 *colour);
+s32 htbPickUpBriefcase(struct chrdata *chr, struct prop *prop);
+/* A chr touches a briefcase (weapon 79) in Hold the briefcase or Capture the
+ * case: 1 when the caller's path must free the object, 0 when it stays. */
+s32 scenarioPickUpBriefcase(struct chrdata *chr, struct prop *prop);
+
+/* Hacker central's row (mphtm.cpp): the terminal drawn among the scenario
+ * pads above 0 (pad 0 without), the uplink (weapon 46) placed and tracked as
+ * the briefcase, one download at a time, two points per download. */
+extern struct weaponobj g_HtmUplinkObj;
+extern struct defaultobj g_HtmTerminalObj;
+void htmInit(void);
+s32 htmNumProps(void);
+void htmInitProps(void);
+void htmTick(void);
+void htmTickChr(struct chrdata *chr);
+union Gfx *htmRenderHud(union Gfx *gdl);
+void htmCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths);
+union Gfx *htmRadarExtra(union Gfx *gdl);
+s32 htmRadarChr(union Gfx **gdl, struct prop *prop);
+s32 htmHighlightProp(struct prop *prop, s32 *colour);
+/* A chr used an object: the terminal records its user (Hacker central only). */
+void scenarioHandleActivatedProp(struct chrdata *chr, struct prop *prop);
+/* A chr touches the uplink (weapon 46) in Hacker central: 1 when the caller's path must free the object. */
+s32 scenarioPickUpUplink(struct chrdata *chr, struct prop *prop);
+
+/* Dev i viv's row (mppac.cpp): the victim order drawn at init and init
+ * props; the death rule from the death recorder with match chr indexes
+ * (attacker -1 when none). */
+void pacReset(void);
+void pacChooseNextVictim(void);
+void pacTick(void);
+void pacHandleDeath(s32 aplayernum, s32 vplayernum);
+void pacCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths);
+union Gfx *pacRenderHud(union Gfx *gdl);
+union Gfx *pacRadarExtra(union Gfx *gdl);
+s32 pacRadarChr(union Gfx **gdl, struct prop *prop);
+s32 pacHighlightProp(struct prop *prop, s32 *colour);
+
+/* Scenario option bits of mpsetup.options beside the general ones of launchsvc.h. */
+#define MPOPTION_SCENARIO_KILLSCORE 0x00000400 /* the Combat kill score counts too */
+#define MPOPTION_HTB_HIGHLIGHT 0x00000800
+#define MPOPTION_HTB_ONRADAR 0x00001000
+#define MPOPTION_KOH_HILLONRADAR 0x00004000
+#define MPOPTION_HTM_HIGHLIGHT 0x00020000
+#define MPOPTION_HTM_ONRADAR 0x00040000
+#define MPOPTION_KOH_MOBILEHILL 0x00008000
+#define MPOPTION_PAC_HIGHLIGHTVICTIM 0x00080000
+#define MPOPTION_PAC_VICTIMONRADAR 0x00100000
+
+/* Combat's kill score of a participant (slot: its own participant slot). */
+s32 mpCombatKillScore(const mpchrconfig *mpchr, s32 slot);
+/* A team's colour, 0xRRGGBB00 (team held to 0..7). */
+u32 scenarioTeamColour(s32 team);
+/* The lowest team bit of a chr's team bits, 0..7 (0 without any). */
+s32 scenarioChrTeamIndex(const struct chrdata *chr);
+/* The scenarios' countdown: centred at the view's top over a backing box. */
+union Gfx *scenarioRenderTimer(union Gfx *gdl, const char *text);
+/* A non-positional scenario sound (silent without the audio library). */
+void scenarioPlaySound(s32 sound);
 /* A subtitle-style HUD message to human player 0..7 when present. */
 void scenarioCreateHudmsg(s32 playernum, const char *text);
 /* Teams on and both match chr indexes on the same team. */

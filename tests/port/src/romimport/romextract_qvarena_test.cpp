@@ -608,6 +608,36 @@ TEST(StagePackageNavigation, IntroWeaponsAndAmmunitionTravelWithTheSpawns)
 	s_spawnFreeTable(&t);
 }
 
+TEST(StagePackageNavigation, ScenarioPadsTravelWithTheSpawns)
+{
+	// Bases' home and spawn pads (also briefcase and uplink pads) and hills among spawns and a weapon.
+	ConsoleSetup s;
+	s.intro = { { 9, 0, 5 }, { 0, 4, 3 }, { 10, 1, 6 }, { 1, 7, 8, 0 }, { 11, 3 }, { 11, 12 }, { 9, 3, 0 },
+		{ 0, 9, 0 } };
+	const Bytes setup = convertSetup(s);
+	Buf spawns;
+	s32 ns = -1;
+	ASSERT_EQ(0, s_buildIntroSpawnsTable(setup.data(), (u32)setup.size(), &spawns.b, &ns));
+	EXPECT_EQ(2, ns);
+	const json sj = spawns.parse();
+	ASSERT_EQ(8u, sj["rows"].size());
+	EXPECT_EQ((json{ { "spawn_id", "intro_0000" }, { "intro", "scenario_pad" }, { "command", 9 }, { "base", 0 },
+				  { "pad", 5 } }),
+			sj["rows"][0]);
+	EXPECT_EQ((json{ { "spawn_id", "intro_0001" }, { "intro", "scenario_pad" }, { "command", 10 }, { "base", 1 },
+				  { "pad", 6 } }),
+			sj["rows"][2]);
+	EXPECT_EQ((json{ { "spawn_id", "intro_0003" }, { "intro", "hill" }, { "pad", 3 } }), sj["rows"][4]);
+
+	// The package's reader gives the commands back in their order, each of its own length.
+	scenario_source_spawn_table_t t = {};
+	ASSERT_EQ(1, s_loadSpawnSourceRows(spawns.b.data, &t)) << t.error;
+	EXPECT_EQ(2, t.count);
+	const std::vector<s32> words(t.intro, t.intro + t.intro_count);
+	EXPECT_EQ((std::vector<s32>{ 9, 0, 5, 10, 1, 6, 1, 7, 8, 0, 11, 3, 11, 12, 9, 3, 0 }), words);
+	s_spawnFreeTable(&t);
+}
+
 // [SECTION] from the image
 
 TEST(StagePackageFromRom, StageFilesLoadedFromTheImageConvertAndBuildTheirMembers)

@@ -141,6 +141,33 @@ TEST_F(MpSetupsFile, DeletionShiftsTheDefaultAndTheCurrentSetup)
 	}
 }
 
+TEST_F(MpSetupsFile, RenameRewritesOnlyTheBlocksName)
+{
+	writeFile("mpsetups.bin", "{\"version\":3,\"blocks\":" + blocks({"Alpha", "Beta"}) + "}");
+	ASSERT_EQ(0, mpsetupLoadCurrentFile());
+	// The match setup in memory is another one: renaming must not store it into the block.
+	g_MpSetup.stagenum = 0x22;
+	g_MpSetup.timelimit = 5;
+	snprintf(g_MpSetup.name, sizeof(g_MpSetup.name), "Current");
+	ASSERT_EQ(0, mpsetupRenameAt(0, "Renamed\n"));
+	EXPECT_EQ("Renamed", name(g_MpSetupFile, 0));
+	EXPECT_EQ("Beta", name(g_MpSetupFile, 1));
+	EXPECT_EQ(0x22, g_MpSetup.stagenum) << "the match setup stays";
+	EXPECT_STREQ("Current", g_MpSetup.name);
+
+	ASSERT_EQ(0, mpsetupLoadCurrentFile()) << "saved to the file";
+	EXPECT_EQ("Renamed", name(g_MpSetupFile, 0));
+	ASSERT_EQ(0, mpsetupLoadSetup(0));
+	EXPECT_EQ(0x1f, g_MpSetup.stagenum) << "the block keeps its own setup";
+	EXPECT_EQ(20, g_MpSetup.timelimit);
+	EXPECT_STREQ("Renamed", g_MpSetup.name);
+
+	ASSERT_EQ(0, mpsetupRenameAt(1, "A name of twenty-two"));
+	EXPECT_EQ("A name of twenty-t", name(g_MpSetupFile, 1)) << "18 characters at most";
+	EXPECT_EQ(-1, mpsetupRenameAt(2, "Past the list"));
+	EXPECT_EQ(-1, mpsetupRenameAt(-1, "Before it"));
+}
+
 TEST_F(MpSetupsFile, ClearingTheDefaultStoresZeroSoTheNextLoadLoadsNone)
 {
 	writeFile("mpsetups.bin", "{\"version\":3,\"default\":1,\"blocks\":" + blocks({"A", "B"}) + "}");

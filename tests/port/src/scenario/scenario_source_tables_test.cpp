@@ -134,6 +134,18 @@ TEST(ScenarioSpawnTable, IntroRowsGiveWeaponAndAmmoCommands)
 		{ "a number that is no number", spawns(R"({"spawn_id": "w", "intro": "weapon", "right": "pistol"})"), 0, 0, {},
 				"bad intro row 'w'" },
 		{ "no id", spawns(R"({"intro": "weapon", "right": 2})"), 0, 0, {}, "bad spawn row source" },
+		{ "scenario pads and a hill, each command its own length",
+				spawns(R"({"spawn_id": "h", "intro": "scenario_pad", "command": 9, "base": 2, "pad": 14},)"
+					   R"({"spawn_id": "b", "intro": "scenario_pad", "command": 10, "base": 0, "pad": 3},)"
+					   R"({"spawn_id": "k", "intro": "hill", "pad": 7})"),
+				1, 0, { 9, 2, 14, 10, 0, 3, 11, 7 }, "" },
+		{ "a scenario pad of another command", spawns(R"({"spawn_id": "x", "intro": "scenario_pad", "command": 11, )"
+												   R"("base": 0, "pad": 3})"),
+				0, 0, {}, "bad intro row 'x'" },
+		{ "a scenario pad without its base", spawns(R"({"spawn_id": "x", "intro": "scenario_pad", "command": 9, )"
+												  R"("pad": 3})"),
+				0, 0, {}, "bad intro row 'x'" },
+		{ "a hill without its pad", spawns(R"({"spawn_id": "k", "intro": "hill"})"), 0, 0, {}, "bad intro row 'k'" },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -156,6 +168,18 @@ TEST(ScenarioSpawnTable, IntroRowsGiveWeaponAndAmmoCommands)
 	EXPECT_EQ(SCENARIO_INTRO_MAX_WORDS, t.intro_count);
 	EXPECT_STREQ("too many intro rows at 'w64'", t.error);
 	s_spawnFreeTable(&t);
+
+	// Hills of two words fill the table to its last word; the one past it is refused.
+	std::string hills;
+	for (s32 i = 0; i <= SCENARIO_INTRO_MAX_WORDS / 2; i++) {
+		hills += (i ? "," : "") + std::string(R"({"spawn_id": "k)") + std::to_string(i) + R"(", "intro": "hill", )"
+				+ R"("pad": 1})";
+	}
+	scenario_source_spawn_table_t h = {};
+	EXPECT_EQ(0, s_loadSpawnSourceRows(spawns(hills).c_str(), &h));
+	EXPECT_EQ(SCENARIO_INTRO_MAX_WORDS, h.intro_count);
+	EXPECT_STREQ(("too many intro rows at 'k" + std::to_string(SCENARIO_INTRO_MAX_WORDS / 2) + "'").c_str(), h.error);
+	s_spawnFreeTable(&h);
 }
 
 TEST(ScenarioPathTable, PadTokensFlagsAndErrors)

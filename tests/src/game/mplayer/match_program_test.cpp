@@ -63,4 +63,110 @@ TEST(MatchProgram, AModsGameModeOfAnUnknownScenarioPlaysAsCombat)
 	}
 }
 
+/* Each base game mode on the fixture arena with seven simulants, 70 seconds at the fixed step from one seed. */
+struct BaseMode {
+	const char *id;
+	int scenario;
+};
+
+class MatchModeProgram : public ::testing::TestWithParam<BaseMode> {};
+
+TEST_P(MatchModeProgram, PlaysSeventySecondsAndExitsCleanly)
+{
+	const BaseMode m = GetParam();
+	const std::string dir = std::string("match_mode_") + std::to_string(m.scenario);
+	fixturestage::prepare(dir, "--text-bank 1 --body-model --chr-anims", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3").c_str()));
+	programrun::FrameKeyScript script{4200};
+	script.exit();
+	std::ofstream(dir + "/run.json") << script.json("mode", 600, 7);
+	const int rc = fixturestage::runHeadless(dir,
+		std::string("--savedir ./save --verbose --launch-mp-room base:arena_defection ") + m.id +
+			" 7 --debug-auto-start-match --debug-fixed-step --debug-seed 7 --smoke run.json",
+		"SMOKE: result=", 600);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	EXPECT_NE(std::string::npos, log.find("SMOKE: result=scripted_exit")) << log;
+	std::smatch opts;
+	const std::regex options("MATCH: options=0x([0-9a-f]+) .* scenario=" + std::to_string(m.scenario) + " ");
+	ASSERT_TRUE(std::regex_search(log, opts, options)) << log;
+	if (m.scenario == 4) {
+		EXPECT_TRUE(std::stoul(opts[1].str(), nullptr, 16) & 2) << "a teams-only scenario plays with teams";
+	}
+	if (m.scenario == 3) {
+		EXPECT_GE(count(log, "SCENARIO: victim is "), 1) << log;
+	}
+	if (m.scenario == 4) {
+		EXPECT_EQ(1, count(log, "SCENARIO: hill at pad ")) << "placed once: the mobile hill is off" << log;
+	}
+	EXPECT_EQ(0, count(log, "SCENARIO.MISS")) << log;
+	for (const char *bad : {"FATAL", "LeakSanitizer", "ERROR: AddressSanitizer", "runtime error"}) {
+		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
+	}
+}
+
+/* King of the hill without simulants, the player put in the hill (pad 0's room) at the start: the hill time
+ * (10 s by default) + 10 s later it scores, and not before. */
+TEST(MatchProgram, ThePlayerAloneInTheHillScoresAfterTheHillTimeAndTenSeconds)
+{
+	const std::string dir = "match_hill_alone";
+	fixturestage::prepare(dir, "--text-bank 1 --body-model --chr-anims", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3").c_str()));
+	auto play = [&](int exitFrame) {
+		programrun::FrameKeyScript script{exitFrame};
+		script.exit();
+		std::ofstream(dir + "/run.json") << script.json("hill", 300, 7);
+		const int rc = fixturestage::runHeadless(dir,
+			"--savedir ./save --verbose --launch-mp-room base:arena_defection base:king_of_the_hill 0 "
+			"--debug-auto-start-match --debug-fixed-step --debug-seed 7 --debug-spawn-at 300,0,0,1 --smoke run.json",
+			"SMOKE: result=", 300);
+		const std::string log = programrun::readFile(dir + "/out.txt");
+		EXPECT_EQ(0, rc) << log;
+		EXPECT_NE(std::string::npos, log.find("SMOKE: result=scripted_exit")) << log;
+		EXPECT_TRUE(programrun::inOrder(log, {"SCENARIO: hill at pad 0 room 1", "BOOT: --debug-spawn-at consumed:",
+			"SCENARIO: hill taken by team 0"})) << log;
+		return log;
+	};
+	// 20 s are 1200 frames from the frame the player took the hill, its first.
+	const std::string before = play(1190);
+	EXPECT_EQ(0, count(before, "SCENARIO: hill point to")) << before;
+	const std::string after = play(1260);
+	EXPECT_EQ(1, count(after, "SCENARIO: hill point to 0 (total 1)")) << after;
+}
+
+/* The package's hill rows ("spawns.json", intro command 11) reach the match: the hill stands at one of them. */
+TEST(MatchProgram, ThePackagesHillPadsPlaceTheHill)
+{
+	const std::string dir = "match_hill_pads";
+	fixturestage::prepare(dir, "--text-bank 1", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --hill 1 --hill 3").c_str()));
+	programrun::FrameKeyScript script{60};
+	script.exit();
+	std::ofstream(dir + "/run.json") << script.json("hill", 300, 7);
+	const int rc = fixturestage::runHeadless(dir,
+		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:king_of_the_hill 0 "
+		"--debug-auto-start-match --debug-fixed-step --debug-seed 7 --smoke run.json",
+		"SMOKE: result=", 300);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	EXPECT_EQ(1, count(log, "SCENARIO: hill at pad ")) << log;
+	EXPECT_TRUE(std::regex_search(log, std::regex("SCENARIO: hill at pad (1 room 2|3 room 3)\\b"))) << log;
+	EXPECT_EQ(0, count(log, "SCENARIO: the stage's intro")) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(BaseModes, MatchModeProgram,
+	::testing::Values(BaseMode{"base:combat", 0}, BaseMode{"base:hold_the_briefcase", 1},
+		BaseMode{"base:hacker_central", 2}, BaseMode{"base:pop_a_cap", 3}, BaseMode{"base:king_of_the_hill", 4},
+		BaseMode{"base:capture_the_case", 5}),
+	[](const ::testing::TestParamInfo<BaseMode> &i) { return std::string("Scenario") + std::to_string(i.param.scenario); });
+
 } // namespace

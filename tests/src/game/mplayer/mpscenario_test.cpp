@@ -295,7 +295,7 @@ TEST_F(ScenarioTable, FilledSlotsAnswerAndEmptyOnesPlayCombat)
 	fillCaptureTheCase();
 	ranking r[MP_MAX_PARTICIPANTS];
 
-	for (s32 scenario : {0, 1, 7}) { // rows without callbacks, and a damaged number
+	for (s32 scenario : {0, 7}) { // Combat's row (no callbacks) and a damaged number
 		g_MpSetup.scenario = (u8)scenario;
 		SCOPED_TRACE(scenario);
 		EXPECT_EQ(0, scenarioNumProps());

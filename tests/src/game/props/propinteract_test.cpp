@@ -230,7 +230,7 @@ s32 ciIsTourDone(void)
 {
 	return w->tourdone;
 }
-void scenarioHandleActivatedProp(struct chrdata *, prop *)
+void __wrap_scenarioHandleActivatedProp(struct chrdata *, prop *)
 {
 	call("scenario");
 }

@@ -1,0 +1,42 @@
+// Recording fakes of the HUD messages and the sound effects for the scenario tests.
+#include "scenario_fakes.h"
+
+#include "lib/vars.h"
+
+namespace qvtest {
+ScenarioRecord g_ScenarioRec;
+}
+
+extern "C" {
+void hudmsgCreateWithFlags(const char *text, s32 type, u32 flags)
+{
+	(void)type, (void)flags;
+	qvtest::g_ScenarioRec.hudmsgs.push_back({g_Vars.currentplayernum, text ? text : ""});
+}
+struct sndstate *sndStart(s32 arg0, s16 sound, struct sndstate **handle, s32 vol, s32 pan, f32 pitch, s32 fxbus,
+	s32 fxmix)
+{
+	(void)arg0, (void)handle, (void)vol, (void)pan, (void)pitch, (void)fxbus, (void)fxmix;
+	qvtest::g_ScenarioRec.sounds.push_back(sound);
+	return nullptr;
+}
+s32 __wrap_invHasSingleWeaponIncAllGuns(s32 weaponnum)
+{
+	const s32 pn = g_Vars.currentplayernum;
+	return pn >= 0 && pn < 2 && qvtest::g_ScenarioRec.held[pn].count(weaponnum) ? 1 : 0;
+}
+s32 __wrap_invGiveSingleWeapon(s32 weaponnum)
+{
+	const s32 pn = g_Vars.currentplayernum;
+	qvtest::g_ScenarioRec.given.push_back(pn * 1000 + weaponnum);
+	if (pn >= 0 && pn < 2) {
+		qvtest::g_ScenarioRec.held[pn].insert(weaponnum);
+	}
+	return 1;
+}
+s32 __wrap_bgunGetWeaponNum(s32 handnum)
+{
+	const s32 pn = g_Vars.currentplayernum;
+	return handnum == 0 && pn >= 0 && pn < 2 ? qvtest::g_ScenarioRec.hand[pn] : 0;
+}
+}

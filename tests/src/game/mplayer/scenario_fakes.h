@@ -1,0 +1,47 @@
+#ifndef QV_TESTS_SCENARIO_FAKES_H
+#define QV_TESTS_SCENARIO_FAKES_H
+/*
+ * What the scenarios' play tells the players, recorded by the fakes of
+ * scenario_fakes.cpp: each HUD message with the player it went to, each
+ * sound effect started; and the inventories and right hands of players 0
+ * and 1 (the inventory calls are wrapped, -Wl,--wrap).
+ */
+#include <set>
+#include <string>
+#include <vector>
+
+#include "types.h"
+
+namespace qvtest {
+
+struct ScenarioHudmsg {
+	s32 playernum;
+	std::string text;
+};
+
+struct ScenarioRecord {
+	std::vector<ScenarioHudmsg> hudmsgs;
+	std::vector<s32> sounds;
+	/* Players 0 and 1: what their inventories hold, what was given (player x 1000 + weapon), the right hand. */
+	std::set<s32> held[2];
+	std::vector<s32> given;
+	s32 hand[2] = {};
+
+	/* The players that got a message containing text, in order. */
+	std::vector<s32> recipients(const char *text) const
+	{
+		std::vector<s32> out;
+		for (const ScenarioHudmsg &m : hudmsgs) {
+			if (m.text.find(text) != std::string::npos) {
+				out.push_back(m.playernum);
+			}
+		}
+		return out;
+	}
+};
+
+extern ScenarioRecord g_ScenarioRec;
+
+} // namespace qvtest
+
+#endif
