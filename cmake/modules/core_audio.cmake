@@ -11,6 +11,11 @@ target_sources(qv_core PRIVATE
   port/src/audio/audio_decode.cpp
   port/src/audio/audio_filesound.cpp
   port/src/audio/audio_playlist.cpp
+  # Mod music sequences: audio files for a track, compiled public sources, virtual tracks.
+  port/src/mods/modsequence.cpp
+  port/src/mods/modsequence_slots.cpp
+  port/src/mods/modsequence_trackid.cpp
+  port/src/mods/modsequence_assign.cpp
   # STANDIN: weak least forms of the mod music player, the game music's
   # volume, the music-advance message and the sound player's handle calls.
   port/src/audio/audio_standins.cpp)

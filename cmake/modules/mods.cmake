@@ -68,3 +68,15 @@ qv_fuzz(qv_modhooks_animdesc_fuzz SOURCES tests/fuzz/modhooks_animdesc_fuzz.cpp 
 
 # The model data guard beside a binary search over the same ranges.
 qv_bench(qv_modhooks_bench SOURCES bench/modhooks_bench.cpp DEPS qv_engine qv_core)
+
+# Music sequences: the compiler's bytes beside the python reference compiler, division lines, siblings, private tracks.
+qv_test(qv_modsequence_test
+  SOURCES tests/port/src/mods/modsequence_test.cpp
+  DEPS qv_audio qv_engine qv_core)
+if(TARGET qv_modsequence_test)
+  target_include_directories(qv_modsequence_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/tests/port/src)
+  target_compile_definitions(qv_modsequence_test PRIVATE QV_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+endif()
+
+# The sequence compile over random "sequence.json" text.
+qv_fuzz(qv_modsequence_fuzz SOURCES tests/fuzz/modsequence_fuzz.cpp DEPS qv_audio qv_engine qv_core)

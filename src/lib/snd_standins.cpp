@@ -29,9 +29,3 @@ QV_WEAK s32 menuChooseMusic(void)
 	return -1;
 }
 
-QV_WEAK s32 modSequencePlayAudioSource(u16 tracknum)
-{
-	STANDIN();
-	(void)tracknum;
-	return 0;
-}

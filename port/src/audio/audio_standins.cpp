@@ -1,6 +1,6 @@
 /*
  * Least forms of what the audio output calls of subsystems not built yet:
- * the mod music player and the music-sequence sources (mods), the game
+ * the mod music player (mods), the game
  * music's volume and temporary track, the music-advance message (network),
  * and the sound player's group volumes (for programs built without it). They are weak, so
  * the module that lands (and a test's fake) takes their place without an
@@ -70,12 +70,6 @@ QV_WEAK s16 *modMusicLoadAudioPcm22050(const char *path, u32 *out_samples, s32 *
 		*out_rate = 22050;
 	}
 	return nullptr;
-}
-
-QV_WEAK s32 modSequenceVirtualTrackForCatalogId(const char *id)
-{
-	STANDIN();
-	return -1;
 }
 
 // [SECTION] game music and network

@@ -203,10 +203,3 @@ QV_WEAK void modAssetCompilerFreeAnimationClip(void *data)
 	(void)data;
 }
 
-QV_WEAK const char *modSequenceVirtualTrackId(s32 track)
-{
-	STANDIN();
-	(void)track;
-	return nullptr;
-}
-

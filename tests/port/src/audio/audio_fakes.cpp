@@ -51,11 +51,6 @@ void modMusicMixInto(s16 *out, u32 frames)
 {
 }
 
-s32 modSequenceVirtualTrackForCatalogId(const char *id)
-{
-	return g_ModMusicFake.virtualTrack;
-}
-
 void netMusicBroadcastAdvance(const char *track_id, u8 room_id, u32 match_clock_offset_ms)
 {
 	g_ModMusicFake.sends.push_back({ track_id, room_id, match_clock_offset_ms });

@@ -18,7 +18,6 @@ struct ModMusicFake {
 	std::vector<std::string> played;
 	std::vector<u32> seeks;
 	s32 stops = 0;
-	s32 virtualTrack = -1;
 	struct Send {
 		std::string id;
 		u8 room;

@@ -7,6 +7,7 @@
 
 #include "assetcatalog.h"
 #include "audio.h"
+#include "modsequence.h"
 #include "audio_fakes.h"
 #include "lib/music.h"
 #include "audiosink.h"
@@ -199,6 +200,14 @@ TEST_F(Playlist, ClientCorrectsDriftByRateOrSeek)
 TEST_F(Playlist, ClientEndsSynchronisationForSequenceAndUnknownTracks)
 {
 	assetCatalogRegisterAudio("mod:seq", 0, "seq", 1, 0, "");
+	// The real private-slot table: all 32 slots taken leaves the song no track.
+	modSequenceResetForTest();
+	char fill[32];
+	for (s32 i = 0; i < MOD_SEQ_VIRTUAL_SLOTS; i++) {
+		snprintf(fill, sizeof(fill), "mod:fill%d", i);
+		assetCatalogRegisterAudio(fill, 0, fill, 1, 0, "");
+		ASSERT_EQ(0x4000 + i, modSequenceVirtualTrackForCatalogId(fill));
+	}
 	LogMark mark;
 	audioMusicSyncReceive("mod:none", 0);
 	EXPECT_FALSE(audioMusicSyncIsActive());
@@ -206,18 +215,18 @@ TEST_F(Playlist, ClientEndsSynchronisationForSequenceAndUnknownTracks)
 	audioMusicSyncReceive("mod:seq", 0);
 	EXPECT_FALSE(audioMusicSyncIsActive());
 	EXPECT_EQ(1u, mark.count("MUSIC.SYNC: track 'mod:seq' has no playable public music source"));
-	g_ModMusicFake.virtualTrack = 7;
+	modSequenceResetForTest();
 	g_TemporaryPrimaryTrack = -1;
 	audioMusicSyncReset();
 	audioMusicSyncReceive("mod:seq", 0);
 	EXPECT_FALSE(audioMusicSyncIsActive());
-	EXPECT_EQ(7, g_TemporaryPrimaryTrack);
+	EXPECT_EQ(0x4000, g_TemporaryPrimaryTrack);
 	ASSERT_GE(g_MusicEventQueueLength, 1);
-	EXPECT_EQ(7, g_MusicEventQueue[g_MusicEventQueueLength - 1].tracknum) << "its start is queued";
+	EXPECT_EQ(0x4000, g_MusicEventQueue[g_MusicEventQueueLength - 1].tracknum) << "its start is queued";
 	g_TemporaryPrimaryTrack = -1;
 	g_MusicEventQueueLength = 0;
 	EXPECT_EQ(1, g_ModMusicFake.stops);
-	EXPECT_EQ(1u, mark.count("MUSIC.SYNC: sequence track-change -> 'mod:seq' private_slot=7"));
+	EXPECT_EQ(1u, mark.count("MUSIC.SYNC: sequence track-change -> 'mod:seq' private_slot=16384"));
 	audioMusicSyncReceive("", 5);
 	audioMusicSyncReceive(nullptr, 5);
 	EXPECT_TRUE(g_ModMusicFake.played.empty());
