@@ -163,6 +163,9 @@ s32 sysQuitRequested(void);
  * dead connection for ever. */
 void sysExitDisplayLost(const char *display) __attribute__((noreturn));
 s32 sysDisplayLost(void);
+/* On the main thread at a wait where it holds nothing: stops it for good once
+ * another thread noticed the display go away and is ending the process. */
+void sysDisplayLostSafePoint(void);
 /* Writes out the buffered standard-output copy of the log. */
 void sysLogFlush(void);
 void *sysMemAlloc(u32 size);

@@ -117,6 +117,8 @@ std::condition_variable s_wake;
 std::vector<uint8_t> s_record; /* main thread: the commands since the last hand-over */
 std::vector<uint8_t> s_work; /* the render thread's list, while s_pending */
 bool s_pending, s_releaseAsked, s_released, s_stopAsked;
+// Left to an exit that does not wait for it: it leaves the hand-over's condition for good.
+std::atomic<bool> s_abandoned{false};
 /* Run on the main thread once the list they came with has been replayed. */
 std::vector<MainCleanup> s_cleanupRecorded, s_cleanupInFlight;
 
@@ -207,7 +209,14 @@ void s_renderMain(void)
 {
 	std::unique_lock<std::mutex> lk(s_lock);
 	for (;;) {
-		s_wake.wait(lk, [] { return s_pending || s_releaseAsked || s_stopAsked; });
+		s_wake.wait(lk, [] { return s_pending || s_releaseAsked || s_stopAsked || s_abandoned; });
+		if (s_abandoned) {
+			// The exit handlers destroy the condition, which must have no waiter then.
+			lk.unlock();
+			for (;;) {
+				platSleepHns(10000000);
+			}
+		}
 		if (s_pending) {
 			lk.unlock();
 			if (!s_renderCurrent) {
@@ -247,6 +256,12 @@ template <typename Pred>
 void s_waitMain(std::unique_lock<std::mutex> &lk, Pred done)
 {
 	while (!s_wake.wait_for(lk, std::chrono::milliseconds(50), done)) {
+		if (sysDisplayLost()) {
+			// The render thread met the dead display and is ending the process.
+			lk.unlock();
+			sysDisplayLostSafePoint();
+			lk.lock();
+		}
 		if (sysEndProcessPending()) {
 			lk.unlock();
 			sysEndProcessPoll();
@@ -1026,13 +1041,28 @@ void gfx_opengl_thread_start(void)
 
 void gfx_opengl_thread_stop(void)
 {
-	if (!s_running || !s_onMain()) {
-		// An exit that began on the render thread leaves it as it is.
+	if (!s_running) {
 		return;
 	}
-	if (sysEndProcessPending()) {
+	if (!s_onMain()) {
+		// An exit that began on the render thread (the display went away under its swap) leaves it running
+		// the exit; its handle is let go so that the handle's destructor does not end the process first.
+		s_thread.detach();
+		s_running = false;
+		return;
+	}
+	if (sysEndProcessPending() || sysDisplayLost()) {
 		// The end came from another thread, perhaps from a fatal error of the
-		// render thread, which then waits for ever: it is left to the exit.
+		// render thread, which then waits for ever; or the display went away and
+		// the render thread waits on the dead connection: it is left to the exit.
+		// Not waited for: a render thread stuck in the window system may hold the lock.
+		s_abandoned = true;
+		if (s_lock.try_lock()) {
+			s_wake.notify_all();
+			s_lock.unlock();
+		} else {
+			s_wake.notify_all();
+		}
 		s_thread.detach();
 		s_running = false;
 		return;

@@ -34,7 +34,8 @@
  * boot wait and the main loop honour with the same orderly shut-down as
  * closing the window. A display that goes
  * away under the window (sysExitDisplayLost) ends the run with 1 at once,
- * from inside the window system's library, through the same exit handler.
+ * from inside the window system's library, through the same exit handler;
+ * noticed off the main thread, it is handed over like a fatal error.
  *
  * Channels: a line's leading tag ("NET:", "CATALOG:" ...) selects one of 14
  * channels; "Debug.LogChannelMask" filters tagged verbose and note lines.
@@ -96,6 +97,9 @@ s32 g_SysLogPathSet;
 static int s_LogFd = -1;
 static std::atomic<s32> s_QuitRequested{0};
 static std::atomic<s32> s_DisplayLost{0};
+// The main thread stopped for an exit that another thread began on display loss.
+static std::atomic<s32> s_MainParkedForDisplay{0};
+static std::atomic<s32> s_DisplayLostOffMain{0};
 static u64 s_StartTick;
 static s32 s_SysArgc;
 static char **s_SysArgv;
@@ -920,13 +924,34 @@ void sysExitDisplayLost(const char *display)
 	sysLogPrintf(LOG_ERROR, "SYS: lost the connection to display %s; ending the run",
 		display && *display ? display : "(unnamed)");
 	// On the thread that noticed, whichever: the main thread may itself be
-	// stuck on the dead connection and never poll for a handed-over end.
+	// stuck on the dead connection (behind the lock this thread holds) and
+	// never poll for a handed-over end. Noticed off the main thread (the
+	// render thread swaps on the same connection), the exit waits a little
+	// for the main thread to stop at its next safe point, so the exit
+	// handlers never run under its drawing; a main thread stuck in the
+	// window system is not drawing either.
+	if (!sysIsMainThread()) {
+		s_DisplayLostOffMain.store(1);
+		for (s32 i = 0; i < 2000 && !s_MainParkedForDisplay.load(); i++) {
+			platSleepHns(10000);
+		}
+	}
 	s_exitNow(1);
 }
 
 s32 sysDisplayLost(void)
 {
 	return s_DisplayLost.load();
+}
+
+void sysDisplayLostSafePoint(void)
+{
+	if (s_DisplayLostOffMain.load() && sysIsMainThread()) {
+		s_MainParkedForDisplay.store(1);
+		for (;;) {
+			platSleepHns(10000000);
+		}
+	}
 }
 
 void *sysMemAlloc(u32 size)
