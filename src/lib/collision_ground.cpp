@@ -8,8 +8,10 @@
  * touches and picks one: the highest tile under the centre that lies at or
  * below the probe, else (or when slopes are about) the nearest edge or vertex
  * of a touched tile whose height there is at or below the probe. A probe
- * standing exactly on a floor finds that floor, as the vertical search does.
- * When nothing is found it asks the triangle-mesh world.
+ * standing exactly on a floor finds that floor, as the vertical search does;
+ * a ceiling exactly at the probe's height is above it, not under it (the
+ * spawn pool's grid probes from the top of the stage, where the highest
+ * ceilings lie). When nothing is found it asks the triangle-mesh world.
  *
  * Heights when nothing is found: -2^32 for a floor, +2^32 for a ceiling.
  *
@@ -378,6 +380,12 @@ s32 cdFindCeilingRoomYColourFlagsNormalAtPos(const coord *pos, const RoomNum *ro
 
 // [SECTION] Ground under a cylinder
 
+/* Whether a record's height counts as ground for the probe: below it, or level with it when the record is a floor. */
+static bool s_groundForProbe(const geo *g, f32 ground, const coord *pos)
+{
+	return ground < pos->y || (ground == pos->y && (g->flags & GEOFLAG_FLOOR));
+}
+
 f32 cdFindGroundFromList(collision *collisions, const coord *pos, collision **collisionptr, f32 width)
 {
 	s32 slopeseen = 0;
@@ -421,7 +429,7 @@ f32 cdFindGroundFromList(collision *collisions, const coord *pos, collision **co
 				? cdFindGroundInIntTile((const geotilei *)g, pos->x, pos->z)
 				: cdFindGroundInFltTile((const geotilef *)g, pos->x, pos->z);
 
-			if (ground >= best && ground <= pos->y) {
+			if (ground >= best && s_groundForProbe(g, ground, pos)) {
 				best = ground;
 				chosen = c;
 			}
@@ -436,7 +444,7 @@ f32 cdFindGroundFromList(collision *collisions, const coord *pos, collision **co
 
 			f32 ground = cdFindGroundInIntTile((const geotilei *)g, pos->x, pos->z);
 
-			if (ground >= best && (ground <= pos->y || !chosen)) {
+			if (ground >= best && (s_groundForProbe(g, ground, pos) || !chosen)) {
 				best = ground;
 				chosen = c;
 			}
@@ -514,7 +522,7 @@ f32 cdFindGroundFromList(collision *collisions, const coord *pos, collision **co
 					}
 				}
 
-				if (ground <= pos->y || (g->flags & GEOFLAG_STEP)) {
+				if (s_groundForProbe(g, ground, pos) || (g->flags & GEOFLAG_STEP)) {
 					best = ground;
 					bestdist = dist;
 					found = 1;
@@ -570,7 +578,7 @@ f32 cdFindGroundFromList(collision *collisions, const coord *pos, collision **co
 					}
 				}
 
-				if (ground <= pos->y) {
+				if (s_groundForProbe(g, ground, pos)) {
 					best = ground;
 					bestdist = dist;
 					found = 1;

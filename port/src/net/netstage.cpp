@@ -39,6 +39,7 @@
 #include "netsched.h"
 #include "netroom.h"
 #include "qvmain.h"
+#include "repeatrun.h"
 #include "romdata.h"
 #include "romimport_svc.h"
 #include "scene.h"
@@ -92,6 +93,15 @@ bool s_listed(const netclient &cl)
 
 void s_matchSeed(void)
 {
+	// A seed chosen on the command line starts every match from it, not from what the lobby's frames drew or the
+	// tick the last client joined at, so a server's spawn pool and placements repeat run after run.
+	u32 chosen = 0;
+	if (repeatRunGetSeed(&chosen)) {
+		rngSetSeed(chosen);
+		g_NetMatchSeed = (u32)(g_RngSeed ^ (g_RngSeed >> 32));
+		sysLogPrintf(LOG_NOTE, "NET: match seeded from the chosen seed %u (match seed %u)", chosen, g_NetMatchSeed);
+		return;
+	}
 	g_NetMatchSeed = (u32)(g_RngSeed ^ (g_RngSeed >> 32) ^ g_NetTick);
 }
 

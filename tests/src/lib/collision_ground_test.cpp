@@ -230,6 +230,41 @@ TEST_F(CollisionTest, AProbeStandingExactlyOnAFloorFindsIt)
 	EXPECT_EQ(cdFindGroundAtCyl(&at, 5, both, NULL, NULL), 40) << "a step tile at the probe's height";
 }
 
+
+TEST_F(CollisionTest, ACeilingLevelWithTheProbeIsAboveItNotUnder)
+{
+	// A room 300 high, its ceiling (a downward-facing record, collected first) over its floor. A probe level with
+	// the ceiling, as the spawn pool's grid probes from the top of the stage, finds the floor, under the tiles or
+	// beside their edges; a unit above, the ceiling lies under it. A record that is both floor and ceiling (a
+	// prop's top) level with the probe is a floor.
+	struct Case {
+		const char *name;
+		coord pos;
+		f32 radius;
+		f32 want;
+	} cases[] = {
+		{"level, under the tiles", C(50, 300, 50), 5, 0},
+		{"level, beside their edges", C(105, 300, 50), 10, 0},
+		{"a unit above, under the tiles", C(50, 301, 50), 5, 300},
+		{"a unit above, beside their edges", C(105, 301, 50), 10, 300},
+	};
+	TileBuilder tiles;
+	GeoList &room = tiles.room();
+	room.tileF(0x2, squareAt(300));
+	room.tileF(0x1, squareAt(0));
+	tiles.install();
+	RoomNum rooms[] = {0, -1};
+	for (const Case &c : cases) {
+		coord pos = c.pos;
+		EXPECT_EQ(cdFindGroundInfoAtCyl(&pos, c.radius, rooms, NULL, NULL, NULL, NULL, NULL, NULL), c.want) << c.name;
+		EXPECT_EQ(cdFindGroundAtCyl(&pos, c.radius, rooms, NULL, NULL), c.want) << c.name;
+	}
+	TileBuilder top;
+	top.room().tileF(0x3, squareAt(40));
+	top.install();
+	coord at = C(50, 40, 50);
+	EXPECT_EQ(cdFindGroundAtCyl(&at, 5, rooms, NULL, NULL), 40) << "a prop's top level with the probe";
+}
 TEST_F(CollisionTest, GroundFallsBackOnTheMeshWorld)
 {
 	RoomNum rooms[] = {-1};

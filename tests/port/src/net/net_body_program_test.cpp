@@ -1,10 +1,11 @@
 // The game program as a dedicated server and two clients on the fixture
 // stage, the players with bodies: A runs headless, B in a window on the
-// test's X server. The two start on the two spawn points of room 3, facing
-// +z, either on either. B stands where it spawned, so its first-person view
-// looks along +z from its traced place. A walks forward to the wall ahead,
-// where B sees it from behind whichever point it got, and then goes round a
-// cycle again and again: it stands, steps right and back left, squats,
+// test's X server. The server runs from a chosen seed and numbers A first, so
+// A starts on room 3's pad (2500, 0) and B on the spawn pool's grid point
+// beside it (2729, -197), both facing +z. B stands where it spawned, so its
+// first-person view looks along +z from its traced place. A walks forward to
+// the wall ahead, where B sees it from behind, and then goes round a cycle
+// again and again: it stands, steps right and back left, squats,
 // steps right and back left squatting and stands up. B's captures show A's
 // figure (the fixture body: a flat white rectangle 50 wide and 170 tall on
 // the character's root) where a numpy projection of the place B's trace
@@ -35,7 +36,8 @@ using namespace netrun;
 
 namespace {
 
-const int kPort = 21320;
+/* Ports 21500 to 21598 are this test's. */
+const int kPort = freePort(21500, 50);
 const char *const kWindowed640x480 =
 	"[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n";
 
@@ -249,10 +251,7 @@ struct Capture {
 	int pixels;
 };
 
-/* Off until it is mended: B now stands at (2544.5, 195) instead of (2728.5, -196.8), close enough that A's
- * figure, stepping right towards the window's edge, outgrows the reference drawn at the last half-second trace
- * (width +7 to +13 px against 3). Why B's place changed is not found yet. */
-TEST(NetBodyProgram, DISABLED_BSeesABodyWhereATracesStandingWalkingAndSquatting)
+TEST(NetBodyProgram, BSeesABodyWhereATracesStandingWalkingAndSquatting)
 {
 	setenv("QV_HEADLESS", "1", 1);
 	setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -262,7 +261,8 @@ TEST(NetBodyProgram, DISABLED_BSeesABodyWhereATracesStandingWalkingAndSquatting)
 		 * once A stands in the stage (the first brings A to the wall; captures count from then on). */
 		const int first = 10000, kCycles = 15;
 		const double started = now();
-		RoomRun r(kPort, {"--verbose"}, true);
+		RoomRun r(kPort, {"--verbose", "--debug-seed", "7"}, true);
+		r.inTurn = true;
 		std::ofstream(prepareStage("launch_a_" + std::to_string(kPort), true) + "/cycle.json")
 			<< cycleScript(first, kCycles);
 		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/cycle.json"};
@@ -273,6 +273,11 @@ TEST(NetBodyProgram, DISABLED_BSeesABodyWhereATracesStandingWalkingAndSquatting)
 		Proc &a = *r.clients[0], &b = *r.clients[1];
 		ASSERT_NO_FATAL_FAILURE(r.start(0, 0, 4));
 		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 90)) << r.server->text();
+		/* B's place is a point of the pool's grid, probed down from the top of the stage, where the rooms' ceilings
+		 * lie: one taken for the ground there leaves the grid empty and the pool to a ring round the stage's centre. */
+		ASSERT_TRUE(r.serverWait("SPAWN.ORCH: done ", 20)) << r.server->text();
+		EXPECT_GE(r.server->count("SPAWNPOOL: L3 grid: 14 accepted from 9x2 grid"), 1u) << r.server->text();
+		EXPECT_EQ(r.server->count("SPAWNPOOL: L4 radial"), 0u) << r.server->text();
 		for (size_t i = 0; i < r.clients.size(); i++) {
 			ASSERT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 60)) << r.clients[i]->text();
 		}

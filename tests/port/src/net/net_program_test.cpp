@@ -545,39 +545,37 @@ TEST(NetProgram, AHostilePeersMovesAreRefusedOrForcedBack)
 
 /* A player stopped past the peer timeout: the server keeps its place and
  * scores, the continued client finds its connection lost and rejoins with
- * its kept cookie, loads the running stage again and plays on: it walks
- * (its script holds forward for 3 s from two minutes on, long after the
- * stop, then back for half as long, so it leaves its spot even when it
- * spawned facing a wall) and B's trace of it follows its own. */
-/* Off until it runs from a fixed seed: the spawn places come from the clock's seed, and in two of five runs today
- * A's walk after the reconnect met something within 3 s (42.6 units against more than 50). */
-TEST(NetProgram, DISABLED_AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
+ * its kept cookie, loads the running stage again and plays on: it walks and
+ * B's trace of it follows its own. The server runs from a chosen seed and
+ * numbers A first, so the two spawn on the same places every run (A on room
+ * 3's pad, B on a grid point beside it, both facing +z), and A's walk
+ * (forward for 3 s, then back for half as long) is keyed to A's own frames:
+ * a stopped program counts none, so the walk comes long after the reconnect
+ * however long the server takes to give up on A. */
+TEST(NetProgram, AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMatch)
 {
 	setenv("QV_HEADLESS", "1", 1);
 	enet_initialize();
 	{
-		RoomRun r(21308, {"--verbose"});
+		/* Ports 21400 to 21498 are this test's. */
+		const int port = freePort(21400, 50);
+		RoomRun r(port, {"--verbose", "--debug-seed", "7"});
+		r.inTurn = true;
 		r.clientExtra[0] = {"--verbose", "--smoke", "@dir/walk.json"};
-		r.clientExtra[1] = {"--verbose", "--smoke", "@dir/back.json"};
-		// The walk comes two minutes in: the stage start, the 30 s ENet takes to give up on the stopped client
-		// and the reconnect take most of a minute, more on a loaded machine.
-		std::ofstream(prepareStage("launch_a_21308") + "/walk.json")
-			<< "{\"scenario_name\":\"walk\",\"verbose\":1,\"timeout_seconds\":600,"
-			   "\"input_sequence\":[{\"at_ms\":120000,\"type\":\"action\",\"name\":\"MoveForward\","
-			   "\"action\":\"press\"},{\"at_ms\":123000,\"type\":\"action\",\"name\":\"MoveForward\","
-			   "\"action\":\"release\"},{\"at_ms\":123100,\"type\":\"action\",\"name\":\"MoveBackward\","
-			   "\"action\":\"press\"},{\"at_ms\":124600,\"type\":\"action\",\"name\":\"MoveBackward\","
-			   "\"action\":\"release\"}]}";
-		// The two may be given one spawn spot, where A could not walk through B: B steps back early on.
-		std::ofstream(prepareStage("launch_b_21308") + "/back.json")
-			<< "{\"scenario_name\":\"back\",\"verbose\":1,\"timeout_seconds\":600,"
-			   "\"input_sequence\":[{\"at_ms\":8000,\"type\":\"action\",\"name\":\"MoveBackward\","
-			   "\"action\":\"press\"},{\"at_ms\":10000,\"type\":\"action\",\"name\":\"MoveBackward\","
-			   "\"action\":\"release\"}]}";
+		r.clientExtra[1] = {"--verbose"};
+		// 90 s of A's frames: its start, the stage and the reconnect take well under half that.
+		const int walk = 90 * 60;
+		std::ofstream(prepareStage("launch_a_" + std::to_string(port)) + "/walk.json")
+			<< "{\"scenario_name\":\"walk\",\"verbose\":1,\"timeout_seconds\":600,\"input_sequence\":["
+			<< "{\"at_frame\":" << walk << ",\"type\":\"action\",\"name\":\"MoveForward\",\"action\":\"press\"},"
+			<< "{\"at_frame\":" << walk + 180 << ",\"type\":\"action\",\"name\":\"MoveForward\",\"action\":\"release\"},"
+			<< "{\"at_frame\":" << walk + 186 << ",\"type\":\"action\",\"name\":\"MoveBackward\",\"action\":\"press\"},"
+			<< "{\"at_frame\":" << walk + 276 << ",\"type\":\"action\",\"name\":\"MoveBackward\",\"action\":\"release\"}]}";
 		ASSERT_NO_FATAL_FAILURE(r.join());
 		// A five-minute match: the walk must come before its end.
 		ASSERT_NO_FATAL_FAILURE(r.start(0, 0, 4));
 		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 90)) << r.server->text();
+		EXPECT_TRUE(r.serverWait("NET: match seeded from the chosen seed 7 (match seed ", 20)) << r.server->text();
 		for (size_t i = 0; i < r.clients.size(); i++) {
 			ASSERT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 60)) << r.clients[i]->text();
 		}
@@ -596,7 +594,8 @@ TEST(NetProgram, DISABLED_AStoppedPlayerIsPreservedAndReconnectsIntoTheRunningMa
 		ASSERT_NE(line.find("(playernum "), std::string::npos) << line;
 		aNum = (unsigned)std::stoul(line.substr(line.find("(playernum ") + 11));
 		ASSERT_LT(aNum, 8u);
-		EXPECT_TRUE(r.clientWait(0, "NET: connection lost in game, reconnecting to 127.0.0.1:21308", 60)) << a.text();
+		EXPECT_TRUE(r.clientWait(0, "NET: connection lost in game, reconnecting to 127.0.0.1:" + std::to_string(port), 60))
+			<< a.text();
 		ASSERT_TRUE(r.serverWait(") reconnected (playernum " + std::to_string(aNum) + ")", 60)) << r.server->text();
 		EXPECT_TRUE(r.clientWait(0, "NET: sending CLC_STAGE_READY", 90, 2)) << "A loads the running stage again\n"
 																			<< a.text();

@@ -11,7 +11,9 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <netinet/in.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +51,29 @@ struct BaseLock {
 		close(fd);
 	}
 };
+
+/* A loopback UDP port for a test's server among the even ones of [base, base + 2 * span), starting from one the
+ * process id picks and taking the first nothing is bound to: a second run of the same test beside this one (another
+ * developer's, on the same machine) then gets a port and folders of its own. */
+inline int freePort(int base, int span)
+{
+	for (int i = 0; i < span; i++) {
+		const int port = base + 2 * (int)(((unsigned)getpid() + (unsigned)i) % (unsigned)span);
+		const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+		sockaddr_in a = {};
+		a.sin_family = AF_INET;
+		a.sin_port = htons((u16)port);
+		a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		const bool free = fd >= 0 && bind(fd, (const sockaddr *)&a, sizeof(a)) == 0;
+		if (fd >= 0) {
+			close(fd);
+		}
+		if (free) {
+			return port;
+		}
+	}
+	return base;
+}
 
 /* Output files carry the test's name. */
 inline std::string tn(const std::string &name)
