@@ -179,6 +179,13 @@ extern "C" u8 *modAnimationTryCatalogOverride(s32 animnum, u32 *out_len)
 	if (!r.is_mod_override || !r.path) {
 		return nullptr;
 	}
+	// The base game's own extracted archives stand for the console animation they were exported from: the console
+	// data is used for them. Their glTF form does not keep everything the game measures from an animation (the
+	// root steps the walk and run speeds come from), so compiling it back would change how characters move.
+	const asset_entry *e = r.catalog_id >= 0 ? assetCatalogGetByIndex(r.catalog_id) : nullptr;
+	if (e && e->bundled) {
+		return nullptr;
+	}
 	if (modAssetCompilerIsAnimationSource(r.path)) {
 		u8 *clip = modAnimationLoadCatalogClip(&r, n, out_len);
 		if (clip) {
