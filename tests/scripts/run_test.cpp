@@ -166,9 +166,12 @@ TEST(RunScript, TheTryOutsLogFoldsRepeatedAndSweptWarnings)
 		counted |= c.first.rfind(grenade + " (repeated ", 0) == 0 && c.first.find(" times)") != std::string::npos;
 	}
 	EXPECT_TRUE(counted) << "the repeats are counted at the end";
-	// The texture sweep names its first missing textures and counts the rest.
-	EXPECT_NE(std::string::npos, out.find("WARNING: TEXTURE.BIND: base:texture_unlabeled_a missing archive")) << out;
-	EXPECT_NE(std::string::npos, out.find("more warnings like this one (--verbose lists them): TEXTURE.BIND: ")) << out;
+	// A sweep over the extracted heads names its first missing dependencies and counts the rest.
+	EXPECT_NE(std::string::npos, out.find("WARNING: LOUDFAIL.EXTRACT.QVHEAD: required dependency mesh.qvmesh missing"))
+			<< out;
+	EXPECT_NE(std::string::npos,
+			out.find("more warnings like this one (--verbose lists them): LOUDFAIL.EXTRACT.QVHEAD: "))
+			<< out;
 }
 
 TEST(RunScript, AnImageInTheDataFolderIsPlayedWithoutATryOut)

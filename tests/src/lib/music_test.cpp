@@ -558,6 +558,10 @@ TEST(Music, NothingAllocatesWhileTracksStartCrossFadeAndStop)
 	// The log layer learns a tag the first time it sees one.
 	sysLogPrintf(LOG_NOTE, "MUSIC: counting allocations");
 	sysLogPrintf(LOG_WARNING, "MUSIC: counting allocations");
+	// The mods layer looks for its "sequences/" folder once per process (a directory listing); that first look is
+	// not the music's.
+	u32 probed = 0;
+	sysMemFree(modSequenceLoad(9, &probed));
 	alloccount::start();
 	musicStartPrimary(); // loads and inflates the sequence
 	tick(20);

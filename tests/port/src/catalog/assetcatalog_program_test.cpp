@@ -85,9 +85,10 @@ TEST(CatalogProgram, ExtractAssetsOnlyIndexesTheCatalogAndReportsInterceptStatsA
 	// (the sound archives and the character animation with a named symbol take the ids of base entries already
 	// counted); then the 45 weapon slots whose ids the base weapon table lacks, and, with the weapon records
 	// loaded, the four cartridge models and the menu model (the metadata archives take their base entries' ids);
-	// and the default stage beside the program.
-	const size_t init =
-			log.find("mod override(s) indexed from " + std::to_string(entries + 125 + 45 + 5 + 1) + " catalog entries");
+	// the 15 UI texture archives and the seven built-in themes the GUI writes; and the default stage beside the
+	// program.
+	const size_t init = log.find(
+			"mod override(s) indexed from " + std::to_string(entries + 125 + 45 + 5 + 15 + 7 + 1) + " catalog entries");
 	const size_t down = log.find("BOOT: --extract-assets-only shutdown");
 	const size_t stats = log.find("CATALOG: intercept stats: file=0 tex=0 anim=0 snd=0 queries");
 	ASSERT_NE(std::string::npos, init) << log;
@@ -187,11 +188,11 @@ TEST(WalkerProgram, ExtractAssetsOnlyWalksTheDataFolder)
 		// animation lists and six character animations (walked before the weapons above); the two random
 		// arenas, which need no stage (the image holds no stage files, so no scenario is written), walked as
 		// their kind and again in the metadata family; the metadata exporter's skins, props, vehicle, game
-		// modes, simulant profiles, HUD elements, effects and materials (no mission: no scenario); and the
-		// default stage beside the program.
-		"LOADER.UNIVERSAL.SUMMARY: scanned=402 registered=400 envelope_failures=2 register_failures=0 active=1",
+		// modes, simulant profiles, HUD elements, effects and materials (no mission: no scenario); the GUI's 15
+		// UI texture archives and seven built-in themes (as metadata); and the default stage beside the program.
+		"LOADER.UNIVERSAL.SUMMARY: scanned=424 registered=422 envelope_failures=2 register_failures=0 active=1",
 		"LOADER.UNIVERSAL.SUMMARY: per-kind weapons=86 heads=0 bodies=0 arenas=2 meshes=0 anims=118 sfx=6 voices=0 "
-		"songs=2 scenarios=1 metadata=178 ui=0 fonts=7 lang=0",
+		"songs=2 scenarios=1 metadata=185 ui=15 fonts=7 lang=0",
 	};
 	size_t at = 0;
 	for (const char *line : lines) {

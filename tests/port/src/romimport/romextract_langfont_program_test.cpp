@@ -117,7 +117,7 @@ TEST(LangFontProgram, FirstStartWritesLanguageArchivesTheWalkerRegistersThemAndA
 	EXPECT_NE(std::string::npos, lineFor(listing, "base_lang_gun_en.qvlang").find("bank=38 cat=system count=6 ini=12"))
 			<< listing;
 	EXPECT_NE(std::string::npos, listing.find("bank=37 cat=stage count=1")) << listing;
-	EXPECT_NE(std::string::npos, listing.find("bank=39 cat=mp_ui count=6")) << listing;
+	EXPECT_NE(std::string::npos, listing.find("bank=39 cat=mp_ui count=151")) << listing; // the end credits' texts
 	EXPECT_NE(std::string::npos, listing.find("bank=3 cat=stage count=1 ini=12 texts=\"Hi\"")) << listing;
 	EXPECT_NE(std::string::npos, listing.find("bank=4 cat=stage count=1 ini=12 texts=\"\"")) << listing;
 	// The escape for 0xE9 is written as such in the file.

@@ -305,10 +305,18 @@ TEST(MenuTickProgram, PauseOpensTheHubWhoseSoloListShowsRowOnesBriefingAndClosin
 	const int w = win.x1 - win.x0, h = win.y1 - win.y0;
 	const screencap::Box panel{ win.x0 + w * 2 / 5, win.y0 + h * 2 / 5, win.x1, win.y1 - h * 3 / 20 };
 	EXPECT_GT(textPixelsIn(briefing, panel), 40);
+	// Text pixels only: the window's background haze turns with the GUI's clock between the two captures.
 	int changedTop = -1, changedBottom = -1;
+	auto textAt = [](const screencap::Image &img, int x, int y) {
+		const screencap::Rgb p = img.at(x, y);
+		return p.g > 150 && p.b > 150;
+	};
 	for (int y = panel.y0; y <= panel.y1; y++) {
-		const screencap::Box row{ panel.x0, y, panel.x1, y };
-		if (differingPerMille(list, briefing, &row) > 0) {
+		bool differs = false;
+		for (int x = panel.x0; x <= panel.x1 && !differs; x++) {
+			differs = textAt(list, x, y) != textAt(briefing, x, y);
+		}
+		if (differs) {
 			changedTop = changedTop < 0 ? y : changedTop;
 			changedBottom = y;
 		}
