@@ -27,6 +27,7 @@
 #include "fs.h"
 #include "platform.h"
 #include "qvgui_fontmgr.h"
+#include "qvgui_themereg.h"
 #include "system.h"
 
 namespace {
@@ -235,12 +236,12 @@ void qvguiFontModScanName(const char *text, size_t len, char *out, size_t out_si
 void qvguiFontModRescan(void)
 {
 	s_Count = 0;
-	char full[PATH_MAX];
+	// The theme registry's mods roots, in its order.
 	std::vector<std::string> roots;
-	roots.push_back(fsFullPath("$E/../mods", full, sizeof(full)));
-	roots.push_back("mods");
-	roots.push_back(fsFullPath("$E/mods", full, sizeof(full)));
-	roots.push_back(fsFullPath("mods", full, sizeof(full)));
+	for (s32 i = 0; i < QVTHEME_MODS_ROOTS; i++) {
+		char root[PATH_MAX];
+		roots.push_back(qvguiThemeGetModsRoot(i, root, sizeof(root)) ? root : "");
+	}
 	std::vector<std::string> seen;
 	for (const std::string &root : roots) {
 		char real[PATH_MAX];
