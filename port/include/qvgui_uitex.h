@@ -73,6 +73,9 @@ void qvguiThemeRegisterTexture(const char *catalog_id, u32 gl_name, u32 w, u32 h
 /* Whether the late init has run (lookups answer 0 before). */
 s32 qvguiThemeUiTexturesReady(void);
 
+/* 1 when path is a non-empty archive holding both members (an emitted UI or theme archive is whole). */
+s32 qvguiUiArchiveHasMembers(const char *path, const char *member1, const char *member2);
+
 #ifdef __cplusplus
 }
 #endif

@@ -571,16 +571,7 @@ std::vector<u8> s_sourceImage(const QvuiEntry &e, u32 *w, u32 *h)
 
 bool s_archiveComplete(const char *path)
 {
-	if (platPathType(path) != PLAT_PATH_FILE || fsFileSize(path) <= 0) {
-		return false;
-	}
-	mod_archive_t *arc = modArchiveOpen(path);
-	if (!arc) {
-		return false;
-	}
-	const bool ok = modArchiveFindEntry(arc, "ui.ini") >= 0 && modArchiveFindEntry(arc, "_meta/manifest.json") >= 0;
-	modArchiveClose(arc);
-	return ok;
+	return qvguiUiArchiveHasMembers(path, "ui.ini", "_meta/manifest.json") != 0;
 }
 
 s32 s_emitOne(const QvuiEntry &e, s32 force)
@@ -1382,4 +1373,18 @@ extern "C" s32 qvguiUiTextureLoadBaseChrome(u32 *outW, u32 *outH, char *archiveP
 		*outH = h;
 	}
 	return 1;
+}
+
+s32 qvguiUiArchiveHasMembers(const char *path, const char *member1, const char *member2)
+{
+	if (platPathType(path) != PLAT_PATH_FILE || fsFileSize(path) <= 0) {
+		return 0;
+	}
+	mod_archive_t *arc = modArchiveOpen(path);
+	if (!arc) {
+		return 0;
+	}
+	const bool ok = modArchiveFindEntry(arc, member1) >= 0 && modArchiveFindEntry(arc, member2) >= 0;
+	modArchiveClose(arc);
+	return ok ? 1 : 0;
 }

@@ -28,6 +28,7 @@
  *   [SECTION] start-up and queries
  */
 #include "qvgui_themereg.h"
+#include "qvgui_uitex.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -167,16 +168,7 @@ bool s_composeBuiltin(s32 index, std::string *ini, std::string *manifest, std::s
 
 bool s_archiveComplete(const char *path)
 {
-	if (platPathType(path) != PLAT_PATH_FILE || fsFileSize(path) <= 0) {
-		return false;
-	}
-	mod_archive_t *arc = modArchiveOpen(path);
-	if (!arc) {
-		return false;
-	}
-	const bool ok = modArchiveFindEntry(arc, "theme.ini") >= 0 && modArchiveFindEntry(arc, "theme.json") >= 0;
-	modArchiveClose(arc);
-	return ok;
+	return qvguiUiArchiveHasMembers(path, "theme.ini", "theme.json") != 0;
 }
 
 // 1 written, 0 skipped, -1 failed.
