@@ -867,15 +867,14 @@ TEST(ModMgrProgram, StartsWithTheModsTreeAndTheSavedSelection)
 
 namespace {
 
-/* The program's peak resident size in kB at its tick loop (/proc's VmHWM), and its output. */
-long peakAtTickLoop(const std::string &dir, std::string *out)
+/* The program's peak resident size in kB over a start that plays 60 frames on the fixed step and ends, and its
+ * output. */
+long peakOfAStart(const std::string &dir, std::string *out)
 {
-	EXPECT_EQ(0, programrun::run(dir, "--savedir ./save", "entering tick loop",
-		"grep VmHWM /proc/$pid/status > hwm.txt"));
+	std::ofstream(dir + "/peak.json") << programrun::FrameKeyScript{60}.exit().json("peak", 60);
+	const long kb = programrun::peakKb(dir, "--savedir ./save --smoke peak.json");
 	*out = programrun::readFile(dir + "/out.txt");
-	const std::string hwm = programrun::readFile(dir + "/hwm.txt");
-	const size_t at = hwm.find_first_of("0123456789");
-	return at == std::string::npos ? -1 : atol(hwm.c_str() + at);
+	return kb;
 }
 
 } // namespace
@@ -888,9 +887,9 @@ TEST(ModMgrProgram, AHugeTypedMemberIsRefusedWithoutInflatingItAndThenFromMemory
 	ASSERT_EQ(0, zipfix::shell("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save' '" + dir + "/mods'"));
 	std::string out;
 	// The first starts also fill the extraction's caches (a start can end before they are all written).
-	peakAtTickLoop(dir, &out);
-	peakAtTickLoop(dir, &out);
-	const long without = peakAtTickLoop(dir, &out);
+	peakOfAStart(dir, &out);
+	peakOfAStart(dir, &out);
+	const long without = peakOfAStart(dir, &out);
 	ASSERT_GT(without, 0) << out;
 	ASSERT_EQ(0, zipfix::python("import zipfile\n"
 		"with zipfile.ZipFile(r'''" + dir + "/mods/huge.qvmod''', 'w', zipfile.ZIP_DEFLATED, compresslevel=9) as z:\n"
@@ -898,12 +897,13 @@ TEST(ModMgrProgram, AHugeTypedMemberIsRefusedWithoutInflatingItAndThenFromMemory
 		"    with z.open('weapons/huge.qvweapon', 'w') as m:\n"
 		"        block = bytes(1 << 20)\n"
 		"        for i in range(200): m.write(block)\n"));
-	const long with = peakAtTickLoop(dir, &out);
+	const long with = peakOfAStart(dir, &out);
+	ASSERT_GT(with, 0) << out;
 	EXPECT_EQ(programrun::count(out, "huge.qvmod' rejected for invalid typed archive payload"), 1) << out;
 	EXPECT_LT(with - without, 50L * 1024) << "peak " << with << " kB against " << without << " kB";
 	RecordProperty("peak_kb_without", (int)without);
 	RecordProperty("peak_kb_with", (int)with);
-	peakAtTickLoop(dir, &out);
+	peakOfAStart(dir, &out);
 	EXPECT_EQ(programrun::count(out, "huge.qvmod' is unchanged since it was refused -- not read again"), 1) << out;
 	EXPECT_EQ(programrun::count(out, "huge.qvmod' rejected for invalid typed archive payload"), 0) << out;
 	zipfix::shell("rm -rf '" + dir + "'");
