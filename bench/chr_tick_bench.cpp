@@ -21,7 +21,17 @@
 // (room to room through the doorways, two rooms along their row and back),
 // half of them off screen and so moving unseen. Goals: the frame within
 // 8 % of a 60 Hz frame, and an unseen guard's tick at most 0.2 of a steered
-// one's, both measured in the same run.
+// one's, both measured in the same run. Each tick is timed on its own, so
+// the cost of the two clock reads (an empty interval, measured in the same
+// run) is taken off each: it is the same for both kinds and would weigh
+// five times as much on the cheap unseen tick.
+//
+// The sight frame: 100 and 200 guards, one a room, each checking sight of
+// its neighbour every tick (range, blind arc, fog, the reaction draw, then
+// the eye line), the even ones attacking their neighbour with a rifle
+// (stand attacks with the placeholder tables, shots through the driver).
+// Goals: 200 within 12 % of a 60 Hz frame, and no more line tests than
+// checks that came to the reaction draw (counted through link-time wraps).
 #include <benchmark/benchmark.h>
 
 #include <math.h>
@@ -193,6 +203,19 @@ void keepWalking(std::vector<Walker> &walkers)
 /* Each character's tick timed into the sum of its kind. */
 double s_UnseenSeconds = 0, s_SeenSeconds = 0;
 s32 s_UnseenTicks = 0, s_SeenTicks = 0;
+double s_ClockSeconds = 0;
+
+/* What an empty interval between two clock reads measures, on average. */
+double clockOverhead()
+{
+	const s32 n = 200000;
+	double sum = 0;
+	for (s32 i = 0; i < n; i++) {
+		const auto t0 = std::chrono::steady_clock::now();
+		sum += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+	}
+	return sum / n;
+}
 
 s32 timedTick(prop *p)
 {
@@ -201,7 +224,7 @@ s32 timedTick(prop *p)
 	const bool unseen = c && c->actiontype == ACT_GOPOS && c->act_gopos.waydata.mode == 6;
 	const auto t0 = std::chrono::steady_clock::now();
 	const s32 r = chrTick(p);
-	const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+	const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - s_ClockSeconds;
 	(unseen ? s_UnseenSeconds : s_SeenSeconds) += dt;
 	(unseen ? s_UnseenTicks : s_SeenTicks)++;
 	return r;
@@ -246,6 +269,7 @@ void BM_RouteFrame(benchmark::State &state)
 	s64 count = 0;
 	s_UnseenSeconds = s_SeenSeconds = 0;
 	s_UnseenTicks = s_SeenTicks = 0;
+	s_ClockSeconds = clockOverhead();
 	for (auto _ : state) {
 		const auto t0 = std::chrono::steady_clock::now();
 		keepWalking(walkers);
@@ -268,7 +292,8 @@ void BM_RouteFrame(benchmark::State &state)
 	state.counters["unseen_x_seen"] = seen > 0 ? unseen / seen : 0;
 	char text[200];
 	snprintf(text, sizeof(text), "; %d walking, %d unseen at the end; an unseen guard's tick %.4g us, a steered one's "
-			"%.4g us, %.3gx (limit 0.2x)", walking, magic, unseen * 1e6, seen * 1e6, seen > 0 ? unseen / seen : 0);
+			"%.4g us (each less the clock's %.3g us), %.3gx (limit 0.2x)", walking, magic, unseen * 1e6, seen * 1e6,
+			s_ClockSeconds * 1e6, seen > 0 ? unseen / seen : 0);
 	framebudget::lines()[label] += text;
 	benchrow::row("unseen guard's tick beside a steered one's", "an unseen guard's tick on a route", unseen * 1e6, "us",
 		"a steered guard's tick", seen * 1e6, 0.2);

@@ -39,6 +39,7 @@
 #include "lib/collision.h"
 #include "lib/model.h"
 #include "lib/vars.h"
+#include "system.h"
 
 namespace {
 
@@ -260,6 +261,10 @@ prop *chrOpenDoor(chrdata *chr, coord *rangepos)
 	}
 	// A lift's door calls the lift instead of opening.
 	if (!(doorCallLift && doorCallLift(doorprop, 0)) && doorsRequestMode) {
+		if (door->mode != 1 && door->frac < door->maxfrac) { // not yet opening
+			sysLogPrintf(LOG_VERBOSE, "CHR: chrnum=%d opens the door at (%.1f, %.1f, %.1f) frame=%d", chr->chrnum,
+					doorprop->pos.x, doorprop->pos.y, doorprop->pos.z, g_Vars.lvframe60);
+		}
 		doorsRequestMode(door, 1);
 	}
 	return doorprop;

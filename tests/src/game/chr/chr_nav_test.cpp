@@ -365,84 +365,45 @@ TEST(ChrNav, DetoursAndArrivalHeightsMatchTheReferenceModel)
 	}
 }
 
-namespace {
-
-/* A closed door: a 10-unit-thick block across z 1200..1400 at x, registered in room 1. */
-struct Door {
-	prop *p = nullptr;
-	doorobj rec{};
-	OwnedBytes shape;
-
-	Door(f32 x, u16 doorflags)
-	{
-		p = propAllocate();
-		if (!p) {
-			return;
-		}
-		memset(&rec, 0, sizeof(rec));
-		p->type = PROPTYPE_DOOR;
-		p->pos = {{{x, 0, 1300}}};
-		p->rooms[0] = 1;
-		p->rooms[1] = -1;
-		p->door = &rec;
-		rec.base.prop = p;
-		rec.doorflags = doorflags;
-		propRegisterRooms(p);
-		GeoList g;
-		// From below the floor: the door test is a line at the guard's own height.
-		sceneBoxBlock(g, x - 5, 1200, x + 5, 1400, -100, 300);
-		shape.assign(g.bytes(true));
-		propStandinSetShape(p, shape.data(), shape.data() + shape.size, CDTYPE_DOORS | CDTYPE_CLOSEDDOORS);
-	}
-	~Door()
-	{
-		if (p) {
-			propStandinSetShape(p, nullptr, nullptr, 0);
-			propDeregisterRooms(p);
-			p->type = 0;
-			p->door = nullptr;
-		}
-	}
-};
-
-} // namespace
-
-// A door in the way is asked to open from 150 units but not from 250, unless it has door flag 0x0400; steering asks
-// only on ticks whose age is a multiple of 10, and the guard then waits at the door.
+// A door in the way is asked to open from 150 units but not from 250, unless it has door flag 0x0400 (the arena's
+// doors: the near one across the R chain, the far one across the loop's first side); steering asks only on ticks
+// whose age is a multiple of 10, and the guard then waits at the door.
 TEST(ChrNav, DoorsAreOpenedWithinRangeOrWithTheLongRangeFlagOnTheTenthTicksOnly)
 {
 	struct Case {
 		const char *name;
-		f32 doorx;
+		s32 door, frompad;
+		coord beyond;
 		u16 doorflags;
 		bool opens;
 	} cases[] = {
-		{"150 away", 1950, 0, true},
-		{"250 away", 2050, 0, false},
-		{"250 away with flag 0x0400", 2050, 0x0400, true},
+		{"150 away", ChrTickWorld::DOOR_NEAR, ChrTickWorld::ROUTE_PAD + 3, {{{2200, 0, 1300}}}, 0, true},
+		{"250 away", ChrTickWorld::DOOR_FAR, ChrTickWorld::LOOP_PAD, {{{1400, 0, 2200}}}, 0, false},
+		{"250 away with flag 0x0400", ChrTickWorld::DOOR_FAR, ChrTickWorld::LOOP_PAD, {{{1400, 0, 2200}}}, 0x0400,
+			true},
 	};
-	for (const Case &c : cases) {
+	for (Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		ChrTickWorld w;
-		chrdata *g = guardAt(w, ChrTickWorld::ROUTE_PAD + 3, true);  // R3 (1800, 1300)
+		w.addDoors();
+		ASSERT_NE(w.door(c.door), nullptr);
+		w.doorRecord(c.door)->doorflags = c.doorflags;
+		chrdata *g = guardAt(w, c.frompad, true);
 		ASSERT_NE(g, nullptr);
-		Door door(c.doorx, c.doorflags);
-		ASSERT_NE(door.p, nullptr);
-		coord beyond = {{{2200, 0, 1300}}};
 		chrTickLift().doormodes.clear();
-		prop *opened = chrOpenDoor(g, &beyond);
+		prop *opened = chrOpenDoor(g, &c.beyond);
 		EXPECT_EQ(opened != nullptr, c.opens);
 		EXPECT_EQ(chrTickLift().doormodes.size(), c.opens ? 1u : 0u);
 		if (c.opens) {
-			EXPECT_EQ(opened, door.p);
+			EXPECT_EQ(opened, w.door(c.door));
 			EXPECT_EQ(chrTickLift().doormodes[0], 1) << "asked to open";
 		}
 	}
 
 	ChrTickWorld w;
+	w.addDoors();
 	chrdata *g = guardAt(w, ChrTickWorld::ROUTE_PAD + 3, true);
 	ASSERT_NE(g, nullptr);
-	Door door(1950, 0);
 	ASSERT_EQ(chrGoToPad(g, ChrTickWorld::ROUTE_PAD + 4, 0), 1);
 	coord next = w.padPos(ChrTickWorld::ROUTE_PAD + 4);
 	std::vector<s32> askedat;
