@@ -39,9 +39,12 @@ target_sources(qv_engine PRIVATE
   src/game/mplayer/mppac.cpp
   src/game/mplayer/mphtb.cpp
   src/game/mplayer/mphtm.cpp
+  src/game/mplayer/mpctc.cpp
   src/game/mplayer/mpscenariopads.cpp
   # The saved-setups file reads and writes setup records, so it sits beside them.
   port/src/saves/mpsetups.cpp
+  # Its dialogs in the console menu engine.
+  port/src/saves/mpsetups_menu.cpp
   # STANDIN (weak): the presets table, network clients, stage limits,
   # spawn choice, weapon names, the setup's checkbox handler.
   src/game/mplayer/mpmatch_standins.cpp)
@@ -74,11 +77,13 @@ qv_test(qv_match_scenario_test
     tests/src/game/mplayer/mppac_test.cpp
     tests/src/game/mplayer/mphtb_test.cpp
     tests/src/game/mplayer/mphtm_test.cpp
+    tests/src/game/mplayer/mpctc_test.cpp
   DEPS qv_mods qv_assets qv_engine qv_core)
 if(TARGET qv_match_scenario_test)
   # The object and weapon placement (mphtb_test.cpp, mphtm_test.cpp), the current player's inventory and right hand
-  # (scenario_fakes.cpp), answered by the tests.
-  foreach(fn setupPlaceWeapon setupCreateObject invHasSingleWeaponIncAllGuns invGiveSingleWeapon bgunGetWeaponNum)
+  # (scenario_fakes.cpp), answered by the tests; the drops, radar and spawn choice above the match by mpctc_test.cpp.
+  foreach(fn setupPlaceWeapon setupCreateObject invHasSingleWeaponIncAllGuns invGiveSingleWeapon invRemoveItemByNum
+    bgunGetWeaponNum)
     target_link_options(qv_match_scenario_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
 endif()
@@ -109,14 +114,22 @@ qv_test(qv_mprecord_test
     tests/src/game/mplayer/mpplayerfile_test.cpp
     tests/src/game/mplayer/mpsetupfile_test.cpp
     tests/port/src/saves/mpsetups_test.cpp
+    tests/port/src/saves/mpsetups_menu_test.cpp
   DEPS qv_mods qv_assets qv_engine qv_core)
 if(TARGET qv_mprecord_test)
+  # The dialogs the saved-setups handlers open and close, recorded (mpsetups_menu_test.cpp).
+  target_link_options(qv_mprecord_test PRIVATE -Wl,--wrap=menuPushDialog -Wl,--wrap=menuPopDialog)
   target_include_directories(qv_mprecord_test PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/src/game/mplayer)
   target_compile_definitions(qv_mprecord_test PRIVATE QV_PYTHON3="${QV_MPRECORD_PYTHON3}")
 endif()
 
 # Outside bytes through both record readers and the saved-setups file loader.
 qv_fuzz(qv_mprecord_fuzz SOURCES tests/fuzz/mprecord_fuzz.cpp DEPS qv_mods qv_assets qv_engine qv_core)
+# A stage package's "spawns.json" with its intro rows, then the match's walk of the intro words they become.
+qv_fuzz(qv_spawns_intro_fuzz SOURCES tests/fuzz/spawns_intro_fuzz.cpp DEPS qv_scenario qv_mods qv_assets qv_engine qv_core)
+if(TARGET qv_spawns_intro_fuzz)
+  target_include_directories(qv_spawns_intro_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+endif()
 
 # The saved-setups file at the built program's start: made from an EEPROM image's pak setup files (written in
 # process through the pak layer), or loaded with its default and left unchanged.

@@ -11,7 +11,7 @@ qv_library(qv_weaponobj APP
     src/game/props/propobj_push.cpp
     src/game/props/propobj_slide.cpp
     # STANDIN: explosions of objects, nerve-bomb storms, projectile records, the detonator animation, bolt beams,
-    # object drops, the match's briefcase and mission-critical items.
+    # object drops and mission-critical items; a link fallback of the match's dropped-case handler.
     src/game/props/weaponobj_standins.cpp
   DEPS qv_core)
 

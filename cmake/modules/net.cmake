@@ -119,6 +119,10 @@ endfunction()
 # A server and its clients: four jobs' worth of a parallel ctest.
 qv_net_program_test(qv_net_program_test tests/port/src/net/net_program_test.cpp TIMEOUT 420 PROCESSORS 4)
 
+# A scenario's room launch with a one-minute limit, a mode a test: the server on the fixed step and a seed, one client.
+qv_net_program_test(qv_net_room_scenario_program_test tests/port/src/net/net_room_scenario_program_test.cpp TIMEOUT 300
+  PROCESSORS 2)
+
 # A second player's window on the same match: the server, a headless client
 # A and a windowed client B whose captures show A's body where A's traces
 # place it. An X server of its own: the captures find B's window by its title.

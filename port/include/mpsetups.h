@@ -91,6 +91,18 @@ s32 mpsetupCopyAllFromPak(void);
 /* At start-up, once the pak store is ready: the copy from the paks, then the main file is loaded. */
 void mpsetupStartupLoad(void);
 
+/* The dialogs of the saved setups (mpsetups_menu.cpp): the list, one setup's rename, delete and default, the
+ * import/export list, the name-conflict choice and the status dialogs. */
+extern char g_TitleImportExportDialog[32];
+extern struct menudialogdef g_ManageSettingsDialog;
+extern struct menudialogdef g_ManageSetupDialog;
+extern struct menudialogdef g_DeleteSetupDialog;
+extern struct menudialogdef g_RenameSetupDialog;
+extern struct menudialogdef g_NameConflictsDialog;
+extern struct menudialogdef g_ImportExportDialog;
+extern struct menudialogdef g_StatusErrorDialog;
+extern struct menudialogdef g_StatusDialog;
+
 #ifdef __cplusplus
 }
 #endif

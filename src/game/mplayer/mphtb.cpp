@@ -397,6 +397,9 @@ s32 scenarioPickUpBriefcase(struct chrdata *chr, struct prop *prop)
 	if (g_MpSetup.scenario == MPSCENARIO_HOLDTHEBRIEFCASE) {
 		return htbPickUpBriefcase(chr, prop);
 	}
+	if (g_MpSetup.scenario == MPSCENARIO_CAPTURETHECASE) {
+		return ctcPickUpBriefcase(chr, prop);
+	}
 	return 0;
 }
 

@@ -85,8 +85,22 @@ extern "C" void kohCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score
 extern "C" union Gfx *kohRadarExtra(union Gfx *gdl) __attribute__((weak));
 extern "C" s32 kohIsRoomHighlighted(s16 room) __attribute__((weak));
 extern "C" void kohHighlightRoom(s16 room, s32 *r, s32 *g, s32 *b) __attribute__((weak));
+extern "C" void ctcInit(void) __attribute__((weak));
+extern "C" s32 ctcNumProps(void) __attribute__((weak));
+extern "C" void ctcInitProps(void) __attribute__((weak));
+extern "C" void ctcTick(void) __attribute__((weak));
+extern "C" void ctcTickChr(struct chrdata *chr) __attribute__((weak));
+extern "C" void ctcCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths) __attribute__((weak));
+extern "C" union Gfx *ctcRadarExtra(union Gfx *gdl) __attribute__((weak));
+extern "C" s32 ctcRadarChr(union Gfx **gdl, struct prop *prop) __attribute__((weak));
+extern "C" s32 ctcHighlightProp(struct prop *prop, s32 *colour) __attribute__((weak));
+extern "C" s32 ctcChooseSpawnLocation(f32 radius, struct coord *pos, s16 *rooms, struct prop *prop, f32 *angle)
+	__attribute__((weak));
+extern "C" s32 ctcGetMaxTeams(void) __attribute__((weak));
+extern "C" s32 ctcIsRoomHighlighted(s16 room) __attribute__((weak));
+extern "C" void ctcHighlightRoom(s16 room, s32 *r, s32 *g, s32 *b) __attribute__((weak));
 
-/* Callbacks stay empty until the scenario modules fill their rows. */
+/* Rows of a program without the scenario modules have empty callbacks, played as Combat. */
 mpscenario g_MpScenarios[MPSCENARIO_COUNT] = {
 	{&g_MpCombatOptionsMenuDialog},
 	{.optionsdialog = &g_HtbOptionsMenuDialog,
@@ -131,7 +145,20 @@ mpscenario g_MpScenarios[MPSCENARIO_COUNT] = {
 		.highlightroomfunc = kohHighlightRoom,
 		.readsavefunc = kohReadSave,
 		.writesavefunc = kohWriteSave},
-	{&g_CtcOptionsMenuDialog},
+	{.optionsdialog = &g_CtcOptionsMenuDialog,
+		.initfunc = ctcInit,
+		.numpropsfunc = ctcNumProps,
+		.initpropsfunc = ctcInitProps,
+		.tickfunc = ctcTick,
+		.tickchrfunc = ctcTickChr,
+		.calcscorefunc = ctcCalculatePlayerScore,
+		.radarextrafunc = ctcRadarExtra,
+		.radarchrfunc = ctcRadarChr,
+		.highlightpropfunc = ctcHighlightProp,
+		.spawnfunc = ctcChooseSpawnLocation,
+		.maxteamsfunc = ctcGetMaxTeams,
+		.isroomhighlightedfunc = ctcIsRoomHighlighted,
+		.highlightroomfunc = ctcHighlightRoom},
 };
 
 #define L_MPMENU(n) (40 * 512 + (n))

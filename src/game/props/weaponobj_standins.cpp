@@ -1,9 +1,10 @@
 /*
  * Stand-ins for what weapon objects call of subsystems not built yet:
  * object explosions, nerve-bomb storms, projectile records, the detonator
- * animation, bolt beams, object drops, the match's briefcase, mission-critical
- * items, simulants' ammunition and the weapon
- * graphs' entity and fire-cadence answers. Each is weak and changes nothing.
+ * animation, bolt beams, object drops, mission-critical items, simulants'
+ * ammunition and the weapon graphs' entity and fire-cadence answers; and a
+ * link fallback of the match's dropped-case handler for programs without the
+ * match. Each is weak and changes nothing.
  */
 #include "weaponobj_local.h"
 
@@ -67,7 +68,7 @@ QV_WEAK s32 objDrop(struct prop *prop, s32 lazy)
 
 QV_WEAK void scenarioHandleDroppedToken(struct chrdata *chr, struct prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr, (void)prop;
 }
 

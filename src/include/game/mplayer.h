@@ -460,6 +460,31 @@ s32 htbPickUpBriefcase(struct chrdata *chr, struct prop *prop);
  * case: 1 when the caller's path must free the object, 0 when it stays. */
 s32 scenarioPickUpBriefcase(struct chrdata *chr, struct prop *prop);
 
+/* Capture the case's row (mpctc.cpp): teams folded into 0..3, each team with
+ * players draws a base and keeps its case (g_CtcTokenObj0..3) at its home
+ * pad; an enemy case brought to the own case scores 3; a dropped case goes
+ * home. */
+extern struct weaponobj g_CtcTokenObj0;
+extern struct weaponobj g_CtcTokenObj1;
+extern struct weaponobj g_CtcTokenObj2;
+extern struct weaponobj g_CtcTokenObj3;
+void ctcInit(void);
+s32 ctcNumProps(void);
+void ctcInitProps(void);
+void ctcTick(void);
+void ctcTickChr(struct chrdata *chr);
+void ctcCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths);
+union Gfx *ctcRadarExtra(union Gfx *gdl);
+s32 ctcRadarChr(union Gfx **gdl, struct prop *prop);
+s32 ctcHighlightProp(struct prop *prop, s32 *colour);
+s32 ctcChooseSpawnLocation(f32 radius, struct coord *pos, s16 *rooms, struct prop *prop, f32 *angle);
+s32 ctcGetMaxTeams(void);
+s32 ctcIsRoomHighlighted(s16 room);
+void ctcHighlightRoom(s16 room, s32 *r, s32 *g, s32 *b);
+s32 ctcPickUpBriefcase(struct chrdata *chr, struct prop *prop);
+/* A chr let go of a briefcase prop: in Capture the case, the case it carried goes back to its base's home pad. */
+void scenarioHandleDroppedToken(struct chrdata *chr, struct prop *prop);
+
 /* Hacker central's row (mphtm.cpp): the terminal drawn among the scenario
  * pads above 0 (pad 0 without), the uplink (weapon 46) placed and tracked as
  * the briefcase, one download at a time, two points per download. */
@@ -497,6 +522,7 @@ s32 pacHighlightProp(struct prop *prop, s32 *colour);
 #define MPOPTION_SCENARIO_KILLSCORE 0x00000400 /* the Combat kill score counts too */
 #define MPOPTION_HTB_HIGHLIGHT 0x00000800
 #define MPOPTION_HTB_ONRADAR 0x00001000
+#define MPOPTION_CTC_ONRADAR 0x00002000
 #define MPOPTION_KOH_HILLONRADAR 0x00004000
 #define MPOPTION_HTM_HIGHLIGHT 0x00020000
 #define MPOPTION_HTM_ONRADAR 0x00040000

@@ -166,6 +166,8 @@ struct RoomRun {
 	static constexpr size_t kMaxClients = 16;
 	size_t numClients = 2;
 	u8 numSims = 0;
+	/* The game mode's catalog id the start names (set before start). */
+	std::string scenarioId = "base:combat";
 
 	/* Extra arguments of the clients (set before join or launch). */
 	std::vector<std::string> clientExtra[kMaxClients];
@@ -294,14 +296,15 @@ struct RoomRun {
 		const std::string stage = "base:defection";
 		const std::string n = std::to_string(stage.size() + 1);
 		const std::string w = std::to_string(weapon.size() + 1);
+		const std::string sc = std::to_string(scenarioId.size() + 1);
 		std::string sims;
 		for (u8 i = 0; i < numSims; i++) {
 			sims += " + struct.pack('<H5sH19sH24sBB', 5, b'Sim" + std::to_string(i + 1)
 				+ "\\0', 19, b'base:vantis_combat\\0', 24, b'base:head_vantis_combat\\0', 0, 0)";
 		}
-		peer->send(py("struct.pack('<BBH" + n + "sBBBBBIH12sBHB', 8, " + std::to_string(gamemode) + ", " + n +
+		peer->send(py("struct.pack('<BBH" + n + "sBBBBBIH" + sc + "sBHB', 8, " + std::to_string(gamemode) + ", " + n +
 			", b'" + stage + "\\0', 1, 255, " + std::to_string(numSims) + ", 0, " + std::to_string(timelimit)
-			+ ", 0, 12, b'base:combat\\0', " + std::to_string(scorelimit) + ", "
+			+ ", 0, " + sc + ", b'" + scenarioId + "\\0', " + std::to_string(scorelimit) + ", "
 			+ std::to_string(teamscorelimit) + ", 0) + struct.pack('<H" + w + "s', " + w + ", b'" + weapon
 			+ "\\0') + struct.pack('<H1s', 1, b'\\0') * 6"
 			" + struct.pack('<B8B', 1, *[128]*8)" + sims + " + struct.pack('<HBBH" + n + "s', " + (weapon.empty() ? "1" : "2")

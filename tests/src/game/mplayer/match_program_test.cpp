@@ -63,6 +63,10 @@ TEST(MatchProgram, AModsGameModeOfAnUnknownScenarioPlaysAsCombat)
 	}
 }
 
+/* Model 17 (the briefcase and the cases) has no file in the fixture ROM's model table: a box of the data folder's
+ * mesh archives stands for it, as the crate box does for model 1. */
+const char *const kBriefcaseModel = "base:model_unlabeled_a_variant_r";
+
 /* Each base game mode on the fixture arena with seven simulants, 70 seconds at the fixed step from one seed. */
 struct BaseMode {
 	const char *id;
@@ -79,7 +83,16 @@ TEST_P(MatchModeProgram, PlaysSeventySecondsAndExitsCleanly)
 	if (HasFatalFailure()) {
 		return;
 	}
-	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3").c_str()));
+	if (m.scenario == 1 || m.scenario == 5) {
+		ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir, false, kBriefcaseModel, 8).c_str()));
+	}
+	// Capture the case: every base's home is pad 3 and its spawn pad pad 0 (intro commands 9 and 10; the spawn pads
+	// serve respawns, the match's start places everybody from the spawn pool).
+	std::string bases;
+	for (int b = 0; m.scenario == 5 && b < 4; b++) {
+		bases += " --scenario-pad 9:" + std::to_string(b) + ":3 --scenario-pad 10:" + std::to_string(b) + ":0";
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3" + bases).c_str()));
 	programrun::FrameKeyScript script{4200};
 	script.exit();
 	std::ofstream(dir + "/run.json") << script.json("mode", 600, 7);
@@ -101,6 +114,16 @@ TEST_P(MatchModeProgram, PlaysSeventySecondsAndExitsCleanly)
 	}
 	if (m.scenario == 4) {
 		EXPECT_EQ(1, count(log, "SCENARIO: hill at pad ")) << "placed once: the mobile hill is off" << log;
+	}
+	if (m.scenario == 1) {
+		EXPECT_GE(count(log, "SCENARIO: briefcase at pad "), 1) << log;
+	}
+	if (m.scenario == 5) {
+		EXPECT_TRUE(std::stoul(opts[1].str(), nullptr, 16) & 2) << "a teams-only scenario plays with teams";
+		EXPECT_TRUE(std::regex_search(log, std::regex("SCENARIO: case of team 0 at base [0-3] pad 3\\b"))) << log;
+	}
+	if (m.scenario == 1 || m.scenario == 5) {
+		EXPECT_EQ(0, count(log, "could not be placed")) << log;
 	}
 	EXPECT_EQ(0, count(log, "SCENARIO.MISS")) << log;
 	for (const char *bad : {"FATAL", "LeakSanitizer", "ERROR: AddressSanitizer", "runtime error"}) {
@@ -161,6 +184,42 @@ TEST(MatchProgram, ThePackagesHillPadsPlaceTheHill)
 	EXPECT_EQ(1, count(log, "SCENARIO: hill at pad ")) << log;
 	EXPECT_TRUE(std::regex_search(log, std::regex("SCENARIO: hill at pad (1 room 2|3 room 3)\\b"))) << log;
 	EXPECT_EQ(0, count(log, "SCENARIO: the stage's intro")) << log;
+}
+
+/* Hold the briefcase without simulants: a multi-ammunition crate on an added pad (4) gives the briefcase its pad,
+ * the player is put there at the start and takes it at once; 30 s of carrying later (1800 frames) it scores, and
+ * not before. */
+TEST(MatchProgram, ThePlayerCarryingTheBriefcaseScoresAfterThirtySeconds)
+{
+	const std::string dir = "match_briefcase_alone";
+	fixturestage::prepare(dir, "--text-bank 1 --body-model --chr-anims", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir).c_str()));
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir, false, kBriefcaseModel, 8).c_str()));
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, std::string("--solo-stage 0x30 --spawn 0 --spawn 3 ") +
+		"--pad 1:300:0:300 --object multi_ammo_crate,4," + fixturestage::kCrateModel).c_str()));
+	auto play = [&](int exitFrame) {
+		programrun::FrameKeyScript script{exitFrame};
+		script.exit();
+		std::ofstream(dir + "/run.json") << script.json("briefcase", 300, 7);
+		const int rc = fixturestage::runHeadless(dir,
+			"--savedir ./save --verbose --launch-mp-room base:arena_defection base:hold_the_briefcase 0 "
+			"--debug-auto-start-match --debug-fixed-step --debug-seed 7 --debug-spawn-at 300,0,300,1 --smoke run.json",
+			"SMOKE: result=", 300);
+		const std::string log = programrun::readFile(dir + "/out.txt");
+		EXPECT_EQ(0, rc) << log;
+		EXPECT_NE(std::string::npos, log.find("SMOKE: result=scripted_exit")) << log;
+		EXPECT_TRUE(programrun::inOrder(log, {"MATCH: options=", "SCENARIO: briefcase at pad 4 (1 crates)",
+			"BOOT: --debug-spawn-at consumed:", "SCENARIO: briefcase taken by 0"})) << log;
+		EXPECT_EQ(0, count(log, "could not be placed")) << log;
+		return log;
+	};
+	const std::string before = play(1790);
+	EXPECT_EQ(0, count(before, "SCENARIO: briefcase point to")) << before;
+	const std::string after = play(1860);
+	EXPECT_EQ(1, count(after, "SCENARIO: briefcase point to 0 (total 1)")) << after;
 }
 
 INSTANTIATE_TEST_SUITE_P(BaseModes, MatchModeProgram,

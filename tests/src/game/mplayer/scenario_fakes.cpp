@@ -34,6 +34,13 @@ s32 __wrap_invGiveSingleWeapon(s32 weaponnum)
 	}
 	return 1;
 }
+void __wrap_invRemoveItemByNum(s32 weaponnum)
+{
+	const s32 pn = g_Vars.currentplayernum;
+	if (pn >= 0 && pn < 2) {
+		qvtest::g_ScenarioRec.held[pn].erase(weaponnum);
+	}
+}
 s32 __wrap_bgunGetWeaponNum(s32 handnum)
 {
 	const s32 pn = g_Vars.currentplayernum;

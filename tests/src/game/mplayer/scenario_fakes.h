@@ -4,7 +4,7 @@
  * What the scenarios' play tells the players, recorded by the fakes of
  * scenario_fakes.cpp: each HUD message with the player it went to, each
  * sound effect started; and the inventories and right hands of players 0
- * and 1 (the inventory calls are wrapped, -Wl,--wrap).
+ * and 1 (the inventory calls, removal too, are wrapped, -Wl,--wrap).
  */
 #include <set>
 #include <string>
