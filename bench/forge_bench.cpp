@@ -6,6 +6,10 @@
 // writing and parsing the same document in the same run (limit: 3x). Play
 // mode's zone pass with the full 128 zones, boxes and spheres with channels,
 // the player crossing some of them every frame (limit: 0.2 % of a 60 Hz frame).
+// Entering play mode with a full map on the small object stage (64 crates,
+// 16 doors, 40 spawn points, 128 zones), the models OBJ sources of a mods
+// tree, against making the same props and doors and appending the same
+// points directly with the game's own calls in the same run (limit: 3x).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <string.h>
@@ -15,12 +19,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "assetcatalog.h"
 #include "bench_quiet.h"
 #include "bench_row.h"
 #include "forgecore.h"
+#include "game/bg.h"
+#include "game/door.h"
+#include "game/modeldef.h"
 #include "game/player.h"
+#include "game/playerspawn.h"
 #include "game/prop.h"
+#include "game/propobj.h"
+#include "game/setup.h"
+#include "lib/mesh.h"
+#include "lib/model.h"
 #include "lib/vars.h"
+#include "obj_fixture.h"
+#include "zip_fixture.h"
 
 namespace {
 
@@ -185,5 +200,178 @@ void BM_ForgeFullMapSaveLoad(benchmark::State &state)
 		"nlohmann-json parse", "nlohmann_parse_us", 3.0);
 }
 BENCHMARK(BM_ForgeFullMapSaveLoad)->Unit(benchmark::kMicrosecond)->Iterations(30);
+
+constexpr s32 kPlayProps = 64;
+constexpr s32 kPlayDoors = 16;
+constexpr s32 kPlaySpawns = 40;
+constexpr s32 kPlayZones = 128;
+
+// Crate and door components with a small OBJ model each, under a mods root of their own.
+std::string writePlayMods()
+{
+	char tmpl[] = "/tmp/qvfb-XXXXXX";
+	if (!mkdtemp(tmpl)) {
+		return "";
+	}
+	const std::string root = tmpl;
+	const char quad[] = "v -20 0 -20\nv 20 0 -20\nv 20 40 20\nv -20 40 20\nf 1 2 3\nf 1 3 4\n";
+	for (const auto &[name, id] : {std::pair<const char *, const char *>{"crate", "base:prop_crate_small"},
+			 {"door", "base:door_slide_single"}}) {
+		const std::string dir = root + "/mods/mod_bench/_components/props/" + name;
+		zipfix::shell("mkdir -p '" + dir + "'");
+		zipfix::writeFile(dir + "/" + name + ".ini", std::string("[prop]\ncatalog_id = ") + id + "\nmodel_file = model.obj\n");
+		zipfix::writeFile(dir + "/model.obj", quad);
+	}
+	return root;
+}
+
+f32 playX(s32 i)
+{
+	return 100.0f + (f32)(i % 16) * 110.0f;
+}
+
+f32 playZ(s32 i)
+{
+	return 100.0f + (f32)(i / 16) * 110.0f;
+}
+
+void buildPlayMap()
+{
+	forgeCoreReset();
+	for (s32 i = 0; i < kPlayProps; i++) {
+		forge_object *o = forgeObjectAllocate(FORGE_CAT_PROP, "base:prop_crate_small");
+		o->pos[0] = playX(i);
+		o->pos[2] = playZ(i);
+	}
+	for (s32 i = 0; i < kPlayDoors; i++) {
+		forge_object *o = forgeObjectAllocate(FORGE_CAT_INTERACTABLE, "base:door_slide_single");
+		o->pos[0] = playX(i);
+		o->pos[2] = 1000.0f;
+		o->props.door.open_dir = (u8)(i % 4);
+		o->rot[1] = 90.0f;
+	}
+	for (s32 i = 0; i < kPlaySpawns; i++) {
+		forge_object *o = forgeObjectAllocate(FORGE_CAT_SPAWN_POINT, "base:spawn_player");
+		o->pos[0] = playX(i);
+		o->pos[2] = 1400.0f;
+	}
+	for (s32 i = 0; i < kPlayZones; i++) {
+		forge_object *o = forgeObjectAllocate(FORGE_CAT_ZONE, "base:zone_trigger");
+		o->pos[0] = playX(i);
+		o->pos[2] = playZ(i);
+		o->props.zone.shape = (u8)(i & 1);
+		o->props.zone.size[0] = o->props.zone.size[1] = o->props.zone.size[2] = 40.0f;
+	}
+	for (s32 i = 0; i < FORGE_MAX_OBJECTS; i++) {
+		if (forge_object *o = forgeObjectGet(i); o && o->in_use) {
+			o->enabled = 1;
+		}
+	}
+}
+
+// The game's own calls for one object: resolve, load its model, make it live where the map puts it.
+prop *directObject(defaultobj *obj, const char *id, f32 x, f32 z, bool door)
+{
+	catalog_prop_result_t res;
+	if (!catalogResolveProp(id, &res)) {
+		return nullptr;
+	}
+	modeldef *def = modeldefLoadToNewFromHandle(res.handle, res.filenum);
+	if (!def) {
+		return nullptr;
+	}
+	obj->type = door ? OBJTYPE_DOOR : OBJTYPE_BASIC;
+	obj->maxdamage = 1000;
+	obj->floorcol = 0xFFF;
+	obj->extrascale = 256;
+	prop *p = door ? objInitWithModelDef(obj, def) : objInit(obj, def, nullptr, nullptr);
+	if (!p) {
+		return nullptr;
+	}
+	if (door) {
+		p->type = PROPTYPE_DOOR;
+	}
+	meshAttachModelToProp(p, obj->model);
+	modelSetScale(obj->model, 1.0f);
+	p->pos = coord{x, 0.0f, z};
+	memset(obj->realrot, 0, sizeof(obj->realrot));
+	obj->realrot[0][0] = obj->realrot[1][1] = obj->realrot[2][2] = 1.0f;
+	propActivate(p);
+	propEnable(p);
+	RoomNum in[21], above[21], best = -1;
+	bgFindRoomsByPos(&p->pos, in, above, 20, &best);
+	p->rooms[0] = in[0] != -1 ? in[0] : best;
+	p->rooms[1] = -1;
+	setup0f0923d4(obj);
+	return p;
+}
+
+void freeDirect(std::vector<prop *> &made)
+{
+	for (prop *p : made) {
+		propDeregisterRooms(p);
+		propDelist(p);
+		propDisable(p);
+		propFree(p);
+	}
+	made.clear();
+}
+
+void BM_ForgeEnterPlay(benchmark::State &state)
+{
+	benchquiet::QuietStdout quiet;
+	const std::string root = writePlayMods();
+	assetCatalogClear();
+	assetCatalogInit();
+	assetCatalogScanComponents((root + "/mods").c_str());
+	qvtest::ObjStage st(512);
+	forgeRuntimeResetForTest();
+	buildPlayMap();
+	std::vector<doorobj> doors(kPlayDoors);
+	std::vector<defaultobj> objs(kPlayProps);
+	std::vector<coord> pos(kPlaySpawns);
+	std::vector<f32> facing(kPlaySpawns, 0.0f);
+	for (s32 i = 0; i < kPlaySpawns; i++) {
+		pos[(size_t)i] = coord{playX(i), 0.0f, 1400.0f};
+	}
+	std::vector<prop *> made;
+	double enter = 0, direct = 0;
+	s32 handles = 0, directMade = 0;
+	for (auto _ : state) {
+		auto t0 = Clock::now();
+		forgeRuntimeEnterPlay();
+		enter += std::chrono::duration<double>(Clock::now() - t0).count();
+		handles = forgeRuntimeHandleCount();
+		forgeRuntimeExitPlay();
+
+		t0 = Clock::now();
+		for (s32 i = 0; i < kPlayProps; i++) {
+			memset((void *)&objs[(size_t)i], 0, sizeof(defaultobj));
+			if (prop *p = directObject(&objs[(size_t)i], "base:prop_crate_small", playX(i), playZ(i), false)) {
+				made.push_back(p);
+			}
+		}
+		for (s32 i = 0; i < kPlayDoors; i++) {
+			memset((void *)&doors[(size_t)i], 0, sizeof(doorobj));
+			if (prop *p = directObject(&doors[(size_t)i].base, "base:door_slide_single", playX(i), 1000.0f, true)) {
+				made.push_back(p);
+			}
+		}
+		spawnPoolAppendForgePoints(pos.data(), facing.data(), kPlaySpawns);
+		direct += std::chrono::duration<double>(Clock::now() - t0).count();
+		directMade = (s32)made.size();
+		freeDirect(made);
+		spawnPoolBuildGlobal("base:training", 0, 8);
+	}
+	zipfix::shell("rm -rf '" + root + "'");
+	const double n = (double)state.iterations();
+	state.counters["handles"] = handles;
+	state.counters["direct_props"] = directMade;
+	state.counters["enter_us"] = enter / n * 1e6;
+	state.counters["direct_us"] = direct / n * 1e6;
+	benchrow::fromCounters(state, "forge enter play", "enter play, 64 props 16 doors 40 spawns 128 zones", "enter_us",
+		"us", "same props, doors and points made directly", "direct_us", 3.0);
+}
+BENCHMARK(BM_ForgeEnterPlay)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 } // namespace

@@ -42,6 +42,20 @@ if(TARGET qv_forge_test)
   target_compile_definitions(qv_forge_test PRIVATE QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
 
+# Play mode with real crates, doors and a weapon pad on the small object stage, their models
+# OBJ sources of a mods tree the test writes; the objects' neighbours are the real ones.
+qv_test(qv_forge_play_test
+  SOURCES
+    tests/port/src/forge/forge_play_test.cpp
+    tests/fixtures/obj_wraps.cpp
+    tests/fixtures/tilebuilder.cpp
+    tests/fixtures/zip_fixture.cpp
+  DEPS ${QV_FORGE_DEPS}
+  LIBS ZLIB::ZLIB)
+if(TARGET qv_forge_play_test)
+  target_include_directories(qv_forge_play_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/forge)
+endif()
+
 # The program on the default stage with a map saved into its mods directory.
 qv_test(qv_forge_program_test
   SOURCES tests/port/src/forge/forge_program_test.cpp
@@ -57,5 +71,7 @@ qv_fuzz(qv_forge_serialize_fuzz SOURCES tests/fuzz/forge_serialize_fuzz.cpp
   DEPS ${QV_FORGE_DEPS})
 
 # The worst logic firing against a frame; a full map's save and load against nlohmann-json.
-qv_bench(qv_forge_bench SOURCES bench/forge_bench.cpp
+# Entering play on the small object stage, against the same objects made directly.
+qv_bench(qv_forge_bench SOURCES bench/forge_bench.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
+    tests/fixtures/zip_fixture.cpp
   DEPS ${QV_FORGE_DEPS})

@@ -25,6 +25,7 @@
 #include "assetcatalog.h"
 #include "forge_internal.h"
 #include "forgecore.h"
+#include "game/bg.h"
 #include "game/bot.h"
 #include "game/chr.h"
 #include "game/modeldef.h"
@@ -169,6 +170,25 @@ void forgeIdentity(f32 m[3][3])
 	m[0][0] = m[1][1] = m[2][2] = 1.0f;
 }
 
+// The rooms the room search starts from: those holding the position, else those it lies
+// above, else the nearest. The search only grows a list through portals, so a prop
+// placed with none would be registered in no room (never drawn, never collided).
+void forgeSeedRooms(prop *p)
+{
+	RoomNum in[21], above[21], best = -1;
+	in[0] = above[0] = -1;
+	bgFindRoomsByPos(&p->pos, in, above, 20, &best);
+	const RoomNum *from = in[0] != -1 ? in : above;
+	s32 n = 0;
+	for (; n < 7 && from[n] != -1; n++) {
+		p->rooms[n] = from[n];
+	}
+	if (n == 0 && best != -1) {
+		p->rooms[n++] = best;
+	}
+	p->rooms[n] = -1;
+}
+
 void forgeFinishSpawn(const forge_object *o, defaultobj *obj, prop *p, doorobj *door)
 {
 	if (obj->model) {
@@ -178,6 +198,8 @@ void forgeFinishSpawn(const forge_object *o, defaultobj *obj, prop *p, doorobj *
 	forgeIdentity(obj->realrot);
 	propActivate(p);
 	propEnable(p);
+	propDeregisterRooms(p);
+	forgeSeedRooms(p);
 	setup0f0923d4(obj);
 	forgeAddHandle(o->uid, p, door, 0, 0);
 }
@@ -199,7 +221,9 @@ namespace {
 
 void forgeSpawnProp(const forge_object *o)
 {
-	const char *id = FORGE_LT(o->catalog_id);
+	// Kept alive for the whole spawn: the log lines below use it.
+	const ForgeLogText idText(o->catalog_id);
+	const char *id = idText.c_str();
 	if (!s_prop_pool) {
 		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: prop pool not available for uid=%u", o->uid);
 		return;
@@ -245,7 +269,9 @@ void forgeSpawnProp(const forge_object *o)
 
 void forgeSpawnDoor(const forge_object *o)
 {
-	const char *id = FORGE_LT(o->catalog_id);
+	// Kept alive for the whole spawn: the log lines below use it.
+	const ForgeLogText idText(o->catalog_id);
+	const char *id = idText.c_str();
 	if (!s_door_pool) {
 		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: door pool not available for uid=%u", o->uid);
 		return;

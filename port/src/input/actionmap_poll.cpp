@@ -643,6 +643,13 @@ s32 actionLayerAllows(s32 action)
 	return 1;
 }
 
+/* A menu over the editor's free-fly owns input: the top context is neither gameplay nor the editor's panel. */
+static bool s_menuOwnsInput(void)
+{
+	const InputContext *top = inputCtxGetTop();
+	return top && top != &g_CtxGameplay && top != &g_CtxForgeEditor;
+}
+
 /* The state behind a query, or null when the player, action, layer filter or free-fly block says no. */
 static const ActionState *s_query(s32 player, s32 action, bool freeflyBlocks)
 {
@@ -652,7 +659,10 @@ static const ActionState *s_query(s32 player, s32 action, bool freeflyBlocks)
 	if (!actionLayerAllows(action)) {
 		return NULL;
 	}
-	if (freeflyBlocks && actionIsBlockedInFreefly(action) && forgeIsFreefly()) {
+	// A menu opened in free-fly (pause, agent selection) still needs its accept and cancel (use and cancel-use lie
+	// inside the blocked range); the gameplay actions of that range stay silenced by the menu itself.
+	if (freeflyBlocks && actionIsBlockedInFreefly(action) && forgeIsFreefly()
+			&& !(s_menuOwnsInput() && !actionIsGameplayOnly(action))) {
 		return NULL;
 	}
 	return &s_State[player][action];

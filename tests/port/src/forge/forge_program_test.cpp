@@ -3,8 +3,9 @@
 // saved by the editor's own writer into the run folder's mods directory is
 // found by the mod manager's scan as a mod of the "Forge Maps" category
 // folder, with a valid manifest. The empty-map launch opens a session in
-// free-fly; ascend, forward and boost move the view, the toggle walks the
-// player on the map (nothing placed) and toggling back swaps the body again.
+// free-fly, where the menu that opens over it closes by its cancel; ascend,
+// forward and boost move the view, the toggle walks the player on the map
+// (nothing placed) and toggling back swaps the body to the observer's again.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -71,15 +72,18 @@ TEST(ForgeProgram, EmptyMapLaunchFliesTogglesIntoPlayAndBack)
 {
 	const std::string dir = "forge_fly";
 	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
-	// The session starts a few frames after the latch (frame 4) on the training stage. The
-	// agent selection of the first arrival opens over it after frame 30, and free-fly blocks
-	// the menus' cancel: the player walks first, Escape closes the selection, then the flight.
+	// The fixture image with a model at body 107's file: the observer's body swap builds one.
+	const char *bin = getenv("QV_BINARY_DIR");
+	ASSERT_EQ(0, system(("'" + std::string(bin ? bin : ".") + "/bin/qv_romfixture_tool' '" + dir
+						 + "/qv.ntsc-final.z64' --hand-model --observer-body >/dev/null")
+							 .c_str()));
+	// The session starts a few frames after the latch (frame 4) on the training stage, in free-fly. The
+	// agent selection of the first arrival opens over it after frame 30: Escape closes it while flying.
 	const auto tap = [](int at, const char *name) {
 		return "{\"at_frame\":" + std::to_string(at) + ",\"type\":\"action\",\"name\":\"" + name
 			+ "\",\"action\":\"tap\"}";
 	};
-	std::string events = tap(20, "ForgeToggle");
-	events += ",{\"at_frame\":90,\"type\":\"key\",\"key\":\"Escape\"}," + tap(120, "ForgeToggle");
+	std::string events = "{\"at_frame\":90,\"type\":\"key\",\"key\":\"Escape\"}";
 	events += "," + captureAt(130, "c0.png");
 	events += "," + holdAction("ForgeAscend", 140, 20) + "," + captureAt(170, "c1.png");
 	events += "," + holdAction("MoveForward", 180, 10) + "," + captureAt(210, "c2.png");
@@ -104,17 +108,26 @@ TEST(ForgeProgram, EmptyMapLaunchFliesTogglesIntoPlayAndBack)
 			"GRID: session active stage=0x26 (starting in FREEFLY)"}));
 	EXPECT_TRUE(std::regex_search(out, std::regex("GRID: -> FREEFLY \\(session start \\(request\\)\\) pos=\\(-?[0-9]+,-?[0-9]+,-?[0-9]+\\) yaw=")))
 		<< out;
+	// The menu opened over the flight closed by its cancel before play mode began.
+	EXPECT_TRUE(programrun::inOrder(out, {"GRID: -> FREEFLY (session start (request))", "Agent Select open",
+		"MENUPOOL: released agent_select", "GRID: -> NORMAL (toggle press)"}));
 	EXPECT_EQ(1, programrun::count(out, "GRID.B255: freefly move-frame trace")) << out;
+	// The body comes back first, then the state changes and play mode starts.
 	EXPECT_TRUE(programrun::inOrder(out,
-		{"GRID: -> NORMAL (toggle press)", "GRID: normal body-restore:",
+		{"GRID: normal body-restore:", "GRID: -> NORMAL (toggle press)",
 			"GRID.RUNTIME: enterPlay -- no objects placed, nothing to instantiate"}));
-	// Each entry into free-fly swaps the body: the session start and both toggles back. The
-	// fixture ROM has no body 107, so each swap is the warning, logged once with its count.
+	// Each entry into free-fly swaps the body to the observer's model: the session start and the toggle back.
 	const size_t back = out.rfind("GRID: -> NORMAL (toggle press)");
 	ASSERT_NE(std::string::npos, back) << out;
+	const std::regex swap("GRID: freefly body-swap: save \\(body=0x[0-9a-f]{2} head=0x[0-9a-f]{2} model=(0x[0-9a-f]+|\\(nil\\))\\) -> "
+						  "Dr\\. Halvard \\(0x6b\\) newmodel=0x[0-9a-f]+");
+	EXPECT_TRUE(std::regex_search(out.substr(0, back), swap)) << out;
+	EXPECT_TRUE(std::regex_search(out.substr(back), swap)) << out;
 	EXPECT_NE(std::string::npos, out.find("GRID: -> FREEFLY (toggle press)", back)) << out;
-	EXPECT_EQ(1, programrun::count(out, "GRID: bodyAllocateModel returned NULL for Dr. Halvard (body=0x6b head=0x3e8) "
-										"-- chr body unchanged, freefly observer will be invisible (repeated 2 times)"))
+	EXPECT_EQ(0, programrun::count(out, "GRID: bodyAllocateModel returned NULL")) << out;
+	// The first-person player had no model of its own before the swap, so the restore asks for a fresh one of its
+	// body (the fixture image has no model for it: the request fails and the player stays without one).
+	EXPECT_EQ(1, programrun::count(out, "GRID: normal body-restore: (body=0x56 head=0x04) model=(nil) path=fresh-alloc-failed"))
 		<< out;
 	// Each move changed the view.
 	std::string c[6];

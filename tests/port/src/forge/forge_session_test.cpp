@@ -1,6 +1,7 @@
 // The editor session on a player of its own: requests wait for a gameplay
 // stage, the free-fly step (turn, wrap, clamp, speeds, the walk's facing),
-// keys read through the real action map, the body swap and both restore
+// keys read through the real action map, a menu opened over the flight that
+// keeps its accept and cancel, the body swap and both restore
 // paths, the camera snap fallback, the debug modes kept across transitions
 // and restored on a stage change, the environment setters, and the session
 // starters with stage eligibility.
@@ -242,6 +243,40 @@ TEST_F(ForgeSession, KeysGiveDirectionsAndPrecisionBeatsBoost)
 		}
 		amtest::endFrame();
 	}
+}
+
+TEST_F(ForgeSession, AMenuOpenedInFreeflyCanBeAcceptedAndCancelled)
+{
+	startSession();
+	const s32 menuActions[] = {ACTION_USE, ACTION_CANCEL_USE};
+	const s32 gameplay[] = {ACTION_FIRE_PRIMARY, ACTION_JUMP, ACTION_WEAPON_NEXT};
+	const auto press = [](s32 a) {
+		actionmapGetState(0, a)->pressed = 1;
+		actionmapGetState(0, a)->held = 1;
+	};
+	// Flying: the whole range is blocked.
+	for (s32 a : menuActions) {
+		press(a);
+		EXPECT_EQ(0, actionPressed(0, a)) << a;
+	}
+	// A menu opens over the flight: its accept and cancel come through, gameplay stays silent.
+	inputCtxPush(&g_CtxImGuiMenu);
+	for (s32 a : menuActions) {
+		press(a);
+		EXPECT_EQ(1, actionPressed(0, a)) << a;
+		EXPECT_EQ(1, actionHeld(0, a)) << a;
+	}
+	for (s32 a : gameplay) {
+		press(a);
+		EXPECT_EQ(0, actionPressed(0, a)) << a;
+	}
+	// Closed again: back to flying, blocked.
+	inputCtxPopImmediate();
+	for (s32 a : menuActions) {
+		press(a);
+		EXPECT_EQ(0, actionPressed(0, a)) << a;
+	}
+	amtest::endFrame();
 }
 
 TEST_F(ForgeSession, AStickOffCentreWinsOverKeysAndTurnsTheCamera)
