@@ -16,8 +16,8 @@ target_sources(qv_core PRIVATE
   port/src/mods/modsequence_slots.cpp
   port/src/mods/modsequence_trackid.cpp
   port/src/mods/modsequence_assign.cpp
-  # STANDIN: weak least forms of the mod music player, the game music's
-  # volume, the music-advance message and the sound player's handle calls.
+  # Weak forms of the game music's volume, the music-advance message, the sound player's handle calls
+  # and the mod music player (qv_modmusic), for test programs that leave their libraries out.
   port/src/audio/audio_standins.cpp)
 target_link_libraries(qv_core PUBLIC PkgConfig::VORBISFILE)
 

@@ -80,3 +80,40 @@ endif()
 
 # The sequence compile over random "sequence.json" text.
 qv_fuzz(qv_modsequence_fuzz SOURCES tests/fuzz/modsequence_fuzz.cpp DEPS qv_audio qv_engine qv_core)
+
+# The mod music player: MP3 (our libmpg123 layer), Ogg and WAV decoded whole to the output's format, mixed at a rate.
+# A library of its own: audio tests link fakes of its calls beside the output, which keeps weak forms for them.
+qv_library(qv_modmusic APP SOURCES port/src/mods/modmusic.cpp)
+
+# The player's decoders and its edge list on files made by sox, lame and oggenc.
+qv_test(qv_modmusic_test
+  SOURCES tests/port/src/mods/modmusic_test.cpp
+  DEPS qv_modmusic qv_audio qv_engine qv_core)
+if(TARGET qv_modmusic_test)
+  target_include_directories(qv_modmusic_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+endif()
+
+# The player's WAV and MP3 decoding over random bytes.
+qv_fuzz(qv_modmusic_wav_fuzz SOURCES tests/fuzz/modmusic_fuzz.cpp DEPS qv_modmusic qv_audio qv_engine qv_core)
+qv_fuzz(qv_modmusic_mp3_fuzz SOURCES tests/fuzz/modmusic_fuzz.cpp DEPS qv_modmusic qv_audio qv_engine qv_core)
+foreach(f qv_modmusic_wav_fuzz qv_modmusic_mp3_fuzz)
+  if(TARGET ${f})
+    target_include_directories(${f} PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  endif()
+endforeach()
+if(TARGET qv_modmusic_mp3_fuzz)
+  target_compile_definitions(qv_modmusic_mp3_fuzz PRIVATE MODMUSIC_FUZZ_MP3)
+endif()
+
+# A mod song archive's MP3 for the fixture stage's track on the program, heard in the disk driver's capture; the same
+# archive as a sequence source (Xvfb).
+qv_test(qv_modmusic_program_test SOURCES tests/port/src/mods/modmusic_program_test.cpp DEPS qv_core XVFB TIMEOUT 300)
+if(TARGET qv_modmusic_program_test)
+  add_dependencies(qv_modmusic_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The player's whole-file decoding beside libmpg123 and libvorbisfile alone, and one mix block beside a frame.
+qv_bench(qv_modmusic_bench SOURCES bench/modmusic_bench.cpp DEPS qv_modmusic qv_audio qv_engine qv_core)
+if(TARGET qv_modmusic_bench)
+  target_include_directories(qv_modmusic_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
+endif()

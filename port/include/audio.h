@@ -122,6 +122,20 @@ s32 audioDecodeWavMemory(const u8 *data, s32 data_len, s32 *channels, s32 *sampl
 s32 audioDecodeWavFile(const char *filename, s32 *channels, s32 *sample_rate, s16 **output);
 s32 audioDecodeOggMemory(const u8 *data, s32 data_len, s32 *channels, s32 *sample_rate, s16 **output);
 s32 audioDecodeOggFile(const char *filename, s32 *channels, s32 *sample_rate, s16 **output);
+/*
+ * Interleaved signed 16-bit samples (`channels` of them a frame, at `rate`)
+ * into the output format, 16-bit stereo at 22050 Hz: 44.1 kHz mono or
+ * stereo (most music) through a half-band filter of ours, which keeps a
+ * whole track's conversion well below its decoding, everything else
+ * through SDL's converter. 1 with a new malloc block in *out and its sample count,
+ * -1 when the samples are already in that format (nothing is allocated),
+ * AUDIO_CONVERT_BUILD_FAILED or AUDIO_CONVERT_FAILED (SDL's reason in
+ * *reason when given).
+ */
+#define AUDIO_CONVERT_BUILD_FAILED 0
+#define AUDIO_CONVERT_FAILED (-2)
+s32 audioConvertToOutput(const s16 *pcm, u32 frames, s32 channels, s32 rate, s16 **out, u32 *out_samples,
+		const char **reason);
 
 // [SECTION] playlist and music synchronisation (port/src/audio/audio_playlist.cpp)
 
@@ -174,6 +188,9 @@ u32 modMusicGetPositionMs(void);
 void modMusicSetPositionMs(u32 ms);
 void modMusicMixInto(s16 *out, u32 frames);
 s16 *modMusicLoadAudioPcm22050(const char *path, u32 *out_samples, s32 *out_rate);
+void modMusicSetVolume(f32 volume);
+f32 modMusicGetVolume(void);
+u32 modMusicGetDurationMs(void);
 /* Music sequence sources and the game music. */
 s32 modSequenceVirtualTrackForCatalogId(const char *id);
 void musicStartTemporaryPrimary(s32 tracknum);

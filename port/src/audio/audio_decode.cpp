@@ -4,8 +4,10 @@
  * libvorbisfile. Both give interleaved signed 16-bit samples at the file's
  * own channel count and rate and return the frames (samples per channel),
  * or -1. Decoded sound is capped at 30 minutes before anything that size
- * is allocated.
+ * is allocated. The conversion of decoded samples to the output format
+ * closes the file.
  */
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 #include <vorbis/vorbisfile.h>
@@ -254,4 +256,127 @@ s32 audioDecodeOggFile(const char *filename, s32 *channels, s32 *sample_rate, s1
 	s32 r = audioDecodeOggMemory(data, (s32)len, channels, sample_rate, output);
 	free(data);
 	return r;
+}
+
+// [SECTION] conversion to the output format
+
+namespace {
+
+/* A half-band low-pass of 31 taps (Blackman-windowed sinc, cut at a quarter of the input rate): every other tap but
+ * the middle one is zero, so an output sample costs eight pairs of inputs. */
+constexpr int kHalfTaps = 8;
+
+struct HalfBand {
+	float h[kHalfTaps]; /* the taps at odd distances 1, 3, ... 15 from the middle */
+	HalfBand()
+	{
+		const double n = 2 * (2 * kHalfTaps - 1) + 1; /* 31 */
+		double sum = 0.5;
+		for (int i = 0; i < kHalfTaps; i++) {
+			const int k = 2 * i + 1;
+			const double x = (double)k + (n - 1) / 2; /* position in the window */
+			const double w = 0.42 - 0.5 * cos(2 * M_PI * x / (n - 1)) + 0.08 * cos(4 * M_PI * x / (n - 1));
+			const double sinc = sin(M_PI * k / 2) / (M_PI * k);
+			h[i] = (float)(sinc * w);
+			sum += 2 * h[i];
+		}
+		for (float &t : h) {
+			t = (float)(t / sum);
+		}
+		middle = (float)(0.5 / sum);
+	}
+	float middle;
+};
+
+s16 s_sat(float v)
+{
+	v += v >= 0 ? 0.5f : -0.5f;
+	return (s16)(v > 32767.0f ? 32767 : v < -32768.0f ? -32768 : (s32)v);
+}
+
+/* 44.1 kHz to 22050 Hz stereo: every second frame of the filtered input. */
+s16 *s_halve(const s16 *pcm, u32 frames, s32 channels, u32 *outSamples)
+{
+	static const HalfBand s_Filter;
+	const u32 outFrames = frames / 2;
+	s16 *out = (s16 *)malloc((size_t)(outFrames ? outFrames : 1) * 2 * sizeof(s16));
+	if (!out) {
+		return nullptr;
+	}
+	const s64 reach = 2 * kHalfTaps - 1;
+	u32 o = 0;
+	if (channels == 2) {
+		// Both sides in one pass over the inner frames (the edges below read zeros past the ends).
+		for (; o < outFrames; o++) {
+			const s64 mid = 2 * (s64)o;
+			if (mid < reach) {
+				continue;
+			}
+			if (mid + reach >= (s64)frames) {
+				break;
+			}
+			const s16 *p = pcm + mid * 2;
+			float l = s_Filter.middle * (float)p[0];
+			float r = s_Filter.middle * (float)p[1];
+			for (int i = 0; i < kHalfTaps; i++) {
+				const s64 d = (2 * i + 1) * 2;
+				l += s_Filter.h[i] * (float)(p[-d] + p[d]);
+				r += s_Filter.h[i] * (float)(p[1 - d] + p[1 + d]);
+			}
+			out[2 * o] = s_sat(l);
+			out[2 * o + 1] = s_sat(r);
+		}
+	}
+	const u32 innerEnd = o;
+	for (s32 c = 0; c < channels; c++) {
+		auto at = [&](s64 i) -> float { return i < 0 || i >= (s64)frames ? 0.0f : (float)pcm[i * channels + c]; };
+		for (u32 o = 0; o < outFrames; o++) {
+			const s64 mid = 2 * (s64)o;
+			if (channels == 2 && mid >= reach && o < innerEnd) {
+				continue; // done above
+			}
+			float acc = s_Filter.middle * (float)pcm[mid * channels + c];
+			if (mid >= reach && mid + reach < (s64)frames) {
+				const s16 *p = pcm + mid * channels + c;
+				for (int i = 0; i < kHalfTaps; i++) {
+					const s64 d = (2 * i + 1) * (s64)channels;
+					acc += s_Filter.h[i] * (float)(p[-d] + p[d]);
+				}
+			} else {
+				for (int i = 0; i < kHalfTaps; i++) {
+					acc += s_Filter.h[i] * (at(mid - (2 * i + 1)) + at(mid + (2 * i + 1)));
+				}
+			}
+			const s16 v = s_sat(acc);
+			out[2 * o + (u32)c] = v;
+			if (channels == 1) {
+				out[2 * o + 1] = v;
+			}
+		}
+	}
+	*outSamples = outFrames * 2;
+	return out;
+}
+
+} // namespace
+
+s32 audioConvertToOutput(const s16 *pcm, u32 frames, s32 channels, s32 rate, s16 **out, u32 *out_samples,
+		const char **reason)
+{
+	*out = nullptr;
+	*out_samples = 0;
+	if (reason) {
+		*reason = "";
+	}
+	if (pcm && frames >= 2 && (channels == 1 || channels == 2) && rate == 2 * AUDIO_RATE) {
+		*out = s_halve(pcm, frames, channels, out_samples);
+		if (!*out) {
+			if (reason) {
+				*reason = "out of memory";
+			}
+			return AUDIO_CONVERT_FAILED;
+		}
+		return 1;
+	}
+	return audioSdlConvertS16(pcm, frames, channels, rate, out, out_samples, reason);
 }

@@ -28,5 +28,8 @@ void audioSdlWavFree(audiowav *w);
  * malloc block; 1 on success, 0 when set-up or conversion failed, -1 when
  * no conversion is needed. Sizes from outside are checked first. */
 s32 audioSdlConvert(const audiowav *w, u8 dstChannels, s32 dstRate, u8 **out, u32 *outLen);
+/* Interleaved 16-bit samples to the output format through SDL's converter: audioConvertToOutput's contract. */
+s32 audioSdlConvertS16(const s16 *pcm, u32 frames, s32 channels, s32 rate, s16 **out, u32 *out_samples,
+		const char **reason);
 
 #endif

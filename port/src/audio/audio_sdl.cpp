@@ -223,3 +223,53 @@ s32 audioSdlConvert(const audiowav *w, u8 dstChannels, s32 dstRate, u8 **out, u3
 	*outLen = (u32)cvt.len_cvt;
 	return 1;
 }
+
+s32 audioSdlConvertS16(const s16 *pcm, u32 frames, s32 channels, s32 rate, s16 **out, u32 *out_samples,
+		const char **reason)
+{
+	*out = nullptr;
+	*out_samples = 0;
+	if (reason) {
+		*reason = "";
+	}
+	SDL_AudioCVT cvt;
+	if (!pcm || channels < 1 || channels > 8 || rate <= 0
+			|| SDL_BuildAudioCVT(&cvt, AUDIO_S16LSB, (Uint8)channels, rate, AUDIO_S16LSB, 2, AUDIO_RATE) < 0) {
+		if (reason) {
+			*reason = SDL_GetError();
+		}
+		return AUDIO_CONVERT_BUILD_FAILED;
+	}
+	if (!cvt.needed) {
+		return -1;
+	}
+	// The converter works in place in a block len x len_mult long.
+	const u64 len = (u64)frames * (u64)channels * 2;
+	const u64 need = len * (u64)(cvt.len_mult > 0 ? cvt.len_mult : 1);
+	if (len == 0 || need > 0x7FFFFFFFu) {
+		if (reason) {
+			*reason = "too long to convert";
+		}
+		return AUDIO_CONVERT_FAILED;
+	}
+	u8 *buf = (u8 *)malloc((size_t)need);
+	if (!buf) {
+		if (reason) {
+			*reason = "out of memory";
+		}
+		return AUDIO_CONVERT_FAILED;
+	}
+	memcpy(buf, pcm, (size_t)len);
+	cvt.buf = buf;
+	cvt.len = (int)len;
+	if (SDL_ConvertAudio(&cvt) != 0) {
+		if (reason) {
+			*reason = SDL_GetError();
+		}
+		free(buf);
+		return AUDIO_CONVERT_FAILED;
+	}
+	*out = (s16 *)buf;
+	*out_samples = (u32)cvt.len_cvt / 2;
+	return 1;
+}

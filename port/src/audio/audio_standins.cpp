@@ -1,10 +1,9 @@
 /*
- * Least forms of what the audio output calls of subsystems not built yet:
- * the mod music player (mods), the game
- * music's volume and temporary track, the music-advance message (network),
- * and the sound player's group volumes (for programs built without it). They are weak, so
- * the module that lands (and a test's fake) takes their place without an
- * edit here.
+ * Least forms of what the audio output calls in other libraries, for test
+ * programs that leave those out: the mod music player (qv_modmusic), the
+ * game music's volume and temporary track, the music-advance message
+ * (network) and the sound player's group volumes. They are weak, so the
+ * real module (and a test's fake) takes their place without an edit here.
  *
  * The nine volume groups start at full.
  */
@@ -18,51 +17,51 @@
 
 QV_WEAK s32 modMusicPlay(const char *path)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK void modMusicStop(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK s32 modMusicIsPlaying(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK void modMusicSetRate(f32 rate)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK f32 modMusicGetRate(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 1.0f;
 }
 
 QV_WEAK u32 modMusicGetPositionMs(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK void modMusicSetPositionMs(u32 ms)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK void modMusicMixInto(s16 *out, u32 frames)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK s16 *modMusicLoadAudioPcm22050(const char *path, u32 *out_samples, s32 *out_rate)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	if (out_samples) {
 		*out_samples = 0;
 	}

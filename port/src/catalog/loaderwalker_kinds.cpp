@@ -193,6 +193,14 @@ s32 registerAnimation(const char *text, u32 len, const char *kind, const char *i
 		e->ext.anim.framelen = m.integer("framelen", 0);
 		e->ext.anim.flags = m.integer("flags", 0);
 		catalogSetPrimaryFile(e, member);
+	} else if (asset_entry *own = assetCatalogGetMutable(id)) {
+		// A mod clip carrying the id of an exported console animation stands in for that number.
+		const s32 source = m.integer("source_index", -1);
+		if (own->type == ASSET_ANIMATION && source >= 0) {
+			own->ext.anim.anim_id = source;
+			own->source_animnum = source;
+			own->runtime_index = source;
+		}
 	}
 	if (!weaponAnim) {
 		return 1;

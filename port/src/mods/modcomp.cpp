@@ -369,11 +369,13 @@ void bodyOrHead(asset_entry *e, const ini_section &s, const char *componentPath,
 	}
 }
 
-void animation(asset_entry *e, const ini_section &s)
+/* `number`: the animation number of the entry a component replaces (-1 for none). */
+void animation(asset_entry *e, const ini_section &s, s32 number)
 {
 	auto &a = e->ext.anim;
 	a.anim_id = -1;
-	const s32 slot = assetCatalogResolveAnimPrivateSlot(e->id);
+	// A clip carrying a numbered animation's id replaces that animation: the player asks by number.
+	const s32 slot = number >= 0 ? number : assetCatalogResolveAnimPrivateSlot(e->id);
 	if (slot >= 0) {
 		a.anim_id = slot;
 		e->source_animnum = slot;
@@ -416,7 +418,8 @@ bool yes(const ini_section &s, const char *key)
 	return v && (iniGetInt(&s, key, 0) != 0 || !strcmp(v, "true") || !strcmp(v, "yes"));
 }
 
-void audio(asset_entry *e, const ini_section &s)
+/* `track`: the music number of the entry a music component replaces (-1 for none). */
+void audio(asset_entry *e, const ini_section &s, s32 track)
 {
 	auto &a = e->ext.audio;
 	a.sound_id = -1;
@@ -449,6 +452,10 @@ void audio(asset_entry *e, const ini_section &s)
 		path = text(s, {"music_file", "midi_file"});
 	}
 	primary(e, path);
+	// A song carrying the id of a numbered track replaces that track: the sequence player asks by number.
+	if (a.category == 1 && track >= 0) {
+		a.sound_id = track;
+	}
 	if (a.category != 1 && path[0]) {
 		const s32 slot = assetCatalogResolveSoundPrivateSlot(e->id);
 		if (slot >= 0) {
@@ -463,6 +470,7 @@ struct Remembered {
 	u8 requirefeature = 0;
 	s32 dual_wieldable = 0;
 	char name[64] = "";
+	s32 music_track = -1, anim_number = -1;
 };
 
 void weaponNumbers(asset_entry *e, const Remembered &r)
@@ -629,7 +637,7 @@ void typeFields(asset_entry *e, const ini_section &s, const char *componentPath,
 		primary(e, x.material.material_file);
 		break;
 	case ASSET_AUDIO:
-		audio(e, s);
+		audio(e, s, r.music_track);
 		break;
 	case ASSET_PROP:
 		x.prop.prop_type = named(s, MODCOMP_NAMED_PROP_TYPE, {"prop_key", "prop_type"}, 0);
@@ -674,7 +682,7 @@ void typeFields(asset_entry *e, const ini_section &s, const char *componentPath,
 		bodyOrHead(e, s, componentPath, false);
 		break;
 	case ASSET_ANIMATION:
-		animation(e, s);
+		animation(e, s, r.anim_number);
 		break;
 	case ASSET_TEXTURE: {
 		x.texture.texture_id = -1;
@@ -925,6 +933,16 @@ s32 registerComponentEx(const ini_section *rec, const char *componentPath, const
 			r.requirefeature = old->ext.weapon.requirefeature;
 			r.dual_wieldable = old->ext.weapon.dual_wieldable;
 			copyText(r.name, sizeof(r.name), old->ext.weapon.name);
+		}
+	}
+	if (type == ASSET_AUDIO || type == ASSET_ANIMATION) {
+		const asset_entry *old = assetCatalogResolve(id);
+		if (old && old->type == ASSET_AUDIO && type == ASSET_AUDIO && old->ext.audio.category == 1
+				&& old->ext.audio.sound_id >= 0) {
+			r.music_track = old->ext.audio.sound_id;
+		}
+		if (old && old->type == ASSET_ANIMATION && type == ASSET_ANIMATION && old->ext.anim.anim_id >= 0) {
+			r.anim_number = old->ext.anim.anim_id;
 		}
 	}
 	asset_entry *e = assetCatalogRegister(id, type);

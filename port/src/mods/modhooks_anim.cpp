@@ -95,11 +95,17 @@ extern "C" u8 *modAnimationLoadCatalogClip(const CatalogResolveResult *r, s32 an
 		g_Anims[animnum] = *row;
 		g_Anims[animnum].data = MODANIM_DATA_EXTERNAL;
 	}
+	// A copy for the animation player, which keeps it for the run: the entry's own clip is freed whenever the
+	// entry is loaded again (a probe, a reload) while the player may still be reading it.
+	u8 *copy = (u8 *)malloc(size);
+	if (!copy) {
+		return nullptr;
+	}
+	memcpy(copy, data, size);
 	sysLogPrintf(LOG_NOTE, "CATALOG: anim %d -> generated clip \"%s\" (entry %d, %u bytes)", animnum, r->path,
 		r->catalog_id, size);
 	*out_len = size;
-	// The clip belongs to its catalog entry, held for the run; the player only reads it.
-	return (u8 *)data;
+	return copy;
 }
 
 extern "C" u8 *modAnimationLoadData(s32 animnum, u32 *out_len)

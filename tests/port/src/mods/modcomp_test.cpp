@@ -194,6 +194,17 @@ TEST_F(ModComp, AudioLoopEnvelopeCategoryAndSoundSlot)
 	EXPECT_EQ(-1, e->ext.audio.sound_id);
 	EXPECT_EQ(1, e->ext.audio.has_keymap);
 	EXPECT_EQ(0, e->ext.audio.has_loop);
+
+	// A song carrying a numbered track's id replaces that track; a sound of a track's id does not take its number.
+	assetCatalogRegisterAudio("base:track_t", 13, "T", 1, 0, "");
+	e = reg("[music]\ncatalog_id = base:track_t\ncategory = music\nfile_path = t.mp3\n", "audio/d", "base:track_t");
+	ASSERT_NE(nullptr, e);
+	EXPECT_EQ(13, e->ext.audio.sound_id);
+	EXPECT_EQ(1, e->ext.audio.category);
+	assetCatalogRegisterAudio("base:track_u", 14, "U", 1, 0, "");
+	e = reg("[sfx]\ncatalog_id = base:track_u\nfile_path = u.wav\n", "audio/e", "base:track_u");
+	ASSERT_NE(nullptr, e);
+	EXPECT_NE(14, e->ext.audio.sound_id);
 }
 
 TEST_F(ModComp, NamedValuesAndModeStrings)
@@ -305,6 +316,15 @@ TEST_F(ModComp, AnimationCommandsAndDependencies)
 		EXPECT_GE(e->ext.anim.anim_id, CATALOG_CUSTOM_ANIM_BASE);
 	}
 	EXPECT_EQ(std::vector<std::string>{"mod:fire"}, deps("mod:b"));
+
+	// A clip carrying a console animation's id takes its number instead of a private slot.
+	assetCatalogRegisterAnimation("base:animation_t", 41, "t", 2, "");
+	const asset_entry *clip = reg("[animation]\ncatalog_id = base:animation_t\nanimation_file = walk.glb\n", "y",
+		"base:animation_t");
+	ASSERT_NE(nullptr, clip);
+	EXPECT_EQ(41, clip->ext.anim.anim_id);
+	EXPECT_EQ(41, clip->source_animnum);
+	EXPECT_EQ(0, clip->bundled);
 
 	reg("[weapon]\ncatalog_id = mod:d\ndeps = a, b|c ,, \n", "weapons/d", "mod:d");
 	EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), deps("mod:d"));

@@ -6,6 +6,7 @@
  */
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <fstream>
 #include <string>
@@ -80,7 +81,7 @@ std::string meshCommand(const std::string &dir)
 TEST(ModTextureProgram, AModImageShowsOnTheStageAndBrokenImagesFallBack)
 {
 	const std::string dir = "modtex_program";
-	fixturestage::prepare(dir, "--text-bank 1 --block-font", kSettings);
+	fixturestage::prepare(dir, "--text-bank 1 --block-font --chr-anims", kSettings);
 	if (HasFatalFailure()) {
 		return;
 	}
@@ -125,6 +126,47 @@ TEST(ModTextureProgram, AModImageShowsOnTheStageAndBrokenImagesFallBack)
 		const bool ok = p[2] ? c.r >= 240 && c.g <= 15 && c.b >= 240 : c.r <= 15 && c.g <= 15 && c.b <= 15;
 		EXPECT_TRUE(ok) << "(" << p[0] << "," << p[1] << "): " << (int)c.r << " " << (int)c.g << " " << (int)c.b;
 	}
+}
+
+} // namespace
+
+namespace {
+
+/*
+ * A mod clip for a console animation: a glTF component carrying the id of animation 41 (a row of the fixture's full
+ * table) replaces that animation, so the engine's animation player, asked for 41 by the probe, gets the clip
+ * generated from the glTF, and its frames move parts.
+ */
+TEST(ModAnimationProgram, AClipCarryingAConsoleAnimationsIdPlaysInItsPlace)
+{
+	const std::string dir = "modanim_clip_program";
+	fixturestage::prepare(dir, "--chr-anims", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	const std::string folder = dir + "/mods/mod_anim/_components/animations/walk";
+	ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
+	std::ofstream(folder + "/animation.ini") << "[animation]\ncatalog_id = base:animation_character_ap\n"
+											  "animation_file = walk.glb\n";
+	std::ofstream(folder + "/walk.json")
+		<< R"({"format": "glb", "nodes": 3, "animations": [{"name": "walk",
+		"samplers": [{"times": [0, 0.5, 1.5], "values": [[0,0,0,1], [0.2,0,0,0.98], [0,0.6,0,0.8]]},
+		             {"times": [0, 1.5], "values": [[0.5,1,-2], [-0.25,3,2]]}],
+		"channels": [{"sampler": 0, "node": 0, "path": "rotation"}, {"sampler": 1, "node": 2, "path": "translation"}]}]})";
+	const char *src = getenv("QV_SOURCE_DIR");
+	ASSERT_EQ(0, system(("/usr/bin/python3 '" + std::string(src ? src : ".") + "/tests/fixtures/gltf_writer.py' '"
+		+ folder + "/walk.json' '" + folder + "/walk.glb'").c_str()));
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --debug-probe-animation-source "
+		"base:animation_character_ap", "debug-probe-animation-source result", ":", 120);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	EXPECT_TRUE(programrun::inOrder(log, {"BOOT: --debug-probe-animation-source request id='base:animation_character_ap'",
+		"CATALOG: anim 41 -> generated clip \"./mods/mod_anim/_components/animations/walk/walk.glb\"",
+		"BOOT: --debug-probe-animation-source result id='base:animation_character_ap' anim=41 result=OK"}))
+		<< log;
+	const size_t at = log.find(" changed_parts=", log.find("anim=41 result=OK"));
+	ASSERT_NE(std::string::npos, at) << log;
+	EXPECT_GT(atoi(log.c_str() + at + strlen(" changed_parts=")), 0) << log;
 }
 
 } // namespace
