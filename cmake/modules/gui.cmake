@@ -21,6 +21,7 @@ qv_library(qv_gui APP
     port/rastrel/gui/qvgui_nineslice.cpp
     port/rastrel/gui/qvgui_themefile.cpp
     port/rastrel/gui/qvgui_themereg.cpp
+    port/rastrel/gui/qvgui_themeeditor.cpp
     port/rastrel/gui/qvgui_theme_uitex.cpp
     port/rastrel/gui/qvgui_fontmgr.cpp
     port/rastrel/gui/qvgui_fontmod.cpp
@@ -93,9 +94,11 @@ if(TARGET qv_gui_uitex_test)
 endif()
 
 # The theme registry: the built-in archives (checked by python), the mods
-# scan over real folders, archives and links, and the active theme in qv.ini.
+# scan over real folders, archives and links, and the active theme in qv.ini;
+# the theme editor's saved mods (python's json and zipfile) and the program
+# runs of the Interface tab and the editor.
 qv_test(qv_gui_themereg_test XVFB
-  SOURCES tests/port/rastrel/gui/qvgui_themereg_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_themereg_test.cpp tests/port/rastrel/gui/qvgui_themeeditor_test.cpp
   DEPS ${QV_GUI_DEPS} qv_assets qv_mods qv_romimport
   TIMEOUT 240)
 if(TARGET qv_gui_themereg_test)
@@ -133,3 +136,9 @@ qv_fuzz(qv_gui_themereg_fuzz SOURCES tests/fuzz/qvgui_themereg_fuzz.cpp DEPS ${Q
 
 # The look's share of a 60 Hz frame on the headless back-end.
 qv_bench(qv_gui_look_bench SOURCES bench/qvgui_look_bench.cpp DEPS ${QV_GUI_DEPS})
+# The UI textures' late init beside reading and uploading the same members
+# (GL, under a display), and a tiled nine-slice dialog frame's share of a frame.
+qv_bench(qv_gui_theme_bench SOURCES bench/qvgui_theme_bench.cpp DEPS ${QV_GUI_DEPS} qv_assets qv_mods)
+if(TARGET qv_gui_theme_bench)
+  target_include_directories(qv_gui_theme_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/port/src)
+endif()

@@ -45,7 +45,8 @@ typedef struct QvuiTgaInfo {
 /* Reads a TGA of type 2 (24 or 32 bits) into malloc'ed RGBA rows from the top. */
 s32 qvguiUiTexTgaDecode(const u8 *data, size_t size, u8 **out_rgba, u32 *out_w, u32 *out_h, QvuiTgaInfo *info);
 
-/* A console texture's texels (format 0/3, size code 0..3) as w*h RGBA; malloc'ed, null when refused. */
+/* A console texture's texels (format 0/3, size code 0..3; 32-bit ones machine-order words, red on top) as w*h RGBA;
+ * malloc'ed, null when refused. */
 u8 *qvguiUiTexDecodeTexels(const u8 *data, u32 w, u32 h, s32 format, s32 size);
 
 /* A procedural image of the table's generators (xorshift noise, haze, solid, grey) into w*h*4 bytes. */

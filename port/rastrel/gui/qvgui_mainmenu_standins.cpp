@@ -2,7 +2,7 @@
  * What the main menu and its settings view call of screens and services
  * not built yet: the social panel, solo room, modding hub and level editor
  * answer "closed"; the statistics panel, grid submenu, cinema list and the
- * Interface, Updates and Catalog tabs draw nothing; the combat simulator's
+ * Updates and Catalog tabs draw nothing; the combat simulator's
  * handler only records its call and the solo missions' one opens the list.
  * All are weak: the real screens replace them wherever they are linked.
  */
@@ -105,12 +105,7 @@ WEAK s32 renderCinemaList(struct menudialog *dialog, struct menu *menu, s32 winW
 	return 1;
 }
 
-/* The theme editor and the modding hub's tools are not built yet: the Interface tab's buttons open nothing. */
-extern "C" WEAK void qvguiThemeEditorOpen(void)
-{
-	STANDIN();
-}
-
+/* The modding hub's tools are not built yet: the Interface tab's tool buttons open nothing. */
 extern "C" WEAK void qvguiModdingHubOpenTool(s32 tool)
 {
 	STANDIN();

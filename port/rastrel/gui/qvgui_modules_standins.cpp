@@ -80,7 +80,7 @@ void qvguiLaterModulesShutdown(void)
 
 // [SECTION] overlays of the GUI pass
 QVGUI_OVERLAY_STANDIN(qvguiModdingHubRender)
-QVGUI_OVERLAY_STANDIN(qvguiThemeEditorRender)
+extern "C" void qvguiThemeEditorRender(s32 w, s32 h);
 QVGUI_OVERLAY_STANDIN(qvguiLobbyServerOverlaysRender)
 QVGUI_OVERLAY_STANDIN(qvguiMatchCountdownRender)
 QVGUI_OVERLAY_STANDIN(qvguiUpdaterScreenRender)

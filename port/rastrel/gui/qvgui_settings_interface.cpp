@@ -31,6 +31,7 @@
 #include "qvgui_interface.h"
 #include "qvgui_style.h"
 #include "qvgui_theme.h"
+#include "qvgui_themeeditor.h"
 #include "qvgui_themereg.h"
 #include "qvgui_widgets.h"
 #include "system.h"
@@ -41,7 +42,6 @@
 #pragma weak modmgrRescanDirectory
 #pragma weak modmgrSyncCatalogToRegistry
 
-extern "C" void qvguiThemeEditorOpen(void);
 extern "C" void qvguiModdingHubOpenTool(s32 tool);
 
 // [SECTION] deletion
@@ -311,6 +311,18 @@ void s_caption(const char *text)
 	ImGui::Separator();
 }
 
+// The settings row's combo is known by its row label to whoever finds items by label.
+bool s_combo(const char *label, int *cur, const char *const items[], int count)
+{
+	char hidden[160];
+	const ImGuiID id = ImGui::GetID(qvguiSettingsHashId(label, hidden, sizeof(hidden)));
+	const bool changed = qvguiCombo(label, cur, items, count);
+	if (ImGuiContext *g = ImGui::GetCurrentContext(); g && g->TestEngineHookItems) {
+		ImGuiTestEngineHook_ItemInfo(g, id, label, 0);
+	}
+	return changed;
+}
+
 void s_tip(const char *text)
 {
 	if (ImGui::IsItemHovered()) {
@@ -416,7 +428,7 @@ void s_menuStyle(void)
 			}
 		}
 	}
-	if (!qvguiCombo("Menu Style", &cur, items, count)) {
+	if (!s_combo("Menu Style", &cur, items, count)) {
 		return;
 	}
 	const char *sid = "procedural";
@@ -446,7 +458,7 @@ void s_titleBar(void)
 	}
 	int cur = qvguiThemeGetTitleBarStyle();
 	cur = cur >= 0 && cur < 5 ? cur : 0;
-	if (qvguiCombo("Title Bar Style", &cur, items, 5)) {
+	if (s_combo("Title Bar Style", &cur, items, 5)) {
 		qvguiThemeSetTitleBarStyle(cur);
 		configSave("$S/qv.ini");
 		sysLogPrintf(LOG_NOTE, "UI.TITLEBAR: style changed to '%s' (%d)", items[cur], cur);
@@ -471,7 +483,7 @@ void s_font(void)
 			cur = 1 + i;
 		}
 	}
-	if (qvguiCombo("Font", &cur, items, count)) {
+	if (s_combo("Font", &cur, items, count)) {
 		const char *fid = cur == 0 ? "" : qvguiFontModGetId(cur - 1);
 		qvguiFontModSetActiveId(fid ? fid : "");
 		configSave("$S/qv.ini");
@@ -492,7 +504,7 @@ void renderSettingsInterface(f32 scale)
 	ImGui::TextDisabled("Accent + background palette. Right-click a custom theme to enable/disable.");
 	s_themeButtons(scale);
 	if (ImGui::Button("Open Color Editor...", ImVec2(220 * scale, 24 * scale))) {
-		qvguiThemeEditorOpen();
+		qvguiThemeEditorShow();
 	}
 	s_tip("Full palette editor with live preview + Save-as-Mod.");
 

@@ -243,7 +243,13 @@ u8 *qvguiUiTexDecodeTexels(const u8 *data, u32 w, u32 h, s32 format, s32 size)
 			px[2] = (u8)(((p >> 1) & 31) * 255 / 31);
 			px[3] = (p & 1) ? 255 : 0;
 		} else if (format == 0) {
-			memcpy(px, data + i * 4, 4);
+			// The texture decoder keeps 32-bit texels as machine-order words, red in the top byte.
+			u32 q;
+			memcpy(&q, data + i * 4, 4);
+			px[0] = (u8)(q >> 24);
+			px[1] = (u8)(q >> 16);
+			px[2] = (u8)(q >> 8);
+			px[3] = (u8)q;
 		} else if (size == 2) {
 			px[0] = px[1] = px[2] = data[i * 2];
 			px[3] = data[i * 2 + 1];

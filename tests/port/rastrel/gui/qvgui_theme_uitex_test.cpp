@@ -5,6 +5,7 @@
 // init, lookups, the driver's size limit and mod overrides.
 #include <SDL2/SDL.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -155,6 +156,18 @@ TEST(UiTexTga, EverythingOutsideTheSubsetIsRefusedBeforeAnythingIsAllocated)
 	free(rgba);
 }
 
+namespace {
+
+// The texture decoder stores a 32-bit texel as one machine-order word with red in the top byte.
+std::vector<u8> s_machineWord(u32 rgba)
+{
+	std::vector<u8> b(4);
+	memcpy(b.data(), &rgba, 4);
+	return b;
+}
+
+} // namespace
+
 TEST(UiTexTexels, EachConsoleFormatBecomesRgbaByItsRule)
 {
 	struct Case {
@@ -167,7 +180,7 @@ TEST(UiTexTexels, EachConsoleFormatBecomesRgbaByItsRule)
 		// 0xF801: R=31 G=0 B=0 A=1; 0x07C0: G=31, alpha bit clear; 0x0843: R=1 G=1 B=1 A=1.
 		{ "RGBA 5-5-5-1 big-endian", 0, 2, { 0xF8, 0x01, 0x07, 0xC0, 0x08, 0x43 }, 3,
 			{ 255, 0, 0, 255, 0, 255, 0, 0, 8, 8, 8, 255 } },
-		{ "RGBA 32", 0, 3, { 1, 2, 3, 4 }, 1, { 1, 2, 3, 4 } },
+		{ "RGBA 32 from a machine-order word", 0, 3, s_machineWord(0x11223344u), 1, { 0x11, 0x22, 0x33, 0x44 } },
 		{ "IA 16", 3, 2, { 200, 7 }, 1, { 200, 200, 200, 7 } },
 		{ "IA 8 nibbles times 17", 3, 1, { 0xA3 }, 1, { 170, 170, 170, 51 } },
 		// 0xF6: high nibble 1111 (I=7 A=1), low nibble 0110 (I=3 A=0).
@@ -375,8 +388,9 @@ TEST_F(UiTexGl, FifteenArchivesAreWrittenOnceAndLoadedWithoutProceduralOnes)
 	int rc = -1;
 	const std::string out = s_run(std::string(QV_PYTHON3) + " check.py 2>&1", &rc);
 	EXPECT_EQ(0, rc) << out;
-	// Row 0 is RGBA32 with bytes 0, 1, 2 ...: the TGA holds them blue first.
-	EXPECT_EQ("15\n64 64 16 -1\n0201000306050407 0\n", out);
+	// Row 0 is RGBA32 with bytes 0, 1, 2, 3 ...: on this machine the word 0x03020100 (red 3, alpha 0), which the
+	// TGA holds blue first.
+	EXPECT_EQ("15\n64 64 16 -1\n0102030005060704 0\n", out);
 
 	EXPECT_EQ(0u, qvguiThemeGetTexture("base:ui_bg_haze")) << "nothing before the late init";
 	const std::string log = capture(qvguiThemeLateInit);
