@@ -87,8 +87,9 @@ if(TARGET qv_gunmem_program_test)
 endif()
 
 # The built program on the fixture stage with an automatic slot weapon whose
-# gun carries a muzzle flash: window captures while its trigger is held show
-# the flash at the muzzle, and none before the first shot.
+# gun carries a muzzle flash: the program's own captures of the frames while
+# its trigger is held show the flash at the muzzle, and none before the first
+# shot.
 qv_test(qv_gunflash_program_test XVFB
   SOURCES tests/src/game/weapons/bgun_flash_program_test.cpp
   TIMEOUT 600)

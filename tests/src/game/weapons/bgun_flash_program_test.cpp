@@ -2,16 +2,19 @@
 // in first person looking straight down the stage. The intro gives the data
 // folder's weapon in slot 86: an automatic gun whose file is the fixture's
 // flat magenta model with a muzzle (part 50) and a flash toggle (part 90)
-// over a yellow square at the muzzle. The smoke script holds the trigger for
-// a second and a half; the window is captured every few tens of milliseconds
-// from before the press until shortly before the release. No capture taken
-// before the first shot shows the flash's colour; while the trigger is held
-// the flash shows where the muzzle projects.
+// over a yellow square at the muzzle. The smoke script runs on the fixed
+// step from a seed and holds the trigger from one frame for a second and a
+// half; the program captures three frames before the press and every frame
+// from a few before it to the last one held. No capture before the first
+// shot's frame shows the flash's colour; every shot's frame shows the flash
+// where the muzzle projects, and every capture shows the gun.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -19,7 +22,6 @@
 #include <vector>
 
 #include "fixture_stage_run.h"
-#include "log_stamp.h"
 #include "program_run.h"
 #include "pyref.h"
 #include "screen_capture.h"
@@ -81,28 +83,98 @@ std::vector<std::vector<double>> referenceGunAndMuzzle()
 	return out.size() == 2 && out[0].size() == 5 && out[1].size() == 5 ? out : std::vector<std::vector<double>>();
 }
 
+/* The script's frames (a 60th of game time each on the fixed step): the trigger is pressed at kPress, five seconds
+ * into the stage (the gun has loaded in its first frames), and released 90 frames (1.5 s, some 15 rounds) later. */
+const int kPress = 300, kHeld = 90;
+/* Frames captured before the press, and every frame from a few before it to the release. */
+const int kEarly[] = {120, 180, 240};
+const int kFromFrame = kPress - 6, kToFrame = kPress + kHeld - 1;
+
 /*
- * The run's `then`: window captures from half a second after the gun has loaded until 9.6 s of the program's clock,
- * every half second until 7.6 s, then as fast as xwd allows (the trigger is held from about 8.3 s to 9.8 s, so every
- * capture after the first shot is taken while it is held); then the script's own exit. Each capture's time, in
- * seconds since the process started (no later than its log's zero), is written once the capture has been read, so a
- * capture stamped before a log line's stamp was taken before that line.
+ * hold.json on the fixed step and a seed: a capture at each of kEarly, then one every frame from kFromFrame to
+ * kToFrame (frame N in fN.png), the trigger held from kPress to kPress + kHeld, and the exit a frame after the
+ * last capture.
  */
-std::string captureWhileFiring()
+void writeHoldScript(const std::string &dir)
 {
-	return "sleep 0.5; w=$(xdotool search --onlyvisible --name 'Qorvane Vell' | head -n 1); "
-		   "st=$(cut -d' ' -f22 /proc/$pid/stat); hz=$(getconf CLK_TCK); k=0; "
-		   "now() { awk -v s=$st -v hz=$hz '{ printf \"%.2f\", $1 - s / hz }' /proc/uptime; }; "
-		   "while [ -n \"$w\" ] && [ $k -lt 120 ] && kill -0 $pid 2>/dev/null; do "
-		   "xwd -id $w -silent > flash$k.xwd; t=$(now); echo \"$k $t\" >> captures.txt; k=$((k+1)); "
-		   "if awk -v t=$t 'BEGIN { exit !(t >= 9.6) }'; then break; fi; "
-		   "if awk -v t=$t 'BEGIN { exit !(t < 7.6) }'; then sleep 0.5; else sleep 0.02; fi; done; "
-		+ programrun::awaitLine("SMOKE: result=", 300) + ":";
+	std::string events;
+	const auto add = [&](int frame, const std::string &fields) {
+		events += std::string(events.empty() ? "" : ",\n") + "{\"at_frame\": " + std::to_string(frame) + ", " + fields
+			+ "}";
+	};
+	const auto capture = [&](int frame) {
+		add(frame, "\"type\": \"capture\", \"file\": \"f" + std::to_string(frame) + ".png\"");
+	};
+	for (const int f : kEarly) {
+		capture(f);
+	}
+	for (int f = kFromFrame; f <= kToFrame; f++) {
+		if (f == kPress) {
+			add(f, R"("type": "action", "name": "FirePrimary", "action": "press")");
+		}
+		capture(f);
+	}
+	add(kPress + kHeld, R"("type": "action", "name": "FirePrimary", "action": "release")");
+	add(kPress + kHeld + 1, R"("type": "exit")");
+	std::ofstream(dir + "/hold.json") << R"({"scenario_name": "hold", "timeout_seconds": 300, "verbose": 1,
+		"fixed_step": true, "seed": 5, "input_sequence": [
+)" << events << "]}";
 }
 
-// Off until it runs on frame-keyed in-program captures: it samples the window with xwd on the test's own clock,
-// and under a loaded CI run one capture in sixty showed the gun with 71 % of its pixels (passes on a quiet machine).
-TEST(GunFlashProgram, DISABLED_HeldAutomaticTriggerShowsTheFlashAtTheMuzzleAndNoneBeforeTheFirstShot)
+/*
+ * The frame each shot was fired in, from the log's order: a frame's shots come before its capture's line, so a shot
+ * after frame N - 1's "captured" line and before frame N's is frame N's. -1 for a shot outside the captured frames.
+ */
+std::vector<int> shotFrames(const std::string &log)
+{
+	std::vector<int> out;
+	int lastCaptured = -1;
+	std::istringstream in(log);
+	std::string line;
+	while (std::getline(in, line)) {
+		const size_t at = line.find("SMOKE: captured frame ");
+		if (at != std::string::npos) {
+			lastCaptured = atoi(line.c_str() + at + strlen("SMOKE: captured frame "));
+		} else if (line.find("COMBAT: SHOT_FIRED ") != std::string::npos) {
+			out.push_back(lastCaptured >= kFromFrame && lastCaptured < kToFrame ? lastCaptured + 1 : -1);
+		}
+	}
+	return out;
+}
+
+/* What one capture shows: the gun's and the flash's pixels and centres. */
+struct Seen {
+	int gunPixels = 0, flashPixels = 0;
+	double gx = 0, gy = 0, fx = 0, fy = 0;
+};
+
+bool look(const std::string &png, Seen *out)
+{
+	screencap::Image img;
+	if (!screencap::readPng(png, &img) || img.width != 640 || img.height != 480) {
+		return false;
+	}
+	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
+	const auto yellow = [](screencap::Rgb c) { return c.r > 200 && c.g > 200 && c.b < 80; };
+	const screencap::Box all{0, 0, img.width - 1, img.height - 1};
+	Seen s;
+	for (const auto &r : screencap::regions(img, all, magenta, 1)) {
+		s.gunPixels += r.pixels, s.gx += r.cx * r.pixels, s.gy += r.cy * r.pixels;
+	}
+	for (const auto &r : screencap::regions(img, all, yellow, 1)) {
+		s.flashPixels += r.pixels, s.fx += r.cx * r.pixels, s.fy += r.cy * r.pixels;
+	}
+	if (s.gunPixels) {
+		s.gx /= s.gunPixels, s.gy /= s.gunPixels;
+	}
+	if (s.flashPixels) {
+		s.fx /= s.flashPixels, s.fy /= s.flashPixels;
+	}
+	*out = s;
+	return true;
+}
+
+TEST(GunFlashProgram, HeldAutomaticTriggerShowsTheFlashAtTheMuzzleAndNoneBeforeTheFirstShot)
 {
 	const std::string dir = "gunflash_capture";
 	fixturestage::prepare(dir,
@@ -118,80 +190,72 @@ TEST(GunFlashProgram, DISABLED_HeldAutomaticTriggerShowsTheFlashAtTheMuzzleAndNo
 	ASSERT_EQ(0, system(automaticWeaponCommand(dir).c_str()));
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
 		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:60").c_str()));
-	std::ofstream(dir + "/hold.json") << R"({"scenario_name": "hold", "timeout_seconds": 60, "verbose": 1,
-		"input_sequence": [
-		{"at_ms": 8000, "type": "action", "name": "FirePrimary", "action": "press"},
-		{"at_ms": 9500, "type": "action", "name": "FirePrimary", "action": "release"},
-		{"at_ms": 11000, "type": "exit"}]})";
-	remove((dir + "/captures.txt").c_str());
+	writeHoldScript(dir);
+	ASSERT_EQ(0, system(("rm -f '" + dir + "'/f*.png").c_str()));
 	const int rc = programrun::run(dir,
 		"--savedir ./save --verbose --debug-weapon-diag --debug-force-first-person --debug-force-first-person-look "
 		"0,0,-1 --launch-mission 0x30 --smoke hold.json",
-		"CARTS->LOADED newwpn=86", captureWhileFiring(), 120);
+		"SMOKE: result=", ":", 300);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
+		"REPEAT: fixed step on",
+		"RNG: seed 5 (fixed)",
 		"BOOT: --debug-force-first-person-look active:",
 		"LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 CARTS->LOADED newwpn=86",
-		"SMOKE: action press id=20 at_ms=8000",
+		"SMOKE: captured frame " + std::to_string(kEarly[0]) + " ",
+		"SMOKE: action press id=20 ",
 		"COMBAT: SHOT_FIRED ",
-		"SMOKE: action release id=20 at_ms=9500",
+		"SMOKE: captured frame " + std::to_string(kToFrame) + " ",
+		"SMOKE: action release id=20 ",
 		"SMOKE: result=scripted_exit",
 	})) << log;
-	// Held for 1.5 s at 10 rounds a second: an automatic stream, not a single shot.
-	EXPECT_GE(programrun::count(log, "COMBAT: SHOT_FIRED "), 8) << log;
-	const double firstShot = logstamp::secondsAt(log, "COMBAT: SHOT_FIRED ");
-
-	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
-	const auto yellow = [](screencap::Rgb c) { return c.r > 200 && c.g > 200 && c.b < 80; };
-	std::ifstream times(dir + "/captures.txt");
-	int k = 0, before = 0, flashes = 0, offMuzzle = 0;
-	double t = 0;
-	while (times >> k >> t) {
-		screencap::Image img;
-		ASSERT_TRUE(screencap::parseXwd(programrun::readFile(dir + "/flash" + std::to_string(k) + ".xwd"), &img))
-			<< "no window capture " << k;
-		ASSERT_EQ(640, img.width);
-		const screencap::Box all{0, 0, img.width - 1, img.height - 1};
-		int gunPixels = 0, flashPixels = 0;
-		double fx = 0, fy = 0, gx = 0, gy = 0;
-		for (const auto &r : screencap::regions(img, all, magenta, 1)) {
-			gunPixels += r.pixels, gx += r.cx * r.pixels, gy += r.cy * r.pixels;
-		}
-		for (const auto &r : screencap::regions(img, all, yellow, 1)) {
-			flashPixels += r.pixels, fx += r.cx * r.pixels, fy += r.cy * r.pixels;
-		}
-		// The gun is drawn in every capture, so a capture without the flash shows the gun without it.
-		ASSERT_GT(gunPixels, ref[0][4] * 0.8) << "capture " << k << " at " << t << " s";
-		gx /= gunPixels, gy /= gunPixels;
-		if (t < firstShot) {
-			before++;
-			EXPECT_EQ(0, flashPixels) << "the flash's colour in capture " << k << " at " << t
-									  << " s, before the first shot at " << firstShot << " s";
-		} else if (flashPixels > 0) {
-			flashes++;
-			fx /= flashPixels, fy /= flashPixels;
-			fprintf(stderr, "capture %d at %.2f s: flash at (%.1f, %.1f) from the gun at (%.1f, %.1f), %d pixels; the "
-				"reference's flash (%.1f, %.1f) from its gun (%.1f, %.1f), %.0f pixels\n", k, t, fx, fy, gx, gy,
-				flashPixels, ref[1][2], ref[1][3], ref[0][2], ref[0][3], ref[1][4]);
-			// At the muzzle, whole (its growth only adds to the square), wherever the bob and the recoil take the
-			// gun: measured from the gun's centre in the same capture (the nearer gun moves a little further on the
-			// screen than the muzzle, some 2 pixels here).
-			// A capture can catch the window while the frame is being copied in, half the old gun and half the
-			// new one: one capture in ten may miss, a misplaced flash misses in all of them.
-			const double offX = fx - gx - (ref[1][2] - ref[0][2]), offY = fy - gy - (ref[1][3] - ref[0][3]);
-			if (std::abs(offX) > 4.0 || std::abs(offY) > 4.0) {
-				fprintf(stderr, "capture %d: the flash is off the muzzle by (%.1f, %.1f)\n", k, offX, offY);
-				offMuzzle++;
-			}
-			EXPECT_GT(flashPixels, ref[1][4] * 0.8) << "capture " << k;
-		}
+	// The gun has loaded before the first capture: every capture shows it.
+	EXPECT_LT(log.find("CARTS->LOADED newwpn=86"), log.find("SMOKE: captured frame " + std::to_string(kEarly[0]) + " "));
+	const std::vector<int> shots = shotFrames(log);
+	// Held for 1.5 s at 10 rounds a second: an automatic stream, not a single shot, every shot in a captured frame.
+	ASSERT_GE(shots.size(), 14u) << log;
+	std::string shotList;
+	for (const int f : shots) {
+		shotList += " " + std::to_string(f);
+		ASSERT_GE(f, kPress) << "a shot outside the held frames:" << shotList;
 	}
-	fprintf(stderr, "%d captures before the first shot at %.2f s; %d later ones show the flash\n", before, firstShot,
-		flashes);
-	EXPECT_GE(before, 5) << "captures before the first shot at " << firstShot << " s";
-	EXPECT_GE(flashes, 1) << "no capture shows the flash while the trigger is held";
-	EXPECT_LE(offMuzzle * 10, flashes) << offMuzzle << " of " << flashes << " captures show the flash off the muzzle";
+	fprintf(stderr, "shots in frames%s\n", shotList.c_str());
+
+	std::vector<int> frames(std::begin(kEarly), std::end(kEarly));
+	for (int f = kFromFrame; f <= kToFrame; f++) {
+		frames.push_back(f);
+	}
+	int flashes = 0;
+	for (const int f : frames) {
+		Seen s;
+		ASSERT_TRUE(look(dir + "/f" + std::to_string(f) + ".png", &s)) << "no 640 x 480 capture of frame " << f;
+		// The gun is drawn in every capture, so a capture without the flash shows the gun without it.
+		ASSERT_GT(s.gunPixels, ref[0][4] * 0.8) << "frame " << f;
+		const bool shotHere = std::find(shots.begin(), shots.end(), f) != shots.end();
+		if (f < shots[0]) {
+			EXPECT_EQ(0, s.flashPixels) << "the flash's colour in frame " << f << ", before the first shot in frame "
+										<< shots[0];
+			continue;
+		}
+		if (s.flashPixels == 0) {
+			EXPECT_FALSE(shotHere) << "no flash in frame " << f << ", a shot's";
+			continue;
+		}
+		flashes++;
+		fprintf(stderr, "frame %d%s: flash at (%.1f, %.1f) from the gun at (%.1f, %.1f), %d pixels; the reference's "
+			"flash (%.1f, %.1f) from its gun (%.1f, %.1f), %.0f pixels\n", f, shotHere ? " (shot)" : "", s.fx, s.fy,
+			s.gx, s.gy, s.flashPixels, ref[1][2], ref[1][3], ref[0][2], ref[0][3], ref[1][4]);
+		// At the muzzle, whole (its growth only adds to the square), wherever the bob and the recoil take the gun:
+		// measured from the gun's centre in the same capture (the nearer gun moves a little further on the screen
+		// than the muzzle, some 2 pixels here).
+		const double offX = s.fx - s.gx - (ref[1][2] - ref[0][2]), offY = s.fy - s.gy - (ref[1][3] - ref[0][3]);
+		EXPECT_LE(std::abs(offX), 4.0) << "frame " << f << ": the flash off the muzzle by " << offX << " across";
+		EXPECT_LE(std::abs(offY), 4.0) << "frame " << f << ": the flash off the muzzle by " << offY << " down";
+		EXPECT_GT(s.flashPixels, ref[1][4] * 0.8) << "frame " << f;
+	}
+	fprintf(stderr, "%zu captures, the first shot in frame %d; %d show the flash\n", frames.size(), shots[0], flashes);
+	EXPECT_GE(flashes, (int)shots.size()) << "every shot's frame shows the flash";
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
 }
