@@ -17,7 +17,8 @@ if(TARGET qv_romexport_chars_test)
   target_compile_definitions(qv_romexport_chars_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
 
-# The program itself on a fixture image with a model at every head, body and hand file.
+# The program itself on a fixture image with a model at every head, body and hand file, and on the fixture tool's
+# image, which holds one body and one head.
 qv_test(qv_romextract_chars_program_test
   SOURCES tests/port/src/romimport/romextract_qvchar_program_test.cpp
   LIBS qv_romfixture ZLIB::ZLIB
@@ -26,5 +27,5 @@ if(TARGET qv_romextract_chars_program_test)
   target_include_directories(qv_romextract_chars_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src
     ${CMAKE_SOURCE_DIR}/port/include ${CMAKE_SOURCE_DIR}/src/include)
   target_compile_definitions(qv_romextract_chars_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
-  add_dependencies(qv_romextract_chars_program_test QorvaneVell)
+  add_dependencies(qv_romextract_chars_program_test QorvaneVell qv_romfixture_tool)
 endif()

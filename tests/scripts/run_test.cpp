@@ -166,12 +166,13 @@ TEST(RunScript, TheTryOutsLogFoldsRepeatedAndSweptWarnings)
 		counted |= c.first.rfind(grenade + " (repeated ", 0) == 0 && c.first.find(" times)") != std::string::npos;
 	}
 	EXPECT_TRUE(counted) << "the repeats are counted at the end";
-	// A sweep over the extracted heads names its first missing dependencies and counts the rest.
-	EXPECT_NE(std::string::npos, out.find("WARNING: LOUDFAIL.EXTRACT.QVHEAD: required dependency mesh.qvmesh missing"))
-			<< out;
+	// A sweep over the scenarios names its first missing sources and counts the rest.
+	EXPECT_NE(std::string::npos, out.find("WARNING: romextract qvscenario: scene.glb source missing for")) << out;
 	EXPECT_NE(std::string::npos,
-			out.find("more warnings like this one (--verbose lists them): LOUDFAIL.EXTRACT.QVHEAD: "))
+			out.find("more warnings like this one (--verbose lists them): romextract qvscenario: scene.glb source missing"))
 			<< out;
+	// Bodies whose files the image leaves empty are skipped, not swept as missing dependencies.
+	EXPECT_EQ(std::string::npos, out.find("LOUDFAIL.EXTRACT.QVBODY: required dependency")) << out;
 }
 
 TEST(RunScript, AnImageInTheDataFolderIsPlayedWithoutATryOut)

@@ -5,7 +5,12 @@
  * and one ".qvcharacter" per multiplayer body slot. Each carries the
  * archives it depends on byte for byte (a body its mesh and hand mesh, a
  * head its mesh, a character its body and head), so the boot job runs them
- * after the meshes in the order heads, bodies, characters. Entries run in
+ * after the meshes in the order heads, bodies, characters. A row whose
+ * model file the image does not hold (the mesh exporter skipped it as a
+ * missing source: an image without that file, or a table row of our own
+ * naming a file the image leaves empty) has nothing to carry and is
+ * skipped, as is a character over such a row; a row whose file the image
+ * holds but whose mesh archive is missing fails with its line. Entries run in
  * parallel on the boot pool; each owns its buffers and its ZIP, and an
  * archive is replaced only through the ZIP writer's temporary file, so a
  * failed entry leaves the old one in place.
@@ -76,6 +81,27 @@ bool s_archivePath(const char *folder, const char *id, const char *ext, std::str
 	*rel = std::string(dataDir) + "/" + folder + "/" + name + ext;
 	full[0] = '\0';
 	return fsFullPath(rel->c_str(), full, fullSize) && full[0];
+}
+
+/* Whether the image holds a file: the extraction wrote it to disk, as the mesh exporter asks of a model's source
+ * (read from the disk alone, as the workers read everything else here). */
+bool s_fileInImage(u32 filenum)
+{
+	char rel[FS_PATH_MAX], full[FS_PATH_MAX + 200];
+	return filenum != 0 && romExtractRelPathForFilenum((s32)filenum, rel, (s32)sizeof(rel)) > 0 &&
+			fsFullPath(rel, full, sizeof(full)) && full[0] && platFileSize(full) > 0;
+}
+
+/* A head row's files all in the image (a row without a mesh needs none). */
+bool s_headInImage(const head_authored_record_t *h)
+{
+	return h->filenum == 0 || s_fileInImage((u32)h->filenum);
+}
+
+bool s_bodyInImage(const body_authored_record_t *b)
+{
+	return (b->filenum == 0 || s_fileInImage((u32)b->filenum)) &&
+			(b->handfilenum == 0 || s_fileInImage((u32)b->handfilenum));
 }
 
 /* The mesh archive the mesh exporter wrote for a file (no explicit id): its readable id and full path. */
@@ -236,6 +262,11 @@ s32 romExtractQvheadEmitOne(const head_authored_record_t *h, s32 forceRewrite)
 		sysLogPrintf(LOG_WARNING, "%s: fsFullPath failed for \"%s\"", k_Tag, romExtractQvIniText(h->catalog_id).c_str());
 		return -1;
 	}
+	if (!s_headInImage(h)) {
+		sysLogPrintf(LOG_VERBOSE, "romextract qvhead: \"%s\" skipped: the image holds no file 0x%04x for its mesh",
+				romExtractQvIniText(h->catalog_id).c_str(), (unsigned)h->filenum);
+		return 0;
+	}
 	const bool hasMesh = h->filenum != 0;
 	if (hasMesh) {
 		s_meshArchive(h->filenum, nullptr, meshId, sizeof(meshId), &meshRel, meshFull, sizeof(meshFull));
@@ -287,6 +318,11 @@ s32 romExtractQvbodyEmitOne(const body_authored_record_t *b, s32 forceRewrite)
 	if (!s_archivePath("bodies", b->catalog_id, ".qvbody", &rel, full, sizeof(full))) {
 		sysLogPrintf(LOG_WARNING, "%s: fsFullPath failed for \"%s\"", k_Tag, romExtractQvIniText(b->catalog_id).c_str());
 		return -1;
+	}
+	if (!s_bodyInImage(b)) {
+		sysLogPrintf(LOG_VERBOSE, "romextract qvbody: \"%s\" skipped: the image holds no file 0x%04x or 0x%04x for its "
+				"meshes", romExtractQvIniText(b->catalog_id).c_str(), (unsigned)b->filenum, (unsigned)b->handfilenum);
+		return 0;
 	}
 	const bool hasMesh = b->filenum != 0, hasHand = b->handfilenum != 0;
 	if (hasMesh) {
@@ -375,6 +411,12 @@ s32 romExtractQvcharacterEmitOne(s32 slot, s32 forceRewrite)
 	}
 	const head_authored_record_t *h = headDataLookupByHeadnum(mp.headnum);
 	const bool hasHead = h && h->catalog_id && h->catalog_id[0];
+	// A body or head skipped for its files skips the character it closes over.
+	if (!s_bodyInImage(b) || (hasHead && !s_headInImage(h))) {
+		sysLogPrintf(LOG_VERBOSE, "romextract qvcharacter: slot %d skipped: the image holds no model for its body \"%s\" "
+				"or head", slot, romExtractQvIniText(b->catalog_id).c_str());
+		return 0;
+	}
 	char id[160];
 	romExtractQvcharacterId(b->catalog_id, id, sizeof(id));
 	std::string rel, bodyRel, headRel;

@@ -9,6 +9,8 @@
 // listing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "console_model.h"
@@ -18,6 +20,9 @@
 using namespace qvtest;
 
 namespace {
+
+/* The heads whose placeholder file numbers are the fixture image's text banks. */
+const std::array<const char *, 2> k_Rows = { "base_sp_head_11.qvhead", "base_sp_head_67.qvhead" };
 
 bool has(const std::string &log, const std::string &text)
 {
@@ -115,6 +120,33 @@ TEST(CharExportProgram, FirstStartWritesEveryHeadBodyAndCharacterALaterStartSkip
 	EXPECT_TRUE(has(log, "romextract qvbody: written=0 skipped=68 failed=0 total=68 (fast-cache)")) << log;
 	EXPECT_TRUE(has(log, "romextract qvcharacter: written=0 skipped=63 failed=0 total=63 (fast-cache)")) << log;
 	EXPECT_EQ(before, listing(data));
+}
+
+TEST(CharExportProgram, OnTheFixtureImageTheBodyAndHeadItHoldsAreWrittenAndRowsWithoutTheirFilesSkipped)
+{
+	// The project's fixture image with its body and head (files 66 and 412, body 86 and head 4) and the hand: every
+	// other row of the tables names a file the image leaves empty.
+	const std::string base = romtest::cwd() + "/char_export_fixture";
+	romtest::sh("rm -rf '" + base + "' && mkdir -p '" + base + "'");
+	ASSERT_EQ(0, romtest::sh("'" + romtest::binaryDir() + "/bin/qv_romfixture_tool' '" + base +
+							 "/qv.ntsc-final.z64' --hand-model --body-model > /dev/null"));
+	const std::string data = base + "/data/ntsc-final";
+	std::string log;
+	ASSERT_EQ(0, romtest::runExtractOnly(base, &log, 300)) << log;
+	EXPECT_TRUE(has(log, "romextract qvbody: written=1 skipped=67 failed=0 total=68")) << log;
+	EXPECT_TRUE(has(log, "romextract qvcharacter: written=0 skipped=63 failed=0 total=63")) << log;
+	// The two failures are the table's own rows 11 and 67, whose file numbers are the image's two text banks: a file
+	// the image holds that makes no mesh.
+	EXPECT_TRUE(has(log, "romextract qvhead: written=1 skipped=81 failed=2 total=84")) << log;
+	EXPECT_EQ(2, (int)std::count_if(k_Rows.begin(), k_Rows.end(), [&](const char *head) {
+		return has(log, std::string("QVHEAD: required dependency mesh.qvmesh missing for \"") + data + "/heads/" + head);
+	})) << log;
+	for (const char *k : { "QVBODY", "QVCHARACTER" }) {
+		EXPECT_FALSE(has(log, std::string("LOUDFAIL.EXTRACT.") + k)) << log;
+	}
+	EXPECT_TRUE(romtest::exists(data + "/bodies/base_vantis_combat.qvbody"));
+	EXPECT_TRUE(romtest::exists(data + "/heads/base_head_vantis_combat.qvhead"));
+	EXPECT_EQ("heads 1 bodies 1 characters 0 problems 0\n", check(data));
 }
 
 } // namespace

@@ -57,9 +57,21 @@ std::string meshId(u16 filenum, const char *hint)
 	return id;
 }
 
-/* A small typed mesh archive of its own per file (the exporters copy it as it is). */
+/* The image's file `filenum` as the extraction writes it: a few bytes under files/. */
+void putSource(u16 filenum)
+{
+	char rel[512], full[1024];
+	ASSERT_GT(romExtractRelPathForFilenum(filenum, rel, sizeof(rel)), 0);
+	ASSERT_TRUE(fsFullPath(rel, full, sizeof(full)));
+	const std::string path = full;
+	romtest::sh("mkdir -p '" + path.substr(0, path.rfind('/')) + "'");
+	qvtest::writeBytes(path, qvtest::noiseBytes(64, filenum));
+}
+
+/* A small typed mesh archive of its own per file (the exporters copy it as it is), exported from the image's file. */
 void putMesh(u16 filenum, const char *hint)
 {
+	putSource(filenum);
 	romtest::sh("mkdir -p '" + dataPath("meshes") + "'");
 	const std::string id = meshId(filenum, hint);
 	mod_archive_writer_t *zip = modArchiveBegin(meshPath(filenum, hint).c_str());
@@ -232,7 +244,8 @@ TEST_F(QvcharTest, StaleDescriptorIsRewrittenAndMissingMeshFailsLeavingTheOldArc
 	ASSERT_EQ(lines.size(), 1u);
 	EXPECT_NE(lines[0].find("base_nohand.qvbody\" (rel=\""), std::string::npos) << lines[0];
 	EXPECT_EQ(qvtest::readBytes(archive), before);
-	// Never written at all: no archive.
+	// Never written at all: no archive, though the image holds its file.
+	putSource(0x602);
 	EXPECT_EQ(romExtractQvbodyEmitOne(&k_Bodies[2], 0), -1);
 	EXPECT_FALSE(romtest::exists(dataPath("bodies/base_oddtype.qvbody")));
 }
@@ -307,6 +320,66 @@ TEST_F(QvcharTest, CharactersCloseOverBodyAndHead)
 	EXPECT_EQ(mark.matching("romextract qvhead: written=0 skipped=1 failed=0 total=1 (fast-cache)").size(), 1u);
 	EXPECT_EQ(mark.matching("romextract qvbody: written=0 skipped=4 failed=0 total=4 (fast-cache)").size(), 1u);
 	EXPECT_EQ(mark.matching("romextract qvcharacter: written=0 skipped=63 failed=0 total=63 (fast-cache)").size(), 1u);
+	bootPoolShutdown();
+}
+
+TEST_F(QvcharTest, RowsWhoseModelFilesTheImageDoesNotHoldAreSkippedWithoutAFailure)
+{
+	// The image holds 0x600 and the head's 0x620 only; the second body's hand and the third body's mesh are not in it.
+	static const body_authored_record_t bodies[] = {
+		{"base:whole", 30, 1, 0, 1, 1, 170, 0x600, 1.0f, 1.0f, 0},
+		{"base:no_hand_file", 31, 1, 0, 1, 1, 170, 0x600, 1.0f, 1.0f, 0x611},
+		{"base:no_mesh_file", 32, 1, 0, 1, 1, 170, 0x604, 1.0f, 1.0f, 0},
+	};
+	static const head_authored_record_t heads[] = {
+		{"base:head_whole", 40, 1, 0, 1, 13, 0x620, 1.0f, 1.0f},
+		{"base:head_no_file", 41, 1, 0, 1, 13, 0x624, 1.0f, 1.0f},
+	};
+	putMesh(0x600, nullptr);
+	putMesh(0x620, nullptr);
+	g_BodyData = bodies;
+	g_BodyDataCount = 3;
+	g_HeadData = heads;
+	g_HeadDataCount = 2;
+	memset(g_MpBodies, 0, sizeof(g_MpBodies));
+	const mpbody slots[] = {
+		{30, 0, 40, 0}, // whole body and head
+		{31, 0, 40, 0}, // a body skipped for its hand
+		{32, 0, 40, 0}, // a body skipped for its mesh
+		{30, 0, 41, 0}, // the whole body again (owned by slot 0)
+	};
+	for (s32 s = 0; s < NUM_MPBODIES; s++) {
+		g_MpBodies[s] = slots[s < 4 ? s : 3];
+	}
+	struct Row {
+		const char *what;
+		s32 got, want;
+		std::string archive;
+	} rows[] = {
+		{"head with its file", romExtractQvheadEmitOne(&heads[0], 0), 1, "heads/base_head_whole.qvhead"},
+		{"head without its file", romExtractQvheadEmitOne(&heads[1], 0), 0, "heads/base_head_no_file.qvhead"},
+		{"body with its file", romExtractQvbodyEmitOne(&bodies[0], 0), 1, "bodies/base_whole.qvbody"},
+		{"body without its hand's file", romExtractQvbodyEmitOne(&bodies[1], 0), 0, "bodies/base_no_hand_file.qvbody"},
+		{"body without its mesh's file", romExtractQvbodyEmitOne(&bodies[2], 0), 0, "bodies/base_no_mesh_file.qvbody"},
+	};
+	for (const Row &r : rows) {
+		EXPECT_EQ(r.got, r.want) << r.what;
+		EXPECT_EQ(romtest::exists(dataPath(r.archive)), r.want == 1) << r.what;
+	}
+
+	// The runs: nothing failed, so nothing is tried again at the next start; no line blames a missing dependency.
+	bootPoolInit();
+	LogMark mark;
+	EXPECT_EQ(romExtractAllQvhead(1), 1);
+	EXPECT_EQ(romExtractAllQvbody(1), 1);
+	EXPECT_EQ(romExtractAllQvcharacter(1), 1);
+	EXPECT_EQ(mark.matching("romextract qvhead: written=1 skipped=1 failed=0 total=2").size(), 1u);
+	EXPECT_EQ(mark.matching("romextract qvbody: written=1 skipped=2 failed=0 total=3").size(), 1u);
+	EXPECT_EQ(mark.matching("romextract qvcharacter: written=1 skipped=62 failed=0 total=63").size(), 1u);
+	EXPECT_TRUE(mark.matching("required dependency").empty());
+	EXPECT_TRUE(romtest::exists(dataPath("characters/base_character_whole.qvcharacter")));
+	EXPECT_FALSE(romtest::exists(dataPath("characters/base_character_no_hand_file.qvcharacter")));
+	EXPECT_FALSE(romtest::exists(dataPath("characters/base_character_no_mesh_file.qvcharacter")));
 	bootPoolShutdown();
 }
 
