@@ -45,13 +45,10 @@
 #define CTC_MODEL 17
 #define CTC_POINTS 3
 
-/* Libraries above the match: the radar, the pick-up texts and sounds, the simulants' inventory, the player's drop,
- * the object placement and projectile records, the pad-based spawn choice. */
+/* Libraries above the match: the radar, the simulants' drop, the player's drop, the object placement and projectile
+ * records, the pad-based spawn choice. */
 extern "C" union Gfx *radarDrawDot(union Gfx *gdl, struct prop *prop, struct coord *offset, u32 colour1, u32 colour2,
 	s32 swapcolours) __attribute__((weak));
-extern "C" void currentPlayerQueuePickupWeaponHudmsg(u32 weaponnum, s32 dual) __attribute__((weak));
-extern "C" void weaponPlayPickupSound(s32 weaponnum) __attribute__((weak));
-extern "C" s32 botinvGiveSingleWeapon(struct chrdata *chr, s32 weaponnum) __attribute__((weak));
 extern "C" void botinvDrop(struct chrdata *chr, s32 weaponnum, u8 dropall) __attribute__((weak));
 extern "C" struct prop *weaponCreateForPlayerDrop(s32 weaponnum) __attribute__((weak));
 extern "C" void objFreeProjectile(struct defaultobj *obj) __attribute__((weak));
@@ -347,27 +344,10 @@ s32 ctcPickUpBriefcase(struct chrdata *chr, struct prop *prop)
 		return 0;
 	}
 	d->tokens[caseteam] = chr->prop;
-	s32 result;
 	if (chr->aibot) {
 		chr->aibot->hascase = 1;
-		scenarioPlaySound(SFX_PICKUP_GUN);
-		if (botinvGiveSingleWeapon) {
-			botinvGiveSingleWeapon(chr, WEAPON_BRIEFCASE2);
-		}
-		if (prop->obj) {
-			prop->obj->hidden |= OBJHFLAG_REMOVE;
-		}
-		result = 0;
-	} else {
-		invGiveSingleWeapon(WEAPON_BRIEFCASE2);
-		if (currentPlayerQueuePickupWeaponHudmsg) {
-			currentPlayerQueuePickupWeaponHudmsg(WEAPON_BRIEFCASE2, 0);
-		}
-		if (weaponPlayPickupSound) {
-			weaponPlayPickupSound(WEAPON_BRIEFCASE2);
-		}
-		result = 1;
 	}
+	const s32 result = scenarioGiveCase(chr, prop);
 	s_tell(index, caseteam, 3, 2, 1);
 	sysLogPrintf(LOG_NOTE, "SCENARIO: case of team %d taken by %d", caseteam, index);
 	return result;

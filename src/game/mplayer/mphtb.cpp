@@ -282,27 +282,10 @@ s32 htbPickUpBriefcase(struct chrdata *chr, struct prop *prop)
 	}
 	d->token = chr->prop;
 	const s32 carrier = mpPlayerGetIndex(chr);
-	s32 result;
 	if (chr->aibot) {
-		scenarioPlaySound(SFX_PICKUP_GUN);
 		chr->aibot->hasbriefcase = 1;
-		if (botinvGiveSingleWeapon) {
-			botinvGiveSingleWeapon(chr, WEAPON_BRIEFCASE2);
-		}
-		if (prop->obj) {
-			prop->obj->hidden |= OBJHFLAG_REMOVE;
-		}
-		result = 0;
-	} else {
-		invGiveSingleWeapon(WEAPON_BRIEFCASE2);
-		if (currentPlayerQueuePickupWeaponHudmsg) {
-			currentPlayerQueuePickupWeaponHudmsg(WEAPON_BRIEFCASE2, 0);
-		}
-		if (weaponPlayPickupSound) {
-			weaponPlayPickupSound(WEAPON_BRIEFCASE2);
-		}
-		result = 1;
 	}
+	const s32 result = scenarioGiveCase(chr, prop);
 	char name[16];
 	s_name(carrier, name, sizeof(name));
 	const char *weapon = bgunGetShortName(WEAPON_BRIEFCASE2);
@@ -391,6 +374,28 @@ s32 htbHighlightProp(struct prop *prop, s32 *colour)
 }
 
 // [SECTION] shared pick-up and drop dispatch
+
+s32 scenarioGiveCase(struct chrdata *chr, struct prop *prop)
+{
+	if (chr->aibot) {
+		scenarioPlaySound(SFX_PICKUP_GUN);
+		if (botinvGiveSingleWeapon) {
+			botinvGiveSingleWeapon(chr, WEAPON_BRIEFCASE2);
+		}
+		if (prop->obj) {
+			prop->obj->hidden |= OBJHFLAG_REMOVE;
+		}
+		return 0;
+	}
+	invGiveSingleWeapon(WEAPON_BRIEFCASE2);
+	if (currentPlayerQueuePickupWeaponHudmsg) {
+		currentPlayerQueuePickupWeaponHudmsg(WEAPON_BRIEFCASE2, 0);
+	}
+	if (weaponPlayPickupSound) {
+		weaponPlayPickupSound(WEAPON_BRIEFCASE2);
+	}
+	return 1;
+}
 
 s32 scenarioPickUpBriefcase(struct chrdata *chr, struct prop *prop)
 {

@@ -459,6 +459,10 @@ s32 htbPickUpBriefcase(struct chrdata *chr, struct prop *prop);
 /* A chr touches a briefcase (weapon 79) in Hold the briefcase or Capture the
  * case: 1 when the caller's path must free the object, 0 when it stays. */
 s32 scenarioPickUpBriefcase(struct chrdata *chr, struct prop *prop);
+/* A taken case to its carrier (hold the briefcase and capture the case alike): a simulant gets the weapon and the
+ * lying case goes; the player gets it with its message and sound. 1 for the player (the pick-up takes the object),
+ * 0 for a simulant. */
+s32 scenarioGiveCase(struct chrdata *chr, struct prop *prop);
 
 /* Capture the case's row (mpctc.cpp): teams folded into 0..3, each team with
  * players draws a base and keeps its case (g_CtcTokenObj0..3) at its home
