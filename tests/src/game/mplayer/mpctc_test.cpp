@@ -106,8 +106,7 @@ namespace {
 /* Eight pads, pad n at x = 10 n in room 20 + n. */
 struct Ctc : ::testing::Test {
 	std::vector<uint8_t> padsfile;
-	u8 *langbefore = nullptr;
-	u8 *langtable = nullptr;
+	qvtest::ScenarioTextBank texts;
 	chrdata chrs[kNumChrs] = {};
 	prop chrprops[kNumChrs] = {};
 	aibot bots[kNumChrs] = {};
@@ -140,12 +139,7 @@ struct Ctc : ::testing::Test {
 					    "{\"index\":4,\"text\":\"You captured %s's %s\\n\"},"
 					    "{\"index\":5,\"text\":\"%s captured your %s\\n\"},"
 					    "{\"index\":6,\"text\":\"%s captured %s's %s\\n\"}]}";
-		size_t size = 0;
-		s32 err = 0;
-		langtable = langManifestBuildBankTable(kJson, sizeof(kJson) - 1, &size, &err);
-		ASSERT_NE(nullptr, langtable);
-		langbefore = g_LangBanks[42];
-		g_LangBanks[42] = langtable;
+		ASSERT_TRUE(texts.install(kJson, sizeof(kJson) - 1));
 		static const char *const kTeams[8] = {"Red", "Blue", "Green", "Gold", "Orange", "Purple", "Grey", "White"};
 		for (s32 t = 0; t < 8; t++) {
 			memset(g_BossFile.teamnames[t], 0, sizeof(g_BossFile.teamnames[t]));
@@ -175,22 +169,7 @@ struct Ctc : ::testing::Test {
 		g_Vars.players[2] = g_Vars.players[3] = nullptr;
 		setCurrentPlayerNum(0);
 	}
-	void TearDown() override
-	{
-		mpParticipantPoolFree();
-		g_LangBanks[42] = langbefore;
-		free(langtable);
-		g_Vars.activeprops = nullptr;
-		g_MpNumChrs = 0;
-		for (s32 i = 0; i < kNumChrs; i++) {
-			g_MpAllChrPtrs[i] = nullptr;
-			g_MpAllChrConfigPtrs[i] = nullptr;
-		}
-		g_Vars.players[0] = g_Vars.players[1] = nullptr;
-		g_Vars.currentplayer = nullptr;
-		g_Vars.currentplayerstats = nullptr;
-		g_Vars.normmplayerisrunning = 0;
-	}
+	void TearDown() override { qvtest::scenarioTestClearMatch(kNumChrs); }
 
 	mpchrconfig *config(s32 i) { return g_MpAllChrConfigPtrs[i]; }
 	/* Teams of the six chrs, the scenario's init, the stage-load reset with an intro, the props. */

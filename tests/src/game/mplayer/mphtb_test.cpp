@@ -89,8 +89,7 @@ namespace {
 constexpr s32 kNumChrs = 4; /* 2 human players, 2 simulants */
 
 struct Htb : ::testing::Test {
-	u8 *langbefore = nullptr;
-	u8 *langtable = nullptr;
+	qvtest::ScenarioTextBank texts;
 	chrdata chrs[kNumChrs] = {};
 	prop chrprops[kNumChrs] = {};
 	aibot bots[kNumChrs] = {};
@@ -115,12 +114,7 @@ struct Htb : ::testing::Test {
 		static const char kJson[] = "{\"strings\":["
 					    "{\"index\":0,\"text\":\"%s has the %s\\n\"},"
 					    "{\"index\":24,\"text\":\"Point for holding\\n\"}]}";
-		size_t size = 0;
-		s32 err = 0;
-		langtable = langManifestBuildBankTable(kJson, sizeof(kJson) - 1, &size, &err);
-		ASSERT_NE(nullptr, langtable);
-		langbefore = g_LangBanks[42];
-		g_LangBanks[42] = langtable;
+		ASSERT_TRUE(texts.install(kJson, sizeof(kJson) - 1));
 		g_MpNumChrs = kNumChrs;
 		for (s32 i = 0; i < kNumChrs; i++) {
 			chrs[i].prop = &chrprops[i];
@@ -150,22 +144,7 @@ struct Htb : ::testing::Test {
 		mpAddParticipantAt(0, PARTICIPANT_LOCAL, 0, 0, 0);
 		mpAddParticipantAt(1, PARTICIPANT_LOCAL, 0, 0, 1);
 	}
-	void TearDown() override
-	{
-		mpParticipantPoolFree();
-		g_LangBanks[42] = langbefore;
-		free(langtable);
-		g_Vars.activeprops = nullptr;
-		g_MpNumChrs = 0;
-		for (s32 i = 0; i < kNumChrs; i++) {
-			g_MpAllChrPtrs[i] = nullptr;
-			g_MpAllChrConfigPtrs[i] = nullptr;
-		}
-		g_Vars.players[0] = g_Vars.players[1] = nullptr;
-		g_Vars.currentplayer = nullptr;
-		g_Vars.currentplayerstats = nullptr;
-		g_Vars.normmplayerisrunning = 0;
-	}
+	void TearDown() override { qvtest::scenarioTestClearMatch(kNumChrs); }
 
 	void restart()
 	{

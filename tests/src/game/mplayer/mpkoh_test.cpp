@@ -41,8 +41,7 @@ constexpr s16 kHillRoomOfPad[] = {10, 11, 12, 13, 14, 15};
 /* A stage of six pads, pad n in room 10 + n; two humans and four simulants. */
 struct Koh : ::testing::Test {
 	std::vector<uint8_t> padsfile;
-	u8 *langbefore = nullptr;
-	u8 *langtable = nullptr;
+	qvtest::ScenarioTextBank texts;
 	chrdata chrs[kNumChrs] = {};
 	prop props[kNumChrs] = {};
 	aibot bots[kNumChrs] = {};
@@ -73,12 +72,7 @@ struct Koh : ::testing::Test {
 					    "{\"index\":20,\"text\":\"Point scored\\n\"},"
 					    "{\"index\":21,\"text\":\"You have the hill\\n\"},"
 					    "{\"index\":22,\"text\":\"%s has the hill\\n\"}]}";
-		size_t size = 0;
-		s32 err = 0;
-		langtable = langManifestBuildBankTable(kJson, sizeof(kJson) - 1, &size, &err);
-		ASSERT_NE(nullptr, langtable);
-		langbefore = g_LangBanks[42];
-		g_LangBanks[42] = langtable;
+		ASSERT_TRUE(texts.install(kJson, sizeof(kJson) - 1));
 		static const char *kTeams[8] = {"Red", "Blue", "Green", "Yellow", "Orange", "Purple", "Grey", "White"};
 		for (s32 t = 0; t < 8; t++) {
 			memset(g_BossFile.teamnames[t], 0, sizeof(g_BossFile.teamnames[t]));
@@ -111,18 +105,8 @@ struct Koh : ::testing::Test {
 	}
 	void TearDown() override
 	{
-		mpParticipantPoolFree();
+		qvtest::scenarioTestClearMatch(kNumChrs);
 		padsSetFile(nullptr, 0);
-		g_LangBanks[42] = langbefore;
-		free(langtable);
-		g_MpNumChrs = 0;
-		for (s32 i = 0; i < kNumChrs; i++) {
-			g_MpAllChrPtrs[i] = nullptr;
-			g_MpAllChrConfigPtrs[i] = nullptr;
-		}
-		g_Vars.players[0] = g_Vars.players[1] = nullptr;
-		g_Vars.currentplayer = nullptr;
-		g_Vars.normmplayerisrunning = 0;
 	}
 
 	void setTeam(s32 i, s32 team)

@@ -34,8 +34,7 @@ constexpr s32 kMinuteFrames = 3600; /* 14400 240ths at 4 a frame */
 
 /* Up to six match chrs: the first two human players, the rest simulants. */
 struct Pac : ::testing::Test {
-	u8 *langbefore = nullptr;
-	u8 *langtable = nullptr;
+	qvtest::ScenarioTextBank texts;
 	chrdata chrs[kMaxChrs] = {};
 	prop props[kMaxChrs] = {};
 	aibot bots[kMaxChrs] = {};
@@ -61,12 +60,7 @@ struct Pac : ::testing::Test {
 					    "{\"index\":13,\"text\":\"You are the victim\\n\"},"
 					    "{\"index\":14,\"text\":\"Protect %s\\n\"},"
 					    "{\"index\":15,\"text\":\"Kill %s\\n\"}]}";
-		size_t size = 0;
-		s32 err = 0;
-		langtable = langManifestBuildBankTable(kJson, sizeof(kJson) - 1, &size, &err);
-		ASSERT_NE(nullptr, langtable);
-		langbefore = g_LangBanks[42];
-		g_LangBanks[42] = langtable;
+		ASSERT_TRUE(texts.install(kJson, sizeof(kJson) - 1));
 		for (s32 i = 0; i < kMaxChrs; i++) {
 			chrs[i].prop = &props[i];
 			props[i].chr = &chrs[i];
@@ -83,8 +77,6 @@ struct Pac : ::testing::Test {
 	void TearDown() override
 	{
 		mpParticipantPoolFree();
-		g_LangBanks[42] = langbefore;
-		free(langtable);
 		use(0, 0);
 		g_Vars.normmplayerisrunning = 0;
 	}

@@ -1,11 +1,53 @@
 // Recording fakes of the HUD messages and the sound effects for the scenario tests.
 #include "scenario_fakes.h"
 
+#include <stdlib.h>
+
+#include "game/lang.h"
+#include "game/mplayer.h"
+#include "langmanifest.h"
 #include "lib/vars.h"
 
 namespace qvtest {
 ScenarioRecord g_ScenarioRec;
+
+bool ScenarioTextBank::install(const char *json, size_t len)
+{
+	if (table) {
+		free(table);
+	} else {
+		before = g_LangBanks[42];
+	}
+	size_t size = 0;
+	s32 err = 0;
+	table = langManifestBuildBankTable(json, len, &size, &err);
+	g_LangBanks[42] = table ? table : before;
+	return table != nullptr;
 }
+
+ScenarioTextBank::~ScenarioTextBank()
+{
+	if (table) {
+		g_LangBanks[42] = before;
+		free(table);
+	}
+}
+
+void scenarioTestClearMatch(s32 numchrs)
+{
+	mpParticipantPoolFree();
+	g_Vars.activeprops = nullptr;
+	g_MpNumChrs = 0;
+	for (s32 i = 0; i < numchrs; i++) {
+		g_MpAllChrPtrs[i] = nullptr;
+		g_MpAllChrConfigPtrs[i] = nullptr;
+	}
+	g_Vars.players[0] = g_Vars.players[1] = nullptr;
+	g_Vars.currentplayer = nullptr;
+	g_Vars.currentplayerstats = nullptr;
+	g_Vars.normmplayerisrunning = 0;
+}
+} // namespace qvtest
 
 extern "C" {
 void hudmsgCreateWithFlags(const char *text, s32 type, u32 flags)

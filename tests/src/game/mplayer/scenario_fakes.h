@@ -6,6 +6,8 @@
  * sound effect started; and the inventories and right hands of players 0
  * and 1 (the inventory calls, removal too, are wrapped, -Wl,--wrap).
  */
+#include <stddef.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +43,20 @@ struct ScenarioRecord {
 };
 
 extern ScenarioRecord g_ScenarioRec;
+
+/* Bank 42, the scenarios' texts, built from a language manifest's JSON for one test; the bank before comes back when
+ * this goes. Installing again (a test that starts its scenario over) replaces only the test's own table. */
+struct ScenarioTextBank {
+	u8 *before = nullptr;
+	u8 *table = nullptr;
+	bool install(const char *json, size_t len);
+	~ScenarioTextBank();
+};
+
+/* What a scenario test leaves in the match's globals, cleared: the participant pool, the first numchrs entries of
+ * the character lists, the first two players, the current player and its statistics, the active props and the
+ * running flag. */
+void scenarioTestClearMatch(s32 numchrs);
 
 } // namespace qvtest
 
