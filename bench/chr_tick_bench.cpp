@@ -36,6 +36,8 @@
 
 #include <math.h>
 
+#include <string.h>
+
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -46,12 +48,18 @@
 #include "frame_budget.h"
 #include "game/chraction.h"
 #include "game/chrmgr.h"
+#include "game/guntypes.h"
 #include "game/prop.h"
+#include "game/weaponobj.h"
+#include "game/weapontypes.h"
 #include "lib/capsule.h"
 #include "lib/collision.h"
 #include "lib/vars.h"
+#include "loaderpool.h"
 
 using namespace qvtest;
+
+extern "C" s32 chrTryAttackStand(chrdata *chr, u32 attackflags, s32 entityid);
 
 namespace {
 
@@ -300,7 +308,149 @@ void BM_RouteFrame(benchmark::State &state)
 	w.reset();
 }
 
+
+// [SECTION] sight checks and attacks
+
+/* The weapon the attackers hold: an automatic rifle usable by guards (the bench's own record). */
+struct BenchRifle {
+	weapon w = {};
+	weaponfunc_any_t f = {};
+	inventory_ammo ammo = {};
+	weaponobj obj = {};
+	BenchRifle()
+	{
+		memset((void *)&w, 0, sizeof(w));
+		memset((void *)&f, 0, sizeof(f));
+		memset((void *)&ammo, 0, sizeof(ammo));
+		f.base.type = 0x101;
+		f.shoot.damage = 1;
+		f.shootauto.maxrpm = 900;
+		ammo.clipsize = 30;
+		w.functions[0] = &f.base;
+		w.ammos[0] = &ammo;
+		w.flags = 0x10;
+		obj.gunsettings = {WEAPON_AR34, 0, 0, 0};
+	}
+};
+BenchRifle *s_Rifle = nullptr;
+
+/* Line tests (the eye line of a sight check) and reaction draws counted while the sight checks run. */
+bool s_CountSight = false;
+s64 s_LineTests = 0, s_ReactionDraws = 0;
+
+/* The frame of n guards, each checking sight of its neighbour every tick, the even ones attacking it. */
+void BM_SightAttackFrame(benchmark::State &state)
+{
+	const s32 n = (s32)state.range(0);
+	BenchRifle rifle;
+	s_Rifle = &rifle;
+	std::unique_ptr<ChrTickWorld> w;
+	std::vector<chrdata *> guards;
+	std::vector<prop> guns((size_t)n);
+	{
+		benchquiet::QuietStdout quiet;
+		w = std::make_unique<ChrTickWorld>(n, ChrTickWorld::GRID, kNx, kNz);
+		for (s32 i = 0; i < n; i++) {
+			const s32 room = i % (kNx * kNz);
+			chrdata *c = w->create(3000 + i, room * 2 + (i >= kNx * kNz ? 1 : 0));
+			if (!c) {
+				break;
+			}
+			// Facing about the grid: some see their neighbour, some have it in the blind arc.
+			chrSetRotY(c, (f32)(i % 8) * 0.785f);
+			c->visionrange = 20;
+			guns[(size_t)i].type = PROPTYPE_WEAPON;
+			guns[(size_t)i].weapon = &rifle.obj;
+			c->weapons_held[0] = &guns[(size_t)i];
+			guards.push_back(c);
+		}
+		for (size_t i = 0; i < guards.size(); i++) {
+			chrdata *other = guards[i ^ 1 < guards.size() ? i ^ 1 : i];
+			guards[i]->target = (s16)(other->prop - g_Vars.props);
+		}
+	}
+	if ((s32)guards.size() != n) {
+		state.SkipWithError("not every guard could be placed");
+		return;
+	}
+
+	benchquiet::QuietStdout quiet;
+	double frames = 0;
+	s64 count = 0, checks = 0, seen = 0;
+	s_LineTests = s_ReactionDraws = 0;
+	s32 attacking = 0;
+	for (auto _ : state) {
+		const auto t0 = std::chrono::steady_clock::now();
+		for (size_t i = 0; i < guards.size(); i += 2) {
+			if (guards[i]->actiontype != ACT_ATTACK) {
+				chrTryAttackStand(guards[i], 0x200, 0);
+			}
+		}
+		s_CountSight = true;
+		for (chrdata *c : guards) {
+			seen += chrCheckCanSeeTarget(c);
+		}
+		s_CountSight = false;
+		checks += (s64)guards.size();
+		w->frame();
+		const double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+		frames += frame;
+		count++;
+		state.SetIterationTime(frame);
+	}
+	for (size_t i = 0; i < guards.size(); i += 2) {
+		attacking += guards[i]->actiontype == ACT_ATTACK;
+	}
+	const double frame = frames / (double)count;
+	char label[160];
+	snprintf(label, sizeof(label), "%d characters checking sight every tick, half attacking%s", n,
+		n == 200 ? " (limit 12 %)" : "");
+	framebudget::share(state, label, frame);
+	if (n != 200) {
+		benchrow::rows()[label].goal = 0.0;
+	}
+	char text[200];
+	snprintf(text, sizeof(text), "; %d of %d attacking at the end; %lld checks, %lld reaction draws, %lld line tests, "
+		"%lld seen", attacking, n / 2, (long long)checks, (long long)s_ReactionDraws, (long long)s_LineTests,
+		(long long)seen);
+	framebudget::lines()[label] += text;
+	// The line test is the last step: never more of them than checks that drew their reaction.
+	benchrow::row(std::string(label) + ", line tests", std::string(label) + ": line tests beside reaction draws",
+		(double)s_LineTests, "tests", "reaction draws", (double)(s_ReactionDraws > 0 ? s_ReactionDraws : 1), 1.0);
+	w.reset();
+	s_Rifle = nullptr;
+}
+
 } // namespace
 
+extern "C" {
+
+weapon *catalogManagerGetWeaponByIndex(s32 weaponId)
+{
+	if (s_Rifle && weaponId == WEAPON_AR34) {
+		return &s_Rifle->w;
+	}
+	return weaponId >= 0 && weaponId < WEAPON_NUM_RUNTIME ? loaderPoolGetWeapon(weaponId) : nullptr;
+}
+
+s32 __real_cdTestLos07(const coord *from, const RoomNum *fromrooms, const coord *to, const RoomNum *torooms,
+	RoomNum *endrooms, u32 types, u16 geoflags);
+s32 __wrap_cdTestLos07(const coord *from, const RoomNum *fromrooms, const coord *to, const RoomNum *torooms,
+	RoomNum *endrooms, u32 types, u16 geoflags)
+{
+	s_LineTests += s_CountSight;
+	return __real_cdTestLos07(from, fromrooms, to, torooms, endrooms, types, geoflags);
+}
+
+u32 __real_rngRandom(void);
+u32 __wrap_rngRandom(void)
+{
+	s_ReactionDraws += s_CountSight;
+	return __real_rngRandom();
+}
+
+} // extern "C"
+
+BENCHMARK(BM_SightAttackFrame)->Arg(100)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RouteFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CharacterFrame)->Arg(100)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);

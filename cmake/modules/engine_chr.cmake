@@ -17,6 +17,9 @@ qv_library(qv_chr APP
     src/game/chr/chr_place.cpp
     src/game/chr/chr_perception.cpp
     src/game/chr/chr_sight.cpp
+    # Grenades, punches, the robot's arm guns and the Zozevo leap; cover, flight, dodging and flanking.
+    src/game/chr/chr_special.cpp
+    src/game/chr/chr_cover.cpp
     src/game/chr/chr_arrive.cpp
     src/game/chr/chraction.cpp
     src/game/chr/chraction_stand.cpp
@@ -28,6 +31,8 @@ qv_library(qv_chr APP
     src/game/chr/chr_nav.cpp
     src/game/chr/chr_magic.cpp
     src/game/chr/chraction_fire.cpp
+    # The attack actions: standing, kneeling and lying attacks, measured bursts, walking and rolling attacks.
+    src/game/chr/chraction_attack.cpp
     # Aiming, the accuracy of shots at players, one shot of a hand, projectiles and the fire slots.
     src/game/chr/chr_shoot.cpp
     # Harm: the damage path, shots hitting characters and shields, injury reactions, death and corpses.
@@ -44,6 +49,7 @@ qv_library(qv_chr APP
     src/game/chr/chraicommands_action.cpp
     src/game/chr/chraicommands_env.cpp
     src/game/chr/chraicommands_nav.cpp
+    src/game/chr/chraicommands_squad.cpp
     src/game/chr/chr_script.cpp
     src/game/chr/chr_teams.cpp
     # Footstep sounds by floor and gait, and the checks that make a step fall.
@@ -114,7 +120,49 @@ if(TARGET qv_chraction_test)
   target_compile_definitions(qv_chraction_test PRIVATE QV_PYTHON3="${QV_CHR_PYTHON3}")
 endif()
 
-# The character frame of 100 and 200 running guards on a 200-room stage beside the collision queries they make.
+# The attack actions on the tick loop's arena with the test's weapon set: sectors, hands, shots through the driver,
+# aim-only holds, measured bursts, walking and rolling attacks. The hands' gunfire and the main generator are wrapped.
+qv_test(qv_chr_attack_test
+  SOURCES
+    tests/src/game/chr/chraction_attack_test.cpp
+    tests/fixtures/chrtick.cpp
+    tests/fixtures/chrstage.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_chr qv_engine qv_core)
+if(TARGET qv_chr_attack_test)
+  # The smoke run's shot lines are read through a wrap of the log.
+  target_link_options(qv_chr_attack_test PRIVATE -Wl,--wrap=chrSetFiring -Wl,--wrap=rngRandom
+    -Wl,--wrap=sysLogPrintf -Wl,--allow-multiple-definition)
+endif()
+
+# Grenades, punches, the robot's guns, the Zozevo leap, cover, flight, dodging and flanking on the combat fixture
+# (tests/fixtures/chrcombat.cpp), with the real interpreter for the cover commands.
+qv_test(qv_chrcombat_test
+  SOURCES
+    tests/src/game/chr/chr_special_test.cpp
+    tests/src/game/chr/chr_cover_test.cpp
+    tests/fixtures/chrcombat.cpp
+    tests/fixtures/chrtick.cpp
+    tests/fixtures/chrstage.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_chr qv_engine qv_core)
+if(TARGET qv_chrcombat_test)
+  target_compile_definitions(qv_chrcombat_test PRIVATE QV_CHRTICK_REAL_AI)
+  # The leap's strikes are counted by the test.
+  target_link_options(qv_chrcombat_test PRIVATE -Wl,--wrap=chrPunchInflictDamage)
+endif()
+
+# Random cover tables, targets and scripts of the specials and cover operations on the combat fixture, 600 frames.
+qv_fuzz(qv_chrcombat_fuzz SOURCES tests/fuzz/chrcombat_fuzz.cpp tests/fixtures/chrcombat.cpp tests/fixtures/chrtick.cpp
+  tests/fixtures/chrstage.cpp tests/fixtures/tilebuilder.cpp
+  DEPS qv_chr qv_engine qv_core)
+if(TARGET qv_chrcombat_fuzz)
+  target_include_directories(qv_chrcombat_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(qv_chrcombat_fuzz PRIVATE QV_CHRTICK_REAL_AI)
+endif()
+
+# The character frame of 100 and 200 running guards on a 200-room stage beside the collision queries they make; 100 and
+# 200 guards checking sight every tick, half of them attacking.
 qv_bench(qv_chr_tick_bench
   SOURCES bench/chr_tick_bench.cpp tests/fixtures/chrtick.cpp tests/fixtures/chrstage.cpp tests/fixtures/tilebuilder.cpp
   DEPS qv_chr qv_engine qv_core)
@@ -146,6 +194,11 @@ if(TARGET qv_chr_program_test)
   add_dependencies(qv_chr_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
+# The sight frame counts the eye lines and reaction draws of its checks.
+if(TARGET qv_chr_tick_bench)
+  target_link_options(qv_chr_tick_bench PRIVATE -Wl,--wrap=cdTestLos07 -Wl,--wrap=rngRandom)
+endif()
+
 # The tick loop's fixture answers the AI run and the team comparison itself (tests/fixtures/chrtick.cpp, linked
 # first, wins over the character library's).
 foreach(t qv_chraction_test qv_chr_tick_bench)
@@ -173,7 +226,8 @@ if(TARGET qv_chrai_test)
 endif()
 
 # Random bytes as a stage list, checked and run on a fixture character; with random paths and pad flags, 600 frames
-# of the headless tick loop (the real interpreter and team comparison).
+# of the headless tick loop (the real interpreter and team comparison); with random weapons, attack groups and a
+# script of attack commands with random operands, 600 frames of attacks.
 qv_fuzz(qv_chrai_fuzz SOURCES tests/fuzz/chrai_fuzz.cpp tests/fixtures/chrtick.cpp tests/fixtures/chrstage.cpp
   tests/fixtures/tilebuilder.cpp
   DEPS qv_chr qv_engine qv_core)
@@ -206,6 +260,13 @@ endif()
 qv_test(qv_chr_nav_program_test SOURCES tests/src/game/chr/chr_nav_program_test.cpp TIMEOUT 900)
 if(TARGET qv_chr_nav_program_test)
   add_dependencies(qv_chr_nav_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The built program on the fixture stage with the weapon set and covers: a guard patrols, sees the player walked into
+# view, takes cover out of its sight and attacks kneeling.
+qv_test(qv_chr_combat_program_test SOURCES tests/src/game/chr/chr_combat_program_test.cpp TIMEOUT 300)
+if(TARGET qv_chr_combat_program_test)
+  add_dependencies(qv_chr_combat_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
 # The program on the fixture stage drawing setup guards, one carrying a gun and wearing a hat, and one beside a

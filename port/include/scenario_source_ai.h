@@ -189,6 +189,16 @@ s32 scenarioSourceAiGraphExecuteConfigureSnow(struct chrdata *chr, s32 intensity
 s32 scenarioSourceAiGraphExecuteSetRoomFlag(struct chrdata *chr, s32 room, s32 flags);
 s32 scenarioSourceAiGraphExecuteConfigureEnvironment(struct chrdata *chr, s32 room, s32 operation, s32 value);
 
+// [SECTION] squad tactics
+
+/* find_cover (0x0121, 5 bytes: criteria bytes 2-3, label byte 4): the running character and the criteria. A gate
+ * result: when it handles the command it leaves the offset and answers through out_assigned, and the handler
+ * branches on that answer. */
+s32 scenarioSourceAiGraphExecuteFindCover(struct chrdata *chr, u16 criteria, s32 *out_assigned);
+/* go_to_cover (0x0124, 3 bytes: speed byte 2): the running character and the speed. An effect gate: the handler
+ * advances whatever it returns. */
+s32 scenarioSourceAiGraphExecuteGoToCover(struct chrdata *chr, s32 speed);
+
 #ifdef __cplusplus
 }
 #endif

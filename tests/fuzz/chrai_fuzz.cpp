@@ -12,14 +12,30 @@
  * the headless tick loop, so that the walking, patrolling, spawning and
  * placing commands the list holds (with whatever operands) drive routes,
  * steering, lifts and unseen movement.
+ *
+ * With the walk bit and 0x20 the walk header is followed by an attack
+ * header: the weapons of both characters' hands (the fixture weapon set's
+ * kinds, as this target's own records), four attack configurations with
+ * any windows, limits and animation numbers, which group (or a missing or
+ * empty one) each of the 32 sectors of every stand and kneel table takes,
+ * and how long the walking and rolling lists are. The rest of the input is
+ * then not a list but a script of attack commands (stand, kneel, lie, walk,
+ * run, roll, modify, grenade) with any operands, built into a checked list
+ * that loops, run for 600 frames.
  */
 #include <stdint.h>
 #include <string.h>
 
+#include <deque>
 #include <vector>
 
 #include "chrtick.h"
+#include "game/body.h"
 #include "game/chraction.h"
+#include "game/guntypes.h"
+#include "game/weaponobj.h"
+#include "game/weapontypes.h"
+#include "loaderpool.h"
 #include "game/chrai.h"
 #include "game/pad.h"
 #include "game/setup.h"
@@ -35,6 +51,177 @@ constexpr u32 NAV_PADFLAGS = PADFLAG_LIFTENTRY | PADFLAG_ONLIFT | PADFLAG_NOSHOR
 u16 s_word(const uint8_t *p)
 {
 	return (u16)((p[0] << 8) | p[1]);
+}
+
+// [SECTION] the attack mode: weapons, tables and a script of attack commands
+
+constexpr size_t ATTACK_CFGS = 4;
+constexpr size_t ATTACK_CFG_BYTES = 2 + 17;
+constexpr size_t ATTACK_HEADER = 4 + 1 + ATTACK_CFGS * ATTACK_CFG_BYTES + 32 + 2;
+
+/* The fixture weapon set's kinds (flag 0x10 usable by guards, 0x8 one-handed). */
+struct FuzzArmoury {
+	weapon *byNum[WEAPON_NUM_RUNTIME] = {};
+	std::deque<weapon> weapons;
+	std::deque<weaponfunc_any_t> funcs;
+	std::deque<inventory_ammo> ammos;
+	void add(s32 num, s32 type, u32 flags, s16 clip)
+	{
+		funcs.emplace_back();
+		memset((void *)&funcs.back(), 0, sizeof(weaponfunc_any_t));
+		funcs.back().base.type = type;
+		if (type == 0x101) {
+			funcs.back().shootauto.maxrpm = 900;
+		} else if (type == 0x201) {
+			funcs.back().shootprojectile.speed = 30;
+			funcs.back().shootprojectile.timer60 = -1;
+		}
+		ammos.emplace_back();
+		memset((void *)&ammos.back(), 0, sizeof(inventory_ammo));
+		ammos.back().clipsize = clip;
+		weapons.emplace_back();
+		memset((void *)&weapons.back(), 0, sizeof(weapon));
+		weapons.back().functions[0] = &funcs.back().base;
+		weapons.back().ammos[0] = &ammos.back();
+		weapons.back().flags = flags;
+		byNum[num] = &weapons.back();
+	}
+	FuzzArmoury()
+	{
+		add(WEAPON_RADUVU2, 0x1, 0x18, 12);
+		add(WEAPON_AR34, 0x101, 0x10, 30);
+		add(WEAPON_SHOTGUN, 0x1, 0x10, 8);
+		add(WEAPON_SNIPERRIFLE, 0x1, 0x10, 8);
+		add(WEAPON_ROCKETLAUNCHER, 0x201, 0x10, 1);
+		add(WEAPON_GRENADE, 0x1, 0x8, 1);
+	}
+};
+FuzzArmoury *s_Armoury = nullptr;
+
+const s32 s_kinds[] = {0, WEAPON_RADUVU2, WEAPON_AR34, WEAPON_SHOTGUN, WEAPON_SNIPERRIFLE, WEAPON_ROCKETLAUNCHER,
+	WEAPON_GRENADE};
+
+/* The tables the attack mode installs, with what they held before. */
+struct AttackTables {
+	attackanimconfig cfgs[ATTACK_CFGS + 1] = {};
+	attackanimconfig emptycfg[1] = {};
+	attackanimgroup groups[ATTACK_CFGS + 1] = {};
+	attackanimconfig walk[9] = {};
+	attackanimconfig roll[21] = {};
+	attackanimgroup *saved[6][2][32] = {};
+	attackanimconfig *savedwalk = nullptr, *savedroll = nullptr;
+	std::deque<weaponobj> gunobjs;
+	std::deque<prop> gunprops;
+
+	static attackanimgroup *(*table(s32 i))[32]
+	{
+		attackanimgroup *(*t[6])[32] = {g_StandHeavyAttackAnims, g_StandLightAttackAnims, g_StandDualAttackAnims,
+			g_KneelHeavyAttackAnims, g_KneelLightAttackAnims, g_KneelDualAttackAnims};
+		return t[i];
+	}
+	void install(const uint8_t *h)
+	{
+		for (size_t i = 0; i < ATTACK_CFGS; i++) {
+			const uint8_t *c = h + 5 + i * ATTACK_CFG_BYTES;
+			attackanimconfig &cfg = cfgs[i];
+			// Any animation number, including ones the stage lacks; zero would end a list early.
+			cfg.animnum = (s16)(s_word(c) % 1200 + 1);
+			f32 *fields[17] = {&cfg.unk04, &cfg.unk08, &cfg.unk0c, &cfg.unk10, &cfg.unk14, &cfg.unk18, &cfg.unk1c,
+				&cfg.unk20, &cfg.unk24, &cfg.unk28, &cfg.unk2c, &cfg.unk30, &cfg.unk34, &cfg.unk38, &cfg.unk3c,
+				&cfg.unk40, &cfg.unk44};
+			for (s32 f = 0; f < 17; f++) {
+				*fields[f] = (f32)(s8)c[2 + f] * (f >= 11 || f == 2 ? 0.05f : 1.0f);
+			}
+		}
+		for (size_t i = 0; i < ATTACK_CFGS; i++) {
+			// A counted group of one, or one counted at start-up (its list ends at the zero entry after it).
+			groups[i] = {&cfgs[i], (h[5 + i * ATTACK_CFG_BYTES] & 0x80) ? -1 : 1};
+		}
+		cfgs[ATTACK_CFGS] = attackanimconfig{};
+		groups[ATTACK_CFGS] = {emptycfg, 0};
+		const uint8_t *sectors = h + 5 + ATTACK_CFGS * ATTACK_CFG_BYTES;
+		for (s32 t = 0; t < 6; t++) {
+			for (s32 r = 0; r < 2; r++) {
+				for (s32 s = 0; s < 32; s++) {
+					saved[t][r][s] = table(t)[r][s];
+					const u8 pick = (u8)((sectors[s] >> (t % 4)) % 6);
+					table(t)[r][s] = pick < 5 ? &groups[pick] : nullptr;
+				}
+			}
+		}
+		const uint8_t *lens = sectors + 32;
+		for (s32 i = 0; i < 8; i++) {
+			walk[i] = cfgs[i % ATTACK_CFGS];
+		}
+		walk[lens[0] % 9] = attackanimconfig{};
+		walk[8] = attackanimconfig{};
+		for (s32 i = 0; i < 20; i++) {
+			roll[i] = cfgs[(i + 1) % ATTACK_CFGS];
+		}
+		roll[lens[1] % 21] = attackanimconfig{};
+		roll[20] = attackanimconfig{};
+		savedwalk = g_WalkAttackAnims;
+		savedroll = g_RollAttackAnims;
+		g_WalkAttackAnims = walk;
+		g_RollAttackAnims = roll;
+	}
+	void arm(chrdata *chr, s32 hand, u8 kind)
+	{
+		const s32 num = s_kinds[kind % (sizeof(s_kinds) / sizeof(s_kinds[0]))];
+		if (!num) {
+			chr->weapons_held[hand] = nullptr;
+			return;
+		}
+		gunobjs.emplace_back();
+		gunobjs.back().gunsettings = {(u8)num, 0, 0, 0};
+		gunprops.emplace_back();
+		gunprops.back().type = PROPTYPE_WEAPON;
+		gunprops.back().weapon = &gunobjs.back();
+		chr->weapons_held[hand] = &gunprops.back();
+	}
+	~AttackTables()
+	{
+		if (!savedwalk) {
+			return;
+		}
+		for (s32 t = 0; t < 6; t++) {
+			for (s32 r = 0; r < 2; r++) {
+				for (s32 s = 0; s < 32; s++) {
+					table(t)[r][s] = saved[t][r][s];
+				}
+			}
+		}
+		g_WalkAttackAnims = savedwalk;
+		g_RollAttackAnims = savedroll;
+	}
+};
+
+/* A script of attack commands with any operands, as a list that starts at label 0 and loops back to it. Each
+ * command branches to a label of its own just after it, so that a started attack falls through to the next one. */
+std::vector<u8> s_attackScript(const uint8_t *p, size_t n)
+{
+	std::vector<u8> list = {0x00, 0x02, 0x00};
+	static const u16 withentity[] = {0x0015, 0x0016, 0x0017, 0x01ba, 0x001b};
+	static const u16 plain[] = {0x0012, 0x0013, 0x0014};
+	size_t i = 0;
+	u8 label = 1;
+	while (i < n && label < 255) {
+		const u8 sel = p[i++];
+		if ((sel & 0x80) && i + 4 <= n) {
+			const u16 cmd = withentity[(sel & 0x7f) % 5];
+			list.insert(list.end(), {(u8)(cmd >> 8), (u8)cmd, p[i], p[i + 1], p[i + 2], p[i + 3], label});
+			i += 4;
+		} else if (sel & 0x40) {
+			const u16 cmd = plain[(sel & 0x3f) % 3];
+			list.insert(list.end(), {(u8)(cmd >> 8), (u8)cmd, label});
+		} else {
+			list.insert(list.end(), {0x00, 0x03}); // yield
+			continue;
+		}
+		list.insert(list.end(), {0x00, 0x02, label++});
+	}
+	list.insert(list.end(), {0x00, 0x03, 0x00, 0x01, 0x00, 0x00, 0x04});
+	return list;
 }
 
 void s_setUpLists(chrdata *self, chrdata *other, u8 mode, ailist *rows)
@@ -63,6 +250,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (walk && size < NAV_HEADER) {
 		return 0;
 	}
+	const bool attack = walk && (mode & 0x20) != 0;
+	if (attack && size < NAV_HEADER + ATTACK_HEADER) {
+		return 0;
+	}
+	static FuzzArmoury armoury;
+	s_Armoury = attack ? &armoury : nullptr;
+	AttackTables tables;
 	qvtest::chrStageDifficulty() = 1;
 	qvtest::ChrTickWorld world(6);
 	chrdata *self = world.create(1, 0);
@@ -101,6 +295,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		g_Rooms[1].flags = (u16)((g_Rooms[1].flags & ~ROOMFLAG_ONSCREEN) | ((mode & 0x40) ? ROOMFLAG_ONSCREEN : 0));
 	}
 
+	std::vector<u8> script;
+	if (attack) {
+		const uint8_t *h = data + NAV_HEADER;
+		tables.install(h);
+		tables.arm(self, 0, h[0]);
+		tables.arm(self, 1, h[1]);
+		tables.arm(other, 0, h[2]);
+		tables.arm(other, 1, h[3]);
+		const s16 otherprop = (s16)(other->prop - g_Vars.props), selfprop = (s16)(self->prop - g_Vars.props);
+		self->target = (h[4] & 1) ? otherprop : -2;
+		other->target = (h[4] & 2) ? selfprop : -2;
+		self->lastwalk60 = other->lastwalk60 = -1000;
+		script = s_attackScript(h + ATTACK_HEADER, size - NAV_HEADER - ATTACK_HEADER);
+		rest = script.data();
+		restsize = script.size();
+	}
+
 	// The list lives in a buffer of its own size, so a read past it is caught.
 	std::vector<u8> bytes(rest, rest + restsize);
 	u8 *list = bytes.empty() ? nullptr : bytes.data();
@@ -126,5 +337,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	g_StageSetup.ailists = nullptr;
 	g_NumLvAilists = 0;
 	chraiForgetStageLists();
+	s_Armoury = nullptr;
 	return 0;
+}
+
+extern "C" weapon *catalogManagerGetWeaponByIndex(s32 weaponId)
+{
+	if (weaponId < 0 || weaponId >= WEAPON_NUM_RUNTIME) {
+		return nullptr;
+	}
+	if (s_Armoury && s_Armoury->byNum[weaponId]) {
+		return s_Armoury->byNum[weaponId];
+	}
+	return loaderPoolGetWeapon(weaponId);
 }

@@ -28,9 +28,10 @@ QV_WEAK s32 chrGoToPad(chrdata *chr, s32 padnum, u32 goposflags)
 	return 0;
 }
 
+/* The character library's; programs without it find no cover. */
 QV_WEAK s32 chrAssignCoverByCriteria(chrdata *chr, u16 criteria, s32 refdist)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)criteria;
 	(void)refdist;

@@ -329,7 +329,13 @@ s32 s_loadNavigationTables(const asset_entry *scenario, const scenario_source_pa
 		s_freeNavigation(nav);
 		return 0;
 	}
-	if (nav->waypoint_count == 0 && nav->waygroup_count == 0 && nav->cover_count == 0) {
+	if (nav->waypoint_count == 0 && nav->waygroup_count == 0) {
+		// A package that ships its covers but no waypoints still gets routes: the covers it gives are kept in place
+		// of the pads' generated ones.
+		scenario_source_cover_row_t *givencovers = nav->covers;
+		const s32 givencount = nav->cover_count;
+		nav->covers = nullptr;
+		nav->cover_count = 0;
 		char pathsPath[SCENARIO_SOURCE_PATH_MAX];
 		scenario_source_path_table_t paths;
 		memset(&paths, 0, sizeof(paths));
@@ -347,6 +353,7 @@ s32 s_loadNavigationTables(const asset_entry *scenario, const scenario_source_pa
 				sysLogPrintf(LOG_ERROR, "SCENARIO.SOURCE: invalid public navigation path table '%s'", pathsPath);
 				s_freePathTable(&paths);
 				s_freeNavigation(nav);
+				free(givencovers);
 				return 0;
 			}
 		}
@@ -357,6 +364,7 @@ s32 s_loadNavigationTables(const asset_entry *scenario, const scenario_source_pa
 					id);
 			s_freePathTable(&paths);
 			s_freeNavigation(nav);
+			free(givencovers);
 			return 0;
 		}
 		const char *padsShown = pads_path && pads_path[0] ? pads_path : "pads.json";
@@ -384,6 +392,15 @@ s32 s_loadNavigationTables(const asset_entry *scenario, const scenario_source_pa
 					"backend=source.navigation.generated+pads.json+navigation/waypoints.json+navigation/"
 					"waygroups.json+navigation/covers.json",
 					padsShown, nav->waypoint_count, nav->waygroup_count, nav->cover_count);
+		}
+		if (givencount > 0) {
+			free(nav->covers);
+			nav->covers = givencovers;
+			nav->cover_count = givencount;
+			sysLogPrintf(LOG_NOTE, "SCENARIO.SOURCE: kept %d covers of navigation/covers.json beside the waypoints "
+				"generated from pads.json", givencount);
+		} else {
+			free(givencovers);
 		}
 		s_freePathTable(&paths);
 	}

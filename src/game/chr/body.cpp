@@ -23,6 +23,9 @@
 #include "game/pad.h"
 #include "game/player.h"
 #include "game/prop.h"
+#include "game/setup.h"
+#include "game/guntypes.h"
+#include "lib/memp.h"
 #include "game/setupsvc.h"
 #include "game/objectivesvc.h"
 #include "game/setup_modeldef.h"
@@ -32,7 +35,6 @@
 #include "lib/model.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
-#include "standin.h"
 #include "system.h"
 
 s32 g_VarekBodies[] = {0, 1, 2, 3, -1};
@@ -52,6 +54,7 @@ s32 g_ActiveFemaleHeads[BODY_MAX_ACTIVE_HEADS];
 s32 g_ActiveMaleHeadsIndex, g_ActiveFemaleHeadsIndex;
 
 __attribute__((weak)) skeleton *g_SkelChr;
+__attribute__((weak)) skeleton *g_SkelRobot;
 
 namespace {
 
@@ -710,14 +713,28 @@ prop *bodyAllocateEyespy(pad *pad, RoomNum room)
 	return prop;
 }
 
+/* The robot's two arm guns keep their shot state in fire-slot records, each with its own tracer beam, for the
+ * stage's life (pool 4). A failed allocation leaves that gun without a record; the attack refuses to start. */
 void bodyInitChrBeams(chrdata *chr, s32 bodynum)
 {
 	if (bodynum != BODY_ROBOT) {
 		return;
 	}
-	// Beams come from the stage's beam pool of the weapons code; until it exists the robot has none.
-	STANDIN();
-	chr->unk348[0] = chr->unk348[1] = nullptr;
+	for (s32 i = 0; i < 2; i++) {
+		fireslotthing *f = (fireslotthing *)mempAlloc((sizeof(fireslotthing) + 15) & ~15u, MEMPOOL_STAGE);
+		if (f) {
+			memset(f, 0, sizeof(*f));
+			f->beam = (beam *)mempAlloc((sizeof(beam) + 15) & ~15u, MEMPOOL_STAGE);
+			if (f->beam) {
+				memset(f->beam, 0, sizeof(*f->beam));
+				f->beam->age = -1;
+			}
+			f->unk08 = -1;
+			f->unk0c = 0.85f;
+			f->unk10 = i == 0 ? 1.0f : 0.2f;
+		}
+		chr->unk348[i] = f;
+	}
 }
 
 s32 bodyTinyModeCheatActive(void)

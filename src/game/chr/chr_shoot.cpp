@@ -50,9 +50,12 @@
 #include "lib/mtx.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
+#include "system.h"
 
 /* Of libraries above the characters; a program without them shoots without these effects. */
 extern "C" {
+/* The smoke harness's (not every program has it). */
+s32 smokeHarnessIsActive(void) __attribute__((weak));
 /* The robot's arm-gun shots (its attack code). */
 void chrTickRobotShots(chrdata *chr);
 void bgunCalculateBotShotSpread(coord *dir, s32 weaponnum, s32 funcnum, s32 burst, s32 crouchpos, s32 dual)
@@ -420,7 +423,11 @@ void chrCalculateHit(chrdata *chr, s32 *angleok, s32 *hit, gset *gs)
 	} else if (r < 0) {
 		a *= (f32)(r + 100) / 100.0f;
 	}
-	const f32 m = qvmodeGetEnemyAccuracy();
+	// Mode graphs come from mods: above 10 the factor 9 / (10.001 - m) would turn infinite or negative.
+	f32 m = qvmodeGetEnemyAccuracy();
+	if (!(m <= 10.0f)) {
+		m = 10.0f;
+	}
 	a = m <= 1 ? a * m : a * 9.0f / (10.001f - m);
 	a *= g_EnemyAccuracyScale;
 	if (weaponGetNumTicksPerShot(gs->weaponnum, gs->weaponfunc) <= 0) {
@@ -746,6 +753,8 @@ void chrTickShoot(chrdata *chr, s32 hand)
 	}
 
 	bool launched = false;
+	bool playerhit = false;
+	s32 incone = 0;
 	if (s_isProjectileWeapon(gs)) {
 		if (!bot && hitsomething && coordGetSquaredDistanceToCoord(&hitpos, &gunpos) <= 160000.0f) {
 			chrSetFiring(chr, hand, 0);
@@ -760,7 +769,6 @@ void chrTickShoot(chrdata *chr, s32 hand)
 			gs.unk063a = (u8)(charge < 0 ? 0 : charge > 255 ? 255 : charge);
 			bot->veravocharge[hand] = 0;
 		}
-		bool playerhit = false;
 		if (!bot && (flags & 0x200) && target && target->type == PROPTYPE_PLAYER && tchr
 			&& chrHasLosToAttackTarget(chr, &gunpos, gunrooms, 1) && !chrCompareTeams(chr, tchr, 2)) {
 			const f32 reach2 = coordGetSquaredDistanceToCoord(&hitpos, &gunpos);
@@ -768,6 +776,7 @@ void chrTickShoot(chrdata *chr, s32 hand)
 			if (!hitsomething || sqrtf(reach2) >= tdist - 15.0f) {
 				s32 angleok, hit;
 				chrCalculateHit(chr, &angleok, &hit, &gs);
+				incone = angleok;
 				if (angleok && attackrecord) {
 					chr->act_attack.lastontarget60 = g_Vars.lvframe60;
 				}
@@ -827,6 +836,10 @@ void chrTickShoot(chrdata *chr, s32 hand)
 		}
 	}
 
+	if (!bot && smokeHarnessIsActive && smokeHarnessIsActive()) {
+		sysLogPrintf(LOG_VERBOSE, "CHR.TRACE: smoke shot chr=%d hand=%d weapon=%d incone=%d hit=%d", chr->chrnum, hand,
+			gs.weaponnum, incone, playerhit ? 1 : 0);
+	}
 	chrUpdateFireslot(chr, hand, 1, tracer && s_drawsTracer(gs.weaponnum), &gunpos, &hitpos);
 	if (bot && bot->loadedammo[hand] > 0) {
 		bot->loadedammo[hand]--;
@@ -935,7 +948,8 @@ void func0f041a74(chrdata *chr)
 		return;
 	}
 	if (chr->actiontype == ACT_ATTACKAMOUNT) {
-		if (chr->act_attack.numshots < chr->act_attack.maxshots && (chr->hidden & 0x8)) {
+		// The burst's tick counts each firing tick before this driver runs: the last one is still a shot.
+		if (chr->act_attack.numshots <= chr->act_attack.maxshots && (chr->hidden & 0x8)) {
 			chrTickShoot(chr, 0);
 		}
 		return;

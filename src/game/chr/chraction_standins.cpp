@@ -27,8 +27,6 @@ QV_WEAK void chrUpdateCloak(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrTickPoisoned(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrHandleJointPositioned(s32 mtxindex, Mtxf *mtx) { STANDIN(); (void)mtxindex; (void)mtx; }
 QV_WEAK void chrSurfaceLocoTick(chrdata *chr) { STANDIN(); (void)chr; }
-/* Until the robot's arm guns exist an attacking robot launches nothing. */
-QV_WEAK void chrTickRobotShots(chrdata *chr) { STANDIN(); (void)chr; }
 
 // [SECTION] corpses and carried items
 
@@ -43,34 +41,6 @@ QV_WEAK weaponobj *weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponn
 	(void)weaponnum;
 	(void)chr;
 	return nullptr;
-}
-
-// [SECTION] attack records
-
-QV_WEAK void chrAttackGetShots(chrdata *chr, s32 *numshots, s32 *maxshots)
-{
-	STANDIN();
-	(void)chr;
-	*numshots = 0;
-	*maxshots = 1;
-}
-QV_WEAK s32 chrRobotAttackIsFinished(chrdata *chr) { STANDIN(); (void)chr; return 0; }
-QV_WEAK void chrAttackGetEntity(chrdata *chr, u32 *attackflags, s32 *entityid)
-{
-	STANDIN();
-	(void)chr;
-	*attackflags = 0x200;
-	*entityid = 0;
-}
-
-// [SECTION] perception and the robot
-
-QV_WEAK void robotSetMuzzleFlash(chrdata *chr, s32 right, s32 visible)
-{
-	STANDIN();
-	(void)chr;
-	(void)right;
-	(void)visible;
 }
 
 // [SECTION] simulants
@@ -120,16 +90,6 @@ QV_WEAK void chrBruise(struct model *model, s32 hitpart, struct modelnode *node,
 	(void)node;
 	(void)relpos;
 }
-
-// [SECTION] the ticks of actions other files will own
-
-QV_WEAK void chrTickAttack(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickAttackWalk(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickAttackRoll(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickThrowGrenade(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickAttackAmount(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickRobotAttack(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickSkJump(chrdata *chr) { STANDIN(); (void)chr; }
 
 // [SECTION] the prop pass, rooms, hats, weapons, the drone and the hoverbike
 

@@ -24,38 +24,6 @@ QV_WEAK void chrUncloak(struct chrdata *chr, s32 value) { STANDIN(); (void)value
 QV_WEAK void chrDrZudedoEmitSparks(struct chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void botSpawnAll(void) { LINK_FALLBACK(); }
 
-// [SECTION] the character actions and chopper modes of the gated commands
-
-#define QV_AI_STANDIN_TRY(fn)   \
-	QV_WEAK s32 fn(chrdata *chr) \
-	{                            \
-		STANDIN();               \
-		(void)chr;               \
-		return 0;                \
-	}
-
-QV_AI_STANDIN_TRY(chrTryAttackWalk)
-QV_AI_STANDIN_TRY(chrTryAttackRun)
-QV_AI_STANDIN_TRY(chrTryAttackRoll)
-#undef QV_AI_STANDIN_TRY
-
-#define QV_AI_STANDIN_ENTITY(fn)                                 \
-	QV_WEAK s32 fn(chrdata *chr, u32 attackflags, s32 entityid) \
-	{                                                            \
-		STANDIN();                                               \
-		(void)chr;                                               \
-		(void)attackflags;                                       \
-		(void)entityid;                                          \
-		return 0;                                                \
-	}
-
-QV_AI_STANDIN_ENTITY(chrTryAttackStand)
-QV_AI_STANDIN_ENTITY(chrTryAttackKneel)
-QV_AI_STANDIN_ENTITY(chrTryAttackLie)
-QV_AI_STANDIN_ENTITY(chrTryModifyAttack)
-QV_AI_STANDIN_ENTITY(chrConsiderGrenadeThrow)
-#undef QV_AI_STANDIN_ENTITY
-
 // [SECTION] the gates of the scenario library, for programs that link the characters without it
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteStop(struct chrdata *chr, struct chopperobj *hovercar)
@@ -251,6 +219,24 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteDropItem(struct chrdata *chr, u32 modeln
 }
 
 // [SECTION] graph gates
+
+/* Until the graph gates of the cover commands exist, their handlers do all the work. */
+QV_WEAK s32 scenarioSourceAiGraphExecuteFindCover(struct chrdata *chr, u16 criteria, s32 *out_assigned)
+{
+	STANDIN();
+	(void)chr;
+	(void)criteria;
+	(void)out_assigned;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteGoToCover(struct chrdata *chr, s32 speed)
+{
+	STANDIN();
+	(void)chr;
+	(void)speed;
+	return 0;
+}
 
 /* Until the graph gates of walking, patrolling, spawning and placing exist, the handlers do all the work. */
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetPath(struct chrdata *chr, s32 path_id)

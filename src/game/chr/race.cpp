@@ -3,9 +3,9 @@
  * them and measures running speeds and attack turns.
  *
  * The death and injury tables are in chr_animtables.cpp. The running and
- * attack tables are game data the engine does not carry: they start empty
- * (terminated at once) and a loader or a test installs real ones before
- * racesInit runs.
+ * attack tables are game data the engine does not carry: they hold the
+ * project's placeholder rows, and a loader or a test installs real ones
+ * before racesInit runs.
  */
 #include "game/body.h"
 
@@ -16,7 +16,6 @@
 namespace {
 
 raceanimspeed s_emptyRunAnims[] = {{-1, 0}};
-attackanimconfig s_emptyAttackList[] = {{0, 0, 0, {}}};
 
 constexpr f32 FULL_TURN = 6.282185f;
 
@@ -33,7 +32,10 @@ void s_initAttackConfigs(attackanimconfig *list, s32 len)
 			cfg->unk08 = 0;
 			continue;
 		}
-		const s32 end = cfg->unk04 < 10000 ? (s32)cfg->unk04 : 10000;
+		// The turn is summed over the frames the animation has (a stage's may be shorter than the window).
+		const s32 frames = animIsValidNum(cfg->animnum) ? animGetNumFrames(cfg->animnum) : 0;
+		s32 end = cfg->unk04 < 10000 ? (s32)cfg->unk04 : 10000;
+		end = end < frames ? end : frames;
 		const u16 sum = raceGetAnimSumAngleAsInt(cfg->animnum, end);
 		f32 angle = (f32)sum * (FULL_TURN / 65536.0f);
 		if (sum >= 0x8000) {
@@ -104,14 +106,65 @@ raceanimspeed s_zozevoMoveAnims[] = {{914, 0}, {915, 0}, {916, 0}, {-1, 0}};
 
 raceanimspeed *g_RaceRunAnims[NUM_RACES] = {s_humanMoveAnims, s_zozevoMoveAnims, s_emptyRunAnims, s_emptyRunAnims,
 		s_emptyRunAnims};
-attackanimgroup *g_StandHeavyAttackAnims[2][32];
-attackanimgroup *g_StandLightAttackAnims[2][32];
-attackanimgroup *g_StandDualAttackAnims[2][32];
-attackanimgroup *g_KneelHeavyAttackAnims[2][32];
-attackanimgroup *g_KneelLightAttackAnims[2][32];
-attackanimgroup *g_KneelDualAttackAnims[2][32];
-attackanimconfig *g_RollAttackAnims = s_emptyAttackList;
-attackanimconfig *g_WalkAttackAnims = s_emptyAttackList;
+/*
+ * Placeholder attack configurations of the project's own (copied from nothing), so that guards attack on stages
+ * that install no tables of their own: the ahead group is one standing attack (animation 2: turn until 28, fire
+ * 23-54, aim 18-54), the side groups two more (animation 50: turn 37, fire 30-81, aim 25-81; animation 3: turn 27,
+ * fire 22-61, aim 17-61), all with the same pitch, side and shoulder limits. Every stand and kneel table, light,
+ * heavy and dual, of both races uses these rows by sector (0 and 31 ahead, 1-9, 10-15, 16-21, 22-30); the walking
+ * and rolling lists repeat the run and the ahead attack. Installable: a stage or a test puts its own in.
+ */
+#define QV_PLACEHOLDER_ATTACK(anim, turn, fire0, fire1, aim0) \
+	{(anim), (turn), 0, 0, 0, -1, (fire0), (fire1), -1, -1, (aim0), (fire1), 0.8725f, -0.5235f, 1.0470f, -0.3490f, \
+		1.6f, 1.8f}
+attackanimconfig s_placeholderAhead[] = {QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18), {0, 0, 0, {}}};
+attackanimconfig s_placeholderSide[] = {QV_PLACEHOLDER_ATTACK(50, 37, 30, 81, 25), QV_PLACEHOLDER_ATTACK(3, 27, 22, 61, 17),
+		{0, 0, 0, {}}};
+attackanimgroup s_placeholderAheadGroup = {s_placeholderAhead, -1};
+attackanimgroup s_placeholderSideGroup = {s_placeholderSide, -1};
+#define QV_PLACEHOLDER_ROW \
+	{&s_placeholderAheadGroup, &s_placeholderSideGroup, &s_placeholderSideGroup, &s_placeholderSideGroup, \
+		&s_placeholderSideGroup, &s_placeholderSideGroup, &s_placeholderSideGroup, &s_placeholderSideGroup, \
+		&s_placeholderSideGroup, &s_placeholderSideGroup, &s_placeholderSideGroup, &s_placeholderSideGroup, \
+		&s_placeholderSideGroup, &s_placeholderSideGroup, &s_placeholderSideGroup, &s_placeholderSideGroup, \
+		&s_placeholderSideGroup, &s_placeholderSideGroup, &s_placeholderSideGroup, &s_placeholderSideGroup, \
+		&s_placeholderSideGroup, &s_placeholderSideGroup, &s_placeholderSideGroup, &s_placeholderSideGroup, \
+		&s_placeholderSideGroup, &s_placeholderSideGroup, &s_placeholderSideGroup, &s_placeholderSideGroup, \
+		&s_placeholderSideGroup, &s_placeholderSideGroup, &s_placeholderSideGroup, &s_placeholderAheadGroup}
+#define QV_PLACEHOLDER_TABLE {QV_PLACEHOLDER_ROW, QV_PLACEHOLDER_ROW}
+attackanimconfig s_placeholderWalk[] = {QV_PLACEHOLDER_ATTACK(42, 0, 0, 19, 0), QV_PLACEHOLDER_ATTACK(42, 0, 0, 19, 0),
+		QV_PLACEHOLDER_ATTACK(89, 0, 0, 19, 0), QV_PLACEHOLDER_ATTACK(89, 0, 0, 19, 0),
+		QV_PLACEHOLDER_ATTACK(89, 0, 0, 19, 0), QV_PLACEHOLDER_ATTACK(89, 0, 0, 19, 0),
+		QV_PLACEHOLDER_ATTACK(89, 0, 0, 19, 0), QV_PLACEHOLDER_ATTACK(89, 0, 0, 19, 0), {0, 0, 0, {}}};
+attackanimconfig s_placeholderRoll[] = {QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18), QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18),
+		QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18), QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18),
+		QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18), QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18),
+		QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18), QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18),
+		QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18), QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18),
+		QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18), QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18),
+		QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18), QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18),
+		QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18), QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18),
+		QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18), QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18),
+		QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18), QV_PLACEHOLDER_ATTACK(2, 28, 23, 54, 18), {0, 0, 0, {}}};
+/* The lying attack's two configurations: getting down (ends at 236) and on the ground (its fire windows are the
+ * project's placeholder). */
+attackanimconfig s_lieAttack[] = {
+		{617, 0, 0, 0, 0, 236, 0, 0, -1, -1, 0, 0, 0.8725f, -0.5235f, 0.5235f, -0.5235f, 1.6f, 1.8f},
+		{618, 0, 0, 0, 0, -1, 0, 10000, -1, -1, 0, 10000, 0.8725f, -0.5235f, 0.5235f, -0.5235f, 1.6f, 1.8f},
+		{0, 0, 0, {}}};
+
+attackanimgroup *g_StandHeavyAttackAnims[2][32] = QV_PLACEHOLDER_TABLE;
+attackanimgroup *g_StandLightAttackAnims[2][32] = QV_PLACEHOLDER_TABLE;
+attackanimgroup *g_StandDualAttackAnims[2][32] = QV_PLACEHOLDER_TABLE;
+attackanimgroup *g_KneelHeavyAttackAnims[2][32] = QV_PLACEHOLDER_TABLE;
+attackanimgroup *g_KneelLightAttackAnims[2][32] = QV_PLACEHOLDER_TABLE;
+attackanimgroup *g_KneelDualAttackAnims[2][32] = QV_PLACEHOLDER_TABLE;
+attackanimgroup g_LieAttackAnims = {s_lieAttack, 2};
+attackanimconfig *g_RollAttackAnims = s_placeholderRoll;
+attackanimconfig *g_WalkAttackAnims = s_placeholderWalk;
+#undef QV_PLACEHOLDER_TABLE
+#undef QV_PLACEHOLDER_ROW
+#undef QV_PLACEHOLDER_ATTACK
 
 s32 raceCountAnims(const animtablerow *rows)
 {
@@ -146,6 +199,7 @@ void raceInitAnims(void)
 	s_initGroups(g_KneelHeavyAttackAnims);
 	s_initGroups(g_KneelLightAttackAnims);
 	s_initGroups(g_KneelDualAttackAnims);
+	s_initAttackConfigs(g_LieAttackAnims.animcfg, g_LieAttackAnims.len);
 	s_initAttackConfigs(g_RollAttackAnims, -1);
 	s_initAttackConfigs(g_WalkAttackAnims, -1);
 }

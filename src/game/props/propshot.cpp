@@ -1007,7 +1007,7 @@ void handInflictMeleeDamage(s32 handnum, gset *gset, s32 special)
 		chrdata *target = p->chr;
 
 		if (special) {
-			target->chrflags |= 0x10000000;
+			target->chrflags |= CHRC_MELEETHREAT;
 			continue;
 		}
 

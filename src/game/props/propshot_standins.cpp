@@ -62,7 +62,8 @@ QV_WEAK void playerActivateRemoteMineDetonator(s32 playernum, s32 weaponnum) { L
 
 QV_WEAK void chrUncloakTemporarily(struct chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK s32 chrIsUsingPaintball(struct chrdata *chr) { LINK_FALLBACK(); (void)chr; return 0; }
-QV_WEAK s32 chrIsAvoiding(struct chrdata *chr) { STANDIN(); (void)chr; return 0; }
+/* The character library's dodge test; without it nobody dodges. */
+QV_WEAK s32 chrIsAvoiding(struct chrdata *chr) { LINK_FALLBACK(); (void)chr; return 0; }
 
 /* Without the character library there is no one to hurt. */
 QV_WEAK void func0f0341dc(struct chrdata *chr, f32 damage, coord *vector, gset *gset, prop *attacker, s32 hitpart,

@@ -46,6 +46,7 @@ u8 s_placeholderThings[1][2] = {{0, 0}};
 skeleton s_builtinSkeletons[MODELDEF_NUM_SKELETONS];
 constexpr s16 SKEL_CHR_NUMBER = 9;
 constexpr s16 SKEL_HUDPIECE_NUMBER = 42;
+constexpr s16 SKEL_ROBOT_NUMBER = 52;
 bool s_builtinReady;
 
 void s_initBuiltin()
@@ -190,11 +191,14 @@ skeleton *g_SkelChr;
 /* The menu's HUD piece skeleton: the installed table's record 42. The menu preview tells the piece from other
  * models by it (its scrolling surface, turning part and projected point). */
 skeleton *g_SkelHudPiece;
+/* The robot skeleton: the installed table's record 52. The robot's arm guns tell a robot by it. */
+skeleton *g_SkelRobot;
 
 namespace {
 
 skeleton *s_tableSkelChr; // what the table gave g_SkelChr last
 skeleton *s_tableSkelHudPiece; // and g_SkelHudPiece
+skeleton *s_tableSkelRobot; // and g_SkelRobot
 
 skeleton *s_tableRecord(s16 number)
 {
@@ -219,6 +223,11 @@ void s_takeSkeletons()
 		g_SkelHudPiece = rec;
 	}
 	s_tableSkelHudPiece = rec;
+	rec = s_tableRecord(SKEL_ROBOT_NUMBER);
+	if (!g_SkelRobot || g_SkelRobot == s_tableSkelRobot) {
+		g_SkelRobot = rec;
+	}
+	s_tableSkelRobot = rec;
 }
 
 } // namespace

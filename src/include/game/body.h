@@ -38,6 +38,8 @@ extern s32 g_ActiveMaleHeadsIndex, g_ActiveFemaleHeadsIndex;
 
 /* The standard human skeleton record; a body wears a separate head only on it. */
 extern skeleton *g_SkelChr;
+/* The robot skeleton: a model whose definition uses it is a robot (the arm guns). */
+extern skeleton *g_SkelRobot;
 
 void bodiesInit(void);
 void bodiesReset(s32 stagenum);
@@ -150,6 +152,8 @@ extern attackanimgroup *g_StandDualAttackAnims[2][32];
 extern attackanimgroup *g_KneelHeavyAttackAnims[2][32];
 extern attackanimgroup *g_KneelLightAttackAnims[2][32];
 extern attackanimgroup *g_KneelDualAttackAnims[2][32];
+/* The lying attack: its get-down (0) and on-the-ground (1) configurations; its address selects lying. */
+extern attackanimgroup g_LieAttackAnims;
 extern attackanimconfig *g_RollAttackAnims;
 extern attackanimconfig *g_WalkAttackAnims;
 

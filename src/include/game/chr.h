@@ -88,6 +88,7 @@ struct attackanimconfig;
 #define CHRC_DAMAGED        0x00000100
 #define CHRC_HIDDEN         0x00000400
 #define CHRC_NOAUTOAIM      0x00000800
+#define CHRC_MELEETHREAT    0x00002000 /* a melee blow threatens it: the AI dodges */
 #define CHRC_NOHORIZMOVE    0x00004000
 #define CHRC_DEFAULTIMPACT  0x00008000 /* a death pushed without a gun's impact counts 6 */
 #define CHRC_NOGEO          0x00010000
@@ -230,10 +231,21 @@ struct act_attack {
 	s32 reaim;    /* 0 none, 1 restart requested, 2 restart running */
 };
 
-/* The other attack records' members are the firing code's; each record reserves their room. */
-
+/* The record of ACT_ATTACKWALK (walking or running while firing). */
 struct act_attackwalk {
-	u32 words[24];
+	s32 unk02c;
+	s32 frame60count; /* ticks walked */
+	s32 frame60max;   /* walk length */
+	s32 facedtarget;  /* the chr has faced the target once */
+	struct attackanimconfig *animcfg;
+	s32 nextshot60; /* frame60count at which the next single shot may fire */
+	s8 nextgun;
+	s8 firegun[2];
+	s8 everytick[2];
+	s8 singleshot[2];
+	s8 flip;
+	s8 dorecoil;
+	f32 turnspeed;
 };
 
 struct act_sidestep {
@@ -276,7 +288,10 @@ struct act_surprised {
 };
 
 struct act_throwgrenade {
-	u32 words[8];
+	u32 flags; /* attack flags of the throw */
+	u32 entityid;
+	u32 hand;       /* 0 right, 1 left; also the animation's mirroring */
+	s32 needsequip; /* the grenade was just given: the throw starts from its first frame */
 };
 
 struct act_varekmulti {
@@ -288,7 +303,12 @@ struct act_druggedcomingup {
 };
 
 struct act_robotattack {
-	u32 words[24];
+	coord pos[2]; /* muzzle per gun */
+	coord dir[2]; /* shot direction per gun */
+	u32 guntype[2];
+	s32 numshots[2];
+	u8 firing[2]; /* the gun fires this tick */
+	u8 finished;
 };
 
 struct act_skjump {

@@ -6,7 +6,8 @@
  * collision and ground following (chr_move.cpp), the action state machine
  * with its stack guard and corpse census (chraction.cpp), the simple
  * actions (chraction_stand.cpp, chraction_move.cpp), the firing helpers
- * the actions share (chraction_fire.cpp), the angle, distance and sighting
+ * the actions share (chraction_fire.cpp), the attack actions
+ * (chraction_attack.cpp), the angle, distance and sighting
  * records (chr_perception.cpp) and the arrival tests (chr_arrive.cpp).
  *
  * Order of one frame: the prop pass calls chraTickBg once, then chrTick for
@@ -270,6 +271,31 @@ void chrStopFiring(chrdata *chr);
 void chrSetFiring(chrdata *chr, s32 hand, s32 firing);
 void chrSetHandFiring(chrdata *chr, s32 hand, s32 firing);
 void chrResetAimEndProperties(chrdata *chr);
+
+// [SECTION] attack actions (chraction_attack.cpp)
+
+/* Attack flags: 0x2 no aiming, 0x4 a chr id, 0x8 a pad, 0x10 a direction in 65536ths, 0x20 aim only, 0x40 the
+ * aim-only hold reached, 0x80 one burst, 0x100 no vertical aim, 0x200 the target. */
+s32 chrTryAttackStand(chrdata *chr, u32 attackflags, s32 entityid);
+s32 chrTryAttackKneel(chrdata *chr, u32 attackflags, s32 entityid);
+s32 chrTryAttackLie(chrdata *chr, u32 attackflags, s32 entityid);
+/* A burst of lower-upper percent (capped at 100) of the right gun's clip, at least one shot. */
+s32 chrTryAttackAmount(chrdata *chr, u32 attackflags, s32 entityid, s32 lower, s32 upper);
+s32 chrTryAttackWalk(chrdata *chr);
+s32 chrTryAttackRun(chrdata *chr);
+s32 chrTryAttackRoll(chrdata *chr);
+s32 chrTryModifyAttack(chrdata *chr, u32 attackflags, s32 entityid);
+s32 chrCanRollInDirection(chrdata *chr, s32 side, f32 distance);
+void chrAttackStand(chrdata *chr, u32 attackflags, s32 entityid);
+void chrAttackKneel(chrdata *chr, u32 attackflags, s32 entityid);
+void chrAttackLie(chrdata *chr, u32 attackflags, s32 entityid);
+void chrAttackAmount(chrdata *chr, u32 attackflags, s32 entityid, s32 quantity);
+void chrAttackWalk(chrdata *chr, s32 run);
+void chrAttackRoll(chrdata *chr, s32 toleft);
+/* The firing part shared by the standing and rolling attacks' ticks. */
+void chrTickFire(chrdata *chr);
+/* The end frame of the current attack configuration. */
+void func0f031254(chrdata *chr);
 
 // [SECTION] angles, distances and sighting records (chr_perception.cpp)
 

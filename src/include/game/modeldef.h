@@ -34,6 +34,8 @@ extern s32 g_NumSkeletons;
 extern skeleton *g_SkelChr;
 /* The menu's HUD piece skeleton: the installed table's record 42, unless one was set on its own. */
 extern skeleton *g_SkelHudPiece;
+/* The robot skeleton: the installed table's record 52, unless one was set on its own. */
+extern skeleton *g_SkelRobot;
 /* Installs a skeleton table (the caller keeps it alive); null restores the built-in one. */
 void modeldefSetSkeletons(skeleton *skeletons, s32 count);
 

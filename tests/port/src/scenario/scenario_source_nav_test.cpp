@@ -401,6 +401,18 @@ TEST_F(ScenarioStagePads, LoadsFailWithTheirLines)
 				  "'@::navigation/paths.json' as 4 flagged neighbour refs "
 				  "backend=source.navigation.generated+navigation/paths.json+waypoint-segment-flags" },
 				true },
+		{ "covers without waypoints: the waypoints generated, the covers kept",
+				{ { "covers", json::array({ { { "cover_ref", "cover_0" }, { "flags", "0x10" }, { "position", { 1, 2, 3 } },
+											  { "look", { 0, 0, -1 } } },
+									  { { "cover_ref", "cover_1" }, { "flags", "0x0" }, { "position", { 4, 5, 6 } },
+											  { "look", { 1, 0, 0 } } } }) } },
+				{ "SCENARIO.SOURCE: kept 2 covers of navigation/covers.json beside the waypoints generated from pads.json",
+						"SCENARIO.SOURCE: compiled navigation tables waypoints '@::navigation/waypoints.json', waygroups "
+						"'@::navigation/waygroups.json', covers '@::navigation/covers.json' as 8 waypoints, 5 waygroups, 2 "
+						"covers, waypoint_neighbour_refs=6, waygroup_neighbour_refs=0 "
+						"backend=source.navigation.tables+navigation/waypoints.json+navigation/waygroups.json+"
+						"navigation/covers.json" },
+				true },
 		{ "a missing waygroup table", { { "defects", json::array({ "zero:navigation/waygroups.json" }) } },
 				{ "SCENARIO.SOURCE: missing public navigation table 'navigation/waygroups.json' for "
 				  "'mod:scenario_stage'" },

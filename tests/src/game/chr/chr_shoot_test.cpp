@@ -396,6 +396,31 @@ TEST(ChrShootAccuracy, HitsComeInARhythmSetByTheShareAndTheRatingBounds)
 	}
 }
 
+TEST(ChrShootAccuracy, ACustomAccuracyAbove10IsHeldAt10)
+{
+	// A far pistol shot of the worst rating keeps the share small enough to read it off the sum.
+	const f32 share10 = 0.16f * 300 / 30000 * 0.01f * 9 / (10.001f - 10);
+	for (f32 m : {10.0f, 12.0f, 1000.0f}) {
+		SCOPED_TRACE(testing::Message() << "custom accuracy " << m);
+		ShootWorld sw;
+		sw.armoury.add(WEAPON_RADUVU2, 0x101);
+		chrdata *g = sw.guard(1, 0, 500, 500, 0);
+		TargetPlayer t(sw, 2, 5);
+		t.aimedAtBy(g);
+		t.place(g, 30000);
+		g->accuracyrating = -99;
+		g_MissionConfig.qvmode = 1;
+		g_MissionConfig.qvmodeaccuracyf = m;
+		g->shotvareksum = 0;
+		gset gs = {WEAPON_RADUVU2, 0, 0, 0};
+		s32 angleok = -1, hit = -1;
+		chrCalculateHit(g, &angleok, &hit, &gs);
+		EXPECT_EQ(angleok, 1);
+		EXPECT_EQ(hit, 0);
+		EXPECT_NEAR(g->shotvareksum, share10, share10 * 1e-3) << "the factor of 10, never negative or infinite";
+	}
+}
+
 TEST(ChrShootAccuracy, ABearingOutsideTheConeNeitherHitsNorAddsTheConeWideningAt200)
 {
 	// The target straight ahead of the body, the aim turned 0.2 away: inside the cone at 200, outside at 201.
@@ -820,7 +845,9 @@ TEST(ChrShootDriver, HandsShootByTheirHiddenBitsAndAnAmountAttackKeepsItsBit)
 		{"both hands, each bit cleared", ACT_STAND, 0xc, 0, 0, {0, 1}, 0},
 		{"the left alone", ACT_STAND, 0x4, 0, 0, {1}, 0},
 		{"an amount attack: the right only, bit kept", ACT_ATTACKAMOUNT, 0xc, 1, 2, {0}, 0xc},
-		{"an amount attack that has all its shots", ACT_ATTACKAMOUNT, 0x8, 2, 2, {}, 0x8},
+		{"an amount attack on its last firing tick (the tick counted it first)", ACT_ATTACKAMOUNT, 0x8, 2, 2, {0},
+			0x8},
+		{"an amount attack past its shots", ACT_ATTACKAMOUNT, 0x8, 3, 2, {}, 0x8},
 		{"an amount attack without the bit", ACT_ATTACKAMOUNT, 0x4, 0, 2, {}, 0x4},
 	};
 	for (const Case &c : cases) {

@@ -675,6 +675,7 @@ TEST(Races, RunningSpeedsAndAttackTurnsComeFromTheRootMotion)
 	attackanimgroup group = {turns, -1};
 	raceanimspeed *savedrun = g_RaceRunAnims[RACE_HUMAN];
 	attackanimconfig *savedwalk = g_WalkAttackAnims;
+	attackanimgroup *savedgroup = g_StandHeavyAttackAnims[1][5];
 	g_RaceRunAnims[RACE_HUMAN] = run;
 	g_StandHeavyAttackAnims[1][5] = &group;
 	g_WalkAttackAnims = walk;
@@ -691,7 +692,7 @@ TEST(Races, RunningSpeedsAndAttackTurnsComeFromTheRootMotion)
 	EXPECT_FLOAT_EQ(walk[0].unk08, (2 * 0xf000 % 65536 * k - 6.282185f) / 2);
 
 	g_RaceRunAnims[RACE_HUMAN] = savedrun;
-	g_StandHeavyAttackAnims[1][5] = nullptr;
+	g_StandHeavyAttackAnims[1][5] = savedgroup;
 	g_WalkAttackAnims = savedwalk;
 }
 
