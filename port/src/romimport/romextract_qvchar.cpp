@@ -104,6 +104,25 @@ bool s_bodyInImage(const body_authored_record_t *b)
 			(b->handfilenum == 0 || s_fileInImage((u32)b->handfilenum));
 }
 
+/* Whether a mesh dependency's absence is a failure: its archive is on disk, or its source is a model the mesh
+ * exporter could have converted. A file the image holds that is no model (a table row of our own naming another
+ * kind of file, a text bank say) made no archive, and the mesh exporter has said so in its own line. */
+bool s_meshDependencyExpected(u16 filenum, const char *hint, const char *meshFull)
+{
+	if (platFileSize(meshFull) > 0) {
+		return true;
+	}
+	char rel[FS_PATH_MAX];
+	if (romExtractRelPathForFilenum((s32)filenum, rel, (s32)sizeof(rel)) <= 0) {
+		return true;
+	}
+	u8 *bytes = nullptr;
+	u32 size = 0, loadType = 0;
+	const s32 loaded = romExtractQvmeshLoadSource(filenum, rel, hint, &bytes, &size, &loadType);
+	free(bytes);
+	return loaded == 1;
+}
+
 /* The mesh archive the mesh exporter wrote for a file (no explicit id): its readable id and full path. */
 bool s_meshArchive(u16 filenum, const char *hint, char *id, s32 idSize, std::string *rel, char *full, size_t fullSize)
 {
@@ -257,7 +276,7 @@ s32 romExtractQvheadEmitOne(const head_authored_record_t *h, s32 forceRewrite)
 		return 0;
 	}
 	std::string rel, meshRel;
-	char full[FS_PATH_MAX + 200], meshFull[FS_PATH_MAX + 200], meshId[128] = "";
+	char full[FS_PATH_MAX + 200], meshFull[FS_PATH_MAX + 200] = "", meshId[128] = "";
 	if (!s_archivePath("heads", h->catalog_id, ".qvhead", &rel, full, sizeof(full))) {
 		sysLogPrintf(LOG_WARNING, "%s: fsFullPath failed for \"%s\"", k_Tag, romExtractQvIniText(h->catalog_id).c_str());
 		return -1;
@@ -274,6 +293,11 @@ s32 romExtractQvheadEmitOne(const head_authored_record_t *h, s32 forceRewrite)
 	const char *probe[3] = {"head.ini", "_meta/manifest.json", "mesh.qvmesh"};
 	if (!forceRewrite && s_startsWithPk(full) &&
 			s_archiveIsCurrent(full, probe, hasMesh ? 3 : 2, "head.ini", k_HeadStale, nullptr)) {
+		return 0;
+	}
+	if (hasMesh && !s_meshDependencyExpected(h->filenum, nullptr, meshFull)) {
+		sysLogPrintf(LOG_VERBOSE, "romextract qvhead: \"%s\" skipped: file 0x%04x is no model",
+				romExtractQvIniText(h->catalog_id).c_str(), (unsigned)h->filenum);
 		return 0;
 	}
 	const char *typeName = loaderEnumNameForHeadbodyType(h->type);
@@ -340,6 +364,12 @@ s32 romExtractQvbodyEmitOne(const body_authored_record_t *b, s32 forceRewrite)
 		probe[nprobe++] = "hand.qvmesh";
 	}
 	if (!forceRewrite && s_startsWithPk(full) && s_archiveIsCurrent(full, probe, nprobe, "body.ini", k_BodyStale, nullptr)) {
+		return 0;
+	}
+	if ((hasMesh && !s_meshDependencyExpected(b->filenum, nullptr, meshFull)) ||
+			(hasHand && !s_meshDependencyExpected(b->handfilenum, "hand", handFull))) {
+		sysLogPrintf(LOG_VERBOSE, "romextract qvbody: \"%s\" skipped: file 0x%04x or 0x%04x is no model",
+				romExtractQvIniText(b->catalog_id).c_str(), (unsigned)b->filenum, (unsigned)b->handfilenum);
 		return 0;
 	}
 	const char *typeName = loaderEnumNameForHeadbodyType(b->type);

@@ -9,8 +9,6 @@
 // listing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <string>
 
 #include "console_model.h"
@@ -20,9 +18,6 @@
 using namespace qvtest;
 
 namespace {
-
-/* The heads whose placeholder file numbers are the fixture image's text banks. */
-const std::array<const char *, 2> k_Rows = { "base_sp_head_11.qvhead", "base_sp_head_67.qvhead" };
 
 bool has(const std::string &log, const std::string &text)
 {
@@ -135,13 +130,10 @@ TEST(CharExportProgram, OnTheFixtureImageTheBodyAndHeadItHoldsAreWrittenAndRowsW
 	ASSERT_EQ(0, romtest::runExtractOnly(base, &log, 300)) << log;
 	EXPECT_TRUE(has(log, "romextract qvbody: written=1 skipped=67 failed=0 total=68")) << log;
 	EXPECT_TRUE(has(log, "romextract qvcharacter: written=0 skipped=63 failed=0 total=63")) << log;
-	// The two failures are the table's own rows 11 and 67, whose file numbers are the image's two text banks: a file
-	// the image holds that makes no mesh.
-	EXPECT_TRUE(has(log, "romextract qvhead: written=1 skipped=81 failed=2 total=84")) << log;
-	EXPECT_EQ(2, (int)std::count_if(k_Rows.begin(), k_Rows.end(), [&](const char *head) {
-		return has(log, std::string("QVHEAD: required dependency mesh.qvmesh missing for \"") + data + "/heads/" + head);
-	})) << log;
-	for (const char *k : { "QVBODY", "QVCHARACTER" }) {
+	// The table's own rows 11 and 67 name the image's two text banks: a file the image holds that is no model is
+	// skipped as one it does not hold.
+	EXPECT_TRUE(has(log, "romextract qvhead: written=1 skipped=83 failed=0 total=84")) << log;
+	for (const char *k : { "QVHEAD", "QVBODY", "QVCHARACTER" }) {
 		EXPECT_FALSE(has(log, std::string("LOUDFAIL.EXTRACT.") + k)) << log;
 	}
 	EXPECT_TRUE(romtest::exists(data + "/bodies/base_vantis_combat.qvbody"));

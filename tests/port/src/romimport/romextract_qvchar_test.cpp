@@ -18,6 +18,7 @@
 #include "assetcatalog_svc.h"
 #include "bootpool.h"
 #include "catalog_readable_ids.h"
+#include "console_model.h"
 #include "log_fixture.h"
 #include "loader_enum_reverse.h"
 #include "romextract.h"
@@ -66,6 +67,16 @@ void putSource(u16 filenum)
 	const std::string path = full;
 	romtest::sh("mkdir -p '" + path.substr(0, path.rfind('/')) + "'");
 	qvtest::writeBytes(path, qvtest::noiseBytes(64, filenum));
+}
+
+/* The image's file is a model the mesh exporter could convert (so a missing mesh archive is a failure). */
+void putModelSource(u16 filenum)
+{
+	putSource(filenum);
+	char rel[512], full[1024];
+	ASSERT_GT(romExtractRelPathForFilenum(filenum, rel, sizeof(rel)), 0);
+	ASSERT_TRUE(fsFullPath(rel, full, sizeof(full)));
+	qvtest::writeBytes(full, consolemodel::sampleConsoleModel().bytes);
 }
 
 /* A small typed mesh archive of its own per file (the exporters copy it as it is), exported from the image's file. */
@@ -235,18 +246,25 @@ TEST_F(QvcharTest, StaleDescriptorIsRewrittenAndMissingMeshFailsLeavingTheOldArc
 	EXPECT_EQ(romExtractQvbodyEmitOne(&k_Bodies[1], 0), 1);
 	EXPECT_EQ(readBack(archive)["ini"].get<std::string>().find("FILE_"), std::string::npos);
 
-	// The mesh gone: the missing-dependency line, and the old archive stays as it was.
+	// The mesh gone while the image holds a model: the missing-dependency line, and the old archive stays as it was.
 	const qvtest::Bytes before = qvtest::readBytes(archive);
 	remove(meshPath(0x601, nullptr).c_str());
+	putModelSource(0x601);
 	LogMark mark;
 	EXPECT_EQ(romExtractQvbodyEmitOne(&k_Bodies[1], 1), -1);
 	const auto lines = mark.matching("LOUDFAIL.EXTRACT.QVBODY: required dependency mesh.qvmesh missing for \"");
 	ASSERT_EQ(lines.size(), 1u);
 	EXPECT_NE(lines[0].find("base_nohand.qvbody\" (rel=\""), std::string::npos) << lines[0];
 	EXPECT_EQ(qvtest::readBytes(archive), before);
-	// Never written at all: no archive, though the image holds its file.
-	putSource(0x602);
+	// Never written at all: no archive, though the image holds its model.
+	putModelSource(0x602);
 	EXPECT_EQ(romExtractQvbodyEmitOne(&k_Bodies[2], 0), -1);
+	EXPECT_FALSE(romtest::exists(dataPath("bodies/base_oddtype.qvbody")));
+	// A file the image holds that is no model made no mesh archive: skipped without a failure.
+	putSource(0x602);
+	LogMark quiet;
+	EXPECT_EQ(romExtractQvbodyEmitOne(&k_Bodies[2], 0), 0);
+	EXPECT_TRUE(quiet.matching("LOUDFAIL.EXTRACT.QVBODY").empty());
 	EXPECT_FALSE(romtest::exists(dataPath("bodies/base_oddtype.qvbody")));
 }
 
