@@ -6,10 +6,11 @@
 // writing and parsing the same document in the same run (limit: 3x). Play
 // mode's zone pass with the full 128 zones, boxes and spheres with channels,
 // the player crossing some of them every frame (limit: 0.2 % of a 60 Hz frame).
-// Entering play mode with a full map on the small object stage (64 crates,
-// 16 doors, 40 spawn points, 128 zones), the models OBJ sources of a mods
-// tree, against making the same props and doors and appending the same
-// points directly with the game's own calls in the same run (limit: 3x).
+// Entering play mode with a full map on the character tick loop's arena (64
+// crates, 16 doors, 40 spawn points, 128 zones, 32 simulants), the models OBJ
+// sources of a mods tree, against making the same props, doors and simulants
+// and appending the same points directly with the game's own calls in the
+// same run (limit: 3x).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <string.h>
@@ -34,7 +35,10 @@
 #include "lib/mesh.h"
 #include "lib/model.h"
 #include "lib/vars.h"
-#include "obj_fixture.h"
+#include "chrtick.h"
+#include "game/bot.h"
+#include "game/chr.h"
+#include "game/mplayer.h"
 #include "zip_fixture.h"
 
 namespace {
@@ -205,6 +209,7 @@ constexpr s32 kPlayProps = 64;
 constexpr s32 kPlayDoors = 16;
 constexpr s32 kPlaySpawns = 40;
 constexpr s32 kPlayZones = 128;
+constexpr s32 kPlayBots = 32;
 
 // Crate and door components with a small OBJ model each, under a mods root of their own.
 std::string writePlayMods()
@@ -235,6 +240,17 @@ f32 playZ(s32 i)
 	return 100.0f + (f32)(i / 16) * 110.0f;
 }
 
+// Simulants in four rows between the spawn points and the arena's wall.
+f32 botX(s32 i)
+{
+	return 300.0f + (f32)(i % 8) * 400.0f;
+}
+
+f32 botZ(s32 i)
+{
+	return 1700.0f + (f32)(i / 8) * 200.0f;
+}
+
 void buildPlayMap()
 {
 	forgeCoreReset();
@@ -262,11 +278,54 @@ void buildPlayMap()
 		o->props.zone.shape = (u8)(i & 1);
 		o->props.zone.size[0] = o->props.zone.size[1] = o->props.zone.size[2] = 40.0f;
 	}
+	for (s32 i = 0; i < kPlayBots; i++) {
+		forge_object *o = forgeObjectAllocate(FORGE_CAT_AI, "base:ai_guard_vadodoze");
+		o->pos[0] = botX(i);
+		o->pos[2] = botZ(i);
+	}
 	for (s32 i = 0; i < FORGE_MAX_OBJECTS; i++) {
 		if (forge_object *o = forgeObjectGet(i); o && o->in_use) {
 			o->enabled = 1;
 		}
 	}
+}
+
+// The simulant the bot manager makes and spawns, stood where the map puts it, as play mode does.
+chrdata *directBot(s32 slot, f32 x, f32 z)
+{
+	mpbotconfig &c = g_BotConfigsArray[slot];
+	memset(&c, 0, sizeof(c));
+	forgeCopyStr(c.base.body_id, "base:body_varek", sizeof(c.base.body_id));
+	forgeCopyStr(c.base.name, "Grid Bot", sizeof(c.base.name));
+	c.difficulty = 1;
+	const s32 chrnum = g_BotCount;
+	botmgrAllocateBot(chrnum, slot);
+	if (g_BotCount <= chrnum) {
+		return nullptr;
+	}
+	chrdata *chr = g_MpBotChrPtrs[chrnum];
+	botSpawn(chr, 0);
+	coord pos{x, 0.0f, z};
+	RoomNum rooms[8] = {1, -1, -1, -1, -1, -1, -1, -1};
+	chrMoveToPos(chr, &pos, rooms, 0.0f, 1);
+	return chr;
+}
+
+void freeDirectBots(std::vector<chrdata *> &made)
+{
+	for (chrdata *c : made) {
+		prop *p = c->prop;
+		chrRemove(p, 1);
+		propDelist(p);
+		propDisable(p);
+		propFree(p);
+		c->aibot->config->base.body_id[0] = '\0';
+	}
+	made.clear();
+	botmgrRemoveAll();
+	g_MpNumChrs = 0;
+	memset(g_MpAllChrPtrs, 0, sizeof(g_MpAllChrPtrs));
+	memset(g_MpAllChrConfigPtrs, 0, sizeof(g_MpAllChrConfigPtrs));
 }
 
 // The game's own calls for one object: resolve, load its model, make it live where the map puts it.
@@ -324,7 +383,13 @@ void BM_ForgeEnterPlay(benchmark::State &state)
 	assetCatalogClear();
 	assetCatalogInit();
 	assetCatalogScanComponents((root + "/mods").c_str());
-	qvtest::ObjStage st(512);
+	// Room for the objects and the simulants' characters: props and character slots of the arena.
+	qvtest::ChrTickWorld world(kPlayProps + kPlayDoors + kPlayBots, qvtest::ChrTickWorld::ARENA);
+	g_MpBodies[0].bodynum = 10; // the arena's guard body and a head of its catalog
+	g_MpHeads[0].headnum = 6;
+	botmgrRemoveAll();
+	memset(g_BotConfigsArray, 0, sizeof(g_BotConfigsArray));
+	g_MpNumChrs = 0;
 	forgeRuntimeResetForTest();
 	buildPlayMap();
 	std::vector<doorobj> doors(kPlayDoors);
@@ -335,13 +400,15 @@ void BM_ForgeEnterPlay(benchmark::State &state)
 		pos[(size_t)i] = coord{playX(i), 0.0f, 1400.0f};
 	}
 	std::vector<prop *> made;
+	std::vector<chrdata *> bots;
 	double enter = 0, direct = 0;
-	s32 handles = 0, directMade = 0;
+	s32 handles = 0, directMade = 0, simulants = 0, directBots = 0;
 	for (auto _ : state) {
 		auto t0 = Clock::now();
 		forgeRuntimeEnterPlay();
 		enter += std::chrono::duration<double>(Clock::now() - t0).count();
 		handles = forgeRuntimeHandleCount();
+		simulants = forgeRuntimeBotsSpawned();
 		forgeRuntimeExitPlay();
 
 		t0 = Clock::now();
@@ -357,20 +424,30 @@ void BM_ForgeEnterPlay(benchmark::State &state)
 				made.push_back(p);
 			}
 		}
+		for (s32 i = 0; i < kPlayBots; i++) {
+			if (chrdata *c = directBot(MP_MAX_SIMULANTS - 1 - i, botX(i), botZ(i))) {
+				bots.push_back(c);
+			}
+		}
 		spawnPoolAppendForgePoints(pos.data(), facing.data(), kPlaySpawns);
 		direct += std::chrono::duration<double>(Clock::now() - t0).count();
 		directMade = (s32)made.size();
+		directBots = (s32)bots.size();
 		freeDirect(made);
+		freeDirectBots(bots);
 		spawnPoolBuildGlobal("base:training", 0, 8);
 	}
 	zipfix::shell("rm -rf '" + root + "'");
 	const double n = (double)state.iterations();
 	state.counters["handles"] = handles;
 	state.counters["direct_props"] = directMade;
+	state.counters["simulants"] = simulants;
+	state.counters["direct_simulants"] = directBots;
 	state.counters["enter_us"] = enter / n * 1e6;
 	state.counters["direct_us"] = direct / n * 1e6;
-	benchrow::fromCounters(state, "forge enter play", "enter play, 64 props 16 doors 40 spawns 128 zones", "enter_us",
-		"us", "same props, doors and points made directly", "direct_us", 3.0);
+	state.counters["ratio"] = direct > 0 ? enter / direct : 0;
+	benchrow::fromCounters(state, "forge enter play", "enter play, 64 props 16 doors 40 spawns 128 zones 32 bots",
+		"enter_us", "us", "same props, doors, simulants and points made directly", "direct_us", 3.0);
 }
 BENCHMARK(BM_ForgeEnterPlay)->Unit(benchmark::kMicrosecond)->Iterations(20);
 

@@ -56,6 +56,20 @@ if(TARGET qv_forge_play_test)
   target_include_directories(qv_forge_play_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/forge)
 endif()
 
+# Play mode's simulants made real on the character tick loop's arena: its character pool, bodies and
+# animations. The tick loop's fixture answers the AI run and the team comparison itself (linked first, it wins
+# over the character library's), as in the simulants' own harness.
+qv_test(qv_forge_bots_test
+  SOURCES
+    tests/port/src/forge/forge_bots_test.cpp
+    tests/fixtures/chrtick.cpp
+    tests/fixtures/chrstage.cpp
+    tests/fixtures/tilebuilder.cpp
+  DEPS ${QV_FORGE_DEPS})
+if(TARGET qv_forge_bots_test)
+  target_link_options(qv_forge_bots_test PRIVATE -Wl,--allow-multiple-definition)
+endif()
+
 # The program on the default stage with a map saved into its mods directory.
 qv_test(qv_forge_program_test
   SOURCES tests/port/src/forge/forge_program_test.cpp
@@ -71,7 +85,11 @@ qv_fuzz(qv_forge_serialize_fuzz SOURCES tests/fuzz/forge_serialize_fuzz.cpp
   DEPS ${QV_FORGE_DEPS})
 
 # The worst logic firing against a frame; a full map's save and load against nlohmann-json.
-# Entering play on the small object stage, against the same objects made directly.
-qv_bench(qv_forge_bench SOURCES bench/forge_bench.cpp tests/fixtures/obj_wraps.cpp tests/fixtures/tilebuilder.cpp
-    tests/fixtures/zip_fixture.cpp
+# Entering play on the character tick loop's arena, against the same objects and simulants made directly.
+qv_bench(qv_forge_bench SOURCES bench/forge_bench.cpp tests/fixtures/chrtick.cpp tests/fixtures/chrstage.cpp
+    tests/fixtures/tilebuilder.cpp tests/fixtures/zip_fixture.cpp
   DEPS ${QV_FORGE_DEPS})
+if(TARGET qv_forge_bench)
+  # The tick loop's fixture answers the AI run and the team comparison itself, as in the simulants' benchmark.
+  target_link_options(qv_forge_bench PRIVATE -Wl,--allow-multiple-definition)
+endif()

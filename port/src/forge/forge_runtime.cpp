@@ -10,6 +10,11 @@
  * mode frees the props and doors, removes the simulants and rebuilds the
  * spawn pool when points were injected.
  *
+ * Simulants are the bot manager's (created and spawned by it), but play mode
+ * places a map's simulant on its AI object and takes its own simulants out of
+ * the world again one by one: the manager's remove-all only forgets every
+ * simulant, the stage's own too, and leaves their characters standing.
+ *
  * A stage load frees the stage pool with every prop in it. Play mode
  * remembers the stage it was entered on (stage number and frame); an exit
  * after another load only drops its handles, since freeing the old props
@@ -81,6 +86,10 @@ s32 s_zone_count;
 s32 s_active;
 s32 s_spawn_injected;
 s32 s_bots_spawned;
+// The characters of the simulants play mode made, in creation order (a full
+// handle table must not lose one).
+chrdata *s_sims[BOT_MAX];
+s32 s_sim_count;
 s32 s_prop_count;
 s32 s_door_count;
 defaultobj *s_prop_pool;
@@ -396,11 +405,26 @@ void forgeRegisterZone(const forge_object *o)
 
 namespace {
 
-s32 forgeSpawnBot(const forge_object *o)
+// Whether a live simulant runs on this configuration entry (a stage's own
+// simulants may leave body_id empty).
+bool forgeBotConfigInUse(s32 slot)
+{
+	for (s32 i = 0; i < g_BotCount && i < BOT_MAX; i++) {
+		const chrdata *c = g_MpBotChrPtrs[i];
+		if (c && c->aibot && c->aibot->config == &g_BotConfigsArray[slot]) {
+			return true;
+		}
+	}
+	return false;
+}
+
+// Returns the new simulant's character, or null. A map's simulant (at_object)
+// stands on its AI object once the bot manager has spawned it.
+chrdata *forgeSpawnBotChr(const forge_object *o, bool at_object)
 {
 	s32 slot = -1;
 	for (s32 i = MP_MAX_SIMULANTS - 1; i >= 0; i--) {
-		if (!g_BotConfigsArray[i].base.body_id[0]) {
+		if (!g_BotConfigsArray[i].base.body_id[0] && !forgeBotConfigInUse(i)) {
 			slot = i;
 			break;
 		}
@@ -408,7 +432,7 @@ s32 forgeSpawnBot(const forge_object *o)
 	if (slot < 0) {
 		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: no free bot config slot for AI uid=%u '%s'", o->uid,
 			FORGE_LT(o->catalog_id));
-		return -1;
+		return nullptr;
 	}
 	mpbotconfig &cfg = g_BotConfigsArray[slot];
 	memset(&cfg, 0, sizeof(cfg));
@@ -434,24 +458,105 @@ s32 forgeSpawnBot(const forge_object *o)
 	botmgrAllocateBot(chrnum, slot);
 	// A bot counts when it exists: the manager refuses some requests (full
 	// character pool, too many participants) with its own warning.
-	if (g_BotCount <= chrnum) {
+	chrdata *chr = g_BotCount > chrnum && chrnum < BOT_MAX ? g_MpBotChrPtrs[chrnum] : nullptr;
+	if (!chr || !chr->prop) {
 		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: spawn bot uid=%u slot=%d -- no simulant was created", o->uid, slot);
 		cfg.base.body_id[0] = '\0';
-		return -1;
+		return nullptr;
+	}
+	// Placed now: the manager's once-per-stage failsafe would leave a simulant
+	// made on a later entry where the character pool put it.
+	botSpawn(chr, 0);
+	if (at_object) {
+		coord pos{o->pos[0], o->pos[1], o->pos[2]};
+		RoomNum in[21], above[21], best = -1;
+		in[0] = -1;
+		bgFindRoomsByPos(&pos, in, above, 20, &best);
+		RoomNum rooms[8] = {in[0] != -1 ? in[0] : best, -1, -1, -1, -1, -1, -1, -1};
+		if (rooms[0] != -1 && chrMoveToPos(chr, &pos, rooms, o->rot[1] * 0.017453292f, 1)) {
+			chr->aibot->roty = chrGetRotY(chr);
+			chr->aibot->lookangle = chr->aibot->roty;
+		} else {
+			sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: spawn bot uid=%u -- no room at (%.0f,%.0f,%.0f), left where it spawned",
+				o->uid, o->pos[0], o->pos[1], o->pos[2]);
+		}
 	}
 	forgeAddHandle(o->uid, nullptr, nullptr, 0, 1);
+	if (s_sim_count < BOT_MAX) {
+		s_sims[s_sim_count++] = chr;
+	}
 	s_bots_spawned++;
-	return slot;
+	return chr;
+}
+
+s32 forgeSpawnBot(const forge_object *o, bool at_object)
+{
+	chrdata *chr = forgeSpawnBotChr(o, at_object);
+	return chr ? chr->aibot->aibotnum : -1;
+}
+
+void forgeDropFrom(chrdata **list, s32 *count, const void *item)
+{
+	for (s32 i = 0; i < *count; i++) {
+		if (list[i] == item) {
+			memmove(&list[i], &list[i + 1], sizeof(list[0]) * (size_t)(*count - i - 1));
+			list[--*count] = nullptr;
+			return;
+		}
+	}
+}
+
+// Takes play mode's simulants out of the world and out of the manager's and
+// the match's lists, order kept, and frees their configuration entries; every
+// other simulant stays. Returns how many were removed.
+s32 forgeRemoveSimulants(void)
+{
+	s32 removed = 0;
+	for (s32 k = 0; k < s_sim_count; k++) {
+		chrdata *chr = s_sims[k];
+		s_sims[k] = nullptr;
+		bool known = false;
+		for (s32 i = 0; i < g_BotCount && i < BOT_MAX; i++) {
+			known = known || g_MpBotChrPtrs[i] == chr;
+		}
+		if (!chr || !known) {
+			continue; // the manager forgot it already (a stage load)
+		}
+		forgeDropFrom(g_MpBotChrPtrs, &g_BotCount, chr);
+		for (s32 i = 0; i < g_MpNumChrs; i++) {
+			if (g_MpAllChrPtrs[i] == chr) {
+				memmove(&g_MpAllChrPtrs[i], &g_MpAllChrPtrs[i + 1], sizeof(g_MpAllChrPtrs[0]) * (size_t)(g_MpNumChrs - i - 1));
+				memmove(&g_MpAllChrConfigPtrs[i], &g_MpAllChrConfigPtrs[i + 1],
+					sizeof(g_MpAllChrConfigPtrs[0]) * (size_t)(g_MpNumChrs - i - 1));
+				g_MpNumChrs--;
+				g_MpAllChrPtrs[g_MpNumChrs] = nullptr;
+				g_MpAllChrConfigPtrs[g_MpNumChrs] = nullptr;
+				break;
+			}
+		}
+		if (chr->aibot && chr->aibot->config) {
+			chr->aibot->config->base.body_id[0] = '\0';
+		}
+		prop *p = chr->prop;
+		if (p) {
+			// As the character tick ends a removed character: the character, then its prop.
+			chrRemove(p, 1);
+			propDelist(p);
+			propDisable(p);
+			propFree(p);
+		}
+		removed++;
+	}
+	s_sim_count = 0;
+	return removed;
 }
 
 } // namespace
 
-extern "C" void forgeRuntimeTeleportBotNearPlayer(s32 aibotnum, f32 radius)
+namespace {
+
+void forgeTeleportChrNearPlayer(chrdata *chr, s32 aibotnum, f32 radius)
 {
-	if (aibotnum < 0 || aibotnum >= BOT_MAX) {
-		return;
-	}
-	chrdata *chr = g_MpBotChrPtrs[aibotnum];
 	player *pl = g_Vars.currentplayer;
 	if (!chr || !chr->prop || !pl || !pl->prop) {
 		return;
@@ -464,6 +569,28 @@ extern "C" void forgeRuntimeTeleportBotNearPlayer(s32 aibotnum, f32 radius)
 	sysLogPrintf(LOG_NOTE,
 		"GRID.RUNTIME: Spawn Near Me -- teleported aibotnum=%d to (%.0f,%.0f,%.0f) (radius=%.0f from player yaw=%.0fdeg)",
 		aibotnum, chr->prop->pos.x, chr->prop->pos.y, chr->prop->pos.z, radius, pl->vv_theta);
+}
+
+} // namespace
+
+extern "C" void forgeRuntimeTeleportBotNearPlayer(s32 aibotnum, f32 radius)
+{
+	if (aibotnum < 0 || aibotnum >= BOT_MAX) {
+		return;
+	}
+	// The simulant with that number; the manager's list is in creation order, so
+	// its entry of the same index is only the fallback for records without one.
+	chrdata *chr = nullptr;
+	for (s32 i = 0; i < BOT_MAX && !chr; i++) {
+		chrdata *c = g_MpBotChrPtrs[i];
+		if (c && c->aibot && c->aibot->aibotnum == aibotnum) {
+			chr = c;
+		}
+	}
+	if (!chr && g_MpBotChrPtrs[aibotnum] && !g_MpBotChrPtrs[aibotnum]->aibot) {
+		chr = g_MpBotChrPtrs[aibotnum];
+	}
+	forgeTeleportChrNearPlayer(chr, aibotnum, radius);
 }
 
 namespace {
@@ -480,13 +607,13 @@ void forgeBotRequests(s32 *pending, u32 uid_base, u8 faction, u8 *count)
 		forgeCopyStr(tmp.props.ai.body_id, b->default_body_id[0] ? b->default_body_id : "base:body_dd_guard", 48);
 		forgeCopyStr(tmp.props.ai.head_id, "base:head_dd_guard", 48);
 		tmp.props.ai.faction = faction;
-		const s32 slot = forgeSpawnBot(&tmp);
-		if (slot < 0) {
+		chrdata *chr = forgeSpawnBotChr(&tmp, false);
+		if (!chr) {
 			continue;
 		}
 		(*count)++;
 		if (b->spawn_mode == FORGE_BOT_SPAWN_NEAR_ME) {
-			forgeRuntimeTeleportBotNearPlayer(slot, b->near_me_radius);
+			forgeTeleportChrNearPlayer(chr, chr->aibot->aibotnum, b->near_me_radius);
 		}
 	}
 }
@@ -558,10 +685,10 @@ void forgeRuntimeExitPlay(void)
 		}
 	}
 	// After a stage load the simulants and the spawn pool are the new stage's own.
-	const s32 bots = same_load ? s_bots_spawned : 0;
+	const s32 bots = same_load ? forgeRemoveSimulants() : 0;
+	s_sim_count = 0;
 	if (bots > 0) {
-		botmgrRemoveAll();
-		sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: removed %d forge bots via botmgrRemoveAll", s_bots_spawned);
+		sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: removed %d forge bots via botmgrRemoveAll", bots);
 	}
 	const s32 spawns = same_load ? s_spawn_injected : 0;
 	if (spawns > 0) {
@@ -649,7 +776,7 @@ void forgeRuntimeEnterPlay(void)
 			}
 			break;
 		case FORGE_CAT_AI:
-			if (forgeSpawnBot(o) >= 0) {
+			if (forgeSpawnBot(o, true) >= 0) {
 				n.bots++;
 			}
 			break;
@@ -724,7 +851,7 @@ void forgeRuntimeSpawnBotAt(u32 forge_uid)
 		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: spawnBotAt uid=%u -- object not found", forge_uid);
 		return;
 	}
-	forgeSpawnBot(o);
+	forgeSpawnBot(o, true);
 }
 
 // [SECTION] tick
@@ -781,7 +908,7 @@ void forgeRuntimeTick(void)
 	if (b->pending_remove_all > 0) {
 		b->pending_remove_all = 0;
 		if (s_bots_spawned > 0) {
-			botmgrRemoveAll();
+			forgeRemoveSimulants();
 			sysLogPrintf(LOG_NOTE, "GRID.RUNTIME: Bots-tab removeAll -- cleared %d forge bots", s_bots_spawned);
 			s_bots_spawned = 0;
 			forgeRemoveBotHandles();
@@ -896,6 +1023,7 @@ void forgeRuntimeResetForTest(void)
 {
 	s_active = 0;
 	s_handle_count = s_zone_count = s_spawn_injected = s_bots_spawned = s_prop_count = s_door_count = 0;
+	s_sim_count = 0;
 	s_prop_pool = nullptr;
 	s_door_pool = nullptr;
 	s_pool_stagenum = s_pool_frame = s_enter_stagenum = s_enter_frame = -1;
