@@ -86,6 +86,21 @@ u8 *romdataSegmentGetData(s32 idx);
 u32 romdataSegmentGetSize(s32 idx);
 const char *romdataSegmentGetName(s32 idx);
 bool romdataPtrInRom(const void *p);
+/*
+ * Reads the part [offset, offset + len) of the image where it is not read
+ * yet (a start whose digest came from the cache reads the image lazily);
+ * false when nothing lies there. Thread-safe. Every getter below that hands
+ * out image bytes calls it; code that holds a pointer into the image from
+ * elsewhere calls romdataRomEnsurePtr before reading.
+ */
+bool romdataRomEnsure(u32 offset, u32 len);
+bool romdataRomEnsurePtr(const void *p, u32 len);
+/* How many bytes of the image have been read from the file so far (a start's telemetry and its tests). */
+u32 romdataRomBytesRead(void);
+/* The image's NUL-terminated string at start, read as far as its end; null when none ends inside the image. */
+const char *romdataRomString(u32 start);
+/* Segment idx's size while it has bytes, without reading them from the image; 0 when it has none. */
+u32 romdataSegmentGetPlacedSize(s32 idx);
 s32 romdataReleaseRom(void);
 s32 romdataCheckTvpRom(void);
 bool romdataCheckTvpRomContents(const u8 *data, u32 size);
@@ -151,6 +166,8 @@ u8 *romdataFileLoadIfPresent(s32 fileNum, u32 *outSize);
 u8 *romdataFileGetData(s32 fileNum);
 /* The image's own bytes of a file, whatever source its slot uses; null after the release. */
 u8 *romdataFileGetRomData(s32 fileNum, u32 *outSize);
+/* The size of the image's bytes of a file (0 when none), without reading them. */
+u32 romdataFileGetRomSize(s32 fileNum);
 s32 romdataFileGetSize(s32 fileNum);
 void romdataFilePreprocess(s32 fileNum, s32 loadType, u8 *data, u32 size, u32 *outSize);
 u32 romdataFileGetEstimatedSize(u32 size, u32 loadType);

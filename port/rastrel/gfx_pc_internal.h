@@ -157,7 +157,9 @@ struct TextureCacheValue {
 	uint32_t texture_id;
 	uint8_t cms, cmt;
 	bool linear_filter;
-	std::list<TextureCacheKey>::iterator lru_location;
+	uint16_t lru_prev, lru_next; /* neighbours in the cache's use order */
+	uint32_t hash;               /* of key, where the index probe starts */
+	struct TextureCacheKey key;
 };
 
 /* The GPU state last set through the back-end. */

@@ -338,23 +338,113 @@ void import_texture_ci8(int tile, const struct LoadedTexture *lt, bool importRep
 
 // [SECTION] cache
 
+/*
+ * The entries live in one fixed array (a slot's pointer stays valid while
+ * its entry lives); an open-addressing index of twice as many positions,
+ * probed linearly, maps keys to them, and the entries' own links keep the
+ * least-recently-used order. A hit is one mixed hash, a probe or two and
+ * three link updates, with no allocation and no division.
+ */
 namespace {
 
-struct TextureCacheKeyHash {
-	size_t operator()(const TextureCacheKey &key) const
+constexpr uint16_t kNoEntry = 0xFFFF;
+constexpr uint32_t kIndexSize = GFX_TEXTURE_CACHE_MAX * 2;
+static_assert((kIndexSize & (kIndexSize - 1)) == 0, "the index is masked, not divided");
+static_assert(GFX_TEXTURE_CACHE_MAX < kNoEntry, "entry numbers fit the links");
+
+struct TextureCache {
+	TextureCacheValue entries[GFX_TEXTURE_CACHE_MAX];
+	uint16_t index[kIndexSize]; // entry number + 1; 0 an empty position
+	uint32_t count = 0;
+	uint16_t lru_head = kNoEntry; // least recently used
+	uint16_t lru_tail = kNoEntry; // most recently used
+	std::vector<uint16_t> free_entries;
+	std::vector<uint32_t> free_texture_ids;
+
+	TextureCache()
 	{
-		const uintptr_t a = (uintptr_t)key.texture_addr;
-		return (size_t)(a ^ (a >> 5));
+		for (uint32_t n = GFX_TEXTURE_CACHE_MAX; n-- > 0;) {
+			free_entries.push_back((uint16_t)n); // entry 0 is taken first
+		}
 	}
 };
 
-struct TextureCache {
-	std::unordered_map<TextureCacheKey, TextureCacheValue, TextureCacheKeyHash> map;
-	std::list<TextureCacheKey> lru; /* least recently used first */
-	std::vector<uint32_t> free_texture_ids;
-};
-
 TextureCache gfx_texture_cache;
+
+uint32_t s_keyHash(const TextureCacheKey &key)
+{
+	// Shifts and exclusive-ors only: a hit's cost is this chain of
+	// dependent steps. Texel addresses are at least 8-aligned and lie a
+	// texture's size apart; the bits above the alignment spread them.
+	const uint64_t a = (uint64_t)(uintptr_t)key.texture_addr;
+	const uint64_t p0 = (uint64_t)(uintptr_t)key.palette_addrs[0], p1 = (uint64_t)(uintptr_t)key.palette_addrs[1];
+	const uint64_t h = (a >> 3) ^ (a >> 14) ^ (p0 >> 3) ^ (p1 >> 7) ^ ((uint64_t)key.palette_index << 5) ^
+		((uint64_t)key.fmt << 9) ^ ((uint64_t)key.siz << 12) ^ ((uint64_t)key.empty << 15);
+	return (uint32_t)(h ^ (h >> 32));
+}
+
+void s_lruUnlink(TextureCache &cache, uint16_t n)
+{
+	TextureCacheValue &v = cache.entries[n];
+	if (v.lru_prev != kNoEntry) {
+		cache.entries[v.lru_prev].lru_next = v.lru_next;
+	} else {
+		cache.lru_head = v.lru_next;
+	}
+	if (v.lru_next != kNoEntry) {
+		cache.entries[v.lru_next].lru_prev = v.lru_prev;
+	} else {
+		cache.lru_tail = v.lru_prev;
+	}
+}
+
+void s_lruAppend(TextureCache &cache, uint16_t n)
+{
+	TextureCacheValue &v = cache.entries[n];
+	v.lru_prev = cache.lru_tail;
+	v.lru_next = kNoEntry;
+	if (cache.lru_tail != kNoEntry) {
+		cache.entries[cache.lru_tail].lru_next = n;
+	} else {
+		cache.lru_head = n;
+	}
+	cache.lru_tail = n;
+}
+
+/* The index position holding entry n. */
+uint32_t s_indexPosition(const TextureCache &cache, uint16_t n)
+{
+	uint32_t pos = cache.entries[n].hash & (kIndexSize - 1);
+	while (cache.index[pos] != (uint16_t)(n + 1)) {
+		pos = (pos + 1) & (kIndexSize - 1);
+	}
+	return pos;
+}
+
+/* Empties an index position, moving later entries of the probe run back so every key stays reachable. */
+void s_indexErase(TextureCache &cache, uint32_t hole)
+{
+	for (uint32_t j = (hole + 1) & (kIndexSize - 1); cache.index[j]; j = (j + 1) & (kIndexSize - 1)) {
+		const uint32_t home = cache.entries[cache.index[j] - 1].hash & (kIndexSize - 1);
+		// An entry whose home lies cyclically in (hole, j] is still reached from there.
+		const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+		if (!stays) {
+			cache.index[hole] = cache.index[j];
+			hole = j;
+		}
+	}
+	cache.index[hole] = 0;
+}
+
+/* Takes entry n out of the cache; its texture name is kept for reuse. */
+void s_removeEntry(TextureCache &cache, uint16_t n)
+{
+	s_indexErase(cache, s_indexPosition(cache, n));
+	s_lruUnlink(cache, n);
+	cache.free_texture_ids.push_back(cache.entries[n].texture_id);
+	cache.free_entries.push_back(n);
+	cache.count--;
+}
 
 /* Forgets the slots bound to an entry about to leave the cache. */
 void s_unbindEntry(const TextureCacheValue *value)
@@ -367,26 +457,46 @@ void s_unbindEntry(const TextureCacheValue *value)
 	}
 }
 
+/* Every entry and link forgotten; the texture names are the caller's. */
+void s_forgetEntries(TextureCache &cache)
+{
+	memset(cache.index, 0, sizeof(cache.index));
+	cache.count = 0;
+	cache.lru_head = cache.lru_tail = kNoEntry;
+	cache.free_entries.clear();
+	for (uint32_t n = GFX_TEXTURE_CACHE_MAX; n-- > 0;) {
+		cache.free_entries.push_back((uint16_t)n); // entry 0 is taken first
+	}
+}
+
 } // namespace
 
 bool gfx_texture_cache_lookup(int i, const struct TextureCacheKey &key)
 {
 	TextureCache &cache = gfx_texture_cache;
-	auto it = cache.map.find(key);
-	if (it != cache.map.end()) {
-		TextureCacheValue &value = it->second;
-		gfx_rapi->select_texture(i, value.texture_id, value.linear_filter);
-		rendering_state.textures[i] = &value;
-		cache.lru.splice(cache.lru.end(), cache.lru, value.lru_location);
-		return true;
+	const uint32_t hash = s_keyHash(key);
+	uint32_t pos = hash & (kIndexSize - 1);
+	for (; cache.index[pos]; pos = (pos + 1) & (kIndexSize - 1)) {
+		const uint16_t n = (uint16_t)(cache.index[pos] - 1);
+		TextureCacheValue &value = cache.entries[n];
+		if (value.hash == hash && value.key == key) {
+			gfx_rapi->select_texture(i, value.texture_id, value.linear_filter);
+			rendering_state.textures[i] = &value;
+			if (cache.lru_tail != n) {
+				s_lruUnlink(cache, n);
+				s_lruAppend(cache, n);
+			}
+			return true;
+		}
 	}
 
-	if (cache.map.size() >= GFX_TEXTURE_CACHE_MAX) {
-		auto victim = cache.map.find(cache.lru.front());
-		s_unbindEntry(&victim->second);
-		cache.free_texture_ids.push_back(victim->second.texture_id);
-		cache.map.erase(victim);
-		cache.lru.pop_front();
+	if (cache.count >= GFX_TEXTURE_CACHE_MAX) {
+		const uint16_t victim = cache.lru_head;
+		s_unbindEntry(&cache.entries[victim]);
+		s_removeEntry(cache, victim);
+		// The erase may have moved the run the new key belongs to.
+		for (pos = hash & (kIndexSize - 1); cache.index[pos]; pos = (pos + 1) & (kIndexSize - 1)) {
+		}
 	}
 
 	uint32_t texture_id;
@@ -396,13 +506,18 @@ bool gfx_texture_cache_lookup(int i, const struct TextureCacheKey &key)
 	} else {
 		texture_id = gfx_rapi->new_texture();
 	}
-	cache.lru.push_back(key);
-	TextureCacheValue &value = cache.map[key];
+	const uint16_t n = cache.free_entries.back();
+	cache.free_entries.pop_back();
+	TextureCacheValue &value = cache.entries[n];
 	value.texture_id = texture_id;
 	value.cms = 0;
 	value.cmt = 0;
 	value.linear_filter = false;
-	value.lru_location = std::prev(cache.lru.end());
+	value.key = key;
+	value.hash = hash;
+	cache.index[pos] = (uint16_t)(n + 1);
+	cache.count++;
+	s_lruAppend(cache, n);
 	gfx_rapi->select_texture(i, texture_id, false);
 	gfx_rapi->set_sampler_parameters(i, false, 0, 0);
 	rendering_state.textures[i] = &value;
@@ -411,7 +526,7 @@ bool gfx_texture_cache_lookup(int i, const struct TextureCacheKey &key)
 
 size_t gfx_texture_cache_size(void)
 {
-	return gfx_texture_cache.map.size();
+	return gfx_texture_cache.count;
 }
 
 void gfx_texture_cache_clear(void)
@@ -419,11 +534,10 @@ void gfx_texture_cache_clear(void)
 	gfx_tri_state_forget();
 	gfx_flush();
 	TextureCache &cache = gfx_texture_cache;
-	for (const auto &entry : cache.map) {
-		cache.free_texture_ids.push_back(entry.second.texture_id);
+	for (uint16_t n = cache.lru_head; n != kNoEntry; n = cache.entries[n].lru_next) {
+		cache.free_texture_ids.push_back(cache.entries[n].texture_id);
 	}
-	cache.map.clear();
-	cache.lru.clear();
+	s_forgetEntries(cache);
 	rdp.textures_changed[0] = true;
 	rdp.textures_changed[1] = true;
 	rendering_state.textures[0] = nullptr;
@@ -434,8 +548,7 @@ void gfx_texture_cache_reset(void)
 {
 	gfx_tri_state_forget();
 	// No flush: the batch and the names belong to the back-end being left.
-	gfx_texture_cache.map.clear();
-	gfx_texture_cache.lru.clear();
+	s_forgetEntries(gfx_texture_cache);
 	gfx_texture_cache.free_texture_ids.clear();
 	rdp.textures_changed[0] = true;
 	rdp.textures_changed[1] = true;
@@ -450,20 +563,18 @@ void gfx_texture_cache_delete(const uint8_t *orig_addr)
 	TextureCache &cache = gfx_texture_cache;
 	for (int i = 0; i < 2; i++) {
 		const TextureCacheValue *node = rendering_state.textures[i];
-		if (node && node->lru_location->texture_addr == orig_addr) {
+		if (node && node->key.texture_addr == orig_addr) {
 			rdp.textures_changed[i] = true;
 			rendering_state.textures[i] = nullptr;
 		}
 	}
 	// Every format and palette made from these texels.
-	for (auto it = cache.map.begin(); it != cache.map.end();) {
-		if (it->first.texture_addr == orig_addr) {
-			cache.free_texture_ids.push_back(it->second.texture_id);
-			cache.lru.erase(it->second.lru_location);
-			it = cache.map.erase(it);
-		} else {
-			++it;
+	for (uint16_t n = cache.lru_head; n != kNoEntry;) {
+		const uint16_t next = cache.entries[n].lru_next;
+		if (cache.entries[n].key.texture_addr == orig_addr) {
+			s_removeEntry(cache, n);
 		}
+		n = next;
 	}
 }
 

@@ -4,9 +4,15 @@
  * The player supplies the console ROM image ("qv.ntsc-final.z64" under the
  * base directory, or the name after "--rom-file"). At boot, on the boot
  * catalog job's thread, romdataInit:
- *   1. reads the image whole and refuses anything but the one supported
+ *   1. reads the image and refuses anything but the one supported
  *      release (archive, size, header, data-segment checks; each refusal
- *      ends the process with "Wrong ROM file." and exit code 1),
+ *      ends the process with "Wrong ROM file." and exit code 1). A file
+ *      whose digest comes from the cache is read lazily: only the parts a
+ *      start uses (the header, the data segment, the name table, the
+ *      segments with converters, and whatever extraction must write or
+ *      repair) are read, in 64 KiB chunks, through one open handle; a file
+ *      that changes under it ends the process as a wrong ROM. Without the
+ *      cache the image is read whole, since it is hashed whole.
  *   2. logs its SHA-256 (hashed, or from the digest cache while the file
  *      is unchanged) and inflates the studio-compressed data segment,
  *      which carries the file table (romdata_files.cpp),
@@ -25,6 +31,7 @@
  *   [SECTION] the segment table
  *   [SECTION] refusal and the digest
  *   [SECTION] the digest cache
+ *   [SECTION] reading the image lazily
  *   [SECTION] loading and checking the image
  *   [SECTION] the missing-ROM dialog
  *   [SECTION] placing segments
@@ -40,6 +47,7 @@
 #include <string.h>
 #include <time.h>
 
+#include <mutex>
 #include <string>
 
 #include "fs.h"
@@ -152,6 +160,7 @@ static void s_setRomDigest(const char *hex)
 void romdataVerifyRomHash(void)
 {
 	char hex[65];
+	romdataRomEnsure(0, g_RomFileSize); // hashed whole
 	romExtractSha256Hex(g_RomFile, g_RomFileSize, hex);
 	s_setRomDigest(hex);
 }
@@ -253,6 +262,8 @@ static void s_romDigestWrite(const plat_file_identity_t &id, const char *hex)
 	sysLogPrintf(LOG_NOTE, "ROM: digest recorded for the next start");
 }
 
+static void s_romLazyRestart(void);
+
 /*
  * The digest of the image just loaded: from the cache when the file kept its
  * identity from before the read until after it, else hashed.
@@ -268,9 +279,161 @@ static void s_romDigest(bool known, const plat_file_identity_t &before)
 		sysLogPrintf(LOG_NOTE, "ROM: digest from the cache (size, time, inode and device unchanged)");
 		return;
 	}
+	if (!steady) {
+		s_romLazyRestart(); // a lazy image read so far may be from the file as it was
+	}
 	romdataVerifyRomHash();
 	s_RomDigestPending = steady;
 	s_RomIdentity = before;
+}
+
+// [SECTION] reading the image lazily
+
+#define ROM_CHUNK 0x10000
+#define ROM_CHUNKS (ROM_SIZE / ROM_CHUNK)
+#define ROM_NAME_PROBE 256 /* the first look for a string's end */
+
+namespace {
+std::mutex s_RomReadMutex;
+FILE *s_RomReader;              // open while parts of the image are unread
+u8 s_RomChunkRead[ROM_CHUNKS];  // 1 once chunk i holds the file's bytes
+u32 s_RomUnreadChunks;
+u32 s_RomBytesRead;
+plat_file_identity_t s_RomReadIdentity; // the file as it was when the lazy image was set up
+} // namespace
+
+static void s_romReaderClose(void)
+{
+	if (s_RomReader) {
+		fsFileFree(s_RomReader);
+		s_RomReader = nullptr;
+	}
+	s_RomUnreadChunks = 0;
+}
+
+/* An image of ROM_SIZE zero bytes to be read chunk by chunk from the open file; false when it cannot be set up. */
+static bool s_romLazyOpen(const plat_file_identity_t &identity)
+{
+	FILE *f = fsFileOpenRead(g_RomName);
+	if (!f) {
+		return false;
+	}
+	// The chunks are read straight into the image.
+	setvbuf(f, nullptr, _IONBF, 0);
+	u8 *image = (u8 *)sysMemZeroAlloc(ROM_SIZE);
+	if (!image) {
+		fsFileFree(f);
+		return false;
+	}
+	std::lock_guard<std::mutex> lock(s_RomReadMutex);
+	s_RomReader = f;
+	memset(s_RomChunkRead, 0, sizeof(s_RomChunkRead));
+	s_RomUnreadChunks = ROM_CHUNKS;
+	s_RomBytesRead = 0;
+	s_RomReadIdentity = identity;
+	g_RomFile = image;
+	g_RomFileSize = ROM_SIZE;
+	return true;
+}
+
+/* A lazy image starts again from the file as it is now (then read whole, to be hashed). */
+static void s_romLazyRestart(void)
+{
+	std::lock_guard<std::mutex> lock(s_RomReadMutex);
+	plat_file_identity_t now;
+	if (!s_RomReader || !s_romIdentity(&now)) {
+		return;
+	}
+	memset(s_RomChunkRead, 0, sizeof(s_RomChunkRead));
+	s_RomUnreadChunks = ROM_CHUNKS;
+	s_RomBytesRead = 0;
+	s_RomReadIdentity = now;
+}
+
+bool romdataRomEnsure(u32 offset, u32 len)
+{
+	if (!g_RomFile || offset >= g_RomFileSize) {
+		return false;
+	}
+	if (len > g_RomFileSize - offset) {
+		len = g_RomFileSize - offset;
+	}
+	if (len == 0) {
+		return true;
+	}
+	bool changed = false, shortRead = false;
+	{
+		std::lock_guard<std::mutex> lock(s_RomReadMutex);
+		if (!s_RomReader) {
+			return true; // read whole
+		}
+		const u32 first = offset / ROM_CHUNK, last = (offset + len - 1) / ROM_CHUNK;
+		bool readAny = false;
+		for (u32 c = first; c <= last && !shortRead;) {
+			if (s_RomChunkRead[c]) {
+				c++;
+				continue;
+			}
+			u32 end = c;
+			while (end + 1 <= last && !s_RomChunkRead[end + 1]) {
+				end++;
+			}
+			const u32 at = c * ROM_CHUNK, bytes = (end - c + 1) * ROM_CHUNK;
+			if (fseek(s_RomReader, (long)at, SEEK_SET) != 0 || fread(g_RomFile + at, 1, bytes, s_RomReader) != bytes) {
+				shortRead = true;
+				break;
+			}
+			for (u32 i = c; i <= end; i++) {
+				s_RomChunkRead[i] = 1;
+			}
+			s_RomUnreadChunks -= end - c + 1;
+			s_RomBytesRead += bytes;
+			readAny = true;
+			c = end + 1;
+		}
+		if (readAny && !shortRead) {
+			// The bytes must be the ones the cached digest describes.
+			plat_file_identity_t now;
+			changed = !s_romIdentity(&now) || !s_sameIdentity(now, s_RomReadIdentity);
+		}
+		if (!shortRead && !changed && s_RomUnreadChunks == 0) {
+			s_romReaderClose();
+		}
+	}
+	if (shortRead || changed) {
+		romdataWrongRomError("The ROM file %s changed while the game was reading it. Start the game again.", g_RomName);
+	}
+	return true;
+}
+
+bool romdataRomEnsurePtr(const void *p, u32 len)
+{
+	if (!romdataPtrInRom(p)) {
+		return p != nullptr;
+	}
+	return romdataRomEnsure((u32)((const u8 *)p - g_RomFile), len);
+}
+
+u32 romdataRomBytesRead(void)
+{
+	std::lock_guard<std::mutex> lock(s_RomReadMutex);
+	return s_RomBytesRead;
+}
+
+/* The image's NUL-terminated string at start, read up to its end; null when none ends inside the image. */
+const char *romdataRomString(u32 start)
+{
+	if (!g_RomFile || start >= g_RomFileSize) {
+		return nullptr;
+	}
+	const u32 room = g_RomFileSize - start;
+	u32 probe = room < ROM_NAME_PROBE ? room : ROM_NAME_PROBE;
+	romdataRomEnsure(start, probe);
+	if (!memchr(g_RomFile + start, 0, probe) && probe < room) {
+		romdataRomEnsure(start, room);
+		probe = room;
+	}
+	return memchr(g_RomFile + start, 0, probe) ? (const char *)(g_RomFile + start) : nullptr;
 }
 
 s32 romdataRomSha256Hex(char *out65)
@@ -348,11 +511,26 @@ void romdataLoadRom(void)
 		romdataWrongRomError("ROM size does not match: expected: %u, got: %llu.", (u32)ROM_SIZE,
 				(unsigned long long)size);
 	}
+	{
+		std::lock_guard<std::mutex> lock(s_RomReadMutex);
+		s_romReaderClose(); // an image loaded before (tests load several) is gone
+		s_RomBytesRead = 0;
+	}
 	plat_file_identity_t identity;
 	const bool known = s_romIdentity(&identity);
-	u32 loaded = 0;
-	g_RomFile = size > 0 ? (u8 *)fsFileLoad(g_RomName, &loaded) : nullptr;
-	g_RomFileSize = g_RomFile ? loaded : 0;
+	char cached[65];
+	// A file the digest cache vouches for is read only where a start needs it.
+	const bool lazy = known && size == ROM_SIZE && identity.size == ROM_SIZE && s_romDigestRead(identity, cached) &&
+			s_romLazyOpen(identity);
+	if (lazy) {
+		romdataRomEnsure(0, ROM_CHUNK);
+	} else {
+		u32 loaded = 0;
+		g_RomFile = size > 0 ? (u8 *)fsFileLoad(g_RomName, &loaded) : nullptr;
+		g_RomFileSize = g_RomFile ? loaded : 0;
+		std::lock_guard<std::mutex> lock(s_RomReadMutex);
+		s_RomBytesRead = g_RomFileSize;
+	}
 	if (!g_RomFile) {
 		const std::string folder = s_dataFolder();
 		sysLogPrintf(LOG_ERROR, "ROM: Could not open %s in %s", g_RomName, folder.c_str());
@@ -375,6 +553,7 @@ void romdataLoadRom(void)
 	s_RomDigestPending = false;
 	s_romDigest(known, identity);
 
+	romdataRomEnsure(ROM_DATASEG_OFFSET, 5);
 	const u8 *seg = g_RomFile + ROM_DATASEG_OFFSET;
 	if (seg[0] != 0x11 || seg[1] != 0x73) {
 		romdataWrongRomError("Data segment is not 1173-compressed.");
@@ -387,8 +566,19 @@ void romdataLoadRom(void)
 	if (!buf) {
 		sysFatalError("Could not allocate %u bytes for data segment.", len);
 	}
-	// Bounded by the image's end and by the announced length.
-	if (vzipInflate(seg, g_RomFileSize - ROM_DATASEG_OFFSET, buf, len, nullptr) <= 0) {
+	// Bounded by the image's end and by the announced length. A lazy image
+	// reads twice the inflated length first (more than deflate ever needs
+	// for it), then the rest of the image should the stream run on.
+	const u32 avail = g_RomFileSize - ROM_DATASEG_OFFSET;
+	const u64 guess = 2ull * len + 4096;
+	const u32 first = guess < avail ? (u32)guess : avail;
+	romdataRomEnsure(ROM_DATASEG_OFFSET, first);
+	s32 inflated = vzipInflate(seg, first, buf, len, nullptr);
+	if (inflated <= 0 && first < avail) {
+		romdataRomEnsure(ROM_DATASEG_OFFSET, avail);
+		inflated = vzipInflate(seg, avail, buf, len, nullptr);
+	}
+	if (inflated <= 0) {
 		sysMemFree(buf);
 		sysFatalError("Could not inflate data segment.");
 	}
@@ -524,6 +714,10 @@ void romdataInitSegment(romfile *seg)
 		seg->source = SRC_EXTERNAL;
 		sysLogPrintf(LOG_NOTE, "loading segment %s from file (pointer %p)", seg->name, (void *)seg->data);
 	} else if (g_RomFile && seg->romofs < g_RomFileSize && seg->size <= g_RomFileSize - seg->romofs) {
+		// A segment without a converter is read only when its bytes are asked for.
+		if (seg->preprocess) {
+			romdataRomEnsure(seg->romofs, seg->size);
+		}
 		seg->data = g_RomFile + seg->romofs;
 		seg->source = SRC_ROM;
 		sysLogPrintf(LOG_NOTE, "loading segment %s from ROM (offset %08x pointer %p)", seg->name, seg->romofs,
@@ -560,6 +754,9 @@ romfile *romdataGetSeg(const char *name)
 			break;
 		}
 	}
+	if (seg->data) {
+		romdataRomEnsurePtr(seg->data, seg->size);
+	}
 	return seg;
 }
 
@@ -586,7 +783,18 @@ s32 romdataSegmentCount(void)
 
 u8 *romdataSegmentGetData(s32 idx)
 {
-	return idx >= 0 && idx < ROM_NUM_SEGMENTS ? romSegs[idx].data : nullptr;
+	if (idx < 0 || idx >= ROM_NUM_SEGMENTS) {
+		return nullptr;
+	}
+	if (romSegs[idx].data) {
+		romdataRomEnsurePtr(romSegs[idx].data, romSegs[idx].size);
+	}
+	return romSegs[idx].data;
+}
+
+u32 romdataSegmentGetPlacedSize(s32 idx)
+{
+	return idx >= 0 && idx < ROM_NUM_SEGMENTS && romSegs[idx].data ? romSegs[idx].size : 0;
 }
 
 u32 romdataSegmentGetSize(s32 idx)
@@ -714,6 +922,13 @@ s32 romdataReleaseRom(void)
 		}
 	}
 
+	u32 readBytes;
+	{
+		std::lock_guard<std::mutex> lock(s_RomReadMutex);
+		readBytes = s_RomBytesRead;
+		s_romReaderClose();
+	}
+	sysLogPrintf(LOG_NOTE, "ROMRELEASE: %u of the image's %u bytes were read from the file", readBytes, g_RomFileSize);
 	sysMemFree(g_RomFile);
 	g_RomFile = nullptr;
 	g_RomFileSize = 0;

@@ -126,10 +126,19 @@ u8 *romdataFileGetRomData(s32 fileNum, u32 *outSize)
 {
 	u32 size = 0;
 	u8 *p = s_romBytes(fileNum, &size, false);
+	if (p) {
+		romdataRomEnsurePtr(p, size);
+	}
 	if (outSize) {
 		*outSize = size;
 	}
 	return p;
+}
+
+u32 romdataFileGetRomSize(s32 fileNum)
+{
+	u32 size = 0;
+	return s_romBytes(fileNum, &size, false) ? size : 0;
 }
 
 static void s_slotFromTable(s32 i, bool warn)
@@ -149,6 +158,7 @@ static const char *s_romName(u32 nameTable, u32 j)
 	if (at + 4 > g_RomFileSize) {
 		return nullptr;
 	}
+	romdataRomEnsure((u32)at, 4);
 	const u8 *p = g_RomFile + at;
 	const u32 off = (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3];
 	if (off == 0) {
@@ -158,8 +168,8 @@ static const char *s_romName(u32 nameTable, u32 j)
 	if (start >= g_RomFileSize) {
 		return "";
 	}
-	const void *nul = memchr(g_RomFile + start, 0, g_RomFileSize - start);
-	return nul ? (const char *)(g_RomFile + start) : "";
+	const char *name = romdataRomString((u32)start);
+	return name ? name : "";
 }
 
 void romdataInitFiles(void)
@@ -184,6 +194,7 @@ void romdataInitFiles(void)
 				sysLogPrintf(LOG_WARNING, "romdataInitFiles: name table at 0x%x runs past the image", last);
 				break;
 			}
+			romdataRomEnsure((u32)at, 4);
 			const u8 *p = g_RomFile + at;
 			off = (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3];
 			if (off == 0) {
@@ -363,6 +374,9 @@ static u8 *s_fileLoad(s32 fileNum, u32 *outSize, bool required)
 		assetFallbackRecord(0 /* ASSET_NONE */, fileNum, "extracted cache missing -> raw ROM");
 	}
 	slot->source = SRC_ROM;
+	if (slot->data) {
+		romdataRomEnsurePtr(slot->data, slot->size);
+	}
 	if (slot->data && outSize) {
 		*outSize = slot->size;
 	}

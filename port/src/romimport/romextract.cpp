@@ -597,14 +597,31 @@ struct extract_batch_t {
  * Writes one copy and its sidecar unless a file of that size is already
  * there. WRITE_OK with *existing set when nothing had to be written.
  */
-static s32 s_extractCopy(const extract_batch_t *batch, const u8 *bytes, u32 len, const char *rel, const char *full,
-		size_t *written, bool *existing)
+/*
+ * The image's bytes of one file or segment, fetched only when a copy is
+ * written or repaired: a later start that finds every copy in place reads
+ * none of them from the ROM file.
+ */
+struct rom_source_t {
+	s32 index;
+	bool segment;
+};
+
+static const u8 *s_sourceBytes(const rom_source_t &src)
+{
+	u32 len = 0;
+	return src.segment ? romdataSegmentGetData(src.index) : romdataFileGetRomData(src.index, &len);
+}
+
+static s32 s_extractCopy(const extract_batch_t *batch, const rom_source_t &src, u32 len, const char *rel,
+		const char *full, size_t *written, bool *existing)
 {
 	const s64 have = s_listedType(&batch->listing, full) == PLAT_PATH_NONE ? -1 : platFileSize(full);
 	*existing = have == (s64)len;
 	if (*existing) {
 		return WRITE_OK;
 	}
+	const u8 *bytes = s_sourceBytes(src);
 	const s32 rc = s_writeWhole(full, bytes, len, written, have >= 0);
 	if (rc == WRITE_OK) {
 		char hex[65];
@@ -617,14 +634,13 @@ static s32 s_extractCopy(const extract_batch_t *batch, const u8 *bytes, u32 len,
 static void s_extractFile(s32 n, void *ctx)
 {
 	extract_batch_t *batch = (extract_batch_t *)ctx;
-	u32 len = 0;
-	const u8 *bytes = romdataFileGetRomData(n, &len);
+	const u32 len = romdataFileGetRomSize(n);
 	char rel[FS_PATH_MAX];
 	char full[FS_PATH_MAX];
 	s32 relLen = 0;
 	size_t written = 0;
 	bool existing = false;
-	if (!bytes || (s32)len <= 0) {
+	if ((s32)len <= 0) {
 		batch->skippedEmpty++;
 	} else if ((relLen = romExtractBuildRelPath(n, rel, sizeof(rel))) < 1 || relLen > (s32)sizeof(rel) - 1) {
 		sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: path build failed for fileNum=%d (relLen=%d)", n, relLen);
@@ -633,7 +649,7 @@ static void s_extractFile(s32 n, void *ctx)
 		sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: fsFullPath returned empty for \"%s\"", rel);
 		batch->failed++;
 	} else {
-		const s32 rc = s_extractCopy(batch, bytes, len, rel, full, &written, &existing);
+		const s32 rc = s_extractCopy(batch, rom_source_t{ n, false }, len, rel, full, &written, &existing);
 		if (rc == WRITE_OPEN_FAILED) {
 			sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: fsFileOpenWrite failed for \"%s\" (fileNum=%d size=%d)", rel,
 					n, (s32)len);
@@ -749,8 +765,8 @@ enum verify_outcome_t {
  * Verifies one disk copy against its sidecar and the bytes it must hold;
  * quarantines and rewrites a copy that does not match.
  */
-static verify_outcome_t s_verifyCopy(const dir_listing_t *listing, const u8 *bytes, u32 len, const char *rel,
-		const char *full, const verify_msgs_t *msgs)
+static verify_outcome_t s_verifyCopy(const dir_listing_t *listing, const rom_source_t &src, u32 len,
+		const char *rel, const char *full, const verify_msgs_t *msgs)
 {
 	if (s_listedType(listing, full) != PLAT_PATH_FILE) {
 		return VERIFY_SKIPPED_EMPTY; // not extracted (a missing copy is not written here)
@@ -762,7 +778,7 @@ static verify_outcome_t s_verifyCopy(const dir_listing_t *listing, const u8 *byt
 	} else if (!romExtractReadSidecar(rel, want)) {
 		// Without a sidecar the image's own bytes are the reference: a copy
 		// that differs is corrupted, whatever it holds.
-		romExtractSha256Hex(bytes, len, want);
+		romExtractSha256Hex(s_sourceBytes(src), len, want);
 		if (strcmp(want, disk) == 0) {
 			s_writeSidecarHex(rel, want, false);
 			return VERIFY_BASELINED;
@@ -774,6 +790,7 @@ static verify_outcome_t s_verifyCopy(const dir_listing_t *listing, const u8 *byt
 		sysLogPrintf(LOG_WARNING, msgs->mismatch, rel, want, disk);
 	}
 	romExtractQuarantine(rel, full);
+	const u8 *bytes = s_sourceBytes(src);
 	size_t written = 0;
 	const s32 rc = s_writeWhole(full, bytes, len, &written, true);
 	if (rc == WRITE_OPEN_FAILED) {
@@ -801,9 +818,8 @@ static void s_recordEvent(verify_thread_state_t *st, const char *rel, bool recov
 
 static void s_verifyFile(const dir_listing_t *listing, s32 n, verify_thread_state_t *st)
 {
-	u32 len = 0;
-	const u8 *bytes = romdataFileGetRomData(n, &len);
-	if (!bytes || (s32)len <= 0) {
+	const u32 len = romdataFileGetRomSize(n);
+	if ((s32)len <= 0) {
 		st->skippedEmpty++;
 		return;
 	}
@@ -813,7 +829,7 @@ static void s_verifyFile(const dir_listing_t *listing, s32 n, verify_thread_stat
 		st->failed++;
 		return;
 	}
-	switch (s_verifyCopy(listing, bytes, len, rel, full, &s_FileMsgs)) {
+	switch (s_verifyCopy(listing, rom_source_t{ n, false }, len, rel, full, &s_FileMsgs)) {
 	case VERIFY_SKIPPED_EMPTY:
 		st->skippedEmpty++;
 		break;
@@ -910,15 +926,14 @@ s32 romExtractVerifyAll(void)
 static void s_extractSegment(s32 i, void *ctx)
 {
 	extract_batch_t *batch = (extract_batch_t *)ctx;
-	const u8 *data = romdataSegmentGetData(i);
-	const u32 size = romdataSegmentGetSize(i);
+	const u32 size = romdataSegmentGetPlacedSize(i);
 	const char *name = romdataSegmentGetName(i);
 	char rel[FS_PATH_MAX];
 	char full[FS_PATH_MAX];
 	s32 relLen = 0;
 	size_t written = 0;
 	bool existing = false;
-	if (!data || size == 0 || !name || !name[0]) {
+	if (size == 0 || !name || !name[0]) {
 		batch->skippedEmpty++;
 	} else if ((relLen = romExtractSegmentRelPath(name, rel, sizeof(rel))) <= 0) {
 		sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: seg path build failed for \"%s\" (relLen=%d)", name, relLen);
@@ -927,7 +942,7 @@ static void s_extractSegment(s32 i, void *ctx)
 		sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: fsFullPath returned empty for seg \"%s\"", name);
 		batch->failed++;
 	} else {
-		const s32 rc = s_extractCopy(batch, data, size, rel, full, &written, &existing);
+		const s32 rc = s_extractCopy(batch, rom_source_t{ i, true }, size, rel, full, &written, &existing);
 		if (rc == WRITE_OPEN_FAILED) {
 			sysLogPrintf(LOG_WARNING, "LOUDFAIL.EXTRACT: fsFileOpenWrite failed for seg \"%s\" (size=%u)", name, size);
 			batch->failed++;
@@ -988,19 +1003,18 @@ struct seg_verify_batch_t {
 static void s_verifySegment(s32 i, void *ctx)
 {
 	seg_verify_batch_t *batch = (seg_verify_batch_t *)ctx;
-	const u8 *data = romdataSegmentGetData(i);
-	const u32 size = romdataSegmentGetSize(i);
+	const u32 size = romdataSegmentGetPlacedSize(i);
 	const char *name = romdataSegmentGetName(i);
 	char rel[FS_PATH_MAX];
 	char full[FS_PATH_MAX];
 	batch->base[i][0] = '\0';
-	if (!data || size == 0 || !name || !name[0]) {
+	if (size == 0 || !name || !name[0]) {
 		batch->outcome[i] = VERIFY_SKIPPED_EMPTY;
 	} else if (romExtractSegmentRelPath(name, rel, sizeof(rel)) <= 0 || !fsFullPath(rel, full, sizeof(full)) ||
 			!full[0]) {
 		batch->outcome[i] = VERIFY_FAILED_PATH;
 	} else {
-		batch->outcome[i] = s_verifyCopy(&batch->listing, data, size, rel, full, &s_SegMsgs);
+		batch->outcome[i] = s_verifyCopy(&batch->listing, rom_source_t{ i, true }, size, rel, full, &s_SegMsgs);
 		snprintf(batch->base[i], sizeof(batch->base[i]), "%.95s", romExtractBasename(rel));
 	}
 	bootProgressUpdate(++batch->done, batch->count);

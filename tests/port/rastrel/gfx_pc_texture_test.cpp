@@ -358,6 +358,57 @@ TEST_F(GfxTexture, LeastRecentlyUsedEntryIsEvictedAndItsNameReused)
 	EXPECT_EQ(gfxRecorder().count(GfxRecord::UPLOAD_TEXTURE), 0u); // still cached
 }
 
+/* Deletes and evictions leave holes in the cache's index: every live entry is still found, every removed one missed. */
+TEST_F(GfxTexture, EntriesStayFoundAcrossDeletesAndEvictions)
+{
+	static uint8_t texels[1024 + 342 + 100][8]; // adjacent addresses: neighbours in the index
+	rdp.texture_tile[0].fmt = TEX_I;
+	rdp.texture_tile[0].siz = TEX_8B;
+	rdp.texture_tile[0].line_size_bytes = 8;
+	rdp.texture_tile[0].height = 1;
+	const auto importAt = [](int i) {
+		rdp.loaded_texture[0].addr = texels[i];
+		rdp.loaded_texture[0].size_bytes = 8;
+		rdp.loaded_texture[0].line_size_bytes = 8;
+		import_texture(0, 0, false);
+	};
+	for (int i = 0; i < 1024; i++) {
+		importAt(i);
+	}
+	std::vector<int> live;
+	for (int i = 0; i < 1024; i++) {
+		if (i % 3 == 0) {
+			gfx_texture_cache_delete(texels[i]);
+		} else {
+			live.push_back(i);
+		}
+	}
+	ASSERT_EQ(gfx_texture_cache_size(), live.size());
+	// Refilled, then 100 past full: the 100 oldest live ones go.
+	for (int i = 1024; i < 1024 + 342 + 100; i++) {
+		importAt(i);
+	}
+	EXPECT_EQ(gfx_texture_cache_size(), 1024u);
+	const std::vector<int> evicted(live.begin(), live.begin() + 100);
+	live.erase(live.begin(), live.begin() + 100);
+	for (int i = 1024; i < 1024 + 342 + 100; i++) {
+		live.push_back(i);
+	}
+	gfxRecorder().clear();
+	for (int i : live) {
+		importAt(i);
+	}
+	EXPECT_EQ(gfxRecorder().count(GfxRecord::UPLOAD_TEXTURE), 0u);
+	for (int i : { 0, 3, 1023 - 1023 % 3 }) { // deleted
+		gfxRecorder().clear();
+		importAt(i);
+		EXPECT_EQ(gfxRecorder().count(GfxRecord::UPLOAD_TEXTURE), 1u) << i;
+	}
+	gfxRecorder().clear();
+	importAt(evicted[0]);
+	EXPECT_EQ(gfxRecorder().count(GfxRecord::UPLOAD_TEXTURE), 1u);
+}
+
 TEST_F(GfxTexture, EmptyOrOversizedTexturesBecomeOneTransparentTexel)
 {
 	static uint8_t texels[64];

@@ -1,6 +1,7 @@
 // The ROM image: refusals with their exact messages (death tests over the
 // fixture's knobs), the missing-ROM README, segment placement, lengths,
-// overrides and conversion, the accessors, the release onto disk copies and
+// overrides and conversion, the lazy read of an image the digest cache
+// vouches for, the accessors, the release onto disk copies and
 // the companion ROM check.
 #include <gtest/gtest.h>
 
@@ -238,6 +239,44 @@ TEST_F(RomImage, DigestComesFromTheCacheOnlyWhileTheFileKeepsItsIdentity)
 		init(sum, false, true);
 		EXPECT_EQ(digestText(identity(), sum), romtest::readText(cache));
 	}
+}
+
+TEST_F(RomImage, ALazyImageReadsOnDemandAndEndsTheProcessWhenTheFileChangesUnderIt)
+{
+	const Bytes image = romStandardImage().build();
+	const std::string base = startWithRom("lazy_changed", image);
+	const std::string rom = base + "/qv.ntsc-final.z64";
+	char cachePath[4096];
+	romtest::sh(std::string("rm -f '") + fsFullPath("$S/rom-digest-cache", cachePath, sizeof(cachePath)) + "'");
+	ASSERT_EQ(0, romtest::sh("touch -d '@1700000000' '" + rom + "'"));
+	romdataLoadRom(); // hashed whole, and recorded
+	EXPECT_EQ((u32)ROM_SIZE, romdataRomBytesRead());
+	sysMemFree(g_RomFile);
+	sysMemFree(romDataSeg);
+	g_RomFile = romDataSeg = nullptr;
+
+	LogMark mark;
+	romdataLoadRom();
+	ASSERT_EQ(1u, mark.count("ROM: digest from the cache (size, time, inode and device unchanged)"));
+	const u32 atLoad = romdataRomBytesRead();
+	EXPECT_LT(atLoad, (u32)ROM_SIZE / 4);
+	// A part asked for holds the file's bytes; asking again reads nothing more.
+	const u32 at = 0x1000000 + 5;
+	ASSERT_TRUE(romdataRomEnsure(at, 100));
+	EXPECT_EQ(0, memcmp(g_RomFile + at, image.data() + at, 100));
+	const u32 afterOne = romdataRomBytesRead();
+	EXPECT_GT(afterOne, atLoad);
+	EXPECT_TRUE(romdataRomEnsure(at, 100));
+	EXPECT_EQ(afterOne, romdataRomBytesRead());
+	EXPECT_FALSE(romdataRomEnsure(ROM_SIZE, 1));
+
+	// The file changed since: what is read now may not be what the digest
+	// describes, so the start ends as with a wrong image.
+	ASSERT_EQ(0, romtest::sh("touch -d '@1700000001' '" + rom + "'"));
+	EXPECT_TRUE(romdataRomEnsure(at, 100)); // already read: the file is not asked
+	EXPECT_EXIT(romdataRomEnsure(ROM_SIZE - 16, 16), ::testing::ExitedWithCode(1),
+			"The ROM file qv\\.ntsc-final\\.z64 changed while the game was reading it\\. Start the game again\\.");
+	romdataReleaseRom();
 }
 
 TEST_F(RomImage, SegmentsArePlacedWithTheirLengthsAndConverted)

@@ -1,6 +1,8 @@
 // The program with a fixture ROM, as a player starts it: "--extract-assets-only"
 // writes and verifies every file and segment, a second start writes nothing,
-// a corrupted copy is quarantined and repaired (also without its sidecar);
+// a corrupted copy is quarantined and repaired (also without its sidecar),
+// a later start reads only the parts of the image it uses and leaves the
+// same files;
 // wrong, missing and oversized images end the program with exit code 1; the
 // program links the real import, not the core's null forms.
 #include <gtest/gtest.h>
@@ -135,6 +137,85 @@ TEST(RomImportProgram, ACorruptedCopyWithoutItsSidecarIsRepairedOnTheNextStart)
 
 	ASSERT_EQ(0, run("prog_nosidecar", "--extract-assets-only", &log)) << log;
 	EXPECT_EQ(1u, count(log, "DATA INTEGRITY: 66 validated, 0 re-extracted, 0 unrecoverable"));
+}
+
+/* The bytes the start read from the ROM file, from its release line; -1 when it logged none. */
+long romBytesRead(const std::string &log)
+{
+	const std::string key = "ROMRELEASE: ";
+	for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+		const size_t of = log.find(" of the image's 33554432 bytes were read from the file", at);
+		const size_t eol = log.find('\n', at);
+		if (of != std::string::npos && (eol == std::string::npos || of < eol)) {
+			return std::stol(log.substr(at + key.size(), of - at - key.size()));
+		}
+	}
+	return -1;
+}
+
+/*
+ * Every file under the folder with its SHA-256, sorted by name; without the
+ * exporters' failure records, which fingerprint the folders they read by
+ * their times (a rewritten copy is newer, whatever it holds).
+ */
+std::string treeDigest(const std::string &dir)
+{
+	std::string out;
+	romtest::sh("cd '" + dir + "' && find . -type f ! -name .qvextract-failed | LC_ALL=C sort | xargs -d '\\n' sha256sum",
+			&out);
+	return out;
+}
+
+/*
+ * A start whose digest comes from the cache reads only the parts of the image
+ * it uses, and what it leaves on disk is what a start that read the whole
+ * image leaves, also where it repairs, rewrites and baselines copies.
+ */
+TEST(RomImportProgram, ALaterStartReadsOnlyWhatItUsesAndRepairsAsAWholeReadDoes)
+{
+	const std::string base = romtest::cwd() + "/prog_lazy";
+	romtest::sh("rm -rf '" + base + "' && mkdir -p '" + base + "/save'");
+	RomImageBuilder img = romStandardImage();
+	img.addFile("copyright", noiseBytes(3000, 7));
+	writeBytes(base + "/qv.ntsc-final.z64", img.build());
+	// Settled long ago, so the first start records its digest.
+	ASSERT_EQ(0, romtest::sh("touch -d '@1700000000' '" + base + "/qv.ntsc-final.z64'"));
+	const std::string data = base + "/data/ntsc-final";
+
+	std::string log;
+	ASSERT_EQ(0, run("prog_lazy", "--extract-assets-only", &log)) << log;
+	EXPECT_EQ(1u, count(log, "ROM: digest recorded for the next start"));
+	EXPECT_EQ(33554432L, romBytesRead(log)) << log;
+	const std::string whole = treeDigest(data);
+	ASSERT_NE(std::string::npos, whole.find("files/Zfile30.bin")) << whole;
+
+	ASSERT_EQ(0, run("prog_lazy", "--extract-assets-only", &log)) << log;
+	EXPECT_EQ(1u, count(log, "ROM: digest from the cache (size, time, inode and device unchanged)"));
+	EXPECT_EQ(1u, count(log, "ROMEXTRACT.VERIFY: verified=40, corrected=0, baselined=0"));
+	const long untouched = romBytesRead(log);
+	EXPECT_GT(untouched, 0L);
+	EXPECT_LT(untouched, 33554432L / 2) << "a start that finds everything in place reads under half the image";
+	EXPECT_EQ(whole, treeDigest(data));
+
+	// A file corrupted, a file and a segment without a converter gone, a
+	// segment corrupted without its sidecar: each comes back byte for byte
+	// from the parts of the image read for it.
+	Bytes b = readBytes(data + "/files/Zfile30.bin");
+	b[3] ^= 1;
+	writeBytes(data + "/files/Zfile30.bin", b);
+	Bytes seg = readBytes(data + "/segs/copyright.bin");
+	seg[1] ^= 1;
+	writeBytes(data + "/segs/copyright.bin", seg);
+	ASSERT_EQ(0, romtest::sh("cd '" + data + "' && rm files/copyright.bin segs/sfxtbl.bin segs/copyright.bin.sha256"));
+	ASSERT_EQ(0, run("prog_lazy", "--extract-assets-only", &log)) << log;
+	EXPECT_EQ(1u, count(log, "ROM: digest from the cache (size, time, inode and device unchanged)"));
+	EXPECT_EQ(1u, count(log, "ROMEXTRACT: complete. wrote=1,"));
+	EXPECT_EQ(1u, count(log, "ROMEXTRACT.SEGS: complete. wrote=1,"));
+	EXPECT_EQ(1u, count(log, "DATA INTEGRITY: 64 validated, 2 re-extracted, 0 unrecoverable")) << log;
+	const long repaired = romBytesRead(log);
+	EXPECT_GT(repaired, untouched);
+	EXPECT_LT(repaired, 33554432L);
+	EXPECT_EQ(whole, treeDigest(data));
 }
 
 /* Sparse files named as the ROM: refused by their size, with little memory. */
