@@ -427,7 +427,10 @@ s32 s_loadAnimation(asset_entry *e)
 	clip->data = data;
 	clip->data_size = dataSize;
 	const s32 num = e->ext.anim.anim_id;
-	if (num >= 0 && num < animGetTotalCount() && g_Anims) {
+	// A base entry stands for the console animation it was extracted from: its clip is built (for its users'
+	// checks) but the game keeps the console row, whose root steps the compiled-back clip does not keep.
+	const bool consoleRow = e->bundled && num >= 0 && num < g_NumAnimations;
+	if (!consoleRow && num >= 0 && num < animGetTotalCount() && g_Anims) {
 		g_Anims[num] = row;
 		g_Anims[num].data = 0xFFFFFFFFu; // frames come from the catalog, not the ROM
 		if (g_AnimReplacements) {

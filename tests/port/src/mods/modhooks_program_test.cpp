@@ -2,7 +2,9 @@
  * Mod textures on the released program: a mod's texture component holding a magenta and black PNG, named by a material of a
  * mesh placed as a setup object on the fixture stage, is loaded by the texture loader through the public image hook
  * and shows magenta where the mesh is drawn. Two more components, a 300 x 300 PNG and a truncated one, are logged
- * with their numbers and paths, recorded as fallbacks, and the run still ends 0.
+ * with their numbers and paths, recorded as fallbacks, and the run still ends 0. Mod animation clips: one for an
+ * animation the game loads at start-up, one for the animation a standing guard plays (its pose on the capture follows
+ * the clip), and a base animation loaded through the catalog, which leaves the console animation playing.
  */
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -167,6 +169,133 @@ TEST(ModAnimationProgram, AClipCarryingAConsoleAnimationsIdPlaysInItsPlace)
 	const size_t at = log.find(" changed_parts=", log.find("anim=41 result=OK"));
 	ASSERT_NE(std::string::npos, at) << log;
 	EXPECT_GT(atoi(log.c_str() + at + strlen(" changed_parts=")), 0) << log;
+}
+
+} // namespace
+
+namespace {
+
+/*
+ * A mod clip for the animation a guard stands in: an unarmed human guard of the fixture stage enters its stand action
+ * on its first tick, and the stand action plays animation 106 (base:animation_character_dc). A glTF clip carrying that
+ * id turns the root 80 to 90 degrees about the view's axis, so the guard, a flat figure 50 wide and 170 tall on the
+ * fixture body, is drawn lying on its side: as wide as it was tall and at most a third as high. The probe samples the
+ * same animation through the engine's animation player.
+ */
+TEST(ModAnimationProgram, AStandingGuardTakesTheModClipForItsStandAnimation)
+{
+	const std::string dir = "modanim_guard_program";
+	fixturestage::prepare(dir, "--text-bank 1 --block-font --body-model --chr-anims", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	const std::string folder = dir + "/mods/mod_anim/_components/animations/lie";
+	ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
+	std::ofstream(folder + "/animation.ini") << "[animation]\ncatalog_id = base:animation_character_dc\n"
+											  "animation_file = lie.glb\n";
+	std::ofstream(folder + "/lie.json") << R"({"format": "glb", "nodes": 1, "animations": [{"name": "lie",
+		"samplers": [{"times": [0, 1], "values": [[0,0,0.70710678,0.70710678], [0,0,0.64278761,0.76604444]]}],
+		"channels": [{"sampler": 0, "node": 0, "path": "rotation"}]}]})";
+	const char *src = getenv("QV_SOURCE_DIR");
+	ASSERT_EQ(0, system(("/usr/bin/python3 '" + std::string(src ? src : ".") + "/tests/fixtures/gltf_writer.py' '"
+		+ folder + "/lie.json' '" + folder + "/lie.glb'").c_str()));
+	// Guard 100 on pad 4, 400 ahead of the start pad's eye, idling (its list only yields).
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --pad 1:300:0:400 --chr "
+		"4:base:vantis_combat:0x401:base:head_vantis_combat --ailist 0x401:0x0002.9,0x0003,0x0001.9,0x0004").c_str()));
+	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [
+		{"at_frame": 120, "type": "capture", "file": "guard.png"},
+		{"at_frame": 121, "type": "exit"}]})";
+	remove((dir + "/guard.png").c_str());
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke idle.json "
+		"--debug-probe-animation-source base:animation_character_dc", "SMOKE: result=", ":", 120);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	EXPECT_TRUE(programrun::inOrder(log, {"REPEAT: fixed step on",
+		"CATALOG: anim 106 -> generated clip \"./mods/mod_anim/_components/animations/lie/lie.glb\"",
+		"BOOT: --debug-probe-animation-source result id='base:animation_character_dc' anim=106 result=OK",
+		"CHR: chrnum=100 made on pad 4", "SMOKE: captured frame 120 to guard.png", "SMOKE: result=scripted_exit"}))
+		<< log;
+	const size_t at = log.find(" changed_parts=", log.find("anim=106 result=OK"));
+	ASSERT_NE(std::string::npos, at) << log;
+	EXPECT_GT(atoi(log.c_str() + at + strlen(" changed_parts=")), 0) << log;
+	// The guard stands (action 1) at every trace line: the action whose animation the clip replaces.
+	size_t traced = 0;
+	for (size_t p = log.find("CHR.TRACE: smoke frame60="); p != std::string::npos;
+		 p = log.find("CHR.TRACE: smoke frame60=", p + 1)) {
+		EXPECT_NE(std::string::npos, log.substr(p, log.find('\n', p) - p).find(" chr=100 act=1 ")) << log.substr(p, 200);
+		traced++;
+	}
+	EXPECT_GT(traced, 0u) << log;
+	for (const char *bad : {"FATAL", "replacement block shorter", "ERROR: AddressSanitizer", "runtime error:"}) {
+		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
+	}
+
+	screencap::Image img;
+	ASSERT_TRUE(screencap::readPng(dir + "/guard.png", &img)) << "no capture";
+	ASSERT_EQ(640, img.width);
+	const std::vector<screencap::Region> figures = screencap::regions(img, {0, 0, 639, 479},
+		[](screencap::Rgb p) { return p.r >= 235 && p.g >= 235 && p.b >= 235; }, 100);
+	ASSERT_EQ(1u, figures.size()) << "the guard's figure";
+	const screencap::Box b = figures[0].box;
+	const int w = b.x1 - b.x0 + 1, h = b.y1 - b.y0 + 1;
+	// 170 units 400 away on a 480-row view of 60 degrees is about 175 pixels.
+	EXPECT_GT(w, 140) << w << " x " << h;
+	EXPECT_LT(w, 220) << w << " x " << h;
+	EXPECT_GT(w, 2 * h) << "a figure lying on its side: " << w << " x " << h;
+}
+
+} // namespace
+
+namespace {
+
+/*
+ * Loading a base animation through the catalog (here the probe; the AI graph's animation actions do the same) builds
+ * its clip from the extracted archive but leaves the game on the console animation: the same idle guard without a mod
+ * stays on its pad, standing. (The clip compiled back from the archive once took the animation's place, and the guard
+ * drifted off its pad and out of view while it stood.)
+ */
+TEST(ModAnimationProgram, LoadingABaseAnimationLeavesTheConsoleAnimationPlaying)
+{
+	const std::string dir = "modanim_base_probe_program";
+	fixturestage::prepare(dir, "--text-bank 1 --block-font --body-model --chr-anims", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --pad 1:300:0:400 --chr "
+		"4:base:vantis_combat:0x401:base:head_vantis_combat --ailist 0x401:0x0002.9,0x0003,0x0001.9,0x0004").c_str()));
+	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [
+		{"at_frame": 120, "type": "capture", "file": "guard.png"},
+		{"at_frame": 121, "type": "exit"}]})";
+	remove((dir + "/guard.png").c_str());
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke idle.json "
+		"--debug-probe-animation-source base:animation_character_dc", "SMOKE: result=", ":", 120);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	EXPECT_TRUE(programrun::inOrder(log, {"REPEAT: fixed step on",
+		"CATALOG.LIFECYCLE.ACTIVATE: activated animation clip 'base:animation_character_dc'",
+		"BOOT: --debug-probe-animation-source result id='base:animation_character_dc' anim=106 result=OK",
+		"CHR: chrnum=100 made on pad 4", "SMOKE: captured frame 120 to guard.png", "SMOKE: result=scripted_exit"}))
+		<< log;
+	EXPECT_EQ(std::string::npos, log.find("CATALOG: anim 106 -> generated clip")) << log;
+	size_t traced = 0;
+	for (size_t p = log.find("CHR.TRACE: smoke frame60="); p != std::string::npos;
+		 p = log.find("CHR.TRACE: smoke frame60=", p + 1)) {
+		EXPECT_NE(std::string::npos,
+			log.substr(p, log.find('\n', p) - p).find(" chr=100 act=1 pos=(300.0,0.0,400.0) "))
+			<< log.substr(p, 200);
+		traced++;
+	}
+	EXPECT_GT(traced, 0u) << log;
+
+	screencap::Image img;
+	ASSERT_TRUE(screencap::readPng(dir + "/guard.png", &img)) << "no capture";
+	const std::vector<screencap::Region> figures = screencap::regions(img, {0, 0, 639, 479},
+		[](screencap::Rgb p) { return p.r >= 235 && p.g >= 235 && p.b >= 235; }, 100);
+	ASSERT_EQ(1u, figures.size()) << "the guard's figure";
+	const screencap::Box b = figures[0].box;
+	EXPECT_GT(b.y1 - b.y0, 2 * (b.x1 - b.x0)) << "a figure standing up";
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 /*
- * Mod music on the released program, on the fixture stage (packaged as stage 0x30): an enabled folder mod holds a song archive (the
+ * Mod music on the released program, on the fixture stage (packaged as solo stage 0x26): an enabled folder mod holds a song archive (the
  * exported layout, its data member a lame MP3) carrying the id of the stage's primary track. The stage's track start
  * plays the MP3 instead of the sequence, the device's output (SDL's disk driver) is the MP3 as mpg123 decodes it
  * resampled by sox, and the track finishes on its own. The same archive holding a sequence source instead
@@ -22,8 +22,8 @@ namespace {
 const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
 							  "DefaultHeight=480\nTextureFilter=0\n";
 
-/* Stage 0x30's primary track, 9, as the catalog names it. */
-const char *const kTrackId = "base:track_dd_central";
+/* Stage 0x26's primary track, 13, as the catalog names it. */
+const char *const kTrackId = "base:track_zidududivi_institute";
 
 /* The song archive in the exported layout (music.ini, the manifest, members), zipped by python3. */
 std::string songArchiveCommand(const std::string &dir, const std::string &ini, const std::vector<std::string> &members)
@@ -70,7 +70,7 @@ TEST(ModMusicProgram, AModMp3PlaysForTheStageTrackAndASequenceSourceCompiles)
 	if (HasFatalFailure()) {
 		return;
 	}
-	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --weapon-set").c_str()));
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x26 --spawn 0 --weapon-set").c_str()));
 	// Two seconds of rising and falling sweeps, so that only the right alignment correlates.
 	ASSERT_EQ(0, system(("cd '" + dir + "' && sox -n -r 44100 -c 2 -b 16 tone.wav synth 2 sine 200-2000 sine 1500-300 "
 						 "vol 0.5 && lame --quiet -b 192 tone.wav track.mp3 && mpg123 -q -w ref.wav track.mp3 && "
@@ -81,8 +81,9 @@ TEST(ModMusicProgram, AModMp3PlaysForTheStageTrackAndASequenceSourceCompiles)
 	std::ofstream(dir + "/mods/.qvmod-migration-done") << "done\n";
 	std::ofstream(dir + "/mods/musmod/mod.json") << R"({"id":"musmod","name":"Music","version":"1.0.0"})";
 	std::ofstream(dir + "/save/mods-enabled.json") << "[\"musmod\"]\n";
-	// Leaving the pause screen starts the stage's primary track (the AI command that starts a stage's default
-	// tracks is stepped over until the characters' commands have it); the run ends once the track has.
+	// Leaving the menu Escape opens on this stage (its agent selection) starts the stage's primary track (the AI
+	// command that starts a stage's default tracks is stepped over until the characters' commands have it); the run
+	// ends once the track has.
 	std::ofstream(dir + "/play.json") << R"({"scenario_name": "music", "timeout_seconds": 120, "verbose": 1,
 		"fixed_step": true, "seed": 1, "input_sequence": [{"at_frame": 30, "type": "key", "key": "Escape"},
 		{"at_frame": 60, "type": "key", "key": "Escape"}, {"at_frame": 100000, "type": "exit"}]})";
@@ -91,16 +92,16 @@ TEST(ModMusicProgram, AModMp3PlaysForTheStageTrackAndASequenceSourceCompiles)
 	remove((dir + "/audio.raw").c_str());
 	setenv("SDL_AUDIODRIVER", "disk", 1);
 	setenv("SDL_DISKAUDIOFILE", "audio.raw", 1);
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke play.json",
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x26 --smoke play.json",
 		"modmusic: track finished", ":", 120);
 	unsetenv("SDL_DISKAUDIOFILE");
 	unsetenv("SDL_AUDIODRIVER");
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	EXPECT_TRUE(programrun::inOrder(log, {"REPEAT: fixed step on", "modmgr: loading mod 'musmod'",
-		"MENUPOOL: released solo_mission_pause", "MUSIC: musicStartPrimary track=9", "modmusic: loading '", "/mods/musmod/audio/music/theme.qvsong::track.mp3'",
+		"MENUPOOL: released agent_select", "MUSIC: musicStartPrimary track=13", "modmusic: loading '", "/mods/musmod/audio/music/theme.qvsong::track.mp3'",
 		"modmusic: playing '", " (88200 samples, 2.0 sec)",
-		"CATALOG: music sequence 9 -> public audio source \"", "theme.qvsong::track.mp3\" (entry ",
+		"CATALOG: music sequence 13 -> public audio source \"", "theme.qvsong::track.mp3\" (entry ",
 		"modmusic: track finished"}))
 		<< log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
@@ -140,11 +141,11 @@ TEST(ModMusicProgram, AModMp3PlaysForTheStageTrackAndASequenceSourceCompiles)
 		+ "/sequence.json' 96 '" + dir + "/ref.bin'").c_str()));
 	const size_t refBytes = audiofix::readFile(dir + "/ref.bin").size();
 	ASSERT_GT(refBytes, 68u);
-	const int rc2 = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke play.json",
+	const int rc2 = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x26 --smoke play.json",
 		"public sequence source", ":", 120);
 	const std::string log2 = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc2) << log2;
-	EXPECT_NE(std::string::npos, log2.find("CATALOG: music sequence 9 -> public sequence source mid=\"")) << log2;
+	EXPECT_NE(std::string::npos, log2.find("CATALOG: music sequence 13 -> public sequence source mid=\"")) << log2;
 	EXPECT_NE(std::string::npos, log2.find("theme.qvsong::sequence.json\" (5 events, " + std::to_string(refBytes)
 											   + " bytes)"))
 		<< log2;

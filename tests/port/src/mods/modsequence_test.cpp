@@ -329,6 +329,42 @@ TEST_F(ModSequenceLoad, PublicSourceCompilesFromTheSiblings)
 							 "events=\"mods/m/music/song/sequence.json\" (2 events, 77 bytes)"));
 }
 
+/* A song archive in the exported layout, its siblings at the archive's root as the program reads them: the sequence the
+ * track's start gets is byte for byte the python reference compiler's for the same events and division. */
+TEST_F(ModSequenceLoad, ArchiveSourceGivesTheReferenceCompilersBytes)
+{
+	const std::string json = R"({"events": [{"tick":0,"track":0,"type":"tempo","tempo_us":500000},)"
+							 R"({"tick":0,"track":0,"type":"midi","status":144,"byte1":60,"byte2":100,"duration":96},)"
+							 R"({"tick":96,"track":0,"type":"loop_start","loop_count":3},)"
+							 R"({"tick":192,"track":0,"type":"loop_end"},{"tick":200,"track":0,"type":"track_end"},)"
+							 R"({"tick":10,"track":5,"type":"midi","status":195,"byte1":7},)"
+							 R"({"tick":300,"track":5,"type":"sequence_end"}]})";
+	write("src/sequence.json", json);
+	write("src/sequence.mid", "MThd");
+	write("src/music.ini", "[music]\ncatalog_id = mod:song\ncategory = music\nfile_path = sequence.mid\ndivision = 96\n");
+	romtest::sh("mkdir -p '" + base + "/mods/m/audio/music' && cd '" + base + "/src' && python3 -c \"import zipfile; "
+		"z = zipfile.ZipFile('../mods/m/audio/music/theme.qvsong', 'w'); "
+		"[z.write(n, n) for n in ('music.ini', 'sequence.mid', 'sequence.json')]\"");
+	ASSERT_EQ(0, system(("python3 " QV_FIXTURES_DIR "/seqcompile.py '" + base + "/src/sequence.json' 96 '" + base
+		+ "/ref.bin'").c_str()));
+	std::ifstream f(base + "/ref.bin", std::ios::binary);
+	const Bytes ref((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+	ASSERT_GT(ref.size(), 68u);
+	assetCatalogRegisterAudio("mod:song", 12, "song", 1, 0, "mods/m/audio/music/theme.qvsong::sequence.mid");
+	catalogLoadInit();
+	LogMark mark;
+	u32 size = 0;
+	u8 *seq = (u8 *)modSequenceLoad(12, &size);
+	ASSERT_NE(nullptr, seq);
+	EXPECT_EQ(ref, Bytes(seq, seq + size));
+	sysMemFree(seq);
+	const std::string line = "CATALOG: music sequence 12 -> public sequence source "
+							 "mid=\"mods/m/audio/music/theme.qvsong::sequence.mid\" "
+							 "events=\"mods/m/audio/music/theme.qvsong::sequence.json\" (7 events, "
+		+ std::to_string(ref.size()) + " bytes)";
+	EXPECT_EQ(1u, mark.count(line.c_str()));
+}
+
 TEST_F(ModSequenceLoad, BrokenSourceFallsBackToTheLegacyFile)
 {
 	write("mods/m/music/song/sequence.json", events(""));
