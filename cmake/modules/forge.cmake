@@ -12,8 +12,14 @@ qv_library(qv_forge APP
     port/src/forge/forge_navspawn.cpp
     port/src/forge/forge_session.cpp
     port/src/forge/forge_runtime.cpp
+    # The editor's window, sidebar and HUD; STANDIN (weak): the tabs' sections not built yet.
+    port/rastrel/gui/qvgui_forge_editor.cpp
+    port/rastrel/gui/qvgui_forge_hud.cpp
+    port/rastrel/gui/qvgui_forge_setup.cpp
+    port/rastrel/gui/qvgui_forge_tabs_standins.cpp
   DEPS qv_engine qv_mods qv_core)
 target_include_directories(qv_forge PRIVATE ${CMAKE_SOURCE_DIR}/port/src/forge)
+target_link_libraries(qv_forge PRIVATE imgui)
 
 # Play mode and the session reach props, doors, weapons, bodies, simulants,
 # the spawn pool and the renderer's debug modes: the editor's tests link the
@@ -78,6 +84,23 @@ qv_test(qv_forge_program_test
   XVFB TIMEOUT 600)
 if(TARGET qv_forge_program_test)
   add_dependencies(qv_forge_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The editor's window, sidebar, tick and HUD on the headless GUI over a session in free-fly.
+qv_test(qv_forge_editor_test
+  SOURCES tests/port/rastrel/gui/qvgui_forge_editor_test.cpp
+  DEPS ${QV_FORGE_DEPS})
+if(TARGET qv_forge_editor_test)
+  target_include_directories(qv_forge_editor_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
+endif()
+
+# The built program: the empty-map launch with the editor's window clicked through its items.
+qv_test(qv_forge_editor_program_test
+  SOURCES tests/port/rastrel/gui/qvgui_forge_editor_program_test.cpp
+  DEPS ${QV_FORGE_DEPS}
+  XVFB TIMEOUT 300)
+if(TARGET qv_forge_editor_program_test)
+  add_dependencies(qv_forge_editor_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
 # The map reader over arbitrary "map.json" texts.

@@ -13,7 +13,7 @@
  *
  * Each rendered frame the renderer calls qvguiNewFrame and qvguiRender
  * after the game picture, just before the buffer swap. A GUI frame is begun
- * and drawn only when the frame gate holds (one of fourteen reasons: a menu
+ * and drawn only when the frame gate holds (one of fifteen reasons: a menu
  * dialog queued, the console shown, a toast, ...); otherwise the GUI leaves
  * the frame untouched. The drawing order of the overlays is fixed.
  *
@@ -341,6 +341,8 @@ s32 qvguiFrameGate(void)
 		qvguiConsoleIsVisible() != 0,
 		qvguiUpdaterScreenIsActive() != 0,
 		qvguiToastIsActive() || qvguiSpectatorIsActive(),
+		// The editor's window and HUD draw while a session runs.
+		qvguiForgeSessionHoldsFrame() != 0,
 	};
 	for (bool r : reasons) {
 		if (r) {

@@ -36,6 +36,7 @@ s32 qvguiModdingHubIsVisible(void);
 s32 qvguiInteractPromptLabelPending(void);
 s32 qvguiCiIntroBlocksInteractPrompt(void);
 s32 qvguiForgeIsFreeFly(void);
+s32 qvguiForgeSessionHoldsFrame(void);
 s32 qvguiCutsceneSkipPromptShouldRender(void);
 s32 qvguiThemeScanlinesEnabled(void);
 s32 qvguiActiveMenuIsOpen(void);

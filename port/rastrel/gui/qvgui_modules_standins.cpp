@@ -23,13 +23,16 @@
 	{                                           \
 		STANDIN();                              \
 	}
-#define QVGUI_OVERLAY_STANDIN(fn)                             \
+#define QVGUI_OVERLAY_(fn, mark)                             \
 	extern "C" __attribute__((weak)) void fn(s32 w, s32 h)       \
 	{                                                         \
-		STANDIN();                                            \
+		mark();                                               \
 		(void)w;                                              \
 		(void)h;                                              \
 	}
+#define QVGUI_OVERLAY_STANDIN(fn) QVGUI_OVERLAY_(fn, STANDIN)
+/* The editor's overlays come with the editor library (qv_forge); GUI-only test programs get these. */
+#define QVGUI_OVERLAY_FALLBACK(fn) QVGUI_OVERLAY_(fn, LINK_FALLBACK)
 
 // [SECTION] frame-gate reasons
 QVGUI_GATE_STANDIN(qvguiMenuStackOverlayGetOpen)
@@ -39,6 +42,7 @@ QVGUI_GATE_STANDIN(qvguiModdingHubIsVisible)
 QVGUI_GATE_STANDIN(qvguiInteractPromptLabelPending)
 QVGUI_GATE_STANDIN(qvguiCiIntroBlocksInteractPrompt)
 QVGUI_GATE_FALLBACK(qvguiForgeIsFreeFly)
+QVGUI_GATE_FALLBACK(qvguiForgeSessionHoldsFrame)
 QVGUI_GATE_STANDIN(qvguiCutsceneSkipPromptShouldRender)
 QVGUI_GATE_STANDIN(qvguiActiveMenuIsOpen)
 QVGUI_GATE_STANDIN(qvguiMpMatchHudIsUp)
@@ -98,8 +102,8 @@ QVGUI_OVERLAY_STANDIN(qvguiInteractCastDebugRender)
 QVGUI_OVERLAY_STANDIN(qvguiAchievementToastRender)
 QVGUI_OVERLAY_STANDIN(qvguiMpIngameRender)
 QVGUI_OVERLAY_STANDIN(qvguiGameOverRender)
-QVGUI_OVERLAY_STANDIN(qvguiForgeHudRender)
-QVGUI_OVERLAY_STANDIN(qvguiForgeEditorRender)
+QVGUI_OVERLAY_FALLBACK(qvguiForgeHudRender)
+QVGUI_OVERLAY_FALLBACK(qvguiForgeEditorRender)
 QVGUI_VOID_STANDIN(qvguiMenuStackOverlayRender)
 extern "C" void qvguiWindowShimmersRender(s32 w, s32 h);
 extern "C" void qvguiThemeScanlineRender(s32 w, s32 h);
@@ -112,8 +116,10 @@ void qvguiOverlaysRender(s32 w, s32 h)
 		qvguiUpdaterScreenRender, qvguiPauseMenuRender, qvguiScorecardRender, qvguiFriendsRender, qvguiToastRender,
 		qvguiSpectatorOverlayRender, qvguiHudRender, qvguiActiveMenuRadialRender, qvguiSubtitlesRender,
 		qvguiCutsceneSkipPromptRender, qvguiInteractPromptRender, qvguiInteractCastDebugRender,
-		qvguiAchievementToastRender, qvguiMpIngameRender, qvguiGameOverRender, qvguiForgeHudRender,
-		qvguiForgeEditorRender, qvguiWindowShimmersRender,
+		// The editor's window before its HUD: a grid size moved on the Setup tab shows in the same frame's
+		// badge (the HUD is on the foreground list, above the window either way).
+		qvguiAchievementToastRender, qvguiMpIngameRender, qvguiGameOverRender, qvguiForgeEditorRender,
+		qvguiForgeHudRender, qvguiWindowShimmersRender,
 	};
 	for (auto draw : overlays) {
 		draw(w, h);

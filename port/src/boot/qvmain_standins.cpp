@@ -172,9 +172,10 @@ __attribute__((weak)) void forgeCoreTick(void)
 	LINK_FALLBACK();
 }
 
-void qvguiForgeEditorTick(void)
+// Weak: the editor's window (qv_forge) brings the real one.
+__attribute__((weak)) void qvguiForgeEditorTick(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 // [SECTION] automation drivers

@@ -1,0 +1,90 @@
+#ifndef QV_QVGUI_FORGE_H
+#define QV_QVGUI_FORGE_H
+/*
+ * The level editor's GUI: the editor window drawn while a session flies
+ * (header, controller sidebar, tab bar, footer), the tick that keeps the
+ * placement ghost and the held object in front of the camera, and the HUD
+ * overlay of a running session. Main thread, inside the GUI frame.
+ */
+#include "types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum { FORGE_TAB_LEVEL = 0, FORGE_TAB_OBJECTS, FORGE_TAB_CONTROL, FORGE_TAB_GAMEPLAY, FORGE_TAB_SETUP, FORGE_TAB_COUNT };
+
+/* How far ahead of the camera the ghost, the held object and one-click placement sit. */
+#define FORGE_EDITOR_PLACE_DISTANCE 400.0f
+
+typedef struct ForgeSidebarEntry {
+	const char *label;
+	s32 payload;
+} ForgeSidebarEntry;
+
+typedef struct ForgeSidebarList {
+	const ForgeSidebarEntry *items;
+	s32 count;
+} ForgeSidebarList;
+
+// [SECTION] window
+void qvguiForgeEditorRender(s32 w, s32 h);
+void qvguiForgeEditorTick(void);
+/* A GUI frame-gate reason: a session runs (its window or its HUD is drawn). */
+s32 qvguiForgeSessionHoldsFrame(void);
+
+// [SECTION] sidebar and tabs
+const char *forgeTabLabel(s32 tab);
+ForgeSidebarList forgeSidebarForTab(s32 tab);
+void forgeSidebarHandleInput(void);
+void forgeSidebarDraw(void);
+void forgeSidebarActivate(s32 tab, s32 row);
+void forgeDrawActiveTab(s32 tab);
+void forgeScrollAnchorMaybe(s32 tab, s32 anchor);
+
+/* The window's state, for tests and the tabs. */
+s32 forgeEditorIsVisible(void);
+s32 forgeEditorActiveTab(void);
+s32 forgeEditorSidebarSelection(s32 tab);
+s32 forgeEditorScrollRequest(s32 tab);
+void forgeEditorResetForTest(void);
+
+// [SECTION] shared widgets
+s32 forgeEditColor(const char *label, f32 *rgb);
+s32 forgeEditVec3(const char *label, f32 *v, f32 step);
+const char *fcat_label(s32 category);
+
+// [SECTION] tab sections (each tab's own file)
+void forgeLevelDrawLighting(void);
+void forgeLevelDrawMission(void);
+void forgeLevelDrawExtras(void);
+void forgeObjectsDrawCatalog(void);
+void forgeObjectsDrawProperties(void);
+void forgeControlDrawLogic(void);
+void forgeControlDrawZones(void);
+void forgeGameplayDrawGameType(void);
+void forgeGameplayDrawBots(void);
+void forgeSetupDrawSettings(void);
+
+// [SECTION] Setup tab
+void forgeDrawSettingsTab(void);
+/* A folder-name slug of at most n - 1 characters from a map name; "grid-map-<uid>" when nothing is left. */
+void f_slug_from_name(const char *name, char *out, size_t n);
+const char *forgeSetupSaveSlug(void);
+void forgeSetupSetSaveSlug(const char *slug);
+
+// [SECTION] HUD
+void qvguiForgeHudRender(s32 w, s32 h);
+const char *forgehudModeLabel(s32 state);
+/* RGBA, 0-255 each, packed as ImGui's colour words (IM_COL32). */
+u32 forgehudModeColor(s32 state);
+struct ImDrawList;
+void forgehudDrawReticle(struct ImDrawList *dl, f32 cx, f32 cy, f32 s);
+/* The speed tag of the camera readout for a speed scale. */
+const char *forgehudSpeedTag(f32 speed_scale);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
