@@ -35,6 +35,17 @@ s32 qvguiItemRecCount(void);
  * before "##", or the same of its root window). 1 with *out set when found. */
 s32 qvguiItemRecFind(const char *window, const char *label, QvguiRecItem *out);
 
+/* The item probe. Dear ImGui hovers nothing in the windows a modal popup
+ * blocks, so a modal cannot tell by hovering whether a click outside it
+ * landed on another window's item or on empty space. While watching (on the
+ * current GUI context; it makes the library call the item hooks, as the
+ * recorder does), every item added under the mouse is noted with its
+ * window. Blocked reports 1 when the window the mouse would hover without
+ * the modal holds an item under the mouse, added this frame or, the mouse
+ * not having moved, the last one. */
+void qvguiItemProbeWatch(s32 on);
+s32 qvguiItemProbeBlockedItemHovered(void);
+
 #ifdef __cplusplus
 }
 #endif

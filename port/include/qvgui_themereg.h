@@ -24,6 +24,11 @@ s32 romExtractAllQvtheme(s32 forceRewrite);
 void qvguiThemeLoaderInit(void);
 void qvguiThemeLoaderShutdown(void);
 void qvguiThemeRescanMods(void);
+/* Scans the mods again when a mod folder row's theme file is gone (the mod
+ * manager's start-up migration packed the folder into a ".qvmod" and moved
+ * it aside); the scan moves such a row onto the archive of its slug. 1 when
+ * it scanned. */
+s32 qvguiThemeRescanMovedMods(void);
 /* 1 on success or palette fallback, 0 otherwise. */
 s32 qvguiThemeLoadFromCatalog(const char *catalog_id);
 /* 1 when the registry grew. */

@@ -7,12 +7,16 @@
  * while its TestEngineHookItems is set, which installing does; they cost
  * nothing otherwise. Items are kept per GUI frame: the frame being built and
  * the last one finished, so a lookup between frames sees a whole frame.
+ *
+ * The item probe shares the hooks: it notes only which windows have an item
+ * under the mouse, and keeps the hooks on while either is in use.
  */
 #include "qvgui_itemrec.h"
 
 #include <stdarg.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,10 +93,67 @@ const RecFrame *lastFinished(void)
 	return s_Finished.frame >= 0 ? &s_Finished : nullptr;
 }
 
+// [SECTION] item probe
+
+struct ProbeFrame {
+	s32 frame = -1;
+	ImVec2 mouse;
+	// Windows (by id) with an item under the mouse.
+	std::vector<ImGuiID> windows;
+};
+
+ImGuiContext *s_ProbeCtx;
+ProbeFrame s_ProbeNow;
+ProbeFrame s_ProbeLast;
+
+void probeRotate(ImGuiContext *ctx)
+{
+	if (s_ProbeNow.frame == ctx->FrameCount) {
+		return;
+	}
+	s_ProbeLast = std::move(s_ProbeNow);
+	s_ProbeNow = ProbeFrame();
+	s_ProbeNow.frame = ctx->FrameCount;
+	s_ProbeNow.mouse = ctx->IO.MousePos;
+}
+
+void probeNote(ImGuiContext *ctx, const ImRect &bb, const ImGuiLastItemData *itemData)
+{
+	// Windows register themselves without item data: only items count.
+	if (ctx != s_ProbeCtx || !itemData) {
+		return;
+	}
+	probeRotate(ctx);
+	ImGuiWindow *window = ctx->CurrentWindow;
+	const ImVec2 m = ctx->IO.MousePos;
+	if (!window || !bb.Contains(m) || !window->ClipRect.Contains(m)) {
+		return;
+	}
+	std::vector<ImGuiID> &w = s_ProbeNow.windows;
+	if (std::find(w.begin(), w.end(), window->ID) == w.end()) {
+		w.push_back(window->ID);
+	}
+}
+
+bool probeHas(const ProbeFrame &f, ImGuiID window)
+{
+	return std::find(f.windows.begin(), f.windows.end(), window) != f.windows.end();
+}
+
+void hooksFollowUsers(ImGuiContext *ctx)
+{
+	if (ctx) {
+		ctx->TestEngineHookItems = ctx == s_Ctx || ctx == s_ProbeCtx;
+	}
+}
+
 } // namespace
 
 void ImGuiTestEngineHook_ItemAdd(ImGuiContext *ctx, ImGuiID id, const ImRect &bb, const ImGuiLastItemData *itemData)
 {
+	if (id != 0) {
+		probeNote(ctx, bb, itemData);
+	}
 	if (ctx != s_Ctx || id == 0) {
 		return;
 	}
@@ -169,10 +230,11 @@ void qvguiItemRecInstall(void)
 void qvguiItemRecUninstall(void)
 {
 	// The context may be gone already (the GUI shut down first); only a live current one is touched.
-	if (s_Ctx && s_Ctx == ImGui::GetCurrentContext()) {
-		s_Ctx->TestEngineHookItems = false;
-	}
+	ImGuiContext *was = s_Ctx;
 	s_Ctx = nullptr;
+	if (was && was == ImGui::GetCurrentContext()) {
+		hooksFollowUsers(was);
+	}
 	s_Building = RecFrame();
 	s_Finished = RecFrame();
 }
@@ -213,4 +275,63 @@ s32 qvguiItemRecFind(const char *window, const char *label, QvguiRecItem *out)
 		return 1;
 	}
 	return 0;
+}
+
+void qvguiItemProbeWatch(s32 on)
+{
+	ImGuiContext *ctx = ImGui::GetCurrentContext();
+	if (on) {
+		if (!ctx) {
+			return;
+		}
+		if (s_ProbeCtx != ctx) {
+			s_ProbeCtx = ctx;
+			s_ProbeNow = ProbeFrame();
+			s_ProbeLast = ProbeFrame();
+		}
+		ctx->TestEngineHookItems = true;
+		return;
+	}
+	// As for the recorder: a context that is no longer current may be gone.
+	ImGuiContext *was = s_ProbeCtx;
+	s_ProbeCtx = nullptr;
+	s_ProbeNow = ProbeFrame();
+	s_ProbeLast = ProbeFrame();
+	if (was && was == ctx) {
+		hooksFollowUsers(was);
+	}
+}
+
+s32 qvguiItemProbeBlockedItemHovered(void)
+{
+	ImGuiContext *g = ImGui::GetCurrentContext();
+	if (!g || g != s_ProbeCtx) {
+		return 0;
+	}
+	probeRotate(g);
+	const ImVec2 m = g->IO.MousePos;
+	ImGuiWindow *modal = ImGui::GetTopMostPopupModal();
+	// The window the library would hover were no modal open: the front-most one under the mouse. Windows
+	// not begun yet this frame count by the last one.
+	ImGuiWindow *under = nullptr;
+	for (int i = g->Windows.Size - 1; i >= 0 && !under; i--) {
+		ImGuiWindow *w = g->Windows[i];
+		if (!(w->Active || w->WasActive) || w->Hidden || (w->Flags & ImGuiWindowFlags_NoMouseInputs) ||
+				!w->OuterRectClipped.Contains(m)) {
+			continue;
+		}
+		if (modal && ImGui::IsWindowWithinBeginStackOf(w->RootWindow, modal)) {
+			continue;
+		}
+		under = w;
+	}
+	if (!under) {
+		return 0;
+	}
+	if (probeHas(s_ProbeNow, under->ID)) {
+		return 1;
+	}
+	const bool still = s_ProbeLast.frame == s_ProbeNow.frame - 1 && s_ProbeLast.mouse.x == m.x &&
+		s_ProbeLast.mouse.y == m.y;
+	return still && probeHas(s_ProbeLast, under->ID) ? 1 : 0;
 }

@@ -57,6 +57,7 @@
 #include "qvgui_chrome.h"
 #include "qvgui_fontmgr.h"
 #include "qvgui_theme.h"
+#include "qvgui_themereg.h"
 #include "system.h"
 
 extern "C" s32 bootApplyDeferredDebugLoadCatalogAssets(void);
@@ -769,6 +770,9 @@ void qvguiThemeLateInit(void)
 	if (s_ThemeLateInitDone) {
 		return;
 	}
+	// The first look at the mods after the boot job, whose mod manager may have packed folder themes the
+	// registry found at GUI start-up.
+	qvguiThemeRescanMovedMods();
 	sysLogPrintf(LOG_NOTE, "QVGUI theme: late init -- loading UI chrome textures from data/<romid>/ui/*.qvui "
 			"(universal catalog reader)");
 	u32 fromQvui = 0, procedural = 0;

@@ -15,7 +15,9 @@
  *
  * Four ways close it: the "Close" button, the dialog frame's close box, a
  * left click on empty space outside the window, and the popup's own close
- * control.
+ * control. A click on an item of another window does not close it: the
+ * library hovers nothing behind a modal, so the item probe tells such a
+ * click from one on empty space.
  *
  * Index:
  *   [SECTION] field table and state
@@ -40,6 +42,7 @@
 #include "qvgui_chrome.h"
 #include "qvgui_fontmgr.h"
 #include "qvgui_imgui.h"
+#include "qvgui_itemrec.h"
 #include "qvgui_style.h"
 #include "qvgui_theme.h"
 #include "qvgui_themereg.h"
@@ -156,6 +159,7 @@ void qvguiThemeEditorShow(void)
 		return;
 	}
 	s_Visible = true;
+	qvguiItemProbeWatch(1);
 	s_setStatus("", false);
 	s_copyActive(s_OrigPalette);
 	memcpy(s_WorkPalette, s_OrigPalette, sizeof(s_WorkPalette));
@@ -168,6 +172,7 @@ void qvguiThemeEditorHide(void)
 		return;
 	}
 	s_Visible = false;
+	qvguiItemProbeWatch(0);
 	sysLogPrintf(LOG_NOTE, "Theme editor: closed");
 }
 
@@ -644,6 +649,7 @@ void qvguiThemeEditorRender(s32 winW, s32 winH)
 		return;
 	}
 	const f32 scale = fmaxf((f32)winH / 720.0f, 0.5f);
+	qvguiItemProbeWatch(1); // opened before the GUI existed, or the GUI started again
 	if (!ImGui::IsPopupOpen(k_Popup)) {
 		ImGui::OpenPopup(k_Popup);
 	}
@@ -721,7 +727,8 @@ void qvguiThemeEditorRender(s32 winW, s32 winH)
 		closing = true;
 	}
 	if (!closing && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsAnyItemActive() &&
-			!ImGui::IsAnyItemHovered() && !ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow)) {
+			!ImGui::IsAnyItemHovered() && !ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) &&
+			!qvguiItemProbeBlockedItemHovered()) {
 		const ImVec2 m = ImGui::GetIO().MousePos;
 		const bool inside = m.x >= winPos.x && m.y >= winPos.y && m.x < winPos.x + winSize.x &&
 				m.y < winPos.y + winSize.y;

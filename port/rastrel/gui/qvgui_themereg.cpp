@@ -8,7 +8,11 @@
  * applied, so a built-in never fails. Mod themes come from folders holding
  * "theme.json" (or a "mod.json" that mentions "theme") and from ".qvmod"
  * archives under four mods roots, catalog themes from enabled THEME entries.
- * Rows are only added during a run, never removed.
+ * Rows are only added during a run, never removed. The registry is built at
+ * GUI start-up, before the boot job's mod manager packs legacy folder mods
+ * into ".qvmod" archives and moves the folders aside: a scan that finds the
+ * archive of a folder row whose theme file is gone moves the row onto it,
+ * and the late init (after the boot job) scans again when a row is so left.
  *
  * Every non-built-in row has an enable key ("Theme.Enable.<slug>" or
  * "Theme.EnableCatalog.<net hash>") and is recorded in "Theme.SeenMods" the
@@ -440,6 +444,13 @@ bool s_isRegularFile(const char *path)
 	return platPathType(path) == PLAT_PATH_FILE;
 }
 
+// A mod folder row whose theme file is no longer there (its folder was packed and moved aside).
+bool s_folderGone(const ThemeEntry &e)
+{
+	return e.palette_index < 0 && !e.embed_data && strncmp(e.catalog_id, "mod:", 4) == 0 && e.filepath[0] &&
+			!strstr(e.filepath, "::") && !s_isRegularFile(e.filepath);
+}
+
 // A whole small file as a NUL-terminated text; null when missing or over THEME_JSON_MAX.
 char *s_loadText(const char *path, u32 *outLen)
 {
@@ -536,7 +547,9 @@ s32 s_registerModArchive(const char *path)
 	if (!s_modId(slug, id, sizeof(id))) {
 		return 0;
 	}
-	if (s_find(id) >= 0) {
+	const s32 known = s_find(id);
+	ThemeEntry *moved = known >= 0 && s_folderGone(s_Themes[known]) ? &s_Themes[known] : nullptr;
+	if (known >= 0 && !moved) {
 		sysLogPrintf(LOG_VERBOSE, "QVGUI theme loader: '%s' already registered, skipping (archive)", id);
 		return 0;
 	}
@@ -565,6 +578,17 @@ s32 s_registerModArchive(const char *path)
 	}
 	char name[128];
 	qvguiThemeScanDisplayName(text, len, slug, name, sizeof(name));
+	if (moved) {
+		// Same slug, so the same id, enable key and seen entry: only where the text comes from changes.
+		snprintf(moved->name, sizeof(moved->name), "%s", name);
+		snprintf(moved->filepath, sizeof(moved->filepath), "%s", file);
+		moved->embed_data = text;
+		moved->embed_size = len;
+		sysLogPrintf(LOG_NOTE,
+				"QVGUI theme loader: mod theme '%s' (\"%s\") now read from %s [its folder is gone, archive]", id, name,
+				file);
+		return 0;
+	}
 	ThemeEntry *e = s_addRow(id, name, file, -1);
 	if (!e) {
 		free(text);
@@ -909,6 +933,17 @@ void qvguiThemeRescanMods(void)
 {
 	s_scanMods();
 	s_scanCatalog();
+}
+
+s32 qvguiThemeRescanMovedMods(void)
+{
+	for (s32 i = QVTHEME_BUILTIN_COUNT; i < s_ThemeCount; i++) {
+		if (s_folderGone(s_Themes[i])) {
+			s_scanMods();
+			return 1;
+		}
+	}
+	return 0;
 }
 
 s32 qvguiThemeRegisterModDir(const char *slug, const char *filepath)

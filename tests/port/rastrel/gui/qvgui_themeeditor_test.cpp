@@ -168,13 +168,24 @@ protected:
 		}
 		return -1;
 	}
-	// One GUI frame at 1280 x 720 with the editor drawn as the GUI pass draws it.
+	// One GUI frame at 1280 x 720 with the editor drawn as the GUI pass draws it, after the window behind it
+	// when there is one (left of the editor, a button in its middle).
 	void editorFrame()
 	{
 		ImGuiIO &io = ImGui::GetIO();
 		io.DisplaySize = ImVec2(1280, 720);
 		io.DeltaTime = 1.0f / 60.0f;
 		ImGui::NewFrame();
+		if (m_Behind) {
+			ImGui::SetNextWindowPos(ImVec2(0, 0));
+			ImGui::SetNextWindowSize(ImVec2(220, 720));
+			ImGui::Begin("Behind", nullptr,
+					ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+							ImGuiWindowFlags_NoSavedSettings);
+			ImGui::SetCursorPos(ImVec2(20, 300));
+			m_BehindPressed += ImGui::Button("Behind Button", ImVec2(160, 40));
+			ImGui::End();
+		}
 		qvguiThemeEditorRender(1280, 720);
 		ImGui::Render();
 	}
@@ -197,6 +208,8 @@ protected:
 		return true;
 	}
 	std::string m_Cwd, m_Dir;
+	bool m_Behind = false;
+	int m_BehindPressed = 0;
 };
 
 // "My Theme!" saves mods/my-theme/{mod.json,theme.json}: valid JSON with the id, the 15 base words (the
@@ -369,6 +382,34 @@ TEST_F(ThemeEditor, TheWindowClosesByItsButtonAndByAClickOutsideButNotInside)
 	EXPECT_STREQ("base:theme_green", qvguiThemeGetActiveId());
 	EXPECT_EQ(qvguiGetBuiltinPaletteRaw(3)[0], qvguiThemeEditorGetWord(0));
 	EXPECT_EQ(1, qvguiThemeEditorIsVisible()) << "a click in the combo's list does not close the editor";
+}
+
+// The editor blocks the window behind it, whose items are then never hovered: a click on one of them still
+// leaves the editor open (with the item recorder and, as the program's own GUI runs, without it), and the
+// item is not pressed; a click on that window's empty space closes the editor.
+TEST_F(ThemeEditor, AClickOnAnotherWindowsItemLeavesItOpenAndOneOnItsEmptySpaceClosesIt)
+{
+	m_Behind = true;
+	editorFrame();
+	qvguiThemeEditorShow();
+	editorFrame();
+	editorFrame();
+	QvguiRecItem it;
+	ASSERT_TRUE(qvguiItemRecFind("Behind", "Behind Button", &it));
+	ASSERT_TRUE(qvguiItemRecFind("Theme Editor", "Close", nullptr));
+	const f32 x = (it.x0 + it.x1) * 0.5f, y = (it.y0 + it.y1) * 0.5f;
+	const u32 seq = sysLogEntryGetSequence();
+	click(x, y);
+	EXPECT_EQ(1, qvguiThemeEditorIsVisible()) << "a click on another window's item";
+	qvguiItemRecUninstall();
+	click(x, y);
+	EXPECT_EQ(1, qvguiThemeEditorIsVisible()) << "the same click without the item recorder";
+	EXPECT_EQ(0, logCount("Theme editor: exit", seq));
+	EXPECT_EQ(0, m_BehindPressed) << "the window behind stays blocked";
+	click(x, y + 100); // the same window, on no item
+	EXPECT_EQ(1, logCount("Theme editor: exit — click outside modal rect", seq));
+	EXPECT_EQ(0, qvguiThemeEditorIsVisible());
+	qvguiItemRecInstall();
 }
 
 // [SECTION] the program

@@ -255,6 +255,50 @@ TEST_F(ThemeReg, TheScanFindsFoldersArchivesAndNestedModsButNoSkippedFolderOrLin
 	EXPECT_EQ(nullptr, qvguiThemeGetId(qvguiThemeGetCount()));
 }
 
+// The mod manager's migration packs a legacy folder into "<name>.qvmod" and moves the folder aside after the
+// registry was built: the rescan moves the row onto the archive (same id and enable key, no new row); a row
+// whose folder went without an archive stays as it was; nothing gone, nothing scanned.
+TEST_F(ThemeReg, AFolderRowWhoseFolderWasPackedMovesOntoItsArchive)
+{
+	write("mods/old-look/mod.json", R"({"id":"old-look","name":"Old Look"})");
+	write("mods/old-look/theme.json", R"({"name":"Old Look","palette":{"dialog_border1":"12345678"}})");
+	write("mods/gone/theme.json", R"({"name":"Gone","palette":{}})");
+	qvguiThemeLoaderInit();
+	const s32 row = rowOf("mod:old-look");
+	ASSERT_GE(row, 7);
+	EXPECT_STREQ("mods/old-look/theme.json", qvguiThemeGetFilePath(row));
+	u32 since = sysLogEntryGetSequence();
+	EXPECT_EQ(0, qvguiThemeRescanMovedMods());
+	EXPECT_EQ(0, logCount("QVGUI theme loader: scanned mods/", since));
+
+	int rc = -1;
+	s_run("python3 -c \"import zipfile\nz = zipfile.ZipFile('mods/old-look.qvmod', 'w')\n"
+		  "z.writestr('mod.json', open('mods/old-look/mod.json').read())\n"
+		  "z.writestr('theme.json', '{\\\"name\\\": \\\"Old Look\\\", \\\"palette\\\": "
+		  "{\\\"dialog_border1\\\": \\\"87654321\\\"}}')\nz.close()\" && "
+		  "mv mods/old-look mods/old-look.legacy_backup && rm -rf mods/gone",
+			&rc);
+	ASSERT_EQ(0, rc);
+	const s32 count = qvguiThemeGetCount();
+	qvguiThemeSetEnabled(row, 0);
+	since = sysLogEntryGetSequence();
+	EXPECT_EQ(1, qvguiThemeRescanMovedMods());
+	EXPECT_EQ(1, logCount("QVGUI theme loader: mod theme 'mod:old-look' (\"Old Look\") now read from "
+						  "mods/old-look.qvmod::theme.json [its folder is gone, archive]",
+						 since));
+	EXPECT_EQ(count, qvguiThemeGetCount()) << "no row added";
+	EXPECT_EQ(row, rowOf("mod:old-look"));
+	EXPECT_STREQ("mods/old-look.qvmod::theme.json", qvguiThemeGetFilePath(row));
+	EXPECT_EQ(0, qvguiThemeIsEnabled(row)) << "the row keeps its enable flag";
+	ASSERT_EQ(1, qvguiThemeLoadFromCatalog("mod:old-look"));
+	EXPECT_EQ(0x87654321u, qvguiGetActivePaletteRaw()[0]) << "the archive's text";
+
+	// The folder that went without an archive keeps its row and its path; loading it fails and changes nothing.
+	EXPECT_STREQ("mods/gone/theme.json", qvguiThemeGetFilePath(rowOf("mod:gone")));
+	EXPECT_EQ(0, qvguiThemeLoadFromCatalog("mod:gone"));
+	EXPECT_EQ(0x87654321u, qvguiGetActivePaletteRaw()[0]);
+}
+
 TEST_F(ThemeReg, ANewEnabledModThemeIsAppliedOnceThenRemembered)
 {
 	write("mods/a-theme/theme.json", R"({"name":"A","palette":{"dialog_border1":"AA0000FF"}})");
@@ -574,6 +618,47 @@ TEST(ThemeRegProgram, TheInterfaceTabAppliesQvRedSavesItAndARestartKeepsIt)
 			std::string::npos)
 			<< out2;
 	EXPECT_NE(programrun::readFile(dir + "/save/qv.ini").find("ActiveTheme=base:theme_red\n"), std::string::npos);
+}
+
+// A folder theme with a "mod.json" is found by the registry at GUI start-up; the boot job's mod manager then
+// packs the folder into "legacy-theme.qvmod" and moves it aside. The registry reads the theme from the archive
+// after the boot job: the main menu's re-apply and the Interface tab's button apply it without a missing file.
+TEST(ThemeRegProgram, AFolderThemePackedByTheStartUpMigrationIsReadFromItsArchive)
+{
+	unsetenv("QV_HEADLESS");
+	unsetenv("SDL_VIDEODRIVER");
+	const std::string dir = "themereg_migrated";
+	s_run("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save' '" + dir + "/mods/legacy-theme'");
+	std::ofstream(dir + "/save/qv.ini", std::ios::binary) << "[Video]\nDefaultFullscreen=0\nScanlines=0\n";
+	std::ofstream(dir + "/mods/legacy-theme/mod.json") << "{\"id\":\"legacy-theme\",\"name\":\"Legacy Theme\"}";
+	std::ofstream(dir + "/mods/legacy-theme/theme.json")
+			<< "{\"name\":\"Legacy Theme\",\"palette\":{\"dialog_border1\":\"80602040\"}}";
+	Events e{ 60, {} };
+	e.item("##main_menu", "Settings").item("##main_menu", "Interface").item("##main_menu", "QV Red");
+	e.item("##main_menu", "Legacy Theme");
+	std::ofstream(dir + "/script.json", std::ios::binary) << e.json();
+	const char *bin = getenv("QV_BINARY_DIR");
+	const int rc = system(("cd '" + dir + "' && ASAN_OPTIONS=detect_leaks=0 '" + std::string(bin ? bin : ".") +
+			"/bin/QorvaneVell' --savedir ./save --smoke script.json " + programrun::withFixtureRom(dir, "--main-menu") +
+			" > out.txt 2>&1")
+					.c_str());
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << out;
+	EXPECT_TRUE(programrun::inOrder(out,
+			{ "QVGUI theme loader: registered mod theme 'mod:legacy-theme' (\"Legacy Theme\") from "
+			  "mods/legacy-theme/theme.json",
+					"MIGRATE: packaged 'legacy-theme' -> 'legacy-theme.qvmod' + renamed source",
+					"QVGUI theme loader: mod theme 'mod:legacy-theme' (\"Legacy Theme\") now read from "
+					"mods/legacy-theme.qvmod::theme.json",
+					"QVGUI theme loader: applied 'mod:legacy-theme' from 'mods/legacy-theme.qvmod::theme.json'",
+					"SMOKE: item 'QV Red' in '##main_menu' clicked", "QVGUI theme loader: applied 'base:theme_red'",
+					"SMOKE: item 'Legacy Theme' in '##main_menu' clicked",
+					"QVGUI theme loader: applied 'mod:legacy-theme' from 'mods/legacy-theme.qvmod::theme.json'" }))
+			<< out;
+	EXPECT_EQ(out.find("fsFileLoad: could not find file"), std::string::npos) << out;
+	EXPECT_EQ(out.find("QVGUI theme loader: failed to load"), std::string::npos);
+	EXPECT_EQ(PLAT_PATH_DIR, platPathType((dir + "/mods/legacy-theme.legacy_backup").c_str()));
+	EXPECT_NE(programrun::readFile(dir + "/save/qv.ini").find("ActiveTheme=mod:legacy-theme\n"), std::string::npos);
 }
 
 // The main menu re-applies the theme with the registry's own active id as the argument.
