@@ -41,12 +41,16 @@ target_sources(qv_engine PRIVATE
   src/game/mplayer/mphtm.cpp
   src/game/mplayer/mpctc.cpp
   src/game/mplayer/mpscenariopads.cpp
+  # The setup dialogs: hub, advanced setup, players, simulants and teams.
+  src/game/mplayer/mpsetupmenu.cpp
+  # The end-of-match dialogs and the pause toggle (STANDIN (weak): the GUI's in-match pause menu).
+  src/game/mplayer/mpendscreenmenu.cpp
   # The saved-setups file reads and writes setup records, so it sits beside them.
   port/src/saves/mpsetups.cpp
   # Its dialogs in the console menu engine.
   port/src/saves/mpsetups_menu.cpp
   # STANDIN (weak): the presets table, network clients, stage limits,
-  # spawn choice, weapon names, the setup's checkbox handler.
+  # spawn choice, weapon names.
   src/game/mplayer/mpmatch_standins.cpp)
 
 qv_test(qv_match_engine_test
@@ -66,6 +70,27 @@ qv_test(qv_match_engine_test
 if(TARGET qv_match_engine_test)
   # The heads' model definitions: the catalog's, or one a test installs for a head number (mpheads_test.cpp).
   target_link_options(qv_match_engine_test PRIVATE -Wl,--wrap=catalogGetHeadModeldef)
+endif()
+
+# The setup dialogs' handlers over the real setup and participants; the engine's pushes and pops, the file
+# manager's saves, loads and dialogs and the sounds are recorded (mpsetupmenu_test.cpp).
+qv_test(qv_mpsetupmenu_test
+  SOURCES tests/src/game/mplayer/mpsetupmenu_test.cpp
+  DEPS qv_mods qv_assets qv_engine qv_core)
+if(TARGET qv_mpsetupmenu_test)
+  foreach(fn menuPushDialog menuPopDialog menuPushRootDialog filemgrSaveOrLoad filemgrPushErrorDialog
+    filemgrPushSelectLocationDialog sndStart func0f0f8300)
+    target_link_options(qv_mpsetupmenu_test PRIVATE -Wl,--wrap=${fn})
+  endforeach()
+endif()
+
+# The main menu's Combat Simulator to the setup hub and the advanced setup, in the built program on the fixture ROM.
+qv_test(qv_mpsetupmenu_program_test
+  SOURCES tests/src/game/mplayer/mpsetupmenu_program_test.cpp
+  DEPS qv_core
+  XVFB)
+if(TARGET qv_mpsetupmenu_program_test)
+  add_dependencies(qv_mpsetupmenu_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
 # The scenarios' play through their rows of the scenario table, on a pads file of the pad fixture, with the HUD
@@ -125,6 +150,8 @@ endif()
 
 # Outside bytes through both record readers and the saved-setups file loader.
 qv_fuzz(qv_mprecord_fuzz SOURCES tests/fuzz/mprecord_fuzz.cpp DEPS qv_mods qv_assets qv_engine qv_core)
+# Names from outside through the setup dialogs' keyboards and text providers.
+qv_fuzz(qv_mpsetupmenu_fuzz SOURCES tests/fuzz/mpsetupmenu_fuzz.cpp DEPS qv_mods qv_assets qv_engine qv_core)
 # A stage package's "spawns.json" with its intro rows, then the match's walk of the intro words they become.
 qv_fuzz(qv_spawns_intro_fuzz SOURCES tests/fuzz/spawns_intro_fuzz.cpp DEPS qv_scenario qv_mods qv_assets qv_engine qv_core)
 if(TARGET qv_spawns_intro_fuzz)

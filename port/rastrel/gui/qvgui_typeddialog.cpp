@@ -611,9 +611,12 @@ static s32 renderTypedDialog(struct menudialog *dialog, struct menu *menu, const
 	ImGui::SetNextWindowSize(ImVec2(w, h));
 	// The window is known by its title (the first line) to whoever finds its
 	// items by window, and keeps one id per dialog whatever the title says.
+	// The definition is part of the id: a window keeps the name it was made
+	// with, so a slot given another dialog (a root replaced) is a new window.
 	const char *title = getDialogTitle(def, look.fallbackTitle);
 	char name[160];
-	snprintf(name, sizeof(name), "%.*s###typed_dialog_%p", (int)strcspn(title, "\n#"), title, (void *)dialog);
+	snprintf(name, sizeof(name), "%.*s###typed_dialog_%p_%p", (int)strcspn(title, "\n#"), title, (void *)dialog,
+		(void *)def);
 	if (ImGui::Begin(name, nullptr, DIALOG_WINDOW_FLAGS)) {
 		ItemPass pass = {};
 		pass.dialog = dialog;

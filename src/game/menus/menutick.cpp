@@ -362,6 +362,12 @@ void s_firstArrival(void)
 		g_FileState = 1;
 		return;
 	}
+	// So is a start-up main menu the player has already left for the combat
+	// simulator's setup: the agent was chosen at start, and the setup stays.
+	if (s_isSetupRoot(g_MenuData.root) && s_anyOpen()) {
+		g_FileState = 1;
+		return;
+	}
 	g_PlayersWithControl[0] = 0;
 	if (g_Vars.lvframenum <= 30 || !ciReadyForMenuOpen()) {
 		return;

@@ -1,8 +1,9 @@
 /*
  * Least forms of what the menu tick calls of screens and services not
- * built yet: the multiplayer setup's entry and end dialogs, the solo
- * missions' co-op decision and unlocks, the GUI's solo room and the weapon
- * code's gun memory. All weak: the real ones replace them wherever linked.
+ * built yet (the GUI's solo room) or not linked into every test program
+ * (the multiplayer setup's entry and end dialogs, the solo missions' co-op
+ * decision and unlocks, the weapon code's gun memory). All weak: the real
+ * ones replace them wherever linked.
  */
 #include "menutick_local.h"
 #include "standin.h"
@@ -11,15 +12,16 @@
 
 extern "C" {
 
+/* Test programs without the match's setup dialogs open no setup. */
 WEAK void func0f17fcb0(s32 silent)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)silent;
 }
 
 WEAK void mpPushEndscreenDialog(u32 playernum, u32 slot)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)playernum;
 	(void)slot;
 }

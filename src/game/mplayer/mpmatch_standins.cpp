@@ -4,8 +4,7 @@
  * replaces its stand-in wherever it is linked.
  *
  * Stage limits go nowhere (the stage loop takes them where it is linked); the stage has no end reason
- * and no spawn choice; no weapon has a name; the setup's checkbox handler
- * reads and toggles its bit. The network's view of its clients is the
+ * and no spawn choice; no weapon has a name. The network's view of its clients is the
  * network library's (a null form in the core).
  */
 #include "game/menu.h"
@@ -56,19 +55,6 @@ QV_WEAK f32 playerChooseGeneralSpawnLocation(f32 radius, struct coord *pos, s16 
 	return 0.0f;
 }
 
-/* The least checkbox: reads and toggles the option bit the item names. */
-QV_WEAK uintptr_t menuhandlerMpCheckboxOption(s32 operation, struct menuitem *item, union handlerdata *data)
-{
-	STANDIN();
-	const u32 bit = (u32)item->param3.num();
-	if (operation == MENUOP_GET) {
-		return (g_MpSetup.options & bit) != 0;
-	}
-	if (operation == MENUOP_SET) {
-		g_MpSetup.options = data->checkbox.value ? g_MpSetup.options | bit : g_MpSetup.options & ~bit;
-	}
-	return 0;
-}
 /* STANDIN (data): the presets' names and configurations; their required
  * features are worked out by the challenges at start-up (none until then). */
 QV_WEAK mppreset g_MpPresets[MP_NUM_PRESETS] = {

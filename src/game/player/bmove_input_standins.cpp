@@ -43,7 +43,8 @@ QV_WEAK void playerActivateRemoteMineDetonator(s32 playernum, s32 weaponnum)
 	(void)playernum;
 	(void)weaponnum;
 }
-QV_WEAK void mpPushPauseDialog(void) { STANDIN(); }
+/* Test programs without the match's dialogs toggle no pause menu. */
+QV_WEAK void mpPushPauseDialog(void) { LINK_FALLBACK(); }
 QV_WEAK void playerPause(s32 root) { LINK_FALLBACK(); (void)root; }
 
 } // extern "C"

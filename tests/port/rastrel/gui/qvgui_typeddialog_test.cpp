@@ -544,6 +544,19 @@ TEST_F(TypedDialog, SelectablesKeepTheirConsoleFlags)
 	EXPECT_EQ(1u, calls(MENUOP_SET, &s_FlagItems[1]).size()) << "and then runs its handler";
 }
 
+// A menu slot that takes another dialog from one frame to the next (a root
+// replaced under the same menu) is drawn under the new dialog's title, which
+// is what finds its items by window.
+TEST_F(TypedDialog, ASlotGivenAnotherDialogIsNamedByTheNewTitle)
+{
+	push(&s_BaseDef);
+	ASSERT_TRUE(windowShown("Base"));
+	g_Menus[0].curdialog->definition = &s_FlagsDef;
+	tick();
+	EXPECT_TRUE(windowShown("Flags"));
+	EXPECT_FALSE(windowShown("Base"));
+}
+
 TEST_F(TypedDialog, DangerLookDrawsRedWithTheErrorSoundAndWarningTitle)
 {
 	const s32 before = qvguiGetPalette();

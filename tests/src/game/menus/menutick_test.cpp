@@ -531,6 +531,19 @@ TEST_F(MenuTick, FirstArrivalOpensTheAgentSelectionAfterThirtyFrames)
 	tick(40);
 	EXPECT_EQ(1, g_FileState);
 	EXPECT_FALSE(called("playerPause(6)"));
+
+	// So does the combat simulator's setup, opened from a start-up main menu before the stage was ready.
+	closeMenu(0);
+	tick();
+	stage(STAGE_CITRAINING, 1);
+	g_FileState = 0;
+	g_calls.clear();
+	openRoot(0, &s_DialogA, MENUROOT_MPSETUP);
+	tick(40);
+	EXPECT_EQ(1, g_FileState);
+	EXPECT_FALSE(called("playerPause(6)"));
+	ASSERT_NE(nullptr, g_Menus[0].curdialog);
+	EXPECT_EQ(&s_DialogA, g_Menus[0].curdialog->definition);
 }
 
 // [SECTION] background

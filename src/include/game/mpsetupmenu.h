@@ -1,0 +1,117 @@
+#ifndef QV_GAME_MPSETUPMENU_H
+#define QV_GAME_MPSETUPMENU_H
+/*
+ * The combat simulator's setup dialogs (src/game/mplayer/mpsetupmenu.cpp):
+ * the hub, the advanced setup and its siblings, quick go and quick team, one
+ * player's setup and statistics, the simulant editors and the teams; and
+ * (mpendscreenmenu.cpp) the end-of-match dialogs and the pause toggle. The
+ * GUI draws these definitions and calls their handlers.
+ */
+#include "game/menu.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+extern struct menudialogdef g_CombatSimulatorMenuDialog;
+extern struct menudialogdef g_MpAdvancedSetupMenuDialog;
+extern struct menudialogdef g_MpAdvancedSetupViaAdvChallengeMenuDialog;
+extern struct menudialogdef g_MpPlayerSetupViaAdvMenuDialog;
+extern struct menudialogdef g_MpPlayerSetupViaQuickGoMenuDialog;
+extern struct menudialogdef g_MpPlayerSetupViaAdvChallengeMenuDialog;
+extern struct menudialogdef g_MpStuffMenuDialog;
+extern struct menudialogdef g_MpStuffViaAdvChallengeMenuDialog;
+extern struct menudialogdef g_MpQuickGoMenuDialog;
+extern struct menudialogdef g_MpQuickTeamMenuDialog;
+extern struct menudialogdef g_MpReadyMenuDialog;
+extern struct menudialogdef g_MpDropOutMenuDialog;
+extern struct menudialogdef g_MpAbortMenuDialog;
+extern struct menudialogdef g_MpPlayerNameMenuDialog;
+extern struct menudialogdef g_MpCharacterMenuDialog;
+extern struct menudialogdef g_MpControlMenuDialog;
+extern struct menudialogdef g_MpPlayerOptionsMenuDialog;
+extern struct menudialogdef g_MpPlayerStatsMenuDialog;
+extern struct menudialogdef g_MpLoadPlayerMenuDialog;
+extern struct menudialogdef g_MpSavePlayerMenuDialog;
+extern struct menudialogdef g_MpSimulantsMenuDialog;
+extern struct menudialogdef g_MpAddSimulantMenuDialog;
+extern struct menudialogdef g_MpChangeSimulantMenuDialog;
+extern struct menudialogdef g_MpEditSimulantMenuDialog;
+extern struct menudialogdef g_MpSimulantCharacterMenuDialog;
+extern struct menudialogdef g_MpTeamsMenuDialog;
+extern struct menudialogdef g_MpAutoTeamMenuDialog;
+extern struct menudialogdef g_MpTeamNamesMenuDialog;
+extern struct menudialogdef g_MpChangeTeamNameMenuDialog;
+
+/* Opens the setup for the menu player (g_MpPlayerNum); sound 32922 unless silent. */
+void func0f17fcb0(s32 silent);
+
+/* The end-of-match root for the menu player: by teams, the challenge lock and the challenge's result. */
+struct menudialogdef *mpEndscreenRootDialog(void);
+/* Pauses the stage (match pause mode 2), logs ENDSCREEN_DIAG, gives the menu its result player and root. */
+void mpPushEndscreenDialog(u32 playernum, u32 slot);
+/* Toggles the GUI's in-match pause menu (nothing once the match or stage has ended). */
+void mpPushPauseDialog(void);
+extern struct menudialogdef g_MpEndscreenIndGameOverMenuDialog;
+extern struct menudialogdef g_MpEndscreenTeamGameOverMenuDialog;
+extern struct menudialogdef g_MpEndscreenChallengeCompletedMenuDialog;
+extern struct menudialogdef g_MpEndscreenChallengeCheatedMenuDialog;
+extern struct menudialogdef g_MpEndscreenChallengeFailedMenuDialog;
+
+/* The position the add/change simulant list remembers, per menu player. */
+u32 mpsetupmenuSlotCount(void);
+/* The profile the simulant marquee describes (18: none), per menu player. */
+u32 mpsetupmenuDescIndex(void);
+
+/* Statistics texts: bounded writes of the forms the statistics rows show. */
+void mpFormatDamageValue(char *dst, u32 dstsize, u32 tenths);
+void mpFormatAmmoUsed(char *dst, u32 dstsize, u32 ammo);
+void mpFormatPlayTime(char *dst, u32 dstsize, u32 seconds);
+/* A body that carries its own head: body numbers from 152, or a catalog body flagged complete. */
+s32 mpBodyHasIntegratedHead(s32 mpbodynum);
+
+MenuItemHandlerResult mpPlayerNameMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult mpTeamNameMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult mpCharacterBodyListHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpCharacterHead(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpControlStyle(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpControlCheckbox(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpDisplayOptionCheckbox(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpSavePlayer(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult mpLoadPlayerMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpQuickTeamOption(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpDropOut(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpAdvancedSetup(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpSimulantSlot(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpAddSimulant(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult mpAddChangeSimulantMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult mpBotDifficultyMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpClearAllSimulants(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpCheckboxOption(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpTeamsEnabled(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpTeamSlot(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpTwoTeams(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpThreeTeams(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpFourTeams(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpMaximumTeams(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpHumansVsSimulants(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpHumanSimulantPairs(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpTeamNameSlot(s32 operation, struct menuitem *item, union handlerdata *data);
+char *mpMenuTextSavePlayerOrCopy(struct menuitem *item);
+char *mpMenuTextTeamName(struct menuitem *item);
+char *mpMenuTextSimulantName(struct menuitem *item);
+char *mpMenuTitleStatsForPlayerName(struct menudialogdef *dialogdef);
+MenuDialogHandlerResult menudialogCombatSimulator(s32 operation, struct menudialogdef *dialogdef,
+	union handlerdata *data);
+MenuDialogHandlerResult menudialogMpGameSetup(s32 operation, struct menudialogdef *dialogdef,
+	union handlerdata *data);
+MenuDialogHandlerResult menudialogMpQuickGo(s32 operation, struct menudialogdef *dialogdef, union handlerdata *data);
+MenuDialogHandlerResult menudialogMpReady(s32 operation, struct menudialogdef *dialogdef, union handlerdata *data);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
