@@ -341,6 +341,8 @@ s32 effectGraphResolveSound(const char *effect_ref, s32 fallback);
 // [SECTION] registry
 
 s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *archive_path, char *err, s32 err_cap);
+/* Weapon archives compiled since start (a registration of bytes its slot compiled before takes that result). */
+u32 weaponGraphRuntimeArchiveCompileCount(void);
 s32 weaponGraphRuntimeRegisterWeaponSourceJson(s32 weaponnum, const char *asset_id, const char *primary_json,
 	u32 primary_size, const char *secondary_json, u32 secondary_size, const char *shared_json, u32 shared_size,
 	const char *settings_json, u32 settings_size, const char *variables_json, u32 variables_size,

@@ -6,7 +6,8 @@
  * registers every weapon archive found at start-up (on the boot workers);
  * gameplay asks for the compiled records.
  *
- * Registering a weapon: compile its graph, turn its exported functions into
+ * Registering a weapon: compile its graph (or take what its slot compiled of
+ * the same bytes before), turn its exported functions into
  * held functions, store its settings (filling what the graph left unset),
  * then register what its archive carries as dependencies owned by the
  * weapon: nested projectile, entity and effect payloads, embedded meshes
@@ -21,6 +22,7 @@
  *
  * Index:
  *   [SECTION] held functions of a weapon IR
+ *   [SECTION] compiled weapon archives
  *   [SECTION] weapons
  *   [SECTION] behaviour graphs
  *   [SECTION] embedded meshes and effects
@@ -28,6 +30,7 @@
  *   [SECTION] clearing
  *   [SECTION] lookups
  */
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +40,7 @@
 
 #include "assetcatalog.h"
 #include "modarchive.h"
+#include "sha256.h"
 #include "strutil.h"
 #include "system.h"
 #include "weapon_graph_archive.h"
@@ -112,6 +116,64 @@ static void s_storeSettings(s32 weaponnum, const weapon_graph_weapon_settings_t 
 	weaponGraphApplySettingsDefaults(weaponnum);
 }
 
+// [SECTION] compiled weapon archives
+
+/*
+ * At boot the walker and then the catalog's metadata preload register every
+ * base weapon archive into the same slot. What the compile makes of an
+ * archive (its held functions, its settings, its id) depends on the
+ * archive's bytes alone, so each slot keeps its last result under the
+ * bytes' SHA-256: the same bytes again take it instead of compiling, while
+ * changed bytes (a mod's override, a rebuilt file) compile anew. Only
+ * successes are kept; the registration around them (dependencies, meshes,
+ * effects, their log lines) runs every time.
+ */
+struct compiled_weapon_t {
+	bool valid = false;
+	u8 digest[32] = {};
+	char asset_id[sizeof(weapon_graph_ir_t::asset_id)] = "";
+	weapon_graph_held_function_t rows[WEAPON_GRAPH_HELD_FUNCS];
+	std::unique_ptr<weapon_graph_weapon_settings_t> settings;
+};
+
+/* Written under the registry lock. */
+static compiled_weapon_t s_compiled[WEAPON_GRAPH_HELD_WEAPONS];
+static std::atomic<u32> s_archiveCompiles{0};
+
+u32 weaponGraphRuntimeArchiveCompileCount(void)
+{
+	return s_archiveCompiles.load(std::memory_order_relaxed);
+}
+
+/* Copies the slot's kept result for these bytes into rows/settings; false when it has none. */
+static bool s_takeCompiled(s32 weaponnum, const u8 *digest, weapon_graph_held_function_t *rows,
+	weapon_graph_weapon_settings_t *settings, char *asset_id, u32 asset_id_cap)
+{
+	lock_t hold(registryLock());
+	const compiled_weapon_t &c = s_compiled[weaponnum];
+	if (!c.valid || memcmp(c.digest, digest, sizeof(c.digest)) != 0) {
+		return false;
+	}
+	memcpy(rows, c.rows, sizeof(c.rows));
+	*settings = *c.settings;
+	copyStr(asset_id, asset_id_cap, c.asset_id);
+	return true;
+}
+
+static void s_keepCompiled(s32 weaponnum, const u8 *digest, const weapon_graph_weapon_settings_t *settings,
+	const char *asset_id)
+{
+	compiled_weapon_t &c = s_compiled[weaponnum];
+	if (!c.settings) {
+		c.settings = std::make_unique_for_overwrite<weapon_graph_weapon_settings_t>();
+	}
+	memcpy(c.digest, digest, sizeof(c.digest));
+	memcpy(c.rows, heldTableRow(weaponnum), sizeof(c.rows));
+	*c.settings = *settings;
+	copyStr(c.asset_id, sizeof(c.asset_id), asset_id);
+	c.valid = true;
+}
+
 // [SECTION] weapons
 
 s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *archive_path, char *err, s32 err_cap)
@@ -123,20 +185,41 @@ s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *archive_p
 	}
 	// The readers below each take the archive by path; one read serves them all.
 	const held_archive_scope held(archive_path);
-	weapon_graph_archive_descriptor_t d;
 	auto settings = std::make_unique_for_overwrite<weapon_graph_weapon_settings_t>();
-	auto ir = std::make_unique_for_overwrite<weapon_graph_ir_t>();
-	if (weaponGraphArchiveReadDescriptorFile(archive_path, ASSET_WEAPON, &d, err, cap) != 0 ||
-			weaponGraphArchiveReadTunables(archive_path, &d, settings.get(), err, cap) != 0 ||
-			weaponGraphCompileArchiveFile(archive_path, ASSET_WEAPON, ir.get(), err, cap) != 0) {
-		return -1;
+	weapon_graph_held_function_t rows[WEAPON_GRAPH_HELD_FUNCS];
+	char asset_id[sizeof(weapon_graph_ir_t::asset_id)] = "";
+	u8 digest[32] = {};
+	const bool keyed = held.bytes() != nullptr;
+	if (keyed) {
+		sha256Hash(held.bytes(), held.size(), digest);
+	}
+	if (keyed && s_takeCompiled(weaponnum, digest, rows, settings.get(), asset_id, sizeof(asset_id))) {
+		lock_t hold(registryLock());
+		weaponGraphRuntimeClearWeapon(weaponnum);
+		memcpy(heldTableRow(weaponnum), rows, sizeof(rows));
+		s_storeSettings(weaponnum, settings.get());
+	} else {
+		weapon_graph_archive_descriptor_t d;
+		auto ir = std::make_unique_for_overwrite<weapon_graph_ir_t>();
+		s_archiveCompiles.fetch_add(1, std::memory_order_relaxed);
+		sysLogPrintf(LOG_VERBOSE, "WEAPONGRAPH.COMPILE: weapon %d archive %s", weaponnum, SHOWN(archive_path));
+		if (weaponGraphArchiveReadDescriptorFile(archive_path, ASSET_WEAPON, &d, err, cap) != 0 ||
+				weaponGraphArchiveReadTunables(archive_path, &d, settings.get(), err, cap) != 0 ||
+				weaponGraphCompileArchiveFile(archive_path, ASSET_WEAPON, ir.get(), err, cap) != 0) {
+			return -1;
+		}
+		lock_t hold(registryLock());
+		if (weaponGraphRuntimeRegisterHeldIr(weaponnum, ir.get(), err, cap) != 0) {
+			return -1;
+		}
+		if (keyed) {
+			s_keepCompiled(weaponnum, digest, settings.get(), ir->asset_id);
+		}
+		s_storeSettings(weaponnum, settings.get());
+		copyStr(asset_id, sizeof(asset_id), ir->asset_id);
 	}
 	lock_t hold(registryLock());
-	if (weaponGraphRuntimeRegisterHeldIr(weaponnum, ir.get(), err, cap) != 0) {
-		return -1;
-	}
-	s_storeSettings(weaponnum, settings.get());
-	if (weaponGraphRuntimeRegisterWeaponArchiveDependencies(archive_path, ir->asset_id, weaponnum, err, cap) != 0) {
+	if (weaponGraphRuntimeRegisterWeaponArchiveDependencies(archive_path, asset_id, weaponnum, err, cap) != 0) {
 		weaponGraphRuntimeClearWeapon(weaponnum);
 		return -1;
 	}

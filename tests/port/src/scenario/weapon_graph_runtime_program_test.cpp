@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "fixture_stage_run.h"
@@ -84,6 +85,58 @@ TEST(WeaponGraphRuntimeProgram, StartUpRegistersGraphWeaponsOfTheDataFolder)
 	}
 	EXPECT_EQ(std::string::npos, log.find("held IR unavailable")) << log;
 	EXPECT_EQ(std::string::npos, log.find("WEAPONGRAPH.EFFECT.SCAN")) << log;
+}
+
+/* The verbose "WEAPONGRAPH.COMPILE" lines of a log, counted by weapon slot and archive file name. */
+std::map<std::string, int> compilesPerArchive(const std::string &log)
+{
+	std::map<std::string, int> counts;
+	const std::string tag = "WEAPONGRAPH.COMPILE: weapon ";
+	for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) {
+		const size_t end = log.find('\n', at);
+		const std::string line = log.substr(at + tag.size(), end == std::string::npos ? std::string::npos : end - at - tag.size());
+		const size_t slot = line.find(' ');
+		const size_t slash = line.rfind('/');
+		// The walker and the catalog name an archive by different paths: its slot and file name identify it.
+		counts[line.substr(0, slot) + " " + line.substr(slash == std::string::npos ? slot + 9 : slash + 1)]++;
+	}
+	return counts;
+}
+
+/*
+ * At start-up the walker registers every weapon archive and the catalog's preload registers the base ones again:
+ * each archive compiles once a start, the first start and a later one alike, while the second registration still
+ * ingests what the archive carries.
+ */
+TEST(WeaponGraphRuntimeProgram, EachWeaponArchiveCompilesOncePerStart)
+{
+	const std::string base = romtest::cwd() + "/graph_weapons_once";
+	const std::string weapons = base + "/data/ntsc-final/weapons";
+	romtest::sh("rm -rf '" + base + "' && mkdir -p '" + weapons + "'");
+	writeBytes(base + "/qv.ntsc-final.z64", romStandardImage().build());
+	zipfix::writeFile(weapons + "/graph_gun.qvweapon", graphWeapon());
+	const std::string cmd = "cd '" + base + "' && timeout 300 '" + romtest::binaryDir() + "/bin/QorvaneVell' --basedir '" +
+		base + "' --savedir ./save --extract-assets-only --verbose > out.txt 2>&1";
+	for (const char *start : {"first start", "later start"}) {
+		SCOPED_TRACE(start);
+		ASSERT_EQ(0, romtest::sh(cmd));
+		const std::string log = romtest::readText(base + "/out.txt");
+		const std::map<std::string, int> counts = compilesPerArchive(log);
+		ASSERT_FALSE(counts.empty()) << log;
+		bool sawGraphGun = false;
+		for (const auto &[archive, n] : counts) {
+			EXPECT_EQ(n, 1) << archive;
+			sawGraphGun |= archive.find(" graph_gun.qvweapon") != std::string::npos;
+		}
+		EXPECT_TRUE(sawGraphGun) << log;
+		size_t ingests = 0;
+		for (size_t at = log.find("WEAPONGRAPH.MESH.INGEST: id=base:graph_gun_model slot="); at != std::string::npos;
+				at = log.find("WEAPONGRAPH.MESH.INGEST: id=base:graph_gun_model slot=", at + 1)) {
+			ingests++;
+		}
+		EXPECT_EQ(ingests, 2u) << log;
+		EXPECT_EQ(std::string::npos, log.find("held IR unavailable")) << log;
+	}
 }
 
 TEST(WeaponGraphRuntimeProgram, AMatchStartsHoldingTheGraphWeaponAsItsSpawnWeapon)

@@ -4,6 +4,7 @@
 // roll-back. Archives are built in memory and written to the test folder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -614,6 +615,70 @@ TEST_F(WeaponGraphRuntime, WeaponArchivesShareNestedPayloads)
 	EXPECT_NE(weaponGraphRuntimeGetProjectile("mod:rocket"), nullptr);
 	weaponGraphRuntimeClearAsset("mod:rocket");
 	EXPECT_EQ(weaponGraphRuntimeGetProjectile("mod:rocket"), nullptr);
+}
+
+// The walker and the catalog's preload both register each base archive into its slot at boot: the second
+// takes the first's compile while the bytes are the same, and gets the same tables and dependencies.
+TEST_F(WeaponGraphRuntime, SameArchiveBytesCompileOncePerSlot)
+{
+	const std::string rocket = payload("projectile", "catalog_id=mod:rocket\n", projectileGraph("mod:rocket"));
+	const std::string settings = "{\"schema\":\"qv.weapon_settings.v1\",\"fire_cadence\":600}";
+	const std::string held = graph("weapon", "", node("f", "spawn.fired_projectile", "\"projectile_ref\":\"mod:rocket\""),
+		exports({{"primary", "f"}}));
+	const std::string ini = "[weapon]\nid=mod:gun_once\nbehavior_graph=w.json\nsettings=s.json\n";
+	zipfix::writeFile("wgr_once.qvweapon", graphfix::zip({member("weapon.ini", ini), member("w.json", held),
+		member("s.json", settings), member("rocket.qvprojectile", rocket)}));
+	char full[4096];
+	ASSERT_NE(realpath("wgr_once.qvweapon", full), nullptr);
+
+	const u32 start = weaponGraphRuntimeArchiveCompileCount();
+	ASSERT_EQ(weaponArchive(40, full).rc, 0);
+	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 1);
+	const weapon_graph_held_function_t first = *weaponGraphRuntimeGetHeldFunction(40, 0);
+	const weapon_graph_weapon_settings_t firstSettings = *weaponGraphRuntimeGetWeaponSettings(40);
+	ASSERT_NE(weaponGraphRuntimeGetProjectile("mod:rocket"), nullptr);
+
+	// The second caller names the archive by another path: the bytes decide.
+	LogMark mark;
+	ASSERT_EQ(weaponArchive(40, "wgr_once.qvweapon").rc, 0);
+	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 1);
+	const weapon_graph_held_function_t *again = weaponGraphRuntimeGetHeldFunction(40, 0);
+	ASSERT_NE(again, nullptr);
+	EXPECT_EQ(memcmp(again, &first, sizeof(first)), 0);
+	EXPECT_EQ(memcmp(weaponGraphRuntimeGetWeaponSettings(40), &firstSettings, sizeof(firstSettings)), 0);
+	const s32 slot = projectileRuntimeFindIndex("mod:rocket");
+	ASSERT_GE(slot, 0);
+	EXPECT_TRUE(ownedBy(weaponGraphRuntimeProjectileOwnerBits(slot), 40));
+	EXPECT_EQ(weaponGraphRuntimeGetProjectileForHeldFunction(again), weaponGraphRuntimeGetProjectile("mod:rocket"));
+
+	// Another slot compiles for itself; the kept result outlives a clear of the weapon.
+	ASSERT_EQ(weaponArchive(41, full).rc, 0);
+	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 2);
+	weaponGraphRuntimeClearWeapon(40);
+	ASSERT_EQ(weaponArchive(40, full).rc, 0);
+	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 2);
+	EXPECT_EQ(memcmp(weaponGraphRuntimeGetHeldFunction(40, 0), &first, sizeof(first)), 0);
+
+	// Changed bytes in the same file (a mod overriding the weapon, a rebuild) compile again, and their result wins.
+	const std::string hitscan = graph("weapon", "", node("a", "fire.hitscan", "\"damage\":7"), exports({{"primary", "a"}}));
+	zipfix::writeFile("wgr_once.qvweapon", graphfix::zip({member("weapon.ini", ini), member("w.json", hitscan),
+		member("s.json", settings)}));
+	ASSERT_EQ(weaponArchive(40, full).rc, 0);
+	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 3);
+	const weapon_graph_held_function_t *changed = weaponGraphRuntimeGetHeldFunction(40, 0);
+	ASSERT_NE(changed, nullptr);
+	EXPECT_TRUE(changed->has_damage);
+	EXPECT_FLOAT_EQ(changed->damage, 7.0f);
+	EXPECT_FALSE(ownedBy(weaponGraphRuntimeProjectileOwnerBits(slot), 40));
+
+	// A failed compile keeps nothing: the same bad bytes fail again with their error.
+	zipfix::writeFile("wgr_once.qvweapon", graphfix::zip({member("weapon.ini", ini), member("w.json", "{")}));
+	Result bad = weaponArchive(40, full);
+	EXPECT_EQ(bad.rc, -1);
+	bad = weaponArchive(40, full);
+	EXPECT_EQ(bad.rc, -1);
+	EXPECT_NE(bad.err[0], '\0');
+	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 5);
 }
 
 // An archive as python's zipfile writes it (deflated members, nested archive written from memory).
