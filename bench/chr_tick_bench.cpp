@@ -334,9 +334,11 @@ struct BenchRifle {
 };
 BenchRifle *s_Rifle = nullptr;
 
-/* Line tests (the eye line of a sight check) and reaction draws counted while the sight checks run. */
+/* Line tests (the eye line of a sight check), reaction draws and the checks whose draw passed (so past range, blind
+ * arc, fog and reaction: the ones entitled to a line test) counted while the sight checks run. */
 bool s_CountSight = false;
-s64 s_LineTests = 0, s_ReactionDraws = 0;
+s64 s_LineTests = 0, s_ReactionDraws = 0, s_DrawsPassed = 0;
+s32 s_Slowness = -1; /* the reaction's bound for the draw that follows, -1 before one */
 
 /* The frame of n guards, each checking sight of its neighbour every tick, the even ones attacking it. */
 void BM_SightAttackFrame(benchmark::State &state)
@@ -377,7 +379,7 @@ void BM_SightAttackFrame(benchmark::State &state)
 	benchquiet::QuietStdout quiet;
 	double frames = 0;
 	s64 count = 0, checks = 0, seen = 0;
-	s_LineTests = s_ReactionDraws = 0;
+	s_LineTests = s_ReactionDraws = s_DrawsPassed = 0;
 	s32 attacking = 0;
 	for (auto _ : state) {
 		const auto t0 = std::chrono::steady_clock::now();
@@ -410,13 +412,13 @@ void BM_SightAttackFrame(benchmark::State &state)
 		benchrow::rows()[label].goal = 0.0;
 	}
 	char text[200];
-	snprintf(text, sizeof(text), "; %d of %d attacking at the end; %lld checks, %lld reaction draws, %lld line tests, "
-		"%lld seen", attacking, n / 2, (long long)checks, (long long)s_ReactionDraws, (long long)s_LineTests,
-		(long long)seen);
+	snprintf(text, sizeof(text), "; %d of %d attacking at the end; %lld checks, %lld reaction draws (%lld passed), "
+		"%lld line tests, %lld seen", attacking, n / 2, (long long)checks, (long long)s_ReactionDraws,
+		(long long)s_DrawsPassed, (long long)s_LineTests, (long long)seen);
 	framebudget::lines()[label] += text;
-	// The line test is the last step: never more of them than checks that drew their reaction.
-	benchrow::row(std::string(label) + ", line tests", std::string(label) + ": line tests beside reaction draws",
-		(double)s_LineTests, "tests", "reaction draws", (double)(s_ReactionDraws > 0 ? s_ReactionDraws : 1), 1.0);
+	// The line test is the last step: never more of them than checks that passed the first four.
+	benchrow::row(std::string(label) + ", line tests", std::string(label) + ": line tests beside checks past the draw",
+		(double)s_LineTests, "tests", "checks past the draw", (double)(s_DrawsPassed > 0 ? s_DrawsPassed : 1), 1.0);
 	w.reset();
 	s_Rifle = nullptr;
 }
@@ -442,11 +444,29 @@ s32 __wrap_cdTestLos07(const coord *from, const RoomNum *fromrooms, const coord 
 	return __real_cdTestLos07(from, fromrooms, to, torooms, endrooms, types, geoflags);
 }
 
+s32 __real_chrGetPercentageOfSlowness(chrdata *chr, s32 percentage);
+s32 __wrap_chrGetPercentageOfSlowness(chrdata *chr, s32 percentage)
+{
+	const s32 e = __real_chrGetPercentageOfSlowness(chr, percentage);
+	if (s_CountSight) {
+		s_Slowness = e;
+	}
+	return e;
+}
+
 u32 __real_rngRandom(void);
 u32 __wrap_rngRandom(void)
 {
-	s_ReactionDraws += s_CountSight;
-	return __real_rngRandom();
+	const u32 r = __real_rngRandom();
+	if (s_CountSight) {
+		s_ReactionDraws++;
+		// The check's draw passes on a multiple of the bound plus one, as the sight check takes it.
+		if (s_Slowness >= 0 && r % ((u32)s_Slowness + 1) == 0) {
+			s_DrawsPassed++;
+		}
+		s_Slowness = -1;
+	}
+	return r;
 }
 
 } // extern "C"

@@ -136,7 +136,9 @@ if(TARGET qv_chr_attack_test)
 endif()
 
 # Grenades, punches, the robot's guns, the Zozevo leap, cover, flight, dodging and flanking on the combat fixture
-# (tests/fixtures/chrcombat.cpp), with the real interpreter for the cover commands.
+# (tests/fixtures/chrcombat.cpp), with the real interpreter for the cover commands. The robot's shots run the real
+# hit-scan of props without hands (projectile_create.cpp; the test answers its sparks, pause, chopper and projectile
+# record) and the real beams.
 qv_test(qv_chrcombat_test
   SOURCES
     tests/src/game/chr/chr_special_test.cpp
@@ -145,6 +147,7 @@ qv_test(qv_chrcombat_test
     tests/fixtures/chrtick.cpp
     tests/fixtures/chrstage.cpp
     tests/fixtures/tilebuilder.cpp
+    src/game/props/projectile_create.cpp
   DEPS qv_chr qv_engine qv_core)
 if(TARGET qv_chrcombat_test)
   target_compile_definitions(qv_chrcombat_test PRIVATE QV_CHRTICK_REAL_AI)
@@ -194,9 +197,10 @@ if(TARGET qv_chr_program_test)
   add_dependencies(qv_chr_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
-# The sight frame counts the eye lines and reaction draws of its checks.
+# The sight frame counts the eye lines, reaction draws and passed draws of its checks.
 if(TARGET qv_chr_tick_bench)
-  target_link_options(qv_chr_tick_bench PRIVATE -Wl,--wrap=cdTestLos07 -Wl,--wrap=rngRandom)
+  target_link_options(qv_chr_tick_bench PRIVATE -Wl,--wrap=cdTestLos07 -Wl,--wrap=rngRandom
+    -Wl,--wrap=chrGetPercentageOfSlowness)
 endif()
 
 # The tick loop's fixture answers the AI run and the team comparison itself (tests/fixtures/chrtick.cpp, linked

@@ -173,6 +173,15 @@ s32 s_mpIndex(chrdata *chr)
 	return chr->aibot && g_Vars.normmplayerisrunning ? mpPlayerGetIndex(chr) : -1;
 }
 
+// An NPC's shot while the smoke harness runs.
+void s_traceShot(chrdata *chr, s32 hand, const gset &gs, s32 incone, bool hit)
+{
+	if (smokeHarnessIsActive && smokeHarnessIsActive()) {
+		sysLogPrintf(LOG_VERBOSE, "CHR.TRACE: smoke shot chr=%d hand=%d weapon=%d incone=%d hit=%d", chr->chrnum, hand,
+			gs.weaponnum, incone, hit ? 1 : 0);
+	}
+}
+
 } // namespace
 
 extern "C" {
@@ -754,6 +763,7 @@ void chrTickShoot(chrdata *chr, s32 hand)
 
 	bool launched = false;
 	bool playerhit = false;
+	bool traced = false;
 	s32 incone = 0;
 	if (s_isProjectileWeapon(gs)) {
 		if (!bot && hitsomething && coordGetSquaredDistanceToCoord(&hitpos, &gunpos) <= 160000.0f) {
@@ -770,7 +780,7 @@ void chrTickShoot(chrdata *chr, s32 hand)
 			bot->veravocharge[hand] = 0;
 		}
 		if (!bot && (flags & 0x200) && target && target->type == PROPTYPE_PLAYER && tchr
-			&& chrHasLosToAttackTarget(chr, &gunpos, gunrooms, 1) && !chrCompareTeams(chr, tchr, 2)) {
+			&& chrHasLosToAttackTarget(chr, &gunpos, gunrooms, 1) && chrCompareTeams(chr, tchr, 2)) {
 			const f32 reach2 = coordGetSquaredDistanceToCoord(&hitpos, &gunpos);
 			const f32 tdist = sqrtf(coordGetSquaredDistanceToCoord(&target->pos, &gunpos));
 			if (!hitsomething || sqrtf(reach2) >= tdist - 15.0f) {
@@ -781,6 +791,9 @@ void chrTickShoot(chrdata *chr, s32 hand)
 					chr->act_attack.lastontarget60 = g_Vars.lvframe60;
 				}
 				if (hit) {
+					// The shot's line comes before the damage it does, so a log reads shot, then hit.
+					s_traceShot(chr, hand, gs, incone, true);
+					traced = true;
 					hitpos = target->pos;
 					const f32 offset = 2.0f + (f32)(rngRandom() % 10);
 					hitpos.y += (rngRandom() & 1) ? offset : -offset;
@@ -800,7 +813,7 @@ void chrTickShoot(chrdata *chr, s32 hand)
 			const bool paintball = chrIsUsingPaintball && chrIsUsingPaintball(chr);
 			if (ischr) {
 				chrdata *victim = obstacle->chr;
-				if (bot || redirected || ((chr->chrflags & 0x40) && !chrCompareTeams(chr, victim, 2))) {
+				if (bot || redirected || ((chr->chrflags & 0x40) && chrCompareTeams(chr, victim, 2))) {
 					s_hitChr(chr, victim, obstacle, &gs, &hitpos, &dir, true);
 				}
 			} else if (coordGetSquaredDistanceToCoord(&hitpos, &gunpos) >= 10000.0f) {
@@ -836,9 +849,8 @@ void chrTickShoot(chrdata *chr, s32 hand)
 		}
 	}
 
-	if (!bot && smokeHarnessIsActive && smokeHarnessIsActive()) {
-		sysLogPrintf(LOG_VERBOSE, "CHR.TRACE: smoke shot chr=%d hand=%d weapon=%d incone=%d hit=%d", chr->chrnum, hand,
-			gs.weaponnum, incone, playerhit ? 1 : 0);
+	if (!bot && !traced) {
+		s_traceShot(chr, hand, gs, incone, playerhit);
 	}
 	chrUpdateFireslot(chr, hand, 1, tracer && s_drawsTracer(gs.weaponnum), &gunpos, &hitpos);
 	if (bot && bot->loadedammo[hand] > 0) {

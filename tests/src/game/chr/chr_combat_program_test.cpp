@@ -3,7 +3,7 @@
 //
 //   guard C (chr 100, pad 4 in room 1, the pistol in its hand): patrols path 1 (pads 4 and 5, across room 1) until
 //     it can see its target (the player), then finds cover (nearest to itself, out of the player's sight), runs to
-//     it, waits until it has stopped and attacks kneeling.
+//     it, waits until it has stopped and attacks kneeling, attack after attack.
 //
 // The doorway between rooms 1 and 2 is open (x = 1000, z -100 to 100). The player starts in room 2 on pad 6, out
 // of the guard's sight, walking towards the doorway; the guard sees it through the doorway while it is still in
@@ -14,7 +14,8 @@
 // The package ships its covers and no waypoints: the waypoints are generated from its pads and paths (path 2 joins
 // pad 5 to pad 7 beside cover 1) and the covers kept.
 //
-// The characters' trace ("CHR.TRACE:", every 60 frames) and the player's ("BMOVE: smoke player=0") tell the story.
+// The characters' trace ("CHR.TRACE:", every 60 frames) and the player's ("BMOVE: smoke player=0") tell the story;
+// each of the guard's shots logs its line ("CHR.TRACE: smoke shot"), each that lands the player's hit after it.
 #include <gtest/gtest.h>
 #include <stdio.h>
 
@@ -79,6 +80,113 @@ std::vector<PlayerPoint> player(const std::string &log)
 	return out;
 }
 
+struct Shot {
+	int incone, hit;
+	double dist;    /* guard to player when it was fired, from their last positions in the log */
+	bool playerhit; /* a "COMBAT: PLAYER_HIT" line came after it, before the next shot */
+};
+
+/* Guard `chrnum`'s shots in log order, each with the distance to player 0 and whether the player's hit followed. */
+std::vector<Shot> shots(const std::string &log, int chrnum)
+{
+	std::vector<Shot> out;
+	std::istringstream in(log);
+	std::string line;
+	double gx = 0, gy = 0, gz = 0, px = 0, py = 0, pz = 0;
+	const std::string trace = "CHR.TRACE: smoke frame60=", shot = "CHR.TRACE: smoke shot chr=",
+					  bmove = "BMOVE: smoke player=0 frame60=", hit = "COMBAT: PLAYER_HIT varekhealth_before=";
+	while (std::getline(in, line)) {
+		size_t at;
+		int frame, chr, hand, weapon, act;
+		if ((at = line.find(trace)) != std::string::npos) {
+			double x, y, z;
+			if (sscanf(line.c_str() + at + trace.size(), "%d chr=%d act=%d pos=(%lf,%lf,%lf)", &frame, &chr, &act, &x,
+					&y, &z) == 6 && chr == chrnum) {
+				gx = x, gy = y, gz = z;
+			}
+		} else if ((at = line.find(bmove)) != std::string::npos) {
+			sscanf(line.c_str() + at + bmove.size(), "%d pos=(%lf,%lf,%lf)", &frame, &px, &py, &pz);
+		} else if ((at = line.find(shot)) != std::string::npos) {
+			Shot s{};
+			if (sscanf(line.c_str() + at + shot.size(), "%d hand=%d weapon=%d incone=%d hit=%d", &chr, &hand, &weapon,
+					&s.incone, &s.hit) == 5 && chr == chrnum) {
+				s.dist = std::sqrt((px - gx) * (px - gx) + (py - gy) * (py - gy) + (pz - gz) * (pz - gz));
+				out.push_back(s);
+			}
+		} else if (line.find(hit) != std::string::npos && !out.empty()) {
+			out.back().playerhit = true;
+		}
+	}
+	return out;
+}
+
+/*
+ * The guards' accuracy model in numpy single precision: a shot in the cone adds 0.16 (times 300 / distance beyond
+ * 300 for a plain gun), times the rating's factor, the mode's (1 outside a mode), the difficulty's and 2 for a gun
+ * without an automatic rate, to the guard's sum; at 1 or more it hits and the sum starts again. Input: a line
+ * "scale mode rating taper single", then a line "incone distance" per shot; output: 0 or 1 per shot.
+ */
+const char *const kAccuracyModel = R"(import sys
+import numpy as np
+f = np.float32
+scale, mode, rating, taper, single = [float(v) for v in sys.stdin.readline().split()]
+total = f(0)
+for line in sys.stdin:
+    incone, dist = line.split()
+    if not int(incone):
+        print(0)
+        continue
+    d = f(dist)
+    a = f(0.16)
+    if d > f(taper):
+        a = f(a * f(f(taper) / d))
+    if rating > 0:
+        a = f(a * f(1 + f(rating) / f(10)))
+    elif rating < -99:
+        a = f(0)
+    elif rating < 0:
+        a = f(a * f(f(rating + 100) / f(100)))
+    m = f(min(mode, 10))
+    a = f(a * m) if m <= 1 else f(a * f(9) / f(f(10.001) - m))
+    a = f(a * f(scale))
+    if single:
+        a = f(a * f(2))
+    total = f(total + a)
+    if total >= 1:
+        print(1)
+        total = f(0)
+    else:
+        print(0)
+)";
+
+/* The model's hits for these shots; empty without python3 and numpy. */
+std::vector<int> modelHits(const std::string &dir, const std::vector<Shot> &s, double scale, int rating, bool single)
+{
+	std::ofstream(dir + "/accuracy_model.py") << kAccuracyModel;
+	{
+		std::ofstream in(dir + "/accuracy_in.txt");
+		in << scale << " 1 " << rating << " 300 " << (single ? 1 : 0) << "\n";
+		for (const Shot &shot : s) {
+			char buf[64];
+			snprintf(buf, sizeof(buf), "%d %.3f\n", shot.incone, shot.dist);
+			in << buf;
+		}
+	}
+	std::vector<int> out;
+	const std::string cmd = "/usr/bin/python3 '" + dir + "/accuracy_model.py' < '" + dir + "/accuracy_in.txt' 2>/dev/null";
+	if (FILE *p = popen(cmd.c_str(), "r")) {
+		int v;
+		while (fscanf(p, "%d", &v) == 1) {
+			out.push_back(v);
+		}
+		pclose(p);
+	}
+	if (out.size() != s.size()) {
+		out.clear();
+	}
+	return out;
+}
+
 /*
  * The fixture ROM's pistol as a guard's gun: its exported record with weapon flag 0x10 (a gun a guard can use) added,
  * in a data-folder archive of its own that replaces the base one (the first start has exported the base archives).
@@ -110,14 +218,16 @@ TEST(ChrCombatProgram, AGuardSeesThePlayerTakesCoverOutOfItsSightAndAttacksKneel
 	}
 	// 0021 set path, 0022 start patrol; 0035 if can see target; 0121 find cover (criteria high, low; label); 0124 go
 	// to cover (speed 2, running); 0032 if stopped; 0016 try attack kneel (entity 0x0200, the target; label);
-	// 0002 label, 0003 yield, 0001 goto.
+	// 0002 label, 0003 yield, 0001 goto the first such label (branches look ahead only, so the attack is taken
+	// again through label 8).
 	const std::string guard = "0x501:0x0021.1,0x0022,"
 							  "0x0002.2,0x0003,0x0035.3,0x0001.2,"
 							  "0x0002.3,0x0121.0.5.4,0x0003,0x0001.3,"
 							  "0x0002.4,0x0124.2,"
 							  "0x0002.5,0x0003,0x0032.6,0x0001.5,"
 							  "0x0002.6,0x0016.2.0.0.0.7,0x0003,0x0001.6,"
-							  "0x0002.7,0x0003,0x0001.7,0x0004";
+							  "0x0002.7,0x0003,0x0032.8,0x0001.7,"
+							  "0x0002.8,0x0001.6,0x0004";
 	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir, false, kCarried, 10).c_str()));
 	ASSERT_EQ(0, system(guardPistolCommand(dir).c_str()));
 	// Pads 4 and 5 the patrol in room 1, 6 the player's spawn in room 2 facing the doorway, 7 beside cover 1.
@@ -131,7 +241,7 @@ TEST(ChrCombatProgram, AGuardSeesThePlayerTakesCoverOutOfItsSightAndAttacksKneel
 										<< R"("input_sequence": [)"
 										<< R"({"at_frame": 240, "type": "action", "name": "MoveForward", "action": "press"},)"
 										<< R"({"at_frame": 493, "type": "action", "name": "MoveForward", "action": "release"},)"
-										<< R"({"at_frame": 1500, "type": "exit"}]})";
+										<< R"({"at_frame": 4200, "type": "exit"}]})";
 
 	const int rc = fixturestage::runHeadless(dir, kArgs, "SMOKE: result=", 240);
 	const std::string log = programrun::readFile(dir + "/out.txt");
@@ -175,16 +285,39 @@ TEST(ChrCombatProgram, AGuardSeesThePlayerTakesCoverOutOfItsSightAndAttacksKneel
 	ASSERT_LT(arrived, c.size()) << "guard C never arrived\n" << log;
 	EXPECT_LE(std::hypot(c[arrived].x - 900, c[arrived].z - 450), 60) << "it stands at its cover\n" << log;
 	EXPECT_NE(std::string::npos, log.find("CHR: chrnum=100 went to (900, 0, 450) ended at (")) << log;
-	const PlayerPoint &last = p.back();
-	EXPECT_NEAR(std::hypot(last.x - c[arrived].x, last.z - c[arrived].z), 600, 30) << log;
 
-	// Then it attacks kneeling from there.
+	// Then it attacks kneeling from there, the player standing 600 away (before any hit pushes it back).
 	size_t attack = arrived;
 	while (attack < c.size() && c[attack].act != 8) {
 		attack++;
 	}
 	ASSERT_LT(attack, c.size()) << "guard C never attacked\n" << log;
 	EXPECT_LE(std::hypot(c[attack].x - 900, c[attack].z - 450), 60) << "it attacks from its cover";
+	size_t still = 0;
+	while (still + 1 < p.size() && p[still].frame < c[attack].frame) {
+		still++;
+	}
+	EXPECT_NEAR(std::hypot(p[still].x - c[arrived].x, p[still].z - c[arrived].z), 600, 30) << log;
+
+	// Its shots, attack after attack: the hits come in the model's rhythm for the pistol (a gun without an
+	// automatic rate) at their distance on difficulty 0 (enemy accuracy 0.6) with rating 0, and each hit's damage
+	// follows its shot line; no hit without one.
+	ASSERT_NE(std::string::npos, log.find("BOOT: --launch-mission '0x30' -> stagenum=0x30 difficulty=0")) << log;
+	const std::vector<Shot> s = shots(log, 100);
+	ASSERT_GE(s.size(), 24u) << "two hits' worth of shots\n" << log;
+	const std::vector<int> model = modelHits(dir, s, 0.6, 0, true);
+	if (model.empty()) {
+		GTEST_SKIP() << "python3 with numpy is needed for the accuracy model";
+	}
+	int hits = 0;
+	for (size_t k = 0; k < s.size(); k++) {
+		SCOPED_TRACE(testing::Message() << "shot " << k << " at " << s[k].dist);
+		EXPECT_EQ(s[k].incone, 1) << "the player stands in the guard's aim";
+		EXPECT_EQ(s[k].hit, model[k]);
+		EXPECT_EQ(s[k].playerhit, s[k].hit == 1) << "a player hit follows each hit and no other shot";
+		hits += s[k].hit;
+	}
+	EXPECT_GE(hits, 2) << log;
 }
 
 } // namespace

@@ -724,7 +724,7 @@ TEST(ChrShootTick, AGuardShootsThroughOtherGuardsUnlessItHitsWhatItMeets)
 		if (c.hitsall) {
 			g->chrflags |= 0x40;
 		}
-		chrTickCalls().hostile = c.sameside;
+		chrTickCalls().hostile = !c.sameside; /* the fixture's answer to "enemies?" */
 		chrTickShoot(g, 0);
 		ASSERT_EQ(ShootWorld::lastFiring(g, 0), 1) << "the shot is taken";
 		if (c.blow) {

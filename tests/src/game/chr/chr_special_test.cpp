@@ -9,9 +9,11 @@
 #include <math.h>
 
 #include "chrcombat.h"
+#include "chrstage.h"
 #include "game/chraction.h"
 #include "game/chrspecial.h"
 #include "game/guntypes.h"
+#include "game/stagetable.h"
 #include "lib/model.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
@@ -182,6 +184,40 @@ TEST(ChrGrenade, HandsDecideWhatIsThrownAndWhetherOneIsGiven)
 			EXPECT_TRUE(held->obj->hidden & 0x800) << "a given grenade stays hidden until the throw shows it";
 		}
 	}
+}
+
+TEST(ChrGrenade, OnStageIndex35TheGiftIsANerveBombElsewhereAGrenade)
+{
+	if (!g_Stages) {
+		stageTableInit();
+	}
+	s32 nbombstage = -1, otherstage = -1;
+	for (s32 stagenum = 1; stagenum < 0x100; stagenum++) {
+		const s32 index = g_Stages ? stageGetIndex(stagenum) : -1;
+		if (index == 35 && nbombstage < 0) {
+			nbombstage = stagenum;
+		} else if (index >= 0 && index != 35 && otherstage < 0) {
+			otherstage = stagenum;
+		}
+	}
+	ASSERT_GE(nbombstage, 0) << "the stage table has an index 35";
+	ASSERT_GE(otherstage, 0);
+	const s32 savedstage = g_Vars.stagenum;
+	for (const auto &[stagenum, weaponnum] : {std::pair{nbombstage, (s32)WEAPON_NBOMB},
+			 std::pair{otherstage, (s32)WEAPON_GRENADE}}) {
+		SCOPED_TRACE(stagenum);
+		GrenadeWorld s;
+		ASSERT_NE(s.g, nullptr);
+		g_Vars.stagenum = stagenum;
+		s.g->grenadeprob = 255;
+		rngSetSeed(5);
+		ASSERT_EQ(chrConsiderGrenadeThrow(s.g, 0x200, 0), 1) << "empty hands: one is given and thrown";
+		ASSERT_EQ(chrCombatCalls().given.size(), 1u);
+		EXPECT_EQ(chrCombatCalls().given[0].weaponnum, weaponnum);
+		EXPECT_EQ(chrCombatCalls().given[0].model, 274) << "the grenade's model for both";
+		EXPECT_EQ(s.g->actiontype, ACT_THROWGRENADE);
+	}
+	g_Vars.stagenum = savedstage;
 }
 
 TEST(ChrGrenade, AFailedGiftMeansNoThrow)
@@ -449,6 +485,75 @@ TEST(ChrRobot, TheAttackDrawsPhasesThenOneShotCountAndFiresOnEvenPhases)
 		EXPECT_LE(fabsf(s.r->gunrotx[i]), 0.03f);
 	}
 	EXPECT_TRUE(chrIsReadyForOrders(s.r));
+}
+
+/*
+ * The robot's guns through the real hit-scan of props without hands (projectile_create.cpp, linked into this test)
+ * and the real beams: the sparks, the pause, a chopper and a rocket's projectile record are its neighbours here.
+ */
+namespace {
+std::vector<prop *> s_Sparked; /* the props the shots' sparks were made on */
+} // namespace
+
+extern "C" {
+void chrEmitSparks(chrdata *chr, prop *hit, s32 hitpart, coord *pos, coord *dir, chrdata *attacker)
+{
+	(void)chr, (void)hitpart, (void)pos, (void)dir, (void)attacker;
+	s_Sparked.push_back(hit);
+}
+s32 lvIsPaused(void) { return 0; }
+chopperobj *chopperFromHovercar(defaultobj *obj) { (void)obj; return nullptr; }
+projectile *objGetProjectile(defaultobj *obj) { (void)obj; return nullptr; }
+}
+
+TEST(ChrRobot, ShotsGoThroughTheHitScanTracerSlotsDrawABeamThatTheTickRunsOut)
+{
+	RobotWorld s;
+	ASSERT_NE(s.r, nullptr);
+	rngSetSeed(41);
+	robotAttack(s.r);
+	ASSERT_EQ(s.r->actiontype, ACT_ROBOTATTACK);
+	act_robotattack &ra = s.r->act_robotattack;
+	ASSERT_GT(ra.numshots[0], 3) << "seed 41 gives a burst";
+	s_Sparked.clear();
+	s32 fired = 0, traced = 0, ticks = 0;
+	while (!ra.finished && ticks < 400) {
+		chrStageAdvanceClock(4);
+		chrTickRobotAttack(s.r);
+		beam *beams[2] = {s.r->unk348[0]->beam, s.r->unk348[1]->beam};
+		const s32 agebefore[2] = {beams[0]->age, beams[1]->age};
+		const f32 distbefore[2] = {beams[0]->dist, beams[1]->dist};
+		const bool firing[2] = {ra.firing[0] != 0, ra.firing[1] != 0};
+		const bool tracer[2] = {s.r->unk348[0]->unk01 != 0, s.r->unk348[1]->unk01 != 0};
+		chrTickRobotShots(s.r);
+		for (s32 i = 0; i < 2; i++) {
+			if (firing[i]) {
+				fired++;
+			}
+			if (firing[i] && tracer[i]) {
+				traced++;
+				// Created at the muzzle towards the hit, then ticked once in the same call.
+				EXPECT_NE(beams[i]->age, -1) << "a tracer shot makes the slot's beam";
+				EXPECT_EQ(beams[i]->weaponnum, WEAPON_WATCHLASER);
+				EXPECT_GT(beams[i]->maxdist, 0);
+				EXPECT_LT(beams[i]->dir.z, 0) << "towards the target ahead";
+			} else if (agebefore[i] != -1) {
+				EXPECT_TRUE(beams[i]->age == -1 || beams[i]->dist > distbefore[i]) << "the tick runs it out";
+			}
+		}
+		if (firing[0] || firing[1]) {
+			EXPECT_EQ(s.r->prop->forcetick, 1) << "a firing robot is ticked off screen too";
+		}
+		ticks++;
+	}
+	ASSERT_TRUE(ra.finished);
+	EXPECT_GT(fired, 0);
+	EXPECT_GT(traced, 0);
+	// The guns swing onto the target: the shots that meet a character in their line meet it, no other.
+	ASSERT_FALSE(s_Sparked.empty()) << "the target in the line takes shots";
+	for (prop *p : s_Sparked) {
+		EXPECT_EQ(p, s.t->prop);
+	}
 }
 
 TEST(ChrRobot, MuzzleFlashesAreTheToggleParts)

@@ -882,17 +882,20 @@ TEST(ChrAttackTrace, EachGuardShotAtAPlayerLogsItsHandWeaponConeAndHitWhileTheSm
 	g->accuracyrating = 0;
 	sysLogSetVerbose(1);
 	// No smoke run: no lines; then a guard that never hits (rating -100) and one whose every shot in the cone hits
-	// (hidden 0x8000 adds 1.1 a shot).
+	// (hidden 0x8000 adds 1.1 a shot); a player on the guard's own side is no target of the accuracy model at all.
 	const struct {
 		bool smoke;
+		bool enemy;
 		s8 rating;
 		u32 hidden;
 		const char *hit;
-	} runs[] = {{false, 0, 0, nullptr}, {true, -100, 0, "hit=0"}, {true, 0, 0x8000, "hit=1"}};
+	} runs[] = {{false, true, 0, 0, nullptr}, {true, true, -100, 0, "incone=1 hit=0"},
+		{true, true, 0, 0x8000, "incone=1 hit=1"}, {true, false, 0, 0x8000, "incone=0 hit=0"}};
 	for (const auto &r : runs) {
 		SCOPED_TRACE(r.hit ? r.hit : "no smoke run");
 		s_ShotLines.clear();
 		s_SmokeActive = r.smoke;
+		chrTickCalls().hostile = r.enemy; /* the fixture's team answer */
 		g->accuracyrating = r.rating;
 		g->hidden = (g->hidden & ~0x8000u) | r.hidden;
 		g->shotvareksum = 0;
@@ -902,10 +905,11 @@ TEST(ChrAttackTrace, EachGuardShotAtAPlayerLogsItsHandWeaponConeAndHitWhileTheSm
 		aw.w.runUntil(2000, [&] { return g->actiontype != ACT_ATTACK; });
 		ASSERT_EQ(s_ShotLines.size(), r.smoke ? 5u : 0u) << "a line per shot, only in a smoke run";
 		for (const std::string &line : s_ShotLines) {
-			EXPECT_EQ(line, std::string("CHR.TRACE: smoke shot chr=1 hand=0 weapon=2 incone=1 ") + r.hit);
+			EXPECT_EQ(line, std::string("CHR.TRACE: smoke shot chr=1 hand=0 weapon=2 ") + r.hit);
 		}
 	}
 	s_SmokeActive = false;
+	chrTickCalls().hostile = false;
 	g->hidden &= ~0x8000u;
 	g_Vars.players[0] = nullptr;
 	g_Vars.varekvisible = savedvisible;
