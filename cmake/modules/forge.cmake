@@ -15,6 +15,8 @@ qv_library(qv_forge APP
     # The editor's window, sidebar and HUD; STANDIN (weak): the tabs' sections not built yet.
     port/rastrel/gui/qvgui_forge_editor.cpp
     port/rastrel/gui/qvgui_forge_hud.cpp
+    port/rastrel/gui/qvgui_forge_level.cpp
+    port/rastrel/gui/qvgui_forge_objects.cpp
     port/rastrel/gui/qvgui_forge_setup.cpp
     port/rastrel/gui/qvgui_forge_tabs_standins.cpp
   DEPS qv_engine qv_mods qv_core)

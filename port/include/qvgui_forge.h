@@ -55,16 +55,37 @@ s32 forgeEditVec3(const char *label, f32 *v, f32 step);
 const char *fcat_label(s32 category);
 
 // [SECTION] tab sections (each tab's own file)
-void forgeLevelDrawLighting(void);
-void forgeLevelDrawMission(void);
-void forgeLevelDrawExtras(void);
-void forgeObjectsDrawCatalog(void);
-void forgeObjectsDrawProperties(void);
 void forgeControlDrawLogic(void);
 void forgeControlDrawZones(void);
 void forgeGameplayDrawGameType(void);
 void forgeGameplayDrawBots(void);
 void forgeSetupDrawSettings(void);
+
+// [SECTION] Level tab
+void forgeDrawLightingTab(void);
+void forgeDrawMissionTab(void);
+void forgeDrawLevelExtras(void);
+/* Objects in use whose category is light. */
+s32 forgeLevelPlacedLightCount(void);
+s32 forgeLevelSkyStageOptionCount(void);
+s32 forgeLevelSkyStageOptionStage(s32 index);
+s32 forgeLevelMusicOptionCount(void);
+/* -1: the row that stops the music. */
+s32 forgeLevelMusicOptionTrack(s32 index);
+/* A sky stage or music row chosen as the combos choose it. */
+void forgeLevelChooseSkyStage(s32 index);
+void forgeLevelChooseMusic(s32 index);
+/* The level extras' fog: a far value below near becomes near + 1. */
+void forgeLevelApplyFog(s32 fog_near, s32 fog_far);
+
+// [SECTION] Objects tab
+void forgeDrawCatalogTab(void);
+void forgeDrawPropertiesTab(void);
+/* 1 when needle occurs in text ignoring ASCII case; also 1 when either is missing or the needle is empty. */
+s32 f_icontains(const char *text, const char *needle);
+/* The category combo's entry for a category filter (0 "(All)" for 12 and above) and back. */
+s32 forgeCatalogComboIndex(s32 category_filter);
+s32 forgeCatalogFilterFromCombo(s32 index);
 
 // [SECTION] Setup tab
 void forgeDrawSettingsTab(void);

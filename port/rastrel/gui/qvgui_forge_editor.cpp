@@ -252,17 +252,17 @@ void forgeDrawActiveTab(s32 tab)
 	switch (tab) {
 	case FORGE_TAB_LEVEL:
 		forgeScrollAnchorMaybe(FORGE_TAB_LEVEL, 0);
-		forgeLevelDrawLighting();
+		forgeDrawLightingTab();
 		ImGui::Separator();
 		forgeScrollAnchorMaybe(FORGE_TAB_LEVEL, 1);
-		forgeLevelDrawMission();
+		forgeDrawMissionTab();
 		ImGui::Separator();
-		forgeLevelDrawExtras();
+		forgeDrawLevelExtras();
 		break;
 	case FORGE_TAB_OBJECTS:
-		forgeObjectsDrawCatalog();
+		forgeDrawCatalogTab();
 		ImGui::Separator();
-		forgeObjectsDrawProperties();
+		forgeDrawPropertiesTab();
 		break;
 	case FORGE_TAB_CONTROL:
 		forgeControlDrawLogic();

@@ -1,6 +1,6 @@
 /*
- * The editor tabs' sections that are not built yet (Level, Objects,
- * Control and Gameplay contents): weak and drawing nothing, so the
+ * The editor tabs' sections that are not built yet (the Control and
+ * Gameplay contents): weak and drawing nothing, so the
  * window, its sidebar and its anchors work while each tab's own file lands.
  */
 #include "qvgui_forge.h"
@@ -12,11 +12,6 @@
 		STANDIN();                                 \
 	}
 
-FORGE_TAB_SECTION_STANDIN(forgeLevelDrawLighting)
-FORGE_TAB_SECTION_STANDIN(forgeLevelDrawMission)
-FORGE_TAB_SECTION_STANDIN(forgeLevelDrawExtras)
-FORGE_TAB_SECTION_STANDIN(forgeObjectsDrawCatalog)
-FORGE_TAB_SECTION_STANDIN(forgeObjectsDrawProperties)
 FORGE_TAB_SECTION_STANDIN(forgeControlDrawLogic)
 FORGE_TAB_SECTION_STANDIN(forgeControlDrawZones)
 FORGE_TAB_SECTION_STANDIN(forgeGameplayDrawGameType)

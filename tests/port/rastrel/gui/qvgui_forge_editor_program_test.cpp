@@ -2,8 +2,10 @@
 // drawn over the stage (the GUI frame runs for the session alone), its
 // sidebar rows and tabs clicked through the item recorder; the sidebar's
 // toggle hides the window and brings it back; the capture with the window
-// up differs from the one with it hidden; toggled into play the HUD's bot
-// keys reach the bot settings.
+// up differs from the one with it hidden; a crate found by a typed search
+// and clicked in the catalog is placed, held and dropped by the sidebar's
+// activate action; toggled into play the HUD's bot keys reach the bot
+// settings.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -41,6 +43,10 @@ TEST(ForgeEditorProgram, EmptyMapLaunchDrawsTheEditorWindowAndItsSidebarAnswers)
 	// The agent selection of the first arrival opens over the flight after frame 30: Escape closes it.
 	std::string events = ev(90, "\"type\":\"key\",\"key\":\"Escape\"");
 	events += "," + item(110, "Props");
+	events += "," + item(114, "GridSearch");
+	events += "," + ev(118, "\"type\":\"text\",\"text\":\"crate\"");
+	events += "," + item(122, "Small Crate");
+	events += "," + tap(126, "ForgeSidebarActivate");
 	events += "," + ev(130, "\"type\":\"capture\",\"file\":\"up.png\"");
 	events += "," + tap(140, "ForgeSidebarToggle");
 	events += "," + ev(150, "\"type\":\"capture\",\"file\":\"hidden.png\"");
@@ -60,10 +66,13 @@ TEST(ForgeEditorProgram, EmptyMapLaunchDrawsTheEditorWindowAndItsSidebarAnswers)
 	ASSERT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
 		{"GRID: session active stage=0x26 (starting in FREEFLY)", "SMOKE: item 'Props' in 'The Grid -- Editor' clicked",
+			"SMOKE: item 'Small Crate' in 'The Grid -- Editor' clicked", "GRID: place begin 'base:prop_crate_small' (Small Crate)",
+			"GRID: place commit 'base:prop_crate_small' uid=", "GRID: held attach uid=", "GRID: held release uid=",
 			"SMOKE: item 'Zones' in 'The Grid -- Editor' clicked", "GRID: -> NORMAL (toggle press)",
 			"GRID.BOT: freeze-all = 1"}))
 		<< out;
 	EXPECT_EQ(0, programrun::count(out, "STANDIN: qvguiForgeEditorRender")) << out;
+	EXPECT_EQ(1, programrun::count(out, "GRID: place commit ")) << out;
 	const std::string up = programrun::readFile(dir + "/up.png");
 	const std::string hidden = programrun::readFile(dir + "/hidden.png");
 	ASSERT_FALSE(up.empty()) << out;

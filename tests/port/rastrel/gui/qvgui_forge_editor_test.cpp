@@ -6,18 +6,23 @@
 // HUD: hidden under another menu but not under the editor's own context,
 // the grid-snap badge following the grid size in the same frame, the bot
 // keys and the spawn-mode cycle; the Setup tab's slugs, its save through
-// the confirmation, reset and load, and a typed slug that is no plain name.
+// the confirmation, reset and load, and a typed slug that is no plain name;
+// the Objects tab's search, filter, one-click placement (also into a full
+// pool), banner and every category's panel; the Level tab's fields hidden
+// with their values kept, light buttons, objectives and its tables.
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "forge.h"
 #include "forgecore.h"
 #include "fs.h"
 #include "game/chr.h"
+#include "game/env.h"
 #include "game/prop.h"
 #include "qvgui_fixture.h"
 #include "qvgui_forge.h"
@@ -578,6 +583,465 @@ TEST_F(ForgeSetup, GridSizeReachesTheEditorAndTheHudInTheSameFrame)
 	clickIn("The Grid -- Editor", "Quick Re-Derive Slug");
 	EXPECT_EQ(0, first.rfind("grid-map-", 0)) << first;
 	EXPECT_NE(first, forgeSetupSaveSlug());
+}
+
+// [SECTION] Objects tab
+
+TEST(ForgeObjectsTabTables, ComboMappingAndCaseFreeContains)
+{
+	const s32 filters[][2] = {{12, 0}, {13, 0}, {255, 0}, {0, 1}, {7, 8}, {11, 12}};
+	for (const auto &f : filters) {
+		EXPECT_EQ(f[1], forgeCatalogComboIndex(f[0])) << f[0];
+	}
+	const s32 back[][2] = {{0, 12}, {1, 0}, {8, 7}, {12, 11}};
+	for (const auto &b : back) {
+		EXPECT_EQ(b[1], forgeCatalogFilterFromCombo(b[0])) << b[0];
+	}
+	EXPECT_EQ(1, f_icontains("Small Crate", "cRATE"));
+	EXPECT_EQ(0, f_icontains("Small Crate", "crates"));
+	EXPECT_EQ(1, f_icontains(nullptr, "x"));
+	EXPECT_EQ(1, f_icontains("x", nullptr));
+	EXPECT_EQ(1, f_icontains("x", ""));
+}
+
+// The Objects tab in a window tall enough for the catalog and, scrolled, the properties panel.
+struct ForgeObjectsTab : ForgeEditor {
+	void SetUp() override
+	{
+		ForgeEditor::SetUp();
+		startSession();
+		guitest::frame();
+		ASSERT_EQ(FORGE_TAB_OBJECTS, forgeEditorActiveTab());
+		ImGui::SetWindowPos("The Grid -- Editor", ImVec2(0, 0));
+		// Inside the headless display, where the mouse reaches.
+		ImGui::SetWindowSize("The Grid -- Editor", ImVec2(640, 470));
+		guitest::frame();
+		guitest::frame();
+	}
+
+	// Scrolls the tab area down from its top until the item's centre shows; false when it never does.
+	static bool reveal(const char *label)
+	{
+		ImGuiWindow *tab = tabArea();
+		if (!tab) {
+			return false;
+		}
+		guitest::frame();
+		for (f32 y = 0.0f;; y += 120.0f) {
+			ImGui::SetScrollY(tab, y);
+			guitest::frame();
+			guitest::frame();
+			// Its centre inside the view, where a click lands.
+			QvguiRecItem it;
+			if (qvguiItemRecFind("The Grid -- Editor", label, &it)
+				&& (it.y0 + it.y1) * 0.5f > tab->InnerClipRect.Min.y + 2.0f
+				&& (it.y0 + it.y1) * 0.5f < tab->InnerClipRect.Max.y - 2.0f) {
+				return true;
+			}
+			if (y >= tab->ScrollMax.y) {
+				return false;
+			}
+		}
+	}
+
+	// The tab area itself, not one of the children inside it.
+	static ImGuiWindow *tabArea()
+	{
+		for (ImGuiWindow *w : GImGui->Windows) {
+			const char *p = strstr(w->Name, "##GridTabArea");
+			if (p && !strchr(p, '/')) {
+				return w;
+			}
+		}
+		return nullptr;
+	}
+
+	static void scrollTabArea(bool bottom)
+	{
+		// One frame first so the scroll range counts what changed.
+		guitest::frame();
+		if (ImGuiWindow *w = tabArea()) {
+			ImGui::SetScrollY(w, bottom ? w->ScrollMax.y : 0.0f);
+		}
+		guitest::frame();
+		guitest::frame();
+	}
+
+	// The catalog's own region: the sidebar has rows named like its headers.
+	static std::string catalogWindow()
+	{
+		for (ImGuiWindow *w : GImGui->Windows) {
+			if (strstr(w->Name, "/CatalogList_")) {
+				return w->Name;
+			}
+		}
+		return "";
+	}
+
+	static bool listed(const char *label)
+	{
+		QvguiRecItem it;
+		return qvguiItemRecFind(catalogWindow().c_str(), label, &it) != 0;
+	}
+
+	static void clickListed(const char *label)
+	{
+		QvguiRecItem it;
+		ASSERT_TRUE(qvguiItemRecFind(catalogWindow().c_str(), label, &it)) << label;
+		ImGui::GetIO().AddMousePosEvent((it.x0 + it.x1) * 0.5f, (it.y0 + it.y1) * 0.5f);
+		guitest::frame();
+		ImGui::GetIO().AddMouseButtonEvent(0, true);
+		guitest::frame();
+		ImGui::GetIO().AddMouseButtonEvent(0, false);
+		guitest::frame();
+	}
+
+	// The properties panel of one object made from a catalog id, selected alone.
+	static forge_object *selectNew(const char *id)
+	{
+		forge_object *o = forgeObjectAllocate(FORGE_CAT_COUNT, id);
+		if (o) {
+			forgeSelectionSelectOnly(o->uid);
+		}
+		scrollTabArea(true);
+		return o;
+	}
+};
+
+TEST_F(ForgeObjectsTab, SearchingCrateOpensPropsAndPickupsWithTheirCrates)
+{
+	forgeCopyStr(forgeGetEditor()->search_filter, "CrAtE", 64);
+	guitest::frame();
+	guitest::frame();
+	for (const char *l : {"Props", "Pickups", "Small Crate", "Medium Crate", "Large Crate", "Ammo Crate"}) {
+		EXPECT_TRUE(listed(l)) << l;
+	}
+	for (const char *l : {"Geometry", "Zones", "Desk", "Shield"}) {
+		EXPECT_FALSE(listed(l)) << l;
+	}
+	forgeCopyStr(forgeGetEditor()->search_filter, "no-such-thing", 64);
+	guitest::frame();
+	guitest::frame();
+	for (const char *l : {"Props", "Pickups", "Small Crate"}) {
+		EXPECT_FALSE(listed(l)) << l;
+	}
+}
+
+TEST_F(ForgeObjectsTab, TheZonesFilterShowsOnlyZoneEntries)
+{
+	forgeSidebarActivate(FORGE_TAB_OBJECTS, 8);
+	ASSERT_EQ(FORGE_CAT_ZONE, forgeGetEditor()->category_filter);
+	guitest::frame();
+	EXPECT_TRUE(listed("Zones"));
+	EXPECT_FALSE(listed("Props"));
+	EXPECT_FALSE(listed("Trigger Zone")) << "closed without a search";
+	clickListed("Zones");
+	EXPECT_TRUE(listed("Trigger Zone"));
+	EXPECT_TRUE(listed("Kill Zone"));
+	EXPECT_FALSE(listed("Small Crate"));
+	// Back to all through the sidebar's first row.
+	forgeSidebarActivate(FORGE_TAB_OBJECTS, 0);
+	guitest::frame();
+	EXPECT_TRUE(listed("Props"));
+	EXPECT_TRUE(listed("Geometry"));
+}
+
+TEST_F(ForgeObjectsTab, OneClickPlacesAheadOfTheCameraAndHoldsIt)
+{
+	forgeGetEditor()->snap_grid_enabled = 0;
+	forgeGetEditor()->snap_surface_enabled = 0;
+	forgeCopyStr(forgeGetEditor()->search_filter, "crate", 64);
+	guitest::frame();
+	clickListed("Small Crate");
+	ASSERT_EQ(1, forgeObjectCount());
+	const u32 uid = forgeHeldGetUid();
+	ASSERT_NE(0u, uid);
+	ASSERT_EQ(1, forgeSelectionCount());
+	EXPECT_EQ(uid, forgeSelectionGet(0));
+	const forge_object *o = forgeObjectFindByUid(uid);
+	ASSERT_NE(nullptr, o);
+	EXPECT_STREQ("base:prop_crate_small", o->catalog_id);
+	coord c;
+	forgeGetCameraPos(&c);
+	const f32 dx = o->pos[0] - c.x, dy = o->pos[1] - c.y, dz = o->pos[2] - c.z;
+	EXPECT_NEAR(400.0f, sqrtf(dx * dx + dy * dy + dz * dz), 1.0f);
+	EXPECT_FALSE(forgeGetPlacement()->ghost_active) << "the ghost is gone after one click";
+}
+
+TEST_F(ForgeObjectsTab, OneClickWithAFullPoolSelectsAndHoldsNothing)
+{
+	while (forgeObjectAllocate(FORGE_CAT_COUNT, "base:prop_desk")) {
+	}
+	ASSERT_EQ(FORGE_MAX_OBJECTS, forgeObjectCount());
+	forgeCopyStr(forgeGetEditor()->search_filter, "crate", 64);
+	guitest::frame();
+	clickListed("Small Crate");
+	EXPECT_EQ(FORGE_MAX_OBJECTS, forgeObjectCount());
+	EXPECT_EQ(0u, forgeHeldGetUid());
+	EXPECT_EQ(0, forgeSelectionCount());
+}
+
+TEST_F(ForgeObjectsTab, EveryCategoryPanelShowsItsFields)
+{
+	// Combos, colours and three-float rows carry no label for the recorder: the rows around them stand for them.
+	struct Case {
+		const char *id;
+		std::vector<const char *> shown, hidden;
+	};
+	const Case cases[] = {
+		{"base:pad_pistol", {"Weapon ID (Default)", "Ammo (-1 = weapon default)", "Dual Wield",
+			"Respawn (sec, 0 = one-time pickup)", "Team Lock (0=any, 1..8)"}, {"Item ID"}},
+		{"base:spawn_player", {"Priority", "Facing (deg)", "Zone Radius"}, {"Weapon ID (Default)"}},
+		{"base:pickup_ammo", {"Item ID", "Quantity", "Respawn (s)", "Team Lock"}, {"Priority"}},
+		{"base:light_point", {"Intensity", "Range", "Night Only"}, {"Inner Cone", "Width"}},
+		{"base:fx_fire", {"Asset ID", "Looping", "Range"}, {"Night Only"}},
+		{"base:zone_trigger", {"Team Filter", "Repeating", "Trigger Delay", "Channel on Enter",
+			"Channel on Exit"}, {"Damage/sec", "Gravity Mult", "Target UID"}},
+		{"base:zone_teleporter", {"Target UID", "Channel on Enter"}, {"Damage/sec"}},
+		{"base:door_slide_single", {"Open Speed (s)", "Auto Close", "Locked"}, {"Stops", "Key ID"}},
+		{"base:switch_wall", {"Cooldown (s)", "Channel Out"}, {"Open Speed (s)"}},
+		{"base:ai_guard_doroz", {"Body ID", "Head ID", "Weapon ID", "Health x", "Alert Radius", "Respawn", "Boss"},
+			{"Phase Threshold Count", "Boss Name"}},
+		{"base:prop_desk", {"Label", "Visible", "Cast Shadows",
+			"Emissive", "Team", "Duplicate (+1 grid)", "Delete", "Deselect"}, {"Priority", "Asset ID"}},
+	};
+	for (const Case &c : cases) {
+		forgeCoreReset();
+		ASSERT_NE(nullptr, selectNew(c.id)) << c.id;
+		for (const char *l : c.shown) {
+			EXPECT_TRUE(reveal(l)) << c.id << ": " << l;
+		}
+		for (const char *l : c.hidden) {
+			EXPECT_FALSE(reveal(l)) << c.id << ": " << l;
+		}
+	}
+	// A light's own kind brings its own fields.
+	forgeCoreReset();
+	forge_object *spot = selectNew("base:light_point");
+	spot->props.light.type = FORGE_LIGHT_SPOT;
+		EXPECT_TRUE(reveal("Inner Cone"));
+	EXPECT_TRUE(reveal("Cookie Texture"));
+	spot->props.light.type = FORGE_LIGHT_AREA;
+		EXPECT_TRUE(reveal("Width"));
+	EXPECT_FALSE(reveal("Inner Cone"));
+}
+
+TEST_F(ForgeObjectsTab, ElevatorStopsAndBossPhasesFollowTheirCounts)
+{
+	forge_object *e = selectNew("base:elevator_multi");
+	ASSERT_NE(nullptr, e);
+	e->props.elevator.num_stops = 2;
+		EXPECT_TRUE(reveal("Stop 0 Y"));
+	EXPECT_TRUE(reveal("Stop 1 Y"));
+	EXPECT_FALSE(reveal("Stop 2 Y"));
+	// A count from a map past the array draws the array only.
+	e->props.elevator.num_stops = 200;
+		EXPECT_TRUE(reveal("Stop 7 Y"));
+	EXPECT_FALSE(reveal("Stop 8 Y"));
+
+	forgeCoreReset();
+	forge_object *b = selectNew("base:ai_boss");
+	ASSERT_NE(nullptr, b);
+	b->props.ai.is_boss = 1;
+	b->props.ai.num_phase_thresholds = 0;
+		EXPECT_TRUE(reveal("Phase Threshold Count"));
+	EXPECT_FALSE(reveal("Phase 1 threshold"));
+	b->props.ai.num_phase_thresholds = 2;
+		EXPECT_TRUE(reveal("Phase 1 threshold"));
+	EXPECT_TRUE(reveal("Phase 2 threshold"));
+	EXPECT_FALSE(reveal("Phase 3 threshold"));
+	b->props.ai.num_phase_thresholds = 9;
+		EXPECT_TRUE(reveal("Phase 4 threshold"));
+	EXPECT_FALSE(reveal("Phase 5 threshold"));
+}
+
+TEST_F(ForgeObjectsTab, ThePanelShowsTheFirstOfSeveralSelected)
+{
+	forge_object *a = forgeObjectAllocate(FORGE_CAT_COUNT, "base:elevator_multi");
+	forge_object *z = forgeObjectAllocate(FORGE_CAT_COUNT, "base:zone_trigger");
+	forge_object *d = forgeObjectAllocate(FORGE_CAT_COUNT, "base:prop_desk");
+	ASSERT_TRUE(a && z && d);
+	forgeSelectionSelectOnly(a->uid);
+	forgeSelectionAdd(z->uid);
+	forgeSelectionAdd(d->uid);
+	ASSERT_EQ(3, forgeSelectionCount());
+		EXPECT_TRUE(reveal("Stops"));
+	EXPECT_FALSE(reveal("Channel on Enter"));
+	ASSERT_TRUE(reveal("Deselect"));
+	click("Deselect");
+	EXPECT_EQ(0, forgeSelectionCount());
+}
+
+TEST_F(ForgeObjectsTab, RemovingABaseObjectEndsThePanelThatFrame)
+{
+	forgeImportBaseStageObjects();
+	if (forgeCountBaseObjects() == 0) {
+		// No base stage in this harness: mark one object as the base's.
+		forge_object *o = forgeObjectAllocate(FORGE_CAT_COUNT, "base:prop_desk");
+		ASSERT_NE(nullptr, o);
+		o->from_base = 1;
+	}
+	forge_object *base = nullptr;
+	for (s32 i = 0; i < FORGE_MAX_OBJECTS && !base; i++) {
+		forge_object *o = forgeObjectGet(i);
+		if (o && o->in_use && o->from_base) {
+			base = o;
+		}
+	}
+	ASSERT_NE(nullptr, base);
+	const u32 uid = base->uid;
+	forgeSelectionSelectOnly(uid);
+		ASSERT_TRUE(reveal("Reset to Base"));
+	ASSERT_TRUE(reveal("Label"));
+	ASSERT_TRUE(reveal("Remove Base Object (delta-delete)"));
+	click("Remove Base Object (delta-delete)");
+	EXPECT_EQ(nullptr, forgeObjectFindByUid(uid));
+	EXPECT_FALSE(reveal("Label"));
+	EXPECT_FALSE(reveal("Reset to Base"));
+}
+
+TEST_F(ForgeObjectsTab, PlacementBannerCommitsOrCancels)
+{
+	forgePlaceBegin("base:prop_desk");
+	guitest::frame();
+	ASSERT_TRUE(drawn("Place Here"));
+	ASSERT_TRUE(drawn("Cancel (Esc)"));
+	forgeGetPlacement()->ghost_valid = 1;
+	click("Place Here");
+	guitest::frame();
+	EXPECT_EQ(1, forgeObjectCount());
+	EXPECT_EQ(1, forgeSelectionCount());
+	EXPECT_FALSE(forgeGetPlacement()->ghost_active);
+	EXPECT_FALSE(drawn("Place Here"));
+	forgePlaceBegin("base:prop_desk");
+	guitest::frame();
+	press(ACTION_FORGE_PLACE_CANCEL);
+	EXPECT_FALSE(forgeGetPlacement()->ghost_active);
+	EXPECT_EQ(1, forgeObjectCount());
+}
+
+// [SECTION] Level tab
+
+TEST(ForgeLevelTables, SkyStageAndMusicRows)
+{
+	ASSERT_EQ(12, forgeLevelSkyStageOptionCount());
+	ASSERT_EQ(19, forgeLevelMusicOptionCount());
+	const s32 stages[][2] = {{0, 0x59}, {1, 0x27}, {6, 0x47}, {11, 0x5B}, {12, -1}, {-1, -1}};
+	for (const auto &r : stages) {
+		EXPECT_EQ(r[1], forgeLevelSkyStageOptionStage(r[0])) << r[0];
+	}
+	const s32 tracks[][2] = {{0, -1}, {1, 12}, {13, 58}, {18, 7}, {19, -1}};
+	for (const auto &r : tracks) {
+		EXPECT_EQ(r[1], forgeLevelMusicOptionTrack(r[0])) << r[0];
+	}
+}
+
+TEST(ForgeLevelTables, FogFarBelowNearBecomesNearPlusOne)
+{
+	environment *env = envGetCurrent();
+	const environment saved = *env;
+	const s32 cases[][4] = {{1000, 500, 1000, 1001}, {1000, 1000, 1000, 1000}, {200, 9000, 200, 9000}, {0, 0, 0, 0}};
+	for (const auto &c : cases) {
+		forgeLevelApplyFog(c[0], c[1]);
+		s32 n = -1, f = -1;
+		forgeLevelGetFog(&n, &f);
+		EXPECT_EQ(c[2], n) << c[0] << " " << c[1];
+		EXPECT_EQ(c[3], f) << c[0] << " " << c[1];
+	}
+	*env = saved;
+}
+
+// The Level tab, its sections scrolled into view as the Objects tab's are.
+struct ForgeLevelTab : ForgeObjectsTab {
+	void SetUp() override
+	{
+		ForgeObjectsTab::SetUp();
+		press(ACTION_FORGE_TAB_PREV);
+		guitest::frame();
+		ASSERT_EQ(FORGE_TAB_LEVEL, forgeEditorActiveTab());
+	}
+};
+
+TEST_F(ForgeLevelTab, FogAndWeatherFieldsHideButKeepTheirValues)
+{
+	forge_atmosphere *at = forgeAtmosphere();
+	at->fog_enable = 1;
+	at->fog_near = 123.0f;
+	at->weather_kind = 1;
+	at->weather_intensity = 42;
+	EXPECT_TRUE(reveal("Fog Near"));
+	EXPECT_TRUE(reveal("Fog Height"));
+	EXPECT_TRUE(reveal("Weather Intensity"));
+	ASSERT_TRUE(reveal("Fog"));
+	click("Fog");
+	EXPECT_EQ(0, at->fog_enable);
+	EXPECT_FALSE(reveal("Fog Near"));
+	EXPECT_FALSE(reveal("Fog Far"));
+	EXPECT_EQ(123.0f, at->fog_near);
+	at->weather_kind = 0;
+	EXPECT_FALSE(reveal("Weather Intensity"));
+	EXPECT_EQ(42, at->weather_intensity);
+	EXPECT_FALSE(reveal("Bloom Strength"));
+	at->bloom_enable = 1;
+	EXPECT_TRUE(reveal("Bloom Strength"));
+}
+
+TEST_F(ForgeLevelTab, LightButtonsIgnoreTheSoftCapButNotAFullPool)
+{
+	for (s32 i = 0; i < 40; i++) {
+		ASSERT_NE(nullptr, forgeObjectAllocate(FORGE_CAT_LIGHT, "base:light_point"));
+	}
+	ASSERT_EQ(40, forgeLevelPlacedLightCount());
+	ASSERT_TRUE(reveal("New Spot Light"));
+	click("New Spot Light");
+	EXPECT_EQ(41, forgeLevelPlacedLightCount());
+	ASSERT_EQ(1, forgeSelectionCount());
+	EXPECT_STREQ("base:light_spot", forgeObjectFindByUid(forgeSelectionGet(0))->catalog_id);
+	forgeSelectionClear();
+	while (forgeObjectAllocate(FORGE_CAT_COUNT, "base:prop_desk")) {
+	}
+	ASSERT_TRUE(reveal("New Area Light"));
+	click("New Area Light");
+	EXPECT_EQ(41, forgeLevelPlacedLightCount());
+	EXPECT_EQ(0, forgeSelectionCount());
+}
+
+TEST_F(ForgeLevelTab, MissionObjectivesAddAndCompleteAtOnce)
+{
+	forgeMapSettings()->is_mission = 0;
+	EXPECT_FALSE(reveal("Add Primary"));
+	EXPECT_FALSE(reveal("Briefing"));
+	forgeMapSettings()->is_mission = 1;
+	ASSERT_TRUE(reveal("Add Secondary"));
+	click("Add Secondary");
+	ASSERT_EQ(1, forgeObjectiveCount());
+	forge_objective *ob = nullptr;
+	s32 slot = -1;
+	for (s32 i = 0; i < FORGE_MAX_OBJECTIVES && !ob; i++) {
+		if (forgeObjectiveGet(i) && forgeObjectiveGet(i)->in_use) {
+			ob = forgeObjectiveGet(i);
+			slot = i;
+		}
+	}
+	ASSERT_NE(nullptr, ob);
+	EXPECT_EQ(FORGE_OBJ_SECONDARY, ob->kind);
+	// Linked to a node that never fires: the button completes it regardless.
+	ob->completion_node_uid = 999;
+	ASSERT_TRUE(reveal("Complete"));
+	click("Complete");
+	EXPECT_EQ(FORGE_OBJ_COMPLETE, forgeObjectiveGet(slot)->status);
+	// "X" is also the name of colour fields' first channel: the row's own sits just right of its "Fail".
+	ASSERT_TRUE(reveal("Fail"));
+	QvguiRecItem fail;
+	ASSERT_TRUE(qvguiItemRecFind("The Grid -- Editor", "Fail", &fail));
+	const f32 x = fail.x1 + ImGui::GetStyle().ItemSpacing.x + ImGui::CalcTextSize("X").x * 0.5f + 1.0f;
+	ImGui::GetIO().AddMousePosEvent(x, (fail.y0 + fail.y1) * 0.5f);
+	guitest::frame();
+	ImGui::GetIO().AddMouseButtonEvent(0, true);
+	guitest::frame();
+	ImGui::GetIO().AddMouseButtonEvent(0, false);
+	guitest::frame();
+	EXPECT_EQ(0, forgeObjectiveCount());
 }
 
 } // namespace
