@@ -113,7 +113,7 @@ void s_applySpawnWeapon(matchconfig &m)
 		m.spawn_weapon_id[0] ? m.spawn_weapon_id : "(empty)", m.spawnWeaponNum);
 }
 
-void s_fillChr(mpchrconfig &c, const matchslot &s)
+void s_fillChr(mpchrconfig &c, const matchslot &s, u8 team)
 {
 	c.mpbodynum = s.bodynum;
 	c.mpheadnum = s.headnum;
@@ -121,7 +121,7 @@ void s_fillChr(mpchrconfig &c, const matchslot &s)
 	matchMpIndexOf(s.head_id, ASSET_HEAD, &c.mpheadnum);
 	snprintf(c.body_id, sizeof(c.body_id), "%.63s", s.body_id);
 	snprintf(c.head_id, sizeof(c.head_id), "%.63s", s.head_id);
-	c.team = s.team;
+	c.team = team;
 	snprintf(c.name, sizeof(c.name), "%.14s", s.name);
 }
 
@@ -186,22 +186,34 @@ s32 matchStart(void)
 	s_applyWeaponSlots(m);
 	s_applySpawnWeapon(m);
 
+	/* Simulants are dealt to teams only while the record has teams on (matchConfigAddBot). With teams on for the
+	 * match alone (forced by the scenario's init, or given on the command line) every slot would be on team 0: one
+	 * team, one base, nobody to play against. Such a start deals its simulants as adding them with teams on would
+	 * have: each joins the smaller of teams 0 and 1 so far. The record keeps its own teams. */
+	const bool deal = (g_MpSetup.options & MATCH_OPTION_TEAMS) && !(m.options & MATCH_OPTION_TEAMS);
+	s32 perTeam[2] = {};
 	mpClearAllParticipants();
 	s32 p = 0;
 	s32 b = 0;
 	for (s32 i = 0; i < numSlots; i++) {
 		const matchslot &s = m.slots[i];
-		if (s.type == MATCHSLOT_PLAYER && p < MATCHCONFIG_MAX_PLAYERS) {
-			mpAddParticipantAt(p, PARTICIPANT_LOCAL, s.team, 0, p);
+		const bool player = s.type == MATCHSLOT_PLAYER && p < MATCHCONFIG_MAX_PLAYERS;
+		const bool bot = s.type == MATCHSLOT_BOT && b < MATCHCONFIG_MAX_BOTS;
+		const u8 team = bot && deal ? (u8)(perTeam[1] < perTeam[0] ? 1 : 0) : s.team;
+		if ((player || bot) && team < 2) {
+			perTeam[team]++;
+		}
+		if (player) {
+			mpAddParticipantAt(p, PARTICIPANT_LOCAL, team, 0, p);
 			mpchrconfig &c = g_PlayerConfigsArray[p].base;
-			s_fillChr(c, s);
+			s_fillChr(c, s, team);
 			sysLogPrintf(LOG_NOTE, "MATCHSETUP: player slot %d: %s body='%s' head='%s' mpbody=%d mphead=%d team=%d", p,
 				s.name, c.body_id, c.head_id, c.mpbodynum, c.mpheadnum, c.team);
 			p++;
-		} else if (s.type == MATCHSLOT_BOT && b < MATCHCONFIG_MAX_BOTS) {
-			mpAddParticipantAt(MATCHCONFIG_MAX_PLAYERS + b, PARTICIPANT_BOT, s.team, -1, 255);
+		} else if (bot) {
+			mpAddParticipantAt(MATCHCONFIG_MAX_PLAYERS + b, PARTICIPANT_BOT, team, -1, 255);
 			mpbotconfig &bc = g_BotConfigsArray[b];
-			s_fillChr(bc.base, s);
+			s_fillChr(bc.base, s, team);
 			bc.type = s.botType;
 			mpSetBotDifficulty(b, s.botDifficulty); // and its eight per-player-count difficulties
 			sysLogPrintf(LOG_NOTE, "MATCHSETUP: bot slot %d: %s type=%d diff=%d body='%s' head='%s' mpbody=%d mphead=%d",
@@ -209,6 +221,10 @@ s32 matchStart(void)
 				bc.base.mpheadnum);
 			b++;
 		}
+	}
+	if (deal) {
+		sysLogPrintf(LOG_NOTE, "MATCHSETUP: teams on for this match only — simulants dealt to teams 0 and 1 (%d and %d "
+			"playing)", perTeam[0], perTeam[1]);
 	}
 	const unsigned long long mask = (unsigned long long)mpParticipantsEncodeActiveMask();
 	sysLogPrintf(LOG_NOTE, "MATCHSETUP: activeMask=0x%016llx (%d players, %d bots)", mask, p, b);

@@ -375,6 +375,10 @@ u32 netmsgClcLobbyStartRead(netbuf *src, netclient *srccl)
 	g_MatchConfig.scorelimit = scorelimit;
 	g_MatchConfig.teamscorelimit = teamscorelimit;
 	g_MatchConfig.options = options;
+	/* The scenario's init, as a local start and choosing it in the setup menu run it: the options on the wire are
+	 * the sender's, and King of the hill and Capture the case play with teams whatever it sent. Clients take the
+	 * options from the stage start. */
+	scenarioInit();
 	mpParticipantPoolInit(MP_MAX_PARTICIPANTS);
 
 	s32 players = 0;

@@ -753,6 +753,9 @@ u32 netmsgSvcStageStartRead(netbuf *src, netclient *cl)
 				be ? b.base.body_id : "?", b.base.mpbodynum, he ? b.base.head_id : "?", b.base.mpheadnum, body, head);
 		}
 		sysLogPrintf(LOG_NOTE, "MATCH-START: calling mainChangeToStage, stagenum=0x%x", stagenum);
+		/* The new scenario's init, as the server ran it at the lobby start: its state starts afresh here too, not
+		 * from the last match this client played. */
+		scenarioInit();
 		mpStartMatch();
 		scenarioInitProps();
 		memset(&g_MatchCountdownState, 0, sizeof(g_MatchCountdownState));

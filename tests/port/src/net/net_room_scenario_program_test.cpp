@@ -4,6 +4,8 @@
 // The server runs on the fixed step with a seed, so a frame is a 60th of game
 // time whatever the machine's speed, and the minute is counted in its net
 // ticks (one a frame) from the stage start it writes to the stage end.
+// A scenario that forces teams (King of the hill) has them on the server and
+// the client alike, though the leader's start sends no option bits.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -27,7 +29,16 @@ long numberAfter(const std::string &text, const std::string &needle)
 	return strtol(text.c_str() + at + needle.size(), nullptr, 10);
 }
 
-void playOneMinute(int basePort, const char *mode, int scenario)
+/* The option word of the first "MATCH: options=0x…" line, -1 when absent. */
+long optionsOf(const std::string &text)
+{
+	const size_t at = text.find("MATCH: options=0x");
+	return at == std::string::npos ? -1 : strtol(text.c_str() + at + 17, nullptr, 16);
+}
+
+/* teams: the scenario plays with teams whatever options the start sent (the leader sends none), on the server and,
+ * through its stage start, on the client alike. */
+void playOneMinute(int basePort, const char *mode, int scenario, bool teams)
 {
 	setenv("QV_HEADLESS", "1", 1);
 	enet_initialize();
@@ -51,6 +62,10 @@ void playOneMinute(int basePort, const char *mode, int scenario)
 		EXPECT_EQ(0u, r.server->count("SCENARIO.MISS")) << log;
 		EXPECT_EQ(0u, r.server->count("HUB: timelimit expired")) << "the game's minute ends it, not the wall clock's";
 		EXPECT_TRUE(r.clientWait(0, "NET: SVC_STAGE_END read mode=0 path=mp", 30)) << r.clients[0]->text();
+		const long options = optionsOf(log);
+		ASSERT_GE(options, 0) << log;
+		EXPECT_EQ(teams, (options & 2) != 0) << log;
+		EXPECT_EQ(options, optionsOf(r.clients[0]->text())) << r.clients[0]->text();
 		r.finish();
 	}
 	enet_deinitialize();
@@ -58,12 +73,12 @@ void playOneMinute(int basePort, const char *mode, int scenario)
 
 TEST(NetRoomScenario, HoldTheBriefcaseEndsAfterAMinuteOfGameTime)
 {
-	playOneMinute(21400, "base:hold_the_briefcase", 1);
+	playOneMinute(21400, "base:hold_the_briefcase", 1, false);
 }
 
-TEST(NetRoomScenario, KingOfTheHillEndsAfterAMinuteOfGameTime)
+TEST(NetRoomScenario, KingOfTheHillPlaysWithTeamsAndEndsAfterAMinuteOfGameTime)
 {
-	playOneMinute(21440, "base:king_of_the_hill", 4);
+	playOneMinute(21440, "base:king_of_the_hill", 4, true);
 }
 
 } // namespace

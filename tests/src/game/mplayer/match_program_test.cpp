@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -120,7 +121,12 @@ TEST_P(MatchModeProgram, PlaysSeventySecondsAndExitsCleanly)
 	}
 	if (m.scenario == 5) {
 		EXPECT_TRUE(std::stoul(opts[1].str(), nullptr, 16) & 2) << "a teams-only scenario plays with teams";
+		// Teams come from the scenario alone (the record has them off): the player and the seven simulants are dealt
+		// to two teams, so two cases stand at two bases.
 		EXPECT_TRUE(std::regex_search(log, std::regex("SCENARIO: case of team 0 at base [0-3] pad 3\\b"))) << log;
+		EXPECT_TRUE(std::regex_search(log, std::regex("SCENARIO: case of team 1 at base [0-3] pad 3\\b"))) << log;
+		const std::regex placed("SCENARIO: case of team [0-9] at base ");
+		EXPECT_EQ(2, std::distance(std::sregex_iterator(log.begin(), log.end(), placed), std::sregex_iterator())) << log;
 	}
 	if (m.scenario == 1 || m.scenario == 5) {
 		EXPECT_EQ(0, count(log, "could not be placed")) << log;
