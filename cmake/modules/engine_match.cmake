@@ -43,6 +43,16 @@ target_sources(qv_engine PRIVATE
   src/game/mplayer/mpscenariopads.cpp
   # The setup dialogs: hub, advanced setup, players, simulants and teams.
   src/game/mplayer/mpsetupmenu.cpp
+  # Presets and saved setups: the load list with its marquee, the save name, overwrite and copy.
+  src/game/mplayer/mpsetupmenu_saved.cpp
+  # Limits, handicaps and the setup lock.
+  src/game/mplayer/mpsetupmenu_limits.cpp
+  # The arena list in its seven groups.
+  src/game/mplayer/mpsetupmenu_arena.cpp
+  # Weapon sets, slots and the random weapons.
+  src/game/mplayer/mpsetupmenu_weapons.cpp
+  # The soundtrack and the tune list.
+  src/game/mplayer/mpsetupmenu_music.cpp
   # The end-of-match dialogs and the pause toggle (STANDIN (weak): the GUI's in-match pause menu).
   src/game/mplayer/mpendscreenmenu.cpp
   # The saved-setups file reads and writes setup records, so it sits beside them.
@@ -82,6 +92,19 @@ if(TARGET qv_mpsetupmenu_test)
     filemgrPushSelectLocationDialog sndStart func0f0f8300)
     target_link_options(qv_mpsetupmenu_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
+endif()
+
+# The limits, handicaps and lock over the real setup and lock, and the arena list over arenas registered in the
+# catalog; the bank texts answered by the test (mpsetupmenu_limits_test.cpp).
+qv_test(qv_mpsetupmenu_limits_test
+  SOURCES
+    tests/src/game/mplayer/mpsetupmenu_limits_test.cpp
+    tests/src/game/mplayer/mpsetupmenu_arena_test.cpp
+    tests/src/game/mplayer/mpsetupmenu_weapons_test.cpp
+    tests/src/game/mplayer/mpsetupmenu_music_test.cpp
+  DEPS qv_mods qv_assets qv_engine qv_core)
+if(TARGET qv_mpsetupmenu_limits_test)
+  target_link_options(qv_mpsetupmenu_limits_test PRIVATE -Wl,--wrap=langGet)
 endif()
 
 # The main menu's Combat Simulator to the setup hub and the advanced setup, in the built program on the fixture ROM.
@@ -140,10 +163,13 @@ qv_test(qv_mprecord_test
     tests/src/game/mplayer/mpsetupfile_test.cpp
     tests/port/src/saves/mpsetups_test.cpp
     tests/port/src/saves/mpsetups_menu_test.cpp
+    tests/src/game/mplayer/mpsetupmenu_saved_test.cpp
   DEPS qv_mods qv_assets qv_engine qv_core)
 if(TARGET qv_mprecord_test)
-  # The dialogs the saved-setups handlers open and close, recorded (mpsetups_menu_test.cpp).
-  target_link_options(qv_mprecord_test PRIVATE -Wl,--wrap=menuPushDialog -Wl,--wrap=menuPopDialog)
+  # The dialogs the saved-setups handlers open and close, recorded (mpsetups_menu_test.cpp); the menu alternative
+  # button the setup list reads (mpsetupmenu_saved_test.cpp).
+  target_link_options(qv_mprecord_test PRIVATE -Wl,--wrap=menuPushDialog -Wl,--wrap=menuPopDialog
+    -Wl,--wrap=menuAltAnyPressed)
   target_include_directories(qv_mprecord_test PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/src/game/mplayer)
   target_compile_definitions(qv_mprecord_test PRIVATE QV_PYTHON3="${QV_MPRECORD_PYTHON3}")
 endif()

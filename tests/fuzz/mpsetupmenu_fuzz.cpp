@@ -2,7 +2,9 @@
 // through the setup dialogs' keyboards and text providers: random player,
 // simulant and team names with no newline, no terminator or full fields, and
 // random keyboard texts. Every read stays inside its field and every stored
-// name keeps a terminator inside its field.
+// name keeps a terminator inside its field. Random saved-setup blocks (their
+// overviews: name, simulant count, stage, scenario) through the load list and
+// its marquee, and setup names through the save keyboard.
 #include <stdint.h>
 #include <string.h>
 
@@ -12,6 +14,7 @@
 #include "game/menuitem.h"
 #include "game/mplayer.h"
 #include "game/mpsetupmenu.h"
+#include "mpsetups.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -67,5 +70,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	menuitem sim(MENUITEMTYPE_SELECTABLE, 0, 0, menuref(), menuref(), nullptr);
 	(void)strlen(mpMenuTextSimulantName(&sim));
 	(void)strlen(mpMenuTitleStatsForPlayerName(nullptr));
+
+	// A saved setup's block and the match setup's name from the same bytes.
+	g_MpSetupFile.numsetups = 1;
+	memset(g_MpSetupFile.setups[0].bytes, 0, MPSETUPFILE_BLOCK_LEN);
+	memcpy(g_MpSetupFile.setups[0].bytes, data, size < MPSETUPFILE_BLOCK_LEN ? size : MPSETUPFILE_BLOCK_LEN);
+	memcpy(g_MpSetup.name, data, size < sizeof(g_MpSetup.name) ? size : sizeof(g_MpSetup.name));
+	g_Menus[0].scratch.mpsetup.slotindex = 0;
+	(void)strlen(mpMenuTextMpconfigMarquee(nullptr));
+	(void)strlen(mpMenuTextSetupName(nullptr));
+	handlerdata ld = {};
+	for (s32 i = 0; i < 64; i++) {
+		ld.list.value = (uintptr_t)i;
+		const char *row = (const char *)mpLoadSettingsMenuHandler(MENUOP_GETOPTIONTEXT, nullptr, &ld);
+		(void)strlen(row ? row : "");
+	}
+	menuitem skb(MENUITEMTYPE_KEYBOARD, 19, 0, menuref(), menuref(), menuhandlerMpSetupName);
+	menuhandlerMpSetupName(MENUOP_GETTEXT, &skb, &d);
+	if (!memchr(buf, 0, sizeof(buf))) {
+		__builtin_trap();
+	}
+	memcpy(buf, text, sizeof(buf));
+	menuhandlerMpSetupName(MENUOP_SETTEXT, &skb, &d);
+	if (g_MpSetup.name[17] != '\0') {
+		__builtin_trap();
+	}
+	g_MpSetupFile.numsetups = 0;
 	return 0;
 }

@@ -53,8 +53,6 @@ extern struct menudialogdef g_MpChallengesMenuDialog;
 extern struct menudialogdef g_MpChallengeListOrDetailsMenuDialog;
 extern struct menudialogdef g_MpChallengeListOrDetailsViaAdvChallengeMenuDialog;
 extern struct menudialogdef g_MpCompletedChallengesMenuDialog;
-extern struct menudialogdef g_MpLoadPresetMenuDialog;
-extern struct menudialogdef g_MpLoadSettingsMenuDialog;
 extern struct menudialogdef g_MpQuickTeamGameSetupMenuDialog;
 extern struct menudialogdef g_MpScenarioMenuDialog;
 extern struct menudialogdef g_MpArenaMenuDialog;
@@ -76,7 +74,7 @@ constexpr s32 k_NameLen = 11;
 constexpr s32 k_TeamNameLen = 12;
 constexpr s32 k_LockChallenge = 5;
 constexpr s32 k_StageCiTraining = 0x26;
-constexpr s16 k_SoundSetupOpen = 32922;
+constexpr s16 k_SoundSetupOpen = (s16)32922; // the sound number as its 16 bits
 constexpr u32 k_NoDescription = 18;
 constexpr u32 k_ModifiedBossFile = 0x02;
 
@@ -1305,7 +1303,7 @@ static menuitem s_AdvancedSetupItems[] = {
 		MENUITEMFLAG_SELECT_OPENS_DIALOG | MENUITEMFLAG_LITERAL_TEXT | LOCKABLEMAJOR, menuref("Manage Settings\n"),
 		menuref(), &g_ManageSettingsDialog),
 	OPEN(20498, LOCKABLEMAJOR, &g_MpLoadSettingsMenuDialog),
-	BUTTON(20506, LOCKABLEMAJOR, 0, nullptr),
+	BUTTON(20506, LOCKABLEMAJOR, 0, menuhandlerMpSaveSettings),
 	END,
 };
 #define PLAYER_SETUP_ITEMS                                                                                         \
@@ -1323,7 +1321,7 @@ static menuitem s_PlayerSetupViaAdvChallengeItems[] = PLAYER_SETUP_ITEMS;
 static menuitem s_StuffItems[] = {
 	OPEN(20521, 0, &g_MpSoundtrackMenuDialog),
 	OPEN(20522, 0, &g_MpTeamNamesMenuDialog),
-	menuitem(MENUITEMTYPE_DROPDOWN, 0, LOCKABLE, menuref(20524), menuref(), nullptr),
+	menuitem(MENUITEMTYPE_DROPDOWN, 0, LOCKABLE, menuref(20524), menuref(), menuhandlerMpLock),
 	SEPARATOR,
 	menuitem(MENUITEMTYPE_DROPDOWN, 0, 0, menuref(21649), menuref(), menuhandlerScreenSplit),
 	SEPARATOR,
@@ -1335,7 +1333,7 @@ static menuitem s_StuffItems[] = {
 static menuitem s_StuffViaAdvChallengeItems[] = {
 	OPEN(20521, 0, &g_MpSoundtrackMenuDialog),
 	OPEN(20522, 0, &g_MpTeamNamesMenuDialog),
-	menuitem(MENUITEMTYPE_DROPDOWN, 0, LOCKABLE, menuref(20524), menuref(), nullptr),
+	menuitem(MENUITEMTYPE_DROPDOWN, 0, LOCKABLE, menuref(20524), menuref(), menuhandlerMpLock),
 	SEPARATOR,
 	menuitem(MENUITEMTYPE_DROPDOWN, 0, 0, menuref(21649), menuref(), menuhandlerScreenSplit),
 	SEPARATOR,

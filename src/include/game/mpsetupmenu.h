@@ -58,6 +58,80 @@ extern struct menudialogdef g_MpEndscreenChallengeCompletedMenuDialog;
 extern struct menudialogdef g_MpEndscreenChallengeCheatedMenuDialog;
 extern struct menudialogdef g_MpEndscreenChallengeFailedMenuDialog;
 
+/* Presets and saved setups (mpsetupmenu_saved.cpp). */
+extern struct menudialogdef g_MpLoadPresetMenuDialog;
+extern struct menudialogdef g_MpLoadSettingsMenuDialog;
+extern struct menudialogdef g_MpSaveSetupNameMenuDialog;
+extern struct menudialogdef g_MpSaveSetupExistsMenuDialog;
+/* For every player with an open menu: pops until no scenario options, simulant editor or save dialog is open. */
+void mpCloseDialogsForNewSetup(void);
+/* A row of the merged arena table the lists may offer: a stage, its feature unlocked, a real name. */
+s32 mpArenaIndexIsUsable(s32 index);
+MenuDialogHandlerResult mpLoadSettingsDialogHandler(s32 operation, struct menudialogdef *dialogdef,
+	union handlerdata *data);
+MenuItemHandlerResult mpLoadSettingsMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+char *mpMenuTextMpconfigMarquee(struct menuitem *item);
+char *mpMenuTextSetupName(struct menuitem *item);
+MenuItemHandlerResult menuhandlerMpSaveSettings(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpSetupName(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpSaveSetupOverwrite(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpSaveSetupCopy(s32 operation, struct menuitem *item, union handlerdata *data);
+
+/* The arena list (mpsetupmenu_arena.cpp): seven groups of the merged arena table, each its first index and
+ * name text; bit g of g_ArenaGroupCollapsed set = group g collapsed. */
+#define MP_ARENA_GROUPS 7
+typedef struct mparenagroup {
+	s32 first;
+	s32 name;
+} mparenagroup;
+extern const mparenagroup g_ArenaGroupDefs[MP_ARENA_GROUPS];
+extern u8 g_ArenaGroupCollapsed;
+extern struct menudialogdef g_MpArenaMenuDialog;
+MenuItemHandlerResult mpArenaMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+/* The first usable arena with the setup's stage number, else a newline. */
+char *mpMenuTextArenaName(struct menuitem *item);
+
+/* Weapon sets, slots and the random weapons (mpsetupmenu_weapons.cpp). */
+extern struct menudialogdef g_MpWeaponsMenuDialog;
+extern struct menudialogdef g_MpQuickTeamWeaponsMenuDialog;
+extern struct menudialogdef g_MpSelectRandomWeaponsMenuDialog;
+MenuItemHandlerResult menuhandlerMpWeaponSetDropdown(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpWeaponSlot(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpSelectRandomWeapons(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpAutoRandomWeapon(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult mpSelectRandomWeaponListHandler(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+char *mpMenuTextWeaponSetName(struct menuitem *item);
+char *mpMenuTextWeaponNameForSlot(struct menuitem *item);
+
+/* The soundtrack and the tune list (mpsetupmenu_music.cpp). */
+extern struct menudialogdef g_MpSoundtrackMenuDialog;
+extern struct menudialogdef g_MpSelectTunesMenuDialog;
+char *mpMenuTextSelectTuneOrTunes(struct menuitem *item);
+char *mpMenuTitleSelectTuneOrTunes(struct menudialogdef *dialogdef);
+char *mpMenuTextCurrentTrack(struct menuitem *item);
+MenuItemHandlerResult menuhandlerMpMultipleTunes(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuDialogHandlerResult menudialogMpSelectTune(s32 operation, struct menudialogdef *dialogdef,
+	union handlerdata *data);
+MenuItemHandlerResult mpSelectTuneListHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+
+/* Limits, handicaps and the lock (mpsetupmenu_limits.cpp). */
+extern struct menudialogdef g_MpLimitsMenuDialog;
+extern struct menudialogdef g_MpHandicapsMenuDialog;
+MenuItemHandlerResult menuhandlerMpTimeLimitSlider(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpScoreLimitSlider(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpTeamScoreLimitSlider(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpRestoreScoreDefaults(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpHandicapPlayer(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpRestoreHandicapDefaults(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpLock(s32 operation, struct menuitem *item, union handlerdata *data);
+char *mpMenuTextHandicapPlayerName(struct menuitem *item);
+
 /* The position the add/change simulant list remembers, per menu player. */
 u32 mpsetupmenuSlotCount(void);
 /* The profile the simulant marquee describes (18: none), per menu player. */

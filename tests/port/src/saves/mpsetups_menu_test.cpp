@@ -26,10 +26,20 @@ std::string s_title(const menudialogdef *def)
 		std::string t = def->title.text ? def->title.text : "";
 		return t.substr(0, t.find('\n'));
 	}
-	return def == &g_StatusErrorDialog ? "StatusError" : def == &g_StatusDialog ? "Status" : "?";
+	if (def == &g_StatusErrorDialog || def == &g_StatusDialog) {
+		return def == &g_StatusErrorDialog ? "StatusError" : "Status";
+	}
+	// A dialog titled by a text id (the setup menus' save dialogs): its id.
+	return def->title.kind == MENUREF_NUMBER ? "#" + std::to_string(def->title.value) : "?";
 }
 
 } // namespace
+
+/* The recorded pushes and pops, for the setup menus' saving tests (mpsetupmenu_saved_test.cpp). */
+std::vector<std::string> &mpsetupsMenuTestStack(void)
+{
+	return s_Stack;
+}
 
 extern "C" {
 void __wrap_menuPushDialog(menudialogdef *def)

@@ -5,8 +5,12 @@
 // their dialogs; going back out of the advanced setup drops the player out of it
 // and the hub is drawn again. A frame-keyed --smoke script on the fixed step
 // taps the keys and clicks the dialogs' items by their labels (the GUI's item
-// recorder): a click lands only on an item the dialog has drawn.
+// recorder): a click lands only on an item the dialog has drawn. Save
+// Settings of the advanced setup names a new setup through the GUI's text
+// entry, and python reads it back from "mpsetups.bin".
 #include <gtest/gtest.h>
+
+#include <stdio.h>
 
 #include <fstream>
 #include <string>
@@ -32,6 +36,10 @@ struct Script {
 	{
 		at += frames;
 		return *this;
+	}
+	Script &text(const char *t, int step = 24)
+	{
+		return add("\"type\":\"text\",\"text\":\"" + std::string(t) + "\"", step);
 	}
 	Script &exit() { return add("\"type\":\"exit\"", 0); }
 	std::string json(const std::string &name) const
@@ -85,6 +93,45 @@ TEST(MpSetupMenuProgram, CombatSimulatorOpensTheHubAdvancedSetupTeamsAndSimulant
 		"SMOKE: item 'Challenges' in 'Combat Simulator' clicked",
 		"SMOKE: result=scripted_exit",
 	})) << log;
+}
+
+TEST(MpSetupMenuProgram, SaveSettingsNamesANewSetupThatTheSavedSetupsFileHolds)
+{
+	const std::string dir = "mpsetupmenu_save";
+	fixturestage::prepare(dir, "--mp-setup-texts", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	programrun::writeAgentFile(dir + "/save", "BOB", [](int) { return "[0, 0, 0]"; });
+	Script s;
+	s.key("Down").key("Up").key("Return").wait(36); // Play
+	s.key("Down").key("Return").wait(60);           // Combat Simulator
+	s.item("Combat Simulator", "Advanced Setup").wait(30);
+	s.item("Game Setup", "Save Settings").wait(30); // never saved: the name dialog
+	s.text("Program Setup").key("Return").wait(30);
+	s.exit();
+	std::ofstream(dir + "/save.json", std::ios::binary) << s.json("save");
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --main-menu --launch-load-agent BOB --smoke save.json",
+		"SMOKE: result=", ":", 150);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	EXPECT_EQ(0, rc) << log;
+	EXPECT_TRUE(programrun::inOrder(log, {
+		"SMOKE: item 'Save Settings' in 'Game Setup' clicked",
+		"SMOKE: result=scripted_exit",
+	})) << log;
+	const char *src = getenv("QV_SOURCE_DIR");
+	const std::string cmd = "/usr/bin/python3 '" + std::string(src ? src : ".") + "/tests/fixtures/mprecord_golden.py' list '"
+		+ dir + "/save/mpsetups.bin' 2>&1";
+	std::string listing;
+	if (FILE *p = popen(cmd.c_str(), "r")) {
+		char buf[512];
+		while (fgets(buf, sizeof(buf), p)) {
+			listing += buf;
+		}
+		pclose(p);
+	}
+	EXPECT_NE(std::string::npos, listing.find("count=1 ")) << listing << log;
+	EXPECT_NE(std::string::npos, listing.find("block=0 name=Program Setup ")) << listing << log;
 }
 
 } // namespace
