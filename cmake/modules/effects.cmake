@@ -12,7 +12,7 @@ qv_library(qv_effects APP
     src/game/world/shards.cpp
     # STANDIN (weak): the characters' sound counts and the HUD's subtitle hiding.
     src/game/props/propsnd_standins.cpp
-    # STANDIN (weak): the bodies' blood colours.
+    # Link fallback (weak): the common blood colour where the characters are not linked.
     src/game/world/sparks_standins.cpp
     # STANDIN (weak): the room matrix of room-relative drawing.
     src/game/world/smoke_standins.cpp

@@ -39,6 +39,8 @@ qv_library(qv_chr APP
     src/game/chr/chr_damage.cpp
     src/game/chr/chr_hit.cpp
     src/game/chr/chr_death.cpp
+    # What a hit leaves: blood colours by body and the sparks at the point of impact.
+    src/game/chr/chr_wounds.cpp
     # The death, injury, slumped, special and thrown animation tables of the races.
     src/game/chr/chr_animtables.cpp
     # The AI lists: the interpreter, the command table and its families, the script state and the teams.
@@ -85,7 +87,7 @@ qv_test(qv_chr_hit_test
   DEPS qv_chr qv_engine qv_core)
 if(TARGET qv_chr_hit_test)
   foreach(sym func0f0341dc gsetGetDamage bgunSetHitPos bgunPlayPropHitSound wallhitCreate splatsCreateForChrHit
-      chrIsUsingPaintball)
+      chrIsUsingPaintball chrEmitSparks)
     target_link_options(qv_chr_hit_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
@@ -106,6 +108,7 @@ qv_test(qv_chraction_test
     tests/src/game/chr/chr_sight_test.cpp
     tests/src/game/chr/chr_damage_test.cpp
     tests/src/game/chr/chr_death_test.cpp
+    tests/src/game/chr/chr_wounds_test.cpp
     tests/src/game/chr/chr_shoot_test.cpp
     tests/src/game/chr/propmotion_test.cpp
     tests/fixtures/chrtick.cpp
@@ -151,6 +154,8 @@ qv_test(qv_chrcombat_test
   DEPS qv_chr qv_engine qv_core)
 if(TARGET qv_chrcombat_test)
   target_compile_definitions(qv_chrcombat_test PRIVATE QV_CHRTICK_REAL_AI)
+  # The shots' sparks are recorded by the test.
+  target_link_options(qv_chrcombat_test PRIVATE -Wl,--wrap=chrEmitSparks)
   # The leap's strikes are counted by the test.
   target_link_options(qv_chrcombat_test PRIVATE -Wl,--wrap=chrPunchInflictDamage)
 endif()

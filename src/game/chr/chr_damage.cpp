@@ -246,6 +246,37 @@ bool s_refused(chrdata *chr, prop *vprop, prop *aprop)
 	return false;
 }
 
+/* A divisor that lists, graphs and mods can set: below the floor (or not a number) it counts as the floor,
+ * so a hit never turns infinite. */
+f32 s_divisorFloor(f32 v)
+{
+	return v >= 0.001f ? v : 0.001f;
+}
+
+bool s_finite(const coord *v)
+{
+	return !v || (isfinite(v->x) && isfinite(v->y) && isfinite(v->z));
+}
+
+/* Damage or a direction that is not a number would spread NaN through health, pushes and throws: the hit
+ * is refused, with one warning for the run and a count on the later ones. */
+bool s_refuseNonFinite(const chrdata *chr, f32 damage, const coord *vector, const coord *explosionpos)
+{
+	if (isfinite(damage) && s_finite(vector) && s_finite(explosionpos)) {
+		return false;
+	}
+	static u32 s_refusals;
+	if (s_refusals++ == 0) {
+		sysLogPrintf(LOG_WARNING,
+			"COMBAT: refused a hit on chr=%d with non-finite damage or direction (damage=%f); check the list, "
+			"graph or mod that dealt it; later refusals are counted",
+			chr->chrnum, damage);
+	} else if ((s_refusals & 1023) == 0) {
+		sysLogPrintf(LOG_NOTE, "COMBAT: %u hits refused for non-finite damage or direction", s_refusals);
+	}
+	return true;
+}
+
 /* Mode and difficulty scaling; sets the head-shot factor. */
 f32 s_scaleForMode(chrdata *chr, prop *vprop, prop *aprop, f32 d, s32 explosion, f32 *headfactor)
 {
@@ -253,7 +284,7 @@ f32 s_scaleForMode(chrdata *chr, prop *vprop, prop *aprop, f32 d, s32 explosion,
 	const bool victimIsPlayer = s_isPlayerProp(vprop);
 	const bool attackerIsPlayer = s_isPlayerProp(aprop);
 	const f32 enemyDamage = qvmodeGetEnemyDamage ? qvmodeGetEnemyDamage() : 1;
-	const f32 enemyHealth = qvmodeGetEnemyHealth ? qvmodeGetEnemyHealth() : 1;
+	const f32 enemyHealth = s_divisorFloor(qvmodeGetEnemyHealth ? qvmodeGetEnemyHealth() : 1);
 	if (g_Vars.normmplayerisrunning) {
 		if (victimIsPlayer) {
 			const s32 vnum = s_playerNumOfProp(vprop);
@@ -401,7 +432,7 @@ void s_damagePlayer(chrdata *chr, prop *vprop, prop *aprop, f32 d, coord *vector
 			if (oneHit) {
 				p->varekhealth = 0;
 			}
-			const f32 scale = p->healthscale > 0 ? p->healthscale : 1;
+			const f32 scale = s_divisorFloor(p->healthscale);
 			p->varekhealth -= amount / scale;
 			chr->lastattacker = s_chrOfProp(aprop);
 			sysLogPrintf(LOG_NOTE, "COMBAT: PLAYER_HIT_RESULT varekhealth_after=%.4f dead=%s", p->varekhealth,
@@ -495,7 +526,10 @@ void s_damageChr(chrdata *chr, prop *aprop, f32 d, f32 rawdamage, coord *vector,
 	if (chr->damage >= chr->maxdamage && (g_Vars.normmplayerisrunning || chr->actiontype == ACT_PREARGH)) {
 		return;
 	}
-	chr->numarghs++;
+	// An s8 in the record: it stops at its top rather than wrapping negative.
+	if (chr->numarghs < 127) {
+		chr->numarghs++;
+	}
 	bool drugged = false;
 	if ((flags & FUNCFLAG_DRUG) && chr->race != RACE_DRZUDEDO && chr->race != RACE_ROBOT) {
 		if (flags & FUNCFLAG_TURNAGAINSTALLIES) {
@@ -614,6 +648,9 @@ void chrDamage(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *aprop,
 		coord *explosionpos)
 {
 	if (!chr || !chr->prop) {
+		return;
+	}
+	if (s_refuseNonFinite(chr, damage, vector, explosionpos)) {
 		return;
 	}
 	prop *vprop = chr->prop;

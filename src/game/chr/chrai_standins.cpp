@@ -21,7 +21,6 @@ extern "C" {
 
 QV_WEAK void chrCloak(struct chrdata *chr, s32 value) { STANDIN(); (void)value; chr->hidden |= CHRH_CLOAKED; }
 QV_WEAK void chrUncloak(struct chrdata *chr, s32 value) { STANDIN(); (void)value; chr->hidden &= ~CHRH_CLOAKED; }
-QV_WEAK void chrDrZudedoEmitSparks(struct chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void botSpawnAll(void) { LINK_FALLBACK(); }
 
 // [SECTION] the gates of the scenario library, for programs that link the characters without it

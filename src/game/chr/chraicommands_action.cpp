@@ -11,6 +11,8 @@
  * graph has no nodes for the go-to-pad commands and the stopped test, so
  * they have no gate: the handler always does the work.
  */
+#include <math.h>
+
 #include "chrai_local.h"
 #include "game/chr.h"
 #include "game/chrai.h"
@@ -253,7 +255,23 @@ s32 aiChrDamageChr(void)
 {
 	const u8 attacker = chraiByte(2), victim = chraiByte(3), hitpart = chraiByte(4);
 	if (!scenarioSourceAiGraphExecuteChrDamageChr(s_self(), attacker, victim, hitpart)) {
-		// STANDIN: the damage of the attacker's held weapon comes with the weapons' damage settings.
+		chrdata *achr = chrFindById(s_self(), attacker);
+		chrdata *vchr = chrFindById(s_self(), victim);
+		if (achr && achr->prop && vchr && vchr->prop) {
+			// The first hand that holds a usable weapon strikes; an unarmed attacker deals nothing.
+			prop *gun = chrGetHeldUsableProp(achr, 0);
+			gun = gun ? gun : chrGetHeldUsableProp(achr, 1);
+			if (gun && gun->type == PROPTYPE_WEAPON && gun->obj) {
+				gset gs = ((weaponobj *)gun->obj)->gunsettings;
+				coord dir = {vchr->prop->pos.x - achr->prop->pos.x, vchr->prop->pos.y - achr->prop->pos.y,
+					vchr->prop->pos.z - achr->prop->pos.z};
+				const f32 len = sqrtf(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+				if (len > 0) {
+					dir = {dir.x / len, dir.y / len, dir.z / len};
+				}
+				chrDamageByImpact(vchr, gsetGetDamage(&gs), &dir, &gs, achr->prop, (s8)hitpart);
+			}
+		}
 		chraiNext(5);
 	}
 	return 0;

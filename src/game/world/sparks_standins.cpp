@@ -1,7 +1,7 @@
 /*
- * Stand-ins for what sparks call of subsystems not built yet: the blood
- * colours of the characters' bodies. Weak; the real one replaces it
- * wherever it is linked.
+ * The fallback for programs that link the effects without the characters:
+ * every body bleeds the common red. Weak; the characters' blood table
+ * replaces it wherever they are linked.
  */
 #include "game/sparks.h"
 
@@ -11,11 +11,10 @@
 
 extern "C" {
 
-/* Every body bleeds the common red, and the spark colours are the blood types' own, so recolouring changes
- * nothing until the bodies' table exists. */
+/* The common red, whose spark colours are the blood types' own, so recolouring changes nothing. */
 QV_WEAK void chrGetBloodColour(s16 bodynum, u8 *colour, u32 *sparkcolours)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)bodynum;
 	if (colour) {
 		colour[0] = 64;

@@ -7,9 +7,10 @@
 
 #include "standin.h"
 
+/* Without the characters every body bleeds the common red. */
 extern "C" __attribute__((weak)) void chrGetBloodColour(s16 bodynum, u8 *colour1, u32 *colour2)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)bodynum;
 	(void)colour2;
 	colour1[0] = 64;

@@ -6,6 +6,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "chrtick.h"
@@ -13,8 +15,12 @@
 #include "game/player.h"
 #include "launchsvc.h"
 #include "lib/vars.h"
+#include "system.h"
 
 using namespace qvtest;
+
+// The mode modifiers live with the debug switches; weak so the floor test can tell when they are not linked.
+extern "C" f32 qvmodeGetEnemyHealth(void) __attribute__((weak));
 
 namespace {
 
@@ -219,4 +225,93 @@ TEST(ChrDamage, AnyExplosionDamageKillsAHumanGuardOutrightAndThrowsIt)
 	EXPECT_EQ(g->actiontype, ACT_DIE);
 	EXPECT_GT(g->fallspeed.z, 0) << "thrown away from the blast";
 	EXPECT_FLOAT_EQ(g->fallspeed.x, 0);
+}
+
+namespace {
+
+s32 countLogLines(const char *needle)
+{
+	s32 n = 0;
+	for (s32 i = 0; i < sysLogRingGetCount(); i++) {
+		const char *line = sysLogRingGetLine(i);
+		if (line && strstr(line, needle)) {
+			n++;
+		}
+	}
+	return n;
+}
+
+} // namespace
+
+TEST(ChrDamage, HealthScalesBelowTheFloorCountAsTheFloorNotAsNoScale)
+{
+	// A scale of 0 or NaN from a list or a mod counts as 0.001: a torso hit of 1 (0.25 of health) kills
+	// outright rather than costing a quarter, and the health stays a number.
+	for (f32 scale : {0.0f, NAN, -3.0f}) {
+		DamageWorld dw;
+		chrdata *attacker = dw.guard(1, 1);
+		TestPlayer victim(dw.w, 0, 60, 5);
+		victim.p->healthscale = scale;
+		coord dir = {0, 0, 1};
+		chrDamage(victim.body, 1, &dir, nullptr, attacker->prop, 15, 0, nullptr, nullptr, nullptr, 0, nullptr, 0,
+			nullptr);
+		EXPECT_TRUE(std::isfinite(victim.p->varekhealth)) << scale;
+		EXPECT_NEAR(victim.p->varekhealth, 1 - 250, 0.5f) << scale;
+	}
+}
+
+TEST(ChrDamage, EnemyHealthBelowTheFloorCountsAsTheFloor)
+{
+	if (!&qvmodeGetEnemyHealth) {
+		GTEST_SKIP() << "the mode modifiers are not linked";
+	}
+	DamageWorld dw;
+	chrdata *g = dw.guard(2, 5);
+	g->maxdamage = 1e9f;
+	g_MissionConfig.qvmode = 1;
+	g_MissionConfig.qvmodehealthf = 0;
+	g_MissionConfig.qvmodedamagef = 1;
+	coord dir = {0, 0, 1};
+	chrDamage(g, 1, &dir, nullptr, nullptr, 15, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
+	g_MissionConfig.qvmode = 0;
+	EXPECT_TRUE(std::isfinite(g->damage));
+	EXPECT_NEAR(g->damage, 2 / 0.001f, 1);
+}
+
+TEST(ChrDamage, NonFiniteDamageOrDirectionsAreRefusedWithOneWarning)
+{
+	const s32 before = countLogLines("COMBAT: refused a hit");
+	DamageWorld dw;
+	chrdata *g = dw.guard(2, 5);
+	coord dir = {0, 0, 1};
+	coord nandir = {NAN, 0, 1};
+	coord infpos = {0, INFINITY, 0};
+	chrDamage(g, NAN, &dir, nullptr, nullptr, 15, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
+	chrDamage(g, INFINITY, &dir, nullptr, nullptr, 15, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
+	chrDamage(g, 1, &nandir, nullptr, nullptr, 15, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
+	chrDamageByExplosion(g, 1, &dir, nullptr, &infpos);
+	EXPECT_FLOAT_EQ(g->damage, 0);
+	EXPECT_EQ(g->numarghs, 0);
+	EXPECT_FALSE(g->chrflags & 0x200000) << "a refused hit does not mark the victim";
+	EXPECT_NE(g->actiontype, ACT_DIE);
+	const s32 after = countLogLines("COMBAT: refused a hit");
+	EXPECT_LE(after - before, 1) << "one warning, not one per hit";
+	EXPECT_GE(after, 1);
+
+	// A finite hit after them still lands.
+	chrDamage(g, 1, &dir, nullptr, nullptr, 15, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
+	EXPECT_FLOAT_EQ(g->damage, 2);
+}
+
+TEST(ChrDamage, ArghCountsStopAtTheirTop)
+{
+	DamageWorld dw;
+	chrdata *attacker = dw.guard(1, 1);
+	chrdata *g = dw.guard(2, 5);
+	coord dir = {0, 0, 1};
+	for (s32 i = 0; i < 200; i++) {
+		chrDamage(g, 0, &dir, nullptr, attacker->prop, 15, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
+	}
+	EXPECT_EQ(g->numarghs, 127);
+	EXPECT_EQ(chrGetNumArghs(g), 127);
 }

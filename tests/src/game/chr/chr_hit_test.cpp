@@ -617,7 +617,7 @@ void chrBruise(struct model *model, s32 hitpart, struct modelnode *node, coord *
 	g_Calls.push_back({"chrBruise", node, (s32)lroundf(relpos->z), 0});
 }
 
-void chrEmitSparks(chrdata *chr, prop *prop, s32 hitpart, coord *pos, coord *dir, chrdata *shooter)
+void __wrap_chrEmitSparks(chrdata *chr, prop *prop, s32 hitpart, coord *pos, coord *dir, chrdata *shooter)
 {
 	(void)chr, (void)prop, (void)hitpart, (void)pos, (void)dir, (void)shooter;
 }

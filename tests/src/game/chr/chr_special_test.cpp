@@ -496,7 +496,7 @@ std::vector<prop *> s_Sparked; /* the props the shots' sparks were made on */
 } // namespace
 
 extern "C" {
-void chrEmitSparks(chrdata *chr, prop *hit, s32 hitpart, coord *pos, coord *dir, chrdata *attacker)
+void __wrap_chrEmitSparks(chrdata *chr, prop *hit, s32 hitpart, coord *pos, coord *dir, chrdata *attacker)
 {
 	(void)chr, (void)hitpart, (void)pos, (void)dir, (void)attacker;
 	s_Sparked.push_back(hit);

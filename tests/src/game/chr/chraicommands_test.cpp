@@ -3,6 +3,7 @@
  * run by the interpreter on fixture characters.
  */
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -14,7 +15,11 @@
 #include "game/bg.h"
 #include "game/chrai.h"
 #include "game/chrmgr.h"
+#include "game/guntypes.h"
+#include "game/setup.h"
+#include "game/weapontypes.h"
 #include "lib/vars.h"
+#include "system.h"
 
 using qvtest::AiListBuilder;
 using qvtest::b16;
@@ -26,6 +31,28 @@ namespace {
 std::vector<std::pair<char, u32>> s_weatherCalls;
 
 } // namespace
+
+namespace {
+
+/* The one weapon of these tests: usable in a hand, a single-shot primary of damage 7. */
+weaponfunc_any_t s_TestFunc;
+weapon s_TestWeapon;
+
+} // namespace
+
+extern "C" weapon *catalogManagerGetWeaponByIndex(s32 weaponId)
+{
+	if (weaponId != WEAPON_RADUVU2) {
+		return nullptr;
+	}
+	memset((void *)&s_TestFunc, 0, sizeof(s_TestFunc));
+	s_TestFunc.base.type = 1;
+	s_TestFunc.shoot.damage = 7;
+	memset((void *)&s_TestWeapon, 0, sizeof(s_TestWeapon));
+	s_TestWeapon.functions[0] = &s_TestFunc.base;
+	s_TestWeapon.flags = 0x10;
+	return &s_TestWeapon;
+}
 
 /* The weather the commands configure (the weather library's own tests cover what it does). */
 extern "C" void __wrap_weatherConfigureRain(u32 intensity) { s_weatherCalls.push_back({'r', intensity}); }
@@ -668,4 +695,49 @@ TEST_F(AiCommand, CanSeeTargetBranchesOnATargetAheadOnly)
 		EXPECT_EQ(self->alertness, c.want);
 		EXPECT_EQ(self->lastseetarget60, c.want == 200 ? 321 : 0);
 	}
+}
+
+TEST_F(AiCommand, ChrDamageChrStrikesWithTheFirstArmedHandAndNotUnarmed)
+{
+	auto count = [](const char *needle) {
+		s32 n = 0;
+		for (s32 i = 0; i < sysLogRingGetCount(); i++) {
+			const char *line = sysLogRingGetLine(i);
+			n += line && strstr(line, needle) ? 1 : 0;
+		}
+		return n;
+	};
+	other->maxdamage = 1000;
+	other->damage = 0;
+	const char *line = "COMBAT: chrDamage sender=NPC receiver=NPC";
+
+	// Unarmed: nothing at all, and the list goes on.
+	const s32 before = count(line);
+	AiListBuilder unarmed;
+	unarmed.cmd(0x001a, {b8(1), b8(2), b8(15)}).yield().end();
+	EXPECT_EQ(run(unarmed), 5u + 2u);
+	EXPECT_EQ(count(line), before);
+	EXPECT_FLOAT_EQ(other->damage, 0);
+
+	// A weapon in the second hand only: it strikes with the weapon's damage, along attacker to victim.
+	weaponobj gun = {};
+	gun.gunsettings = {WEAPON_RADUVU2, 0, 0, 0};
+	prop gunprop = {};
+	gunprop.type = PROPTYPE_WEAPON;
+	gunprop.weapon = &gun;
+	gun.base.prop = &gunprop;
+	self->weapons_held[1] = &gunprop;
+	AiListBuilder armed;
+	armed.cmd(0x001a, {b8(1), b8(2), b8(15)}).yield().end();
+	run(armed);
+	self->weapons_held[1] = nullptr;
+	EXPECT_EQ(count(line), before + 1);
+	bool sawDamage = false;
+	for (s32 i = 0; i < sysLogRingGetCount(); i++) {
+		const char *l = sysLogRingGetLine(i);
+		sawDamage |= l && strstr(l, line) && strstr(l, "dmg_raw=7.00") && strstr(l, "weapon=2 ");
+	}
+	EXPECT_TRUE(sawDamage) << "the weapon's own damage";
+	EXPECT_GT(other->damage, 0);
+	EXPECT_EQ(other->lastattacker, self);
 }
