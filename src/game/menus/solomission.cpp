@@ -406,14 +406,6 @@ MenuItemHandlerResult menuhandlerChangeAgent(s32 operation, struct menuitem *ite
 	(void)item;
 	(void)data;
 	if (operation == MENUOP_SET) {
-		const s32 prev = g_MpPlayerNum;
-		for (s32 i = 0; i < MAX_MENUS; i++) {
-			if (g_Menus[i].curdialog) {
-				g_MpPlayerNum = i;
-				func0f0f8120();
-			}
-		}
-		g_MpPlayerNum = prev;
 		func0f0f820c(nullptr, -7);
 	}
 	return 0;

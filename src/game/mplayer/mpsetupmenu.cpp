@@ -232,14 +232,6 @@ MenuItemHandlerResult menuhandlerMpAdvancedSetup(s32 operation, struct menuitem 
 	(void)item;
 	(void)data;
 	if (operation == MENUOP_SET) {
-		const s32 prev = g_MpPlayerNum;
-		for (s32 i = 0; i < MAX_MENUS; i++) {
-			if (g_Menus[i].curdialog) {
-				g_MpPlayerNum = i;
-				func0f0f8120();
-			}
-		}
-		g_MpPlayerNum = prev;
 		func0f0f820c(&g_MpAdvancedSetupMenuDialog, MENUROOT_MPSETUP);
 	}
 	return 0;
@@ -296,14 +288,6 @@ MenuItemHandlerResult menuhandler0017ef30(s32 operation, struct menuitem *item, 
 	(void)item;
 	(void)data;
 	if (operation == MENUOP_SET) {
-		const s32 prev = g_MpPlayerNum;
-		for (s32 i = 0; i < MAX_MENUS; i++) {
-			if (g_Menus[i].curdialog) {
-				g_MpPlayerNum = i;
-				func0f0f8120();
-			}
-		}
-		g_MpPlayerNum = prev;
 		if (g_Vars.stagenum == k_StageCiTraining) {
 			func0f0f820c(&g_CiMenuViaPcMenuDialog, MENUROOT_MAINMENU);
 		} else {

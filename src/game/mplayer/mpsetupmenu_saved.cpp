@@ -88,14 +88,6 @@ bool s_showsAny(const menu *m, const menudialogdef *const *defs, s32 numdefs)
 /* Closes every player's menu, the quick-go dialog to open under the setup root. */
 void s_closeAllToQuickGo(void)
 {
-	const s32 prev = g_MpPlayerNum;
-	for (s32 i = 0; i < MAX_MENUS; i++) {
-		if (g_Menus[i].curdialog) {
-			g_MpPlayerNum = i;
-			func0f0f8120();
-		}
-	}
-	g_MpPlayerNum = prev;
 	func0f0f820c(&g_MpQuickGoMenuDialog, MENUROOT_MPSETUP);
 }
 
