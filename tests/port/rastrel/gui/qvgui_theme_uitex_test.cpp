@@ -29,25 +29,6 @@
 
 namespace {
 
-std::string s_run(const std::string &cmd, int *rc = nullptr)
-{
-	std::string out;
-	FILE *p = popen(cmd.c_str(), "r");
-	if (!p) {
-		return out;
-	}
-	char buf[4096];
-	size_t n;
-	while ((n = fread(buf, 1, sizeof(buf), p)) > 0) {
-		out.append(buf, n);
-	}
-	const int status = pclose(p);
-	if (rc) {
-		*rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-	}
-	return out;
-}
-
 std::string s_hex(const u8 *p, size_t n)
 {
 	static const char d[] = "0123456789abcdef";
@@ -214,7 +195,7 @@ TEST(UiTexProcedural, NoiseAndHazeAreTheXorshiftStreamPythonComputes)
 					 "  v = (s >> 12) & 0x7F; out += bytes([v, v, v, v // 2 + 30])\n"
 					 "sys.stdout.write(out.hex())\n";
 	std::ofstream("xorshift.py") << py;
-	const std::string want = s_run(std::string(QV_PYTHON3) + " xorshift.py");
+	const std::string want = programrun::output(std::string(QV_PYTHON3) + " xorshift.py");
 	std::vector<u8> haze(64 * 64 * 4), noise(16 * 16 * 4);
 	qvguiUiTexProcedural("haze", 64, 64, haze.data());
 	qvguiUiTexProcedural("noise_sm", 16, 16, noise.data());
@@ -293,7 +274,7 @@ protected:
 		ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
 		m_Cwd = cwd;
 		m_Dir = m_Cwd + "/uitex_" + testing::UnitTest::GetInstance()->current_test_info()->name();
-		s_run("rm -rf '" + m_Dir + "'");
+		programrun::output("rm -rf '" + m_Dir + "'");
 		ASSERT_EQ(0, mkdir(m_Dir.c_str(), 0755));
 		ASSERT_EQ(0, chdir(m_Dir.c_str()));
 		g_TexGeneralConfigs = nullptr;
@@ -386,7 +367,7 @@ TEST_F(UiTexGl, FifteenArchivesAreWrittenOnceAndLoadedWithoutProceduralOnes)
 			"  if f.endswith('ui_chrome_frame.qvui'):\n"
 			"    print(w, h, ini['nineslice_top'], ini['source_index'])\n";
 	int rc = -1;
-	const std::string out = s_run(std::string(QV_PYTHON3) + " check.py 2>&1", &rc);
+	const std::string out = programrun::output(std::string(QV_PYTHON3) + " check.py 2>&1", &rc);
 	EXPECT_EQ(0, rc) << out;
 	// Row 0 is RGBA32 with bytes 0, 1, 2, 3 ...: on this machine the word 0x03020100 (red 3, alpha 0), which the
 	// TGA holds blue first.
@@ -435,7 +416,7 @@ TEST_F(UiTexGl, TheExtractionCheckReemitsMissingArchivesAndReloads)
 	std::string log = s_logEnd();
 	EXPECT_EQ(log.find("auto-emitting"), std::string::npos) << "nothing before the general table is loaded";
 	g_TexGeneralConfigs = m_Rows.data(); // what the stage's texture reset leaves
-	s_run("rm -rf data/ntsc-final/ui");
+	programrun::output("rm -rf data/ntsc-final/ui");
 	s_logBegin();
 	qvguiThemeCheckExtract();
 	qvguiThemeCheckExtract();
@@ -480,7 +461,7 @@ TEST_F(UiTexGl, ImageFilesLoadByTheirKindAndBrokenOnesAreSkipped)
 {
 	qvguiThemeLateInit();
 	int rc = -1;
-	s_run(std::string(QV_PYTHON3) + " -c \"from PIL import Image; im = Image.new('RGBA', (3, 2), (10, 20, 30, 40)); "
+	programrun::output(std::string(QV_PYTHON3) + " -c \"from PIL import Image; im = Image.new('RGBA', (3, 2), (10, 20, 30, 40)); "
 		  "im.save('a.png'); im.convert('RGB').save('b.tga'); open('bad.png', 'wb').write(b'not a png')\" 2>&1", &rc);
 	ASSERT_EQ(0, rc);
 	s32 w = 0, h = 0;
@@ -506,13 +487,13 @@ TEST_F(UiTexGl, ModUiComponentsOverrideByIdOnlyWithFilesInsideTheirFolder)
 		argv.push_back(a.data());
 	}
 	argv.push_back(nullptr);
-	s_run("mkdir -p save mods/skin/t && echo done > 'mods/" + std::string(modMigrateSentinelName()) + "'");
+	programrun::output("mkdir -p save mods/skin/t && echo done > 'mods/" + std::string(modMigrateSentinelName()) + "'");
 	sysInitArgs((s32)args.size(), argv.data());
 	fsInit();
 	modmgrShutdown();
 	configSetFromString("Mods.EnabledMods", "");
 	int rc = -1;
-	s_run(std::string(QV_PYTHON3) + " -c \"from PIL import Image; Image.new('RGBA', (5, 4), (1, 2, 3, 255)).save("
+	programrun::output(std::string(QV_PYTHON3) + " -c \"from PIL import Image; Image.new('RGBA', (5, 4), (1, 2, 3, 255)).save("
 		  "'mods/skin/t/haze.png'); Image.new('RGBA', (2, 2)).save('outside.png')\"", &rc);
 	ASSERT_EQ(0, rc);
 	ASSERT_EQ(0, symlink((m_Dir + "/outside.png").c_str(), "mods/skin/t/link.png"));
@@ -557,13 +538,13 @@ std::string s_start(const std::string &dir)
 	unsetenv("SDL_VIDEODRIVER");
 	const std::string script = "{\"scenario_name\":\"uitex\",\"verbose\":1,\"timeout_seconds\":120,\"input_sequence\":["
 		"{\"at_ms\":100,\"type\":\"key\",\"scancode\":104},{\"at_ms\":200,\"type\":\"exit\"}]}";
-	s_run("mkdir -p '" + dir + "/save'");
+	programrun::output("mkdir -p '" + dir + "/save'");
 	std::ofstream(dir + "/script.json", std::ios::binary) << script;
 	const char *bin = getenv("QV_BINARY_DIR");
 	const std::string cmd = "cd '" + dir + "' && ASAN_OPTIONS=detect_leaks=0 '" + std::string(bin ? bin : ".") +
 		"/bin/QorvaneVell' --savedir ./save --smoke script.json " + programrun::withFixtureRom(dir, "") +
 		" > out.txt 2>&1; cat out.txt";
-	return s_run(cmd);
+	return programrun::output(cmd);
 }
 
 } // namespace
@@ -574,7 +555,7 @@ std::string s_start(const std::string &dir)
 TEST(UiTexProgram, TheFirstStartWritesAllFifteenArchivesAndLaterStartsKeepThem)
 {
 	const std::string dir = "uitex_program";
-	s_run("rm -rf '" + dir + "'");
+	programrun::output("rm -rf '" + dir + "'");
 	std::string out = s_start(dir);
 	EXPECT_NE(out.find("QVGUI emit: qvui written=15 skipped=0 failed=0 total=15"), std::string::npos) << out;
 	EXPECT_NE(out.find("late init complete -- 15 from .qvui, 0 procedural (total=15)"), std::string::npos);
@@ -595,24 +576,24 @@ TEST(UiTexProgram, TheFirstStartWritesAllFifteenArchivesAndLaterStartsKeepThem)
 		"  z = zipfile.ZipFile(f)\n"
 		"  assert z.read('ui.ini').decode().startswith('[ui]\\ncatalog_id = base:'), f\n";
 	int rc = -1;
-	const std::string listed = s_run("cd '" + dir + "' && " + std::string(QV_PYTHON3) + " check.py 2>&1", &rc);
+	const std::string listed = programrun::output("cd '" + dir + "' && " + std::string(QV_PYTHON3) + " check.py 2>&1", &rc);
 	EXPECT_EQ(0, rc) << listed;
 	EXPECT_EQ("ui_bg_alt.qvui ui_bg_haze.qvui ui_chrome_frame.qvui ui_deco.qvui ui_dot_tile.qvui ui_grad_bar.qvui "
 			  "ui_icon_a.qvui ui_icon_b.qvui ui_icon_c.qvui ui_mirror_tile.qvui ui_noise_lg.qvui ui_noise_sm.qvui "
 			  "ui_nuke.qvui ui_particles.qvui ui_stars.qvui\n",
 		listed);
-	const std::string before = s_run("cd '" + dir + "' && ls -l --time-style=+%s.%N data/ntsc-final/ui");
+	const std::string before = programrun::output("cd '" + dir + "' && ls -l --time-style=+%s.%N data/ntsc-final/ui");
 
 	out = s_start(dir);
 	EXPECT_EQ(out.find("QVGUI emit: qvui written=1"), std::string::npos) << "the second start writes nothing";
 	EXPECT_NE(out.find("QVGUI emit: qvui written=0 skipped=15"), std::string::npos) << out;
-	EXPECT_EQ(before, s_run("cd '" + dir + "' && ls -l --time-style=+%s.%N data/ntsc-final/ui"));
+	EXPECT_EQ(before, programrun::output("cd '" + dir + "' && ls -l --time-style=+%s.%N data/ntsc-final/ui"));
 
-	s_run("rm -rf '" + dir + "/data/ntsc-final/ui'");
+	programrun::output("rm -rf '" + dir + "/data/ntsc-final/ui'");
 	out = s_start(dir);
 	EXPECT_NE(out.find("QVGUI emit: qvui written=15 skipped=0 failed=0 total=15"), std::string::npos) << out;
 	EXPECT_NE(out.find("late init complete -- 15 from .qvui, 0 procedural"), std::string::npos) << out;
 	EXPECT_EQ(out.find("still missing"), std::string::npos);
 	EXPECT_EQ(out.find("ZIPs missing"), std::string::npos) << "the GUI frame's check finds them all present";
-	EXPECT_EQ(0, s_run("ls '" + dir + "/data/ntsc-final/ui' | wc -l").compare("15\n")) << "written again";
+	EXPECT_EQ(0, programrun::output("ls '" + dir + "/data/ntsc-final/ui' | wc -l").compare("15\n")) << "written again";
 }

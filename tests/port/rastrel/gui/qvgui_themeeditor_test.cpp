@@ -35,25 +35,6 @@ using namespace guitest;
 
 namespace {
 
-std::string s_sh(const std::string &cmd, int *rc = nullptr)
-{
-	std::string out;
-	FILE *p = popen(cmd.c_str(), "r");
-	if (!p) {
-		return out;
-	}
-	char buf[4096];
-	size_t n;
-	while ((n = fread(buf, 1, sizeof(buf), p)) > 0) {
-		out.append(buf, n);
-	}
-	const int status = pclose(p);
-	if (rc) {
-		*rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-	}
-	return out;
-}
-
 std::string s_slug(const char *name)
 {
 	char out[128];
@@ -65,7 +46,7 @@ std::string s_slug(const char *name)
 std::string s_python(const std::string &dir, const std::string &script, int *rc)
 {
 	std::ofstream(dir + "/check.py") << script;
-	return s_sh("cd '" + dir + "' && " + std::string(QV_PYTHON3) + " check.py 2>&1", rc);
+	return programrun::output("cd '" + dir + "' && " + std::string(QV_PYTHON3) + " check.py 2>&1", rc);
 }
 
 } // namespace
@@ -129,7 +110,7 @@ protected:
 		ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
 		m_Cwd = cwd;
 		m_Dir = m_Cwd + "/themeeditor_" + testing::UnitTest::GetInstance()->current_test_info()->name();
-		s_sh("rm -rf '" + m_Dir + "' && mkdir -p '" + m_Dir + "/save'");
+		programrun::output("rm -rf '" + m_Dir + "' && mkdir -p '" + m_Dir + "/save'");
 		ASSERT_EQ(0, chdir(m_Dir.c_str()));
 		std::vector<std::string> args = { "qv_gui_themereg_test", "--savedir", m_Dir + "/save", "--basedir", m_Dir };
 		std::vector<char *> argv;
@@ -480,14 +461,14 @@ std::string s_start(const std::string &dir, const Events &e, int *rc)
 TEST(InterfaceProgram, StyleAndFontCombosTheEditorsSavedThemeAndDeletingACustomTheme)
 {
 	const std::string dir = "interface_editor_program";
-	s_sh("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save' '" + dir + "/mods/aged-theme' '" + dir +
+	programrun::output("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save' '" + dir + "/mods/aged-theme' '" + dir +
 			"/mods/Fonts/dejavu' '" + dir + "/mods/inbox/evil'");
 	std::ofstream(dir + "/save/qv.ini", std::ios::binary) << k_Settings;
 	// No "mod.json": the start's legacy migration leaves the folder a folder (it packs folders with one).
 	std::ofstream(dir + "/mods/aged-theme/theme.json")
 			<< "{\"name\":\"Aged Theme\",\"palette\":{\"dialog_border1\":\"80602040\"}}";
 	const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-	s_sh("cp '" + font + "' '" + dir + "/mods/Fonts/dejavu/' && cp '" + font + "' '" + dir + "/mods/inbox/evil/'");
+	programrun::output("cp '" + font + "' '" + dir + "/mods/Fonts/dejavu/' && cp '" + font + "' '" + dir + "/mods/inbox/evil/'");
 	std::ofstream(dir + "/mods/Fonts/dejavu/font.json") << "{\"name\":\"DejaVu Test\"}";
 	std::ofstream(dir + "/mods/inbox/evil/font.json") << "{\"name\":\"Inbox Font\"}";
 	// An archive theme: deleting it removes the archive, never the mods folder that holds it.
@@ -620,7 +601,7 @@ protected:
 // opens no menu; "Open Color Editor..." opens the editor.
 TEST_F(InterfaceTab, TheContextMenuDeletesACustomThemeAndABuiltinOpensNone)
 {
-	s_sh("mkdir -p mods/aged-theme");
+	programrun::output("mkdir -p mods/aged-theme");
 	std::ofstream("mods/aged-theme/theme.json") << "{\"name\":\"Aged Theme\",\"palette\":{}}";
 	qvguiThemeRescanMods();
 	ASSERT_GE(rowOf("mod:aged-theme"), 0);

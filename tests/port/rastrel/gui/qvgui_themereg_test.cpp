@@ -31,25 +31,6 @@ using namespace guitest;
 
 namespace {
 
-std::string s_run(const std::string &cmd, int *rc = nullptr)
-{
-	std::string out;
-	FILE *p = popen(cmd.c_str(), "r");
-	if (!p) {
-		return out;
-	}
-	char buf[4096];
-	size_t n;
-	while ((n = fread(buf, 1, sizeof(buf), p)) > 0) {
-		out.append(buf, n);
-	}
-	const int status = pclose(p);
-	if (rc) {
-		*rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-	}
-	return out;
-}
-
 std::string s_name(const std::string &text, const char *fallback)
 {
 	char out[128];
@@ -140,7 +121,7 @@ protected:
 		ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
 		m_Cwd = cwd;
 		m_Dir = m_Cwd + "/themereg_" + testing::UnitTest::GetInstance()->current_test_info()->name();
-		s_run("rm -rf '" + m_Dir + "' && mkdir -p '" + m_Dir + "/save' '" + m_Dir + "/mods'");
+		programrun::output("rm -rf '" + m_Dir + "' && mkdir -p '" + m_Dir + "/save' '" + m_Dir + "/mods'");
 		ASSERT_EQ(0, chdir(m_Dir.c_str()));
 		std::vector<std::string> args = { "qv_gui_themereg_test", "--savedir", m_Dir + "/save", "--basedir", m_Dir };
 		std::vector<char *> argv;
@@ -167,7 +148,7 @@ protected:
 	}
 	void write(const std::string &rel, const std::string &body)
 	{
-		s_run("mkdir -p \"$(dirname '" + m_Dir + "/" + rel + "')\"");
+		programrun::output("mkdir -p \"$(dirname '" + m_Dir + "/" + rel + "')\"");
 		std::ofstream(m_Dir + "/" + rel, std::ios::binary) << body;
 	}
 	s32 rowOf(const char *id)
@@ -186,7 +167,7 @@ TEST_F(ThemeReg, TheFirstStartWritesSevenBuiltinArchivesAndTheSecondWritesNothin
 {
 	// The GUI's start wrote them already and they are current.
 	EXPECT_EQ(0, romExtractAllQvtheme(0));
-	s_run("rm -rf data/ntsc-final/themes");
+	programrun::output("rm -rf data/ntsc-final/themes");
 	u32 since = sysLogEntryGetSequence();
 	EXPECT_EQ(7, romExtractAllQvtheme(0));
 	EXPECT_NE(s_logSince(since).find("romextract qvtheme: written=7 skipped=0 failed=0"), std::string::npos);
@@ -204,7 +185,7 @@ TEST_F(ThemeReg, TheFirstStartWritesSevenBuiltinArchivesAndTheSecondWritesNothin
 		"  assert 'name = ' + t['name'] in ini and 'category = base' in ini\n"
 		"  assert len(t['palette']) == 16 and t['textGlow']['color'] == t['palette']['title_glow']\n"
 		"  print(n.split('/')[-1], t['name'], t['palette']['dialog_border1'], t['palette']['title_glow'])\n\"";
-	const std::string out = s_run(py, &rc);
+	const std::string out = programrun::output(py, &rc);
 	ASSERT_EQ(0, rc) << out;
 	EXPECT_NE(out.find("7\n"), std::string::npos) << out;
 	EXPECT_NE(out.find("base_theme_red.qvtheme QV Red bf00007f ff000080"), std::string::npos) << out;
@@ -215,7 +196,7 @@ TEST_F(ThemeReg, TheFirstStartWritesSevenBuiltinArchivesAndTheSecondWritesNothin
 	EXPECT_NE(s_logSince(since).find("romextract qvtheme: written=0 skipped=themes failed=0 (fast-cache)"),
 			std::string::npos);
 	// A deleted folder no longer matches the stamp: written again.
-	s_run("rm -rf data/ntsc-final/themes");
+	programrun::output("rm -rf data/ntsc-final/themes");
 	EXPECT_EQ(7, romExtractAllQvtheme(0));
 }
 
@@ -232,7 +213,7 @@ TEST_F(ThemeReg, TheScanFindsFoldersArchivesAndNestedModsButNoSkippedFolderOrLin
 	write("outside/linked/theme.json", "{}");
 	ASSERT_EQ(0, symlink((m_Dir + "/outside/linked").c_str(), (m_Dir + "/mods/linked").c_str()));
 	int rc = -1;
-	s_run("python3 -c \"import zipfile\nz = zipfile.ZipFile('mods/My-Theme.QVMOD', 'w')\n"
+	programrun::output("python3 -c \"import zipfile\nz = zipfile.ZipFile('mods/My-Theme.QVMOD', 'w')\n"
 		  "z.writestr('theme.json', '{\\\"name\\\": \\\"Zipped\\\"}')\nz.close()\"",
 			&rc);
 	ASSERT_EQ(0, rc);
@@ -272,7 +253,7 @@ TEST_F(ThemeReg, AFolderRowWhoseFolderWasPackedMovesOntoItsArchive)
 	EXPECT_EQ(0, logCount("QVGUI theme loader: scanned mods/", since));
 
 	int rc = -1;
-	s_run("python3 -c \"import zipfile\nz = zipfile.ZipFile('mods/old-look.qvmod', 'w')\n"
+	programrun::output("python3 -c \"import zipfile\nz = zipfile.ZipFile('mods/old-look.qvmod', 'w')\n"
 		  "z.writestr('mod.json', open('mods/old-look/mod.json').read())\n"
 		  "z.writestr('theme.json', '{\\\"name\\\": \\\"Old Look\\\", \\\"palette\\\": "
 		  "{\\\"dialog_border1\\\": \\\"87654321\\\"}}')\nz.close()\" && "
@@ -332,7 +313,7 @@ TEST_F(ThemeReg, BuiltinsFallBackToTheirPaletteAndDisablingTheActiveModReturnsTo
 	configSetFromString("Theme.SeenMods", "red-mod");
 	qvguiThemeLoaderInit();
 	// A built-in whose archive cannot be read still applies, through the palette.
-	s_run("rm -f data/ntsc-final/themes/base_theme_red.qvtheme");
+	programrun::output("rm -f data/ntsc-final/themes/base_theme_red.qvtheme");
 	const u32 since = sysLogEntryGetSequence();
 	EXPECT_EQ(1, qvguiThemeLoadFromCatalog("base:theme_red"));
 	EXPECT_NE(s_logSince(since).find("QVGUI theme loader: failed to load '"), std::string::npos);
@@ -390,7 +371,7 @@ TEST_F(ThemeReg, DeletingACustomThemeRemovesOnlyItsFolderOrArchiveAndRescans)
 {
 	write("mods/my-theme/theme.json", R"({"name":"Mine"})");
 	write("mods/my-theme/mod.json", "{}");
-	s_run("python3 -c \"import zipfile\nz = zipfile.ZipFile('mods/zipped.qvmod', 'w')\n"
+	programrun::output("python3 -c \"import zipfile\nz = zipfile.ZipFile('mods/zipped.qvmod', 'w')\n"
 		  "z.writestr('theme.json', '{}')\nz.close()\"");
 	write("mods/zipped-neighbour.txt", "stays");
 	qvguiThemeLoaderInit();
@@ -489,13 +470,13 @@ std::string s_start(const std::string &dir)
 	unsetenv("SDL_VIDEODRIVER");
 	const std::string script = "{\"scenario_name\":\"themereg\",\"verbose\":1,\"fixed_step\":true,"
 		"\"timeout_seconds\":120,\"input_sequence\":[{\"at_frame\":5,\"type\":\"exit\"}]}";
-	s_run("mkdir -p '" + dir + "/save'");
+	programrun::output("mkdir -p '" + dir + "/save'");
 	std::ofstream(dir + "/script.json", std::ios::binary) << script;
 	const char *bin = getenv("QV_BINARY_DIR");
 	const std::string cmd = "cd '" + dir + "' && ASAN_OPTIONS=detect_leaks=0 '" + std::string(bin ? bin : ".") +
 		"/bin/QorvaneVell' --savedir ./save --smoke script.json " + programrun::withFixtureRom(dir, "") +
 		" > out.txt 2>&1; cat out.txt";
-	return s_run(cmd);
+	return programrun::output(cmd);
 }
 
 } // namespace
@@ -503,7 +484,7 @@ std::string s_start(const std::string &dir)
 TEST(ThemeRegProgram, TheFirstStartWritesSevenThemeArchivesTheSecondNoneAndTheSavedThemeIsKept)
 {
 	const std::string dir = "themereg_program";
-	s_run("rm -rf '" + dir + "'");
+	programrun::output("rm -rf '" + dir + "'");
 	std::string out = s_start(dir);
 	EXPECT_NE(out.find("romextract qvtheme: written=7 skipped=0 failed=0"), std::string::npos) << out;
 	EXPECT_NE(out.find("QVGUI theme loader: init — 7 themes registered (built-in + mods), active='base:theme_blue'"),
@@ -519,10 +500,10 @@ TEST(ThemeRegProgram, TheFirstStartWritesSevenThemeArchivesTheSecondNoneAndTheSa
 		"  assert r.returncode == 0, (f, r.stdout, r.stderr)\n"
 		"  json.loads(zipfile.ZipFile(f).read('theme.json'))\n";
 	int rc = -1;
-	const std::string listed = s_run("cd '" + dir + "' && " + std::string(QV_PYTHON3) + " check.py 2>&1", &rc);
+	const std::string listed = programrun::output("cd '" + dir + "' && " + std::string(QV_PYTHON3) + " check.py 2>&1", &rc);
 	EXPECT_EQ(0, rc) << listed;
 	EXPECT_EQ("7\n", listed);
-	const std::string before = s_run("cd '" + dir + "' && ls -l --time-style=+%s.%N data/ntsc-final/themes");
+	const std::string before = programrun::output("cd '" + dir + "' && ls -l --time-style=+%s.%N data/ntsc-final/themes");
 
 	// A saved theme is applied at the next start, which writes no archive.
 	std::ofstream(dir + "/save/qv.ini", std::ios::app) << "\n[Theme]\nActiveTheme=base:theme_red\n";
@@ -530,8 +511,8 @@ TEST(ThemeRegProgram, TheFirstStartWritesSevenThemeArchivesTheSecondNoneAndTheSa
 	EXPECT_NE(out.find("romextract qvtheme: written=0 skipped=themes failed=0 (fast-cache)"), std::string::npos) << out;
 	EXPECT_EQ(out.find("romextract qvtheme: written=7"), std::string::npos);
 	EXPECT_NE(out.find("QVGUI theme loader: applied 'base:theme_red' from '"), std::string::npos) << out;
-	EXPECT_EQ(before, s_run("cd '" + dir + "' && ls -l --time-style=+%s.%N data/ntsc-final/themes"));
-	EXPECT_NE(s_run("grep -A3 '^\\[Theme\\]' '" + dir + "/save/qv.ini'").find("ActiveTheme=base:theme_red"),
+	EXPECT_EQ(before, programrun::output("cd '" + dir + "' && ls -l --time-style=+%s.%N data/ntsc-final/themes"));
+	EXPECT_NE(programrun::output("grep -A3 '^\\[Theme\\]' '" + dir + "/save/qv.ini'").find("ActiveTheme=base:theme_red"),
 			std::string::npos);
 }
 
@@ -628,7 +609,7 @@ TEST(ThemeRegProgram, AFolderThemePackedByTheStartUpMigrationIsReadFromItsArchiv
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
 	const std::string dir = "themereg_migrated";
-	s_run("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save' '" + dir + "/mods/legacy-theme'");
+	programrun::output("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save' '" + dir + "/mods/legacy-theme'");
 	std::ofstream(dir + "/save/qv.ini", std::ios::binary) << "[Video]\nDefaultFullscreen=0\nScanlines=0\n";
 	std::ofstream(dir + "/mods/legacy-theme/mod.json") << "{\"id\":\"legacy-theme\",\"name\":\"Legacy Theme\"}";
 	std::ofstream(dir + "/mods/legacy-theme/theme.json")

@@ -122,14 +122,7 @@ TEST(MpSetupMenuProgram, SaveSettingsNamesANewSetupThatTheSavedSetupsFileHolds)
 	const char *src = getenv("QV_SOURCE_DIR");
 	const std::string cmd = "/usr/bin/python3 '" + std::string(src ? src : ".") + "/tests/fixtures/mprecord_golden.py' list '"
 		+ dir + "/save/mpsetups.bin' 2>&1";
-	std::string listing;
-	if (FILE *p = popen(cmd.c_str(), "r")) {
-		char buf[512];
-		while (fgets(buf, sizeof(buf), p)) {
-			listing += buf;
-		}
-		pclose(p);
-	}
+	const std::string listing = programrun::output(cmd);
 	EXPECT_NE(std::string::npos, listing.find("count=1 ")) << listing << log;
 	EXPECT_NE(std::string::npos, listing.find("block=0 name=Program Setup ")) << listing << log;
 }
