@@ -10,11 +10,26 @@
  * none; anyone else bleeds, sometimes with a first spark thrown forwards.
  * Dr Zudedo also sparks on her list's command, with the shield sound.
  *
+ * A thrown knife's poison blurs the victim's view for its last seven
+ * seconds and then kills it; in a match each dose adds fourteen seconds and
+ * the poison wears the victim down every three seconds instead, credited to
+ * the thrower.
+ *
  * Index:
  *   [SECTION] blood colours
  *   [SECTION] sparks
+ *   [SECTION] poison
+ *   [SECTION] carried items
+ *   [SECTION] beams and the spawn fade-in
  */
+#include "game/bgun_mem.h"
+#include "game/bot.h"
 #include "game/chr.h"
+#include "game/chrdamage.h"
+#include "game/guntypes.h"
+#include "game/player.h"
+#include "launchsvc.h"
+#include "lib/vars.h"
 #include "game/prop.h"
 #include "lib/rng.h"
 
@@ -23,6 +38,11 @@ extern "C" {
 /* The world effects; a program without them has no sparks to make. */
 void sparksCreate(s32 room, prop *prop, coord *pos, coord *dir, coord *normal, s32 typenum) __attribute__((weak));
 s32 chrIsUsingPaintball(chrdata *chr) __attribute__((weak));
+void chrFlinchHead(chrdata *chr, f32 angle);
+void objSetDropped(prop *prop, u32 reason);
+/* The guns' fire slots and tracers; a program without the guns has no beams to advance. */
+extern fireslot g_Fireslots[] __attribute__((weak));
+void beamTick(beam *beam) __attribute__((weak));
 
 }
 
@@ -144,6 +164,134 @@ void chrDrZudedoEmitSparks(chrdata *chr)
 	if (sparksCreate) {
 		s_spark(chr, &chr->prop->pos, nullptr, SPARKTYPE_MACHINE);
 	}
+}
+
+// [SECTION] poison
+
+void chrSetPoisoned(chrdata *chr, prop *poisonprop)
+{
+	if (!chr) {
+		return;
+	}
+	if (g_Vars.normmplayerisrunning) {
+		chr->poisonprop = poisonprop;
+		const s32 counter = chr->poisoncounter + 3360;
+		chr->poisoncounter = (s16)(counter > 32767 ? 32767 : counter);
+	} else if (chr->poisoncounter == 0) {
+		chr->poisoncounter = 1680;
+		chr->poisonprop = poisonprop;
+	}
+}
+
+void chrTickPoisoned(chrdata *chr)
+{
+	if (!chr || chr->poisoncounter <= 0) {
+		return;
+	}
+	gset gs = {WEAPON_COMBATKNIFE, 0, 0, 3};
+	coord none = {0, 0, 0};
+	const bool match = g_Vars.normmplayerisrunning != 0;
+	bool stopped = chr->actiontype == ACT_DIE || chr->actiontype == ACT_DEAD;
+	if (!stopped && chr->prop && chr->prop->type == PROPTYPE_PLAYER) {
+		const s32 num = playermgrGetPlayerNumByProp(chr->prop);
+		const player *p = num >= 0 && num < MAX_PLAYERS ? g_Vars.players[num] : nullptr;
+		if (p && p->varekhealth < 0.001f) {
+			if (!match) {
+				return;
+			}
+			stopped = true;
+		}
+	}
+	if (stopped) {
+		if (!match) {
+			chr->poisoncounter = 0;
+		} else {
+			if (chr->poisoncounter > 3600) {
+				chr->poisoncounter = 3600;
+			}
+			if (g_MpSetup.options & 0x1) {
+				chr->poisoncounter = 0;
+			}
+		}
+		return;
+	}
+	const s32 step = g_Vars.lvupdate240;
+	const s32 counter = chr->poisoncounter - step;
+	if (counter <= 0) {
+		chr->poisoncounter = 0;
+		if (!match) {
+			chrDamageByMisc(chr, 100, &none, &gs, chr->poisonprop);
+			chrFlinchHead(chr, 3.1415927f);
+		}
+	} else {
+		chr->poisoncounter = (s16)counter;
+		if (counter <= 1679) {
+			const s32 blur = chr->blurdrugamount + 10 * step;
+			chr->blurdrugamount = (s16)(blur > 32767 ? 32767 : blur);
+		}
+	}
+	if (match && chr->poisoncounter / 720 != (chr->poisoncounter + step) / 720) {
+		chrDamageByMisc(chr, 1.3f, &none, &gs, chr->poisonprop);
+	}
+}
+
+// [SECTION] carried items
+
+/* Dropping only flags each object; it falls at the object tick, so the child list stays whole while walked. */
+void chrDropConcealedItems(chrdata *chr)
+{
+	if (!chr || !chr->prop) {
+		return;
+	}
+	for (prop *child = chr->prop->child; child; child = child->next) {
+		if (child == chr->weapons_held[0] || child == chr->weapons_held[1] || child == chr->weapons_held[2]) {
+			continue;
+		}
+		const defaultobj *obj = child->obj;
+		if (obj && !(obj->hidden & 0x00000040) && !(obj->flags & 0x00002000)) {
+			objSetDropped(child, 1);
+		}
+	}
+	chr->hidden |= CHRH_DROPITEMS;
+}
+
+void chrDropItemsForOwnerReap(chrdata *chr)
+{
+	if (!chr || !chr->prop) {
+		return;
+	}
+	for (prop *child = chr->prop->child; child; child = child->next) {
+		if (child == chr->weapons_held[2]) {
+			continue;
+		}
+		const defaultobj *obj = child->obj;
+		if (obj && !(obj->flags & 0x00002000)) {
+			objSetDropped(child, 6);
+		}
+	}
+	chr->hidden |= CHRH_DROPITEMS;
+}
+
+// [SECTION] beams and the spawn fade-in
+
+s32 chrTickBeams(prop *prop)
+{
+	chrdata *chr = prop ? prop->chr : nullptr;
+	if (!chr) {
+		return TICKOP_NONE;
+	}
+	for (s32 i = 0; i < 2; i++) {
+		const s32 slot = chr->fireslots[i];
+		if (slot >= 0 && slot < BGUN_MAX_FIRESLOTS && g_Fireslots && beamTick) {
+			beamTick(&g_Fireslots[slot].beam);
+		}
+	}
+	// Until this counts down a new simulant is drawn at alpha 0.
+	if (chr->aibot && chr->aibot->fadeintimer60) {
+		const s32 left = chr->aibot->fadeintimer60 - g_Vars.lvupdate60;
+		chr->aibot->fadeintimer60 = (u8)(left > 0 ? left : 0);
+	}
+	return TICKOP_NONE;
 }
 
 } // extern "C"

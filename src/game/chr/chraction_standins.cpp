@@ -24,14 +24,11 @@ QV_WEAK s32 g_NumHatPositions;
 // [SECTION] per-frame effects
 
 QV_WEAK void chrUpdateCloak(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrTickPoisoned(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void chrHandleJointPositioned(s32 mtxindex, Mtxf *mtx) { STANDIN(); (void)mtxindex; (void)mtx; }
 QV_WEAK void chrSurfaceLocoTick(chrdata *chr) { STANDIN(); (void)chr; }
 
 // [SECTION] corpses and carried items
 
-QV_WEAK void chrDropItemsForOwnerReap(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrDropConcealedItems(chrdata *chr) { STANDIN(); (void)chr; }
 QV_WEAK void objDropRecursively(prop *prop, s32 arg1) { LINK_FALLBACK(); (void)prop; (void)arg1; }
 QV_WEAK void objSetDropped(prop *prop, u32 reason) { LINK_FALLBACK(); (void)prop; (void)reason; }
 QV_WEAK weaponobj *weaponCreateProjectileFromWeaponNum(s32 modelnum, s32 weaponnum, chrdata *chr)

@@ -40,9 +40,10 @@ QV_WEAK const weapon_graph_entity_runtime_t *weaponGetStickyDeviceGraph(weaponob
 
 } // extern "C"
 
+/* Programs without the character library have no one to poison. */
 extern "C" QV_WEAK void chrSetPoisoned(struct chrdata *chr, struct prop *poisonprop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr, (void)poisonprop;
 }
 

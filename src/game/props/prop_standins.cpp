@@ -127,9 +127,10 @@ QV_WEAK void smokesInit(void)
 {
 }
 
+/* Programs without the character library have no beams or simulants to tick. */
 QV_WEAK s32 chrTickBeams(prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 	return TICKOP_NONE;
 }

@@ -111,10 +111,12 @@ TEST(ChrTick, TwelveCorpsesInViewReapTheEleventhAndTwelfth)
 	}
 	chrTickCalls().clear();
 	w.frame();
-	ASSERT_EQ(chrTickCalls().reaped.size(), 2u);
-	EXPECT_EQ(chrTickCalls().reaped[0], g[10]);
-	EXPECT_EQ(chrTickCalls().reaped[1], g[11]);
+	// A reaped one's carried items are handed to their owners: marked, then dropped at the end of its tick.
+	ASSERT_EQ(chrTickCalls().droppedfrom.size(), 2u);
+	EXPECT_EQ(chrTickCalls().droppedfrom[0], g[10]->prop);
+	EXPECT_EQ(chrTickCalls().droppedfrom[1], g[11]->prop);
 	for (s32 i = 0; i < 12; i++) {
+		EXPECT_EQ(g[i]->hidden & CHRH_DROPITEMS, 0u) << i;
 		EXPECT_EQ((g[i]->hidden & CHRH_REMOVE) != 0, i >= 10) << i;
 		EXPECT_EQ((g[i]->prop->flags & 0x02) != 0, i < 10) << i;
 	}

@@ -5,10 +5,14 @@
  */
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "chrtick.h"
+#include "game/bot.h"
 #include "game/chr.h"
+#include "game/player.h"
+#include "launchsvc.h"
 #include "game/prop.h"
 #include "lib/rng.h"
 
@@ -179,4 +183,251 @@ TEST(ChrWounds, DrZudedoSparksOnceAtHerPropAndNothingWithoutOne)
 	chrDrZudedoEmitSparks(&bare);
 	EXPECT_EQ(s_sparks.size(), 1u);
 	g->race = RACE_HUMAN;
+}
+
+// [SECTION] poison
+
+extern "C" void chrSetPoisoned(chrdata *chr, prop *poisonprop);
+extern "C" void chrTickPoisoned(chrdata *chr);
+extern "C" void chrDropConcealedItems(chrdata *chr);
+extern "C" void chrDropItemsForOwnerReap(chrdata *chr);
+
+namespace {
+
+struct PoisonWorld {
+	ChrTickWorld w;
+	chrdata *thrower;
+	chrdata *victim;
+	PoisonWorld()
+	{
+		g_Vars.normmplayerisrunning = 0;
+		g_Vars.mplayerisrunning = 0;
+		g_Vars.coopplayernum = -1;
+		g_Vars.antiplayernum = -1;
+		g_MpSetup.options = 0;
+		g_Vars.lvupdate240 = 4;
+		thrower = w.create(1, 1);
+		victim = w.create(2, 5);
+		victim->maxdamage = 1000; // the poison's own damage is read, not a death
+		victim->damage = 0;
+	}
+	~PoisonWorld()
+	{
+		g_Vars.normmplayerisrunning = 0;
+		g_MpSetup.options = 0;
+	}
+	/* Ticks until the poison is gone; returns the ticks taken. */
+	s32 tickOut(s32 limit)
+	{
+		s32 n = 0;
+		while (victim->poisoncounter > 0 && n < limit) {
+			chrTickPoisoned(victim);
+			n++;
+		}
+		return n;
+	}
+};
+
+} // namespace
+
+TEST(ChrPoison, SoloAKnifePoisonsForSevenSecondsOnceThenKillsCreditedToTheThrower)
+{
+	PoisonWorld pw;
+	chrSetPoisoned(pw.victim, pw.thrower->prop);
+	EXPECT_EQ(pw.victim->poisoncounter, 1680);
+	EXPECT_EQ(pw.victim->poisonprop, pw.thrower->prop);
+
+	chrdata *other = pw.w.create(3, 2);
+	pw.victim->poisoncounter = 1000;
+	chrSetPoisoned(pw.victim, other->prop);
+	EXPECT_EQ(pw.victim->poisoncounter, 1000) << "a second dose while poisoned changes nothing";
+	EXPECT_EQ(pw.victim->poisonprop, pw.thrower->prop);
+	pw.victim->poisoncounter = 1680;
+
+	// Seven seconds at 4 240ths a tick, blurring all the way, no damage until the end.
+	pw.victim->blurdrugamount = 0;
+	chrTickPoisoned(pw.victim);
+	EXPECT_EQ(pw.victim->poisoncounter, 1676);
+	EXPECT_EQ(pw.victim->blurdrugamount, 40);
+	EXPECT_FLOAT_EQ(pw.victim->damage, 0);
+	EXPECT_EQ(pw.tickOut(1000), 419);
+	EXPECT_EQ(pw.victim->poisoncounter, 0);
+	EXPECT_EQ(pw.victim->blurdrugamount, 40 * 419) << "the last tick kills instead of blurring";
+	EXPECT_FLOAT_EQ(pw.victim->damage, 100);
+	EXPECT_EQ(pw.victim->lastattacker, pw.thrower);
+
+	// Once gone nothing more happens.
+	chrTickPoisoned(pw.victim);
+	EXPECT_FLOAT_EQ(pw.victim->damage, 100);
+}
+
+TEST(ChrPoison, InAMatchEachDoseAddsFourteenSecondsAndWearsDownEveryThreeSeconds)
+{
+	PoisonWorld pw;
+	g_Vars.normmplayerisrunning = 1;
+	chrSetPoisoned(pw.victim, pw.thrower->prop);
+	EXPECT_EQ(pw.victim->poisoncounter, 3360);
+	chrSetPoisoned(pw.victim, pw.thrower->prop);
+	EXPECT_EQ(pw.victim->poisoncounter, 6720);
+	pw.victim->poisoncounter = 3360;
+
+	pw.victim->blurdrugamount = 0;
+	pw.tickOut(10000);
+	EXPECT_EQ(pw.victim->poisoncounter, 0);
+	// Every 720 240ths: 2880, 2160, 1440 and 720; reaching 0 in a match deals nothing more.
+	EXPECT_NEAR(pw.victim->damage, 4 * 1.3f, 1e-4);
+	EXPECT_EQ(pw.victim->blurdrugamount, 10 * 4 * (1679 / 4)) << "blurred only in the last seven seconds";
+	EXPECT_EQ(pw.victim->lastattacker, pw.thrower);
+}
+
+TEST(ChrPoison, TheDyingAndDeadStopOrAreCutByTheRules)
+{
+	const struct {
+		bool match;
+		u32 options;
+		s16 start;
+		s16 want;
+	} cases[] = {
+		{false, 0, 1000, 0},
+		{true, 0, 6000, 3600},
+		{true, 0, 2000, 2000},
+		{true, 0x1, 2000, 0},
+	};
+	for (s32 action : {ACT_DIE, ACT_DEAD}) {
+		for (const auto &c : cases) {
+			PoisonWorld pw;
+			g_Vars.normmplayerisrunning = c.match ? 1 : 0;
+			g_MpSetup.options = c.options;
+			pw.victim->actiontype = action;
+			pw.victim->poisoncounter = c.start;
+			chrTickPoisoned(pw.victim);
+			EXPECT_EQ(pw.victim->poisoncounter, c.want) << action << " " << c.match << " " << c.start;
+			EXPECT_FLOAT_EQ(pw.victim->damage, 0);
+		}
+	}
+}
+
+TEST(ChrPoison, APlayerWithoutHealthKeepsItsPoisonOutsideAMatch)
+{
+	PoisonWorld pw;
+	auto p = std::make_unique<player>();
+	pw.victim->prop->type = PROPTYPE_PLAYER;
+	p->prop = pw.victim->prop;
+	p->varekhealth = 0;
+	g_Vars.players[0] = p.get();
+	pw.victim->poisoncounter = 1000;
+	chrTickPoisoned(pw.victim);
+	EXPECT_EQ(pw.victim->poisoncounter, 1000);
+	g_Vars.normmplayerisrunning = 1;
+	g_MpSetup.options = 0x1;
+	chrTickPoisoned(pw.victim);
+	EXPECT_EQ(pw.victim->poisoncounter, 0);
+	g_Vars.players[0] = nullptr;
+}
+
+// [SECTION] carried items
+
+namespace {
+
+std::vector<std::pair<prop *, u32>> s_dropped;
+
+/* A character carrying five objects: two held, a hat, one embedded in the model and one that must stay. */
+struct Carrier {
+	ChrTickWorld w;
+	chrdata *chr;
+	prop props[7] = {};
+	defaultobj objs[7] = {};
+	prop *savedchild;
+	Carrier()
+	{
+		chr = w.create(1, 1);
+		savedchild = chr->prop->child;
+		for (s32 i = 0; i < 7; i++) {
+			props[i].type = PROPTYPE_OBJ;
+			props[i].obj = &objs[i];
+			props[i].parent = chr->prop;
+			objs[i].prop = &props[i];
+			props[i].next = i < 6 ? &props[i + 1] : nullptr;
+		}
+		chr->prop->child = &props[0];
+		chr->weapons_held[0] = &props[0];
+		chr->weapons_held[1] = &props[1];
+		chr->weapons_held[2] = &props[2];
+		objs[3].hidden = 0x00000040; // embedded in the model
+		objs[4].flags = 0x00002000;  // never dropped
+		chr->hidden = 0;
+		s_dropped.clear();
+	}
+	~Carrier()
+	{
+		chr->prop->child = savedchild;
+		chr->weapons_held[0] = chr->weapons_held[1] = chr->weapons_held[2] = nullptr;
+	}
+};
+
+} // namespace
+
+/* The object tick's entry, recorded: dropping only flags the object. */
+extern "C" void objSetDropped(prop *prop, u32 reason) { s_dropped.push_back({prop, reason}); }
+
+TEST(ChrCarriedItems, ConcealedItemsDropOnceButNotHeldEmbeddedOrKeptOnes)
+{
+	Carrier c;
+	chrDropConcealedItems(c.chr);
+	ASSERT_EQ(s_dropped.size(), 2u);
+	EXPECT_EQ(s_dropped[0].first, &c.props[5]);
+	EXPECT_EQ(s_dropped[1].first, &c.props[6]);
+	EXPECT_EQ(s_dropped[0].second, 1u);
+	EXPECT_EQ(s_dropped[1].second, 1u);
+	EXPECT_EQ(c.chr->hidden & 0x1, 0x1u);
+}
+
+TEST(ChrCarriedItems, AReapedCharacterDropsAllButItsHatAndKeptOnesForTheirOwners)
+{
+	Carrier c;
+	chrDropItemsForOwnerReap(c.chr);
+	std::vector<prop *> want = {&c.props[0], &c.props[1], &c.props[3], &c.props[5], &c.props[6]};
+	ASSERT_EQ(s_dropped.size(), want.size());
+	for (size_t i = 0; i < want.size(); i++) {
+		EXPECT_EQ(s_dropped[i].first, want[i]) << i;
+		EXPECT_EQ(s_dropped[i].second, 6u) << i;
+	}
+	EXPECT_EQ(c.chr->hidden & 0x1, 0x1u);
+
+	// A character without a prop is left alone.
+	chrdata lone = {};
+	chrDropItemsForOwnerReap(&lone);
+	chrDropConcealedItems(&lone);
+	EXPECT_EQ(lone.hidden, 0u);
+}
+
+// [SECTION] the spawn fade-in
+
+extern "C" s32 chrTickBeams(prop *prop);
+
+TEST(ChrSpawnFade, ASimulantsFadeInRunsOutAfter120SixtiethsAndStopsAtZero)
+{
+	ChrTickWorld w;
+	chrdata *chr = w.create(1, 1);
+	auto bot = std::make_unique<aibot>();
+	chr->aibot = bot.get();
+	chr->fireslots[0] = chr->fireslots[1] = -1;
+	bot->fadeintimer60 = 120;
+	g_Vars.lvupdate60 = 7;
+	s32 ticks = 0;
+	while (bot->fadeintimer60 != 0 && ticks < 100) {
+		EXPECT_EQ(chrTickBeams(chr->prop), TICKOP_NONE);
+		ticks++;
+	}
+	EXPECT_EQ(ticks, 18) << "120 / 7 rounds up: the last step would go below 0 and stops at 0";
+	EXPECT_EQ(bot->fadeintimer60, 0);
+	chrTickBeams(chr->prop);
+	EXPECT_EQ(bot->fadeintimer60, 0) << "a finished fade stays finished";
+	chr->aibot = nullptr;
+	g_Vars.lvupdate60 = 1;
+
+	// A non-simulant and a prop without a character pass untouched.
+	EXPECT_EQ(chrTickBeams(chr->prop), TICKOP_NONE);
+	prop bare = {};
+	EXPECT_EQ(chrTickBeams(&bare), TICKOP_NONE);
 }
