@@ -450,12 +450,8 @@ s32 chrTryStartAlarm(chrdata *chr, s32 pad_id)
 
 void chrTickStartAlarm(chrdata *chr)
 {
-	if (chr->hidden & CHRH_NEEDANIM) {
-		if (modelIsAnimMerging(chr->model)) {
-			return;
-		}
-		chrStartAlarmChooseAnimation(chr);
-		chr->hidden &= ~CHRH_NEEDANIM;
+	if (!chrTakeNeedAnim(chr)) {
+		return;
 	}
 	const f32 frame = modelGetCurAnimFrame(chr->model);
 	// alarmActivate starts the alarm once and leaves a sounding one alone.

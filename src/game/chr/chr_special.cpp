@@ -177,12 +177,8 @@ void chrTickThrowGrenade(chrdata *chr)
 	if (!chr->model) {
 		return;
 	}
-	if (chr->hidden & CHRH_NEEDANIM) {
-		if (modelIsAnimMerging(chr->model)) {
-			return;
-		}
-		chrThrowGrenadeChooseAnimation(chr);
-		chr->hidden &= ~CHRH_NEEDANIM;
+	if (!chrTakeNeedAnim(chr)) {
+		return;
 	}
 
 	const grenadethrow *t = s_throwOf(modelGetAnimNum(chr->model));

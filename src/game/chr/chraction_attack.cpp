@@ -268,8 +268,6 @@ modelrwdata_chrinfo *s_rootInfo(model *m)
 extern "C" {
 
 void chrAttackAmountUpdateAnimation(chrdata *chr);
-void chrAttackWalkChooseAnimation(chrdata *chr);
-void chrAttackRollChooseAnimation(chrdata *chr);
 s32 func0f041c44(chrdata *chr);
 
 /* The end frame of the current configuration: before the fire window when only aiming, the shot window's start
@@ -293,7 +291,7 @@ void func0f031254(chrdata *chr)
 }
 
 /* Starts the current configuration's animation (also the deferred start of a tick). */
-static void s_startAttackAnim(chrdata *chr)
+void chrAttackStartAnimation(chrdata *chr)
 {
 	model *m = chr->model;
 	const attackanimconfig *cfg = chr->act_attack.animcfg;
@@ -389,7 +387,7 @@ static void chrAttack(chrdata *chr, attackanimgroup *const *row, bool lie, s32 f
 	if (modelIsAnimMerging(m)) {
 		chr->hidden |= CHRH_NEEDANIM;
 	} else {
-		s_startAttackAnim(chr);
+		chrAttackStartAnimation(chr);
 		chr->hidden &= ~CHRH_NEEDANIM;
 	}
 }
@@ -632,12 +630,8 @@ void chrTickAttack(chrdata *chr)
 {
 	act_attack &a = chr->act_attack;
 	model *m = chr->model;
-	if (chr->hidden & CHRH_NEEDANIM) {
-		if (m && modelIsAnimMerging(m)) {
-			return;
-		}
-		s_startAttackAnim(chr);
-		chr->hidden &= ~CHRH_NEEDANIM;
+	if (!chrTakeNeedAnim(chr)) {
+		return;
 	}
 	if (!m || !a.animcfg) {
 		return;
@@ -698,12 +692,8 @@ void chrTickAttackAmount(chrdata *chr)
 {
 	act_attack &a = chr->act_attack;
 	model *m = chr->model;
-	if (chr->hidden & CHRH_NEEDANIM) {
-		if (m && modelIsAnimMerging(m)) {
-			return;
-		}
-		s_startAttackAnim(chr);
-		chr->hidden &= ~CHRH_NEEDANIM;
+	if (!chrTakeNeedAnim(chr)) {
+		return;
 	}
 	const attackanimconfig *cfg = a.animcfg;
 	if (!m || !cfg) {
@@ -797,12 +787,8 @@ void chrAttackWalk(chrdata *chr, s32 run)
 
 void chrTickAttackWalk(chrdata *chr)
 {
-	if (chr->hidden & CHRH_NEEDANIM) {
-		if (chr->model && modelIsAnimMerging(chr->model)) {
-			return;
-		}
-		chrAttackWalkChooseAnimation(chr);
-		chr->hidden &= ~CHRH_NEEDANIM;
+	if (!chrTakeNeedAnim(chr)) {
+		return;
 	}
 	act_attackwalk &w = chr->act_attackwalk;
 	w.frame60count += g_Vars.lvupdate60;
@@ -946,12 +932,8 @@ void chrTickAttackRoll(chrdata *chr)
 {
 	act_attack &a = chr->act_attack;
 	model *m = chr->model;
-	if (chr->hidden & CHRH_NEEDANIM) {
-		if (m && modelIsAnimMerging(m)) {
-			return;
-		}
-		chrAttackRollChooseAnimation(chr);
-		chr->hidden &= ~CHRH_NEEDANIM;
+	if (!chrTakeNeedAnim(chr)) {
+		return;
 	}
 	if (!m || !a.animcfg) {
 		return;

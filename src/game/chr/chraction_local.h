@@ -153,6 +153,10 @@ s32 chrTakeNeedAnim(chrdata *chr);
 /* Chooses the action's animation now, or sets CHRH_NEEDANIM while the model is merging. */
 void chrAnimateNowOrLater(chrdata *chr, void (*choose)(chrdata *chr));
 void chrStartAnimNow(chrdata *chr);
+/* The attack configuration's animation (the deferred start of the attack actions). */
+void chrAttackStartAnimation(chrdata *chr);
+void chrAttackWalkChooseAnimation(chrdata *chr);
+void chrAttackRollChooseAnimation(chrdata *chr);
 
 #ifdef __cplusplus
 }

@@ -25,6 +25,7 @@
 
 #include "chraction_local.h"
 #include "game/chraction.h"
+#include "game/chrspecial.h"
 #include "game/player.h"
 #include "game/prop.h"
 #include "game/propmotion.h"
@@ -146,6 +147,12 @@ s32 chrTakeNeedAnim(chrdata *chr)
 	case ACT_RUNPOS: chrRunPosChooseAnimation(chr); break;
 	case ACT_GOPOS: chrGoPosChooseAnimation(chr); break;
 	case ACT_PATROL: chrPatrolChooseAnimation(chr); break;
+	case ACT_ATTACK:
+	case ACT_ATTACKAMOUNT: chrAttackStartAnimation(chr); break;
+	case ACT_ATTACKWALK: chrAttackWalkChooseAnimation(chr); break;
+	case ACT_ATTACKROLL: chrAttackRollChooseAnimation(chr); break;
+	case ACT_STARTALARM: chrStartAlarmChooseAnimation(chr); break;
+	case ACT_THROWGRENADE: chrThrowGrenadeChooseAnimation(chr); break;
 	default: break;
 	}
 	chr->hidden &= ~CHRH_NEEDANIM;
