@@ -53,7 +53,10 @@ target_sources(qv_engine PRIVATE
   src/game/mplayer/mpsetupmenu_weapons.cpp
   # The soundtrack and the tune list.
   src/game/mplayer/mpsetupmenu_music.cpp
-  # The end-of-match dialogs and the pause toggle (STANDIN (weak): the GUI's in-match pause menu).
+  # Quick team: its setup dialog, the mode's dropdowns and the players' teams at the finish.
+  src/game/mplayer/mpsetupmenu_quickteam.cpp
+  # The end-of-match dialogs, the in-match pause chain and the pause toggle (STANDIN (weak): the GUI's in-match
+  # pause menu).
   src/game/mplayer/mpendscreenmenu.cpp
   # The saved-setups file reads and writes setup records, so it sits beside them.
   port/src/saves/mpsetups.cpp
@@ -83,13 +86,14 @@ if(TARGET qv_match_engine_test)
 endif()
 
 # The setup dialogs' handlers over the real setup and participants; the engine's pushes and pops, the file
-# manager's saves, loads and dialogs and the sounds are recorded (mpsetupmenu_test.cpp).
+# manager's saves, loads and dialogs, the sounds and the network's disconnect are recorded, and the team rankings'
+# leader can be named (mpsetupmenu_test.cpp).
 qv_test(qv_mpsetupmenu_test
   SOURCES tests/src/game/mplayer/mpsetupmenu_test.cpp
   DEPS qv_mods qv_assets qv_engine qv_core)
 if(TARGET qv_mpsetupmenu_test)
   foreach(fn menuPushDialog menuPopDialog menuPushRootDialog filemgrSaveOrLoad filemgrPushErrorDialog
-    filemgrPushSelectLocationDialog sndStart func0f0f8300)
+    filemgrPushSelectLocationDialog sndStart func0f0f8300 mpGetTeamRankings netDisconnect)
     target_link_options(qv_mpsetupmenu_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
 endif()

@@ -1,11 +1,11 @@
 # GUI IV: the typed dialogs (the catch-all renderer of console dialogs in
 # three looks, the end-match modal, the pak file-manager placeholder and the
 # suppressed dialogs) and the "Extended Options" dialog tables with their
-# handlers. Stand-ins (weak) for console dialog tables not built yet.
+# handlers.
 target_sources(qv_gui PRIVATE
   port/rastrel/gui/qvgui_typeddialog.cpp
   port/rastrel/gui/qvgui_extoptions.cpp
-  # STANDIN (weak): the console tables the typed dialogs bind and nothing defines yet.
+  # Weak empty fallbacks of the console tables the typed dialogs bind, for programs without their owners.
   port/rastrel/gui/qvgui_typeddialog_standins.cpp)
 
 # The typed dialogs and the extended handlers on the headless GUI context

@@ -5,6 +5,7 @@
 // name keeps a terminator inside its field. Random saved-setup blocks (their
 // overviews: name, simulant count, stage, scenario) through the load list and
 // its marquee, and setup names through the save keyboard.
+#include <initializer_list>
 #include <stdint.h>
 #include <string.h>
 
@@ -66,6 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		dd.dropdown.value = (uintptr_t)i;
 		menuitem slot(MENUITEMTYPE_DROPDOWN, (u8)(i % 2), 0, menuref(), menuref(), menuhandlerMpTeamSlot);
 		(void)strlen((const char *)menuhandlerMpTeamSlot(MENUOP_GETOPTIONTEXT, &slot, &dd));
+		// The quick team's players' teams and the network pause's team switch, past the eight teams too.
+		for (uintptr_t v : {(uintptr_t)i, (uintptr_t)i + 8}) {
+			dd.dropdown.value = v;
+			menuitem qt(MENUITEMTYPE_DROPDOWN, (u8)(i % 4), 0, menuref(), menuref(), menuhandlerPlayerTeam);
+			(void)strlen((const char *)menuhandlerPlayerTeam(MENUOP_GETOPTIONTEXT, &qt, &dd));
+			menuitem net(MENUITEMTYPE_DROPDOWN, 0, 0, menuref(), menuref(), menuhandlerNetTeamSwitch);
+			(void)strlen((const char *)menuhandlerNetTeamSwitch(MENUOP_GETOPTIONTEXT, &net, &dd));
+		}
 	}
 	menuitem sim(MENUITEMTYPE_SELECTABLE, 0, 0, menuref(), menuref(), nullptr);
 	(void)strlen(mpMenuTextSimulantName(&sim));

@@ -1,9 +1,9 @@
 /*
- * STANDIN (weak): placeholder console dialog tables the typed dialogs bind
- * explicitly and whose owners are not built yet (the multiplayer pause and
- * player screens' tables, the end-screen name confirmation), plus the solo
- * front end's exit question for programs without the solo library. Each is an empty definition that
- * nothing pushes yet; the real table replaces it wherever it is linked.
+ * Weak empty console dialog tables the typed dialogs bind explicitly, for
+ * programs that link the GUI without the tables' owners: the match's pause
+ * chain, end-screen name confirmation and player character dialog
+ * (game/mpsetupmenu.h), and the solo front end's exit question. The real
+ * table replaces each wherever its module is linked.
  */
 #include "game/menu.h"
 

@@ -6,6 +6,10 @@
  * challenge's result. Each menu shows the result player it was given, which
  * may differ from the menu's own player.
  *
+ * The in-match pause chain (rankings, statistics, inventory, match control
+ * and the end-game question) is defined here for the GUI to bind; its Team
+ * and Controls rows exist only in network games.
+ *
  * Index:
  *   [SECTION] end of match
  *   [SECTION] pause
@@ -15,11 +19,14 @@
 #include <string.h>
 
 #include "bootsvc.h"
+#include "framesvc.h"
 #include "launchsvc.h"
 #include "lib/vars.h"
+#include "net.h"
 #include "qvmain.h"
 #include "standin.h"
 #include "system.h"
+#include "game/bgun.h"
 #include "game/bossfile.h"
 #include "game/challenge.h"
 #include "game/cheats.h"
@@ -32,13 +39,26 @@
 #include "game/mplayer.h"
 #include "game/mpsetupmenu.h"
 #include "game/player.h"
+#include "game/savebuffer.h"
 #include "game/text.h"
+#include "game/weapontypes.h"
 
 extern "C" {
 /* The solo end screens' favourite-weapon text; no value where the solo library is not linked. */
 __attribute__((weak)) char *mpMenuTextWeaponOfChoiceName(struct menuitem *item);
 char *mpMenuTextPlayerTitle(struct menuitem *item);
 char *mpGetCurrentPlayerName(struct menuitem *item);
+char *mpMenuTextChallengeName(struct menudialogdef *dialogdef);
+/* The solo inventory list and the weapon it last focused; absent where the solo library is not linked. */
+__attribute__((weak)) MenuItemHandlerResult menuhandlerInventoryList(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+__attribute__((weak)) extern s32 g_InventoryWeapon;
+/* The network pause's controls and the client's settings message; absent without the network library. */
+__attribute__((weak)) extern struct menudialogdef g_NetPauseControlsMenuDialog;
+__attribute__((weak)) void netClientSettingsChanged(void);
+/* The stage clock and the stage end; absent where the stage loop is not linked. */
+__attribute__((weak)) s32 lvGetStageTime60(void);
+__attribute__((weak)) void mainEndStage(void);
 }
 
 namespace {
@@ -62,6 +82,37 @@ player *s_resultPlayer(void)
 bool s_anyCheatActive(void)
 {
 	return g_CheatsActiveBank0 != 0 || g_CheatsActiveBank1 != 0;
+}
+
+} // namespace
+
+namespace {
+
+constexpr s32 k_NoTimeLimit = 60;
+constexpr s32 k_NoScoreLimit = 100;
+constexpr s32 k_NoTeamScoreLimit = 400;
+
+bool s_networked(void)
+{
+	return g_NetMode != NETMODE_NONE;
+}
+
+char *s_menuTextChallengeName(struct menuitem *item)
+{
+	(void)item;
+	return mpMenuTextChallengeName(nullptr);
+}
+
+/* A boss-file team name up to its newline within its 12 bytes. */
+char *s_teamName(s32 team)
+{
+	const char *src = g_BossFile.teamnames[team >= 0 && team < MP_MAX_TEAMS ? team : 0];
+	s32 n = 0;
+	while (n < (s32)sizeof(g_BossFile.teamnames[0]) && src[n] && src[n] != '\n') {
+		n++;
+	}
+	snprintf(s_Text, sizeof(s_Text), "%.*s", (int)n, src);
+	return s_Text;
 }
 
 } // namespace
@@ -237,6 +288,153 @@ __attribute__((weak)) void qvguiPauseMenuClose(void)
 	STANDIN();
 }
 
+MenuItemHandlerResult menuhandlerMpInGameLimitLabel(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	(void)data;
+	if (operation != MENUOP_CHECKHIDDEN) {
+		return 0;
+	}
+	switch (item->param) {
+	case 0:
+		return g_MpSetup.timelimit == k_NoTimeLimit;
+	case 1:
+		return g_MpSetup.scorelimit == k_NoScoreLimit;
+	case 2:
+		return g_MpSetup.teamscorelimit == k_NoTeamScoreLimit;
+	default:
+		return 1;
+	}
+}
+
+char *mpMenuTextInGameLimit(struct menuitem *item)
+{
+	s32 value = 0;
+	s32 text = 20593;
+	switch (item->param) {
+	case 0:
+		value = g_MpSetup.timelimit + 1;
+		text = 20594;
+		break;
+	case 1:
+		value = g_MpSetup.scorelimit + 1;
+		break;
+	default:
+		value = mpCalculateTeamScoreLimit() + 1;
+		break;
+	}
+	const menufmtarg arg = menuFmtInt(value);
+	menuFormat(s_Text, sizeof(s_Text), langGet(text), &arg, 1);
+	return s_Text;
+}
+
+char *menutextMatchTime(struct menuitem *item)
+{
+	(void)item;
+	s_Text[0] = '\0';
+	formatTime(s_Text, sizeof(s_Text), lvGetStageTime60 ? lvGetStageTime60() : 0, 3);
+	return s_Text;
+}
+
+char *menutextPauseOrUnpause(struct menuitem *item)
+{
+	(void)item;
+	return langGet(mpIsPaused() ? 20769 : 20768);
+}
+
+MenuItemHandlerResult menuhandlerMpPause(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	(void)data;
+	switch (operation) {
+	case MENUOP_CHECKHIDDEN:
+		return s_networked() || playerGetCount() == 1;
+	case MENUOP_CHECKPREFOCUSED:
+		return item->param == 1;
+	case MENUOP_SET:
+		mpSetPaused(!mpIsPaused());
+		break;
+	default:
+		break;
+	}
+	return 0;
+}
+
+MenuItemHandlerResult menuhandlerNetTeamSwitch(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	(void)item;
+	netclient *cl = g_NetLocalClient;
+	switch (operation) {
+	case MENUOP_CHECKHIDDEN:
+		return !s_networked() || !(g_MpSetup.options & MPOPTION_TEAMSENABLED);
+	case MENUOP_GETOPTIONCOUNT:
+		data->dropdown.value = MP_MAX_TEAMS;
+		break;
+	case MENUOP_GETOPTIONTEXT:
+		return (uintptr_t)s_teamName(data->dropdown.value < MP_MAX_TEAMS ? (s32)data->dropdown.value : 0);
+	case MENUOP_SET:
+		if (cl && data->dropdown.value < MP_MAX_TEAMS) {
+			cl->settings.team = (u8)data->dropdown.value;
+			if (cl->config) {
+				cl->config->base.team = (u8)data->dropdown.value;
+			}
+			if (netClientSettingsChanged) {
+				netClientSettingsChanged();
+			}
+		}
+		break;
+	case MENUOP_GETSELECTEDINDEX:
+		data->dropdown.value = cl && cl->settings.team < MP_MAX_TEAMS ? cl->settings.team : 0;
+		break;
+	default:
+		break;
+	}
+	return 0;
+}
+
+MenuItemHandlerResult menuhandlerNetPauseControls(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	(void)item;
+	(void)data;
+	if (operation == MENUOP_CHECKHIDDEN) {
+		return !s_networked();
+	}
+	if (operation == MENUOP_SET && &g_NetPauseControlsMenuDialog) {
+		menuPushDialog(&g_NetPauseControlsMenuDialog);
+	}
+	return 0;
+}
+
+MenuItemHandlerResult menuhandler00178018(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	(void)item;
+	(void)data;
+	return operation == MENUOP_CHECKHIDDEN && g_BossFile.locktype != k_LockChallenge;
+}
+
+MenuItemHandlerResult menuhandlerMpEndGame(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	(void)item;
+	(void)data;
+	if (operation != MENUOP_SET) {
+		return 0;
+	}
+	if (g_Vars.currentplayer) {
+		g_Vars.currentplayer->aborted = 1;
+	}
+	if (g_NetMode == NETMODE_CLIENT) {
+		netDisconnect();
+	} else if (mainEndStage) {
+		mainEndStage();
+	}
+	return 0;
+}
+
+char *mpMenuTextWeaponDescription(struct menuitem *item)
+{
+	(void)item;
+	const weapon *w = &g_InventoryWeapon && g_InventoryWeapon > 0 ? weaponFindById(g_InventoryWeapon) : nullptr;
+	return w ? langGet(w->description) : (char *)"\n";
+}
+
 void mpPushPauseDialog(void)
 {
 	if (g_MpSetup.paused == 2 || g_MainIsEndscreen) {
@@ -295,6 +493,11 @@ static menuitem s_SavePlayerItems[] = {
 
 extern struct menudialogdef g_MpEndscreenPlayerRankingMenuDialog;
 extern struct menudialogdef g_MpEndscreenTeamRankingMenuDialog;
+extern struct menudialogdef g_MpPausePlayerRankingMenuDialog;
+extern struct menudialogdef g_MpPausePlayerStatsMenuDialog;
+extern struct menudialogdef g_MpPauseInventoryMenuDialog;
+extern struct menudialogdef g_MpPauseControlMenuDialog;
+extern struct menudialogdef g_MpEndGameMenuDialog;
 extern struct menudialogdef g_MpEndscreenPlayerStatsMenuDialog;
 
 menudialogdef g_MpEndscreenIndGameOverMenuDialog = {
@@ -317,5 +520,56 @@ menudialogdef g_MpEndscreenSavePlayerMenuDialog = {
 	MENUDIALOGTYPE_DEFAULT, 21741, s_SavePlayerItems, nullptr, MENUDIALOGFLAG_STARTSELECTS, nullptr};
 menudialogdef g_MpEndscreenConfirmNameMenuDialog = {
 	MENUDIALOGTYPE_DEFAULT, 20622, s_ConfirmNameItems, nullptr, 0, nullptr};
+
+static menuitem s_PauseTeamRankingItems[] = RANKING(1);
+static menuitem s_PausePlayerRankingItems[] = RANKING(0);
+static menuitem s_PausePlayerStatsItems[] = {
+	menuitem(MENUITEMTYPE_PLAYERSTATS, 0, 0, menuref(), menuref(), mpStatsForPlayerDropdownHandler),
+	END,
+};
+static menuitem s_PauseInventoryItems[] = {
+	menuitem(MENUITEMTYPE_LIST, 0, 0, menuref(110), menuref(99), menuhandlerInventoryList),
+	menuitem(MENUITEMTYPE_MARQUEE, 0, 0, menuref(mpMenuTextWeaponDescription), menuref(), nullptr),
+	END,
+};
+#define LIMIT(text, param)                                                                                          \
+	menuitem(MENUITEMTYPE_LABEL, param, MENUITEMFLAG_SMALLFONT, menuref(text), menuref(mpMenuTextInGameLimit),       \
+		menuhandlerMpInGameLimitLabel)
+static menuitem s_PauseControlItems[] = {
+	LABEL(s_menuTextChallengeName, 0, 0, menuhandler00178018),
+	LABEL(mpMenuTextScenarioName, 0, 0, nullptr),
+	LIMIT(21657, 0),
+	LIMIT(21658, 1),
+	LIMIT(21659, 2),
+	SEPARATOR,
+	LABEL(20766, menutextMatchTime, 0, nullptr),
+	menuitem(MENUITEMTYPE_SELECTABLE, 1, 0, menuref(menutextPauseOrUnpause), menuref(), menuhandlerMpPause),
+	menuitem(MENUITEMTYPE_DROPDOWN, 0, MENUITEMFLAG_LITERAL_TEXT, menuref("Team\n"), menuref(),
+		menuhandlerNetTeamSwitch),
+	menuitem(MENUITEMTYPE_SELECTABLE, 0, MENUITEMFLAG_LITERAL_TEXT, menuref("Controls\n"), menuref(),
+		menuhandlerNetPauseControls),
+	menuitem(MENUITEMTYPE_SELECTABLE, 0, MENUITEMFLAG_SELECT_OPENS_DIALOG, menuref(20767), menuref(),
+		&g_MpEndGameMenuDialog),
+	END,
+};
+static menuitem s_EndGameItems[] = {
+	LABEL(20771, 0, MENUITEMFLAG_COMPACT, nullptr),
+	SEPARATOR,
+	menuitem(MENUITEMTYPE_SELECTABLE, 0, MENUITEMFLAG_SELECT_CLOSES_DIALOG, menuref(20772), menuref(), nullptr),
+	menuitem(MENUITEMTYPE_SELECTABLE, 0, 0, menuref(20773), menuref(), menuhandlerMpEndGame),
+	END,
+};
+
+menudialogdef g_MpPauseTeamRankingsMenuDialog = {
+	MENUDIALOGTYPE_DEFAULT, 20759, s_PauseTeamRankingItems, nullptr, 0, &g_MpPausePlayerRankingMenuDialog};
+menudialogdef g_MpPausePlayerRankingMenuDialog = {
+	MENUDIALOGTYPE_DEFAULT, 20756, s_PausePlayerRankingItems, nullptr, 0, &g_MpPausePlayerStatsMenuDialog};
+menudialogdef g_MpPausePlayerStatsMenuDialog = {
+	MENUDIALOGTYPE_DEFAULT, mpMenuTitleStatsFor, s_PausePlayerStatsItems, nullptr, 0, &g_MpPauseInventoryMenuDialog};
+menudialogdef g_MpPauseInventoryMenuDialog = {
+	MENUDIALOGTYPE_DEFAULT, 20764, s_PauseInventoryItems, nullptr, 0, &g_MpPauseControlMenuDialog};
+menudialogdef g_MpPauseControlMenuDialog = {
+	MENUDIALOGTYPE_DEFAULT, 20765, s_PauseControlItems, nullptr, MENUDIALOGFLAG_STICKSCROLL, nullptr};
+menudialogdef g_MpEndGameMenuDialog = {MENUDIALOGTYPE_DANGER, 20770, s_EndGameItems, nullptr, 0, nullptr};
 
 } // extern "C"

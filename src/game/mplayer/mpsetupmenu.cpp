@@ -1,7 +1,8 @@
 /*
  * The combat simulator's setup dialogs (game/mpsetupmenu.h): the hub, the
  * advanced setup with its sibling dialogs (and the copies that open with the
- * challenge list under the challenge lock), quick go, quick team, ready, drop
+ * challenge list under the challenge lock), quick go, the quick-team modes
+ * (their setup: mpsetupmenu_quickteam.cpp), ready, drop
  * out and abort; one player's name, character, controls, display options,
  * statistics and player file; the simulant editors; the teams.
  *
@@ -41,6 +42,7 @@
 #include "game/lang.h"
 #include "game/menu.h"
 #include "game/menuformat.h"
+#include "game/menumodel.h"
 #include "game/menurender.h"
 #include "game/mplayer.h"
 #include "game/mpsetupmenu.h"
@@ -53,7 +55,6 @@ extern struct menudialogdef g_MpChallengesMenuDialog;
 extern struct menudialogdef g_MpChallengeListOrDetailsMenuDialog;
 extern struct menudialogdef g_MpChallengeListOrDetailsViaAdvChallengeMenuDialog;
 extern struct menudialogdef g_MpCompletedChallengesMenuDialog;
-extern struct menudialogdef g_MpQuickTeamGameSetupMenuDialog;
 extern struct menudialogdef g_MpScenarioMenuDialog;
 extern struct menudialogdef g_MpArenaMenuDialog;
 extern struct menudialogdef g_MpWeaponsMenuDialog;
@@ -237,6 +238,17 @@ MenuItemHandlerResult menuhandlerMpAdvancedSetup(s32 operation, struct menuitem 
 	return 0;
 }
 
+MenuItemHandlerResult menuhandlerMpQuickTeam(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	(void)item;
+	(void)data;
+	if (operation == MENUOP_SET) {
+		// The mode dialog shares the menu pool's slot with the hub, which a push would keep: it replaces the hub.
+		func0f0f820c(&g_MpQuickTeamMenuDialog, MENUROOT_MPSETUP);
+	}
+	return 0;
+}
+
 MenuDialogHandlerResult menudialogMpGameSetup(s32 operation, struct menudialogdef *dialogdef,
 	union handlerdata *data)
 {
@@ -297,24 +309,6 @@ MenuItemHandlerResult menuhandler0017ef30(s32 operation, struct menuitem *item, 
 	return 0;
 }
 
-MenuItemHandlerResult menuhandlerMpQuickTeamOption(s32 operation, struct menuitem *item, union handlerdata *data)
-{
-	(void)data;
-	if (operation == MENUOP_SET) {
-		g_Vars.mpquickteam = item->param;
-		// Random and custom sets are not offered by quick team.
-		if (g_MpWeaponSetNum > 11) {
-			mpSetWeaponSet(0);
-		}
-		if (item->param <= 1 && (g_MpSetup.scenario == MPSCENARIO_KINGOFTHEHILL ||
-			g_MpSetup.scenario == MPSCENARIO_CAPTURETHECASE)) {
-			g_MpSetup.scenario = MPSCENARIO_COMBAT;
-		}
-		menuPushDialog(&g_MpQuickTeamGameSetupMenuDialog);
-	}
-	return 0;
-}
-
 // [SECTION] player setup
 
 char *mpGetCurrentPlayerName(struct menuitem *item)
@@ -335,19 +329,96 @@ MenuItemHandlerResult mpPlayerNameMenuHandler(s32 operation, struct menuitem *it
 	return 0;
 }
 
+namespace {
+
+/* The body and head the character preview shows, per menu player. */
+s32 s_PreviewBodyNum[MAX_MENUS];
+s32 s_PreviewHeadNum[MAX_MENUS];
+
+void s_setPreview(s32 body, s32 head)
+{
+	s_PreviewBodyNum[s_menuNum()] = body;
+	s_PreviewHeadNum[s_menuNum()] = head;
+}
+
+/* A body and its default head, as choosing the body sets them: the catalog's head when it names one, else the
+ * body's default head index. */
+void s_setBodyWithDefaultHead(mpchrconfig *cfg, s32 body)
+{
+	mpchrSetBodyByIndex(cfg, body);
+	const char *head = catalogGetBodyDefaultHead(cfg->body_id);
+	if (head && head[0]) {
+		mpchrSetHeadById(cfg, head);
+	} else {
+		mpchrSetHeadByIndex(cfg, mpDefaultHeadForBody(body));
+	}
+}
+
+} // namespace
+
+s32 mpsetupmenuPreviewBodyNum(void)
+{
+	return s_PreviewBodyNum[s_menuNum()];
+}
+
+s32 mpsetupmenuPreviewHeadNum(void)
+{
+	return s_PreviewHeadNum[s_menuNum()];
+}
+
+MenuItemHandlerResult mpCharacterBodyMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	(void)item;
+	(void)data;
+	if (operation != MENUOP_SET && operation != MENUOP_CHECKPREFOCUSED) {
+		return 0;
+	}
+	menumodel &m = s_menu().menumodel;
+	m.removingpiece = 0;
+	menuConfigureModel(&m, 35.0f, -4.5f, 0.0f, 0.0f, -0.2f, 0.0f, 0.0018f, 0);
+	m.curposx = m.newposx = 35.0f;
+	m.curposy = m.newposy = -4.5f;
+	m.curscale = 0.0018f;
+	m.curroty = m.newroty = -0.2f;
+	m.rottimer60 = 60;
+	m.zoomtimer60 = 120;
+	m.loaddelay = operation == MENUOP_CHECKPREFOCUSED ? 16 : 8;
+	return 0;
+}
+
+MenuItemHandlerResult mpCharacterHeadMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data)
+{
+	(void)item;
+	(void)data;
+	if (operation != MENUOP_SET && operation != MENUOP_FOCUS) {
+		return 0;
+	}
+	menumodel &m = s_menu().menumodel;
+	m.loaddelay = m.bodymodeldef ? 3 : 8;
+	menuConfigureModel(&m, 0.0f, -3.0f, 0.0f, 0.0f, -0.3f, 0.0f, 1.0f, 0);
+	m.curposx = m.curposy = m.newposx = 0.0f;
+	m.newposy = -3.0f;
+	m.curscale = 0.01f;
+	m.newscale = 1.0f;
+	m.curroty = m.newroty = -0.3f;
+	m.zoom = 30.0f;
+	return 0;
+}
+
 MenuDialogHandlerResult mpCharacterSelectDialogHandler(s32 operation, struct menudialogdef *dialogdef,
 	union handlerdata *data)
 {
-	(void)operation;
 	(void)dialogdef;
-	(void)data;
-	// The GUI draws its own character preview from the configuration.
+	if (operation == MENUOP_DIALOGOPEN) {
+		const mpchrconfig &cfg = s_player().base;
+		s_setPreview(cfg.mpbodynum, cfg.mpheadnum);
+		mpCharacterBodyMenuHandler(MENUOP_CHECKPREFOCUSED, nullptr, data);
+	}
 	return 0;
 }
 
 MenuItemHandlerResult mpCharacterBodyListHandler(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	(void)item;
 	mpchrconfig &cfg = s_player().base;
 	switch (operation) {
 	case MENUOP_GETOPTIONCOUNT:
@@ -364,14 +435,17 @@ MenuItemHandlerResult mpCharacterBodyListHandler(s32 operation, struct menuitem 
 	case MENUOP_CHECKOPTIONLOCKED:
 		return !challengeIsFeatureUnlocked(mpGetBodyRequiredFeature((s32)data->list.value));
 	case MENUOP_SET: {
-		const s32 body = (s32)data->list.value;
-		mpchrSetBodyByIndex(&cfg, body);
-		const char *head = catalogGetBodyDefaultHead(cfg.body_id);
-		if (head && head[0]) {
-			mpchrSetHeadById(&cfg, head);
-		} else {
-			mpchrSetHeadByIndex(&cfg, mpDefaultHeadForBody(body));
-		}
+		s_setBodyWithDefaultHead(&cfg, (s32)data->list.value);
+		s_setPreview(cfg.mpbodynum, cfg.mpheadnum);
+		mpCharacterBodyMenuHandler(MENUOP_SET, item, data);
+		func0f0f139c(item, -0.4f);
+		break;
+	}
+	case MENUOP_LISTITEMFOCUS: {
+		// The highlighted body with its default head; the configuration keeps its own.
+		mpchrconfig preview = cfg;
+		s_setBodyWithDefaultHead(&preview, (s32)data->list.value);
+		s_setPreview(preview.mpbodynum, preview.mpheadnum);
 		break;
 	}
 	default:
@@ -387,6 +461,11 @@ MenuItemHandlerResult menuhandlerMpCharacterHead(s32 operation, struct menuitem 
 		return !challengeIsFeatureUnlocked(mpGetHeadRequiredFeature(mpGetHeadId(data->carousel.value)));
 	}
 	s_headCarousel(operation, &s_player().base, data, false);
+	if (operation == MENUOP_SET || operation == MENUOP_FOCUS) {
+		const mpchrconfig &cfg = s_player().base;
+		s_setPreview(cfg.mpbodynum, cfg.mpheadnum);
+		mpCharacterHeadMenuHandler(operation, item, data);
+	}
 	return 0;
 }
 
@@ -1267,7 +1346,7 @@ MenuItemHandlerResult mpTeamNameMenuHandler(s32 operation, struct menuitem *item
 static menuitem s_CombatSimulatorItems[] = {
 	OPEN(22969, 0, &g_MpChallengesMenuDialog),
 	OPEN(22970, 0, &g_MpLoadPresetMenuDialog),
-	OPEN(22971, 0, &g_MpQuickTeamMenuDialog),
+	BUTTON(22971, 0, 0, menuhandlerMpQuickTeam),
 	BUTTON(22972, 0, 0, menuhandlerMpAdvancedSetup),
 	END,
 };
@@ -1275,8 +1354,8 @@ static menuitem s_AdvancedSetupItems[] = {
 	menuitem(MENUITEMTYPE_SELECTABLE, 0, MENUITEMFLAG_SELECT_OPENS_DIALOG | LOCKABLE, menuref(20499),
 		menuref(mpMenuTextScenarioShortName), &g_MpScenarioMenuDialog),
 	BUTTON(20501, 0, 0, menuhandlerMpOpenOptions),
-	menuitem(MENUITEMTYPE_SELECTABLE, 0, MENUITEMFLAG_SELECT_OPENS_DIALOG, menuref(20500), menuref(),
-		&g_MpArenaMenuDialog),
+	menuitem(MENUITEMTYPE_SELECTABLE, 0, MENUITEMFLAG_SELECT_OPENS_DIALOG, menuref(20500),
+		menuref(mpMenuTextArenaName), &g_MpArenaMenuDialog),
 	OPEN(20503, 0, &g_MpWeaponsMenuDialog),
 	OPEN(20504, 0, &g_MpLimitsMenuDialog),
 	OPEN(21679, 0, &g_MpHandicapsMenuDialog),

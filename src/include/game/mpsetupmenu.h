@@ -58,6 +58,45 @@ extern struct menudialogdef g_MpEndscreenChallengeCompletedMenuDialog;
 extern struct menudialogdef g_MpEndscreenChallengeCheatedMenuDialog;
 extern struct menudialogdef g_MpEndscreenChallengeFailedMenuDialog;
 
+/* The in-match pause chain: team rankings, player rankings, statistics, inventory, match control; and the
+ * end-game question the match control opens. */
+extern struct menudialogdef g_MpPauseTeamRankingsMenuDialog;
+extern struct menudialogdef g_MpPausePlayerRankingMenuDialog;
+extern struct menudialogdef g_MpPausePlayerStatsMenuDialog;
+extern struct menudialogdef g_MpPauseInventoryMenuDialog;
+extern struct menudialogdef g_MpPauseControlMenuDialog;
+extern struct menudialogdef g_MpEndGameMenuDialog;
+/* Hides a limit row (param 0 time, 1 score, 2 team score) set to none: 60, 100, 400. */
+MenuItemHandlerResult menuhandlerMpInGameLimitLabel(s32 operation, struct menuitem *item, union handlerdata *data);
+char *mpMenuTextInGameLimit(struct menuitem *item);
+char *menutextMatchTime(struct menuitem *item);
+char *menutextPauseOrUnpause(struct menuitem *item);
+/* The match pause toggle: hidden in network games and for a single player. */
+MenuItemHandlerResult menuhandlerMpPause(s32 operation, struct menuitem *item, union handlerdata *data);
+/* Network games only: the local client's team (teams on), and the network pause controls. */
+MenuItemHandlerResult menuhandlerNetTeamSwitch(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerNetPauseControls(s32 operation, struct menuitem *item, union handlerdata *data);
+/* Hides the challenge name unless the challenge lock is on. */
+MenuItemHandlerResult menuhandler00178018(s32 operation, struct menuitem *item, union handlerdata *data);
+/* Marks the current player as having ended the match; a client disconnects, else the stage ends. */
+MenuItemHandlerResult menuhandlerMpEndGame(s32 operation, struct menuitem *item, union handlerdata *data);
+char *mpMenuTextWeaponDescription(struct menuitem *item);
+
+/* Quick team (mpsetupmenu_quickteam.cpp). */
+extern struct menudialogdef g_MpQuickTeamGameSetupMenuDialog;
+/* The players' teams of the quick-team mode (g_Vars.mpquickteam; 5 changes nothing), all simulants removed first:
+ * modes 0 and 1 teams off; 2 player i in mpplayerteams[i]; 3 everyone in team 0; 4 player i in team i. */
+void mpConfigureQuickTeamPlayers(void);
+/* The finish: the players' teams, then every menu closed with quick go under the setup root. */
+void func0f17f428(void);
+MenuItemHandlerResult menuhandlerQuickTeamSeparator(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerPlayerTeam(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpNumberOfSimulants(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpSimulantsPerTeam(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult mpQuickTeamSimulantDifficultyHandler(s32 operation, struct menuitem *item,
+	union handlerdata *data);
+MenuItemHandlerResult menuhandlerMpFinishedSetup(s32 operation, struct menuitem *item, union handlerdata *data);
+
 /* Presets and saved setups (mpsetupmenu_saved.cpp). */
 extern struct menudialogdef g_MpLoadPresetMenuDialog;
 extern struct menudialogdef g_MpLoadSettingsMenuDialog;
@@ -147,6 +186,13 @@ s32 mpBodyHasIntegratedHead(s32 mpbodynum);
 MenuItemHandlerResult mpPlayerNameMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
 MenuItemHandlerResult mpTeamNameMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
 MenuItemHandlerResult mpCharacterBodyListHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+/* The character preview's body and head (list indices), per menu player: the configuration's when the character
+ * dialog opens or a body or head is chosen, the highlighted body's with its default head while the list moves. */
+s32 mpsetupmenuPreviewBodyNum(void);
+s32 mpsetupmenuPreviewHeadNum(void);
+/* The preview model's placement for the body (on set and prefocus) and the head (on set and focus). */
+MenuItemHandlerResult mpCharacterBodyMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult mpCharacterHeadMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
 MenuItemHandlerResult menuhandlerMpCharacterHead(s32 operation, struct menuitem *item, union handlerdata *data);
 MenuItemHandlerResult menuhandlerMpControlStyle(s32 operation, struct menuitem *item, union handlerdata *data);
 MenuItemHandlerResult menuhandlerMpControlCheckbox(s32 operation, struct menuitem *item, union handlerdata *data);
@@ -156,6 +202,8 @@ MenuItemHandlerResult menuhandlerMpSavePlayer(s32 operation, struct menuitem *it
 MenuItemHandlerResult mpLoadPlayerMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
 MenuItemHandlerResult menuhandlerMpQuickTeamOption(s32 operation, struct menuitem *item, union handlerdata *data);
 MenuItemHandlerResult menuhandlerMpDropOut(s32 operation, struct menuitem *item, union handlerdata *data);
+/* The hub's Quick Team: the mode dialog as the setup root (it shares the pool's slot with the hub). */
+MenuItemHandlerResult menuhandlerMpQuickTeam(s32 operation, struct menuitem *item, union handlerdata *data);
 MenuItemHandlerResult menuhandlerMpAdvancedSetup(s32 operation, struct menuitem *item, union handlerdata *data);
 MenuItemHandlerResult menuhandlerMpSimulantSlot(s32 operation, struct menuitem *item, union handlerdata *data);
 MenuItemHandlerResult menuhandlerMpAddSimulant(s32 operation, struct menuitem *item, union handlerdata *data);

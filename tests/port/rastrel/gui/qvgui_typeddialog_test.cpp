@@ -179,8 +179,10 @@ static menuitem s_EndGameItems[] = {
 	menuitem(MENUITEMTYPE_SELECTABLE, 0, LIT, "End", 0, s_endMatch),
 	menuitem(MENUITEMTYPE_END, 0, 0, 0, 0, nullptr),
 };
-extern "C" struct menudialogdef g_MpEndGameMenuDialog = { MENUDIALOGTYPE_DANGER, "End Game", s_EndGameItems, nullptr,
+/* Installed in the match's end-game table (its address is what the modal binds) for each test, then restored. */
+static const struct menudialogdef s_EndGameDef = { MENUDIALOGTYPE_DANGER, "End Game", s_EndGameItems, nullptr,
 	MENUDIALOGFLAG_LITERALTITLE, nullptr };
+extern "C" struct menudialogdef g_MpEndGameMenuDialog;
 /* The file manager's own copy list, drawn as the placeholder. */
 extern "C" struct menudialogdef g_FilemgrCopyMenuDialog;
 extern "C" struct menudialogdef g_PakNotOriginalMenuDialog;
@@ -207,6 +209,8 @@ protected:
 		s_Count = 3;
 		s_Disabled = s_FillAll = false;
 		s_EndMatchCalls = 0;
+		m_SavedEndGame = g_MpEndGameMenuDialog;
+		g_MpEndGameMenuDialog = s_EndGameDef;
 	}
 	void TearDown() override
 	{
@@ -214,6 +218,7 @@ protected:
 		while (g_Menus[0].curdialog) {
 			menuPopDialog();
 		}
+		g_MpEndGameMenuDialog = m_SavedEndGame;
 		menupoolReleaseAll();
 		menuStageClear();
 		GuiTest::TearDown();
@@ -315,6 +320,7 @@ protected:
 		}
 		return false;
 	}
+	struct menudialogdef m_SavedEndGame = {};
 };
 
 menuitem *item(s32 i)

@@ -102,6 +102,18 @@ TEST_F(MpSetupMenuArena, ChoosingAnArenaSetsTheStageAndItsRowIsSelected)
 	EXPECT_EQ(0x25, g_MpSetup.stagenum);
 	EXPECT_EQ(3u, call(MENUOP_GETSELECTEDINDEX));
 	EXPECT_EQ("T31013\n", std::string(mpMenuTextArenaName(nullptr))) << "the first with the stage";
+	// The advanced setup's and quick team's arena rows show that name.
+	for (menudialogdef *setup : {&g_MpAdvancedSetupMenuDialog, &g_MpQuickTeamGameSetupMenuDialog}) {
+		menuitem *row = setup->items;
+		while (row->type != MENUITEMTYPE_END && !(row->param2.kind == MENUREF_NUMBER && row->param2.value == 20500)) {
+			row++;
+		}
+		ASSERT_EQ(20500, row->param2.value);
+		EXPECT_EQ(&g_MpArenaMenuDialog, row->dialogdef);
+		const char *value = menuResolveText(row->param3, row);
+		ASSERT_NE(nullptr, value) << "the row shows no value";
+		EXPECT_EQ("T31013\n", std::string(value));
+	}
 	g_ArenaGroupCollapsed = 1u << 1;
 	EXPECT_EQ(0u, call(MENUOP_GETSELECTEDINDEX)) << "not visible";
 	g_MpSetup.stagenum = 0x60;

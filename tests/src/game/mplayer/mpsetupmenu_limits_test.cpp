@@ -183,3 +183,33 @@ TEST_F(MpSetupMenuLimits, TheLockOffersOneOptionUnderTheChallengeLockAndFiveOthe
 	EXPECT_EQ(1, mpGetLockType());
 	EXPECT_EQ(0, mpGetLockPlayerNum());
 }
+
+TEST_F(MpSetupMenuLimits, TheMatchControlHidesALimitOfNoneAndShowsTheOthersPlusOne)
+{
+	struct Case {
+		s32 param;
+		u32 timelimit, scorelimit, teamscorelimit;
+		bool hidden;
+		const char *text;
+	} cases[] = {
+		{0, 60, 0, 0, true, nullptr},
+		{0, 9, 100, 400, false, "10 min %s %n\n"},
+		{1, 60, 100, 0, true, nullptr},
+		{1, 60, 24, 400, false, "25 pts\n"},
+		{2, 60, 100, 400, true, nullptr},
+		{2, 60, 100, 399, false, "400 pts\n"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.param * 1000 + (s32)c.timelimit);
+		g_MpSetup.timelimit = c.timelimit;
+		g_MpSetup.scorelimit = c.scorelimit;
+		g_MpSetup.teamscorelimit = c.teamscorelimit;
+		menuitem row(MENUITEMTYPE_LABEL, (u8)c.param, 0, menuref(), menuref(), menuhandlerMpInGameLimitLabel);
+		handlerdata d = {};
+		EXPECT_EQ(c.hidden, menuhandlerMpInGameLimitLabel(MENUOP_CHECKHIDDEN, &row, &d) != 0);
+		if (c.text) {
+			EXPECT_STREQ(c.text, mpMenuTextInGameLimit(&row));
+		}
+	}
+	EXPECT_STREQ("T20768\n", menutextPauseOrUnpause(nullptr));
+}

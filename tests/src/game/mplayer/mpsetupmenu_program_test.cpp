@@ -3,7 +3,8 @@
 // open the hub as the setup root, drawn by the GUI's typed dialog; its
 // Advanced Setup opens the advanced setup, whose Teams and Simulants open
 // their dialogs; going back out of the advanced setup drops the player out of it
-// and the hub is drawn again. A frame-keyed --smoke script on the fixed step
+// and the hub is drawn again. Quick team in its players-against-simulants
+// mode shows its setup, and finishing it opens quick go. A frame-keyed --smoke script on the fixed step
 // taps the keys and clicks the dialogs' items by their labels (the GUI's item
 // recorder): a click lands only on an item the dialog has drawn. Save
 // Settings of the advanced setup names a new setup through the GUI's text
@@ -76,6 +77,12 @@ TEST(MpSetupMenuProgram, CombatSimulatorOpensTheHubAdvancedSetupTeamsAndSimulant
 	s.key("Escape").wait(30); // the simulants dialog
 	s.key("Escape").wait(60); // the advanced setup: drop out, back to the hub
 	s.item("Combat Simulator", "Challenges").wait(30);
+	s.key("Escape").wait(30); // the challenges, back to the hub
+	// Quick team in mode 3: finishing its setup opens quick go.
+	s.item("Combat Simulator", "Quick Team").wait(30);
+	s.item("Quick Team Mode", "Players vs. Simulants").wait(30);
+	s.item("Game Setup", "Finished Setup").wait(60);
+	s.item("Quick Go", "Drop Out").wait(30);
 	s.exit();
 	std::ofstream(dir + "/hub.json", std::ios::binary) << s.json("hub");
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --main-menu --launch-load-agent BOB --smoke hub.json", "SMOKE: result=",
@@ -91,6 +98,10 @@ TEST(MpSetupMenuProgram, CombatSimulatorOpensTheHubAdvancedSetupTeamsAndSimulant
 		"SMOKE: item 'Simulants' in 'Game Setup' clicked",
 		"MENUPOOL: acquired mp_bot_setup",
 		"SMOKE: item 'Challenges' in 'Combat Simulator' clicked",
+		"SMOKE: item 'Quick Team' in 'Combat Simulator' clicked",
+		"SMOKE: item 'Players vs. Simulants' in 'Quick Team Mode' clicked",
+		"SMOKE: item 'Finished Setup' in 'Game Setup' clicked",
+		"SMOKE: item 'Drop Out' in 'Quick Go' clicked",
 		"SMOKE: result=scripted_exit",
 	})) << log;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "assetcatalog_svc.h"
 #include "bootsvc.h"
 #include "gamesettings.h"
 #include "launchsvc.h"
@@ -26,6 +27,9 @@
 #include "game/mplayer.h"
 #include "game/mpsetupmenu.h"
 #include "game/player.h"
+#include "framesvc.h"
+#include "net.h"
+#include "game/challenge.h"
 
 extern "C" {
 extern struct menudialogdef g_MpChallengeListOrDetailsViaAdvChallengeMenuDialog;
@@ -35,6 +39,8 @@ MenuItemHandlerResult menuhandlerMpControlStyle(s32 operation, struct menuitem *
 MenuItemHandlerResult menuhandlerMpTeamsLabel(s32 operation, struct menuitem *item, union handlerdata *data);
 MenuItemHandlerResult menuhandlerMpUsernamePassword(s32 operation, struct menuitem *item, union handlerdata *data);
 char *mpMenuTextStatValue(struct menuitem *item);
+MenuDialogHandlerResult mpCharacterSelectDialogHandler(s32 operation, struct menudialogdef *dialogdef,
+	union handlerdata *data);
 }
 
 namespace {
@@ -82,6 +88,39 @@ struct sndstate *__wrap_sndStart(s32, s16 sound, struct sndstate **, s32, s32, f
 void __wrap_func0f0f8300(void)
 {
 }
+/* The team rankings' leader, when a test names one; else the real rankings. */
+s32 s_RankedTeam = -1;
+s32 __real_mpGetTeamRankings(ranking *rankings);
+s32 __wrap_mpGetTeamRankings(ranking *rankings)
+{
+	if (s_RankedTeam < 0) {
+		return __real_mpGetTeamRankings(rankings);
+	}
+	rankings[0] = {};
+	rankings[0].teamnum = (u32)s_RankedTeam;
+	return 1;
+}
+s32 __wrap_netDisconnect(void)
+{
+	s_Calls.push_back("disconnect");
+	return 0;
+}
+/* The stage end, the stage clock and the network's settings message and pause controls, which this test's
+ * libraries do not hold. */
+void mainEndStage(void)
+{
+	s_Calls.push_back("end stage");
+}
+s32 s_StageTime60;
+s32 lvGetStageTime60(void)
+{
+	return s_StageTime60;
+}
+void netClientSettingsChanged(void)
+{
+	s_Calls.push_back("settings");
+}
+struct menudialogdef g_NetPauseControlsMenuDialog = {};
 /* The GUI's in-match pause menu, answered here. */
 s32 s_PauseOpen;
 s32 qvguiIsPauseMenuOpen(void)
@@ -469,16 +508,23 @@ TEST_F(MpSetupMenu, EntryHubAndQuickTeam)
 	menudialogMpQuickGo(MENUOP_DIALOGOPEN, &g_MpQuickGoMenuDialog, &d);
 	EXPECT_EQ(3, g_Vars.mpsetupmenu);
 
-	// Quick team: the mode, a combat scenario for modes 0 and 1, then its setup.
+	// Quick team: the mode dialog, then the mode, a combat scenario for modes 0 and 1, and its setup; each
+	// replaces the one before as the setup root (all three share the menu pool's slot, which refuses a push).
 	s_Pushed.clear();
+	g_MenuData.prevmenudialog = nullptr;
+	call(menuhandlerMpQuickTeam, MENUOP_SET);
+	EXPECT_EQ(&g_MpQuickTeamMenuDialog, g_MenuData.prevmenudialog);
+	EXPECT_EQ(MENUROOT_MPSETUP, g_MenuData.prevmenuroot);
 	g_MpSetup.scenario = MPSCENARIO_KINGOFTHEHILL;
 	call(menuhandlerMpQuickTeamOption, MENUOP_SET, 0, 3);
 	EXPECT_EQ(3u, (u32)g_Vars.mpquickteam);
 	EXPECT_EQ(MPSCENARIO_KINGOFTHEHILL, g_MpSetup.scenario);
 	call(menuhandlerMpQuickTeamOption, MENUOP_SET, 0, 1);
 	EXPECT_EQ(MPSCENARIO_COMBAT, g_MpSetup.scenario);
-	ASSERT_EQ(2u, s_Pushed.size());
-	EXPECT_EQ(&g_MpQuickTeamGameSetupMenuDialog, s_Pushed[1]);
+	EXPECT_EQ(&g_MpQuickTeamGameSetupMenuDialog, g_MenuData.prevmenudialog);
+	EXPECT_TRUE(s_Pushed.empty());
+	g_MenuData.prevmenudialog = nullptr;
+	g_MenuData.prevmenuroot = 0;
 
 	s_Calls.clear();
 	call(menuhandlerMpDropOut, MENUOP_SET);
@@ -575,6 +621,345 @@ TEST_F(MpSetupMenu, PauseTogglesTheGuiPauseMenuUntilTheMatchEnds)
 	EXPECT_TRUE(s_Calls.empty()) << "nothing once the match or the stage has ended";
 	g_Vars.currentplayer = saved;
 	g_Vars.currentplayernum = savednum;
+}
+
+TEST_F(MpSetupMenu, QuickTeamPlacesThePlayersByModeAndTheFinishOpensQuickGo)
+{
+	struct Case {
+		u32 mode;
+		bool teams;
+		std::vector<u8> want; // players 0..3
+		s32 botsLeft;
+	} cases[] = {
+		{0, false, {7, 7, 7, 7}, 0},
+		{1, false, {7, 7, 7, 7}, 0},
+		{2, true, {5, 6, 0, 1}, 0}, // an entry outside the eight teams is held to team 0
+		{3, true, {0, 0, 0, 0}, 0},
+		{4, true, {0, 1, 2, 3}, 0},
+		{5, false, {7, 7, 7, 7}, 3}, // the challenges' setup: untouched
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.mode);
+		mpClearAllParticipants();
+		participants(4, 0);
+		for (s32 i = 0; i < 3; i++) {
+			mpCreateBotFromProfile(i, 0);
+		}
+		ASSERT_EQ(3, mpGetActiveBotCount());
+		for (s32 i = 0; i < MAX_MPPLAYERCONFIGS; i++) {
+			g_PlayerConfigsArray[i].base.team = 7;
+		}
+		const s8 entries[8] = {5, 6, 9, 1, 2, 2, 2, 2};
+		memcpy(g_Vars.mpplayerteams, entries, sizeof(entries));
+		g_MpSetup.options = 0;
+		g_Vars.mpquickteam = c.mode;
+		mpConfigureQuickTeamPlayers();
+		EXPECT_EQ(c.teams, (g_MpSetup.options & MPOPTION_TEAMSENABLED) != 0);
+		for (s32 i = 0; i < 4; i++) {
+			EXPECT_EQ(c.want[i], g_PlayerConfigsArray[i].base.team) << i;
+		}
+		EXPECT_EQ(c.botsLeft, mpGetActiveBotCount());
+	}
+
+	// Mode 3 through the finish and the match start's simulants: every configuration in team 1, players in 0.
+	mpClearAllParticipants();
+	participants(2, 0);
+	memset(g_BotConfigsArray, 0, sizeof(g_BotConfigsArray));
+	g_Vars.mpquickteam = 3;
+	g_Vars.mpquickteamnumsims = 2;
+	g_Vars.mpsimdifficulty = 1;
+	g_MenuData.prevmenudialog = nullptr;
+	EXPECT_EQ(1u, call(menuhandlerMpFinishedSetup, MENUOP_CHECKPREFOCUSED));
+	call(menuhandlerMpFinishedSetup, MENUOP_SET);
+	EXPECT_EQ(&g_MpQuickGoMenuDialog, g_MenuData.prevmenudialog);
+	EXPECT_EQ(MENUROOT_MPSETUP, g_MenuData.prevmenuroot);
+	mpConfigureQuickTeamSimulants();
+	EXPECT_EQ(2, mpGetActiveBotCount());
+	for (s32 i = 0; i < MP_MAX_SIMULANTS; i++) {
+		EXPECT_EQ(1, g_BotConfigsArray[i].base.team) << "configuration " << i;
+	}
+	EXPECT_EQ(0, g_PlayerConfigsArray[0].base.team);
+	EXPECT_EQ(0, g_PlayerConfigsArray[1].base.team);
+	g_MenuData.prevmenudialog = nullptr;
+	g_MenuData.prevmenuroot = 0;
+	g_Vars.mpquickteam = 0;
+}
+
+TEST_F(MpSetupMenu, QuickTeamDropdownsShowForTheirModesAndStoreTheirChoices)
+{
+	// The setup's weapons row opens the quick team's weapons, showing the set's name; the finish takes the focus.
+	const menuitem *weapons = nullptr;
+	for (const menuitem *row = g_MpQuickTeamGameSetupMenuDialog.items; row->type != MENUITEMTYPE_END; row++) {
+		if (row->param2.kind == MENUREF_NUMBER && row->param2.value == 20503) {
+			weapons = row;
+		}
+	}
+	ASSERT_NE(nullptr, weapons);
+	EXPECT_EQ(&g_MpQuickTeamWeaponsMenuDialog, weapons->dialogdef);
+	EXPECT_EQ(MENUREF_ITEMFN, weapons->param3.kind);
+	EXPECT_EQ(&mpMenuTextWeaponSetName, weapons->param3.itemfn);
+
+	// Hidden per mode 0..4: separator, team, number, per team, difficulty.
+	const char *const hidden[] = {"11111", "01010", "00111", "01010", "01100"};
+	const MenuItemHandler handlers[] = {menuhandlerQuickTeamSeparator, menuhandlerPlayerTeam,
+		menuhandlerMpNumberOfSimulants, menuhandlerMpSimulantsPerTeam, mpQuickTeamSimulantDifficultyHandler};
+	for (u32 mode = 0; mode < 5; mode++) {
+		g_Vars.mpquickteam = mode;
+		for (s32 h = 0; h < 5; h++) {
+			EXPECT_EQ(hidden[mode][h] == '1', call(handlers[h], MENUOP_CHECKHIDDEN) != 0) << mode << " " << h;
+		}
+	}
+
+	handlerdata d = {};
+	menuitem item(MENUITEMTYPE_DROPDOWN, 0, 0, menuref(), menuref(), nullptr);
+	menuhandlerMpNumberOfSimulants(MENUOP_GETOPTIONCOUNT, &item, &d);
+	EXPECT_EQ(32u, d.dropdown.value);
+	d.dropdown.value = 31;
+	EXPECT_STREQ("32\n", (const char *)menuhandlerMpNumberOfSimulants(MENUOP_GETOPTIONTEXT, &item, &d));
+	d.dropdown.value = 4;
+	menuhandlerMpNumberOfSimulants(MENUOP_SET, &item, &d);
+	EXPECT_EQ(5, g_Vars.mpquickteamnumsims);
+	d.dropdown.value = 32;
+	menuhandlerMpNumberOfSimulants(MENUOP_SET, &item, &d);
+	EXPECT_EQ(5, g_Vars.mpquickteamnumsims) << "past the options";
+	menuhandlerMpNumberOfSimulants(MENUOP_GETSELECTEDINDEX, &item, &d);
+	EXPECT_EQ(4u, d.dropdown.value);
+
+	menuhandlerMpSimulantsPerTeam(MENUOP_GETOPTIONCOUNT, &item, &d);
+	EXPECT_EQ(2u, d.dropdown.value);
+	d.dropdown.value = 1;
+	menuhandlerMpSimulantsPerTeam(MENUOP_SET, &item, &d);
+	EXPECT_EQ(2, g_Vars.unk0004a0);
+
+	// A player's team: the boss file's names read within their 12 bytes, the entry of the item's player.
+	memcpy(g_BossFile.teamnames[3], "ABCDEFGHIJKL", 12);
+	memcpy(g_BossFile.teamnames[4], "Red\n", 5);
+	item.param = 2;
+	d.dropdown.value = 3;
+	EXPECT_STREQ("ABCDEFGHIJKL", (const char *)menuhandlerPlayerTeam(MENUOP_GETOPTIONTEXT, &item, &d));
+	d.dropdown.value = 4;
+	EXPECT_STREQ("Red", (const char *)menuhandlerPlayerTeam(MENUOP_GETOPTIONTEXT, &item, &d));
+	menuhandlerPlayerTeam(MENUOP_SET, &item, &d);
+	EXPECT_EQ(4, g_Vars.mpplayerteams[2]);
+	d.dropdown.value = 8;
+	menuhandlerPlayerTeam(MENUOP_SET, &item, &d);
+	EXPECT_EQ(4, g_Vars.mpplayerteams[2]) << "only the eight teams";
+
+	// Difficulty: the first six profiles whose feature is unlocked; the choice stores the profile.
+	s32 unlocked = 0;
+	for (s32 i = 0; i < 6; i++) {
+		unlocked += challengeIsFeatureUnlocked(g_BotProfiles[i].requirefeature) ? 1 : 0;
+	}
+	item.param = 0;
+	mpQuickTeamSimulantDifficultyHandler(MENUOP_GETOPTIONCOUNT, &item, &d);
+	EXPECT_EQ((uintptr_t)unlocked, d.dropdown.value);
+	ASSERT_GT(unlocked, 1);
+	d.dropdown.value = 1;
+	mpQuickTeamSimulantDifficultyHandler(MENUOP_SET, &item, &d);
+	const s32 chosen = g_Vars.mpsimdifficulty;
+	EXPECT_TRUE(chosen >= 1 && chosen < 6);
+	mpQuickTeamSimulantDifficultyHandler(MENUOP_GETSELECTEDINDEX, &item, &d);
+	EXPECT_EQ(1u, d.dropdown.value);
+	g_Vars.mpquickteam = 0;
+}
+
+TEST_F(MpSetupMenu, TheCharacterPreviewFollowsTheDialogTheListAndTheCarousel)
+{
+	ASSERT_GT(mpGetNumBodies(), 3);
+	menumodel &m = g_Menus[0].menumodel;
+	memset(&m, 0, sizeof(m));
+	mpchrconfig &cfg = g_PlayerConfigsArray[0].base;
+	mpchrSetBodyByIndex(&cfg, 1);
+	mpchrSetHeadByIndex(&cfg, 2);
+	handlerdata d = {};
+	mpCharacterSelectDialogHandler(MENUOP_DIALOGOPEN, &g_MpCharacterMenuDialog, &d);
+	EXPECT_EQ(1, mpsetupmenuPreviewBodyNum());
+	EXPECT_EQ(2, mpsetupmenuPreviewHeadNum());
+	EXPECT_EQ(16, m.loaddelay) << "the body preview as prefocused";
+	EXPECT_FLOAT_EQ(35.0f, m.curposx);
+	EXPECT_FLOAT_EQ(35.0f, m.newposx);
+	EXPECT_FLOAT_EQ(-4.5f, m.newposy);
+	EXPECT_FLOAT_EQ(0.0018f, m.curscale);
+	EXPECT_FLOAT_EQ(-0.2f, m.newroty);
+	EXPECT_EQ(60, m.rottimer60);
+	EXPECT_EQ(120, m.zoomtimer60);
+	EXPECT_EQ(1u, m.configuring);
+
+	// Moving over a body previews it with its default head; the configuration keeps its own.
+	menuitem list(MENUITEMTYPE_LIST, 0, 0, menuref(), menuref(), mpCharacterBodyListHandler);
+	d.list.value = 3;
+	mpCharacterBodyListHandler(MENUOP_LISTITEMFOCUS, &list, &d);
+	EXPECT_EQ(3, mpsetupmenuPreviewBodyNum());
+	EXPECT_EQ(mpDefaultHeadForBody(3), mpsetupmenuPreviewHeadNum());
+	EXPECT_EQ(1, cfg.mpbodynum);
+	EXPECT_EQ(2, cfg.mpheadnum);
+
+	// Choosing it sets it, previews it and starts the row's reveal.
+	m.removingpiece = 1;
+	d.list.value = 3;
+	mpCharacterBodyListHandler(MENUOP_SET, &list, &d);
+	EXPECT_EQ(3, cfg.mpbodynum);
+	EXPECT_EQ(cfg.mpheadnum, mpsetupmenuPreviewHeadNum());
+	EXPECT_EQ(8, m.loaddelay);
+	EXPECT_EQ(0, m.removingpiece);
+	bool revealed = false;
+	for (const menudfc &t : g_Menus[0].revealtimers) {
+		revealed |= t.item == &list && t.seconds == -0.4f;
+	}
+	EXPECT_TRUE(revealed);
+
+	// The head's placement: loaded models reload sooner.
+	menuitem carousel(MENUITEMTYPE_CAROUSEL, 0, 0, menuref(), menuref(), menuhandlerMpCharacterHead);
+	d = {};
+	menuhandlerMpCharacterHead(MENUOP_FOCUS, &carousel, &d);
+	EXPECT_EQ(8, m.loaddelay);
+	EXPECT_FLOAT_EQ(0.0f, m.newposx);
+	EXPECT_FLOAT_EQ(-3.0f, m.newposy);
+	EXPECT_FLOAT_EQ(0.01f, m.curscale);
+	EXPECT_FLOAT_EQ(1.0f, m.newscale);
+	EXPECT_FLOAT_EQ(-0.3f, m.curroty);
+	EXPECT_FLOAT_EQ(30.0f, m.zoom);
+	static modeldef loaded = {};
+	m.bodymodeldef = &loaded;
+	d.carousel.value = 0;
+	menuhandlerMpCharacterHead(MENUOP_SET, &carousel, &d);
+	EXPECT_EQ(3, m.loaddelay);
+	EXPECT_EQ(0, cfg.mpheadnum);
+	EXPECT_EQ(0, mpsetupmenuPreviewHeadNum());
+	memset(&m, 0, sizeof(m));
+}
+
+TEST_F(MpSetupMenu, EndRootsForCompletedAndFailedChallengesAndACheatedOneRecordsNothing)
+{
+	static player p = {};
+	player *saved = g_Vars.players[0];
+	g_Vars.players[0] = &p;
+	g_MpSetup.options = MPOPTION_TEAMSENABLED;
+	g_BossFile.locktype = 5;
+	g_MpChallengeIndex = 3;
+	struct Case {
+		s32 leader;
+		u32 cheats;
+		const menudialogdef *want;
+		bool recorded;
+	} cases[] = {
+		{0, 0, &g_MpEndscreenChallengeCompletedMenuDialog, true},
+		{1, 0, &g_MpEndscreenChallengeFailedMenuDialog, false},
+		{0, 1, &g_MpEndscreenChallengeCheatedMenuDialog, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.leader * 10 + (s32)c.cheats);
+		memset(g_MpChallenges[3].completions, 0, sizeof(g_MpChallenges[3].completions));
+		s_RankedTeam = c.leader;
+		g_CheatsActiveBank1 = c.cheats;
+		EXPECT_EQ(c.want, mpEndscreenRootDialog());
+		challengeConsiderMarkingComplete();
+		EXPECT_EQ(c.recorded, (g_MpChallenges[3].completions[0] & 1) != 0);
+	}
+	// A player who ended the match is no winner.
+	p.aborted = 1;
+	s_RankedTeam = 0;
+	g_CheatsActiveBank1 = 0;
+	EXPECT_EQ(&g_MpEndscreenChallengeFailedMenuDialog, mpEndscreenRootDialog());
+	p.aborted = 0;
+	memset(g_MpChallenges[3].completions, 0, sizeof(g_MpChallenges[3].completions));
+	s_RankedTeam = -1;
+	g_Vars.players[0] = saved;
+}
+
+TEST_F(MpSetupMenu, PauseChainRowsByNetworkPlayersAndLimits)
+{
+	EXPECT_EQ(&g_MpPausePlayerRankingMenuDialog, g_MpPauseTeamRankingsMenuDialog.nextsibling);
+	EXPECT_EQ(&g_MpPausePlayerStatsMenuDialog, g_MpPausePlayerRankingMenuDialog.nextsibling);
+	EXPECT_EQ(&g_MpPauseInventoryMenuDialog, g_MpPausePlayerStatsMenuDialog.nextsibling);
+	EXPECT_EQ(&g_MpPauseControlMenuDialog, g_MpPauseInventoryMenuDialog.nextsibling);
+	EXPECT_EQ(nullptr, g_MpPauseControlMenuDialog.nextsibling);
+
+	static player a = {}, b = {};
+	player *saved[2] = {g_Vars.players[0], g_Vars.players[1]};
+	player *savedcur = g_Vars.currentplayer;
+	const s32 savedmode = g_NetMode;
+	netclient *savedlocal = g_NetLocalClient;
+	g_Vars.players[0] = &a;
+	g_Vars.players[1] = nullptr;
+
+	// Local, one player: no pause toggle, no Team, no Controls.
+	g_NetMode = NETMODE_NONE;
+	EXPECT_NE(0u, call(menuhandlerMpPause, MENUOP_CHECKHIDDEN, 0, 1));
+	EXPECT_NE(0u, call(menuhandlerNetTeamSwitch, MENUOP_CHECKHIDDEN));
+	EXPECT_NE(0u, call(menuhandlerNetPauseControls, MENUOP_CHECKHIDDEN));
+	// Two local players: the toggle shows, takes the focus and pauses and resumes.
+	g_Vars.players[1] = &b;
+	EXPECT_EQ(0u, call(menuhandlerMpPause, MENUOP_CHECKHIDDEN, 0, 1));
+	EXPECT_EQ(1u, call(menuhandlerMpPause, MENUOP_CHECKPREFOCUSED, 0, 1));
+	g_MpSetup.paused = 0;
+	call(menuhandlerMpPause, MENUOP_SET, 0, 1);
+	EXPECT_EQ(1, g_MpSetup.paused);
+	call(menuhandlerMpPause, MENUOP_SET, 0, 1);
+	EXPECT_EQ(0, g_MpSetup.paused);
+
+	// A network game: Team (with teams on) and Controls show, the toggle does not.
+	g_NetMode = NETMODE_SERVER;
+	EXPECT_NE(0u, call(menuhandlerMpPause, MENUOP_CHECKHIDDEN, 0, 1));
+	EXPECT_EQ(0u, call(menuhandlerNetTeamSwitch, MENUOP_CHECKHIDDEN));
+	EXPECT_EQ(0u, call(menuhandlerNetPauseControls, MENUOP_CHECKHIDDEN));
+	g_MpSetup.options = 0;
+	EXPECT_NE(0u, call(menuhandlerNetTeamSwitch, MENUOP_CHECKHIDDEN)) << "teams off";
+	g_MpSetup.options = MPOPTION_TEAMSENABLED;
+	s_Pushed.clear();
+	call(menuhandlerNetPauseControls, MENUOP_SET);
+	ASSERT_EQ(1u, s_Pushed.size());
+	EXPECT_EQ(&g_NetPauseControlsMenuDialog, s_Pushed[0]);
+
+	// The team switch sets the client's team and its configuration's, and sends the settings.
+	static netclient local = {};
+	local.config = &g_PlayerConfigsArray[0];
+	local.settings.team = 0xff;
+	g_NetLocalClient = &local;
+	memcpy(g_BossFile.teamnames[0], "Alpha\n", 7);
+	handlerdata d = {};
+	menuitem item(MENUITEMTYPE_DROPDOWN, 0, 0, menuref(), menuref(), menuhandlerNetTeamSwitch);
+	menuhandlerNetTeamSwitch(MENUOP_GETSELECTEDINDEX, &item, &d);
+	EXPECT_EQ(0u, d.dropdown.value) << "an unset team shows team 0";
+	d.dropdown.value = 9;
+	EXPECT_STREQ("Alpha", (const char *)menuhandlerNetTeamSwitch(MENUOP_GETOPTIONTEXT, &item, &d));
+	s_Calls.clear();
+	d.dropdown.value = 5;
+	menuhandlerNetTeamSwitch(MENUOP_SET, &item, &d);
+	EXPECT_EQ(5, local.settings.team);
+	EXPECT_EQ(5, g_PlayerConfigsArray[0].base.team);
+	EXPECT_EQ(std::vector<std::string>{"settings"}, s_Calls);
+	d.dropdown.value = 8;
+	menuhandlerNetTeamSwitch(MENUOP_SET, &item, &d);
+	EXPECT_EQ(5, local.settings.team) << "only the eight teams";
+
+	// Ending the game: a client disconnects, anyone else ends the stage; the player is marked as having ended it.
+	g_Vars.currentplayer = &a;
+	for (s32 mode : {NETMODE_CLIENT, NETMODE_SERVER, NETMODE_NONE}) {
+		a.aborted = 0;
+		g_NetMode = mode;
+		s_Calls.clear();
+		call(menuhandlerMpEndGame, MENUOP_SET);
+		EXPECT_EQ(1, a.aborted);
+		EXPECT_EQ(std::vector<std::string>{mode == NETMODE_CLIENT ? "disconnect" : "end stage"}, s_Calls) << mode;
+	}
+	EXPECT_STREQ("\n", mpMenuTextWeaponDescription(nullptr)) << "no weapon focused";
+
+	// The challenge name shows only under the challenge lock; the match time at seconds precision.
+	g_BossFile.locktype = 0;
+	EXPECT_NE(0u, call(menuhandler00178018, MENUOP_CHECKHIDDEN));
+	g_BossFile.locktype = 5;
+	EXPECT_EQ(0u, call(menuhandler00178018, MENUOP_CHECKHIDDEN));
+	g_BossFile.locktype = 0;
+	s_StageTime60 = 3725 * 60;
+	EXPECT_STREQ("1:02:05", menutextMatchTime(nullptr));
+
+	a.aborted = 0;
+	g_NetMode = savedmode;
+	g_NetLocalClient = savedlocal;
+	g_Vars.players[0] = saved[0];
+	g_Vars.players[1] = saved[1];
+	g_Vars.currentplayer = savedcur;
 }
 
 } // namespace
