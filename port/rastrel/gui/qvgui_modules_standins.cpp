@@ -57,9 +57,9 @@ extern "C" void qvguiThemeRuntimeInit(void);
 QVGUI_VOID_STANDIN(qvguiCharPreviewInit)
 extern "C" void qvguiThemeLoaderInit(void);
 extern "C" void qvguiFontManagerInit(void);
-QVGUI_VOID_STANDIN(qvguiWeaponGraphNodeEditorInit)
+extern "C" void qvguiWeaponGraphNodeEditorInit(void);
 extern "C" void qvguiFontManagerShutdown(void);
-QVGUI_VOID_STANDIN(qvguiWeaponGraphNodeEditorShutdown)
+extern "C" void qvguiWeaponGraphNodeEditorShutdown(void);
 extern "C" void qvguiThemeRuntimeShutdown(void);
 
 void qvguiLaterModulesInit(void)
