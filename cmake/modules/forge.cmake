@@ -12,13 +12,14 @@ qv_library(qv_forge APP
     port/src/forge/forge_navspawn.cpp
     port/src/forge/forge_session.cpp
     port/src/forge/forge_runtime.cpp
-    # The editor's window, sidebar and HUD; STANDIN (weak): the tabs' sections not built yet.
+    # The editor's window, sidebar, tabs and HUD.
+    port/rastrel/gui/qvgui_forge_control.cpp
     port/rastrel/gui/qvgui_forge_editor.cpp
+    port/rastrel/gui/qvgui_forge_gameplay.cpp
     port/rastrel/gui/qvgui_forge_hud.cpp
     port/rastrel/gui/qvgui_forge_level.cpp
     port/rastrel/gui/qvgui_forge_objects.cpp
     port/rastrel/gui/qvgui_forge_setup.cpp
-    port/rastrel/gui/qvgui_forge_tabs_standins.cpp
   DEPS qv_engine qv_mods qv_core)
 target_include_directories(qv_forge PRIVATE ${CMAKE_SOURCE_DIR}/port/src/forge)
 target_link_libraries(qv_forge PRIVATE imgui)
@@ -103,6 +104,13 @@ qv_test(qv_forge_editor_program_test
   XVFB TIMEOUT 300)
 if(TARGET qv_forge_editor_program_test)
   add_dependencies(qv_forge_editor_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The editor's Objects tab over a full map with the whole catalog open, and its Control tab over a full logic
+# graph, each against a 60 Hz frame at 1920 x 1080 on the headless GUI.
+qv_bench(qv_gui_forge_bench SOURCES bench/qvgui_forge_bench.cpp DEPS ${QV_FORGE_DEPS})
+if(TARGET qv_gui_forge_bench)
+  target_link_libraries(qv_gui_forge_bench PRIVATE imgui)
 endif()
 
 # The map reader over arbitrary "map.json" texts.

@@ -55,11 +55,29 @@ s32 forgeEditVec3(const char *label, f32 *v, f32 step);
 const char *fcat_label(s32 category);
 
 // [SECTION] tab sections (each tab's own file)
-void forgeControlDrawLogic(void);
-void forgeControlDrawZones(void);
-void forgeGameplayDrawGameType(void);
-void forgeGameplayDrawBots(void);
 void forgeSetupDrawSettings(void);
+
+// [SECTION] Control tab
+void forgeDrawLogicTab(void);
+void forgeDrawZonesTab(void);
+const char *flogic_kind_name(s32 kind);
+/* RGBA, 0-255 each, packed as IM_COL32. */
+u32 flogic_kind_color(s32 kind);
+const char *flogic_op_name(s32 op);
+const char *fzone_name(s32 type);
+/* The operations a node kind offers, first to last (events for an unknown kind). */
+void flogic_kind_ops(s32 kind, s32 *first, s32 *last);
+/* The node-creation choice (kind, operation) as the radio buttons and the combo keep it. */
+void forgeControlSetAddOp(s32 kind, s32 op);
+s32 forgeControlAddKind(void);
+s32 forgeControlAddOp(void);
+void forgeControlResetForTest(void);
+
+// [SECTION] Gameplay tab
+void forgeDrawGameTypeTab(void);
+void forgeDrawBotsTab(void);
+/* "Add Wave": the next wave with its defaults while fewer than FORGE_MAX_WAVES exist. */
+void forgeGameplayAddWave(void);
 
 // [SECTION] Level tab
 void forgeDrawLightingTab(void);

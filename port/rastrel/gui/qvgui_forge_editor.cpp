@@ -265,17 +265,17 @@ void forgeDrawActiveTab(s32 tab)
 		forgeDrawPropertiesTab();
 		break;
 	case FORGE_TAB_CONTROL:
-		forgeControlDrawLogic();
+		forgeDrawLogicTab();
 		ImGui::Separator();
 		forgeScrollAnchorMaybe(FORGE_TAB_CONTROL, 2);
-		forgeControlDrawZones();
+		forgeDrawZonesTab();
 		break;
 	case FORGE_TAB_GAMEPLAY:
 		forgeScrollAnchorMaybe(FORGE_TAB_GAMEPLAY, 0);
-		forgeGameplayDrawGameType();
+		forgeDrawGameTypeTab();
 		ImGui::Separator();
 		forgeScrollAnchorMaybe(FORGE_TAB_GAMEPLAY, 7);
-		forgeGameplayDrawBots();
+		forgeDrawBotsTab();
 		break;
 	case FORGE_TAB_SETUP:
 		forgeSetupDrawSettings();

@@ -9,7 +9,11 @@
 // the confirmation, reset and load, and a typed slug that is no plain name;
 // the Objects tab's search, filter, one-click placement (also into a full
 // pool), banner and every category's panel; the Level tab's fields hidden
-// with their values kept, light buttons, objectives and its tables.
+// with their values kept, light buttons, objectives and its tables; the
+// Control tab's channels, the node kind keeping its operation, Fire only on
+// events, the wire rejection and the zones list; the Gameplay tab's waves
+// (at most 32, cleared and started again), rounds only for Best of N, the
+// Team Shuffle bit, the boss simulation and the bots panel.
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -1042,6 +1046,317 @@ TEST_F(ForgeLevelTab, MissionObjectivesAddAndCompleteAtOnce)
 	ImGui::GetIO().AddMouseButtonEvent(0, false);
 	guitest::frame();
 	EXPECT_EQ(0, forgeObjectiveCount());
+}
+
+// [SECTION] Control and Gameplay tabs
+
+TEST(ForgeControlTables, KindOpAndZoneNames)
+{
+	const struct {
+		s32 op;
+		const char *name;
+	} ops[] = {{0, "On Player Enter"}, {8, "On Round Start"}, {11, "On Interact"}, {12, "Has Item"},
+		{13, "Kill Count >= N"}, {20, "Random"}, {21, "Open Door"}, {28, "Show Message"}, {29, "Set Channel"},
+		{43, "Objective Fail"}, {44, "?"}, {-1, "?"}, {255, "?"}};
+	for (const auto &c : ops) {
+		EXPECT_STREQ(c.name, flogic_op_name(c.op)) << c.op;
+	}
+	const char *const kinds[] = {"Event", "Condition", "Action", "?"};
+	const u32 colours[] = {IM_COL32(240, 240, 240, 220), IM_COL32(240, 220, 100, 220), IM_COL32(120, 220, 140, 220),
+		IM_COL32(180, 180, 180, 220)};
+	const s32 first[] = {0, 12, 21, 0}, last[] = {11, 20, 43, 11};
+	for (s32 k = 0; k < 4; k++) {
+		EXPECT_STREQ(kinds[k], flogic_kind_name(k));
+		EXPECT_EQ(colours[k], flogic_kind_color(k)) << k;
+		s32 a = -1, b = -1;
+		flogic_kind_ops(k == 3 ? 7 : k, &a, &b);
+		EXPECT_EQ(first[k], a) << k;
+		EXPECT_EQ(last[k], b) << k;
+	}
+	EXPECT_STREQ("Trigger", fzone_name(0));
+	EXPECT_STREQ("Teleporter", fzone_name(3));
+	EXPECT_STREQ("Hill (KotH)", fzone_name(11));
+	EXPECT_STREQ("Territory", fzone_name(12));
+	EXPECT_STREQ("?", fzone_name(13));
+}
+
+// The Control tab (one tab right of Objects), its sections scrolled into view.
+struct ForgeControlTab : ForgeObjectsTab {
+	void SetUp() override
+	{
+		forgeControlResetForTest();
+		ForgeObjectsTab::SetUp();
+		press(ACTION_FORGE_TAB_NEXT);
+		guitest::frame();
+		ASSERT_EQ(FORGE_TAB_CONTROL, forgeEditorActiveTab());
+	}
+
+	static s32 openPopups() { return GImGui->OpenPopupStack.Size; }
+
+	static void typeInto(const char *label, const char *text)
+	{
+		ASSERT_TRUE(reveal(label)) << label;
+		click(label);
+		ImGui::GetIO().AddInputCharactersUTF8(text);
+		guitest::frame();
+		guitest::frame();
+	}
+};
+
+TEST_F(ForgeControlTab, ChannelsAddOnlyANamedOneAndEditTheirRows)
+{
+	ASSERT_TRUE(reveal("Add"));
+	click("Add");
+	EXPECT_EQ(0, forgeChannelCount()) << "an empty name adds nothing";
+	EXPECT_FALSE(drawn("state"));
+	typeInto("Name", "door");
+	ASSERT_TRUE(reveal("Add"));
+	click("Add");
+	ASSERT_EQ(1, forgeChannelCount());
+	ASSERT_NE(nullptr, forgeChannelFind("door"));
+	// The field was emptied: a second Add makes nothing more.
+	click("Add");
+	EXPECT_EQ(1, forgeChannelCount());
+	const u32 since = sysLogEntryGetSequence();
+	ASSERT_TRUE(reveal("state"));
+	click("state");
+	EXPECT_EQ(1, forgeChannelFind("door")->state);
+	EXPECT_EQ(1, guitest::logCount("GRID.LOGIC: channel 'door' ON", since));
+	ASSERT_TRUE(reveal("X"));
+	click("X");
+	EXPECT_EQ(0, forgeChannelCount());
+}
+
+TEST_F(ForgeControlTab, AKindChangeShowsItsFirstOperationAndRemembersIt)
+{
+	EXPECT_EQ(FORGE_LOGIC_EVENT, forgeControlAddKind());
+	EXPECT_EQ(FORGE_OP_ON_ROUND_START, forgeControlAddOp()) << "the choice at start";
+	ASSERT_TRUE(reveal("Action"));
+	click("Action");
+	EXPECT_EQ(FORGE_LOGIC_ACTION, forgeControlAddKind());
+	EXPECT_EQ(FORGE_OP_OPEN_DOOR, forgeControlAddOp());
+	// A remembered action stays while the kind does.
+	forgeControlSetAddOp(FORGE_LOGIC_ACTION, FORGE_OP_SHOW_MESSAGE);
+	guitest::frame();
+	EXPECT_EQ(FORGE_OP_SHOW_MESSAGE, forgeControlAddOp());
+	ASSERT_TRUE(reveal("Add Node"));
+	click("Add Node");
+	ASSERT_EQ(1, forgeLogicNodeCount());
+	forge_logic_node *nd = nullptr;
+	for (s32 i = 0; i < FORGE_MAX_LOGIC_NODES && !nd; i++) {
+		if (forgeLogicNodeGet(i)->in_use) {
+			nd = forgeLogicNodeGet(i);
+		}
+	}
+	ASSERT_NE(nullptr, nd);
+	EXPECT_EQ(FORGE_LOGIC_ACTION, nd->kind);
+	EXPECT_EQ(FORGE_OP_SHOW_MESSAGE, nd->op);
+	click("Condition");
+	EXPECT_EQ(FORGE_OP_HAS_ITEM, forgeControlAddOp());
+	click("Event");
+	EXPECT_EQ(FORGE_OP_ON_PLAYER_ENTER, forgeControlAddOp());
+}
+
+TEST_F(ForgeControlTab, FireIsOfferedOnlyOnEventNodesAndFollowsTheirWires)
+{
+	forge_logic_node *act = forgeLogicNodeAllocate(FORGE_LOGIC_ACTION, FORGE_OP_SET_CHANNEL);
+	ASSERT_NE(nullptr, act);
+	forgeCopyStr(act->param_text_a, "door", sizeof(act->param_text_a));
+	act->param_int_a = 1;
+	forge_logic_node *cond = forgeLogicNodeAllocate(FORGE_LOGIC_CONDITION, FORGE_OP_RANDOM);
+	ASSERT_NE(nullptr, cond);
+	const u32 act_uid = act->uid;
+	guitest::frame();
+	guitest::frame();
+	EXPECT_TRUE(reveal("pa")) << "the node rows are drawn";
+	EXPECT_FALSE(reveal("Fire")) << "no event node, no Fire";
+	forge_logic_node *ev = forgeLogicNodeAllocate(FORGE_LOGIC_EVENT, FORGE_OP_ON_ROUND_START);
+	ASSERT_NE(nullptr, ev);
+	ASSERT_GE(forgeLogicWireCreate(ev->uid, act_uid, 0, 0), 0);
+	const u32 since = sysLogEntryGetSequence();
+	ASSERT_TRUE(reveal("Fire"));
+	click("Fire");
+	ASSERT_NE(nullptr, forgeChannelFind("door"));
+	EXPECT_EQ(1, forgeChannelFind("door")->state);
+	EXPECT_EQ(1, guitest::logCount("GRID.LOGIC: channel 'door' ON", since));
+	EXPECT_EQ(3, forgeLogicNodeCount());
+}
+
+TEST_F(ForgeControlTab, ARejectedWireOpensThePopupAndAddsNoRow)
+{
+	forge_logic_node *a = forgeLogicNodeAllocate(FORGE_LOGIC_EVENT, FORGE_OP_ON_ROUND_START);
+	forge_logic_node *b = forgeLogicNodeAllocate(FORGE_LOGIC_ACTION, FORGE_OP_SHOW_MESSAGE);
+	ASSERT_TRUE(a && b);
+	const u32 ua = a->uid, ub = b->uid;
+	// Both uids 0 at start: no node has them.
+	ASSERT_TRUE(reveal("Create Wire"));
+	EXPECT_EQ(0, openPopups());
+	click("Create Wire");
+	EXPECT_EQ(0, forgeLogicWireCount());
+	EXPECT_EQ(1, openPopups());
+	ImGui::ClosePopupsOverWindow(nullptr, false);
+	guitest::frame();
+	// Typed after the 0 the fields hold, the nodes' uids make a wire and no popup.
+	typeInto("Source UID", std::to_string(ua).c_str());
+	typeInto("Dest UID", std::to_string(ub).c_str());
+	ASSERT_TRUE(reveal("Create Wire"));
+	click("Create Wire");
+	EXPECT_EQ(1, forgeLogicWireCount());
+	EXPECT_EQ(0, openPopups());
+	// A removed node takes its wires, and a wire to it is rejected.
+	forgeLogicNodeRemove(ub);
+	ASSERT_TRUE(reveal("Create Wire"));
+	click("Create Wire");
+	EXPECT_EQ(0, forgeLogicWireCount());
+	EXPECT_EQ(1, openPopups());
+}
+
+TEST_F(ForgeControlTab, ZoneButtonsPlaceAndSelectAndRowsSelectAndRemove)
+{
+	ASSERT_TRUE(reveal("New Kill Zone"));
+	click("New Kill Zone");
+	ASSERT_EQ(1, forgeObjectCount());
+	ASSERT_EQ(1, forgeSelectionCount());
+	forge_object *kill = forgeObjectFindByUid(forgeSelectionGet(0));
+	ASSERT_NE(nullptr, kill);
+	EXPECT_STREQ("base:zone_kill", kill->catalog_id);
+	EXPECT_EQ(FORGE_CAT_ZONE, kill->category);
+	const u32 kill_uid = kill->uid;
+	click("New Teleporter");
+	ASSERT_EQ(2, forgeObjectCount());
+	EXPECT_STREQ("base:zone_teleporter", forgeObjectFindByUid(forgeSelectionGet(0))->catalog_id);
+	// A prop is no zone: it gets no row. The first row's buttons are the kill zone's.
+	ASSERT_NE(nullptr, forgeObjectAllocate(FORGE_CAT_COUNT, "base:prop_crate_small"));
+	ASSERT_TRUE(reveal("Select"));
+	click("Select");
+	ASSERT_EQ(1, forgeSelectionCount());
+	EXPECT_EQ(kill_uid, forgeSelectionGet(0));
+	ASSERT_TRUE(reveal("X"));
+	click("X");
+	EXPECT_EQ(2, forgeObjectCount());
+	EXPECT_EQ(nullptr, forgeObjectFindByUid(kill_uid));
+	ASSERT_TRUE(reveal("Show Zone Wireframes (V)"));
+	const u8 viz = forgeGetEditor()->zone_viz_enabled;
+	click("Show Zone Wireframes (V)");
+	EXPECT_NE(viz, forgeGetEditor()->zone_viz_enabled);
+}
+
+// The Gameplay tab (two tabs right of Objects).
+struct ForgeGameplayTab : ForgeObjectsTab {
+	void SetUp() override
+	{
+		ForgeObjectsTab::SetUp();
+		press(ACTION_FORGE_TAB_NEXT);
+		guitest::frame();
+		press(ACTION_FORGE_TAB_NEXT);
+		guitest::frame();
+		ASSERT_EQ(FORGE_TAB_GAMEPLAY, forgeEditorActiveTab());
+	}
+};
+
+TEST_F(ForgeGameplayTab, AddWaveStopsAt32AndClearStartsAgainWithTheDefaults)
+{
+	forge_gametype *g = forgeGameType();
+	for (s32 i = 0; i < FORGE_MAX_WAVES; i++) {
+		forgeGameplayAddWave();
+	}
+	ASSERT_EQ(32, g->num_waves);
+	ASSERT_TRUE(reveal("Add Wave"));
+	click("Add Wave");
+	EXPECT_EQ(32, g->num_waves);
+	// A wave left as a map may have it: Clear keeps the records, Add clears the one it reuses.
+	g->waves[0].is_boss = 1;
+	g->waves[0].escalate = 1;
+	g->waves[0].spawn_zone_uid = 77;
+	g->waves[0].enemy_count = 99;
+	click("Clear Waves");
+	EXPECT_EQ(0, g->num_waves);
+	EXPECT_EQ(99, g->waves[0].enemy_count);
+	click("Add Wave");
+	ASSERT_EQ(1, g->num_waves);
+	const forge_wave &w = g->waves[0];
+	EXPECT_EQ(1, w.in_use);
+	EXPECT_EQ(4, w.enemy_count);
+	EXPECT_EQ(1.0f, w.enemy_scale);
+	EXPECT_EQ(1.0f, w.enemy_health_mult);
+	EXPECT_EQ(1.0f, w.enemy_speed_mult);
+	EXPECT_EQ(1.0f, w.spawn_delay_sec);
+	EXPECT_EQ(10.0f, w.intermission_sec);
+	EXPECT_STREQ("base:ai_guard_zozevo", w.enemy_catalog_id);
+	EXPECT_EQ(0u, w.spawn_zone_uid);
+	EXPECT_EQ(0, w.is_boss);
+	EXPECT_EQ(0, w.escalate);
+	EXPECT_TRUE(reveal("boss"));
+	// A count read from a map beyond the records draws only the records.
+	g->num_waves = 1000;
+	guitest::frame();
+	EXPECT_TRUE(reveal("boss"));
+}
+
+TEST_F(ForgeGameplayTab, RoundsShowOnlyForBestOfN)
+{
+	forge_gametype *g = forgeGameType();
+	const struct {
+		u8 structure;
+		bool rounds;
+	} cases[] = {{0, false}, {1, true}, {2, false}, {3, false}, {200, false}};
+	for (const auto &c : cases) {
+		g->structure = c.structure;
+		guitest::frame();
+		EXPECT_TRUE(reveal("Score Limit"));
+		EXPECT_EQ(c.rounds, reveal("Rounds")) << (int)c.structure;
+	}
+}
+
+TEST_F(ForgeGameplayTab, TeamShuffleSetsBit0x80AndKeepsTheOthers)
+{
+	forge_gametype *g = forgeGameType();
+	g->modifier_flags = 0x305;
+	ASSERT_TRUE(reveal("Team Shuffle"));
+	click("Team Shuffle");
+	EXPECT_EQ(0x385u, g->modifier_flags);
+	click("Low Gravity");
+	EXPECT_EQ(0x384u, g->modifier_flags);
+	click("Team Shuffle");
+	EXPECT_EQ(0x304u, g->modifier_flags);
+}
+
+TEST_F(ForgeGameplayTab, BossSimulationAndBotPanel)
+{
+	EXPECT_FALSE(reveal("Damage 50 HP"));
+	ASSERT_TRUE(reveal("Simulate: Activate Boss (HP=500)"));
+	click("Simulate: Activate Boss (HP=500)");
+	forge_boss_state *b = forgeBossState();
+	ASSERT_EQ(1, b->active);
+	EXPECT_EQ(1u, b->chr_uid);
+	EXPECT_STREQ("Simulated Boss", b->name);
+	EXPECT_EQ(500.0f, b->max_health);
+	EXPECT_EQ(3, b->num_phases);
+	ASSERT_TRUE(reveal("Damage 50 HP"));
+	click("Damage 50 HP");
+	EXPECT_EQ(450.0f, b->current_health);
+
+	forge_bot_settings *bots = forgeBotSettings();
+	ASSERT_TRUE(reveal("+ Add Active Bot"));
+	click("+ Add Active Bot");
+	ASSERT_TRUE(reveal("+ Add Frozen Bot"));
+	click("+ Add Frozen Bot");
+	EXPECT_EQ(1, bots->pending_add_active);
+	EXPECT_EQ(1, bots->pending_add_frozen);
+	ASSERT_TRUE(reveal("Freeze all bots (hold positions)"));
+	click("Freeze all bots (hold positions)");
+	EXPECT_EQ(1, bots->all_frozen);
+	const struct {
+		u8 mode;
+		bool radius, aggression;
+	} modes[] = {{FORGE_BOT_SPAWN_ANY, false, false}, {FORGE_BOT_SPAWN_NEAR_ME, true, false},
+		{FORGE_BOT_SPAWN_SMART, false, true}};
+	for (const auto &m : modes) {
+		bots->spawn_mode = m.mode;
+		guitest::frame();
+		EXPECT_EQ(m.radius, reveal("Near-Me Radius (units)")) << (int)m.mode;
+		EXPECT_EQ(m.aggression, reveal("Smart Aggression")) << (int)m.mode;
+	}
 }
 
 } // namespace
