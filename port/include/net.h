@@ -125,6 +125,7 @@ typedef struct netclient {
 	u32 outmoveack;
 	u32 forcetick;
 	u32 lerpticks;
+	u8 moveunsettled; /* a changed move went unreliably since the last reliable one */
 	u8 room_id;
 	s32 stage_ready;
 	s32 is_admin;

@@ -68,6 +68,7 @@ void s_sendMove(netclient *cl, bool server)
 		dst = &g_NetMsg;
 	}
 	if (dst) {
+		cl->moveunsettled = dst == &g_NetMsg;
 		if (server) {
 			netmsgSvcPlayerMoveWrite(dst, cl);
 		} else {
@@ -301,6 +302,13 @@ s32 netClientNeedReliableMove(netclient *cl)
 		return 1;
 	}
 	if (g_NetMode == NETMODE_SERVER && cl->forcetick) {
+		return 1;
+	}
+	/* The first move that repeats one sent unreliably goes reliably: the player has come to rest, no change follows
+	 * to repair a lost last step, and every copy would stand short of the player for as long as it stays. */
+	const size_t from = offsetof(netplayermove, ucmd);
+	if (cl->moveunsettled
+		&& memcmp((const u8 *)&now + from, (const u8 *)&prev + from, sizeof(netplayermove) - from) == 0) {
 		return 1;
 	}
 	return ((now.ucmd ^ prev.ucmd) & 0x18F) != 0 || (now.ucmd & 0x02) != 0;

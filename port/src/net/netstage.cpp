@@ -264,6 +264,7 @@ u32 netmsgSvcStageStartWrite(netbuf *dst)
 		memset(cl.outmove, 0, sizeof(cl.outmove));
 		cl.outmoveack = 0;
 		cl.lerpticks = 0;
+		cl.moveunsettled = 0;
 		cl.state = CLSTATE_GAME;
 	}
 	if (g_NetGameMode == 0) {

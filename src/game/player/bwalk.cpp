@@ -1137,9 +1137,13 @@ void bwalkUpdateRemote(void)
 	const u32 types = CDTYPES_ALL & ~(CDTYPE_PLAYERS | CDTYPE_CHRS);
 	if (moveticks > 0) {
 		if (moveticks >= cl->lerpticks) {
-			// A frame longer than the gap between the reports reaches the newest one and stops there:
-			// stepping further overshoots, upward through a ceiling too.
-			const f32 scale = fminf(1.0f, g_Vars.lvupdate60freal / moveticks);
+			// The copy goes in a straight line from where it stands to the newest report over the ticks left of the
+			// gap between the reports, so it stands on the report when they are over whatever the frames' lengths
+			// (a share of the whole gap each frame would leave it short for as long as no newer report comes). A
+			// frame longer than the ticks left reaches the report and stops there: stepping further overshoots,
+			// upward through a ceiling too.
+			const f32 left = (f32)(moveticks - cl->lerpticks);
+			const f32 scale = left > g_Vars.lvupdate60freal ? g_Vars.lvupdate60freal / left : 1.0f;
 			coord delta = {{{(target.x - pr->pos.x) * scale, (target.y - pr->pos.y) * scale,
 					(target.z - pr->pos.z) * scale}}};
 			bwalk0f0c63bc(&delta, slide, types);

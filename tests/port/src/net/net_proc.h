@@ -90,6 +90,12 @@ struct Proc {
 		pid = -1;
 		return status;
 	}
+	/* Whether the process still runs (an ended one is left for end() to reap). */
+	bool running() const
+	{
+		siginfo_t info = {};
+		return pid > 0 && waitid(P_PID, (id_t)pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+	}
 	std::string text() const
 	{
 		std::ifstream f(out);

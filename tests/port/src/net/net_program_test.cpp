@@ -296,9 +296,12 @@ TEST(NetProgram, RoomLaunchRunsTheMatchStartAndTheHubEndsItAMinuteLater)
 			})) << r.server->text();
 			/* The hub's one-minute limit. */
 			ASSERT_TRUE(r.serverWait("NET: SVC_STAGE_END sent, returning to lobby", 90)) << r.server->text();
+			/* Whichever ends it first, the hub's millisecond count or the match's own minute of frames, the
+			 * match never ends before its minute; a busy machine only stretches its frames, so the bound above
+			 * it is the 90 s wait. */
 			const double started = stampOf(*r.server, "NET: === STAGE START ===");
 			const double ended = stampOf(*r.server, "NET: SVC_STAGE_END sent, returning to lobby");
-			EXPECT_NEAR(ended - started, 60.0, 2.0);
+			EXPECT_GE(ended - started, 59.5);
 			/* The match's end counts it once in the statistics file, saved before the stage ends. */
 			EXPECT_TRUE(programrun::inOrder(r.server->text(), {"NET: === STAGE START ===", "STATS: saved ",
 				"NET: === STAGE END === game mode=0"})) << r.server->text();
@@ -965,10 +968,10 @@ TEST(NetProgram, FourPlayersAndTwoSimulantsStartApartAndADeathIsFollowedByANewLi
 	setenv("QV_HEADLESS", "1", 1);
 	enet_initialize();
 	const int port = 21312;
-	/* One match; whether it had a kill. The match start places the players by their numbers: A and B, joined first
-	 * and second, start where the two-player duel starts them. Its walks bring them into one line of fire when the
-	 * simulants, which move, leave them the way. */
-	const auto match = [&](bool *killed) {
+	/* One match. The match start places the players by their numbers: A and B, joined first and second (each client
+	 * starts once the one before it has its id), start where the two-player duel starts them, and its walks bring
+	 * them into one line of fire. */
+	{
 		RoomRun r(port, {"--verbose"}, true);
 		r.inTurn = true;
 		r.numClients = 4;
@@ -979,7 +982,13 @@ TEST(NetProgram, FourPlayersAndTwoSimulantsStartApartAndADeathIsFollowedByANewLi
 		const int fireEnd = writeDuelScripts(port, {"a", "b", "c", "d"});
 		ASSERT_NO_FATAL_FAILURE(r.join());
 		ASSERT_NO_FATAL_FAILURE(r.start(0, 0, 4, "base:cyclone", 9, 400));
-		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 90)) << r.server->text();
+		/* Every client answers the manifest (no deadline), the countdown's 180 ticks run and the stage starts: each
+		 * step on its own line, so a start that stalls names the step. */
+		ASSERT_TRUE(r.serverWait("NET: ready gate — 4/5 ready 1 declined timed_out=0 — starting countdown", 30))
+			<< r.server->text();
+		ASSERT_TRUE(r.serverWait("NET: countdown complete -- launching match (stage 48 room 255 mode 0)", 60))
+			<< r.server->text();
+		ASSERT_TRUE(r.serverWait("NET: === STAGE START ===", 60)) << r.server->text();
 		for (size_t i = 0; i < r.clients.size(); i++) {
 			ASSERT_TRUE(r.clientWait(i, "NET: sending CLC_STAGE_READY", 90)) << r.clients[i]->text();
 		}
@@ -999,11 +1008,7 @@ TEST(NetProgram, FourPlayersAndTwoSimulantsStartApartAndADeathIsFollowedByANewLi
 
 		/* The duel, and B's trigger after it. */
 		ASSERT_TRUE(r.clientWait(1, "at_ms=" + std::to_string(fireEnd + 1800), 150)) << r.clients[1]->text();
-		*killed = r.server->count("KILLFEED: push aplayernum=") > 0;
-		if (!*killed) {
-			r.finish();
-			return;
-		}
+		ASSERT_GT(r.server->count("KILLFEED: push aplayernum="), 0u) << "a kill in the match\n" << r.server->out;
 
 		/* On the server: some player dies and then lives again away from where it died. */
 		const auto reborn = [](const std::vector<Trace> &v) {
@@ -1031,19 +1036,8 @@ TEST(NetProgram, FourPlayersAndTwoSimulantsStartApartAndADeathIsFollowedByANewLi
 		}
 		EXPECT_EQ(r.server->count("NET: rejected CLC_MOVE position from client"), 0u) << r.server->text();
 		r.finish();
-	};
-	bool killed = false;
-	// Joined all at once, the clients were numbered by whoever came first, and three matches in a row of a CI run
-	// (six in another) put B behind A. Up to three are played.
-	for (int attempt = 0; attempt < 3 && !killed && !HasFatalFailure(); attempt++) {
-		match(&killed);
-		if (!killed) {
-			fprintf(stderr, "no kill in match %d: the other players stood in the duel's way; playing again\n",
-				attempt + 1);
-		}
 	}
 	enet_deinitialize();
-	ASSERT_TRUE(killed) << "a kill in one of three matches";
 
 	/* Each client's saved statistics count a kill with the gun and a death by a player. */
 	for (const char *who : {"a", "b", "c", "d"}) {

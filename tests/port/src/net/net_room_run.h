@@ -206,6 +206,10 @@ struct RoomRun {
 			if (p.count(needle) >= times) {
 				return true;
 			}
+			if (!p.running()) {
+				/* Its log is whole: no line comes later (a crash shows at once, not after the wait). */
+				return p.count(needle) >= times;
+			}
 			std::this_thread::sleep_for(std::chrono::milliseconds(10));
 		}
 		return false;

@@ -184,9 +184,10 @@ TEST(NetSendSchedule, SixHundredServerTicksKeepEveryCadenceAndEachMoveRule)
 	EXPECT_EQ(log.count("MATCH-TRACE: SVC_CHR_MOVE broadcast frame=60 bots="), 1u);
 	EXPECT_EQ(log.count("MATCH-TRACE: SVC_CHR_MOVE broadcast frame="), 9u) << "60..540, the first 600 ticks";
 
-	/* tick * 2 + reliable: the first move of each, then only changes. */
+	/* tick * 2 + reliable: the first move of each, then only changes, and the rest after a change that went
+	 * unreliably once more, reliably (201). */
 	EXPECT_EQ(ticksOf(SVC_PLAYER_MOVE, 0), (std::vector<u32>{1 * 2 + 1}));
-	EXPECT_EQ(ticksOf(SVC_PLAYER_MOVE, 1), (std::vector<u32>{1 * 2 + 1, 200 * 2, 300 * 2 + 1}));
+	EXPECT_EQ(ticksOf(SVC_PLAYER_MOVE, 1), (std::vector<u32>{1 * 2 + 1, 200 * 2, 201 * 2 + 1, 300 * 2 + 1}));
 	EXPECT_EQ(g_NetClients[1].outmove[0].weaponnum, 3);
 	EXPECT_EQ(g_NetNextUpdate, 601u);
 }
@@ -234,4 +235,34 @@ TEST(NetSendSchedule, AForcedMoveGoesReliablyWhileItIsOutstanding)
 	EXPECT_EQ(log.count("NET: forcing client 1 to move at tick 3"), 1u);
 	EXPECT_EQ(g_NetClients[1].forcetick, 3u);
 	EXPECT_EQ(ticksOf(SVC_PLAYER_MOVE, 1), (std::vector<u32>{1 * 2 + 1, 3 * 2 + 1, 4 * 2 + 1, 5 * 2 + 1}));
+}
+
+/* A player who walks (the position changes every tick, each move unreliable) and stops: the first move at rest goes
+ * once more, reliably, and then nothing while the player stands; the same for a client's own moves. A lost last step
+ * of the walk would leave every copy short of the player for as long as it stands. */
+TEST(NetSendSchedule, TheFirstMoveAtRestAfterAWalkGoesReliablyOnce)
+{
+	World w;
+	w.run(1, 40, [](World &w, u32 t) {
+		if (t >= 10 && t <= 13) {
+			w.pl[1]->prop->pos.x = (f32)t;
+		}
+	});
+	EXPECT_EQ(ticksOf(SVC_PLAYER_MOVE, 1),
+		(std::vector<u32>{1 * 2 + 1, 10 * 2, 11 * 2, 12 * 2, 13 * 2, 14 * 2 + 1}));
+	EXPECT_EQ(g_NetClients[1].outmove[0].pos.x, 13.0f);
+
+	/* A client's walk from tick 110 to 112: the rest goes at 113. */
+	s_Calls.clear();
+	g_NetMode = NETMODE_CLIENT;
+	g_NetLocalClient = &g_NetClients[1];
+	memset(g_NetLocalClient->outmove, 0, sizeof(g_NetLocalClient->outmove));
+	g_NetNextUpdate = 0;
+	w.run(101, 130, [](World &w, u32 t) {
+		if (t >= 110 && t <= 112) {
+			w.pl[1]->prop->pos.z = (f32)t;
+		}
+	});
+	EXPECT_EQ(count(CLC_MOVE, false), 3u) << "ticks 110 to 112";
+	EXPECT_EQ(count(CLC_MOVE, true), 2u) << "the first move at 101 and the rest at 113";
 }

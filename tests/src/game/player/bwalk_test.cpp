@@ -20,6 +20,7 @@
 #include "game/player.h"
 #include "lib/vars.h"
 #include "log_fixture.h"
+#include "net.h"
 
 using namespace qvtest;
 
@@ -553,5 +554,41 @@ TEST(BwalkTest, BriefcaseSlowsAndFastMovementSpeedsTheWalk)
 		}
 		SCOPED_TRACE(c.scenario);
 		EXPECT_NEAR(walked / base, c.k, 0.01f);
+	}
+}
+
+// [SECTION] remote players
+
+/* A remote player's copy two reports behind: the newest, three ticks after the older, 12 units along x. Whatever
+ * the frames' lengths, the copy stands on the newest report once the three ticks are over, and stays there while no
+ * newer one comes (as when the player has come to rest). */
+TEST(BwalkTest, ARemoteCopyStandsOnTheNewestReportWhenItsTicksAreOver)
+{
+	const std::vector<std::vector<s32>> frames = {{4, 4, 4, 4, 4, 4}, {8, 8, 8}, {4, 8, 4, 4}, {2, 2, 4, 4, 4, 4}, {12}};
+	for (const std::vector<s32> &lengths : frames) {
+		BmoveWorld w;
+		w.place(500, 0, 500);
+		netclient client = {};
+		w.p->isremote = 1;
+		w.p->client = &client;
+		const coord from = w.pos();
+		client.inmove[1].tick = 10;
+		client.inmove[1].pos = from;
+		client.inmove[0].tick = 13;
+		client.inmove[0].pos = {{{from.x + 12, from.y, from.z}}};
+		client.inmovetick = 10;
+		for (s32 n : lengths) {
+			w.frame(n);
+		}
+		w.frames(10);
+		std::string trace;
+		for (s32 n : lengths) {
+			trace += std::to_string(n) + " ";
+		}
+		SCOPED_TRACE("frames of " + trace + "240ths");
+		EXPECT_NEAR(w.pos().x, from.x + 12, 0.01f);
+		EXPECT_NEAR(w.pos().z, from.z, 0.01f);
+		w.p->client = nullptr;
+		w.p->isremote = 0;
 	}
 }
