@@ -672,7 +672,9 @@ void s_advanceDeepSea(void)
 
 void s_pushEndscreens(void)
 {
-	if (g_Vars.mplayerisrunning) {
+	// Only a game file that is stored somewhere is saved: saving one without its pak file ends in the pak-missing
+	// dialog, which the GUI suppresses, and the end screens would never close.
+	if (g_Vars.mplayerisrunning && g_GameFileGuid.fileid && g_GameFileGuid.deviceserial) {
 		func0f0fd548(4);
 	}
 	const bool deepsea = s_isCoop() && g_Vars.stagenum == STAGE_DEEPSEA;

@@ -23,6 +23,7 @@
 #include "game/bossfile.h"
 #include "game/camera.h"
 #include "game/filemgr.h"
+#include "game/gamefile.h"
 #include "game/menu.h"
 #include "game/menugfx.h"
 #include "game/menutick.h"
@@ -429,6 +430,8 @@ TEST_F(MenuTick, EndscreensCommandAdvancesDeepSeaOnceOrPushesEachParticipant)
 	mpAddParticipantAt(0, PARTICIPANT_LOCAL, 0, 0, 0);
 	mpAddParticipantAt(2, PARTICIPANT_LOCAL, 0, 0, 2);
 	g_PlayerConfigsArray[2].fileguid = {5, 0x123};
+	const fileguid gameFile = g_GameFileGuid;
+	g_GameFileGuid = {7, 0x77};
 	func0f0f820c(nullptr, MENUROOT_CMD_ENDSCREENS);
 	g_calls.clear();
 	tick();
@@ -436,6 +439,24 @@ TEST_F(MenuTick, EndscreensCommandAdvancesDeepSeaOnceOrPushesEachParticipant)
 	ASSERT_EQ(2, g_MenuData.savequeuelen);
 	EXPECT_EQ(4, g_MenuData.savequeue[0]);
 	EXPECT_EQ(2, g_MenuData.savequeue[1]);
+
+	// A game file stored nowhere (an agent that no pak holds) is not queued: its save could only end in the
+	// pak-missing dialog, which the GUI draws as nothing, so the end screens would never close.
+	for (const fileguid none : {fileguid{0, 0}, fileguid{7, 0}, fileguid{0, 0x77}}) {
+		stage(0x1f, 2);
+		mpParticipantPoolInit(0);
+		g_Vars.mplayerisrunning = 1;
+		g_MenuData.savequeuelen = 0;
+		mpAddParticipantAt(0, PARTICIPANT_LOCAL, 0, 0, 0);
+		mpAddParticipantAt(2, PARTICIPANT_LOCAL, 0, 0, 2);
+		g_PlayerConfigsArray[2].fileguid = {5, 0x123};
+		g_GameFileGuid = none;
+		func0f0f820c(nullptr, MENUROOT_CMD_ENDSCREENS);
+		tick();
+		ASSERT_EQ(1, g_MenuData.savequeuelen) << none.fileid << " " << none.deviceserial;
+		EXPECT_EQ(2, g_MenuData.savequeue[0]);
+	}
+	g_GameFileGuid = gameFile;
 }
 
 // [SECTION] joins and the setup

@@ -8,7 +8,8 @@
 // taps the keys and clicks the dialogs' items by their labels (the GUI's item
 // recorder): a click lands only on an item the dialog has drawn. Save
 // Settings of the advanced setup names a new setup through the GUI's text
-// entry, and python reads it back from "mpsetups.bin".
+// entry, and python reads it back from "mpsetups.bin". A quick-team match of one
+// minute plays to its team game-over dialog and back to the hub.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -18,6 +19,7 @@
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
+#include "screen_capture.h"
 
 namespace {
 
@@ -42,6 +44,13 @@ struct Script {
 	{
 		return add("\"type\":\"text\",\"text\":\"" + std::string(t) + "\"", step);
 	}
+	/* A left click at window pixel (x, y). */
+	Script &tap(int x, int y, int step = 12)
+	{
+		return add("\"type\":\"mouse\",\"button\":\"left\",\"action\":\"tap\",\"x\":" + std::to_string(x) + ",\"y\":"
+			+ std::to_string(y), step);
+	}
+	Script &capture(const char *file) { return add("\"type\":\"capture\",\"file\":\"" + std::string(file) + "\"", 0); }
 	Script &exit() { return add("\"type\":\"exit\"", 0); }
 	std::string json(const std::string &name) const
 	{
@@ -136,6 +145,81 @@ TEST(MpSetupMenuProgram, SaveSettingsNamesANewSetupThatTheSavedSetupsFileHolds)
 	const std::string listing = programrun::output(cmd);
 	EXPECT_NE(std::string::npos, listing.find("count=1 ")) << listing << log;
 	EXPECT_NE(std::string::npos, listing.find("block=0 name=Program Setup ")) << listing << log;
+}
+
+/*
+ * A whole match from the hub: quick team with the players against two simulants (two teams dealt by the mode), a
+ * time limit of one minute set on the limits' slider by a click at its left end, and Start Game of quick go, whose ready
+ * dialog starts the match on the default arena (the package serves its stage, 0x32, with eight spawn pads). The
+ * minute is 3600 frames of the fixed step; then the team game-over dialog is drawn (captured in-program) and its OK
+ * leaves the end screens for the hub, drawn again. The OK waits at most 120 frames past its frame, so a longer
+ * limit fails the run.
+ */
+TEST(MpSetupMenuProgram, AQuickTeamMatchOfOneMinuteEndsInTheTeamGameOverAndReturnsToTheHub)
+{
+	const std::string dir = "mpsetupmenu_match";
+	fixturestage::prepare(dir, "--mp-setup-texts --text-bank 23 --body-model --chr-anims", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	// Four pads more in the first two rooms: eight spawn pads, one for each of up to eight participants.
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x32 --pad 1:150:0:-200 --pad 1:150:0:200 "
+		"--pad 2:1300:0:-200 --pad 2:1300:0:200 --spawn 0 --spawn 1 --spawn 2 --spawn 3 --spawn 4 --spawn 5 "
+		"--spawn 6 --spawn 7").c_str()));
+	programrun::writeAgentFile(dir + "/save", "BOB", [](int) { return "[0, 0, 0]"; });
+	Script s;
+	s.key("Down").key("Up").key("Return").wait(36); // Play
+	s.key("Down").key("Return").wait(60);           // Combat Simulator
+	s.item("Combat Simulator", "Quick Team").wait(30);
+	s.item("Quick Team Mode", "Players vs. Simulants").wait(30);
+	s.item("Game Setup", "Number of Simulants", 20);
+	s.item("##Combo_00", "2").wait(20);
+	s.item("Game Setup", "Limits").wait(20);
+	// The time limit, the first slider: found by its label (the click puts it halfway), then pressed at its left end
+	// (one minute), where the 960 x 720 window draws it.
+	s.item("Limits", "slider_val", 12);
+	s.tap(299, 315, 12);
+	s.item("Limits", "Back").wait(20);
+	s.item("Game Setup", "Finished Setup").wait(40);
+	s.item("Quick Go", "Start Game");
+	s.wait(3560);
+	s.item("Game Over", "OK", 0).capture("gameover.png").wait(60);
+	s.item("Combat Simulator", "Challenges", 30);
+	s.exit();
+	std::ofstream(dir + "/match.json", std::ios::binary) << s.json("match");
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --main-menu --launch-load-agent BOB --debug-seed 7 "
+		"--smoke match.json", "SMOKE: result=", ":", 300);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	EXPECT_EQ(0, rc) << log;
+	EXPECT_TRUE(programrun::inOrder(log, {
+		"SMOKE: item 'Quick Team' in 'Combat Simulator' clicked",
+		"SMOKE: item 'Start Game' in 'Quick Go' clicked",
+		"PARTICIPANTS: 3 active (1 players, 2 bots)",
+		"ENDSCREEN_DIAG: mpPushEndscreenDialog player=0 slot=0 ",
+		"SMOKE: item 'OK' in 'Game Over' clicked",
+		"SMOKE: captured frame ",
+		"MPENDSCREEN \xe2\x86\x92 CITRAINING lobby return",
+		"SMOKE: item 'Challenges' in 'Combat Simulator' clicked",
+		"SMOKE: result=scripted_exit",
+	})) << log;
+	// Two teams (option bit 0x2) on the default arena's stage.
+	EXPECT_TRUE(programrun::inOrder(log, {"MATCH: options=0x021ffe02 ", "STAGE: mpStartMatch: menu_stage=0x32"})) << log;
+	EXPECT_EQ(1, programrun::count(log, "ENDSCREEN_DIAG: mpPushEndscreenDialog")) << log;
+	// The game-over dialog's title and texts in the fixture bank's cyan, inside the dialog drawn in the middle.
+	screencap::Image shot;
+	ASSERT_TRUE(screencap::readPng(dir + "/gameover.png", &shot));
+	ASSERT_EQ(960, shot.width);
+	int text = 0;
+	for (int y = 250; y < 420; y++) {
+		for (int x = 300; x < 660; x++) {
+			const screencap::Rgb c = shot.at(x, y);
+			text += c.g > 170 && c.b > 170 && c.r < 120 ? 1 : 0;
+		}
+	}
+	EXPECT_GT(text, 300) << "no texts drawn in the game-over dialog";
+	for (const char *bad : {"FATAL", "ERROR: AddressSanitizer", "runtime error"}) {
+		EXPECT_EQ(std::string::npos, log.find(bad)) << bad;
+	}
 }
 
 } // namespace
