@@ -150,7 +150,13 @@ void lvTick(void)
 	s_noteFirstTick();
 	crashBreadcrumbPush("LVTICK frame=%d stage=0x%02x update240=%d paused=%d", g_Vars.lvframenum, g_Vars.stagenum,
 		g_Vars.lvupdate240, lvIsPaused());
-	if (g_Vars.lvframe60 > 0 && g_Vars.lvframe60 % 1800 == 0) {
+	// Once a mark: a paused match (its end screen) holds the counter on one, and a new stage starts it again.
+	static s32 s_HeartbeatFrame = 0;
+	if (g_Vars.lvframe60 < s_HeartbeatFrame) {
+		s_HeartbeatFrame = 0;
+	}
+	if (g_Vars.lvframe60 > 0 && g_Vars.lvframe60 % 1800 == 0 && g_Vars.lvframe60 != s_HeartbeatFrame) {
+		s_HeartbeatFrame = g_Vars.lvframe60;
 		sysLogPrintf(LOG_NOTE, "NET.HEARTBEAT: frame=%d (~%ds) chrs=%d stage=0x%02x last_chr_idx=%d", g_Vars.lvframe60,
 			g_Vars.lvframe60 / 60, g_MpNumChrs, g_Vars.stagenum, g_ChrLastTickedIndex);
 		netHeartbeatLog();

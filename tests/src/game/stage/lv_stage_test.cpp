@@ -682,6 +682,25 @@ TEST_F(LvStage, TickRunsTheStageSubsystemsInOrder)
 	EXPECT_TRUE(has("frTick"));
 }
 
+TEST_F(LvStage, TheHeartbeatIsLoggedOnceAMarkWhileTheCounterStandsOnIt)
+{
+	LogMark mark;
+	lvReset(0x26);
+	// A paused end screen keeps the frame counter on its mark for every tick after.
+	for (s32 frame : {1800, 1800, 1800, 3600, 3600}) {
+		g_Vars.lvframe60 = frame;
+		lvTick();
+	}
+	EXPECT_EQ(1u, mark.count("NET.HEARTBEAT: frame=1800 "));
+	EXPECT_EQ(1u, mark.count("NET.HEARTBEAT: frame=3600 "));
+	// A new stage counts from 0 and reaches its first mark again.
+	for (s32 frame : {0, 1800}) {
+		g_Vars.lvframe60 = frame;
+		lvTick();
+	}
+	EXPECT_EQ(2u, mark.count("NET.HEARTBEAT: frame=1800 "));
+}
+
 TEST_F(LvStage, MenuAndCreditsStagesTickOnlyTheirOwn)
 {
 	const struct {
