@@ -360,12 +360,15 @@ forge_placement_state *forgeGetPlacement(void)
 	return &C().placement;
 }
 
+// Ahead is where the free-fly camera looks and flies (the walk's facing,
+// -sin along x): a placement behind the view would leave the player
+// walking backwards to what was placed.
 static void s_cameraTarget(const f32 *c, f32 yaw_deg, f32 pitch_deg, f32 d, f32 *out)
 {
 	f32 y = yaw_deg * DEG2RAD;
 	f32 p = pitch_deg * DEG2RAD;
 	f32 cp = cosf(p);
-	out[0] = c[0] + d * sinf(y) * cp;
+	out[0] = c[0] - d * sinf(y) * cp;
 	out[1] = c[1] + d * sinf(p);
 	out[2] = c[2] + d * cp * cosf(y);
 	const forge_editor_state &e = g_forgeCore.editor;

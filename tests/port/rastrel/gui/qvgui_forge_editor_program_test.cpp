@@ -8,8 +8,9 @@
 // settings. On the Control tab two nodes chosen through the keyboard (the
 // operation combo is no recorded item) are wired by typed uids and fired,
 // and the Gameplay tab's sidebar anchor reaches the bots panel. An edit run
-// places a crate (an OBJ prop mod in the run's mods folder), a player spawn
-// and a trigger zone, wires an "On Player Enter" node on the zone to a
+// places a crate (an OBJ prop mod in the run's mods folder), a player spawn,
+// a trigger zone raising "door" on entry and a pistol pad typed to a mod
+// weapon, wires an "On Player Enter" node on the zone to a
 // "Show Message" node, names the map "My Map #2!", derives its slug, saves
 // it through the confirmation (python3 reads both files), resets, loads it
 // back and plays it, walking into the zone; a second start in the same
@@ -176,6 +177,16 @@ int loadFromMod(std::string &events, int at)
 	return at + 18;
 }
 
+// An object's panel below the catalog: the search field clicked and left, `downs` keyboard steps down past the
+// catalog list (which scrolls the tab) and the field `label` clicked; returns the frame after.
+int belowTheCatalog(std::string &events, int at, int downs, const char *label)
+{
+	events += "," + item(at, "GridSearch") + "," + key(at + 4, "Return");
+	at = keys(events, at + 8, "Down", downs);
+	events += "," + item(at + 2, label);
+	return at + 6;
+}
+
 std::string run(const std::string &dir, const std::string &name, const std::string &events)
 {
 	std::ofstream(dir + "/" + name + ".json") << "{\"scenario_name\":\"forge " << name << "\",\"verbose\":1,\"fixed_step\":true,"
@@ -200,6 +211,10 @@ TEST(ForgeEditorProgram, MapSavedFromTheSetupTabLoadsBackAndPlaysThenANewStartLo
 	ASSERT_EQ(0, system(("mkdir -p '" + crate + "'").c_str()));
 	std::ofstream(crate + "/crate.ini") << "[prop]\ncatalog_id = base:prop_crate_small\nmodel_file = model.obj\n";
 	std::ofstream(crate + "/model.obj") << "v -20 0 -20\nv 20 0 -20\nv 20 40 20\nv -20 40 20\nf 1 2 3\nf 1 3 4\n";
+	// The weapon the pistol pad is typed to: a mod weapon with an OBJ model.
+	const std::string gun = dir + "/mods/mod_forge/_components/weapons/padgun";
+	ASSERT_EQ(0, system(("mkdir -p '" + gun + "' && cp '" + crate + "/model.obj' '" + gun + "/model.obj'").c_str()));
+	std::ofstream(gun + "/padgun.ini") << "[weapon]\ncatalog_id = mod:padgun\nmodel_file = model.obj\n";
 	const char *bin = getenv("QV_BINARY_DIR");
 	ASSERT_EQ(0, system(("'" + std::string(bin ? bin : ".") + "/bin/qv_romfixture_tool' '" + dir
 						 + "/qv.ntsc-final.z64' --hand-model --observer-body >/dev/null")
@@ -214,20 +229,34 @@ TEST(ForgeEditorProgram, MapSavedFromTheSetupTabLoadsBackAndPlaysThenANewStartLo
 	events += "," + item(130, "All") + "," + item(134, "GridSearch");
 	int at = replaceText(events, 138, "player spawn");
 	events += "," + item(at, "Player Spawn") + "," + tap(at + 4, "ForgeSidebarActivate");
-	// A trigger zone where the spawn is (uid 3), and on Control an "On Player Enter" node on it (uid 4) wired to a
-	// "Show Message" node (uid 5); the operation combo is reached by the keyboard from the kind's radio button.
+	// A trigger zone where the spawn is (uid 3) raising "door" on entry: the placed object stays selected and its
+	// panel lies below the catalog, reached by the keyboard from the search field.
 	events += "," + item(at + 8, "GridSearch");
 	at = replaceText(events, at + 12, "trigger zone");
-	events += "," + item(at, "Trigger Zone") + "," + tap(at + 4, "ForgeSidebarActivate") + "," + tap(at + 8, "ForgeTabNext");
-	events += "," + item(at + 14, "Event") + "," + key(at + 18, "Down") + "," + key(at + 22, "Return");
-	at = keys(events, at + 26, "Up", 8);
+	events += "," + item(at, "Trigger Zone") + "," + tap(at + 4, "ForgeSidebarActivate");
+	at = belowTheCatalog(events, at + 8, 20, "Channel on Enter");
+	events += "," + ev(at, "\"type\":\"text\",\"text\":\"door\"") + "," + key(at + 4, "Return");
+	// Back up to the search for a pistol pad (uid 4) typed to the mod's weapon while it is held.
+	at = keys(events, at + 8, "Up", 30);
+	events += "," + item(at, "GridSearch");
+	at = replaceText(events, at + 4, "pistol pad");
+	events += "," + item(at, "Pistol Pad");
+	at = belowTheCatalog(events, at + 4, 13, "Weapon ID (Default)");
+	at = replaceText(events, at, "mod:padgun");
+	events += "," + tap(at, "ForgeSidebarActivate");
+	at = keys(events, at + 4, "Up", 30);
+	// On Control an "On Player Enter" node (uid 5) on the zone wired to a "Show Message" node (uid 6); the
+	// operation combo is reached by the keyboard from the kind's radio button.
+	events += "," + tap(at, "ForgeTabNext");
+	events += "," + item(at + 6, "Event") + "," + key(at + 10, "Down") + "," + key(at + 14, "Return");
+	at = keys(events, at + 18, "Up", 8);
 	events += "," + key(at, "Return") + "," + item(at + 6, "Add Node");
 	events += "," + item(at + 10, "Action") + "," + key(at + 14, "Down") + "," + key(at + 18, "Return");
 	at = keys(events, at + 22, "Down", 7);
 	events += "," + key(at, "Return") + "," + item(at + 6, "Add Node");
 	events += "," + item(at + 10, "Wires") + "," + item(at + 16, "Source UID");
-	events += "," + ev(at + 20, "\"type\":\"text\",\"text\":\"4\"") + "," + item(at + 24, "Dest UID");
-	events += "," + ev(at + 28, "\"type\":\"text\",\"text\":\"5\"") + "," + item(at + 32, "Create Wire");
+	events += "," + ev(at + 20, "\"type\":\"text\",\"text\":\"5\"") + "," + item(at + 24, "Dest UID");
+	events += "," + ev(at + 28, "\"type\":\"text\",\"text\":\"6\"") + "," + item(at + 32, "Create Wire");
 	events += "," + item(at + 38, "Logic Nodes") + "," + item(at + 44, "ta");
 	events += "," + ev(at + 48, "\"type\":\"text\",\"text\":\"3\"") + "," + key(at + 52, "Return");
 	at += 56;
@@ -243,18 +272,20 @@ TEST(ForgeEditorProgram, MapSavedFromTheSetupTabLoadsBackAndPlaysThenANewStartLo
 	events += "," + item(at + 26, "Mod Slug") + "," + key(at + 30, "Return");
 	at = loadFromMod(events, at + 34);
 	events += "," + ev(at, "\"type\":\"capture\",\"file\":\"loaded.png\"");
-	// In play the player walks to where the camera placed everything, into the zone: the body faces away from the
-	// camera's look, so that is backwards.
-	events += "," + tap(at + 4, "ForgeToggle") + "," + keyPhase(at + 14, "s", "press") + "," + keyPhase(at + 104, "s", "release");
+	// In play the player walks forward to where the camera placed everything, 400 units ahead, into the zone.
+	events += "," + tap(at + 4, "ForgeToggle") + "," + keyPhase(at + 14, "w", "press") + "," + keyPhase(at + 104, "w", "release");
 	events += "," + ev(at + 114, "\"type\":\"exit\"");
 	const std::string edit = run(dir, "edit", events);
 	EXPECT_TRUE(programrun::inOrder(edit,
 		{"SMOKE: item 'Quick Re-Derive Slug' in 'The Grid -- Editor' clicked",
 			"GRID.SERIALIZE: saved 'my-map-2' -> ", "SMOKE: item 'Reset Map (destructive)' in 'The Grid -- Editor' clicked",
-			"GRID.SERIALIZE: loaded 'my-map-2' (3 objects)", "GRID: -> NORMAL (toggle press)",
+			"GRID.SERIALIZE: loaded 'my-map-2' (4 objects)", "GRID: -> NORMAL (toggle press)",
 			"GRID.RUNTIME: spawned prop uid=1 'base:prop_crate_small'",
-			"GRID.RUNTIME: injected 1/1 forge spawn points into pool", "GRID.LOGIC: HUD message ''"}))
+			"GRID.RUNTIME: spawned weapon pad uid=4 'mod:padgun' wnum=",
+			"GRID.RUNTIME: injected 1/1 forge spawn points into pool", "GRID.LOGIC: channel 'door' ON"}))
 		<< edit;
+	EXPECT_TRUE(programrun::inOrder(edit, {"GRID: -> NORMAL (toggle press)", "GRID.LOGIC: HUD message ''"})) << edit;
+	// The reset's "Objects: 0 / 1024" is header text: the recorder keeps no label for text and no line is logged.
 	EXPECT_EQ(0, programrun::count(edit, "SMOKE: no GUI item")) << edit;
 	const std::string mapdir = dir + "/mods/Forge Maps/my-map-2";
 	EXPECT_EQ(0, system(("python3 -c 'import json, sys; m = json.load(open(sys.argv[1])); json.load(open(sys.argv[2])); "
@@ -263,7 +294,8 @@ TEST(ForgeEditorProgram, MapSavedFromTheSetupTabLoadsBackAndPlaysThenANewStartLo
 							.c_str()))
 		<< programrun::readFile(mapdir + "/mod.json");
 	EXPECT_EQ(0, system(("python3 -c 'import json, sys; m = json.load(open(sys.argv[1])); "
-						 "sys.exit(0 if \"base:prop_crate_small\" in json.dumps(m) else 1)' '" + mapdir + "/map.json'")
+						 "t = json.dumps(m); sys.exit(0 if all(w in t for w in (\"base:prop_crate_small\", \"mod:padgun\", "
+						 "\"door\")) else 1)' '" + mapdir + "/map.json'")
 							.c_str()))
 		<< programrun::readFile(mapdir + "/map.json");
 	const std::string reset = programrun::readFile(dir + "/reset.png");
@@ -284,8 +316,9 @@ TEST(ForgeEditorProgram, MapSavedFromTheSetupTabLoadsBackAndPlaysThenANewStartLo
 	const std::string play = run(dir, "play", events);
 	EXPECT_TRUE(std::regex_search(play, std::regex("modmgr: discovered mod \\[[0-9]+\\] 'my-map-2'"))) << play;
 	EXPECT_TRUE(programrun::inOrder(play,
-		{"GRID.SERIALIZE: loaded 'my-map-2' (3 objects)", "GRID: -> NORMAL (toggle press)",
+		{"GRID.SERIALIZE: loaded 'my-map-2' (4 objects)", "GRID: -> NORMAL (toggle press)",
 			"GRID.RUNTIME: spawned prop uid=1 'base:prop_crate_small'",
+			"GRID.RUNTIME: spawned weapon pad uid=4 'mod:padgun' wnum=",
 			"GRID.RUNTIME: injected 1/1 forge spawn points into pool"}))
 		<< play;
 	EXPECT_EQ(0, programrun::count(play, "GRID.SERIALIZE: saved")) << play;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "forge.h"
 #include "forge_internal.h"
 #include "forgecore.h"
 #include "log_fixture.h"
@@ -156,19 +157,45 @@ TEST_F(ForgeObjects, CameraTargetSnapsToTheGrid)
 {
 	forgePlaceBegin("base:prop_desk");
 	const f32 cam[3] = {10, 20, 30};
-	// Yaw 90: the target lies along +x.
+	// Yaw 90 looks along -x: the target lies there.
 	forgePlaceUpdate(cam, 90, 0, 400);
 	const forge_placement_state *pl = forgeGetPlacement();
-	EXPECT_FLOAT_EQ(400.0f, pl->ghost_pos[0]);
+	EXPECT_FLOAT_EQ(-400.0f, pl->ghost_pos[0]);
 	EXPECT_FLOAT_EQ(0.0f, pl->ghost_pos[1]);
 	EXPECT_FLOAT_EQ(0.0f, pl->ghost_pos[2]);
 	forgeGetEditor()->snap_grid_enabled = 0;
 	forgePlaceUpdate(cam, 90, 0, 400);
-	EXPECT_NEAR(410.0f, pl->ghost_pos[0], 0.05f);
+	EXPECT_NEAR(-390.0f, pl->ghost_pos[0], 0.05f);
 	EXPECT_NEAR(30.0f, pl->ghost_pos[2], 0.05f);
 	u32 uid = forgePlaceCommit();
 	ASSERT_NE(0u, uid);
-	EXPECT_NEAR(410.0f, forgeObjectFindByUid(uid)->pos[0], 0.05f);
+	EXPECT_NEAR(-390.0f, forgeObjectFindByUid(uid)->pos[0], 0.05f);
+}
+
+TEST_F(ForgeObjects, GhostAndHeldObjectLieWhereTheCameraLooksAndFlies)
+{
+	// The free-fly camera's forward is the walk's facing: what is placed
+	// "ahead" must lie along it, or play walks backwards to it.
+	const struct {
+		f32 yaw, pitch;
+	} cases[] = {{0, 0}, {90, 0}, {180, 0}, {270, 0}, {45, 0}, {270, 30}, {135, -20}};
+	forgeGetEditor()->snap_grid_enabled = 0;
+	forge_object *o = place("base:prop_desk");
+	forgeHeldSetUid(o->uid);
+	forgePlaceBegin("base:prop_desk");
+	const f32 cam[3] = {100, 50, -200};
+	for (const auto &k : cases) {
+		f32 fwd[3], right[3];
+		forgeFreeflyBasis(k.yaw, k.pitch, fwd, right);
+		forgePlaceUpdate(cam, k.yaw, k.pitch, 400);
+		forgeHeldUpdateFromCamera(cam, k.yaw, k.pitch, 400);
+		for (int i = 0; i < 3; i++) {
+			EXPECT_NEAR(cam[i] + 400.0f * fwd[i], forgeGetPlacement()->ghost_pos[i], 0.05f)
+				<< "yaw " << k.yaw << " pitch " << k.pitch << " axis " << i;
+			EXPECT_NEAR(cam[i] + 400.0f * fwd[i], o->pos[i], 0.05f)
+				<< "yaw " << k.yaw << " pitch " << k.pitch << " axis " << i;
+		}
+	}
 }
 
 TEST_F(ForgeObjects, BudgetCountsSoftAndHard)
