@@ -4,7 +4,7 @@
 qv_library(qv_chrrender APP
   SOURCES
     src/game/chr/chr_render.cpp
-    # STANDIN: the shield and cloak effects.
+    # Link fallbacks of the shield and cloak effects (the character library's) for the character drawing's test.
     src/game/chr/chr_render_standins.cpp
   DEPS qv_engine qv_core)
 target_include_directories(qv_chrrender PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
@@ -19,4 +19,6 @@ if(TARGET qv_chr_render_test)
   foreach(fn ${QV_PROPOBJ_WRAPS})
     target_link_options(qv_chr_render_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
+  # The test answers the shield drawing and the cloak alpha itself, in place of the character library's.
+  target_link_options(qv_chr_render_test PRIVATE -Wl,--wrap=chrGetCloakAlpha -Wl,--wrap=chrRenderShield)
 endif()

@@ -3,8 +3,8 @@
 target_sources(qv_gfx PRIVATE
   port/rastrel/swarm_gpu.cpp
   port/rastrel/meshdebug.cpp
-  # STANDIN: the characters' placement and surface sampling and the swarm
-  # test's behaviour hooks.
+  # STANDIN: the swarm test's behaviour hooks; link fallbacks of the characters'
+  # placement and surface sampling.
   port/rastrel/swarm_gpu_standins.cpp)
 
 # Without a GL context: the probe, the argument checks, the shader text

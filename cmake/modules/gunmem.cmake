@@ -17,7 +17,8 @@ qv_library(qv_gunmem APP
     src/game/weapons/player_body_anim.cpp
     # STANDIN (weak): the spawn code's body choice and the projectile debug walk.
     src/game/weapons/bgun_mem_standins.cpp
-    # STANDIN (weak): lens colour, cloak opacity and TV screens of the render.
+    # STANDIN (weak): lens colour and TV screens of the render.
+    # Link fallback of the character library's cloak opacity.
     src/game/weapons/bgun_render_standins.cpp
   DEPS qv_stagedata qv_audio qv_engine qv_core)
 

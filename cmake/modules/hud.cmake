@@ -12,7 +12,7 @@ qv_library(qv_hud APP
     src/game/weapons/radar.cpp
     src/game/weapons/sight.cpp
     # STANDIN: gun pass and gun, gas,
-    # nerve gas, vision devices, drone view, countdown timer, shield colour.
+    # nerve gas, vision devices, drone view, countdown timer; the shield colour's link fallback.
     src/game/weapons/hud_standins.cpp)
 
 # The frame and the message queue on players of the player manager with the

@@ -7,7 +7,7 @@ qv_library(qv_objdamage APP
     src/game/props/objdamage.cpp
     src/game/props/objdamage_deform.cpp
     src/game/props/objdamage_hit.cpp
-    # STANDIN: falling, bouncing, gas, TV screens, hover-car paths, shield ripples, the firing range,
+    # STANDIN: falling, bouncing, gas, TV screens, hover-car paths, the firing range,
     # camera lenses, door glass and the damage message.
     src/game/props/objdamage_standins.cpp
   DEPS qv_core)

@@ -1,9 +1,9 @@
 /*
  * Weak least forms of what the GPU swarm calls of subsystems not built yet
- * (declared in swarm_gpu_svc.h): surface sampling and the swarm test's
- * behaviour hooks, and a link fallback of the characters' placement with a
- * cached ground for programs without the character library. The surface
- * is always level; the hooks apply nothing.
+ * (declared in swarm_gpu_svc.h): the swarm test's behaviour hooks, which
+ * apply nothing; and link fallbacks of the characters' placement with a
+ * cached ground and of their floor sample (always level) for programs
+ * without the character library.
  */
 #include "swarm_gpu_svc.h"
 
@@ -37,13 +37,15 @@ QV_WEAK void chrSetPosWithCachedGround(chrdata *chr, coord *pos, RoomNum *rooms,
 	chr->floorroom = floorroom;
 }
 
-QV_WEAK void chrSurfaceLocoSampleFloorNormal(chrdata *chr, coord *out)
+/* The floor sample is the character library's; programs without it see level ground. */
+QV_WEAK s32 chrSurfaceLocoSampleFloorNormal(chrdata *chr, coord *out)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	out->x = 0.0f;
 	out->y = 1.0f;
 	out->z = 0.0f;
+	return 0;
 }
 
 QV_WEAK s32 swarmTestApplyMovementIntent(chrdata *chr, s32 slot, s32 target_propnum, s32 jump_request,

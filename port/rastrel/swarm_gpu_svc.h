@@ -21,8 +21,8 @@ s32 chrSetPos(struct chrdata *chr, struct coord *pos, RoomNum *rooms, f32 angle,
 /* The same with the ground already known: no collision query. */
 void chrSetPosWithCachedGround(struct chrdata *chr, struct coord *pos, RoomNum *rooms, f32 angle, f32 ground,
 	u16 floorcol, u8 floortype, RoomNum floorroom);
-/* The unit up vector of the surface under the character, (0, 1, 0) when none. */
-void chrSurfaceLocoSampleFloorNormal(struct chrdata *chr, struct coord *out);
+/* The unit up vector of the surface under the character, (0, 1, 0) when none; 1 when one was found. */
+s32 chrSurfaceLocoSampleFloorNormal(struct chrdata *chr, struct coord *out);
 
 /* The swarm test's behaviour hooks: 1 when applied. */
 s32 swarmTestApplyMovementIntent(struct chrdata *chr, s32 slot, s32 target_propnum, s32 jump_request,

@@ -14,23 +14,27 @@ struct chrdata *g_SurfaceLocoActiveChr = NULL;
 /* The character code's switch that makes every animation wrap; off until that code sets it. */
 s32 var8005efbc = 0;
 
-s32 chrSurfaceLocoIsEnabled(struct chrdata *chr)
+/* The characters' surface tilt is the character library's; programs without it draw every root level. */
+__attribute__((weak)) s32 chrSurfaceLocoIsEnabled(struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
+	(void)chr;
 	return 0;
 }
 
-void chrSurfaceLocoGetRenderUp(struct chrdata *chr, coord *out_up)
+__attribute__((weak)) void chrSurfaceLocoGetRenderUp(struct chrdata *chr, coord *out_up)
 {
-	STANDIN();
+	LINK_FALLBACK();
+	(void)chr;
 	out_up->x = 0;
 	out_up->y = 1;
 	out_up->z = 0;
 }
 
-void chrSurfaceLocoBuildTiltMtx(const coord *surface_up, Mtxf *out)
+__attribute__((weak)) void chrSurfaceLocoBuildTiltMtx(const coord *surface_up, Mtxf *out)
 {
-	STANDIN();
+	LINK_FALLBACK();
+	(void)surface_up;
 	for (s32 i = 0; i < 4; i++) {
 		for (s32 j = 0; j < 4; j++) {
 			out->m[i][j] = i == j ? 1.0f : 0.0f;

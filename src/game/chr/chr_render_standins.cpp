@@ -1,7 +1,8 @@
 /*
- * Least forms of what the character drawing calls of the shield and cloak
- * effects, built later: no shield shows and the screen behind a fading
- * cloak is not captured.
+ * Link fallbacks of the shield and cloak effects (the character library's,
+ * chr_shieldhit_render.cpp and chr_cloak_render.cpp) for test programs that
+ * draw characters without them: no shield shows and the screen behind a
+ * fading cloak is not captured.
  */
 #include "chr_render_local.h"
 #include "standin.h"
@@ -12,7 +13,7 @@ extern "C" {
 
 QV_WEAK Gfx *chrRenderShield(Gfx *gdl, struct chrdata *chr, s32 alpha)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)alpha;
 	return gdl;
@@ -20,7 +21,7 @@ QV_WEAK Gfx *chrRenderShield(Gfx *gdl, struct chrdata *chr, s32 alpha)
 
 QV_WEAK Gfx *chrRenderCloak(Gfx *gdl, struct prop *chrprop, struct prop *thisprop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chrprop;
 	(void)thisprop;
 	return gdl;

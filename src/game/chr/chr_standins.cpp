@@ -15,16 +15,6 @@
 
 extern "C" {
 
-QV_WEAK void chrSurfaceLocoInit(chrdata *chr)
-{
-	STANDIN();
-	chr->surface_up[0] = chr->surface_up_prev[0] = 0;
-	chr->surface_up[1] = chr->surface_up_prev[1] = 1;
-	chr->surface_up[2] = chr->surface_up_prev[2] = 0;
-	chr->surface_blend_frames = 0;
-	chr->surface_loco_flags = 0;
-}
-
 QV_WEAK void bgunFreeFireslotWrapper(s32 fireslot)
 {
 	LINK_FALLBACK();
@@ -37,12 +27,6 @@ QV_WEAK void psStopSound(prop *prop, s32 type, u16 channel)
 	(void)prop;
 	(void)type;
 	(void)channel;
-}
-
-QV_WEAK void shieldhitsRemoveByProp(prop *prop)
-{
-	STANDIN();
-	(void)prop;
 }
 
 QV_WEAK void modelFreeVertices(s32 vtxstoretype, struct model *model)

@@ -29,10 +29,11 @@ QV_WEAK void objBounce(defaultobj *obj, coord *dir)
 	(void)obj, (void)dir;
 }
 
+/* The character library's shield hits; programs without it show none. */
 QV_WEAK void shieldhitCreate(prop *root, f32 shield, prop *hitprop, struct modelnode *node, struct model *model,
 	s32 side, s16 *pos)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)root, (void)shield, (void)hitprop, (void)node, (void)model, (void)side, (void)pos;
 }
 

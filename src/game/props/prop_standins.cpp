@@ -135,9 +135,10 @@ QV_WEAK s32 chrTickBeams(prop *prop)
 	return TICKOP_NONE;
 }
 
+/* The character library's shield hits; programs without it have none to age. */
 QV_WEAK void shieldhitsTick(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 QV_WEAK s32 botTick(prop *prop)

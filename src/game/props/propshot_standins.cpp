@@ -60,7 +60,8 @@ QV_WEAK void bgunApplyBoost(void) { LINK_FALLBACK(); }
 QV_WEAK void bgunRevertBoost(void) { LINK_FALLBACK(); }
 QV_WEAK void playerActivateRemoteMineDetonator(s32 playernum, s32 weaponnum) { LINK_FALLBACK(); (void)playernum, (void)weaponnum; }
 
-QV_WEAK void chrUncloakTemporarily(struct chrdata *chr) { STANDIN(); (void)chr; }
+/* The character library's cloak; without it nobody is cloaked. */
+QV_WEAK void chrUncloakTemporarily(struct chrdata *chr) { LINK_FALLBACK(); (void)chr; }
 QV_WEAK s32 chrIsUsingPaintball(struct chrdata *chr) { LINK_FALLBACK(); (void)chr; return 0; }
 /* The character library's dodge test; without it nobody dodges. */
 QV_WEAK s32 chrIsAvoiding(struct chrdata *chr) { LINK_FALLBACK(); (void)chr; return 0; }

@@ -1,6 +1,7 @@
 /*
  * Weak least forms of what the gun render reads of code built later: the
- * night-vision lens colour, the cloak's opacity and the TV screens. Each goes when its owner brings the real one.
+ * night-vision lens colour and the TV screens. Each goes when its owner brings the real one. The cloak's opacity
+ * is the character library's; its link fallback here serves test programs without it.
  */
 #include "game/bgun_render.h"
 
@@ -14,10 +15,10 @@ extern "C" {
 QV_WEAK u8 var8009caef = 0xff;
 QV_WEAK u8 var8009caf0 = 0xff;
 
-/* Nobody is cloaked. */
+/* The character library's cloak alpha; without it nobody is cloaked. */
 QV_WEAK s32 chrGetCloakAlpha(struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	return 255;
 }

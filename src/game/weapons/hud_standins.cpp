@@ -50,9 +50,10 @@ QV_WEAK Gfx *bviewDrawFisheye(Gfx *gdl, u32 colour, u32 alpha, s32 shuttertime, 
 	return gdl;
 }
 
+/* The character library's shield colour ramp; programs without it draw the bar black. */
 QV_WEAK void chr0f0295f8(f32 shield, s32 *r, s32 *g, s32 *b)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)shield;
 	*r = *g = *b = 0;
 }

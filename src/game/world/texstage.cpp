@@ -11,7 +11,7 @@
  * The rows of these tables are game data this system does not carry. The
  * built-in sources are placeholders of our own (zero-filled: every
  * configuration names texture 0 without a size, the lists hold no reference
- * and end at their last row), except the wall-hit, spark and screen
+ * and end at their last row), except the wall-hit, spark, shield and screen
  * configurations and the general rows that the weather, the storm, the
  * lasersight, the menus' planes, the end credits and the GUI's texture
  * archives select, which draw from texels kept here; a source can be
@@ -125,7 +125,9 @@ static const textureconfig g_TcGroup03Configs[1] = {};
 static const textureconfig g_TcAxCrosshairConfigs[1] = {};
 static const textureconfig g_TcRedLineConfigs[1] = {};
 static const textureconfig g_TcShadowConfigs[1] = {};
-static const textureconfig g_TcShieldConfigs[1] = {};
+// The shield's flashes and shimmer take their colour from the shade: plain white,
+// as a row without a size would draw one clear texel and hide every shield.
+static const textureconfig g_TcShieldConfigs[1] = {s_texelsRow(s_SparkTexels)};
 static const textureconfig g_TcShardConfigs[2] = {};
 // Every screen picture is the same two bands; the lists' colours tint them.
 #define TEX_BANDS s_texelsRow(s_ScreenTexels)

@@ -19,12 +19,22 @@ extern "C" {
 #define TEAMLIST_BYTES 528
 #define SQUADRONLIST_BYTES 544
 
+#define SHIELDHIT_NUMCMS 32
+
+/* A hit on a shielded prop (src/game/chr/chr_shieldhit.cpp); a null prop marks a free record. */
 typedef struct shieldhit {
 	prop *prop;
-	s16 node;
-	s8 lvframe60;
-	s8 shield;
-	u8 pad[4];
+	struct modelnode *node;   /* the bounding box struck; null for the whole prop */
+	struct model *model;      /* the model holding node */
+	s32 lvframe60;            /* the frame of the hit */
+	s8 side;                  /* the face struck, 0..5 */
+	s8 unk011;                /* the ripple's reach in generations, 2..7 */
+	s16 unk012;               /* the hit position in the model's coordinates; unk012 0x7fff: none */
+	s16 unk014;
+	s16 unk016;
+	s8 unk018[SHIELDHIT_NUMCMS];   /* ripple timer per matrix index: -1 unreached, 0..29 running, -2 done, -3 new */
+	u8 unk038[SHIELDHIT_NUMCMS];   /* ripple generation per matrix index */
+	f32 shield;               /* the shield shown, eased toward the prop's */
 } shieldhit;
 
 extern chrdata *g_ChrSlots;

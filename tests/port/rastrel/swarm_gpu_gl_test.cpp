@@ -79,10 +79,11 @@ extern "C" s32 swarmTestGetAndResetGpuAiFireCount(void)
 	return n;
 }
 
-extern "C" void chrSurfaceLocoSampleFloorNormal(chrdata *chr, coord *out)
+extern "C" s32 chrSurfaceLocoSampleFloorNormal(chrdata *chr, coord *out)
 {
 	auto it = s_surface.find(chr);
 	*out = it == s_surface.end() ? coord{{{0, 1, 0}}} : it->second;
+	return it != s_surface.end();
 }
 
 namespace {

@@ -51,7 +51,7 @@ Answers &answers()
 
 extern "C" {
 
-s32 chrGetCloakAlpha(struct chrdata *chr)
+s32 __wrap_chrGetCloakAlpha(struct chrdata *chr)
 {
 	(void)chr;
 	return answers().cloak;
@@ -70,7 +70,7 @@ Gfx *gfxRenderRadialShadow(Gfx *gdl, f32 x, f32 y, f32 z, f32 angle, f32 radius,
 	return gdl;
 }
 
-Gfx *chrRenderShield(Gfx *gdl, struct chrdata *chr, s32 alpha)
+Gfx *__wrap_chrRenderShield(Gfx *gdl, struct chrdata *chr, s32 alpha)
 {
 	(void)chr;
 	answers().shields.push_back(alpha);
