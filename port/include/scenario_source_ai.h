@@ -199,6 +199,355 @@ s32 scenarioSourceAiGraphExecuteFindCover(struct chrdata *chr, u16 criteria, s32
  * advances whatever it returns. */
 s32 scenarioSourceAiGraphExecuteGoToCover(struct chrdata *chr, s32 speed);
 
+// [SECTION] character actions, conditions on characters and the world
+
+/* The gates of the animation, surprise, alarm, flight, cover and pad-preset commands, the conditions on characters,
+ * perception, distances, rooms and the world, named after their handlers (ai0058 and ai0075 after the work they
+ * do), with the operands as the handler decodes them (distances, health and shield already scaled, a pad 9000
+ * already substituted where the command does that). Full gates: a gate that handled the command has moved the
+ * offset. */
+s32 scenarioSourceAiGraphExecuteChrDoAnimation(struct chrdata *basechr, s32 animnum, s32 startframe, s32 endframe,
+		s32 flags, s32 merge, s32 chrnum, s32 speeddiv);
+s32 scenarioSourceAiGraphExecuteBeSurprisedOneHand(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteBeSurprisedLookAround(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteTryStartAlarm(struct chrdata *chr, s32 pad, s32 label);
+s32 scenarioSourceAiGraphExecuteActivateAlarm(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteDeactivateAlarm(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteTryRunFromTarget(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteTryGoToCoverProp(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteSetPadPresetToPadOnRouteToTarget(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteSetPadPresetToTargetQuadrant(struct chrdata *chr, s32 quadrant, s32 label);
+s32 scenarioSourceAiGraphExecuteIfIdle(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfPatrolling(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrDead(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrDeathAnimationFinished(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrKnockedOut(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfHearsTarget(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfSawTargetRecently(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfHeardTargetRecently(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfSawInjury(struct chrdata *chr, s32 kind, s32 label);
+s32 scenarioSourceAiGraphExecuteIfSawDeath(struct chrdata *chr, s32 kind, s32 label);
+s32 scenarioSourceAiGraphExecuteIfLosToAttackTarget(struct chrdata *chr, struct chopperobj *hovercar, s32 label);
+s32 scenarioSourceAiGraphExecuteIfLosToChr(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTargetNearlyInSight(struct chrdata *chr, u32 distance, s32 label);
+s32 scenarioSourceAiGraphExecuteIfNearlyInTargetsSight(struct chrdata *chr, u32 distance, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTargetAimingAtMe(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfNearMiss(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfSeesSuspiciousItem(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfNeverBeenOnScreen(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfOnScreen(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrInOnScreenRoom(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfRoomIsOnScreen(struct chrdata *chr, s32 pad, s32 room, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTargetInFovLeft(struct chrdata *chr, s32 angle, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTargetOutOfFovLeft(struct chrdata *chr, s32 angle, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTargetInFov(struct chrdata *chr, s32 angle, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTargetOutOfFov(struct chrdata *chr, s32 angle, s32 label);
+s32 scenarioSourceAiGraphExecuteIfCheckFovWithTarget(struct chrdata *chr, s32 angle, s32 selector, s32 mode,
+		s32 label);
+s32 scenarioSourceAiGraphExecuteIfNumArghsLessThan(struct chrdata *chr, s32 count, s32 label);
+s32 scenarioSourceAiGraphExecuteIfNumArghsGreaterThan(struct chrdata *chr, s32 count, s32 label);
+s32 scenarioSourceAiGraphExecuteIfNumCloseArghsLessThan(struct chrdata *chr, s32 count, s32 label);
+s32 scenarioSourceAiGraphExecuteIfNumCloseArghsGreaterThan(struct chrdata *chr, s32 count, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrHealthGreaterThan(struct chrdata *basechr, s32 chrnum, f32 value, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrHealthLessThan(struct chrdata *basechr, s32 chrnum, f32 value, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrShieldLessThan(struct chrdata *basechr, s32 chrnum, f32 value, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrShieldGreaterThan(struct chrdata *basechr, s32 chrnum, f32 value, s32 label);
+s32 scenarioSourceAiGraphExecuteIfInjured(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfShieldDamaged(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfDistanceToTargetLessThan(struct chrdata *chr, f32 distance, s32 label);
+s32 scenarioSourceAiGraphExecuteIfDistanceToTargetGreaterThan(struct chrdata *chr, f32 distance, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrDistanceToPadLessThan(struct chrdata *basechr, s32 chrnum, f32 distance, s32 pad,
+		s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrDistanceToPadGreaterThan(struct chrdata *basechr, s32 chrnum, f32 distance,
+		s32 pad, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrSameFloorDistanceToPadLessThan(struct chrdata *basechr, s32 chrnum,
+		f32 distance, s32 pad, s32 label);
+s32 scenarioSourceAiGraphExecuteIfDistanceToChrLessThan(struct chrdata *chr, f32 distance, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfDistanceToChrGreaterThan(struct chrdata *chr, f32 distance, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteSetChrPresetToAnyChrNearSelf(struct chrdata *chr, f32 distance, s32 label);
+s32 scenarioSourceAiGraphExecuteIfDistanceFromTargetToPadLessThan(struct chrdata *chr, f32 distance, s32 pad,
+		s32 label);
+s32 scenarioSourceAiGraphExecuteIfDistanceFromTargetToPadGreaterThan(struct chrdata *chr, f32 distance, s32 pad,
+		s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrInRoom(struct chrdata *basechr, s32 chrnum, s32 checktype, s32 pad, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTargetInRoom(struct chrdata *chr, s32 pad, s32 label);
+s32 scenarioSourceAiGraphExecuteSetPadPresetToQuadrant(struct chrdata *chr, s32 quadrant, s32 label);
+s32 scenarioSourceAiGraphExecuteIfDifficultyLessThan(struct chrdata *chr, s32 difficulty, s32 label);
+s32 scenarioSourceAiGraphExecuteIfDifficultyGreaterThan(struct chrdata *chr, s32 difficulty, s32 label);
+s32 scenarioSourceAiGraphExecuteIfStageTimerLessThan(struct chrdata *chr, s32 seconds, s32 label);
+s32 scenarioSourceAiGraphExecuteIfStageTimerGreaterThan(struct chrdata *chr, s32 seconds, s32 label);
+s32 scenarioSourceAiGraphExecuteIfStageIdLessThan(struct chrdata *chr, s32 stagenum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfStageIdGreaterThan(struct chrdata *chr, s32 stagenum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfObjectiveComplete(struct chrdata *chr, s32 index, s32 label);
+s32 scenarioSourceAiGraphExecuteIfObjectiveFailed(struct chrdata *chr, s32 index, s32 label);
+s32 scenarioSourceAiGraphExecuteIfCanHearAlarm(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfAlarmActive(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfGasActive(struct chrdata *chr, s32 label);
+
+// [SECTION] timers, messages, speech, quips, squads, targets and detection
+
+/* The gates of the timer, countdown, duplicate, HUD message, speech, sound, quip and conversation commands, the squad
+ * tactics and the targeting, detection and action commands, named after their handlers (those named by opcode after
+ * the work they do), with the operands as the handler decodes them (distances already scaled). Full gates: a gate
+ * that handled the command has moved the offset; those with an out_ argument hand back a yes or no instead, and the
+ * handler branches on it. */
+s32 scenarioSourceAiGraphExecuteRestartTimer(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteResetTimer(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecutePauseTimer(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteResumeTimer(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteIfTimerStopped(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTimerGreaterThanRandom(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTimerLessThan(struct chrdata *chr, s32 time60, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTimerGreaterThan(struct chrdata *chr, s32 time60, s32 label);
+s32 scenarioSourceAiGraphExecuteShowCountdownTimer(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteHideCountdownTimer(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteSetCountdownTimerValue(struct chrdata *chr, s32 seconds);
+s32 scenarioSourceAiGraphExecuteStopCountdownTimer(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteStartCountdownTimer(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteIfCountdownTimerStopped(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfCountdownTimerLessThan(struct chrdata *chr, s32 seconds, s32 label);
+s32 scenarioSourceAiGraphExecuteIfCountdownTimerGreaterThan(struct chrdata *chr, s32 seconds, s32 label);
+s32 scenarioSourceAiGraphExecuteDuplicateChr(struct chrdata *basechr, s32 chrnum, s32 ailistid, u32 spawnflags,
+		s32 label);
+s32 scenarioSourceAiGraphExecuteShowHudmsg(struct chrdata *basechr, s32 chrnum, s32 textid);
+s32 scenarioSourceAiGraphExecuteShowHudmsgTopMiddle(struct chrdata *basechr, s32 chrnum, s32 textid, s32 colour);
+s32 scenarioSourceAiGraphExecuteShowHudmsgMiddle(struct chrdata *chr, s32 mode, s32 colour, s32 textid);
+s32 scenarioSourceAiGraphExecuteSpeak(struct chrdata *basechr, s32 chrnum, s32 textid, s32 soundid, s32 channel,
+		s32 colour);
+s32 scenarioSourceAiGraphExecutePlaySound(struct chrdata *chr, s32 soundid, s32 channel);
+s32 scenarioSourceAiGraphExecuteAssignSound(struct chrdata *chr, s32 soundid, s32 channel);
+s32 scenarioSourceAiGraphExecuteAudioMuteChannel(struct chrdata *chr, s32 channel);
+s32 scenarioSourceAiGraphExecuteSayQuip(struct chrdata *chr, s32 chrnum, s32 row, s32 probability, s32 soundgap,
+		s32 nearbymode, s32 quipflags, s32 textindex, s32 colour);
+s32 scenarioSourceAiGraphExecuteChrSetListening(struct chrdata *basechr, s32 chrnum, s32 value);
+s32 scenarioSourceAiGraphExecuteIfChrListening(struct chrdata *basechr, s32 chrnum, s32 value, s32 mode, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTrue(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfNotListening(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfSoundTimer(struct chrdata *chr, s32 value, s32 mode, s32 label);
+s32 scenarioSourceAiGraphExecuteSayCiStaffQuip(struct chrdata *chr, s32 kind, s32 channel);
+s32 scenarioSourceAiGraphExecuteIfChrNotTalking(struct chrdata *chr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteChrSetTeam(struct chrdata *basechr, s32 chrnum, s32 team);
+s32 scenarioSourceAiGraphExecuteIfCompareChrPresetsTeam(struct chrdata *chr, s32 comparison, s32 label);
+s32 scenarioSourceAiGraphExecuteIfSafety2LessThan(struct chrdata *chr, s32 threshold, s32 label);
+s32 scenarioSourceAiGraphExecuteFindCoverWithinDist(struct chrdata *chr, u16 criteria, f32 distance,
+		s32 *out_assigned);
+s32 scenarioSourceAiGraphExecuteFindCoverOutsideDist(struct chrdata *chr, u16 criteria, f32 distance,
+		s32 *out_assigned);
+s32 scenarioSourceAiGraphExecuteCheckCoverOutOfSight(struct chrdata *chr, s32 *out_result);
+s32 scenarioSourceAiGraphExecuteIfSafetyLessThan(struct chrdata *chr, s32 threshold, s32 label);
+s32 scenarioSourceAiGraphExecuteReleaseCover(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteIncreaseSquadronAlertness(struct chrdata *chr, s32 amount);
+s32 scenarioSourceAiGraphExecuteSetAction(struct chrdata *chr, s32 intent, s32 keeporders);
+s32 scenarioSourceAiGraphExecuteSetTeamOrders(struct chrdata *chr, s32 *out_given);
+s32 scenarioSourceAiGraphExecuteIfOrders(struct chrdata *chr, s32 order, s32 label);
+s32 scenarioSourceAiGraphExecuteIfHasOrders(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteRetreat(struct chrdata *chr, s32 speed, s32 operation);
+s32 scenarioSourceAiGraphExecuteIfChrInSquadronDoingAction(struct chrdata *chr, s32 intent, s32 label);
+s32 scenarioSourceAiGraphExecuteSetChrPresetToUnalertedTeammate(struct chrdata *chr, f32 distance, s32 mode,
+		s32 *out_set);
+s32 scenarioSourceAiGraphExecuteSetSquadron(struct chrdata *chr, s32 squadron);
+s32 scenarioSourceAiGraphExecuteFaceCover(struct chrdata *chr, s32 *out_result);
+s32 scenarioSourceAiGraphExecuteIfDangerousObjectNearby(struct chrdata *chr, s32 flags, s32 label);
+s32 scenarioSourceAiGraphExecuteFleeFromDanger(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteRebuildTeams(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteRebuildSquadrons(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteIfSquadronIsDead(struct chrdata *chr, s32 squadron, s32 label);
+s32 scenarioSourceAiGraphExecuteIfNumChrsInSquadronGreaterThan(struct chrdata *chr, s32 count, s32 squadron,
+		s32 label);
+s32 scenarioSourceAiGraphExecuteIfAction(struct chrdata *chr, s32 intent, s32 label);
+s32 scenarioSourceAiGraphExecuteAvoid(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteBeSurprisedSurrender(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteIfPresetsTargetIsNotMyTarget(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrTarget(struct chrdata *basechr, s32 chrnum, s32 targetchrnum, s32 anytarget,
+		s32 label);
+s32 scenarioSourceAiGraphExecuteSetChrPresetToChrNearSelf(struct chrdata *chr, s32 checktype, f32 distance, s32 label);
+s32 scenarioSourceAiGraphExecuteSetChrPresetToChrNearPad(struct chrdata *chr, s32 checktype, f32 distance, s32 pad,
+		s32 label);
+s32 scenarioSourceAiGraphExecuteDetectEnemyOnSameFloor(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteDetectEnemy(struct chrdata *chr, f32 distance, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTargetMovingSlowly(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTargetMovingCloser(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTargetMovingAway(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteCircleTarget(struct chrdata *chr, u32 angle, s32 speed, s32 tryalternate);
+s32 scenarioSourceAiGraphExecuteIfChrHasGun(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteDoGunCommand(struct chrdata *chr, s32 mode, s32 label);
+s32 scenarioSourceAiGraphExecuteIfDistanceToGunLessThan(struct chrdata *chr, f32 distance, s32 label);
+s32 scenarioSourceAiGraphExecuteRecoverGun(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecutePunchOrKick(struct chrdata *chr, s32 reverse, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTargetIsPlayer(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteAttackBurst(struct chrdata *chr, s32 lower, s32 upper);
+s32 scenarioSourceAiGraphExecuteSetTargetToEyespyIfInSight(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteMiniZozevoTryPounce(struct chrdata *chr, s32 arg1, s32 arg2, s32 arg3, s32 label);
+s32 scenarioSourceAiGraphExecuteSetRoomToSearch(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteDoPresetAnimation(struct chrdata *chr, s32 preset);
+s32 scenarioSourceAiGraphExecuteIfTargetYDifferenceLessThan(struct chrdata *chr, f32 threshold, s32 label);
+s32 scenarioSourceAiGraphExecuteIfVolumeFree(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfPounceBits(struct chrdata *chr, s32 value, s32 label);
+s32 scenarioSourceAiGraphExecuteIfDistanceToTarget2LessThan(struct chrdata *chr, f32 distance, s32 label);
+s32 scenarioSourceAiGraphExecuteIfDistanceToTarget2GreaterThan(struct chrdata *chr, f32 distance, s32 label);
+
+// [SECTION] objects, doors, items, weapons and hats
+
+/* Objects by tag, characters by id against the running character, labels: the bytes the handlers read. */
+s32 scenarioSourceAiGraphExecuteIfChrHasObject(struct chrdata *basechr, s32 chrnum, s32 tag_id, s32 label);
+s32 scenarioSourceAiGraphExecuteIfWeaponThrown(s32 weaponnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfWeaponThrownOnObject(s32 weaponnum, s32 tag_id, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrHasWeaponEquipped(struct chrdata *basechr, s32 chrnum, s32 weaponnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfGunUnclaimed(struct chrdata *chr, s32 tag_id, s32 mode, s32 label);
+s32 scenarioSourceAiGraphExecuteIfObjectHealthy(s32 tag_id, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrActivatedObject(s32 chrnum, s32 tag_id, s32 label);
+s32 scenarioSourceAiGraphExecuteObjInteract(s32 tag_id);
+s32 scenarioSourceAiGraphExecuteDestroyObject(s32 tag_id);
+s32 scenarioSourceAiGraphExecuteDropObjectFromChr(s32 tag_id);
+s32 scenarioSourceAiGraphExecuteChrDropItems(struct chrdata *basechr, s32 chrnum);
+s32 scenarioSourceAiGraphExecuteChrDropWeapon(struct chrdata *basechr, s32 chrnum);
+s32 scenarioSourceAiGraphExecuteGiveObjectToChr(struct chrdata *basechr, s32 tag_id, s32 chrnum);
+s32 scenarioSourceAiGraphExecuteObjectMoveToPad(s32 tag_id, s32 padnum);
+s32 scenarioSourceAiGraphExecuteOpenDoor(s32 tag_id);
+s32 scenarioSourceAiGraphExecuteCloseDoor(s32 tag_id);
+s32 scenarioSourceAiGraphExecuteIfDoorState(s32 tag_id, u32 states, s32 label);
+s32 scenarioSourceAiGraphExecuteIfObjectIsDoor(s32 tag_id, s32 label);
+s32 scenarioSourceAiGraphExecuteLockDoor(s32 tag_id, u32 bits);
+s32 scenarioSourceAiGraphExecuteUnlockDoor(s32 tag_id, u32 bits);
+s32 scenarioSourceAiGraphExecuteIfDoorLocked(s32 tag_id, u32 bits, s32 label);
+s32 scenarioSourceAiGraphExecuteTryEquipWeapon(u32 model, s32 weaponnum, u32 flags, s32 label);
+s32 scenarioSourceAiGraphExecuteTryEquipHat(u32 modelnum, u32 flags, s32 label);
+
+// [SECTION] sounds and music
+
+/* Channels as signed bytes, objects by tag, times in 60ths, tracks: the bytes the handlers read. */
+s32 scenarioSourceAiGraphExecuteSetObjectSoundPlaying(s8 channel, s32 tag_id, u16 volchangetimer60);
+s32 scenarioSourceAiGraphExecutePlayRepeatingSoundFromPad(s16 padnum, s16 sound);
+s32 scenarioSourceAiGraphExecuteSetObjectSoundVolume(s8 channel, s16 volume, u16 volchangetimer60);
+s32 scenarioSourceAiGraphExecuteSetObjectSoundVolumeByDistance(s8 channel, f32 playerdist, u16 volchangetimer60);
+s32 scenarioSourceAiGraphExecuteIfObjectSoundVolumeLessThan(s8 channel, s16 value, s32 label);
+s32 scenarioSourceAiGraphExecutePlayXTrack(s32 reason, s32 minsecs, s32 maxsecs);
+s32 scenarioSourceAiGraphExecuteStopXTrack(s32 reason);
+s32 scenarioSourceAiGraphExecuteIfChannelFree(s8 channel, s32 label);
+s32 scenarioSourceAiGraphExecutePlayTrackIsolated(s32 tracknum);
+s32 scenarioSourceAiGraphExecutePlayDefaultTracks(void);
+s32 scenarioSourceAiGraphExecutePlayRepeatingSoundFromObject(s8 channel, s32 tag_id, u16 volchangetimer60, u16 dist2, u16 dist3);
+s32 scenarioSourceAiGraphExecutePlaySoundFromEntity(s8 channel, s32 entity_id, u16 volchangetimer60, u16 dist2, u16 dist3, s32 entity_is_chr);
+s32 scenarioSourceAiGraphExecutePlayCutsceneTrack(s32 tracknum);
+s32 scenarioSourceAiGraphExecuteStopCutsceneTrack(void);
+s32 scenarioSourceAiGraphExecutePlayTemporaryTrack(s32 tracknum);
+s32 scenarioSourceAiGraphExecuteStopAmbientTrack(void);
+s32 scenarioSourceAiGraphExecutePlaySoundFromProp(s32 channel, s16 audio_id, s32 volume, s32 tag_id, s16 type, u16 flags);
+s32 scenarioSourceAiGraphExecutePlayTemporaryPrimaryTrack(s32 tracknum);
+s32 scenarioSourceAiGraphExecuteIfMusicEventQueueIsEmpty(s32 label);
+
+// [SECTION] cutscenes, fades and the title
+
+/* Camera and object animations, player and screen fades, cutscene characters and the title: the bytes the handlers read. The camera animation's gate answers 2 when the command must run again next tick (the handler then yields). */
+s32 scenarioSourceAiGraphExecuteEndCutscene(void);
+s32 scenarioSourceAiGraphExecutePlayerFadeIn(struct chrdata *basechr, s32 chrnum);
+s32 scenarioSourceAiGraphExecutePlayersFadeOut(void);
+s32 scenarioSourceAiGraphExecuteIfColourFadeComplete(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteSetCameraAnimation(s32 anim_id);
+s32 scenarioSourceAiGraphExecuteObjectDoAnimation(s32 anim_id, s32 tag_id, s32 speed_divisor, s32 startframe);
+s32 scenarioSourceAiGraphExecuteIfInCutscene(s32 label);
+s32 scenarioSourceAiGraphExecuteIfCutsceneButtonPressed(s32 label);
+s32 scenarioSourceAiGraphExecuteReorientForCutsceneStop(s32 mode);
+s32 scenarioSourceAiGraphExecuteTitleInitMode(s32 mode);
+s32 scenarioSourceAiGraphExecuteTryExitTitle(s32 label);
+s32 scenarioSourceAiGraphExecuteChrSetCutsceneWeapon(struct chrdata *basechr, s32 chrnum, s32 weaponnum, s32 fallback_weaponnum);
+s32 scenarioSourceAiGraphExecuteFadeScreen(u32 color, s32 num_frames);
+s32 scenarioSourceAiGraphExecuteIfFadeComplete(s32 label);
+s32 scenarioSourceAiGraphExecuteChrSetFiringInCutscene(struct chrdata *basechr, s32 chrnum, s32 firing);
+s32 scenarioSourceAiGraphExecuteShowCutsceneChrs(s32 show);
+
+// [SECTION] players
+
+/* Player characters by id against the running character, pads, angles, weapons and labels: the bytes the handlers read. */
+s32 scenarioSourceAiGraphExecuteWarpMirToPad(s32 pad_id);
+s32 scenarioSourceAiGraphExecuteRevokeControl(struct chrdata *basechr, s32 chrnum, s32 flags);
+s32 scenarioSourceAiGraphExecuteGrantControl(struct chrdata *basechr, s32 chrnum);
+s32 scenarioSourceAiGraphExecuteIfNumPlayersLessThan(s32 player_count, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrAmmoQuantityLessThan(struct chrdata *basechr, s32 chrnum, s32 ammo_type, s32 quantity, s32 label);
+s32 scenarioSourceAiGraphExecuteChrDrawWeapon(struct chrdata *basechr, s32 chrnum, s32 weaponnum);
+s32 scenarioSourceAiGraphExecuteChrDrawWeaponInCutscene(struct chrdata *basechr, s32 chrnum, s32 weaponnum);
+s32 scenarioSourceAiGraphExecuteSetPlayerForceSpeed(struct chrdata *basechr, s32 chrnum, s32 speed_x, s32 speed_z);
+s32 scenarioSourceAiGraphExecuteChrSetInvincible(struct chrdata *basechr, s32 chrnum);
+s32 scenarioSourceAiGraphExecutePrepareWarpOrbit(s32 range, s32 height1, s32 rotangle, s32 padnum, s32 height2, s32 posangle);
+s32 scenarioSourceAiGraphExecuteBeginWarpLatch(void);
+s32 scenarioSourceAiGraphExecuteIfWarpLatchComplete(s32 label);
+s32 scenarioSourceAiGraphExecuteIfPlayerIsInvincible(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteChrExplosions(struct chrdata *basechr, s32 chrnum);
+s32 scenarioSourceAiGraphExecuteKillVarek(void);
+s32 scenarioSourceAiGraphExecuteIfPlayerUsingCmpOrAr34(s32 label);
+s32 scenarioSourceAiGraphExecutePlayerAutoWalk(struct chrdata *basechr, s32 chrnum, s32 pad_id, s32 walkspeed, s32 turnspeed, s32 lookup, s32 dist);
+s32 scenarioSourceAiGraphExecuteIfPlayerAutoWalkFinished(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfPlayerLookingAtObject(struct chrdata *basechr, s32 chrnum, s32 tag_id, s32 label);
+s32 scenarioSourceAiGraphExecuteReleaseObject(void);
+s32 scenarioSourceAiGraphExecuteClearInventory(void);
+s32 scenarioSourceAiGraphExecuteChrGrabObject(struct chrdata *basechr, s32 chrnum, s32 tag_id);
+s32 scenarioSourceAiGraphExecuteToggleP1P2(struct chrdata *basechr, s32 chrnum);
+s32 scenarioSourceAiGraphExecuteChrSetP1P2(struct chrdata *basechr, s32 chrnum, s32 target_chrnum);
+s32 scenarioSourceAiGraphExecuteIfPlayerUsingDevice(struct chrdata *basechr, s32 chrnum, s32 devicenum, s32 label);
+s32 scenarioSourceAiGraphExecuteSetPassiveMode(s32 enable);
+s32 scenarioSourceAiGraphExecuteRemoveWeaponFromInventory(s32 weaponnum);
+s32 scenarioSourceAiGraphExecuteIfCoopMode(s32 label);
+s32 scenarioSourceAiGraphExecuteIfPlayerChrPortalDistanceLessThan(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteWarpMirToTag(s32 tag_id, s32 arg0, s32 arg1);
+s32 scenarioSourceAiGraphExecuteChrBeginOrEndTeleport(struct chrdata *basechr, s32 chrnum, s32 pad_id);
+s32 scenarioSourceAiGraphExecuteIfChrTeleportFullWhite(struct chrdata *basechr, s32 chrnum, s32 label);
+
+// [SECTION] objectives, progress and puzzles
+
+/* Labels, counts, flags and tags as the handlers read them; the ruins shuffle's gate gets the whole 18-byte command. */
+s32 scenarioSourceAiGraphExecuteEndLevel(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteIfAllObjectivesComplete(s32 label);
+s32 scenarioSourceAiGraphExecuteIfKillCountGreaterThan(s32 count, s32 label);
+s32 scenarioSourceAiGraphExecuteIfNumKnockedOutChrs(s32 count, s32 mode, s32 label);
+s32 scenarioSourceAiGraphExecuteSetSavefileFlag(s32 flag);
+s32 scenarioSourceAiGraphExecuteUnsetSavefileFlag(s32 flag);
+s32 scenarioSourceAiGraphExecuteIfSavefileFlagIsSet(s32 flag, s32 label);
+s32 scenarioSourceAiGraphExecuteIfSavefileFlagIsUnset(s32 flag, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTrainingPcHolographed(s32 label);
+s32 scenarioSourceAiGraphExecuteShuffleInvestigationTerminals(s32 goodtag, s32 badtag, s32 tag0, s32 tag1, s32 tag2, s32 skip);
+s32 scenarioSourceAiGraphExecuteSetPadPresetToInvestigationTerminal(struct chrdata *chr, s32 tag_id);
+s32 scenarioSourceAiGraphExecuteShuffleRuinsPillars(const u8 *cmd);
+s32 scenarioSourceAiGraphExecuteShufflePelagicSwitches(void);
+
+// [SECTION] environment: lights, sky, glass, wind and portals
+
+/* Rooms as the handlers resolve them, operations and their arguments. */
+s32 scenarioSourceAiGraphExecuteSwitchToAltSky(void);
+s32 scenarioSourceAiGraphExecuteSetLights(struct chrdata *chr, s32 room, s32 operation, s32 arg0, s32 arg1, s32 arg2);
+s32 scenarioSourceAiGraphExecuteSetTintedGlassEnabled(s32 enable);
+s32 scenarioSourceAiGraphExecuteSetWindSpeed(s32 speed);
+s32 scenarioSourceAiGraphExecuteSetPortalFlag(s32 portal, s32 flags);
+
+// [SECTION] objects, lifts and vehicles
+
+/* Objects by tag, paths by id, pads and labels as the handlers read them. */
+s32 scenarioSourceAiGraphExecuteHovercarBeginPath(s32 path_id);
+s32 scenarioSourceAiGraphExecuteSetVehicleSpeed(s32 speed, s32 time60);
+s32 scenarioSourceAiGraphExecuteSetRotorSpeed(s32 speed, s32 time60);
+s32 scenarioSourceAiGraphExecuteSetObjImage(s32 tag_id, s32 slot, s32 image);
+s32 scenarioSourceAiGraphExecuteSetDoorOpen(s32 tag_id);
+s32 scenarioSourceAiGraphExecuteIfObjInRoom(struct chrdata *chr, s32 tag_id, s32 room, s32 label);
+s32 scenarioSourceAiGraphExecuteIfPropPresetIsBlockingSightToTarget(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteRemoveObjectAtPropPreset(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteIfPropPresetHeightLessThan(struct chrdata *chr, s32 value, s32 label);
+s32 scenarioSourceAiGraphExecuteEnableObj(s32 tag_id);
+s32 scenarioSourceAiGraphExecuteDisableObj(s32 tag_id);
+s32 scenarioSourceAiGraphExecuteIfHeliWeaponsArmed(s32 label);
+s32 scenarioSourceAiGraphExecuteIfHoverbotNextStep(s32 mode, s32 step, s32 label);
+s32 scenarioSourceAiGraphExecuteHeliArmWeapons(void);
+s32 scenarioSourceAiGraphExecuteHeliUnarmWeapons(void);
+s32 scenarioSourceAiGraphExecuteHovercopterFireRocket(s32 side);
+s32 scenarioSourceAiGraphExecuteIfY(struct chrdata *basechr, s32 chrnum, s32 height, s32 mode, s32 label);
+s32 scenarioSourceAiGraphExecuteIfLiftStationary(s32 tag_id, s32 label);
+s32 scenarioSourceAiGraphExecuteLiftGoToStop(s32 tag_id, s32 stop);
+s32 scenarioSourceAiGraphExecuteIfLiftAtStop(s32 tag_id, s32 stop, s32 label);
+s32 scenarioSourceAiGraphExecuteActivateLift(s32 liftnum, s32 tag_id);
+s32 scenarioSourceAiGraphExecuteIfObjectDistanceToPadLessThan(struct chrdata *chr, s32 tag_id, s32 distance, s32 pad_id, s32 label);
+s32 scenarioSourceAiGraphExecuteIfObjHealthLessThan(s32 tag_id, s32 value, s32 label);
+s32 scenarioSourceAiGraphExecuteSetObjHealth(s32 tag_id, s32 value);
+s32 scenarioSourceAiGraphExecuteSetAutogunTargetTeam(s32 tag_id, s32 team);
+s32 scenarioSourceAiGraphExecuteObjSetModelPartVisible(s32 tag_id, s32 part, s32 visible);
+
 #ifdef __cplusplus
 }
 #endif

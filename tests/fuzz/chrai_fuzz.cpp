@@ -22,6 +22,14 @@
  * then not a list but a script of attack commands (stand, kneel, lie, walk,
  * run, roll, modify, grenade) with any operands, built into a checked list
  * that loops, run for 600 frames.
+ *
+ * With the walk bit and 0x10 (without 0x20) the walk header is followed by
+ * a command header (both characters' teams and squadrons, their targets
+ * and pad presets, chrflags bits) and the rest is a script drawn from every
+ * built command of the table (chraicommands_list.h, so commands join as
+ * they are built): two bytes pick the opcode, the command's operands come
+ * from the input as they are, and every command's labels land near it.
+ * The script loops through 600 frames of the tick loop on both characters.
  */
 #include <stdint.h>
 #include <string.h>
@@ -36,6 +44,7 @@
 #include "game/weaponobj.h"
 #include "game/weapontypes.h"
 #include "loaderpool.h"
+#include "game/ailist_bytecode.h"
 #include "game/chrai.h"
 #include "game/pad.h"
 #include "game/setup.h"
@@ -224,6 +233,72 @@ std::vector<u8> s_attackScript(const uint8_t *p, size_t n)
 	return list;
 }
 
+// [SECTION] the command mode: every built command with any operands
+
+/* Every built opcode but the print (its length is its text's), from the table's own list. */
+const std::vector<u16> &s_builtOpcodes()
+{
+	static const std::vector<u16> ops = [] {
+		std::vector<u16> v;
+#define AI_COMMAND(opcode, name) if ((opcode) != AI_OPCODE_PRINT) v.push_back(opcode);
+#include "../../src/game/chr/chraicommands_list.h"
+#undef AI_COMMAND
+		return v;
+	}();
+	return ops;
+}
+
+constexpr size_t COMMAND_HEADER = 2 * 6 + 4;
+
+/* A script of built commands with any operands, from label 0 looping back to it; label 0 and labels 1 to 7, each
+ * followed by a yield, stand every few commands so that branches land both ahead and behind. */
+std::vector<u8> s_commandScript(const uint8_t *p, size_t n)
+{
+	const std::vector<u16> &ops = s_builtOpcodes();
+	std::vector<u8> list = {0x00, 0x02, 0x00, 0x00, 0x03};
+	size_t i = 0;
+	u32 count = 0;
+	while (i + 2 <= n && count < 400) {
+		const u16 op = ops[s_word(p + i) % ops.size()];
+		i += 2;
+		const u32 len = chraiCommandLengthForOpcode(op);
+		if (len < 2 || i + (len - 2) > n) {
+			break;
+		}
+		list.push_back((u8)(op >> 8));
+		list.push_back((u8)op);
+		list.insert(list.end(), p + i, p + i + (len - 2));
+		i += len - 2;
+		if (++count % 3 == 0) {
+			// A yield after each label ends a frame's run there, as lists are written, not at the step limit.
+			list.insert(list.end(), {0x00, 0x02, (u8)(1 + count / 3 % 7), 0x00, 0x03});
+		}
+	}
+	for (u8 label = 1; label < 8; label++) {
+		list.insert(list.end(), {0x00, 0x02, label});
+	}
+	list.insert(list.end(), {0x00, 0x03, 0x00, 0x01, 0x00, 0x00, 0x04});
+	return list;
+}
+
+void s_setUpCommands(chrdata *self, chrdata *other, const uint8_t *h)
+{
+	chrdata *chrs[] = {self, other};
+	for (s32 i = 0; i < 2; i++) {
+		chrdata *chr = chrs[i];
+		const uint8_t *c = h + 6 * i;
+		chr->team = c[0];
+		chr->squadron = (u8)(c[1] % 16);
+		chr->target = (c[2] & 1) ? (s16)(chrs[1 - i]->prop - g_Vars.props) : (c[2] & 2) ? -1 : -2;
+		chr->padpreset1 = (s16)s_word(c + 3);
+		chr->chrflags |= (u32)c[5] << 2 & (CHRC_NEARMISS | CHRC_DRAWN | CHRC_DAMAGED);
+	}
+	self->maxdamage = (f32)(h[12] % 16);
+	self->damage = (f32)(h[13] % 16);
+	other->cshield = (f32)(h[14] % 8);
+	qvtest::chrStageDifficulty() = h[15] % 4;
+}
+
 void s_setUpLists(chrdata *self, chrdata *other, u8 mode, ailist *rows)
 {
 	for (chrdata *chr : {self, other}) {
@@ -252,6 +327,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	const bool attack = walk && (mode & 0x20) != 0;
 	if (attack && size < NAV_HEADER + ATTACK_HEADER) {
+		return 0;
+	}
+	const bool commands = walk && !attack && (mode & 0x10) != 0;
+	if (commands && size < NAV_HEADER + COMMAND_HEADER) {
 		return 0;
 	}
 	static FuzzArmoury armoury;
@@ -308,6 +387,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		other->target = (h[4] & 2) ? selfprop : -2;
 		self->lastwalk60 = other->lastwalk60 = -1000;
 		script = s_attackScript(h + ATTACK_HEADER, size - NAV_HEADER - ATTACK_HEADER);
+		rest = script.data();
+		restsize = script.size();
+	}
+	if (commands) {
+		s_setUpCommands(self, other, data + NAV_HEADER);
+		script = s_commandScript(data + NAV_HEADER + COMMAND_HEADER, size - NAV_HEADER - COMMAND_HEADER);
 		rest = script.data();
 		restsize = script.size();
 	}

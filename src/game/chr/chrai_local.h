@@ -25,6 +25,10 @@ struct aibot;
 /* Fills g_CommandPointers (once). */
 void chraiInitCommands(void);
 
+/* Refuses the running command for an operand outside data cannot be given (a warning once per list and opcode,
+ * naming why) and steps over it; returns 0 for the handler to return. */
+s32 chraiRefuseCommand(const char *why);
+
 /* The built handlers. */
 #define AI_COMMAND(opcode, name) s32 name(void);
 #include "chraicommands_list.h"

@@ -19,8 +19,6 @@ extern "C" {
 
 // [SECTION] character, weapon, vehicle and network services
 
-QV_WEAK void chrCloak(struct chrdata *chr, s32 value) { STANDIN(); (void)value; chr->hidden |= CHRH_CLOAKED; }
-QV_WEAK void chrUncloak(struct chrdata *chr, s32 value) { STANDIN(); (void)value; chr->hidden &= ~CHRH_CLOAKED; }
 QV_WEAK void botSpawnAll(void) { LINK_FALLBACK(); }
 
 // [SECTION] the gates of the scenario library, for programs that link the characters without it
@@ -1178,6 +1176,2500 @@ QV_WEAK s32 chopperAttack(chopperobj *chopper)
 QV_WEAK void chopperSetTarget(defaultobj *obj, u32 chrnum)
 {
 	(void)obj, (void)chrnum;
+}
+
+// [SECTION] graph gates of the character actions, conditions and the world
+
+/* Until the graph gates of these commands exist, their handlers do all the work. */
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrDoAnimation(struct chrdata *basechr, s32 animnum, s32 startframe, s32 endframe, s32 flags, s32 merge, s32 chrnum, s32 speeddiv)
+{
+	STANDIN();
+	(void)basechr;
+	(void)animnum;
+	(void)startframe;
+	(void)endframe;
+	(void)flags;
+	(void)merge;
+	(void)chrnum;
+	(void)speeddiv;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteBeSurprisedOneHand(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteBeSurprisedLookAround(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryStartAlarm(struct chrdata *chr, s32 pad, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)pad;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteActivateAlarm(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteDeactivateAlarm(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryRunFromTarget(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryGoToCoverProp(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPresetToPadOnRouteToTarget(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPresetToTargetQuadrant(struct chrdata *chr, s32 quadrant, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)quadrant;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfIdle(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPatrolling(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrDead(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrDeathAnimationFinished(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrKnockedOut(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfHearsTarget(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfSawTargetRecently(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfHeardTargetRecently(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfSawInjury(struct chrdata *chr, s32 kind, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)kind;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfSawDeath(struct chrdata *chr, s32 kind, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)kind;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfLosToAttackTarget(struct chrdata *chr, struct chopperobj *hovercar, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)hovercar;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfLosToChr(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetNearlyInSight(struct chrdata *chr, u32 distance, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)distance;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfNearlyInTargetsSight(struct chrdata *chr, u32 distance, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)distance;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetAimingAtMe(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfNearMiss(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfSeesSuspiciousItem(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfNeverBeenOnScreen(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfOnScreen(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrInOnScreenRoom(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfRoomIsOnScreen(struct chrdata *chr, s32 pad, s32 room, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)pad;
+	(void)room;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetInFovLeft(struct chrdata *chr, s32 angle, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)angle;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetOutOfFovLeft(struct chrdata *chr, s32 angle, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)angle;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetInFov(struct chrdata *chr, s32 angle, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)angle;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetOutOfFov(struct chrdata *chr, s32 angle, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)angle;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfCheckFovWithTarget(struct chrdata *chr, s32 angle, s32 selector, s32 mode, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)angle;
+	(void)selector;
+	(void)mode;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumArghsLessThan(struct chrdata *chr, s32 count, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)count;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumArghsGreaterThan(struct chrdata *chr, s32 count, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)count;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumCloseArghsLessThan(struct chrdata *chr, s32 count, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)count;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumCloseArghsGreaterThan(struct chrdata *chr, s32 count, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)count;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHealthGreaterThan(struct chrdata *basechr, s32 chrnum, f32 value, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)value;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHealthLessThan(struct chrdata *basechr, s32 chrnum, f32 value, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)value;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrShieldLessThan(struct chrdata *basechr, s32 chrnum, f32 value, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)value;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrShieldGreaterThan(struct chrdata *basechr, s32 chrnum, f32 value, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)value;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfInjured(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfShieldDamaged(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToTargetLessThan(struct chrdata *chr, f32 distance, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)distance;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToTargetGreaterThan(struct chrdata *chr, f32 distance, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)distance;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrDistanceToPadLessThan(struct chrdata *basechr, s32 chrnum, f32 distance, s32 pad, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)distance;
+	(void)pad;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrDistanceToPadGreaterThan(struct chrdata *basechr, s32 chrnum, f32 distance, s32 pad, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)distance;
+	(void)pad;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrSameFloorDistanceToPadLessThan(struct chrdata *basechr, s32 chrnum, f32 distance, s32 pad, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)distance;
+	(void)pad;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToChrLessThan(struct chrdata *chr, f32 distance, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)distance;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToChrGreaterThan(struct chrdata *chr, f32 distance, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)distance;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrPresetToAnyChrNearSelf(struct chrdata *chr, f32 distance, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)distance;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceFromTargetToPadLessThan(struct chrdata *chr, f32 distance, s32 pad, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)distance;
+	(void)pad;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceFromTargetToPadGreaterThan(struct chrdata *chr, f32 distance, s32 pad, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)distance;
+	(void)pad;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrInRoom(struct chrdata *basechr, s32 chrnum, s32 checktype, s32 pad, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)checktype;
+	(void)pad;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetInRoom(struct chrdata *chr, s32 pad, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)pad;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPresetToQuadrant(struct chrdata *chr, s32 quadrant, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)quadrant;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDifficultyLessThan(struct chrdata *chr, s32 difficulty, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)difficulty;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDifficultyGreaterThan(struct chrdata *chr, s32 difficulty, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)difficulty;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfStageTimerLessThan(struct chrdata *chr, s32 seconds, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)seconds;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfStageTimerGreaterThan(struct chrdata *chr, s32 seconds, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)seconds;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfStageIdLessThan(struct chrdata *chr, s32 stagenum, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)stagenum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfStageIdGreaterThan(struct chrdata *chr, s32 stagenum, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)stagenum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectiveComplete(struct chrdata *chr, s32 index, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)index;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectiveFailed(struct chrdata *chr, s32 index, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)index;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfCanHearAlarm(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfAlarmActive(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfGasActive(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+// [SECTION] graph gates of the timers, messages, speech, quips, squads, targets and detection
+
+/* Until the graph gates of these commands exist, their handlers do all the work. */
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteRestartTimer(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteResetTimer(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePauseTimer(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteResumeTimer(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTimerStopped(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTimerGreaterThanRandom(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTimerLessThan(struct chrdata *chr, s32 time60, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)time60;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTimerGreaterThan(struct chrdata *chr, s32 time60, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)time60;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteShowCountdownTimer(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteHideCountdownTimer(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetCountdownTimerValue(struct chrdata *chr, s32 seconds)
+{
+	STANDIN();
+	(void)chr;
+	(void)seconds;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteStopCountdownTimer(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteStartCountdownTimer(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfCountdownTimerStopped(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfCountdownTimerLessThan(struct chrdata *chr, s32 seconds, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)seconds;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfCountdownTimerGreaterThan(struct chrdata *chr, s32 seconds, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)seconds;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteDuplicateChr(struct chrdata *basechr, s32 chrnum, s32 ailistid, u32 spawnflags,
+		s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)ailistid;
+	(void)spawnflags;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteShowHudmsg(struct chrdata *basechr, s32 chrnum, s32 textid)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)textid;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteShowHudmsgTopMiddle(struct chrdata *basechr, s32 chrnum, s32 textid, s32 colour)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)textid;
+	(void)colour;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteShowHudmsgMiddle(struct chrdata *chr, s32 mode, s32 colour, s32 textid)
+{
+	STANDIN();
+	(void)chr;
+	(void)mode;
+	(void)colour;
+	(void)textid;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSpeak(struct chrdata *basechr, s32 chrnum, s32 textid, s32 soundid, s32 channel,
+		s32 colour)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)textid;
+	(void)soundid;
+	(void)channel;
+	(void)colour;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePlaySound(struct chrdata *chr, s32 soundid, s32 channel)
+{
+	STANDIN();
+	(void)chr;
+	(void)soundid;
+	(void)channel;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteAssignSound(struct chrdata *chr, s32 soundid, s32 channel)
+{
+	STANDIN();
+	(void)chr;
+	(void)soundid;
+	(void)channel;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteAudioMuteChannel(struct chrdata *chr, s32 channel)
+{
+	STANDIN();
+	(void)chr;
+	(void)channel;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSayQuip(struct chrdata *chr, s32 chrnum, s32 row, s32 probability, s32 soundgap,
+		s32 nearbymode, s32 quipflags, s32 textindex, s32 colour)
+{
+	STANDIN();
+	(void)chr;
+	(void)chrnum;
+	(void)row;
+	(void)probability;
+	(void)soundgap;
+	(void)nearbymode;
+	(void)quipflags;
+	(void)textindex;
+	(void)colour;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetListening(struct chrdata *basechr, s32 chrnum, s32 value)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)value;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrListening(struct chrdata *basechr, s32 chrnum, s32 value, s32 mode, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)value;
+	(void)mode;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTrue(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfNotListening(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfSoundTimer(struct chrdata *chr, s32 value, s32 mode, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)value;
+	(void)mode;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSayCiStaffQuip(struct chrdata *chr, s32 kind, s32 channel)
+{
+	STANDIN();
+	(void)chr;
+	(void)kind;
+	(void)channel;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrNotTalking(struct chrdata *chr, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetTeam(struct chrdata *basechr, s32 chrnum, s32 team)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)team;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfCompareChrPresetsTeam(struct chrdata *chr, s32 comparison, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)comparison;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfSafety2LessThan(struct chrdata *chr, s32 threshold, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)threshold;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteFindCoverWithinDist(struct chrdata *chr, u16 criteria, f32 distance,
+		s32 *out_assigned)
+{
+	STANDIN();
+	(void)chr;
+	(void)criteria;
+	(void)distance;
+	(void)out_assigned;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteFindCoverOutsideDist(struct chrdata *chr, u16 criteria, f32 distance,
+		s32 *out_assigned)
+{
+	STANDIN();
+	(void)chr;
+	(void)criteria;
+	(void)distance;
+	(void)out_assigned;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteCheckCoverOutOfSight(struct chrdata *chr, s32 *out_result)
+{
+	STANDIN();
+	(void)chr;
+	(void)out_result;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfSafetyLessThan(struct chrdata *chr, s32 threshold, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)threshold;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteReleaseCover(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIncreaseSquadronAlertness(struct chrdata *chr, s32 amount)
+{
+	STANDIN();
+	(void)chr;
+	(void)amount;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetAction(struct chrdata *chr, s32 intent, s32 keeporders)
+{
+	STANDIN();
+	(void)chr;
+	(void)intent;
+	(void)keeporders;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetTeamOrders(struct chrdata *chr, s32 *out_given)
+{
+	STANDIN();
+	(void)chr;
+	(void)out_given;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfOrders(struct chrdata *chr, s32 order, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)order;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfHasOrders(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteRetreat(struct chrdata *chr, s32 speed, s32 operation)
+{
+	STANDIN();
+	(void)chr;
+	(void)speed;
+	(void)operation;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrInSquadronDoingAction(struct chrdata *chr, s32 intent, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)intent;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrPresetToUnalertedTeammate(struct chrdata *chr, f32 distance, s32 mode,
+		s32 *out_set)
+{
+	STANDIN();
+	(void)chr;
+	(void)distance;
+	(void)mode;
+	(void)out_set;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetSquadron(struct chrdata *chr, s32 squadron)
+{
+	STANDIN();
+	(void)chr;
+	(void)squadron;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteFaceCover(struct chrdata *chr, s32 *out_result)
+{
+	STANDIN();
+	(void)chr;
+	(void)out_result;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDangerousObjectNearby(struct chrdata *chr, s32 flags, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)flags;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteFleeFromDanger(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteRebuildTeams(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteRebuildSquadrons(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfSquadronIsDead(struct chrdata *chr, s32 squadron, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)squadron;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumChrsInSquadronGreaterThan(struct chrdata *chr, s32 count, s32 squadron,
+		s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)count;
+	(void)squadron;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfAction(struct chrdata *chr, s32 intent, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)intent;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteAvoid(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteBeSurprisedSurrender(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPresetsTargetIsNotMyTarget(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrTarget(struct chrdata *basechr, s32 chrnum, s32 targetchrnum, s32 anytarget,
+		s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)targetchrnum;
+	(void)anytarget;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrPresetToChrNearSelf(struct chrdata *chr, s32 checktype, f32 distance, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)checktype;
+	(void)distance;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrPresetToChrNearPad(struct chrdata *chr, s32 checktype, f32 distance, s32 pad,
+		s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)checktype;
+	(void)distance;
+	(void)pad;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteDetectEnemyOnSameFloor(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteDetectEnemy(struct chrdata *chr, f32 distance, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)distance;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetMovingSlowly(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetMovingCloser(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetMovingAway(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteCircleTarget(struct chrdata *chr, u32 angle, s32 speed, s32 tryalternate)
+{
+	STANDIN();
+	(void)chr;
+	(void)angle;
+	(void)speed;
+	(void)tryalternate;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasGun(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteDoGunCommand(struct chrdata *chr, s32 mode, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)mode;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToGunLessThan(struct chrdata *chr, f32 distance, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)distance;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteRecoverGun(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePunchOrKick(struct chrdata *chr, s32 reverse, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)reverse;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetIsPlayer(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteAttackBurst(struct chrdata *chr, s32 lower, s32 upper)
+{
+	STANDIN();
+	(void)chr;
+	(void)lower;
+	(void)upper;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetTargetToEyespyIfInSight(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteMiniZozevoTryPounce(struct chrdata *chr, s32 arg1, s32 arg2, s32 arg3, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)arg1;
+	(void)arg2;
+	(void)arg3;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetRoomToSearch(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteDoPresetAnimation(struct chrdata *chr, s32 preset)
+{
+	STANDIN();
+	(void)chr;
+	(void)preset;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetYDifferenceLessThan(struct chrdata *chr, f32 threshold, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)threshold;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfVolumeFree(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPounceBits(struct chrdata *chr, s32 value, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)value;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToTarget2LessThan(struct chrdata *chr, f32 distance, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)distance;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToTarget2GreaterThan(struct chrdata *chr, f32 distance, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)distance;
+	(void)label;
+	return 0;
+}
+
+// [SECTION] graph gates of the objects, doors, items, weapons and hats
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasObject(struct chrdata *basechr, s32 chrnum, s32 tag_id, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)tag_id;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfWeaponThrown(s32 weaponnum, s32 label)
+{
+	STANDIN();
+	(void)weaponnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfWeaponThrownOnObject(s32 weaponnum, s32 tag_id, s32 label)
+{
+	STANDIN();
+	(void)weaponnum;
+	(void)tag_id;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasWeaponEquipped(struct chrdata *basechr, s32 chrnum, s32 weaponnum, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)weaponnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfGunUnclaimed(struct chrdata *chr, s32 tag_id, s32 mode, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)tag_id;
+	(void)mode;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectHealthy(s32 tag_id, s32 label)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrActivatedObject(s32 chrnum, s32 tag_id, s32 label)
+{
+	STANDIN();
+	(void)chrnum;
+	(void)tag_id;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteObjInteract(s32 tag_id)
+{
+	STANDIN();
+	(void)tag_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteDestroyObject(s32 tag_id)
+{
+	STANDIN();
+	(void)tag_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteDropObjectFromChr(s32 tag_id)
+{
+	STANDIN();
+	(void)tag_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrDropItems(struct chrdata *basechr, s32 chrnum)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrDropWeapon(struct chrdata *basechr, s32 chrnum)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteGiveObjectToChr(struct chrdata *basechr, s32 tag_id, s32 chrnum)
+{
+	STANDIN();
+	(void)basechr;
+	(void)tag_id;
+	(void)chrnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteObjectMoveToPad(s32 tag_id, s32 padnum)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)padnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteOpenDoor(s32 tag_id)
+{
+	STANDIN();
+	(void)tag_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteCloseDoor(s32 tag_id)
+{
+	STANDIN();
+	(void)tag_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDoorState(s32 tag_id, u32 states, s32 label)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)states;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectIsDoor(s32 tag_id, s32 label)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteLockDoor(s32 tag_id, u32 bits)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)bits;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteUnlockDoor(s32 tag_id, u32 bits)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)bits;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDoorLocked(s32 tag_id, u32 bits, s32 label)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)bits;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryEquipWeapon(u32 model, s32 weaponnum, u32 flags, s32 label)
+{
+	STANDIN();
+	(void)model;
+	(void)weaponnum;
+	(void)flags;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryEquipHat(u32 modelnum, u32 flags, s32 label)
+{
+	STANDIN();
+	(void)modelnum;
+	(void)flags;
+	(void)label;
+	return 0;
+}
+
+// [SECTION] graph gates of the sounds and music
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjectSoundPlaying(s8 channel, s32 tag_id, u16 volchangetimer60)
+{
+	STANDIN();
+	(void)channel;
+	(void)tag_id;
+	(void)volchangetimer60;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePlayRepeatingSoundFromPad(s16 padnum, s16 sound)
+{
+	STANDIN();
+	(void)padnum;
+	(void)sound;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjectSoundVolume(s8 channel, s16 volume, u16 volchangetimer60)
+{
+	STANDIN();
+	(void)channel;
+	(void)volume;
+	(void)volchangetimer60;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjectSoundVolumeByDistance(s8 channel, f32 playerdist, u16 volchangetimer60)
+{
+	STANDIN();
+	(void)channel;
+	(void)playerdist;
+	(void)volchangetimer60;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectSoundVolumeLessThan(s8 channel, s16 value, s32 label)
+{
+	STANDIN();
+	(void)channel;
+	(void)value;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePlayXTrack(s32 reason, s32 minsecs, s32 maxsecs)
+{
+	STANDIN();
+	(void)reason;
+	(void)minsecs;
+	(void)maxsecs;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteStopXTrack(s32 reason)
+{
+	STANDIN();
+	(void)reason;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChannelFree(s8 channel, s32 label)
+{
+	STANDIN();
+	(void)channel;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePlayTrackIsolated(s32 tracknum)
+{
+	STANDIN();
+	(void)tracknum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePlayDefaultTracks(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePlayRepeatingSoundFromObject(s8 channel, s32 tag_id, u16 volchangetimer60, u16 dist2, u16 dist3)
+{
+	STANDIN();
+	(void)channel;
+	(void)tag_id;
+	(void)volchangetimer60;
+	(void)dist2;
+	(void)dist3;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePlaySoundFromEntity(s8 channel, s32 entity_id, u16 volchangetimer60, u16 dist2, u16 dist3, s32 entity_is_chr)
+{
+	STANDIN();
+	(void)channel;
+	(void)entity_id;
+	(void)volchangetimer60;
+	(void)dist2;
+	(void)dist3;
+	(void)entity_is_chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePlayCutsceneTrack(s32 tracknum)
+{
+	STANDIN();
+	(void)tracknum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteStopCutsceneTrack(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePlayTemporaryTrack(s32 tracknum)
+{
+	STANDIN();
+	(void)tracknum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteStopAmbientTrack(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePlaySoundFromProp(s32 channel, s16 audio_id, s32 volume, s32 tag_id, s16 type, u16 flags)
+{
+	STANDIN();
+	(void)channel;
+	(void)audio_id;
+	(void)volume;
+	(void)tag_id;
+	(void)type;
+	(void)flags;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePlayTemporaryPrimaryTrack(s32 tracknum)
+{
+	STANDIN();
+	(void)tracknum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfMusicEventQueueIsEmpty(s32 label)
+{
+	STANDIN();
+	(void)label;
+	return 0;
+}
+
+// [SECTION] graph gates of the cutscenes, fades and the title
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteEndCutscene(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePlayerFadeIn(struct chrdata *basechr, s32 chrnum)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePlayersFadeOut(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfColourFadeComplete(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetCameraAnimation(s32 anim_id)
+{
+	STANDIN();
+	(void)anim_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteObjectDoAnimation(s32 anim_id, s32 tag_id, s32 speed_divisor, s32 startframe)
+{
+	STANDIN();
+	(void)anim_id;
+	(void)tag_id;
+	(void)speed_divisor;
+	(void)startframe;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfInCutscene(s32 label)
+{
+	STANDIN();
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfCutsceneButtonPressed(s32 label)
+{
+	STANDIN();
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteReorientForCutsceneStop(s32 mode)
+{
+	STANDIN();
+	(void)mode;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTitleInitMode(s32 mode)
+{
+	STANDIN();
+	(void)mode;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryExitTitle(s32 label)
+{
+	STANDIN();
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetCutsceneWeapon(struct chrdata *basechr, s32 chrnum, s32 weaponnum, s32 fallback_weaponnum)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)weaponnum;
+	(void)fallback_weaponnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteFadeScreen(u32 color, s32 num_frames)
+{
+	STANDIN();
+	(void)color;
+	(void)num_frames;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfFadeComplete(s32 label)
+{
+	STANDIN();
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetFiringInCutscene(struct chrdata *basechr, s32 chrnum, s32 firing)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)firing;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteShowCutsceneChrs(s32 show)
+{
+	STANDIN();
+	(void)show;
+	return 0;
+}
+
+// [SECTION] graph gates of the players
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteWarpMirToPad(s32 pad_id)
+{
+	STANDIN();
+	(void)pad_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteRevokeControl(struct chrdata *basechr, s32 chrnum, s32 flags)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)flags;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteGrantControl(struct chrdata *basechr, s32 chrnum)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumPlayersLessThan(s32 player_count, s32 label)
+{
+	STANDIN();
+	(void)player_count;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrAmmoQuantityLessThan(struct chrdata *basechr, s32 chrnum, s32 ammo_type, s32 quantity, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)ammo_type;
+	(void)quantity;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrDrawWeapon(struct chrdata *basechr, s32 chrnum, s32 weaponnum)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)weaponnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrDrawWeaponInCutscene(struct chrdata *basechr, s32 chrnum, s32 weaponnum)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)weaponnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPlayerForceSpeed(struct chrdata *basechr, s32 chrnum, s32 speed_x, s32 speed_z)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)speed_x;
+	(void)speed_z;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetInvincible(struct chrdata *basechr, s32 chrnum)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePrepareWarpOrbit(s32 range, s32 height1, s32 rotangle, s32 padnum, s32 height2, s32 posangle)
+{
+	STANDIN();
+	(void)range;
+	(void)height1;
+	(void)rotangle;
+	(void)padnum;
+	(void)height2;
+	(void)posangle;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteBeginWarpLatch(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfWarpLatchComplete(s32 label)
+{
+	STANDIN();
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerIsInvincible(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrExplosions(struct chrdata *basechr, s32 chrnum)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteKillVarek(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerUsingCmpOrAr34(s32 label)
+{
+	STANDIN();
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecutePlayerAutoWalk(struct chrdata *basechr, s32 chrnum, s32 pad_id, s32 walkspeed, s32 turnspeed, s32 lookup, s32 dist)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)pad_id;
+	(void)walkspeed;
+	(void)turnspeed;
+	(void)lookup;
+	(void)dist;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerAutoWalkFinished(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerLookingAtObject(struct chrdata *basechr, s32 chrnum, s32 tag_id, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)tag_id;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteReleaseObject(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteClearInventory(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrGrabObject(struct chrdata *basechr, s32 chrnum, s32 tag_id)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)tag_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteToggleP1P2(struct chrdata *basechr, s32 chrnum)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetP1P2(struct chrdata *basechr, s32 chrnum, s32 target_chrnum)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)target_chrnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerUsingDevice(struct chrdata *basechr, s32 chrnum, s32 devicenum, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)devicenum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPassiveMode(s32 enable)
+{
+	STANDIN();
+	(void)enable;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteRemoveWeaponFromInventory(s32 weaponnum)
+{
+	STANDIN();
+	(void)weaponnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfCoopMode(s32 label)
+{
+	STANDIN();
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteWarpMirToTag(s32 tag_id, s32 arg0, s32 arg1)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)arg0;
+	(void)arg1;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrBeginOrEndTeleport(struct chrdata *basechr, s32 chrnum, s32 pad_id)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)pad_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrTeleportFullWhite(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerChrPortalDistanceLessThan(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+// [SECTION] graph gates of the objectives, progress and puzzles
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteEndLevel(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfAllObjectivesComplete(s32 label)
+{
+	STANDIN();
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfKillCountGreaterThan(s32 count, s32 label)
+{
+	STANDIN();
+	(void)count;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumKnockedOutChrs(s32 count, s32 mode, s32 label)
+{
+	STANDIN();
+	(void)count;
+	(void)mode;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetSavefileFlag(s32 flag)
+{
+	STANDIN();
+	(void)flag;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteUnsetSavefileFlag(s32 flag)
+{
+	STANDIN();
+	(void)flag;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfSavefileFlagIsSet(s32 flag, s32 label)
+{
+	STANDIN();
+	(void)flag;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfSavefileFlagIsUnset(s32 flag, s32 label)
+{
+	STANDIN();
+	(void)flag;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTrainingPcHolographed(s32 label)
+{
+	STANDIN();
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteShuffleInvestigationTerminals(s32 goodtag, s32 badtag, s32 tag0, s32 tag1, s32 tag2, s32 skip)
+{
+	STANDIN();
+	(void)goodtag;
+	(void)badtag;
+	(void)tag0;
+	(void)tag1;
+	(void)tag2;
+	(void)skip;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPresetToInvestigationTerminal(struct chrdata *chr, s32 tag_id)
+{
+	STANDIN();
+	(void)chr;
+	(void)tag_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteShuffleRuinsPillars(const u8 *cmd)
+{
+	STANDIN();
+	(void)cmd;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteShufflePelagicSwitches(void)
+{
+	STANDIN();
+	return 0;
+}
+
+// [SECTION] graph gates of the environment: lights, sky, glass, wind and portals
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSwitchToAltSky(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetLights(struct chrdata *chr, s32 room, s32 operation, s32 arg0, s32 arg1, s32 arg2)
+{
+	STANDIN();
+	(void)chr;
+	(void)room;
+	(void)operation;
+	(void)arg0;
+	(void)arg1;
+	(void)arg2;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetTintedGlassEnabled(s32 enable)
+{
+	STANDIN();
+	(void)enable;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetWindSpeed(s32 speed)
+{
+	STANDIN();
+	(void)speed;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPortalFlag(s32 portal, s32 flags)
+{
+	STANDIN();
+	(void)portal;
+	(void)flags;
+	return 0;
+}
+
+// [SECTION] graph gates of the objects, lifts and vehicles
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteHovercarBeginPath(s32 path_id)
+{
+	STANDIN();
+	(void)path_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetVehicleSpeed(s32 speed, s32 time60)
+{
+	STANDIN();
+	(void)speed;
+	(void)time60;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetRotorSpeed(s32 speed, s32 time60)
+{
+	STANDIN();
+	(void)speed;
+	(void)time60;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjImage(s32 tag_id, s32 slot, s32 image)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)slot;
+	(void)image;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetDoorOpen(s32 tag_id)
+{
+	STANDIN();
+	(void)tag_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjInRoom(struct chrdata *chr, s32 tag_id, s32 room, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)tag_id;
+	(void)room;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPropPresetIsBlockingSightToTarget(struct chrdata *chr, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteRemoveObjectAtPropPreset(struct chrdata *chr)
+{
+	STANDIN();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPropPresetHeightLessThan(struct chrdata *chr, s32 value, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)value;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteEnableObj(s32 tag_id)
+{
+	STANDIN();
+	(void)tag_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteDisableObj(s32 tag_id)
+{
+	STANDIN();
+	(void)tag_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfHeliWeaponsArmed(s32 label)
+{
+	STANDIN();
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfHoverbotNextStep(s32 mode, s32 step, s32 label)
+{
+	STANDIN();
+	(void)mode;
+	(void)step;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteHeliArmWeapons(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteHeliUnarmWeapons(void)
+{
+	STANDIN();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteHovercopterFireRocket(s32 side)
+{
+	STANDIN();
+	(void)side;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfY(struct chrdata *basechr, s32 chrnum, s32 height, s32 mode, s32 label)
+{
+	STANDIN();
+	(void)basechr;
+	(void)chrnum;
+	(void)height;
+	(void)mode;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfLiftStationary(s32 tag_id, s32 label)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteLiftGoToStop(s32 tag_id, s32 stop)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)stop;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfLiftAtStop(s32 tag_id, s32 stop, s32 label)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)stop;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteActivateLift(s32 liftnum, s32 tag_id)
+{
+	STANDIN();
+	(void)liftnum;
+	(void)tag_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectDistanceToPadLessThan(struct chrdata *chr, s32 tag_id, s32 distance, s32 pad_id, s32 label)
+{
+	STANDIN();
+	(void)chr;
+	(void)tag_id;
+	(void)distance;
+	(void)pad_id;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjHealthLessThan(s32 tag_id, s32 value, s32 label)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)value;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjHealth(s32 tag_id, s32 value)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)value;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetAutogunTargetTeam(s32 tag_id, s32 team)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)team;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteObjSetModelPartVisible(s32 tag_id, s32 part, s32 visible)
+{
+	STANDIN();
+	(void)tag_id;
+	(void)part;
+	(void)visible;
+	return 0;
 }
 
 } // extern "C"

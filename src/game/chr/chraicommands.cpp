@@ -19,6 +19,8 @@
  *   [SECTION] text, no-op and random
  */
 #include <bitset>
+#include <set>
+#include <utility>
 
 #include "chrai_local.h"
 #include "game/ailist_bytecode.h"
@@ -36,6 +38,7 @@ namespace {
 
 bool s_CommandsReady = false;
 std::bitset<AI_OPCODE_COUNT> s_NotBuiltLogged;
+std::set<std::pair<const u8 *, u16>> s_RefusedLogged;
 
 u16 s_runningOpcode()
 {
@@ -71,6 +74,17 @@ s32 chraiCommandNotBuilt(void)
 	if (opcode < AI_OPCODE_COUNT && !s_NotBuiltLogged[opcode]) {
 		s_NotBuiltLogged[opcode] = true;
 		sysLogPrintf(LOG_NOTE, "CHRAI: command 0x%04x is not built yet -- stepped over", opcode);
+	}
+	g_Vars.aioffset += chraiGetCommandLength(g_Vars.ailist, g_Vars.aioffset);
+	return 0;
+}
+
+s32 chraiRefuseCommand(const char *why)
+{
+	const u16 opcode = s_runningOpcode();
+	if (s_RefusedLogged.insert({g_Vars.ailist, opcode}).second) {
+		sysLogPrintf(LOG_WARNING, "CHRAI: AI list %d, command 0x%04x at offset %u: %s -- stepped over",
+				chraiGetListIdByList(g_Vars.ailist, nullptr), opcode, g_Vars.aioffset, why);
 	}
 	g_Vars.aioffset += chraiGetCommandLength(g_Vars.ailist, g_Vars.aioffset);
 	return 0;

@@ -19,6 +19,10 @@
  * Pads of warps, teleports and auto-walk come from AI lists and graphs: an
  * unknown pad leaves the camera where it is, with a warning.
  *
+ * The warp latch (var8007073c) lets a list wait for its warp: a warp begun
+ * while the latch is 1 moves it to 2 the first time its camera is placed. A
+ * warp to an unknown pad never places one, so it never completes.
+ *
  * Index:
  *   [SECTION] tick modes
  *   [SECTION] warps
@@ -69,6 +73,11 @@ namespace {
 constexpr f32 TAU = 6.282185f;
 constexpr f32 HALF_PI = 1.5705463f;
 constexpr u16 ROOMFLAG_OVERLAP = 0x10;
+constexpr u32 WARPLATCH_ARMED = 1;
+constexpr u32 WARPLATCH_DONE = 2;
+
+/* Whether the warp being shown was begun with the latch armed and has not yet placed its camera. */
+bool s_warpCompletesLatch;
 
 /* The pad's position and room, or false with a warning for a pad the stage lacks. */
 bool s_pad(s32 padnum, coord *pos, RoomNum *room, const char *what)
@@ -109,6 +118,7 @@ f32 s_wrap(f32 a)
 
 void s_enterWarp(void)
 {
+	s_warpCompletesLatch = var8007073c == WARPLATCH_ARMED;
 	playerSetTickMode(TICKMODE_WARP);
 	g_PlayerTriggerAxFadeIn = 0;
 	bmoveSetModeForAllPlayers(MOVEMODE_CUTSCENE);
@@ -239,6 +249,14 @@ void playerExecutePreparedWarp(void)
 	}
 
 	player0f0c1ba4(&pos, &up, &look, &hintpos, hintroom);
+
+	// A fully white teleport places its camera here too, but it is no warp of the latch's.
+	if (s_warpCompletesLatch && g_Vars.tickmode == TICKMODE_WARP) {
+		s_warpCompletesLatch = false;
+		if (var8007073c == WARPLATCH_ARMED) {
+			var8007073c = WARPLATCH_DONE;
+		}
+	}
 }
 
 // [SECTION] teleport

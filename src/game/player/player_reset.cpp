@@ -730,6 +730,9 @@ void playerReset(void)
 	if (&g_PlayerTriggerAxFadeIn) {
 		g_PlayerTriggerAxFadeIn = 0;
 	}
+	if (&var8007073c) {
+		var8007073c = 0;
+	}
 	p->varekviewlevtime60 = 0;
 	p->varekwatchtime60 = 0;
 	p->introanimnum = 0;

@@ -61,6 +61,7 @@ extern "C" {
 
 s32 g_PlayerTriggerAxFadeIn;
 s32 g_PlayerInvincible;
+u32 var8007073c;
 
 /* The network session's game type: 1 co-op, 2 counter-op. */
 extern u8 g_NetGameMode;

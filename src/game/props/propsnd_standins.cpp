@@ -1,7 +1,6 @@
 /*
  * Stand-ins for what prop sounds call of subsystems not built yet: the
- * characters' count of sounds in flight and the HUD messages tied to a
- * channel. Weak; the real ones replace them wherever they are linked.
+ * HUD messages tied to a channel. Weak; the real ones replace them wherever they are linked.
  */
 #include "game/propsnd.h"
 
@@ -11,9 +10,10 @@
 
 extern "C" {
 
+/* The characters' count of speech sounds in flight (chraicommands_talk.cpp), for programs without characters. */
 QV_WEAK void propDecrementSoundCount(struct prop *prop)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop;
 }
 

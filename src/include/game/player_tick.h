@@ -44,6 +44,9 @@ typedef s16 RoomNum;
 extern s32 g_PlayersWithControl[4];
 extern s32 g_PlayerTriggerAxFadeIn;
 extern s32 g_PlayerInvincible;
+/* The warp latch of the AI lists: 0 after the player reset, 1 once a list arms it, 2 when a warp begun while it
+ * was 1 has placed its camera. */
+extern u32 var8007073c;
 
 void playerTick(s32 allowbuttons);
 /* The y below which a living player in normal play dies. */

@@ -189,6 +189,46 @@ TEST_F(PlayerModes, WarpToAnUnknownPadLeavesTheCameraWhereItIs)
 	EXPECT_FLOAT_EQ(3, w.p->cam_pos.z);
 }
 
+/* The latch moves to 2 only for a warp begun while it was 1, once that warp has placed its camera. */
+TEST_F(PlayerModes, WarpLatchCompletesWhenAnArmedWarpPlacesItsCamera)
+{
+	struct Case {
+		const char *what;
+		u32 atbegin;   /* latch when the warp is prepared */
+		u32 atplace;   /* latch when its camera is placed */
+		s16 pad;
+		s32 tickmode;  /* mode when the camera is placed */
+		u32 want;
+	};
+	const Case cases[] = {
+		{"armed warp to a pad", 1, 1, 0, TICKMODE_WARP, 2},
+		{"armed after the warp began", 0, 1, 0, TICKMODE_WARP, 1},
+		{"unarmed warp", 0, 0, 0, TICKMODE_WARP, 0},
+		{"armed warp to an unknown pad", 1, 1, 42, TICKMODE_WARP, 1},
+		{"a teleport's white shot in normal play", 1, 1, 0, TICKMODE_NORMAL, 1},
+		{"cleared by a reset before the shot", 1, 0, 0, TICKMODE_WARP, 0},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		var8007073c = c.atbegin;
+		playerPrepareWarpType1(c.pad);
+		var8007073c = c.atplace;
+		g_Vars.tickmode = c.tickmode;
+		playerExecutePreparedWarp();
+		EXPECT_EQ(c.want, var8007073c);
+	}
+
+	// Only the first placement completes: a list that re-arms during the shot waits for the next warp.
+	var8007073c = 1;
+	playerPrepareWarpType3(0, 0.5f, 300, 50, 100, 0);
+	playerExecutePreparedWarp();
+	EXPECT_EQ(2u, var8007073c);
+	var8007073c = 1;
+	playerExecutePreparedWarp();
+	EXPECT_EQ(1u, var8007073c);
+	var8007073c = 0;
+}
+
 TEST_F(PlayerModes, CameraRoomIsRememberedOnlyWhenARoomHoldsTheCamera)
 {
 	coord up = {{{0, 1, 0}}};

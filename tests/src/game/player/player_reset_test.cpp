@@ -26,6 +26,11 @@
 
 using namespace qvtest;
 
+/* The warp latch is the frame library's, which this program does not link. */
+extern "C" {
+u32 var8007073c;
+}
+
 namespace {
 
 /* A setup block: 64 header bytes, then the intro words. */
@@ -77,11 +82,13 @@ TEST(PlayerReset, SoloStartsOnTheFirstIntroPadWithTheIntroCommands)
 	b.install();
 	playerLoadDefaults();
 	g_CutsceneFrameOverrun240 = 77; // left by the last stage's cutscene
+	var8007073c = 2;                // and its warp latch
 	LogMark mark;
 	playerReset();
 	player &p = spawnPlayer();
 
 	EXPECT_EQ(0, g_CutsceneFrameOverrun240);
+	EXPECT_EQ(0u, var8007073c);
 	EXPECT_EQ(1, g_NumSpawnPoints) << "a solo player's list is cut to the first intro pad";
 	EXPECT_EQ(1, g_SpawnPoints[0]);
 	EXPECT_EQ(2, g_DefaultWeapons[0]);
