@@ -83,6 +83,8 @@ u8 *romdataSegGetDataEnd(const char *name);
 u32 romdataSegGetSize(const char *name);
 s32 romdataSegmentCount(void);
 u8 *romdataSegmentGetData(s32 idx);
+/* The segment as converted from the image, for repairing its copy; converts it now when it came from the copy. */
+u8 *romdataSegmentGetImageData(s32 idx);
 u32 romdataSegmentGetSize(s32 idx);
 const char *romdataSegmentGetName(s32 idx);
 bool romdataPtrInRom(const void *p);

@@ -19,7 +19,11 @@
  *   3. places the 27 segments in table order: an override file under
  *      "ntsc-final/segs" or "segs", else the image's bytes in place; then
  *      runs each segment's converter once and publishes the segment's start
- *      and end pointers, which is all the game code ever reads.
+ *      and end pointers, which is all the game code ever reads. The
+ *      animation segment is taken converted from its extracted copy when
+ *      a stamp in the save folder names this image's digest and the copy's
+ *      own (checked on the bytes read) and no animations folder is there:
+ *      a later start neither reads nor converts its 6 MiB.
  * After extraction has written every segment and file to disk,
  * romdataReleaseRom moves each segment still inside the image onto its
  * extracted copy, detaches the file slots from the image and frees it.
@@ -45,6 +49,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <time.h>
 
 #include <mutex>
@@ -56,6 +61,7 @@
 #include "platform.h"
 #include "preprocess.h"
 #include "romextract.h"
+#include "sha256.h"
 #include "system.h"
 
 const char *g_RomName = "qv.ntsc-final.z64";
@@ -684,8 +690,161 @@ static u8 *s_loadSegFile(const char *path, u32 *outSize)
 	return buf;
 }
 
+/*
+ * The animation segment's converted bytes from its extracted copy, when a
+ * stamp proves the copy is this image's segment as converted without mod
+ * rows: the stamp names the image's digest (which the digest cache or a
+ * whole hash vouches for), the copy's digest, which its sidecar must still
+ * name, and the copy's identity (size, time, inode, device) when it was
+ * stamped, as the digest cache trusts the image. Anything else (another
+ * image, an animations folder, a copy rewritten or without its sidecar, no
+ * stamp) converts from the image as before. Verification still hashes the
+ * copy: one that no longer matches is repaired from the image's bytes,
+ * converted then (romdataSegmentGetImageData), never from the copy.
+ */
+#define SEG_STAMP_SCHEMA "qvseg-stamp-v1"
+#define SEG_STAMP_READ_MAX 511
+
+static bool s_SegFromCopy[ROM_NUM_SEGMENTS + 1];
+
+static bool s_segStampable(const romfile *seg)
+{
+	return seg->preprocess == preprocessAnimations && strcmp(seg->name, "animations") == 0 &&
+			fsFileSize("animations/") < 0;
+}
+
+static std::string s_segStampPath(const char *segName)
+{
+	char rel[FS_PATH_MAX];
+	char clean[64];
+	romExtractSanitizeName(segName, clean, sizeof(clean));
+	snprintf(rel, sizeof(rel), "$S/rom-segment-%s.stamp", clean);
+	char full[FS_PATH_MAX * 4];
+	fsFullPath(rel, full, sizeof(full));
+	return full;
+}
+
+static void s_segStampWrite(const romfile *seg, const char *full, const u8 *bytes, u32 size)
+{
+	const std::string path = s_segStampPath(seg->name);
+	plat_file_identity_t id;
+	if (!s_RomSha256Hex[0] || path.empty() || path[0] == '$' || platFileIdentity(full, &id) != 0 ||
+			id.size != (s64)size) {
+		return;
+	}
+	char hex[65];
+	romExtractSha256Hex(bytes, size, hex);
+	char text[SEG_STAMP_READ_MAX + 1];
+	const int n = snprintf(text, sizeof(text),
+			"schema=" SEG_STAMP_SCHEMA "\nrom=%s\nsize=%lld\nmtime_ns=%lld\ninode=%llu\ndevice=%llu\nsha256=%s\n",
+			s_RomSha256Hex, (long long)id.size, (long long)id.mtime_ns, (unsigned long long)id.inode,
+			(unsigned long long)id.device, hex);
+	if (n <= 0 || n >= (int)sizeof(text)) {
+		return;
+	}
+	const size_t slash = path.rfind('/');
+	if (slash != std::string::npos && slash > 0) {
+		platMkdir(path.substr(0, slash).c_str());
+	}
+	if (platWriteFileAtomic(path.c_str(), text, (size_t)n) != 0) {
+		sysLogPrintf(LOG_WARNING, "ROM: could not record the converted segment %s's stamp in %s", seg->name,
+				path.c_str());
+	}
+}
+
+static bool s_loadStampedCopy(romfile *seg)
+{
+	if (!s_segStampable(seg) || !s_RomSha256Hex[0]) {
+		return false;
+	}
+	const std::string path = s_segStampPath(seg->name);
+	FILE *f = path.empty() || path[0] == '$' ? nullptr : fopen(path.c_str(), "rb");
+	if (!f) {
+		return false;
+	}
+	char text[SEG_STAMP_READ_MAX + 1];
+	const size_t n = fread(text, 1, SEG_STAMP_READ_MAX, f);
+	fclose(f);
+	text[n] = '\0';
+	char rom[65] = "", hex[65] = "";
+	long long size = -1, mtime = -1;
+	unsigned long long inode = 0, device = 0;
+	int used = 0;
+	if (sscanf(text,
+				"schema=" SEG_STAMP_SCHEMA "\nrom=%64[0-9a-f]\nsize=%lld\nmtime_ns=%lld\ninode=%llu\ndevice=%llu\n"
+				"sha256=%64[0-9a-f]\n%n",
+				rom, &size, &mtime, &inode, &device, hex, &used) != 6 ||
+			used == 0 || strlen(rom) != 64 || strlen(hex) != 64 || strcmp(rom, s_RomSha256Hex) != 0 || size <= 0 ||
+			size > 0x7FFFFFFF - ROM_RELEASE_PAD) {
+		return false;
+	}
+	char rel[FS_PATH_MAX];
+	char full[FS_PATH_MAX];
+	char sidecar[65];
+	plat_file_identity_t id;
+	const plat_file_identity_t stamped = { (s64)size, (s64)mtime, (u64)inode, (u64)device };
+	if (romExtractSegmentRelPath(seg->name, rel, sizeof(rel)) <= 0 || !fsFullPath(rel, full, sizeof(full)) ||
+			!full[0] || platFileIdentity(full, &id) != 0 || !s_sameIdentity(id, stamped) ||
+			!romExtractReadSidecar(rel, sidecar) || strcasecmp(sidecar, hex) != 0) {
+		return false;
+	}
+	u8 *buf = (u8 *)sysMemAlloc((size_t)size + ROM_RELEASE_PAD);
+	f = buf ? fopen(full, "rb") : nullptr;
+	const size_t got = f ? fread(buf, 1, (size_t)size, f) : 0;
+	if (f) {
+		fclose(f);
+	}
+	if (got != (size_t)size) {
+		sysMemFree(buf);
+		return false;
+	}
+	memset(buf + size, 0, ROM_RELEASE_PAD);
+	seg->data = buf;
+	seg->size = (u32)size;
+	seg->source = SRC_EXTERNAL;
+	seg->preprocessed = 1;
+	_animationsTableRomStart = size >= ROM_ANIMTABLE_LEN ? buf + size - ROM_ANIMTABLE_LEN : buf;
+	_animationsTableRomEnd = buf + size;
+	if (seg >= romSegs && seg < romSegs + ROM_NUM_SEGMENTS) {
+		s_SegFromCopy[seg - romSegs] = true;
+	}
+	sysLogPrintf(LOG_NOTE, "ROM: segment %s taken converted from its extracted copy (stamp matches the image)",
+			seg->name);
+	return true;
+}
+
+u8 *romdataSegmentGetImageData(s32 idx)
+{
+	if (idx < 0 || idx >= ROM_NUM_SEGMENTS) {
+		return nullptr;
+	}
+	romfile *seg = &romSegs[idx];
+	if (!s_SegFromCopy[idx]) {
+		return romdataSegmentGetData(idx);
+	}
+	// The copy it came from is being repaired: convert the image's bytes now.
+	if (!g_RomFile || seg->romofs >= g_RomFileSize || seg->size > g_RomFileSize - seg->romofs ||
+			!romdataRomEnsure(seg->romofs, seg->size)) {
+		return nullptr;
+	}
+	u8 *copy = seg->data;
+	u32 size = seg->size;
+	seg->data = g_RomFile + seg->romofs;
+	seg->source = SRC_ROM;
+	s_SegFromCopy[idx] = false;
+	seg->preprocess(seg->data, size, &size);
+	seg->size = size;
+	romdataUpdateSegStartEnd(seg);
+	sysMemFree(copy);
+	sysLogPrintf(LOG_NOTE, "ROM: segment %s converted from the image to repair its copy", seg->name);
+	return seg->data;
+}
+
 void romdataInitSegment(romfile *seg)
 {
+	if (seg >= romSegs && seg < romSegs + ROM_NUM_SEGMENTS) {
+		s_SegFromCopy[seg - romSegs] = false; // an image loaded before (tests load several) placed its own
+	}
 	if (seg->romofs == 0) {
 		sysLogPrintf(LOG_NOTE, "skipping segment %s", seg->name);
 		seg->data = nullptr;
@@ -713,6 +872,8 @@ void romdataInitSegment(romfile *seg)
 		seg->size = size;
 		seg->source = SRC_EXTERNAL;
 		sysLogPrintf(LOG_NOTE, "loading segment %s from file (pointer %p)", seg->name, (void *)seg->data);
+	} else if (s_loadStampedCopy(seg)) {
+		// converted already
 	} else if (g_RomFile && seg->romofs < g_RomFileSize && seg->size <= g_RomFileSize - seg->romofs) {
 		// A segment without a converter is read only when its bytes are asked for.
 		if (seg->preprocess) {
@@ -851,6 +1012,10 @@ static void s_migrateSegment(romfile *seg)
 		sysFatalError("LOAD.PASSC: segment \"%s\" short read (got=%zu, expected=%u)", seg->name, got, size);
 	}
 	memset(buf + size, 0, ROM_RELEASE_PAD);
+	// The copy holds exactly what this start converted: the next start may take it.
+	if (size == seg->size && s_segStampable(seg) && memcmp(buf, seg->data, size) == 0) {
+		s_segStampWrite(seg, full, buf, size);
+	}
 	if (size != seg->size) {
 		sysLogPrintf(LOG_NOTE,
 				"ROMRELEASE: segment \"%s\" disk size=%u differs from in-memory size=%u; adopting disk size",

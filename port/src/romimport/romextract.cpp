@@ -610,7 +610,7 @@ struct rom_source_t {
 static const u8 *s_sourceBytes(const rom_source_t &src)
 {
 	u32 len = 0;
-	return src.segment ? romdataSegmentGetData(src.index) : romdataFileGetRomData(src.index, &len);
+	return src.segment ? romdataSegmentGetImageData(src.index) : romdataFileGetRomData(src.index, &len);
 }
 
 static s32 s_extractCopy(const extract_batch_t *batch, const rom_source_t &src, u32 len, const char *rel,

@@ -193,8 +193,14 @@ TEST(RomImportProgram, ALaterStartReadsOnlyWhatItUsesAndRepairsAsAWholeReadDoes)
 	EXPECT_EQ(1u, count(log, "ROM: digest from the cache (size, time, inode and device unchanged)"));
 	EXPECT_EQ(1u, count(log, "ROMEXTRACT.VERIFY: verified=40, corrected=0, baselined=0"));
 	const long untouched = romBytesRead(log);
+	RecordProperty("later_start_rom_bytes_read", std::to_string(untouched));
 	EXPECT_GT(untouched, 0L);
 	EXPECT_LT(untouched, 33554432L / 2) << "a start that finds everything in place reads under half the image";
+	// The animation segment comes converted from its stamped copy: none of its bytes are read from the image.
+	EXPECT_EQ(1u, count(log, "ROM: segment animations taken converted from its extracted copy")) << log;
+	const long animBytes = (long)readBytes(data + "/segs/animations.bin").size();
+	EXPECT_GT(animBytes, 0L);
+	EXPECT_LE(untouched, 33554432L - animBytes);
 	EXPECT_EQ(whole, treeDigest(data));
 
 	// A file corrupted, a file and a segment without a converter gone, a
@@ -215,6 +221,41 @@ TEST(RomImportProgram, ALaterStartReadsOnlyWhatItUsesAndRepairsAsAWholeReadDoes)
 	const long repaired = romBytesRead(log);
 	EXPECT_GT(repaired, untouched);
 	EXPECT_LT(repaired, 33554432L);
+	EXPECT_EQ(whole, treeDigest(data));
+
+	// Without its stamp the segment is read and converted from the image
+	// again, and the stamp comes back; a copy damaged under its stamp (its
+	// sidecar kept) is refused by the stamp's digest, converted from the
+	// image and repaired byte for byte.
+	const std::string stamp = base + "/save/rom-segment-animations.stamp";
+	ASSERT_EQ(0, romtest::sh("rm '" + stamp + "'"));
+	ASSERT_EQ(0, run("prog_lazy", "--extract-assets-only", &log)) << log;
+	EXPECT_EQ(0u, count(log, "ROM: segment animations taken converted from its extracted copy"));
+	// The image is read in 64 KiB chunks: the segment's first and last may be read for its neighbours anyway.
+	EXPECT_GE(romBytesRead(log), untouched + animBytes - 2 * 65536);
+	EXPECT_EQ(0, romtest::sh("test -s '" + stamp + "'"));
+	// A damaged copy whose time was put back still matches its stamp: it is
+	// taken, found wrong by verification and repaired from the image's own
+	// converted bytes, never from itself.
+	for (const bool keepTime : { false, true }) {
+		SCOPED_TRACE(keepTime ? "time kept" : "time changed");
+		const std::string animPath = data + "/segs/animations.bin";
+		ASSERT_EQ(0, romtest::sh("touch -r '" + animPath + "' '" + base + "/anim.time'"));
+		Bytes anim = readBytes(animPath);
+		anim[anim.size() / 2] ^= 1;
+		writeBytes(animPath, anim);
+		if (keepTime) {
+			ASSERT_EQ(0, romtest::sh("touch -r '" + base + "/anim.time' '" + animPath + "'"));
+		}
+		ASSERT_EQ(0, run("prog_lazy", "--extract-assets-only", &log)) << log;
+		EXPECT_EQ(keepTime ? 1u : 0u, count(log, "ROM: segment animations taken converted from its extracted copy"));
+		EXPECT_EQ(keepTime ? 1u : 0u, count(log, "ROM: segment animations converted from the image to repair its copy"));
+		EXPECT_EQ(1u, count(log, "SHA-256 mismatch on seg \"data/ntsc-final/segs/animations.bin\"")) << log;
+		EXPECT_EQ(whole, treeDigest(data));
+	}
+	ASSERT_EQ(0, run("prog_lazy", "--extract-assets-only", &log)) << log;
+	EXPECT_EQ(1u, count(log, "ROM: segment animations taken converted from its extracted copy")) << log;
+	EXPECT_EQ(untouched, romBytesRead(log));
 	EXPECT_EQ(whole, treeDigest(data));
 }
 
