@@ -20,8 +20,10 @@ qv_test(qv_projectile_test
     tests/fixtures/tilebuilder.cpp
   DEPS qv_propobj qv_chr qv_stagedata qv_engine qv_core)
 if(TARGET qv_projectile_test)
-  # The room triangles and gunfire on glass are answered by the test, which records poisonings and dangers.
-  foreach(fn ${QV_PROPOBJ_WRAPS} bgTestHitInRoom objTakeGunfire chrSetPoisoned propSetDangerous)
+  # The room triangles and gunfire on glass are answered by the test, which records poisonings and dangers, and a
+  # thrown weapon's blows, sparks and pushes on characters.
+  foreach(fn ${QV_PROPOBJ_WRAPS} bgTestHitInRoom objTakeGunfire chrSetPoisoned propSetDangerous func0f0341dc
+      chrEmitSparks chr0f0260c4)
     target_link_options(qv_projectile_test PRIVATE -Wl,--wrap=${fn})
   endforeach()
 endif()

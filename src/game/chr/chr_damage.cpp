@@ -567,7 +567,9 @@ void s_damageChr(chrdata *chr, prop *aprop, f32 d, f32 rawdamage, coord *vector,
 	chr->damage += d;
 	chr->lastattacker = s_chrOfProp(aprop);
 	chr->chrflags |= CHRC_DAMAGED;
-	sysLogPrintf(LOG_NOTE, "COMBAT: DMG_APPLIED dmg_scaled=%.2f hp_after=%.2f/%.2f dead=%s invincible=%d", d,
+	// The hit's own line is a note; its scaled and applied figures are detail for verbose runs (each line costs more
+	// than the rest of a hit).
+	sysLogPrintf(LOG_VERBOSE, "COMBAT: DMG_APPLIED dmg_scaled=%.2f hp_after=%.2f/%.2f dead=%s invincible=%d", d,
 		chr->damage, chr->maxdamage, chr->damage >= chr->maxdamage ? "YES" : "NO", wasInvincible ? 1 : 0);
 
 	if (chr->aibot) {
@@ -696,7 +698,7 @@ void chrDamage(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *aprop,
 	f32 headfactor = 1;
 	d = s_scaleForMode(chr, vprop, aprop, d, explosion, &headfactor);
 	player *vp = s_playerOfProp(vprop);
-	sysLogPrintf(LOG_NOTE, "COMBAT: DMG_SCALED dmg_final=%.2f healthscale=%.2f armourscale=%.2f mplayerisrunning=%d",
+	sysLogPrintf(LOG_VERBOSE, "COMBAT: DMG_SCALED dmg_final=%.2f healthscale=%.2f armourscale=%.2f mplayerisrunning=%d",
 		d, vp ? vp->healthscale : 1.0f, vp ? vp->armourscale : 1.0f, g_Vars.mplayerisrunning ? 1 : 0);
 
 	if (vp && pakRumble) {

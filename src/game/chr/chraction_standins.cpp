@@ -23,10 +23,6 @@ QV_WEAK s32 g_NumHatPositions;
 
 // [SECTION] per-frame effects
 
-QV_WEAK void chrUpdateCloak(chrdata *chr) { STANDIN(); (void)chr; }
-QV_WEAK void chrHandleJointPositioned(s32 mtxindex, Mtxf *mtx) { STANDIN(); (void)mtxindex; (void)mtx; }
-QV_WEAK void chrSurfaceLocoTick(chrdata *chr) { STANDIN(); (void)chr; }
-
 // [SECTION] corpses and carried items
 
 QV_WEAK void objDropRecursively(prop *prop, s32 arg1) { LINK_FALLBACK(); (void)prop; (void)arg1; }
@@ -76,17 +72,6 @@ QV_WEAK void bot0f1921f8(chrdata *chr, f32 *delta, s32 lvupdate240, f32 lvupdate
 
 /* Until the simulants' brain can be asked for a new goal, a simulant's leg that took too long runs on. */
 QV_WEAK void botCheckFetch(chrdata *chr) { STANDIN(); (void)chr; }
-
-// [SECTION] wounds, used by the shot hits
-
-QV_WEAK void chrBruise(struct model *model, s32 hitpart, struct modelnode *node, coord *relpos)
-{
-	STANDIN();
-	(void)model;
-	(void)hitpart;
-	(void)node;
-	(void)relpos;
-}
 
 // [SECTION] the prop pass, rooms, hats, weapons, the drone and the hoverbike
 

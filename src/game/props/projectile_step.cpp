@@ -17,6 +17,7 @@
 #include "game/sparks.h"
 #include "lib/collision.h"
 #include "lib/portal.h"
+#include "lib/model.h"
 #include "lib/mtx.h"
 #include "lib/vars.h"
 #include "game/camera.h"
@@ -27,6 +28,14 @@
 extern "C" {
 coord var8009ce78;
 coord var8009ce88;
+
+// The character module's hit, sparks and push; weak, since not every program linking the objects links it.
+void func0f0341dc(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *aprop, s32 hitpart, prop *prop2,
+	struct modelnode *node, struct model *model, s32 side, s16 *hitpos) __attribute__((weak));
+void chrEmitSparks(chrdata *chr, prop *prop, s32 hitpart, coord *pos, coord *dir, chrdata *shooter)
+	__attribute__((weak));
+void chr0f0260c4(struct model *model, s32 hitpart, struct modelnode *node, coord *pos) __attribute__((weak));
+f32 gsetGetDamage(gset *gset);
 }
 
 namespace {
@@ -301,6 +310,48 @@ s32 projectileFindCollidingProp(prop *mover, coord *pos1, coord *pos2, u32 types
 	return hit ? 1 : 0;
 }
 
+/* The world position `pos` in the space of `node`'s matrix (the model's matrices are camera-space); false when the
+ * node has no matrix. */
+static bool s_nodeSpace(model *m, modelnode *node, const coord *pos, coord *out)
+{
+	const Mtxf *mtx = m && node ? modelFindNodeMtx(m, node, 0) : nullptr;
+	if (!mtx) {
+		return false;
+	}
+	coord cam = *pos;
+	if (const Mtxf *toscreen = camGetWorldToScreenMtxf()) {
+		mtx4TransformVec(toscreen, pos, &cam);
+	}
+	Mtxf inv;
+	mtx000172f0(mtx, &inv);
+	mtx4TransformVec(&inv, &cam, out);
+	return true;
+}
+
+static void s_boltOrKnifeStrikesChr(weaponobj *weapon, projectile *p, chrdata *chr, coord *hitpos, coord *hitnormal)
+{
+	// The shield is read before the hit takes it down.
+	const f32 shield = chrGetShield(chr);
+	prop *owner = p->ownerprop;
+	chrdata *ownerchr = owner && (owner->type == PROPTYPE_CHR || owner->type == PROPTYPE_PLAYER) ? owner->chr : nullptr;
+	if (!func0f0341dc) {
+		return;
+	}
+	func0f0341dc(chr, gsetGetDamage(&weapon->gunsettings), &var8009ce78, &weapon->gunsettings, owner, g_EmbedHitPart,
+		g_EmbedProp, g_EmbedNode, g_EmbedModel, (s32)g_EmbedSide, var8006993c);
+	if (shield > 0) {
+		return;
+	}
+	if (chrEmitSparks) {
+		chrEmitSparks(chr, g_EmbedProp, g_EmbedHitPart, hitpos, hitnormal, ownerchr);
+	}
+	coord rel;
+	if (chr0f0260c4 && g_EmbedProp && (g_EmbedProp->flags & PROPFLAG_ONSCREEN) && g_EmbedModel && g_EmbedHitPart != 100
+		&& g_EmbedHitPart != 110 && s_nodeSpace(g_EmbedModel, g_EmbedNode, hitpos, &rel)) {
+		chr0f0260c4(g_EmbedModel, g_EmbedHitPart, g_EmbedNode, &rel);
+	}
+}
+
 s32 projectileImpact(defaultobj *obj, projectile *p, coord *hitpos, coord *hitnormal)
 {
 	prop *pr = obj->prop;
@@ -377,6 +428,12 @@ s32 projectileImpact(defaultobj *obj, projectile *p, coord *hitpos, coord *hitno
 		if (hitchr && hitprop->chr && chrGetShield(hitprop->chr) > 0) {
 			stick = false;
 		}
+	}
+
+	// A bolt or a knife striking a character in flight, before any bounce: gunfire on the part struck and, with no
+	// shield up, sparks and the struck node's push.
+	if (boltorknife && hitchr && hitprop->chr && (p->flags & PROJECTILEFLAG_AIRBORNE) && p->bouncecount == 0) {
+		s_boltOrKnifeStrikesChr(weapon, p, hitprop->chr, hitpos, hitnormal);
 	}
 
 	// Rockets and impact graphs detonate on what they struck.

@@ -31,9 +31,10 @@ QV_WEAK void chrDamageByExplosion(chrdata *chr, f32 damage, coord *vector, struc
 	(void)chr, (void)damage, (void)vector, (void)attacker, (void)explosionpos;
 }
 
+/* Without the character library there is no body to tear. */
 QV_WEAK void chrDisfigure(chrdata *chr, coord *explosionpos)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr, (void)explosionpos;
 }
 

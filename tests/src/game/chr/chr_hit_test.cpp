@@ -611,7 +611,7 @@ s32 __wrap_chrIsUsingPaintball(chrdata *chr)
 	return g_Paintball;
 }
 
-void chrBruise(struct model *model, s32 hitpart, struct modelnode *node, coord *relpos)
+void __wrap_chrBruise(struct model *model, s32 hitpart, struct modelnode *node, coord *relpos)
 {
 	(void)model, (void)hitpart;
 	g_Calls.push_back({"chrBruise", node, (s32)lroundf(relpos->z), 0});

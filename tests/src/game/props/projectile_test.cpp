@@ -82,6 +82,51 @@ extern "C" void __wrap_propSetDangerous(prop *p)
 	g_Dangerous.push_back(p);
 }
 
+/* A thrown weapon's blows, sparks and pushes on characters, as the character module is handed them. */
+struct Strike {
+	chrdata *chr;
+	f32 damage;
+	prop *attacker;
+	s32 hitpart;
+	prop *hitprop;
+	modelnode *node;
+	model *m;
+};
+struct Spark {
+	chrdata *chr;
+	s32 hitpart;
+	coord pos, dir;
+	chrdata *shooter;
+};
+struct Push {
+	model *m;
+	s32 hitpart;
+	modelnode *node;
+	coord pos;
+};
+std::vector<Strike> g_Strikes;
+std::vector<Spark> g_Sparks;
+std::vector<Push> g_Pushes;
+
+extern "C" void __wrap_func0f0341dc(chrdata *chr, f32 damage, coord *vector, gset *gset, prop *aprop, s32 hitpart,
+	prop *prop2, modelnode *node, model *m, s32 side, s16 *hitpos)
+{
+	(void)vector, (void)gset, (void)side, (void)hitpos;
+	g_Strikes.push_back({chr, damage, aprop, hitpart, prop2, node, m});
+}
+
+extern "C" void __wrap_chrEmitSparks(chrdata *chr, prop *hitprop, s32 hitpart, coord *pos, coord *dir,
+	chrdata *shooter)
+{
+	(void)hitprop;
+	g_Sparks.push_back({chr, hitpart, *pos, *dir, shooter});
+}
+
+extern "C" void __wrap_chr0f0260c4(model *m, s32 hitpart, modelnode *node, coord *pos)
+{
+	g_Pushes.push_back({m, hitpart, node, *pos});
+}
+
 namespace {
 
 /* Room 1 again with a wall along x = 1500 (z 0 to 2000, y 0 to 500) beside its floor. */
@@ -842,6 +887,99 @@ TEST(ProjectileImpact, AKnifeStrikingACharacterPoisonsIt)
 	EXPECT_EQ(g_Poisoned[0].first, &victim.chr);
 	EXPECT_EQ(g_Poisoned[0].second, throwerprop);
 	EXPECT_TRUE(f.o->hidden & OBJHFLAG_REMOVE) << "off screen";
+}
+
+// A bolt or knife striking a character in its first flight deals the blow on the part struck, credited to the
+// thrower; with no shield up it throws sparks along the hit normal and, on screen and not on parts 100 or 110, pushes
+// the struck node at the hit point in that node's space. A bounced or landed weapon, or one under a raised shield,
+// leaves the rest out.
+TEST(ProjectileImpact, ABoltOrKnifeStrikingACharacterHitsSparksAndPushesTheStruckNode)
+{
+	struct Case {
+		const char *name;
+		s32 weaponnum;
+		f32 shield;
+		bool onscreen;
+		s32 hitpart, bounces;
+		bool airborne;
+		size_t strikes, sparks, pushes;
+	} cases[] = {
+		{"knife, bare, on screen", WEAPON_COMBATKNIFE, 0, true, 3, 0, true, 1, 1, 1},
+		{"bolt, bare, on screen", WEAPON_BOLT, 0, true, 8, 0, true, 1, 1, 1},
+		{"knife under a shield", WEAPON_COMBATKNIFE, 2, true, 3, 0, true, 1, 0, 0},
+		{"knife off screen", WEAPON_COMBATKNIFE, 0, false, 3, 0, true, 1, 1, 0},
+		{"knife on part 100", WEAPON_COMBATKNIFE, 0, true, 100, 0, true, 1, 1, 0},
+		{"knife on part 110", WEAPON_COMBATKNIFE, 0, true, 110, 0, true, 1, 1, 0},
+		{"knife after a bounce", WEAPON_COMBATKNIFE, 0, true, 3, 1, true, 0, 0, 0},
+		{"knife no longer in flight", WEAPON_COMBATKNIFE, 0, true, 3, 0, false, 0, 0, 0},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		ObjModel boxmodel{{-30, 30, 0, 60, -30, 30}};
+		ObjModel bodymodel({-30, 30, 0, 60, -30, 30}, 1.0f, true);
+		Flight f(coord{{{500, 50, 500}}}, OBJTYPE_WEAPON);
+		f.weapon(c.weaponnum);
+		f.pr->flags |= PROJECTILEFLAG_STICKY;
+		f.pr->bouncecount = c.bounces;
+		if (!c.airborne) {
+			f.pr->flags &= ~PROJECTILEFLAG_AIRBORNE;
+		}
+		defaultobj *throwerobj = f.st.record(OBJTYPE_BASIC);
+		prop *throwerprop = f.st.make(throwerobj, boxmodel, {{{500, 0, 300}}});
+		ChrHolder thrower(throwerprop, throwerobj);
+		f.pr->ownerprop = throwerprop;
+		defaultobj *body = f.st.record(OBJTYPE_BASIC);
+		prop *target = f.st.make(body, bodymodel, {{{500, 0, 560}}});
+		model *m = body->model;
+		ASSERT_NE(m, nullptr);
+		// The struck node's matrix stands it at (500, 0, 560); without a camera the world is the camera's space.
+		Mtxf nodemtx[1];
+		mtx4LoadIdentity(&nodemtx[0]);
+		const coord nodeat = {{{500, 0, 560}}};
+		mtx4SetTranslation(&nodeat, &nodemtx[0]);
+		m->matrices = nodemtx;
+		ChrHolder victim(target, body);
+		victim.chr.cshield = c.shield;
+		if (c.onscreen) {
+			target->flags |= PROPFLAG_ONSCREEN;
+		}
+		g_EmbedProp = target;
+		g_EmbedModel = m;
+		g_EmbedNode = m->definition->rootnode;
+		g_EmbedHitPart = c.hitpart;
+		g_Strikes.clear(), g_Sparks.clear(), g_Pushes.clear();
+		coord hit = {{{510, 50, 529.9f}}}, normal = {{{0, 0, -1}}};
+		projectileImpact(f.o, f.pr, &hit, &normal);
+		ASSERT_EQ(g_Strikes.size(), c.strikes);
+		ASSERT_EQ(g_Sparks.size(), c.sparks);
+		ASSERT_EQ(g_Pushes.size(), c.pushes);
+		if (c.strikes) {
+			EXPECT_EQ(g_Strikes[0].chr, &victim.chr);
+			EXPECT_EQ(g_Strikes[0].attacker, throwerprop);
+			EXPECT_EQ(g_Strikes[0].hitpart, c.hitpart);
+			EXPECT_EQ(g_Strikes[0].hitprop, target);
+			EXPECT_EQ(g_Strikes[0].node, m->definition->rootnode);
+			EXPECT_EQ(g_Strikes[0].m, m);
+		}
+		if (c.sparks) {
+			EXPECT_EQ(g_Sparks[0].chr, &victim.chr);
+			EXPECT_EQ(g_Sparks[0].hitpart, c.hitpart);
+			EXPECT_FLOAT_EQ(g_Sparks[0].pos.z, 529.9f);
+			EXPECT_FLOAT_EQ(g_Sparks[0].dir.z, -1) << "along the hit normal";
+			EXPECT_EQ(g_Sparks[0].shooter, &thrower.chr);
+		}
+		if (c.pushes) {
+			EXPECT_EQ(g_Pushes[0].m, m);
+			EXPECT_EQ(g_Pushes[0].node, m->definition->rootnode);
+			EXPECT_EQ(g_Pushes[0].hitpart, c.hitpart);
+			EXPECT_NEAR(g_Pushes[0].pos.x, 10, 1e-3) << "the hit point in the node's space";
+			EXPECT_NEAR(g_Pushes[0].pos.y, 50, 1e-3);
+			EXPECT_NEAR(g_Pushes[0].pos.z, -30.1f, 1e-3);
+		}
+		m->matrices = nullptr;
+		g_EmbedModel = nullptr;
+		g_EmbedNode = nullptr;
+	}
 }
 
 TEST(ObjDrop, NothingWithoutAHolderOrARecord)
