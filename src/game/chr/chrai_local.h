@@ -28,6 +28,8 @@ void chraiInitCommands(void);
 /* Refuses the running command for an operand outside data cannot be given (a warning once per list and opcode,
  * naming why) and steps over it; returns 0 for the handler to return. */
 s32 chraiRefuseCommand(const char *why);
+/* Stores the running list and offset in its owner, where the owner's next tick starts. */
+void chraiStoreOwnerOffset(void);
 
 /* The built handlers. */
 #define AI_COMMAND(opcode, name) s32 name(void);

@@ -115,9 +115,8 @@ s32 aiLabel(void)
 	return 0;
 }
 
-s32 aiYield(void)
+void chraiStoreOwnerOffset(void)
 {
-	chraiNext(2);
 	// Lists are below 65,536 bytes (checked when registered), so the offset fits the owner's 16 bits.
 	const u16 offset = (u16)g_Vars.aioffset;
 	if (g_Vars.chrdata) {
@@ -133,6 +132,12 @@ s32 aiYield(void)
 		g_Vars.hovercar->ailist = g_Vars.ailist;
 		g_Vars.hovercar->aioffset = offset;
 	}
+}
+
+s32 aiYield(void)
+{
+	chraiNext(2);
+	chraiStoreOwnerOffset();
 	return 1;
 }
 

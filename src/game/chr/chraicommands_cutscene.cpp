@@ -108,20 +108,9 @@ bool s_introSkipFading()
 /* Ends the run at the running command: the owner starts there on its next tick. */
 s32 s_yieldHere()
 {
-	const u16 offset = (u16)g_Vars.aioffset;
+	chraiStoreOwnerOffset();
 	if (g_Vars.chrdata) {
-		g_Vars.chrdata->ailist = g_Vars.ailist;
-		g_Vars.chrdata->aioffset = offset;
 		g_Vars.chrdata->sleep = -1;
-	} else if (g_Vars.truck) {
-		g_Vars.truck->ailist = g_Vars.ailist;
-		g_Vars.truck->aioffset = offset;
-	} else if (g_Vars.heli) {
-		g_Vars.heli->ailist = g_Vars.ailist;
-		g_Vars.heli->aioffset = offset;
-	} else if (g_Vars.hovercar) {
-		g_Vars.hovercar->ailist = g_Vars.ailist;
-		g_Vars.hovercar->aioffset = offset;
 	}
 	return 1;
 }
