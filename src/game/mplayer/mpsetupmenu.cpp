@@ -828,14 +828,11 @@ char *mpMenuTextSimulantName(struct menuitem *item)
 	return s_showName(g_BotConfigsArray[n].base.name, (s32)sizeof(g_BotConfigsArray[n].base.name));
 }
 
-namespace {
-
-/* The unlocked profiles in order: the profile of list position pos, -1 past the end. */
-s32 s_profileAt(s32 pos, s32 *count)
+s32 mpUnlockedBotProfileAt(s32 pos, s32 limit, s32 *count)
 {
 	s32 seen = 0;
 	s32 found = -1;
-	for (s32 i = 0; i < NUM_BOTPROFILES; i++) {
+	for (s32 i = 0; i < limit && i < NUM_BOTPROFILES; i++) {
 		if (!challengeIsFeatureUnlocked(g_BotProfiles[i].requirefeature)) {
 			continue;
 		}
@@ -848,6 +845,14 @@ s32 s_profileAt(s32 pos, s32 *count)
 		*count = seen;
 	}
 	return found;
+}
+
+namespace {
+
+/* The unlocked profiles in order: the profile of list position pos, -1 past the end. */
+s32 s_profileAt(s32 pos, s32 *count)
+{
+	return mpUnlockedBotProfileAt(pos, NUM_BOTPROFILES, count);
 }
 
 /* Unlocked profiles of the difficulty group (type 0, difficulties 0 to 5). */

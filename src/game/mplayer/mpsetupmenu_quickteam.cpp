@@ -39,21 +39,7 @@ u32 s_mode(void)
 /* The p-th of the first six profiles whose feature is unlocked, -1 past them; count of such profiles. */
 s32 s_difficultyAt(s32 pos, s32 *count)
 {
-	s32 seen = 0;
-	s32 found = -1;
-	for (s32 i = 0; i < k_DifficultyProfiles && i < NUM_BOTPROFILES; i++) {
-		if (!challengeIsFeatureUnlocked(g_BotProfiles[i].requirefeature)) {
-			continue;
-		}
-		if (seen == pos) {
-			found = i;
-		}
-		seen++;
-	}
-	if (count) {
-		*count = seen;
-	}
-	return found;
+	return mpUnlockedBotProfileAt(pos, k_DifficultyProfiles, count);
 }
 
 /* A boss-file team name up to its newline within its 12 bytes. */

@@ -230,6 +230,9 @@ MenuDialogHandlerResult menudialogCombatSimulator(s32 operation, struct menudial
 MenuDialogHandlerResult menudialogMpGameSetup(s32 operation, struct menudialogdef *dialogdef,
 	union handlerdata *data);
 MenuDialogHandlerResult menudialogMpQuickGo(s32 operation, struct menudialogdef *dialogdef, union handlerdata *data);
+/* Of the first limit simulant profiles, those unlocked in order: the profile at list position pos (-1 past the
+ * end), their number in *count. */
+s32 mpUnlockedBotProfileAt(s32 pos, s32 limit, s32 *count);
 MenuDialogHandlerResult menudialogMpReady(s32 operation, struct menudialogdef *dialogdef, union handlerdata *data);
 
 #ifdef __cplusplus
