@@ -424,7 +424,10 @@ chrdata *forgeSpawnBotChr(const forge_object *o, bool at_object)
 {
 	s32 slot = -1;
 	for (s32 i = MP_MAX_SIMULANTS - 1; i >= 0; i--) {
-		if (!g_BotConfigsArray[i].base.body_id[0] && !forgeBotConfigInUse(i)) {
+		// The set-up gives every unused entry its default body, so a body alone does not mark an entry taken:
+		// a configured simulant is an active participant.
+		const bool configured = g_BotConfigsArray[i].base.body_id[0] && mpIsParticipantActive(MP_MAX_PLAYERS + i);
+		if (!configured && !forgeBotConfigInUse(i)) {
 			slot = i;
 			break;
 		}

@@ -13,11 +13,14 @@
 // weapon, wires an "On Player Enter" node on the zone to a
 // "Show Message" node, names the map "My Map #2!", derives its slug, saves
 // it through the confirmation (python3 reads both files), resets, loads it
-// back and plays it, walking into the zone; a second start in the same
-// folder finds the mod, takes the slug typed, loads it and plays it. Rows
-// below the fold are reached with the keyboard's Down, which scrolls.
+// back and plays it, the crate seen where it was placed, walking into the
+// zone, then the HUD's bot keys add three simulants, freeze and remove them;
+// a second start in the same folder finds the mod, takes the slug typed,
+// loads it and plays it with the crate in the same place. Rows below the
+// fold are reached with the keyboard's Down, which scrolls.
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -25,6 +28,7 @@
 #include <string>
 
 #include "program_run.h"
+#include "screen_capture.h"
 
 namespace {
 
@@ -187,6 +191,44 @@ int belowTheCatalog(std::string &events, int at, int downs, const char *label)
 	return at + 6;
 }
 
+// The play-mode picture shows the crate (the mod's 60-unit white box) where the map put it: its left edge where the
+// logged crate position, seen from where the session started (the camera is back there when play begins) facing +x (right is +z, 60-degree vertical field of
+// view, 640 x 480), projects, running off the picture's right edge, and nothing of its colour anywhere else.
+void expectCrateSeen(const std::string &png, const std::string &out)
+{
+	std::smatch crate, pos;
+	ASSERT_TRUE(std::regex_search(out, crate,
+		std::regex("spawned prop uid=1 'base:prop_crate_small' at \\((-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+)\\)")))
+		<< out;
+	ASSERT_TRUE(std::regex_search(out, pos, std::regex("GRID: -> FREEFLY \\(session start \\(request\\)\\) pos=\\((-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+)\\)")))
+		<< out;
+	const double cx = std::stod(crate[1]), cz = std::stod(crate[3]), px = std::stod(pos[1]), pz = std::stod(pos[3]);
+	const double f = 240.0 / tan(30.0 * M_PI / 180.0);
+	// The leftmost corner is the far face's nearer side; the nearer face's farther side lies right of the picture.
+	const double left = 320.0 + f * (cz - 30.0 - pz) / (cx + 30.0 - px);
+	ASSERT_GT(320.0 + f * (cz + 30.0 - pz) / (cx - 30.0 - px), 640.0);
+	screencap::Image img;
+	ASSERT_TRUE(screencap::readPng(png, &img)) << png;
+	ASSERT_EQ(640, img.width);
+	// Below the mode badge and the bot panel, whose texts are white too.
+	screencap::Image view = img;
+	for (int y = 0; y < 70; y++) {
+		for (int x = 0; x < img.width; x++) {
+			const size_t i = ((size_t)y * (size_t)img.width + (size_t)x) * 3;
+			view.rgb[i] = view.rgb[i + 1] = view.rgb[i + 2] = 0;
+		}
+	}
+	const auto white = [](screencap::Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+	const screencap::Box box = screencap::find(view, white);
+	ASSERT_FALSE(box.empty()) << png;
+	EXPECT_NEAR(left, box.x0, 4.0) << png;
+	EXPECT_EQ(639, box.x1) << png;
+	// Level with the eye, as the box floats 100 to 160 units up and the eye is above its bottom.
+	EXPECT_GT(box.y1, 240) << png;
+	EXPECT_LT(box.y0, 240) << png;
+	EXPECT_GT(screencap::count(view, white), 2000) << png; // its visible part, some 80 x 40 pixels at least
+}
+
 std::string run(const std::string &dir, const std::string &name, const std::string &events)
 {
 	std::ofstream(dir + "/" + name + ".json") << "{\"scenario_name\":\"forge " << name << "\",\"verbose\":1,\"fixed_step\":true,"
@@ -210,24 +252,35 @@ TEST(ForgeEditorProgram, MapSavedFromTheSetupTabLoadsBackAndPlaysThenANewStartLo
 	const std::string crate = dir + "/mods/mod_forge/_components/props/crate";
 	ASSERT_EQ(0, system(("mkdir -p '" + crate + "'").c_str()));
 	std::ofstream(crate + "/crate.ini") << "[prop]\ncatalog_id = base:prop_crate_small\nmodel_file = model.obj\n";
-	std::ofstream(crate + "/model.obj") << "v -20 0 -20\nv 20 0 -20\nv 20 40 20\nv -20 40 20\nf 1 2 3\nf 1 3 4\n";
-	// The weapon the pistol pad is typed to: a mod weapon with an OBJ model.
+	// A closed box, both windings, so the play-mode picture shows it from any side.
+	std::ofstream(crate + "/model.obj") << "v -30 0 -30\nv 30 0 -30\nv 30 0 30\nv -30 0 30\n"
+										   "v -30 60 -30\nv 30 60 -30\nv 30 60 30\nv -30 60 30\n"
+										   "f 1 2 3 4\nf 8 7 6 5\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 4 8 5 1\n"
+										   "f 4 3 2 1\nf 5 6 7 8\nf 2 6 5 1\nf 3 7 6 2\nf 4 8 7 3\nf 1 5 8 4\n";
+	// The weapon the pistol pad is typed to: a mod weapon with an OBJ model, flat and low.
 	const std::string gun = dir + "/mods/mod_forge/_components/weapons/padgun";
-	ASSERT_EQ(0, system(("mkdir -p '" + gun + "' && cp '" + crate + "/model.obj' '" + gun + "/model.obj'").c_str()));
+	ASSERT_EQ(0, system(("mkdir -p '" + gun + "'").c_str()));
+	std::ofstream(gun + "/model.obj") << "v -8 0 -8\nv 8 0 -8\nv 8 1 8\nv -8 1 8\nf 1 2 3\nf 1 3 4\n";
 	std::ofstream(gun + "/padgun.ini") << "[weapon]\ncatalog_id = mod:padgun\nmodel_file = model.obj\n";
 	const char *bin = getenv("QV_BINARY_DIR");
 	ASSERT_EQ(0, system(("'" + std::string(bin ? bin : ".") + "/bin/qv_romfixture_tool' '" + dir
-						 + "/qv.ntsc-final.z64' --hand-model --observer-body >/dev/null")
+						 + "/qv.ntsc-final.z64' --hand-model --observer-body --body-model >/dev/null")
 							 .c_str()));
 	// Edit: a crate placed, the map named, the slug derived from it, saved through the modal, the map reset,
 	// loaded back and played. The tab is taller than the window: the keyboard's Down walks it to its end.
+	// The crate goes where the play-mode camera sees it through the doorway: the free-fly camera strafes 260
+	// units right (10 a frame) for it and back before the rest are placed, so the walk enters the zone.
 	std::string events = ev(90, "\"type\":\"key\",\"key\":\"Escape\"");
-	events += "," + item(110, "Props") + "," + item(114, "GridSearch");
-	events += "," + ev(118, "\"type\":\"text\",\"text\":\"crate\"") + "," + item(122, "Small Crate");
-	events += "," + tap(126, "ForgeSidebarActivate");
+	events += "," + keyPhase(94, "d", "press") + "," + keyPhase(120, "d", "release");
+	events += "," + item(130, "Props") + "," + item(134, "GridSearch");
+	events += "," + ev(138, "\"type\":\"text\",\"text\":\"crate\"") + "," + item(142, "Small Crate");
+	events += "," + tap(146, "ForgeSidebarActivate");
+	// The window hidden while the camera flies back: shown, it takes the keys.
+	events += "," + tap(150, "ForgeSidebarToggle") + "," + keyPhase(154, "a", "press") + "," + keyPhase(180, "a", "release");
+	events += "," + tap(184, "ForgeSidebarToggle");
 	// Then a player spawn, found among all categories by a new search.
-	events += "," + item(130, "All") + "," + item(134, "GridSearch");
-	int at = replaceText(events, 138, "player spawn");
+	events += "," + item(190, "All") + "," + item(194, "GridSearch");
+	int at = replaceText(events, 198, "player spawn");
 	events += "," + item(at, "Player Spawn") + "," + tap(at + 4, "ForgeSidebarActivate");
 	// A trigger zone where the spawn is (uid 3) raising "door" on entry: the placed object stays selected and its
 	// panel lies below the catalog, reached by the keyboard from the search field.
@@ -273,8 +326,12 @@ TEST(ForgeEditorProgram, MapSavedFromTheSetupTabLoadsBackAndPlaysThenANewStartLo
 	at = loadFromMod(events, at + 34);
 	events += "," + ev(at, "\"type\":\"capture\",\"file\":\"loaded.png\"");
 	// In play the player walks forward to where the camera placed everything, 400 units ahead, into the zone.
-	events += "," + tap(at + 4, "ForgeToggle") + "," + keyPhase(at + 14, "w", "press") + "," + keyPhase(at + 104, "w", "release");
-	events += "," + ev(at + 114, "\"type\":\"exit\"");
+	events += "," + tap(at + 4, "ForgeToggle") + "," + ev(at + 10, "\"type\":\"capture\",\"file\":\"play.png\"");
+	events += "," + keyPhase(at + 14, "w", "press") + "," + keyPhase(at + 104, "w", "release");
+	// Then the HUD's bot keys: three simulants added, frozen, and removed.
+	events += "," + tap(at + 110, "ForgeBotAdd") + "," + tap(at + 114, "ForgeBotAdd") + "," + tap(at + 118, "ForgeBotAdd");
+	events += "," + tap(at + 124, "ForgeBotFreezeToggle") + "," + tap(at + 130, "ForgeBotRemoveAll");
+	events += "," + ev(at + 140, "\"type\":\"exit\"");
 	const std::string edit = run(dir, "edit", events);
 	EXPECT_TRUE(programrun::inOrder(edit,
 		{"SMOKE: item 'Quick Re-Derive Slug' in 'The Grid -- Editor' clicked",
@@ -303,6 +360,19 @@ TEST(ForgeEditorProgram, MapSavedFromTheSetupTabLoadsBackAndPlaysThenANewStartLo
 	ASSERT_FALSE(reset.empty()) << edit;
 	ASSERT_FALSE(loaded.empty()) << edit;
 	EXPECT_TRUE(reset != loaded) << "loading the map back left the picture unchanged";
+	// The camera flew 260 right for the crate and back for the rest.
+	EXPECT_TRUE(programrun::inOrder(edit, {"GRID: place commit 'base:prop_crate_small' uid=1 at (800 100 400)",
+		"GRID: place commit 'base:spawn_player' uid=2 at (800 100 100)"})) << edit;
+	expectCrateSeen(dir + "/play.png", edit);
+	// The HUD's bot keys: three simulants made, frozen, and all three removed.
+	EXPECT_EQ(3, programrun::count(edit, "GRID.BOT: add active (")) << edit;
+	EXPECT_TRUE(programrun::inOrder(edit, {"GRID.LOGIC: channel 'door' ON", "GRID.BOT: add active (mode=0 active=0 frozen=0",
+		"GRID.RUNTIME: spawn bot uid=", "GRID.BOT: add active (mode=0 active=1 frozen=0", "GRID.RUNTIME: spawn bot uid=",
+		"GRID.BOT: add active (mode=0 active=2 frozen=0", "GRID.RUNTIME: spawn bot uid=", "GRID.BOT: freeze-all = 1",
+		"GRID.BOT: remove all (pending_engine_sync=1)", "GRID.RUNTIME: Bots-tab removeAll -- cleared 3 forge bots"}))
+		<< edit;
+	EXPECT_EQ(0, programrun::count(edit, "no simulant was created")) << edit;
+	EXPECT_EQ(0, programrun::count(edit, "no free bot config slot")) << edit;
 
 	// Play: a new start in the same folder finds the map, takes its slug typed and loads it.
 	events = ev(90, "\"type\":\"key\",\"key\":\"Escape\"");
@@ -312,7 +382,8 @@ TEST(ForgeEditorProgram, MapSavedFromTheSetupTabLoadsBackAndPlaysThenANewStartLo
 	events += "," + item(at, "Mod Slug");
 	at = replaceText(events, at + 4, "my-map-2");
 	at = loadFromMod(events, at);
-	events += "," + tap(at + 4, "ForgeToggle") + "," + ev(at + 20, "\"type\":\"exit\"");
+	events += "," + tap(at + 4, "ForgeToggle") + "," + ev(at + 10, "\"type\":\"capture\",\"file\":\"play.png\"");
+	events += "," + ev(at + 20, "\"type\":\"exit\"");
 	const std::string play = run(dir, "play", events);
 	EXPECT_TRUE(std::regex_search(play, std::regex("modmgr: discovered mod \\[[0-9]+\\] 'my-map-2'"))) << play;
 	EXPECT_TRUE(programrun::inOrder(play,
@@ -322,6 +393,7 @@ TEST(ForgeEditorProgram, MapSavedFromTheSetupTabLoadsBackAndPlaysThenANewStartLo
 			"GRID.RUNTIME: injected 1/1 forge spawn points into pool"}))
 		<< play;
 	EXPECT_EQ(0, programrun::count(play, "GRID.SERIALIZE: saved")) << play;
+	expectCrateSeen(dir + "/play.png", play);
 }
 
 } // namespace

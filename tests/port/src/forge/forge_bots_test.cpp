@@ -387,4 +387,32 @@ TEST_F(ForgeBots, RequestsAddSimulantsInFrontOfThePlayerFreezeHoldsThemAndRemove
 	expectOnlyStageSims({late});
 }
 
+// The program's configuration entries all carry the set-up's default body, not only the empty ones of a
+// cleared table: a request takes the highest entry that no configured simulant (an active participant) and no
+// live simulant holds.
+TEST_F(ForgeBots, RequestsTakeEntriesHoldingOnlyTheDefaultBodyAndSkipConfiguredSimulants)
+{
+	for (s32 i = 0; i < MP_MAX_SIMULANTS - kStageSims; i++) {
+		forgeCopyStr(g_BotConfigsArray[i].base.body_id, "base:vantis_combat", sizeof(g_BotConfigsArray[i].base.body_id));
+	}
+	const s32 configured = MP_MAX_SIMULANTS - 1 - kStageSims;
+	if (!g_MpParticipants.slots) {
+		mpParticipantPoolInit(MP_MAX_PARTICIPANTS);
+	}
+	ASSERT_GE(mpAddParticipantAt(MP_MAX_PLAYERS + configured, PARTICIPANT_BOT, 0, 255, 255), 0);
+	forgeRuntimeEnterPlay();
+	forge_bot_settings *b = forgeBotSettings();
+	b->pending_add_active = 3;
+	mark = LogMark();
+	frames(1);
+	mpRemoveParticipant(MP_MAX_PLAYERS + configured);
+	EXPECT_EQ(0u, logged("no free bot config slot"));
+	EXPECT_EQ(3, b->active_count);
+	ASSERT_EQ(kStageSims + 3, g_BotCount);
+	for (s32 k = 0; k < 3; k++) {
+		EXPECT_EQ(configured - 1 - k, g_MpBotChrPtrs[kStageSims + k]->aibot->aibotnum) << k;
+	}
+	expectStageSimsKept();
+}
+
 } // namespace
