@@ -58,7 +58,7 @@ f32 bgGetStageTranslationThing(void) __attribute__((weak));
 s32 playermgrGetPlayerNumByProp(struct prop *prop) __attribute__((weak));
 void setCurrentPlayerNum(s32 playernum) __attribute__((weak));
 extern s32 g_CutsceneFrameOverrun240 __attribute__((weak));
-extern s32 var8007074c __attribute__((weak));
+extern u32 var8007074c __attribute__((weak));
 extern s32 var80087260 __attribute__((weak));
 }
 

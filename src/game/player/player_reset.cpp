@@ -733,6 +733,9 @@ void playerReset(void)
 	if (&var8007073c) {
 		var8007073c = 0;
 	}
+	if (&var8007074c) {
+		var8007074c = 0;
+	}
 	p->varekviewlevtime60 = 0;
 	p->varekwatchtime60 = 0;
 	p->introanimnum = 0;

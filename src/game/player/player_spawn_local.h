@@ -40,6 +40,7 @@ void playerStartChrFade(f32 duration60, f32 targetfrac) __attribute__((weak));
 u32 playerGetMissionTime(void) __attribute__((weak));
 extern s32 g_PlayerTriggerAxFadeIn __attribute__((weak));
 extern u32 var8007073c __attribute__((weak));
+extern u32 var8007074c __attribute__((weak));
 void hudmsgsSetOn(u32 reason) __attribute__((weak));
 /* The cutscene frame overrun added to object animations (the character library holds its least form). */
 extern s32 g_CutsceneFrameOverrun240;

@@ -62,6 +62,7 @@ extern "C" {
 s32 g_PlayerTriggerAxFadeIn;
 s32 g_PlayerInvincible;
 u32 var8007073c;
+u32 var8007074c;
 
 /* The network session's game type: 1 co-op, 2 counter-op. */
 extern u8 g_NetGameMode;

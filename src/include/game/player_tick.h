@@ -47,6 +47,9 @@ extern s32 g_PlayerInvincible;
 /* The warp latch of the AI lists: 0 after the player reset, 1 once a list arms it, 2 when a warp begun while it
  * was 1 has placed its camera. */
 extern u32 var8007073c;
+/* The stage-intro skip state the AI fade commands read: 2 while the fade to black of a skipped intro runs (they
+ * leave the screens alone then), 0 after the player reset. */
+extern u32 var8007074c;
 
 void playerTick(s32 allowbuttons);
 /* The y below which a living player in normal play dies. */

@@ -61,7 +61,7 @@ Recorded s_Rec;
 
 extern "C" {
 extern s32 g_CutsceneFrameOverrun240;
-s32 var8007074c;
+u32 var8007074c;
 s32 __real_playerCurrentCutsceneInProgress(void);
 
 void playerStartCutscene(s16 animnum)
@@ -289,7 +289,7 @@ TEST_F(AiCutsceneCommand, FadesActAsTheChosenPlayerThenAsEveryPlayer)
 TEST_F(AiCutsceneCommand, FadesLeaveTheFadeOfASkippedIntroAlone)
 {
 	struct Case {
-		s32 state;
+		u32 state;
 		size_t fades; /* 00E3 on player 1, then 00E4 on both */
 	};
 	const Case cases[] = {{0, 3}, {1, 3}, {2, 0}, {3, 3}};

@@ -26,9 +26,10 @@
 
 using namespace qvtest;
 
-/* The warp latch is the frame library's, which this program does not link. */
+/* The warp latch and the intro skip state are the frame library's, which this program does not link. */
 extern "C" {
 u32 var8007073c;
+u32 var8007074c;
 }
 
 namespace {
@@ -83,12 +84,14 @@ TEST(PlayerReset, SoloStartsOnTheFirstIntroPadWithTheIntroCommands)
 	playerLoadDefaults();
 	g_CutsceneFrameOverrun240 = 77; // left by the last stage's cutscene
 	var8007073c = 2;                // and its warp latch
+	var8007074c = 2;                // and a skipped intro's fade
 	LogMark mark;
 	playerReset();
 	player &p = spawnPlayer();
 
 	EXPECT_EQ(0, g_CutsceneFrameOverrun240);
 	EXPECT_EQ(0u, var8007073c);
+	EXPECT_EQ(0u, var8007074c) << "the AI fade commands fade again on the new stage";
 	EXPECT_EQ(1, g_NumSpawnPoints) << "a solo player's list is cut to the first intro pad";
 	EXPECT_EQ(1, g_SpawnPoints[0]);
 	EXPECT_EQ(2, g_DefaultWeapons[0]);
