@@ -80,12 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	case 2: {
 		generated_render_stream stream;
 		if (generatedModeldefParseRenderStream(text, n, &mesh, &stream) == 1) {
-			// Both segments' lists over the stream, the group named by the first row.
+			// Both segments' lists over the stream, the group named by the first row (a gun node's list fading
+			// with the renderer's mode, a plain node's not).
 			for (s32 seg = 4; seg <= 5; seg++) {
 				const char *group = stream.rows[0].group;
 				generated_dl_payload p;
 				if (generatedModeldefBuildPayload(&mesh, objMeshGroupIndexByName(&mesh, group), group, 0, seg, &stream,
-						&p)) {
+						&p, seg == 5)) {
 					generatedPayloadFree(&p);
 				}
 			}

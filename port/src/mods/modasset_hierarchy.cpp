@@ -11,6 +11,10 @@
  * model keeps its nodes, matrices and part numbers when it is drawn from
  * the OBJ. Without "model.nodes.json" the caller builds a flat model; with
  * it, every other sidecar must be present and sound, or the build fails.
+ * A drawing node whose render mode leaves the set-up to the renderer (3 and
+ * 4: characters, fading objects) gets combine commands that keep the
+ * renderer's fade alpha, since the list's own combine replaces the one the
+ * renderer set before calling it.
  *
  * The sidecars are outside input: counts are capped before anything is
  * allocated, every index is checked against what it indexes, and a tree
@@ -409,7 +413,7 @@ bool s_validFace(const obj_mesh *mesh, s32 face)
 } // namespace
 
 s32 generatedModeldefBuildPayload(const obj_mesh *mesh, s32 groupIndex, const char *groupName, s32 matrixIndex,
-	s32 modelSegment, const generated_render_stream *stream, generated_dl_payload *payload)
+	s32 modelSegment, const generated_render_stream *stream, generated_dl_payload *payload, bool fades)
 {
 	memset(payload, 0, sizeof(*payload));
 	auto uses = [&](s32 face) {
@@ -573,6 +577,11 @@ s32 generatedModeldefBuildPayload(const obj_mesh *mesh, s32 groupIndex, const ch
 		}
 	}
 	emit(0xB8000000u, 0);
+	if (fades) {
+		for (Gfx &g : work) {
+			generatedFadingCombine(&g);
+		}
+	}
 
 	const size_t finalCap = (size_t)(V + 2 * R + 256 * textured + 515 * switches + 4103);
 	s32 expanded = 0;
@@ -722,12 +731,13 @@ s32 buildGeneratedModeldefFromMeshHierarchy(const asset_entry *entry, const char
 		modelrodata &rd = r->dynamic_rodatas[i];
 		node.rodata = &rd;
 		generated_dl_payload *payload = nullptr;
+		const s32 mcount = row.mcount <= 0 ? 1 : row.mcount;
 		if (generatedModeldefTypeIsRender(type)) {
 			const s32 seg = type == MODELNODETYPE_GUNDL ? 5 : 4;
 			payload = &r->dynamic_payloads[payloads];
 			row.payload_index = payloads++;
 			if (!generatedModeldefBuildPayload(mesh, objMeshGroupIndexByName(mesh, row.group), row.group,
-					row.render_mtx, seg, &st.stream, payload)) {
+					row.render_mtx, seg, &st.stream, payload, mcount == 3 || mcount == 4)) {
 				return s_fail(entry, sourcePath, "a display list could not be built", i);
 			}
 			totalVertices += payload->vertex_count;
@@ -742,7 +752,6 @@ s32 buildGeneratedModeldefFromMeshHierarchy(const asset_entry *entry, const char
 			row.mtx0 < 0) {
 			return s_fail(entry, sourcePath, "a joint names no matrix", i);
 		}
-		const s32 mcount = row.mcount <= 0 ? 1 : row.mcount;
 		switch (type) {
 		case MODELNODETYPE_CHRINFO:
 			rd.chrinfo.animpart = (u16)(row.part < 0 ? 0 : row.part);

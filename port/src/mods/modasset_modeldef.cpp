@@ -392,6 +392,18 @@ void generatedGfx(Gfx *out, u32 w0, u32 w1)
 	out->words.w1 = w1;
 }
 
+void generatedFadingCombine(Gfx *cmd)
+{
+	const u32 w0 = (u32)cmd->words.w0, w1 = (u32)cmd->words.w1;
+	if ((w0 >> 24) != 0xFC) {
+		return;
+	}
+	// Second cycle: colour (0 - 0) * 0 + combined; alpha (combined - 0) * environment + 0.
+	const u32 cycle2w0 = 15u << 5 | 31u;
+	const u32 cycle2w1 = 15u << 24 | 0u << 21 | 5u << 18 | 0u << 6 | 7u << 3 | 7u;
+	generatedGfx(cmd, (w0 & ~0x1FFu) | cycle2w0, (w1 & ~(0x0FFC01FFu)) | cycle2w1);
+}
+
 void generatedAppendMaterialSwitch(std::vector<Gfx> *work, const obj_material *material, bool *textured)
 {
 	Gfx g;

@@ -92,6 +92,14 @@ void generatedTextureCombine(const obj_material *material, Gfx *out);
 /* One command into a list. */
 void generatedGfx(Gfx *out, u32 w0, u32 w1);
 /*
+ * A combine command of a list whose node takes its set-up from the renderer
+ * (node render modes 3 and 4, always drawn in two cycles): the first cycle as
+ * given, the second keeping its colour and multiplying its alpha by the
+ * environment alpha, the fade the renderer sets for a translucent character
+ * or object (255 when it is opaque). Other commands are left as they are.
+ */
+void generatedFadingCombine(Gfx *cmd);
+/*
  * A change of material in a working list: a textured material appends its
  * texture selection; the first untextured one after a textured run turns
  * texturing off and restores the plain combine. `textured` tracks the run.
@@ -171,8 +179,10 @@ s32 generatedModeldefReadParts(const char *sourcePath, modelnode *nodes, s32 nod
 	s32 *outCount);
 void generatedHierarchyFree(generated_hierarchy *h);
 void generatedRenderStreamFree(generated_render_stream *s);
+/* `fades`: the node's render mode is 3 or 4, so its combine commands take the renderer's fade
+ * (generatedFadingCombine). */
 s32 generatedModeldefBuildPayload(const obj_mesh *mesh, s32 groupIndex, const char *groupName, s32 matrixIndex,
-	s32 modelSegment, const generated_render_stream *stream, generated_dl_payload *payload);
+	s32 modelSegment, const generated_render_stream *stream, generated_dl_payload *payload, bool fades = false);
 void generatedPayloadFree(generated_dl_payload *p);
 s32 objMeshGroupIndexByName(const obj_mesh *mesh, const char *name);
 bool generatedModeldefTriangleUsesGroup(const obj_triangle *tri, s32 groupIndex, const char *groupName);

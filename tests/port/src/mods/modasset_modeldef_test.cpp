@@ -463,17 +463,17 @@ std::string edit(std::string text, const std::string &from, const std::string &t
 	return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-std::string nodeRow(s32 id, s32 parent, s32 type, const char *group = "-", s32 renderMtx = -1)
+std::string nodeRow(s32 id, s32 parent, s32 type, const char *group = "-", s32 renderMtx = -1, s32 mcount = 1)
 {
 	char row[700];
 	snprintf(row, sizeof(row),
 		"{ \"id\": %d, \"parent\": %d, \"type\": %d, \"partnum\": -1, \"part\": -1, \"mtx0\": 0, \"mtx1\": -1, "
 		"\"mtx2\": -1, \"position\": { \"x\": 0, \"y\": 0, \"z\": 0 }, \"drawdist\": 0, \"target\": -1, "
-		"\"group\": \"%s\", \"render_mtx\": %d, \"mcount\": 1, \"hitpart\": 0, \"bounds\": { \"xmin\": 0, "
+		"\"group\": \"%s\", \"render_mtx\": %d, \"mcount\": %d, \"hitpart\": 0, \"bounds\": { \"xmin\": 0, "
 		"\"xmax\": 0, \"ymin\": 0, \"ymax\": 0, \"zmin\": 0, \"zmax\": 0 }, \"distance\": { \"near\": 0, \"far\": 0 }, "
 		"\"reorder\": { \"pivot\": { \"x\": 0, \"y\": 0, \"z\": 0 }, \"axis\": { \"x\": 0, \"y\": 0, \"z\": 0 }, "
 		"\"target_a\": -1, \"target_b\": -1, \"side\": 0 } }",
-		id, parent, type, group, renderMtx);
+		id, parent, type, group, renderMtx, mcount);
 	return row;
 }
 
@@ -612,6 +612,80 @@ TEST_F(ModelBuilder, RenderStreamOrdersMatricesAndGunNodesUseTheirOwnBlock)
 			EXPECT_EQ((u32)g[i].words.w1, want[i][1]) << ini << " command " << i;
 		}
 		modAssetCompilerFreeModeldef(def);
+	}
+}
+
+/* The combine commands of a node whose render mode leaves the set-up to the renderer (3 and 4, drawn in two cycles)
+ * keep their first cycle and multiply the alpha by the environment's in the second, where the renderer puts a
+ * translucent character's or object's fade; nothing else in a list changes. */
+TEST(ModelBuilderTextures, AFadingNodeTakesTheEnvironmentAlphaInItsSecondCycle)
+{
+	const u32 cases[][4] = {
+		// shade; then combined, combined alpha x environment alpha
+		{0xFCFFFFFFu, 0xFFFE793Cu, 0xFCFFFFFFu, 0xFF16783Fu},
+		// texel x shade, colour and alpha
+		{0xFC121824u, 0xFF33FFFFu, 0xFC1219FFu, 0xFF17FE3Fu},
+		// intensity texture: texel x shade, the shade's alpha
+		{0xFC127E24u, 0xFFFFF9FCu, 0xFC127FFFu, 0xFF17F83Fu},
+		// a two-cycle mode's own words: the first cycle stays
+		{0xFC26A004u, 0x1F1093FFu, 0xFC26A1FFu, 0x1F14923Fu},
+	};
+	for (const auto &c : cases) {
+		Gfx g;
+		generatedGfx(&g, c[0], c[1]);
+		generatedFadingCombine(&g);
+		EXPECT_EQ((u32)g.words.w0, c[2]) << std::hex << c[0];
+		EXPECT_EQ((u32)g.words.w1, c[3]) << std::hex << c[1];
+	}
+	for (const u32 w0 : {0xB8000000u, 0xBB000000u, 0xFB000000u, 0xFD000000u}) {
+		Gfx g;
+		generatedGfx(&g, w0, 0x12345678u);
+		generatedFadingCombine(&g);
+		EXPECT_EQ((u32)g.words.w0, w0);
+		EXPECT_EQ((u32)g.words.w1, 0x12345678u);
+	}
+}
+
+/* A hierarchy's drawing node of each render mode: modes 3 and 4 give the fading combine, 1 and 2 their fixed set-up's
+ * plain one; the rest of the list is the same. */
+TEST_F(ModelBuilder, DrawingNodesOfTheRenderersModesFadeWithIt)
+{
+	const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\ng node_1\nf 1 2 3\n";
+	const std::string faces = "{ \"faces\": [ { \"face_index\": 0, \"matrix_index\": 0 } ] }";
+	const std::string render =
+		"{ \"commands\": [ { \"group\": \"node_1\", \"command\": \"tri\", \"face_index\": 0 } ] }";
+	const std::string parts = "{ \"parts\": [ { \"partnum\": 1, \"node\": 0 } ] }";
+	for (s32 mcount : {0, 1, 2, 3, 4}) {
+		const bool fades = mcount == 3 || mcount == 4;
+		for (const char *ini : {"", "skeleton_symbol = SKEL_UZI\n"}) {
+			const bool gun = ini[0] != 0;
+			const std::string nodes = "{ \"nodes\": [" + nodeRow(0, -1, MODELNODETYPE_POSITION) + "," +
+				nodeRow(1, 0, MODELNODETYPE_GUNDL, "node_1", 0, mcount) + "] }";
+			const std::string path = archive("modes.qvmesh", {{"model.obj", obj}, {"model.nodes.json", nodes},
+				{"model.faces.json", faces}, {"model.render.json", render}, {"model.parts.json", parts},
+				{"mesh.ini", ini}}) + "::model.obj";
+			const asset_entry e = entryOf("test:modes");
+			modeldef *def = nullptr;
+			LogMark log;
+			ASSERT_EQ(modAssetCompilerBuildModeldef(&e, path.c_str(), &def), 1) << mcount << ini << joined(log);
+			modelnode *n = def->rootnode->child;
+			ASSERT_NE(n, nullptr);
+			const Gfx *g;
+			if (gun) {
+				const modelrodata_gundl &r = n->rodata->gundl;
+				EXPECT_EQ(r.unk12, mcount <= 0 ? 1 : mcount);
+				g = (const Gfx *)((u8 *)r.baseaddr + ((uintptr_t)r.opagdl & 0xFFFFFE));
+			} else {
+				EXPECT_EQ(n->rodata->dl.mcount, mcount <= 0 ? 1 : mcount);
+				g = n->rodata->dl.opagdl;
+			}
+			EXPECT_EQ((u32)g[4].words.w0, 0xFCFFFFFFu) << mcount << ini;
+			EXPECT_EQ((u32)g[4].words.w1, fades ? 0xFF16783Fu : 0xFFFE793Cu) << mcount << ini;
+			EXPECT_EQ((u32)g[3].words.w0, 0xB7000000u) << mcount << ini;
+			EXPECT_EQ((u32)g[5].words.w0, 0x01020040u) << mcount << ini;
+			EXPECT_EQ((u32)g[6].words.w0, 0x04200024u) << mcount << ini;
+			modAssetCompilerFreeModeldef(def);
+		}
 	}
 }
 

@@ -2,9 +2,9 @@
 // on the fixed step. Guard F (chrnum 100, straight ahead of the start pad) sets its shield to 8 from its list; guard G
 // (chrnum 101, to the right) cloaks itself from its list and uncloaks when its timer passes two seconds. The player
 // shoots F once with the weapon set's gun: the hit lights the struck face of F's shield box (10 units round the
-// figure's box) in the colour ramp's colour for its shield, fading over 80 frames. G, fully cloaked, is not checked
-// against the background: the fixture body's display list draws with the fixed render mode 1, and generated model
-// lists set their own combiner, so no translucent character shows its alpha yet.
+// figure's box) in the colour ramp's colour for its shield, fading over 80 frames. The guards' body is drawn as the
+// game's characters are (render mode 4: shaded by the stage's light, faded by the character's alpha), so G, fully
+// cloaked (alpha 1), leaves the scene behind it showing until its list uncloaks it.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -33,8 +33,10 @@ std::string guard(int pad, int list)
 	return " --chr " + std::to_string(pad) + ":" + kBody + ":" + std::to_string(list) + ":" + kHead;
 }
 
-// The frames of the run: the shot, the flash a few frames after its hit, G fading back in after its list uncloaked it
-// (its timer past 120 frames), and the picture more than 80 frames after the hit, G's fade over.
+// The frames of the run: G cloaked (its list cloaks it as the stage starts; the fade takes 64 frames, then its alpha
+// cycles from 1 up to 20 and back over 127), the shot, the flash a few frames after its hit, G fading back in after its list uncloaked it (its timer
+// past 120 frames), and the picture more than 80 frames after the hit, G's fade over.
+constexpr int kCloakedFrame = 70;
 constexpr int kFireFrame = 110;
 constexpr int kFlashFrame = 116;
 constexpr int kFadingFrame = 150;
@@ -45,12 +47,8 @@ struct Capture {
 	const char *file;
 	int frame;
 };
-const Capture kCaptures[] = {{"flash.png", kFlashFrame}, {"fading.png", kFadingFrame}, {"after.png", kAfterFrame}};
-
-bool white(screencap::Rgb p)
-{
-	return p.r >= 235 && p.g >= 235 && p.b >= 235;
-}
+const Capture kCaptures[] = {{"flash.png", kFlashFrame}, {"fading.png", kFadingFrame}, {"after.png", kAfterFrame},
+	{"cloaked.png", kCloakedFrame}};
 
 /* The ramp's colour for a shield of 6 and more, which the struck face's corners take (its centre is 100 lighter). */
 constexpr int kRampR = 162, kRampG = 54, kRampB = 0;
@@ -59,6 +57,12 @@ constexpr int kRampR = 162, kRampG = 54, kRampB = 0;
 bool ramp(screencap::Rgb p)
 {
 	return std::abs(p.r - kRampR) <= 30 && std::abs(p.g - kRampG) <= 30 && std::abs(p.b - kRampB) <= 30;
+}
+
+/* Within `d` of colour `c` in each channel. */
+bool near(screencap::Rgb p, screencap::Rgb c, int d)
+{
+	return std::abs(p.r - c.r) <= d && std::abs(p.g - c.g) <= d && std::abs(p.b - c.b) <= d;
 }
 
 /* A screen box the numpy reference gives an upright rectangle: centre x, width, top and foot rows. */
@@ -87,22 +91,32 @@ std::vector<ScreenBox> project(const std::vector<std::string> &rects)
 	return boxes;
 }
 
-/* What a capture shows inside the box, `in` pixels in from its sides: its pixels, and how many are white and near the
- * ramp's colour, with the mean of those near the ramp. */
+/* What a capture shows inside the box, `in` pixels in from its sides: its pixels, how many are near the figure's
+ * colour (within 12 in each channel) and near the ramp's colour, with the mean of those near the ramp. */
 struct Inside {
-	int all = 0, white = 0, ramp = 0;
+	int all = 0, figure = 0, ramp = 0;
 	double r = 0, g = 0, b = 0;
 };
 
-Inside inside(const screencap::Image &img, const ScreenBox &box, int in)
+/* The columns of a box `in` pixels in from its sides. */
+int left(const ScreenBox &box, int in)
+{
+	return (int)(box.cx - box.width / 2.0) + in;
+}
+
+int right(const ScreenBox &box, int in)
+{
+	return (int)(box.cx + box.width / 2.0) - 1 - in;
+}
+
+Inside inside(const screencap::Image &img, const ScreenBox &box, int in, screencap::Rgb figure)
 {
 	Inside c;
-	const int x0 = (int)(box.cx - box.width / 2.0) + in, x1 = (int)(box.cx + box.width / 2.0) - 1 - in;
 	for (int y = box.top + in; y <= box.foot - in; y++) {
-		for (int x = x0; x <= x1; x++) {
+		for (int x = left(box, in); x <= right(box, in); x++) {
 			const screencap::Rgb p = img.at(x, y);
 			c.all++;
-			c.white += white(p);
+			c.figure += near(p, figure, 12);
 			if (ramp(p)) {
 				c.ramp++, c.r += p.r, c.g += p.g, c.b += p.b;
 			}
@@ -138,7 +152,8 @@ std::string script()
 TEST(ChrShieldProgram, AShotLightsTheStruckShieldFaceUntilItFadesAndAnUncloakedGuardIsDrawnAgain)
 {
 	const std::string dir = "chr_shield_program";
-	fixturestage::prepare(dir, "--text-bank 1 --block-font --body-model --body-joints --chr-anims", kSettings);
+	fixturestage::prepare(dir, "--text-bank 1 --block-font --body-model --body-joints --shaded-body --chr-anims",
+		kSettings);
 	if (HasFatalFailure()) {
 		return;
 	}
@@ -164,6 +179,7 @@ TEST(ChrShieldProgram, AShotLightsTheStruckShieldFaceUntilItFadesAndAnUncloakedG
 		"CHR: chrnum=100 made on pad 4 at (300, 100, 400) ground 0 room 1",
 		"CHR: chrnum=101 made on pad 5 at (160, 100, 400) ground 0 room 1",
 		"SETUP: setupLoadStage complete",
+		"SMOKE: captured frame 70 to cloaked.png (640x480)",
 		"SMOKE: captured frame 116 to flash.png (640x480)",
 		"SMOKE: captured frame 150 to fading.png (640x480)",
 		"SMOKE: captured frame 210 to after.png (640x480)",
@@ -178,41 +194,68 @@ TEST(ChrShieldProgram, AShotLightsTheStruckShieldFaceUntilItFadesAndAnUncloakedG
 		"chrUpdateCloak", "chrSurfaceLocoSampleFloorNormal", "chrRenderShield", "chrRenderCloak", "shieldhitCreate",
 		"shieldhitsTick", "chr0f0295f8", "chrCloak", "chrUncloak", "chrUncloakTemporarily", "chrGetCloakAlpha"});
 
-	screencap::Image img[3];
-	for (int i = 0; i < 3; i++) {
+	screencap::Image img[4];
+	for (int i = 0; i < 4; i++) {
 		ASSERT_TRUE(screencap::readPng(dir + "/" + kCaptures[i].file, &img[i])) << kCaptures[i].file;
 		ASSERT_EQ(640, img[i].width);
 		ASSERT_EQ(480, img[i].height);
 	}
 	// F's shield box: the figure's box (x -25..25, y 0..170, z -10..10 about the root at (300, 0, 400)) widened by 10;
-	// its face towards the eye at z 380. G's figure: 50 by 170 on its root at (160, 0, 400).
-	const auto boxes = project({"300 -10 380 0 70 190", "160 0 400 0 50 170"});
-	if (boxes.size() != 2) {
+	// its face towards the eye at z 380. The figures: 50 by 170 on their roots at (300, 0, 400) (F) and (160, 0, 400)
+	// (G).
+	const auto boxes = project({"300 -10 380 0 70 190", "300 0 400 0 50 170", "160 0 400 0 50 170"});
+	if (boxes.size() != 3) {
 		GTEST_SKIP() << "python3 with numpy is needed for the reference";
 	}
-	const ScreenBox &face = boxes[0], &gbox = boxes[1];
+	const ScreenBox &face = boxes[0], &fbox = boxes[1], &gbox = boxes[2];
+	const screencap::Image &cloaked = img[3], &flashImg = img[0], &fadingImg = img[1], &after = img[2];
+	// The figure's colour, shaded by the stage's light: F's, 94 frames after its flash, one colour over its figure.
+	const screencap::Rgb figure = after.at((int)fbox.cx, (fbox.top + fbox.foot) / 2);
+	const Inside fshown = inside(after, fbox, 3, figure);
+	ASSERT_GT(fshown.figure, fshown.all * 95 / 100) << "F's figure in one colour";
+	ASSERT_FALSE(ramp(figure));
 	// The flash, 6 frames after the shot: the struck face, where the reference puts it, in the ramp's colour (the
-	// figure's white shows through its lower part, and the face lightens towards its centre, 100 over the ramp).
-	const Inside flash = inside(img[0], face, 2);
-	EXPECT_GT(flash.ramp, (flash.all - flash.white) * 3 / 10) << "the struck face in the ramp's colour";
+	// figure shows through its lower part, and the face lightens towards its centre, 100 over the ramp).
+	const Inside flash = inside(flashImg, face, 2, figure);
+	EXPECT_GT(flash.ramp, (flash.all - flash.figure) * 3 / 10) << "the struck face in the ramp's colour";
 	EXPECT_NEAR(kRampR, flash.r, 20);
 	EXPECT_NEAR(kRampG, flash.g, 20);
 	EXPECT_NEAR(kRampB, flash.b, 25);
-	const auto lit = screencap::regions(img[0], {0, 0, 639, 479}, ramp, 100);
+	const auto lit = screencap::regions(flashImg, {0, 0, 639, 479}, ramp, 100);
 	ASSERT_EQ(1u, lit.size()) << "one lit face";
 	EXPECT_NEAR(face.cx, (lit[0].box.x0 + lit[0].box.x1 + 1) / 2.0, 3.0);
 	EXPECT_NEAR(face.width, lit[0].box.x1 - lit[0].box.x0 + 1, 4.0);
 	EXPECT_NEAR(face.top, lit[0].box.y0, 3.0);
 	EXPECT_LE(lit[0].box.y1, face.foot) << "the floor hides the box's foot";
 	// 94 frames later the flash is gone: nothing of the ramp's colour on screen.
-	EXPECT_TRUE(screencap::regions(img[2], {0, 0, 639, 479}, ramp, 20).empty()) << "the flash faded";
+	EXPECT_TRUE(screencap::regions(after, {0, 0, 639, 479}, ramp, 20).empty()) << "the flash faded";
+	// G cloaked: where its figure stands, the scene behind it. The stage's wall and floor change smoothly along a row,
+	// so each pixel of G's box is the blend of the row's pixels just beyond the box's sides (its head, at its root,
+	// fades with it). An opaque figure there would be the figure's colour, far from the scene's.
+	const int gx0 = left(gbox, 3), gx1 = right(gbox, 3);
+	ASSERT_FALSE(near(figure, cloaked.at(left(gbox, -4), (gbox.top + gbox.foot) / 2), 60)) << "a figure to tell";
+	int all = 0, scene = 0, shown = 0;
+	for (int y = gbox.top + 3; y <= gbox.foot - 3; y++) {
+		const screencap::Rgb a = cloaked.at(left(gbox, -4), y), b = cloaked.at(right(gbox, -4), y);
+		for (int x = gx0; x <= gx1; x++) {
+			const double t = (double)(x - left(gbox, -4)) / (right(gbox, -4) - left(gbox, -4));
+			const screencap::Rgb want = {(uint8_t)std::lround(a.r + t * (b.r - a.r)),
+				(uint8_t)std::lround(a.g + t * (b.g - a.g)), (uint8_t)std::lround(a.b + t * (b.b - a.b))};
+			const screencap::Rgb p = cloaked.at(x, y);
+			all++;
+			scene += near(p, want, 12);
+			shown += near(p, figure, 12);
+		}
+	}
+	EXPECT_GT(scene, all * 98 / 100) << "the scene behind cloaked G";
+	EXPECT_EQ(0, shown) << "nothing of G's figure while it is cloaked";
 	// G fading back in: its cloak's shell (the box round its figure, widened as a shield's) is drawn over it, so its
-	// figure does not show plain white yet.
-	const Inside fading = inside(img[1], gbox, 3);
-	EXPECT_LT(fading.white, fading.all / 20) << "G's shell while it fades in";
-	// G, uncloaked by its list, is drawn again: its white figure where the reference puts it.
-	const Inside back = inside(img[2], gbox, 3);
-	EXPECT_GT(back.white, back.all * 95 / 100) << "G's figure is back";
+	// figure does not show plain yet.
+	const Inside fading = inside(fadingImg, gbox, 3, figure);
+	EXPECT_LT(fading.figure, fading.all / 20) << "G's shell while it fades in";
+	// G, uncloaked by its list, is drawn again: its figure where the reference puts it, in F's colour.
+	const Inside back = inside(after, gbox, 3, figure);
+	EXPECT_GT(back.figure, back.all * 95 / 100) << "G's figure is back";
 }
 
 } // namespace
