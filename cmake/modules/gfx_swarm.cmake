@@ -23,13 +23,15 @@ if(TARGET qv_swarm_test)
 endif()
 
 # The compute shader on llvmpipe under Xvfb, against a numpy reference of one
-# step, with characters on the fixture stage's floor.
+# step, with characters on the fixture stage's floor; the characters' own floor
+# sample finds the floor tiles the test lays under them.
 qv_test(qv_swarm_gl_test XVFB
   SOURCES
     tests/port/rastrel/swarm_gpu_gl_test.cpp
     tests/port/rastrel/gfx_gl_fixture.cpp
     tests/fixtures/stage_world.cpp
-  DEPS qv_gfx qv_scenario qv_engine qv_core
+    tests/fixtures/tilebuilder.cpp
+  DEPS qv_gfx qv_chr qv_scenario qv_engine qv_core
   LIBS qv_stb nlohmann_json::nlohmann_json
   LABELS gl)
 if(TARGET qv_swarm_gl_test)

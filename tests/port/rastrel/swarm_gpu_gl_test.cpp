@@ -6,9 +6,11 @@
  * character check, the AI fields, the state texture's rows, a client's
  * received state, the invalidations and the 60-step log lines.
  *
- * The swarm test's behaviour hooks and the surface sampling are the test's
- * own here (strong definitions over the weak stand-ins): the hooks record
- * what each slot was handed, the surface comes from the layout.
+ * The swarm test's behaviour hooks are the test's own here (strong
+ * definitions over the weak stand-ins) and record what each slot was handed.
+ * The surface is the characters' own floor sample: the test lays floor tiles
+ * under the stage's rooms, 2 below the characters' feet, and a small tilted
+ * tile under each character of the layout whose up is tilted.
  */
 #include <gtest/gtest.h>
 
@@ -24,11 +26,14 @@
 #include <nlohmann/json.hpp>
 
 #include "game/chr.h"
+#include "game/chr_surfaceloco.h"
 #include "game/prop.h"
 #include "gfx_gl_fixture.h"
 #include "gfx_gl_loader.h"
 #include "lib/mesh.h"
+#include "lib/model.h"
 #include "log_fixture.h"
+#include "tilebuilder.h"
 #include "world/stage_world_env.h"
 #include "swarm_gpu.h"
 #include "swarm_gpu_internal.h"
@@ -41,7 +46,6 @@ struct Handed {
 	int times = 0;
 };
 std::map<s32, Handed> s_handed;
-std::map<const chrdata *, coord> s_surface;
 s32 s_fired;
 
 } // namespace
@@ -77,13 +81,6 @@ extern "C" s32 swarmTestGetAndResetGpuAiFireCount(void)
 	const s32 n = s_fired;
 	s_fired = 0;
 	return n;
-}
-
-extern "C" s32 chrSurfaceLocoSampleFloorNormal(chrdata *chr, coord *out)
-{
-	auto it = s_surface.find(chr);
-	*out = it == s_surface.end() ? coord{{{0, 1, 0}}} : it->second;
-	return it != s_surface.end();
 }
 
 namespace {
@@ -141,7 +138,12 @@ protected:
 	std::vector<chrdata> chrs;
 	std::vector<prop> props;
 	std::vector<chrdata *> list;
-	int model = 0;
+	/* The characters' body: a bare position root, which placement moves and nothing else reads. */
+	modelrodata rootdata = {};
+	modelnode root = {};
+	modeldef bodydef = {};
+	struct model body = {};
+	qvtest::TileBuilder tiles;
 	coord player = {{{1700, 40, 100}}};
 
 	void SetUp() override
@@ -152,8 +154,13 @@ protected:
 		}
 		swarmGpuResetForTest();
 		s_handed.clear();
-		s_surface.clear();
 		env = std::make_unique<StageWorldEnv>();
+		root.type = MODELNODETYPE_POSITION;
+		root.rodata = &rootdata;
+		bodydef.rootnode = &root;
+		body.definition = &bodydef;
+		body.scale = 1;
+		floors({});
 		colmesh mesh = {};
 		mesh.tris = env->tris.data();
 		mesh.numtris = (s32)env->tris.size();
@@ -169,7 +176,33 @@ protected:
 			qvgl_glDispatchCompute = s_realDispatch;
 		}
 		meshWorldShutdown();
+		qvtest::TileBuilder::uninstall();
 		env.reset();
+	}
+
+	/*
+	 * Floor tiles for the stage's five rooms (x 1000 wide each, z -500 to 500) at y -2, and for each tilted
+	 * position a float tile 1 square, 1 below it, in the plane of its up: the nearest floor under it there.
+	 */
+	void floors(const std::vector<std::pair<coord, coord>> &tilted)
+	{
+		tiles = qvtest::TileBuilder();
+		tiles.room();
+		for (int r = 1; r <= 5; r++) {
+			qvtest::GeoList &list = tiles.room();
+			for (const auto &[at, up] : tilted) {
+				if (1 + (int)(at.x / 1000) != r) {
+					continue;
+				}
+				std::vector<qvtest::V3f> corners;
+				for (const auto &[dx, dz] : {std::pair{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}}) {
+					corners.push_back({at.x + dx, at.y - 1 - (up.x * dx + up.z * dz) / up.y, at.z + dz});
+				}
+				list.tileF(0x1, corners);
+			}
+			qvtest::sceneFlatFloor(list, 1000.0f * r - 500, 0, 500, -2);
+		}
+		tiles.install();
 	}
 
 	/* n characters on the floor at the given positions (numbers 100 + i). */
@@ -182,7 +215,7 @@ protected:
 		for (size_t i = 0; i < n; i++) {
 			chrs[i].chrnum = (s16)(100 + i);
 			chrs[i].prop = &props[i];
-			chrs[i].model = (struct model *)&model;
+			chrs[i].model = &body;
 			chrs[i].radius = 20;
 			props[i].chr = &chrs[i];
 			props[i].pos = at[i];
@@ -269,10 +302,28 @@ TEST_F(SwarmGl, OneStepMatchesTheReferenceOneStepLate)
 			at.push_back({{{c["pos"][0].get<f32>(), c["pos"][1].get<f32>(), c["pos"][2].get<f32>()}}});
 		}
 		characters(at);
-		s_surface.clear();
+		// The layout's tilted ups become tiles under those characters; the zero up finds the level floor,
+		// as the reference takes it.
+		std::vector<std::pair<coord, coord>> tilted;
+		std::vector<coord> want;
 		for (int i = 0; i < count; i++) {
 			const auto &u = ref["chars"][i]["up"];
-			s_surface[&chrs[i]] = {{{u[0].get<f32>(), u[1].get<f32>(), u[2].get<f32>()}}};
+			const coord up = {{{u[0].get<f32>(), u[1].get<f32>(), u[2].get<f32>()}}};
+			const f32 len = sqrtf(up.x * up.x + up.y * up.y + up.z * up.z);
+			const bool tilt = len > 0.001f && (up.x != 0 || up.z != 0);
+			if (tilt) {
+				tilted.push_back({at[i], up});
+			}
+			want.push_back(tilt ? coord{{{up.x / len, up.y / len, up.z / len}}} : coord{{{0, 1, 0}}});
+		}
+		ASSERT_GT(tilted.size(), (size_t)count / 10);
+		floors(tilted);
+		for (int i = 0; i < count; i++) {
+			coord n;
+			ASSERT_EQ(chrSurfaceLocoSampleFloorNormal(&chrs[i], &n), 1) << i;
+			ASSERT_NEAR(n.x, want[i].x, 1e-5) << i;
+			ASSERT_NEAR(n.y, want[i].y, 1e-5) << i;
+			ASSERT_NEAR(n.z, want[i].z, 1e-5) << i;
 		}
 
 		GLint programBefore = -1;

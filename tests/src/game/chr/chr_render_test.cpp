@@ -228,6 +228,8 @@ TEST(ChrRender, TheIrScannerShowsACloakedCharacterRedAtFullStrength)
 		{"fully cloaked, no scanner", 0, false, false, -1},
 		{"partly cloaked", 100, false, false, 100},
 		{"fully cloaked, scanner on", 0, true, true, 128},
+		{"partly cloaked, scanner on", 100, true, true, 128},
+		{"uncloaked, scanner on", 255, true, true, 128},
 	};
 	for (const Case &c : cases) {
 		ChrDraw d;

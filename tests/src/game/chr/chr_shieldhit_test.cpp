@@ -369,6 +369,82 @@ TEST(ShieldHit, TheShimmerDrawsNothingFromTheGameGenerator)
 	EXPECT_EQ(rngRandom(), first);
 }
 
+/*
+ * A cloaked character's shield takes the alpha the character drawing hands it, 128 under the IR scanner (the
+ * ChrRender tests check that hand-over), else the cloak's faint alpha; the shield applies no cloak alpha of its
+ * own. The shimmer's four parts scale it by 150, 80, 60 and 40 / 255; while the cloak fades every part gets the
+ * refraction shell at its own alpha, whatever the alpha handed in.
+ */
+TEST(ShieldHit, ACloakedCharacterUnderTheIrScannerShimmersAtAlpha128)
+{
+	enum { FULLY_CLOAKED, FADING_IN };
+	struct Case {
+		const char *name;
+		s32 state;
+		bool ir;
+	} cases[] = {
+		{"cloaked under IR", FULLY_CLOAKED, true},
+		{"cloaked, no scanner", FULLY_CLOAKED, false},
+		{"fading in under IR", FADING_IN, true},
+	};
+	for (s32 i = 0; i < CLOAK_NUM_CAPTURES; i++) {
+		var8009ccc0[i] = 100 + i;
+	}
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		auto t = ShieldTree::standard();
+		t->chr.cshield = 5;
+		t->chr.hidden |= CHRH_CLOAKED;
+		t->chr.cloakfadefrac = 40;
+		t->chr.cloakfadefinished = c.state == FULLY_CLOAKED;
+		// No time passes: the shimmer stays on parts 2, 0, 1, 3 in its first frame.
+		clock(700, 0);
+		t->chr.cmcount = 0;
+		t->chr.cmnum = 2;
+		t->chr.cmnum2 = 0;
+		t->chr.cmnum3 = 1;
+		t->chr.cmnum4 = 3;
+		const s32 alpha = c.ir ? 128 : 255 * chrGetCloakAlpha(&t->chr) / 255;
+		if (c.state == FULLY_CLOAKED) {
+			ASSERT_LE(chrGetCloakAlpha(&t->chr), 20) << "the cloak leaves a faint alpha only";
+		}
+
+		// The first colour drawn under each part's matrix.
+		std::map<uintptr_t, u32> colour;
+		uintptr_t mtx = 0;
+		for (const ShieldCmd &cmd : drawShield(*t, alpha)) {
+			if (cmd.op == GBI_MTX) {
+				mtx = cmd.w1;
+			} else if (cmd.op == GBI_COL && mtx && !colour.count(mtx)) {
+				colour[mtx] = shieldColour(cmd, 0);
+			}
+		}
+		s32 r, g, b;
+		chr0f0295f8(5, &r, &g, &b);
+		const auto shade = [&](s32 sub, f32 scale) {
+			return (u32)(r - sub) << 24 | (u32)(g - sub) << 16 | (u32)(s32)((f32)alpha * scale / 255.0f);
+		};
+		std::map<uintptr_t, u32> want;
+		if (c.state == FULLY_CLOAKED) {
+			want[(uintptr_t)&t->body.matrices[2]] = shade(20, 150);
+			want[(uintptr_t)&t->body.matrices[0]] = shade(60, 80);
+			want[(uintptr_t)&t->body.matrices[1]] = shade(60, 60);
+			want[(uintptr_t)&t->body.matrices[3]] = shade(60, 40);
+		} else {
+			// Fraction 40: (int)(40 * 255 * 3 / 255) = 120 on every part, the gun and the hat too.
+			for (s32 i = 0; i < 4; i++) {
+				want[(uintptr_t)&t->body.matrices[(size_t)i]] = 0xffffff00u | 120u;
+			}
+			want[(uintptr_t)&t->gun.matrices[0]] = 0xffffff00u | 120u;
+			want[(uintptr_t)&t->hat.matrices[0]] = 0xffffff00u | 120u;
+		}
+		EXPECT_EQ(colour, want);
+	}
+	for (s32 &fb : var8009ccc0) {
+		fb = 0;
+	}
+}
+
 TEST(ShieldHit, ModeTablesOfTheShellsAndTheRipple)
 {
 	auto t = ShieldTree::standard();
