@@ -268,6 +268,23 @@ bool s_wrapFocus(s32 *idx, s32 count)
 	return false;
 }
 
+/* The keys of a pre-mission list screen: keeps the focus index in range and moves it, and goes
+   back on cancel. True when the screen was left (its window is already ended). */
+bool s_listKeysOrBack(s32 *idx, s32 count)
+{
+	*idx = *idx < 0 ? 0 : *idx >= count ? count - 1 : *idx;
+	if (s_wrapFocus(idx, count)) {
+		qvguiPlaySound(SOUND_FOCUS);
+	}
+	if (qvguiMenuCancelPressed()) {
+		qvguiPlaySound(SOUND_CANCEL);
+		menuGraphFirePop(MENU_TYPE_SOLO_MISSION, "back");
+		ImGui::End();
+		return true;
+	}
+	return false;
+}
+
 void s_dot(ImDrawList *dl, f32 cx, f32 cy, f32 r, ImU32 col)
 {
 	dl->AddCircleFilled(ImVec2(cx, cy), r, col);
@@ -876,14 +893,7 @@ extern "C" s32 renderDifficulty(struct menudialog *dialog, struct menu *menu, s3
 	ImGui::Separator();
 	const bool qv = s_qvModeAvailable();
 	const s32 rows = qv ? 5 : 4;
-	s_DiffSelectIdx = s_DiffSelectIdx < 0 ? 0 : s_DiffSelectIdx >= rows ? rows - 1 : s_DiffSelectIdx;
-	if (s_wrapFocus(&s_DiffSelectIdx, rows)) {
-		qvguiPlaySound(SOUND_FOCUS);
-	}
-	if (qvguiMenuCancelPressed()) {
-		qvguiPlaySound(SOUND_CANCEL);
-		menuGraphFirePop(MENU_TYPE_SOLO_MISSION, "back");
-		ImGui::End();
+	if (s_listKeysOrBack(&s_DiffSelectIdx, rows)) {
 		return 1;
 	}
 	const bool accept = qvguiMenuAcceptPressed() != 0;
@@ -1219,14 +1229,7 @@ s32 renderCoopAntiDifficultyImpl(struct menudialog *dialog, bool anti, const cha
 	}
 	ImGui::TextDisabled("%s", anti ? "Counter-Operative" : "Cooperative");
 	ImGui::Separator();
-	s_CoopAntiDiffSelectIdx = s_CoopAntiDiffSelectIdx < 0 ? 0 : s_CoopAntiDiffSelectIdx > 3 ? 3 : s_CoopAntiDiffSelectIdx;
-	if (s_wrapFocus(&s_CoopAntiDiffSelectIdx, 4)) {
-		qvguiPlaySound(SOUND_FOCUS);
-	}
-	if (qvguiMenuCancelPressed()) {
-		qvguiPlaySound(SOUND_CANCEL);
-		menuGraphFirePop(MENU_TYPE_SOLO_MISSION, "back");
-		ImGui::End();
+	if (s_listKeysOrBack(&s_CoopAntiDiffSelectIdx, 4)) {
 		return 1;
 	}
 	const bool accept = qvguiMenuAcceptPressed() != 0;
@@ -1304,15 +1307,7 @@ s32 renderCoopAntiOptionsImpl(struct menudialog *dialog, bool anti, const char *
 	const MenuItemHandler listHandler = anti ? menuhandlerAntiMainPlayer : menuhandlerCoopBuddy;
 	const char *listName = anti ? "Main Player" : s_text(22274, "Velnar Buddy");
 	const s32 listIdx = numSwitches, continueIdx = numSwitches + 1, cancelIdx = numSwitches + 2, items = numSwitches + 3;
-	s_CoopAntiOptSelectIdx = s_CoopAntiOptSelectIdx < 0 ? 0 : s_CoopAntiOptSelectIdx >= items ? items - 1
-																						   : s_CoopAntiOptSelectIdx;
-	if (s_wrapFocus(&s_CoopAntiOptSelectIdx, items)) {
-		qvguiPlaySound(SOUND_FOCUS);
-	}
-	if (qvguiMenuCancelPressed()) {
-		qvguiPlaySound(SOUND_CANCEL);
-		menuGraphFirePop(MENU_TYPE_SOLO_MISSION, "back");
-		ImGui::End();
+	if (s_listKeysOrBack(&s_CoopAntiOptSelectIdx, items)) {
 		return 1;
 	}
 	const bool accept = qvguiMenuAcceptPressed() != 0;

@@ -95,6 +95,12 @@ static inline u32 s_withAlpha(u32 rgba, u32 alpha)
 	return (rgba & 0xFFFFFF00u) | (alpha & 0xFFu);
 }
 
+// An extension word left 0 by its palette takes the colour derived for it.
+static inline u32 s_extension(u32 word, u32 derived)
+{
+	return word ? word : derived;
+}
+
 // [SECTION] selection, conversions and getters
 
 void qvguiSetPalette(s32 index)
@@ -170,46 +176,42 @@ const u32 *qvguiGetActivePaletteRaw(void)
 
 u32 qvguiGetToolbarTint(void)
 {
-	return s_ActivePalette->toolbar_tint ? s_ActivePalette->toolbar_tint
-										 : s_withAlpha(s_ActivePalette->dialog_border1, 0x70);
+	return s_extension(s_ActivePalette->toolbar_tint, s_withAlpha(s_ActivePalette->dialog_border1, 0x70));
 }
 
 u32 qvguiGetTextPositive(void)
 {
-	return s_ActivePalette->text_positive ? s_ActivePalette->text_positive : 0x4CFF80FFu;
+	return s_extension(s_ActivePalette->text_positive, 0x4CFF80FFu);
 }
 
 u32 qvguiGetTextWarning(void)
 {
-	return s_ActivePalette->text_warning ? s_ActivePalette->text_warning : 0xFFD950FFu;
+	return s_extension(s_ActivePalette->text_warning, 0xFFD950FFu);
 }
 
 u32 qvguiGetCheckmarkColor(void)
 {
-	const u32 c = s_ActivePalette->checkbox_checked ? s_ActivePalette->checkbox_checked
-													: s_ActivePalette->dialog_border2;
-	return s_withAlpha(c, 0xFF);
+	return s_withAlpha(s_extension(s_ActivePalette->checkbox_checked, s_ActivePalette->dialog_border2), 0xFF);
 }
 
 u32 qvguiGetTitleGlow(void)
 {
-	return s_ActivePalette->title_glow ? s_ActivePalette->title_glow
-									   : s_withAlpha(s_ActivePalette->dialog_border2, 0xFF);
+	return s_extension(s_ActivePalette->title_glow, s_withAlpha(s_ActivePalette->dialog_border2, 0xFF));
 }
 
 u32 qvguiGetTintSuccess(void)
 {
-	return s_ActivePalette->tint_success ? s_ActivePalette->tint_success : 0x40C070FFu;
+	return s_extension(s_ActivePalette->tint_success, 0x40C070FFu);
 }
 
 u32 qvguiGetTintDanger(void)
 {
-	return s_ActivePalette->tint_danger ? s_ActivePalette->tint_danger : 0xC04040FFu;
+	return s_extension(s_ActivePalette->tint_danger, 0xC04040FFu);
 }
 
 u32 qvguiGetTintInfo(void)
 {
-	return s_ActivePalette->tint_info ? s_ActivePalette->tint_info : s_withAlpha(s_ActivePalette->dialog_border1, 0xFF);
+	return s_extension(s_ActivePalette->tint_info, s_withAlpha(s_ActivePalette->dialog_border1, 0xFF));
 }
 
 u32 qvguiGetPaletteColor(s32 index)

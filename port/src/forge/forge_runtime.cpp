@@ -228,31 +228,44 @@ void forgeAttachCollision(const forge_object *o, defaultobj *obj, prop *p)
 
 namespace {
 
+// The front half of a pooled prop or door spawn: a free pool slot, the catalog entry, an
+// accepted model source and the loaded modeldef. Logs why and returns null when any is missing;
+// kind ("prop" / "door") names the pool in the log lines.
+modeldef *forgeLoadPooledModel(const forge_object *o, const char *kind, const char *context, const char *id,
+	bool poolReady, s32 used, s32 cap)
+{
+	if (!poolReady) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: %s pool not available for uid=%u", kind, o->uid);
+		return nullptr;
+	}
+	if (used >= cap) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: %s pool full -- uid=%u '%s' dropped", kind, o->uid, id);
+		return nullptr;
+	}
+	catalog_prop_result_t res;
+	if (!catalogResolveProp(o->catalog_id, &res) || !res.handle.provider) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: %s uid=%u -- cannot resolve '%s'", kind, o->uid, id);
+		return nullptr;
+	}
+	if (!forgeModelSourceOk(ASSET_PROP, context, o->catalog_id, res.handle)) {
+		return nullptr;
+	}
+	modeldef *def = modeldefLoadToNewFromHandle(res.handle, res.filenum);
+	if (!def) {
+		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: %s uid=%u -- modeldefLoadToNewFromHandle(%d) failed", kind, o->uid,
+			res.filenum);
+	}
+	return def;
+}
+
 void forgeSpawnProp(const forge_object *o)
 {
 	// Kept alive for the whole spawn: the log lines below use it.
 	const ForgeLogText idText(o->catalog_id);
 	const char *id = idText.c_str();
-	if (!s_prop_pool) {
-		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: prop pool not available for uid=%u", o->uid);
-		return;
-	}
-	if (s_prop_count >= kPropPool) {
-		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: prop pool full -- uid=%u '%s' dropped", o->uid, id);
-		return;
-	}
-	catalog_prop_result_t res;
-	if (!catalogResolveProp(o->catalog_id, &res) || !res.handle.provider) {
-		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: prop uid=%u -- cannot resolve '%s'", o->uid, id);
-		return;
-	}
-	if (!forgeModelSourceOk(ASSET_PROP, "forge prop modeldef", o->catalog_id, res.handle)) {
-		return;
-	}
-	modeldef *def = modeldefLoadToNewFromHandle(res.handle, res.filenum);
+	modeldef *def =
+		forgeLoadPooledModel(o, "prop", "forge prop modeldef", id, s_prop_pool != nullptr, s_prop_count, kPropPool);
 	if (!def) {
-		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: prop uid=%u -- modeldefLoadToNewFromHandle(%d) failed", o->uid,
-			res.filenum);
 		return;
 	}
 	defaultobj *obj = &s_prop_pool[s_prop_count];
@@ -281,26 +294,9 @@ void forgeSpawnDoor(const forge_object *o)
 	// Kept alive for the whole spawn: the log lines below use it.
 	const ForgeLogText idText(o->catalog_id);
 	const char *id = idText.c_str();
-	if (!s_door_pool) {
-		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: door pool not available for uid=%u", o->uid);
-		return;
-	}
-	if (s_door_count >= kDoorPool) {
-		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: door pool full -- uid=%u '%s' dropped", o->uid, id);
-		return;
-	}
-	catalog_prop_result_t res;
-	if (!catalogResolveProp(o->catalog_id, &res) || !res.handle.provider) {
-		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: door uid=%u -- cannot resolve '%s'", o->uid, id);
-		return;
-	}
-	if (!forgeModelSourceOk(ASSET_PROP, "forge door modeldef", o->catalog_id, res.handle)) {
-		return;
-	}
-	modeldef *def = modeldefLoadToNewFromHandle(res.handle, res.filenum);
+	modeldef *def =
+		forgeLoadPooledModel(o, "door", "forge door modeldef", id, s_door_pool != nullptr, s_door_count, kDoorPool);
 	if (!def) {
-		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: door uid=%u -- modeldefLoadToNewFromHandle(%d) failed", o->uid,
-			res.filenum);
 		return;
 	}
 	doorobj *door = &s_door_pool[s_door_count];

@@ -71,6 +71,17 @@ MenuItemHandlerResult s_slotSwitch(s32 operation, menuitem *item, handlerdata *d
 	return 0;
 }
 
+/* A per-player switch that is greyed while the option it refines (parent) is off. */
+MenuItemHandlerResult s_refiningSwitch(s32 operation, menuitem *item, handlerdata *data, SlotGetter parent,
+	SlotGetter get, SlotSetter set)
+{
+	if (operation == MENUOP_CHECKDISABLED) {
+		const s32 p = s_slot(item);
+		return p < 0 || !parent(p) ? 1 : 0;
+	}
+	return s_slotSwitch(operation, item, data, get, set);
+}
+
 typedef s32 (*Getter)(void);
 typedef void (*Setter)(s32 enable);
 
@@ -160,29 +171,20 @@ MenuItemHandlerResult menuhandlerShowMissionTime(s32 operation, struct menuitem 
 
 MenuItemHandlerResult menuhandlerShowGunFunction(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	if (operation == MENUOP_CHECKDISABLED) {
-		const s32 p = s_slot(item);
-		return p < 0 || !optionsGetAmmoOnScreen(p) ? 1 : 0;
-	}
-	return s_slotSwitch(operation, item, data, optionsGetShowGunFunction, optionsSetShowGunFunction);
+	return s_refiningSwitch(operation, item, data, optionsGetAmmoOnScreen, optionsGetShowGunFunction,
+		optionsSetShowGunFunction);
 }
 
 MenuItemHandlerResult menuhandlerAlwaysShowTarget(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	if (operation == MENUOP_CHECKDISABLED) {
-		const s32 p = s_slot(item);
-		return p < 0 || !optionsGetSightOnScreen(p) ? 1 : 0;
-	}
-	return s_slotSwitch(operation, item, data, optionsGetAlwaysShowTarget, optionsSetAlwaysShowTarget);
+	return s_refiningSwitch(operation, item, data, optionsGetSightOnScreen, optionsGetAlwaysShowTarget,
+		optionsSetAlwaysShowTarget);
 }
 
 MenuItemHandlerResult menuhandlerShowZoomRange(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	if (operation == MENUOP_CHECKDISABLED) {
-		const s32 p = s_slot(item);
-		return p < 0 || !optionsGetSightOnScreen(p) ? 1 : 0;
-	}
-	return s_slotSwitch(operation, item, data, optionsGetShowZoomRange, optionsSetShowZoomRange);
+	return s_refiningSwitch(operation, item, data, optionsGetSightOnScreen, optionsGetShowZoomRange,
+		optionsSetShowZoomRange);
 }
 
 MenuItemHandlerResult menuhandlerAimControl(s32 operation, struct menuitem *item, union handlerdata *data)

@@ -467,6 +467,46 @@ TEST_F(SoloMission, CounterOpNeverLocksADifficultyCoopDoes)
 	}
 }
 
+// The difficulty and option screens before a mission: Up on the first row wraps to the last with the focus sound,
+// Down wraps back, and Cancel leaves the screen by the back edge with the cancel sound.
+TEST_F(SoloMission, PreMissionScreensWrapTheirFocusAndCancelGoesBack)
+{
+	const struct {
+		struct menudialogdef *dialog;
+		s32 QvguiSoloMissionState::*focus;
+		s32 rows;
+	} cases[] = { { &g_SoloMissionDifficultyMenuDialog, &QvguiSoloMissionState::diffSelectIdx, 4 },
+		{ &g_CoopMissionDifficultyMenuDialog, &QvguiSoloMissionState::coopAntiDiffSelectIdx, 4 },
+		{ &g_AntiMissionDifficultyMenuDialog, &QvguiSoloMissionState::coopAntiDiffSelectIdx, 4 },
+		{ &g_CoopOptionsMenuDialog, &QvguiSoloMissionState::coopAntiOptSelectIdx, 5 },
+		{ &g_AntiOptionsMenuDialog, &QvguiSoloMissionState::coopAntiOptSelectIdx, 4 } };
+	openStages(1, 2);
+	g_GameFile.autodifficulty = 0;
+	for (const auto &c : cases) {
+		SCOPED_TRACE(&c - cases);
+		push(c.dialog);
+		ASSERT_EQ(c.dialog, current());
+		EXPECT_EQ(0, state().*c.focus);
+		s_Sounds.clear();
+		tapKey(SDL_SCANCODE_UP);
+		EXPECT_EQ(c.rows - 1, state().*c.focus);
+		EXPECT_TRUE(played(2));
+		tapKey(SDL_SCANCODE_DOWN);
+		EXPECT_EQ(0, state().*c.focus);
+		s_Sounds.clear();
+		const u32 since = sysLogEntryGetSequence();
+		tapKey(SDL_SCANCODE_ESCAPE);
+		EXPECT_TRUE(played(13));
+		EXPECT_EQ(1, logCount("MENU.GRAPH.FIRE source=solo_mission edge=back", since));
+		EXPECT_NE(c.dialog, current());
+		while (g_Menus[0].curdialog) {
+			menuPopDialog();
+		}
+		tick();
+		tick();
+	}
+}
+
 TEST_F(SoloMission, CoopOptionsSwitchByLeftRightOrAcceptAndStepTheBuddyList)
 {
 	push(&g_CoopOptionsMenuDialog);

@@ -218,6 +218,38 @@ TEST_F(ForgePlay, RealCratesDoorsAndAWeaponPadComeAndGoWithPlayMode)
 	}
 }
 
+// A prop or door whose editor id has no catalog entry (the mods tree holds none for them), or past its pool (64
+// props, 16 doors), is left out with its reason and its uid; the others are made as usual.
+TEST_F(ForgePlay, PropsAndDoorsWithoutACatalogEntryOrPastTheirPoolAreDroppedWithTheReason)
+{
+	const forge_object *lostProp = place(FORGE_CAT_PROP, "base:prop_barrel", 200, 0, 200);
+	const forge_object *lostDoor = place(FORGE_CAT_INTERACTABLE, "base:door_slide_double", 300, 0, 200);
+	std::vector<forge_object *> crates, doors;
+	for (s32 i = 0; i < 65; i++) {
+		crates.push_back(place(FORGE_CAT_PROP, "base:prop_crate_small", 100.0f + 40.0f * (f32)(i % 16), 0,
+			600.0f + 40.0f * (f32)(i / 16)));
+	}
+	for (s32 i = 0; i < 17; i++) {
+		doors.push_back(place(FORGE_CAT_INTERACTABLE, "base:door_slide_single", 100.0f + 60.0f * (f32)i, 0, 1500));
+	}
+	forgeRuntimeEnterPlay();
+	const auto uid = [](const forge_object *o) { return std::to_string(o->uid); };
+	EXPECT_EQ(1, logged("GRID.RUNTIME: prop uid=" + uid(lostProp) + " -- cannot resolve 'base:prop_barrel'"));
+	EXPECT_EQ(1, logged("GRID.RUNTIME: door uid=" + uid(lostDoor) + " -- cannot resolve 'base:door_slide_double'"));
+	EXPECT_EQ(1, logged("GRID.RUNTIME: prop pool full -- uid=" + uid(crates[64]) + " 'base:prop_crate_small' dropped"));
+	EXPECT_EQ(1, logged("GRID.RUNTIME: door pool full -- uid=" + uid(doors[16]) + " 'base:door_slide_single' dropped"));
+	EXPECT_EQ(2, logged("pool full"));
+	EXPECT_EQ(64, logged("GRID.RUNTIME: spawned prop uid="));
+	EXPECT_EQ(16, logged("GRID.RUNTIME: spawned door uid="));
+	EXPECT_EQ(nullptr, forgeRuntimeFindPropByUid(lostProp->uid));
+	EXPECT_EQ(nullptr, forgeRuntimeFindDoorByUid(lostDoor->uid));
+	EXPECT_EQ(nullptr, forgeRuntimeFindPropByUid(crates[64]->uid));
+	EXPECT_EQ(nullptr, forgeRuntimeFindDoorByUid(doors[16]->uid));
+	EXPECT_NE(nullptr, forgeRuntimeFindPropByUid(crates[63]->uid));
+	EXPECT_NE(nullptr, forgeRuntimeFindDoorByUid(doors[15]->uid));
+	EXPECT_EQ(80, forgeRuntimeHandleCount());
+}
+
 TEST_F(ForgePlay, AFullMapLogsItsCountsTheZonesActAndLeavingFreesIt)
 {
 	place(FORGE_CAT_PROP, "base:prop_crate_small", 400, 0, 400);

@@ -27,6 +27,75 @@ const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullsc
 
 const char *const kModel = "base:model_unlabeled_a_variant_d";
 
+/* Writes idle.json: a fixed-step script that captures frame `frame` to `file` and exits on the next; an older
+ * capture is removed first. */
+void writeCaptureScript(const std::string &dir, int frame, const std::string &file)
+{
+	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [
+		{"at_frame": )" << frame << R"(, "type": "capture", "file": ")" << file << R"("},
+		{"at_frame": )" << frame + 1 << R"(, "type": "exit"}]})";
+	remove((dir + "/" + file).c_str());
+}
+
+/* A mod's animation component `name` for the animation catalogId, its glTF written by the fixture's glTF writer
+ * from the description `json`. */
+void animationComponent(const std::string &dir, const std::string &name, const std::string &catalogId,
+	const std::string &json)
+{
+	const std::string folder = dir + "/mods/mod_anim/_components/animations/" + name;
+	ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
+	std::ofstream(folder + "/animation.ini") << "[animation]\ncatalog_id = " << catalogId << "\nanimation_file = "
+											  << name << ".glb\n";
+	std::ofstream(folder + "/" + name + ".json") << json;
+	const char *src = getenv("QV_SOURCE_DIR");
+	ASSERT_EQ(0, system(("/usr/bin/python3 '" + std::string(src ? src : ".") + "/tests/fixtures/gltf_writer.py' '"
+		+ folder + "/" + name + ".json' '" + folder + "/" + name + ".glb'").c_str()));
+}
+
+/* The probe's count of parts the animation moved, after its result line `result`; -1 (with a failure) when the
+ * log has none. */
+int probeChangedParts(const std::string &log, const std::string &result)
+{
+	const size_t at = log.find(" changed_parts=", log.find(result));
+	EXPECT_NE(std::string::npos, at) << log;
+	return at == std::string::npos ? -1 : atoi(log.c_str() + at + strlen(" changed_parts="));
+}
+
+/* Guard 100 on pad 4, 400 ahead of the start pad's eye, idling (its list only yields). */
+const char *const kIdleGuardStage = "--solo-stage 0x30 --spawn 0 --pad 1:300:0:400 --chr "
+	"4:base:vantis_combat:0x401:base:head_vantis_combat --ailist 0x401:0x0002.9,0x0003,0x0001.9,0x0004";
+
+/* The idle guard's stage played to frame 120, captured to guard.png, with the probe sampling the guard's stand
+ * animation; the exit status, with the log in `log`. */
+int runIdleGuard(const std::string &dir, std::string *log)
+{
+	writeCaptureScript(dir, 120, "guard.png");
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke idle.json "
+		"--debug-probe-animation-source base:animation_character_dc", "SMOKE: result=", ":", 120);
+	*log = programrun::readFile(dir + "/out.txt");
+	return rc;
+}
+
+/* The number of the guard's trace lines, each expected to hold `state`. */
+size_t guardTraces(const std::string &log, const std::string &state)
+{
+	size_t traced = 0;
+	for (size_t p = log.find("CHR.TRACE: smoke frame60="); p != std::string::npos;
+		 p = log.find("CHR.TRACE: smoke frame60=", p + 1)) {
+		EXPECT_NE(std::string::npos, log.substr(p, log.find('\n', p) - p).find(state)) << log.substr(p, 200);
+		traced++;
+	}
+	return traced;
+}
+
+/* The white figures of the capture: the fixture body's flat figure. */
+std::vector<screencap::Region> whiteFigures(const screencap::Image &img)
+{
+	return screencap::regions(img, {0, 0, 639, 479},
+		[](screencap::Rgb p) { return p.r >= 235 && p.g >= 235 && p.b >= 235; }, 100);
+}
+
 /* Magenta, its right half black when `split`: a texture the program has no other way to draw (an unloaded one
  * shows as one flat colour). */
 void writePng(const std::string &path, int w, int h, bool split, bool truncate)
@@ -94,11 +163,7 @@ TEST(ModTextureProgram, AModImageShowsOnTheStageAndBrokenImagesFallBack)
 	const std::string options = "--solo-stage 0x30 --spawn 0 --weapon-set --pad 1:300:0:300:0:-1 --object prop,4,"
 		+ std::string(kModel);
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, options).c_str()));
-	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 120, "verbose": 1,
-		"fixed_step": true, "seed": 1, "input_sequence": [
-		{"at_frame": 180, "type": "capture", "file": "shot.png"},
-		{"at_frame": 181, "type": "exit"}]})";
-	remove((dir + "/shot.png").c_str());
+	writeCaptureScript(dir, 180, "shot.png");
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke idle.json",
 		"SMOKE: result=", ":", 120);
 	const std::string log = programrun::readFile(dir + "/out.txt");
@@ -146,18 +211,14 @@ TEST(ModAnimationProgram, AClipCarryingAConsoleAnimationsIdPlaysInItsPlace)
 	if (HasFatalFailure()) {
 		return;
 	}
-	const std::string folder = dir + "/mods/mod_anim/_components/animations/walk";
-	ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
-	std::ofstream(folder + "/animation.ini") << "[animation]\ncatalog_id = base:animation_character_ap\n"
-											  "animation_file = walk.glb\n";
-	std::ofstream(folder + "/walk.json")
-		<< R"({"format": "glb", "nodes": 3, "animations": [{"name": "walk",
+	animationComponent(dir, "walk", "base:animation_character_ap",
+		R"({"format": "glb", "nodes": 3, "animations": [{"name": "walk",
 		"samplers": [{"times": [0, 0.5, 1.5], "values": [[0,0,0,1], [0.2,0,0,0.98], [0,0.6,0,0.8]]},
 		             {"times": [0, 1.5], "values": [[0.5,1,-2], [-0.25,3,2]]}],
-		"channels": [{"sampler": 0, "node": 0, "path": "rotation"}, {"sampler": 1, "node": 2, "path": "translation"}]}]})";
-	const char *src = getenv("QV_SOURCE_DIR");
-	ASSERT_EQ(0, system(("/usr/bin/python3 '" + std::string(src ? src : ".") + "/tests/fixtures/gltf_writer.py' '"
-		+ folder + "/walk.json' '" + folder + "/walk.glb'").c_str()));
+		"channels": [{"sampler": 0, "node": 0, "path": "rotation"}, {"sampler": 1, "node": 2, "path": "translation"}]}]})");
+	if (HasFatalFailure()) {
+		return;
+	}
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --debug-probe-animation-source "
 		"base:animation_character_ap", "debug-probe-animation-source result", ":", 120);
 	const std::string log = programrun::readFile(dir + "/out.txt");
@@ -166,9 +227,7 @@ TEST(ModAnimationProgram, AClipCarryingAConsoleAnimationsIdPlaysInItsPlace)
 		"CATALOG: anim 41 -> generated clip \"./mods/mod_anim/_components/animations/walk/walk.glb\"",
 		"BOOT: --debug-probe-animation-source result id='base:animation_character_ap' anim=41 result=OK"}))
 		<< log;
-	const size_t at = log.find(" changed_parts=", log.find("anim=41 result=OK"));
-	ASSERT_NE(std::string::npos, at) << log;
-	EXPECT_GT(atoi(log.c_str() + at + strlen(" changed_parts=")), 0) << log;
+	EXPECT_GT(probeChangedParts(log, "anim=41 result=OK"), 0) << log;
 }
 
 } // namespace
@@ -189,44 +248,24 @@ TEST(ModAnimationProgram, AStandingGuardTakesTheModClipForItsStandAnimation)
 	if (HasFatalFailure()) {
 		return;
 	}
-	const std::string folder = dir + "/mods/mod_anim/_components/animations/lie";
-	ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
-	std::ofstream(folder + "/animation.ini") << "[animation]\ncatalog_id = base:animation_character_dc\n"
-											  "animation_file = lie.glb\n";
-	std::ofstream(folder + "/lie.json") << R"({"format": "glb", "nodes": 1, "animations": [{"name": "lie",
+	animationComponent(dir, "lie", "base:animation_character_dc",
+		R"({"format": "glb", "nodes": 1, "animations": [{"name": "lie",
 		"samplers": [{"times": [0, 1], "values": [[0,0,0.70710678,0.70710678], [0,0,0.64278761,0.76604444]]}],
-		"channels": [{"sampler": 0, "node": 0, "path": "rotation"}]}]})";
-	const char *src = getenv("QV_SOURCE_DIR");
-	ASSERT_EQ(0, system(("/usr/bin/python3 '" + std::string(src ? src : ".") + "/tests/fixtures/gltf_writer.py' '"
-		+ folder + "/lie.json' '" + folder + "/lie.glb'").c_str()));
-	// Guard 100 on pad 4, 400 ahead of the start pad's eye, idling (its list only yields).
-	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --pad 1:300:0:400 --chr "
-		"4:base:vantis_combat:0x401:base:head_vantis_combat --ailist 0x401:0x0002.9,0x0003,0x0001.9,0x0004").c_str()));
-	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 120, "verbose": 1,
-		"fixed_step": true, "seed": 1, "input_sequence": [
-		{"at_frame": 120, "type": "capture", "file": "guard.png"},
-		{"at_frame": 121, "type": "exit"}]})";
-	remove((dir + "/guard.png").c_str());
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke idle.json "
-		"--debug-probe-animation-source base:animation_character_dc", "SMOKE: result=", ":", 120);
-	const std::string log = programrun::readFile(dir + "/out.txt");
-	ASSERT_EQ(0, rc) << log;
+		"channels": [{"sampler": 0, "node": 0, "path": "rotation"}]}]})");
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, kIdleGuardStage).c_str()));
+	std::string log;
+	ASSERT_EQ(0, runIdleGuard(dir, &log)) << log;
 	EXPECT_TRUE(programrun::inOrder(log, {"REPEAT: fixed step on",
 		"CATALOG: anim 106 -> generated clip \"./mods/mod_anim/_components/animations/lie/lie.glb\"",
 		"BOOT: --debug-probe-animation-source result id='base:animation_character_dc' anim=106 result=OK",
 		"CHR: chrnum=100 made on pad 4", "SMOKE: captured frame 120 to guard.png", "SMOKE: result=scripted_exit"}))
 		<< log;
-	const size_t at = log.find(" changed_parts=", log.find("anim=106 result=OK"));
-	ASSERT_NE(std::string::npos, at) << log;
-	EXPECT_GT(atoi(log.c_str() + at + strlen(" changed_parts=")), 0) << log;
+	EXPECT_GT(probeChangedParts(log, "anim=106 result=OK"), 0) << log;
 	// The guard stands (action 1) at every trace line: the action whose animation the clip replaces.
-	size_t traced = 0;
-	for (size_t p = log.find("CHR.TRACE: smoke frame60="); p != std::string::npos;
-		 p = log.find("CHR.TRACE: smoke frame60=", p + 1)) {
-		EXPECT_NE(std::string::npos, log.substr(p, log.find('\n', p) - p).find(" chr=100 act=1 ")) << log.substr(p, 200);
-		traced++;
-	}
-	EXPECT_GT(traced, 0u) << log;
+	EXPECT_GT(guardTraces(log, " chr=100 act=1 "), 0u) << log;
 	for (const char *bad : {"FATAL", "replacement block shorter", "ERROR: AddressSanitizer", "runtime error:"}) {
 		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
 	}
@@ -234,8 +273,7 @@ TEST(ModAnimationProgram, AStandingGuardTakesTheModClipForItsStandAnimation)
 	screencap::Image img;
 	ASSERT_TRUE(screencap::readPng(dir + "/guard.png", &img)) << "no capture";
 	ASSERT_EQ(640, img.width);
-	const std::vector<screencap::Region> figures = screencap::regions(img, {0, 0, 639, 479},
-		[](screencap::Rgb p) { return p.r >= 235 && p.g >= 235 && p.b >= 235; }, 100);
+	const std::vector<screencap::Region> figures = whiteFigures(img);
 	ASSERT_EQ(1u, figures.size()) << "the guard's figure";
 	const screencap::Box b = figures[0].box;
 	const int w = b.x1 - b.x0 + 1, h = b.y1 - b.y0 + 1;
@@ -262,37 +300,20 @@ TEST(ModAnimationProgram, LoadingABaseAnimationLeavesTheConsoleAnimationPlaying)
 	if (HasFatalFailure()) {
 		return;
 	}
-	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --pad 1:300:0:400 --chr "
-		"4:base:vantis_combat:0x401:base:head_vantis_combat --ailist 0x401:0x0002.9,0x0003,0x0001.9,0x0004").c_str()));
-	std::ofstream(dir + "/idle.json") << R"({"scenario_name": "idle", "timeout_seconds": 120, "verbose": 1,
-		"fixed_step": true, "seed": 1, "input_sequence": [
-		{"at_frame": 120, "type": "capture", "file": "guard.png"},
-		{"at_frame": 121, "type": "exit"}]})";
-	remove((dir + "/guard.png").c_str());
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-mission 0x30 --smoke idle.json "
-		"--debug-probe-animation-source base:animation_character_dc", "SMOKE: result=", ":", 120);
-	const std::string log = programrun::readFile(dir + "/out.txt");
-	ASSERT_EQ(0, rc) << log;
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, kIdleGuardStage).c_str()));
+	std::string log;
+	ASSERT_EQ(0, runIdleGuard(dir, &log)) << log;
 	EXPECT_TRUE(programrun::inOrder(log, {"REPEAT: fixed step on",
 		"CATALOG.LIFECYCLE.ACTIVATE: activated animation clip 'base:animation_character_dc'",
 		"BOOT: --debug-probe-animation-source result id='base:animation_character_dc' anim=106 result=OK",
 		"CHR: chrnum=100 made on pad 4", "SMOKE: captured frame 120 to guard.png", "SMOKE: result=scripted_exit"}))
 		<< log;
 	EXPECT_EQ(std::string::npos, log.find("CATALOG: anim 106 -> generated clip")) << log;
-	size_t traced = 0;
-	for (size_t p = log.find("CHR.TRACE: smoke frame60="); p != std::string::npos;
-		 p = log.find("CHR.TRACE: smoke frame60=", p + 1)) {
-		EXPECT_NE(std::string::npos,
-			log.substr(p, log.find('\n', p) - p).find(" chr=100 act=1 pos=(300.0,0.0,400.0) "))
-			<< log.substr(p, 200);
-		traced++;
-	}
-	EXPECT_GT(traced, 0u) << log;
+	EXPECT_GT(guardTraces(log, " chr=100 act=1 pos=(300.0,0.0,400.0) "), 0u) << log;
 
 	screencap::Image img;
 	ASSERT_TRUE(screencap::readPng(dir + "/guard.png", &img)) << "no capture";
-	const std::vector<screencap::Region> figures = screencap::regions(img, {0, 0, 639, 479},
-		[](screencap::Rgb p) { return p.r >= 235 && p.g >= 235 && p.b >= 235; }, 100);
+	const std::vector<screencap::Region> figures = whiteFigures(img);
 	ASSERT_EQ(1u, figures.size()) << "the guard's figure";
 	const screencap::Box b = figures[0].box;
 	EXPECT_GT(b.y1 - b.y0, 2 * (b.x1 - b.x0)) << "a figure standing up";

@@ -407,6 +407,39 @@ TEST_F(SoloMission, OptionHandlersReadTheirSlotClampTheVolumeAndSplitOnlyOnAChan
 	EXPECT_EQ(nullptr, g_Menus[1].curdialog);
 }
 
+// The gun function, target and zoom range switches refine the ammunition or sight display: greyed while it is off
+// in their slot (and on a refused slot), and read and set their own option.
+TEST_F(SoloMission, RefiningDisplaySwitchesAreGreyedWhileTheOptionTheyRefineIsOff)
+{
+	const struct {
+		MenuItemHandler handler;
+		void (*setParent)(s32 slot, s32 enable);
+		s32 (*get)(s32 slot);
+	} cases[] = {
+		{menuhandlerShowGunFunction, optionsSetAmmoOnScreen, optionsGetShowGunFunction},
+		{menuhandlerAlwaysShowTarget, optionsSetSightOnScreen, optionsGetAlwaysShowTarget},
+		{menuhandlerShowZoomRange, optionsSetSightOnScreen, optionsGetShowZoomRange},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(&c - cases);
+		// Slot 8 is the game file's solo slot 4.
+		menuitem item(MENUITEMTYPE_CHECKBOX, 0, 0, 22211, 8, c.handler);
+		menuitem far(MENUITEMTYPE_CHECKBOX, 0, 0, 22211, 12, c.handler);
+		c.setParent(4, 0);
+		EXPECT_EQ(1u, c.handler(MENUOP_CHECKDISABLED, &item, nullptr));
+		c.setParent(4, 1);
+		EXPECT_EQ(0u, c.handler(MENUOP_CHECKDISABLED, &item, nullptr));
+		EXPECT_EQ(1u, c.handler(MENUOP_CHECKDISABLED, &far, nullptr));
+		handlerdata data = {};
+		for (const s32 v : {1, 0}) {
+			data.checkbox.value = (u32)v;
+			c.handler(MENUOP_SET, &item, &data);
+			EXPECT_EQ(v, c.get(4) ? 1 : 0);
+			EXPECT_EQ((MenuItemHandlerResult)v, c.handler(MENUOP_GET, &item, nullptr));
+		}
+	}
+}
+
 TEST_F(SoloMission, InventoryEquipsPairsAndTheRemoteMineAndSwitchesDevices)
 {
 	s_Inv = FakeInventory();

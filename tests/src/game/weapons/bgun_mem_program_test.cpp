@@ -122,6 +122,28 @@ int frameBefore(const std::string &log, size_t at)
 	return line == std::string::npos ? -1 : atoi(log.c_str() + line + tag.size());
 }
 
+/* The stage options that give the slot weapon from the start, with two clips. */
+const char *const kSlotStage = "--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24";
+
+/* Writes run.json: the fixed-step script `name` with `events` (each followed by ", ") and the exit at exitFrame. */
+void writeScript(const std::string &dir, const std::string &name, const std::string &events, int exitFrame)
+{
+	std::ofstream(dir + "/run.json") << R"({"scenario_name": ")" << name << R"(", "timeout_seconds": 120, "verbose": 1,
+		"fixed_step": true, "seed": 1, "input_sequence": [)" << events << R"({"at_frame": )" << exitFrame
+									 << R"(, "type": "exit"}]})";
+}
+
+std::string captureEvent(int frame, const std::string &file)
+{
+	return R"({"at_frame": )" + std::to_string(frame) + R"(, "type": "capture", "file": ")" + file + R"("}, )";
+}
+
+std::string mouseMoveEvent(int frame, int dx)
+{
+	return R"({"at_frame": )" + std::to_string(frame) + R"(, "type": "mouse_move", "dx": )" + std::to_string(dx)
+		+ R"(, "dy": 0}, )";
+}
+
 // The stage's intro gives the data folder's weapon in slot 86, held from the start: its gun file is a console
 // model in the fixture image, so the master load reads it into the gun memory, decodes its textures and builds
 // its display lists, one step at a time, with the hand model and the cartridge model of its casings.
@@ -130,12 +152,10 @@ int frameBefore(const std::string &log, size_t at)
 int playWithSlotWeapon(const std::string &dir, std::string *log)
 {
 	*log = "";
-	if (system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24")
-				.c_str()) != 0) {
+	if (system(fixturestage::packageCommand(dir, kSlotStage).c_str()) != 0) {
 		return -1;
 	}
-	std::ofstream(dir + "/run.json") << R"({"scenario_name": "slot", "timeout_seconds": 120, "verbose": 1,
-		"fixed_step": true, "seed": 1, "input_sequence": [{"at_frame": 720, "type": "exit"}]})";
+	writeScript(dir, "slot", "", 720);
 	const int rc = fixturestage::runHeadless(dir,
 		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke run.json", "SMOKE: result=", 150);
 	*log = programrun::readFile(dir + "/out.txt");
@@ -295,6 +315,82 @@ std::string flatModelCase(int dx, double x, double tx, double tz, int y)
 		+ " 0.1 3" + corners;
 }
 
+/* The image with the flat hand, the slot gun's file and the cartridge models (and romExtra), and the slot weapon
+ * without sway at the offsets (posx, posy), given from the start; false (with a failure) when a step fails. */
+bool stageSlotGun(const std::string &dir, const std::string &romExtra = "", int posx = 10, int posy = -12)
+{
+	fixturestage::prepare(dir, "--text-bank 1 --flat-hand --gun-model " + std::to_string(kGunFile) + " --cart-models"
+		+ romExtra, kWindowed640x480);
+	if (::testing::Test::HasFatalFailure()) {
+		return false;
+	}
+	const int weapon = system(slotWeaponCommand(dir, std::to_string(kGunFile), "0", posx, posy).c_str());
+	const int package = system(fixturestage::packageCommand(dir, kSlotStage).c_str());
+	EXPECT_EQ(0, weapon);
+	EXPECT_EQ(0, package);
+	return weapon == 0 && package == 0;
+}
+
+/* Plays run.json on the staged stage, in first person looking straight down it when firstPerson; the exit status,
+ * with the log in `log`. */
+int runScript(const std::string &dir, bool firstPerson, std::string *log)
+{
+	const std::string view = firstPerson ? "--debug-force-first-person --debug-force-first-person-look 0,0,-1 " : "";
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --debug-weapon-diag " + view + "--launch-mission 0x30 --smoke run.json",
+		"SMOKE: result=", ":", 150);
+	*log = programrun::readFile(dir + "/out.txt");
+	return rc;
+}
+
+/* The first capture of the slot gun held at rest and the frames between captures (0.6 s). */
+const int kFirstShot = 120, kShotStep = 36;
+
+/* The staged slot gun held in first person with `shots` captures gun<k>.png every kShotStep frames from kFirstShot;
+ * the exit status, with the log in `log`. */
+int captureSlotGun(const std::string &dir, int shots, std::string *log)
+{
+	std::string events;
+	for (int k = 0; k < shots; k++) {
+		events += captureEvent(kFirstShot + k * kShotStep, "gun" + std::to_string(k) + ".png");
+	}
+	writeScript(dir, "capture", events, kFirstShot + shots * kShotStep);
+	return runScript(dir, true, log);
+}
+
+/* The colours of the fixture's flat models: the gun magenta, the hand cyan. */
+bool isMagenta(screencap::Rgb c)
+{
+	return c.r > 200 && c.g < 80 && c.b > 200;
+}
+
+bool isCyan(screencap::Rgb c)
+{
+	return c.r < 80 && c.g > 200 && c.b > 200;
+}
+
+/* The part of the image from `left` pixels left of the reference's centre to `right` right of it, `vertical` above
+ * and below. */
+screencap::Box boxAbout(const screencap::Image &img, const std::vector<double> &ref, int left, int right, int vertical)
+{
+	return screencap::Box{std::max(0, (int)ref[2] - left), std::max(0, (int)ref[3] - vertical),
+		std::min(img.width - 1, (int)ref[2] + right), std::min(img.height - 1, (int)ref[3] + vertical)};
+}
+
+/* The pixels of the colour's regions in the box, their centre in (x, y). */
+int colourCentre(const screencap::Image &img, const screencap::Box &box, bool (*is)(screencap::Rgb), double *x,
+	double *y)
+{
+	int pixels = 0;
+	double sx = 0, sy = 0;
+	for (const auto &r : screencap::regions(img, box, is, 1)) {
+		pixels += r.pixels, sx += r.cx * r.pixels, sy += r.cy * r.pixels;
+	}
+	*x = pixels > 0 ? sx / pixels : 0;
+	*y = pixels > 0 ? sy / pixels : 0;
+	return pixels;
+}
+
 // The slot weapon held from the start in the first-person view looking straight down the stage, its weapon
 // record without sway: window captures once it has loaded show the magenta gun and the cyan hand beside it
 // (the fixture's flat models, the hand 70 units to the gun's left) where the weapon's offsets put them: their
@@ -302,46 +398,27 @@ std::string flatModelCase(int dx, double x, double tx, double tz, int y)
 TEST(GunMemProgram, CaptureShowsTheSlotGunAndItsHandWhereTheWeaponOffsetsPutThem)
 {
 	const std::string dir = "gunmem_capture";
-	fixturestage::prepare(dir, "--text-bank 1 --flat-hand --gun-model " + std::to_string(kGunFile) + " --cart-models",
-		kWindowed640x480);
-	if (HasFatalFailure()) {
-		return;
-	}
 	const std::vector<double> gunRef = referencePlace(0), handRef = referencePlace(70);
 	if (gunRef.size() != 5 || handRef.size() != 5) {
 		GTEST_SKIP() << "python3 with numpy is needed for the reference";
 	}
-	ASSERT_EQ(0, system(slotWeaponCommand(dir, std::to_string(kGunFile), "0").c_str()));
-	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
-		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
+	if (!stageSlotGun(dir)) {
+		return;
+	}
 	// The idle bob carries the gun some 7 pixels each way along a slow figure of eight (about 9 s up and down, 18 s
 	// across): a capture every 36 frames (0.6 s) from frame 120 on, over 21 s, and the centre of each colour's swing
 	// is where it rests.
-	const int shots = 36, firstShot = 120, step = 36;
-	std::string events;
-	for (int k = 0; k < shots; k++) {
-		events += R"({"at_frame": )" + std::to_string(firstShot + k * step) + R"(, "type": "capture", "file": "gun)"
-			+ std::to_string(k) + R"(.png"}, )";
-	}
-	std::ofstream(dir + "/run.json") << R"({"scenario_name": "capture", "timeout_seconds": 120, "verbose": 1,
-		"fixed_step": true, "seed": 1, "input_sequence": [)" << events << R"({"at_frame": )"
-									 << firstShot + shots * step << R"(, "type": "exit"}]})";
-	const int rc = programrun::run(dir,
-		"--savedir ./save --verbose --debug-weapon-diag --debug-force-first-person --debug-force-first-person-look "
-		"0,0,-1 --launch-mission 0x30 --smoke run.json",
-		"SMOKE: result=", ":", 150);
-	const std::string log = programrun::readFile(dir + "/out.txt");
-	ASSERT_EQ(0, rc) << log;
+	const int shots = 36;
+	std::string log;
+	ASSERT_EQ(0, captureSlotGun(dir, shots, &log)) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"REPEAT: fixed step on",
 		"BOOT: --debug-force-first-person-look active:",
 		"LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 CARTS->LOADED newwpn=86",
-		"SMOKE: captured frame " + std::to_string(firstShot) + " to gun0.png (640x480)",
+		"SMOKE: captured frame " + std::to_string(kFirstShot) + " to gun0.png (640x480)",
 		"SMOKE: result=scripted_exit",
 	})) << log;
 
-	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
-	const auto cyan = [](screencap::Rgb c) { return c.r < 80 && c.g > 200 && c.b > 200; };
 	// Per axis the least and greatest centre seen: gun x, gun y, hand x, hand y.
 	double lo[4] = {1e9, 1e9, 1e9, 1e9}, hi[4] = {-1e9, -1e9, -1e9, -1e9};
 	for (int k = 0; k < shots; k++) {
@@ -349,28 +426,15 @@ TEST(GunMemProgram, CaptureShowsTheSlotGunAndItsHandWhereTheWeaponOffsetsPutThem
 		ASSERT_TRUE(screencap::readPng(dir + "/gun" + std::to_string(k) + ".png", &img)) << "no capture " << k;
 		ASSERT_EQ(640, img.width);
 		// Each model is looked for within 60 pixels of where it rests; the stage's own magenta lies further off.
-		const auto near = [&](const std::vector<double> &ref) {
-			return screencap::Box{std::max(0, (int)ref[2] - 60), std::max(0, (int)ref[3] - 60),
-				std::min(img.width - 1, (int)ref[2] + 60), std::min(img.height - 1, (int)ref[3] + 60)};
-		};
-		const auto gun = screencap::regions(img, near(gunRef), magenta, 1);
-		const auto hand = screencap::regions(img, near(handRef), cyan, 1);
-		int gunPixels = 0, handPixels = 0;
-		double sums[4] = {};
-		for (const auto &r : gun) {
-			gunPixels += r.pixels, sums[0] += r.cx * r.pixels, sums[1] += r.cy * r.pixels;
-		}
-		for (const auto &r : hand) {
-			handPixels += r.pixels, sums[2] += r.cx * r.pixels, sums[3] += r.cy * r.pixels;
-		}
+		double c[4];
+		const int gunPixels = colourCentre(img, boxAbout(img, gunRef, 60, 60, 60), isMagenta, &c[0], &c[1]);
+		const int handPixels = colourCentre(img, boxAbout(img, handRef, 60, 60, 60), isCyan, &c[2], &c[3]);
 		// Most of each model's pixels: the hand stays clear of the gun, and no part is lost to the lights.
 		ASSERT_GT(gunPixels, gunRef[4] * 0.8) << "capture " << k;
 		ASSERT_GT(handPixels, handRef[4] * 0.8) << "capture " << k;
-		fprintf(stderr, "capture %d: gun (%.1f, %.1f), hand (%.1f, %.1f)\n", k, sums[0] / gunPixels,
-			sums[1] / gunPixels, sums[2] / handPixels, sums[3] / handPixels);
+		fprintf(stderr, "capture %d: gun (%.1f, %.1f), hand (%.1f, %.1f)\n", k, c[0], c[1], c[2], c[3]);
 		for (int i = 0; i < 4; i++) {
-			const double c = sums[i] / (i < 2 ? gunPixels : handPixels);
-			lo[i] = std::min(lo[i], c), hi[i] = std::max(hi[i], c);
+			lo[i] = std::min(lo[i], c[i]), hi[i] = std::max(hi[i], c[i]);
 		}
 	}
 	const double gx = (lo[0] + hi[0]) / 2, gy = (lo[1] + hi[1]) / 2, hx = (lo[2] + hi[2]) / 2, hy = (lo[3] + hi[3]) / 2;
@@ -390,52 +454,28 @@ std::vector<std::pair<double, double>> gunCentres(const std::string &dir, const 
 	const std::vector<double> &gunRef)
 {
 	std::vector<std::pair<double, double>> out;
-	fixturestage::prepare(dir, "--text-bank 1 --flat-hand --gun-model " + std::to_string(kGunFile) + " --cart-models"
-		+ romExtra, kWindowed640x480);
-	if (::testing::Test::HasFatalFailure()) {
+	if (!stageSlotGun(dir, romExtra)) {
 		return out;
 	}
-	EXPECT_EQ(0, system(slotWeaponCommand(dir, std::to_string(kGunFile), "0").c_str()));
-	EXPECT_EQ(0, system(fixturestage::packageCommand(dir,
-		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
-	const int firstShot = 120, step = 36;
-	std::string events;
-	for (int k = 0; k < shots; k++) {
-		events += R"({"at_frame": )" + std::to_string(firstShot + k * step) + R"(, "type": "capture", "file": "gun)"
-			+ std::to_string(k) + R"(.png"}, )";
-	}
-	std::ofstream(dir + "/run.json") << R"({"scenario_name": "capture", "timeout_seconds": 120, "verbose": 1,
-		"fixed_step": true, "seed": 1, "input_sequence": [)" << events << R"({"at_frame": )"
-									 << firstShot + shots * step << R"(, "type": "exit"}]})";
-	const int rc = programrun::run(dir,
-		"--savedir ./save --verbose --debug-weapon-diag --debug-force-first-person --debug-force-first-person-look "
-		"0,0,-1 --launch-mission 0x30 --smoke run.json",
-		"SMOKE: result=", ":", 150);
-	const std::string log = programrun::readFile(dir + "/out.txt");
-	EXPECT_EQ(0, rc) << log;
+	std::string log;
+	EXPECT_EQ(0, captureSlotGun(dir, shots, &log)) << log;
 	EXPECT_TRUE(programrun::inOrder(log, {
 		"LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 CARTS->LOADED newwpn=86",
 		"SMOKE: result=scripted_exit",
 	})) << log;
-	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
 	for (int k = 0; k < shots; k++) {
 		screencap::Image img;
 		if (!screencap::readPng(dir + "/gun" + std::to_string(k) + ".png", &img)) {
 			ADD_FAILURE() << "no capture " << k << " in " << dir;
 			return {};
 		}
-		const screencap::Box box{std::max(0, (int)gunRef[2] - 60), std::max(0, (int)gunRef[3] - 60),
-			std::min(img.width - 1, (int)gunRef[2] + 60), std::min(img.height - 1, (int)gunRef[3] + 60)};
-		int pixels = 0;
-		double sx = 0, sy = 0;
-		for (const auto &r : screencap::regions(img, box, magenta, 1)) {
-			pixels += r.pixels, sx += r.cx * r.pixels, sy += r.cy * r.pixels;
-		}
+		double x, y;
+		const int pixels = colourCentre(img, boxAbout(img, gunRef, 60, 60, 60), isMagenta, &x, &y);
 		if (pixels < gunRef[4] * 0.8) {
 			ADD_FAILURE() << "capture " << k << " in " << dir << " shows " << pixels << " gun pixels";
 			return {};
 		}
-		out.push_back({sx / pixels, sy / pixels});
+		out.push_back({x, y});
 	}
 	return out;
 }
@@ -473,6 +513,17 @@ struct TurnShot {
 	double x, y;
 };
 
+/* The sway reference's case of each shot: the turn's rate and length, and the time from its start (0 before it). */
+std::vector<std::string> swayCases(const std::vector<TurnShot> &shots, int rate, int turn, int turnFrames)
+{
+	std::vector<std::string> cases;
+	for (const auto &s : shots) {
+		cases.push_back(std::to_string(rate) + " " + std::to_string(turnFrames / 60.0) + " "
+			+ std::to_string(std::max(0, s.frame - turn) / 60.0));
+	}
+	return cases;
+}
+
 // The slot weapon held in the first-person view while the mouse flicks the view right, 16,020 counts a second for
 // 0.3 s (264 degrees). The walk passes the turn rate to the gun, as a side offset of -1.75 x the rate and as
 // movement that raises the idle bob's amplitude (up to ten times), both damped per 240th: the drawn gun swings left,
@@ -483,20 +534,15 @@ struct TurnShot {
 TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 {
 	const std::string dir = "gunmem_turn";
-	fixturestage::prepare(dir, "--text-bank 1 --flat-hand --gun-model " + std::to_string(kGunFile) + " --cart-models",
-		kWindowed640x480);
-	if (HasFatalFailure()) {
-		return;
-	}
 	const std::vector<double> gunRef = referencePlace(0), leftRef = referencePlace(0, -5);
 	if (gunRef.size() != 5 || leftRef.size() != 5 || pyref::run("gunsway_ref.py", {"1 1 1"}).size() != 1) {
 		GTEST_SKIP() << "python3 with numpy is needed for the reference";
 	}
 	// Screen pixels per gun unit sideways.
 	const double perUnit = (gunRef[2] - leftRef[2]) / 5;
-	ASSERT_EQ(0, system(slotWeaponCommand(dir, std::to_string(kGunFile), "0").c_str()));
-	ASSERT_EQ(0, system(fixturestage::packageCommand(dir,
-		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
+	if (!stageSlotGun(dir)) {
+		return;
+	}
 	// The turn: a mouse move of 267 counts in each of its 18 frames from frame 330. The view and the gun take a
 	// frame's motion in the next frame, so the capture of frame F shows the turn's first F - 330 frames, and from
 	// frame 348 on the whole turn.
@@ -516,20 +562,13 @@ TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 	std::string events;
 	for (const int f : frames) {
 		if (f >= turn && f < end) {
-			events += R"({"at_frame": )" + std::to_string(f) + R"(, "type": "mouse_move", "dx": )"
-				+ std::to_string(perFrame) + R"(, "dy": 0}, )";
+			events += mouseMoveEvent(f, perFrame);
 		}
-		events += R"({"at_frame": )" + std::to_string(f) + R"(, "type": "capture", "file": "turn)" + std::to_string(f)
-			+ R"(.png"}, )";
+		events += captureEvent(f, "turn" + std::to_string(f) + ".png");
 	}
-	std::ofstream(dir + "/run.json") << R"({"scenario_name": "turn", "timeout_seconds": 120, "verbose": 1,
-		"fixed_step": true, "seed": 1, "input_sequence": [)" << events << R"({"at_frame": )" << frames.back() + 1
-									 << R"(, "type": "exit"}]})";
-	const int rc = programrun::run(dir,
-		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke run.json", "SMOKE: result=", ":",
-		150);
-	const std::string log = programrun::readFile(dir + "/out.txt");
-	ASSERT_EQ(0, rc) << log;
+	writeScript(dir, "turn", events, frames.back() + 1);
+	std::string log;
+	ASSERT_EQ(0, runScript(dir, false, &log)) << log;
 	const std::string move = "SMOKE: mouse move dxy=(" + std::to_string(perFrame) + ",0)";
 	ASSERT_TRUE(programrun::inOrder(log, {
 		"REPEAT: fixed step on",
@@ -541,7 +580,6 @@ TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 	})) << log;
 	EXPECT_EQ(turnFrames, programrun::count(log, move)) << log;
 
-	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
 	std::vector<TurnShot> shots;
 	for (const int f : frames) {
 		const std::string file = dir + "/turn" + std::to_string(f) + ".png";
@@ -550,16 +588,11 @@ TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 		remove(file.c_str());
 		ASSERT_EQ(640, img.width);
 		// The gun swings left by up to some 200 pixels.
-		const screencap::Box box{std::max(0, (int)gunRef[2] - 260), std::max(0, (int)gunRef[3] - 80),
-			std::min(img.width - 1, (int)gunRef[2] + 80), std::min(img.height - 1, (int)gunRef[3] + 80)};
-		int pixels = 0;
-		double sx = 0, sy = 0;
-		for (const auto &r : screencap::regions(img, box, magenta, 1)) {
-			pixels += r.pixels, sx += r.cx * r.pixels, sy += r.cy * r.pixels;
-		}
+		double x, y;
+		const int pixels = colourCentre(img, boxAbout(img, gunRef, 260, 80, 80), isMagenta, &x, &y);
 		// Turned towards the eye as it swings, the gun shows a little less of itself.
 		ASSERT_GT(pixels, gunRef[4] * 0.7) << "capture of frame " << f;
-		shots.push_back({f, sx / pixels, sy / pixels});
+		shots.push_back({f, x, y});
 	}
 	// At rest (up to the turn's first frame, which shows none of it yet) the bob carries the gun slowly to and fro,
 	// up to some 7.5 pixels each way from the centre of its swing: the rest captures bound where that centre lies.
@@ -577,11 +610,7 @@ TEST(GunMemProgram, AMouseTurnSwingsTheDrawnGunBehindItAndItSettlesBack)
 		restY, restShots, restMinX, restMaxX, perUnit);
 
 	// The model's side offset and bob amplitude at each capture's frame.
-	std::vector<std::string> cases;
-	for (const auto &s : shots) {
-		cases.push_back(std::to_string(rate) + " " + std::to_string(turnFrames / 60.0) + " "
-			+ std::to_string(std::max(0, s.frame - turn) / 60.0));
-	}
+	const std::vector<std::string> cases = swayCases(shots, rate, turn, turnFrames);
 	const auto model = pyref::run("gunsway_ref.py", cases);
 	ASSERT_EQ(cases.size(), model.size());
 	double peak = 0, peakModel = 0, sideways = 0;
@@ -638,31 +667,19 @@ std::vector<TurnShot> mirroredTurn(const std::string &dir, int perFrame, int tur
 	const std::vector<double> &gunRef)
 {
 	std::vector<TurnShot> shots;
-	fixturestage::prepare(dir, "--text-bank 1 --flat-hand --gun-model " + std::to_string(kGunFile) + " --cart-models",
-		kWindowed640x480);
-	if (::testing::Test::HasFatalFailure()) {
+	if (!stageSlotGun(dir, "", kMirrorPosX, kMirrorPosY)) {
 		return shots;
 	}
-	EXPECT_EQ(0, system(slotWeaponCommand(dir, std::to_string(kGunFile), "0", kMirrorPosX, kMirrorPosY).c_str()));
-	EXPECT_EQ(0, system(fixturestage::packageCommand(dir,
-		"--solo-stage 0x30 --spawn 0 --intro-weapon 86 --intro-ammo 1:24").c_str()));
 	std::string events;
 	for (int f = from; f <= to; f++) {
 		if (f >= turn && f < turn + turnFrames) {
-			events += R"({"at_frame": )" + std::to_string(f) + R"(, "type": "mouse_move", "dx": )"
-				+ std::to_string(perFrame) + R"(, "dy": 0}, )";
+			events += mouseMoveEvent(f, perFrame);
 		}
-		events += R"({"at_frame": )" + std::to_string(f) + R"(, "type": "capture", "file": "turn)" + std::to_string(f)
-			+ R"(.png"}, )";
+		events += captureEvent(f, "turn" + std::to_string(f) + ".png");
 	}
-	std::ofstream(dir + "/run.json") << R"({"scenario_name": "mirror", "timeout_seconds": 120, "verbose": 1,
-		"fixed_step": true, "seed": 1, "input_sequence": [)" << events << R"({"at_frame": )" << to + 1
-									 << R"(, "type": "exit"}]})";
-	const int rc = programrun::run(dir,
-		"--savedir ./save --verbose --debug-weapon-diag --launch-mission 0x30 --smoke run.json", "SMOKE: result=", ":",
-		150);
-	const std::string log = programrun::readFile(dir + "/out.txt");
-	EXPECT_EQ(0, rc) << log;
+	writeScript(dir, "mirror", events, to + 1);
+	std::string log;
+	EXPECT_EQ(0, runScript(dir, false, &log)) << log;
 	const std::string move = "SMOKE: mouse move dxy=(" + std::to_string(perFrame) + ",0)";
 	EXPECT_TRUE(programrun::inOrder(log, {
 		"LOG.WPN.DIAG: bgunTickMasterLoad transition player=0 CARTS->LOADED newwpn=86",
@@ -673,7 +690,6 @@ std::vector<TurnShot> mirroredTurn(const std::string &dir, int perFrame, int tur
 	})) << log;
 	EXPECT_EQ(turnFrames, programrun::count(log, move)) << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
-	const auto magenta = [](screencap::Rgb c) { return c.r > 200 && c.g < 80 && c.b > 200; };
 	for (int f = from; f <= to; f++) {
 		const std::string file = dir + "/turn" + std::to_string(f) + ".png";
 		screencap::Image img;
@@ -683,18 +699,13 @@ std::vector<TurnShot> mirroredTurn(const std::string &dir, int perFrame, int tur
 		}
 		remove(file.c_str());
 		// Either way the gun swings by up to some 90 pixels, and it is some 90 wide.
-		const screencap::Box box{std::max(0, (int)gunRef[2] - 180), std::max(0, (int)gunRef[3] - 60),
-			std::min(img.width - 1, (int)gunRef[2] + 180), std::min(img.height - 1, (int)gunRef[3] + 60)};
-		int pixels = 0;
-		double sx = 0, sy = 0;
-		for (const auto &r : screencap::regions(img, box, magenta, 1)) {
-			pixels += r.pixels, sx += r.cx * r.pixels, sy += r.cy * r.pixels;
-		}
+		double x, y;
+		const int pixels = colourCentre(img, boxAbout(img, gunRef, 180, 180, 60), isMagenta, &x, &y);
 		if (pixels < gunRef[4] * 0.5) {
 			ADD_FAILURE() << "capture of frame " << f << " in " << dir << " shows " << pixels << " gun pixels";
 			return {};
 		}
-		shots.push_back({f, sx / pixels, sy / pixels});
+		shots.push_back({f, x, y});
 	}
 	return shots;
 }
@@ -724,11 +735,7 @@ TEST(GunMemProgram, TheSwingOfAMirroredTurnPairIsTheDampedSideOffsetAndCrosshair
 	const auto left = mirroredTurn("gunmem_turn_left", -perFrame, turn, turnFrames, from, to, gunRef);
 	ASSERT_EQ((size_t)(to - from + 1), right.size());
 	ASSERT_EQ((size_t)(to - from + 1), left.size());
-	std::vector<std::string> cases;
-	for (const auto &s : right) {
-		cases.push_back(std::to_string(rate) + " " + std::to_string(turnFrames / 60.0) + " "
-			+ std::to_string(std::max(0, s.frame - turn) / 60.0));
-	}
+	const std::vector<std::string> cases = swayCases(right, rate, turn, turnFrames);
 	const auto model = pyref::run("gunsway_ref.py", cases);
 	ASSERT_EQ(cases.size(), model.size());
 	ASSERT_EQ(4u, model[0].size());
