@@ -506,3 +506,18 @@ qv_bench(qv_chr_shield_bench SOURCES bench/chr_shield_bench.cpp DEPS qv_chr qv_e
 if(TARGET qv_chr_shield_bench)
   target_link_options(qv_chr_shield_bench PRIVATE -Wl,--wrap=cam0f0b4d68)
 endif()
+
+# The program on the fixture stage with its mission, the background list playing the story step: a camera animation
+# with the player's body in view, the door to the next room opened, a save-file flag set, the objective completed
+# and the stage ended with the player in the doorway.
+qv_test(qv_chrai_story_program_test SOURCES tests/src/game/chr/chraicommands_story_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_chrai_story_program_test)
+  add_dependencies(qv_chrai_story_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The program on the fixture stage with a hover car lapping the path its list gives it and a chopper arming and firing
+# rockets from its list.
+qv_test(qv_chrai_vehicle_program_test SOURCES tests/src/game/chr/chraicommands_vehicle_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_chrai_vehicle_program_test)
+  add_dependencies(qv_chrai_vehicle_program_test QorvaneVell qv_romfixture_tool)
+endif()

@@ -42,6 +42,7 @@
 #include "lib/mtx.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
+#include "system.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ s32 chopperSetArmed(defaultobj *obj, s32 armed)
 		return 0;
 	}
 	c->weaponsarmed = (s16)armed;
+	sysLogPrintf(LOG_VERBOSE, "CHOPPER: weapons %s", armed ? "armed" : "unarmed");
 	return 1;
 }
 
@@ -420,6 +422,7 @@ void chopperFireRocket(chopperobj *chopper, s32 side)
 	prop *p = obj->prop;
 	prop *target = p ? chopperGetTargetProp(chopper) : nullptr;
 	if (!chopper->ontarget || !target) {
+		sysLogPrintf(LOG_VERBOSE, "CHOPPER: rocket from side %d held: not on target", side ? 1 : 0);
 		return;
 	}
 	const coord off = {{{side == 0 ? 754.0f : -754.0f, -400.0f, -400.0f}}};
@@ -432,6 +435,8 @@ void chopperFireRocket(chopperobj *chopper, s32 side)
 	s_normalise(&dir);
 	smokeCreateSimple(&start, p->rooms, 3);
 	projectileCreate(p, nullptr, &start, &dir, WEAPON_ROCKETLAUNCHER, target);
+	sysLogPrintf(LOG_VERBOSE, "CHOPPER: rocket from side %d fired at the target at (%.1f,%.1f,%.1f)", side ? 1 : 0,
+		target->pos.x, target->pos.y, target->pos.z);
 }
 
 // [SECTION] modes

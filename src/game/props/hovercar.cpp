@@ -38,6 +38,7 @@
 #include "lib/model.h"
 #include "lib/mtx.h"
 #include "lib/vars.h"
+#include "system.h"
 
 namespace {
 
@@ -145,6 +146,11 @@ void hovercarStartNextPath(hovercarobj *car)
 
 void hovercarIncrementStep(hovercarobj *car)
 {
+	if (car->path && car->nextstep >= 0 && car->nextstep < car->path->len && car->base.prop) {
+		const coord &at = car->base.prop->pos;
+		sysLogPrintf(LOG_VERBOSE, "HOVERCAR: step %d (pad %d) reached at (%.1f,%.1f,%.1f) frame %d", car->nextstep,
+			car->path->pads[car->nextstep], at.x, at.y, at.z, g_Vars.lvframe60);
+	}
 	car->nextstep++;
 	if (!car->path || car->nextstep >= car->path->len) {
 		if (car->path && (car->path->flags & PATHFLAG_LOOP)) {
