@@ -21,10 +21,10 @@ constexpr f32 DRONE_BOX_HALFHEIGHT = 230;
 
 extern "C" {
 
-/* The camera drone's record belongs to the drone code; until it exists no drone is found. */
+/* The camera drone's record belongs to the drone code (eyespy.cpp); programs without it find no drone. */
 QV_WEAK struct eyespy *chrToEyespy(chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	return nullptr;
 }
@@ -32,7 +32,7 @@ QV_WEAK struct eyespy *chrToEyespy(chrdata *chr)
 /* The drone record's height; only reached when chrToEyespy finds one. */
 QV_WEAK f32 eyespyGetHeight(struct eyespy *eyespy)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)eyespy;
 	return DRONE_BOX_HALFHEIGHT - 30;
 }

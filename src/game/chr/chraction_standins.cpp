@@ -95,7 +95,8 @@ QV_WEAK s32 weaponSetGunfireVisible(prop *gun, s32 visible, RoomNum room)
 	(void)room;
 	return 0;
 }
-QV_WEAK s32 eyespyIsDeployed(struct eyespy *eyespy) { STANDIN(); (void)eyespy; return 0; }
+/* The drone's own (eyespy.cpp) for programs without it: no drone is out. */
+QV_WEAK s32 eyespyIsDeployed(struct eyespy *eyespy) { LINK_FALLBACK(); (void)eyespy; return 0; }
 QV_WEAK f32 bmoveGetHoverbikeLean(struct player *player) { STANDIN(); (void)player; return 0; }
 
 } // extern "C"

@@ -30,9 +30,10 @@ WEAK void playerUnpause(void)
 	LINK_FALLBACK();
 }
 
+/* The drone's own (eyespy.cpp) for programs without it: no drone is steered. */
 WEAK s32 eyespyIsActive(struct eyespy *eyespy)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)eyespy;
 	return 0;
 }

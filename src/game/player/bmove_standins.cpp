@@ -88,7 +88,7 @@ QV_WEAK void doorsCheckAutomatic(void) { LINK_FALLBACK(); }
 
 // [SECTION] the hoverbike and grab modes
 
-/* Entering records the mode; nothing else of them exists yet. */
+/* Entering the bike mode records it; nothing else of the mode exists yet. */
 QV_WEAK void bbikeInit(void)
 {
 	STANDIN();
@@ -100,17 +100,18 @@ QV_WEAK void bbikeTick(void) { STANDIN(); }
 QV_WEAK void bbikeApplyMoveData(movedata *data) { STANDIN(); (void)data; }
 QV_WEAK void bbikeHandleActivate(void) { STANDIN(); }
 
+/* Grab mode's own (bgrab.cpp) for programs without it: entering records the mode. */
 QV_WEAK void bgrabInit(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	g_Vars.currentplayer->varekmovemode = MOVEMODE_GRAB;
 }
 
-QV_WEAK void bgrabExit(void) { STANDIN(); }
-QV_WEAK void bgrabTick(void) { STANDIN(); }
-QV_WEAK void bgrabApplyMoveData(movedata *data) { STANDIN(); (void)data; }
-QV_WEAK void bgrabHandleActivate(void) { STANDIN(); }
-QV_WEAK void bgrabUpdateSpeedTheta(void) { STANDIN(); }
+QV_WEAK void bgrabExit(void) { LINK_FALLBACK(); }
+QV_WEAK void bgrabTick(void) { LINK_FALLBACK(); }
+QV_WEAK void bgrabApplyMoveData(movedata *data) { LINK_FALLBACK(); (void)data; }
+QV_WEAK void bgrabHandleActivate(void) { LINK_FALLBACK(); }
+QV_WEAK void bgrabUpdateSpeedTheta(void) { LINK_FALLBACK(); }
 
 } // extern "C"
 

@@ -5,7 +5,8 @@
  * operation stores its own value. The player tick calls bmoveTick once per
  * frame and local player: the input stage first (which applies the frame's
  * movedata to the mode through bmoveApplyMoveData), then the mode's frame
- * step, then footsteps.
+ * step, then footsteps. While a smoke script runs it logs, once a second
+ * of game time, the positions of what the player carries or steers.
  *
  * A client's movement goes to the host as the `ucmd` bits built here after
  * the mode's apply step.
@@ -23,12 +24,15 @@
 #include "actionmap.h"
 #include "game/bmove.h"
 #include "game/chr.h"
+#include "game/eyespy.h"
 #include "game/options.h"
 #include "game/player.h"
 #include "game/prop.h"
 #include "lib/snd.h"
 #include "lib/sndplayer.h"
 #include "lib/vars.h"
+#include "smoke.h"
+#include "system.h"
 
 namespace {
 
@@ -232,6 +236,21 @@ void bmoveTick(s32 allowc1x, s32 allowc1y, s32 allowc1buttons, s32 ignorec2)
 				}
 			}
 		}
+	}
+
+	// A smoke run follows the held object, the ridden bike and the drone from the log.
+	if (smokeHarnessIsActive() && g_Vars.lvupdate60 > 0
+			&& g_Vars.lvframe60 / 60 != (g_Vars.lvframe60 - g_Vars.lvupdate60) / 60) {
+		const coord none = {};
+		const prop *grabbed = p->varekmovemode == MOVEMODE_GRAB ? p->grabbedprop : nullptr;
+		const prop *bike = p->varekmovemode == MOVEMODE_BIKE ? p->hoverbike : nullptr;
+		const prop *drone = p->eyespy ? p->eyespy->prop : nullptr;
+		const coord &g = grabbed ? grabbed->pos : none;
+		const coord &b = bike ? bike->pos : none;
+		const coord &e = drone ? drone->pos : none;
+		sysLogPrintf(LOG_NOTE,
+				"BMOVE: smoke mode=%d grabbed=(%.1f,%.1f,%.1f) bike=(%.1f,%.1f,%.1f) drone=(%.1f,%.1f,%.1f) active=%d",
+				(s32)p->varekmovemode, g.x, g.y, g.z, b.x, b.y, b.z, e.x, e.y, e.z, p->eyespy ? p->eyespy->active : 0);
 	}
 }
 

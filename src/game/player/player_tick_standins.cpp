@@ -43,16 +43,16 @@ QV_WEAK void bgunEquipWeapon2(s32 handnum, s32 weaponnum)
 
 QV_WEAK struct skeleton *g_Skel20;
 
-/* No drone flies yet: a launch is refused and nothing steers. */
+/* The drone's own (eyespy.cpp) for programs without it: a launch is refused and nothing steers. */
 QV_WEAK s32 eyespyTryLaunch(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK void eyespyProcessInput(s32 allowbuttons)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)allowbuttons;
 }
 
