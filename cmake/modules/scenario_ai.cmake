@@ -10,6 +10,10 @@ qv_library(qv_scenario_ai APP
     port/src/scenario/scenario_source_ai_catalog.cpp
     port/src/scenario/scenario_source_ai_exec.cpp
     port/src/scenario/scenario_source_ai_gates.cpp
+    port/src/scenario/scenario_source_ai_gates_pads.cpp
+    port/src/scenario/scenario_source_ai_gates_sight.cpp
+    port/src/scenario/scenario_source_ai_spatial.cpp
+    port/src/scenario/scenario_source_ai_state.cpp
     # STANDIN (weak): the character actions and queries, chopper modes, gun damage, paths, teams and prop sounds.
     port/src/scenario/scenario_source_ai_standins.cpp)
 if(TARGET qv_scenario_ai)
@@ -39,7 +43,7 @@ endif()
 # Random lists of the gated commands over random worlds with the graph active: no handled command stands still,
 # nothing reads outside a list or a table.
 qv_fuzz(qv_scenario_ai_fuzz SOURCES tests/fuzz/scenario_ai_fuzz.cpp tests/fixtures/ai_gate_fakes.cpp
-  tests/fixtures/ai_gate_world.cpp
+  tests/fixtures/ai_gate_world.cpp tests/fixtures/ai_gate_squad_fakes.cpp
   DEPS qv_scenario_ai qv_scenario qv_chr qv_romimport qv_core qv_engine)
 if(TARGET qv_scenario_ai_fuzz)
   target_include_directories(qv_scenario_ai_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
@@ -48,14 +52,18 @@ endif()
 # 60 characters x 20 gated commands a frame over a 1,500-command setup with 2,000 tags, active against inactive and
 # against 2% of a 60 Hz frame; and over 15,000 commands. The character operations are the character library's own,
 # on both sides, not the recording fakes.
-qv_bench(qv_scenario_ai_bench SOURCES bench/scenario_ai_bench.cpp tests/fixtures/ai_gate_world.cpp
+qv_bench(qv_scenario_ai_bench SOURCES bench/scenario_ai_bench.cpp bench/scenario_ai_squad_bench.cpp
+  tests/fixtures/ai_gate_world.cpp
   DEPS qv_scenario_ai qv_scenario qv_chr qv_audio qv_romimport qv_core qv_engine)
 if(TARGET qv_scenario_ai_bench)
   target_include_directories(qv_scenario_ai_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/bench)
   # The benchmark counts the character and vehicle operations both its runs perform (its __wrap_ definitions).
   set(_ops chrTryStop chrTryKneel chrTrySurrender chrFadeOut chrTrySidestep chrTryJumpOut chrTryRunSideways
     chrTryAttackWalk chrTryAttackRun chrTryAttackRoll chrTryAttackStand chrTryAttackKneel chrTryAttackLie
-    chrTryModifyAttack chrFaceEntity chrConsiderGrenadeThrow chrDamageByImpact chrDropItem chopperStop chopperAttack)
+    chrTryModifyAttack chrFaceEntity chrConsiderGrenadeThrow chrDamageByImpact chrDropItem chopperStop chopperAttack
+    # and those of the pads, cover, squad and perception commands (bench/scenario_ai_squad_bench.cpp)
+    chrGoToPad chrSetPadPreset chrSetChrPreset chrAssignCoverByCriteria chrGoToCover chrCheckCoverOutOfSight
+    coverSetInUse chrGoToTarget chrIsHearingTarget chrSawTargetRecently chrSawInjury chrIsInTargetsFovX)
   list(TRANSFORM _ops PREPEND "LINKER:--wrap=")
   target_link_options(qv_scenario_ai_bench PRIVATE ${_ops})
 endif()
@@ -67,3 +75,64 @@ foreach(t qv_scenario_ai_test qv_scenario_ai_fuzz)
     target_link_options(${t} PRIVATE -Wl,--allow-multiple-definition)
   endif()
 endforeach()
+
+# AI graph gates II, spatial and distance perception and character lifecycle and state: their rows and the
+# differential run through the character library's handlers, the perception and state queries answering what a
+# row sets (wrapped, so a test that sets nothing gets the library's own answers).
+if(TARGET qv_scenario_ai_test)
+  target_sources(qv_scenario_ai_test PRIVATE
+    tests/port/src/scenario/scenario_source_ai_spatial_test.cpp
+    tests/port/src/scenario/scenario_source_ai_state_test.cpp
+    tests/fixtures/ai_gate_senses.cpp)
+  set(_senses chrHasLosToPos chrIsTargetAimingAtMe chrResetNearMiss chrGetAngleToTarget chrIsTargetInFov
+    chrIsVerticalAngleToTargetWithin chrIsInTargetsFovX chrGetDistanceToTarget chrGetDistanceToPad
+    chrGetDistanceFromTargetToPad chrSetChrPresetToAnyChrNearSelf chrGetPadRoom bgRoomIsOnscreen chrIsStopped
+    chrCheckCanSeeTarget chrIsDead chrGetNumArghs chrGetNumCloseArghs chrGetShield)
+  list(TRANSFORM _senses PREPEND "LINKER:--wrap=")
+  target_link_options(qv_scenario_ai_test PRIVATE ${_senses})
+endif()
+
+# AI graph gates II, first half: the gates of pads, paths, cover and squads and of target movement, perception and
+# alarm, run through the character library's handlers on the gate world; the cover, path, squad, movement and
+# perception operations are recording fakes besides those of the first gates.
+qv_test(qv_scenario_ai_squad_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_pads_test.cpp
+    tests/port/src/scenario/scenario_source_ai_gates_sight_test.cpp
+    tests/fixtures/ai_gate_squad_fakes.cpp
+    tests/fixtures/ai_gate_fakes.cpp
+    tests/fixtures/ai_gate_world.cpp
+    tests/port/src/catalog/catalog_svc_fake.cpp
+  DEPS qv_scenario_ai qv_scenario_level qv_scenario_setup qv_scenario qv_chr qv_romimport qv_core qv_engine
+  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
+if(TARGET qv_scenario_ai_squad_test)
+  target_include_directories(qv_scenario_ai_squad_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src
+    ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_compile_definitions(qv_scenario_ai_squad_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+  target_link_options(qv_scenario_ai_squad_test PRIVATE -Wl,--allow-multiple-definition)
+endif()
+
+# The program on the fixture stage's package with its level graph active and scenario sources strict: a character
+# runs every spatial and distance perception and character lifecycle and state condition once; each note once.
+qv_test(qv_scenario_ai_conditions_program_test
+  SOURCES tests/port/src/scenario/scenario_ai_conditions_program_test.cpp
+  XVFB TIMEOUT 600)
+if(TARGET qv_scenario_ai_conditions_program_test)
+  add_dependencies(qv_scenario_ai_conditions_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# 60 characters x 20 gated perception and state conditions a frame, active against inactive and against 2% of a
+# 60 Hz frame, on the character library's own queries.
+if(TARGET qv_scenario_ai_bench)
+  target_sources(qv_scenario_ai_bench PRIVATE bench/scenario_ai_conditions_bench.cpp)
+endif()
+
+# The program on the fixture stage's package with its level graph active and scenario sources strict: a character
+# runs every pad, path, cover, squad, target movement and perception command once; each note once. A jog to the pad
+# count warns and runs on, and under strictness ends the program.
+qv_test(qv_scenario_ai_squad_program_test
+  SOURCES tests/port/src/scenario/scenario_ai_squad_program_test.cpp
+  XVFB TIMEOUT 600)
+if(TARGET qv_scenario_ai_squad_program_test)
+  add_dependencies(qv_scenario_ai_squad_program_test QorvaneVell qv_romfixture_tool)
+endif()

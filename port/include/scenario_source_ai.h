@@ -169,8 +169,6 @@ s32 scenarioSourceAiGraphExecuteRemoveReferencesToChr(struct chrdata *chr);
  * advances whatever they return. The spawn gates get the list the command names, looked up before the gate. */
 s32 scenarioSourceAiGraphExecuteSetPath(struct chrdata *chr, s32 path_id);
 s32 scenarioSourceAiGraphExecuteStartPatrol(struct chrdata *chr);
-s32 scenarioSourceAiGraphExecuteTryGoToTargetProp(struct chrdata *chr, s32 speed, s32 label);
-s32 scenarioSourceAiGraphExecuteTryGoToChr(struct chrdata *chr, s32 chrnum, s32 speed, s32 label);
 s32 scenarioSourceAiGraphExecuteSpawnChrAtPad(struct chrdata *chr, s32 body, s32 head, s32 pad, u8 *ailist,
 		u32 spawnflags, s32 label);
 s32 scenarioSourceAiGraphExecuteSpawnChrAtChr(struct chrdata *chr, s32 body, s32 head, s32 chrnum, u8 *ailist,
@@ -218,6 +216,8 @@ s32 scenarioSourceAiGraphExecuteTryGoToCoverProp(struct chrdata *chr, s32 label)
 s32 scenarioSourceAiGraphExecuteSetPadPresetToPadOnRouteToTarget(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteSetPadPresetToTargetQuadrant(struct chrdata *chr, s32 quadrant, s32 label);
 s32 scenarioSourceAiGraphExecuteIfIdle(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfStopped(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfCanSeeTarget(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteIfPatrolling(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteIfChrDead(struct chrdata *basechr, s32 chrnum, s32 label);
 s32 scenarioSourceAiGraphExecuteIfChrDeathAnimationFinished(struct chrdata *basechr, s32 chrnum, s32 label);
@@ -237,12 +237,12 @@ s32 scenarioSourceAiGraphExecuteIfSeesSuspiciousItem(struct chrdata *chr, s32 la
 s32 scenarioSourceAiGraphExecuteIfNeverBeenOnScreen(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteIfOnScreen(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteIfChrInOnScreenRoom(struct chrdata *basechr, s32 chrnum, s32 label);
-s32 scenarioSourceAiGraphExecuteIfRoomIsOnScreen(struct chrdata *chr, s32 pad, s32 room, s32 label);
+s32 scenarioSourceAiGraphExecuteIfRoomIsOnScreen(struct chrdata *chr, s32 pad, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTargetInFovLeft(struct chrdata *chr, s32 angle, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTargetOutOfFovLeft(struct chrdata *chr, s32 angle, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTargetInFov(struct chrdata *chr, s32 angle, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTargetOutOfFov(struct chrdata *chr, s32 angle, s32 label);
-s32 scenarioSourceAiGraphExecuteIfCheckFovWithTarget(struct chrdata *chr, s32 angle, s32 selector, s32 mode,
+s32 scenarioSourceAiGraphExecuteIfCheckFovWithTarget(struct chrdata *chr, s32 angle, s32 use_x, s32 invert_yvisang,
 		s32 label);
 s32 scenarioSourceAiGraphExecuteIfNumArghsLessThan(struct chrdata *chr, s32 count, s32 label);
 s32 scenarioSourceAiGraphExecuteIfNumArghsGreaterThan(struct chrdata *chr, s32 count, s32 label);
@@ -264,7 +264,7 @@ s32 scenarioSourceAiGraphExecuteIfChrSameFloorDistanceToPadLessThan(struct chrda
 		f32 distance, s32 pad, s32 label);
 s32 scenarioSourceAiGraphExecuteIfDistanceToChrLessThan(struct chrdata *chr, f32 distance, s32 chrnum, s32 label);
 s32 scenarioSourceAiGraphExecuteIfDistanceToChrGreaterThan(struct chrdata *chr, f32 distance, s32 chrnum, s32 label);
-s32 scenarioSourceAiGraphExecuteSetChrPresetToAnyChrNearSelf(struct chrdata *chr, f32 distance, s32 label);
+s32 scenarioSourceAiGraphExecuteIfAnyChrNearSelf(struct chrdata *chr, f32 distance, s32 label);
 s32 scenarioSourceAiGraphExecuteIfDistanceFromTargetToPadLessThan(struct chrdata *chr, f32 distance, s32 pad,
 		s32 label);
 s32 scenarioSourceAiGraphExecuteIfDistanceFromTargetToPadGreaterThan(struct chrdata *chr, f32 distance, s32 pad,
@@ -281,8 +281,6 @@ s32 scenarioSourceAiGraphExecuteIfStageIdGreaterThan(struct chrdata *chr, s32 st
 s32 scenarioSourceAiGraphExecuteIfObjectiveComplete(struct chrdata *chr, s32 index, s32 label);
 s32 scenarioSourceAiGraphExecuteIfObjectiveFailed(struct chrdata *chr, s32 index, s32 label);
 s32 scenarioSourceAiGraphExecuteIfCanHearAlarm(struct chrdata *chr, s32 label);
-s32 scenarioSourceAiGraphExecuteIfAlarmActive(struct chrdata *chr, s32 label);
-s32 scenarioSourceAiGraphExecuteIfGasActive(struct chrdata *chr, s32 label);
 
 // [SECTION] timers, messages, speech, quips, squads, targets and detection
 
@@ -329,28 +327,18 @@ s32 scenarioSourceAiGraphExecuteIfChrNotTalking(struct chrdata *chr, s32 chrnum,
 s32 scenarioSourceAiGraphExecuteChrSetTeam(struct chrdata *basechr, s32 chrnum, s32 team);
 s32 scenarioSourceAiGraphExecuteIfCompareChrPresetsTeam(struct chrdata *chr, s32 comparison, s32 label);
 s32 scenarioSourceAiGraphExecuteIfSafety2LessThan(struct chrdata *chr, s32 threshold, s32 label);
-s32 scenarioSourceAiGraphExecuteFindCoverWithinDist(struct chrdata *chr, u16 criteria, f32 distance,
-		s32 *out_assigned);
-s32 scenarioSourceAiGraphExecuteFindCoverOutsideDist(struct chrdata *chr, u16 criteria, f32 distance,
-		s32 *out_assigned);
 s32 scenarioSourceAiGraphExecuteCheckCoverOutOfSight(struct chrdata *chr, s32 *out_result);
 s32 scenarioSourceAiGraphExecuteIfSafetyLessThan(struct chrdata *chr, s32 threshold, s32 label);
 s32 scenarioSourceAiGraphExecuteReleaseCover(struct chrdata *chr);
 s32 scenarioSourceAiGraphExecuteIncreaseSquadronAlertness(struct chrdata *chr, s32 amount);
-s32 scenarioSourceAiGraphExecuteSetAction(struct chrdata *chr, s32 intent, s32 keeporders);
-s32 scenarioSourceAiGraphExecuteSetTeamOrders(struct chrdata *chr, s32 *out_given);
+s32 scenarioSourceAiGraphExecuteSetTeamOrders(struct chrdata *chr, s32 *out_follow_label);
 s32 scenarioSourceAiGraphExecuteIfOrders(struct chrdata *chr, s32 order, s32 label);
 s32 scenarioSourceAiGraphExecuteIfHasOrders(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteRetreat(struct chrdata *chr, s32 speed, s32 operation);
 s32 scenarioSourceAiGraphExecuteIfChrInSquadronDoingAction(struct chrdata *chr, s32 intent, s32 label);
-s32 scenarioSourceAiGraphExecuteSetChrPresetToUnalertedTeammate(struct chrdata *chr, f32 distance, s32 mode,
-		s32 *out_set);
 s32 scenarioSourceAiGraphExecuteSetSquadron(struct chrdata *chr, s32 squadron);
 s32 scenarioSourceAiGraphExecuteFaceCover(struct chrdata *chr, s32 *out_result);
 s32 scenarioSourceAiGraphExecuteIfDangerousObjectNearby(struct chrdata *chr, s32 flags, s32 label);
-s32 scenarioSourceAiGraphExecuteFleeFromDanger(struct chrdata *chr);
-s32 scenarioSourceAiGraphExecuteRebuildTeams(struct chrdata *chr);
-s32 scenarioSourceAiGraphExecuteRebuildSquadrons(struct chrdata *chr);
 s32 scenarioSourceAiGraphExecuteIfSquadronIsDead(struct chrdata *chr, s32 squadron, s32 label);
 s32 scenarioSourceAiGraphExecuteIfNumChrsInSquadronGreaterThan(struct chrdata *chr, s32 count, s32 squadron,
 		s32 label);
@@ -368,7 +356,6 @@ s32 scenarioSourceAiGraphExecuteDetectEnemy(struct chrdata *chr, f32 distance, s
 s32 scenarioSourceAiGraphExecuteIfTargetMovingSlowly(struct chrdata *basechr, s32 chrnum, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTargetMovingCloser(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTargetMovingAway(struct chrdata *chr, s32 label);
-s32 scenarioSourceAiGraphExecuteCircleTarget(struct chrdata *chr, u32 angle, s32 speed, s32 tryalternate);
 s32 scenarioSourceAiGraphExecuteIfChrHasGun(struct chrdata *basechr, s32 chrnum, s32 label);
 s32 scenarioSourceAiGraphExecuteDoGunCommand(struct chrdata *chr, s32 mode, s32 label);
 s32 scenarioSourceAiGraphExecuteIfDistanceToGunLessThan(struct chrdata *chr, f32 distance, s32 label);
@@ -547,6 +534,41 @@ s32 scenarioSourceAiGraphExecuteIfObjHealthLessThan(s32 tag_id, s32 value, s32 l
 s32 scenarioSourceAiGraphExecuteSetObjHealth(s32 tag_id, s32 value);
 s32 scenarioSourceAiGraphExecuteSetAutogunTargetTeam(s32 tag_id, s32 team);
 s32 scenarioSourceAiGraphExecuteObjSetModelPartVisible(s32 tag_id, s32 part, s32 visible);
+
+
+// [SECTION] pads, paths, cover and squads; target movement, perception and alarm
+
+/* The gates of these commands with the operands their handlers pass (byte N of the command; two bytes big-endian).
+ * The go-to-pad gates, set_path, start_patrol, the pad and character presets, go_to_cover, danger_cover, retreat,
+ * set_action, orbit_target, set_squadron, the rebuilds and chr_set_listening leave the offset to the handler, which
+ * consumes the command whatever they answer (0: after its legacy call). The cover searches, check_cover_out_of_sight
+ * and face_cover answer through their out value, set_team_orders and the unalerted team-mate through their
+ * follow-label flag; the handler branches on it when the gate answered nonzero. release_cover consumes its 2 bytes
+ * itself whenever it answers nonzero. The target movement and perception gates take their branch themselves. */
+s32 scenarioSourceAiGraphExecuteJogToPad(struct chrdata *chr, s32 pad);
+s32 scenarioSourceAiGraphExecuteWalkToPad(struct chrdata *chr, s32 pad);
+s32 scenarioSourceAiGraphExecuteRunToPad(struct chrdata *chr, s32 pad);
+s32 scenarioSourceAiGraphExecuteGoToPadPreset(struct chrdata *chr, s32 speed_code);
+s32 scenarioSourceAiGraphExecuteFindCoverWithinDist(struct chrdata *chr, u16 criteria, s32 refdist,
+		s32 *out_assigned);
+s32 scenarioSourceAiGraphExecuteFindCoverOutsideDist(struct chrdata *chr, u16 criteria, s32 refdist,
+		s32 *out_assigned);
+s32 scenarioSourceAiGraphExecuteDangerCover(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteSetAction(struct chrdata *chr, s32 action, s32 clear_orders);
+s32 scenarioSourceAiGraphExecuteSetChrPresetToUnalertedTeammate(struct chrdata *chr, s32 distance_units,
+		s32 require_far, s32 *out_follow_label);
+s32 scenarioSourceAiGraphExecuteOrbitTarget(struct chrdata *chr, u32 angle, s32 try_alternate, s32 speed);
+s32 scenarioSourceAiGraphExecuteRebuildTeams(void);
+s32 scenarioSourceAiGraphExecuteRebuildSquadrons(void);
+s32 scenarioSourceAiGraphExecuteTryJogToTargetProp(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteTryWalkToTargetProp(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteTryRunToTargetProp(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteTryJogToChr(struct chrdata *chr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteTryWalkToChr(struct chrdata *chr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteTryRunToChr(struct chrdata *chr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfAlarmActive(s32 label);
+s32 scenarioSourceAiGraphExecuteIfGasActive(s32 label);
+s32 scenarioSourceAiGraphExecuteIfLosToTarget(struct chrdata *chr, struct chopperobj *hovercar, s32 label);
 
 #ifdef __cplusplus
 }

@@ -1,5 +1,6 @@
-// Random AI lists of the 22 gated commands (with labels and yields between them) over random worlds with the level
-// graph active, run through the test handlers: a gate that handles a command must have moved the offset, and
+// Random AI lists of the 22 gated commands and of the perception and state conditions (with labels and yields
+// between them) over random worlds with the level graph active, run through the test handlers (the conditions
+// straight through their gates): a gate that handles a command must have moved the offset, and
 // nothing may read outside a list or a table (AddressSanitizer). The state record is set as activation leaves it,
 // with a few counts and sources knocked out by the input.
 #include <stddef.h>
@@ -13,6 +14,8 @@
 #include "assetcatalog.h"
 #include "fuzz_seeds.h"
 #include "ai_gate_world.h"
+#include "scenario_ai_fuzz_conditions.h"
+#include "scenario_ai_fuzz_squad.h"
 #include "game/ailist_bytecode.h"
 #include "scenario/scenario_source_ai_internal.h"
 #include "system.h"
@@ -63,7 +66,15 @@ std::vector<u8> s_list(Input &in)
 	std::vector<u8> list;
 	const int commands = 1 + in.byte() % 24;
 	for (int i = 0; i < commands && in.more(); i++) {
-		const uint16_t opcode = kOpcodes[in.byte() % (sizeof(kOpcodes) / sizeof(kOpcodes[0]))];
+		// The first table's commands, or (an odd byte first) the perception and state conditions.
+		constexpr size_t n = sizeof(kOpcodes) / sizeof(kOpcodes[0]);
+		constexpr size_t m = sizeof(fuzzcond::kOpcodes) / sizeof(fuzzcond::kOpcodes[0]);
+		const uint8_t pick = in.byte();
+		constexpr size_t q = sizeof(fuzzsquad::kOpcodes) / sizeof(fuzzsquad::kOpcodes[0]);
+		// A pick with its top bit set: the pads, cover, squad, movement and perception commands.
+		const uint16_t opcode = (pick & 0x80) ? fuzzsquad::kOpcodes[(pick & 0x7f) % q]
+				: (pick & 1)                  ? fuzzcond::kOpcodes[(pick >> 1) % m]
+											  : kOpcodes[(pick >> 1) % n];
 		const u32 len = chraiCommandLengthForOpcode(opcode);
 		list.push_back((u8)(opcode >> 8));
 		list.push_back((u8)opcode);
@@ -83,11 +94,37 @@ void s_writeSeeds()
 	for (int i = 0; i < 16; i++) {
 		b.push_back((uint8_t)(i * 37));
 	}
-	b.push_back(24);
+	const std::vector<uint8_t> world = b;
+	b.push_back(23);
 	for (uint8_t op = 0; op < 24; op++) {
-		b.insert(b.end(), { op, 10, 3, 5, 0, 7, 7 });
+		b.insert(b.end(), { (uint8_t)(op * 2), 10, 3, 5, 0, 7, 7 });
 	}
 	fuzzseeds::writeSeed("seed_all_commands", b);
+	// The perception and state conditions, 24 to a list.
+	for (uint8_t first : { 0, 24 }) {
+		std::vector<uint8_t> c = world;
+		c.push_back(23);
+		for (uint8_t i = first; i < first + 24; i++) {
+			c.insert(c.end(), { (uint8_t)(i * 2 + 1), 11, 0, 3, 0, 7, 7, 7 });
+		}
+		fuzzseeds::writeSeed(first ? "seed_conditions_2" : "seed_conditions_1", c);
+	}
+	// The pads, cover, squad, movement and perception commands, 24 to a list, each with its own operand count.
+	constexpr size_t q = sizeof(fuzzsquad::kOpcodes) / sizeof(fuzzsquad::kOpcodes[0]);
+	for (size_t first = 0; first < q; first += 24) {
+		std::vector<uint8_t> c = world;
+		c.push_back(23);
+		for (size_t i = first; i < first + 24; i++) {
+			const uint8_t operands[] = { 0, 3, 1, 0, 0, 3, 7, 7 };
+			c.push_back((uint8_t)(0x80 | (i % q)));
+			const u32 len = chraiCommandLengthForOpcode(fuzzsquad::kOpcodes[i % q]);
+			c.insert(c.end(), operands, operands + (len - 2 < 8 ? len - 2 : 8));
+			for (u32 k = 10; k < len; k++) {
+				c.push_back(0);
+			}
+		}
+		fuzzseeds::writeSeed(("seed_squad_" + std::to_string(first / 24 + 1)).c_str(), c);
+	}
 }
 
 } // namespace
@@ -146,7 +183,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		if (((u32)g_Vars.ailist[g_Vars.aioffset] << 8 | g_Vars.ailist[g_Vars.aioffset + 1]) == 0x0004) {
 			break;
 		}
-		const aigate::Step st = aigate::run();
+		aigate::Step st;
+		st.before = g_Vars.aioffset;
+		if (!fuzzsquad::run(&st.gate) && !fuzzcond::run(&st.gate)) {
+			st = aigate::run();
+		}
 		if (st.gate && g_Vars.aioffset == st.before) {
 			abort(); // a handled command that stands still would run again at once
 		}

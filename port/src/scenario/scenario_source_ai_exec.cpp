@@ -64,7 +64,7 @@ s32 s_aiGraphExecuteGoToPad(chrdata *chr, s32 pad, u32 goposflags, const char *a
 		return 1;
 	}
 	s32 count = 0, chrnum = -1;
-	if (!s_aiGraphRequireRuntimeCharacterPointer(action, chr, &count, &chrnum)) {
+	if (!aigraph::requireChrPointer(action, chr, &count, &chrnum)) {
 		return 0;
 	}
 	chrGoToPad(chr, pad, goposflags);
@@ -92,18 +92,18 @@ s32 s_aiGraphExecuteFindCoverByCriteria(chrdata *chr, u16 criteria, s32 refdist,
 		return node_count;
 	}
 	s32 count = 0, chrnum = -1, covers = 0;
-	if (!s_aiGraphRequireRuntimeCharacterPointer(action, chr, &count, &chrnum)
+	if (!aigraph::requireChrPointer(action, chr, &count, &chrnum)
 			|| !s_aiGraphRequireRuntimeCoverTable(action, &covers)) {
 		return node_count;
 	}
 	const s32 cover = chrAssignCoverByCriteria(chr, criteria, refdist);
 	const s32 valid = s_aiGraphValidateRuntimeCoverIndex(action, cover, covers);
-	const s32 assigned = valid && cover != -1;
-	s_set(out_assigned, assigned);
+	// The handler branches on the flag; the note shows the cover the search assigned (-1: none).
+	s_set(out_assigned, valid && cover != -1);
 	QV_AI_NOTE_ONCE(logged,
 			"SCENARIO.GRAPH: AI action %s chr_rows=%d source_chr=%d criteria=0x%04x refdist=%d assigned=%d cover_rows=%d "
 			"source=%s %s",
-			action, count, chrnum, (u32)criteria, refdist, assigned, covers, S().covers_path, backend ? backend : "");
+			action, count, chrnum, (u32)criteria, refdist, cover, covers, S().covers_path, backend ? backend : "");
 	return node_count;
 }
 

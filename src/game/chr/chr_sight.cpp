@@ -134,7 +134,9 @@ s32 chrHasLosToChr(chrdata *chr, chrdata *target, RoomNum *room)
 s32 chrHasLosToTarget(chrdata *chr)
 {
 	prop *target = chrGetTargetProp(chr);
-	if (!target || !target->chr || !chrHasLosToChr(chr, target->chr, nullptr)) {
+	// A target prop that is an object holds no character (its union holds the object).
+	if (!target || (target->type != PROPTYPE_CHR && target->type != PROPTYPE_PLAYER) || !target->chr
+			|| !chrHasLosToChr(chr, target->chr, nullptr)) {
 		return 0;
 	}
 	chrRecordLastVisibleTargetTime(chr);

@@ -217,59 +217,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteDropItem(struct chrdata *chr, u32 modeln
 
 // [SECTION] graph gates
 
-/* Until the graph gates of the cover commands exist, their handlers do all the work. */
-QV_WEAK s32 scenarioSourceAiGraphExecuteFindCover(struct chrdata *chr, u16 criteria, s32 *out_assigned)
-{
-	STANDIN();
-	(void)chr;
-	(void)criteria;
-	(void)out_assigned;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteGoToCover(struct chrdata *chr, s32 speed)
-{
-	STANDIN();
-	(void)chr;
-	(void)speed;
-	return 0;
-}
-
-/* Until the graph gates of walking, patrolling, spawning and placing exist, the handlers do all the work. */
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetPath(struct chrdata *chr, s32 path_id)
-{
-	STANDIN();
-	(void)chr;
-	(void)path_id;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteStartPatrol(struct chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteTryGoToTargetProp(struct chrdata *chr, s32 speed, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)speed;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteTryGoToChr(struct chrdata *chr, s32 chrnum, s32 speed, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)chrnum;
-	(void)speed;
-	(void)label;
-	return 0;
-}
-
+/* Until the graph gates of spawning and placing exist, the handlers do all the work. */
 QV_WEAK s32 scenarioSourceAiGraphExecuteSpawnChrAtPad(struct chrdata *chr, s32 body, s32 head, s32 pad, u8 *ailist,
 		u32 spawnflags, s32 label)
 {
@@ -462,7 +410,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSubtractMorale(struct chrdata *chr, s32 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfMoraleLessThan(struct chrdata *chr, s32 value, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)value;
 	(void)label;
@@ -471,7 +419,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfMoraleLessThan(struct chrdata *chr, s3
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfMoraleLessThanRandom(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -512,7 +460,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSubtractAlertness(struct chrdata *chr, s
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfAlertness(struct chrdata *chr, s32 value, s32 mode, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)value;
 	(void)mode;
@@ -522,7 +470,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfAlertness(struct chrdata *chr, s32 val
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrAlertnessLessThan(struct chrdata *basechr, s32 chrnum, s32 value, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)value;
@@ -532,7 +480,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrAlertnessLessThan(struct chrdata *b
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfAlertnessLessThanRandom(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -900,49 +848,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetTarget(struct chrdata *chr, struct ch
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrPreset(struct chrdata *chr, s32 chrpreset)
-{
-	STANDIN();
-	(void)chr;
-	(void)chrpreset;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrTarget(struct chrdata *basechr, s32 chrnum, s32 chrpreset)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)chrpreset;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPreset(struct chrdata *chr, s32 pad)
-{
-	STANDIN();
-	(void)chr;
-	(void)pad;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetPadPreset(struct chrdata *basechr, s32 chrnum, s32 pad)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)pad;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteChrCopyPadPreset(struct chrdata *basechr, s32 srcchrnum, s32 dstchrnum)
-{
-	STANDIN();
-	(void)basechr;
-	(void)srcchrnum;
-	(void)dstchrnum;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrDeleteWeapon(struct chrdata *basechr, s32 chrnum, s32 hand)
 {
 	STANDIN();
@@ -1232,30 +1137,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteDeactivateAlarm(struct chrdata *chr)
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteTryRunFromTarget(struct chrdata *chr, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteTryGoToCoverProp(struct chrdata *chr, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPresetToPadOnRouteToTarget(struct chrdata *chr, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)label;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPresetToTargetQuadrant(struct chrdata *chr, s32 quadrant, s32 label)
 {
 	STANDIN();
@@ -1267,15 +1148,23 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPresetToTargetQuadrant(struct chrd
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfIdle(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfPatrolling(struct chrdata *chr, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfStopped(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfCanSeeTarget(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -1283,7 +1172,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfPatrolling(struct chrdata *chr, s32 la
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrDead(struct chrdata *basechr, s32 chrnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)label;
@@ -1292,7 +1181,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrDead(struct chrdata *basechr, s32 c
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrDeathAnimationFinished(struct chrdata *basechr, s32 chrnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)label;
@@ -1301,94 +1190,25 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrDeathAnimationFinished(struct chrda
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrKnockedOut(struct chrdata *basechr, s32 chrnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfHearsTarget(struct chrdata *chr, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfSawTargetRecently(struct chrdata *chr, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfHeardTargetRecently(struct chrdata *chr, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfSawInjury(struct chrdata *chr, s32 kind, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)kind;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfSawDeath(struct chrdata *chr, s32 kind, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)kind;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfLosToAttackTarget(struct chrdata *chr, struct chopperobj *hovercar, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)hovercar;
 	(void)label;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfLosToChr(struct chrdata *basechr, s32 chrnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)label;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetNearlyInSight(struct chrdata *chr, u32 distance, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)distance;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfNearlyInTargetsSight(struct chrdata *chr, u32 distance, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)distance;
-	(void)label;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetAimingAtMe(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -1396,7 +1216,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetAimingAtMe(struct chrdata *chr, 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfNearMiss(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -1404,7 +1224,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfNearMiss(struct chrdata *chr, s32 labe
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfSeesSuspiciousItem(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -1412,7 +1232,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfSeesSuspiciousItem(struct chrdata *chr
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfNeverBeenOnScreen(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -1420,7 +1240,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfNeverBeenOnScreen(struct chrdata *chr,
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfOnScreen(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -1428,26 +1248,25 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfOnScreen(struct chrdata *chr, s32 labe
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrInOnScreenRoom(struct chrdata *basechr, s32 chrnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)label;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfRoomIsOnScreen(struct chrdata *chr, s32 pad, s32 room, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfRoomIsOnScreen(struct chrdata *chr, s32 pad, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)pad;
-	(void)room;
 	(void)label;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetInFovLeft(struct chrdata *chr, s32 angle, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)angle;
 	(void)label;
@@ -1456,7 +1275,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetInFovLeft(struct chrdata *chr, s
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetOutOfFovLeft(struct chrdata *chr, s32 angle, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)angle;
 	(void)label;
@@ -1465,7 +1284,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetOutOfFovLeft(struct chrdata *chr
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetInFov(struct chrdata *chr, s32 angle, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)angle;
 	(void)label;
@@ -1474,7 +1293,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetInFov(struct chrdata *chr, s32 a
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetOutOfFov(struct chrdata *chr, s32 angle, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)angle;
 	(void)label;
@@ -1483,7 +1302,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetOutOfFov(struct chrdata *chr, s3
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfCheckFovWithTarget(struct chrdata *chr, s32 angle, s32 selector, s32 mode, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)angle;
 	(void)selector;
@@ -1494,7 +1313,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfCheckFovWithTarget(struct chrdata *chr
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumArghsLessThan(struct chrdata *chr, s32 count, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)count;
 	(void)label;
@@ -1503,7 +1322,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumArghsLessThan(struct chrdata *chr, 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumArghsGreaterThan(struct chrdata *chr, s32 count, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)count;
 	(void)label;
@@ -1512,7 +1331,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumArghsGreaterThan(struct chrdata *ch
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumCloseArghsLessThan(struct chrdata *chr, s32 count, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)count;
 	(void)label;
@@ -1521,7 +1340,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumCloseArghsLessThan(struct chrdata *
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumCloseArghsGreaterThan(struct chrdata *chr, s32 count, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)count;
 	(void)label;
@@ -1530,7 +1349,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumCloseArghsGreaterThan(struct chrdat
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHealthGreaterThan(struct chrdata *basechr, s32 chrnum, f32 value, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)value;
@@ -1540,7 +1359,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHealthGreaterThan(struct chrdata *b
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHealthLessThan(struct chrdata *basechr, s32 chrnum, f32 value, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)value;
@@ -1550,7 +1369,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHealthLessThan(struct chrdata *base
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrShieldLessThan(struct chrdata *basechr, s32 chrnum, f32 value, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)value;
@@ -1560,7 +1379,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrShieldLessThan(struct chrdata *base
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrShieldGreaterThan(struct chrdata *basechr, s32 chrnum, f32 value, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)value;
@@ -1570,7 +1389,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrShieldGreaterThan(struct chrdata *b
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfInjured(struct chrdata *basechr, s32 chrnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)label;
@@ -1579,7 +1398,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfInjured(struct chrdata *basechr, s32 c
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfShieldDamaged(struct chrdata *basechr, s32 chrnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)label;
@@ -1588,7 +1407,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfShieldDamaged(struct chrdata *basechr,
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToTargetLessThan(struct chrdata *chr, f32 distance, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)distance;
 	(void)label;
@@ -1597,7 +1416,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToTargetLessThan(struct chrdat
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToTargetGreaterThan(struct chrdata *chr, f32 distance, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)distance;
 	(void)label;
@@ -1606,7 +1425,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToTargetGreaterThan(struct chr
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrDistanceToPadLessThan(struct chrdata *basechr, s32 chrnum, f32 distance, s32 pad, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)distance;
@@ -1617,7 +1436,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrDistanceToPadLessThan(struct chrdat
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrDistanceToPadGreaterThan(struct chrdata *basechr, s32 chrnum, f32 distance, s32 pad, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)distance;
@@ -1639,7 +1458,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrSameFloorDistanceToPadLessThan(stru
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToChrLessThan(struct chrdata *chr, f32 distance, s32 chrnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)distance;
 	(void)chrnum;
@@ -1649,7 +1468,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToChrLessThan(struct chrdata *
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToChrGreaterThan(struct chrdata *chr, f32 distance, s32 chrnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)distance;
 	(void)chrnum;
@@ -1657,9 +1476,9 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToChrGreaterThan(struct chrdat
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrPresetToAnyChrNearSelf(struct chrdata *chr, f32 distance, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfAnyChrNearSelf(struct chrdata *chr, f32 distance, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)distance;
 	(void)label;
@@ -1668,7 +1487,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrPresetToAnyChrNearSelf(struct chrd
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceFromTargetToPadLessThan(struct chrdata *chr, f32 distance, s32 pad, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)distance;
 	(void)pad;
@@ -1678,7 +1497,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceFromTargetToPadLessThan(struct
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceFromTargetToPadGreaterThan(struct chrdata *chr, f32 distance, s32 pad, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)distance;
 	(void)pad;
@@ -1783,30 +1602,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectiveFailed(struct chrdata *chr, s
 	STANDIN();
 	(void)chr;
 	(void)index;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfCanHearAlarm(struct chrdata *chr, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfAlarmActive(struct chrdata *chr, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfGasActive(struct chrdata *chr, s32 label)
-{
-	STANDIN();
-	(void)chr;
 	(void)label;
 	return 0;
 }
@@ -2035,15 +1830,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSayQuip(struct chrdata *chr, s32 chrnum,
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetListening(struct chrdata *basechr, s32 chrnum, s32 value)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)value;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrListening(struct chrdata *basechr, s32 chrnum, s32 value, s32 mode, s32 label)
 {
 	STANDIN();
@@ -2126,36 +1912,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfSafety2LessThan(struct chrdata *chr, s
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteFindCoverWithinDist(struct chrdata *chr, u16 criteria, f32 distance,
-		s32 *out_assigned)
-{
-	STANDIN();
-	(void)chr;
-	(void)criteria;
-	(void)distance;
-	(void)out_assigned;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteFindCoverOutsideDist(struct chrdata *chr, u16 criteria, f32 distance,
-		s32 *out_assigned)
-{
-	STANDIN();
-	(void)chr;
-	(void)criteria;
-	(void)distance;
-	(void)out_assigned;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteCheckCoverOutOfSight(struct chrdata *chr, s32 *out_result)
-{
-	STANDIN();
-	(void)chr;
-	(void)out_result;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfSafetyLessThan(struct chrdata *chr, s32 threshold, s32 label)
 {
 	STANDIN();
@@ -2165,35 +1921,11 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfSafetyLessThan(struct chrdata *chr, s3
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteReleaseCover(struct chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteIncreaseSquadronAlertness(struct chrdata *chr, s32 amount)
 {
 	STANDIN();
 	(void)chr;
 	(void)amount;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetAction(struct chrdata *chr, s32 intent, s32 keeporders)
-{
-	STANDIN();
-	(void)chr;
-	(void)intent;
-	(void)keeporders;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetTeamOrders(struct chrdata *chr, s32 *out_given)
-{
-	STANDIN();
-	(void)chr;
-	(void)out_given;
 	return 0;
 }
 
@@ -2214,15 +1946,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfHasOrders(struct chrdata *chr, s32 lab
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteRetreat(struct chrdata *chr, s32 speed, s32 operation)
-{
-	STANDIN();
-	(void)chr;
-	(void)speed;
-	(void)operation;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrInSquadronDoingAction(struct chrdata *chr, s32 intent, s32 label)
 {
 	STANDIN();
@@ -2232,60 +1955,12 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrInSquadronDoingAction(struct chrdat
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrPresetToUnalertedTeammate(struct chrdata *chr, f32 distance, s32 mode,
-		s32 *out_set)
-{
-	STANDIN();
-	(void)chr;
-	(void)distance;
-	(void)mode;
-	(void)out_set;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetSquadron(struct chrdata *chr, s32 squadron)
-{
-	STANDIN();
-	(void)chr;
-	(void)squadron;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteFaceCover(struct chrdata *chr, s32 *out_result)
-{
-	STANDIN();
-	(void)chr;
-	(void)out_result;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfDangerousObjectNearby(struct chrdata *chr, s32 flags, s32 label)
 {
 	STANDIN();
 	(void)chr;
 	(void)flags;
 	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteFleeFromDanger(struct chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteRebuildTeams(struct chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteRebuildSquadrons(struct chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
 	return 0;
 }
 
@@ -2413,16 +2088,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetMovingAway(struct chrdata *chr, 
 	STANDIN();
 	(void)chr;
 	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteCircleTarget(struct chrdata *chr, u32 angle, s32 speed, s32 tryalternate)
-{
-	STANDIN();
-	(void)chr;
-	(void)angle;
-	(void)speed;
-	(void)tryalternate;
 	return 0;
 }
 
@@ -3669,6 +3334,426 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteObjSetModelPartVisible(s32 tag_id, s32 p
 	(void)tag_id;
 	(void)part;
 	(void)visible;
+	return 0;
+}
+
+// [SECTION] the gates of pads, paths, cover and squads, target movement, perception and alarm, for programs that
+// link the characters without the scenario library
+QV_WEAK s32 scenarioSourceAiGraphExecuteJogToPad(struct chrdata *chr, s32 pad)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)pad;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteWalkToPad(struct chrdata *chr, s32 pad)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)pad;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteRunToPad(struct chrdata *chr, s32 pad)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)pad;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteGoToPadPreset(struct chrdata *chr, s32 speed_code)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)speed_code;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPath(struct chrdata *chr, s32 path_id)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)path_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteStartPatrol(struct chrdata *chr)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPreset(struct chrdata *chr, s32 pad)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)pad;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetPadPreset(struct chrdata *basechr, s32 chrnum, s32 pad)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)pad;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrCopyPadPreset(struct chrdata *basechr, s32 srcchrnum, s32 dstchrnum)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)srcchrnum;
+	(void)dstchrnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteFindCover(struct chrdata *chr, u16 criteria, s32 *out_assigned)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)criteria;
+	(void)out_assigned;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteFindCoverWithinDist(struct chrdata *chr, u16 criteria, s32 refdist,
+		s32 *out_assigned)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)criteria;
+	(void)refdist;
+	(void)out_assigned;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteFindCoverOutsideDist(struct chrdata *chr, u16 criteria, s32 refdist,
+		s32 *out_assigned)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)criteria;
+	(void)refdist;
+	(void)out_assigned;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteGoToCover(struct chrdata *chr, s32 speed)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)speed;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteCheckCoverOutOfSight(struct chrdata *chr, s32 *out_result)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)out_result;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteFaceCover(struct chrdata *chr, s32 *out_result)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)out_result;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteDangerCover(struct chrdata *chr)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteReleaseCover(struct chrdata *chr)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteRetreat(struct chrdata *chr, s32 speed, s32 operation)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)speed;
+	(void)operation;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrPreset(struct chrdata *chr, s32 chrpreset)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)chrpreset;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrTarget(struct chrdata *basechr, s32 chrnum, s32 chrpreset)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)chrpreset;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetAction(struct chrdata *chr, s32 action, s32 clear_orders)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)action;
+	(void)clear_orders;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetTeamOrders(struct chrdata *chr, s32 *out_follow_label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)out_follow_label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrPresetToUnalertedTeammate(struct chrdata *chr, s32 distance_units,
+		s32 require_far, s32 *out_follow_label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)distance_units;
+	(void)require_far;
+	(void)out_follow_label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteOrbitTarget(struct chrdata *chr, u32 angle, s32 try_alternate, s32 speed)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)angle;
+	(void)try_alternate;
+	(void)speed;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetSquadron(struct chrdata *chr, s32 squadron)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)squadron;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteRebuildTeams(void)
+{
+	LINK_FALLBACK();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteRebuildSquadrons(void)
+{
+	LINK_FALLBACK();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetListening(struct chrdata *basechr, s32 chrnum, s32 value)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)value;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryRunFromTarget(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryJogToTargetProp(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryWalkToTargetProp(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryRunToTargetProp(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryGoToCoverProp(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryJogToChr(struct chrdata *chr, s32 chrnum, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryWalkToChr(struct chrdata *chr, s32 chrnum, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryRunToChr(struct chrdata *chr, s32 chrnum, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfCanHearAlarm(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPatrolling(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfAlarmActive(s32 label)
+{
+	LINK_FALLBACK();
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfGasActive(s32 label)
+{
+	LINK_FALLBACK();
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfHearsTarget(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfSawInjury(struct chrdata *chr, s32 kind, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)kind;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfSawDeath(struct chrdata *chr, s32 kind, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)kind;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfLosToTarget(struct chrdata *chr, struct chopperobj *hovercar, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)hovercar;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfLosToAttackTarget(struct chrdata *chr, struct chopperobj *hovercar, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)hovercar;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetNearlyInSight(struct chrdata *chr, u32 distance, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)distance;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfNearlyInTargetsSight(struct chrdata *chr, u32 distance, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)distance;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPresetToPadOnRouteToTarget(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfSawTargetRecently(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfHeardTargetRecently(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
 	return 0;
 }
 

@@ -7,9 +7,9 @@
  *
  * Each asks its graph gate first (full gates: a gate that handled the
  * command has moved the offset) and otherwise runs the character's "try"
- * operation, branching to its label when the action started. The scenario
- * graph has no nodes for the go-to-pad commands and the stopped test, so
- * they have no gate: the handler always does the work.
+ * operation, branching to its label when the action started. The go-to-pad
+ * gates leave the offset to their handler, which moves past the command
+ * whether the gate or the legacy call sent the character.
  */
 #include <math.h>
 
@@ -180,29 +180,43 @@ s32 aiIfAttacking(void)
 }
 
 /* Speed 0 walks, 1 jogs, 2 runs; the command moves on whether or not the character set off. */
-static s32 s_goToPad(u32 pad, u32 speed, u32 length)
+static s32 s_goToPad(s32 handled, u32 pad, u32 speed, u32 length)
 {
-	if (s_self()) {
+	if (!handled && s_self()) {
 		chrGoToPad(s_self(), (s32)pad, speed);
 	}
 	chraiNext(length);
 	return 0;
 }
 
-s32 aiJogToPad(void) { return s_goToPad(chraiWord(2), 1, 4); }
-s32 aiWalkToPad(void) { return s_goToPad(chraiWord(2), 0, 4); }
-s32 aiRunToPad(void) { return s_goToPad(chraiWord(2), 2, 4); }
+s32 aiJogToPad(void)
+{
+	return s_goToPad(scenarioSourceAiGraphExecuteJogToPad(s_self(), chraiWord(2)), chraiWord(2), 1, 4);
+}
+
+s32 aiWalkToPad(void)
+{
+	return s_goToPad(scenarioSourceAiGraphExecuteWalkToPad(s_self(), chraiWord(2)), chraiWord(2), 0, 4);
+}
+
+s32 aiRunToPad(void)
+{
+	return s_goToPad(scenarioSourceAiGraphExecuteRunToPad(s_self(), chraiWord(2)), chraiWord(2), 2, 4);
+}
 
 s32 aiGoToPadPreset(void)
 {
 	const u8 code = chraiByte(2);
-	return s_goToPad(s_self() ? (u32)(s32)s_self()->padpreset1 : 0, code == 0 ? 0 : code == 1 ? 1 : 2, 3);
+	const s32 handled = scenarioSourceAiGraphExecuteGoToPadPreset(s_self(), code);
+	return s_goToPad(handled, s_self() ? (u32)(s32)s_self()->padpreset1 : 0, code == 0 ? 0 : code == 1 ? 1 : 2, 3);
 }
 
 s32 aiIfStopped(void)
 {
 	const u8 label = chraiByte(2);
-	chraiBranch(s_self() && chrIsStopped(s_self()), label, 3);
+	if (!scenarioSourceAiGraphExecuteIfStopped(s_self(), label)) {
+		chraiBranch(s_self() && chrIsStopped(s_self()), label, 3);
+	}
 	return 0;
 }
 
@@ -212,10 +226,13 @@ s32 chopperCheckTargetInFov(defaultobj *obj, u8 fov) __attribute__((weak));
 s32 chopperCheckTargetInSight(defaultobj *obj) __attribute__((weak));
 
 /* A character's line of sight to its target; failing that, a running chopper's view of its own (64/256 of a turn
- * off its heading, then a clear line). The graph gate of this condition is not built: the handler does the work. */
+ * off its heading, then a clear line). */
 s32 aiIfLosToTarget(void)
 {
 	const u8 label = chraiByte(2);
+	if (scenarioSourceAiGraphExecuteIfLosToTarget(s_self(), g_Vars.hovercar, label)) {
+		return 0;
+	}
 	bool sees = s_self() && chrHasLosToTarget(s_self());
 	if (!sees && g_Vars.hovercar && chopperCheckTargetInFov && chopperCheckTargetInSight) {
 		defaultobj *obj = &g_Vars.hovercar->base;
@@ -227,12 +244,13 @@ s32 aiIfLosToTarget(void)
 
 s32 chrCheckCanSeeTarget(chrdata *chr); // chraction.h's
 
-/* Seeing the target (range, blind arc, fog, the reaction draw, then the line). The graph gate of this condition
- * is not built: the handler does the work. */
+/* Seeing the target (range, blind arc, fog, the reaction draw, then the line). */
 s32 aiIfCanSeeTarget(void)
 {
 	const u8 label = chraiByte(2);
-	chraiBranch(s_self() && s_self()->prop && chrCheckCanSeeTarget(s_self()), label, 3);
+	if (!scenarioSourceAiGraphExecuteIfCanSeeTarget(s_self(), label)) {
+		chraiBranch(s_self() && s_self()->prop && chrCheckCanSeeTarget(s_self()), label, 3);
+	}
 	return 0;
 }
 

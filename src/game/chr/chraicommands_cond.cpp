@@ -347,8 +347,9 @@ s32 aiIfRoomIsOnScreen(void)
 {
 	const u16 pad = chraiWord(2);
 	const u8 label = chraiByte(4);
-	const s32 room = s_self() ? chrGetPadRoom(s_self(), pad) : -1;
-	if (!scenarioSourceAiGraphExecuteIfRoomIsOnScreen(s_self(), pad, room, label)) {
+	// The gate finds the room itself, after its pad check.
+	if (!scenarioSourceAiGraphExecuteIfRoomIsOnScreen(s_self(), pad, label)) {
+		const s32 room = s_self() ? chrGetPadRoom(s_self(), pad) : -1;
 		chraiBranch(room >= 0 && bgRoomIsOnscreen(room), label, 5);
 	}
 	return 0;

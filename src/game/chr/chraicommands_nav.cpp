@@ -29,11 +29,13 @@ chrdata *s_self()
 	return g_Vars.chrdata;
 }
 
-/* 0 walk, 1 jog, 2 run. */
+/* 0 walk, 1 jog, 2 run; the gate of that speed's command. */
 s32 s_tryGoToTarget(u32 speed)
 {
+	static s32 (*const gates[])(chrdata *, s32) = { scenarioSourceAiGraphExecuteTryWalkToTargetProp,
+		scenarioSourceAiGraphExecuteTryJogToTargetProp, scenarioSourceAiGraphExecuteTryRunToTargetProp };
 	const u8 label = chraiByte(2);
-	if (!scenarioSourceAiGraphExecuteTryGoToTargetProp(s_self(), (s32)speed, label)) {
+	if (!gates[speed](s_self(), label)) {
 		chraiBranch(s_self() && chrGoToTarget(s_self(), speed), label, 3);
 	}
 	return 0;
@@ -41,8 +43,10 @@ s32 s_tryGoToTarget(u32 speed)
 
 s32 s_tryGoToChr(u32 speed)
 {
+	static s32 (*const gates[])(chrdata *, s32, s32) = { scenarioSourceAiGraphExecuteTryWalkToChr,
+		scenarioSourceAiGraphExecuteTryJogToChr, scenarioSourceAiGraphExecuteTryRunToChr };
 	const u8 chrnum = chraiByte(2), label = chraiByte(3);
-	if (!scenarioSourceAiGraphExecuteTryGoToChr(s_self(), chrnum, (s32)speed, label)) {
+	if (!gates[speed](s_self(), chrnum, label)) {
 		chraiBranch(s_self() && chrGoToChr(s_self(), chrnum, speed), label, 4);
 	}
 	return 0;
@@ -55,7 +59,7 @@ extern "C" {
 s32 aiSetPath(void)
 {
 	const s8 pathid = (s8)chraiByte(2);
-	if (!scenarioSourceAiGraphExecuteSetPath(s_self(), pathid) && s_self()) {
+	if (!scenarioSourceAiGraphExecuteSetPath(s_self(), chraiByte(2)) && s_self()) {
 		chrSetPath(s_self(), pathid);
 	}
 	chraiNext(3);

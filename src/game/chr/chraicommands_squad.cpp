@@ -98,14 +98,14 @@ s32 s_byteTest(s32 (*gate)(struct chrdata *, s32, s32), bool (*test)(chrdata *, 
 	return 0;
 }
 
-s32 s_findCoverDist(s32 (*gate)(struct chrdata *, u16, f32, s32 *), bool outside)
+s32 s_findCoverDist(s32 (*gate)(struct chrdata *, u16, s32, s32 *), bool outside)
 {
 	const u16 criteria = chraiWord(2);
 	const s32 distance = (s32)chraiLong(4);
 	const u8 label = chraiByte(8);
 	chrdata *chr = s_self();
 	s32 assigned = 0;
-	if (gate(chr, criteria, (f32)distance, &assigned)) {
+	if (gate(chr, criteria, distance, &assigned)) {
 		chraiBranch(assigned != 0, label, 9);
 		return 0;
 	}
@@ -205,7 +205,7 @@ s32 aiSetSquadron(void)
 
 s32 aiRebuildTeams(void)
 {
-	if (!scenarioSourceAiGraphExecuteRebuildTeams(s_self())) {
+	if (!scenarioSourceAiGraphExecuteRebuildTeams()) {
 		rebuildTeams();
 	}
 	chraiNext(2);
@@ -214,7 +214,7 @@ s32 aiRebuildTeams(void)
 
 s32 aiRebuildSquadrons(void)
 {
-	if (!scenarioSourceAiGraphExecuteRebuildSquadrons(s_self())) {
+	if (!scenarioSourceAiGraphExecuteRebuildSquadrons()) {
 		rebuildSquadrons();
 	}
 	chraiNext(2);
@@ -390,7 +390,7 @@ s32 aiRetreat(void)
 
 s32 ai013e(void)
 {
-	return s_effect(scenarioSourceAiGraphExecuteFleeFromDanger,
+	return s_effect(scenarioSourceAiGraphExecuteDangerCover,
 			[](chrdata *chr) {
 				if (!func0f03aca0(chr, 400.0f, 1) && chrAssignCoverAwayFromDanger(chr, 1000, 12000) != -1) {
 					chrGoToCover(chr, 2);
@@ -439,7 +439,7 @@ s32 aiIncreaseSquadronAlertness(void)
 s32 aiSetAction(void)
 {
 	const u8 intent = chraiByte(2), keep = chraiByte(3);
-	if (!scenarioSourceAiGraphExecuteSetAction(s_self(), intent, keep) && s_self()) {
+	if (!scenarioSourceAiGraphExecuteSetAction(s_self(), intent, keep == 0) && s_self()) {
 		s_self()->myaction = intent;
 		if (keep == 0) {
 			s_self()->orders = 0;
@@ -593,7 +593,7 @@ s32 aiSetChrPresetToUnalertedTeammate(void)
 	const u8 distance = chraiByte(2), mode = chraiByte(3), label = chraiByte(4);
 	chrdata *self = s_self();
 	s32 set = 0;
-	if (scenarioSourceAiGraphExecuteSetChrPresetToUnalertedTeammate(self, distance * 100.0f, mode, &set)) {
+	if (scenarioSourceAiGraphExecuteSetChrPresetToUnalertedTeammate(self, distance, mode, &set)) {
 		chraiBranch(set != 0, label, 5);
 		return 0;
 	}

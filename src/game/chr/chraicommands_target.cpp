@@ -363,7 +363,7 @@ s32 ai0139(void)
 {
 	const u32 angle = chraiLong(2);
 	const u8 speed = chraiByte(6), alternate = chraiByte(7);
-	if (!scenarioSourceAiGraphExecuteCircleTarget(s_self(), angle, speed, alternate) && s_self()) {
+	if (!scenarioSourceAiGraphExecuteOrbitTarget(s_self(), angle, alternate, speed) && s_self()) {
 		coord pos = {};
 		chr0f04c874(s_self(), angle, &pos, alternate, speed);
 	}

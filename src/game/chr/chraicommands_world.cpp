@@ -155,12 +155,10 @@ s32 s_objective(s32 (*gate)(struct chrdata *, s32, s32), s32 want)
 	return 0;
 }
 
-s32 s_world(s32 (*gate)(struct chrdata *, s32), bool holds)
+/* The legacy branch of the world conditions, after their gate declined. */
+s32 s_world(bool holds)
 {
-	const u8 label = chraiByte(2);
-	if (!gate(s_self(), label)) {
-		chraiBranch(holds, label, 3);
-	}
+	chraiBranch(holds, chraiByte(2), 3);
 	return 0;
 }
 
@@ -236,7 +234,7 @@ s32 ai0058(void)
 {
 	const f32 distance = s_distance(2);
 	const u8 label = chraiByte(4);
-	if (!scenarioSourceAiGraphExecuteSetChrPresetToAnyChrNearSelf(s_self(), distance, label)) {
+	if (!scenarioSourceAiGraphExecuteIfAnyChrNearSelf(s_self(), distance, label)) {
 		chraiBranch(s_self() && chrSetChrPresetToAnyChrNearSelf(s_self(), distance), label, 5);
 	}
 	return 0;
@@ -330,10 +328,26 @@ s32 aiIfObjectiveFailed(void) { return s_objective(scenarioSourceAiGraphExecuteI
 
 s32 aiIfCanHearAlarm(void)
 {
-	return s_world(scenarioSourceAiGraphExecuteIfCanHearAlarm, s_self() && chrCanHearAlarm(s_self()));
+	if (scenarioSourceAiGraphExecuteIfCanHearAlarm(s_self(), chraiByte(2))) {
+		return 0;
+	}
+	return s_world(s_self() && chrCanHearAlarm(s_self()));
 }
 
-s32 aiIfAlarmActive(void) { return s_world(scenarioSourceAiGraphExecuteIfAlarmActive, alarmIsActive && alarmIsActive() != 0); }
-s32 aiIfGasActive(void) { return s_world(scenarioSourceAiGraphExecuteIfGasActive, gasIsActive && gasIsActive() != 0); }
+s32 aiIfAlarmActive(void)
+{
+	if (scenarioSourceAiGraphExecuteIfAlarmActive(chraiByte(2))) {
+		return 0;
+	}
+	return s_world(alarmIsActive && alarmIsActive() != 0);
+}
+
+s32 aiIfGasActive(void)
+{
+	if (scenarioSourceAiGraphExecuteIfGasActive(chraiByte(2))) {
+		return 0;
+	}
+	return s_world(gasIsActive && gasIsActive() != 0);
+}
 
 } // extern "C"

@@ -947,6 +947,12 @@ TEST(ChrSight, EyesSeeACharacterInTheOpenNotBehindAWallNorAProtectedOne)
 	g_Vars.lvframe60 = 5000;
 	EXPECT_EQ(chrHasLosToTarget(g), 0);
 	EXPECT_EQ(g->lastvisibletarget60, 4321);
+	// A target prop that is an object holds no character (the prop's union holds the object): no line to it.
+	g->target = (s16)(a->prop - g_Vars.props);
+	a->prop->type = PROPTYPE_OBJ;
+	EXPECT_EQ(chrHasLosToTarget(g), 0);
+	EXPECT_EQ(g->lastvisibletarget60, 4321);
+	a->prop->type = PROPTYPE_CHR;
 }
 
 TEST(ChrSight, ASwarmTestViewerSeesByTheScenariosModeOthersByTheWorld)
