@@ -1,6 +1,7 @@
 # Simulants: their records, creation and spawn, the frame driver and
 # movement, perception and aim, the inventory and weapon scoring, the
-# ammunition and weapon actions, the hands' firing and the disarm. Above
+# ammunition and weapon actions, the hands' firing and the disarm, goals,
+# team jobs, pickups, orders with distance keeping, and jumps. Above
 # the characters, the spawn choice, the match and the network session they
 # read; test programs without it keep the lower libraries' weak least forms
 # of the simulant frame, creation and disarm.
@@ -12,12 +13,16 @@ qv_library(qv_bots APP
     src/game/mplayer/bot_inv.cpp
     src/game/mplayer/bot_act.cpp
     src/game/mplayer/bot_fire.cpp
-    # STANDIN (weak): the throw trajectory, the weapon graph's shot timings, the pickups and the
+    src/game/mplayer/bot_goal.cpp
+    src/game/mplayer/bot_pickup.cpp
+    src/game/mplayer/bot_cmd.cpp
+    src/game/mplayer/bot_jump.cpp
+    # STANDIN (weak): the throw trajectory and the
     # third-person animation choice where the gun memory's library is not linked.
     src/game/mplayer/bot_standins.cpp
-  DEPS qv_playerspawn qv_bmove qv_chr qv_engine qv_core)
+  DEPS qv_pickup qv_playerspawn qv_bmove qv_chr qv_engine qv_core)
 
-set(QV_BOTS_TEST_DEPS qv_bots qv_gunmem qv_weaponobj qv_propobj qv_solo qv_playerspawn qv_playertick qv_gunfire qv_hud qv_weather qv_effects qv_assets qv_audio qv_bmove qv_core
+set(QV_BOTS_TEST_DEPS qv_bots qv_pickup qv_gunmem qv_weaponobj qv_propobj qv_solo qv_playerspawn qv_playertick qv_gunfire qv_hud qv_weather qv_effects qv_assets qv_audio qv_bmove qv_core
   qv_engine qv_chr qv_stagedata qv_frame qv_gfx qv_gui qv_menudraw qv_modasset qv_mods qv_net qv_player_input
   qv_romexport qv_weaponexport qv_romimport qv_scenario qv_scenario_ai qv_scenario_level qv_scenario_mission
   qv_scenario_setup qv_stage qv_menutick qv_stagepkg qv_stagearchive qv_stagescene qv_title qv_weapongraph
@@ -40,6 +45,23 @@ if(TARGET qv_bots_test)
       gsetGetDamage chrGetHitRadius bgunPlayPropHitSound func0f0341dc objSetDropped chrSetHandFiring
       chrPunchInflictDamage)
     target_link_options(qv_bots_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# Goals, team jobs, pickups, orders with distance keeping and jumps on a hand-built match. The weapon tables, the walk
+# orders, texts, pads and cover points, rankings, the jump probe's sweeps and floors, the sight line to an item, the
+# item quantities, sounds and freeing, and the route finder are the test's own.
+qv_test(qv_bots_goal_test
+  SOURCES tests/src/game/mplayer/bot_goal_test.cpp
+  DEPS ${QV_BOTS_TEST_DEPS})
+if(TARGET qv_bots_goal_test)
+  foreach(sym catalogManagerGetWeaponBotPref weaponGetAmmoByFunction bgunGetCapacityByAmmotype
+      catalogGetMpWeaponNumChecked weaponHasFlag chrGoToProp chrGoToRoomPos chrRunFromPos chrTryStop chrStand langGet
+      amOpenPickTarget padUnpack padSetFlag padUnsetFlag coverGetCount coverUnpack coverIsSpecial coverSetFlag
+      coverUnsetFlag mpGetPlayerRankings cdExamCylMove06 cdFindGroundAtCyl func0f065e74 cdTestLos05
+      objCanPickupFromSafe func0f085194 weaponGetPickupAmmoQty ammocrateGetPickupAmmoQty objFree weaponPlayPickupSound
+      psCreate waypointFindClosestToPos navFindRoute navSetSeed)
+    target_link_options(qv_bots_goal_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
 

@@ -27,7 +27,13 @@
 #include "lib/vars.h"
 #include "system.h"
 
+#include "weapon_graph_registry.h"
+
 #include "bot_local.h"
+
+// The weapon graph runtime's (weak: programs without its library have no graph timings).
+extern "C" const weapon_graph_held_function_t *weaponGraphRuntimeGetHeldFunctionForGameplay(s32 weaponnum,
+	s32 funcindex) __attribute__((weak));
 
 namespace {
 constexpr s32 MODEL_SKROCKET = 288;
@@ -194,6 +200,18 @@ s32 botactGetWeaponByAmmoType(s32 ammotype)
 s32 botactGetWeaponModel(s32 weapon)
 {
 	return playermgrGetModelOfWeapon(weapon);
+}
+
+s32 botWeaponGraphShotInterval(s32 weaponnum, s32 funcnum, s32 *out)
+{
+	const weapon_graph_held_function_t *held = weaponGraphRuntimeGetHeldFunctionForGameplay
+		? weaponGraphRuntimeGetHeldFunctionForGameplay(weaponnum, funcnum)
+		: nullptr;
+	if (!held || !held->has_recoil_anim_unk24 || !held->has_recoil_anim_unk25) {
+		return 0;
+	}
+	*out = held->recoil_anim_unk24 + held->recoil_anim_unk25;
+	return 1;
 }
 
 s32 botactGetShootInterval60(s32 weaponnum, s32 funcnum)

@@ -27,9 +27,9 @@ s32 botPlayerWeaponNum(struct chrdata *chr);
 s32 botHasLosToChr(struct chrdata *chr, struct chrdata *other, s16 *room);
 void botPlaySound(struct chrdata *chr, s32 soundnum);
 
-// Built elsewhere later: the character's throw trajectory, the weapon
-// graph's recoil timings and the pickups.
+// Built elsewhere later: the character's throw trajectory.
 s32 botCalculateTrajectory(const coord *from, f32 speed, const coord *to, coord *dirout);
+/* The weapon graph's shot interval of a function (1 with it in *out) when the graph gives both recoil timings. */
 s32 botWeaponGraphShotInterval(s32 weaponnum, s32 funcnum, s32 *out);
 void botCheckPickups(struct chrdata *chr);
 void scenarioHandleDroppedToken(struct chrdata *chr, struct prop *prop);

@@ -1,8 +1,7 @@
 /*
  * Stand-ins for what the simulants call of code built later: the thrown
- * projectile's trajectory (no real form exists yet), the weapon graph's
- * shot timings, the pickup check and the third-person animation choice
- * where its library is not linked.
+ * projectile's trajectory (no real form exists yet) and the third-person
+ * animation choice where its library is not linked.
  */
 #include "standin.h"
 
@@ -19,19 +18,6 @@ QV_WEAK s32 botCalculateTrajectory(const coord *from, f32 speed, const coord *to
 	STANDIN();
 	(void)from, (void)speed, (void)to, (void)dirout;
 	return 0;
-}
-
-QV_WEAK s32 botWeaponGraphShotInterval(s32 weaponnum, s32 funcnum, s32 *out)
-{
-	STANDIN();
-	(void)weaponnum, (void)funcnum, (void)out;
-	return 0;
-}
-
-QV_WEAK void botCheckPickups(struct chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
 }
 
 QV_WEAK void playerChooseThirdPersonAnimation(struct chrdata *chr, s32 crouchpos, f32 speedsideways,

@@ -7,7 +7,8 @@
  * Index:
  *   [SECTION] movement       the move vector, speed factor and crouch guess, the step cap, knock-back
  *                            and the rescue from the void in the character movement
- *   [SECTION] decision tick  reloads, weapon change, perception, inventory
+ *   [SECTION] decision tick  mood, jumps, reloads, weapon change, cloaks, team jobs, goals, perception,
+ *                            the route replan, inventory and hands
  *   [SECTION] frame          botTick and its load spreading
  */
 #include <math.h>
@@ -23,6 +24,7 @@
 #include "game/chraction.h"
 #include "game/guntypes.h"
 #include "game/mplayer.h"
+#include "game/nav.h"
 #include "game/pad.h"
 #include "game/player_body.h"
 #include "game/playerspawn.h"
@@ -274,6 +276,67 @@ void s_movementInput(chrdata *chr)
 	}
 }
 
+/* The cloaking device by its charge (ammo type 20), then the RCP120's cloak by its ammunition, each with thresholds
+ * from the simulant's mood. */
+void s_cloaks(chrdata *chr)
+{
+	aibot *a = chr->aibot;
+	const bool attacking = botIsAboutToAttack(chr, 1) != 0;
+	const s32 charge = botactGetAmmoQuantityByType(a, 20, 0);
+	if (charge > 0 && (attacking || chr->myaction == SIMGOAL_HACK)) {
+		a->cloakdeviceenabled = 1;
+	} else if (charge > 1200 + (s32)((a->random1 >> 5) % 1200)) {
+		a->cloakdeviceenabled = 1;
+	} else if (charge <= (s32)((a->random1 >> 17) % 1200)) {
+		a->cloakdeviceenabled = 0;
+	}
+	if (a->cloakdeviceenabled || a->weaponnum != WEAPON_RCP120) {
+		a->rcp120cloakenabled = 0;
+		return;
+	}
+	const s32 q = botactGetAmmoQuantityByWeapon(a, WEAPON_RCP120, 0, 1);
+	if (attacking) {
+		if (q > 200 + (s32)((a->random1 >> 6) % 200)) {
+			a->rcp120cloakenabled = 1;
+		} else if (q <= 30 + (s32)((a->random1 >> 16) % 70)) {
+			a->rcp120cloakenabled = 0;
+		}
+	} else {
+		a->rcp120cloakenabled = q > 300 + (s32)((a->random1 >> 12) % 500);
+	}
+}
+
+/* One simulant a frame (by match index) plans its route from the waypoint nearest its target to its own. */
+void s_replan(chrdata *chr)
+{
+	aibot *a = chr->aibot;
+	const s32 n = g_MpNumChrs < BOT_MAX_MPCHRS ? g_MpNumChrs : BOT_MAX_MPCHRS;
+	const s32 me = mpPlayerGetIndex(chr);
+	prop *t = botLiveChrPropFromPropnum(chr->target);
+	if (n <= 0 || me < 0 || !t || me != g_Vars.lvframenum % n) {
+		return;
+	}
+	waypoint *to = waypointFindClosestToPos(&t->pos, t->rooms);
+	waypoint *from = waypointFindClosestToPos(&chr->prop->pos, chr->prop->rooms);
+	if (!to || !from) {
+		return;
+	}
+	const u32 seed = (u32)(((g_Vars.lvframe60 >> 9) * 16 + chr->chrnum) * 8);
+	navSetSeed(seed, seed);
+	waypoint *route[9];
+	const s32 len = navFindRoute(to, from, route, 9);
+	navSetSeed(0, 0);
+	s32 count = 0;
+	while (count < len && count < 8 && route[count]) {
+		a->waypoints[count] = route[count];
+		count++;
+	}
+	if (count < 8) {
+		a->waypoints[count] = nullptr;
+	}
+	a->numwaystepstotarget = count;
+}
+
 } // namespace
 
 extern "C" {
@@ -456,6 +519,16 @@ void botTickUnpaused(chrdata *chr)
 	}
 	const s32 step = g_Vars.lvupdate60;
 
+	// Mood: a new pair of draws every 30 s to 4 min.
+	a->random2ttl60 -= step;
+	if (a->random2ttl60 < 0) {
+		a->random2ttl60 = 1800 + (s32)(rngRandom() % 14400);
+		a->random2 = rngRandom();
+		a->randomfrac = (f32)rngRandom() * 2.3283064e-10f;
+	}
+
+	botJumpTickEval(chr);
+
 	// Reloads: a running countdown, else an empty hand or a half-empty one when nothing was seen for two seconds.
 	for (s32 h = 0; h < 2; h++) {
 		if (a->timeuntilreload60[h] > 0) {
@@ -499,7 +572,21 @@ void botTickUnpaused(chrdata *chr)
 		a->loadedammo[0] = 999;
 	}
 
+	s_cloaks(chr);
+
+	// A Kaze that sees its target and is not attacking it decides again.
+	if (botGetType(chr) == BOTTYPE_KAZE && a->targetinsight && botLiveChrPropFromPropnum(chr->target)
+			&& chr->myaction != SIMGOAL_ATTACK) {
+		a->forcemainloop = 1;
+	}
+
+	botChooseTeamCommand(chr);
+	if (chr->myaction == SIMGOAL_DECIDE || a->forcemainloop) {
+		botChooseGoal(chr);
+	}
+	botCheckGoal(chr);
 	botChooseGeneralTarget(chr);
+	s_replan(chr);
 	botinvTick(chr);
 	botTickHands(chr);
 }

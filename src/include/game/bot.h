@@ -344,6 +344,86 @@ void botTickHands(struct chrdata *chr);
 /* The weapon in hand falls to the floor for the attacker to take; the simulant goes unarmed. */
 void botDisarm(struct chrdata *chr, struct prop *attackerprop);
 
+// [SECTION] decision tick's team jobs and counts (bot_goal.cpp)
+
+s32 botGetTeamSize(struct chrdata *chr);
+s32 botGetCountInTeamDoingCommand(struct chrdata *self, u32 command, s32 includeself);
+s32 botIsChrsCtcTokenHeld(struct chrdata *chr);
+s32 botShouldReturnCtcToken(struct chrdata *chr);
+s32 botGetNumTeammatesDefendingHill(struct chrdata *bot);
+s32 botGetNumOpponentsInHill(struct chrdata *chr);
+/* Step 9 of the decision tick: the command a team without humans gives the simulant. */
+void botChooseTeamCommand(struct chrdata *chr);
+
+// [SECTION] goals (bot_goal.cpp)
+
+/* Steps 10 and 11 of the decision tick: a new goal when due, then the check of the current one. */
+void botChooseGoal(struct chrdata *chr);
+void botCheckGoal(struct chrdata *chr);
+s32 botroomFindPos(s16 room, coord *pos, f32 *angleptr, s32 *padnumptr, s32 *covernumptr);
+s32 botCanFollow(struct chrdata *botchr, struct chrdata *leader);
+s32 botFindTeammateToFollow(struct chrdata *chr, f32 range);
+void botCheckFetch(struct chrdata *chr);
+
+/* Pad and cover flags of a place a simulant has chosen, and the object flag of a claimed pickup. */
+#define BOT_PADFLAG_CHOSEN 0x20000
+#define BOT_COVERFLAG_CHOSEN 0x100
+#define BOT_OBJFLAG3_CLAIMED 0x4000
+
+// [SECTION] pickups (bot_pickup.cpp)
+
+struct prop *botFindPickup(struct chrdata *chr, s32 criteria);
+struct prop *botFindDefaultPickup(struct chrdata *chr);
+s32 botCanDoCriticalPickup(struct chrdata *chr);
+struct prop *botFindAnyPickup(struct chrdata *chr);
+void botCheckPickups(struct chrdata *chr);
+s32 botIsObjCollectable(struct defaultobj *obj);
+s32 botTestPropForPickup(struct prop *prop, struct chrdata *chr);
+s32 botPickupProp(struct prop *prop, struct chrdata *chr);
+
+// [SECTION] orders and distance keeping (bot_cmd.cpp)
+
+#define SIMDIST_BACKOFF 1
+#define SIMDIST_HOLD 2
+#define SIMDIST_APPROACH 3
+#define SIMDIST_FARAPPROACH 4
+
+typedef struct botdistconfig {
+	f32 min, max, far;
+} botdistconfig;
+
+extern const botdistconfig g_BotDistConfigs[8];
+
+void botcmdApply(struct chrdata *chr, u32 command);
+void botApplyAttack(struct chrdata *chr, struct prop *prop);
+void botApplyFollow(struct chrdata *chr, struct prop *prop);
+void botApplyProtect(struct chrdata *chr, struct prop *prop);
+void botApplyDefend(struct chrdata *chr, coord *pos, s16 *rooms, f32 angle);
+void botApplyHold(struct chrdata *chr, coord *pos, s16 *rooms, f32 angle);
+void botApplyScenarioCommand(struct chrdata *chr, u32 command);
+void botClearStaleHumanCommand(aibot *aibot);
+const char *botGetCommandName(s32 command);
+/* Whether the character stands on ground (not fallen out of the world). */
+s32 botHasGround(struct chrdata *chr);
+void botcmdTickDistMode(struct chrdata *chr);
+
+// [SECTION] jumps (bot_jump.cpp)
+
+#define BOT_JUMP_OBSTACLE 1
+#define BOT_JUMP_REACH 2
+#define BOT_JUMP_TACTICAL 3
+/* Match option "Bot Jumping". */
+#define MPOPTION_BOTJUMPING 0x10000000
+
+void botJumpTickEval(struct chrdata *chr);
+s32 botJumpDecide(struct chrdata *chr, s32 *out_reason, f32 *out_dy);
+s32 botJumpProbeObstacle(struct chrdata *chr, f32 *out_dy);
+s32 botJumpIsGrounded(struct chrdata *chr);
+s32 botJumpChrIndex(struct chrdata *chr);
+const char *botJumpReasonName(s32 reason);
+/* Clears the cooldowns, evaluation times and budget (a new stage). */
+void botJumpReset(void);
+
 #ifdef __cplusplus
 }
 #endif

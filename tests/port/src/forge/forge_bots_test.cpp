@@ -95,6 +95,9 @@ struct ForgeBots : ::testing::Test {
 			c.base.body_id[0] = '\0';
 			forgeCopyStr(c.base.name, k ? "Stage B" : "Stage A", sizeof(c.base.name));
 			c.difficulty = 4;
+			// Peaceful: with nobody armed they have no one to go for and keep their places, so any move is the
+			// editor's doing.
+			c.type = BOTTYPE_PEACE;
 			botmgrAllocateBot(1 + k, MP_MAX_SIMULANTS - 1 - k);
 			ASSERT_EQ(k + 1, g_BotCount);
 			stage[k] = g_MpBotChrPtrs[k];

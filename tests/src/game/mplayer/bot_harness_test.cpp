@@ -11,9 +11,9 @@
  * tick loop's own (every character an opponent); the spawn weapon is the
  * test's own record with a model number but no model, so nothing appears in
  * a hand or on the floor and the weapons given are recorded; the player is a
- * standing character that the simulants see and nothing ticks. Goals, routes
- * and firing are not built yet: simulants stand where they spawn, turn to
- * aim and are moved once per life when they have stood still too long.
+ * standing character that the simulants see and nothing ticks. Simulants
+ * choose goals (attacking whom they see), keep their distance by walking and
+ * turn to aim; nothing lies about to pick up.
  */
 #include <gtest/gtest.h>
 
@@ -522,14 +522,15 @@ TEST_F(BotHarness, EightSimulantsSpawnAimAndRespawnUntilTheTimeLimit)
 		SCOPED_TRACE(testing::Message() << "simulant " << k);
 		EXPECT_EQ(o.firstdecision[k], kGrace + 1);
 		EXPECT_EQ(o.decided[k], o.record.endframe - kGrace - kFade * (o.lives[k] - 1)) << "and never while dead";
-		EXPECT_GT(o.checked[k], 2500) << "a steady target most of the match";
+		// Goals walk them about, so fewer frames hold target and positions still for a minute's sixtieth.
+		EXPECT_GT(o.checked[k], 1000) << "a steady target for much of the match";
 		if (kBots[k].difficulty >= BOTDIFF_NORMAL) {
 			EXPECT_EQ(o.faced[k], o.checked[k]) << "always faces its target within the aim error and the turn limit";
 		} else {
 			EXPECT_EQ(o.faced[k] + o.held[k], o.checked[k]) << "or holds still while the target is outside its angle";
 		}
-		// Standing where it spawned, it is moved once per life (goals come later).
-		EXPECT_EQ(count(o, "STUCK: bot slot=" + std::to_string(k) + " "), (size_t)o.lives[k]);
+		// Pursuing its goals it never stands still long enough to be moved.
+		EXPECT_EQ(count(o, "STUCK: bot slot=" + std::to_string(k) + " "), 0u);
 		EXPECT_EQ(o.drops[k], o.lives[k] - 1) << "each death drops the spawn weapon";
 		EXPECT_EQ(o.endweapon[k], kBots[k].type == BOTTYPE_PEACE ? WEAPON_UNARMED : kWeapon)
 			<< "wields the spawn weapon (Peace goes unarmed)";

@@ -68,7 +68,7 @@ std::vector<std::pair<float, float>> spawnSpots(const std::string &log)
 	return out;
 }
 
-TEST(BotProgram, EightSimulantsWithTheFixtureBodySpawnThroughTheFailsafeEquipAndAreRelocatedOnceWhenStuck)
+TEST(BotProgram, EightSimulantsWithTheFixtureBodySpawnThroughTheFailsafeEquipAndAreRelocatedAtMostOnce)
 {
 	const std::string dir = "bot_match_bodies";
 	fixturestage::prepare(dir, "--text-bank 1 --body-model --chr-anims", kSettings);
@@ -76,12 +76,12 @@ TEST(BotProgram, EightSimulantsWithTheFixtureBodySpawnThroughTheFailsafeEquipAnd
 		return;
 	}
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3").c_str()));
-	// The stuck check relocates a simulant that has not moved for a while after the 144-frame grace; the run
-	// ends well after the first relocations.
+	// Thirty seconds of match frames, long after the 144-frame grace: the simulants pursue their goals, and the
+	// stuck check relocates one that stands still too long at most once a life.
 	const int rc = fixturestage::runHeadless(dir,
 		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 8 --debug-auto-start-match "
 		"--debug-bot-body base:vantis_combat --debug-bot-head base:head_vantis_combat",
-		"STUCK: bot slot=", 90);
+		"NET.HEARTBEAT: frame=1800 ", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
@@ -97,7 +97,7 @@ TEST(BotProgram, EightSimulantsWithTheFixtureBodySpawnThroughTheFailsafeEquipAnd
 		"SPAWN: botSpawnAll failsafe",
 		"-- auto-equipped",
 		"CHR.DIAG: botSpawn DONE chrnum=0 ",
-		"STUCK: bot slot=",
+		"NET.HEARTBEAT: frame=1800 ",
 	})) << log;
 	EXPECT_EQ(0, count(log, "BOT_ALLOC: FAILED")) << log;
 	EXPECT_EQ(8, count(log, "CHR.DIAG: chrAllocate prop=")) << log;
@@ -142,7 +142,7 @@ TEST(BotProgram, FourSimulantsRunTheirOwnMovementPartsInAMatchWithTheCommandLine
 	const int rc = fixturestage::runHeadless(dir,
 		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 4 --debug-auto-start-match "
 		"--debug-bot-body base:vantis_combat --debug-bot-head base:head_vantis_combat --debug-mp-options 0x00200008",
-		"STUCK: bot slot=", 90);
+		"NET.HEARTBEAT: frame=1800 ", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
@@ -151,14 +151,55 @@ TEST(BotProgram, FourSimulantsRunTheirOwnMovementPartsInAMatchWithTheCommandLine
 		"MATCH: options=0x00200008 ",
 		"SIMULANT: spawning done total=4",
 		"CHR.DIAG: botSpawn DONE chrnum=0 ",
-		"STUCK: bot slot=",
+		"NET.HEARTBEAT: frame=1800 ",
 	})) << log;
 	EXPECT_EQ(0, count(log, "MATCH: options=0x00200000 ")) << log;
 	EXPECT_EQ(4, count(log, "CHR.DIAG: botSpawn DONE")) << log;
 	for (const char *fn : {"chrAibotAddTimer", "botTickMovementState", "botApplyShotKnockback", "botRescueFromVoid",
-			 "botIsRespawning", "botClearRespawning", "assetCatalogFillBaseWeaponRowAmmo"}) {
+			 "botIsRespawning", "botClearRespawning", "assetCatalogFillBaseWeaponRowAmmo", "botCheckPickups",
+			 "botCheckFetch"}) {
 		EXPECT_EQ(0, count(log, std::string("STANDIN: ") + fn)) << fn;
 	}
+	for (const char *bad : {"FATAL", "ERROR: AddressSanitizer", "runtime error"}) {
+		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
+	}
+}
+
+// Weapons lying on pads beside the simulants' spawn spots: the simulants collect them, each item logged with its kind
+// and result. The fixed step and seed fix the spawn weapons drawn.
+TEST(BotProgram, SimulantsCollectWeaponsLyingInTheArena)
+{
+	const std::string dir = "bot_match_pickups";
+	fixturestage::prepare(dir, "--text-bank 1 --body-model --chr-anims", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir, false, fixturestage::kCrateModel, 10).c_str()));
+	std::string objects;
+	const char *const pads[] = {"3:2729:0:-100", "3:2122:0:300", "2:1500:0:100", "4:3335:0:-100"};
+	std::string padargs;
+	for (int i = 0; i < 4; i++) {
+		padargs += std::string(" --pad ") + pads[i];
+		objects += " --object weapon_pickup," + std::to_string(2 + i) + "," + fixturestage::kCrateModel
+			+ ",pickup.weapon@base:raduvu2";
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3" + padargs + objects)
+							.c_str()));
+	const int rc = fixturestage::runHeadless(dir,
+		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 8 --debug-auto-start-match "
+		"--debug-fixed-step --debug-seed 7 --debug-bot-body base:vantis_combat --debug-bot-head base:head_vantis_combat",
+		"BOT.PICKUP: ", 90);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"SIMULANT: spawning done total=8",
+		"CHR.DIAG: botSpawn DONE chrnum=0 ",
+		"BOT.PICKUP: chrnum=",
+	})) << log;
+	// A weapon added (1), or a copy of the one held giving its ammunition (2).
+	EXPECT_GE(count(log, "kind=weapon result="), 1) << log;
+	EXPECT_EQ(count(log, "BOT.PICKUP: "), count(log, "kind=weapon result=1") + count(log, "kind=weapon result=2"))
+		<< log;
 	for (const char *bad : {"FATAL", "ERROR: AddressSanitizer", "runtime error"}) {
 		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
 	}

@@ -472,6 +472,10 @@ protected:
 			}
 			a->weaponnum = WEAPON_UNARMED;
 			a->ismeleeweapon = 1;
+			// As a reset leaves it: no order, nothing named.
+			a->command = SIMCMD_FREE;
+			a->attackpropnum = a->followprotectpropnum = -1;
+			a->attackingplayernum = a->followingplayernum = -1;
 			a->random3ttl60 = -1;
 			a->targetlastseen60 = a->lastseenanytarget60 = -1;
 			for (s32 k = 0; k < BOT_MAX_MPCHRS; k++) {
@@ -913,7 +917,7 @@ TEST_F(BotMatch, StandingStillWhileFetchingRelocatesOncePerLifeToAFarWaypoint)
 	} cases[] = {
 		{"fetching, standing still", SIMGOAL_FETCH, 0, true},
 		{"deciding, shuffling within 10 units", SIMGOAL_DECIDE, 9, true},
-		{"attacking, standing still", SIMGOAL_ATTACK, 0, false},
+		{"defending, standing still", SIMGOAL_DEFEND, 0, false},
 		{"fetching, walked 10 units", SIMGOAL_FETCH, 10, false},
 	};
 	for (const Case &c : cases) {
