@@ -906,43 +906,16 @@ void s_copy(char *dst, size_t cap, const Scan &sc)
 	dst[n] = '\0';
 }
 
-// Walks an object's members: fn(sc) is called with the current token at the value, and must consume it.
-template <typename F> bool s_object(Scan &sc, F fn)
+// Walks the items between open and close, commas skipped: fn(sc) is called with the current token at each item and
+// must consume it.
+template <typename F> bool s_items(Scan &sc, Scan::Kind open, Scan::Kind close, F fn)
 {
-	if (sc.kind != Scan::LBRACE) {
+	if (sc.kind != open) {
 		return false;
 	}
 	for (;;) {
 		Scan::Kind k = sc.next();
-		if (k == Scan::RBRACE) {
-			return true;
-		}
-		if (k == Scan::COMMA) {
-			continue;
-		}
-		if (k != Scan::STRING) {
-			return false;
-		}
-		char key[64];
-		s_copy(key, sizeof(key), sc);
-		if (sc.next() != Scan::COLON) {
-			return false;
-		}
-		sc.next();
-		if (!fn(key, sc)) {
-			return false;
-		}
-	}
-}
-
-template <typename F> bool s_array(Scan &sc, F fn)
-{
-	if (sc.kind != Scan::LBRACK) {
-		return false;
-	}
-	for (;;) {
-		Scan::Kind k = sc.next();
-		if (k == Scan::RBRACK) {
+		if (k == close) {
 			return true;
 		}
 		if (k == Scan::COMMA) {
@@ -952,6 +925,28 @@ template <typename F> bool s_array(Scan &sc, F fn)
 			return false;
 		}
 	}
+}
+
+// Walks an object's members: fn(key, sc) is called with the current token at the value, and must consume it.
+template <typename F> bool s_object(Scan &sc, F fn)
+{
+	return s_items(sc, Scan::LBRACE, Scan::RBRACE, [&fn](Scan &member) {
+		if (member.kind != Scan::STRING) {
+			return false;
+		}
+		char key[64];
+		s_copy(key, sizeof(key), member);
+		if (member.next() != Scan::COLON) {
+			return false;
+		}
+		member.next();
+		return static_cast<bool>(fn(key, member));
+	});
+}
+
+template <typename F> bool s_array(Scan &sc, F fn)
+{
+	return s_items(sc, Scan::LBRACK, Scan::RBRACK, fn);
 }
 
 } // namespace

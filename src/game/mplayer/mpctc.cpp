@@ -38,6 +38,8 @@
 #include "launchsvc.h"
 #include "system.h"
 
+#include "mpcarry_local.h"
+
 #define L_MPWEAPONS(n) (42 * 512 + (n))
 #define SFX_MP_SCOREPOINT 1464
 #define SFX_PICKUP_GUN 232
@@ -56,9 +58,8 @@ extern "C" void func0f06a580(struct defaultobj *obj, struct coord *pos, Mtxf *mt
 	__attribute__((weak));
 extern "C" f32 playerChooseSpawnLocation(f32 chrradius, struct coord *dstpos, RoomNum *dstrooms, struct prop *prop,
 	s16 *pads, s32 numpads) __attribute__((weak));
-/* The current player's inventory (inv.h, whose item record the simulants' header also defines). */
-extern "C" s32 invGiveSingleWeapon(s32 weaponnum);
-extern "C" s32 invHasSingleWeaponIncAllGuns(s32 weaponnum);
+/* The current player's inventory (inv.h, whose item record the simulants' header also defines); giving and asking
+ * are declared with the carried-weapon helpers. */
 extern "C" void invRemoveItemByNum(s32 weaponnum);
 
 weaponobj g_CtcTokenObj0;
@@ -73,11 +74,6 @@ weaponobj *const kTemplates[CTC_NUM_BASES] = {&g_CtcTokenObj0, &g_CtcTokenObj1, 
 scenariodata_ctc *s_d(void)
 {
 	return &g_ScenarioData.ctc;
-}
-
-s32 s_numChrs(void)
-{
-	return g_MpNumChrs < 0 ? 0 : g_MpNumChrs > MP_MAX_PARTICIPANTS ? MP_MAX_PARTICIPANTS : g_MpNumChrs;
 }
 
 bool s_isCase(const prop *p)
@@ -120,17 +116,6 @@ u8 s_fold(u8 team)
 	return (u8)t;
 }
 
-void s_name(s32 index, char *out, u32 size)
-{
-	const mpchrconfig *c = index >= 0 && index < s_numChrs() ? g_MpAllChrConfigPtrs[index] : nullptr;
-	u32 n = 0;
-	while (c && n + 1 < size && n < sizeof(c->name) && c->name[n] && c->name[n] != '\n') {
-		out[n] = c->name[n];
-		n++;
-	}
-	out[n] = '\0';
-}
-
 void s_teamName(s32 team, char *out, u32 size)
 {
 	const char *src = g_BossFile.teamnames[team < 0 ? 0 : team & 7];
@@ -147,7 +132,7 @@ void s_tell(s32 actor, s32 caseteam, s32 own, s32 theirs, s32 others)
 {
 	char name[16];
 	char teamname[16];
-	s_name(actor, name, sizeof(name));
+	mpcarry::chrName(actor, name, sizeof(name));
 	s_teamName(caseteam, teamname, sizeof(teamname));
 	const char *weapon = bgunGetShortName(WEAPON_BRIEFCASE2);
 	const char *casename = weapon ? weapon : "";
@@ -160,7 +145,7 @@ void s_tell(s32 actor, s32 caseteam, s32 own, s32 theirs, s32 others)
 	menuFormat(theirtext, sizeof(theirtext), langGet(L_MPWEAPONS(theirs)), theirargs, 2);
 	const menufmtarg otherargs[3] = {menuFmtStr(name), menuFmtStr(teamname), menuFmtStr(casename)};
 	menuFormat(othertext, sizeof(othertext), langGet(L_MPWEAPONS(others)), otherargs, 3);
-	for (s32 i = 0; i < s_numChrs() && i < MP_MAX_PLAYERS; i++) {
+	for (s32 i = 0; i < mpcarry::numChrs() && i < MP_MAX_PLAYERS; i++) {
 		const chrdata *chr = g_MpAllChrPtrs[i];
 		if (!chr || chr->aibot) {
 			continue;
@@ -253,7 +238,7 @@ void ctcInitProps(void)
 		}
 		c->team = s_fold(c->team);
 		const s32 index = mpParticipantSlotToChrIndex(i);
-		chrdata *chr = index >= 0 && index < s_numChrs() ? g_MpAllChrPtrs[index] : nullptr;
+		chrdata *chr = index >= 0 && index < mpcarry::numChrs() ? g_MpAllChrPtrs[index] : nullptr;
 		if (chr) {
 			chr->team = (u8)(1u << c->team);
 		}

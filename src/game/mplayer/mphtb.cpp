@@ -37,24 +37,14 @@
 #include "launchsvc.h"
 #include "system.h"
 
+#include "mpcarry_local.h"
+
 #define L_MPWEAPONS(n) (42 * 512 + (n))
 #define SFX_MP_SCOREPOINT 1464
-#define SFX_PICKUP_GUN 232
 #define HTB_POINT240 7200
-#define HTB_MAX_CRATES 20
 #define HTB_CMDINDEX 999
 #define HTB_CRATE_REGEN60 1200
 #define HTB_MODEL 17
-
-/* Libraries above the match: the radar, the pick-up texts and sounds, the simulants' inventory. */
-extern "C" union Gfx *radarDrawDot(union Gfx *gdl, struct prop *prop, struct coord *offset, u32 colour1, u32 colour2,
-	s32 swapcolours) __attribute__((weak));
-extern "C" void currentPlayerQueuePickupWeaponHudmsg(u32 weaponnum, s32 dual) __attribute__((weak));
-extern "C" void weaponPlayPickupSound(s32 weaponnum) __attribute__((weak));
-extern "C" s32 botinvGiveSingleWeapon(struct chrdata *chr, s32 weaponnum) __attribute__((weak));
-/* The current player's inventory (inv.h, whose item record the simulants' header also defines). */
-extern "C" s32 invGiveSingleWeapon(s32 weaponnum);
-extern "C" s32 invHasSingleWeaponIncAllGuns(s32 weaponnum);
 
 weaponobj g_HtbTokenObj;
 
@@ -70,52 +60,9 @@ scenariodata_htb *s_d(void)
 	return &g_ScenarioData.htb;
 }
 
-s32 s_numChrs(void)
-{
-	return g_MpNumChrs < 0 ? 0 : g_MpNumChrs > MP_MAX_PARTICIPANTS ? MP_MAX_PARTICIPANTS : g_MpNumChrs;
-}
-
 bool s_isBriefcase(const prop *p)
 {
-	return p && p->type == PROPTYPE_WEAPON && p->weapon && p->weapon->gunsettings.weaponnum == WEAPON_BRIEFCASE2 &&
-		!(p->weapon->base.hidden & OBJHFLAG_REMOVE);
-}
-
-/* Props in list order: the active section and the paused one after it. */
-prop *s_firstBriefcaseInWorld(void)
-{
-	s32 guard = 0;
-	for (prop *p = g_Vars.activeprops; p && guard < 100000; p = p->next, guard++) {
-		if (s_isBriefcase(p)) {
-			return p;
-		}
-	}
-	return nullptr;
-}
-
-/* Whether human player playernum holds the briefcase (the inventory is the current player's). */
-bool s_playerHolds(s32 playernum)
-{
-	if (playernum < 0 || playernum >= MP_MAX_PLAYERS || !g_Vars.players[playernum]) {
-		return false;
-	}
-	const s32 prev = g_Vars.currentplayernum;
-	setCurrentPlayerNum(playernum);
-	const bool holds = invHasSingleWeaponIncAllGuns(WEAPON_BRIEFCASE2) != 0;
-	setCurrentPlayerNum(prev);
-	return holds;
-}
-
-/* The name of match chr index i without its line break. */
-void s_name(s32 i, char *out, u32 size)
-{
-	const mpchrconfig *c = i >= 0 && i < s_numChrs() ? g_MpAllChrConfigPtrs[i] : nullptr;
-	u32 n = 0;
-	while (c && n + 1 < size && n < sizeof(c->name) && c->name[n] && c->name[n] != '\n') {
-		out[n] = c->name[n];
-		n++;
-	}
-	out[n] = '\0';
+	return mpcarry::isLying(p, WEAPON_BRIEFCASE2);
 }
 
 // [SECTION] the briefcase
@@ -135,21 +82,10 @@ void s_resetTemplate(void)
 void s_createBriefcase(void)
 {
 	scenariodata_htb *d = s_d();
-	prop *crates[HTB_MAX_CRATES];
 	s32 numcrates = 0;
-	s32 guard = 0;
-	for (prop *p = g_Vars.activeprops; p && numcrates < HTB_MAX_CRATES && guard < 100000; p = p->next, guard++) {
-		if (p->type == PROPTYPE_OBJ && p->obj && p->obj->type == OBJTYPE_MULTIAMMOCRATE &&
-			!(p->obj->hidden & OBJHFLAG_REMOVE)) {
-			crates[numcrates++] = p;
-		}
-	}
 	s32 pad = 0;
-	if (numcrates > 0) {
-		prop *crate = crates[rngRandom() % (u32)numcrates];
+	if (prop *crate = mpcarry::takeCrate(&numcrates)) {
 		pad = crate->obj->pad;
-		crate->obj->hidden |= OBJHFLAG_REMOVE;
-		crate->obj->hidden2 |= OBJH2FLAG_CANREGEN;
 		s_HiddenCrate = crate;
 	} else if (d->nextindex > 0) {
 		pad = d->padnums[rngRandom() % (u32)d->nextindex];
@@ -199,23 +135,8 @@ void htbInitProps(void)
 void htbTick(void)
 {
 	scenariodata_htb *d = s_d();
-	prop *token = s_firstBriefcaseInWorld();
-	if (token && s_HiddenCrate) {
-		s_HiddenCrate->timetoregen = HTB_CRATE_REGEN60;
-	} else {
-		s_HiddenCrate = nullptr;
-	}
-	for (s32 i = 0; !token && i < MP_MAX_PLAYERS; i++) {
-		if (g_Vars.players[i] && g_Vars.players[i]->prop && s_playerHolds(i)) {
-			token = g_Vars.players[i]->prop;
-		}
-	}
-	for (s32 i = 0; !token && i < s_numChrs(); i++) {
-		chrdata *chr = g_MpAllChrPtrs[i];
-		if (chr && chr->aibot && chr->aibot->hasbriefcase) {
-			token = chr->prop;
-		}
-	}
+	prop *token = mpcarry::locate(WEAPON_BRIEFCASE2, &s_HiddenCrate, HTB_CRATE_REGEN60,
+		[](const aibot &bot) { return bot.hasbriefcase != 0; });
 	// Nobody has it: a new one, unless the template's object still stands (removed, not yet freed) or this
 	// stage could not place one (its model is missing: trying each frame would fail each frame).
 	if (!token && !g_HtbTokenObj.base.prop && !s_Unplaced) {
@@ -286,18 +207,7 @@ s32 htbPickUpBriefcase(struct chrdata *chr, struct prop *prop)
 		chr->aibot->hasbriefcase = 1;
 	}
 	const s32 result = scenarioGiveCase(chr, prop);
-	char name[16];
-	s_name(carrier, name, sizeof(name));
-	const char *weapon = bgunGetShortName(WEAPON_BRIEFCASE2);
-	const menufmtarg args[2] = {menuFmtStr(name), menuFmtStr(weapon ? weapon : "")};
-	char text[64];
-	menuFormat(text, sizeof(text), langGet(L_MPWEAPONS(0)), args, 2);
-	for (s32 i = 0; i < MP_MAX_PLAYERS && i < s_numChrs(); i++) {
-		const chrdata *other = g_MpAllChrPtrs[i];
-		if (other && !other->aibot && i != carrier) {
-			scenarioCreateHudmsg(i, text);
-		}
-	}
+	mpcarry::tellTaken(carrier, WEAPON_BRIEFCASE2, L_MPWEAPONS(0));
 	sysLogPrintf(LOG_NOTE, "SCENARIO: briefcase taken by %d", carrier);
 	return result;
 }
@@ -343,22 +253,7 @@ union Gfx *htbRadarExtra(union Gfx *gdl)
 
 s32 htbRadarChr(union Gfx **gdl, struct prop *prop)
 {
-	const scenariodata_htb *d = s_d();
-	const player *p = g_Vars.currentplayer;
-	if (!(g_MpSetup.options & MPOPTION_HTB_ONRADAR) || !prop || prop != d->token || !prop->chr ||
-		(prop->type != PROPTYPE_CHR && prop->type != PROPTYPE_PLAYER) || !radarDrawDot || !p || !p->prop) {
-		return 0;
-	}
-	coord offset;
-	offset.x = prop->pos.x - p->prop->pos.x;
-	offset.y = prop->pos.y - p->prop->pos.y;
-	offset.z = prop->pos.z - p->prop->pos.z;
-	const s32 index = mpPlayerGetIndex(prop->chr);
-	const mpchrconfig *c = index >= 0 ? g_MpAllChrConfigPtrs[index] : nullptr;
-	const u32 colour =
-		(g_MpSetup.options & MPOPTION_TEAMSENABLED) && c ? scenarioTeamColour(c->team) : 0xFF000000u;
-	*gdl = radarDrawDot(*gdl, prop, &offset, colour, 0, 0);
-	return 1;
+	return mpcarry::radarCarrier(gdl, prop, s_d()->token, MPOPTION_HTB_ONRADAR);
 }
 
 s32 htbHighlightProp(struct prop *prop, s32 *colour)
@@ -366,35 +261,14 @@ s32 htbHighlightProp(struct prop *prop, s32 *colour)
 	if (!(g_MpSetup.options & MPOPTION_HTB_HIGHLIGHT) || !prop || prop != s_d()->token || !s_isBriefcase(prop)) {
 		return 0;
 	}
-	colour[0] = 0;
-	colour[1] = 255;
-	colour[2] = 0;
-	colour[3] = 64;
-	return 1;
+	return mpcarry::glow(colour);
 }
 
 // [SECTION] shared pick-up and drop dispatch
 
 s32 scenarioGiveCase(struct chrdata *chr, struct prop *prop)
 {
-	if (chr->aibot) {
-		scenarioPlaySound(SFX_PICKUP_GUN);
-		if (botinvGiveSingleWeapon) {
-			botinvGiveSingleWeapon(chr, WEAPON_BRIEFCASE2);
-		}
-		if (prop->obj) {
-			prop->obj->hidden |= OBJHFLAG_REMOVE;
-		}
-		return 0;
-	}
-	invGiveSingleWeapon(WEAPON_BRIEFCASE2);
-	if (currentPlayerQueuePickupWeaponHudmsg) {
-		currentPlayerQueuePickupWeaponHudmsg(WEAPON_BRIEFCASE2, 0);
-	}
-	if (weaponPlayPickupSound) {
-		weaponPlayPickupSound(WEAPON_BRIEFCASE2);
-	}
-	return 1;
+	return mpcarry::give(chr, prop, WEAPON_BRIEFCASE2);
 }
 
 s32 scenarioPickUpBriefcase(struct chrdata *chr, struct prop *prop)

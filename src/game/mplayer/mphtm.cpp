@@ -42,13 +42,13 @@
 #include "launchsvc.h"
 #include "system.h"
 
+#include "mpcarry_local.h"
+
 #define L_MPWEAPONS(n) (42 * 512 + (n))
-#define SFX_PICKUP_GUN 232
 #define SFX_01BF 0x01BF
 #define SFX_01C1 0x01C1
 #define SFX_01CC 0x01CC
 #define HTM_DOWNLOAD240 4800
-#define HTM_MAX_CRATES 20
 #define HTM_CMDINDEX 999
 #define HTM_CRATE_REGEN60 1200
 #define HTM_CRATEMODEL 193
@@ -60,16 +60,8 @@
 #define HTM_HEIGHT 200.0f
 #define HTM_ANGLE 45.0f
 
-/* Libraries above the match: the radar, the pick-up texts and sounds, simulants' inventory and facing. */
-extern "C" union Gfx *radarDrawDot(union Gfx *gdl, struct prop *prop, struct coord *offset, u32 colour1, u32 colour2,
-	s32 swapcolours) __attribute__((weak));
-extern "C" void currentPlayerQueuePickupWeaponHudmsg(u32 weaponnum, s32 dual) __attribute__((weak));
-extern "C" void weaponPlayPickupSound(s32 weaponnum) __attribute__((weak));
-extern "C" s32 botinvGiveSingleWeapon(struct chrdata *chr, s32 weaponnum) __attribute__((weak));
+/* The simulants' facing, a library above the match. */
 extern "C" f32 chrGetInverseTheta(struct chrdata *chr) __attribute__((weak));
-/* The current player's inventory and hands. */
-extern "C" s32 invGiveSingleWeapon(s32 weaponnum);
-extern "C" s32 invHasSingleWeaponIncAllGuns(s32 weaponnum);
 
 weaponobj g_HtmUplinkObj;
 defaultobj g_HtmTerminalObj;
@@ -85,38 +77,9 @@ scenariodata_htm *s_d(void)
 	return &g_ScenarioData.htm;
 }
 
-s32 s_numChrs(void)
-{
-	return g_MpNumChrs < 0 ? 0 : g_MpNumChrs > MP_MAX_PARTICIPANTS ? MP_MAX_PARTICIPANTS : g_MpNumChrs;
-}
-
 bool s_isUplink(const prop *p)
 {
-	return p && p->type == PROPTYPE_WEAPON && p->weapon && p->weapon->gunsettings.weaponnum == WEAPON_DATAUPLINK &&
-		!(p->weapon->base.hidden & OBJHFLAG_REMOVE);
-}
-
-bool s_playerHoldsUplink(s32 playernum)
-{
-	if (playernum < 0 || playernum >= MP_MAX_PLAYERS || !g_Vars.players[playernum]) {
-		return false;
-	}
-	const s32 prev = g_Vars.currentplayernum;
-	setCurrentPlayerNum(playernum);
-	const bool holds = invHasSingleWeaponIncAllGuns(WEAPON_DATAUPLINK) != 0;
-	setCurrentPlayerNum(prev);
-	return holds;
-}
-
-void s_name(s32 i, char *out, u32 size)
-{
-	const mpchrconfig *c = i >= 0 && i < s_numChrs() ? g_MpAllChrConfigPtrs[i] : nullptr;
-	u32 n = 0;
-	while (c && n + 1 < size && n < sizeof(c->name) && c->name[n] && c->name[n] != '\n') {
-		out[n] = c->name[n];
-		n++;
-	}
-	out[n] = '\0';
+	return mpcarry::isLying(p, WEAPON_DATAUPLINK);
 }
 
 void s_tell(s32 playernum, s32 textid)
@@ -188,21 +151,9 @@ s32 s_drawTerminalPad(void)
 void s_createUplink(void)
 {
 	scenariodata_htm *d = s_d();
-	prop *crates[HTM_MAX_CRATES];
-	s32 numcrates = 0;
-	s32 guard = 0;
-	for (prop *p = g_Vars.activeprops; p && numcrates < HTM_MAX_CRATES && guard < 100000; p = p->next, guard++) {
-		if (p->type == PROPTYPE_OBJ && p->obj && p->obj->type == OBJTYPE_MULTIAMMOCRATE &&
-			!(p->obj->hidden & OBJHFLAG_REMOVE)) {
-			crates[numcrates++] = p;
-		}
-	}
 	s32 pad = 0;
-	if (numcrates > 0) {
-		prop *crate = crates[rngRandom() % (u32)numcrates];
+	if (prop *crate = mpcarry::takeCrate()) {
 		pad = crate->obj->pad;
-		crate->obj->hidden |= OBJHFLAG_REMOVE;
-		crate->obj->hidden2 |= OBJH2FLAG_CANREGEN;
 		s_HiddenCrate = crate;
 		for (s32 i = 0; i < d->numpads; i++) {
 			if (d->padnums[i] == pad) {
@@ -303,30 +254,8 @@ void htmInitProps(void)
 void htmTick(void)
 {
 	scenariodata_htm *d = s_d();
-	prop *uplink = nullptr;
-	s32 guard = 0;
-	for (prop *p = g_Vars.activeprops; p && guard < 100000; p = p->next, guard++) {
-		if (s_isUplink(p)) {
-			uplink = p;
-			break;
-		}
-	}
-	if (uplink && s_HiddenCrate) {
-		s_HiddenCrate->timetoregen = HTM_CRATE_REGEN60;
-	} else {
-		s_HiddenCrate = nullptr;
-	}
-	for (s32 i = 0; !uplink && i < MP_MAX_PLAYERS; i++) {
-		if (g_Vars.players[i] && g_Vars.players[i]->prop && s_playerHoldsUplink(i)) {
-			uplink = g_Vars.players[i]->prop;
-		}
-	}
-	for (s32 i = 0; !uplink && i < s_numChrs(); i++) {
-		chrdata *chr = g_MpAllChrPtrs[i];
-		if (chr && chr->aibot && chr->aibot->hasuplink) {
-			uplink = chr->prop;
-		}
-	}
+	prop *uplink = mpcarry::locate(WEAPON_DATAUPLINK, &s_HiddenCrate, HTM_CRATE_REGEN60,
+		[](const aibot &bot) { return bot.hasuplink != 0; });
 	if (!uplink && !g_HtmUplinkObj.base.prop && !s_Unplaced) {
 		s_createUplink();
 		uplink = d->uplink;
@@ -456,38 +385,13 @@ s32 scenarioPickUpUplink(struct chrdata *chr, struct prop *prop)
 	}
 	d->uplink = chr->prop;
 	const s32 carrier = mpPlayerGetIndex(chr);
-	char name[16];
-	s_name(carrier, name, sizeof(name));
-	const char *weapon = bgunGetShortName(WEAPON_DATAUPLINK);
-	const menufmtarg args[2] = {menuFmtStr(name), menuFmtStr(weapon ? weapon : "")};
-	char text[64];
-	menuFormat(text, sizeof(text), langGet(L_MPWEAPONS(0)), args, 2);
-	for (s32 i = 0; i < MP_MAX_PLAYERS && i < s_numChrs(); i++) {
-		const chrdata *other = g_MpAllChrPtrs[i];
-		if (other && !other->aibot && i != carrier) {
-			scenarioCreateHudmsg(i, text);
-		}
-	}
+	mpcarry::tellTaken(carrier, WEAPON_DATAUPLINK, L_MPWEAPONS(0));
 	sysLogPrintf(LOG_NOTE, "SCENARIO: uplink taken by %d", carrier);
-	if (!chr->aibot) {
-		invGiveSingleWeapon(WEAPON_DATAUPLINK);
-		if (currentPlayerQueuePickupWeaponHudmsg) {
-			currentPlayerQueuePickupWeaponHudmsg(WEAPON_DATAUPLINK, 0);
-		}
-		if (weaponPlayPickupSound) {
-			weaponPlayPickupSound(WEAPON_DATAUPLINK);
-		}
-		return 1;
+	const s32 result = mpcarry::give(chr, prop, WEAPON_DATAUPLINK);
+	if (chr->aibot) {
+		chr->aibot->hasuplink = 1;
 	}
-	scenarioPlaySound(SFX_PICKUP_GUN);
-	if (botinvGiveSingleWeapon) {
-		botinvGiveSingleWeapon(chr, WEAPON_DATAUPLINK);
-	}
-	chr->aibot->hasuplink = 1;
-	if (prop->obj) {
-		prop->obj->hidden |= OBJHFLAG_REMOVE;
-	}
-	return 0;
+	return result;
 }
 
 // [SECTION] score, HUD, radar and glow
@@ -495,7 +399,7 @@ s32 scenarioPickUpUplink(struct chrdata *chr, struct prop *prop)
 void htmCalculatePlayerScore(mpchrconfig *mpchr, s32 slot, s32 *score, s32 *deaths)
 {
 	*score = 0;
-	for (s32 i = 0; i < s_numChrs(); i++) {
+	for (s32 i = 0; i < mpcarry::numChrs(); i++) {
 		if (g_MpAllChrConfigPtrs[i] == mpchr) {
 			*score = 2 * s_d()->numpoints[i];
 			break;
@@ -552,19 +456,7 @@ union Gfx *htmRadarExtra(union Gfx *gdl)
 
 s32 htmRadarChr(union Gfx **gdl, struct prop *prop)
 {
-	const scenariodata_htm *d = s_d();
-	const player *p = g_Vars.currentplayer;
-	if (!(g_MpSetup.options & MPOPTION_HTM_ONRADAR) || !prop || prop != d->uplink || !prop->chr ||
-		(prop->type != PROPTYPE_CHR && prop->type != PROPTYPE_PLAYER) || !radarDrawDot || !p || !p->prop) {
-		return 0;
-	}
-	coord o = {prop->pos.x - p->prop->pos.x, prop->pos.y - p->prop->pos.y, prop->pos.z - p->prop->pos.z};
-	const s32 index = mpPlayerGetIndex(prop->chr);
-	const mpchrconfig *c = index >= 0 ? g_MpAllChrConfigPtrs[index] : nullptr;
-	const u32 colour =
-		(g_MpSetup.options & MPOPTION_TEAMSENABLED) && c ? scenarioTeamColour(c->team) : 0xFF000000u;
-	*gdl = radarDrawDot(*gdl, prop, &o, colour, 0, 0);
-	return 1;
+	return mpcarry::radarCarrier(gdl, prop, s_d()->uplink, MPOPTION_HTM_ONRADAR);
 }
 
 s32 htmHighlightProp(struct prop *prop, s32 *colour)
@@ -574,11 +466,7 @@ s32 htmHighlightProp(struct prop *prop, s32 *colour)
 		!((prop == d->uplink && s_isUplink(prop)) || prop == d->terminals[0].prop)) {
 		return 0;
 	}
-	colour[0] = 0;
-	colour[1] = 255;
-	colour[2] = 0;
-	colour[3] = 64;
-	return 1;
+	return mpcarry::glow(colour);
 }
 
 } // extern "C"

@@ -1204,36 +1204,32 @@ void s_nTeams(s32 n)
 	menuPopDialog();
 }
 
+/* The quick-team choices: MENUOP_SET spreads the players over teams teams. */
+MenuItemHandlerResult s_nTeamsHandler(s32 operation, struct menuitem *item, union handlerdata *data, s32 teams)
+{
+	(void)item;
+	(void)data;
+	if (operation == MENUOP_SET) {
+		s_nTeams(teams);
+	}
+	return 0;
+}
+
 } // namespace
 
 MenuItemHandlerResult menuhandlerMpTwoTeams(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	(void)item;
-	(void)data;
-	if (operation == MENUOP_SET) {
-		s_nTeams(2);
-	}
-	return 0;
+	return s_nTeamsHandler(operation, item, data, 2);
 }
 
 MenuItemHandlerResult menuhandlerMpThreeTeams(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	(void)item;
-	(void)data;
-	if (operation == MENUOP_SET) {
-		s_nTeams(3);
-	}
-	return 0;
+	return s_nTeamsHandler(operation, item, data, 3);
 }
 
 MenuItemHandlerResult menuhandlerMpFourTeams(s32 operation, struct menuitem *item, union handlerdata *data)
 {
-	(void)item;
-	(void)data;
-	if (operation == MENUOP_SET) {
-		s_nTeams(4);
-	}
-	return 0;
+	return s_nTeamsHandler(operation, item, data, 4);
 }
 
 MenuItemHandlerResult menuhandlerMpMaximumTeams(s32 operation, struct menuitem *item, union handlerdata *data)
@@ -1386,30 +1382,16 @@ static menuitem s_AdvancedSetupItems[] = {
 static menuitem s_PlayerSetupViaAdvItems[] = PLAYER_SETUP_ITEMS;
 static menuitem s_PlayerSetupViaQuickGoItems[] = PLAYER_SETUP_ITEMS;
 static menuitem s_PlayerSetupViaAdvChallengeItems[] = PLAYER_SETUP_ITEMS;
-static menuitem s_StuffItems[] = {
-	OPEN(20521, 0, &g_MpSoundtrackMenuDialog),
-	OPEN(20522, 0, &g_MpTeamNamesMenuDialog),
-	menuitem(MENUITEMTYPE_DROPDOWN, 0, LOCKABLE, menuref(20524), menuref(), menuhandlerMpLock),
-	SEPARATOR,
-	menuitem(MENUITEMTYPE_DROPDOWN, 0, 0, menuref(21649), menuref(), menuhandlerScreenSplit),
-	SEPARATOR,
-	OPEN(20516, 0, &g_MpReadyMenuDialog),
-	OPEN(20517, 0, &g_MpDropOutMenuDialog),
-	OPEN(20507, 0, &g_MpAbortMenuDialog),
-	END,
-};
-static menuitem s_StuffViaAdvChallengeItems[] = {
-	OPEN(20521, 0, &g_MpSoundtrackMenuDialog),
-	OPEN(20522, 0, &g_MpTeamNamesMenuDialog),
-	menuitem(MENUITEMTYPE_DROPDOWN, 0, LOCKABLE, menuref(20524), menuref(), menuhandlerMpLock),
-	SEPARATOR,
-	menuitem(MENUITEMTYPE_DROPDOWN, 0, 0, menuref(21649), menuref(), menuhandlerScreenSplit),
-	SEPARATOR,
-	OPEN(20516, 0, &g_MpReadyMenuDialog),
-	OPEN(20517, 0, &g_MpDropOutMenuDialog),
-	OPEN(20507, 0, &g_MpAbortMenuDialog),
-	END,
-};
+#define STUFF_ITEMS                                                                                                \
+	{                                                                                                              \
+		OPEN(20521, 0, &g_MpSoundtrackMenuDialog), OPEN(20522, 0, &g_MpTeamNamesMenuDialog),                       \
+			menuitem(MENUITEMTYPE_DROPDOWN, 0, LOCKABLE, menuref(20524), menuref(), menuhandlerMpLock), SEPARATOR, \
+			menuitem(MENUITEMTYPE_DROPDOWN, 0, 0, menuref(21649), menuref(), menuhandlerScreenSplit), SEPARATOR,   \
+			OPEN(20516, 0, &g_MpReadyMenuDialog), OPEN(20517, 0, &g_MpDropOutMenuDialog),                          \
+			OPEN(20507, 0, &g_MpAbortMenuDialog), END,                                                             \
+	}
+static menuitem s_StuffItems[] = STUFF_ITEMS;
+static menuitem s_StuffViaAdvChallengeItems[] = STUFF_ITEMS;
 static menuitem s_QuickGoItems[] = {
 	OPEN(22984, 0, &g_MpReadyMenuDialog),
 	OPEN(20509, 0, &g_MpLoadPlayerMenuDialog),

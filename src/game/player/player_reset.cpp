@@ -202,21 +202,7 @@ void playerLoadDefaults(void)
 	playermgrDefaultAimAssist(p);
 	p->autoaimdamp = 0.979f;
 
-	p->colourscreenred = 255;
-	p->colourscreengreen = 255;
-	p->colourscreenblue = 255;
-	p->colourscreenfrac = 0;
-	p->colourfadetime60 = -1;
-	p->colourfadetimemax60 = -1;
-	p->colourfaderedold = p->colourfaderednew = 255;
-	p->colourfadegreenold = p->colourfadegreennew = 255;
-	p->colourfadeblueold = p->colourfadebluenew = 255;
-	p->colourfadefracold = 0;
-	p->colourfadefracnew = 0;
-	p->varekfadetime60 = -1;
-	p->varekfadetimemax60 = -1;
-	p->varekfadefracold = 0;
-	p->varekfadefracnew = 0;
+	playermgrDefaultScreenColour(p);
 
 	p->controldef = 2;
 	p->varekleandown = 15;

@@ -281,6 +281,28 @@ extern "C" void playermgrDefaultAimAssist(player *p)
 	p->autoxaimtime60 = -1;
 }
 
+extern "C" void playermgrDefaultScreenColour(player *p)
+{
+	p->colourscreenred = 255;
+	p->colourscreengreen = 255;
+	p->colourscreenblue = 255;
+	p->colourscreenfrac = 0;
+	p->colourfadetime60 = -1;
+	p->colourfadetimemax60 = -1;
+	p->colourfaderedold = 255;
+	p->colourfaderednew = 255;
+	p->colourfadegreenold = 255;
+	p->colourfadegreennew = 255;
+	p->colourfadeblueold = 255;
+	p->colourfadebluenew = 255;
+	p->colourfadefracold = 0;
+	p->colourfadefracnew = 0;
+	p->varekfadetime60 = -1;
+	p->varekfadetimemax60 = -1;
+	p->varekfadefracold = 0;
+	p->varekfadefracnew = 0;
+}
+
 namespace {
 
 void s_defaultControl(player *p)
@@ -461,24 +483,7 @@ void s_defaultHead(player *p)
 
 void s_defaultEffects(player *p)
 {
-	p->colourscreenred = 255;
-	p->colourscreengreen = 255;
-	p->colourscreenblue = 255;
-	p->colourscreenfrac = 0;
-	p->colourfadetime60 = -1;
-	p->colourfadetimemax60 = -1;
-	p->colourfaderedold = 255;
-	p->colourfaderednew = 255;
-	p->colourfadegreenold = 255;
-	p->colourfadegreennew = 255;
-	p->colourfadeblueold = 255;
-	p->colourfadebluenew = 255;
-	p->colourfadefracold = 0;
-	p->colourfadefracnew = 0;
-	p->varekfadetime60 = -1;
-	p->varekfadetimemax60 = -1;
-	p->varekfadefracold = 0;
-	p->varekfadefracnew = 0;
+	playermgrDefaultScreenColour(p);
 	p->hudmessoff = 0;
 	p->varekmesscnt = -1;
 	p->pausemode = 0;

@@ -263,6 +263,13 @@ void playerTickDeathSequence(void)
 
 // [SECTION] shield flare
 
+static Gfx *s_emit(Gfx *gdl, u32 w0, uintptr_t w1)
+{
+	gdl->words.w0 = w0;
+	gdl->words.w1 = w1;
+	return gdl + 1;
+}
+
 static u8 s_clampChannel(f32 v)
 {
 	return (u8)(v < 0 ? 0 : v > 255 ? 255 : v);
@@ -310,25 +317,14 @@ Gfx *playerRenderShield(Gfx *gdl)
 	if (tex) {
 		texSelect(&gdl, tex, 2, 0, 2, 1, nullptr);
 	}
-	gdl->words.w0 = 0xe7000000;
-	gdl->words.w1 = 0;
-	gdl++;
-	gdl->words.w0 = 0xba001402;
-	gdl->words.w1 = 0x00100000;
-	gdl++;
-	gdl->words.w0 = 0xb900031d;
-	gdl->words.w1 = 0x0c184340;
-	gdl++;
+	gdl = s_emit(gdl, 0xe7000000, 0);
+	gdl = s_emit(gdl, 0xba001402, 0x00100000);
+	gdl = s_emit(gdl, 0xb900031d, 0x0c184340);
 	const f32 fade = 1.0f - t / 60.0f;
-	gdl->words.w0 = 0xfb000000;
-	gdl->words.w1 = ((u32)cr << 24) | ((u32)cg << 16) | ((u32)cb << 8) | ((u32)(fade * 200.0f) & 0xff);
-	gdl++;
-	gdl->words.w0 = 0xfa000000;
-	gdl->words.w1 = 0xffffff00 | ((u32)(fade * fade * 175.0f) & 0xff);
-	gdl++;
-	gdl->words.w0 = 0xfc129bff;
-	gdl->words.w1 = 0xffcffe00;
-	gdl++;
+	gdl = s_emit(gdl, 0xfb000000,
+		((u32)cr << 24) | ((u32)cg << 16) | ((u32)cb << 8) | ((u32)(fade * 200.0f) & 0xff));
+	gdl = s_emit(gdl, 0xfa000000, 0xffffff00 | ((u32)(fade * fade * 175.0f) & 0xff));
+	gdl = s_emit(gdl, 0xfc129bff, 0xffcffe00);
 	func0f0b2740(&gdl, pos, size, tex ? tex->width : 64, tex ? tex->height : 64, rnd & 1,
 		(rnd >> 1) & 1, (rnd >> 2) & 1, 1);
 
@@ -355,37 +351,19 @@ Gfx *playerRenderHealthBar(Gfx *gdl)
 	mtx00016ae4(&mtx, 0.0f, d, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f);
 	Mtx *lmtx = (Mtx *)gfxAllocateMatrix();
 	mtxF2L(&mtx, lmtx);
-	gdl->words.w0 = 0x01020040;
-	gdl->words.w1 = (uintptr_t)lmtx;
-	gdl++;
+	gdl = s_emit(gdl, 0x01020040, (uintptr_t)lmtx);
 
-	gdl->words.w0 = 0xe7000000;
-	gdl->words.w1 = 0;
-	gdl++;
-	gdl->words.w0 = 0xba001402;
-	gdl->words.w1 = 0;
-	gdl++;
-	gdl->words.w0 = 0xb900031d;
-	gdl->words.w1 = 0x00504240;
-	gdl++;
-	gdl->words.w0 = 0xb9000002;
-	gdl->words.w1 = 0;
-	gdl++;
-	gdl->words.w0 = 0xfcffffff;
-	gdl->words.w1 = 0xfffe793c;
-	gdl++;
-	gdl->words.w0 = 0xfa000000;
-	gdl->words.w1 = 0xe6e6e600;
-	gdl++;
-	gdl->words.w0 = 0xb6000000;
-	gdl->words.w1 = 0x3001;
-	gdl++;
+	gdl = s_emit(gdl, 0xe7000000, 0);
+	gdl = s_emit(gdl, 0xba001402, 0);
+	gdl = s_emit(gdl, 0xb900031d, 0x00504240);
+	gdl = s_emit(gdl, 0xb9000002, 0);
+	gdl = s_emit(gdl, 0xfcffffff, 0xfffe793c);
+	gdl = s_emit(gdl, 0xfa000000, 0xe6e6e600);
+	gdl = s_emit(gdl, 0xb6000000, 0x3001);
 
 	gdl = healthbarDraw(gdl, nullptr, 0, 0);
 
-	gdl->words.w0 = 0x01030040;
-	gdl->words.w1 = (uintptr_t)camGetPerspectiveMtxL();
-	gdl++;
+	gdl = s_emit(gdl, 0x01030040, (uintptr_t)camGetPerspectiveMtxL());
 	return gdl;
 }
 

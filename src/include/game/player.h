@@ -529,6 +529,8 @@ void playermgrAllocatePlayer(s32 index);
 void playermgrDefaultHand(struct hand *h);
 /* The view centring and auto-aim defaults: centring on, aim targets cleared. */
 void playermgrDefaultAimAssist(player *p);
+/* The screen colour and its fades at rest: white, no tint, no fade running. */
+void playermgrDefaultScreenColour(player *p);
 void setCurrentPlayerNum(s32 playernum);
 s32 playerGetCount(void);
 s32 playermgrGetPlayerNumByProp(struct prop *prop);

@@ -178,12 +178,7 @@ struct Ctc : ::testing::Test {
 		for (s32 i = 0; i < kNumChrs; i++) {
 			config(i)->team = teams[i];
 		}
-		rngSetSeed(seed);
-		scenarioInit();
-		g_StageSetup.intro = nullptr;
-		scenarioResetForStageLoad(g_MpSetup.stagenum);
-		scenarioWalkIntro(intro.data(), (s32)intro.size());
-		scenarioInitProps();
+		qvtest::scenarioTestStart(intro, seed);
 	}
 	/* A fresh start of two teams from seed: the drawn bases noted; the teams without players have none. */
 	void restartFor(u32 seed, std::set<std::pair<s32, s32>> &pairs, std::vector<s32> &seq)

@@ -164,32 +164,12 @@ struct Htb : ::testing::Test {
 	/* Scenario init, the stage-load reset with scenario pads from the intro, the props. */
 	void start(std::vector<s32> pads = {}, u32 seed = 3)
 	{
-		rngSetSeed(seed);
-		scenarioInit();
-		std::vector<s32> intro;
-		for (s32 pad : pads) {
-			intro.insert(intro.end(), {9, 0, pad});
-		}
-		intro.push_back(12);
-		g_StageSetup.intro = nullptr;
-		scenarioResetForStageLoad(g_MpSetup.stagenum);
-		scenarioWalkIntro(intro.data(), (s32)intro.size());
-		scenarioInitProps();
+		qvtest::scenarioTestStart(qvtest::scenarioTestPadIntro(pads), seed);
 	}
 	/* One frame: the scenario tick, then each simulant's and the current player's tick. */
 	void frames(s32 n)
 	{
-		for (s32 f = 0; f < n; f++) {
-			scenarioTick();
-			for (s32 i = 2; i < kNumChrs; i++) {
-				scenarioTickChr(&chrs[i]);
-			}
-			for (s32 p = 0; p < 2; p++) {
-				setCurrentPlayerNum(p);
-				scenarioTickChr(nullptr);
-			}
-			setCurrentPlayerNum(0);
-		}
+		qvtest::scenarioTestFrames(n, chrs, 2, kNumChrs);
 	}
 	prop *briefcase() { return g_HtbTokenObj.base.prop; }
 	/* A player picks the briefcase up as the pick-up code does, then the object is freed. */
@@ -362,6 +342,27 @@ TEST_F(Htb, GlowFollowsItsOption)
 	EXPECT_EQ(255, colour[1]);
 	EXPECT_EQ(64, colour[3]);
 	EXPECT_EQ(0, htbHighlightProp(&chrprops[0], colour));
+}
+
+// The carrier's radar dot: only with the option, only for the prop holding the briefcase (a player's or a
+// simulant's), never for another character.
+TEST_F(Htb, RadarShowsTheCarrierOnlyWithItsOption)
+{
+	start();
+	frames(1);
+	playerPicksUp(1);
+	frames(1);
+	ASSERT_EQ(&chrprops[1], g_ScenarioData.htb.token);
+	union Gfx *gdl = nullptr;
+	EXPECT_EQ(0, htbRadarChr(&gdl, &chrprops[1])) << "off without the option";
+	g_MpSetup.options = MPOPTION_HTB_ONRADAR;
+	EXPECT_EQ(1, htbRadarChr(&gdl, &chrprops[1]));
+	EXPECT_EQ(0, htbRadarChr(&gdl, &chrprops[2])) << "not the carrier";
+	EXPECT_EQ(0, htbRadarChr(&gdl, nullptr));
+	g_ScenarioData.htb.token = &chrprops[3];
+	EXPECT_EQ(1, htbRadarChr(&gdl, &chrprops[3])) << "a simulant carrier";
+	g_Vars.currentplayer = nullptr;
+	EXPECT_EQ(0, htbRadarChr(&gdl, &chrprops[3])) << "no player to draw for";
 }
 
 TEST_F(Htb, SeededRerunPlacesTheSameBriefcases)

@@ -105,31 +105,11 @@ struct Htm : ::testing::Test {
 
 	void start(std::vector<s32> pads, u32 seed = 9)
 	{
-		rngSetSeed(seed);
-		scenarioInit();
-		std::vector<s32> intro;
-		for (s32 pad : pads) {
-			intro.insert(intro.end(), {9, 0, pad});
-		}
-		intro.push_back(12);
-		g_StageSetup.intro = nullptr;
-		scenarioResetForStageLoad(g_MpSetup.stagenum);
-		scenarioWalkIntro(intro.data(), (s32)intro.size());
-		scenarioInitProps();
+		qvtest::scenarioTestStart(qvtest::scenarioTestPadIntro(pads), seed);
 	}
 	void frames(s32 n)
 	{
-		for (s32 f = 0; f < n; f++) {
-			scenarioTick();
-			for (s32 i = 2; i < kNumChrs; i++) {
-				scenarioTickChr(&chrs[i]);
-			}
-			for (s32 p = 0; p < 2; p++) {
-				setCurrentPlayerNum(p);
-				scenarioTickChr(nullptr);
-			}
-			setCurrentPlayerNum(0);
-		}
+		qvtest::scenarioTestFrames(n, chrs, 2, kNumChrs);
 	}
 	prop *terminal() { return g_ScenarioData.htm.terminals[0].prop; }
 	/* Player p with the uplink in hand, dist in front of the terminal (facing it), height above it. */
@@ -222,6 +202,29 @@ TEST_F(Htm, DownloadPausesTurnedAwayEndsOutOfRangeAndScoresAfterTwentySeconds)
 	s32 score = -1, deaths = -1;
 	scenarioCalculatePlayerScore(&configs[0], 0, &score, &deaths);
 	EXPECT_EQ(2, score);
+}
+
+// The carrier's radar dot and the glow: each only with its option, the dot only for the uplink's carrier, the glow
+// for the uplink lying and the terminal.
+TEST_F(Htm, RadarAndGlowFollowTheirOptions)
+{
+	start({4, 6});
+	ASSERT_NE(nullptr, terminal());
+	g_ScenarioData.htm.uplink = &chrprops[2];
+	union Gfx *gdl = nullptr;
+	EXPECT_EQ(0, htmRadarChr(&gdl, &chrprops[2])) << "off without the option";
+	g_MpSetup.options = MPOPTION_HTM_ONRADAR;
+	EXPECT_EQ(1, htmRadarChr(&gdl, &chrprops[2]));
+	EXPECT_EQ(0, htmRadarChr(&gdl, &chrprops[0])) << "not the carrier";
+	g_ScenarioData.htm.uplink = terminal();
+	EXPECT_EQ(0, htmRadarChr(&gdl, terminal())) << "not a character";
+
+	s32 colour[4] = {};
+	EXPECT_EQ(0, htmHighlightProp(terminal(), colour));
+	g_MpSetup.options = MPOPTION_HTM_HIGHLIGHT;
+	EXPECT_EQ(1, htmHighlightProp(terminal(), colour));
+	EXPECT_EQ((std::vector<s32>{0, 255, 0, 64}), std::vector<s32>(colour, colour + 4));
+	EXPECT_EQ(0, htmHighlightProp(&chrprops[2], colour)) << "a carrier does not glow";
 }
 
 TEST_F(Htm, SecondCarrierWaitsForTheRunningDownload)

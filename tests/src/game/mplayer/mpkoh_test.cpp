@@ -120,18 +120,13 @@ struct Koh : ::testing::Test {
 	/* The match's start of stage: scenario init, the stage-load reset with its intro, the props. */
 	void start(std::vector<s32> hillpads, u32 seed = 1)
 	{
-		rngSetSeed(seed);
-		scenarioInit();
 		std::vector<s32> intro;
 		for (s32 pad : hillpads) {
 			intro.push_back(11);
 			intro.push_back(pad);
 		}
 		intro.push_back(12);
-		g_StageSetup.intro = nullptr;
-		scenarioResetForStageLoad(g_MpSetup.stagenum);
-		scenarioWalkIntro(intro.data(), (s32)intro.size());
-		scenarioInitProps();
+		qvtest::scenarioTestStart(intro, seed);
 	}
 	void frames(s32 n)
 	{

@@ -3,9 +3,13 @@
 
 #include <stdlib.h>
 
+#include "game/chr.h"
 #include "game/lang.h"
 #include "game/mplayer.h"
+#include "game/player.h"
+#include "game/setup.h"
 #include "langmanifest.h"
+#include "lib/rng.h"
 #include "lib/vars.h"
 
 namespace qvtest {
@@ -46,6 +50,41 @@ void scenarioTestClearMatch(s32 numchrs)
 	g_Vars.currentplayer = nullptr;
 	g_Vars.currentplayerstats = nullptr;
 	g_Vars.normmplayerisrunning = 0;
+}
+
+void scenarioTestStart(const std::vector<s32> &intro, u32 seed)
+{
+	rngSetSeed(seed);
+	scenarioInit();
+	g_StageSetup.intro = nullptr;
+	scenarioResetForStageLoad(g_MpSetup.stagenum);
+	scenarioWalkIntro(intro.data(), (s32)intro.size());
+	scenarioInitProps();
+}
+
+std::vector<s32> scenarioTestPadIntro(const std::vector<s32> &pads)
+{
+	std::vector<s32> intro;
+	for (s32 pad : pads) {
+		intro.insert(intro.end(), {9, 0, pad});
+	}
+	intro.push_back(12);
+	return intro;
+}
+
+void scenarioTestFrames(s32 n, chrdata *chrs, s32 firstbot, s32 numchrs)
+{
+	for (s32 f = 0; f < n; f++) {
+		scenarioTick();
+		for (s32 i = firstbot; i < numchrs; i++) {
+			scenarioTickChr(&chrs[i]);
+		}
+		for (s32 p = 0; p < 2; p++) {
+			setCurrentPlayerNum(p);
+			scenarioTickChr(nullptr);
+		}
+		setCurrentPlayerNum(0);
+	}
 }
 } // namespace qvtest
 

@@ -14,6 +14,8 @@
 
 #include "types.h"
 
+struct chrdata;
+
 namespace qvtest {
 
 struct ScenarioHudmsg {
@@ -57,6 +59,15 @@ struct ScenarioTextBank {
  * the character lists, the first two players, the current player and its statistics, the active props and the
  * running flag. */
 void scenarioTestClearMatch(s32 numchrs);
+
+/* The scenario started as a stage load starts it, with the generator seeded: the scenario's init, the stage-load
+ * reset walking intro (the stage's own intro cleared), the props. */
+void scenarioTestStart(const std::vector<s32> &intro, u32 seed);
+/* An intro naming pads as scenario pads (9, 0, pad each), then its end (12). */
+std::vector<s32> scenarioTestPadIntro(const std::vector<s32> &pads);
+/* n frames: the scenario tick, then the tick of each simulant chrs[firstbot] .. chrs[numchrs - 1] and of human
+ * players 0 and 1 (each current in turn); player 0 is current after. */
+void scenarioTestFrames(s32 n, struct chrdata *chrs, s32 firstbot, s32 numchrs);
 
 } // namespace qvtest
 
