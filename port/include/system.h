@@ -82,6 +82,17 @@ void sysLogSetChannelMask(u32 mask);
 u32 sysLogGetChannelMask(void);
 void sysLogSetVerbose(s32 enabled);
 s32 sysLogGetVerbose(void);
+/*
+ * Work done ahead of its turn on another thread (a boot worker compiling
+ * what registration needs later) keeps its lines out of the log: while the
+ * calling thread's hold is on, a line that would be written is only counted
+ * and touches nothing else (no warning fold, no ring, no console); errors
+ * are always written. The caller throws such work away when it counted a
+ * line, so the lines come from the work done in its turn. Returns the
+ * previous state; sysLogThreadHeldLines counts this thread's held lines.
+ */
+s32 sysLogThreadHold(s32 hold);
+u32 sysLogThreadHeldLines(void);
 void sysLogSetPath(const char *dir, const char *fname);
 void sysLogSetDefaultPath(void);
 /* The program's log file lies in "logs/game client" of its base folder, not

@@ -341,8 +341,18 @@ s32 effectGraphResolveSound(const char *effect_ref, s32 fallback);
 // [SECTION] registry
 
 s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *archive_path, char *err, s32 err_cap);
-/* Weapon archives compiled since start (a registration of bytes its slot compiled before takes that result). */
+/* Weapon archives compiled since start, ahead or in turn (a registration of bytes its slot compiled before,
+ * or that were compiled ahead, takes that result). */
 u32 weaponGraphRuntimeArchiveCompileCount(void);
+/*
+ * Compiles a weapon archive and scans its nested payloads ahead of its
+ * registration (any thread): the next registration of the same bytes takes
+ * the compile instead of compiling, and every registration of them until the
+ * drop takes the scan. Work that fails or logs a line is not kept. The drop
+ * frees what is kept.
+ */
+void weaponGraphRuntimeCompileWeaponArchiveAhead(const char *archive_path);
+void weaponGraphRuntimeDropCompiledAhead(void);
 s32 weaponGraphRuntimeRegisterWeaponSourceJson(s32 weaponnum, const char *asset_id, const char *primary_json,
 	u32 primary_size, const char *secondary_json, u32 secondary_size, const char *shared_json, u32 shared_size,
 	const char *settings_json, u32 settings_size, const char *variables_json, u32 variables_size,

@@ -37,6 +37,7 @@
 #include "gamesettings.h"
 #include "modmgr.h"
 #include "system.h"
+#include "weapon_graph_registry.h"
 
 typedef s32 (*boot_extractor_fn)(s32 forceRewrite);
 
@@ -185,6 +186,8 @@ void bootRunCatalogWork(void *unused)
 	bootProgressBeginPhase(BOOT_PHASE_BUILD_CACHES);
 	catalogBuildRuntimeCaches();
 	catalogLoadInit();
+	// The walker's and the preload's registrations of the weapon archives are done with what was made ahead.
+	weaponGraphRuntimeDropCompiledAhead();
 	modmgrLoadComponentState();
 	modmgrCatalogChanged();
 	bootProgressEndPhase();

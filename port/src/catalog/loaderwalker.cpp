@@ -51,6 +51,7 @@
 #include "modarchive.h"
 #include "platform.h"
 #include "system.h"
+#include "weapon_graph_registry.h"
 
 namespace {
 
@@ -720,6 +721,7 @@ s32 loaderWalkerScanKind(const char *tierDir, const loader_walker_kind_desc_t *d
 	}
 	loader_walker_step_t step = {*desc, fn, nullptr, {}};
 	loaderWalkerRunSteps(tierDir, &step, 1);
+	weaponGraphRuntimeDropCompiledAhead(); // what the weapon kind's prepare step made for this scan alone
 	if (out) {
 		*out = step.result;
 	}

@@ -289,6 +289,23 @@ s32 registerWeapon(const char *text, u32 len, const char *kind, const char *id, 
 	return haveEntry ? 1 : -1;
 }
 
+/*
+ * The weapon's prepare step, on the loading threads: the archive's graph
+ * compiles here, ahead of registration (which goes one archive after
+ * another), and registration takes the result for the same bytes.
+ */
+void prepareWeapon(const char *text, u32 len, const char *path, char *out, u32 outN)
+{
+	(void)text, (void)len;
+	if (outN > 0) {
+		out[0] = '\0';
+	}
+	char full[FS_PATH_MAX + 1];
+	if (fsFullPath(path, full, sizeof(full)) && full[0]) {
+		weaponGraphRuntimeCompileWeaponArchiveAhead(full);
+	}
+}
+
 // [SECTION] heads and bodies
 
 /*
@@ -710,7 +727,7 @@ s32 registerLang(const char *text, u32 len, const char *kind, const char *id, co
 
 const loader_walker_kind_desc_t k_Mesh = {"mesh", "meshes", ".qvmesh", 1};
 const loader_walker_kind_desc_t k_Anim = {"animation", "animations", ".qvanim", 1};
-const loader_walker_kind_desc_t k_Weapon = {"weapon", "weapons", ".qvweapon", 1};
+const loader_walker_kind_desc_t k_Weapon = {"weapon", "weapons", ".qvweapon", 1, prepareWeapon};
 const loader_walker_kind_desc_t k_Head = {"head", "heads", ".qvhead", 1, prepareHeadBody};
 const loader_walker_kind_desc_t k_Body = {"body", "bodies", ".qvbody", 1, prepareHeadBody};
 const loader_walker_kind_desc_t k_Scenario = {"scenario", "scenarios", ".qvscenario", 0};

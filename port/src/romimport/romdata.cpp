@@ -54,7 +54,9 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "bootpool.h"
 #include "fs.h"
 #include "lib/anim.h"
 #include "lib/vzip.h"
@@ -1054,17 +1056,26 @@ s32 romdataReleaseRom(void)
 				refused.c_str());
 	}
 	s32 migrated = 0, normalised = 0, skipped = 0;
+	std::vector<romfile *> toMigrate;
 	for (romfile *seg = romSegs; seg->name; seg++) {
 		if (!seg->data) {
 			skipped++;
 		} else if (seg->source == SRC_EXTERNAL) {
 			// already off the image
 		} else if (romdataPtrInRom(seg->data)) {
-			s_migrateSegment(seg);
+			toMigrate.push_back(seg);
 			migrated++;
 		} else {
 			seg->source = SRC_EXTERNAL; // a converter's buffer
 			normalised++;
+		}
+	}
+	// Each segment reads its own copy and sets its own pointers: one a worker.
+	bootPoolForRangeBlocking(0, (s32)toMigrate.size(),
+			[](s32 i, void *arg) { s_migrateSegment((*(std::vector<romfile *> *)arg)[(size_t)i]); }, &toMigrate);
+	for (romfile *seg : toMigrate) {
+		if (romdataPtrInRom(seg->data)) {
+			s_migrateSegment(seg); // one a stopping pool left out
 		}
 	}
 

@@ -62,6 +62,7 @@ struct scan_ctx_t {
 	std::atomic<u64> latestMtime{0};
 	std::atomic<bool> failed{false};
 	std::atomic<s32> unsealed{0}; // archives without their sidecar
+	std::vector<char> nonEmpty; // per name: the archive has bytes (each item writes its own)
 };
 
 s32 s_scanEntry(const char *name, s32 type, void *user)
@@ -94,6 +95,7 @@ void s_scanItem(s32 i, void *arg)
 	if (platFileSize(sidecar) < ROMEXTRACT_SIDECAR_LEN) {
 		ctx->unsealed.fetch_add(1);
 	}
+	ctx->nonEmpty[(size_t)i] = id.size > 0 ? 1 : 0;
 	ctx->count.fetch_add(1);
 	ctx->totalBytes.fetch_add((u64)id.size);
 	const u64 mtime = (u64)(id.mtime_ns / 1000000000LL);
@@ -102,8 +104,13 @@ void s_scanItem(s32 i, void *arg)
 	}
 }
 
-/* The folder's archives (not recursive); false when the folder or an archive cannot be read. */
-bool s_scanDir(const char *dir, const char *ext, qvextract_dir_fingerprint_t *out, s32 *unsealed = nullptr)
+/*
+ * The folder's archives (not recursive); false when the folder or an archive
+ * cannot be read. `present`, when given, gets the full paths of the archives
+ * that have bytes.
+ */
+bool s_scanDir(const char *dir, const char *ext, qvextract_dir_fingerprint_t *out, s32 *unsealed = nullptr,
+	std::vector<std::string> *present = nullptr)
 {
 	scan_ctx_t ctx;
 	ctx.dir = dir;
@@ -112,6 +119,7 @@ bool s_scanDir(const char *dir, const char *ext, qvextract_dir_fingerprint_t *ou
 	if (platDirList(dir, s_scanEntry, &ctx) < 0) {
 		return false;
 	}
+	ctx.nonEmpty.assign(ctx.names.size(), 0);
 	bootPoolForRangeBlocking(0, (s32)ctx.names.size(), s_scanItem, &ctx);
 	if (ctx.failed.load()) {
 		return false;
@@ -121,6 +129,14 @@ bool s_scanDir(const char *dir, const char *ext, qvextract_dir_fingerprint_t *ou
 	out->latest_mtime = ctx.latestMtime.load();
 	if (unsealed) {
 		*unsealed = ctx.unsealed.load();
+	}
+	if (present) {
+		present->clear();
+		for (size_t i = 0; i < ctx.names.size(); i++) {
+			if (ctx.nonEmpty[i]) {
+				present->push_back(std::string(dir) + "/" + ctx.names[i]);
+			}
+		}
 	}
 	return true;
 }
@@ -274,6 +290,15 @@ s32 romExtractQvFastCacheVouches(const char *kind, const char *outDir, const cha
 
 s32 romExtractQvFastCacheCanSkip(const char *kind, const char *outDir, const char *ext, s32 forceRewrite)
 {
+	return romExtractQvFastCacheCanSkipListed(kind, outDir, ext, forceRewrite, nullptr);
+}
+
+s32 romExtractQvFastCacheCanSkipListed(const char *kind, const char *outDir, const char *ext, s32 forceRewrite,
+	std::vector<std::string> *present)
+{
+	if (present) {
+		present->clear();
+	}
 	if (forceRewrite || !kind || !outDir || !ext) {
 		return 0;
 	}
@@ -281,7 +306,7 @@ s32 romExtractQvFastCacheCanSkip(const char *kind, const char *outDir, const cha
 	qvextract_dir_fingerprint_t stamp, live;
 	s32 unsealed = 0;
 	if (!s_stampPath(outDir, path, sizeof(path)) || !s_readStamp(path, kind, &stamp) ||
-			!s_scanDir(outDir, ext, &live, &unsealed)) {
+			!s_scanDir(outDir, ext, &live, &unsealed, present)) {
 		s_verifyArchives(kind, outDir, ext);
 		return 0;
 	}
@@ -290,6 +315,9 @@ s32 romExtractQvFastCacheCanSkip(const char *kind, const char *outDir, const cha
 		sysLogPrintf(LOG_NOTE, "romextract %s: fast-cache valid count=%d bytes=%llu", kind, live.count,
 				(unsigned long long)live.total_bytes);
 		return 1;
+	}
+	if (present) {
+		present->clear(); // the stamp does not vouch for them
 	}
 	sysLogPrintf(LOG_NOTE,
 			"romextract %s: fast-cache stale (stamp count=%d bytes=%llu mtime=%llu; live count=%d bytes=%llu mtime=%llu "

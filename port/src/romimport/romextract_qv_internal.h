@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "romextract.h"
 #include "types.h"
@@ -20,6 +21,14 @@ struct QvFanoutCounters {
 		return processed.fetch_add(1) + 1;
 	}
 };
+
+/*
+ * romExtractQvFastCacheCanSkip that also hands out, when the stamp vouches
+ * for the folder, the full paths of its archives that have bytes (as the
+ * scan just found them); `present` is empty otherwise.
+ */
+s32 romExtractQvFastCacheCanSkipListed(const char *kind, const char *outDir, const char *ext, s32 forceRewrite,
+	std::vector<std::string> *present);
 
 /* The outcomes of checking typed archives against their sidecars (ROMEXTRACT_ARCHIVE_*). */
 struct QvArchiveTally {

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "assetcatalog.h"
@@ -160,6 +161,7 @@ namespace {
 
 struct BindCheck {
 	const std::vector<const asset_entry *> *textures;
+	const std::unordered_set<std::string> *present = nullptr; // archives the fast cache's scan just found with bytes
 	std::atomic<s32> missing{0};
 };
 
@@ -181,21 +183,24 @@ void s_bindItem(s32 i, void *arg)
 	}
 	// Bound paths are relative to the data folder, as the loader reads them, not to the working directory.
 	char full[4096];
-	if (platFileSize(fsFullPath(archive.c_str(), full, sizeof(full))) <= 0) {
+	const char *path = fsFullPath(archive.c_str(), full, sizeof(full));
+	if (path && check->present && check->present->count(path)) {
+		return;
+	}
+	if (platFileSize(path) <= 0) {
 		sysLogPrintf(LOG_WARNING, "TEXTURE.BIND: %s missing archive \"%s\" (bound primary \"%s\")", e->id,
 				archive.c_str(), bound);
 		check->missing.fetch_add(1);
 	}
 }
 
-} // namespace
-
-s32 romExtractQvtextureVerifyBinds(void)
+s32 s_verifyBinds(const std::unordered_set<std::string> *present)
 {
 	const std::vector<const asset_entry *> textures = s_textures();
-	// One look at the disk per texture: on the boot pool.
+	// One look at the disk per texture not just seen by the fast cache's scan: on the boot pool.
 	BindCheck check;
 	check.textures = &textures;
+	check.present = present;
 	bootPoolForRangeBlocking(0, (s32)textures.size(), s_bindItem, &check);
 	const s32 missing = check.missing.load();
 	const s32 total = (s32)textures.size();
@@ -207,6 +212,13 @@ s32 romExtractQvtextureVerifyBinds(void)
 				missing, total);
 	}
 	return missing;
+}
+
+} // namespace
+
+s32 romExtractQvtextureVerifyBinds(void)
+{
+	return s_verifyBinds(nullptr);
 }
 
 // [SECTION] the run
@@ -246,11 +258,14 @@ s32 romExtractAllQvtexture(s32 forceRewrite)
 	}
 	const std::vector<const asset_entry *> textures = s_textures();
 	const s32 total = (s32)textures.size();
-	if (romExtractQvFastCacheCanSkip(QVTEXTURE_CACHE_KIND, full, ".qvtexture", forceRewrite)) {
+	std::vector<std::string> listed;
+	if (romExtractQvFastCacheCanSkipListed(QVTEXTURE_CACHE_KIND, full, ".qvtexture", forceRewrite, &listed)) {
 		bootProgressUpdate(total, total);
 		sysLogPrintf(LOG_NOTE, "romextract qvtexture: written=0 skipped=%d failed=0 total=%d (out=%s, fast-cache)", total,
 				total, rel);
-		romExtractQvtextureVerifyBinds();
+		// The scan looked at every archive of the folder a moment ago: the bind check needs no second look at those.
+		const std::unordered_set<std::string> present(listed.begin(), listed.end());
+		s_verifyBinds(&present);
 		return 0;
 	}
 	bootProgressUpdate(0, total);

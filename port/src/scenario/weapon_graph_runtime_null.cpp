@@ -24,6 +24,15 @@ QV_WEAK s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *a
 	return s_noRuntime(err, err_cap);
 }
 
+QV_WEAK void weaponGraphRuntimeCompileWeaponArchiveAhead(const char *archive_path)
+{
+	(void)archive_path;
+}
+
+QV_WEAK void weaponGraphRuntimeDropCompiledAhead(void)
+{
+}
+
 QV_WEAK s32 weaponGraphRuntimeRegisterWeaponSourceJson(s32 weaponnum, const char *asset_id, const char *primary_json,
 	u32 primary_size, const char *secondary_json, u32 secondary_size, const char *shared_json, u32 shared_size,
 	const char *settings_json, u32 settings_size, const char *variables_json, u32 variables_size,

@@ -7,7 +7,8 @@
  * gameplay asks for the compiled records.
  *
  * Registering a weapon: compile its graph (or take what its slot compiled of
- * the same bytes before), turn its exported functions into
+ * the same bytes before, or what a boot worker compiled of them ahead of the
+ * registration), turn its exported functions into
  * held functions, store its settings (filling what the graph left unset),
  * then register what its archive carries as dependencies owned by the
  * weapon: nested projectile, entity and effect payloads, embedded meshes
@@ -35,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,9 @@ static u32 s_cap(s32 err_cap)
 {
 	return err_cap > 0 ? (u32)err_cap : 0;
 }
+
+static s32 s_registerDependencies(const char *archive_path, const char *parent_id, s32 owner_weapon, char *err,
+	u32 err_cap, const u8 *digest);
 
 /* Text from outside data, safe to put into a log line. */
 struct shown_t {
@@ -174,6 +179,151 @@ static void s_keepCompiled(s32 weaponnum, const u8 *digest, const weapon_graph_w
 	c.valid = true;
 }
 
+// [SECTION] archives compiled ahead
+
+/*
+ * The walker's loading threads compile each weapon archive ahead of its
+ * registration, which goes one archive after another: the compile and the
+ * scan of its nested payloads depend on the bytes alone, so registration
+ * takes the results for the same bytes instead of making them in its turn.
+ * A compile or scan that failed or logged anything is not kept:
+ * registration then does that work in its turn as before, so its errors and
+ * lines come where they always did. The compile is taken once (the slot
+ * keeps it from then on); the scan serves every registration of the bytes
+ * (the walker's and the catalog's preload) until the drop.
+ */
+struct ahead_weapon_t {
+	u8 digest[32] = {};
+	std::unique_ptr<weapon_graph_ir_t> ir; // null once taken
+	std::unique_ptr<weapon_graph_weapon_settings_t> settings;
+	char asset_id[sizeof(weapon_graph_ir_t::asset_id)] = "";
+	// The nested payload scan under asset_id; absent when it failed or logged.
+	std::unique_ptr<weapon_graph_archive_inventory_t> inventory;
+	std::vector<kept_payload_t> kept;
+	s32 count = -1;
+};
+
+static std::mutex s_aheadMutex;
+static std::vector<ahead_weapon_t> s_ahead;
+
+/* Whether a slot already keeps the compile of these bytes (registration takes that first). */
+static bool s_compiledAnywhere(const u8 *digest)
+{
+	lock_t hold(registryLock());
+	for (const compiled_weapon_t &c : s_compiled) {
+		if (c.valid && memcmp(c.digest, digest, sizeof(c.digest)) == 0) {
+			return true;
+		}
+	}
+	return false;
+}
+
+void weaponGraphRuntimeCompileWeaponArchiveAhead(const char *archive_path)
+{
+	if (!archive_path || !archive_path[0]) {
+		return;
+	}
+	const held_archive_scope held(archive_path);
+	if (!held.bytes()) {
+		return;
+	}
+	ahead_weapon_t a;
+	sha256Hash(held.bytes(), held.size(), a.digest);
+	{
+		std::lock_guard<std::mutex> lock(s_aheadMutex);
+		for (const ahead_weapon_t &k : s_ahead) {
+			if (memcmp(k.digest, a.digest, sizeof(a.digest)) == 0) {
+				return;
+			}
+		}
+	}
+	if (s_compiledAnywhere(a.digest)) {
+		return;
+	}
+	s_archiveCompiles.fetch_add(1, std::memory_order_relaxed);
+	a.ir = std::make_unique_for_overwrite<weapon_graph_ir_t>();
+	a.settings = std::make_unique_for_overwrite<weapon_graph_weapon_settings_t>();
+	weapon_graph_archive_descriptor_t d;
+	char err[256] = "";
+	const s32 wasHolding = sysLogThreadHold(1);
+	const u32 linesBefore = sysLogThreadHeldLines();
+	const bool ok = weaponGraphArchiveReadDescriptorFile(archive_path, ASSET_WEAPON, &d, err, sizeof(err)) == 0
+		&& weaponGraphArchiveReadTunables(archive_path, &d, a.settings.get(), err, sizeof(err)) == 0
+		&& weaponGraphCompileArchiveFile(archive_path, ASSET_WEAPON, a.ir.get(), err, sizeof(err)) == 0;
+	bool quiet = sysLogThreadHeldLines() == linesBefore;
+	if (ok && quiet && a.ir->asset_id[0]) {
+		copyStr(a.asset_id, sizeof(a.asset_id), a.ir->asset_id);
+		auto inventory = std::make_unique_for_overwrite<weapon_graph_archive_inventory_t>();
+		const u32 scanBefore = sysLogThreadHeldLines();
+		const s32 count = scanNestedPayloadsKeep(held.bytes(), held.size(), archive_path, a.asset_id, inventory.get(),
+			&a.kept, err, sizeof(err));
+		if (count >= 0 && sysLogThreadHeldLines() == scanBefore) {
+			a.inventory = std::move(inventory);
+			a.count = count;
+		} else {
+			a.kept.clear();
+		}
+	}
+	sysLogThreadHold(wasHolding);
+	if (!ok || !quiet) {
+		return;
+	}
+	std::lock_guard<std::mutex> lock(s_aheadMutex);
+	s_ahead.push_back(std::move(a));
+}
+
+/* Moves the result compiled ahead for these bytes into ir/settings; false when there is none. */
+static bool s_takeAhead(const u8 *digest, std::unique_ptr<weapon_graph_ir_t> *ir,
+	std::unique_ptr<weapon_graph_weapon_settings_t> *settings)
+{
+	std::lock_guard<std::mutex> lock(s_aheadMutex);
+	for (ahead_weapon_t &a : s_ahead) {
+		if (a.ir && memcmp(a.digest, digest, sizeof(a.digest)) == 0) {
+			*ir = std::move(a.ir);
+			*settings = std::move(a.settings);
+			return true;
+		}
+	}
+	return false;
+}
+
+/* Copies the nested payload scan made ahead for these bytes under this id; false when there is none. */
+static bool s_takeAheadScan(const u8 *digest, const char *parent_id, weapon_graph_archive_inventory_t *inventory,
+	std::vector<kept_payload_t> *kept, s32 *count)
+{
+	std::lock_guard<std::mutex> lock(s_aheadMutex);
+	for (const ahead_weapon_t &a : s_ahead) {
+		if (!a.inventory || memcmp(a.digest, digest, sizeof(a.digest)) != 0 || strcmp(a.asset_id, parent_id) != 0) {
+			continue;
+		}
+		std::vector<kept_payload_t> copies;
+		for (const kept_payload_t &k : a.kept) {
+			void *bytes = malloc(k.size ? k.size : 1);
+			if (!bytes) {
+				return false;
+			}
+			memcpy(bytes, k.bytes.get(), k.size);
+			copies.push_back({kept_bytes_t(bytes, free), k.size});
+		}
+		// Only the listed payloads: the inventory's table is 70 KB.
+		const s32 n = a.inventory->count < WEAPON_GRAPH_ARCHIVE_MAX_PAYLOADS ? a.inventory->count
+																			 : WEAPON_GRAPH_ARCHIVE_MAX_PAYLOADS;
+		memcpy(inventory->payloads, a.inventory->payloads, sizeof(a.inventory->payloads[0]) * (size_t)(n > 0 ? n : 0));
+		inventory->count = a.inventory->count;
+		*kept = std::move(copies);
+		*count = a.count;
+		return true;
+	}
+	return false;
+}
+
+void weaponGraphRuntimeDropCompiledAhead(void)
+{
+	std::lock_guard<std::mutex> lock(s_aheadMutex);
+	s_ahead.clear();
+	s_ahead.shrink_to_fit();
+}
+
 // [SECTION] weapons
 
 s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *archive_path, char *err, s32 err_cap)
@@ -200,13 +350,16 @@ s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *archive_p
 		s_storeSettings(weaponnum, settings.get());
 	} else {
 		weapon_graph_archive_descriptor_t d;
-		auto ir = std::make_unique_for_overwrite<weapon_graph_ir_t>();
-		s_archiveCompiles.fetch_add(1, std::memory_order_relaxed);
+		std::unique_ptr<weapon_graph_ir_t> ir;
 		sysLogPrintf(LOG_VERBOSE, "WEAPONGRAPH.COMPILE: weapon %d archive %s", weaponnum, SHOWN(archive_path));
-		if (weaponGraphArchiveReadDescriptorFile(archive_path, ASSET_WEAPON, &d, err, cap) != 0 ||
-				weaponGraphArchiveReadTunables(archive_path, &d, settings.get(), err, cap) != 0 ||
-				weaponGraphCompileArchiveFile(archive_path, ASSET_WEAPON, ir.get(), err, cap) != 0) {
-			return -1;
+		if (!keyed || !s_takeAhead(digest, &ir, &settings)) {
+			ir = std::make_unique_for_overwrite<weapon_graph_ir_t>();
+			s_archiveCompiles.fetch_add(1, std::memory_order_relaxed);
+			if (weaponGraphArchiveReadDescriptorFile(archive_path, ASSET_WEAPON, &d, err, cap) != 0 ||
+					weaponGraphArchiveReadTunables(archive_path, &d, settings.get(), err, cap) != 0 ||
+					weaponGraphCompileArchiveFile(archive_path, ASSET_WEAPON, ir.get(), err, cap) != 0) {
+				return -1;
+			}
 		}
 		lock_t hold(registryLock());
 		if (weaponGraphRuntimeRegisterHeldIr(weaponnum, ir.get(), err, cap) != 0) {
@@ -219,7 +372,7 @@ s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *archive_p
 		copyStr(asset_id, sizeof(asset_id), ir->asset_id);
 	}
 	lock_t hold(registryLock());
-	if (weaponGraphRuntimeRegisterWeaponArchiveDependencies(archive_path, asset_id, weaponnum, err, cap) != 0) {
+	if (s_registerDependencies(archive_path, asset_id, weaponnum, err, cap, keyed ? digest : nullptr) != 0) {
 		weaponGraphRuntimeClearWeapon(weaponnum);
 		return -1;
 	}
@@ -528,6 +681,13 @@ static s32 s_registerPayloadIr(weapon_graph_ir_t *ir, s32 owner, char *err, u32 
 s32 weaponGraphRuntimeRegisterWeaponArchiveDependencies(const char *archive_path, const char *parent_id,
 	s32 owner_weapon, char *err, u32 err_cap)
 {
+	return s_registerDependencies(archive_path, parent_id, owner_weapon, err, err_cap, nullptr);
+}
+
+/* `digest`, when given, is the SHA-256 of the archive's bytes: a nested payload scan made ahead for them serves. */
+static s32 s_registerDependencies(const char *archive_path, const char *parent_id, s32 owner_weapon, char *err,
+	u32 err_cap, const u8 *digest)
+{
 	if (!archive_path || !archive_path[0] || !parent_id || !parent_id[0]) {
 		return 0;
 	}
@@ -538,9 +698,12 @@ s32 weaponGraphRuntimeRegisterWeaponArchiveDependencies(const char *archive_path
 	auto inventory = std::make_unique_for_overwrite<weapon_graph_archive_inventory_t>();
 	// The scan extracts every payload; they are kept for the registration below.
 	std::vector<kept_payload_t> kept;
-	const s32 count = bytes
-		? scanNestedPayloadsKeep(bytes, size, archive_path, parent_id, inventory.get(), &kept, err, err_cap)
-		: weaponGraphArchiveScanNestedPayloadsFile(archive_path, parent_id, inventory.get(), err, err_cap);
+	s32 count = -1;
+	if (!bytes || !digest || !s_takeAheadScan(digest, parent_id, inventory.get(), &kept, &count)) {
+		count = bytes
+			? scanNestedPayloadsKeep(bytes, size, archive_path, parent_id, inventory.get(), &kept, err, err_cap)
+			: weaponGraphArchiveScanNestedPayloadsFile(archive_path, parent_id, inventory.get(), err, err_cap);
+	}
 	if (count < 0) {
 		return -1;
 	}

@@ -436,6 +436,21 @@ static s32 s_logDropsText(s32 sev, const char *text)
 	return 0;
 }
 
+static thread_local s32 t_LogHold = 0;
+static thread_local u32 t_LogHeldLines = 0;
+
+s32 sysLogThreadHold(s32 hold)
+{
+	const s32 prev = t_LogHold;
+	t_LogHold = hold ? 1 : 0;
+	return prev;
+}
+
+u32 sysLogThreadHeldLines(void)
+{
+	return t_LogHeldLines;
+}
+
 void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
 {
 	if (!__atomic_load_n(&g_SysLogPathSet, __ATOMIC_ACQUIRE)) {
@@ -456,6 +471,10 @@ void sysLogVPrintf(s32 level, const char *fmt, va_list ap)
 	char msg[2048];
 	vsnprintf(msg, sizeof(msg), fmt, ap);
 	if (verdict < 0 && s_logDropsText(sev, msg)) {
+		return;
+	}
+	if (t_LogHold && sev != LOG_ERROR) {
+		t_LogHeldLines++; // before the fold: a held warning must not fold away its real one
 		return;
 	}
 	if (sev == LOG_WARNING && !(level & LOGFLAG_NOFOLD)) {

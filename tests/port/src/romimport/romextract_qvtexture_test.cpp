@@ -434,6 +434,17 @@ TEST(QvtextureExport, ArchivesSkipsRewritesFastCacheFailureAndBindings)
 		EXPECT_EQ(1u, mark.count("romextract qvtexture: written=0 skipped=2 failed=0 total=2 (out=data/ntsc-final/textures, fast-cache)"));
 		EXPECT_EQ(1u, mark.count("TEXTURE.BIND: 0 missing of 2"));
 	}
+	// Under the fast cache's word the bind check takes the folder's scan for the archives in it, and still
+	// looks at the disk for a bound archive outside the folder.
+	catalogSetPrimaryFile(empty, (dir + "/../gone_elsewhere.qvtexture::texture.png").c_str());
+	{
+		LogMark mark;
+		EXPECT_EQ(0, romExtractAllQvtexture(0));
+		EXPECT_EQ(1u, mark.count("romextract " QVTEXTURE_CACHE_KIND ": fast-cache valid count=2"));
+		EXPECT_EQ(1u, mark.count("TEXTURE.BIND: base:texture_empty missing archive"));
+		EXPECT_EQ(1u, mark.count("TEXTURE.BIND: 1 missing of 2 -- first texLoad"));
+	}
+	catalogSetPrimaryFile(empty, (blank + "::texture.png").c_str());
 	// A path bound relative to the data folder, as the base game binds them, is found there whatever the
 	// working directory is.
 	catalogSetPrimaryFile(decoded, "data/ntsc-final/textures/base_tex_0001.qvtexture::texture.png");

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assetcatalog.h"
@@ -679,6 +680,83 @@ TEST_F(WeaponGraphRuntime, SameArchiveBytesCompileOncePerSlot)
 	EXPECT_EQ(bad.rc, -1);
 	EXPECT_NE(bad.err[0], '\0');
 	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 5);
+}
+
+// The walker's loading threads compile each weapon archive ahead of its registration. The registration takes
+// that result for the same bytes (no second compile, the same tables and dependencies as compiling in turn); a
+// compile ahead that logged a line or failed is thrown away, so the registration compiles and logs in its turn
+// exactly as without it, and a drop frees what nobody took.
+TEST_F(WeaponGraphRuntime, AnArchiveCompiledAheadOnAnotherThreadIsTakenByItsRegistrationOnlyWhenQuiet)
+{
+	const std::string rocket = payload("projectile", "catalog_id=mod:ahead_rocket\n", projectileGraph("mod:ahead_rocket"));
+	const std::string held = graph("weapon", "",
+		node("f", "spawn.fired_projectile", "\"projectile_ref\":\"mod:ahead_rocket\""), exports({{"primary", "f"}}));
+	const auto write = [&](const char *path, const std::string &settings) {
+		const std::string ini = "[weapon]\nid=mod:gun_ahead\nbehavior_graph=w.json\nsettings=s.json\n";
+		zipfix::writeFile(path, graphfix::zip({member("weapon.ini", ini), member("w.json", held),
+			member("s.json", settings), member("rocket.qvprojectile", rocket)}));
+		char full[4096];
+		return std::string(realpath(path, full) ? full : path);
+	};
+	const auto ahead = [](const std::string &path) {
+		std::thread t([&path] { weaponGraphRuntimeCompileWeaponArchiveAhead(path.c_str()); });
+		t.join();
+	};
+	const std::string quiet = write("wgr_ahead.qvweapon", "{\"schema\":\"qv.weapon_settings.v1\",\"fire_cadence\":450}");
+
+	// Ahead on another thread, then taken: one compile in all, the payload registered and owned.
+	u32 start = weaponGraphRuntimeArchiveCompileCount();
+	ahead(quiet);
+	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 1);
+	ASSERT_EQ(weaponArchive(45, quiet).rc, 0);
+	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 1);
+	const s32 slot = projectileRuntimeFindIndex("mod:ahead_rocket");
+	ASSERT_GE(slot, 0);
+	EXPECT_TRUE(ownedBy(weaponGraphRuntimeProjectileOwnerBits(slot), 45));
+	// Taken results leave the store: another slot compiles the same bytes in its turn, to the same tables.
+	ASSERT_EQ(weaponArchive(46, quiet).rc, 0);
+	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 2);
+	EXPECT_EQ(memcmp(weaponGraphRuntimeGetHeldFunction(45, 0), weaponGraphRuntimeGetHeldFunction(46, 0),
+				  sizeof(weapon_graph_held_function_t)),
+		0);
+	EXPECT_EQ(memcmp(weaponGraphRuntimeGetWeaponSettings(45), weaponGraphRuntimeGetWeaponSettings(46),
+				  sizeof(weapon_graph_weapon_settings_t)),
+		0);
+	EXPECT_TRUE(ownedBy(weaponGraphRuntimeProjectileOwnerBits(slot), 46));
+	// Bytes a slot already keeps are not compiled ahead again.
+	ahead(quiet);
+	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 2);
+
+	// A compile ahead that logs is thrown away: nothing reaches the log from it, and the registration's own
+	// compile logs its line once, where it always did.
+	const std::string noisy = write("wgr_ahead_noisy.qvweapon",
+		"{\"schema\":\"qv.weapon_settings.v1\",\"fire_cadence\":450,\"ahead_recoil\":2}");
+	const char *line = "WEAPONGRAPH.SETTINGS: setting 'ahead_recoil' has no consumer yet; stored only";
+	{
+		LogMark mark;
+		start = weaponGraphRuntimeArchiveCompileCount();
+		ahead(noisy);
+		EXPECT_EQ(mark.count(line), 0u);
+		ASSERT_EQ(weaponArchive(47, noisy).rc, 0);
+		EXPECT_EQ(mark.count(line), 1u);
+		EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 2);
+	}
+	// A failed compile ahead keeps nothing: the registration fails with its own error.
+	const std::string bad = "wgr_ahead_bad.qvweapon";
+	zipfix::writeFile(bad, graphfix::zip({member("weapon.ini", "[weapon]\nid=mod:gun_bad\nbehavior_graph=w.json\n"),
+		member("w.json", "{")}));
+	ahead(bad);
+	const Result failed = weaponArchive(49, bad);
+	EXPECT_EQ(failed.rc, -1);
+	EXPECT_NE(failed.err[0], '\0');
+
+	// What nobody took is dropped: the registration after a drop compiles in its turn.
+	const std::string dropped = write("wgr_ahead_drop.qvweapon", "{\"schema\":\"qv.weapon_settings.v1\",\"fire_cadence\":300}");
+	start = weaponGraphRuntimeArchiveCompileCount();
+	ahead(dropped);
+	weaponGraphRuntimeDropCompiledAhead();
+	ASSERT_EQ(weaponArchive(50, dropped).rc, 0);
+	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 2);
 }
 
 // An archive as python's zipfile writes it (deflated members, nested archive written from memory).

@@ -247,6 +247,43 @@ TEST_F(SysLog, ARepeatedWarningIsLoggedOnceAndCountedWhenTheScopeEnds)
 	sysLogFoldSetEnabled(0);
 }
 
+// Work done ahead on another thread keeps its lines out of the log while its hold is on: they are only counted
+// (on that thread), so a held warning neither shows nor folds away the same warning logged later in its turn;
+// errors are written whatever the hold, and other threads log as usual meanwhile.
+TEST_F(SysLog, AThreadsHeldLinesAreCountedNotLoggedAndFoldNothing)
+{
+	sysLogFoldSetEnabled(1);
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	u32 held = 0;
+	std::thread ahead([&held] {
+		const u32 before = sysLogThreadHeldLines();
+		EXPECT_EQ(sysLogThreadHold(1), 0);
+		sysLogPrintf(LOG_WARNING, "TEST: held model '%s' not found", "base:model_ahead");
+		sysLogPrintf(LOG_NOTE, "TEST: held note %d", 1);
+		sysLogPrintf(LOG_ERROR, "TEST: held error %d", 1);
+		// Another thread is not held.
+		std::thread other([] { sysLogPrintf(LOG_NOTE, "TEST: unheld note %d", 2); });
+		other.join();
+		EXPECT_EQ(sysLogThreadHold(0), 1);
+		held = sysLogThreadHeldLines() - before;
+	});
+	ahead.join();
+	sysLogPrintf(LOG_WARNING, "TEST: held model '%s' not found", "base:model_ahead");
+	sysLogFlush();
+	testing::internal::GetCapturedStdout();
+	testing::internal::GetCapturedStderr();
+	const std::string file = readFile(sysLogGetPath());
+	EXPECT_EQ(held, 2u) << "the warning and the note; the error was written";
+	EXPECT_EQ(1u, countIn(file, "WARNING: TEST: held model 'base:model_ahead' not found\n")) << file;
+	EXPECT_EQ(0u, countIn(file, "TEST: held note 1")) << file;
+	EXPECT_EQ(1u, countIn(file, "ERROR: TEST: held error 1\n")) << file;
+	EXPECT_EQ(1u, countIn(file, "TEST: unheld note 2\n")) << file;
+	EXPECT_EQ(0u, sysLogThreadHeldLines()) << "the count is the holding thread's own";
+	sysLogFoldEnd();
+	sysLogFoldSetEnabled(0);
+}
+
 TEST_F(SysLog, AKindShowsItsFirstEightLinesAndCountsTheRestOntoOne)
 {
 	sysLogFoldSetEnabled(1);
