@@ -17,7 +17,6 @@ target_sources(qv_core PRIVATE
   # Whoever builds one takes its file into their own library (or module
   # list) and drops it from here.
   port/src/catalog/catalog.cpp
-  port/src/boot/autocampaign.cpp
   port/src/net/net.cpp
   port/src/online/updater.cpp
   port/src/online/identity.cpp

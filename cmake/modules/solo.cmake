@@ -11,6 +11,8 @@ qv_library(qv_solo APP
     src/game/menus/solopause.cpp
     src/game/menus/solooptions.cpp
     src/game/menus/soloinventory.cpp
+    # The automated campaign driver plays these missions through.
+    port/src/boot/autocampaign.cpp
     # STANDIN (weak): the GUI's solo room.
     src/game/menus/solomission_standins.cpp
   DEPS qv_title qv_playertick qv_frame qv_engine qv_core)
@@ -52,4 +54,24 @@ qv_test(qv_endscreen_program_test
   XVFB TIMEOUT 600)
 if(TARGET qv_endscreen_program_test)
   add_dependencies(qv_endscreen_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The automated campaign driver's state machine over fake game services.
+qv_test(qv_autocampaign_test
+  SOURCES tests/port/src/boot/autocampaign_test.cpp
+  DEPS qv_solo qv_hud qv_weather qv_propobj qv_effects qv_menutick qv_playerspawn qv_playertick qv_gunmem qv_assets qv_audio qv_bmove qv_core qv_engine qv_chr qv_stagedata qv_frame
+    qv_gfx qv_gui qv_menudraw qv_modasset qv_mods qv_net qv_player_input qv_romexport qv_weaponexport qv_romimport
+    qv_scenario qv_scenario_ai qv_scenario_level qv_scenario_mission qv_scenario_setup qv_stage qv_stagepkg
+    qv_stagearchive qv_stagescene qv_title qv_weapongraph qv_weapongraph_runtime)
+if(TARGET qv_autocampaign_test)
+  target_include_directories(qv_autocampaign_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/boot)
+endif()
+
+# The built program plays two fixture missions through the campaign driver
+# to the credits (frame-keyed smoke exit on the fixed step).
+qv_test(qv_autocampaign_program_test
+  SOURCES tests/port/src/boot/autocampaign_program_test.cpp
+  XVFB TIMEOUT 600)
+if(TARGET qv_autocampaign_program_test)
+  add_dependencies(qv_autocampaign_program_test QorvaneVell qv_romfixture_tool)
 endif()

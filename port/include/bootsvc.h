@@ -13,6 +13,7 @@
 #include "romdata.h"
 #include "romextract.h"
 #include "qvmain.h"
+#include "autocampaign.h"
 #include "qvsched.h"
 #include "video.h"
 #include "game/mplayer.h" /* mpchrconfig */
@@ -34,10 +35,6 @@ void qvguiBootOverlayPump(void);
 void qvguiBootOverlayShutdown(void);
 s32 romExtractAllQvtheme(s32 forceRewrite);
 void qvguiThemeReloadQvuiSourceTextures(void);
-
-// [SECTION] automated campaign driver (port/src/boot/autocampaign.cpp)
-
-void autocampaignInitFromCli(void);
 
 // [SECTION] stage lifecycle (src/game/stage/stagetable.cpp, src/game/stage/gamefile.cpp)
 

@@ -12,6 +12,7 @@
  */
 #include "types.h"
 #include "launchsvc.h" /* g_MissionConfig, g_MpSetup */
+#include "autocampaign.h"
 #include "oslib.h"
 /* Input devices, scene events and controller sampling have their own headers. */
 #include "input.h"
@@ -164,7 +165,6 @@ void qvguiForgeEditorTick(void);
 
 // [SECTION] automation drivers (the launch latch ticks are in boot.h)
 
-void autocampaignTick(void);
 void swarmTestTick(void);
 
 // [SECTION] what the launch latch ticks call

@@ -24,9 +24,19 @@ s32 testScenarioCanLaunch(void);
 const char *testScenarioWhyDisabled(void);
 test_scenario_t testScenarioActive(void);
 swarm_method_t testScenarioActiveMethod(void);
+/* 1 in a CPU or GPU swarm. */
+s32 testScenarioIsSwarmActive(void);
+/* The swarm bots the stage setup makes room for: 4096 in a swarm, else 0. */
+s32 testScenarioGetSwarmMaxCount(void);
+s32 testScenarioGetCurrentSwarmCount(void);
+void testScenarioSetCurrentSwarmCount(s32 count);
+/* In a GPU swarm, switches between the full and the position-only step. */
+void testScenarioCycleGpuSubmode(void);
 void testScenarioReset(void);
 /* 1 when the session was started, else 0 (refusals are logged). */
 s32 testScenarioLaunch(s32 scenario, const char *mapId);
+/* Tests: the match start a swarm launch calls (null: the real one again). */
+void testScenarioSetMatchStartForTest(s32 (*fn)(void));
 
 #ifdef __cplusplus
 }

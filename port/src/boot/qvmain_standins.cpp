@@ -180,9 +180,11 @@ __attribute__((weak)) void qvguiForgeEditorTick(void)
 
 // [SECTION] automation drivers
 
-void autocampaignTick(void)
+// Weak: the solo library brings the real driver; test programs that link
+// the frame loop without it get this.
+__attribute__((weak)) void autocampaignTick(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 void swarmTestTick(void)

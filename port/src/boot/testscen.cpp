@@ -2,17 +2,18 @@
  * The test scenario launcher ("TESTSCEN"): one local test session at a
  * time, started by the "--launch-scenario" latch a few frames after boot.
  * The empty map opens the level editor on stage 0x26 with a combat match
- * configuration and no limits; the swarm stress tests are not built yet and
- * are refused by their stand-in.
+ * configuration and no limits; a swarm stress test starts a combat match
+ * on a multiplayer arena (never a solo mission stage) for the swarm driver
+ * to fill with bots.
  */
 #include "testscen.h"
 
 #include <string.h>
 
+#include "assetcatalog.h"
 #include "forge.h"
 #include "matchconfig.h"
 #include "framesvc.h"
-#include "standin.h"
 #include "system.h"
 
 namespace {
@@ -27,11 +28,90 @@ struct TestScenarioState {
 
 TestScenarioState s_State{TESTSCEN_NONE, SWARM_METHOD_CPU, "", -1, 0};
 
+s32 (*s_MatchStart)(void) = matchStart;
+
+const char *const kDefaultSwarmMap = "base:mp_felicity";
+constexpr s32 kSwarmMaxCount = 4096;
+constexpr s32 kSwarmInitialCount = 4;
+
+void copyId(char *dst, size_t size, const char *src)
+{
+	strncpy(dst, src, size - 1);
+	dst[size - 1] = '\0';
+}
+
+/* The stage number of a map id, or -1 when the catalog does not know it. */
+s32 resolveSwarmStage(const char *id)
+{
+	catalog_stage_result_t res{};
+	if (catalogResolveStage(id, &res)) {
+		return res.stagenum;
+	}
+	if (id[0]) {
+		sysLogPrintf(LOG_NOTE, "TESTSCEN: failed to resolve map_id='%s' via catalog", id);
+	}
+	return -1;
+}
+
+/* A solo mission's stage loads as a canvas: the swarm needs a playable arena. */
+bool isCanvasStage(const char *id, s32 stagenum)
+{
+	const asset_entry *e = assetCatalogResolve(id);
+	if (e && e->type == ASSET_ARENA && e->ext.arena.load_mode == 1) {
+		return true;
+	}
+	const s32 n = assetCatalogGetPoolSize();
+	for (s32 i = 0; i < n; i++) {
+		const asset_entry *a = assetCatalogGetByIndex(i);
+		if (a && a->type == ASSET_ARENA && a->ext.arena.stagenum == stagenum && a->ext.arena.load_mode == 1) {
+			return true;
+		}
+	}
+	return false;
+}
+
 s32 testScenarioLaunchSwarm(s32 scenario, const char *mapId)
 {
-	STANDIN();
-	(void)mapId;
-	sysLogPrintf(LOG_WARNING, "TESTSCEN: launch rejected -- swarm scenario %d not available", scenario);
+	const char *id = (mapId && mapId[0]) ? mapId : kDefaultSwarmMap;
+	s32 stagenum = resolveSwarmStage(id);
+	if (stagenum < 0 && strcmp(id, kDefaultSwarmMap) != 0) {
+		sysLogPrintf(LOG_WARNING, "TESTSCEN: '%s' unresolved; falling back to '%s'", id, kDefaultSwarmMap);
+		id = kDefaultSwarmMap;
+		stagenum = resolveSwarmStage(id);
+	}
+	if (stagenum < 0) {
+		sysLogPrintf(LOG_ERROR, "TESTSCEN: launch failed -- no resolvable map");
+		return 0;
+	}
+	if (isCanvasStage(id, stagenum)) {
+		sysLogPrintf(LOG_WARNING,
+			"TESTSCEN: launch refused -- arena '%s' (stagenum=0x%02x) is canvas-loadmode (solo mission stage). "
+			"Pick an MP arena instead.",
+			id, (u32)stagenum);
+		return 0;
+	}
+
+	const bool gpu = scenario == TESTSCEN_SWARM_GPU;
+	s_State.scen = gpu ? TESTSCEN_SWARM_GPU : TESTSCEN_SWARM_CPU;
+	s_State.method = gpu ? SWARM_METHOD_GPU_FULL : SWARM_METHOD_CPU;
+	s_State.stagenum = stagenum;
+	s_State.current_count = kSwarmInitialCount;
+	copyId(s_State.map_id, sizeof(s_State.map_id), id);
+
+	matchConfigInit();
+	copyId(g_MatchConfig.stage_id, sizeof(g_MatchConfig.stage_id), id);
+	g_MatchConfig.stagenum = (u8)stagenum;
+	copyId(g_MatchConfig.scenario_id, sizeof(g_MatchConfig.scenario_id), "base:combat");
+	g_MatchConfig.timelimit = 60;
+	g_MatchConfig.scorelimit = 100;
+	g_MatchConfig.teamscorelimit = 400;
+	sysLogPrintf(LOG_NOTE, "TESTSCEN.LAUNCH: Swarm-%s map='%s' stagenum=0x%02x initial=%d via matchStart",
+		gpu ? "GPU" : "CPU", s_State.map_id, (u32)stagenum, kSwarmInitialCount);
+	if (s_MatchStart() == 0) {
+		return 1;
+	}
+	sysLogPrintf(LOG_WARNING, "TESTSCEN: Swarm matchStart failed; resetting state");
+	testScenarioReset();
 	return 0;
 }
 
@@ -57,6 +137,37 @@ test_scenario_t testScenarioActive(void)
 swarm_method_t testScenarioActiveMethod(void)
 {
 	return s_State.method;
+}
+
+s32 testScenarioIsSwarmActive(void)
+{
+	return s_State.scen == TESTSCEN_SWARM_CPU || s_State.scen == TESTSCEN_SWARM_GPU;
+}
+
+s32 testScenarioGetSwarmMaxCount(void)
+{
+	return testScenarioIsSwarmActive() ? kSwarmMaxCount : 0;
+}
+
+s32 testScenarioGetCurrentSwarmCount(void)
+{
+	return s_State.current_count;
+}
+
+void testScenarioSetCurrentSwarmCount(s32 count)
+{
+	s_State.current_count = count;
+}
+
+void testScenarioCycleGpuSubmode(void)
+{
+	if (s_State.scen != TESTSCEN_SWARM_GPU) {
+		sysLogPrintf(LOG_NOTE, "TESTSCEN.SWARM: GPU_FULL toggle ignored (scen=%d not GPU swarm)", s_State.scen);
+		return;
+	}
+	s_State.method = s_State.method == SWARM_METHOD_GPU_FULL ? SWARM_METHOD_GPU_POS_ONLY : SWARM_METHOD_GPU_FULL;
+	sysLogPrintf(LOG_NOTE, "TESTSCEN.SWARM: GPU sub-method -> %s",
+		s_State.method == SWARM_METHOD_GPU_FULL ? "GPU_FULL" : "GPU_POS_ONLY");
 }
 
 void testScenarioReset(void)
@@ -99,6 +210,11 @@ s32 testScenarioLaunch(s32 scenario, const char *mapId)
 		return 0;
 	}
 	return testScenarioLaunchSwarm(scenario, mapId);
+}
+
+void testScenarioSetMatchStartForTest(s32 (*fn)(void))
+{
+	s_MatchStart = fn ? fn : matchStart;
 }
 
 } // extern "C"

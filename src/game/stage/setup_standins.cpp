@@ -219,10 +219,11 @@ QV_WEAK void botmgrAllocateBot(s32 chrnum, s32 aibotnum)
 	(void)aibotnum;
 }
 
+// The test scenario launcher (qv_frame) brings the real one; without it no swarm runs.
 QV_WEAK s32 testScenarioGetSwarmMaxCount(void)
 {
-	STANDIN();
-	return {};
+	LINK_FALLBACK();
+	return 0;
 }
 
 // The editor session (qv_forge) brings the real one.

@@ -432,7 +432,6 @@ TEST(BootProgram, NormalStartRunsTheOrderAndTheExitHandler)
 	expectInOrder(out, { "BOOT: --no-net set; netInit() skipped", "modmgr: initialized \xE2\x80\x94 0 mods, 0 enabled",
 			"STANDIN: qvguiGridArenasInvalidate",
 			"BOOT_OVERLAY: dismissed (visible for ", "memp heap at ", "rom  file released",
-			"STANDIN: autocampaignInitFromCli",
 			"INTRO: mainInit complete", "INTRO: mainLoop - entering tick loop" });
 	std::vector<std::string> shutdown = { "] shutdown\n", "CATALOG: intercept stats: file=" };
 	for (const std::string &s : standins({ "discordShutdown" })) {

@@ -754,11 +754,14 @@ TEST(LaunchTickProgram, LatchesWhoseServicesAreMissingLogAndTheRunEndsNormally)
 	// dump's 60-frame intervals later, on the fixed step.
 	const int rc = smoketest::run("launch_tick_prog", R"({"scenario_name": "latches", "timeout_seconds": 120,
 		"fixed_step": true, "seed": 1, "input_sequence": [{"at_frame": 200, "type": "exit"}]})", &out,
-		"--no-net --launch-scenario SWARM-GPU --listen-bind 27140 --connect-host 127.0.0.1 "
+		"--no-net --launch-scenario SWARM-GPU --debug-swarm-map base:defection --listen-bind 27140 --connect-host 127.0.0.1 "
 		"--launch-load-agent Nobody --dump-swarm-state swarm.bin --debug-mount-bike --debug-force-first-person "
 		"--debug-place-bot-near-player --basedir '" + base + "'");
 	EXPECT_EQ(0, rc) << out;
-	EXPECT_LOGGED(out, "BOOT: --launch-scenario consuming latch: testScenarioLaunch(3) at lvframenum=4 map_override=(null)");
+	EXPECT_LOGGED(out,
+		"BOOT: --launch-scenario consuming latch: testScenarioLaunch(3) at lvframenum=4 map_override=base:defection");
+	// A solo mission's stage is no swarm arena: the launch is refused and the boot stage stays.
+	EXPECT_LOGGED(out, "TESTSCEN: launch refused -- arena 'base:defection' (stagenum=0x30) is canvas-loadmode");
 	EXPECT_LOGGED(out, "BOOT: --launch-scenario deferred dispatch failed; falling back to default boot stage");
 	EXPECT_LOGGED(out, "BOOT: --launch-load-agent consumed: name='Nobody' result=FAILED");
 	EXPECT_EQ(1u, countOf(out, "BOOT: --connect-host cannot fire: g_NetInit is false"));

@@ -2,10 +2,14 @@
 // "Local sessions only" reason and while another scenario is armed; a launch
 // sets up the combat match with no limits and requests a level editor
 // session on the training stage; a refused editor start resets the state.
+// Swarm launches configure and start a combat match on a multiplayer arena,
+// fall back to the base arena, refuse a solo mission's canvas stage, and
+// reserve 4096 bots only while a swarm runs.
 #include <gtest/gtest.h>
 
 #include <string.h>
 
+#include "assetcatalog.h"
 #include "forge.h"
 #include "framesvc.h"
 #include "game/stagetable.h"
@@ -100,6 +104,128 @@ TEST_F(TestScenario, AFailedEditorStartResetsTheScenario)
 	EXPECT_EQ(0, testScenarioLaunch(TESTSCEN_EMPTY_MAP, nullptr));
 	EXPECT_EQ(1, logged("TESTSCEN: Empty Map handoff failed; resetting state"));
 	EXPECT_EQ(TESTSCEN_NONE, testScenarioActive());
+}
+
+// Swarm launches over a small catalog: "base:mp_felicity" (0x43) and another
+// arena map, a solo mission map whose arena loads as a canvas, and a match
+// start the test answers.
+s32 s_MatchStarts = 0;
+s32 s_MatchStartResult = 0;
+s32 fakeMatchStart(void)
+{
+	s_MatchStarts++;
+	return s_MatchStartResult;
+}
+
+struct SwarmLaunch : TestScenario {
+	void SetUp() override
+	{
+		TestScenario::SetUp();
+		assetCatalogInit();
+		assetCatalogClear();
+		ASSERT_NE(nullptr, assetCatalogRegisterMap("base:mp_felicity", 0x43, ""));
+		ASSERT_NE(nullptr, assetCatalogRegisterMap("test:yard", 0x44, ""));
+		ASSERT_NE(nullptr, assetCatalogRegisterMap("test:mission", 0x30, ""));
+		asset_entry *canvas = assetCatalogRegisterArena("test:mission_arena", 0x30, 0, 0);
+		ASSERT_NE(nullptr, canvas);
+		canvas->ext.arena.load_mode = 1;
+		ASSERT_NE(nullptr, assetCatalogRegisterArena("test:yard_arena", 0x44, 0, 0));
+		s_MatchStarts = 0;
+		s_MatchStartResult = 0;
+		testScenarioSetMatchStartForTest(fakeMatchStart);
+		since = sysLogEntryGetSequence();
+	}
+	void TearDown() override
+	{
+		testScenarioSetMatchStartForTest(nullptr);
+		assetCatalogClear();
+		TestScenario::TearDown();
+	}
+};
+
+TEST_F(SwarmLaunch, CpuSwarmConfiguresTheMatchAndStartsIt)
+{
+	EXPECT_EQ(1, testScenarioLaunch(TESTSCEN_SWARM_CPU, "test:yard"));
+	EXPECT_EQ(1, s_MatchStarts);
+	EXPECT_EQ(TESTSCEN_SWARM_CPU, testScenarioActive());
+	EXPECT_EQ(SWARM_METHOD_CPU, testScenarioActiveMethod());
+	EXPECT_EQ(1, testScenarioIsSwarmActive());
+	EXPECT_EQ(4096, testScenarioGetSwarmMaxCount());
+	EXPECT_EQ(4, testScenarioGetCurrentSwarmCount());
+	EXPECT_STREQ("test:yard", g_MatchConfig.stage_id);
+	EXPECT_EQ(0x44, g_MatchConfig.stagenum);
+	EXPECT_STREQ("base:combat", g_MatchConfig.scenario_id);
+	EXPECT_EQ(60, g_MatchConfig.timelimit);
+	EXPECT_EQ(100, g_MatchConfig.scorelimit);
+	EXPECT_EQ(400, g_MatchConfig.teamscorelimit);
+	EXPECT_EQ(1, logged("TESTSCEN.LAUNCH: Swarm-CPU map='test:yard' stagenum=0x44 initial=4 via matchStart"));
+	// The GPU sub-method toggle belongs to the GPU swarm only.
+	testScenarioCycleGpuSubmode();
+	EXPECT_EQ(SWARM_METHOD_CPU, testScenarioActiveMethod());
+	EXPECT_EQ(1, logged("TESTSCEN.SWARM: GPU_FULL toggle ignored (scen=2 not GPU swarm)"));
+	// One session at a time.
+	EXPECT_EQ(0, testScenarioLaunch(TESTSCEN_SWARM_GPU, nullptr));
+	EXPECT_EQ(1, logged("TESTSCEN: launch rejected -- another scenario already armed (2)"));
+	EXPECT_EQ(1, s_MatchStarts);
+	testScenarioSetCurrentSwarmCount(16);
+	testScenarioReset();
+	EXPECT_EQ(1, logged("TESTSCEN.RESET: clearing scenario 2 (was at count=16)"));
+	EXPECT_EQ(0, testScenarioGetSwarmMaxCount());
+}
+
+TEST_F(SwarmLaunch, GpuSwarmDefaultsToTheBaseArenaAndCyclesItsSubMethod)
+{
+	EXPECT_EQ(1, testScenarioLaunch(TESTSCEN_SWARM_GPU, ""));
+	EXPECT_EQ(SWARM_METHOD_GPU_FULL, testScenarioActiveMethod());
+	EXPECT_EQ(1, logged("TESTSCEN.LAUNCH: Swarm-GPU map='base:mp_felicity' stagenum=0x43 initial=4 via matchStart"));
+	testScenarioCycleGpuSubmode();
+	EXPECT_EQ(SWARM_METHOD_GPU_POS_ONLY, testScenarioActiveMethod());
+	testScenarioCycleGpuSubmode();
+	EXPECT_EQ(SWARM_METHOD_GPU_FULL, testScenarioActiveMethod());
+	EXPECT_EQ(1, logged("TESTSCEN.SWARM: GPU sub-method -> GPU_POS_ONLY"));
+	EXPECT_EQ(1, logged("TESTSCEN.SWARM: GPU sub-method -> GPU_FULL"));
+}
+
+TEST_F(SwarmLaunch, UnknownMapFallsBackAndNoResolvableMapFails)
+{
+	EXPECT_EQ(1, testScenarioLaunch(TESTSCEN_SWARM_CPU, "test:nowhere"));
+	EXPECT_EQ(1, logged("TESTSCEN: failed to resolve map_id='test:nowhere' via catalog"));
+	EXPECT_EQ(1, logged("TESTSCEN: 'test:nowhere' unresolved; falling back to 'base:mp_felicity'"));
+	EXPECT_EQ(0x43, g_MatchConfig.stagenum);
+	EXPECT_STREQ("base:mp_felicity", g_MatchConfig.stage_id);
+	testScenarioReset();
+
+	assetCatalogClear();
+	EXPECT_EQ(0, testScenarioLaunch(TESTSCEN_SWARM_CPU, "test:nowhere"));
+	EXPECT_EQ(1, logged("TESTSCEN: launch failed -- no resolvable map"));
+	EXPECT_EQ(TESTSCEN_NONE, testScenarioActive());
+	EXPECT_EQ(1, s_MatchStarts);
+}
+
+TEST_F(SwarmLaunch, SoloMissionStageIsRefusedAsCanvas)
+{
+	EXPECT_EQ(0, testScenarioLaunch(TESTSCEN_SWARM_CPU, "test:mission"));
+	EXPECT_EQ(1, logged("TESTSCEN: launch refused -- arena 'test:mission' (stagenum=0x30) is canvas-loadmode (solo "
+			"mission stage). Pick an MP arena instead."));
+	EXPECT_EQ(TESTSCEN_NONE, testScenarioActive());
+	EXPECT_EQ(0, s_MatchStarts);
+}
+
+TEST_F(SwarmLaunch, FailedMatchStartResetsTheState)
+{
+	s_MatchStartResult = -1;
+	EXPECT_EQ(0, testScenarioLaunch(TESTSCEN_SWARM_CPU, nullptr));
+	EXPECT_EQ(1, logged("TESTSCEN: Swarm matchStart failed; resetting state"));
+	EXPECT_EQ(1, logged("TESTSCEN.RESET: clearing scenario 2 (was at count=4)"));
+	EXPECT_EQ(TESTSCEN_NONE, testScenarioActive());
+}
+
+TEST_F(TestScenario, EmptyMapReservesNoSwarmBots)
+{
+	EXPECT_EQ(0, testScenarioGetSwarmMaxCount());
+	ASSERT_EQ(1, testScenarioLaunch(TESTSCEN_EMPTY_MAP, nullptr));
+	EXPECT_EQ(0, testScenarioIsSwarmActive());
+	EXPECT_EQ(0, testScenarioGetSwarmMaxCount());
 }
 
 } // namespace
