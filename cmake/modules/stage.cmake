@@ -34,7 +34,7 @@ if(TARGET qv_stageload_test)
       modelmgrPrintCounts scenarioTick statIncrement mainGetStageNum viSetUseZBuf netHeartbeatLog
       scenarioSourceMissionGraphRecordPhase mpIsPaused
       bgTick lightsTick bgCalculateGlaresForVisibleRooms artifactsTick bgRender playerUpdateShootRot menuRender
-      lvGetSlowMotionType sndStart bviewSetMotionBlur bviewDrawStatic bviewDrawZoomBlur bviewDrawRocketInterlace
+      lvGetSlowMotionType sndStart bviewSetMotionBlur bviewDrawStatic bviewDrawZoomBlur bviewDrawSlayerRocketInterlace
       currentPlayerInteract bgunReloadIfPossible invReset amReset shardsRender sparksRender weatherRender nbombsRender
       scenarioRenderHud frRenderHud skyRenderOverexposure amRender mpRenderModalText propsRenderBeams
       playerRenderHud chr0f028498)

@@ -13,10 +13,10 @@ using textgbi::emit;
 
 extern "C" {
 
-/* The view effects' static RGBA16 state, command for command. */
+/* The view filters' own (bview.cpp) for programs without them: their static RGBA16 state, command for command. */
 WEAK Gfx *bviewPrepareStaticRgba16(Gfx *gdl, u32 colour, u32 alpha)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	static const u32 head[][2] = {
 		{0xE7000000, 0}, {0xF5100000, 0x05000000}, {0xBA001402, 0}, {0xBB000001, 0xFFFFFFFF}, {0xBA001001, 0},
 		{0xBA001102, 0}, {0xBA000E02, 0}, {0xF5114000, 0}, {0xF2000000, 0x00800020}, {0xBA000C02, 0},

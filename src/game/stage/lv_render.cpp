@@ -308,7 +308,7 @@ Gfx *s_renderVision(Gfx *gdl, player *p)
 	const bool cutscene = g_Vars.tickmode == 6;
 
 	if (p->visionmode == 2 && !cutscene) {
-		gdl = bviewDrawRocketInterlace(gdl, 0xffffffff, 0xffffffff);
+		gdl = bviewDrawSlayerRocketInterlace(gdl, 0xffffffff, 0xffffffff);
 		if (p->badrockettime > 0) {
 			const s32 alpha = p->badrockettime * 255 / 90;
 			gdl = bviewDrawStatic(gdl, 0x4fffffff, alpha > 255 ? 255 : alpha);

@@ -52,7 +52,7 @@ Gfx *bviewDrawMotionBlur(Gfx *gdl, u32 colour, u32 alpha);
 struct sndstate *sndStart(s32 arg0, s16 sound, struct sndstate **handle, s32 vol, s32 pan, f32 pitch, s32 fxbus,
 		s32 fxmix);
 void bviewSetMotionBlur(u32 blur);
-Gfx *bviewDrawRocketInterlace(Gfx *gdl, u32 colour, u32 alpha);
+Gfx *bviewDrawSlayerRocketInterlace(Gfx *gdl, u32 colour, u32 alpha);
 Gfx *bviewDrawStatic(Gfx *gdl, u32 colour, s32 alpha);
 void bviewClearMotionBlur(void);
 Gfx *bviewDrawZoomBlur(Gfx *gdl, u32 colour, s32 alpha, f32 scalex, f32 scaley);

@@ -175,10 +175,11 @@ WEAK struct prop *propFindForInteract(s32 eyespy)
 	return nullptr;
 }
 
-/* The frozen frame: nothing drawn, so the previous frame's pixels stay. */
+/* The view filters' own (bview.cpp) for programs without them: nothing drawn, so the frozen frame keeps the
+ * previous frame's pixels. */
 WEAK Gfx *bviewDrawMotionBlur(Gfx *gdl, u32 colour, u32 alpha)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	(void)colour;
 	(void)alpha;
 	return gdl;
@@ -188,7 +189,7 @@ WEAK s32 g_DebugScreenshotRgb;
 
 WEAK void bviewSetMotionBlur(u32 blur)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	(void)blur;
 }
 
@@ -208,7 +209,7 @@ LV_FALLBACK_GFX(shardsRender)
 LV_FALLBACK_GFX(sparksRender)
 LV_STANDIN_GFX(frRenderHud)
 
-LV_STANDIN_VOID(bviewClearMotionBlur)
+LV_FALLBACK_VOID(bviewClearMotionBlur)
 
 /* Likewise for the use itself: nothing used. */
 WEAK s32 currentPlayerInteract(s32 eyespy)
@@ -218,9 +219,9 @@ WEAK s32 currentPlayerInteract(s32 eyespy)
 	return 1;
 }
 
-WEAK Gfx *bviewDrawRocketInterlace(Gfx *gdl, u32 colour, u32 alpha)
+WEAK Gfx *bviewDrawSlayerRocketInterlace(Gfx *gdl, u32 colour, u32 alpha)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	(void)colour;
 	(void)alpha;
 	return gdl;
@@ -228,7 +229,7 @@ WEAK Gfx *bviewDrawRocketInterlace(Gfx *gdl, u32 colour, u32 alpha)
 
 WEAK Gfx *bviewDrawStatic(Gfx *gdl, u32 colour, s32 alpha)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	(void)colour;
 	(void)alpha;
 	return gdl;
@@ -236,7 +237,7 @@ WEAK Gfx *bviewDrawStatic(Gfx *gdl, u32 colour, s32 alpha)
 
 WEAK Gfx *bviewDrawZoomBlur(Gfx *gdl, u32 colour, s32 alpha, f32 scalex, f32 scaley)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	(void)colour;
 	(void)alpha;
 	(void)scalex;

@@ -52,10 +52,10 @@ struct model *g_TitleModelKLogo2;
 struct model *g_TitleModelQvTwo;
 struct model *g_TitleModelQvThree;
 
-/* Weak: the player view module draws the intro text overlay when built. */
+/* The view filters' own (bview.cpp) for programs without them: nothing drawn. */
 __attribute__((weak)) Gfx *bviewDrawIntroText(Gfx *gdl)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return gdl;
 }
 

@@ -11,7 +11,7 @@
 
 extern "C" {
 
-/* A full-bright lens. */
+/* The vision lenses' own (bview.cpp) for programs without them: a full-bright lens. */
 QV_WEAK u8 var8009caef = 0xff;
 QV_WEAK u8 var8009caf0 = 0xff;
 

@@ -2,8 +2,9 @@
  * Least forms of what the HUD frame and the HUD messages call of
  * subsystems not built yet (declared in hud_local.h and game/hudmsg.h).
  * All are weak: the owner's real one replaces its stand-in wherever it is
- * linked. Nothing is drawn: no render-time gun pass or gun, no gas, nerve-gas or vision-device
- * overlays, no drone view, no countdown timer; the shield colour is black.
+ * linked. Nothing is drawn: no render-time gun pass or gun, no gas or nerve-gas overlays, no
+ * vision-device overlays or horizon scanner where their library is not linked, no drone view, no countdown timer;
+ * the shield colour is black.
  */
 #include "game/hudmsg.h"
 #include "hud_local.h"
@@ -15,6 +16,13 @@
 	QV_WEAK Gfx *name(Gfx *gdl)                                               \
 	{                                                                         \
 		STANDIN();                                                            \
+		return gdl;                                                           \
+	}
+
+#define HUD_FALLBACK_GFX(name)                                                \
+	QV_WEAK Gfx *name(Gfx *gdl)                                               \
+	{                                                                         \
+		LINK_FALLBACK();                                                      \
 		return gdl;                                                           \
 	}
 
@@ -31,11 +39,12 @@ QV_WEAK void bgunRender(Gfx **gdlptr)
 	(void)gdlptr;
 }
 
-HUD_STANDIN_GFX(bviewDrawNvLens)
-HUD_STANDIN_GFX(bviewDrawNvBinoculars)
-HUD_STANDIN_GFX(bviewDrawIrLens)
-HUD_STANDIN_GFX(bviewDrawIrBinoculars)
-HUD_STANDIN_GFX(bviewDrawHorizonScanner)
+/* The vision lenses' and the horizon scanner's own (bview.cpp) for programs without them: nothing drawn. */
+HUD_FALLBACK_GFX(bviewDrawNvLens)
+HUD_FALLBACK_GFX(bviewDrawNvBinoculars)
+HUD_FALLBACK_GFX(bviewDrawIrLens)
+HUD_FALLBACK_GFX(bviewDrawIrBinoculars)
+HUD_FALLBACK_GFX(bviewDrawHorizonScanner)
 HUD_STANDIN_GFX(bviewDrawEyespyMetrics)
 HUD_STANDIN_GFX(countdownTimerRender)
 

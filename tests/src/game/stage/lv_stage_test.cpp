@@ -356,7 +356,7 @@ extern "C" Gfx *__wrap_bviewDrawZoomBlur(Gfx *gdl, u32, s32 alpha, f32, f32)
 	g_effects.emplace_back("zoom", alpha);
 	return gdl;
 }
-extern "C" Gfx *__wrap_bviewDrawRocketInterlace(Gfx *gdl, u32, u32)
+extern "C" Gfx *__wrap_bviewDrawSlayerRocketInterlace(Gfx *gdl, u32, u32)
 {
 	g_effects.emplace_back("interlace", 0);
 	return gdl;
