@@ -395,7 +395,9 @@ s32 scenarioSourceAiGraphExecuteFindCoverWithinDist(chrdata *chr, u16 criteria, 
 
 s32 scenarioSourceAiGraphExecuteFindCoverOutsideDist(chrdata *chr, u16 criteria, s32 refdist, s32 *out_assigned)
 {
-	return s_aiGraphExecuteFindCoverByCriteria(chr, criteria, -refdist, "find_cover_outside_dist",
+	// A stored -2^31 has no negation in 32 bits: it becomes the largest distance.
+	const s32 within = refdist == INT32_MIN ? INT32_MAX : -refdist;
+	return s_aiGraphExecuteFindCoverByCriteria(chr, criteria, within, "find_cover_outside_dist",
 			S().level_ai_find_cover_outside_dist_node_count,
 			"backend=graph.ai.action.find_cover_outside_dist+navigation/covers.json",
 			&S().ai_action_find_cover_outside_dist_logged, out_assigned);

@@ -109,8 +109,9 @@ s32 s_findCoverDist(s32 (*gate)(struct chrdata *, u16, s32, s32 *), bool outside
 		chraiBranch(assigned != 0, label, 9);
 		return 0;
 	}
-	chraiBranch(chr && chr->prop && chrAssignCoverByCriteria(chr, criteria, outside ? -distance : distance) != -1,
-			label, 9);
+	// A stored -2^31 has no negation in 32 bits: outside it becomes the largest distance.
+	const s32 refdist = !outside ? distance : distance == INT32_MIN ? INT32_MAX : -distance;
+	chraiBranch(chr && chr->prop && chrAssignCoverByCriteria(chr, criteria, refdist) != -1, label, 9);
 	return 0;
 }
 

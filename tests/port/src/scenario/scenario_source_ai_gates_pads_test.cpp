@@ -43,6 +43,7 @@ struct Lists {
 		addList("find_cover", { 0x0121, { 0x09, 0x0a, 7 } });
 		addList("find_cover_within_dist", { 0x0122, { 0x09, 0x0a, 0, 0, 0x03, 0xe8, 7 } });
 		addList("find_cover_outside_dist", { 0x0123, { 0x09, 0x0a, 0, 0, 0x03, 0xe8, 7 } });
+		addList("find_cover_outside_dist_min", { 0x0123, { 0x09, 0x0a, 0x80, 0, 0, 0, 7 } });
 		addList("go_to_cover", { 0x0124, { 2 } });
 		addList("check_cover_out_of_sight", { 0x0125, { 7 } });
 		addList("face_cover", { 0x013c, { 7 } });
@@ -200,6 +201,12 @@ std::vector<Row> coverRows()
 	r.push_back({ "find_cover_outside_dist: the distance negated", "find_cover_outside_dist", coverFound(1),
 			{ "chrAssignCoverByCriteria(chr10,2314,-1000)" }, End::Taken,
 			coverSearchNote("find_cover_outside_dist", -1000, 1), {} });
+	// A stored distance of -2^31 has no negation in 32 bits: it is taken as the farthest "within".
+	r.push_back({ "find_cover_outside_dist: the least distance negated", "find_cover_outside_dist_min", coverFound(1),
+			{ "chrAssignCoverByCriteria(chr10,2314,2147483647)" }, End::Taken,
+			coverSearchNote("find_cover_outside_dist", 2147483647, 1), {} });
+	r.push_back({ "find_cover_outside_dist: the least distance, inactive", "find_cover_outside_dist_min",
+			coverFound(1), { "chrAssignCoverByCriteria(chr10,2314,2147483647)" }, End::Taken, "", {}, true });
 	r.push_back({ "go_to_cover", "go_to_cover", withCover(1), { "chrGoToCover(chr10,2)" }, End::Consumed,
 			"SCENARIO.GRAPH: AI action go_to_cover chr_rows=6 source_chr=10 speed=2 cover=1 moved_cover=1 cover_rows=3 "
 			"source={covers} backend=graph.ai.action.go_to_cover+navigation/covers.json",
