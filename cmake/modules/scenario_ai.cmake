@@ -14,6 +14,7 @@ qv_library(qv_scenario_ai APP
     port/src/scenario/scenario_source_ai_gates_sight.cpp
     port/src/scenario/scenario_source_ai_spatial.cpp
     port/src/scenario/scenario_source_ai_state.cpp
+    port/src/scenario/scenario_source_ai_gates_lists.cpp
     # STANDIN (weak): the character actions and queries, chopper modes, gun damage, paths, teams and prop sounds.
     port/src/scenario/scenario_source_ai_standins.cpp)
 if(TARGET qv_scenario_ai)
@@ -135,4 +136,89 @@ qv_test(qv_scenario_ai_squad_program_test
   XVFB TIMEOUT 600)
 if(TARGET qv_scenario_ai_squad_program_test)
   add_dependencies(qv_scenario_ai_squad_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# AI graph gates III, random, print, no-operations and the special lists: rows through the character library's
+# handlers on the gate world, and the same calls and offsets as the legacy path.
+qv_test(qv_scenario_ai_lists_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_lists_test.cpp
+    tests/fixtures/ai_gate_squad_fakes.cpp
+    tests/fixtures/ai_gate_fakes.cpp
+    tests/fixtures/ai_gate_world.cpp
+    tests/port/src/catalog/catalog_svc_fake.cpp
+  DEPS qv_scenario_ai qv_scenario_level qv_scenario_setup qv_scenario qv_chr qv_romimport qv_core qv_engine
+  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
+if(TARGET qv_scenario_ai_lists_test)
+  target_include_directories(qv_scenario_ai_lists_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src
+    ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_compile_definitions(qv_scenario_ai_lists_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+  target_link_options(qv_scenario_ai_lists_test PRIVATE -Wl,--allow-multiple-definition)
+endif()
+
+# AI graph gates III, character properties and inventory: the property copy, the outright kill, the target-is-player
+# test and the autogun team, their rows and the differential through the character library's handlers.
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_props.cpp)
+endif()
+qv_test(qv_scenario_ai_props_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_props_test.cpp
+    tests/fixtures/ai_gate_squad_fakes.cpp
+    tests/fixtures/ai_gate_fakes.cpp
+    tests/fixtures/ai_gate_world.cpp
+    tests/port/src/catalog/catalog_svc_fake.cpp
+  DEPS qv_scenario_ai qv_scenario_level qv_scenario_setup qv_scenario qv_chr qv_romimport qv_core qv_engine
+  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
+if(TARGET qv_scenario_ai_props_test)
+  target_include_directories(qv_scenario_ai_props_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src
+    ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_compile_definitions(qv_scenario_ai_props_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+  target_link_options(qv_scenario_ai_props_test PRIVATE -Wl,--allow-multiple-definition)
+endif()
+
+# AI graph gates III, character stats and flags: the gates, and their rows and differential run through the
+# character library's handlers on the gate world (the shield cheat answering what a row sets).
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_flags.cpp)
+endif()
+qv_test(qv_scenario_ai_flags_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_flags_test.cpp
+    tests/fixtures/ai_gate_squad_fakes.cpp
+    tests/fixtures/ai_gate_fakes.cpp
+    tests/fixtures/ai_gate_world.cpp
+    tests/port/src/catalog/catalog_svc_fake.cpp
+  DEPS qv_scenario_ai qv_scenario_level qv_scenario_setup qv_scenario qv_chr qv_romimport qv_core qv_engine
+  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
+if(TARGET qv_scenario_ai_flags_test)
+  target_include_directories(qv_scenario_ai_flags_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src
+    ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_compile_definitions(qv_scenario_ai_flags_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+  target_link_options(qv_scenario_ai_flags_test PRIVATE -Wl,--allow-multiple-definition LINKER:--wrap=cheatIsActive)
+endif()
+
+# AI graph gates III, doors, lifts and environment: door modes, states and locks, lifts, rain, snow, the alternative
+# sky, the wind, room flags, the environment switch, the cutscene characters and the target distance, through the
+# character library's handlers on the gate world; the door, lift, weather, sky, room light and environment sound
+# operations are recording fakes and the target distance is wrapped.
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_env.cpp)
+endif()
+qv_test(qv_scenario_ai_env_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_env_test.cpp
+    tests/fixtures/ai_gate_env_fakes.cpp
+    tests/fixtures/ai_gate_squad_fakes.cpp
+    tests/fixtures/ai_gate_fakes.cpp
+    tests/fixtures/ai_gate_world.cpp
+    tests/port/src/catalog/catalog_svc_fake.cpp
+  DEPS qv_scenario_ai qv_scenario_level qv_scenario_setup qv_scenario qv_chr qv_romimport qv_core qv_engine
+  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
+if(TARGET qv_scenario_ai_env_test)
+  target_include_directories(qv_scenario_ai_env_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src
+    ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_compile_definitions(qv_scenario_ai_env_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+  target_link_options(qv_scenario_ai_env_test PRIVATE -Wl,--allow-multiple-definition
+    LINKER:--wrap=chrGetDistanceToTarget2)
 endif()

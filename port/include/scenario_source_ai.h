@@ -72,15 +72,15 @@ s32 scenarioSourceAiGraphExecuteDropItem(struct chrdata *chr, u32 modelnum, u32 
  * named after their handlers, with the operands as the handler decodes them (distances and amounts already
  * scaled). The setters of attributes, flags and presets and the toggles of model parts, death animation, HUD
  * piece and references are effect gates: the handler advances whatever they return. */
-s32 scenarioSourceAiGraphExecuteSetList(struct chrdata *basechr, s32 chrnum, s32 listid);
-s32 scenarioSourceAiGraphExecuteSetReturnList(struct chrdata *basechr, struct chopperobj *hovercar, s32 chrnum, s32 listid);
-s32 scenarioSourceAiGraphExecuteSetShotList(struct chrdata *chr, s32 listid);
-s32 scenarioSourceAiGraphExecuteSetPunchDodgeList(struct chrdata *chr, s32 listid);
-s32 scenarioSourceAiGraphExecuteSetShootingAtMeList(struct chrdata *chr, s32 listid);
-s32 scenarioSourceAiGraphExecuteSetDarkRoomList(struct chrdata *chr, s32 listid);
-s32 scenarioSourceAiGraphExecuteSetPlayerDeadList(struct chrdata *chr, s32 listid);
-s32 scenarioSourceAiGraphExecuteReturn(struct chrdata *chr, struct chopperobj *hovercar);
-s32 scenarioSourceAiGraphExecutePrint(struct chrdata *chr, const char *text);
+s32 scenarioSourceAiGraphExecuteSetList(s32 target_preset, u16 list_id);
+s32 scenarioSourceAiGraphExecuteSetReturnList(s32 target_preset, u16 list_id);
+s32 scenarioSourceAiGraphExecuteSetShotList(u16 list_id);
+s32 scenarioSourceAiGraphExecuteSetPunchDodgeList(u16 list_id);
+s32 scenarioSourceAiGraphExecuteSetShootingAtMeList(u16 list_id);
+s32 scenarioSourceAiGraphExecuteSetDarkRoomList(u16 list_id);
+s32 scenarioSourceAiGraphExecuteSetPlayerDeadList(u16 list_id);
+s32 scenarioSourceAiGraphExecuteReturnList(void);
+s32 scenarioSourceAiGraphExecutePrint(void);
 s32 scenarioSourceAiGraphExecuteRandom(struct chrdata *chr);
 s32 scenarioSourceAiGraphExecuteIfRandomLessThan(struct chrdata *chr, struct chopperobj *hovercar, s32 value, s32 label);
 s32 scenarioSourceAiGraphExecuteIfRandomGreaterThan(struct chrdata *chr, struct chopperobj *hovercar, s32 value, s32 label);
@@ -110,15 +110,15 @@ s32 scenarioSourceAiGraphExecuteSetRecoverySpeed(struct chrdata *chr, s32 value)
 s32 scenarioSourceAiGraphExecuteSetAccuracy(struct chrdata *chr, s32 value);
 s32 scenarioSourceAiGraphExecuteSetDodgeRating(struct chrdata *chr, s32 mode, s32 value);
 s32 scenarioSourceAiGraphExecuteSetUnarmedDodgeRating(struct chrdata *chr, s32 value);
-s32 scenarioSourceAiGraphExecuteSetFlag(struct chrdata *chr, u32 flags, s32 bank);
-s32 scenarioSourceAiGraphExecuteUnsetFlag(struct chrdata *chr, u32 flags, s32 bank);
-s32 scenarioSourceAiGraphExecuteIfHasFlag(struct chrdata *chr, u32 flags, s32 sense, s32 bank, s32 label);
-s32 scenarioSourceAiGraphExecuteChrSetFlag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 bank);
-s32 scenarioSourceAiGraphExecuteChrUnsetFlag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 bank);
-s32 scenarioSourceAiGraphExecuteIfChrHasFlag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 bank, s32 label);
-s32 scenarioSourceAiGraphExecuteSetStageFlag(struct chrdata *chr, u32 flags);
-s32 scenarioSourceAiGraphExecuteUnsetStageFlag(struct chrdata *chr, u32 flags);
-s32 scenarioSourceAiGraphExecuteIfStageFlagEq(struct chrdata *chr, u32 flags, s32 sense, s32 label);
+s32 scenarioSourceAiGraphExecuteSetFlag(struct chrdata *chr, u32 flags, u8 bank);
+s32 scenarioSourceAiGraphExecuteUnsetFlag(struct chrdata *chr, u32 flags, u8 bank);
+s32 scenarioSourceAiGraphExecuteIfHasFlag(struct chrdata *chr, u32 flags, u8 bank, s32 invert, s32 label);
+s32 scenarioSourceAiGraphExecuteChrSetFlag(struct chrdata *basechr, s32 chrnum, u32 flags, u8 bank);
+s32 scenarioSourceAiGraphExecuteChrUnsetFlag(struct chrdata *basechr, s32 chrnum, u32 flags, u8 bank);
+s32 scenarioSourceAiGraphExecuteIfChrHasFlag(struct chrdata *basechr, s32 chrnum, u32 flags, u8 bank, s32 label);
+s32 scenarioSourceAiGraphExecuteSetStageFlag(u32 flags);
+s32 scenarioSourceAiGraphExecuteUnsetStageFlag(u32 flags);
+s32 scenarioSourceAiGraphExecuteIfStageFlagEq(u32 flags, s32 expected, s32 label);
 s32 scenarioSourceAiGraphExecuteSetChrflag(struct chrdata *chr, u32 flags);
 s32 scenarioSourceAiGraphExecuteUnsetChrflag(struct chrdata *chr, u32 flags);
 s32 scenarioSourceAiGraphExecuteIfHasChrflag(struct chrdata *chr, u32 flags, s32 label);
@@ -128,15 +128,11 @@ s32 scenarioSourceAiGraphExecuteIfChrHasChrflag(struct chrdata *basechr, s32 chr
 s32 scenarioSourceAiGraphExecuteChrSetHiddenFlag(struct chrdata *basechr, s32 chrnum, u32 flags);
 s32 scenarioSourceAiGraphExecuteChrUnsetHiddenFlag(struct chrdata *basechr, s32 chrnum, u32 flags);
 s32 scenarioSourceAiGraphExecuteIfChrHasHiddenFlag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 label);
-s32 scenarioSourceAiGraphExecuteSetObjFlag(struct chrdata *chr, s32 tag, u32 flags);
-s32 scenarioSourceAiGraphExecuteUnsetObjFlag(struct chrdata *chr, s32 tag, u32 flags);
-s32 scenarioSourceAiGraphExecuteIfObjHasFlag(struct chrdata *chr, s32 tag, u32 flags, s32 label);
-s32 scenarioSourceAiGraphExecuteSetObjFlag2(struct chrdata *chr, s32 tag, u32 flags);
-s32 scenarioSourceAiGraphExecuteUnsetObjFlag2(struct chrdata *chr, s32 tag, u32 flags);
-s32 scenarioSourceAiGraphExecuteIfObjHasFlag2(struct chrdata *chr, s32 tag, u32 flags, s32 label);
-s32 scenarioSourceAiGraphExecuteSetObjFlag3(struct chrdata *chr, s32 tag, u32 flags);
-s32 scenarioSourceAiGraphExecuteUnsetObjFlag3(struct chrdata *chr, s32 tag, u32 flags);
-s32 scenarioSourceAiGraphExecuteIfObjHasFlag3(struct chrdata *chr, s32 tag, u32 flags, s32 label);
+/* One gate per operation for an object's three flag words: the handler passes its bank (1 flags, 2 flags2, 3
+ * flags3). */
+s32 scenarioSourceAiGraphExecuteSetObjFlag(s32 tag_id, u32 flags, s32 bank);
+s32 scenarioSourceAiGraphExecuteUnsetObjFlag(s32 tag_id, u32 flags, s32 bank);
+s32 scenarioSourceAiGraphExecuteIfObjHasFlag(s32 tag_id, u32 flags, s32 bank, s32 label);
 s32 scenarioSourceAiGraphExecuteSetChrPreset(struct chrdata *chr, s32 chrpreset);
 s32 scenarioSourceAiGraphExecuteSetChrTarget(struct chrdata *basechr, s32 chrnum, s32 chrpreset);
 s32 scenarioSourceAiGraphExecuteSetPadPreset(struct chrdata *chr, s32 pad);
@@ -178,14 +174,14 @@ s32 scenarioSourceAiGraphExecuteIfUsingLift(struct chrdata *chr, s32 label);
 
 // [SECTION] environment
 
-/* configure_rain (0x018b) and configure_snow (0x01b6), 3 bytes: the running character, intensity byte 2. Effect
- * gates: the handler advances whatever they return. */
-s32 scenarioSourceAiGraphExecuteConfigureRain(struct chrdata *chr, s32 intensity);
-s32 scenarioSourceAiGraphExecuteConfigureSnow(struct chrdata *chr, s32 intensity);
-/* set_room_flag (0x01d4, 6 bytes: room s16 bytes 2-3, flags bytes 4-5) and configure_environment (0x01d6, 6 bytes:
- * room s16 bytes 2-3, operation byte 4, value byte 5): the running character and those operands. Effect gates. */
-s32 scenarioSourceAiGraphExecuteSetRoomFlag(struct chrdata *chr, s32 room, s32 flags);
-s32 scenarioSourceAiGraphExecuteConfigureEnvironment(struct chrdata *chr, s32 room, s32 operation, s32 value);
+/* configure_rain (0x018b) and configure_snow (0x01b6), 3 bytes: intensity byte 2. Effect gates: the handler
+ * advances whatever they return (scenario_source_ai_gates_env.cpp). */
+s32 scenarioSourceAiGraphExecuteConfigureRain(u32 intensity);
+s32 scenarioSourceAiGraphExecuteConfigureSnow(u32 intensity);
+/* set_room_flag (0x01d4, 6 bytes: room bytes 2-3 and flag bytes 4-5, each s16) and configure_environment (0x01d6,
+ * 6 bytes: room s16 bytes 2-3, command byte 4, value byte 5). Effect gates; room writes stay inside the room table. */
+s32 scenarioSourceAiGraphExecuteSetRoomFlag(s32 roomnum, s32 flag);
+s32 scenarioSourceAiGraphExecuteConfigureEnvironment(s32 roomnum, s32 command, s32 value);
 
 // [SECTION] squad tactics
 
@@ -370,8 +366,9 @@ s32 scenarioSourceAiGraphExecuteDoPresetAnimation(struct chrdata *chr, s32 prese
 s32 scenarioSourceAiGraphExecuteIfTargetYDifferenceLessThan(struct chrdata *chr, f32 threshold, s32 label);
 s32 scenarioSourceAiGraphExecuteIfVolumeFree(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteIfPounceBits(struct chrdata *chr, s32 value, s32 label);
-s32 scenarioSourceAiGraphExecuteIfDistanceToTarget2LessThan(struct chrdata *chr, f32 distance, s32 label);
-s32 scenarioSourceAiGraphExecuteIfDistanceToTarget2GreaterThan(struct chrdata *chr, f32 distance, s32 label);
+/* if_distance_to_target2_less_than (0x01d7) and _greater_than (0x01d8), 5 bytes: the running character, the distance
+ * (bytes 2-3 times 10), greater_than 0 or 1 by the handler, label byte 4. A condition gate: it takes the branch. */
+s32 scenarioSourceAiGraphExecuteIfDistanceToTarget2(struct chrdata *chr, f32 distance, s32 greater_than, s32 label);
 
 // [SECTION] objects, doors, items, weapons and hats
 

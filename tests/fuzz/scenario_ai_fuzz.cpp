@@ -16,6 +16,10 @@
 #include "ai_gate_world.h"
 #include "scenario_ai_fuzz_conditions.h"
 #include "scenario_ai_fuzz_squad.h"
+#include "scenario_ai_fuzz_lists.h"
+#include "scenario_ai_fuzz_props.h"
+#include "scenario_ai_fuzz_flags.h"
+#include "scenario_ai_fuzz_env.h"
 #include "game/ailist_bytecode.h"
 #include "scenario/scenario_source_ai_internal.h"
 #include "system.h"
@@ -32,7 +36,10 @@ struct Input {
 };
 
 const uint16_t kOpcodes[] = { 0x0009, 0x000a, 0x0024, 0x0025, 0x0026, 0x000f, 0x0010, 0x0011, 0x0012, 0x0013, 0x0014,
-	0x0015, 0x0016, 0x01ba, 0x00f0, 0x00f1, 0x0017, 0x0018, 0x0019, 0x001a, 0x001b, 0x001c, 0x0002, 0x0003 };
+	0x0015, 0x0016, 0x01ba, 0x00f0, 0x00f1, 0x0017, 0x0018, 0x0019, 0x001a, 0x001b, 0x001c, 0x0002, 0x0003,
+	// after the first 24: the door, lift, weather, sky, room, cutscene-character and target-distance
+	// commands, chosen by the next byte
+	0x006c };
 
 /* The state as activation leaves it, with a few counts and sources knocked out as a hand-set record could. */
 void s_activated(Input &in)
@@ -60,6 +67,21 @@ void s_activated(Input &in)
 	}
 }
 
+/* The character stats and flags commands, or (the top bit of the choice set) the gun distance, auto-walk test,
+ * looking-at-object, property copy, kill, target-is-player, p1p2, cloak and autogun team commands. */
+uint16_t s_flagsOrProps(uint8_t choice)
+{
+	constexpr size_t f = sizeof(fuzzflags::kOpcodes) / sizeof(uint16_t);
+	constexpr size_t p = sizeof(fuzzprops::kOpcodes) / sizeof(uint16_t);
+	return (choice & 0x80) ? fuzzprops::kOpcodes[(choice & 0x7f) % p] : fuzzflags::kOpcodes[choice % f];
+}
+
+/* The door, lift, weather, sky, room, cutscene-character and target-distance commands. */
+uint16_t s_envOpcode(uint8_t choice)
+{
+	return fuzzenv::kOpcodes[choice % (sizeof(fuzzenv::kOpcodes) / sizeof(uint16_t))];
+}
+
 /* A valid list: commands of the table, their operands from the input, then the end command. */
 std::vector<u8> s_list(Input &in)
 {
@@ -71,13 +93,22 @@ std::vector<u8> s_list(Input &in)
 		constexpr size_t m = sizeof(fuzzcond::kOpcodes) / sizeof(fuzzcond::kOpcodes[0]);
 		const uint8_t pick = in.byte();
 		constexpr size_t q = sizeof(fuzzsquad::kOpcodes) / sizeof(fuzzsquad::kOpcodes[0]);
-		// A pick with its top bit set: the pads, cover, squad, movement and perception commands.
-		const uint16_t opcode = (pick & 0x80) ? fuzzsquad::kOpcodes[(pick & 0x7f) % q]
+		// A pick with its top bit set (not the next): the pads, cover, squad, movement and perception commands.
+		constexpr size_t r = sizeof(fuzzlists::kOpcodes) / sizeof(fuzzlists::kOpcodes[0]);
+		// The two top bits set: the random, print, no-operation and special-list commands.
+		uint16_t opcode = (pick & 0xc0) == 0xc0 ? fuzzlists::kOpcodes[(pick & 0x3f) % r]
+				: (pick & 0x80)                       ? fuzzsquad::kOpcodes[(pick & 0x7f) % q]
 				: (pick & 1)                  ? fuzzcond::kOpcodes[(pick >> 1) % m]
-											  : kOpcodes[(pick >> 1) % n];
-		const u32 len = chraiCommandLengthForOpcode(opcode);
+				// Bit 1 (an even pick): the character stats and flags commands, chosen by the next byte.
+				: (pick & 2) ? s_flagsOrProps(in.byte())
+											  : kOpcodes[(pick >> 2) % n];
+		const u32 len = chraiCommandLengthForOpcode(opcode == 0x006c ? (opcode = s_envOpcode(in.byte())) : opcode);
 		list.push_back((u8)(opcode >> 8));
 		list.push_back((u8)opcode);
+		if (opcode == 0x00b5) {
+			fuzzlists::printText(list, [&in] { return in.byte(); });
+			continue;
+		}
 		for (u32 b = 2; b < len; b++) {
 			list.push_back(in.byte());
 		}
@@ -97,7 +128,7 @@ void s_writeSeeds()
 	const std::vector<uint8_t> world = b;
 	b.push_back(23);
 	for (uint8_t op = 0; op < 24; op++) {
-		b.insert(b.end(), { (uint8_t)(op * 2), 10, 3, 5, 0, 7, 7 });
+		b.insert(b.end(), { (uint8_t)(op * 4), 10, 3, 5, 0, 7, 7 });
 	}
 	fuzzseeds::writeSeed("seed_all_commands", b);
 	// The perception and state conditions, 24 to a list.
@@ -124,6 +155,60 @@ void s_writeSeeds()
 			}
 		}
 		fuzzseeds::writeSeed(("seed_squad_" + std::to_string(first / 24 + 1)).c_str(), c);
+	}
+	// The random, print, no-operation and special-list commands, each once.
+	{
+		std::vector<uint8_t> c = world;
+		c.push_back(23);
+		constexpr size_t r = sizeof(fuzzlists::kOpcodes) / sizeof(fuzzlists::kOpcodes[0]);
+		for (size_t i = 0; i < r; i++) {
+			c.insert(c.end(), { (uint8_t)(0xc0 | i), 40, 7 });
+		}
+		fuzzseeds::writeSeed("seed_lists", c);
+	}
+	// The character stats and flags commands, each once: characters 10 and 11, tag 2, flag word 0x01000003.
+	{
+		std::vector<uint8_t> c = world;
+		c.push_back(23);
+		constexpr size_t f = sizeof(fuzzflags::kOpcodes) / sizeof(fuzzflags::kOpcodes[0]);
+		for (size_t i = 0; i < f; i++) {
+			const u32 len = chraiCommandLengthForOpcode(fuzzflags::kOpcodes[i]);
+			const uint8_t operands[] = { 11, 1, 0, 0, 3, 1, 7, 7 };
+			c.push_back(2);
+			c.push_back((uint8_t)i);
+			c.insert(c.end(), operands, operands + (len - 2 < 8 ? len - 2 : 8));
+		}
+		fuzzseeds::writeSeed("seed_flags", c);
+	}
+	// The gun distance, auto-walk, looking-at-object, property copy, kill, target-is-player, p1p2, cloak and
+	// autogun team commands, each once.
+	{
+		std::vector<uint8_t> c = world;
+		c.push_back(23);
+		constexpr size_t p = sizeof(fuzzprops::kOpcodes) / sizeof(fuzzprops::kOpcodes[0]);
+		for (size_t i = 0; i < p; i++) {
+			const u32 len = chraiCommandLengthForOpcode(fuzzprops::kOpcodes[i]);
+			const uint8_t operands[] = { 11, 1, 0, 7, 7, 7, 7 };
+			c.push_back(2);
+			c.push_back((uint8_t)(0x80 | i));
+			c.insert(c.end(), operands, operands + (len - 2 < 7 ? len - 2 : 7));
+		}
+		fuzzseeds::writeSeed("seed_props", c);
+	}
+	// The door, lift, weather, sky, room, cutscene-character and target-distance commands, each once: tag 2, room 2,
+	// command 9.
+	{
+		std::vector<uint8_t> c = world;
+		constexpr uint8_t e = sizeof(fuzzenv::kOpcodes) / sizeof(fuzzenv::kOpcodes[0]);
+		c.push_back(e);
+		for (uint8_t i = 0; i < e; i++) {
+			const u32 len = chraiCommandLengthForOpcode(fuzzenv::kOpcodes[i]);
+			const uint8_t operands[] = { 0, 2, 9, 1, 7, 7 };
+			c.push_back(24 * 4);
+			c.push_back(i);
+			c.insert(c.end(), operands, operands + (len - 2 < 6 ? len - 2 : 6));
+		}
+		fuzzseeds::writeSeed("seed_env", c);
 	}
 }
 
@@ -185,7 +270,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		}
 		aigate::Step st;
 		st.before = g_Vars.aioffset;
-		if (!fuzzsquad::run(&st.gate) && !fuzzcond::run(&st.gate)) {
+		if (!fuzzlists::run(&st.gate) && !fuzzsquad::run(&st.gate) && !fuzzcond::run(&st.gate)
+				&& !fuzzflags::run(&st.gate) && !fuzzprops::run(&st.gate) && !fuzzenv::run(&st.gate)) {
 			st = aigate::run();
 		}
 		if (st.gate && g_Vars.aioffset == st.before) {

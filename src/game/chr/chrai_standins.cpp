@@ -259,97 +259,85 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrMoveToPad(struct chrdata *basechr, s3
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfUsingLift(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)chr;
 	(void)label;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetList(struct chrdata *basechr, s32 chrnum, s32 listid)
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetList(s32 target_preset, u16 list_id)
 {
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)listid;
+	LINK_FALLBACK();
+	(void)target_preset;
+	(void)list_id;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetReturnList(struct chrdata *basechr, struct chopperobj *hovercar, s32 chrnum, s32 listid)
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetReturnList(s32 target_preset, u16 list_id)
 {
-	STANDIN();
-	(void)basechr;
-	(void)hovercar;
-	(void)chrnum;
-	(void)listid;
+	LINK_FALLBACK();
+	(void)target_preset;
+	(void)list_id;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetShotList(struct chrdata *chr, s32 listid)
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetShotList(u16 list_id)
 {
-	STANDIN();
-	(void)chr;
-	(void)listid;
+	LINK_FALLBACK();
+	(void)list_id;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetPunchDodgeList(struct chrdata *chr, s32 listid)
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPunchDodgeList(u16 list_id)
 {
-	STANDIN();
-	(void)chr;
-	(void)listid;
+	LINK_FALLBACK();
+	(void)list_id;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetShootingAtMeList(struct chrdata *chr, s32 listid)
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetShootingAtMeList(u16 list_id)
 {
-	STANDIN();
-	(void)chr;
-	(void)listid;
+	LINK_FALLBACK();
+	(void)list_id;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetDarkRoomList(struct chrdata *chr, s32 listid)
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetDarkRoomList(u16 list_id)
 {
-	STANDIN();
-	(void)chr;
-	(void)listid;
+	LINK_FALLBACK();
+	(void)list_id;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetPlayerDeadList(struct chrdata *chr, s32 listid)
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPlayerDeadList(u16 list_id)
 {
-	STANDIN();
-	(void)chr;
-	(void)listid;
+	LINK_FALLBACK();
+	(void)list_id;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteReturn(struct chrdata *chr, struct chopperobj *hovercar)
+QV_WEAK s32 scenarioSourceAiGraphExecuteReturnList(void)
 {
-	STANDIN();
-	(void)chr;
-	(void)hovercar;
+	LINK_FALLBACK();
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecutePrint(struct chrdata *chr, const char *text)
+QV_WEAK s32 scenarioSourceAiGraphExecutePrint(void)
 {
-	STANDIN();
-	(void)chr;
-	(void)text;
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteRandom(struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfRandomLessThan(struct chrdata *chr, struct chopperobj *hovercar, s32 value, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)hovercar;
 	(void)value;
@@ -359,7 +347,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfRandomLessThan(struct chrdata *chr, st
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfRandomGreaterThan(struct chrdata *chr, struct chopperobj *hovercar, s32 value, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)hovercar;
 	(void)value;
@@ -369,7 +357,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfRandomGreaterThan(struct chrdata *chr,
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteNoOp(const char *opcode, s32 length)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)opcode;
 	(void)length;
 	return 0;
@@ -528,314 +516,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetMaxDamage(struct chrdata *basechr, st
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteAddHealth(struct chrdata *chr, f32 health)
-{
-	STANDIN();
-	(void)chr;
-	(void)health;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetShield(struct chrdata *chr, f32 shield)
-{
-	STANDIN();
-	(void)chr;
-	(void)shield;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetReactionSpeed(struct chrdata *chr, s32 value)
-{
-	STANDIN();
-	(void)chr;
-	(void)value;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetRecoverySpeed(struct chrdata *chr, s32 value)
-{
-	STANDIN();
-	(void)chr;
-	(void)value;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetAccuracy(struct chrdata *chr, s32 value)
-{
-	STANDIN();
-	(void)chr;
-	(void)value;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetDodgeRating(struct chrdata *chr, s32 mode, s32 value)
-{
-	STANDIN();
-	(void)chr;
-	(void)mode;
-	(void)value;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetUnarmedDodgeRating(struct chrdata *chr, s32 value)
-{
-	STANDIN();
-	(void)chr;
-	(void)value;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetFlag(struct chrdata *chr, u32 flags, s32 bank)
-{
-	STANDIN();
-	(void)chr;
-	(void)flags;
-	(void)bank;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteUnsetFlag(struct chrdata *chr, u32 flags, s32 bank)
-{
-	STANDIN();
-	(void)chr;
-	(void)flags;
-	(void)bank;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfHasFlag(struct chrdata *chr, u32 flags, s32 sense, s32 bank, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)flags;
-	(void)sense;
-	(void)bank;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetFlag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 bank)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)flags;
-	(void)bank;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteChrUnsetFlag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 bank)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)flags;
-	(void)bank;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasFlag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 bank, s32 label)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)flags;
-	(void)bank;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetStageFlag(struct chrdata *chr, u32 flags)
-{
-	STANDIN();
-	(void)chr;
-	(void)flags;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteUnsetStageFlag(struct chrdata *chr, u32 flags)
-{
-	STANDIN();
-	(void)chr;
-	(void)flags;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfStageFlagEq(struct chrdata *chr, u32 flags, s32 sense, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)flags;
-	(void)sense;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrflag(struct chrdata *chr, u32 flags)
-{
-	STANDIN();
-	(void)chr;
-	(void)flags;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteUnsetChrflag(struct chrdata *chr, u32 flags)
-{
-	STANDIN();
-	(void)chr;
-	(void)flags;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfHasChrflag(struct chrdata *chr, u32 flags, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)flags;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetChrflag(struct chrdata *basechr, s32 chrnum, u32 flags)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)flags;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteChrUnsetChrflag(struct chrdata *basechr, s32 chrnum, u32 flags)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)flags;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasChrflag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 label)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)flags;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetHiddenFlag(struct chrdata *basechr, s32 chrnum, u32 flags)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)flags;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteChrUnsetHiddenFlag(struct chrdata *basechr, s32 chrnum, u32 flags)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)flags;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasHiddenFlag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 label)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)flags;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjFlag(struct chrdata *chr, s32 tag, u32 flags)
-{
-	STANDIN();
-	(void)chr;
-	(void)tag;
-	(void)flags;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteUnsetObjFlag(struct chrdata *chr, s32 tag, u32 flags)
-{
-	STANDIN();
-	(void)chr;
-	(void)tag;
-	(void)flags;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjHasFlag(struct chrdata *chr, s32 tag, u32 flags, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)tag;
-	(void)flags;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjFlag2(struct chrdata *chr, s32 tag, u32 flags)
-{
-	STANDIN();
-	(void)chr;
-	(void)tag;
-	(void)flags;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteUnsetObjFlag2(struct chrdata *chr, s32 tag, u32 flags)
-{
-	STANDIN();
-	(void)chr;
-	(void)tag;
-	(void)flags;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjHasFlag2(struct chrdata *chr, s32 tag, u32 flags, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)tag;
-	(void)flags;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjFlag3(struct chrdata *chr, s32 tag, u32 flags)
-{
-	STANDIN();
-	(void)chr;
-	(void)tag;
-	(void)flags;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteUnsetObjFlag3(struct chrdata *chr, s32 tag, u32 flags)
-{
-	STANDIN();
-	(void)chr;
-	(void)tag;
-	(void)flags;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjHasFlag3(struct chrdata *chr, s32 tag, u32 flags, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)tag;
-	(void)flags;
-	(void)label;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetTarget(struct chrdata *chr, struct chopperobj *hovercar, s32 chrnum,
 	s32 mode, s32 flags)
 {
@@ -940,7 +620,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteDamageChrByAmount(struct chrdata *basech
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrCopyProperties(struct chrdata *basechr, s32 chrnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)label;
@@ -967,7 +647,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrSpecialDeathAnimation(struct chrda
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetCloaked(struct chrdata *basechr, s32 chrnum, s32 on, s32 value)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)on;
@@ -1004,7 +684,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetDrZudedoImages(struct chrdata *basech
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrKill(struct chrdata *basechr, s32 chrnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	return 0;
@@ -1017,37 +697,34 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteRemoveReferencesToChr(struct chrdata *ch
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteConfigureRain(struct chrdata *chr, s32 intensity)
+// The weather, sky and room gates, for programs that link the characters without the scenario library.
+QV_WEAK s32 scenarioSourceAiGraphExecuteConfigureRain(u32 intensity)
 {
-	STANDIN();
-	(void)chr;
+	LINK_FALLBACK();
 	(void)intensity;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteConfigureSnow(struct chrdata *chr, s32 intensity)
+QV_WEAK s32 scenarioSourceAiGraphExecuteConfigureSnow(u32 intensity)
 {
-	STANDIN();
-	(void)chr;
+	LINK_FALLBACK();
 	(void)intensity;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetRoomFlag(struct chrdata *chr, s32 room, s32 flags)
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetRoomFlag(s32 roomnum, s32 flag)
 {
-	STANDIN();
-	(void)chr;
-	(void)room;
-	(void)flags;
+	LINK_FALLBACK();
+	(void)roomnum;
+	(void)flag;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteConfigureEnvironment(struct chrdata *chr, s32 room, s32 operation, s32 value)
+QV_WEAK s32 scenarioSourceAiGraphExecuteConfigureEnvironment(s32 roomnum, s32 command, s32 value)
 {
-	STANDIN();
-	(void)chr;
-	(void)room;
-	(void)operation;
+	LINK_FALLBACK();
+	(void)roomnum;
+	(void)command;
 	(void)value;
 	return 0;
 }
@@ -2111,7 +1788,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteDoGunCommand(struct chrdata *chr, s32 mo
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToGunLessThan(struct chrdata *chr, f32 distance, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)distance;
 	(void)label;
@@ -2137,7 +1814,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecutePunchOrKick(struct chrdata *chr, s32 rev
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetIsPlayer(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -2212,20 +1889,12 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfPounceBits(struct chrdata *chr, s32 va
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToTarget2LessThan(struct chrdata *chr, f32 distance, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToTarget2(struct chrdata *chr, f32 distance, s32 greater_than, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)chr;
 	(void)distance;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToTarget2GreaterThan(struct chrdata *chr, f32 distance, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)distance;
+	(void)greater_than;
 	(void)label;
 	return 0;
 }
@@ -2352,21 +2021,21 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteObjectMoveToPad(s32 tag_id, s32 padnum)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteOpenDoor(s32 tag_id)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)tag_id;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteCloseDoor(s32 tag_id)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)tag_id;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfDoorState(s32 tag_id, u32 states, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)tag_id;
 	(void)states;
 	(void)label;
@@ -2375,7 +2044,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfDoorState(s32 tag_id, u32 states, s32 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectIsDoor(s32 tag_id, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)tag_id;
 	(void)label;
 	return 0;
@@ -2383,7 +2052,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectIsDoor(s32 tag_id, s32 label)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteLockDoor(s32 tag_id, u32 bits)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)tag_id;
 	(void)bits;
 	return 0;
@@ -2391,7 +2060,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteLockDoor(s32 tag_id, u32 bits)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteUnlockDoor(s32 tag_id, u32 bits)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)tag_id;
 	(void)bits;
 	return 0;
@@ -2399,7 +2068,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteUnlockDoor(s32 tag_id, u32 bits)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfDoorLocked(s32 tag_id, u32 bits, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)tag_id;
 	(void)bits;
 	(void)label;
@@ -2702,7 +2371,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetFiringInCutscene(struct chrdata *b
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteShowCutsceneChrs(s32 show)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)show;
 	return 0;
 }
@@ -2858,7 +2527,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecutePlayerAutoWalk(struct chrdata *basechr, 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerAutoWalkFinished(struct chrdata *basechr, s32 chrnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)label;
@@ -2867,7 +2536,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerAutoWalkFinished(struct chrdata 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerLookingAtObject(struct chrdata *basechr, s32 chrnum, s32 tag_id, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)tag_id;
@@ -2898,7 +2567,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrGrabObject(struct chrdata *basechr, s
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteToggleP1P2(struct chrdata *basechr, s32 chrnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	return 0;
@@ -2906,7 +2575,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteToggleP1P2(struct chrdata *basechr, s32 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetP1P2(struct chrdata *basechr, s32 chrnum, s32 target_chrnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)target_chrnum;
@@ -3086,7 +2755,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteShufflePelagicSwitches(void)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSwitchToAltSky(void)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	return 0;
 }
 
@@ -3111,7 +2780,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetTintedGlassEnabled(s32 enable)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetWindSpeed(s32 speed)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)speed;
 	return 0;
 }
@@ -3261,7 +2930,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfY(struct chrdata *basechr, s32 chrnum,
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfLiftStationary(s32 tag_id, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)tag_id;
 	(void)label;
 	return 0;
@@ -3269,7 +2938,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfLiftStationary(s32 tag_id, s32 label)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteLiftGoToStop(s32 tag_id, s32 stop)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)tag_id;
 	(void)stop;
 	return 0;
@@ -3277,7 +2946,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteLiftGoToStop(s32 tag_id, s32 stop)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfLiftAtStop(s32 tag_id, s32 stop, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)tag_id;
 	(void)stop;
 	(void)label;
@@ -3286,7 +2955,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfLiftAtStop(s32 tag_id, s32 stop, s32 l
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteActivateLift(s32 liftnum, s32 tag_id)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)liftnum;
 	(void)tag_id;
 	return 0;
@@ -3322,7 +2991,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjHealth(s32 tag_id, s32 value)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetAutogunTargetTeam(s32 tag_id, s32 team)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)tag_id;
 	(void)team;
 	return 0;
@@ -3753,6 +3422,258 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfHeardTargetRecently(struct chrdata *ch
 {
 	LINK_FALLBACK();
 	(void)chr;
+	(void)label;
+	return 0;
+}
+
+// [SECTION] the gates of character stats and flags, for programs that link the characters without the scenario
+// library
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteAddHealth(struct chrdata *chr, f32 amount)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)amount;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetShield(struct chrdata *chr, f32 amount)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)amount;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetReactionSpeed(struct chrdata *chr, s32 speed)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)speed;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetRecoverySpeed(struct chrdata *chr, s32 speed)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)speed;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetAccuracy(struct chrdata *chr, s32 accuracy)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)accuracy;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetDodgeRating(struct chrdata *chr, s32 mode, s32 rating)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)mode;
+	(void)rating;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetUnarmedDodgeRating(struct chrdata *chr, s32 rating)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)rating;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetFlag(struct chrdata *chr, u32 flags, u8 bank)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)flags;
+	(void)bank;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteUnsetFlag(struct chrdata *chr, u32 flags, u8 bank)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)flags;
+	(void)bank;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfHasFlag(struct chrdata *chr, u32 flags, u8 bank, s32 invert, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)flags;
+	(void)bank;
+	(void)invert;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetFlag(struct chrdata *basechr, s32 chrnum, u32 flags, u8 bank)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)flags;
+	(void)bank;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrUnsetFlag(struct chrdata *basechr, s32 chrnum, u32 flags, u8 bank)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)flags;
+	(void)bank;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasFlag(struct chrdata *basechr, s32 chrnum, u32 flags, u8 bank, s32 label)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)flags;
+	(void)bank;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetStageFlag(u32 flags)
+{
+	LINK_FALLBACK();
+	(void)flags;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteUnsetStageFlag(u32 flags)
+{
+	LINK_FALLBACK();
+	(void)flags;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfStageFlagEq(u32 flags, s32 expected, s32 label)
+{
+	LINK_FALLBACK();
+	(void)flags;
+	(void)expected;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrflag(struct chrdata *chr, u32 flags)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)flags;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteUnsetChrflag(struct chrdata *chr, u32 flags)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)flags;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfHasChrflag(struct chrdata *chr, u32 flags, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)flags;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetChrflag(struct chrdata *basechr, s32 chrnum, u32 flags)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)flags;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrUnsetChrflag(struct chrdata *basechr, s32 chrnum, u32 flags)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)flags;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasChrflag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 label)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)flags;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetHiddenFlag(struct chrdata *basechr, s32 chrnum, u32 flags)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)flags;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrUnsetHiddenFlag(struct chrdata *basechr, s32 chrnum, u32 flags)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)flags;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasHiddenFlag(struct chrdata *basechr, s32 chrnum, u32 flags, s32 label)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)flags;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjFlag(s32 tag_id, u32 flags, s32 bank)
+{
+	LINK_FALLBACK();
+	(void)tag_id;
+	(void)flags;
+	(void)bank;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteUnsetObjFlag(s32 tag_id, u32 flags, s32 bank)
+{
+	LINK_FALLBACK();
+	(void)tag_id;
+	(void)flags;
+	(void)bank;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjHasFlag(s32 tag_id, u32 flags, s32 bank, s32 label)
+{
+	LINK_FALLBACK();
+	(void)tag_id;
+	(void)flags;
+	(void)bank;
 	(void)label;
 	return 0;
 }

@@ -153,7 +153,7 @@ s32 aiSetList(void)
 	const u8 chrbyte = chraiByte(2);
 	const s32 listid = chraiWord(3);
 	u8 *list = ailistFindById(listid);
-	if (scenarioSourceAiGraphExecuteSetList(g_Vars.chrdata, chrbyte, listid)) {
+	if (scenarioSourceAiGraphExecuteSetList(chrbyte, (u16)listid)) {
 		return 0;
 	}
 	if (chrbyte == CHRREF_SELF) {
@@ -176,7 +176,7 @@ s32 aiSetReturnList(void)
 {
 	const u8 chrbyte = chraiByte(2);
 	const s16 listid = (s16)chraiWord(3);
-	if (scenarioSourceAiGraphExecuteSetReturnList(g_Vars.chrdata, g_Vars.hovercar, chrbyte, listid)) {
+	if (scenarioSourceAiGraphExecuteSetReturnList(chrbyte, (u16)listid)) {
 		return 0;
 	}
 	if (g_Vars.chrdata) {
@@ -196,10 +196,10 @@ s32 aiSetReturnList(void)
 }
 
 /* The special lists of the running character: set-shot, punch-dodge, shooting-at-me, dark-room, player-dead. */
-static s32 s_setSpecialList(s32 (*gate)(struct chrdata *, s32), s16 chrdata::*field)
+static s32 s_setSpecialList(s32 (*gate)(u16), s16 chrdata::*field)
 {
 	const s16 listid = (s16)chraiWord(2);
-	if (gate(g_Vars.chrdata, listid)) {
+	if (gate((u16)listid)) {
 		return 0;
 	}
 	if (g_Vars.chrdata) {
@@ -236,7 +236,7 @@ s32 aiSetPlayerDeadList(void)
 
 s32 aiReturn(void)
 {
-	if (scenarioSourceAiGraphExecuteReturn(g_Vars.chrdata, g_Vars.hovercar)) {
+	if (scenarioSourceAiGraphExecuteReturnList()) {
 		return 0;
 	}
 	u8 *list = nullptr;
@@ -258,8 +258,7 @@ s32 aiReturn(void)
 
 s32 aiPrint(void)
 {
-	const char *text = (const char *)&g_Vars.ailist[g_Vars.aioffset + 2];
-	if (scenarioSourceAiGraphExecutePrint(g_Vars.chrdata, text)) {
+	if (scenarioSourceAiGraphExecutePrint()) {
 		return 0;
 	}
 	// The debug print shows nothing; the interpreter has checked the NUL lies inside the list.

@@ -289,11 +289,12 @@ s32 aiAddHealth(void)
 
 s32 aiSetShield(void)
 {
-	f32 shield = chraiWord(2) * 0.1f;
-	if (cheatIsActive(CHEAT_SHIELD) && shield < 8) {
-		shield = 8;
-	}
-	return s_effect(scenarioSourceAiGraphExecuteSetShield(s_self(), shield), 4, [&] {
+	const f32 amount = chraiWord(2) * 0.1f;
+	return s_effect(scenarioSourceAiGraphExecuteSetShield(s_self(), amount), 4, [&] {
+		f32 shield = amount;
+		if (cheatIsActive(CHEAT_SHIELD) && shield < 8) {
+			shield = 8;
+		}
 		if (s_self()) {
 			chrSetShield(s_self(), shield);
 		}
@@ -332,26 +333,26 @@ s32 aiSetAccuracy(void)
 
 s32 aiSetDodgeRating(void)
 {
-	const u8 mode = chraiByte(2), value = chraiByte(3);
+	const s8 mode = (s8)chraiByte(2), value = (s8)chraiByte(3);
 	return s_effect(scenarioSourceAiGraphExecuteSetDodgeRating(s_self(), mode, value), 4, [&] {
 		if (!s_self()) {
 			return;
 		}
 		if (mode != 1) {
-			s_self()->dodgerating = value;
+			s_self()->dodgerating = (u8)value;
 		}
 		if (mode != 0) {
-			s_self()->maxdodgerating = value;
+			s_self()->maxdodgerating = (u8)value;
 		}
 	});
 }
 
 s32 aiSetUnarmedDodgeRating(void)
 {
-	const u8 value = chraiByte(2);
+	const s8 value = (s8)chraiByte(2);
 	return s_effect(scenarioSourceAiGraphExecuteSetUnarmedDodgeRating(s_self(), value), 3, [&] {
 		if (s_self()) {
-			s_self()->unarmeddodgerating = value;
+			s_self()->unarmeddodgerating = (u8)value;
 		}
 	});
 }
@@ -384,7 +385,7 @@ s32 aiIfHasFlag(void)
 {
 	const u32 flags = chraiLong(2);
 	const u8 sense = chraiByte(6), bank = chraiByte(7), label = chraiByte(8);
-	if (scenarioSourceAiGraphExecuteIfHasFlag(s_self(), flags, sense, bank, label)) {
+	if (scenarioSourceAiGraphExecuteIfHasFlag(s_self(), flags, bank, sense == 0 ? 1 : 0, label)) {
 		return 0;
 	}
 	if (!s_self()) {
@@ -429,14 +430,14 @@ s32 aiIfChrHasFlag(void)
 s32 aiSetStageFlag(void)
 {
 	const u32 flags = chraiLong(2);
-	return s_effect(scenarioSourceAiGraphExecuteSetStageFlag(s_self(), flags), 6,
+	return s_effect(scenarioSourceAiGraphExecuteSetStageFlag(flags), 6,
 			[&] { chrSetStageFlag(s_self(), flags); });
 }
 
 s32 aiUnsetStageFlag(void)
 {
 	const u32 flags = chraiLong(2);
-	return s_effect(scenarioSourceAiGraphExecuteUnsetStageFlag(s_self(), flags), 6,
+	return s_effect(scenarioSourceAiGraphExecuteUnsetStageFlag(flags), 6,
 			[&] { chrUnsetStageFlag(s_self(), flags); });
 }
 
@@ -444,7 +445,7 @@ s32 aiIfStageFlagEq(void)
 {
 	const u32 flags = chraiLong(2);
 	const u8 sense = chraiByte(6), label = chraiByte(7);
-	if (scenarioSourceAiGraphExecuteIfStageFlagEq(s_self(), flags, sense, label)) {
+	if (scenarioSourceAiGraphExecuteIfStageFlagEq(flags, sense, label)) {
 		return 0;
 	}
 	const bool has = chrHasStageFlag(s_self(), flags) != 0;
@@ -542,23 +543,24 @@ s32 aiIfChrHasHiddenFlag(void)
 
 // [SECTION] object flags
 
-static s32 s_objWordSet(s32 (*gate)(struct chrdata *, s32, u32), u32 defaultobj::*word, bool set)
+/* The setters and tests of an object's flag words: one gate per operation, told the handler's bank. */
+static s32 s_objWordSet(s32 (*gate)(s32, u32, s32), s32 bank, u32 defaultobj::*word, bool set)
 {
 	const u8 tag = chraiByte(2);
 	const u32 flags = chraiLong(3);
-	return s_effect(gate(s_self(), tag, flags), 7, [&] {
+	return s_effect(gate(tag, flags, bank), 7, [&] {
 		if (defaultobj *obj = s_objWithProp(tag)) {
 			obj->*word = set ? obj->*word | flags : obj->*word & ~flags;
 		}
 	});
 }
 
-static s32 s_objWordTest(s32 (*gate)(struct chrdata *, s32, u32, s32), u32 defaultobj::*word)
+static s32 s_objWordTest(s32 bank, u32 defaultobj::*word)
 {
 	const u8 tag = chraiByte(2);
 	const u32 flags = chraiLong(3);
 	const u8 label = chraiByte(7);
-	if (gate(s_self(), tag, flags, label)) {
+	if (scenarioSourceAiGraphExecuteIfObjHasFlag(tag, flags, bank, label)) {
 		return 0;
 	}
 	defaultobj *obj = s_objWithProp(tag);
@@ -568,47 +570,47 @@ static s32 s_objWordTest(s32 (*gate)(struct chrdata *, s32, u32, s32), u32 defau
 
 s32 aiSetObjFlag(void)
 {
-	return s_objWordSet(scenarioSourceAiGraphExecuteSetObjFlag, &defaultobj::flags, true);
+	return s_objWordSet(scenarioSourceAiGraphExecuteSetObjFlag, 1, &defaultobj::flags, true);
 }
 
 s32 aiUnsetObjFlag(void)
 {
-	return s_objWordSet(scenarioSourceAiGraphExecuteUnsetObjFlag, &defaultobj::flags, false);
+	return s_objWordSet(scenarioSourceAiGraphExecuteUnsetObjFlag, 1, &defaultobj::flags, false);
 }
 
 s32 aiIfObjHasFlag(void)
 {
-	return s_objWordTest(scenarioSourceAiGraphExecuteIfObjHasFlag, &defaultobj::flags);
+	return s_objWordTest(1, &defaultobj::flags);
 }
 
 s32 aiSetObjFlag2(void)
 {
-	return s_objWordSet(scenarioSourceAiGraphExecuteSetObjFlag2, &defaultobj::flags2, true);
+	return s_objWordSet(scenarioSourceAiGraphExecuteSetObjFlag, 2, &defaultobj::flags2, true);
 }
 
 s32 aiUnsetObjFlag2(void)
 {
-	return s_objWordSet(scenarioSourceAiGraphExecuteUnsetObjFlag2, &defaultobj::flags2, false);
+	return s_objWordSet(scenarioSourceAiGraphExecuteUnsetObjFlag, 2, &defaultobj::flags2, false);
 }
 
 s32 aiIfObjHasFlag2(void)
 {
-	return s_objWordTest(scenarioSourceAiGraphExecuteIfObjHasFlag2, &defaultobj::flags2);
+	return s_objWordTest(2, &defaultobj::flags2);
 }
 
 s32 aiSetObjFlag3(void)
 {
-	return s_objWordSet(scenarioSourceAiGraphExecuteSetObjFlag3, &defaultobj::flags3, true);
+	return s_objWordSet(scenarioSourceAiGraphExecuteSetObjFlag, 3, &defaultobj::flags3, true);
 }
 
 s32 aiUnsetObjFlag3(void)
 {
-	return s_objWordSet(scenarioSourceAiGraphExecuteUnsetObjFlag3, &defaultobj::flags3, false);
+	return s_objWordSet(scenarioSourceAiGraphExecuteUnsetObjFlag, 3, &defaultobj::flags3, false);
 }
 
 s32 aiIfObjHasFlag3(void)
 {
-	return s_objWordTest(scenarioSourceAiGraphExecuteIfObjHasFlag3, &defaultobj::flags3);
+	return s_objWordTest(3, &defaultobj::flags3);
 }
 
 // [SECTION] presets

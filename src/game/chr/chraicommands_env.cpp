@@ -50,7 +50,7 @@ static void s_setFlag(room *r, u16 flag, u8 on)
 s32 aiConfigureRain(void)
 {
 	const u8 intensity = chraiByte(2);
-	if (!scenarioSourceAiGraphExecuteConfigureRain(g_Vars.chrdata, intensity)) {
+	if (!scenarioSourceAiGraphExecuteConfigureRain(intensity)) {
 		weatherConfigureRain(intensity);
 	}
 	chraiNext(3);
@@ -60,7 +60,7 @@ s32 aiConfigureRain(void)
 s32 aiConfigureSnow(void)
 {
 	const u8 intensity = chraiByte(2);
-	if (!scenarioSourceAiGraphExecuteConfigureSnow(g_Vars.chrdata, intensity)) {
+	if (!scenarioSourceAiGraphExecuteConfigureSnow(intensity)) {
 		weatherConfigureSnow(intensity);
 	}
 	chraiNext(3);
@@ -71,7 +71,7 @@ s32 aiSetRoomFlag(void)
 {
 	const s32 roomnum = (s16)chraiWord(2);
 	const u16 flags = chraiWord(4);
-	if (!scenarioSourceAiGraphExecuteSetRoomFlag(g_Vars.chrdata, roomnum, flags)) {
+	if (!scenarioSourceAiGraphExecuteSetRoomFlag(roomnum, (s16)flags)) {
 		room *r = s_room(roomnum, 0x01d4);
 		if (r) {
 			r->flags |= flags;
@@ -86,7 +86,7 @@ s32 aiConfigureEnvironment(void)
 	const s32 roomnum = (s16)chraiWord(2);
 	const u8 op = chraiByte(4);
 	const u8 value = chraiByte(5);
-	if (!scenarioSourceAiGraphExecuteConfigureEnvironment(g_Vars.chrdata, roomnum, op, value)) {
+	if (!scenarioSourceAiGraphExecuteConfigureEnvironment(roomnum, op, value)) {
 		room *r = nullptr;
 		switch (op) {
 		case 5:

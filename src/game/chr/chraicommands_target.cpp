@@ -334,16 +334,26 @@ s32 aiIfTargetYDifferenceLessThan(void)
 	return 0;
 }
 
+/* Both kinds share one gate, told apart by greater_than. */
+static s32 s_target2Test(s32 greater_than)
+{
+	const f32 distance = s_dist(2);
+	const u8 label = chraiByte(4);
+	if (!scenarioSourceAiGraphExecuteIfDistanceToTarget2(s_self(), distance, greater_than, label)) {
+		const f32 actual = s_self() ? chrGetDistanceToTarget2(s_self()) : 0.0f;
+		chraiBranch(s_self() && (greater_than ? actual > distance : actual < distance), label, 5);
+	}
+	return 0;
+}
+
 s32 aiIfDistanceToTarget2LessThan(void)
 {
-	return s_distTest(scenarioSourceAiGraphExecuteIfDistanceToTarget2LessThan,
-			[](chrdata *chr, f32 d) { return chrGetDistanceToTarget2(chr) < d; });
+	return s_target2Test(0);
 }
 
 s32 aiIfDistanceToTarget2GreaterThan(void)
 {
-	return s_distTest(scenarioSourceAiGraphExecuteIfDistanceToTarget2GreaterThan,
-			[](chrdata *chr, f32 d) { return chrGetDistanceToTarget2(chr) > d; });
+	return s_target2Test(1);
 }
 
 // [SECTION] actions
