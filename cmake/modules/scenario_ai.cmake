@@ -93,25 +93,38 @@ if(TARGET qv_scenario_ai_test)
   target_link_options(qv_scenario_ai_test PRIVATE ${_senses})
 endif()
 
+# A test on the AI gate world: its own sources, then the gate fakes (in this order for the linker), the AI
+# scenario libraries and the character library's handlers; WRAP names the functions the test wraps.
+function(qv_scenario_ai_gate_test name)
+  cmake_parse_arguments(G "" "" "SOURCES;WRAP" ${ARGN})
+  qv_test(${name}
+    SOURCES
+      ${G_SOURCES}
+      tests/fixtures/ai_gate_squad_fakes.cpp
+      tests/fixtures/ai_gate_fakes.cpp
+      tests/fixtures/ai_gate_world.cpp
+      tests/port/src/catalog/catalog_svc_fake.cpp
+    DEPS qv_scenario_ai qv_scenario_level qv_scenario_setup qv_scenario qv_chr qv_romimport qv_core qv_engine
+    LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
+  if(TARGET ${name})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/port/src
+      ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
+    target_compile_definitions(${name} PRIVATE QV_PYTHON3="${QV_PYTHON3}")
+    set(wraps)
+    foreach(fn IN LISTS G_WRAP)
+      list(APPEND wraps LINKER:--wrap=${fn})
+    endforeach()
+    target_link_options(${name} PRIVATE -Wl,--allow-multiple-definition ${wraps})
+  endif()
+endfunction()
+
 # AI graph gates II, first half: the gates of pads, paths, cover and squads and of target movement, perception and
 # alarm, run through the character library's handlers on the gate world; the cover, path, squad, movement and
 # perception operations are recording fakes besides those of the first gates.
-qv_test(qv_scenario_ai_squad_test
+qv_scenario_ai_gate_test(qv_scenario_ai_squad_test
   SOURCES
     tests/port/src/scenario/scenario_source_ai_gates_pads_test.cpp
-    tests/port/src/scenario/scenario_source_ai_gates_sight_test.cpp
-    tests/fixtures/ai_gate_squad_fakes.cpp
-    tests/fixtures/ai_gate_fakes.cpp
-    tests/fixtures/ai_gate_world.cpp
-    tests/port/src/catalog/catalog_svc_fake.cpp
-  DEPS qv_scenario_ai qv_scenario_level qv_scenario_setup qv_scenario qv_chr qv_romimport qv_core qv_engine
-  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
-if(TARGET qv_scenario_ai_squad_test)
-  target_include_directories(qv_scenario_ai_squad_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src
-    ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  target_compile_definitions(qv_scenario_ai_squad_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
-  target_link_options(qv_scenario_ai_squad_test PRIVATE -Wl,--allow-multiple-definition)
-endif()
+    tests/port/src/scenario/scenario_source_ai_gates_sight_test.cpp)
 
 # The program on the fixture stage's package with its level graph active and scenario sources strict: a character
 # runs every spatial and distance perception and character lifecycle and state condition once; each note once.
@@ -140,63 +153,28 @@ endif()
 
 # AI graph gates III, random, print, no-operations and the special lists: rows through the character library's
 # handlers on the gate world, and the same calls and offsets as the legacy path.
-qv_test(qv_scenario_ai_lists_test
+qv_scenario_ai_gate_test(qv_scenario_ai_lists_test
   SOURCES
-    tests/port/src/scenario/scenario_source_ai_gates_lists_test.cpp
-    tests/fixtures/ai_gate_squad_fakes.cpp
-    tests/fixtures/ai_gate_fakes.cpp
-    tests/fixtures/ai_gate_world.cpp
-    tests/port/src/catalog/catalog_svc_fake.cpp
-  DEPS qv_scenario_ai qv_scenario_level qv_scenario_setup qv_scenario qv_chr qv_romimport qv_core qv_engine
-  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
-if(TARGET qv_scenario_ai_lists_test)
-  target_include_directories(qv_scenario_ai_lists_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src
-    ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  target_compile_definitions(qv_scenario_ai_lists_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
-  target_link_options(qv_scenario_ai_lists_test PRIVATE -Wl,--allow-multiple-definition)
-endif()
+    tests/port/src/scenario/scenario_source_ai_gates_lists_test.cpp)
 
 # AI graph gates III, character properties and inventory: the property copy, the outright kill, the target-is-player
 # test and the autogun team, their rows and the differential through the character library's handlers.
 if(TARGET qv_scenario_ai)
   target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_props.cpp)
 endif()
-qv_test(qv_scenario_ai_props_test
+qv_scenario_ai_gate_test(qv_scenario_ai_props_test
   SOURCES
-    tests/port/src/scenario/scenario_source_ai_gates_props_test.cpp
-    tests/fixtures/ai_gate_squad_fakes.cpp
-    tests/fixtures/ai_gate_fakes.cpp
-    tests/fixtures/ai_gate_world.cpp
-    tests/port/src/catalog/catalog_svc_fake.cpp
-  DEPS qv_scenario_ai qv_scenario_level qv_scenario_setup qv_scenario qv_chr qv_romimport qv_core qv_engine
-  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
-if(TARGET qv_scenario_ai_props_test)
-  target_include_directories(qv_scenario_ai_props_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src
-    ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  target_compile_definitions(qv_scenario_ai_props_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
-  target_link_options(qv_scenario_ai_props_test PRIVATE -Wl,--allow-multiple-definition)
-endif()
+    tests/port/src/scenario/scenario_source_ai_gates_props_test.cpp)
 
 # AI graph gates III, character stats and flags: the gates, and their rows and differential run through the
 # character library's handlers on the gate world (the shield cheat answering what a row sets).
 if(TARGET qv_scenario_ai)
   target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_flags.cpp)
 endif()
-qv_test(qv_scenario_ai_flags_test
+qv_scenario_ai_gate_test(qv_scenario_ai_flags_test
   SOURCES
     tests/port/src/scenario/scenario_source_ai_gates_flags_test.cpp
-    tests/fixtures/ai_gate_squad_fakes.cpp
-    tests/fixtures/ai_gate_fakes.cpp
-    tests/fixtures/ai_gate_world.cpp
-    tests/port/src/catalog/catalog_svc_fake.cpp
-  DEPS qv_scenario_ai qv_scenario_level qv_scenario_setup qv_scenario qv_chr qv_romimport qv_core qv_engine
-  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
-if(TARGET qv_scenario_ai_flags_test)
-  target_include_directories(qv_scenario_ai_flags_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src
-    ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  target_compile_definitions(qv_scenario_ai_flags_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
-  target_link_options(qv_scenario_ai_flags_test PRIVATE -Wl,--allow-multiple-definition LINKER:--wrap=cheatIsActive)
-endif()
+  WRAP cheatIsActive)
 
 # AI graph gates III, doors, lifts and environment: door modes, states and locks, lifts, rain, snow, the alternative
 # sky, the wind, room flags, the environment switch, the cutscene characters and the target distance, through the
@@ -205,20 +183,8 @@ endif()
 if(TARGET qv_scenario_ai)
   target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_env.cpp)
 endif()
-qv_test(qv_scenario_ai_env_test
+qv_scenario_ai_gate_test(qv_scenario_ai_env_test
   SOURCES
     tests/port/src/scenario/scenario_source_ai_gates_env_test.cpp
     tests/fixtures/ai_gate_env_fakes.cpp
-    tests/fixtures/ai_gate_squad_fakes.cpp
-    tests/fixtures/ai_gate_fakes.cpp
-    tests/fixtures/ai_gate_world.cpp
-    tests/port/src/catalog/catalog_svc_fake.cpp
-  DEPS qv_scenario_ai qv_scenario_level qv_scenario_setup qv_scenario qv_chr qv_romimport qv_core qv_engine
-  LIBS qv_romfixture ZLIB::ZLIB nlohmann_json::nlohmann_json)
-if(TARGET qv_scenario_ai_env_test)
-  target_include_directories(qv_scenario_ai_env_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src
-    ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
-  target_compile_definitions(qv_scenario_ai_env_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
-  target_link_options(qv_scenario_ai_env_test PRIVATE -Wl,--allow-multiple-definition
-    LINKER:--wrap=chrGetDistanceToTarget2)
-endif()
+  WRAP chrGetDistanceToTarget2)

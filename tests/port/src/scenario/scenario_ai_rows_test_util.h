@@ -167,6 +167,75 @@ protected:
 		}
 	}
 
+	void runRows(const std::vector<Row> &rows, const aigate::WorldLayout &layout = aigate::WorldLayout())
+	{
+		for (const Row &row : rows) {
+			runRow(row, layout);
+		}
+	}
+
+	/* A list run twice in one activation, by the characters first and second, writes its note once. */
+	struct NoteRun {
+		const char *list;
+		s32 first;
+		s32 second;
+		const char *note; // the note line's start
+	};
+
+	/* Every run notes once; after a new activation the first list notes again. counted, when given, looks at the
+	 * state's own count of the notes before the new activation. */
+	void expectNoteOncePerActivation(const std::vector<NoteRun> &runs, const std::function<void()> &counted = nullptr)
+	{
+		ASSERT_FALSE(runs.empty());
+		LogMark mark;
+		for (const NoteRun &r : runs) {
+			runHandler(r.list, world.chr(r.first), nullptr);
+			runHandler(r.list, world.chr(r.second), nullptr);
+		}
+		for (const NoteRun &r : runs) {
+			EXPECT_EQ(mark.count(r.note), 1u) << r.note;
+		}
+		if (counted) {
+			counted();
+		}
+		aitest::reactivate();
+		world.build();
+		LogMark again;
+		runHandler(runs[0].list, world.chr(runs[0].first), nullptr);
+		EXPECT_EQ(again.count(runs[0].note), 1u) << runs[0].note;
+	}
+
+	/* A command whose node count is set to a value other than one. */
+	struct NodeCountCase {
+		const char *list;
+		s32 scenario_source_graph_state::*count;
+		const char *reason;
+	};
+
+	/* Before each run watch looks at the world and gives the check of what must not have changed after it. */
+	using Watch = std::function<std::function<void()>()>;
+
+	/* Each case, in a fresh world prepared by setup and with its node count set to count, reports its one reason and
+	 * ends its offset past the command plus extra (2 for a test that still takes its branch). */
+	void expectNodeCountReported(const std::vector<NodeCountCase> &cases, s32 count, const airows::Setup &setup,
+			const Watch &watch, u32 extra = 0)
+	{
+		for (const NodeCountCase &c : cases) {
+			SCOPED_TRACE(c.list);
+			freshWorld();
+			chrdata *chr = nullptr;
+			chopperobj *hovercar = nullptr;
+			setup(world, &chr, &hovercar);
+			S().*c.count = count;
+			const std::function<void()> unchanged = watch();
+			LogMark mark;
+			runHandler(c.list, chr, hovercar);
+			EXPECT_EQ(g_Vars.aioffset, chraiGetCommandLength(g_Vars.ailist, 0) + extra);
+			EXPECT_EQ(reasons(mark), std::vector<std::string>({ c.reason }));
+			unchanged();
+		}
+	}
+
 	/* The character fields these commands write, of every character of the world. */
 	std::vector<std::string> chrState()
 	{

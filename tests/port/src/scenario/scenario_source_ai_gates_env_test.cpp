@@ -238,9 +238,7 @@ TEST_F(AiGraphEnvGatesTest, RoomFlagRows)
 	r.push_back({ "set_room_flag: no ai lists source skips the command", "set_room_flag_2",
 			s_with([](scenario_source_graph_state &s) { s.ai_lists_path[0] = '\0'; }), {}, End::Consumed, "",
 			{ "missing ai/ailists.json source" }, false, s_roomsUnchanged() });
-	for (const Row &row : r) {
-		runRow(row);
-	}
+	runRows(r);
 	aigate::WorldLayout oneRoom;
 	oneRoom.rooms = 1;
 	runRow({ "set_room_flag: a stage of one room has no room table", "set_room_flag_0", nobody(), {}, End::Consumed, "",
@@ -510,9 +508,7 @@ TEST_F(AiGraphDoorGatesTest, DoorRows)
 			doorNote("if_door_locked", "bits=0x05 result=0"), {} });
 	r.push_back({ "if_door_locked: a door without a prop is not live, even for no bits", "if_door_locked_propless",
 			s_doors(), {}, End::Consumed, "-", {} });
-	for (const Row &row : r) {
-		runRow(row, s_doorLayout());
-	}
+	runRows(r, s_doorLayout());
 	aigate::doorCallsLift() = 1;
 	runRow({ "open_door: a door that calls its lift does not open", "open_door", s_doors(),
 			{ "doorCallLift(doorprop0,0)" }, End::Consumed, "-", {} },
@@ -722,9 +718,7 @@ TEST_F(AiGraphEnvGatesTest, ShowCutsceneChrsRows)
 	r.push_back({ "hide: a legacy character is reported and still hidden", "show_cutscene_chrs_hide",
 			s_cutsceneCast(false), {}, End::Consumed, "-", { "runtime character pointer is not source-derived" }, false,
 			[](aigate::World &w) { EXPECT_EQ(w.chr(aigate::LEGACY_CHR)->hidden2 & 1, 1); } });
-	for (const Row &row : r) {
-		runRow(row);
-	}
+	runRows(r);
 	for (const char *list : { "show_cutscene_chrs_hide", "show_cutscene_chrs_show" }) {
 		SCOPED_TRACE(list);
 		std::vector<std::string> states[2];
@@ -853,9 +847,7 @@ TEST_F(AiGraphLiftGatesTest, LiftRows)
 			End::Consumed, "", { "missing runtime lift number 5 in source pad rows" } });
 	r.push_back({ "activate_lift: the legacy path takes any number", "activate_lift_11", s_lifts(),
 			{ "liftActivate(liftprop0,11)" }, End::Consumed, "", {}, true });
-	for (const Row &row : r) {
-		runRow(row, s_liftLayout());
-	}
+	runRows(r, s_liftLayout());
 	const s32 C10 = aigate::SOURCE_CHR_FIRST;
 	aigate::usingLift() = 1;
 	runRow({ "if_using_lift", "if_using_lift", s_lifts(nullptr, C10), { "chrIsUsingLift(chr10)" }, End::Taken,

@@ -568,31 +568,22 @@ protected:
 
 TEST_F(ScenarioAiFlagGates, ActiveCharacterRows)
 {
-	for (const Row &row : activeRows()) {
-		runRow(row);
-	}
+	runRows(activeRows());
 }
 
 TEST_F(ScenarioAiFlagGates, FlagsByIdAndStageFlagRows)
 {
-	for (const Row &row : flagRows()) {
-		runRow(row);
-	}
+	runRows(flagRows());
 }
 
 TEST_F(ScenarioAiFlagGates, ChrflagAndHiddenFlagRows)
 {
-	for (const Row &row : chrflagRows()) {
-		runRow(row);
-	}
+	runRows(chrflagRows());
 }
 
 TEST_F(ScenarioAiFlagGates, ObjectFlagRowsChooseTheWordByTheHandlersBank)
 {
-	const std::vector<Row> rows = objRows();
-	for (const Row &row : rows) {
-		runRow(row);
-	}
+	runRows(objRows());
 }
 
 TEST_F(ScenarioAiFlagGates, AnUnknownTagChangesNothingAndTakesTheFalseBranch)
@@ -608,29 +599,14 @@ TEST_F(ScenarioAiFlagGates, AnUnknownTagChangesNothingAndTakesTheFalseBranch)
 
 TEST_F(ScenarioAiFlagGates, TheNoteIsWrittenOncePerActivation)
 {
-	LogMark mark;
-	runHandler("set_accuracy", world.chr(C10), nullptr);
-	runHandler("set_accuracy", world.chr(C11), nullptr);
-	runHandler("if_stage_flag_eq_0", world.chr(C10), nullptr);
-	runHandler("if_stage_flag_eq_0", world.chr(C11), nullptr);
-	EXPECT_EQ(mark.count("SCENARIO.GRAPH: AI action set_accuracy "), 1u);
-	EXPECT_EQ(mark.count("SCENARIO.GRAPH: AI action if_stage_flag_eq "), 1u);
-	EXPECT_EQ(S().ai_action_set_accuracy_logged, 1);
-	aitest::reactivate();
-	world.build();
-	LogMark again;
-	runHandler("set_accuracy", world.chr(C10), nullptr);
-	EXPECT_EQ(again.count("SCENARIO.GRAPH: AI action set_accuracy "), 1u);
+	expectNoteOncePerActivation({ { "set_accuracy", C10, C11, "SCENARIO.GRAPH: AI action set_accuracy " },
+					    { "if_stage_flag_eq_0", C10, C11, "SCENARIO.GRAPH: AI action if_stage_flag_eq " } },
+			[this] { EXPECT_EQ(S().ai_action_set_accuracy_logged, 1); });
 }
 
 TEST_F(ScenarioAiFlagGates, ANodeCountOtherThanOneIsReportedAndTheCommandConsumed)
 {
-	struct Case {
-		const char *list;
-		s32 scenario_source_graph_state::*count;
-		const char *reason;
-	};
-	const Case cases[] = {
+	expectNodeCountReported({
 		{ "add_health", &scenario_source_graph_state::level_ai_add_health_node_count,
 				"missing scenario.ai.action.add_health node" },
 		{ "if_has_flag_1", &scenario_source_graph_state::level_ai_if_has_flag_node_count,
@@ -645,21 +621,18 @@ TEST_F(ScenarioAiFlagGates, ANodeCountOtherThanOneIsReportedAndTheCommandConsume
 				"missing scenario.ai.action.if_chr_has_hidden_flag node" },
 		{ "unset_obj_flag_3_2", &scenario_source_graph_state::level_ai_unset_obj_flag_node_count,
 				"missing scenario.ai.action.unset_obj_flag node" },
-	};
-	for (const Case &c : cases) {
-		SCOPED_TRACE(c.list);
-		freshWorld();
-		S().*c.count = 2;
-		g_StageFlags = 0x06;
-		world.chr(C10)->flags = 1;
-		world.chr(C11)->hidden = 0x40;
-		const std::vector<std::string> before = flagState();
-		LogMark mark;
-		runHandler(c.list, world.chr(C10), nullptr);
-		EXPECT_EQ(g_Vars.aioffset, chraiGetCommandLength(g_Vars.ailist, 0)) << "consumed, no branch";
-		EXPECT_EQ(reasons(mark), std::vector<std::string>({ c.reason }));
-		EXPECT_EQ(flagState(), before);
-	}
+	},
+			2,
+			runsWith(C10,
+					[](aigate::World &w, chrdata *c) {
+						g_StageFlags = 0x06;
+						c->flags = 1;
+						w.chr(C11)->hidden = 0x40;
+					}),
+			[this] {
+				const std::vector<std::string> before = flagState();
+				return [this, before] { EXPECT_EQ(flagState(), before); };
+			}); // consumed, no branch
 }
 
 TEST_F(ScenarioAiFlagGates, TheSameAsLegacyRowsChangeTheSameFieldsAndOffsets)

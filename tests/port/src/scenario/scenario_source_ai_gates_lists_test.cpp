@@ -332,30 +332,22 @@ protected:
 
 TEST_F(ScenarioAiListGates, RandomRows)
 {
-	for (const Row &row : randomRows()) {
-		runRow(row);
-	}
+	runRows(randomRows());
 }
 
 TEST_F(ScenarioAiListGates, PrintAndNoOpRows)
 {
-	for (const Row &row : debugRows()) {
-		runRow(row);
-	}
+	runRows(debugRows());
 }
 
 TEST_F(ScenarioAiListGates, SpecialListRows)
 {
-	for (const Row &row : listRows()) {
-		runRow(row);
-	}
+	runRows(listRows());
 }
 
 TEST_F(ScenarioAiListGates, SetListAndReturnListRows)
 {
-	for (const Row &row : switchRows()) {
-		runRow(row);
-	}
+	runRows(switchRows());
 }
 
 TEST_F(ScenarioAiListGates, SetList253RestartsTheRunningListAtTheStartOfTheNewOne)

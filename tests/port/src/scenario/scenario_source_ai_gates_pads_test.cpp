@@ -401,23 +401,17 @@ class ScenarioAiPadGates : public airows::RowTest {};
 
 TEST_F(ScenarioAiPadGates, PadAndPathRows)
 {
-	for (const Row &row : padRows()) {
-		runRow(row);
-	}
+	runRows(padRows());
 }
 
 TEST_F(ScenarioAiPadGates, CoverRows)
 {
-	for (const Row &row : coverRows()) {
-		runRow(row);
-	}
+	runRows(coverRows());
 }
 
 TEST_F(ScenarioAiPadGates, PresetTeamAndSquadRows)
 {
-	for (const Row &row : squadRows()) {
-		runRow(row);
-	}
+	runRows(squadRows());
 }
 
 TEST_F(ScenarioAiPadGates, SquadOrdersReachAtMost49GatheredMembers)
@@ -474,29 +468,14 @@ TEST_F(ScenarioAiPadGates, SquadOrdersStopAtTheEndOfATableTheStageHasNotRebuilt)
 
 TEST_F(ScenarioAiPadGates, TheNoteIsWrittenOncePerActivation)
 {
-	LogMark mark;
-	runHandler("jog_to_pad", world.chr(C10), nullptr);
-	runHandler("jog_to_pad", world.chr(C11), nullptr);
-	runHandler("release_cover", world.chr(C10), nullptr);
-	runHandler("release_cover", world.chr(C11), nullptr);
-	EXPECT_EQ(mark.count("SCENARIO.GRAPH: AI action jog_to_pad "), 1u);
-	EXPECT_EQ(mark.count("SCENARIO.GRAPH: AI action release_cover "), 1u);
-	EXPECT_EQ(S().ai_action_jog_to_pad_logged, 1);
-	aitest::reactivate();
-	world.build();
-	LogMark again;
-	runHandler("jog_to_pad", world.chr(C10), nullptr);
-	EXPECT_EQ(again.count("SCENARIO.GRAPH: AI action jog_to_pad "), 1u);
+	expectNoteOncePerActivation({ { "jog_to_pad", C10, C11, "SCENARIO.GRAPH: AI action jog_to_pad " },
+					    { "release_cover", C10, C11, "SCENARIO.GRAPH: AI action release_cover " } },
+			[this] { EXPECT_EQ(S().ai_action_jog_to_pad_logged, 1); });
 }
 
 TEST_F(ScenarioAiPadGates, ANodeCountOtherThanOneIsReportedAndTheCommandStillConsumed)
 {
-	struct Case {
-		const char *list;
-		s32 scenario_source_graph_state::*count;
-		const char *reason;
-	};
-	const Case cases[] = {
+	expectNodeCountReported({
 		{ "jog_to_pad", &scenario_source_graph_state::level_ai_jog_to_pad_node_count,
 				"missing scenario.ai.action.jog_to_pad node" },
 		{ "go_to_pad_preset_0", &scenario_source_graph_state::level_ai_goto_pad_preset_node_count,
@@ -507,17 +486,9 @@ TEST_F(ScenarioAiPadGates, ANodeCountOtherThanOneIsReportedAndTheCommandStillCon
 				"missing scenario.ai.action.release_cover node" },
 		{ "set_team_orders", &scenario_source_graph_state::level_ai_set_team_orders_node_count,
 				"missing scenario.ai.action.set_team_orders node" },
-	};
-	for (const Case &c : cases) {
-		SCOPED_TRACE(c.list);
-		freshWorld();
-		S().*c.count = 0;
-		LogMark mark;
-		runHandler(c.list, world.chr(C10), nullptr);
-		EXPECT_EQ(aigate::fakes().calls, std::vector<std::string>());
-		EXPECT_EQ(g_Vars.aioffset, chraiGetCommandLength(g_Vars.ailist, 0));
-		EXPECT_EQ(reasons(mark), std::vector<std::string>({ c.reason }));
-	}
+	},
+			0, runs(C10),
+			[] { return [] { EXPECT_EQ(aigate::fakes().calls, std::vector<std::string>()); }; });
 }
 
 TEST_F(ScenarioAiPadGates, TheSameAsLegacyRowsMakeTheSameCallsAndOffsets)

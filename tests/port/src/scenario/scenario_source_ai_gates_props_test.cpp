@@ -405,9 +405,7 @@ protected:
 
 TEST_F(ScenarioAiPropGates, Rows)
 {
-	for (const Row &row : rows()) {
-		runRow(row);
-	}
+	runRows(rows());
 }
 
 TEST_F(ScenarioAiPropGates, AnUnknownAutogunTagIsRefusedAndNothingChanges)
@@ -422,58 +420,33 @@ TEST_F(ScenarioAiPropGates, AnUnknownAutogunTagIsRefusedAndNothingChanges)
 
 TEST_F(ScenarioAiPropGates, TheNoteIsWrittenOncePerActivation)
 {
-	LogMark mark;
-	runHandler("chr_kill_11", world.chr(C10), nullptr);
-	runHandler("chr_kill_11", world.chr(C10), nullptr);
-	runHandler("target_is_player", world.chr(C10), nullptr);
-	runHandler("target_is_player", world.chr(C11), nullptr);
-	EXPECT_EQ(mark.count("SCENARIO.GRAPH: AI action chr_kill "), 1u);
-	EXPECT_EQ(mark.count("SCENARIO.GRAPH: AI condition if_target_is_player "), 1u);
-	aitest::reactivate();
-	world.build();
-	LogMark again;
-	runHandler("chr_kill_11", world.chr(C10), nullptr);
-	EXPECT_EQ(again.count("SCENARIO.GRAPH: AI action chr_kill "), 1u);
+	expectNoteOncePerActivation({ { "chr_kill_11", C10, C10, "SCENARIO.GRAPH: AI action chr_kill " },
+			{ "target_is_player", C10, C11, "SCENARIO.GRAPH: AI condition if_target_is_player " } });
 }
 
 TEST_F(ScenarioAiPropGates, ANodeCountOtherThanOneIsReportedAndTheCommandConsumed)
 {
-	struct Case {
-		const char *list;
-		s32 scenario_source_graph_state::*count;
-		const char *reason;
-	};
-	const Case cases[] = {
+	expectNodeCountReported({
 		{ "copy_props_11", &scenario_source_graph_state::level_ai_chr_copy_properties_node_count,
 				"missing scenario.ai.action.chr_copy_properties node" },
 		{ "chr_kill_11", &scenario_source_graph_state::level_ai_chr_kill_node_count,
 				"missing scenario.ai.action.chr_kill node" },
 		{ "autogun_team_2", &scenario_source_graph_state::level_ai_set_autogun_target_team_node_count,
 				"missing scenario.ai.action.set_autogun_target_team node" },
-	};
-	for (const Case &c : cases) {
-		SCOPED_TRACE(c.list);
-		freshWorld();
-		chrdata *running = nullptr;
-		chopperobj *hovercar = nullptr;
-		copyFrom(4)(world, &running, &hovercar);
-		S().*c.count = 0;
-		LogMark mark;
-		const chrdata before = *world.chr(C11);
-		runHandler(c.list, running, nullptr);
-		EXPECT_EQ(g_Vars.aioffset, chraiGetCommandLength(g_Vars.ailist, 0));
-		EXPECT_EQ(reasons(mark), std::vector<std::string>({ c.reason }));
-		EXPECT_EQ(world.chr(C10)->padpreset1, -1) << "nothing copied";
-		EXPECT_EQ(world.chr(C11)->actiontype, before.actiontype) << "nobody killed";
-	}
+	},
+			0, copyFrom(4), [this] {
+				const auto before = world.chr(C11)->actiontype;
+				return [this, before] {
+					EXPECT_EQ(world.chr(C10)->padpreset1, -1) << "nothing copied";
+					EXPECT_EQ(world.chr(C11)->actiontype, before) << "nobody killed";
+				};
+			});
 	// The perception check's failure is not fatal: the test still runs.
-	freshWorld();
-	S().level_ai_if_target_is_player_node_count = 2;
-	aigate::squadFakes().target = world.chr(PLAYER_CHR)->prop;
-	LogMark mark;
-	runHandler("target_is_player", world.chr(C10), nullptr);
-	EXPECT_EQ(reasons(mark), std::vector<std::string>({ "missing scenario.ai.condition.if_target_is_player node" }));
-	EXPECT_EQ(g_Vars.aioffset, chraiGetCommandLength(g_Vars.ailist, 0) + 2);
+	expectNodeCountReported({ { "target_is_player", &scenario_source_graph_state::level_ai_if_target_is_player_node_count,
+					"missing scenario.ai.condition.if_target_is_player node" } },
+			2,
+			runsWith(C10, [](aigate::World &w, chrdata *) { aigate::squadFakes().target = w.chr(PLAYER_CHR)->prop; }),
+			[] { return [] {}; }, 2);
 }
 
 TEST_F(ScenarioAiPropGates, TheSameAsLegacyRowsMakeTheSameCallsAndOffsetsAndFields)

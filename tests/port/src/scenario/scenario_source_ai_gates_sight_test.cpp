@@ -223,23 +223,17 @@ class ScenarioAiSightGates : public airows::RowTest {};
 
 TEST_F(ScenarioAiSightGates, TargetMovementRows)
 {
-	for (const Row &row : movementRows()) {
-		runRow(row);
-	}
+	runRows(movementRows());
 }
 
 TEST_F(ScenarioAiSightGates, PerceptionAndAlarmRows)
 {
-	for (const Row &row : perceptionRows()) {
-		runRow(row);
-	}
+	runRows(perceptionRows());
 }
 
 TEST_F(ScenarioAiSightGates, LineOfSightAndRouteRows)
 {
-	for (const Row &row : sightRows()) {
-		runRow(row);
-	}
+	runRows(sightRows());
 }
 
 TEST_F(ScenarioAiSightGates, TryJogToChrNotesTheReferenceItResolved)
