@@ -306,9 +306,11 @@ TEST(GunRocketProgram, ARocketLeavesTheLauncherAndExplodesWhereItsFlightMeetsThe
 	}
 }
 
+/* The room's red (200, 60, 60). The rocket view's interlace tints bands of rows yellow, which scales blue alone (to
+ * none or three quarters), so blue bounds it from above only. */
 bool roomRed(screencap::Rgb c)
 {
-	return c.r > 175 && c.r < 225 && c.g > 35 && c.g < 85 && c.b > 35 && c.b < 85;
+	return c.r > 175 && c.r < 225 && c.g > 35 && c.g < 85 && c.b < 85;
 }
 
 bool gunMagenta(screencap::Rgb c)
@@ -383,8 +385,11 @@ TEST(GunRocketProgram, AFlyByWireRocketTakesTheViewAndRidesItToTheWall)
 		EXPECT_NEAR(eye, b, 0.02) << "the view moved before the shot";
 	}
 	ASSERT_GE(riding.size(), 2u) << "no capture shows the rocket's view";
+	// The rocket view's interlace bands move down the window a row a frame and its static differs each frame, so
+	// two captures may part by a hundredth of the window while the camera holds its distance.
+	const double bands = 0.01;
 	for (size_t i = 1; i < riding.size(); i++) {
-		EXPECT_GE(riding[i], riding[i - 1]) << "the wall shrank in the rocket's view, capture " << i;
+		EXPECT_GE(riding[i], riding[i - 1] - bands) << "the wall shrank in the rocket's view, capture " << i;
 	}
 	std::string shares;
 	for (double r : riding) {
@@ -396,7 +401,8 @@ TEST(GunRocketProgram, AFlyByWireRocketTakesTheViewAndRidesItToTheWall)
 	// first; a tenth of a second into the flight the rocket's is nearer.
 	for (size_t i = 0; i < riding.size(); i++) {
 		if (ridingFrames[i] >= ridingFrames[0] + 6) {
-			EXPECT_GT(riding[i], eye) << "the rocket's view in frame " << ridingFrames[i] << " no nearer than the eye";
+			EXPECT_GT(riding[i], eye - bands) << "the rocket's view in frame " << ridingFrames[i]
+											 << " no nearer than the eye";
 		}
 	}
 	EXPECT_GT(riding.back() - riding.front(), 0.3) << "the camera did not ride towards the wall";
