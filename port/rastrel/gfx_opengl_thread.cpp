@@ -119,6 +119,8 @@ std::vector<uint8_t> s_work; /* the render thread's list, while s_pending */
 bool s_pending, s_releaseAsked, s_released, s_stopAsked;
 // Left to an exit that does not wait for it: it leaves the hand-over's condition for good.
 std::atomic<bool> s_abandoned{false};
+/* Set by the render thread once an abandoned thread reads nothing more: the exit handlers free the list it replays. */
+std::atomic<bool> s_renderParked{false};
 /* Run on the main thread once the list they came with has been replayed. */
 std::vector<MainCleanup> s_cleanupRecorded, s_cleanupInFlight;
 
@@ -205,6 +207,14 @@ namespace {
 
 void s_replay(const std::vector<uint8_t> &list);
 
+__attribute__((noreturn)) void s_parkRender(void)
+{
+	s_renderParked.store(true);
+	for (;;) {
+		platSleepHns(10000000);
+	}
+}
+
 void s_renderMain(void)
 {
 	std::unique_lock<std::mutex> lk(s_lock);
@@ -213,9 +223,7 @@ void s_renderMain(void)
 		if (s_abandoned) {
 			// The exit handlers destroy the condition, which must have no waiter then.
 			lk.unlock();
-			for (;;) {
-				platSleepHns(10000000);
-			}
+			s_parkRender();
 		}
 		if (s_pending) {
 			lk.unlock();
@@ -379,6 +387,9 @@ void s_replay(const std::vector<uint8_t> &list)
 	const GfxRenderingAPI &gl = gfx_opengl_api;
 	Reader r = {list.data(), list.data() + list.size()};
 	while (r.p < r.end) {
+		if (s_abandoned.load()) {
+			s_parkRender(); // the exit is freeing the list
+		}
 		const Op op = (Op)r.get<uint8_t>();
 		switch (op) {
 		case OP_UNLOAD_SHADER: {
@@ -1065,6 +1076,12 @@ void gfx_opengl_thread_stop(void)
 		}
 		s_thread.detach();
 		s_running = false;
+		// A list being replayed is freed by the exit handlers: the thread stops between two commands first. One
+		// stuck in the window system, or parked by its own fatal error, reads nothing more either, so the wait
+		// is bounded.
+		for (int i = 0; i < 200 && !s_renderParked.load(); i++) {
+			platSleepHns(100000);
+		}
 		return;
 	}
 	s_handOver(true);
