@@ -40,7 +40,7 @@ static std::vector<uint8_t> s_withHit(const std::vector<uint8_t> &model, float x
 
 static void s_writeSeeds(void)
 {
-	using qvtest::NodeSpec;
+	using qvtest::NodeBox;
 	using qvtest::WoundModelFile;
 	{
 		WoundModelFile f({{1, 0, {{0, 0, 0, 0}, {10, 20, 0, 4}, {12, 20, 0, 8}}, 3},
@@ -48,7 +48,7 @@ static void s_writeSeeds(void)
 		fuzzseeds::writeSeed("body.bin", s_withHit(f.b.bytes(), 10, 20, 0, 0));
 	}
 	{
-		NodeSpec twice = {1, 1, {{5, -5, 7, 0}, {-3, 0, 9, 4}}, 2, 0, 0, true};
+		NodeBox twice = {1, 1, {{5, -5, 7, 0}, {-3, 0, 9, 4}}, 2, 0, 0, true};
 		WoundModelFile f({twice, {2, 0, {{1, 1, 1, 0}}, 1, 0, 1}});
 		fuzzseeds::writeSeed("lists.bin", s_withHit(f.b.bytes(), 4, -4, 6, 0x101));
 	}

@@ -77,7 +77,7 @@ protected:
 	}
 };
 
-const std::vector<NodeSpec> kBody = {
+const std::vector<NodeBox> kBody = {
 	// torso: a vertex at (10, 20, 0) drawn with entry 1; its neighbour (12, 20, 0) with entry 2
 	{1, 0, {{0, 0, 0, 0}, {10, 20, 0, 4}, {12, 20, 0, 8}}, 3},
 	// arm: (10, 20, 0) under the arm matrix sits at (110, 20, 0); (-90, 20, 0) meets the torso's vertex
@@ -181,7 +181,7 @@ TEST_F(ChrWoundsModelTest, ABruiseNeverReadsOrWritesPastTheNodesCounts)
 {
 	struct Case {
 		const char *what;
-		NodeSpec spec;
+		NodeBox box;
 		s32 colour;   // the vertex's colour offset rewritten after loading (-1: as built)
 		u32 vtxcount; // vertices the load names, rewritten after loading (0: as built)
 		s32 entry;    // the entry painted, -1 none
@@ -193,7 +193,7 @@ TEST_F(ChrWoundsModelTest, ABruiseNeverReadsOrWritesPastTheNodesCounts)
 		{"a vertex load past the node's vertices", {1, 0, {{10, 20, 0, 0}}, 2}, -1, 2, -1},
 	};
 	for (const Case &c : cases) {
-		WoundModelFile f({c.spec});
+		WoundModelFile f({c.box});
 		LoadedModel lm(f.b.bytes(), false);
 		ASSERT_EQ(lm.ok, 1) << c.what;
 		// Data changed after the loader saw it (a per-instance list or table): the walker checks on its own.
@@ -258,11 +258,11 @@ TEST_F(ChrWoundsModelTest, NoVertexUnderTheNodeOrNoRoomOrNoModelChangesNothing)
 
 TEST_F(ChrWoundsModelTest, AnExplosionTearsADeadBodyOnceWithTheSameDisplacementForTheSamePlace)
 {
-	const std::vector<NodeSpec> specs = {
+	const std::vector<NodeBox> boxes = {
 		{1, 0, {{10, 20, 0, 0}, {-7, 0, 3, 4}, {0, 0, 0, 0}}, 2, 0, 0, true},
 		{2, 1, {{-90, 20, 0, 0}, {5, 5, 5, 4}}, 2},
 	};
-	WoundModelFile f(specs);
+	WoundModelFile f(boxes);
 	LoadedModel lm(f.b.bytes(), false);
 	ASSERT_EQ(lm.ok, 1);
 	chrdata chr{};
@@ -302,13 +302,13 @@ TEST_F(ChrWoundsModelTest, AnExplosionTearsADeadBodyOnceWithTheSameDisplacementF
 		}
 		return std::vector<s16>{out[0], out[1], out[2]};
 	};
-	for (size_t n = 0; n < specs.size(); n++) {
+	for (size_t n = 0; n < boxes.size(); n++) {
 		modelrwdata_dl *r = rw(lm, f.dls[n]);
 		ASSERT_NE(r->vertices, lm.node(f.dls[n])->rodata->dl.vertices) << n;
-		for (size_t i = 0; i < specs[n].verts.size(); i++) {
+		for (size_t i = 0; i < boxes[n].verts.size(); i++) {
 			const Vtx &got = r->vertices[i];
-			EXPECT_EQ((std::vector<s16>{got.x, got.y, got.z}), expect(specs[n].verts[i], n == 1 ? 100 : 0))
-					<< "node " << n << " vertex " << i << (specs[n].xlu ? " (drawn by both lists: torn once)" : "");
+			EXPECT_EQ((std::vector<s16>{got.x, got.y, got.z}), expect(boxes[n].verts[i], n == 1 ? 100 : 0))
+					<< "node " << n << " vertex " << i << (boxes[n].xlu ? " (drawn by both lists: torn once)" : "");
 		}
 		const u8 *c = (const u8 *)r->colours;
 		EXPECT_EQ(c[0], (0x80 * 5) >> 4);
