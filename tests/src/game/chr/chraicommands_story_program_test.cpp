@@ -119,12 +119,13 @@ TEST(ChraiStoryProgram, TheBackgroundListPlaysACutsceneOpensTheWayCompletesTheOb
 		{"at_frame": 170, "type": "capture", "file": "cutscene.png"},
 		{"at_frame": 225, "type": "action", "name": "MoveForward", "action": "release"},
 		{"at_frame": 230, "type": "action", "name": "MoveForward", "action": "press"},
-		{"at_frame": 400, "type": "capture", "file": "room3.png"}]})";
+		{"at_frame": 400, "type": "capture", "file": "room3.png"},
+		{"at_frame": 560, "type": "exit"}]})";
 	for (const char *capture : {"cutscene.png", "room3.png"}) {
 		remove((dir + "/" + capture).c_str());
 	}
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --launch-load-agent BOB --launch-mission 0x30 "
-		"--smoke story.json", "SAVE: agent .BOB. saved to", "sleep 1", 120);
+		"--smoke story.json", "SMOKE: result=", "wait $pid", 120);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	const std::string objectives = "data/ntsc-final/missions/fixture_mission.qvmission::objectives.json";
@@ -149,7 +150,8 @@ TEST(ChraiStoryProgram, TheBackgroundListPlaysACutsceneOpensTheWayCompletesTheOb
 		"phase=end reason=mainEndStage",
 		"GAMELOOP.CAMPAIGN: endscreenPrepare stage=0x30",
 		"SAVE: agent 'BOB' saved to ./save/agent_BOB.json",
-		"SYS: quit requested",
+		// The script's exit, frames after the end screen came up.
+		"SMOKE: result=scripted_exit",
 	})) << log;
 	// One stage end, no refused or unbuilt command in the list.
 	EXPECT_EQ(1, programrun::count(log, "GAMELOOP.CAMPAIGN: endscreenPrepare")) << log;
