@@ -28,6 +28,7 @@
 #include "bench_row.h"
 #include "game/chrai.h"
 #include "scenario/scenario_source_ai_internal.h"
+#include "scenario_ai_bench_frames.h"
 
 /* The character and vehicle operations the 20 commands perform, counted on their way in (the link wraps them,
  * cmake/modules/scenario_ai.cmake): both runs must do the same operations, or their ratio compares different
@@ -117,17 +118,7 @@ struct Bench {
 		layout.extraCmds = commands - fixed;
 		world.build(layout);
 		// The rest of the 2,000 tags hang in the list after the stream's own.
-		extraTags.assign((size_t)(kTags - layout.tags - layout.extraTags), tag());
-		tag *last = g_TagsLinkedList;
-		while (last && last->next) {
-			last = last->next;
-		}
-		for (size_t i = 0; i < extraTags.size(); i++) {
-			extraTags[i].next = i + 1 < extraTags.size() ? &extraTags[i + 1] : nullptr;
-		}
-		if (last && !extraTags.empty()) {
-			last->next = &extraTags[0];
-		}
+		aibench::chainExtraTags(extraTags, (size_t)(kTags - layout.tags - layout.extraTags));
 		scenarioSourceAiGraphStageReset();
 		aigate::activateByHand("mod:bench");
 		registered = chraiRegisterList(list.data(), (u32)list.size(), 1025);
@@ -148,20 +139,6 @@ struct Bench {
 	}
 };
 
-/* One frame with the graph active or inactive, timed; *ops counts the operations it performed. */
-double s_frameSeconds(Bench &b, bool active, s64 *ops = nullptr)
-{
-	s_ActiveScenarioGraphs.level_graph_active = active ? 1 : 0;
-	const s64 before = s_ChrOps;
-	const auto t0 = std::chrono::steady_clock::now();
-	b.frame();
-	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-	if (ops) {
-		*ops += s_ChrOps - before;
-	}
-	return seconds;
-}
-
 void BM_GatedFrame(benchmark::State &state)
 {
 	static bool catalog = [] {
@@ -179,25 +156,9 @@ void BM_GatedFrame(benchmark::State &state)
 		state.SkipWithError("the world is not the size asked for");
 		return;
 	}
-	// Notes and caches first; then the two runs take turns frame by frame, so a load change on the machine meets
-	// both alike. The time reported is the active frame's.
-	s_frameSeconds(b, false);
-	s_frameSeconds(b, true);
-	double inactiveTotal = 0, activeTotal = 0;
-	s64 frames = 0, inactiveOps = 0, activeOps = 0;
-	for (auto _ : state) {
-		inactiveTotal += s_frameSeconds(b, false, &inactiveOps);
-		const double a = s_frameSeconds(b, true, &activeOps);
-		activeTotal += a;
-		state.SetIterationTime(a);
-		frames++;
-	}
-	const double inactive = inactiveTotal / (double)frames, active = activeTotal / (double)frames;
-	state.counters["inactive_us"] = inactive * 1e6;
-	state.counters["x_inactive"] = active / inactive;
-	state.counters["x_frame_limit"] = active / kFrameLimitSeconds;
-	state.counters["ops_inactive"] = (double)inactiveOps / (double)frames;
-	state.counters["ops_active"] = (double)activeOps / (double)frames;
+	const aibench::Alternated t = aibench::alternate(state, b, kFrameLimitSeconds, &s_ChrOps);
+	const double inactive = t.inactive, active = t.active;
+	const s64 inactiveOps = t.inactiveOps, activeOps = t.activeOps;
 	printf("AI graph gates, %d characters x 20 gated commands, %d-command setup, %d tags: %.1f us a frame with the "
 		   "graph active; inactive (legacy paths) %.1f us, ratio %.2f (limit 1.5); limit 2%% of a 60 Hz frame 333 us, "
 		   "ratio %.3f\n",

@@ -23,6 +23,7 @@
 #include "bench_row.h"
 #include "game/chrai.h"
 #include "scenario/scenario_source_ai_internal.h"
+#include "scenario_ai_bench_frames.h"
 
 namespace {
 
@@ -69,17 +70,7 @@ struct Bench {
 		const int fixed = layout.sourceChrs + 2 + layout.objects + layout.tags + layout.extraTags;
 		layout.extraCmds = commands - fixed;
 		world.build(layout);
-		extraTags.assign((size_t)(kTags - layout.tags - layout.extraTags), tag());
-		tag *last = g_TagsLinkedList;
-		while (last && last->next) {
-			last = last->next;
-		}
-		for (size_t i = 0; i < extraTags.size(); i++) {
-			extraTags[i].next = i + 1 < extraTags.size() ? &extraTags[i + 1] : nullptr;
-		}
-		if (last && !extraTags.empty()) {
-			last->next = &extraTags[0];
-		}
+		aibench::chainExtraTags(extraTags, (size_t)(kTags - layout.tags - layout.extraTags));
 		scenarioSourceAiGraphStageReset();
 		aigate::activateByHand("mod:bench");
 		registered = chraiRegisterList(list.data(), (u32)list.size(), 1026);
@@ -98,14 +89,6 @@ struct Bench {
 	}
 };
 
-double s_frameSeconds(Bench &b, bool active)
-{
-	s_ActiveScenarioGraphs.level_graph_active = active ? 1 : 0;
-	const auto t0 = std::chrono::steady_clock::now();
-	b.frame();
-	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void BM_ConditionFrame(benchmark::State &state)
 {
 	const int commands = (int)state.range(0);
@@ -115,21 +98,8 @@ void BM_ConditionFrame(benchmark::State &state)
 		state.SkipWithError("the world is not the size asked for");
 		return;
 	}
-	s_frameSeconds(b, false);
-	s_frameSeconds(b, true);
-	double inactiveTotal = 0, activeTotal = 0;
-	s64 frames = 0;
-	for (auto _ : state) {
-		inactiveTotal += s_frameSeconds(b, false);
-		const double a = s_frameSeconds(b, true);
-		activeTotal += a;
-		state.SetIterationTime(a);
-		frames++;
-	}
-	const double inactive = inactiveTotal / (double)frames, active = activeTotal / (double)frames;
-	state.counters["inactive_us"] = inactive * 1e6;
-	state.counters["x_inactive"] = active / inactive;
-	state.counters["x_frame_limit"] = active / kFrameLimitSeconds;
+	const aibench::Alternated t = aibench::alternate(state, b, kFrameLimitSeconds);
+	const double inactive = t.inactive, active = t.active;
 	printf("AI condition gates, %d characters x 20 gated conditions, %d-command setup, %d tags: %.1f us a frame with "
 		   "the graph active; inactive (legacy tests) %.1f us, ratio %.2f (limit 1.5); limit 2%% of a 60 Hz frame "
 		   "333 us, ratio %.3f\n",

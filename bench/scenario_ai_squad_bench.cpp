@@ -25,6 +25,7 @@
 #include "game/chrai.h"
 #include "game/chrmgr.h"
 #include "scenario/scenario_source_ai_internal.h"
+#include "scenario_ai_bench_frames.h"
 
 /* The operations the 20 commands perform, counted on their way in (the link wraps them,
  * cmake/modules/scenario_ai.cmake). */
@@ -147,41 +148,14 @@ struct Bench {
 	}
 };
 
-double s_frameSeconds(Bench &b, bool active, s64 *ops = nullptr)
-{
-	s_ActiveScenarioGraphs.level_graph_active = active ? 1 : 0;
-	const s64 before = s_SquadOps;
-	const auto t0 = std::chrono::steady_clock::now();
-	b.frame();
-	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-	if (ops) {
-		*ops += s_SquadOps - before;
-	}
-	return seconds;
-}
-
 void BM_SquadGatedFrame(benchmark::State &state)
 {
 	const int commands = (int)state.range(0);
 	static Bench b;
 	b.build(commands);
-	s_frameSeconds(b, false);
-	s_frameSeconds(b, true);
-	double inactiveTotal = 0, activeTotal = 0;
-	s64 frames = 0, inactiveOps = 0, activeOps = 0;
-	for (auto _ : state) {
-		inactiveTotal += s_frameSeconds(b, false, &inactiveOps);
-		const double a = s_frameSeconds(b, true, &activeOps);
-		activeTotal += a;
-		state.SetIterationTime(a);
-		frames++;
-	}
-	const double inactive = inactiveTotal / (double)frames, active = activeTotal / (double)frames;
-	state.counters["inactive_us"] = inactive * 1e6;
-	state.counters["x_inactive"] = active / inactive;
-	state.counters["x_frame_limit"] = active / kFrameLimitSeconds;
-	state.counters["ops_inactive"] = (double)inactiveOps / (double)frames;
-	state.counters["ops_active"] = (double)activeOps / (double)frames;
+	const aibench::Alternated t = aibench::alternate(state, b, kFrameLimitSeconds, &s_SquadOps);
+	const double inactive = t.inactive, active = t.active;
+	const s64 inactiveOps = t.inactiveOps, activeOps = t.activeOps;
 	printf("AI graph gates of pads, cover, squads and perception, %d characters x 20 commands, %d-command setup: "
 		   "%.1f us a frame with the graph active; inactive (legacy paths) %.1f us, ratio %.2f (limit 1.5); limit 2%% "
 		   "of a 60 Hz frame 333 us, ratio %.3f\n",

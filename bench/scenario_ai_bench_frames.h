@@ -1,0 +1,77 @@
+// What the AI gate benchmarks share: a frame timed with the graph active or inactive, the two runs taking turns
+// frame by frame, and the tags hung in the stage's list past the stream's own.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+#include "scenario/scenario_source_ai_internal.h"
+
+namespace aibench {
+
+/* One frame of b with the graph active or inactive, timed; *ops gains what *counter grew by over it. */
+template <typename B>
+double frameSeconds(B &b, bool active, const s64 *counter = nullptr, s64 *ops = nullptr)
+{
+	s_ActiveScenarioGraphs.level_graph_active = active ? 1 : 0;
+	const s64 before = counter ? *counter : 0;
+	const auto t0 = std::chrono::steady_clock::now();
+	b.frame();
+	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+	if (counter && ops) {
+		*ops += *counter - before;
+	}
+	return seconds;
+}
+
+struct Alternated {
+	double inactive, active; /* seconds a frame */
+	s64 inactiveOps, activeOps; /* operations over all the frames */
+};
+
+/* Notes and caches first; then the two runs take turns frame by frame, so a load change on the machine meets both
+ * alike. The time reported is the active frame's; the counters name both, and the operations when counted. */
+template <typename B>
+Alternated alternate(benchmark::State &state, B &b, double frameLimitSeconds, const s64 *counter = nullptr)
+{
+	frameSeconds(b, false, counter);
+	frameSeconds(b, true, counter);
+	double inactiveTotal = 0, activeTotal = 0;
+	s64 frames = 0, inactiveOps = 0, activeOps = 0;
+	for (auto _ : state) {
+		inactiveTotal += frameSeconds(b, false, counter, &inactiveOps);
+		const double a = frameSeconds(b, true, counter, &activeOps);
+		activeTotal += a;
+		state.SetIterationTime(a);
+		frames++;
+	}
+	const Alternated r = {inactiveTotal / (double)frames, activeTotal / (double)frames, inactiveOps, activeOps};
+	state.counters["inactive_us"] = r.inactive * 1e6;
+	state.counters["x_inactive"] = r.active / r.inactive;
+	state.counters["x_frame_limit"] = r.active / frameLimitSeconds;
+	if (counter) {
+		state.counters["ops_inactive"] = (double)inactiveOps / (double)frames;
+		state.counters["ops_active"] = (double)activeOps / (double)frames;
+	}
+	return r;
+}
+
+/* Hangs the tags of extra, count of them, after the last tag of the stage's list. */
+inline void chainExtraTags(std::vector<tag> &extra, size_t count)
+{
+	extra.assign(count, tag());
+	tag *last = g_TagsLinkedList;
+	while (last && last->next) {
+		last = last->next;
+	}
+	for (size_t i = 0; i < extra.size(); i++) {
+		extra[i].next = i + 1 < extra.size() ? &extra[i + 1] : nullptr;
+	}
+	if (last && !extra.empty()) {
+		last->next = &extra[0];
+	}
+}
+
+} // namespace aibench
