@@ -161,15 +161,15 @@ u32 plainPass(model *m)
 
 void BM_Bruise(benchmark::State &state)
 {
-	std::vector<NodeSpec> specs;
+	std::vector<NodeBox> boxes;
 	for (s32 b = 0; b < 10; b++) {
-		NodeSpec s{1 + b, (s16)(b & 1), {}, 200};
+		NodeBox s{1 + b, (s16)(b & 1), {}, 200};
 		for (s32 i = 0; i < 200; i++) {
 			s.verts.push_back({(s16)(i % 20 * 3 - 30), (s16)(i / 20 * 4 - 20), (s16)(b * 2 - 10), (u8)(i * 4)});
 		}
-		specs.push_back(s);
+		boxes.push_back(s);
 	}
-	WoundModelFile f(specs);
+	WoundModelFile f(boxes);
 	modelEnvResetHeap();
 	static std::vector<u8> store(4u << 20);
 	memaReset(store.data(), store.size());
