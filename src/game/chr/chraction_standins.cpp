@@ -97,6 +97,7 @@ QV_WEAK s32 weaponSetGunfireVisible(prop *gun, s32 visible, RoomNum room)
 }
 /* The drone's own (eyespy.cpp) for programs without it: no drone is out. */
 QV_WEAK s32 eyespyIsDeployed(struct eyespy *eyespy) { LINK_FALLBACK(); (void)eyespy; return 0; }
-QV_WEAK f32 bmoveGetHoverbikeLean(struct player *player) { STANDIN(); (void)player; return 0; }
+/* The hoverbike mode's own (bbike.cpp) for programs without it: no rider leans. */
+QV_WEAK f32 bmoveGetHoverbikeLean(struct player *player) { LINK_FALLBACK(); (void)player; return 0; }
 
 } // extern "C"

@@ -88,17 +88,17 @@ QV_WEAK void doorsCheckAutomatic(void) { LINK_FALLBACK(); }
 
 // [SECTION] the hoverbike and grab modes
 
-/* Entering the bike mode records it; nothing else of the mode exists yet. */
+/* The hoverbike mode's own (bbike.cpp) for programs without it: entering records the mode. */
 QV_WEAK void bbikeInit(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	g_Vars.currentplayer->varekmovemode = MOVEMODE_BIKE;
 }
 
-QV_WEAK void bbikeExit(void) { STANDIN(); }
-QV_WEAK void bbikeTick(void) { STANDIN(); }
-QV_WEAK void bbikeApplyMoveData(movedata *data) { STANDIN(); (void)data; }
-QV_WEAK void bbikeHandleActivate(void) { STANDIN(); }
+QV_WEAK void bbikeExit(void) { LINK_FALLBACK(); }
+QV_WEAK void bbikeTick(void) { LINK_FALLBACK(); }
+QV_WEAK void bbikeApplyMoveData(movedata *data) { LINK_FALLBACK(); (void)data; }
+QV_WEAK void bbikeHandleActivate(void) { LINK_FALLBACK(); }
 
 /* Grab mode's own (bgrab.cpp) for programs without it: entering records the mode. */
 QV_WEAK void bgrabInit(void)
