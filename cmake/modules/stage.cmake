@@ -35,6 +35,7 @@ if(TARGET qv_stageload_test)
       scenarioSourceMissionGraphRecordPhase mpIsPaused
       bgTick lightsTick bgCalculateGlaresForVisibleRooms artifactsTick bgRender playerUpdateShootRot menuRender
       lvGetSlowMotionType sndStart bviewSetMotionBlur bviewDrawStatic bviewDrawZoomBlur bviewDrawSlayerRocketInterlace
+      bviewDrawFilmInterlace bviewDrawHorizonScanner
       currentPlayerInteract bgunReloadIfPossible invReset amReset shardsRender sparksRender weatherRender nbombsRender
       scenarioRenderHud frRenderHud skyRenderOverexposure amRender mpRenderModalText propsRenderBeams
       playerRenderHud chr0f028498)

@@ -40,7 +40,9 @@
 #include "game/text.h"
 #include "game/zbuf.h"
 #include "launchsvc.h"
+#include "lib/rng.h"
 #include "lib/snd_init.h"
+#include "lib/sndplayer.h"
 #include "qvmain.h"
 #include "lib/vars.h"
 #include "lib/anim.h"
@@ -62,6 +64,14 @@
 #define LV_MAX_LOCAL_VIEWS 4
 /* Rows left free at top and bottom by the title host stage's letterbox. */
 #define LV_LETTERBOX_ROWS 61
+/* The cutscenes with the film look, and the one that shows the horizon scanner. */
+#define LV_ANIM_FILM1 0x181
+#define LV_ANIM_FILM2 0x183
+#define LV_ANIM_FILM3 0x188
+#define LV_ANIM_HORIZON 0x1e5
+#define LV_SFX_STATIC_LOOP 0x59f
+#define LV_SFX_STATIC_BURST 0x59e
+#define LV_SFX_STATIC_FLASH 0x59d
 
 // [SECTION] display-list helpers and state lists
 
@@ -83,9 +93,22 @@ Gfx var80061360[] = {
 	{{0xB6000000, 0x1F3204}}, {{0xBB000000, 0}}, {{0xB7000000, 0x204}}, {{0xB8000000, 0}},
 };
 
+/* The cutscene static: its looping sound, the countdown to the next burst and whether the burst has begun. */
+struct sndstate *g_CutsceneStaticAudioHandle;
+s32 g_CutsceneStaticTimer = 100;
+u8 g_CutsceneStaticActive;
+
 }
 
 namespace {
+
+/* Draws made while drawing: their own generator, so that drawing never steps the game's. */
+u64 s_RenderSeed = RNG_START_SEED;
+
+u32 s_renderRandom(void)
+{
+	return rngRotateSeed(&s_RenderSeed);
+}
 
 Gfx *s_cmd(Gfx *gdl, u32 w0, u32 w1)
 {
@@ -323,11 +346,61 @@ Gfx *s_renderVision(Gfx *gdl, player *p)
 	return gdl;
 }
 
+/* The film look of three cutscenes (interlace, now and then static with its sounds) and the horizon scanner of
+ * another; sets *drewstatic when static was drawn. */
+Gfx *s_renderCutsceneEffects(Gfx *gdl, bool *drewstatic)
+{
+	*drewstatic = false;
+	if (g_Vars.tickmode != 6) {
+		return gdl;
+	}
+	const u16 anim = playerCurrentCutsceneAnimNum();
+	if (anim == LV_ANIM_FILM1 || anim == LV_ANIM_FILM2 || anim == LV_ANIM_FILM3) {
+		if (!g_CutsceneStaticAudioHandle) {
+			sndStart(var80095200, LV_SFX_STATIC_LOOP, &g_CutsceneStaticAudioHandle, -1, -1, -1.0f, -1, -1);
+		}
+		g_CutsceneStaticTimer -= g_Vars.diffframe60;
+		if (g_CutsceneStaticTimer < 0) {
+			g_CutsceneStaticTimer = 40 + (s32)(s_renderRandom() % 200);
+			g_CutsceneStaticActive = 0;
+		}
+		gdl = bviewDrawFilmInterlace(gdl, 0xffffffff, 0xffffffff);
+		s32 alpha = 0;
+		if (g_CutsceneStaticTimer <= 14) {
+			if (!g_CutsceneStaticActive) {
+				sndStart(var80095200, LV_SFX_STATIC_BURST, nullptr, -1, -1, -1.0f, -1, -1);
+				g_CutsceneStaticActive = 1;
+			}
+			alpha = 225 - g_CutsceneStaticTimer * 10;
+		}
+		if (s_renderRandom() % 60 == 0) {
+			sndStart(var80095200, LV_SFX_STATIC_FLASH, nullptr, -1, -1, -1.0f, -1, -1);
+			gdl = bviewDrawStatic(gdl, 0xffffffff, 255);
+			*drewstatic = true;
+		} else if (alpha != 0) {
+			gdl = bviewDrawStatic(gdl, 0xffffffff, alpha);
+			*drewstatic = true;
+		}
+	}
+	if (anim == LV_ANIM_HORIZON) {
+		const s32 frame = playerCurrentCutsceneCurAnimFrame60();
+		if (frame >= 840 && frame <= 1410) {
+			gdl = bviewDrawHorizonScanner(gdl);
+		}
+	}
+	return gdl;
+}
+
 /* The view's screen effects; a debug screenshot frame shows none of them. */
 Gfx *s_renderScreenEffects(Gfx *gdl, player *p, s32 blur)
 {
 	if (g_DebugScreenshotRgb > 0) {
 		return gdl;
+	}
+	bool drewstatic = false;
+	gdl = s_renderCutsceneEffects(gdl, &drewstatic);
+	if (!drewstatic && g_CutsceneStaticAudioHandle && sndGetState(g_CutsceneStaticAudioHandle)) {
+		audioStop(g_CutsceneStaticAudioHandle);
 	}
 	gdl = s_renderVision(gdl, p);
 	gdl = s_renderBoostTransition(gdl);

@@ -53,6 +53,12 @@ struct sndstate *sndStart(s32 arg0, s16 sound, struct sndstate **handle, s32 vol
 		s32 fxmix);
 void bviewSetMotionBlur(u32 blur);
 Gfx *bviewDrawSlayerRocketInterlace(Gfx *gdl, u32 colour, u32 alpha);
+Gfx *bviewDrawFilmInterlace(Gfx *gdl, u32 colour, u32 alpha);
+Gfx *bviewDrawHorizonScanner(Gfx *gdl);
+/* The cutscene static's looping sound, countdown to the next burst (frames) and burst flag. */
+extern struct sndstate *g_CutsceneStaticAudioHandle;
+extern s32 g_CutsceneStaticTimer;
+extern u8 g_CutsceneStaticActive;
 Gfx *bviewDrawStatic(Gfx *gdl, u32 colour, s32 alpha);
 void bviewClearMotionBlur(void);
 Gfx *bviewDrawZoomBlur(Gfx *gdl, u32 colour, s32 alpha, f32 scalex, f32 scaley);

@@ -227,6 +227,16 @@ WEAK Gfx *bviewDrawSlayerRocketInterlace(Gfx *gdl, u32 colour, u32 alpha)
 	return gdl;
 }
 
+WEAK Gfx *bviewDrawFilmInterlace(Gfx *gdl, u32 colour, u32 alpha)
+{
+	LV_LINK_FALLBACK();
+	(void)colour;
+	(void)alpha;
+	return gdl;
+}
+
+LV_FALLBACK_GFX(bviewDrawHorizonScanner)
+
 WEAK Gfx *bviewDrawStatic(Gfx *gdl, u32 colour, s32 alpha)
 {
 	LV_LINK_FALLBACK();

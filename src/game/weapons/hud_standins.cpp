@@ -3,7 +3,7 @@
  * subsystems not built yet (declared in hud_local.h and game/hudmsg.h).
  * All are weak: the owner's real one replaces its stand-in wherever it is
  * linked. Nothing is drawn: no render-time gun pass or gun, no gas or nerve-gas overlays, no
- * vision-device overlays or horizon scanner where their library is not linked, no drone view, no countdown timer;
+ * vision-device overlays, horizon scanner or drone view where their library is not linked, no countdown timer;
  * the shield colour is black.
  */
 #include "game/hudmsg.h"
@@ -39,18 +39,19 @@ QV_WEAK void bgunRender(Gfx **gdlptr)
 	(void)gdlptr;
 }
 
-/* The vision lenses' and the horizon scanner's own (bview.cpp) for programs without them: nothing drawn. */
+/* The vision lenses', the horizon scanner's and the drone lens's own (bview.cpp, bview_eyespy.cpp) for programs
+ * without them: nothing drawn. */
 HUD_FALLBACK_GFX(bviewDrawNvLens)
 HUD_FALLBACK_GFX(bviewDrawNvBinoculars)
 HUD_FALLBACK_GFX(bviewDrawIrLens)
 HUD_FALLBACK_GFX(bviewDrawIrBinoculars)
 HUD_FALLBACK_GFX(bviewDrawHorizonScanner)
-HUD_STANDIN_GFX(bviewDrawEyespyMetrics)
+HUD_FALLBACK_GFX(bviewDrawEyespyMetrics)
 HUD_STANDIN_GFX(countdownTimerRender)
 
 QV_WEAK Gfx *bviewDrawFisheye(Gfx *gdl, u32 colour, u32 alpha, s32 shuttertime, s8 startuptimer60, u8 hit)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)colour;
 	(void)alpha;
 	(void)shuttertime;

@@ -5,8 +5,9 @@
  * pass: motion blur, static, the guided-rocket and film interlaces, the zoom
  * blur and the two opening effects, plus the two render-state setups every
  * player effect starts from; and the HUD pass's night-vision and IR lenses,
- * the IR mask and the horizon scanner. Each draw takes the display-list
- * cursor and returns the advanced one; none allocates.
+ * the IR mask and the horizon scanner, and the drone's fish-eye lens and
+ * read-out. Each draw takes the display-list cursor and returns the
+ * advanced one; none allocates.
  *
  * At most one guarded effect draws per view (`var8007f840`, reset by
  * bviewSetMotionBlur at the start of each view); the blur and the static are
@@ -66,6 +67,20 @@ Gfx *bviewDrawIrLens(Gfx *gdl);
 Gfx *bviewDrawIrBinoculars(Gfx *gdl);
 /* The held scanner's letterbox, compass, frequency and zoom read-outs and jittered rows; guarded. */
 Gfx *bviewDrawHorizonScanner(Gfx *gdl);
+/* The drone's circular lens over the current view: opening band while startuptimer60 < 50, lids closed at
+ * shuttertime60 12, a red flicker for hit kind 4 (a laser door); guarded. */
+Gfx *bviewDrawFisheye(Gfx *gdl, u32 colour, u32 alpha, s32 shuttertime60, s8 startuptimer60, u8 hit);
+/* The lens's width factor of row counter c: a circle of radius h, 0.01 outside it or past counter 127. */
+f32 bview0f142d74(s32 c, f32 k, f32 h, f32 hh);
+/* Screen row y of the selected framebuffer squeezed into a centred span of scale times the view width. */
+Gfx *bviewDrawFisheyeLine(Gfx *gdl, s32 viewleft, s32 viewwidth, s32 y, f32 scale);
+/* Row y masked outside a centred opening of frac times the view width; nothing when frac is 1 or more. */
+Gfx *bviewDrawFisheyeRect(Gfx *gdl, s32 y, f32 frac, s32 viewleft, s32 viewwidth);
+/* The current player's drone read-out: frame lines, texts, button lights, stick bars, angle bars or darts and the
+ * speed and height scales; nothing without a drone character. */
+Gfx *bviewDrawEyespyMetrics(Gfx *gdl);
+/* One shaded quad from four screen points: the first two opaque, the last two at alpha. */
+Gfx *bviewDrawEyespySideRect(Gfx *gdl, s32 *points, u8 r, u8 g, u8 b, u8 alpha);
 /* One fill rectangle, coordinates cut to 10 bits. */
 Gfx *bviewDrawIrRect(Gfx *gdl, s32 x1, s32 y1, s32 x2, s32 y2);
 /* The opening effects' per-row copy: emits nothing. */

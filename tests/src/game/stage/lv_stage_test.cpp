@@ -361,6 +361,20 @@ extern "C" Gfx *__wrap_bviewDrawSlayerRocketInterlace(Gfx *gdl, u32, u32)
 	g_effects.emplace_back("interlace", 0);
 	return gdl;
 }
+extern "C" {
+extern s32 g_CutsceneStaticTimer;
+extern u8 g_CutsceneStaticActive;
+}
+extern "C" Gfx *__wrap_bviewDrawFilmInterlace(Gfx *gdl, u32, u32)
+{
+	g_effects.emplace_back("film", 0);
+	return gdl;
+}
+extern "C" Gfx *__wrap_bviewDrawHorizonScanner(Gfx *gdl)
+{
+	g_effects.emplace_back("scanner", 0);
+	return gdl;
+}
 s32 g_interactResult = 1;
 std::vector<s32> g_reloads;
 extern "C" s32 __wrap_currentPlayerInteract(s32)
@@ -1007,6 +1021,69 @@ TEST_F(LvRender, VisionModesDrawTheirEffects)
 		EXPECT_EQ(c.modeAfter, m_players[0].visionmode);
 	}
 	m_players[0].visionmode = 0;
+}
+
+TEST_F(LvRender, FilmCutscenesDrawInterlaceAndStaticBurstsAndTheScannerCutsceneItsScanner)
+{
+	lvReset(0x26);
+	g_Vars.lvframenum = 6;
+	g_Vars.tickmode = 6;
+	g_Vars.diffframe60 = 3;
+	playerSetCutsceneAnimNum(0, 0x181);
+	g_CutsceneStaticTimer = 20;
+	g_CutsceneStaticActive = 0;
+	using Effects = std::vector<std::pair<std::string, s32>>;
+	auto sounds = [](s32 sound) {
+		return std::count(g_trace.begin(), g_trace.end(), "sndStart(" + std::to_string(sound) + ")");
+	};
+	// Countdown 17: film only; 14: the burst begins (its sound once) at 225 - 140; 11: 115. A 1-in-60 flash
+	// draws full static with its own sound instead.
+	const struct {
+		s32 timer, alpha;
+		u8 bursts; /* the burst flag after the frame */
+	} steps[] = {{17, 0, 0}, {14, 85, 1}, {11, 115, 1}};
+	for (const auto &st : steps) {
+		g_effects.clear();
+		g_trace.clear();
+		frame();
+		EXPECT_EQ(g_CutsceneStaticTimer, st.timer);
+		const long flashes = sounds(0x59d);
+		Effects want = {{"film", 0}};
+		if (flashes) {
+			want.emplace_back("static", 255);
+		} else if (st.alpha) {
+			want.emplace_back("static", st.alpha);
+		}
+		EXPECT_EQ(g_effects, want) << st.timer;
+		EXPECT_EQ(sounds(0x59e), st.timer == 14 ? 1 : 0) << st.timer;
+		EXPECT_EQ(g_CutsceneStaticActive, st.bursts) << st.timer;
+	}
+	// Past 0 the countdown starts again at 40..239 and the burst is over.
+	g_CutsceneStaticTimer = 1;
+	frame();
+	EXPECT_GE(g_CutsceneStaticTimer, 40);
+	EXPECT_LE(g_CutsceneStaticTimer, 239);
+	EXPECT_EQ(g_CutsceneStaticActive, 0);
+
+	// The scanner cutscene shows the scanner from frame 840 to 1410.
+	playerSetCutsceneAnimNum(0, 0x1e5);
+	for (const auto &[f, shown] : std::vector<std::pair<s32, bool>>{{839, false}, {840, true}, {1410, true},
+				 {1411, false}}) {
+		playerSetCutsceneCurAnimFrame60(0, f);
+		g_effects.clear();
+		frame();
+		const Effects want = shown ? Effects{{"scanner", 0}} : Effects{};
+		EXPECT_EQ(g_effects, want) << f;
+	}
+
+	// Neither outside the cutscene tick mode.
+	g_Vars.tickmode = 1;
+	playerSetCutsceneAnimNum(0, 0x181);
+	g_effects.clear();
+	frame();
+	EXPECT_TRUE(g_effects.empty());
+	playerSetCutsceneAnimNum(0, 0);
+	g_Vars.tickmode = 0;
 }
 
 TEST_F(LvRender, UseAndReloadRequests)
