@@ -3,7 +3,7 @@
 target_sources(qv_gfx PRIVATE
   port/rastrel/swarm_gpu.cpp
   port/rastrel/meshdebug.cpp
-  # STANDIN: the swarm test's behaviour hooks; link fallbacks of the characters'
+  # Link fallbacks of the swarm test's behaviour hooks and of the characters'
   # placement and surface sampling.
   port/rastrel/swarm_gpu_standins.cpp)
 

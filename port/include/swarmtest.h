@@ -41,6 +41,18 @@ swarm_spawn_strategy_t swarmTestGetSpawnStrategy(void);
 /* How swarm bots see their target: always (1), never (2) or by the world (0). */
 u32 swarmTestGetVisMode(void);
 
+/* The per-frame driver's session: ended when the scenario stops, on a
+ * system stage, or here. */
+void swarmTestOnSessionEnd(void);
+s32 swarmTestGetActiveCount(void);
+s32 swarmTestGetKillCount(void);
+/* Live bots whose death was not counted. */
+s32 swarmTestGetInPlayCount(void);
+/* Counted deaths still waiting for their replacement. */
+s32 swarmTestGetPendingRespawnCount(void);
+s32 swarmTestGetRespawnsThisCycle(void);
+void swarmTestRenderHud(void);
+
 #ifdef __cplusplus
 }
 #endif

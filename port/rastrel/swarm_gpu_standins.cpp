@@ -1,9 +1,9 @@
 /*
- * Weak least forms of what the GPU swarm calls of subsystems not built yet
- * (declared in swarm_gpu_svc.h): the swarm test's behaviour hooks, which
- * apply nothing; and link fallbacks of the characters' placement with a
- * cached ground and of their floor sample (always level) for programs
- * without the character library.
+ * Link fallbacks of what the GPU swarm calls of other libraries (declared
+ * in swarm_gpu_svc.h), for programs without them: the swarm test's
+ * behaviour hooks (the swarm library's), which apply nothing; the
+ * characters' placement with a cached ground and their floor sample
+ * (always level).
  */
 #include "swarm_gpu_svc.h"
 
@@ -48,10 +48,11 @@ QV_WEAK s32 chrSurfaceLocoSampleFloorNormal(chrdata *chr, coord *out)
 	return 0;
 }
 
+/* The swarm library's hooks; programs without it apply nothing. */
 QV_WEAK s32 swarmTestApplyMovementIntent(chrdata *chr, s32 slot, s32 target_propnum, s32 jump_request,
 	s32 surface_request, f32 range, const f32 *velocity)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)slot;
 	(void)target_propnum;
@@ -65,7 +66,7 @@ QV_WEAK s32 swarmTestApplyMovementIntent(chrdata *chr, s32 slot, s32 target_prop
 QV_WEAK s32 swarmTestApplyAiDecision(chrdata *chr, s32 slot, s32 target_propnum, s32 action_class,
 	s32 fire_request, s32 anim_key)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)slot;
 	(void)target_propnum;
@@ -77,7 +78,7 @@ QV_WEAK s32 swarmTestApplyAiDecision(chrdata *chr, s32 slot, s32 target_propnum,
 
 QV_WEAK s32 swarmTestGetAndResetGpuAiFireCount(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 

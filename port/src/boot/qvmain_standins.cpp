@@ -187,9 +187,11 @@ __attribute__((weak)) void autocampaignTick(void)
 	LINK_FALLBACK();
 }
 
-void swarmTestTick(void)
+// Weak: the swarm library brings the real driver; test programs that link
+// the frame loop without it get this.
+__attribute__((weak)) void swarmTestTick(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 // [SECTION] what the launch latch ticks call
