@@ -44,7 +44,7 @@ endif()
 # Random lists of the gated commands over random worlds with the graph active: no handled command stands still,
 # nothing reads outside a list or a table.
 qv_fuzz(qv_scenario_ai_fuzz SOURCES tests/fuzz/scenario_ai_fuzz.cpp tests/fixtures/ai_gate_fakes.cpp
-  tests/fixtures/ai_gate_world.cpp tests/fixtures/ai_gate_squad_fakes.cpp
+  tests/fixtures/ai_gate_world.cpp tests/fixtures/ai_gate_squad_fakes.cpp tests/fixtures/ai_gate_object_fakes.cpp
   DEPS qv_scenario_ai qv_scenario qv_chr qv_romimport qv_core qv_engine)
 if(TARGET qv_scenario_ai_fuzz)
   target_include_directories(qv_scenario_ai_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/tests/fixtures)
@@ -188,3 +188,42 @@ qv_scenario_ai_gate_test(qv_scenario_ai_env_test
     tests/port/src/scenario/scenario_source_ai_gates_env_test.cpp
     tests/fixtures/ai_gate_env_fakes.cpp
   WRAP chrGetDistanceToTarget2)
+
+# AI graph gates III, object interaction and animation: the activation test, using, destroying, dropping, giving and
+# moving objects, the character animation and the surprises, through the character library's handlers on the gate
+# world; the object, inventory, animation and surprise operations are recording fakes and the animation catalog is
+# wrapped.
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_objects.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_objects_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_objects_test.cpp
+    tests/fixtures/ai_gate_object_fakes.cpp
+  WRAP s_aiGraphResolveAnimationCatalogId)
+
+# AI graph gates III, rooms, carried objects, weapons and the alarm: the room, target room, carried object, thrown
+# and equipped weapon, unclaimed gun and healthy object conditions and the three alarm commands, through the
+# character library's handlers on the gate world; the pad room, pad distance, inventory, held weapon and alarm
+# start answer what a row sets (wrapped), the landed weapon and the alarm are recording fakes.
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_rooms.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_rooms_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_rooms_test.cpp
+    tests/fixtures/ai_gate_room_fakes.cpp
+  WRAP chrGetPadRoom chrGetDistanceToPad invHasProp bgunGetWeaponNum chrTryStartAlarm)
+
+# AI graph gates III, guns, auto-walk, object rooms, inventories and lights: going to, testing and taking back the
+# gun on the floor, a player's auto-walk, an object's room, removing a weapon, clearing the inventories, letting go
+# and grabbing, and a room's lights, through the character library's handlers on the gate world; the movement,
+# player, inventory, grab and light operations are recording fakes.
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_guns.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_guns_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_guns_test.cpp
+    tests/fixtures/ai_gate_gun_fakes.cpp)
+

@@ -205,8 +205,8 @@ s32 scenarioSourceAiGraphExecuteChrDoAnimation(struct chrdata *basechr, s32 anim
 s32 scenarioSourceAiGraphExecuteBeSurprisedOneHand(struct chrdata *chr);
 s32 scenarioSourceAiGraphExecuteBeSurprisedLookAround(struct chrdata *chr);
 s32 scenarioSourceAiGraphExecuteTryStartAlarm(struct chrdata *chr, s32 pad, s32 label);
-s32 scenarioSourceAiGraphExecuteActivateAlarm(struct chrdata *chr);
-s32 scenarioSourceAiGraphExecuteDeactivateAlarm(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteActivateAlarm(void);
+s32 scenarioSourceAiGraphExecuteDeactivateAlarm(void);
 s32 scenarioSourceAiGraphExecuteTryRunFromTarget(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteTryGoToCoverProp(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteSetPadPresetToPadOnRouteToTarget(struct chrdata *chr, s32 label);
@@ -497,7 +497,7 @@ s32 scenarioSourceAiGraphExecuteShufflePelagicSwitches(void);
 
 /* Rooms as the handlers resolve them, operations and their arguments. */
 s32 scenarioSourceAiGraphExecuteSwitchToAltSky(void);
-s32 scenarioSourceAiGraphExecuteSetLights(struct chrdata *chr, s32 room, s32 operation, s32 arg0, s32 arg1, s32 arg2);
+s32 scenarioSourceAiGraphExecuteSetLights(struct chrdata *chr, s32 padnum, s32 operation, s32 arg1, s32 arg2, s32 duration);
 s32 scenarioSourceAiGraphExecuteSetTintedGlassEnabled(s32 enable);
 s32 scenarioSourceAiGraphExecuteSetWindSpeed(s32 speed);
 s32 scenarioSourceAiGraphExecuteSetPortalFlag(s32 portal, s32 flags);
@@ -510,7 +510,7 @@ s32 scenarioSourceAiGraphExecuteSetVehicleSpeed(s32 speed, s32 time60);
 s32 scenarioSourceAiGraphExecuteSetRotorSpeed(s32 speed, s32 time60);
 s32 scenarioSourceAiGraphExecuteSetObjImage(s32 tag_id, s32 slot, s32 image);
 s32 scenarioSourceAiGraphExecuteSetDoorOpen(s32 tag_id);
-s32 scenarioSourceAiGraphExecuteIfObjInRoom(struct chrdata *chr, s32 tag_id, s32 room, s32 label);
+s32 scenarioSourceAiGraphExecuteIfObjInRoom(struct chrdata *basechr, s32 tag_id, s32 room_id, s32 label);
 s32 scenarioSourceAiGraphExecuteIfPropPresetIsBlockingSightToTarget(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteRemoveObjectAtPropPreset(struct chrdata *chr);
 s32 scenarioSourceAiGraphExecuteIfPropPresetHeightLessThan(struct chrdata *chr, s32 value, s32 label);

@@ -20,6 +20,9 @@
 #include "scenario_ai_fuzz_props.h"
 #include "scenario_ai_fuzz_flags.h"
 #include "scenario_ai_fuzz_env.h"
+#include "scenario_ai_fuzz_objects.h"
+#include "scenario_ai_fuzz_rooms.h"
+#include "scenario_ai_fuzz_guns.h"
 #include "game/ailist_bytecode.h"
 #include "scenario/scenario_source_ai_internal.h"
 #include "system.h"
@@ -68,17 +71,30 @@ void s_activated(Input &in)
 }
 
 /* The character stats and flags commands, or (the top bit of the choice set) the gun distance, auto-walk test,
- * looking-at-object, property copy, kill, target-is-player, p1p2, cloak and autogun team commands. */
+ * looking-at-object, property copy, kill, target-is-player, p1p2, cloak and autogun team commands, or (the two top
+ * bits set) the gun, auto-walk, object room, inventory, grab and lights commands. */
 uint16_t s_flagsOrProps(uint8_t choice)
 {
 	constexpr size_t f = sizeof(fuzzflags::kOpcodes) / sizeof(uint16_t);
 	constexpr size_t p = sizeof(fuzzprops::kOpcodes) / sizeof(uint16_t);
-	return (choice & 0x80) ? fuzzprops::kOpcodes[(choice & 0x7f) % p] : fuzzflags::kOpcodes[choice % f];
+	constexpr size_t g = sizeof(fuzzguns::kOpcodes) / sizeof(uint16_t);
+	return (choice & 0xc0) == 0xc0 ? fuzzguns::kOpcodes[(choice & 0x3f) % g]
+			: (choice & 0x80)      ? fuzzprops::kOpcodes[(choice & 0x7f) % p]
+								   : fuzzflags::kOpcodes[choice % f];
 }
 
-/* The door, lift, weather, sky, room, cutscene-character and target-distance commands. */
+/* The door, lift, weather, sky, room, cutscene-character and target-distance commands, or (the top bit of the
+ * choice set) the room, carried object, weapon and alarm conditions and the alarm commands, or (the two top bits)
+ * the object interaction and animation commands. */
 uint16_t s_envOpcode(uint8_t choice)
 {
+	// The two top bits set: the object interaction and animation commands.
+	if ((choice & 0xc0) == 0xc0) {
+		return fuzzobjects::kOpcodes[(choice & 0x3f) % (sizeof(fuzzobjects::kOpcodes) / sizeof(uint16_t))];
+	}
+	if (choice & 0x80) {
+		return fuzzrooms::kOpcodes[(choice & 0x7f) % (sizeof(fuzzrooms::kOpcodes) / sizeof(uint16_t))];
+	}
 	return fuzzenv::kOpcodes[choice % (sizeof(fuzzenv::kOpcodes) / sizeof(uint16_t))];
 }
 
@@ -195,6 +211,21 @@ void s_writeSeeds()
 		}
 		fuzzseeds::writeSeed("seed_props", c);
 	}
+	// The gun, auto-walk, object room, inventory, release, grab and lights commands, each once: mode 0, player 0,
+	// pad 1, tag 0.
+	{
+		std::vector<uint8_t> c = world;
+		constexpr size_t g = sizeof(fuzzguns::kOpcodes) / sizeof(fuzzguns::kOpcodes[0]);
+		c.push_back((uint8_t)(g - 1));
+		for (size_t i = 0; i < g; i++) {
+			const u32 len = chraiCommandLengthForOpcode(fuzzguns::kOpcodes[i]);
+			const uint8_t operands[] = { 0, 0, 1, 0, 2, 7, 7, 7, 7 };
+			c.push_back(2);
+			c.push_back((uint8_t)(0xc0 | i));
+			c.insert(c.end(), operands, operands + (len - 2 < 9 ? len - 2 : 9));
+		}
+		fuzzseeds::writeSeed("seed_guns", c);
+	}
 	// The door, lift, weather, sky, room, cutscene-character and target-distance commands, each once: tag 2, room 2,
 	// command 9.
 	{
@@ -209,6 +240,39 @@ void s_writeSeeds()
 			c.insert(c.end(), operands, operands + (len - 2 < 6 ? len - 2 : 6));
 		}
 		fuzzseeds::writeSeed("seed_env", c);
+	}
+	// The object interaction and animation commands, each once: character 11 or tag 2, then tag 2 or character 11,
+	// pad 3, animation frames 0xffff.
+	{
+		std::vector<uint8_t> c = world;
+		constexpr uint8_t n = sizeof(fuzzobjects::kOpcodes) / sizeof(fuzzobjects::kOpcodes[0]);
+		c.push_back(n);
+		for (uint8_t i = 0; i < n; i++) {
+			const u32 len = chraiCommandLengthForOpcode(fuzzobjects::kOpcodes[i]);
+			const uint8_t operands[] = { 2, 11, 0, 3, 0xff, 0xff, 1, 0, 11, 2 };
+			c.push_back(24 * 4);
+			c.push_back((uint8_t)(0xc0 | i));
+			c.insert(c.end(), operands, operands + (len - 2 < 10 ? len - 2 : 10));
+		}
+		fuzzseeds::writeSeed("seed_objects", c);
+	}
+	// The room, carried object, weapon and alarm commands, each once: character 11, then room type 0 and pad 2 for
+	// the room test. The world's eleven characters take one state byte each, so the list starts where it is written,
+	// and character 11 runs it.
+	{
+		std::vector<uint8_t> c(world.begin(), world.begin() + 10);
+		c.insert(c.end(), 11, 0);
+		constexpr uint8_t n = sizeof(fuzzrooms::kOpcodes) / sizeof(fuzzrooms::kOpcodes[0]);
+		c.push_back(n - 1);
+		for (uint8_t i = 0; i < n; i++) {
+			const u32 len = chraiCommandLengthForOpcode(fuzzrooms::kOpcodes[i]);
+			const uint8_t operands[] = { 11, 0, 0, 2, 7, 7, 7 };
+			c.push_back(24 * 4);
+			c.push_back((uint8_t)(0x80 | i));
+			c.insert(c.end(), operands, operands + (len - 2 < 7 ? len - 2 : 7));
+		}
+		c.insert(c.end(), n, 1);
+		fuzzseeds::writeSeed("seed_rooms", c);
 	}
 }
 
@@ -270,8 +334,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		}
 		aigate::Step st;
 		st.before = g_Vars.aioffset;
-		if (!fuzzlists::run(&st.gate) && !fuzzsquad::run(&st.gate) && !fuzzcond::run(&st.gate)
-				&& !fuzzflags::run(&st.gate) && !fuzzprops::run(&st.gate) && !fuzzenv::run(&st.gate)) {
+		if (!fuzzobjects::run(&st.gate) && !fuzzlists::run(&st.gate) && !fuzzsquad::run(&st.gate) && !fuzzcond::run(&st.gate)
+				&& !fuzzflags::run(&st.gate) && !fuzzprops::run(&st.gate) && !fuzzenv::run(&st.gate) && !fuzzrooms::run(&st.gate)
+				&& !fuzzguns::run(&st.gate)) {
 			st = aigate::run();
 		}
 		if (st.gate && g_Vars.aioffset == st.before) {

@@ -763,57 +763,6 @@ QV_WEAK void chopperSetTarget(defaultobj *obj, u32 chrnum)
 // [SECTION] graph gates of the character actions, conditions and the world
 
 /* Until the graph gates of these commands exist, their handlers do all the work. */
-QV_WEAK s32 scenarioSourceAiGraphExecuteChrDoAnimation(struct chrdata *basechr, s32 animnum, s32 startframe, s32 endframe, s32 flags, s32 merge, s32 chrnum, s32 speeddiv)
-{
-	STANDIN();
-	(void)basechr;
-	(void)animnum;
-	(void)startframe;
-	(void)endframe;
-	(void)flags;
-	(void)merge;
-	(void)chrnum;
-	(void)speeddiv;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteBeSurprisedOneHand(struct chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteBeSurprisedLookAround(struct chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteTryStartAlarm(struct chrdata *chr, s32 pad, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)pad;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteActivateAlarm(struct chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteDeactivateAlarm(struct chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPresetToTargetQuadrant(struct chrdata *chr, s32 quadrant, s32 label)
 {
 	STANDIN();
@@ -1177,26 +1126,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceFromTargetToPadGreaterThan(str
 	LINK_FALLBACK();
 	(void)chr;
 	(void)distance;
-	(void)pad;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrInRoom(struct chrdata *basechr, s32 chrnum, s32 checktype, s32 pad, s32 label)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)checktype;
-	(void)pad;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetInRoom(struct chrdata *chr, s32 pad, s32 label)
-{
-	STANDIN();
-	(void)chr;
 	(void)pad;
 	(void)label;
 	return 0;
@@ -1677,13 +1606,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteAvoid(struct chrdata *chr)
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteBeSurprisedSurrender(struct chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfPresetsTargetIsNotMyTarget(struct chrdata *chr, s32 label)
 {
 	STANDIN();
@@ -1779,7 +1701,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasGun(struct chrdata *basechr, s32
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteDoGunCommand(struct chrdata *chr, s32 mode, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)chr;
 	(void)mode;
 	(void)label;
@@ -1797,7 +1719,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToGunLessThan(struct chrdata *
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteRecoverGun(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)chr;
 	(void)label;
 	return 0;
@@ -1900,124 +1822,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceToTarget2(struct chrdata *chr,
 }
 
 // [SECTION] graph gates of the objects, doors, items, weapons and hats
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasObject(struct chrdata *basechr, s32 chrnum, s32 tag_id, s32 label)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)tag_id;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfWeaponThrown(s32 weaponnum, s32 label)
-{
-	STANDIN();
-	(void)weaponnum;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfWeaponThrownOnObject(s32 weaponnum, s32 tag_id, s32 label)
-{
-	STANDIN();
-	(void)weaponnum;
-	(void)tag_id;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasWeaponEquipped(struct chrdata *basechr, s32 chrnum, s32 weaponnum, s32 label)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)weaponnum;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfGunUnclaimed(struct chrdata *chr, s32 tag_id, s32 mode, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)tag_id;
-	(void)mode;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectHealthy(s32 tag_id, s32 label)
-{
-	STANDIN();
-	(void)tag_id;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrActivatedObject(s32 chrnum, s32 tag_id, s32 label)
-{
-	STANDIN();
-	(void)chrnum;
-	(void)tag_id;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteObjInteract(s32 tag_id)
-{
-	STANDIN();
-	(void)tag_id;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteDestroyObject(s32 tag_id)
-{
-	STANDIN();
-	(void)tag_id;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteDropObjectFromChr(s32 tag_id)
-{
-	STANDIN();
-	(void)tag_id;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteChrDropItems(struct chrdata *basechr, s32 chrnum)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteChrDropWeapon(struct chrdata *basechr, s32 chrnum)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteGiveObjectToChr(struct chrdata *basechr, s32 tag_id, s32 chrnum)
-{
-	STANDIN();
-	(void)basechr;
-	(void)tag_id;
-	(void)chrnum;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteObjectMoveToPad(s32 tag_id, s32 padnum)
-{
-	STANDIN();
-	(void)tag_id;
-	(void)padnum;
-	return 0;
-}
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteOpenDoor(s32 tag_id)
 {
@@ -2514,7 +2318,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerUsingCmpOrAr34(s32 label)
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePlayerAutoWalk(struct chrdata *basechr, s32 chrnum, s32 pad_id, s32 walkspeed, s32 turnspeed, s32 lookup, s32 dist)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)pad_id;
@@ -2546,19 +2350,19 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerLookingAtObject(struct chrdata *
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteReleaseObject(void)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteClearInventory(void)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrGrabObject(struct chrdata *basechr, s32 chrnum, s32 tag_id)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)tag_id;
@@ -2601,7 +2405,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetPassiveMode(s32 enable)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteRemoveWeaponFromInventory(s32 weaponnum)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)weaponnum;
 	return 0;
 }
@@ -2761,7 +2565,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSwitchToAltSky(void)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetLights(struct chrdata *chr, s32 room, s32 operation, s32 arg0, s32 arg1, s32 arg2)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)chr;
 	(void)room;
 	(void)operation;
@@ -2836,7 +2640,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetDoorOpen(s32 tag_id)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjInRoom(struct chrdata *chr, s32 tag_id, s32 room, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)chr;
 	(void)tag_id;
 	(void)room;
@@ -3675,6 +3479,207 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjHasFlag(s32 tag_id, u32 flags, s32 
 	(void)flags;
 	(void)bank;
 	(void)label;
+	return 0;
+}
+
+// [SECTION] the gates of rooms, carried objects, weapons and the alarm, for programs that link the characters
+// without the scenario library
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrInRoom(struct chrdata *basechr, s32 chrnum, s32 checktype, s32 pad, s32 label)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)checktype;
+	(void)pad;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetInRoom(struct chrdata *chr, s32 pad, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)pad;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasObject(struct chrdata *basechr, s32 chrnum, s32 tag_id, s32 label)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)tag_id;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfWeaponThrown(s32 weaponnum, s32 label)
+{
+	LINK_FALLBACK();
+	(void)weaponnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfWeaponThrownOnObject(s32 weaponnum, s32 tag_id, s32 label)
+{
+	LINK_FALLBACK();
+	(void)weaponnum;
+	(void)tag_id;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasWeaponEquipped(struct chrdata *basechr, s32 chrnum, s32 weaponnum, s32 label)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)weaponnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfGunUnclaimed(struct chrdata *chr, s32 tag_id, s32 mode, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)tag_id;
+	(void)mode;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectHealthy(s32 tag_id, s32 label)
+{
+	LINK_FALLBACK();
+	(void)tag_id;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryStartAlarm(struct chrdata *chr, s32 pad, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)pad;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteActivateAlarm(void)
+{
+	LINK_FALLBACK();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteDeactivateAlarm(void)
+{
+	LINK_FALLBACK();
+	return 0;
+}
+
+
+// The object interaction and animation gates, built in the scenario library; a program without it runs the legacy
+// paths.
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrActivatedObject(s32 chrnum, s32 tag_id, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chrnum;
+	(void)tag_id;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteObjInteract(s32 tag_id)
+{
+	LINK_FALLBACK();
+	(void)tag_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteDestroyObject(s32 tag_id)
+{
+	LINK_FALLBACK();
+	(void)tag_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteDropObjectFromChr(s32 tag_id)
+{
+	LINK_FALLBACK();
+	(void)tag_id;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrDropItems(struct chrdata *basechr, s32 chrnum)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrDropWeapon(struct chrdata *basechr, s32 chrnum)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteGiveObjectToChr(struct chrdata *basechr, s32 tag_id, s32 chrnum)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)tag_id;
+	(void)chrnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteObjectMoveToPad(s32 tag_id, s32 padnum)
+{
+	LINK_FALLBACK();
+	(void)tag_id;
+	(void)padnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrDoAnimation(struct chrdata *basechr, s32 animnum, s32 startframe,
+		s32 endframe, s32 flags, s32 merge, s32 chrnum, s32 speeddiv)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)animnum;
+	(void)startframe;
+	(void)endframe;
+	(void)flags;
+	(void)merge;
+	(void)chrnum;
+	(void)speeddiv;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteBeSurprisedOneHand(struct chrdata *chr)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteBeSurprisedLookAround(struct chrdata *chr)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteBeSurprisedSurrender(struct chrdata *chr)
+{
+	LINK_FALLBACK();
+	(void)chr;
 	return 0;
 }
 

@@ -122,7 +122,7 @@ s32 aiTryStartAlarm(void)
 
 s32 aiActivateAlarm(void)
 {
-	if (!scenarioSourceAiGraphExecuteActivateAlarm(s_self())) {
+	if (!scenarioSourceAiGraphExecuteActivateAlarm()) {
 		if (alarmActivate) {
 			alarmActivate();
 		}
@@ -133,7 +133,7 @@ s32 aiActivateAlarm(void)
 
 s32 aiDeactivateAlarm(void)
 {
-	if (!scenarioSourceAiGraphExecuteDeactivateAlarm(s_self())) {
+	if (!scenarioSourceAiGraphExecuteDeactivateAlarm()) {
 		if (alarmDeactivate) {
 			alarmDeactivate();
 		}

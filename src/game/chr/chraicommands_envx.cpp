@@ -45,7 +45,7 @@ s32 aiSetLights(void)
 	if (roomnum >= g_Vars.roomcount || (roomnum >= 0 && !g_Rooms)) {
 		return chraiRefuseCommand("the stage has no such room");
 	}
-	if (!scenarioSourceAiGraphExecuteSetLights(g_Vars.chrdata, operand, op, to, from, duration60) && roomnum >= 0) {
+	if (!scenarioSourceAiGraphExecuteSetLights(g_Vars.chrdata, operand, op, to, (s8)from, duration60) && roomnum >= 0) {
 		if (op == LIGHTOP_ON) {
 			roomSetLightsOn(roomnum, 1);
 		} else if (op == LIGHTOP_OFF) {
