@@ -57,3 +57,10 @@ qv_test(qv_bbike_program_test SOURCES tests/src/game/player/bbike_program_test.c
 if(TARGET qv_bbike_program_test)
   add_dependencies(qv_bbike_program_test QorvaneVell qv_romfixture_tool)
 endif()
+
+# The same program run on: the bike, then a grabbed crate, the drone with its lens and read-out, night vision and the
+# IR scanner, under one fixed-step smoke script.
+qv_test(qv_bdevices_program_test SOURCES tests/src/game/player/bdevices_program_test.cpp XVFB TIMEOUT 300)
+if(TARGET qv_bdevices_program_test)
+  add_dependencies(qv_bdevices_program_test QorvaneVell qv_romfixture_tool)
+endif()

@@ -75,6 +75,16 @@ weapon *s_slots[WEAPONDATA_SLOT_COUNT] = {
 	&s_launcher, &s_automatic, &s_automatic, &s_item, &s_item, &s_worn, // 80-85
 };
 
+/* The worn devices each switch their own bit of the player's active devices: one shared record would make the
+ * drone and the scanners turn on night vision. Slot, device bit. */
+const struct {
+	s32 slot;
+	u32 device;
+} kDevices[] = { { 37, 0x1 }, { 38, 0x4 }, { 39, 0x2 }, { 40, 0x8 }, { 41, 0x40 }, { 47, 0x10 }, { 85, 0x20 } };
+constexpr s32 kNumDevices = sizeof(kDevices) / sizeof(kDevices[0]);
+weaponfunc_device s_devices[kNumDevices];
+weapon s_worns[kNumDevices];
+
 aibotweaponpreference s_prefs[WEAPONDATA_SLOT_COUNT];
 
 /* Animation lists come from the animation table's rows, which are constant-initialised before this runs. */
@@ -95,6 +105,13 @@ bool s_bind()
 	s_autoShot.base.base.fire_animation = (guncmd *)s_list(1);
 	s_launch.base.base.fire_animation = (guncmd *)s_list(1);
 	s_ammoClip.reload_animation = s_ammoBelt.reload_animation = s_ammoRound.reload_animation = (guncmd *)s_list(2);
+	for (s32 i = 0; i < kNumDevices; i++) {
+		s_devices[i] = s_device;
+		s_devices[i].device = kDevices[i].device;
+		s_worns[i] = s_worn;
+		s_worns[i].functions[0] = &s_devices[i].base;
+		s_slots[kDevices[i].slot] = &s_worns[i];
+	}
 	for (s32 i = 0; i < WEAPONDATA_SLOT_COUNT; i++) {
 		s_prefs[i].unk00 = (u8)(i % 4);
 		s_prefs[i].haspriammogoal = s_slots[i] && s_slots[i]->ammos[0] ? 1 : 0;
