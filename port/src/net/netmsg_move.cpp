@@ -22,6 +22,7 @@
  * scores, simulant authority, resync requests, trace.
  */
 #include <math.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -259,6 +260,17 @@ void s_applyChrState(chrdata *chr, const chrstate &s)
 	chr->aibot->fadeintimer60 = s.fadein;
 }
 
+/* A received action type. The character's action state is one union of every action's: entering another action
+ * from a message leaves the last action's fields there, which the new action's tick would read as its own (another
+ * action's counters taken for a go-pos's waypoint pointers), so that state starts cleared. */
+void s_setActionType(chrdata *chr, s32 actiontype)
+{
+	if (chr->actiontype != actiontype) {
+		memset((u8 *)&chr->act_stand, 0, offsetof(chrdata, sumground) - offsetof(chrdata, act_stand));
+	}
+	chr->actiontype = (s8)actiontype;
+}
+
 void s_applyChrMove(chrdata *chr, const chrmove &m, bool angle, bool rooms, bool allrooms)
 {
 	/* A position that is no position moves nobody. */
@@ -270,7 +282,7 @@ void s_applyChrMove(chrdata *chr, const chrmove &m, bool angle, bool rooms, bool
 	chr->myaction = (u8)m.myaction;
 	/* An action the game has no state for would run past its tables. */
 	if (m.actiontype <= ACT_SKJUMP) {
-		chr->actiontype = (s8)m.actiontype;
+		s_setActionType(chr, m.actiontype);
 	}
 	if (angle) {
 		if (chrSetLookAngle) {
@@ -1268,7 +1280,7 @@ u32 netmsgClcBotMoveRead(netbuf *src, netclient *cl)
 		chr->prevpos = chr->prop->pos;
 		chr->prop->pos = m.pos;
 		chr->myaction = (u8)m.myaction;
-		chr->actiontype = (s8)m.actiontype;
+		s_setActionType(chr, m.actiontype);
 		chr->aibot->speedmultforwards = m.speeds[0];
 		chr->aibot->speedmultsideways = m.speeds[1];
 		chr->aibot->speedtheta = m.speeds[2];

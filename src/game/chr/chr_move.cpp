@@ -377,6 +377,10 @@ s32 chr0f01f378(struct model *model, coord *from, coord *to, f32 *mangroundptr)
 		chr->manground += chr->act_skjump.ground - p->pos.y;
 		p->pos.y = chr->act_skjump.ground;
 	}
+	// The prop leaves the rooms it is listed in before it takes the new ones: the registration below leaves only
+	// the new list, so a room left behind would keep the prop listed (one more entry at every room change, until the
+	// room lists' pool is full and props drop out of them).
+	propDeregisterRooms(p);
 	roomsCopy(rooms, p->rooms);
 	if (p->type == PROPTYPE_CHR) {
 		for (s32 i = 0; i < 8 && p->rooms[i] >= 0; i++) {

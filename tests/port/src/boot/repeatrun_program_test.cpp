@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -115,6 +116,26 @@ std::string matchLines(const std::string &log)
 	while (std::getline(in, line)) {
 		for (const char *kind : { "RNG: ", "MATCHSETUP: ", "SIMULANT: ", "CHR.DIAG: botSpawn", "STUCK: ", "KILLFEED: ",
 				 "BMOVE: smoke ", "SPAWN: ", "TICK: rng " }) {
+			const size_t at = line.find(kind);
+			if (at != std::string::npos) {
+				out += std::regex_replace(line.substr(at), address, "0x?") + "\n";
+				break;
+			}
+		}
+	}
+	return out;
+}
+
+/* The armed match's lines: matchLines' kinds, and the simulants' pick-ups, hits and once-a-second traces. */
+std::string fightLines(const std::string &log)
+{
+	std::istringstream in(log.substr(std::min(log.size(), log.find("RNG: seed "))));
+	std::string line;
+	std::string out;
+	const std::regex address("0x[0-9a-f]{8,}");
+	while (std::getline(in, line)) {
+		for (const char *kind : { "RNG: ", "SIMULANT: ", "CHR.DIAG: botSpawn", "STUCK: ", "KILLFEED: ", "SPAWN: ",
+				 "BOT.PICKUP: ", "COMBAT: chrDamage ", "CHR.TRACE: smoke frame60=" }) {
 			const size_t at = line.find(kind);
 			if (at != std::string::npos) {
 				out += std::regex_replace(line.substr(at), address, "0x?") + "\n";
@@ -250,4 +271,47 @@ TEST(RepeatProgram, AFourSimulantMatchPlaysItsFirstMinuteTheSameFromOneSeed)
 	EXPECT_EQ(a, b);
 	const std::string c = play(8);
 	EXPECT_NE(a.substr(a.find('\n')), c.substr(c.find('\n'))) << "another seed, another match";
+}
+
+// Eight simulants that fire (the body's gun hand, the pistol's model as a mesh) with pistols lying beside them, for
+// ninety seconds on the fixed step: two runs from one seed pick up, hit, kill, respawn and stand the same, to the
+// once-a-second positions; another seed plays another fight.
+TEST(RepeatProgram, EightArmedSimulantsFightTheSameNinetySecondsFromOneSeed)
+{
+	const std::string dir = "repeat_fight";
+	fixturestage::prepare(dir, "--text-bank 1 --body-model --body-joints --chr-anims", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir, false, fixturestage::kCrateModel, 10).c_str()));
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir, false, "base:model_unlabeled_a_variant_il", 10).c_str()));
+	std::string lying;
+	const char *const pads[] = { "3:2729:0:-100", "3:2122:0:300", "2:1500:0:100", "4:3335:0:-100" };
+	for (int i = 0; i < 4; i++) {
+		lying += std::string(" --pad ") + pads[i] + " --object weapon_pickup," + std::to_string(4 + i) + ","
+			+ fixturestage::kCrateModel + ",pickup.weapon@base:raduvu2";
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3" + lying).c_str()));
+	ASSERT_EQ(0, system(("cp -a '" + dir + "/save' '" + dir + "/save.start'").c_str()));
+	std::ofstream(dir + "/ninety.json") << R"({"scenario_name": "ninety", "timeout_seconds": 300, "verbose": 1,
+		"input_sequence": [{"at_frame": 5400, "type": "exit"}]})";
+	auto play = [&](unsigned seed) {
+		EXPECT_EQ(0, system(("rm -rf '" + dir + "/save' && cp -a '" + dir + "/save.start' '" + dir + "/save'").c_str()));
+		const int rc = fixturestage::runHeadless(dir, "--savedir ./save --verbose --launch-mp-room base:arena_defection "
+			"base:combat 8 --debug-auto-start-match --debug-bot-body base:vantis_combat --debug-bot-head "
+			"base:head_vantis_combat --debug-fixed-step --debug-seed " + std::to_string(seed) + " --smoke ninety.json",
+			"SMOKE: result=", 300);
+		const std::string log = programrun::readFile(dir + "/out.txt");
+		EXPECT_EQ(0, rc) << log;
+		EXPECT_NE(std::string::npos, log.find("SMOKE: result=scripted_exit")) << log;
+		return fightLines(log);
+	};
+	const std::string a = play(7);
+	EXPECT_GE(programrun::count(a, "KILLFEED: push "), 1) << a;
+	EXPECT_GE(programrun::count(a, "BOT.PICKUP: "), 1) << a;
+	EXPECT_GE(programrun::count(a, "CHR.TRACE: smoke frame60="), 8 * 80) << "eight positions a second";
+	const std::string b = play(7);
+	EXPECT_EQ(a, b);
+	const std::string c = play(8);
+	EXPECT_NE(a.substr(a.find('\n')), c.substr(c.find('\n'))) << "another seed, another fight";
 }

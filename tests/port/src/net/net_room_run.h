@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixture_stage_run.h"
 #include "net_proc.h"
 #include "net_rawpeer.h"
 #include "net_test_util.h"
@@ -85,19 +86,24 @@ inline std::string tn(const std::string &name)
  * training text bank, extracted once, with the fixture stage packaged as
  * solo stage 0x30 (base:defection). With bodies, a base of its own whose ROM
  * also gives the players' body and head a model and the characters their
- * animations, so players can be seen and shot. The folder's settings keep
- * gateway discovery on the loopback interface. */
-inline std::string prepareStage(const std::string &name, bool bodies = false)
+ * animations, so players can be seen and shot. Armed (with bodies), a base of
+ * its own again whose body also has the hand a gun is held in, whose data
+ * gives the pistol's model a mesh, and whose stage has pistols and crates of
+ * their rounds lying on four pads of room 3, so simulants can collect guns
+ * and fire them. The folder's settings keep gateway discovery on the
+ * loopback interface. */
+inline std::string prepareStage(const std::string &name, bool bodies = false, bool armed = false)
 {
 	char cwd[4096];
 	EXPECT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-	const std::string base = std::string(cwd) + (bodies ? "/netbody" : "/netstage");
+	const std::string base = std::string(cwd) + (armed ? "/netarmed" : bodies ? "/netbody" : "/netstage");
 	const std::string rom = base + "/qv.ntsc-final.z64";
 	BaseLock lock;
 	if (access(rom.c_str(), R_OK) != 0) {
 		mkdir(base.c_str(), 0755);
 		EXPECT_EQ(system(("'" + netproc::binary("qv_romfixture_tool") + "' '" + rom + "' --hand-model --text-bank 1"
-							 + (bodies ? " --body-model --chr-anims" : "") + " > /dev/null").c_str()),
+							 + (bodies || armed ? " --body-model --chr-anims" : "") + (armed ? " --body-joints" : "")
+							 + " > /dev/null").c_str()),
 			0);
 		const std::string first = base + "/extract";
 		mkdir(first.c_str(), 0755);
@@ -107,12 +113,27 @@ inline std::string prepareStage(const std::string &name, bool bodies = false)
 		extract.end(SIGTERM, 20);
 		const char *src = getenv("QV_SOURCE_DIR");
 		const std::string data = base + "/data/ntsc-final/scenarios";
+		std::string lying;
+		if (armed) {
+			const char *const pads[] = {"3:2122:0:-197", "3:2729:0:-197", "3:2122:0:410", "3:2729:0:410"};
+			for (int i = 0; i < 4; i++) {
+				// A picked-up gun holds ten rounds: a crate of 200 more lies under each.
+				lying += std::string(" --pad ") + pads[i] + " --object weapon_pickup," + std::to_string(4 + i) + ","
+					+ fixturestage::kCrateModel + ",pickup.weapon@base:raduvu2 --object multi_ammo_crate,"
+					+ std::to_string(4 + i) + "," + fixturestage::kCrateModel + ",multi_ammo_crate.slots[0].quantity=200";
+			}
+		}
 		EXPECT_EQ(system(("mkdir -p '" + data + "' && /usr/bin/python3 '" + std::string(src ? src : ".")
 							 + "/tests/fixtures/stage_world_package.py' '" + std::string(src ? src : ".")
 							 + "/tests/fixtures/stage_world.json' '" + data
-							 + "/fixture_world.qvscenario' --solo-stage 0x30 > /dev/null")
+							 + "/fixture_world.qvscenario' --solo-stage 0x30" + lying + " > /dev/null")
 							.c_str()),
 			0);
+		if (armed) {
+			EXPECT_EQ(system(fixturestage::crateMeshCommand(base, false, fixturestage::kCrateModel, 10).c_str()), 0);
+			EXPECT_EQ(system(fixturestage::crateMeshCommand(base, false, "base:model_unlabeled_a_variant_il", 10).c_str()),
+				0);
+		}
 	}
 	const std::string dir = base + "/" + name;
 	mkdir(dir.c_str(), 0755);
@@ -180,13 +201,14 @@ struct RoomRun {
 
 	std::string sdir;
 
-	/* Whether the players have bodies (prepareStage). */
+	/* Whether the players have bodies, and the stage armed simulants (prepareStage). */
 	bool bodies;
+	bool armed;
 
-	explicit RoomRun(int p, std::vector<std::string> serverExtra = {}, bool withBodies = false)
-		: port(p), bodies(withBodies)
+	explicit RoomRun(int p, std::vector<std::string> serverExtra = {}, bool withBodies = false, bool withGuns = false)
+		: port(p), bodies(withBodies), armed(withGuns)
 	{
-		sdir = prepareStage("launch_server_" + std::to_string(p), bodies);
+		sdir = prepareStage("launch_server_" + std::to_string(p), bodies, armed);
 		std::vector<std::string> a = {"--dedicated", "--listen-bind", std::to_string(port)};
 		a.insert(a.end(), serverExtra.begin(), serverExtra.end());
 		server = std::make_unique<Proc>(tn("server"), netproc::binary("QorvaneVell"), args(sdir, a), sdir);
@@ -235,7 +257,7 @@ struct RoomRun {
 	/* The folder a client of that number plays from (a, b, c, ...). */
 	std::string clientDir(size_t i) const
 	{
-		return prepareStage("launch_" + std::string(1, (char)('a' + i)) + "_" + std::to_string(port), bodies);
+		return prepareStage("launch_" + std::string(1, (char)('a' + i)) + "_" + std::to_string(port), bodies, armed);
 	}
 	/* Starts the next game client, connecting to the server. */
 	void launch()

@@ -6,11 +6,16 @@
 // ticks (one a frame) from the stage start it writes to the stage end.
 // A scenario that forces teams (King of the hill) has them on the server and
 // the client alike, though the leader's start sends no option bits.
+// Four simulants on a stage with guns lying about, run by the client that
+// holds their authority, collect them and shoot through the minute.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "net_room_run.h"
 #include "program_run.h"
@@ -79,6 +84,70 @@ TEST(NetRoomScenario, HoldTheBriefcaseEndsAfterAMinuteOfGameTime)
 TEST(NetRoomScenario, KingOfTheHillPlaysWithTeamsAndEndsAfterAMinuteOfGameTime)
 {
 	playOneMinute(21440, "base:king_of_the_hill", 4, true);
+}
+
+/* The chrnum of every "BOT.PICKUP" line of a weapon, in the log's order. */
+std::vector<int> weaponPickups(const std::string &log)
+{
+	std::vector<int> out;
+	for (size_t at = log.find("BOT.PICKUP: chrnum="); at != std::string::npos; at = log.find("BOT.PICKUP: chrnum=", at + 1)) {
+		const std::string line = log.substr(at, log.find('\n', at) - at);
+		if (line.find(" kind=weapon ") != std::string::npos) {
+			out.push_back(atoi(line.c_str() + 19));
+		}
+	}
+	return out;
+}
+
+// Four simulants in a Combat room with a one-minute limit, on a stage where pistols lie on the spawn spots and the
+// start's options leave spawn weapons off: the one client, which the server hands the simulants' authority, runs
+// them; every simulant collects a gun and they shoot one another. The server ends the match a minute of game time
+// after the stage start. (Whether a kill follows within the minute is left out: the client's hits race the server's
+// state broadcasts, which carry the server's own damage of each simulant.)
+TEST(NetRoomScenario, FourSimulantsCollectGunsAndShootThroughAOneMinuteCombatRoom)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	enet_initialize();
+	{
+		RoomRun r(netrun::freePort(21480, 20), {"--debug-fixed-step", "--debug-seed", "7"}, true, true);
+		r.numClients = 1;
+		r.numSims = 4;
+		r.clientExtra[0] = {"--debug-fixed-step", "--debug-seed", "7"};
+		ASSERT_NO_FATAL_FAILURE(r.join());
+		// No score limit (100 and up, 400 and up for teams): the first kill would end the match otherwise.
+		ASSERT_NO_FATAL_FAILURE(r.start(0, 0, 0, "", 100, 400));
+		ASSERT_TRUE(r.serverWait("NET: SVC_STAGE_END sent, returning to lobby", 240)) << r.server->text();
+		const std::string log = r.server->text();
+		EXPECT_TRUE(programrun::inOrder(log, {"MATCH: options=", " scenario=0 ", "NET: === STAGE START ===",
+			"MATCHSTART.DIAG: SVC_STAGE_START write begin tick=", "NET: all clients ready, sending BOT_AUTHORITY to client ",
+			"NET: === STAGE END === game mode=0 tick=", "NET: SVC_STAGE_END sent, returning to lobby"}))
+			<< log;
+		const long begin = numberAfter(log, "MATCHSTART.DIAG: SVC_STAGE_START write begin tick=");
+		const long end = numberAfter(log, "NET: === STAGE END === game mode=0 tick=");
+		ASSERT_GE(begin, 0) << log;
+		EXPECT_NEAR((double)(end - begin) / 60.0, 60.0, 2.0) << log;
+		EXPECT_EQ(0u, r.server->count("HUB: timelimit expired")) << "the game's minute ends it, not the wall clock's";
+
+		ASSERT_TRUE(r.clientWait(0, "NET: SVC_STAGE_END read mode=0 path=mp", 30)) << r.clients[0]->text();
+		const std::string client = r.clients[0]->text();
+		ASSERT_TRUE(programrun::inOrder(client, {"NET: SVC_BOT_AUTHORITY received", "BOT.PICKUP: chrnum=",
+			"COMBAT: chrDamage sender=BOT receiver=BOT ", "NET: SVC_STAGE_END read mode=0 path=mp"})) << client;
+		// The server runs the simulants until it hands them over (its frames run ahead while the client still loads
+		// the stage), so a simulant standing on a gun may take it there first: every simulant's weapon pick-up is
+		// on one of the two, and the client's own pick-ups show it runs them.
+		std::vector<int> pickups = weaponPickups(client);
+		EXPECT_FALSE(pickups.empty()) << client;
+		const std::vector<int> onServer = weaponPickups(log);
+		pickups.insert(pickups.end(), onServer.begin(), onServer.end());
+		for (int chrnum = 0; chrnum < 4; chrnum++) {
+			EXPECT_NE(std::find(pickups.begin(), pickups.end(), chrnum), pickups.end()) << chrnum << "\n" << client;
+		}
+		for (const char *bad : {"FATAL", "ERROR: AddressSanitizer", "runtime error"}) {
+			EXPECT_EQ(std::string::npos, client.find(bad)) << bad;
+		}
+		r.finish();
+	}
+	enet_deinitialize();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -741,6 +742,36 @@ TEST(NetMoveSync, BotMovesOnlyFromTheAuthorityAndResyncRequestsOncePer300Ticks)
 	}
 	EXPECT_EQ(granted, 2u);
 	EXPECT_EQ(mark.count("NET: client 1 requested resync (flags=0x03)"), 2u);
+}
+
+/* A simulant's action state is one union of every action's. A move that puts it in another action than its own
+ * (an attack here, a go-pos in the authority's move) clears that state, so the go-pos's tick finds no target nor
+ * waypoints instead of the attack's bytes taken for pointers (a misaligned waypoint read in the route search on
+ * the server); a move in the action it is in keeps that action's state. */
+TEST(NetMoveSync, AMoveIntoAnotherActionClearsTheLastActionsState)
+{
+	World w;
+	w.asServer();
+	g_NetClients[1].state = CLSTATE_GAME;
+	g_NetBotAuthorityClientId = 1;
+	chrdata *c = &w.chrs[0];
+	c->actiontype = ACT_GOPOS;
+	netmsgClcBotMoveWrite(&w.out);
+	const std::vector<u8> bytes = w.msg();
+	const size_t state = offsetof(chrdata, sumground) - offsetof(chrdata, act_stand);
+	c->actiontype = ACT_ATTACK;
+	memset((u8 *)&c->act_stand, 0x2d, state);
+	EXPECT_EQ(readMsg(bytes, netmsgClcBotMoveRead, &g_NetClients[1]), 0u);
+	EXPECT_EQ(c->actiontype, ACT_GOPOS);
+	EXPECT_EQ(c->act_gopos.target, nullptr);
+	for (s32 i = 0; i < 6; i++) {
+		EXPECT_EQ(c->act_gopos.waypoints[i], nullptr) << i;
+	}
+	const std::vector<u8> zero(state, 0);
+	EXPECT_EQ(0, memcmp(&c->act_stand, zero.data(), state));
+	c->act_gopos.curindex = 3;
+	EXPECT_EQ(readMsg(bytes, netmsgClcBotMoveRead, &g_NetClients[1]), 0u);
+	EXPECT_EQ(c->act_gopos.curindex, 3) << "the same action keeps its state";
 }
 
 TEST(NetMoveSync, ScoresRefuseOversizedCountsAndMapTheClientsSwappedSlots)

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -201,6 +203,166 @@ TEST(BotProgram, SimulantsCollectWeaponsLyingInTheArena)
 	EXPECT_EQ(count(log, "BOT.PICKUP: "), count(log, "kind=weapon result=1") + count(log, "kind=weapon result=2"))
 		<< log;
 	for (const char *bad : {"FATAL", "ERROR: AddressSanitizer", "runtime error"}) {
+		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
+	}
+}
+
+/* The chrnum and x, z of every "botSpawn DONE" line, in the log's order. */
+struct Spawned {
+	int chrnum;
+	float x, z;
+};
+
+std::vector<Spawned> spawnsByChr(const std::string &log)
+{
+	std::vector<Spawned> out;
+	for (size_t at = log.find("CHR.DIAG: botSpawn DONE chrnum="); at != std::string::npos;
+			at = log.find("CHR.DIAG: botSpawn DONE chrnum=", at + 1)) {
+		Spawned s;
+		float y;
+		if (sscanf(log.c_str() + at, "CHR.DIAG: botSpawn DONE chrnum=%d pos=(%f,%f,%f)", &s.chrnum, &s.x, &y, &s.z) == 4) {
+			out.push_back(s);
+		}
+	}
+	return out;
+}
+
+// Ninety seconds of game time, on the fixed step and a seed, of eight simulants that can fire: the body has the hand
+// a gun is held in (--body-joints) and the pistol they spawn with has its model (245) as a mesh; without either the
+// gun is never built and nobody fires, so nobody dies. Weapons lie on pads beside their spawn spots. The simulants
+// kill one another (attacker and victim simulants in the kill feed), each killed one comes back through a respawn
+// of its own, and the lying weapons are collected.
+TEST(BotProgram, NinetySecondsOfEightArmedSimulantsGiveKillsRespawnsAndPickups)
+{
+	const std::string dir = "bot_match_ninety";
+	fixturestage::prepare(dir, "--text-bank 1 --body-model --body-joints --chr-anims", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir, false, fixturestage::kCrateModel, 10).c_str()));
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir, false, "base:model_unlabeled_a_variant_il", 10).c_str()));
+	std::string padargs, objects;
+	const char *const pads[] = {"3:2729:0:-100", "3:2122:0:300", "2:1500:0:100", "4:3335:0:-100"};
+	for (int i = 0; i < 4; i++) {
+		padargs += std::string(" --pad ") + pads[i];
+		objects += " --object weapon_pickup," + std::to_string(4 + i) + "," + fixturestage::kCrateModel
+			+ ",pickup.weapon@base:raduvu2";
+	}
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3" + padargs + objects)
+							.c_str()));
+	std::ofstream(dir + "/ninety.json") << R"({"scenario_name": "ninety", "timeout_seconds": 300, "verbose": 1,
+		"input_sequence": [{"at_frame": 5400, "type": "exit"}]})";
+	const int rc = fixturestage::runHeadless(dir,
+		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 8 --debug-auto-start-match "
+		"--debug-fixed-step --debug-seed 7 --debug-bot-body base:vantis_combat --debug-bot-head base:head_vantis_combat "
+		"--smoke ninety.json",
+		"SMOKE: result=", 300);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"MATCHSETUP: activeMask=0x000000000000ff01 (1 players, 8 bots)",
+		"SIMULANT: spawning done total=8",
+		"CHR.DIAG: botSpawn DONE chrnum=0 ",
+		"KILLFEED: push aplayernum=",
+		"CHR.DIAG: botSpawn chrnum=",
+		"SMOKE: result=scripted_exit",
+	})) << log;
+	// Kills of simulants by simulants (the player is number 0 and never fires).
+	int simKills = 0;
+	for (size_t at = log.find("KILLFEED: push aplayernum="); at != std::string::npos;
+			at = log.find("KILLFEED: push aplayernum=", at + 1)) {
+		int attacker = -1, victim = -1;
+		if (sscanf(log.c_str() + at, "KILLFEED: push aplayernum=%d vplayernum=%d", &attacker, &victim) == 2) {
+			EXPECT_NE(0, attacker) << log.substr(at, 120);
+			simKills += attacker >= 1 && victim >= 1;
+		}
+	}
+	EXPECT_GE(simKills, 1) << log;
+	// Every respawn is placed: its "DONE" line follows for the same simulant.
+	const int respawns = count(log, "CHR.DIAG: botSpawn chrnum=") - 8;
+	EXPECT_GE(respawns, 1) << log;
+	EXPECT_EQ(respawns, count(log, " respawn=1 ")) << log;
+	const std::vector<Spawned> spawns = spawnsByChr(log);
+	ASSERT_EQ(8u + respawns, spawns.size()) << log;
+	for (size_t at = log.find(" respawn=1 "); at != std::string::npos; at = log.find(" respawn=1 ", at + 1)) {
+		const size_t line = log.rfind("CHR.DIAG: botSpawn chrnum=", at);
+		const int chrnum = atoi(log.c_str() + line + strlen("CHR.DIAG: botSpawn chrnum="));
+		EXPECT_EQ(log.find("CHR.DIAG: botSpawn DONE chrnum=" + std::to_string(chrnum) + " ", at),
+			log.find("CHR.DIAG: botSpawn DONE chrnum=", at)) << chrnum;
+	}
+	// The respawns take spots of the stage beyond the first ones.
+	int elsewhere = 0;
+	for (size_t i = 8; i < spawns.size(); i++) {
+		for (size_t k = 0; k < 8; k++) {
+			if (spawns[k].chrnum == spawns[i].chrnum) {
+				elsewhere += std::hypot(spawns[i].x - spawns[k].x, spawns[i].z - spawns[k].z) > 150.0f;
+			}
+		}
+	}
+	EXPECT_GE(elsewhere, 1) << log;
+	EXPECT_GE(count(log, "BOT.PICKUP: chrnum="), 1) << log;
+	EXPECT_EQ(count(log, "BOT.PICKUP: "), count(log, "kind=weapon result=1") + count(log, "kind=weapon result=2"))
+		<< log;
+	// Characters crossing from room to room leave no entries behind in the rooms' prop lists, whose pool would fill.
+	for (const char *bad : {"PROP.ROOMS: chunk pool full", "FATAL", "CHRCRASH", "LeakSanitizer", "ERROR: AddressSanitizer",
+			 "runtime error"}) {
+		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
+	}
+}
+
+/* Model 17, the briefcase's, has no file in the fixture ROM's model table: without a box of the data folder's mesh
+ * archives standing for it the briefcase's object is skipped and none lies on the stage. */
+const char *const kBriefcaseModel = "base:model_unlabeled_a_variant_r";
+
+/* The number after `needle` in the first line holding it, -1 when absent. */
+long numberAfter(const std::string &log, const std::string &needle)
+{
+	const size_t at = log.find(needle);
+	return at == std::string::npos ? -1 : strtol(log.c_str() + at + needle.size(), nullptr, 10);
+}
+
+// Hold the briefcase with eight simulants. With no crate of several ammunitions on the stage the briefcase lies on its
+// one briefcase pad, in the far room beside two simulants' spawn spots and away from the player's; it is built from
+// model 17, which the data folder gives a mesh. A simulant collects it (logged as any item it picks up), carries it,
+// and thirty seconds of carrying score it the scenario's point.
+TEST(BotProgram, ASimulantCarriesTheBriefcaseAndScoresItsPoint)
+{
+	const std::string dir = "bot_match_briefcase";
+	fixturestage::prepare(dir, "--text-bank 1 --body-model --chr-anims", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir, false, kBriefcaseModel, 10).c_str()));
+	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3 --pad 4:3500:0:100 "
+		"--scenario-pad 9:0:4").c_str()));
+	const int rc = fixturestage::runHeadless(dir,
+		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:hold_the_briefcase 8 "
+		"--debug-auto-start-match --debug-fixed-step --debug-seed 7 --debug-bot-body base:vantis_combat "
+		"--debug-bot-head base:head_vantis_combat",
+		"SCENARIO: briefcase point to ", 120);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	ASSERT_TRUE(programrun::inOrder(log, {
+		"MATCH: options=0x00200000 onehitkills=0 slowmo=0 scenario=1 ",
+		"SIMULANT: spawning done total=8",
+		"SCENARIO: briefcase at pad 4 (0 crates)",
+		"CHR.DIAG: botSpawn DONE chrnum=0 ",
+		"SCENARIO: briefcase taken by ",
+		"SCENARIO: briefcase point to ",
+	})) << log;
+	EXPECT_EQ(0, count(log, "SCENARIO: the briefcase could not be placed")) << log;
+	// The carrier is a simulant (the player is number 0), its pick-up the briefcase's, and the point is its own.
+	const long carrier = numberAfter(log, "SCENARIO: briefcase taken by ");
+	EXPECT_GE(carrier, 1) << log;
+	EXPECT_EQ(1, count(log, "SCENARIO: briefcase taken by ")) << "nobody takes it away from the carrier\n" << log;
+	EXPECT_EQ(carrier, numberAfter(log, "SCENARIO: briefcase point to ")) << log;
+	// The simulant's pick-up is the next line: the briefcase is a weapon object, and the scenario's hand-over gives
+	// the result.
+	const size_t next = log.find('\n', log.find("SCENARIO: briefcase taken by ")) + 1;
+	const std::string line = log.substr(next, log.find('\n', next) - next);
+	EXPECT_NE(std::string::npos, line.find("BOT.PICKUP: chrnum=")) << line;
+	EXPECT_NE(std::string::npos, line.find(" kind=weapon result=0")) << line;
+	for (const char *bad : {"SCENARIO.MISS", "FATAL", "LeakSanitizer", "ERROR: AddressSanitizer", "runtime error"}) {
 		EXPECT_EQ(std::string::npos, log.find(bad)) << bad << "\n" << log;
 	}
 }
