@@ -227,3 +227,65 @@ qv_scenario_ai_gate_test(qv_scenario_ai_guns_test
     tests/port/src/scenario/scenario_source_ai_gates_guns_test.cpp
     tests/fixtures/ai_gate_gun_fakes.cpp)
 
+
+# AI graph gates IV, safety and detection, miscellaneous branches and effects: the two safety scores, the enemy
+# searches over the eight teams, the target's movement, squadrons, natural animations, heights, the sound timer and
+# the assorted effects, run through the character library's handlers on the gate world.
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_safety.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_safety_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_safety_test.cpp
+  WRAP chrIsDead chrGetNumArghs chrIsVerticalAngleToTargetWithin s_aiGraphResolveAnimationCatalogId
+    chrCheckCanSeeTarget chrTryPunch chrTrySkJump chrAvoid chrDrZudedoEmitSparks playerSurroundWithExplosions
+    chopperFireRocket titleIsChangingMode titleExit titleInitFromAiCmd)
+
+# AI graph gates IV, quips, shuffles, attack orders and character stats: a character's quip, the staff lines, the two
+# placement shuffles, the attack of an amount, morale, alertness (own, another character's, the squadron's), senses,
+# grenade probability, the character number and the maximum damage, through the character library's handlers on the
+# gate world; the attack, vehicle damage, prop sound and subtitles are recording fakes, the view distance cheat and
+# the audio and text catalogs answer what a row sets (wrapped).
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_stats.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_stats_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_stats_test.cpp
+    tests/fixtures/ai_gate_stat_fakes.cpp
+  WRAP cheatIsActive s_aiGraphResolveAudioCatalogId s_aiGraphResolveLangTextCatalogId)
+if(TARGET qv_scenario_ai_fuzz)
+  target_sources(qv_scenario_ai_fuzz PRIVATE tests/fixtures/ai_gate_stat_fakes.cpp)
+endif()
+
+# AI graph gates IV, intent and status: orders, actions and the squad's, listening, talking, injuries, a player's
+# ammunition, targets, the preset's team and the race, through the character library's handlers on the gate world;
+# the prop preset's sight, removal and height, the target and the character presets near the running character or a
+# pad, the danger test, a chopper's weapons and a hoverbot's next step. The ammunition count (recorded with the player
+# that was current), the preset's sight and bounds, the preset pickers, the vehicle's target, the danger test and the
+# arming answer what a row sets (wrapped).
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_intent.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_intent_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_intent_test.cpp
+    tests/port/src/scenario/scenario_source_ai_gates_prop_target_test.cpp
+    tests/port/src/scenario/scenario_source_ai_gates_vehicle_test.cpp
+  WRAP bgunGetAmmoCount chrIsPropPresetBlockingSightToTarget propGetBbox chrSetChrPresetToChrNearSelf
+    chrSetChrPresetToChrNearPad chopperSetTarget chrDetectDangerousObject chopperSetArmed)
+
+# AI graph gates IV, mission globals, quadrant presets and devices: the objective, difficulty, stage time, stage
+# number, player, kill and knock-out conditions, killing the main player, the two quadrant presets, the pounce state,
+# the training computer and a player's device, through the character library's handlers on the gate world; the
+# objective, stage loop, statistics, training, device and quadrant routines are fakes (wrapped).
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_mission.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_mission_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_mission_test.cpp
+    tests/fixtures/ai_gate_mission_fakes.cpp
+  WRAP objectiveGetCount objectiveCheck objectiveGetDifficultyBits objectiveIsAllComplete lvGetDifficulty
+    lvGetStageTimeInSeconds mainGetStageNum mpstatsGetTotalKnockoutCount dtGetData currentPlayerGetDeviceState
+    func0f04a4ec chrSetPadPresetToWaypointWithinTargetQuadrant)

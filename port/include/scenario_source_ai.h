@@ -87,13 +87,13 @@ s32 scenarioSourceAiGraphExecuteIfRandomGreaterThan(struct chrdata *chr, struct 
 s32 scenarioSourceAiGraphExecuteNoOp(const char *opcode, s32 length);
 s32 scenarioSourceAiGraphExecuteSetMorale(struct chrdata *chr, s32 value);
 s32 scenarioSourceAiGraphExecuteAddMorale(struct chrdata *chr, s32 amount);
-s32 scenarioSourceAiGraphExecuteChrAddMorale(struct chrdata *basechr, s32 chrnum, s32 amount);
+s32 scenarioSourceAiGraphExecuteChrAddMorale(struct chrdata *basechr, s32 amount, s32 chrnum);
 s32 scenarioSourceAiGraphExecuteSubtractMorale(struct chrdata *chr, s32 amount);
 s32 scenarioSourceAiGraphExecuteIfMoraleLessThan(struct chrdata *chr, s32 value, s32 label);
 s32 scenarioSourceAiGraphExecuteIfMoraleLessThanRandom(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteSetAlertness(struct chrdata *chr, s32 value);
 s32 scenarioSourceAiGraphExecuteAddAlertness(struct chrdata *chr, s32 amount);
-s32 scenarioSourceAiGraphExecuteChrAddAlertness(struct chrdata *basechr, s32 chrnum, s32 amount);
+s32 scenarioSourceAiGraphExecuteChrAddAlertness(struct chrdata *basechr, s32 amount, s32 chrnum);
 s32 scenarioSourceAiGraphExecuteSubtractAlertness(struct chrdata *chr, s32 amount);
 s32 scenarioSourceAiGraphExecuteIfAlertness(struct chrdata *chr, s32 value, s32 mode, s32 label);
 s32 scenarioSourceAiGraphExecuteIfChrAlertnessLessThan(struct chrdata *basechr, s32 chrnum, s32 value, s32 label);
@@ -267,15 +267,16 @@ s32 scenarioSourceAiGraphExecuteIfDistanceFromTargetToPadGreaterThan(struct chrd
 		s32 label);
 s32 scenarioSourceAiGraphExecuteIfChrInRoom(struct chrdata *basechr, s32 chrnum, s32 checktype, s32 pad, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTargetInRoom(struct chrdata *chr, s32 pad, s32 label);
-s32 scenarioSourceAiGraphExecuteSetPadPresetToQuadrant(struct chrdata *chr, s32 quadrant, s32 label);
-s32 scenarioSourceAiGraphExecuteIfDifficultyLessThan(struct chrdata *chr, s32 difficulty, s32 label);
-s32 scenarioSourceAiGraphExecuteIfDifficultyGreaterThan(struct chrdata *chr, s32 difficulty, s32 label);
-s32 scenarioSourceAiGraphExecuteIfStageTimerLessThan(struct chrdata *chr, s32 seconds, s32 label);
-s32 scenarioSourceAiGraphExecuteIfStageTimerGreaterThan(struct chrdata *chr, s32 seconds, s32 label);
-s32 scenarioSourceAiGraphExecuteIfStageIdLessThan(struct chrdata *chr, s32 stagenum, s32 label);
-s32 scenarioSourceAiGraphExecuteIfStageIdGreaterThan(struct chrdata *chr, s32 stagenum, s32 label);
-s32 scenarioSourceAiGraphExecuteIfObjectiveComplete(struct chrdata *chr, s32 index, s32 label);
-s32 scenarioSourceAiGraphExecuteIfObjectiveFailed(struct chrdata *chr, s32 index, s32 label);
+s32 scenarioSourceAiGraphExecuteIfWaypointWithinQuadrant(struct chrdata *chr, s32 quadrant, s32 label);
+/* The mission's globals: the operand bytes as the handlers read them (the stage time's a float). */
+s32 scenarioSourceAiGraphExecuteIfDifficultyLessThan(s32 difficulty, s32 label);
+s32 scenarioSourceAiGraphExecuteIfDifficultyGreaterThan(s32 difficulty, s32 label);
+s32 scenarioSourceAiGraphExecuteIfStageTimerLessThan(f32 seconds, s32 label);
+s32 scenarioSourceAiGraphExecuteIfStageTimerGreaterThan(f32 seconds, s32 label);
+s32 scenarioSourceAiGraphExecuteIfStageIdLessThan(s32 stagenum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfStageIdGreaterThan(s32 stagenum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfObjectiveComplete(s32 objective_index, s32 label);
+s32 scenarioSourceAiGraphExecuteIfObjectiveFailed(s32 objective_index, s32 label);
 s32 scenarioSourceAiGraphExecuteIfCanHearAlarm(struct chrdata *chr, s32 label);
 
 // [SECTION] timers, messages, speech, quips, squads, targets and detection
@@ -319,7 +320,7 @@ s32 scenarioSourceAiGraphExecuteIfTrue(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteIfNotListening(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteIfSoundTimer(struct chrdata *chr, s32 value, s32 mode, s32 label);
 s32 scenarioSourceAiGraphExecuteSayCiStaffQuip(struct chrdata *chr, s32 kind, s32 channel);
-s32 scenarioSourceAiGraphExecuteIfChrNotTalking(struct chrdata *chr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrNotTalking(s32 chrnum, s32 label);
 s32 scenarioSourceAiGraphExecuteChrSetTeam(struct chrdata *basechr, s32 chrnum, s32 team);
 s32 scenarioSourceAiGraphExecuteIfCompareChrPresetsTeam(struct chrdata *chr, s32 comparison, s32 label);
 s32 scenarioSourceAiGraphExecuteIfSafety2LessThan(struct chrdata *chr, s32 threshold, s32 label);
@@ -348,7 +349,7 @@ s32 scenarioSourceAiGraphExecuteSetChrPresetToChrNearSelf(struct chrdata *chr, s
 s32 scenarioSourceAiGraphExecuteSetChrPresetToChrNearPad(struct chrdata *chr, s32 checktype, f32 distance, s32 pad,
 		s32 label);
 s32 scenarioSourceAiGraphExecuteDetectEnemyOnSameFloor(struct chrdata *chr, s32 label);
-s32 scenarioSourceAiGraphExecuteDetectEnemy(struct chrdata *chr, f32 distance, s32 label);
+s32 scenarioSourceAiGraphExecuteDetectEnemy(struct chrdata *chr, s32 maxdist_raw, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTargetMovingSlowly(struct chrdata *basechr, s32 chrnum, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTargetMovingCloser(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTargetMovingAway(struct chrdata *chr, s32 label);
@@ -358,14 +359,14 @@ s32 scenarioSourceAiGraphExecuteIfDistanceToGunLessThan(struct chrdata *chr, f32
 s32 scenarioSourceAiGraphExecuteRecoverGun(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecutePunchOrKick(struct chrdata *chr, s32 reverse, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTargetIsPlayer(struct chrdata *chr, s32 label);
-s32 scenarioSourceAiGraphExecuteAttackBurst(struct chrdata *chr, s32 lower, s32 upper);
+s32 scenarioSourceAiGraphExecuteTryAttackAmount(struct chrdata *chr, s32 arg0, s32 arg1);
 s32 scenarioSourceAiGraphExecuteSetTargetToEyespyIfInSight(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteMiniZozevoTryPounce(struct chrdata *chr, s32 arg1, s32 arg2, s32 arg3, s32 label);
 s32 scenarioSourceAiGraphExecuteSetRoomToSearch(struct chrdata *chr);
 s32 scenarioSourceAiGraphExecuteDoPresetAnimation(struct chrdata *chr, s32 preset);
-s32 scenarioSourceAiGraphExecuteIfTargetYDifferenceLessThan(struct chrdata *chr, f32 threshold, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTargetYDifferenceLessThan(struct chrdata *chr, s32 threshold, s32 label);
 s32 scenarioSourceAiGraphExecuteIfVolumeFree(struct chrdata *chr, s32 label);
-s32 scenarioSourceAiGraphExecuteIfPounceBits(struct chrdata *chr, s32 value, s32 label);
+s32 scenarioSourceAiGraphExecuteIfPouncebitsEq(struct chrdata *chr, s32 pouncebits, s32 label);
 /* if_distance_to_target2_less_than (0x01d7) and _greater_than (0x01d8), 5 bytes: the running character, the distance
  * (bytes 2-3 times 10), greater_than 0 or 1 by the handler, label byte 4. A condition gate: it takes the branch. */
 s32 scenarioSourceAiGraphExecuteIfDistanceToTarget2(struct chrdata *chr, f32 distance, s32 greater_than, s32 label);
@@ -488,8 +489,13 @@ s32 scenarioSourceAiGraphExecuteUnsetSavefileFlag(s32 flag);
 s32 scenarioSourceAiGraphExecuteIfSavefileFlagIsSet(s32 flag, s32 label);
 s32 scenarioSourceAiGraphExecuteIfSavefileFlagIsUnset(s32 flag, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTrainingPcHolographed(s32 label);
-s32 scenarioSourceAiGraphExecuteShuffleInvestigationTerminals(s32 goodtag, s32 badtag, s32 tag0, s32 tag1, s32 tag2, s32 skip);
-s32 scenarioSourceAiGraphExecuteSetPadPresetToInvestigationTerminal(struct chrdata *chr, s32 tag_id);
+/* shuffle_investigation_terminals (0x0141, 9 bytes): bytes 2 to 8. set_pad_preset_to_investigation_terminal (0x0142, 4
+ * bytes): the running character, byte 2 and the handler's map of (object pad, preset pad) pairs with its entry
+ * count. */
+s32 scenarioSourceAiGraphExecuteShuffleInvestigationTerminals(s32 goodtag_id, s32 badtag_id, s32 pc1_id, s32 pc2_id,
+		s32 pc3_id, s32 pc4_id, s32 enabled);
+s32 scenarioSourceAiGraphExecuteSetPadPresetToInvestigationTerminal(struct chrdata *chr, s32 tag_id,
+		const u16 *pad_map, s32 pad_map_count);
 s32 scenarioSourceAiGraphExecuteShuffleRuinsPillars(const u8 *cmd);
 s32 scenarioSourceAiGraphExecuteShufflePelagicSwitches(void);
 
@@ -516,10 +522,11 @@ s32 scenarioSourceAiGraphExecuteRemoveObjectAtPropPreset(struct chrdata *chr);
 s32 scenarioSourceAiGraphExecuteIfPropPresetHeightLessThan(struct chrdata *chr, s32 value, s32 label);
 s32 scenarioSourceAiGraphExecuteEnableObj(s32 tag_id);
 s32 scenarioSourceAiGraphExecuteDisableObj(s32 tag_id);
-s32 scenarioSourceAiGraphExecuteIfHeliWeaponsArmed(s32 label);
-s32 scenarioSourceAiGraphExecuteIfHoverbotNextStep(s32 mode, s32 step, s32 label);
-s32 scenarioSourceAiGraphExecuteHeliArmWeapons(void);
-s32 scenarioSourceAiGraphExecuteHeliUnarmWeapons(void);
+/* The running hovercar, byte 2 (if_heli_weapons_armed); comparison byte 2, value byte 3, label byte 4
+ * (if_hoverbot_next_step); armed 1 from heli_arm_weapons, 0 from heli_unarm_weapons. */
+s32 scenarioSourceAiGraphExecuteIfHeliWeaponsArmed(struct chopperobj *hovercar, s32 label);
+s32 scenarioSourceAiGraphExecuteIfHoverbotNextStep(struct chopperobj *hovercar, s32 comparison, s32 value, s32 label);
+s32 scenarioSourceAiGraphExecuteHeliSetWeaponsArmed(struct chopperobj *hovercar, s32 armed);
 s32 scenarioSourceAiGraphExecuteHovercopterFireRocket(s32 side);
 s32 scenarioSourceAiGraphExecuteIfY(struct chrdata *basechr, s32 chrnum, s32 height, s32 mode, s32 label);
 s32 scenarioSourceAiGraphExecuteIfLiftStationary(s32 tag_id, s32 label);

@@ -23,6 +23,10 @@
 #include "scenario_ai_fuzz_objects.h"
 #include "scenario_ai_fuzz_rooms.h"
 #include "scenario_ai_fuzz_guns.h"
+#include "scenario_ai_fuzz_intent.h"
+#include "scenario_ai_fuzz_safety.h"
+#include "scenario_ai_fuzz_mission.h"
+#include "scenario_ai_fuzz_stats.h"
 #include "game/ailist_bytecode.h"
 #include "scenario/scenario_source_ai_internal.h"
 #include "system.h"
@@ -42,7 +46,16 @@ const uint16_t kOpcodes[] = { 0x0009, 0x000a, 0x0024, 0x0025, 0x0026, 0x000f, 0x
 	0x0015, 0x0016, 0x01ba, 0x00f0, 0x00f1, 0x0017, 0x0018, 0x0019, 0x001a, 0x001b, 0x001c, 0x0002, 0x0003,
 	// after the first 24: the door, lift, weather, sky, room, cutscene-character and target-distance
 	// commands, chosen by the next byte
-	0x006c };
+	0x006c,
+	// the mission global, quadrant, pounce, training and device commands, chosen by the next byte
+	0x0073,
+	// the quip, staff quip, setup shuffle, attack order and character stat commands, chosen by the next byte
+	0x0084,
+	// the intent and status conditions, prop preset and target commands and vehicle and investigation commands,
+	// chosen by the next byte
+	0x0103,
+	// the safety, enemy search, target movement, branch and effect commands, chosen by the next byte
+	0x0120 };
 
 /* The state as activation leaves it, with a few counts and sources knocked out as a hand-set record could. */
 void s_activated(Input &in)
@@ -67,6 +80,12 @@ void s_activated(Input &in)
 	}
 	if (knock & 32) {
 		s.ai_lists_path[0] = '\0';
+	}
+	if (knock & 64) {
+		snprintf(s.mission_graph_path, sizeof(s.mission_graph_path), "stage.qvscenario::mission.graph.json");
+	}
+	if (knock & 128) {
+		fuzzmission::navigate();
 	}
 }
 
@@ -118,6 +137,18 @@ std::vector<u8> s_list(Input &in)
 				// Bit 1 (an even pick): the character stats and flags commands, chosen by the next byte.
 				: (pick & 2) ? s_flagsOrProps(in.byte())
 											  : kOpcodes[(pick >> 2) % n];
+		if (opcode == 0x0120) {
+			opcode = fuzzsafety::kOpcodes[in.byte() % (sizeof(fuzzsafety::kOpcodes) / sizeof(uint16_t))];
+		}
+		if (opcode == 0x0103) {
+			opcode = fuzzintent::kOpcodes[in.byte() % (sizeof(fuzzintent::kOpcodes) / sizeof(uint16_t))];
+		}
+		if (opcode == 0x0084) {
+			opcode = fuzzstats::kOpcodes[in.byte() % (sizeof(fuzzstats::kOpcodes) / sizeof(uint16_t))];
+		}
+		if (opcode == 0x0073) {
+			opcode = fuzzmission::kOpcodes[in.byte() % (sizeof(fuzzmission::kOpcodes) / sizeof(uint16_t))];
+		}
 		const u32 len = chraiCommandLengthForOpcode(opcode == 0x006c ? (opcode = s_envOpcode(in.byte())) : opcode);
 		list.push_back((u8)(opcode >> 8));
 		list.push_back((u8)opcode);
@@ -274,6 +305,73 @@ void s_writeSeeds()
 		c.insert(c.end(), n, 1);
 		fuzzseeds::writeSeed("seed_rooms", c);
 	}
+	// The mission global, quadrant, pounce, training and device commands, each once: index, quadrant or player 0,
+	// device or mode 1; the state with a mission graph and the navigation tables.
+	{
+		std::vector<uint8_t> c = world;
+		c[9] = 64 | 128;
+		constexpr uint8_t n = sizeof(fuzzmission::kOpcodes) / sizeof(fuzzmission::kOpcodes[0]);
+		c.push_back(n - 1);
+		for (uint8_t i = 0; i < n; i++) {
+			const u32 len = chraiCommandLengthForOpcode(fuzzmission::kOpcodes[i]);
+			const uint8_t operands[] = { 0, 1, 7 };
+			c.push_back(25 * 4);
+			c.push_back(i);
+			c.insert(c.end(), operands, operands + (len - 2 < 3 ? len - 2 : 3));
+		}
+		fuzzseeds::writeSeed("seed_mission", c);
+	}
+	// The quip, staff quip, setup shuffle, attack order and character stat commands, each once: tags 0 to 2,
+	// character 11.
+	{
+		std::vector<uint8_t> c = world;
+		constexpr uint8_t n = sizeof(fuzzstats::kOpcodes) / sizeof(fuzzstats::kOpcodes[0]);
+		c.push_back(n - 1);
+		for (uint8_t i = 0; i < n; i++) {
+			const u32 len = chraiCommandLengthForOpcode(fuzzstats::kOpcodes[i]);
+			const uint8_t operands[] = { 11, 11, 1, 0, 2, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2 };
+			c.push_back(26 * 4);
+			c.push_back(i);
+			c.insert(c.end(), operands, operands + (len - 2 < 16 ? len - 2 : 16));
+		}
+		fuzzseeds::writeSeed("seed_stats", c);
+	}
+	// The intent and status conditions, the prop preset and target commands and the vehicle and investigation
+	// commands, each once: characters 11 and 12, mode and flags 0, then labels.
+	{
+		// A list holds at most 24 commands: the family goes into two seeds.
+		constexpr uint8_t n = sizeof(fuzzintent::kOpcodes) / sizeof(fuzzintent::kOpcodes[0]);
+		for (uint8_t from = 0; from < n; from += 24) {
+			std::vector<uint8_t> c = world;
+			const uint8_t to = n - from > 24 ? from + 24 : n;
+			c.push_back((uint8_t)(to - from - 1));
+			for (uint8_t i = from; i < to; i++) {
+				const u32 len = chraiCommandLengthForOpcode(fuzzintent::kOpcodes[i]);
+				const uint8_t operands[] = { 11, 12, 0, 7, 0, 3, 4, 0 };
+				c.push_back(27 * 4);
+				c.push_back(i);
+				c.insert(c.end(), operands, operands + (len - 2 < 8 ? len - 2 : 8));
+			}
+			fuzzseeds::writeSeed(from == 0 ? "seed_intent" : "seed_intent_vehicles", c);
+		}
+	}
+	// The safety, enemy search, target movement, branch and effect commands, each once: character 11, byte 10 and
+	// tag 2 or pad 3 where they are read, then labels.
+	// A list holds 24 commands at most: two seeds, the conditions and then the effects.
+	for (uint8_t half = 0; half < 2; half++) {
+		std::vector<uint8_t> c = world;
+		constexpr uint8_t n = sizeof(fuzzsafety::kOpcodes) / sizeof(fuzzsafety::kOpcodes[0]);
+		const uint8_t from = half ? 15 : 0, to = half ? n : 15;
+		c.push_back((uint8_t)(to - from - 1));
+		for (uint8_t i = from; i < to; i++) {
+			const u32 len = chraiCommandLengthForOpcode(fuzzsafety::kOpcodes[i]);
+			const uint8_t operands[] = { 11, 10, 0, 0, 3, 7 };
+			c.push_back(28 * 4);
+			c.push_back(i);
+			c.insert(c.end(), operands, operands + (len - 2 < 6 ? len - 2 : 6));
+		}
+		fuzzseeds::writeSeed(half ? "seed_safety_effects" : "seed_safety", c);
+	}
 }
 
 } // namespace
@@ -336,7 +434,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		st.before = g_Vars.aioffset;
 		if (!fuzzobjects::run(&st.gate) && !fuzzlists::run(&st.gate) && !fuzzsquad::run(&st.gate) && !fuzzcond::run(&st.gate)
 				&& !fuzzflags::run(&st.gate) && !fuzzprops::run(&st.gate) && !fuzzenv::run(&st.gate) && !fuzzrooms::run(&st.gate)
-				&& !fuzzguns::run(&st.gate)) {
+				&& !fuzzguns::run(&st.gate) && !fuzzmission::run(&st.gate) && !fuzzstats::run(&st.gate)
+				&& !fuzzintent::run(&st.gate) && !fuzzsafety::run(&st.gate)) {
 			st = aigate::run();
 		}
 		if (st.gate && g_Vars.aioffset == st.before) {

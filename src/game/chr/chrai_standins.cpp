@@ -60,6 +60,259 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteRemoveChr(struct chrdata *basechr, s32 c
 	return 0;
 }
 
+/* The gates of intent and status, prop presets and targets, vehicles and investigation terminals. */
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrNotTalking(s32 chrnum, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfOrders(struct chrdata *chr, s32 order, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)order;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfHasOrders(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrInSquadronDoingAction(struct chrdata *chr, s32 action, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)action;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrListening(struct chrdata *basechr, s32 chrnum, s32 listening,
+		s32 check_convtalk, s32 label)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)listening;
+	(void)check_convtalk;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfNotListening(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrInjuredTarget(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfAction(struct chrdata *chr, s32 action, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)action;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrAmmoQuantityLessThan(struct chrdata *basechr, s32 chrnum, s32 ammo_type,
+		s32 quantity, s32 label)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)ammo_type;
+	(void)quantity;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrTarget(struct chrdata *basechr, s32 chrnum, s32 target_chrnum,
+		s32 require_any_target, s32 label)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)target_chrnum;
+	(void)require_any_target;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfCompareChrPresetsTeam(struct chrdata *chr, s32 comparison, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)comparison;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfHuman(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfZozevo(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPropPresetIsBlockingSightToTarget(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteRemoveObjectAtPropPreset(struct chrdata *chr)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPropPresetHeightLessThan(struct chrdata *chr, s32 value, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)value;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetTarget(struct chrdata *chr, struct chopperobj *hovercar, s32 chrnum,
+		s32 mode, s32 flags)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)hovercar;
+	(void)chrnum;
+	(void)mode;
+	(void)flags;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPresetsTargetIsNotMyTarget(struct chrdata *chr, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrPresetToChrNearSelf(struct chrdata *chr, s32 preset, f32 distance,
+		s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)preset;
+	(void)distance;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrPresetToChrNearPad(struct chrdata *chr, s32 preset, f32 distance,
+		s32 padnum, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)preset;
+	(void)distance;
+	(void)padnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDangerousObjectNearby(struct chrdata *chr, s32 flags, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)flags;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfHeliWeaponsArmed(struct chopperobj *hovercar, s32 label)
+{
+	LINK_FALLBACK();
+	(void)hovercar;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfHoverbotNextStep(struct chopperobj *hovercar, s32 comparison, s32 value,
+		s32 label)
+{
+	LINK_FALLBACK();
+	(void)hovercar;
+	(void)comparison;
+	(void)value;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteShuffleInvestigationTerminals(s32 goodtag_id, s32 badtag_id, s32 pc1_id,
+		s32 pc2_id, s32 pc3_id, s32 pc4_id, s32 enabled)
+{
+	LINK_FALLBACK();
+	(void)goodtag_id;
+	(void)badtag_id;
+	(void)pc1_id;
+	(void)pc2_id;
+	(void)pc3_id;
+	(void)pc4_id;
+	(void)enabled;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPresetToInvestigationTerminal(struct chrdata *chr, s32 tag_id,
+		const u16 *pad_map, s32 pad_map_count)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)tag_id;
+	(void)pad_map;
+	(void)pad_map_count;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteHeliSetWeaponsArmed(struct chopperobj *hovercar, s32 armed)
+{
+	LINK_FALLBACK();
+	(void)hovercar;
+	(void)armed;
+	return 0;
+}
+
 QV_WEAK s32 scenarioSourceAiGraphExecuteTrySidestep(struct chrdata *chr, s32 label)
 {
 	LINK_FALLBACK();
@@ -215,6 +468,153 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteDropItem(struct chrdata *chr, u32 modeln
 	return 0;
 }
 
+// The mission globals, quadrant presets, pounce state, training computer and device.
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectiveComplete(s32 objective_index, s32 label)
+{
+	LINK_FALLBACK();
+	(void)objective_index;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectiveFailed(s32 objective_index, s32 label)
+{
+	LINK_FALLBACK();
+	(void)objective_index;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfAllObjectivesComplete(s32 label)
+{
+	LINK_FALLBACK();
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDifficultyLessThan(s32 difficulty, s32 label)
+{
+	LINK_FALLBACK();
+	(void)difficulty;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfDifficultyGreaterThan(s32 difficulty, s32 label)
+{
+	LINK_FALLBACK();
+	(void)difficulty;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfStageTimerLessThan(f32 seconds, s32 label)
+{
+	LINK_FALLBACK();
+	(void)seconds;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfStageTimerGreaterThan(f32 seconds, s32 label)
+{
+	LINK_FALLBACK();
+	(void)seconds;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfStageIdLessThan(s32 stagenum, s32 label)
+{
+	LINK_FALLBACK();
+	(void)stagenum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfStageIdGreaterThan(s32 stagenum, s32 label)
+{
+	LINK_FALLBACK();
+	(void)stagenum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumPlayersLessThan(s32 player_count, s32 label)
+{
+	LINK_FALLBACK();
+	(void)player_count;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfKillCountGreaterThan(s32 kill_count, s32 label)
+{
+	LINK_FALLBACK();
+	(void)kill_count;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumKnockedOutChrs(s32 count, s32 comparison_mode, s32 label)
+{
+	LINK_FALLBACK();
+	(void)count;
+	(void)comparison_mode;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteKillVarek(void)
+{
+	LINK_FALLBACK();
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfWaypointWithinQuadrant(struct chrdata *chr, s32 quadrant, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)quadrant;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPresetToTargetQuadrant(struct chrdata *chr, s32 quadrant, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)quadrant;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPouncebitsEq(struct chrdata *chr, s32 pouncebits, s32 label)
+{
+	LINK_FALLBACK();
+	(void)chr;
+	(void)pouncebits;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTrainingPcHolographed(s32 label)
+{
+	LINK_FALLBACK();
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerUsingDevice(struct chrdata *basechr, s32 chrnum, s32 devicenum, s32 label)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)devicenum;
+	(void)label;
+	return 0;
+}
+
 // [SECTION] graph gates
 
 /* Until the graph gates of spawning and placing exist, the handlers do all the work. */
@@ -365,7 +765,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteNoOp(const char *opcode, s32 length)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetMorale(struct chrdata *chr, s32 value)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)value;
 	return 0;
@@ -373,24 +773,24 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetMorale(struct chrdata *chr, s32 value
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteAddMorale(struct chrdata *chr, s32 amount)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)amount;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteChrAddMorale(struct chrdata *basechr, s32 chrnum, s32 amount)
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrAddMorale(struct chrdata *basechr, s32 amount, s32 chrnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
-	(void)chrnum;
 	(void)amount;
+	(void)chrnum;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSubtractMorale(struct chrdata *chr, s32 amount)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)amount;
 	return 0;
@@ -415,7 +815,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfMoraleLessThanRandom(struct chrdata *c
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetAlertness(struct chrdata *chr, s32 value)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)value;
 	return 0;
@@ -423,24 +823,24 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetAlertness(struct chrdata *chr, s32 va
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteAddAlertness(struct chrdata *chr, s32 amount)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)amount;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteChrAddAlertness(struct chrdata *basechr, s32 chrnum, s32 amount)
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrAddAlertness(struct chrdata *basechr, s32 amount, s32 chrnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
-	(void)chrnum;
 	(void)amount;
+	(void)chrnum;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSubtractAlertness(struct chrdata *chr, s32 amount)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)amount;
 	return 0;
@@ -476,7 +876,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfAlertnessLessThanRandom(struct chrdata
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetHearDistance(struct chrdata *chr, f32 hearingscale)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)hearingscale;
 	return 0;
@@ -484,7 +884,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetHearDistance(struct chrdata *chr, f32
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetViewDistance(struct chrdata *chr, s32 value)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)value;
 	return 0;
@@ -492,7 +892,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetViewDistance(struct chrdata *chr, s32
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetGrenadeProbability(struct chrdata *chr, s32 value)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)value;
 	return 0;
@@ -500,7 +900,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetGrenadeProbability(struct chrdata *ch
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrNum(struct chrdata *chr, s32 chrnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)chrnum;
 	return 0;
@@ -508,23 +908,11 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrNum(struct chrdata *chr, s32 chrnu
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetMaxDamage(struct chrdata *basechr, struct chopperobj *hovercar, s32 chrnum, f32 maxdamage)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)hovercar;
 	(void)chrnum;
 	(void)maxdamage;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetTarget(struct chrdata *chr, struct chopperobj *hovercar, s32 chrnum,
-	s32 mode, s32 flags)
-{
-	STANDIN();
-	(void)chr;
-	(void)hovercar;
-	(void)chrnum;
-	(void)mode;
-	(void)flags;
 	return 0;
 }
 
@@ -562,36 +950,9 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteDisableChr(struct chrdata *basechr, s32 
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfHuman(struct chrdata *basechr, s32 chrnum, s32 label)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfZozevo(struct chrdata *basechr, s32 chrnum, s32 label)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrInjuredTarget(struct chrdata *basechr, s32 chrnum, s32 label)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)label;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfNaturalAnim(struct chrdata *chr, s32 value, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)value;
 	(void)label;
@@ -600,7 +961,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfNaturalAnim(struct chrdata *chr, s32 v
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrAdjustMotionBlur(struct chrdata *basechr, s32 chrnum, s32 amount, s32 direction)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)amount;
@@ -666,7 +1027,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrHudpieceVisible(struct chrdata *ba
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrEmitSparks(struct chrdata *basechr, s32 chrnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	return 0;
@@ -674,7 +1035,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrEmitSparks(struct chrdata *basechr, s
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetDrZudedoImages(struct chrdata *basechr, s32 chrnum, s32 right, s32 left)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)right;
@@ -763,15 +1124,6 @@ QV_WEAK void chopperSetTarget(defaultobj *obj, u32 chrnum)
 // [SECTION] graph gates of the character actions, conditions and the world
 
 /* Until the graph gates of these commands exist, their handlers do all the work. */
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPresetToTargetQuadrant(struct chrdata *chr, s32 quadrant, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)quadrant;
-	(void)label;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfIdle(struct chrdata *chr, s32 label)
 {
 	LINK_FALLBACK();
@@ -1131,87 +1483,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceFromTargetToPadGreaterThan(str
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPresetToQuadrant(struct chrdata *chr, s32 quadrant, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)quadrant;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfDifficultyLessThan(struct chrdata *chr, s32 difficulty, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)difficulty;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfDifficultyGreaterThan(struct chrdata *chr, s32 difficulty, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)difficulty;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfStageTimerLessThan(struct chrdata *chr, s32 seconds, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)seconds;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfStageTimerGreaterThan(struct chrdata *chr, s32 seconds, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)seconds;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfStageIdLessThan(struct chrdata *chr, s32 stagenum, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)stagenum;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfStageIdGreaterThan(struct chrdata *chr, s32 stagenum, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)stagenum;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectiveComplete(struct chrdata *chr, s32 index, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)index;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectiveFailed(struct chrdata *chr, s32 index, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)index;
-	(void)label;
-	return 0;
-}
-
 // [SECTION] graph gates of the timers, messages, speech, quips, squads, targets and detection
 
 /* Until the graph gates of these commands exist, their handlers do all the work. */
@@ -1423,7 +1694,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteAudioMuteChannel(struct chrdata *chr, s3
 QV_WEAK s32 scenarioSourceAiGraphExecuteSayQuip(struct chrdata *chr, s32 chrnum, s32 row, s32 probability, s32 soundgap,
 		s32 nearbymode, s32 quipflags, s32 textindex, s32 colour)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)chrnum;
 	(void)row;
@@ -1436,28 +1707,9 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSayQuip(struct chrdata *chr, s32 chrnum,
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrListening(struct chrdata *basechr, s32 chrnum, s32 value, s32 mode, s32 label)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)value;
-	(void)mode;
-	(void)label;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfTrue(struct chrdata *chr, s32 label)
 {
-	STANDIN();
-	(void)chr;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfNotListening(struct chrdata *chr, s32 label)
-{
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -1465,7 +1717,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfNotListening(struct chrdata *chr, s32 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfSoundTimer(struct chrdata *chr, s32 value, s32 mode, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)value;
 	(void)mode;
@@ -1475,19 +1727,10 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfSoundTimer(struct chrdata *chr, s32 va
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSayCiStaffQuip(struct chrdata *chr, s32 kind, s32 channel)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)kind;
 	(void)channel;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrNotTalking(struct chrdata *chr, s32 chrnum, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)chrnum;
-	(void)label;
 	return 0;
 }
 
@@ -1500,18 +1743,9 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetTeam(struct chrdata *basechr, s32 
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfCompareChrPresetsTeam(struct chrdata *chr, s32 comparison, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)comparison;
-	(void)label;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfSafety2LessThan(struct chrdata *chr, s32 threshold, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)threshold;
 	(void)label;
@@ -1520,7 +1754,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfSafety2LessThan(struct chrdata *chr, s
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfSafetyLessThan(struct chrdata *chr, s32 threshold, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)threshold;
 	(void)label;
@@ -1529,50 +1763,15 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfSafetyLessThan(struct chrdata *chr, s3
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIncreaseSquadronAlertness(struct chrdata *chr, s32 amount)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)amount;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfOrders(struct chrdata *chr, s32 order, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)order;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfHasOrders(struct chrdata *chr, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrInSquadronDoingAction(struct chrdata *chr, s32 intent, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)intent;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfDangerousObjectNearby(struct chrdata *chr, s32 flags, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)flags;
-	(void)label;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfSquadronIsDead(struct chrdata *chr, s32 squadron, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)squadron;
 	(void)label;
@@ -1582,7 +1781,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfSquadronIsDead(struct chrdata *chr, s3
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumChrsInSquadronGreaterThan(struct chrdata *chr, s32 count, s32 squadron,
 		s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)count;
 	(void)squadron;
@@ -1590,84 +1789,33 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumChrsInSquadronGreaterThan(struct ch
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfAction(struct chrdata *chr, s32 intent, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)intent;
-	(void)label;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteAvoid(struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfPresetsTargetIsNotMyTarget(struct chrdata *chr, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrTarget(struct chrdata *basechr, s32 chrnum, s32 targetchrnum, s32 anytarget,
-		s32 label)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)targetchrnum;
-	(void)anytarget;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrPresetToChrNearSelf(struct chrdata *chr, s32 checktype, f32 distance, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)checktype;
-	(void)distance;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrPresetToChrNearPad(struct chrdata *chr, s32 checktype, f32 distance, s32 pad,
-		s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)checktype;
-	(void)distance;
-	(void)pad;
-	(void)label;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteDetectEnemyOnSameFloor(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteDetectEnemy(struct chrdata *chr, f32 distance, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteDetectEnemy(struct chrdata *chr, s32 maxdist_raw, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
-	(void)distance;
+	(void)maxdist_raw;
 	(void)label;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetMovingSlowly(struct chrdata *basechr, s32 chrnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)label;
@@ -1676,7 +1824,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetMovingSlowly(struct chrdata *bas
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetMovingCloser(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -1684,7 +1832,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetMovingCloser(struct chrdata *chr
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetMovingAway(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -1727,7 +1875,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteRecoverGun(struct chrdata *chr, s32 labe
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePunchOrKick(struct chrdata *chr, s32 reverse, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)reverse;
 	(void)label;
@@ -1742,18 +1890,18 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetIsPlayer(struct chrdata *chr, s3
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteAttackBurst(struct chrdata *chr, s32 lower, s32 upper)
+QV_WEAK s32 scenarioSourceAiGraphExecuteTryAttackAmount(struct chrdata *chr, s32 arg0, s32 arg1)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
-	(void)lower;
-	(void)upper;
+	(void)arg0;
+	(void)arg1;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetTargetToEyespyIfInSight(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -1761,7 +1909,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetTargetToEyespyIfInSight(struct chrdat
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteMiniZozevoTryPounce(struct chrdata *chr, s32 arg1, s32 arg2, s32 arg3, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)arg1;
 	(void)arg2;
@@ -1785,9 +1933,9 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteDoPresetAnimation(struct chrdata *chr, s
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetYDifferenceLessThan(struct chrdata *chr, f32 threshold, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetYDifferenceLessThan(struct chrdata *chr, s32 threshold, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)threshold;
 	(void)label;
@@ -1798,15 +1946,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfVolumeFree(struct chrdata *chr, s32 la
 {
 	STANDIN();
 	(void)chr;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfPounceBits(struct chrdata *chr, s32 value, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)value;
 	(void)label;
 	return 0;
 }
@@ -2127,14 +2266,14 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteReorientForCutsceneStop(s32 mode)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteTitleInitMode(s32 mode)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)mode;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteTryExitTitle(s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)label;
 	return 0;
 }
@@ -2203,25 +2342,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteGrantControl(struct chrdata *basechr, s3
 	STANDIN();
 	(void)basechr;
 	(void)chrnum;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumPlayersLessThan(s32 player_count, s32 label)
-{
-	STANDIN();
-	(void)player_count;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrAmmoQuantityLessThan(struct chrdata *basechr, s32 chrnum, s32 ammo_type, s32 quantity, s32 label)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)ammo_type;
-	(void)quantity;
-	(void)label;
 	return 0;
 }
 
@@ -2297,21 +2417,15 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerIsInvincible(struct chrdata *bas
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrExplosions(struct chrdata *basechr, s32 chrnum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteKillVarek(void)
-{
-	STANDIN();
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerUsingCmpOrAr34(s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)label;
 	return 0;
 }
@@ -2386,16 +2500,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetP1P2(struct chrdata *basechr, s32 
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerUsingDevice(struct chrdata *basechr, s32 chrnum, s32 devicenum, s32 label)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)devicenum;
-	(void)label;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetPassiveMode(s32 enable)
 {
 	STANDIN();
@@ -2461,30 +2565,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteEndLevel(struct chrdata *chr)
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfAllObjectivesComplete(s32 label)
-{
-	STANDIN();
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfKillCountGreaterThan(s32 count, s32 label)
-{
-	STANDIN();
-	(void)count;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfNumKnockedOutChrs(s32 count, s32 mode, s32 label)
-{
-	STANDIN();
-	(void)count;
-	(void)mode;
-	(void)label;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetSavefileFlag(s32 flag)
 {
 	STANDIN();
@@ -2515,43 +2595,16 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfSavefileFlagIsUnset(s32 flag, s32 labe
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfTrainingPcHolographed(s32 label)
-{
-	STANDIN();
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteShuffleInvestigationTerminals(s32 goodtag, s32 badtag, s32 tag0, s32 tag1, s32 tag2, s32 skip)
-{
-	STANDIN();
-	(void)goodtag;
-	(void)badtag;
-	(void)tag0;
-	(void)tag1;
-	(void)tag2;
-	(void)skip;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetPadPresetToInvestigationTerminal(struct chrdata *chr, s32 tag_id)
-{
-	STANDIN();
-	(void)chr;
-	(void)tag_id;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteShuffleRuinsPillars(const u8 *cmd)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)cmd;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteShufflePelagicSwitches(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
@@ -2577,7 +2630,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetLights(struct chrdata *chr, s32 room,
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetTintedGlassEnabled(s32 enable)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)enable;
 	return 0;
 }
@@ -2648,30 +2701,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjInRoom(struct chrdata *chr, s32 tag
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfPropPresetIsBlockingSightToTarget(struct chrdata *chr, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteRemoveObjectAtPropPreset(struct chrdata *chr)
-{
-	STANDIN();
-	(void)chr;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfPropPresetHeightLessThan(struct chrdata *chr, s32 value, s32 label)
-{
-	STANDIN();
-	(void)chr;
-	(void)value;
-	(void)label;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteEnableObj(s32 tag_id)
 {
 	STANDIN();
@@ -2686,44 +2715,16 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteDisableObj(s32 tag_id)
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfHeliWeaponsArmed(s32 label)
-{
-	STANDIN();
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfHoverbotNextStep(s32 mode, s32 step, s32 label)
-{
-	STANDIN();
-	(void)mode;
-	(void)step;
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteHeliArmWeapons(void)
-{
-	STANDIN();
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteHeliUnarmWeapons(void)
-{
-	STANDIN();
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteHovercopterFireRocket(s32 side)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)side;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfY(struct chrdata *basechr, s32 chrnum, s32 height, s32 mode, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)height;
@@ -2767,7 +2768,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteActivateLift(s32 liftnum, s32 tag_id)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectDistanceToPadLessThan(struct chrdata *chr, s32 tag_id, s32 distance, s32 pad_id, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)tag_id;
 	(void)distance;

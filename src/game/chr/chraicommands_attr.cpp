@@ -102,7 +102,7 @@ s32 aiChrAddMorale(void)
 {
 	const u8 amount = chraiByte(2);
 	const u8 chrnum = chraiByte(3);
-	return s_effect(scenarioSourceAiGraphExecuteChrAddMorale(s_self(), chrnum, amount), 4, [&] {
+	return s_effect(scenarioSourceAiGraphExecuteChrAddMorale(s_self(), amount, chrnum), 4, [&] {
 		if (chrdata *chr = chrFindById(s_self(), chrnum)) {
 			incrementByte(&chr->morale, amount);
 		}
@@ -163,7 +163,7 @@ s32 aiChrAddAlertness(void)
 {
 	const u8 amount = chraiByte(2);
 	const u8 chrnum = chraiByte(3);
-	return s_effect(scenarioSourceAiGraphExecuteChrAddAlertness(s_self(), chrnum, amount), 4, [&] {
+	return s_effect(scenarioSourceAiGraphExecuteChrAddAlertness(s_self(), amount, chrnum), 4, [&] {
 		chrdata *chr = chrFindById(s_self(), chrnum);
 		if (chr && chr->prop) {
 			incrementByte(&chr->alertness, amount);

@@ -191,13 +191,14 @@ s32 aiIfTrainingPcHolographed(void)
 s32 aiShuffleInvestigationTerminals(void)
 {
 	const u8 goodtag = chraiByte(2), badtag = chraiByte(3), skip = chraiByte(8);
+	// The gate checks every tag itself, the fourth terminal's too.
+	if (scenarioSourceAiGraphExecuteShuffleInvestigationTerminals(
+				goodtag, badtag, chraiByte(4), chraiByte(5), chraiByte(6), chraiByte(7), skip)) {
+		return 0;
+	}
 	tag *tags[5] = {};
 	if (!skip && !(s_tags(2, 2, tags) && s_tags(4, 3, tags + 2))) {
 		return chraiRefuseCommand("a tag of the shuffle names no tag of the stage");
-	}
-	if (scenarioSourceAiGraphExecuteShuffleInvestigationTerminals(
-				goodtag, badtag, chraiByte(4), chraiByte(5), chraiByte(6), skip)) {
-		return 0;
 	}
 	const u32 r1 = rngRandom() % 3;
 	u32 r2 = rngRandom() % 3;
@@ -215,7 +216,8 @@ s32 aiShuffleInvestigationTerminals(void)
 s32 aiSetPadPresetToInvestigationTerminal(void)
 {
 	const u8 tagnum = chraiByte(2);
-	if (scenarioSourceAiGraphExecuteSetPadPresetToInvestigationTerminal(g_Vars.chrdata, tagnum)) {
+	if (scenarioSourceAiGraphExecuteSetPadPresetToInvestigationTerminal(g_Vars.chrdata, tagnum,
+				&s_InvestigationPadMap[0][0], (s32)(sizeof(s_InvestigationPadMap) / sizeof(u16)))) {
 		return 0;
 	}
 	const defaultobj *obj = objFindByTagId(tagnum);

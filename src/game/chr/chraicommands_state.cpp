@@ -220,7 +220,7 @@ s32 aiIfZozevo(void)
 s32 aiIfNaturalAnim(void)
 {
 	const u8 value = chraiByte(2), label = chraiByte(3);
-	if (scenarioSourceAiGraphExecuteIfNaturalAnim(s_self(), (s8)value, label)) {
+	if (scenarioSourceAiGraphExecuteIfNaturalAnim(s_self(), value, label)) {
 		return 0;
 	}
 	chraiBranch(s_self() && s_self()->naturalanim == value, label, 4);

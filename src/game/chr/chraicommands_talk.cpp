@@ -747,7 +747,7 @@ s32 aiIfSoundTimer(void)
 s32 aiIfChrNotTalking(void)
 {
 	const u8 chrnum = chraiByte(2), label = chraiByte(3);
-	if (!scenarioSourceAiGraphExecuteIfChrNotTalking(s_self(), chrnum, label)) {
+	if (!scenarioSourceAiGraphExecuteIfChrNotTalking(chrnum, label)) {
 		chrdata *chr = chrFindByLiteralId(chrnum);
 		chraiBranch(chr && chr->propsoundcount == 0, label, 4);
 	}

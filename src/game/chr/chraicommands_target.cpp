@@ -115,7 +115,7 @@ s32 aiDetectEnemy(void)
 {
 	const f32 maxdist = chraiByte(2) * 10.0f;
 	const u8 label = chraiByte(3);
-	if (scenarioSourceAiGraphExecuteDetectEnemy(s_self(), maxdist, label)) {
+	if (scenarioSourceAiGraphExecuteDetectEnemy(s_self(), chraiByte(2), label)) {
 		return 0;
 	}
 	chrdata *self = s_self();
@@ -326,7 +326,7 @@ s32 aiIfTargetYDifferenceLessThan(void)
 {
 	const f32 threshold = chraiByte(2) * 10.0f;
 	const u8 label = chraiByte(3);
-	if (!scenarioSourceAiGraphExecuteIfTargetYDifferenceLessThan(s_self(), threshold, label)) {
+	if (!scenarioSourceAiGraphExecuteIfTargetYDifferenceLessThan(s_self(), chraiByte(2), label)) {
 		chrdata *self = s_self();
 		prop *target = self && self->prop ? chrGetTargetProp(self) : nullptr;
 		chraiBranch(target && std::fabs(target->pos.y - self->prop->pos.y) < threshold, label, 4);
@@ -393,7 +393,7 @@ s32 aiPunchOrKick(void)
 s32 ai0184(void)
 {
 	const u8 lower = chraiByte(2), upper = chraiByte(3);
-	if (!scenarioSourceAiGraphExecuteAttackBurst(s_self(), lower, upper)) {
+	if (!scenarioSourceAiGraphExecuteTryAttackAmount(s_self(), lower, upper)) {
 		if (s_self()) {
 			chrTryAttackAmount(s_self(), 0x200, 0, lower, upper);
 		}
@@ -415,7 +415,7 @@ s32 aiMiniZozevoTryPounce(void)
 s32 ai01bc(void)
 {
 	const u8 value = chraiByte(2), label = chraiByte(3);
-	if (!scenarioSourceAiGraphExecuteIfPounceBits(s_self(), value, label)) {
+	if (!scenarioSourceAiGraphExecuteIfPouncebitsEq(s_self(), value, label)) {
 		chraiBranch(s_self() && s_self()->pouncebits == value, label, 4);
 	}
 	return 0;

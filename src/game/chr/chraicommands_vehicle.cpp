@@ -190,7 +190,7 @@ s32 aiSetRotorSpeed(void)
 s32 aiIfHeliWeaponsArmed(void)
 {
 	const u8 label = chraiByte(2);
-	if (scenarioSourceAiGraphExecuteIfHeliWeaponsArmed(label)) {
+	if (scenarioSourceAiGraphExecuteIfHeliWeaponsArmed(g_Vars.hovercar, label)) {
 		return 0;
 	}
 	chraiBranch(g_Vars.hovercar && g_Vars.hovercar->weaponsarmed, label, 3);
@@ -200,7 +200,7 @@ s32 aiIfHeliWeaponsArmed(void)
 s32 aiIfHoverbotNextStep(void)
 {
 	const u8 mode = chraiByte(2), step = chraiByte(3), label = chraiByte(4);
-	if (scenarioSourceAiGraphExecuteIfHoverbotNextStep(mode, step, label)) {
+	if (scenarioSourceAiGraphExecuteIfHoverbotNextStep(g_Vars.hovercar, mode, step, label)) {
 		return 0;
 	}
 	bool holds = false;
@@ -213,7 +213,7 @@ s32 aiIfHoverbotNextStep(void)
 
 static s32 s_armWeapons(s32 armed)
 {
-	if ((armed ? scenarioSourceAiGraphExecuteHeliArmWeapons : scenarioSourceAiGraphExecuteHeliUnarmWeapons)()) {
+	if (scenarioSourceAiGraphExecuteHeliSetWeaponsArmed(g_Vars.hovercar, armed)) {
 		return 0;
 	}
 	if (g_Vars.hovercar) {

@@ -120,31 +120,31 @@ s32 s_targetToPad(s32 (*gate)(struct chrdata *, f32, s32, s32), bool less)
 }
 
 /* A comparison of a world value with byte 2 (label byte 3). */
-s32 s_compare(s32 (*gate)(struct chrdata *, s32, s32), s32 value, bool less)
+s32 s_compare(s32 (*gate)(s32, s32), s32 value, bool less)
 {
 	const u8 operand = chraiByte(2), label = chraiByte(3);
-	if (!gate(s_self(), operand, label)) {
+	if (!gate(operand, label)) {
 		chraiBranch(less ? value < operand : value > operand, label, 4);
 	}
 	return 0;
 }
 
 /* The stage time is read before the gate, as a whole-seconds operand compares with it. */
-s32 s_stageTimer(s32 (*gate)(struct chrdata *, s32, s32), bool less)
+s32 s_stageTimer(s32 (*gate)(f32, s32), bool less)
 {
 	const f32 time = lvGetStageTimeInSeconds ? lvGetStageTimeInSeconds() : 0.0f;
 	const u16 seconds = chraiWord(2);
 	const u8 label = chraiByte(4);
-	if (!gate(s_self(), seconds, label)) {
+	if (!gate((f32)seconds, label)) {
 		chraiBranch(less ? time < seconds : time > seconds, label, 5);
 	}
 	return 0;
 }
 
-s32 s_objective(s32 (*gate)(struct chrdata *, s32, s32), s32 want)
+s32 s_objective(s32 (*gate)(s32, s32), s32 want)
 {
 	const u8 index = chraiByte(2), label = chraiByte(3);
-	if (!gate(s_self(), index, label)) {
+	if (!gate(index, label)) {
 		bool holds = index < objectiveGetCount() && objectiveCheck(index) == want;
 		if (holds) {
 			const u32 bit = (u32)lvGetDifficulty() % 32;
@@ -292,7 +292,7 @@ s32 aiIfTargetInRoom(void)
 s32 ai0075(void)
 {
 	const u8 quadrant = chraiByte(2), label = chraiByte(3);
-	if (!scenarioSourceAiGraphExecuteSetPadPresetToQuadrant(s_self(), quadrant, label)) {
+	if (!scenarioSourceAiGraphExecuteIfWaypointWithinQuadrant(s_self(), quadrant, label)) {
 		chraiBranch(s_self() && func0f04a4ec(s_self(), quadrant), label, 4);
 	}
 	return 0;
