@@ -48,7 +48,8 @@ if(TARGET qv_bview_bench)
     -Wl,--wrap=func0f0d479c -Wl,--wrap=func0f0d49c8)
 endif()
 
-# The lens's mask on real pixels (Mesa under Xvfb), without framebuffer textures.
+# The lens's mask on real pixels (Mesa under Xvfb), without framebuffer textures; the zoom blur's and the lens's
+# copies with them, against the numpy reference.
 qv_test(qv_bview_eyespy_gl_test XVFB
   SOURCES
     tests/src/game/player/bview_eyespy_gl_test.cpp
@@ -58,6 +59,8 @@ qv_test(qv_bview_eyespy_gl_test XVFB
   TIMEOUT 240)
 if(TARGET qv_bview_eyespy_gl_test)
   target_include_directories(qv_bview_eyespy_gl_test PRIVATE
-    ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel)
-  target_link_options(qv_bview_eyespy_gl_test PRIVATE -Wl,--wrap=videoFramebuffersSupported)
+    ${CMAKE_SOURCE_DIR}/port/rastrel ${CMAKE_SOURCE_DIR}/tests/port/rastrel ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_link_options(qv_bview_eyespy_gl_test PRIVATE -Wl,--wrap=videoFramebuffersSupported
+    -Wl,--wrap=videoGetNativeWidth -Wl,--wrap=videoGetNativeHeight)
+  target_compile_definitions(qv_bview_eyespy_gl_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
