@@ -229,6 +229,8 @@ TEST(BootCli, RoomLaunchSeedsTheMatchAndArmsTheDirectStart)
 	EXPECT_STREQ("base:koth", g_MatchConfig.scenario_id);
 	EXPECT_STREQ("base:weapon_rifle", g_MatchConfig.spawn_weapon_id);
 	EXPECT_EQ(255, g_MatchConfig.spawnWeaponNum);
+	// The configuration's own limits: no time limit (60), so such a match runs until the program is told to stop.
+	EXPECT_EQ(60, g_MatchConfig.timelimit);
 	s32 bots = 0;
 	for (const matchslot &s : g_MatchConfig.slots) {
 		bots += s.type == MATCHSLOT_BOT && s.botType == 0 && s.botDifficulty == 2;

@@ -11,7 +11,8 @@
  * tick loop's own (every character an opponent); the spawn weapon is the
  * test's own record with a model number but no model, so nothing appears in
  * a hand or on the floor and the weapons given are recorded; the player is a
- * standing character that the simulants see and nothing ticks. Simulants
+ * standing character that the simulants see and nothing ticks (one match
+ * has it give orders through its active menu). Simulants
  * choose goals (attacking whom they see), keep their distance by walking and
  * turn to aim; nothing lies about to pick up.
  */
@@ -21,6 +22,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,11 +34,13 @@
 #include "port/src/saves/savefile_test_util.h"
 
 #include "assetcatalog_svc.h"
+#include "game/activemenu.h"
 #include "game/bot.h"
 #include "game/chr.h"
 #include "game/chraction.h"
 #include "game/chrdamage.h"
 #include "game/guntypes.h"
+#include "game/menu.h"
 #include "game/mplayer.h"
 #include "game/mpstats.h"
 #include "game/player.h"
@@ -211,6 +215,7 @@ struct Outcome {
 	u64 draws = 0;
 	u64 trace = 1469598103934665603ull; /* every frame's positions, facings, targets and weapons */
 	std::vector<u32> bots;              /* the simulants' records at the end */
+	std::vector<u32> goals;             /* frame, simulant, goal and order of every change of goal or order */
 	std::vector<std::string> lines;
 
 	f32 spawnsep = 1e9f; /* the least distance between two of the nine once the failsafe has placed them */
@@ -245,7 +250,8 @@ protected:
 			[&](const std::string &l) { return l.find(text) != std::string::npos; });
 	}
 
-	static Outcome play(u32 seed);
+	/* orders: called at the start of every frame, before the characters tick. */
+	static Outcome play(u32 seed, const std::function<void(s32 frame)> &orders = {});
 };
 
 /* The aim checks of one simulant's frame, once its target and both positions have held for 60 frames (half a
@@ -274,7 +280,7 @@ void checkFacing(Outcome &out, chrdata *chr, prop *t, f32 before, f32 facing)
 	}
 }
 
-Outcome BotHarness::play(u32 seed)
+Outcome BotHarness::play(u32 seed, const std::function<void(s32 frame)> &orders)
 {
 	Outcome out;
 	s_Rec = Recorded();
@@ -390,7 +396,11 @@ Outcome BotHarness::play(u32 seed)
 			out.lives[k] = 1;
 		}
 	};
+	u32 lastgoal[kNumBots] = {};
 	stage.frame = [&](s32 frame) {
+		if (orders) {
+			orders(frame);
+		}
 		for (const qvtest::MatchKill &d : kDeaths) {
 			if (d.frame != frame) {
 				continue;
@@ -445,6 +455,14 @@ Outcome BotHarness::play(u32 seed)
 				for (size_t j = i + 1; j < at.size(); j++) {
 					out.spawnsep = std::min(out.spawnsep, dist2d(at[i], at[j]));
 				}
+			}
+		}
+		for (s32 k = 0; k < kNumBots; k++) {
+			const u32 goal = 0x10000u | (u32)bots[k]->myaction << 8 | bots[k]->aibot->command;
+			if (goal != lastgoal[k]) {
+				lastgoal[k] = goal;
+				out.goals.insert(out.goals.end(),
+					{(u32)frame, (u32)k, (u32)bots[k]->myaction, (u32)bots[k]->aibot->command});
 			}
 		}
 		for (chrdata *b : bots) {
@@ -580,6 +598,130 @@ TEST_F(BotHarness, OneSeedGivesTheSameMatch)
 	EXPECT_GT(a.draws, 10000u);
 	EXPECT_TRUE(a.record == b.record) << "rankings, placements and awards";
 	EXPECT_EQ(a.record.endframe, 3600);
+}
+
+/* One order of the active menu: its screen (screen n commands team mate n - 2; -1 all team mates at once), the
+ * order (given through the slot that carries it) and, for an attack, the target picker's row. */
+struct MenuOrder {
+	s32 frame, screen;
+	u8 command;
+	s32 pick;
+};
+
+/* What an order left in the ordered simulant's record at once. */
+struct Ordered {
+	s32 frame, bot;
+	u8 command;
+	s32 attackpropnum, followprotectpropnum;
+	coord place;
+	s32 playerprop, fourthprop; /* the player's prop and match character 4's, when the order was given */
+	coord playerpos;
+};
+
+/* Gives the orders as the player's active menu does, through its slot on the simulant's screen, with the player
+ * current; every simulant of a match without teams is the player's team mate. */
+std::function<void(s32)> menuOrders(const std::vector<MenuOrder> &list, std::vector<Ordered> *given)
+{
+	return [list, given](s32 frame) {
+		for (const MenuOrder &o : list) {
+			if (o.frame != frame) {
+				continue;
+			}
+			player *pl = g_Vars.players[0];
+			player *const prev = g_Vars.currentplayer;
+			const s32 prevnum = g_Vars.currentplayernum;
+			g_Vars.currentplayer = pl;
+			g_Vars.currentplayernum = 0;
+			if (pl->numaibuddies == 0) {
+				playermgrCalculateAiBuddyNums();
+			}
+			ASSERT_EQ(pl->numaibuddies, kNumBots);
+			activemenu &m = g_AmMenus[g_AmIndex];
+			m.screenindex = o.screen < 0 ? 2 : o.screen;
+			m.allbots = o.screen < 0;
+			const u8 *slot = std::find(g_AmBotCommands, g_AmBotCommands + 9, o.command);
+			ASSERT_NE(slot, g_AmBotCommands + 9) << "a slot gives order " << (int)o.command;
+			amApply((s32)(slot - g_AmBotCommands));
+			if (o.command == SIMCMD_ATTACK) {
+				// The attack order names nobody yet: it opens the target picker, whose chosen row gives the target.
+				EXPECT_NE(menuIsDialogOpen(&g_AmPickTargetMenuDialog), nullptr);
+				handlerdata d = {};
+				d.list.value = (u32)o.pick;
+				amPickTargetMenuList(MENUOP_SET, nullptr, &d);
+			}
+			for (s32 i = 0; i < pl->numaibuddies; i++) {
+				if (o.screen < 0 || i == o.screen - 2) {
+					const chrdata *c = g_MpAllChrPtrs[pl->aibuddynums[i]];
+					given->push_back({frame, c->aibot->aibotnum, c->aibot->command, c->aibot->attackpropnum,
+						c->aibot->followprotectpropnum, c->aibot->defendholdpos, propGetIndex(pl->prop),
+						propGetIndex(g_MpAllChrPtrs[4]->prop), pl->prop->pos});
+				}
+			}
+			m.allbots = 0;
+			m.screenindex = 0;
+			g_Vars.currentplayer = prev;
+			g_Vars.currentplayernum = prevnum;
+		}
+	};
+}
+
+// Orders given through the active menu's slots: follow me, attack the one chosen in the target picker, defend and
+// hold here, then protect me and free for all team mates at once. Each lands in the simulant's record and its next
+// decision takes the order's goal; two matches from one seed with the same orders give the same goals, positions,
+// draws and rankings at the time limit.
+TEST_F(BotHarness, OrdersThroughTheActiveMenuGiveTheirGoalsTheSameFromOneSeed)
+{
+	const std::vector<MenuOrder> orders = {
+		{300, 2, SIMCMD_FOLLOW, 0},
+		{300, 3, SIMCMD_ATTACK, 3}, // the rows leave the ordered simulant out: row 3 is match character 4
+		{400, 4, SIMCMD_DEFEND, 0},
+		{400, 5, SIMCMD_HOLD, 0},
+		{600, -1, SIMCMD_PROTECT, 0},
+		{900, -1, SIMCMD_FREE, 0},
+	};
+	std::vector<Ordered> givenA, givenB;
+	const Outcome a = play(99, menuOrders(orders, &givenA));
+	const Outcome b = play(99, menuOrders(orders, &givenB));
+	ASSERT_FALSE(HasFatalFailure());
+	ASSERT_EQ(givenA.size(), 4u + 2u * kNumBots);
+
+	for (const Ordered &g : givenA) {
+		SCOPED_TRACE(testing::Message() << "frame " << g.frame << " simulant " << g.bot);
+		EXPECT_EQ(g.command, g.frame == 300 && g.bot == 1 ? SIMCMD_ATTACK : g.frame == 300 ? SIMCMD_FOLLOW
+				: g.frame == 400 && g.bot == 2 ? SIMCMD_DEFEND : g.frame == 400 ? SIMCMD_HOLD
+				: g.frame == 600 ? SIMCMD_PROTECT : SIMCMD_FREE);
+		// The goal the order gives, taken by the decision of the frame it was given in.
+		const u8 want = g.command == SIMCMD_ATTACK ? SIMGOAL_ATTACK
+			: g.command == SIMCMD_DEFEND || g.command == SIMCMD_HOLD ? SIMGOAL_DEFEND
+			: g.command == SIMCMD_FREE ? 0 : SIMGOAL_FOLLOW;
+		if (g.command == SIMCMD_ATTACK) {
+			EXPECT_EQ(g.attackpropnum, g.fourthprop) << "the picked character";
+		} else if (g.command == SIMCMD_FOLLOW || g.command == SIMCMD_PROTECT) {
+			EXPECT_EQ(g.followprotectpropnum, g.playerprop);
+		} else if (g.command != SIMCMD_FREE) {
+			EXPECT_EQ(g.place.x, g.playerpos.x) << "where the player stands";
+			EXPECT_EQ(g.place.z, g.playerpos.z);
+		}
+		bool found = false;
+		for (size_t i = 0; i + 3 < a.goals.size() && !found; i += 4) {
+			if ((s32)a.goals[i] >= g.frame && (s32)a.goals[i + 1] == g.bot && a.goals[i + 3] == g.command) {
+				found = true;
+				EXPECT_LE((s32)a.goals[i], g.frame + 1);
+				if (want) {
+					EXPECT_EQ(a.goals[i + 2], want);
+				}
+			}
+		}
+		EXPECT_TRUE(found);
+	}
+	EXPECT_EQ(a.goals, b.goals) << "goals and orders";
+	EXPECT_EQ(a.trace, b.trace) << "positions, facings, targets and weapons of every frame";
+	EXPECT_EQ(a.bots, b.bots);
+	EXPECT_EQ(a.draws, b.draws);
+	EXPECT_TRUE(a.record == b.record) << "rankings, placements and awards";
+	EXPECT_EQ(a.record.endframe, 3600);
+	EXPECT_EQ(givenA.size(), givenB.size());
+	EXPECT_NE(a.trace, play(99).trace) << "the orders change the match";
 }
 
 } // namespace
