@@ -70,8 +70,9 @@ QV_WEAK void bot0f1921f8(chrdata *chr, f32 *delta, s32 lvupdate240, f32 lvupdate
 	delta[0] = delta[1] = 0;
 }
 
-/* Until the simulants' brain can be asked for a new goal, a simulant's leg that took too long runs on. */
-QV_WEAK void botCheckFetch(chrdata *chr) { STANDIN(); (void)chr; }
+/* The simulants' own (bot_goal.cpp) for programs that link the characters without them: a simulant's leg that took
+ * too long runs on. */
+QV_WEAK void botCheckFetch(chrdata *chr) { LINK_FALLBACK(); (void)chr; }
 
 // [SECTION] the prop pass, rooms, hats, weapons, the drone and the hoverbike
 

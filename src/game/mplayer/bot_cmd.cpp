@@ -177,6 +177,13 @@ void botcmdApply(chrdata *chr, u32 command)
 	}
 }
 
+/* The standing order of a simulant (its slot is lit on the active menu's order screens); -1 for a character that is
+ * no simulant. */
+s32 botGetCommand(const chrdata *chr)
+{
+	return chr && chr->aibot ? chr->aibot->command : -1;
+}
+
 const char *botGetCommandName(s32 command)
 {
 	static const s32 names[14] = {

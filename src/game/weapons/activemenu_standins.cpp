@@ -26,30 +26,31 @@ QV_WEAK s32 frGetWeaponBySlot(s32 slot)
 	return 0;
 }
 
+/* The simulants' own (bot_cmd.cpp) for programs that link the active menu without them. */
 QV_WEAK const char *botGetCommandName(s32 command)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)command;
 	return "";
 }
 
 QV_WEAK s32 botGetCommand(const struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	return -1;
 }
 
 QV_WEAK void botcmdApply(struct chrdata *chr, u32 command)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)command;
 }
 
 QV_WEAK void botApplyAttack(struct chrdata *chr, struct prop *target)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)target;
 }

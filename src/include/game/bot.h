@@ -403,6 +403,7 @@ void botApplyHold(struct chrdata *chr, coord *pos, s16 *rooms, f32 angle);
 void botApplyScenarioCommand(struct chrdata *chr, u32 command);
 void botClearStaleHumanCommand(aibot *aibot);
 const char *botGetCommandName(s32 command);
+s32 botGetCommand(const struct chrdata *chr);
 /* Whether the character stands on ground (not fallen out of the world). */
 s32 botHasGround(struct chrdata *chr);
 void botcmdTickDistMode(struct chrdata *chr);

@@ -566,6 +566,10 @@ TEST_F(BotGoals, OrdersStoreTheirTargetOrPlaceAndForceADecision)
 	EXPECT_EQ(a->followprotectpropnum, 1);
 	botcmdApply(b, SIMCMD_TAKEHILL);
 	EXPECT_EQ(a->command, SIMCMD_TAKEHILL);
+	// The standing order is what the active menu lights; a character without a simulant record has none.
+	EXPECT_EQ(botGetCommand(b), SIMCMD_TAKEHILL);
+	EXPECT_EQ(botGetCommand(human), -1);
+	EXPECT_EQ(botGetCommand(nullptr), -1);
 	g_Vars.currentplayer = nullptr;
 
 	// Nothing happens to a character without simulant record.
