@@ -79,16 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	for (size_t at = 3; at + reclen <= size && frames < 600; at += reclen, frames++) {
 		Frame f;
 		memcpy(&f, data + at, reclen);
-		movedata &m = qvtest::bmoveScript();
-		m = movedata{};
-		m.digitalstepforward = f.steps & 1;
-		m.digitalstepback = f.steps >> 1 & 1;
-		m.digitalstepleft = f.steps >> 2 & 3;
-		m.digitalstepright = f.steps >> 4 & 3;
-		m.canlookahead = f.steps >> 6 & 1;
-		m.unk14 = f.steps >> 7 & 1;
-		m.analogwalk = f.walk;
-		m.analogstrafe = f.strafe;
+		qvtest::bmoveScript() = qvtest::fuzzStepScript(f.steps, f.walk, f.strafe);
 		qvtest::BikeIo &io = qvtest::bikeIo();
 		io.controlmode = (f.buttons >> 4) % 9;
 		io.exitpressed = f.buttons & 1;

@@ -76,16 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	for (size_t at = 5; at + reclen <= size && frames < 600; at += reclen, frames++) {
 		Frame f;
 		memcpy(&f, data + at, reclen);
-		movedata &m = qvtest::bmoveScript();
-		m = movedata{};
-		m.digitalstepforward = f.steps & 1;
-		m.digitalstepback = f.steps >> 1 & 1;
-		m.digitalstepleft = f.steps >> 2 & 3;
-		m.digitalstepright = f.steps >> 4 & 3;
-		m.canlookahead = f.steps >> 6 & 1;
-		m.unk14 = f.steps >> 7 & 1;
-		m.analogwalk = f.walk;
-		m.analogstrafe = f.strafe;
+		qvtest::bmoveScript() = qvtest::fuzzStepScript(f.steps, f.walk, f.strafe);
 		p->speedtheta = f.turn / 127.0f;
 		world->frame(f.frame240 % 13);
 		const coord &pp = p->prop->pos;

@@ -21,6 +21,8 @@
 
 #include "actionmap.h"
 #include "bmove_local.h"
+#include "bmove_turn_local.h"
+#include "edgeslide_local.h"
 #include "game/bgun.h"
 #include "game/bmove.h"
 #include "game/camera.h"
@@ -45,7 +47,7 @@
 
 namespace {
 
-constexpr f32 FULLTURN = 6.282185f;
+constexpr f32 FULLTURN = BMOVE_FULLTURN;
 constexpr f32 HALFTURN = 3.1410925f;
 constexpr f32 DEG2RAD = 0.017450513f;
 constexpr u32 TYPES_ALL = 63;
@@ -75,17 +77,6 @@ f32 s_EngineLevel;
 player *s_cur() { return g_Vars.currentplayer; }
 
 f32 s_clamp(f32 v, f32 lo, f32 hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-f32 s_wrapTurn(f32 a)
-{
-	while (a >= FULLTURN) {
-		a -= FULLTURN;
-	}
-	while (a < 0) {
-		a += FULLTURN;
-	}
-	return a;
-}
 
 hoverbikeobj *s_bike(const player *p)
 {
@@ -370,7 +361,7 @@ void bbikeApplyMoveData(movedata *data)
 	hoverbikeobj *bike = s_bike(p);
 	if (bike) {
 		const f32 pc = bike->hov.bobpitchcur;
-		const f32 a = s_wrapTurn((pc < 3.1415927f ? -pc : FULLTURN - pc) * 0.8f - bike->exreal);
+		const f32 a = bmoveWrapTurn((pc < 3.1415927f ? -pc : FULLTURN - pc) * 0.8f - bike->exreal);
 		const coord dir = {{{0, -sinf(a), cosf(a)}}};
 		f32 screen[2];
 		if (dir.z != 0 && p->c_screenheight > 0) {
@@ -427,7 +418,7 @@ s32 bbikeCalculateNewPosition(coord *vel, f32 angledelta)
 
 	// The turn applies whether or not the move is free.
 	if (angledelta != 0) {
-		const f32 angle = s_wrapTurn(hoverpropGetTurnAngle(obj) - angledelta);
+		const f32 angle = bmoveWrapTurn(hoverpropGetTurnAngle(obj) - angledelta);
 		hoverpropSetTurnAngle(obj, angle);
 		Mtxf m;
 		mtx4LoadYRotation(angle, &m);
@@ -593,8 +584,7 @@ s32 bbike0f0d36d4(coord *vel, coord *e1a, coord *e1b, coord *e2a, coord *e2b)
 		return -1;
 	}
 	cdGetEdge(e2a, e2b, __LINE__, __FILE__);
-	if (e2a->x == e1a->x && e2a->y == e1a->y && e2a->z == e1a->z && e2b->x == e1b->x && e2b->y == e1b->y
-			&& e2b->z == e1b->z) {
+	if (edgeSlideSameEdge(e1a, e1b, e2a, e2b)) {
 		return -1;
 	}
 	return 0;
@@ -603,16 +593,10 @@ s32 bbike0f0d36d4(coord *vel, coord *e1a, coord *e1b, coord *e2a, coord *e2b)
 /* Along an edge: the move projected on the edge's horizontal direction. */
 s32 bbike0f0d3840(coord *vel, coord *ea, coord *eb)
 {
-	f32 ex = eb->x - ea->x;
-	f32 ez = eb->z - ea->z;
-	const f32 len = sqrtf(ex * ex + ez * ez);
-	if ((ex == 0 && ez == 0) || !(len > 0)) {
+	coord move;
+	if (!edgeSlideAlong(vel, ea, eb, &move)) {
 		return -1;
 	}
-	ex /= len;
-	ez /= len;
-	const f32 along = vel->x * ex + vel->z * ez;
-	coord move = {{{ex * along, 0, ez * along}}};
 	return bbikeCalculateNewPositionWithPush(&move, 0);
 }
 
@@ -628,33 +612,12 @@ s32 bbike0f0d3940(coord *vel, coord *ea, coord *eb)
 	objGetBbox((prop *)bp, &radius, &ymax, &ymin);
 	const f32 destx = bp->pos.x + vel->x;
 	const f32 destz = bp->pos.z + vel->z;
-	auto near = [&](const coord *c) {
-		return c->x - destx <= radius && c->x - destx >= -radius && c->z - destz <= radius && c->z - destz >= -radius;
-	};
-	auto atbike = [&](const coord *c) { return c->x == bp->pos.x && c->z == bp->pos.z; };
-
-	const coord *corner;
-	if (near(ea)) {
-		if (atbike(ea)) {
-			return 0;
-		}
-		corner = ea;
-	} else if (near(eb) && !atbike(eb)) {
-		corner = eb;
-	} else {
+	const coord *corner = edgeSlideCorner(
+			bp->pos, ea, eb, [&](const coord *c) { return edgeSlideWithinSquare(c, destx, destz, radius); });
+	coord move;
+	if (!corner || !edgeSlideRound(bp->pos, corner, vel, &move)) {
 		return 0;
 	}
-
-	f32 dx = -(corner->z - bp->pos.z);
-	f32 dz = corner->x - bp->pos.x;
-	const f32 len = sqrtf(dx * dx + dz * dz);
-	if (!(len > 0)) {
-		return 0;
-	}
-	dx /= len;
-	dz /= len;
-	const f32 along = vel->x * dx + vel->z * dz;
-	coord move = {{{dx * along, 0, dz * along}}};
 	return bbikeCalculateNewPositionWithPush(&move, 0) == 1 ? 1 : 0;
 }
 

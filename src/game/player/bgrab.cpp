@@ -21,6 +21,8 @@
 #include <math.h>
 
 #include "bmove_local.h"
+#include "bmove_turn_local.h"
+#include "edgeslide_local.h"
 #include "game/bmove.h"
 #include "game/bgun.h"
 #include "game/chraction.h"
@@ -43,7 +45,7 @@ extern s32 g_CdHasSavedBlock;
 
 namespace {
 
-constexpr f32 FULLTURN = 6.282185f;
+constexpr f32 FULLTURN = BMOVE_FULLTURN;
 constexpr f32 PI_ = 3.1410925f;
 constexpr f32 DEG2RAD = 0.017450513f;
 constexpr f32 ACCEL = 0.06666667f;
@@ -61,17 +63,6 @@ coord s_ObjPlanned;
 player *s_cur() { return g_Vars.currentplayer; }
 
 f32 s_clamp(f32 v, f32 lo, f32 hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-f32 s_wrapTurn(f32 a)
-{
-	while (a >= FULLTURN) {
-		a -= FULLTURN;
-	}
-	while (a < 0) {
-		a += FULLTURN;
-	}
-	return a;
-}
 
 f32 s_wrapPi(f32 a)
 {
@@ -162,7 +153,7 @@ void bgrabInit(void)
 			objFreeProjectile(obj);
 		}
 		if (s_isHover(obj)) {
-			p->grabbedrotoffset = s_wrapTurn(s_hov(obj)->yrot - s_playerTurn(p));
+			p->grabbedrotoffset = bmoveWrapTurn(s_hov(obj)->yrot - s_playerTurn(p));
 		}
 		obj->hidden |= HIDDEN_GRABBED;
 
@@ -360,7 +351,7 @@ s32 bgrabCalculateNewPosition(coord *delta, f32 angle, s32 apply)
 
 		coord disp = *delta;
 		if (angle != 0 || p->grabbeddoextra) {
-			const f32 a = s_wrapTurn(s_playerTurn(p) - angle);
+			const f32 a = bmoveWrapTurn(s_playerTurn(p) - angle);
 			const coord off = {{{p->grabbedposoffset.x + posextra.x, p->grabbedposoffset.y + posextra.y,
 				p->grabbedposoffset.z + posextra.z}}};
 			const coord o = s_rotY(off, a);
@@ -524,16 +515,10 @@ s32 bgrab0f0cdf64(coord *delta, coord *e1, coord *e2)
 
 s32 bgrab0f0cdfbc(coord *delta, coord *e1, coord *e2)
 {
-	f32 ex = e2->x - e1->x;
-	f32 ez = e2->z - e1->z;
-	const f32 len = sqrtf(ex * ex + ez * ez);
-	if ((ex == 0 && ez == 0) || !(len > 0)) {
+	coord move;
+	if (!edgeSlideAlong(delta, e1, e2, &move)) {
 		return -1;
 	}
-	ex /= len;
-	ez /= len;
-	const f32 along = delta->x * ex + delta->z * ez;
-	coord move = {{{ex * along, 0, ez * along}}};
 	return bgrabCalculateNewPositiontWithPush(&move, 0, 1);
 }
 

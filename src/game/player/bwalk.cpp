@@ -29,6 +29,7 @@
 #include <math.h>
 
 #include "bmove_local.h"
+#include "edgeslide_local.h"
 #include "crash.h"
 #include "system.h"
 #include "framesvc.h"
@@ -960,8 +961,7 @@ static s32 bwalk0f0c47d0(coord *delta, const coord *e1a, const coord *e1b, coord
 	}
 
 	cdGetEdge(e2a, e2b, __LINE__, __FILE__);
-	if (e2a->x == e1a->x && e2a->y == e1a->y && e2a->z == e1a->z && e2b->x == e1b->x && e2b->y == e1b->y
-			&& e2b->z == e1b->z) {
+	if (edgeSlideSameEdge(e1a, e1b, e2a, e2b)) {
 		return -1;
 	}
 	return 0;
@@ -970,20 +970,10 @@ static s32 bwalk0f0c47d0(coord *delta, const coord *e1a, const coord *e1b, coord
 /* Along an edge: the move projected on the edge's horizontal direction. */
 static s32 bwalk0f0c494c(coord *delta, const coord *ea, const coord *eb, s32 types)
 {
-	f32 ex = eb->x - ea->x;
-	f32 ez = eb->z - ea->z;
-
-	const f32 len = sqrtf(ex * ex + ez * ez);
-
-	// An edge too short to have a direction (its ends a hair apart) gives none.
-	if ((ex == 0 && ez == 0) || !(len > 0)) {
+	coord move;
+	if (!edgeSlideAlong(delta, ea, eb, &move)) {
 		return -1;
 	}
-
-	ex /= len;
-	ez /= len;
-	const f32 along = delta->x * ex + delta->z * ez;
-	coord move = {{{ex * along, 0, ez * along}}};
 	return bwalkCalculateNewPositionWithPush(&move, 0, 1, 0, types);
 }
 
@@ -996,36 +986,12 @@ static s32 bwalk0f0c4a5c(coord *delta, const coord *ea, const coord *eb, s32 typ
 	playerGetBbox((prop *)pr, &radius, &ymax, &ymin);
 	const f32 destx = pr->pos.x + delta->x;
 	const f32 destz = pr->pos.z + delta->z;
-	const coord *corner = nullptr;
-
-	auto near = [&](const coord *c) {
-		return c->x - destx <= radius && c->x - destx >= -radius && c->z - destz <= radius && c->z - destz >= -radius;
-	};
-	auto atplayer = [&](const coord *c) { return c->x == pr->pos.x && c->z == pr->pos.z; };
-
-	if (near(ea)) {
-		if (atplayer(ea)) {
-			return 0;
-		}
-		corner = ea;
-	} else if (near(eb) && !atplayer(eb)) {
-		corner = eb;
-	} else {
+	const coord *corner = edgeSlideCorner(
+			pr->pos, ea, eb, [&](const coord *c) { return edgeSlideWithinSquare(c, destx, destz, radius); });
+	coord move;
+	if (!corner || !edgeSlideRound(pr->pos, corner, delta, &move)) {
 		return 0;
 	}
-
-	// At right angles to the line from the player to the corner.
-	f32 dx = -(corner->z - pr->pos.z);
-	f32 dz = corner->x - pr->pos.x;
-	const f32 len = sqrtf(dx * dx + dz * dz);
-	if (!(len > 0)) {
-		// The corner is (all but) where the player stands: no way round it.
-		return 0;
-	}
-	dx /= len;
-	dz /= len;
-	const f32 along = delta->x * dx + delta->z * dz;
-	coord move = {{{dx * along, 0, dz * along}}};
 	return bwalkCalculateNewPositionWithPush(&move, 0, 1, 0, types) == 1 ? 1 : 0;
 }
 

@@ -33,6 +33,7 @@
 
 #include "actionmap.h"
 #include "bootsvc.h"
+#include "edgeslide_local.h"
 #include "input.h"
 #include "game/bgun.h"
 #include "game/chr.h"
@@ -838,19 +839,10 @@ s32 eyespy0f0cf890(coord *vel, coord *e1, coord *e2, coord *f1, coord *f2)
 
 s32 eyespy0f0cf9f8(coord *vel, coord *e1, coord *e2)
 {
-	f32 ex = e2->x - e1->x;
-	f32 ez = e2->z - e1->z;
-	if (ex == 0 && ez == 0) {
+	coord move;
+	if (!edgeSlideAlong(vel, e1, e2, &move)) {
 		return -1;
 	}
-	const f32 len = sqrtf(ex * ex + ez * ez);
-	if (!(len > 0)) {
-		return -1;
-	}
-	ex /= len;
-	ez /= len;
-	const f32 along = vel->x * ex + vel->z * ez;
-	coord move = {{{ex * along, 0, ez * along}}};
 	return eyespyCalculateNewPositionWithPush(&move);
 }
 
@@ -863,30 +855,11 @@ s32 eyespy0f0cfafc(coord *vel, coord *e1, coord *e2)
 		const f32 dx = c->x - destx, dz = c->z - destz;
 		return dx * dx + dz * dz <= RADIUS * RADIUS;
 	};
-	auto atdrone = [&](const coord *c) { return c->x == dp->pos.x && c->z == dp->pos.z; };
-
-	const coord *corner;
-	if (near(e1)) {
-		if (atdrone(e1)) {
-			return 0;
-		}
-		corner = e1;
-	} else if (near(e2) && !atdrone(e2)) {
-		corner = e2;
-	} else {
+	const coord *corner = edgeSlideCorner(dp->pos, e1, e2, near);
+	coord move;
+	if (!corner || !edgeSlideRound(dp->pos, corner, vel, &move)) {
 		return 0;
 	}
-
-	f32 dx = -(corner->z - dp->pos.z);
-	f32 dz = corner->x - dp->pos.x;
-	const f32 len = sqrtf(dx * dx + dz * dz);
-	if (!(len > 0)) {
-		return 0;
-	}
-	dx /= len;
-	dz /= len;
-	const f32 along = vel->x * dx + vel->z * dz;
-	coord move = {{{dx * along, 0, dz * along}}};
 	return eyespyCalculateNewPositionWithPush(&move) == 1 ? 1 : 0;
 }
 

@@ -249,26 +249,44 @@ protected:
 		return out;
 	}
 
-	/* The calls, the end offset and the characters' fields after a list run with the graph inactive and active, for
-	 * the same setup. */
-	void expectSameAsLegacy(const std::string &list, const airows::Setup &setup)
+	/* A view of the world after a run, compared between the legacy and the graph run. */
+	using State = std::function<std::vector<std::string>()>;
+
+	/* The calls, the end offset and each of the states after a list run with the graph inactive and active, for the
+	 * same setup; before, when given, runs on each fresh world ahead of setup. */
+	void expectSameAsLegacyBy(const std::string &list, const airows::Setup &setup, const std::vector<State> &states,
+			const std::function<void()> &before = nullptr)
 	{
 		SCOPED_TRACE(list);
-		std::vector<std::string> traces[2], states[2];
+		std::vector<std::string> traces[2];
+		std::vector<std::vector<std::string>> seen[2];
 		u32 offsets[2] = {};
 		for (int active = 0; active < 2; active++) {
 			freshWorld(active != 0);
+			if (before) {
+				before();
+			}
 			chrdata *chr = nullptr;
 			chopperobj *hovercar = nullptr;
 			setup(world, &chr, &hovercar);
 			runHandler(list, chr, hovercar);
 			traces[active] = aigate::fakes().calls;
 			offsets[active] = g_Vars.aioffset;
-			states[active] = chrState();
+			for (const State &state : states) {
+				seen[active].push_back(state());
+			}
 		}
 		EXPECT_EQ(traces[0], traces[1]);
 		EXPECT_EQ(offsets[0], offsets[1]);
-		EXPECT_EQ(states[0], states[1]);
+		for (size_t i = 0; i < states.size(); i++) {
+			EXPECT_EQ(seen[0][i], seen[1][i]) << "state " << i;
+		}
+	}
+
+	/* expectSameAsLegacyBy, comparing the characters' fields. */
+	void expectSameAsLegacy(const std::string &list, const airows::Setup &setup)
+	{
+		expectSameAsLegacyBy(list, setup, { [this] { return chrState(); } });
 	}
 };
 

@@ -546,23 +546,7 @@ protected:
 
 	void expectSameAsLegacy(const std::string &list, const airows::Setup &setup)
 	{
-		SCOPED_TRACE(list);
-		std::vector<std::string> states[2], calls[2];
-		u32 offsets[2] = {};
-		for (int active = 0; active < 2; active++) {
-			freshWorld(active != 0);
-			g_StageFlags = 0x05;
-			chrdata *chr = nullptr;
-			chopperobj *hovercar = nullptr;
-			setup(world, &chr, &hovercar);
-			runHandler(list, chr, hovercar);
-			calls[active] = aigate::fakes().calls;
-			offsets[active] = g_Vars.aioffset;
-			states[active] = flagState();
-		}
-		EXPECT_EQ(calls[0], calls[1]);
-		EXPECT_EQ(offsets[0], offsets[1]);
-		EXPECT_EQ(states[0], states[1]);
+		expectSameAsLegacyBy(list, setup, { [this] { return flagState(); } }, [] { g_StageFlags = 0x05; });
 	}
 };
 

@@ -548,24 +548,7 @@ protected:
 	/* The calls, the end offset and the fields after a list run with the graph inactive and active. */
 	void expectSameAsLegacy(const std::string &list, const airows::Setup &setup)
 	{
-		SCOPED_TRACE(list);
-		std::vector<std::string> traces[2], states[2], chrs[2];
-		u32 offsets[2] = {};
-		for (int active = 0; active < 2; active++) {
-			freshWorld(active != 0);
-			chrdata *chr = nullptr;
-			chopperobj *hovercar = nullptr;
-			setup(world, &chr, &hovercar);
-			runHandler(list, chr, hovercar);
-			traces[active] = aigate::fakes().calls;
-			offsets[active] = g_Vars.aioffset;
-			states[active] = objectState();
-			chrs[active] = chrState();
-		}
-		EXPECT_EQ(traces[0], traces[1]);
-		EXPECT_EQ(offsets[0], offsets[1]);
-		EXPECT_EQ(states[0], states[1]);
-		EXPECT_EQ(chrs[0], chrs[1]);
+		expectSameAsLegacyBy(list, setup, { [this] { return objectState(); }, [this] { return chrState(); } });
 	}
 };
 

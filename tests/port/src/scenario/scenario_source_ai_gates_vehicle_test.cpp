@@ -28,9 +28,7 @@ s32 s_Danger = 1;
 
 void s_call(const std::string &text)
 {
-	if (aigate::fakes().record) {
-		aigate::fakes().calls.push_back(text);
-	}
+	QV_GATE_CALL(text);
 }
 
 std::string n(s32 v)

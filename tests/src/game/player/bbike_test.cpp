@@ -13,6 +13,7 @@
 #include "actionmap.h"
 #include "bbike_wraps.h"
 #include "bmove_fixture.h"
+#include "pushbox_fixture.h"
 #include "game/bmove.h"
 #include "game/player.h"
 #include "lib/collision.h"
@@ -495,22 +496,9 @@ TEST_F(Bbike, AnObjectInTheWayIsPushedAlongTheMoveAndSpunByATurn)
 {
 	// A crate, a box of 40 ahead of the bike (+z), registered with its shape where the collision finds it.
 	prop *cp = &g_Vars.props[3];
-	memset(cp, 0, sizeof(*cp));
 	defaultobj box{};
-	cp->type = PROPTYPE_OBJ;
-	cp->obj = &box;
-	cp->pos = {{{2000, 0, 2150}}};
-	cp->rooms[0] = 1;
-	cp->rooms[1] = -1;
-	box.prop = cp;
-	box.type = 1;
-	box.flags3 = 0x1;
-	propRegisterRooms(cp);
-	qvtest::GeoList g;
-	qvtest::sceneBoxBlock(g, 1980, 2130, 2020, 2170, 0, 100);
 	qvtest::OwnedBytes shape;
-	shape.assign(g.bytes(true));
-	propStandinSetShape(cp, shape.data(), shape.data() + shape.size, CDTYPE_OBJS);
+	qvtest::placePushableBox(cp, &box, 2000, 2150, &shape);
 
 	ride();
 	qvtest::bmoveCalls().clear();

@@ -11,6 +11,7 @@
 
 #include "bgrab_wraps.h"
 #include "bmove_fixture.h"
+#include "pushbox_fixture.h"
 #include "game/bmove.h"
 #include "game/player.h"
 #include "lib/collision.h"
@@ -298,22 +299,9 @@ TEST_F(Bgrab, APushableObjectInThePlayersWayIsPushedAlongTheEdgeNormal)
 {
 	// A second crate, a box of 40 beside the player (+x), registered with its shape where the collision finds it.
 	prop *bp = &g_Vars.props[3];
-	memset(bp, 0, sizeof(*bp));
 	defaultobj box{};
-	bp->type = PROPTYPE_OBJ;
-	bp->obj = &box;
-	bp->pos = {{{580, 0, 500}}};
-	bp->rooms[0] = 1;
-	bp->rooms[1] = -1;
-	box.prop = bp;
-	box.type = 1;
-	box.flags3 = 0x1;
-	propRegisterRooms(bp);
-	qvtest::GeoList g;
-	qvtest::sceneBoxBlock(g, 560, 480, 600, 520, 0, 100);
 	qvtest::OwnedBytes shape;
-	shape.assign(g.bytes(true));
-	propStandinSetShape(bp, shape.data(), shape.data() + shape.size, CDTYPE_OBJS);
+	qvtest::placePushableBox(bp, &box, 580, 500, &shape);
 
 	grab();
 	// Strafing toward the box, on whichever side of the fixture's facing it lies.
