@@ -132,9 +132,14 @@ bool s_scanDir(const char *dir, const char *ext, qvextract_dir_fingerprint_t *ou
 	}
 	if (present) {
 		present->clear();
+		present->reserve(ctx.names.size());
+		const size_t dirLen = strlen(dir);
 		for (size_t i = 0; i < ctx.names.size(); i++) {
 			if (ctx.nonEmpty[i]) {
-				present->push_back(std::string(dir) + "/" + ctx.names[i]);
+				std::string path;
+				path.reserve(dirLen + 1 + ctx.names[i].size());
+				path.append(dir, dirLen).append(1, '/').append(ctx.names[i]);
+				present->push_back(std::move(path));
 			}
 		}
 	}

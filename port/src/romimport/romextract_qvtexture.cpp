@@ -194,9 +194,8 @@ void s_bindItem(s32 i, void *arg)
 	}
 }
 
-s32 s_verifyBinds(const std::unordered_set<std::string> *present)
+s32 s_verifyBinds(const std::vector<const asset_entry *> &textures, const std::unordered_set<std::string> *present)
 {
-	const std::vector<const asset_entry *> textures = s_textures();
 	// One look at the disk per texture not just seen by the fast cache's scan: on the boot pool.
 	BindCheck check;
 	check.textures = &textures;
@@ -218,7 +217,7 @@ s32 s_verifyBinds(const std::unordered_set<std::string> *present)
 
 s32 romExtractQvtextureVerifyBinds(void)
 {
-	return s_verifyBinds(nullptr);
+	return s_verifyBinds(s_textures(), nullptr);
 }
 
 // [SECTION] the run
@@ -264,8 +263,13 @@ s32 romExtractAllQvtexture(s32 forceRewrite)
 		sysLogPrintf(LOG_NOTE, "romextract qvtexture: written=0 skipped=%d failed=0 total=%d (out=%s, fast-cache)", total,
 				total, rel);
 		// The scan looked at every archive of the folder a moment ago: the bind check needs no second look at those.
-		const std::unordered_set<std::string> present(listed.begin(), listed.end());
-		s_verifyBinds(&present);
+		std::unordered_set<std::string> present;
+		present.reserve(listed.size());
+		for (std::string &path : listed) {
+			present.insert(std::move(path));
+		}
+		// The catalog's textures were listed a moment ago too.
+		s_verifyBinds(textures, &present);
 		return 0;
 	}
 	bootProgressUpdate(0, total);

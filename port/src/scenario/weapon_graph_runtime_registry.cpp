@@ -206,6 +206,53 @@ struct ahead_weapon_t {
 static std::mutex s_aheadMutex;
 static std::vector<ahead_weapon_t> s_ahead;
 
+/*
+ * The bytes the loading threads hashed, with their SHA-256, until the drop:
+ * the walker's and the preload's registrations of the same archive find
+ * their bytes here (a comparison, several times cheaper than the hash) and
+ * take the digest instead of hashing them again. Under s_aheadMutex.
+ */
+struct hashed_archive_t {
+	std::vector<u8> bytes;
+	u8 digest[32] = {};
+};
+static std::vector<hashed_archive_t> s_hashed;
+
+/* The digest of bytes hashed ahead; false when these bytes were not. */
+static bool s_hashedAhead(const void *bytes, u32 size, u8 *digest)
+{
+	std::lock_guard<std::mutex> lock(s_aheadMutex);
+	for (const hashed_archive_t &h : s_hashed) {
+		if (h.bytes.size() == size && memcmp(h.bytes.data(), bytes, size) == 0) {
+			memcpy(digest, h.digest, sizeof(h.digest));
+			return true;
+		}
+	}
+	return false;
+}
+
+static void s_keepHashed(const void *bytes, u32 size, const u8 *digest)
+{
+	hashed_archive_t h;
+	h.bytes.assign((const u8 *)bytes, (const u8 *)bytes + size);
+	memcpy(h.digest, digest, sizeof(h.digest));
+	std::lock_guard<std::mutex> lock(s_aheadMutex);
+	for (const hashed_archive_t &k : s_hashed) {
+		if (memcmp(k.digest, digest, sizeof(k.digest)) == 0) {
+			return;
+		}
+	}
+	s_hashed.push_back(std::move(h));
+}
+
+/* The SHA-256 of an archive's bytes: taken from the loading threads' hash of the same bytes when there is one. */
+static void s_archiveDigest(const void *bytes, u32 size, u8 *digest)
+{
+	if (!s_hashedAhead(bytes, size, digest)) {
+		sha256Hash(bytes, size, digest);
+	}
+}
+
 /* Whether a slot already keeps the compile of these bytes (registration takes that first). */
 static bool s_compiledAnywhere(const u8 *digest)
 {
@@ -228,7 +275,10 @@ void weaponGraphRuntimeCompileWeaponArchiveAhead(const char *archive_path)
 		return;
 	}
 	ahead_weapon_t a;
-	sha256Hash(held.bytes(), held.size(), a.digest);
+	if (!s_hashedAhead(held.bytes(), held.size(), a.digest)) {
+		sha256Hash(held.bytes(), held.size(), a.digest);
+		s_keepHashed(held.bytes(), held.size(), a.digest);
+	}
 	{
 		std::lock_guard<std::mutex> lock(s_aheadMutex);
 		for (const ahead_weapon_t &k : s_ahead) {
@@ -322,6 +372,8 @@ void weaponGraphRuntimeDropCompiledAhead(void)
 	std::lock_guard<std::mutex> lock(s_aheadMutex);
 	s_ahead.clear();
 	s_ahead.shrink_to_fit();
+	s_hashed.clear();
+	s_hashed.shrink_to_fit();
 }
 
 // [SECTION] weapons
@@ -341,7 +393,7 @@ s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *archive_p
 	u8 digest[32] = {};
 	const bool keyed = held.bytes() != nullptr;
 	if (keyed) {
-		sha256Hash(held.bytes(), held.size(), digest);
+		s_archiveDigest(held.bytes(), held.size(), digest);
 	}
 	if (keyed && s_takeCompiled(weaponnum, digest, rows, settings.get(), asset_id, sizeof(asset_id))) {
 		lock_t hold(registryLock());

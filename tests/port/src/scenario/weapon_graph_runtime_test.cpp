@@ -759,6 +759,43 @@ TEST_F(WeaponGraphRuntime, AnArchiveCompiledAheadOnAnotherThreadIsTakenByItsRegi
 	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 2);
 }
 
+// The registrations take the digest of bytes the loading threads hashed ahead by comparing the bytes, never by
+// the path or the file's size: an archive rewritten in place to other bytes of the same size between the compile
+// ahead and its registration compiles anew and its result wins; the bytes hashed ahead, back again, take that compile.
+TEST_F(WeaponGraphRuntime, BytesHashedAheadServeOnlyTheSameBytes)
+{
+	const auto write = [](const char *damage) {
+		const std::string held = graph("weapon", "", node("a", "fire.hitscan", std::string("\"damage\":") + damage),
+			exports({{"primary", "a"}}));
+		zipfix::writeFile("wgr_hashed.qvweapon", graphfix::zip({member("weapon.ini",
+			"[weapon]\nid=mod:gun_hashed\nbehavior_graph=w.json\n"), member("w.json", held)}));
+		char full[4096];
+		return std::string(realpath("wgr_hashed.qvweapon", full) ? full : "wgr_hashed.qvweapon");
+	};
+	const std::string path = write("7");
+	const std::string seven = zipfix::readFile(path);
+	const u32 start = weaponGraphRuntimeArchiveCompileCount();
+	std::thread t([&path] { weaponGraphRuntimeCompileWeaponArchiveAhead(path.c_str()); });
+	t.join();
+	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 1);
+
+	ASSERT_EQ(write("8"), path);
+	ASSERT_EQ(zipfix::readFile(path).size(), seven.size());
+	ASSERT_EQ(weaponArchive(52, path).rc, 0);
+	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 2);
+	const weapon_graph_held_function_t *changed = weaponGraphRuntimeGetHeldFunction(52, 0);
+	ASSERT_NE(changed, nullptr);
+	EXPECT_FLOAT_EQ(changed->damage, 8.0f);
+
+	write("7");
+	ASSERT_EQ(weaponArchive(53, path).rc, 0);
+	EXPECT_EQ(weaponGraphRuntimeArchiveCompileCount(), start + 2);
+	const weapon_graph_held_function_t *first = weaponGraphRuntimeGetHeldFunction(53, 0);
+	ASSERT_NE(first, nullptr);
+	EXPECT_FLOAT_EQ(first->damage, 7.0f);
+	weaponGraphRuntimeDropCompiledAhead();
+}
+
 // An archive as python's zipfile writes it (deflated members, nested archive written from memory).
 TEST_F(WeaponGraphRuntime, ArchivesWrittenByPythonRegister)
 {
