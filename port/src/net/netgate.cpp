@@ -534,16 +534,23 @@ void netDistribSendKillFeed(const char *attacker, const char *victim, const char
 	if (g_NetMode != NETMODE_SERVER) {
 		return;
 	}
-	netbufStartWrite(&g_NetMsgRel);
-	netmsgSvcLobbyKillFeedWrite(&g_NetMsgRel, attacker, victim, weapon, flags);
+	/* A buffer of its own: a death is recorded in the middle of the frame, after the killing hit's damage message
+	 * went into the frame's reliable buffer, and rewinding that buffer would lose the hit, so every client would keep
+	 * the victim alive. */
+	u8 data[1024];
+	netbuf feed = {data, sizeof(data), 0, 0, 0};
+	netmsgSvcLobbyKillFeedWrite(&feed, attacker, victim, weapon, flags);
+	if (feed.error) {
+		sysLogPrintf(LOG_WARNING, "NET: kill feed entry too long to send");
+		return;
+	}
 	for (s32 i = 0; i < NET_MAX_CLIENTS; i++) {
 		netclient *cl = &g_NetClients[i];
 		if ((cl->state == CLSTATE_LOBBY || cl->state == CLSTATE_GAME) && cl->peer) {
-			netbuf copy = g_NetMsgRel;
+			netbuf copy = feed;
 			netSend(cl, &copy, 1, NETCHAN_CONTROL);
 		}
 	}
-	netbufStartWrite(&g_NetMsgRel);
 }
 
 void netDistribKillFeedReset(void)

@@ -102,8 +102,7 @@ std::vector<int> weaponPickups(const std::string &log)
 // Four simulants in a Combat room with a one-minute limit, on a stage where pistols lie on the spawn spots and the
 // start's options leave spawn weapons off: the one client, which the server hands the simulants' authority, runs
 // them; every simulant collects a gun and they shoot one another. The server ends the match a minute of game time
-// after the stage start. (Whether a kill follows within the minute is left out: the client's hits race the server's
-// state broadcasts, which carry the server's own damage of each simulant.)
+// after the stage start; the simulants kill one another there and, through the server's hits, on the client.
 TEST(NetRoomScenario, FourSimulantsCollectGunsAndShootThroughAOneMinuteCombatRoom)
 {
 	setenv("QV_HEADLESS", "1", 1);
@@ -131,7 +130,10 @@ TEST(NetRoomScenario, FourSimulantsCollectGunsAndShootThroughAOneMinuteCombatRoo
 		ASSERT_TRUE(r.clientWait(0, "NET: SVC_STAGE_END read mode=0 path=mp", 30)) << r.clients[0]->text();
 		const std::string client = r.clients[0]->text();
 		ASSERT_TRUE(programrun::inOrder(client, {"NET: SVC_BOT_AUTHORITY received", "BOT.PICKUP: chrnum=",
-			"COMBAT: chrDamage sender=BOT receiver=BOT ", "NET: SVC_STAGE_END read mode=0 path=mp"})) << client;
+			"COMBAT: chrDamage sender=BOT receiver=BOT ", "KILLFEED: push ", " a='Sim", " v='Sim",
+			"NET: SVC_STAGE_END read mode=0 path=mp"})) << client;
+		// The server decides each hit and sends it on, so the client's kills are replays of the server's.
+		EXPECT_GT(r.server->count("KILLFEED: push "), 0u) << log;
 		// The server runs the simulants until it hands them over (its frames run ahead while the client still loads
 		// the stage), so a simulant standing on a gun may take it there first: every simulant's weapon pick-up is
 		// on one of the two, and the client's own pick-ups show it runs them.

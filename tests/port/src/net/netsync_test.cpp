@@ -30,6 +30,7 @@
 #include "netmsg_prop.h"
 #include "netmsg_world.h"
 #include "netplayers.h"
+#include "netroom.h"
 #include "netsched.h"
 #include "netsync.h"
 
@@ -1147,6 +1148,31 @@ TEST(NetWorldEvents, CharacterDamageCarriesItsOptionalPartsAndReplaysAsTheVictim
 	g_NetClients[1].state = CLSTATE_GAME;
 	EXPECT_EQ(s_ChrDamage.calls, 0);
 	w.props[1].chr = nullptr;
+}
+
+/* A death is recorded in the middle of the server's frame, right after the killing hit went into the frame's reliable
+ * buffer; sending its kill-feed entry must leave that buffer as it was, or no client would see the hit and every one
+ * would keep the victim standing at full damage (the state messages carry the damage, never the death). */
+TEST(NetWorldEvents, AKillFeedEntrySentMidFrameKeepsTheKillingHitForTheClients)
+{
+	World w;
+	w.asServer();
+	g_NetClients[1].state = CLSTATE_GAME;
+	netbufStartWrite(&g_NetMsgRel);
+	netmsgSvcChrDamageWrite(&g_NetMsgRel, &w.chrs[2], 1, nullptr, nullptr, &w.props[2], 200, 0, nullptr, 0, nullptr, 0,
+		nullptr);
+	const std::vector<u8> hit(g_NetMsgRel.data, g_NetMsgRel.data + g_NetMsgRel.wp);
+	ASSERT_FALSE(hit.empty());
+	netDistribSendKillFeed("Sim3", "Sim1", "", 0);
+	EXPECT_EQ(std::vector<u8>(g_NetMsgRel.data, g_NetMsgRel.data + g_NetMsgRel.wp), hit)
+		<< "the frame's reliable messages still leave at its end";
+	netbufStartWrite(&g_NetMsgRel);
+
+	w.asClient();
+	s_ChrDamage = {};
+	EXPECT_EQ(readMsg(hit, netmsgSvcChrDamageRead, nullptr), 0u);
+	EXPECT_EQ(s_ChrDamage.calls, 1);
+	EXPECT_EQ(s_ChrDamage.chr, &w.chrs[2]);
 }
 
 /* A disarm: damage 0 travels without a position and takes an unresolved
