@@ -19,6 +19,7 @@
 #include "game/chrai.h"
 #include "lib/vars.h"
 #include "scenario_source_ai_internal.h"
+#include "scenario_source_ai_gate_helpers.h"
 
 extern "C" {
 // The character operations the gates perform (game/chr.h and game/cheats.h; their other declarations clash with the
@@ -29,6 +30,9 @@ s32 cheatIsActive(s32 cheat_id);
 }
 
 namespace {
+
+using aigraph::Active;
+using aigraph::activeChr;
 
 // [SECTION] helpers
 
@@ -51,27 +55,11 @@ s32 s_nodeFailure(const char *kind)
 	return s_aiGraphRuntimeFailuref(kind, CUT, "missing scenario.ai.action.%s node", kind);
 }
 
-/* The active-character family's check: 0 inactive (legacy), 1 go on, -1 a reported refusal. */
-struct Active {
-	s32 r = 0;
-	s32 count = 0;
-	s32 chrnum = -1;
-	bool live = false; // the effects need a running character with a prop
-};
-
-Active s_active(const char *kind, s32 node_count, chrdata *chr)
-{
-	Active a;
-	a.r = s_aiGraphRequireActiveCharacterAction(kind, node_count, chr, &a.count, &a.chrnum);
-	a.live = chr && chr->prop;
-	return a;
-}
-
 /* A rating setter of the running character: the field gets the value. */
 template <typename T>
 s32 s_rating(const char *kind, s32 node_count, chrdata *chr, s32 value, s32 *logged, T chrdata::*field)
 {
-	const Active a = s_active(kind, node_count, chr);
+	const Active a = activeChr(kind, node_count, chr);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -88,7 +76,7 @@ s32 s_rating(const char *kind, s32 node_count, chrdata *chr, s32 value, s32 *log
 /* A setter or clearer of a script flag bank of the running character. */
 s32 s_flagBank(const char *kind, s32 node_count, chrdata *chr, u32 flags, u8 bank, bool set, s32 *logged)
 {
-	const Active a = s_active(kind, node_count, chr);
+	const Active a = activeChr(kind, node_count, chr);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -317,7 +305,7 @@ extern "C" {
 
 s32 scenarioSourceAiGraphExecuteAddHealth(chrdata *chr, f32 amount)
 {
-	const Active a = s_active("add_health", S().level_ai_add_health_node_count, chr);
+	const Active a = activeChr("add_health", S().level_ai_add_health_node_count, chr);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -333,7 +321,7 @@ s32 scenarioSourceAiGraphExecuteAddHealth(chrdata *chr, f32 amount)
 
 s32 scenarioSourceAiGraphExecuteSetShield(chrdata *chr, f32 amount)
 {
-	const Active a = s_active("set_shield", S().level_ai_set_shield_node_count, chr);
+	const Active a = activeChr("set_shield", S().level_ai_set_shield_node_count, chr);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -370,7 +358,7 @@ s32 scenarioSourceAiGraphExecuteSetAccuracy(chrdata *chr, s32 accuracy)
 
 s32 scenarioSourceAiGraphExecuteSetDodgeRating(chrdata *chr, s32 mode, s32 rating)
 {
-	const Active a = s_active("set_dodge_rating", S().level_ai_set_dodge_rating_node_count, chr);
+	const Active a = activeChr("set_dodge_rating", S().level_ai_set_dodge_rating_node_count, chr);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -409,7 +397,7 @@ s32 scenarioSourceAiGraphExecuteUnsetFlag(chrdata *chr, u32 flags, u8 bank)
 
 s32 scenarioSourceAiGraphExecuteIfHasFlag(chrdata *chr, u32 flags, u8 bank, s32 invert, s32 label)
 {
-	const Active a = s_active("if_has_flag", S().level_ai_if_has_flag_node_count, chr);
+	const Active a = activeChr("if_has_flag", S().level_ai_if_has_flag_node_count, chr);
 	if (a.r <= 0) {
 		if (a.r) {
 			aigraph::applyBranch(0, label, 9);

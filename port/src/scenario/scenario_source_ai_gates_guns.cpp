@@ -30,6 +30,7 @@
 #include "game/roomlight.h"
 #include "lib/vars.h"
 #include "scenario_source_ai_internal.h"
+#include "scenario_source_ai_gate_helpers.h"
 
 /* The player layer, the guns and the inventory sit in libraries above this one; a program without them has no
  * player to act on, and the gates then change nothing there. */
@@ -47,9 +48,12 @@ s32 chrEquipWeapon(weaponobj *weapon, struct chrdata *chr) __attribute__((weak))
 
 namespace {
 
+using aigraph::asPlayer;
+using aigraph::inlineNode;
+using aigraph::playerSlotOf;
+
 // [SECTION] helpers
 
-constexpr size_t CUT = 128;
 constexpr u8 GUN_HIDDEN_TAKEN = 0x80;
 constexpr s32 CROUCHPOS_STAND = 2;
 constexpr s32 LIGHTOP_ON = 6;
@@ -61,28 +65,6 @@ constexpr const char *R_AI = "missing ai/ailists.json source";
 scenario_source_graph_state &S()
 {
 	return s_ActiveScenarioGraphs;
-}
-
-/* An inline node check: 0 inactive (legacy), 1 ready, -1 a reported failure (the gate consumes or branches false).
- * The sources are tested in the order given, each with its own reason; combined, when given, is the one reason of
- * any of them missing. */
-s32 s_inlineNode(const char *kind, const char *node_format, s32 node_count,
-		std::initializer_list<std::pair<const char *, const char *>> sources)
-{
-	if (!S().level_graph_active) {
-		return 0;
-	}
-	if (node_count != 1) {
-		s_aiGraphRuntimeFailuref(kind, CUT, node_format, kind);
-		return -1;
-	}
-	for (const auto &src : sources) {
-		if (!s_aiGraphSourcePresent(src.first)) {
-			s_aiGraphRuntimeFailure(kind, src.second);
-			return -1;
-		}
-	}
-	return 1;
 }
 
 /* The gun family's node check: 0 inactive, else go on (its failures are not fatal). */
@@ -97,30 +79,6 @@ s32 s_gunNode(const char *kind, s32 nodes, const char *missing)
 		return 1;
 	}
 	return s_aiGunInteractionGraphReady(kind, nodes, missing) ? 1 : 0;
-}
-
-/* The player slot whose prop is the character's, -1 for none. */
-s32 s_playerNumOf(const chrdata *chr)
-{
-	if (!aigraph::isPlayerProp(chr)) {
-		return -1;
-	}
-	for (s32 i = 0; i < MAX_PLAYERS; i++) {
-		if (g_Vars.players[i] && g_Vars.players[i]->prop == chr->prop) {
-			return i;
-		}
-	}
-	return -1;
-}
-
-/* Runs work as player num and makes the previously current player current again. */
-template <typename F>
-void s_asPlayer(s32 num, F work)
-{
-	const s32 prev = g_Vars.currentplayernum;
-	setCurrentPlayerNum(num);
-	work();
-	setCurrentPlayerNum(prev);
 }
 
 } // namespace
@@ -219,7 +177,7 @@ s32 scenarioSourceAiGraphExecutePlayerAutoWalk(chrdata *basechr, s32 chrnum, s32
 	const char *kind = "player_auto_walk";
 	scenario_source_graph_state &s = S();
 	s32 *logged = &s.ai_action_player_auto_walk_logged;
-	s32 node = s_inlineNode(kind, NODE_ACTION, s.level_ai_player_auto_walk_node_count, {});
+	s32 node = inlineNode(kind, NODE_ACTION, s.level_ai_player_auto_walk_node_count, {});
 	if (node > 0 && (!s_aiGraphSourcePresent(s.ai_lists_path) || !s_aiGraphSourcePresent(s.pads_path))) {
 		s_aiGraphRuntimeFailure(kind, "missing ai/ailists.json or pads.json source");
 		node = -1;
@@ -236,7 +194,7 @@ s32 scenarioSourceAiGraphExecutePlayerAutoWalk(chrdata *basechr, s32 chrnum, s32
 	}
 	s32 checked = 0, applied = 0;
 	if (aigraph::isPlayerProp(chr)) {
-		const s32 num = s_playerNumOf(chr);
+		const s32 num = playerSlotOf(chr);
 		player *p = nullptr;
 		if (!s_aiGraphRequireRuntimePlayerSlot(kind, num, &p)) {
 			s_aiGraphConsume(9);
@@ -244,7 +202,7 @@ s32 scenarioSourceAiGraphExecutePlayerAutoWalk(chrdata *basechr, s32 chrnum, s32
 		}
 		checked = 1;
 		if (p && playerAutoWalk) {
-			s_asPlayer(num, [&] { playerAutoWalk((s16)pad_id, (u8)walkspeed, (u8)turnspeed, (u8)lookup, (u8)dist); });
+			asPlayer(num, [&] { playerAutoWalk((s16)pad_id, (u8)walkspeed, (u8)turnspeed, (u8)lookup, (u8)dist); });
 			applied = 1;
 		}
 	}
@@ -264,7 +222,7 @@ s32 scenarioSourceAiGraphExecuteIfObjInRoom(chrdata *basechr, s32 tag_id, s32 ro
 	const char *kind = "if_obj_in_room";
 	scenario_source_graph_state &s = S();
 	s32 *logged = &s.ai_action_if_obj_in_room_logged;
-	const s32 node = s_inlineNode(kind, NODE_CONDITION, s.level_ai_if_obj_in_room_node_count,
+	const s32 node = inlineNode(kind, NODE_CONDITION, s.level_ai_if_obj_in_room_node_count,
 			{ { s.ai_lists_path, R_AI }, { s.objects_path, "missing objects.json source" },
 					{ s.pads_path, "missing pads.json source" } });
 	if (node == 0) {
@@ -295,7 +253,7 @@ s32 scenarioSourceAiGraphExecuteRemoveWeaponFromInventory(s32 weaponnum)
 {
 	const char *kind = "remove_weapon_from_inventory";
 	scenario_source_graph_state &s = S();
-	const s32 node = s_inlineNode(kind, NODE_ACTION, s.level_ai_remove_weapon_from_inventory_node_count,
+	const s32 node = inlineNode(kind, NODE_ACTION, s.level_ai_remove_weapon_from_inventory_node_count,
 			{ { s.ai_lists_path, R_AI } });
 	if (node == 0) {
 		return 0;
@@ -320,7 +278,7 @@ s32 scenarioSourceAiGraphExecuteClearInventory(void)
 {
 	const char *kind = "clear_inventory";
 	scenario_source_graph_state &s = S();
-	const s32 node = s_inlineNode(kind, NODE_ACTION, s.level_ai_clear_inventory_node_count, { { s.ai_lists_path, R_AI } });
+	const s32 node = inlineNode(kind, NODE_ACTION, s.level_ai_clear_inventory_node_count, { { s.ai_lists_path, R_AI } });
 	if (node == 0) {
 		return 0;
 	}
@@ -371,7 +329,7 @@ s32 scenarioSourceAiGraphExecuteReleaseObject(void)
 {
 	const char *kind = "release_object";
 	scenario_source_graph_state &s = S();
-	const s32 node = s_inlineNode(kind, NODE_ACTION, s.level_ai_release_object_node_count, { { s.ai_lists_path, R_AI } });
+	const s32 node = inlineNode(kind, NODE_ACTION, s.level_ai_release_object_node_count, { { s.ai_lists_path, R_AI } });
 	if (node == 0) {
 		return 0;
 	}
@@ -393,7 +351,7 @@ s32 scenarioSourceAiGraphExecuteChrGrabObject(chrdata *basechr, s32 chrnum, s32 
 	const char *kind = "chr_grab_object";
 	scenario_source_graph_state &s = S();
 	s32 *logged = &s.ai_action_chr_grab_object_logged;
-	s32 node = s_inlineNode(kind, NODE_ACTION, s.level_ai_chr_grab_object_node_count, {});
+	s32 node = inlineNode(kind, NODE_ACTION, s.level_ai_chr_grab_object_node_count, {});
 	if (node > 0 && (!s_aiGraphSourcePresent(s.ai_lists_path) || !s_aiGraphSourcePresent(s.objects_path))) {
 		s_aiGraphRuntimeFailure(kind, "missing ai/ailists.json or objects.json source");
 		node = -1;
@@ -411,7 +369,7 @@ s32 scenarioSourceAiGraphExecuteChrGrabObject(chrdata *basechr, s32 chrnum, s32 
 	defaultobj *obj = objFindByTagId(tag_id);
 	s32 checked = 0, grabbed = 0;
 	if (aigraph::isPlayerProp(chr) && obj && obj->prop) {
-		const s32 num = s_playerNumOf(chr);
+		const s32 num = playerSlotOf(chr);
 		player *p = nullptr;
 		if (!s_aiGraphRequireRuntimePlayerSlot(kind, num, &p)) {
 			s_aiGraphConsume(4);
@@ -420,7 +378,7 @@ s32 scenarioSourceAiGraphExecuteChrGrabObject(chrdata *basechr, s32 chrnum, s32 
 		checked = 1;
 		if (p) {
 			// Only a player standing upright on foot takes hold.
-			s_asPlayer(num, [&] {
+			asPlayer(num, [&] {
 				const player *cur = g_Vars.currentplayer;
 				if (cur && cur->varekmovemode == 0 && bmoveGetCrouchPos && bmoveGetCrouchPos() == CROUCHPOS_STAND
 						&& cur->crouchoffset == 0.0f && bmoveGrabProp) {
@@ -446,7 +404,7 @@ s32 scenarioSourceAiGraphExecuteSetLights(chrdata *chr, s32 padnum, s32 operatio
 {
 	const char *kind = "set_lights";
 	scenario_source_graph_state &s = S();
-	s32 node = s_inlineNode(kind, NODE_ACTION, s.level_ai_set_lights_node_count, {});
+	s32 node = inlineNode(kind, NODE_ACTION, s.level_ai_set_lights_node_count, {});
 	if (node > 0 && (!s_aiGraphSourcePresent(s.ai_lists_path) || !s_aiGraphSourcePresent(s.pads_path))) {
 		s_aiGraphRuntimeFailure(kind, "missing ai/ailists.json or pads.json source");
 		node = -1;

@@ -43,6 +43,7 @@
 #include "game/setup.h"
 #include "lib/vars.h"
 #include "scenario_source_ai_internal.h"
+#include "scenario_source_ai_gate_helpers.h"
 
 extern "C" {
 /* The guns' library lies above the characters'; a program without it counts no ammunition. */
@@ -58,6 +59,11 @@ s32 chopperSetArmed(defaultobj *obj, s32 armed) __attribute__((weak));
 }
 
 namespace {
+
+using aigraph::Actor;
+using aigraph::conditionActor;
+using aigraph::conditionNode;
+using aigraph::memberPasses;
 
 // [SECTION] helpers
 
@@ -81,42 +87,31 @@ scenario_source_graph_state &S()
 	return s_ActiveScenarioGraphs;
 }
 
-/* The node check of the family: 0 inactive; a count other than one is reported and the gate goes on. */
-s32 s_node(const char *kind, s32 node_count)
+/* A running-character condition on one of its fields: read gives the field (-1 without a live character), test the
+ * branch of a live one. The note names the operand by key; a null key is a condition without one. */
+template <typename Read, typename Test>
+s32 s_fieldCondition(const char *kind, s32 node_count, chrdata *chr, s32 *logged, s32 label, s32 length,
+		const char *key, s32 operand, Read read, Test test)
 {
-	return aigraph::aiListsNode(node_count, [&] { return s_aiGraphRequireCharacterConditionNode(kind, node_count); });
-}
-
-/* The condition actor: ok 0 hands the command to the legacy path. */
-struct Actor {
-	s32 ok = 0;
-	s32 count = 0;
-	s32 chrnum = -1;
-	bool live = false; // a running character with a prop
-};
-
-/* s_aiGraphRequireCharacterConditionActor; once the note is written its passing path is asked inline, anything else
- * takes the full check, which reports. */
-Actor s_actor(const char *kind, s32 node_count, chrdata *chr, const s32 *logged)
-{
-	Actor a;
-	a.live = chr && chr->prop;
-	if (*logged) {
-		const scenario_source_graph_state &s = S();
-		if (!s.level_graph_active) {
-			return a;
-		}
-		if (node_count == 1 && s_aiGraphSourcePresent(s.ai_lists_path) && s_aiGraphRuntimeSetupCharacterSourceIsActive()
-				&& (!a.live || aigraph::chrPointerPasses(chr))) {
-			a.ok = 1;
-			return a;
-		}
+	const Actor a = conditionActor(kind, node_count, chr, logged);
+	if (!a.ok) {
+		return 0;
 	}
-	a.ok = s_aiGraphRequireCharacterConditionActor(kind, node_count, chr, &a.count, &a.chrnum);
-	if (!a.live) {
-		a.chrnum = -1;
+	const s32 current = a.live ? read(chr) : -1;
+	const s32 taken = a.live && test(chr) ? 1 : 0;
+	aigraph::applyBranch(taken, label, length);
+	if (key) {
+		QV_AI_NOTE_ONCE(logged,
+				"SCENARIO.GRAPH: AI condition %s chr_rows=%d source_chr=%d %s=%d current=%d label=%d branch=%d "
+				"source=%s backend=%s",
+				kind, a.count, a.chrnum, key, operand, current, label, taken, S().ai_lists_path, BACKEND);
+	} else {
+		QV_AI_NOTE_ONCE(logged,
+				"SCENARIO.GRAPH: AI condition %s chr_rows=%d source_chr=%d current=%d label=%d branch=%d source=%s "
+				"backend=%s",
+				kind, a.count, a.chrnum, current, label, taken, S().ai_lists_path, BACKEND);
 	}
-	return a;
+	return 1;
 }
 
 /* The character reference resolver; the count only the note reads is asked while the note is still to be written. */
@@ -125,30 +120,17 @@ s32 s_ref(const char *kind, chrdata *basechr, s32 chr_id, s32 *rows, chrdata **o
 	return aigraph::resolveChrRef(kind, basechr, chr_id, false, !*logged, rows, out);
 }
 
-/* A squad member passes the character check: the cheap rules first, the full check reports. */
-bool s_memberPasses(const char *kind, chrdata *member)
-{
-	if (member->prop && aigraph::chrPointerPasses(member)) {
-		return true;
-	}
-	return s_aiGraphRequireRuntimeCharacterPointer(kind, member, nullptr, nullptr) != 0;
-}
-
 /* The end of a squadron's list: the table's end when it lies in the table, else a table's length past it. */
 const s16 *s_listEnd(const s16 *ids)
 {
-	const s16 *base = (const s16 *)g_SquadronList;
-	if (ids && base && ids >= base && ids < base + SQUADRONLIST_ENTRIES) {
-		return base + SQUADRONLIST_ENTRIES;
-	}
-	return ids ? ids + SQUADRONLIST_ENTRIES : nullptr;
+	return aigraph::listEnd(ids, g_SquadronList, SQUADRONLIST_ENTRIES, SQUADRONLIST_ENTRIES);
 }
 
 /* A referenced character's condition on byte chrnum: test gives the branch for the resolved character. */
 template <typename Test>
 s32 s_refTest(const char *kind, s32 node_count, chrdata *basechr, s32 chrnum, s32 label, s32 *logged, Test test)
 {
-	if (!s_node(kind, node_count)) {
+	if (!conditionNode(kind, node_count)) {
 		return 0;
 	}
 	s32 rows = 0;
@@ -224,85 +206,41 @@ extern "C" {
 
 s32 scenarioSourceAiGraphExecuteIfOrders(chrdata *chr, s32 order, s32 label)
 {
-	const char *kind = "if_orders";
 	scenario_source_graph_state &s = S();
-	s32 *logged = &s.ai_condition_if_orders_logged;
-	const Actor a = s_actor(kind, s.level_ai_if_orders_node_count, chr, logged);
-	if (!a.ok) {
-		return 0;
-	}
-	const s32 current = a.live ? chr->orders : -1;
-	const s32 taken = a.live && (s8)chr->orders == (s8)order ? 1 : 0;
-	aigraph::applyBranch(taken, label, LEN5);
-	QV_AI_NOTE_ONCE(logged,
-			"SCENARIO.GRAPH: AI condition if_orders chr_rows=%d source_chr=%d order=%d current=%d label=%d branch=%d "
-			"source=%s backend=%s",
-			a.count, a.chrnum, order, current, label, taken, s.ai_lists_path, BACKEND);
-	return 1;
+	return s_fieldCondition("if_orders", s.level_ai_if_orders_node_count, chr, &s.ai_condition_if_orders_logged, label,
+			LEN5, "order", order, [](const chrdata *c) { return (s32)c->orders; },
+			[&](const chrdata *c) { return (s8)c->orders == (s8)order; });
 }
 
 s32 scenarioSourceAiGraphExecuteIfHasOrders(chrdata *chr, s32 label)
 {
-	const char *kind = "if_has_orders";
 	scenario_source_graph_state &s = S();
-	s32 *logged = &s.ai_condition_if_has_orders_logged;
-	const Actor a = s_actor(kind, s.level_ai_if_has_orders_node_count, chr, logged);
-	if (!a.ok) {
-		return 0;
-	}
-	const s32 current = a.live ? chr->orders : -1;
-	const s32 taken = a.live && chr->orders != 0 ? 1 : 0;
-	aigraph::applyBranch(taken, label, LEN3);
-	QV_AI_NOTE_ONCE(logged,
-			"SCENARIO.GRAPH: AI condition if_has_orders chr_rows=%d source_chr=%d current=%d label=%d branch=%d "
-			"source=%s backend=%s",
-			a.count, a.chrnum, current, label, taken, s.ai_lists_path, BACKEND);
-	return 1;
+	return s_fieldCondition("if_has_orders", s.level_ai_if_has_orders_node_count, chr,
+			&s.ai_condition_if_has_orders_logged, label, LEN3, nullptr, 0,
+			[](const chrdata *c) { return (s32)c->orders; }, [](const chrdata *c) { return c->orders != 0; });
 }
 
 s32 scenarioSourceAiGraphExecuteIfNotListening(chrdata *chr, s32 label)
 {
-	const char *kind = "if_not_listening";
 	scenario_source_graph_state &s = S();
-	s32 *logged = &s.ai_condition_if_not_listening_logged;
-	const Actor a = s_actor(kind, s.level_ai_if_not_listening_node_count, chr, logged);
-	if (!a.ok) {
-		return 0;
-	}
-	const s32 current = a.live ? chr->listening : -1;
-	const s32 taken = a.live && chr->listening == 0 ? 1 : 0;
-	aigraph::applyBranch(taken, label, LEN3);
-	QV_AI_NOTE_ONCE(logged,
-			"SCENARIO.GRAPH: AI condition if_not_listening chr_rows=%d source_chr=%d current=%d label=%d branch=%d "
-			"source=%s backend=%s",
-			a.count, a.chrnum, current, label, taken, s.ai_lists_path, BACKEND);
-	return 1;
+	return s_fieldCondition("if_not_listening", s.level_ai_if_not_listening_node_count, chr,
+			&s.ai_condition_if_not_listening_logged, label, LEN3, nullptr, 0,
+			[](const chrdata *c) { return (s32)c->listening; }, [](const chrdata *c) { return c->listening == 0; });
 }
 
 s32 scenarioSourceAiGraphExecuteIfAction(chrdata *chr, s32 action, s32 label)
 {
-	const char *kind = "if_action";
 	scenario_source_graph_state &s = S();
-	s32 *logged = &s.ai_condition_if_action_logged;
-	const Actor a = s_actor(kind, s.level_ai_if_action_node_count, chr, logged);
-	if (!a.ok) {
-		return 0;
-	}
-	const s32 current = a.live ? chr->myaction : -1;
-	const s32 taken = a.live && (s8)chr->myaction == (s8)action ? 1 : 0;
-	aigraph::applyBranch(taken, label, LEN4);
-	QV_AI_NOTE_ONCE(logged,
-			"SCENARIO.GRAPH: AI condition if_action chr_rows=%d source_chr=%d action=%d current=%d label=%d branch=%d "
-			"source=%s backend=%s",
-			a.count, a.chrnum, action, current, label, taken, s.ai_lists_path, BACKEND);
-	return 1;
+	return s_fieldCondition("if_action", s.level_ai_if_action_node_count, chr, &s.ai_condition_if_action_logged, label,
+			LEN4, "action", action, [](const chrdata *c) { return (s32)c->myaction; },
+			[&](const chrdata *c) { return (s8)c->myaction == (s8)action; });
 }
 
 s32 scenarioSourceAiGraphExecuteIfChrInSquadronDoingAction(chrdata *chr, s32 action, s32 label)
 {
 	const char *kind = "if_chr_in_squadron_doing_action";
 	scenario_source_graph_state &s = S();
-	if (!s_node(kind, s.level_ai_if_chr_in_squadron_doing_action_node_count)) {
+	if (!conditionNode(kind, s.level_ai_if_chr_in_squadron_doing_action_node_count)) {
 		return 0;
 	}
 	s32 *logged = &s.ai_condition_if_chr_in_squadron_doing_action_logged;
@@ -320,7 +258,7 @@ s32 scenarioSourceAiGraphExecuteIfChrInSquadronDoingAction(chrdata *chr, s32 act
 			if (!m) {
 				continue;
 			}
-			if (!s_memberPasses(kind, m)) {
+			if (!memberPasses(kind, m)) {
 				aigraph::applyBranch(0, label, LEN4);
 				return 1;
 			}
@@ -344,7 +282,7 @@ s32 scenarioSourceAiGraphExecuteIfChrNotTalking(s32 chrnum, s32 label)
 	// The character is found by its literal number, not against the running one.
 	const char *kind = "if_chr_not_talking";
 	scenario_source_graph_state &s = S();
-	if (!s_node(kind, s.level_ai_if_chr_not_talking_node_count)) {
+	if (!conditionNode(kind, s.level_ai_if_chr_not_talking_node_count)) {
 		return 0;
 	}
 	s32 rows = 0, target = -1;
@@ -367,7 +305,7 @@ s32 scenarioSourceAiGraphExecuteIfChrListening(chrdata *basechr, s32 chrnum, s32
 {
 	const char *kind = "if_chr_listening";
 	scenario_source_graph_state &s = S();
-	if (!s_node(kind, s.level_ai_if_chr_listening_node_count)) {
+	if (!conditionNode(kind, s.level_ai_if_chr_listening_node_count)) {
 		return 0;
 	}
 	s32 *logged = &s.ai_condition_if_chr_listening_logged;
@@ -428,7 +366,7 @@ s32 scenarioSourceAiGraphExecuteIfChrAmmoQuantityLessThan(chrdata *basechr, s32 
 {
 	const char *kind = "if_chr_ammo_quantity_less_than";
 	scenario_source_graph_state &s = S();
-	if (!s_node(kind, s.level_ai_if_chr_ammo_quantity_less_than_node_count)) {
+	if (!conditionNode(kind, s.level_ai_if_chr_ammo_quantity_less_than_node_count)) {
 		return 0;
 	}
 	s32 *logged = &s.ai_condition_if_chr_ammo_quantity_less_than_logged;
@@ -468,7 +406,7 @@ s32 scenarioSourceAiGraphExecuteIfChrTarget(chrdata *basechr, s32 chrnum, s32 ta
 {
 	const char *kind = "if_chr_target";
 	scenario_source_graph_state &s = S();
-	if (!s_node(kind, s.level_ai_if_chr_target_node_count)) {
+	if (!conditionNode(kind, s.level_ai_if_chr_target_node_count)) {
 		return 0;
 	}
 	s32 *logged = &s.ai_condition_if_chr_target_logged;
@@ -508,7 +446,7 @@ s32 scenarioSourceAiGraphExecuteIfCompareChrPresetsTeam(chrdata *chr, s32 compar
 {
 	const char *kind = "if_compare_chr_presets_team";
 	scenario_source_graph_state &s = S();
-	if (!s_node(kind, s.level_ai_if_compare_chr_presets_team_node_count)) {
+	if (!conditionNode(kind, s.level_ai_if_compare_chr_presets_team_node_count)) {
 		return 0;
 	}
 	if (!chr) {

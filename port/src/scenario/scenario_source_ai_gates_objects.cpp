@@ -38,6 +38,7 @@
 #include "lib/mtx.h"
 #include "lib/vars.h"
 #include "scenario_source_ai_internal.h"
+#include "scenario_source_ai_gate_helpers.h"
 
 extern "C" {
 /* The libraries above the characters' (use, doors, smoke, pick-ups, equipping); a program without them skips the
@@ -51,6 +52,9 @@ void chrDropConcealedItems(struct chrdata *chr);
 }
 
 namespace {
+
+using aigraph::asPlayer;
+using aigraph::playerNumOf;
 
 // [SECTION] helpers
 
@@ -80,22 +84,6 @@ scenario_source_graph_state &S()
 bool s_objectNode(const char *kind, s32 node_count, s32 require_pads = 0)
 {
 	return s_aiGraphRequireObjectInteractionNode(kind, node_count, require_pads) != 0;
-}
-
-/* The player slot whose prop is the character's, -1 for none. */
-s32 s_playerNumOf(const chrdata *chr)
-{
-	return aigraph::isPlayerProp(chr) ? playermgrGetPlayerNumByProp(chr->prop) : -1;
-}
-
-/* Runs work as player num and makes the previously current player current again. */
-template <typename F>
-void s_asPlayer(s32 num, F work)
-{
-	const s32 prev = g_Vars.currentplayernum;
-	setCurrentPlayerNum(num);
-	work();
-	setCurrentPlayerNum(prev);
 }
 
 /* The tagged object when it has a prop. */
@@ -341,13 +329,13 @@ s32 scenarioSourceAiGraphExecuteChrDropWeapon(chrdata *basechr, s32 chrnum)
 		return 1;
 	}
 	if (aigraph::isPlayerProp(chr)) {
-		const s32 num = s_playerNumOf(chr);
+		const s32 num = playerNumOf(chr);
 		player *p = nullptr;
 		s_aiGraphRequireRuntimePlayerSlot(kind, num, &p);
 		if (!p) {
 			return 1;
 		}
-		s_asPlayer(num, [] {
+		asPlayer(num, [] {
 			invRemoveItemByNum(bgunGetWeaponNum(0));
 			bgunCycleBack();
 		});
@@ -386,7 +374,7 @@ s32 scenarioSourceAiGraphExecuteGiveObjectToChr(chrdata *basechr, s32 tag_id, s3
 			|| !s_aiGraphResolveRuntimeCharacterRefOrSelector(kind, basechr, chrnum, &rows, &chr, nullptr)) {
 		return 1;
 	}
-	const s32 num = s_playerNumOf(chr);
+	const s32 num = playerNumOf(chr);
 	if (aigraph::isPlayerProp(chr)) {
 		player *p = nullptr;
 		s_aiGraphRequireRuntimePlayerSlot(kind, num, &p);
@@ -398,7 +386,7 @@ s32 scenarioSourceAiGraphExecuteGiveObjectToChr(chrdata *basechr, s32 tag_id, s3
 	if (obj && obj->prop && chr && chr->prop) {
 		prop *op = obj->prop;
 		if (checked) {
-			s_asPlayer(num, [&] {
+			asPlayer(num, [&] {
 				if (op->parent) {
 					objDetach(op);
 					objFreeEmbedmentOrProjectile(op);
@@ -497,7 +485,7 @@ s32 scenarioSourceAiGraphExecuteChrDoAnimation(chrdata *basechr, s32 animnum, s3
 	player *pl = nullptr;
 	s32 checked = 0;
 	if (lastframe && aigraph::isPlayerProp(chr)) {
-		s_aiGraphRequireRuntimePlayerSlot(kind, s_playerNumOf(chr), &pl);
+		s_aiGraphRequireRuntimePlayerSlot(kind, playerNumOf(chr), &pl);
 		if (!pl) {
 			s_aiGraphConsume(ANIMATION_LEN);
 			return 1;

@@ -22,6 +22,7 @@
 #include "game/chrmgr.h"
 #include "lib/vars.h"
 #include "scenario_source_ai_internal.h"
+#include "scenario_source_ai_gate_helpers.h"
 #include "scenario_source_ai_svc.h"
 
 extern "C" {
@@ -41,6 +42,8 @@ void coverSetInUse(s32 covernum, s32 enable);
 }
 
 namespace {
+
+using aigraph::memberPasses;
 
 constexpr size_t CUT = 128;
 constexpr s32 SQUAD_ORDERED_MAX = 49;
@@ -166,21 +169,7 @@ void s_set(s32 *out, s32 value)
  * stops at the table's end instead of reading past it. */
 const s16 *s_listEnd(const s16 *ids, const u8 *table, s32 entries)
 {
-	const s16 *base = (const s16 *)table;
-	if (ids && base && ids >= base && ids < base + entries) {
-		return base + entries;
-	}
-	return ids ? ids + SQUAD_LIST_MAX : nullptr;
-}
-
-/* Checked for each squad member and team-mate: a refusal ends the gate. The rules are asked cheapest first (a
- * squad is mostly setup characters); what fails them takes the full check, which reports. */
-bool s_memberPasses(const char *kind, chrdata *member)
-{
-	if (member->prop && aigraph::chrPointerPasses(member)) {
-		return true;
-	}
-	return s_aiGraphRequireRuntimeCharacterPointer(kind, member, nullptr, nullptr) != 0;
+	return aigraph::listEnd(ids, table, entries, SQUAD_LIST_MAX);
 }
 
 /* s_aiGraphRequireRuntimeCharacterRefFromBase; the count, which only the note reads, is asked for only while the
@@ -648,7 +637,7 @@ s32 scenarioSourceAiGraphExecuteSetTeamOrders(chrdata *chr, s32 *out_follow_labe
 			if (!m) {
 				continue;
 			}
-			if (!s_memberPasses(kind, m)) {
+			if (!memberPasses(kind, m)) {
 				return 1;
 			}
 			checked++;
@@ -661,7 +650,7 @@ s32 scenarioSourceAiGraphExecuteSetTeamOrders(chrdata *chr, s32 *out_follow_labe
 		const bool flagged = chrHasFlag(chr, 0x100, 0) != 0;
 		for (s32 k = 0; k < n; k++) {
 			chrdata *m = gathered[k];
-			if (!s_memberPasses(kind, m)) {
+			if (!memberPasses(kind, m)) {
 				return 1;
 			}
 			switch (chr->myaction) {
@@ -750,7 +739,7 @@ s32 scenarioSourceAiGraphExecuteSetChrPresetToUnalertedTeammate(chrdata *chr, s3
 			if (!m) {
 				continue;
 			}
-			if (!s_memberPasses(kind, m)) {
+			if (!memberPasses(kind, m)) {
 				return 1;
 			}
 			checked++;

@@ -30,6 +30,7 @@
 #include "game/prop.h"
 #include "lib/vars.h"
 #include "scenario_source_ai_internal.h"
+#include "scenario_source_ai_gate_helpers.h"
 
 extern "C" {
 void chrCloak(chrdata *chr, s32 withsound);
@@ -38,9 +39,12 @@ void chrUncloak(chrdata *chr, s32 withsound);
 
 namespace {
 
+using aigraph::asPlayer;
+using aigraph::inlineNode;
+using aigraph::playerSlotOf;
+
 // [SECTION] helpers
 
-constexpr size_t CUT = 128;
 constexpr s32 OBJECT_TYPE_AUTOGUN = 13;
 constexpr u32 CHR_KILLED_FLAGS = 0x4010000;
 
@@ -49,54 +53,10 @@ scenario_source_graph_state &S()
 	return s_ActiveScenarioGraphs;
 }
 
-/* An inline node check: 0 inactive (legacy), 1 ready, -1 a reported failure (the gate consumes or branches false).
- * The sources are tested in the order given, each with its own reason. */
-s32 s_inlineNode(const char *kind, const char *node_format, s32 node_count,
-		std::initializer_list<std::pair<const char *, const char *>> sources)
-{
-	if (!S().level_graph_active) {
-		return 0;
-	}
-	if (node_count != 1) {
-		s_aiGraphRuntimeFailuref(kind, CUT, node_format, kind);
-		return -1;
-	}
-	for (const auto &src : sources) {
-		if (!s_aiGraphSourcePresent(src.first)) {
-			s_aiGraphRuntimeFailure(kind, src.second);
-			return -1;
-		}
-	}
-	return 1;
-}
-
 constexpr const char *NODE_ACTION = "missing scenario.ai.action.%s node";
 constexpr const char *NODE_CONDITION = "missing scenario.ai.condition.%s node";
 constexpr s32 TICKMODE_AUTOWALK_RUNNING = 7;
 
-/* The player slot whose prop is the character's, -1 for none. */
-s32 s_playerNumOf(const chrdata *chr)
-{
-	if (!aigraph::isPlayerProp(chr)) {
-		return -1;
-	}
-	for (s32 i = 0; i < MAX_PLAYERS; i++) {
-		if (g_Vars.players[i] && g_Vars.players[i]->prop == chr->prop) {
-			return i;
-		}
-	}
-	return -1;
-}
-
-/* Runs work as player num and makes the previously current player current again. */
-template <typename F>
-void s_asPlayer(s32 num, F work)
-{
-	const s32 prev = g_Vars.currentplayernum;
-	setCurrentPlayerNum(num);
-	work();
-	setCurrentPlayerNum(prev);
-}
 constexpr const char *R_AI = "missing ai/ailists.json source";
 
 } // namespace
@@ -157,7 +117,7 @@ s32 scenarioSourceAiGraphExecuteChrCopyProperties(chrdata *basechr, s32 chrnum, 
 	const char *kind = "chr_copy_properties";
 	scenario_source_graph_state &s = S();
 	s32 *logged = &s.ai_action_chr_copy_properties_logged;
-	const s32 node = s_inlineNode(kind, NODE_ACTION, s.level_ai_chr_copy_properties_node_count,
+	const s32 node = inlineNode(kind, NODE_ACTION, s.level_ai_chr_copy_properties_node_count,
 			{ { s.ai_lists_path, R_AI }, { s.pads_path, "missing pads.json source" } });
 	if (node == 0) {
 		return 0;
@@ -218,7 +178,7 @@ s32 scenarioSourceAiGraphExecuteChrKill(chrdata *basechr, s32 chrnum)
 	const char *kind = "chr_kill";
 	scenario_source_graph_state &s = S();
 	s32 *logged = &s.ai_action_chr_kill_logged;
-	const s32 node = s_inlineNode(kind, NODE_ACTION, s.level_ai_chr_kill_node_count, { { s.ai_lists_path, R_AI } });
+	const s32 node = inlineNode(kind, NODE_ACTION, s.level_ai_chr_kill_node_count, { { s.ai_lists_path, R_AI } });
 	if (node == 0) {
 		return 0;
 	}
@@ -253,7 +213,7 @@ s32 scenarioSourceAiGraphExecuteIfPlayerAutoWalkFinished(chrdata *basechr, s32 c
 	const char *kind = "if_player_auto_walk_finished";
 	scenario_source_graph_state &s = S();
 	s32 *logged = &s.ai_condition_if_player_auto_walk_finished_logged;
-	const s32 node = s_inlineNode(kind, NODE_CONDITION, s.level_ai_if_player_auto_walk_finished_node_count,
+	const s32 node = inlineNode(kind, NODE_CONDITION, s.level_ai_if_player_auto_walk_finished_node_count,
 			{ { s.ai_lists_path, R_AI } });
 	if (node == 0) {
 		return 0;
@@ -265,14 +225,14 @@ s32 scenarioSourceAiGraphExecuteIfPlayerAutoWalkFinished(chrdata *basechr, s32 c
 		return 1;
 	}
 	s32 checked = 0, walking = 0;
-	const s32 num = s_playerNumOf(chr);
+	const s32 num = playerSlotOf(chr);
 	if (aigraph::isPlayerProp(chr)) {
 		player *p = nullptr;
 		if (!s_aiGraphRequireRuntimePlayerSlot(kind, num, &p)) {
 			aigraph::applyBranch(0, label, 4);
 			return 1;
 		}
-		s_asPlayer(num, [&] { walking = g_Vars.tickmode == TICKMODE_AUTOWALK_RUNNING ? 1 : 0; });
+		asPlayer(num, [&] { walking = g_Vars.tickmode == TICKMODE_AUTOWALK_RUNNING ? 1 : 0; });
 		checked = 1;
 	}
 	// A character that is no player counts as finished, so a waiting list never hangs on it.
@@ -310,13 +270,13 @@ s32 scenarioSourceAiGraphExecuteIfPlayerLookingAtObject(chrdata *basechr, s32 ch
 	defaultobj *obj = objFindByTagId(tag_id);
 	s32 checked = 0, taken = 0;
 	if (playerChr && obj && obj->prop) {
-		const s32 num = s_playerNumOf(playerChr);
+		const s32 num = playerSlotOf(playerChr);
 		player *p = nullptr;
 		if (!s_aiGraphRequireRuntimePlayerSlot(kind, num, &p)) {
 			aigraph::applyBranch(0, label, 5);
 			return 1;
 		}
-		s_asPlayer(num, [&] { taken = g_Vars.currentplayer->lookingatprop.prop == obj->prop ? 1 : 0; });
+		asPlayer(num, [&] { taken = g_Vars.currentplayer->lookingatprop.prop == obj->prop ? 1 : 0; });
 		checked = 1;
 	}
 	aigraph::applyBranch(taken, label, 5);
@@ -363,7 +323,7 @@ s32 scenarioSourceAiGraphExecuteToggleP1P2(chrdata *basechr, s32 chrnum)
 	const char *kind = "toggle_p1p2";
 	scenario_source_graph_state &s = S();
 	s32 *logged = &s.ai_action_toggle_p1p2_logged;
-	const s32 node = s_inlineNode(kind, NODE_ACTION, s.level_ai_toggle_p1p2_node_count, { { s.ai_lists_path, R_AI } });
+	const s32 node = inlineNode(kind, NODE_ACTION, s.level_ai_toggle_p1p2_node_count, { { s.ai_lists_path, R_AI } });
 	if (node == 0) {
 		return 0;
 	}
@@ -405,7 +365,7 @@ s32 scenarioSourceAiGraphExecuteChrSetP1P2(chrdata *basechr, s32 chrnum, s32 tar
 	const char *kind = "chr_set_p1p2";
 	scenario_source_graph_state &s = S();
 	s32 *logged = &s.ai_action_chr_set_p1p2_logged;
-	const s32 node = s_inlineNode(kind, NODE_ACTION, s.level_ai_chr_set_p1p2_node_count, { { s.ai_lists_path, R_AI } });
+	const s32 node = inlineNode(kind, NODE_ACTION, s.level_ai_chr_set_p1p2_node_count, { { s.ai_lists_path, R_AI } });
 	if (node == 0) {
 		return 0;
 	}
@@ -456,7 +416,7 @@ s32 scenarioSourceAiGraphExecuteChrSetCloaked(chrdata *basechr, s32 chrnum, s32 
 	const char *kind = "chr_set_cloaked";
 	scenario_source_graph_state &s = S();
 	s32 *logged = &s.ai_action_chr_set_cloaked_logged;
-	const s32 node = s_inlineNode(kind, NODE_ACTION, s.level_ai_chr_set_cloaked_node_count, { { s.ai_lists_path, R_AI } });
+	const s32 node = inlineNode(kind, NODE_ACTION, s.level_ai_chr_set_cloaked_node_count, { { s.ai_lists_path, R_AI } });
 	if (node == 0) {
 		return 0;
 	}
@@ -488,7 +448,7 @@ s32 scenarioSourceAiGraphExecuteSetAutogunTargetTeam(s32 tag_id, s32 team)
 	const char *kind = "set_autogun_target_team";
 	scenario_source_graph_state &s = S();
 	s32 *logged = &s.ai_action_set_autogun_target_team_logged;
-	s32 node = s_inlineNode(kind, NODE_ACTION, s.level_ai_set_autogun_target_team_node_count, {});
+	s32 node = inlineNode(kind, NODE_ACTION, s.level_ai_set_autogun_target_team_node_count, {});
 	if (node > 0 && (!s_aiGraphSourcePresent(s.ai_lists_path) || !s_aiGraphSourcePresent(s.objects_path))) {
 		s_aiGraphRuntimeFailure(kind, "missing ai/ailists.json or objects.json source");
 		node = -1;

@@ -28,6 +28,7 @@
 #include "game/stagetable.h"
 #include "lib/vars.h"
 #include "scenario_source_ai_internal.h"
+#include "scenario_source_ai_gate_helpers.h"
 
 extern "C" {
 s32 objIsHealthy(struct defaultobj *obj);
@@ -39,6 +40,9 @@ void alarmDeactivate(void) __attribute__((weak));
 }
 
 namespace {
+
+using aigraph::asPlayer;
+using aigraph::playerNumOf;
 
 // [SECTION] helpers
 
@@ -58,28 +62,11 @@ scenario_source_graph_state &S()
 	return s_ActiveScenarioGraphs;
 }
 
-/* The player slot whose prop is the character's; -1 for a character that is no player. */
-s32 s_playerNumOf(const chrdata *chr)
-{
-	return aigraph::isPlayerProp(chr) ? playermgrGetPlayerNumByProp(chr->prop) : -1;
-}
-
-/* Runs work as player num and makes the previously current player current again. */
-template <typename F>
-auto s_asPlayer(s32 num, F work)
-{
-	const s32 prev = g_Vars.currentplayernum;
-	setCurrentPlayerNum(num);
-	auto result = work();
-	setCurrentPlayerNum(prev);
-	return result;
-}
-
 /* The player slot check of a player character: 1 passed (checked set when it was a player), 0 refused (a slot that
  * yields no player). */
 s32 s_playerSlot(const char *kind, const chrdata *chr, s32 *out_num, s32 *out_checked)
 {
-	*out_num = s_playerNumOf(chr);
+	*out_num = playerNumOf(chr);
 	*out_checked = 0;
 	if (!aigraph::isPlayerProp(chr)) {
 		return 1;
@@ -261,7 +248,7 @@ s32 scenarioSourceAiGraphExecuteIfChrHasObject(chrdata *basechr, s32 chrnum, s32
 	defaultobj *obj = s_objectWithProp(tag_id);
 	bool holds = false;
 	if (obj && checked) {
-		holds = s_asPlayer(num, [&] { return invHasProp(obj->prop) != 0; });
+		holds = asPlayer(num, [&] { return invHasProp(obj->prop) != 0; });
 	}
 	s_aiGraphApplyBranch(holds, label, OBJECT_COND_LEN);
 	QV_AI_NOTE_ONCE(logged,
@@ -342,7 +329,7 @@ s32 scenarioSourceAiGraphExecuteIfChrHasWeaponEquipped(chrdata *basechr, s32 chr
 	}
 	bool holds = false;
 	if (checked) {
-		holds = s_asPlayer(num, [&] { return bgunGetWeaponNum(0) == weaponnum; });
+		holds = asPlayer(num, [&] { return bgunGetWeaponNum(0) == weaponnum; });
 	}
 	s_aiGraphApplyBranch(holds, label, OBJECT_COND_LEN);
 	QV_AI_NOTE_ONCE(logged,

@@ -50,6 +50,7 @@
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "scenario_source_ai_internal.h"
+#include "scenario_source_ai_gate_helpers.h"
 
 /* The vehicles sit in a library above this one; a program without them has no chopper target. */
 extern "C" {
@@ -68,6 +69,8 @@ extern s32 g_TintedGlassEnabled __attribute__((weak));
 }
 
 namespace {
+
+using aigraph::asPlayer;
 
 // [SECTION] helpers
 
@@ -118,16 +121,6 @@ s32 s_effectNode(const char *kind, s32 node_count, s32 objects = 0, s32 pads = 0
 	return s_aiGraphRequireMiscEffectNode(kind, node_count, objects, pads);
 }
 
-/* Runs work as the player numbered num and makes the previously current player current again. */
-template <typename F>
-void s_asPlayer(s32 num, F work)
-{
-	const s32 prev = g_Vars.currentplayernum;
-	setCurrentPlayerNum(num);
-	work();
-	setCurrentPlayerNum(prev);
-}
-
 /* A face image: 7 a random one on every fourth frame (else the image stays), 8 always a random one, any other
  * value itself (its low four bits). */
 u8 s_zudedoImage(s32 value, u8 current)
@@ -144,11 +137,7 @@ u8 s_zudedoImage(s32 value, u8 current)
 /* The end a member list must stop at: the end of the table it lies in, else a bounded length. */
 const s16 *s_listEnd(const s16 *ids, const u8 *table = g_TeamList, s32 entries = TEAMLIST_ENTRIES)
 {
-	const s16 *base = (const s16 *)table;
-	if (ids && base && ids >= base && ids < base + entries) {
-		return base + entries;
-	}
-	return ids ? ids + OWN_LIST_MAX : nullptr;
+	return aigraph::listEnd(ids, table, entries, OWN_LIST_MAX);
 }
 
 /* Checks every member of the squadron that has a character, calling f for each; false when a check refused. */
@@ -720,7 +709,7 @@ s32 scenarioSourceAiGraphExecuteChrExplosions(chrdata *basechr, s32 chrnum)
 			s_aiGraphConsume(3);
 			return 1;
 		}
-		s_asPlayer(num, [] {
+		asPlayer(num, [] {
 			if (playerSurroundWithExplosions) {
 				playerSurroundWithExplosions(0);
 			}

@@ -26,6 +26,7 @@
 #include "lib/rng.h"
 #include "lib/vars.h"
 #include "scenario_source_ai_internal.h"
+#include "scenario_source_ai_gate_helpers.h"
 #include "scenario_source_ai_svc.h"
 
 extern "C" {
@@ -46,6 +47,10 @@ s32 sndIsFiltered(s32 audio_id) __attribute__((weak));
 }
 
 namespace {
+
+using aigraph::Active;
+using aigraph::activeChr;
+using aigraph::memberPasses;
 
 // [SECTION] helpers
 
@@ -76,28 +81,12 @@ scenario_source_graph_state &S()
 	return s_ActiveScenarioGraphs;
 }
 
-/* The active-character family's check: 0 inactive (legacy), 1 go on, -1 a reported refusal. */
-struct Active {
-	s32 r = 0;
-	s32 count = 0;
-	s32 chrnum = -1;
-	bool live = false; // the effects need a running character with a prop
-};
-
-Active s_active(const char *kind, s32 node_count, chrdata *chr)
-{
-	Active a;
-	a.r = s_aiGraphRequireActiveCharacterAction(kind, node_count, chr, &a.count, &a.chrnum);
-	a.live = chr && chr->prop;
-	return a;
-}
-
 /* A byte of the running character set, raised (saturating at 255) or lowered (saturating at 0). */
 enum class Op { Set, Add, Subtract };
 
 s32 s_byteStat(const char *kind, s32 node_count, chrdata *chr, s32 value, Op op, u8 chrdata::*field, s32 *logged)
 {
-	const Active a = s_active(kind, node_count, chr);
+	const Active a = activeChr(kind, node_count, chr);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -137,20 +126,7 @@ s32 s_ownNode(const char *kind, s32 node_count, bool present, const char *absent
 /* Where a team list must end at the latest: the end of the team table it lies in, else a table's length. */
 const s16 *s_teamEnd(const s16 *ids)
 {
-	const s16 *base = (const s16 *)g_TeamList;
-	if (ids && base && ids >= base && ids < base + TEAMLIST_ENTRIES) {
-		return base + TEAMLIST_ENTRIES;
-	}
-	return ids ? ids + TEAM_LIST_MAX : nullptr;
-}
-
-/* Each team member found passes the character check; the rules are asked cheapest first. */
-bool s_memberPasses(const char *kind, chrdata *member)
-{
-	if (member->prop && aigraph::chrPointerPasses(member)) {
-		return true;
-	}
-	return s_aiGraphRequireRuntimeCharacterPointer(kind, member, nullptr, nullptr) != 0;
+	return aigraph::listEnd(ids, g_TeamList, TEAMLIST_ENTRIES, TEAM_LIST_MAX);
 }
 
 /* Another character's byte raised by the amount (chr_add_morale, chr_add_alertness). A refused reference answers
@@ -631,7 +607,7 @@ s32 scenarioSourceAiGraphExecuteIncreaseSquadronAlertness(chrdata *chr, s32 amou
 		if (!m) {
 			continue;
 		}
-		if (!s_memberPasses(kind, m)) {
+		if (!memberPasses(kind, m)) {
 			// Members raised before the refused one keep their raise.
 			return 1;
 		}
@@ -656,7 +632,7 @@ s32 scenarioSourceAiGraphExecuteIncreaseSquadronAlertness(chrdata *chr, s32 amou
 
 s32 scenarioSourceAiGraphExecuteSetHearDistance(chrdata *chr, f32 distance)
 {
-	const Active a = s_active("set_hear_distance", S().level_ai_set_hear_distance_node_count, chr);
+	const Active a = activeChr("set_hear_distance", S().level_ai_set_hear_distance_node_count, chr);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -672,7 +648,7 @@ s32 scenarioSourceAiGraphExecuteSetHearDistance(chrdata *chr, f32 distance)
 
 s32 scenarioSourceAiGraphExecuteSetViewDistance(chrdata *chr, s32 value)
 {
-	const Active a = s_active("set_view_distance", S().level_ai_set_view_distance_node_count, chr);
+	const Active a = activeChr("set_view_distance", S().level_ai_set_view_distance_node_count, chr);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -695,7 +671,7 @@ s32 scenarioSourceAiGraphExecuteSetGrenadeProbability(chrdata *chr, s32 value)
 
 s32 scenarioSourceAiGraphExecuteSetChrNum(chrdata *chr, s32 value)
 {
-	const Active a = s_active("set_chr_num", S().level_ai_set_chr_num_node_count, chr);
+	const Active a = activeChr("set_chr_num", S().level_ai_set_chr_num_node_count, chr);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}

@@ -25,8 +25,13 @@
 #include "game/player.h"
 #include "lib/vars.h"
 #include "scenario_source_ai_internal.h"
+#include "scenario_source_ai_gate_helpers.h"
 
 namespace {
+
+using aigraph::Actor;
+using aigraph::conditionActor;
+using aigraph::conditionNode;
 
 // [SECTION] helpers
 
@@ -38,49 +43,11 @@ scenario_source_graph_state &S()
 	return s_ActiveScenarioGraphs;
 }
 
-bool s_isPlayer(const chrdata *chr)
-{
-	return chr && chr->prop && chr->prop->type == PROPTYPE_PLAYER;
-}
-
-/* The opening check of a running-character condition: ok 0 lets the legacy test run. */
-struct Actor {
-	s32 ok = 0;
-	s32 count = 0;
-	s32 chrnum = -1;
-	bool live = false; // a running character with a prop
-};
-
-/* s_aiGraphRequireCharacterConditionActor. Once the note is written (the count and number go into it alone) its
- * passing path is asked inline: the node, the character source and the running character's provenance; anything
- * else takes the full check, which reports. */
-Actor s_actor(const char *kind, s32 node_count, chrdata *chr, const s32 *logged)
-{
-	Actor a;
-	a.live = chr && chr->prop;
-	if (*logged) {
-		const scenario_source_graph_state &s = S();
-		if (!s.level_graph_active) {
-			return a;
-		}
-		if (node_count == 1 && s_aiGraphSourcePresent(s.ai_lists_path) && s_aiGraphRuntimeSetupCharacterSourceIsActive()
-				&& (!a.live || aigraph::chrPointerPasses(chr))) {
-			a.ok = 1;
-			return a;
-		}
-	}
-	a.ok = s_aiGraphRequireCharacterConditionActor(kind, node_count, chr, &a.count, &a.chrnum);
-	if (!a.live) {
-		a.chrnum = -1;
-	}
-	return a;
-}
-
 /* A running-character condition with the lifecycle note's keys. */
 template <typename Test>
 s32 s_lifecycle(const char *kind, s32 node_count, chrdata *chr, s32 label, s32 *logged, Test test)
 {
-	const Actor a = s_actor(kind, node_count, chr, logged);
+	const Actor a = conditionActor(kind, node_count, chr, logged);
 	if (!a.ok) {
 		return 0;
 	}
@@ -92,19 +59,12 @@ s32 s_lifecycle(const char *kind, s32 node_count, chrdata *chr, s32 label, s32 *
 	return 1;
 }
 
-/* The referenced conditions' node check: 0 lets the legacy test run; a non-fatal failure goes on. */
-s32 s_refNode(const char *kind, s32 node_count)
-{
-	return aigraph::aiListsNode(node_count,
-			[&] { return s_aiGraphRequireCharacterConditionNode(kind, node_count); });
-}
-
 /* A referenced-character lifecycle condition on byte chrnum (required reference); test gives the branch for the
  * resolved character, which may be none. */
 template <typename Test>
 s32 s_lifecycleRef(const char *kind, s32 node_count, chrdata *basechr, s32 chrnum, s32 label, s32 *logged, Test test)
 {
-	if (!s_refNode(kind, node_count)) {
+	if (!conditionNode(kind, node_count)) {
 		return 0;
 	}
 	s32 rows = 0;
@@ -126,7 +86,7 @@ template <typename Current>
 s32 s_threshold(const char *kind, s32 node_count, chrdata *chr, s32 threshold, s32 label, bool less, s32 *logged,
 		Current current)
 {
-	const Actor a = s_actor(kind, node_count, chr, logged);
+	const Actor a = conditionActor(kind, node_count, chr, logged);
 	if (!a.ok) {
 		return 0;
 	}
@@ -145,7 +105,7 @@ s32 s_threshold(const char *kind, s32 node_count, chrdata *chr, s32 threshold, s
 s32 s_belowRandom(const char *kind, s32 node_count, chrdata *chr, s32 label, const char *key, u8 chrdata::*field,
 		s32 *logged)
 {
-	const Actor a = s_actor(kind, node_count, chr, logged);
+	const Actor a = conditionActor(kind, node_count, chr, logged);
 	if (!a.ok) {
 		return 0;
 	}
@@ -164,7 +124,7 @@ s32 s_belowRandom(const char *kind, s32 node_count, chrdata *chr, s32 label, con
 s32 s_health(const char *kind, s32 node_count, chrdata *basechr, s32 chrnum, f32 value, s32 label, s32 greater_than,
 		s32 *logged)
 {
-	if (!s_refNode(kind, node_count)) {
+	if (!conditionNode(kind, node_count)) {
 		return 0;
 	}
 	if (*logged) {
@@ -175,7 +135,7 @@ s32 s_health(const char *kind, s32 node_count, chrdata *basechr, s32 chrnum, f32
 			aigraph::applyBranch(0, label, 5);
 			return 1;
 		}
-		if (!s_isPlayer(chr)) {
+		if (!aigraph::isPlayerProp(chr)) {
 			const f32 health = chr && chr->prop ? chr->maxdamage - chr->damage : 0.0f;
 			const bool holds = chr && chr->prop && (greater_than ? value > health : health > value);
 			aigraph::applyBranch(holds ? 1 : 0, label, 5);
@@ -201,7 +161,7 @@ s32 s_health(const char *kind, s32 node_count, chrdata *basechr, s32 chrnum, f32
 s32 s_shield(const char *kind, s32 node_count, chrdata *basechr, s32 chrnum, f32 value, s32 label, bool less,
 		s32 *logged)
 {
-	if (!s_refNode(kind, node_count)) {
+	if (!conditionNode(kind, node_count)) {
 		return 0;
 	}
 	s32 rows = 0;
@@ -224,7 +184,7 @@ s32 s_shield(const char *kind, s32 node_count, chrdata *basechr, s32 chrnum, f32
 /* The injury bits: the branch is taken, and the bit alone cleared, when it is set. */
 s32 s_flagOnce(const char *kind, s32 node_count, chrdata *basechr, s32 chrnum, s32 label, u32 flag, s32 *logged)
 {
-	if (!s_refNode(kind, node_count)) {
+	if (!conditionNode(kind, node_count)) {
 		return 0;
 	}
 	s32 rows = 0;
@@ -253,7 +213,7 @@ extern "C" {
 s32 scenarioSourceAiGraphExecuteIfIdle(chrdata *chr, s32 label)
 {
 	scenario_source_graph_state &s = S();
-	const Actor a = s_actor("if_idle", s.level_ai_if_idle_node_count, chr, &s.ai_condition_if_idle_logged);
+	const Actor a = conditionActor("if_idle", s.level_ai_if_idle_node_count, chr, &s.ai_condition_if_idle_logged);
 	if (!a.ok) {
 		return 0;
 	}
@@ -284,7 +244,7 @@ s32 scenarioSourceAiGraphExecuteIfChrDead(chrdata *basechr, s32 chrnum, s32 labe
 {
 	return s_lifecycleRef("if_chr_dead", S().level_ai_if_chr_dead_node_count, basechr, chrnum, label,
 			&S().ai_condition_if_chr_dead_logged, [](chrdata *c) {
-				if (s_isPlayer(c)) {
+				if (aigraph::isPlayerProp(c)) {
 					return false;
 				}
 				return !c || !c->model || chrIsDead(c) != 0;
@@ -295,7 +255,7 @@ s32 scenarioSourceAiGraphExecuteIfChrDeathAnimationFinished(chrdata *basechr, s3
 {
 	scenario_source_graph_state &s = S();
 	const char *kind = "if_chr_death_animation_finished";
-	if (!s_refNode(kind, s.level_ai_if_chr_death_animation_finished_node_count)) {
+	if (!conditionNode(kind, s.level_ai_if_chr_death_animation_finished_node_count)) {
 		return 0;
 	}
 	s32 rows = 0;
@@ -308,7 +268,7 @@ s32 scenarioSourceAiGraphExecuteIfChrDeathAnimationFinished(chrdata *basechr, s3
 	s32 taken = 0, playerChecked = 0;
 	if (!chr || !chr->prop) {
 		taken = 1;
-	} else if (s_isPlayer(chr)) {
+	} else if (aigraph::isPlayerProp(chr)) {
 		player *p = nullptr;
 		s_aiGraphRequireRuntimePlayerSlot(kind, playermgrGetPlayerNumByProp(chr->prop), &p);
 		if (!p) {
@@ -332,7 +292,7 @@ s32 scenarioSourceAiGraphExecuteIfChrKnockedOut(chrdata *basechr, s32 chrnum, s3
 {
 	return s_lifecycleRef("if_chr_knocked_out", S().level_ai_if_chr_knocked_out_node_count, basechr, chrnum, label,
 			&S().ai_condition_if_chr_knocked_out_logged, [](chrdata *c) {
-				if (s_isPlayer(c)) {
+				if (aigraph::isPlayerProp(c)) {
 					return false;
 				}
 				return !c || !c->model || c->actiontype == ACT_DRUGGEDDROP || c->actiontype == ACT_DRUGGEDKO
@@ -420,7 +380,8 @@ s32 scenarioSourceAiGraphExecuteIfMoraleLessThanRandom(chrdata *chr, s32 label)
 s32 scenarioSourceAiGraphExecuteIfAlertness(chrdata *chr, s32 threshold, s32 mode, s32 label)
 {
 	scenario_source_graph_state &s = S();
-	const Actor a = s_actor("if_alertness", s.level_ai_if_alertness_node_count, chr, &s.ai_condition_if_alertness_logged);
+	const Actor a = conditionActor(
+			"if_alertness", s.level_ai_if_alertness_node_count, chr, &s.ai_condition_if_alertness_logged);
 	if (!a.ok) {
 		return 0;
 	}
@@ -440,7 +401,7 @@ s32 scenarioSourceAiGraphExecuteIfChrAlertnessLessThan(chrdata *basechr, s32 chr
 {
 	scenario_source_graph_state &s = S();
 	const char *kind = "if_chr_alertness_less_than";
-	if (!s_refNode(kind, s.level_ai_if_chr_alertness_less_than_node_count)) {
+	if (!conditionNode(kind, s.level_ai_if_chr_alertness_less_than_node_count)) {
 		return 0;
 	}
 	s32 rows = 0;
