@@ -7,7 +7,8 @@
 //   pad 5; pad 7 on the other branch); takes both mates into its team and judges again (6 - 1 = 5, not below 5:
 //   runs to pad 6; pad 7 otherwise); sets its intent to 8 and hands orders to the squad (9 to a mate in view at
 //   50, 14 to one out of view; each mate runs to the pad of its order; H parks when none were given);
-//   alerts its squad and says a quip while no mate talks (its "quip" line); restarts its timer, waits until it is above 2 s and duplicates itself (the
+//   alerts its squad and asks for a quip while no mate talks (the stage graph's gate reports the fixture's missing
+//   quip sound); restarts its timer, waits until it is above 2 s and duplicates itself (the
 //   clone, a new number, appears in the trace and in the duplicate's own line); then runs back to pad 5.
 //
 // The characters' trace ("CHR.TRACE:", every 60 frames) and the verbose lines of the ends of go-to-position tell
@@ -204,9 +205,14 @@ TEST(ChrTacticsProgram, GuardDetectsJudgesSafetyOrdersQuipsWaitsAndDuplicatesIts
 	EXPECT_EQ(left, -1);
 	EXPECT_EQ(paired, 0);
 	EXPECT_EQ(hat, 0);
-	// The quip was started, once, before the wait on the timer.
-	const size_t quipat = log.find("CHRAI: chrnum=100 quip row=0 sound=");
+	// The quip was asked for, once, before the wait on the timer. The stage's level graph is active, so its gate
+	// serves the command: row 0's sound (918) is none of the fixture's exported sounds, so the gate reports it and
+	// consumes the command instead of playing a sound the catalog does not hold.
+	const std::string quipkey =
+		"cannot say_quip AI action for 'base:fixture_world' (unresolved quip audio catalog id for runtime audio 918";
+	const size_t quipat = log.find(quipkey);
 	ASSERT_NE(quipat, std::string::npos) << log;
+	EXPECT_EQ(log.find(quipkey, quipat + 1), std::string::npos) << "one quip only";
 	EXPECT_LT(quipat, dupat);
 }
 
