@@ -227,6 +227,23 @@ qv_scenario_ai_gate_test(qv_scenario_ai_guns_test
     tests/port/src/scenario/scenario_source_ai_gates_guns_test.cpp
     tests/fixtures/ai_gate_gun_fakes.cpp)
 
+# The program on the fixture stage's package with its level graph active and scenario sources strict, on the fixed
+# step: a door, a lift, an autogun, a chopper, crates and two characters, the first running every room, object,
+# animation, list, alarm, stat, flag, door, lift, environment, gun, property, walking, perception and inventory
+# command once; each note once. A lift stop of 4 warns and runs on, and under strictness ends the program.
+qv_test(qv_scenario_ai_gates3_program_test
+  SOURCES tests/port/src/scenario/scenario_ai_gates3_program_test.cpp
+  XVFB TIMEOUT 600)
+if(TARGET qv_scenario_ai_gates3_program_test)
+  add_dependencies(qv_scenario_ai_gates3_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# 60 characters x 20 gated room, list, random, flag and cutscene-character commands a frame over 200 characters, the
+# eyespy walk among them, active against inactive and against 2% of a 60 Hz frame, on the character library's own
+# handlers.
+if(TARGET qv_scenario_ai_bench)
+  target_sources(qv_scenario_ai_bench PRIVATE bench/scenario_ai_gates3_bench.cpp)
+endif()
 
 # AI graph gates IV, safety and detection, miscellaneous branches and effects: the two safety scores, the enemy
 # searches over the eight teams, the target's movement, squadrons, natural animations, heights, the sound timer and
@@ -289,3 +306,21 @@ qv_scenario_ai_gate_test(qv_scenario_ai_mission_test
   WRAP objectiveGetCount objectiveCheck objectiveGetDifficultyBits objectiveIsAllComplete lvGetDifficulty
     lvGetStageTimeInSeconds mainGetStageNum mpstatsGetTotalKnockoutCount dtGetData currentPlayerGetDeviceState
     func0f04a4ec chrSetPadPresetToWaypointWithinTargetQuadrant)
+
+# The program on the fixture stage's package and its mission with the level and mission graphs active and scenario
+# sources strict, on the fixed step: two characters, a chopper and crates, the first running every intent, prop
+# target, vehicle, safety, detection, branch, effect, quip, shuffle, stat, mission, quadrant and device command once,
+# the chopper its own; each note once. A set_target with flags warns and runs on, and under strictness ends the
+# program.
+qv_test(qv_scenario_ai_gates4_program_test
+  SOURCES tests/port/src/scenario/scenario_ai_gates4_program_test.cpp
+  XVFB TIMEOUT 600)
+if(TARGET qv_scenario_ai_gates4_program_test)
+  add_dependencies(qv_scenario_ai_gates4_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# 60 characters x detect_enemy over eight teams with a line of sight, say_quip and if_safety_less_than a frame,
+# active against inactive and against 2% of a 60 Hz frame, on the character library's own handlers.
+if(TARGET qv_scenario_ai_bench)
+  target_sources(qv_scenario_ai_bench PRIVATE bench/scenario_ai_gates4_bench.cpp)
+endif()

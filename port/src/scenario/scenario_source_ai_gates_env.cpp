@@ -18,6 +18,7 @@
  */
 #include "scenario_source_ai.h"
 
+#include <bitset>
 #include <vector>
 
 #include "game/bg.h"
@@ -584,7 +585,21 @@ s32 scenarioSourceAiGraphExecuteShowCutsceneChrs(s32 show)
 	// Every character the command would change is checked before any changes: a refusal leaves them all as they
 	// were.
 	const s32 slots = g_ChrSlots ? chrsGetNumSlots() : 0;
-	std::vector<chrdata *> selected;
+	// The character check's passing rules (aigraph::chrPointerPasses) with what does not depend on the character
+	// asked once for the walk: the row count and the source numbers.
+	const bool rowsPositive = aigraph::chrRowsPositive();
+	aigraph::sourceContainsChrnum(0);
+	const std::bitset<32768> &sourceChrnums = aigraph::stageCache().sourceChrnums;
+	auto passes = [&](chrdata *chr) {
+		const u8 type = chr->prop->type;
+		return type == PROPTYPE_PLAYER
+				|| (type == PROPTYPE_CHR && rowsPositive && sourceChrnums.test((size_t)chr->chrnum))
+				|| s_aiGraphRuntimeChrIsSourceSpawned(chr);
+	};
+	// The selection is kept between commands (the AI runs on one thread): a stage of 200 characters would otherwise
+	// allocate it anew on every command.
+	static std::vector<chrdata *> selected;
+	selected.clear();
 	for (s32 i = slots - 1; i >= 0; i--) {
 		chrdata *chr = &g_ChrSlots[i];
 		if (chr->chrnum < 0 || !chr->prop) {
@@ -594,7 +609,8 @@ s32 scenarioSourceAiGraphExecuteShowCutsceneChrs(s32 show)
 		if (!picked) {
 			continue;
 		}
-		if (!s_aiGraphRequireRuntimeCharacterPointer(kind, chr, nullptr, nullptr)) {
+		// The passing rules inline, cheapest first; whatever fails them takes the full check, which reports.
+		if (!passes(chr) && !s_aiGraphRequireRuntimeCharacterPointer(kind, chr, nullptr, nullptr)) {
 			return 1;
 		}
 		selected.push_back(chr);

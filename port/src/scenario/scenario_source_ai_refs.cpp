@@ -726,11 +726,13 @@ u32 *s_aiGraphObjectFlagBank(defaultobj *object, s32 bank)
 
 // [SECTION] tags
 
-/* The setup tag of an id: the tag itself when it is one of the setup stream's commands, else null. */
+/* The setup tag of an id: the tag itself when it is one of the setup stream's commands, else null. The stream's
+ * commands are the walk cache's sorted row starts: a search there, not a scan of the stream's offsets on every
+ * object command. */
 static tag *s_setupTag(s32 tag_id)
 {
 	tag *t = tagFindById(tag_id);
-	return t && setupGetCmdIndexByTag(t) >= 0 ? t : nullptr;
+	return t && s_runtimeSetupContainsObjectRow(t) ? t : nullptr;
 }
 
 /* What every object-tag lookup checks first: the objects source, a valid id and the runtime object table
