@@ -12,6 +12,8 @@
 #include <string.h>
 
 #include "game/bg.h"
+#include "game/chrai.h"
+#include "game/chrmgr.h"
 #include "game/objectivesvc.h"
 #include "game/player.h"
 #include "game/prop.h"
@@ -135,9 +137,14 @@ s32 s_aiGraphSafety2Score(chrdata *chr, s32 *out_nearby, s32 *out_count, s32 *ou
 		score += 1;
 	}
 	s32 nearby = 0, tested = 0;
+	// A table the stage has not rebuilt holds no end mark: the walk stops at the table's end (a list outside it,
+	// a test's own, at a table's length).
 	const s16 *ids = teamGetChrIds(chr->team);
-	for (s32 i = 0; ids && ids[i] != -2; i++) {
-		chrdata *mate = chrFindByLiteralId(ids[i]);
+	const s16 *table = (const s16 *)g_TeamList;
+	const s16 *end = ids && table && ids >= table && ids < table + TEAMLIST_ENTRIES ? table + TEAMLIST_ENTRIES
+			: ids ? ids + TEAMLIST_ENTRIES : nullptr;
+	for (const s16 *id = ids; ids && id < end && *id != -2; id++) {
+		chrdata *mate = chrFindByLiteralId(*id);
 		if (!mate) {
 			continue;
 		}

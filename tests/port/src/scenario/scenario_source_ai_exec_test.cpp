@@ -1,6 +1,7 @@
 // Executors the AI graph gates share: go to pad, the cover search, the safety score with its teammates, rooms on
 // screen, suspicious items in sight, quips and the teleport sound.
 #include "scenario_ai_test_util.h"
+#include "game/chrai.h"
 
 namespace {
 
@@ -48,6 +49,19 @@ TEST_F(ScenarioAiExec, TheCoverSearchHandsBackWhetherACoverWasAssigned)
 	EXPECT_EQ(assigned, 0);
 	EXPECT_EQ(s_aiGraphExecuteFindCoverByCriteria(chr, 0x12, 300, "find_cover", 2, "backend=c", &logged, &assigned), 1);
 	EXPECT_EQ(mark.count("(missing scenario.ai.action cover-search node)"), 1u);
+}
+
+TEST_F(ScenarioAiExec, TheSafetyScoreStopsAtTheTeamTablesLength)
+{
+	// A list without its end mark inside a table's length (a table the stage has not rebuilt reads as one) is walked
+	// no further than the table's length.
+	chrdata *chr = world.chr(SOURCE_CHR_FIRST);
+	chr->team = 2;
+	aigate::fakes().teams[2] = std::vector<s16>(TEAMLIST_ENTRIES + 5, SOURCE_CHR_FIRST);
+	s32 nearby = -1, tested = 0, score = 0;
+	EXPECT_EQ(s_aiGraphSafety2Score(chr, &nearby, nullptr, nullptr, &tested, &score), 1);
+	EXPECT_EQ(tested, TEAMLIST_ENTRIES);
+	EXPECT_EQ(nearby, 0);
 }
 
 TEST_F(ScenarioAiExec, TheSafetyScoreCountsNearbyTeammates)
