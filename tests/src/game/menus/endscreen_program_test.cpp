@@ -42,12 +42,15 @@ TEST(EndscreenProgram, FallingIntoTheHoleFailsTheMissionCountsItAndSavesTheAgent
 	std::ofstream(agent) << "{\n  \"version\": 2,\n  \"name\": \"BOB\",\n  \"totaltime\": 5,\n  \"besttimes\": ["
 		<< rows << "]\n}\n";
 	const long long before = modifiedNs(agent);
+	// On the fixed step: the walk starts on frame 30, the script ends the run well after the end screen.
 	std::ofstream(dir + "/hole.json") << R"({"scenario_name": "hole", "timeout_seconds": 90, "verbose": 1,
-		"input_sequence": [{"at_ms": 9000, "type": "action", "name": "MoveForward", "action": "press"}]})";
+		"fixed_step": true, "seed": 1, "input_sequence": [
+		{"at_frame": 30, "type": "action", "name": "MoveForward", "action": "press"},
+		{"at_frame": 400, "type": "exit"}]})";
 
 	const int rc = programrun::run(dir,
 		"--savedir ./save --verbose --launch-mission base:defection --launch-load-agent BOB --smoke hole.json",
-		"GAMELOOP.CAMPAIGN: endscreenPrepare", "sleep 1", 90);
+		"SMOKE: result=", "wait $pid", 90);
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	ASSERT_TRUE(programrun::inOrder(log, {
@@ -57,7 +60,7 @@ TEST(EndscreenProgram, FallingIntoTheHoleFailsTheMissionCountsItAndSavesTheAgent
 		"GAMELOOP.CAMPAIGN: endscreenPrepare stage=0x30 stageindex=0 diff=0 iscoop=0 isanti=0",
 		"MENUPOOL: acquired endscreen_solo",
 		"SAVE: agent 'BOB' saved to",
-		"SYS: quit requested",
+		"SMOKE: result=scripted_exit",
 	})) << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,18 @@ TEST(TitleProgram, StartAsksForTheLegalScreenBeforeTheTickLoop)
 {
 	const std::string dir = "title_prog";
 	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
-	// The run's own save folder: the per-user one is shared with every other run on the machine.
-	const int rc = programrun::run(dir, "--savedir ./save --verbose --no-update-check", "entering tick loop", "sleep 1");
+	// The run's own save folder: the per-user one is shared with every other run on the machine. A few frames
+	// on the fixed step, then the script's exit.
+	std::ofstream(dir + "/frames.json") << programrun::FrameKeyScript{30}.exit().json("title", 120);
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --no-update-check --smoke frames.json",
+		"SMOKE: result=", "wait $pid");
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	EXPECT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
 		{"INTRO: titleInit() called - setting up title sequence",
 			"INTRO: titleInit() - g_TitleNextMode set to TITLEMODE_LEGAL (0)",
-			"INTRO: mainInit - titleInit() done, g_StageNum=0x5a", "INTRO: mainLoop - entering tick loop"}));
+			"INTRO: mainInit - titleInit() done, g_StageNum=0x5a", "INTRO: mainLoop - entering tick loop",
+			"SMOKE: result=scripted_exit"}));
 	EXPECT_EQ(std::string::npos, out.find("STANDIN: titleInit"));
 }
 
