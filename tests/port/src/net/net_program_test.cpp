@@ -267,14 +267,20 @@ TEST(NetProgram, RoomLaunchRunsTheMatchStartAndTheHubEndsItAMinuteLater)
 			}
 			ASSERT_TRUE(r.serverWait("NET: countdown complete -- launching match (stage 48 room 255 mode 0)", 30,
 				round + 1)) << r.server->text();
-			/* 3, 2, 1, 0 a second apart. */
+			/* 3, 2, 1, 0 in order, once each a round, before the launch. The steps' 60 ticks are the network
+			 * tick's (NetReadyGate tests count them); the log's wall clock would only add a busy machine's
+			 * frame jitter. */
+			for (const char *secs : {"secs=3", "secs=2", "secs=1", "secs=0"}) {
+				EXPECT_EQ(r.server->count(std::string("NET: SVC_MATCH_COUNTDOWN 2/3 phase=3 ") + secs), round + 1)
+					<< secs << " in round " << round << "\n" << r.server->text();
+			}
 			std::vector<double> at;
 			for (const char *secs : {"secs=3", "secs=2", "secs=1", "secs=0"}) {
 				at.push_back(stampOf(*r.server, std::string("NET: SVC_MATCH_COUNTDOWN 2/3 phase=3 ") + secs, round));
 			}
+			at.push_back(stampOf(*r.server, "NET: countdown complete -- launching match", round));
 			for (size_t k = 1; k < at.size(); k++) {
-				/* 60 ticks; the log's wall clock also carries a busy machine's frame jitter. */
-				EXPECT_NEAR(at[k] - at[k - 1], 1.0, 0.2) << "countdown step " << k << " of round " << round;
+				EXPECT_LE(at[k - 1], at[k]) << "countdown step " << k << " of round " << round;
 			}
 			for (size_t i = 0; i < r.clients.size(); i++) {
 				EXPECT_TRUE(r.clientWait(i, "resolved to stagenum=0x30", 60, round + 1)) << r.clients[i]->text();
