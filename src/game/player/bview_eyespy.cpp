@@ -133,12 +133,12 @@ Gfx *bviewDrawFisheye(Gfx *gdl, u32 colour, u32 alpha, s32 shuttertime60, s8 sta
 	const bool starting = startuptimer60 < 50;
 	f32 f = 1.0f;
 	s32 s7 = 0;
-	u32 spec = 0;
+	u32 openalpha = 0;
 
 	if (starting) {
 		f = startuptimer60 / 50.0f;
 		s7 = (s32)(h * f);
-		spec = (u32)std::min((s32)(f * 255.0f), 255);
+		openalpha = (u32)std::min((s32)(f * 255.0f), 255);
 	}
 
 	gdl = pipeSync(gdl);
@@ -155,7 +155,7 @@ Gfx *bviewDrawFisheye(Gfx *gdl, u32 colour, u32 alpha, s32 shuttertime60, s8 sta
 
 		for (s32 y = v.top; y < bottom; y++, row.next()) {
 			if ((y & 1) && v.top + h - s7 < y && y < v.top + h + s7) {
-				gdl = envColour(gdl, (colour & 0xFFFFFF00) | spec);
+				gdl = envColour(gdl, (colour & 0xFFFFFF00) | openalpha);
 				gdl = bviewDrawFisheyeLine(gdl, v.left, v.width, y, row.width() * f);
 			}
 		}
