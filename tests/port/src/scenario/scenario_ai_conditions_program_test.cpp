@@ -13,14 +13,14 @@
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
+#include "scenario_ai_program_settings.h"
 
 namespace {
 
-const char *const kSettled = "DIAG poll: frame=601";
-const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
-							  "DefaultHeight=480\n[Debug]\nAssetSourceOnlyType=30\n";
-const char *const kBody = "base:vantis_combat";
-const char *const kHead = "base:head_vantis_combat";
+using aiprogram::kBody;
+using aiprogram::kHead;
+using aiprogram::kSettled;
+const std::string kSettings = std::string(aiprogram::kVideo) + aiprogram::kStrict;
 
 /* Each condition's kind and its command without the label byte; chr 101 is the referenced character, pad 1 the pad. */
 const std::vector<std::pair<const char *, const char *>> kConditions = {

@@ -26,14 +26,15 @@
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
+#include "scenario_ai_program_settings.h"
 
 namespace {
 
-const char *const kSettled = "DIAG poll: frame=601";
-const char *const kVideo = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n";
-const char *const kStrict = "[Debug]\nAssetSourceOnlyType=30\n";
-const char *const kBody = "base:vantis_combat";
-const char *const kHead = "base:head_vantis_combat";
+using aiprogram::kBody;
+using aiprogram::kHead;
+using aiprogram::kSettled;
+using aiprogram::kStrict;
+using aiprogram::kVideo;
 const char *const kLiftModel = "base:model_unlabeled_a_variant_jo";
 const char *const kArgs = "--savedir ./save --verbose --boot-stage 0x26 --debug-fixed-step --debug-seed 1 --smoke run.json";
 

@@ -14,14 +14,15 @@
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
+#include "scenario_ai_program_settings.h"
 
 namespace {
 
-const char *const kSettled = "DIAG poll: frame=601";
-const char *const kVideo = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\nDefaultHeight=480\n";
-const char *const kStrict = "[Debug]\nAssetSourceOnlyType=30\n";
-const char *const kBody = "base:vantis_combat";
-const char *const kHead = "base:head_vantis_combat";
+using aiprogram::kBody;
+using aiprogram::kHead;
+using aiprogram::kSettled;
+using aiprogram::kStrict;
+using aiprogram::kVideo;
 
 struct Command {
 	const char *note;    // the note's start: "action <kind>" or "condition <kind>"
