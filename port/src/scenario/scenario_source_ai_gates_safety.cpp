@@ -185,9 +185,30 @@ void s_forEachTeamChr(F f)
 	}
 }
 
-bool s_sourceBacked(chrdata *chr)
+/* s_aiGraphRuntimeCharacterPointerLooksSourceBacked for each member of a walk: nothing in a walk changes the row
+ * count, so it is asked once, and the rules go cheapest first (their answers do not depend on the order). */
+struct SourceBackedTest {
+	bool rows = aigraph::chrRowsPositive();
+
+	bool operator()(chrdata *c) const
+	{
+		if (!c->prop) {
+			return false;
+		}
+		const u8 type = c->prop->type;
+		return (type == PROPTYPE_CHR && rows && aigraph::sourceContainsChrnum(c->chrnum)) || type == PROPTYPE_PLAYER
+				|| aigraph::isSourceSpawned(c);
+	}
+};
+
+/* chrGetDistanceToChr for a member the walk has found already: a number that is no selector names that member, so
+ * its props are measured without looking it up again. */
+f32 s_distanceTo(chrdata *chr, chrdata *c)
 {
-	return s_aiGraphRuntimeCharacterPointerLooksSourceBacked(chr, nullptr, nullptr) != 0;
+	if (aigraph::isChrSelector(c->chrnum)) {
+		return chrGetDistanceToChr(chr, c->chrnum);
+	}
+	return c->prop && chr->prop ? propGetDistanceToProp(chr->prop, c->prop) : 0;
 }
 
 } // namespace
@@ -262,18 +283,20 @@ s32 scenarioSourceAiGraphExecuteIfSafetyLessThan(chrdata *chr, s32 threshold, s3
 		const s32 hits = chrGetNumArghs(chr);
 		const s16 *ids = teamGetChrIds(chr->team);
 		const s16 *end = s_listEnd(ids);
+		const SourceBackedTest sourceBacked;
 		for (const s16 *id = ids; ids && id < end && *id != -2; id++) {
 			chrdata *mate = chrFindByLiteralId(*id);
 			if (!mate) {
 				continue;
 			}
-			if (!aigraph::requireChrPointer(kind, mate, nullptr, nullptr)) {
+			// The passing test settles most mates; the rest take the check, which reports a refusal.
+			if (!sourceBacked(mate) && !aigraph::requireChrPointer(kind, mate, nullptr, nullptr)) {
 				s_aiGraphConsume(4);
 				return 1;
 			}
 			checked++;
 			if (mate->model && !chrIsDead(mate) && mate->actiontype != ACT_DEAD && mate != chr
-					&& chrGetDistanceToChr(chr, mate->chrnum) < SAFETY_RANGE) {
+					&& s_distanceTo(chr, mate) < SAFETY_RANGE) {
 				nearby++;
 			}
 		}
@@ -313,8 +336,9 @@ s32 scenarioSourceAiGraphExecuteDetectEnemyOnSameFloor(chrdata *chr, s32 label)
 		scan = chr->teamscandist == 0 ? 1500.0f : chr->teamscandist == 255 ? 9999.0f : chr->teamscandist * 40.0f;
 		const bool anywhere = stageGetIndex(g_Vars.stagenum) == 0;
 		f32 bestdist = 9999.9f;
+		const SourceBackedTest sourceBacked;
 		s_forEachTeamChr([&](s32, chrdata *c) {
-			if (!s_sourceBacked(c)) {
+			if (!sourceBacked(c)) {
 				return;
 			}
 			checked++;
@@ -328,7 +352,7 @@ s32 scenarioSourceAiGraphExecuteDetectEnemyOnSameFloor(chrdata *chr, s32 label)
 			if (!(dy > -FLOOR_HEIGHT && dy < FLOOR_HEIGHT)) {
 				return;
 			}
-			const f32 d = chrGetDistanceToChr(chr, c->chrnum);
+			const f32 d = s_distanceTo(chr, c);
 			if (d < bestdist && (d < scan || anywhere)) {
 				best = c;
 				bestdist = d;
@@ -366,8 +390,9 @@ s32 scenarioSourceAiGraphExecuteDetectEnemy(chrdata *chr, s32 maxdist_raw, s32 l
 	chrdata *best = nullptr;
 	if (s_aiGraphRuntimeCharacterPointerLooksSourceBacked(chr, &rows, &source) && chr->prop) {
 		f32 bestdist = 10000000.0f;
+		const SourceBackedTest sourceBacked;
 		s_forEachTeamChr([&](s32 group, chrdata *c) {
-			if ((1 << group) == chr->team || !s_sourceBacked(c)) {
+			if ((1 << group) == chr->team || !sourceBacked(c)) {
 				return;
 			}
 			checked++;
@@ -380,7 +405,7 @@ s32 scenarioSourceAiGraphExecuteDetectEnemy(chrdata *chr, s32 maxdist_raw, s32 l
 			if ((chr->hidden & 0x80000000) && (c->hidden & 0x40000000) && !(c->hidden & 0x08000000)) {
 				return;
 			}
-			const f32 d = chrGetDistanceToChr(chr, c->chrnum);
+			const f32 d = s_distanceTo(chr, c);
 			if (!(d < maxdist) || d == 0.0f || !(d < bestdist) || !chrHasLosToProp(chr, c->prop)) {
 				return;
 			}
