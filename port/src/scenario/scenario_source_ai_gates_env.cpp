@@ -597,11 +597,17 @@ s32 scenarioSourceAiGraphExecuteShowCutsceneChrs(s32 show)
 				|| s_aiGraphRuntimeChrIsSourceSpawned(chr);
 	};
 	// The selection is kept between commands (the AI runs on one thread): a stage of 200 characters would otherwise
-	// allocate it anew on every command.
-	static std::vector<chrdata *> selected;
-	selected.clear();
+	// allocate it anew on every command. It is filled through a plain pointer and the slot table read once, so the
+	// walk keeps both in registers rather than reloading them around the checks' calls.
+	static std::vector<chrdata *> selection;
+	if (selection.size() < (size_t)slots) {
+		selection.resize((size_t)slots);
+	}
+	chrdata **const selected = selection.data();
+	chrdata *const table = g_ChrSlots;
+	s32 count = 0;
 	for (s32 i = slots - 1; i >= 0; i--) {
-		chrdata *chr = &g_ChrSlots[i];
+		chrdata *chr = &table[i];
 		if (chr->chrnum < 0 || !chr->prop) {
 			continue;
 		}
@@ -613,21 +619,23 @@ s32 scenarioSourceAiGraphExecuteShowCutsceneChrs(s32 show)
 		if (!passes(chr) && !s_aiGraphRequireRuntimeCharacterPointer(kind, chr, nullptr, nullptr)) {
 			return 1;
 		}
-		selected.push_back(chr);
+		selected[count++] = chr;
 	}
-	for (chrdata *chr : selected) {
-		if (show) {
-			chr->hidden2 &= ~1;
-			chr->chrflags &= ~HIDDEN_FOR_CUTSCENE;
-		} else {
-			chr->hidden2 |= 1;
-			chr->chrflags |= HIDDEN_FOR_CUTSCENE;
+	if (show) {
+		for (s32 k = 0; k < count; k++) {
+			selected[k]->hidden2 &= ~1;
+			selected[k]->chrflags &= ~HIDDEN_FOR_CUTSCENE;
+		}
+	} else {
+		for (s32 k = 0; k < count; k++) {
+			selected[k]->hidden2 |= 1;
+			selected[k]->chrflags |= HIDDEN_FOR_CUTSCENE;
 		}
 	}
 	QV_AI_NOTE_ONCE(&S().ai_action_show_cutscene_chrs_logged,
 			"SCENARIO.GRAPH: AI action show_cutscene_chrs show=%d chr_rows=%d checked_chrs=%d applied=%d source=%s "
 			"backend=graph.ai.action.cutscene_visibility+ai/ailists.json",
-			show ? 1 : 0, rows, (s32)selected.size(), selected.empty() ? 0 : 1, S().ai_lists_path);
+			show ? 1 : 0, rows, count, count ? 1 : 0, S().ai_lists_path);
 	return 1;
 }
 
