@@ -324,3 +324,58 @@ endif()
 if(TARGET qv_scenario_ai_bench)
   target_sources(qv_scenario_ai_bench PRIVATE bench/scenario_ai_gates4_bench.cpp)
 endif()
+
+# AI graph gates of spawning and equipment: a weapon and a hat for the running character, a monitor's image and a
+# door opened at once, through the character library's handlers on the gate world; the weapon, hat, screen, door
+# tile and portal operations are recording fakes of the test, and the model and weapon catalogs, the cheats and the
+# difficulty answer what the test sets (wrapped).
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_spawn.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_spawn_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_spawn_test.cpp
+  WRAP s_aiGraphResolveModelCatalogId s_aiGraphResolveWeaponCatalogId cheatIsActive lvGetDifficulty)
+
+# AI graph gates V, the running character's timer: reset, pause and resume, and the stopped and past-random tests,
+# their rows and differential through the character library's handlers on the gate world.
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_timers.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_timers_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_timers_test.cpp)
+
+# AI graph gates V, the AI sound channels: playing and assigning a sound, muting a channel, a channel's volume (given
+# or by distance) and the free-channel and volume tests, their rows and differential through the character library's
+# handlers on the gate world; the prop sound player is a recording fake, the channel services and the sound catalog
+# answer what a row sets (wrapped).
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_audio.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_audio_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_audio_test.cpp
+    tests/fixtures/ai_gate_stat_fakes.cpp
+  WRAP psMuteChannel psIsChannelFree psModify psCalculateVolumeFromDistance psGetVolume
+    s_aiGraphResolveSpeechAudioSourceId)
+
+# AI graph gates of the players' weapon state: a player's forced speed, the players' invincibility set and tested and
+# a character's shot-list trigger, their rows and differential through the character library's handlers on the gate
+# world.
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_player_weapons.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_player_weapons_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_player_weapons_test.cpp)
+
+# AI graph gates V, a player's teleport: starting or ending it and the full-white test, their rows and differential
+# through the character library's handlers on the gate world; the audio catalog answers what the test sets (wrapped).
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_teleport.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_teleport_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_teleport_test.cpp
+  WRAP s_aiGraphResolveAudioCatalogId)

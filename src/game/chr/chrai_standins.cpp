@@ -23,6 +23,42 @@ QV_WEAK void botSpawnAll(void) { LINK_FALLBACK(); }
 
 // [SECTION] the gates of the scenario library, for programs that link the characters without it
 
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetPlayerForceSpeed(struct chrdata *basechr, s32 chrnum, s32 speed_x, s32 speed_z)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)speed_x;
+	(void)speed_z;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetInvincible(struct chrdata *basechr, s32 chrnum)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerIsInvincible(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTriggerShotList(struct chrdata *basechr, s32 chrnum, s32 label)
+{
+	LINK_FALLBACK();
+	(void)basechr;
+	(void)chrnum;
+	(void)label;
+	return 0;
+}
+
 QV_WEAK s32 scenarioSourceAiGraphExecuteStop(struct chrdata *chr, struct chopperobj *hovercar)
 {
 	LINK_FALLBACK();
@@ -925,15 +961,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrDeleteWeapon(struct chrdata *basechr,
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfTriggerShotList(struct chrdata *basechr, s32 chrnum, s32 label)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)label;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecuteEnableChr(struct chrdata *basechr, s32 chrnum)
 {
 	STANDIN();
@@ -1496,28 +1523,28 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteRestartTimer(struct chrdata *chr)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteResetTimer(struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePauseTimer(struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteResumeTimer(struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfTimerStopped(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -1525,7 +1552,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfTimerStopped(struct chrdata *chr, s32 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfTimerGreaterThanRandom(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)label;
 	return 0;
@@ -1667,7 +1694,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSpeak(struct chrdata *basechr, s32 chrnu
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePlaySound(struct chrdata *chr, s32 soundid, s32 channel)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)soundid;
 	(void)channel;
@@ -1676,7 +1703,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecutePlaySound(struct chrdata *chr, s32 sound
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteAssignSound(struct chrdata *chr, s32 soundid, s32 channel)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)soundid;
 	(void)channel;
@@ -1685,7 +1712,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteAssignSound(struct chrdata *chr, s32 sou
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteAudioMuteChannel(struct chrdata *chr, s32 channel)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	(void)channel;
 	return 0;
@@ -2020,7 +2047,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfDoorLocked(s32 tag_id, u32 bits, s32 l
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteTryEquipWeapon(u32 model, s32 weaponnum, u32 flags, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)model;
 	(void)weaponnum;
 	(void)flags;
@@ -2030,7 +2057,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteTryEquipWeapon(u32 model, s32 weaponnum,
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteTryEquipHat(u32 modelnum, u32 flags, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)modelnum;
 	(void)flags;
 	(void)label;
@@ -2058,7 +2085,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecutePlayRepeatingSoundFromPad(s16 padnum, s1
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjectSoundVolume(s8 channel, s16 volume, u16 volchangetimer60)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)channel;
 	(void)volume;
 	(void)volchangetimer60;
@@ -2067,7 +2094,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjectSoundVolume(s8 channel, s16 vol
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjectSoundVolumeByDistance(s8 channel, f32 playerdist, u16 volchangetimer60)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)channel;
 	(void)playerdist;
 	(void)volchangetimer60;
@@ -2076,7 +2103,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjectSoundVolumeByDistance(s8 channe
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectSoundVolumeLessThan(s8 channel, s16 value, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)channel;
 	(void)value;
 	(void)label;
@@ -2101,7 +2128,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteStopXTrack(s32 reason)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChannelFree(s8 channel, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)channel;
 	(void)label;
 	return 0;
@@ -2363,24 +2390,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrDrawWeaponInCutscene(struct chrdata *
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetPlayerForceSpeed(struct chrdata *basechr, s32 chrnum, s32 speed_x, s32 speed_z)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	(void)speed_x;
-	(void)speed_z;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetInvincible(struct chrdata *basechr, s32 chrnum)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
-	return 0;
-}
-
 QV_WEAK s32 scenarioSourceAiGraphExecutePrepareWarpOrbit(s32 range, s32 height1, s32 rotangle, s32 padnum, s32 height2, s32 posangle)
 {
 	STANDIN();
@@ -2402,15 +2411,6 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteBeginWarpLatch(void)
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfWarpLatchComplete(s32 label)
 {
 	STANDIN();
-	(void)label;
-	return 0;
-}
-
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerIsInvincible(struct chrdata *basechr, s32 chrnum, s32 label)
-{
-	STANDIN();
-	(void)basechr;
-	(void)chrnum;
 	(void)label;
 	return 0;
 }
@@ -2532,7 +2532,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteWarpMirToTag(s32 tag_id, s32 arg0, s32 a
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrBeginOrEndTeleport(struct chrdata *basechr, s32 chrnum, s32 pad_id)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)pad_id;
@@ -2541,7 +2541,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrBeginOrEndTeleport(struct chrdata *ba
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrTeleportFullWhite(struct chrdata *basechr, s32 chrnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)label;
@@ -2677,7 +2677,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetRotorSpeed(s32 speed, s32 time60)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjImage(s32 tag_id, s32 slot, s32 image)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)tag_id;
 	(void)slot;
 	(void)image;
@@ -2686,7 +2686,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjImage(s32 tag_id, s32 slot, s32 im
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetDoorOpen(s32 tag_id)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)tag_id;
 	return 0;
 }
