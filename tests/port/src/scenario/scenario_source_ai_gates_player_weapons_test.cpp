@@ -1,6 +1,6 @@
 // The gates of the players' weapon state through the character library's handlers, as a table: per gate the inactive
 // graph (the legacy path), a success with its note, a character that is no player, the refusals (a legacy or unknown
-// reference, a player slot that is gone) and the edges of the spec'd cases (a speed byte of 0xfe is -2, a shot-list
+// reference, a player slot that is gone) and the edge cases (a speed byte of 0xfe is -2, a shot-list
 // trigger is consumed); then the node counts, the note once per activation and the differential against the legacy
 // path.
 #include "scenario_ai_rows_test_util.h"
