@@ -75,10 +75,7 @@ constexpr double kFrameLimitSeconds = 0.02 / 60.0;
  * character operations take runs into the next command as the false branch does. */
 std::vector<u8> s_list()
 {
-	struct Cmd {
-		std::vector<u8> bytes;
-		s32 label; // the byte holding the label, -1 for none
-	};
+	using Cmd = aibench::ListCmd;
 	const std::vector<Cmd> cmds = { { { 0x00, 0x09 }, -1 }, { { 0x00, 0x0a }, -1 }, { { 0x00, 0x0f, 0 }, 2 },
 		{ { 0x00, 0x10, 0 }, 2 }, { { 0x00, 0x11, 0 }, 2 }, { { 0x00, 0x12, 0 }, 2 }, { { 0x00, 0x13, 0 }, 2 },
 		{ { 0x00, 0x14, 0 }, 2 }, { { 0x00, 0x15, 0, 1, 0, 2, 0 }, 6 }, { { 0x01, 0xba, 0, 1, 0, 2, 0 }, 6 },
@@ -86,19 +83,7 @@ std::vector<u8> s_list()
 		{ { 0x00, 0x18, 0, 1, 0, 2, 0 }, 6 }, { { 0x00, 0x1b, 0, 1, 0, 2, 0 }, 6 },
 		{ { 0x00, 0x19, 253, 3, 5, 0, 0, 0 }, -1 }, { { 0x00, 0x1a, 253, (u8)aigate::SOURCE_CHR_FIRST, 2 }, -1 },
 		{ { 0x00, 0x1c, 0, 3, 3, 0 }, 5 }, { { 0x00, 0x26, (u8)aigate::DEPARTED_CHR }, -1 }, { { 0x00, 0x24 }, -1 } };
-	std::vector<u8> list;
-	u8 label = 10;
-	for (const Cmd &c : cmds) {
-		list.insert(list.end(), c.bytes.begin(), c.bytes.end());
-		if (c.label >= 0) {
-			list[list.size() - c.bytes.size() + (size_t)c.label] = label;
-			list.insert(list.end(), { 0x00, 0x02, label });
-			label++;
-		}
-	}
-	list.push_back(0x00);
-	list.push_back(0x04);
-	return list;
+	return aibench::assembleList(cmds);
 }
 
 struct Bench {

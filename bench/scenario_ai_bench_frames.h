@@ -11,6 +11,31 @@
 
 namespace aibench {
 
+/* A command of a benchmark's AI list and the byte that holds its label (-1 for none). */
+struct ListCmd {
+	std::vector<u8> bytes;
+	s32 label;
+};
+
+/* The commands in order, each labelled one gets its label from 10 on and a label command after it, and the list's
+ * end. */
+inline std::vector<u8> assembleList(const std::vector<ListCmd> &cmds)
+{
+	std::vector<u8> list;
+	u8 label = 10;
+	for (const ListCmd &c : cmds) {
+		list.insert(list.end(), c.bytes.begin(), c.bytes.end());
+		if (c.label >= 0) {
+			list[list.size() - c.bytes.size() + (size_t)c.label] = label;
+			list.insert(list.end(), { 0x00, 0x02, label });
+			label++;
+		}
+	}
+	list.push_back(0x00);
+	list.push_back(0x04);
+	return list;
+}
+
 /* One frame of b with the graph active or inactive, timed; *ops gains what *counter grew by over it. */
 template <typename B>
 double frameSeconds(B &b, bool active, const s64 *counter = nullptr, s64 *ops = nullptr)

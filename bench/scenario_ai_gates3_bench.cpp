@@ -41,10 +41,7 @@ constexpr s32 kEyespyStageIndex = 10; // the stage whose room test walks the eye
 /* The 20 commands; one that branches has a label of its own right after it. */
 std::vector<u8> s_list()
 {
-	struct Cmd {
-		std::vector<u8> bytes;
-		s32 label; // the byte holding the label, -1 for none
-	};
+	using Cmd = aibench::ListCmd;
 	const u8 other = (u8)(aigate::SOURCE_CHR_FIRST + 1);
 	const u8 object = 2; // tag 2: the first plain object
 	const u8 hi = (u8)(kListId >> 8), lo = (u8)(kListId & 0xff);
@@ -70,19 +67,7 @@ std::vector<u8> s_list()
 		{ { 0x01, 0xc6, 2, 20 }, -1 },                      // set_dodge_rating, both ratings
 		{ { 0x01, 0x83, 0 }, 2 },                           // if_target_is_player
 	};
-	std::vector<u8> list;
-	u8 label = 10;
-	for (const Cmd &c : cmds) {
-		list.insert(list.end(), c.bytes.begin(), c.bytes.end());
-		if (c.label >= 0) {
-			list[list.size() - c.bytes.size() + (size_t)c.label] = label;
-			list.insert(list.end(), { 0x00, 0x02, label });
-			label++;
-		}
-	}
-	list.push_back(0x00);
-	list.push_back(0x04);
-	return list;
+	return aibench::assembleList(cmds);
 }
 
 struct Bench {

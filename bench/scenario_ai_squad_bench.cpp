@@ -61,10 +61,7 @@ constexpr double kFrameLimitSeconds = 0.02 / 60.0;
  * command as the false branch does. */
 std::vector<u8> s_list()
 {
-	struct Cmd {
-		std::vector<u8> bytes;
-		s32 label; // the byte holding the label, -1 for none
-	};
+	using Cmd = aibench::ListCmd;
 	const u8 mate = (u8)(aigate::SOURCE_CHR_FIRST + 1);
 	const std::vector<Cmd> cmds = { { { 0x00, 0x1d, 0, 3 }, -1 }, { { 0x00, 0x1f, 0, 4 }, -1 },
 		{ { 0x00, 0x20, 0, 5 }, -1 }, { { 0x00, 0x1e, 1 }, -1 }, { { 0x00, 0xb2, 0, 6 }, -1 },
@@ -73,19 +70,7 @@ std::vector<u8> s_list()
 		{ { 0x01, 0x24, 2 }, -1 }, { { 0x01, 0x25, 0 }, 2 }, { { 0x01, 0x2f }, -1 }, { { 0x01, 0x3b, 1 }, -1 },
 		{ { 0x01, 0x48, 253, 0 }, -1 }, { { 0x00, 0x2b, 0 }, 2 }, { { 0x00, 0x3c, 0 }, 2 }, { { 0x00, 0x43, 0 }, 2 },
 		{ { 0x00, 0x23, 0 }, 2 }, { { 0x00, 0x3d, 1, 0 }, 3 } };
-	std::vector<u8> list;
-	u8 label = 10;
-	for (const Cmd &c : cmds) {
-		list.insert(list.end(), c.bytes.begin(), c.bytes.end());
-		if (c.label >= 0) {
-			list[list.size() - c.bytes.size() + (size_t)c.label] = label;
-			list.insert(list.end(), { 0x00, 0x02, label });
-			label++;
-		}
-	}
-	list.push_back(0x00);
-	list.push_back(0x04);
-	return list;
+	return aibench::assembleList(cmds);
 }
 
 struct Bench {
