@@ -371,17 +371,18 @@ TEST(BotProgram, ASimulantCarriesTheBriefcaseAndScoresItsPoint)
 
 namespace {
 
-/* A smoke script tapping the primary trigger every 250 ms from `from` to `to` (ms), then waiting. */
+/* A smoke script tapping the primary trigger every 15 frames from frame `from` to `to`, then waiting: keyed by
+ * frames, so with the fixed step the taps land on the same frames however busy the machine is. */
 std::string tapScript(int from, int to, int timeout)
 {
 	std::string s = "{\"scenario_name\": \"taps\", \"timeout_seconds\": " + std::to_string(timeout)
 		+ ", \"verbose\": 1, \"input_sequence\": [";
-	for (int t = from; t < to; t += 250) {
-		s += "{\"at_ms\": " + std::to_string(t) + ", \"type\": \"action\", \"name\": \"FirePrimary\", \"action\": "
-			"\"press\"}, {\"at_ms\": " + std::to_string(t + 60)
+	for (int f = from; f < to; f += 15) {
+		s += "{\"at_frame\": " + std::to_string(f) + ", \"type\": \"action\", \"name\": \"FirePrimary\", \"action\": "
+			"\"press\"}, {\"at_frame\": " + std::to_string(f + 4)
 			+ ", \"type\": \"action\", \"name\": \"FirePrimary\", \"action\": \"release\"}, ";
 	}
-	s += "{\"at_ms\": " + std::to_string(to + 1000) + ", \"type\": \"wait\"}]}";
+	s += "{\"at_frame\": " + std::to_string(to + 60) + ", \"type\": \"wait\"}]}";
 	return s;
 }
 
@@ -400,10 +401,10 @@ TEST(BotProgram, APlayerShootsTheSimulantHeldBeforeItDeadAndItRespawns)
 	}
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3 --weapon-set").c_str()));
 	// Taps of the trigger for as long as the run may last; it is stopped once the simulant is back.
-	std::ofstream(dir + "/taps.json") << tapScript(2000, 100000, 150);
+	std::ofstream(dir + "/taps.json") << tapScript(120, 6000, 150);
 	const int rc = fixturestage::runHeadless(dir,
 		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 1 --debug-auto-start-match "
-		"--debug-bot-body base:vantis_combat --debug-bot-head base:head_vantis_combat "
+		"--debug-fixed-step --debug-seed 7 --debug-bot-body base:vantis_combat --debug-bot-head base:head_vantis_combat "
 		"--debug-place-bot-near-player --debug-spawn-weapon base:raduvu2 --smoke taps.json",
 		"CHR.DIAG: botSpawn chrnum=0 respawn=1", 150);
 	const std::string log = programrun::readFile(dir + "/out.txt");
@@ -464,11 +465,11 @@ TEST(BotProgram, ASimulantShootsAPlayerWalkingUpToIt)
 	// The gun a simulant holds is an object of the weapon's model: the pistol's model (number 245) as a mesh.
 	ASSERT_EQ(0, system(fixturestage::crateMeshCommand(dir, false, "base:model_unlabeled_a_variant_il", 10).c_str()));
 	std::ofstream(dir + "/walk.json") << "{\"scenario_name\": \"walk\", \"timeout_seconds\": 150, \"verbose\": 1, "
-		"\"input_sequence\": [{\"at_ms\": 3000, \"type\": \"action\", \"name\": \"MoveForward\", "
-		"\"action\": \"press\"}, {\"at_ms\": 140000, \"type\": \"wait\"}]}";
+		"\"input_sequence\": [{\"at_frame\": 180, \"type\": \"action\", \"name\": \"MoveForward\", "
+		"\"action\": \"press\"}, {\"at_frame\": 8400, \"type\": \"wait\"}]}";
 	const int rc = fixturestage::runHeadless(dir,
 		"--savedir ./save --verbose --launch-mp-room base:arena_defection base:combat 1 --debug-auto-start-match "
-		"--debug-bot-body base:vantis_combat --debug-bot-head base:head_vantis_combat "
+		"--debug-fixed-step --debug-seed 7 --debug-bot-body base:vantis_combat --debug-bot-head base:head_vantis_combat "
 		"--debug-place-bot-near-player --debug-spawn-weapon base:raduvu2 --smoke walk.json",
 		"COMBAT: PLAYER_HIT_RESULT ", 150);
 	const std::string log = programrun::readFile(dir + "/out.txt");
