@@ -369,8 +369,15 @@ TEST(NetBodyProgram, BSeesABodyWhereATracesStandingWalkingAndSquatting)
 			for (size_t n = 0; n < cycles.size(); n++) {
 				for (const Phase &ph : kPhases) {
 					Place pa, pb;
-					if (cycles[n] < 0 || c.t < cycles[n] + ph.from / 1000.0 || c.t > cycles[n] + ph.to / 1000.0
-						|| !placeAt(seen, aNum, c.t, &pa) || !placeAt(seen, bNum, c.t, &pb) || pa.z < 460) {
+					const double from = cycles[n] + ph.from / 1000.0, to = cycles[n] + ph.to / 1000.0;
+					if (cycles[n] < 0 || c.t < from || c.t > to || !placeAt(seen, aNum, c.t, &pa)
+						|| !placeAt(seen, bNum, c.t, &pb) || pa.z < 460) {
+						continue;
+					}
+					/* A still figure is compared whole, so the trace it is compared with must itself be of the
+					 * phase: the nearest one may come from up to half the trace interval before the window, with A
+					 * still on its way down into a squat. */
+					if (!ph.stepping && (pa.t < from || pa.t > to)) {
 						continue;
 					}
 					checked.push_back({&c, &ph, pa, pb});
