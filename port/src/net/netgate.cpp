@@ -484,9 +484,15 @@ void netSendAchievementToast(u32 actor_handle, const char *achievement_text)
 	if (g_NetMode != NETMODE_SERVER || !achievement_text || !*achievement_text) {
 		return;
 	}
-	netbufStartWrite(&g_NetMsgRel);
-	netmsgSvcAchievementToastWrite(&g_NetMsgRel, actor_handle, achievement_text);
-	netSend(nullptr, &g_NetMsgRel, 1, NETCHAN_CONTROL);
+	/* A buffer of its own, as the kill feed's: an achievement may be earned mid-frame, and rewinding the frame's
+	 * reliable buffer would drop what the frame already wrote into it. */
+	u8 data[1024];
+	netbuf toast = {data, sizeof(data), 0, 0, 0};
+	if (netmsgSvcAchievementToastWrite(&toast, actor_handle, achievement_text)) {
+		sysLogPrintf(LOG_WARNING, "NET: achievement toast too long to send");
+		return;
+	}
+	netSend(nullptr, &toast, 1, NETCHAN_CONTROL);
 	char clean[128];
 	netSanitizeText(clean, sizeof(clean), achievement_text);
 	sysLogPrintf(LOG_NOTE, "NET: SVC_ACHIEVEMENT_TOAST broadcast actor=0x%08x text=\"%s\"", actor_handle, clean);

@@ -732,25 +732,37 @@ TEST(NetSessionCatalog, ALobbyClientSendsItsSettingsAgainOnceItHasTheTable)
 	netDisconnect();
 }
 
-/* A death's kill-feed entry goes to every client on the control channel from a buffer of its own: what the frame
- * already wrote for its end (the killing hit among it) stays where it was. */
-TEST(NetSession, AKillFeedEntryReachesEveryClientAndLeavesTheFramesReliableMessages)
+/* A death's kill-feed entry and an achievement's toast go to every client on the control channel, each from a
+ * buffer of its own: what the frame already wrote for its end (the killing hit among it) stays where it was. */
+TEST(NetSession, AKillFeedEntryAndAToastReachEveryClientAndLeaveTheFramesReliableMessages)
 {
 	Joined j(21180, 2);
 	const u8 pending[] = {SVC_NOP, SVC_NOP, SVC_NOP};
 	netbufStartWrite(&g_NetMsgRel);
 	netbufWriteData(&g_NetMsgRel, pending, sizeof(pending));
 	netDistribSendKillFeed("p0", "p1", "", 0);
+	netSendAchievementToast(0xAABBCCDD, "hi");
 	ASSERT_EQ(g_NetMsgRel.wp, sizeof(pending));
 	EXPECT_EQ(memcmp(g_NetMsgRel.data, pending, sizeof(pending)), 0);
+	const std::vector<std::pair<u8, std::vector<u8>>> sent = {
+		{SVC_LOBBY_KILL_FEED, {SVC_LOBBY_KILL_FEED, 3, 0, 'p', '0', 0, 3, 0, 'p', '1', 0, 1, 0, 0, 0}},
+		{SVC_ACHIEVEMENT_TOAST, {SVC_ACHIEVEMENT_TOAST, 0xDD, 0xCC, 0xBB, 0xAA, 3, 0, 'h', 'i', 0}},
+	};
 	ASSERT_TRUE(runUntil(j.peers, [&] {
-		return j.peers[0]->find(ENET_EVENT_TYPE_RECEIVE, SVC_LOBBY_KILL_FEED)
-			&& j.peers[1]->find(ENET_EVENT_TYPE_RECEIVE, SVC_LOBBY_KILL_FEED);
+		for (auto &p : j.peers) {
+			for (const auto &m : sent) {
+				if (!p->find(ENET_EVENT_TYPE_RECEIVE, m.first)) {
+					return false;
+				}
+			}
+		}
+		return true;
 	}));
-	const std::vector<u8> feed = {SVC_LOBBY_KILL_FEED, 3, 0, 'p', '0', 0, 3, 0, 'p', '1', 0, 1, 0, 0, 0};
 	for (auto &p : j.peers) {
-		const RawEvent *e = p->find(ENET_EVENT_TYPE_RECEIVE, SVC_LOBBY_KILL_FEED);
-		EXPECT_EQ(e->bytes, feed);
-		EXPECT_EQ(e->chan, NETCHAN_CONTROL);
+		for (const auto &m : sent) {
+			const RawEvent *e = p->find(ENET_EVENT_TYPE_RECEIVE, m.first);
+			EXPECT_EQ(e->bytes, m.second) << (int)m.first;
+			EXPECT_EQ(e->chan, NETCHAN_CONTROL);
+		}
 	}
 }
