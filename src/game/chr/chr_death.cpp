@@ -47,6 +47,7 @@
 #include "game/chrmgr.h"
 #include "game/eyespy.h"
 #include "game/explosion.h"
+#include "game/inv.h"
 #include "game/objectives.h"
 #include "game/pad.h"
 #include "game/player.h"
@@ -69,7 +70,6 @@ void mpstatsDecrementTotalKnockoutCount(void) __attribute__((weak));
 void botSpawn(chrdata *chr, u8 respawning) __attribute__((weak));
 void botinvDropAll(chrdata *chr, s32 weaponnum) __attribute__((weak));
 void chrFlinchBody(chrdata *chr);
-void invRemoveItemByNum(s32 weaponnum); // game/inv.h clashes with game/bot.h over invitem
 extern s32 g_StageIndex;
 
 }

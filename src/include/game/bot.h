@@ -12,6 +12,7 @@
  */
 #include "types.h"
 #include "lib/mathtypes.h"
+#include "game/inv.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -68,24 +69,10 @@ enum {
 #define BOTFLAG_RUNNINGFROMDANGER 0x0004
 #define BOTFLAG_THREWREMOTEMINE 0x1000
 
-#define INVITEMTYPE_NONE -1
-#define INVITEMTYPE_WEAP 1
-#define INVITEMTYPE_DUAL 3
+/* A simulant's items are the inventory's own records; a slot holding none is free. */
+#define INVITEMTYPE_NONE INVITEMTYPE_FREE
 
 // [SECTION] records
-
-typedef struct invitem {
-	s32 type;
-	union {
-		struct {
-			s16 weapon1;
-			s16 pickuppad;
-		} type_weap;
-		s32 raw;
-	};
-	struct invitem *next;
-	struct invitem *prev;
-} invitem;
 
 typedef struct botdifficulty {
 	u8 shootdelay;
