@@ -26,10 +26,16 @@
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
+#include "scenario_ai_program_kinds.h"
 #include "scenario_ai_program_settings.h"
 
 namespace {
 
+using aiprogram::builtFlags;
+using aiprogram::Kind;
+using aiprogram::kindTable;
+using aiprogram::notesOf;
+using aiprogram::source;
 using aiprogram::kBody;
 using aiprogram::kHead;
 using aiprogram::kSettled;
@@ -266,17 +272,6 @@ std::string slabMeshCommand(const std::string &dir)
 		+ "/data/ntsc-final/meshes/fixture_slab.qvmesh' '" + dir + "/slab_mesh.json' '" + dir + "/slab.obj'";
 }
 
-std::string source(const std::string &rel)
-{
-	const char *src = getenv("QV_SOURCE_DIR");
-	return std::string(src ? src : ".") + "/" + rel;
-}
-
-struct Kind {
-	int group;
-	std::string flag;
-};
-
 /* The node kind groups of these families: rooms, objects and weapons to list control (10 to 15), alarms (28), the
  * flags (29, 30), doors to the target distance (31 to 39) and guns to p1p2 and cloaking (45 to 51). The stat
  * commands share group 25 with others and are named. */
@@ -286,60 +281,6 @@ bool ofTheseFamilies(const std::string &name, const Kind &k)
 		"set_recovery_speed", "set_accuracy", "set_dodge_rating", "set_unarmed_dodge_rating" };
 	return (k.group >= 10 && k.group <= 15) || k.group == 28 || (k.group >= 29 && k.group <= 39)
 			|| (k.group >= 45 && k.group <= 51) || stats.count(name) > 0;
-}
-
-/* The node kind table: each AI kind's group and log-once flag by its name. */
-std::map<std::string, Kind> kindTable()
-{
-	std::map<std::string, Kind> kinds;
-	std::ifstream in(source("port/include/scenario_source_kinds.def"));
-	std::stringstream text;
-	text << in.rdbuf();
-	const std::string all = text.str();
-	const std::regex row(R"re(QV_SCN_AI_KIND\("scenario\.ai\.(action|condition)\.(\w+)",\s*(\d+),\s*\w+,\s*(\w+),)re");
-	for (std::sregex_iterator it(all.begin(), all.end(), row), end; it != end; ++it) {
-		kinds[(*it)[2]] = Kind{ std::stoi((*it)[3]), (*it)[4] };
-	}
-	return kinds;
-}
-
-/* The log-once flags some AI graph gate source sets (the weak stand-ins excluded). */
-std::set<std::string> builtFlags(const std::map<std::string, Kind> &kinds)
-{
-	std::string all;
-	for (const auto &e : std::filesystem::directory_iterator(source("port/src/scenario"))) {
-		const std::string name = e.path().filename().string();
-		if (name.rfind("scenario_source_ai", 0) != 0 || name.find("standins") != std::string::npos
-				|| e.path().extension() != ".cpp") {
-			continue;
-		}
-		std::ifstream in(e.path());
-		std::stringstream text;
-		text << in.rdbuf();
-		all += text.str();
-	}
-	std::set<std::string> built;
-	for (const auto &k : kinds) {
-		if (std::regex_search(all, std::regex("\\b" + k.second.flag + "\\b"))) {
-			built.insert(k.second.flag);
-		}
-	}
-	return built;
-}
-
-/* The notes of the kinds that share `flag`. */
-size_t notesOf(const std::string &out, const std::map<std::string, Kind> &kinds, const std::string &flag)
-{
-	size_t n = 0;
-	for (const auto &k : kinds) {
-		if (k.second.flag != flag) {
-			continue;
-		}
-		for (const char *word : { "action", "condition" }) {
-			n += (size_t)programrun::count(out, std::string("SCENARIO.GRAPH: AI ") + word + " " + k.first + " ");
-		}
-	}
-	return n;
 }
 
 /* A fresh run folder with the fixture ROM, the meshes of the crates, door, autogun, chopper and lift, the package

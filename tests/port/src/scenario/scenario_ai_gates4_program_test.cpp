@@ -26,10 +26,16 @@
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
+#include "scenario_ai_program_kinds.h"
 #include "scenario_ai_program_settings.h"
 
 namespace {
 
+using aiprogram::builtFlags;
+using aiprogram::Kind;
+using aiprogram::kindTable;
+using aiprogram::notesOf;
+using aiprogram::source;
 using aiprogram::kBody;
 using aiprogram::kHead;
 using aiprogram::kSettled;
@@ -210,66 +216,6 @@ std::string package(const std::string &dir, const std::string &list)
 				+ commandsList("0x405", kChopperCommands, "", kBeginPath));
 }
 
-std::string source(const std::string &rel)
-{
-	const char *src = getenv("QV_SOURCE_DIR");
-	return std::string(src ? src : ".") + "/" + rel;
-}
-
-/* The node kind table: each AI kind's log-once flag by its name. */
-std::map<std::string, std::string> kindTable()
-{
-	std::map<std::string, std::string> kinds;
-	std::ifstream in(source("port/include/scenario_source_kinds.def"));
-	std::stringstream text;
-	text << in.rdbuf();
-	const std::string all = text.str();
-	const std::regex row(R"re(QV_SCN_AI_KIND\("scenario\.ai\.(action|condition)\.(\w+)",\s*\d+,\s*\w+,\s*(\w+),)re");
-	for (std::sregex_iterator it(all.begin(), all.end(), row), end; it != end; ++it) {
-		kinds[(*it)[2]] = (*it)[3];
-	}
-	return kinds;
-}
-
-/* The log-once flags some AI graph gate source sets (the weak stand-ins excluded). */
-std::set<std::string> builtFlags(const std::map<std::string, std::string> &kinds)
-{
-	std::string all;
-	for (const auto &e : std::filesystem::directory_iterator(source("port/src/scenario"))) {
-		const std::string name = e.path().filename().string();
-		if (name.rfind("scenario_source_ai", 0) != 0 || name.find("standins") != std::string::npos
-				|| e.path().extension() != ".cpp") {
-			continue;
-		}
-		std::ifstream in(e.path());
-		std::stringstream text;
-		text << in.rdbuf();
-		all += text.str();
-	}
-	std::set<std::string> built;
-	for (const auto &k : kinds) {
-		if (std::regex_search(all, std::regex("\\b" + k.second + "\\b"))) {
-			built.insert(k.second);
-		}
-	}
-	return built;
-}
-
-/* The notes of the kinds that share `flag`. */
-size_t notesOf(const std::string &out, const std::map<std::string, std::string> &kinds, const std::string &flag)
-{
-	size_t n = 0;
-	for (const auto &k : kinds) {
-		if (k.second != flag) {
-			continue;
-		}
-		for (const char *word : { "action", "condition" }) {
-			n += (size_t)programrun::count(out, std::string("SCENARIO.GRAPH: AI ") + word + " " + k.first + " ");
-		}
-	}
-	return n;
-}
-
 /* A fresh run folder with the fixture ROM, the crates' mesh, the package with its mission and the script ending
  * the run on frame 620 of the fixed step. */
 void prepareRun(const std::string &dir, bool strict, const std::string &list)
@@ -298,7 +244,7 @@ void expectCleanLog(const std::string &out)
 
 TEST(ScenarioAiGates4Program, EveryGateOfTheseFamiliesWritesItsNoteOnceUnderStrictness)
 {
-	const std::map<std::string, std::string> kinds = kindTable();
+	const std::map<std::string, Kind> kinds = kindTable();
 	ASSERT_FALSE(kinds.empty()) << "no node kind table under " << source("port/include");
 	const std::set<std::string> built = builtFlags(kinds);
 
@@ -307,7 +253,7 @@ TEST(ScenarioAiGates4Program, EveryGateOfTheseFamiliesWritesItsNoteOnceUnderStri
 		for (const Command &c : *cmds) {
 			const auto k = kinds.find(c.kind);
 			ASSERT_NE(kinds.end(), k) << c.kind;
-			flags.insert(k->second);
+			flags.insert(k->second.flag);
 		}
 	}
 
@@ -336,7 +282,7 @@ TEST(ScenarioAiGates4Program, EveryGateOfTheseFamiliesWritesItsNoteOnceUnderStri
 	// The objective test names the mission graph it records into.
 	const std::string objective = "SCENARIO.GRAPH: AI condition if_objective_complete ";
 	const size_t at = out.find(objective);
-	if (built.count(kinds.at("if_objective_complete"))) {
+	if (built.count(kinds.at("if_objective_complete").flag)) {
 		ASSERT_NE(std::string::npos, at) << out;
 		EXPECT_NE(std::string::npos, out.substr(at, out.find('\n', at) - at).find(kMissionPath)) << out;
 	}
