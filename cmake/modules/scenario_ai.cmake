@@ -319,6 +319,18 @@ if(TARGET qv_scenario_ai_gates4_program_test)
   add_dependencies(qv_scenario_ai_gates4_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
+# The program on the fixture stage's package with its level graph active and scenario sources strict, on the fixed
+# step: two characters, a chopper, a helicopter, a monitor, a door and crates, the first running every speech, sound,
+# music, player weapon, cutscene, control, spawning, lifecycle, teleport, presentation, model part, object health,
+# timer, countdown, savefile flag and HUD message command once and then end_level, the vehicles their own; each note
+# once.
+qv_test(qv_scenario_ai_gates5_program_test
+  SOURCES tests/port/src/scenario/scenario_ai_gates5_program_test.cpp
+  XVFB TIMEOUT 600)
+if(TARGET qv_scenario_ai_gates5_program_test)
+  add_dependencies(qv_scenario_ai_gates5_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
 # 60 characters x detect_enemy over eight teams with a line of sight, say_quip and if_safety_less_than a frame,
 # active against inactive and against 2% of a 60 Hz frame, on the character library's own handlers.
 if(TARGET qv_scenario_ai_bench)
