@@ -337,20 +337,26 @@ if(TARGET qv_scenario_ai_bench)
   target_sources(qv_scenario_ai_bench PRIVATE bench/scenario_ai_gates4_bench.cpp)
 endif()
 
-# AI graph gates of spawning and equipment: a weapon and a hat for the running character, a monitor's image and a
-# door opened at once, through the character library's handlers on the gate world; the weapon, hat, screen, door
-# tile and portal operations are recording fakes of the test, and the model and weapon catalogs, the cheats and the
-# difficulty answer what the test sets (wrapped).
+# AI graph gates of spawning and equipment: a character spawned at a pad or beside another, a weapon and a hat for the
+# running character, a monitor's image, an object's animation and a door opened at once, through the character
+# library's handlers on the gate world; the weapon, hat, screen, door tile and portal operations are recording fakes
+# of the test, and the spawns, the AI list look-up, the model animation calls, the body, head, animation, model and
+# weapon catalogs, the cheats and the difficulty answer what the test sets (wrapped).
 if(TARGET qv_scenario_ai)
   target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_spawn.cpp)
 endif()
 qv_scenario_ai_gate_test(qv_scenario_ai_spawn_test
   SOURCES
     tests/port/src/scenario/scenario_source_ai_gates_spawn_test.cpp
-  WRAP s_aiGraphResolveModelCatalogId s_aiGraphResolveWeaponCatalogId cheatIsActive lvGetDifficulty)
+    tests/fixtures/ai_gate_object_fakes.cpp
+  WRAP s_aiGraphResolveModelCatalogId s_aiGraphResolveWeaponCatalogId cheatIsActive lvGetDifficulty
+    s_aiGraphResolveBodyCatalogId s_aiGraphResolveHeadCatalogId s_aiGraphResolveAnimationCatalogId chrSpawnAtPad
+    chrSpawnAtChr ailistFindById modelmgrInstantiateAnim animInit modelSetAnimation modelSetAnimScale
+    bgGetStageTranslationThing)
 
-# AI graph gates V, the running character's timer: reset, pause and resume, and the stopped and past-random tests,
-# their rows and differential through the character library's handlers on the gate world.
+# AI graph gates V, the running character's or chopper's timer: restart, reset, pause and resume, and the stopped,
+# past-random and past-value tests, their rows and differential through the character library's handlers on the gate
+# world; the chopper's timer is a fake of the test.
 if(TARGET qv_scenario_ai)
   target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_timers.cpp)
 endif()
@@ -358,10 +364,22 @@ qv_scenario_ai_gate_test(qv_scenario_ai_timers_test
   SOURCES
     tests/port/src/scenario/scenario_source_ai_gates_timers_test.cpp)
 
+# AI graph gates V, the stage's countdown timer (shown, hidden, set, stopped, started and tested) and the save file's
+# flags (set, unset and tested), their rows and differential through the character library's handlers on the gate
+# world; the countdown is a recording fake of the test.
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_countdown.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_countdown_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_countdown_test.cpp)
+
 # AI graph gates V, the AI sound channels: playing and assigning a sound, muting a channel, a channel's volume (given
-# or by distance) and the free-channel and volume tests, their rows and differential through the character library's
-# handlers on the gate world; the prop sound player is a recording fake, the channel services and the sound catalog
-# answer what a row sets (wrapped).
+# or by distance) and the free-channel and volume tests, speech with its subtitle, sounds tied to an object, a
+# character or a pad, the sound played from a tagged object and the temporary primary track, their rows and
+# differential through the character library's handlers on the gate world; the prop sound player is a recording
+# fake, the channel services, the subtitle, the sound filter, the track and the sound, text and music catalogs answer
+# what a row sets (wrapped).
 if(TARGET qv_scenario_ai)
   target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_audio.cpp)
 endif()
@@ -370,20 +388,25 @@ qv_scenario_ai_gate_test(qv_scenario_ai_audio_test
     tests/port/src/scenario/scenario_source_ai_gates_audio_test.cpp
     tests/fixtures/ai_gate_stat_fakes.cpp
   WRAP psMuteChannel psIsChannelFree psModify psCalculateVolumeFromDistance psGetVolume
-    s_aiGraphResolveSpeechAudioSourceId)
+    s_aiGraphResolveSpeechAudioSourceId
+    hudmsgCreateAsSubtitle sndIsFiltered musicStartTemporaryPrimary s_aiGraphResolveLangTextCatalogId
+    s_aiGraphResolveMusicCatalogId)
 
-# AI graph gates of the players' weapon state: a player's forced speed, the players' invincibility set and tested and
-# a character's shot-list trigger, their rows and differential through the character library's handlers on the gate
-# world.
+# AI graph gates of the players' weapon state: the weapon a player draws, a player's forced speed, the players'
+# invincibility set and tested, the no-gun test, a held weapon's deletion and a character's shot-list trigger, their
+# rows and differential through the character library's handlers on the gate world; the gun operations are recording
+# fakes.
 if(TARGET qv_scenario_ai)
   target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_player_weapons.cpp)
 endif()
 qv_scenario_ai_gate_test(qv_scenario_ai_player_weapons_test
   SOURCES
-    tests/port/src/scenario/scenario_source_ai_gates_player_weapons_test.cpp)
+    tests/port/src/scenario/scenario_source_ai_gates_player_weapons_test.cpp
+    tests/fixtures/ai_gate_gun_fakes.cpp)
 
-# AI graph gates V, a player's teleport: starting or ending it and the full-white test, their rows and differential
-# through the character library's handlers on the gate world; the audio catalog answers what the test sets (wrapped).
+# AI graph gates V, a player's teleport: starting or ending it and the full-white test, and a character's cutscene
+# weapons, their rows and differential through the character library's handlers on the gate world; the audio catalog
+# answers what the test sets (wrapped), the weapon operations and models are recording fakes of the test.
 if(TARGET qv_scenario_ai)
   target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_teleport.cpp)
 endif()
@@ -391,3 +414,92 @@ qv_scenario_ai_gate_test(qv_scenario_ai_teleport_test
   SOURCES
     tests/port/src/scenario/scenario_source_ai_gates_teleport_test.cpp
   WRAP s_aiGraphResolveAudioCatalogId)
+
+# AI graph gates V, model parts and object health: a character's same-floor distance to a pad, the clearing of
+# references to a character, a character's and an object's model parts, an object's health tested and set, a special
+# death animation and the room to search, their rows and differential through the character library's handlers on
+# the gate world; the distance, reference, part and catalog operations answer what a row sets (wrapped).
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_parts.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_parts_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_parts_test.cpp
+  WRAP chrGetSameFloorDistanceToPad chrClearReferences chrToggleModelPart
+    s_aiGraphResolveSpecialDeathAnimationCatalogIds)
+
+# AI graph gates V, the music: the interrupting music by reason, isolated, default, cutscene and temporary ambient
+# tracks, and the music queue and co-op tests, their rows and differential through the character library's handlers
+# on the gate world; the music layer is a recording fake, the music catalog answers what a row sets (wrapped).
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_music.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_music_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_music_test.cpp
+  WRAP s_aiGraphResolveMusicCatalogId)
+
+# AI graph gates V, cutscenes and player control: the level's and the cutscene's end, the warps to a pad, a tag and an
+# orbit, the camera animation that waits for the player's body, the cutscene tests, control taken and given back,
+# the fades and the warp latch, their rows and differential through the character library's handlers on the gate
+# world; the player, gun, HUD and countdown operations are recording fakes of the test, the cutscene state, the
+# debug switch and the animation catalog answer what a row sets (wrapped).
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_cutscene.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_cutscene_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_cutscene_test.cpp
+  WRAP playerCurrentCutsceneInProgress playerAnyCutsceneInProgress playerAnyCutsceneSkipRequested debugAllowEndLevel
+    s_aiGraphResolveAnimationCatalogId)
+
+# AI graph gates V, a cutscene's presentation: the screen fade and its test, a character's HUD part and cutscene
+# firing, the passive gun mode and a portal's flags, their rows and differential through the character library's
+# handlers on the gate world; the fade, gun mode, HUD part and firing operations are recording fakes of the test and
+# the legacy path's portal count answers what a row sets (wrapped).
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_presentation.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_presentation_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_presentation_test.cpp
+  WRAP bgGetNumPortals)
+
+# AI graph gates V, HUD messages and vehicles: a message for the HUD player, the middle message or clearing them
+# all, a truck's or hover vehicle's path and the vehicles' and rotor's speeds, their rows and differential through
+# the character library's handlers on the gate world; the HUD messages are recording fakes, the text catalog answers
+# what the test sets (wrapped).
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_hud.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_hud_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_hud_test.cpp
+    tests/fixtures/ai_gate_stat_fakes.cpp
+    tests/fixtures/ai_gate_hud_fakes.cpp
+  WRAP s_aiGraphResolveLangTextCatalogId)
+if(TARGET qv_scenario_ai_fuzz)
+  target_sources(qv_scenario_ai_fuzz PRIVATE tests/fixtures/ai_gate_hud_fakes.cpp)
+endif()
+
+# AI graph gates V, the characters' and objects' lifecycle: a clone with its weapons and hat, characters and objects
+# enabled and disabled, a move to a pad or beside a character, a team, damage and healing, the preset animations and
+# the portal distance and reposition tests, their rows and differential through the character library's handlers on
+# the gate world; the spawns, weapons, hats, prop and character operations are recording fakes of the test, and the
+# body, model, weapon and animation catalogs answer what the test sets (wrapped).
+if(TARGET qv_scenario_ai)
+  target_sources(qv_scenario_ai PRIVATE port/src/scenario/scenario_source_ai_gates_lifecycle.cpp)
+endif()
+qv_scenario_ai_gate_test(qv_scenario_ai_lifecycle_test
+  SOURCES
+    tests/port/src/scenario/scenario_source_ai_gates_lifecycle_test.cpp
+    tests/fixtures/ai_gate_object_fakes.cpp
+  WRAP s_aiGraphResolveBodyCatalogId s_aiGraphResolveModelCatalogId s_aiGraphResolveWeaponCatalogId
+    s_aiGraphResolveAnimationCatalogId chrSpawnAtChr ailistFindById chrsGetNextUnusedChrnum chrSetChrnum propEnable
+    chr0f0220ac chrMoveToPos chrGetInverseTheta chrResolvePadId chrDamageByMisc weaponIsOneHanded rngRandom
+    func0f0056f4 chr0f01f264 playerInitEyespy)
+# The fuzz target's fakes of the spawn, equipment, screen, door, move, damage, room and eyespy operations these gates
+# and those of spawning call.
+if(TARGET qv_scenario_ai_fuzz)
+  target_sources(qv_scenario_ai_fuzz PRIVATE tests/fixtures/ai_gate_spawn_fakes.cpp)
+endif()

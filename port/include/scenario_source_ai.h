@@ -162,12 +162,12 @@ s32 scenarioSourceAiGraphExecuteRemoveReferencesToChr(struct chrdata *chr);
 
 /* The gates of the walking, patrolling, spawning and placing commands, named after their handlers, with the
  * operands as the handler decodes them. set_path (0x0021) and start_patrol (0x0022) are effect gates: the handler
- * advances whatever they return. The spawn gates get the list the command names, looked up before the gate. */
+ * advances whatever they return. The spawn gates get the number of the list the command names and look it up. */
 s32 scenarioSourceAiGraphExecuteSetPath(struct chrdata *chr, s32 path_id);
 s32 scenarioSourceAiGraphExecuteStartPatrol(struct chrdata *chr);
-s32 scenarioSourceAiGraphExecuteSpawnChrAtPad(struct chrdata *chr, s32 body, s32 head, s32 pad, u8 *ailist,
+s32 scenarioSourceAiGraphExecuteSpawnChrAtPad(struct chrdata *chr, s32 body, s32 head, s32 pad, u16 ailistid,
 		u32 spawnflags, s32 label);
-s32 scenarioSourceAiGraphExecuteSpawnChrAtChr(struct chrdata *chr, s32 body, s32 head, s32 chrnum, u8 *ailist,
+s32 scenarioSourceAiGraphExecuteSpawnChrAtChr(struct chrdata *chr, s32 body, s32 head, s32 chrnum, u16 ailistid,
 		u32 spawnflags, s32 label);
 s32 scenarioSourceAiGraphExecuteChrMoveToPad(struct chrdata *basechr, s32 chrnum, s32 pad, s32 mode, s32 label);
 s32 scenarioSourceAiGraphExecuteIfUsingLift(struct chrdata *chr, s32 label);
@@ -286,22 +286,23 @@ s32 scenarioSourceAiGraphExecuteIfCanHearAlarm(struct chrdata *chr, s32 label);
  * the work they do), with the operands as the handler decodes them (distances already scaled). Full gates: a gate
  * that handled the command has moved the offset; those with an out_ argument hand back a yes or no instead, and the
  * handler branches on it. */
-s32 scenarioSourceAiGraphExecuteRestartTimer(struct chrdata *chr);
+s32 scenarioSourceAiGraphExecuteRestartTimer(struct chrdata *chr, struct chopperobj *hovercar);
 s32 scenarioSourceAiGraphExecuteResetTimer(struct chrdata *chr);
 s32 scenarioSourceAiGraphExecutePauseTimer(struct chrdata *chr);
 s32 scenarioSourceAiGraphExecuteResumeTimer(struct chrdata *chr);
 s32 scenarioSourceAiGraphExecuteIfTimerStopped(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTimerGreaterThanRandom(struct chrdata *chr, s32 label);
-s32 scenarioSourceAiGraphExecuteIfTimerLessThan(struct chrdata *chr, s32 time60, s32 label);
-s32 scenarioSourceAiGraphExecuteIfTimerGreaterThan(struct chrdata *chr, s32 time60, s32 label);
-s32 scenarioSourceAiGraphExecuteShowCountdownTimer(struct chrdata *chr);
-s32 scenarioSourceAiGraphExecuteHideCountdownTimer(struct chrdata *chr);
-s32 scenarioSourceAiGraphExecuteSetCountdownTimerValue(struct chrdata *chr, s32 seconds);
-s32 scenarioSourceAiGraphExecuteStopCountdownTimer(struct chrdata *chr);
-s32 scenarioSourceAiGraphExecuteStartCountdownTimer(struct chrdata *chr);
-s32 scenarioSourceAiGraphExecuteIfCountdownTimerStopped(struct chrdata *chr, s32 label);
-s32 scenarioSourceAiGraphExecuteIfCountdownTimerLessThan(struct chrdata *chr, s32 seconds, s32 label);
-s32 scenarioSourceAiGraphExecuteIfCountdownTimerGreaterThan(struct chrdata *chr, s32 seconds, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTimerLessThan(struct chrdata *chr, struct chopperobj *hovercar, f32 value, s32 label);
+s32 scenarioSourceAiGraphExecuteIfTimerGreaterThan(struct chrdata *chr, struct chopperobj *hovercar, f32 value,
+		s32 label);
+s32 scenarioSourceAiGraphExecuteShowCountdownTimer(void);
+s32 scenarioSourceAiGraphExecuteHideCountdownTimer(void);
+s32 scenarioSourceAiGraphExecuteSetCountdownTimerValue(f32 seconds);
+s32 scenarioSourceAiGraphExecuteStopCountdownTimer(void);
+s32 scenarioSourceAiGraphExecuteStartCountdownTimer(void);
+s32 scenarioSourceAiGraphExecuteIfCountdownTimerStopped(s32 label);
+s32 scenarioSourceAiGraphExecuteIfCountdownTimerLessThan(f32 seconds, s32 label);
+s32 scenarioSourceAiGraphExecuteIfCountdownTimerGreaterThan(f32 seconds, s32 label);
 s32 scenarioSourceAiGraphExecuteDuplicateChr(struct chrdata *basechr, s32 chrnum, s32 ailistid, u32 spawnflags,
 		s32 label);
 s32 scenarioSourceAiGraphExecuteShowHudmsg(struct chrdata *basechr, s32 chrnum, s32 textid);
@@ -353,7 +354,7 @@ s32 scenarioSourceAiGraphExecuteDetectEnemy(struct chrdata *chr, s32 maxdist_raw
 s32 scenarioSourceAiGraphExecuteIfTargetMovingSlowly(struct chrdata *basechr, s32 chrnum, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTargetMovingCloser(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTargetMovingAway(struct chrdata *chr, s32 label);
-s32 scenarioSourceAiGraphExecuteIfChrHasGun(struct chrdata *basechr, s32 chrnum, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrHasNoGun(struct chrdata *basechr, s32 chrnum, s32 label);
 s32 scenarioSourceAiGraphExecuteDoGunCommand(struct chrdata *chr, s32 mode, s32 label);
 s32 scenarioSourceAiGraphExecuteIfDistanceToGunLessThan(struct chrdata *chr, f32 distance, s32 label);
 s32 scenarioSourceAiGraphExecuteRecoverGun(struct chrdata *chr, s32 label);
@@ -365,7 +366,7 @@ s32 scenarioSourceAiGraphExecuteMiniZozevoTryPounce(struct chrdata *chr, s32 arg
 s32 scenarioSourceAiGraphExecuteSetRoomToSearch(struct chrdata *chr);
 s32 scenarioSourceAiGraphExecuteDoPresetAnimation(struct chrdata *chr, s32 preset);
 s32 scenarioSourceAiGraphExecuteIfTargetYDifferenceLessThan(struct chrdata *chr, s32 threshold, s32 label);
-s32 scenarioSourceAiGraphExecuteIfVolumeFree(struct chrdata *chr, s32 label);
+s32 scenarioSourceAiGraphExecuteIfChrRepositionValid(struct chrdata *chr, s32 label);
 s32 scenarioSourceAiGraphExecuteIfPouncebitsEq(struct chrdata *chr, s32 pouncebits, s32 label);
 /* if_distance_to_target2_less_than (0x01d7) and _greater_than (0x01d8), 5 bytes: the running character, the distance
  * (bytes 2-3 times 10), greater_than 0 or 1 by the handler, label byte 4. A condition gate: it takes the branch. */
@@ -484,10 +485,10 @@ s32 scenarioSourceAiGraphExecuteEndLevel(struct chrdata *chr);
 s32 scenarioSourceAiGraphExecuteIfAllObjectivesComplete(s32 label);
 s32 scenarioSourceAiGraphExecuteIfKillCountGreaterThan(s32 count, s32 label);
 s32 scenarioSourceAiGraphExecuteIfNumKnockedOutChrs(s32 count, s32 mode, s32 label);
-s32 scenarioSourceAiGraphExecuteSetSavefileFlag(s32 flag);
-s32 scenarioSourceAiGraphExecuteUnsetSavefileFlag(s32 flag);
-s32 scenarioSourceAiGraphExecuteIfSavefileFlagIsSet(s32 flag, s32 label);
-s32 scenarioSourceAiGraphExecuteIfSavefileFlagIsUnset(s32 flag, s32 label);
+s32 scenarioSourceAiGraphExecuteSetSavefileFlag(u32 flag);
+s32 scenarioSourceAiGraphExecuteUnsetSavefileFlag(u32 flag);
+s32 scenarioSourceAiGraphExecuteIfSavefileFlagIsSet(u32 flag, s32 label);
+s32 scenarioSourceAiGraphExecuteIfSavefileFlagIsUnset(u32 flag, s32 label);
 s32 scenarioSourceAiGraphExecuteIfTrainingPcHolographed(s32 label);
 /* shuffle_investigation_terminals (0x0141, 9 bytes): bytes 2 to 8. set_pad_preset_to_investigation_terminal (0x0142, 4
  * bytes): the running character, byte 2 and the handler's map of (object pad, preset pad) pairs with its entry

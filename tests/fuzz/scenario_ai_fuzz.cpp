@@ -27,6 +27,15 @@
 #include "scenario_ai_fuzz_safety.h"
 #include "scenario_ai_fuzz_mission.h"
 #include "scenario_ai_fuzz_stats.h"
+#include "scenario_ai_fuzz_players.h"
+#include "scenario_ai_fuzz_timers.h"
+#include "scenario_ai_fuzz_music.h"
+#include "scenario_ai_fuzz_audio.h"
+#include "scenario_ai_fuzz_hud.h"
+#include "scenario_ai_fuzz_parts.h"
+#include "scenario_ai_fuzz_cutscene.h"
+#include "scenario_ai_fuzz_spawn.h"
+#include "scenario_ai_fuzz_lifecycle.h"
 #include "game/ailist_bytecode.h"
 #include "scenario/scenario_source_ai_internal.h"
 #include "system.h"
@@ -55,7 +64,13 @@ const uint16_t kOpcodes[] = { 0x0009, 0x000a, 0x0024, 0x0025, 0x0026, 0x000f, 0x
 	// chosen by the next byte
 	0x0103,
 	// the safety, enemy search, target movement, branch and effect commands, chosen by the next byte
-	0x0120 };
+	0x0120,
+	// the music commands and the music queue and co-op tests, chosen by the next byte
+	0x00f9,
+	// the sound, speech, tied sound, prop sound and temporary primary track commands, chosen by the next byte
+	0x00cd,
+	// the timer, countdown and save-file flag commands, chosen by the next byte
+	0x00b6 };
 
 /* The state as activation leaves it, with a few counts and sources knocked out as a hand-set record could. */
 void s_activated(Input &in)
@@ -137,17 +152,50 @@ std::vector<u8> s_list(Input &in)
 				// Bit 1 (an even pick): the character stats and flags commands, chosen by the next byte.
 				: (pick & 2) ? s_flagsOrProps(in.byte())
 											  : kOpcodes[(pick >> 2) % n];
+		if (opcode == 0x00cd) {
+			opcode = fuzzaudio::kOpcodes[in.byte() % (sizeof(fuzzaudio::kOpcodes) / sizeof(uint16_t))];
+		}
+		if (opcode == 0x00f9) {
+			opcode = fuzzmusic::kOpcodes[in.byte() % (sizeof(fuzzmusic::kOpcodes) / sizeof(uint16_t))];
+		}
+		// The timer marker with a choice byte whose top bit is set: the HUD message and vehicle commands (a pick
+		// reaches the first 32 entries of the table only).
+		if (opcode == 0x00b6 && in.more() && (in.data[in.at] & 0x80)) {
+			opcode = fuzzhud::kOpcodes[(in.byte() & 0x7f) % (sizeof(fuzzhud::kOpcodes) / sizeof(uint16_t))];
+		}
+		if (opcode == 0x00b6) {
+			opcode = fuzztimers::kOpcodes[in.byte() % (sizeof(fuzztimers::kOpcodes) / sizeof(uint16_t))];
+		}
 		if (opcode == 0x0120) {
-			opcode = fuzzsafety::kOpcodes[in.byte() % (sizeof(fuzzsafety::kOpcodes) / sizeof(uint16_t))];
+			// A choice with its top bit set: the player weapon, teleport, cutscene weapon and presentation commands.
+			const uint8_t choice = in.byte();
+			opcode = choice & 0x80
+					? fuzzplayers::kOpcodes[(choice & 0x7f) % (sizeof(fuzzplayers::kOpcodes) / sizeof(uint16_t))]
+					: fuzzsafety::kOpcodes[choice % (sizeof(fuzzsafety::kOpcodes) / sizeof(uint16_t))];
 		}
+		// The intent choice with its top bit set: the spawning and equipment commands; with its two top bits, the
+		// lifecycle commands.
 		if (opcode == 0x0103) {
-			opcode = fuzzintent::kOpcodes[in.byte() % (sizeof(fuzzintent::kOpcodes) / sizeof(uint16_t))];
+			const uint8_t choice = in.byte();
+			opcode = (choice & 0xc0) == 0xc0
+					? fuzzlifecycle::kOpcodes[(choice & 0x3f) % (sizeof(fuzzlifecycle::kOpcodes) / sizeof(uint16_t))]
+					: (choice & 0x80) ? fuzzspawn::kOpcodes[(choice & 0x7f) % (sizeof(fuzzspawn::kOpcodes) / sizeof(uint16_t))]
+									  : fuzzintent::kOpcodes[choice % (sizeof(fuzzintent::kOpcodes) / sizeof(uint16_t))];
 		}
+		// The stats choice with its top bit set: the same-floor distance, reference, model part, object health,
+		// special death and room-to-search commands (the first table's five index bits are all taken).
 		if (opcode == 0x0084) {
-			opcode = fuzzstats::kOpcodes[in.byte() % (sizeof(fuzzstats::kOpcodes) / sizeof(uint16_t))];
+			const uint8_t choice = in.byte();
+			opcode = choice & 0x80
+					? fuzzparts::kOpcodes[(choice & 0x7f) % (sizeof(fuzzparts::kOpcodes) / sizeof(uint16_t))]
+					: fuzzstats::kOpcodes[choice % (sizeof(fuzzstats::kOpcodes) / sizeof(uint16_t))];
 		}
+		// The mission choice with its top bit set: the cutscene, warp, control, fade and warp latch commands.
 		if (opcode == 0x0073) {
-			opcode = fuzzmission::kOpcodes[in.byte() % (sizeof(fuzzmission::kOpcodes) / sizeof(uint16_t))];
+			const uint8_t choice = in.byte();
+			opcode = choice & 0x80
+					? fuzzcutscene::kOpcodes[(choice & 0x7f) % (sizeof(fuzzcutscene::kOpcodes) / sizeof(uint16_t))]
+					: fuzzmission::kOpcodes[choice % (sizeof(fuzzmission::kOpcodes) / sizeof(uint16_t))];
 		}
 		const u32 len = chraiCommandLengthForOpcode(opcode == 0x006c ? (opcode = s_envOpcode(in.byte())) : opcode);
 		list.push_back((u8)(opcode >> 8));
@@ -336,6 +384,60 @@ void s_writeSeeds()
 		}
 		fuzzseeds::writeSeed("seed_stats", c);
 	}
+	// The same-floor distance, reference, model part, object health, special death and room-to-search commands, each
+	// once through the stats choice's top bit: character 11, then tag 2's part 3, a threshold of 300 × 10 to pad 3
+	// and labels. As for the rooms, each character takes one state byte and character 11 runs the list.
+	{
+		std::vector<uint8_t> c(world.begin(), world.begin() + 10);
+		c.insert(c.end(), 11, 0);
+		constexpr uint8_t n = sizeof(fuzzparts::kOpcodes) / sizeof(fuzzparts::kOpcodes[0]);
+		c.push_back(n - 1);
+		for (uint8_t i = 0; i < n; i++) {
+			const u32 len = chraiCommandLengthForOpcode(fuzzparts::kOpcodes[i]);
+			const bool tagged = fuzzparts::kOpcodes[i] == 0x01d1 || fuzzparts::kOpcodes[i] == 0x019e
+					|| fuzzparts::kOpcodes[i] == 0x019f;
+			const uint8_t chrOperands[] = { 11, 0x01, 0x2c, 0, 3, 7 }, tagOperands[] = { 2, 0, 3, 7 };
+			const uint8_t *operands = tagged ? tagOperands : chrOperands;
+			const u32 most = tagged ? 4 : 6;
+			c.push_back(26 * 4);
+			c.push_back((uint8_t)(0x80 | i));
+			c.insert(c.end(), operands, operands + (len - 2 < most ? len - 2 : most));
+		}
+		c.insert(c.end(), n, 1);
+		fuzzseeds::writeSeed("seed_parts", c);
+	}
+	// The spawning and equipment commands and the lifecycle commands, each once through the intent choice's top bits:
+	// body 0 with a random head at pad 3 or beside character 11, model 1 and weapon 1, hat model 2, tag 2's image,
+	// animation 1 from near its end, then character 11 cloned, enabled, disabled and moved to pad 3, tag 2, the
+	// counter-operative's team, healing by 2.0, a random preset and labels.
+	{
+		const std::vector<std::vector<uint8_t>> spawn = { { 0, 0xff, 0, 3, 0x04, 0x01, 0, 0, 0, 0, 7 },
+			{ 0, 0xff, 11, 0x04, 0x01, 0, 0, 0, 0, 7 }, { 0, 1, 1, 0, 0, 0, 0, 7 }, { 0, 2, 0, 0, 0, 0, 7 }, { 2, 0, 1 },
+			{ 0, 1, 2, 1, 0xff, 0xfe }, { 2 } };
+		const std::vector<std::vector<uint8_t>> lifecycle = { { 11, 0x04, 0x01, 0, 0, 0, 0, 7 }, { 11 }, { 11 }, { 2 },
+			{ 2 }, { 11, 0, 3, 0, 7 }, { 244, 5 }, { 11, 64, 1 }, { 255 }, { 7 }, { 7 } };
+		for (const bool life : { false, true }) {
+			const auto &operands = life ? lifecycle : spawn;
+			const uint16_t *ops = life ? fuzzlifecycle::kOpcodes : fuzzspawn::kOpcodes;
+			// As for the rooms, each character takes one state byte, so the list starts where it is written.
+			std::vector<uint8_t> c(world.begin(), world.begin() + 10);
+			c.insert(c.end(), 11, 0);
+			c.push_back((uint8_t)(operands.size() - 1));
+			// The spawns last: a spawn that takes its branch ends the list.
+			for (size_t k = 0; k < operands.size(); k++) {
+				const size_t i = life ? k : (k + 2) % operands.size();
+				if (chraiCommandLengthForOpcode(ops[i]) != operands[i].size() + 2) {
+					abort(); // the seed's operands are whole commands
+				}
+				c.push_back(27 * 4);
+				c.push_back((uint8_t)((life ? 0xc0 : 0x80) | i));
+				c.insert(c.end(), operands[i].begin(), operands[i].end());
+			}
+			// Character 11 runs the list.
+			c.insert(c.end(), operands.size(), 1);
+			fuzzseeds::writeSeed(life ? "seed_lifecycle" : "seed_spawn", c);
+		}
+	}
 	// The intent and status conditions, the prop preset and target commands and the vehicle and investigation
 	// commands, each once: characters 11 and 12, mode and flags 0, then labels.
 	{
@@ -372,6 +474,173 @@ void s_writeSeeds()
 		}
 		fuzzseeds::writeSeed(half ? "seed_safety_effects" : "seed_safety", c);
 	}
+	// The player weapon, teleport, cutscene weapon and presentation commands, each once: the main player's or
+	// character 11, weapon or slot 1, pad 3 (a teleport start) or fallback weapon 2, then a fade of 60 frames, labels
+	// and portal 1.
+	{
+		std::vector<uint8_t> c = world;
+		constexpr uint8_t n = sizeof(fuzzplayers::kOpcodes) / sizeof(fuzzplayers::kOpcodes[0]);
+		c.push_back(n - 1);
+		for (uint8_t i = 0; i < n; i++) {
+			const uint16_t op = fuzzplayers::kOpcodes[i];
+			const u32 len = chraiCommandLengthForOpcode(op);
+			const uint8_t teleport[] = { 0, 3, 0 }, fade[] = { 0, 0, 0, 0xff, 0, 60 }, portal[] = { 0, 1, 4 },
+						  other[] = { (uint8_t)(i & 1 ? 0 : 11), 1, 2, 7 };
+			const uint8_t *operands = op == 0x01bf ? teleport : op == 0x01cb ? fade : op == 0x01d0 ? portal : other;
+			const u32 most = op == 0x01bf || op == 0x01d0 ? 3 : op == 0x01cb ? 6 : 4;
+			c.push_back(28 * 4);
+			c.push_back((uint8_t)(0x80 | i));
+			c.insert(c.end(), operands, operands + (len - 2 < most ? len - 2 : most));
+		}
+		fuzzseeds::writeSeed("seed_players", c);
+	}
+	// The music commands and the music queue and co-op tests, each once: reason or track 2 (in the catalog), then
+	// labels. As for the rooms, each character takes one state byte and character 1 runs the list.
+	{
+		std::vector<uint8_t> c(world.begin(), world.begin() + 10);
+		c.insert(c.end(), 11, 0);
+		constexpr uint8_t n = sizeof(fuzzmusic::kOpcodes) / sizeof(fuzzmusic::kOpcodes[0]);
+		uint8_t at = 0;
+		while (kOpcodes[at] != 0x00f9) {
+			at++;
+		}
+		c.push_back(n - 1);
+		for (uint8_t i = 0; i < n; i++) {
+			const u32 len = chraiCommandLengthForOpcode(fuzzmusic::kOpcodes[i]);
+			const uint8_t operands[] = { 2, 7, 7 };
+			c.push_back((uint8_t)(at * 4));
+			c.push_back(i);
+			c.insert(c.end(), operands, operands + (len - 2 < 3 ? len - 2 : 3));
+		}
+		c.insert(c.end(), n, 1);
+		fuzzseeds::writeSeed("seed_music", c);
+	}
+	// The sound commands, each once: channel or character 11, tag 2, then sound words, a pad, labels and a character
+	// entity. The world's eleven characters take one state byte each, so the list starts where it is written, and
+	// character 11 runs it.
+	{
+		std::vector<uint8_t> c(world.begin(), world.begin() + 10);
+		c.insert(c.end(), 11, 0);
+		constexpr uint8_t n = sizeof(fuzzaudio::kOpcodes) / sizeof(fuzzaudio::kOpcodes[0]);
+		uint8_t at = 0;
+		while (kOpcodes[at] != 0x00cd) {
+			at++;
+		}
+		c.push_back(n - 1);
+		for (uint8_t i = 0; i < n; i++) {
+			const u32 len = chraiCommandLengthForOpcode(fuzzaudio::kOpcodes[i]);
+			const uint8_t operands[] = { 11, 2, 0, 3, 0x01, 0x2c, 3, 7, 9, 0, 1 };
+			c.push_back((uint8_t)(at * 4));
+			c.push_back(i);
+			c.insert(c.end(), operands, operands + (len - 2 < 11 ? len - 2 : 11));
+		}
+		c.insert(c.end(), n, 1);
+		fuzzseeds::writeSeed("seed_audio", c);
+	}
+	// The timer, countdown and save-file flag commands, each once, in two seeds (the timers, then the countdown and
+	// the flags): 3,600 sixtieths or 300 seconds where a time is read, flag 1, then a label of its own, which
+	// follows each test so a taken branch goes on with the next command. Run in turn by a character, no one, the hovercar and the
+	// legacy chopper. The world of six source characters has eleven slots, each given a plain state byte, so the
+	// list starts where it is written.
+	for (uint8_t half = 0; half < 2; half++) {
+		std::vector<uint8_t> c = { 6, 2, 3, 8, 2, 2, 3, 1, 1, 0 };
+		c.insert(c.end(), 11, 0);
+		constexpr uint8_t n = sizeof(fuzztimers::kOpcodes) / sizeof(fuzztimers::kOpcodes[0]);
+		const uint8_t from = half ? 8 : 0, to = half ? n : 8;
+		uint8_t at = 0, label = 0;
+		while (kOpcodes[at] != 0x00b6) {
+			at++;
+		}
+		while (kOpcodes[label] != 0x0002) {
+			label++;
+		}
+		std::vector<uint8_t> cmds;
+		uint8_t count = 0;
+		for (uint8_t i = from; i < to; i++) {
+			const uint16_t op = fuzztimers::kOpcodes[i];
+			const u32 len = chraiCommandLengthForOpcode(op);
+			const bool time24 = op == 0x00bc || op == 0x00bd;
+			const bool flag = op >= 0x0190;
+			const uint8_t own = (uint8_t)(10 + i);
+			const uint8_t timeOperands[] = { 0x00, 0x0e, 0x10, own }, otherOperands[] = { 0x01, 0x2c, own },
+						  flagOperands[] = { 1, own };
+			const uint8_t labelOnly[] = { own };
+			const bool onlyLabel = op == 0x00ba || op == 0x00bb || op == 0x00c3;
+			const uint8_t *operands = onlyLabel ? labelOnly : time24 ? timeOperands : flag ? flagOperands : otherOperands;
+			const u32 most = time24 ? 4 : flag ? 2 : 3;
+			cmds.push_back((uint8_t)(at * 4));
+			cmds.push_back(i);
+			cmds.insert(cmds.end(), operands, operands + (len - 2 < most ? len - 2 : most));
+			count++;
+			const bool test = op == 0x00ba || op == 0x00bb || time24 || op >= 0x00c3 && op <= 0x00c5
+					|| op >= 0x0192;
+			if (test) {
+				cmds.insert(cmds.end(), { (uint8_t)(label * 4), own });
+				count++;
+			}
+		}
+		c.push_back((uint8_t)(count - 1));
+		c.insert(c.end(), cmds.begin(), cmds.end());
+		for (uint8_t i = 0; i < 2 * count; i++) {
+			const uint8_t who[] = { 1, 0, 0x10, 0x20 };
+			c.push_back(who[i % 4]);
+		}
+		fuzzseeds::writeSeed(half ? "seed_countdown_flags" : "seed_timers", c);
+	}
+	// The HUD message and vehicle commands, each once through the timer marker: the second player's character 1,
+	// text 5000, colour 2, then path 1 and speeds; mode 0 for the middle message.
+	{
+		std::vector<uint8_t> c = world;
+		constexpr uint8_t n = sizeof(fuzzhud::kOpcodes) / sizeof(fuzzhud::kOpcodes[0]);
+		uint8_t at = 0;
+		while (kOpcodes[at] != 0x00b6) {
+			at++;
+		}
+		c.push_back(n - 1);
+		for (uint8_t i = 0; i < n; i++) {
+			const u32 len = chraiCommandLengthForOpcode(fuzzhud::kOpcodes[i]);
+			const bool middle = fuzzhud::kOpcodes[i] == 0x01a4;
+			const uint8_t hudOperands[] = { 1, 0x13, 0x88, 2 }, middleOperands[] = { 0, 2, 0x13, 0x88 },
+						  vehicleOperands[] = { 1, 0x0e, 0x10, 0x3c };
+			const uint8_t *operands = middle ? middleOperands : i < 3 ? hudOperands : vehicleOperands;
+			c.push_back((uint8_t)(at * 4));
+			c.push_back((uint8_t)(0x80 | i));
+			c.insert(c.end(), operands, operands + (len - 2 < 4 ? len - 2 : 4));
+		}
+		fuzzseeds::writeSeed("seed_hud", c);
+	}
+	// The cutscene, warp, control, fade and warp latch commands, each once: player 1 and label 7, pad 3, animation
+	// 700, tag 0, and the orbit of range 300 round pad 3. The world's eleven characters take one state byte each, so
+	// the list starts where it is written, and character 11 runs it.
+	{
+		std::vector<uint8_t> c(world.begin(), world.begin() + 10);
+		c.insert(c.end(), 11, 0);
+		constexpr uint8_t n = sizeof(fuzzcutscene::kOpcodes) / sizeof(fuzzcutscene::kOpcodes[0]);
+		uint8_t at = 0;
+		while (kOpcodes[at] != 0x0073) {
+			at++;
+		}
+		c.push_back(n - 1);
+		for (uint8_t i = 0; i < n; i++) {
+			const uint16_t op = fuzzcutscene::kOpcodes[i];
+			const u32 len = chraiCommandLengthForOpcode(op);
+			const uint8_t chrOperands[] = { 1, 7 }, padOperands[] = { 0, 3 }, cameraOperands[] = { 0x02, 0xbc },
+						  labelOperands[] = { 7 }, tagOperands[] = { 0, 0, 1, 0, 2 },
+						  orbitOperands[] = { 0x01, 0x2c, 0xff, 0xfb, 0x40, 0, 0, 3, 0, 20, 0x80, 0 };
+			const uint8_t *operands = op == 0x00de ? padOperands
+					: op == 0x0111                 ? cameraOperands
+					: op == 0x00df                 ? tagOperands
+					: op == 0x00f4                 ? orbitOperands
+					: op == 0x0113 || op == 0x0174 || op == 0x00f6 ? labelOperands
+																  : chrOperands;
+			const u32 most = op == 0x00df ? 5 : op == 0x00f4 ? 12 : op == 0x0113 || op == 0x0174 || op == 0x00f6 ? 1 : 2;
+			c.push_back((uint8_t)(at * 4));
+			c.push_back((uint8_t)(0x80 | i));
+			c.insert(c.end(), operands, operands + (len - 2 < most ? len - 2 : most));
+		}
+		c.insert(c.end(), n, 1);
+		fuzzseeds::writeSeed("seed_cutscene", c);
+	}
 }
 
 } // namespace
@@ -386,6 +655,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 		snprintf(id, sizeof(id), "fuzz:weapon_%d", n);
 		assetCatalogRegister(id, ASSET_WEAPON)->runtime_index = n;
 	}
+	fuzzmusic::registerTracks();
+	fuzzspawn::registerBodies();
 	return fuzzseeds::initialize(argc, argv, "scenario_ai", s_writeSeeds);
 }
 
@@ -402,6 +673,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	layout.covers = in.byte() % 4;
 	layout.paths = in.byte() % 4;
 	layout.rooms = in.byte() % 5;
+	// A truck and a helicopter for the vehicle commands, read from what is drawn already.
+	layout.trucks = layout.objects & 1;
+	layout.helis = (layout.objects >> 1) & 1;
 	aigate::fakes().tryResult = in.byte() & 1;
 	aigate::fakes().chopperResult = in.byte() & 1;
 	static aigate::World world;
@@ -434,8 +708,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		st.before = g_Vars.aioffset;
 		if (!fuzzobjects::run(&st.gate) && !fuzzlists::run(&st.gate) && !fuzzsquad::run(&st.gate) && !fuzzcond::run(&st.gate)
 				&& !fuzzflags::run(&st.gate) && !fuzzprops::run(&st.gate) && !fuzzenv::run(&st.gate) && !fuzzrooms::run(&st.gate)
-				&& !fuzzguns::run(&st.gate) && !fuzzmission::run(&st.gate) && !fuzzstats::run(&st.gate)
-				&& !fuzzintent::run(&st.gate) && !fuzzsafety::run(&st.gate)) {
+				&& !fuzzguns::run(&st.gate) && !fuzzmission::run(&st.gate) && !fuzzstats::run(&st.gate) && !fuzztimers::run(&st.gate)
+				&& !fuzzintent::run(&st.gate) && !fuzzsafety::run(&st.gate) && !fuzzplayers::run(&st.gate)
+				&& !fuzzmusic::run(&st.gate) && !fuzzaudio::run(&st.gate) && !fuzzhud::run(world, &st.gate)
+				&& !fuzzparts::run(&st.gate) && !fuzzcutscene::run(&st.gate)
+				&& !fuzzspawn::run(&st.gate) && !fuzzlifecycle::run(&st.gate)) {
 			st = aigate::run();
 		}
 		if (st.gate && g_Vars.aioffset == st.before) {

@@ -2,9 +2,10 @@
 #define QV_SCENARIO_SOURCE_AI_GATE_HELPERS_H
 /*
  * Small helpers several AI graph gate files share: the inline node check
- * with its sources, the player slot of a player character, running work as
- * another player, the opening checks of the running-character families,
- * the end of a member list and the squad member check. Each keeps the texts
+ * with its sources, the player slot of a player character, the player
+ * checks of a command aimed at a player, running work as another player,
+ * the opening checks of the running-character families, the end of a
+ * member list and the squad member check. Each keeps the texts
  * and rules its gates had.
  *
  * For the gates' C++ files only, after scenario_source_ai_internal.h.
@@ -58,6 +59,33 @@ inline s32 playerSlotOf(const chrdata *chr)
 inline s32 playerNumOf(const chrdata *chr)
 {
 	return isPlayerProp(chr) ? playermgrGetPlayerNumByProp(chr->prop) : -1;
+}
+
+/* The player checks of a command aimed at chrnum: false when the reference was refused (already reported). A
+ * character that is no player, or a player whose slot holds no player (reported), passes with *num -1; a player
+ * passes with its number and *checked 1. */
+inline bool playerTarget(const char *kind, chrdata *basechr, s32 chrnum, s32 *rows, s32 *target, s32 *num,
+		s32 *checked)
+{
+	chrdata *playerChr = nullptr;
+	*num = -1;
+	*checked = 0;
+	if (!s_aiGraphResolvePlayerChr(kind, basechr, chrnum, rows, target, &playerChr)) {
+		return false;
+	}
+	if (!playerChr) {
+		return true;
+	}
+	const s32 n = playerNumOf(playerChr);
+	player *p = nullptr;
+	if (!s_aiGraphRequireRuntimePlayerSlot(kind, n, &p)) {
+		return false;
+	}
+	if (p) {
+		*num = n;
+		*checked = 1;
+	}
+	return true;
 }
 
 /* Runs work as player num and makes the previously current player current again; gives what work gives. */

@@ -1,25 +1,36 @@
 /*
- * AI graph gates of spawning and equipment: a weapon and a hat for the
- * running character, a monitor's image and a door opened at once.
+ * AI graph gates of spawning and equipment: a character spawned at a pad or
+ * beside another, a weapon and a hat for the running character, a monitor's
+ * image, an object's animation and a door opened at once.
  *
- * All three follow the handled contract: nonzero means the gate has
+ * All of them follow the handled contract: nonzero means the gate has
  * consumed the command or taken its branch. A refused check consumes the
  * command (or takes the false branch) without acting.
  *
  * The difference from the legacy paths: set_obj_image acts only on a
  * checked monitor (object type 10 or 11), where the legacy path looks any
- * tagged object up.
+ * tagged object up. A spawned character is entered in the table of
+ * characters spawned by gates, so that later references to it pass; a full
+ * table is reported after the character was made and the branch is still
+ * taken.
  *
- * Index: [SECTION] helpers, weapons, hats, monitors, doors.
+ * Index: [SECTION] helpers, spawns, weapons, hats, monitors, object
+ * animations, doors.
  */
 #include "scenario_source_ai.h"
 
 #include <stdio.h>
 
+#include "game/chr.h"
 #include "game/cheats.h"
 #include "game/lv.h"
+#include "game/player.h"
+#include "game/player_tick.h"
 #include "game/prop.h"
 #include "game/propobj.h"
+#include "lib/ailist.h"
+#include "lib/anim.h"
+#include "lib/model.h"
 #include "lib/vars.h"
 #include "scenario_source_ai_internal.h"
 
@@ -32,6 +43,8 @@ void tvscreenSetImageByNum(tvscreen *screen, s32 imagenum) __attribute__((weak))
 void doorUpdateTiles(doorobj *door) __attribute__((weak));
 void doorActivatePortal(doorobj *door) __attribute__((weak));
 void psStopSound(struct prop *prop, s32 type, u16 flags) __attribute__((weak));
+anim *modelmgrInstantiateAnim(void) __attribute__((weak));
+f32 bgGetStageTranslationThing(void) __attribute__((weak));
 }
 
 namespace {
@@ -49,6 +62,12 @@ constexpr s32 STAGE_K7_KEPT = 51;
 constexpr s32 IMAGE_LEN = 5;
 constexpr s32 DOOR_LEN = 3;
 constexpr s32 MONITOR_SLOTS = 4;
+constexpr s32 SPAWN_AT_PAD_LEN = 13;
+constexpr s32 SPAWN_AT_CHR_LEN = 12;
+constexpr s32 OBJECT_ANIMATION_LEN = 8;
+constexpr s32 TAG_MYSPECIAL = 255;
+constexpr u16 FRAME_FIRST = 0xffff;
+constexpr u16 FRAME_NEARLAST = 0xfffe;
 constexpr const char *BACKEND = "backend=graph.ai.action.setup_spawn+ai/ailists.json";
 
 scenario_source_graph_state &S()
@@ -74,6 +93,24 @@ bool s_objectsPresent(const char *kind)
 	return false;
 }
 
+/* A required pads.json source; its absence is reported. */
+bool s_padsPresent(const char *kind)
+{
+	if (s_aiGraphSourcePresent(S().pads_path)) {
+		return true;
+	}
+	s_aiGraphRuntimeFailure(kind, "missing pads.json source");
+	return false;
+}
+
+/* The body and head ids of a spawn, both resolved (and both may report) before either is tested. */
+bool s_spawnIds(const char *kind, s32 body, s32 head, const char **body_id, const char **head_id)
+{
+	*body_id = s_aiGraphResolveBodyCatalogId(kind, body, "spawn");
+	*head_id = s_aiGraphResolveHeadCatalogId(kind, head, "spawn");
+	return *body_id && *head_id;
+}
+
 /* The tagged object when it has a prop. */
 defaultobj *s_placedObject(s32 tag_id)
 {
@@ -94,6 +131,71 @@ bool s_rocketsReplace(s32 weaponnum)
 } // namespace
 
 extern "C" {
+
+// [SECTION] spawns
+
+s32 scenarioSourceAiGraphExecuteSpawnChrAtPad(chrdata *chr, s32 body, s32 head, s32 pad, u16 ailistid,
+		u32 spawnflags, s32 label)
+{
+	const char *kind = "spawn_chr_at_pad";
+	scenario_source_graph_state &s = S();
+	if (!s_spawnNode(kind, s.level_ai_spawn_chr_at_pad_node_count)) {
+		return 0;
+	}
+	s32 pad_rows = 0;
+	const char *body_id = nullptr, *head_id = nullptr;
+	if (!s_padsPresent(kind) || !s_aiGraphRequireRuntimePad(kind, pad, &pad_rows)
+			|| !s_spawnIds(kind, body, head, &body_id, &head_id)) {
+		s_aiGraphConsume(SPAWN_AT_PAD_LEN);
+		return 1;
+	}
+	prop *spawned = chrSpawnAtPad(chr, body, head, pad, ailistFindById(ailistid), spawnflags);
+	if (spawned) {
+		// A full table is reported; the character is made all the same, so the branch is still taken.
+		s_aiGraphRegisterSourceSpawnedChr(kind, spawned);
+	}
+	const s32 pass = spawned != nullptr;
+	s_aiGraphApplyBranch(pass, label, SPAWN_AT_PAD_LEN);
+	QV_AI_NOTE_ONCE(&s.ai_action_spawn_chr_at_pad_logged,
+			"SCENARIO.GRAPH: AI action spawn_chr_at_pad body_id=%s head_id=%s pad=%d found=1 pad_rows=%d ailist=%u "
+			"pass=%d source=%s pads=%s %s+pads.json",
+			body_id, head_id, pad, pad_rows, (u32)ailistid, pass, s.ai_lists_path, s.pads_path, BACKEND);
+	return 1;
+}
+
+s32 scenarioSourceAiGraphExecuteSpawnChrAtChr(chrdata *chr, s32 body, s32 head, s32 chrnum, u16 ailistid,
+		u32 spawnflags, s32 label)
+{
+	const char *kind = "spawn_chr_at_chr";
+	scenario_source_graph_state &s = S();
+	s32 *logged = &s.ai_action_spawn_chr_at_chr_logged;
+	if (!s_spawnNode(kind, s.level_ai_spawn_chr_at_chr_node_count)) {
+		return 0;
+	}
+	const char *body_id = nullptr, *head_id = nullptr;
+	s32 rows = 0;
+	chrdata *target = nullptr;
+	if (!s_spawnIds(kind, body, head, &body_id, &head_id)
+			|| !aigraph::resolveChrRef(kind, chr, chrnum, false, !*logged, &rows, &target)) {
+		s_aiGraphConsume(SPAWN_AT_CHR_LEN);
+		return 1;
+	}
+	prop *spawned = nullptr;
+	if (target && target->prop) {
+		spawned = chrSpawnAtChr(chr, body, head, (u32)chrnum, ailistFindById(ailistid), spawnflags);
+		if (spawned) {
+			s_aiGraphRegisterSourceSpawnedChr(kind, spawned);
+		}
+	}
+	const s32 pass = spawned != nullptr;
+	s_aiGraphApplyBranch(pass, label, SPAWN_AT_CHR_LEN);
+	QV_AI_NOTE_ONCE(logged,
+			"SCENARIO.GRAPH: AI action spawn_chr_at_chr body_id=%s head_id=%s chr=%d chr_rows=%d target_chr=%d "
+			"ailist=%u pass=%d source=%s %s",
+			body_id, head_id, chrnum, rows, target ? target->chrnum : -1, (u32)ailistid, pass, s.ai_lists_path,
+			BACKEND);
+	return 1;
+}
 
 // [SECTION] weapons
 
@@ -195,6 +297,78 @@ s32 scenarioSourceAiGraphExecuteSetObjImage(s32 tag_id, s32 slot, s32 image)
 			"SCENARIO.GRAPH: AI action set_obj_image tag=%d object_rows=%d slot=%d image_index=%d applied=%d "
 			"source=%s objects=%s %s+objects.json",
 			tag_id, rows, slot, image, applied, s.ai_lists_path, s.objects_path, BACKEND);
+	return 1;
+}
+
+// [SECTION] object animations
+
+s32 scenarioSourceAiGraphExecuteObjectDoAnimation(s32 anim_id, s32 tag_id, s32 speed_divisor, s32 startframe)
+{
+	const char *kind = "object_do_animation";
+	scenario_source_graph_state &s = S();
+	if (!s_spawnNode(kind, s.level_ai_object_do_animation_node_count)) {
+		return 0;
+	}
+	const char *source = nullptr;
+	u32 clip = 0;
+	const char *id = nullptr;
+	if (!s_objectsPresent(kind)
+			|| !(id = s_aiGraphResolveAnimationCatalogId(kind, anim_id, "object", &source, &clip))) {
+		s_aiGraphConsume(OBJECT_ANIMATION_LEN);
+		return 1;
+	}
+	// Tag 255 names the running character's special object; without one nothing happens.
+	s32 tag = tag_id, chr_rows = 0, source_chr = -1;
+	if (tag_id == TAG_MYSPECIAL) {
+		chrdata *chr = g_Vars.chrdata;
+		if (!chr) {
+			tag = -1;
+		} else if (!s_aiGraphRequireRuntimeCharacterStatePointer(kind, chr, &chr_rows, &source_chr)) {
+			s_aiGraphConsume(OBJECT_ANIMATION_LEN);
+			return 1;
+		} else {
+			tag = chr->myspecial;
+		}
+	}
+	s32 object_rows = 0;
+	if (tag >= 0 && !s_aiGraphRequireRuntimeObjectTag(kind, tag, &object_rows)) {
+		s_aiGraphConsume(OBJECT_ANIMATION_LEN);
+		return 1;
+	}
+	const u16 code = (u16)startframe;
+	f32 start = (f32)code;
+	if (code == FRAME_FIRST) {
+		start = 0.0f;
+	} else if (code == FRAME_NEARLAST) {
+		const s32 frames = animGetNumFrames((s16)anim_id) - 2;
+		start = frames > 0 ? (f32)frames : 0.0f;
+	}
+	s32 applied = 0;
+	defaultobj *obj = tag >= 0 ? s_placedObject(tag) : nullptr;
+	if (model *m = obj ? obj->model : nullptr) {
+		if (!m->anim && modelmgrInstantiateAnim) {
+			m->anim = modelmgrInstantiateAnim();
+		}
+		if (m->anim) {
+			// A divisor of 0 plays at full speed, as 1 does, rather than dividing by zero.
+			const f32 speed = 1.0f / (f32)(speed_divisor ? speed_divisor : 1);
+			if (playerCurrentCutsceneInProgress() && code != FRAME_NEARLAST) {
+				start += (f32)g_CutsceneFrameOverrun240 * speed * 0.25f;
+			}
+			animInit(m->anim);
+			modelSetAnimation(m, (s16)anim_id, 0, start, speed, 0.0f);
+			const f32 translation = bgGetStageTranslationThing ? bgGetStageTranslationThing() : 1.0f;
+			modelSetAnimScale(m, translation * m->scale * 100.0f);
+			applied = 1;
+		}
+	}
+	s_aiGraphConsume(OBJECT_ANIMATION_LEN);
+	QV_AI_NOTE_ONCE(&s.ai_action_object_do_animation_logged,
+			"SCENARIO.GRAPH: AI action object_do_animation anim_id=%s anim_source=%s clip_bytes=%u tag=%d "
+			"resolved_tag=%d object_rows=%d chr_rows=%d source_chr=%d speed_divisor=%d startframe=%u applied=%d "
+			"source=%s objects=%s %s+objects.json",
+			id, source ? source : "none", clip, tag_id, tag, object_rows, chr_rows, source_chr, speed_divisor,
+			(u32)code, applied, s.ai_lists_path, s.objects_path, BACKEND);
 	return 1;
 }
 

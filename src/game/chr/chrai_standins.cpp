@@ -653,30 +653,29 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerUsingDevice(struct chrdata *base
 
 // [SECTION] graph gates
 
-/* Until the graph gates of spawning and placing exist, the handlers do all the work. */
-QV_WEAK s32 scenarioSourceAiGraphExecuteSpawnChrAtPad(struct chrdata *chr, s32 body, s32 head, s32 pad, u8 *ailist,
+QV_WEAK s32 scenarioSourceAiGraphExecuteSpawnChrAtPad(struct chrdata *chr, s32 body, s32 head, s32 pad, u16 ailistid,
 		u32 spawnflags, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)chr;
 	(void)body;
 	(void)head;
 	(void)pad;
-	(void)ailist;
+	(void)ailistid;
 	(void)spawnflags;
 	(void)label;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSpawnChrAtChr(struct chrdata *chr, s32 body, s32 head, s32 chrnum, u8 *ailist,
-		u32 spawnflags, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteSpawnChrAtChr(struct chrdata *chr, s32 body, s32 head, s32 chrnum,
+		u16 ailistid, u32 spawnflags, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)chr;
 	(void)body;
 	(void)head;
 	(void)chrnum;
-	(void)ailist;
+	(void)ailistid;
 	(void)spawnflags;
 	(void)label;
 	return 0;
@@ -684,7 +683,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSpawnChrAtChr(struct chrdata *chr, s32 b
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrMoveToPad(struct chrdata *basechr, s32 chrnum, s32 pad, s32 mode, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)pad;
@@ -954,7 +953,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetMaxDamage(struct chrdata *basechr, st
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrDeleteWeapon(struct chrdata *basechr, s32 chrnum, s32 hand)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)hand;
@@ -963,7 +962,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrDeleteWeapon(struct chrdata *basechr,
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteEnableChr(struct chrdata *basechr, s32 chrnum)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	return 0;
@@ -971,7 +970,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteEnableChr(struct chrdata *basechr, s32 c
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteDisableChr(struct chrdata *basechr, s32 chrnum)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	return 0;
@@ -998,7 +997,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrAdjustMotionBlur(struct chrdata *base
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteDamageChrByAmount(struct chrdata *basechr, s32 chrnum, s32 amount, s32 mode)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)amount;
@@ -1017,7 +1016,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrCopyProperties(struct chrdata *basech
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrToggleModelPart(struct chrdata *basechr, s32 chrnum, s32 part)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)part;
@@ -1026,7 +1025,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrToggleModelPart(struct chrdata *basec
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrSpecialDeathAnimation(struct chrdata *basechr, s32 chrnum, s32 value)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)value;
@@ -1045,7 +1044,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetCloaked(struct chrdata *basechr, s
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetChrHudpieceVisible(struct chrdata *basechr, s32 chrnum, s32 visible)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)visible;
@@ -1080,7 +1079,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrKill(struct chrdata *basechr, s32 chr
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteRemoveReferencesToChr(struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	return 0;
 }
@@ -1452,7 +1451,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrDistanceToPadGreaterThan(struct chr
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrSameFloorDistanceToPadLessThan(struct chrdata *basechr, s32 chrnum, f32 distance, s32 pad, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)distance;
@@ -1514,10 +1513,11 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfDistanceFromTargetToPadGreaterThan(str
 
 /* Until the graph gates of these commands exist, their handlers do all the work. */
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteRestartTimer(struct chrdata *chr)
+QV_WEAK s32 scenarioSourceAiGraphExecuteRestartTimer(struct chrdata *chr, struct chopperobj *hovercar)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
+	(void)hovercar;
 	return 0;
 }
 
@@ -1558,81 +1558,75 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfTimerGreaterThanRandom(struct chrdata 
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfTimerLessThan(struct chrdata *chr, s32 time60, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTimerLessThan(struct chrdata *chr, struct chopperobj *hovercar, f32 value, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
-	(void)time60;
+	(void)hovercar;
+	(void)value;
 	(void)label;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfTimerGreaterThan(struct chrdata *chr, s32 time60, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfTimerGreaterThan(struct chrdata *chr, struct chopperobj *hovercar, f32 value, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
-	(void)time60;
+	(void)hovercar;
+	(void)value;
 	(void)label;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteShowCountdownTimer(struct chrdata *chr)
+QV_WEAK s32 scenarioSourceAiGraphExecuteShowCountdownTimer(void)
 {
-	STANDIN();
-	(void)chr;
+	LINK_FALLBACK();
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteHideCountdownTimer(struct chrdata *chr)
+QV_WEAK s32 scenarioSourceAiGraphExecuteHideCountdownTimer(void)
 {
-	STANDIN();
-	(void)chr;
+	LINK_FALLBACK();
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetCountdownTimerValue(struct chrdata *chr, s32 seconds)
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetCountdownTimerValue(f32 seconds)
 {
-	STANDIN();
-	(void)chr;
+	LINK_FALLBACK();
 	(void)seconds;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteStopCountdownTimer(struct chrdata *chr)
+QV_WEAK s32 scenarioSourceAiGraphExecuteStopCountdownTimer(void)
 {
-	STANDIN();
-	(void)chr;
+	LINK_FALLBACK();
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteStartCountdownTimer(struct chrdata *chr)
+QV_WEAK s32 scenarioSourceAiGraphExecuteStartCountdownTimer(void)
 {
-	STANDIN();
-	(void)chr;
+	LINK_FALLBACK();
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfCountdownTimerStopped(struct chrdata *chr, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfCountdownTimerStopped(s32 label)
 {
-	STANDIN();
-	(void)chr;
+	LINK_FALLBACK();
 	(void)label;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfCountdownTimerLessThan(struct chrdata *chr, s32 seconds, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfCountdownTimerLessThan(f32 seconds, s32 label)
 {
-	STANDIN();
-	(void)chr;
+	LINK_FALLBACK();
 	(void)seconds;
 	(void)label;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfCountdownTimerGreaterThan(struct chrdata *chr, s32 seconds, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfCountdownTimerGreaterThan(f32 seconds, s32 label)
 {
-	STANDIN();
-	(void)chr;
+	LINK_FALLBACK();
 	(void)seconds;
 	(void)label;
 	return 0;
@@ -1641,7 +1635,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfCountdownTimerGreaterThan(struct chrda
 QV_WEAK s32 scenarioSourceAiGraphExecuteDuplicateChr(struct chrdata *basechr, s32 chrnum, s32 ailistid, u32 spawnflags,
 		s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)ailistid;
@@ -1652,7 +1646,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteDuplicateChr(struct chrdata *basechr, s3
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteShowHudmsg(struct chrdata *basechr, s32 chrnum, s32 textid)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)textid;
@@ -1661,7 +1655,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteShowHudmsg(struct chrdata *basechr, s32 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteShowHudmsgTopMiddle(struct chrdata *basechr, s32 chrnum, s32 textid, s32 colour)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)textid;
@@ -1671,7 +1665,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteShowHudmsgTopMiddle(struct chrdata *base
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteShowHudmsgMiddle(struct chrdata *chr, s32 mode, s32 colour, s32 textid)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)chr;
 	(void)mode;
 	(void)colour;
@@ -1682,7 +1676,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteShowHudmsgMiddle(struct chrdata *chr, s3
 QV_WEAK s32 scenarioSourceAiGraphExecuteSpeak(struct chrdata *basechr, s32 chrnum, s32 textid, s32 soundid, s32 channel,
 		s32 colour)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)basechr;
 	(void)chrnum;
 	(void)textid;
@@ -1763,7 +1757,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSayCiStaffQuip(struct chrdata *chr, s32 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetTeam(struct chrdata *basechr, s32 chrnum, s32 team)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)team;
@@ -1865,9 +1859,9 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetMovingAway(struct chrdata *chr, 
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasGun(struct chrdata *basechr, s32 chrnum, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrHasNoGun(struct chrdata *basechr, s32 chrnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)label;
@@ -1947,14 +1941,14 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteMiniZozevoTryPounce(struct chrdata *chr,
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetRoomToSearch(struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)chr;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteDoPresetAnimation(struct chrdata *chr, s32 preset)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)chr;
 	(void)preset;
 	return 0;
@@ -1969,9 +1963,9 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfTargetYDifferenceLessThan(struct chrda
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfVolumeFree(struct chrdata *chr, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrRepositionValid(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)chr;
 	(void)label;
 	return 0;
@@ -2068,7 +2062,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteTryEquipHat(u32 modelnum, u32 flags, s32
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjectSoundPlaying(s8 channel, s32 tag_id, u16 volchangetimer60)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)channel;
 	(void)tag_id;
 	(void)volchangetimer60;
@@ -2077,7 +2071,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjectSoundPlaying(s8 channel, s32 ta
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePlayRepeatingSoundFromPad(s16 padnum, s16 sound)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)padnum;
 	(void)sound;
 	return 0;
@@ -2112,7 +2106,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectSoundVolumeLessThan(s8 channel, 
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePlayXTrack(s32 reason, s32 minsecs, s32 maxsecs)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)reason;
 	(void)minsecs;
 	(void)maxsecs;
@@ -2121,7 +2115,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecutePlayXTrack(s32 reason, s32 minsecs, s32 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteStopXTrack(s32 reason)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)reason;
 	return 0;
 }
@@ -2136,20 +2130,20 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfChannelFree(s8 channel, s32 label)
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePlayTrackIsolated(s32 tracknum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)tracknum;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePlayDefaultTracks(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePlayRepeatingSoundFromObject(s8 channel, s32 tag_id, u16 volchangetimer60, u16 dist2, u16 dist3)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)channel;
 	(void)tag_id;
 	(void)volchangetimer60;
@@ -2160,7 +2154,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecutePlayRepeatingSoundFromObject(s8 channel,
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePlaySoundFromEntity(s8 channel, s32 entity_id, u16 volchangetimer60, u16 dist2, u16 dist3, s32 entity_is_chr)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)channel;
 	(void)entity_id;
 	(void)volchangetimer60;
@@ -2172,33 +2166,33 @@ QV_WEAK s32 scenarioSourceAiGraphExecutePlaySoundFromEntity(s8 channel, s32 enti
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePlayCutsceneTrack(s32 tracknum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)tracknum;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteStopCutsceneTrack(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePlayTemporaryTrack(s32 tracknum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)tracknum;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteStopAmbientTrack(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePlaySoundFromProp(s32 channel, s16 audio_id, s32 volume, s32 tag_id, s16 type, u16 flags)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)channel;
 	(void)audio_id;
 	(void)volume;
@@ -2210,14 +2204,14 @@ QV_WEAK s32 scenarioSourceAiGraphExecutePlaySoundFromProp(s32 channel, s16 audio
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePlayTemporaryPrimaryTrack(s32 tracknum)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)tracknum;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfMusicEventQueueIsEmpty(s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)label;
 	return 0;
 }
@@ -2226,13 +2220,13 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfMusicEventQueueIsEmpty(s32 label)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteEndCutscene(void)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePlayerFadeIn(struct chrdata *basechr, s32 chrnum)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	return 0;
@@ -2240,13 +2234,13 @@ QV_WEAK s32 scenarioSourceAiGraphExecutePlayerFadeIn(struct chrdata *basechr, s3
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePlayersFadeOut(void)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfColourFadeComplete(struct chrdata *basechr, s32 chrnum, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)label;
@@ -2255,14 +2249,14 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfColourFadeComplete(struct chrdata *bas
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetCameraAnimation(s32 anim_id)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)anim_id;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteObjectDoAnimation(s32 anim_id, s32 tag_id, s32 speed_divisor, s32 startframe)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)anim_id;
 	(void)tag_id;
 	(void)speed_divisor;
@@ -2272,21 +2266,21 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteObjectDoAnimation(s32 anim_id, s32 tag_i
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfInCutscene(s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)label;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfCutsceneButtonPressed(s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)label;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteReorientForCutsceneStop(s32 mode)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)mode;
 	return 0;
 }
@@ -2307,7 +2301,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteTryExitTitle(s32 label)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetCutsceneWeapon(struct chrdata *basechr, s32 chrnum, s32 weaponnum, s32 fallback_weaponnum)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)weaponnum;
@@ -2317,7 +2311,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetCutsceneWeapon(struct chrdata *bas
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteFadeScreen(u32 color, s32 num_frames)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)color;
 	(void)num_frames;
 	return 0;
@@ -2325,14 +2319,14 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteFadeScreen(u32 color, s32 num_frames)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfFadeComplete(s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)label;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetFiringInCutscene(struct chrdata *basechr, s32 chrnum, s32 firing)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)firing;
@@ -2350,14 +2344,14 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteShowCutsceneChrs(s32 show)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteWarpMirToPad(s32 pad_id)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)pad_id;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteRevokeControl(struct chrdata *basechr, s32 chrnum, s32 flags)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)flags;
@@ -2366,7 +2360,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteRevokeControl(struct chrdata *basechr, s
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteGrantControl(struct chrdata *basechr, s32 chrnum)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	return 0;
@@ -2374,7 +2368,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteGrantControl(struct chrdata *basechr, s3
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrDrawWeapon(struct chrdata *basechr, s32 chrnum, s32 weaponnum)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)weaponnum;
@@ -2383,7 +2377,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrDrawWeapon(struct chrdata *basechr, s
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteChrDrawWeaponInCutscene(struct chrdata *basechr, s32 chrnum, s32 weaponnum)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)basechr;
 	(void)chrnum;
 	(void)weaponnum;
@@ -2392,7 +2386,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrDrawWeaponInCutscene(struct chrdata *
 
 QV_WEAK s32 scenarioSourceAiGraphExecutePrepareWarpOrbit(s32 range, s32 height1, s32 rotangle, s32 padnum, s32 height2, s32 posangle)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)range;
 	(void)height1;
 	(void)rotangle;
@@ -2404,13 +2398,13 @@ QV_WEAK s32 scenarioSourceAiGraphExecutePrepareWarpOrbit(s32 range, s32 height1,
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteBeginWarpLatch(void)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfWarpLatchComplete(s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)label;
 	return 0;
 }
@@ -2502,7 +2496,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteChrSetP1P2(struct chrdata *basechr, s32 
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetPassiveMode(s32 enable)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)enable;
 	return 0;
 }
@@ -2516,14 +2510,14 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteRemoveWeaponFromInventory(s32 weaponnum)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfCoopMode(s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)label;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteWarpMirToTag(s32 tag_id, s32 arg0, s32 arg1)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)tag_id;
 	(void)arg0;
 	(void)arg1;
@@ -2550,7 +2544,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfChrTeleportFullWhite(struct chrdata *b
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerChrPortalDistanceLessThan(struct chrdata *chr, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)chr;
 	(void)label;
 	return 0;
@@ -2560,36 +2554,36 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfPlayerChrPortalDistanceLessThan(struct
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteEndLevel(struct chrdata *chr)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)chr;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteSetSavefileFlag(s32 flag)
+QV_WEAK s32 scenarioSourceAiGraphExecuteSetSavefileFlag(u32 flag)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)flag;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteUnsetSavefileFlag(s32 flag)
+QV_WEAK s32 scenarioSourceAiGraphExecuteUnsetSavefileFlag(u32 flag)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)flag;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfSavefileFlagIsSet(s32 flag, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfSavefileFlagIsSet(u32 flag, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)flag;
 	(void)label;
 	return 0;
 }
 
-QV_WEAK s32 scenarioSourceAiGraphExecuteIfSavefileFlagIsUnset(s32 flag, s32 label)
+QV_WEAK s32 scenarioSourceAiGraphExecuteIfSavefileFlagIsUnset(u32 flag, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)flag;
 	(void)label;
 	return 0;
@@ -2644,7 +2638,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetWindSpeed(s32 speed)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetPortalFlag(s32 portal, s32 flags)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)portal;
 	(void)flags;
 	return 0;
@@ -2654,14 +2648,14 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetPortalFlag(s32 portal, s32 flags)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteHovercarBeginPath(s32 path_id)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)path_id;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetVehicleSpeed(s32 speed, s32 time60)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)speed;
 	(void)time60;
 	return 0;
@@ -2669,7 +2663,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetVehicleSpeed(s32 speed, s32 time60)
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetRotorSpeed(s32 speed, s32 time60)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)speed;
 	(void)time60;
 	return 0;
@@ -2703,14 +2697,14 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjInRoom(struct chrdata *chr, s32 tag
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteEnableObj(s32 tag_id)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)tag_id;
 	return 0;
 }
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteDisableObj(s32 tag_id)
 {
-	STANDIN();
+	LINK_FALLBACK(); // built in the scenario library
 	(void)tag_id;
 	return 0;
 }
@@ -2779,7 +2773,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjectDistanceToPadLessThan(struct chr
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjHealthLessThan(s32 tag_id, s32 value, s32 label)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)tag_id;
 	(void)value;
 	(void)label;
@@ -2788,7 +2782,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteIfObjHealthLessThan(s32 tag_id, s32 valu
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteSetObjHealth(s32 tag_id, s32 value)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)tag_id;
 	(void)value;
 	return 0;
@@ -2804,7 +2798,7 @@ QV_WEAK s32 scenarioSourceAiGraphExecuteSetAutogunTargetTeam(s32 tag_id, s32 tea
 
 QV_WEAK s32 scenarioSourceAiGraphExecuteObjSetModelPartVisible(s32 tag_id, s32 part, s32 visible)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)tag_id;
 	(void)part;
 	(void)visible;

@@ -125,7 +125,8 @@ s32 aiSetCameraAnimation(void)
 {
 	const s16 animnum = (s16)chraiWord(2);
 	if (const s32 handled = scenarioSourceAiGraphExecuteSetCameraAnimation(animnum)) {
-		return handled == 2 ? 1 : 0;
+		// 2: the gate left the command in place, so the owner must start there on its next run.
+		return handled == 2 ? s_yieldHere() : 0;
 	}
 	if (playerStartCutscene) {
 		playerStartCutscene(animnum);

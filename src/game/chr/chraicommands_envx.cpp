@@ -83,10 +83,11 @@ s32 aiSetPortalFlag(void)
 {
 	const s32 portalnum = (s16)chraiWord(2);
 	const u8 flags = chraiByte(4);
-	if (!g_BgPortals || portalnum < 0 || portalnum >= bgGetNumPortals()) {
-		return chraiRefuseCommand("the stage has no such portal");
-	}
+	// The gate tests the number against the source-built table itself.
 	if (!scenarioSourceAiGraphExecuteSetPortalFlag(portalnum, flags)) {
+		if (!g_BgPortals || portalnum < 0 || portalnum >= bgGetNumPortals()) {
+			return chraiRefuseCommand("the stage has no such portal");
+		}
 		// Bits are only ever set: a script opens a see-through portal for good.
 		g_BgPortals[portalnum].flags |= flags;
 	}

@@ -87,11 +87,12 @@ s32 aiSpawnChrAtPad(void)
 	const u8 body = chraiByte(2);
 	const s8 head = (s8)chraiByte(3);
 	const u16 padid = chraiWord(4);
-	u8 *ailist = ailistFindById(chraiWord(6));
+	const u16 listid = chraiWord(6);
 	const u32 spawnflags = chraiLong(8);
 	const u8 label = chraiByte(12);
-	if (!scenarioSourceAiGraphExecuteSpawnChrAtPad(s_self(), body, head, padid, ailist, spawnflags, label)) {
-		chraiBranch(chrSpawnAtPad(s_self(), body, head, padid, ailist, spawnflags) != nullptr, label, 13);
+	if (!scenarioSourceAiGraphExecuteSpawnChrAtPad(s_self(), body, head, padid, listid, spawnflags, label)) {
+		chraiBranch(chrSpawnAtPad(s_self(), body, head, padid, ailistFindById(listid), spawnflags) != nullptr, label,
+				13);
 	}
 	return 0;
 }
@@ -101,11 +102,12 @@ s32 aiSpawnChrAtChr(void)
 	const u8 body = chraiByte(2);
 	const s8 head = (s8)chraiByte(3);
 	const u8 chrnum = chraiByte(4);
-	u8 *ailist = ailistFindById(chraiWord(5));
+	const u16 listid = chraiWord(5);
 	const u32 spawnflags = chraiLong(7);
 	const u8 label = chraiByte(11);
-	if (!scenarioSourceAiGraphExecuteSpawnChrAtChr(s_self(), body, head, chrnum, ailist, spawnflags, label)) {
-		chraiBranch(chrSpawnAtChr(s_self(), body, head, chrnum, ailist, spawnflags) != nullptr, label, 12);
+	if (!scenarioSourceAiGraphExecuteSpawnChrAtChr(s_self(), body, head, chrnum, listid, spawnflags, label)) {
+		chraiBranch(chrSpawnAtChr(s_self(), body, head, chrnum, ailistFindById(listid), spawnflags) != nullptr, label,
+				12);
 	}
 	return 0;
 }

@@ -148,7 +148,11 @@ s32 aiDamageChrByAmount(void)
 
 s32 aiRemoveReferencesToChr(void)
 {
-	if (!scenarioSourceAiGraphExecuteRemoveReferencesToChr(s_self()) && s_self() && s_self()->prop && g_Vars.props) {
+	// The gate consumes the command itself when it answers.
+	if (scenarioSourceAiGraphExecuteRemoveReferencesToChr(s_self())) {
+		return 0;
+	}
+	if (s_self() && s_self()->prop && g_Vars.props) {
 		chrClearReferences((s32)(s_self()->prop - g_Vars.props));
 	}
 	chraiNext(2);

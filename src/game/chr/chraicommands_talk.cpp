@@ -128,14 +128,14 @@ s32 s_labelTest(s32 (*gate)(struct chrdata *, s32), bool (*test)(chrdata *), u32
 }
 
 /* The timer tests: the character's timer, else the chopper's; a list with neither only steps on. */
-s32 s_timerTest(s32 (*gate)(struct chrdata *, s32, s32), bool less)
+s32 s_timerTest(s32 (*gate)(struct chrdata *, struct chopperobj *, f32, s32), bool less)
 {
 	const s32 time60 = (s32)(chraiLong(2) >> 8);
 	const u8 label = chraiByte(5);
-	if (gate(s_self(), time60, label)) {
+	const f32 limit = time60 / 60.0f;
+	if (gate(s_self(), g_Vars.hovercar, limit, label)) {
 		return 0;
 	}
-	const f32 limit = time60 / 60.0f;
 	f32 timer;
 	if (s_self()) {
 		timer = chrGetTimer(s_self());
@@ -149,11 +149,11 @@ s32 s_timerTest(s32 (*gate)(struct chrdata *, s32, s32), bool less)
 	return 0;
 }
 
-s32 s_countdownTest(s32 (*gate)(struct chrdata *, s32, s32), bool less)
+s32 s_countdownTest(s32 (*gate)(f32, s32), bool less)
 {
 	const u16 seconds = chraiWord(2);
 	const u8 label = chraiByte(4);
-	if (!gate(s_self(), seconds, label)) {
+	if (!gate(seconds, label)) {
 		const f32 value = countdownTimerGetValue60 ? countdownTimerGetValue60() : 0.0f;
 		const f32 limit = seconds * 60.0f;
 		chraiBranch(less ? value < limit : value > limit, label, 5);
@@ -215,7 +215,7 @@ extern "C" {
 
 s32 aiRestartTimer(void)
 {
-	if (!scenarioSourceAiGraphExecuteRestartTimer(s_self())) {
+	if (!scenarioSourceAiGraphExecuteRestartTimer(s_self(), g_Vars.hovercar)) {
 		if (s_self()) {
 			chrRestartTimer(s_self());
 		} else if (s_chopper() && chopperRestartTimer) {
@@ -283,7 +283,7 @@ s32 aiIfTimerGreaterThan(void)
 
 s32 aiShowCountdownTimer(void)
 {
-	if (!scenarioSourceAiGraphExecuteShowCountdownTimer(s_self())) {
+	if (!scenarioSourceAiGraphExecuteShowCountdownTimer()) {
 		if (countdownTimerSetVisible) {
 			countdownTimerSetVisible(1, 1);
 		}
@@ -294,7 +294,7 @@ s32 aiShowCountdownTimer(void)
 
 s32 aiHideCountdownTimer(void)
 {
-	if (!scenarioSourceAiGraphExecuteHideCountdownTimer(s_self())) {
+	if (!scenarioSourceAiGraphExecuteHideCountdownTimer()) {
 		if (countdownTimerSetVisible) {
 			countdownTimerSetVisible(1, 0);
 		}
@@ -306,7 +306,7 @@ s32 aiHideCountdownTimer(void)
 s32 aiSetCountdownTimerValue(void)
 {
 	const u16 seconds = chraiWord(2);
-	if (!scenarioSourceAiGraphExecuteSetCountdownTimerValue(s_self(), seconds)) {
+	if (!scenarioSourceAiGraphExecuteSetCountdownTimerValue(seconds)) {
 		if (countdownTimerSetValue60) {
 			countdownTimerSetValue60(seconds * 60.0f);
 		}
@@ -317,7 +317,7 @@ s32 aiSetCountdownTimerValue(void)
 
 s32 aiStopCountdownTimer(void)
 {
-	if (!scenarioSourceAiGraphExecuteStopCountdownTimer(s_self())) {
+	if (!scenarioSourceAiGraphExecuteStopCountdownTimer()) {
 		if (countdownTimerSetRunning) {
 			countdownTimerSetRunning(0);
 		}
@@ -328,7 +328,7 @@ s32 aiStopCountdownTimer(void)
 
 s32 aiStartCountdownTimer(void)
 {
-	if (!scenarioSourceAiGraphExecuteStartCountdownTimer(s_self())) {
+	if (!scenarioSourceAiGraphExecuteStartCountdownTimer()) {
 		if (countdownTimerSetRunning) {
 			countdownTimerSetRunning(1);
 		}
@@ -340,7 +340,7 @@ s32 aiStartCountdownTimer(void)
 s32 aiIfCountdownTimerStopped(void)
 {
 	const u8 label = chraiByte(2);
-	if (!scenarioSourceAiGraphExecuteIfCountdownTimerStopped(s_self(), label)) {
+	if (!scenarioSourceAiGraphExecuteIfCountdownTimerStopped(label)) {
 		chraiBranch(!(countdownTimerIsRunning && countdownTimerIsRunning()), label, 3);
 	}
 	return 0;

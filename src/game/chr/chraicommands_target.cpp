@@ -451,7 +451,7 @@ s32 aiDoPresetAnimation(void)
 
 s32 ai01b4(void)
 {
-	return s_labelTest(scenarioSourceAiGraphExecuteIfVolumeFree,
+	return s_labelTest(scenarioSourceAiGraphExecuteIfChrRepositionValid,
 			[](chrdata *chr) {
 				if (!chr->prop) {
 					return false;
@@ -467,7 +467,7 @@ s32 ai01b4(void)
 s32 aiIfChrHasGun(void)
 {
 	const u8 chrnum = chraiByte(2), label = chraiByte(4);
-	if (!scenarioSourceAiGraphExecuteIfChrHasGun(s_self(), chrnum, label)) {
+	if (!scenarioSourceAiGraphExecuteIfChrHasNoGun(s_self(), chrnum, label)) {
 		chrdata *chr = chrFindById(s_self(), chrnum);
 		chraiBranch(chr && chr->model && !chr->gunprop, label, 5);
 	}
