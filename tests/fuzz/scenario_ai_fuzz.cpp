@@ -215,10 +215,12 @@ std::vector<u8> s_list(Input &in)
 
 void s_writeSeeds()
 {
-	// A world with every kind of character, then each gated command in turn with the first characters running.
+	// A world with every kind of character, then each gated command in turn with the first characters running. The
+	// world's eleven characters take one state byte each (without the bits that read a target or preset byte more),
+	// so a seed's list starts where it is written.
 	std::vector<uint8_t> b = { 6, 2, 3, 8, 2, 2, 3, 1, 1, 0 };
-	for (int i = 0; i < 16; i++) {
-		b.push_back((uint8_t)(i * 37));
+	for (int i = 0; i < 11; i++) {
+		b.push_back((uint8_t)((i * 37) & 0x5f));
 	}
 	const std::vector<uint8_t> world = b;
 	b.push_back(23);
