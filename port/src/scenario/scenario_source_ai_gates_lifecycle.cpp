@@ -41,11 +41,8 @@
 #include "scenario_source_ai_internal.h"
 
 extern "C" {
-/* The libraries above the characters' (weapons, hats, the eyespy); a program without them skips the operation, as
- * the legacy handlers do. */
-struct prop *chrGiveWeapon(struct chrdata *chr, s32 model, s32 weaponnum, u32 flags) __attribute__((weak));
-struct prop *hatCreateForChr(struct chrdata *chr, s32 modelnum, u32 flags) __attribute__((weak));
-void propweaponSetDual(weaponobj *weapon1, weaponobj *weapon2) __attribute__((weak));
+/* The libraries above the characters' (the eyespy, the sound paths); a program without them skips the operation,
+ * as the legacy handlers do. */
 void playerInitEyespy(void) __attribute__((weak));
 void func0f0056f4(s32 roomnum1, const coord *pos1, s32 roomnum2, const coord *pos2, s32 arg4, f32 *result, s32 arg6)
 		__attribute__((weak));
@@ -63,10 +60,6 @@ constexpr s32 DAMAGE_LEN = 5;
 constexpr s32 PRESET_LEN = 3;
 constexpr s32 CONDITION_LEN = 3;
 constexpr u32 CHRCFLAG_CLONEABLE = 0x00000002;
-constexpr u32 CHRCFLAG_HIDDENFORCUTSCENE = 0x00000400;
-constexpr u32 SPAWNFLAG_HIDDENFORCUTSCENE = 0x00001000;
-constexpr u32 CHRFLAG_COOP_BUDDY = 0x00010000;
-constexpr u32 OBJFLAG_WEAPON_LEFTHANDED = 0x10000000;
 constexpr s32 MODE_BESIDE_CHR = 88;
 constexpr f32 EARSHOT = 3000.0f;
 constexpr s32 ANIM_FIX_GUN_JAM_EASY = 665;
@@ -162,40 +155,6 @@ bool s_resolveCloneIds(const char *kind, chrdata *src, CloneIds *ids)
 	return ok;
 }
 
-/* The clone takes the source's weapons (the pair made a pair again), hat, flags, team, squadron and voice. */
-void s_fitClone(chrdata *src, chrdata *clone, u32 spawnflags)
-{
-	prop *given[2] = { nullptr, nullptr };
-	for (s32 hand = 0; hand < 2; hand++) {
-		if (weaponobj *w = s_heldWeapon(src, hand); w && chrGiveWeapon) {
-			given[hand] = chrGiveWeapon(clone, w->base.modelnum, w->gunsettings.weaponnum,
-					hand ? OBJFLAG_WEAPON_LEFTHANDED : 0);
-		}
-	}
-	weaponobj *right = s_heldWeapon(src, 0), *left = s_heldWeapon(src, 1);
-	if (right && left && given[0] && given[1] && given[0]->weapon && given[1]->weapon && right->dualweapon == left
-			&& left->dualweapon == right && propweaponSetDual) {
-		propweaponSetDual(given[1]->weapon, given[0]->weapon);
-	}
-	if (prop *hat = src->weapons_held[2]; hat && hat->obj && hatCreateForChr) {
-		hatCreateForChr(clone, hat->obj->modelnum, 0);
-	}
-	clone->flags = src->flags;
-	clone->flags2 = src->flags2;
-	clone->padpreset1 = src->padpreset1;
-	if (!g_Vars.normmplayerisrunning && g_MissionConfig.iscoop && g_Vars.numaibuddies > 0) {
-		clone->flags |= CHRFLAG_COOP_BUDDY;
-	}
-	if (spawnflags & SPAWNFLAG_HIDDENFORCUTSCENE) {
-		clone->chrflags &= CHRCFLAG_HIDDENFORCUTSCENE;
-	}
-	clone->team = src->team;
-	clone->squadron = src->squadron;
-	clone->voicebox = src->voicebox;
-	rebuildTeams();
-	rebuildSquadrons();
-}
-
 } // namespace
 
 extern "C" {
@@ -233,10 +192,7 @@ s32 scenarioSourceAiGraphExecuteDuplicateChr(chrdata *basechr, s32 chrnum, s32 a
 		prop *cloneprop = chrSpawnAtChr(basechr, src->bodynum, -1, (u32)src->chrnum, ailistFindById(ailistid),
 				spawnflags);
 		if (chrdata *clone = cloneprop ? cloneprop->chr : nullptr) {
-			const s32 newnum = chrsGetNextUnusedChrnum();
-			chrSetChrnum(clone, (s16)newnum);
-			src->chrdup = (s16)newnum;
-			s_fitClone(src, clone, spawnflags);
+			chrFitClone(src, clone, spawnflags);
 			pass = 1;
 		}
 	}

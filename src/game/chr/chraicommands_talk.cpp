@@ -358,27 +358,10 @@ s32 aiIfCountdownTimerGreaterThan(void)
 
 // [SECTION] duplicates
 
-s32 aiDuplicateChr(void)
+/* A new clone of src takes the next free number and the source's weapons (the pair made a pair again), hat, flags,
+ * team, squadron and voice; the AI command and its graph gate both make their clones so. */
+void chrFitClone(chrdata *src, chrdata *clone, u32 spawnflags)
 {
-	const u8 chrnum = chraiByte(2);
-	const u16 listid = chraiWord(3);
-	const u32 spawnflags = chraiLong(5);
-	const u8 label = chraiByte(9);
-	u8 *ailist = ailistFindById(listid);
-	chrdata *src = chrFindById(s_self(), chrnum);
-	if (scenarioSourceAiGraphExecuteDuplicateChr(s_self(), chrnum, listid, spawnflags, label)) {
-		return 0;
-	}
-	if (!src || !(src->chrflags & 0x00000002)) {
-		chraiNext(10);
-		return 0;
-	}
-	prop *cloneprop = chrSpawnAtChr(s_self(), src->bodynum, -1, (u32)src->chrnum, ailist, spawnflags);
-	chrdata *clone = cloneprop ? cloneprop->chr : nullptr;
-	if (!clone) {
-		chraiNext(10);
-		return 0;
-	}
 	const s32 newnum = chrsGetNextUnusedChrnum();
 	chrSetChrnum(clone, (s16)newnum);
 	src->chrdup = (s16)newnum;
@@ -424,6 +407,30 @@ s32 aiDuplicateChr(void)
 	clone->voicebox = src->voicebox;
 	rebuildTeams();
 	rebuildSquadrons();
+}
+
+s32 aiDuplicateChr(void)
+{
+	const u8 chrnum = chraiByte(2);
+	const u16 listid = chraiWord(3);
+	const u32 spawnflags = chraiLong(5);
+	const u8 label = chraiByte(9);
+	u8 *ailist = ailistFindById(listid);
+	chrdata *src = chrFindById(s_self(), chrnum);
+	if (scenarioSourceAiGraphExecuteDuplicateChr(s_self(), chrnum, listid, spawnflags, label)) {
+		return 0;
+	}
+	if (!src || !(src->chrflags & 0x00000002)) {
+		chraiNext(10);
+		return 0;
+	}
+	prop *cloneprop = chrSpawnAtChr(s_self(), src->bodynum, -1, (u32)src->chrnum, ailist, spawnflags);
+	chrdata *clone = cloneprop ? cloneprop->chr : nullptr;
+	if (!clone) {
+		chraiNext(10);
+		return 0;
+	}
+	chrFitClone(src, clone, spawnflags);
 	g_Vars.aioffset = chraiGoToLabelInRun(g_Vars.aioffset, label);
 	return 0;
 }

@@ -134,6 +134,8 @@ void rebuildTeams(void);
 void rebuildSquadrons(void);
 s16 *teamGetChrIds(s32 team_id);
 s16 *squadronGetChrIds(s32 squadron_id);
+/* A clone just spawned from src: the next free number, src's weapons, hat, flags, team, squadron and voice. */
+void chrFitClone(struct chrdata *src, struct chrdata *clone, u32 spawnflags);
 
 #ifdef __cplusplus
 }
