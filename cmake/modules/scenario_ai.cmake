@@ -503,3 +503,14 @@ qv_scenario_ai_gate_test(qv_scenario_ai_lifecycle_test
 if(TARGET qv_scenario_ai_fuzz)
   target_sources(qv_scenario_ai_fuzz PRIVATE tests/fixtures/ai_gate_spawn_fakes.cpp)
 endif()
+
+# 60 characters x 20 gated sound and timer commands a frame over 200 characters, and 20 spawns and clones a frame,
+# each with its catalog checks, active against inactive and against 2% of a 60 Hz frame, on the character library's
+# own handlers and the prop sound player's channels; the sound device's start and the spawns are counted on both
+# sides (the __wrap_ definitions of the benchmark), a spawn handing back one of 20 prepared characters.
+if(TARGET qv_scenario_ai_bench)
+  target_sources(qv_scenario_ai_bench PRIVATE bench/scenario_ai_gates5_bench.cpp)
+  target_link_options(qv_scenario_ai_bench PRIVATE LINKER:--wrap=chrSpawnAtPad LINKER:--wrap=chrSpawnAtChr
+    LINKER:--wrap=snd00010718)
+  target_link_libraries(qv_scenario_ai_bench PRIVATE qv_effects)
+endif()
