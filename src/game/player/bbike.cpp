@@ -362,7 +362,18 @@ void bbikeApplyMoveData(movedata *data)
 	if (bike) {
 		const f32 pc = bike->hov.bobpitchcur;
 		const f32 a = bmoveWrapTurn((pc < 3.1415927f ? -pc : FULLTURN - pc) * 0.8f - bike->exreal);
-		const coord dir = {{{0, -sinf(a), cosf(a)}}};
+		// The nose's pitch holds while the bike rides level: its sine and cosine are the last ones then.
+		static struct {
+			bool valid;
+			f32 angle, sin, cos;
+		} nose;
+		if (!nose.valid || memcmp(&nose.angle, &a, sizeof(a)) != 0) {
+			nose.sin = sinf(a);
+			nose.cos = cosf(a);
+			nose.angle = a;
+			nose.valid = true;
+		}
+		const coord dir = {{{0, -nose.sin, nose.cos}}};
 		f32 screen[2];
 		if (dir.z != 0 && p->c_screenheight > 0) {
 			cam0f0b4d04(&dir, screen);
@@ -707,32 +718,68 @@ void bbikeUpdateVertical(coord *pos)
 
 // [SECTION] the frame step
 
+/*
+ * The view's pitch turn depends on the pitch alone, and the bike's part of the view on its rotation, scale and
+ * heading alone: a steady pitch and a bike holding its attitude (the same values, bit for bit, as last frame:
+ * riding level and straight) reuse the last ones.
+ */
+struct ViewPitch {
+	bool valid;
+	f32 angle;
+	Mtxf rotation;
+};
+static ViewPitch s_viewPitch;
+
+struct ViewOrient {
+	bool valid;
+	f32 realrot[3][3];
+	f32 scale;
+	f32 angle;
+	Mtxf orient;
+};
+static ViewOrient s_viewOrient;
+
 /* The view: the pitch and head look, turned by the bike's orientation, most of its pitch and roll. */
 static void s_viewMatrix(const player *p, defaultobj *obj, Mtxf *out)
 {
-	Mtxf m, tmp;
-	mtx4LoadXRotation((360 - p->vv_verta360) * DEG2RAD, &m);
+	const f32 pitch = (360 - p->vv_verta360) * DEG2RAD;
+	ViewPitch &held = s_viewPitch;
+	if (!held.valid || memcmp(&held.angle, &pitch, sizeof(pitch)) != 0) {
+		mtx4LoadXRotation(pitch, &held.rotation);
+		held.angle = pitch;
+		held.valid = true;
+	}
+	Mtxf m = held.rotation, tmp;
 	mtx00016d58(&tmp, 0, 0, 0, -p->headlook.x, -p->headlook.y, -p->headlook.z, p->headup.x, p->headup.y,
 		p->headup.z);
 	mtx4MultMtx4InPlace(&tmp, &m);
 
 	const f32 s = s_scale(obj);
-	Mtxf full;
-	mtx4LoadIdentity(&full);
-	for (s32 r = 0; r < 3; r++) {
-		for (s32 c = 0; c < 3; c++) {
-			full.m[r][c] = obj->realrot[r][c] / s;
+	const f32 angle = hoverpropGetTurnAngle(obj);
+	ViewOrient &last = s_viewOrient;
+	if (!last.valid || memcmp(last.realrot, obj->realrot, sizeof(last.realrot)) != 0
+			|| memcmp(&last.scale, &s, sizeof(s)) != 0 || memcmp(&last.angle, &angle, sizeof(angle)) != 0) {
+		Mtxf full;
+		mtx4LoadIdentity(&full);
+		for (s32 r = 0; r < 3; r++) {
+			for (s32 c = 0; c < 3; c++) {
+				full.m[r][c] = obj->realrot[r][c] / s;
+			}
 		}
+		Mtxf turn;
+		mtx4LoadYRotation(angle, &turn);
+		f32 q1[4], q2[4], q[4];
+		quaternion0f097044(&turn, q1);
+		quaternion0f097044(&full, q2);
+		quaternion0f0976c0(q1, q2);
+		quaternionSlerp(q1, q2, 0.8f, q);
+		quaternionToMtx(q, &last.orient);
+		memcpy(last.realrot, obj->realrot, sizeof(last.realrot));
+		last.scale = s;
+		last.angle = angle;
+		last.valid = true;
 	}
-	Mtxf turn;
-	mtx4LoadYRotation(hoverpropGetTurnAngle(obj), &turn);
-	f32 q1[4], q2[4], q[4];
-	quaternion0f097044(&turn, q1);
-	quaternion0f097044(&full, q2);
-	quaternion0f0976c0(q1, q2);
-	quaternionSlerp(q1, q2, 0.8f, q);
-	Mtxf orient;
-	quaternionToMtx(q, &orient);
+	Mtxf orient = last.orient;
 	mtx4MultMtx4InPlace(&orient, &m);
 	*out = m;
 }

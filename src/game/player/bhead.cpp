@@ -22,6 +22,7 @@
  *   [SECTION] the view step
  */
 #include <math.h>
+#include <string.h>
 
 #include "game/bmove.h"
 #include "game/chr.h"
@@ -33,6 +34,7 @@
 #include "framesvc.h"
 #include "lib/anim.h"
 #include "lib/model.h"
+#include "lib/modelsvc.h"
 #include "lib/mtx.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
@@ -60,6 +62,160 @@ void s_computeMatrices(player *p)
 	rd.unk10 = p->varekheadmatrices;
 	modelUpdateInfo(&p->model);
 	modelSetMatricesWithAnim(&rd, &p->model);
+}
+
+/*
+ * A head that holds one pose (riding, standing still) goes through the same
+ * model step frame after frame: the tick leaves the animation where it was,
+ * the walk gives the same matrices and the root keeps its place. So the step
+ * is skipped while everything it reads is as it was when it last ran and that
+ * run changed none of it: the model, its animation state and per-instance
+ * data, the tick's length, the player count and cut-scene flag the blend
+ * looks at, the stage factor of absolute animations, the animation table, and
+ * the matrices it left. A tree holding anything but joints (the distance
+ * switch reads the camera), a root-motion callback, a joint callback or a
+ * surface-walking character always steps.
+ */
+constexpr s32 HEADSTEP_PLAYERS = 8;
+constexpr s32 HEADSTEP_RWWORDS = (s32)(sizeof(((player *)nullptr)->varekheadsave) / sizeof(u32));
+constexpr s32 HEADSTEP_MATRICES = (s32)(sizeof(((player *)nullptr)->varekheadmatrices) / sizeof(Mtxf));
+
+struct HeadStepInputs {
+	model m;
+	anim a;
+	u32 rw[HEADSTEP_RWWORDS];
+	s32 lvupdate240;
+	s32 numplayers;
+	s32 cutscene;
+	f32 stagefactor;
+	const animtableentry *anims;
+};
+
+struct HeadStep {
+	const player *owner;
+	bool stable; /* the last step left its inputs as it found them */
+	HeadStepInputs in;
+	Mtxf out[HEADSTEP_MATRICES];
+};
+
+HeadStep s_headSteps[HEADSTEP_PLAYERS];
+const modeldef *s_jointsOnlyDef;
+
+/* The next node of a preorder walk of the whole tree. */
+modelnode *s_nextNode(modelnode *node)
+{
+	if (node->child) {
+		return node->child;
+	}
+	for (; node; node = node->parent) {
+		if (node->next) {
+			return node->next;
+		}
+	}
+	return nullptr;
+}
+
+/* Only joints: what such a step reads is all in the inputs above. */
+bool s_jointsOnly(const model *m)
+{
+	if (m->definition == s_jointsOnlyDef) {
+		return true;
+	}
+	if (m->definition->nummatrices > HEADSTEP_MATRICES || m->definition->rwdatalen > HEADSTEP_RWWORDS) {
+		return false;
+	}
+	for (modelnode *node = m->definition->rootnode; node; node = s_nextNode(node)) {
+		const u32 kind = node->type & 0xff;
+		if (kind != MODELNODETYPE_CHRINFO && kind != MODELNODETYPE_POSITION && kind != MODELNODETYPE_POSITIONHELD) {
+			return false;
+		}
+	}
+	s_jointsOnlyDef = m->definition;
+	return true;
+}
+
+s32 s_playerCount()
+{
+	s32 n = 0;
+	for (player *other : g_Vars.players) {
+		n += other != nullptr;
+	}
+	return n;
+}
+
+/* The step's inputs, whole structures byte for byte (unused bytes that differ only cost a step). */
+void s_headStepInputs(const player *p, HeadStepInputs *in)
+{
+	memset(in, 0, sizeof(*in));
+	memcpy(&in->m, &p->model, sizeof(in->m));
+	memcpy(&in->a, p->model.anim, sizeof(in->a));
+	memcpy(in->rw, p->varekheadsave, sizeof(in->rw));
+	in->lvupdate240 = g_Vars.lvupdate240;
+	in->numplayers = s_playerCount();
+	in->cutscene = playerAnyCutsceneInProgress();
+	in->stagefactor = bgGetStageTranslationThing();
+	in->anims = g_Anims;
+}
+
+u32 s_bits(f32 v)
+{
+	u32 b;
+	memcpy(&b, &v, sizeof(b));
+	return b;
+}
+
+/* Byte-for-byte equality of two whole structures. */
+template <typename T>
+bool s_same(const T &a, const T &b)
+{
+	return memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool s_headStepUnchanged(const player *p, const HeadStep &memo)
+{
+	const HeadStepInputs &in = memo.in;
+	return memo.owner == p && memo.stable && s_same(in.m, p->model) && s_same(in.a, *p->model.anim)
+			&& s_same(in.rw, p->varekheadsave) && s_same(memo.out, p->varekheadmatrices)
+			&& in.lvupdate240 == g_Vars.lvupdate240 && in.anims == g_Anims && in.numplayers == s_playerCount()
+			&& in.cutscene == playerAnyCutsceneInProgress()
+			&& s_bits(in.stagefactor) == s_bits(bgGetStageTranslationThing());
+}
+
+/* The tick (at a quarter of the pace, without merging), the matrices, and the root moved under the head. */
+void s_stepModel(player *p)
+{
+	const s32 n = g_Vars.currentplayernum;
+	HeadStep *memo = n >= 0 && n < HEADSTEP_PLAYERS && p->model.rwdatas == p->varekheadsave && !p->model.anim->unk70
+					&& !g_ModelJointPositionedFunc && !g_SurfaceLocoActiveChr && s_jointsOnly(&p->model)
+			? &s_headSteps[n]
+			: nullptr;
+	HeadStepInputs before;
+	if (memo) {
+		if (s_headStepUnchanged(p, *memo)) {
+			return;
+		}
+		s_headStepInputs(p, &before);
+	}
+
+	const s32 merging = modelIsAnimMergingEnabled();
+	modelSetAnimMergingEnabled(0);
+	modelTickAnimQuarterSpeed(&p->model, g_Vars.lvupdate240, 1);
+	modelSetAnimMergingEnabled(merging);
+	s_computeMatrices(p);
+
+	const Mtxf &head = p->varekheadmatrices[0];
+	coord root;
+	modelGetRootPosition(&p->model, &root);
+	root.x -= head.m[3][0];
+	root.z -= head.m[3][2];
+	modelSetRootPosition(&p->model, &root);
+
+	if (memo) {
+		memo->owner = p;
+		s_headStepInputs(p, &memo->in);
+		memo->stable = memcmp(&before, &memo->in, sizeof(before)) == 0;
+		memcpy(memo->out, p->varekheadmatrices, sizeof(memo->out));
+	}
 }
 
 void s_setCycle(player *p, s32 index, f32 startframe, f32 merge, s32 flip)
@@ -105,6 +261,9 @@ void bheadReset(void)
 {
 	player *p = s_cur();
 
+	// A new head (or new animation data) steps afresh.
+	memset(s_headSteps, 0, sizeof(s_headSteps));
+	s_jointsOnlyDef = nullptr;
 	p->model = {};
 	p->unk01c0 = {};
 	if (g_PlayerModeldef) {
@@ -342,20 +501,11 @@ void bheadUpdate(f32 forward, f32 sideways)
 			p->sideamplitude = 1.0f;
 		}
 
-		const s32 merging = modelIsAnimMergingEnabled();
-		modelSetAnimMergingEnabled(0);
-		modelTickAnimQuarterSpeed(&p->model, g_Vars.lvupdate240, 1);
-		modelSetAnimMergingEnabled(merging);
 		p->resetheadtick = 0;
-		s_computeMatrices(p);
+		s_stepModel(p);
 		p->headbodyoffset = p->standbodyoffset;
 
 		const Mtxf &head = p->varekheadmatrices[0];
-		coord root;
-		modelGetRootPosition(&p->model, &root);
-		root.x -= head.m[3][0];
-		root.z -= head.m[3][2];
-		modelSetRootPosition(&p->model, &root);
 
 		if (s > 0) {
 			f32 x = head.m[3][0] + sideways;

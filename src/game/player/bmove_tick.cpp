@@ -18,6 +18,7 @@
  *   [SECTION] cutscene mode
  */
 #include <math.h>
+#include <string.h>
 
 #include "bmove_local.h"
 #include "framesvc.h"
@@ -37,6 +38,30 @@
 namespace {
 
 constexpr f32 DEG2RAD = 0.017450513f;
+
+/* The cosine and sine of an angle; a steady heading or pitch (the same angle, bit for bit, as last time) reuses
+ * them, as they depend on nothing else. */
+struct CosSin {
+	bool valid = false;
+	u32 bits = 0;
+	f32 c = 0, s = 0;
+};
+
+void s_cosSin(f32 radians, CosSin &last, f32 *c, f32 *s)
+{
+	u32 bits;
+	memcpy(&bits, &radians, sizeof(bits));
+	if (!last.valid || bits != last.bits) {
+		last.c = cosf(radians);
+		last.s = sinf(radians);
+		last.bits = bits;
+		last.valid = true;
+	}
+	*c = last.c;
+	*s = last.s;
+}
+
+CosSin s_theta, s_verta;
 
 } // namespace
 
@@ -272,12 +297,10 @@ void bmoveUpdateVerta(void)
 		p->vv_verta = 90;
 	}
 
-	p->vv_costheta = cosf(p->vv_theta * DEG2RAD);
-	p->vv_sintheta = sinf(p->vv_theta * DEG2RAD);
+	s_cosSin(p->vv_theta * DEG2RAD, s_theta, &p->vv_costheta, &p->vv_sintheta);
 
 	p->vv_verta360 = p->vv_verta < 0 ? p->vv_verta + 360 : p->vv_verta;
-	p->vv_cosverta = cosf(p->vv_verta360 * DEG2RAD);
-	p->vv_sinverta = sinf(p->vv_verta360 * DEG2RAD);
+	s_cosSin(p->vv_verta360 * DEG2RAD, s_verta, &p->vv_cosverta, &p->vv_sinverta);
 
 	p->varek2.unk00.x = -p->vv_sintheta;
 	p->varek2.unk00.y = 0;

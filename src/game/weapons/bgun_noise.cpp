@@ -7,6 +7,7 @@
 #include "game/bgun_shot.h"
 
 #include <math.h>
+#include <string.h>
 
 #include "game/bgun.h"
 #include "game/player.h"
@@ -82,7 +83,17 @@ void bgunDecreaseNoiseRadius(void)
 void bgunSetAdjustPos(f32 angle)
 {
 	player *p = s_player();
-	const f32 z = (1.0f - cosf(angle)) * 5.0f;
+	// The view's pitch mostly holds from frame to frame: the same angle gives the last offset.
+	static struct {
+		bool valid;
+		f32 angle, z;
+	} last;
+	if (!last.valid || memcmp(&last.angle, &angle, sizeof(angle)) != 0) {
+		last.z = (1.0f - cosf(angle)) * 5.0f;
+		last.angle = angle;
+		last.valid = true;
+	}
+	const f32 z = last.z;
 	p->hands[0].adjustpos.z = z;
 	p->hands[1].adjustpos.z = z;
 }

@@ -16,7 +16,13 @@
 #include "pushbox_fixture.h"
 #include "game/bmove.h"
 #include "game/player.h"
+#include "lib/anim.h"
 #include "lib/collision.h"
+#include "lib/model.h"
+#include "lib/mtx.h"
+#include "game/hover.h"
+#include "game/quaternion.h"
+#include "lib/rng.h"
 #include "lib/vars.h"
 #include "scene.h"
 
@@ -539,6 +545,184 @@ TEST_F(Bbike, TheRiderLeansByTheBikesTurnRate)
 	EXPECT_EQ(0.03f, bmoveGetHoverbikeLean(w.p));
 	bmoveSetMode(MOVEMODE_WALK);
 	EXPECT_EQ(0, bmoveGetHoverbikeLean(w.p));
+}
+
+
+/* The view a frame leaves, worked out afresh from the player and the bike as they stand after it. */
+void s_freshView(const player *p, defaultobj *obj, coord *look, coord *up)
+{
+	Mtxf m, tmp;
+	mtx4LoadXRotation((360 - p->vv_verta360) * 0.017450513f, &m);
+	mtx00016d58(&tmp, 0, 0, 0, -p->headlook.x, -p->headlook.y, -p->headlook.z, p->headup.x, p->headup.y, p->headup.z);
+	mtx4MultMtx4InPlace(&tmp, &m);
+	Mtxf full;
+	mtx4LoadIdentity(&full);
+	for (s32 r = 0; r < 3; r++) {
+		for (s32 c = 0; c < 3; c++) {
+			full.m[r][c] = obj->realrot[r][c] / 1.0f;
+		}
+	}
+	Mtxf turn;
+	mtx4LoadYRotation(hoverpropGetTurnAngle(obj), &turn);
+	f32 q1[4], q2[4], q[4];
+	quaternion0f097044(&turn, q1);
+	quaternion0f097044(&full, q2);
+	quaternion0f0976c0(q1, q2);
+	quaternionSlerp(q1, q2, 0.8f, q);
+	Mtxf orient;
+	quaternionToMtx(q, &orient);
+	mtx4MultMtx4InPlace(&orient, &m);
+	*look = {{{m.m[2][0], m.m[2][1], m.m[2][2]}}};
+	*up = {{{m.m[1][0], m.m[1][1], m.m[1][2]}}};
+}
+
+TEST_F(Bbike, AStraightRideReusesTheBikesPartOfTheViewWithTheSameView)
+{
+	ride();
+	for (s32 i = 0; i < 90; i++) {
+		bike.speed[0] = 0;
+		bike.speed[1] = 8;
+		bike.w = i >= 30 && i < 40 ? 0.02f : 0;
+		w.frame();
+		coord look, up;
+		s_freshView(w.p, &bike.base, &look, &up);
+		ASSERT_EQ(0, memcmp(&look, &w.p->varek2.unk1c, sizeof(look))) << "frame " << i;
+		ASSERT_EQ(0, memcmp(&up, &w.p->varek2.unk28, sizeof(up))) << "frame " << i;
+	}
+}
+
+/* What a frame leaves of the head and the view, byte for byte. */
+struct HeadFrame {
+	Mtxf matrices[4];
+	coord headpos, headlook, headup, look, up, pos, bikepos;
+	f32 animframe, animfrac, animspeed, playspeed, fracmerge;
+	s32 flip;
+	u32 rw[30];
+};
+
+void s_noJointHook(s32 mtxindex, Mtxf *mtx)
+{
+	(void)mtxindex, (void)mtx;
+}
+
+/*
+ * A ride on the bench's bike (straight ahead, then turning), with the head's root moved from outside, frames of
+ * 2, 6 and 0 240ths, then walking off and standing. With fullsteps the head takes its whole model step every
+ * frame (a joint hook turns the held-pose skip off); the frames must not differ.
+ */
+std::vector<u8> s_rideFrames(bool fullsteps)
+{
+	BmoveWorld w;
+	io() = BikeIo();
+	rngSetSeed(141);
+	hoverbikeobj bike{};
+	prop *bp = &g_Vars.props[2];
+	memset(bp, 0, sizeof(*bp));
+	bp->type = PROPTYPE_OBJ;
+	bp->obj = &bike.base;
+	bike.base.prop = bp;
+	bike.base.type = OBJTYPE_HOVERBIKE;
+	const f32 rot[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+	memcpy(bike.base.realrot, rot, sizeof(rot));
+	bp->pos = {{{2000, 50, 400}}};
+	bp->rooms[0] = 1;
+	bp->rooms[1] = -1;
+	w.place(1900, 0, 400);
+	w.p->hoverbike = bp;
+	g_ModelJointPositionedFunc = fullsteps ? s_noJointHook : nullptr;
+	bmoveSetMode(MOVEMODE_BIKE);
+
+	std::vector<u8> frames;
+	for (s32 i = 0; i < 320; i++) {
+		bike.speed[0] = 0;
+		bike.speed[1] = 8;
+		bike.w = i >= 150 && i < 170 ? 0.02f : 0;
+		if (i == 180) {
+			coord root = {{{5, 160, 3}}};
+			modelSetRootPosition(&w.p->model, &root);
+		}
+		if (i == 240) {
+			bmoveSetMode(MOVEMODE_WALK);
+		}
+		bmoveScript() = movedata{};
+		bmoveScript().digitalstepforward = i >= 245 && i < 280;
+		w.frame(i == 200 ? 2 : i == 201 ? 6 : i == 202 ? 0 : 4);
+
+		HeadFrame f;
+		memset(&f, 0, sizeof(f));
+		memcpy(f.matrices, w.p->varekheadmatrices, sizeof(f.matrices));
+		f.headpos = w.p->headpos;
+		f.headlook = w.p->headlook;
+		f.headup = w.p->headup;
+		f.look = w.p->varek2.unk1c;
+		f.up = w.p->varek2.unk28;
+		f.pos = w.pos();
+		f.bikepos = bp->pos;
+		const anim &a = *w.p->model.anim;
+		f.animframe = a.frame;
+		f.animfrac = a.frac;
+		f.animspeed = a.speed;
+		f.playspeed = a.playspeed;
+		f.fracmerge = a.fracmerge;
+		f.flip = a.flip;
+		memcpy(f.rw, w.p->varekheadsave, sizeof(f.rw));
+		const u8 *bytes = (const u8 *)&f;
+		frames.insert(frames.end(), bytes, bytes + sizeof(f));
+	}
+	g_ModelJointPositionedFunc = nullptr;
+	if (w.p->varekmovemode == MOVEMODE_BIKE) {
+		w.p->varekmovemode = MOVEMODE_WALK;
+	}
+	w.p->hoverbike = nullptr;
+	return frames;
+}
+
+TEST(BbikeHead, SkippingTheHeldPoseGivesTheSameFramesAsTheWholeStep)
+{
+	const std::vector<u8> skipped = s_rideFrames(false);
+	const std::vector<u8> full = s_rideFrames(true);
+	ASSERT_EQ(full.size(), skipped.size());
+	const size_t n = full.size() / sizeof(HeadFrame);
+	auto at = [](const std::vector<u8> &v, size_t i) {
+		HeadFrame f;
+		memcpy(&f, v.data() + i * sizeof(HeadFrame), sizeof(f));
+		return f;
+	};
+	for (size_t i = 0; i < n; i++) {
+		ASSERT_EQ(0, memcmp(full.data() + i * sizeof(HeadFrame), skipped.data() + i * sizeof(HeadFrame),
+							 sizeof(HeadFrame)))
+				<< "frame " << i;
+	}
+	// The root moved from outside is followed (and put back under the head), and the walk moves the head.
+	EXPECT_NE(0, memcmp(at(full, 179).matrices, at(full, 180).matrices, sizeof(Mtxf) * 4));
+	EXPECT_NE(0, memcmp(at(full, 244).matrices, at(full, 270).matrices, sizeof(Mtxf) * 4));
+}
+
+TEST(BbikeHead, AHeldPoseDoesNotReadTheAnimationAgain)
+{
+	BmoveWorld w;
+	s32 lvupdate = 4;
+	w.frames(20, lvupdate);
+	anim *a = w.p->model.anim;
+	ASSERT_TRUE(a && a->animnum != 0);
+	u32 len = 0;
+	u8 *data = animGetCachedFrame(a->animnum, a->frameslot1, &len);
+	ASSERT_TRUE(data && len > 0);
+	Mtxf before[4];
+	memcpy(before, w.p->varekheadmatrices, sizeof(before));
+	const std::vector<u8> saved(data, data + len);
+
+	// Standing still the pose holds: with the cached frame spoiled the matrices stay as they were.
+	memset(data, 0x5a, len);
+	w.frame(lvupdate);
+	EXPECT_EQ(0, memcmp(before, w.p->varekheadmatrices, sizeof(before)));
+
+	// A changed input walks again, and reads the spoiled frame.
+	coord root = {{{1, 160, 1}}};
+	modelSetRootPosition(&w.p->model, &root);
+	w.frame(lvupdate);
+	EXPECT_NE(0, memcmp(before, w.p->varekheadmatrices, sizeof(before)));
+	memcpy(data, saved.data(), len);
 }
 
 } // namespace
