@@ -66,6 +66,9 @@ s32 titleIsChangingMode(void) __attribute__((weak));
 void titleExit(void) __attribute__((weak));
 void titleInitFromAiCmd(u32 value) __attribute__((weak));
 extern s32 g_TintedGlassEnabled __attribute__((weak));
+/* The sight library keeps a searcher's eye over its tests; a program that serves the tests itself may lack it. */
+void chrSightKeepEye(struct chrdata *chr) __attribute__((weak));
+void chrSightForgetEye(void) __attribute__((weak));
 }
 
 namespace {
@@ -390,7 +393,13 @@ s32 scenarioSourceAiGraphExecuteDetectEnemy(chrdata *chr, s32 maxdist_raw, s32 l
 	chrdata *best = nullptr;
 	if (s_aiGraphRuntimeCharacterPointerLooksSourceBacked(chr, &rows, &source) && chr->prop) {
 		f32 bestdist = 10000000.0f;
+		/* Far candidates go before their root: a root of a value not below a square is not below that square's
+		 * root. The limit is the best's own square, else maxdist's (exact while maxdist is at most 4090; past that none). */
+		f32 limitsq = maxdist_raw >= -409 && maxdist_raw <= 409 ? maxdist * maxdist : INFINITY;
 		const SourceBackedTest sourceBacked;
+		if (chrSightKeepEye) {
+			chrSightKeepEye(chr);
+		}
 		s_forEachTeamChr([&](s32 group, chrdata *c) {
 			if ((1 << group) == chr->team || !sourceBacked(c)) {
 				return;
@@ -404,6 +413,16 @@ s32 scenarioSourceAiGraphExecuteDetectEnemy(chrdata *chr, s32 maxdist_raw, s32 l
 			}
 			if ((chr->hidden & 0x80000000) && (c->hidden & 0x40000000) && !(c->hidden & 0x08000000)) {
 				return;
+			}
+			const bool byprops = !aigraph::isChrSelector(c->chrnum);
+			f32 sq = 0;
+			if (byprops) {
+				const f32 dx = chr->prop->pos.x - c->prop->pos.x, dy = chr->prop->pos.y - c->prop->pos.y;
+				const f32 dz = chr->prop->pos.z - c->prop->pos.z;
+				sq = dx * dx + dy * dy + dz * dz; // propGetDistanceToProp's sum, the same terms in the same order
+				if (!(sq < limitsq) || sq == 0.0f) {
+					return;
+				}
 			}
 			const f32 d = s_distanceTo(chr, c);
 			if (!(d < maxdist) || d == 0.0f || !(d < bestdist) || !chrHasLosToProp(chr, c->prop)) {
@@ -420,7 +439,13 @@ s32 scenarioSourceAiGraphExecuteDetectEnemy(chrdata *chr, s32 maxdist_raw, s32 l
 			}
 			best = c;
 			bestdist = d;
+			if (byprops) {
+				limitsq = sq;
+			}
 		});
+		if (chrSightForgetEye) {
+			chrSightForgetEye();
+		}
 	} else {
 		source = -1;
 	}

@@ -17,6 +17,7 @@
  * never reach the collision code.
  */
 #include <math.h>
+#include <string.h>
 
 #include "chraction_local.h"
 #include "game/bgun_place.h"
@@ -54,12 +55,62 @@ constexpr f32 AHEAD_TO = 5.496912f;
 constexpr f32 REACT_PER_UNIT = 0.001875f; /* one reaction step per 533.3 units */
 constexpr f32 REACT_PER_RADIAN = 3.8203268f; /* one more multiple per 15 degrees beyond 45 */
 
-/* The eye point and the rooms it lies in, traced from the prop's own. */
+/* The eye of a character that a search keeps over its sight tests (chrSightKeepEye), with where the character
+ * stood when it was kept: the eye serves only while it stands there. known: 0 until the first test works it out;
+ * 1 its rooms are fixed; 2 it lies in no room the portals lead to, so each test picks its floor room again among
+ * floorrooms (the rooms by their boxes). */
+struct KeptEye {
+	chrdata *chr;
+	coord at;
+	f32 height, ground;
+	RoomNum atrooms[8];
+	s32 known;
+	coord pos;
+	RoomNum rooms[8];
+	RoomNum floorrooms[21];
+};
+
+KeptEye s_Kept;
+
+bool s_keptFor(const chrdata *chr)
+{
+	const prop *p = chr->prop;
+	return s_Kept.chr == chr && p->pos.x == s_Kept.at.x && p->pos.y == s_Kept.at.y && p->pos.z == s_Kept.at.z
+			&& chr->height == s_Kept.height && chr->ground == s_Kept.ground
+			&& memcmp(p->rooms, s_Kept.atrooms, sizeof(s_Kept.atrooms)) == 0;
+}
+
+/* The eye point and the rooms it lies in, traced from the prop's own. A kept eye gives the same: what fixes its
+ * rooms sees no prop (the portal trace; where it finds none, the rooms by their boxes, or in none the character's
+ * own), so it holds for every test from the same place; only the floor room among the boxes' rooms sees the props'
+ * shapes as the test has them (its target's switched off), and that step is taken again for each test. */
 void s_eye(chrdata *chr, coord *eye, RoomNum *rooms)
 {
-	*eye = chr->prop->pos;
-	eye->y = chr->height + chr->ground - 20.0f;
-	func0f065e74(&chr->prop->pos, chr->prop->rooms, eye, rooms);
+	if (!s_Kept.chr || !s_keptFor(chr)) {
+		*eye = chr->prop->pos;
+		eye->y = chr->height + chr->ground - 20.0f;
+		func0f065e74(&chr->prop->pos, chr->prop->rooms, eye, rooms);
+		return;
+	}
+	if (!s_Kept.known) {
+		s_Kept.pos = chr->prop->pos;
+		s_Kept.pos.y = chr->height + chr->ground - 20.0f;
+		func0f065d1c(&chr->prop->pos, chr->prop->rooms, &s_Kept.pos, s_Kept.rooms, nullptr, 0);
+		s_Kept.known = 1;
+		if (s_Kept.rooms[0] == -1) {
+			if (roomsFindByBox(&s_Kept.pos, s_Kept.floorrooms)) {
+				s_Kept.known = 2;
+			} else {
+				roomsCopy(chr->prop->rooms, s_Kept.rooms);
+			}
+		}
+	}
+	*eye = s_Kept.pos;
+	if (s_Kept.known == 2) {
+		roomsPickFloor(&s_Kept.pos, s_Kept.floorrooms, rooms);
+	} else {
+		roomsCopy(s_Kept.rooms, rooms);
+	}
 }
 
 /* The types of an attack entity test by the gun the character holds, right hand first. */
@@ -82,6 +133,25 @@ u32 s_entityTypes(chrdata *chr)
 } // namespace
 
 extern "C" {
+
+void chrSightKeepEye(chrdata *chr)
+{
+	s_Kept = KeptEye();
+	if (!chr || !chr->prop) {
+		return;
+	}
+	s_Kept.chr = chr;
+	s_Kept.at = chr->prop->pos;
+	s_Kept.height = chr->height;
+	s_Kept.ground = chr->ground;
+	memcpy(s_Kept.atrooms, chr->prop->rooms, sizeof(s_Kept.atrooms));
+}
+
+void chrSightForgetEye(void)
+{
+	s_Kept.chr = nullptr;
+	s_Kept.known = 0;
+}
 
 s32 chrHasLosToChr(chrdata *chr, chrdata *target, RoomNum *room)
 {

@@ -28,6 +28,9 @@
 #include "scenario_source_ai.h"
 
 extern "C" s32 chrEquipWeapon(weaponobj *weapon, struct chrdata *chr) __attribute__((weak));
+/* The sight library's; a program that serves the sight tests itself (the AI gates' harness) may lack them. */
+extern "C" void chrSightKeepEye(struct chrdata *chr) __attribute__((weak));
+extern "C" void chrSightForgetEye(void) __attribute__((weak));
 
 namespace {
 
@@ -55,6 +58,13 @@ f32 s_dist(u32 n)
 f32 s_distanceTo(chrdata *self, chrdata *other)
 {
 	return self->prop && other->prop ? propGetDistanceToProp(self->prop, other->prop) : 0;
+}
+
+/* propGetDistanceToProp's sum before its root, the same terms in the same order, so its root is that distance. */
+f32 s_squaredDistance(const prop *a, const prop *b)
+{
+	const f32 dx = a->pos.x - b->pos.x, dy = a->pos.y - b->pos.y, dz = a->pos.z - b->pos.z;
+	return dx * dx + dy * dy + dz * dz;
 }
 
 bool s_knockedOut(s8 action)
@@ -125,12 +135,26 @@ s32 aiDetectEnemy(void)
 	}
 	chrdata *best = nullptr;
 	f32 bestdist = 10000000.0f;
+	/* Far candidates are turned away on the squared distance before any other test or a root: the limit is the
+	 * best's own square, or maxdist's (a whole number of at most 2550, so its square is exact); a root of a value
+	 * not below a square is not below that square's root, so only the ones the search would take go on. */
+	f32 limitsq = maxdist * maxdist;
+	if (chrSightKeepEye) {
+		chrSightKeepEye(self);
+	}
 	s_forEachTeamChr([&](s32 team, s16 id) {
 		if ((1 << team) == self->team) {
 			return;
 		}
 		chrdata *chr = chrFindByLiteralId(id);
-		if (!chr || !chr->prop || chr == self || (chr->hidden & (HIDDEN_CUTSCENE | HIDDEN_DETECT_SKIP))
+		if (!chr || !chr->prop || !self->prop) {
+			return;
+		}
+		const f32 sq = s_squaredDistance(self->prop, chr->prop);
+		if (!(sq < limitsq) || sq == 0.0f) {
+			return;
+		}
+		if (chr == self || (chr->hidden & (HIDDEN_CUTSCENE | HIDDEN_DETECT_SKIP))
 				|| (chr->chrflags & CHRFLAG_HIDDEN) || chr->team == TEAM_NONCOMBAT || chr->actiontype == ACT_DIE
 				|| chr->actiontype == ACT_DEAD || s_knockedOut(chr->actiontype) || chrIsDead(chr)
 				|| !chrCompareTeams(chr, self, 2)) {
@@ -139,7 +163,7 @@ s32 aiDetectEnemy(void)
 		if ((self->hidden & 0x80000000) && (chr->hidden & 0x40000000) && !(chr->hidden & 0x08000000)) {
 			return;
 		}
-		const f32 d = s_distanceTo(self, chr);
+		const f32 d = sqrtf(sq);
 		if (!(d < maxdist) || d == 0.0f || !(d < bestdist)) {
 			return;
 		}
@@ -157,7 +181,11 @@ s32 aiDetectEnemy(void)
 		}
 		best = chr;
 		bestdist = d;
+		limitsq = sq;
 	});
+	if (chrSightForgetEye) {
+		chrSightForgetEye();
+	}
 	chraiBranch(s_setTargetTo(self, best), label, 4);
 	return 0;
 }

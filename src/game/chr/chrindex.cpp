@@ -25,6 +25,10 @@ namespace {
 
 constexpr f32 FULL_TURN = 6.282185f;
 
+/* Where each number (by its remainder) was last found in the index; see chrIndexFindPos. */
+constexpr u32 CHR_POS_HINTS = 256;
+s32 s_PosHints[CHR_POS_HINTS];
+
 s32 s_bsearch(const s16 *nums, s32 count, s32 chrnum)
 {
 	s32 lo = 0;
@@ -146,7 +150,25 @@ s32 chrsGetNextUnusedChrnum(void)
 
 s32 chrIndexFindPos(s32 chrnum)
 {
-	return g_Chrnums ? s_bsearch(g_Chrnums, g_NumChrs, chrnum) : -1;
+	if (!g_Chrnums) {
+		return -1;
+	}
+	// The enemy and squad searches look up every member of every team, each a search by halves; so where a number
+	// was found is remembered and proved on each use: the number still stands there and neither neighbour holds it,
+	// so in the ascending index it stands nowhere else and the search would find it there. A hint that no longer
+	// holds (the index changed, or another number took its place) costs the search, which renews it.
+	const s32 n = g_NumChrs;
+	s32 &hint = s_PosHints[(u32)chrnum % CHR_POS_HINTS];
+	const s32 i = hint;
+	if (i >= 0 && i < n && g_Chrnums[i] == chrnum && (i == 0 || g_Chrnums[i - 1] != chrnum)
+			&& (i + 1 == n || g_Chrnums[i + 1] != chrnum)) {
+		return i;
+	}
+	const s32 found = s_bsearch(g_Chrnums, n, chrnum);
+	if (found >= 0) {
+		hint = found;
+	}
+	return found;
 }
 
 chrdata *chrFindByLiteralId(s32 chrnum)

@@ -491,24 +491,41 @@ void func0f065dd8(const coord *pos, const RoomNum *rooms, const coord *newpos, R
 	func0f065d1c(pos, rooms, newpos, newrooms, NULL, 0);
 }
 
-void func0f065e98(const coord *pos, const RoomNum *rooms, const coord *newpos, RoomNum *newrooms)
+s32 roomsFindByBox(const coord *newpos, RoomNum *list)
 {
 	RoomNum inrooms[21];
 	RoomNum aboverooms[21];
 
-	(void)pos;
 	bgFindRoomsByPos(newpos, inrooms, aboverooms, 20, NULL);
 
 	if (inrooms[0] == -1 && aboverooms[0] == -1) {
-		roomsCopy(rooms, newrooms);
-		return;
+		return 0;
 	}
 
-	const RoomNum *list = inrooms[0] != -1 ? inrooms : aboverooms;
+	roomsCopy(inrooms[0] != -1 ? inrooms : aboverooms, list);
+	return 1;
+}
+
+void roomsPickFloor(const coord *newpos, const RoomNum *list, RoomNum *newrooms)
+{
 	const s32 room = cdFindFloorRoomAtPos(newpos, list);
 
 	newrooms[0] = room > 0 ? (RoomNum)room : list[0];
 	newrooms[1] = -1;
+}
+
+void func0f065e98(const coord *pos, const RoomNum *rooms, const coord *newpos, RoomNum *newrooms)
+{
+	RoomNum list[21];
+
+	(void)pos;
+
+	if (!roomsFindByBox(newpos, list)) {
+		roomsCopy(rooms, newrooms);
+		return;
+	}
+
+	roomsPickFloor(newpos, list, newrooms);
 }
 
 void func0f065dfc(const coord *pos, const RoomNum *rooms, const coord *newpos, RoomNum *newrooms,

@@ -396,6 +396,11 @@ s32 chrHasLosToTarget(chrdata *chr);
 s32 chrHasLosToPos(chrdata *chr, coord *pos, RoomNum *rooms);
 s32 chrHasLosToPosWasteful(chrdata *chr, coord *pos, RoomNum *rooms);
 s32 chrHasLosToProp(chrdata *chr, prop *prop);
+/* A search over many candidates keeps the searcher's eye between its sight tests from chr (chrHasLosToProp,
+ * chrHasLosToPos, chrHasLosToChr): worked out at the first, used while chr stands where it stood, forgotten at the
+ * search's end. The answers are the tests' own. */
+void chrSightKeepEye(chrdata *chr);
+void chrSightForgetEye(void);
 /* From chrpos (a gun or eye point) to the entity the attack flags name. */
 s32 chrHasLosToEntity(chrdata *chr, coord *chrpos, RoomNum *chrrooms, s32 allowextraheight, u32 attackflags,
 	s32 entityid);

@@ -274,6 +274,11 @@ void func0f065dd8(const coord *pos, const RoomNum *rooms, const coord *newpos, R
 /* By position alone: the floor room at newpos among the rooms containing it (else those below
  * it); a copy of rooms when it is in and above no room. */
 void func0f065e98(const coord *pos, const RoomNum *rooms, const coord *newpos, RoomNum *newrooms);
+/* func0f065e98's two steps. The rooms whose boxes hold newpos (else those it is above), at most 20, -1 terminated,
+ * in list: by the rooms' boxes alone; 0 when there are none. Then the floor room at newpos among them, or the first
+ * of them, which sees the props' shapes as they stand. */
+s32 roomsFindByBox(const coord *newpos, RoomNum *list);
+void roomsPickFloor(const coord *newpos, const RoomNum *list, RoomNum *newrooms);
 void func0f065dfc(const coord *pos, const RoomNum *rooms, const coord *newpos, RoomNum *newrooms,
 		RoomNum *morerooms, s32 max);
 /* func0f065dfc without the passed rooms: the usual way for anything that moves. */

@@ -10,6 +10,7 @@
 #include "chrtick.h"
 #include "game/chraction.h"
 #include "game/env.h"
+#include "lib/portal.h"
 #include "lib/rng.h"
 #include "lib/vars.h"
 
@@ -237,4 +238,68 @@ TEST(ChrSeeTarget, AimingAtMeAndNearlyInSight)
 	EXPECT_EQ(chrIsPropPresetBlockingSightToTarget(s.g), 0) << "no prop preset";
 	s.g->proppreset1 = 3;
 	EXPECT_EQ(chrIsPropPresetBlockingSightToTarget(s.g), 0) << "a clear line";
+}
+
+namespace {
+
+/* Portal walks since the stamp read as before (the walk's stamp runs 0 to 254 and starts again). */
+s32 walksSince(u8 before)
+{
+	return ((s32)var8005ef20 - (s32)before + 255) % 255;
+}
+
+} // namespace
+
+/* A search keeps the searcher's eye over its sight tests: each answer must be the one the test alone gives, with the
+ * perimeters left as they were, whether the eye lies in a room the portals reach or above every room (where the
+ * floor room is picked again for each candidate, whose own cylinder is switched off); the kept eye saves its
+ * portal walk after the first test, and a searcher that moved gets its eye worked out again. */
+TEST(ChrSight, AKeptEyeAnswersAsEachTestAlone)
+{
+	SightWorld s;
+	ASSERT_NE(s.g, nullptr);
+	chrdata *north = s.w.create(3, ChrTickWorld::CROWD_PAD); // north of the wall
+	chrdata *near = s.w.create(4, 2);                        // C, on the open floor
+	chrdata *across = s.w.create(5, 0);                      // A, across the arena
+	ASSERT_NE(north, nullptr);
+	ASSERT_NE(near, nullptr);
+	ASSERT_NE(across, nullptr);
+	s.g->prop->pos = s.w.padPos(3); // below the wall
+	s.place(300, 0.3f);             // north of the wall
+	for (chrdata *c : {s.g, s.t, north, near, across}) {
+		ChrTickWorld::publishGeometry(c);
+	}
+	const f32 height = s.g->height;
+	for (const f32 eyeheight : {height, 100000.0f}) {
+		SCOPED_TRACE(eyeheight == height ? "eye in the arena" : "eye above every room");
+		s.g->height = eyeheight;
+		chrdata *const cands[] = {s.t, north, near, across, s.t};
+		s32 alone[5], seen = 0;
+		for (s32 i = 0; i < 5; i++) {
+			alone[i] = chrHasLosToProp(s.g, cands[i]->prop);
+			seen += alone[i];
+		}
+		// Both answers come up: the wall hides the target and the crowd from the arena's eye, none from above.
+		EXPECT_EQ(seen, eyeheight == height ? 2 : 5);
+		chrSightKeepEye(s.g);
+		for (s32 i = 0; i < 5; i++) {
+			const u32 gh = s.g->hidden, ch = cands[i]->hidden;
+			const u8 before = var8005ef20;
+			EXPECT_EQ(chrHasLosToProp(s.g, cands[i]->prop), alone[i]) << "candidate " << i;
+			EXPECT_EQ(walksSince(before), i == 0 ? 2 : 1) << "candidate " << i;
+			EXPECT_EQ(s.g->hidden, gh);
+			EXPECT_EQ(cands[i]->hidden, ch);
+		}
+		// Moved, the searcher gets its eye worked out again.
+		s.g->prop->pos.x += 1;
+		const u8 before = var8005ef20;
+		EXPECT_EQ(chrHasLosToProp(s.g, north->prop), alone[1]);
+		EXPECT_EQ(walksSince(before), 2);
+		s.g->prop->pos.x -= 1;
+		chrSightForgetEye();
+		const u8 after = var8005ef20;
+		chrHasLosToProp(s.g, near->prop);
+		EXPECT_EQ(walksSince(after), 2) << "forgotten";
+	}
+	s.g->height = height;
 }

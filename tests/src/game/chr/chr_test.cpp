@@ -105,6 +105,63 @@ TEST_F(ChrTest, IndexFollowsAModelThroughRandomRegisterDeregisterAndRenumber)
 	EXPECT_EQ(g_NumChrs, (s32)model.size()) << "an absent number changes nothing";
 }
 
+/* The search by halves the index is read with, as the plain form: the first probe that meets the number wins. */
+s32 halvingSearch(s32 chrnum)
+{
+	for (s32 lo = 0, hi = g_NumChrs - 1; lo <= hi;) {
+		const s32 mid = (lo + hi) / 2;
+		if (g_Chrnums[mid] == chrnum) {
+			return mid;
+		}
+		if (g_Chrnums[mid] < chrnum) {
+			lo = mid + 1;
+		} else {
+			hi = mid - 1;
+		}
+	}
+	return -1;
+}
+
+/* Look-ups remember where a number was found: each must still answer as the search by halves would, as entries
+ * come, go, shift and take new numbers (duplicates among them, and numbers 256 apart sharing a remainder), asked
+ * twice so the second answer comes from what the first left. */
+TEST_F(ChrTest, LookUpsAnswerAsTheSearchByHalvesWhileTheIndexChanges)
+{
+	ChrStage stage(60);
+	u64 seed = 7;
+	const s32 nums[] = {0, 1, 2, 3, 5, 8, 13, 21, 34, 256, 257, 512, 769, 4999, 5001, 5257};
+	for (s32 step = 0; step < 1500; step++) {
+		const u32 r = rngRotateSeed(&seed);
+		const s32 num = nums[(r >> 8) % (sizeof(nums) / sizeof(nums[0]))];
+		switch (r % 4) {
+		case 0:
+		case 1:
+			if (g_NumChrs < g_NumChrSlots) {
+				chrRegister(num, step % g_NumChrSlots);
+			}
+			break;
+		case 2:
+			chrDeregister(num);
+			break;
+		default:
+			if (g_NumChrs > 0) {
+				chrdata *chr = &g_ChrSlots[g_ChrIndexes[(r >> 4) % (u32)g_NumChrs]];
+				chr->chrnum = g_Chrnums[(r >> 4) % (u32)g_NumChrs];
+				chrSetChrnum(chr, (s16)num);
+			}
+			break;
+		}
+		for (s32 n : nums) {
+			for (s32 twice = 0; twice < 2; twice++) {
+				const s32 want = halvingSearch(n);
+				ASSERT_EQ(chrIndexFindPos(n), want) << "step " << step << " number " << n;
+				ASSERT_EQ(chrFindByLiteralId(n), want < 0 ? nullptr : &g_ChrSlots[g_ChrIndexes[want]])
+						<< "step " << step << " number " << n;
+			}
+		}
+	}
+}
+
 TEST_F(ChrTest, GeneratedNumbersStartAt5001SkipNumbersInUseAndWrap)
 {
 	ChrStage stage(4);
