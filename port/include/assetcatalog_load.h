@@ -68,6 +68,13 @@ CatalogResolveResult catalogResolveFile(s32 fileNum);
 CatalogResolveResult catalogResolveTexture(s32 texNum);
 CatalogResolveResult catalogResolveAnim(s32 animNum);
 CatalogResolveResult catalogResolveSound(s32 soundNum);
+/*
+ * The id of the entry claiming a sound number (catalogEntryIdAt of
+ * catalogResolveSound's catalog_id, counted as the same query), or null
+ * when nothing claims it. Read without the lock while the registry is
+ * unchanged since the last catalogLoadInit.
+ */
+const char *catalogResolveSoundId(s32 soundNum);
 CatalogResolveResult catalogResolveMusicSequence(s32 track);
 /* The override path or null; ends the program when the source policy forbids the console data. */
 const char *catalogGetFileOverride(s32 fileNum);

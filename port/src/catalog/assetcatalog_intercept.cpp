@@ -12,9 +12,11 @@
  * a path, and the console data is used. Sound number 0 (no sound) is never
  * claimed.
  *
- * The tables also keep each claiming entry's pointer beside its position,
- * valid while the catalog's generation is the one they were built in;
- * otherwise a resolve looks the position up under the catalog lock. An
+ * The tables also keep each claiming entry's answer (path, type and id)
+ * beside its position, valid while the registry is unchanged since they
+ * were built: the AI gates read a sound's id that way on every command,
+ * without the lock. Otherwise a resolve looks the position up under the
+ * catalog lock. An
  * entry no longer occupied claims nothing. Counters and the first-query
  * flag are atomic: boot workers load files while verifying.
  *
@@ -55,6 +57,7 @@ struct Slot {
 	const char *path;
 	s32 pos;
 	u8 type;
+	const char *id; // the claimant's id, read in place: registration alone writes an id, and counts as a change
 };
 
 Slot s_FilenumOverride[kFileSlots];
@@ -117,7 +120,7 @@ std::atomic<bool> s_FirstFileQueryLogged{false};
 void s_fill(Slot *table, s32 n)
 {
 	for (s32 i = 0; i < n; i++) {
-		table[i] = Slot{nullptr, -1, 0};
+		table[i] = Slot{nullptr, -1, 0, nullptr};
 	}
 }
 
@@ -133,7 +136,7 @@ s32 s_index(Slot *table, s32 n, s32 num, s32 pos, asset_entry *e)
 	if (num < 0 || num >= n) {
 		return 0;
 	}
-	table[num] = Slot{s_answerPath(e, e->bundled != 0), pos, (u8)e->type};
+	table[num] = Slot{s_answerPath(e, e->bundled != 0), pos, (u8)e->type, e->id};
 	return 1;
 }
 
@@ -270,11 +273,11 @@ bool s_claim(const Slot &slot, CatalogResolveResult &r)
 	return true;
 }
 
-__attribute__((always_inline)) inline CatalogResolveResult s_resolve(const Slot *table, s32 n, s32 num, s32 kind)
+/* A query of a table: counted, and true when the number lies inside it once the tables are built. */
+__attribute__((always_inline)) inline bool s_query(s32 n, s32 num, s32 kind)
 {
-	CatalogResolveResult r = s_empty();
 	if (!s_Initialized.load(std::memory_order_acquire) || num < 0 || num >= n) {
-		return r;
+		return false;
 	}
 	if (__builtin_expect(!t_Counts.live, 0)) {
 		s_registerCounts(&t_Counts);
@@ -285,7 +288,15 @@ __attribute__((always_inline)) inline CatalogResolveResult s_resolve(const Slot 
 			!s_FirstFileQueryLogged.exchange(true)) {
 		sysLogPrintf(LOG_NOTE, "CATALOG: C-4 intercept live (first filenum=%d query)", num);
 	}
-	s_claim(table[num], r);
+	return true;
+}
+
+__attribute__((always_inline)) inline CatalogResolveResult s_resolve(const Slot *table, s32 n, s32 num, s32 kind)
+{
+	CatalogResolveResult r = s_empty();
+	if (s_query(n, num, kind)) {
+		s_claim(table[num], r);
+	}
 	return r;
 }
 
@@ -309,6 +320,24 @@ CatalogResolveResult catalogResolveAnim(s32 animNum)
 CatalogResolveResult catalogResolveSound(s32 soundNum)
 {
 	return s_resolve(s_SoundnumOverride, kSoundSlots, soundNum, kQuerySnd);
+}
+
+const char *catalogResolveSoundId(s32 soundNum)
+{
+	if (!s_query(kSoundSlots, soundNum, kQuerySnd)) {
+		return nullptr;
+	}
+	const Slot &slot = s_SoundnumOverride[soundNum];
+	if (slot.pos < 0) {
+		return nullptr;
+	}
+	// As s_claim: while nothing changed the claimant is occupied and its id is the one indexed, so the AI
+	// gates, which prove every sound of every command, read it without the lock.
+	if (s_TablesChange.load(std::memory_order_relaxed) == catalogRegistryChangeCount()) {
+		return slot.id;
+	}
+	const asset_entry *e = assetCatalogGetByIndex(slot.pos);
+	return e ? e->id : nullptr;
 }
 
 CatalogResolveResult catalogResolveMusicSequence(s32 track)

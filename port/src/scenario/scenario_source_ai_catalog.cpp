@@ -51,6 +51,35 @@ struct MusicPick {
 	const asset_entry *first;
 };
 
+/* A speech file's source: its ROM file on disk, named "file:NAME" (or its number) in out_text. Apart, so that the
+ * sound path, which every sound command takes, sets up no path buffer. */
+__attribute__((noinline)) const char *s_speechFileSource(const char *action, s32 audio_id, s32 filenum,
+		const char *role, char *out_text, size_t out_size)
+{
+	role = s_role(role, "speech");
+	char rel[1024];
+	if (romExtractRelPathForFilenum(filenum, rel, (s32)sizeof(rel)) <= 0 || !rel[0]) {
+		s_aiGraphRuntimeFailuref(action, CUT, "unresolved %s speech file source for runtime audio %d file %d", role,
+				audio_id, filenum);
+		return nullptr;
+	}
+	if (fsFileSize(rel) <= 0) {
+		s_aiGraphRuntimeFailuref(action, CUT, "missing %s speech file source for runtime audio %d file %d path %s", role,
+				audio_id, filenum, rel);
+		return nullptr;
+	}
+	if (!out_text || !out_size) {
+		return NONE;
+	}
+	const char *name = romdataFileGetName(filenum);
+	if (name && name[0]) {
+		snprintf(out_text, out_size, "file:%s", name);
+	} else {
+		snprintf(out_text, out_size, "file:%d", filenum);
+	}
+	return out_text;
+}
+
 } // namespace
 
 extern "C" {
@@ -198,14 +227,14 @@ s32 s_aiGraphResolveSpecialDeathAnimationCatalogIds(const char *action, s32 spec
 const char *s_aiGraphResolveAudioCatalogId(const char *action, s32 audio_id, const char *role)
 {
 	const s32 leaf = s_aiGraphNormalizeAudioRuntimeId(audio_id) & 0x7ff;
-	const CatalogResolveResult r = catalogResolveSound(leaf);
-	const asset_entry *e = r.catalog_id >= 0 ? assetCatalogGetByIndex(r.catalog_id) : nullptr;
-	if (!e || !e->id[0]) {
+	// The claimant's id without the registry lock: every sound command of every character asks.
+	const char *id = catalogResolveSoundId(leaf);
+	if (!id || !id[0]) {
 		s_aiGraphRuntimeFailuref(action, CUT, "unresolved %s audio catalog id for runtime audio %d leaf %d",
 				s_role(role, "audio"), audio_id, leaf);
 		return nullptr;
 	}
-	return e->id;
+	return id;
 }
 
 const char *s_aiGraphResolveSpeechAudioSourceId(const char *action, s32 audio_id, const char *role, char *out_text,
@@ -218,28 +247,7 @@ const char *s_aiGraphResolveSpeechAudioSourceId(const char *action, s32 audio_id
 	if (!s_aiGraphResolveMp3FileNum(audio_id, &filenum)) {
 		return s_aiGraphResolveAudioCatalogId(action, audio_id, role);
 	}
-	role = s_role(role, "speech");
-	char rel[1024];
-	if (romExtractRelPathForFilenum(filenum, rel, (s32)sizeof(rel)) <= 0 || !rel[0]) {
-		s_aiGraphRuntimeFailuref(action, CUT, "unresolved %s speech file source for runtime audio %d file %d", role,
-				audio_id, filenum);
-		return nullptr;
-	}
-	if (fsFileSize(rel) <= 0) {
-		s_aiGraphRuntimeFailuref(action, CUT, "missing %s speech file source for runtime audio %d file %d path %s", role,
-				audio_id, filenum, rel);
-		return nullptr;
-	}
-	if (!out_text || !out_size) {
-		return NONE;
-	}
-	const char *name = romdataFileGetName(filenum);
-	if (name && name[0]) {
-		snprintf(out_text, out_size, "file:%s", name);
-	} else {
-		snprintf(out_text, out_size, "file:%d", filenum);
-	}
-	return out_text;
+	return s_speechFileSource(action, audio_id, filenum, role, out_text, out_size);
 }
 
 const char *s_aiGraphResolveMusicCatalogId(const char *action, s32 tracknum, const char *role)

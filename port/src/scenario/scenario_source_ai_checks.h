@@ -15,6 +15,9 @@
  *
  * Included by scenario_source_ai_internal.h, for C++ only.
  */
+#include <stdint.h>
+
+#include <algorithm>
 #include <bitset>
 #include <vector>
 
@@ -44,6 +47,14 @@ struct StageCache {
 	std::vector<const void *> rowStarts; // sorted
 	std::bitset<32768> chrnums;       // character numbers of the stream's character rows
 	std::bitset<32768> sourceChrnums; // those and the compiled setup table's (the record's references)
+	// sourceChrnums a byte a number, written with it (empty until first built, while the set is all clear), for
+	// the walks over every character: one load a test
+	std::vector<u8> sourceChrnumBytes;
+	// rowStarts as one bit a word of the stream from props on (rowWords words; none when the stream is too long for
+	// it, and rowStarts is searched): the object checks ask on every command
+	std::vector<u64> rowBits;
+	size_t rowWords = 0;
+	bool rowBitsBuilt = false;
 };
 
 extern StageCache g_StageCache;
@@ -72,6 +83,33 @@ __attribute__((always_inline)) inline const StageCache &stageCache()
 		stageCacheBuild();
 	}
 	return c;
+}
+
+/* s_runtimeSetupContainsObjectRow: whether object is where a command of the stream starts. */
+__attribute__((always_inline)) inline bool containsObjectRow(const void *object)
+{
+	if (!object) {
+		return false;
+	}
+	const StageCache &c = stageCache();
+	if (__builtin_expect(c.rowBitsBuilt, 1)) {
+		// Below props the difference wraps past rowWords; a pointer inside a word starts no command.
+		const uintptr_t bytes = (uintptr_t)object - (uintptr_t)c.props;
+		const size_t word = (size_t)(bytes / sizeof(u32));
+		return bytes % sizeof(u32) == 0 && word < c.rowWords && ((c.rowBits[word >> 6] >> (word & 63)) & 1) != 0;
+	}
+	return std::binary_search(c.rowStarts.begin(), c.rowStarts.end(), object);
+}
+
+/* s_aiGraphRequireRuntimeObjectTag's passing answer: the objects source, a valid id, an object table, and a tag and
+ * object that both start rows of the stream. */
+__attribute__((always_inline)) inline bool objectTagPasses(s32 tag_id)
+{
+	if (!s_aiGraphSourcePresent(S().objects_path) || tag_id < 0 || stageCache().objectRows <= 0) {
+		return false;
+	}
+	const tag *t = tagFindById(tag_id);
+	return t && containsObjectRow(t) && t->obj && containsObjectRow(t->obj);
 }
 
 // [SECTION] provenance
@@ -256,6 +294,13 @@ __attribute__((always_inline)) inline bool chrStatePasses(chrdata *chr)
 {
 	return isPlayerProp(chr) || (sourceContainsChrnum(chr->chrnum) && chrRowsPositive())
 			|| s_aiGraphRuntimeChrIsSourceSpawned(chr);
+}
+
+/* s_aiGraphRequireRuntimeCharacterStatePointer passes any character while the level graph is active with its AI
+ * lists (its last rule); the rules before it give only the note's row count and number. */
+__attribute__((always_inline)) inline bool chrStatePassesWithLists(const chrdata *chr)
+{
+	return chr && S().level_graph_active && s_aiGraphSourcePresent(S().ai_lists_path);
 }
 
 /* A gate's check of the running character: ok, and for the note the row count and the number. */

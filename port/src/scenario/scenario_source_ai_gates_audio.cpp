@@ -81,11 +81,35 @@ scenario_source_graph_state &S()
 	return s_ActiveScenarioGraphs;
 }
 
+/* s_aiAudioGraphReady, its passing answer inline: every sound command asks. */
+__attribute__((always_inline)) inline s32 s_audioReady(const char *kind, s32 node_count, const char *missing)
+{
+	return aigraph::aiListsNode(node_count, [&] { return s_aiAudioGraphReady(kind, node_count, missing); });
+}
+
+/* s_aiGraphRequireRuntimeObjectTag; once the note is written (detail false) a passing tag is settled inline and
+ * rows stays as it was. */
+__attribute__((always_inline)) inline bool s_objectTag(const char *kind, s32 tag_id, bool detail, s32 *rows)
+{
+	if (!detail && aigraph::objectTagPasses(tag_id)) {
+		return true;
+	}
+	return s_aiGraphRequireRuntimeObjectTag(kind, tag_id, rows) != 0;
+}
+
+/* s_aiGraphRequireRuntimeCharacterRef from the running character, the same way: a passing reference is settled
+ * inline (aigraph::resolveChrRef) and rows stays as it was. */
+__attribute__((always_inline)) inline bool s_chrRef(const char *kind, s32 chr_id, bool detail, s32 *rows,
+		chrdata **out_chr)
+{
+	return aigraph::resolveChrRef(kind, g_Vars.chrdata, chr_id, false, detail, rows, out_chr) != 0;
+}
+
 /* play_sound and assign_sound: the same command with its own volume flag, sound type and catalog role. */
 s32 s_playOnChannel(const char *kind, s32 node_count, s32 *logged, const char *missing, const char *role,
 		s32 volflag, s16 type, s32 soundid, s32 channel)
 {
-	if (!s_aiAudioGraphReady(kind, node_count, missing)) {
+	if (!s_audioReady(kind, node_count, missing)) {
 		return 0;
 	}
 	char file[96];
@@ -149,7 +173,7 @@ s32 scenarioSourceAiGraphExecuteAudioMuteChannel(struct chrdata *chr, s32 channe
 {
 	(void)chr;
 	scenario_source_graph_state &s = S();
-	if (!s_aiAudioGraphReady("audio_mute_channel", s.level_ai_audio_mute_channel_node_count,
+	if (!s_audioReady("audio_mute_channel", s.level_ai_audio_mute_channel_node_count,
 				"missing scenario.ai.action.audio_mute_channel node")) {
 		return 0;
 	}
@@ -167,7 +191,7 @@ s32 scenarioSourceAiGraphExecuteAudioMuteChannel(struct chrdata *chr, s32 channe
 s32 scenarioSourceAiGraphExecuteIfChannelFree(s8 channel, s32 label)
 {
 	scenario_source_graph_state &s = S();
-	if (!s_aiAudioGraphReady("if_channel_free", s.level_ai_if_channel_free_node_count,
+	if (!s_audioReady("if_channel_free", s.level_ai_if_channel_free_node_count,
 				"missing scenario.ai.condition.if_channel_free node")) {
 		return 0;
 	}
@@ -184,7 +208,7 @@ s32 scenarioSourceAiGraphExecuteIfChannelFree(s8 channel, s32 label)
 s32 scenarioSourceAiGraphExecuteSetObjectSoundVolume(s8 channel, s16 volume, u16 volchangetimer60)
 {
 	scenario_source_graph_state &s = S();
-	if (!s_aiAudioGraphReady("set_object_sound_volume", s.level_ai_set_object_sound_volume_node_count,
+	if (!s_audioReady("set_object_sound_volume", s.level_ai_set_object_sound_volume_node_count,
 				"missing scenario.ai.action.set_object_sound_volume node")) {
 		return 0;
 	}
@@ -202,7 +226,7 @@ s32 scenarioSourceAiGraphExecuteSetObjectSoundVolume(s8 channel, s16 volume, u16
 s32 scenarioSourceAiGraphExecuteSetObjectSoundVolumeByDistance(s8 channel, f32 playerdist, u16 volchangetimer60)
 {
 	scenario_source_graph_state &s = S();
-	if (!s_aiAudioGraphReady("set_object_sound_volume_by_distance",
+	if (!s_audioReady("set_object_sound_volume_by_distance",
 				s.level_ai_set_object_sound_volume_by_distance_node_count,
 				"missing scenario.ai.action.set_object_sound_volume_by_distance node")) {
 		return 0;
@@ -226,7 +250,7 @@ s32 scenarioSourceAiGraphExecuteSetObjectSoundVolumeByDistance(s8 channel, f32 p
 s32 scenarioSourceAiGraphExecuteIfObjectSoundVolumeLessThan(s8 channel, s16 value, s32 label)
 {
 	scenario_source_graph_state &s = S();
-	if (!s_aiAudioGraphReady("if_object_sound_volume_less_than", s.level_ai_if_object_sound_volume_less_than_node_count,
+	if (!s_audioReady("if_object_sound_volume_less_than", s.level_ai_if_object_sound_volume_less_than_node_count,
 				"missing scenario.ai.condition.if_object_sound_volume_less_than node")) {
 		return 0;
 	}
@@ -248,7 +272,7 @@ s32 scenarioSourceAiGraphExecuteSpeak(struct chrdata *basechr, s32 chrnum, s32 t
 {
 	const char *kind = "speak";
 	scenario_source_graph_state &s = S();
-	if (!s_aiAudioGraphReady(kind, s.level_ai_speak_node_count, "missing scenario.ai.action.speak node")) {
+	if (!s_audioReady(kind, s.level_ai_speak_node_count, "missing scenario.ai.action.speak node")) {
 		return 0;
 	}
 	const s16 text_id = (s16)textid;
@@ -267,7 +291,12 @@ s32 scenarioSourceAiGraphExecuteSpeak(struct chrdata *basechr, s32 chrnum, s32 t
 	}
 	s32 rows = 0, selector = 0;
 	chrdata *target = nullptr;
-	if (!s_aiGraphResolveRuntimeCharacterRefOrSelector(kind, basechr, chrnum, &rows, &target, &selector)) {
+	// Once the note is written a passing reference is settled inline; the count and selector go into the note alone.
+	const bool detail = !s.ai_action_speak_logged;
+	if (detail) {
+		selector = s_aiGraphChrIdIsRuntimeSelector(chrnum);
+	}
+	if (!aigraph::resolveChrRef(kind, basechr, chrnum, false, detail, &rows, &target)) {
 		s_aiGraphConsume(SPEAK_LEN);
 		return 1;
 	}
@@ -315,12 +344,12 @@ s32 scenarioSourceAiGraphExecuteSetObjectSoundPlaying(s8 channel, s32 tag_id, u1
 {
 	const char *kind = "set_object_sound_playing";
 	scenario_source_graph_state &s = S();
-	if (!s_aiAudioGraphReady(kind, s.level_ai_set_object_sound_playing_node_count,
+	if (!s_audioReady(kind, s.level_ai_set_object_sound_playing_node_count,
 				"missing scenario.ai.action.set_object_sound_playing node")) {
 		return 0;
 	}
 	s32 rows = 0;
-	if (!s_aiGraphRequireRuntimeObjectTag(kind, tag_id, &rows)) {
+	if (!s_objectTag(kind, tag_id, !s.ai_action_set_object_sound_playing_logged, &rows)) {
 		s_aiGraphConsume(OBJECT_PLAYING_LEN);
 		return 1;
 	}
@@ -342,12 +371,12 @@ s32 scenarioSourceAiGraphExecutePlayRepeatingSoundFromObject(s8 channel, s32 tag
 {
 	const char *kind = "play_repeating_sound_from_object";
 	scenario_source_graph_state &s = S();
-	if (!s_aiAudioGraphReady(kind, s.level_ai_play_repeating_sound_from_object_node_count,
+	if (!s_audioReady(kind, s.level_ai_play_repeating_sound_from_object_node_count,
 				"missing scenario.ai.action.play_repeating_sound_from_object node")) {
 		return 0;
 	}
 	s32 rows = 0;
-	if (!s_aiGraphRequireRuntimeObjectTag(kind, tag_id, &rows)) {
+	if (!s_objectTag(kind, tag_id, !s.ai_action_play_repeating_sound_from_object_logged, &rows)) {
 		s_aiGraphConsume(REPEATING_OBJECT_LEN);
 		return 1;
 	}
@@ -371,7 +400,7 @@ s32 scenarioSourceAiGraphExecutePlaySoundFromEntity(s8 channel, s32 entity_id, u
 {
 	const char *kind = "play_sound_from_entity";
 	scenario_source_graph_state &s = S();
-	if (!s_aiAudioGraphReady(kind, s.level_ai_play_sound_from_entity_node_count,
+	if (!s_audioReady(kind, s.level_ai_play_sound_from_entity_node_count,
 				"missing scenario.ai.action.play_sound_from_entity node")) {
 		return 0;
 	}
@@ -379,13 +408,13 @@ s32 scenarioSourceAiGraphExecutePlaySoundFromEntity(s8 channel, s32 entity_id, u
 	prop *p = nullptr;
 	if (entity_is_chr) {
 		chrdata *chr = nullptr;
-		if (!s_aiGraphRequireRuntimeCharacterRef(kind, entity_id, &chr_rows, &chr)) {
+		if (!s_chrRef(kind, entity_id, !s.ai_action_play_sound_from_entity_logged, &chr_rows, &chr)) {
 			s_aiGraphConsume(ENTITY_LEN);
 			return 1;
 		}
 		p = chr ? chr->prop : nullptr;
 	} else {
-		if (!s_aiGraphRequireRuntimeObjectTag(kind, entity_id, &object_rows)) {
+		if (!s_objectTag(kind, entity_id, !s.ai_action_play_sound_from_entity_logged, &object_rows)) {
 			s_aiGraphConsume(ENTITY_LEN);
 			return 1;
 		}
@@ -407,7 +436,7 @@ s32 scenarioSourceAiGraphExecutePlayRepeatingSoundFromPad(s16 padnum, s16 sound)
 {
 	const char *kind = "play_repeating_sound_from_pad";
 	scenario_source_graph_state &s = S();
-	if (!s_aiAudioGraphReady(kind, s.level_ai_play_repeating_sound_from_pad_node_count,
+	if (!s_audioReady(kind, s.level_ai_play_repeating_sound_from_pad_node_count,
 				"missing scenario.ai.action.play_repeating_sound_from_pad node")) {
 		return 0;
 	}
@@ -450,7 +479,7 @@ s32 scenarioSourceAiGraphExecutePlaySoundFromProp(s32 channel, s16 audio_id, s32
 		return node == 0 ? 0 : 1;
 	}
 	s32 rows = 0;
-	if (!s_aiGraphRequireRuntimeObjectTag(kind, tag_id, &rows)) {
+	if (!s_objectTag(kind, tag_id, !s.ai_action_play_sound_from_prop_logged, &rows)) {
 		return 1;
 	}
 	char file[96];

@@ -13,8 +13,8 @@
  * changes nothing. Room writes stay inside the room table: room 0, a
  * negative room or one at or beyond the room count changes nothing.
  *
- * Index: [SECTION] doors, lifts, weather and sky, rooms and environment,
- * cutscene characters, target distance.
+ * Index: [SECTION] the cutscene characters' walk, doors, lifts, weather and
+ * sky, rooms and environment, cutscene characters, target distance.
  */
 #include "scenario_source_ai.h"
 
@@ -139,6 +139,100 @@ bool s_liftChecks(const char *kind, s32 tag_id, s32 stop, bool motion, LiftCheck
 void s_setBit(room *r, u16 bit, s32 on)
 {
 	r->flags = (u16)((r->flags & ~bit) | (on ? bit : 0));
+}
+
+// [SECTION] the cutscene characters' walk
+
+constexpr u32 HIDDEN_FOR_CUTSCENE = 0x400, KEEP_IN_CUTSCENE = 0x800000;
+
+/* What one walk over the slots did: the characters it changed, each with the one bit its change did not know in
+ * the pointer's low bit (show clears a set hidden2 bit and an unknown 0x400, hide sets a clear 0x400 and an unknown
+ * hidden2 bit), and those the passing rules left for the full check, in the order the walk met them. */
+static_assert(alignof(chrdata) >= 2, "the changed characters keep a bit in the pointer's low bit");
+
+struct CutsceneWalk {
+	uintptr_t *changed;
+	chrdata **left;
+	s32 count = 0;
+	s32 leftCount = 0;
+};
+
+/* One walk, up or down the slots, for show or hide: a selected character that passes the character check's
+ * passing rules (aigraph::chrPointerPasses, with the row count and the source numbers asked once by the caller:
+ * sourceBytes is all zero when the rows are not positive) is changed as the walk meets it. The rules read neither
+ * field the change writes. */
+template <bool Show, bool Up>
+__attribute__((noinline)) void s_cutsceneWalk(CutsceneWalk &w, chrdata *table, s32 slots, const u8 *sourceBytes)
+{
+	uintptr_t *out = w.changed;
+	if (slots <= 0) {
+		w.count = 0;
+		return;
+	}
+	const ptrdiff_t step = Up ? 1 : -1;
+	chrdata *chr = Up ? table : table + slots - 1;
+	chrdata *const end = Up ? table + slots : table - 1;
+	for (; chr != end; chr += step) {
+		const s16 chrnum = chr->chrnum;
+		prop *p = chr->prop;
+		if (chrnum < 0 || !p) {
+			continue;
+		}
+		const u32 flags = chr->chrflags;
+		const u16 hidden = chr->hidden2;
+		if (Show ? !(hidden & 1) : (flags & (HIDDEN_FOR_CUTSCENE | KEEP_IN_CUTSCENE)) != 0) {
+			continue;
+		}
+		const u8 type = p->type;
+		if (__builtin_expect(type == PROPTYPE_CHR ? !sourceBytes[chrnum] : type != PROPTYPE_PLAYER, 0)
+				&& !s_aiGraphRuntimeChrIsSourceSpawned(chr)) {
+			w.left[w.leftCount++] = chr;
+			continue;
+		}
+		if (Show) {
+			*out++ = (uintptr_t)chr | ((flags & HIDDEN_FOR_CUTSCENE) ? 1 : 0);
+			chr->hidden2 = (u16)(hidden & ~1);
+			chr->chrflags = flags & ~HIDDEN_FOR_CUTSCENE;
+		} else {
+			*out++ = (uintptr_t)chr | (hidden & 1);
+			chr->hidden2 = (u16)(hidden | 1);
+			chr->chrflags = flags | HIDDEN_FOR_CUTSCENE;
+		}
+	}
+	w.count = (s32)(out - w.changed);
+}
+
+chrdata *s_changedChr(uintptr_t entry)
+{
+	return (chrdata *)(entry & ~(uintptr_t)1);
+}
+
+/* Puts back what a walk changed. */
+void s_cutsceneUndo(const CutsceneWalk &w, bool show)
+{
+	for (s32 k = 0; k < w.count; k++) {
+		chrdata *chr = s_changedChr(w.changed[k]);
+		const u32 kept = (u32)(w.changed[k] & 1);
+		if (show) {
+			chr->hidden2 |= 1;
+			chr->chrflags |= kept ? HIDDEN_FOR_CUTSCENE : 0;
+		} else {
+			chr->hidden2 = (u16)((chr->hidden2 & ~1) | kept);
+			chr->chrflags &= ~HIDDEN_FOR_CUTSCENE;
+		}
+	}
+}
+
+/* The change itself, on a character selected and checked. */
+void s_cutsceneApply(chrdata *chr, bool show)
+{
+	if (show) {
+		chr->hidden2 &= ~1;
+		chr->chrflags &= ~HIDDEN_FOR_CUTSCENE;
+	} else {
+		chr->hidden2 |= 1;
+		chr->chrflags |= HIDDEN_FOR_CUTSCENE;
+	}
 }
 
 } // namespace
@@ -579,58 +673,60 @@ s32 scenarioSourceAiGraphExecuteShowCutsceneChrs(s32 show)
 	if (b != 1) {
 		return b ? 1 : 0;
 	}
-	constexpr u32 HIDDEN_FOR_CUTSCENE = 0x400, KEEP_IN_CUTSCENE = 0x800000;
 	s32 rows = 0;
 	s_aiGraphCountRuntimeSetupChrRowsFromSource(kind, &rows);
-	// Every character the command would change is checked before any changes: a refusal leaves them all as they
-	// were.
 	const s32 slots = g_ChrSlots ? chrsGetNumSlots() : 0;
-	// The character check's passing rules (aigraph::chrPointerPasses) with what does not depend on the character
-	// asked once for the walk: the row count and the source numbers.
+	// The character check's passing rules with what does not depend on the character asked once for the walk: the
+	// row count and the source numbers.
+	static const std::vector<u8> noChrnums(32768, 0);
 	const bool rowsPositive = aigraph::chrRowsPositive();
 	aigraph::sourceContainsChrnum(0);
-	const std::bitset<32768> &sourceChrnums = aigraph::stageCache().sourceChrnums;
-	auto passes = [&](chrdata *chr) {
-		const u8 type = chr->prop->type;
-		return type == PROPTYPE_PLAYER
-				|| (type == PROPTYPE_CHR && rowsPositive && sourceChrnums.test((size_t)chr->chrnum))
-				|| s_aiGraphRuntimeChrIsSourceSpawned(chr);
-	};
-	// The selection is kept between commands (the AI runs on one thread): a stage of 200 characters would otherwise
-	// allocate it anew on every command. It is filled through a plain pointer and the slot table read once, so the
-	// walk keeps both in registers rather than reloading them around the checks' calls.
-	static std::vector<chrdata *> selection;
-	if (selection.size() < (size_t)slots) {
-		selection.resize((size_t)slots);
+	const std::vector<u8> &sourceBytes = aigraph::stageCache().sourceChrnumBytes;
+	const u8 *const chrnums = (rowsPositive && sourceBytes.size() == noChrnums.size() ? sourceBytes : noChrnums).data();
+	// Every character the command would change is checked before any changes, from the highest slot down: a
+	// refusal leaves them all as they were. The walk changes each selected character that passes the passing rules
+	// as it meets it and leaves the others for the full check, which reports; before that runs, every change is put
+	// back, so its reports and a refusal see no character changed, as when all are checked first. So only the
+	// passing rules run out of the slots' order, and they have no effects. The walk goes up and down the slots by
+	// turns, so that each starts on the lines the last one left in the cache. The records are kept between
+	// commands (the AI runs on one thread).
+	static std::vector<uintptr_t> changedChrs;
+	static std::vector<chrdata *> leftChrs;
+	static bool upward = false;
+	if (changedChrs.size() < (size_t)slots) {
+		changedChrs.resize((size_t)slots);
+		leftChrs.resize((size_t)slots);
 	}
-	chrdata **const selected = selection.data();
+	CutsceneWalk w;
+	w.changed = changedChrs.data();
+	w.left = leftChrs.data();
 	chrdata *const table = g_ChrSlots;
-	s32 count = 0;
-	for (s32 i = slots - 1; i >= 0; i--) {
-		chrdata *chr = &table[i];
-		if (chr->chrnum < 0 || !chr->prop) {
-			continue;
-		}
-		const bool picked = show ? (chr->hidden2 & 1) != 0 : !(chr->chrflags & (HIDDEN_FOR_CUTSCENE | KEEP_IN_CUTSCENE));
-		if (!picked) {
-			continue;
-		}
-		// The passing rules inline, cheapest first; whatever fails them takes the full check, which reports.
-		if (!passes(chr) && !s_aiGraphRequireRuntimeCharacterPointer(kind, chr, nullptr, nullptr)) {
-			return 1;
-		}
-		selected[count++] = chr;
-	}
+	const bool up = upward;
+	upward = !upward;
 	if (show) {
-		for (s32 k = 0; k < count; k++) {
-			selected[k]->hidden2 &= ~1;
-			selected[k]->chrflags &= ~HIDDEN_FOR_CUTSCENE;
-		}
+		up ? s_cutsceneWalk<true, true>(w, table, slots, chrnums)
+		   : s_cutsceneWalk<true, false>(w, table, slots, chrnums);
 	} else {
-		for (s32 k = 0; k < count; k++) {
-			selected[k]->hidden2 |= 1;
-			selected[k]->chrflags |= HIDDEN_FOR_CUTSCENE;
+		up ? s_cutsceneWalk<false, true>(w, table, slots, chrnums)
+		   : s_cutsceneWalk<false, false>(w, table, slots, chrnums);
+	}
+	s32 count = w.count;
+	if (w.leftCount) {
+		s_cutsceneUndo(w, show != 0);
+		// The walk down met the characters it left highest first, the walk up lowest first.
+		for (s32 k = 0; k < w.leftCount; k++) {
+			if (!s_aiGraphRequireRuntimeCharacterPointer(kind, w.left[up ? w.leftCount - 1 - k : k], nullptr,
+						nullptr)) {
+				return 1;
+			}
 		}
+		for (s32 k = 0; k < w.count; k++) {
+			s_cutsceneApply(s_changedChr(w.changed[k]), show != 0);
+		}
+		for (s32 k = 0; k < w.leftCount; k++) {
+			s_cutsceneApply(w.left[k], show != 0);
+		}
+		count += w.leftCount;
 	}
 	QV_AI_NOTE_ONCE(&S().ai_action_show_cutscene_chrs_logged,
 			"SCENARIO.GRAPH: AI action show_cutscene_chrs show=%d chr_rows=%d checked_chrs=%d applied=%d source=%s "

@@ -36,8 +36,20 @@ scenario_source_graph_state &S()
 	return s_ActiveScenarioGraphs;
 }
 
-/* The checks of a timer command: 0 inactive (legacy), 1 go on with rows and chrnum, -1 a reported refusal. */
-s32 s_timerChecks(const char *kind, s32 node_count, chrdata *chr, s32 *rows, s32 *chrnum)
+/* The running character's state check; once the note is written (detail false) the passing answer is read inline,
+ * and rows and chrnum stay as they were. */
+__attribute__((always_inline)) inline bool s_chrState(const char *kind, chrdata *chr, bool detail, s32 *rows,
+		s32 *chrnum)
+{
+	if (!detail && aigraph::chrStatePassesWithLists(chr)) {
+		return true;
+	}
+	return s_aiGraphRequireRuntimeCharacterStatePointer(kind, chr, rows, chrnum) != 0;
+}
+
+/* The checks of a timer command: 0 inactive (legacy), 1 go on with rows and chrnum, -1 a reported refusal. rows
+ * and chrnum are filled only with detail (the note still to write). */
+s32 s_timerChecks(const char *kind, s32 node_count, chrdata *chr, s32 *rows, s32 *chrnum, bool detail)
 {
 	if (!S().level_graph_active) {
 		return 0;
@@ -54,7 +66,7 @@ s32 s_timerChecks(const char *kind, s32 node_count, chrdata *chr, s32 *rows, s32
 		s_aiGraphRuntimeFailure(kind, "missing ai/ailists.json source");
 		return -1;
 	}
-	return s_aiGraphRequireRuntimeCharacterStatePointer(kind, chr, rows, chrnum) ? 1 : -1;
+	return s_chrState(kind, chr, detail, rows, chrnum) ? 1 : -1;
 }
 
 /* reset_timer, pause_timer and resume_timer: the effect on the character, then the two-byte command consumed. */
@@ -62,7 +74,7 @@ template <typename F>
 s32 s_timerAction(const char *kind, s32 node_count, chrdata *chr, s32 *logged, F effect)
 {
 	s32 rows = 0, chrnum = -1;
-	const s32 r = s_timerChecks(kind, node_count, chr, &rows, &chrnum);
+	const s32 r = s_timerChecks(kind, node_count, chr, &rows, &chrnum, !logged || !*logged);
 	if (r == 0) {
 		return 0;
 	}
@@ -95,14 +107,14 @@ chopperobj *s_chopperOf(chopperobj *hovercar)
  * character's state is checked when one runs; the vehicle (a chopper or a hovercar) when one runs and, for
  * restart_timer (vehicleAlongside false), only when no character does. */
 s32 s_runningChecks(const char *kind, s32 node_count, chrdata *chr, chopperobj *hovercar, bool vehicleAlongside,
-		Running *out)
+		Running *out, bool detail)
 {
 	const s32 node = aigraph::inlineNode(kind, "missing scenario.ai.action.%s node", node_count,
 			{ { S().ai_lists_path, "missing ai/ailists.json source" } });
 	if (node <= 0) {
 		return node;
 	}
-	if (chr && !s_aiGraphRequireRuntimeCharacterStatePointer(kind, chr, &out->rows, &out->chrnum)) {
+	if (chr && !s_chrState(kind, chr, detail, &out->rows, &out->chrnum)) {
 		return -1;
 	}
 	if (hovercar && (vehicleAlongside || !chr)
@@ -123,7 +135,7 @@ s32 s_timerValueTest(const char *kind, s32 node_count, s32 *logged, chrdata *chr
 		s32 label, bool less)
 {
 	Running run;
-	const s32 r = s_runningChecks(kind, node_count, chr, hovercar, true, &run);
+	const s32 r = s_runningChecks(kind, node_count, chr, hovercar, true, &run, !logged || !*logged);
 	if (r == 0) {
 		return 0;
 	}
@@ -153,7 +165,8 @@ s32 scenarioSourceAiGraphExecuteRestartTimer(chrdata *chr, chopperobj *hovercar)
 {
 	const char *kind = "restart_timer";
 	Running run;
-	const s32 r = s_runningChecks(kind, S().level_ai_restart_timer_node_count, chr, hovercar, false, &run);
+	const s32 r = s_runningChecks(kind, S().level_ai_restart_timer_node_count, chr, hovercar, false, &run,
+			!S().ai_action_restart_timer_logged);
 	if (r == 0) {
 		return 0;
 	}
@@ -196,7 +209,8 @@ s32 scenarioSourceAiGraphExecuteIfTimerStopped(chrdata *chr, s32 label)
 {
 	const char *kind = "if_timer_stopped";
 	s32 rows = 0, chrnum = -1;
-	const s32 r = s_timerChecks(kind, S().level_ai_if_timer_stopped_node_count, chr, &rows, &chrnum);
+	const s32 r = s_timerChecks(kind, S().level_ai_if_timer_stopped_node_count, chr, &rows, &chrnum,
+			!S().ai_action_if_timer_stopped_logged);
 	if (r == 0) {
 		return 0;
 	}
@@ -217,7 +231,8 @@ s32 scenarioSourceAiGraphExecuteIfTimerGreaterThanRandom(chrdata *chr, s32 label
 {
 	const char *kind = "if_timer_greater_than_random";
 	s32 rows = 0, chrnum = -1;
-	const s32 r = s_timerChecks(kind, S().level_ai_if_timer_greater_than_random_node_count, chr, &rows, &chrnum);
+	const s32 r = s_timerChecks(kind, S().level_ai_if_timer_greater_than_random_node_count, chr, &rows, &chrnum,
+			!S().ai_action_if_timer_greater_than_random_logged);
 	if (r == 0) {
 		return 0;
 	}

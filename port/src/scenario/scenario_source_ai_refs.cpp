@@ -79,6 +79,43 @@ s32 s_rowChrnum(const u32 *cmd)
 	return ((const packedchr *)cmd)->chrnum;
 }
 
+/* The stream's words a row bit set covers at most (4 MiB of stream, 128 KiB of bits); a longer stream keeps the
+ * search of the sorted starts. */
+constexpr size_t ROW_BITS_WORDS_MAX = (size_t)1 << 20;
+
+/* The row starts as bits of the stream's words, from its first command to the end of its last. */
+void s_buildRowBits(aigraph::StageCache &c)
+{
+	c.rowBits.clear();
+	c.rowWords = 0;
+	c.rowBitsBuilt = false;
+	if (!c.props) {
+		c.rowBitsBuilt = true; // no stream: no object is a row
+		return;
+	}
+	const u32 *end = c.props;
+	s_walkStream([&](const u32 *cmd) {
+		end = cmd + setupGetCmdLength(cmd);
+		return false;
+	});
+	const size_t words = end > c.props ? (size_t)(end - c.props) : 0;
+	for (const void *row : c.rowStarts) {
+		if ((const u32 *)row < c.props || (const u32 *)row >= c.props + words) {
+			return; // a command length that runs backwards: the search serves
+		}
+	}
+	if (words > ROW_BITS_WORDS_MAX) {
+		return;
+	}
+	c.rowBits.assign((words + 63) / 64, 0);
+	for (const void *row : c.rowStarts) {
+		const size_t w = (size_t)((const u32 *)row - c.props);
+		c.rowBits[w >> 6] |= (u64)1 << (w & 63);
+	}
+	c.rowWords = words;
+	c.rowBitsBuilt = true;
+}
+
 } // namespace
 
 namespace aigraph {
@@ -110,6 +147,7 @@ void stageCacheBuild()
 		return false;
 	});
 	std::sort(c.rowStarts.begin(), c.rowStarts.end());
+	s_buildRowBits(c);
 }
 
 void sourceChrnumsBuild(s32 refs)
@@ -121,6 +159,10 @@ void sourceChrnumsBuild(s32 refs)
 		if (s.source_setup_chr_refs[i] >= 0 && s.source_setup_chr_refs[i] < 32768) {
 			c.sourceChrnums.set((size_t)s.source_setup_chr_refs[i]);
 		}
+	}
+	c.sourceChrnumBytes.resize(c.sourceChrnums.size());
+	for (size_t n = 0; n < c.sourceChrnums.size(); n++) {
+		c.sourceChrnumBytes[n] = c.sourceChrnums[n] ? 1 : 0;
 	}
 	c.sourceRefCount = refs;
 }
@@ -184,6 +226,10 @@ void s_aiGraphStageCacheReset(void)
 	g_StageCache.valid = false;
 	g_StageCache.rowStarts.clear();
 	g_StageCache.rowStarts.shrink_to_fit();
+	g_StageCache.rowBits.clear();
+	g_StageCache.rowBits.shrink_to_fit();
+	g_StageCache.rowWords = 0;
+	g_StageCache.rowBitsBuilt = false;
 }
 
 void scenarioSourceAiGraphStageReset(void)
@@ -257,11 +303,7 @@ s32 s_countRuntimeSetupChrRows(void)
 
 s32 s_runtimeSetupContainsObjectRow(const void *object)
 {
-	if (!object) {
-		return 0;
-	}
-	const StageCache &c = stageCache();
-	return std::binary_search(c.rowStarts.begin(), c.rowStarts.end(), object) ? 1 : 0;
+	return aigraph::containsObjectRow(object) ? 1 : 0;
 }
 
 s32 s_runtimeSetupContainsChrnum(s32 chrnum)

@@ -1,12 +1,13 @@
 // ROM-number interception: the file loader reading a mod override, base
 // entries bound to the ROM, the highest pool index winning, bounds and
 // counters, rebuilds after ClearMods, custom animation rows, music tracks,
-// sound 0 and songs claiming no sound number, and the override getters
-// under the source policy.
+// sound 0 and songs claiming no sound number, the sound ids through every
+// change of the registry, and the override getters under the source policy.
 #include <gtest/gtest.h>
 
 #include <string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,58 @@ TEST_F(CatalogIntercept, SoundNumbersOfWalkedArchivesLeaveNoSoundAndMusicTracksT
 	EXPECT_STREQ("base:song_a", catalogEntryIdAt(catalogResolveMusicSequence(0).catalog_id));
 	EXPECT_STREQ("base:song_b", catalogEntryIdAt(catalogResolveMusicSequence(3).catalog_id));
 	EXPECT_STREQ("base:song_c", catalogEntryIdAt(catalogResolveMusicSequence(5).catalog_id));
+}
+
+TEST_F(CatalogIntercept, SoundIdsAnswerAsTheResolvedEntryThroughEveryChange)
+{
+	const auto reg = [](const char *id, s32 sound, bool bundled) {
+		asset_entry *e = assetCatalogRegister(id, ASSET_AUDIO);
+		e->source_soundnum = sound;
+		e->bundled = bundled ? 1 : 0;
+		return e;
+	};
+	const auto resolved = [](s32 sound) {
+		const CatalogResolveResult r = catalogResolveSound(sound);
+		return r.catalog_id < 0 ? nullptr : catalogEntryIdAt(r.catalog_id);
+	};
+	reg("base:snd80", 0x50, true);
+	reg("base:snd81", 0x51, true);
+	EXPECT_EQ(nullptr, catalogResolveSoundId(0x50)); // nothing answers before the first init
+	catalogLoadInit();
+	// Each step changes the registry (or rebuilds the tables); the id answers as the resolve and its entry do.
+	struct Step {
+		const char *what;
+		std::function<void()> change;
+		const char *id80, *id81;
+	};
+	const Step steps[] = {
+		{ "as indexed", [] {}, "base:snd80", "base:snd81" },
+		{ "a mod claim registered, the tables not rebuilt", [&] { reg("mod:snd80", 0x50, false); }, "base:snd80",
+				"base:snd81" },
+		{ "rebuilt: the mod entry wins", [] { catalogLoadInit(); }, "mod:snd80", "base:snd81" },
+		{ "the mods dropped, not rebuilt: the number is unclaimed", [] { assetCatalogClearMods(); }, nullptr,
+				"base:snd81" },
+		{ "rebuilt: back to the base entry", [] { catalogLoadInit(); }, "base:snd80", "base:snd81" },
+		{ "the catalog emptied", [] { assetCatalogClear(); }, nullptr, nullptr },
+	};
+	for (const Step &st : steps) {
+		SCOPED_TRACE(st.what);
+		st.change();
+		EXPECT_STREQ(st.id80, catalogResolveSoundId(0x50));
+		EXPECT_STREQ(st.id81, catalogResolveSoundId(0x51));
+		EXPECT_STREQ(resolved(0x50), catalogResolveSoundId(0x50));
+		EXPECT_STREQ(resolved(0x51), catalogResolveSoundId(0x51));
+	}
+	// Out of range and sound 0 claim nothing; a query is counted as catalogResolveSound counts it.
+	for (s32 n : { -1, 0, 4096 }) {
+		EXPECT_EQ(nullptr, catalogResolveSoundId(n)) << n;
+	}
+	const std::string before = stats();
+	catalogResolveSoundId(0x51);
+	const std::string once = stats();
+	EXPECT_NE(before, once);
+	catalogResolveSound(0x51);
+	EXPECT_NE(once, stats());
 }
 
 TEST_F(CatalogIntercept, OverrideGetterStopsUnderTheSourcePolicy)

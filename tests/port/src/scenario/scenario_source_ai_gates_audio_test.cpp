@@ -597,6 +597,40 @@ protected:
 	std::vector<std::string> calls() { return aigate::fakes().calls; }
 };
 
+/* The rows once every gate's note is written: the gates then settle a passing check inline, so each row must
+ * make the same calls, end at the same offset and report the same refusals, and write no note. */
+std::vector<Row> withNotesWritten(std::vector<Row> rows)
+{
+	for (Row &r : rows) {
+		const airows::Setup setup = r.setup;
+		r.setup = [setup](aigate::World &w, chrdata **chr, chopperobj **hovercar) {
+			setup(w, chr, hovercar);
+			scenario_source_graph_state &s = s_ActiveScenarioGraphs;
+			for (s32 *logged : { &s.ai_action_play_sound_logged, &s.ai_action_assign_sound_logged,
+					     &s.ai_action_audio_mute_channel_logged, &s.ai_condition_if_channel_free_logged,
+					     &s.ai_action_set_object_sound_volume_logged,
+					     &s.ai_action_set_object_sound_volume_by_distance_logged,
+					     &s.ai_condition_if_object_sound_volume_less_than_logged, &s.ai_action_speak_logged,
+					     &s.ai_action_set_object_sound_playing_logged,
+					     &s.ai_action_play_repeating_sound_from_object_logged,
+					     &s.ai_action_play_sound_from_entity_logged,
+					     &s.ai_action_play_repeating_sound_from_pad_logged, &s.ai_action_play_sound_from_prop_logged,
+					     &s.ai_action_play_temporary_primary_track_logged }) {
+				*logged = 1;
+			}
+		};
+		r.note = "";
+	}
+	return rows;
+}
+
+TEST_F(ScenarioAiAudioGates, EveryRowAnswersTheSameOnceTheNotesAreWritten)
+{
+	for (const auto &rows : { soundRows(), channelRows(), volumeRows(), speakRows(), tiedRows(), propAndTrackRows() }) {
+		runRows(withNotesWritten(rows));
+	}
+}
+
 TEST_F(ScenarioAiAudioGates, SoundRows)
 {
 	runRows(soundRows());

@@ -734,6 +734,117 @@ TEST_F(AiGraphEnvGatesTest, ShowCutsceneChrsRows)
 	}
 }
 
+/* The cutscene gate's "cannot" reports. */
+std::vector<std::string> s_cutsceneReports(const LogMark &mark)
+{
+	std::vector<std::string> out;
+	for (const std::string &l : mark.matching("SCENARIO.GRAPH: cannot ")) {
+		out.push_back(l);
+	}
+	return out;
+}
+
+// The walk changes the characters that pass as it meets them and goes up and down the slots by turns: run twice in
+// a row, each command must still act as if every character were checked first, from the highest slot down.
+TEST_F(AiGraphEnvGatesTest, ShowCutsceneChrsBothWalksActAsOneCheckFirst)
+{
+	for (const char *list : { "show_cutscene_chrs_hide", "show_cutscene_chrs_show" }) {
+		SCOPED_TRACE(list);
+		std::vector<std::string> states[2][2];
+		for (int active = 0; active < 2; active++) {
+			freshWorld(active != 0);
+			// Everyone hidden for the show, the legacy character among them (reported, and still changed).
+			for (chrdata &c : world.slots) {
+				c.hidden2 |= 1;
+			}
+			for (int run = 0; run < 2; run++) {
+				SCOPED_TRACE(run);
+				if (run == 1) {
+					for (chrdata &c : world.slots) {
+						c.hidden2 ^= 1;
+						c.chrflags &= ~0x400u;
+					}
+				}
+				LogMark mark;
+				runHandler(list, nullptr, nullptr);
+				states[active][run] = s_cutsceneState(world);
+				if (active) {
+					const std::vector<std::string> reports = s_cutsceneReports(mark);
+					ASSERT_EQ(reports.size(), 1u);
+					EXPECT_NE(reports[0].find("(runtime character pointer is not source-derived)"), std::string::npos);
+				}
+			}
+		}
+		EXPECT_EQ(states[0][0], states[1][0]);
+		EXPECT_EQ(states[0][1], states[1][1]);
+	}
+}
+
+// A refusal (the setup source gone, so no setup character passes) ends the gate with every character as it was,
+// whichever way the walk went and however many characters it had changed before it met the refused one.
+TEST_F(AiGraphEnvGatesTest, ShowCutsceneChrsRefusalChangesNobody)
+{
+	for (const char *list : { "show_cutscene_chrs_hide", "show_cutscene_chrs_show" }) {
+		SCOPED_TRACE(list);
+		freshWorld();
+		s_cutsceneCast()(world, nullptr, nullptr);
+		for (size_t i = 0; i < world.slots.size(); i += 2) {
+			world.slots[i].hidden2 |= 1;
+		}
+		S().setup_fields_path[0] = '\0';
+		const std::vector<std::string> before = s_cutsceneState(world);
+		for (int run = 0; run < 2; run++) {
+			SCOPED_TRACE(run);
+			LogMark mark;
+			runHandler(list, nullptr, nullptr);
+			EXPECT_EQ(s_cutsceneState(world), before);
+			// The row count's report, then the first character checked, and no more.
+			const std::vector<std::string> reports = s_cutsceneReports(mark);
+			ASSERT_EQ(reports.size(), 2u);
+			for (const std::string &r : reports) {
+				EXPECT_NE(r.find("(missing setup.fields.json or spawns.json source)"), std::string::npos) << r;
+			}
+			EXPECT_EQ(mark.count("SCENARIO.GRAPH: AI action show_cutscene_chrs"), 0u);
+		}
+	}
+}
+
+// The walk tests the source numbers through a byte table built with the number set: a number that becomes a
+// source one (a new setup reference, or a new stream naming it) passes without a report, and one that stops being
+// one (the references or the stream going back) is reported again.
+TEST_F(AiGraphEnvGatesTest, ShowCutsceneChrsFollowsTheSourceNumbers)
+{
+	freshWorld();
+	auto legacyReported = [&](const char *list) {
+		LogMark mark;
+		runHandler(list, nullptr, nullptr);
+		return s_cutsceneReports(mark).size();
+	};
+	EXPECT_EQ(legacyReported("show_cutscene_chrs_hide"), 1u);
+	EXPECT_EQ(world.chr(aigate::LEGACY_CHR)->hidden2 & 1, 1);
+	// A new reference: the reference count changed.
+	const s32 refs = S().source_setup_chr_ref_count;
+	S().source_setup_chr_refs[refs] = aigate::LEGACY_CHR;
+	S().source_setup_chr_ref_count = refs + 1;
+	EXPECT_EQ(legacyReported("show_cutscene_chrs_show"), 0u);
+	EXPECT_EQ(world.chr(aigate::LEGACY_CHR)->hidden2 & 1, 0);
+	S().source_setup_chr_ref_count = refs;
+	EXPECT_EQ(legacyReported("show_cutscene_chrs_hide"), 1u);
+	EXPECT_EQ(world.chr(aigate::LEGACY_CHR)->hidden2 & 1, 1);
+	// A new stream whose first character row names the legacy number.
+	ASSERT_EQ(g_StageSetup.props, world.stream.data());
+	std::vector<u32> stream = world.stream;
+	ASSERT_EQ(stream[0] >> 24, (u32)OBJTYPE_CHR);
+	((packedchr *)stream.data())->chrnum = (s16)aigate::LEGACY_CHR;
+	u32 *const keep = g_StageSetup.props;
+	g_StageSetup.props = stream.data();
+	EXPECT_EQ(legacyReported("show_cutscene_chrs_show"), 0u);
+	EXPECT_EQ(world.chr(aigate::LEGACY_CHR)->hidden2 & 1, 0);
+	g_StageSetup.props = keep;
+	EXPECT_EQ(legacyReported("show_cutscene_chrs_hide"), 1u);
+	EXPECT_EQ(world.chr(aigate::LEGACY_CHR)->hidden2 & 1, 1);
+}
+
 // [SECTION] lifts
 
 aigate::WorldLayout s_liftLayout()

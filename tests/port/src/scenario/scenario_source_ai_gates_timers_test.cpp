@@ -336,6 +336,35 @@ protected:
 	}
 };
 
+/* The rows once every timer gate's note is written: the gates then settle the running character's check inline, so
+ * each row must change the same fields, end at the same offset and report the same refusals, and write no note. */
+std::vector<Row> withNotesWritten(std::vector<Row> rows)
+{
+	for (Row &r : rows) {
+		const airows::Setup setup = r.setup;
+		r.setup = [setup](aigate::World &w, chrdata **chr, chopperobj **hovercar) {
+			setup(w, chr, hovercar);
+			scenario_source_graph_state &s = s_ActiveScenarioGraphs;
+			for (s32 *logged : { &s.ai_action_restart_timer_logged, &s.ai_action_reset_timer_logged,
+					     &s.ai_action_pause_timer_logged, &s.ai_action_resume_timer_logged,
+					     &s.ai_action_if_timer_stopped_logged, &s.ai_action_if_timer_greater_than_random_logged,
+					     &s.ai_action_if_timer_less_than_logged, &s.ai_action_if_timer_greater_than_logged }) {
+				*logged = 1;
+			}
+		};
+		r.note = "";
+	}
+	return rows;
+}
+
+TEST_F(ScenarioAiTimerGates, EveryRowAnswersTheSameOnceTheNotesAreWritten)
+{
+	for (const auto &rows : { actionRows(), testRows(), restartRows(), valueTestRows("if_timer_less_than", true),
+			     valueTestRows("if_timer_greater_than", false) }) {
+		runRows(withNotesWritten(rows));
+	}
+}
+
 TEST_F(ScenarioAiTimerGates, TimerActionRows)
 {
 	runRows(actionRows());

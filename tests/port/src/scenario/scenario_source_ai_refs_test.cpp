@@ -528,6 +528,24 @@ TEST_F(ScenarioAiRefs, TheGatesInlineChecksGiveWhatTheFullChecksGive)
 				}
 			}
 		}
+		// The timer gates' state check once their note is written: a character it passes, the full check passes
+		// without a report (with the AI lists and without).
+		for (bool lists : { true, false }) {
+			const scenario_source_graph_state before = S();
+			if (!lists) {
+				S().ai_lists_path[0] = '\0';
+			}
+			for (chrdata *chr : chrs) {
+				SCOPED_TRACE("state " + std::to_string(st) + ", state pointer, chr "
+						+ std::to_string(chr ? chr->chrnum : -1) + (lists ? "" : ", no lists"));
+				if (aigraph::chrStatePassesWithLists(chr)) {
+					LogMark fullMark;
+					EXPECT_EQ(s_aiGraphRequireRuntimeCharacterStatePointer("x", chr, nullptr, nullptr), 1);
+					EXPECT_EQ(reasons(fullMark), std::vector<std::string>{});
+				}
+			}
+			S() = before;
+		}
 		for (size_t k = 0; k < sizeof(checks) / sizeof(checks[0]); k++) {
 			for (chrdata *chr : chrs) {
 				SCOPED_TRACE("state " + std::to_string(st) + ", check " + std::to_string(k) + ", chr "
@@ -561,6 +579,13 @@ TEST_F(ScenarioAiRefs, TheGatesInlineChecksGiveWhatTheFullChecksGive)
 				EXPECT_EQ(life, s_aiGraphRequireCharacterLifecycleNode("x", nodes));
 				EXPECT_EQ(combat, s_aiGraphRequireCombatNode("action", "x", nodes));
 				EXPECT_EQ(inlineReasons, reasons(fullMark));
+				// The sound gates' node check, inline as they ask it.
+				LogMark audioInlineMark;
+				const s32 audio = aigraph::aiListsNode(nodes, [&] { return s_aiAudioGraphReady("x", nodes, "m"); });
+				const std::vector<std::string> audioInlineReasons = reasons(audioInlineMark);
+				LogMark audioFullMark;
+				EXPECT_EQ(audio, s_aiAudioGraphReady("x", nodes, "m"));
+				EXPECT_EQ(audioInlineReasons, reasons(audioFullMark));
 				S() = before;
 			}
 		}
@@ -569,6 +594,34 @@ TEST_F(ScenarioAiRefs, TheGatesInlineChecksGiveWhatTheFullChecksGive)
 	g_Vars.normmplayerisrunning = 0;
 	g_MpNumChrs = 0;
 	memset(g_MpAllChrPtrs, 0, sizeof(g_MpAllChrPtrs));
+}
+
+TEST_F(ScenarioAiRefs, TheInlineObjectTagTestPassesWhatTheFullCheckPasses)
+{
+	// Tags of the world's rows, missing and negative ones, a tag pointed at a stray object or at none, without the
+	// objects source and without an object table: the inline test passes exactly the tags the full check passes
+	// without a report.
+	static defaultobj stray = {};
+	std::vector<u32> bare = { (u32)OBJTYPE_END << 24 };
+	const std::function<void()> states[] = {
+		[] {},
+		[] { g_TagPtrs[2]->obj = &stray; },
+		[] { g_TagPtrs[1]->obj = nullptr; },
+		[this] { S().objects_path[0] = '\0'; },
+		[&] { g_StageSetup.props = bare.data(); },
+	};
+	for (size_t st = 0; st < sizeof(states) / sizeof(states[0]); st++) {
+		world.build();
+		states[st]();
+		for (s32 tag = -2; tag < 12; tag++) {
+			SCOPED_TRACE("state " + std::to_string(st) + ", tag " + std::to_string(tag));
+			const bool passes = aigraph::objectTagPasses(tag);
+			LogMark fullMark;
+			const s32 full = s_aiGraphRequireRuntimeObjectTag("x", tag, nullptr);
+			EXPECT_EQ(passes, full == 1 && reasons(fullMark).empty());
+		}
+	}
+	world.build();
 }
 
 TEST_F(ScenarioAiRefs, TheGatesLookUpsFollowTheNumberIndex)
@@ -667,8 +720,29 @@ TEST_F(ScenarioAiRefs, TheWalkCacheAgreesWithTheWalks)
 		for (size_t w = 0; w < world.stream.size(); w++) {
 			ASSERT_EQ(s_runtimeSetupContainsObjectRow(&world.stream[w]), s_walkRuntimeSetupContainsObjectRow(&world.stream[w]))
 					<< w;
+			// A pointer inside a word starts no command.
+			ASSERT_EQ(s_runtimeSetupContainsObjectRow((const u8 *)&world.stream[w] + 2), 0) << w;
 		}
 		EXPECT_EQ(s_runtimeSetupContainsObjectRow(&world.legacyChopper), 0);
+		EXPECT_EQ(s_runtimeSetupContainsObjectRow(world.stream.data() - 1), 0);
+		EXPECT_EQ(s_runtimeSetupContainsObjectRow(world.stream.data() + world.stream.size()), 0);
+	}
+	// The same stream copied elsewhere: after the stage's reset its rows are the copy's, no longer the old place's.
+	{
+		std::vector<u32> copy = world.stream;
+		u32 *const saved = g_StageSetup.props;
+		const ptrdiff_t first = (const u32 *)g_StageSetup.props - world.stream.data();
+		ASSERT_EQ(s_runtimeSetupContainsObjectRow(saved), 1);
+		scenarioSourceAiGraphStageReset();
+		g_StageSetup.props = copy.data() + first;
+		EXPECT_EQ(s_runtimeSetupContainsObjectRow(copy.data() + first), 1);
+		EXPECT_EQ(s_runtimeSetupContainsObjectRow(saved), 0);
+		for (size_t w = 0; w < copy.size(); w++) {
+			ASSERT_EQ(s_runtimeSetupContainsObjectRow(&copy[w]), s_walkRuntimeSetupContainsObjectRow(&copy[w])) << w;
+		}
+		scenarioSourceAiGraphStageReset();
+		g_StageSetup.props = saved;
+		EXPECT_EQ(s_runtimeSetupContainsObjectRow(saved), 1);
 	}
 	// A new stream at another place is walked afresh even without a reset.
 	std::vector<u32> other = { (u32)OBJTYPE_END << 24 };
