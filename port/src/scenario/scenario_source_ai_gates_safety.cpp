@@ -169,9 +169,10 @@ bool s_knockedOut(s8 action)
 }
 
 /* Walks the eight team groups of the team table, each ended by -2, calling f (group, character) for each id that
- * has a character; stops at the table's end. */
+ * has a character; stops at the table's end. The group whose bit is skipped (a team of one group) is passed over
+ * without looking its members up. */
 template <typename F>
-void s_forEachTeamChr(F f)
+void s_forEachTeamChr(F f, s32 skipped = -1)
 {
 	const s16 *ids = teamGetChrIds(1);
 	const s16 *end = s_listEnd(ids);
@@ -179,7 +180,11 @@ void s_forEachTeamChr(F f)
 		return;
 	}
 	for (s32 group = 0; group < TEAM_GROUPS && ids < end; group++) {
+		const bool skip = (1 << group) == skipped;
 		for (; ids < end && *ids != -2; ids++) {
+			if (skip) {
+				continue;
+			}
 			if (chrdata *c = chrFindByLiteralId(*ids)) {
 				f(group, c);
 			}
@@ -287,6 +292,9 @@ s32 scenarioSourceAiGraphExecuteIfSafetyLessThan(chrdata *chr, s32 threshold, s3
 		const s16 *ids = teamGetChrIds(chr->team);
 		const s16 *end = s_listEnd(ids);
 		const SourceBackedTest sourceBacked;
+		/* Every mate is checked (a refusal anywhere refuses the command), but past three near mates the score
+		 * cannot change: once the note (which shows the full count) is written, the rest are not measured. */
+		const s32 enough = s.ai_condition_if_safety_less_than_logged ? 3 : INT32_MAX;
 		for (const s16 *id = ids; ids && id < end && *id != -2; id++) {
 			chrdata *mate = chrFindByLiteralId(*id);
 			if (!mate) {
@@ -298,7 +306,7 @@ s32 scenarioSourceAiGraphExecuteIfSafetyLessThan(chrdata *chr, s32 threshold, s3
 				return 1;
 			}
 			checked++;
-			if (mate->model && !chrIsDead(mate) && mate->actiontype != ACT_DEAD && mate != chr
+			if (nearby < enough && mate->model && mate != chr && mate->actiontype != ACT_DEAD && !chrIsDead(mate)
 					&& s_distanceTo(chr, mate) < SAFETY_RANGE) {
 				nearby++;
 			}
@@ -391,41 +399,55 @@ s32 scenarioSourceAiGraphExecuteDetectEnemy(chrdata *chr, s32 maxdist_raw, s32 l
 	}
 	s32 rows = 0, source = -1, checked = 0;
 	chrdata *best = nullptr;
-	if (s_aiGraphRuntimeCharacterPointerLooksSourceBacked(chr, &rows, &source) && chr->prop) {
+	/* The source-backed count goes into the note alone: until it is written every candidate takes the test
+	 * first; after, the tests are all without side effects and the answer does not depend on their order, so
+	 * the squared distance goes first and the test waits for the few candidates that pass the rest. The running
+	 * character, too, takes the inline rules then (the same answer; the count and number are the note's). */
+	const bool counting = !s.ai_condition_detect_enemy_logged;
+	const SourceBackedTest sourceBacked;
+	if ((counting ? s_aiGraphRuntimeCharacterPointerLooksSourceBacked(chr, &rows, &source) != 0 : sourceBacked(chr))
+			&& chr->prop) {
 		f32 bestdist = 10000000.0f;
 		/* Far candidates go before their root: a root of a value not below a square is not below that square's
 		 * root. The limit is the best's own square, else maxdist's (exact while maxdist is at most 4090; past that none). */
 		f32 limitsq = maxdist_raw >= -409 && maxdist_raw <= 409 ? maxdist * maxdist : INFINITY;
-		const SourceBackedTest sourceBacked;
+		const bool cloaked = (chr->hidden & 0x80000000) != 0;
+		const coord eye = chr->prop->pos;
 		if (chrSightKeepEye) {
 			chrSightKeepEye(chr);
 		}
 		s_forEachTeamChr([&](s32 group, chrdata *c) {
-			if ((1 << group) == chr->team || !sourceBacked(c)) {
+			if ((1 << group) == chr->team) {
 				return;
 			}
-			checked++;
-			const s8 t = c->actiontype;
-			if (!c->prop || chrIsDead(c) || t == ACT_DIE || t == ACT_DEAD || s_knockedOut(t)
-					|| !chrCompareTeams(chr, c, 2) || c == chr || (c->hidden & (HIDDEN_CUTSCENE | HIDDEN_DETECT_SKIP))
-					|| (c->chrflags & CHRFLAG_HIDDEN) || c->team == TEAM_NONCOMBAT) {
-				return;
-			}
-			if ((chr->hidden & 0x80000000) && (c->hidden & 0x40000000) && !(c->hidden & 0x08000000)) {
+			if (counting) {
+				if (!sourceBacked(c)) {
+					return;
+				}
+				checked++;
+			} else if (!c->prop) {
 				return;
 			}
 			const bool byprops = !aigraph::isChrSelector(c->chrnum);
 			f32 sq = 0;
 			if (byprops) {
-				const f32 dx = chr->prop->pos.x - c->prop->pos.x, dy = chr->prop->pos.y - c->prop->pos.y;
-				const f32 dz = chr->prop->pos.z - c->prop->pos.z;
+				const f32 dx = eye.x - c->prop->pos.x, dy = eye.y - c->prop->pos.y, dz = eye.z - c->prop->pos.z;
 				sq = dx * dx + dy * dy + dz * dz; // propGetDistanceToProp's sum, the same terms in the same order
 				if (!(sq < limitsq) || sq == 0.0f) {
 					return;
 				}
 			}
-			const f32 d = s_distanceTo(chr, c);
-			if (!(d < maxdist) || d == 0.0f || !(d < bestdist) || !chrHasLosToProp(chr, c->prop)) {
+			const s8 t = c->actiontype;
+			if (c == chr || t == ACT_DIE || t == ACT_DEAD || s_knockedOut(t) || c->team == TEAM_NONCOMBAT
+					|| (c->hidden & (HIDDEN_CUTSCENE | HIDDEN_DETECT_SKIP)) || (c->chrflags & CHRFLAG_HIDDEN)
+					|| (cloaked && (c->hidden & 0x40000000) && !(c->hidden & 0x08000000)) || chrIsDead(c)
+					|| !chrCompareTeams(chr, c, 2)) {
+				return;
+			}
+			// propGetDistanceToProp is the root of that same sum.
+			const f32 d = byprops ? sqrtf(sq) : s_distanceTo(chr, c);
+			if (!(d < maxdist) || d == 0.0f || !(d < bestdist) || (!counting && !sourceBacked(c))
+					|| !chrHasLosToProp(chr, c->prop)) {
 				return;
 			}
 			if (chr->yvisang) {
@@ -442,7 +464,7 @@ s32 scenarioSourceAiGraphExecuteDetectEnemy(chrdata *chr, s32 maxdist_raw, s32 l
 			if (byprops) {
 				limitsq = sq;
 			}
-		});
+		}, chr->team);
 		if (chrSightForgetEye) {
 			chrSightForgetEye();
 		}

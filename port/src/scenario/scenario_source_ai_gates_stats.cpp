@@ -257,8 +257,13 @@ s32 scenarioSourceAiGraphExecuteSayQuip(chrdata *basechr, s32 chr_id, s32 row_ar
 	// character rows (a selector's reference leaves its count unset).
 	s32 chrRows = 0, stateRows = 0, sourceChr = -1;
 	chrdata *target = nullptr;
-	if (!s_aiGraphRequireRuntimeCharacterRefFromBase(kind, basechr, chr_id, &chrRows, &target)
-			|| !s_aiGraphRequireRuntimeCharacterStatePointer(kind, basechr, &stateRows, &sourceChr) || !basechr) {
+	// Once the note is written the counts are not needed: the passing rules settle most commands inline.
+	const bool detail = !s.ai_action_say_quip_logged;
+	const bool statePasses = !detail
+			&& (aigraph::chrStatePassesWithLists(basechr) || (basechr && aigraph::chrStatePasses(basechr)));
+	if (!aigraph::resolveChrRef(kind, basechr, chr_id, false, detail, &chrRows, &target)
+			|| (!statePasses && !s_aiGraphRequireRuntimeCharacterStatePointer(kind, basechr, &stateRows, &sourceChr))
+			|| !basechr) {
 		s_aiGraphConsume(10);
 		return 1;
 	}
@@ -305,12 +310,17 @@ s32 scenarioSourceAiGraphExecuteSayQuip(chrdata *basechr, s32 chr_id, s32 row_ar
 		bool nearby = false, talking = false;
 		const s16 *ids = teamGetChrIds(chr->team);
 		const s16 *end = s_teamEnd(ids);
-		for (const s16 *id = ids; ids && id < end && *id != -2 && !talking; id++) {
+		/* The state check passes every character while the graph is active with its AI lists (its last rule), so
+		 * then no mate can refuse; and where nobody can count as talking, a near mate settles the answer. Past
+		 * that point, once the note (which shows the full count) is written, the walk can change nothing. */
+		const bool anyPasses = s.level_graph_active && s_aiGraphSourcePresent(s.ai_lists_path);
+		const bool settles = anyPasses && !canTalk && !detail;
+		for (const s16 *id = ids; ids && id < end && *id != -2 && !talking && !(settles && nearby); id++) {
 			chrdata *m = chrFindByLiteralId(*id);
 			if (!m) {
 				continue;
 			}
-			if (!s_aiGraphRequireRuntimeCharacterStatePointer(kind, m, nullptr, nullptr)) {
+			if (!anyPasses && !s_aiGraphRequireRuntimeCharacterStatePointer(kind, m, nullptr, nullptr)) {
 				s_aiGraphConsume(10);
 				return 1;
 			}

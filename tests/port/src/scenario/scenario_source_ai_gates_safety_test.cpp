@@ -404,6 +404,10 @@ std::vector<Row> detectionRows()
 	r.push_back({ "detect: inactive", "detect_25", at(C10),
 			{ "chrHasLosToProp(chr10,prop12)", "chrHasLosToProp(chr10,prop11)" }, End::Taken, "", {}, true,
 			targets(C10, C11) });
+	r.push_back({ "detect: the legacy character nearest of all is never looked at", "detect_25",
+			at(C10, [](aigate::World &w, chrdata *c) { w.chr(LEGACY_CHR)->prop->pos.x = c->prop->pos.x + 1; }),
+			{ "chrHasLosToProp(chr10,prop12)", "chrHasLosToProp(chr10,prop11)" }, End::Taken, detectNote("250.000", C11),
+			{}, false, targets(C10, C11) });
 	r.push_back({ "detect: maxdist 0 finds nobody", "detect_0", at(C10), {}, End::Consumed,
 			detectNote("0.000", -1), {}, false, targets(C10, -1) });
 	r.push_back({ "detect: a candidate at distance 0 is never chosen", "detect_25",
@@ -474,6 +478,8 @@ std::vector<Row> safetyRows()
 	// Not refusals: the report lets the gate go on.
 	r.push_back({ "safety: a legacy mate is reported and counted", "safety_7", mates({ LEGACY_CHR }, 0), {},
 			End::Taken, safetyNote(7, 5, 1, 2), { NOT_SOURCE } });
+	r.push_back({ "safety: a legacy mate after three near mates is reported all the same", "safety_7",
+			mates({ C11, C12, C13, LEGACY_CHR }, 0), {}, End::Taken, safetyNote(7, 6, 4, 5), { NOT_SOURCE } });
 	r.push_back({ "safety: a legacy running character is reported, and its legacy mate", "safety_7", at(LEGACY_CHR),
 			{}, End::Taken, safetyNote(7, 5, 2, 3, LEGACY_CHR), { NOT_SOURCE, NOT_SOURCE } });
 	r.push_back({ "safety2: a legacy running character is reported", "safety2_7", at(LEGACY_CHR), {}, End::Taken,
@@ -891,6 +897,38 @@ TEST_F(ScenarioAiSafetyGates, DetectionRows)
 TEST_F(ScenarioAiSafetyGates, SafetyRows)
 {
 	runRows(safetyRows());
+}
+
+/* The rows of one gate again, each with the gate's note written already (the note alone needs the counts, so the
+ * gate may walk more cheaply then): the same calls, end, warnings and targets, and no note. */
+static std::vector<Row> afterTheNote(const std::vector<Row> &rows, const char *prefix,
+		s32 scenario_source_graph_state::*logged)
+{
+	std::vector<Row> out;
+	for (Row r : rows) {
+		if (r.inactive || std::string(r.list).rfind(prefix, 0) != 0) {
+			continue;
+		}
+		const airows::Setup setup = r.setup;
+		r.setup = [setup, logged](aigate::World &w, chrdata **chr, chopperobj **hovercar) {
+			setup(w, chr, hovercar);
+			s_ActiveScenarioGraphs.*logged = 1;
+		};
+		r.note = "";
+		out.push_back(r);
+	}
+	return out;
+}
+
+TEST_F(ScenarioAiSafetyGates, AfterTheNoteTheSearchAndTheScoreGiveTheSameAnswers)
+{
+	using G = scenario_source_graph_state;
+	const std::vector<Row> detect = afterTheNote(detectionRows(), "detect_", &G::ai_condition_detect_enemy_logged);
+	const std::vector<Row> safety = afterTheNote(safetyRows(), "safety_", &G::ai_condition_if_safety_less_than_logged);
+	ASSERT_GE(detect.size(), 8u);
+	ASSERT_GE(safety.size(), 8u);
+	runRows(detect);
+	runRows(safety);
 }
 
 TEST_F(ScenarioAiSafetyGates, MovementRows)

@@ -1115,6 +1115,48 @@ protected:
 	{
 		return "fake:text_" + std::to_string(n);
 	}
+
+	/* The rows of the nearby modes: two squadron members near or far, talking or not; c is the model's column. */
+	static std::vector<Row> nearbyRows(s32 c)
+	{
+		static u8 model[64];
+		// The second member's sound timer is the first's unless given.
+		auto mates = [](s32 soundtimer, f32 distance, s32 second = -1) {
+			return speaker([soundtimer, distance, second](aigate::World &w, chrdata *ch) {
+				aigate::fakes().teams[TEAM] = { (s16)C10, (s16)C11, (s16)C12 };
+				aigate::fakes().chrDistance = distance;
+				for (s32 n : { C11, C12 }) {
+					chrdata *m = w.chr(n);
+					m->team = TEAM;
+					m->squadron = 3;
+					m->alertness = 100;
+					m->model = (struct model *)model;
+					m->soundtimer = n == C12 && second >= 0 ? second : soundtimer;
+					m->prop->pos.x = ch->prop->pos.x + distance;
+				}
+			});
+		};
+		std::vector<Row> r;
+		r.push_back({ "mode 0 with nobody near speaks", "say_quip", mates(100, 8000.0f), spoken(500 + c, 9000 + c),
+				End::Consumed, note(1, sound(500 + c), text(9000 + c), 3), {} });
+		r.push_back({ "mode 0 with members near is silent", "say_quip", mates(100, 100.0f), {}, End::Consumed,
+				note(1, "none", "none", 3), {} });
+		r.push_back({ "mode 0 with members near: inactive", "say_quip", mates(100, 100.0f), {}, End::Consumed, "", {},
+				true });
+		r.push_back({ "mode 1 with members near speaks", "say_quip_nearby", mates(100, 100.0f), spoken(500 + c),
+				End::Consumed, "-", {} });
+		r.push_back({ "mode 1 while a member talks is silent", "say_quip_nearby", mates(10, 100.0f), {},
+				End::Consumed, "-", {} });
+		r.push_back({ "mode 1 while the second member talks is silent", "say_quip_nearby", mates(100, 100.0f, 10), {},
+				End::Consumed, "-", {} });
+		r.push_back({ "mode 1 with nobody near is silent", "say_quip_nearby", mates(100, 8000.0f), {}, End::Consumed,
+				"-", {} });
+		r.push_back({ "mode 255 with nobody near speaks", "say_quip_alone", mates(10, 8000.0f), spoken(500 + c),
+				End::Consumed, "-", {} });
+		r.push_back({ "mode 255 with a talking member near speaks", "say_quip_alone", mates(10, 100.0f),
+				spoken(500 + c), End::Consumed, "-", {} });
+		return r;
+	}
 };
 
 TEST_F(ScenarioAiQuipGates, BanksRowsAndTheModelsColumn)
@@ -1249,40 +1291,31 @@ TEST_F(ScenarioAiQuipGates, NearbySquadronMembersDecideByTheMode)
 	if (c < 0) {
 		GTEST_SKIP() << "python3 is missing";
 	}
-	static u8 model[64];
-	auto mates = [](s32 soundtimer, f32 distance) {
-		return speaker([soundtimer, distance](aigate::World &w, chrdata *ch) {
-			aigate::fakes().teams[TEAM] = { (s16)C10, (s16)C11, (s16)C12 };
-			aigate::fakes().chrDistance = distance;
-			for (s32 n : { C11, C12 }) {
-				chrdata *m = w.chr(n);
-				m->team = TEAM;
-				m->squadron = 3;
-				m->alertness = 100;
-				m->model = (struct model *)model;
-				m->soundtimer = soundtimer;
-				m->prop->pos.x = ch->prop->pos.x + distance;
-			}
-		});
-	};
-	std::vector<Row> r;
-	r.push_back({ "mode 0 with nobody near speaks", "say_quip", mates(100, 8000.0f), spoken(500 + c, 9000 + c),
-			End::Consumed, note(1, sound(500 + c), text(9000 + c), 3), {} });
-	r.push_back({ "mode 0 with members near is silent", "say_quip", mates(100, 100.0f), {}, End::Consumed,
-			note(1, "none", "none", 3), {} });
-	r.push_back({ "mode 0 with members near: inactive", "say_quip", mates(100, 100.0f), {}, End::Consumed, "", {},
-			true });
-	r.push_back({ "mode 1 with members near speaks", "say_quip_nearby", mates(100, 100.0f), spoken(500 + c),
-			End::Consumed, "-", {} });
-	r.push_back({ "mode 1 while a member talks is silent", "say_quip_nearby", mates(10, 100.0f), {}, End::Consumed,
-			"-", {} });
-	r.push_back({ "mode 1 with nobody near is silent", "say_quip_nearby", mates(100, 8000.0f), {}, End::Consumed, "-",
-			{} });
-	r.push_back({ "mode 255 with nobody near speaks", "say_quip_alone", mates(10, 8000.0f), spoken(500 + c),
-			End::Consumed, "-", {} });
-	r.push_back({ "mode 255 with a talking member near speaks", "say_quip_alone", mates(10, 100.0f), spoken(500 + c),
-			End::Consumed, "-", {} });
-	runRows(r);
+	runRows(nearbyRows(c));
+}
+
+/* Once the note is written the walk of the team may stop where its answer is settled: the same calls and draws. */
+TEST_F(ScenarioAiQuipGates, AfterTheNoteTheNearbyModesGiveTheSameAnswers)
+{
+	const s32 c = column(0x5eed);
+	if (c < 0) {
+		GTEST_SKIP() << "python3 is missing";
+	}
+	std::vector<Row> rows;
+	for (Row r : nearbyRows(c)) {
+		if (r.inactive) {
+			continue;
+		}
+		const airows::Setup setup = r.setup;
+		r.setup = [setup](aigate::World &w, chrdata **chr, chopperobj **hovercar) {
+			setup(w, chr, hovercar);
+			s_ActiveScenarioGraphs.ai_action_say_quip_logged = 1;
+		};
+		r.note = "";
+		rows.push_back(r);
+	}
+	ASSERT_EQ(rows.size(), 8u);
+	runRows(rows);
 }
 
 TEST_F(ScenarioAiQuipGates, AnAddressedPlayerSeesTheTextAndTheCurrentPlayerComesBack)
