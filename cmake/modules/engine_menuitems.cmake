@@ -7,8 +7,8 @@ target_sources(qv_engine PRIVATE
   src/game/menus/menuitemkeyboard.cpp
   src/game/menus/menuitemdisplay.cpp
   src/game/menus/menuformat.cpp
-  # STANDIN (weak): text wrapping, objectives,
-  # the weapon-set check and the training texts.
+  # Weak fallbacks: the game mode without the network library and the
+  # training texts without the solo library.
   src/game/menus/menuitem_standins.cpp)
 
 # The real engine (stack, layout, items) over the menu tests' neighbours,

@@ -3,7 +3,8 @@
 qv_library(qv_interact APP
   SOURCES
     src/game/props/propinteract.cpp
-    # STANDIN: the training hub's tour and holo training and the match scenarios' used-prop reaction.
+    # Weak fallbacks for programs without the training modes or the match scenarios: the hub's tour, holo
+    # training and the used-prop reaction.
     src/game/props/propinteract_standins.cpp
   DEPS qv_core)
 

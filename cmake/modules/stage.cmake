@@ -44,7 +44,8 @@ if(TARGET qv_stageload_test)
   # The services not built yet, whichever form (stand-in or real) is linked.
   foreach(sym cheatsReset hudmsgsReset netServerStageStart netClientSyncRng vtxstoreReset psReset varsReset
       explosionsReset smokeReset sparksReset weatherReset starsReset func0f0099a4 boltbeamsReset
-      lasersightsReset shardsReset frReset menuReset creditsReset casingsReset amReset invReset bgunReset
+      lasersightsReset shardsReset frReset dtReset htReset menuReset creditsReset casingsReset amReset invReset
+      bgunReset
       playerLoadDefaults playerReset playerSpawn mpOrchestrateMatchStartSpawns bheadReset acousticReset portalsReset
       mpCalculateTeamIsOnlyAi paksReset bootmenuReset netSyncIdsAllocate explosionsStop smokeStop shardsStop
       propsStop objsStop weatherStop bgunStop psStop hudmsgsStop menuStop paksTick bgunTickBoost hudmsgsTick

@@ -3,7 +3,8 @@
  * (declared in game/menuitemsvc.h). All are weak: the real service
  * replaces its stand-in wherever it is linked.
  *
- * There are no training texts.
+ * The training texts are the solo library's; programs that leave it out
+ * get none.
  */
 #include <string.h>
 
@@ -18,22 +19,23 @@ extern "C" {
 /* The session's game mode without the network library. */
 WEAK u8 g_NetGameMode;
 
-#define QV_NULL_TEXT(name)    \
-	WEAK char *name(void)     \
-	{                         \
-		STANDIN();            \
-		return nullptr;       \
+/* Programs without the solo library's training: no bio, device, holo or weapon texts. */
+#define QV_NULL_TEXT_FALLBACK(name) \
+	WEAK char *name(void)           \
+	{                               \
+		LINK_FALLBACK();            \
+		return nullptr;             \
 	}
 
-QV_NULL_TEXT(ciGetChrBioDescription)
-QV_NULL_TEXT(ciGetMiscBioDescription)
-QV_NULL_TEXT(ciGetHangarBioDescription)
-QV_NULL_TEXT(dtGetDescription)
-QV_NULL_TEXT(dtGetTip1)
-QV_NULL_TEXT(dtGetTip2)
-QV_NULL_TEXT(frGetWeaponDescription)
-QV_NULL_TEXT(htGetDescription)
-QV_NULL_TEXT(htGetTip1)
-QV_NULL_TEXT(htGetTip2)
+QV_NULL_TEXT_FALLBACK(ciGetChrBioDescription)
+QV_NULL_TEXT_FALLBACK(ciGetMiscBioDescription)
+QV_NULL_TEXT_FALLBACK(ciGetHangarBioDescription)
+QV_NULL_TEXT_FALLBACK(dtGetDescription)
+QV_NULL_TEXT_FALLBACK(dtGetTip1)
+QV_NULL_TEXT_FALLBACK(dtGetTip2)
+QV_NULL_TEXT_FALLBACK(frGetWeaponDescription)
+QV_NULL_TEXT_FALLBACK(htGetDescription)
+QV_NULL_TEXT_FALLBACK(htGetTip1)
+QV_NULL_TEXT_FALLBACK(htGetTip2)
 
 }

@@ -1,7 +1,8 @@
 /*
  * The solo pause: which menu a pausing player gets (the mission's pause
- * menu, or in the training institute the hub or the training terminal of
- * the room the player stands in), the pause status (the mission's briefing
+ * menu, or in the training institute the hub, a running training
+ * session's details or result, or the training terminal of the room the
+ * player stands in), the pause status (the mission's briefing
  * text and objectives for the current difficulty, shared with the end
  * screens' objectives pages), the save of the game file when an options
  * dialog closes, and the cinema list of the cutscenes the campaign so far
@@ -21,6 +22,9 @@
 #include "game/lv.h"
 #include "game/objectives.h"
 #include "game/solomission.h"
+#include "game/training.h"
+#include "game/training_devices.h"
+#include "game/training_menus.h"
 #include "solomission_local.h"
 
 MenuDialogHandlerResult soloMenuDialogPauseStatus(s32 operation, struct menudialogdef *dialogdef,
@@ -72,10 +76,26 @@ char *soloMenuTitlePauseStatus(struct menudialogdef *dialogdef)
 
 extern "C" {
 extern struct menudialogdef g_SoloMissionPauseMenuDialog;
-extern struct menudialogdef g_HtListMenuDialog;
-extern struct menudialogdef g_DtListMenuDialog;
-extern struct menudialogdef g_FrWeaponListMenuDialog;
 }
+
+namespace {
+
+/* A training mode's pause choice: its details while a session runs, its
+ * result once one is finished; null when neither. */
+menudialogdef *s_trainingInSession(const trainingdata *data, menudialogdef *details, void (*pushendscreen)(void),
+	bool *pushed)
+{
+	if (data && data->intraining) {
+		return details;
+	}
+	if (data && data->finished) {
+		pushendscreen();
+		*pushed = true;
+	}
+	return nullptr;
+}
+
+} // namespace
 
 s32 soloChoosePauseDialog(void)
 {
@@ -88,20 +108,33 @@ s32 soloChoosePauseDialog(void)
 		menuPushRootDialog(&g_SoloMissionPauseMenuDialog, MENUROOT_MAINMENU);
 		return 1;
 	}
-	// In the institute after the tour the room decides; no training session runs here yet.
+	// In the institute after the tour the room decides.
 	const player *p = g_Vars.currentplayer;
 	const s32 room = p && p->prop ? p->prop->rooms[0] : -1;
-	if (gamefileHasFlag(GAMEFILEFLAG_TOURDONE)) {
+	if (ciIsTourDone()) {
 		menudialogdef *terminal = nullptr;
+		bool pushed = false;
 		if (room >= 22 && room <= 25) {
-			terminal = &g_HtListMenuDialog;
+			terminal = s_trainingInSession(getHoloTrainingData(), &g_HtDetailsMenuDialog, htPushEndscreen, &pushed);
+			if (!terminal && !pushed) {
+				terminal = &g_HtListMenuDialog;
+			}
 		} else if (room == 30) {
-			terminal = &g_DtListMenuDialog;
-		} else if (room == 10) {
-			terminal = &g_FrWeaponListMenuDialog;
+			terminal = s_trainingInSession(dtGetData(), &g_DtDetailsMenuDialog, dtPushEndscreen, &pushed);
+			if (!terminal && !pushed) {
+				terminal = &g_DtListMenuDialog;
+			}
+		} else {
+			terminal = s_trainingInSession(dtGetData(), &g_DtDetailsMenuDialog, dtPushEndscreen, &pushed);
+			if (!terminal && !pushed && room == FR_ROOM) {
+				terminal = frIsInTraining() ? &g_FrTrainingInfoInGameMenuDialog : &g_FrWeaponListMenuDialog;
+			}
 		}
 		if (terminal) {
 			menuPushRootDialog(terminal, MENUROOT_TRAINING);
+			return 1;
+		}
+		if (pushed) {
 			return 1;
 		}
 	}

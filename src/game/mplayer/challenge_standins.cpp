@@ -1,7 +1,7 @@
 /*
- * Least form of what the challenges take from the firing range, not built
- * yet: whether a solo weapon counts as found. Weak, so the firing range's
- * real one replaces it wherever it is linked.
+ * The firing range's answer (training_range.cpp) of whether a solo weapon
+ * counts as found, for programs that link the challenges without the solo
+ * library. Weak, so the range's own replaces it wherever it is linked.
  *
  * Weapon 36 never counts; weapon 39 also counts once solo stage 6 has a best
  * time on any difficulty, weapon 41 once stage 4 has one; otherwise the
@@ -27,7 +27,7 @@ bool s_stageFinished(s32 stage)
 
 extern "C" __attribute__((weak)) s32 func0f19cbcc(s32 weapon)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	if (weapon == 36) {
 		return 0;
 	}

@@ -56,9 +56,10 @@ QV_WEAK void eyespyProcessInput(s32 allowbuttons)
 	(void)allowbuttons;
 }
 
+/* Programs without the training modes have no device record. */
 QV_WEAK struct trainingdata *dtGetData(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return nullptr;
 }
 

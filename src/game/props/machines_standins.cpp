@@ -15,14 +15,14 @@ extern "C" {
 
 QV_WEAK struct prop *frChooseAutogunTarget(coord *autogunpos)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)autogunpos;
 	return nullptr;
 }
 
 QV_WEAK s32 frIsTargetFacingPos(struct prop *prop, coord *pos)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)prop, (void)pos;
 	return 1;
 }

@@ -39,7 +39,7 @@ QV_WEAK void shieldhitCreate(prop *root, f32 shield, prop *hitprop, struct model
 
 QV_WEAK void frCalculateHit(defaultobj *obj, coord *hitpos, f32 veravocharge)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)obj, (void)hitpos, (void)veravocharge;
 }
 

@@ -111,7 +111,7 @@ QV_WEAK s32 explosionCreateSimple(prop *prop, coord *pos, RoomNum *rooms, s16 ty
 	return 0;
 }
 
-QV_WEAK void frIncrementNumShots(void) { STANDIN(); }
+QV_WEAK void frIncrementNumShots(void) { LINK_FALLBACK(); }
 QV_WEAK void mpstatsIncrementPlayerShotCount2(gset *gset, s32 region) { LINK_FALLBACK(); (void)gset, (void)region; }
 QV_WEAK void mpstats0f0b0520(void) { LINK_FALLBACK(); }
 

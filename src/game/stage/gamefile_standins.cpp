@@ -1,6 +1,7 @@
 /*
- * Weak stand-ins for what the solo game file reads and writes of modules not
- * built yet (declared in game/gamefile_svc.h): the firing range's found weapons and the file
+ * Weak forms of what the solo game file reads and writes of other modules
+ * (declared in game/gamefile_svc.h): the firing range's found weapons (the
+ * solo library's training_range.cpp, for programs without it) and the file
  * manager's refresh flags. They keep what they are given, so settings make
  * the round trip through a saved file; each goes when its owner brings the
  * real one. The sound module's volume and mode have null forms here for
@@ -34,7 +35,7 @@ QV_WEAK void sndSetSoundMode(s32 mode)
 
 QV_WEAK void frSetWeaponFound(s32 weapon)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	if (weapon >= 0 && weapon < 64) {
 		s_Live.weaponsfound |= 1ull << weapon;
 	}
@@ -42,6 +43,6 @@ QV_WEAK void frSetWeaponFound(s32 weapon)
 
 QV_WEAK s32 frIsWeaponFound(s32 weapon)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return weapon >= 0 && weapon < 64 ? (s32)((s_Live.weaponsfound >> weapon) & 1) : 0;
 }

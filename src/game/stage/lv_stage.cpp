@@ -372,6 +372,11 @@ void lvReset(s32 stagenum)
 	lasersightsReset();
 	shardsReset();
 	frReset();
+	if (stage == STAGE_TRAINING) {
+		// A device or holo session of an earlier visit belongs to the stage that was unloaded.
+		dtReset();
+		htReset();
+	}
 
 	// 20.
 	if (stage == STAGE_BOOTMENU) {

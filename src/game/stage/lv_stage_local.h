@@ -38,6 +38,8 @@ void boltbeamsReset(void);
 void lasersightsReset(void);
 void shardsReset(void);
 void frReset(void);
+void dtReset(void);
+void htReset(void);
 void menuReset(void);
 void creditsReset(void);
 void casingsReset(void);

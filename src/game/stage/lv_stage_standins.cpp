@@ -62,7 +62,9 @@ LV_FALLBACK_STAGE(bodiesReset)
 LV_FALLBACK_VOID(smokeReset)
 LV_FALLBACK_VOID(sparksReset)
 LV_FALLBACK_VOID(shardsReset)
-LV_STANDIN_VOID(frReset)
+LV_FALLBACK_VOID(frReset)
+LV_FALLBACK_VOID(dtReset)
+LV_FALLBACK_VOID(htReset)
 LV_FALLBACK_VOID(creditsReset)
 LV_FALLBACK_VOID(portalsReset)
 LV_FALLBACK_VOID(paksReset)
@@ -94,9 +96,9 @@ LV_FALLBACK_VOID(paksTick)
 LV_FALLBACK_VOID(pakExecuteDebugOperations)
 LV_FALLBACK_VOID(shardsTick)
 LV_FALLBACK_VOID(sparksTick)
-LV_STANDIN_VOID(frTick)
-LV_STANDIN_VOID(dtTick)
-LV_STANDIN_VOID(htTick)
+LV_FALLBACK_VOID(frTick)
+LV_FALLBACK_VOID(dtTick)
+LV_FALLBACK_VOID(htTick)
 
 WEAK void chrUnsetStageFlag(struct chrdata *chr, u32 flag)
 {
@@ -105,10 +107,10 @@ WEAK void chrUnsetStageFlag(struct chrdata *chr, u32 flag)
 	(void)flag;
 }
 
-/* No training runs: a zero flags byte. */
+/* Programs without the training modes: no training runs, a zero flags byte. */
 WEAK struct trainingdata *dtGetData(void)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	static u8 s_none[4];
 	return (struct trainingdata *)s_none;
 }
@@ -131,13 +133,13 @@ WEAK s32 var8009dfc0;
 
 WEAK s32 frIsInTraining(void)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	return 0;
 }
 
 WEAK void func0f1a0924(struct prop *prop)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	(void)prop;
 }
 
@@ -156,10 +158,10 @@ WEAK s32 chrIsDead(struct chrdata *chr)
 	return 0;
 }
 
-/* Until the firing range exists no target explodes on one hit. */
+/* The firing range's own (training_scripts.cpp) for programs without it: no target explodes on one hit. */
 WEAK s32 frIsTargetOneHitExplodable(struct prop *prop)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	(void)prop;
 	return 0;
 }
@@ -207,7 +209,7 @@ WEAK s32 var80075d60;
 
 LV_FALLBACK_GFX(shardsRender)
 LV_FALLBACK_GFX(sparksRender)
-LV_STANDIN_GFX(frRenderHud)
+LV_FALLBACK_GFX(frRenderHud)
 
 LV_FALLBACK_VOID(bviewClearMotionBlur)
 

@@ -147,9 +147,10 @@ QV_WEAK s32 chrGetPadRoom(struct chrdata *chr, s32 pad_id)
 	return p.room;
 }
 
+/* Programs without the training modes have no record to mark. */
 QV_WEAK void trainingSetHolographDone(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 } // extern "C"

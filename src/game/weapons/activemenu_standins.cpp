@@ -15,13 +15,13 @@ QV_WEAK s32 g_FrIsValidWeapon;
 
 QV_WEAK s32 frGetSlot(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK s32 frGetWeaponBySlot(s32 slot)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)slot;
 	return 0;
 }

@@ -15,7 +15,7 @@
 
 extern "C" {
 
-QV_WEAK s32 frChooseVazadiroTarget(void) { STANDIN(); return 0; }
+QV_WEAK s32 frChooseVazadiroTarget(void) { LINK_FALLBACK(); return 0; }
 /* The drone's own (eyespy.cpp) for programs without it: no drone is out. */
 QV_WEAK s32 eyespyIsDeployed(struct eyespy *eyespy) { LINK_FALLBACK(); (void)eyespy; return 0; }
 

@@ -497,6 +497,10 @@ typedef struct menu {
 			/* The solo stage row the screen is about. */
 			u32 stageindex;
 		} endscreen;
+		struct {
+			/* The weapon or gadget the training details preview shows. */
+			s32 weaponnum;
+		} training;
 		u8 raw[64];
 	} scratch;
 } menu;

@@ -23,6 +23,9 @@
 #include "game/prop.h"
 #include "game/solomission.h"
 #include "game/stagetable.h"
+#include "game/training.h"
+#include "game/training_devices.h"
+#include "game/training_menus.h"
 #include "lib/vars.h"
 #include "framesvc.h"
 #include "log_fixture.h"
@@ -391,30 +394,58 @@ TEST_F(Endscreen, PauseOpensTheMissionMenuOrTheInstituteHubOrTheRoomsTerminal)
 {
 	prop body = {};
 	m_Player.prop = &body;
+	// What runs: nothing, a range session, device or holo training running, or finished with a result.
+	enum Session { NONE, RANGE, DT_RUNS, DT_DONE, HT_RUNS, HT_FAILED };
 	struct {
 		s32 stagenum, room;
 		bool tourdone;
+		Session session;
 		const menudialogdef *expect;
 		s32 root;
 	} cases[] = {
-		{0x30, 10, true, &g_SoloMissionPauseMenuDialog, MENUROOT_MAINMENU},
-		{0x26, 10, false, &g_CiMenuViaPauseMenuDialog, MENUROOT_MAINMENU},
-		{0x26, 10, true, &g_FrWeaponListMenuDialog, MENUROOT_TRAINING},
-		{0x26, 3, true, &g_CiMenuViaPauseMenuDialog, MENUROOT_MAINMENU},
+		{0x30, 10, true, NONE, &g_SoloMissionPauseMenuDialog, MENUROOT_MAINMENU},
+		{0x26, 10, false, NONE, &g_CiMenuViaPauseMenuDialog, MENUROOT_MAINMENU},
+		{0x26, 10, false, DT_RUNS, &g_CiMenuViaPauseMenuDialog, MENUROOT_MAINMENU},
+		{0x26, 10, true, NONE, &g_FrWeaponListMenuDialog, MENUROOT_TRAINING},
+		{0x26, 10, true, RANGE, &g_FrTrainingInfoInGameMenuDialog, MENUROOT_TRAINING},
+		{0x26, 3, true, NONE, &g_CiMenuViaPauseMenuDialog, MENUROOT_MAINMENU},
+		{0x26, 3, true, DT_RUNS, &g_DtDetailsMenuDialog, MENUROOT_TRAINING},
+		{0x26, 10, true, DT_DONE, &g_DtCompletedMenuDialog, MENUROOT_TRAINING},
+		{0x26, 30, true, NONE, &g_DtListMenuDialog, MENUROOT_TRAINING},
+		{0x26, 30, true, DT_RUNS, &g_DtDetailsMenuDialog, MENUROOT_TRAINING},
+		{0x26, 30, true, DT_DONE, &g_DtCompletedMenuDialog, MENUROOT_TRAINING},
+		{0x26, 22, true, NONE, &g_HtListMenuDialog, MENUROOT_TRAINING},
+		{0x26, 25, true, HT_RUNS, &g_HtDetailsMenuDialog, MENUROOT_TRAINING},
+		{0x26, 24, true, HT_FAILED, &g_HtFailedMenuDialog, MENUROOT_TRAINING},
+		{0x26, 24, true, DT_RUNS, &g_HtListMenuDialog, MENUROOT_TRAINING}, // the holo rooms ask holo training only
 	};
+	const s32 stagenum = g_StageNum;
 	for (const auto &c : cases) {
 		resetMenus();
 		g_Vars.stagenum = c.stagenum;
+		g_StageNum = c.stagenum;
 		body.rooms[0] = (RoomNum)c.room;
 		if (c.tourdone) {
 			gamefileSetFlag(GAMEFILEFLAG_TOURDONE);
 		} else {
 			gamefileUnsetFlag(GAMEFILEFLAG_TOURDONE);
 		}
+		memset(&g_DtData, 0, sizeof(g_DtData));
+		memset(&g_HtData, 0, sizeof(g_HtData));
+		g_FrIsValidWeapon = c.session == RANGE;
+		g_DtData.intraining = c.session == DT_RUNS;
+		g_DtData.finished = g_DtData.completed = c.session == DT_DONE;
+		g_HtData.intraining = c.session == HT_RUNS;
+		g_HtData.finished = g_HtData.failed = c.session == HT_FAILED;
 		EXPECT_EQ(1, soloChoosePauseDialog());
-		EXPECT_EQ(c.expect, current()) << std::hex << c.stagenum << " room " << std::dec << c.room;
+		EXPECT_EQ(c.expect, current()) << std::hex << c.stagenum << " room " << std::dec << c.room << " session "
+									   << c.session;
 		EXPECT_EQ(c.root, g_MenuData.root);
 	}
+	g_StageNum = stagenum;
+	g_FrIsValidWeapon = 0;
+	memset(&g_DtData, 0, sizeof(g_DtData));
+	memset(&g_HtData, 0, sizeof(g_HtData));
 	resetMenus();
 	g_Menus[0].openinhibit = 1;
 	EXPECT_EQ(0, soloChoosePauseDialog());

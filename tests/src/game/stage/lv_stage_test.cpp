@@ -102,6 +102,8 @@ RECORD_VOID(boltbeamsReset)
 RECORD_VOID(lasersightsReset)
 RECORD_VOID(shardsReset)
 RECORD_VOID(frReset)
+RECORD_VOID(dtReset)
+RECORD_VOID(htReset)
 RECORD_VOID(menuReset)
 RECORD_VOID(creditsReset)
 RECORD_VOID(casingsReset)
@@ -512,8 +514,8 @@ TEST_F(LvStage, ResetOfStageZeroLoadsTrainingInStepOrder)
 		"vtxstoreReset", "modelmgrReset", "psReset", "setupLoadFiles", "manifestSPRescanSetup",
 		"scenarioResetForStageLoad", "varsReset", "propsReset", "chrmgrReset", "bodiesReset", "setupCreateProps",
 		"tagsReset", "explosionsReset", "smokeReset", "sparksReset", "weatherReset", "func0f0099a4",
-		"boltbeamsReset", "lasersightsReset", "shardsReset", "frReset", "utilsReset", "casingsReset", "menuReset",
-		"amReset", "invReset", "bgunReset", "playerLoadDefaults", "playerReset", "playerSpawn", "bheadReset",
+		"boltbeamsReset", "lasersightsReset", "shardsReset", "frReset", "dtReset", "htReset", "utilsReset",
+		"casingsReset", "menuReset", "amReset", "invReset", "bgunReset", "playerLoadDefaults", "playerReset", "playerSpawn", "bheadReset",
 		"acousticReset", "portalsReset", "lightsReset", "paksReset", "sndResetCurMp3", "vheadReset",
 		"modelmgrSetLvResetting(0)", "schedResetArtifacts"});
 	// Outside a match neither the match limits nor its spawns nor the network run.
@@ -592,6 +594,9 @@ TEST_F(LvStage, MatchLoadRunsLimitsSpawnsAndNetworkSteps)
 		"playerReset", "spawnPoolIsReady", "playerSpawn", "mpCalculateTeamIsOnlyAi", "paksReset",
 		"netSyncIdsAllocate", "schedResetArtifacts"});
 	EXPECT_FALSE(has("musicSetStage"));
+	// Only the training stage forgets its device and holo sessions.
+	EXPECT_FALSE(has("dtReset"));
+	EXPECT_FALSE(has("htReset"));
 }
 
 TEST_F(LvStage, WorldMeshComesFromSourceOrRoomsAndModMeshesOfCategory)
