@@ -4,8 +4,9 @@
 // list with every command of the speech, sound and music gates, the player weapon, cutscene and control gates, the
 // spawning, equipment and lifecycle gates, the teleport, presentation, model part and object health gates and the
 // timer, countdown, savefile flag and HUD message gates once (the branching ones branching to the label right after
-// them, so both answers go on to the next); a few frames later it ends the level and warps. The chopper's list
-// begins its path, sets its speed and runs the timer commands a vehicle answers.
+// them, so both answers go on to the next); a few frames later it ends the level and warps, then runs the commands
+// of the earlier gate families that no other program run lists. The chopper's list begins its path, sets its speed
+// and runs the timer commands a vehicle answers.
 //
 // Each log-once flag of those gates writes its note exactly once (the flags are read from the node kind table, and a
 // flag counts when a gate source sets it), no check fails (under strictness a failure would end the run), the level
@@ -174,6 +175,34 @@ const std::vector<Command> kEnd = {
 	{ "if_warp_latch_complete", "0x00f6", true },
 };
 
+/* The commands of the earlier gate families that no other program run lists, after the warps in the same pass: the
+ * moves and attacks the running character tries, its item drop, kneel, surrender, fade and removal of the referenced
+ * character, a character's damage to another, the grenade, attack and injury tests and the stop. */
+const std::vector<Command> kEarlier = {
+	{ "try_sidestep", "0x000f", true },
+	{ "try_jump_out", "0x0010", true },
+	{ "try_run_sideways", "0x0011", true },
+	{ "try_attack_walk", "0x0012", true },
+	{ "try_attack_run", "0x0013", true },
+	{ "try_attack_roll", "0x0014", true },
+	{ "try_attack_stand", "0x0015.0.0.0.0", true },
+	{ "try_attack_kneel", "0x0016.0.0.0.0", true },
+	{ "try_attack_lie", "0x01ba.0.0.0.0", true },
+	{ "try_modify_attack", "0x0017.0.0.0.0", true },
+	{ "face_entity", "0x0018.0.0.0.0", true },
+	{ "consider_grenade_throw", "0x001b.0.0.0.0", true },
+	{ "drop_item", "0x001c.0.0xf5.2", true },
+	{ "if_attacking", "0x00f1", true },
+	{ "if_attack_locked", "0x00f0", true },
+	{ "chr_damage_chr", "0x001a.100.101.0", false },
+	{ "apply_gset_damage", "0x0019.101.0.2.0.0.0", false },
+	{ "kneel", "0x000a", false },
+	{ "surrender", "0x0024", false },
+	{ "fade_out", "0x0025", false },
+	{ "remove_chr", "0x0026.101", false },
+	{ "stop", "0x0009", false },
+};
+
 /* The chopper's commands: it begins path 0, sets its speed and tests its timer. */
 const std::vector<Command> kChopperCommands = {
 	{ "hovercar_begin_path", "0x00d5.0", false },
@@ -224,6 +253,10 @@ std::string mainList()
 	for (size_t i = 2; i < kEnd.size(); i++) {
 		list += withLabel(kEnd[i], 240 + (int)i);
 	}
+	label = 200;
+	for (const Command &c : kEarlier) {
+		list += withLabel(c, label++);
+	}
 	return list + kLoop;
 }
 
@@ -268,6 +301,11 @@ TEST(ScenarioAiGates5Program, EveryGateOfTheseFamiliesWritesItsNoteOnceUnderStri
 	}
 	// set_rotor_speed is the 109th: only a helicopter's list runs it, and no object's tick runs a helicopter's list.
 	EXPECT_EQ(108u, flags.size()) << "a flag for each gate of these families but the rotor's";
+	for (const Command &c : kEarlier) {
+		const auto k = kinds.find(c.kind);
+		ASSERT_NE(kinds.end(), k) << c.kind;
+		flags.insert(k->second.flag);
+	}
 
 	const std::string dir = "scenario_ai_gates5_program";
 	fixturestage::prepare(dir, "--text-bank 1 --body-model --body-joints --chr-anims --chr-run-anim --camera-anim 1200",
@@ -301,7 +339,7 @@ TEST(ScenarioAiGates5Program, EveryGateOfTheseFamiliesWritesItsNoteOnceUnderStri
 	}
 	EXPECT_GE(expected, 22u) << "the gate sources set too few of the list's flags";
 	EXPECT_TRUE(missing.empty()) << "flags without exactly one note:" << missing << "\n" << out;
-	for (const std::vector<Command> *cmds : { &kCommands, &kEnd, &kChopperCommands }) {
+	for (const std::vector<Command> *cmds : { &kCommands, &kEnd, &kEarlier, &kChopperCommands }) {
 		for (const Command &c : *cmds) {
 			const std::string op(c.command, 6);
 			EXPECT_EQ(std::string::npos, out.find("CHRAI: command " + op + " is not built")) << op;

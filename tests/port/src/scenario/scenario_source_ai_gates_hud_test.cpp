@@ -1,8 +1,8 @@
 // The gates of HUD messages and of the vehicles' paths and speeds through the character library's handlers, as a
 // table: per gate the inactive graph (the legacy path), a success with its note, the refusals (a text the catalog
 // does not know, a HUD player without a slot, a path that is not there or has no pads, a vehicle outside the setup
-// rows) and the Part's edge cases; then the node counts, the note once per activation and the differential against
-// the legacy path.
+// rows) and the edge cases of each command; then the node counts, the note once per activation and the
+// differential against the legacy path.
 #include "scenario_ai_rows_test_util.h"
 
 #include <deque>
