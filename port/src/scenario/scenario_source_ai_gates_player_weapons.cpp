@@ -43,7 +43,7 @@ void weaponDeleteFromChr(struct chrdata *chr, s32 hand) __attribute__((weak));
 namespace {
 
 using aigraph::asPlayer;
-using aigraph::playerNumOf;
+using aigraph::playerTarget;
 
 // [SECTION] helpers
 
@@ -66,33 +66,6 @@ s32 s_weaponStateNode(const char *kind, s32 nodes, const char *format)
 constexpr const char *NODE_ACTION = "missing scenario.ai.action.%s node";
 constexpr const char *NODE_CONDITION = "missing scenario.ai.condition.%s node";
 
-/* The player checks of a command aimed at chrnum: false when the reference was refused (already reported). A
- * character that is no player, or a player whose slot holds no player, passes with *num -1; a player passes with its
- * number and *checked 1. */
-bool s_playerTarget(const char *kind, chrdata *basechr, s32 chrnum, s32 *rows, s32 *target, s32 *num, s32 *checked)
-{
-	chrdata *playerChr = nullptr;
-	*num = -1;
-	*checked = 0;
-	if (!s_aiGraphResolvePlayerChr(kind, basechr, chrnum, rows, target, &playerChr)) {
-		return false;
-	}
-	if (!playerChr) {
-		return true;
-	}
-	const s32 n = playerNumOf(playerChr);
-	player *p = nullptr;
-	if (!s_aiGraphRequireRuntimePlayerSlot(kind, n, &p)) {
-		return false;
-	}
-	// A slot without a player was reported; there is no one to act as.
-	if (p) {
-		*num = n;
-		*checked = 1;
-	}
-	return true;
-}
-
 /* The two draw commands: the weapon checked, then the player; draw runs as that player. */
 s32 s_drawWeapon(const char *kind, s32 nodes, s32 *logged, const char *role, chrdata *basechr, s32 chrnum,
 		s32 weaponnum, bool (*draw)(s32))
@@ -102,7 +75,7 @@ s32 s_drawWeapon(const char *kind, s32 nodes, s32 *logged, const char *role, chr
 	}
 	s32 rows = 0, target = -1, num = -1, checked = 0;
 	const char *weapon = s_aiGraphResolveWeaponCatalogId(kind, weaponnum, role);
-	if (!weapon || !s_playerTarget(kind, basechr, chrnum, &rows, &target, &num, &checked)) {
+	if (!weapon || !playerTarget(kind, basechr, chrnum, &rows, &target, &num, &checked)) {
 		s_aiGraphConsume(4);
 		return 1;
 	}
@@ -159,7 +132,7 @@ s32 scenarioSourceAiGraphExecuteSetPlayerForceSpeed(chrdata *basechr, s32 chrnum
 		return 0;
 	}
 	s32 rows = 0, target = -1, num = -1, checked = 0;
-	if (!s_playerTarget(kind, basechr, chrnum, &rows, &target, &num, &checked)) {
+	if (!playerTarget(kind, basechr, chrnum, &rows, &target, &num, &checked)) {
 		s_aiGraphConsume(5);
 		return 1;
 	}
@@ -189,7 +162,7 @@ s32 scenarioSourceAiGraphExecuteChrSetInvincible(chrdata *basechr, s32 chrnum)
 		return 0;
 	}
 	s32 rows = 0, target = -1, num = -1, checked = 0;
-	if (!s_playerTarget(kind, basechr, chrnum, &rows, &target, &num, &checked)) {
+	if (!playerTarget(kind, basechr, chrnum, &rows, &target, &num, &checked)) {
 		s_aiGraphConsume(3);
 		return 1;
 	}
@@ -215,7 +188,7 @@ s32 scenarioSourceAiGraphExecuteIfPlayerIsInvincible(chrdata *basechr, s32 chrnu
 		return 0;
 	}
 	s32 rows = 0, target = -1, num = -1, checked = 0;
-	if (!s_playerTarget(kind, basechr, chrnum, &rows, &target, &num, &checked)) {
+	if (!playerTarget(kind, basechr, chrnum, &rows, &target, &num, &checked)) {
 		aigraph::applyBranch(0, label, 4);
 		return 1;
 	}
