@@ -32,9 +32,13 @@
 namespace {
 
 using aiprogram::builtFlags;
+using aiprogram::Command;
+using aiprogram::expectCleanLog;
 using aiprogram::Kind;
 using aiprogram::kindTable;
+using aiprogram::kLoop;
 using aiprogram::notesOf;
+using aiprogram::withLabel;
 using aiprogram::source;
 using aiprogram::kBody;
 using aiprogram::kHead;
@@ -43,12 +47,6 @@ using aiprogram::kStrict;
 using aiprogram::kVideo;
 const char *const kLiftModel = "base:model_unlabeled_a_variant_jo";
 const char *const kArgs = "--savedir ./save --verbose --boot-stage 0x26 --debug-fixed-step --debug-seed 1 --smoke run.json";
-
-struct Command {
-	const char *kind;    // the node kind's name (after "scenario.ai.action." or "scenario.ai.condition.")
-	const char *command; // without the label byte
-	bool branches;
-};
 
 /*
  * In list order. Chr 100 runs the list, chr 101 is the referenced character; tag 1 the door, 2 the lift (lift number
@@ -193,8 +191,6 @@ const std::vector<Command> kCommands = {
 	{ "return_list", "0x0008", false },
 };
 
-const char *const kLoop = "0x0002.250,0x0003,0x0001.250,0x0004";
-
 /* List 0x404, which return_list goes to: set_list 253 restarts the running list at list 0x403, the yield loop. */
 const Command kRestart = { "set_list", "0x0005.253.0x04.0x03", false };
 
@@ -215,11 +211,11 @@ std::string commandsList(const std::string &lift = "", bool gun = false)
 	}
 	std::string list = "0x401:";
 	for (size_t i = 0; i < commands.size(); i++) {
-		const std::string label = std::to_string(i + 1);
-		const std::string command = !lift.empty() && std::string(commands[i].kind) == "lift_go_to_stop"
-				? lift
-				: commands[i].command;
-		list += commands[i].branches ? command + "." + label + ",0x0002." + label + "," : command + ",";
+		Command c = commands[i];
+		if (!lift.empty() && std::string(c.kind) == "lift_go_to_stop") {
+			c.command = lift.c_str();
+		}
+		list += withLabel(c, (int)i + 1);
 	}
 	return list + kLoop;
 }
@@ -301,13 +297,6 @@ void prepareRun(const std::string &dir, bool strict, const std::string &list)
 int runToExit(const std::string &dir)
 {
 	return programrun::run(dir, kArgs, "SMOKE: result=", "wait $pid; rc=$?; exit $rc", 240);
-}
-
-void expectCleanLog(const std::string &out)
-{
-	for (const char *bad : { "FATAL", "ERROR: AddressSanitizer", "runtime error:" }) {
-		EXPECT_EQ(std::string::npos, out.find(bad)) << bad;
-	}
 }
 
 TEST(ScenarioAiGates3Program, EveryGateOfTheseFamiliesWritesItsNoteOnceUnderStrictness)

@@ -32,9 +32,13 @@
 namespace {
 
 using aiprogram::builtFlags;
+using aiprogram::Command;
+using aiprogram::expectCleanLog;
 using aiprogram::Kind;
 using aiprogram::kindTable;
+using aiprogram::kLoop;
 using aiprogram::notesOf;
+using aiprogram::withLabel;
 using aiprogram::source;
 using aiprogram::kBody;
 using aiprogram::kHead;
@@ -44,12 +48,6 @@ using aiprogram::kVideo;
 const char *const kArgs =
 		"--savedir ./save --verbose --launch-mission 0x26 --debug-fixed-step --debug-seed 1 --smoke run.json";
 const char *const kMissionPath = "data/ntsc-final/missions/fixture_mission.qvmission::mission.graph.json";
-
-struct Command {
-	const char *kind;    // the node kind's name (after "scenario.ai.action." or "scenario.ai.condition.")
-	const char *command; // without the label byte
-	bool branches;
-};
 
 /*
  * In list order. Chr 100 runs the list, chr 101 is the referenced character; tags 0 to 15 name the six crates in
@@ -166,8 +164,6 @@ const std::vector<Command> kChopperCommands = {
 	{ "hovercopter_fire_rocket", "0x0167.1", false },
 };
 
-const char *const kLoop = "0x0002.250,0x0003,0x0001.250,0x0004";
-
 /* The commands in a row, each branching one followed by its own label, then the yield loop. `setTarget` replaces
  * the set_target command. */
 std::string commandsList(const std::string &id, const std::vector<Command> &cmds, const std::string &setTarget = "",
@@ -175,11 +171,11 @@ std::string commandsList(const std::string &id, const std::vector<Command> &cmds
 {
 	std::string list = id + ":" + (first.empty() ? "" : first + ",");
 	for (size_t i = 0; i < cmds.size(); i++) {
-		const std::string label = std::to_string(i + 1);
-		const std::string command = !setTarget.empty() && std::string(cmds[i].kind) == "set_target"
-				? setTarget
-				: cmds[i].command;
-		list += cmds[i].branches ? command + "." + label + ",0x0002." + label + "," : command + ",";
+		Command c = cmds[i];
+		if (!setTarget.empty() && std::string(c.kind) == "set_target") {
+			c.command = setTarget.c_str();
+		}
+		list += withLabel(c, (int)i + 1);
 	}
 	return list + kLoop;
 }
@@ -233,13 +229,6 @@ void prepareRun(const std::string &dir, bool strict, const std::string &list)
 int runToExit(const std::string &dir)
 {
 	return programrun::run(dir, kArgs, "SMOKE: result=", "wait $pid; rc=$?; exit $rc", 240);
-}
-
-void expectCleanLog(const std::string &out)
-{
-	for (const char *bad : { "FATAL", "ERROR: AddressSanitizer", "runtime error:" }) {
-		EXPECT_EQ(std::string::npos, out.find(bad)) << bad;
-	}
 }
 
 TEST(ScenarioAiGates4Program, EveryGateOfTheseFamiliesWritesItsNoteOnceUnderStrictness)

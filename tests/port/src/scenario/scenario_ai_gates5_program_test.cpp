@@ -28,21 +28,19 @@
 namespace {
 
 using aiprogram::builtFlags;
+using aiprogram::Command;
+using aiprogram::expectCleanLog;
 using aiprogram::kBody;
 using aiprogram::kHead;
 using aiprogram::Kind;
 using aiprogram::kindTable;
+using aiprogram::kLoop;
 using aiprogram::kStrict;
 using aiprogram::kVideo;
 using aiprogram::notesOf;
+using aiprogram::withLabel;
 
 const char *const kArgs = "--savedir ./save --verbose --boot-stage 0x26 --debug-fixed-step --debug-seed 1 --smoke run.json";
-
-struct Command {
-	const char *kind;    // the node kind's name (after "scenario.ai.action." or "scenario.ai.condition.")
-	const char *command; // a branching one's label byte is "L", or left off when it is the last byte
-	bool branches;
-};
 
 /*
  * In list order. Chr 100 runs the list, chr 101 is the referenced character and 248 the player; tag 1 names the
@@ -212,21 +210,6 @@ const std::vector<Command> kChopperCommands = {
 	{ "if_timer_greater_than", "0x00bd.0.0.60", true },
 };
 
-const char *const kLoop = "0x0002.250,0x0003,0x0001.250,0x0004";
-
-/* One command with its label (the byte named "L", else a last byte), followed by the label when it branches. */
-std::string withLabel(const Command &c, int label)
-{
-	std::string command = c.command;
-	if (!c.branches) {
-		return command + ",";
-	}
-	const std::string l = std::to_string(label);
-	const size_t at = command.find(".L");
-	command = at == std::string::npos ? command + "." + l : command.replace(at + 1, 1, l);
-	return command + ",0x0002." + l + ",";
-}
-
 std::string commandsList(const std::string &id, const std::vector<Command> &cmds)
 {
 	std::string list = id + ":";
@@ -276,13 +259,6 @@ std::string package(const std::string &dir)
 			+ " --object prop,2" + crate + " --object prop,7" + crate + kTags
 			+ " --ailist " + mainList() + " --ailist 0x402:" + kLoop
 			+ " --ailist " + commandsList("0x405", kChopperCommands));
-}
-
-void expectCleanLog(const std::string &out)
-{
-	for (const char *bad : { "FATAL", "ERROR: AddressSanitizer", "runtime error:" }) {
-		EXPECT_EQ(std::string::npos, out.find(bad)) << bad;
-	}
 }
 
 TEST(ScenarioAiGates5Program, EveryGateOfTheseFamiliesWritesItsNoteOnceUnderStrictnessAndEndLevelEndsTheStage)

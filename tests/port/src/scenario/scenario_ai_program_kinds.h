@@ -1,9 +1,9 @@
 #ifndef QV_TESTS_SCENARIO_AI_PROGRAM_KINDS_H
 #define QV_TESTS_SCENARIO_AI_PROGRAM_KINDS_H
 /*
- * What the AI gate program tests read of the source tree: the node kind table (each AI kind's group and log-once
- * flag), the flags some gate source sets (so a gate built later is expected as it lands) and the notes a run wrote
- * for a flag.
+ * What the AI gate program tests share: the node kind table of the source tree (each AI kind's group and log-once
+ * flag), the flags some gate source sets (so a gate built later is expected as it lands), the notes a run wrote for
+ * a flag, the commands of their lists with labels and the checks of a clean log.
  */
 #include <ctype.h>
 #include <stdlib.h>
@@ -15,6 +15,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "program_run.h"
 
@@ -98,6 +100,37 @@ inline size_t notesOf(const std::string &out, const std::map<std::string, Kind> 
 		}
 	}
 	return n;
+}
+
+/* A command of a test's list. */
+struct Command {
+	const char *kind;    // the node kind's name (after "scenario.ai.action." or "scenario.ai.condition.")
+	const char *command; // a branching one's label byte is "L", or left off when it is the last byte
+	bool branches;
+};
+
+/* The yield loop a list ends with. */
+inline constexpr const char *kLoop = "0x0002.250,0x0003,0x0001.250,0x0004";
+
+/* One command with its label filled in, followed by the label when it branches (so both answers go on). */
+inline std::string withLabel(const Command &c, int label)
+{
+	std::string command = c.command;
+	if (!c.branches) {
+		return command + ",";
+	}
+	const std::string l = std::to_string(label);
+	const size_t at = command.find(".L");
+	command = at == std::string::npos ? command + "." + l : command.replace(at + 1, 1, l);
+	return command + ",0x0002." + l + ",";
+}
+
+/* No fatal error and no sanitizer report in a run's log. */
+inline void expectCleanLog(const std::string &out)
+{
+	for (const char *bad : { "FATAL", "ERROR: AddressSanitizer", "runtime error:" }) {
+		EXPECT_EQ(std::string::npos, out.find(bad)) << bad;
+	}
 }
 
 } // namespace aiprogram
