@@ -90,14 +90,16 @@ function(qv_test name)
     list(APPEND envs "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy")
   endif()
   # The environment travels through an `env` launcher: ctest's ENVIRONMENT
-  # list does not survive test discovery intact.
+  # list does not survive test discovery intact. Each case runs in a folder
+  # of its own that goes when it passes (tests/fixtures/case_exec.sh).
   if(A_XVFB)
     # An X server of its own per test process: windows, focus and screen
     # captures never meet another test's, so no test needs the display alone.
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${envs}
-      ${CMAKE_SOURCE_DIR}/tests/fixtures/xvfb_exec.sh)
+      ${CMAKE_SOURCE_DIR}/tests/fixtures/case_exec.sh ${CMAKE_SOURCE_DIR}/tests/fixtures/xvfb_exec.sh)
   else()
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${envs})
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${envs}
+      ${CMAKE_SOURCE_DIR}/tests/fixtures/case_exec.sh)
   endif()
   set(props TIMEOUT ${A_TIMEOUT})
   if(A_LABELS)
