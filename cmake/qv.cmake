@@ -96,10 +96,10 @@ function(qv_test name)
     # An X server of its own per test process: windows, focus and screen
     # captures never meet another test's, so no test needs the display alone.
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${envs}
-      ${CMAKE_SOURCE_DIR}/tests/fixtures/case_exec.sh ${CMAKE_SOURCE_DIR}/tests/fixtures/xvfb_exec.sh)
+      ${CMAKE_SOURCE_DIR}/tests/fixtures/case_exec.sh ${CMAKE_BINARY_DIR}/t ${CMAKE_SOURCE_DIR}/tests/fixtures/xvfb_exec.sh)
   else()
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${envs}
-      ${CMAKE_SOURCE_DIR}/tests/fixtures/case_exec.sh)
+      ${CMAKE_SOURCE_DIR}/tests/fixtures/case_exec.sh ${CMAKE_BINARY_DIR}/t)
   endif()
   set(props TIMEOUT ${A_TIMEOUT})
   if(A_LABELS)
