@@ -1101,21 +1101,22 @@ void bwalkUpdateRemote(void)
 	// them, and this machine's copies of them lag their owners, so one standing in the way here would hold the copy
 	// short of its owner's place for good.
 	const u32 types = CDTYPES_ALL & ~(CDTYPE_PLAYERS | CDTYPE_CHRS);
-	if (moveticks > 0) {
-		if (moveticks >= cl->lerpticks) {
-			// The copy goes in a straight line from where it stands to the newest report over the ticks left of the
-			// gap between the reports, so it stands on the report when they are over whatever the frames' lengths
-			// (a share of the whole gap each frame would leave it short for as long as no newer report comes). A
-			// frame longer than the ticks left reaches the report and stops there: stepping further overshoots,
-			// upward through a ceiling too.
-			const f32 left = (f32)(moveticks - cl->lerpticks);
-			const f32 scale = left > g_Vars.lvupdate60freal ? g_Vars.lvupdate60freal / left : 1.0f;
-			coord delta = {{{(target.x - pr->pos.x) * scale, (target.y - pr->pos.y) * scale,
-					(target.z - pr->pos.z) * scale}}};
-			bwalk0f0c63bc(&delta, slide, types);
-			cl->lerpticks += g_Vars.lvupdate60;
-		}
+	if (moveticks > 0 && moveticks >= cl->lerpticks) {
+		// The copy goes in a straight line from where it stands to the newest report over the ticks left of the
+		// gap between the reports, so it stands on the report when they are over whatever the frames' lengths
+		// (a share of the whole gap each frame would leave it short for as long as no newer report comes). A
+		// frame longer than the ticks left reaches the report and stops there: stepping further overshoots,
+		// upward through a ceiling too.
+		const f32 left = (f32)(moveticks - cl->lerpticks);
+		const f32 scale = left > g_Vars.lvupdate60freal ? g_Vars.lvupdate60freal / left : 1.0f;
+		coord delta = {{{(target.x - pr->pos.x) * scale, (target.y - pr->pos.y) * scale,
+				(target.z - pr->pos.z) * scale}}};
+		bwalk0f0c63bc(&delta, slide, types);
+		cl->lerpticks += g_Vars.lvupdate60;
 	} else {
+		// Without a gap between the reports, or once its ticks are over, the copy stands on the newest report: the
+		// walk above still moves it on the speeds the owner sent last, and while the player rests no newer report
+		// comes to take it back.
 		coord delta = {{{target.x - pr->pos.x, target.y - pr->pos.y, target.z - pr->pos.z}}};
 		bwalk0f0c63bc(&delta, slide, types);
 	}

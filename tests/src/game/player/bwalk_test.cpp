@@ -592,3 +592,35 @@ TEST(BwalkTest, ARemoteCopyStandsOnTheNewestReportWhenItsTicksAreOver)
 		w.p->isremote = 0;
 	}
 }
+
+/* The owner's last report still carries its walking input (the walk's own step moves the copy on it every
+ * frame), but the owner has come to rest on the report, held by what stands in its way on its own machine: once the gap's ticks are over the copy stays on the report however
+ * long no newer one comes, instead of walking on where the owner is not. */
+TEST(BwalkTest, ARemoteCopyWhoseLastInputStillWalksStaysOnTheNewestReport)
+{
+	for (const s32 back : {1, 0}) {
+		BmoveWorld w;
+		w.place(500, 0, 500);
+		netclient client = {};
+		w.p->isremote = 1;
+		w.p->client = &client;
+		const coord from = w.pos();
+		client.inmove[1].tick = 10;
+		client.inmove[1].pos = from;
+		client.inmove[0].tick = 13;
+		client.inmove[0].pos = {{{from.x + 12, from.y, from.z}}};
+		client.inmovetick = 10;
+		SCOPED_TRACE(back ? "walking back" : "walking forward");
+		for (s32 i = 0; i < 120; i++) {
+			movedata &d = bmoveScript();
+			d = movedata{};
+			d.digitalstepforward = !back;
+			d.digitalstepback = back;
+			w.frame(4);
+		}
+		EXPECT_NEAR(w.pos().x, from.x + 12, 0.01f);
+		EXPECT_NEAR(w.pos().z, from.z, 0.01f);
+		w.p->client = nullptr;
+		w.p->isremote = 0;
+	}
+}
