@@ -25,3 +25,14 @@ if(TARGET qv_training_devices_test)
     target_link_options(qv_training_devices_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# The built program on the training stage from a package of the test's own
+# description: the pause in room 30 and in room 22 opens the device and the
+# holo list; the save files are read back unchanged.
+qv_test(qv_training_devices_program_test XVFB
+  SOURCES tests/src/game/menus/training_devices_program_test.cpp
+  TIMEOUT 600)
+if(TARGET qv_training_devices_program_test)
+  target_include_directories(qv_training_devices_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  add_dependencies(qv_training_devices_program_test QorvaneVell qv_romfixture_tool)
+endif()

@@ -25,6 +25,16 @@
 #include "lib/libsvc.h"
 #include "lib/vars.h"
 
+extern "C" {
+MenuItemHandlerResult dtDeviceListMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult htHoloListMenuHandler(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuDialogHandlerResult dtTrainingDetailsMenuDialog(s32 operation, struct menudialogdef *dialogdef,
+	union handlerdata *data);
+MenuDialogHandlerResult menudialog001a6aa4(s32 operation, struct menudialogdef *dialogdef, union handlerdata *data);
+MenuItemHandlerResult menuhandlerDtOkOrResume(s32 operation, struct menuitem *item, union handlerdata *data);
+MenuItemHandlerResult menuhandler001a6a34(s32 operation, struct menuitem *item, union handlerdata *data);
+}
+
 namespace {
 
 struct record {
@@ -381,6 +391,92 @@ TEST_F(TrainingDevices, ResultDialogOpensTwoTicksAfterTheFlagAndOnlySuccessSaves
 			EXPECT_EQ(1u, g_Rec.pushed.size());
 			EXPECT_EQ(r.completed ? 1 : 0, g_Rec.saves);
 		}
+	}
+}
+
+/*
+ * What the training stage's package plays on the program, from the terminal's list on: entry 0 chosen, its details
+ * opened (which clears the state once: the ticks wait until then), OK pressed; the stage's script raises the mode's
+ * result flag a second (60 frames) after the exercise's own flag appeared. Device 0 succeeds: its completed dialog
+ * opens two ticks after the tick that saw the flag, and the game file is saved once. Holo session 0 fails: its
+ * failed dialog, no save. Closing the result dialog tells the stage.
+ */
+TEST_F(TrainingDevices, ProgramLineFromTheListToTheResultDialog)
+{
+	struct row {
+		const char *what;
+		MenuItemHandler list;
+		MenuDialogHandler details;
+		MenuItemHandler ok;
+		void (*tick)(void);
+		trainingdata *data;
+		u32 exercise;
+		u32 result;
+		menudialogdef *dialog;
+		s32 saves;
+	};
+	const row rows[] = {
+		{"device 0", dtDeviceListMenuHandler, dtTrainingDetailsMenuDialog, menuhandlerDtOkOrResume, dtTick, &g_DtData,
+			0x100, TRAININGFLAG_DT_DONE, &g_DtCompletedMenuDialog, 1},
+		{"holo 0", htHoloListMenuHandler, menudialog001a6aa4, menuhandler001a6a34, htTick, &g_HtData, 0x40000,
+			TRAININGFLAG_HT_FAILED, &g_HtFailedMenuDialog, 0},
+	};
+	for (const row &r : rows) {
+		SCOPED_TRACE(r.what);
+		g_Rec = record();
+		g_StageFlags = 0;
+		// A fresh run of the program: nothing cleared yet, so a tick before the details dialog does nothing.
+		var80088adc = 0;
+		var80088bb8 = 0;
+		r.data->finished = 1;
+		r.tick();
+		EXPECT_TRUE(g_Rec.pushed.empty());
+
+		handlerdata data = {};
+		data.list.value = 0;
+		r.list(MENUOP_SET, nullptr, &data);
+		r.details(MENUOP_DIALOGOPEN, nullptr, nullptr);
+		EXPECT_FALSE(r.data->finished) << "the details dialog cleared the record";
+		r.ok(MENUOP_SET, nullptr, nullptr);
+		ASSERT_TRUE(r.data->intraining);
+		EXPECT_EQ(r.exercise | TRAININGFLAG_RUNNING, g_StageFlags);
+		EXPECT_EQ(1u, m_player.training);
+
+		// The stage's script: its timer runs from the tick the exercise flag is seen.
+		s32 stageframes = 0;
+		s32 sawat = -1;
+		s32 pushedat = -1;
+		for (s32 frame = 0; frame < 120 && pushedat < 0; frame++) {
+			if (flag(r.exercise) && ++stageframes == 60) {
+				g_StageFlags |= r.result;
+			}
+			const bool seen = flag(r.result);
+			r.tick();
+			if (seen && sawat < 0) {
+				sawat = frame;
+				EXPECT_FALSE(r.data->intraining);
+				EXPECT_FALSE(flag(r.exercise)) << "the session's end clears the exercise flag";
+				EXPECT_FALSE(flag(TRAININGFLAG_RUNNING));
+			}
+			if (!g_Rec.pushed.empty()) {
+				pushedat = frame;
+			}
+		}
+		ASSERT_GE(sawat, 0);
+		EXPECT_EQ(sawat + 2, pushedat);
+		ASSERT_EQ(1u, g_Rec.pushed.size());
+		EXPECT_EQ(r.dialog, g_Rec.pushed[0]);
+		EXPECT_EQ(r.saves, g_Rec.saves);
+		EXPECT_EQ(60, r.data->timetaken) << "frames from OK to the tick that saw the result";
+		EXPECT_EQ(0u, m_player.training);
+
+		r.dialog->handler(MENUOP_DIALOGCLOSE, r.dialog, nullptr);
+		EXPECT_TRUE(flag(TRAININGFLAG_RESULTSEEN));
+		for (s32 i = 0; i < 5; i++) {
+			r.tick();
+		}
+		EXPECT_EQ(1u, g_Rec.pushed.size());
+		EXPECT_EQ(r.saves, g_Rec.saves);
 	}
 }
 

@@ -1,0 +1,160 @@
+// The released program under Xvfb on the fixture ROM boots the training stage (0x26) from a package of its own
+// stage-world description: rooms 30 (device training), 22-25 (holo training) and 7-9, ten pads in each training
+// room and one in room 7, so the generated navigation has waypoints 0-50 (32 and 49, the holo rooms' segment,
+// among them), and a character out of sight in room 7 whose list plays the stage's side of device 0 and holo
+// session 0: a second after device 0's flag (0x100) it raises success (0x8), a second after holo session 0's
+// (0x40000) failure (0x80). Agent BOB, loaded from its file, has taken the tour (game-file flag 36), so the pause
+// opens the training terminal of the room the player stands in.
+//
+// On the fixed step with a seed and frame-keyed keys, the pause in room 30 opens the device list and in room 22
+// the holo list. The typed dialog that draws these lists until the training screens bind them shows a list item as
+// a placeholder with nothing to choose, so no details dialog follows, no session begins, and neither the EEPROM
+// image nor the agent file is written. The sessions from the list on, the stage's flags, the result dialogs two
+// ticks later and the save after a success only are proved in process (training_devices_test.cpp).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "fixture_stage_run.h"
+#include "program_run.h"
+
+namespace {
+
+const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
+							  "DefaultHeight=480\n";
+
+/* Rooms in a row along x, 1000 units each, open to their neighbours; ten pads in each training room (0-9 room 30,
+ * 10-19 room 22, 20-29 room 23, 30-39 room 24, 40-49 room 25) and pad 50 in room 7 for the character. */
+std::string description()
+{
+	const int order[] = {30, 22, 23, 24, 25, 7, 8, 9};
+	std::ostringstream d;
+	d << "{\"comment\": \"the training stage's device and holo rooms\", \"rooms\": [";
+	for (int i = 0; i < 8; i++) {
+		d << (i ? ", " : "") << "{\"room\": " << order[i] << ", \"min\": [" << i * 1000 << ", 0, -500], \"max\": ["
+		  << (i + 1) * 1000 << ", 300, 500], \"colour\": [" << 60 + 20 * i << ", 120, " << 200 - 20 * i << "]}";
+	}
+	d << "], \"portals\": [";
+	for (int i = 0; i < 7; i++) {
+		const int x = (i + 1) * 1000;
+		d << (i ? ", " : "") << "{\"name\": \"p" << i << "\", \"rooms\": [" << order[i + 1] << ", " << order[i]
+		  << "], \"flags\": 0, \"vertices\": [[" << x << ", 0, -100], [" << x << ", 200, -100], [" << x
+		  << ", 200, 100], [" << x << ", 0, 100]]}";
+	}
+	d << "], \"camera\": {\"room\": 30, \"pos\": [500, 100, 0], \"look\": [1, 0, 0], \"up\": [0, 1, 0], \"fovy\": 60, "
+		 "\"view\": [0, 0, 320, 240]}, \"pads\": [";
+	for (int k = 0; k < 5; k++) {
+		for (int j = 0; j < 10; j++) {
+			d << (k || j ? ", " : "") << "{\"room\": " << order[k] << ", \"pos\": [" << k * 1000 + 100 + 80 * j
+			  << ", 0, " << (j % 2 ? 200 : -200) << "], \"box\": [-50, 50, 0, 100, -50, 50]}";
+		}
+	}
+	d << ", {\"room\": 7, \"pos\": [5500, 0, 0], \"box\": [-50, 50, 0, 100, -50, 50]}]}";
+	return d.str();
+}
+
+/*
+ * The character's list: label 1 waits for device 0's flag (on to label 2) or holo session 0's (label 3); each
+ * restarts the timer, waits until it passes 60 (a second) and raises the mode's result flag, then goes back to
+ * waiting: the session's end clears its exercise flag.
+ */
+const char *const kStageList =
+	"0x401:0x0002.1,0x00a3.0.0.1.0.1.2,0x00a3.0.4.0.0.1.3,0x0003,0x0001.1,"
+	"0x0002.2,0x00b6,0x0002.20,0x00bd.0.0.60.21,0x0003,0x0001.20,0x0002.21,0x00a1.0.0.0.0x08,0x0001.1,"
+	"0x0002.3,0x00b6,0x0002.30,0x00bd.0.0.60.31,0x0003,0x0001.30,0x0002.31,0x00a1.0.0.0.0x80,0x0001.1,"
+	"0x0004";
+
+/* Agent BOB after the tour: game-file flag 36 is bit 4 of the fifth flag byte. */
+std::string agentFile()
+{
+	std::string rows;
+	for (int i = 0; i < 21; i++) {
+		rows += std::string(i ? ", " : "") + "[0, 0, 0]";
+	}
+	return "{\"version\": 2, \"name\": \"BOB\", \"totaltime\": 5, \"besttimes\": [" + rows
+		+ "], \"flags\": [0, 0, 0, 0, 16, 0, 0, 0, 0, 0]}\n";
+}
+
+std::string sha256(const std::string &path)
+{
+	return programrun::output("sha256sum '" + path + "' 2>/dev/null | cut -d' ' -f1");
+}
+
+struct roomcase {
+	const char *name;
+	int spawnpad;
+	const char *list;    // the pool name of the list dialog the pause opens
+	const char *details; // and of the details dialog a chosen entry would open
+};
+
+/* The case's name in place of its bytes in the test list. */
+void PrintTo(const roomcase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class TrainingDevicesProgram : public ::testing::TestWithParam<roomcase> {};
+
+TEST_P(TrainingDevicesProgram, PauseOpensTheRoomsTrainingListWhichOffersNoEntryToChoose)
+{
+	const roomcase &c = GetParam();
+	const std::string dir = std::string("training_devices_") + c.name;
+	fixturestage::prepare(dir, "", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	std::ofstream(dir + "/training.json") << description();
+	const char *srcDir = getenv("QV_SOURCE_DIR");
+	const std::string pack = "/usr/bin/python3 '" + std::string(srcDir ? srcDir : ".")
+		+ "/tests/fixtures/stage_world_package.py' '" + dir + "/training.json' '" + dir
+		+ "/data/ntsc-final/scenarios/fixture_world.qvscenario' --spawn " + std::to_string(c.spawnpad)
+		+ " --chr 50:base:vantis_combat:0x401 --ailist " + kStageList + " > /dev/null";
+	ASSERT_EQ(0, system(pack.c_str()));
+	std::ofstream(dir + "/save/agent_BOB.json", std::ios::binary) << agentFile();
+	const std::string eeprom = sha256(dir + "/save/eeprom.bin");
+	const std::string agent = sha256(dir + "/save/agent_BOB.json");
+	ASSERT_EQ(65u, eeprom.size());
+
+	// The agent selection opens on the stage's frame 31: the first Escape closes it, the second pauses; Return
+	// then finds no entry to choose in the list.
+	programrun::FrameKeyScript s{90, ""};
+	s.key("Escape").wait(86).key("Escape").wait(36).key("Return").wait(120).exit();
+	std::ofstream(dir + "/run.json") << s.json("training devices", 120);
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --boot-stage 0x26 --debug-fixed-step --debug-seed 1 --launch-load-agent BOB "
+		"--smoke run.json",
+		"SMOKE: result=", "wait $pid", 150);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	EXPECT_TRUE(programrun::inOrder(log, {
+		"REPEAT: fixed step on",
+		"SCENARIO.SOURCE: compiled setup.fields.json",
+		"for stage 'base:citraining' as 1 setup records, 1 spawns, 0 paths, 1 AI lists",
+		"for stage 'base:citraining' as 51 pads, 51 waypoints",
+		"BOOT: --launch-load-agent consumed: name='BOB' result=OK",
+		"MENU: training stage ready at frame 31: opening the agent selection",
+		"MENUPOOL: released agent_select",
+		"MENU: ACTION_PAUSE detected",
+		std::string("MENUPOOL: acquired ") + c.list,
+		"SMOKE: tap-press scancode=40",
+		"SMOKE: result=scripted_exit",
+	})) << log;
+	EXPECT_EQ(std::string::npos, log.find(std::string("MENUPOOL: acquired ") + c.details)) << log;
+	EXPECT_EQ(std::string::npos, log.find("MENUPOOL: acquired main_menu")) << "the hub is not the tour-done pause";
+	EXPECT_EQ(std::string::npos, log.find("SAVE: agent 'BOB' saved")) << log;
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+	EXPECT_EQ(eeprom, sha256(dir + "/save/eeprom.bin")) << "no session, no save";
+	EXPECT_EQ(agent, sha256(dir + "/save/agent_BOB.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, TrainingDevicesProgram,
+	::testing::Values(roomcase{"device_room30", 0, "dt_list", "dt_details"},
+		roomcase{"holo_room22", 10, "ht_list", "ht_details"}),
+	[](const ::testing::TestParamInfo<roomcase> &info) { return std::string(info.param.name); });
+
+} // namespace
