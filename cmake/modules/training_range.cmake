@@ -70,3 +70,25 @@ if(TARGET qv_training_range_bench)
     target_link_options(qv_training_range_bench PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()
+
+# The built program on the fixture image with its range segment and a training
+# package of the test's own: the weapon list by the pause in room 10. The
+# session the typed dialogs cannot start there runs in process: the range's own
+# sources over the world it touches wrapped (tests/fixtures/training_range_world.cpp),
+# the file manager and the pak layer real (its save is not wrapped), the image
+# read back and unpacked by tests/fixtures/gamefile_pack.py.
+qv_test(qv_training_range_program_test XVFB
+  SOURCES tests/src/game/menus/training_range_program_test.cpp tests/fixtures/training_range_world.cpp
+    src/game/menus/training_range.cpp src/game/menus/training_scripts.cpp src/game/menus/training_hud.cpp
+  DEPS qv_engine qv_audio qv_core
+  TIMEOUT 600)
+if(TARGET qv_training_range_program_test)
+  target_include_directories(qv_training_range_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/fixtures)
+  target_compile_definitions(qv_training_range_program_test PRIVATE QV_PYTHON3="${QV_FR_PYTHON3}")
+  set(qv_fr_program_wraps ${QV_FR_WORLD_WRAPS})
+  list(REMOVE_ITEM qv_fr_program_wraps filemgrSaveOrLoad)
+  foreach(sym ${qv_fr_program_wraps})
+    target_link_options(qv_training_range_program_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+  add_dependencies(qv_training_range_program_test QorvaneVell qv_romfixture_tool)
+endif()
