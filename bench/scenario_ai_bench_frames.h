@@ -3,6 +3,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <chrono>
 #include <vector>
@@ -36,15 +37,28 @@ inline std::vector<u8> assembleList(const std::vector<ListCmd> &cmds)
 	return list;
 }
 
-/* One frame of b with the graph active or inactive, timed; *ops gains what *counter grew by over it. */
+/* The thread's CPU time in seconds: on a loaded machine the wall clock also counts the time others held the core. */
+inline double threadCpuSeconds()
+{
+	timespec ts = {};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+	return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
+/* One frame of b with the graph active or inactive, timed on the wall clock (returned) and in the thread's CPU
+ * time (*cpu, when given; its clock is read outside the wall clock's); *ops gains what *counter grew by over it. */
 template <typename B>
-double frameSeconds(B &b, bool active, const s64 *counter = nullptr, s64 *ops = nullptr)
+double frameSeconds(B &b, bool active, const s64 *counter = nullptr, s64 *ops = nullptr, double *cpu = nullptr)
 {
 	s_ActiveScenarioGraphs.level_graph_active = active ? 1 : 0;
 	const s64 before = counter ? *counter : 0;
+	const double c0 = cpu ? threadCpuSeconds() : 0;
 	const auto t0 = std::chrono::steady_clock::now();
 	b.frame();
 	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+	if (cpu) {
+		*cpu = threadCpuSeconds() - c0;
+	}
 	if (counter && ops) {
 		*ops += *counter - before;
 	}
@@ -52,30 +66,40 @@ double frameSeconds(B &b, bool active, const s64 *counter = nullptr, s64 *ops = 
 }
 
 struct Alternated {
-	double inactive, active; /* seconds a frame */
+	double inactive, active; /* seconds a frame, wall clock */
 	s64 inactiveOps, activeOps; /* operations over all the frames */
+	double inactiveCpu, activeCpu; /* seconds a frame, the thread's CPU time */
 };
 
 /* Notes and caches first; then the two runs take turns frame by frame, so a load change on the machine meets both
- * alike. The time reported is the active frame's; the counters name both, and the operations when counted. */
+ * alike. The time reported is the active frame's; the counters name both, on the wall clock and in CPU time, and the
+ * operations when counted. */
 template <typename B>
 Alternated alternate(benchmark::State &state, B &b, double frameLimitSeconds, const s64 *counter = nullptr)
 {
 	frameSeconds(b, false, counter);
 	frameSeconds(b, true, counter);
-	double inactiveTotal = 0, activeTotal = 0;
+	double inactiveTotal = 0, activeTotal = 0, inactiveCpuTotal = 0, activeCpuTotal = 0;
 	s64 frames = 0, inactiveOps = 0, activeOps = 0;
 	for (auto _ : state) {
-		inactiveTotal += frameSeconds(b, false, counter, &inactiveOps);
-		const double a = frameSeconds(b, true, counter, &activeOps);
+		double cpu = 0;
+		inactiveTotal += frameSeconds(b, false, counter, &inactiveOps, &cpu);
+		inactiveCpuTotal += cpu;
+		const double a = frameSeconds(b, true, counter, &activeOps, &cpu);
+		activeCpuTotal += cpu;
 		activeTotal += a;
 		state.SetIterationTime(a);
 		frames++;
 	}
-	const Alternated r = {inactiveTotal / (double)frames, activeTotal / (double)frames, inactiveOps, activeOps};
+	const double n = (double)frames;
+	const Alternated r = {inactiveTotal / n, activeTotal / n, inactiveOps, activeOps, inactiveCpuTotal / n,
+		activeCpuTotal / n};
 	state.counters["inactive_us"] = r.inactive * 1e6;
 	state.counters["x_inactive"] = r.active / r.inactive;
 	state.counters["x_frame_limit"] = r.active / frameLimitSeconds;
+	state.counters["cpu_us"] = r.activeCpu * 1e6;
+	state.counters["inactive_cpu_us"] = r.inactiveCpu * 1e6;
+	state.counters["x_inactive_cpu"] = r.activeCpu / r.inactiveCpu;
 	if (counter) {
 		state.counters["ops_inactive"] = (double)inactiveOps / (double)frames;
 		state.counters["ops_active"] = (double)activeOps / (double)frames;

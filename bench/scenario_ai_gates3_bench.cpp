@@ -13,7 +13,8 @@
  * handlers. Each branching command branches to a label right after it, so
  * both answers run the same commands.
  * Printed beside its limits: 1.5x the inactive frame and 2% of a 60 Hz
- * frame (333 us), with both ratios.
+ * frame (333 us), with both ratios; the frame share is taken in the thread's
+ * CPU time (the wall clock's printed beside it).
  */
 #include <benchmark/benchmark.h>
 #include <stdio.h>
@@ -138,14 +139,16 @@ void BM_Gates3Frame(benchmark::State &state)
 	const double inactive = t.inactive, active = t.active;
 	printf("AI graph gates of rooms, lists, flags and cutscene characters, %d characters x 20 commands over %d "
 		   "characters, %d-command setup, %d tags: %.1f us a frame with the graph active; inactive (legacy paths) "
-		   "%.1f us, ratio %.2f (limit 1.5); limit 2%% of a 60 Hz frame 333 us, ratio %.3f\n",
-			kChrs, kAllChrs, commands, kTags, active * 1e6, inactive * 1e6, active / inactive,
+		   "%.1f us, ratio %.2f (limit 1.5); in CPU time %.1f us active, %.1f us inactive, ratio %.2f; limit 2%% of "
+		   "a 60 Hz frame 333 us, CPU-time ratio %.3f (wall %.3f)\n",
+			kChrs, kAllChrs, commands, kTags, active * 1e6, inactive * 1e6, active / inactive, t.activeCpu * 1e6,
+			t.inactiveCpu * 1e6, t.activeCpu / t.inactiveCpu, t.activeCpu / kFrameLimitSeconds,
 			active / kFrameLimitSeconds);
 	const std::string what = "60 characters x 20 room, list, flag and cutscene-character commands, 200 characters";
 	benchrow::row("rooms, lists and flags frame, beside inactive", what, active * 1e6, "us",
 		"the same frame, graph inactive", inactive * 1e6, 1.5);
-	benchrow::row("rooms, lists and flags frame, frame share", what, active * 1e6, "us", "a 60 Hz frame", 1e6 / 60.0,
-		0.02);
+	benchrow::row("rooms, lists and flags frame, CPU time, frame share", what, t.activeCpu * 1e6, "us",
+		"a 60 Hz frame", 1e6 / 60.0, 0.02);
 	b.clear();
 	memset(&s_ActiveScenarioGraphs, 0, sizeof(s_ActiveScenarioGraphs));
 }

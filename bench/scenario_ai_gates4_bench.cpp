@@ -10,7 +10,9 @@
  * handlers. Each branching command branches to a label right after it, so
  * both answers run the same commands.
  * Printed beside its limits: 1.5x the inactive frame and 2% of a 60 Hz
- * frame (333 us), with both ratios.
+ * frame (333 us), with both ratios; the frame share is taken in the thread's
+ * CPU time (the wall clock's printed beside it), which a busy machine does
+ * not inflate with the time others held the core.
  */
 #include <benchmark/benchmark.h>
 #include <stdio.h>
@@ -105,15 +107,17 @@ void BM_Gates4Frame(benchmark::State &state)
 	const aibench::Alternated t = aibench::alternate(state, b, kFrameLimitSeconds);
 	const double inactive = t.inactive, active = t.active;
 	printf("AI graph gates of enemy detection, quips and safety, %d characters x 3 commands over %d teams of %d: "
-		   "%.1f us a frame with the graph active; inactive (legacy paths) %.1f us, ratio %.2f (limit 1.5); limit 2%% "
-		   "of a 60 Hz frame 333 us, ratio %.3f\n",
-			kRunners, kTeams, kPerTeam, active * 1e6, inactive * 1e6, active / inactive,
+		   "%.1f us a frame with the graph active; inactive (legacy paths) %.1f us, ratio %.2f (limit 1.5); in CPU "
+		   "time %.1f us active, %.1f us inactive, ratio %.2f; limit 2%% of a 60 Hz frame 333 us, CPU-time ratio %.3f "
+		   "(wall %.3f)\n",
+			kRunners, kTeams, kPerTeam, active * 1e6, inactive * 1e6, active / inactive, t.activeCpu * 1e6,
+			t.inactiveCpu * 1e6, t.activeCpu / t.inactiveCpu, t.activeCpu / kFrameLimitSeconds,
 			active / kFrameLimitSeconds);
 	const std::string what = "60 characters x detect_enemy, say_quip, if_safety_less_than, 8 teams of 30";
 	benchrow::row("detection, quips and safety frame, beside inactive", what, active * 1e6, "us",
 		"the same frame, graph inactive", inactive * 1e6, 1.5);
-	benchrow::row("detection, quips and safety frame, frame share", what, active * 1e6, "us", "a 60 Hz frame",
-		1e6 / 60.0, 0.02);
+	benchrow::row("detection, quips and safety frame, CPU time, frame share", what, t.activeCpu * 1e6, "us",
+		"a 60 Hz frame", 1e6 / 60.0, 0.02);
 	b.clear();
 	memset(&s_ActiveScenarioGraphs, 0, sizeof(s_ActiveScenarioGraphs));
 }

@@ -152,11 +152,25 @@ struct Active {
 	bool live = false; // the effects need a running character with a prop
 };
 
-inline Active activeChr(const char *kind, s32 node_count, chrdata *chr)
+/* s_aiGraphRequireActiveCharacterAction. Once the note (logged, when given) is written, the count and number it
+ * alone shows are not needed, and a running character with a prop passes inline: with the graph active and its AI
+ * lists present the state check passes any character (its last rule). Anything else takes the full check, which
+ * reports. */
+inline Active activeChr(const char *kind, s32 node_count, chrdata *chr, const s32 *logged = nullptr)
 {
 	Active a;
-	a.r = s_aiGraphRequireActiveCharacterAction(kind, node_count, chr, &a.count, &a.chrnum);
 	a.live = chr && chr->prop;
+	if (logged && *logged && a.live) {
+		const scenario_source_graph_state &s = s_ActiveScenarioGraphs;
+		if (!s.level_graph_active) {
+			return a;
+		}
+		if (node_count == 1 && s_aiGraphSourcePresent(s.ai_lists_path)) {
+			a.r = 1;
+			return a;
+		}
+	}
+	a.r = s_aiGraphRequireActiveCharacterAction(kind, node_count, chr, &a.count, &a.chrnum);
 	return a;
 }
 

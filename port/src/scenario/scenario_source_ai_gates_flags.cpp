@@ -59,7 +59,7 @@ s32 s_nodeFailure(const char *kind)
 template <typename T>
 s32 s_rating(const char *kind, s32 node_count, chrdata *chr, s32 value, s32 *logged, T chrdata::*field)
 {
-	const Active a = activeChr(kind, node_count, chr);
+	const Active a = activeChr(kind, node_count, chr, logged);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -76,7 +76,7 @@ s32 s_rating(const char *kind, s32 node_count, chrdata *chr, s32 value, s32 *log
 /* A setter or clearer of a script flag bank of the running character. */
 s32 s_flagBank(const char *kind, s32 node_count, chrdata *chr, u32 flags, u8 bank, bool set, s32 *logged)
 {
-	const Active a = activeChr(kind, node_count, chr);
+	const Active a = activeChr(kind, node_count, chr, logged);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -305,7 +305,7 @@ extern "C" {
 
 s32 scenarioSourceAiGraphExecuteAddHealth(chrdata *chr, f32 amount)
 {
-	const Active a = activeChr("add_health", S().level_ai_add_health_node_count, chr);
+	const Active a = activeChr("add_health", S().level_ai_add_health_node_count, chr, &S().ai_action_add_health_logged);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -321,7 +321,7 @@ s32 scenarioSourceAiGraphExecuteAddHealth(chrdata *chr, f32 amount)
 
 s32 scenarioSourceAiGraphExecuteSetShield(chrdata *chr, f32 amount)
 {
-	const Active a = activeChr("set_shield", S().level_ai_set_shield_node_count, chr);
+	const Active a = activeChr("set_shield", S().level_ai_set_shield_node_count, chr, &S().ai_action_set_shield_logged);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -358,7 +358,8 @@ s32 scenarioSourceAiGraphExecuteSetAccuracy(chrdata *chr, s32 accuracy)
 
 s32 scenarioSourceAiGraphExecuteSetDodgeRating(chrdata *chr, s32 mode, s32 rating)
 {
-	const Active a = activeChr("set_dodge_rating", S().level_ai_set_dodge_rating_node_count, chr);
+	const Active a = activeChr("set_dodge_rating", S().level_ai_set_dodge_rating_node_count, chr,
+			&S().ai_action_set_dodge_rating_logged);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -397,7 +398,8 @@ s32 scenarioSourceAiGraphExecuteUnsetFlag(chrdata *chr, u32 flags, u8 bank)
 
 s32 scenarioSourceAiGraphExecuteIfHasFlag(chrdata *chr, u32 flags, u8 bank, s32 invert, s32 label)
 {
-	const Active a = activeChr("if_has_flag", S().level_ai_if_has_flag_node_count, chr);
+	const Active a = activeChr("if_has_flag", S().level_ai_if_has_flag_node_count, chr,
+			&S().ai_action_if_has_flag_logged);
 	if (a.r <= 0) {
 		if (a.r) {
 			aigraph::applyBranch(0, label, 9);

@@ -39,6 +39,14 @@ scenario_source_graph_state &S()
 	return s_ActiveScenarioGraphs;
 }
 
+/* Whether the state check passes any character: with the graph active and its AI lists present (its last rule).
+ * Once a gate's note is written the count and number that check gives (the note's alone) are not needed, so a
+ * character, or none where the check is optional, passes inline; anything else takes the check, which reports. */
+bool s_statePasses()
+{
+	return S().level_graph_active && s_aiGraphSourcePresent(S().ai_lists_path);
+}
+
 /* if_random_less_than and if_random_greater_than: a character compares its last draw, a hovercar draws anew. */
 s32 s_ifRandom(const char *kind, s32 node_count, s32 *logged, bool less, chrdata *chr, chopperobj *hovercar,
 		s32 threshold, s32 label)
@@ -47,7 +55,8 @@ s32 s_ifRandom(const char *kind, s32 node_count, s32 *logged, bool less, chrdata
 		return 0;
 	}
 	s32 count = 0, chrnum = -1;
-	if (!s_aiGraphRequireOptionalRuntimeCharacterStatePointer(kind, chr, &count, &chrnum)) {
+	if (!(*logged && s_statePasses())
+			&& !s_aiGraphRequireOptionalRuntimeCharacterStatePointer(kind, chr, &count, &chrnum)) {
 		s_aiGraphApplyBranch(0, label, IF_RANDOM_LEN);
 		return 1;
 	}
@@ -110,7 +119,8 @@ s32 scenarioSourceAiGraphExecuteRandom(chrdata *chr)
 	}
 	s32 count = 0, chrnum = -1;
 	// A missing character is reported and the failure's 1 returned; it is still not there to draw for.
-	if (!s_aiGraphRequireRuntimeCharacterStatePointer(kind, chr, &count, &chrnum) || !chr) {
+	if (!(S().ai_action_random_logged && chr && s_statePasses())
+			&& (!s_aiGraphRequireRuntimeCharacterStatePointer(kind, chr, &count, &chrnum) || !chr)) {
 		s_aiGraphConsume(RANDOM_LEN);
 		return 1;
 	}

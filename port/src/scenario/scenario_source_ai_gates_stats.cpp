@@ -86,7 +86,7 @@ enum class Op { Set, Add, Subtract };
 
 s32 s_byteStat(const char *kind, s32 node_count, chrdata *chr, s32 value, Op op, u8 chrdata::*field, s32 *logged)
 {
-	const Active a = activeChr(kind, node_count, chr);
+	const Active a = activeChr(kind, node_count, chr, logged);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -642,7 +642,8 @@ s32 scenarioSourceAiGraphExecuteIncreaseSquadronAlertness(chrdata *chr, s32 amou
 
 s32 scenarioSourceAiGraphExecuteSetHearDistance(chrdata *chr, f32 distance)
 {
-	const Active a = activeChr("set_hear_distance", S().level_ai_set_hear_distance_node_count, chr);
+	const Active a = activeChr("set_hear_distance", S().level_ai_set_hear_distance_node_count, chr,
+			&S().ai_action_set_hear_distance_logged);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -658,7 +659,8 @@ s32 scenarioSourceAiGraphExecuteSetHearDistance(chrdata *chr, f32 distance)
 
 s32 scenarioSourceAiGraphExecuteSetViewDistance(chrdata *chr, s32 value)
 {
-	const Active a = activeChr("set_view_distance", S().level_ai_set_view_distance_node_count, chr);
+	const Active a = activeChr("set_view_distance", S().level_ai_set_view_distance_node_count, chr,
+			&S().ai_action_set_view_distance_logged);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}
@@ -681,7 +683,8 @@ s32 scenarioSourceAiGraphExecuteSetGrenadeProbability(chrdata *chr, s32 value)
 
 s32 scenarioSourceAiGraphExecuteSetChrNum(chrdata *chr, s32 value)
 {
-	const Active a = activeChr("set_chr_num", S().level_ai_set_chr_num_node_count, chr);
+	const Active a = activeChr("set_chr_num", S().level_ai_set_chr_num_node_count, chr,
+			&S().ai_action_set_chr_num_logged);
 	if (a.r <= 0) {
 		return a.r ? 1 : 0;
 	}

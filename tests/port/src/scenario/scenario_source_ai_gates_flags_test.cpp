@@ -588,6 +588,68 @@ TEST_F(ScenarioAiFlagGates, TheNoteIsWrittenOncePerActivation)
 			[this] { EXPECT_EQ(S().ai_action_set_accuracy_logged, 1); });
 }
 
+TEST_F(ScenarioAiFlagGates, OnceTheNoteIsWrittenTheActiveCharacterCheckAnswersAsBefore)
+{
+	using G = scenario_source_graph_state;
+	struct Gate {
+		const char *list;
+		s32 G::*logged;
+		s32 G::*nodes;
+	};
+	const Gate gates[] = {
+		{ "add_health", &G::ai_action_add_health_logged, &G::level_ai_add_health_node_count },
+		{ "set_shield", &G::ai_action_set_shield_logged, &G::level_ai_set_shield_node_count },
+		{ "set_accuracy", &G::ai_action_set_accuracy_logged, &G::level_ai_set_accuracy_node_count },
+		{ "set_dodge_rating_2", &G::ai_action_set_dodge_rating_logged, &G::level_ai_set_dodge_rating_node_count },
+		{ "set_flag_1", &G::ai_action_set_flag_logged, &G::level_ai_set_flag_node_count },
+		{ "unset_flag", &G::ai_action_unset_flag_logged, &G::level_ai_unset_flag_node_count },
+		{ "if_has_flag_0", &G::ai_action_if_has_flag_logged, &G::level_ai_if_has_flag_node_count },
+		{ "if_has_flag_1", &G::ai_action_if_has_flag_logged, &G::level_ai_if_has_flag_node_count },
+	};
+	struct Case {
+		const char *name;
+		s32 chrnum;
+		std::function<void(const Gate &)> more;
+	};
+	const Case cases[] = {
+		{ "a source character", C10, [](const Gate &) {} },
+		{ "a character the sources do not back", LEGACY_CHR, [](const Gate &) {} },
+		{ "a character without a prop", PROPLESS_CHR, [](const Gate &) {} },
+		{ "no running character", -1, [](const Gate &) {} },
+		{ "the graph inactive", C10, [](const Gate &) { s_ActiveScenarioGraphs.level_graph_active = 0; } },
+		{ "no AI lists", C10, [](const Gate &) { s_ActiveScenarioGraphs.ai_lists_path[0] = '\0'; } },
+		{ "no node", C10, [](const Gate &g) { s_ActiveScenarioGraphs.*g.nodes = 0; } },
+		{ "two nodes", C10, [](const Gate &g) { s_ActiveScenarioGraphs.*g.nodes = 2; } },
+	};
+	// Where the offset ends, the failure reports and the fields, with the note written before the run or not.
+	auto run = [this](const Gate &g, const Case &c, bool noted) {
+		freshWorld();
+		chrdata *chr = c.chrnum < 0 ? nullptr : world.chr(c.chrnum);
+		if (chr) {
+			chr->flags = 0x01;
+			chr->flags2 = 0x10;
+		}
+		c.more(g);
+		if (noted) {
+			s_ActiveScenarioGraphs.*g.logged = 1;
+		}
+		LogMark mark;
+		runHandler(g.list, chr, nullptr);
+		std::vector<std::string> out = mark.matching("SCENARIO.GRAPH: cannot ");
+		out.push_back("offset " + std::to_string(g_Vars.aioffset));
+		for (const std::string &f : flagState()) {
+			out.push_back(f);
+		}
+		return out;
+	};
+	for (const Gate &g : gates) {
+		for (const Case &c : cases) {
+			SCOPED_TRACE(std::string(g.list) + ": " + c.name);
+			EXPECT_EQ(run(g, c, true), run(g, c, false));
+		}
+	}
+}
+
 TEST_F(ScenarioAiFlagGates, ANodeCountOtherThanOneIsReportedAndTheCommandConsumed)
 {
 	expectNodeCountReported({

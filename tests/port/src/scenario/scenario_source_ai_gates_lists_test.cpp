@@ -434,6 +434,66 @@ TEST_F(ScenarioAiListGates, ANodeCountOtherThanOneIsReportedAndTheGateGoesOn)
 	}
 }
 
+/* Once a random gate's note is written its character check is asked inline: every refusal, report, offset and draw
+ * stays as with the note unwritten. */
+TEST_F(ScenarioAiListGates, OnceTheNoteIsWrittenTheRandomGatesAnswerAsBefore)
+{
+	using G = scenario_source_graph_state;
+	struct Gate {
+		const char *list;
+		s32 G::*logged;
+		s32 G::*nodes;
+	};
+	const Gate gates[] = {
+		{ "random", &G::ai_action_random_logged, &G::level_ai_random_node_count },
+		{ "if_random_less_than_41", &G::ai_condition_if_random_less_than_logged,
+				&G::level_ai_if_random_less_than_node_count },
+		{ "if_random_greater_than_40", &G::ai_condition_if_random_greater_than_logged,
+				&G::level_ai_if_random_greater_than_node_count },
+	};
+	struct Case {
+		const char *name;
+		airows::Setup setup;
+		std::function<void(const Gate &)> more;
+	};
+	const Case cases[] = {
+		{ "a source character", drew(C10, 40), [](const Gate &) {} },
+		{ "a character the sources do not back", drew(LEGACY_CHR, 40), [](const Gate &) {} },
+		{ "no running character", nobody(), [](const Gate &) {} },
+		{ "the running hovercar", hovercarRuns(), [](const Gate &) {} },
+		{ "the graph inactive", drew(C10, 40), [](const Gate &) { s_ActiveScenarioGraphs.level_graph_active = 0; } },
+		{ "no AI lists", drew(C10, 40), [](const Gate &) { s_ActiveScenarioGraphs.ai_lists_path[0] = '\0'; } },
+		{ "no AI lists, no running character", nobody(),
+				[](const Gate &) { s_ActiveScenarioGraphs.ai_lists_path[0] = '\0'; } },
+		{ "no node", drew(C10, 40), [](const Gate &g) { s_ActiveScenarioGraphs.*g.nodes = 0; } },
+		{ "two nodes", drew(C10, 40), [](const Gate &g) { s_ActiveScenarioGraphs.*g.nodes = 2; } },
+	};
+	auto run = [this](const Gate &g, const Case &c, bool noted) {
+		freshWorld();
+		rngSetSeed(SEED);
+		chrdata *chr = nullptr;
+		chopperobj *hovercar = nullptr;
+		c.setup(world, &chr, &hovercar);
+		c.more(g);
+		if (noted) {
+			S().*g.logged = 1;
+		}
+		LogMark mark;
+		runHandler(g.list, chr, hovercar);
+		std::vector<std::string> out = reasons(mark);
+		out.push_back("offset " + std::to_string(g_Vars.aioffset));
+		out.push_back("random " + std::to_string(chr ? chr->random : -1));
+		out.push_back("next draw " + std::to_string(rngRandom()));
+		return out;
+	};
+	for (const Gate &g : gates) {
+		for (const Case &c : cases) {
+			SCOPED_TRACE(std::string(g.list) + ": " + c.name);
+			EXPECT_EQ(run(g, c, true), run(g, c, false));
+		}
+	}
+}
+
 /* The offset, the character's draw and lists, the calls and the generator's next draw, graph inactive and active. */
 TEST_F(ScenarioAiListGates, TheSameAsLegacyRowsMakeTheSameCallsOffsetsFieldsAndDraws)
 {
