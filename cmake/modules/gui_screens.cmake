@@ -14,6 +14,10 @@ target_sources(qv_gui PRIVATE
   port/rastrel/gui/qvgui_menu_agentselect.cpp
   port/rastrel/gui/qvgui_menu_agentcreate.cpp
   port/rastrel/gui/qvgui_bridge.cpp
+  # The bridge's network rows for programs without the network library (weak).
+  port/rastrel/gui/qvgui_bridge_fallbacks.cpp
+  # The F9 menu and input diagnostics window and the interaction-cast readout.
+  port/rastrel/gui/qvgui_diagnostics.cpp
   # STANDIN (weak): social panel, solo room, modding hub, level editor,
   # statistics panel, grid, cinema list, the other settings tabs, the
   # solo menus' handlers and the menu tick.
@@ -63,3 +67,18 @@ qv_fuzz(qv_gui_inputprofiles_fuzz SOURCES tests/fuzz/qvgui_inputprofiles_fuzz.cp
 
 # The main menu's share of a 60 Hz frame on the headless back-end.
 qv_bench(qv_gui_screens_bench SOURCES bench/qvgui_mainmenu_bench.cpp DEPS ${QV_GUI_DEPS})
+
+# The GUI bridge's rows over the game's records on no HUD library (the test
+# owns the HUD message table and the radar centre).
+qv_test(qv_gui_bridge_test
+  SOURCES tests/port/rastrel/gui/qvgui_bridge_test.cpp
+  DEPS ${QV_GUI_DEPS})
+
+# The F9 diagnostics window and the interaction-cast readout on the headless GUI.
+qv_test(qv_gui_diagnostics_test
+  SOURCES tests/port/rastrel/gui/qvgui_diagnostics_test.cpp
+  DEPS ${QV_GUI_DEPS})
+if(TARGET qv_gui_diagnostics_test)
+  target_include_directories(qv_gui_diagnostics_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input
+    ${CMAKE_SOURCE_DIR}/port/rastrel/gui)
+endif()

@@ -31,11 +31,13 @@ qv_library(qv_net APP
     port/src/net/netmsg_chr.cpp
     port/src/net/netaddr.cpp
     port/src/net/netupnp.cpp
+    # The GUI bridge's network rows (the GUI reads the client table through them).
+    port/rastrel/gui/qvgui_bridge_net.cpp
     port/src/platform/net_posix.cpp
     # STANDIN: distribution, bans, STUN, the hole punch and the identity
     # name, until their pieces are built.
     port/src/net/net_standins.cpp
-    # STANDIN (weak): the GUI's in-room flag and countdown reset and the
+    # STANDIN (weak): the GUI's in-room flag and the
     # social handle, for the rooms and the gate.
     port/src/net/netroom_standins.cpp
     # STANDIN (weak): the spectator frame of the send schedule, until
@@ -230,4 +232,14 @@ endif()
 qv_fuzz(qv_matchnames_fuzz SOURCES tests/fuzz/matchnames_fuzz.cpp DEPS qv_core)
 if(TARGET qv_matchnames_fuzz)
   target_include_directories(qv_matchnames_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
+endif()
+
+# The GUI bridge's network rows over the real client table, lobby and ready
+# gate without transport.
+qv_test(qv_gui_bridge_net_test
+  SOURCES tests/port/rastrel/gui/qvgui_bridge_net_test.cpp
+  DEPS ${QV_NET_DEPS}
+  LIBS PkgConfig::ENET)
+if(TARGET qv_gui_bridge_net_test)
+  target_include_directories(qv_gui_bridge_net_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
 endif()

@@ -20,7 +20,8 @@ extern s32 g_NotLoadMod;
 
 // [SECTION] GUI: the toast queue
 
-s32 qvguiToastEnqueue(const void *friendHandle, u32 category, const char *title, const char *body);
+/* The GUI's (qvgui_hud.h); import test programs without the GUI link a weak fallback. */
+s32 qvguiToastEnqueue(u32 friendHandle, u32 category, const char *title, const char *body);
 
 // [SECTION] mods: animation descriptors
 

@@ -1,6 +1,9 @@
 #ifndef QV_QVGUI_INTERNAL_H
 #define QV_QVGUI_INTERNAL_H
 /* Shared between the GUI modules (port/rastrel/gui/qvgui*.cpp); not for other subsystems. */
+#include <string>
+#include <vector>
+
 #include "qvgui.h"
 #include "types.h"
 
@@ -55,6 +58,15 @@ void qvguiThemePendingExtractionCheck(void);
 void qvguiPopupBackdropBeginFrame(void);
 void qvguiPopupBackdropFlush(void);
 }
+// [SECTION] diagnostics window (qvgui_diagnostics.cpp)
+enum { QVGUI_DIAG_TEXT, QVGUI_DIAG_HEADING, QVGUI_DIAG_BULLET, QVGUI_DIAG_DISABLED, QVGUI_DIAG_WRAPPED, QVGUI_DIAG_SEPARATOR };
+struct QvguiDiagLine {
+	s32 kind;
+	std::string text;
+};
+/* The F9 window's lines as it draws them, in order. */
+void qvguiDiagnosticsCompose(std::vector<QvguiDiagLine> &out);
+
 /* The start-up and shut-down of the later modules, in the GUI's order. */
 void qvguiLaterModulesInit(void);
 void qvguiLaterModulesShutdown(void);

@@ -26,12 +26,6 @@ extern "C" {
 
 // [SECTION] surfaces that stay closed
 
-WEAK s32 qvguiSoloRoomIsActive(void)
-{
-	STANDIN();
-	return 0;
-}
-
 // The editor session (qv_forge) brings the real one.
 WEAK s32 forgeIsActive(void)
 {

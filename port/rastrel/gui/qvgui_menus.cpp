@@ -8,6 +8,7 @@
 #include "qvgui_agentcreate.h"
 #include "qvgui_agentselect.h"
 #include "qvgui_extoptions.h"
+#include "qvgui_hud.h"
 #include "qvgui_mainmenu.h"
 #include "qvgui_solomission.h"
 #include "qvgui_typeddialog.h"
@@ -23,7 +24,6 @@ QVGUI_REGISTER_STANDIN(qvguiMenuNetworkRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuTeamSetupRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuMpSettingsRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuChallengesRegister)
-QVGUI_REGISTER_STANDIN(qvguiMenuMpIngameRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuEndscreenRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuTrainingRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuCheatsRegister)

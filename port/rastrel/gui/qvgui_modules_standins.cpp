@@ -6,6 +6,7 @@
  * (qvguiOverlaysRender) stays here until then.
  */
 #include "qvgui_internal.h"
+#include "qvgui_hud.h"
 #include "qvgui_nineslice.h"
 #include "qvgui_theme.h"
 #include "standin.h"
@@ -35,21 +36,13 @@
 #define QVGUI_OVERLAY_FALLBACK(fn) QVGUI_OVERLAY_(fn, LINK_FALLBACK)
 
 // [SECTION] frame-gate reasons
-QVGUI_GATE_STANDIN(qvguiMenuStackOverlayGetOpen)
 QVGUI_GATE_STANDIN(qvguiPauseMenuIsOpen)
 QVGUI_GATE_STANDIN(qvguiScorecardIsVisible)
 QVGUI_GATE_STANDIN(qvguiModdingHubIsVisible)
-QVGUI_GATE_STANDIN(qvguiInteractPromptLabelPending)
-QVGUI_GATE_STANDIN(qvguiCiIntroBlocksInteractPrompt)
 QVGUI_GATE_FALLBACK(qvguiForgeIsFreeFly)
 QVGUI_GATE_FALLBACK(qvguiForgeSessionHoldsFrame)
-QVGUI_GATE_STANDIN(qvguiCutsceneSkipPromptShouldRender)
-QVGUI_GATE_STANDIN(qvguiActiveMenuIsOpen)
-QVGUI_GATE_STANDIN(qvguiMpMatchHudIsUp)
 QVGUI_GATE_STANDIN(qvguiFriendsAnySurfaceIsOpen)
 QVGUI_GATE_STANDIN(qvguiUpdaterScreenIsActive)
-QVGUI_GATE_STANDIN(qvguiToastIsActive)
-QVGUI_GATE_STANDIN(qvguiSpectatorIsActive)
 QVGUI_GATE_FALLBACK(modAssetCompilerNeedlerRenderAuditWitnessActive)
 
 // [SECTION] later modules' start and stop
@@ -85,34 +78,25 @@ void qvguiLaterModulesShutdown(void)
 // [SECTION] overlays of the GUI pass
 QVGUI_OVERLAY_STANDIN(qvguiModdingHubRender)
 extern "C" void qvguiThemeEditorRender(s32 w, s32 h);
-QVGUI_OVERLAY_STANDIN(qvguiLobbyServerOverlaysRender)
-QVGUI_OVERLAY_STANDIN(qvguiMatchCountdownRender)
+extern "C" void qvguiLobbyServerOverlaysRender(s32 w, s32 h);
 QVGUI_OVERLAY_STANDIN(qvguiUpdaterScreenRender)
 QVGUI_OVERLAY_STANDIN(qvguiPauseMenuRender)
 QVGUI_OVERLAY_STANDIN(qvguiScorecardRender)
 QVGUI_OVERLAY_STANDIN(qvguiFriendsRender)
-QVGUI_OVERLAY_STANDIN(qvguiToastRender)
-QVGUI_OVERLAY_STANDIN(qvguiSpectatorOverlayRender)
-QVGUI_OVERLAY_STANDIN(qvguiHudRender)
-QVGUI_OVERLAY_STANDIN(qvguiActiveMenuRadialRender)
-QVGUI_OVERLAY_STANDIN(qvguiSubtitlesRender)
-QVGUI_OVERLAY_STANDIN(qvguiCutsceneSkipPromptRender)
-QVGUI_OVERLAY_STANDIN(qvguiInteractPromptRender)
-QVGUI_OVERLAY_STANDIN(qvguiInteractCastDebugRender)
-QVGUI_OVERLAY_STANDIN(qvguiAchievementToastRender)
-QVGUI_OVERLAY_STANDIN(qvguiMpIngameRender)
+extern "C" void qvguiSpectatorOverlayRender(s32 w, s32 h);
 QVGUI_OVERLAY_STANDIN(qvguiGameOverRender)
 QVGUI_OVERLAY_FALLBACK(qvguiForgeHudRender)
 QVGUI_OVERLAY_FALLBACK(qvguiForgeEditorRender)
-QVGUI_VOID_STANDIN(qvguiMenuStackOverlayRender)
 extern "C" void qvguiWindowShimmersRender(s32 w, s32 h);
+extern "C" void qvguiInteractCastDebugRender(s32 w, s32 h);
+extern "C" void qvguiMenuStackOverlayRender(void);
 extern "C" void qvguiThemeScanlineRender(s32 w, s32 h);
 
 
 void qvguiOverlaysRender(s32 w, s32 h)
 {
 	static void (*const overlays[])(s32, s32) = {
-		qvguiModdingHubRender, qvguiThemeEditorRender, qvguiLobbyServerOverlaysRender, qvguiMatchCountdownRender,
+		qvguiModdingHubRender, qvguiThemeEditorRender, qvguiLobbyServerOverlaysRender, qvguiCountdownRender,
 		qvguiUpdaterScreenRender, qvguiPauseMenuRender, qvguiScorecardRender, qvguiFriendsRender, qvguiToastRender,
 		qvguiSpectatorOverlayRender, qvguiHudRender, qvguiActiveMenuRadialRender, qvguiSubtitlesRender,
 		qvguiCutsceneSkipPromptRender, qvguiInteractPromptRender, qvguiInteractCastDebugRender,

@@ -140,14 +140,16 @@ __attribute__((weak)) void qvguiThemeLateInit(void)
 	qvguiChromeInitializeBaseMod();
 }
 
-void qvguiToastTick(void)
+// Weak: the GUI's toasts bring the real one; frame test programs without the GUI get this.
+__attribute__((weak)) void qvguiToastTick(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
-void qvguiMenuStackOverlayToggle(void)
+// Weak: the GUI's diagnostics bring the real one; frame test programs without the GUI get this.
+__attribute__((weak)) void qvguiMenuStackOverlayToggle(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 // Weak: the editor session (qv_forge) brings the real one; test programs

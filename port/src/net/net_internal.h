@@ -22,6 +22,10 @@ extern s32 (*g_NetResolveIPv4)(const char *host, u32 *out);
 /* Runs the dispatcher of the session's mode over one received packet for
  * the record, and leaves no buffer pointing into it. */
 void netDispatchPacket(netclient *cl, u8 *data, u32 size);
+/* A listen host is its own server: hands the record its local client wrote
+ * (message type first) to the server's reader as if it had arrived, then
+ * empties the local client's outgoing buffer. */
+void netServeLocalRecord(u32 (*reader)(netbuf *, netclient *));
 
 /* Traffic accounting (nettrace.cpp). netTraceMessages gives the ids of
  * the messages noted in a buffer about to be sent (its first len bytes);
@@ -65,6 +69,10 @@ s32 serverBansIsBanned(const char *addr);
 void stunInit(void);
 s32 stunDiscoverAsync(u16 localport);
 void stunCancel(void);
+s32 stunGetStatus(void);
+const char *stunGetExternalIP(void);
+/* The public address as an HTTP service answers it; 0 on success. Blocks. */
+s32 netHttpGetPublicIP(char *buf, s32 size);
 void netHolePunchClientTick(void);
 void netHolePunchOnConnect(void);
 s32 netHolePunchHandleTimeout(void); /* 1 when it took the timeout over */
@@ -98,7 +106,7 @@ void qvguiSetInRoom(s32 inRoom);
 void qvguiCountdownReset(void);
 /* Weak references: the GUI's toasts and kill feed are not linked into every
  * program that carries the network library. */
-s32 qvguiToastEnqueue(const void *friendHandle, u32 category, const char *title, const char *body)
+s32 qvguiToastEnqueue(u32 friendHandle, u32 category, const char *title, const char *body)
 	__attribute__((weak));
 void qvguiKillfeedPush(const char *attacker, s32 attackerteam, const char *victim, s32 victimteam, s32 suicide)
 	__attribute__((weak));

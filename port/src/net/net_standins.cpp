@@ -39,6 +39,28 @@ s32 stunDiscoverAsync(u16 localport)
 }
 
 void stunCancel(void) { STANDIN(); }
+
+s32 stunGetStatus(void)
+{
+	STANDIN();
+	return 0;
+}
+
+const char *stunGetExternalIP(void)
+{
+	STANDIN();
+	return "";
+}
+
+/* The public address over HTTP; until it is built the lookup fails. */
+s32 netHttpGetPublicIP(char *buf, s32 size)
+{
+	STANDIN();
+	if (buf && size > 0) {
+		buf[0] = '\0';
+	}
+	return -1;
+}
 void netHolePunchClientTick(void) { STANDIN(); }
 void netHolePunchOnConnect(void) { STANDIN(); }
 

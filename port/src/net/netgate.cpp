@@ -518,7 +518,7 @@ u32 netmsgSvcAchievementToastRead(netbuf *src)
 	char clean[256];
 	netSanitizeText(clean, sizeof(clean), text);
 	if (qvguiToastEnqueue) {
-		qvguiToastEnqueue(nullptr, 1, title, clean);
+		qvguiToastEnqueue(0, 1, title, clean);
 	}
 	return 0;
 }

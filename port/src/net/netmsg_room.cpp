@@ -116,18 +116,6 @@ u32 s_writeConfigSettings(netbuf *dst, u8 id)
 		c.options, c.scenario, c.weaponSetIndex < 0 ? 0xFF : (u8)c.weaponSetIndex, c.stage_id);
 }
 
-/* Hands a record the local client wrote to the server reader (listen host). */
-void s_serveLocally(u32 (*reader)(netbuf *, netclient *))
-{
-	netclient *cl = g_NetLocalClient;
-	netbuf in;
-	memset(&in, 0, sizeof(in));
-	netbufStartReadData(&in, cl->out.data, cl->out.wp);
-	in.rp = 1;
-	reader(&in, cl);
-	netbufStartWrite(&cl->out);
-}
-
 /* Sends the shared buffer to every other client of the sender's room past authentication. */
 void s_sendToRoomOthers(netclient *srccl, netbuf *buf)
 {
@@ -145,6 +133,17 @@ void s_sendToRoomOthers(netclient *srccl, netbuf *buf)
 } // namespace
 
 extern "C" {
+
+void netServeLocalRecord(u32 (*reader)(netbuf *, netclient *))
+{
+	netclient *cl = g_NetLocalClient;
+	netbuf in;
+	memset(&in, 0, sizeof(in));
+	netbufStartReadData(&in, cl->out.data, cl->out.wp);
+	in.rp = 1;
+	reader(&in, cl);
+	netbufStartWrite(&cl->out);
+}
 
 void netRoomMessagesReset(void)
 {
@@ -473,7 +472,7 @@ void netSendRoomSettingsUpdate(void)
 	if (g_NetMode == NETMODE_CLIENT) {
 		netSend(cl, &cl->out, 1, NETCHAN_CONTROL);
 	} else if (g_NetMode == NETMODE_SERVER && !g_NetDedicated) {
-		s_serveLocally(netmsgClcRoomSettingsUpdateRead);
+		netServeLocalRecord(netmsgClcRoomSettingsUpdateRead);
 	} else {
 		netbufStartWrite(&cl->out);
 	}
@@ -642,7 +641,7 @@ void netSendRoomPlaylistUpdate(void)
 	if (g_NetMode == NETMODE_CLIENT) {
 		netSend(cl, &cl->out, 1, NETCHAN_CONTROL);
 	} else if (g_NetMode == NETMODE_SERVER && !g_NetDedicated) {
-		s_serveLocally(netmsgClcRoomPlaylistUpdateRead);
+		netServeLocalRecord(netmsgClcRoomPlaylistUpdateRead);
 	} else {
 		netbufStartWrite(&cl->out);
 	}

@@ -1,22 +1,19 @@
 /*
- * Least forms of what the rooms and the ready gate call of pieces not built
- * yet: the GUI's in-room flag and countdown reset and the social store's
- * own handle. None of them changes a state the network code reads back.
+ * Least forms of what the rooms and the ready gate call outside the network
+ * library: the GUI's in-room flag (for test programs without the GUI) and
+ * the social store's own handle (not built yet). None of them changes a
+ * state the network code reads back.
  */
 #include "net_internal.h"
 #include "standin.h"
 
 #define WEAK __attribute__((weak))
 
+/* The GUI's lobby layer keeps the flag; network test programs link without the GUI. */
 WEAK void qvguiSetInRoom(s32 inRoom)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)inRoom;
-}
-
-WEAK void qvguiCountdownReset(void)
-{
-	STANDIN();
 }
 
 WEAK u32 socialMyHandle(void)

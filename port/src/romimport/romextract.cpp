@@ -457,7 +457,7 @@ void romExtractToastDrain(void)
 	s32 accepted = 0;
 	for (s32 i = 0; i < s_NumBootToasts; i++) {
 		const romextract_deferred_toast_t *t = &s_BootToasts[i];
-		if (qvguiToastEnqueue(nullptr, t->category, t->title, t->body)) {
+		if (qvguiToastEnqueue(0, t->category, t->title, t->body)) {
 			accepted++;
 		}
 	}

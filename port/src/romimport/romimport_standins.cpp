@@ -15,9 +15,10 @@ s32 g_NotLoadMod = 0;
 
 // [SECTION] GUI toasts
 
-s32 qvguiToastEnqueue(const void *friendHandle, u32 category, const char *title, const char *body)
+// Weak: the GUI's toasts bring the real one; import test programs without the GUI get this.
+__attribute__((weak)) s32 qvguiToastEnqueue(u32 friendHandle, u32 category, const char *title, const char *body)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)friendHandle;
 	(void)category;
 	return title && title[0] && body ? 1 : 0;

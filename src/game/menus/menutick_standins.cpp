@@ -1,7 +1,7 @@
 /*
  * Least forms of what the menu tick calls of screens and services not
- * built yet (the GUI's solo room) or not linked into every test program
- * (the multiplayer setup's entry and end dialogs, the solo missions' co-op
+ * linked into every test program (the GUI's solo room flag, the
+ * multiplayer setup's entry and end dialogs, the solo missions' co-op
  * decision and unlocks, the weapon code's gun memory). All weak: the real
  * ones replace them wherever linked.
  */
@@ -40,9 +40,10 @@ WEAK s32 isStageDifficultyUnlocked(s32 stageindex, s32 difficulty)
 	return 1;
 }
 
+/* The GUI's lobby layer keeps the local room's flag. */
 WEAK void qvguiSoloRoomReturn(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 WEAK void bgunFreeGunMem(void)

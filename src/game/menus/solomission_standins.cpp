@@ -10,10 +10,10 @@
 
 extern "C" struct menudialogdef g_CombatSimulatorMenuDialog;
 
-/* The GUI's room screen; until it draws the lobby, the combat simulator's hub
- * opens as the setup root. */
+/* The GUI's lobby layer opens the local room; for programs without the GUI
+ * the combat simulator's hub opens as the setup root. */
 extern "C" QV_WEAK void qvguiSoloRoomOpen(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	menuPushRootDialog(&g_CombatSimulatorMenuDialog, MENUROOT_MPSETUP);
 }

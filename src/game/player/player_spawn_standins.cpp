@@ -6,7 +6,7 @@
  *
  * Inventory and hand calls do nothing; the weapon lookup asks the catalog
  * and no weapon carries flags;
- * the kill feed is neither shown nor sent; Dev i Viv's death rules (the
+ * the kill feed is not shown in programs without the GUI; Dev i Viv's death rules (the
  * match module's) are absent;
  * the shield, tick mode, swirl and match-start orchestration do nothing;
  * the camera goes where it is told; the scenario layer has no spawn rule of
@@ -24,9 +24,10 @@
 
 extern "C" {
 
+/* The GUI's kill feed replaces it; player test programs link without the GUI. */
 QV_WEAK void qvguiKillfeedPush(const char *attacker, s32 attackerteam, const char *victim, s32 victimteam, s32 suicide)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)attacker;
 	(void)attackerteam;
 	(void)victim;
