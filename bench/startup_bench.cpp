@@ -9,6 +9,12 @@
 // log lines "entering tick loop", which reaches the output once the first
 // tick has flushed the log, and "BOOT: first overlay frame shown", flushed
 // right after that frame; the reference's is its line after the swap.
+// Each first start also runs with the boot telemetry on, and its extraction
+// (the boot job's time less the catalog's, the walker's and the caches')
+// is set beside the limit of writing the same bytes: every file that start
+// put under its data folder, read back untimed, written again to the same
+// names in a folder of their own and hashed (SHA-256, OpenSSL's EVP) by 14
+// threads, measured right after that start.
 // Without a display the program re-runs itself under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -19,11 +25,16 @@
 #include <time.h>
 
 #include <SDL2/SDL.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_row.h"
@@ -37,11 +48,15 @@ constexpr int kStarts = 5;
 constexpr double kGoal = 2.5;
 constexpr double kWindowGoal = 1.5;
 constexpr double kFirstStartGoal = 5.0;
+constexpr double kExtractionGoal = 2.0;
+constexpr int kLimitThreads = 14;
 const char *const kFrameMark = "entering tick loop";
 const char *const kWindowMark = "BOOT: first overlay frame shown";
 const char *const kChildFlag = "--startup-bench-child";
 
-std::vector<double> g_Program, g_Window, g_FirstStart, g_Bare;
+std::vector<double> g_Program, g_Window, g_FirstStart, g_Bare, g_Extraction, g_Limit;
+size_t g_LimitFiles = 0;
+double g_LimitBytes = 0;
 
 std::string binDir(void)
 {
@@ -73,10 +88,12 @@ double median(std::vector<double> v)
  * the program in its place; returns the seconds until a line holding `mark`
  * arrived (negative when the output ended first), then stops the program.
  * With `early`, also the seconds until a line holding it arrived (negative
- * when none did before `mark`).
+ * when none did before `mark`). With `kept`, the lines holding `keep`, read
+ * on after `mark` up to the line holding `keepUntil` when one is given.
  */
 double timeToMark(const std::string &command, const char *mark, const char *early = nullptr,
-	double *earlySeconds = nullptr)
+	double *earlySeconds = nullptr, const char *keep = nullptr, std::vector<std::string> *kept = nullptr,
+	const char *keepUntil = nullptr)
 {
 	const double t0 = now();
 	FILE *p = popen(("echo $$; exec " + command + " 2>&1").c_str(), "r");
@@ -93,11 +110,23 @@ double timeToMark(const std::string &command, const char *mark, const char *earl
 		*earlySeconds = -1;
 	}
 	while (fgets(line, sizeof(line), p)) {
+		if (keep && kept && strstr(line, keep)) {
+			kept->push_back(line);
+		}
 		if (early && earlySeconds && *earlySeconds < 0 && strstr(line, early)) {
 			*earlySeconds = now() - t0;
 		}
 		if (strstr(line, mark)) {
 			seconds = now() - t0;
+			break;
+		}
+	}
+	// Lines logged after the mark (the start-up steps follow the first frame), up to the one holding keepUntil.
+	while (seconds >= 0 && keepUntil && keep && kept && fgets(line, sizeof(line), p)) {
+		if (strstr(line, keep)) {
+			kept->push_back(line);
+		}
+		if (strstr(line, keepUntil)) {
 			break;
 		}
 	}
@@ -117,6 +146,99 @@ std::string fixtureFolder(const std::string &name)
 	const std::string make = "mkdir -p '" + d + "/save' && '" + binDir() + "/bin/qv_romfixture_tool' '" + d
 		+ "/qv.ntsc-final.z64' > /dev/null";
 	return system(make.c_str()) == 0 ? d : std::string();
+}
+
+/*
+ * The boot job's extraction in ms from its telemetry lines: the job's wall
+ * time ("BOOT_TELEMETRY: step boot_job <at>ms (+<took>ms)"; its phases may
+ * run side by side, so their sum is no wall time) less the catalog's, the
+ * walker's and the runtime caches' phases ("BOOT_TELEMETRY:   <phase>
+ * <n>ms (..%)"), which run alone; negative when a line is missing.
+ */
+double extractionMs(const std::vector<std::string> &lines)
+{
+	double job = -1, others = 0;
+	for (const std::string &l : lines) {
+		const size_t step = l.find("BOOT_TELEMETRY: step boot_job");
+		double at = 0, took = 0;
+		if (step != std::string::npos && sscanf(l.c_str() + step + 29, " %lfms (+%lfms)", &at, &took) == 2) {
+			job = took;
+			continue;
+		}
+		const size_t phaseAt = l.find("BOOT_TELEMETRY:   ");
+		char phase[64];
+		double ms = 0;
+		if (phaseAt == std::string::npos || sscanf(l.c_str() + phaseAt + 18, "%63s %lfms", phase, &ms) != 2) {
+			continue;
+		}
+		if (strcmp(phase, "catalog_init") == 0 || strcmp(phase, "walker") == 0 || strcmp(phase, "build_caches") == 0) {
+			others += ms;
+		}
+	}
+	return job < 0 ? -1 : job - others;
+}
+
+struct OutFile {
+	std::string rel;
+	std::string bytes;
+};
+
+/*
+ * The limit of the extraction: every file under dir/data (read now,
+ * untimed; its folders made under dir/limit, untimed) written to the same
+ * name under dir/limit and hashed by 14 threads, each taking the next file;
+ * seconds, negative when there was nothing to write.
+ */
+double writeAndHashLimit(const std::string &dir)
+{
+	namespace fs = std::filesystem;
+	const fs::path src = fs::path(dir) / "data", dst = fs::path(dir) / "limit";
+	std::error_code ec;
+	std::vector<OutFile> files;
+	for (fs::recursive_directory_iterator it(src, ec), end; !ec && it != end; it.increment(ec)) {
+		if (it->is_directory()) {
+			fs::create_directories(dst / fs::relative(it->path(), src), ec);
+		} else if (it->is_regular_file()) {
+			std::ifstream in(it->path(), std::ios::binary);
+			files.push_back({ fs::relative(it->path(), src).string(),
+				std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) });
+		}
+	}
+	if (files.empty()) {
+		return -1;
+	}
+	g_LimitFiles = files.size();
+	g_LimitBytes = 0;
+	for (const OutFile &f : files) {
+		g_LimitBytes += (double)f.bytes.size();
+	}
+	const std::string base = dst.string() + "/";
+	std::atomic<size_t> next{ 0 };
+	const auto t0 = std::chrono::steady_clock::now();
+	std::vector<std::thread> threads;
+	for (int t = 0; t < kLimitThreads; t++) {
+		threads.emplace_back([&] {
+			EVP_MD_CTX *md = EVP_MD_CTX_new();
+			for (size_t i; (i = next.fetch_add(1)) < files.size();) {
+				const OutFile &f = files[i];
+				unsigned char digest[EVP_MAX_MD_SIZE];
+				unsigned len = 0;
+				EVP_DigestInit_ex(md, EVP_sha256(), nullptr);
+				EVP_DigestUpdate(md, f.bytes.data(), f.bytes.size());
+				EVP_DigestFinal_ex(md, digest, &len);
+				FILE *out = fopen((base + f.rel).c_str(), "wb");
+				if (out) {
+					fwrite(f.bytes.data(), 1, f.bytes.size(), out);
+					fclose(out);
+				}
+			}
+			EVP_MD_CTX_free(md);
+		});
+	}
+	for (std::thread &t : threads) {
+		t.join();
+	}
+	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 std::string programCommand(const std::string &dir)
@@ -143,12 +265,22 @@ void BM_StartupToFirstFrame(benchmark::State &state)
 			double window = -1;
 			const double prog = timeToMark(programCommand(d), kFrameMark, kWindowMark, &window);
 			const double ref = timeToMark(bare, "swapped");
-			// Each first start extracts into a folder of its own.
+			// Each first start extracts into a folder of its own, with the boot telemetry on.
 			const std::string fresh = fixtureFolder("first" + std::to_string(i));
-			const double first = fresh.empty() ? -1 : timeToMark(programCommand(fresh), kFrameMark);
-			if (prog < 0 || ref < 0 || window < 0 || first < 0) {
-				fprintf(stderr, "start %d: later %.3f s, window %.3f s, first %.3f s, reference %.3f s (negative: no mark)\n",
-					i, prog, window, first, ref);
+			std::vector<std::string> telemetry;
+			double first = -1;
+			if (!fresh.empty()) {
+				std::ofstream(fresh + "/save/qv.ini") << "[Boot]\nTelemetry=1\n";
+				first = timeToMark(programCommand(fresh), kFrameMark, nullptr, nullptr, "BOOT_TELEMETRY:", &telemetry,
+					"BOOT_TELEMETRY: step first_frame");
+			}
+			const double extraction = extractionMs(telemetry);
+			const double limit = first < 0 ? -1 : writeAndHashLimit(fresh);
+			if (prog < 0 || ref < 0 || window < 0 || first < 0 || extraction < 0 || limit < 0) {
+				fprintf(stderr,
+					"start %d: later %.3f s, window %.3f s, first %.3f s, reference %.3f s, extraction %.0f ms, "
+					"limit %.3f s (negative: no mark)\n",
+					i, prog, window, first, ref, extraction, limit);
 				g_Program.clear(); // no figures from a partial run
 				state.SkipWithError("a start did not reach its first frame");
 				return;
@@ -157,6 +289,8 @@ void BM_StartupToFirstFrame(benchmark::State &state)
 			g_Window.push_back(window);
 			g_FirstStart.push_back(first);
 			g_Bare.push_back(ref);
+			g_Extraction.push_back(extraction * 1e-3);
+			g_Limit.push_back(limit);
 		}
 	}
 	const double prog = median(g_Program), ref = median(g_Bare);
@@ -165,6 +299,8 @@ void BM_StartupToFirstFrame(benchmark::State &state)
 	state.counters["first_start_ms"] = median(g_FirstStart) * 1e3;
 	state.counters["ref_ms"] = ref * 1e3;
 	state.counters["x_ref"] = ref > 0 ? prog / ref : 0;
+	state.counters["extraction_ms"] = median(g_Extraction) * 1e3;
+	state.counters["limit_ms"] = median(g_Limit) * 1e3;
 }
 BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -220,12 +356,19 @@ int main(int argc, char **argv)
 		printf("  first start (extraction) to the game frame %7.0f ms  %5.2fx (goal %.1fx)\n", first * 1e3, x(first),
 			kFirstStartGoal);
 		printf("  reference: minimal SDL+GL window, 1 swap   %7.0f ms\n", ref * 1e3);
+		const double extraction = median(g_Extraction), limit = median(g_Limit);
+		printf("  first start's extraction (boot job)        %7.0f ms  %5.2fx (goal %.1fx)\n", extraction * 1e3,
+			limit > 0 ? extraction / limit : 0, kExtractionGoal);
+		printf("  reference: %d-thread write-and-hash        %7.0f ms  (%zu files, %.1f MiB)\n", kLimitThreads,
+			limit * 1e3, g_LimitFiles, g_LimitBytes / (1024.0 * 1024.0));
 		benchrow::row("later start", "later start to the first game frame (median)", prog * 1e3, "ms",
 			"minimal SDL+GL window", ref * 1e3, kGoal);
 		benchrow::row("later start window", "later start to the window's first frame (median)", window * 1e3, "ms",
 			"minimal SDL+GL window", ref * 1e3, kWindowGoal);
 		benchrow::row("first start", "first start (extraction) to the first game frame (median)", first * 1e3, "ms",
 			"minimal SDL+GL window", ref * 1e3, kFirstStartGoal);
+		benchrow::row("first start extraction", "first start's extraction, the boot job less catalog, walker, caches (median)",
+			extraction * 1e3, "ms", "14-thread write-and-hash of the same bytes", limit * 1e3, kExtractionGoal);
 	}
 	benchmark::Shutdown();
 	return 0;

@@ -28,6 +28,7 @@ qv_test(qv_files_test
     tests/port/src/sys/fs_test.cpp
     tests/port/src/sys/modarchive_test.cpp
     tests/port/src/sys/modarchive_writer_test.cpp
+    tests/port/src/platform/atomic_write_posix_test.cpp
     tests/port/src/sys/modvfs_test.cpp
     tests/port/src/sys/modarchive_bench_test.cpp
   DEPS qv_core LIBS ZLIB::ZLIB)

@@ -65,6 +65,14 @@ void bootProgressBeginPhase(boot_phase_t phase);
 void bootProgressUpdate(s32 current, s32 total);
 void bootProgressUpdateLabel(const char *label);
 void bootProgressEndPhase(void);
+/*
+ * A phase that runs beside the current one, on the calling thread: its time
+ * and its completion count as a phase's do, but the overlay keeps showing
+ * the current phase, so the counts and labels this thread reports until
+ * bootProgressEndSidePhase are dropped. One side phase a thread.
+ */
+void bootProgressBeginSidePhase(boot_phase_t phase);
+void bootProgressEndSidePhase(void);
 void bootProgressMarkComplete(void);
 void bootProgressSnapshot(boot_progress_snapshot_t *out);
 const char *bootProgressGetPhaseLabel(boot_phase_t phase);

@@ -169,9 +169,15 @@ typedef struct mod_archive_writer_t {
 	char *comment;
 	u32 commentLen;
 	int aborted;
+	int unnamed; /* fp is an unnamed file, named finalPath at finish */
 } mod_archive_writer_t;
 
 mod_archive_writer_t *modArchiveBegin(const char *path);
+/* modArchiveBegin for a writer of many archives into one folder: a new
+ * archive is written as an unnamed file and named at finish (no "<path>.tmp",
+ * no rename); an existing one, or where the system has no unnamed files,
+ * as modArchiveBegin does. The same bytes either way. */
+mod_archive_writer_t *modArchiveBeginUnnamed(const char *path);
 s32 modArchiveAddFileMem(mod_archive_writer_t *w, const char *name, const void *data, u32 len);
 s32 modArchiveAddFileDisk(mod_archive_writer_t *w, const char *name, const char *srcpath);
 void modArchiveSetComment(mod_archive_writer_t *w, const char *comment);

@@ -49,6 +49,17 @@ typedef s32 (*plat_piece_fn)(void *ctx, const void **data, size_t *len);
 s32 platWriteFileAtomicStream(const char *path, plat_piece_fn next, void *ctx, s32 synced);
 /* A unique temporary name beside path (same folder), for atomic replacement. */
 void platTempNameBeside(const char *path, char *out, size_t outSize);
+/* A file with no name yet in the folder of path, open for writing, that
+ * platLinkUnnamed names path once it is complete: a new file appears whole
+ * without a temporary name, sparing the folder a create and a rename (its
+ * lock is what many writers into one folder wait on). -1 where the system
+ * has no such files; nothing is left on disk when it is closed unnamed. */
+int platOpenUnnamedBeside(const char *path);
+/* Names the unnamed file of fd path, replacing a file there as a rename
+ * would (one that appeared meanwhile, or where the system cannot name it,
+ * gets a copy through a temporary name, synced when synced is 1); 0, or -1
+ * with path as it was. fd stays open for the caller to close. */
+s32 platLinkUnnamed(int fd, const char *path, s32 synced);
 
 /* Raw descriptors (append-mode log, async-signal-safe crash writes). */
 int platOpenAppend(const char *path);                /* creates; -1 on failure */

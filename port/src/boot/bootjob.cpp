@@ -10,6 +10,7 @@
  *   networking, companion ROM, game settings
  *   model catalog, stage table, asset catalog, mods  (catalog_init)
  *   the per-kind extractors, one phase each          (emit_*)
+ *     (the arena's beside the textures', on the pool)
  *   the typed archive walker                         (walker)
  *   runtime caches                                   (build_caches)
  *
@@ -56,17 +57,43 @@ static const boot_emit_step_t s_EmitSteps[] = {
 	{ BOOT_PHASE_EMIT_HEAD, romExtractAllQvhead },
 	{ BOOT_PHASE_EMIT_BODY, romExtractAllQvbody },
 	{ BOOT_PHASE_EMIT_BODY, romExtractAllQvcharacter },
-	{ BOOT_PHASE_EMIT_ARENA, romExtractAllQvarena },
 	{ BOOT_PHASE_EMIT_ANIMCHR, romExtractAllQvanimChr },
 	{ BOOT_PHASE_EMIT_FONT, romExtractAllQvfont },
 	{ BOOT_PHASE_EMIT_LANG, romExtractAllQvlang },
-	{ BOOT_PHASE_EMIT_TEXTURE, romExtractAllQvtexture },
+	{ BOOT_PHASE_EMIT_TEXTURE, romExtractAllQvtexture }, // with the arena export beside it
 	{ BOOT_PHASE_EMIT_UI, romExtractAllQvui },
 };
 
 // Set once this process's boot job exported every texture without a failure:
 // a texture reset after it has no texture archive left to write.
 static std::atomic<s32> s_TextureExportDone{0};
+
+/*
+ * The texture export and the arena export run side by side, when the
+ * texture step comes: they share no file and no state (the arena's stage
+ * converters are its own, the textures' decoders per thread), the texture
+ * export keeps the pool's other workers busy with its own textures, and
+ * the arena export, one item after another, runs beside it on one worker
+ * instead of before it. The arena's phase is a side phase: the overlay
+ * shows the textures' counts.
+ */
+struct boot_side_by_side_t {
+	s32 textureResult;
+};
+
+static void s_sideBySideLane(s32 lane, void *arg)
+{
+	boot_side_by_side_t *run = (boot_side_by_side_t *)arg;
+	if (lane == 0) {
+		bootProgressBeginPhase(BOOT_PHASE_EMIT_TEXTURE);
+		run->textureResult = romExtractAllQvtexture(0);
+		bootProgressEndPhase();
+	} else {
+		bootProgressBeginSidePhase(BOOT_PHASE_EMIT_ARENA);
+		romExtractAllQvarena(0);
+		bootProgressEndSidePhase();
+	}
+}
 
 void bootRunCatalogWork(void *unused)
 {
@@ -154,12 +181,17 @@ void bootRunCatalogWork(void *unused)
 	}
 
 	for (const boot_emit_step_t &step : s_EmitSteps) {
-		bootProgressBeginPhase(step.phase);
-		const s32 result = step.extract(0);
-		if (step.extract == romExtractAllQvtexture && result >= 0) {
-			s_TextureExportDone.store(1);
+		if (step.extract == romExtractAllQvtexture) {
+			boot_side_by_side_t run = { -1 };
+			bootPoolForRangeBlocking(0, 2, s_sideBySideLane, &run);
+			if (run.textureResult >= 0) {
+				s_TextureExportDone.store(1);
+			}
+		} else {
+			bootProgressBeginPhase(step.phase);
+			step.extract(0);
+			bootProgressEndPhase();
 		}
-		bootProgressEndPhase();
 		if (bootPoolStopRequested()) {
 			return;
 		}

@@ -205,8 +205,50 @@ void bootProgressBeginPhase(boot_phase_t phase)
 	s_PhaseRunning[phase] = true;
 }
 
+// The side phase this thread runs (BOOT_PHASE_COUNT: none).
+static thread_local boot_phase_t t_SidePhase = BOOT_PHASE_COUNT;
+
+void bootProgressBeginSidePhase(boot_phase_t phase)
+{
+	if (!s_validPhase(phase)) {
+		return;
+	}
+	std::lock_guard<std::mutex> lock(s_Mutex);
+	if (!s_HaveMutex.load()) {
+		return;
+	}
+	t_SidePhase = phase;
+	s_PhaseStartMs[phase] = s_nowMs();
+	s_PhaseRunning[phase] = true;
+}
+
+void bootProgressEndSidePhase(void)
+{
+	const boot_phase_t phase = t_SidePhase;
+	t_SidePhase = BOOT_PHASE_COUNT;
+	if (!s_validPhase(phase)) {
+		return;
+	}
+	std::lock_guard<std::mutex> lock(s_Mutex);
+	if (!s_HaveMutex.load()) {
+		return;
+	}
+	if (s_PhaseRunning[phase]) {
+		const u64 now = s_nowMs();
+		if (now > s_PhaseStartMs[phase]) {
+			s_PhaseElapsedMs[phase] += now - s_PhaseStartMs[phase];
+		}
+		s_PhaseStartMs[phase] = 0;
+		s_PhaseRunning[phase] = false;
+	}
+	s_State.completed_mask |= 1u << phase;
+}
+
 void bootProgressUpdate(s32 current, s32 total)
 {
+	if (t_SidePhase != BOOT_PHASE_COUNT) {
+		return; // the overlay shows the current phase's counts
+	}
 	std::lock_guard<std::mutex> lock(s_Mutex);
 	if (!s_HaveMutex.load()) {
 		return;
@@ -217,6 +259,9 @@ void bootProgressUpdate(s32 current, s32 total)
 
 void bootProgressUpdateLabel(const char *label)
 {
+	if (t_SidePhase != BOOT_PHASE_COUNT) {
+		return;
+	}
 	std::lock_guard<std::mutex> lock(s_Mutex);
 	if (!s_HaveMutex.load()) {
 		return;

@@ -74,6 +74,82 @@ void platTempNameBeside(const char *path, char *out, size_t outSize)
 	snprintf(out, outSize, "%s.tmp%d.%u", path, (int)getpid(), (unsigned)s_counter.fetch_add(1));
 }
 
+int platOpenUnnamedBeside(const char *path)
+{
+#ifdef O_TMPFILE
+	if (!path || !path[0]) {
+		return -1;
+	}
+	const char *slash = strrchr(path, '/');
+	char dir[PATH_MAX];
+	if (!slash) {
+		snprintf(dir, sizeof(dir), ".");
+	} else if (slash == path) {
+		snprintf(dir, sizeof(dir), "/");
+	} else if ((size_t)(slash - path) < sizeof(dir)) {
+		memcpy(dir, path, (size_t)(slash - path));
+		dir[slash - path] = '\0';
+	} else {
+		return -1;
+	}
+	return open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0644); // readable for a copy when it cannot be named
+#else
+	(void)path;
+	return -1;
+#endif
+}
+
+/* Copies what fd holds (from its start) into a new temporary file beside path, then renames it over path. */
+static s32 s_renameUnnamedCopy(int fd, const char *path, bool synced)
+{
+	char tmp[4096];
+	platTempNameBeside(path, tmp, sizeof(tmp));
+	int out = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	if (out < 0) {
+		return -1;
+	}
+	bool ok = true;
+	char buf[65536];
+	for (off_t at = 0;;) {
+		const ssize_t n = pread(fd, buf, sizeof(buf), at);
+		if (n < 0 && errno == EINTR) {
+			continue;
+		}
+		if (n <= 0) {
+			ok = n == 0;
+			break;
+		}
+		if (platWriteAll(out, buf, (size_t)n) != 0) {
+			ok = false;
+			break;
+		}
+		at += n;
+	}
+	ok = ok && (!synced || fsync(out) == 0);
+	if (close(out) != 0) {
+		ok = false;
+	}
+	if (!ok || rename(tmp, path) != 0) {
+		unlink(tmp);
+		return -1;
+	}
+	return 0;
+}
+
+s32 platLinkUnnamed(int fd, const char *path, s32 synced)
+{
+	if (fd < 0 || !path || !path[0]) {
+		return -1;
+	}
+	// Naming a descriptor directly needs a privilege; its /proc entry does not.
+	char self[64];
+	snprintf(self, sizeof(self), "/proc/self/fd/%d", fd);
+	if (linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) {
+		return 0;
+	}
+	return s_renameUnnamedCopy(fd, path, synced != 0);
+}
+
 s32 platRealPath(const char *path, char *out, size_t outSize)
 {
 	char buf[PATH_MAX];
@@ -98,15 +174,24 @@ static s32 s_writeFileAtomic(const char *path, plat_piece_fn next, void *ctx, bo
 	}
 	// A file without write permission stays as it is, even for a user who
 	// could replace it anyway.
-	if (stat(path, &st) == 0 && !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+	const bool exists = stat(path, &st) == 0;
+	const bool absent = !exists && errno == ENOENT;
+	if (exists && !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
 		errno = EACCES;
 		return -1;
 	}
+	// A new file is written unnamed and named once whole; one that exists, or
+	// where the system has no unnamed files, through a temporary name.
+	int fd = absent ? platOpenUnnamedBeside(path) : -1;
+	const bool unnamed = fd >= 0;
 	char tmp[4096];
-	platTempNameBeside(path, tmp, sizeof(tmp));
-	int fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-	if (fd < 0) {
-		return -1;
+	tmp[0] = '\0';
+	if (!unnamed) {
+		platTempNameBeside(path, tmp, sizeof(tmp));
+		fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+		if (fd < 0) {
+			return -1;
+		}
 	}
 	s32 ok = 1;
 	for (;;) {
@@ -123,6 +208,11 @@ static s32 s_writeFileAtomic(const char *path, plat_piece_fn next, void *ctx, bo
 		}
 	}
 	ok = ok && (!synced || fsync(fd) == 0);
+	if (unnamed) {
+		// A file that appeared meanwhile is replaced, as a rename would.
+		ok = ok && platLinkUnnamed(fd, path, synced ? 1 : 0) == 0;
+		return close(fd) == 0 && ok ? 0 : -1;
+	}
 	if (close(fd) != 0) {
 		ok = 0;
 	}

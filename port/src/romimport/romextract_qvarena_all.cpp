@@ -7,8 +7,9 @@
  * is current answers from the two fast-cache stamps; one where a run failed
  * and nothing it reads changed since answers from the failures it recorded.
  *
- * Runs on the boot job's thread, one item after another: the stage file
- * converters keep process-wide state.
+ * Runs on one thread, one item after another: the stage file converters
+ * keep process-wide state. During boot that thread is a pool worker beside
+ * the texture export, which shares nothing with it.
  *
  * Index:
  *   [SECTION] arena archive
@@ -159,7 +160,7 @@ s32 s_emitOneQvarena(const arena_authored_record_t *a, s32 arena_index, const ch
 		return -1;
 	}
 
-	mod_archive_writer_t *zip = modArchiveBegin(full);
+	mod_archive_writer_t *zip = modArchiveBeginUnnamed(full);
 	if (!zip) {
 		sysLogPrintf(LOG_WARNING, QVARENA_TAG ": modArchiveBegin failed for \"%s\"", full);
 		return -1;

@@ -397,7 +397,7 @@ extern "C" s32 s_emitOneQvscenarioSpec(const qvscenario_emit_spec_t *spec, const
 		return -1;
 	}
 
-	mod_archive_writer_t *zip = modArchiveBegin(full);
+	mod_archive_writer_t *zip = modArchiveBeginUnnamed(full);
 	if (!zip) {
 		sysLogPrintf(LOG_WARNING, QVSCENARIO_TAG ": modArchiveBegin failed for \"%s\"", full);
 		return -1;

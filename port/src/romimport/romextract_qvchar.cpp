@@ -198,7 +198,7 @@ s32 s_writeArchive(const char *tag, const char *full, const char *family, const 
 			return -1;
 		}
 	}
-	mod_archive_writer_t *zip = modArchiveBegin(full);
+	mod_archive_writer_t *zip = modArchiveBeginUnnamed(full);
 	if (!zip) {
 		sysLogPrintf(LOG_WARNING, "%s: modArchiveBegin failed for \"%s\"", tag, full);
 		return -1;

@@ -32,6 +32,8 @@
 #include <string.h>
 
 #include <atomic>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "asset_archive_writer.h"
@@ -141,13 +143,19 @@ s32 romExtractQvWriteArchive(const char *tag, const char *fullPath, const char *
 		const char *desc, u32 descLen, const char *manifest, u32 manifestLen, const QvArchiveMember *members, s32 count,
 		const char *who)
 {
-	mod_archive_writer_t *zip = modArchiveBegin(fullPath);
+	mod_archive_writer_t *zip = modArchiveBeginUnnamed(fullPath);
 	if (!zip) {
 		sysLogPrintf(LOG_WARNING, "%s: modArchiveBegin failed for \"%s\"", tag, fullPath);
 		return -1;
 	}
-	// The writer's record is large: off the workers' stacks.
-	asset_archive_writer *w = (asset_archive_writer *)calloc(1, sizeof(asset_archive_writer));
+	// The writer's record is large: off the workers' stacks, and one a thread
+	// kept for the next archive (an export writes thousands, and a block this
+	// size is mapped, faulted in and unmapped anew at every allocation).
+	static thread_local std::unique_ptr<asset_archive_writer> t_record;
+	if (!t_record) {
+		t_record.reset(new (std::nothrow) asset_archive_writer());
+	}
+	asset_archive_writer *w = t_record.get();
 	bool ok = false;
 	if (!w || assetArchiveWriterInit(w, zip, family, catalogId) != 0) {
 		sysLogPrintf(LOG_WARNING, "%s: assetArchiveWriterInit failed for \"%s\"", tag, fullPath);
@@ -171,7 +179,6 @@ s32 romExtractQvWriteArchive(const char *tag, const char *fullPath, const char *
 			}
 		}
 	}
-	free(w);
 	if (!ok) {
 		modArchiveAbort(zip);
 		return -1;

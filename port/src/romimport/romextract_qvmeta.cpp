@@ -164,7 +164,7 @@ s32 s_openWriter(const char *relpath, const char *family, const char *catalog_id
 		sysLogPrintf(LOG_WARNING, QVMETA_TAG ": fsFullPath failed for \"%s\"", relpath);
 		return -1;
 	}
-	mod_archive_writer_t *zip = modArchiveBegin(full);
+	mod_archive_writer_t *zip = modArchiveBeginUnnamed(full);
 	if (!zip) {
 		sysLogPrintf(LOG_WARNING, QVMETA_TAG ": modArchiveBegin failed for \"%s\"", full);
 		return -1;

@@ -28,6 +28,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <memory>
+#include <new>
+
 #include "game/tex.h"
 #include "romdata.h"
 #include "texel.h"
@@ -330,10 +333,18 @@ s32 romExtractDecodeTextureImages(u16 texnum, u8 **outTga, u32 *outTgaSize, u8 *
 	const u8 *src = data + start + 1;
 	const u32 srcLen = next - start - 1;
 
-	u8 *poolMem = (u8 *)calloc(1, QVTEXTURE_POOL_LEN);
-	if (!poolMem) {
-		return -1;
+	// One pool a thread, cleared for each texture as a fresh one would be: a
+	// block this size is mapped and unmapped anew at every allocation, and
+	// each unmapping stops every thread of the process.
+	static thread_local std::unique_ptr<u8[]> t_pool;
+	if (!t_pool) {
+		t_pool.reset(new (std::nothrow) u8[QVTEXTURE_POOL_LEN]);
+		if (!t_pool) {
+			return -1;
+		}
 	}
+	u8 *poolMem = t_pool.get();
+	memset(poolMem, 0, QVTEXTURE_POOL_LEN);
 	texpool pool;
 	texInitPool(&pool, poolMem, QVTEXTURE_POOL_LEN);
 	const u16 numWord = texnum;
@@ -380,7 +391,6 @@ s32 romExtractDecodeTextureImages(u16 texnum, u8 **outTga, u32 *outTgaSize, u8 *
 		}
 	}
 	free(rgba);
-	free(poolMem);
 	return result;
 }
 

@@ -336,7 +336,7 @@ s32 s_emitOneWeapon(s32 weapon_id, const weapon *wpn, const aibotweaponpreferenc
 	}
 
 	// The archive, in the layout's order.
-	job.zip = modArchiveBegin(job.full);
+	job.zip = modArchiveBeginUnnamed(job.full);
 	if (!job.zip) {
 		return job.fail("modArchiveBegin failed", job.full);
 	}

@@ -145,6 +145,33 @@ mod_archive_writer_t *modArchiveBegin(const char *path)
 	return w;
 }
 
+mod_archive_writer_t *modArchiveBeginUnnamed(const char *path)
+{
+	if (!path || !path[0] || strlen(path) > MODARCHIVE_PATH_MAX || platFileSize(path) >= 0) {
+		return modArchiveBegin(path);
+	}
+	const int fd = platOpenUnnamedBeside(path);
+	FILE *fp = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+	if (!fp) {
+		if (fd >= 0) {
+			platClose(fd);
+		}
+		return modArchiveBegin(path);
+	}
+	mod_archive_writer_t *w = (mod_archive_writer_t *)calloc(1, sizeof(mod_archive_writer_t));
+	if (!w) {
+		fclose(fp);
+		setError(MODARCHIVE_ERR_NOMEM);
+		return nullptr;
+	}
+	snprintf(w->finalPath, sizeof(w->finalPath), "%s", path);
+	snprintf(w->tempPath, sizeof(w->tempPath), "%s.tmp", path);
+	w->fp = fp;
+	w->unnamed = 1;
+	setError(MODARCHIVE_OK);
+	return w;
+}
+
 /*
  * One deflate state a thread, reset between entries: setting one up costs
  * more than deflating a small entry (an export writes thousands of small
@@ -341,7 +368,9 @@ void modArchiveAbort(mod_archive_writer_t *w)
 	if (w->fp) {
 		fclose(w->fp);
 	}
-	platRemove(w->tempPath);
+	if (!w->unnamed) {
+		platRemove(w->tempPath); // an unnamed file is gone once closed
+	}
 	s_freeWriter(w);
 }
 
@@ -404,6 +433,18 @@ s32 modArchiveFinish(mod_archive_writer_t *w)
 	writeU16LE(eocd + 20, (u16)w->commentLen);
 	if (writerWrite(w, eocd, EOCD_SIZE) != MODARCHIVE_OK || writerWrite(w, w->comment, w->commentLen) != MODARCHIVE_OK) {
 		return s_failFinish(w);
+	}
+	if (w->unnamed) {
+		// Every byte is flushed before the name is given: the named file is whole.
+		const bool named = fflush(w->fp) == 0 && platLinkUnnamed(fileno(w->fp), w->finalPath, 0) == 0;
+		fclose(w->fp);
+		w->fp = nullptr;
+		if (!named) {
+			return s_failFinish(w);
+		}
+		s_freeWriter(w);
+		setError(MODARCHIVE_OK);
+		return MODARCHIVE_OK;
 	}
 	s32 closeFailed = fclose(w->fp) != 0;
 	w->fp = nullptr;

@@ -343,8 +343,6 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	order.push_back("romextract qvhead: written=");
 	order.push_back("romextract qvbody: written=");
 	order.push_back("romextract qvcharacter: written=");
-	order.push_back("romextract qvarena: arenas written=");
-	order.push_back("romextract qvscenario: written=");
 	order.push_back("romextract qvanim_chr: written=");
 	order.push_back("romextract qvfont: written=");
 	order.push_back("romextract qvlang: written=");
@@ -365,6 +363,14 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	order.push_back("BOOT: --extract-assets-only complete; exiting before scheduler/stage/gameplay init");
 	order.push_back("BOOT: --extract-assets-only shutdown; gameplay/window teardown skipped");
 	expectInOrder(out, order);
+	// The arena export runs beside the texture export: after the languages, its two lines in their order, done
+	// before the UI archives.
+	const size_t lang = out.find("romextract qvlang: written="), ui = out.find("QVGUI emit: qvui written=");
+	const size_t arenas = out.find("romextract qvarena: arenas written="), scenarios = out.find("romextract qvscenario: written=");
+	EXPECT_LT(lang, arenas);
+	EXPECT_LT(arenas, scenarios);
+	EXPECT_LT(scenarios, ui);
+	EXPECT_NE(std::string::npos, ui);
 
 	for (const char *absent : { "STANDIN: videoInit", "AUDIO.DIAG: init", "STANDIN: qvguiBootOverlayInit",
 				"STANDIN: updaterCheckAsync", "STANDIN: mainProc", "STANDIN: netInit", "] shutdown", "memp heap" }) {

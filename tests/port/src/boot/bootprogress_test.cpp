@@ -188,6 +188,46 @@ TEST_F(BootProgress, APhaseBegunTwiceAccumulatesItsTimeAndCountsOnce)
 	EXPECT_NEAR(0.03f, snap().overall_progress, 1e-6);
 }
 
+// A phase beside the current one, on a thread of its own: its counts and labels never reach the overlay, which
+// keeps the current phase's, while its time and its weight count once it ends.
+TEST_F(BootProgress, ASidePhaseCountsItsTimeAndWeightButLeavesTheOverlayToTheCurrentPhase)
+{
+	bootProgressBeginPhase(BOOT_PHASE_EMIT_TEXTURE);
+	bootProgressUpdate(3, 10);
+	f32 before = 0, after = 0;
+	std::thread side([&before, &after] {
+		bootProgressBeginSidePhase(BOOT_PHASE_EMIT_ARENA);
+		bootProgressUpdate(40, 47);
+		bootProgressUpdateLabel("arena 40");
+		s_NowMs += 80;
+		before = snap().overall_progress;
+		bootProgressEndSidePhase();
+		after = snap().overall_progress;
+		bootProgressEndSidePhase(); // a second end does nothing
+		bootProgressUpdate(5, 10); // this thread reports to the current phase again
+	});
+	side.join();
+	boot_progress_snapshot_t s = snap();
+	EXPECT_EQ(BOOT_PHASE_EMIT_TEXTURE, s.current_phase);
+	EXPECT_STREQ("", s.status_label);
+	EXPECT_EQ(5, s.current_value);
+	EXPECT_EQ(10, s.current_total);
+	EXPECT_EQ(80u, bootProgressGetElapsedMs(BOOT_PHASE_EMIT_ARENA));
+	// Running, the side phase added nothing; ended, its whole weight.
+	EXPECT_NEAR(bootProgressGetWeight(BOOT_PHASE_EMIT_ARENA), after - before, 1e-5);
+	EXPECT_GE(before, 0.3f * bootProgressGetWeight(BOOT_PHASE_EMIT_TEXTURE) - 1e-5f);
+	EXPECT_GE(s.overall_progress, after); // the textures' counts only move it forward
+	s_NowMs += 20;
+	bootProgressEndPhase();
+	EXPECT_EQ(100u, bootProgressGetElapsedMs(BOOT_PHASE_EMIT_TEXTURE));
+	EXPECT_EQ(80u, bootProgressGetElapsedMs(BOOT_PHASE_EMIT_ARENA));
+
+	bootProgressBeginSidePhase(BOOT_PHASE_COUNT); // outside the table: nothing, and this thread still reports
+	bootProgressBeginPhase(BOOT_PHASE_EMIT_META);
+	bootProgressUpdate(1, 2);
+	EXPECT_EQ(1, snap().current_value);
+}
+
 TEST_F(BootProgress, PhasesOutsideTheTableAreIgnored)
 {
 	bootProgressBeginPhase(BOOT_PHASE_WALKER);

@@ -214,4 +214,76 @@ TEST(ModArchiveWriter, AddsFilesFromDisk)
 	modArchiveClose(arc);
 }
 
+/* The names in a folder, one a line, sorted. */
+std::string listing(const std::string &dir)
+{
+	std::string out;
+	zipfix::shell("ls -A1 '" + dir + "' | sort", &out);
+	return out;
+}
+
+/* An archive of the same members through either writer; its bytes (empty when a step failed). */
+std::string writeThree(const std::string &path, bool unnamed, const std::string &during = "")
+{
+	mod_archive_writer_t *w = unnamed ? modArchiveBeginUnnamed(path.c_str()) : modArchiveBegin(path.c_str());
+	if (!w) {
+		return "";
+	}
+	const std::string big = zipfix::noise(4000, 5) + std::string(20000, 'r');
+	bool ok = modArchiveAddFileMem(w, "texture.ini", "[texture]\n", 10) == 0 &&
+			modArchiveAddFileMem(w, "texture.png", big.data(), (u32)big.size()) == 0 &&
+			modArchiveAddFileMem(w, "_meta/manifest.json", "{}\n", 3) == 0;
+	modArchiveSetComment(w, "unnamed or not");
+	if (!during.empty()) {
+		zipfix::writeFile(path, during); // another writer got there first
+	}
+	ok = modArchiveFinish(w) == 0 && ok;
+	return ok ? zipfix::readFile(path) : "";
+}
+
+// The writer for exporters: a new archive has no name, not even a temporary one, until it is whole; the bytes are
+// the plain writer's, and an archive that is there already, or appears meanwhile, is replaced as a rename would.
+TEST(ModArchiveWriter, UnnamedWriterNamesOnlyAWholeArchiveWithThePlainWritersBytes)
+{
+	ASSERT_EQ(0, zipfix::shell("rm -rf wr_un && mkdir -p wr_un"));
+	const std::string plain = writeThree("wr_un/plain.zip", false);
+	ASSERT_FALSE(plain.empty());
+
+	mod_archive_writer_t *w = modArchiveBeginUnnamed("wr_un/fresh.zip");
+	ASSERT_NE(w, nullptr);
+	ASSERT_EQ(modArchiveAddFileMem(w, "a.txt", "a", 1), 0);
+	EXPECT_EQ(listing("wr_un"), "plain.zip\n"); // nothing named while it is written
+	modArchiveAbort(w);
+	EXPECT_EQ(listing("wr_un"), "plain.zip\n"); // nor after an abort
+
+	struct Case {
+		const char *name;
+		const char *before; // the file there at the start (null: none)
+		const char *during; // written there while the archive is (empty: nothing)
+	};
+	const Case cases[] = {
+		{ "new", nullptr, "" },
+		{ "replaces an older archive", "older bytes", "" },
+		{ "replaces one that appeared meanwhile", nullptr, "a racing writer's bytes" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		ASSERT_EQ(0, zipfix::shell("rm -f wr_un/t.zip"));
+		if (c.before) {
+			zipfix::writeFile("wr_un/t.zip", c.before);
+		}
+		EXPECT_EQ(writeThree("wr_un/t.zip", true, c.during), plain);
+		EXPECT_EQ(listing("wr_un"), "plain.zip\nt.zip\n");
+		std::string out;
+		EXPECT_EQ(zipfix::shell("unzip -t wr_un/t.zip", &out), 0) << out;
+	}
+
+	// A folder in the archive's place: the finish fails and leaves nothing beside it.
+	ASSERT_EQ(0, zipfix::shell("mkdir -p wr_un/dir.zip/inside"));
+	EXPECT_EQ(writeThree("wr_un/dir.zip", true), "");
+	EXPECT_EQ(listing("wr_un"), "dir.zip\nplain.zip\nt.zip\n");
+	EXPECT_EQ(modArchiveBeginUnnamed("wr_un/no_such_dir/x.zip"), nullptr);
+	EXPECT_EQ(modArchiveBeginUnnamed(nullptr), nullptr);
+}
+
 } // namespace
