@@ -44,4 +44,6 @@ qv_test(qv_gui_lobby_program_test XVFB
   TIMEOUT 300)
 if(TARGET qv_gui_lobby_program_test)
   add_dependencies(qv_gui_lobby_program_test QorvaneVell qv_romfixture_tool)
+  # The room run's scripted leader is a raw ENet peer.
+  target_link_libraries(qv_gui_lobby_program_test PRIVATE PkgConfig::ENET)
 endif()

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "port/src/net/net_room_run.h"
 #include "program_run.h"
 #include "screen_capture.h"
 #include "smoke_fixture.h"
@@ -79,4 +80,73 @@ TEST(LobbyProgram, ListenHostShowsItsInfoWindow)
 	EXPECT_GE(title.x0, 10);
 	EXPECT_LE(title.y0, 30);
 	EXPECT_LE(title.x1, 290);
+}
+
+/* A listen host, a client and the room run's scripted leader on raw ENet: the leader's start brings the
+ * client's countdown up, 3, 2, 1 a second apart, and the match follows its GO. */
+TEST(LobbyProgram, LeadersStartCountsDownOnTheListenHostsClient)
+{
+	const int port = netrun::freePort(21700, 20);
+	const std::string hdir = netrun::prepareStage("host_" + std::to_string(port));
+	netproc::Proc host(netrun::tn("host"), netproc::binary("QorvaneVell"),
+		netrun::args(hdir, { "--listen-bind", std::to_string(port) }), hdir);
+	ASSERT_TRUE(host.waitFor("NET: created server on port " + std::to_string(port), 120)) << host.text();
+
+	std::unique_ptr<netraw::RawPeer> leader = netraw::RawPeer::client((u16)port, 51);
+	auto pumped = [&](const netproc::Proc &p, const std::string &needle, int seconds, size_t times = 1) {
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+		while (std::chrono::steady_clock::now() < end) {
+			leader->pump();
+			if (p.count(needle) >= times) {
+				return true;
+			}
+			if (!p.running()) {
+				return p.count(needle) >= times;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+		return false;
+	};
+	const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (!leader->connected() && std::chrono::steady_clock::now() < until) {
+		leader->pump();
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	ASSERT_TRUE(leader->connected()) << host.text();
+	// A listen host checks the peer's ROM: the checksum of the image's name.
+	leader->send(netrun::py("struct.pack('<BH5sIH1sB16s', 2, 5, b'peer\\0', __import__('zlib').crc32(b'qv.ntsc-final.z64'), "
+							"1, b'\\0', 1, bytes(16))"));
+	ASSERT_NE(netrun::peerWait(*leader, 2, 20), nullptr) << host.text();
+	ASSERT_TRUE(pumped(host, "LOBBY: immediate leader assigned: slot 0 (client 1, peer)", 10)) << host.text();
+
+	const std::string cdir = netrun::prepareStage("client_" + std::to_string(port));
+	netproc::Proc client(netrun::tn("client"), netproc::binary("QorvaneVell"),
+		netrun::args(cdir, { "--connect-host", "127.0.0.1:" + std::to_string(port) }), cdir);
+	ASSERT_TRUE(pumped(client, "NET: SVC_AUTH from server, our ID is ", 120)) << client.text();
+	ASSERT_TRUE(pumped(client, "NET: SVC_ROOM_LIST received (", 20)) << client.text();
+
+	// The leader's combat start on the fixture stage, its manifest naming only the stage; it then declines its own.
+	leader->send(netrun::py("struct.pack('<BBH15sBBBBBIH12sBHB', 8, 0, 15, b'base:defection\\0', 1, 255, 0, 0, 0, 0, 12, "
+							"b'base:combat\\0', 0, 0, 0) + struct.pack('<H1s', 1, b'\\0') * 7"
+							" + struct.pack('<B8B', 1, *[128]*8) + struct.pack('<HBBH15s', 1, 2, 255, 15, b'base:defection\\0')"));
+	const netraw::RawEvent *manifest = netrun::peerWait(*leader, 98, 30);
+	ASSERT_NE(manifest, nullptr) << host.text();
+	const std::vector<u8> m = manifest->bytes;
+	leader->send({ 14, m[1], m[2], m[3], m[4], 2, 0, 0 });
+
+	ASSERT_TRUE(pumped(host, "NET: ready gate — 1/2 ready 1 declined timed_out=0 — starting countdown", 60))
+		<< host.text();
+	ASSERT_TRUE(pumped(client, "MENU_STACK: countdown START secs=3", 20)) << client.text();
+	EXPECT_TRUE(pumped(client, "MENU_STACK: countdown GO", 20)) << client.text();
+	EXPECT_TRUE(programrun::inOrder(client.text(), { "MENU_STACK: countdown START secs=3", "MENU_STACK: countdown TICK secs=3",
+													 "MENU_STACK: countdown TICK secs=2", "MENU_STACK: countdown TICK secs=1",
+													 "MENU_STACK: countdown GO" }));
+	EXPECT_EQ(1u, client.count("MENU_STACK: countdown START secs="));
+	EXPECT_TRUE(pumped(host, "NET: countdown complete -- launching match (stage 48", 20)) << host.text();
+	EXPECT_TRUE(pumped(client, "NET: SVC_STAGE from server: going to stage 0x30", 20)) << client.text();
+
+	EXPECT_EQ(0u, host.count("ERROR: AddressSanitizer")) << host.text();
+	EXPECT_EQ(0u, client.count("ERROR: AddressSanitizer")) << client.text();
+	client.end(SIGTERM, 20);
+	host.end(SIGTERM, 20);
 }
