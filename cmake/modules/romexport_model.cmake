@@ -23,6 +23,16 @@ if(TARGET qv_romexport_model_test)
   target_compile_definitions(qv_romexport_model_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()
 
+# The converter on several threads at once (the boot pool's exporters).
+qv_test(qv_preprocess_thread_test
+  SOURCES tests/port/src/preprocess/filemodel_thread_test.cpp
+  DEPS qv_romexport qv_romimport qv_stagedata qv_scenario qv_assets qv_audio qv_core qv_engine
+  LIBS qv_romfixture nlohmann_json::nlohmann_json ZLIB::ZLIB
+  LABELS tsan)
+if(TARGET qv_preprocess_thread_test)
+  target_include_directories(qv_preprocess_thread_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src ${CMAKE_SOURCE_DIR}/port/src)
+endif()
+
 # Model files from outside: the converter with the validator, and the OBJ
 # conversion of every model that passes.
 set(_qv_model_fuzz convert obj)

@@ -39,6 +39,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "game/tex.h"
 #include "preprocess.h"
@@ -807,6 +808,10 @@ s32 preprocessModelMarkerCount(void)
 
 static u8 *s_preprocessModel(u8 *data, u32 size, u32 *outSize, u32 scratch)
 {
+	// The converter keeps its markers and display-list offsets in globals: the exporters' workers and the game's
+	// own loads convert one file at a time.
+	static std::mutex lock;
+	const std::lock_guard<std::mutex> hold(lock);
 	gbiReset();
 	const u32 cap = romdataFileGetEstimatedSize(size, LOADTYPE_MODEL);
 	// Room for any conversion of this many bytes (an item at most doubles, plus
