@@ -1038,6 +1038,26 @@ s32 bwalk0f0c63bc(coord *delta, u32 slide, s32 types)
 
 // [SECTION] remote players on the host
 
+/* Puts a remote player's copy on a reported place when a player can stand there: inside a room with ground below. */
+static bool s_placeRemoteCopy(player *p, const coord &target)
+{
+	prop *pr = p->prop;
+	RoomNum rooms[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+	func0f065e74(&pr->pos, pr->rooms, &target, rooms);
+	bmoveFindEnteredRoomsByPos(p, &target, rooms);
+	f32 ground = -30000;
+	if (rooms[0] != -1) {
+		ground = cdFindGroundInfoAtCyl(&target, p->varek2.radius, rooms, nullptr, nullptr, nullptr, nullptr, nullptr,
+				nullptr);
+	}
+	if (rooms[0] == -1 || ground <= -30000 || ground > target.y) {
+		return false;
+	}
+	pr->pos = target;
+	roomsCopy(rooms, pr->rooms);
+	return true;
+}
+
 void bwalkUpdateRemote(void)
 {
 	player *p = s_cur();
@@ -1076,22 +1096,11 @@ void bwalkUpdateRemote(void)
 	}
 
 	if (forced) {
-		// Jump only to a place a player can stand: inside a room with ground below.
-		RoomNum rooms[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-		func0f065e74(&pr->pos, pr->rooms, &target, rooms);
-		bmoveFindEnteredRoomsByPos(p, &target, rooms);
-		f32 ground = -30000;
-		if (rooms[0] != -1) {
-			ground = cdFindGroundInfoAtCyl(&target, p->varek2.radius, rooms, nullptr, nullptr, nullptr, nullptr,
-					nullptr, nullptr);
-		}
-		if (rooms[0] == -1 || ground <= -30000 || ground > target.y) {
+		if (!s_placeRemoteCopy(p, target)) {
 			sysLogPrintf(LOG_WARNING, "BMOVE: ignoring forced position (%.1f,%.1f,%.1f) of player %d: not in the world",
 					target.x, target.y, target.z, g_Vars.currentplayernum);
 			return;
 		}
-		pr->pos = target;
-		roomsCopy(rooms, pr->rooms);
 		cl->lerpticks = g_NetInterpTicks + 1;
 		return;
 	}
@@ -1119,6 +1128,12 @@ void bwalkUpdateRemote(void)
 		// comes to take it back.
 		coord delta = {{{target.x - pr->pos.x, target.y - pr->pos.y, target.z - pr->pos.z}}};
 		bwalk0f0c63bc(&delta, slide, types);
+		// What stands between here and the report on this machine (a wall corner the copy's walk cut, an object)
+		// can hold the copy short for good; the owner stands there, so the copy does too.
+		const f32 dx = target.x - pr->pos.x, dy = target.y - pr->pos.y, dz = target.z - pr->pos.z;
+		if (dx * dx + dy * dy + dz * dz > 0.25f) {
+			s_placeRemoteCopy(p, target);
+		}
 	}
 }
 

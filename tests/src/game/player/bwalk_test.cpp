@@ -624,3 +624,41 @@ TEST(BwalkTest, ARemoteCopyWhoseLastInputStillWalksStaysOnTheNewestReport)
 		w.p->isremote = 0;
 	}
 }
+
+/* The owner stands beyond the beam (a block from 120 up at x 2590..2610) on its own machine, its report says so, and
+ * nothing on this machine lets the copy walk there: once the gap's ticks are over the copy stands on the report, not
+ * held short of it at the beam for as long as the player rests. A report where nobody can stand moves nobody. */
+TEST(BwalkTest, ARemoteCopyHeldShortOfARestingReportStandsOnItOnceTheTicksAreOver)
+{
+	struct Case {
+		const char *what;
+		f32 x, y;
+		bool reached;
+	};
+	for (const Case &c : {Case{"beyond the beam", 2650, 0, true}, Case{"in the void past the east wall", 4400, 0, false}}) {
+		SCOPED_TRACE(c.what);
+		BmoveWorld w;
+		w.place(2550, 0, 2600);
+		netclient client = {};
+		w.p->isremote = 1;
+		w.p->client = &client;
+		const coord from = w.pos();
+		client.inmove[1].tick = 10;
+		client.inmove[1].pos = from;
+		client.inmove[0].tick = 13;
+		client.inmove[0].pos = {{{c.x, from.y + c.y, from.z}}};
+		client.inmovetick = 10;
+		w.frame(4);
+		EXPECT_LT(w.pos().x, 2590) << "the pull does not pass the beam";
+		w.frames(10);
+		if (c.reached) {
+			EXPECT_NEAR(w.pos().x, c.x, 0.01f);
+			EXPECT_NEAR(w.pos().z, from.z, 0.01f);
+			EXPECT_NE(w.p->prop->rooms[0], -1);
+		} else {
+			EXPECT_LT(w.pos().x, 4000);
+		}
+		w.p->client = nullptr;
+		w.p->isremote = 0;
+	}
+}
