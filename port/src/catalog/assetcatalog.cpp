@@ -38,6 +38,7 @@
 #include <atomic>
 
 #include "assetcatalog_internal.h"
+#include "assetcatalog_lock.h"
 #include "platform.h"
 #include "system.h"
 
@@ -265,6 +266,11 @@ asset_entry *lookupLocked(const char *id, bool enabledOnly)
 } // namespace
 
 std::recursive_mutex &catalogRegistryLock(void)
+{
+	return s_CatalogMutex;
+}
+
+std::recursive_mutex &assetCatalogLock(void)
 {
 	return s_CatalogMutex;
 }

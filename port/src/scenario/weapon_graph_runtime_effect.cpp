@@ -227,7 +227,7 @@ s32 effectRuntimeRegisterIr(const weapon_graph_ir_t *ir, char *err, u32 err_cap)
 		setErr(err, err_cap, "effect IR registration requires an effect graph with asset_id");
 		return -1;
 	}
-	std::lock_guard<std::recursive_mutex> hold(registryLock());
+	registry_hold hold;
 	s32 slot = s_find(ir->asset_id);
 	for (s32 i = 0; slot < 0 && i < EFFECT_GRAPH_RUNTIME_SLOTS; i++) {
 		if (!s_effect_runtimes[i].valid) {
@@ -331,7 +331,7 @@ s32 effectGraphRuntimeRegisterArchive(const char *archive_path, char *err, s32 e
 
 void effectGraphRuntimeClearAsset(const char *asset_id)
 {
-	std::lock_guard<std::recursive_mutex> hold(registryLock());
+	registry_hold hold;
 	const s32 i = s_find(asset_id);
 	if (i >= 0) {
 		memset(&s_effect_runtimes[i], 0, sizeof(s_effect_runtimes[i]));
@@ -340,7 +340,7 @@ void effectGraphRuntimeClearAsset(const char *asset_id)
 
 void effectGraphRuntimeClearAll(void)
 {
-	std::lock_guard<std::recursive_mutex> hold(registryLock());
+	registry_hold hold;
 	memset(s_effect_runtimes, 0, sizeof(s_effect_runtimes));
 	sparksResetCustomTypes();
 }

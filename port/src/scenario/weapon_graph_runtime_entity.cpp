@@ -230,7 +230,7 @@ s32 weaponGraphRuntimeRegisterEntityIrOwned(const weapon_graph_ir_t *ir, s32 own
 		setErr(err, err_cap, "entity IR registration requires an entity graph with asset_id");
 		return -1;
 	}
-	std::lock_guard<std::recursive_mutex> hold(registryLock());
+	registry_hold hold;
 	const s32 slot = slotAlloc(s_entities, ir->asset_id);
 	if (slot < 0) {
 		setErr(err, err_cap, "entity runtime table is full");

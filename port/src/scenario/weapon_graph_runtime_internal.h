@@ -9,12 +9,32 @@
 #include <cstring>
 #include <mutex>
 
+#include "assetcatalog_lock.h"
 #include "weapon_graph_registry.h"
 
 namespace wgruntime {
 
 /* One lock for every register and clear entry point (re-entered by nested registrations). */
 std::recursive_mutex &registryLock();
+
+/*
+ * Holds the registry lock, with the catalog's lock taken first. A
+ * registration resolves and registers catalog entries under the registry
+ * lock, and the catalog registers and clears what it loads under its own:
+ * both are taken in that one order, so a boot worker registering a weapon
+ * and another preloading the catalog cannot each hold one and wait for the
+ * other.
+ */
+class registry_hold {
+public:
+	registry_hold() : m_catalog(assetCatalogLock()), m_registry(registryLock()) {}
+	registry_hold(const registry_hold &) = delete;
+	registry_hold &operator=(const registry_hold &) = delete;
+
+private:
+	std::lock_guard<std::recursive_mutex> m_catalog;
+	std::lock_guard<std::recursive_mutex> m_registry;
+};
 
 /*
  * A table of shared slots with a hash index of its registered ids: 256

@@ -322,7 +322,7 @@ s32 weaponGraphRuntimeRegisterProjectileIrOwned(const weapon_graph_ir_t *ir, s32
 		setErr(err, err_cap, "projectile IR registration requires a projectile graph with asset_id");
 		return -1;
 	}
-	std::lock_guard<std::recursive_mutex> hold(registryLock());
+	registry_hold hold;
 	const s32 slot = slotAlloc(s_projectiles, ir->asset_id);
 	if (slot < 0) {
 		setErr(err, err_cap, "projectile runtime table is full");

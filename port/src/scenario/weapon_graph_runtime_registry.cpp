@@ -15,10 +15,11 @@
  * (bound to private model slots) and effects embedded in payloads. A failed
  * dependency rolls back the ids that call registered and clears the weapon.
  *
- * Every register and clear entry point takes the one registry lock
- * (recursive: a weapon registration re-enters the projectile, entity and
- * effect entry points). Working storage (IRs, settings, the inventory) is
- * on the heap, so boot workers with small stacks can register. Lookups take
+ * Every register and clear entry point takes the one registry lock, after
+ * the catalog's (registry_hold; both recursive: a weapon registration
+ * re-enters the projectile, entity and effect entry points). Working
+ * storage (IRs, settings, the inventory) is on the heap, so boot workers
+ * with small stacks can register. Lookups take
  * no lock: registration happens at boot and stage load, not in play.
  *
  * Index:
@@ -51,8 +52,6 @@
 
 using namespace wgruntime;
 
-using lock_t = std::lock_guard<std::recursive_mutex>;
-
 static u32 s_cap(s32 err_cap)
 {
 	return err_cap > 0 ? (u32)err_cap : 0;
@@ -84,7 +83,7 @@ s32 weaponGraphRuntimeRegisterHeldIr(s32 weaponnum, const weapon_graph_ir_t *ir,
 		setErr(err, err_cap, "held IR registration requires a weapon graph");
 		return -1;
 	}
-	lock_t hold(registryLock());
+	registry_hold hold;
 	weaponGraphRuntimeClearWeapon(weaponnum);
 	weapon_graph_held_function_t *row = heldTableRow(weaponnum);
 	const s32 nodes = ir->node_count < WEAPON_GRAPH_MAX_NODES ? ir->node_count : WEAPON_GRAPH_MAX_NODES;
@@ -154,7 +153,7 @@ u32 weaponGraphRuntimeArchiveCompileCount(void)
 static bool s_takeCompiled(s32 weaponnum, const u8 *digest, weapon_graph_held_function_t *rows,
 	weapon_graph_weapon_settings_t *settings, char *asset_id, u32 asset_id_cap)
 {
-	lock_t hold(registryLock());
+	registry_hold hold;
 	const compiled_weapon_t &c = s_compiled[weaponnum];
 	if (!c.valid || memcmp(c.digest, digest, sizeof(c.digest)) != 0) {
 		return false;
@@ -256,7 +255,7 @@ static void s_archiveDigest(const void *bytes, u32 size, u8 *digest)
 /* Whether a slot already keeps the compile of these bytes (registration takes that first). */
 static bool s_compiledAnywhere(const u8 *digest)
 {
-	lock_t hold(registryLock());
+	registry_hold hold;
 	for (const compiled_weapon_t &c : s_compiled) {
 		if (c.valid && memcmp(c.digest, digest, sizeof(c.digest)) == 0) {
 			return true;
@@ -396,7 +395,7 @@ s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *archive_p
 		s_archiveDigest(held.bytes(), held.size(), digest);
 	}
 	if (keyed && s_takeCompiled(weaponnum, digest, rows, settings.get(), asset_id, sizeof(asset_id))) {
-		lock_t hold(registryLock());
+		registry_hold hold;
 		weaponGraphRuntimeClearWeapon(weaponnum);
 		memcpy(heldTableRow(weaponnum), rows, sizeof(rows));
 		s_storeSettings(weaponnum, settings.get());
@@ -413,7 +412,7 @@ s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *archive_p
 				return -1;
 			}
 		}
-		lock_t hold(registryLock());
+		registry_hold hold;
 		if (weaponGraphRuntimeRegisterHeldIr(weaponnum, ir.get(), err, cap) != 0) {
 			return -1;
 		}
@@ -423,7 +422,7 @@ s32 weaponGraphRuntimeRegisterWeaponArchive(s32 weaponnum, const char *archive_p
 		s_storeSettings(weaponnum, settings.get());
 		copyStr(asset_id, sizeof(asset_id), ir->asset_id);
 	}
-	lock_t hold(registryLock());
+	registry_hold hold;
 	if (s_registerDependencies(archive_path, asset_id, weaponnum, err, cap, keyed ? digest : nullptr) != 0) {
 		weaponGraphRuntimeClearWeapon(weaponnum);
 		return -1;
@@ -453,7 +452,7 @@ s32 weaponGraphRuntimeRegisterWeaponSourceJson(s32 weaponnum, const char *asset_
 	if (rc != 0) {
 		return -1;
 	}
-	lock_t hold(registryLock());
+	registry_hold hold;
 	if (weaponGraphRuntimeRegisterHeldIr(weaponnum, ir.get(), err, cap) != 0) {
 		return -1;
 	}
@@ -766,7 +765,7 @@ static s32 s_registerDependencies(const char *archive_path, const char *parent_i
 	}
 	std::unique_ptr<mod_archive_t, void (*)(mod_archive_t *)> arc_owner(arc, modArchiveClose);
 
-	lock_t hold(registryLock());
+	registry_hold hold;
 	if (bytes) {
 		s_registerEmbeddedMeshDeps(archive_path, "", bytes, size, parent_id, true);
 	}
@@ -845,7 +844,7 @@ static s32 s_registerDependencies(const char *archive_path, const char *parent_i
 
 void weaponGraphRuntimeClearWeaponDependencies(s32 weaponnum)
 {
-	lock_t hold(registryLock());
+	registry_hold hold;
 	slot_table<weapon_graph_projectile_runtime_t> &p = projectileTable();
 	slot_table<weapon_graph_entity_runtime_t> &e = entityTable();
 	for (s32 i = 0; i < WEAPON_GRAPH_RUNTIME_SLOTS; i++) {
@@ -863,7 +862,7 @@ void weaponGraphRuntimeClearWeapon(s32 weaponnum)
 	if (!heldIndexValid(weaponnum, 0)) {
 		return;
 	}
-	lock_t hold(registryLock());
+	registry_hold hold;
 	memset(heldTableRow(weaponnum), 0, sizeof(weapon_graph_held_function_t) * WEAPON_GRAPH_HELD_FUNCS);
 	memset(settingsTableRow(weaponnum), 0, sizeof(weapon_graph_weapon_settings_t));
 	weaponGraphRuntimeClearWeaponDependencies(weaponnum);
@@ -871,7 +870,7 @@ void weaponGraphRuntimeClearWeapon(s32 weaponnum)
 
 void weaponGraphRuntimeClearAsset(const char *asset_id)
 {
-	lock_t hold(registryLock());
+	registry_hold hold;
 	slot_table<weapon_graph_projectile_runtime_t> &p = projectileTable();
 	slot_table<weapon_graph_entity_runtime_t> &e = entityTable();
 	const s32 pi = slotFind(p, asset_id);
@@ -888,7 +887,7 @@ void weaponGraphRuntimeClearAsset(const char *asset_id)
 
 void weaponGraphRuntimeClearAll(void)
 {
-	lock_t hold(registryLock());
+	registry_hold hold;
 	heldTablesClearAll();
 	memset(&projectileTable(), 0, sizeof(projectileTable()));
 	memset(&entityTable(), 0, sizeof(entityTable()));

@@ -1,6 +1,8 @@
 // Sixty-four weapon archives registered on the boot workers at once give
 // the records a serial run gives, by id: the registry's one lock orders the
 // registrations, and weapons that share a nested projectile share its slot.
+// A walker's registration and the catalog's preload on two threads take the
+// catalog's lock and the registry's in one order.
 // A program of its own, so a ThreadSanitizer build (label "tsan") needs only
 // this target.
 #include <gtest/gtest.h>
@@ -119,6 +121,70 @@ TEST(WeaponGraphRuntimeThreads, WorkersGiveTheSerialRunsRecords)
 	for (const auto &r : serial.records) {
 		EXPECT_EQ(parallel.records.at(r.first), r.second) << r.first;
 	}
+	weaponGraphRuntimeClearAll();
+}
+
+} // namespace
+
+// [SECTION] the registry and the catalog from two threads
+
+#include <thread>
+#include <unistd.h>
+
+#include "assetcatalog_load.h"
+
+namespace {
+
+/* A weapon whose primary names its shot sound by catalog id: registering it resolves that id in the catalog. */
+std::string soundWeaponPath(void)
+{
+	const std::string weapon = "{\"schema\":\"qv.weapon_graph.v1\",\"graph_id\":\"w\",\"nodes\":[{\"id\":\"f\","
+							   "\"kind\":\"spawn.fired_projectile\",\"params\":{\"damage\":3,"
+							   "\"shoot_sound_catalog_id\":\"mod:sfx_order\"}}],\"exports\":[{\"name\":\"primary\","
+							   "\"node\":\"f\"}]}";
+	char cwd[1024];
+	if (!getcwd(cwd, sizeof(cwd))) {
+		return "";
+	}
+	const std::string path = std::string(cwd) + "/wgr_order.qvweapon";
+	zipfix::writeFile(path, zip({member("weapon.ini", "[weapon]\nid=base:order_gun\nbehavior_graph=w.json\n"),
+		member("w.json", weapon)}));
+	return path;
+}
+
+// The walker registers a weapon on one boot worker (registry, then the catalog for its sound id) while another
+// preloads the catalog's base weapons (catalog, then the registry for the same archive): the two take the locks
+// in one order. The threads run one after the other, so a wrong order shows as ThreadSanitizer's lock-order
+// report rather than as a hang.
+TEST(WeaponGraphRuntimeThreads, WalkerAndCatalogPreloadTakeTheLocksInOneOrder)
+{
+	assetCatalogInit();
+	weaponGraphRuntimeClearAll();
+	const std::string path = soundWeaponPath();
+	ASSERT_FALSE(path.empty());
+	constexpr s32 kSlot = 5;
+	asset_entry *e = assetCatalogRegister("base:order_gun", ASSET_WEAPON);
+	ASSERT_NE(nullptr, e);
+	e->runtime_index = kSlot;
+	e->bundled = 1;
+	e->enabled = 1;
+	catalogSetPrimaryFile(e, path.c_str());
+
+	s32 walkerRc = -1;
+	std::thread walker([&] {
+		char err[256] = "";
+		walkerRc = weaponGraphRuntimeRegisterWeaponArchive(kSlot, path.c_str(), err, sizeof(err));
+	});
+	walker.join();
+	ASSERT_EQ(0, walkerRc);
+	ASSERT_NE(nullptr, weaponGraphRuntimeGetHeldFunction(kSlot, 0));
+
+	weaponGraphRuntimeClearWeapon(kSlot);
+	std::thread preload([] { catalogLoadInit(); });
+	preload.join();
+	const weapon_graph_held_function_t *h = weaponGraphRuntimeGetHeldFunction(kSlot, 0);
+	ASSERT_NE(nullptr, h);
+	EXPECT_FLOAT_EQ(3.0f, h->damage);
 	weaponGraphRuntimeClearAll();
 }
 
