@@ -12,9 +12,8 @@ target_sources(qv_gfx PRIVATE
   port/rastrel/gfx_opengl_thread.cpp
   port/rastrel/gfx_sdl2.cpp
   port/rastrel/gfx_headless.cpp
-  # STANDIN: least form of the GUI's character preview until its module
-  # exists.
-  port/rastrel/gui/qvgui_charpreview.cpp)
+  # The GUI preview's override skin for programs without the GUI (weak).
+  port/rastrel/gfx_charpreview_fallback.cpp)
 target_link_libraries(qv_gfx PUBLIC SDL2::SDL2)
 
 # Real pixels: an SDL2 window with an OpenGL context under Xvfb (Mesa).

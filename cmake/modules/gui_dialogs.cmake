@@ -18,8 +18,8 @@ if(TARGET qv_gui_dialogs_test)
   target_link_options(qv_gui_dialogs_test PRIVATE -Wl,--wrap=menuPlaySound)
 endif()
 
-# The built program: the main menu's cheats dialog and its danger confirmation drawn as typed dialogs, their
-# unlock opening a stage the agent had not reached.
+# The built program: the main menu's cheats hub and its danger confirmation, their unlock opening a stage the
+# agent had not reached.
 qv_test(qv_gui_dialogs_program_test XVFB
   SOURCES tests/port/rastrel/gui/qvgui_typeddialog_program_test.cpp
   DEPS ${QV_GUI_DEPS}

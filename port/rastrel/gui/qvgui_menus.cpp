@@ -7,6 +7,8 @@
 #include "qvgui_internal.h"
 #include "qvgui_agentcreate.h"
 #include "qvgui_agentselect.h"
+#include "qvgui_cheats_internal.h"
+#include "qvgui_endscreen_internal.h"
 #include "qvgui_extoptions.h"
 #include "qvgui_hud.h"
 #include "qvgui_mainmenu.h"
@@ -24,9 +26,7 @@ QVGUI_REGISTER_STANDIN(qvguiMenuNetworkRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuTeamSetupRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuMpSettingsRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuChallengesRegister)
-QVGUI_REGISTER_STANDIN(qvguiMenuEndscreenRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuTrainingRegister)
-QVGUI_REGISTER_STANDIN(qvguiMenuCheatsRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuMpSetupRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuSimulantSetupRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuMpAdvancedRegister)

@@ -36,8 +36,6 @@
 #define QVGUI_OVERLAY_FALLBACK(fn) QVGUI_OVERLAY_(fn, LINK_FALLBACK)
 
 // [SECTION] frame-gate reasons
-QVGUI_GATE_STANDIN(qvguiPauseMenuIsOpen)
-QVGUI_GATE_STANDIN(qvguiScorecardIsVisible)
 QVGUI_GATE_STANDIN(qvguiModdingHubIsVisible)
 QVGUI_GATE_FALLBACK(qvguiForgeIsFreeFly)
 QVGUI_GATE_FALLBACK(qvguiForgeSessionHoldsFrame)
@@ -47,7 +45,7 @@ QVGUI_GATE_FALLBACK(modAssetCompilerNeedlerRenderAuditWitnessActive)
 
 // [SECTION] later modules' start and stop
 extern "C" void qvguiThemeRuntimeInit(void);
-QVGUI_VOID_STANDIN(qvguiCharPreviewInit)
+extern "C" void qvguiCharPreviewInit(void);
 extern "C" void qvguiThemeLoaderInit(void);
 extern "C" void qvguiFontManagerInit(void);
 extern "C" void qvguiWeaponGraphNodeEditorInit(void);
@@ -80,11 +78,11 @@ QVGUI_OVERLAY_STANDIN(qvguiModdingHubRender)
 extern "C" void qvguiThemeEditorRender(s32 w, s32 h);
 extern "C" void qvguiLobbyServerOverlaysRender(s32 w, s32 h);
 QVGUI_OVERLAY_STANDIN(qvguiUpdaterScreenRender)
-QVGUI_OVERLAY_STANDIN(qvguiPauseMenuRender)
-QVGUI_OVERLAY_STANDIN(qvguiScorecardRender)
+extern "C" void qvguiPauseMenuRender(s32 w, s32 h);
+extern "C" void qvguiScorecardRender(s32 w, s32 h);
 QVGUI_OVERLAY_STANDIN(qvguiFriendsRender)
 extern "C" void qvguiSpectatorOverlayRender(s32 w, s32 h);
-QVGUI_OVERLAY_STANDIN(qvguiGameOverRender)
+extern "C" void qvguiGameOverRender(s32 w, s32 h);
 QVGUI_OVERLAY_FALLBACK(qvguiForgeHudRender)
 QVGUI_OVERLAY_FALLBACK(qvguiForgeEditorRender)
 extern "C" void qvguiWindowShimmersRender(s32 w, s32 h);

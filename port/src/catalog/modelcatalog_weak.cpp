@@ -1,4 +1,5 @@
-/* The GUI's character preview the model catalog bakes thumbnails with (not built yet: nothing is ever ready). */
+/* The GUI's character preview the model catalog bakes thumbnails with, for programs linked without the GUI:
+ * nothing is ever ready. */
 #include "modelcatalog.h"
 #include "standin.h"
 
@@ -6,25 +7,25 @@
 
 QV_WEAK s32 qvguiCharPreviewIsReady(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK u32 qvguiCharPreviewBakeToTexture(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 
 QV_WEAK void qvguiCharPreviewRequest(const char *headId, const char *bodyId)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)headId;
 	(void)bodyId;
 }
 
 QV_WEAK void qvguiCharPreviewFreeTexture(u32 texId)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)texId;
 }

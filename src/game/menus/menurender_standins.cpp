@@ -38,16 +38,17 @@ WEAK s32 eyespyIsActive(struct eyespy *eyespy)
 	return 0;
 }
 
+/* The GUI's preview (qvgui_charpreview.cpp) for programs without the GUI: nothing is ever pending. */
 WEAK Gfx *qvguiCharPreviewRenderGBI(Gfx *gdl, struct menu *menu)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)menu;
 	return gdl;
 }
 
 WEAK s32 qvguiCharPreviewNeedsMenuModel(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 

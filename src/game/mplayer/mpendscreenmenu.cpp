@@ -273,19 +273,19 @@ MenuItemHandlerResult mpConfirmPlayerNameHandler(s32 operation, struct menuitem 
 
 // [SECTION] pause
 
-/* STANDIN: the GUI's in-match pause menu until the GUI's own is built. */
+/* The GUI's in-match pause window; never open where the GUI library is not linked. */
 __attribute__((weak)) s32 qvguiIsPauseMenuOpen(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	return 0;
 }
 __attribute__((weak)) void qvguiPauseMenuOpen(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 __attribute__((weak)) void qvguiPauseMenuClose(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }
 
 MenuItemHandlerResult menuhandlerMpInGameLimitLabel(s32 operation, struct menuitem *item, union handlerdata *data)

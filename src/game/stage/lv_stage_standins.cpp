@@ -263,9 +263,10 @@ WEAK Gfx *creditsDraw(Gfx *gdl)
 	return gdl;
 }
 
+/* The GUI's preview for programs without the GUI. */
 WEAK Gfx *qvguiCharPreviewRenderDirect(Gfx *gdl)
 {
-	LV_STANDIN();
+	LV_LINK_FALLBACK();
 	return gdl;
 }
 

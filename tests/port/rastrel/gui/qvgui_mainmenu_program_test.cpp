@@ -128,6 +128,16 @@ const char *const kSettings = "[Video]\nDefaultFullscreen=0\nScanlines=0\n";
 // keys: a click would leave the pointer over the agent list, whose rows take the selection by hover.
 constexpr int kStart = 60;
 
+/* The fixture image with the characters' body and head models in dir: the agent screens' previews load them (a model
+ * file the image lacks ends the run). */
+void writeBodyRom(const std::string &dir)
+{
+	const char *bin = getenv("QV_BINARY_DIR");
+	const std::string tool = std::string(bin ? bin : ".") + "/bin/qv_romfixture_tool";
+	ASSERT_EQ(0, system(("'" + tool + "' '" + dir + "/qv.ntsc-final.z64' --hand-model --body-model --chr-anims >/dev/null")
+						   .c_str()));
+}
+
 std::string configValue(const std::string &ini, const char *section, const char *key)
 {
 	const std::string cmd = "python3 -c \"import configparser,sys; c=configparser.ConfigParser(strict=False, "
@@ -391,6 +401,7 @@ TEST(MainMenuProgram, ChangeAgentLoadsTheChosenAgentAndReturnsToTheMainMenu)
 	s.key("Return").wait(156);                                   // the first agent
 	s.quit();
 	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+	writeBodyRom(dir);
 	writeImageWithAgent(dir + "/save", "BOB");
 	std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
 	std::ofstream(dir + "/script.json", std::ios::binary) << s.json();
@@ -494,6 +505,7 @@ TEST(MainMenuProgram, NewAgentIsTypedCreatedCopiedAndDeleted)
 	create.key("Return").wait(180);                              // back on the main menu
 	create.quit();
 	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+	writeBodyRom(dir);
 	std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
 	std::ofstream(dir + "/script.json", std::ios::binary) << create.json();
 	int rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "(never printed)", ":", 180);

@@ -1,6 +1,5 @@
-// Typed dialogs in the built program on the fixture image: the main menu's
-// Cheats opens the console cheats dialog, which has no screen of its own and
-// is drawn as a typed dialog; its "Unlock Everything" opens the danger
+// Unlocking in the built program on the fixture image: the main menu's
+// Cheats opens the cheats hub; its "Unlock All..." opens the danger
 // confirmation, whose "Yes" closes it and unlocks the agent's missions. The
 // agent had no best time, so only stage 0 was open; after the unlock the
 // mission list starts stage 1, which the fixture package serves. A
@@ -45,10 +44,10 @@ TEST(TypedDialogProgram, CheatsUnlockEverythingThroughTheDangerConfirmationOpens
 	// On the fixed step the menu opens in the hub stage's first frames, whatever the machine's speed: each
 	// frame-keyed tap meets the screen it is for.
 	programrun::FrameKeyScript s{ 60 };
-	s.key("Down", 5).key("Return").wait(60);             // Cheats: the typed cheats dialog
-	s.key("Down").key("Right", 2).key("Return").wait(60); // Unlock Everything: the danger confirmation
-	s.key("Right").key("Return").wait(60);               // Yes
-	s.key("Escape").wait(60);                            // out of the cheats dialog
+	s.key("Down", 5).key("Return").wait(60);             // Cheats: the hub, Back highlighted
+	s.key("Left").key("Return").wait(60);                // Unlock All...: the danger confirmation
+	s.key("Return").wait(60);                            // Yes
+	s.key("Escape").wait(60);                            // out of the hub
 	s.key("Down").key("Up").key("Return").wait(36);      // Play (focused once the menu has seen a move)
 	s.key("Return").wait(90);                            // Solo Missions
 	s.key("Down").key("Right").key("Return");            // stage 1, its detail panel, Agent
@@ -66,8 +65,10 @@ TEST(TypedDialogProgram, CheatsUnlockEverythingThroughTheDangerConfirmationOpens
 		"MENU_IMGUI: main menu OPEN",
 		"SMOKE: tap-press scancode=81",
 		"MENU.GRAPH.FIRE source=main_menu edge=cheats",
+		"MENU.GRAPH.FIRE source=cheats edge=unlock_all",
+		"MENU_IMGUI: Cheats -- Unlock Everything applied",
 		"MENU.GRAPH.FIRE source=warning_modal edge=confirm", // Yes closes the confirmation
-		"MENU.GRAPH.FIRE source=warning_modal edge=cancel",  // Escape closes the cheats dialog
+		"MENU.GRAPH.FIRE source=cheats edge=back",           // Escape closes the hub
 		"MENU.GRAPH.FIRE source=main_solo_view edge=solo_missions",
 		"GAMELOOP.CAMPAIGN: menuhandlerAcceptMission entry stage_id='base:investigation' stagenum=0x",
 		" stageindex=1 diff=0",

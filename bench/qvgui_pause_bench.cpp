@@ -1,0 +1,83 @@
+// The pause window's Rankings tab on the headless GUI back-end at
+// 1920 x 1080, as a share of a 60 Hz frame (goal: at most 3 %): forty rows
+// of a team match, each row's kills summed over the forty participant
+// slots, through the real table code; the rankings and the match options
+// are answered through the linker's wrapping; nothing is sent to a GPU.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <stdio.h>
+
+#include "frame_budget.h"
+#include "game/mplayer.h"
+#include "qvgui.h"
+#include "qvgui_imgui.h"
+#include "qvgui_pause_internal.h"
+#include "qvgui_theme.h"
+
+namespace {
+mpchrconfig s_Chrs[40];
+} // namespace
+
+extern "C" {
+u32 __wrap_qvguiPauseGetOptions(void) { return 0x02; }
+s32 __wrap_mpGetPlayerRankings(ranking *out)
+{
+	for (s32 i = 0; i < 40; i++) {
+		out[i] = ranking{};
+		out[i].mpchr = &s_Chrs[i];
+		out[i].teamnum = (u32)i;
+		out[i].score = 40 - i;
+	}
+	return 40;
+}
+}
+
+namespace {
+
+void frame()
+{
+	ImGuiIO &io = ImGui::GetIO();
+	io.DisplaySize = ImVec2(1920, 1080);
+	io.DeltaTime = 1.0f / 60.0f;
+	ImGui::NewFrame();
+	// The tab's body as the window gives it: half the width, most of 0.6 of the height.
+	qvguiPauseRenderRankingsWindow(960.0f - 48.0f, 648.0f - 200.0f);
+	ImGui::Render();
+}
+
+void BM_PauseRankingsTab(benchmark::State &state)
+{
+	for (s32 i = 0; i < 40; i++) {
+		snprintf(s_Chrs[i].name, sizeof(s_Chrs[i].name), "Participant %d", i);
+		s_Chrs[i].team = (u8)(i % 8);
+		s_Chrs[i].numdeaths = (s16)(i % 5);
+		for (s32 j = 0; j < 40; j++) {
+			s_Chrs[i].killcounts[j] = (s16)((i + j) % 3);
+		}
+	}
+	for (int i = 0; i < 3; i++) {
+		frame();
+	}
+	const auto t0 = std::chrono::steady_clock::now();
+	for (auto _ : state) {
+		frame();
+	}
+	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+	framebudget::share(state, "GUI: pause window Rankings tab, 40 team rows (goal <= 3 %)",
+		secs / (double)(state.iterations() ? state.iterations() : 1));
+}
+
+} // namespace
+
+BENCHMARK(BM_PauseRankingsTab)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+	benchmark::Initialize(&argc, argv);
+	qvguiInit(nullptr);
+	qvguiThemeSetScanlineEnabled(0);
+	benchmark::RunSpecifiedBenchmarks();
+	qvguiShutdown();
+	return 0;
+}
