@@ -272,6 +272,8 @@ void s_leave(const char *reason, bool soloReset)
 		qvguiSoloMissionReset();
 	}
 	sceneStageTransitionPrepare(2, reason);
+	// The console front end goes back to its root, which leaves the stage for the menus.
+	func0f0f8120();
 }
 
 /* The active menu of the current player, after pointing g_AmIndex at it. */

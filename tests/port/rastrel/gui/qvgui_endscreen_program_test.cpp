@@ -49,6 +49,7 @@ TEST(GuiEndscreenProgram, AFailedMissionShowsTheSoloScreenAndMainMenuAsksFirst)
 		tap + "40", // Return: confirmed
 		"MENU.GRAPH.FIRE source=endscreen_solo edge=main_menu",
 		"endscreen EXIT_TO_MAIN_MENU",
+		"GAMELOOP.MANIFEST: menu transition to 0x5a", // the stage is left for the menus
 		"SMOKE: result=scripted_exit",
 	})) << log;
 	// Nothing left between the Escape and the Return, and the focused Retry Mission never fired.
@@ -99,6 +100,7 @@ TEST(GuiEndscreenProgram, EndGameShowsTheMatchRankingsAndPlayAgainLeavesForTheRo
 		"SMOKE: tap-press scancode=40",				   // the second Return: Play Again
 		"MENU.GRAPH.FIRE source=endscreen_mp edge=continue",
 		"endscreen EXIT_TO_MAIN_MENU",
+		"GAMELOOP.CAMPAIGN: MPENDSCREEN → CITRAINING lobby return", // the match's stage is left
 		"SMOKE: result=scripted_exit",
 	})) << log;
 	EXPECT_EQ(1, programrun::count(log, "ENDSCREEN.DIAG: ENTRY (fresh)")) << log;
