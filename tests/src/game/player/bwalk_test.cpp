@@ -559,6 +559,28 @@ TEST(BwalkTest, BriefcaseSlowsAndFastMovementSpeedsTheWalk)
 
 // [SECTION] remote players
 
+/* Makes the world's player a remote player's copy two reports behind: the older at its place at tick 10, the newest
+ * at `to` three ticks later; back to the local player when it goes. */
+struct RemoteCopy {
+	BmoveWorld &w;
+	netclient client = {};
+	RemoteCopy(BmoveWorld &world, const coord &to) : w(world)
+	{
+		w.p->isremote = 1;
+		w.p->client = &client;
+		client.inmove[1].tick = 10;
+		client.inmove[1].pos = w.pos();
+		client.inmove[0].tick = 13;
+		client.inmove[0].pos = to;
+		client.inmovetick = 10;
+	}
+	~RemoteCopy()
+	{
+		w.p->client = nullptr;
+		w.p->isremote = 0;
+	}
+};
+
 /* A remote player's copy two reports behind: the newest, three ticks after the older, 12 units along x. Whatever
  * the frames' lengths, the copy stands on the newest report once the three ticks are over, and stays there while no
  * newer one comes (as when the player has come to rest). */
@@ -568,15 +590,8 @@ TEST(BwalkTest, ARemoteCopyStandsOnTheNewestReportWhenItsTicksAreOver)
 	for (const std::vector<s32> &lengths : frames) {
 		BmoveWorld w;
 		w.place(500, 0, 500);
-		netclient client = {};
-		w.p->isremote = 1;
-		w.p->client = &client;
 		const coord from = w.pos();
-		client.inmove[1].tick = 10;
-		client.inmove[1].pos = from;
-		client.inmove[0].tick = 13;
-		client.inmove[0].pos = {{{from.x + 12, from.y, from.z}}};
-		client.inmovetick = 10;
+		RemoteCopy copy(w, {{{from.x + 12, from.y, from.z}}});
 		for (s32 n : lengths) {
 			w.frame(n);
 		}
@@ -588,28 +603,20 @@ TEST(BwalkTest, ARemoteCopyStandsOnTheNewestReportWhenItsTicksAreOver)
 		SCOPED_TRACE("frames of " + trace + "240ths");
 		EXPECT_NEAR(w.pos().x, from.x + 12, 0.01f);
 		EXPECT_NEAR(w.pos().z, from.z, 0.01f);
-		w.p->client = nullptr;
-		w.p->isremote = 0;
 	}
 }
 
 /* The owner's last report still carries its walking input (the walk's own step moves the copy on it every
- * frame), but the owner has come to rest on the report, held by what stands in its way on its own machine: once the gap's ticks are over the copy stays on the report however
- * long no newer one comes, instead of walking on where the owner is not. */
+ * frame), but the owner has come to rest on the report, held by what stands in its way on its own machine: once
+ * the gap's ticks are over the copy stays on the report however long no newer one comes, instead of walking on where
+ * the owner is not. */
 TEST(BwalkTest, ARemoteCopyWhoseLastInputStillWalksStaysOnTheNewestReport)
 {
 	for (const s32 back : {1, 0}) {
 		BmoveWorld w;
 		w.place(500, 0, 500);
-		netclient client = {};
-		w.p->isremote = 1;
-		w.p->client = &client;
 		const coord from = w.pos();
-		client.inmove[1].tick = 10;
-		client.inmove[1].pos = from;
-		client.inmove[0].tick = 13;
-		client.inmove[0].pos = {{{from.x + 12, from.y, from.z}}};
-		client.inmovetick = 10;
+		RemoteCopy copy(w, {{{from.x + 12, from.y, from.z}}});
 		SCOPED_TRACE(back ? "walking back" : "walking forward");
 		for (s32 i = 0; i < 120; i++) {
 			movedata &d = bmoveScript();
@@ -620,8 +627,6 @@ TEST(BwalkTest, ARemoteCopyWhoseLastInputStillWalksStaysOnTheNewestReport)
 		}
 		EXPECT_NEAR(w.pos().x, from.x + 12, 0.01f);
 		EXPECT_NEAR(w.pos().z, from.z, 0.01f);
-		w.p->client = nullptr;
-		w.p->isremote = 0;
 	}
 }
 
@@ -639,15 +644,8 @@ TEST(BwalkTest, ARemoteCopyHeldShortOfARestingReportStandsOnItOnceTheTicksAreOve
 		SCOPED_TRACE(c.what);
 		BmoveWorld w;
 		w.place(2550, 0, 2600);
-		netclient client = {};
-		w.p->isremote = 1;
-		w.p->client = &client;
 		const coord from = w.pos();
-		client.inmove[1].tick = 10;
-		client.inmove[1].pos = from;
-		client.inmove[0].tick = 13;
-		client.inmove[0].pos = {{{c.x, from.y + c.y, from.z}}};
-		client.inmovetick = 10;
+		RemoteCopy copy(w, {{{c.x, from.y + c.y, from.z}}});
 		w.frame(4);
 		EXPECT_LT(w.pos().x, 2590) << "the pull does not pass the beam";
 		w.frames(10);
@@ -658,7 +656,5 @@ TEST(BwalkTest, ARemoteCopyHeldShortOfARestingReportStandsOnItOnceTheTicksAreOve
 		} else {
 			EXPECT_LT(w.pos().x, 4000);
 		}
-		w.p->client = nullptr;
-		w.p->isremote = 0;
 	}
 }
