@@ -1224,16 +1224,14 @@ s32 qvguiTrHtIsInTraining(void)
 	return &g_HtData ? g_HtData.intraining : 0;
 }
 
-/* The holo records carry no weapon of their slot yet: the rows answer "no weapon". */
+/* A holo session trains without a gadget (its details show none): every slot answers "no weapon". */
 s32 qvguiTrHtCurrentWeaponFilenum(void)
 {
-	STANDIN();
 	return 0;
 }
 
 const char *qvguiTrHtCurrentWeaponCatalogId(void)
 {
-	STANDIN();
 	return nullptr;
 }
 

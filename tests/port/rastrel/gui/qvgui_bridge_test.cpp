@@ -395,6 +395,12 @@ TEST(BridgeTraining, WithoutTheTrainingPiecesEveryRowIsNeutral)
 	EXPECT_EQ(body, nullptr);
 	qvguiTrDtSetSlot(-4);
 	EXPECT_EQ(qvguiTrDtGetSlot(), 0);
+	// A holo session trains without a gadget, whatever its slot.
+	for (const s32 slot : {0, 3}) {
+		qvguiTrHtSetSlot(slot);
+		EXPECT_EQ(qvguiTrHtCurrentWeaponFilenum(), 0) << slot;
+		EXPECT_EQ(qvguiTrHtCurrentWeaponCatalogId(), nullptr) << slot;
+	}
 }
 
 } // namespace
