@@ -30,7 +30,7 @@ qv_test(qv_menudraw_test
 if(TARGET qv_menudraw_test)
   foreach(sym qvguiHotswapCheck qvguiIsActive langGet textMeasure textRenderProjected getNumPlayers
       joyGetConnectedControllers
-      mpIsParticipantActive)
+      mpIsParticipantActive qvguiCharPreviewNeedsMenuModel)
     target_link_options(qv_menudraw_test PRIVATE -Wl,--wrap=${sym})
   endforeach()
 endif()

@@ -40,8 +40,8 @@ bool s_GuiNeedsPreview;
 
 } // namespace
 
-/* The GUI's character preview asks for the menu model while the flag is set. */
-extern "C" s32 qvguiCharPreviewNeedsMenuModel(void)
+/* The GUI's character preview (wrapped) asks for the menu model while the flag is set. */
+extern "C" s32 __wrap_qvguiCharPreviewNeedsMenuModel(void)
 {
 	return s_GuiNeedsPreview ? 1 : 0;
 }
