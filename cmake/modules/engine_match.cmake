@@ -115,7 +115,7 @@ endif()
 qv_test(qv_mpsetupmenu_program_test
   SOURCES tests/src/game/mplayer/mpsetupmenu_program_test.cpp
   DEPS qv_core
-  XVFB)
+  XVFB TIMEOUT 420)
 if(TARGET qv_mpsetupmenu_program_test)
   add_dependencies(qv_mpsetupmenu_program_test QorvaneVell qv_romfixture_tool)
 endif()

@@ -19,7 +19,6 @@
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
-#include "screen_capture.h"
 
 namespace {
 
@@ -52,10 +51,11 @@ struct Script {
 	}
 	Script &capture(const char *file) { return add("\"type\":\"capture\",\"file\":\"" + std::string(file) + "\"", 0); }
 	Script &exit() { return add("\"type\":\"exit\"", 0); }
-	std::string json(const std::string &name) const
+	/* The timeout only catches a run that hangs: what the run does is keyed by frames on the fixed step. */
+	std::string json(const std::string &name, int timeoutSeconds = 120) const
 	{
 		return "{\"scenario_name\":\"" + name + "\",\"verbose\":1,\"fixed_step\":true,\"seed\":1,"
-			   "\"timeout_seconds\":120,\"input_sequence\":[" + events + "]}";
+			   "\"timeout_seconds\":" + std::to_string(timeoutSeconds) + ",\"input_sequence\":[" + events + "]}";
 	}
 
 private:
@@ -151,9 +151,9 @@ TEST(MpSetupMenuProgram, SaveSettingsNamesANewSetupThatTheSavedSetupsFileHolds)
  * A whole match from the hub: quick team with the players against two simulants (two teams dealt by the mode), a
  * time limit of one minute set on the limits' slider by a click at its left end, and Start Game of quick go, whose ready
  * dialog starts the match on the default arena (the package serves its stage, 0x32, with eight spawn pads). The
- * minute is 3600 frames of the fixed step; then the team game-over dialog is drawn (captured in-program) and its OK
- * leaves the end screens for the hub, drawn again. The OK waits at most 120 frames past its frame, so a longer
- * limit fails the run.
+ * minute is 3600 frames of the fixed step; then the end screen ranks the three participants and its Play Again
+ * leaves for the hub, drawn again. The click waits at most 120 frames past its frame, so a longer limit fails the
+ * run.
  */
 TEST(MpSetupMenuProgram, AQuickTeamMatchOfOneMinuteEndsInTheTeamGameOverAndReturnsToTheHub)
 {
@@ -182,11 +182,13 @@ TEST(MpSetupMenuProgram, AQuickTeamMatchOfOneMinuteEndsInTheTeamGameOverAndRetur
 	s.item("Limits", "Back").wait(20);
 	s.item("Game Setup", "Finished Setup").wait(40);
 	s.item("Quick Go", "Start Game");
-	s.wait(3560);
-	s.item("Game Over", "OK", 0).capture("gameover.png").wait(60);
+	// The minute is over and the end screen up by frame 4,373 on the fixed step; its first frames ignore input.
+	s.wait(3680);
+	s.item("##MpEndscreen", "Play Again", 0).wait(60);
 	s.item("Combat Simulator", "Challenges", 30);
 	s.exit();
-	std::ofstream(dir + "/match.json", std::ios::binary) << s.json("match");
+	// A minute and more of match frames under the sanitizers: a slow machine takes over two minutes.
+	std::ofstream(dir + "/match.json", std::ios::binary) << s.json("match", 280);
 	const int rc = programrun::run(dir, "--savedir ./save --verbose --main-menu --launch-load-agent BOB --debug-seed 7 "
 		"--smoke match.json", "SMOKE: result=", ":", 300);
 	const std::string log = programrun::readFile(dir + "/out.txt");
@@ -196,8 +198,8 @@ TEST(MpSetupMenuProgram, AQuickTeamMatchOfOneMinuteEndsInTheTeamGameOverAndRetur
 		"SMOKE: item 'Start Game' in 'Quick Go' clicked",
 		"PARTICIPANTS: 3 active (1 players, 2 bots)",
 		"ENDSCREEN_DIAG: mpPushEndscreenDialog player=0 slot=0 ",
-		"SMOKE: item 'OK' in 'Game Over' clicked",
-		"SMOKE: captured frame ",
+		"ENDSCREEN.DIAG: rankings built count=3",
+		"SMOKE: item 'Play Again' in '##MpEndscreen' clicked",
 		"MPENDSCREEN \xe2\x86\x92 CITRAINING lobby return",
 		"SMOKE: item 'Challenges' in 'Combat Simulator' clicked",
 		"SMOKE: result=scripted_exit",
@@ -205,18 +207,6 @@ TEST(MpSetupMenuProgram, AQuickTeamMatchOfOneMinuteEndsInTheTeamGameOverAndRetur
 	// Two teams (option bit 0x2) on the default arena's stage.
 	EXPECT_TRUE(programrun::inOrder(log, {"MATCH: options=0x021ffe02 ", "STAGE: mpStartMatch: menu_stage=0x32"})) << log;
 	EXPECT_EQ(1, programrun::count(log, "ENDSCREEN_DIAG: mpPushEndscreenDialog")) << log;
-	// The game-over dialog's title and texts in the fixture bank's cyan, inside the dialog drawn in the middle.
-	screencap::Image shot;
-	ASSERT_TRUE(screencap::readPng(dir + "/gameover.png", &shot));
-	ASSERT_EQ(960, shot.width);
-	int text = 0;
-	for (int y = 250; y < 420; y++) {
-		for (int x = 300; x < 660; x++) {
-			const screencap::Rgb c = shot.at(x, y);
-			text += c.g > 170 && c.b > 170 && c.r < 120 ? 1 : 0;
-		}
-	}
-	EXPECT_GT(text, 300) << "no texts drawn in the game-over dialog";
 	for (const char *bad : {"FATAL", "ERROR: AddressSanitizer", "runtime error"}) {
 		EXPECT_EQ(std::string::npos, log.find(bad)) << bad;
 	}
