@@ -6,12 +6,11 @@
 // bench's own (linker wrapping), so the figure is the preview's own work.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 #include "assetcatalog.h"
-#include "frame_budget.h"
 #include "game/menu.h"
 #include "qvgui.h"
+#include "qvgui_bench_frame.h"
 #include "qvgui_charpreview.h"
 #include "qvgui_imgui.h"
 #include "qvgui_theme.h"
@@ -36,14 +35,11 @@ Gfx s_List[256];
 
 void frame()
 {
-	ImGuiIO &io = ImGui::GetIO();
-	io.DisplaySize = ImVec2(1920, 1080);
-	io.DeltaTime = 1.0f / 60.0f;
-	ImGui::NewFrame();
-	ImGui::Begin("Preview");
-	qvguiModelPreviewDraw("b:head_one", "b:body_one", 600.0f, 200.0f, 420.0f, 560.0f, nullptr);
-	ImGui::End();
-	ImGui::Render();
+	qvguibench::frame([] {
+		ImGui::Begin("Preview");
+		qvguiModelPreviewDraw("b:head_one", "b:body_one", 600.0f, 200.0f, 420.0f, 560.0f, nullptr);
+		ImGui::End();
+	});
 	benchmark::DoNotOptimize(qvguiCharPreviewRenderGBI(s_List, nullptr));
 }
 
@@ -52,16 +48,7 @@ void BM_IdleRotatingPreview(benchmark::State &state)
 	static u8 pool[16];
 	g_Menus[0].menumodel.allocstart = pool;
 	g_Menus[0].menumodel.curparams = 0x0101ffff;
-	for (int i = 0; i < 3; i++) {
-		frame();
-	}
-	const auto t0 = std::chrono::steady_clock::now();
-	for (auto _ : state) {
-		frame();
-	}
-	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-	framebudget::share(state, "GUI: idle-rotating character preview, request and display list (goal <= 2 %)",
-		secs / (double)(state.iterations() ? state.iterations() : 1));
+	qvguibench::run(state, "GUI: idle-rotating character preview, request and display list (goal <= 2 %)", frame);
 }
 
 } // namespace

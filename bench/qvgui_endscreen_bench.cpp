@@ -7,16 +7,15 @@
 // sent to a GPU.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <stdio.h>
 #include <string.h>
 
-#include "frame_budget.h"
 #include "game/menu.h"
 #include "game/mplayer.h"
 #include "game/mpsetupmenu.h"
 #include "launchsvc.h"
 #include "qvgui.h"
+#include "qvgui_bench_frame.h"
 #include "qvgui_endscreen_internal.h"
 #include "qvgui_hotswap.h"
 #include "qvgui_imgui.h"
@@ -51,13 +50,10 @@ namespace {
 
 void frame()
 {
-	ImGuiIO &io = ImGui::GetIO();
-	io.DisplaySize = ImVec2(1920, 1080);
-	io.DeltaTime = 1.0f / 60.0f;
-	ImGui::NewFrame();
-	qvguiHotswapCheck(&g_MpEndscreenTeamGameOverMenuDialog, &s_Dialog, &g_Menus[0]);
-	qvguiHotswapRenderQueued(1920, 1080);
-	ImGui::Render();
+	qvguibench::frame([] {
+		qvguiHotswapCheck(&g_MpEndscreenTeamGameOverMenuDialog, &s_Dialog, &g_Menus[0]);
+		qvguiHotswapRenderQueued(1920, 1080);
+	});
 }
 
 void BM_MpEndscreen40Rankings(benchmark::State &state)
@@ -71,16 +67,7 @@ void BM_MpEndscreen40Rankings(benchmark::State &state)
 	g_MpSetup.options |= MPOPTION_TEAMSENABLED;
 	s_Dialog.definition = &g_MpEndscreenTeamGameOverMenuDialog;
 	qvguiMenuEndscreenRegister();
-	for (int i = 0; i < 3; i++) {
-		frame();
-	}
-	const auto t0 = std::chrono::steady_clock::now();
-	for (auto _ : state) {
-		frame();
-	}
-	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-	framebudget::share(state, "GUI: multiplayer end screen with 40 rankings by team (goal <= 3 %)",
-		secs / (double)(state.iterations() ? state.iterations() : 1));
+	qvguibench::run(state, "GUI: multiplayer end screen with 40 rankings by team (goal <= 3 %)", frame);
 }
 
 } // namespace
@@ -89,10 +76,5 @@ BENCHMARK(BM_MpEndscreen40Rankings)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-	benchmark::Initialize(&argc, argv);
-	qvguiInit(nullptr);
-	qvguiThemeSetScanlineEnabled(0);
-	benchmark::RunSpecifiedBenchmarks();
-	qvguiShutdown();
-	return 0;
+	return qvguibench::runAll(argc, argv);
 }

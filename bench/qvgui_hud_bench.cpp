@@ -8,13 +8,12 @@
 // render functions; nothing is sent to a GPU.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <stdio.h>
 #include <string.h>
 
-#include "frame_budget.h"
 #include "game/mplayer.h"
 #include "qvgui.h"
+#include "qvgui_bench_frame.h"
 #include "qvgui_hud_internal.h"
 #include "qvgui_imgui.h"
 #include "qvgui_theme.h"
@@ -102,17 +101,14 @@ namespace {
 
 void frame()
 {
-	ImGuiIO &io = ImGui::GetIO();
-	io.DisplaySize = ImVec2(1920, 1080);
-	io.DeltaTime = 1.0f / 60.0f;
-	ImGui::NewFrame();
-	qvguiHudRender(1920, 1080);
-	s_RadialOpen = 0;
-	qvguiMpIngameRender(1920, 1080);
-	s_RadialOpen = 1;
-	qvguiActiveMenuRadialRender(1920, 1080);
-	qvguiSubtitlesRender(1920, 1080);
-	ImGui::Render();
+	qvguibench::frame([] {
+		qvguiHudRender(1920, 1080);
+		s_RadialOpen = 0;
+		qvguiMpIngameRender(1920, 1080);
+		s_RadialOpen = 1;
+		qvguiActiveMenuRadialRender(1920, 1080);
+		qvguiSubtitlesRender(1920, 1080);
+	});
 }
 
 void BM_HudOverlays(benchmark::State &state)
@@ -125,16 +121,7 @@ void BM_HudOverlays(benchmark::State &state)
 		snprintf(v, sizeof(v), "Victim %d", i);
 		qvguiKillfeedPush(a, i % 8, v, (i + 1) % 8, i == 5);
 	}
-	for (int i = 0; i < 3; i++) {
-		frame();
-	}
-	const auto t0 = std::chrono::steady_clock::now();
-	for (auto _ : state) {
-		frame();
-	}
-	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-	framebudget::share(state, "GUI: score panel, 12 feed lines, 4 subtitles, open radial menu (goal <= 3 %)",
-		secs / (double)(state.iterations() ? state.iterations() : 1));
+	qvguibench::run(state, "GUI: score panel, 12 feed lines, 4 subtitles, open radial menu (goal <= 3 %)", frame);
 }
 
 } // namespace
@@ -143,10 +130,5 @@ BENCHMARK(BM_HudOverlays)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-	benchmark::Initialize(&argc, argv);
-	qvguiInit(nullptr);
-	qvguiThemeSetScanlineEnabled(0);
-	benchmark::RunSpecifiedBenchmarks();
-	qvguiShutdown();
-	return 0;
+	return qvguibench::runAll(argc, argv);
 }

@@ -5,11 +5,10 @@
 // built through the real render function; nothing is sent to a GPU.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
-#include "frame_budget.h"
 #include "game/menu.h"
 #include "qvgui.h"
+#include "qvgui_bench_frame.h"
 #include "qvgui_imgui.h"
 #include "qvgui_mainmenu.h"
 #include "qvgui_theme.h"
@@ -23,12 +22,7 @@ menu s_Menu;
 
 void frame()
 {
-	ImGuiIO &io = ImGui::GetIO();
-	io.DisplaySize = ImVec2(1920, 1080);
-	io.DeltaTime = 1.0f / 60.0f;
-	ImGui::NewFrame();
-	renderMainMenu(&s_Dialog, &s_Menu, 1920, 1080);
-	ImGui::Render();
+	qvguibench::frame([] { renderMainMenu(&s_Dialog, &s_Menu, 1920, 1080); });
 }
 
 void run(benchmark::State &state, s32 view, s32 tab, const char *label)
@@ -37,16 +31,9 @@ void run(benchmark::State &state, s32 view, s32 tab, const char *label)
 	s_Menu.curdialog = &s_Dialog;
 	qvguiMainMenuSetView(view, "bench");
 	qvguiSettingsSelectTab(tab);
-	for (int i = 0; i < 3; i++) {
-		frame(); // the window's first frames (focus, debounce) are not the steady cost
-	}
+	qvguibench::warmUp(frame);
 	qvguiMainMenuSetView(view, "bench");
-	const auto t0 = std::chrono::steady_clock::now();
-	for (auto _ : state) {
-		frame();
-	}
-	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-	framebudget::share(state, label, secs / (double)(state.iterations() ? state.iterations() : 1));
+	qvguibench::measure(state, label, frame);
 }
 
 void BM_MainMenuTop(benchmark::State &state)
@@ -72,10 +59,5 @@ BENCHMARK(BM_MainMenuInputTab)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-	benchmark::Initialize(&argc, argv);
-	qvguiInit(nullptr);
-	qvguiThemeSetScanlineEnabled(0);
-	benchmark::RunSpecifiedBenchmarks();
-	qvguiShutdown();
-	return 0;
+	return qvguibench::runAll(argc, argv);
 }

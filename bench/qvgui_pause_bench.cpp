@@ -5,12 +5,11 @@
 // are answered through the linker's wrapping; nothing is sent to a GPU.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <stdio.h>
 
-#include "frame_budget.h"
 #include "game/mplayer.h"
 #include "qvgui.h"
+#include "qvgui_bench_frame.h"
 #include "qvgui_imgui.h"
 #include "qvgui_pause_internal.h"
 #include "qvgui_theme.h"
@@ -37,13 +36,8 @@ namespace {
 
 void frame()
 {
-	ImGuiIO &io = ImGui::GetIO();
-	io.DisplaySize = ImVec2(1920, 1080);
-	io.DeltaTime = 1.0f / 60.0f;
-	ImGui::NewFrame();
 	// The tab's body as the window gives it: half the width, most of 0.6 of the height.
-	qvguiPauseRenderRankingsWindow(960.0f - 48.0f, 648.0f - 200.0f);
-	ImGui::Render();
+	qvguibench::frame([] { qvguiPauseRenderRankingsWindow(960.0f - 48.0f, 648.0f - 200.0f); });
 }
 
 void BM_PauseRankingsTab(benchmark::State &state)
@@ -56,16 +50,7 @@ void BM_PauseRankingsTab(benchmark::State &state)
 			s_Chrs[i].killcounts[j] = (s16)((i + j) % 3);
 		}
 	}
-	for (int i = 0; i < 3; i++) {
-		frame();
-	}
-	const auto t0 = std::chrono::steady_clock::now();
-	for (auto _ : state) {
-		frame();
-	}
-	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-	framebudget::share(state, "GUI: pause window Rankings tab, 40 team rows (goal <= 3 %)",
-		secs / (double)(state.iterations() ? state.iterations() : 1));
+	qvguibench::run(state, "GUI: pause window Rankings tab, 40 team rows (goal <= 3 %)", frame);
 }
 
 } // namespace
@@ -74,10 +59,5 @@ BENCHMARK(BM_PauseRankingsTab)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-	benchmark::Initialize(&argc, argv);
-	qvguiInit(nullptr);
-	qvguiThemeSetScanlineEnabled(0);
-	benchmark::RunSpecifiedBenchmarks();
-	qvguiShutdown();
-	return 0;
+	return qvguibench::runAll(argc, argv);
 }

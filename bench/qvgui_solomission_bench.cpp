@@ -7,16 +7,15 @@
 // nothing is sent to a GPU.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <stdio.h>
 #include <string.h>
 
 #include "assetcatalog_svc.h"
-#include "frame_budget.h"
 #include "game/briefing.h"
 #include "game/gamefile.h"
 #include "game/menu.h"
 #include "qvgui.h"
+#include "qvgui_bench_frame.h"
 #include "qvgui_imgui.h"
 #include "qvgui_solomission.h"
 #include "qvgui_theme.h"
@@ -52,12 +51,7 @@ menu s_Menu;
 
 void frame()
 {
-	ImGuiIO &io = ImGui::GetIO();
-	io.DisplaySize = ImVec2(1920, 1080);
-	io.DeltaTime = 1.0f / 60.0f;
-	ImGui::NewFrame();
-	renderMissionSelect(&s_Dialog, &s_Menu, 1920, 1080);
-	ImGui::Render();
+	qvguibench::frame([] { renderMissionSelect(&s_Dialog, &s_Menu, 1920, 1080); });
 }
 
 void BM_MissionSelectWithDetails(benchmark::State &state)
@@ -74,16 +68,7 @@ void BM_MissionSelectWithDetails(benchmark::State &state)
 		g_Briefing.objectivedifficulties[i] = 7;
 	}
 	g_Briefing.briefingtextnum = 999;
-	for (int i = 0; i < 3; i++) {
-		frame(); // the window's first frames (focus, briefing load) are not the steady cost
-	}
-	const auto t0 = std::chrono::steady_clock::now();
-	for (auto _ : state) {
-		frame();
-	}
-	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-	framebudget::share(state, "GUI: mission select with details and briefing (goal <= 3 %)",
-		secs / (double)(state.iterations() ? state.iterations() : 1));
+	qvguibench::run(state, "GUI: mission select with details and briefing (goal <= 3 %)", frame);
 }
 
 /* A handler answering every query a typed dialog asks: 4 options, a value of 128, a value text. */
@@ -133,28 +118,14 @@ menu s_TypedMenu;
 
 void typedFrame()
 {
-	ImGuiIO &io = ImGui::GetIO();
-	io.DisplaySize = ImVec2(1920, 1080);
-	io.DeltaTime = 1.0f / 60.0f;
-	ImGui::NewFrame();
-	qvguiTypedDialogRenderDefault(&s_TypedDialog, &s_TypedMenu, 1920, 1080);
-	ImGui::Render();
+	qvguibench::frame([] { qvguiTypedDialogRenderDefault(&s_TypedDialog, &s_TypedMenu, 1920, 1080); });
 }
 
 void BM_TypedDialogTwentyItems(benchmark::State &state)
 {
 	s_TypedDialog.definition = &s_TypedDef;
 	s_TypedMenu.curdialog = &s_TypedDialog;
-	for (int i = 0; i < 3; i++) {
-		typedFrame();
-	}
-	const auto t0 = std::chrono::steady_clock::now();
-	for (auto _ : state) {
-		typedFrame();
-	}
-	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-	framebudget::share(state, "GUI: typed dialog of 20 items (goal <= 3 %)",
-		secs / (double)(state.iterations() ? state.iterations() : 1));
+	qvguibench::run(state, "GUI: typed dialog of 20 items (goal <= 3 %)", typedFrame);
 }
 
 } // namespace
@@ -164,10 +135,5 @@ BENCHMARK(BM_TypedDialogTwentyItems)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-	benchmark::Initialize(&argc, argv);
-	qvguiInit(nullptr);
-	qvguiThemeSetScanlineEnabled(0);
-	benchmark::RunSpecifiedBenchmarks();
-	qvguiShutdown();
-	return 0;
+	return qvguibench::runAll(argc, argv);
 }

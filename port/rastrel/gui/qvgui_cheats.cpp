@@ -582,18 +582,8 @@ extern "C" s32 renderCheatsConfirmUnlock(struct menudialog *dialog, struct menu 
 		ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNavInputs;
 	if (result == 0 && ImGui::BeginPopupModal(kPopup, nullptr, flags)) {
 		const s32 framesOpen = s_CheatsUnlockOpenFrame < 0 ? 6 : frame - s_CheatsUnlockOpenFrame;
-		ImDrawList *dl = ImGui::GetWindowDrawList();
-		const ImVec2 wp = ImGui::GetWindowPos();
 		const ImVec2 ws = ImGui::GetWindowSize();
-		const f32 strip = ImMax(36.0f * s, 18.0f);
-		const char *title = "Warning";
-		dl->AddRectFilled(wp, ImVec2(wp.x + ws.x, wp.y + ws.y), qvguiPalImU32(QVPAL_DIALOG_BODYBG, 255));
-		qvguiDrawQvDialog(wp.x, wp.y, ws.x, ws.y, title, 1);
-		qvguiDrawTextGlow(wp.x + 8.0f, wp.y + 2.0f, ws.x - 16.0f, strip - 4.0f);
-		const ImVec2 ts = ImGui::CalcTextSize(title);
-		dl->AddText(ImVec2(wp.x + (ws.x - ts.x) / 2.0f, wp.y + (strip - ts.y) / 2.0f), IM_COL32(255, 255, 0, 255), title);
-		qvguiSetCursorBelowTitle(strip);
-		ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 8.0f * s);
+		qvguiDrawWarningChrome("Warning", s);
 		const f32 pad = ImGui::GetStyle().WindowPadding.x;
 		ImGui::PushTextWrapPos(ws.x - pad);
 		ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.85f, 0.85f, 1.0f));
@@ -607,20 +597,10 @@ extern "C" s32 renderCheatsConfirmUnlock(struct menudialog *dialog, struct menu 
 		ImGui::Spacing();
 		ImGui::Spacing();
 
-		const ImVec2 button(160.0f * s, 32.0f * s);
-		const f32 gap = 16.0f * s;
-		ImGui::SetCursorPosX((ws.x - (2.0f * button.x + gap)) / 2.0f);
-		if (framesOpen < 5) {
-			ImGui::SetKeyboardFocusHere();
-		}
-		const bool noClicked = ImGui::Button("No##cheats_unlock_cancel", button);
-		ImGui::SetItemDefaultFocus();
-		ImGui::SameLine(0.0f, gap);
-		ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.55f, 0.1f, 0.1f, 1.0f));
-		ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.8f, 0.15f, 0.15f, 1.0f));
-		ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(1.0f, 0.2f, 0.2f, 1.0f));
-		const bool yesClicked = ImGui::Button("Yes##cheats_unlock_confirm", button);
-		ImGui::PopStyleColor(3);
+		bool noClicked = false;
+		bool yesClicked = false;
+		qvguiDrawWarningButtons("No##cheats_unlock_cancel", "Yes##cheats_unlock_confirm", s, framesOpen < 5, &noClicked,
+			&yesClicked);
 		const f32 hintY = ImMax(ws.y - 22.0f * s, ImGui::GetCursorPosY() + 4.0f * s);
 		ImGui::SetCursorPos(ImVec2(pad, hintY));
 		ImGui::TextDisabled("[Enter/Space/(A)] Confirm");

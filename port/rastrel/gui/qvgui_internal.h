@@ -23,6 +23,15 @@ void qvguiRenderDrawData(struct ImDrawData *data);
 /* Re-activates a palette remembered with qvguiGetPalette (-1 = the custom one, as it is now). */
 void qvguiStylePaletteRestore(s32 index);
 
+// [SECTION] warning dialogs (qvgui_widgets.cpp)
+/* Inside the current window (scale s): the opaque body, the frame, the glowing title strip with the
+ * title centred in yellow; the cursor is left 8 px (scaled) below the strip. */
+void qvguiDrawWarningChrome(const char *title, f32 s);
+/* The two centred buttons: the safe one left, the default focus (asked for while focusSafe), the
+ * destructive one right in red. Each out flag is set when its button was clicked this frame. */
+void qvguiDrawWarningButtons(const char *safeLabel, const char *dangerLabel, f32 s, bool focusSafe,
+		bool *safeClicked, bool *dangerClicked);
+
 // [SECTION] console window (qvgui_console.cpp)
 void qvguiConsoleDraw(void);
 void qvguiConsoleSetVisible(s32 visible);

@@ -1667,18 +1667,8 @@ extern "C" s32 renderAbortMission(struct menudialog *dialog, struct menu *menu, 
 	s32 result = 0; /* 1 confirm, 2 cancel */
 	if (ImGui::BeginPopupModal(kPopup, nullptr, SOLO_WINDOW_FLAGS | ImGuiWindowFlags_NoScrollbar)) {
 		const s32 framesOpen = s_AbortOpenFrame < 0 ? 6 : frame - s_AbortOpenFrame;
-		ImDrawList *dl = ImGui::GetWindowDrawList();
-		const ImVec2 wp = ImGui::GetWindowPos();
 		const ImVec2 ws = ImGui::GetWindowSize();
-		const f32 strip = ImMax(36.0f * s, 18.0f);
-		const char *title = s_text(22190, "Warning");
-		dl->AddRectFilled(wp, ImVec2(wp.x + ws.x, wp.y + ws.y), qvguiPalImU32(QVPAL_DIALOG_BODYBG, 255));
-		qvguiDrawQvDialog(wp.x, wp.y, ws.x, ws.y, title, 1);
-		qvguiDrawTextGlow(wp.x + 8.0f, wp.y + 2.0f, ws.x - 16.0f, strip - 4.0f);
-		const ImVec2 ts = ImGui::CalcTextSize(title);
-		dl->AddText(ImVec2(wp.x + (ws.x - ts.x) / 2.0f, wp.y + (strip - ts.y) / 2.0f), IM_COL32(255, 255, 0, 255), title);
-		qvguiSetCursorBelowTitle(strip);
-		ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 8.0f * s);
+		qvguiDrawWarningChrome(s_text(22190, "Warning"), s);
 		const char *body = s_text(22191, "Do you want to abort the mission?");
 		const f32 wrap = ws.x - 2.0f * ImGui::GetStyle().WindowPadding.x;
 		const ImVec2 bs = ImGui::CalcTextSize(body, nullptr, false, wrap);
@@ -1692,27 +1682,19 @@ extern "C" s32 renderAbortMission(struct menudialog *dialog, struct menu *menu, 
 		ImGui::Spacing();
 		ImGui::Spacing();
 
-		const ImVec2 button(160.0f * s, 32.0f * s);
-		const f32 gap = 16.0f * s;
-		ImGui::SetCursorPosX((ws.x - (2.0f * button.x + gap)) / 2.0f);
-		char label[160];
-		snprintf(label, sizeof(label), "%s##mission_abort_cancel", s_text(22192, "Cancel"));
-		if (framesOpen < 4) {
-			ImGui::SetKeyboardFocusHere();
-		}
-		if (ImGui::Button(label, button) && framesOpen > 2) {
+		char cancelLabel[160];
+		char abortLabel[160];
+		snprintf(cancelLabel, sizeof(cancelLabel), "%s##mission_abort_cancel", s_text(22192, "Cancel"));
+		snprintf(abortLabel, sizeof(abortLabel), "%s##mission_abort_confirm", s_text(22193, "Abort"));
+		bool cancelClicked = false;
+		bool abortClicked = false;
+		qvguiDrawWarningButtons(cancelLabel, abortLabel, s, framesOpen < 4, &cancelClicked, &abortClicked);
+		if (cancelClicked && framesOpen > 2) {
 			result = 2;
 		}
-		ImGui::SetItemDefaultFocus();
-		ImGui::SameLine(0.0f, gap);
-		snprintf(label, sizeof(label), "%s##mission_abort_confirm", s_text(22193, "Abort"));
-		ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.55f, 0.1f, 0.1f, 1.0f));
-		ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.8f, 0.15f, 0.15f, 1.0f));
-		ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(1.0f, 0.2f, 0.2f, 1.0f));
-		if (ImGui::Button(label, button) && framesOpen > 2) {
+		if (abortClicked && framesOpen > 2) {
 			result = 1;
 		}
-		ImGui::PopStyleColor(3);
 		const f32 hintY = ImMax(ws.y - 22.0f * s - ImGui::GetTextLineHeight(), ImGui::GetCursorPosY() + 4.0f * s);
 		ImGui::SetCursorPos(ImVec2(ImGui::GetStyle().WindowPadding.x, hintY));
 		ImGui::TextDisabled("[Enter/Space/(A)] Confirm");

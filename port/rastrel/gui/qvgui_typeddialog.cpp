@@ -734,24 +734,16 @@ static s32 renderMpEndGameDialog(struct menudialog *dialog, struct menu *menu, s
 		ImGui::Spacing();
 		ImGui::Spacing();
 
-		const ImVec2 button(160.0f * s, 32.0f * s);
-		const f32 gap = 16.0f * s;
-		ImGui::SetCursorPosX((ws.x - (2.0f * button.x + gap)) / 2.0f);
-		if (framesOpen < 5) {
-			ImGui::SetKeyboardFocusHere();
-		}
-		if (ImGui::Button("Cancel##mpendgame", button) && framesOpen > 2) {
+		bool cancelClicked = false;
+		bool endClicked = false;
+		qvguiDrawWarningButtons("Cancel##mpendgame", "End Match##mpendgame", s, framesOpen < 5, &cancelClicked,
+			&endClicked);
+		if (cancelClicked && framesOpen > 2) {
 			result = 2;
 		}
-		ImGui::SetItemDefaultFocus();
-		ImGui::SameLine(0.0f, gap);
-		ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.55f, 0.1f, 0.1f, 1.0f));
-		ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.8f, 0.15f, 0.15f, 1.0f));
-		ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(1.0f, 0.2f, 0.2f, 1.0f));
-		if (ImGui::Button("End Match##mpendgame", button) && framesOpen > 2) {
+		if (endClicked && framesOpen > 2) {
 			result = 1;
 		}
-		ImGui::PopStyleColor(3);
 		const f32 pad = ImGui::GetStyle().WindowPadding.x;
 		const f32 hintY = ImMax(ws.y - 22.0f * s, ImGui::GetCursorPosY() + 4.0f * s);
 		ImGui::SetCursorPos(ImVec2(pad, hintY));

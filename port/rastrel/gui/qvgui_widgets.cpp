@@ -261,6 +261,43 @@ static void s_textAt(f32 x, f32 y, const char *text)
 	ImGui::TextUnformatted(text);
 }
 
+void qvguiDrawWarningChrome(const char *title, f32 s)
+{
+	ImDrawList *dl = ImGui::GetWindowDrawList();
+	const ImVec2 wp = ImGui::GetWindowPos();
+	const ImVec2 ws = ImGui::GetWindowSize();
+	dl->AddRectFilled(wp, ImVec2(wp.x + ws.x, wp.y + ws.y), qvguiPalImU32(QVPAL_DIALOG_BODYBG, 255));
+	qvguiDrawQvDialog(wp.x, wp.y, ws.x, ws.y, title, 1);
+	f32 strip = 36.0f * s;
+	strip = strip < 18.0f ? 18.0f : strip;
+	qvguiDrawTextGlow(wp.x + 8.0f, wp.y + 2.0f, ws.x - 16.0f, strip - 4.0f);
+	const ImVec2 titleSize = ImGui::CalcTextSize(title);
+	dl->AddText(ImVec2(wp.x + (ws.x - titleSize.x) / 2.0f, wp.y + (strip - titleSize.y) / 2.0f),
+			IM_COL32(255, 255, 0, 255), title);
+
+	qvguiSetCursorBelowTitle(strip);
+	ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 8.0f * s);
+}
+
+void qvguiDrawWarningButtons(const char *safeLabel, const char *dangerLabel, f32 s, bool focusSafe,
+		bool *safeClicked, bool *dangerClicked)
+{
+	const ImVec2 button(160.0f * s, 32.0f * s);
+	const f32 gap = 16.0f * s;
+	ImGui::SetCursorPosX((ImGui::GetWindowSize().x - (2.0f * button.x + gap)) / 2.0f);
+	if (focusSafe) {
+		ImGui::SetKeyboardFocusHere();
+	}
+	*safeClicked = ImGui::Button(safeLabel, button);
+	ImGui::SetItemDefaultFocus();
+	ImGui::SameLine(0.0f, gap);
+	ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.55f, 0.1f, 0.1f, 1.0f));
+	ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.8f, 0.15f, 0.15f, 1.0f));
+	ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(1.0f, 0.2f, 0.2f, 1.0f));
+	*dangerClicked = ImGui::Button(dangerLabel, button);
+	ImGui::PopStyleColor(3);
+}
+
 s32 qvguiRenderConfirmModal(const char *popupId, const char *title, const char *body, const char *confirmLabel,
 		s32 *openFrame)
 {
@@ -291,21 +328,9 @@ s32 qvguiRenderConfirmModal(const char *popupId, const char *title, const char *
 	}
 	const s32 framesOpen = *openFrame < 0 ? 6 : ImGui::GetFrameCount() - *openFrame;
 	const ImGuiStyle &style = ImGui::GetStyle();
-	const ImVec2 wp = ImGui::GetWindowPos();
 	const ImVec2 ws = ImGui::GetWindowSize();
-	ImDrawList *dl = ImGui::GetWindowDrawList();
 
-	dl->AddRectFilled(wp, ImVec2(wp.x + ws.x, wp.y + ws.y), qvguiPalImU32(QVPAL_DIALOG_BODYBG, 255));
-	qvguiDrawQvDialog(wp.x, wp.y, ws.x, ws.y, title, 1);
-	f32 strip = 36.0f * s;
-	strip = strip < 18.0f ? 18.0f : strip;
-	qvguiDrawTextGlow(wp.x + 8.0f, wp.y + 2.0f, ws.x - 16.0f, strip - 4.0f);
-	const ImVec2 titleSize = ImGui::CalcTextSize(title);
-	dl->AddText(ImVec2(wp.x + (ws.x - titleSize.x) / 2.0f, wp.y + (strip - titleSize.y) / 2.0f),
-			IM_COL32(255, 255, 0, 255), title);
-
-	qvguiSetCursorBelowTitle(strip);
-	ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 8.0f * s);
+	qvguiDrawWarningChrome(title, s);
 	const f32 wrap = ws.x - 2.0f * style.WindowPadding.x;
 	const ImVec2 bodySize = ImGui::CalcTextSize(body, nullptr, false, wrap);
 	const f32 bodyX = (ws.x - bodySize.x) / 2.0f;
@@ -318,22 +343,11 @@ s32 qvguiRenderConfirmModal(const char *popupId, const char *title, const char *
 	ImGui::Spacing();
 	ImGui::Spacing();
 
-	const ImVec2 button(160.0f * s, 32.0f * s);
-	const f32 gap = 16.0f * s;
-	ImGui::SetCursorPosX((ws.x - (2.0f * button.x + gap)) / 2.0f);
-	if (framesOpen < 5) {
-		ImGui::SetKeyboardFocusHere();
-	}
-	const bool cancelClicked = ImGui::Button("Cancel##qvgui_confirm_cancel", button);
-	ImGui::SetItemDefaultFocus();
-	ImGui::SameLine(0.0f, gap);
 	char okLabel[128];
 	snprintf(okLabel, sizeof(okLabel), "%s##qvgui_confirm_ok", confirmLabel);
-	ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.55f, 0.1f, 0.1f, 1.0f));
-	ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.8f, 0.15f, 0.15f, 1.0f));
-	ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(1.0f, 0.2f, 0.2f, 1.0f));
-	const bool okClicked = ImGui::Button(okLabel, button);
-	ImGui::PopStyleColor(3);
+	bool cancelClicked = false;
+	bool okClicked = false;
+	qvguiDrawWarningButtons("Cancel##qvgui_confirm_cancel", okLabel, s, framesOpen < 5, &cancelClicked, &okClicked);
 
 	f32 hintY = ws.y - 22.0f * s;
 	const f32 below = ImGui::GetCursorPosY() + 4.0f * s;

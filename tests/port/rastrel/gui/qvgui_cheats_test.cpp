@@ -103,6 +103,14 @@ protected:
 		menuPushRootDialog(&g_CheatsMenuDialog, MENUROOT_MAINMENU);
 		tick(3);
 	}
+	/* Opens the hub, steps its tab bar once with tabAction and gives the tab it landed on. */
+	s32 openHubAndStep(s32 tabAction)
+	{
+		openHub();
+		press(tabAction);
+		tick(2);
+		return state().tab;
+	}
 	static bool drawn(const char *label, QvguiRecItem *out = nullptr)
 	{
 		QvguiRecItem it;
@@ -281,10 +289,7 @@ TEST_F(CheatsHub, QueensburyRulesAndEnemyRocketsExcludeEachOther)
 {
 	g_GameFile.besttimes[0][1] = 80;  // 20: stage 0 on Special Agent under 1:30
 	g_GameFile.besttimes[12][0] = 1;  // 18: stage 12 completed
-	openHub();
-	press(ACTION_MENU_TAB_NEXT);
-	tick(2);
-	ASSERT_EQ(SC_TAB_GAMEPLAY, state().tab);
+	ASSERT_EQ(SC_TAB_GAMEPLAY, openHubAndStep(ACTION_MENU_TAB_NEXT));
 	s_Sounds.clear();
 	ASSERT_TRUE(click("Enemy Rockets"));
 	EXPECT_TRUE(enabled(18));
@@ -336,10 +341,7 @@ TEST_F(CheatsHub, BuddiesAreExclusiveAndTurnOffAllLeavesNoBuddy)
 	g_GameFile.besttimes[6][1] = 100; // 23 Hotshot
 	g_GameFile.besttimes[5][0] = 1;   // 10 Tiny Mode
 	g_CheatsEnabledBank0 = 1u << 10;
-	openHub();
-	press(ACTION_MENU_TAB_PREV);
-	tick(2);
-	ASSERT_EQ(SC_TAB_BUDDIES, state().tab);
+	ASSERT_EQ(SC_TAB_BUDDIES, openHubAndStep(ACTION_MENU_TAB_PREV));
 	s_Sounds.clear();
 	ASSERT_TRUE(click("Pugilist"));
 	EXPECT_TRUE(enabled(22));

@@ -174,13 +174,7 @@ protected:
 	}
 	void render()
 	{
-		lobbytest::g_Drawn.clear();
-		ImGuiIO &io = ImGui::GetIO();
-		io.DisplaySize = ImVec2((float)W, (float)H);
-		io.DeltaTime = 1.0f / 60.0f;
-		ImGui::NewFrame();
-		qvguiLobbyRender(W, H);
-		ImGui::Render();
+		lobbytest::renderFrame(W, H, [] { qvguiLobbyRender(W, H); });
 	}
 	/* Clicks the item labelled label in window, as a mouse would. */
 	bool click(const char *window, const char *label)

@@ -24,6 +24,18 @@ struct Drawn {
 
 inline std::vector<Drawn> g_Drawn;
 
+/* One headless frame of w x h at 60 Hz around draw, the last frame's texts forgotten first. */
+template <class Draw> void renderFrame(int w, int h, Draw &&draw)
+{
+	g_Drawn.clear();
+	ImGuiIO &io = ImGui::GetIO();
+	io.DisplaySize = ImVec2((float)w, (float)h);
+	io.DeltaTime = 1.0f / 60.0f;
+	ImGui::NewFrame();
+	draw();
+	ImGui::Render();
+}
+
 /* The drawn texts in the window named window or its children ("" = any), in drawing order. */
 inline std::vector<Drawn> drawnIn(const std::string &window)
 {

@@ -102,13 +102,7 @@ protected:
 	}
 	void render()
 	{
-		lobbytest::g_Drawn.clear();
-		ImGuiIO &io = ImGui::GetIO();
-		io.DisplaySize = ImVec2((float)W, (float)H);
-		io.DeltaTime = 1.0f / 60.0f;
-		ImGui::NewFrame();
-		qvguiSpectatorRender(W, H);
-		ImGui::Render();
+		lobbytest::renderFrame(W, H, [] { qvguiSpectatorRender(W, H); });
 		amtest::endFrame();
 	}
 	void tap(SDL_Scancode sc)
