@@ -17,6 +17,7 @@
 #include "qvgui_bridge.h"
 #include "qvgui_imgui.h"
 #include "qvgui_internal.h"
+#include "system.h"
 
 /* The prop layer's cone is not in every program that carries the GUI (weak). */
 extern "C" f32 propGetInteractCastHalfAngleRad(void) __attribute__((weak));
@@ -134,6 +135,8 @@ extern "C" {
 void qvguiMenuStackOverlayToggle(void)
 {
 	s_MenuStackOverlayOpen = !s_MenuStackOverlayOpen;
+	// Scripted runs see the key take effect here: the window itself writes nothing.
+	sysLogPrintf(LOG_VERBOSE, "GUI: diagnostics window %s", s_MenuStackOverlayOpen ? "shown" : "hidden");
 }
 
 s32 qvguiMenuStackOverlayGetOpen(void)

@@ -805,7 +805,7 @@ TEST(SmokeProgram, AHeadlessRunTakesScriptedKeysThroughTheEventPath)
 	ASSERT_EQ(0, smoketest::run("prog_headless_keys", R"({"verbose": 1, "timeout_seconds": 240, "input_sequence": [
 		{"at_ms": 1000, "type": "key", "key": "F9"},
 		{"at_ms": 2000, "type": "exit"}]})", &out)) << out;
-	EXPECT_NE(std::string::npos, out.find("STANDIN: qvguiMenuStackOverlayToggle")) << out;
+	EXPECT_NE(std::string::npos, out.find("GUI: diagnostics window shown")) << out;
 }
 
 // A key and an exit due at the same moment (here both during boot, as on a
@@ -817,7 +817,7 @@ TEST(SmokeProgram, AnExitDueWithAKeyWaitsUntilTheKeyHasTakenEffect)
 	ASSERT_EQ(0, smoketest::run("prog_key_and_exit", R"({"verbose": 1, "timeout_seconds": 240, "input_sequence": [
 		{"at_ms": 0, "type": "key", "key": "F9"},
 		{"at_ms": 0, "type": "exit"}]})", &out)) << out;
-	const size_t toggle = out.find("STANDIN: qvguiMenuStackOverlayToggle");
+	const size_t toggle = out.find("GUI: diagnostics window shown");
 	ASSERT_NE(std::string::npos, toggle) << out;
 	EXPECT_LT(toggle, out.find("SMOKE: scripted exit")) << out;
 	EXPECT_NE(std::string::npos, out.find("events_fired=2/2")) << out;

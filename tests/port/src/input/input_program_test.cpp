@@ -37,9 +37,10 @@ std::string script(const std::string &events, int exitFrame)
 
 TEST_F(InputProgram, SmokeKeyTapsOfF9AndGraveActLikeTheirActions)
 {
-	// F9 toggles the debug overlay (a stand-in that logs its name the first
-	// time it runs) and GRAVE the console, whose window makes the GUI draw a
-	// frame: its overlay pass runs stand-ins that log their names.
+	// F9 toggles the diagnostics window (its drawing and hiding are checked
+	// by the HUD program test's captures) and GRAVE the console, whose window
+	// makes the GUI draw a frame: its overlay pass runs a stand-in that logs
+	// its name.
 	struct Run {
 		const char *dir;
 		std::string events;
@@ -52,9 +53,9 @@ TEST_F(InputProgram, SmokeKeyTapsOfF9AndGraveActLikeTheirActions)
 		std::string out;
 		ASSERT_EQ(0, smoketest::run(r.dir, script(r.events, 30), &out)) << out;
 		EXPECT_NE(out.find("tap-release"), std::string::npos) << r.dir;
-		// The overlay's toggle runs once the frame-10 taps are in, not before.
+		// The diagnostics window's toggle runs once the frame-10 taps are in, not before.
 		EXPECT_TRUE(programrun::inOrder(out, { "REPEAT: fixed step on", "SMOKE: frame 0", "tap-press",
-			"STANDIN: qvguiMenuStackOverlayToggle" })) << r.dir;
+			"GUI: diagnostics window shown" })) << r.dir;
 		EXPECT_NE(out.find("STANDIN: qvguiModdingHubRender"), std::string::npos) << r.dir;
 		// The run reports the main loop's tick CPU times with its result.
 		EXPECT_NE(out.find("SMOKE: frame cpu_us median="), std::string::npos) << r.dir;
