@@ -42,7 +42,7 @@ add_custom_command(
     -P ${CMAKE_SOURCE_DIR}/cmake/scripts/embed_cacert.cmake
   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/scripts/embed_cacert.cmake ${_qv_cacert_files}
   COMMENT "Embedding the root certificate bundle")
-qv_library(qv_cacert SOURCES ${CMAKE_BINARY_DIR}/generated/cacert_blob.cpp)
+qv_library(qv_cacert APP SOURCES ${CMAKE_BINARY_DIR}/generated/cacert_blob.cpp)
 
 # The updater. It is compiled with the game's SHA-256 code, ZIP reader and
 # platform layer (their sources, not qv_core: the game's core library links

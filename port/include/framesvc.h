@@ -11,6 +11,7 @@
  * deletes the stand-ins from those files.
  */
 #include "types.h"
+#include "connectcode.h"
 #include "launchsvc.h" /* g_MissionConfig, g_MpSetup */
 #include "autocampaign.h"
 #include "oslib.h"
@@ -36,9 +37,7 @@ extern u32 g_NetServerPort;
 s32 netUpnpIsActive(void);
 /* The gateway's external IPv4 address as dotted text ("" while unknown). */
 const char *netUpnpGetExternalIP(void);
-/* Writes the connect code of an IPv4 address (first octet highest);
- * returns its length, or -1 for a null or short (< 32) buffer. */
-s32 connectCodeEncode(u32 addr, char *buf, s32 bufsize);
+/* connectCodeEncode: connectcode.h (first octet in the lowest byte). */
 
 // [SECTION] networking and online services, per frame (qvmain_standins.cpp)
 

@@ -2,8 +2,9 @@
 #define QV_NET_PLATFORM_H
 /*
  * The operating-system calls networking needs beyond ENet: the system's
- * preferred random source, IPv4 name resolution and a monotonic
- * millisecond clock (port/src/platform/net_posix.cpp).
+ * preferred random source, IPv4 name resolution, a monotonic
+ * millisecond clock and plain non-blocking IPv4 UDP sockets for the probes
+ * and queries that travel beside ENet (port/src/platform/net_posix.cpp).
  */
 #include "types.h"
 
@@ -25,8 +26,27 @@ s32 platResolveIPv4(const char *host, u32 *out);
 s32 platParseIPv4(const char *text, u32 *out);
 /* 1 when text is an IPv6 literal. */
 s32 platIsIPv6Literal(const char *text);
+/* Parses an IPv6 literal into its 16 bytes; 1 when it is one. */
+s32 platParseIPv6(const char *text, u8 *out);
 /* Milliseconds of a monotonic clock. */
 u32 platMilliseconds(void);
+
+/*
+ * Non-blocking IPv4 UDP sockets; addresses in network byte order, ports in
+ * host order. platUdpOpen binds bindAddr (0 for any) and port (0 for any)
+ * and gives a handle: -1 when no socket could be made, -2 when the bind
+ * failed (the port is taken, say). platUdpRecvFrom gives the bytes of one
+ * waiting datagram (cut to cap), 0 when none is waiting, -1 on an error.
+ */
+s32 platUdpOpen(u32 bindAddr, u16 port);
+s32 platUdpSendTo(s32 sock, u32 addr, u16 port, const void *data, u32 len);
+s32 platUdpRecvFrom(s32 sock, void *buf, u32 cap, u32 *addr, u16 *port);
+/* The port a socket is bound to (host order), 0 when unknown. */
+u16 platUdpLocalPort(s32 sock);
+/* Waits up to timeoutMs for a datagram: 1 when one waits, 0 on timeout,
+ * -1 on an error. */
+s32 platUdpWaitReadable(s32 sock, u32 timeoutMs);
+void platUdpClose(s32 sock);
 
 #ifdef __cplusplus
 }

@@ -47,6 +47,10 @@ s32 platWriteFileAtomicUnsynced(const char *path, const void *data, size_t len);
  * and len set, 0 after the last, -1 to give up and leave the file as it was). */
 typedef s32 (*plat_piece_fn)(void *ctx, const void **data, size_t *len);
 s32 platWriteFileAtomicStream(const char *path, plat_piece_fn next, void *ctx, s32 synced);
+/* The permission bits of a file (st_mode & 0777), following links; -1 when absent. */
+s32 platFileModeBits(const char *path);
+/* Commits a folder's entries (a rename into it) to disk; 0, or -1. */
+s32 platSyncDir(const char *dir);
 /* A unique temporary name beside path (same folder), for atomic replacement. */
 void platTempNameBeside(const char *path, char *out, size_t outSize);
 /* A file with no name yet in the folder of path, open for writing, that

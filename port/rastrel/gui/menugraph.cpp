@@ -38,6 +38,7 @@ static const MenuGraphEdge s_Edges_main_menu[] = {
 static const MenuGraphEdge s_Edges_main_solo_view[] = {
 	{ "solo_missions", ACTION_USE, "Solo Missions", MENU_GRAPH_DEST_PUSH_MENU, { .push_target = MENU_TYPE_SOLO_MISSION } },
 	{ "combat_simulator", ACTION_USE, "Combat Simulator", MENU_GRAPH_DEST_PUSH_MENU, { .push_target = MENU_TYPE_ROOM } },
+	{ "network", ACTION_USE, "Multiplayer", MENU_GRAPH_DEST_PUSH_MENU, { .push_target = MENU_TYPE_NETWORK } },
 	{ "back", ACTION_CANCEL_USE, "Back", MENU_GRAPH_DEST_POP_TO_PARENT, {} },
 };
 static const MenuGraphEdge s_Edges_main_settings_view[] = {

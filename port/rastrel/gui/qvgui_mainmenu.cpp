@@ -55,6 +55,7 @@
 
 extern "C" {
 extern struct menudialogdef g_CiMenuViaPcMenuDialog;
+extern struct menudialogdef g_NetMenuDialog;
 extern struct menudialogdef g_CiMenuViaPauseMenuDialog;
 extern struct menudialogdef g_CiOptionsViaPcMenuDialog;
 extern struct menudialogdef g_CiOptionsViaPauseMenuDialog;
@@ -464,6 +465,10 @@ static void s_viewPlay(const MenuLayout &L)
 	ImGui::Dummy(ImVec2(1, L.spacing));
 	if (QvButton("Combat Simulator", L.contentW, L.buttonH)) {
 		menuGraphFirePushOp(MENU_TYPE_MAIN_SOLO_VIEW, "combat_simulator", qvguiMainMenuGraphCombatSimulator, nullptr);
+	}
+	ImGui::Dummy(ImVec2(1, L.spacing));
+	if (QvButton("Multiplayer", L.contentW, L.buttonH)) {
+		menuGraphFirePushDialog(MENU_TYPE_MAIN_SOLO_VIEW, "network", &g_NetMenuDialog);
 	}
 }
 

@@ -1,6 +1,6 @@
 /*
  * Least forms of what the video facade reads of networking (declared in
- * framesvc.h): no session, no gateway mapping, no connect code. The session
+ * framesvc.h): no session, no gateway mapping. The session
  * globals and the gateway getters are weak: the network library's real ones
  * replace them wherever it is linked.
  */
@@ -25,17 +25,6 @@ __attribute__((weak)) const char *netUpnpGetExternalIP(void)
 {
 	LINK_FALLBACK();
 	return "";
-}
-
-s32 connectCodeEncode(u32 addr, char *buf, s32 bufsize)
-{
-	STANDIN();
-	(void)addr;
-	if (!buf || bufsize < 32) {
-		return -1;
-	}
-	buf[0] = '\0';
-	return 0;
 }
 
 }

@@ -119,7 +119,8 @@ void s_updateTitle(void)
 			// Exactly four octets, each a byte; anything else keeps the port.
 			if (ip && *ip && sscanf(ip, "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) == 4 && a < 256 && b < 256
 				&& c < 256 && d < 256) {
-				const u32 addr = (a << 24) | (b << 16) | (c << 8) | d;
+				// First octet in the lowest byte, as connect codes read an address.
+				const u32 addr = a | (b << 8) | (c << 16) | (d << 24);
 				if (connectCodeEncode(addr, code, sizeof(code)) <= 0) {
 					code[0] = '\0';
 				}

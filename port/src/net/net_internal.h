@@ -77,6 +77,19 @@ void netHolePunchClientTick(void);
 void netHolePunchOnConnect(void);
 s32 netHolePunchHandleTimeout(void); /* 1 when it took the timeout over */
 void netHolePunchReset(void);
+/* The server's answer to a PUNCH_REQ ("QVPH", kind 1, at least 5 bytes)
+ * that the connectionless intercept hands over from the server's socket:
+ * three PUNCH_ACKs to from (network order) at 0, 50 and 100 ms, the later
+ * two sent from the frame loop. 1 when the datagram was taken (answered or
+ * refused by the rate table), 0 when it is no PUNCH_REQ. */
+s32 netServerHandlePunchReq(struct _ENetHost *host, const struct _ENetAddress *from, const u8 *data, u32 len);
+/* Sends the acknowledgements due by now from host; the server's frame. */
+void netHolePunchServerTick(struct _ENetHost *host);
+/* The raw-datagram intercept of the client host: takes PUNCH_ACKs. */
+int netHolePunchClientIntercept(struct _ENetHost *host, struct _ENetEvent *event);
+/* The query rate table (one entry per /24): 1 when a datagram from addr may
+ * be answered now, 0 refused. */
+s32 netServerQueryRateAllow(const struct _ENetAddress *addr);
 void netServerPreservePlayer(netclient *cl);
 s32 netServerHasPreserved(void);
 void *netServerFindPreserved(const char *name);

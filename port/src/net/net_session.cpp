@@ -25,6 +25,7 @@
  * sending, events, diagnostics.
  */
 #include "net_internal.h"
+#include "netadmin.h"
 #include "netmsg_move.h"
 #include "netplayers.h"
 #include "netsched.h"
@@ -178,6 +179,8 @@ void netInit(void)
 		g_NetHostLatch = 1;
 		sysLogPrintf(LOG_NOTE, "NET: dedicated server mode enabled");
 	}
+	/* The admin token leaves the process arguments before anything else can show them. */
+	serverAdminTakeCommandLine();
 	stunInit();
 	g_NetInit = 1;
 }
@@ -203,6 +206,7 @@ void netClientReset(netclient *cl)
 	cl->room_id = 0xFF;
 	netmsgChatRateReset((s32)id);
 	netmsgRoomMutationRateReset((s32)id);
+	netmsgAdminAuthRateReset((s32)id);
 }
 
 void netClientResetAll(void)
@@ -315,6 +319,9 @@ s32 netStartServer(u32 port, s32 maxclients)
 	if (maxclients < 1 || maxclients > NET_MAX_CLIENTS) {
 		maxclients = NET_MAX_CLIENTS;
 	}
+	/* The admin token and the ban list as they are now, before any peer. */
+	serverAdminStart();
+	serverBansInit();
 	ENetAddress addr;
 	addr.host = ENET_HOST_ANY;
 	addr.port = (enet_uint16)port;
@@ -339,7 +346,9 @@ s32 netStartServer(u32 port, s32 maxclients)
 	}
 	netHostCaps(host);
 	g_NetHost = host;
-	netGateStart(host, maxclients, g_NetServerInfoQuery ? netServerConnectionlessIntercept : nullptr);
+	/* Always installed: it also hands the STUN answers over (it answers
+	 * queries only while they are allowed). */
+	netGateStart(host, maxclients, netServerConnectionlessIntercept);
 	netClientResetAll();
 	g_NetMaxClients = maxclients;
 	if (g_NetDedicated) {
@@ -473,6 +482,9 @@ s32 netDisconnect(void)
 		netClientReset(cl);
 	}
 	g_NetLocalClient = &g_NetClients[NET_LOCAL_RECORD];
+	/* The STUN probes may be sending through the host's socket: they end
+	 * before it closes. */
+	stunCancel();
 	if (g_NetHost) {
 		enet_host_flush(g_NetHost);
 		ENetEvent ev;
@@ -483,7 +495,6 @@ s32 netDisconnect(void)
 	}
 	netGateStop();
 	netUpnpTeardown();
-	stunCancel();
 	netHolePunchReset();
 	hubShutdown();
 	g_NetHost = nullptr;
@@ -856,6 +867,7 @@ void netStartFrame(void)
 		netHolePunchClientTick();
 	} else {
 		netGateSweep(g_NetHost, enet_time_get());
+		netHolePunchServerTick(g_NetHost);
 	}
 	ENetEvent ev;
 	s32 taken = 0;

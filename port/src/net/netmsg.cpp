@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "net_internal.h"
+#include "netadmin.h"
 #include "netmsg_chr.h"
 #include "netmsg_move.h"
 #include "netmsg_prop.h"
@@ -150,7 +151,7 @@ static const netmsgentry s_ClcTable[] = {
 	R(CLC_ROOM_LEAVE, 0, NETREL_RELIABLE, NETACC_SERVER_MODE, netmsgClcRoomLeaveRead),
 	R(CLC_ROOM_SETTINGS_UPDATE, 1, NETREL_RELIABLE, NETACC_SERVER_MODE, netmsgClcRoomSettingsUpdateRead),
 	R(CLC_ROOM_PLAYLIST_UPDATE, 1, NETREL_RELIABLE, NETACC_SERVER_MODE, netmsgClcRoomPlaylistUpdateRead),
-	E(CLC_ADMIN, -1, NETREL_NO_WRITER, NETACC_SERVER_MODE),
+	R(CLC_ADMIN, -1, NETREL_NO_WRITER, NETACC_SERVER_MODE, netmsgClcAdminRead),
 	E(CLC_SPECTATE_REQUEST, 1, NETREL_RELIABLE, NETACC_OWN_RULE),
 	R(CLC_CUTSCENE_SKIP, 0, NETREL_RELIABLE, NETACC_IN_GAME, netmsgClcCutsceneSkipRead),
 	R(CLC_LOBBY_RESYNC, 0, NETREL_RELIABLE, NETACC_AT_LEAST_LOBBY, netmsgClcLobbyResyncRead),

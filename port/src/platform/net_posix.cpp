@@ -3,11 +3,14 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <netdb.h>
+#include <poll.h>
 #include <string.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <time.h>
+#include <unistd.h>
 
 s32 platRandomBytes(void *out, u32 n)
 {
@@ -67,9 +70,106 @@ s32 platIsIPv6Literal(const char *text)
 	return inet_pton(AF_INET6, text, &a) == 1;
 }
 
+s32 platParseIPv6(const char *text, u8 *out)
+{
+	struct in6_addr a;
+	if (!text || inet_pton(AF_INET6, text, &a) != 1) {
+		return 0;
+	}
+	memcpy(out, &a, 16);
+	return 1;
+}
+
 u32 platMilliseconds(void)
 {
 	struct timespec ts;
 	clock_gettime(CLOCK_MONOTONIC, &ts);
 	return (u32)((u64)ts.tv_sec * 1000u + (u64)ts.tv_nsec / 1000000u);
+}
+
+s32 platUdpOpen(u32 bindAddr, u16 port)
+{
+	const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+	if (fd < 0) {
+		return -1;
+	}
+	struct sockaddr_in sa;
+	memset(&sa, 0, sizeof(sa));
+	sa.sin_family = AF_INET;
+	sa.sin_addr.s_addr = bindAddr;
+	sa.sin_port = htons(port);
+	if (bind(fd, (struct sockaddr *)&sa, sizeof(sa)) != 0) {
+		close(fd);
+		return -2;
+	}
+	return fd;
+}
+
+s32 platUdpSendTo(s32 sock, u32 addr, u16 port, const void *data, u32 len)
+{
+	struct sockaddr_in sa;
+	memset(&sa, 0, sizeof(sa));
+	sa.sin_family = AF_INET;
+	sa.sin_addr.s_addr = addr;
+	sa.sin_port = htons(port);
+	const ssize_t n = sendto(sock, data, len, 0, (struct sockaddr *)&sa, sizeof(sa));
+	return n == (ssize_t)len ? (s32)n : -1;
+}
+
+s32 platUdpRecvFrom(s32 sock, void *buf, u32 cap, u32 *addr, u16 *port)
+{
+	struct sockaddr_in sa;
+	socklen_t salen = sizeof(sa);
+	const ssize_t n = recvfrom(sock, buf, cap, MSG_TRUNC, (struct sockaddr *)&sa, &salen);
+	if (n < 0) {
+		return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
+	}
+	if (addr) {
+		*addr = sa.sin_addr.s_addr;
+	}
+	if (port) {
+		*port = ntohs(sa.sin_port);
+	}
+	/* A datagram longer than the buffer still counts as one: report what was kept. */
+	return n > (ssize_t)cap ? (s32)cap : (s32)n;
+}
+
+s32 platUdpWaitReadable(s32 sock, u32 timeoutMs)
+{
+	struct pollfd pfd;
+	pfd.fd = sock;
+	pfd.events = POLLIN;
+	pfd.revents = 0;
+	const u32 start = platMilliseconds();
+	for (;;) {
+		const u32 spent = platMilliseconds() - start;
+		const int left = spent >= timeoutMs ? 0 : (int)(timeoutMs - spent);
+		const int n = poll(&pfd, 1, left);
+		if (n > 0) {
+			return (pfd.revents & POLLIN) ? 1 : -1;
+		}
+		if (n == 0) {
+			return 0;
+		}
+		if (errno != EINTR) {
+			return -1;
+		}
+	}
+}
+
+u16 platUdpLocalPort(s32 sock)
+{
+	struct sockaddr_in sa;
+	socklen_t salen = sizeof(sa);
+	if (getsockname(sock, (struct sockaddr *)&sa, &salen) != 0) {
+		return 0;
+	}
+	return ntohs(sa.sin_port);
+}
+
+void platUdpClose(s32 sock)
+{
+	if (sock >= 0) {
+		close(sock);
+	}
 }

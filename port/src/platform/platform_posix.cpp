@@ -245,6 +245,23 @@ s32 s_onePiece(void *ctx, const void **data, size_t *len)
 
 } // namespace
 
+s32 platFileModeBits(const char *path)
+{
+	struct stat st;
+	return path && stat(path, &st) == 0 ? (s32)(st.st_mode & 0777) : -1;
+}
+
+s32 platSyncDir(const char *dir)
+{
+	const int fd = dir ? open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+	if (fd < 0) {
+		return -1;
+	}
+	const int rc = fsync(fd);
+	close(fd);
+	return rc == 0 ? 0 : -1;
+}
+
 s32 platWriteFileAtomic(const char *path, const void *data, size_t len)
 {
 	OnePiece piece = { data, len, false };

@@ -68,7 +68,7 @@ s32 s_five(void *)
 	return 5;
 }
 
-TEST(MenuGraphTable, FortyFiveNodesOf141EdgesWithValidTargetsAndUniqueIds)
+TEST(MenuGraphTable, FortyFiveNodesOf142EdgesWithValidTargetsAndUniqueIds)
 {
 	ASSERT_EQ(45, menuGraphNodeCount());
 	s32 edges = 0;
@@ -97,7 +97,7 @@ TEST(MenuGraphTable, FortyFiveNodesOf141EdgesWithValidTargetsAndUniqueIds)
 		}
 		edges += n->edge_count;
 	}
-	EXPECT_EQ(141, edges);
+	EXPECT_EQ(142, edges);
 	// Every options screen opens the extended options' console dialogs.
 	for (s32 options : { MENU_TYPE_MAIN_SETTINGS_VIEW, MENU_TYPE_CI_OPTIONS, MENU_TYPE_SOLO_OPTIONS }) {
 		const MenuGraphEdge *e = menuGraphEdge(options, "extended_options");

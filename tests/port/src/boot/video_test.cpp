@@ -24,6 +24,23 @@ extern f32 vidDisplayFPSInterval, vidUiScaleMult;
 }
 
 namespace {
+s32 s_upnpActive;
+const char *s_upnpExternalIP = "";
+} // namespace
+
+/* The gateway getters the dedicated title reads (the core's weak forms say
+ * no mapping). */
+extern "C" s32 netUpnpIsActive(void)
+{
+	return s_upnpActive;
+}
+
+extern "C" const char *netUpnpGetExternalIP(void)
+{
+	return s_upnpExternalIP;
+}
+
+namespace {
 
 std::string readFile(const std::string &path)
 {
@@ -73,6 +90,23 @@ TEST(Video, DedicatedServerWindowIsSmallAndTitledAsStarting)
 	videoEndFrame();
 	ASSERT_FALSE(g_win.titles.empty());
 	EXPECT_EQ("QV2 Server v0.1.102 - port 27100 - 0/0 connected", g_win.titles.back());
+	g_NetDedicated = 0;
+}
+
+// With a gateway mapping the title carries the external address's connect
+// code, the address's first octet in its first group.
+TEST(Video, DedicatedServerTitleNamesTheMappedAddressByItsCode)
+{
+	g_NetDedicated = 1;
+	s_upnpActive = 1;
+	s_upnpExternalIP = "1.2.3.4";
+	openFakeVideo();
+	videoStartFrame();
+	videoEndFrame();
+	ASSERT_FALSE(g_win.titles.empty());
+	EXPECT_EQ("QV2 Server v0.1.102 - thin bee jogging to the gym - 0/0 connected", g_win.titles.back());
+	s_upnpActive = 0;
+	s_upnpExternalIP = "";
 	g_NetDedicated = 0;
 }
 

@@ -48,7 +48,9 @@ std::string prepare(const std::string &name)
 	}
 	const std::string dir = base + "/" + name;
 	mkdir(dir.c_str(), 0755);
-	std::ofstream(dir + "/qv.ini") << "[Net.Upnp]\nMulticastIf=127.0.0.1\n";
+	/* No STUN server and no address service: nothing leaves the machine. */
+	std::ofstream(dir + "/qv.ini") << "[Net]\nPublicIpUrl=\"\"\n[Net.Stun]\nServers=\"\"\n"
+					      "[Net.Upnp]\nMulticastIf=127.0.0.1\n";
 	return dir;
 }
 

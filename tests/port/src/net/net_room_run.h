@@ -91,7 +91,7 @@ inline std::string tn(const std::string &name)
  * gives the pistol's model a mesh, and whose stage has pistols and crates of
  * their rounds lying on four pads of room 3, so simulants can collect guns
  * and fire them. The folder's settings keep gateway discovery on the
- * loopback interface. */
+ * loopback interface and name no STUN server or address service. */
 inline std::string prepareStage(const std::string &name, bool bodies = false, bool armed = false)
 {
 	char cwd[4096];
@@ -137,7 +137,9 @@ inline std::string prepareStage(const std::string &name, bool bodies = false, bo
 	}
 	const std::string dir = base + "/" + name;
 	mkdir(dir.c_str(), 0755);
-	std::ofstream(dir + "/qv.ini") << "[Net.Upnp]\nMulticastIf=127.0.0.1\n";
+	/* No STUN server and no address service: nothing leaves the machine. */
+	std::ofstream(dir + "/qv.ini") << "[Net]\nPublicIpUrl=\"\"\n[Net.Stun]\nServers=\"\"\n"
+					      "[Net.Upnp]\nMulticastIf=127.0.0.1\n";
 	return dir;
 }
 
