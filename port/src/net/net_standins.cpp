@@ -1,26 +1,11 @@
 /*
  * Least forms of what the session core calls of later network pieces:
- * distribution, bans, STUN, the hole punch, the identity and
+ * bans, STUN, the hole punch, the identity and
  * save names, the console menus and the connectionless query intercept. None of
  * them sends anything; a query datagram is left to ENet.
  */
 #include "net_internal.h"
 #include "standin.h"
-
-/* The kill-feed ring is the rooms' (netgate.cpp); the distribution start empties it. */
-void netDistribInit(void)
-{
-	STANDIN();
-	netDistribKillFeedReset();
-}
-
-void netDistribServerSendCatalogInfo(netclient *cl)
-{
-	STANDIN();
-	(void)cl;
-}
-
-void netDistribTick(void) { STANDIN(); }
 
 s32 serverBansIsBanned(const char *addr)
 {
