@@ -52,8 +52,6 @@
 
 namespace {
 
-// Manifests and command sources come from the server: capped before they are loaded.
-constexpr s32 k_RecordFileCap = 16 * 1024 * 1024;
 constexpr size_t k_PathCap = 2048;
 
 struct IniName {
@@ -152,33 +150,10 @@ const char *nonEmpty(const char *a, const char *b)
 	return a && a[0] ? a : b;
 }
 
-/* The integer is non-zero or the text is "true" or "yes". */
-bool flagSet(const ini_section &s, const char *key)
-{
-	const char *v = iniGet(&s, key, nullptr);
-	return v && (iniGetInt(&s, key, 0) != 0 || !strcmp(v, "true") || !strcmp(v, "yes"));
-}
-
 s32 decimal(const char *t)
 {
 	const long v = strtol(t, nullptr, 10);
 	return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (s32)v;
-}
-
-/* A file through the file layer, capped; null when missing or empty. */
-char *loadCapped(const char *path, u32 *outSize)
-{
-	*outSize = 0;
-	const s32 size = fsFileSize(path);
-	if (size <= 0 || size > k_RecordFileCap) {
-		return nullptr;
-	}
-	char *data = (char *)fsFileLoad(path, outSize);
-	if (data && *outSize == 0) {
-		free(data);
-		return nullptr;
-	}
-	return data;
 }
 
 } // namespace
@@ -425,34 +400,6 @@ s32 distribSourceModelPathFromMeshArchive(const char *mesh, char *out, size_t si
 
 // [SECTION] private numbers and records
 
-s32 distribMintCustomStagenum(asset_entry *e, const char *key)
-{
-	const s32 num = assetCatalogResolveStagenumPrivateSlot(key);
-	if (num < 0 || !g_Stages || !e) {
-		return num;
-	}
-	s32 templateRow = -1;
-	for (s32 i = 0; i < g_NumStages; i++) {
-		if (g_Stages[i].id == num) {
-			e->runtime_index = i;
-			return num;
-		}
-		if (g_Stages[i].id == 0x32 && templateRow < 0) {
-			templateRow = i;
-		}
-	}
-	if (templateRow >= 0) {
-		stagetableentry row = g_Stages[templateRow];
-		row.id = (s16)num;
-		row.bgfileid = row.tilefileid = row.padsfileid = row.setupfileid = row.mpsetupfileid = 0;
-		const s32 index = stageTableAppend(&row);
-		if (index >= 0) {
-			e->runtime_index = index;
-		}
-	}
-	return num;
-}
-
 namespace {
 
 s32 resolveSlot(const char *id, s32 declared, const char *folder, bool body)
@@ -482,7 +429,7 @@ s32 parseManifest(const char *id, const char *mesh, s32 slot, bool body)
 		return 0;
 	}
 	u32 size = 0;
-	char *json = loadCapped(manifest, &size);
+	char *json = modcompLoadCapped(manifest, &size);
 	if (!json) {
 		sysLogPrintf(LOG_WARNING, "NETDISTRIB.%s.MANIFEST_MISSING: id=%s path=%s", tag, logText(id).c_str(),
 			logText(manifest).c_str());
@@ -495,25 +442,8 @@ s32 parseManifest(const char *id, const char *mesh, s32 slot, bool body)
 		return 0;
 	}
 	loaderPoolFinalize();
-	// The pool and the managers keep the same record in types of their own.
-	if (body) {
-		const body_data *b = loaderPoolGetBody(slot);
-		if (!b) {
-			return 0;
-		}
-		body_data_t m = {b->bodynum, {}, b->ismale, b->unk00_01, b->canvaryheight, b->type, b->height, b->filenum,
-			b->scale, b->animscale, b->handfilenum, b->modeldef};
-		memcpy(m.catalog_id, b->catalog_id, sizeof(m.catalog_id));
-		catalogManagerRegisterBody(id, &m);
-	} else {
-		const head_data *h = loaderPoolGetHead(slot);
-		if (!h) {
-			return 0;
-		}
-		head_data_t m = {h->headnum, {}, h->ismale, h->unk00_01, h->type, h->height, h->filenum, h->scale,
-			h->animscale, h->modeldef};
-		memcpy(m.catalog_id, h->catalog_id, sizeof(m.catalog_id));
-		catalogManagerRegisterHead(id, &m);
+	if (!modcompRegisterSlotRecord(id, slot, body ? 1 : 0)) {
+		return 0;
 	}
 	sysLogPrintf(LOG_NOTE, "NETDISTRIB.%s.LOADER_SLOT: id=%s slot=%d manifest=%s", tag, logText(id).c_str(), slot,
 		logText(manifest).c_str());
@@ -549,7 +479,7 @@ void distribRegisterAnimationCommandSource(const char *id, const char *folder, c
 		return;
 	}
 	u32 size = 0;
-	char *json = loadCapped(path, &size);
+	char *json = modcompLoadCapped(path, &size);
 	if (!json) {
 		sysLogPrintf(LOG_WARNING, "DISTRIB: animation command source missing for '%s': %s", logText(id).c_str(),
 			logText(path).c_str());
@@ -574,30 +504,7 @@ namespace {
 void audioFields(asset_entry *e, const ini_section &s, const char *folder)
 {
 	auto &a = e->ext.audio;
-	a.sound_id = -1;
-	field(a.name, sizeof(a.name), s, {"name"});
-	a.category = distribParseAudioCategoryValue(firstPresent(s, {"audio_category", "kind", "category"}), 0);
-	a.duration_ms = integer(s, "duration_ms");
-	a.has_keymap = integer(s, "has_keymap", iniGet(&s, "key_base", nullptr) ? 1 : 0);
-	a.key_min = integer(s, "key_min", 0);
-	a.key_max = integer(s, "key_max", 127);
-	a.key_base = integer(s, "key_base", 60);
-	a.key_detune = integer(s, "key_detune", 0);
-	a.velocity_min = integer(s, "velocity_min", 0);
-	a.velocity_max = integer(s, "velocity_max", 0);
-	a.sample_pan = integer(s, "sample_pan", 64);
-	a.sample_volume = integer(s, "sample_volume", 127);
-	a.loop_start_samples = (u32)integer(s, "loop_start_samples", 0);
-	a.loop_end_samples = (u32)integer(s, "loop_end_samples", 0);
-	a.loop_count = (u32)integer(s, "loop_count", 0);
-	a.has_loop = flagSet(s, "has_loop") || a.loop_start_samples < a.loop_end_samples || a.loop_count != 0;
-	a.attack_time_us = (u32)integer(s, "attack_time_us", 0);
-	a.decay_time_us = (u32)integer(s, "decay_time_us", 0);
-	a.release_time_us = (u32)integer(s, "release_time_us", 0);
-	a.attack_volume = integer(s, "attack_volume", 127);
-	a.decay_volume = integer(s, "decay_volume", 127);
-	a.has_envelope = flagSet(s, "has_envelope") || a.attack_time_us || a.decay_time_us || a.release_time_us
-			|| a.attack_volume != 127 || a.decay_volume != 127;
+	modcompAudioSampleFields(e, &s);
 	field(a.file_path, sizeof(a.file_path), s, {"file_path"});
 	const char *path = text(s, {"file_path"});
 	if (!path[0]) {
@@ -715,7 +622,7 @@ void animationFields(asset_entry *e, const ini_section &s, const char *folder)
 void scenarioFields(asset_entry *e, const ini_section &s, const char *folder)
 {
 	auto &c = e->ext.scenario;
-	c.stagenum = distribMintCustomStagenum(e, e->id);
+	c.stagenum = modcompMintStage(e, e->id);
 	c.mode = distribParseModeString(text(s, {"mode"})) & 0xFF;
 	field(c.scene_file, sizeof(c.scene_file), s,
 		{"scene_file", "scene", "runtime_source_file", "blender_scene_file", "visual_scene_file"});
@@ -760,6 +667,8 @@ void uiFields(asset_entry *e, const ini_section &s, const char *folder)
 
 } // namespace
 
+// Apart from the descriptors' own fields on purpose: values stay relative to the folder (only the primary file
+// is qualified), and some defaults and number forms are the received component's own.
 void populateExtFromIni(asset_entry *e, asset_type_e type, const char *folder, const ini_section *ini,
 		const asset_entry *preserved)
 {
@@ -770,7 +679,7 @@ void populateExtFromIni(asset_entry *e, asset_type_e type, const char *folder, c
 	auto &x = e->ext;
 	switch (type) {
 	case ASSET_MAP:
-		x.map.stagenum = distribMintCustomStagenum(e, e->id);
+		x.map.stagenum = modcompMintStage(e, e->id);
 		x.map.mode = distribParseModeString(text(s, {"mode"})) & 0xFF;
 		field(x.map.music_file, sizeof(x.map.music_file), s, {"music_file"});
 		break;
@@ -827,7 +736,7 @@ void populateExtFromIni(asset_entry *e, asset_type_e type, const char *folder, c
 		break;
 	case ASSET_ARENA:
 		field(x.arena.scenario_id, sizeof(x.arena.scenario_id), s, {"scenario"});
-		x.arena.stagenum = distribMintCustomStagenum(e, nonEmpty(x.arena.scenario_id, e->id));
+		x.arena.stagenum = modcompMintStage(e, nonEmpty(x.arena.scenario_id, e->id));
 		field(x.arena.scenario_archive, sizeof(x.arena.scenario_archive), s, {"scenario_archive"});
 		x.arena.requirefeature = (u8)integer(s, "requirefeature");
 		x.arena.name_langid = integer(s, "name_langid");
@@ -1149,6 +1058,38 @@ __attribute__((weak)) s32 modcompNamedValue(ModcompNamedTable table, const char 
 	(void)table;
 	(void)value;
 	return fallback;
+}
+
+__attribute__((weak)) s32 modcompMintStage(asset_entry *e, const char *key)
+{
+	LINK_FALLBACK();
+	(void)e;
+	(void)key;
+	return -1;
+}
+
+__attribute__((weak)) s32 modcompRegisterSlotRecord(const char *id, s32 slot, s32 body)
+{
+	LINK_FALLBACK();
+	(void)id;
+	(void)slot;
+	(void)body;
+	return 0;
+}
+
+__attribute__((weak)) char *modcompLoadCapped(const char *path, u32 *outSize)
+{
+	LINK_FALLBACK();
+	(void)path;
+	*outSize = 0;
+	return nullptr;
+}
+
+__attribute__((weak)) void modcompAudioSampleFields(asset_entry *e, const ini_section *rec)
+{
+	LINK_FALLBACK();
+	(void)rec;
+	e->ext.audio.sound_id = -1;
 }
 
 __attribute__((weak)) s32 modmgrParseAudioCategoryValue(const char *value, s32 defaultCategory)

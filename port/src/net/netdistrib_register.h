@@ -34,9 +34,6 @@ void populateExtFromIni(asset_entry *e, asset_type_e type, const char *folder, c
 /* Each non-empty part of list (split at ',' and '|', trimmed) becomes a dependency of ownerId. */
 void distribRegisterDependencyList(const char *ownerId, const char *list, s32 bundled);
 
-/* A private stage number for key (-1 for none); its stage table row becomes the entry's runtime_index. */
-s32 distribMintCustomStagenum(asset_entry *e, const char *key);
-
 /* "mp" 1 + "solo" 2 + "coop" 4 between '|', else a decimal number, else 0. */
 s32 distribParseModeString(const char *text);
 /* 0 sound, 1 music, 2 voice: a number 0-2 or a name in any case; def for anything else. */

@@ -305,15 +305,21 @@ TEST(NetDistribProgram, ClientWithoutTheModReceivesVerifiesAndRegistersTheWeapon
 	enet_deinitialize();
 }
 
-/* A client holding version 1.0.0 of the mod, enabled, on a base of its own. Returns its folder. */
-std::string olderClient(RoomRun &r, const std::string &name)
+/* A client holding version 1.0.0 of the mod, enabled, on a base of its own. */
+struct OlderClient {
+	std::string dir;  // its base
+	std::string own;  // its own copy of the mod
+	std::string temp; // where a run's copies go
+};
+
+OlderClient olderClient(RoomRun &r, const std::string &name)
 {
 	const std::string dir = ownBase(r.sdir + "/..", name);
 	char mods[4096];
 	EXPECT_NE(realpath((dir + "/../mods").c_str(), mods), nullptr);
 	distribtree::writeWeaponMod(mods, kModId, kWeaponDir, kWeaponId, "1.0.0", 7);
 	distribtree::writeText(dir + "/mods-enabled.json", std::string("[\"") + kModId + "\"]\n");
-	return dir;
+	return {dir, dir + "/../mods/" + kModId, dir + "/../mods/.temp"};
 }
 
 /* The leader's start with the weapon; the client answers NEED_ASSETS, gets the server's mod under ".temp",
@@ -352,14 +358,12 @@ TEST(NetDistribProgram, OlderModAtTheStartGetsTheServersCopyForThisRunOnly)
 		RoomRun r(port, kStep);
 		r.numClients = 0;
 		ASSERT_NO_FATAL_FAILURE(r.join());
-		const std::string bdir = olderClient(r, "client_b");
-		const std::string own = bdir + "/../mods/" + kModId;
+		const auto [bdir, own, temp] = olderClient(r, "client_b");
 		const std::string before = listing(own, true);
 		ASSERT_NE(std::string::npos, before.find("./weapons/distgun/weapon.ini")) << before;
 		Proc &b = joinClient(r, bdir, "b");
 		ASSERT_NO_FATAL_FAILURE(startNeedingTheServersCopy(r, b));
 
-		const std::string temp = bdir + "/../mods/.temp";
 		const std::string installed = after(b.text(), "DISTRIB: extracted ");
 		EXPECT_NE(std::string::npos, installed.find("/mods/.temp/")) << installed;
 		EXPECT_FALSE(visibleEntries(temp).empty()) << "the run's copy is kept while it plays";
@@ -391,13 +395,11 @@ TEST(NetDistribProgram, ClientKilledDuringARunOnATempCopyRecoversAtItsNextStart)
 		RoomRun r(port, kStep);
 		r.numClients = 0;
 		ASSERT_NO_FATAL_FAILURE(r.join());
-		const std::string bdir = olderClient(r, "client_b");
-		const std::string own = bdir + "/../mods/" + kModId;
+		const auto [bdir, own, temp] = olderClient(r, "client_b");
 		const std::string before = listing(own, true);
 		Proc &b = joinClient(r, bdir, "b");
 		ASSERT_NO_FATAL_FAILURE(startNeedingTheServersCopy(r, b));
 
-		const std::string temp = bdir + "/../mods/.temp";
 		ASSERT_FALSE(visibleEntries(temp).empty());
 		const std::string state = programrun::readFile(temp + "/.crash_state");
 		EXPECT_TRUE(programrun::inOrder(state, {"[crash_recovery]\n", "crash_count=1\n", "suspect="})) << state;

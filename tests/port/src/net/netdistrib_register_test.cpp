@@ -13,6 +13,7 @@
 #include "assetcatalog.h"
 #include "assetprovider.h"
 #include "catalogmgr.h"
+#include "component_fixture.h"
 #include "game/stagetable.h"
 #include "loaderpool.h"
 #include "log_fixture.h"
@@ -23,6 +24,8 @@
 
 namespace {
 
+using compfix::deps;
+
 using Files = std::vector<std::pair<std::string, std::string>>;
 
 std::string primaryPath(const asset_entry *e)
@@ -31,28 +34,13 @@ std::string primaryPath(const asset_entry *e)
 	return p ? p : "";
 }
 
-std::vector<std::string> deps(const char *owner)
-{
-	std::vector<std::string> out;
-	catalogDepForEach(owner, [](const char *d, void *u) { ((std::vector<std::string> *)u)->push_back(d); }, &out);
-	return out;
-}
-
 class DistribRegister : public ::testing::Test {
 protected:
 	std::string root;
 
 	void SetUp() override
 	{
-		assetCatalogClear();
-		assetCatalogInit();
-		catalogDepClear();
-		loaderPoolReset();
-		stageTableInit();
-		char cwd[1024];
-		ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
-		root = std::string(cwd) + "/recv_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-		ASSERT_EQ(0, zipfix::shell("rm -rf '" + root + "' && mkdir -p '" + root + "'"));
+		compfix::reset("recv_", &root);
 	}
 
 	/* Writes files into a component folder (below the root) and returns its path. */
@@ -441,10 +429,7 @@ TEST_F(DistribRegister, MeshArchivePaths)
 TEST_F(DistribRegister, MapsMintAStageFromTheRowOfStage0x32)
 {
 	const s32 rows = g_NumStages;
-	s32 templ = -1;
-	for (s32 i = 0; i < g_NumStages; i++) {
-		templ = g_Stages[i].id == 0x32 && templ < 0 ? i : templ;
-	}
+	const s32 templ = compfix::templateStageRow();
 	ASSERT_GE(templ, 0);
 	const asset_entry *map = recv("map.ini", "[map]\nmode = mp|coop\nmusic_file = tune.mid\n", "mod:dam", "maps");
 	ASSERT_NE(nullptr, map);
@@ -454,10 +439,7 @@ TEST_F(DistribRegister, MapsMintAStageFromTheRowOfStage0x32)
 	EXPECT_EQ("", primaryPath(map));
 	ASSERT_EQ(rows + 1, g_NumStages);
 	ASSERT_EQ(rows, map->runtime_index);
-	const stagetableentry &row = g_Stages[map->runtime_index];
-	EXPECT_EQ(map->ext.map.stagenum, row.id);
-	EXPECT_EQ(0, row.bgfileid + row.tilefileid + row.padsfileid + row.setupfileid + row.mpsetupfileid);
-	EXPECT_EQ(g_Stages[templ].light_type, row.light_type);
+	compfix::expectMintedRow(map, map->ext.map.stagenum, templ);
 
 	// Received again: the stage number has its row already.
 	map = recv("map.ini", "[map]\n", "mod:dam", "maps");

@@ -79,14 +79,7 @@ bool exists(const std::string &path)
 
 // [SECTION] byte helpers
 
-std::vector<u8> str(const std::string &s)
-{
-	const u16 len = (u16)(s.size() + 1);
-	std::vector<u8> v = {(u8)len, (u8)(len >> 8)};
-	v.insert(v.end(), s.begin(), s.end());
-	v.push_back(0);
-	return v;
-}
+using nettest::str;
 
 void put16(std::vector<u8> &v, u32 x)
 {
@@ -241,21 +234,31 @@ const char *testModsDir(void)
 	return s_Mods.c_str();
 }
 
-struct DistribClient : testing::Test {
+/* Distribution installs into a "mods" folder of the case's own, over an empty catalog, trusting up to 256 MiB. */
+struct CaseMods {
 	const char *(*saved)(void) = nullptr;
-	void SetUp() override
+	void use()
 	{
 		s_Mods = cwd() + "/mods";
 		mkdir(s_Mods.c_str(), 0755);
 		saved = g_DistribModsDir;
 		g_DistribModsDir = testModsDir;
 		assetCatalogInit();
+		configSetFromString("Net.DistribTrustThresholdMB", "256");
+	}
+	void restore() { g_DistribModsDir = saved; }
+};
+
+struct DistribClient : testing::Test {
+	CaseMods mods;
+	void SetUp() override
+	{
+		mods.use();
 		netClientResetAll();
 		g_NetMode = NETMODE_CLIENT;
 		g_NetLocalClient = &g_NetClients[NET_LOCAL_RECORD];
 		g_NetLocalClient->state = CLSTATE_LOBBY;
 		g_NetTick = 5000;
-		configSetFromString("Net.DistribTrustThresholdMB", "256");
 		netDistribInit();
 	}
 	void TearDown() override
@@ -264,7 +267,7 @@ struct DistribClient : testing::Test {
 		g_NetMode = NETMODE_NONE;
 		g_NetLocalClient = nullptr;
 		netClientResetAll();
-		g_DistribModsDir = saved;
+		mods.restore();
 	}
 	/* The server's advertisement of ids the local catalog lacks. */
 	void advertise(const std::vector<std::string> &ids, s32 temporary = 0)
@@ -1124,15 +1127,10 @@ u16 casePort()
 struct HostileServer : testing::Test {
 	u16 port = casePort();
 	std::unique_ptr<RawPeer> srv;
-	const char *(*saved)(void) = nullptr;
+	CaseMods mods;
 	void SetUp() override
 	{
-		s_Mods = cwd() + "/mods";
-		mkdir(s_Mods.c_str(), 0755);
-		saved = g_DistribModsDir;
-		g_DistribModsDir = testModsDir;
-		assetCatalogInit();
-		configSetFromString("Net.DistribTrustThresholdMB", "256");
+		mods.use();
 		srv = RawPeer::server(port);
 		ASSERT_EQ(netStartClient(("127.0.0.1:" + std::to_string(port)).c_str()), 0);
 		ASSERT_TRUE(runUntil({srv.get()}, [&] { return srv->find(ENET_EVENT_TYPE_RECEIVE, CLC_AUTH) != nullptr; }));
@@ -1145,7 +1143,7 @@ struct HostileServer : testing::Test {
 	void TearDown() override
 	{
 		netDisconnect();
-		g_DistribModsDir = saved;
+		mods.restore();
 		assetCatalogInit();
 	}
 	/* Advertises ids (a new comparison) and waits for the client's request. */
