@@ -1,7 +1,8 @@
 // Mod distribution over real ENet on loopback, in one process: a server host
-// and client hosts, each serviced once a simulated 120 Hz frame (no waits:
-// a frame is one service of every host, the distribution's frame end, and a
-// flush).
+// and client hosts, each serviced once a frame (a frame is one service of
+// every host, the distribution's frame end, and a flush) at a real 120 Hz,
+// as the program's frames come: the server builds each archive on a worker
+// while its frames go on.
 //  1. A 32 MiB component of random bytes from the request (the server
 //     queues it, the client expects it) to its registration on the client,
 //     as MiB/s, against the same run's baseline: the same pack, zlib at the
@@ -42,7 +43,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr u64 kMiB = 1024 * 1024;
-constexpr int kMaxFrames = 120 * 600;
+/* How long a run may take before it counts as stuck. */
+constexpr auto kRunLimit = std::chrono::seconds(600);
+constexpr auto kFrame = std::chrono::microseconds(8333);
 
 std::string s_ClientMods;
 
@@ -381,9 +384,11 @@ void BM_Component32MiBRequestToRegistration(benchmark::State &state)
 		netDistribServerHandleDiff(net.links[0].cl, ids, 1, 1);
 		distrib_client_status_t st = {};
 		int f = 0;
-		for (; f < kMaxFrames; f++) {
+		for (; Clock::now() - t0 < kRunLimit; f++) {
+			const auto frameStart = Clock::now();
 			net.serverFrame();
 			net.clientFrame(net.links[0], true);
+			std::this_thread::sleep_until(frameStart + kFrame);
 			netDistribClientGetStatus(&st);
 			if (st.received_count >= 1 || st.state == DISTRIB_STATE_FAILED || net.links[0].failed) {
 				break;
@@ -410,9 +415,8 @@ void BM_Component32MiBRequestToRegistration(benchmark::State &state)
 	state.SetLabel("limit: 6x the same run's pack+zlib+SHA-256+inflate+unpack+TCP copy");
 	benchrow::row("distrib 32 MiB", "32 MiB component, request to registration, 120 Hz loopback frames (time)",
 		total / (double)n * 1e3, "ms", "pack, zlib, SHA-256, inflate, unpack, TCP copy", base / (double)n * 1e3, 6.0);
-	printf("distribution: %.1f MiB/s, baseline %.1f MiB/s, ratio %.2f (limit 6), %.0f frames (%.2f s at 120 Hz)\n",
-		mibs, baseMibs, (total / (double)n) / (base / (double)n), (double)frames / (double)n,
-		(double)frames / (double)n / 120.0);
+	printf("distribution: %.1f MiB/s, baseline %.1f MiB/s, ratio %.2f (limit 6), %.0f frames at 120 Hz\n", mibs,
+		baseMibs, (total / (double)n) / (base / (double)n), (double)frames / (double)n);
 }
 BENCHMARK(BM_Component32MiBRequestToRegistration)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -445,20 +449,20 @@ void BM_ServerFrameWhileStreaming50MiBToTwoClients(benchmark::State &state)
 		for (Link &l : net.links) {
 			netDistribServerHandleDiff(l.cl, ids, 1, 0);
 		}
-		int f = 0;
-		for (; f < kMaxFrames; f++) {
+		const auto start = Clock::now();
+		bool done = false;
+		while (!done && Clock::now() - start < kRunLimit) {
 			const auto t0 = Clock::now();
 			net.serverFrame();
 			us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
 			for (Link &l : net.links) {
 				net.clientFrame(l, false);
 			}
-			if (net.links[0].ends >= 1 && net.links[1].ends >= 1) {
-				break;
-			}
+			done = net.links[0].ends >= 1 && net.links[1].ends >= 1;
+			std::this_thread::sleep_until(t0 + kFrame);
 		}
-		if (f == kMaxFrames || net.links[0].failed || net.links[1].failed) {
-			state.SkipWithError(f == kMaxFrames ? "the streams did not end in time" : "a stream ended in failure");
+		if (!done || net.links[0].failed || net.links[1].failed) {
+			state.SkipWithError(!done ? "the streams did not end in time" : "a stream ended in failure");
 			break;
 		}
 	}

@@ -39,8 +39,13 @@ struct netclient;
  * for its chunks. */
 #define DISTRIB_IDLE_TIMEOUT_TICKS 1800
 #define DISTRIB_EARLY_END_TICKS 600
-/* Chunks one client is sent per network frame; the rest go in later frames. */
-#define DISTRIB_CHUNKS_PER_FRAME 32
+/* Chunks one client is sent per network frame; the rest go in later frames.
+ * Each 16 KiB chunk leaves as a dozen datagrams, so this bounds the frame's
+ * sending work (256 KiB a client and frame, 30 MiB/s at 120 Hz). */
+#define DISTRIB_CHUNKS_PER_FRAME 16
+/* Commands (a chunk makes about a dozen) a client's connection may hold
+ * unsent before the stream waits for it; about two windows of ENet's. */
+#define DISTRIB_PEER_QUEUE_MAX 128
 /* The folder marker of component folders distribution created. */
 #define DISTRIB_FOLDER_MARKER ".qv_distrib"
 

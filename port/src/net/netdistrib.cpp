@@ -536,6 +536,11 @@ static void s_streamChunks(netclient *cl, s32 idx)
 	distrib_stream &st = s_Streams[idx];
 	const u32 idLen = (u32)strlen(st.id) + 1;
 	for (s32 n = 0; n < DISTRIB_CHUNKS_PER_FRAME && st.next < st.chunks; n++, st.next++) {
+		/* ENet sends no more than its window a round trip: chunks queued beyond that only lengthen the lists it
+		 * walks for every datagram and acknowledgement, so the stream waits for the peer's queue to drain. */
+		if (cl->peer && enet_list_size(&cl->peer->outgoingCommands) >= DISTRIB_PEER_QUEUE_MAX) {
+			break;
+		}
 		const u32 off = st.next * DISTRIB_CHUNK_BYTES;
 		const u32 len = (u32)st.data.size() - off < DISTRIB_CHUNK_BYTES ? (u32)st.data.size() - off
 																		  : DISTRIB_CHUNK_BYTES;

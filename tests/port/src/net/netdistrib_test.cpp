@@ -886,8 +886,8 @@ TEST_F(DistribServer, ChunksGoOutABoundedNumberPerFrameAndFailuresEndWithFailure
 		netDistribServerTick();
 		frames++;
 	}
-	/* 3 MiB of noise is 193 chunks: 32 a frame. */
-	EXPECT_EQ(frames, 7);
+	/* 3 MiB of noise is 193 chunks, DISTRIB_CHUNKS_PER_FRAME a frame. */
+	EXPECT_EQ(frames, (193 + DISTRIB_CHUNKS_PER_FRAME - 1) / DISTRIB_CHUNKS_PER_FRAME);
 	netDistribServerTick();
 	EXPECT_EQ(m.count("DISTRIB: failed to build archive for 'q:dots'"), 1u);
 	netDistribServerTick();
