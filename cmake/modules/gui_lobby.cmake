@@ -10,13 +10,14 @@ target_sources(qv_gui PRIVATE
   # service; the kill-feed ring for programs without the network library.
   port/rastrel/gui/qvgui_lobby_standins.cpp)
 
-# The bridge rows, the connect code and the drawn texts are recorded through
-# the linker's wrapping; the distribution and spectator services are the
-# tests' recording fakes; the kill feed is the network library's ring.
+# The bridge rows, the connect code, the distribution status and the drawn
+# texts are recorded through the linker's wrapping; the spectator services
+# are the tests' recording fakes; the kill feed is the network library's ring.
 set(QV_GUI_LOBBY_WRAPS
   netGetMode netGetMaxClients netGetServerPort netGetPublicIP netLocalClientInLobby
   netLobbyGetClientCount netLobbyGetClientState netLobbyGetClientName lobbyGetPlayerCount
   lobbyGetPlayerInfo qvguiPauseGetNormMplayerIsRunning qvguiCountdownReset connectCodeEncode
+  netDistribClientGetStatus netDistribClientSetTemporary netDistribServerGetClientStatus
   _ZN5ImGui15TextUnformattedEPKcS1_ _ZN10ImDrawList7AddTextERK6ImVec2jPKcS4_
   _ZN5ImGui11ProgressBarEfRK6ImVec2PKc)
 qv_test(qv_gui_lobby_test

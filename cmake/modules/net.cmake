@@ -34,8 +34,7 @@ qv_library(qv_net APP
     # The GUI bridge's network rows (the GUI reads the client table through them).
     port/rastrel/gui/qvgui_bridge_net.cpp
     port/src/platform/net_posix.cpp
-    # STANDIN: distribution, the hole punch and the identity
-    # name, until their pieces are built.
+    # STANDIN: the identity and save names, until their pieces are built.
     port/src/net/net_standins.cpp
     # STANDIN (weak): the GUI's in-room flag and the
     # social handle, for the rooms and the gate.

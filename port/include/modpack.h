@@ -54,6 +54,17 @@ s32 modpackValidate(const char *pack_path, modpack_validate_result_t *out);
 /* Imported components, or -1 with error_msg set; out may be null. */
 s32 modpackImport(const char *pack_path, s32 session_only, modpack_import_result_t *out);
 
+/*
+ * The component archive of a folder for a sender: a sorted walk that skips
+ * dot-names and symbolic links and stops at the depth limit; a file above
+ * fileCap is left out with a warning, and a record that would take the
+ * archive past archiveCap stops the walk with *outWanted set to the size it
+ * would have reached (0 when everything fitted). Log lines carry tag. The
+ * archive (free() it) with its size and file count; null only when memory
+ * ran out.
+ */
+u8 *modpackBuildComponentArchive(const char *folder, const char *tag, u32 fileCap, u32 archiveCap, u32 *outSize,
+	u32 *outFiles, u64 *outWanted);
 /* Unpacks a component archive into folder (created as needed); files written, or -1 when it is not one. */
 s32 modpackExtractComponentArchive(const u8 *data, u32 size, const char *folder);
 /* The descriptor file of a component type ("weapon.ini" ...), or null. */

@@ -250,7 +250,7 @@ void readyGateTickCountdown(void);
 void readyGateAbort(const char *canceller_name);
 s32 readyGatePopcount(u32 mask);
 /* A client's manifest answer, for the gate (from CLC_MANIFEST_STATUS). */
-void readyGateOnAnswer(netclient *cl, u8 status, s32 num_missing);
+void readyGateOnAnswer(netclient *cl, u8 status, const char (*missing_ids)[64], s32 num_missing);
 void netReadyGateAbortForRoom(u8 room_id, const char *reason);
 void netReadyGateOnClientLeft(u8 clientId);
 s32 netReadyGateCancelByLocalClient(netclient *srccl);

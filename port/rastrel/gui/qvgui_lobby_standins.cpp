@@ -1,8 +1,8 @@
 /*
  * Weak least forms of what the lobby and spectator overlays call of pieces
- * not built yet: the distribution service (idle), the room and social lobby
- * screens (nothing drawn) and the spectator service (inactive); each goes
- * when its owner brings the real one. Also the kill-feed ring for test
+ * not built yet: the room and social lobby screens (nothing drawn) and the
+ * spectator service (inactive); each goes when its owner brings the real
+ * one. Also the distribution status and the kill-feed ring for test
  * programs without the network library.
  */
 #include <stddef.h>
@@ -17,11 +17,11 @@
 
 extern "C" {
 
-// [SECTION] distribution service
+// [SECTION] distribution service (the network library's; GUI-only test programs see it idle)
 
 WEAK void netDistribClientGetStatus(distrib_client_status_t *out)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	if (out) {
 		*out = {};
 	}
@@ -29,13 +29,13 @@ WEAK void netDistribClientGetStatus(distrib_client_status_t *out)
 
 WEAK void netDistribClientSetTemporary(s32 temporary)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)temporary;
 }
 
 WEAK void netDistribServerGetClientStatus(s32 clientIndex, distrib_server_client_status_t *out)
 {
-	STANDIN();
+	LINK_FALLBACK();
 	(void)clientIndex;
 	if (out) {
 		*out = {};

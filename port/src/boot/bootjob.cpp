@@ -37,6 +37,7 @@
 #include "fs.h"
 #include "gamesettings.h"
 #include "modmgr.h"
+#include "netdistrib.h"
 #include "system.h"
 #include "weapon_graph_registry.h"
 
@@ -165,6 +166,8 @@ void bootRunCatalogWork(void *unused)
 	catalogManagerBodyInit();
 	catalogManagerArenaInit();
 	modmgrInit();
+	/* Components kept for one run by the last session go before anything scans the mods folder. */
+	netDistribStartupRecovery();
 	const char *modsDir = modmgrGetModsDir();
 	if (modsDir) {
 		assetCatalogScanComponents(modsDir);

@@ -56,6 +56,7 @@
 #include "lib/memp.h"
 #include "modarchive.h"
 #include "modmgr.h"
+#include "netdistrib.h"
 #include "repeatrun.h"
 #include "smoke.h"
 #include "system.h"
@@ -74,6 +75,7 @@ static void cleanup(void)
 	updaterShutdown();
 	qvguiShutdown();
 	netDisconnect();
+	netDistribExitCleanup();
 	modmgrShutdown();
 	actionmapSaveBinds();
 	configSave("$S/qv.ini");

@@ -208,51 +208,6 @@ bool driveLetter(const char *v)
 
 // [SECTION] private numbers and records
 
-/* The stage number minted for key, with the entry's runtime_index set to its stage table row. */
-s32 mintStage(asset_entry *e, const char *key)
-{
-	const s32 num = assetCatalogResolveStagenumPrivateSlot(key);
-	if (num < 0 || !g_Stages) {
-		return num;
-	}
-	s32 templateRow = -1;
-	for (s32 i = 0; i < g_NumStages; i++) {
-		if (g_Stages[i].id == num) {
-			e->runtime_index = i;
-			return num;
-		}
-		if (g_Stages[i].id == 0x32 && templateRow < 0) {
-			templateRow = i;
-		}
-	}
-	if (templateRow >= 0) {
-		stagetableentry row = g_Stages[templateRow];
-		row.id = (s16)num;
-		row.bgfileid = row.tilefileid = row.padsfileid = row.setupfileid = row.mpsetupfileid = 0;
-		const s32 index = stageTableAppend(&row);
-		if (index >= 0) {
-			e->runtime_index = index;
-		}
-	}
-	return num;
-}
-
-/* A file through the file layer, capped; null when missing or empty. */
-char *loadCapped(const char *path, u32 *outSize)
-{
-	*outSize = 0;
-	const s32 size = fsFileSize(path);
-	if (size <= 0 || size > k_RecordFileCap) {
-		return nullptr;
-	}
-	char *data = (char *)fsFileLoad(path, outSize);
-	if (data && *outSize == 0) {
-		free(data);
-		return nullptr;
-	}
-	return data;
-}
-
 /* The first model of the mesh archive that has a size, else its "model.obj". */
 std::string meshModel(const char *meshArchive)
 {
@@ -296,7 +251,7 @@ void loadSlotRecord(const char *id, s32 slot, const char *mesh, bool body)
 		return;
 	}
 	u32 size = 0;
-	char *json = loadCapped(manifest.c_str(), &size);
+	char *json = modcompLoadCapped(manifest.c_str(), &size);
 	if (!json) {
 		sysLogPrintf(LOG_WARNING, "ASSETCATALOG.SCANNER.%s.MANIFEST_MISSING: id=%s path=%s", tag, id,
 			manifest.c_str());
@@ -309,20 +264,7 @@ void loadSlotRecord(const char *id, s32 slot, const char *mesh, bool body)
 		return;
 	}
 	loaderPoolFinalize();
-	// The pool and the managers keep the same record in types of their own.
-	if (body) {
-		if (const body_data *b = loaderPoolGetBody(slot)) {
-			body_data_t m = {b->bodynum, {}, b->ismale, b->unk00_01, b->canvaryheight, b->type, b->height, b->filenum,
-				b->scale, b->animscale, b->handfilenum, b->modeldef};
-			memcpy(m.catalog_id, b->catalog_id, sizeof(m.catalog_id));
-			catalogManagerRegisterBody(id, &m);
-		}
-	} else if (const head_data *h = loaderPoolGetHead(slot)) {
-		head_data_t m = {h->headnum, {}, h->ismale, h->unk00_01, h->type, h->height, h->filenum, h->scale,
-			h->animscale, h->modeldef};
-		memcpy(m.catalog_id, h->catalog_id, sizeof(m.catalog_id));
-		catalogManagerRegisterHead(id, &m);
-	}
+	modcompRegisterSlotRecord(id, slot, body ? 1 : 0);
 	sysLogPrintf(LOG_NOTE, "ASSETCATALOG.SCANNER.%s.LOADER_SLOT: id=%s slot=%d manifest=%s", tag, id, slot,
 		manifest.c_str());
 }
@@ -394,7 +336,7 @@ void animation(asset_entry *e, const ini_section &s, s32 number)
 		return;
 	}
 	u32 size = 0;
-	char *json = loadCapped(commands, &size);
+	char *json = modcompLoadCapped(commands, &size);
 	if (!json) {
 		sysLogPrintf(LOG_WARNING, "assetcatalog_scanner: animation command source missing for '%s': %s", e->id,
 			commands);
@@ -422,30 +364,7 @@ bool yes(const ini_section &s, const char *key)
 void audio(asset_entry *e, const ini_section &s, s32 track)
 {
 	auto &a = e->ext.audio;
-	a.sound_id = -1;
-	field(a.name, sizeof(a.name), s, {"name"});
-	a.category = modmgrParseAudioCategoryValue(firstPresent(s, {"audio_category", "kind", "category"}), 0);
-	a.duration_ms = integer(s, "duration_ms", 0);
-	a.has_keymap = integer(s, "has_keymap", iniGet(&s, "key_base", nullptr) ? 1 : 0);
-	a.key_min = integer(s, "key_min", 0);
-	a.key_max = integer(s, "key_max", 127);
-	a.key_base = integer(s, "key_base", 60);
-	a.key_detune = integer(s, "key_detune", 0);
-	a.velocity_min = integer(s, "velocity_min", 0);
-	a.velocity_max = integer(s, "velocity_max", 0);
-	a.sample_pan = integer(s, "sample_pan", 64);
-	a.sample_volume = integer(s, "sample_volume", 127);
-	a.loop_start_samples = (u32)integer(s, "loop_start_samples", 0);
-	a.loop_end_samples = (u32)integer(s, "loop_end_samples", 0);
-	a.loop_count = (u32)integer(s, "loop_count", 0);
-	a.attack_time_us = (u32)integer(s, "attack_time_us", 0);
-	a.decay_time_us = (u32)integer(s, "decay_time_us", 0);
-	a.release_time_us = (u32)integer(s, "release_time_us", 0);
-	a.attack_volume = integer(s, "attack_volume", 127);
-	a.decay_volume = integer(s, "decay_volume", 127);
-	a.has_loop = yes(s, "has_loop") || a.loop_start_samples < a.loop_end_samples || a.loop_count != 0;
-	a.has_envelope = yes(s, "has_envelope") || a.attack_time_us || a.decay_time_us || a.release_time_us
-			|| a.attack_volume != 127 || a.decay_volume != 127;
+	modcompAudioSampleFields(e, &s);
 	field(a.file_path, sizeof(a.file_path), s, {"file_path"});
 	const char *path = text(s, {"file_path"});
 	if (!path[0]) {
@@ -518,7 +437,7 @@ void weaponFields(asset_entry *e, const ini_section &s, const Remembered &r)
 void scenarioFields(asset_entry *e, const ini_section &s)
 {
 	auto &c = e->ext.scenario;
-	c.stagenum = mintStage(e, e->id);
+	c.stagenum = modcompMintStage(e, e->id);
 	c.mode = modcompModeBits(text(s, {"mode"}));
 	field(c.scene_file, sizeof(c.scene_file), s,
 		{"scene_file", "scene", "runtime_source_file", "blender_scene_file", "visual_scene_file"});
@@ -572,7 +491,7 @@ void typeFields(asset_entry *e, const ini_section &s, const char *componentPath,
 	auto &x = e->ext;
 	switch (e->type) {
 	case ASSET_MAP: {
-		x.map.stagenum = mintStage(e, e->id);
+		x.map.stagenum = modcompMintStage(e, e->id);
 		x.map.mode = modcompModeBits(text(s, {"mode"}));
 		const char *music = text(s, {"music_file"});
 		if (music[0]) {
@@ -667,7 +586,7 @@ void typeFields(asset_entry *e, const ini_section &s, const char *componentPath,
 		break;
 	case ASSET_ARENA: {
 		field(x.arena.scenario_id, sizeof(x.arena.scenario_id), s, {"scenario"});
-		x.arena.stagenum = mintStage(e, nonEmpty(x.arena.scenario_id, e->id));
+		x.arena.stagenum = modcompMintStage(e, nonEmpty(x.arena.scenario_id, e->id));
 		field(x.arena.scenario_archive, sizeof(x.arena.scenario_archive), s, {"scenario_archive"});
 		x.arena.requirefeature = (u8)integer(s, "requirefeature", 0);
 		x.arena.name_langid = integer(s, "name_langid", 0);
@@ -784,6 +703,106 @@ void dependencies(const asset_entry *e, const ini_section &s)
 }
 
 } // namespace
+
+// [SECTION] stage numbers, record files and sample fields
+
+s32 modcompMintStage(asset_entry *e, const char *key)
+{
+	const s32 num = assetCatalogResolveStagenumPrivateSlot(key);
+	if (num < 0 || !g_Stages || !e) {
+		return num;
+	}
+	s32 templateRow = -1;
+	for (s32 i = 0; i < g_NumStages; i++) {
+		if (g_Stages[i].id == num) {
+			e->runtime_index = i;
+			return num;
+		}
+		if (g_Stages[i].id == 0x32 && templateRow < 0) {
+			templateRow = i;
+		}
+	}
+	if (templateRow >= 0) {
+		stagetableentry row = g_Stages[templateRow];
+		row.id = (s16)num;
+		row.bgfileid = row.tilefileid = row.padsfileid = row.setupfileid = row.mpsetupfileid = 0;
+		const s32 index = stageTableAppend(&row);
+		if (index >= 0) {
+			e->runtime_index = index;
+		}
+	}
+	return num;
+}
+
+s32 modcompRegisterSlotRecord(const char *id, s32 slot, s32 body)
+{
+	// The pool and the managers keep the same record in types of their own.
+	if (body) {
+		const body_data *b = loaderPoolGetBody(slot);
+		if (!b) {
+			return 0;
+		}
+		body_data_t m = {b->bodynum, {}, b->ismale, b->unk00_01, b->canvaryheight, b->type, b->height, b->filenum,
+			b->scale, b->animscale, b->handfilenum, b->modeldef};
+		memcpy(m.catalog_id, b->catalog_id, sizeof(m.catalog_id));
+		catalogManagerRegisterBody(id, &m);
+		return 1;
+	}
+	const head_data *h = loaderPoolGetHead(slot);
+	if (!h) {
+		return 0;
+	}
+	head_data_t m = {h->headnum, {}, h->ismale, h->unk00_01, h->type, h->height, h->filenum, h->scale,
+		h->animscale, h->modeldef};
+	memcpy(m.catalog_id, h->catalog_id, sizeof(m.catalog_id));
+	catalogManagerRegisterHead(id, &m);
+	return 1;
+}
+
+char *modcompLoadCapped(const char *path, u32 *outSize)
+{
+	*outSize = 0;
+	const s32 size = fsFileSize(path);
+	if (size <= 0 || size > k_RecordFileCap) {
+		return nullptr;
+	}
+	char *data = (char *)fsFileLoad(path, outSize);
+	if (data && *outSize == 0) {
+		free(data);
+		return nullptr;
+	}
+	return data;
+}
+
+void modcompAudioSampleFields(asset_entry *e, const ini_section *rec)
+{
+	const ini_section &s = *rec;
+	auto &a = e->ext.audio;
+	a.sound_id = -1;
+	field(a.name, sizeof(a.name), s, {"name"});
+	a.category = modmgrParseAudioCategoryValue(firstPresent(s, {"audio_category", "kind", "category"}), 0);
+	a.duration_ms = integer(s, "duration_ms", 0);
+	a.has_keymap = integer(s, "has_keymap", iniGet(&s, "key_base", nullptr) ? 1 : 0);
+	a.key_min = integer(s, "key_min", 0);
+	a.key_max = integer(s, "key_max", 127);
+	a.key_base = integer(s, "key_base", 60);
+	a.key_detune = integer(s, "key_detune", 0);
+	a.velocity_min = integer(s, "velocity_min", 0);
+	a.velocity_max = integer(s, "velocity_max", 0);
+	a.sample_pan = integer(s, "sample_pan", 64);
+	a.sample_volume = integer(s, "sample_volume", 127);
+	a.loop_start_samples = (u32)integer(s, "loop_start_samples", 0);
+	a.loop_end_samples = (u32)integer(s, "loop_end_samples", 0);
+	a.loop_count = (u32)integer(s, "loop_count", 0);
+	a.attack_time_us = (u32)integer(s, "attack_time_us", 0);
+	a.decay_time_us = (u32)integer(s, "decay_time_us", 0);
+	a.release_time_us = (u32)integer(s, "release_time_us", 0);
+	a.attack_volume = integer(s, "attack_volume", 127);
+	a.decay_volume = integer(s, "decay_volume", 127);
+	a.has_loop = yes(s, "has_loop") || a.loop_start_samples < a.loop_end_samples || a.loop_count != 0;
+	a.has_envelope = yes(s, "has_envelope") || a.attack_time_us || a.decay_time_us || a.release_time_us
+			|| a.attack_volume != 127 || a.decay_volume != 127;
+}
 
 // [SECTION] tables and value readers
 

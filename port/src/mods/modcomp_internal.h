@@ -52,6 +52,22 @@ s32 modcompNamedValue(ModcompNamedTable table, const char *value, s32 fallback);
 /* "mp" 1, "solo" 2, "coop" 4, split at "|". */
 s32 modcompModeBits(const char *value);
 
+/*
+ * The stage number minted for key (-1 for none); the entry's runtime_index
+ * becomes its stage table row, appended from the template stage's row when
+ * the number has none yet.
+ */
+s32 modcompMintStage(asset_entry *e, const char *key);
+
+/* The loader pool's body (head) record of slot registered with the catalog manager under id; 0 when the pool has none. */
+s32 modcompRegisterSlotRecord(const char *id, s32 slot, s32 body);
+
+/* A file through the file layer, capped at 16 MiB; null when missing, empty or larger. The caller frees it. */
+char *modcompLoadCapped(const char *path, u32 *outSize);
+
+/* An audio entry's name, category, length, key map, loop and envelope from its descriptor; sound_id becomes -1. */
+void modcompAudioSampleFields(asset_entry *e, const ini_section *rec);
+
 /* The folder of a typed archive path joined with its stem ("weapons/laser.qvweapon" gives "weapons/laser"). */
 void modcompTypedComponentPath(const char *archivePath, char *out, u32 outCap);
 

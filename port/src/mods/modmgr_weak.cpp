@@ -5,6 +5,7 @@
  * the real manager.
  */
 #include "modmgr.h"
+#include "modpack.h"
 
 __attribute__((weak)) s32 modmgrGetCount(void)
 {
@@ -48,4 +49,28 @@ __attribute__((weak)) void modmgrLoadComponentState(void)
 
 __attribute__((weak)) void modmgrCatalogChanged(void)
 {
+}
+
+__attribute__((weak)) void modmgrRescanDirectory(void)
+{
+}
+
+/* Without the mods library no component folder can be packed. */
+__attribute__((weak)) u8 *modpackBuildComponentArchive(const char *folder, const char *tag, u32 fileCap,
+	u32 archiveCap, u32 *outSize, u32 *outFiles, u64 *outWanted)
+{
+	(void)folder;
+	(void)tag;
+	(void)fileCap;
+	(void)archiveCap;
+	if (outSize) {
+		*outSize = 0;
+	}
+	if (outFiles) {
+		*outFiles = 0;
+	}
+	if (outWanted) {
+		*outWanted = 0;
+	}
+	return nullptr;
 }

@@ -142,10 +142,11 @@ static void s_setError(char *out, s32 cap, const char *fmt, const char *arg = nu
 
 // [SECTION] component archives
 
-static void s_collectFiles(const std::string &dir, const std::string &rel, s32 depth, std::vector<std::string> *out)
+static void s_collectFiles(const std::string &dir, const std::string &rel, s32 depth, const char *tag,
+	std::vector<std::string> *out)
 {
 	if (depth > MODFILES_WALK_DEPTH_MAX) {
-		sysLogPrintf(LOG_WARNING, "MODPACK: %s is nested too deep -- not walked", dir.c_str());
+		sysLogPrintf(LOG_WARNING, "%s: %s is nested too deep -- not walked", tag, dir.c_str());
 		return;
 	}
 	std::vector<ModDirEntry> entries;
@@ -158,20 +159,27 @@ static void s_collectFiles(const std::string &dir, const std::string &rel, s32 d
 		}
 		std::string childRel = rel.empty() ? e.name : rel + "/" + e.name;
 		if (e.type == PLAT_PATH_LINK) {
-			sysLogPrintf(LOG_WARNING, "MODPACK: skipping symbolic link %s/%s", dir.c_str(), e.name.c_str());
+			sysLogPrintf(LOG_WARNING, "%s: skipping symbolic link %s/%s", tag, dir.c_str(), e.name.c_str());
 		} else if (e.type == PLAT_PATH_DIR) {
-			s_collectFiles(dir + "/" + e.name, childRel, depth + 1, out);
+			s_collectFiles(dir + "/" + e.name, childRel, depth + 1, tag, out);
 		} else if (e.type == PLAT_PATH_FILE) {
 			out->push_back(childRel);
 		}
 	}
 }
 
-/* The component archive of a folder; false when nothing could be added. */
-static bool s_buildComponentArchive(const std::string &folder, std::string *out)
+/*
+ * The component archive of a folder. With a file cap (a sender's build), a
+ * larger file is left out with a warning and a record that would take the
+ * archive past its cap stops the walk with *wanted set to the size it would
+ * have reached; without one (a pack's build) a file the reader refuses stops
+ * the walk as an allocation failure. The count of files added.
+ */
+static u32 s_buildArchive(const std::string &folder, const char *tag, u32 fileCap, u32 archiveCap, std::string *out,
+	u64 *wanted)
 {
 	std::vector<std::string> files;
-	s_collectFiles(folder, "", 0, &files);
+	s_collectFiles(folder, "", 0, tag, &files);
 	out->assign(MODPACK_CA_MAGIC);
 	s_put16(out, 0);
 	u32 added = 0;
@@ -182,19 +190,36 @@ static bool s_buildComponentArchive(const std::string &folder, std::string *out)
 		std::string path = folder + "/" + rel;
 		char *data = nullptr;
 		u64 size = 0;
-		s32 rc = modFileReadAll(path.c_str(), MODPACK_SIZE_CAP, &data, &size);
+		s32 rc = modFileReadAll(path.c_str(), fileCap ? fileCap : archiveCap, &data, &size);
 		if (rc == MODREAD_MISSING) {
-			sysLogPrintf(LOG_WARNING, "MODPACK: can't open %s", path.c_str());
+			sysLogPrintf(LOG_WARNING, "%s: can't open %s", tag, path.c_str());
 			continue;
 		}
 		if (rc == MODREAD_SHORT) {
-			sysLogPrintf(LOG_WARNING, "MODPACK: short read %s", path.c_str());
+			sysLogPrintf(LOG_WARNING, "%s: short read %s", tag, path.c_str());
 			continue;
 		}
-		// The importer refuses components above the cap, so the archive stops before it.
-		if (rc != MODREAD_OK || out->size() + 6 + rel.size() + 1 + size > MODPACK_SIZE_CAP) {
+		if (fileCap && rc == MODREAD_TOO_LARGE) {
+			sysLogPrintf(LOG_WARNING, "%s: skipping oversized file %s (%u bytes)", tag, path.c_str(),
+				size > 0xFFFFFFFFu ? 0xFFFFFFFFu : (u32)size);
+			continue;
+		}
+		const u64 next = (u64)out->size() + 6 + rel.size() + 1 + size;
+		if (rc == MODREAD_OK && next > archiveCap && fileCap) {
 			free(data);
-			sysLogPrintf(LOG_ERROR, "MODPACK: OOM building archive");
+			if (wanted) {
+				*wanted = next;
+			}
+			break;
+		}
+		// The importer refuses components above the cap, so the archive stops before it.
+		if (rc != MODREAD_OK || next > archiveCap) {
+			free(data);
+			if (fileCap) {
+				sysLogPrintf(LOG_ERROR, "%s: OOM building archive (cap=%u)", tag, archiveCap);
+			} else {
+				sysLogPrintf(LOG_ERROR, "%s: OOM building archive", tag);
+			}
 			break;
 		}
 		s_put16(out, (u32)rel.size() + 1);
@@ -206,8 +231,43 @@ static bool s_buildComponentArchive(const std::string &folder, std::string *out)
 	}
 	(*out)[4] = (char)(added & 0xff);
 	(*out)[5] = (char)(added >> 8);
+	return added;
+}
+
+/* The component archive of a folder; false when nothing could be added. */
+static bool s_buildComponentArchive(const std::string &folder, std::string *out)
+{
+	const u32 added = s_buildArchive(folder, "MODPACK", 0, MODPACK_SIZE_CAP, out, nullptr);
 	sysLogPrintf(LOG_NOTE, "MODPACK: archive %u files, %u bytes raw", added, (u32)out->size());
 	return added > 0;
+}
+
+u8 *modpackBuildComponentArchive(const char *folder, const char *tag, u32 fileCap, u32 archiveCap, u32 *outSize,
+	u32 *outFiles, u64 *outWanted)
+{
+	std::string archive;
+	u64 wanted = 0;
+	const u32 added = s_buildArchive(folder ? folder : "", tag ? tag : "MODPACK", fileCap ? fileCap : archiveCap,
+		archiveCap, &archive, &wanted);
+	if (outFiles) {
+		*outFiles = added;
+	}
+	if (outWanted) {
+		*outWanted = wanted;
+	}
+	if (outSize) {
+		*outSize = (u32)archive.size();
+	}
+	u8 *buf = (u8 *)malloc(archive.size());
+	if (!buf) {
+		sysLogPrintf(LOG_ERROR, "%s: OOM building archive (cap=%u)", tag ? tag : "MODPACK", archiveCap);
+		if (outSize) {
+			*outSize = 0;
+		}
+		return nullptr;
+	}
+	memcpy(buf, archive.data(), archive.size());
+	return buf;
 }
 
 /* No symbolic link anywhere between the component folder and the file. */

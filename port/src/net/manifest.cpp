@@ -622,7 +622,12 @@ void manifestCheck(const match_manifest_t *m)
 		const char *kind = s_kindName(e.type, 12);
 		const asset_entry *ae = e.id[0] ? assetCatalogResolve(e.id) : nullptr;
 		bool miss = false;
-		if (ae) {
+		u8 tempHash[32];
+		/* A mod installed for this match only is never rescanned: its copy's hash stands for it. */
+		if (e.type == MANIFEST_TYPE_COMPONENT && netDistribTempModHash(e.id, tempHash) &&
+			(s_allZero(e.sha256, 32) || memcmp(tempHash, e.sha256, 32) == 0)) {
+			sysLogPrintf(LOG_NOTE, "MANIFEST: [%2d] %-9s id='%s' — OK (installed for this match)", i, kind, e.id);
+		} else if (ae) {
 			const modinfo *mod = e.type == MANIFEST_TYPE_COMPONENT ? modmgrFindMod(e.id) : nullptr;
 			if (mod && !s_allZero(e.sha256, 32) && memcmp(mod->sha256, e.sha256, 32) != 0) {
 				char want[65], got[65];
@@ -651,6 +656,7 @@ void manifestCheck(const match_manifest_t *m)
 	if (nmissing) {
 		sysLogPrintf(LOG_NOTE, "MANIFEST: check found %d missing component(s) of %d entries, sending NEED_ASSETS",
 			nmissing, n);
+		netDistribClientExpectManifestIds((const char(*)[64])missing, nmissing);
 	} else {
 		sysLogPrintf(LOG_NOTE, "MANIFEST: check passed — %d/%d entries OK, sending READY", n, n);
 	}

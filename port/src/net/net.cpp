@@ -6,6 +6,7 @@
  */
 #include "bootsvc.h"
 #include "manifest.h"
+#include "netdistrib.h"
 
 #define QV_WEAK __attribute__((weak))
 
@@ -23,6 +24,15 @@ QV_WEAK s32 netDisconnect(void)
 }
 
 QV_WEAK void netConfigSanitizeLoadedAddresses(void)
+{
+}
+
+/* Without the network library nothing is ever installed for one run. */
+QV_WEAK void netDistribStartupRecovery(void)
+{
+}
+
+QV_WEAK void netDistribExitCleanup(void)
 {
 }
 

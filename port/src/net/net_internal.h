@@ -8,6 +8,7 @@
 #include "netmsg.h"
 #include "netroom.h"
 #include "manifest.h"
+#include "netdistrib.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -61,9 +62,6 @@ void netServerIssueCookie(u8 *out);
 
 // [SECTION] services of later network pieces (least forms)
 
-void netDistribInit(void);
-void netDistribServerSendCatalogInfo(netclient *cl);
-void netDistribTick(void);
 void netSendSchedule(void);
 s32 serverBansIsBanned(const char *addr);
 void stunInit(void);

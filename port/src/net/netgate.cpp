@@ -15,6 +15,7 @@
  * running match, and the kill feed with its 16-entry client ring.
  */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "audio.h"
@@ -238,7 +239,7 @@ void readyGateAbort(const char *canceller_name)
 	netSend(nullptr, &g_NetMsgRel, 1, NETCHAN_CONTROL);
 }
 
-void readyGateOnAnswer(netclient *cl, u8 status, s32 num_missing)
+void readyGateOnAnswer(netclient *cl, u8 status, const char (*missing_ids)[64], s32 num_missing)
 {
 	if (!s_ReadyGate.active || !cl || cl->id >= NET_MAX_CLIENTS || !(s_ReadyGate.expected_mask & (1u << cl->id))) {
 		return;
@@ -253,6 +254,7 @@ void readyGateOnAnswer(netclient *cl, u8 status, s32 num_missing)
 		if (num_missing > 0) {
 			sysLogPrintf(LOG_NOTE, "NET: ready gate: client %d NEED_ASSETS (%d missing), queuing transfer",
 				(s32)cl->id, num_missing);
+			netDistribServerHandleDiff(cl, missing_ids, num_missing, 1);
 		}
 		readyGateBroadcastCountdown(COUNTDOWN_PHASE_FETCHING);
 	} else if (status == MANIFEST_STATUS_DECLINED) {
@@ -416,17 +418,25 @@ u32 netmsgClcManifestStatusRead(netbuf *src, netclient *srccl)
 		sysLogPrintf(LOG_WARNING, "NET: CLC_MANIFEST_STATUS malformed at missing[%d]", netbufReadLeft(src) / 3);
 		return 1;
 	}
+	char(*ids)[64] = (char(*)[64])calloc((size_t)count + 1, 64);
+	if (!ids) {
+		sysLogPrintf(LOG_WARNING, "NET: CLC_MANIFEST_STATUS OOM for %u missing ids", (u32)count);
+		return 1;
+	}
 	for (s32 i = 0; i < count; i++) {
 		const char *id = netbufReadStr(src);
 		if (src->error) {
 			sysLogPrintf(LOG_WARNING, "NET: CLC_MANIFEST_STATUS malformed at missing[%d]", i);
+			free(ids);
 			return 1;
 		}
+		snprintf(ids[i], 64, "%s", id ? id : "");
 		char clean[64];
 		netSanitizeText(clean, sizeof(clean), id ? id : "(null)");
 		sysLogPrintf(LOG_NOTE, "NET: MANIFEST MISSING[%d] id=%s", i, clean);
 	}
-	readyGateOnAnswer(srccl, status, count);
+	readyGateOnAnswer(srccl, status, (const char(*)[64])ids, count);
+	free(ids);
 	return 0;
 }
 

@@ -7,8 +7,10 @@
  * main thread reads the status (acquire order) before any result, so no
  * lock is needed. At most one worker runs: a start while one works is
  * ignored. Teardown runs on the main thread and touches the gateway data
- * only once a mapping is active. The "Net.Upnp.MulticastIf" setting names
- * the interface the discovery multicasts on (empty: the system's choice).
+ * only once a mapping is active; at a quit it first waits for a worker still
+ * discovering, which logs and would otherwise find the log torn down under
+ * it. The "Net.Upnp.MulticastIf" setting names the interface the discovery
+ * multicasts on (empty: the system's choice).
  */
 #include <miniupnpc/miniupnpc.h>
 #include <miniupnpc/upnpcommands.h>
@@ -41,6 +43,24 @@ static char s_MappedPort[32];
 static struct UPNPUrls s_UpnpUrls;
 static struct IGDdatas s_UpnpData;
 static char s_MulticastIf[64];
+
+/* Joined at a quit and before the next start; a process that ends without either lets it go. */
+static struct UpnpWorker {
+	std::thread t;
+	~UpnpWorker()
+	{
+		if (t.joinable()) {
+			t.detach();
+		}
+	}
+} s_Worker;
+
+static void upnpJoinWorker(void)
+{
+	if (s_Worker.t.joinable()) {
+		s_Worker.t.join();
+	}
+}
 
 __attribute__((constructor)) static void netUpnpConfigInit(void)
 {
@@ -111,12 +131,13 @@ s32 netUpnpSetup(u16 port)
 	if (s_UpnpStatus.load(std::memory_order_acquire) == UPNP_WORKING) {
 		return 0;
 	}
+	upnpJoinWorker(); // a finished worker of an earlier start
 	s_RequestedPort = port;
 	s_UpnpStatus.store(UPNP_WORKING, std::memory_order_release);
 	memset(s_ExternalIP, 0, sizeof(s_ExternalIP));
 	sysLogPrintf(LOG_NOTE, "UPNP: Starting async discovery for port %u...", (u32)port);
 	try {
-		std::thread(upnpWorkerThread, port).detach();
+		s_Worker.t = std::thread(upnpWorkerThread, port);
 	} catch (...) {
 		sysLogPrintf(LOG_WARNING, "UPNP: Could not create worker thread");
 		s_UpnpStatus.store(UPNP_FAILED, std::memory_order_release);
@@ -127,6 +148,9 @@ s32 netUpnpSetup(u16 port)
 
 void netUpnpTeardown(void)
 {
+	if (g_AppQuitting) {
+		upnpJoinWorker();
+	}
 	if (!s_UpnpActive.load(std::memory_order_acquire)) {
 		return;
 	}

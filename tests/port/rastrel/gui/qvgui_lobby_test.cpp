@@ -118,15 +118,15 @@ s32 __wrap_connectCodeEncode(u32 addr, char *buf, s32 size)
 	return 0;
 }
 
-void netDistribClientGetStatus(distrib_client_status_t *out)
+void __wrap_netDistribClientGetStatus(distrib_client_status_t *out)
 {
 	*out = g_F.distrib;
 }
-void netDistribClientSetTemporary(s32 temporary)
+void __wrap_netDistribClientSetTemporary(s32 temporary)
 {
 	g_F.temporary.push_back(temporary);
 }
-void netDistribServerGetClientStatus(s32 i, distrib_server_client_status_t *out)
+void __wrap_netDistribServerGetClientStatus(s32 i, distrib_server_client_status_t *out)
 {
 	g_F.serverStatusAsked.push_back(i);
 	*out = i >= 0 && i < (s32)g_F.clients.size() ? g_F.clients[i].queue : distrib_server_client_status_t{};

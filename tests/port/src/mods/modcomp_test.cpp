@@ -14,6 +14,7 @@
 #include "assetcatalog.h"
 #include "botvariant.h"
 #include "catalogmgr.h"
+#include "component_fixture.h"
 #include "config.h"
 #include "fs.h"
 #include "game/stagetable.h"
@@ -26,6 +27,8 @@
 #include "zip_fixture.h"
 
 namespace {
+
+using compfix::deps;
 
 ini_section parse(const std::string &text)
 {
@@ -40,15 +43,7 @@ protected:
 
 	void SetUp() override
 	{
-		assetCatalogClear();
-		assetCatalogInit();
-		catalogDepClear();
-		loaderPoolReset();
-		stageTableInit();
-		char cwd[1024];
-		ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
-		root = std::string(cwd) + "/comp_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-		ASSERT_EQ(0, zipfix::shell("rm -rf '" + root + "' && mkdir -p '" + root + "'"));
+		compfix::reset("comp_", &root);
 	}
 
 	/* Registers text as the component at folder (below the test's root). */
@@ -59,13 +54,6 @@ protected:
 		return assetCatalogResolve(id);
 	}
 };
-
-std::vector<std::string> deps(const char *owner)
-{
-	std::vector<std::string> out;
-	catalogDepForEach(owner, [](const char *d, void *u) { ((std::vector<std::string> *)u)->push_back(d); }, &out);
-	return out;
-}
 
 TEST_F(ModComp, IdsCategoriesAndUnknownSections)
 {
@@ -241,10 +229,7 @@ TEST_F(ModComp, NamedValuesAndModeStrings)
 TEST_F(ModComp, StagesAreMintedFromTheTemplateRow)
 {
 	const s32 rows = g_NumStages;
-	s32 templ = -1;
-	for (s32 i = 0; i < g_NumStages; i++) {
-		templ = g_Stages[i].id == 0x32 && templ < 0 ? i : templ;
-	}
+	const s32 templ = compfix::templateStageRow();
 	ASSERT_GE(templ, 0);
 	const asset_entry *map = reg("[map]\nmode = mp|coop\nmusic_file = m.ini\n", "maps/m", "m");
 	ASSERT_NE(nullptr, map);
@@ -252,10 +237,7 @@ TEST_F(ModComp, StagesAreMintedFromTheTemplateRow)
 	EXPECT_EQ(5, map->ext.map.mode);
 	EXPECT_EQ(root + "/maps/m/m.ini", map->ext.map.music_file);
 	ASSERT_EQ(rows + 1, g_NumStages);
-	const stagetableentry &row = g_Stages[map->runtime_index];
-	EXPECT_EQ(map->ext.map.stagenum, row.id);
-	EXPECT_EQ(0, row.bgfileid + row.tilefileid + row.padsfileid + row.setupfileid + row.mpsetupfileid);
-	EXPECT_EQ(g_Stages[templ].light_type, row.light_type);
+	compfix::expectMintedRow(map, map->ext.map.stagenum, templ);
 
 	const asset_entry *sc = reg("[scenario]\ncatalog_id = mod:s\nmode = solo\nscene_file = scene.glb\n", "scenarios/s", "mod:s");
 	const asset_entry *ar = reg("[arena]\ncatalog_id = mod:a\nscenario = mod:s\n", "maps/a", "mod:a");

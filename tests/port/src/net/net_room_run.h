@@ -191,6 +191,9 @@ struct RoomRun {
 	u8 numSims = 0;
 	/* The game mode's catalog id the start names (set before start). */
 	std::string scenarioId = "base:combat";
+	/* Mods the leader's start names as COMPONENT entries of its manifest, as a host with those mods enabled does:
+	 * (mod id, SHA-256 of its "mod.json" as 64 hex digits); set before start. */
+	std::vector<std::pair<std::string, std::string>> modComponents;
 
 	/* Extra arguments of the clients (set before join or launch). */
 	std::vector<std::string> clientExtra[kMaxClients];
@@ -330,14 +333,22 @@ struct RoomRun {
 			sims += " + struct.pack('<H5sH19sH24sBB', 5, b'Sim" + std::to_string(i + 1)
 				+ "\\0', 19, b'base:vantis_combat\\0', 24, b'base:head_vantis_combat\\0', 0, 0)";
 		}
+		std::string mods;
+		for (const auto &m : modComponents) {
+			const std::string k = std::to_string(m.first.size() + 1);
+			mods += " + struct.pack('<BBH" + k + "s', 4, 255, " + k + ", b'" + m.first + "\\0') + bytes.fromhex('"
+				+ m.second + "')";
+		}
+		const std::string entries = std::to_string((weapon.empty() ? 1 : 2) + modComponents.size());
 		peer->send(py("struct.pack('<BBH" + n + "sBBBBBIH" + sc + "sBHB', 8, " + std::to_string(gamemode) + ", " + n +
 			", b'" + stage + "\\0', 1, 255, " + std::to_string(numSims) + ", 0, " + std::to_string(timelimit)
 			+ ", 0, " + sc + ", b'" + scenarioId + "\\0', " + std::to_string(scorelimit) + ", "
 			+ std::to_string(teamscorelimit) + ", 0) + struct.pack('<H" + w + "s', " + w + ", b'" + weapon
 			+ "\\0') + struct.pack('<H1s', 1, b'\\0') * 6"
-			" + struct.pack('<B8B', 1, *[128]*8)" + sims + " + struct.pack('<HBBH" + n + "s', " + (weapon.empty() ? "1" : "2")
+			" + struct.pack('<B8B', 1, *[128]*8)" + sims + " + struct.pack('<HBBH" + n + "s', " + entries
 			+ ", 2, 255, " + n + ", b'" + stage + "\\0')"
-			+ (weapon.empty() ? "" : " + struct.pack('<BBH" + w + "s', 3, 255, " + w + ", b'" + weapon + "\\0')")));
+			+ (weapon.empty() ? "" : " + struct.pack('<BBH" + w + "s', 3, 255, " + w + ", b'" + weapon + "\\0')")
+			+ mods));
 		const std::string preparing = std::to_string(numClients + 1) + " clients CLSTATE_PREPARING deadline=";
 		const std::string gate = (gamemode ? "NET: co-op ready gate active -- " : "NET: ready gate active — ") + preparing;
 		ASSERT_TRUE(serverWait(gate, 20, nth + 1)) << server->text();

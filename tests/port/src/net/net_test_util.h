@@ -1,10 +1,12 @@
 #ifndef QV_TESTS_NET_TEST_UTIL_H
 #define QV_TESTS_NET_TEST_UTIL_H
-/* Bytes as hexadecimal text, and the bytes python's struct module makes of
- * an expression (its expected encoding), for comparing writers' output. */
+/* Bytes as hexadecimal text, the bytes python's struct module makes of an
+ * expression (its expected encoding), for comparing writers' output, and a
+ * string as the wire carries it, for building messages by hand. */
 #include <stdio.h>
 
 #include <string>
+#include <vector>
 
 #include "types.h"
 
@@ -35,6 +37,16 @@ inline std::string python(const std::string &expr)
 		pclose(p);
 	}
 	return out;
+}
+
+/* Its length with the NUL (u16, little-endian), its bytes, the NUL. */
+inline std::vector<u8> str(const std::string &s)
+{
+	const u16 len = (u16)(s.size() + 1);
+	std::vector<u8> v = {(u8)len, (u8)(len >> 8)};
+	v.insert(v.end(), s.begin(), s.end());
+	v.push_back(0);
+	return v;
 }
 
 } // namespace nettest

@@ -74,14 +74,7 @@ struct Session {
 	u32 (*saved)(void);
 };
 
-std::vector<u8> str(const std::string &s)
-{
-	const u16 len = (u16)(s.size() + 1);
-	std::vector<u8> v = {(u8)len, (u8)(len >> 8)};
-	v.insert(v.end(), s.begin(), s.end());
-	v.push_back(0);
-	return v;
-}
+using nettest::str;
 
 std::vector<u8> cat(std::initializer_list<std::vector<u8>> parts)
 {
