@@ -96,6 +96,10 @@ static void cleanup(void)
 
 int main(int argc, char **argv)
 {
+	// Log lines leave whole: where standard output and error share one file,
+	// a library writing to stderr (the audio driver's, say) cannot cut into
+	// a line that a full output buffer would otherwise write in two parts.
+	setvbuf(stdout, nullptr, _IOLBF, 0);
 	bootTelemetryMark("entry");
 	sysInitArgs(argc, argv);
 	sysLogAwaitBaseDir(); // the log file goes into the base folder, once known
