@@ -62,6 +62,9 @@ s32 qvguiMainMenuGraphClose(void *userdata);
 // [SECTION] layout shared by the screens of this file
 f32 qvguiMenuWidth(void);
 void qvguiMenuPos(f32 *outX, f32 *outY);
+/* Begins the borderless window id where the menu screens stand and gives its
+ * rectangle; false (the window already ended) when ImGui skips it. */
+bool qvguiMenuWindowBegin(const char *id, f32 *x, f32 *y, f32 *w, f32 *h);
 /* Draws the dialog frame with its title strip; returns the strip height. */
 f32 drawQvWindowFrame(f32 x, f32 y, f32 w, f32 h, const char *title);
 /* The inner margins of a frame whose title strip is stripH tall. */

@@ -110,6 +110,20 @@ void qvguiMenuPos(f32 *outX, f32 *outY)
 	*outY = (d.y - 0.8f * d.y) / 2.0f;
 }
 
+bool qvguiMenuWindowBegin(const char *id, f32 *x, f32 *y, f32 *w, f32 *h)
+{
+	qvguiMenuPos(x, y);
+	*w = qvguiMenuWidth();
+	*h = 0.8f * ImGui::GetIO().DisplaySize.y;
+	ImGui::SetNextWindowPos(ImVec2(*x, *y));
+	ImGui::SetNextWindowSize(ImVec2(*w, *h));
+	if (!ImGui::Begin(id, nullptr, QVGUI_MENU_WINDOW_FLAGS)) {
+		ImGui::End();
+		return false;
+	}
+	return true;
+}
+
 f32 drawQvWindowFrame(f32 x, f32 y, f32 w, f32 h, const char *title)
 {
 	const f32 strip = qvguiDialogTitleHeight(h);

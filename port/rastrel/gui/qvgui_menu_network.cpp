@@ -365,16 +365,8 @@ s32 renderMultiplayerMenu(struct menudialog *dialog, struct menu *menu, s32 winW
 	(void)winW;
 	(void)winH;
 	const f32 s = qvguiScaleFactor();
-	f32 x = 0, y = 0;
-	qvguiMenuPos(&x, &y);
-	const f32 w = qvguiMenuWidth();
-	const f32 h = 0.8f * ImGui::GetIO().DisplaySize.y;
-	ImGui::SetNextWindowPos(ImVec2(x, y));
-	ImGui::SetNextWindowSize(ImVec2(w, h));
-	const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-			ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings;
-	if (!ImGui::Begin("##multiplayer_menu", nullptr, flags)) {
-		ImGui::End();
+	f32 x = 0, y = 0, w = 0, h = 0;
+	if (!qvguiMenuWindowBegin("##multiplayer_menu", &x, &y, &w, &h)) {
 		return 1;
 	}
 	const bool appearing = ImGui::IsWindowAppearing();

@@ -352,14 +352,23 @@ static u32 s_finishListing(char *out, u32 capacity, u32 len, s32 truncated)
 	return len + cut;
 }
 
-u32 netmsgAdminBanListing(char *out, u32 capacity)
+/* A listing starts empty; there is none without room for its NUL. */
+static bool s_startListing(char *out, u32 capacity)
 {
 	if (!out || capacity == 0) {
-		return 0;
+		return false;
 	}
 	out[0] = '\0';
+	return true;
+}
+
+u32 netmsgAdminBanListing(char *out, u32 capacity)
+{
 	u32 off = 0;
 	s32 cut = 0;
+	if (!s_startListing(out, capacity)) {
+		return 0;
+	}
 	if (serverBansGetCount() == 0) {
 		netmsgAdminPayloadVfmt(out, capacity, &off, &cut, "(no bans)\n");
 	}
@@ -373,12 +382,11 @@ u32 netmsgAdminBanListing(char *out, u32 capacity)
 
 u32 netmsgAdminStatusListing(char *out, u32 capacity)
 {
-	if (!out || capacity == 0) {
-		return 0;
-	}
-	out[0] = '\0';
 	u32 off = 0;
 	s32 cut = 0;
+	if (!s_startListing(out, capacity)) {
+		return 0;
+	}
 	netmsgAdminPayloadVfmt(out, capacity, &off, &cut, "Players: %d / %d  Tick: %u  Mode: %d\n", g_NetNumClients,
 		g_NetMaxClients, g_NetTick, (s32)g_NetGameMode);
 	for (s32 i = 0; i < NET_MAX_CLIENTS && !cut; i++) {

@@ -71,44 +71,30 @@ protected:
 	}
 	void TearDown() override
 	{
-		while (g_Menus[0].curdialog) {
-			menuPopDialog();
-		}
-		menupoolReleaseAll();
-		menuStageClear();
+		menuStageClose();
 		g_CheatsEnabledBank0 = g_CheatsEnabledBank1 = 0;
 		GuiTest::TearDown();
-	}
-	void tick(s32 n = 1)
-	{
-		for (s32 i = 0; i < n; i++) {
-			if (g_MenuData.count > 0 || g_Menus[0].curdialog) {
-				static Gfx s_List[4096];
-				menuRender(s_List);
-			}
-			frame();
-		}
 	}
 	/* One frame in which the menu action is pressed. */
 	void press(s32 action)
 	{
 		actionmapGetState(0, action)->pressed = 1;
 		actionmapGetState(0, action)->held = 1;
-		tick();
+		menuFrames();
 		actionmapGetState(0, action)->pressed = 0;
 		actionmapGetState(0, action)->held = 0;
 	}
 	void openHub(void)
 	{
 		menuPushRootDialog(&g_CheatsMenuDialog, MENUROOT_MAINMENU);
-		tick(3);
+		menuFrames(3);
 	}
 	/* Opens the hub, steps its tab bar once with tabAction and gives the tab it landed on. */
 	s32 openHubAndStep(s32 tabAction)
 	{
 		openHub();
 		press(tabAction);
-		tick(2);
+		menuFrames(2);
 		return state().tab;
 	}
 	static bool drawn(const char *label, QvguiRecItem *out = nullptr)
@@ -125,13 +111,13 @@ protected:
 		}
 		ImGuiIO &io = ImGui::GetIO();
 		io.AddMousePosEvent((it.x0 + it.x1) / 2.0f, (it.y0 + it.y1) / 2.0f);
-		tick();
+		menuFrames();
 		io.AddMouseButtonEvent(0, true);
-		tick();
+		menuFrames();
 		io.AddMouseButtonEvent(0, false);
-		tick();
+		menuFrames();
 		io.AddMousePosEvent(-1.0f, -1.0f);
-		tick();
+		menuFrames();
 		return true;
 	}
 	const menudialogdef *current(void) const
@@ -168,7 +154,7 @@ TEST_F(CheatsHub, TheConsoleWeaponsDialogShowsTheHubOnTheWeaponsTab)
 
 	const u32 since = sysLogEntryGetSequence();
 	menuPushDialog(&g_CheatsWeaponsMenuDialog);
-	tick(3);
+	menuFrames(3);
 	EXPECT_EQ(&g_CheatsMenuDialog, current()) << "the group dialog leaves at once";
 	EXPECT_EQ(SC_TAB_WEAPONS, state().tab);
 	EXPECT_EQ(-1, state().pendingTab);
@@ -198,17 +184,17 @@ TEST_F(CheatsHub, TheHubReopensOnTheTabItWasLeftOn)
 {
 	openHub();
 	menuPushDialog(&g_CheatsBuddiesMenuDialog);
-	tick(3);
+	menuFrames(3);
 	ASSERT_EQ(SC_TAB_BUDDIES, state().tab);
 	press(ACTION_CANCEL_USE);
-	tick();
+	menuFrames();
 	ASSERT_EQ(nullptr, current());
 	const u32 since = sysLogEntryGetSequence();
 	openHub();
 	EXPECT_EQ(1, logCount("MENU_IMGUI: Cheats hub OPEN (tab=4)", since));
 	EXPECT_EQ(SC_TAB_BUDDIES, state().tab);
 	EXPECT_TRUE(drawn("Velvet Vantis")) << "the tab bar shows the remembered tab, not its first";
-	tick(3);
+	menuFrames(3);
 	EXPECT_EQ(SC_TAB_BUDDIES, state().tab);
 }
 
@@ -223,10 +209,10 @@ TEST_F(CheatsHub, ALockedRowShowsItsHintOnlyWhileHovered)
 	};
 	ImGuiIO &io = ImGui::GetIO();
 	io.AddMousePosEvent((it.x0 + it.x1) / 2.0f, (it.y0 + it.y1) / 2.0f);
-	tick(3);
+	menuFrames(3);
 	EXPECT_TRUE(tooltipShown());
 	io.AddMousePosEvent(1.0f, 1.0f);
-	tick(3);
+	menuFrames(3);
 	EXPECT_FALSE(tooltipShown());
 	EXPECT_EQ(0u, g_CheatsEnabledBank0);
 }
@@ -236,7 +222,7 @@ TEST_F(CheatsHub, TheFirstUseNoticeClosesOnOkAcceptOrCancel)
 	openHub();
 	for (s32 how = 0; how < 3; how++) {
 		menuPushDialog(&g_CheatsWarningMenuDialog);
-		tick(3);
+		menuFrames(3);
 		ASSERT_EQ(&g_CheatsWarningMenuDialog, current()) << how;
 		EXPECT_TRUE(state().warnOpen);
 		const u32 since = sysLogEntryGetSequence();
@@ -246,17 +232,17 @@ TEST_F(CheatsHub, TheFirstUseNoticeClosesOnOkAcceptOrCancel)
 			ASSERT_TRUE(qvguiItemRecFind("##cheats_warning_modal", "OK", &it));
 			ImGuiIO &io = ImGui::GetIO();
 			io.AddMousePosEvent((it.x0 + it.x1) / 2.0f, (it.y0 + it.y1) / 2.0f);
-			tick();
+			menuFrames();
 			io.AddMouseButtonEvent(0, true);
-			tick();
+			menuFrames();
 			io.AddMouseButtonEvent(0, false);
-			tick();
+			menuFrames();
 			io.AddMousePosEvent(-1.0f, -1.0f);
 		} else {
 			press(how == 1 ? ACTION_USE : ACTION_CANCEL_USE);
 			EXPECT_TRUE(played(13)) << how;
 		}
-		tick(2);
+		menuFrames(2);
 		EXPECT_EQ(1, logCount("MENU.GRAPH.FIRE source=cheats edge=warning_close", since)) << how;
 		EXPECT_EQ(&g_CheatsMenuDialog, current()) << "the hub stays under it, " << how;
 		EXPECT_FALSE(state().warnOpen);
@@ -269,19 +255,19 @@ TEST_F(CheatsHub, TabStepsWrapBothWays)
 	ASSERT_EQ(SC_TAB_FUN, state().tab);
 	s_Sounds.clear();
 	press(ACTION_MENU_TAB_PREV);
-	tick(2);
+	menuFrames(2);
 	EXPECT_EQ(SC_TAB_BUDDIES, state().tab) << "previous from Fun";
 	EXPECT_TRUE(played(0));
 	EXPECT_TRUE(drawn("Velvet Vantis")) << "the Buddies radios are drawn";
 	press(ACTION_MENU_TAB_NEXT);
-	tick(2);
+	menuFrames(2);
 	EXPECT_EQ(SC_TAB_FUN, state().tab) << "next from Buddies";
 	EXPECT_TRUE(drawn("Tiny Mode") || drawn("----------"));
 	EXPECT_FALSE(drawn("Velvet Vantis"));
 	for (s32 i = 0; i < 5; i++) {
 		press(ACTION_MENU_TAB_NEXT);
 	}
-	tick(2);
+	menuFrames(2);
 	EXPECT_EQ(SC_TAB_FUN, state().tab) << "five steps come round";
 }
 
@@ -317,9 +303,9 @@ TEST_F(CheatsHub, AcceptTogglesTheFocusedRowAndNotTheActionBar)
 	ImGuiIO &io = ImGui::GetIO();
 	// From Back the keyboard's up moves the focus to the row above it.
 	io.AddKeyEvent(ImGuiKey_UpArrow, true);
-	tick();
+	menuFrames();
 	io.AddKeyEvent(ImGuiKey_UpArrow, false);
-	tick(2);
+	menuFrames(2);
 	ASSERT_NE(0u, ImGui::GetFocusID());
 	QvguiRecItem it;
 	ASSERT_TRUE(drawn("Slo-mo Single Player", &it));
@@ -329,7 +315,7 @@ TEST_F(CheatsHub, AcceptTogglesTheFocusedRowAndNotTheActionBar)
 	EXPECT_TRUE(enabled(6));
 	EXPECT_TRUE(played(8));
 	EXPECT_EQ(&g_CheatsMenuDialog, current()) << "Back did not fire";
-	tick(2);
+	menuFrames(2);
 	press(ACTION_USE);
 	EXPECT_FALSE(enabled(6));
 	EXPECT_TRUE(played(9));
@@ -420,12 +406,12 @@ TEST_F(CheatsHub, UnlockAllIgnoresAcceptForTwoFramesThenYesEarnsEveryCheat)
 	EXPECT_EQ(0, state().actionFocus) << "right wraps from Back to Turn Off All";
 	press(ACTION_MENU_RIGHT);
 	ASSERT_EQ(1, state().actionFocus);
-	tick();
+	menuFrames();
 
 	u32 since = sysLogEntryGetSequence();
 	press(ACTION_USE);
 	EXPECT_EQ(1, logCount("MENU.GRAPH.FIRE source=cheats edge=unlock_all", since));
-	tick();
+	menuFrames();
 	ASSERT_EQ(&g_CheatsConfirmUnlockMenuDialog, current());
 	ASSERT_TRUE(state().unlockOpen);
 	const s32 opened = state().unlockOpenFrame;
@@ -434,14 +420,14 @@ TEST_F(CheatsHub, UnlockAllIgnoresAcceptForTwoFramesThenYesEarnsEveryCheat)
 	EXPECT_LE(guiFrames() - 1 - opened, 2);
 	EXPECT_EQ(&g_CheatsConfirmUnlockMenuDialog, current()) << "accept in the first two frames does nothing";
 	EXPECT_EQ(0, logCount("Unlock Everything applied", since));
-	tick(2);
+	menuFrames(2);
 
 	since = sysLogEntryGetSequence();
 	press(ACTION_USE);
 	EXPECT_EQ(1, logCount("MENU_IMGUI: Cheats -- Unlock Everything applied", since));
 	EXPECT_EQ(1, logCount("MENU.GRAPH.FIRE source=warning_modal edge=confirm", since));
 	EXPECT_FALSE(state().unlockOpen);
-	tick(3);
+	menuFrames(3);
 	EXPECT_EQ(&g_CheatsMenuDialog, current());
 	for (s32 i = 0; i < NUM_CHEATS; i++) {
 		EXPECT_NE(0u, cheatIsUnlocked(i)) << i;
@@ -456,20 +442,20 @@ TEST_F(CheatsHub, CancelLeavesTheConfirmationAndTheHub)
 {
 	openHub();
 	press(ACTION_MENU_LEFT);
-	tick();
+	menuFrames();
 	press(ACTION_USE);
-	tick(4);
+	menuFrames(4);
 	ASSERT_EQ(&g_CheatsConfirmUnlockMenuDialog, current());
 	u32 since = sysLogEntryGetSequence();
 	press(ACTION_CANCEL_USE);
-	tick();
+	menuFrames();
 	EXPECT_EQ(1, logCount("MENU.GRAPH.FIRE source=warning_modal edge=cancel", since));
 	EXPECT_EQ(&g_CheatsMenuDialog, current());
 	EXPECT_EQ(0u, cheatIsUnlocked(10)) << "No unlocks nothing";
-	tick(2);
+	menuFrames(2);
 	since = sysLogEntryGetSequence();
 	press(ACTION_CANCEL_USE);
-	tick();
+	menuFrames();
 	EXPECT_EQ(1, logCount("MENU.GRAPH.FIRE source=cheats edge=back", since));
 	EXPECT_EQ(nullptr, current());
 }

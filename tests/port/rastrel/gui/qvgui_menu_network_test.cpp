@@ -17,6 +17,7 @@
 #include "menugraph.h"
 #include "menupool.h"
 #include "net.h"
+#include "net_fixture.h"
 #include "net_platform.h"
 #include "netmenus.h"
 #include "netpunch.h"
@@ -35,14 +36,7 @@ void __wrap_menuPlaySound(s32 menusound)
 
 namespace {
 
-struct NetEnv : testing::Environment {
-	void SetUp() override
-	{
-		configSetFromString("Net.Upnp.MulticastIf", "127.0.0.1");
-		netInit();
-	}
-};
-const testing::Environment *const s_Env = testing::AddGlobalTestEnvironment(new NetEnv);
+const testing::Environment *const s_Env = testing::AddGlobalTestEnvironment(new netfixture::LoopbackNet);
 
 class MultiplayerMenu : public GuiTest {
 protected:
@@ -67,69 +61,55 @@ protected:
 		if (g_NetMode != NETMODE_NONE) {
 			netDisconnect();
 		}
-		while (g_Menus[0].curdialog) {
-			menuPopDialog();
-		}
-		menupoolReleaseAll();
-		menuStageClear();
+		menuStageClose();
 		GuiTest::TearDown();
-	}
-	void tick(s32 n = 1)
-	{
-		for (s32 i = 0; i < n; i++) {
-			if (g_MenuData.count > 0 || g_Menus[0].curdialog) {
-				static Gfx s_List[4096];
-				menuRender(s_List);
-			}
-			frame();
-		}
 	}
 	void click(const MultiplayerMenuRect &r, s32 button = ImGuiMouseButton_Left)
 	{
 		ASSERT_LT(r.x0, r.x1) << "the control was drawn";
 		ImGuiIO &io = ImGui::GetIO();
 		io.AddMousePosEvent((r.x0 + r.x1) / 2.0f, (r.y0 + r.y1) / 2.0f);
-		tick();
+		menuFrames();
 		io.AddMouseButtonEvent(button, true);
-		tick();
+		menuFrames();
 		io.AddMouseButtonEvent(button, false);
-		tick(2);
+		menuFrames(2);
 	}
 	/* Drags from the middle of r to past its right end. */
 	void dragRight(const MultiplayerMenuRect &r)
 	{
 		ImGuiIO &io = ImGui::GetIO();
 		io.AddMousePosEvent((r.x0 + r.x1) / 2.0f, (r.y0 + r.y1) / 2.0f);
-		tick();
+		menuFrames();
 		io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
-		tick();
+		menuFrames();
 		io.AddMousePosEvent(r.x1 + 200.0f, (r.y0 + r.y1) / 2.0f);
-		tick();
+		menuFrames();
 		io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
-		tick(2);
+		menuFrames(2);
 	}
 	/* Replaces the text of the field at r with text and presses Return. */
 	void retype(const MultiplayerMenuRect &r, const char *text)
 	{
 		ImGuiIO &io = ImGui::GetIO();
 		io.AddMousePosEvent(r.x0 + 8.0f, (r.y0 + r.y1) / 2.0f);
-		tick();
+		menuFrames();
 		io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
-		tick();
+		menuFrames();
 		io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
-		tick();
+		menuFrames();
 		io.AddKeyEvent(ImGuiMod_Ctrl, true);
 		io.AddKeyEvent(ImGuiKey_A, true);
-		tick();
+		menuFrames();
 		io.AddKeyEvent(ImGuiKey_A, false);
 		io.AddKeyEvent(ImGuiMod_Ctrl, false);
-		tick();
+		menuFrames();
 		io.AddInputCharactersUTF8(text);
-		tick();
+		menuFrames();
 		io.AddKeyEvent(ImGuiKey_Enter, true);
-		tick();
+		menuFrames();
 		io.AddKeyEvent(ImGuiKey_Enter, false);
-		tick(2);
+		menuFrames(2);
 	}
 	/* Scrolls the menu's body until the control the getter names shows
 	 * above the action bar. */
@@ -139,7 +119,7 @@ protected:
 		for (s32 i = 0; i < 20 && rect().y1 > view().back.y0 - 4.0f; i++) {
 			io.AddMousePosEvent(view().port.x0, view().back.y0 - 20.0f);
 			io.AddMouseWheelEvent(0.0f, -1.0f);
-			tick(2);
+			menuFrames(2);
 		}
 		ASSERT_LE(rect().y1, view().back.y0) << "the control shows";
 	}
@@ -147,12 +127,12 @@ protected:
 	void open()
 	{
 		qvguiMainMenuOpenAtView(1, nullptr);
-		tick(3);
+		menuFrames(3);
 		QvguiRecItem it;
 		ASSERT_TRUE(qvguiItemRecFind("##main_menu", "Multiplayer", &it)) << "the Play view offers it";
 		const u32 since = sysLogEntryGetSequence();
 		click({it.x0, it.y0, it.x1, it.y1});
-		tick(2);
+		menuFrames(2);
 		ASSERT_EQ(current(), &g_NetMenuDialog);
 		ASSERT_EQ(1, logCount("MENU_IMGUI: network/join menu OPEN", since));
 		ASSERT_EQ(1, logCount("MENU.GRAPH.FIRE source=main_solo_view edge=network", since));
@@ -205,7 +185,7 @@ TEST_F(MultiplayerMenu, ThirtyOneRemotesStartAServerForThirtyTwoWhileAJoinIsDrop
 	const s32 silent = platUdpOpen(htonl(INADDR_LOOPBACK), 0);
 	const std::string target = "127.0.0.1:" + std::to_string(platUdpLocalPort(silent));
 	ASSERT_EQ(netStartClientWithHolePunch(target.c_str()), 0);
-	tick(2);
+	menuFrames(2);
 	dragRight(view().maxRemotes);
 	EXPECT_EQ(view().hostMaxRemotes, 31);
 	const u16 port = freePort();
@@ -259,7 +239,7 @@ TEST_F(MultiplayerMenu, PastedCodeWithALineEndJoinsAndADottedAddressDoesNot)
 	EXPECT_STREQ(g_NetJoinAddr, code.c_str()) << "the field keeps the code";
 	netDisconnect();
 	menuPopDialog();
-	tick(2);
+	menuFrames(2);
 	ASSERT_EQ(current(), &g_NetMenuDialog);
 
 	ImGui::SetClipboardText("127.0.0.1:27100\n");

@@ -19,19 +19,13 @@
 
 #include "config.h"
 #include "log_fixture.h"
+#include "net_fixture.h"
 #include "net_internal.h"
 #include "net_rawpeer.h"
 
 namespace {
 
-struct NetEnv : testing::Environment {
-	void SetUp() override
-	{
-		configSetFromString("Net.Upnp.MulticastIf", "127.0.0.1");
-		netInit();
-	}
-};
-const testing::Environment *const s_Env = testing::AddGlobalTestEnvironment(new NetEnv);
+const testing::Environment *const s_Env = testing::AddGlobalTestEnvironment(new netfixture::LoopbackNet);
 
 /* A UDP socket on loopback that sends ENet CONNECT datagrams and never answers. */
 struct HalfOpen {

@@ -37,21 +37,7 @@ namespace {
  * settings keep gateway discovery on the loopback interface. */
 std::string prepare(const std::string &name)
 {
-	char cwd[4096];
-	EXPECT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-	const std::string base = std::string(cwd) + "/netprog";
-	mkdir(base.c_str(), 0755);
-	const std::string rom = base + "/qv.ntsc-final.z64";
-	BaseLock lock;
-	if (access(rom.c_str(), R_OK) != 0) {
-		EXPECT_EQ(system(("'" + netproc::binary("qv_romfixture_tool") + "' '" + rom + "' --hand-model > /dev/null").c_str()), 0);
-	}
-	const std::string dir = base + "/" + name;
-	mkdir(dir.c_str(), 0755);
-	/* No STUN server and no address service: nothing leaves the machine. */
-	std::ofstream(dir + "/qv.ini") << "[Net]\nPublicIpUrl=\"\"\n[Net.Stun]\nServers=\"\"\n"
-					      "[Net.Upnp]\nMulticastIf=127.0.0.1\n";
-	return dir;
+	return prepareRomBase("netprog", name);
 }
 
 TEST(NetProgram, DedicatedServerAndTwoClientsJoin)

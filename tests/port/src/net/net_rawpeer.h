@@ -38,6 +38,20 @@ struct RawPeer {
 		r->peer = enet_host_connect(r->host, &a, 3, data);
 		return r;
 	}
+	/* A client whose host is bound to a loopback address of its own (127.0.0.2, ...). */
+	static std::unique_ptr<RawPeer> clientFrom(const char *from, u16 port, u32 data)
+	{
+		auto r = std::make_unique<RawPeer>();
+		ENetAddress b;
+		enet_address_set_host_ip(&b, from);
+		b.port = 0;
+		r->host = enet_host_create(&b, 1, 3, 0, 0);
+		ENetAddress a;
+		enet_address_set_host_ip(&a, "127.0.0.1");
+		a.port = port;
+		r->peer = enet_host_connect(r->host, &a, 3, data);
+		return r;
+	}
 	static std::unique_ptr<RawPeer> server(u16 port)
 	{
 		auto r = std::make_unique<RawPeer>();

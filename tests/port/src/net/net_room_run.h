@@ -82,6 +82,34 @@ inline std::string tn(const std::string &name)
 	return std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + name;
 }
 
+/* A folder of its own under base whose settings keep gateway discovery on
+ * the loopback interface and name no STUN server or address service, so
+ * nothing leaves the machine. */
+inline std::string loopbackFolder(const std::string &base, const std::string &name)
+{
+	const std::string dir = base + "/" + name;
+	mkdir(dir.c_str(), 0755);
+	std::ofstream(dir + "/qv.ini") << "[Net]\nPublicIpUrl=\"\"\n[Net.Stun]\nServers=\"\"\n"
+					      "[Net.Upnp]\nMulticastIf=127.0.0.1\n";
+	return dir;
+}
+
+/* A loopback folder on the base folder baseName (under the current one)
+ * holding the plain fixture ROM, made once. */
+inline std::string prepareRomBase(const std::string &baseName, const std::string &name)
+{
+	char cwd[4096];
+	EXPECT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+	const std::string base = std::string(cwd) + "/" + baseName;
+	mkdir(base.c_str(), 0755);
+	const std::string rom = base + "/qv.ntsc-final.z64";
+	BaseLock lock;
+	if (access(rom.c_str(), R_OK) != 0) {
+		EXPECT_EQ(system(("'" + netproc::binary("qv_romfixture_tool") + "' '" + rom + "' --hand-model > /dev/null").c_str()), 0);
+	}
+	return loopbackFolder(base, name);
+}
+
 /* A folder of its own for one program, on a base whose ROM carries the
  * training text bank, extracted once, with the fixture stage packaged as
  * solo stage 0x30 (base:defection). With bodies, a base of its own whose ROM
@@ -135,12 +163,7 @@ inline std::string prepareStage(const std::string &name, bool bodies = false, bo
 				0);
 		}
 	}
-	const std::string dir = base + "/" + name;
-	mkdir(dir.c_str(), 0755);
-	/* No STUN server and no address service: nothing leaves the machine. */
-	std::ofstream(dir + "/qv.ini") << "[Net]\nPublicIpUrl=\"\"\n[Net.Stun]\nServers=\"\"\n"
-					      "[Net.Upnp]\nMulticastIf=127.0.0.1\n";
-	return dir;
+	return loopbackFolder(base, name);
 }
 
 inline std::vector<std::string> args(const std::string &dir, std::vector<std::string> more)

@@ -31,6 +31,7 @@ using namespace netrun;
 namespace {
 
 const char kToken[] = "Zr8qT2mWx5VbN9cLp3HsK7dF1gJ4aYe6"; /* 32 characters */
+const u32 kProtocol = 51; /* the game protocol's version, as a peer sends it */
 
 std::string slurp(const std::string &path)
 {
@@ -43,19 +44,7 @@ std::string slurp(const std::string &path)
 /* A folder on the fixture ROM whose settings keep every service on loopback. */
 std::string prepare(const std::string &name)
 {
-	char cwd[4096];
-	EXPECT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-	const std::string base = std::string(cwd) + "/netadmin";
-	mkdir(base.c_str(), 0755);
-	const std::string rom = base + "/qv.ntsc-final.z64";
-	BaseLock lock;
-	if (access(rom.c_str(), R_OK) != 0) {
-		EXPECT_EQ(system(("'" + netproc::binary("qv_romfixture_tool") + "' '" + rom + "' --hand-model > /dev/null").c_str()), 0);
-	}
-	const std::string dir = base + "/" + name;
-	mkdir(dir.c_str(), 0755);
-	std::ofstream(dir + "/qv.ini") << "[Net.Upnp]\nMulticastIf=127.0.0.1\n[Net.Stun]\nServers=\n[Net]\nPublicIpUrl=\n";
-	return dir;
+	return prepareRomBase("netadmin", name);
 }
 
 void put8(std::vector<u8> &b, u8 v) { b.push_back(v); }
@@ -118,20 +107,6 @@ std::vector<Reply> replies(const RawPeer &p)
 		}
 	}
 	return out;
-}
-
-std::unique_ptr<RawPeer> peerFrom(const char *from, int port)
-{
-	auto r = std::make_unique<RawPeer>();
-	ENetAddress b;
-	enet_address_set_host_ip(&b, from);
-	b.port = 0;
-	r->host = enet_host_create(&b, 1, 3, 0, 0);
-	ENetAddress a;
-	enet_address_set_host_ip(&a, "127.0.0.1");
-	a.port = (u16)port;
-	r->peer = enet_host_connect(r->host, &a, 3, 51);
-	return r;
 }
 
 bool pump(std::vector<RawPeer *> peers, const std::function<bool()> &cond, int seconds = 20)
@@ -201,7 +176,7 @@ TEST(NetAdminProgram, TokenOnTheCommandLineLockOutBanAcrossARestartAndUnban)
 		EXPECT_EQ(cmdline.find(kToken), std::string::npos) << "the token left the process arguments";
 		EXPECT_EQ(cmdline.find("Zr8q"), std::string::npos);
 
-		auto c = peerFrom("127.0.0.3", port);
+		auto c = RawPeer::clientFrom("127.0.0.3", (u16)port, kProtocol);
 		ASSERT_GE(join(*c, "c"), 0) << server.text();
 		Reply r = ask(*c, admin(5, ""));
 		EXPECT_EQ(r.code, 2) << "STATUS unauthenticated";
@@ -212,9 +187,9 @@ TEST(NetAdminProgram, TokenOnTheCommandLineLockOutBanAcrossARestartAndUnban)
 		ASSERT_NE(c->disconnected(), nullptr);
 		EXPECT_EQ(c->disconnected()->data, 10u);
 
-		auto a = peerFrom("127.0.0.1", port);
+		auto a = RawPeer::clientFrom("127.0.0.1", (u16)port, kProtocol);
 		ASSERT_GE(join(*a, "a"), 0);
-		auto b = peerFrom("127.0.0.2", port);
+		auto b = RawPeer::clientFrom("127.0.0.2", (u16)port, kProtocol);
 		const int bslot = join(*b, "b", {a.get()});
 		ASSERT_GE(bslot, 0);
 		r = ask(*a, admin(0, kToken), {b.get()});
@@ -230,7 +205,7 @@ TEST(NetAdminProgram, TokenOnTheCommandLineLockOutBanAcrossARestartAndUnban)
 		EXPECT_EQ(r.code, 0);
 		EXPECT_TRUE(pump({a.get(), b.get()}, [&] { return b->disconnected() != nullptr; }));
 		EXPECT_NE(slurp(dir + "/bans.ini").find("\n127.0.0.2\tb\t"), std::string::npos) << slurp(dir + "/bans.ini");
-		auto b2 = peerFrom("127.0.0.2", port);
+		auto b2 = RawPeer::clientFrom("127.0.0.2", (u16)port, kProtocol);
 		EXPECT_LT(join(*b2, "b", {a.get()}), 0);
 		ASSERT_NE(b2->disconnected(), nullptr);
 		EXPECT_EQ(b2->disconnected()->data, 4u);
@@ -241,17 +216,17 @@ TEST(NetAdminProgram, TokenOnTheCommandLineLockOutBanAcrossARestartAndUnban)
 		Proc server(tn("server2"), netproc::binary("QorvaneVell"), serverArgs(dir, port, true), dir);
 		ASSERT_TRUE(server.waitFor("NET: created server on port " + std::to_string(port), 120)) << server.text();
 		EXPECT_EQ(server.count("BANS: loaded 1 ban entries from "), 1u) << server.text();
-		auto b = peerFrom("127.0.0.2", port);
+		auto b = RawPeer::clientFrom("127.0.0.2", (u16)port, kProtocol);
 		EXPECT_LT(join(*b, "b"), 0);
 		ASSERT_NE(b->disconnected(), nullptr);
 		EXPECT_EQ(b->disconnected()->data, 4u) << "still banned after the restart";
-		auto a = peerFrom("127.0.0.1", port);
+		auto a = RawPeer::clientFrom("127.0.0.1", (u16)port, kProtocol);
 		ASSERT_GE(join(*a, "a"), 0);
 		EXPECT_EQ(ask(*a, admin(0, kToken)).code, 0);
 		Reply r = ask(*a, admin(3, "", [](std::vector<u8> &m) { putStr(m, "127.0.0.2"); }));
 		EXPECT_EQ(r.code, 0);
 		EXPECT_EQ(r.text, "Unbanned.");
-		auto b2 = peerFrom("127.0.0.2", port);
+		auto b2 = RawPeer::clientFrom("127.0.0.2", (u16)port, kProtocol);
 		EXPECT_GE(join(*b2, "b", {a.get()}), 0) << "unbanned";
 		/* A query from python: challenge, answer, its checksum by crcmod. */
 		const std::string py = std::string(QV_PYTHON3) + " -c \"import socket,struct,crcmod.predefined as p\n"

@@ -20,6 +20,7 @@
 #include "fs.h"
 #include "log_fixture.h"
 #include "net_internal.h"
+#include "net_loopback.h"
 #include "net_rawpeer.h"
 #include "netadmin.h"
 #include "romdata.h"
@@ -29,6 +30,8 @@
 namespace {
 
 using netraw::RawPeer;
+using netloop::clcAuth;
+using netloop::runUntil;
 
 const char kToken32[] = "k3Yq9w0PzR7tLm2VbX8cN4sJ6hD1fGaE"; /* 32 characters */
 
@@ -309,52 +312,6 @@ TEST(NetBans, SavedAtomicallyAndRemovalNeedsALoadedList)
 
 // [SECTION] over the wire
 
-bool runUntil(std::vector<RawPeer *> peers, const std::function<bool()> &cond, int ms = 5000)
-{
-	const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-	while (std::chrono::steady_clock::now() < end) {
-		netStartFrame();
-		netEndFrame();
-		for (RawPeer *p : peers) {
-			p->pump();
-		}
-		if (cond()) {
-			return true;
-		}
-	}
-	return false;
-}
-
-/* A raw peer whose host is bound to a loopback address of its own. */
-std::unique_ptr<RawPeer> clientFrom(const char *from, u16 port)
-{
-	auto r = std::make_unique<RawPeer>();
-	ENetAddress b;
-	enet_address_set_host_ip(&b, from);
-	b.port = 0;
-	r->host = enet_host_create(&b, 1, 3, 0, 0);
-	ENetAddress a;
-	enet_address_set_host_ip(&a, "127.0.0.1");
-	a.port = port;
-	r->peer = enet_host_connect(r->host, &a, 3, NET_PROTOCOL_VER);
-	return r;
-}
-
-std::vector<u8> clcAuth(const char *name)
-{
-	std::vector<u8> mem(600);
-	netbuf b = {mem.data(), (u32)mem.size(), 0, 0, 0};
-	netbufWriteU8(&b, CLC_AUTH);
-	netbufWriteStr(&b, name);
-	netbufWriteU32(&b, utilCrc32(g_RomName));
-	netbufWriteStr(&b, "");
-	netbufWriteU8(&b, 1);
-	u8 cookie[16] = {};
-	netbufWriteData(&b, cookie, 16);
-	mem.resize(b.wp);
-	return mem;
-}
-
 std::vector<u8> clcAdmin(u8 sub, const char *token, std::function<void(netbuf *)> more = nullptr)
 {
 	std::vector<u8> mem(600);
@@ -401,7 +358,7 @@ struct Joined {
 Joined join(const char *from, u16 port, const char *name, std::vector<RawPeer *> others)
 {
 	Joined j;
-	j.p = clientFrom(from, port);
+	j.p = RawPeer::clientFrom(from, port, NET_PROTOCOL_VER);
 	others.push_back(j.p.get());
 	bool sent = false;
 	runUntil(others, [&] {

@@ -26,7 +26,9 @@
 #include "assetcatalog.h"
 #include "config.h"
 #include "log_fixture.h"
+#include "net_fixture.h"
 #include "net_internal.h"
+#include "net_loopback.h"
 #include "net_rawpeer.h"
 #include "net_test_util.h"
 #include "netdistrib_internal.h"
@@ -40,14 +42,7 @@ namespace {
 using netraw::RawEvent;
 using netraw::RawPeer;
 
-struct NetEnv : testing::Environment {
-	void SetUp() override
-	{
-		configSetFromString("Net.Upnp.MulticastIf", "127.0.0.1");
-		netInit();
-	}
-};
-const testing::Environment *const s_Env = testing::AddGlobalTestEnvironment(new NetEnv);
+const testing::Environment *const s_Env = testing::AddGlobalTestEnvironment(new netfixture::LoopbackNet);
 
 std::string s_Mods;
 
@@ -960,35 +955,10 @@ TEST_F(DistribClient, ComparisonOverSeveralBatchesAsksPerBatchAndCountsTheWhole)
 
 // [SECTION] loopback: our server against raw clients
 
-bool runUntil(std::vector<RawPeer *> peers, const std::function<bool()> &cond, int ms = 10000)
+/* Transfers take longer than a single exchange. */
+bool runUntil(std::vector<RawPeer *> peers, const std::function<bool()> &cond)
 {
-	const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-	while (std::chrono::steady_clock::now() < end) {
-		netStartFrame();
-		netEndFrame();
-		for (RawPeer *p : peers) {
-			p->pump();
-		}
-		if (cond()) {
-			return true;
-		}
-	}
-	return false;
-}
-
-std::vector<u8> clcAuth(const std::string &name)
-{
-	std::vector<u8> mem(600);
-	netbuf b = {mem.data(), (u32)mem.size(), 0, 0, 0};
-	netbufWriteU8(&b, CLC_AUTH);
-	netbufWriteStr(&b, name.c_str());
-	netbufWriteU32(&b, utilCrc32(g_RomName));
-	netbufWriteStr(&b, "");
-	netbufWriteU8(&b, 1);
-	u8 cookie[16] = {};
-	netbufWriteData(&b, cookie, 16);
-	mem.resize(b.wp);
-	return mem;
+	return netloop::runUntil(peers, cond, 10000);
 }
 
 std::vector<const RawEvent *> received(const RawPeer &p, u8 id)
@@ -1031,7 +1001,7 @@ TEST(NetDistribLoopback, ServerAdvertisesAndStreamsAVerifiableArchive)
 	LogMark m;
 	ASSERT_TRUE(runUntil({peer.get()}, [&] {
 		if (peer->connected() && !sent) {
-			peer->send(clcAuth("raw"));
+			peer->send(netloop::clcAuth("raw"));
 			sent = true;
 		}
 		return !received(*peer, SVC_CATALOG_INFO).empty();

@@ -21,6 +21,7 @@
 #include "gamesettings.h"
 #include "launchsvc.h"
 #include "log_fixture.h"
+#include "net_fixture.h"
 #include "net_internal.h"
 #include "net_platform.h"
 #include "netmenus.h"
@@ -53,14 +54,7 @@ s32 __wrap_actionPressed(s32 player, s32 action)
 
 namespace {
 
-struct NetEnv : testing::Environment {
-	void SetUp() override
-	{
-		configSetFromString("Net.Upnp.MulticastIf", "127.0.0.1");
-		netInit();
-	}
-};
-const testing::Environment *const s_Env = testing::AddGlobalTestEnvironment(new NetEnv);
+const testing::Environment *const s_Env = testing::AddGlobalTestEnvironment(new netfixture::LoopbackNet);
 
 /* The item the handler is called for; its param is the browser entry. */
 menuitem itemAt(u8 param, u8 type = MENUITEMTYPE_SELECTABLE)

@@ -17,6 +17,7 @@
 
 #include "config.h"
 #include "log_fixture.h"
+#include "net_fixture.h"
 #include "net_internal.h"
 #include "net_platform.h"
 #include "netpunch.h"
@@ -45,14 +46,7 @@ namespace {
 
 const u32 kLoopback = htonl(INADDR_LOOPBACK);
 
-struct NetEnv : testing::Environment {
-	void SetUp() override
-	{
-		configSetFromString("Net.Upnp.MulticastIf", "127.0.0.1");
-		netInit();
-	}
-};
-const testing::Environment *const s_Env = testing::AddGlobalTestEnvironment(new NetEnv);
+const testing::Environment *const s_Env = testing::AddGlobalTestEnvironment(new netfixture::LoopbackNet);
 
 /* A UDP socket on loopback that keeps what reaches it. */
 struct Udp {
