@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
@@ -56,19 +57,34 @@ std::string codeFor(int port)
 }
 
 /* A client in a window whose script walks Play, Multiplayer, clears the code
- * field (it opens with the last join's code), types code and presses Return. */
+ * field (it opens with the last join's code), types code and presses Return.
+ * Without a code the script only opens the menu, in the folder an earlier
+ * start left (its settings, with the recent servers, stay). */
 std::unique_ptr<netproc::Proc> startMenuClient(const std::string &name, const std::string &code)
 {
-	const std::string cdir = netrun::prepareStage(name);
-	std::ofstream(cdir + "/qv.ini", std::ios::app)
-		<< "[Video]\nDefaultFullscreen=0\nDefaultWidth=1280\nDefaultHeight=1000\nScanlines=0\n";
+	std::string cdir;
+	if (code.empty()) {
+		char cwd[4096];
+		EXPECT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+		cdir = std::string(cwd) + "/netstage/" + name;
+	} else {
+		cdir = netrun::prepareStage(name);
+		std::ofstream(cdir + "/qv.ini", std::ios::app)
+			<< "[Video]\nDefaultFullscreen=0\nDefaultWidth=1280\nDefaultHeight=1000\nScanlines=0\n";
+	}
 	programrun::FrameKeyScript s{60};
-	s.item("##main_menu", "Play").item("##main_menu", "Multiplayer").wait(24).item("##multiplayer_menu", "address");
-	s.key("Backspace", 60, 3).wait(12);
-	std::string events = s.json("punch join", 300);
-	const std::string text = ",{\"at_frame\":" + std::to_string(s.at) + ",\"type\":\"text\",\"text\":\"" + code + "\"}"
-		+ ",{\"at_frame\":" + std::to_string(s.at + 24) + ",\"type\":\"key\",\"key\":\"Return\"}";
-	events.insert(events.rfind("]}"), text);
+	s.item("##main_menu", "Play").item("##main_menu", "Multiplayer").wait(24);
+	std::string events;
+	if (code.empty()) {
+		events = s.json("punch menu", 300);
+	} else {
+		s.item("##multiplayer_menu", "address");
+		s.key("Backspace", 60, 3).wait(12);
+		events = s.json("punch join", 300);
+		const std::string text = ",{\"at_frame\":" + std::to_string(s.at) + ",\"type\":\"text\",\"text\":\"" + code
+			+ "\"}" + ",{\"at_frame\":" + std::to_string(s.at + 24) + ",\"type\":\"key\",\"key\":\"Return\"}";
+		events.insert(events.rfind("]}"), text);
+	}
 	std::ofstream(cdir + "/script.json") << events;
 	/* The GL driver keeps allocations until exit; they are not ours. */
 	const char *asan = getenv("ASAN_OPTIONS");
@@ -143,9 +159,17 @@ struct Relay {
 	}
 };
 
+/* The frame_p99 of the newest "NET.LOAD:" window in a server's log. */
+u32 lastFrameP99(const std::string &text)
+{
+	const size_t at = text.rfind("NET.LOAD: tick=");
+	const size_t f = at == std::string::npos ? at : text.find("frame_p99=", at);
+	return f == std::string::npos ? ~0u : (u32)strtoul(text.c_str() + f + strlen("frame_p99="), nullptr, 10);
+}
+
 } // namespace
 
-TEST(PunchProgram, MainMenuCodeJoinConnectsDirectly)
+TEST(PunchProgram, MainMenuCodeJoinConnectsDirectlyAndTheReopenedMenuQueriesTheServer)
 {
 	const int port = netrun::freePort(22300, 40);
 	const std::string code = codeFor(port);
@@ -166,8 +190,21 @@ TEST(PunchProgram, MainMenuCodeJoinConnectsDirectly)
 	EXPECT_TRUE(server.waitFor("NET: client slot 0 assigned to peer", 60)) << server.text();
 	EXPECT_EQ(0u, client->count("PUNCH_REQ"));
 	EXPECT_EQ(0u, client->count("ERROR: AddressSanitizer")) << client->text();
-	EXPECT_EQ(0u, server.count("ERROR: AddressSanitizer")) << server.text();
 	client->end(SIGTERM, 20);
+
+	// The join put the server on the recent list the settings keep; the menu,
+	// opened again by the next start, asks it with a challenged query.
+	const std::string name = "punch_client_" + std::to_string(port);
+	char cwd[4096];
+	ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+	const std::string ini = programrun::readFile(std::string(cwd) + "/netstage/" + name + "/qv.ini");
+	EXPECT_NE(std::string::npos, ini.find(target)) << ini;
+	std::unique_ptr<netproc::Proc> again = startMenuClient(name, "");
+	ASSERT_TRUE(again->waitFor("MENU_IMGUI: network/join menu OPEN", 240)) << again->text();
+	EXPECT_TRUE(server.waitFor("NET: query (authenticated) from 127.0.0.1:", 120)) << server.text();
+	EXPECT_EQ(0u, again->count("ERROR: AddressSanitizer")) << again->text();
+	EXPECT_EQ(0u, server.count("ERROR: AddressSanitizer")) << server.text();
+	again->end(SIGTERM, 20);
 	server.end(SIGTERM, 20);
 }
 
@@ -179,8 +216,11 @@ TEST(PunchProgram, ThroughARelayTheJoinPunchesItsWayIn)
 	ASSERT_FALSE(code.empty()) << "the code of 127.0.0.1:" << relayPort;
 	const std::string sdir = netrun::prepareStage("punch_server_" + std::to_string(port));
 	netproc::Proc server(netrun::tn("server"), netproc::binary("QorvaneVell"),
-		netrun::args(sdir, {"--dedicated", "--listen-bind", std::to_string(port)}), sdir);
+		netrun::args(sdir, {"--dedicated", "--listen-bind", std::to_string(port), "--verbose"}), sdir);
 	ASSERT_TRUE(server.waitFor("NET: created server on port " + std::to_string(port), 120)) << server.text();
+	// A window of the server's frame times before anyone comes, to set the punch's beside.
+	ASSERT_TRUE(server.waitFor("NET.LOAD: tick=", 120)) << server.text();
+	const u32 before = lastFrameP99(server.text());
 	Relay relay(relayPort, port);
 
 	std::unique_ptr<netproc::Proc> client = startMenuClient("punch_client_" + std::to_string(port), code);
@@ -195,6 +235,14 @@ TEST(PunchProgram, ThroughARelayTheJoinPunchesItsWayIn)
 			"NET: SVC_AUTH from server, our ID is "}))
 		<< client->text();
 	EXPECT_EQ(1u, server.count(" — sending PUNCH_ACK x3")) << server.text();
+	// The acknowledgements go from the frame loop: the window holding the
+	// punch (and the join) keeps its frames within half of a 60 Hz frame.
+	const size_t windows = server.count("NET.LOAD: tick=");
+	ASSERT_TRUE(server.waitFor("NET.LOAD: tick=", 60, windows + 1)) << server.text();
+	const u32 during = lastFrameP99(server.text());
+	printf("server frame p99: %u us before the punch, %u us in its window (limit 8333 us, ratio %.2f)\n", before,
+		during, during / 8333.0);
+	EXPECT_LE(during, 8333u) << server.text();
 	EXPECT_GT(relay.dropped.load(), 0) << "the direct connect was dropped";
 	EXPECT_EQ(0u, client->count("ERROR: AddressSanitizer")) << client->text();
 	EXPECT_EQ(0u, server.count("ERROR: AddressSanitizer")) << server.text();
