@@ -28,6 +28,9 @@ add_compile_options(${QV_MATH_FLAGS})
 if(QV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Relative relocations packed: unpacked, they were some 30 % of each sanitized test program, and the few hundred
+  # programs filled a CI machine's disk during the run.
+  add_link_options(-Wl,-z,pack-relative-relocs)
   # The tests' own code is unoptimised: it compiles in well under half the time, and the code under test keeps the
   # build type's optimisation.
   set(QV_TEST_CODE_FLAGS -O0)
