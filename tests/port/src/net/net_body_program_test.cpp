@@ -374,10 +374,10 @@ TEST(NetBodyProgram, BSeesABodyWhereATracesStandingWalkingAndSquatting)
 						|| !placeAt(seen, bNum, c.t, &pb) || pa.z < 460) {
 						continue;
 					}
-					/* A still figure is compared whole, so the trace it is compared with must itself be of the
-					 * phase: the nearest one may come from up to half the trace interval before the window, with A
-					 * still on its way down into a squat. */
-					if (!ph.stepping && (pa.t < from || pa.t > to)) {
+					/* The trace a capture is compared with must itself be of the phase: the nearest one may come
+					 * from up to half the trace interval outside the window, with A still on its way down into a
+					 * squat or already rising out of it at the phase's end. */
+					if (pa.t < from || pa.t > to) {
 						continue;
 					}
 					checked.push_back({&c, &ph, pa, pb});
