@@ -90,6 +90,7 @@ TEST_F(Scenario, RoundTripWithBotsIsReadByPython)
 	ASSERT_EQ(0, scenarioLoad(list[0], 1));
 	EXPECT_EQ(1u, mark.count("SCENARIO: loaded '  My/Match!  ' \xE2\x80\x94 arena=0x0c scenario=5 bots=2/31 (humanCount=1)"));
 	EXPECT_EQ(12, m.stagenum);
+	EXPECT_STREQ("mod:arena", m.stage_id); // not the fresh configuration's default arena
 	EXPECT_EQ(20, m.timelimit);
 	EXPECT_EQ(3u, m.options);
 	EXPECT_STREQ("base:falcon", m.weapon_ids[1]);
