@@ -1,17 +1,16 @@
 # GUI V, lobby and spectator: the lobby layer's dispatcher with the dedicated
 # server's, the listen host's and the in-game windows, the distribution
 # overlays, the network kill feed and the room flags; the spectator overlay.
-# Stand-ins (weak) for the distribution and spectator services and the room
-# and lobby screens not built yet.
+# Stand-ins (weak) for the distribution and spectator services not built yet.
 target_sources(qv_gui PRIVATE
   port/rastrel/gui/qvgui_lobby.cpp
   port/rastrel/gui/qvgui_spectator.cpp
-  # STANDIN (weak): distribution, room and lobby screens, spectator
-  # service; the kill-feed ring for programs without the network library.
+  # STANDIN (weak): distribution and spectator services; the kill-feed
+  # ring for programs without the network library.
   port/rastrel/gui/qvgui_lobby_standins.cpp)
 
-# The bridge rows, the connect code, the distribution status and the drawn
-# texts are recorded through the linker's wrapping; the spectator services
+# The bridge rows, the connect code, the distribution status, the room and
+# lobby screens and the drawn texts are recorded through the linker's wrapping; the spectator services
 # are the tests' recording fakes; the kill feed is the network library's ring.
 set(QV_GUI_LOBBY_WRAPS
   netGetMode netGetMaxClients netGetServerPort netGetPublicIP netLocalClientInLobby
@@ -19,7 +18,8 @@ set(QV_GUI_LOBBY_WRAPS
   lobbyGetPlayerInfo qvguiPauseGetNormMplayerIsRunning qvguiCountdownReset connectCodeEncode
   netDistribClientGetStatus netDistribClientSetTemporary netDistribServerGetClientStatus
   _ZN5ImGui15TextUnformattedEPKcS1_ _ZN10ImDrawList7AddTextERK6ImVec2jPKcS4_
-  _ZN5ImGui11ProgressBarEfRK6ImVec2PKc)
+  _ZN5ImGui11ProgressBarEfRK6ImVec2PKc
+  qvguiRoomScreenRender qvguiLobbyScreenRender qvguiRoomScreenReset qvguiRoomScreenSetSolo)
 qv_test(qv_gui_lobby_test
   SOURCES
     tests/port/rastrel/gui/qvgui_lobby_test.cpp

@@ -18,16 +18,12 @@
 #include <string.h>
 
 #include "framesvc.h"
-#include "game/menu.h"
 #include "netroom.h"
 #include "qvgui_bridge.h"
 #include "qvgui_imgui.h"
 #include "qvgui_internal.h"
 #include "qvgui_style.h"
-#include "standin.h"
 #include "system.h"
-
-extern "C" struct menudialogdef g_CombatSimulatorMenuDialog;
 
 static bool s_InRoom;
 static s32 s_LastMode;
@@ -177,9 +173,6 @@ void qvguiSoloRoomOpen(void)
 	s_SoloRoomActive = true;
 	qvguiRoomScreenReset();
 	qvguiRoomScreenSetSolo(1);
-	// Until the room screen draws the local room, the combat simulator's hub opens as the setup root.
-	STANDIN();
-	menuPushRootDialog(&g_CombatSimulatorMenuDialog, MENUROOT_MPSETUP);
 }
 
 void qvguiSoloRoomReturn(void)

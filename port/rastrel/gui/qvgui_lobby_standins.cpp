@@ -1,13 +1,11 @@
 /*
  * Weak least forms of what the lobby and spectator overlays call of pieces
- * not built yet: the room and social lobby screens (nothing drawn) and the
- * spectator service (inactive); each goes when its owner brings the real
- * one. Also the distribution status and the kill-feed ring for test
- * programs without the network library.
+ * not built yet: the spectator service (inactive); it goes when its owner
+ * brings the real one. Also the distribution status and the kill-feed ring
+ * for test programs without the network library.
  */
 #include <stddef.h>
 
-#include "game/menu.h"
 #include "netroom.h"
 #include "qvgui_lobby.h"
 #include "qvgui_spectator.h"
@@ -49,38 +47,6 @@ WEAK s32 netDistribClientGetKillFeed(killfeed_entry *out, s32 maxout)
 	(void)out;
 	(void)maxout;
 	return 0;
-}
-
-// [SECTION] room and social lobby screens
-
-WEAK void qvguiLobbyScreenRender(s32 winW, s32 winH)
-{
-	STANDIN();
-	(void)winW;
-	(void)winH;
-}
-
-WEAK void qvguiRoomScreenRender(s32 winW, s32 winH)
-{
-	STANDIN();
-	(void)winW;
-	(void)winH;
-	// The combat simulator's hub stands in for the local room: once its root has left the menu stack the room is
-	// closed, so the main menu draws again.
-	if (qvguiSoloRoomIsActive() && g_MenuData.root != MENUROOT_MPSETUP) {
-		qvguiSoloRoomClose();
-	}
-}
-
-WEAK void qvguiRoomScreenReset(void)
-{
-	STANDIN();
-}
-
-WEAK void qvguiRoomScreenSetSolo(s32 solo)
-{
-	STANDIN();
-	(void)solo;
 }
 
 // [SECTION] spectator service (never active)

@@ -3,7 +3,7 @@
  * not built yet: the social panel, solo room, modding hub and level editor
  * answer "closed"; the statistics panel, grid submenu, cinema list and the
  * Updates and Catalog tabs draw nothing; the combat simulator's
- * handler only records its call and the solo missions' one opens the list.
+ * handler opens the solo room and the solo missions' one opens the list.
  * All are weak: the real screens replace them wherever they are linked.
  */
 #include "qvgui_mainmenu.h"
@@ -15,6 +15,7 @@
 #include "game/filemgr.h"
 #include "game/player.h"
 #include "launchsvc.h"
+#include "qvgui_lobby.h"
 #include "qvgui_solomission_internal.h"
 #include "lib/vars.h"
 #include "standin.h"
@@ -134,13 +135,18 @@ WEAK MenuItemHandlerResult menuhandlerMainMenuSoloMissions(s32 operation, struct
 	return 0;
 }
 
+/* Least form (the solo library's handler also sets the combat simulator's
+ * modes and closes the console menus): the select operation opens the solo
+ * room. */
 WEAK MenuItemHandlerResult menuhandlerMainMenuCombatSimulator(s32 operation, struct menuitem *item,
 	union handlerdata *data)
 {
 	LINK_FALLBACK();
 	(void)item;
 	(void)data;
-	sysLogPrintf(LOG_NOTE, "MENU_IMGUI: combat simulator handler (op %d) not built yet", operation);
+	if (operation == MENUOP_SET) {
+		qvguiSoloRoomOpen();
+	}
 	return 0;
 }
 

@@ -363,8 +363,9 @@ void s_firstArrival(void)
 		return;
 	}
 	// So is a start-up main menu the player has already left for the combat
-	// simulator's setup: the agent was chosen at start, and the setup stays.
-	if (s_isSetupRoot(g_MenuData.root) && s_anyOpen()) {
+	// simulator's setup or the GUI's solo room: the agent was chosen at start,
+	// and the setup stays.
+	if ((s_isSetupRoot(g_MenuData.root) && s_anyOpen()) || qvguiSoloRoomIsActive()) {
 		g_FileState = 1;
 		return;
 	}

@@ -23,6 +23,8 @@ void endscreenPushSolo(void);
 s32 isStageDifficultyUnlocked(s32 stageindex, s32 difficulty);
 /* The GUI's solo room (the combat simulator's lobby) back in solo mode. */
 void qvguiSoloRoomReturn(void);
+/* The GUI's solo room is open (the combat simulator's room in place of its hub). */
+s32 qvguiSoloRoomIsActive(void);
 /* The weapon code takes back the gun memory the menu preview borrowed. */
 void bgunFreeGunMem(void);
 /* Device training's state; byte 0 bit 0 is set while a session runs. */

@@ -46,6 +46,12 @@ WEAK void qvguiSoloRoomReturn(void)
 	LINK_FALLBACK();
 }
 
+WEAK s32 qvguiSoloRoomIsActive(void)
+{
+	LINK_FALLBACK();
+	return 0;
+}
+
 WEAK void bgunFreeGunMem(void)
 {
 	LINK_FALLBACK();

@@ -77,12 +77,18 @@ struct Fake {
 	std::vector<s32> serverStatusAsked;
 	distrib_client_status_t distrib = {};
 	std::vector<s32> temporary; // netDistribClientSetTemporary calls
+	// The room and lobby screens the layer hands over to, recorded: they draw nothing here.
+	s32 roomRenders = 0, lobbyRenders = 0, roomResets = 0, solo = -1;
 };
 Fake g_F;
 
 } // namespace
 
 extern "C" {
+void __wrap_qvguiRoomScreenRender(s32, s32) { g_F.roomRenders++; }
+void __wrap_qvguiLobbyScreenRender(s32, s32) { g_F.lobbyRenders++; }
+void __wrap_qvguiRoomScreenReset(void) { g_F.roomResets++; }
+void __wrap_qvguiRoomScreenSetSolo(s32 solo) { g_F.solo = solo; }
 s32 __wrap_netGetMode(void) { return g_F.mode; }
 s32 __wrap_netGetMaxClients(void) { return g_F.maxClients; }
 u32 __wrap_netGetServerPort(void) { return g_F.port; }
@@ -599,20 +605,27 @@ TEST_F(Lobby, SoloRoomFlagsFollowOpenReturnAndClose)
 	EXPECT_EQ(0, qvguiSoloRoomIsActive());
 	qvguiSoloRoomReturn();
 	EXPECT_EQ(1, qvguiSoloRoomIsActive());
+	EXPECT_EQ(1, g_F.solo);
 	qvguiSoloRoomClose();
 	EXPECT_EQ(0, qvguiSoloRoomIsActive());
+	EXPECT_EQ(0, g_F.solo);
+	render();
+	EXPECT_EQ(0, g_F.roomRenders) << "no room without the network or the solo room";
 
+	// Opening starts a fresh solo session of the room screen, which draws the local room in place of the hub.
 	guitest::menuStageReset();
+	const s32 root = g_MenuData.root;
 	qvguiSoloRoomOpen();
 	EXPECT_EQ(1, qvguiSoloRoomIsActive());
-	EXPECT_EQ(MENUROOT_MPSETUP, g_MenuData.root) << "the combat simulator's hub stands in for the room";
+	EXPECT_EQ(1, g_F.roomResets);
+	EXPECT_EQ(1, g_F.solo);
+	EXPECT_EQ(root, g_MenuData.root) << "no console hub is pushed";
 	render();
-	EXPECT_EQ(1, qvguiSoloRoomIsActive()) << "the hub is open";
-
-	// Backing out of the hub to the main menu leaves the room, so the main menu draws again.
-	g_MenuData.root = MENUROOT_MAINMENU;
+	EXPECT_EQ(1, g_F.roomRenders);
+	EXPECT_EQ(0, g_F.lobbyRenders);
+	qvguiSoloRoomClose();
 	render();
-	EXPECT_EQ(0, qvguiSoloRoomIsActive());
+	EXPECT_EQ(1, g_F.roomRenders);
 	guitest::menuStageClear();
 }
 
