@@ -290,10 +290,12 @@ s32 scenarioApplyText(const char *text, const char *label, s32 humanCount)
 	matchConfigInit();
 	matchconfig &m = g_MatchConfig;
 	const s32 stage = arenaId[0] ? assetCatalogResolveStageIndex(arenaId) : -1;
+	// The room picks its arena by id first: left at the fresh configuration's default arena, a load lost the saved one.
+	if (arenaId[0]) {
+		snprintf(m.stage_id, sizeof(m.stage_id), "%s", arenaId);
+	}
 	if (stage >= 0) {
 		m.stagenum = (u8)stage;
-		// The room picks its arena by id first: left at the default arena's id, a load would lose the saved one.
-		snprintf(m.stage_id, sizeof(m.stage_id), "%s", arenaId);
 	} else if (arena >= 0) {
 		m.stagenum = (u8)arena;
 	}
