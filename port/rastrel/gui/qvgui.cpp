@@ -47,6 +47,7 @@
 #include "qvgui_hotswap.h"
 #include "qvgui_imgui.h"
 #include "qvgui_internal.h"
+#include "qvgui_lobby.h"
 #include "qvgui_nav.h"
 #include "repeatrun.h"
 #include "system.h"
@@ -343,6 +344,8 @@ s32 qvguiFrameGate(void)
 		qvguiToastIsActive() || qvguiSpectatorIsActive(),
 		// The editor's window and HUD draw while a session runs.
 		qvguiForgeSessionHoldsFrame() != 0,
+		// The local room's screen is drawn by the GUI alone: no console dialog holds the frame for it.
+		qvguiSoloRoomIsActive() != 0,
 	};
 	for (bool r : reasons) {
 		if (r) {

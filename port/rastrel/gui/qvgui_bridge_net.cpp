@@ -153,6 +153,10 @@ s32 netGetMaxClients(void)
 
 u32 netGetServerPort(void)
 {
+	// The port the server is bound to: "--listen-bind" binds its own without touching the configured one.
+	if (g_NetMode == NETMODE_SERVER && g_NetHost) {
+		return g_NetHost->address.port;
+	}
 	return g_NetServerPort;
 }
 

@@ -3,6 +3,7 @@
  * GUI programs linked without it (the real ones: port/src/net): no session,
  * so the room cache is empty, nobody leads, and nothing is ever sent.
  */
+#include "launchsvc.h"
 #include "net.h"
 #include "netbuf.h"
 #include "netroom.h"
@@ -17,6 +18,8 @@ extern "C" {
 __attribute__((weak)) room_cache_entry_t g_RoomCache[ROOM_MAX];
 __attribute__((weak)) s32 g_RoomCacheCount;
 __attribute__((weak)) u8 g_NetCoopFriendlyFire;
+/* The front end's; GUI programs without it have no main menu to reopen. */
+__attribute__((weak)) s32 g_PostExitMainMenuView = -1;
 __attribute__((weak)) netbuf g_NetMsgRel = {s_NoNetMsgRelData, sizeof(s_NoNetMsgRelData), 0, 0, 0};
 }
 

@@ -363,9 +363,10 @@ void s_firstArrival(void)
 		return;
 	}
 	// So is a start-up main menu the player has already left for the combat
-	// simulator's setup or the GUI's solo room: the agent was chosen at start,
+	// simulator's setup or the GUI's solo room, and a network session, whose
+	// lobby and room screens hold the menus: the agent was chosen at start,
 	// and the setup stays.
-	if ((s_isSetupRoot(g_MenuData.root) && s_anyOpen()) || qvguiSoloRoomIsActive()) {
+	if ((s_isSetupRoot(g_MenuData.root) && s_anyOpen()) || qvguiSoloRoomIsActive() || g_NetMode != 0) {
 		g_FileState = 1;
 		return;
 	}
