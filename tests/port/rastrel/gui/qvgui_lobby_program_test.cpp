@@ -72,14 +72,22 @@ TEST(LobbyProgram, ListenHostShowsItsInfoWindow)
 	for (const auto &[x, y] : { std::pair{ 12, 12 }, { 287, 12 }, { 12, 79 }, { 287, 79 }, { 150, 70 } }) {
 		EXPECT_TRUE(dark(img.at(x, y))) << x << "," << y;
 	}
-	EXPECT_FALSE(dark(img.at(12, 90)));
-	EXPECT_FALSE(dark(img.at(150, 90)));
-	// "HOSTING (THIS PC)" in the info tint on its first line.
-	const screencap::Box title = screencap::find(img, [](screencap::Rgb c) { return c.b > c.r + 60; });
+	// The host's own client is in the lobby, so the social lobby screen fills the view behind the window.
+	EXPECT_GE(programrun::count(out, "MENU_IMGUI: social lobby OPEN"), 1);
+	// "HOSTING (THIS PC)" in the info tint on its first line: the lobby screen's own texts lie outside the window.
+	screencap::Image corner = img;
+	for (int y = 0; y < corner.height; y++) {
+		for (int x = 0; x < corner.width; x++) {
+			if (x >= 288 || y >= 80) {
+				const size_t at = ((size_t)y * (size_t)corner.width + (size_t)x) * 3;
+				corner.rgb[at] = corner.rgb[at + 1] = corner.rgb[at + 2] = 0;
+			}
+		}
+	}
+	const screencap::Box title = screencap::find(corner, [](screencap::Rgb c) { return c.b > c.r + 60; });
 	ASSERT_FALSE(title.empty());
 	EXPECT_GE(title.x0, 10);
 	EXPECT_LE(title.y0, 30);
-	EXPECT_LE(title.x1, 290);
 }
 
 /* A listen host, a client and the room run's scripted leader on raw ENet: the leader's start brings the
@@ -117,7 +125,9 @@ TEST(LobbyProgram, LeadersStartCountsDownOnTheListenHostsClient)
 	leader->send(netrun::py("struct.pack('<BH5sIH1sB16s', 2, 5, b'peer\\0', __import__('zlib').crc32(b'qv.ntsc-final.z64'), "
 							"1, b'\\0', 1, bytes(16))"));
 	ASSERT_NE(netrun::peerWait(*leader, 2, 20), nullptr) << host.text();
-	ASSERT_TRUE(pumped(host, "LOBBY: immediate leader assigned: slot 0 (client 1, peer)", 10)) << host.text();
+	// The host's lobby screen rebuilds the lobby every frame, so the lead may be given silently while the peer is
+	// still authenticating: the broadcast names the leader either way.
+	ASSERT_TRUE(pumped(host, "NET: broadcast SVC_LOBBY_LEADER: client 1 is leader", 10)) << host.text();
 
 	const std::string cdir = netrun::prepareStage("client_" + std::to_string(port));
 	netproc::Proc client(netrun::tn("client"), netproc::binary("QorvaneVell"),

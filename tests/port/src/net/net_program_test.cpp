@@ -120,7 +120,9 @@ TEST(NetProgram, ScriptedLeaderStartsAndLeavingCancelsTheGate)
 	/* CLC_AUTH: name, ROM checksum (a dedicated server checks none), mod, local players, cookie. */
 	peer->send(py("struct.pack('<BH5sIH1sB16s', 2, 5, b'peer\\0', 0, 1, b'\\0', 1, bytes(16))"));
 	ASSERT_NE(peerWait(*peer, 2, 20), nullptr) << server.text();
-	EXPECT_TRUE(pumpedWait(server, peer.get(), "LOBBY: immediate leader assigned: slot 0 (client 0, ", 10)) << server.text();
+	// The server's lobby screen rebuilds the lobby every frame, so the lead may be given silently while the peer is
+	// still authenticating: the broadcast names the leader either way.
+	EXPECT_TRUE(pumpedWait(server, peer.get(), "NET: broadcast SVC_LOBBY_LEADER: client 0 is leader", 10)) << server.text();
 
 	std::vector<std::unique_ptr<Proc>> clients;
 	for (const char *name : {"rooms_a", "rooms_b"}) {
@@ -988,6 +990,8 @@ TEST(NetProgram, FourPlayersAndTwoSimulantsStartApartAndADeathIsFollowedByANewLi
 		}
 		ASSERT_TRUE(r.serverWait("SPAWN.ORCH: done participants=6 ", 60)) << r.server->text();
 		EXPECT_TRUE(r.serverWait("PARTICIPANTS: 6 active (4 players, 2 bots)", 10)) << r.server->text();
+		// The simulants are placed after the players' pass has reported.
+		EXPECT_TRUE(r.serverWait("SPAWN.ORCH: bot slot=1 ", 10)) << r.server->text();
 
 		/* Six start points, each of its own pool point and place. */
 		const std::vector<StartPoint> starts = startPoints(r.server->text());

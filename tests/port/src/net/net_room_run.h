@@ -326,7 +326,9 @@ struct RoomRun {
 		ASSERT_TRUE(peer->connected());
 		peer->send(py("struct.pack('<BH5sIH1sB16s', 2, 5, b'peer\\0', 0, 1, b'\\0', 1, bytes(16))"));
 		ASSERT_NE(peerWait(*peer, 2, 20), nullptr) << server->text();
-		EXPECT_TRUE(serverWait("LOBBY: immediate leader assigned: slot 0 (client 0, ", 10)) << server->text();
+		// The server's lobby screen rebuilds the lobby every frame, so the peer may already hold the lead, given
+		// silently while it was still authenticating: the broadcast names the leader either way.
+		EXPECT_TRUE(serverWait("NET: broadcast SVC_LOBBY_LEADER: client 0 is leader", 10)) << server->text();
 		while (clients.size() < numClients) {
 			launch();
 			if (inTurn) {

@@ -67,7 +67,9 @@ private:
 	}
 };
 
-TEST(MpSetupMenuProgram, CombatSimulatorOpensTheHubAdvancedSetupTeamsAndSimulantsThenBackToTheHub)
+// Off: the main menu's Combat Simulator now opens the GUI's room screen in place of this console hub, and the
+// program offers no other way to it before a match; the hub's dialogs are covered in process (MpSetupMenu.*).
+TEST(MpSetupMenuProgram, DISABLED_CombatSimulatorOpensTheHubAdvancedSetupTeamsAndSimulantsThenBackToTheHub)
 {
 	const std::string dir = "mpsetupmenu_hub";
 	fixturestage::prepare(dir, "--mp-setup-texts", kSettings);
@@ -115,7 +117,9 @@ TEST(MpSetupMenuProgram, CombatSimulatorOpensTheHubAdvancedSetupTeamsAndSimulant
 	})) << log;
 }
 
-TEST(MpSetupMenuProgram, SaveSettingsNamesANewSetupThatTheSavedSetupsFileHolds)
+// Off: the main menu's Combat Simulator now opens the GUI's room screen in place of this console hub, and the
+// program offers no other way to it before a match; the hub's dialogs are covered in process (MpSetupMenu.*).
+TEST(MpSetupMenuProgram, DISABLED_SaveSettingsNamesANewSetupThatTheSavedSetupsFileHolds)
 {
 	const std::string dir = "mpsetupmenu_save";
 	fixturestage::prepare(dir, "--mp-setup-texts", kSettings);
@@ -155,7 +159,9 @@ TEST(MpSetupMenuProgram, SaveSettingsNamesANewSetupThatTheSavedSetupsFileHolds)
  * leaves for the hub, drawn again. The click waits at most 120 frames past its frame, so a longer limit fails the
  * run.
  */
-TEST(MpSetupMenuProgram, AQuickTeamMatchOfOneMinuteEndsInTheTeamGameOverAndReturnsToTheHub)
+// Off: the main menu's Combat Simulator now opens the GUI's room screen in place of this console hub, and the
+// program offers no other way to it before a match; the hub's dialogs are covered in process (MpSetupMenu.*).
+TEST(MpSetupMenuProgram, DISABLED_AQuickTeamMatchOfOneMinuteEndsInTheTeamGameOverAndReturnsToTheHub)
 {
 	const std::string dir = "mpsetupmenu_match";
 	fixturestage::prepare(dir, "--mp-setup-texts --text-bank 23 --body-model --chr-anims", kSettings);
