@@ -32,6 +32,7 @@
 #include "qvgui_bridge.h"
 #include "qvgui_imgui.h"
 #include "qvgui_lobby.h"
+#include "qvgui_menu_room_internal.h"
 #include "qvgui_mainmenu.h"
 #include "qvgui_nav.h"
 #include "qvgui_style.h"
@@ -64,26 +65,6 @@ static void s_text(const ImVec4 &col, const char *text)
 static void s_disabledText(const char *text)
 {
 	s_text(ImGui::GetStyle().Colors[ImGuiCol_TextDisabled], text);
-}
-
-/* The screen's window where the menu screens stand. It stays behind the lobby
- * layer's own windows (server and host info, the mod download prompt): it
- * takes focus without coming to the front. */
-static bool s_windowBegin(const char *id, f32 *x, f32 *y, f32 *w, f32 *h)
-{
-	qvguiMenuPos(x, y);
-	*w = qvguiMenuWidth();
-	*h = 0.8f * ImGui::GetIO().DisplaySize.y;
-	ImGui::SetNextWindowPos(ImVec2(*x, *y));
-	ImGui::SetNextWindowSize(ImVec2(*w, *h));
-	const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-		ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
-		ImGuiWindowFlags_NoBringToFrontOnFocus;
-	if (!ImGui::Begin(id, nullptr, flags)) {
-		ImGui::End();
-		return false;
-	}
-	return true;
 }
 
 static bool s_isDedicated(void)
@@ -355,7 +336,7 @@ void qvguiLobbyScreenRender(s32 winW, s32 winH)
 	(void)winH;
 	lobbyUpdate();
 	f32 x = 0, y = 0, w = 0, h = 0;
-	if (!s_windowBegin("##social_lobby", &x, &y, &w, &h)) {
+	if (!roomScreenWindowBegin("##social_lobby", &x, &y, &w, &h)) {
 		menupoolRelease(MENU_TYPE_SOCIAL_LOBBY);
 		return;
 	}

@@ -136,7 +136,7 @@ static bool s_anyPopupOpen(void)
 /* The screen's window where the menu screens stand. It stays behind the lobby
  * layer's own windows (server and host info, the mod download prompt): it
  * takes focus without coming to the front. */
-static bool s_windowBegin(const char *id, f32 *x, f32 *y, f32 *w, f32 *h)
+bool roomScreenWindowBegin(const char *id, f32 *x, f32 *y, f32 *w, f32 *h)
 {
 	qvguiMenuPos(x, y);
 	*w = qvguiMenuWidth();
@@ -816,7 +816,7 @@ void qvguiRoomScreenRender(s32 winW, s32 winH)
 		s_sessionStart();
 	}
 	f32 x = 0, y = 0, w = 0, h = 0;
-	if (!s_windowBegin("##room_interior", &x, &y, &w, &h)) {
+	if (!roomScreenWindowBegin("##room_interior", &x, &y, &w, &h)) {
 		menupoolRelease(MENU_TYPE_ROOM);
 		return;
 	}

@@ -5,7 +5,8 @@
  * player panel (qvgui_menu_room_players.cpp), the combat simulator tab
  * (qvgui_menu_room_cs.cpp), the campaign and counter-operative tabs
  * (qvgui_menu_room_coop.cpp) and the level editor tab
- * (qvgui_menu_room_le.cpp). Each file keeps its own state static and
+ * (qvgui_menu_room_le.cpp); the social lobby (qvgui_menu_lobby.cpp) shares
+ * the frame's window. Each file keeps its own state static and
  * answers the others through these calls; each has a reset the frame's
  * qvguiRoomScreenReset runs.
  */
@@ -39,6 +40,10 @@ enum TeamSortMode {
 
 // [SECTION] frame (qvgui_menu_room.cpp)
 
+/* The window of the room and lobby screens where the menu screens stand, behind the lobby layer's own windows
+ * (server and host info, the mod download prompt): it takes focus without coming to the front. False (and
+ * ended) when ImGui skips it. */
+bool roomScreenWindowBegin(const char *id, f32 *x, f32 *y, f32 *w, f32 *h);
 /* The room is a local one (s_IsSoloMode). */
 bool roomIsSolo(void);
 /* The room settings changed and go to the server on the frame's push. */
