@@ -474,9 +474,9 @@ static s32 roomGraphLeaveRoom(void *userdata)
 	menupoolRelease(MENU_TYPE_ROOM);
 	if (s_IsSoloMode) {
 		qvguiSoloRoomClose();
-		// Back to Menu promises the main menu: the room took its place, so it opens again on the Play view, once
-		// the menu tick finds the camera ready.
-		g_PostExitMainMenuView = QVGUI_MAINMENU_VIEW_PLAY;
+		// Back to Menu promises the main menu: the room took its place, so it opens again at its top, once the
+		// menu tick finds the camera ready.
+		g_PostExitMainMenuView = QVGUI_MAINMENU_VIEW_TOP;
 		return 0;
 	}
 	if (netGetMode() == NETMODE_CLIENT) {
