@@ -297,6 +297,8 @@ s32 assetCatalogGetPoolSize(void);
 const asset_entry *assetCatalogGetByIndex(s32 index);
 void assetCatalogIterateByType(asset_type_e type, asset_iter_fn fn, void *userdata);
 void assetCatalogIterateByTypeIncludingDisabled(asset_type_e type, asset_iter_fn fn, void *userdata);
+/* Every enabled entry, of any type, in pool order. */
+void assetCatalogIterateEnabled(asset_iter_fn fn, void *userdata);
 void assetCatalogIterateByCategory(const char *category, asset_iter_fn fn, void *userdata);
 s32 assetCatalogGetSkinsForTarget(const char *targetId, const asset_entry **out, s32 maxout);
 s32 assetCatalogGetUniqueCategories(char (*out)[64], s32 maxout);

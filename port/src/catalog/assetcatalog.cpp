@@ -837,6 +837,11 @@ void assetCatalogIterateByType(asset_type_e type, asset_iter_fn fn, void *userda
 	s_iterate([type](const asset_entry *e) { return e->enabled && e->type == type; }, fn, userdata);
 }
 
+void assetCatalogIterateEnabled(asset_iter_fn fn, void *userdata)
+{
+	s_iterate([](const asset_entry *e) { return e->enabled != 0; }, fn, userdata);
+}
+
 void assetCatalogIterateByTypeIncludingDisabled(asset_type_e type, asset_iter_fn fn, void *userdata)
 {
 	s_iterate([type](const asset_entry *e) { return e->type == type; }, fn, userdata);

@@ -13,6 +13,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <vector>
+
 #include "assetcatalog.h"
 #include "net_internal.h"
 #include "netdistrib.h"
@@ -73,10 +75,25 @@ static void catalogInfoWriteChunkCb(const asset_entry *e, void *userdata)
 	w->written++;
 }
 
+static void s_collectAdvertised(const asset_entry *e, void *userdata)
+{
+	if (e && !e->bundled) {
+		((std::vector<const asset_entry *> *)userdata)->push_back(e);
+	}
+}
+
 static void s_walkAdvertised(catalog_info_walk *w)
 {
+	// One walk of the catalog, not one a type: every join writes its batches from it, and a walk a type over some
+	// ten thousand entries held the server's network step for milliseconds a join.
+	std::vector<const asset_entry *> found;
+	assetCatalogIterateEnabled(s_collectAdvertised, &found);
 	for (asset_type_e t : s_AdvertisedTypes) {
-		assetCatalogIterateByType(t, catalogInfoWriteChunkCb, w);
+		for (const asset_entry *e : found) {
+			if (e->type == t) {
+				catalogInfoWriteChunkCb(e, w);
+			}
+		}
 	}
 }
 
