@@ -130,7 +130,17 @@ TEST(AssetExportProgram, EveryFamilyIsWrittenCheckedAndRegisteredALaterStartChan
 	const std::map<std::string, int> first = summaries(log);
 	EXPECT_GE(first.size(), 16u) << log;
 	for (const auto &[family, failed] : first) {
-		EXPECT_EQ(family == "qvsfx" || family == "qvanim_chr" ? 1 : 0, failed) << family;
+		// A family's own lines of the first start tell which entry failed and how.
+		std::string lines;
+		for (size_t at = log.find(family); at != std::string::npos; at = log.find(family, at + 1)) {
+			const size_t from = log.rfind('\n', at) + 1, to = log.find('\n', at);
+			const std::string line = log.substr(from, to == std::string::npos ? std::string::npos : to - from);
+			if (line.find("WARNING") != std::string::npos || line.find("ERROR") != std::string::npos) {
+				lines += line + "\n";
+			}
+			at = to == std::string::npos ? log.size() : to;
+		}
+		EXPECT_EQ(family == "qvsfx" || family == "qvanim_chr" ? 1 : 0, failed) << family << "\n" << lines;
 	}
 	EXPECT_TRUE(log.find("romextract qvarena: arenas written=47 skipped=0 failed=0 total=47") != std::string::npos)
 		<< log;
