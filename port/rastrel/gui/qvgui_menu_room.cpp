@@ -153,6 +153,16 @@ bool roomScreenWindowBegin(const char *id, f32 *x, f32 *y, f32 *w, f32 *h)
 	return true;
 }
 
+bool roomBeginCombo(const char *id, const char *preview)
+{
+	const ImGuiID itemId = ImGui::GetID(id);
+	const bool open = ImGui::BeginCombo(id, preview);
+	if (ImGuiContext *g = ImGui::GetCurrentContext(); g && g->TestEngineHookItems) {
+		ImGuiTestEngineHook_ItemInfo(g, itemId, id, 0);
+	}
+	return open;
+}
+
 static const char *s_leaveLabel(void)
 {
 	return s_IsSoloMode ? "Back to Menu" : "Leave Room";

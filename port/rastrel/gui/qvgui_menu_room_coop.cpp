@@ -61,16 +61,6 @@ static u8 s_CounterOpClientId = ANTI_NONE;
 
 static const ImVec4 s_LabelColour(0.7f, 0.7f, 0.9f, 1.0f);
 
-/* A combo that whoever finds items by label knows by its id ("##x" as "x"). */
-static bool s_beginCombo(const char *id, const char *preview)
-{
-	const ImGuiID itemId = ImGui::GetID(id);
-	const bool open = ImGui::BeginCombo(id, preview);
-	if (ImGuiContext *g = ImGui::GetCurrentContext(); g && g->TestEngineHookItems) {
-		ImGuiTestEngineHook_ItemInfo(g, itemId, id, 0);
-	}
-	return open;
-}
 
 static s32 s_clampIndex(s32 v, s32 count)
 {
@@ -101,7 +91,7 @@ static void s_tableCombo(const char *id, s32 *index, const char *(*nameAt)(s32),
 {
 	*index = s_clampIndex(*index, count);
 	ImGui::SetNextItemWidth(width);
-	if (s_beginCombo(id, nameAt(*index))) {
+	if (roomBeginCombo(id, nameAt(*index))) {
 		for (s32 i = 0; i < count; i++) {
 			const bool selected = i == *index;
 			if (ImGui::Selectable(nameAt(i), selected)) {
@@ -230,7 +220,7 @@ static void s_counterOpPlayerCombo(f32 width)
 	const ImVec2 frameMin = ImGui::GetCursorScreenPos();
 	const ImVec2 frameMax(frameMin.x + width - ImGui::GetFrameHeight(), frameMin.y + ImGui::GetFrameHeight());
 	ImGui::SetNextItemWidth(width);
-	const bool open = s_beginCombo("##antiplayer", "");
+	const bool open = roomBeginCombo("##antiplayer", "");
 	if (open) {
 		s_counterOpPlayerRows();
 		ImGui::EndCombo();

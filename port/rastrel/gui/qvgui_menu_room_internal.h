@@ -44,6 +44,8 @@ enum TeamSortMode {
  * (server and host info, the mod download prompt): it takes focus without coming to the front. False (and
  * ended) when ImGui skips it. */
 bool roomScreenWindowBegin(const char *id, f32 *x, f32 *y, f32 *w, f32 *h);
+/* ImGui::BeginCombo that the item recorder knows by its id ("##x" as "x"), for scripts and tests finding it. */
+bool roomBeginCombo(const char *id, const char *preview);
 /* The room is a local one (s_IsSoloMode). */
 bool roomIsSolo(void);
 /* The room settings changed and go to the server on the frame's push. */

@@ -97,16 +97,6 @@ static const ImVec4 s_LabelColour(0.7f, 0.7f, 0.9f, 1.0f);
 static const ImVec4 s_HintColour(0.8f, 0.7f, 0.3f, 1.0f);
 static const ImVec4 s_SelectedColour(1.0f, 0.85f, 0.3f, 1.0f);
 
-/* A combo that whoever finds items by label knows by its id ("##x" as "x"). */
-static bool s_beginCombo(const char *id, const char *preview)
-{
-	const ImGuiID itemId = ImGui::GetID(id);
-	const bool open = ImGui::BeginCombo(id, preview);
-	if (ImGuiContext *g = ImGui::GetCurrentContext(); g && g->TestEngineHookItems) {
-		ImGuiTestEngineHook_ItemInfo(g, itemId, id, 0);
-	}
-	return open;
-}
 
 static void s_text(const char *text)
 {
@@ -206,7 +196,7 @@ static void s_typeCombo(f32 width)
 {
 	s_colouredText(s_LabelColour, "Asset Type");
 	ImGui::SetNextItemWidth(width);
-	if (s_beginCombo("##le_type", s_LETypeFilters[s_LETypeFilter].label)) {
+	if (roomBeginCombo("##le_type", s_LETypeFilters[s_LETypeFilter].label)) {
 		for (s32 i = 0; i < LE_FILTER_COUNT; i++) {
 			const bool selected = i == s_LETypeFilter;
 			if (ImGui::Selectable(s_LETypeFilters[i].label, selected)) {
@@ -407,7 +397,7 @@ static void s_textureOverride(le_spawned_t &o, f32 fieldW)
 	}
 	const s32 items = texCount < LE_TEX_ITEMS_MAX ? texCount : LE_TEX_ITEMS_MAX;
 	ImGui::SetNextItemWidth(fieldW);
-	if (s_beginCombo("##le_tex", o.tex_override_idx < 0 ? "Default" : "Custom")) {
+	if (roomBeginCombo("##le_tex", o.tex_override_idx < 0 ? "Default" : "Custom")) {
 		if (ImGui::Selectable("Default", o.tex_override_idx < 0)) {
 			o.tex_override_idx = -1;
 			qvguiPlaySound(SOUND_VALUE);
@@ -472,7 +462,7 @@ static void s_properties(f32 panelW, f32 s)
 	s_rowLabel("Interaction", labelW);
 	o.interaction = o.interaction < 0 || o.interaction >= LE_INTERACT_COUNT ? 0 : o.interaction;
 	ImGui::SetNextItemWidth(fieldW);
-	if (s_beginCombo("##le_interact", s_LEInteractNames[o.interaction])) {
+	if (roomBeginCombo("##le_interact", s_LEInteractNames[o.interaction])) {
 		for (s32 i = 0; i < LE_INTERACT_COUNT; i++) {
 			if (ImGui::Selectable(s_LEInteractNames[i], i == o.interaction)) {
 				o.interaction = i;
