@@ -344,7 +344,10 @@ s32 netLobbyRequestStartWithSims(u8 gamemode, const char *stageId, u8 difficulty
 	}
 	/* The record carries the match configuration's arena id: make it the one asked for, or the
 	 * server would start whatever arena the configuration held before. */
-	snprintf(g_MatchConfig.stage_id, sizeof(g_MatchConfig.stage_id), "%s", stageId);
+	if (stageId != g_MatchConfig.stage_id) {
+		// The room passes the configuration's own id: copying a buffer onto itself emptied it.
+		snprintf(g_MatchConfig.stage_id, sizeof(g_MatchConfig.stage_id), "%s", stageId);
+	}
 	netbufStartWrite(&cl->out);
 	netmsgClcLobbyStartWrite(&cl->out, gamemode, (u8)stagenum, difficulty, antiClientId, numSims, simType, timelimit,
 		options, scenario, scorelimit, teamscorelimit, weaponSetIndex);

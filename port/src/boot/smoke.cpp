@@ -32,7 +32,10 @@
  * the GUI's item recorder, waiting until it is drawn; "text" types its text
  * as SDL text input; "pad" taps a "button" (SDL's game controller button
  * names: "a", "x", "start", ...) of a virtual game controller the harness
- * attaches for a script that has such events.
+ * attaches for a script that has such events. "wait_file" meets another
+ * program's step: a test that runs several programs writes the "file"
+ * beside the script once the step is done (a peer in the room), and the
+ * script goes on from there, every later event as far after it as written.
  *
  * The script is outside input. Its reader is a small scanner of our own: it
  * takes the text and its length, never recurses, copies strings with bounds
@@ -103,6 +106,9 @@ static s32 s_PendingCaptureCount;
 /* The item event waiting for its item: since which frame and millisecond (-1 not waiting). */
 static s32 s_ItemWaitFrame = -1;
 static s64 s_ItemWaitMs = -1;
+/* How much later than written the events after a met "wait_file" come. */
+static s32 s_FrameShift;
+static s64 s_MsShift;
 /* The script as the start-up read it before the window opened, for the harness's start (read: it tried). */
 static char *s_EarlyText;
 static size_t s_EarlyLen;
@@ -712,6 +718,15 @@ static s32 smokeBuildEvent(const SmokeEventFields *f, SmokeEvent *ev)
 		}
 		snprintf(ev->arg, sizeof(ev->arg), "%s", f->file);
 		ev->type = SMOKE_EVENT_CAPTURE;
+	} else if (strcmp(f->type, "wait_file") == 0) {
+		const char *why = NULL;
+		if (!fsOutsideNameCheck(f->file, 0, &why)) {
+			sysLogPrintf(LOG_ERROR, "SMOKE: wait_file event refuses file name '%s' (%s)", f->file,
+				why ? why : "not a name");
+			return 0;
+		}
+		snprintf(ev->arg, sizeof(ev->arg), "%s", f->file);
+		ev->type = SMOKE_EVENT_WAIT_FILE;
 	} else if (strcmp(f->type, "item") == 0) {
 		if (!f->window[0] || !f->label[0]) {
 			sysLogPrintf(LOG_ERROR, "SMOKE: item event needs 'window' and 'label'");
@@ -1160,6 +1175,8 @@ s32 smokeHarnessInit(void)
 	s_ItemWaitFrame = -1;
 	s_ItemWaitMs = -1;
 	s_ItemReleaseFrame = -1;
+	s_FrameShift = 0;
+	s_MsShift = 0;
 	const char *path = sysArgGetString("--smoke");
 	if (!path || !path[0]) {
 		return 0;
@@ -1370,10 +1387,29 @@ static s32 smokeTryItem(const SmokeEvent *ev, s64 now)
 	return 0;
 }
 
+/* A "wait_file" event: 1 once its file is there (the script's later events then move by how late it came), 0 while
+ * it waits; the script's timeout bounds the wait. */
+static s32 smokeTryWaitFile(const SmokeEvent *ev, s64 now)
+{
+	char dir[1024];
+	char path[1400];
+	smokeScriptDir(dir, sizeof(dir));
+	if (!fsOutsideNameJoin(dir, ev->arg, path, sizeof(path)) || platPathType(path) != PLAT_PATH_FILE) {
+		return 0;
+	}
+	if (ev->at_frame >= 0) {
+		s_FrameShift += std::max<s32>(0, s_GameFrame - (ev->at_frame + s_FrameShift));
+	} else {
+		s_MsShift += std::max<s64>(0, now - ((s64)ev->at_ms + s_MsShift));
+	}
+	sysLogPrintf(LOG_NOTE, "SMOKE: file '%s' came at frame %d; the script goes on from there", ev->arg, s_GameFrame);
+	return 1;
+}
+
 /* 1 when the event's time or frame has come. */
 static s32 smokeEventDue(const SmokeEvent *ev, s64 now)
 {
-	return ev->at_frame >= 0 ? s_GameFrame >= ev->at_frame : ev->at_ms <= now;
+	return ev->at_frame >= 0 ? (s64)s_GameFrame >= (s64)ev->at_frame + s_FrameShift : (s64)ev->at_ms + s_MsShift <= now;
 }
 
 void smokeHarnessTick(void)
@@ -1405,6 +1441,9 @@ void smokeHarnessTick(void)
 		if (ev->type == SMOKE_EVENT_ITEM && !smokeTryItem(ev, now)) {
 			break;
 		}
+		if (ev->type == SMOKE_EVENT_WAIT_FILE && !smokeTryWaitFile(ev, now)) {
+			break;
+		}
 		// Input reaches the game at the next frame's start and is read at its
 		// end; a late exit (a stalled frame, a slow boot) waits for that frame
 		// so an earlier key always takes effect before the run ends.
@@ -1417,6 +1456,12 @@ void smokeHarnessTick(void)
 		}
 		s_State.next_event_idx++;
 		s_State.events_fired++;
+		// A tap's release moves with its press.
+		if (ev->release_at_frame >= 0) {
+			ev->release_at_frame = (s32)std::min<s64>((s64)ev->release_at_frame + s_FrameShift, INT_MAX);
+		} else if (ev->release_at_ms > 0) {
+			ev->release_at_ms = (s32)std::min<s64>((s64)ev->release_at_ms + s_MsShift, INT_MAX);
+		}
 		if (!smokeFire(ev)) {
 			return;
 		}

@@ -36,6 +36,9 @@ typedef enum SmokeEventType {
 	SMOKE_EVENT_TEXT = 15,
 	/* presses and releases button pad_button of the script's virtual game controller */
 	SMOKE_EVENT_PAD_TAP = 16,
+	/* holds the script until a file named arg exists beside it; the events after it keep their distance from
+	 * the frame (or millisecond) it came */
+	SMOKE_EVENT_WAIT_FILE = 17,
 } SmokeEventType;
 
 /* Frames an item event waits for its item with the fixed step, and milliseconds without. */

@@ -138,6 +138,21 @@ TEST(BridgeLobbyStart, TheListenHostReplaysItsRecordThroughItsOwnHandler)
 	EXPECT_EQ(g_NetLocalClient->out.wp, 0u);
 }
 
+// The room asks for the arena its configuration already holds: the request's id is the record's own buffer.
+TEST(BridgeLobbyStart, TheConfigurationsOwnArenaIdIsSentWhole)
+{
+	Session s(NETMODE_SERVER);
+	s.hostRoom();
+	snprintf(g_MatchConfig.stage_id, sizeof(g_MatchConfig.stage_id), "%s", "test:arena");
+	LogMark m;
+	ASSERT_EQ(netLobbyRequestStartWithSims(0, g_MatchConfig.stage_id, 1, 255, 0, 2, 5, 0, 0, 9, 400, 0), 0);
+	EXPECT_EQ(m.count("stage_id is EMPTY"), 0u);
+	EXPECT_EQ(m.count("arena '' not in catalog"), 0u);
+	EXPECT_STREQ(g_MatchConfig.stage_id, "test:arena");
+	EXPECT_TRUE(readyGateGet()->active) << "the server's handler took the arena";
+	EXPECT_EQ(g_MpSetup.stagenum, 0x22);
+}
+
 TEST(BridgeLobbyCancel, ClientAndHostPaths)
 {
 	{

@@ -45,6 +45,27 @@ public:
 	{
 		return add("\"type\":\"item\",\"window\":\"" + std::string(window) + "\",\"label\":\"" + label + "\"", step);
 	}
+	/* Holds the script until the test writes `file` beside it (another program's step is done); what follows keeps
+	 * its distance from there. */
+	Script &meet(const char *file, int step = 30)
+	{
+		return add("\"type\":\"wait_file\",\"file\":\"" + std::string(file) + "\"", step);
+	}
+	Script &key(const char *name, int step = 6)
+	{
+		return add("\"type\":\"key\",\"key\":\"" + std::string(name) + "\"", step);
+	}
+	Script &keys(const char *name, int times, int step = 4)
+	{
+		for (int i = 0; i < times; i++) {
+			key(name, step);
+		}
+		return *this;
+	}
+	Script &text(const char *what, int step = 12)
+	{
+		return add("\"type\":\"text\",\"text\":\"" + std::string(what) + "\"", step);
+	}
 	std::string json() const
 	{
 		std::string s = "{\"scenario_name\":\"room net\",\"verbose\":1,\"timeout_seconds\":400,\"input_sequence\":[";
@@ -168,6 +189,71 @@ TEST(RoomNetProgram, TwoClientsMeetInARoomCreatedFromTheLobby)
 	const std::string room = line.substr(strlen("NET: SVC_ROOM_ASSIGN: assigned to room "));
 	EXPECT_NE(where(*pb, "LOBBY: sending CLC_ROOM_JOIN for room " + room + "\n"), std::string::npos) << pb->text();
 	EXPECT_NE(where(*server.proc, "\xe2\x80\x94 joined room " + room + " "), std::string::npos) << server.proc->text();
+
+	for (Proc *p : { pa.get(), pb.get(), server.proc.get() }) {
+		expectClean(*p);
+	}
+	pb->end(SIGTERM, 20);
+	pa->end(SIGTERM, 20);
+	server.proc->end(SIGTERM, 20);
+}
+
+/* A's settings reach B, and A's Start Match takes both through the server's ready gate into the match on the fixture
+ * stage, the stage of the arena base:arena_defection (0x30). A client learns of the others only at the stage start,
+ * so A's screen never shows B arrive: the test tells A's script when B is in. */
+TEST(RoomNetProgram, TheLeadersSettingsReachThePeerAndItsStartPlaysBothThroughTheReadyGate)
+{
+	Server server(netrun::freePort(22480, 40));
+	ASSERT_TRUE(waitLine(*server.proc, "NET: created server on port " + std::to_string(server.port), 120))
+		<< server.proc->text();
+
+	Script a;
+	a.at(1).item("##social_lobby", "+ Create Room");
+	a.meet("b_in_room");
+	// As in the solo room: the time slider's click gives the keyboard its place, two rows up the arena combo opens
+	// on the selected arena, and 26 rows down is base:arena_defection; back on the slider, Return makes it a number
+	// field and 6 minutes (kept as 5) replaces what the click left there.
+	a.item("##room_interior", "Time (min)", 6).key("Up").key("Up").key("Return", 12);
+	a.keys("Down", 26).key("Return", 12);
+	a.key("Down").key("Down").key("Return", 12).text("6").key("Return", 60);
+	a.item("##room_interior", "Start Match");
+	const std::string adir = netrun::prepareStage("a_" + std::to_string(server.port));
+	std::unique_ptr<Proc> pa = windowedClient("a", adir, a, server.connect());
+	ASSERT_TRUE(waitLine(*pa, "MENU_IMGUI: room OPEN (solo=0)", 180)) << pa->text();
+
+	Script b;
+	b.at(1).item("##social_lobby", "Join");
+	const std::string bdir = netrun::prepareStage("b_" + std::to_string(server.port));
+	std::unique_ptr<Proc> pb = windowedClient("b", bdir, b, server.connect());
+	ASSERT_TRUE(waitLine(*pb, "MENU_IMGUI: room OPEN (solo=0)", 180)) << pb->text();
+	ASSERT_TRUE(waitLine(*server.proc, "NET: CLC_ROOM_JOIN from client ", 30)) << server.proc->text();
+	std::ofstream(adir + "/b_in_room") << "in";
+
+	// The arena and the limit A chose reach B.
+	ASSERT_TRUE(waitLine(*pa, "ROOM: arena selected \"", 120)) << pa->text();
+	EXPECT_NE(where(*pa, "id='base:arena_defection'"), std::string::npos) << pa->text();
+	ASSERT_TRUE(waitLine(*pb, "NET: SVC_ROOM_SETTINGS: numBots=0 tl=5 ", 60)) << pb->text();
+	{
+		const std::string t = pb->text();
+		const size_t at = t.find("NET: SVC_ROOM_SETTINGS: numBots=0 tl=5 ");
+		EXPECT_NE(t.substr(at, t.find('\n', at) - at).find("stage='base:arena_defection'"), std::string::npos) << t;
+	}
+
+	// A's start: the server holds both clients at the ready gate, each sends its stage-ready, and the match plays.
+	ASSERT_TRUE(waitLine(*server.proc, "NET: ready gate active \xe2\x80\x94 2 clients CLSTATE_PREPARING", 120))
+		<< server.proc->text();
+	for (Proc *p : { pa.get(), pb.get() }) {
+		EXPECT_TRUE(waitLine(*p, "NET: sending CLC_STAGE_READY", 120)) << p->text();
+	}
+	EXPECT_TRUE(waitLine(*server.proc, "NET: === STAGE START ===", 60)) << server.proc->text();
+	EXPECT_TRUE(waitLine(*server.proc, "PARTICIPANTS: 2 active (2 players, 0 bots)", 5)) << server.proc->text();
+	for (Proc *p : { pa.get(), pb.get() }) {
+		EXPECT_TRUE(waitLine(*p, "resolved to stagenum=0x30", 60)) << p->text();
+	}
+	EXPECT_TRUE(programrun::inOrder(pa->text(),
+		{ "SMOKE: file 'b_in_room' came at frame ", "ROOM: arena selected \"",
+			"SMOKE: item 'Start Match' in '##room_interior' clicked", "NET: sending CLC_STAGE_READY" }))
+		<< pa->text();
 
 	for (Proc *p : { pa.get(), pb.get(), server.proc.get() }) {
 		expectClean(*p);

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -304,6 +305,7 @@ TEST(SmokeScript, LeavesOutEventsThatCannotBeBuilt)
 		{"at_ms": 6, "type": "action", "name": "jump"},
 		{"at_ms": 7, "type": "mouse", "x": 1},
 		{"at_ms": 8, "type": "mouse", "x": 1, "y": 1, "button": "thumb"},
+		{"at_ms": 9, "type": "wait_file", "file": "../go"}, {"at_ms": 9, "type": "wait_file"},
 		{"at_ms": 2147483647, "type": "key", "key": "a"},
 		42, "stray", [1, 2], {"at_ms": {"nested": 1}, "type": ["x"]}
 	]})");
@@ -321,7 +323,8 @@ TEST(SmokeScript, LeavesOutEventsThatCannotBeBuilt)
 			"ERROR: SMOKE: action event missing 'name' (at_ms=5)",
 			"ERROR: SMOKE: action event has unknown name 'jump' (at_ms=6)",
 			"ERROR: SMOKE: mouse event missing x/y (at_ms=7)",
-			"ERROR: SMOKE: mouse event has unknown button 'thumb' (at_ms=8)" }) {
+			"ERROR: SMOKE: mouse event has unknown button 'thumb' (at_ms=8)",
+			"ERROR: SMOKE: wait_file event refuses file name '../go'", "ERROR: SMOKE: wait_file event refuses file name ''" }) {
 		EXPECT_NE(std::string::npos, log.find(line)) << line;
 	}
 }
@@ -685,6 +688,46 @@ TEST_F(SmokeHarness, AnItemNeverDrawnEndsTheRunWithOneAfterItsWait)
 		EXPECT_NE(std::string::npos, log.find("SMOKE: no GUI item 'Settings' in 'Main Menu'"));
 		EXPECT_NE(std::string::npos, log.find("result=no_gui_item"));
 		EXPECT_EQ(Strings{}, drain()) << "nothing was clicked";
+	}
+}
+
+TEST_F(SmokeHarness, AWaitFileHoldsTheScriptUntilItsFileAndTheRestKeepsItsDistance)
+{
+	// The wait at frame 1 meets another program's step; the key two frames after it comes two frames after the file.
+	for (const bool fixed : { true, false }) {
+		SCOPED_TRACE(fixed ? "fixed" : "wall");
+		g_Exits.clear();
+		g_Now = 5000;
+		unlink("meet.go");
+		const size_t from = logText().size();
+		repeatRunResetForTests();
+		ASSERT_EQ(1, arm("meet.json", std::string("{\"fixed_step\": ") + (fixed ? "true" : "false") + R"(,
+			"input_sequence": [{"at_frame": 1, "type": "wait_file", "file": "meet.go"},
+				{"at_frame": 3, "type": "key", "key": "a"}, {"at_frame": 6, "type": "exit"}]})"));
+		smokeHarnessBootFinished();
+		for (u32 f = 0; f <= 10; f++) {
+			tickAt(f);
+		}
+		EXPECT_EQ(Strings{}, drain()) << "nothing before the file";
+		mkdir("meet.go", 0755);
+		tickAt(11);
+		EXPECT_EQ(std::string::npos, logText().find("SMOKE: file 'meet.go' came", from)) << "a folder is not the file";
+		rmdir("meet.go");
+		std::ofstream("meet.go") << "go";
+		tickAt(12); // frame 12: the file is there, eleven frames late
+		EXPECT_NE(std::string::npos, logText().find("SMOKE: file 'meet.go' came at frame 12", from));
+		EXPECT_EQ(Strings{}, drain());
+		tickAt(13);
+		EXPECT_EQ(Strings{}, drain()) << "the key keeps its two frames";
+		tickAt(14);
+		EXPECT_EQ((Strings{ "down:4" }), drain());
+		tickAt(15);
+		EXPECT_EQ((Strings{ "up:4" }), drain()) << "a tap's release moves with its press";
+		tickAt(16);
+		EXPECT_TRUE(g_Exits.empty()) << "the exit is three frames after the key";
+		tickAt(17);
+		EXPECT_EQ(std::vector<s32>{ 0 }, g_Exits);
+		unlink("meet.go");
 	}
 }
 
