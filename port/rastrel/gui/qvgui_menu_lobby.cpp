@@ -96,8 +96,20 @@ static s32 s_bodyNumber(s32 index)
 	return e && e->type == ASSET_BODY && e->mp_index >= 0 ? e->mp_index : 0;
 }
 
-static void s_sendReliable(void)
+/* Sends the message in g_NetMsgRel to the server. A listen host is its own server, and its own record has no peer
+ * that a send would reach: the server's reader takes the message with the host's record as sender, as the room's
+ * settings push does. */
+static void s_sendReliable(u32 (*serverReader)(netbuf *, netclient *))
 {
+	if (netGetMode() == NETMODE_SERVER && !g_NetDedicated && g_NetLocalClient) {
+		netbuf in;
+		memset(&in, 0, sizeof(in));
+		netbufStartReadData(&in, g_NetMsgRel.data, g_NetMsgRel.wp);
+		in.rp = 1;
+		serverReader(&in, g_NetLocalClient);
+		netbufStartWrite(&g_NetMsgRel);
+		return;
+	}
 	netSend(g_NetLocalClient, &g_NetMsgRel, 1, NETCHAN_STATE);
 }
 
@@ -109,7 +121,7 @@ static s32 lobbyGraphCreateRoom(void *userdata)
 	sysLogPrintf(LOG_NOTE, "LOBBY: sending CLC_ROOM_CREATE to server");
 	netbufStartWrite(&g_NetMsgRel);
 	netmsgClcRoomCreateWrite(&g_NetMsgRel, "", ROOM_ACCESS_OPEN, "", 0);
-	s_sendReliable();
+	s_sendReliable(netmsgClcRoomCreateRead);
 	return 0;
 }
 
@@ -240,7 +252,7 @@ static void s_join(u8 roomId)
 	sysLogPrintf(LOG_NOTE, "LOBBY: sending CLC_ROOM_JOIN for room %u", (u32)roomId);
 	netbufStartWrite(&g_NetMsgRel);
 	netmsgClcRoomJoinWrite(&g_NetMsgRel, roomId, "");
-	s_sendReliable();
+	s_sendReliable(netmsgClcRoomJoinRead);
 }
 
 static void s_roomsChild(f32 w, f32 h, f32 s)

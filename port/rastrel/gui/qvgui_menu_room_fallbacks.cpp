@@ -66,5 +66,26 @@ WEAK u32 netmsgClcRoomCreateWrite(netbuf *dst, const char *name, u8 access, cons
 	(void)maxPlayers;
 	return 0;
 }
+WEAK void netbufStartReadData(netbuf *buf, u8 *data, u32 size)
+{
+	LINK_FALLBACK();
+	(void)buf;
+	(void)data;
+	(void)size;
+}
+WEAK u32 netmsgClcRoomCreateRead(netbuf *src, netclient *srccl)
+{
+	LINK_FALLBACK();
+	(void)src;
+	(void)srccl;
+	return 1;
+}
+WEAK u32 netmsgClcRoomJoinRead(netbuf *src, netclient *srccl)
+{
+	LINK_FALLBACK();
+	(void)src;
+	(void)srccl;
+	return 1;
+}
 WEAK void netSendRoomSettingsUpdate(void) { LINK_FALLBACK(); }
 WEAK void netListenHostRoomLeave(void) { LINK_FALLBACK(); }

@@ -58,6 +58,15 @@ void s_sendAssign(netclient *cl, u8 room_id)
 	b.data = data;
 	b.size = sizeof(data);
 	netmsgSvcRoomAssignWrite(&b, room_id);
+	if (g_NetMode == NETMODE_SERVER && cl && cl == g_NetLocalClient && !cl->peer) {
+		// The listen host's own record has no peer to send to: it takes its assignment here.
+		netbuf in;
+		memset(&in, 0, sizeof(in));
+		netbufStartReadData(&in, data, b.wp);
+		in.rp = 1;
+		netmsgSvcRoomAssignRead(&in);
+		return;
+	}
 	netSend(cl, &b, 1, NETCHAN_STATE);
 }
 

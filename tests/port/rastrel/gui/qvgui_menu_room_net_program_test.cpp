@@ -391,3 +391,28 @@ TEST(RoomNetProgram, ListenBindAloneGivesTheCodeItsPort)
 	ASSERT_FALSE(code.empty()) << log;
 	EXPECT_EQ(decode(code), "127.0.1.1:" + p) << code;
 }
+
+/* A listen host is its own server: its lobby's Create Room makes the room on the spot and opens it, and Leave Room
+ * brings the lobby back. */
+TEST(RoomNetProgram, AListenHostCreatesItsOwnRoomAndLeavesIt)
+{
+	const int port = netrun::freePort(22720, 20);
+	const std::string p = std::to_string(port);
+	const std::string dir = netrun::prepareStage("ownroom_" + p);
+	Script s;
+	s.at(1).item("##social_lobby", "+ Create Room").at(40).item("##room_interior", "Leave Room");
+	s.at(80).item("Leave Room?", "Leave Room");
+	std::unique_ptr<Proc> host = windowedClient("host", dir, s, { "--listen-bind", p });
+	ASSERT_TRUE(waitLine(*host, "NET: created server on port " + p, 120)) << host->text();
+	ASSERT_TRUE(waitLine(*host, "MENU_IMGUI: room OPEN (solo=0)", 120)) << host->text();
+	ASSERT_TRUE(waitLine(*host, "NET: listen host left room \xe2\x80\x94 lounge (local path)", 60)) << host->text();
+	EXPECT_TRUE(waitLine(*host, "MENU_IMGUI: social lobby OPEN", 30, 2)) << host->text();
+	EXPECT_TRUE(programrun::inOrder(host->text(),
+		{ "MENU_IMGUI: social lobby OPEN", "LOBBY: sending CLC_ROOM_CREATE to server",
+			"NET: CLC_ROOM_CREATE from client 0 \xe2\x80\x94 created room ", "NET: SVC_ROOM_ASSIGN: assigned to room ",
+			"MENU_IMGUI: room OPEN (solo=0)", "MENU_IMGUI: room CLOSE confirmed via Leave Room (solo=0)",
+			"NET: listen host left room" }))
+		<< host->text();
+	expectClean(*host);
+	host->end(SIGTERM, 20);
+}
