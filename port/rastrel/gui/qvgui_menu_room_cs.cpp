@@ -433,6 +433,8 @@ static void s_arenaCombo(f32 w, bool leader)
 			if (ImGui::Selectable(label, i == s_SelectedArena) && leader) {
 				s_SelectedArena = i;
 				s_copy(g_MatchConfig.stage_id, sizeof(g_MatchConfig.stage_id), s_Arenas[i].id);
+				// A saved scenario stores the stage number beside the id: it names the same arena.
+				g_MatchConfig.stagenum = (u8)s_Arenas[i].stagenum;
 				sysLogPrintf(LOG_NOTE, "ROOM: arena selected \"%s\" id='%s'", s_Arenas[i].name, s_Arenas[i].id);
 				qvguiPlaySound(SOUND_VALUE);
 				roomMarkSettingsDirty();

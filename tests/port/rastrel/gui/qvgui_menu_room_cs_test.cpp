@@ -386,6 +386,7 @@ TEST_F(CombatSimTab, ArenaListKeepsSectionsSortsNamesAndDropsLockedArenas)
 	click("Vault");
 	EXPECT_EQ(selectedId(), "mod:vault");
 	EXPECT_STREQ(g_MatchConfig.stage_id, "mod:vault");
+	EXPECT_EQ(g_MatchConfig.stagenum, 0x60) << "the stage number goes with the id";
 	EXPECT_EQ(s_DirtyCalls, dirty + 1);
 	EXPECT_EQ(1, logCount("ROOM: arena selected \"Vault\" id='mod:vault'", since));
 

@@ -185,11 +185,11 @@ TEST(SoloRoomProgram, ThreeBotsTheFixtureArenaAndFiveMinutesStartAMatchThatRuns)
 	EXPECT_EQ(std::string::npos, out.find("ERROR: AddressSanitizer")) << out;
 	EXPECT_EQ(std::string::npos, out.find("runtime error")) << out;
 
-	// The slider keeps minutes less one: 4 is the 5-minute limit.
+	// The slider keeps minutes less one: 4 is the 5-minute limit; the arena's stage number (0x30) goes with its id.
 	const std::string saved = programrun::output("/usr/bin/python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); "
-												 "print(d[\"timelimit\"], d[\"arenaId\"], len(d[\"bots\"]))' '"
+												 "print(d[\"timelimit\"], d[\"arenaId\"], d[\"arena\"], len(d[\"bots\"]))' '"
 		+ dir + "/save/scenarios/solo5.json'");
-	EXPECT_EQ("4 base:arena_defection 3\n", saved);
+	EXPECT_EQ("4 base:arena_defection 48 3\n", saved);
 }
 
 // The GUI frame is begun and drawn only while one of the frame gate's reasons holds: the solo room is one, so with
