@@ -46,9 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
 	g_NetResolveIPv4 = [](const char *, u32 *) { return (s32)PLAT_RESOLVE_FAILED; };
 	sysLogSetVerbose(0);
-	char buf[4096];
-	s_Dir = std::string(getcwd(buf, sizeof(buf)) ? buf : ".") + "/netdistrib_fuzz_mods";
-	mkdir(s_Dir.c_str(), 0755);
+	s_Dir = fuzzseeds::scratchDir("netdistrib_mods");
 	g_DistribModsDir = fuzzModsDir;
 	assetCatalogInit();
 	return fuzzseeds::initialize(argc, argv, "netdistrib", writeSeeds);

@@ -66,9 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
 	assetCatalogInit();
 	stageTableInit();
-	char cwd[1024];
-	s_Folder = std::string(getcwd(cwd, sizeof(cwd)) ? cwd : ".") + "/netdistrib_register_fuzz";
-	mkdir(s_Folder.c_str(), 0755);
+	s_Folder = fuzzseeds::scratchDir("netdistrib_register");
 	mkdir((s_Folder + "/m").c_str(), 0755);
 	mkdir((s_Folder + "/m/_meta").c_str(), 0755);
 	return fuzzseeds::initialize(argc, argv, "netdistrib_register", writeSeeds);
