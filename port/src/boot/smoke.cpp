@@ -709,24 +709,16 @@ static s32 smokeBuildEvent(const SmokeEventFields *f, SmokeEvent *ev)
 		ev->mouse_x = (s32)std::clamp<s64>(f->dx, -SMOKE_MAX_MOTION, SMOKE_MAX_MOTION);
 		ev->mouse_y = (s32)std::clamp<s64>(f->dy, -SMOKE_MAX_MOTION, SMOKE_MAX_MOTION);
 		ev->type = SMOKE_EVENT_MOUSE_MOVE;
-	} else if (strcmp(f->type, "capture") == 0) {
+	} else if (strcmp(f->type, "capture") == 0 || strcmp(f->type, "wait_file") == 0) {
+		// Both name a file beside the script: a name, never a path out of its folder.
 		const char *why = NULL;
 		if (!fsOutsideNameCheck(f->file, 0, &why)) {
-			sysLogPrintf(LOG_ERROR, "SMOKE: capture event refuses file name '%s' (%s)", f->file,
+			sysLogPrintf(LOG_ERROR, "SMOKE: %s event refuses file name '%s' (%s)", f->type, f->file,
 				why ? why : "not a name");
 			return 0;
 		}
 		snprintf(ev->arg, sizeof(ev->arg), "%s", f->file);
-		ev->type = SMOKE_EVENT_CAPTURE;
-	} else if (strcmp(f->type, "wait_file") == 0) {
-		const char *why = NULL;
-		if (!fsOutsideNameCheck(f->file, 0, &why)) {
-			sysLogPrintf(LOG_ERROR, "SMOKE: wait_file event refuses file name '%s' (%s)", f->file,
-				why ? why : "not a name");
-			return 0;
-		}
-		snprintf(ev->arg, sizeof(ev->arg), "%s", f->file);
-		ev->type = SMOKE_EVENT_WAIT_FILE;
+		ev->type = f->type[0] == 'c' ? SMOKE_EVENT_CAPTURE : SMOKE_EVENT_WAIT_FILE;
 	} else if (strcmp(f->type, "item") == 0) {
 		if (!f->window[0] || !f->label[0]) {
 			sysLogPrintf(LOG_ERROR, "SMOKE: item event needs 'window' and 'label'");
