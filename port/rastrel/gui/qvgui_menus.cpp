@@ -12,6 +12,7 @@
 #include "qvgui_extoptions.h"
 #include "qvgui_hud.h"
 #include "qvgui_mainmenu.h"
+#include "qvgui_menu_adaptors.h"
 #include "qvgui_menu_network.h"
 #include "qvgui_solomission.h"
 #include "qvgui_typeddialog.h"
@@ -23,7 +24,6 @@
 		STANDIN();                                 \
 	}
 
-QVGUI_REGISTER_STANDIN(qvguiMenuTeamSetupRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuMpSettingsRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuChallengesRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuTrainingRegister)
