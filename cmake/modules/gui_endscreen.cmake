@@ -32,6 +32,17 @@ if(TARGET qv_gui_endscreen_program_test)
   add_dependencies(qv_gui_endscreen_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
+# The built program: a match started from the solo room ends on the end
+# screen and Play Again brings the solo room back; a match with kills ends
+# on rankings that agree with its kill feed.
+qv_test(qv_gui_endscreen_room_program_test XVFB
+  SOURCES tests/port/rastrel/gui/qvgui_endscreen_room_program_test.cpp
+  DEPS ${QV_GUI_DEPS}
+  TIMEOUT 500)
+if(TARGET qv_gui_endscreen_room_program_test)
+  add_dependencies(qv_gui_endscreen_room_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
 # The multiplayer end screen with 40 rankings at 1920 x 1080, headless.
 qv_bench(qv_gui_endscreen_bench SOURCES bench/qvgui_endscreen_bench.cpp DEPS ${QV_GUI_DEPS})
 if(TARGET qv_gui_endscreen_bench)

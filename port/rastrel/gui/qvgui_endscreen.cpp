@@ -530,6 +530,21 @@ s32 renderMpEndscreen(struct menudialog *dialog, const char *titleOverride, s32 
 				s_diag("ENDSCREEN.DIAG: WARNING rankings count is 0 -- body will appear empty (Bug C hypothesis "
 					   "'empty table')");
 			}
+			// The rows as shown, once per entry, so a run's log can be held against its kill feed; not diagnostic
+			// lines of the screen, whose budget 40 rows would use up.
+			for (s32 i = 0; i < count; i++) {
+				// A name comes from a player's file: no control character of it reaches the log.
+				char name[sizeof(rows[i].name)];
+				for (u32 c = 0; c < sizeof(name); c++) {
+					const unsigned char ch = (unsigned char)rows[i].name[c];
+					name[c] = ch != '\0' && (ch < 0x20 || ch == 0x7f) ? '?' : (char)ch;
+				}
+				name[sizeof(name) - 1] = '\0';
+				sysLogPrintf(LOG_NOTE, "ENDSCREEN: ranking row=%d name='%s' team=%d score=%d kills=%d deaths=%d "
+									   "local=%d",
+					i + 1, name, (int)rows[i].team, rows[i].score, rows[i].kills, rows[i].deaths,
+					rows[i].isLocalPlayer ? 1 : 0);
+			}
 			s_diag("ENDSCREEN.DIAG: awards path=%s award1='%s' award2='%s' medals=0x%x", showAwards ? "SHOW" : "SKIP",
 				s_orEmpty(award1), s_orEmpty(award2), (unsigned)medals);
 		}

@@ -419,3 +419,24 @@ TEST_F(GuiEndscreen, MpDiagnosticLinesStopAtEightyPerEntry)
 	tick(&g_MpEndscreenIndGameOverMenuDialog);
 	EXPECT_EQ(logCount("ENDSCREEN.DIAG: ENTRY (fresh)", since), 2);
 }
+
+// The rows are logged once per entry as the screen shows them (a team match: by team), with the kills of the other
+// slots and a name's control characters replaced.
+TEST_F(GuiEndscreen, MpEntryLogsEachRowOnceAsShown)
+{
+	g_NetMode = 0;
+	g_MpSetup.options = MPOPTION_TEAMSENABLED;
+	s_Chrs = { chr("Al\tf", 1, 4), chr("Bo", 0, 3) };
+	s_Chrs[0].killcounts[8] = 2;
+	s_Chrs[0].killcounts[0] = 1; // its own slot: a suicide, not a kill
+	s_Chrs[0].numdeaths = 1;
+	s_Slots = { 0, 8 };
+	const u32 since = sysLogEntryGetSequence();
+	for (int i = 0; i < 40; i++) {
+		tick(&g_MpEndscreenTeamGameOverMenuDialog);
+	}
+	EXPECT_EQ(logCount("ENDSCREEN: ranking row=", since), 2);
+	EXPECT_EQ(logCount("ENDSCREEN: ranking row=1 name='Bo' team=0 score=3 kills=0 deaths=0 local=0", since), 1);
+	EXPECT_EQ(logCount("ENDSCREEN: ranking row=2 name='Al?f' team=1 score=4 kills=2 deaths=1 local=1", since), 1);
+	g_MpSetup.options = 0;
+}
