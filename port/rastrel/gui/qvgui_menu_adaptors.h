@@ -124,6 +124,13 @@ void qvguiMenuTeamSetupRegister(void);
 void qvguiMenuTeamSetupResetRegistrationForTests(void);
 s32 renderTeamSetup(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
 s32 renderAutoTeam(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH);
+/* The simulant setup screens (qvgui_menu_botsetup.cpp; the rest in qvgui_menu_botsetup.h). */
+void qvguiMenuSimulantSetupRegister(void);
+/* Load player, settings and presets, statistics, character (qvgui_menu_playerconfig.cpp). */
+void qvguiMenuPlayerConfigRegister(void);
+/* Team names, soundtrack, tune selection and handicaps (qvgui_menu_mpsettings.cpp). */
+void qvguiMenuMpSettingsRegister(void);
+void qvguiMenuMpSettingsResetRegistrationForTests(void);
 }
 
 #endif

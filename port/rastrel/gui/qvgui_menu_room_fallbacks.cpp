@@ -88,4 +88,5 @@ WEAK u32 netmsgClcRoomJoinRead(netbuf *src, netclient *srccl)
 	return 1;
 }
 WEAK void netSendRoomSettingsUpdate(void) { LINK_FALLBACK(); }
+WEAK void netSendRoomPlaylistUpdate(void) { LINK_FALLBACK(); }
 WEAK void netListenHostRoomLeave(void) { LINK_FALLBACK(); }

@@ -13,6 +13,7 @@
 #include "qvgui_hud.h"
 #include "qvgui_mainmenu.h"
 #include "qvgui_menu_adaptors.h"
+#include "qvgui_menu_mppause.h"
 #include "qvgui_menu_network.h"
 #include "qvgui_solomission.h"
 #include "qvgui_typeddialog.h"
@@ -24,14 +25,10 @@
 		STANDIN();                                 \
 	}
 
-QVGUI_REGISTER_STANDIN(qvguiMenuMpSettingsRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuChallengesRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuTrainingRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuMpSetupRegister)
-QVGUI_REGISTER_STANDIN(qvguiMenuSimulantSetupRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuMpAdvancedRegister)
-QVGUI_REGISTER_STANDIN(qvguiMenuMpPauseRegister)
-QVGUI_REGISTER_STANDIN(qvguiMenuPlayerConfigRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuControlDiagramRegister)
 
 void qvguiMenusRegisterAll(void)
