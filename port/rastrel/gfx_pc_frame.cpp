@@ -67,6 +67,9 @@ struct FBInfo {
 };
 
 std::map<int, FBInfo> framebuffers;
+/* The fixed-size framebuffer being drawn into (null for the window or a window-sized one): a display list's pass into
+ * it (fbActive) gives its viewports and scissors in that framebuffer's own pixels, not in native screen units. */
+const FBInfo *s_FixedTarget;
 int game_framebuffer;
 int game_framebuffer_msaa_resolved;
 bool game_renders_to_framebuffer;
@@ -341,6 +344,19 @@ static int32_t s_toInt(float f)
 
 void gfx_adjust_viewport_or_scissor(XYWidthHeight *area, bool preserve_aspect)
 {
+	if (fbActive && s_FixedTarget) {
+		// Its own pixels (times its upscale), y up from its bottom edge; no window offset or aspect squeeze.
+		const FBInfo &fb = *s_FixedTarget;
+		const float fx = (float)fb.applied_width / (float)fb.orig_width;
+		const float fy = (float)fb.applied_height / (float)fb.orig_height;
+		const int32_t x = s_toInt(area->x * fx);
+		const int32_t y = s_toInt(((float)fb.orig_height - area->y) * fy);
+		area->x = (int16_t)x;
+		area->y = (int16_t)y;
+		area->width = (uint32_t)s_toInt(area->width * fx);
+		area->height = (uint32_t)s_toInt(area->height * fy);
+		return;
+	}
 	const float render_w = (float)gfx_current_dimensions.width;
 	const float render_h = (float)gfx_current_dimensions.height;
 	const float native_w = (float)gfx_current_native_viewport.width;
@@ -440,10 +456,15 @@ void gfx_set_framebuffer(int fb, float noise_scale)
 {
 	gfx_rapi->start_draw_to_framebuffer(fb, noise_scale);
 	gfx_rapi->clear_framebuffer(true, true);
+	const auto it = framebuffers.find(fb);
+	const bool fixed = it != framebuffers.end() && !it->second.autoresize && it->second.orig_width > 0
+		&& it->second.orig_height > 0;
+	s_FixedTarget = fixed ? &it->second : nullptr;
 }
 
 void gfx_reset_framebuffer(void)
 {
+	s_FixedTarget = nullptr;
 	gfx_rapi->start_draw_to_framebuffer(0, (float)gfx_current_dimensions.height / gfx_current_native_viewport.height);
 }
 

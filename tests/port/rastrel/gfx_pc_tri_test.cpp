@@ -565,6 +565,39 @@ TEST_F(GfxTri, ViewportAndScissorReachTheWindow)
 	EXPECT_EQ(sc[0]->a[3], 440); // 220 native pixels
 }
 
+// A pass into a fixed-size framebuffer (the GUI's 512 x 512 model preview) gives its viewport and scissor in that
+// framebuffer's pixels, rows up from its bottom edge; the window's mapping comes back after it.
+TEST_F(GfxTri, APassIntoAFixedSizeFramebufferTakesItsViewportAndScissorInItsOwnPixels)
+{
+	gfxTestSetDimensions(640, 480, 320, 240);
+	const int fb = gfx_create_framebuffer(512, 512, 0, 0);
+	static const Vp part = viewport(128, 64, 192, 320); // 256 x 128 with its top left at (64, 256)
+	static const Vp screen = viewport(160, 120, 160, 120);
+	DisplayList dl = begin();
+	dl.setFramebuffer((uint32_t)fb).viewportAt(&part).setScissor(0, 0, 0, 2048, 2048).colors(4, kColors)
+		.vertices(0, 3, kCcw).tri1(0, 1, 2).setFramebuffer(0).viewportAt(&screen).setScissor(0, 40, 20, 1240, 900)
+		.tri1(0, 1, 2).endDl();
+	run(dl);
+	auto vps = gfxRecorder().of(GfxRecord::VIEWPORT);
+	ASSERT_EQ(vps.size(), 2u);
+	EXPECT_EQ(vps[0]->a[0], 64);
+	EXPECT_EQ(vps[0]->a[1], 128); // 512 - 384
+	EXPECT_EQ(vps[0]->a[2], 256);
+	EXPECT_EQ(vps[0]->a[3], 128);
+	EXPECT_EQ(vps[1]->a[2], 640);
+	EXPECT_EQ(vps[1]->a[3], 480);
+	auto sc = gfxRecorder().of(GfxRecord::SCISSOR);
+	ASSERT_EQ(sc.size(), 2u);
+	EXPECT_EQ(sc[0]->a[0], 0);
+	EXPECT_EQ(sc[0]->a[1], 0);
+	EXPECT_EQ(sc[0]->a[2], 512);
+	EXPECT_EQ(sc[0]->a[3], 512);
+	EXPECT_EQ(sc[1]->a[0], 20);
+	EXPECT_EQ(sc[1]->a[1], 30);
+	EXPECT_EQ(sc[1]->a[2], 600);
+	EXPECT_EQ(sc[1]->a[3], 440);
+}
+
 TEST_F(GfxTri, BlendModes)
 {
 	struct Case {

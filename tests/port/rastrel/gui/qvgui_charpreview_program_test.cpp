@@ -1,0 +1,96 @@
+// The agent create screen's character preview in the built program on the
+// fixture image, on the fixed step: Change Agent, then its New Agent row,
+// open the create screen, whose panel requests the default character; a
+// capture of the window shows the preview's image area (the framebuffer's
+// black clear colour, a hole in the dialog) with the rendered figure in it.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "program_run.h"
+#include "screen_capture.h"
+
+namespace {
+
+const char *const kSettings = "[Video]\nDefaultFullscreen=0\nScanlines=0\n";
+
+// The main menu takes keys from about frame 60; Change Agent is the third row, its list's first row New Agent.
+const char *const kScript = R"({"scenario_name":"charpreview","verbose":1,"fixed_step":true,"seed":1,
+"timeout_seconds":120,"input_sequence":[
+{"at_frame":60,"type":"key","key":"Down"},{"at_frame":64,"type":"key","key":"Down"},
+{"at_frame":68,"type":"key","key":"Return"},{"at_frame":224,"type":"key","key":"Return"},
+{"at_frame":400,"type":"capture","file":"create.png"},{"at_frame":420,"type":"exit"}]})";
+
+bool clear(screencap::Rgb c)
+{
+	return c.r < 6 && c.g < 6 && c.b < 6;
+}
+
+TEST(CharPreviewProgram, TheCreateScreensPanelShowsTheRenderedCharacter)
+{
+	const std::string dir = "charpreview_program";
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+	// The fixture's body with its head joint (part 6), as every body on the character skeleton has: the preview
+	// frames a character by that joint.
+	const char *bin = getenv("QV_BINARY_DIR");
+	const std::string tool = std::string(bin ? bin : ".") + "/bin/qv_romfixture_tool";
+	ASSERT_EQ(0, system(("'" + tool + "' '" + dir +
+							"/qv.ntsc-final.z64' --hand-model --body-model --body-joints --chr-anims >/dev/null")
+						   .c_str()));
+	std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
+	std::ofstream(dir + "/script.json", std::ios::binary) << kScript;
+	const int rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "(never printed)", ":",
+		180);
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << out;
+	ASSERT_TRUE(programrun::inOrder(out,
+		{ "qvgui_charpreview: Created FBO", "MENU.GRAPH.FIRE source=main_menu edge=change_agent",
+			"MENU.GRAPH.FIRE source=agent_select edge=create", "qvgui_charpreview: request character head_id='base:head_vantis_combat' body_id='base:vantis_combat'" }))
+		<< out;
+	EXPECT_EQ(std::string::npos, out.find("PREVIEW.FBO.BLACK")) << out;
+
+	screencap::Image img;
+	ASSERT_TRUE(screencap::readPng(dir + "/create.png", &img));
+	// The image area is the one clear-coloured hole inside the window's edges (the letterbox round the dialog
+	// touches them); an empty render leaves it all clear, a missing one shows the panel's placeholder instead.
+	const screencap::Box all{0, 0, img.width - 1, img.height - 1};
+	screencap::Box area;
+	for (const screencap::Region &r : screencap::regions(img, all, clear, 2000)) {
+		if (r.box.x0 > 0 && r.box.y0 > 0 && r.box.x1 < img.width - 1 && r.box.y1 < img.height - 1) {
+			area = r.box;
+			break;
+		}
+	}
+	ASSERT_FALSE(area.empty()) << "no preview image area in the capture";
+	EXPECT_GT(area.x1 - area.x0, 100);
+	EXPECT_GT(area.y1 - area.y0, 100);
+
+	// The figure: pixels of another colour inside it, off its edges (not the panel's border).
+	int figure = 0;
+	screencap::Box fig{img.width, img.height, -1, -1};
+	for (int y = area.y0 + 2; y <= area.y1 - 2; y++) {
+		for (int x = area.x0 + 2; x <= area.x1 - 2; x++) {
+			if (!clear(img.at(x, y))) {
+				figure++;
+				fig.x0 = std::min(fig.x0, x);
+				fig.y0 = std::min(fig.y0, y);
+				fig.x1 = std::max(fig.x1, x);
+				fig.y1 = std::max(fig.y1, y);
+			}
+		}
+	}
+	EXPECT_GT(figure, 100) << "the preview's image area holds only its clear colour";
+	// Framed by the zoom: standing in the area's middle third across, taller than wide (the body is 500 x 1700).
+	if (figure > 0) {
+		const int cx = (fig.x0 + fig.x1) / 2, w = area.x1 - area.x0;
+		EXPECT_GT(cx, area.x0 + w / 3);
+		EXPECT_LT(cx, area.x1 - w / 3);
+		EXPECT_GT(fig.y1 - fig.y0, fig.x1 - fig.x0);
+	}
+}
+
+} // namespace
