@@ -396,7 +396,8 @@ void mp_CloseCurrentDialog(s32 menuType, const char *edgeId)
 	menuGraphFirePop(menuType, edgeId);
 }
 
-s32 mp_RenderStandardScreen(struct menudialog *dialog, const QvguiStdScreen &screen, void (*body)(void *), void *ctx)
+s32 mp_RenderStandardScreenHooked(struct menudialog *dialog, const QvguiStdScreen &screen,
+		const QvguiStdScreenHooks &hooks)
 {
 	struct menudialogdef *def = dialog ? menupoolDialogDef(dialog) : nullptr;
 	const WindowFrame f = mp_BeginStandardWindow(screen.imguiId, screen.title, screen.widthFrac, screen.heightFrac, def);
@@ -404,27 +405,54 @@ s32 mp_RenderStandardScreen(struct menudialog *dialog, const QvguiStdScreen &scr
 		ImGui::End();
 		return 1;
 	}
-	if (mp_BackPressed()) {
-		mp_CloseCurrentDialog(screen.menuType, screen.backEdge);
-	} else {
+	const bool appearing = ImGui::IsWindowAppearing();
+	if (hooks.head) {
+		hooks.head(appearing);
+	}
+	bool close = mp_BackPressed();
+	if (!close) {
 		const f32 bodyH = ImMax(qvguiBodyHeightForActionBar(ImGui::GetContentRegionAvail().y), 1.0f);
 		ImGui::BeginChild(screen.bodyId, ImVec2(0.0f, bodyH), false,
 				ImGuiWindowFlags_NavFlattened | ImGuiWindowFlags_NoBackground);
-		if (body) {
-			body(ctx);
-		}
+		const bool more = hooks.body ? hooks.body(hooks.ctx, bodyH, appearing) : true;
 		ImGui::EndChild();
-		bool back = false;
-		if (qvguiBeginActionBar(screen.actionBarId)) {
-			back = qvguiActionBarButton("Back", 1, ImGui::GetContentRegionAvail().x) != 0;
+		if (more) {
+			if (qvguiBeginActionBar(screen.actionBarId)) {
+				close = qvguiActionBarButton("Back", 1, ImGui::GetContentRegionAvail().x) != 0;
+			}
+			qvguiEndActionBar();
 		}
-		qvguiEndActionBar();
-		if (back) {
-			mp_CloseCurrentDialog(screen.menuType, screen.backEdge);
+	}
+	if (close) {
+		if (hooks.leave) {
+			hooks.leave();
 		}
+		mp_CloseCurrentDialog(screen.menuType, screen.backEdge);
 	}
 	ImGui::End();
 	return 1;
+}
+
+namespace {
+struct StdBody {
+	void (*body)(void *);
+	void *ctx;
+};
+} // namespace
+
+s32 mp_RenderStandardScreen(struct menudialog *dialog, const QvguiStdScreen &screen, void (*body)(void *), void *ctx)
+{
+	StdBody plain{ body, ctx };
+	const QvguiStdScreenHooks hooks{ nullptr,
+		[](void *c, f32, bool) {
+			const StdBody *p = (const StdBody *)c;
+			if (p->body) {
+				p->body(p->ctx);
+			}
+			return true;
+		},
+		&plain, nullptr };
+	return mp_RenderStandardScreenHooked(dialog, screen, hooks);
 }
 
 // [SECTION] widgets

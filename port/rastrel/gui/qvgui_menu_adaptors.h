@@ -107,6 +107,19 @@ struct QvguiStdScreen {
 	const char *backEdge;
 };
 s32 mp_RenderStandardScreen(struct menudialog *dialog, const QvguiStdScreen &screen, void (*body)(void *), void *ctx);
+/* The same screen with hooks, for screens that do more around their body:
+ * head (may be null) runs on every shown frame before the back check, with
+ * whether the window just appeared; body draws the body child of height
+ * bodyH and returns false to leave the action bar out that frame; leave
+ * (may be null) runs before every close. */
+struct QvguiStdScreenHooks {
+	void (*head)(bool appearing);
+	bool (*body)(void *ctx, f32 bodyH, bool appearing);
+	void *ctx;
+	void (*leave)(void);
+};
+s32 mp_RenderStandardScreenHooked(struct menudialog *dialog, const QvguiStdScreen &screen,
+		const QvguiStdScreenHooks &hooks);
 
 // [SECTION] widgets
 /* A combo over a dropdown handler: preview of the selected option (empty

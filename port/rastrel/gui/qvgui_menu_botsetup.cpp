@@ -296,25 +296,25 @@ static void s_bsRebuildBodyList(void)
 	s_logSurplus("bodies", s_BsBodySurplus, &s_BsBodySurplusLogged);
 }
 
-/* The first entry with the index; -1 when none (the caller shows the first). */
-static s32 s_bsFindHeadIndexByMpIdx(s32 mp_idx)
+/* The first entry of a list with the index; -1 when none (the caller shows the first). */
+template <typename Entry> static s32 s_bsFindByMpIdx(const Entry *list, s32 count, s32 mp_idx)
 {
-	for (s32 i = 0; i < s_BsHeadListCount; i++) {
-		if (s_BsHeadList[i].mp_idx == mp_idx) {
+	for (s32 i = 0; i < count; i++) {
+		if (list[i].mp_idx == mp_idx) {
 			return i;
 		}
 	}
 	return -1;
 }
 
+static s32 s_bsFindHeadIndexByMpIdx(s32 mp_idx)
+{
+	return s_bsFindByMpIdx(s_BsHeadList, s_BsHeadListCount, mp_idx);
+}
+
 static s32 s_bsFindBodyIndexByMpIdx(s32 mp_idx)
 {
-	for (s32 i = 0; i < s_BsBodyListCount; i++) {
-		if (s_BsBodyList[i].mp_idx == mp_idx) {
-			return i;
-		}
-	}
-	return -1;
+	return s_bsFindByMpIdx(s_BsBodyList, s_BsBodyListCount, mp_idx);
 }
 
 static bool s_bsBodyHasIntegratedHead(s32 mp_idx)
@@ -564,6 +564,32 @@ extern "C" s32 renderMpEditSimulant(struct menudialog *dialog, struct menu *menu
 
 // [SECTION] character
 
+/* The head or the body combo: every entry of its list, the one at pos
+ * marked; choosing one sets it through the handler with a confirm sound. */
+template <typename Entry>
+static void s_bsListCombo(const char *comboId, const char *scopeId, const char *preview, const Entry *list, s32 count,
+	s32 pos, MenuItemHandler handler)
+{
+	if (!roomBeginCombo(comboId, preview)) {
+		return;
+	}
+	ImGui::PushID(scopeId);
+	for (s32 i = 0; i < count; i++) {
+		ImGui::PushID(i);
+		const bool selected = i == pos;
+		if (ImGui::Selectable(list[i].display, selected)) {
+			car_Set(handler, 0, list[i].mp_idx);
+			qvguiPlaySound(SOUND_CONFIRM);
+		}
+		if (selected) {
+			ImGui::SetItemDefaultFocus();
+		}
+		ImGui::PopID();
+	}
+	ImGui::PopID();
+	ImGui::EndCombo();
+}
+
 static void s_characterRows(void)
 {
 	const f32 s = qvguiScaleFactor();
@@ -604,23 +630,8 @@ static void s_characterRows(void)
 	ImGui::TextUnformatted("Head:");
 	ImGui::SetNextItemWidth(-FLT_MIN);
 	ImGui::BeginDisabled(integrated);
-	if (roomBeginCombo("##bs_head_cb", headPreview)) {
-		ImGui::PushID("##bs_head");
-		for (s32 i = 0; i < s_BsHeadListCount; i++) {
-			ImGui::PushID(i);
-			const bool selected = i == headPos;
-			if (ImGui::Selectable(s_BsHeadList[i].display, selected)) {
-				car_Set(menuhandlerMpSimulantHead, 0, s_BsHeadList[i].mp_idx);
-				qvguiPlaySound(SOUND_CONFIRM);
-			}
-			if (selected) {
-				ImGui::SetItemDefaultFocus();
-			}
-			ImGui::PopID();
-		}
-		ImGui::PopID();
-		ImGui::EndCombo();
-	}
+	s_bsListCombo("##bs_head_cb", "##bs_head", headPreview, s_BsHeadList, s_BsHeadListCount, headPos,
+		menuhandlerMpSimulantHead);
 	ImGui::EndDisabled();
 	if (integrated && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
 		ImGui::SetTooltip("%s", "This character has an integrated head.");
@@ -630,24 +641,9 @@ static void s_characterRows(void)
 	const char *bodyPreview = bodyPos < s_BsBodyListCount ? s_BsBodyList[bodyPos].display : "Body ???";
 	ImGui::TextUnformatted("Body:");
 	ImGui::SetNextItemWidth(-FLT_MIN);
-	if (roomBeginCombo("##bs_body_cb", bodyPreview)) {
-		ImGui::PushID("##bs_body");
-		for (s32 i = 0; i < s_BsBodyListCount; i++) {
-			ImGui::PushID(i);
-			const bool selected = i == bodyPos;
-			if (ImGui::Selectable(s_BsBodyList[i].display, selected)) {
-				// The handler also gives the body its default head.
-				car_Set(menuhandlerMpSimulantBody, 0, s_BsBodyList[i].mp_idx);
-				qvguiPlaySound(SOUND_CONFIRM);
-			}
-			if (selected) {
-				ImGui::SetItemDefaultFocus();
-			}
-			ImGui::PopID();
-		}
-		ImGui::PopID();
-		ImGui::EndCombo();
-	}
+	// The body handler also gives the body its default head.
+	s_bsListCombo("##bs_body_cb", "##bs_body", bodyPreview, s_BsBodyList, s_BsBodyListCount, bodyPos,
+		menuhandlerMpSimulantBody);
 	ImGui::EndGroup();
 }
 
@@ -673,26 +669,26 @@ extern "C" s32 qvguiBotSetupBodyListCount(void)
 	return s_BsBodyListCount;
 }
 
-extern "C" const char *qvguiBotSetupHeadListAt(s32 i, s32 *mpIdx)
+/* Entry i of a list, its index through mpIdx; nullptr past the end. */
+template <typename Entry> static const char *s_bsListAt(const Entry *list, s32 count, s32 i, s32 *mpIdx)
 {
-	if (i < 0 || i >= s_BsHeadListCount) {
+	if (i < 0 || i >= count) {
 		return nullptr;
 	}
 	if (mpIdx) {
-		*mpIdx = s_BsHeadList[i].mp_idx;
+		*mpIdx = list[i].mp_idx;
 	}
-	return s_BsHeadList[i].display;
+	return list[i].display;
+}
+
+extern "C" const char *qvguiBotSetupHeadListAt(s32 i, s32 *mpIdx)
+{
+	return s_bsListAt(s_BsHeadList, s_BsHeadListCount, i, mpIdx);
 }
 
 extern "C" const char *qvguiBotSetupBodyListAt(s32 i, s32 *mpIdx)
 {
-	if (i < 0 || i >= s_BsBodyListCount) {
-		return nullptr;
-	}
-	if (mpIdx) {
-		*mpIdx = s_BsBodyList[i].mp_idx;
-	}
-	return s_BsBodyList[i].display;
+	return s_bsListAt(s_BsBodyList, s_BsBodyListCount, i, mpIdx);
 }
 
 // [SECTION] registration

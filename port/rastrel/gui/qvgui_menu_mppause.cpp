@@ -392,47 +392,49 @@ static void s_rankingRow(s32 position, const char *name, s32 score)
 	s_cellInt(score);
 }
 
-static void s_playerRankingBody(void *)
+/* The ranking table over n rankings, or the empty line when there are none;
+ * rowName gives a row's name, nullptr to skip the row. */
+template <typename RowName>
+static void s_rankingTable(const ranking *rankings, s32 count, const char *empty, const char *tableId,
+	const char *column, RowName rowName)
 {
-	ranking rankings[MP_MAX_PARTICIPANTS] = {};
-	const s32 n = s_clampCount(mpGetPlayerRankings(rankings), MP_MAX_PARTICIPANTS);
+	const s32 n = s_clampCount(count, MP_MAX_PARTICIPANTS);
 	if (n == 0) {
-		s_disabledText("(no active players)");
+		s_disabledText(empty);
 		return;
 	}
-	if (!ImGui::BeginTable("##mp_pause_prank_tbl", 3, kTableFlags)) {
+	if (!ImGui::BeginTable(tableId, 3, kTableFlags)) {
 		return;
 	}
-	s_rankingColumns("Player");
-	char name[sizeof(rankings[0].mpchr->name) + 1];
+	s_rankingColumns(column);
 	for (s32 i = 0; i < n; i++) {
-		// A skipped entry keeps its position: the next row shows the place it holds in the ranking.
-		if (s_name(rankings[i].mpchr, name, sizeof(name))[0]) {
+		if (const char *name = rowName(rankings[i])) {
 			s_rankingRow(i + 1, name, rankings[i].score);
 		}
 	}
 	ImGui::EndTable();
 }
 
+static void s_playerRankingBody(void *)
+{
+	ranking rankings[MP_MAX_PARTICIPANTS] = {};
+	const s32 count = mpGetPlayerRankings(rankings);
+	char name[sizeof(rankings[0].mpchr->name) + 1];
+	// A skipped entry keeps its position: the next row shows the place it holds in the ranking.
+	s_rankingTable(rankings, count, "(no active players)", "##mp_pause_prank_tbl", "Player",
+		[&](const ranking &r) -> const char * { return s_name(r.mpchr, name, sizeof(name))[0] ? name : nullptr; });
+}
+
 static void s_teamRankingBody(void *)
 {
 	ranking rankings[MP_MAX_PARTICIPANTS] = {};
-	const s32 n = s_clampCount(mpGetTeamRankings(rankings), MP_MAX_PARTICIPANTS);
-	if (n == 0) {
-		s_disabledText("(no team data)");
-		return;
-	}
-	if (!ImGui::BeginTable("##mp_pause_trank_tbl", 3, kTableFlags)) {
-		return;
-	}
-	s_rankingColumns("Team");
+	const s32 count = mpGetTeamRankings(rankings);
 	char name[sizeof(g_BossFile.teamnames[0]) + 1];
-	for (s32 i = 0; i < n; i++) {
-		// The saved record may fill all its bytes without a terminator.
-		s_line(qvguiMppGetTeamName((s32)rankings[i].teamnum), name, sizeof(name), sizeof(g_BossFile.teamnames[0]));
-		s_rankingRow(i + 1, name[0] ? name : "Team", rankings[i].score);
-	}
-	ImGui::EndTable();
+	// The saved record may fill all its bytes without a terminator.
+	s_rankingTable(rankings, count, "(no team data)", "##mp_pause_trank_tbl", "Team", [&](const ranking &r) {
+		s_line(qvguiMppGetTeamName((s32)r.teamnum), name, sizeof(name), sizeof(g_BossFile.teamnames[0]));
+		return name[0] ? name : "Team";
+	});
 }
 
 extern "C" s32 renderMpPausePlayerRanking(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)

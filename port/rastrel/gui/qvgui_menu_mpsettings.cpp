@@ -87,51 +87,18 @@ static ImVec4 s_titleGlow(void)
 	return ImGui::ColorConvertU32ToFloat4(qvguiImU32TitleGlow(0xFF));
 }
 
-/* The standard screen: window, back check, body child above an action bar
- * with "Back". head runs on every shown frame before the back check (with
- * whether the window just appeared), leave before every close. */
-struct MsScreen {
-	const char *imguiId;
-	const char *title;
-	float widthFrac;
-	float heightFrac;
-	const char *bodyId;
-	const char *actionBarId;
-	s32 menuType;
-};
-
-static s32 s_renderScreen(struct menudialog *dialog, const MsScreen &sc, void (*head)(bool appearing),
+/* The standard screen with "back" as its back edge; head runs on every
+ * shown frame before the back check, leave before every close. */
+static s32 s_renderScreen(struct menudialog *dialog, const QvguiStdScreen &sc, void (*head)(bool appearing),
 		void (*body)(void), void (*leave)(void))
 {
-	struct menudialogdef *def = dialog ? menupoolDialogDef(dialog) : nullptr;
-	const WindowFrame f = mp_BeginStandardWindow(sc.imguiId, sc.title, sc.widthFrac, sc.heightFrac, def);
-	if (f.mw == 0.0f) {
-		ImGui::End();
-		return 1;
-	}
-	if (head) {
-		head(ImGui::IsWindowAppearing());
-	}
-	bool close = mp_BackPressed();
-	if (!close) {
-		const f32 bodyH = ImMax(qvguiBodyHeightForActionBar(ImGui::GetContentRegionAvail().y), 1.0f);
-		ImGui::BeginChild(sc.bodyId, ImVec2(0.0f, bodyH), false,
-				ImGuiWindowFlags_NavFlattened | ImGuiWindowFlags_NoBackground);
-		body();
-		ImGui::EndChild();
-		if (qvguiBeginActionBar(sc.actionBarId)) {
-			close = qvguiActionBarButton("Back", 1, ImGui::GetContentRegionAvail().x) != 0;
-		}
-		qvguiEndActionBar();
-	}
-	if (close) {
-		if (leave) {
-			leave();
-		}
-		mp_CloseCurrentDialog(sc.menuType, "back");
-	}
-	ImGui::End();
-	return 1;
+	const QvguiStdScreenHooks hooks{ head,
+		[](void *c, f32, bool) {
+			(*(void (**)(void))c)();
+			return true;
+		},
+		(void *)&body, leave };
+	return mp_RenderStandardScreenHooked(dialog, sc, hooks);
 }
 
 // [SECTION] team names
@@ -203,8 +170,8 @@ extern "C" s32 renderTeamNames(struct menudialog *dialog, struct menu *menu, s32
 	(void)menu;
 	(void)winW;
 	(void)winH;
-	static const MsScreen sc = { "##qvms_teamnames", "Team Names", 0.56f, 0.72f, "##qvms_teamnames_body",
-		"##qvms_teamnames_ab", MENU_TYPE_MP_TEAMNAMES };
+	static const QvguiStdScreen sc = { "##qvms_teamnames", "Team Names", 0.56f, 0.72f, "##qvms_teamnames_body",
+		"##qvms_teamnames_ab", MENU_TYPE_MP_TEAMNAMES, "back" };
 	return s_renderScreen(dialog, sc, s_teamNamesHead, s_teamNamesBody, nullptr);
 }
 
@@ -263,8 +230,8 @@ extern "C" s32 renderSoundtrack(struct menudialog *dialog, struct menu *menu, s3
 	(void)menu;
 	(void)winW;
 	(void)winH;
-	static const MsScreen sc = { "##qvms_soundtrack", "Soundtrack", 0.5f, 0.58f, "##qvms_soundtrack_body",
-		"##qvms_soundtrack_ab", MENU_TYPE_MP_SOUNDTRACK };
+	static const QvguiStdScreen sc = { "##qvms_soundtrack", "Soundtrack", 0.5f, 0.58f, "##qvms_soundtrack_body",
+		"##qvms_soundtrack_ab", MENU_TYPE_MP_SOUNDTRACK, "back" };
 	return s_renderScreen(dialog, sc, nullptr, s_soundtrackBody, nullptr);
 }
 
@@ -692,8 +659,8 @@ extern "C" s32 renderSelectTunes(struct menudialog *dialog, struct menu *menu, s
 	(void)menu;
 	(void)winW;
 	(void)winH;
-	static const MsScreen sc = { "##qvms_tunes", "Select Tunes", 0.7f, 0.82f, "##qvms_tunes_body", "##qvms_tunes_ab",
-		MENU_TYPE_MP_TUNES };
+	static const QvguiStdScreen sc = { "##qvms_tunes", "Select Tunes", 0.7f, 0.82f, "##qvms_tunes_body", "##qvms_tunes_ab",
+		MENU_TYPE_MP_TUNES, "back" };
 	return s_renderScreen(dialog, sc, s_tunesHead, s_tunesBody, qvms_EndTunesPreview);
 }
 

@@ -105,20 +105,7 @@ protected:
 	/* Clicks the hub item with that label, as a mouse would. */
 	bool click(const char *label)
 	{
-		QvguiRecItem it;
-		if (!qvguiItemRecFind(kHub, label, &it)) {
-			return false;
-		}
-		ImGuiIO &io = ImGui::GetIO();
-		io.AddMousePosEvent((it.x0 + it.x1) / 2.0f, (it.y0 + it.y1) / 2.0f);
-		menuFrames();
-		io.AddMouseButtonEvent(0, true);
-		menuFrames();
-		io.AddMouseButtonEvent(0, false);
-		menuFrames();
-		io.AddMousePosEvent(-1.0f, -1.0f);
-		menuFrames();
-		return true;
+		return menuClick(kHub, label);
 	}
 	const menudialogdef *current(void) const
 	{
@@ -126,12 +113,7 @@ protected:
 	}
 	bool played(s32 id) const
 	{
-		for (s32 s : s_Sounds) {
-			if (s == id) {
-				return true;
-			}
-		}
-		return false;
+		return countOf(s_Sounds, id) > 0;
 	}
 };
 
@@ -230,14 +212,7 @@ TEST_F(CheatsHub, TheFirstUseNoticeClosesOnOkAcceptOrCancel)
 		if (how == 0) {
 			QvguiRecItem it;
 			ASSERT_TRUE(qvguiItemRecFind("##cheats_warning_modal", "OK", &it));
-			ImGuiIO &io = ImGui::GetIO();
-			io.AddMousePosEvent((it.x0 + it.x1) / 2.0f, (it.y0 + it.y1) / 2.0f);
-			menuFrames();
-			io.AddMouseButtonEvent(0, true);
-			menuFrames();
-			io.AddMouseButtonEvent(0, false);
-			menuFrames();
-			io.AddMousePosEvent(-1.0f, -1.0f);
+			menuClickItem(it);
 		} else {
 			press(how == 1 ? ACTION_USE : ACTION_CANCEL_USE);
 			EXPECT_TRUE(played(13)) << how;

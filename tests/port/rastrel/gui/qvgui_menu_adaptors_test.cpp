@@ -367,24 +367,11 @@ protected:
 	}
 	void click(const QvguiRecItem &it)
 	{
-		ImGuiIO &io = ImGui::GetIO();
-		io.AddMousePosEvent((it.x0 + it.x1) / 2.0f, (it.y0 + it.y1) / 2.0f);
-		menuFrames();
-		io.AddMouseButtonEvent(0, true);
-		menuFrames();
-		io.AddMouseButtonEvent(0, false);
-		menuFrames();
-		io.AddMousePosEvent(-1.0f, -1.0f);
-		menuFrames();
+		menuClickItem(it);
 	}
 	bool played(s32 id) const
 	{
-		for (s32 s : s_Sounds) {
-			if (s == id) {
-				return true;
-			}
-		}
-		return false;
+		return countOf(s_Sounds, id) > 0;
 	}
 };
 

@@ -352,29 +352,11 @@ protected:
 	}
 	bool click(const char *window, const char *label)
 	{
-		QvguiRecItem it;
-		if (!qvguiItemRecFind(window, label, &it)) {
-			return false;
-		}
-		ImGuiIO &io = ImGui::GetIO();
-		io.AddMousePosEvent((it.x0 + it.x1) / 2.0f, (it.y0 + it.y1) / 2.0f);
-		menuFrames();
-		io.AddMouseButtonEvent(0, true);
-		menuFrames();
-		io.AddMouseButtonEvent(0, false);
-		menuFrames();
-		io.AddMousePosEvent(-1.0f, -1.0f);
-		menuFrames();
-		return true;
+		return menuClick(window, label);
 	}
 	bool played(s32 id) const
 	{
-		for (s32 s : s_Sounds) {
-			if (s == id) {
-				return true;
-			}
-		}
-		return false;
+		return countOf(s_Sounds, id) > 0;
 	}
 	static menudialogdef *onScreen(void)
 	{

@@ -146,26 +146,7 @@ protected:
 	}
 	bool click(const char *window, const char *label, bool ctrl = false)
 	{
-		QvguiRecItem it;
-		if (!find(window, label, &it)) {
-			return false;
-		}
-		ImGuiIO &io = ImGui::GetIO();
-		io.AddMousePosEvent((it.x0 + it.x1) / 2.0f, (it.y0 + it.y1) / 2.0f);
-		menuFrames();
-		if (ctrl) {
-			io.AddKeyEvent(ImGuiMod_Ctrl, true);
-		}
-		io.AddMouseButtonEvent(0, true);
-		menuFrames();
-		io.AddMouseButtonEvent(0, false);
-		if (ctrl) {
-			io.AddKeyEvent(ImGuiMod_Ctrl, false);
-		}
-		menuFrames();
-		io.AddMousePosEvent(-1.0f, -1.0f);
-		menuFrames();
-		return true;
+		return menuClick(window, label, ctrl);
 	}
 	/* Scrolls the library to its end, where the mod rows follow the base game's. */
 	static void showModRows(void)
@@ -198,11 +179,7 @@ protected:
 	}
 	s32 played(s32 id) const
 	{
-		s32 n = 0;
-		for (s32 s : s_Sounds) {
-			n += s == id;
-		}
-		return n;
+		return countOf(s_Sounds, id);
 	}
 	static bool onScreen(void)
 	{

@@ -195,15 +195,7 @@ protected:
 	{
 		QvguiRecItem it;
 		ASSERT_TRUE(find(window, label, &it)) << label;
-		ImGuiIO &io = ImGui::GetIO();
-		io.AddMousePosEvent((it.x0 + it.x1) / 2.0f, (it.y0 + it.y1) / 2.0f);
-		menuFrames();
-		io.AddMouseButtonEvent(0, true);
-		menuFrames();
-		io.AddMouseButtonEvent(0, false);
-		menuFrames();
-		io.AddMousePosEvent(-1.0f, -1.0f);
-		menuFrames();
+		menuClickItem(it);
 	}
 	void back(void)
 	{
@@ -214,11 +206,7 @@ protected:
 	}
 	static s32 count(const std::vector<s32> &v, s32 x)
 	{
-		s32 n = 0;
-		for (s32 y : v) {
-			n += y == x;
-		}
-		return n;
+		return countOf(v, x);
 	}
 	static bool onScreen(void)
 	{
