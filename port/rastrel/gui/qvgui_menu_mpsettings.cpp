@@ -415,6 +415,7 @@ static void qvms_EndTunesPreview(void)
 	modMusicStop();
 	audioSetModTrackId(nullptr);
 	musicStartMenu();
+	sysLogPrintf(LOG_NOTE, "SELECTTUNES: preview of row %d ended; menu music restarted", s_TunesPreviewIdx);
 	s_TunesPreviewIdx = -1;
 	musicRestoreInterval();
 }

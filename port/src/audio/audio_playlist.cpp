@@ -221,23 +221,27 @@ static bool s_trackPath(const asset_entry *e, char *out, size_t outSize)
 		return false;
 	}
 	const char *file = e->ext.audio.file_path;
+	// The catalog's scanner gives a file it found as its whole path beginning with the entry's folder
+	// ("./mods/<mod>/audio/music/theme.qvsong::track.mp3"); what follows the folder, or a name an entry gives
+	// alone, is checked like any other name: a song archive's member is a nested name, each part checked.
+	const size_t dirLen = strlen(e->dirpath);
+	const bool whole = dirLen > 0 && strncmp(file, e->dirpath, dirLen) == 0 && file[dirLen] == '/';
+	const char *name = whole ? file + dirLen + 1 : file;
 	const char *why = nullptr;
-	if (!fsOutsideNameCheck(file, 0, &why)) {
+	if (!fsOutsideNameCheck(name, FSNAME_NESTED, &why)) {
 		sysLogPrintf(LOG_WARNING, "AUDIO: track '%s' file refused: %s", e->id, why ? why : "bad name");
 		return false;
 	}
 	char joined[FS_PATH_MAX];
-	if (e->dirpath[0]) {
-		if (!fsOutsideNameJoin(e->dirpath, file, joined, sizeof(joined))) {
-			return false;
-		}
-	} else {
-		snprintf(joined, sizeof(joined), "%s", file);
+	const int len = whole || !dirLen ? snprintf(joined, sizeof(joined), "%s", file)
+									 : snprintf(joined, sizeof(joined), "%s/%s", e->dirpath, name);
+	if (len < 0 || (size_t)len >= sizeof(joined)) {
+		return false;
 	}
-	if (!fsFullPath(joined, out, outSize)) {
-		snprintf(out, outSize, "%s", joined);
-	}
-	return true;
+	// The full path is cut to the buffer without a word; one that fills it may have been, and would name
+	// another file.
+	fsFullPath(joined, out, outSize);
+	return strlen(out) + 1 < outSize;
 }
 
 s32 audioModTrackFilePath(const asset_entry *e, char *out, size_t outSize)

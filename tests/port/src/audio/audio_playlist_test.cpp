@@ -3,6 +3,8 @@
 // music-advance sends; tracks are catalog entries registered here.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 
 #include "assetcatalog.h"
@@ -12,6 +14,7 @@
 #include "lib/music.h"
 #include "audiosink.h"
 #include "framesvc.h"
+#include "fs.h"
 #include "log_fixture.h"
 
 namespace {
@@ -230,6 +233,51 @@ TEST_F(Playlist, ClientEndsSynchronisationForSequenceAndUnknownTracks)
 	audioMusicSyncReceive("", 5);
 	audioMusicSyncReceive(nullptr, 5);
 	EXPECT_TRUE(g_ModMusicFake.played.empty());
+}
+
+// A track's file: a name an entry gives, joined to its folder, or the whole path the catalog's scanner found
+// below the entry's folder; a song archive's member is a nested name. Each part of what follows the folder is
+// checked: one that escapes it is refused, and so is a path the buffer would cut.
+TEST_F(Playlist, ATracksFileMayBeASongArchivesMemberAndEachPartIsChecked)
+{
+	struct Case {
+		const char *dir;
+		const char *file;
+		const char *path; // the end of the path played, null when refused
+	} cases[] = {
+		{ "", "music/one.ogg", "music/one.ogg" },
+		{ "", "theme.qvsong::track.mp3", "theme.qvsong::track.mp3" },
+		{ "./mods/m/audio/music", "one.ogg", "./mods/m/audio/music/one.ogg" },
+		{ "./mods/m/audio/music", "./mods/m/audio/music/theme.qvsong::track.mp3",
+			"./mods/m/audio/music/theme.qvsong::track.mp3" },
+		{ "./mods/m/audio/music", "./mods/m/audio/music/theme.qvsong::inner/track.mp3",
+			"./mods/m/audio/music/theme.qvsong::inner/track.mp3" },
+		{ "", "../../etc/passwd", nullptr },
+		{ "", "theme.qvsong::../track.mp3", nullptr },
+		{ "", "/abs/theme.qvsong::track.mp3", nullptr },
+		{ "", "theme.qvsong::", nullptr },
+		{ "./mods/m/audio/music", "./mods/m/audio/music/../../../x.mp3", nullptr },
+		{ "./mods/m/audio/music", "./mods/m/audio/musicx/track.mp3", nullptr },
+	};
+	s32 n = 0;
+	for (const Case &c : cases) {
+		const std::string id = "mod:t" + std::to_string(n++);
+		asset_entry *e = assetCatalogRegisterAudio(id.c_str(), 0, "t", 1, 0, c.file);
+		ASSERT_NE(nullptr, e);
+		snprintf(e->dirpath, sizeof(e->dirpath), "%s", c.dir);
+		char path[FS_PATH_MAX];
+		LogMark mark;
+		EXPECT_EQ(c.path ? 1 : 0, audioModTrackFilePath(e, path, sizeof(path))) << c.file;
+		if (c.path) {
+			const std::string got = path, want = c.path;
+			EXPECT_TRUE(got.size() >= want.size() && got.compare(got.size() - want.size(), want.size(), want) == 0)
+				<< got;
+		} else {
+			EXPECT_EQ(1u, mark.count("file refused")) << c.file;
+		}
+	}
+	char tiny[8];
+	EXPECT_EQ(0, audioModTrackFilePath(assetCatalogResolve("mod:t1"), tiny, sizeof(tiny)));
 }
 
 } // namespace
