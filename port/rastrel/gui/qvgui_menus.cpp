@@ -27,8 +27,8 @@
 
 QVGUI_REGISTER_STANDIN(qvguiMenuChallengesRegister)
 QVGUI_REGISTER_STANDIN(qvguiMenuTrainingRegister)
-QVGUI_REGISTER_STANDIN(qvguiMenuMpSetupRegister)
-QVGUI_REGISTER_STANDIN(qvguiMenuMpAdvancedRegister)
+extern "C" void qvguiMenuMpSetupRegister(void); /* qvgui_menu_mpsetup.cpp */
+extern "C" void qvguiMenuMpAdvancedRegister(void); /* qvgui_menu_mpadvanced.cpp */
 QVGUI_REGISTER_STANDIN(qvguiMenuControlDiagramRegister)
 
 void qvguiMenusRegisterAll(void)

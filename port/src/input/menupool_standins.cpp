@@ -1,5 +1,5 @@
 /*
- * STANDIN: placeholder console dialog tables: the menu pool registers all 90
+ * STANDIN: placeholder console dialog tables: the menu pool registers all 91
  * definitions now, and the front-end screens that own these tables have not
  * been built yet. Each is an empty definition, weak, so a screen's real
  * table replaces it without touching this file.

@@ -133,7 +133,7 @@ TEST(GuiProgram, SmokeConsoleKeyAndF8)
 	ASSERT_NE(rw, nullptr);
 	const std::string fontLine = "qvgui: loaded embedded Handel Gothic (" + std::to_string(SDL_RWsize(rw)) + " bytes)";
 	SDL_RWclose(rw);
-	for (const std::string &want : { std::string("MENUPOOL: initialised (90 dialogdef registrations, 53 types)"), fontLine,
+	for (const std::string &want : { std::string("MENUPOOL: initialised (91 dialogdef registrations, 53 types)"), fontLine,
 			 std::string("qvgui_hotswap: Initialized (F8 to toggle)"),
 			 std::string("qvgui_hotswap: ImGui menus are permanent (legacy rendering removed)") }) {
 		EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;

@@ -173,17 +173,20 @@ TEST_F(Menupool, WatchdogReleasesLeaksButKeepsScreensOutsideTheStack)
 
 TEST_F(Menupool, ReRegistrationMovesTheTypeWithOneWarning)
 {
-	static menudialogdef def = {};
+	// A definition of the start: other tests of this program may have taken the registry's spare room.
+	menudialogdef *def = &g_MpArenaMenuDialog;
+	ASSERT_EQ(MENU_TYPE_MP_SETUP, menupoolTypeForDialogdef(def));
 	const u32 since = sysLogEntryGetSequence();
-	EXPECT_EQ(1, menupoolRegisterDialogdef(&def, MENU_TYPE_MP_SETUP));
-	EXPECT_EQ(1, menupoolRegisterDialogdef(&def, MENU_TYPE_MP_SETUP));
+	EXPECT_EQ(1, menupoolRegisterDialogdef(def, MENU_TYPE_MP_SETUP));
 	EXPECT_EQ(0, logCount("re-registered", since));
-	EXPECT_EQ(1, menupoolRegisterDialogdef(&def, MENU_TYPE_MP_ADVANCED));
-	EXPECT_EQ(MENU_TYPE_MP_ADVANCED, menupoolTypeForDialogdef(&def));
+	EXPECT_EQ(1, menupoolRegisterDialogdef(def, MENU_TYPE_MP_ADVANCED));
+	EXPECT_EQ(MENU_TYPE_MP_ADVANCED, menupoolTypeForDialogdef(def));
 	EXPECT_EQ(1, logCount("re-registered, mp_setup \xE2\x86\x92 mp_advanced", since));
+	EXPECT_EQ(1, menupoolRegisterDialogdef(def, MENU_TYPE_MP_SETUP));
+	EXPECT_EQ(MENU_TYPE_MP_SETUP, menupoolTypeForDialogdef(def));
 	EXPECT_EQ(0, menupoolRegisterDialogdef(nullptr, MENU_TYPE_MP_SETUP));
-	EXPECT_EQ(0, menupoolRegisterDialogdef(&def, 53));
-	// The registry holds 96 (the 90 of the start among them): the 97th is refused.
+	EXPECT_EQ(0, menupoolRegisterDialogdef(def, 53));
+	// The registry holds 96 (the 91 of the start among them): the 97th is refused.
 	static menudialogdef more[MENUPOOL_REGISTRY_MAX];
 	s32 added = 0;
 	while (added < MENUPOOL_REGISTRY_MAX && menupoolRegisterDialogdef(&more[added], MENU_TYPE_CINEMA)) {
