@@ -15,7 +15,7 @@ PACKAGES=(
   fonts-dejavu-core
   lame mpg123 sox gdb xdotool libvorbis-dev vorbis-tools time netpbm x11-apps
   assimp-utils libassimp-dev nodejs
-  python3-mido python3-crcmod
+  python3-mido python3-crcmod python3-cryptography
 )
 
 SUDO=""

@@ -19,8 +19,6 @@ target_sources(qv_core PRIVATE
   port/src/catalog/catalog.cpp
   port/src/net/net.cpp
   port/src/online/updater.cpp
-  port/src/online/identity.cpp
-  port/src/online/social.cpp
   port/src/online/discord.cpp
   port/rastrel/gui/weak/qvgui_bootoverlay.cpp
   port/rastrel/gui/weak/qvgui_theme.cpp

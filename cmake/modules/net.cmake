@@ -34,10 +34,9 @@ qv_library(qv_net APP
     # The GUI bridge's network rows (the GUI reads the client table through them).
     port/rastrel/gui/qvgui_bridge_net.cpp
     port/src/platform/net_posix.cpp
-    # STANDIN: the identity and save names, until their pieces are built.
+    # STANDIN: the save name, until its piece is built.
     port/src/net/net_standins.cpp
-    # STANDIN (weak): the GUI's in-room flag and the
-    # social handle, for the rooms and the gate.
+    # Weak: the GUI's in-room flag, for the rooms and the gate.
     port/src/net/netroom_standins.cpp
     # STANDIN (weak): the spectator frame of the send schedule, until
     # spectating is built.

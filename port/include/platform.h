@@ -49,6 +49,17 @@ typedef s32 (*plat_piece_fn)(void *ctx, const void **data, size_t *len);
 s32 platWriteFileAtomicStream(const char *path, plat_piece_fn next, void *ctx, s32 synced);
 /* The permission bits of a file (st_mode & 0777), following links; -1 when absent. */
 s32 platFileModeBits(const char *path);
+/* platWriteFileAtomic for a file only its owner may read and write (mode
+ * 0600 whatever the umask, the temporary file too), the way a private key
+ * is kept. */
+s32 platWriteFileAtomicPrivate(const char *path, const void *data, size_t len);
+/* 1 when group or others may read the file, 0 when only its owner may, -1 when absent. */
+s32 platFileReadableByOthers(const char *path);
+/* Restricts a file to its owner (mode 0600). */
+s32 platSetOwnerOnly(const char *path);
+/* platMkdir of a folder only its owner may enter (mode 0700 when it is made;
+ * an existing folder keeps its mode). */
+s32 platMkdirPrivate(const char *path);
 /* Commits a folder's entries (a rename into it) to disk; 0, or -1. */
 s32 platSyncDir(const char *dir);
 /* A unique temporary name beside path (same folder), for atomic replacement. */

@@ -2,25 +2,18 @@
 #define QV_QVGUI_HUD_INTERNAL_H
 /*
  * Shared by the in-match overlays, the kill feed and the toasts: the social
- * services the toasts ask (weak least forms in qvgui_hud_standins.cpp until
- * their owner defines them), and the pieces of their drawing that tests
- * check without pixels.
+ * services the toasts ask, and the pieces of their drawing that tests check
+ * without pixels.
  */
 #include "qvgui_hud.h"
 #include "types.h"
 
 #include "qvgui_bridge.h"
+#include "social.h"
 
-extern "C" {
-// [SECTION] social services the toasts ask
-typedef struct qvsocial_friend {
-	u32 handle;
-	u8 muted;
-} qvsocial_friend;
-u32 socialNotifMaskGet(void);
-const qvsocial_friend *socialFriendByHandle(u32 handle);
-s32 socialBlockIsHandle(u32 handle);
-}
+// [SECTION] social services the toasts ask (social.h): the mask, a friend's
+// muted flag and the block list.
+typedef social_friend_t qvsocial_friend;
 
 // [SECTION] kill feed (qvgui_killfeed.cpp)
 #define QVGUI_KILLFEED_MAX 12

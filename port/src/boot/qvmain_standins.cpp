@@ -198,12 +198,6 @@ __attribute__((weak)) void swarmTestTick(void)
 
 // [SECTION] what the launch latch ticks call
 
-void socialRebindToActiveAgent(const char *name)
-{
-	STANDIN();
-	(void)name;
-}
-
 void socialHubBringOnline(void)
 {
 	STANDIN();

@@ -1,16 +1,10 @@
 /*
  * Least forms of what the session core calls of later network pieces:
- * the identity and save names and the console menus. None of them sends
+ * the save name and the console menus. None of them sends
  * anything.
  */
 #include "net_internal.h"
 #include "standin.h"
-
-const char *identityGetActiveName(void)
-{
-	STANDIN();
-	return "";
-}
 
 const char *saveGetAgentName(void)
 {

@@ -1,8 +1,7 @@
 /*
  * Least forms of what the rooms and the ready gate call outside the network
- * library: the GUI's in-room flag (for test programs without the GUI) and
- * the social store's own handle (not built yet). None of them changes a
- * state the network code reads back.
+ * library: the GUI's in-room flag (for test programs without the GUI).
+ * It changes no state the network code reads back.
  */
 #include "net_internal.h"
 #include "standin.h"
@@ -14,11 +13,5 @@ WEAK void qvguiSetInRoom(s32 inRoom)
 {
 	LINK_FALLBACK();
 	(void)inRoom;
-}
-
-WEAK u32 socialMyHandle(void)
-{
-	STANDIN();
-	return 0;
 }
 

@@ -160,7 +160,9 @@ s32 platRealPath(const char *path, char *out, size_t outSize)
 	return 1;
 }
 
-static s32 s_writeFileAtomic(const char *path, plat_piece_fn next, void *ctx, bool synced)
+/* ownerOnly: the file is the owner's alone (mode 0600 whatever the umask),
+ * from the moment its temporary file exists. */
+static s32 s_writeFileAtomic(const char *path, plat_piece_fn next, void *ctx, bool synced, bool ownerOnly = false)
 {
 	// A symbolic link is written through: the file it names is replaced
 	// (the temporary file beside it) and the link stays a link.
@@ -182,14 +184,22 @@ static s32 s_writeFileAtomic(const char *path, plat_piece_fn next, void *ctx, bo
 	}
 	// A new file is written unnamed and named once whole; one that exists, or
 	// where the system has no unnamed files, through a temporary name.
-	int fd = absent ? platOpenUnnamedBeside(path) : -1;
+	// An owner-only file always goes through a temporary name: the unnamed
+	// file's fallback copy would be made readable.
+	int fd = absent && !ownerOnly ? platOpenUnnamedBeside(path) : -1;
 	const bool unnamed = fd >= 0;
 	char tmp[4096];
 	tmp[0] = '\0';
 	if (!unnamed) {
 		platTempNameBeside(path, tmp, sizeof(tmp));
-		fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+		fd = ownerOnly ? open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
+					   : open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 		if (fd < 0) {
+			return -1;
+		}
+		if (ownerOnly && fchmod(fd, 0600) != 0) {
+			close(fd);
+			unlink(tmp);
 			return -1;
 		}
 	}
@@ -277,6 +287,34 @@ s32 platWriteFileAtomicUnsynced(const char *path, const void *data, size_t len)
 s32 platWriteFileAtomicStream(const char *path, plat_piece_fn next, void *ctx, s32 synced)
 {
 	return s_writeFileAtomic(path, next, ctx, synced != 0);
+}
+
+s32 platWriteFileAtomicPrivate(const char *path, const void *data, size_t len)
+{
+	OnePiece piece = { data, len, false };
+	return s_writeFileAtomic(path, s_onePiece, &piece, true, true);
+}
+
+s32 platFileReadableByOthers(const char *path)
+{
+	const s32 mode = platFileModeBits(path);
+	return mode < 0 ? -1 : (mode & (S_IRGRP | S_IROTH)) ? 1 : 0;
+}
+
+s32 platSetOwnerOnly(const char *path)
+{
+	return path && chmod(path, 0600) == 0 ? 0 : -1;
+}
+
+s32 platMkdirPrivate(const char *path)
+{
+	if (!path || !*path) {
+		return -1;
+	}
+	if (mkdir(path, 0700) == 0) {
+		return 0;
+	}
+	return (errno == EEXIST && platIsDir(path)) ? 0 : -1;
 }
 
 int platOpenAppend(const char *path)

@@ -123,12 +123,6 @@ QV_WEAK s32 updaterGetShowDevReleases(void)
 	return s_ShowDevReleases;
 }
 
-QV_WEAK void socialRebindToActiveAgent(const char *name)
-{
-	STANDIN();
-	(void)name;
-}
-
 QV_WEAK void socialHubBringOnline(void)
 {
 	STANDIN();

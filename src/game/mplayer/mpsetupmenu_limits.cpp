@@ -74,7 +74,9 @@ MenuItemHandlerResult s_limitSlider(s32 operation, union handlerdata *data, s32 
 		if (data->slider.label) {
 			const s32 v = (s32)data->slider.value;
 			if (v >= none) {
-				snprintf(data->slider.label, k_LabelLen, "%s", langGet(k_TextNoLimit));
+				// Without a language bank the text is missing: the label is empty, not "(null)".
+				const char *t = langGet(k_TextNoLimit);
+				snprintf(data->slider.label, k_LabelLen, "%s", t ? t : "");
 			} else {
 				const menufmtarg arg = menuFmtInt(v + 1);
 				menuFormat(data->slider.label, k_LabelLen, langGet(text), &arg, 1);

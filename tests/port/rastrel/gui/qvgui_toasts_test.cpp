@@ -16,7 +16,11 @@ class ToastTest : public hudfake::HudTest {};
 
 TEST_F(ToastTest, ToastFiltersByMaskMutedAndBlockedAndSystemNoticesAlwaysShow)
 {
-	g.friends = { { 7, 1 }, { 8, 0 } };
+	qvsocial_friend muted{}, loud{};
+	muted.handle = 7;
+	muted.muted = 1;
+	loud.handle = 8;
+	g.friends = { muted, loud };
 	g.blocked = { 9 };
 	struct {
 		u32 mask, handle, category;

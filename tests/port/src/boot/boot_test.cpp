@@ -418,7 +418,9 @@ TEST(BootProgram, NormalStartRunsTheOrderAndTheExitHandler)
 	}
 	startup.push_back("SAVEMIGRATE: Initialized (0 migrations registered, current save version: 2)");
 	startup.push_back("SAVE: initialized \xE2\x80\x94 save dir: ./save\n");
-	for (const std::string &s : standins({ "identityInit", "socialInit", "updaterCheckAsync" })) {
+	startup.push_back("IDENTITY: ");
+	startup.push_back("SOCIAL: ready handle=");
+	for (const std::string &s : standins({ "updaterCheckAsync" })) {
 		startup.push_back(s);
 	}
 	startup.push_back("QVGUI font mod: scan complete \xE2\x80\x94 0 fonts registered");

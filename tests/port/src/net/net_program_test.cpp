@@ -60,7 +60,8 @@ TEST(NetProgram, DedicatedServerAndTwoClientsJoin)
 		EXPECT_TRUE(c->waitFor("NET: SVC_AUTH from server, our ID is ", 120)) << c->text();
 	}
 	EXPECT_TRUE(server.waitFor(") joined", 30, 2)) << server.text();
-	EXPECT_EQ(server.count("NET: Player (0) joined") + server.count("NET: Player (1) joined"), 2u);
+	/* Clients name themselves by their identity's active profile: "Agent" for a new identity. */
+	EXPECT_EQ(server.count("NET: Agent (0) joined") + server.count("NET: Agent (1) joined"), 2u);
 	/* No gateway answers here: the worker says so after its 2 s wait and
 	 * the server goes on running. */
 	EXPECT_TRUE(server.waitFor("UPNP: [thread] No devices found (error", 10)) << server.text();

@@ -16,9 +16,15 @@
 #include "game/mpsetupmenu.h"
 #include "lib/vars.h"
 
+/* Set: the bank is not loaded, every text is missing. */
+static bool s_NoBank = false;
+
 extern "C" char *__wrap_langGet(s32 textid)
 {
 	static char text[64];
+	if (s_NoBank) {
+		return nullptr;
+	}
 	switch (textid) {
 	case 20592: return (char *)"None\n";
 	case 20593: return (char *)"%d pts\n";
@@ -97,6 +103,11 @@ TEST_F(MpSetupMenuLimits, EachLimitIsLabelledNoneAtItsEndAndItsValuePlusOneBelow
 		SCOPED_TRACE(c.label);
 		EXPECT_EQ(std::string(c.label).substr(0, 15), label(c.h, c.value));
 	}
+	// Without a bank both ends of a slider read empty.
+	s_NoBank = true;
+	EXPECT_EQ("", label(menuhandlerMpTimeLimitSlider, 60));
+	EXPECT_EQ("", label(menuhandlerMpTimeLimitSlider, 59));
+	s_NoBank = false;
 }
 
 TEST_F(MpSetupMenuLimits, SlidersWriteTheirFieldsWithinRangeAndRestoreTheDefaults)
