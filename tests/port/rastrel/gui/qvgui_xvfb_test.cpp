@@ -135,9 +135,18 @@ TEST(GuiProgram, SmokeConsoleKeyAndF8)
 	SDL_RWclose(rw);
 	for (const std::string &want : { std::string("MENUPOOL: initialised (91 dialogdef registrations, 53 types)"), fontLine,
 			 std::string("qvgui_hotswap: Initialized (F8 to toggle)"),
-			 std::string("qvgui_hotswap: ImGui menus are permanent (legacy rendering removed)") }) {
+			 std::string("qvgui_hotswap: ImGui menus are permanent (legacy rendering removed)"),
+			 // The setup and pause screens take over their console dialogs at start.
+			 std::string("MENU_IMGUI: Batch 5 MP Setup Core registered (14 dialogs)"),
+			 std::string("MENU_IMGUI: Batch 6 Bot Setup registered (5 dialogs)"),
+			 std::string("MENU_IMGUI: Batch 7 MP Advanced Setup registered (10 dialogs)"),
+			 std::string("MENU_IMGUI: Batch 8 MP Pause & In-Game registered (6 dialogs)"),
+			 std::string("MENU_IMGUI: Batch 11 Player Config & Stats registered (5 dialogs)"),
+			 std::string("qvgui_menu_mpsettings: registered (handicaps + Batch 12 Music & Team Names)"),
+			 std::string("qvgui_menu_teamsetup: registered") }) {
 		EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
 	}
+	EXPECT_EQ(out.find("qvgui_hotswap: Registry full"), std::string::npos) << out;
 	// No GUI frame is drawn before the console key; the console makes one,
 	// which runs the overlay pass (still stand-ins that log their name once).
 	const size_t tap = out.find("tap-release");
