@@ -351,6 +351,23 @@ const char *pc_GetDynTextWithParam(MenuItemTextProvider textFn, u8 param)
 /* Whether the window begun last is on its first shown frame (read by the back check of the same screen). */
 static bool s_WindowAppearing = false;
 
+bool mp_DialogCovered(struct menudialog *dialog, struct menu *menu)
+{
+	return dialog && menu && menu->curdialog != dialog;
+}
+
+int mp_CaselessCompare(const char *a, const char *b)
+{
+	for (;; a++, b++) {
+		u8 ca = (u8)*a, cb = (u8)*b;
+		ca = ca >= 'A' && ca <= 'Z' ? (u8)(ca - 'A' + 'a') : ca;
+		cb = cb >= 'A' && cb <= 'Z' ? (u8)(cb - 'A' + 'a') : cb;
+		if (ca != cb || ca == 0) {
+			return (int)ca - (int)cb;
+		}
+	}
+}
+
 WindowFrame mp_BeginStandardWindow(const char *imguiId, const char *title, float widthFrac, float heightFrac,
 		struct menudialogdef *def)
 {

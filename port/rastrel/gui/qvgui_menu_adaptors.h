@@ -106,6 +106,11 @@ struct QvguiStdScreen {
 	s32 menuType;
 	const char *backEdge;
 };
+/* The menu engine also queues the dialog under the current one; drawn, it
+ * would take the focus and the back press from the screen over it. */
+bool mp_DialogCovered(struct menudialog *dialog, struct menu *menu);
+/* Byte-wise after folding ASCII case, whatever the process's locale (the lists' sort). */
+int mp_CaselessCompare(const char *a, const char *b);
 s32 mp_RenderStandardScreen(struct menudialog *dialog, const QvguiStdScreen &screen, void (*body)(void *), void *ctx);
 /* The same screen with hooks, for screens that do more around their body:
  * head (may be null) runs on every shown frame before the back check, with

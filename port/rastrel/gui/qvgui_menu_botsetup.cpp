@@ -130,13 +130,6 @@ static void bs_CloseCurrentDialog(void)
 	mp_CloseCurrentDialog(MENU_TYPE_MP_BOT_SETUP, "back");
 }
 
-/* The menu engine also queues the dialog under the current one; drawn, it
- * would take the focus and the back press from the screen over it. */
-static bool s_covered(struct menudialog *dialog, struct menu *menu)
-{
-	return dialog && menu && menu->curdialog != dialog;
-}
-
 static QvguiStdScreen s_screen(const char *id, const char *title, f32 w, f32 h, const char *body, const char *bar)
 {
 	return QvguiStdScreen{ id, title, w, h, body, bar, MENU_TYPE_MP_BOT_SETUP, "back" };
@@ -196,23 +189,10 @@ extern "C" void bot_FormatHeadName(s32 index, char *out, size_t outsz)
 
 // [SECTION] character lists
 
-/* Byte-wise after folding ASCII case. */
-static int s_caselessCompare(const char *a, const char *b)
-{
-	for (;; a++, b++) {
-		u8 ca = (u8)*a, cb = (u8)*b;
-		ca = ca >= 'A' && ca <= 'Z' ? (u8)(ca - 'A' + 'a') : ca;
-		cb = cb >= 'A' && cb <= 'Z' ? (u8)(cb - 'A' + 'a') : cb;
-		if (ca != cb || ca == 0) {
-			return (int)ca - (int)cb;
-		}
-	}
-}
-
 /* By display name without case, then byte-wise, then by index: one order for any catalog order. */
 template <typename Entry> static bool s_byDisplay(const Entry &a, const Entry &b)
 {
-	int c = s_caselessCompare(a.display, b.display);
+	int c = mp_CaselessCompare(a.display, b.display);
 	if (c == 0) {
 		c = strcmp(a.display, b.display);
 	}
@@ -386,7 +366,7 @@ extern "C" s32 renderMpSimulants(struct menudialog *dialog, struct menu *menu, s
 {
 	(void)winW;
 	(void)winH;
-	if (s_covered(dialog, menu)) {
+	if (mp_DialogCovered(dialog, menu)) {
 		return 1;
 	}
 	return mp_RenderStandardScreen(dialog,
@@ -501,7 +481,7 @@ extern "C" s32 renderMpAddSimulant(struct menudialog *dialog, struct menu *menu,
 {
 	(void)winW;
 	(void)winH;
-	if (s_covered(dialog, menu)) {
+	if (mp_DialogCovered(dialog, menu)) {
 		return 1;
 	}
 	return renderMpAddChangeSimulantImpl(dialog, SIM_VAR_ADD);
@@ -511,7 +491,7 @@ extern "C" s32 renderMpChangeSimulant(struct menudialog *dialog, struct menu *me
 {
 	(void)winW;
 	(void)winH;
-	if (s_covered(dialog, menu)) {
+	if (mp_DialogCovered(dialog, menu)) {
 		return 1;
 	}
 	return renderMpAddChangeSimulantImpl(dialog, SIM_VAR_CHANGE);
@@ -552,7 +532,7 @@ extern "C" s32 renderMpEditSimulant(struct menudialog *dialog, struct menu *menu
 {
 	(void)winW;
 	(void)winH;
-	if (s_covered(dialog, menu)) {
+	if (mp_DialogCovered(dialog, menu)) {
 		return 1;
 	}
 	char title[BS_TEXT_CAP];
@@ -651,7 +631,7 @@ extern "C" s32 renderMpSimulantCharacter(struct menudialog *dialog, struct menu 
 {
 	(void)winW;
 	(void)winH;
-	if (s_covered(dialog, menu)) {
+	if (mp_DialogCovered(dialog, menu)) {
 		return 1;
 	}
 	return mp_RenderStandardScreen(dialog,

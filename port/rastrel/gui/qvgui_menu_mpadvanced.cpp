@@ -83,16 +83,10 @@ static bool s_Registered = false;
 
 // [SECTION] screens
 
-/* The menu engine also queues the dialog under the current one. */
-static bool s_covered(struct menudialog *dialog, struct menu *menu)
-{
-	return dialog && menu && menu->curdialog != dialog;
-}
-
 static s32 ma_RenderScreen(struct menudialog *dialog, struct menu *menu, const char *id, const char *title, f32 wf,
 	f32 hf, const char *bodyId, const char *barId, void (*body)(void *))
 {
-	if (s_covered(dialog, menu)) {
+	if (mp_DialogCovered(dialog, menu)) {
 		return 1;
 	}
 	const QvguiStdScreen screen = { id, title, wf, hf, bodyId, barId, MENU_TYPE_MP_ADVANCED, kBackEdge };

@@ -175,13 +175,6 @@ static void mp_Close(void)
 	mp_CloseCurrentDialog(MENU_TYPE_MP_SETUP, "back");
 }
 
-/* The menu engine also queues the dialog under the current one; drawn, it
- * would take the focus and the back press from the screen over it. */
-static bool s_covered(struct menudialog *dialog, struct menu *menu)
-{
-	return dialog && menu && menu->curdialog != dialog;
-}
-
 static struct menudialogdef *s_def(struct menudialog *dialog)
 {
 	return dialog ? menupoolDialogDef(dialog) : nullptr;
@@ -333,7 +326,7 @@ extern "C" s32 renderMpScenario(struct menudialog *dialog, struct menu *menu, s3
 {
 	(void)winW;
 	(void)winH;
-	if (s_covered(dialog, menu)) {
+	if (mp_DialogCovered(dialog, menu)) {
 		return 1;
 	}
 	return renderMpScenarioImpl(dialog, 0, "##mp_scen", "Scenario");
@@ -343,7 +336,7 @@ extern "C" s32 renderMpQuickTeamScenario(struct menudialog *dialog, struct menu 
 {
 	(void)winW;
 	(void)winH;
-	if (s_covered(dialog, menu)) {
+	if (mp_DialogCovered(dialog, menu)) {
 		return 1;
 	}
 	return renderMpScenarioImpl(dialog, 1, "##mp_scen_qt", "Scenario");
@@ -422,7 +415,7 @@ static void renderScenarioOptionsBody(ScenarioOptionVariant variant)
 
 static s32 renderMpScenarioOptionsImpl(struct menudialog *dialog, struct menu *menu, ScenarioOptionVariant variant)
 {
-	if (s_covered(dialog, menu)) {
+	if (mp_DialogCovered(dialog, menu)) {
 		return 1;
 	}
 	const ScenarioOptionsDesc &desc = k_ScenarioOptions[variant];
@@ -463,47 +456,21 @@ static s32 renderMpScenarioOptionsImpl(struct menudialog *dialog, struct menu *m
 	return 1;
 }
 
-extern "C" s32 renderMpCombatOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return renderMpScenarioOptionsImpl(dialog, menu, SC_OPT_COMBAT);
-}
-
-extern "C" s32 renderMpCtcOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return renderMpScenarioOptionsImpl(dialog, menu, SC_OPT_CTC);
-}
-
-extern "C" s32 renderMpHtmOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return renderMpScenarioOptionsImpl(dialog, menu, SC_OPT_HTM);
-}
-
-extern "C" s32 renderMpHtbOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return renderMpScenarioOptionsImpl(dialog, menu, SC_OPT_HTB);
-}
-
-extern "C" s32 renderMpKohOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return renderMpScenarioOptionsImpl(dialog, menu, SC_OPT_KOH);
-}
-
-extern "C" s32 renderMpPacOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return renderMpScenarioOptionsImpl(dialog, menu, SC_OPT_PAC);
-}
+/* The six option screens' entry points: one screen each, drawn by the shared body. */
+#define MP_OPTIONS_RENDERER(fn, which)                                                              \
+	extern "C" s32 fn(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)              \
+	{                                                                                                \
+		(void)winW;                                                                                  \
+		(void)winH;                                                                                  \
+		return renderMpScenarioOptionsImpl(dialog, menu, which);                                     \
+	}
+MP_OPTIONS_RENDERER(renderMpCombatOptions, SC_OPT_COMBAT)
+MP_OPTIONS_RENDERER(renderMpCtcOptions, SC_OPT_CTC)
+MP_OPTIONS_RENDERER(renderMpHtmOptions, SC_OPT_HTM)
+MP_OPTIONS_RENDERER(renderMpHtbOptions, SC_OPT_HTB)
+MP_OPTIONS_RENDERER(renderMpKohOptions, SC_OPT_KOH)
+MP_OPTIONS_RENDERER(renderMpPacOptions, SC_OPT_PAC)
+#undef MP_OPTIONS_RENDERER
 
 static void s_extOptionsRows(void *)
 {
@@ -519,7 +486,7 @@ extern "C" s32 renderMpExtGameOptions(struct menudialog *dialog, struct menu *me
 {
 	(void)winW;
 	(void)winH;
-	if (s_covered(dialog, menu)) {
+	if (mp_DialogCovered(dialog, menu)) {
 		return 1;
 	}
 	return mp_RenderStandardScreen(dialog,
@@ -562,7 +529,7 @@ extern "C" s32 renderMpLimits(struct menudialog *dialog, struct menu *menu, s32 
 {
 	(void)winW;
 	(void)winH;
-	if (s_covered(dialog, menu)) {
+	if (mp_DialogCovered(dialog, menu)) {
 		return 1;
 	}
 	const QvguiStdScreenHooks hooks{ nullptr, s_limitsBody, nullptr, nullptr };
@@ -601,7 +568,7 @@ extern "C" s32 renderMpWeapons(struct menudialog *dialog, struct menu *menu, s32
 {
 	(void)winW;
 	(void)winH;
-	if (s_covered(dialog, menu)) {
+	if (mp_DialogCovered(dialog, menu)) {
 		return 1;
 	}
 	const QvguiStdScreenHooks hooks{ nullptr, s_weaponsBody, nullptr, nullptr };
@@ -637,7 +604,7 @@ extern "C" s32 renderMpQuickTeamWeapons(struct menudialog *dialog, struct menu *
 {
 	(void)winW;
 	(void)winH;
-	if (s_covered(dialog, menu)) {
+	if (mp_DialogCovered(dialog, menu)) {
 		return 1;
 	}
 	return mp_RenderStandardScreen(dialog,
@@ -699,7 +666,7 @@ extern "C" s32 renderMpSelectRandomWeapons(struct menudialog *dialog, struct men
 {
 	(void)winW;
 	(void)winH;
-	if (s_covered(dialog, menu)) {
+	if (mp_DialogCovered(dialog, menu)) {
 		return 1;
 	}
 	return mp_RenderStandardScreen(dialog,
@@ -730,19 +697,6 @@ static const char *arenaGetName(u16 textId)
 	return text && text[0] ? text : "???";
 }
 
-/* Byte-wise after folding ASCII case, whatever the process's locale. */
-static int s_caselessCompare(const char *a, const char *b)
-{
-	for (;; a++, b++) {
-		u8 ca = (u8)*a, cb = (u8)*b;
-		ca = ca >= 'A' && ca <= 'Z' ? (u8)(ca - 'A' + 'a') : ca;
-		cb = cb >= 'A' && cb <= 'Z' ? (u8)(cb - 'A' + 'a') : cb;
-		if (ca != cb || ca == 0) {
-			return (int)ca - (int)cb;
-		}
-	}
-}
-
 /* By section, then by name without case; equal names by their bytes and
  * then by id, so the order never depends on the catalog's. */
 static int mpsetupArenaCompare(const mpsetup_arena_entry &a, const mpsetup_arena_entry &b)
@@ -750,7 +704,7 @@ static int mpsetupArenaCompare(const mpsetup_arena_entry &a, const mpsetup_arena
 	if (a.section != b.section) {
 		return a.section < b.section ? -1 : 1;
 	}
-	int c = s_caselessCompare(a.name, b.name);
+	int c = mp_CaselessCompare(a.name, b.name);
 	if (c == 0) {
 		c = strcmp(a.name, b.name);
 	}
@@ -854,7 +808,7 @@ extern "C" s32 renderMpArena(struct menudialog *dialog, struct menu *menu, s32 w
 {
 	(void)winW;
 	(void)winH;
-	if (s_covered(dialog, menu)) {
+	if (mp_DialogCovered(dialog, menu)) {
 		return 1;
 	}
 	const WindowFrame f = mp_BeginStandardWindow("##mp_arena", "Arena", 0.7f, 0.8f, s_def(dialog));
