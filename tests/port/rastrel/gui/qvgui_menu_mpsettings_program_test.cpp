@@ -12,52 +12,11 @@
 #include <fstream>
 
 #include <string>
-#include <vector>
 
 #include "program_run.h"
 #include "smoke_fixture.h"
 
 namespace {
-
-/* A frame-keyed script of item and key events, in order, from frame `start`. */
-class Script {
-public:
-	explicit Script(int start) : m_At(start) {}
-	Script &item(const char *window, const char *label, int step = 24)
-	{
-		return add("\"type\":\"item\",\"window\":\"" + std::string(window) + "\",\"label\":\"" + label + "\"", step);
-	}
-	Script &keys(const char *name, int times, int step = 4)
-	{
-		for (int i = 0; i < times; i++) {
-			add("\"type\":\"key\",\"key\":\"" + std::string(name) + "\"", step);
-		}
-		return *this;
-	}
-	Script &exit()
-	{
-		return add("\"type\":\"exit\"", 1);
-	}
-	std::string json() const
-	{
-		std::string s = "{\"scenario_name\":\"select tunes\",\"verbose\":1,\"fixed_step\":true,\"seed\":1,"
-						"\"timeout_seconds\":120,\"input_sequence\":[";
-		for (size_t i = 0; i < m_Events.size(); i++) {
-			s += (i ? "," : "") + m_Events[i];
-		}
-		return s + "]}";
-	}
-
-private:
-	Script &add(const std::string &fields, int step)
-	{
-		m_Events.push_back("{\"at_frame\":" + std::to_string(m_At) + "," + fields + "}");
-		m_At += step;
-		return *this;
-	}
-	int m_At;
-	std::vector<std::string> m_Events;
-};
 
 const char *const kSettings = "[Video]\nDefaultFullscreen=0\n";
 // "--main-menu" opens the menu at frame 6 of the hub stage; the first event comes once the menu has the keys.
@@ -67,16 +26,16 @@ TEST(MpSettingsProgram, RoomSelectMusicOpensTheTuneScreenAndBackReturnsToTheRoom
 {
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
-	Script s(kStart);
+	programrun::FrameKeyScript s{ kStart, {} };
 	s.item("##main_menu", "Play", 36).item("##main_menu", "Combat Simulator", 48);
 	// Select Music... stands below the view at the end of the settings: the click on the time slider gives the
 	// keyboard its place, and moving down the settings scrolls the button into view.
-	s.item("##room_interior", "Time (min)").keys("Down", 24);
+	s.item("##room_interior", "Time (min)").key("Down", 24, 4);
 	s.item("##room_interior", "Select Music...", 48);
 	s.item("##qvms_tunes", "Shuffle").item("##qvms_tunes", "Back", 48);
 	s.item("##room_interior", "Add Bot  (0 / 31)").exit();
 	std::string out;
-	const int rc = smoketest::runWithSettings("mpsettings_smoke", kSettings, s.json(), &out, "--main-menu");
+	const int rc = smoketest::runWithSettings("mpsettings_smoke", kSettings, s.json("select tunes", 120), &out, "--main-menu");
 	ASSERT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
 		{ "qvgui_menu_mpsettings: registered", "MENU_IMGUI: room OPEN (solo=1)",
@@ -111,14 +70,14 @@ TEST(MpSettingsProgram, AModTracksPreviewPlaysItsFileAndBackBringsTheMenuMusicBa
 	std::ofstream(dir + "/mods/musmod/mod.json") << R"({"id":"musmod","name":"Music","version":"1.0.0"})";
 	std::ofstream(dir + "/save/mods-enabled.json") << "[\"musmod\"]\n";
 
-	Script s(kStart);
+	programrun::FrameKeyScript s{ kStart, {} };
 	s.item("##main_menu", "Play", 36).item("##main_menu", "Combat Simulator", 48);
-	s.item("##room_interior", "Time (min)").keys("Down", 24);
+	s.item("##room_interior", "Time (min)").key("Down", 24, 4);
 	s.item("##room_interior", "Select Music...", 48);
 	// Folding the fixture's seven base tracks leaves the mod row's preview button the first one shown.
 	s.item("##qvms_tunes", "Base Game (7)").item("##qvms_tunes", ">", 60).item("##qvms_tunes", "Back", 48);
 	s.item("##room_interior", "Add Bot  (0 / 31)").exit();
-	std::ofstream(dir + "/script.json", std::ios::binary) << s.json();
+	std::ofstream(dir + "/script.json", std::ios::binary) << s.json("select tunes", 120);
 	const int rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "(never printed)", ":", 180);
 	const std::string out = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << out;

@@ -9,52 +9,11 @@
 #include <stdlib.h>
 
 #include <string>
-#include <vector>
 
 #include "program_run.h"
 #include "smoke_fixture.h"
 
 namespace {
-
-/* A frame-keyed script of item and key events, in order, from frame `start`. */
-class Script {
-public:
-	explicit Script(int start) : m_At(start) {}
-	Script &item(const char *window, const char *label, int step = 24)
-	{
-		return add("\"type\":\"item\",\"window\":\"" + std::string(window) + "\",\"label\":\"" + label + "\"", step);
-	}
-	Script &keys(const char *name, int times, int step = 4)
-	{
-		for (int i = 0; i < times; i++) {
-			add("\"type\":\"key\",\"key\":\"" + std::string(name) + "\"", step);
-		}
-		return *this;
-	}
-	Script &exit()
-	{
-		return add("\"type\":\"exit\"", 1);
-	}
-	std::string json() const
-	{
-		std::string s = "{\"scenario_name\":\"team setup\",\"verbose\":1,\"fixed_step\":true,\"seed\":1,"
-						"\"timeout_seconds\":120,\"input_sequence\":[";
-		for (size_t i = 0; i < m_Events.size(); i++) {
-			s += (i ? "," : "") + m_Events[i];
-		}
-		return s + "]}";
-	}
-
-private:
-	Script &add(const std::string &fields, int step)
-	{
-		m_Events.push_back("{\"at_frame\":" + std::to_string(m_At) + "," + fields + "}");
-		m_At += step;
-		return *this;
-	}
-	int m_At;
-	std::vector<std::string> m_Events;
-};
 
 const char *const kSettings = "[Video]\nDefaultFullscreen=0\n";
 // "--main-menu" opens the menu at frame 6 of the hub stage; the first event comes once the menu has the keys.
@@ -64,17 +23,17 @@ TEST(TeamSetupProgram, RoomTeamSetupOpensTeamControlWhoseTwoTeamsAlternatesTheSl
 {
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
-	Script s(kStart);
+	programrun::FrameKeyScript s{ kStart, {} };
 	s.item("##main_menu", "Play", 36).item("##main_menu", "Combat Simulator", 48);
 	s.item("##room_interior", "Add Bot  (0 / 31)");
 	// Team Setup... stands below the view at the end of the settings: the click on the time slider gives the
 	// keyboard its place, and moving down the settings scrolls the button into view.
-	s.item("##room_interior", "Time (min)").keys("Down", 24);
+	s.item("##room_interior", "Time (min)").key("Down", 24, 4);
 	s.item("##room_interior", "Team Setup...", 48);
 	s.item("##team_setup", "Teams Enabled").item("##team_setup", "Two Teams").item("##team_setup", "Done", 48);
 	s.item("##room_interior", "Add Bot  (1 / 31)").exit();
 	std::string out;
-	const int rc = smoketest::runWithSettings("team_setup_smoke", kSettings, s.json(), &out, "--main-menu");
+	const int rc = smoketest::runWithSettings("team_setup_smoke", kSettings, s.json("team setup", 120), &out, "--main-menu");
 	ASSERT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
 		{ "qvgui_menu_teamsetup: registered", "MENU_IMGUI: room OPEN (solo=1)",
