@@ -106,6 +106,16 @@ struct QvguiStdScreen {
 	s32 menuType;
 	const char *backEdge;
 };
+/* A screen's entry point for the hot-swap registry that hands its dialog
+ * and menu to `call` (the window's size is the screen's own business). */
+#define MP_SCREEN_ENTRY(fn, call)                                                  \
+	extern "C" s32 fn(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH) \
+	{                                                                              \
+		(void)winW;                                                                \
+		(void)winH;                                                                \
+		return call;                                                               \
+	}
+
 /* The menu engine also queues the dialog under the current one; drawn, it
  * would take the focus and the back press from the screen over it. */
 bool mp_DialogCovered(struct menudialog *dialog, struct menu *menu);

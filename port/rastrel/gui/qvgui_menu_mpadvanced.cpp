@@ -194,19 +194,8 @@ static s32 renderMpAdvancedSetupImpl(struct menudialog *dialog, struct menu *men
 		"##mp_adv_body", "##mp_adv_ab", s_gameSetupBody);
 }
 
-extern "C" s32 renderMpAdvancedSetup(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return renderMpAdvancedSetupImpl(dialog, menu, 0);
-}
-
-extern "C" s32 renderMpAdvancedSetupViaChallenge(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return renderMpAdvancedSetupImpl(dialog, menu, 1);
-}
+MP_SCREEN_ENTRY(renderMpAdvancedSetup, renderMpAdvancedSetupImpl(dialog, menu, 0))
+MP_SCREEN_ENTRY(renderMpAdvancedSetupViaChallenge, renderMpAdvancedSetupImpl(dialog, menu, 1))
 
 // [SECTION] player setup hub
 
@@ -239,26 +228,10 @@ static s32 renderMpPlayerSetupHubImpl(struct menudialog *dialog, struct menu *me
 		s_playerSetupBody);
 }
 
-extern "C" s32 renderMpPlayerSetupViaAdv(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return renderMpPlayerSetupHubImpl(dialog, menu, PSH_VIA_ADV);
-}
-
-extern "C" s32 renderMpPlayerSetupViaAdvChallenge(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return renderMpPlayerSetupHubImpl(dialog, menu, PSH_VIA_ADV_CHAL);
-}
-
-extern "C" s32 renderMpPlayerSetupViaQuickGo(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return renderMpPlayerSetupHubImpl(dialog, menu, PSH_VIA_QUICKGO);
-}
+MP_SCREEN_ENTRY(renderMpPlayerSetupViaAdv, renderMpPlayerSetupHubImpl(dialog, menu, PSH_VIA_ADV))
+MP_SCREEN_ENTRY(renderMpPlayerSetupViaAdvChallenge,
+	renderMpPlayerSetupHubImpl(dialog, menu, PSH_VIA_ADV_CHAL))
+MP_SCREEN_ENTRY(renderMpPlayerSetupViaQuickGo, renderMpPlayerSetupHubImpl(dialog, menu, PSH_VIA_QUICKGO))
 
 // [SECTION] quick go
 
@@ -270,13 +243,8 @@ static void s_quickGoBody(void *)
 	hubPushRow("drop_out", "Drop Out", &g_MpDropOutMenuDialog, "");
 }
 
-extern "C" s32 renderMpQuickGo(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return ma_RenderScreen(dialog, menu, "##mp_qg", "Quick Go", 0.45f, 0.55f, "##mp_qg_body", "##mp_qg_ab",
-		s_quickGoBody);
-}
+MP_SCREEN_ENTRY(renderMpQuickGo, ma_RenderScreen(dialog, menu, "##mp_qg", "Quick Go", 0.45f, 0.55f,
+	"##mp_qg_body", "##mp_qg_ab", s_quickGoBody))
 
 // [SECTION] stuff
 
@@ -305,19 +273,8 @@ static s32 renderMpStuffImpl(struct menudialog *dialog, struct menu *menu, s32 v
 		"##mp_stuff_body", "##mp_stuff_ab", s_stuffBody);
 }
 
-extern "C" s32 renderMpStuff(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return renderMpStuffImpl(dialog, menu, 0);
-}
-
-extern "C" s32 renderMpStuffViaChallenge(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return renderMpStuffImpl(dialog, menu, 1);
-}
+MP_SCREEN_ENTRY(renderMpStuff, renderMpStuffImpl(dialog, menu, 0))
+MP_SCREEN_ENTRY(renderMpStuffViaChallenge, renderMpStuffImpl(dialog, menu, 1))
 
 // [SECTION] quick team
 
@@ -348,13 +305,8 @@ static void s_quickTeamBody(void *)
 	qtRootBigButton("Player-Simulant Teams", 4);
 }
 
-extern "C" s32 renderMpQuickTeam(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return ma_RenderScreen(dialog, menu, "##mp_qt_root", "Quick Team", 0.5f, 0.65f, "##mp_qt_root_body",
-		"##mp_qt_root_ab", s_quickTeamBody);
-}
+MP_SCREEN_ENTRY(renderMpQuickTeam, ma_RenderScreen(dialog, menu, "##mp_qt_root", "Quick Team", 0.5f, 0.65f,
+	"##mp_qt_root_body", "##mp_qt_root_ab", s_quickTeamBody))
 
 static void s_quickTeamSetupBody(void *)
 {
@@ -397,13 +349,8 @@ static void s_quickTeamSetupBody(void *)
 	}
 }
 
-extern "C" s32 renderMpQuickTeamGameSetup(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	return ma_RenderScreen(dialog, menu, "##mp_qtgs", "Game Setup", 0.6f, 0.9f, "##mp_qtgs_body", "##mp_qtgs_ab",
-		s_quickTeamSetupBody);
-}
+MP_SCREEN_ENTRY(renderMpQuickTeamGameSetup, ma_RenderScreen(dialog, menu, "##mp_qtgs", "Game Setup", 0.6f, 0.9f,
+	"##mp_qtgs_body", "##mp_qtgs_ab", s_quickTeamSetupBody))
 
 // [SECTION] registration
 

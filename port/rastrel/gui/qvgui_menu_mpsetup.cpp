@@ -456,21 +456,12 @@ static s32 renderMpScenarioOptionsImpl(struct menudialog *dialog, struct menu *m
 	return 1;
 }
 
-/* The six option screens' entry points: one screen each, drawn by the shared body. */
-#define MP_OPTIONS_RENDERER(fn, which)                                                              \
-	extern "C" s32 fn(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)              \
-	{                                                                                                \
-		(void)winW;                                                                                  \
-		(void)winH;                                                                                  \
-		return renderMpScenarioOptionsImpl(dialog, menu, which);                                     \
-	}
-MP_OPTIONS_RENDERER(renderMpCombatOptions, SC_OPT_COMBAT)
-MP_OPTIONS_RENDERER(renderMpCtcOptions, SC_OPT_CTC)
-MP_OPTIONS_RENDERER(renderMpHtmOptions, SC_OPT_HTM)
-MP_OPTIONS_RENDERER(renderMpHtbOptions, SC_OPT_HTB)
-MP_OPTIONS_RENDERER(renderMpKohOptions, SC_OPT_KOH)
-MP_OPTIONS_RENDERER(renderMpPacOptions, SC_OPT_PAC)
-#undef MP_OPTIONS_RENDERER
+MP_SCREEN_ENTRY(renderMpCombatOptions, renderMpScenarioOptionsImpl(dialog, menu, SC_OPT_COMBAT))
+MP_SCREEN_ENTRY(renderMpCtcOptions, renderMpScenarioOptionsImpl(dialog, menu, SC_OPT_CTC))
+MP_SCREEN_ENTRY(renderMpHtmOptions, renderMpScenarioOptionsImpl(dialog, menu, SC_OPT_HTM))
+MP_SCREEN_ENTRY(renderMpHtbOptions, renderMpScenarioOptionsImpl(dialog, menu, SC_OPT_HTB))
+MP_SCREEN_ENTRY(renderMpKohOptions, renderMpScenarioOptionsImpl(dialog, menu, SC_OPT_KOH))
+MP_SCREEN_ENTRY(renderMpPacOptions, renderMpScenarioOptionsImpl(dialog, menu, SC_OPT_PAC))
 
 static void s_extOptionsRows(void *)
 {
