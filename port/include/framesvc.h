@@ -21,6 +21,9 @@
 #include "scene.h"
 /* The menu state (g_MenuData) the scheduler reads. */
 #include "game/menu.h"
+/* Presence, the social hub and chat. */
+#include "chat.h"
+#include "presence.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -47,9 +50,8 @@ void netEndFrame(void);
 Gfx *netDebugRender(Gfx *gdl);
 void netServerStageEnd(void);
 void p2pTick(void);
-void presenceTick(void);
+/* presenceTick, chatTick: presence.h, chat.h. */
 void groupSessionTick(void);
-void chatTick(void);
 void fileTransferTick(void);
 void spectatorTick(void);
 void theaterTick(void);
@@ -57,10 +59,7 @@ void listeningRoomTick(void);
 void shareTick(void);
 void voiceTick(void);
 void discordTick(void);
-#define PRESENCE_ONLINE_IDLE 2
-#define PRESENCE_IN_MATCH    3
-s32 presenceIsAgentLoaded(void);
-void presenceSetLocalState(s32 state);
+/* Presence's states and local state: presence.h. */
 /* The match-content manifest and its stage transitions. */
 #include "manifest.h"
 
@@ -175,8 +174,7 @@ s32 matchStart(void);
 /* Loads the agent profile of name: 0 on success, -1 on failure. */
 s32 saveLoadAgent(const char *name);
 void socialRebindToActiveAgent(const char *name);
-void socialHubBringOnline(void);
-void presenceMarkAgentLoaded(void);
+/* socialHubBringOnline, presenceMarkAgentLoaded: presence.h. */
 /* 0 on success, negative when the host cannot start or connect. */
 s32 netStartServer(u32 port, s32 maxclients);
 s32 netStartClient(const char *addr);

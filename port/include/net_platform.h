@@ -48,6 +48,25 @@ u16 platUdpLocalPort(s32 sock);
 s32 platUdpWaitReadable(s32 sock, u32 timeoutMs);
 void platUdpClose(s32 sock);
 
+/*
+ * The peer services' sockets (presence, chat and their siblings). Flags:
+ * PLAT_UDP_REUSE_ADDR sets address reuse before the bind (on POSIX a second
+ * socket with the flag can then share the port, and unicast datagrams reach
+ * only one of them); PLAT_UDP_FALLBACK_PORT binds any free port when port
+ * is taken. Gives the handle (the bound port in *outPort), or -1 / -2 as
+ * platUdpOpen.
+ */
+#define PLAT_UDP_REUSE_ADDR 1u
+#define PLAT_UDP_FALLBACK_PORT 2u
+s32 platUdpOpenService(u32 bindAddr, u16 port, u32 flags, u16 *outPort);
+/*
+ * Reads waiting datagrams (each cut to cap bytes of buf) and hands each to
+ * fn until none waits or maxCount were read, so a flood cannot hold the
+ * caller. Gives the count read, or -1 when the socket reported an error.
+ */
+typedef void (*plat_udp_datagram_fn)(void *user, const u8 *data, u32 len, u32 addr, u16 port);
+s32 platUdpDrain(s32 sock, u8 *buf, u32 cap, u32 maxCount, plat_udp_datagram_fn fn, void *user);
+
 #ifdef __cplusplus
 }
 #endif

@@ -55,17 +55,7 @@ void p2pTick(void)
 	STANDIN();
 }
 
-void presenceTick(void)
-{
-	STANDIN();
-}
-
 void groupSessionTick(void)
-{
-	STANDIN();
-}
-
-void chatTick(void)
 {
 	STANDIN();
 }
@@ -103,18 +93,6 @@ void voiceTick(void)
 void discordTick(void)
 {
 	STANDIN();
-}
-
-s32 presenceIsAgentLoaded(void)
-{
-	STANDIN();
-	return 0;
-}
-
-void presenceSetLocalState(s32 state)
-{
-	STANDIN();
-	(void)state;
 }
 
 
@@ -197,16 +175,6 @@ __attribute__((weak)) void swarmTestTick(void)
 }
 
 // [SECTION] what the launch latch ticks call
-
-void socialHubBringOnline(void)
-{
-	STANDIN();
-}
-
-void presenceMarkAgentLoaded(void)
-{
-	STANDIN();
-}
 
 __attribute__((weak)) s32 netStartServer(u32 port, s32 maxclients)
 {

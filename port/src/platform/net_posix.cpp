@@ -173,3 +173,61 @@ void platUdpClose(s32 sock)
 		close(sock);
 	}
 }
+
+s32 platUdpOpenService(u32 bindAddr, u16 port, u32 flags, u16 *outPort)
+{
+	if (outPort) {
+		*outPort = 0;
+	}
+	const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+	if (fd < 0) {
+		return -1;
+	}
+	if (flags & PLAT_UDP_REUSE_ADDR) {
+		const int one = 1;
+		setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+	}
+	struct sockaddr_in sa;
+	memset(&sa, 0, sizeof(sa));
+	sa.sin_family = AF_INET;
+	sa.sin_addr.s_addr = bindAddr;
+	sa.sin_port = htons(port);
+	if (bind(fd, (struct sockaddr *)&sa, sizeof(sa)) != 0) {
+		sa.sin_port = 0;
+		if (!(flags & PLAT_UDP_FALLBACK_PORT) || port == 0 || bind(fd, (struct sockaddr *)&sa, sizeof(sa)) != 0) {
+			close(fd);
+			return -2;
+		}
+	}
+	if (outPort) {
+		*outPort = platUdpLocalPort(fd);
+	}
+	return fd;
+}
+
+s32 platUdpDrain(s32 sock, u8 *buf, u32 cap, u32 maxCount, plat_udp_datagram_fn fn, void *user)
+{
+	s32 count = 0;
+	while ((u32)count < maxCount) {
+		u32 addr = 0;
+		u16 port = 0;
+		const s32 n = platUdpRecvFrom(sock, buf, cap, &addr, &port);
+		if (n < 0) {
+			return count ? count : -1;
+		}
+		if (n == 0) {
+			// An empty datagram reads as 0 too; only a waiting one is worth another read.
+			struct pollfd pfd = { sock, POLLIN, 0 };
+			if (poll(&pfd, 1, 0) <= 0 || !(pfd.revents & POLLIN)) {
+				break;
+			}
+			count++;
+			continue;
+		}
+		count++;
+		if (fn) {
+			fn(user, buf, (u32)n, addr, port);
+		}
+	}
+	return count;
+}

@@ -1,8 +1,8 @@
 /*
- * STANDIN: the interface theme, chrome and font settings, the updater's
- * dev-release flag and the social calls, as the per-agent preferences use
- * them, until their modules provide them. Each setter keeps its value so
- * the getter returns it (the preferences read back what they applied).
+ * STANDIN: the interface theme, chrome and font settings and the updater's
+ * dev-release flag, as the per-agent preferences use them, until their
+ * modules provide them. Each setter keeps its value so the getter returns
+ * it (the preferences read back what they applied).
  */
 #include <stdio.h>
 
@@ -121,16 +121,6 @@ QV_WEAK void updaterSetShowDevReleases(s32 show)
 QV_WEAK s32 updaterGetShowDevReleases(void)
 {
 	return s_ShowDevReleases;
-}
-
-QV_WEAK void socialHubBringOnline(void)
-{
-	STANDIN();
-}
-
-QV_WEAK void presenceMarkAgentLoaded(void)
-{
-	STANDIN();
 }
 
 // [SECTION] the mod manager, for programs linked without it (it has no mods then)
