@@ -517,7 +517,7 @@ TEST(NetStageEnd, ServerReturnsAuthenticatedRecordsToTheLobbyAndTellsEveryClient
 	netServerStageEnd(); // not a server: nothing
 	EXPECT_EQ(idle.count("NET: === STAGE END ==="), 0u);
 
-	Joined j(21140, 2);
+	Joined j(21142, 2); // a port of its own: ctest runs the cases side by side
 	g_NetGameMode = 0;
 	for (int i = 0; i < 2; i++) {
 		g_NetClients[i].state = CLSTATE_GAME;
