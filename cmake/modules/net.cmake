@@ -33,7 +33,7 @@ qv_library(qv_net APP
     port/src/net/netupnp.cpp
     # The GUI bridge's network rows (the GUI reads the client table through them).
     port/rastrel/gui/qvgui_bridge_net.cpp
-    # STANDIN: the save name, until its piece is built.
+    # Weak: the console menus' reset, for programs without the GUI.
     port/src/net/net_standins.cpp
     # Weak: the GUI's in-room flag, for the rooms and the gate.
     port/src/net/netroom_standins.cpp

@@ -29,6 +29,8 @@ const char *saveGetDir(void);
 
 s32 saveSaveAgent(const char *name);
 s32 saveLoadAgent(const char *name);
+/* The loaded agent's name ("" when none is loaded). */
+const char *saveGetAgentName(void);
 s32 saveCreateAgent(const char *name);
 s32 saveDeleteAgent(const char *name);
 /* Names from the agent files, sorted by file name; the count. */

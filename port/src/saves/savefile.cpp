@@ -598,6 +598,15 @@ s32 saveLoadAgent(const char *name)
 	return 0;
 }
 
+const char *saveGetAgentName(void)
+{
+	static char name[sizeof(g_GameFile.name) + 1];
+	const size_t n = strnlen(g_GameFile.name, sizeof(g_GameFile.name));
+	memcpy(name, g_GameFile.name, n);
+	name[n] = '\0';
+	return name;
+}
+
 s32 saveCreateAgent(const char *name)
 {
 	char agent[SAVE_AGENT_NAME_MAX + 1];

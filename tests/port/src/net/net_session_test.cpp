@@ -19,7 +19,9 @@
 #include "fs.h"
 #include "system.h"
 #include "log_fixture.h"
+#include "game/gamefile.h"
 #include "game/lv.h"
+#include "identity.h"
 #include "net_internal.h"
 #include "romdata.h"
 #include "strutil.h"
@@ -332,6 +334,21 @@ TEST(NetSession, OurClientAgainstARawServer)
 		EXPECT_EQ(mark.count("NET: disconnected"), 2u);
 		EXPECT_EQ(netDisconnect(), -1);
 	}
+}
+
+TEST(NetSession, TheLocalNameIsTheIdentitysProfileElseTheLoadedAgents)
+{
+	netclient cl = {};
+	identityResetForTest(); // no identity read yet: its name is empty
+	memset(&g_GameFile, 0, sizeof(g_GameFile));
+	memcpy(g_GameFile.name, "Alice", 5);
+	netClientReadConfig(&cl, 0);
+	EXPECT_STREQ("Alice", cl.settings.name);
+	identityInit(); // a new identity's profile is "Agent"
+	netClientReadConfig(&cl, 0);
+	EXPECT_STREQ("Agent", cl.settings.name);
+	identityResetForTest();
+	memset(&g_GameFile, 0, sizeof(g_GameFile));
 }
 
 TEST(NetSession, StartRefusalsLeaveNothingBehind)

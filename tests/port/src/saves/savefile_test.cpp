@@ -308,6 +308,7 @@ TEST(SaveFile, CreateListAndDeleteAgents)
 	ASSERT_EQ(0, saveCreateAgent("Zed"));
 	ASSERT_EQ(0, saveCreateAgent("Amy Long Name"));
 	EXPECT_STREQ("Amy Long N", g_GameFile.name);
+	EXPECT_STREQ("Amy Long N", saveGetAgentName());
 	EXPECT_EQ(-1, saveCreateAgent("Zed"));
 	EXPECT_EQ(1u, mark.count("SAVE: agent 'Zed' already exists"));
 	writeText(dir + "/agent_nonamekey.json", "{\"version\": 2}");
@@ -327,6 +328,12 @@ TEST(SaveFile, CreateListAndDeleteAgents)
 	EXPECT_EQ(-1, saveDeleteAgent("Zed"));
 	EXPECT_EQ(1u, mark.count("SAVE: failed to delete agent 'Zed'"));
 	saveSetDirForTests(saveDir().c_str());
+
+	// The name field is read whole when it fills its 11 bytes, and none loaded reads empty.
+	memset(g_GameFile.name, 'A', sizeof(g_GameFile.name));
+	EXPECT_EQ(std::string(sizeof(g_GameFile.name), 'A'), saveGetAgentName());
+	memset(&g_GameFile, 0, sizeof(g_GameFile));
+	EXPECT_STREQ("", saveGetAgentName());
 }
 
 TEST(SaveFile, SystemFileRoundTripAndPartialLoads)
