@@ -16,6 +16,7 @@
 #include "game/lv.h"
 #include "game/mplayer.h"
 #include "game/propinteract.h"
+#include "imgui_internal.h"
 #include "qvgui_hud_internal.h"
 #include "qvgui_imgui.h"
 #include "qvgui_internal.h"
@@ -238,6 +239,14 @@ const char *qvguiHudCancelMessage(void)
 	return s_CancelMessage;
 }
 
+/* The countdown and the banner come while the lobby or room screen is up: an
+ * overlay window that never takes the focus would stay behind that screen's
+ * window, so these two are put in front of every window each frame. */
+static void s_overScreens(void)
+{
+	ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+}
+
 static void s_drawCountdown(s32 winW, s32 winH, s32 secs)
 {
 	const f32 s = qvguiScaleFactor();
@@ -252,6 +261,7 @@ static void s_drawCountdown(s32 winW, s32 winH, s32 secs)
 	// Only what the overlay draws itself shows: no frame of the look's windows.
 	ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
 	if (ImGui::Begin("##countdown_popup", nullptr, kOverlayFlags)) {
+		s_overScreens();
 		ImDrawList *dl = ImGui::GetWindowDrawList();
 		ImFont *font = ImGui::GetFont();
 		const f32 fs = ImGui::GetFontSize();
@@ -297,6 +307,7 @@ static void s_drawBanner(s32 winW, s32 winH)
 	// Only what the overlay draws itself shows: no frame of the look's windows.
 	ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
 	if (ImGui::Begin("##cancel_banner", nullptr, kOverlayFlags)) {
+		s_overScreens();
 		ImDrawList *dl = ImGui::GetWindowDrawList();
 		dl->AddRectFilled(ImVec2(bx, by), ImVec2(bx + bw, by + bh), s_rgb(25, 8, 8, 200.0f * alpha), 6.0f * s);
 		dl->AddRect(ImVec2(bx, by), ImVec2(bx + bw, by + bh), s_rgb(200, 60, 60, 180.0f * alpha), 6.0f * s, 0, 2.25f * s);

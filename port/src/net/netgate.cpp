@@ -40,6 +40,22 @@ const char *s_clientName(const netclient *cl, const char *fallback)
 	return cl && cl->settings.name[0] ? cl->settings.name : fallback;
 }
 
+/* A listen host's own player is a client of the gate too, but no peer: what the
+ * server just wrote for every client in g_NetMsgRel reaches it through the
+ * client's reader, so its countdown and banner show and its cancel can be
+ * pressed. */
+void s_serveHost(u32 (*reader)(netbuf *))
+{
+	if (g_NetMode != NETMODE_SERVER || g_NetDedicated || !g_NetLocalClient || g_NetMsgRel.error) {
+		return;
+	}
+	netbuf in;
+	memset(&in, 0, sizeof(in));
+	netbufStartReadData(&in, g_NetMsgRel.data, g_NetMsgRel.wp);
+	in.rp = 1; // past the message id
+	reader(&in);
+}
+
 /* The gate's room; room 0 stands for a gate started in the lounge. */
 hub_room_t *s_gateRoom(void)
 {
@@ -153,6 +169,7 @@ void readyGateBroadcastCountdown(u8 phase)
 	}
 	netbufStartWrite(&g_NetMsgRel);
 	netmsgSvcMatchCountdownWrite(&g_NetMsgRel, ready, s_ReadyGate.total_count, phase, secs);
+	s_serveHost(netmsgSvcMatchCountdownRead);
 	netSend(nullptr, &g_NetMsgRel, 1, NETCHAN_CONTROL);
 	sysLogPrintf(LOG_NOTE, "NET: SVC_MATCH_COUNTDOWN %u/%u phase=%u secs=%u", ready, s_ReadyGate.total_count, phase,
 		secs);
@@ -236,6 +253,7 @@ void readyGateAbort(const char *canceller_name)
 	roomTransition(room, ROOM_STATE_LOBBY);
 	netbufStartWrite(&g_NetMsgRel);
 	netmsgSvcMatchCancelledWrite(&g_NetMsgRel, clean);
+	s_serveHost(netmsgSvcMatchCancelledRead);
 	netSend(nullptr, &g_NetMsgRel, 1, NETCHAN_CONTROL);
 }
 

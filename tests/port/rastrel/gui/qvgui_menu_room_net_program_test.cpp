@@ -91,17 +91,7 @@ private:
 std::unique_ptr<Proc> windowedClient(const std::string &name, const std::string &dir, const Script &script,
 	std::vector<std::string> extra)
 {
-	std::ofstream(dir + "/qv.ini", std::ios::app) << kSettings;
-	std::ofstream(dir + "/script.json") << script.json();
-	extra.push_back("--smoke");
-	extra.push_back(dir + "/script.json");
-	// The GL driver keeps allocations until exit; they are not ours.
-	const char *asan = getenv("ASAN_OPTIONS");
-	std::vector<std::string> e = { "-u", "QV_HEADLESS", "-u", "SDL_VIDEODRIVER",
-		std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0", netproc::binary("QorvaneVell") };
-	const std::vector<std::string> all = netrun::args(dir, extra);
-	e.insert(e.end(), all.begin(), all.end());
-	return std::make_unique<Proc>(netrun::tn(name), "/usr/bin/env", e, dir);
+	return netrun::windowedProc(name, dir, script.json(), kSettings, std::move(extra));
 }
 
 /* Waits for a line, returning early (with what the log holds) once the process has ended. */

@@ -173,6 +173,24 @@ inline std::vector<std::string> args(const std::string &dir, std::vector<std::st
 	return a;
 }
 
+/* A game program in a window on the test's X display, in its own folder on a prepared base, running the smoke
+ * script `json` with the settings added to its qv.ini. The GL driver keeps allocations until exit (not ours), so
+ * the leak check is off for it. */
+inline std::unique_ptr<Proc> windowedProc(const std::string &name, const std::string &dir, const std::string &json,
+	const std::string &settings, std::vector<std::string> extra)
+{
+	std::ofstream(dir + "/qv.ini", std::ios::app) << settings;
+	std::ofstream(dir + "/script.json") << json;
+	extra.push_back("--smoke");
+	extra.push_back(dir + "/script.json");
+	const char *asan = getenv("ASAN_OPTIONS");
+	std::vector<std::string> e = { "-u", "QV_HEADLESS", "-u", "SDL_VIDEODRIVER",
+		std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0", netproc::binary("QorvaneVell") };
+	const std::vector<std::string> all = args(dir, extra);
+	e.insert(e.end(), all.begin(), all.end());
+	return std::make_unique<Proc>(tn(name), "/usr/bin/env", e, dir);
+}
+
 /* The bytes of a python struct expression. */
 inline std::vector<u8> py(const std::string &expr)
 {
