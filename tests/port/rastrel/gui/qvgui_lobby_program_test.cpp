@@ -228,7 +228,8 @@ TEST(LobbyProgram, EscapeOnTheListenHostCancelsTheCountdownAndTheClientShowsTheB
 	std::ofstream(hdir + "/counting") << "up";
 
 	ASSERT_TRUE(leader.pumped(*host, "BRIDGE: local host cancelled ready-gate countdown", 30)) << host->text();
-	EXPECT_TRUE(programrun::inOrder(host->text(), { "SMOKE: file 'counting' came at frame ",
+	EXPECT_TRUE(programrun::inOrder(host->text(), { "MENU_STACK: countdown START secs=3",
+													  "MENU_STACK: countdown TICK secs=3", "SMOKE: file 'counting' came at frame ",
 													  "MENU_STACK: countdown CANCEL by local player (ESC/B)",
 													  "BRIDGE: local host cancelled ready-gate countdown" }))
 		<< host->text();
