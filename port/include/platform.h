@@ -94,6 +94,9 @@ s32 platThreadStackBounds(uintptr_t *top, size_t *size);
 
 /* Time. */
 u64 platWallMicroseconds(void);
+/* Seconds since 1970 by the system's calendar clock, for times kept in files
+ * (platWallMicroseconds counts from an arbitrary start, such as the boot). */
+u64 platUnixSeconds(void);
 void platLocalTimeString(char *out, size_t outSize, const char *strftimeFmt);
 void platSleepHns(s64 hns);
 /* CPU time the calling thread has used, in microseconds. */

@@ -68,6 +68,8 @@ u32 socialMyHandle(void);
 const char *socialMyConnectCode(void);
 const char *socialMyAgentName(void);
 void socialSave(void);
+/* Writes the files when a last-seen time or an endpoint changed since the last save. */
+void socialSaveIfChanged(void);
 s32 socialEncodeHandle(u32 handle, char *out, s32 outsize);
 s32 socialDecodeHandle(const char *code, u32 *outHandle);
 

@@ -45,6 +45,7 @@
 #include "bootpool.h"
 #include "bootprogress.h"
 #include "bootsvc.h"
+#include "chat.h"
 #include "config.h"
 #include "console.h"
 #include "crash.h"
@@ -59,6 +60,7 @@
 #include "netdistrib.h"
 #include "repeatrun.h"
 #include "smoke.h"
+#include "social.h"
 #include "system.h"
 
 #define BOOT_OVERLAY_FRAME_MS 16
@@ -75,6 +77,10 @@ static void cleanup(void)
 	updaterShutdown();
 	qvguiShutdown();
 	netDisconnect();
+	// Chat lines and last-seen times of the last moments are still in memory: the services stay online to
+	// the end, the files do not wait.
+	chatFlush();
+	socialSaveIfChanged();
 	netDistribExitCleanup();
 	modmgrShutdown();
 	actionmapSaveBinds();

@@ -11,38 +11,37 @@ extern char g_NetBindAddr[] __attribute__((weak));
 
 s32 peerguardAllow(peerguard_t *g, u32 addr, u32 nowMs, u32 windowMs, u32 maxFrames)
 {
+	if (!windowMs || !maxFrames) {
+		return 0;
+	}
+	const u64 full = (u64)maxFrames * windowMs;
 	peerguard_slot_t *slot = nullptr;
 	peerguard_slot_t *oldest = nullptr;
 	for (s32 i = 0; i < PEERGUARD_SLOTS; i++) {
 		peerguard_slot_t *s = &g->slots[i];
-		if (s->count && s->addr == addr) {
+		if (s->used && s->addr == addr) {
 			slot = s;
 			break;
 		}
-		if (!s->count) {
-			if (!oldest || oldest->count) {
-				oldest = s;
-			}
-		} else if (!oldest || (oldest->count && nowMs - s->window_ms > nowMs - oldest->window_ms)) {
+		if (!oldest || (oldest->used && (!s->used || nowMs - s->last_ms > nowMs - oldest->last_ms))) {
 			oldest = s;
 		}
 	}
 	if (!slot) {
 		slot = oldest;
 		slot->addr = addr;
-		slot->window_ms = nowMs;
-		slot->count = 1;
-		return 1;
+		slot->used = 1;
+		slot->credit = full;
+	} else {
+		// Credit comes back at maxFrames frames a window, up to the whole allowance.
+		const u64 earned = (u64)(nowMs - slot->last_ms) * maxFrames;
+		slot->credit = slot->credit + earned > full ? full : slot->credit + earned;
 	}
-	if (nowMs - slot->window_ms >= windowMs) {
-		slot->window_ms = nowMs;
-		slot->count = 1;
-		return 1;
-	}
-	if (slot->count >= maxFrames) {
+	slot->last_ms = nowMs;
+	if (slot->credit < windowMs) {
 		return 0;
 	}
-	slot->count++;
+	slot->credit -= windowMs;
 	return 1;
 }
 

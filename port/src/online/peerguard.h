@@ -13,18 +13,22 @@
 #define PEERGUARD_SLOTS 64
 
 typedef struct peerguard_slot_s {
-	u32 addr; /* network byte order, 0 for a free slot */
-	u32 window_ms;
-	u32 count;
+	u32 addr; /* network byte order */
+	u32 last_ms;
+	u64 credit; /* frames times the window's length: one frame costs windowMs */
+	u8 used;
 } peerguard_slot_t;
 
 typedef struct peerguard_s {
 	peerguard_slot_t slots[PEERGUARD_SLOTS];
 } peerguard_t;
 
-/* 1 when addr may send one more frame in the window now lies in (a window
- * of windowMs holds at most maxFrames). A new address takes a free slot,
- * else the one whose window began longest ago. */
+/* 1 when addr may send one more frame now: maxFrames per windowMs. The
+ * allowance comes back evenly over the window rather than all at once when a
+ * window ends, so a flood from many addresses costs a few signature checks
+ * each frame instead of every address's whole allowance once a second. A new
+ * address starts with the whole allowance and takes a free slot, else the
+ * one heard from longest ago. */
 s32 peerguardAllow(peerguard_t *g, u32 addr, u32 nowMs, u32 windowMs, u32 maxFrames);
 
 static inline u16 peerRd16(const u8 *p)

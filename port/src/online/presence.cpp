@@ -89,6 +89,11 @@ u16 g_PresenceBindPort = PRESENCE_PORT;
 #define SOURCE_MAX_FRAMES 32u
 /* Datagrams read per tick at most. */
 #define DRAIN_MAX 256u
+/* Last-seen times and endpoints reach the files at most this often (and at exit). */
+#define SEEN_SAVE_INTERVAL_MS 30000u
+/* A drop warning about one handle is written once in this window; the rest are counted. */
+#define DROP_LOG_WINDOW_MS 60000u
+#define DROP_LOG_SLOTS 32
 
 namespace {
 
@@ -156,6 +161,68 @@ static u32 s_now(void)
 {
 	return g_PresenceMsClock();
 }
+
+/* Drop warnings, one per handle and reason a minute with a count of the rest:
+ * a flood of forged frames would otherwise write a line each. */
+struct droplog_t {
+	u32 handle;
+	u32 first_ms;
+	u32 suppressed;
+	u8 reason;
+	u8 in_use;
+};
+static droplog_t s_DropLog[DROP_LOG_SLOTS];
+static u32 s_LastSeenSaveMs;
+
+enum { DROP_UNBOUND = 0, DROP_BAD_SIGNATURE = 1, DROP_KEY_CHANGED = 2 };
+
+static void s_dropWrite(u8 reason, u32 handle)
+{
+	switch (reason) {
+	case DROP_UNBOUND:
+		sysLogPrintf(LOG_WARNING, "PRESENCE: drop -- handle 0x%08x does not bind sender pubkey", handle);
+		break;
+	case DROP_BAD_SIGNATURE:
+		sysLogPrintf(LOG_WARNING, "PRESENCE: drop -- bad signature from handle 0x%08x", handle);
+		break;
+	default:
+		sysLogPrintf(LOG_WARNING,
+			"PRESENCE: drop -- handle 0x%08x pubkey changed from cached (possible identity rotation, ignoring "
+			"until user re-adds)",
+			handle);
+		break;
+	}
+}
+
+static void s_drop(u8 reason, u32 handle)
+{
+	const u32 now = s_now();
+	droplog_t *slot = nullptr;
+	droplog_t *oldest = &s_DropLog[0];
+	for (droplog_t &d : s_DropLog) {
+		if (d.in_use && d.handle == handle && d.reason == reason) {
+			slot = &d;
+			break;
+		}
+		if (!d.in_use || (oldest->in_use && now - d.first_ms > now - oldest->first_ms)) {
+			oldest = &d;
+		}
+	}
+	if (slot && now - slot->first_ms < DROP_LOG_WINDOW_MS) {
+		slot->suppressed++;
+		return;
+	}
+	if (slot && slot->suppressed) {
+		sysLogPrintf(LOG_NOTE, "PRESENCE: %u more such drops from handle 0x%08x in the last minute", slot->suppressed,
+			handle);
+	}
+	if (!slot) {
+		slot = oldest;
+	}
+	*slot = { handle, now ? now : 1, 0, reason, 1 };
+	s_dropWrite(reason, handle);
+}
+
 
 static void s_copyCut(char *dst, size_t dstsize, const char *src, size_t maxlen)
 {
@@ -392,8 +459,8 @@ static void s_recordContact(const frame_t &fr, u32 ipHost, u16 port, s32 confirm
 	}
 	char code[96];
 	s_copyCut(code, sizeof(code), f->connect_code, 95);
-	// Storing the name rewrites the social files, which is also what
-	// brings the last-seen time to disk.
+	// A new name rewrites the social files at once; the last-seen time and the
+	// endpoint reach them with the tick's periodic save.
 	if (fr.agent[0]) {
 		socialFriendUpdateAgentName(code, fr.agent);
 	}
@@ -543,21 +610,18 @@ void presenceReceiveDatagram(const u8 *data, u32 len, u32 addr, u16 port)
 	s_copyCut(fr.status, sizeof(fr.status), (const char *)data + 40, 47);
 	const u8 *pub = data + 88;
 	if (!socialHandleBindsPubkeyForAgent(fr.sender, pub, fr.agent)) {
-		sysLogPrintf(LOG_WARNING, "PRESENCE: drop -- handle 0x%08x does not bind sender pubkey", fr.sender);
+		s_drop(DROP_UNBOUND, fr.sender);
 		return;
 	}
 	u8 msg[PRESENCE_SIGNED_SIZE + PRESENCE_TAG_SIZE];
 	memcpy(msg, data, PRESENCE_SIGNED_SIZE);
 	memcpy(msg + PRESENCE_SIGNED_SIZE, g_PresenceDomainTag, PRESENCE_TAG_SIZE);
 	if (ed25519Verify(data + 120, msg, sizeof(msg), pub) != 1) {
-		sysLogPrintf(LOG_WARNING, "PRESENCE: drop -- bad signature from handle 0x%08x", fr.sender);
+		s_drop(DROP_BAD_SIGNATURE, fr.sender);
 		return;
 	}
 	if (socialFriendBindPubkey(fr.sender, pub) < 0) {
-		sysLogPrintf(LOG_WARNING,
-			"PRESENCE: drop -- handle 0x%08x pubkey changed from cached (possible identity rotation, ignoring "
-			"until user re-adds)",
-			fr.sender);
+		s_drop(DROP_KEY_CHANGED, fr.sender);
 		return;
 	}
 	if (!s_rateAllow(fr.sender, s_kindClass(fr.kind))) {
@@ -633,6 +697,8 @@ static void s_clearTables(void)
 	memset(s_RateBuckets, 0, sizeof(s_RateBuckets));
 	memset(s_Nonces, 0, sizeof(s_Nonces));
 	memset(&s_Sources, 0, sizeof(s_Sources));
+	memset(s_DropLog, 0, sizeof(s_DropLog));
+	s_LastSeenSaveMs = 0;
 }
 
 static void s_closeSocket(void)
@@ -731,6 +797,10 @@ void presenceTick(void)
 	s_drain();
 	s_scheduleFriends();
 	const u32 now = s_now();
+	if (now - s_LastSeenSaveMs >= SEEN_SAVE_INTERVAL_MS) {
+		s_LastSeenSaveMs = now;
+		socialSaveIfChanged();
+	}
 	for (s32 i = 0; i < s_NumScheduled; i++) {
 		schedule_t *s = &s_Schedule[i];
 		if (s->last_ping_ms == 0 || now - s->last_ping_ms >= PING_INTERVAL_MS) {

@@ -56,9 +56,10 @@ const u8 g_SocialHandleLabel[SOCIAL_HANDLE_LABEL_SIZE] = {
 	'q', 'o', 'r', 'v', 'a', 'n', 'e', '-', 's', 'o', 'c', 'i', 'a', 'l', '-', 'h', 'd', 'l', '-', '1', '\n',
 };
 
+/* Last-seen times and endpoint lifetimes are kept in the files across runs and reboots: calendar seconds. */
 static u64 s_wallSeconds(void)
 {
-	return platWallMicroseconds() / 1000000u;
+	return platUnixSeconds();
 }
 
 u64 (*g_SocialUnixClock)(void) = s_wallSeconds;
@@ -299,8 +300,13 @@ static void s_writeFile(const char *name, const std::string &text)
 	}
 }
 
+/* Set when a last-seen time or an endpoint changed in memory only: the files
+ * catch up at the next save, or at socialSaveIfChanged. */
+static bool s_Unsaved = false;
+
 static void s_saveAll(void)
 {
+	s_Unsaved = false;
 	s_writeFile("friends.json", s_friendsText());
 	s_writeFile("blocks.json", s_blocksText());
 	s_writeFile("presence.json", s_presenceText());
@@ -309,6 +315,13 @@ static void s_saveAll(void)
 void socialSave(void)
 {
 	if (s_Ready) {
+		s_saveAll();
+	}
+}
+
+void socialSaveIfChanged(void)
+{
+	if (s_Ready && s_Unsaved) {
 		s_saveAll();
 	}
 }
@@ -663,6 +676,7 @@ void socialResetForTest(void)
 	s_Visibility = SOCIAL_VIS_FRIENDS_ONLY;
 	s_NotifMask = SOCIAL_NOTIF_SOCIAL | SOCIAL_NOTIF_INVITES;
 	s_Ready = 0;
+	s_Unsaved = false;
 	s_Dir[0] = '\0';
 	g_SocialUnixClock = s_wallSeconds;
 }
@@ -791,7 +805,13 @@ s32 socialFriendUpdateAgentName(const char *code, const char *agentName)
 	if (!f) {
 		return 0;
 	}
-	s_copy(f->agent_name, sizeof(f->agent_name), agentName);
+	char name[sizeof(f->agent_name)];
+	s_copy(name, sizeof(name), agentName);
+	// A friend's every frame carries the name: only a new one is worth three synced files on the main thread.
+	if (strcmp(name, f->agent_name) == 0) {
+		return 1;
+	}
+	memcpy(f->agent_name, name, sizeof(name));
 	s_saveAll();
 	return 1;
 }
@@ -803,6 +823,7 @@ s32 socialFriendTouchSeen(const char *code)
 		return 0;
 	}
 	f->last_seen_unix = g_SocialUnixClock();
+	s_Unsaved = true;
 	return 1;
 }
 
@@ -832,6 +853,7 @@ s32 socialFriendUpdateEndpoint(u32 handle, u32 ipv4, u16 port, u32 ttlSeconds)
 	f->endpoint_ipv4 = ipv4;
 	f->endpoint_port = port;
 	f->endpoint_ttl_unix = ipv4 && port && ttlSeconds ? g_SocialUnixClock() + ttlSeconds : 0;
+	s_Unsaved = true;
 	return 1;
 }
 

@@ -376,6 +376,13 @@ u64 platWallMicroseconds(void)
 	return (u64)ts.tv_sec * 1000000ull + (u64)ts.tv_nsec / 1000ull;
 }
 
+u64 platUnixSeconds(void)
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_REALTIME, &ts);
+	return ts.tv_sec > 0 ? (u64)ts.tv_sec : 0;
+}
+
 void platLocalTimeString(char *out, size_t outSize, const char *strftimeFmt)
 {
 	time_t now = time(NULL);

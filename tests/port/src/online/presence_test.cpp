@@ -181,6 +181,30 @@ TEST_F(Presence, BindingAndSignatureFailuresAreLogged)
 	EXPECT_EQ(0, memcmp(f->pubkey, rook.pub, 32));
 }
 
+TEST_F(Presence, AFloodOfBadFramesWritesOneWarningAMinuteWithACountOfTheRest)
+{
+	Peer rook("Rook");
+	rook.befriend();
+	const u32 me = socialMyHandle();
+	char line[160];
+	snprintf(line, sizeof(line), "PRESENCE: drop -- bad signature from handle 0x%08x", rook.handle);
+	LogMark mark;
+	for (int i = 0; i < 20; i++) {
+		std::vector<u8> bad = rook.presence(PRESENCE_KIND_PING, PRESENCE_ONLINE_IDLE, me);
+		bad[130] ^= 0x01;
+		rook.toPresence(bad);
+		advance(100);
+	}
+	EXPECT_EQ(1u, mark.count(line));
+	advance(60000);
+	std::vector<u8> bad = rook.presence(PRESENCE_KIND_PING, PRESENCE_ONLINE_IDLE, me);
+	bad[130] ^= 0x01;
+	rook.toPresence(bad);
+	EXPECT_EQ(2u, mark.count(line));
+	snprintf(line, sizeof(line), "PRESENCE: 19 more such drops from handle 0x%08x in the last minute", rook.handle);
+	EXPECT_EQ(1u, mark.count(line));
+}
+
 TEST_F(Presence, KeyOtherThanTheBoundOneIsRefused)
 {
 	Peer rook("Rook"), other("Other");
@@ -455,6 +479,29 @@ TEST_F(Presence, InviteNeedsAFriendWithAnAddressAndAFrameOnTheWire)
 	char line[160];
 	snprintf(line, sizeof(line), "PRESENCE: invite sent handle=0x%08x kind=1 via 127.0.0.1:%u", rook.handle, rook.port);
 	EXPECT_EQ(1u, mark.count(line));
+}
+
+TEST_F(Presence, AFriendsFramesRewriteTheFilesOnlyForANewNameAndTheTickSavesLastSeen)
+{
+	Peer rook("Rook");
+	rook.befriend();
+	loadAgent();
+	presenceTick();
+	const std::string friends = home + "/social/friends.json";
+	const std::string seen = "d[\"friends\"][0][\"lastSeen\"]";
+	rook.toPresence(rook.presence(PRESENCE_KIND_PING, PRESENCE_ONLINE_IDLE, socialMyHandle()));
+	const std::string first = py(friends, seen);
+	// Every frame carries the same name: the next ones change the time in memory only.
+	for (int i = 0; i < 3; i++) {
+		advance(6000);
+		rook.toPresence(rook.presence(PRESENCE_KIND_PING, PRESENCE_ONLINE_IDLE, socialMyHandle()));
+	}
+	EXPECT_EQ(first, py(friends, seen));
+	EXPECT_EQ(clockUnix(), socialFriendByHandle(rook.handle)->last_seen_unix);
+	// The tick's periodic save brings it to disk.
+	advance(12000);
+	presenceTick();
+	EXPECT_EQ(std::to_string(clockUnix() - 12) + "\n", py(friends, seen));
 }
 
 TEST_F(Presence, TickPingsEveryThirtySecondsAndAgesPeers)

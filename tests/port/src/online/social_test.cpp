@@ -5,6 +5,8 @@
 // the store itself.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -361,6 +363,17 @@ TEST_F(Social, EndpointsExpireAndTtlZeroIsNeverReturned)
 	EXPECT_EQ(0, socialFriendGetEndpoint(h, &ip, &port));
 	s_Clock = 1000;
 	EXPECT_EQ(1, socialFriendGetEndpoint(h, &ip, &port));
+}
+
+TEST_F(Social, TheStoresClockIsTheCalendarsSoFileTimesOutliveARestart)
+{
+	// The store's own clock, not the test's: times in the files must mean the same after a reboot.
+	socialResetForTest();
+	socialInit();
+	const u64 before = (u64)time(nullptr);
+	const u64 now = g_SocialUnixClock();
+	EXPECT_GE(now + 1, before);
+	EXPECT_LE(now, (u64)time(nullptr) + 1);
 }
 
 TEST_F(Social, DisplayTextPrefersTheNickname)
