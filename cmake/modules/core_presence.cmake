@@ -32,10 +32,19 @@ qv_fuzz(qv_presence_fuzz SOURCES tests/fuzz/presence_fuzz.cpp DEPS qv_core)
 qv_fuzz(qv_chat_fuzz SOURCES tests/fuzz/chat_fuzz.cpp DEPS qv_core)
 
 # The built program loads an agent and brings the hub online (its log and
-# the histories it read); "--no-net" skips the hub.
+# the histories it read); "--no-net" skips the hub. Two programs on their
+# own loopback addresses as friends (identity files made by python3): each
+# history gains the other's "came online" line, and one appearing offline
+# answers pings without coming online.
 qv_test(qv_online_presence_program_test
   SOURCES tests/port/src/online/presence_program_test.cpp
   TIMEOUT 300)
 if(TARGET qv_online_presence_program_test)
   add_dependencies(qv_online_presence_program_test QorvaneVell qv_romfixture_tool)
+  target_include_directories(qv_online_presence_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src/net)
+  target_compile_definitions(qv_online_presence_program_test PRIVATE QV_PYTHON3="${QV_PRESENCE_PYTHON3}")
 endif()
+
+# The receive path under 20,000 forged frames a second from 10 sources as a
+# share of a 60 Hz frame, and one valid frame beside one ed25519Verify.
+qv_bench(qv_presence_bench SOURCES bench/presence_bench.cpp DEPS qv_core)

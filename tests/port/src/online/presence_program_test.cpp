@@ -1,14 +1,21 @@
 // The built program brings the social services online when an agent is
 // loaded: the hub's order in the log, presence and chat on their sockets,
-// a friend's stored history read at start, and "--no-net" skipping it all.
+// a friend's stored history read at start, and "--no-net" skipping it all;
+// two programs as friends on their own addresses seeing each other come
+// online, and a player appearing offline who answers pings unseen.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "net_proc.h"
 #include "program_run.h"
 
 namespace {
@@ -77,4 +84,229 @@ TEST(PresenceProgram, NoNetSkipsTheHub)
 	EXPECT_NE(std::string::npos, out.find("SOCIAL.HUB: --no-net set; socialHubBringOnline() skipped")) << out;
 	EXPECT_EQ(std::string::npos, out.find("PRESENCE: socket bound")) << out;
 	EXPECT_EQ(std::string::npos, out.find("CHAT: ready")) << out;
+}
+
+/*
+ * Two released programs on their own loopback addresses (127.0.3.1 and
+ * 127.0.3.2, each "--bind"), each with its own per-user folder, identity
+ * file made beforehand (so both handles and keys are known), agent and a
+ * friends file naming the other with handle, key and endpoint on 27105.
+ */
+namespace {
+
+const char *const kFarTtl = "4102444800"; /* an endpoint valid for the whole run */
+
+struct Player {
+	std::string name, ip, dir, xdg, pub;
+	unsigned long handle = 0;
+	std::unique_ptr<netproc::Proc> proc;
+
+	std::string social() const { return xdg + "/qorvanevell/social"; }
+	std::string historyOf(const Player &other) const
+	{
+		char file[32];
+		snprintf(file, sizeof(file), "/chat/%08lx.json", other.handle);
+		return social() + file;
+	}
+	unsigned long ipHost() const
+	{
+		unsigned a, b, c, d;
+		return sscanf(ip.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) == 4 ? (unsigned long)a << 24 | b << 16 | c << 8 | d
+										: 0;
+	}
+};
+
+std::string sourceDir()
+{
+	const char *s = getenv("QV_SOURCE_DIR");
+	return s ? s : ".";
+}
+
+/* A player's folders, identity file (read back for its key and agent-bound
+ * handle), agent and settings that keep the run on this machine. */
+void preparePlayer(Player &p, const std::string &base, const std::string &name, const std::string &ip)
+{
+	p.name = name;
+	p.ip = ip;
+	p.dir = base + "/" + name;
+	p.xdg = p.dir + "/xdg";
+	ASSERT_EQ(0, system(("mkdir -p '" + p.dir + "/save' '" + p.social() + "/chat' && chmod 700 '" + p.social() + "'")
+				    .c_str()));
+	const std::string id = p.xdg + "/qorvanevell/qv-identity.dat";
+	const std::string py = std::string(QV_PYTHON3) + " '" + sourceDir() + "/tests/fixtures/identity_file.py' ";
+	ASSERT_EQ(0, system((py + "write '" + id + "'").c_str()));
+	const std::string fields = programrun::output(py + "read '" + id + "' " + name + " | " + QV_PYTHON3
+		+ " -c 'import json,sys; d=json.load(sys.stdin); print(d[\"handle\"], d[\"pub\"])'");
+	char pub[65] = {};
+	ASSERT_EQ(2, sscanf(fields.c_str(), "%lu %64s", &p.handle, pub)) << fields;
+	p.pub = pub;
+	std::string rows;
+	for (int i = 0; i < 21; i++) {
+		rows += "    [" + std::to_string(i) + ", 0, 0]" + (i < 20 ? ",\n" : "\n");
+	}
+	writeText(p.dir + "/save/agent_" + name + ".json", "{\n  \"version\": 2,\n  \"name\": \"" + name
+		+ "\",\n  \"totaltime\": 1,\n  \"besttimes\": [\n" + rows + "  ],\n  \"weaponsfound\": [1]\n}\n");
+	writeText(p.dir + "/save/qv.ini",
+		"[Net]\nPublicIpUrl=\"\"\n[Net.Stun]\nServers=\"\"\n[Net.Upnp]\nMulticastIf=127.0.0.1\n");
+}
+
+/* p's friends file: the other player as the social store writes a friend. */
+void befriend(const Player &p, const Player &other)
+{
+	writeText(p.social() + "/friends.json", "{\n  \"version\": 1,\n  \"friends\": [{\"code\": \"" + other.name
+		+ "-code\", \"agent\": \"" + other.name + "\", \"nick\": \"\", \"handle\": " + std::to_string(other.handle)
+		+ ", \"muted\": false, \"lastSeen\": 0, \"pubkey\": \"" + other.pub + "\", \"endpoint\": {\"ipv4\": "
+		+ std::to_string(other.ipHost()) + ", \"port\": 27105, \"ttl\": " + kFarTtl + "}}]\n}\n");
+}
+
+/*
+ * A network namespace of the pair's own with only its loopback, brought up:
+ * the protocol's port 27105 is fixed, and any other program on the machine
+ * with an agent loaded (a parallel test) holds it on every address, which
+ * would leave both players on fallback ports that their friends' pings
+ * never reach. Where no namespace can be made the pair runs beside the
+ * rest of the machine.
+ */
+struct NetNs {
+	std::unique_ptr<netproc::Proc> holder;
+	std::string path;
+
+	explicit NetNs(const std::string &dir)
+	{
+		const std::string ready = dir + "/netns.ready";
+		const char *up = "import fcntl, socket, struct, sys, time\n"
+				 "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+				 "flags = struct.unpack('16sH22x', fcntl.ioctl(s, 0x8913, struct.pack('16sH22x', b'lo', 0)))[1]\n"
+				 "fcntl.ioctl(s, 0x8914, struct.pack('16sH22x', b'lo', flags | 1))\n"
+				 "open(sys.argv[1], 'w').write('up')\n"
+				 "time.sleep(600)\n";
+		holder = std::make_unique<netproc::Proc>("netns", "/usr/bin/unshare",
+			std::vector<std::string>{ "--net", QV_PYTHON3, "-c", up, ready }, dir);
+		for (int i = 0; i < 100 && holder->running(); i++) {
+			if (access(ready.c_str(), R_OK) == 0) {
+				path = "/proc/" + std::to_string(holder->pid) + "/ns/net";
+				return;
+			}
+			usleep(100000);
+		}
+		fprintf(stderr, "note: no network namespace of its own (%s): the pair shares the machine's loopback\n",
+			holder->text().c_str());
+	}
+};
+
+void start(Player &p, const std::string &rom, const NetNs &ns)
+{
+	setenv("XDG_DATA_HOME", p.xdg.c_str(), 1);
+	const char *asan = getenv("ASAN_OPTIONS");
+	std::vector<std::string> args;
+	if (!ns.path.empty()) {
+		args = { "--net=" + ns.path, "/usr/bin/env" };
+	}
+	const std::vector<std::string> run = { std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0",
+		programrun::program(), "--basedir", rom, "--savedir", p.dir + "/save", "--no-update-check", "--bind", p.ip,
+		"--launch-load-agent", p.name };
+	args.insert(args.end(), run.begin(), run.end());
+	const char *launcher = ns.path.empty() ? "/usr/bin/env" : "/usr/bin/nsenter";
+	p.proc = std::make_unique<netproc::Proc>(p.name, launcher, args, p.dir);
+	unsetenv("XDG_DATA_HOME");
+}
+
+/* Polls a file until it holds `what` or the bound has passed. */
+bool fileGains(const std::string &path, const std::string &what, int seconds)
+{
+	for (int i = 0; i < seconds * 10; i++) {
+		if (programrun::readFile(path).find(what) != std::string::npos) {
+			return true;
+		}
+		usleep(100000);
+	}
+	return false;
+}
+
+/* A base folder with the fixture ROM and the two players befriended. */
+void preparePair(const std::string &base, Player &a, Player &b)
+{
+	ASSERT_EQ(0, system(("rm -rf '" + base + "' && mkdir -p '" + base + "'").c_str()));
+	const char *bin = getenv("QV_BINARY_DIR");
+	ASSERT_EQ(0, system(("'" + std::string(bin ? bin : ".") + "/bin/qv_romfixture_tool' '" + base
+		+ "/qv.ntsc-final.z64' --hand-model >/dev/null").c_str()));
+	preparePlayer(a, base, "ALICE", "127.0.3.1");
+	preparePlayer(b, base, "BOB", "127.0.3.2");
+	befriend(a, b);
+	befriend(b, a);
+}
+
+/* Each process's own word that its peer services are on its address and
+ * its agent is loaded. */
+void awaitOnline(const Player &p, const char *state)
+{
+	ASSERT_TRUE(p.proc->waitFor(std::string("PRESENCE: agent loaded -- state=") + state, 120)) << p.proc->text();
+	const std::string out = p.proc->text();
+	EXPECT_NE(std::string::npos, out.find("NET: will bind to " + p.ip)) << out;
+	EXPECT_NE(std::string::npos, out.find("PRESENCE: socket bound on UDP 27105")) << out;
+}
+
+} // namespace
+
+TEST(PresenceProgram, TwoFriendsSeeEachOtherComeOnlineWithinOneCycle)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	const std::string base = cwd() + "/prs_pair";
+	Player a, b;
+	preparePair(base, a, b);
+	const NetNs ns(base);
+	start(a, base, ns);
+	awaitOnline(a, "online");
+	start(b, base, ns);
+	awaitOnline(b, "online");
+	// Each side's ping at its agent load is answered; a ping lost before the
+	// other side was up is sent again within the 30 s cycle (the bound
+	// leaves room for the second one and the history's flush).
+	EXPECT_TRUE(fileGains(b.historyOf(a), "\"ALICE came online\"", 45)) << programrun::readFile(b.historyOf(a))
+		<< b.proc->text();
+	EXPECT_TRUE(fileGains(a.historyOf(b), "\"BOB came online\"", 45)) << programrun::readFile(a.historyOf(b))
+		<< a.proc->text();
+	EXPECT_EQ(0u, a.proc->count("PRESENCE: drop")) << a.proc->text();
+	EXPECT_EQ(0u, b.proc->count("PRESENCE: drop")) << b.proc->text();
+	b.proc->end(SIGTERM, 20);
+	a.proc->end(SIGTERM, 20);
+	unsetenv("QV_HEADLESS");
+}
+
+TEST(PresenceProgram, AFriendAppearingOfflineAnswersPingsButNeverComesOnline)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	const std::string base = cwd() + "/prs_pair_hidden";
+	Player a, b;
+	preparePair(base, a, b);
+	writeText(a.social() + "/presence.json",
+		"{\n  \"version\": 1,\n  \"visibility\": \"appear_offline\",\n"
+		"  \"notify\": {\"social\": true, \"invites\": true}\n}\n");
+	const NetNs ns(base);
+	start(a, base, ns);
+	awaitOnline(a, "appear-offline");
+	start(b, base, ns);
+	awaitOnline(b, "online");
+	// A answers B's ping: A sees B come online, and B takes A's pong. B
+	// stores the pong's last-seen time with the next rewrite of its friends
+	// file, which the pong of B's next cycle brings (30 s on, long after a
+	// "came online" line would have been flushed to the history).
+	EXPECT_TRUE(fileGains(a.historyOf(b), "\"BOB came online\"", 45)) << a.proc->text();
+	const std::string friends = b.social() + "/friends.json";
+	std::string text;
+	bool seen = false;
+	for (int i = 0; i < 900 && !seen; i++) {
+		text = programrun::readFile(friends);
+		seen = text.find("\"lastSeen\": ") != std::string::npos && text.find("\"lastSeen\": 0,") == std::string::npos;
+		usleep(100000);
+	}
+	ASSERT_TRUE(seen) << text << b.proc->text();
+	// The endpoint's lifetime was renewed: only a pong echoing B's nonce does that.
+	EXPECT_EQ(std::string::npos, text.find(std::string("\"ttl\": ") + kFarTtl)) << text;
+	EXPECT_EQ(std::string::npos, programrun::readFile(b.historyOf(a)).find("came online"))
+		<< programrun::readFile(b.historyOf(a));
+	EXPECT_EQ(0u, b.proc->count("PRESENCE: drop")) << b.proc->text();
+	b.proc->end(SIGTERM, 20);
+	a.proc->end(SIGTERM, 20);
+	unsetenv("QV_HEADLESS");
 }
