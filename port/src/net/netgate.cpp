@@ -24,6 +24,7 @@
 #include "netroom.h"
 #include "game/mplayer.h"
 #include "qvmain.h"
+#include "social.h"
 #include "system.h"
 
 match_countdown_state g_MatchCountdownState;
@@ -537,8 +538,13 @@ u32 netmsgSvcAchievementToastRead(netbuf *src)
 		return 0;
 	}
 	char title[96];
-	/* Friends' names come with the social store; until then a friend shows by handle. */
-	if (actor == socialMyHandle()) {
+	const social_friend_t *f = socialFriendByHandle(actor);
+	if (f && f->agent_name[0]) {
+		// A friend's name came from a peer: cleaned before it shows.
+		char name[sizeof(f->agent_name)];
+		netSanitizeText(name, sizeof(name), f->agent_name);
+		snprintf(title, sizeof(title), "%s -- achievement", name);
+	} else if (actor == socialMyHandle()) {
 		snprintf(title, sizeof(title), "Achievement");
 	} else {
 		snprintf(title, sizeof(title), "0x%08x -- achievement", actor);

@@ -22,6 +22,8 @@
 #include "game/gamefile.h"
 #include "game/lv.h"
 #include "identity.h"
+#include "netroom.h"
+#include "social.h"
 #include "net_internal.h"
 #include "romdata.h"
 #include "strutil.h"
@@ -334,6 +336,51 @@ TEST(NetSession, OurClientAgainstARawServer)
 		EXPECT_EQ(mark.count("NET: disconnected"), 2u);
 		EXPECT_EQ(netDisconnect(), -1);
 	}
+}
+
+/* The toasts the network asks the GUI for (the GUI is not linked here). */
+static std::vector<std::string> s_ToastTitles;
+extern "C" s32 qvguiToastEnqueue(u32 friendHandle, u32 category, const char *title, const char *body)
+{
+	(void)friendHandle;
+	(void)category;
+	(void)body;
+	s_ToastTitles.push_back(title ? title : "");
+	return 1;
+}
+
+/* An achievement's toast names a friend by the agent name the store holds, the local player as "Achievement",
+ * anybody else by the handle. */
+TEST(NetSession, AnAchievementToastNamesAFriendTheLocalPlayerOrTheHandle)
+{
+	identityResetForTest();
+	socialResetForTest();
+	identityInit();
+	socialInit();
+	const u32 rook = 0x0B0B0B0B, stranger = 0x0C0C0C0C;
+	char code[96];
+	ASSERT_EQ(0, socialEncodeHandle(rook, code, sizeof(code)));
+	ASSERT_EQ(1, socialFriendAdd(code, "Rook\x01"));
+	const struct {
+		u32 actor;
+		const char *title;
+	} cases[] = { { rook, "Rook -- achievement" }, { socialMyHandle(), "Achievement" },
+		{ stranger, "0x0c0c0c0c -- achievement" } };
+	for (const auto &c : cases) {
+		u8 data[64];
+		netbuf b = { data, sizeof(data), 0, 0, 0 };
+		netmsgSvcAchievementToastWrite(&b, c.actor, "First Blood");
+		netbuf in;
+		memset(&in, 0, sizeof(in));
+		netbufStartReadData(&in, data, b.wp);
+		in.rp = 1;
+		s_ToastTitles.clear();
+		EXPECT_EQ(0u, netmsgSvcAchievementToastRead(&in));
+		ASSERT_EQ(1u, s_ToastTitles.size());
+		EXPECT_EQ(c.title, s_ToastTitles[0]);
+	}
+	socialResetForTest();
+	identityResetForTest();
 }
 
 TEST(NetSession, TheLocalNameIsTheIdentitysProfileElseTheLoadedAgents)
