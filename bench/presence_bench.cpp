@@ -42,6 +42,7 @@
 #include "frame_budget.h"
 #include "identity.h"
 #include "net_platform.h"
+#include "platform.h"
 #include "presence.h"
 #include "social.h"
 #include "system.h"
@@ -165,7 +166,7 @@ struct QuietLog {
 };
 
 /* One 60 Hz frame's share of the flood, then the frame's tick; returns
- * the main thread's seconds for it. Through the socket the senders' work
+ * the main thread's CPU seconds for it. Through the socket the senders' work
  * is theirs: only the tick, whose drain reads the queued datagrams, is
  * timed. */
 struct Flood {
@@ -189,7 +190,8 @@ struct Flood {
 	{
 		frameNo++;
 		const u64 due = frameNo * kForgedPerSecond / kFramesPerSecond;
-		auto t0 = Clock::now();
+		// The main thread's own CPU time: a busy machine does not inflate it.
+		u64 t0 = platThreadCpuMicroseconds();
 		for (; sent < due; sent++) {
 			const std::vector<u8> &f = frames[(size_t)(sent % frames.size())];
 			if (viaSocket) {
@@ -200,10 +202,10 @@ struct Flood {
 			}
 		}
 		if (viaSocket) {
-			t0 = Clock::now();
+			t0 = platThreadCpuMicroseconds();
 		}
 		presenceTick();
-		const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+		const double secs = (double)(platThreadCpuMicroseconds() - t0) / 1e6;
 		s_ClockUs += 1000000 / kFramesPerSecond;
 		return secs;
 	}

@@ -72,7 +72,8 @@ u16 g_ChatPeerPort = CHAT_PORT;
 /* Per source address: a little more than one friend's full allowance. */
 #define SOURCE_WINDOW_MS 1000u
 #define SOURCE_MAX_FRAMES 64u
-#define DRAIN_MAX 256u
+/* Read per tick at most; as for presence, enough that a flood never fills the socket's buffer. */
+#define DRAIN_MAX 1024u
 
 namespace {
 

@@ -87,8 +87,11 @@ u16 g_PresenceBindPort = PRESENCE_PORT;
  * already a crowd behind one address. */
 #define SOURCE_WINDOW_MS 1000u
 #define SOURCE_MAX_FRAMES 32u
-/* Datagrams read per tick at most. */
-#define DRAIN_MAX 256u
+/* Datagrams read per tick at most: a flood of 20,000 a second is some 333 a
+ * frame, and what is left unread fills the socket's buffer until the kernel
+ * drops a friend's frames with the forged ones. Each costs a table lookup
+ * before any signature work. */
+#define DRAIN_MAX 1024u
 /* Last-seen times and endpoints reach the files at most this often (and at exit). */
 #define SEEN_SAVE_INTERVAL_MS 30000u
 /* A drop warning about one handle is written once in this window; the rest are counted. */
