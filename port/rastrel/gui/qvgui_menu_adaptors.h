@@ -106,13 +106,17 @@ struct QvguiStdScreen {
 	s32 menuType;
 	const char *backEdge;
 };
-/* A screen's entry point for the hot-swap registry that hands its dialog
- * and menu to `call` (the window's size is the screen's own business). */
+/* A screen's entry point for the hot-swap registry: nothing is drawn while a
+ * dialog covers it (mp_DialogCovered), else it hands its dialog and menu to
+ * `call` (the window's size is the screen's own business). */
 #define MP_SCREEN_ENTRY(fn, call)                                                  \
 	extern "C" s32 fn(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH) \
 	{                                                                              \
 		(void)winW;                                                                \
 		(void)winH;                                                                \
+		if (mp_DialogCovered(dialog, menu)) {                                      \
+			return 1;                                                              \
+		}                                                                          \
 		return call;                                                               \
 	}
 

@@ -362,17 +362,9 @@ extern "C" void qvguiBotSetupDrawSimulantsBody(f32 bodyHeight)
 	ImGui::EndChild();
 }
 
-extern "C" s32 renderMpSimulants(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	if (mp_DialogCovered(dialog, menu)) {
-		return 1;
-	}
-	return mp_RenderStandardScreen(dialog,
-			s_screen("##bs_simulants", "Simulants", 0.5f, 0.72f, "##bs_sim_body", "##bs_sim_ab"),
-			[](void *) { s_simulantRows(); }, nullptr);
-}
+MP_SCREEN_ENTRY(renderMpSimulants,
+	mp_RenderStandardScreen(dialog, s_screen("##bs_simulants", "Simulants", 0.5f, 0.72f, "##bs_sim_body", "##bs_sim_ab"),
+		[](void *) { s_simulantRows(); }, nullptr))
 
 // [SECTION] add and change
 
@@ -477,25 +469,11 @@ static s32 renderMpAddChangeSimulantImpl(struct menudialog *dialog, SimDialogVar
 	return 1;
 }
 
-extern "C" s32 renderMpAddSimulant(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	if (mp_DialogCovered(dialog, menu)) {
-		return 1;
-	}
-	return renderMpAddChangeSimulantImpl(dialog, SIM_VAR_ADD);
-}
+MP_SCREEN_ENTRY(renderMpAddSimulant,
+	renderMpAddChangeSimulantImpl(dialog, SIM_VAR_ADD))
 
-extern "C" s32 renderMpChangeSimulant(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	if (mp_DialogCovered(dialog, menu)) {
-		return 1;
-	}
-	return renderMpAddChangeSimulantImpl(dialog, SIM_VAR_CHANGE);
-}
+MP_SCREEN_ENTRY(renderMpChangeSimulant,
+	renderMpAddChangeSimulantImpl(dialog, SIM_VAR_CHANGE))
 
 // [SECTION] edit
 
@@ -528,19 +506,16 @@ static void s_editRows(void)
 	}
 }
 
-extern "C" s32 renderMpEditSimulant(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
+static s32 s_editScreen(struct menudialog *dialog)
 {
-	(void)winW;
-	(void)winH;
-	if (mp_DialogCovered(dialog, menu)) {
-		return 1;
-	}
 	char title[BS_TEXT_CAP];
 	qvguiAdaptCopyText(bot_GetEditTitle(), title, sizeof(title));
 	return mp_RenderStandardScreen(dialog,
 			s_screen("##bs_editsim", title, 0.52f, 0.62f, "##bs_editsim_body", "##bs_editsim_ab"),
 			[](void *) { s_editRows(); }, nullptr);
 }
+
+MP_SCREEN_ENTRY(renderMpEditSimulant, s_editScreen(dialog))
 
 // [SECTION] character
 
@@ -627,17 +602,10 @@ static void s_characterRows(void)
 	ImGui::EndGroup();
 }
 
-extern "C" s32 renderMpSimulantCharacter(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	if (mp_DialogCovered(dialog, menu)) {
-		return 1;
-	}
-	return mp_RenderStandardScreen(dialog,
-			s_screen("##bs_simchar", "Simulant Character", 0.62f, 0.62f, "##bs_simchar_body", "##bs_simchar_ab"),
-			[](void *) { s_characterRows(); }, nullptr);
-}
+MP_SCREEN_ENTRY(renderMpSimulantCharacter,
+	mp_RenderStandardScreen(dialog,
+		s_screen("##bs_simchar", "Simulant Character", 0.62f, 0.62f, "##bs_simchar_body", "##bs_simchar_ab"),
+		[](void *) { s_characterRows(); }, nullptr))
 
 extern "C" s32 qvguiBotSetupHeadListCount(void)
 {

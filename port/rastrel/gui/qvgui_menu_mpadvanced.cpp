@@ -86,9 +86,7 @@ static bool s_Registered = false;
 static s32 ma_RenderScreen(struct menudialog *dialog, struct menu *menu, const char *id, const char *title, f32 wf,
 	f32 hf, const char *bodyId, const char *barId, void (*body)(void *))
 {
-	if (mp_DialogCovered(dialog, menu)) {
-		return 1;
-	}
+	(void)menu;
 	const QvguiStdScreen screen = { id, title, wf, hf, bodyId, barId, MENU_TYPE_MP_ADVANCED, kBackEdge };
 	return mp_RenderStandardScreen(dialog, screen, body, nullptr);
 }

@@ -322,25 +322,11 @@ static s32 renderMpScenarioImpl(struct menudialog *dialog, u8 param, const char 
 		hooks);
 }
 
-extern "C" s32 renderMpScenario(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	if (mp_DialogCovered(dialog, menu)) {
-		return 1;
-	}
-	return renderMpScenarioImpl(dialog, 0, "##mp_scen", "Scenario");
-}
+MP_SCREEN_ENTRY(renderMpScenario,
+	renderMpScenarioImpl(dialog, 0, "##mp_scen", "Scenario"))
 
-extern "C" s32 renderMpQuickTeamScenario(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	if (mp_DialogCovered(dialog, menu)) {
-		return 1;
-	}
-	return renderMpScenarioImpl(dialog, 1, "##mp_scen_qt", "Scenario");
-}
+MP_SCREEN_ENTRY(renderMpQuickTeamScenario,
+	renderMpScenarioImpl(dialog, 1, "##mp_scen_qt", "Scenario"))
 
 // [SECTION] scenario options
 
@@ -415,9 +401,7 @@ static void renderScenarioOptionsBody(ScenarioOptionVariant variant)
 
 static s32 renderMpScenarioOptionsImpl(struct menudialog *dialog, struct menu *menu, ScenarioOptionVariant variant)
 {
-	if (mp_DialogCovered(dialog, menu)) {
-		return 1;
-	}
+	(void)menu;
 	const ScenarioOptionsDesc &desc = k_ScenarioOptions[variant];
 	const WindowFrame f = mp_BeginStandardWindow(desc.imguiId, desc.title, 0.6f, 0.8f, s_def(dialog));
 	if (f.mw == 0.0f) {
@@ -473,17 +457,10 @@ static void s_extOptionsRows(void *)
 	renderOptionCheckboxRow("No Doors", opt, OPT_NODOORS);
 }
 
-extern "C" s32 renderMpExtGameOptions(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	if (mp_DialogCovered(dialog, menu)) {
-		return 1;
-	}
-	return mp_RenderStandardScreen(dialog,
-		s_screen("##mp_extopt", "More Options", 0.55f, 0.65f, "##mp_extopt_body", "##mp_extopt_ab"), s_extOptionsRows,
-		nullptr);
-}
+MP_SCREEN_ENTRY(renderMpExtGameOptions,
+	mp_RenderStandardScreen(dialog,
+	s_screen("##mp_extopt", "More Options", 0.55f, 0.65f, "##mp_extopt_body", "##mp_extopt_ab"), s_extOptionsRows,
+	nullptr))
 
 // [SECTION] limits
 
@@ -516,17 +493,10 @@ static bool s_limitsBody(void *, f32, bool appearing)
 	return true;
 }
 
-extern "C" s32 renderMpLimits(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	if (mp_DialogCovered(dialog, menu)) {
-		return 1;
-	}
-	const QvguiStdScreenHooks hooks{ nullptr, s_limitsBody, nullptr, nullptr };
-	return mp_RenderStandardScreenHooked(dialog,
-		s_screen("##mp_limits", "Limits", 0.55f, 0.65f, "##mp_limits_body", "##mp_limits_ab"), hooks);
-}
+MP_SCREEN_ENTRY(renderMpLimits,
+	mp_RenderStandardScreenHooked(dialog,
+		s_screen("##mp_limits", "Limits", 0.55f, 0.65f, "##mp_limits_body", "##mp_limits_ab"),
+		(QvguiStdScreenHooks{ nullptr, s_limitsBody, nullptr, nullptr })))
 
 // [SECTION] weapons
 
@@ -555,17 +525,10 @@ static bool s_weaponsBody(void *, f32, bool appearing)
 	return true;
 }
 
-extern "C" s32 renderMpWeapons(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	if (mp_DialogCovered(dialog, menu)) {
-		return 1;
-	}
-	const QvguiStdScreenHooks hooks{ nullptr, s_weaponsBody, nullptr, nullptr };
-	return mp_RenderStandardScreenHooked(dialog,
-		s_screen("##mp_weapons", "Weapons", 0.6f, 0.8f, "##mp_weapons_body", "##mp_weapons_ab"), hooks);
-}
+MP_SCREEN_ENTRY(renderMpWeapons,
+	mp_RenderStandardScreenHooked(dialog,
+		s_screen("##mp_weapons", "Weapons", 0.6f, 0.8f, "##mp_weapons_body", "##mp_weapons_ab"),
+		(QvguiStdScreenHooks{ nullptr, s_weaponsBody, nullptr, nullptr })))
 
 /* The option text of the slot's current weapon; "" for none. */
 static const char *qtw_SlotName(s32 slot, char *buf, size_t n)
@@ -591,17 +554,10 @@ static void s_quickTeamWeaponsRows(void *)
 	}
 }
 
-extern "C" s32 renderMpQuickTeamWeapons(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	if (mp_DialogCovered(dialog, menu)) {
-		return 1;
-	}
-	return mp_RenderStandardScreen(dialog,
-		s_screen("##mp_qtw", "Weapons", 0.55f, 0.75f, "##mp_qtw_body", "##mp_qtw_ab"), s_quickTeamWeaponsRows,
-		nullptr);
-}
+MP_SCREEN_ENTRY(renderMpQuickTeamWeapons,
+	mp_RenderStandardScreen(dialog,
+	s_screen("##mp_qtw", "Weapons", 0.55f, 0.75f, "##mp_qtw_body", "##mp_qtw_ab"), s_quickTeamWeaponsRows,
+	nullptr))
 
 /* Whether weapon row idx is in the random pool. The answer is written into
  * the list member's aux; a handler that returns it instead is read too. */
@@ -653,17 +609,10 @@ static void s_selectRandomWeaponsRows(void *)
 	}
 }
 
-extern "C" s32 renderMpSelectRandomWeapons(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	(void)winW;
-	(void)winH;
-	if (mp_DialogCovered(dialog, menu)) {
-		return 1;
-	}
-	return mp_RenderStandardScreen(dialog,
-		s_screen("##mp_srw", "Select Weapons", 0.55f, 0.85f, "##mp_srw_body", "##mp_srw_ab"),
-		s_selectRandomWeaponsRows, nullptr);
-}
+MP_SCREEN_ENTRY(renderMpSelectRandomWeapons,
+	mp_RenderStandardScreen(dialog,
+	s_screen("##mp_srw", "Select Weapons", 0.55f, 0.85f, "##mp_srw_body", "##mp_srw_ab"),
+	s_selectRandomWeaponsRows, nullptr))
 
 // [SECTION] arena list
 
@@ -795,13 +744,8 @@ static bool s_arenaRows(s32 current)
 	return chosen;
 }
 
-extern "C" s32 renderMpArena(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
+static s32 s_arenaScreen(struct menudialog *dialog)
 {
-	(void)winW;
-	(void)winH;
-	if (mp_DialogCovered(dialog, menu)) {
-		return 1;
-	}
 	const WindowFrame f = mp_BeginStandardWindow("##mp_arena", "Arena", 0.7f, 0.8f, s_def(dialog));
 	if (f.mw == 0.0f) {
 		ImGui::End();
@@ -839,6 +783,8 @@ extern "C" s32 renderMpArena(struct menudialog *dialog, struct menu *menu, s32 w
 	}
 	return 1;
 }
+
+MP_SCREEN_ENTRY(renderMpArena, s_arenaScreen(dialog))
 
 extern "C" s32 qvguiMpSetupArenaCount(void)
 {
