@@ -54,21 +54,10 @@ void arenaFrame(void)
 	qvguibench::frame([] { renderMpArena(nullptr, nullptr, 1920, 1080); });
 }
 
-template <class Frame> double timed(benchmark::State &state, Frame &&oneFrame)
-{
-	qvguibench::warmUp(oneFrame);
-	const auto t0 = std::chrono::steady_clock::now();
-	for (auto _ : state) {
-		oneFrame();
-	}
-	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-	return secs / (double)(state.iterations() ? state.iterations() : 1);
-}
-
 void BM_ArenaListEmpty(benchmark::State &state)
 {
 	fillArenas(0);
-	s_EmptySeconds = timed(state, arenaFrame);
+	s_EmptySeconds = qvguibench::timed(state, arenaFrame);
 	framebudget::share(state, "GUI: arena list, no arenas", s_EmptySeconds);
 }
 
@@ -80,13 +69,9 @@ void BM_ArenaList200(benchmark::State &state)
 		state.SkipWithError("the arena list does not hold the 200 arenas");
 		return;
 	}
-	const double secs = timed(state, arenaFrame);
+	const double secs = qvguibench::timed(state, arenaFrame);
 	const char *label = "GUI: arena list, 200 arenas (limit 3 %)";
-	if (s_EmptySeconds > 0.0) {
-		framebudget::shareBeside(state, label, secs, "empty list", s_EmptySeconds);
-	} else {
-		framebudget::share(state, label, secs);
-	}
+	qvguibench::report(state, label, secs, "empty list", s_EmptySeconds);
 	fillArenas(0);
 }
 

@@ -34,15 +34,39 @@ template <class Frame> void warmUp(Frame &&oneFrame)
 	}
 }
 
-// The measured loop, reported as the mean frame's share under `label`.
-template <class Frame> void measure(benchmark::State &state, const std::string &label, Frame &&oneFrame)
+/* The mean frame of the measured loop, in seconds. */
+template <class Frame> double meanFrame(benchmark::State &state, Frame &&oneFrame)
 {
 	const auto t0 = std::chrono::steady_clock::now();
 	for (auto _ : state) {
 		oneFrame();
 	}
 	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-	framebudget::share(state, label, secs / (double)(state.iterations() ? state.iterations() : 1));
+	return secs / (double)(state.iterations() ? state.iterations() : 1);
+}
+
+/* The same after the warm-up frames. */
+template <class Frame> double timed(benchmark::State &state, Frame &&oneFrame)
+{
+	warmUp(oneFrame);
+	return meanFrame(state, oneFrame);
+}
+
+/* The share of the frame, beside the peer when it ran before (a filtered run may skip it). */
+inline void report(benchmark::State &state, const std::string &label, double seconds, const char *peer,
+	double peerSeconds)
+{
+	if (peerSeconds > 0.0) {
+		framebudget::shareBeside(state, label, seconds, peer, peerSeconds);
+	} else {
+		framebudget::share(state, label, seconds);
+	}
+}
+
+// The measured loop, reported as the mean frame's share under `label`.
+template <class Frame> void measure(benchmark::State &state, const std::string &label, Frame &&oneFrame)
+{
+	framebudget::share(state, label, meanFrame(state, oneFrame));
 }
 
 template <class Frame> void run(benchmark::State &state, const std::string &label, Frame &&oneFrame)

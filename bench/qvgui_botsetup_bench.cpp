@@ -35,21 +35,10 @@ void listFrame(void)
 	qvguibench::frame([] { renderMpSimulants(nullptr, nullptr, 1920, 1080); });
 }
 
-template <class Frame> double timed(benchmark::State &state, Frame &&oneFrame)
-{
-	qvguibench::warmUp(oneFrame);
-	const auto t0 = std::chrono::steady_clock::now();
-	for (auto _ : state) {
-		oneFrame();
-	}
-	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-	return secs / (double)(state.iterations() ? state.iterations() : 1);
-}
-
 void BM_SimulantListEmpty(benchmark::State &state)
 {
 	fillSimulants(0);
-	s_EmptySeconds = timed(state, listFrame);
+	s_EmptySeconds = qvguibench::timed(state, listFrame);
 	framebudget::share(state, "GUI: simulant list, no simulants", s_EmptySeconds);
 }
 
@@ -62,13 +51,9 @@ void BM_SimulantListFull(benchmark::State &state)
 		state.SkipWithError("the simulant list was not drawn");
 		return;
 	}
-	const double secs = timed(state, listFrame);
+	const double secs = qvguibench::timed(state, listFrame);
 	const char *label = "GUI: simulant list, 32 simulants (limit 3 %)";
-	if (s_EmptySeconds > 0.0) {
-		framebudget::shareBeside(state, label, secs, "empty list", s_EmptySeconds);
-	} else {
-		framebudget::share(state, label, secs);
-	}
+	qvguibench::report(state, label, secs, "empty list", s_EmptySeconds);
 	fillSimulants(0);
 }
 

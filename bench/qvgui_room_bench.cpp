@@ -262,38 +262,16 @@ void roomTearDown(void)
 	menupoolReleaseAll();
 }
 
-/* The share of the frame, beside the peer when it ran before (a filtered run may skip it). */
-void report(benchmark::State &state, const std::string &label, double seconds, const char *peer, double peerSeconds)
-{
-	if (peerSeconds > 0.0) {
-		framebudget::shareBeside(state, label, seconds, peer, peerSeconds);
-	} else {
-		framebudget::share(state, label, seconds);
-	}
-}
-
 double s_SmallRoomSeconds = 0.0;
 double s_SmallRoomListSeconds = 0.0;
 double s_EmptyLobbySeconds = 0.0;
-
-/* The mean frame of the measured loop, in seconds. */
-template <class Frame> double timed(benchmark::State &state, Frame &&oneFrame)
-{
-	qvguibench::warmUp(oneFrame);
-	const auto t0 = std::chrono::steady_clock::now();
-	for (auto _ : state) {
-		oneFrame();
-	}
-	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-	return secs / (double)(state.iterations() ? state.iterations() : 1);
-}
 
 // [SECTION] benchmarks
 
 void BM_RoomSmall(benchmark::State &state)
 {
 	roomSetUp(0, 1, 1);
-	s_SmallRoomSeconds = timed(state, roomFrame);
+	s_SmallRoomSeconds = qvguibench::timed(state, roomFrame);
 	framebudget::share(state, "GUI: room, 1 human, no bots, 1 arena", s_SmallRoomSeconds);
 	roomTearDown();
 }
@@ -307,8 +285,8 @@ void BM_RoomFull(benchmark::State &state)
 		state.counters["rows_px"] = list->ContentSize.y;
 		state.counters["list_px"] = list->Size.y;
 	}
-	const double secs = timed(state, roomFrame);
-	report(state, "GUI: room, 39 bots, 8 humans, 100 arenas (limit 5 %)", secs,
+	const double secs = qvguibench::timed(state, roomFrame);
+	qvguibench::report(state, "GUI: room, 39 bots, 8 humans, 100 arenas (limit 5 %)", secs,
 		"room of 1 human", s_SmallRoomSeconds);
 	roomTearDown();
 }
@@ -321,7 +299,7 @@ void BM_RoomSmallArenaListOpen(benchmark::State &state)
 		roomTearDown();
 		return;
 	}
-	s_SmallRoomListSeconds = timed(state, roomFrame);
+	s_SmallRoomListSeconds = qvguibench::timed(state, roomFrame);
 	framebudget::share(state, "GUI: room, arena list open, 1 arena", s_SmallRoomListSeconds);
 	roomTearDown();
 }
@@ -334,8 +312,8 @@ void BM_RoomFullArenaListOpen(benchmark::State &state)
 		roomTearDown();
 		return;
 	}
-	const double secs = timed(state, roomFrame);
-	report(state, "GUI: room, arena list open, 39 bots, 8 humans, 100 arenas (limit 5 %)", secs,
+	const double secs = qvguibench::timed(state, roomFrame);
+	qvguibench::report(state, "GUI: room, arena list open, 39 bots, 8 humans, 100 arenas (limit 5 %)", secs,
 		"list of 1 arena", s_SmallRoomListSeconds);
 	roomTearDown();
 }
@@ -352,7 +330,7 @@ void lobbySetUp(s32 players, s32 rooms)
 void BM_LobbyEmpty(benchmark::State &state)
 {
 	lobbySetUp(0, 0);
-	s_EmptyLobbySeconds = timed(state, lobbyFrame);
+	s_EmptyLobbySeconds = qvguibench::timed(state, lobbyFrame);
 	framebudget::share(state, "GUI: lobby, no players, no rooms", s_EmptyLobbySeconds);
 	menupoolReleaseAll();
 }
@@ -360,12 +338,12 @@ void BM_LobbyEmpty(benchmark::State &state)
 void BM_LobbyFull(benchmark::State &state)
 {
 	lobbySetUp(32, 4);
-	const double secs = timed(state, lobbyFrame);
+	const double secs = qvguibench::timed(state, lobbyFrame);
 	if (const ImGuiWindow *list = activeWindow("/##social_players_")) {
 		state.counters["rows_px"] = list->ContentSize.y;
 		state.counters["list_px"] = list->Size.y;
 	}
-	report(state, "GUI: lobby, 32 players, 4 rooms (limit 3 %)", secs, "empty lobby",
+	qvguibench::report(state, "GUI: lobby, 32 players, 4 rooms (limit 3 %)", secs, "empty lobby",
 		s_EmptyLobbySeconds);
 	menupoolReleaseAll();
 }
