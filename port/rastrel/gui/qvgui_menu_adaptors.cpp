@@ -368,6 +368,37 @@ int mp_CaselessCompare(const char *a, const char *b)
 	}
 }
 
+void mp_FormatHeadId(const char *id, char *out, size_t outsz)
+{
+	if (!out || outsz == 0) {
+		return;
+	}
+	out[0] = '\0';
+	if (!id) {
+		return;
+	}
+	if (strncmp(id, "head_", 5) == 0) {
+		id += 5;
+	}
+	size_t n = 0;
+	bool wordStart = true;
+	for (; *id && n + 1 < outsz; id++) {
+		char c = *id == '_' ? ' ' : *id;
+		if (c == ' ') {
+			wordStart = true;
+		} else {
+			if (wordStart) {
+				c = c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
+			} else {
+				c = c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+			}
+			wordStart = false;
+		}
+		out[n++] = c;
+	}
+	out[n] = '\0';
+}
+
 WindowFrame mp_BeginStandardWindow(const char *imguiId, const char *title, float widthFrac, float heightFrac,
 		struct menudialogdef *def)
 {

@@ -125,6 +125,10 @@ struct QvguiStdScreen {
 bool mp_DialogCovered(struct menudialog *dialog, struct menu *menu);
 /* Byte-wise after folding ASCII case, whatever the process's locale (the lists' sort). */
 int mp_CaselessCompare(const char *a, const char *b);
+/* A head's catalog id as a name: "head_" dropped, '_' as spaces, each word
+ * capitalised and the rest lower case (ASCII, whatever the locale); a null
+ * id gives "". */
+void mp_FormatHeadId(const char *id, char *out, size_t outsz);
 s32 mp_RenderStandardScreen(struct menudialog *dialog, const QvguiStdScreen &screen, void (*body)(void *), void *ctx);
 /* The same screen with hooks, for screens that do more around their body:
  * head (may be null) runs on every shown frame before the back check, with

@@ -163,28 +163,7 @@ extern "C" void bot_FormatHeadName(s32 index, char *out, size_t outsz)
 		snprintf(out, outsz, "Head %d", index);
 		return;
 	}
-	if (strncmp(id, "head_", 5) == 0) {
-		id += 5;
-	}
-	size_t n = 0;
-	bool wordStart = true;
-	for (; *id && n + 1 < outsz; id++) {
-		char c = *id;
-		if (c == '_') {
-			out[n++] = ' ';
-			wordStart = true;
-			continue;
-		}
-		// ASCII only: the C locale's case, whatever the process's locale.
-		if (wordStart && c >= 'a' && c <= 'z') {
-			c = (char)(c - 'a' + 'A');
-		} else if (!wordStart && c >= 'A' && c <= 'Z') {
-			c = (char)(c - 'A' + 'a');
-		}
-		out[n++] = c;
-		wordStart = c == ' ';
-	}
-	out[n] = '\0';
+	mp_FormatHeadId(id, out, outsz);
 }
 
 // [SECTION] character lists

@@ -510,37 +510,6 @@ extern "C" s32 renderMpPlayerStats(struct menudialog *dialog, struct menu *menu,
 
 // [SECTION] character lists
 
-static void s_pcFormatHeadName(const char *raw, char *out, size_t outsz)
-{
-	if (!out || outsz == 0) {
-		return;
-	}
-	out[0] = '\0';
-	if (!raw) {
-		return;
-	}
-	if (strncmp(raw, "head_", 5) == 0) {
-		raw += 5;
-	}
-	size_t n = 0;
-	bool wordStart = true;
-	for (; *raw && n + 1 < outsz; raw++) {
-		char c = *raw == '_' ? ' ' : *raw;
-		if (c == ' ') {
-			wordStart = true;
-		} else {
-			if (wordStart) {
-				c = c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
-			} else {
-				c = c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
-			}
-			wordStart = false;
-		}
-		out[n++] = c;
-	}
-	out[n] = '\0';
-}
-
 static void s_pcCollectUnlockedBody(const asset_entry *e, void *)
 {
 	s_PcBodySeen++;
@@ -564,24 +533,16 @@ static void s_pcCollectUnlockedHead(const asset_entry *e, void *)
 	}
 	PcHeadEntry &h = s_PcHeadList[s_PcHeadListCount++];
 	qvguiAdaptCopyText(e->id, h.id, sizeof(h.id));
-	s_pcFormatHeadName(h.id, h.display, sizeof(h.display));
+	mp_FormatHeadId(h.id, h.display, sizeof(h.display));
 }
 
 /* Display names without case, then as bytes, then ids: one order whatever the catalog's. */
 static int s_pcCompareNames(const char *da, const char *ia, const char *db, const char *ib)
 {
-	for (size_t i = 0;; i++) {
-		const unsigned char a = (unsigned char)da[i], b = (unsigned char)db[i];
-		const int la = a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a;
-		const int lb = b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b;
-		if (la != lb) {
-			return la - lb;
-		}
-		if (!a) {
-			break;
-		}
+	int c = mp_CaselessCompare(da, db);
+	if (c == 0) {
+		c = strcmp(da, db);
 	}
-	const int c = strcmp(da, db);
 	return c != 0 ? c : strcmp(ia, ib);
 }
 
@@ -700,7 +661,7 @@ const char *pcHeadListDisplay(s32 pos)
 
 void pcFormatHeadName(const char *raw, char *out, size_t outsz)
 {
-	s_pcFormatHeadName(raw, out, outsz);
+	mp_FormatHeadId(raw, out, outsz);
 }
 
 // [SECTION] character screen
