@@ -126,19 +126,6 @@ static u32 s_unixNow(void)
 	return (u32)g_SocialUnixClock();
 }
 
-/* At most maxlen bytes of src (stopping at a NUL), NUL-terminated. */
-static void s_copyCut(char *dst, size_t dstsize, const char *src, size_t maxlen)
-{
-	size_t n = 0;
-	while (src && n < maxlen && n + 1 < dstsize && src[n]) {
-		n++;
-	}
-	if (n) {
-		memcpy(dst, src, n);
-	}
-	dst[n] = '\0';
-}
-
 static const char *s_dir(void)
 {
 	if (!s_Dir[0]) {
@@ -306,7 +293,7 @@ struct ChatSax : nlohmann::json_sax<nlohmann::json> {
 			} else if (isNum && curKey == "ts") {
 				m.timestamp_unix = (u32)num;
 			} else if (str && curKey == "text") {
-				s_copyCut(m.text, sizeof(m.text), str->c_str(), CHAT_TEXT_MAX);
+				peerCopyCut(m.text, sizeof(m.text), str->c_str(), CHAT_TEXT_MAX);
 			}
 		} else if (f == ATT) {
 			if (isNum && curKey == "kind") {
@@ -314,9 +301,9 @@ struct ChatSax : nlohmann::json_sax<nlohmann::json> {
 			} else if (isNum && curKey == "size") {
 				m.attachment_size = (u64)num;
 			} else if (str && curKey == "name") {
-				s_copyCut(m.attachment_name, sizeof(m.attachment_name), str->c_str(), 63);
+				peerCopyCut(m.attachment_name, sizeof(m.attachment_name), str->c_str(), 63);
 			} else if (str && curKey == "path") {
-				s_copyCut(m.attachment_path, sizeof(m.attachment_path), str->c_str(), 255);
+				peerCopyCut(m.attachment_path, sizeof(m.attachment_path), str->c_str(), 255);
 			}
 		}
 		return true;
@@ -464,7 +451,7 @@ s32 chatHistoryAppendSystem(u32 friendHandle, const char *text)
 	}
 	chat_message_t *m = s_append(h);
 	m->direction = CHAT_DIR_SYS;
-	s_copyCut(m->text, sizeof(m->text), text, CHAT_TEXT_MAX);
+	peerCopyCut(m->text, sizeof(m->text), text, CHAT_TEXT_MAX);
 	h->dirty = 1;
 	return 0;
 }
@@ -479,8 +466,8 @@ s32 chatHistoryAppendAttachment(u32 friendHandle, u32 kind, const char *name, co
 	m->direction = CHAT_DIR_IN;
 	m->attachment_kind = kind;
 	m->attachment_size = size;
-	s_copyCut(m->attachment_name, sizeof(m->attachment_name), name, 63);
-	s_copyCut(m->attachment_path, sizeof(m->attachment_path), path, 255);
+	peerCopyCut(m->attachment_name, sizeof(m->attachment_name), name, 63);
+	peerCopyCut(m->attachment_path, sizeof(m->attachment_path), path, 255);
 	s_save(h);
 	return 0;
 }
@@ -644,7 +631,7 @@ static void s_commitInbound(u32 from, u64 msgId, const char *text, u32 len)
 	chat_message_t *m = s_append(h);
 	m->msg_id = msgId;
 	m->direction = CHAT_DIR_IN;
-	s_copyCut(m->text, sizeof(m->text), text, len);
+	peerCopyCut(m->text, sizeof(m->text), text, len);
 	s_save(h);
 	sysLogPrintf(LOG_NOTE, "CHAT: in <- 0x%08x (%u bytes)", from, len);
 }

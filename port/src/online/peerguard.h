@@ -31,6 +31,19 @@ typedef struct peerguard_s {
  * one heard from longest ago. */
 s32 peerguardAllow(peerguard_t *g, u32 addr, u32 nowMs, u32 windowMs, u32 maxFrames);
 
+/* At most maxlen bytes of a frame's text field (stopping at a NUL), NUL-terminated in dst. */
+static inline void peerCopyCut(char *dst, size_t dstsize, const char *src, size_t maxlen)
+{
+	size_t n = 0;
+	while (src && n < maxlen && n + 1 < dstsize && src[n]) {
+		n++;
+	}
+	if (n) {
+		memcpy(dst, src, n);
+	}
+	dst[n] = '\0';
+}
+
 static inline u16 peerRd16(const u8 *p)
 {
 	return (u16)(p[0] | p[1] << 8);

@@ -227,18 +227,6 @@ static void s_drop(u8 reason, u32 handle)
 }
 
 
-static void s_copyCut(char *dst, size_t dstsize, const char *src, size_t maxlen)
-{
-	size_t n = 0;
-	while (src && n < maxlen && n + 1 < dstsize && src[n]) {
-		n++;
-	}
-	if (n) {
-		memcpy(dst, src, n);
-	}
-	dst[n] = '\0';
-}
-
 const char *presenceStateName(s32 state)
 {
 	static const char *const kNames[] = { "offline", "bootstrap", "online", "in-match", "in-mission", "spectating",
@@ -343,8 +331,8 @@ static s32 s_sendFrame(u8 kind, u32 target, u32 nonce, u8 arg, u32 ipHost, u16 p
 	frame[18] = arg;
 	frame[19] = (u8)actionmapGetLastInputClass();
 	peerWr32(frame + 20, nonce);
-	s_copyCut((char *)frame + 24, 16, socialMyAgentName(), 15);
-	s_copyCut((char *)frame + 40, 48, s_LocalBlurb, 47);
+	peerCopyCut((char *)frame + 24, 16, socialMyAgentName(), 15);
+	peerCopyCut((char *)frame + 40, 48, s_LocalBlurb, 47);
 	memcpy(frame + 88, pub, 32);
 	u8 msg[PRESENCE_SIGNED_SIZE + PRESENCE_TAG_SIZE];
 	memcpy(msg, frame, PRESENCE_SIGNED_SIZE);
@@ -447,7 +435,7 @@ static void s_recordContact(const frame_t &fr, u32 ipHost, u16 port, s32 confirm
 	peer->state = (presence_state_t)fr.state;
 	peer->proto_version = fr.proto;
 	peer->input_class = fr.input_class;
-	s_copyCut(peer->status_blurb, sizeof(peer->status_blurb), fr.status, 63);
+	peerCopyCut(peer->status_blurb, sizeof(peer->status_blurb), fr.status, 63);
 	if (confirmed) {
 		peer->cached_ipv4 = ipHost;
 		peer->cached_port = port;
@@ -461,7 +449,7 @@ static void s_recordContact(const frame_t &fr, u32 ipHost, u16 port, s32 confirm
 		return;
 	}
 	char code[96];
-	s_copyCut(code, sizeof(code), f->connect_code, 95);
+	peerCopyCut(code, sizeof(code), f->connect_code, 95);
 	// A new name rewrites the social files at once; the last-seen time and the
 	// endpoint reach them with the tick's periodic save.
 	if (fr.agent[0]) {
@@ -516,7 +504,7 @@ static void s_enqueueInvite(u32 from, u8 kind, const char *frameAgent)
 	inv->from_handle = from;
 	inv->kind = kind;
 	inv->received_ms = s_now();
-	s_copyCut(inv->from_agent, sizeof(inv->from_agent), name, 15);
+	peerCopyCut(inv->from_agent, sizeof(inv->from_agent), name, 15);
 	sysLogPrintf(LOG_NOTE, "PRESENCE: invite from 0x%08x kind=%u", from, kind);
 }
 
@@ -609,8 +597,8 @@ void presenceReceiveDatagram(const u8 *data, u32 len, u32 addr, u16 port)
 	if (!peerguardAllow(&s_Sources, addr, s_now(), SOURCE_WINDOW_MS, SOURCE_MAX_FRAMES)) {
 		return;
 	}
-	s_copyCut(fr.agent, sizeof(fr.agent), (const char *)data + 24, 15);
-	s_copyCut(fr.status, sizeof(fr.status), (const char *)data + 40, 47);
+	peerCopyCut(fr.agent, sizeof(fr.agent), (const char *)data + 24, 15);
+	peerCopyCut(fr.status, sizeof(fr.status), (const char *)data + 40, 47);
 	const u8 *pub = data + 88;
 	if (!socialHandleBindsPubkeyForAgent(fr.sender, pub, fr.agent)) {
 		s_drop(DROP_UNBOUND, fr.sender);
@@ -782,7 +770,7 @@ s32 presenceGetLocalState(void)
 
 void presenceSetLocalBlurb(const char *text)
 {
-	s_copyCut(s_LocalBlurb, sizeof(s_LocalBlurb), text, 63);
+	peerCopyCut(s_LocalBlurb, sizeof(s_LocalBlurb), text, 63);
 }
 
 void presenceTick(void)

@@ -232,15 +232,12 @@ static std::string s_jsonString(const char *text)
 	return nlohmann::json(clean).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-static std::string s_hex(const u8 *bytes, size_t n)
+/* A key's 32 bytes as 64 lowercase hex digits (the digest writer does the same for any 32 bytes). */
+static std::string s_keyHex(const u8 *key)
 {
-	static const char kDigits[] = "0123456789abcdef";
-	std::string s;
-	for (size_t i = 0; i < n; i++) {
-		s += kDigits[bytes[i] >> 4];
-		s += kDigits[bytes[i] & 15];
-	}
-	return s;
+	char hex[65];
+	sha256ToHex(key, hex);
+	return hex;
 }
 
 static std::string s_listFrame(const char *key, const std::vector<std::string> &rows)
@@ -262,7 +259,7 @@ static std::string s_friendsText(void)
 			+ ", \"nick\": " + s_jsonString(f.nickname) + ", \"handle\": " + std::to_string(f.handle)
 			+ ", \"muted\": " + (f.muted ? "true" : "false") + ", \"lastSeen\": " + std::to_string(f.last_seen_unix);
 		if (f.has_pubkey) {
-			r += ", \"pubkey\": \"" + s_hex(f.pubkey, sizeof(f.pubkey)) + "\"";
+			r += ", \"pubkey\": \"" + s_keyHex(f.pubkey) + "\"";
 		}
 		if (f.endpoint_ipv4 && f.endpoint_port) {
 			r += ", \"endpoint\": {\"ipv4\": " + std::to_string(f.endpoint_ipv4) + ", \"port\": "
