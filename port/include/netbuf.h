@@ -36,6 +36,9 @@ void netbufStartWrite(netbuf *buf);
 void netbufStartRead(netbuf *buf);
 void netbufStartReadData(netbuf *buf, u8 *data, u32 size);
 void netbufReset(netbuf *buf);
+/* in reads the one message just written into `written`, from past its id byte:
+ * how a listen host hands its own player what no peer carries. */
+void netbufReadBack(netbuf *in, const netbuf *written);
 
 u32 netbufCanRead(netbuf *buf, u32 n);
 u32 netbufReadData(netbuf *buf, void *out, u32 n);

@@ -33,6 +33,13 @@ void netbufStartReadData(netbuf *buf, u8 *data, u32 size)
 	netbufStartRead(buf);
 }
 
+void netbufReadBack(netbuf *in, const netbuf *written)
+{
+	memset(in, 0, sizeof(*in));
+	netbufStartReadData(in, written->data, written->wp);
+	in->rp = 1;
+}
+
 void netbufReset(netbuf *buf)
 {
 	memset(buf, 0, sizeof(*buf));

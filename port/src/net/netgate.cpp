@@ -51,9 +51,7 @@ void s_serveHost(u32 (*reader)(netbuf *))
 		return;
 	}
 	netbuf in;
-	memset(&in, 0, sizeof(in));
-	netbufStartReadData(&in, g_NetMsgRel.data, g_NetMsgRel.wp);
-	in.rp = 1; // past the message id
+	netbufReadBack(&in, &g_NetMsgRel);
 	reader(&in);
 }
 

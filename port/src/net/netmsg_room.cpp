@@ -61,9 +61,7 @@ void s_sendAssign(netclient *cl, u8 room_id)
 	if (g_NetMode == NETMODE_SERVER && cl && cl == g_NetLocalClient && !cl->peer) {
 		// The listen host's own record has no peer to send to: it takes its assignment here.
 		netbuf in;
-		memset(&in, 0, sizeof(in));
-		netbufStartReadData(&in, data, b.wp);
-		in.rp = 1;
+		netbufReadBack(&in, &b);
 		netmsgSvcRoomAssignRead(&in);
 		return;
 	}
@@ -147,9 +145,7 @@ void netServeLocalRecord(u32 (*reader)(netbuf *, netclient *))
 {
 	netclient *cl = g_NetLocalClient;
 	netbuf in;
-	memset(&in, 0, sizeof(in));
-	netbufStartReadData(&in, cl->out.data, cl->out.wp);
-	in.rp = 1;
+	netbufReadBack(&in, &cl->out);
 	reader(&in, cl);
 	netbufStartWrite(&cl->out);
 }
