@@ -4,6 +4,7 @@
 // itself, on a clock of the test's own with real keys and sockets on
 // loopback; and a python3 friend speaking both protocols over UDP.
 #include "peer_fixture.h"
+#include "python_friend.h"
 
 using namespace peerfix;
 
@@ -315,46 +316,6 @@ TEST_F(Chat, ReaderKeepsTheLast128AndWhatPrecedesDamage)
 	EXPECT_EQ(2u, chatHistoryAt(0x53u, 0)->attachment_kind);
 	EXPECT_STREQ("n", chatHistoryAt(0x53u, 0)->attachment_name);
 }
-
-/* The python3 friend: its own key, frames built from the layout with
- * struct, signed with python3-cryptography, sent over UDP to our sockets. */
-const char kPythonFriend[] = R"PY(
-import socket, struct, sys
-from cryptography.hazmat.primitives.asymmetric.ed25519 import Ed25519PrivateKey
-from cryptography.hazmat.primitives import serialization
-import hashlib
-me, prs_port, cht_port, mode = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
-key = Ed25519PrivateKey.generate()
-pub = key.public_key().public_bytes(serialization.Encoding.Raw, serialization.PublicFormat.Raw)
-name = b"Py"
-handle = struct.unpack("<I", hashlib.sha256(pub + name + b"qorvane-social-hdl-1\n").digest()[:4])[0]
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-def prs(kind, nonce):
-    body = b"QVPRS" + struct.pack("<BBBIIHBBI", 3, kind, 2, handle, me, 51, 0, 0, nonce)
-    body += name.ljust(16, b"\0") + b"".ljust(48, b"\0") + pub
-    return body + key.sign(body + b"qorvane-prs-v1")
-def cht(msg_id, seq, count, chunk):
-    body = b"QVCHT" + struct.pack("<BBBIIQHHHH", 1, 0, 0, handle, me, msg_id, len(chunk), seq, count, 0)
-    body += chunk.ljust(192, b"\0")
-    return body + pub + key.sign(body + b"qv-chat-v1")
-print(handle, flush=True)
-sys.stdin.readline()  # added as a friend
-ping = prs(0, 1234)
-if mode == "tamper":
-    ping = ping[:150] + bytes([ping[150] ^ 1]) + ping[151:]
-s.sendto(ping, ("127.0.0.1", prs_port))
-s.settimeout(2)
-try:
-    pong, _ = s.recvfrom(1024)
-    print("pong", len(pong), pong[6], struct.unpack("<I", pong[20:24])[0], flush=True)
-except socket.timeout:
-    print("no pong", flush=True)
-text = bytes((97 + i % 26) for i in range(450))
-for seq in (2, 0, 1):
-    s.sendto(cht(0x5151, seq, 3, text[192 * seq:192 * seq + 192]), ("127.0.0.1", cht_port))
-print("sent", flush=True)
-)PY";
 
 class PythonFriend : public Chat {
 protected:

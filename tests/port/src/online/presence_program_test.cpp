@@ -2,7 +2,8 @@
 // loaded: the hub's order in the log, presence and chat on their sockets,
 // a friend's stored history read at start, and "--no-net" skipping it all;
 // two programs as friends on their own addresses seeing each other come
-// online, and a player appearing offline who answers pings unseen.
+// online, a player appearing offline who answers pings unseen, and a
+// python3 friend's long message and spoiled ping reaching a running program.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -17,6 +18,7 @@
 
 #include "net_proc.h"
 #include "program_run.h"
+#include "python_friend.h"
 
 namespace {
 
@@ -307,6 +309,78 @@ TEST(PresenceProgram, AFriendAppearingOfflineAnswersPingsButNeverComesOnline)
 		<< programrun::readFile(b.historyOf(a));
 	EXPECT_EQ(0u, b.proc->count("PRESENCE: drop")) << b.proc->text();
 	b.proc->end(SIGTERM, 20);
+	a.proc->end(SIGTERM, 20);
+	unsetenv("QV_HEADLESS");
+}
+
+/*
+ * One program (ALICE on 127.0.3.1) and the python3 friend on 127.0.3.2, in
+ * the same namespace when there is one: a 450-byte message in three signed
+ * chunks sent to the chat port is one history entry with the whole text,
+ * and a ping whose signature was spoiled is dropped with the friend's
+ * handle in the log.
+ */
+TEST(PresenceProgram, APythonFriendsLongMessageArrivesAsOneEntryAndATamperedOneIsDropped)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	const std::string base = cwd() + "/prs_pyfriend";
+	ASSERT_EQ(0, system(("rm -rf '" + base + "' && mkdir -p '" + base + "'").c_str()));
+	const char *bin = getenv("QV_BINARY_DIR");
+	ASSERT_EQ(0, system(("'" + std::string(bin ? bin : ".") + "/bin/qv_romfixture_tool' '" + base
+		+ "/qv.ntsc-final.z64' --hand-model >/dev/null").c_str()));
+	Player a;
+	preparePlayer(a, base, "ALICE", "127.0.3.1");
+	const std::string script = base + "/py_friend.py";
+	writeText(script, kPythonFriend);
+	// A fixed key, so the friend's handle and key are known before A starts.
+	const std::string seed = "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a";
+	const std::string me = std::to_string(a.handle);
+	const std::string keyLine = programrun::output(std::string(QV_PYTHON3) + " '" + script + "' " + me
+		+ " 27105 27106 key 127.0.3.2 127.0.3.1 " + seed);
+	Player py;
+	py.name = "Py";
+	py.ip = "127.0.3.2";
+	char pub[65] = {};
+	ASSERT_EQ(2, sscanf(keyLine.c_str(), "%lu %64s", &py.handle, pub)) << keyLine;
+	py.pub = pub;
+	befriend(a, py);
+
+	const NetNs ns(base);
+	start(a, base, ns);
+	awaitOnline(a, "online");
+	ASSERT_NE(std::string::npos, a.proc->text().find("CHAT: socket bound on UDP 27106")) << a.proc->text();
+	std::vector<std::string> args;
+	if (!ns.path.empty()) {
+		args = { "--net=" + ns.path };
+	}
+	const std::vector<std::string> run = { QV_PYTHON3, script, me, "27105", "27106", "chat-tamper", py.ip, a.ip,
+		seed };
+	args.insert(args.end(), run.begin(), run.end());
+	netproc::Proc friendProc("py_friend", ns.path.empty() ? "/usr/bin/env" : "/usr/bin/nsenter", args, base);
+	ASSERT_TRUE(friendProc.waitFor("sent", 30)) << friendProc.text();
+
+	std::string text;
+	for (int i = 0; i < 26; i++) {
+		text += (char)('a' + i);
+	}
+	std::string whole;
+	while (whole.size() < 450) {
+		whole += text;
+	}
+	whole.resize(450);
+	const std::string history = a.historyOf(py);
+	ASSERT_TRUE(fileGains(history, whole, 30)) << programrun::readFile(history) << a.proc->text();
+	const std::string read = programrun::output(std::string(QV_PYTHON3)
+		+ " -c 'import json,sys; m=json.load(open(sys.argv[1]))[\"messages\"]; "
+		  "print(len(m), m[0][\"dir\"], len(m[0][\"text\"]), m[0][\"text\"])' '" + history + "'");
+	EXPECT_EQ("1 1 450 " + whole + "\n", read) << programrun::readFile(history);
+
+	char drop[80];
+	snprintf(drop, sizeof(drop), "PRESENCE: drop -- bad signature from handle 0x%08lx", py.handle);
+	EXPECT_TRUE(a.proc->waitFor(drop, 30)) << a.proc->text();
+	EXPECT_EQ(1u, a.proc->count(drop)) << a.proc->text();
+	EXPECT_EQ(std::string::npos, programrun::readFile(history).find("came online")) << programrun::readFile(history);
+	friendProc.end(SIGTERM, 5);
 	a.proc->end(SIGTERM, 20);
 	unsetenv("QV_HEADLESS");
 }
