@@ -313,6 +313,56 @@ TEST(PresenceProgram, AFriendAppearingOfflineAnswersPingsButNeverComesOnline)
 	unsetenv("QV_HEADLESS");
 }
 
+namespace {
+
+/* The fixture ROM, ALICE on 127.0.3.1 and the python3 friend's script; the
+ * friend's handle and key follow from `seed`, so both are known before
+ * ALICE starts. */
+void preparePythonFriend(const std::string &base, Player &a, Player &py, std::string &script, const std::string &seed)
+{
+	ASSERT_EQ(0, system(("rm -rf '" + base + "' && mkdir -p '" + base + "'").c_str()));
+	const char *bin = getenv("QV_BINARY_DIR");
+	ASSERT_EQ(0, system(("'" + std::string(bin ? bin : ".") + "/bin/qv_romfixture_tool' '" + base
+		+ "/qv.ntsc-final.z64' --hand-model >/dev/null").c_str()));
+	preparePlayer(a, base, "ALICE", "127.0.3.1");
+	script = base + "/py_friend.py";
+	writeText(script, kPythonFriend);
+	const std::string keyLine = programrun::output(std::string(QV_PYTHON3) + " '" + script + "' "
+		+ std::to_string(a.handle) + " 27105 27106 key 127.0.3.2 127.0.3.1 " + seed);
+	py.name = "Py";
+	py.ip = "127.0.3.2";
+	char pub[65] = {};
+	ASSERT_EQ(2, sscanf(keyLine.c_str(), "%lu %64s", &py.handle, pub)) << keyLine;
+	py.pub = pub;
+}
+
+/* The friend's script in the pair's namespace, if there is one. */
+std::unique_ptr<netproc::Proc> startPythonFriend(const NetNs &ns, const std::string &base, const std::string &script,
+	const Player &a, const Player &py, const std::vector<std::string> &modeAndMore, const std::string &seed)
+{
+	std::vector<std::string> args;
+	if (!ns.path.empty()) {
+		args = { "--net=" + ns.path };
+	}
+	std::vector<std::string> run = { QV_PYTHON3, script, std::to_string(a.handle), "27105", "27106", modeAndMore[0],
+		py.ip, a.ip, seed };
+	run.insert(run.end(), modeAndMore.begin() + 1, modeAndMore.end());
+	args.insert(args.end(), run.begin(), run.end());
+	return std::make_unique<netproc::Proc>("py_friend", ns.path.empty() ? "/usr/bin/env" : "/usr/bin/nsenter", args,
+		base);
+}
+
+const char kPySeed[] = "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a";
+
+std::string dropLine(const char *format, unsigned long handle)
+{
+	char line[200];
+	snprintf(line, sizeof(line), format, handle);
+	return line;
+}
+
+} // namespace
+
 /*
  * One program (ALICE on 127.0.3.1) and the python3 friend on 127.0.3.2, in
  * the same namespace when there is one: a 450-byte message in three signed
@@ -324,40 +374,17 @@ TEST(PresenceProgram, APythonFriendsLongMessageArrivesAsOneEntryAndATamperedOneI
 {
 	setenv("QV_HEADLESS", "1", 1);
 	const std::string base = cwd() + "/prs_pyfriend";
-	ASSERT_EQ(0, system(("rm -rf '" + base + "' && mkdir -p '" + base + "'").c_str()));
-	const char *bin = getenv("QV_BINARY_DIR");
-	ASSERT_EQ(0, system(("'" + std::string(bin ? bin : ".") + "/bin/qv_romfixture_tool' '" + base
-		+ "/qv.ntsc-final.z64' --hand-model >/dev/null").c_str()));
-	Player a;
-	preparePlayer(a, base, "ALICE", "127.0.3.1");
-	const std::string script = base + "/py_friend.py";
-	writeText(script, kPythonFriend);
-	// A fixed key, so the friend's handle and key are known before A starts.
-	const std::string seed = "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a";
-	const std::string me = std::to_string(a.handle);
-	const std::string keyLine = programrun::output(std::string(QV_PYTHON3) + " '" + script + "' " + me
-		+ " 27105 27106 key 127.0.3.2 127.0.3.1 " + seed);
-	Player py;
-	py.name = "Py";
-	py.ip = "127.0.3.2";
-	char pub[65] = {};
-	ASSERT_EQ(2, sscanf(keyLine.c_str(), "%lu %64s", &py.handle, pub)) << keyLine;
-	py.pub = pub;
+	Player a, py;
+	std::string script;
+	preparePythonFriend(base, a, py, script, kPySeed);
 	befriend(a, py);
 
 	const NetNs ns(base);
 	start(a, base, ns);
 	awaitOnline(a, "online");
 	ASSERT_NE(std::string::npos, a.proc->text().find("CHAT: socket bound on UDP 27106")) << a.proc->text();
-	std::vector<std::string> args;
-	if (!ns.path.empty()) {
-		args = { "--net=" + ns.path };
-	}
-	const std::vector<std::string> run = { QV_PYTHON3, script, me, "27105", "27106", "chat-tamper", py.ip, a.ip,
-		seed };
-	args.insert(args.end(), run.begin(), run.end());
-	netproc::Proc friendProc("py_friend", ns.path.empty() ? "/usr/bin/env" : "/usr/bin/nsenter", args, base);
-	ASSERT_TRUE(friendProc.waitFor("sent", 30)) << friendProc.text();
+	const auto friendProc = startPythonFriend(ns, base, script, a, py, { "chat-tamper" }, kPySeed);
+	ASSERT_TRUE(friendProc->waitFor("sent", 30)) << friendProc->text();
 
 	std::string text;
 	for (int i = 0; i < 26; i++) {
@@ -375,12 +402,100 @@ TEST(PresenceProgram, APythonFriendsLongMessageArrivesAsOneEntryAndATamperedOneI
 		  "print(len(m), m[0][\"dir\"], len(m[0][\"text\"]), m[0][\"text\"])' '" + history + "'");
 	EXPECT_EQ("1 1 450 " + whole + "\n", read) << programrun::readFile(history);
 
-	char drop[80];
-	snprintf(drop, sizeof(drop), "PRESENCE: drop -- bad signature from handle 0x%08lx", py.handle);
+	const std::string drop = dropLine("PRESENCE: drop -- bad signature from handle 0x%08lx", py.handle);
 	EXPECT_TRUE(a.proc->waitFor(drop, 30)) << a.proc->text();
 	EXPECT_EQ(1u, a.proc->count(drop)) << a.proc->text();
 	EXPECT_EQ(std::string::npos, programrun::readFile(history).find("came online")) << programrun::readFile(history);
-	friendProc.end(SIGTERM, 5);
+	friendProc->end(SIGTERM, 5);
 	a.proc->end(SIGTERM, 20);
+	unsetenv("QV_HEADLESS");
+}
+
+/*
+ * ALICE's friends file holds the key the friend had before (its handle as
+ * the store bound it); the friend now signs with another key. Its ping is
+ * refused with the warning, unanswered, and the stored key stays.
+ */
+TEST(PresenceProgram, AFriendSigningWithAKeyOtherThanTheStoredOneIsRefusedWithTheWarning)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	const std::string base = cwd() + "/prs_pyrotated";
+	Player a, py;
+	std::string script;
+	preparePythonFriend(base, a, py, script, kPySeed);
+	const std::string newPub = py.pub;
+	const std::string oldLine = programrun::output(std::string(QV_PYTHON3) + " '" + script + "' "
+		+ std::to_string(a.handle) + " 27105 27106 key 127.0.3.2 127.0.3.1 " + std::string(64, '3'));
+	char oldPub[65] = {};
+	unsigned long oldHandle = 0;
+	ASSERT_EQ(2, sscanf(oldLine.c_str(), "%lu %64s", &oldHandle, oldPub)) << oldLine;
+	ASSERT_NE(newPub, oldPub);
+	py.pub = oldPub;
+	befriend(a, py);
+
+	const NetNs ns(base);
+	start(a, base, ns);
+	awaitOnline(a, "online");
+	const auto friendProc = startPythonFriend(ns, base, script, a, py, { "ping-once" }, kPySeed);
+	ASSERT_TRUE(friendProc->waitFor("pong", 30)) << friendProc->text();
+	EXPECT_NE(std::string::npos, friendProc->text().find("no pong")) << friendProc->text();
+	const std::string warning = dropLine("PRESENCE: drop -- handle 0x%08lx pubkey changed from cached (possible "
+					     "identity rotation, ignoring until user re-adds)",
+		py.handle);
+	EXPECT_TRUE(a.proc->waitFor(warning, 10)) << a.proc->text();
+	EXPECT_EQ(1u, a.proc->count(warning)) << a.proc->text();
+	friendProc->end(SIGTERM, 5);
+	a.proc->end(SIGTERM, 20);
+	const std::string friends = programrun::readFile(a.social() + "/friends.json");
+	EXPECT_NE(std::string::npos, friends.find(std::string("\"pubkey\": \"") + oldPub + "\"")) << friends;
+	EXPECT_EQ(std::string::npos, friends.find(newPub)) << friends;
+	EXPECT_EQ(std::string::npos, programrun::readFile(a.historyOf(py)).find("came online"));
+	unsetenv("QV_HEADLESS");
+}
+
+/*
+ * The friend's real presence socket on 127.0.3.2:27105, where ALICE's
+ * friends file says it is. Its ping is replayed from 127.0.3.3 once its
+ * allowance is back (and answered there), then ten addresses flood ALICE
+ * with forged frames, paced so the kernel drops none of the friend's.
+ * Under the flood the friend's pings are answered and its invitation is
+ * taken; ALICE's next ping comes to the real address, none to the
+ * replayer's, and the stored endpoint stays the real one.
+ */
+TEST(PresenceProgram, AReplayFromAnotherAddressAndAForgedFloodLeaveTheRealFriendsLinkAlone)
+{
+	setenv("QV_HEADLESS", "1", 1);
+	const std::string base = cwd() + "/prs_pylink";
+	Player a, py;
+	std::string script;
+	preparePythonFriend(base, a, py, script, kPySeed);
+	befriend(a, py);
+
+	const NetNs ns(base);
+	std::string floods;
+	for (int i = 10; i < 20; i++) {
+		floods += (floods.empty() ? "127.0.3." : ",127.0.3.") + std::to_string(i);
+	}
+	// Listening before ALICE's agent load, whose ping is the first thing it waits for.
+	const auto friendProc = startPythonFriend(ns, base, script, a, py, { "link", "127.0.3.3", floods }, kPySeed);
+	start(a, base, ns);
+	awaitOnline(a, "online");
+	ASSERT_TRUE(friendProc->waitFor("flood ", 120)) << friendProc->text() << a.proc->text();
+	const std::string out = friendProc->text();
+	EXPECT_NE(std::string::npos, out.find("program ping\npong\nreplay answered 1\npong\npong\ninvited\n"
+					      "program ping again\npings at the replayer 0\n"))
+		<< out;
+	EXPECT_NE(std::string::npos, out.find("; kernel drops 0")) << out;
+	fprintf(stderr, "%s", out.c_str());
+	EXPECT_TRUE(a.proc->waitFor(dropLine("PRESENCE: invite from 0x%08lx kind=1", py.handle), 10)) << a.proc->text();
+	// The flood reached the signature check, and its warnings are one a minute.
+	const std::string bad = dropLine("PRESENCE: drop -- bad signature from handle 0x%08lx", py.handle);
+	EXPECT_EQ(1u, a.proc->count(bad)) << a.proc->text();
+	friendProc->end(SIGTERM, 5);
+	a.proc->end(SIGTERM, 20);
+	const std::string friends = programrun::readFile(a.social() + "/friends.json");
+	EXPECT_NE(std::string::npos,
+		friends.find("\"endpoint\": {\"ipv4\": " + std::to_string(py.ipHost()) + ", \"port\": 27105"))
+		<< friends;
 	unsetenv("QV_HEADLESS");
 }
