@@ -35,7 +35,9 @@ qv_fuzz(qv_chat_fuzz SOURCES tests/fuzz/chat_fuzz.cpp DEPS qv_core)
 # the histories it read); "--no-net" skips the hub. Two programs on their
 # own loopback addresses as friends (identity files made by python3): each
 # history gains the other's "came online" line, and one appearing offline
-# answers pings without coming online.
+# answers pings without coming online. A python3 friend beside one program:
+# its long message, a spoiled signature, a changed key, a replay of its ping
+# from another address and a flood of forged frames from ten more.
 qv_test(qv_online_presence_program_test
   SOURCES tests/port/src/online/presence_program_test.cpp
   TIMEOUT 300)

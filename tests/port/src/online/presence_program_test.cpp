@@ -2,8 +2,9 @@
 // loaded: the hub's order in the log, presence and chat on their sockets,
 // a friend's stored history read at start, and "--no-net" skipping it all;
 // two programs as friends on their own addresses seeing each other come
-// online, a player appearing offline who answers pings unseen, and a
-// python3 friend's long message and spoiled ping reaching a running program.
+// online, a player appearing offline who answers pings unseen; and a
+// python3 friend beside a running program: its long message, a spoiled
+// signature, a changed key, a replayed ping and a flood of forged frames.
 #include <gtest/gtest.h>
 
 #include <signal.h>
