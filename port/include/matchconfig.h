@@ -117,7 +117,9 @@ u32 matchOptionsEngineView(u32 options, u32 engine_forced);
 void matchOptionsForceBit(u32 *options_inout, u32 *engine_forced_inout, u32 bit);
 void matchOptionsRestoreUserOriginal(u32 *options_inout, u32 *engine_forced_inout);
 
-/* Installs a received mod archive from the inbox path; 0 on success. */
+/* Installs a received mod archive from the inbox path as if an unasked
+ * sender had sent it and, when accept is set, enables it as the prompt's
+ * "Enable now" would (port/src/online/filetransfer.cpp); 0 on success. */
 s32 fileTransferDebugInstallReceivedModForSmoke(const char *path, s32 accept);
 
 #ifdef __cplusplus

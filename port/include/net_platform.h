@@ -59,6 +59,10 @@ void platUdpClose(s32 sock);
 #define PLAT_UDP_REUSE_ADDR 1u
 #define PLAT_UDP_FALLBACK_PORT 2u
 s32 platUdpOpenService(u32 bindAddr, u16 port, u32 flags, u16 *outPort);
+/* Asks for send and receive buffers of `bytes` each (the system may give
+ * less), for services that send a burst of datagrams per frame; 0 when the
+ * system took both requests. */
+s32 platUdpSetBuffers(s32 sock, u32 bytes);
 /*
  * Reads waiting datagrams (each cut to cap bytes of buf) and hands each to
  * fn until none waits or maxCount were read, so a flood cannot hold the

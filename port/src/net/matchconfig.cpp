@@ -19,7 +19,6 @@
  *   [SECTION] handicaps and weapon slots
  *   [SECTION] spawn weapons
  *   [SECTION] option bits
- *   [SECTION] received mods
  */
 #include "matchconfig.h"
 
@@ -36,7 +35,6 @@
 #include "lib/vars.h"
 #include "matchconfig_local.h"
 #include "scenario_save.h" /* mpSetWeaponSet */
-#include "standin.h"
 #include "system.h"
 
 extern "C" {
@@ -521,16 +519,6 @@ void matchOptionsRestoreUserOriginal(u32 *options_inout, u32 *engine_forced_inou
 	}
 	*options_inout &= ~*engine_forced_inout;
 	*engine_forced_inout = 0;
-}
-
-// [SECTION] received mods
-
-s32 fileTransferDebugInstallReceivedModForSmoke(const char *path, s32 accept)
-{
-	STANDIN();
-	(void)path;
-	(void)accept;
-	return -1;
 }
 
 } // extern "C"

@@ -205,6 +205,14 @@ s32 platUdpOpenService(u32 bindAddr, u16 port, u32 flags, u16 *outPort)
 	return fd;
 }
 
+s32 platUdpSetBuffers(s32 sock, u32 bytes)
+{
+	const int n = bytes > 0x7fffffffu ? 0x7fffffff : (int)bytes;
+	const int r = setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &n, sizeof(n));
+	const int w = setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &n, sizeof(n));
+	return r == 0 && w == 0 ? 0 : -1;
+}
+
 s32 platUdpDrain(s32 sock, u8 *buf, u32 cap, u32 maxCount, plat_udp_datagram_fn fn, void *user)
 {
 	s32 count = 0;
