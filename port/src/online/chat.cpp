@@ -110,9 +110,7 @@ static reassembly_t s_Reassembly[REASSEMBLY_SLOTS];
 static rate_t s_Rate[RATE_SLOTS];
 static peerguard_t s_Sources;
 static u16 s_NextMsgIdCounter;
-static s32 s_Sock = -1;
-static s32 s_SocketReady;
-static u16 s_Port;
+static peersock_t s_Net = { -1, 0, 0 };
 static u32 s_LastFlushMs;
 static char s_Dir[512];
 
@@ -401,25 +399,11 @@ static void s_loadHistory(u32 handle)
 {
 	char path[600];
 	chatHistoryPath(handle, path, sizeof(path));
-	const s64 size = platFileSize(path);
-	if (size <= 0 || size > CHAT_FILE_MAX || platIsDir(path)) {
+	std::string text;
+	if (!peerReadFileCapped(path, CHAT_FILE_MAX, &text)) {
 		return;
 	}
-	const int fd = platOpenRead(path);
-	if (fd < 0) {
-		return;
-	}
-	std::string text((size_t)size, '\0');
-	size_t got = 0;
-	while (got < text.size()) {
-		const s64 n = platRead(fd, &text[got], text.size() - got);
-		if (n <= 0) {
-			break;
-		}
-		got += (size_t)n;
-	}
-	platClose(fd);
-	chatHistoryApplyText(handle, text.data(), got);
+	chatHistoryApplyText(handle, text.data(), text.size());
 	history_t *h = s_history(handle);
 	if (h) {
 		h->dirty = 0;
@@ -476,30 +460,30 @@ s32 chatHistoryAppendAttachment(u32 friendHandle, u32 kind, const char *name, co
 
 static void s_openSocket(void)
 {
-	if (s_SocketReady) {
+	if (s_Net.ready) {
 		return;
 	}
 	// No address reuse: with it a second game on this machine would share
 	// the port and take the first one's datagrams instead of moving to a
 	// free port.
-	const s32 sock = platUdpOpenService(peerBindAddress(), g_ChatBindPort, PLAT_UDP_FALLBACK_PORT, &s_Port);
+	const s32 sock = platUdpOpenService(peerBindAddress(), g_ChatBindPort, PLAT_UDP_FALLBACK_PORT, &s_Net.port);
 	if (sock < 0) {
 		return;
 	}
-	s_Sock = sock;
-	s_SocketReady = 1;
-	sysLogPrintf(LOG_NOTE, "CHAT: socket bound on UDP %u", s_Port);
+	s_Net.fd = sock;
+	s_Net.ready = 1;
+	sysLogPrintf(LOG_NOTE, "CHAT: socket bound on UDP %u", s_Net.port);
 }
 
 s32 chatGetSocket(void)
 {
 	s_openSocket();
-	return s_SocketReady ? s_Sock : -1;
+	return s_Net.ready ? s_Net.fd : -1;
 }
 
 u16 chatLocalPort(void)
 {
-	return s_SocketReady ? s_Port : 0;
+	return s_Net.ready ? s_Net.port : 0;
 }
 
 s32 chatSendText(u32 friendHandle, const char *text)
@@ -508,7 +492,7 @@ s32 chatSendText(u32 friendHandle, const char *text)
 		return -1;
 	}
 	s_openSocket();
-	if (!s_SocketReady) {
+	if (!s_Net.ready) {
 		return -1;
 	}
 	u32 len = 0;
@@ -548,7 +532,7 @@ s32 chatSendText(u32 friendHandle, const char *text)
 		if (identitySign(msg, sizeof(msg), frame + 256) != 1) {
 			break;
 		}
-		if (platUdpSendTo(s_Sock, peerHostToNet(ipHost), g_ChatPeerPort, frame, sizeof(frame)) != (s32)sizeof(frame)) {
+		if (platUdpSendTo(s_Net.fd, peerHostToNet(ipHost), g_ChatPeerPort, frame, sizeof(frame)) != (s32)sizeof(frame)) {
 			break;
 		}
 		sent++;
@@ -754,12 +738,7 @@ static void s_expireReassembly(void)
 
 static void s_closeSocket(void)
 {
-	if (s_Sock >= 0) {
-		platUdpClose(s_Sock);
-	}
-	s_Sock = -1;
-	s_SocketReady = 0;
-	s_Port = 0;
+	peerSockClose(&s_Net);
 }
 
 static void s_clearAll(void)
@@ -806,11 +785,11 @@ void chatShutdown(void)
 
 void chatTick(void)
 {
-	if (!s_SocketReady) {
+	if (!s_Net.ready) {
 		return;
 	}
 	u8 buf[1024];
-	platUdpDrain(s_Sock, buf, sizeof(buf), DRAIN_MAX, s_onDatagram, nullptr);
+	platUdpDrain(s_Net.fd, buf, sizeof(buf), DRAIN_MAX, s_onDatagram, nullptr);
 	s_expireReassembly();
 	const u32 now = s_now();
 	if (now - s_LastFlushMs >= FLUSH_INTERVAL_MS) {

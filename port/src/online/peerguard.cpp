@@ -2,6 +2,7 @@
 #include "peerguard.h"
 
 #include "net_platform.h"
+#include "platform.h"
 
 extern "C" {
 /* The session's "--bind" address; weak, since programs of the core alone
@@ -56,4 +57,39 @@ u32 peerBindAddress(void)
 		addr = 0; /* the session logs an unusable bind address */
 	}
 	return addr;
+}
+
+void peerSockClose(peersock_t *sock)
+{
+	if (sock->fd >= 0) {
+		platUdpClose(sock->fd);
+	}
+	sock->fd = -1;
+	sock->ready = 0;
+	sock->port = 0;
+}
+
+s32 peerReadFileCapped(const char *path, s64 maxBytes, std::string *out)
+{
+	out->clear();
+	const s64 size = platFileSize(path);
+	if (size < 1 || size > maxBytes || platIsDir(path)) {
+		return 0;
+	}
+	const int fd = platOpenRead(path);
+	if (fd < 0) {
+		return 0;
+	}
+	out->resize((size_t)size);
+	size_t got = 0;
+	while (got < out->size()) {
+		const s64 n = platRead(fd, &(*out)[got], out->size() - got);
+		if (n <= 0) {
+			break;
+		}
+		got += (size_t)n;
+	}
+	platClose(fd);
+	out->resize(got);
+	return 1;
 }

@@ -31,6 +31,17 @@ typedef struct peerguard_s {
  * one heard from longest ago. */
 s32 peerguardAllow(peerguard_t *g, u32 addr, u32 nowMs, u32 windowMs, u32 maxFrames);
 
+/* A service's UDP socket: the descriptor (-1 when closed), whether it is
+ * open, and the port it was bound to. */
+typedef struct peersock_s {
+	s32 fd;
+	s32 ready;
+	u16 port;
+} peersock_t;
+
+/* Closes the socket if open and marks it closed. */
+void peerSockClose(peersock_t *sock);
+
 /* At most maxlen bytes of a frame's text field (stopping at a NUL), NUL-terminated in dst. */
 static inline void peerCopyCut(char *dst, size_t dstsize, const char *src, size_t maxlen)
 {
@@ -97,5 +108,14 @@ static inline u32 peerHostToNet(u32 host)
 /* The address the peer services bind: the "--bind" address when one was
  * given and parses, else any (network byte order). */
 u32 peerBindAddress(void);
+
+#ifdef __cplusplus
+#include <string>
+
+/* The whole of a service's file of at most maxBytes into out: 1 when read
+ * (as far as it could be), 0 when it is missing, empty, a folder, larger
+ * than maxBytes or cannot be opened. */
+s32 peerReadFileCapped(const char *path, s64 maxBytes, std::string *out);
+#endif
 
 #endif

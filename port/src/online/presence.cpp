@@ -156,9 +156,7 @@ static peerguard_t s_Sources;
 static s32 s_LocalState = PRESENCE_BOOTSTRAP;
 static char s_LocalBlurb[64];
 static s32 s_AgentConfirmed;
-static s32 s_SocketReady;
-static s32 s_Sock = -1;
-static u16 s_Port;
+static peersock_t s_Net = { -1, 0, 0 };
 
 static u32 s_now(void)
 {
@@ -312,7 +310,7 @@ static s32 s_resolveEndpoint(u32 handle, s32 forPing, u32 *ip, u16 *port)
 /* 1 when the frame went out. */
 static s32 s_sendFrame(u8 kind, u32 target, u32 nonce, u8 arg, u32 ipHost, u16 port)
 {
-	if (!s_SocketReady) {
+	if (!s_Net.ready) {
 		return 0;
 	}
 	const u8 *pub = identityGetPubkey();
@@ -341,7 +339,7 @@ static s32 s_sendFrame(u8 kind, u32 target, u32 nonce, u8 arg, u32 ipHost, u16 p
 		sysLogPrintf(LOG_WARNING, "PRESENCE: failed to sign outbound frame");
 		return 0;
 	}
-	return platUdpSendTo(s_Sock, peerHostToNet(ipHost), port, frame, sizeof(frame)) == (s32)sizeof(frame);
+	return platUdpSendTo(s_Net.fd, peerHostToNet(ipHost), port, frame, sizeof(frame)) == (s32)sizeof(frame);
 }
 
 static void s_rememberNonce(u32 handle, u32 nonce, u32 ipHost)
@@ -671,7 +669,7 @@ static void s_onDatagram(void *user, const u8 *data, u32 len, u32 addr, u16 port
 static void s_drain(void)
 {
 	u8 buf[512];
-	platUdpDrain(s_Sock, buf, sizeof(buf), DRAIN_MAX, s_onDatagram, nullptr);
+	platUdpDrain(s_Net.fd, buf, sizeof(buf), DRAIN_MAX, s_onDatagram, nullptr);
 }
 
 // [SECTION] lifecycle and tick
@@ -694,12 +692,7 @@ static void s_clearTables(void)
 
 static void s_closeSocket(void)
 {
-	if (s_Sock >= 0) {
-		platUdpClose(s_Sock);
-	}
-	s_Sock = -1;
-	s_SocketReady = 0;
-	s_Port = 0;
+	peerSockClose(&s_Net);
 }
 
 void presenceInit(void)
@@ -711,11 +704,11 @@ void presenceInit(void)
 	// No address reuse: with it a second game on this machine would share
 	// the port and take the first one's datagrams instead of moving to a
 	// free port.
-	const s32 sock = platUdpOpenService(peerBindAddress(), g_PresenceBindPort, PLAT_UDP_FALLBACK_PORT, &s_Port);
+	const s32 sock = platUdpOpenService(peerBindAddress(), g_PresenceBindPort, PLAT_UDP_FALLBACK_PORT, &s_Net.port);
 	if (sock >= 0) {
-		s_Sock = sock;
-		s_SocketReady = 1;
-		sysLogPrintf(LOG_NOTE, "PRESENCE: socket bound on UDP %u", s_Port);
+		s_Net.fd = sock;
+		s_Net.ready = 1;
+		sysLogPrintf(LOG_NOTE, "PRESENCE: socket bound on UDP %u", s_Net.port);
 	} else {
 		sysLogPrintf(LOG_WARNING, "PRESENCE: could not open a UDP socket -- friends will not see this player");
 	}
@@ -726,7 +719,7 @@ void presenceInit(void)
 
 void presenceShutdown(void)
 {
-	if (!s_SocketReady) {
+	if (!s_Net.ready) {
 		return;
 	}
 	for (s32 i = 0; i < s_NumPeers; i++) {
@@ -775,7 +768,7 @@ void presenceSetLocalBlurb(const char *text)
 
 void presenceTick(void)
 {
-	if (!s_SocketReady) {
+	if (!s_Net.ready) {
 		return;
 	}
 	if (!s_AgentConfirmed) {
@@ -926,7 +919,7 @@ s32 presenceInviteDecline(s32 idx)
 
 u16 presenceLocalPort(void)
 {
-	return s_SocketReady ? s_Port : 0;
+	return s_Net.ready ? s_Net.port : 0;
 }
 
 void presenceResetForTest(void)

@@ -44,6 +44,7 @@
 
 #include "connectcode.h"
 #include "identity.h"
+#include "peerguard.h"
 #include "platform.h"
 #include "sha256.h"
 #include "system.h"
@@ -550,26 +551,7 @@ s32 s_applyText(FileKind kind, const char *text, size_t len)
 /* The file's text, or false when it is missing, unreadable or too large. */
 bool s_readFile(const std::string &path, std::string *out)
 {
-	const s64 size = platFileSize(path.c_str());
-	if (size <= 0 || size > SOCIAL_FILE_MAX || platIsDir(path.c_str())) {
-		return false;
-	}
-	const int fd = platOpenRead(path.c_str());
-	if (fd < 0) {
-		return false;
-	}
-	out->resize((size_t)size);
-	size_t got = 0;
-	while (got < out->size()) {
-		const s64 n = platRead(fd, &(*out)[got], out->size() - got);
-		if (n <= 0) {
-			break;
-		}
-		got += (size_t)n;
-	}
-	platClose(fd);
-	out->resize(got);
-	return true;
+	return peerReadFileCapped(path.c_str(), SOCIAL_FILE_MAX, out) != 0;
 }
 
 void s_loadFile(FileKind kind, const char *name)
