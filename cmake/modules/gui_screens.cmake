@@ -18,7 +18,7 @@ target_sources(qv_gui PRIVATE
   port/rastrel/gui/qvgui_bridge_fallbacks.cpp
   # The F9 menu and input diagnostics window and the interaction-cast readout.
   port/rastrel/gui/qvgui_diagnostics.cpp
-  # STANDIN (weak): social panel, solo room, modding hub, level editor,
+  # STANDIN (weak): solo room, modding hub, level editor,
   # statistics panel, grid, cinema list, the other settings tabs, the
   # solo menus' handlers and the menu tick.
   port/rastrel/gui/qvgui_mainmenu_standins.cpp)

@@ -1,7 +1,7 @@
 /*
  * What the main menu and its settings view call of screens and services
- * not built yet: the social panel, solo room, modding hub and level editor
- * answer "closed"; the statistics panel, grid submenu, cinema list and the
+ * not built yet: the solo room, modding hub and level editor answer
+ * "closed"; the statistics panel, grid submenu, cinema list and the
  * Updates and Catalog tabs draw nothing; the combat simulator's
  * handler opens the solo room and the solo missions' one opens the list.
  * All are weak: the real screens replace them wherever they are linked.
@@ -32,24 +32,6 @@ WEAK s32 forgeIsActive(void)
 {
 	LINK_FALLBACK();
 	return 0;
-}
-
-WEAK s32 qvguiFriendsSocialIsOpen(void)
-{
-	STANDIN();
-	return 0;
-}
-
-WEAK void qvguiFriendsSocialOpen(void)
-{
-	STANDIN();
-	sysLogPrintf(LOG_NOTE, "MENU_IMGUI: social panel is closed in this build");
-}
-
-WEAK void qvguiFriendsSocialOpenPublicMods(void)
-{
-	STANDIN();
-	sysLogPrintf(LOG_NOTE, "MENU_IMGUI: social panel is closed in this build");
 }
 
 WEAK void qvguiModdingHubShow(void)

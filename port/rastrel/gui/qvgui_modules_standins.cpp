@@ -39,7 +39,6 @@
 QVGUI_GATE_STANDIN(qvguiModdingHubIsVisible)
 QVGUI_GATE_FALLBACK(qvguiForgeIsFreeFly)
 QVGUI_GATE_FALLBACK(qvguiForgeSessionHoldsFrame)
-QVGUI_GATE_STANDIN(qvguiFriendsAnySurfaceIsOpen)
 QVGUI_GATE_STANDIN(qvguiUpdaterScreenIsActive)
 QVGUI_GATE_FALLBACK(modAssetCompilerNeedlerRenderAuditWitnessActive)
 
@@ -80,7 +79,7 @@ extern "C" void qvguiLobbyServerOverlaysRender(s32 w, s32 h);
 QVGUI_OVERLAY_STANDIN(qvguiUpdaterScreenRender)
 extern "C" void qvguiPauseMenuRender(s32 w, s32 h);
 extern "C" void qvguiScorecardRender(s32 w, s32 h);
-QVGUI_OVERLAY_STANDIN(qvguiFriendsRender)
+extern "C" void qvguiFriendsRender(s32 w, s32 h);
 extern "C" void qvguiSpectatorOverlayRender(s32 w, s32 h);
 extern "C" void qvguiGameOverRender(s32 w, s32 h);
 QVGUI_OVERLAY_FALLBACK(qvguiForgeHudRender)

@@ -21,6 +21,7 @@
 #include "input.h"
 #include "menupool.h"
 #include "qvgui_bindings.h"
+#include "qvgui_friends.h"
 #include "qvgui_inputprofiles.h"
 #include "qvgui_mainmenu.h"
 #include "input_internal.h"
@@ -30,13 +31,6 @@
 using namespace guitest;
 
 static std::vector<s32> s_Sounds;
-
-/* The social panel as a later screen would report it. */
-static s32 s_SocialOpen = 0;
-extern "C" s32 qvguiFriendsSocialIsOpen(void)
-{
-	return s_SocialOpen;
-}
 
 extern "C" void __real_menuPlaySound(s32 menusound);
 extern "C" void __wrap_menuPlaySound(s32 menusound)
@@ -237,10 +231,10 @@ TEST_F(MainMenu, AnOpenSocialSurfaceKeepsEscape)
 	open(0);
 	qvguiMainMenuSetView(2, "test");
 	tick();
-	s_SocialOpen = 1;
+	qvguiFriendsSocialOpen();
 	const u32 since = sysLogEntryGetSequence();
 	tapKey(SDL_SCANCODE_ESCAPE);
-	s_SocialOpen = 0;
+	qvguiFriendsResetForTest();
 	EXPECT_EQ(2, qvguiMainMenuGetView());
 	EXPECT_EQ(0, logCount("MENU_IMGUI: main menu ESC", since));
 }

@@ -1,0 +1,58 @@
+# The social shell: the status indicator, the friends sidebar with its
+# friend cards, invitations and connections, the add-friend and profile
+# modals, the chat panel with attachments, the convert-to-mod and
+# received-mod modals, and the six-tab social panel, over the friend
+# services of the core library. Stand-ins (weak) for the spectating,
+# replay, peer-pair, group-session and NAT-diagnostics calls, whose
+# services are not built yet.
+target_sources(qv_gui PRIVATE
+  port/rastrel/gui/qvgui_friends.cpp
+  port/rastrel/gui/qvgui_friends_chat.cpp
+  port/rastrel/gui/qvgui_friends_panel.cpp
+  # STANDIN (weak): spectating, replays, peer pairs, group session and the
+  # NAT diagnostics window.
+  port/rastrel/gui/qvgui_friends_standins.cpp)
+
+find_program(QV_FRIENDS_PYTHON3 NAMES python3)
+
+# The shell on the headless GUI over the real social store, presence and
+# chat (real keys, a friend's socket on loopback), the real listening room
+# and the real menu pool; the file transfer's prompts and sends, share's
+# lists and requests, voice, spectating, replays, the group session's slots
+# and the match state are the test's recording fakes through the linker's
+# wrapping. "Open file location" runs a recording xdg-open stub first on PATH.
+set(QV_GUI_FRIENDS_WRAPS
+  fileTransferPendingModEnableCount fileTransferPendingModEnablePeek fileTransferPendingModEnableAccept
+  fileTransferPendingModEnableDecline fileTransferSendFile fileTransferConvertMusicToMod
+  shareProfileFor shareAggregateModCount shareAggregateModAt shareSendModRequest
+  voiceEnabled voiceGetCaptureMode voicePttBegin voicePttEnd spectatorBeginLive
+  qvguiFriendsGroupSlot groupSessionDropPeer theaterRefreshList qvguiFriendsReplayEntry
+  qvguiPauseGetNormMplayerIsRunning qvguiPauseGetPaused qvguiPlaySound
+  _ZN5ImGui15TextUnformattedEPKcS1_ _ZN10ImDrawList7AddTextERK6ImVec2jPKcS4_ _ZN5ImGui10BeginComboEPKcS1_i)
+qv_test(qv_gui_friends_test
+  SOURCES tests/port/rastrel/gui/qvgui_friends_test.cpp
+  DEPS ${QV_GUI_DEPS})
+if(TARGET qv_gui_friends_test)
+  target_include_directories(qv_gui_friends_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input
+    ${CMAKE_SOURCE_DIR}/port/rastrel/gui ${CMAKE_SOURCE_DIR}/tests/port/src/online)
+  target_compile_definitions(qv_gui_friends_test PRIVATE QV_PYTHON3="${QV_FRIENDS_PYTHON3}")
+  foreach(sym ${QV_GUI_FRIENDS_WRAPS})
+    target_link_options(qv_gui_friends_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# The social panel's Friends tab with 128 friends, headless at 1920 x 1080,
+# beside an empty one, as a share of a 60 Hz frame.
+qv_bench(qv_social_panel_bench SOURCES bench/social_panel_bench.cpp DEPS ${QV_GUI_DEPS})
+if(TARGET qv_social_panel_bench)
+  target_include_directories(qv_social_panel_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/rastrel/gui)
+endif()
+
+# The built program's main menu opens the panel (smoke script, Xvfb).
+qv_test(qv_gui_friends_program_test XVFB
+  SOURCES tests/port/rastrel/gui/qvgui_friends_program_test.cpp
+  DEPS ${QV_GUI_DEPS}
+  TIMEOUT 300)
+if(TARGET qv_gui_friends_program_test)
+  add_dependencies(qv_gui_friends_program_test QorvaneVell qv_romfixture_tool)
+endif()
