@@ -110,7 +110,8 @@ s32 socialHubIsOnline(void);
 void socialHubResetForTest(void);
 
 /*
- * Services of later pieces the hub and presence call (STANDIN forms in
+ * Services the hub and presence call (peer links, group sessions, the
+ * spectator and the theater as STANDIN forms in
  * port/src/online/socialhub_standins.cpp until they are built).
  */
 void p2pInit(void);

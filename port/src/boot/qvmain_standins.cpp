@@ -60,32 +60,12 @@ void groupSessionTick(void)
 	STANDIN();
 }
 
-void fileTransferTick(void)
-{
-	STANDIN();
-}
-
 void spectatorTick(void)
 {
 	STANDIN();
 }
 
 void theaterTick(void)
-{
-	STANDIN();
-}
-
-void listeningRoomTick(void)
-{
-	STANDIN();
-}
-
-void shareTick(void)
-{
-	STANDIN();
-}
-
-void voiceTick(void)
 {
 	STANDIN();
 }

@@ -1,8 +1,7 @@
 /*
  * STANDIN: the services of later pieces that the social hub starts and
- * stops and that presence reports to (peer links, group sessions, file
- * transfer, spectating, the replay theater, the listening room, sharing
- * and voice). Each goes when its service is built.
+ * stops and that presence reports to (peer links, group sessions,
+ * spectating and the replay theater). Each goes when its service is built.
  */
 #include "presence.h"
 #include "standin.h"
@@ -61,37 +60,12 @@ void groupSessionDropPeer(u32 handle)
 	(void)handle;
 }
 
-void fileTransferInit(void)
-{
-	STANDIN();
-}
-
 void spectatorInit(void)
 {
 	STANDIN();
 }
 
 void theaterInit(void)
-{
-	STANDIN();
-}
-
-void listeningRoomInit(void)
-{
-	STANDIN();
-}
-
-void shareInit(void)
-{
-	STANDIN();
-}
-
-void voiceInit(void)
-{
-	STANDIN();
-}
-
-void voiceShutdown(void)
 {
 	STANDIN();
 }
