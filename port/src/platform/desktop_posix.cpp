@@ -9,7 +9,9 @@
 #include <SDL2/SDL.h>
 #include <spawn.h>
 #include <stdio.h>
+#include <sys/wait.h>
 
+#include <thread>
 #include <vector>
 
 extern char **environ;
@@ -59,5 +61,11 @@ s32 platOpenFolder(const char *path)
 	pid_t pid;
 	const int rc = posix_spawnp(&pid, opener, NULL, &attr, argv, environ);
 	posix_spawnattr_destroy(&attr);
-	return rc == 0 ? 0 : -1;
+	if (rc != 0) {
+		return -1;
+	}
+	// The opener ends on its own; someone has to collect it, or every
+	// folder shown leaves a finished process behind until we exit.
+	std::thread([pid] { waitpid(pid, NULL, 0); }).detach();
+	return 0;
 }

@@ -1,8 +1,10 @@
 // Message boxes with buttons answer at once without a display, and a folder
-// reaches the file browser as one argument, never through a shell.
+// reaches the file browser as one argument, never through a shell; the
+// finished browser process is collected.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -41,6 +43,16 @@ TEST(PlatformDesktop, OpenFolderHandsThePathAsOneArgument)
 	}
 	EXPECT_EQ("1\n" + folder + "\n", romtest::readText(dir + "/args"));
 	EXPECT_FALSE(romtest::exists(dir + "/pwned"));
+	// The finished opener is collected: no child of ours is left waiting to be.
+	siginfo_t left = {};
+	for (int i = 0; i < 500; i++) {
+		left = {};
+		if (waitid(P_ALL, 0, &left, WEXITED | WNOHANG | WNOWAIT) != 0 || left.si_pid == 0) {
+			break;
+		}
+		usleep(10000);
+	}
+	EXPECT_EQ(0, left.si_pid) << "a finished opener is never collected";
 	EXPECT_EQ(-1, platOpenFolder(""));
 }
 
