@@ -35,3 +35,16 @@ endif()
 # 16 MiB between two processes ticking at 60 Hz on loopback, beside a
 # loopback TCP copy of the same bytes in the same run.
 qv_bench(qv_filetransfer_bench SOURCES bench/filetransfer_bench.cpp DEPS qv_core)
+
+# A python3 friend sends the running program, in a window, two mods nobody
+# asked for: each waits disabled behind the received-mod prompt, whose
+# buttons keep one off and enable the other.
+qv_test(qv_online_filetransfer_prompt_program_test
+  SOURCES tests/port/src/online/filetransfer_prompt_program_test.cpp
+  XVFB TIMEOUT 300)
+if(TARGET qv_online_filetransfer_prompt_program_test)
+  add_dependencies(qv_online_filetransfer_prompt_program_test QorvaneVell qv_romfixture_tool)
+  target_include_directories(qv_online_filetransfer_prompt_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src/net
+    ${CMAKE_SOURCE_DIR}/tests/port/src/online)
+  target_compile_definitions(qv_online_filetransfer_prompt_program_test PRIVATE QV_PYTHON3="${QV_FILETRANSFER_PYTHON3}")
+endif()

@@ -448,7 +448,8 @@ TEST(PresenceProgram, AFriendSigningWithAKeyOtherThanTheStoredOneIsRefusedWithTh
 	friendProc->end(SIGTERM, 5);
 	a.proc->end(SIGTERM, 20);
 	const std::string friends = programrun::readFile(a.social() + "/friends.json");
-	EXPECT_NE(std::string::npos, friends.find(std::string("\"pubkey\": \"") + oldPub + "\"")) << friends;
+	EXPECT_NE(std::string::npos, friends.find(std::string("\"pubkey\": \"") + oldPub + "\""))
+		<< friends << programrun::output("ls -la '" + a.social() + "'") << a.proc->text();
 	EXPECT_EQ(std::string::npos, friends.find(newPub)) << friends;
 	EXPECT_EQ(std::string::npos, programrun::readFile(a.historyOf(py)).find("came online"));
 	unsetenv("QV_HEADLESS");

@@ -15,6 +15,10 @@
  *   chat-tamper   without waiting, send the 450-byte message, then a
  *                 ping with a spoiled signature, and stop;
  *   ping-once     send one ping and report "pong" or "no pong" (3 s);
+ *   send-files    to our file-transfer port (the next argument), for each
+ *                 pair of arguments after it (a gate file, a mod archive):
+ *                 once the gate file exists, sends the archive and reports
+ *                 "sent <name>" when every chunk is acknowledged;
  *   link          the friend's real presence socket on its address and our
  *                 presence port, a replayer on the address in the next
  *                 argument and flood senders on the comma-separated ones
@@ -162,6 +166,42 @@ def link(spare):
         pass
     print("pings at the replayer", strays, flush=True)
     print("flood", sent[0], "frames in", int(took), "s; kernel drops", queued()[1], flush=True)
+def ftx(kind, tid, seq, total, tail=b""):
+    body = b"QVFTX" + struct.pack("<BBBIIQII", 1, kind, 0, handle, me, tid, seq, total) + tail
+    body = body.ljust(1224, b"\0")
+    return body + pub + key.sign(body + b"qv-ftx-1")
+def send_files(sock):
+    import os, time
+    port = int(sys.argv[8])
+    sock.settimeout(0.2)
+    for n, (gate, path) in enumerate(zip(sys.argv[9::2], sys.argv[10::2])):
+        while not os.path.exists(gate):
+            time.sleep(0.05)
+        data = open(path, "rb").read()
+        name = os.path.basename(path).encode()
+        total = (len(data) + 1023) // 1024
+        tid = 7000 + n
+        tail = struct.pack("<Q", len(data)) + hashlib.sha256(data).digest() + b"mod".ljust(32, b"\0") + name.ljust(96, b"\0")
+        frames = {0xFFFFFFFF: ftx(0, tid, 0, total, tail)}
+        for seq in range(total):
+            frames[seq] = ftx(1, tid, seq, total, b"\0" * 168 + data[1024 * seq:1024 * seq + 1024])
+        waiting = set(frames)
+        for _ in range(100):
+            # The announcement first; the chunks once it is taken.
+            for seq in sorted(waiting, key=lambda q: -1 if q == 0xFFFFFFFF else q):
+                if 0xFFFFFFFF in waiting and seq != 0xFFFFFFFF:
+                    break
+                sock.sendto(frames[seq], (peer_ip, port))
+            try:
+                while waiting:
+                    ack, _ = sock.recvfrom(2048)
+                    if ack[:5] == b"QVFTX" and ack[6] == 3 and struct.unpack("<Q", ack[16:24])[0] == tid:
+                        waiting.discard(struct.unpack("<I", ack[24:28])[0])
+            except socket.timeout:
+                pass
+            if not waiting:
+                break
+        print("sent" if not waiting else "unsent", name.decode(), flush=True)
 text = bytes((97 + i % 26) for i in range(450))
 def send_text():
     for seq in (2, 0, 1):
@@ -174,6 +214,9 @@ if mode == "ping-once":
         print("pong", flush=True)
     except socket.timeout:
         print("no pong", flush=True)
+    sys.exit(0)
+if mode == "send-files":
+    send_files(s)
     sys.exit(0)
 if mode == "link":
     link(s)
