@@ -56,3 +56,18 @@ qv_test(qv_gui_friends_program_test XVFB
 if(TARGET qv_gui_friends_program_test)
   add_dependencies(qv_gui_friends_program_test QorvaneVell qv_romfixture_tool)
 endif()
+
+# Two released programs, each under its own Xvfb and on its own address, in
+# a network namespace of their own when one can be made: the sidebar's
+# message and file reach the friend, whose "Open file location" runs a
+# recording xdg-open stub, and who adds a python3 friend by its code.
+qv_test(qv_gui_friends_pair_program_test XVFB
+  SOURCES tests/port/rastrel/gui/qvgui_friends_pair_program_test.cpp
+  DEPS ${QV_GUI_DEPS}
+  TIMEOUT 600)
+if(TARGET qv_gui_friends_pair_program_test)
+  add_dependencies(qv_gui_friends_pair_program_test QorvaneVell qv_romfixture_tool)
+  target_include_directories(qv_gui_friends_pair_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src/net
+    ${CMAKE_SOURCE_DIR}/tests/port/src/online)
+  target_compile_definitions(qv_gui_friends_pair_program_test PRIVATE QV_PYTHON3="${QV_FRIENDS_PYTHON3}")
+endif()

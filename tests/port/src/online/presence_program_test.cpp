@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "net_proc.h"
+#include "netns_fixture.h"
 #include "program_run.h"
 #include "python_friend.h"
 
@@ -161,41 +162,6 @@ void befriend(const Player &p, const Player &other)
 		+ ", \"muted\": false, \"lastSeen\": 0, \"pubkey\": \"" + other.pub + "\", \"endpoint\": {\"ipv4\": "
 		+ std::to_string(other.ipHost()) + ", \"port\": 27105, \"ttl\": " + kFarTtl + "}}]\n}\n");
 }
-
-/*
- * A network namespace of the pair's own with only its loopback, brought up:
- * the protocol's port 27105 is fixed, and any other program on the machine
- * with an agent loaded (a parallel test) holds it on every address, which
- * would leave both players on fallback ports that their friends' pings
- * never reach. Where no namespace can be made the pair runs beside the
- * rest of the machine.
- */
-struct NetNs {
-	std::unique_ptr<netproc::Proc> holder;
-	std::string path;
-
-	explicit NetNs(const std::string &dir)
-	{
-		const std::string ready = dir + "/netns.ready";
-		const char *up = "import fcntl, socket, struct, sys, time\n"
-				 "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
-				 "flags = struct.unpack('16sH22x', fcntl.ioctl(s, 0x8913, struct.pack('16sH22x', b'lo', 0)))[1]\n"
-				 "fcntl.ioctl(s, 0x8914, struct.pack('16sH22x', b'lo', flags | 1))\n"
-				 "open(sys.argv[1], 'w').write('up')\n"
-				 "time.sleep(600)\n";
-		holder = std::make_unique<netproc::Proc>("netns", "/usr/bin/unshare",
-			std::vector<std::string>{ "--net", QV_PYTHON3, "-c", up, ready }, dir);
-		for (int i = 0; i < 100 && holder->running(); i++) {
-			if (access(ready.c_str(), R_OK) == 0) {
-				path = "/proc/" + std::to_string(holder->pid) + "/ns/net";
-				return;
-			}
-			usleep(100000);
-		}
-		fprintf(stderr, "note: no network namespace of its own (%s): the pair shares the machine's loopback\n",
-			holder->text().c_str());
-	}
-};
 
 void start(Player &p, const std::string &rom, const NetNs &ns)
 {
