@@ -17,34 +17,16 @@
 #include "ed25519.h"
 #include "filetransfer.h"
 #include "identity.h"
+#include "peer_fuzz_home.h"
 #include "social.h"
 
 static u8 s_Priv[32], s_Pub[32];
 static u32 s_Friend;
-static std::string s_Home;
-
-static void s_removeHome(void)
-{
-	std::error_code ec;
-	std::filesystem::remove_all(s_Home, ec);
-}
 
 static void s_setup(void)
 {
-	char dir[] = "/tmp/qv_filetransfer_fuzz_XXXXXX";
-	if (mkdtemp(dir)) {
-		s_Home = dir;
-		setenv("XDG_DATA_HOME", dir, 1);
-		atexit(s_removeHome);
-	}
-	identityInit();
-	socialInit();
-	ed25519GenerateKeypair(s_Priv, s_Pub);
-	s_Friend = socialDeriveHandleFromPubkeyAgent(s_Pub, "Rook");
-	char code[96];
-	if (socialEncodeHandle(s_Friend, code, sizeof(code)) == 0) {
-		socialFriendAdd(code, "Rook");
-	}
+	peerfuzz::start("filetransfer");
+	s_Friend = peerfuzz::befriendWithKey("Rook", s_Priv, s_Pub);
 	g_FileTransferBindPort = 0;
 	fileTransferInit();
 }

@@ -14,33 +14,17 @@
 
 #include "chat.h"
 #include "identity.h"
+#include "peer_fuzz_home.h"
 #include "presence.h"
 #include "social.h"
 
 static u32 s_Friend;
-static std::string s_Home;
-
-static void s_removeHome(void)
-{
-	std::error_code ec;
-	std::filesystem::remove_all(s_Home, ec);
-}
 
 static void s_setup(void)
 {
-	char dir[] = "/tmp/qv_presence_fuzz_XXXXXX";
-	if (mkdtemp(dir)) {
-		s_Home = dir;
-		setenv("XDG_DATA_HOME", dir, 1);
-		atexit(s_removeHome);
-	}
-	identityInit();
-	socialInit();
-	char code[96];
+	peerfuzz::start("presence");
 	s_Friend = 0x01020304u;
-	if (socialEncodeHandle(s_Friend, code, sizeof(code)) == 0) {
-		socialFriendAdd(code, "Rook");
-	}
+	peerfuzz::befriend(s_Friend, "Rook");
 	g_PresenceBindPort = 0;
 	g_ChatBindPort = 0;
 	presenceInit();

@@ -20,6 +20,7 @@
 #include "ed25519.h"
 #include "identity.h"
 #include "listenroom.h"
+#include "peer_fuzz_home.h"
 #include "share.h"
 #include "social.h"
 
@@ -27,7 +28,6 @@ namespace {
 
 u8 s_Priv[32], s_Pub[32];
 u32 s_Friend;
-std::string s_Home;
 u32 s_Clock = 1000;
 
 u32 s_msClock(void)
@@ -35,28 +35,10 @@ u32 s_msClock(void)
 	return s_Clock;
 }
 
-void s_removeHome(void)
-{
-	std::error_code ec;
-	std::filesystem::remove_all(s_Home, ec);
-}
-
 void s_setup(void)
 {
-	char dir[] = "/tmp/qv_share_fuzz_XXXXXX";
-	if (mkdtemp(dir)) {
-		s_Home = dir;
-		setenv("XDG_DATA_HOME", dir, 1);
-		atexit(s_removeHome);
-	}
-	identityInit();
-	socialInit();
-	ed25519GenerateKeypair(s_Priv, s_Pub);
-	s_Friend = socialDeriveHandleFromPubkeyAgent(s_Pub, "Rook");
-	char code[96];
-	if (socialEncodeHandle(s_Friend, code, sizeof(code)) == 0) {
-		socialFriendAdd(code, "Rook");
-	}
+	peerfuzz::start("share");
+	s_Friend = peerfuzz::befriendWithKey("Rook", s_Priv, s_Pub);
 	g_ShareMsClock = s_msClock;
 	g_ShareBindPort = 0;
 	shareInit();

@@ -17,6 +17,7 @@
 
 #include "ed25519.h"
 #include "identity.h"
+#include "peer_fuzz_home.h"
 #include "social.h"
 #include "voice.h"
 
@@ -28,7 +29,6 @@ struct Friend {
 };
 
 Friend s_Friends[9];
-std::string s_Home;
 u32 s_Clock = 1000;
 
 u32 s_msClock(void)
@@ -36,32 +36,13 @@ u32 s_msClock(void)
 	return s_Clock;
 }
 
-void s_removeHome(void)
-{
-	std::error_code ec;
-	std::filesystem::remove_all(s_Home, ec);
-}
-
 void s_setup(void)
 {
-	char dir[] = "/tmp/qv_voice_fuzz_XXXXXX";
-	if (mkdtemp(dir)) {
-		s_Home = dir;
-		setenv("XDG_DATA_HOME", dir, 1);
-		atexit(s_removeHome);
-	}
 	setenv("SDL_AUDIODRIVER", "dummy", 1);
-	identityInit();
-	socialInit();
+	peerfuzz::start("voice");
 	for (int i = 0; i < 9; i++) {
 		Friend &f = s_Friends[i];
-		ed25519GenerateKeypair(f.priv, f.pub);
-		const std::string agent = "TALKER" + std::to_string(i);
-		f.handle = socialDeriveHandleFromPubkeyAgent(f.pub, agent.c_str());
-		char code[96];
-		if (socialEncodeHandle(f.handle, code, sizeof(code)) == 0) {
-			socialFriendAdd(code, agent.c_str());
-		}
+		f.handle = peerfuzz::befriendWithKey(("TALKER" + std::to_string(i)).c_str(), f.priv, f.pub);
 	}
 	g_VoiceMsClock = s_msClock;
 	g_VoiceBindPort = 0;
