@@ -12,7 +12,7 @@
 #include "qvgui_fixture.h"
 
 #include <stdlib.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -574,8 +574,10 @@ TEST_F(Friends, AttachmentsOfferTheirActionsOnlyWithAStoredPath)
 	setenv("PATH", (stub + ":" + oldPath).c_str(), 1);
 	ASSERT_TRUE(click(kChat, "Open file location"));
 	setenv("PATH", oldPath.c_str(), 1);
-	int st = 0;
-	ASSERT_GT(waitpid(-1, &st, 0), 0);
+	// The opener is collected by the platform layer: wait for its record instead.
+	for (int i = 0; i < 500 && peerfix::textOf(rec).empty(); i++) {
+		usleep(10000);
+	}
 	EXPECT_EQ("1\n" + dir + "\n", peerfix::textOf(rec));
 
 	ASSERT_TRUE(click(kChat, "Copy path"));
