@@ -71,3 +71,32 @@ if(TARGET qv_gui_friends_pair_program_test)
     ${CMAKE_SOURCE_DIR}/tests/port/src/online)
   target_compile_definitions(qv_gui_friends_pair_program_test PRIVATE QV_PYTHON3="${QV_FRIENDS_PYTHON3}")
 endif()
+
+# Push-to-talk voice between two released programs on SDL's disk audio
+# driver: a tone on A's capture input is heard in B's playback file while
+# A holds V, not after, and not while B has A muted.
+qv_test(qv_gui_friends_voice_program_test XVFB
+  SOURCES tests/port/rastrel/gui/qvgui_friends_voice_program_test.cpp
+  DEPS ${QV_GUI_DEPS}
+  TIMEOUT 600)
+if(TARGET qv_gui_friends_voice_program_test)
+  add_dependencies(qv_gui_friends_voice_program_test QorvaneVell qv_romfixture_tool)
+  target_include_directories(qv_gui_friends_voice_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src/net
+    ${CMAKE_SOURCE_DIR}/tests/port/src/online)
+  target_compile_definitions(qv_gui_friends_voice_program_test PRIVATE QV_PYTHON3="${QV_FRIENDS_PYTHON3}")
+endif()
+
+# What friends share, between two released programs as above, each on a
+# base folder (and so a mods folder) of its own: a public mod listed,
+# downloaded and enabled, statistics on the open profile, and a hosted
+# room's tracks on the listener's tab, all through the minute broadcast.
+qv_test(qv_gui_friends_share_program_test XVFB
+  SOURCES tests/port/rastrel/gui/qvgui_friends_share_program_test.cpp
+  DEPS ${QV_GUI_DEPS}
+  TIMEOUT 900)
+if(TARGET qv_gui_friends_share_program_test)
+  add_dependencies(qv_gui_friends_share_program_test QorvaneVell qv_romfixture_tool)
+  target_include_directories(qv_gui_friends_share_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src/net
+    ${CMAKE_SOURCE_DIR}/tests/port/src/online)
+  target_compile_definitions(qv_gui_friends_share_program_test PRIVATE QV_PYTHON3="${QV_FRIENDS_PYTHON3}")
+endif()

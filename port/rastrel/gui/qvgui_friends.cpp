@@ -603,6 +603,10 @@ static void s_addFriendModal(void)
 
 // [SECTION] profile modal
 
+// The statistics the open profile last drew, so the log says once when a
+// friend's broadcast first shows (or changes) them, not every frame.
+static share_profile_t s_ProfileShown;
+
 static void s_profileClose(void)
 {
 	g_FriendsShell.profileFriendHandle = 0;
@@ -625,6 +629,7 @@ static void s_profileModal(void)
 	const char *id = "Player Profile";
 	if (!ImGui::IsPopupOpen(id)) {
 		ImGui::OpenPopup(id);
+		memset(&s_ProfileShown, 0, sizeof(s_ProfileShown));
 	}
 	if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
 		return;
@@ -665,6 +670,12 @@ static void s_profileModal(void)
 	friendsText(info, "Stats");
 	ImGui::Indent(12.0f * s);
 	if (const share_profile_t *p = shareProfileFor(handle)) {
+		if (s_ProfileShown.owner_handle != handle || s_ProfileShown.kills != p->kills || s_ProfileShown.deaths != p->deaths
+				|| s_ProfileShown.missions_completed != p->missions_completed) {
+			s_ProfileShown = *p;
+			sysLogPrintf(LOG_NOTE, "MENU_IMGUI: profile of 0x%08x shows stats kills=%u deaths=%u missions=%u", handle,
+				p->kills, p->deaths, p->missions_completed);
+		}
 		snprintf(line, sizeof(line), "Kills:    %u", p->kills);
 		ImGui::TextUnformatted(line);
 		snprintf(line, sizeof(line), "Deaths:   %u", p->deaths);

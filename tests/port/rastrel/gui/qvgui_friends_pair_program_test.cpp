@@ -15,22 +15,15 @@
 
 #include <signal.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "filetransfer.h"
-#include "net_proc.h"
-#include "netns_fixture.h"
-#include "program_run.h"
+#include "friends_pair_fixture.h"
 #include "python_friend.h"
 #include "social.h"
 
@@ -45,218 +38,14 @@ const char kAgentB[] = "BOB";
 const char kLine[] = "hi B, it's \"A\" here";
 const char kLineJson[] = R"(hi B, it's \"A\" here)";
 const char kPySeed[] = "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a";
-const char kFarTtl[] = "4102444800"; /* an endpoint valid for the whole run */
 constexpr unsigned long kPayloadBytes = 3ul << 20;
 
-std::string cwd()
-{
-	char buf[4096];
-	return getcwd(buf, sizeof(buf)) ? buf : ".";
-}
-
-std::string sourceDir()
-{
-	const char *s = getenv("QV_SOURCE_DIR");
-	return s ? s : ".";
-}
-
-/* text as one shell word. */
-std::string q(const std::string &text)
-{
-	std::string out = "'";
-	for (char c : text) {
-		out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-	}
-	return out + "'";
-}
-
-void writeText(const std::string &path, const std::string &text)
-{
-	std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string hex8(unsigned long v)
-{
-	char buf[16];
-	snprintf(buf, sizeof(buf), "%08lx", v);
-	return buf;
-}
-
-/* Polls until pred() holds or the bound has passed. */
-template <typename Pred>
-bool within(int seconds, Pred pred)
-{
-	const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-	while (std::chrono::steady_clock::now() < end) {
-		if (pred()) {
-			return true;
-		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-	}
-	return pred();
-}
-
-bool fileGains(const std::string &path, const std::string &what, int seconds)
-{
-	return within(seconds, [&] { return programrun::readFile(path).find(what) != std::string::npos; });
-}
-
-/* The wait status of a process that ends by itself within the bound (it is killed after). */
-int exitStatus(netproc::Proc &p, int seconds)
-{
-	within(seconds, [&] { return !p.running(); });
-	return p.end(SIGKILL);
-}
-
-struct Player {
-	std::string name, ip, dir, xdg, pub;
-	unsigned long handle = 0;
-	std::string display;
-	std::unique_ptr<netproc::Proc> xvfb, game;
-
-	std::string social() const { return xdg + "/qorvanevell/social"; }
-	std::string historyOf(const Player &other) const { return social() + "/chat/" + hex8(other.handle) + ".json"; }
-	unsigned long ipHost() const
-	{
-		unsigned a, b, c, d;
-		return sscanf(ip.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) == 4 ? (unsigned long)a << 24 | b << 16 | c << 8 | d
-										: 0;
-	}
-};
-
-/* A player's folders, identity file (its key and the handle bound to the agent read back), agent file and
- * settings: windowed, and nothing leaving the machine. */
-void preparePlayer(Player &p, const std::string &base, const std::string &name, const char *fileName,
-	const std::string &ip, const std::string &folder)
-{
-	p.name = name;
-	p.ip = ip;
-	p.dir = base + "/" + folder;
-	p.xdg = p.dir + "/xdg";
-	ASSERT_EQ(0, system(("mkdir -p " + q(p.dir + "/save") + " " + q(p.social() + "/chat") + " && chmod 700 "
-		+ q(p.social())).c_str()));
-	const std::string id = p.xdg + "/qorvanevell/qv-identity.dat";
-	const std::string py = std::string(QV_PYTHON3) + " " + q(sourceDir() + "/tests/fixtures/identity_file.py");
-	ASSERT_EQ(0, system((py + " write " + q(id)).c_str()));
-	const std::string fields = programrun::output(py + " read " + q(id) + " " + q(name) + " | " + QV_PYTHON3
-		+ " -c 'import json,sys; d=json.load(sys.stdin); print(d[\"handle\"], d[\"pub\"])'");
-	char pub[65] = {};
-	ASSERT_EQ(2, sscanf(fields.c_str(), "%lu %64s", &p.handle, pub)) << fields;
-	p.pub = pub;
-	std::string rows;
-	for (int i = 0; i < 21; i++) {
-		rows += "    [" + std::to_string(i) + ", 0, 0]" + (i < 20 ? ",\n" : "\n");
-	}
-	writeText(p.dir + "/save/agent_" + fileName + ".json", "{\n  \"version\": 2,\n  \"name\": \"" + name
-		+ "\",\n  \"totaltime\": 1,\n  \"besttimes\": [\n" + rows + "  ],\n  \"weaponsfound\": [1]\n}\n");
-	writeText(p.dir + "/save/qv.ini", "[Video]\nDefaultFullscreen=0\nScanlines=0\n[Net]\nPublicIpUrl=\"\"\n"
-		"[Net.Stun]\nServers=\"\"\n[Net.Upnp]\nMulticastIf=127.0.0.1\n");
-}
-
-/* p's friends file: the other player as the social store writes a friend. */
-void befriend(const Player &p, const Player &other)
-{
-	writeText(p.social() + "/friends.json", "{\n  \"version\": 1,\n  \"friends\": [{\"code\": \"" + hex8(other.handle)
-		+ "-code\", \"agent\": \"" + other.name + "\", \"nick\": \"\", \"handle\": " + std::to_string(other.handle)
-		+ ", \"muted\": false, \"lastSeen\": 0, \"pubkey\": \"" + other.pub + "\", \"endpoint\": {\"ipv4\": "
-		+ std::to_string(other.ipHost()) + ", \"port\": 27105, \"ttl\": " + kFarTtl + "}}]\n}\n");
-}
-
-/* An X server of the player's own; -displayfd picks a free display, so parallel starts never race for one. */
-void startDisplay(Player &p, const NetNs &ns)
-{
-	std::vector<std::string> args = ns.prefix();
-	const std::vector<std::string> x = { "Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
-		"tcp" };
-	args.insert(args.end(), x.begin(), x.end());
-	p.xvfb = std::make_unique<netproc::Proc>("xvfb", ns.launcher(), args, p.dir);
-	// Its display number is a line of digits alone among whatever else it says.
-	ASSERT_TRUE(within(30, [&] {
-		const std::string t = p.xvfb->text();
-		for (size_t at = 0; at < t.size();) {
-			const size_t end = t.find('\n', at);
-			if (end == std::string::npos) {
-				break;
-			}
-			const std::string line = t.substr(at, end - at);
-			if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
-				p.display = ":" + line;
-				return true;
-			}
-			at = end + 1;
-		}
-		return false;
-	})) << p.xvfb->text();
-}
-
-/* The program in a window on the player's display, running the smoke script beside it, with the recording
- * xdg-open first on PATH. The GL driver keeps allocations until exit (not ours): no leak check. */
-void startGame(Player &p, const std::string &base, const NetNs &ns, const std::string &script)
-{
-	writeText(p.dir + "/script.json", script);
-	const char *asan = getenv("ASAN_OPTIONS");
-	const char *path = getenv("PATH");
-	std::vector<std::string> args = ns.prefix();
-	if (!ns.path.empty()) {
-		args.push_back("/usr/bin/env");
-	}
-	const std::vector<std::string> run = { "-u", "QV_HEADLESS", "-u", "SDL_VIDEODRIVER", "DISPLAY=" + p.display,
-		"XDG_DATA_HOME=" + p.xdg, "PATH=" + base + "/stub:" + (path ? path : "/usr/bin:/bin"),
-		std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0", programrun::program(), "--basedir", base,
-		"--savedir", p.dir + "/save", "--no-update-check", "--no-sound", "--bind", p.ip, "--main-menu",
-		"--launch-load-agent", p.name, "--smoke", p.dir + "/script.json" };
-	args.insert(args.end(), run.begin(), run.end());
-	p.game = std::make_unique<netproc::Proc>("game", ns.launcher(), args, p.dir);
-}
-
-/* The process's own word that its peer services are on its address and its agent is loaded. */
-void awaitOnline(const Player &p)
-{
-	ASSERT_TRUE(p.game->waitFor("PRESENCE: agent loaded -- state=online", 120)) << p.game->text();
-	const std::string out = p.game->text();
-	EXPECT_NE(std::string::npos, out.find("NET: will bind to " + p.ip)) << out;
-	EXPECT_NE(std::string::npos, out.find("PRESENCE: socket bound on UDP 27105")) << out;
-	EXPECT_NE(std::string::npos, out.find("CHAT: socket bound on UDP 27106")) << out;
-	EXPECT_NE(std::string::npos, out.find("FT: socket bound on UDP 27107")) << out;
-}
-
-/* The script events FrameKeyScript has no call for: an action-map tap and a wait for the test's file. */
-void action(programrun::FrameKeyScript &s, const char *name, int step)
-{
-	s.events += std::string(s.events.empty() ? "" : ",") + "{\"at_frame\":" + std::to_string(s.at)
-		+ ",\"type\":\"action\",\"name\":\"" + name + "\"}";
-	s.at += step;
-}
-
-void waitFile(programrun::FrameKeyScript &s, const char *file, int step = 12)
-{
-	s.events += std::string(s.events.empty() ? "" : ",") + "{\"at_frame\":" + std::to_string(s.at)
-		+ ",\"type\":\"wait_file\",\"file\":\"" + file + "\"}";
-	s.at += step;
-}
-
-/* A python3 expression's output on the JSON file at path (bound to `d`). */
-std::string jsonQuery(const std::string &path, const std::string &expr)
-{
-	return programrun::output(std::string(QV_PYTHON3) + " -c " + q("import json, sys; d = json.load(open(sys.argv[1]));"
-		" print(" + expr + ")") + " " + q(path));
-}
-
-std::string sha256Of(const std::string &path)
-{
-	return programrun::output("sha256sum " + q(path) + " | cut -c1-64");
-}
-
-// The main menu takes input from about frame 60 under the fixed step.
-constexpr int kStart = 60;
+using namespace friendspair;
 
 TEST(FriendsPairProgram, AMessageAndAFileFromTheSidebarReachTheFriendWhoOpensItsFolderAndAddsAPythonFriendByCode)
 {
-	const std::string base = cwd() + "/fpp";
-	ASSERT_EQ(0, system(("rm -rf " + q(base) + " && mkdir -p " + q(base + "/stub")).c_str()));
-	const char *bin = getenv("QV_BINARY_DIR");
-	ASSERT_EQ(0, system((q(std::string(bin ? bin : ".") + "/bin/qv_romfixture_tool") + " " + q(base
-		+ "/qv.ntsc-final.z64") + " --hand-model >/dev/null").c_str()));
+	const std::string base = prepareBase("fpp");
+	ASSERT_FALSE(base.empty());
 	Player a, b;
 	preparePlayer(a, base, kAgentA, kAgentFileA, "127.0.3.1", "A");
 	preparePlayer(b, base, kAgentB, kAgentB, "127.0.3.2", "B");
