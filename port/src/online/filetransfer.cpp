@@ -968,7 +968,7 @@ static s32 s_writeSidecar(const receiver_t *r, const char *agent)
 	t += "  \"kind\": " + s_jsonString(fileTransferKindName(r->kind)) + "\n";
 	t += "}\n";
 	const std::string path = std::string(r->inbox_path) + ".meta.json";
-	if (platWriteFileAtomic(path.c_str(), t.data(), t.size()) != 0) {
+	if (platWriteFileAtomicPrivate(path.c_str(), t.data(), t.size()) != 0) {
 		sysLogPrintf(LOG_WARNING, "FT: failed to write %s", s_logText(path.c_str()).c_str());
 		return -1;
 	}

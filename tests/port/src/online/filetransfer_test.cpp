@@ -441,6 +441,10 @@ TEST_F(FileTransfer, ReceivesChunksInAnyOrderIntoTheInboxWithASidecar)
 	EXPECT_EQ(py(meta, "(d[\"size_bytes\"], d[\"received_at\"])"), "(" + std::to_string(bytes.size()) + ", 1700000000)\n");
 	EXPECT_EQ(shell("sha256sum '" + dest + "' | cut -c1-64"), py(meta, "d[\"sha256\"]"));
 	EXPECT_FALSE(FileExists(meta + ".tmp"));
+	ASSERT_EQ(0, stat(meta.c_str(), &st));
+	EXPECT_EQ(st.st_mode & 0777, 0600u) << "the sidecar is as private as the file it describes";
+	ASSERT_EQ(0, stat(dest.c_str(), &st));
+	EXPECT_EQ(st.st_mode & 0777, 0600u);
 
 	// The chat history gains the attachment.
 	ASSERT_GE(chatHistoryCount(rook.handle), 1);
