@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 
 #include <math.h>
 
@@ -186,13 +185,8 @@ TEST(ChraiStoryProgram, TheBackgroundListPlaysACutsceneOpensTheWayCompletesTheOb
 	screencap::Image cut, far;
 	ASSERT_TRUE(screencap::readPng(dir + "/cutscene.png", &cut));
 	ASSERT_TRUE(screencap::readPng(dir + "/room3.png", &far));
-	// The loaded agent's social status pill stands in the top right corner, 12 pixels down, less than 40 high and
-	// never reaching the left fifth: painted out, so the bars and the figure are measured on the stage's own view.
-	for (int y = 0; y < 52 && y < cut.height; y++) {
-		for (int x = cut.width / 5; x < cut.width; x++) {
-			memset(&cut.rgb[((size_t)y * (size_t)cut.width + (size_t)x) * 3], 0, 3);
-		}
-	}
+	// The bars and the figure are measured on the stage's own view.
+	screencap::paintOutStatusPill(&cut);
 	int top = 0, bottom = cut.height - 1;
 	while (top < cut.height && blackRows(cut, top, top + 1)) {
 		top++;
