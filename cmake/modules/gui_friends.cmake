@@ -2,16 +2,14 @@
 # friend cards, invitations and connections, the add-friend and profile
 # modals, the chat panel with attachments, the convert-to-mod and
 # received-mod modals, and the six-tab social panel, over the friend
-# services of the core library. Stand-ins (weak) for the spectating,
-# replay, peer-pair, group-session and NAT-diagnostics calls, whose
-# services are not built yet.
+# services of the core library.
 target_sources(qv_gui PRIVATE
   port/rastrel/gui/qvgui_friends.cpp
   port/rastrel/gui/qvgui_friends_chat.cpp
   port/rastrel/gui/qvgui_friends_panel.cpp
-  # STANDIN (weak): spectating, replays, peer pairs, group session and the
-  # NAT diagnostics window.
-  port/rastrel/gui/qvgui_friends_standins.cpp)
+  port/rastrel/gui/qvgui_natdiag.cpp
+  # The replays tab's view of the theater's list.
+  port/rastrel/gui/qvgui_friends_replays.cpp)
 
 find_program(QV_FRIENDS_PYTHON3 NAMES python3)
 
@@ -55,6 +53,34 @@ qv_test(qv_gui_friends_program_test XVFB
   TIMEOUT 300)
 if(TARGET qv_gui_friends_program_test)
   add_dependencies(qv_gui_friends_program_test QorvaneVell qv_romfixture_tool)
+endif()
+
+# The NAT diagnostics window's sections and the group slots on the headless
+# GUI over the real store, presence, ladder and group session; the STUN
+# status and cached address are the test's through the linker's wrapping.
+set(QV_GUI_NATDIAG_WRAPS
+  stunGetStatus stunGetExternalIP stunGetExternalPort stunGetNatType p2pStunCachedReflexive qvguiPlaySound
+  _ZN5ImGui15TextUnformattedEPKcS1_)
+qv_test(qv_gui_natdiag_test
+  SOURCES tests/port/rastrel/gui/qvgui_natdiag_test.cpp
+  DEPS ${QV_GUI_DEPS})
+if(TARGET qv_gui_natdiag_test)
+  target_include_directories(qv_gui_natdiag_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input
+    ${CMAKE_SOURCE_DIR}/port/rastrel/gui ${CMAKE_SOURCE_DIR}/tests/port/src/online)
+  target_compile_definitions(qv_gui_natdiag_test PRIVATE QV_PYTHON3="${QV_FRIENDS_PYTHON3}")
+  foreach(sym ${QV_GUI_NATDIAG_WRAPS})
+    target_link_options(qv_gui_natdiag_test PRIVATE -Wl,--wrap=${sym})
+  endforeach()
+endif()
+
+# The built program's Settings tab opens the NAT diagnostics window, whose
+# background fills its rectangle on screen; Escape closes it (Xvfb).
+qv_test(qv_gui_natdiag_program_test XVFB
+  SOURCES tests/port/rastrel/gui/qvgui_natdiag_program_test.cpp
+  DEPS ${QV_GUI_DEPS}
+  TIMEOUT 300)
+if(TARGET qv_gui_natdiag_program_test)
+  add_dependencies(qv_gui_natdiag_program_test QorvaneVell qv_romfixture_tool)
 endif()
 
 # Two released programs, each under its own Xvfb and on its own address, in

@@ -1,11 +1,11 @@
 # GUI V, lobby and spectator: the lobby layer's dispatcher with the dedicated
 # server's, the listen host's and the in-game windows, the distribution
 # overlays, the network kill feed and the room flags; the spectator overlay.
-# Stand-ins (weak) for the distribution and spectator services not built yet.
+# Weak fallbacks for the distribution service and the kill-feed ring.
 target_sources(qv_gui PRIVATE
   port/rastrel/gui/qvgui_lobby.cpp
   port/rastrel/gui/qvgui_spectator.cpp
-  # STANDIN (weak): distribution and spectator services; the kill-feed
+  # LINK FALLBACK (weak): the distribution service and the kill-feed
   # ring for programs without the network library.
   port/rastrel/gui/qvgui_lobby_standins.cpp)
 
@@ -19,7 +19,9 @@ set(QV_GUI_LOBBY_WRAPS
   netDistribClientGetStatus netDistribClientSetTemporary netDistribServerGetClientStatus
   _ZN5ImGui15TextUnformattedEPKcS1_ _ZN10ImDrawList7AddTextERK6ImVec2jPKcS4_
   _ZN5ImGui11ProgressBarEfRK6ImVec2PKc
-  qvguiRoomScreenRender qvguiLobbyScreenRender qvguiRoomScreenReset qvguiRoomScreenSetSolo)
+  qvguiRoomScreenRender qvguiLobbyScreenRender qvguiRoomScreenReset qvguiRoomScreenSetSolo
+  spectatorGet spectatorIsActive spectatorFocused spectatorSubsetName spectatorCycleSubset spectatorCycleMember
+  spectatorToggleFirstPerson spectatorBeginFreeFly spectatorEndFreeFly spectatorStop spectatorFreeFlyInput)
 qv_test(qv_gui_lobby_test
   SOURCES
     tests/port/rastrel/gui/qvgui_lobby_test.cpp

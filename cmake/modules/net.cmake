@@ -37,9 +37,8 @@ qv_library(qv_net APP
     port/src/net/net_standins.cpp
     # Weak: the GUI's in-room flag, for the rooms and the gate.
     port/src/net/netroom_standins.cpp
-    # STANDIN (weak): the spectator frame of the send schedule, until
-    # spectating is built.
-    port/src/net/netsched_standins.cpp
+    # Spectating on the wire: the request, the answer and the state frames.
+    port/src/net/netmsg_spectate.cpp
   DEPS PkgConfig::ENET PkgConfig::MINIUPNPC Threads::Threads)
 target_include_directories(qv_net PRIVATE ${CMAKE_SOURCE_DIR}/port/src/net)
 

@@ -58,6 +58,8 @@ void platUdpClose(s32 sock);
  */
 #define PLAT_UDP_REUSE_ADDR 1u
 #define PLAT_UDP_FALLBACK_PORT 2u
+/* PLAT_UDP_BROADCAST allows sending to broadcast addresses. */
+#define PLAT_UDP_BROADCAST 4u
 s32 platUdpOpenService(u32 bindAddr, u16 port, u32 flags, u16 *outPort);
 /* Asks for send and receive buffers of `bytes` each (the system may give
  * less), for services that send a burst of datagrams per frame; 0 when the
@@ -70,6 +72,10 @@ s32 platUdpSetBuffers(s32 sock, u32 bytes);
  */
 typedef void (*plat_udp_datagram_fn)(void *user, const u8 *data, u32 len, u32 addr, u16 port);
 s32 platUdpDrain(s32 sock, u8 *buf, u32 cap, u32 maxCount, plat_udp_datagram_fn fn, void *user);
+/* The local address the system would send from to reach addr:port (network
+ * byte order), learnt by connecting a throw-away UDP socket; nothing is
+ * sent. 1 when known. */
+s32 platUdpLocalAddressFor(u32 addr, u16 port, u32 *outAddr);
 
 #ifdef __cplusplus
 }

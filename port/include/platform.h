@@ -87,6 +87,10 @@ int platOpenRead(const char *path);                  /* -1 on failure */
 s64 platRead(int fd, void *buf, size_t len);         /* bytes read, 0 at the end, -1 on error */
 s64 platWriteCount(int fd, const void *data, size_t len); /* bytes written before the first error */
 s32 platCloseChecked(int fd);                        /* 0, or -1 when closing reported an error */
+/* Writes all of data at offset without moving the descriptor's position; 0, or -1. */
+s32 platWriteAt(int fd, u64 offset, const void *data, size_t len);
+/* Commits a descriptor's written data to disk; 0, or -1. */
+s32 platSyncFd(int fd);
 
 /* The calling thread's stack: the address just past its highest byte
  * (stacks grow down from there) and its real size in bytes. 0 on success. */

@@ -8,6 +8,10 @@
  * per-friend service online once an agent is loaded. Main thread only.
  */
 #include "types.h"
+#include "groupsession.h"
+#include "p2p.h"
+#include "spectator.h"
+#include "theater.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -109,24 +113,8 @@ void socialHubGoOffline(void);
 s32 socialHubIsOnline(void);
 void socialHubResetForTest(void);
 
-/*
- * Services the hub and presence call (peer links, group sessions, the
- * spectator and the theater as STANDIN forms in
- * port/src/online/socialhub_standins.cpp until they are built).
- */
-void p2pInit(void);
-void p2pShutdown(void);
-/* 1 with the friend's LAN address (host order) when discovery saw it. */
-s32 p2pLanLookup(u32 handle, u32 *outIpv4);
-void groupSessionInit(void);
-void groupSessionShutdown(void);
-void groupSessionRecordSentInvite(u32 handle);
-void groupSessionAcceptInvite(u32 fromHandle, u8 kind);
-void groupSessionOnInviteResponse(u32 fromHandle, s32 accepted);
-void groupSessionDropPeer(u32 handle);
+/* Services the hub and presence call. */
 void fileTransferInit(void);
-void spectatorInit(void);
-void theaterInit(void);
 void listeningRoomInit(void);
 void shareInit(void);
 void voiceInit(void);

@@ -1,10 +1,12 @@
 // Feeds arbitrary packets to both dispatchers. The first byte picks the
 // direction, the receiving or sending record's state and whether the server
-// is dedicated; the rest is the packet. No transport exists, so replies and
-// kicks go nowhere; every reader runs for real.
+// is dedicated (on a client, whether it spectates a replay, so state frames
+// reach the spectator); the rest is the packet. No transport exists, so
+// replies and kicks go nowhere; every reader runs for real.
 #include <stdint.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "fuzz_seeds.h"
@@ -12,6 +14,7 @@
 #include "net_platform.h"
 #include "netplayers.h"
 #include "netroom.h"
+#include "spectator.h"
 
 static void writeSeeds(void)
 {
@@ -23,6 +26,21 @@ static void writeSeeds(void)
 	fuzzseeds::writeSeed("svcauth", {0x82, SVC_AUTH, 4, 8, 1, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
 		15, 16, SVC_CHAT, 2, 0, 'x', 0, SVC_ADMIN, 3, 2, 0, 'n', 0});
 	fuzzseeds::writeSeed("cut", {0x83, SVC_CHAT, 0xFF, 0xFF, 'a'});
+	// A spectate request from a lobby client, and one from a client in the match.
+	fuzzseeds::writeSeed("spectate", {0x03, CLC_SPECTATE_REQUEST, 1, 2, 3, 4, CLC_SPECTATE_REQUEST, 5, 6, 7, 8});
+	fuzzseeds::writeSeed("spectate_game", {0x04, CLC_SPECTATE_REQUEST, 1, 2, 3, 4});
+	// To a spectating client: the answer, a frame of one record, a refusal.
+	std::vector<u8> frame = {0x8B, SVC_SPECTATE_ACK, 1, 9, 9, 9, 9, SVC_STATE_FRAME, 1, 0, 0, 0, 2, 0, 0, 0, 1, 1, 2,
+		1, 0, 5, 0, 1, 0};
+	frame.resize(frame.size() + 20, 0);
+	frame.insert(frame.end(), {4, 3, 2, 1});
+	for (char c : std::string("Ann")) {
+		frame.push_back((u8)c);
+	}
+	frame.resize(frame.size() + 29, 0);
+	frame.insert(frame.end(), {SVC_SPECTATE_ACK, 0, 0, 0, 0, 0});
+	fuzzseeds::writeSeed("state_frame", frame);
+	fuzzseeds::writeSeed("state_frame_17", {0x8B, SVC_STATE_FRAME, 0, 0, 0, 0, 0, 0, 0, 0, 17});
 }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -52,12 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	sessionCatalogReset();
 	netStageStartReset();
 	netServerPreservedClear();
+	/* Frames are paced by the clock and the spectator keeps a session. */
+	netSpectateServerReset();
+	spectatorStop();
 	g_NetDedicated = (sel & 0x40) != 0;
 	netclient *cl;
 	if (client) {
 		g_NetMode = NETMODE_CLIENT;
 		cl = &g_NetClients[NET_LOCAL_RECORD];
 		g_NetLocalClient = cl;
+		if (sel & 0x08) {
+			spectatorBeginTheater();
+		}
 	} else {
 		g_NetMode = NETMODE_SERVER;
 		g_NetLocalClient = g_NetDedicated ? nullptr : &g_NetClients[0];
@@ -68,6 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	cl->state = state > CLSTATE_PREPARING ? CLSTATE_LOBBY : state;
 	netDispatchPacket(cl, packet.data(), (u32)packet.size());
+	/* A server's frame goes to the promoted client (nowhere, without a transport). */
+	if (!client) {
+		netSendSpectateStateFrame();
+	}
+	spectatorStop();
 	g_NetMode = NETMODE_NONE;
 	return 0;
 }

@@ -4,8 +4,7 @@
  * Shared by the files of the social shell (qvgui_friends*.cpp): the shell's
  * view state, its menu-pool sync, the friend card the sidebar and the panel
  * both draw, the text helpers, and the views over the peer links, group
- * sessions, spectating and replays, which are not built yet (weak STANDIN
- * forms in qvgui_friends_standins.cpp).
+ * sessions, spectating and replays.
  */
 #include "qvgui_friends.h"
 #include "qvgui_imgui.h"
@@ -93,7 +92,7 @@ ImU32 friendsStateDot(s32 state);
 /* The friend's stored agent name, else fallback. */
 const char *friendsAgentName(u32 handle, const char *fallback);
 
-// [SECTION] views over services not built yet (qvgui_friends_standins.cpp)
+// [SECTION] views over the peer links, group sessions, spectating and replays
 extern "C" {
 /* One of the group session's four member slots as the connections section shows it. */
 struct FriendsGroupSlot {
@@ -106,7 +105,7 @@ struct FriendsGroupSlot {
 };
 /* 1 with slot idx (0 to 3) filled. */
 s32 qvguiFriendsGroupSlot(s32 idx, FriendsGroupSlot *out);
-/* One replay of the theater's list (after theaterRefreshList): 1 when filled. */
+/* One replay of the theater's list (after theaterRefreshList): 1 when filled (qvgui_friends_replays.cpp). */
 s32 qvguiFriendsReplayEntry(s32 idx, char *name, s32 nameSize, u32 *frames, u32 *bytes);
 
 s32 spectatorBeginLive(u32 hostHandle);

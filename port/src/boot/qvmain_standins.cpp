@@ -50,26 +50,6 @@ __attribute__((weak)) Gfx *netDebugRender(Gfx *gdl)
 	return gdl;
 }
 
-void p2pTick(void)
-{
-	STANDIN();
-}
-
-void groupSessionTick(void)
-{
-	STANDIN();
-}
-
-void spectatorTick(void)
-{
-	STANDIN();
-}
-
-void theaterTick(void)
-{
-	STANDIN();
-}
-
 void discordTick(void)
 {
 	STANDIN();

@@ -18,6 +18,7 @@
 #include "netmsg_world.h"
 #include "netswarm.h"
 #include "netplayers.h"
+#include "spectator.h"
 #include "standin.h"
 #include "system.h"
 
@@ -75,6 +76,8 @@ CLIENT_READER(netmsgSvcCatalogInfoRead)
 CLIENT_READER(netmsgSvcDistribBeginRead)
 CLIENT_READER(netmsgSvcDistribChunkRead)
 CLIENT_READER(netmsgSvcDistribEndRead)
+CLIENT_READER(netmsgSvcSpectateAckRead)
+CLIENT_READER(netmsgSvcStateFrameRead)
 #undef CLIENT_READER
 
 #define E(id, ch, rel, acc) {{id, #id, ch, rel, acc}, nullptr}
@@ -121,8 +124,8 @@ static const netmsgentry s_SvcTable[] = {
 	R(SVC_SESSION_CATALOG, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcSessionCatalogReadCl),
 	E(SVC_ADMIN, 1, NETREL_RELIABLE, NETACC_ALWAYS),
 	R(SVC_ACHIEVEMENT_TOAST, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcAchievementToastReadCl),
-	E(SVC_SPECTATE_ACK, 1, NETREL_RELIABLE, NETACC_ALWAYS),
-	E(SVC_STATE_FRAME, 0, NETREL_UNRELIABLE, NETACC_ALWAYS),
+	R(SVC_SPECTATE_ACK, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcSpectateAckReadCl),
+	R(SVC_STATE_FRAME, 0, NETREL_UNRELIABLE, NETACC_ALWAYS, netmsgSvcStateFrameReadCl),
 	R(SVC_GPU_SWARM_STATE, 0, NETREL_UNRELIABLE, NETACC_ALWAYS, netmsgSvcGpuSwarmStateRead),
 	R(SVC_CATALOG_INFO, 1, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcCatalogInfoReadCl),
 	R(SVC_DISTRIB_BEGIN, 2, NETREL_RELIABLE, NETACC_ALWAYS, netmsgSvcDistribBeginReadCl),
@@ -156,7 +159,7 @@ static const netmsgentry s_ClcTable[] = {
 	R(CLC_ROOM_SETTINGS_UPDATE, 1, NETREL_RELIABLE, NETACC_SERVER_MODE, netmsgClcRoomSettingsUpdateRead),
 	R(CLC_ROOM_PLAYLIST_UPDATE, 1, NETREL_RELIABLE, NETACC_SERVER_MODE, netmsgClcRoomPlaylistUpdateRead),
 	R(CLC_ADMIN, -1, NETREL_NO_WRITER, NETACC_SERVER_MODE, netmsgClcAdminRead),
-	E(CLC_SPECTATE_REQUEST, 1, NETREL_RELIABLE, NETACC_OWN_RULE),
+	R(CLC_SPECTATE_REQUEST, 1, NETREL_RELIABLE, NETACC_OWN_RULE, netmsgClcSpectateRequestRead),
 	R(CLC_CUTSCENE_SKIP, 0, NETREL_RELIABLE, NETACC_IN_GAME, netmsgClcCutsceneSkipRead),
 	R(CLC_LOBBY_RESYNC, 0, NETREL_RELIABLE, NETACC_AT_LEAST_LOBBY, netmsgClcLobbyResyncRead),
 };

@@ -299,7 +299,7 @@ static s32 s_resolveEndpoint(u32 handle, s32 forPing, u32 *ip, u16 *port)
 		*port = peer->probe_port ? peer->probe_port : PRESENCE_PORT;
 		return 1;
 	}
-	if (p2pLanLookup(handle, &a) && a) {
+	if (p2pLanLookup(handle, &a, nullptr) && a) {
 		*ip = a;
 		*port = PRESENCE_PORT;
 		return 1;
@@ -897,7 +897,11 @@ s32 presenceInviteAccept(s32 idx)
 	if (s_resolveEndpoint(inv.from_handle, 0, &ip, &port)) {
 		s_sendFrame(PRESENCE_KIND_INVITE_RESPONSE, inv.from_handle, inv.from_handle ^ s_now(), 1, ip, port);
 	}
-	groupSessionAcceptInvite(inv.from_handle, inv.kind);
+	/* Only a match or a group is joined over a peer pair; a listening room's
+	 * invitation is followed by the room itself and opens no game connection. */
+	if (inv.kind == 1 || inv.kind == 2) {
+		groupSessionAcceptInvite(inv.from_handle);
+	}
 	s_removeInvite(idx);
 	return 0;
 }

@@ -54,3 +54,25 @@ s32 platCloseChecked(int fd)
 {
 	return fd >= 0 && close(fd) == 0 ? 0 : -1;
 }
+
+s32 platWriteAt(int fd, u64 offset, const void *data, size_t len)
+{
+	const char *p = (const char *)data;
+	size_t done = 0;
+	while (done < len) {
+		const ssize_t n = pwrite(fd, p + done, len - done, (off_t)(offset + done));
+		if (n < 0 && errno == EINTR) {
+			continue;
+		}
+		if (n <= 0) {
+			return -1;
+		}
+		done += (size_t)n;
+	}
+	return 0;
+}
+
+s32 platSyncFd(int fd)
+{
+	return fd >= 0 && fsync(fd) == 0 ? 0 : -1;
+}

@@ -187,6 +187,10 @@ s32 platUdpOpenService(u32 bindAddr, u16 port, u32 flags, u16 *outPort)
 		const int one = 1;
 		setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
 	}
+	if (flags & PLAT_UDP_BROADCAST) {
+		const int one = 1;
+		setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof(one));
+	}
 	struct sockaddr_in sa;
 	memset(&sa, 0, sizeof(sa));
 	sa.sin_family = AF_INET;
@@ -238,4 +242,30 @@ s32 platUdpDrain(s32 sock, u8 *buf, u32 cap, u32 maxCount, plat_udp_datagram_fn 
 		}
 	}
 	return count;
+}
+
+s32 platUdpLocalAddressFor(u32 addr, u16 port, u32 *outAddr)
+{
+	const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+	if (fd < 0) {
+		return 0;
+	}
+	struct sockaddr_in sa;
+	memset(&sa, 0, sizeof(sa));
+	sa.sin_family = AF_INET;
+	sa.sin_addr.s_addr = addr;
+	sa.sin_port = htons(port);
+	s32 ok = 0;
+	if (connect(fd, (struct sockaddr *)&sa, sizeof(sa)) == 0) {
+		struct sockaddr_in local;
+		socklen_t len = sizeof(local);
+		if (getsockname(fd, (struct sockaddr *)&local, &len) == 0 && local.sin_addr.s_addr != 0) {
+			if (outAddr) {
+				*outAddr = local.sin_addr.s_addr;
+			}
+			ok = 1;
+		}
+	}
+	close(fd);
+	return ok;
 }

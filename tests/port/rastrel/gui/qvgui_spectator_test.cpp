@@ -35,35 +35,35 @@ Spec g_S;
 } // namespace
 
 extern "C" {
-const spectator_state_s *spectatorGet(void) { return &g_S.st; }
-s32 spectatorIsActive(void) { return g_S.active ? 1 : 0; }
-const spectator_participant_s *spectatorFocused(void)
+const spectator_state_s *__wrap_spectatorGet(void) { return &g_S.st; }
+s32 __wrap_spectatorIsActive(void) { return g_S.active ? 1 : 0; }
+const spectator_participant_s *__wrap_spectatorFocused(void)
 {
 	const s32 i = g_S.st.focus_idx;
 	return i >= 0 && i < SPECTATOR_MAX_PARTICIPANTS && g_S.st.participants[i].in_use ? &g_S.st.participants[i]
 																					   : nullptr;
 }
-const char *spectatorSubsetName(s32 subset)
+const char *__wrap_spectatorSubsetName(s32 subset)
 {
 	static const char *const names[] = { "Players", "All Participants", "Red Team", "Green Team", "Blue Team",
 		"Gold Team" };
 	return subset >= 0 && subset < 6 ? names[subset] : "";
 }
-void spectatorCycleSubset(s32 dir) { g_S.calls.push_back(dir > 0 ? "subset+" : "subset-"); }
-void spectatorCycleMember(s32 dir) { g_S.calls.push_back(dir > 0 ? "member+" : "member-"); }
-void spectatorToggleFirstPerson(void) { g_S.calls.push_back("camera"); }
-void spectatorBeginFreeFly(void)
+void __wrap_spectatorCycleSubset(s32 dir) { g_S.calls.push_back(dir > 0 ? "subset+" : "subset-"); }
+void __wrap_spectatorCycleMember(s32 dir) { g_S.calls.push_back(dir > 0 ? "member+" : "member-"); }
+void __wrap_spectatorToggleFirstPerson(void) { g_S.calls.push_back("camera"); }
+void __wrap_spectatorBeginFreeFly(void)
 {
 	g_S.calls.push_back("fly-begin");
 	g_S.st.free_fly_active = 1;
 }
-void spectatorEndFreeFly(void)
+void __wrap_spectatorEndFreeFly(void)
 {
 	g_S.calls.push_back("fly-end");
 	g_S.st.free_fly_active = 0;
 }
-void spectatorStop(void) { g_S.calls.push_back("stop"); }
-void spectatorFreeFlyInput(f32 x, f32 up, f32 forward, f32 yaw, f32 pitch, f32 dt)
+void __wrap_spectatorStop(void) { g_S.calls.push_back("stop"); }
+void __wrap_spectatorFreeFlyInput(f32 x, f32 up, f32 forward, f32 yaw, f32 pitch, f32 dt)
 {
 	g_S.fly.push_back({ x, up, forward, yaw, pitch, dt });
 }

@@ -5,6 +5,10 @@
 // clock of the test's own with real keys and real sockets on loopback.
 #include "peer_fixture.h"
 
+#include "config.h"
+#include "groupsession.h"
+#include "p2p.h"
+
 #include <map>
 
 using namespace peerfix;
@@ -459,6 +463,34 @@ TEST_F(Presence, InvitationsQueueRefreshAndAge)
 	advance(2);
 	presenceTick();
 	EXPECT_EQ(0, presenceInviteCount());
+}
+
+TEST_F(Presence, OnlyAMatchOrAGroupInvitationAcceptedStartsAGroupMember)
+{
+	configSetFromString("Net.P2P.LanAnnounceAddr", "");
+	p2pInit();
+	groupSessionInit();
+	loadAgent();
+	const u32 me = socialMyHandle();
+	const struct {
+		u8 kind;
+		bool joins;
+	} rows[] = { { 1, true }, { 2, true }, { 3, false } };
+	for (const auto &r : rows) {
+		SCOPED_TRACE(r.kind);
+		Peer rook(("Rook" + std::to_string(r.kind)).c_str());
+		rook.befriend();
+		rook.toPresence(rook.presence(PRESENCE_KIND_INVITE, PRESENCE_ONLINE_IDLE, me, r.kind));
+		ASSERT_EQ(1, presenceInviteCount());
+		EXPECT_EQ(0, presenceInviteAccept(0));
+		bool member = false;
+		for (const group_peer_t &m : groupSessionGet()->peers) {
+			member = member || m.handle == rook.handle;
+		}
+		EXPECT_EQ(r.joins, member);
+	}
+	groupSessionShutdown();
+	p2pShutdown();
 }
 
 TEST_F(Presence, InviteNeedsAFriendWithAnAddressAndAFrameOnTheWire)
