@@ -507,6 +507,30 @@ s32 p2pLanLookup(u32 handle, u32 *outIpv4, u16 *outPort)
 
 // [SECTION] direct probes
 
+/* A probe frame of the tier's head: answers a probe from a sender not
+ * blocked (within the answer allowance) and gives the nonce of an
+ * acknowledgement, the only frame the caller goes on with. */
+static bool s_probeAcknowledged(const u8 *data, u32 len, u32 addr, u16 port, const char *head, tier_sock_t *sock,
+	peerguard_t *guard, u32 *outNonce)
+{
+	if (!data || len != PROBE_FRAME_SIZE || !s_headIs(data, head)) {
+		return false;
+	}
+	const u32 sender = peerRd32(data + 8);
+	const u32 nonce = peerRd32(data + 12);
+	if (socialBlockIsHandle(sender)) {
+		return false;
+	}
+	if (data[6] == 0) {
+		if (sock->s.ready && peerguardAllow(guard, addr, p2pNowMs(), ANSWER_WINDOW_MS, ANSWER_MAX)) {
+			s_sendProbe(sock, head, 1, nonce, addr, port);
+		}
+		return false;
+	}
+	*outNonce = nonce;
+	return data[6] == 1;
+}
+
 s32 p2pDirectStart(u32 pairId, u32 ipv4, u16 port)
 {
 	// Probes go to the friend's direct-probe port; the hint's own port is
@@ -549,21 +573,8 @@ s32 p2pDirectStart(u32 pairId, u32 ipv4, u16 port)
 
 void p2pDirectReceiveDatagram(const u8 *data, u32 len, u32 addr, u16 port)
 {
-	if (!data || len != PROBE_FRAME_SIZE || !s_headIs(data, "QVDIR")) {
-		return;
-	}
-	const u32 sender = peerRd32(data + 8);
-	const u32 nonce = peerRd32(data + 12);
-	if (socialBlockIsHandle(sender)) {
-		return;
-	}
-	if (data[6] == 0) {
-		if (s_DirSock.s.ready && peerguardAllow(&s_DirGuard, addr, p2pNowMs(), ANSWER_WINDOW_MS, ANSWER_MAX)) {
-			s_sendProbe(&s_DirSock, "QVDIR", 1, nonce, addr, port);
-		}
-		return;
-	}
-	if (data[6] != 1) {
+	u32 nonce;
+	if (!s_probeAcknowledged(data, len, addr, port, "QVDIR", &s_DirSock, &s_DirGuard, &nonce)) {
 		return;
 	}
 	const u32 from = peerNetToHost(addr);
@@ -888,21 +899,8 @@ s32 p2pIceAddPeerCandidate(u32 pairId, u32 ipv4, u16 port)
 
 void p2pIceReceiveDatagram(const u8 *data, u32 len, u32 addr, u16 port)
 {
-	if (!data || len != PROBE_FRAME_SIZE || !s_headIs(data, "QVICE")) {
-		return;
-	}
-	const u32 sender = peerRd32(data + 8);
-	const u32 nonce = peerRd32(data + 12);
-	if (socialBlockIsHandle(sender)) {
-		return;
-	}
-	if (data[6] == 0) {
-		if (s_IceSock.s.ready && peerguardAllow(&s_IceGuard, addr, p2pNowMs(), ANSWER_WINDOW_MS, ANSWER_MAX)) {
-			s_sendProbe(&s_IceSock, "QVICE", 1, nonce, addr, port);
-		}
-		return;
-	}
-	if (data[6] != 1) {
+	u32 nonce;
+	if (!s_probeAcknowledged(data, len, addr, port, "QVICE", &s_IceSock, &s_IceGuard, &nonce)) {
 		return;
 	}
 	const u32 from = peerNetToHost(addr);
