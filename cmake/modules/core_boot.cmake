@@ -19,6 +19,8 @@ target_sources(qv_core PRIVATE
   port/src/catalog/catalog.cpp
   port/src/net/net.cpp
   port/src/online/updater.cpp
+  # The updater's getters (idle, no releases) for the menus.
+  port/src/online/updater_standins.cpp
   port/src/online/discord.cpp
   port/rastrel/gui/weak/qvgui_bootoverlay.cpp
   port/rastrel/gui/weak/qvgui_theme.cpp

@@ -177,6 +177,15 @@ s32 platExecutablePath(char *out, size_t outSize);  /* full path of this program
 /* Starts a program detached, in its own session, with workDir as its
  * current folder (the Windows shell's "open" verb). */
 s32 platShellOpen(const char *path, const char *workDir);
+/* Starts the program at path with argv (argv[0] first, null-ended) and this
+ * process's environment: no command interpreter, and none of this process's
+ * descriptors but standard input, output and error reach it
+ * (port/src/platform/process_posix.cpp). It is not waited for. 0, or -1 with
+ * the reason in err. */
+s32 platSpawnProgram(const char *path, char *const *argv, char *err, size_t errSize);
+/* A path that starts this very program, even after its file was replaced or
+ * moved (the running image: "/proc/self/exe" here). */
+const char *platSelfExecutablePath(void);
 
 typedef struct plat_local_time {
 	u32 year, month, day, hour, minute, second, millisecond;

@@ -1,8 +1,7 @@
 /*
  * What the main menu and its settings view call of screens and services
  * not built yet: the solo room, modding hub and level editor answer
- * "closed"; the statistics panel, grid submenu, cinema list and the
- * Updates and Catalog tabs draw nothing; the combat simulator's
+ * "closed"; the combat simulator's
  * handler opens the solo room and the solo missions' one opens the list.
  * All are weak: the real screens replace them wherever they are linked.
  */
@@ -46,59 +45,11 @@ WEAK void qvguiModdingHubHide(void)
 
 // [SECTION] panels and tabs that draw nothing
 
-WEAK void qvguiStatsPanelShow(void)
-{
-	STANDIN();
-}
-
-WEAK void qvguiStatsPanelHide(void)
-{
-	STANDIN();
-}
-
-WEAK s32 qvguiStatsPanelRender(f32 scale)
-{
-	STANDIN();
-	(void)scale;
-	return 1;
-}
-
-WEAK void renderGridSubmenu(f32 scale, f32 contentW, f32 buttonH, f32 spacing)
-{
-	STANDIN();
-	(void)scale;
-	(void)contentW;
-	(void)buttonH;
-	(void)spacing;
-}
-
-WEAK s32 renderCinemaList(struct menudialog *dialog, struct menu *menu, s32 winW, s32 winH)
-{
-	STANDIN();
-	(void)dialog;
-	(void)menu;
-	(void)winW;
-	(void)winH;
-	return 1;
-}
-
 /* The modding hub's tools are not built yet: the Interface tab's tool buttons open nothing. */
 extern "C" WEAK void qvguiModdingHubOpenTool(s32 tool)
 {
 	STANDIN();
 	(void)tool;
-}
-
-WEAK void renderSettingsUpdates(f32 scale)
-{
-	STANDIN();
-	(void)scale;
-}
-
-WEAK void renderSettingsCatalog(f32 scale)
-{
-	STANDIN();
-	(void)scale;
 }
 
 // [SECTION] solo menus and player

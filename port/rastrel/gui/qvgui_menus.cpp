@@ -1,8 +1,7 @@
 /*
  * Menu registration: every screen module binds its console dialog
  * definitions once, in this fixed order (a later binding for the same
- * definition replaces an earlier one). Modules not built yet register
- * nothing through weak stand-ins that their real registration replaces.
+ * definition replaces an earlier one).
  */
 #include "qvgui_internal.h"
 #include "qvgui_agentcreate.h"
@@ -17,19 +16,12 @@
 #include "qvgui_menu_network.h"
 #include "qvgui_solomission.h"
 #include "qvgui_typeddialog.h"
-#include "standin.h"
 
-#define QVGUI_REGISTER_STANDIN(fn)                 \
-	extern "C" __attribute__((weak)) void fn(void) \
-	{                                              \
-		STANDIN();                                 \
-	}
-
-QVGUI_REGISTER_STANDIN(qvguiMenuChallengesRegister)
-QVGUI_REGISTER_STANDIN(qvguiMenuTrainingRegister)
+extern "C" void qvguiMenuChallengesRegister(void); /* qvgui_menu_challenges.cpp */
+extern "C" void qvguiMenuTrainingRegister(void); /* qvgui_menu_training.cpp */
 extern "C" void qvguiMenuMpSetupRegister(void); /* qvgui_menu_mpsetup.cpp */
 extern "C" void qvguiMenuMpAdvancedRegister(void); /* qvgui_menu_mpadvanced.cpp */
-QVGUI_REGISTER_STANDIN(qvguiMenuControlDiagramRegister)
+extern "C" void qvguiMenuControlDiagramRegister(void); /* qvgui_menu_controldiagram.cpp */
 
 void qvguiMenusRegisterAll(void)
 {

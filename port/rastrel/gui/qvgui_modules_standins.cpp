@@ -39,7 +39,6 @@
 QVGUI_GATE_STANDIN(qvguiModdingHubIsVisible)
 QVGUI_GATE_FALLBACK(qvguiForgeIsFreeFly)
 QVGUI_GATE_FALLBACK(qvguiForgeSessionHoldsFrame)
-QVGUI_GATE_STANDIN(qvguiUpdaterScreenIsActive)
 QVGUI_GATE_FALLBACK(modAssetCompilerNeedlerRenderAuditWitnessActive)
 
 // [SECTION] later modules' start and stop
@@ -76,7 +75,7 @@ void qvguiLaterModulesShutdown(void)
 QVGUI_OVERLAY_STANDIN(qvguiModdingHubRender)
 extern "C" void qvguiThemeEditorRender(s32 w, s32 h);
 extern "C" void qvguiLobbyServerOverlaysRender(s32 w, s32 h);
-QVGUI_OVERLAY_STANDIN(qvguiUpdaterScreenRender)
+extern "C" void qvguiUpdaterScreenRender(s32 w, s32 h);
 extern "C" void qvguiPauseMenuRender(s32 w, s32 h);
 extern "C" void qvguiScorecardRender(s32 w, s32 h);
 extern "C" void qvguiFriendsRender(s32 w, s32 h);

@@ -1,6 +1,7 @@
 /*
  * What the mod manager calls of the GUI that is not built yet: the theme
- * layer's rescans after an apply and the main menu's arena grid. Weak, so
+ * layer's rescans after an apply, and the main menu's arena grid for
+ * programs without the GUI. Weak, so
  * the GUI's own definitions replace them when they land.
  */
 #include "modmgr.h"
@@ -23,5 +24,5 @@ __attribute__((weak)) void qvguiThemeApplyEnabledModUiTextures(void)
 
 __attribute__((weak)) void qvguiGridArenasInvalidate(void)
 {
-	STANDIN();
+	LINK_FALLBACK();
 }

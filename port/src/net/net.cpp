@@ -127,4 +127,11 @@ QV_WEAK s32 matchStart(void)
 	return -1;
 }
 
+/* Nor does a challenge's match. */
+QV_WEAK s32 matchStartFromChallenge(s32 slot)
+{
+	(void)slot;
+	return -1;
+}
+
 }

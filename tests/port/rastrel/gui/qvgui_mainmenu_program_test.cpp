@@ -233,6 +233,7 @@ TEST(MainMenuProgram, WithTheDefaultSettingsTheMenuLiesInsideTheWindow)
 	ASSERT_TRUE(screencap::readPng("mainmenu_defaults/menu.png", &img));
 	ASSERT_EQ(640, img.width);
 	ASSERT_EQ(480, img.height);
+	screencap::paintOutVersionWatermark(&img);
 	const screencap::Box panel = screencap::find(img, [](screencap::Rgb c) { return c.b > 20 && c.b > 2 * c.r + 8; });
 	ASSERT_FALSE(panel.empty());
 	EXPECT_GT(panel.x0, 8);

@@ -211,6 +211,10 @@ TEST_F(MainMenu, EscapeReturnsSubviewsToTheTopAndClosesTheTop)
 	open(0);
 	for (const auto &c : cases) {
 		qvguiMainMenuSetView(c.view, "test");
+		if (c.view == QVGUI_MAINMENU_VIEW_STATS) {
+			// The Stats view shows while its panel is open, as the Stats button leaves it.
+			qvguiMainMenuGraphOpenStatsPanel(nullptr);
+		}
 		tick();
 		const u32 since = sysLogEntryGetSequence();
 		tapKey(SDL_SCANCODE_ESCAPE);

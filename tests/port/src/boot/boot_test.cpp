@@ -357,9 +357,6 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	order.push_back("LOADER.UNIVERSAL.SUMMARY: per-kind weapons=");
 	order.push_back("[CATALOG] Runtime caches built: ");
 	order.push_back("catalogLoadInit: ");
-	for (const std::string &s : standins({ "qvguiGridArenasInvalidate" })) {
-		order.push_back(s);
-	}
 	order.push_back("BOOT: --extract-assets-only complete; exiting before scheduler/stage/gameplay init");
 	order.push_back("BOOT: --extract-assets-only shutdown; gameplay/window teardown skipped");
 	expectInOrder(out, order);
@@ -438,7 +435,6 @@ TEST(BootProgram, NormalStartRunsTheOrderAndTheExitHandler)
 	startup.push_back("ROM file: qv.ntsc-final.z64");
 	expectInOrder(out, startup);
 	expectInOrder(out, { "BOOT: --no-net set; netInit() skipped", "modmgr: initialized \xE2\x80\x94 0 mods, 0 enabled",
-			"STANDIN: qvguiGridArenasInvalidate",
 			"BOOT_OVERLAY: dismissed (visible for ", "memp heap at ", "rom  file released",
 			"INTRO: mainInit complete", "INTRO: mainLoop - entering tick loop" });
 	std::vector<std::string> shutdown = { "] shutdown\n", "CATALOG: intercept stats: file=" };

@@ -288,9 +288,10 @@ TEST(MenuTickProgram, PauseOpensTheHubWhoseSoloListShowsRowOnesBriefingAndClosin
 	ASSERT_TRUE(screencap::readPng(dir + "/list.png", &list)) << "no capture";
 	ASSERT_TRUE(screencap::readPng(dir + "/briefing.png", &briefing)) << "no capture";
 	ASSERT_TRUE(screencap::readPng(dir + "/after.png", &after)) << "no capture";
-	// BOB's status pill is not part of the screens compared.
+	// BOB's status pill and the menus' version watermark are not part of the screens compared.
 	for (screencap::Image *img : { &before, &hub, &list, &briefing, &after }) {
 		screencap::paintOutStatusPill(img);
+		screencap::paintOutVersionWatermark(img);
 	}
 	// The hub hides the world behind its background; once it has closed and the background faded out, the screen
 	// is the play view from before the menu again, within the pixel the standing head sways it by.

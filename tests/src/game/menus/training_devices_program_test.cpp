@@ -7,9 +7,8 @@
 // opens the training terminal of the room the player stands in.
 //
 // On the fixed step with a seed and frame-keyed keys, the pause in room 30 opens the device list and in room 22
-// the holo list. The typed dialog that draws these lists until the training screens bind them shows a list item as
-// a placeholder with nothing to choose, so no details dialog follows, no session begins, and neither the EEPROM
-// image nor the agent file is written. The sessions from the list on, the stage's flags, the result dialogs two
+// the holo list. Return there opens the first entry's details (the training screens draw both), where nothing is
+// begun, so no session runs and neither the EEPROM image nor the agent file is written. The sessions from the list on, the stage's flags, the result dialogs two
 // ticks later and the save after a success only are proved in process (training_devices_test.cpp).
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -20,64 +19,15 @@
 #include <string>
 
 #include "fixture_stage_run.h"
+#include "training_stage_fixture.h"
 #include "program_run.h"
 
 namespace {
 
-const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullscreen=0\nDefaultWidth=640\n"
-							  "DefaultHeight=480\n";
-
-/* Rooms in a row along x, 1000 units each, open to their neighbours; ten pads in each training room (0-9 room 30,
- * 10-19 room 22, 20-29 room 23, 30-39 room 24, 40-49 room 25) and pad 50 in room 7 for the character. */
-std::string description()
-{
-	const int order[] = {30, 22, 23, 24, 25, 7, 8, 9};
-	std::ostringstream d;
-	d << "{\"comment\": \"the training stage's device and holo rooms\", \"rooms\": [";
-	for (int i = 0; i < 8; i++) {
-		d << (i ? ", " : "") << "{\"room\": " << order[i] << ", \"min\": [" << i * 1000 << ", 0, -500], \"max\": ["
-		  << (i + 1) * 1000 << ", 300, 500], \"colour\": [" << 60 + 20 * i << ", 120, " << 200 - 20 * i << "]}";
-	}
-	d << "], \"portals\": [";
-	for (int i = 0; i < 7; i++) {
-		const int x = (i + 1) * 1000;
-		d << (i ? ", " : "") << "{\"name\": \"p" << i << "\", \"rooms\": [" << order[i + 1] << ", " << order[i]
-		  << "], \"flags\": 0, \"vertices\": [[" << x << ", 0, -100], [" << x << ", 200, -100], [" << x
-		  << ", 200, 100], [" << x << ", 0, 100]]}";
-	}
-	d << "], \"camera\": {\"room\": 30, \"pos\": [500, 100, 0], \"look\": [1, 0, 0], \"up\": [0, 1, 0], \"fovy\": 60, "
-		 "\"view\": [0, 0, 320, 240]}, \"pads\": [";
-	for (int k = 0; k < 5; k++) {
-		for (int j = 0; j < 10; j++) {
-			d << (k || j ? ", " : "") << "{\"room\": " << order[k] << ", \"pos\": [" << k * 1000 + 100 + 80 * j
-			  << ", 0, " << (j % 2 ? 200 : -200) << "], \"box\": [-50, 50, 0, 100, -50, 50]}";
-		}
-	}
-	d << ", {\"room\": 7, \"pos\": [5500, 0, 0], \"box\": [-50, 50, 0, 100, -50, 50]}]}";
-	return d.str();
-}
-
-/*
- * The character's list: label 1 waits for device 0's flag (on to label 2) or holo session 0's (label 3); each
- * restarts the timer, waits until it passes 60 (a second) and raises the mode's result flag, then goes back to
- * waiting: the session's end clears its exercise flag.
- */
-const char *const kStageList =
-	"0x401:0x0002.1,0x00a3.0.0.1.0.1.2,0x00a3.0.4.0.0.1.3,0x0003,0x0001.1,"
-	"0x0002.2,0x00b6,0x0002.20,0x00bd.0.0.60.21,0x0003,0x0001.20,0x0002.21,0x00a1.0.0.0.0x08,0x0001.1,"
-	"0x0002.3,0x00b6,0x0002.30,0x00bd.0.0.60.31,0x0003,0x0001.30,0x0002.31,0x00a1.0.0.0.0x80,0x0001.1,"
-	"0x0004";
-
-/* Agent BOB after the tour: game-file flag 36 is bit 4 of the fifth flag byte. */
-std::string agentFile()
-{
-	std::string rows;
-	for (int i = 0; i < 21; i++) {
-		rows += std::string(i ? ", " : "") + "[0, 0, 0]";
-	}
-	return "{\"version\": 2, \"name\": \"BOB\", \"totaltime\": 5, \"besttimes\": [" + rows
-		+ "], \"flags\": [0, 0, 0, 0, 16, 0, 0, 0, 0, 0]}\n";
-}
+using trainingstage::agentFile;
+using trainingstage::description;
+using trainingstage::kSettings;
+using trainingstage::kStageList;
 
 std::string sha256(const std::string &path)
 {
@@ -99,7 +49,7 @@ void PrintTo(const roomcase &c, std::ostream *os)
 
 class TrainingDevicesProgram : public ::testing::TestWithParam<roomcase> {};
 
-TEST_P(TrainingDevicesProgram, PauseOpensTheRoomsTrainingListWhichOffersNoEntryToChoose)
+TEST_P(TrainingDevicesProgram, PauseOpensTheRoomsTrainingListWhoseFirstEntryOpensItsDetails)
 {
 	const roomcase &c = GetParam();
 	const std::string dir = std::string("training_devices_") + c.name;
@@ -120,7 +70,7 @@ TEST_P(TrainingDevicesProgram, PauseOpensTheRoomsTrainingListWhichOffersNoEntryT
 	ASSERT_EQ(65u, eeprom.size());
 
 	// The agent selection opens on the stage's frame 31: the first Escape closes it, the second pauses; Return
-	// then finds no entry to choose in the list.
+	// then opens the first entry's details.
 	programrun::FrameKeyScript s{90, ""};
 	s.key("Escape").wait(86).key("Escape").wait(36).key("Return").wait(120).exit();
 	std::ofstream(dir + "/run.json") << s.json("training devices", 120);
@@ -141,9 +91,9 @@ TEST_P(TrainingDevicesProgram, PauseOpensTheRoomsTrainingListWhichOffersNoEntryT
 		"MENU: ACTION_PAUSE detected",
 		std::string("MENUPOOL: acquired ") + c.list,
 		"SMOKE: tap-press scancode=40",
+		std::string("MENUPOOL: acquired ") + c.details,
 		"SMOKE: result=scripted_exit",
 	})) << log;
-	EXPECT_EQ(std::string::npos, log.find(std::string("MENUPOOL: acquired ") + c.details)) << log;
 	EXPECT_EQ(std::string::npos, log.find("MENUPOOL: acquired main_menu")) << "the hub is not the tour-done pause";
 	EXPECT_EQ(std::string::npos, log.find("SAVE: agent 'BOB' saved")) << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;

@@ -6,14 +6,14 @@
 // loaded from its file, has done the tour, so a pause in room 10 opens the
 // weapon list, on a frame-keyed --smoke script on the fixed step.
 //
-// The program goes no further: the typed dialog that draws the list until the
-// GUI's training screens exist shows a list item as a disabled label with no
-// rows, so no key or click there picks a weapon. The session from the first
-// weapon's OK to the save runs in process instead, over the range's own code
-// and the real file manager and pak layer: the countdown's clock, the shot that
-// cuts it short and explodes the target, the results held until the gun is put
-// away, the completed dialog, one save, and bronze for weapon index 0 in the
-// image, unpacked by gamefile_pack.py's field table.
+// Return there picks the first weapon, never rated, which opens the session's
+// information at bronze without the difficulty screen; the program goes no
+// further. The session from the first weapon's OK to the save runs in process,
+// over the range's own code and the real file manager and pak layer: the
+// countdown's clock, the shot that cuts it short and explodes the target, the
+// results held until the gun is put away, the completed dialog, one save, and
+// bronze for weapon index 0 in the image, unpacked by gamefile_pack.py's field
+// table.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
@@ -143,7 +143,8 @@ TEST(TrainingRangeProgram, APauseInRoomTenAfterTheTourOpensTheRangesWeaponList)
 	s.key(120, "Escape"); // closes the agent selection the stage's arrival opens
 	s.key(200, "Escape"); // pauses in room 10: the weapon list
 	s.capture(260, "list.png");
-	s.add(300, "\"type\":\"exit\"");
+	s.key(280, "Return"); // the first weapon, never rated: straight to the information at bronze
+	s.add(340, "\"type\":\"exit\"");
 	std::ofstream(dir + "/range.json") << s.json();
 
 	const int rc = programrun::run(dir,
@@ -161,9 +162,11 @@ TEST(TrainingRangeProgram, APauseInRoomTenAfterTheTourOpensTheRangesWeaponList)
 		"MENU: ACTION_PAUSE detected",
 		"MENUPOOL: acquired fr_weapon_list",
 		"SMOKE: captured frame 260 to list.png",
+		"MENUPOOL: acquired fr_info",
 		"SMOKE: result=scripted_exit",
 	})) << log;
 	EXPECT_EQ(std::string::npos, log.find("MENUPOOL: acquired ci_")) << "the room chose the range's terminal";
+	EXPECT_EQ(std::string::npos, log.find("MENUPOOL: acquired fr_difficulty")) << "no rating, no difficulty choice";
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
 	// The list's window stands in the middle of the frame.

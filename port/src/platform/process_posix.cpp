@@ -1,0 +1,45 @@
+/*
+ * Program starts of the POSIX platform layer that hand over a whole
+ * argument vector (a restart of this program with its own command line).
+ * The Windows form uses CreateProcessW without handle inheritance.
+ */
+#include "platform.h"
+
+#include <spawn.h>
+#include <stdio.h>
+#include <string.h>
+
+extern char **environ;
+
+s32 platSpawnProgram(const char *path, char *const *argv, char *err, size_t errSize)
+{
+	if (err && errSize) {
+		err[0] = '\0';
+	}
+	if (!path || !*path || !argv || !argv[0]) {
+		if (err && errSize) {
+			snprintf(err, errSize, "no program to start");
+		}
+		return -1;
+	}
+	posix_spawn_file_actions_t fa;
+	posix_spawn_file_actions_init(&fa);
+	// Sockets, log files and the GPU's descriptors of this process must not
+	// live on in the new one, whether or not they were opened close-on-exec.
+	posix_spawn_file_actions_addclosefrom_np(&fa, 3);
+	pid_t pid;
+	const int rc = posix_spawn(&pid, path, &fa, NULL, argv, environ);
+	posix_spawn_file_actions_destroy(&fa);
+	if (rc != 0) {
+		if (err && errSize) {
+			snprintf(err, errSize, "%s", strerror(rc));
+		}
+		return -1;
+	}
+	return 0;
+}
+
+const char *platSelfExecutablePath(void)
+{
+	return "/proc/self/exe";
+}

@@ -1,0 +1,73 @@
+// The released program under Xvfb on the fixture ROM boots the training stage (0x26) from a package of its own
+// stage-world description (the device room 30 and a character in room 7 whose list raises device 0's success a
+// second after its session begins). Agent BOB has taken the tour, so the pause opens the device list; the training
+// screens then carry the session: Return on the list's first row opens the details, Return on Ok begins device
+// training and closes the menu; the pause during the session opens the details again, and Cancel there (Abort)
+// ends the session. The session's result dialogs are proved in process.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "fixture_stage_run.h"
+#include "training_stage_fixture.h"
+#include "program_run.h"
+
+namespace {
+
+using trainingstage::agentFile;
+using trainingstage::description;
+using trainingstage::kSettings;
+using trainingstage::kStageList;
+
+TEST(TrainingScreensProgram, DeviceTrainingBeginsFromTheListAndAbortsFromThePause)
+{
+	const std::string dir = "training_screens_device";
+	fixturestage::prepare(dir, "", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	std::ofstream(dir + "/training.json") << description();
+	const char *srcDir = getenv("QV_SOURCE_DIR");
+	const std::string pack = "/usr/bin/python3 '" + std::string(srcDir ? srcDir : ".")
+		+ "/tests/fixtures/stage_world_package.py' '" + dir + "/training.json' '" + dir
+		+ "/data/ntsc-final/scenarios/fixture_world.qvscenario' --spawn 0 --chr 50:base:vantis_combat:0x401 --ailist "
+		+ kStageList + " > /dev/null";
+	ASSERT_EQ(0, system(pack.c_str()));
+	std::ofstream(dir + "/save/agent_BOB.json", std::ios::binary) << agentFile();
+
+	programrun::FrameKeyScript s{90, ""};
+	s.key("Escape").wait(86).key("Escape").wait(36).key("Return").wait(30).key("Return").wait(60).key("Escape")
+		.wait(36).key("Escape").wait(36).exit();
+	std::ofstream(dir + "/run.json") << s.json("training screens", 120);
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --boot-stage 0x26 --debug-fixed-step --debug-seed 1 --launch-load-agent BOB "
+		"--smoke run.json",
+		"SMOKE: result=", "wait $pid", 150);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	EXPECT_TRUE(programrun::inOrder(log, {
+		"qvgui_menu_training: registered (22 dialogs, Batch 10 complete)",
+		"MENU: ACTION_PAUSE detected",
+		"MENUPOOL: acquired dt_list",
+		"SMOKE: tap-press scancode=40",
+		"MENUPOOL: acquired dt_details",
+		"SMOKE: tap-press scancode=40",
+		"MENUPOOL: released dt_details",
+		"MENUPOOL: released dt_list",
+		// The pause during the session opens its details, whose Abort (Cancel) ends it and closes them.
+		"MENU: ACTION_PAUSE detected",
+		"MENUPOOL: acquired dt_details",
+		"SMOKE: tap-press scancode=41",
+		"MENUPOOL: released dt_details",
+		"SMOKE: result=scripted_exit",
+	})) << log;
+	EXPECT_EQ(std::string::npos, log.find("underflow")) << "beginning closes the menu once";
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+}
+
+} // namespace
