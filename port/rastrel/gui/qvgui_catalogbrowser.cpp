@@ -7,7 +7,7 @@
  * sorted again only when something it depends on changed: the type filter,
  * the search text (both compared with the last rebuild's after the header
  * is drawn, so a change shows on the next frame), the table's sort
- * specification, or the catalog's pool (its size or generation). Every
+ * columns, or the catalog's pool (its size or generation). Every
  * other frame draws only the visible rows, each read from the catalog by
  * its index.
  *
@@ -317,7 +317,7 @@ void s_caption(const char *text)
 	ImGui::Separator();
 }
 
-/* The first sort column of a table's specification (column 0 ascending when there is none). */
+/* The first sort column ImGui reports for a table (column 0 ascending when there is none). */
 void s_readSort(const ImGuiTableSortSpecs *specs, s32 *column, bool *descending)
 {
 	*column = 0;
