@@ -34,7 +34,7 @@ const char kTrackId[] = "qv-track-1";
 const char kTrackName[] = "Night Drive";
 // A's lifetime statistics (playerstats.json), distinct so none can stand in for another.
 constexpr unsigned kKills = 17, kDeaths = 4, kMissions = 3;
-// One broadcast interval and the start-up of a program on a loaded machine beside it: a bound, never a pause.
+// The share broadcast comes a minute after a program is online; its waits end on the line, this bounds them.
 constexpr int kMinuteBound = 150;
 
 /* A mod archive made by python3's zipfile: its manifest and a data file. */
