@@ -62,6 +62,11 @@ s32 qvguiMainMenuGraphClose(void *userdata);
 // [SECTION] layout shared by the screens of this file
 f32 qvguiMenuWidth(void);
 void qvguiMenuPos(f32 *outX, f32 *outY);
+/* The menu screens' rectangle (centred, 80 % of the display's height) and the GUI scale. */
+typedef struct QvMenuLayout {
+	f32 scale, x, y, w, h;
+} QvMenuLayout;
+QvMenuLayout qvguiMenuLayout(void);
 /* Begins the borderless window id where the menu screens stand and gives its
  * rectangle; false (the window already ended) when ImGui skips it. */
 bool qvguiMenuWindowBegin(const char *id, f32 *x, f32 *y, f32 *w, f32 *h);

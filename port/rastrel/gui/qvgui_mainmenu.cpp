@@ -110,6 +110,16 @@ void qvguiMenuPos(f32 *outX, f32 *outY)
 	*outY = (d.y - 0.8f * d.y) / 2.0f;
 }
 
+QvMenuLayout qvguiMenuLayout(void)
+{
+	QvMenuLayout L;
+	L.scale = qvguiScaleFactor();
+	L.w = qvguiMenuWidth();
+	L.h = 0.8f * ImGui::GetIO().DisplaySize.y;
+	qvguiMenuPos(&L.x, &L.y);
+	return L;
+}
+
 bool qvguiMenuWindowBegin(const char *id, f32 *x, f32 *y, f32 *w, f32 *h)
 {
 	qvguiMenuPos(x, y);

@@ -78,19 +78,7 @@ static const ImVec4 k_Name(1.0f, 0.85f, 0.3f, 1.0f);
 
 namespace {
 
-struct Layout {
-	f32 scale, x, y, w, h;
-};
-
-Layout s_layout(void)
-{
-	Layout L;
-	L.scale = qvguiScaleFactor();
-	L.w = qvguiMenuWidth();
-	L.h = 0.8f * ImGui::GetIO().DisplaySize.y;
-	qvguiMenuPos(&L.x, &L.y);
-	return L;
-}
+using Layout = QvMenuLayout;
 
 ImVec4 s_titleGlow(void)
 {
@@ -231,7 +219,7 @@ extern "C" s32 renderChallenges(struct menudialog *dialog, struct menu *menu, s3
 		s_SelectedSlot = focus >= 0 && focus < count ? focus : 0;
 		s_NeedsInit = false;
 	}
-	const Layout L = s_layout();
+	const Layout L = qvguiMenuLayout();
 	ImGui::SetNextWindowPos(ImVec2(L.x, L.y));
 	ImGui::SetNextWindowSize(ImVec2(L.w, L.h));
 	if (!ImGui::Begin("##challenges", nullptr, CHAL_WINDOW_FLAGS)) {

@@ -161,19 +161,7 @@ static const ImU32 k_DiffBadgeColor[4] = { IM_COL32(60, 200, 80, 255), IM_COL32(
 
 namespace {
 
-struct Layout {
-	f32 scale, x, y, w, h;
-};
-
-Layout s_menuLayout(void)
-{
-	Layout L;
-	L.scale = qvguiScaleFactor();
-	L.w = qvguiMenuWidth();
-	L.h = 0.8f * ImGui::GetIO().DisplaySize.y;
-	qvguiMenuPos(&L.x, &L.y);
-	return L;
-}
+using Layout = QvMenuLayout;
 
 Layout s_centredLayout(f32 w, f32 h)
 {
@@ -760,7 +748,7 @@ extern "C" s32 renderMissionSelect(struct menudialog *dialog, struct menu *menu,
 	(void)menu;
 	(void)winW;
 	(void)winH;
-	const Layout L = s_menuLayout();
+	const Layout L = qvguiMenuLayout();
 	bool appearing = false;
 	if (!s_beginWindow("##solo_mission_select", L, dialog, &appearing)) {
 		return 1;
@@ -875,7 +863,7 @@ extern "C" s32 renderDifficulty(struct menudialog *dialog, struct menu *menu, s3
 	(void)menu;
 	(void)winW;
 	(void)winH;
-	const Layout base = s_menuLayout();
+	const Layout base = qvguiMenuLayout();
 	const Layout L = s_centredLayout(0.6f * base.w, 0.55f * base.h);
 	bool appearing = false;
 	if (!s_beginWindow("##solo_difficulty", L, dialog, &appearing)) {
@@ -998,7 +986,7 @@ extern "C" s32 renderAcceptMission(struct menudialog *dialog, struct menu *menu,
 	(void)menu;
 	(void)winW;
 	(void)winH;
-	const Layout L = s_menuLayout();
+	const Layout L = qvguiMenuLayout();
 	bool appearing = false;
 	if (!s_beginWindow("##accept_mission", L, dialog, &appearing)) {
 		return 1;
@@ -1101,7 +1089,7 @@ extern "C" s32 renderAcceptMission(struct menudialog *dialog, struct menu *menu,
 
 static s32 renderBriefingImpl(struct menudialog *dialog, const char *windowId)
 {
-	const Layout L = s_menuLayout();
+	const Layout L = qvguiMenuLayout();
 	bool appearing = false;
 	if (!s_beginWindow(windowId, L, dialog, &appearing)) {
 		return 1;
@@ -1212,7 +1200,7 @@ bool s_focusRow(const char *id, f32 w, f32 h, bool focused, s32 index, s32 *focu
 s32 renderCoopAntiDifficultyImpl(struct menudialog *dialog, bool anti, const char *windowId)
 {
 	qvguiPopupDarkenBehind(0.55f);
-	const Layout base = s_menuLayout();
+	const Layout base = qvguiMenuLayout();
 	const Layout L = s_centredLayout(0.6f * base.w, 0.48f * base.h);
 	bool appearing = false;
 	if (!s_beginWindow(windowId, L, dialog, &appearing)) {
@@ -1285,7 +1273,7 @@ s32 renderCoopAntiDifficultyImpl(struct menudialog *dialog, bool anti, const cha
 s32 renderCoopAntiOptionsImpl(struct menudialog *dialog, bool anti, const char *windowId, const char *fallbackTitle)
 {
 	qvguiPopupDarkenBehind(0.55f);
-	const Layout base = s_menuLayout();
+	const Layout base = qvguiMenuLayout();
 	const Layout L = s_centredLayout(0.6f * base.w, 0.55f * base.h);
 	bool appearing = false;
 	if (!s_beginWindow(windowId, L, dialog, &appearing)) {
@@ -1447,7 +1435,7 @@ extern "C" s32 renderPauseMenu(struct menudialog *dialog, struct menu *menu, s32
 	(void)winH;
 	const ImVec2 disp = ImGui::GetIO().DisplaySize;
 	ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), disp, qvguiPalImU32(QVPAL_DIALOG_BODYBG, 140));
-	const Layout L = s_menuLayout();
+	const Layout L = qvguiMenuLayout();
 	bool appearing = false;
 	if (!s_beginWindow("##solo_pause", L, dialog, &appearing)) {
 		return 1;
@@ -1591,7 +1579,7 @@ extern "C" s32 renderInventory(struct menudialog *dialog, struct menu *menu, s32
 	(void)menu;
 	(void)winW;
 	(void)winH;
-	const Layout L = s_menuLayout();
+	const Layout L = qvguiMenuLayout();
 	bool appearing = false;
 	if (!s_beginWindow("##solo_inventory", L, dialog, &appearing)) {
 		return 1;
@@ -1929,7 +1917,7 @@ extern "C" s32 renderOptions(struct menudialog *dialog, struct menu *menu, s32 w
 	(void)menu;
 	(void)winW;
 	(void)winH;
-	const Layout base = s_menuLayout();
+	const Layout base = qvguiMenuLayout();
 	const Layout L = s_centredLayout(0.7f * base.w, 0.75f * base.h);
 	bool appearing = false;
 	if (!s_beginWindow("##solo_options", L, dialog, &appearing)) {
