@@ -22,7 +22,7 @@ mkdir -p build/test/Testing/Temporary
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir build/test --output-on-failure -j "$JOBS" "$@"
 
 # ThreadSanitizer: every test labelled tsan (boot pool, logging, extraction, archives, catalog, mods,

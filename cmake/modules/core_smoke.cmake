@@ -24,6 +24,9 @@ if(TARGET qv_smoke_fuzz)
   target_include_directories(qv_smoke_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src)
 endif()
 
+# The X server of the test fixture's own keeps serving after its socket file went (tests/fixtures/xvfb_exec.sh).
+qv_test(qv_xvfb_exec_test SOURCES tests/fixtures/xvfb_exec_test.cpp XVFB TIMEOUT 120)
+
 # Runs that repeat on the built program: the fixed step and a seed give the same captures and game lines twice,
 # and item events click the main menu's settings by label.
 qv_test(qv_repeatrun_program_test SOURCES tests/port/src/boot/repeatrun_program_test.cpp XVFB TIMEOUT 600)

@@ -213,12 +213,13 @@ inline void befriend(const Player &p, const Player &other)
 	befriend(p, std::vector<const Player *>{ &other });
 }
 
-/* An X server of the player's own; -displayfd picks a free display, so parallel starts never race for one. */
+/* An X server of the player's own; -displayfd picks a free display, so parallel starts never race for one. It never
+ * resets (tests/fixtures/xvfb_exec.sh says why). */
 inline void startDisplay(Player &p, const NetNs &ns)
 {
 	std::vector<std::string> args = ns.prefix();
 	const std::vector<std::string> x = { "Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
-		"tcp" };
+		"tcp", "-noreset" };
 	args.insert(args.end(), x.begin(), x.end());
 	p.xvfb = std::make_unique<netproc::Proc>("xvfb", ns.launcher(), args, p.dir);
 	// Its display number is a line of digits alone among whatever else it says.
