@@ -28,3 +28,13 @@ foreach(t qv_gui_menu_challenges_test qv_gui_menu_controldiagram_test)
     endforeach()
   endif()
 endforeach()
+
+# The built program from the main menu's Combat Simulator through a match of
+# three simulants to the end screen, Play Again and the setup's challenges.
+qv_test(qv_gui_menu_challenges_program_test XVFB
+  SOURCES tests/port/rastrel/gui/qvgui_menu_challenges_program_test.cpp
+  TIMEOUT 500)
+if(TARGET qv_gui_menu_challenges_program_test)
+  target_include_directories(qv_gui_menu_challenges_program_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  add_dependencies(qv_gui_menu_challenges_program_test QorvaneVell qv_romfixture_tool)
+endif()

@@ -3,7 +3,8 @@
 // second after its session begins). Agent BOB has taken the tour, so the pause opens the device list; the training
 // screens then carry the session: Return on the list's first row opens the details, Return on Ok begins device
 // training and closes the menu; the pause during the session opens the details again, and Cancel there (Abort)
-// ends the session. The session's result dialogs are proved in process.
+// ends the session. Given its body and head on the fixture image, that character is built and its list runs: the
+// success it raises ends the session, the result opens, and its Continue returns to play.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -66,6 +67,60 @@ TEST(TrainingScreensProgram, DeviceTrainingBeginsFromTheListAndAbortsFromThePaus
 		"SMOKE: result=scripted_exit",
 	})) << log;
 	EXPECT_EQ(std::string::npos, log.find("underflow")) << "beginning closes the menu once";
+	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
+	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
+}
+
+// The character's list raises device 0's success a second into the session; the training code then opens the
+// result, whose Continue (a click on it once drawn) closes it and gives the player back the stage: the pause opens
+// the device list again. Without its body and head on the image the character is never built, its list never runs
+// and no session ends.
+TEST(TrainingScreensProgram, ASucceededDeviceSessionOpensTheResultWhoseContinueReturnsToPlay)
+{
+	const std::string dir = "training_screens_result";
+	fixturestage::prepare(dir, "--body-model", kSettings);
+	if (HasFatalFailure()) {
+		return;
+	}
+	std::ofstream(dir + "/training.json") << description();
+	const char *srcDir = getenv("QV_SOURCE_DIR");
+	const std::string pack = "/usr/bin/python3 '" + std::string(srcDir ? srcDir : ".")
+		+ "/tests/fixtures/stage_world_package.py' '" + dir + "/training.json' '" + dir
+		+ "/data/ntsc-final/scenarios/fixture_world.qvscenario' --spawn 0 "
+		  "--chr 50:base:vantis_combat:0x401:base:head_vantis_combat --ailist "
+		+ kStageList + " > /dev/null";
+	ASSERT_EQ(0, system(pack.c_str()));
+	std::ofstream(dir + "/save/agent_BOB.json", std::ios::binary) << agentFile();
+
+	// As above up to the session's start; the result is up some 30 frames after its second.
+	programrun::FrameKeyScript s{90, ""};
+	s.key("Escape").wait(86).key("Escape").wait(36).key("Return").wait(30).key("Return").wait(150);
+	s.item("##dt_done", "Continue", 60).key("Escape").wait(60).exit();
+	std::ofstream(dir + "/run.json") << s.json("training result", 120);
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --boot-stage 0x26 --debug-fixed-step --debug-seed 1 --launch-load-agent BOB "
+		"--smoke run.json",
+		"SMOKE: result=", "wait $pid", 150);
+	const std::string log = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << log;
+	EXPECT_TRUE(programrun::inOrder(log, {
+		"MENU: ACTION_PAUSE detected",
+		"MENUPOOL: acquired dt_list",
+		"MENUPOOL: acquired dt_details",
+		"MENUPOOL: released dt_list",
+		// The session runs with the menu closed until the character's list raises its success.
+		"SCENARIO.GRAPH: AI action set_stage_flag flags=0x00000008",
+		"MENUPOOL: acquired dt_result",
+		"SMOKE: item 'Continue' in '##dt_done' clicked",
+		"MENU.GRAPH.FIRE source=dt_result edge=continue",
+		"MENUPOOL: released dt_result",
+		// Play again: the pause opens the room's training list.
+		"MENU: ACTION_PAUSE detected",
+		"MENUPOOL: acquired dt_list",
+		"SMOKE: result=scripted_exit",
+	})) << log;
+	EXPECT_EQ(1, programrun::count(log, "MENUPOOL: acquired dt_result")) << log;
+	EXPECT_EQ(std::string::npos, log.find("underflow")) << log;
 	EXPECT_EQ(std::string::npos, log.find("FATAL")) << log;
 	EXPECT_EQ(std::string::npos, log.find("ERROR: AddressSanitizer")) << log;
 }
