@@ -63,7 +63,10 @@ endfunction()
 
 # Links libraries whole, so registration by static constructors survives.
 function(qv_link_whole target)
-  foreach(lib ${ARGN})
+  # A library named twice (in a shared dependency list and again by the caller) is still linked once.
+  set(libs ${ARGN})
+  list(REMOVE_DUPLICATES libs)
+  foreach(lib ${libs})
     target_link_libraries(${target} PRIVATE ${lib})
     # Whole wherever the library appears, also as another library's dependency.
     set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
@@ -86,6 +89,9 @@ function(qv_test name)
   set(testdir ${CMAKE_CURRENT_BINARY_DIR}/testrun/${name})
   file(MAKE_DIRECTORY ${testdir})
   set(envs "QV_HEADLESS=1;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # The game's release check at start asks a closed local port, never the
+  # release feed on the internet; tests of the updater set their own.
+  list(APPEND envs "QV_UPDATER_TEST_SETTINGS=${CMAKE_SOURCE_DIR}/tests/fixtures/updater_offline.ini")
   if(A_XVFB)
     # Mesa and the X libraries keep allocations until exit.
     list(APPEND envs "ASAN_OPTIONS=detect_leaks=0")

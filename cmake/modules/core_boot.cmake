@@ -18,10 +18,6 @@ target_sources(qv_core PRIVATE
   # list) and drops it from here.
   port/src/catalog/catalog.cpp
   port/src/net/net.cpp
-  port/src/online/updater.cpp
-  # The updater's getters (idle, no releases) for the menus.
-  port/src/online/updater_standins.cpp
-  port/src/online/discord.cpp
   port/rastrel/gui/weak/qvgui_bootoverlay.cpp
   port/rastrel/gui/weak/qvgui_theme.cpp
   src/game/player/options.cpp

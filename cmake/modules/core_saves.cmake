@@ -12,8 +12,8 @@ target_sources(qv_core PRIVATE
   port/src/saves/achievements.cpp
   port/src/saves/prefs.cpp
   port/src/saves/scenario_save.cpp
-  # STANDIN: the interface theme, chrome and font settings and the
-  # dev-release flag the preferences use.
+  # STANDIN: the interface theme, chrome and font settings the preferences
+  # use.
   port/src/saves/prefs_standins.cpp)
 
 find_program(QV_SAVEFILE_PYTHON3 NAMES python3)

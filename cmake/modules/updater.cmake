@@ -44,6 +44,30 @@ add_custom_command(
   COMMENT "Embedding the root certificate bundle")
 qv_library(qv_cacert APP SOURCES ${CMAKE_BINARY_DIR}/generated/cacert_blob.cpp)
 
+# The update library both updaters link: the release feed and its reader,
+# the HTTPS transfers, the test channel, the hand-over files, the protected
+# paths, the extraction and the install walks. It has no SHA-256, ZIP reader
+# or platform code of its own: the game's core library brings the game's,
+# qv_updater brings its own copies (the two are never linked together).
+qv_library(qv_update_common
+  SOURCES
+    port/src/online/update_feed.cpp
+    port/src/online/update_files.cpp
+  DEPS CURL::libcurl)
+target_include_directories(qv_update_common PUBLIC ${CMAKE_SOURCE_DIR}/port/src/online)
+target_compile_definitions(qv_update_common PRIVATE
+  "QV_RELEASE_API_URL=\"${QV_RELEASE_API_URL}\""
+  "QV_RELEASE_DOWNLOAD_URL=\"${QV_RELEASE_DOWNLOAD_URL}\""
+  "QV_RELEASE_OWNER=\"${QV_RELEASE_OWNER}\""
+  "QV_RELEASE_REPO=\"${QV_RELEASE_REPO}\"")
+# The game's core library calls it (the apply at start, the in-game updater).
+target_link_libraries(qv_core PUBLIC qv_update_common)
+# The apply at start, the first step of the game's start-up: it checks the
+# staged release against the release key again before installing it.
+target_sources(qv_core PRIVATE port/src/online/update_apply.cpp)
+set_source_files_properties(port/src/online/update_apply.cpp PROPERTIES
+  COMPILE_DEFINITIONS "QV_UPDATER_PUBKEY_BYTES=${_qv_pubkey_bytes}")
+
 # The updater. It is compiled with the game's SHA-256 code, ZIP reader and
 # platform layer (their sources, not qv_core: the game's core library links
 # the whole game), so qv_updater is never linked together with qv_core.
@@ -63,11 +87,8 @@ qv_library(qv_updater
     port/src/platform/tree_posix.cpp
     port/src/platform/fileio_posix.cpp
   DEPS imgui CURL::libcurl OpenSSL::Crypto ZLIB::ZLIB SDL2::SDL2 OpenGL::GL Threads::Threads)
+target_include_directories(qv_updater PUBLIC ${CMAKE_SOURCE_DIR}/port/src/online)
 target_compile_definitions(qv_updater PRIVATE
-  "QV_RELEASE_API_URL=\"${QV_RELEASE_API_URL}\""
-  "QV_RELEASE_DOWNLOAD_URL=\"${QV_RELEASE_DOWNLOAD_URL}\""
-  "QV_RELEASE_OWNER=\"${QV_RELEASE_OWNER}\""
-  "QV_RELEASE_REPO=\"${QV_RELEASE_REPO}\""
   "QV_RELEASES_PAGE_URL=\"${QV_RELEASE_DOWNLOAD_URL}/${QV_RELEASE_OWNER}/${QV_RELEASE_REPO}/releases\"")
 target_compile_definitions(qv_updater PRIVATE "QV_UPDATER_PUBKEY_BYTES=${_qv_pubkey_bytes}")
 
@@ -78,11 +99,12 @@ target_compile_definitions(qv_updater PRIVATE "QV_UPDATER_PUBKEY_BYTES=${_qv_pub
 option(QV_UPDATER_TEST_CHANNEL "Updater reads QV_UPDATER_TEST_SETTINGS (test builds only)" ${QV_TESTS})
 if(QV_UPDATER_TEST_CHANNEL)
   target_compile_definitions(qv_updater PRIVATE QV_UPDATER_TEST_CHANNEL=1)
+  target_compile_definitions(qv_update_common PRIVATE QV_UPDATER_TEST_CHANNEL=1)
 endif()
 
 qv_program(updater
   SOURCES port/src/updater_standalone/updater_main.cpp
-  DEPS qv_updater qv_ed25519 qv_cacert)
+  DEPS qv_updater qv_update_common qv_ed25519 qv_cacert)
 
 qv_test(qv_ed25519_test
   SOURCES tests/port/src/net/ed25519_test.cpp
@@ -95,7 +117,7 @@ qv_test(qv_updater_test
     ${_qv_updater_test_dir}/updater_gui_test.cpp
     ${_qv_updater_test_dir}/updater_install_test.cpp
     ${_qv_updater_test_dir}/updater_flow_test.cpp
-  DEPS qv_updater qv_ed25519 qv_cacert
+  DEPS qv_updater qv_update_common qv_ed25519 qv_cacert
   LIBS CURL::libcurl
   TIMEOUT 120)
 if(TARGET qv_updater_test)
@@ -106,22 +128,52 @@ endif()
 # The real window under Xvfb: reads the drawn frame back.
 qv_test(qv_updater_window_test XVFB
   SOURCES ${_qv_updater_test_dir}/updater_window_test.cpp
-  DEPS qv_updater qv_ed25519 qv_cacert
+  DEPS qv_updater qv_update_common qv_ed25519 qv_cacert
   LIBS CURL::libcurl qv_stb
   TIMEOUT 120)
 if(TARGET qv_updater_window_test)
   target_include_directories(qv_updater_window_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src/updater_standalone)
 endif()
 
-qv_bench(qv_updater_bench SOURCES bench/updater_bench.cpp DEPS qv_updater qv_ed25519 qv_cacert)
+qv_bench(qv_updater_bench SOURCES bench/updater_bench.cpp DEPS qv_updater qv_update_common qv_ed25519 qv_cacert)
 if(TARGET qv_updater_bench)
   target_include_directories(qv_updater_bench PRIVATE ${CMAKE_SOURCE_DIR}/port/src/updater_standalone)
   target_link_libraries(qv_updater_bench PRIVATE CURL::libcurl ZLIB::ZLIB OpenSSL::Crypto)
 endif()
 
-qv_fuzz(qv_updater_feed_fuzz SOURCES tests/fuzz/updater_feed_fuzz.cpp DEPS qv_updater qv_ed25519 qv_cacert)
+qv_fuzz(qv_updater_feed_fuzz SOURCES tests/fuzz/updater_feed_fuzz.cpp DEPS qv_updater qv_update_common qv_ed25519 qv_cacert)
 if(TARGET qv_updater_feed_fuzz)
   target_include_directories(qv_updater_feed_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/port/src/updater_standalone)
   # The fuzzer needs coverage of the library it drives, not only of its own file.
   target_compile_options(qv_updater PRIVATE -fsanitize=fuzzer-no-link)
+  target_compile_options(qv_update_common PRIVATE -fsanitize=fuzzer-no-link)
+endif()
+
+# The game's apply at start: the shared rules in-process, and the built
+# program in an install folder with a staged release (python3 zipfile,
+# openssl with a throwaway key through the test channel).
+set(_qv_update_test_dir tests/port/src/online)
+qv_test(qv_update_apply_test
+  SOURCES ${_qv_update_test_dir}/update_apply_test.cpp
+  DEPS qv_core
+  TIMEOUT 120)
+qv_test(qv_update_apply_program_test
+  SOURCES ${_qv_update_test_dir}/update_apply_program_test.cpp
+  TIMEOUT 600)
+if(TARGET qv_update_apply_program_test)
+  add_dependencies(qv_update_apply_program_test QorvaneVell)
+endif()
+
+qv_fuzz(qv_update_ver_fuzz SOURCES tests/fuzz/update_ver_fuzz.cpp DEPS qv_core)
+qv_fuzz(qv_update_protected_fuzz SOURCES tests/fuzz/update_protected_fuzz.cpp DEPS qv_core)
+foreach(t qv_update_ver_fuzz qv_update_protected_fuzz)
+  if(TARGET ${t})
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/port/src/online)
+  endif()
+endforeach()
+
+# Applying a 100 MiB release against unzip and cp -r of it (not run in CI).
+qv_bench(qv_update_apply_bench SOURCES bench/update_apply_bench.cpp DEPS qv_core)
+if(TARGET qv_update_apply_bench)
+  target_include_directories(qv_update_apply_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/port/src/online)
 endif()

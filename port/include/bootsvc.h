@@ -102,8 +102,12 @@ extern s32 g_NetInit;
 void netInit(void);
 s32 netDisconnect(void);
 void netConfigSanitizeLoadedAddresses(void);
-/* Installs a staged update; the real one verifies the release's signature first. */
-void updaterApplyPending(void);
+/* Installs a staged, verified update (port/src/online/update_apply.cpp): 0
+ * nothing waiting, 1 applied but the restart failed, -1 the apply failed;
+ * on success the new program replaces this process. */
+s32 updaterApplyPending(void);
+/* Deletes the previous executable (".old") an update left. */
+void updaterCleanupOld(void);
 void updaterInit(void);
 void updaterCheckAsync(void);
 void updaterShutdown(void);

@@ -183,6 +183,11 @@ s32 platShellOpen(const char *path, const char *workDir);
  * (port/src/platform/process_posix.cpp). It is not waited for. 0, or -1 with
  * the reason in err. */
 s32 platSpawnProgram(const char *path, char *const *argv, char *err, size_t errSize);
+/* Replaces this process with the program at path, argv as above (no
+ * command interpreter): every descriptor but standard input, output and
+ * error is marked close-on-exec first. Returns only when the start failed:
+ * -1 with the reason in err. */
+s32 platExecProgram(const char *path, char *const *argv, char *err, size_t errSize);
 /* A path that starts this very program, even after its file was replaced or
  * moved (the running image: "/proc/self/exe" here). */
 const char *platSelfExecutablePath(void);

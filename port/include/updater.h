@@ -68,6 +68,18 @@ s32 updaterGetShowDevReleases(void);
 /* Sets the flag and saves it with the configuration at once. */
 void updaterSetShowDevReleases(s32 show);
 
+/* Registers "Updates.ShowDevReleases" (a static constructor: before the
+ * configuration file is read). */
+void updaterConfigInit(void);
+/* updaterInit with the executable's full path given, which decides the
+ * install folder and the hand-over files (tests; null: the running
+ * program's). */
+void updaterInitAt(const char *exePath);
+/* Always 0: the game's updater runs on clients. */
+s32 updaterIsServer(void);
+/* Nothing to do each frame: the workers report through the status. */
+void updaterTick(void);
+
 /* Starts a release check unless a check or a download runs. */
 void updaterCheckAsync(void);
 /* Starts the download of a listed release (nothing without an archive URL,

@@ -4,7 +4,7 @@
 #include <string.h>
 #include <string>
 
-#include "updater.h"
+#include "update_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

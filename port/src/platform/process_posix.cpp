@@ -5,13 +5,19 @@
  */
 #include "platform.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
+#include <linux/close_range.h>
+#include <sys/syscall.h>
 
 extern char **environ;
 
-s32 platSpawnProgram(const char *path, char *const *argv, char *err, size_t errSize)
+/* Clears err; false (with err saying so) when there is no program to start. */
+static bool s_programGiven(const char *path, char *const *argv, char *err, size_t errSize)
 {
 	if (err && errSize) {
 		err[0] = '\0';
@@ -20,6 +26,14 @@ s32 platSpawnProgram(const char *path, char *const *argv, char *err, size_t errS
 		if (err && errSize) {
 			snprintf(err, errSize, "no program to start");
 		}
+		return false;
+	}
+	return true;
+}
+
+s32 platSpawnProgram(const char *path, char *const *argv, char *err, size_t errSize)
+{
+	if (!s_programGiven(path, argv, err, errSize)) {
 		return -1;
 	}
 	posix_spawn_file_actions_t fa;
@@ -37,6 +51,27 @@ s32 platSpawnProgram(const char *path, char *const *argv, char *err, size_t errS
 		return -1;
 	}
 	return 0;
+}
+
+s32 platExecProgram(const char *path, char *const *argv, char *err, size_t errSize)
+{
+	if (!s_programGiven(path, argv, err, errSize)) {
+		return -1;
+	}
+	// Nothing this process opened lives on in the program that replaces it.
+	if (syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
+		for (int fd = 3; fd < 65536; fd++) {
+			int flags = fcntl(fd, F_GETFD);
+			if (flags >= 0) {
+				fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+			}
+		}
+	}
+	execv(path, argv);
+	if (err && errSize) {
+		snprintf(err, errSize, "%s", strerror(errno));
+	}
+	return -1;
 }
 
 const char *platSelfExecutablePath(void)

@@ -1,8 +1,8 @@
 /*
- * STANDIN: the interface theme, chrome and font settings and the updater's
- * dev-release flag, as the per-agent preferences use them, until their
- * modules provide them. Each setter keeps its value so the getter returns
- * it (the preferences read back what they applied).
+ * STANDIN: the interface theme, chrome and font settings, as the per-agent
+ * preferences use them, until their modules provide them. Each setter keeps
+ * its value so the getter returns it (the preferences read back what they
+ * applied).
  */
 #include <stdio.h>
 
@@ -19,7 +19,6 @@ static s32 s_ChromeEnabled;
 static s32 s_TitleBarStyle;
 static s32 s_ScanlineEnabled;
 static f32 s_ScanlineAlpha;
-static s32 s_ShowDevReleases;
 
 // The GUI's theme registry (qvgui_themereg.cpp) brings the real one; tests of the preferences alone get this.
 QV_WEAK s32 qvguiThemeLoadFromCatalog(const char *id)
@@ -110,17 +109,6 @@ QV_WEAK void qvguiThemeSetScanlineAlpha(f32 alpha)
 QV_WEAK f32 qvguiThemeGetScanlineAlpha(void)
 {
 	return s_ScanlineAlpha;
-}
-
-QV_WEAK void updaterSetShowDevReleases(s32 show)
-{
-	STANDIN();
-	s_ShowDevReleases = show;
-}
-
-QV_WEAK s32 updaterGetShowDevReleases(void)
-{
-	return s_ShowDevReleases;
 }
 
 // [SECTION] the mod manager, for programs linked without it (it has no mods then)

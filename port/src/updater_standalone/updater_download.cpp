@@ -66,18 +66,6 @@ void onUpdate(void)
 	updaterStartWorker(downloadThread, &s_Release);
 }
 
-s32 sidecarParseSha256(const char *body, size_t size, char *outHex)
-{
-	size_t n = 0;
-	while (n < 64 && n < size && body[n] != '\0' && body[n] != ' ' && body[n] != '\t' && body[n] != '\n'
-		&& body[n] != '\r' && body[n] != '\v' && body[n] != '\f') {
-		outHex[n] = body[n];
-		n++;
-	}
-	outHex[n] = '\0';
-	return n == 64 ? 0 : -1;
-}
-
 static size_t curlFileWrite(char *ptr, size_t size, size_t nmemb, void *userdata)
 {
 	curl_file_ctx_t *ctx = (curl_file_ctx_t *)userdata;
@@ -160,7 +148,7 @@ static s32 s_download(release_t *r)
 	{
 		curl_buffer_t buf = {};
 		buf.cap = (size_t)UPD_SIDECAR_MAX_BYTES;
-		s32 rc = curlGet(r->hashUrl, &buf, NULL);
+		s32 rc = curlGet(r->hashUrl, &buf, NULL, &g_App.cancelFlag);
 		s32 ok = rc == CURLE_OK && buf.data && buf.size > 0 && sidecarParseSha256(buf.data, buf.size, expected) == 0;
 		free(buf.data);
 		if (g_App.cancelFlag.load()) {
@@ -182,7 +170,7 @@ static s32 s_download(release_t *r)
 	{
 		curl_buffer_t buf = {};
 		buf.cap = (size_t)UPD_SIDECAR_MAX_BYTES;
-		s32 rc = curlGet(r->sigUrl, &buf, NULL);
+		s32 rc = curlGet(r->sigUrl, &buf, NULL, &g_App.cancelFlag);
 		s32 ok = rc == CURLE_OK && buf.data && buf.size >= 64;
 		if (ok) {
 			memcpy(signature, buf.data, 64);
@@ -211,21 +199,7 @@ static s32 s_download(release_t *r)
 		fclose(ctx.fp);
 		return s_fail(part, "libcurl initialisation failed.");
 	}
-	struct curl_slist *headers = curl_slist_append(NULL, "Accept: application/octet-stream");
-	curl_easy_setopt(curl, CURLOPT_URL, r->assetUrl);
-	curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, curlFileWrite);
-	curl_easy_setopt(curl, CURLOPT_WRITEDATA, &ctx);
-	curl_easy_setopt(curl, CURLOPT_USERAGENT, UPD_USER_AGENT);
-	curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-	curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-	curl_easy_setopt(curl, CURLOPT_TIMEOUT, 600L);
-	curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-	curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-	curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-	curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, curlXfer);
-	curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ctx);
-	curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t)UPD_ARCHIVE_MAX_BYTES);
-	curlSetupTLS(curl);
+	struct curl_slist *headers = curlSetupArchiveGet(curl, r->assetUrl, curlFileWrite, &ctx, curlXfer, &ctx);
 	CURLcode rc = curl_easy_perform(curl);
 	curl_slist_free_all(headers);
 	curl_easy_cleanup(curl);

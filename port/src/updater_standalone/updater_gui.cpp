@@ -68,11 +68,7 @@ static std::mutex s_LogLock;
 
 const char *updaterGameExeName(void)
 {
-#ifdef _WIN32
-	return "QorvaneVell.exe";
-#else
-	return "QorvaneVell";
-#endif
+	return UPD_GAME_EXE_NAME;
 }
 
 void updaterAppReset(void)
@@ -95,6 +91,8 @@ void updaterAppReset(void)
 	g_App.errorMsg[0] = '\0';
 	updaterFeedDefaults(&g_App.feed);
 	g_App.caBundle.clear();
+	updCommonSetLog(updaterLogHook);
+	updTlsSetCaBundle(g_App.caBundle);
 	memcpy(g_App.releasePubKey, UPDATER_PUBKEY, sizeof(g_App.releasePubKey));
 	g_App.verifiedArchive = 0;
 	memset(g_App.verifiedDigest, 0, sizeof(g_App.verifiedDigest));
@@ -288,86 +286,6 @@ void showDevReleasesFromQvIni(void)
 	fclose(f);
 }
 
-static s32 s_hexNibble(char c)
-{
-	if (c >= '0' && c <= '9') {
-		return c - '0';
-	}
-	if (c >= 'a' && c <= 'f') {
-		return c - 'a' + 10;
-	}
-	if (c >= 'A' && c <= 'F') {
-		return c - 'A' + 10;
-	}
-	return -1;
-}
-
-// A setting's text, refused (and logged) rather than cut when it does not fit.
-static s32 s_setText(char *dst, size_t size, const char *value, const char *key)
-{
-	size_t n = strlen(value);
-	if (n >= size) {
-		updaterLog("ERROR: %s in the test settings is too long; ignored", key);
-		return 0;
-	}
-	memcpy(dst, value, n + 1);
-	return 1;
-}
-
-static s32 s_setUrl(char *dst, size_t size, const char *value, const char *key)
-{
-	if (!s_setText(dst, size, value, key)) {
-		return 0;
-	}
-	size_t n = strlen(dst);
-	while (n > 0 && dst[n - 1] == '/') {
-		dst[--n] = '\0';
-	}
-	return 1;
-}
-
-// The certificate authority named by "caBundle=": read whole (PEM, 4 MiB at
-// most). A file that cannot be read leaves the built-in bundle in force.
-static s32 s_loadCaBundle(const char *path)
-{
-	s64 size = platFileSize(path);
-	FILE *f = size > 0 && size <= 4 * 1024 * 1024 ? fopen(path, "rb") : NULL;
-	if (!f) {
-		updaterLog("ERROR: could not read the certificate authority file '%s'; using the built-in bundle", path);
-		return 0;
-	}
-	std::string data((size_t)size, '\0');
-	size_t got = fread(&data[0], 1, data.size(), f);
-	fclose(f);
-	if (got != data.size()) {
-		updaterLog("ERROR: could not read the certificate authority file '%s'; using the built-in bundle", path);
-		return 0;
-	}
-	g_App.caBundle = data;
-	updaterLog("Certificate authority from '%s'", path);
-	return 1;
-}
-
-static s32 s_loadPubKey(const char *hex)
-{
-	u8 key[32];
-	size_t n = strlen(hex);
-	s32 ok = n == 64;
-	for (size_t i = 0; ok && i < 32; i++) {
-		s32 hi = s_hexNibble(hex[i * 2]);
-		s32 lo = s_hexNibble(hex[i * 2 + 1]);
-		ok = hi >= 0 && lo >= 0;
-		key[i] = (u8)(hi << 4 | lo);
-	}
-	if (!ok) {
-		updaterLog("ERROR: releasePublicKey in the test settings is not 64 hexadecimal digits; using the built-in key");
-		return 0;
-	}
-	memcpy(g_App.releasePubKey, key, sizeof(key));
-	updaterLog("Release public key from the test settings");
-	return 1;
-}
-
 static const char *const s_OverrideKeys[] = {
 	"releaseApiUrl=", "releaseDownloadUrl=", "releaseOwner=", "releaseRepo=", "caBundle=", "releasePublicKey=",
 };
@@ -381,48 +299,6 @@ static s32 s_isOverrideKey(const char *line)
 	}
 	return 0;
 }
-
-#ifdef QV_UPDATER_TEST_CHANNEL
-// The test channel: what the file names replaces the built-in value, and the
-// note lists what was replaced.
-static void s_loadTestSettings(const char *path)
-{
-	FILE *f = fopen(path, "r");
-	if (!f) {
-		updaterLog("ERROR: could not read the test settings '%s'", path);
-		return;
-	}
-	s32 feed = 0, ca = 0, key = 0;
-	char line[UPD_PATH_MAX + 64];
-	while (fgets(line, sizeof(line), f)) {
-		s_stripEol(line);
-		if (strncmp(line, "releaseApiUrl=", 14) == 0) {
-			feed |= s_setUrl(g_App.feed.apiUrl, sizeof(g_App.feed.apiUrl), line + 14, "releaseApiUrl");
-		} else if (strncmp(line, "releaseDownloadUrl=", 19) == 0) {
-			feed |= s_setUrl(g_App.feed.downloadUrl, sizeof(g_App.feed.downloadUrl), line + 19, "releaseDownloadUrl");
-		} else if (strncmp(line, "releaseOwner=", 13) == 0) {
-			feed |= s_setText(g_App.feed.owner, sizeof(g_App.feed.owner), line + 13, "releaseOwner");
-		} else if (strncmp(line, "releaseRepo=", 12) == 0) {
-			feed |= s_setText(g_App.feed.repo, sizeof(g_App.feed.repo), line + 12, "releaseRepo");
-		} else if (strncmp(line, "caBundle=", 9) == 0 && line[9]) {
-			ca |= s_loadCaBundle(line + 9);
-		} else if (strncmp(line, "releasePublicKey=", 17) == 0 && line[17]) {
-			key |= s_loadPubKey(line + 17);
-		}
-	}
-	fclose(f);
-	std::string what;
-	for (const char *part : { feed ? "release feed" : "", ca ? "certificate authority" : "", key ? "release key" : "" }) {
-		if (part[0]) {
-			what += (what.empty() ? "" : ", ") + std::string(part);
-		}
-	}
-	if (!what.empty()) {
-		g_App.overrideNote = "Test settings replace the built-in " + what;
-		updaterLog("%s", g_App.overrideNote.c_str());
-	}
-}
-#endif
 
 void settingsLoad(void)
 {
@@ -441,12 +317,11 @@ void settingsLoad(void)
 		}
 		fclose(f);
 	}
-#ifdef QV_UPDATER_TEST_CHANNEL
-	const char *testSettings = platGetEnv("QV_UPDATER_TEST_SETTINGS");
-	if (testSettings && testSettings[0]) {
-		s_loadTestSettings(testSettings);
+	// The test channel (test builds only): what its file names replaces the
+	// built-in value, and the note lists what was replaced.
+	if (updaterTestChannelRead(&g_App.feed, &g_App.caBundle, g_App.releasePubKey, &g_App.overrideNote)) {
+		updTlsSetCaBundle(g_App.caBundle);
 	}
-#endif
 }
 
 // Rewrites the switch's line and keeps every other line of the file (the

@@ -304,15 +304,6 @@ void expectInOrder(const std::string &text, const std::vector<std::string> &need
 	}
 }
 
-std::vector<std::string> standins(std::initializer_list<const char *> names)
-{
-	std::vector<std::string> out;
-	for (const char *n : names) {
-		out.push_back(std::string("STANDIN: ") + n + "\n");
-	}
-	return out;
-}
-
 TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 {
 	std::string out;
@@ -370,7 +361,7 @@ TEST(BootProgram, ExtractOnlyRunsEveryPhaseInOrderAndSavesNothing)
 	EXPECT_NE(std::string::npos, ui);
 
 	for (const char *absent : { "STANDIN: videoInit", "AUDIO.DIAG: init", "STANDIN: qvguiBootOverlayInit",
-				"STANDIN: updaterCheckAsync", "STANDIN: mainProc", "STANDIN: netInit", "] shutdown", "memp heap" }) {
+				"UPDATER: Update check failed", "STANDIN: mainProc", "STANDIN: netInit", "] shutdown", "memp heap" }) {
 		EXPECT_EQ(std::string::npos, out.find(absent)) << absent;
 	}
 	EXPECT_FALSE(exists("extract/save/qv.ini"));
@@ -410,24 +401,16 @@ TEST(BootProgram, NormalStartRunsTheOrderAndTheExitHandler)
 	std::string out;
 	ASSERT_EQ(0, runProgram("normal", "--verbose --no-net", &out));
 	std::vector<std::string> startup = { "NET: stored addresses checked, " };
-	for (const std::string &s : standins({ "updaterInit" })) {
-		startup.push_back(s);
-	}
+	startup.push_back("UPDATER: Initialized \xE2\x80\x94 v0.1.102 (client, show-dev=off)");
 	startup.push_back("SAVEMIGRATE: Initialized (0 migrations registered, current save version: 2)");
 	startup.push_back("SAVE: initialized \xE2\x80\x94 save dir: ./save\n");
 	startup.push_back("IDENTITY: ");
 	startup.push_back("SOCIAL: ready handle=");
-	for (const std::string &s : standins({ "updaterCheckAsync" })) {
-		startup.push_back(s);
-	}
 	startup.push_back("QVGUI font mod: scan complete \xE2\x80\x94 0 fonts registered");
 	startup.push_back("STATS: no save file found, starting fresh");
 	startup.push_back("STATS: initialized (0 entries)");
 	startup.push_back("ACHIEVEMENTS: initialized \xE2\x80\x94 0/16 unlocked");
 	startup.push_back("PREFS.AGENT: initialised (baselines captured, theme='");
-	for (const std::string &s : standins({ "discordInit" })) {
-		startup.push_back(s);
-	}
 	startup.push_back("INPUTCTX: initialized");
 	startup.push_back("INPUTCTX: pushed 'gameplay' (depth now 1)");
 	startup.push_back("AUDIO.DIAG: init dev=");
@@ -438,13 +421,7 @@ TEST(BootProgram, NormalStartRunsTheOrderAndTheExitHandler)
 			"BOOT_OVERLAY: dismissed (visible for ", "memp heap at ", "rom  file released",
 			"INTRO: mainInit complete", "INTRO: mainLoop - entering tick loop" });
 	std::vector<std::string> shutdown = { "] shutdown\n", "CATALOG: intercept stats: file=" };
-	for (const std::string &s : standins({ "discordShutdown" })) {
-		shutdown.push_back(s);
-	}
 	shutdown.push_back("INPUTCTX: shutdown");
-	for (const std::string &s : standins({ "updaterShutdown" })) {
-		shutdown.push_back(s);
-	}
 	shutdown.push_back("QVGUI theme: shutdown");
 	shutdown.push_back("NET: netDisconnect: no session");
 	shutdown.push_back("modmgr: shutdown");
@@ -513,7 +490,7 @@ TEST(BootProgram, DedicatedServerMutesAudioAfterOpeningIt)
 	order.push_back("OPTIONS: music volume 0\n");
 	order.push_back("BOOT_OVERLAY: ready\n");
 	expectInOrder(out, order);
-	EXPECT_EQ(std::string::npos, out.find("STANDIN: updaterCheckAsync"));
+	EXPECT_EQ(std::string::npos, out.find("UPDATER: Update check failed"));
 }
 
 // The boot workers, seen from outside through /proc while the boot job

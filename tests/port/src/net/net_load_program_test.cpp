@@ -174,7 +174,7 @@ TEST(NetLoadProgram, SixteenClientsAndEightSimulantsPlayAMinuteWithinTheBudgets)
 		for (size_t i = 0; i < texts.size(); i++) {
 			EXPECT_EQ(texts[i].find("NET: connection lost"), std::string::npos) << texts[i];
 			EXPECT_EQ(texts[i].find("NET: malformed or unknown message"), std::string::npos) << "client " << i;
-			EXPECT_EQ(texts[i].find("does not exist"), std::string::npos) << "client " << i;
+			EXPECT_EQ(texts[i].find("NET: prop with syncid"), std::string::npos) << "client " << i;
 		}
 
 		/* At rest, every playing machine places each player within a unit of the server and gives it the server's

@@ -3,6 +3,8 @@
 // workers are played by the test where one is needed.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <ctype.h>
 #include <string>
 #include <thread>
@@ -37,6 +39,9 @@ protected:
 		updwinClearMessages(); // no automatic check: nothing here goes to the network
 	}
 
+	// The test environment points every program's release check at a closed port; this window's texts are
+	// those of a build without test settings.
+	void SetUp() override { unsetenv("QV_UPDATER_TEST_SETTINGS"); }
 	void TearDown() override { updaterGuiClose(); }
 
 	// What a finished check hands the window.
