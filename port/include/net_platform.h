@@ -77,6 +77,27 @@ s32 platUdpDrain(s32 sock, u8 *buf, u32 cap, u32 maxCount, plat_udp_datagram_fn 
  * sent. 1 when known. */
 s32 platUdpLocalAddressFor(u32 addr, u16 port, u32 *outAddr);
 
+/*
+ * Local stream sockets (AF_UNIX on POSIX), for programs on the same
+ * machine that listen on a well-known name, such as a chat program's
+ * rich-presence socket (port/src/platform/ipc_posix.cpp). Handles are
+ * non-blocking and close on exec.
+ *
+ * platIpcConnectNamed looks for `name` in the folders $XDG_RUNTIME_DIR,
+ * $TMPDIR, $TMP, $TEMP and /tmp, in that order (unset or empty variables are
+ * skipped), and connects to the first socket there that accepts; the
+ * handle, or -1 when none does. platIpcConnect connects to one path.
+ * platIpcWrite gives the bytes taken (fewer than len when the socket's
+ * buffer is full, 0 when it takes none now) or -1 on an error (the other
+ * end gone, say; never a signal). platIpcRead gives the bytes read, 0 when
+ * none wait, -1 on an error or when the other end has closed.
+ */
+s32 platIpcConnectNamed(const char *name);
+s32 platIpcConnect(const char *path);
+s32 platIpcWrite(s32 handle, const void *data, u32 len);
+s32 platIpcRead(s32 handle, void *buf, u32 cap);
+void platIpcClose(s32 handle);
+
 #ifdef __cplusplus
 }
 #endif

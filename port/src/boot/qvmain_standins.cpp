@@ -50,11 +50,6 @@ __attribute__((weak)) Gfx *netDebugRender(Gfx *gdl)
 	return gdl;
 }
 
-void discordTick(void)
-{
-	STANDIN();
-}
-
 
 // [SECTION] player, characters
 
