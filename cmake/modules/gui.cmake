@@ -43,7 +43,8 @@ set_source_files_properties(port/rastrel/gui/qvgui_font.cpp PROPERTIES
   COMPILE_DEFINITIONS "QVGUI_FONT_PATH=\"${QV_GUI_FONT}\""
   OBJECT_DEPENDS ${QV_GUI_FONT})
 
-set(QV_GUI_DEPS qv_gui ${QV_FRAME_DEPS})
+# The modding hub's screens read component INI files and the mod manager (mod files, typed archives).
+set(QV_GUI_DEPS qv_gui qv_mods qv_assets ${QV_FRAME_DEPS})
 
 # The GUI on its headless back-end (ImGui's window and item queries), the
 # pool and the graph over the real input stack and menu engine.

@@ -26,7 +26,7 @@ qv_test(qv_gui_lobby_test
   SOURCES
     tests/port/rastrel/gui/qvgui_lobby_test.cpp
     tests/port/rastrel/gui/qvgui_spectator_test.cpp
-  DEPS qv_gui qv_net ${QV_FRAME_DEPS})
+  DEPS ${QV_GUI_DEPS} qv_net)
 if(TARGET qv_gui_lobby_test)
   target_include_directories(qv_gui_lobby_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
   foreach(sym ${QV_GUI_LOBBY_WRAPS})

@@ -10,7 +10,7 @@ set(QV_GUI_ROOM_TAB_WRAPS
 
 qv_test(qv_gui_room_coop_test
   SOURCES tests/port/rastrel/gui/qvgui_menu_room_coop_test.cpp
-  DEPS qv_gui qv_net ${QV_FRAME_DEPS})
+  DEPS ${QV_GUI_DEPS} qv_net)
 if(TARGET qv_gui_room_coop_test)
   target_include_directories(qv_gui_room_coop_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
   foreach(sym ${QV_GUI_ROOM_TAB_WRAPS} lobbyGetPlayerCount lobbyGetPlayerInfo _Z21roomMarkSettingsDirtyv)
@@ -20,7 +20,7 @@ endif()
 
 qv_test(qv_gui_room_le_test
   SOURCES tests/port/rastrel/gui/qvgui_menu_room_le_test.cpp
-  DEPS qv_gui qv_net ${QV_FRAME_DEPS})
+  DEPS ${QV_GUI_DEPS} qv_net)
 if(TARGET qv_gui_room_le_test)
   target_include_directories(qv_gui_room_le_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)
   foreach(sym ${QV_GUI_ROOM_TAB_WRAPS})

@@ -18,7 +18,7 @@ set(QV_GUI_ROOM_PLAYERS_WRAPS
   _Z23roomCharOverrideRestorev _Z31roomCharOverrideCaptureIfNeededv)
 qv_test(qv_gui_room_players_test
   SOURCES tests/port/rastrel/gui/qvgui_menu_room_players_test.cpp
-  DEPS qv_gui qv_net ${QV_FRAME_DEPS})
+  DEPS ${QV_GUI_DEPS} qv_net)
 if(TARGET qv_gui_room_players_test)
   target_include_directories(qv_gui_room_players_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src
     ${CMAKE_SOURCE_DIR}/port/src/input ${CMAKE_SOURCE_DIR}/port/rastrel/gui)

@@ -26,7 +26,7 @@ target_sources(qv_gui PRIVATE
   # The statistics panel and the cinema list.
   port/rastrel/gui/qvgui_stats.cpp
   port/rastrel/gui/qvgui_cinema.cpp
-  # STANDIN (weak): solo room, modding hub, level editor,
+  # STANDIN (weak): solo room, level editor,
   # the other settings tabs, the
   # solo menus' handlers and the menu tick.
   port/rastrel/gui/qvgui_mainmenu_standins.cpp)
@@ -96,7 +96,7 @@ endif()
 # editor's session starts and the drawn text lines through the linker's wrapping.
 qv_test(qv_gui_grid_catalog_test
   SOURCES tests/port/rastrel/gui/qvgui_grid_test.cpp tests/port/rastrel/gui/qvgui_catalogbrowser_test.cpp
-  DEPS qv_gui qv_net ${QV_FRAME_DEPS})
+  DEPS ${QV_GUI_DEPS} qv_net)
 if(TARGET qv_gui_grid_catalog_test)
   target_include_directories(qv_gui_grid_catalog_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input
     ${CMAKE_SOURCE_DIR}/port/rastrel/gui)

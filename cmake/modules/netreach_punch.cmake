@@ -42,7 +42,7 @@ endif()
 # network session.
 qv_test(qv_gui_menu_network_test
   SOURCES tests/port/rastrel/gui/qvgui_menu_network_test.cpp
-  DEPS qv_gui qv_net ${QV_FRAME_DEPS}
+  DEPS ${QV_GUI_DEPS} qv_net
   LIBS PkgConfig::ENET)
 if(TARGET qv_gui_menu_network_test)
   target_include_directories(qv_gui_menu_network_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input)

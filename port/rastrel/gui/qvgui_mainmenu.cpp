@@ -640,9 +640,11 @@ s32 renderMainMenu(struct menudialog *dialog, struct menu *menu, s32 winW, s32 w
 			qvguiPlaySound(SOUND_OPEN);
 		}
 	}
-	// A capture of a key binding keeps its Escape (it ends only the capture).
+	// A capture of a key binding keeps its Escape (it ends only the capture); the modding hub, drawn
+	// over the menu, takes its own cancel (it ignores the press that opened it).
 	const bool viaX = qvguiConsumeTitleClose() != 0;
-	if (!firstFrame && !social && !shortcut && !qvguiSettingsCaptureActive() && (viaX || qvguiMenuCancelPressed()) &&
+	if (!firstFrame && !social && !shortcut && !qvguiSettingsCaptureActive() && !qvguiModdingHubIsVisible() &&
+			(viaX || qvguiMenuCancelPressed()) &&
 			!ImGui::IsPopupOpen("Quit Game?##mainmenu_quit")) {
 		s_cancel(viaX);
 	}

@@ -1,6 +1,6 @@
 /*
  * What the main menu and its settings view call of screens and services
- * not built yet: the solo room, modding hub and level editor answer
+ * not built yet: the solo room and level editor answer
  * "closed"; the combat simulator's
  * handler opens the solo room and the solo missions' one opens the list.
  * All are weak: the real screens replace them wherever they are linked.
@@ -33,24 +33,7 @@ WEAK s32 forgeIsActive(void)
 	return 0;
 }
 
-WEAK void qvguiModdingHubShow(void)
-{
-	STANDIN();
-}
-
-WEAK void qvguiModdingHubHide(void)
-{
-	STANDIN();
-}
-
 // [SECTION] panels and tabs that draw nothing
-
-/* The modding hub's tools are not built yet: the Interface tab's tool buttons open nothing. */
-extern "C" WEAK void qvguiModdingHubOpenTool(s32 tool)
-{
-	STANDIN();
-	(void)tool;
-}
 
 // [SECTION] solo menus and player
 

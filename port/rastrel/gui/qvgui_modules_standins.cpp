@@ -17,7 +17,6 @@
 		mark();                                \
 		return 0;                              \
 	}
-#define QVGUI_GATE_STANDIN(fn) QVGUI_GATE_(fn, STANDIN)
 #define QVGUI_GATE_FALLBACK(fn) QVGUI_GATE_(fn, LINK_FALLBACK)
 #define QVGUI_VOID_STANDIN(fn)                  \
 	extern "C" __attribute__((weak)) void fn(void) \
@@ -31,12 +30,10 @@
 		(void)w;                                              \
 		(void)h;                                              \
 	}
-#define QVGUI_OVERLAY_STANDIN(fn) QVGUI_OVERLAY_(fn, STANDIN)
 /* The editor's overlays come with the editor library (qv_forge); GUI-only test programs get these. */
 #define QVGUI_OVERLAY_FALLBACK(fn) QVGUI_OVERLAY_(fn, LINK_FALLBACK)
 
 // [SECTION] frame-gate reasons
-QVGUI_GATE_STANDIN(qvguiModdingHubIsVisible)
 QVGUI_GATE_FALLBACK(qvguiForgeIsFreeFly)
 QVGUI_GATE_FALLBACK(qvguiForgeSessionHoldsFrame)
 QVGUI_GATE_FALLBACK(modAssetCompilerNeedlerRenderAuditWitnessActive)
@@ -72,7 +69,7 @@ void qvguiLaterModulesShutdown(void)
 }
 
 // [SECTION] overlays of the GUI pass
-QVGUI_OVERLAY_STANDIN(qvguiModdingHubRender)
+extern "C" void qvguiModdingHubRender(s32 w, s32 h);
 extern "C" void qvguiThemeEditorRender(s32 w, s32 h);
 extern "C" void qvguiLobbyServerOverlaysRender(s32 w, s32 h);
 extern "C" void qvguiUpdaterScreenRender(s32 w, s32 h);
@@ -91,6 +88,12 @@ extern "C" void qvguiThemeScanlineRender(s32 w, s32 h);
 
 void qvguiOverlaysRender(s32 w, s32 h)
 {
+	// Once, so a run's log shows when the GUI first drew a frame.
+	static bool s_FirstPassLogged = false;
+	if (!s_FirstPassLogged) {
+		s_FirstPassLogged = true;
+		sysLogPrintf(LOG_VERBOSE, "qvgui: first overlay pass (%dx%d)", w, h);
+	}
 	static void (*const overlays[])(s32, s32) = {
 		qvguiModdingHubRender, qvguiThemeEditorRender, qvguiLobbyServerOverlaysRender, qvguiCountdownRender,
 		qvguiUpdaterScreenRender, qvguiPauseMenuRender, qvguiScorecardRender, qvguiFriendsRender, qvguiToastRender,

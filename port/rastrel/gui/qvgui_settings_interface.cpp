@@ -42,7 +42,8 @@
 #pragma weak modmgrRescanDirectory
 #pragma weak modmgrSyncCatalogToRegistry
 
-extern "C" void qvguiModdingHubOpenTool(s32 tool);
+extern "C" void qvguiModdingHubShowTool(s32 tool);
+extern "C" void qvguiModManagerRefreshSnapshot(void);
 
 // [SECTION] deletion
 
@@ -220,6 +221,7 @@ s32 qvguiInterfaceConfirmDelete(void)
 		if (!theme && modmgrRescanDirectory && modmgrSyncCatalogToRegistry) {
 			modmgrRescanDirectory();
 			modmgrSyncCatalogToRegistry();
+			qvguiModManagerRefreshSnapshot();
 		}
 	} else if (refused) {
 		snprintf(s_InterfaceDeleteStatus, sizeof(s_InterfaceDeleteStatus),
@@ -514,7 +516,7 @@ void renderSettingsInterface(f32 scale)
 						"title,\nno haze. Focus pulse stays in both. Applies live.");
 	s_menuStyle();
 	if (ImGui::Button("Open Menu Style Tool...", ImVec2(220 * scale, 24 * scale))) {
-		qvguiModdingHubOpenTool(7);
+		qvguiModdingHubShowTool(7);
 	}
 	s_tip("Import a PNG, set corner insets, save as a new Menu Style mod.");
 
@@ -527,7 +529,7 @@ void renderSettingsInterface(f32 scale)
 	ImGui::TextDisabled("Drop .ttf / .otf files into mods/Fonts/<slug>/ and they show up here.");
 	s_font();
 	if (ImGui::Button("Open Font Mod Tool...", ImVec2(220 * scale, 24 * scale))) {
-		qvguiModdingHubOpenTool(8);
+		qvguiModdingHubShowTool(8);
 	}
 	s_tip("Import a .ttf/.otf file as a new font mod.");
 

@@ -148,9 +148,9 @@ TEST(GuiProgram, SmokeConsoleKeyAndF8)
 	}
 	EXPECT_EQ(out.find("qvgui_hotswap: Registry full"), std::string::npos) << out;
 	// No GUI frame is drawn before the console key; the console makes one,
-	// which runs the overlay pass (still stand-ins that log their name once).
+	// which runs the overlay pass (its first one is logged).
 	const size_t tap = out.find("tap-release");
-	const size_t overlay = out.find("STANDIN: qvguiModdingHubRender");
+	const size_t overlay = out.find("qvgui: first overlay pass");
 	ASSERT_NE(overlay, std::string::npos) << out;
 	ASSERT_NE(tap, std::string::npos);
 	EXPECT_LT(tap, overlay);

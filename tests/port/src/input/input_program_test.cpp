@@ -39,8 +39,7 @@ TEST_F(InputProgram, SmokeKeyTapsOfF9AndGraveActLikeTheirActions)
 {
 	// F9 toggles the diagnostics window (its drawing and hiding are checked
 	// by the HUD program test's captures) and GRAVE the console, whose window
-	// makes the GUI draw a frame: its overlay pass runs a stand-in that logs
-	// its name.
+	// makes the GUI draw a frame: its first overlay pass is logged.
 	struct Run {
 		const char *dir;
 		std::string events;
@@ -56,7 +55,7 @@ TEST_F(InputProgram, SmokeKeyTapsOfF9AndGraveActLikeTheirActions)
 		// The diagnostics window's toggle runs once the frame-10 taps are in, not before.
 		EXPECT_TRUE(programrun::inOrder(out, { "REPEAT: fixed step on", "SMOKE: frame 0", "tap-press",
 			"GUI: diagnostics window shown" })) << r.dir;
-		EXPECT_NE(out.find("STANDIN: qvguiModdingHubRender"), std::string::npos) << r.dir;
+		EXPECT_NE(out.find("qvgui: first overlay pass"), std::string::npos) << r.dir;
 		// The run reports the main loop's tick CPU times with its result.
 		EXPECT_NE(out.find("SMOKE: frame cpu_us median="), std::string::npos) << r.dir;
 	}
