@@ -281,20 +281,16 @@ inline void awaitOnline(const Player &p)
 	EXPECT_NE(std::string::npos, out.find("FT: socket bound on UDP 27107")) << out;
 }
 
-/* The script events FrameKeyScript has no call for: an action-map tap (an ACTION_* name), and a wait until
- * the file (relative to the player's folder) exists. */
+/* An action-map tap (an ACTION_* name), and a wait until the file (relative to the player's folder) exists, in the
+ * pair scripts' own call form. */
 inline void action(programrun::FrameKeyScript &s, const char *name, int step)
 {
-	s.events += std::string(s.events.empty() ? "" : ",") + "{\"at_frame\":" + std::to_string(s.at)
-		+ ",\"type\":\"action\",\"name\":\"" + name + "\"}";
-	s.at += step;
+	s.action(name, 1, step);
 }
 
 inline void waitFile(programrun::FrameKeyScript &s, const char *file, int step = 12)
 {
-	s.events += std::string(s.events.empty() ? "" : ",") + "{\"at_frame\":" + std::to_string(s.at)
-		+ ",\"type\":\"wait_file\",\"file\":\"" + file + "\"}";
-	s.at += step;
+	s.waitFile(file, step);
 }
 
 /* What every pair run checks at its end: the scripts ended on their own with 0, and no sanitizer report. */

@@ -19,6 +19,7 @@
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
+#include "solo_room_script.h"
 
 namespace {
 
@@ -120,17 +121,9 @@ TEST(GuiEndscreenRoomProgram, ASoloMatchFromTheRoomEndsOnTheEndScreenAndPlayAgai
 	// The fixture stage as stage 0x30, the stage of the base catalog's arena base:arena_defection.
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30 --spawn 0 --spawn 3").c_str()));
 
-	// "--main-menu" opens the menu at frame 6 of the hub stage; the first event comes once the menu has the keys.
-	programrun::FrameKeyScript s{ 60, "" };
-	s.item("##main_menu", "Play", 36).item("##main_menu", "Combat Simulator", 48);
-	// Each bot counts in the button's label, so each click waits for the one before it to land.
-	s.item("##room_interior", "Add Bot  (0 / 31)").item("##room_interior", "Add Bot  (1 / 31)");
-	s.item("##room_interior", "Add Bot  (2 / 31)");
-	// The click on the time slider gives the keyboard its place; two rows up, the arena combo opens on its
-	// selection, and 26 rows down is base:arena_defection. Back on the slider, 5 minutes: the match outlasts the run.
-	s.item("##room_interior", "Time (min)").key("Up", 1, 6).key("Up", 1, 6).key("Return", 1, 12);
-	s.key("Down", 26, 4).key("Return", 1, 12);
-	s.key("Down", 1, 6).key("Down", 1, 6).key("Return", 1, 12).text("5").key("Return", 1, 12);
+	// 26 rows below the arena combo's selection is base:arena_defection; 5 minutes: the match outlasts the run.
+	programrun::FrameKeyScript s = soloroom::openRoom();
+	soloroom::setUpThreeBotMatch(s, 26, "5");
 	s.item("##room_interior", "Start Match", 300);
 	// End Game and its confirmation; the end screen ignores its first frames, a later Return is Play Again.
 	s.key("Escape", 1, 60).item("##QvPauseMenu", "End Game", 60).key("Return", 1, 280);

@@ -15,6 +15,7 @@
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
+#include "solo_room_script.h"
 
 namespace {
 
@@ -39,18 +40,10 @@ TEST(GuiChallengesProgram, AMatchFromTheSoloRoomEndsAtItsTimeLimitAndTheSetupsCh
 		+ "/tests/fixtures/stage_world.json' '" + dir + "/data/ntsc-final/scenarios/fixture_challenge.qvscenario' "
 		  "base:fixture_challenge --solo-stage 0x33 --spawn 0 --spawn 3 > /dev/null").c_str()));
 
-	// "--main-menu" opens the menu at frame 6 of the hub stage; the first event comes once the menu has the keys.
-	programrun::FrameKeyScript s{ 60, "" };
-	s.item("##main_menu", "Play", 36).item("##main_menu", "Combat Simulator", 48);
-	// Each bot counts in the button's label, so each click waits for the one before it to land.
-	s.item("##room_interior", "Add Bot  (0 / 31)").item("##room_interior", "Add Bot  (1 / 31)");
-	s.item("##room_interior", "Add Bot  (2 / 31)");
-	// The click on the time slider gives the keyboard its place; two rows up, the arena combo opens on its
-	// selection, and 18 rows down is base:arena_defection (the setup texts name the arenas "B43 S<n>", which
-	// sorts them). Back on the slider, one minute.
-	s.item("##room_interior", "Time (min)").key("Up", 1, 6).key("Up", 1, 6).key("Return", 1, 12);
-	s.key("Down", 18, 4).key("Return", 1, 12);
-	s.key("Down", 1, 6).key("Down", 1, 6).key("Return", 1, 12).text("1").key("Return", 1, 12);
+	// 18 rows below the arena combo's selection is base:arena_defection (the setup texts name the arenas "B43 S<n>",
+	// which sorts them); the limit is one minute.
+	programrun::FrameKeyScript s = soloroom::openRoom();
+	soloroom::setUpThreeBotMatch(s, 18, "1");
 	// The minute is 3600 frames of the fixed step: the end screen is up by frame 4038, and a click waits for its
 	// item to be drawn.
 	s.item("##room_interior", "Start Match", 3800);

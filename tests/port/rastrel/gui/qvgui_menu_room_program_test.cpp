@@ -12,87 +12,25 @@
 
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "fixture_stage_run.h"
 #include "program_run.h"
 #include "smoke_fixture.h"
+#include "solo_room_script.h"
 
 namespace {
-
-/* A frame-keyed script of key, item and text events, in order, from frame `start`. */
-class Script {
-public:
-	explicit Script(int start) : m_At(start) {}
-	Script &key(const char *name, int step = 24)
-	{
-		add("\"type\":\"key\",\"key\":\"" + std::string(name) + "\"", step);
-		return *this;
-	}
-	Script &item(const char *window, const char *label, int step = 24)
-	{
-		add("\"type\":\"item\",\"window\":\"" + std::string(window) + "\",\"label\":\"" + label + "\"", step);
-		return *this;
-	}
-	/* A key tapped `times` times, one tap every `step` frames. */
-	Script &keys(const char *name, int times, int step = 4)
-	{
-		for (int i = 0; i < times; i++) {
-			key(name, step);
-		}
-		return *this;
-	}
-	/* Types `what` into the GUI item that has the keyboard. */
-	Script &text(const char *what, int step = 12)
-	{
-		add("\"type\":\"text\",\"text\":\"" + std::string(what) + "\"", step);
-		return *this;
-	}
-	Script &exit()
-	{
-		add("\"type\":\"exit\"", 1);
-		return *this;
-	}
-	Script &wait(int frames)
-	{
-		m_At += frames;
-		return *this;
-	}
-	std::string json(int timeoutSeconds = 120) const
-	{
-		std::string s = "{\"scenario_name\":\"solo room\",\"verbose\":1,\"fixed_step\":true,\"seed\":1,"
-						"\"timeout_seconds\":" +
-			std::to_string(timeoutSeconds) + ",\"input_sequence\":[";
-		for (size_t i = 0; i < m_Events.size(); i++) {
-			s += (i ? "," : "") + m_Events[i];
-		}
-		return s + "]}";
-	}
-
-private:
-	void add(const std::string &fields, int step)
-	{
-		m_Events.push_back("{\"at_frame\":" + std::to_string(m_At) + "," + fields + "}");
-		m_At += step;
-	}
-	int m_At;
-	std::vector<std::string> m_Events;
-};
 
 // The scanline overlay keeps its default (on); the solo room also draws without it
 // (WithoutScanlinesTheSoloRoomStillDrawsAndTakesClicks).
 const char *const kSettings = "[Video]\nDefaultFullscreen=0\n";
 const char *const kNoScanlines = "[Video]\nDefaultFullscreen=0\nScanlines=0\n";
-// "--main-menu" opens the menu at frame 6 of the hub stage; the first event comes once the menu has the keys.
-constexpr int kStart = 60;
 
 /* Play, Combat Simulator; Escape asks for the confirmation, Return on its next frame is too early, one a second later
  * confirms. */
-Script leaveScript()
+programrun::FrameKeyScript leaveScript()
 {
-	Script s(kStart);
-	s.item("##main_menu", "Play", 36).item("##main_menu", "Combat Simulator", 48);
-	s.key("Escape", 1).key("Return", 60).key("Return", 48);
+	programrun::FrameKeyScript s = soloroom::openRoom();
+	s.key("Escape", 1, 1).key("Return", 1, 60).key("Return", 1, 48);
 	return s;
 }
 
@@ -100,10 +38,11 @@ TEST(SoloRoomProgram, CombatSimulatorOpensTheRoomAndBackToMenuNeedsTheConfirmati
 {
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
-	Script s = leaveScript();
+	programrun::FrameKeyScript s = leaveScript();
 	s.wait(12).exit();
 	std::string out;
-	const int rc = smoketest::runWithSettings("solo_room_smoke", kSettings, s.json(), &out, "--main-menu");
+	const int rc =
+		smoketest::runWithSettings("solo_room_smoke", kSettings, s.json("solo room", 120), &out, "--main-menu");
 	ASSERT_EQ(0, rc) << out;
 	// The early Return (scancode 40) leaves the room open: it closes only after the second one.
 	EXPECT_TRUE(programrun::inOrder(out,
@@ -119,10 +58,11 @@ TEST(SoloRoomProgram, BackToMenuBringsTheMainMenuBack)
 {
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
-	Script s = leaveScript();
+	programrun::FrameKeyScript s = leaveScript();
 	s.item("##main_menu", "Quit Game", 36).item("Quit Game?", "Quit");
 	std::string out;
-	const int rc = smoketest::runWithSettings("solo_room_back", kSettings, s.json(), &out, "--main-menu");
+	const int rc =
+		smoketest::runWithSettings("solo_room_back", kSettings, s.json("solo room", 120), &out, "--main-menu");
 	ASSERT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
 		{ "MENU_IMGUI: room CLOSE confirmed via Back to Menu (solo=1)", "MENU.GRAPH.FIRE source=main_menu edge=quit" }))
@@ -153,25 +93,17 @@ TEST(SoloRoomProgram, ThreeBotsTheFixtureArenaAndFiveMinutesStartAMatchThatRuns)
 	// The fixture stage as stage 0x30, the stage of the base catalog's arena base:arena_defection.
 	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30").c_str()));
 
-	Script s(kStart);
-	s.item("##main_menu", "Play", 36).item("##main_menu", "Combat Simulator", 48);
-	// Each bot counts in the button's label, so each click waits for the one before it to land.
-	s.item("##room_interior", "Add Bot  (0 / 31)").item("##room_interior", "Add Bot  (1 / 31)");
-	s.item("##room_interior", "Add Bot  (2 / 31)");
-	// The arena combo carries no label to click it by: the click on the time slider gives the keyboard its place,
-	// two rows up is the arena combo, and Return opens it on the selected arena (base:arena_mp_complex). The list
-	// runs by section, then by name: 26 rows down, base:arena_defection is the 7th of the solo missions' section.
-	s.item("##room_interior", "Time (min)").key("Up", 6).key("Up", 6).key("Return", 12);
-	s.keys("Down", 26).key("Return", 12);
-	// Back down to the time slider: Return turns it into a number field, 5 replaces what the click left there.
-	s.key("Down", 6).key("Down", 6).key("Return", 12).text("5").key("Return", 12);
+	// The arena combo opens on the selected arena (base:arena_mp_complex). The list runs by section, then by name:
+	// 26 rows down, base:arena_defection is the 7th of the solo missions' section.
+	programrun::FrameKeyScript s = soloroom::openRoom();
+	soloroom::setUpThreeBotMatch(s, 26, "5");
 	// Down to the end of the settings brings Save Scenario into view; the saved file tells what the room holds.
-	s.keys("Down", 40);
+	s.key("Down", 40, 4);
 	s.item("##room_interior", "Save Scenario").text("solo5").item("Save Scenario", "Save");
 	s.item("##room_interior", "Start Match", 360).exit();
 
 	std::string out;
-	const int rc = runPrepared(dir, s.json(200), &out);
+	const int rc = runPrepared(dir, s.json("solo room", 200), &out);
 	ASSERT_EQ(0, rc) << out;
 	EXPECT_TRUE(programrun::inOrder(out,
 		{ "MENU_IMGUI: room OPEN (solo=1)", "ROOM: arena selected \"base:arena_defection\"",
@@ -199,11 +131,11 @@ TEST(SoloRoomProgram, WithoutScanlinesTheSoloRoomStillDrawsAndTakesClicks)
 {
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
-	Script s(kStart);
-	s.item("##main_menu", "Play", 36).item("##main_menu", "Combat Simulator", 48);
+	programrun::FrameKeyScript s = soloroom::openRoom();
 	s.item("##room_interior", "Add Bot  (0 / 31)").item("##room_interior", "Add Bot  (1 / 31)").exit();
 	std::string out;
-	const int rc = smoketest::runWithSettings("solo_room_gate", kNoScanlines, s.json(), &out, "--main-menu");
+	const int rc =
+		smoketest::runWithSettings("solo_room_gate", kNoScanlines, s.json("solo room", 120), &out, "--main-menu");
 	EXPECT_EQ(0, rc) << out;
 	EXPECT_EQ(std::string::npos, out.find("SMOKE: no GUI item")) << out;
 }

@@ -8,46 +8,24 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <fstream>
-#include <ostream>
-#include <sstream>
 #include <string>
 
-#include "fixture_stage_run.h"
 #include "training_stage_fixture.h"
 #include "program_run.h"
 
 namespace {
 
-using trainingstage::agentFile;
-using trainingstage::description;
-using trainingstage::kSettings;
-using trainingstage::kStageList;
-
 TEST(TrainingScreensProgram, DeviceTrainingBeginsFromTheListAndAbortsFromThePause)
 {
 	const std::string dir = "training_screens_device";
-	fixturestage::prepare(dir, "", kSettings);
+	trainingstage::prepare(dir, "", 0, "50:base:vantis_combat:0x401");
 	if (HasFatalFailure()) {
 		return;
 	}
-	std::ofstream(dir + "/training.json") << description();
-	const char *srcDir = getenv("QV_SOURCE_DIR");
-	const std::string pack = "/usr/bin/python3 '" + std::string(srcDir ? srcDir : ".")
-		+ "/tests/fixtures/stage_world_package.py' '" + dir + "/training.json' '" + dir
-		+ "/data/ntsc-final/scenarios/fixture_world.qvscenario' --spawn 0 --chr 50:base:vantis_combat:0x401 --ailist "
-		+ kStageList + " > /dev/null";
-	ASSERT_EQ(0, system(pack.c_str()));
-	std::ofstream(dir + "/save/agent_BOB.json", std::ios::binary) << agentFile();
 
-	programrun::FrameKeyScript s{90, ""};
-	s.key("Escape").wait(86).key("Escape").wait(36).key("Return").wait(30).key("Return").wait(60).key("Escape")
-		.wait(36).key("Escape").wait(36).exit();
-	std::ofstream(dir + "/run.json") << s.json("training screens", 120);
-	const int rc = programrun::run(dir,
-		"--savedir ./save --verbose --boot-stage 0x26 --debug-fixed-step --debug-seed 1 --launch-load-agent BOB "
-		"--smoke run.json",
-		"SMOKE: result=", "wait $pid", 150);
+	programrun::FrameKeyScript s = trainingstage::firstEntryScript();
+	s.wait(30).key("Return").wait(60).key("Escape").wait(36).key("Escape").wait(36).exit();
+	const int rc = trainingstage::run(dir, s.json("training screens", 120));
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	EXPECT_TRUE(programrun::inOrder(log, {
@@ -78,29 +56,16 @@ TEST(TrainingScreensProgram, DeviceTrainingBeginsFromTheListAndAbortsFromThePaus
 TEST(TrainingScreensProgram, ASucceededDeviceSessionOpensTheResultWhoseContinueReturnsToPlay)
 {
 	const std::string dir = "training_screens_result";
-	fixturestage::prepare(dir, "--body-model", kSettings);
+	trainingstage::prepare(dir, "--body-model", 0, "50:base:vantis_combat:0x401:base:head_vantis_combat");
 	if (HasFatalFailure()) {
 		return;
 	}
-	std::ofstream(dir + "/training.json") << description();
-	const char *srcDir = getenv("QV_SOURCE_DIR");
-	const std::string pack = "/usr/bin/python3 '" + std::string(srcDir ? srcDir : ".")
-		+ "/tests/fixtures/stage_world_package.py' '" + dir + "/training.json' '" + dir
-		+ "/data/ntsc-final/scenarios/fixture_world.qvscenario' --spawn 0 "
-		  "--chr 50:base:vantis_combat:0x401:base:head_vantis_combat --ailist "
-		+ kStageList + " > /dev/null";
-	ASSERT_EQ(0, system(pack.c_str()));
-	std::ofstream(dir + "/save/agent_BOB.json", std::ios::binary) << agentFile();
 
 	// As above up to the session's start; the result is up some 30 frames after its second.
-	programrun::FrameKeyScript s{90, ""};
-	s.key("Escape").wait(86).key("Escape").wait(36).key("Return").wait(30).key("Return").wait(150);
+	programrun::FrameKeyScript s = trainingstage::firstEntryScript();
+	s.wait(30).key("Return").wait(150);
 	s.item("##dt_done", "Continue", 60).key("Escape").wait(60).exit();
-	std::ofstream(dir + "/run.json") << s.json("training result", 120);
-	const int rc = programrun::run(dir,
-		"--savedir ./save --verbose --boot-stage 0x26 --debug-fixed-step --debug-seed 1 --launch-load-agent BOB "
-		"--smoke run.json",
-		"SMOKE: result=", "wait $pid", 150);
+	const int rc = trainingstage::run(dir, s.json("training result", 120));
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	EXPECT_TRUE(programrun::inOrder(log, {

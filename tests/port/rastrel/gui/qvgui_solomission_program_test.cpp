@@ -11,9 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "fixture_stage_run.h"
-#include "game/stagetable.h"
 #include "program_run.h"
+#include "solo_stage_run.h"
 
 namespace {
 
@@ -26,24 +25,16 @@ const char *const kSettings = "[Video]\nDisplayFPS=0\nScanlines=0\nDefaultFullsc
 TEST(SoloMissionProgram, MainMenuToStageZeroAtSpecialAgentThenPauseAndAbort)
 {
 	const std::string dir = "solomission_flow";
-	// The package serves the stage; the mission list reads its briefing from the image's own setup file.
-	stageTableInit();
-	const stagetableentry *row = stageGetEntry(stageGetIndex(0x30));
-	ASSERT_NE(nullptr, row);
-	fixturestage::prepare(dir, "--text-bank 1 --setup-file " + std::to_string(row->setupfileid), kSettings);
+	// Best times (seconds) on stages 0 and 1 at Agent only.
+	solostage::prepare(dir, kSettings,
+		[](int i) { return i == 0 ? "[125, 0, 0]" : i == 1 ? "[3725, 0, 0]" : "[0, 0, 0]"; });
 	if (HasFatalFailure()) {
 		return;
 	}
-	ASSERT_EQ(0, system(fixturestage::packageCommand(dir, "--solo-stage 0x30").c_str()));
-	// Best times (seconds) on stages 0 and 1 at Agent only.
-	programrun::writeAgentFile(dir + "/save", "BOB",
-		[](int i) { return i == 0 ? "[125, 0, 0]" : i == 1 ? "[3725, 0, 0]" : "[0, 0, 0]"; });
 
 	programrun::FrameKeyScript s{ 60 };
-	s.key("Down").key("Up").key("Return").wait(36); // Play (focused once the menu has seen a move)
-	s.key("Return").wait(90);                 // Solo Missions
-	s.key("Right").key("Down").key("Return"); // the detail panel, Special Agent
-	s.key("Return").wait(120);                // Start Mission
+	solostage::startStageZeroAtSpecialAgent(s);
+	s.wait(120);
 	s.key("Escape").wait(90);                 // the pause key
 	s.key("Up").key("Return").wait(90);       // Abort Mission
 	s.key("Return").wait(60).exit();          // Abort

@@ -10,39 +10,11 @@
 #include <sys/wait.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "program_run.h"
 
 namespace {
-
-/* A frame-keyed script of item clicks from frame `start`, on the fixed step. */
-class Script {
-public:
-	explicit Script(int start) : m_At(start) {}
-	Script &item(const char *window, const char *label, int step = 24)
-	{
-		m_Events.push_back("{\"at_frame\":" + std::to_string(m_At) + ",\"type\":\"item\",\"window\":\"" + window +
-			"\",\"label\":\"" + label + "\"}");
-		m_At += step;
-		return *this;
-	}
-	std::string json() const
-	{
-		std::string s = "{\"scenario_name\":\"stats panel\",\"verbose\":1,\"fixed_step\":true,\"seed\":1,"
-						"\"timeout_seconds\":120,\"input_sequence\":[";
-		for (size_t i = 0; i < m_Events.size(); i++) {
-			s += (i ? "," : "") + m_Events[i];
-		}
-		return s + "]}";
-	}
-
-private:
-	int m_At;
-	std::vector<std::string> m_Events;
-};
 
 std::string sha256(const std::string &path)
 {
@@ -68,13 +40,13 @@ TEST(StatsProgram, StatsOpensAndClosesThePanelAndLeavesTheFileAsItWas)
 	const std::string before = sha256(stats);
 	ASSERT_EQ(64u, before.size());
 
-	Script s(kStart);
+	programrun::FrameKeyScript s{ kStart, "" };
 	s.item("##main_menu", "Stats", 48);
 	s.item("##stats_viewer", "Weapons");
 	s.item("##stats_viewer", "Achievements");
 	s.item("##stats_viewer", "Close", 48);
 	s.item("##main_menu", "Quit Game", 36).item("Quit Game?", "Quit");
-	std::ofstream(dir + "/script.json", std::ios::binary) << s.json();
+	std::ofstream(dir + "/script.json", std::ios::binary) << s.json("stats panel", 120);
 
 	const char *bin = getenv("QV_BINARY_DIR");
 	const std::string cmd = "cd '" + dir + "' && '" + std::string(bin ? bin : ".") +

@@ -13,21 +13,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 
-#include "fixture_stage_run.h"
 #include "training_stage_fixture.h"
 #include "program_run.h"
 
 namespace {
-
-using trainingstage::agentFile;
-using trainingstage::description;
-using trainingstage::kSettings;
-using trainingstage::kStageList;
 
 std::string sha256(const std::string &path)
 {
@@ -53,31 +45,18 @@ TEST_P(TrainingDevicesProgram, PauseOpensTheRoomsTrainingListWhoseFirstEntryOpen
 {
 	const roomcase &c = GetParam();
 	const std::string dir = std::string("training_devices_") + c.name;
-	fixturestage::prepare(dir, "", kSettings);
+	trainingstage::prepare(dir, "", c.spawnpad, "50:base:vantis_combat:0x401");
 	if (HasFatalFailure()) {
 		return;
 	}
-	std::ofstream(dir + "/training.json") << description();
-	const char *srcDir = getenv("QV_SOURCE_DIR");
-	const std::string pack = "/usr/bin/python3 '" + std::string(srcDir ? srcDir : ".")
-		+ "/tests/fixtures/stage_world_package.py' '" + dir + "/training.json' '" + dir
-		+ "/data/ntsc-final/scenarios/fixture_world.qvscenario' --spawn " + std::to_string(c.spawnpad)
-		+ " --chr 50:base:vantis_combat:0x401 --ailist " + kStageList + " > /dev/null";
-	ASSERT_EQ(0, system(pack.c_str()));
-	std::ofstream(dir + "/save/agent_BOB.json", std::ios::binary) << agentFile();
 	const std::string eeprom = sha256(dir + "/save/eeprom.bin");
 	const std::string agent = sha256(dir + "/save/agent_BOB.json");
 	ASSERT_EQ(65u, eeprom.size());
 
-	// The agent selection opens on the stage's frame 31: the first Escape closes it, the second pauses; Return
-	// then opens the first entry's details.
-	programrun::FrameKeyScript s{90, ""};
-	s.key("Escape").wait(86).key("Escape").wait(36).key("Return").wait(120).exit();
-	std::ofstream(dir + "/run.json") << s.json("training devices", 120);
-	const int rc = programrun::run(dir,
-		"--savedir ./save --verbose --boot-stage 0x26 --debug-fixed-step --debug-seed 1 --launch-load-agent BOB "
-		"--smoke run.json",
-		"SMOKE: result=", "wait $pid", 150);
+	// Return on the list opens the first entry's details.
+	programrun::FrameKeyScript s = trainingstage::firstEntryScript();
+	s.wait(120).exit();
+	const int rc = trainingstage::run(dir, s.json("training devices", 120));
 	const std::string log = programrun::readFile(dir + "/out.txt");
 	ASSERT_EQ(0, rc) << log;
 	EXPECT_TRUE(programrun::inOrder(log, {

@@ -47,7 +47,8 @@ TEST(SkyProgram, TheNightStagePlaysWithTheRealSkyAndStars)
 		"DIAG poll: frame=121",
 		"SYS: quit requested",
 	})) << out;
-	ASSERT_NE(std::string::npos, out.find("STANDIN: ")) << "the verbose log lists the stand-ins reached";
+	// Stand-ins log at verbose level only: without verbose lines, "none reached" would prove nothing.
+	ASSERT_NE(std::string::npos, out.find("] VERBOSE: ")) << "the log is verbose, so it names any stand-in reached";
 	for (const char *name : {"skyReset", "skyTick", "skyRender", "skyRenderSuns", "skyRenderArtifacts",
 			 "skyRenderOverexposure", "starsReset"}) {
 		EXPECT_EQ(std::string::npos, out.find(std::string("STANDIN: ") + name + "\n")) << name;
