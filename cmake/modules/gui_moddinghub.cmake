@@ -1,7 +1,7 @@
 # The modding hub: the panel with its ten tools, the tool row, close rules
 # and the shared colours and path helpers; the INI editor and the model
-# scale tool. STANDIN (weak): the tools not built yet (audio mods, skin
-# editor, map import, menu style, font mod, weapons and the creator view).
+# scale tool. STANDIN (weak): the tools not built yet (skin
+# editor, weapons and the creator view).
 target_sources(qv_gui PRIVATE
   port/rastrel/gui/qvgui_menu_moddinghub.cpp
   port/rastrel/gui/qvgui_menu_inieditor.cpp

@@ -1,6 +1,6 @@
 /*
- * The modding hub's tools that are not built yet: Audio Mods, the skin
- * editor (and its two hooks the hub calls), Map Import, Menu Style, Font Mod
+ * The modding hub's tools that are not built yet: the skin
+ * editor (and its two hooks the hub calls)
  * and the weapon tool with its creator view. Each draws nothing and its
  * activation step does nothing; the skin editor never claims the hub's
  * cancel input. Weak, so each tool's own file replaces them when it lands.
@@ -12,19 +12,6 @@
 #define WEAK __attribute__((weak))
 
 extern "C" {
-
-WEAK void qvguiAudioModRender(float contentW, float contentH, float scale)
-{
-	STANDIN();
-	(void)contentW;
-	(void)contentH;
-	(void)scale;
-}
-
-WEAK void qvguiAudioModRefresh(void)
-{
-	STANDIN();
-}
 
 WEAK void qvguiSkinEditorRender(float contentW, float contentH, float scale)
 {
@@ -51,45 +38,6 @@ WEAK int qvguiSkinEditorTryConsumeHubEscape(void)
 }
 
 } // extern "C"
-
-WEAK void renderMapImport(float contentW, float contentH, float scale)
-{
-	STANDIN();
-	(void)contentW;
-	(void)contentH;
-	(void)scale;
-}
-
-WEAK void importReset(void)
-{
-	STANDIN();
-}
-
-WEAK void renderChromeTool(float contentW, float contentH, float scale)
-{
-	STANDIN();
-	(void)contentW;
-	(void)contentH;
-	(void)scale;
-}
-
-WEAK void chromeToolReset(void)
-{
-	STANDIN();
-}
-
-WEAK void renderFontTool(float contentW, float contentH, float scale)
-{
-	STANDIN();
-	(void)contentW;
-	(void)contentH;
-	(void)scale;
-}
-
-WEAK void fontToolReset(void)
-{
-	STANDIN();
-}
 
 WEAK void renderWeaponTool(float contentW, float contentH, float scale)
 {
