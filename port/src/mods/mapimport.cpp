@@ -230,16 +230,18 @@ bool copyFile(const std::string &src, const std::string &dst)
 		platClose(in);
 		return false;
 	}
-	// Larger blocks than a page: a 64 MiB map folder copies without tens of thousands of extra system calls.
-	static thread_local char buf[1 << 16];
+	// Larger blocks than a page: a 64 MiB map folder copies without tens of thousands of extra system calls. On the
+	// heap: static thread storage this size would come out of every thread's stack, and threads with small stacks
+	// (the audio device's) could no longer be made.
+	std::vector<char> buf((size_t)1 << 16);
 	bool ok = true;
 	for (;;) {
-		const s64 n = platRead(in, buf, sizeof(buf));
+		const s64 n = platRead(in, buf.data(), buf.size());
 		if (n <= 0) {
 			ok = n == 0;
 			break;
 		}
-		if (platWriteCount(out, buf, (size_t)n) != n) {
+		if (platWriteCount(out, buf.data(), (size_t)n) != n) {
 			ok = false;
 			break;
 		}
