@@ -9,6 +9,8 @@
 // arguments to a marker file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <stdlib.h>
 
 #include <string>
@@ -70,11 +72,7 @@ public:
 	}
 
 	// A shell snippet: waits (at most a minute) while the program runs and cond (a shell test) fails.
-	static std::string await(const std::string &cond)
-	{
-		return "i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null && ! " + cond
-			+ "; do sleep 0.1; i=$((i+1)); done; ";
-	}
+	static std::string await(const std::string &cond) { return programrun::awaitUntil(cond); }
 	// A shell snippet: waits as await does until the file at path holds `bytes` bytes (a transfer at its stall).
 	static std::string awaitSize(const std::string &path, size_t bytes)
 	{
@@ -192,6 +190,61 @@ TEST_F(UpdaterProgram, TheUpdateManagerDownloadsAndRestartNowInstallsTheRelease)
 	for (const char *gone : { "qv.update.zip", "qv.update.zip.ver", "qv.update.zip.sha256", "qv.update.zip.sig",
 			 "qv.update.zip.part", "qv_update_staging" }) {
 		EXPECT_FALSE(exists(in + "/" + gone)) << gone;
+	}
+}
+
+// Download from the Update Manager of a release whose sidecars or archive are flawed, or whose checksum sidecar is
+// written in upper case with a file name after it: the refusal (nothing staged) or the verified archive.
+TEST_F(UpdaterProgram, TheUpdateManagerRefusesFlawedReleasesAndTakesAnUpperCaseChecksum)
+{
+	struct Case {
+		const char *tag;
+		updfx::Publish o;
+		std::string line;
+		bool staged = false;
+	};
+	std::vector<Case> cases(3);
+	cases[0].tag = "v0.2.1";
+	cases[0].o.listSig = false; // its address from the tag answers 404
+	cases[0].line = "UPDATER: refusing to install v0.2.1 \xE2\x80\x94 no .sig sidecar available (SEC-6)";
+	cases[1].tag = "v0.2.2";
+	cases[1].o.archiveMissing = true;
+	cases[1].line = "(first bytes: 0x3C 0x21 0x44 0x4F) \xE2\x80\x94 likely a 404 page or wrong asset";
+	cases[2].tag = "v0.2.3";
+	cases[2].o.upperCaseChecksum = true;
+	cases[2].line = "UPDATER: SHA-256 verified OK";
+	cases[2].staged = true;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.tag);
+		site.releases.clear();
+		ASSERT_TRUE(site.publish(c.tag, { { "QorvaneVell", updfx::markerProgram() } }, c.o));
+		ASSERT_TRUE(site.writeFeed());
+		programrun::FrameKeyScript s{ 60, "" };
+		s.waitFile("checked.go");
+		s.item("##update_banner", "Details", 36);
+		s.item("Update Manager", "Check Now", 36);
+		s.waitFile("listed.go");
+		s.item("Update Manager", "Download", 36);
+		s.waitFile("done.go");
+		s.exit();
+		ASSERT_TRUE(put(work + "/script.json", s.json("update manager", 300)));
+		const std::string available = std::string("UPDATER: Update available: ") + c.tag;
+		for (const char *go : { "checked.go", "listed.go", "done.go" }) {
+			unlink((work + "/" + go).c_str()); // the last case's, before the script can see them
+		}
+		const std::string body = awaitLine(available) + "touch checked.go; "
+			+ awaitLine(available, 2) + "touch listed.go; " + awaitLine(c.line)
+			+ "(cd '" + in + "' && ls qv.update.zip* 2>/dev/null) > after.txt; touch done.go; wait $pid;";
+		const std::string out = run("--main-menu --smoke script.json", body);
+		EXPECT_TRUE(programrun::inOrder(out, { "SMOKE: item 'Download' in 'Update Manager' clicked",
+			std::string("UPDATER: Downloading ZIP for ") + c.tag, c.line }))
+			<< out;
+		EXPECT_EQ(c.staged ? "qv.update.zip\nqv.update.zip.sha256\nqv.update.zip.sig\nqv.update.zip.ver\n" : "",
+			get(work + "/after.txt"));
+		for (const char *f : { "qv.update.zip", "qv.update.zip.ver", "qv.update.zip.sha256", "qv.update.zip.sig",
+				 "qv.update.zip.part" }) {
+			unlink((in + "/" + f).c_str());
+		}
 	}
 }
 
