@@ -38,7 +38,7 @@ struct Peer {
 	std::string record;
 	std::unique_ptr<netproc::Proc> proc;
 
-	explicit Peer(const std::string &dir)
+	explicit Peer(const std::string &dir, const std::string &mode = "answer")
 	{
 		char tmpl[] = "/tmp/qvdiscp.XXXXXX";
 		EXPECT_NE(nullptr, mkdtemp(tmpl));
@@ -49,7 +49,7 @@ struct Peer {
 		EXPECT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
 		proc = std::make_unique<netproc::Proc>("peer", QV_PYTHON3,
 			std::vector<std::string>{ std::string(cwd) + "/" + dir + "/peer.py", runtime + "/discord-ipc-0", record,
-				"answer" },
+				mode },
 			dir);
 		EXPECT_TRUE(proc->waitFor("listening", 60)) << proc->text();
 		setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
@@ -153,6 +153,46 @@ TEST(DiscordProgram, MainMenuTextResentAfter900FramesThenTheMissionsText)
 	for (size_t i = 3; i < acts.size(); i++) {
 		EXPECT_EQ(mission, acts[i]) << "nothing else changes in the stage";
 	}
+}
+
+// A chat program that closes after the first activity: the program notices at its next send (15 s later) and
+// connects again 30 s after that, with a handshake of its own, on the stepped clock.
+TEST(DiscordProgram, APeerThatClosesIsConnectedAgain30SecondsAfterTheCloseShows)
+{
+	const std::string dir = "discord_reconnect";
+	solostage::prepare(dir, kSettings, [](int) { return "[0, 0, 0]"; });
+	if (HasFatalFailure()) {
+		return;
+	}
+	Peer peer(dir, "close-after:2");
+	programrun::FrameKeyScript s{ 3000 };
+	s.exit();
+	std::ofstream(dir + "/menu.json", std::ios::binary) << s.json("discord reconnect", 240);
+	const int rc = programrun::run(dir, "--savedir ./save --verbose --main-menu --launch-load-agent BOB --smoke menu.json",
+		"SMOKE: result=", ":", 240);
+	EXPECT_EQ(0, rc) << programrun::readFile(dir + "/out.txt");
+
+	std::vector<s64> starts; // the first activity's start on each connection
+	std::vector<int> handshakes;
+	for (const json &r : peer.rows()) {
+		const size_t conn = r.value("conn", 0);
+		if (!r.contains("op") || conn == 0) {
+			continue;
+		}
+		if (handshakes.size() < conn) {
+			handshakes.resize(conn, 0);
+			starts.resize(conn, -1);
+		}
+		if (r["op"] == 0) {
+			handshakes[conn - 1]++;
+		} else if (starts[conn - 1] < 0) {
+			starts[conn - 1] = r["json"]["args"]["activity"]["timestamps"]["start"];
+		}
+	}
+	ASSERT_GE(starts.size(), 2u) << "no second connection";
+	EXPECT_EQ((std::vector<int>{ 1, 1 }), std::vector<int>(handshakes.begin(), handshakes.begin() + 2));
+	// The close is seen at the re-send 15 s after the first activity; the new connection comes 30 s after that.
+	EXPECT_EQ(45, starts[1] - starts[0]);
 }
 
 TEST(DiscordProgram, ADedicatedServerSendsItsTextWithoutState)
