@@ -12,7 +12,7 @@ PACKAGES=(
   libopus-dev zlib1g-dev libstb-dev libmpg123-dev nlohmann-json3-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libgl-dev libegl-dev glslang-tools
   python3 python3-numpy python3-shapely python3-pil python3-networkx unzip zip dpkg-dev openssl ca-certificates
-  fonts-dejavu-core libfreetype-dev
+  fonts-dejavu-core libfreetype-dev imagemagick
   lame mpg123 sox gdb xdotool libvorbis-dev vorbis-tools time netpbm x11-apps
   assimp-utils libassimp-dev nodejs
   python3-mido python3-crcmod python3-cryptography

@@ -8,16 +8,20 @@
 //     creator lists the track; a pack "Duo" of both tracks is created;
 //   - restarted without the two imports: the pack alone registers its two
 //     tracks (its "music.ini" files name "duo:track0" and "duo:track1"),
-//     which the pack creator lists.
-// The track list holds the base game's music first, more rows than it
-// shows, and a script cannot scroll it: the preview is checked in-process.
+//     which the pack creator lists;
+//   - "Play" on the imported track, its row scrolled into the list's view
+//     by the keyboard: the device's output (SDL's disk driver) is the MP3
+//     as mpg123 decodes it, and the tool notices the track's end.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "audio_fixture.h"
 #include "program_run.h"
 
 namespace {
@@ -33,6 +37,29 @@ void field(programrun::FrameKeyScript &s, const char *label, const std::string &
 }
 
 constexpr int kStart = 60;
+
+/* The capture without the device's silent stretches (an underrun fills whole zero frames; a sweep has none). */
+std::vector<short> sounding(const std::vector<int16_t> &s)
+{
+	std::vector<short> out;
+	const size_t frames = s.size() / 2;
+	size_t f = 0;
+	while (f < frames) {
+		size_t run = 0;
+		while (f + run < frames && s[2 * (f + run)] == 0 && s[2 * (f + run) + 1] == 0) {
+			run++;
+		}
+		if (run >= 4) {
+			f += run;
+			continue;
+		}
+		for (size_t i = 0; i < (run ? run : 1); i++, f++) {
+			out.push_back(s[2 * f]);
+			out.push_back(s[2 * f + 1]);
+		}
+	}
+	return out;
+}
 
 void writeFile(const std::string &path, const std::string &text)
 {
@@ -129,6 +156,71 @@ TEST(AudioModProgram, AnImportSurvivesARestartAndAPackOfTwoRegistersBothTracks)
 		"SMOKE: item 'Theme' in '##modhub' clicked", "SMOKE: item 'Outro' in '##modhub' clicked" }))
 		<< out;
 	EXPECT_EQ(std::string::npos, out.find("AUDIOMOD: imported")) << out;
+}
+
+TEST(AudioModProgram, PlayingAnImportedTrackSendsItToTheDevice)
+{
+	const std::string dir = "audiomod_play_program";
+	ASSERT_EQ(0, sh("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save' '" + dir + "/mods'"));
+	writeFile(dir + "/mods/.qvmod-migration-done", "done\n");
+	writeFile(dir + "/save/qv.ini", "[Video]\nDefaultFullscreen=0\nScanlines=0\nDefaultWidth=1280\nDefaultHeight=960\n");
+	// Two seconds of rising and falling sweeps: only the right alignment correlates.
+	ASSERT_EQ(0, sh("cd '" + dir + "' && sox -n -r 44100 -c 2 -b 16 tone.wav synth 2 sine 200-2000 sine 1500-300 vol 0.5 && "
+					"lame --quiet -b 192 tone.wav theme.mp3 && mpg123 -q -w ref.wav theme.mp3 && sox ref.wav -r 22050 ref22.wav"))
+		<< "sox, lame and mpg123 are installed by scripts/setup.sh";
+
+	// The import's row comes after the base game's music, below the list's fold: a base row takes the keyboard
+	// focus and the keys move it to the last row, which the list scrolls into view.
+	programrun::FrameKeyScript s = openTool();
+	field(s, "aud_imppath", "theme.mp3");
+	field(s, "aud_impname", "Theme");
+	s.item("##modhub", "Import", 30);
+	s.item("##modhub", "Vantis Combat", 12).scancode(77, 4);
+	// End stops the list's scroll a row short of the row it focuses; Up and Down scroll that row fully in.
+	s.key("Up", 1, 4).key("Down", 1, 8);
+	s.item("##modhub", "Theme", 12).item("##modhub", "Play", 30);
+	// The track's end is the device's: the run is watched until the player says so.
+	s.wait(100000).exit();
+	writeFile(dir + "/script.json", s.json("audio preview", 240));
+	remove((dir + "/audio.raw").c_str());
+	setenv("SDL_AUDIODRIVER", "disk", 1);
+	setenv("SDL_DISKAUDIOFILE", "audio.raw", 1);
+	// The player is ahead of the device by its queue: the run goes on until the device has written another half
+	// second (11025 frames of four bytes) and the tool has seen the end.
+	const int rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "modmusic: track finished",
+		"s0=$(stat -c %s audio.raw); " + programrun::awaitUntil("{ [ $(stat -c %s audio.raw) -ge $((s0 + 44100)) ] && "
+			"grep -q 'AUDIOMOD: status: Track finished' out.txt; }") + ":", 240);
+	unsetenv("SDL_DISKAUDIOFILE");
+	unsetenv("SDL_AUDIODRIVER");
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << out;
+	EXPECT_TRUE(programrun::inOrder(out, { "Imported 'Theme' as theme:audio", "SMOKE: item 'Vantis Combat' in '##modhub' clicked",
+		"SMOKE: item 'Theme' in '##modhub' clicked", "SMOKE: item 'Play' in '##modhub' clicked", "modmusic: playing '",
+		"/mods/theme/theme.mp3' (88200 samples, 2.0 sec)", "AUDIOMOD: status: Playing: Theme", "modmusic: track finished",
+		"AUDIOMOD: status: Track finished" }))
+		<< out;
+
+	// The device's output is the MP3 as mpg123 decodes it, at the device's rate: the track starts at the first
+	// sounding frame (the fixture's interface sounds are silent), a few frames either way.
+	const std::vector<short> heard = sounding(audiofix::readCapture(dir + "/audio.raw"));
+	const audiofix::Pcm want = audiofix::readWav(dir + "/ref22.wav");
+	ASSERT_EQ(2, want.channels);
+	ASSERT_GE(heard.size(), want.samples.size() * 99 / 100) << "the capture holds the whole track";
+	size_t first = 0;
+	while (first < want.samples.size() && want.samples[first] == 0) {
+		first++;
+	}
+	first &= ~(size_t)1;
+	double best = -1.0;
+	for (int d = -64; d <= 64; d++) {
+		const long at = (long)first + 2 * d;
+		if (at < 0) {
+			continue;
+		}
+		const size_t n = std::min(heard.size(), want.samples.size() - (size_t)at);
+		best = std::max(best, audiofix::correlation(heard.data(), want.samples.data() + at, n));
+	}
+	EXPECT_GT(best, 0.9);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // what the python reference of the processing makes of the same PNG (PIL
 // wrote it), a "mod.json" python's json reads, and "save/qv.ini" with the
 // style enabled (configparser); the log has the registration and activation.
+// ImageMagick's identify reads the TGA too.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -96,6 +97,10 @@ TEST(ChromeToolProgram, SquareAutoFrameSavedAsModEqualsTheReference)
 	EXPECT_TRUE(got == programrun::readFile(dir + "/expected.tga"));
 	EXPECT_EQ("100 100 RGBA\n", programrun::output(std::string(QV_PYTHON3) + " -c \"import sys; from PIL import Image; "
 		"im=Image.open(sys.argv[1]); print(*im.size, im.mode)\" '" + folder + "/ui_chrome_frame.tga'"));
+	// ImageMagick reads it as well: a 100 x 100 TGA of 8-bit channels with alpha, rows from the top.
+	ASSERT_EQ(0, shell("command -v identify > /dev/null")) << "ImageMagick's identify is installed by scripts/setup.sh";
+	EXPECT_EQ("TGA 100 100 8 True TopLeft\n", programrun::output("identify -format '%m %w %h %z %A %[orientation]\\n' '" +
+		folder + "/ui_chrome_frame.tga'"));
 	EXPECT_EQ(0, shell(std::string(QV_PYTHON3) + " -c \"import json,sys; m=json.load(open(sys.argv[1])); "
 		"assert m['id']=='user.my-frame-2.ui-chrome' and m['name']=='My Frame #2', m\" '" + folder + "/mod.json'"));
 	EXPECT_EQ("1 mod:my-frame-2_ui_chrome_frame\n",
