@@ -29,7 +29,12 @@
 #include "assetcatalog.h"
 #include "imgui.h"
 #include "qvgui_mainmenu.h"
+#include "qvgui_weaponsave.h"
+#include "system.h"
 #include "weapon_graph_runtime.h"
+
+// The save's modal is linked only into programs that carry it.
+#pragma weak weaponSaveNoteStatus
 
 // [SECTION] creator state
 
@@ -57,6 +62,20 @@ extern "C" void weaponSetStatus(bool ok, const char *text)
 {
 	s_copy(s_WeaponStatus, sizeof(s_WeaponStatus), text);
 	s_WeaponStatusOk = ok;
+	if (weaponSaveNoteStatus) {
+		weaponSaveNoteStatus(ok, s_WeaponStatus);
+	}
+	if (s_WeaponStatus[0]) {
+		// What the player was told, for the log a report comes with (and for scripted runs).
+		char line[sizeof(s_WeaponStatus)];
+		s_copy(line, sizeof(line), s_WeaponStatus);
+		for (char *p = line; *p; p++) {
+			if ((unsigned char)*p < 0x20 || *p == 0x7f) {
+				*p = ' ';
+			}
+		}
+		sysLogPrintf(LOG_NOTE, "MODHUB: weapon status %s: %s", ok ? "ok" : "failed", line);
+	}
 }
 
 extern "C" const char *weaponStatusText(void)
