@@ -1,11 +1,9 @@
 # The modding hub: the panel with its ten tools, the tool row, close rules
 # and the shared colours and path helpers; the INI editor and the model
-# scale tool. STANDIN (weak): the tools not built yet (skin
-# editor, weapons and the creator view).
+# scale tool.
 target_sources(qv_gui PRIVATE
   port/rastrel/gui/qvgui_menu_moddinghub.cpp
-  port/rastrel/gui/qvgui_menu_inieditor.cpp
-  port/rastrel/gui/qvgui_moddinghub_standins.cpp)
+  port/rastrel/gui/qvgui_menu_inieditor.cpp)
 # The INI editor reads component INI files through the mod files' parser.
 set(QV_GUI_MODDINGHUB_DEPS qv_gui qv_mods qv_assets ${QV_FRAME_DEPS})
 
