@@ -56,10 +56,6 @@
 // without the mod manager no auto-enable (and the mods folder below the base).
 #pragma weak netDistribServerRebroadcastCatalog
 #pragma weak modmgrGetModsDir
-#pragma weak modmgrRescanDirectory
-#pragma weak modmgrGetCount
-#pragma weak modmgrGetModId
-#pragma weak modmgrSetEnabled
 #pragma weak modmgrGetModEnabled
 #pragma weak modmgrGetModValidationError
 #pragma weak modmgrSaveConfig
@@ -281,25 +277,20 @@ bool writeText(const std::string &path, const std::string &text)
 /* The mod of that id enabled and the enabled list saved, after a rescan finds it. */
 void enableModById(const char *id)
 {
-	if (!modmgrRescanDirectory || !modmgrGetCount || !modmgrGetModId || !modmgrSetEnabled || !modmgrGetModEnabled
-		|| !modmgrGetModValidationError || !modmgrSaveConfig) {
+	if (!modmgrGetModEnabled || !modmgrGetModValidationError || !modmgrSaveConfig) {
 		return;
 	}
-	modmgrRescanDirectory();
-	for (s32 i = 0; i < modmgrGetCount(); i++) {
-		if (strcmp(modmgrGetModId(i), id) != 0) {
-			continue;
-		}
-		modmgrSetEnabled(i, 1);
-		if (!modmgrGetModEnabled(i)) {
-			sysLogPrintf(LOG_WARNING, "AUDIOMOD: mod '%s' could not be enabled: %s", id,
-				logText(modmgrGetModValidationError(i)).c_str());
-			return;
-		}
-		modmgrSaveConfig();
-		sysLogPrintf(LOG_WARNING, "AUDIOMOD: auto-enabled mod '%s' so it survives restart", id);
+	const s32 i = hubRescanAndEnableMod(id);
+	if (i < 0) {
 		return;
 	}
+	if (!modmgrGetModEnabled(i)) {
+		sysLogPrintf(LOG_WARNING, "AUDIOMOD: mod '%s' could not be enabled: %s", id,
+			logText(modmgrGetModValidationError(i)).c_str());
+		return;
+	}
+	modmgrSaveConfig();
+	sysLogPrintf(LOG_WARNING, "AUDIOMOD: auto-enabled mod '%s' so it survives restart", id);
 }
 
 void rebroadcast(void)

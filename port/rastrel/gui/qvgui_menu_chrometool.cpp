@@ -57,10 +57,6 @@
 // The GUI library also links into test programs without the mod manager: there a save writes and registers the
 // folder but has no mod to enable.
 #pragma weak modmgrGetModsDir
-#pragma weak modmgrRescanDirectory
-#pragma weak modmgrGetCount
-#pragma weak modmgrGetModId
-#pragma weak modmgrSetEnabled
 #pragma weak modmgrSaveConfig
 
 // [SECTION] state
@@ -619,20 +615,10 @@ bool chromeToolSaveMod(void)
 	}
 	sysLogPrintf(LOG_NOTE, "MODHUB: menu style saved to %s (%dx%d)", folder.c_str(), s_ChromeOutW, s_ChromeOutH);
 	(void)qvguiThemeRegisterChromeModDir(folder.c_str(), 1);
-	if (modmgrRescanDirectory && modmgrGetCount && modmgrGetModId && modmgrSetEnabled) {
-		modmgrRescanDirectory();
-		char id[128];
-		snprintf(id, sizeof(id), "user.%s.ui-chrome", slug);
-		for (s32 i = 0; i < modmgrGetCount(); i++) {
-			const char *mid = modmgrGetModId(i);
-			if (mid && strcmp(mid, id) == 0) {
-				modmgrSetEnabled(i, 1);
-				break;
-			}
-		}
-		if (modmgrSaveConfig) {
-			modmgrSaveConfig();
-		}
+	char id[128];
+	snprintf(id, sizeof(id), "user.%s.ui-chrome", slug);
+	if (hubRescanAndEnableMod(id) >= 0 && modmgrSaveConfig) {
+		modmgrSaveConfig();
 	}
 	qvguiModManagerRefreshSnapshot();
 	s_status(true, "Saved & activated: %s%s", slug, s_ChromeDesaturate ? " (desaturated for tinting)" : "");

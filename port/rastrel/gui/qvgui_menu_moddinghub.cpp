@@ -24,6 +24,7 @@
 #include <string.h>
 
 #include "fs.h"
+#include "modmgr.h"
 #include "qvgui_mainmenu.h"
 #include "qvgui_nav.h"
 #include "qvgui_style.h"
@@ -75,6 +76,13 @@ bool s_Appearing = false;
 
 bool s_WeaponTemplateMenuOpen = false;
 bool s_WeaponMeshPickerOpen = false;
+
+
+// Programs without the mod manager (the GUI's own tests) link the hub too.
+#pragma weak modmgrRescanDirectory
+#pragma weak modmgrGetCount
+#pragma weak modmgrGetModId
+#pragma weak modmgrSetEnabled
 
 // [SECTION] tool table
 
@@ -150,6 +158,22 @@ bool hubPathIsAbsolute(const char *path)
 bool hubPathExists(const char *path)
 {
 	return path && path[0] && fsFileSize(path) >= 0;
+}
+
+s32 hubRescanAndEnableMod(const char *modId)
+{
+	if (!modId || !modmgrRescanDirectory || !modmgrGetCount || !modmgrGetModId || !modmgrSetEnabled) {
+		return -1;
+	}
+	modmgrRescanDirectory();
+	for (s32 i = 0; i < modmgrGetCount(); i++) {
+		const char *id = modmgrGetModId(i);
+		if (id && strcmp(id, modId) == 0) {
+			modmgrSetEnabled(i, 1);
+			return i;
+		}
+	}
+	return -1;
 }
 
 // [SECTION] show, hide and close

@@ -70,6 +70,10 @@ extern bool s_WeaponMeshPickerOpen;
 /* Path helpers the hub offers the weapon tool. */
 bool hubPathIsAbsolute(const char *path);
 bool hubPathExists(const char *path);
+/* After a rescan of the mods folder, the mod of that id switched on: its
+ * index in the mod manager, -1 when the rescan did not find it (or the
+ * program carries no mod manager). The caller saves the enabled list. */
+s32 hubRescanAndEnableMod(const char *modId);
 /* The tab label of a tool, "Unknown" outside 0..9. */
 const char *hubToolName(s32 tool);
 

@@ -63,10 +63,6 @@ extern "C" unsigned char *stbi_write_png_to_mem(const unsigned char *pixels, int
 #pragma weak skinEditorGetSelectedCharName
 // Test programs without the mod manager still save and register; there is no mod to enable.
 #pragma weak modmgrGetModsDir
-#pragma weak modmgrRescanDirectory
-#pragma weak modmgrGetCount
-#pragma weak modmgrGetModId
-#pragma weak modmgrSetEnabled
 #pragma weak modmgrSaveConfig
 
 // [SECTION] state
@@ -319,20 +315,10 @@ bool saveSkinAsMod(const char *displayName, const char *targetBodyId)
 	}
 
 	// The mod manager finds the new folder and keeps it enabled, so the folder scan registers it at every start.
-	if (modmgrRescanDirectory && modmgrGetCount && modmgrGetModId && modmgrSetEnabled) {
-		modmgrRescanDirectory();
-		char modId[96];
-		snprintf(modId, sizeof(modId), "user.%s.skin", slug);
-		for (s32 i = 0; i < modmgrGetCount(); i++) {
-			const char *mid = modmgrGetModId(i);
-			if (mid && strcmp(mid, modId) == 0) {
-				modmgrSetEnabled(i, 1);
-				break;
-			}
-		}
-		if (modmgrSaveConfig) {
-			modmgrSaveConfig();
-		}
+	char modId[96];
+	snprintf(modId, sizeof(modId), "user.%s.skin", slug);
+	if (hubRescanAndEnableMod(modId) >= 0 && modmgrSaveConfig) {
+		modmgrSaveConfig();
 	}
 	sysLogPrintf(LOG_NOTE, "skin_editor: saved mod to '%s'", modFolder.c_str());
 	return true;
