@@ -28,3 +28,13 @@ qv_bench(qv_weaponsave_bench SOURCES bench/weaponsave_bench.cpp DEPS ${QV_WEAPON
 if(TARGET qv_weaponsave_bench)
   target_link_libraries(qv_weaponsave_bench PRIVATE ZLIB::ZLIB nlohmann_json::nlohmann_json)
 endif()
+
+# The saved weapon mod in play: the built program saves it through the hub,
+# a second start finds it registered, and the Grid spawns it on a weapon pad
+# that player 0 walks across before a frozen simulant.
+qv_test(qv_gui_weaponmod_play_program_test XVFB
+  SOURCES tests/port/rastrel/gui/qvgui_weaponmod_play_program_test.cpp
+  TIMEOUT 300)
+if(TARGET qv_gui_weaponmod_play_program_test)
+  add_dependencies(qv_gui_weaponmod_play_program_test QorvaneVell qv_romfixture_tool)
+endif()

@@ -554,6 +554,31 @@ extern "C" bool weaponArchiveReadNestedCatalogId(const char *archivePath, const 
 
 // [SECTION] archives and previews
 
+namespace {
+
+/* A weapon registered from a typed archive keeps its component folder as source path; its members are recorded
+ * as "archive::member", so the archive file is the part before "::" when it is a plain ".qvweapon" file. */
+bool weaponArchiveOfMembers(const asset_entry *entry, char *out, size_t outSize)
+{
+	if (entry->type != ASSET_WEAPON) {
+		return false;
+	}
+	const auto &w = entry->ext.weapon;
+	static const char kExt[] = ".qvweapon";
+	for (const char *member : { w.behavior_graph, w.primary_graph, w.secondary_graph, w.model_file }) {
+		const char *sep = strstr(member, "::");
+		const size_t len = sep ? (size_t)(sep - member) : 0;
+		if (len > sizeof(kExt) - 1 && len < outSize && memcmp(sep - (sizeof(kExt) - 1), kExt, sizeof(kExt) - 1) == 0) {
+			memcpy(out, member, len);
+			out[len] = '\0';
+			return true;
+		}
+	}
+	return false;
+}
+
+} // namespace
+
 extern "C" void weaponArchivePathForEntry(const asset_entry *entry, char *out, size_t outSize)
 {
 	s_copy(out, outSize, "");
@@ -573,13 +598,16 @@ extern "C" void weaponArchivePathForEntry(const asset_entry *entry, char *out, s
 		fsFullPath(data, out, outSize);
 		return;
 	}
-	if (!strstr(entry->dirpath, ".qvweapon")) {
+	char source[WEAPON_PATH_SIZE];
+	if (strstr(entry->dirpath, ".qvweapon")) {
+		s_copy(source, sizeof(source), entry->dirpath);
+	} else if (!weaponArchiveOfMembers(entry, source, sizeof(source))) {
 		return;
 	}
-	if (hubPathIsAbsolute(entry->dirpath)) {
-		s_copy(out, outSize, entry->dirpath);
+	if (hubPathIsAbsolute(source)) {
+		s_copy(out, outSize, source);
 	} else {
-		fsFullPath(entry->dirpath, out, outSize);
+		fsFullPath(source, out, outSize);
 	}
 }
 

@@ -639,6 +639,46 @@ TEST_F(WeaponSave, AFailureBetweenBeginAndFinishKeepsTheEarlierArchive)
 	}
 }
 
+TEST_F(WeaponSave, TheSavedWeaponShowsItsArchiveAndServesAsATemplate)
+{
+	ASSERT_TRUE(weaponToolSaveCustom()) << weaponStatusText();
+	char full[1024];
+	fsFullPath(archive().c_str(), full, sizeof(full));
+	// Right after the save and again after a fresh start: the catalog keeps the mod's folder as the source
+	// path, and the list view still finds the archive file the weapon came from.
+	for (const char *when : { "after the save", "after a fresh start" }) {
+		SCOPED_TRACE(when);
+		if (!strcmp(when, "after a fresh start")) {
+			modmgrShutdown();
+			assetCatalogClear();
+			assetCatalogInit();
+			modmgrInit();
+		}
+		const asset_entry *e = assetCatalogResolve("mod:weapon_raduvu_2");
+		ASSERT_NE(nullptr, e);
+		EXPECT_EQ(std::string::npos, std::string(e->dirpath).find(".qvweapon")) << e->dirpath;
+		char got[1024];
+		weaponArchivePathForEntry(e, got, sizeof(got));
+		EXPECT_STREQ(full, got);
+
+		snprintf(s_WeaponSelectedId, sizeof(s_WeaponSelectedId), "mod:weapon_raduvu_2");
+		weaponToolLoadSelected();
+		EXPECT_STREQ("Loaded weapon archive preview", weaponStatusText());
+		EXPECT_TRUE(weaponStatusOk());
+		EXPECT_STREQ(full, s_WeaponArchivePath);
+		EXPECT_NE(nullptr, strstr(s_WeaponIniPreview, "catalog_id = mod:weapon_raduvu_2")) << s_WeaponIniPreview;
+		EXPECT_NE(nullptr, strstr(s_WeaponGraphPreview, "fire.hitscan")) << s_WeaponGraphPreview;
+		EXPECT_NE(nullptr, strstr(s_WeaponNestedPreview, "qv.weapon_nested_payloads.v1")) << s_WeaponNestedPreview;
+
+		const u32 since = sysLogEntryGetSequence();
+		weaponToolStartTemplate(e);
+		EXPECT_STREQ("Template ready. Edit fields, then save as a weapon mod.", weaponStatusText());
+		EXPECT_STREQ(full, s_WeaponEditTemplateArchive);
+		EXPECT_EQ(1, guitest::logCount("WEAPONMOD.TEMPLATE.START template=mod:weapon_raduvu_2 display='Raduvu 2 Custom' "
+									   "catalog=mod:weapon_raduvu_2_custom", since));
+	}
+}
+
 TEST_F(WeaponSave, TheModalFillsItsFieldsSavesOnceAndThenOffersOnlyDone)
 {
 	m_Host = false;

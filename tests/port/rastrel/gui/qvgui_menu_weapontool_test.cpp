@@ -364,6 +364,25 @@ TEST_F(WeaponTool, PreviewsLoadAndRefusals)
 	fsFullPath("weapontool_fx/laser.qvweapon", expect, sizeof(expect));
 	weaponArchivePathForEntry(rel, got, sizeof(got));
 	EXPECT_STREQ(expect, got);
+	// A weapon from a typed archive keeps its folder as source: the archive is the file its members are in.
+	const struct {
+		const char *member; /* the graph the catalog recorded */
+		std::string want;
+	} members[] = {
+		{ "weapontool_fx/laser.qvweapon::behavior.graph.json", expect },
+		{ "/abs/x.qvweapon::behavior.graph.json", "/abs/x.qvweapon" },
+		{ "weapontool_fx/pack.zip::weapons/laser.qvweapon::behavior.graph.json", "" },
+		{ "weapontool_fx/laser.qvweapon", "" },
+		{ ".qvweapon::behavior.graph.json", "" },
+		{ "weapontool_fx/laser.qvmesh::behavior.graph.json", "" },
+	};
+	asset_entry *folder = assetCatalogGetMutable("mod:folder");
+	for (const auto &m : members) {
+		snprintf(folder->ext.weapon.behavior_graph, sizeof(folder->ext.weapon.behavior_graph), "%s", m.member);
+		weaponArchivePathForEntry(folder, got, sizeof(got));
+		EXPECT_EQ(m.want, got) << m.member;
+	}
+	folder->ext.weapon.behavior_graph[0] = '\0';
 
 	weaponToolRefresh();
 	EXPECT_STREQ("", s_WeaponLoadedId);

@@ -9,7 +9,8 @@
 // judged by unzip -t, python3's zipfile, configparser and json, the typed
 // archive checker, the release validation and the weapon graph validator;
 // the mod manager's enabled list names the new mod, and the list view,
-// shown again on the new weapon the save selected, finds it in the catalog.
+// shown again on the new weapon the save selected, finds it in the catalog
+// and shows the new archive's preview, and the new weapon starts a template.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -20,19 +21,16 @@
 #include "asset_archive_policy.h"
 #include "program_run.h"
 #include "weapon_graph_runtime.h"
+#include "weaponmod_run.h"
 
 namespace {
 
-constexpr int kStart = 60;
+using weaponmodrun::kStart;
+using weaponmodrun::writeFile;
 
 int sh(const std::string &cmd)
 {
 	return system(cmd.c_str());
-}
-
-void writeFile(const std::string &path, const std::string &text)
-{
-	std::ofstream(path, std::ios::binary) << text;
 }
 
 /* The y of the script's click on `label` ("-1" when it was not clicked). */
@@ -47,18 +45,6 @@ int clickY(const std::string &out, const std::string &label)
 	return comma == std::string::npos ? -1 : atoi(out.c_str() + comma + 1);
 }
 
-/* Clicks the input labelled label in the hub and replaces its text (no Return: the hub's focused button would
- * take it; the next click ends the edit). */
-void field(programrun::FrameKeyScript &s, const char *label, const char *text, int clear)
-{
-	s.item("##modhub", label, 12);
-	if (clear > 0) {
-		s.scancode(77, 3); // End
-		s.key("Backspace", clear, 3);
-	}
-	s.text(text, 12);
-}
-
 std::string py(const std::string &code, const std::string &args)
 {
 	return "/usr/bin/python3 -c '" + code + "' " + args;
@@ -69,25 +55,14 @@ TEST(WeaponModProgram, ATemplateNamedSeededWithAnImportIsSavedAsAnEnabledMod)
 	unsetenv("QV_HEADLESS");
 	unsetenv("SDL_VIDEODRIVER");
 	const std::string dir = "weaponmod_program";
-	ASSERT_EQ(0, sh("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save' '" + dir + "/mods'"));
-	writeFile(dir + "/mods/.qvmod-migration-done", "done\n");
-	writeFile(dir + "/save/qv.ini", "[Video]\nDefaultFullscreen=0\nScanlines=0\nDefaultWidth=1280\nDefaultHeight=960\n");
-	writeFile(dir + "/gun.obj", "o gun\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
+	ASSERT_TRUE(weaponmodrun::prepare(dir));
 
 	programrun::FrameKeyScript s{ kStart, "" };
-	s.item("##main_menu", "Mods", 60);
-	// The tool row is wider than the panel: Weapons, the last tool, is one tab back from the first.
-	s.action("ACTION_MENU_TAB_PREV", 1, 30);
-	s.item("##modhub", "base:bolt", 24).item("##modhub", "base:autosurgeon", 24).item("##modhub", "AR34", 30);
-	s.item("##modhub", "Use as Template", 30);
-	field(s, "Display Name", "Raduvu 2", 24);
-	s.item("##modhub", "Primary Graph", 24).item("##modhub", "Seed Single Shot", 24);
-	s.item("##modhub", "Assets", 24);
-	field(s, "weapon_import_1", "gun.obj", 0);
-	s.item("##modhub", "Details", 24).item("##modhub", "Save Weapon Mod", 30);
-	s.item("Save Weapon Mod", "Create + Enable", 60);
+	weaponmodrun::saveSteps(s);
 	// The list view again, on the new weapon the save selected: the catalog has it, with its archive.
-	s.item("Save Weapon Mod", "Done", 30).item("##modhub", "Back to Weapons", 30);
+	s.item("##modhub", "Back to Weapons", 30);
+	// It shows the saved archive's preview, and it serves as a template in turn.
+	s.item("##modhub", "Use as Template", 30);
 	s.wait(30).exit();
 	writeFile(dir + "/weapon.json", s.json("weapon mod", 240));
 	const int rc = programrun::run(dir, "--main-menu --savedir ./save --smoke weapon.json", "(never printed)", ":", 300);
@@ -130,6 +105,15 @@ TEST(WeaponModProgram, ATemplateNamedSeededWithAnImportIsSavedAsAnEnabledMod)
 	ASSERT_NE(std::string::npos, shown) << out.substr(back);
 	EXPECT_EQ(std::string::npos, out.substr(shown, out.find('\n', shown) - shown).find("No weapon selected"))
 		<< out.substr(shown, 200);
+	EXPECT_TRUE(programrun::inOrder(out.substr(back), {
+		"MODHUB: weapon status ok: Loaded weapon archive preview",
+		"SMOKE: item 'Use as Template' in '##modhub' clicked",
+		"WEAPONMOD.TEMPLATE.START template=mod:weapon_raduvu_2 display='Raduvu 2 Custom' "
+		"catalog=mod:weapon_raduvu_2_custom dual=0 archive='",
+		"mods/Weapons/weapon_raduvu_2/weapon_raduvu_2.qvweapon'\n",
+		"MODHUB: weapon status ok: Template ready.",
+	})) << out.substr(back);
+	EXPECT_EQ(0, programrun::count(out, "Archive preview unavailable for this catalog source")) << out;
 	EXPECT_EQ(std::string::npos, out.find("STANDIN: weaponRender")) << out;
 	EXPECT_EQ(std::string::npos, out.find("WEAPONMOD.SAVE.PAYLOAD_FAIL")) << out;
 

@@ -1,0 +1,129 @@
+// A weapon mod made in the modding hub, in play: the built program on the
+// fixture image saves it as a player would (the hub's steps shared with the
+// save's own run), and a second start in the same folder loads the enabled
+// mod again and registers its weapon. The Grid editor, launched on the
+// empty map, loads a map of the mods folder whose weapon pad names the new
+// weapon; in play the pad spawns it, drawn with the OBJ the save imported,
+// under its runtime weapon number. Player 0 then walks across the pad, a
+// simulant is added and frozen, and player 0 turns round to it and fires.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+
+#include "program_run.h"
+#include "weaponmod_run.h"
+
+namespace {
+
+using weaponmodrun::writeFile;
+
+constexpr const char *kEditor = "The Grid -- Editor";
+
+/* A Grid map in the mods folder: the pad, on the empty map's floor where a walk from the start reaches, names the
+ * saved weapon. */
+void writeMap(const std::string &dir)
+{
+	const std::string folder = dir + "/mods/Forge Maps/padrun";
+	ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
+	writeFile(folder + "/mod.json", "{\n  \"id\": \"padrun\",\n  \"name\": \"Pad Run\",\n  \"author\": \"\",\n"
+									"  \"description\": \"\",\n  \"type\": \"forge-map\",\n  \"format_version\": 1,\n"
+									"  \"dependencies\": [\"" + std::string(weaponmodrun::kModId) + "\"]\n}\n");
+	writeFile(folder + "/map.json",
+		"{\n  \"format_version\": 1,\n  \"dependencies\": [\"" + std::string(weaponmodrun::kModId) + "\"],\n"
+		"  \"objects\": [\n"
+		"    {\"uid\": 1, \"catalog_id\": \"base:pad_pistol\", \"category\": 2, \"pos\": [540, 0, 150],\n"
+		"     \"rot\": [0, 0, 0], \"scale\": [1, 1, 1], \"visible\": true, \"enabled\": true,\n"
+		"     \"props\": {\"weapon_id\": \"" + std::string(weaponmodrun::kCatalogId) + "\", \"ammo\": 100}}\n"
+		"  ]\n}\n");
+}
+
+/* The editor's "Mod Slug" field on the Setup tab, typed, then "Load From Mod" (cut off at the narrow tab's right,
+ * reached by the keyboard). */
+void loadMap(programrun::FrameKeyScript &s, const char *slug)
+{
+	s.key("Escape", 1, 20);
+	s.action("ForgeTabPrev", 2, 4);
+	s.item(kEditor, "Map Name", 4).key("Return", 1, 4).key("Down", 40, 2);
+	s.item(kEditor, "Mod Slug", 4).key("Right", 24, 2).key("Backspace", 24, 2).text(slug, 4).key("Return", 1, 4);
+	s.key("Down", 1, 4).key("Right", 2, 4).key("Space", 1, 6);
+}
+
+TEST(WeaponModPlayProgram, ASavedWeaponModIsRegisteredAfterARestartAndSpawnsOnAGridWeaponPad)
+{
+	unsetenv("QV_HEADLESS");
+	unsetenv("SDL_VIDEODRIVER");
+	const std::string dir = "weaponmod_play";
+	ASSERT_TRUE(weaponmodrun::prepare(dir));
+	// One image for both starts, with the bodies the Grid's simulants wear.
+	const char *bin = getenv("QV_BINARY_DIR");
+	ASSERT_EQ(0, system(("'" + std::string(bin ? bin : ".") + "/bin/qv_romfixture_tool' '" + dir
+						 + "/qv.ntsc-final.z64' --hand-model --observer-body --body-model >/dev/null")
+							 .c_str()));
+
+	// The save, as the hub's own run makes it.
+	programrun::FrameKeyScript save{ weaponmodrun::kStart, "" };
+	weaponmodrun::saveSteps(save);
+	save.wait(30).exit();
+	writeFile(dir + "/save.json", save.json("weapon mod save", 240));
+	ASSERT_EQ(0, programrun::run(dir, "--main-menu --savedir ./save --smoke save.json", "(never printed)", ":", 300))
+		<< programrun::readFile(dir + "/out.txt");
+	const std::string saved = programrun::readFile(dir + "/out.txt");
+	ASSERT_NE(std::string::npos, saved.find("WEAPONMOD.SAVE.OK catalog=mod:weapon_raduvu_2")) << saved;
+	writeMap(dir);
+
+	// The restart: the Grid on the empty map, the map loaded, play, the pad walked onto, a frozen simulant, fire.
+	programrun::FrameKeyScript s{ 90, "" };
+	loadMap(s, "padrun");
+	s.action("ForgeToggle", 1, 30);
+	s.hold("w", 90, false, 20);
+	s.action("ForgeBotAdd", 1, 30).action("ForgeBotFreezeToggle", 1, 30);
+	s.turn(3272, 0, 30);
+	for (int i = 0; i < 8; i++) {
+		s.hold("FirePrimary", 6, true, 20);
+	}
+	s.wait(30).exit();
+	writeFile(dir + "/play.json", s.json("weapon mod play", 240));
+	const int rc = programrun::run(dir,
+		"--savedir ./save --verbose --debug-fixed-step --debug-seed 1 --launch-scenario empty_map --smoke play.json",
+		"SMOKE: result=", "wait $pid; rc=$?; exit $rc", 240);
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	writeFile(dir + "/play.txt", out);
+	ASSERT_EQ(0, rc) << out;
+
+	// The enabled mod is loaded again and its archive registers the weapon, before the Grid starts.
+	EXPECT_TRUE(programrun::inOrder(out,
+		{ "modmgr: loading mod 'mod.weapon_raduvu_2' from ./mods/Weapons/weapon_raduvu_2",
+			"assetcatalog_scanner: folder mod.weapon_raduvu_2: 1 external-layout/.qv* descriptors registered",
+			"GRID: session active", "GRID.SERIALIZE: loaded 'padrun' (1 objects)", "GRID: -> NORMAL (toggle press)",
+			// The pad resolves the id in the catalog and draws the model member the save imported.
+			"MODELDEF.SOURCE: loaded catalog model source type=5 filenum=-1 id=mod:weapon_raduvu_2 "
+			"path=./mods/Weapons/weapon_raduvu_2/weapon_raduvu_2.qvweapon::models/gun.obj",
+			"GRID.RUNTIME: spawned weapon pad uid=1 'mod:weapon_raduvu_2' wnum=",
+			"GRID.RUNTIME: enterPlay -- spawns=0 bots=0 weapons=1", "GRID.BOT: add active (mode=0 active=0 frozen=0",
+			"GRID.RUNTIME: spawn bot uid=", "GRID.BOT: freeze-all = 1", "SMOKE: mouse move dxy=(3272,0)",
+			"SMOKE: result=scripted_exit" }))
+		<< out;
+	EXPECT_EQ(0, programrun::count(out, "cannot resolve")) << out;
+	// Its runtime number is one of the catalog's weapon slots, past the game's own weapons.
+	std::smatch wnum;
+	ASSERT_TRUE(std::regex_search(out, wnum, std::regex("spawned weapon pad uid=1 'mod:weapon_raduvu_2' wnum=([0-9]+) "
+														"at \\(540,0,150\\)")))
+		<< out;
+	EXPECT_GE(std::stoi(wnum[1]), 86) << wnum[0];
+	// The walk takes player 0 from the start (450 along x) across the pad, within a pickup's reach of it.
+	double furthest = 0;
+	const std::regex step("BMOVE: smoke player=0 frame60=[0-9]+ pos=\\(([0-9.-]+),[0-9.-]+,([0-9.-]+)\\)");
+	const size_t play = out.find("GRID: -> NORMAL (toggle press)");
+	ASSERT_NE(std::string::npos, play);
+	for (std::sregex_iterator it(out.begin() + (long)play, out.end(), step), end; it != end; ++it) {
+		furthest = std::max(furthest, std::stod((*it)[1]));
+		EXPECT_NEAR(150.0, std::stod((*it)[2]), 5.0) << (*it)[0];
+	}
+	EXPECT_GT(furthest, 560.0) << out;
+}
+
+} // namespace
