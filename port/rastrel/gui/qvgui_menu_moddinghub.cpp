@@ -255,7 +255,10 @@ static void s_toolRow(f32 scale)
 			qvguiPlaySound(SOUND_SWITCH);
 		}
 	}
-	const ImVec2 size(120.0f * scale, 28.0f * scale);
+	// 120 wide when the row fits; on a narrower panel the ten share its width, so every tool stays in reach.
+	const f32 spacing = ImGui::GetStyle().ItemSpacing.x;
+	const f32 fitW = (ImGui::GetContentRegionAvail().x - spacing * (kToolCount - 1)) / kToolCount;
+	const ImVec2 size(fitW > 0.0f && fitW < 120.0f * scale ? fitW : 120.0f * scale, 28.0f * scale);
 	const s32 active = s_ActiveTool;
 	for (s32 i = 0; i < kToolCount; i++) {
 		if (i > 0) {

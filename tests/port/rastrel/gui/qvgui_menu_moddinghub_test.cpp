@@ -278,6 +278,29 @@ TEST_F(ModdingHub, TabButtonStepsOnlyAnotherTool)
 	EXPECT_EQ(0, countOf(s_Sounds, 0));
 }
 
+TEST_F(ModdingHub, EveryToolButtonStaysInsideThePanelAndTheLastOneOpensItsTool)
+{
+	const char *const labels[10] = { "Mod Manager", "INI Editor", "Scale Tool", "Mod Pack", "Audio Mods", "Skin Editor",
+		"Map Import", "Menu Style", "Font Mod", "Weapons" };
+	const ImVec2 sizes[] = { ImVec2(640, 480), ImVec2(1024, 768), ImVec2(1920, 1080) };
+	for (const ImVec2 &size : sizes) {
+		reset();
+		ImGui::GetIO().DisplaySize = size;
+		openSettled();
+		f32 x, y, w, h;
+		panel(&x, &y, &w, &h);
+		for (const char *label : labels) {
+			QvguiRecItem it;
+			ASSERT_TRUE(qvguiItemRecFind("##modhub", label, &it)) << label << " at " << size.x;
+			EXPECT_GE(it.x0, x - 0.5f) << label << " at " << size.x;
+			EXPECT_LE(it.x1, x + w + 0.5f) << label << " at " << size.x;
+		}
+		ASSERT_TRUE(menuClick("##modhub", "Weapons")) << size.x;
+		EXPECT_EQ(9, s_Rendered) << size.x;
+		EXPECT_EQ(1, s_Activations[9]) << size.x;
+	}
+}
+
 TEST_F(ModdingHub, CancelIsIgnoredForFourFramesAfterOpening)
 {
 	// The hub appears on the first frame after Show; the cancel lands k frames later.
