@@ -703,7 +703,12 @@ extern "C" Gfx *qvguiCharPreviewRenderGBI(Gfx *gdl, struct menu *menu)
 	gdl = s_viewport(gdl, &s_PreviewVp);
 	gdl = s_scissor(gdl, 0, 0, kSize, kSize);
 	gdl = s_emit(gdl, (uintptr_t)GBI_SETGEOMETRYMODE << 24, GBI_G_ZBUFFER);
+	// The menus ask their next model (after the HUD piece) to prepare the screen's z-buffer, which scissors to the
+	// screen buffer: here that box would clip this framebuffer and hide the figure. Their next model still gets it.
+	const bool screenZbuf = g_MenuData.usezbuf;
+	g_MenuData.usezbuf = 0;
 	gdl = menuRenderModel(gdl, m, mode);
+	g_MenuData.usezbuf = screenZbuf;
 	gdl = s_emit(gdl, (uintptr_t)GBI_CLEARGEOMETRYMODE << 24, GBI_G_ZBUFFER);
 	gdl = s_emit(gdl, (uintptr_t)GBI_SETFRAMEBUFFER_EXT << 24, 0);
 

@@ -3,6 +3,8 @@
 // open the create screen, whose panel requests the default character; a
 // capture of the window shows the preview's image area (the framebuffer's
 // black clear colour, a hole in the dialog) with the rendered figure in it.
+// The same figure in the modding hub's Scale Tool, whose menus ask their next
+// model for the screen's z-buffer while the pass draws.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -28,6 +30,16 @@ const char *const kScript = R"({"scenario_name":"charpreview","verbose":1,"fixed
 bool clear(screencap::Rgb c)
 {
 	return c.r < 6 && c.g < 6 && c.b < 6;
+}
+
+// The fixture's body and head, with the head joint the preview frames a character by.
+void makeFixtureRom(const std::string &dir)
+{
+	const char *bin = getenv("QV_BINARY_DIR");
+	const std::string tool = std::string(bin ? bin : ".") + "/bin/qv_romfixture_tool";
+	ASSERT_EQ(0, system(("'" + tool + "' '" + dir +
+							"/qv.ntsc-final.z64' --hand-model --body-model --body-joints --chr-anims >/dev/null")
+						   .c_str()));
 }
 
 TEST(CharPreviewProgram, TheCreateScreensPanelShowsTheRenderedCharacter)
@@ -87,6 +99,74 @@ TEST(CharPreviewProgram, TheCreateScreensPanelShowsTheRenderedCharacter)
 	// Framed by the zoom: standing in the area's middle third across, taller than wide (the body is 500 x 1700).
 	if (figure > 0) {
 		const int cx = (fig.x0 + fig.x1) / 2, w = area.x1 - area.x0;
+		EXPECT_GT(cx, area.x0 + w / 3);
+		EXPECT_LT(cx, area.x1 - w / 3);
+		EXPECT_GT(fig.y1 - fig.y0, fig.x1 - fig.x0);
+	}
+}
+
+bool white(screencap::Rgb c)
+{
+	return c.r > 200 && c.g > 200 && c.b > 200;
+}
+
+TEST(CharPreviewProgram, TheModdingHubsScaleToolShowsTheSelectedBody)
+{
+	const std::string dir = "charpreview_hub_program";
+	ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/save'").c_str()));
+	ASSERT_NO_FATAL_FAILURE(makeFixtureRom(dir));
+	std::ofstream(dir + "/save/qv.ini", std::ios::binary) << kSettings;
+	// "Mods" opens the hub on its Mod Manager; two tabs on is the Scale Tool, whose list holds the fixture's body.
+	programrun::FrameKeyScript s{ 60, "" };
+	s.item("##main_menu", "Mods", 30).action("ACTION_MENU_TAB_NEXT", 2).item("##modhub", "base:vantis_combat", 160);
+	s.events += ",{\"at_frame\":" + std::to_string(s.at) + ",\"type\":\"capture\",\"file\":\"hub.png\"}";
+	s.wait(20).exit();
+	std::ofstream(dir + "/script.json", std::ios::binary) << s.json("charpreview hub", 120);
+	const int rc = programrun::run(dir, "--savedir ./save --smoke script.json --main-menu", "(never printed)", ":",
+		180);
+	const std::string out = programrun::readFile(dir + "/out.txt");
+	ASSERT_EQ(0, rc) << out;
+	ASSERT_TRUE(programrun::inOrder(out,
+		{ "qvgui_charpreview: Created FBO", "MODHUB: opened", "modhub: active tool -> 2 (Scale Tool)",
+			"SMOKE: item 'base:vantis_combat' in '##modhub' clicked",
+			"qvgui_charpreview: request character head_id='' body_id='base:vantis_combat'", "SMOKE: captured frame" }))
+		<< out;
+	EXPECT_EQ(std::string::npos, out.find("PREVIEW.FBO.BLACK")) << out;
+
+	screencap::Image img;
+	ASSERT_TRUE(screencap::readPng(dir + "/hub.png", &img));
+	// The preview is the one clear-coloured square inside the window's edges (the hub's panels are blue, the
+	// letterbox round it touches them): shown black when the render missed the framebuffer.
+	const screencap::Box all{0, 0, img.width - 1, img.height - 1};
+	screencap::Box area;
+	for (const screencap::Region &r : screencap::regions(img, all, clear, 2000)) {
+		if (r.box.x0 > 0 && r.box.y0 > 0 && r.box.x1 < img.width - 1 && r.box.y1 < img.height - 1) {
+			area = r.box;
+			break;
+		}
+	}
+	ASSERT_FALSE(area.empty()) << "no preview image in the capture";
+	const int w = area.x1 - area.x0, h = area.y1 - area.y0;
+	EXPECT_GT(w, 50);
+	EXPECT_NEAR(w, h, 4) << "the preview is square";
+
+	// The figure: the body's white, off the image's edges, standing in its middle third across, taller than wide.
+	int figure = 0;
+	screencap::Box fig{img.width, img.height, -1, -1};
+	for (int y = area.y0 + 2; y <= area.y1 - 2; y++) {
+		for (int x = area.x0 + 2; x <= area.x1 - 2; x++) {
+			if (white(img.at(x, y))) {
+				figure++;
+				fig.x0 = std::min(fig.x0, x);
+				fig.y0 = std::min(fig.y0, y);
+				fig.x1 = std::max(fig.x1, x);
+				fig.y1 = std::max(fig.y1, y);
+			}
+		}
+	}
+	EXPECT_GT(figure, 20) << "the Scale Tool's preview holds no figure";
+	if (figure > 0) {
+		const int cx = (fig.x0 + fig.x1) / 2;
 		EXPECT_GT(cx, area.x0 + w / 3);
 		EXPECT_LT(cx, area.x1 - w / 3);
 		EXPECT_GT(fig.y1 - fig.y0, fig.x1 - fig.x0);

@@ -13,6 +13,7 @@
 #include "assetcatalog.h"
 #include "assetprovider.h"
 #include "catalogmgr.h"
+#include "game/menu.h"
 #include "game/menumodel.h"
 #include "gbi.h"
 #include "gfx_pc.h"
@@ -34,6 +35,7 @@ using namespace guitest;
 static s32 s_TakeGunMem = 1;
 static s32 s_Takes;
 static s32 s_ModelRenders;
+static s32 s_UseZbufSeen = -1;
 static const uintptr_t kModelMark = 0x12345678;
 
 extern "C" s32 __wrap_bgunChangeGunMem(s32 owner)
@@ -47,6 +49,7 @@ extern "C" Gfx *__wrap_menuRenderModel(Gfx *gdl, struct menumodel *m, s32 modelt
 {
 	(void)m;
 	s_ModelRenders++;
+	s_UseZbufSeen = g_MenuData.usezbuf;
 	gdl->words.w0 = (uintptr_t)GBI_RDPPIPESYNC << 24;
 	gdl->words.w1 = kModelMark | (uintptr_t)modeltype;
 	return gdl + 1;
@@ -373,6 +376,26 @@ TEST_F(CharPreview, RenderPassDrawsIntoThePreviewFramebufferAndRestoresTheView)
 	EXPECT_EQ(0, qvguiCharPreviewIsReady());
 	EXPECT_EQ(0u, qvguiCharPreviewGetTextureId());
 	EXPECT_EQ(0u, qvguiCharPreviewBakeToTexture());
+}
+
+// The menus' one-shot z-buffer preparation (set after their HUD piece) clips to the screen buffer: the pass
+// draws its model without it and leaves it for the menus' next model, whatever it was.
+TEST_F(CharPreview, RenderPassLeavesTheMenusZbufferPreparationToTheirNextModel)
+{
+	static u8 pool[16];
+	for (const u8 usezbuf : { 1, 0 }) {
+		SCOPED_TRACE(usezbuf);
+		qvguiCharPreviewRequest("t:head_human", "t:body_human");
+		model().allocstart = pool;
+		model().curparams = params(1, 1);
+		g_MenuData.usezbuf = usezbuf;
+		s_UseZbufSeen = -1;
+		Gfx list[64] = {};
+		qvguiCharPreviewRenderGBI(list, nullptr);
+		EXPECT_EQ(0, s_UseZbufSeen);
+		EXPECT_EQ(usezbuf, g_MenuData.usezbuf);
+	}
+	g_MenuData.usezbuf = 0;
 }
 
 TEST_F(CharPreview, SkinCaptureWaitsThreeRenderPasses)
