@@ -5,14 +5,18 @@
 // Background layer, and clicks of the tool buttons and the canvas paint
 // layer 1: Fill covers it in the current red, Erase opens one pixel onto
 // the captured green below, Draw paints it red again. Captures of the
-// window after each step show that on the canvas.
+// window after each step show that on the canvas, and on the character in
+// the session's 3D preview, which wears the canvas as its skin: the
+// captured green before the fill, the paint's red after it.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "program_run.h"
 #include "screen_capture.h"
@@ -76,6 +80,60 @@ Counts around(const screencap::Image &img, int x, int y)
 	return c;
 }
 
+bool clearColour(screencap::Rgb p)
+{
+	return p.r < 6 && p.g < 6 && p.b < 6;
+}
+
+/* The session's preview image: the one square of the preview framebuffer's black clear colour inside the window's
+ * edges (the letterbox round the hub touches them) standing between the canvas and the tool panel. */
+screencap::Box previewSquare(const screencap::Image &img, int canvasX, int toolsX)
+{
+	const screencap::Box all{0, 0, img.width - 1, img.height - 1};
+	for (const screencap::Region &r : screencap::regions(img, all, clearColour, 2000)) {
+		const screencap::Box &b = r.box;
+		const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+		if (b.x0 > 0 && b.y0 > 0 && b.x1 < img.width - 1 && b.y1 < img.height - 1 && w > 50 && std::abs(w - h) <= 4
+			&& b.x0 > canvasX && b.x1 < toolsX) {
+			return b;
+		}
+	}
+	return screencap::Box{};
+}
+
+struct Figure {
+	int shown = 0; // pixels other than the clear colour
+	int red = 0, green = 0; // the paint's red / the body's own texture green (0x20C040)
+	screencap::Box box; // of the red and green pixels
+};
+
+/* The figure in the preview image, off its edges. */
+Figure figureIn(const screencap::Image &img, const screencap::Box &area)
+{
+	Figure f;
+	f.box = screencap::Box{img.width, img.height, -1, -1};
+	for (int y = area.y0 + 2; y <= area.y1 - 2; y++) {
+		for (int x = area.x0 + 2; x <= area.x1 - 2; x++) {
+			const screencap::Rgb p = img.at(x, y);
+			if (clearColour(p)) {
+				continue;
+			}
+			f.shown++;
+			const bool red = p.r > 200 && p.g < 60 && p.b < 60;
+			const bool green = std::abs(p.r - 0x20) <= 24 && std::abs(p.g - 0xC0) <= 24 && std::abs(p.b - 0x40) <= 24;
+			f.red += red;
+			f.green += green;
+			if (red || green) {
+				f.box.x0 = std::min(f.box.x0, x);
+				f.box.y0 = std::min(f.box.y0, y);
+				f.box.x1 = std::max(f.box.x1, x);
+				f.box.y1 = std::max(f.box.y1, y);
+			}
+		}
+	}
+	return f;
+}
+
 TEST(SkinEditorProgram, NewSkinCapturesTheBodysTextureAndTheToolsPaintLayerOne)
 {
 	const std::string dir = "skin_editor_program";
@@ -136,18 +194,45 @@ TEST(SkinEditorProgram, NewSkinCapturesTheBodysTextureAndTheToolsPaintLayerOne)
 	int x = -1, y = -1;
 	clickedAt(out, "skin_canvas", &x, &y);
 	ASSERT_GE(x, 0) << out;
+	int toolsX = -1, toolsY = -1;
+	clickedAt(out, "[3] Fill", &toolsX, &toolsY);
+	ASSERT_GT(toolsX, x) << out;
+	enum { NO, YES, ANY };
 	struct Step {
 		const char *file;
 		bool red, green; // the canvas under the mouse shows red paint / the captured green
+		int figRed, figGreen; // the character in the preview wears the red / the body's green
 	} steps[] = {
-		{"base.png", false, true},   // the Background holds the capture; layer 1 is still clear
-		{"filled.png", true, false}, // Fill covered layer 1
-		{"erased.png", true, true},  // one pixel erased: the green shows through, red round it
-		{"drawn.png", true, false},  // drawn red again
+		// The Background holds the capture; layer 1 is still clear: the figure wears the body's own green.
+		{"base.png", false, true, NO, YES},
+		{"filled.png", true, false, YES, NO}, // Fill covered layer 1, and the figure with it
+		// One pixel erased: the green shows through, red round it (on the figure only where that texel lands).
+		{"erased.png", true, true, YES, ANY},
+		{"drawn.png", true, false, YES, NO}, // drawn red again
 	};
 	for (const Step &st : steps) {
 		screencap::Image img;
 		ASSERT_TRUE(screencap::readPng(dir + "/" + st.file, &img)) << st.file;
+		const screencap::Box area = previewSquare(img, x, toolsX);
+		ASSERT_FALSE(area.empty()) << "no preview image in " << st.file;
+		const Figure f = figureIn(img, area);
+		EXPECT_GT(f.shown, 100) << "the preview holds no figure in " << st.file;
+		const auto expect = [&](int want, int n, const char *what) {
+			if (want == YES) {
+				EXPECT_GT(n, 100) << st.file << ": the figure wears too little " << what;
+			} else if (want == NO) {
+				EXPECT_EQ(0, n) << st.file << ": the figure wears " << what;
+			}
+		};
+		expect(st.figRed, f.red, "red");
+		expect(st.figGreen, f.green, "green");
+		// The skin is on the character: standing in the image's middle third across, taller than wide.
+		if (!f.box.empty()) {
+			const int cx = (f.box.x0 + f.box.x1) / 2, w = area.x1 - area.x0;
+			EXPECT_GT(cx, area.x0 + w / 3) << st.file;
+			EXPECT_LT(cx, area.x1 - w / 3) << st.file;
+			EXPECT_GT(f.box.y1 - f.box.y0, f.box.x1 - f.box.x0) << st.file;
+		}
 		const Counts c = around(img, x, y);
 		if (st.red) {
 			EXPECT_GT(c.red, 40) << st.file;
