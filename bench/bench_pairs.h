@@ -23,7 +23,7 @@ namespace benchpairs {
 
 struct Pair {
 	std::string label, mine, reference;
-	double goal; // the largest ratio allowed; 0 for none
+	double goal; // the largest ratio allowed; 0 for none (a floor shown beside another row's goal: no table row)
 };
 
 class Collect : public benchmark::ConsoleReporter {
@@ -61,8 +61,10 @@ inline void runWithPairs(const char *title, const std::vector<Pair> &pairs)
 			continue;
 		}
 		const double ratio = a->second / b->second;
-		benchrow::row(std::string(title) + ": " + p.label, std::string(title) + ": " + p.label + " (" + p.mine + ")",
-			a->second, "ns", p.reference, b->second, p.goal);
+		if (p.goal > 0.0) {
+			benchrow::row(std::string(title) + ": " + p.label, std::string(title) + ": " + p.label + " (" + p.mine + ")",
+				a->second, "ns", p.reference, b->second, p.goal);
+		}
 		printf("%-26s %12.2f ns   reference %-34s %12.2f ns   ratio %6.2f", p.label.c_str(), a->second,
 			p.reference.c_str(), b->second, ratio);
 		if (p.goal > 0.0) {

@@ -23,7 +23,8 @@ inline int reexecUnderXvfbIfNoDisplay(int argc, char **argv, const char *flag)
 		return 0;
 	}
 	setenv(flag, "1", 1);
-	std::vector<char *> args = { (char *)"xvfb-run", (char *)"-a", (char *)"-s", (char *)"-screen 0 1280x1024x24" };
+	std::vector<char *> args = { (char *)"xvfb-run", (char *)"-a", (char *)"-s",
+		(char *)"-screen 0 1280x1024x24 -noreset" };
 	for (int i = 0; i < argc; i++) {
 		args.push_back(argv[i]);
 	}

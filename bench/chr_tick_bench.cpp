@@ -408,8 +408,9 @@ void BM_SightAttackFrame(benchmark::State &state)
 	snprintf(label, sizeof(label), "%d characters checking sight every tick, half attacking%s", n,
 		n == 200 ? " (limit 12 %)" : "");
 	framebudget::share(state, label, frame);
+	// The frame's share has its goal at 200 characters only; every size keeps its line-test row.
 	if (n != 200) {
-		benchrow::rows()[label].goal = 0.0;
+		benchrow::rows().erase(label);
 	}
 	char text[200];
 	snprintf(text, sizeof(text), "; %d of %d attacking at the end; %lld checks, %lld reaction draws (%lld passed), "

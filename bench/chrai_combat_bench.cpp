@@ -206,13 +206,13 @@ void BM_CombatListFrame(benchmark::State &state)
 	snprintf(label, sizeof(label), "%d guards running a combat list every tick%s", n,
 			n == 200 ? " (limit 10 %)" : "");
 	framebudget::share(state, label, ours / (double)count);
+	// The frame's share has its goal at 200 guards only; every size keeps its row beside the direct calls.
 	if (n != 200) {
-		benchrow::rows()[label].goal = 0.0;
+		benchrow::rows().erase(label);
 	}
 	char beside[200];
 	snprintf(beside, sizeof(beside), "%d guards' combat list beside the same calls made directly (within 1.5x)", n);
-	benchrow::row(beside, beside, ours / (double)count * 1e3, "ms", "direct calls", ref / (double)count * 1e3,
-			n == 200 ? 1.5 : 0.0);
+	benchrow::row(beside, beside, ours / (double)count * 1e3, "ms", "direct calls", ref / (double)count * 1e3, 1.5);
 	char text[120];
 	snprintf(text, sizeof(text), "; the same calls made directly %.4g ms, ratio %.2f (limit 1.5)",
 			ref / (double)count * 1e3, ours / ref);

@@ -3,9 +3,9 @@
  * listening AF_UNIX socket with an unchanged text (the frame every frame
  * is, between the 15 s re-sends), as a share of 16.7 ms, goal at most
  * 0.5 %, and its ratio to that budget. The re-send frame itself (drain,
- * build, write) is reported beside a bare send of the same bytes on the
- * same socket; the listener reads what it gets outside the timing (what it
- * sends back is what the next re-send drains).
+ * build, write) has the same goal and is reported beside a bare send of
+ * the same bytes on the same socket; the listener reads what it gets
+ * outside the timing (what it sends back is what the next re-send drains).
  */
 #include <benchmark/benchmark.h>
 
@@ -123,8 +123,9 @@ void BM_TickResend(benchmark::State &state)
 		frames++;
 		c.drain();
 	}
-	framebudget::shareBeside(state, "discordTick, the 15 s re-send frame", spent / frames, "a bare send of its bytes",
-		bare / frames);
+	// Every frame of the tick has the same budget as the unchanged one; the bare send is printed beside it.
+	framebudget::shareBeside(state, "discordTick, the 15 s re-send frame (goal <= 0.5 %)", spent / frames,
+		"a bare send of its bytes", bare / frames);
 }
 
 } // namespace

@@ -61,6 +61,14 @@ inline void share(benchmark::State &state, const std::string &label, double seco
 	benchrow::row(label, label, seconds * 1e3, "ms", "a 60 Hz frame", kFrameSeconds * 1e3, goal);
 }
 
+// A run measured only as the peer of another (the reference a shareBeside or report names): its line, but no
+// table row of its own, since it has no goal; its time is printed beside the run it serves.
+inline void sharePeer(benchmark::State &state, const std::string &label, double seconds)
+{
+	share(state, label, seconds);
+	benchrow::rows().erase(label);
+}
+
 // The goal of a label beside its reference, as the largest ratio of ours over the reference: "within 3x" is 3,
 // ">= 10x" (the reference takes ten times ours) is 0.1; 0 when the label names none.
 inline double besideGoal(const std::string &label)

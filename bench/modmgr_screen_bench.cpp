@@ -189,7 +189,7 @@ void BM_CatalogCopyReference(benchmark::State &state)
 		state.SkipWithError("the walk did not copy 512 rows");
 		return;
 	}
-	framebudget::share(state, "catalog walk copying the snapshot's fields, 512 entries", s_RefSeconds);
+	framebudget::sharePeer(state, "catalog walk copying the snapshot's fields, 512 entries", s_RefSeconds);
 }
 
 void BM_ModMgrSnapshotRefresh(benchmark::State &state)

@@ -58,7 +58,7 @@ void BM_ArenaListEmpty(benchmark::State &state)
 {
 	fillArenas(0);
 	s_EmptySeconds = qvguibench::timed(state, arenaFrame);
-	framebudget::share(state, "GUI: arena list, no arenas", s_EmptySeconds);
+	framebudget::sharePeer(state, "GUI: arena list, no arenas", s_EmptySeconds);
 }
 
 void BM_ArenaList200(benchmark::State &state)

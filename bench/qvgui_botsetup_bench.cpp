@@ -39,7 +39,7 @@ void BM_SimulantListEmpty(benchmark::State &state)
 {
 	fillSimulants(0);
 	s_EmptySeconds = qvguibench::timed(state, listFrame);
-	framebudget::share(state, "GUI: simulant list, no simulants", s_EmptySeconds);
+	framebudget::sharePeer(state, "GUI: simulant list, no simulants", s_EmptySeconds);
 }
 
 void BM_SimulantListFull(benchmark::State &state)

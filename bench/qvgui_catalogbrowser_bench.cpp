@@ -57,7 +57,7 @@ void windowFrame(bool withTab)
 void BM_BareWindow(benchmark::State &state)
 {
 	s_BareSeconds = qvguibench::timed(state, [] { windowFrame(false); });
-	framebudget::share(state, "GUI: bare 1920x1080 window", s_BareSeconds);
+	framebudget::sharePeer(state, "GUI: bare 1920x1080 window", s_BareSeconds);
 }
 
 void BM_CatalogTabUnchanged(benchmark::State &state)

@@ -272,7 +272,7 @@ void BM_RoomSmall(benchmark::State &state)
 {
 	roomSetUp(0, 1, 1);
 	s_SmallRoomSeconds = qvguibench::timed(state, roomFrame);
-	framebudget::share(state, "GUI: room, 1 human, no bots, 1 arena", s_SmallRoomSeconds);
+	framebudget::sharePeer(state, "GUI: room, 1 human, no bots, 1 arena", s_SmallRoomSeconds);
 	roomTearDown();
 }
 
@@ -300,7 +300,7 @@ void BM_RoomSmallArenaListOpen(benchmark::State &state)
 		return;
 	}
 	s_SmallRoomListSeconds = qvguibench::timed(state, roomFrame);
-	framebudget::share(state, "GUI: room, arena list open, 1 arena", s_SmallRoomListSeconds);
+	framebudget::sharePeer(state, "GUI: room, arena list open, 1 arena", s_SmallRoomListSeconds);
 	roomTearDown();
 }
 
@@ -331,7 +331,7 @@ void BM_LobbyEmpty(benchmark::State &state)
 {
 	lobbySetUp(0, 0);
 	s_EmptyLobbySeconds = qvguibench::timed(state, lobbyFrame);
-	framebudget::share(state, "GUI: lobby, no players, no rooms", s_EmptyLobbySeconds);
+	framebudget::sharePeer(state, "GUI: lobby, no players, no rooms", s_EmptyLobbySeconds);
 	menupoolReleaseAll();
 }
 

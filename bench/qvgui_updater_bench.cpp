@@ -76,7 +76,7 @@ void BM_UpdateManagerNoReleases(benchmark::State &state)
 	qvguiUpdateReset();
 	qvguiUpdateShowPicker();
 	s_EmptySeconds = qvguibench::timed(state, managerFrame);
-	framebudget::share(state, "GUI: Update Manager, no releases", s_EmptySeconds);
+	framebudget::sharePeer(state, "GUI: Update Manager, no releases", s_EmptySeconds);
 }
 
 void BM_UpdateManager50Releases(benchmark::State &state)

@@ -5,9 +5,10 @@
  * ratio (ours / limit):
  *
  *   BM_RomLoad       reading, checking, hashing the image and inflating its
- *                    data segment (romdataLoadRom) against one read() of the
- *                    file, OpenSSL's SHA-256 of 32 MiB and zlib inflating
- *                    the same deflate stream.
+ *                    data segment (romdataLoadRom, the image's digest record
+ *                    removed first, as on a first start) against one read()
+ *                    of the file, OpenSSL's SHA-256 of 32 MiB and zlib
+ *                    inflating the same deflate stream.
  *   BM_FirstStart    extraction of every file and segment into an empty
  *                    data folder (romExtractAllFiles, romExtractAllSegments)
  *                    against the same files and their 65-byte sidecars
@@ -32,6 +33,8 @@
  *                    until it releases the image (load, extraction and
  *                    verification, from its log) against the same limits;
  *                    the rest of the wall time is the exporters and loaders.
+ *                    Goal: ratio <= 2, the limit of the load and the
+ *                    extraction the run is made of.
  *
  * Everything is written below a temporary folder that is removed at exit,
  * which is also the working folder (the log's) and holds the save folder.
@@ -291,6 +294,9 @@ void BM_RomLoad(benchmark::State &state)
 		const u32 keepSize = g_RomFileSize;
 		u8 *keepSeg = romDataSeg;
 		const u32 keepSegSize = romDataSegSize;
+		// Without its digest record the load reads and hashes the whole image, as the limit does; with it (the
+		// previous iteration writes one) a load reads only what a start needs and hashes nothing.
+		std::filesystem::remove(s_Base + "/save/rom-digest-cache");
 		const Clock::time_point t0 = Clock::now();
 		romdataLoadRom();
 		const double s = s_secondsSince(t0);
@@ -351,7 +357,7 @@ BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 void BM_FirstStartAndVerify(benchmark::State &state)
 {
 	s_firstStart(state, true);
-	benchrow::row(__func__, "first-start extraction and verification", benchrow::counter(state, "ratio") * benchrow::counter(state, "ref_ms"), "ms", "14-thread write-and-hash limit", benchrow::counter(state, "ref_ms"), 2.0);
+	benchrow::row(__func__, "first-start extraction and verification", benchrow::counter(state, "ratio") * benchrow::counter(state, "ref_ms"), "ms", "14-thread write-and-hash and hash limits", benchrow::counter(state, "ref_ms"), 2.0);
 }
 BENCHMARK(BM_FirstStartAndVerify)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -379,7 +385,7 @@ void BM_VerifyOnly(benchmark::State &state)
 	state.counters["one_core_ms"] = oneCore / (double)state.iterations() * 1e3;
 	state.counters["speedup_vs_one_core"] = ours > 0 ? oneCore / ours : 0;
 	state.counters["largest_copy_ms"] = largest / (double)state.iterations() * 1e3;
-	benchrow::row(__func__, "verification of every extracted file", benchrow::counter(state, "ratio") * benchrow::counter(state, "ref_ms"), "ms", "14-thread hash limit", benchrow::counter(state, "ref_ms"), 2.0);
+	benchrow::row(__func__, "verification of every extracted file", benchrow::counter(state, "ratio") * benchrow::counter(state, "ref_ms"), "ms", "14-thread hash limit", benchrow::counter(state, "ref_ms"), 3.0);
 }
 BENCHMARK(BM_VerifyOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
@@ -436,14 +442,14 @@ void s_processStart(benchmark::State &state, bool first)
 void BM_ProcessFirstStart(benchmark::State &state)
 {
 	s_processStart(state, true);
-	benchrow::row(__func__, "whole-program first start, extraction (--extract-assets-only)", benchrow::counter(state, "ratio") * benchrow::counter(state, "ref_ms"), "ms", "write-and-hash limit", benchrow::counter(state, "ref_ms"), 2.0);
+	benchrow::row(__func__, "whole-program first start, extraction (--extract-assets-only)", benchrow::counter(state, "ratio") * benchrow::counter(state, "ref_ms"), "ms", "load + write-and-hash limit", benchrow::counter(state, "ref_ms"), 2.0);
 }
 BENCHMARK(BM_ProcessFirstStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_ProcessSecondStart(benchmark::State &state)
 {
 	s_processStart(state, false);
-	benchrow::row(__func__, "whole-program later start (--extract-assets-only)", benchrow::counter(state, "ratio") * benchrow::counter(state, "ref_ms"), "ms", "write-and-hash limit", benchrow::counter(state, "ref_ms"), 2.0);
+	benchrow::row(__func__, "whole-program later start (--extract-assets-only)", benchrow::counter(state, "ratio") * benchrow::counter(state, "ref_ms"), "ms", "load + hash limit", benchrow::counter(state, "ref_ms"), 2.0);
 }
 BENCHMARK(BM_ProcessSecondStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

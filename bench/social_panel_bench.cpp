@@ -48,7 +48,7 @@ void BM_SocialPanelEmpty(benchmark::State &state)
 	fillFriends(0);
 	qvguiFriendsSocialOpen();
 	s_EmptySeconds = qvguibench::timed(state, panelFrame);
-	framebudget::share(state, "GUI: social panel, no friends", s_EmptySeconds);
+	framebudget::sharePeer(state, "GUI: social panel, no friends", s_EmptySeconds);
 }
 
 void BM_SocialPanel128Friends(benchmark::State &state)

@@ -34,7 +34,7 @@ ROWS=$LOGS/rows.tsv
 # The GL rows need a display: without one, every program runs on its own virtual screen.
 RUN=()
 if [ -z "${DISPLAY:-}" ]; then
-  RUN=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  RUN=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 fi
 for t in "${TARGETS[@]}"; do
   echo "running $t" >&2
