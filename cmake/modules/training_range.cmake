@@ -27,8 +27,8 @@ if(TARGET qv_training_range_test)
   # The clock texts, zone points and goal check against tests/fixtures/firingrange_ref.py.
   find_program(QV_FR_PYTHON3 NAMES python3)
   target_compile_definitions(qv_training_range_test PRIVATE QV_PYTHON3="${QV_FR_PYTHON3}")
-  foreach(sym filemgrSaveOrLoad func0f0f85e0 bgunSetPassiveMode bgunSetAmmoQuantity bgunGetReservedAmmoCount
-      bgunGetCapacityByAmmotype weaponGetAmmoByFunction bgunEquipWeapon invHasSingleWeaponIncAllGuns psStopSound
+  foreach(sym filemgrSaveOrLoad endscreenSaveAgent func0f0f85e0 bgunSetPassiveMode bgunSetAmmoQuantity
+      bgunGetReservedAmmoCount bgunGetCapacityByAmmotype weaponGetAmmoByFunction bgunEquipWeapon invHasSingleWeaponIncAllGuns psStopSound
       psCreate sndStart objFree objFreePermanently func0f069c70 explosionCreateSimple hudmsgCreate
       playerDisplayHealth roomSetLightOp roomGetProps bgRoomGetNeighbours coordTriggerProxies doorsRequestMode
       objFindByTagId padUnpack mempAlloc langGet textMeasure textRender text0f153628 text0f153780 viGetViewLeft
@@ -39,7 +39,7 @@ endif()
 
 # What the range touches of the world, wrapped for the programs that link its
 # sources alone (tests/fixtures/training_range_world.cpp).
-set(QV_FR_WORLD_WRAPS filemgrSaveOrLoad func0f0f85e0 bgunSetPassiveMode bgunSetAmmoQuantity bgunGetReservedAmmoCount
+set(QV_FR_WORLD_WRAPS filemgrSaveOrLoad endscreenSaveAgent func0f0f85e0 bgunSetPassiveMode bgunSetAmmoQuantity bgunGetReservedAmmoCount
   bgunGetCapacityByAmmotype weaponGetAmmoByFunction bgunEquipWeapon invHasSingleWeaponIncAllGuns psStopSound psCreate
   sndStart objFree objFreePermanently func0f069c70 explosionCreateSimple hudmsgCreate playerDisplayHealth
   roomSetLightOp roomGetProps bgRoomGetNeighbours coordTriggerProxies doorsRequestMode objFindByTagId padUnpack

@@ -20,7 +20,7 @@ qv_test(qv_training_devices_test
     qv_scenario qv_scenario_ai qv_scenario_level qv_scenario_mission qv_scenario_setup qv_stage qv_stagepkg
     qv_stagearchive qv_stagescene qv_title qv_weapongraph qv_weapongraph_runtime)
 if(TARGET qv_training_devices_test)
-  foreach(sym filemgrSaveOrLoad func0f0f85e0 bgunSetPassiveMode bgunSetAmmoQuantity objFreePermanently psStopSound
+  foreach(sym filemgrSaveOrLoad endscreenSaveAgent func0f0f85e0 bgunSetPassiveMode bgunSetAmmoQuantity objFreePermanently psStopSound
       playerDisplayHealth roomGetProps menuPushDialog func0f0f8120 func0f105948 langGet)
     target_link_options(qv_training_devices_test PRIVATE -Wl,--wrap=${sym})
   endforeach()

@@ -110,12 +110,30 @@ bool s_solo()
 	return !g_MissionConfig.iscoop && !g_MissionConfig.isanti;
 }
 
+/* Walks difficulties 0, 1, 2 and within each the campaign rows: 1 + the last row with a best time. */
+u8 s_thumbnail()
+{
+	s32 last = -1;
+	for (s32 d = 0; d <= 2; d++) {
+		for (s32 s = 0; s <= SOLOSTAGE_FINAL; s++) {
+			if (g_GameFile.besttimes[s][d] != 0) {
+				last = s;
+			}
+		}
+	}
+	return (u8)(last + 1);
+}
+
+} // namespace
+
+// [SECTION] agent save
+
 /*
  * Saves the loaded agent: its JSON file always, and the pak store too when
  * the agent was loaded from or saved to it. A failed save is logged and the
  * save-error dialog goes over the end screen.
  */
-void s_saveAgent(const char *tag)
+void endscreenSaveAgent(const char *tag)
 {
 	if (g_GameFile.name[0] == '\0') {
 		return;
@@ -145,22 +163,6 @@ void s_saveAgent(const char *tag)
 		}
 	}
 }
-
-/* Walks difficulties 0, 1, 2 and within each the campaign rows: 1 + the last row with a best time. */
-u8 s_thumbnail()
-{
-	s32 last = -1;
-	for (s32 d = 0; d <= 2; d++) {
-		for (s32 s = 0; s <= SOLOSTAGE_FINAL; s++) {
-			if (g_GameFile.besttimes[s][d] != 0) {
-				last = s;
-			}
-		}
-	}
-	return (u8)(last + 1);
-}
-
-} // namespace
 
 // [SECTION] solo
 
@@ -275,7 +277,7 @@ void endscreenPrepare(void)
 		}
 
 		// 8.
-		s_saveAgent("CAMPAIGN");
+		endscreenSaveAgent("CAMPAIGN");
 	}
 
 	// 9.
@@ -370,7 +372,7 @@ void endscreenPushCoop(void)
 		endscreenSetCoopCompleted();
 	}
 	if (g_Vars.currentplayer && g_Vars.currentplayer == g_Vars.varek) {
-		s_saveAgent("COOP");
+		endscreenSaveAgent("COOP");
 	}
 	g_MpPlayerNum = prev;
 }
@@ -397,7 +399,7 @@ void endscreenPushAnti(void)
 		enscreenAnyAntiAborted() || (!main->isdead && !main->aborted && objectiveIsAllComplete());
 	menuPushRootDialog(s_coopDialog(ismain ? maincompleted : !maincompleted), MENUROOT_MPENDSCREEN);
 	if (ismain) {
-		s_saveAgent("COUNTEROP");
+		endscreenSaveAgent("COUNTEROP");
 	}
 	g_MpPlayerNum = prev;
 }

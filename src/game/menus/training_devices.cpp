@@ -25,7 +25,6 @@
 #include "game/chr.h"
 #include "game/chrai.h"
 #include "game/eyespy.h"
-#include "game/filemgr.h"
 #include "game/gamefile.h"
 #include "game/guntypes.h"
 #include "game/lang.h"
@@ -36,6 +35,7 @@
 #include "game/propobj.h"
 #include "game/propsnd.h"
 #include "game/setup.h"
+#include "game/solomission.h"
 #include "lib/libsvc.h"
 #include "lib/vars.h"
 
@@ -495,7 +495,7 @@ void s_tick(const trainingmode &mode)
 			data->completed = 1;
 			data->finished = 1;
 			data->timeleft = 1;
-			filemgrSaveOrLoad(&g_GameFileGuid, FILEOP_SAVE_GAME_000, 0);
+			endscreenSaveAgent("TRAINING");
 		}
 	} else if (data->finished) {
 		// One tick runs the count down, the next opens the dialog.

@@ -8,7 +8,6 @@
 #include "game/chrai.h"
 #include "game/door.h"
 #include "game/explosion.h"
-#include "game/filemgr.h"
 #include "game/gamefile.h"
 #include "game/inv.h"
 #include "game/lang.h"
@@ -22,6 +21,7 @@
 #include "game/roomlight.h"
 #include "game/setup.h"
 #include "game/smoke.h"
+#include "game/solomission.h"
 #include "game/training.h"
 #include "lib/snd_init.h"
 #include "lib/vars.h"
@@ -784,7 +784,7 @@ void frTick(void)
 		} else if (fr.menutype == FR_MENUTYPE_COMPLETED) {
 			frPlay(kSfxTrainingComplete);
 			func0f0f85e0(&g_FrCompletedMenuDialog, MENUROOT_TRAINING);
-			filemgrSaveOrLoad(&g_GameFileGuid, 0, 0);
+			endscreenSaveAgent("TRAINING");
 		}
 		return;
 	}

@@ -111,6 +111,10 @@ struct menudialogdef *endscreenAdvance(void);
 void endscreenSetCoopCompleted(void);
 s32 enscreenAnyAntiAborted(void);
 void endscreenResetModels(void);
+/* Saves the loaded agent after a result worth keeping (a mission's end, a
+ * training success): its JSON file always, the pak store too when the agent
+ * has a file there; tag names the caller in the log lines. */
+void endscreenSaveAgent(const char *tag);
 
 char *endscreenMenuTitleStageCompleted(struct menudialogdef *dialogdef);
 char *endscreenMenuTitleStageFailed(struct menudialogdef *dialogdef);

@@ -26,13 +26,18 @@ std::vector<void *> s_Allocs;
 
 extern "C" {
 
-s32 __wrap_filemgrSaveOrLoad(fileguid *guid, s32 fileop, s32 playernum)
+void __wrap_endscreenSaveAgent(const char *tag)
 {
-	EXPECT_EQ(&g_GameFileGuid, guid);
-	EXPECT_EQ(FILEOP_SAVE_GAME_000, fileop);
-	EXPECT_EQ(0, playernum);
+	EXPECT_STREQ("TRAINING", tag);
 	g_FrRec.saves++;
 	g_FrRec.calls.push_back("save");
+}
+
+/* A completed session saves the agent as a mission's end does (its JSON file, then the pak store), never the store
+ * alone. */
+s32 __wrap_filemgrSaveOrLoad(fileguid *, s32, s32)
+{
+	ADD_FAILURE() << "a session wrote the pak store directly";
 	return 1;
 }
 
