@@ -31,10 +31,12 @@ endif()
 
 # The saved weapon mod in play: the built program saves it through the hub,
 # a second start finds it registered, and the Grid spawns it on a weapon pad
-# that player 0 walks across before a frozen simulant.
+# that player 0 walks across, taking the weapon, before a frozen simulant; the
+# statistics file is read by python3's json.
 qv_test(qv_gui_weaponmod_play_program_test XVFB
   SOURCES tests/port/rastrel/gui/qvgui_weaponmod_play_program_test.cpp
   TIMEOUT 300)
 if(TARGET qv_gui_weaponmod_play_program_test)
   add_dependencies(qv_gui_weaponmod_play_program_test QorvaneVell qv_romfixture_tool)
+  target_compile_definitions(qv_gui_weaponmod_play_program_test PRIVATE QV_PYTHON3="${QV_PYTHON3}")
 endif()

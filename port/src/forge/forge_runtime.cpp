@@ -65,6 +65,9 @@ struct ForgePropHandle {
 	doorobj *door;
 	u8 is_spawn_point;
 	u8 is_bot;
+	// The spawned object: a pickup or its destruction may free the prop during play (the object then no
+	// longer owns it), and the freed prop must not be handed out or freed again.
+	defaultobj *obj;
 };
 
 struct ForgeZoneRt {
@@ -130,13 +133,19 @@ bool forgeObjectFinite(const forge_object *o)
 	return true;
 }
 
-void forgeAddHandle(u32 uid, prop *p, doorobj *door, u8 is_spawn, u8 is_bot)
+void forgeAddHandle(u32 uid, prop *p, doorobj *door, u8 is_spawn, u8 is_bot, defaultobj *obj = nullptr)
 {
 	if (s_handle_count >= kMaxHandles) {
 		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: handle pool full (max=%d)", kMaxHandles);
 		return;
 	}
-	s_handles[s_handle_count++] = ForgePropHandle{uid, p, door, is_spawn, is_bot};
+	s_handles[s_handle_count++] = ForgePropHandle{uid, p, door, is_spawn, is_bot, obj};
+}
+
+// The handle's prop while its object still owns it; null once it was freed.
+prop *forgeHandleProp(const ForgePropHandle &h)
+{
+	return h.p && (!h.obj || h.obj->prop == h.p) ? h.p : nullptr;
 }
 
 void forgeEnsurePools(void)
@@ -210,7 +219,7 @@ void forgeFinishSpawn(const forge_object *o, defaultobj *obj, prop *p, doorobj *
 	propDeregisterRooms(p);
 	forgeSeedRooms(p);
 	setup0f0923d4(obj);
-	forgeAddHandle(o->uid, p, door, 0, 0);
+	forgeAddHandle(o->uid, p, door, 0, 0, obj);
 }
 
 void forgeAttachCollision(const forge_object *o, defaultobj *obj, prop *p)
@@ -348,6 +357,10 @@ void forgeSpawnWeaponPad(const forge_object *o)
 		sysLogPrintf(LOG_WARNING, "GRID.RUNTIME: weapon pad uid=%u -- no free weapon slot", o->uid);
 		return;
 	}
+	// The slot still holds its last object: made a fresh weapon lying free (no owner, no set-up pad, no
+	// collision geometry to stop a player walking onto it), or the pickup code would not see a weapon at all.
+	weaponResetRecord(weapon, 0, -1, 0x00000001, OBJFLAG3_NOGEOMETRY);
+	weapon->gunsettings = gset{};
 	weapon->gunsettings.weaponnum = (u8)res.weapon_num;
 	if (!forgeModelSourceOk(ASSET_WEAPON, "forge weapon pad modeldef", wid, res.handle)) {
 		return;
@@ -670,7 +683,7 @@ void forgeRuntimeExitPlay(void)
 	} else {
 		for (s32 i = 0; i < s_handle_count; i++) {
 			ForgePropHandle &h = s_handles[i];
-			if (!h.p || h.is_bot || h.is_spawn_point) {
+			if (!forgeHandleProp(h) || h.is_bot || h.is_spawn_point) {
 				continue;
 			}
 			// Off the chain and out of its rooms first, as the prop tick frees a prop.
@@ -824,7 +837,7 @@ struct prop *forgeRuntimeFindPropByUid(u32 uid)
 	}
 	for (s32 i = 0; i < s_handle_count; i++) {
 		if (s_handles[i].forge_uid == uid) {
-			return s_handles[i].p;
+			return forgeHandleProp(s_handles[i]);
 		}
 	}
 	return nullptr;

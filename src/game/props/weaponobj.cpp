@@ -116,7 +116,20 @@ modeldef *s_loadModeldef(s32 modelnum)
 	return g_ModelStates[modelnum].modeldef;
 }
 
-void s_resetRecord(weaponobj *w, s32 modelnum, s32 pad, u32 flags, u32 flags3)
+void s_setOwnerFromChr(defaultobj *obj, chrdata *chr)
+{
+	const s32 index = mpPlayerGetIndex(chr);
+	obj->hidden = (obj->hidden & ~OBJHFLAG_OWNERMASK) | (((u32)index << OBJHFLAG_OWNERSHIFT) & OBJHFLAG_OWNERMASK);
+}
+
+} // namespace
+
+extern "C" {
+
+// [SECTION] slot search
+
+/* A slot taken by weaponCreate keeps whatever its last object left in it; every creator makes it a fresh weapon. */
+void weaponResetRecord(weaponobj *w, s32 modelnum, s32 pad, u32 flags, u32 flags3)
 {
 	defaultobj *o = &w->base;
 	o->extrascale = 256;
@@ -144,18 +157,6 @@ void s_resetRecord(weaponobj *w, s32 modelnum, s32 pad, u32 flags, u32 flags3)
 	w->timer240 = -1;
 	w->dualweapon = nullptr;
 }
-
-void s_setOwnerFromChr(defaultobj *obj, chrdata *chr)
-{
-	const s32 index = mpPlayerGetIndex(chr);
-	obj->hidden = (obj->hidden & ~OBJHFLAG_OWNERMASK) | (((u32)index << OBJHFLAG_OWNERSHIFT) & OBJHFLAG_OWNERMASK);
-}
-
-} // namespace
-
-extern "C" {
-
-// [SECTION] slot search
 
 weaponobj *weaponCreate(s32 musthaveprop, s32 musthavemodel, modeldef *def)
 {
@@ -286,7 +287,7 @@ prop *weaponCreateForChr(chrdata *chr, s32 modelnum, s32 weaponnum, u32 flags, w
 		model = modelmgrInstantiateModelWithoutAnim(modeldef);
 	}
 	if (obj && prop && model) {
-		s_resetRecord(obj, modelnum, chr->chrnum, flags | OBJFLAG_OWNEDBYCHR, OBJFLAG3_NOGEOMETRY);
+		weaponResetRecord(obj, modelnum, chr->chrnum, flags | OBJFLAG_OWNEDBYCHR, OBJFLAG3_NOGEOMETRY);
 		obj->gunsettings.weaponnum = (u8)weaponnum;
 		obj->gunsettings.unk0639 = 0;
 		obj->gunsettings.unk063a = 0;
@@ -318,7 +319,7 @@ weaponobj *weaponCreateProjectileFromGset(s32 modelnum, gset *gset, chrdata *chr
 		model = modelmgrInstantiateModelWithoutAnim(def);
 	}
 	if (obj && prop && model) {
-		s_resetRecord(obj, modelnum, -1, 0x00000001, 0);
+		weaponResetRecord(obj, modelnum, -1, 0x00000001, 0);
 		obj->gunsettings = *gset;
 		struct prop *made = func0f08adc8(obj, def, prop, model);
 		if (made) {

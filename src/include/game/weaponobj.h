@@ -41,6 +41,9 @@ extern struct skeleton *g_SkelChrGun;
 
 weaponobj *weaponCreate(s32 musthaveprop, s32 musthavemodel, struct modeldef *def);
 weaponobj *func0f08a364(void);
+/* Makes a record taken from the slots a fresh weapon object (type, model number, set-up pad, flags, identity
+ * rotation, undamaged, no dual weapon, no timer); its gun settings are left to the caller. */
+void weaponResetRecord(weaponobj *weapon, s32 modelnum, s32 pad, u32 flags, u32 flags3);
 struct prop *weaponCreateForChr(struct chrdata *chr, s32 modelnum, s32 weaponnum, u32 flags, weaponobj *obj,
 	struct modeldef *modeldef);
 struct prop *chrGiveWeapon(struct chrdata *chr, s32 model, s32 weaponnum, u32 flags);

@@ -4,13 +4,15 @@
 // mod again and registers its weapon. The Grid editor, launched on the
 // empty map, loads a map of the mods folder whose weapon pad names the new
 // weapon; in play the pad spawns it, drawn with the OBJ the save imported,
-// under its runtime weapon number. Player 0 then walks across the pad, a
+// under its runtime weapon number. Player 0 then walks across the pad and
+// takes the weapon (counted in the statistics file written at the exit), a
 // simulant is added and frozen, and player 0 turns round to it and fires.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
 #include <algorithm>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -24,7 +26,8 @@ using weaponmodrun::writeFile;
 constexpr const char *kEditor = "The Grid -- Editor";
 
 /* A Grid map in the mods folder: the pad, on the empty map's floor where a walk from the start reaches, names the
- * saved weapon. */
+ * saved weapon. It lies 110 units ahead of the start, past a pickup's reach of 100: only the walk brings player 0 to
+ * it. */
 void writeMap(const std::string &dir)
 {
 	const std::string folder = dir + "/mods/Forge Maps/padrun";
@@ -35,7 +38,7 @@ void writeMap(const std::string &dir)
 	writeFile(folder + "/map.json",
 		"{\n  \"format_version\": 1,\n  \"dependencies\": [\"" + std::string(weaponmodrun::kModId) + "\"],\n"
 		"  \"objects\": [\n"
-		"    {\"uid\": 1, \"catalog_id\": \"base:pad_pistol\", \"category\": 2, \"pos\": [540, 0, 150],\n"
+		"    {\"uid\": 1, \"catalog_id\": \"base:pad_pistol\", \"category\": 2, \"pos\": [560, 0, 150],\n"
 		"     \"rot\": [0, 0, 0], \"scale\": [1, 1, 1], \"visible\": true, \"enabled\": true,\n"
 		"     \"props\": {\"weapon_id\": \"" + std::string(weaponmodrun::kCatalogId) + "\", \"ammo\": 100}}\n"
 		"  ]\n}\n");
@@ -103,15 +106,19 @@ TEST(WeaponModPlayProgram, ASavedWeaponModIsRegisteredAfterARestartAndSpawnsOnAG
 			"MODELDEF.SOURCE: loaded catalog model source type=5 filenum=-1 id=mod:weapon_raduvu_2 "
 			"path=./mods/Weapons/weapon_raduvu_2/weapon_raduvu_2.qvweapon::models/gun.obj",
 			"GRID.RUNTIME: spawned weapon pad uid=1 'mod:weapon_raduvu_2' wnum=",
-			"GRID.RUNTIME: enterPlay -- spawns=0 bots=0 weapons=1", "GRID.BOT: add active (mode=0 active=0 frozen=0",
-			"GRID.RUNTIME: spawn bot uid=", "GRID.BOT: freeze-all = 1", "SMOKE: mouse move dxy=(3272,0)",
-			"SMOKE: result=scripted_exit" }))
+			"GRID.RUNTIME: enterPlay -- spawns=0 bots=0 weapons=1",
+			// The walk ("w") reaches the pad and player 0 takes its weapon, a weapon object (type 8) of no set-up
+			// pad, used up (tick operation 1).
+			"SMOKE: press scancode=26", "PICKUP: player=0 object type=8 pad=-1 op=1", "SMOKE: release scancode=26",
+			"GRID.BOT: add active (mode=0 active=0 frozen=0", "GRID.RUNTIME: spawn bot uid=", "GRID.BOT: freeze-all = 1",
+			"SMOKE: mouse move dxy=(3272,0)", "SMOKE: result=scripted_exit", "STATS: saved" }))
 		<< out;
+	EXPECT_EQ(1, programrun::count(out, "PICKUP: ")) << out;
 	EXPECT_EQ(0, programrun::count(out, "cannot resolve")) << out;
 	// Its runtime number is one of the catalog's weapon slots, past the game's own weapons.
 	std::smatch wnum;
 	ASSERT_TRUE(std::regex_search(out, wnum, std::regex("spawned weapon pad uid=1 'mod:weapon_raduvu_2' wnum=([0-9]+) "
-														"at \\(540,0,150\\)")))
+														"at \\(560,0,150\\)")))
 		<< out;
 	EXPECT_GE(std::stoi(wnum[1]), 86) << wnum[0];
 	// The walk takes player 0 from the start (450 along x) across the pad, within a pickup's reach of it.
@@ -124,6 +131,16 @@ TEST(WeaponModPlayProgram, ASavedWeaponModIsRegisteredAfterARestartAndSpawnsOnAG
 		EXPECT_NEAR(150.0, std::stod((*it)[2]), 5.0) << (*it)[0];
 	}
 	EXPECT_GT(furthest, 560.0) << out;
+
+	// python3 reads the statistics file the program wrote at the exit: the one pickup, a weapon.
+	const std::string check = dir + "/stats.py";
+	std::ofstream(check) << "import json, sys\n"
+		"s = json.load(open(sys.argv[1] + '/save/playerstats.json'))\n"
+		"print('weapons=%d items=%d' % (s.get('items.weapons_picked_up', 0), s.get('items.picked_up', 0)))\n";
+	const std::string stats = dir + "/stats.txt";
+	ASSERT_EQ(0, system((std::string(QV_PYTHON3) + " '" + check + "' '" + dir + "' > '" + stats + "' 2>&1").c_str()))
+		<< programrun::readFile(stats);
+	EXPECT_EQ("weapons=1 items=1\n", programrun::readFile(stats));
 }
 
 } // namespace

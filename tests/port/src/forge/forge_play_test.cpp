@@ -16,6 +16,9 @@
 #include "assetcatalog.h"
 #include "forgecore.h"
 #include "game/door.h"
+#include "game/inv.h"
+#include "game/pickup.h"
+#include "game/player.h"
 #include "game/prop.h"
 #include "game/propobj.h"
 #include "game/setup.h"
@@ -216,6 +219,85 @@ TEST_F(ForgePlay, RealCratesDoorsAndAWeaponPadComeAndGoWithPlayMode)
 		EXPECT_EQ(activeBefore, listLength(g_Vars.activeprops));
 		EXPECT_EQ(nullptr, forgeRuntimeFindPropByUid(crates[0]->uid));
 	}
+}
+
+// The pad's weapon comes from a slot an earlier object left behind (here one that was taken, marked uncollectable
+// and fused): the spawn makes it a fresh weapon lying free under the pad's number, and a player who walks onto the
+// pad collects it into the inventory.
+TEST_F(ForgePlay, AWeaponPadMakesAFreshWeaponThatAPlayerOnThePadCollects)
+{
+	ASSERT_NE(nullptr, g_WeaponSlots);
+	ASSERT_GT(g_MaxWeaponSlots, 0);
+	weaponobj *stale = &g_WeaponSlots[g_NextWeaponSlot >= 0 && g_NextWeaponSlot < g_MaxWeaponSlots ? g_NextWeaponSlot : 0];
+	memset(stale, 0, sizeof(*stale));
+	stale->base.type = OBJTYPE_KEY;
+	stale->base.pad = 7;
+	stale->base.flags = OBJFLAG_UNCOLLECTABLE | OBJFLAG_PICKUPDISABLED;
+	stale->base.flags2 = OBJFLAG2_INSAFE;
+	stale->base.hidden = OBJHFLAG_REMOVE;
+	stale->timer240 = 50;
+	stale->dualweaponnum = 3;
+	stale->gunsettings.weaponfunc = 1;
+
+	forge_object *pad = place(FORGE_CAT_WEAPON_PAD, "base:pad_pistol", 1500, 0, 300);
+	forgeCopyStr(pad->props.weapon_pad.weapon_id, "mod:padgun", sizeof(pad->props.weapon_pad.weapon_id));
+	catalog_weapon_result_t wres;
+	ASSERT_TRUE(catalogResolveWeapon("mod:padgun", &wres));
+	forgeRuntimeEnterPlay();
+	prop *gun = forgeRuntimeFindPropByUid(pad->uid);
+	ASSERT_NE(nullptr, gun);
+	ASSERT_EQ(PROPTYPE_WEAPON, gun->type);
+	weaponobj *w = gun->weapon;
+	ASSERT_EQ(stale, w) << "the slot the search offered first";
+	EXPECT_EQ(&w->base, gun->obj);
+	EXPECT_EQ(gun, w->base.prop);
+	EXPECT_EQ(OBJTYPE_WEAPON, w->base.type);
+	EXPECT_EQ(wres.weapon_num, (s32)w->gunsettings.weaponnum);
+	EXPECT_EQ(0, w->gunsettings.weaponfunc);
+	EXPECT_EQ(-1, w->base.pad);
+	EXPECT_EQ(0u, w->base.flags & (OBJFLAG_UNCOLLECTABLE | OBJFLAG_PICKUPDISABLED | OBJFLAG_OWNEDBYCHR));
+	EXPECT_EQ(0u, w->base.flags2);
+	EXPECT_EQ(0u, w->base.hidden);
+	EXPECT_EQ(OBJFLAG3_NOGEOMETRY, w->base.flags3 & OBJFLAG3_NOGEOMETRY);
+	EXPECT_EQ(-1, w->timer240);
+	EXPECT_EQ(-1, w->dualweaponnum);
+	EXPECT_EQ(nullptr, w->dualweapon);
+	EXPECT_EQ(1500.0f, gun->pos.x);
+	EXPECT_EQ(300.0f, gun->pos.z);
+	EXPECT_TRUE(inRoomOne(gun));
+
+	// A player standing on the pad, in its room, with an empty inventory.
+	player *pl = (player *)calloc(1, sizeof(player));
+	prop *pp = (prop *)calloc(1, sizeof(prop));
+	pl->prop = pp;
+	pp->pos = coord{1500, 0, 340};
+	pp->rooms[0] = 1;
+	pp->rooms[1] = -1;
+	pl->magnetattracttime = -1;
+	player *prevPlayer = g_Vars.currentplayer;
+	const s32 prevNum = g_Vars.currentplayernum;
+	const s32 prevUpdate = g_Vars.lvupdate240;
+	g_Vars.currentplayer = pl;
+	g_Vars.currentplayernum = 0;
+	g_Vars.lvupdate240 = 4;
+	invInit(0);
+	EXPECT_FALSE(invHasSingleWeaponIncAllGuns(wres.weapon_num));
+	since = sysLogEntryGetSequence();
+	EXPECT_EQ(TICKOP_FREE, objTestForPickup(gun));
+	EXPECT_TRUE(invHasSingleWeaponIncAllGuns(wres.weapon_num));
+	EXPECT_EQ(1, logged("PICKUP: player=0 object type=8 pad=-1 op=1"));
+	EXPECT_EQ(nullptr, w->base.prop) << "consumed and freed";
+	// The pad's handle lets go of the freed prop: play mode neither hands it out nor frees it again on leaving.
+	EXPECT_EQ(nullptr, forgeRuntimeFindPropByUid(pad->uid));
+	const s32 freeBefore = listLength(g_Vars.freeprops);
+	forgeRuntimeExitPlay();
+	EXPECT_EQ(1, logged("GRID.RUNTIME: exitPlay -- freed=0 "));
+	EXPECT_EQ(freeBefore, listLength(g_Vars.freeprops));
+	g_Vars.currentplayer = prevPlayer;
+	g_Vars.currentplayernum = prevNum;
+	g_Vars.lvupdate240 = prevUpdate;
+	free(pl);
+	free(pp);
 }
 
 // A prop or door whose editor id has no catalog entry (the mods tree holds none for them), or past its pool (64
