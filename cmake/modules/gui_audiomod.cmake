@@ -9,7 +9,7 @@ set(QV_GUI_AUDIOMOD_DEPS qv_gui qv_mods qv_modmusic qv_assets ${QV_FRAME_DEPS})
 # player and files in a base folder of its own; drawn texts and menu sounds
 # through the linker's wrapping; "audio.ini" read back by python3.
 qv_test(qv_gui_audiomod_test
-  SOURCES tests/port/rastrel/gui/qvgui_menu_audiomod_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_menu_audiomod_test.cpp tests/port/rastrel/gui/modmgr_capture.cpp
   DEPS ${QV_GUI_AUDIOMOD_DEPS})
 if(TARGET qv_gui_audiomod_test)
   target_include_directories(qv_gui_audiomod_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input

@@ -9,7 +9,7 @@ target_link_libraries(qv_gui PRIVATE PkgConfig::QV_FREETYPE)
 # base folder of its own: the save's checks and messages, slugs and JSON
 # escapes, the copy and both files read back by python3, the file browser.
 qv_test(qv_gui_fontmod_test
-  SOURCES tests/port/rastrel/gui/qvgui_menu_fontmod_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_menu_fontmod_test.cpp tests/port/rastrel/gui/modmgr_capture.cpp
   DEPS qv_gui qv_mods qv_assets ${QV_FRAME_DEPS})
 if(TARGET qv_gui_fontmod_test)
   target_include_directories(qv_gui_fontmod_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input

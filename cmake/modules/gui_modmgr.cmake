@@ -30,6 +30,7 @@ qv_test(qv_gui_modmgr_test
   SOURCES
     tests/port/rastrel/gui/modmgr_screen_test.cpp
     tests/port/rastrel/gui/modpack_page_test.cpp
+    tests/port/rastrel/gui/modmgr_capture.cpp
   DEPS ${QV_GUI_MODMGR_DEPS})
 if(TARGET qv_gui_modmgr_test)
   target_include_directories(qv_gui_modmgr_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src ${CMAKE_SOURCE_DIR}/port/src/input

@@ -10,7 +10,7 @@ target_sources(qv_gui PRIVATE port/rastrel/gui/qvgui_menu_weaponsave.cpp)
 # modal on the headless GUI, drawn texts and menu sounds through the
 # linker's wrapping.
 qv_test(qv_gui_weaponsave_test
-  SOURCES tests/port/rastrel/gui/qvgui_menu_weaponsave_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_menu_weaponsave_test.cpp tests/port/rastrel/gui/modmgr_capture.cpp
   DEPS ${QV_WEAPONCREATOR_DEPS}
   LIBS ZLIB::ZLIB nlohmann_json::nlohmann_json)
 if(TARGET qv_gui_weaponsave_test)

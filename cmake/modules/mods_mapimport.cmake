@@ -16,7 +16,7 @@ endif()
 
 # The page on the headless GUI over the real import; drawn texts through the linker's wrapping.
 qv_test(qv_gui_mapimport_test
-  SOURCES tests/port/rastrel/gui/qvgui_menu_mapimport_test.cpp
+  SOURCES tests/port/rastrel/gui/qvgui_menu_mapimport_test.cpp tests/port/rastrel/gui/modmgr_capture.cpp
   DEPS qv_gui qv_mods qv_assets ${QV_FRAME_DEPS})
 if(TARGET qv_gui_mapimport_test)
   target_include_directories(qv_gui_mapimport_test PRIVATE ${CMAKE_SOURCE_DIR}/port/src

@@ -6,7 +6,7 @@
  * recorder finds widgets by label, and the texts drawn and the menu sounds
  * played in the last frame are kept (recorded through the linker's
  * wrapping of ImGui::TextUnformatted and qvguiPlaySound, in
- * modmgr_screen_test.cpp).
+ * modmgr_capture.cpp, which each of these tests links).
  */
 #include <stdlib.h>
 #include <unistd.h>

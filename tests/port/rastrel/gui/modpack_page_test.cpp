@@ -121,6 +121,8 @@ TEST_F(ModPackPage, PackerFailuresShowTheirReasonAndAreLogged)
 			"detail=" },
 	};
 	frame(m_Page);
+	// The page keeps its fields for the whole process: an earlier test may have left another output.
+	ASSERT_TRUE(typeInto("qvmodout", "mods/packed.qvmod"));
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.folder);
 		ASSERT_TRUE(typeInto("qvmodsrc", c.folder));
