@@ -9,7 +9,8 @@
  * the map: play mode of forge_runtime.cpp is running). Leaving a gameplay
  * stage, the end screen, a stage change or an explicit exit end the session.
  *
- * Invariants: the observer scene layer stays pushed in both active states;
+ * Invariants: the observer scene layer is pushed while FREEFLY and left
+ * while NORMAL (play needs firing, use and weapons, which it blocks);
  * the renderer's debug cull and wireframe modes from before the session are
  * saved once and restored on INACTIVE; the player's movement mode and body
  * are saved once on entering FREEFLY and restored on leaving it. The camera
@@ -397,7 +398,9 @@ void forgeTransitionToNormal(const char *reason)
 	if (p) {
 		forgeRestorePlayerMode(p);
 	}
-	forgeObserverEnter(reason);
+	// The observer layer blocks firing, use and weapon selection, so playing
+	// the map leaves it; the next FREEFLY enters it again.
+	forgeObserverExit();
 	if (s_forge.state != FORGE_SESSION_NORMAL) {
 		sysLogPrintf(LOG_NOTE, "GRID: -> NORMAL (%s)", reason ? reason : "");
 		forgeRuntimeEnterPlay();

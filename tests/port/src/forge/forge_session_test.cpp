@@ -1,7 +1,8 @@
 // The editor session on a player of its own: requests wait for a gameplay
 // stage, the free-fly step (turn, wrap, clamp, speeds, the walk's facing),
 // keys read through the real action map, a menu opened over the flight that
-// keeps its accept and cancel, the body swap and both restore
+// keeps its accept and cancel, the observer layer left while the map is
+// played (firing, use and weapons reach the player), the body swap and both restore
 // paths, the camera snap fallback, the debug modes kept across transitions
 // and restored on a stage change, the environment setters, and the session
 // starters with stage eligibility.
@@ -24,6 +25,7 @@
 #include "game/stagetable.h"
 #include "gfx_opengl.h"
 #include "inputctx.h"
+#include "inputlayer.h"
 #include "lib/vars.h"
 #include "qvmain.h"
 #include "system.h"
@@ -277,6 +279,51 @@ TEST_F(ForgeSession, AMenuOpenedInFreeflyCanBeAcceptedAndCancelled)
 		EXPECT_EQ(0, actionPressed(0, a)) << a;
 	}
 	amtest::endFrame();
+}
+
+TEST_F(ForgeSession, PlayingTheMapLeavesTheObserverLayerSoThePlayerCanFireAndTheEditorTakesItBack)
+{
+	startSession();
+	const s32 play[] = {ACTION_FIRE_PRIMARY, ACTION_USE, ACTION_WEAPON_NEXT};
+	const auto press = [](s32 a) {
+		actionmapGetState(0, a)->pressed = 1;
+		actionmapGetState(0, a)->held = 1;
+	};
+	// Editing: the observer layer is pushed (under the editor's menu) and firing, use and weapons are silent.
+	EXPECT_TRUE(inputLayerHas(LAYER_OBSERVER));
+	for (s32 a : play) {
+		press(a);
+		EXPECT_EQ(0, actionHeld(0, a)) << a;
+	}
+	amtest::endFrame();
+	// Playing: the layer is gone, and once the editor's context leaves at the frame's end the player fires.
+	forgeTogglePlayerMode(0);
+	ASSERT_EQ(FORGE_SESSION_NORMAL, forgeGetSessionState());
+	inputCtxEndFrame();
+	EXPECT_FALSE(inputLayerHas(LAYER_OBSERVER));
+	for (s32 a : play) {
+		press(a);
+		EXPECT_EQ(1, actionPressed(0, a)) << a;
+		EXPECT_EQ(1, actionHeld(0, a)) << a;
+	}
+	amtest::endFrame();
+	// Back to editing: the layer returns and blocks again; a second exit pushes nothing twice.
+	forgeTogglePlayerMode(0);
+	ASSERT_EQ(FORGE_SESSION_FREEFLY, forgeGetSessionState());
+	EXPECT_TRUE(inputLayerHas(LAYER_OBSERVER));
+	const s32 depth = inputLayerDepth();
+	for (s32 a : play) {
+		press(a);
+		EXPECT_EQ(0, actionHeld(0, a)) << a;
+	}
+	amtest::endFrame();
+	forgeTogglePlayerMode(0);
+	forgeTogglePlayerMode(0);
+	EXPECT_EQ(depth, inputLayerDepth());
+	// Leaving the session from play leaves no observer layer behind.
+	forgeTogglePlayerMode(0);
+	forgeExitSession();
+	EXPECT_FALSE(inputLayerHas(LAYER_OBSERVER));
 }
 
 TEST_F(ForgeSession, AStickOffCentreWinsOverKeysAndTurnsTheCamera)
