@@ -785,25 +785,38 @@ void updCurlSetStatusWarning(s32 on)
 	s_WarnStatus = on ? 1 : 0;
 }
 
-struct curl_slist *curlSetupArchiveGet(CURL *curl, const char *url, curl_write_callback write, void *writeCtx,
-	curl_xferinfo_callback progress, void *progressCtx)
+/* The set-up every download shares: the URL and its Accept header, where the body goes, the agent, redirects,
+ * the time limit, progress (the cancel check), the size cap (0: none) and the TLS rules. The header list is the
+ * caller's to free after the transfer. */
+static struct curl_slist *s_setupGet(CURL *curl, const char *url, const char *accept, curl_write_callback write,
+	void *writeCtx, long timeoutSecs, curl_xferinfo_callback progress, void *progressCtx, curl_off_t maxBytes)
 {
-	struct curl_slist *headers = curl_slist_append(NULL, "Accept: application/octet-stream");
+	struct curl_slist *headers = curl_slist_append(NULL, accept);
 	curl_easy_setopt(curl, CURLOPT_URL, url);
 	curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write);
 	curl_easy_setopt(curl, CURLOPT_WRITEDATA, writeCtx);
 	curl_easy_setopt(curl, CURLOPT_USERAGENT, UPD_USER_AGENT);
 	curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
 	curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-	curl_easy_setopt(curl, CURLOPT_TIMEOUT, 600L);
+	curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSecs);
 	curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+	curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
 	curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 	curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 	curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
 	curl_easy_setopt(curl, CURLOPT_XFERINFODATA, progressCtx);
-	curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t)UPD_ARCHIVE_MAX_BYTES);
+	if (maxBytes > 0) {
+		curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, maxBytes);
+	}
 	curlSetupTLS(curl);
 	return headers;
+}
+
+struct curl_slist *curlSetupArchiveGet(CURL *curl, const char *url, curl_write_callback write, void *writeCtx,
+	curl_xferinfo_callback progress, void *progressCtx)
+{
+	return s_setupGet(curl, url, "Accept: application/octet-stream", write, writeCtx, 600L, progress, progressCtx,
+		(curl_off_t)UPD_ARCHIVE_MAX_BYTES);
 }
 
 void curlSetupTLS(void *handle)
@@ -841,24 +854,8 @@ s32 curlGet(const char *url, curl_buffer_t *buf, long *outStatus, const std::ato
 	if (!curl) {
 		return CURLE_FAILED_INIT;
 	}
-	struct curl_slist *headers = curl_slist_append(NULL, "Accept: application/vnd.github+json");
-	curl_easy_setopt(curl, CURLOPT_URL, url);
-	curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, curlMemWrite);
-	curl_easy_setopt(curl, CURLOPT_WRITEDATA, buf);
-	curl_easy_setopt(curl, CURLOPT_USERAGENT, UPD_USER_AGENT);
-	curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-	curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-	curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-	curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-	curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-	curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-	curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-	curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, s_cancelXfer);
-	curl_easy_setopt(curl, CURLOPT_XFERINFODATA, (void *)cancel);
-	if (buf->cap) {
-		curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t)buf->cap);
-	}
-	curlSetupTLS(curl);
+	struct curl_slist *headers = s_setupGet(curl, url, "Accept: application/vnd.github+json", curlMemWrite, buf, 30L,
+		s_cancelXfer, (void *)cancel, (curl_off_t)buf->cap);
 	CURLcode rc = curl_easy_perform(curl);
 	if (rc == CURLE_FILESIZE_EXCEEDED) {
 		buf->overCap = 1;
