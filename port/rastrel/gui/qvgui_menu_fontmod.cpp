@@ -38,7 +38,6 @@
 #include "system.h"
 
 // Programs and tests that link the GUI without the mod libraries get a page that saves without a rescan.
-#pragma weak modmgrGetModsDir
 #pragma weak modmgrRescanDirectory
 
 #define EM_DASH "\xE2\x80\x94"
@@ -79,16 +78,6 @@ void textDisabled(const char *s)
 	ImGui::PopStyleColor();
 }
 
-std::string modsDir(void)
-{
-	const char *dir = modmgrGetModsDir ? modmgrGetModsDir() : nullptr;
-	if (dir && dir[0]) {
-		return dir;
-	}
-	const char *base = fsGetBaseDir();
-	return base && base[0] ? std::string(base) + "/mods" : std::string("mods");
-}
-
 /* The file a typed source path names. */
 std::string resolveSource(const char *path)
 {
@@ -96,7 +85,7 @@ std::string resolveSource(const char *path)
 		return path;
 	}
 	if (strncmp(path, "mods/", 5) == 0) {
-		return modsDir() + "/" + (path + 5);
+		return hubModsDir() + "/" + (path + 5);
 	}
 	const char *base = fsGetBaseDir();
 	return base && base[0] ? std::string(base) + "/" + path : std::string(path);
@@ -267,7 +256,7 @@ bool fontToolSave(void)
 		return fail("Invalid mod name " EM_DASH " use letters, digits, spaces, or dashes");
 	}
 
-	const std::string mods = modsDir();
+	const std::string mods = hubModsDir();
 	const std::string shown = std::string("mods/Fonts/") + slug;
 	const std::string folder = mods + "/Fonts/" + slug;
 	if (!makeDir(mods)) {
@@ -355,7 +344,7 @@ void renderFontTool(float contentW, float contentH, float scale)
 	ImGui::InputText("##font_src", s_FontImgPath, sizeof(s_FontImgPath));
 	ImGui::SameLine();
 	if (QvButton("Browse", browseW, 0.0f)) {
-		qvguiFileBrowserOpen("Import Font", modsDir().c_str(), ".ttf;.otf");
+		qvguiFileBrowserOpen("Import Font", hubModsDir().c_str(), ".ttf;.otf");
 		s_FontBrowsing = true;
 	}
 	ImGui::Spacing();

@@ -31,7 +31,6 @@
 // Programs and tests that link the GUI without the mod or player libraries get a page whose operations fail.
 #pragma weak mapImportRunFull
 #pragma weak mapImportResultStr
-#pragma weak modmgrGetModsDir
 #pragma weak spawnPoolSmokeTest
 #pragma weak spawnPoolSmokeAll
 #pragma weak spawnPoolSmokeWriteCSV
@@ -70,24 +69,6 @@ void setStatus(bool ok, const char *fmt, ...)
 	sysLogPrintf(LOG_VERBOSE, "MODHUB: map import status: %s", s_MapImpStatus);
 }
 
-/* The folder a field names: "mods/..." inside the mods folder, other relative paths under the base folder. */
-std::string resolveField(const char *field)
-{
-	if (!field[0] || fsPathIsAbsolute(field)) {
-		return field;
-	}
-	const char *mods = modmgrGetModsDir ? modmgrGetModsDir() : nullptr;
-	if (mods && mods[0] && (strcmp(field, "mods") == 0 || strncmp(field, "mods/", 5) == 0)) {
-		const char *rest = field + 4;
-		while (*rest == '/') {
-			rest++;
-		}
-		return rest[0] ? std::string(mods) + "/" + rest : std::string(mods);
-	}
-	const char *base = fsGetBaseDir();
-	return base && base[0] ? std::string(base) + "/" + field : std::string(field);
-}
-
 void importNow(void)
 {
 	s_MapImpRunning = true;
@@ -95,7 +76,7 @@ void importNow(void)
 	s_MapImpError[0] = '\0';
 	s_MapImpStatus[0] = '\0';
 	// The folder's own last component names the map when the name field is empty; a trailing "/" would hide it.
-	std::string src = resolveField(s_MapImpPath);
+	std::string src = hubResolveField(s_MapImpPath);
 	while (src.size() > 1 && (src.back() == '/' || src.back() == '\\')) {
 		src.pop_back();
 	}

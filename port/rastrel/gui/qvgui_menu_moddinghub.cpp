@@ -79,6 +79,7 @@ bool s_WeaponMeshPickerOpen = false;
 
 
 // Programs without the mod manager (the GUI's own tests) link the hub too.
+#pragma weak modmgrGetModsDir
 #pragma weak modmgrRescanDirectory
 #pragma weak modmgrGetCount
 #pragma weak modmgrGetModId
@@ -158,6 +159,33 @@ bool hubPathIsAbsolute(const char *path)
 bool hubPathExists(const char *path)
 {
 	return path && path[0] && fsFileSize(path) >= 0;
+}
+
+std::string hubModsDir(void)
+{
+	const char *dir = modmgrGetModsDir ? modmgrGetModsDir() : nullptr;
+	if (dir && dir[0]) {
+		return dir;
+	}
+	const char *base = fsGetBaseDir();
+	return base && base[0] ? std::string(base) + "/mods" : std::string("mods");
+}
+
+std::string hubResolveField(const char *field)
+{
+	if (!field || !field[0] || fsPathIsAbsolute(field)) {
+		return field ? field : "";
+	}
+	const char *mods = modmgrGetModsDir ? modmgrGetModsDir() : nullptr;
+	if (mods && mods[0] && (strcmp(field, "mods") == 0 || strncmp(field, "mods/", 5) == 0)) {
+		const char *rest = field + 4;
+		while (*rest == '/') {
+			rest++;
+		}
+		return rest[0] ? std::string(mods) + "/" + rest : std::string(mods);
+	}
+	const char *base = fsGetBaseDir();
+	return base && base[0] ? std::string(base) + "/" + field : std::string(field);
 }
 
 s32 hubRescanAndEnableMod(const char *modId)

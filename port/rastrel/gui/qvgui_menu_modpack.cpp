@@ -34,7 +34,6 @@
 #pragma weak modpackQvmodFromFolder
 #pragma weak modpackQvmodLastError
 #pragma weak modmgrInstallArchiveFile
-#pragma weak modmgrGetModsDir
 #pragma weak assetModUtilityContractCount
 #pragma weak assetModUtilityContractAt
 #pragma weak assetModUtilitySupports
@@ -80,29 +79,6 @@ void setStatus(bool ok, const char *fmt, ...)
 	vsnprintf(s_PackStatus, sizeof(s_PackStatus), fmt, ap);
 	va_end(ap);
 	s_PackStatusOk = ok;
-}
-
-bool startsWith(const char *s, const char *prefix)
-{
-	return strncmp(s, prefix, strlen(prefix)) == 0;
-}
-
-/* The file a field names: "mods/..." inside the mods folder, other relative paths under the base folder. */
-std::string resolveField(const char *field)
-{
-	if (!field || !field[0] || fsPathIsAbsolute(field)) {
-		return field ? field : "";
-	}
-	const char *modsDir = modmgrGetModsDir ? modmgrGetModsDir() : nullptr;
-	if (modsDir && modsDir[0] && (strcmp(field, "mods") == 0 || startsWith(field, "mods/"))) {
-		const char *rest = field + 4;
-		while (*rest == '/') {
-			rest++;
-		}
-		return rest[0] ? std::string(modsDir) + "/" + rest : std::string(modsDir);
-	}
-	const char *base = fsGetBaseDir();
-	return base && base[0] ? std::string(base) + "/" + field : std::string(field);
 }
 
 /* The reason of a packer result. */
@@ -166,8 +142,8 @@ void renderAssetUtilityContractSummary(float contentW, float scale)
 
 void packNow(void)
 {
-	const std::string src = resolveField(s_PackSource);
-	const std::string out = resolveField(s_PackOutput);
+	const std::string src = hubResolveField(s_PackSource);
+	const std::string out = hubResolveField(s_PackOutput);
 	const s32 rc = modpackQvmodFromFolder ? modpackQvmodFromFolder(src.c_str(), out.c_str()) : -4;
 	if (rc == 0) {
 		setStatus(true, "Packed %s -> %s", s_PackSource, s_PackOutput);
@@ -188,7 +164,7 @@ void packNow(void)
 
 void importNow(void)
 {
-	const std::string path = resolveField(s_PackImport);
+	const std::string path = hubResolveField(s_PackImport);
 	char err[256] = "";
 	const s32 rc = modmgrInstallArchiveFile
 		? modmgrInstallArchiveFile(path.c_str(), s_PackEnableAfterImport ? 1 : 0, err, sizeof(err))

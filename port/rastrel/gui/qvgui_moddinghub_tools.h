@@ -7,6 +7,8 @@
  * keeps its own state in its own file; the hub only activates, draws and
  * closes them.
  */
+#include <string>
+
 #include "qvgui_imgui.h"
 #include "types.h"
 
@@ -74,6 +76,12 @@ bool hubPathExists(const char *path);
  * index in the mod manager, -1 when the rescan did not find it (or the
  * program carries no mod manager). The caller saves the enabled list. */
 s32 hubRescanAndEnableMod(const char *modId);
+/* The mod manager's mods folder; without one, "mods" below the base folder. */
+std::string hubModsDir(void);
+/* The file a tool's path field names: as typed when empty or absolute, "mods"
+ * and "mods/..." inside the mods folder, anything else below the base folder
+ * (never the working folder). */
+std::string hubResolveField(const char *field);
 /* The tab label of a tool, "Unknown" outside 0..9. */
 const char *hubToolName(s32 tool);
 

@@ -62,7 +62,6 @@ extern "C" unsigned char *stbi_write_png_to_mem(const unsigned char *pixels, int
 #pragma weak skinEditorGetPreviewBodyId
 #pragma weak skinEditorGetSelectedCharName
 // Test programs without the mod manager still save and register; there is no mod to enable.
-#pragma weak modmgrGetModsDir
 #pragma weak modmgrSaveConfig
 
 // [SECTION] state
@@ -120,16 +119,6 @@ std::string logText(const char *s)
 		out += (unsigned char)*p < 0x20 || *p == 0x7f ? '?' : *p;
 	}
 	return out;
-}
-
-std::string modsDir(void)
-{
-	const char *dir = modmgrGetModsDir ? modmgrGetModsDir() : nullptr;
-	if (dir && dir[0]) {
-		return dir;
-	}
-	const char *base = fsGetBaseDir();
-	return base && base[0] ? std::string(base) + "/mods" : std::string("mods");
 }
 
 std::string baseDir(void)
@@ -220,19 +209,8 @@ void skinEditorSlug(const char *name, char *out, size_t outSize)
 
 bool writeTga(const char *path, const u8 *rgba, int w, int h)
 {
-	if (!path || !path[0] || !rgba || w < 1 || h < 1 || w > 65535 || h > 65535) {
-		return false;
-	}
-	u32 size = 0;
-	u8 *tga = qvguiUiTexTgaEncode(rgba, (u32)w, (u32)h, &size);
-	if (!tga) {
-		return false;
-	}
-	char full[FS_PATH_MAX + 1];
-	fsFullPath(path, full, sizeof(full));
-	const bool ok = full[0] && platWriteFileAtomic(full, tga, size) == 0;
-	free(tga);
-	return ok;
+	// The menu style tool's writer: the same encoder, limits and atomic write.
+	return path && path[0] && chromeToolWriteTga(path, rgba, w, h);
 }
 
 bool saveSkinAsMod(const char *displayName, const char *targetBodyId)
@@ -252,7 +230,7 @@ bool saveSkinAsMod(const char *displayName, const char *targetBodyId)
 	}
 
 	int err = 0;
-	const std::string mods = modsDir();
+	const std::string mods = hubModsDir();
 	if (!makeDir(mods, &err)) {
 		sysLogPrintf(LOG_WARNING, "skin_editor: cannot create 'mods/' (errno %d)", err);
 		return false;
