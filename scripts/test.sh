@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 JOBS=$(nproc)
+# The builds below take some 25 GB together; a run that stops on a full disk says so from this line.
+df -h . | tail -n 1 | awk '{print "disk: " $4 " free of " $2}'
 # Debug sections compressed (-gz): the test build's few hundred executables take some 13 GB without.
 # Line tables only (-g1): the sanitizers' reports keep their file and line, and the build is faster.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON \
@@ -63,8 +65,12 @@ load_check() {
 }
 
 # Fuzz targets: built with clang's libFuzzer, each run briefly on its own seeds.
+# Line tables only, compressed, as in the test build: a crash report keeps its file and line, and the
+# 185 targets take a third of the disk full debug information takes.
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -gz -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -gz -DNDEBUG" \
   -DQV_FUZZ=ON -DQV_TESTS=OFF -DQV_BENCH=OFF -DQV_SANITIZE=ON >/dev/null
+df -h . | tail -n 1 | awk '{print "disk before the fuzz build: " $4 " free"}'
 cmake --build build/fuzz -j "$JOBS"
 # Each target runs single-threaded, so several run side by side.
 # The total time is only checked between inputs, so one input that takes a minute
